@@ -1,0 +1,604 @@
+#include "Containers/UnrealString.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
+namespace
+{
+TCHAR FoldAscii(TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; }
+
+bool EqualUnits(const TCHAR* A, const TCHAR* B, int32 N, ESearchCase::Type Case)
+{
+	if (Case == ESearchCase::CaseSensitive) return std::char_traits<TCHAR>::compare(A, B, N) == 0;
+	for (int32 I = 0; I < N; ++I)
+		if (FoldAscii(A[I]) != FoldAscii(B[I])) return false;
+	return true;
+}
+
+bool IsTrimSpace(TCHAR C)
+{
+	return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\v' || C == u'\f' || C == 0x00A0 || C == 0x3000;
+}
+
+// Formatting runs under the C numeric locale, whatever the process has set.
+struct FCNumericLocale
+{
+	FCNumericLocale()
+	{
+		static locale_t CLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+		Previous = uselocale(CLocale);
+	}
+	~FCNumericLocale() { uselocale(Previous); }
+	locale_t Previous;
+};
+}
+
+namespace UE::String
+{
+void AppendUTF8(std::string& Out, char32_t C)
+{
+	if (C < 0x80) Out.push_back(static_cast<char>(C));
+	else if (C < 0x800)
+	{
+		Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
+		Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+	}
+	else if (C < 0x10000)
+	{
+		Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
+		Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+	}
+	else
+	{
+		Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
+		Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+	}
+}
+
+void AppendUTF16(std::u16string& Out, char32_t C)
+{
+	if (C < 0x10000) Out.push_back(static_cast<char16_t>(C));
+	else
+	{
+		C -= 0x10000;
+		Out.push_back(static_cast<char16_t>(0xD800 + (C >> 10)));
+		Out.push_back(static_cast<char16_t>(0xDC00 + (C & 0x3FF)));
+	}
+}
+}
+
+FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S)
+{
+	if (!S) return;
+	for (const TCHAR* P = S; *P; ++P)
+	{
+		char32_t C = *P;
+		if (FChar::IsHighSurrogate(*P) && FChar::IsLowSurrogate(P[1]))
+		{
+			C = 0x10000 + ((static_cast<char32_t>(P[0]) - 0xD800) << 10) + (static_cast<char32_t>(P[1]) - 0xDC00);
+			++P;
+		}
+		else if (FChar::IsHighSurrogate(*P) || FChar::IsLowSurrogate(*P))
+		{
+			C = 0xFFFD;
+		}
+		UE::String::AppendUTF8(Buffer, C);
+	}
+}
+
+FUTF8ToTCHAR::FUTF8ToTCHAR(const char* S, int32 Len)
+{
+	if (!S) return;
+	const unsigned char* P = reinterpret_cast<const unsigned char*>(S);
+	const unsigned char* End = Len < 0 ? nullptr : P + Len;
+	auto AtEnd = [&](const unsigned char* Q) { return End ? Q >= End : *Q == 0; };
+	while (!AtEnd(P))
+	{
+		const unsigned char B = *P;
+		int32 Extra = 0;
+		char32_t C = 0;
+		if (B < 0x80) { C = B; }
+		else if ((B & 0xE0) == 0xC0) { C = B & 0x1F; Extra = 1; }
+		else if ((B & 0xF0) == 0xE0) { C = B & 0x0F; Extra = 2; }
+		else if ((B & 0xF8) == 0xF0) { C = B & 0x07; Extra = 3; }
+		else { Buffer.push_back(0xFFFD); ++P; continue; }
+		++P;
+		bool bValid = true;
+		for (int32 I = 0; I < Extra; ++I)
+		{
+			if (AtEnd(P) || (*P & 0xC0) != 0x80) { bValid = false; break; }
+			C = (C << 6) | (*P & 0x3F);
+			++P;
+		}
+		static const char32_t MinFor[] = {0, 0x80, 0x800, 0x10000};
+		if (!bValid || C < MinFor[Extra] || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
+		UE::String::AppendUTF16(Buffer, C);
+	}
+}
+
+FString::FString(const char* S) : Str(FUTF8ToTCHAR(S).Buffer) {}
+
+std::string FString::ToUTF8() const { return FTCHARToUTF8(Str.c_str()).Buffer; }
+
+FString FString::FromUTF8(std::string_view Utf8)
+{
+	return FString(std::move(FUTF8ToTCHAR(Utf8.data(), static_cast<int32>(Utf8.size())).Buffer));
+}
+
+bool FString::Equals(const FString& Other, ESearchCase::Type Case) const
+{
+	return Len() == Other.Len() && EqualUnits(Str.data(), Other.Str.data(), Len(), Case);
+}
+
+int32 FString::Compare(const FString& Other, ESearchCase::Type Case) const
+{
+	return Case == ESearchCase::CaseSensitive ? FCString::Strcmp(**this, *Other) : FCString::Stricmp(**this, *Other);
+}
+
+int32 FString::Find(const FString& Sub, ESearchCase::Type Case, ESearchDir::Type Dir, int32 StartPosition) const
+{
+	const int32 N = Len(), M = Sub.Len();
+	if (M == 0 || M > N) return M == 0 && Dir == ESearchDir::FromStart ? (StartPosition == INDEX_NONE ? 0 : std::clamp(StartPosition, 0, N)) : INDEX_NONE;
+	if (Dir == ESearchDir::FromStart)
+	{
+		const int32 Start = StartPosition == INDEX_NONE ? 0 : std::max(StartPosition, 0);
+		for (int32 I = Start; I + M <= N; ++I)
+			if (EqualUnits(Str.data() + I, Sub.Str.data(), M, Case)) return I;
+	}
+	else
+	{
+		// From the end, a start position limits where a match may begin (before it).
+		int32 Start = N - M;
+		if (StartPosition != INDEX_NONE) Start = std::min(Start, StartPosition - M);
+		for (int32 I = Start; I >= 0; --I)
+			if (EqualUnits(Str.data() + I, Sub.Str.data(), M, Case)) return I;
+	}
+	return INDEX_NONE;
+}
+
+bool FString::FindChar(TCHAR C, int32& OutIndex) const
+{
+	const SIZE_T P = Str.find(C);
+	OutIndex = P == std::u16string::npos ? INDEX_NONE : static_cast<int32>(P);
+	return OutIndex != INDEX_NONE;
+}
+
+bool FString::FindLastChar(TCHAR C, int32& OutIndex) const
+{
+	const SIZE_T P = Str.rfind(C);
+	OutIndex = P == std::u16string::npos ? INDEX_NONE : static_cast<int32>(P);
+	return OutIndex != INDEX_NONE;
+}
+
+bool FString::StartsWith(const FString& Prefix, ESearchCase::Type Case) const
+{
+	return !Prefix.IsEmpty() && Prefix.Len() <= Len() && EqualUnits(Str.data(), Prefix.Str.data(), Prefix.Len(), Case);
+}
+
+bool FString::EndsWith(const FString& Suffix, ESearchCase::Type Case) const
+{
+	return !Suffix.IsEmpty() && Suffix.Len() <= Len() &&
+		EqualUnits(Str.data() + Len() - Suffix.Len(), Suffix.Str.data(), Suffix.Len(), Case);
+}
+
+void FString::RemoveFromStart(const FString& Prefix, ESearchCase::Type Case)
+{
+	if (StartsWith(Prefix, Case)) Str.erase(0, Prefix.Len());
+}
+
+void FString::RemoveFromEnd(const FString& Suffix, ESearchCase::Type Case)
+{
+	if (EndsWith(Suffix, Case)) Str.erase(Len() - Suffix.Len());
+}
+
+bool FString::MatchesWildcard(const FString& Wildcard, ESearchCase::Type Case) const
+{
+	// '*' any run, '?' one unit; iterative with one backtrack point.
+	const TCHAR* S = Str.c_str();
+	const TCHAR* W = *Wildcard;
+	const TCHAR *StarW = nullptr, *StarS = nullptr;
+	auto Same = [Case](TCHAR A, TCHAR B) { return Case == ESearchCase::CaseSensitive ? A == B : FoldAscii(A) == FoldAscii(B); };
+	while (*S)
+	{
+		if (*W == u'*') { StarW = ++W; StarS = S; }
+		else if (*W == u'?' || (*W && Same(*W, *S))) { ++W; ++S; }
+		else if (StarW) { W = StarW; S = ++StarS; }
+		else return false;
+	}
+	while (*W == u'*') ++W;
+	return *W == 0;
+}
+
+FString FString::Mid(int32 Start, int32 Count) const
+{
+	const int32 N = Len();
+	if (Start < 0) { Count = (Count == INT32_MAX) ? Count : Count + Start; Start = 0; }
+	if (Start > N || Count <= 0) return FString();
+	Count = std::min(Count, N - Start);
+	return FString(std::u16string(Str, Start, Count));
+}
+
+FString FString::Right(int32 Count) const
+{
+	const int32 N = Len();
+	if (Count <= 0) return FString();
+	return Mid(std::max(0, N - Count));
+}
+
+FString& FString::operator/=(const FString& Path)
+{
+	if (!Path.IsEmpty())
+	{
+		if (!Str.empty() && Str.back() != u'/' && Path.Str.front() != u'/') Str.push_back(u'/');
+		Str += Path.Str;
+	}
+	return *this;
+}
+
+bool FString::Split(const FString& InS, FString* LeftS, FString* RightS, ESearchCase::Type Case, ESearchDir::Type Dir) const
+{
+	const int32 Pos = Find(InS, Case, Dir);
+	if (Pos == INDEX_NONE || InS.IsEmpty()) return false;
+	if (LeftS) *LeftS = Left(Pos);
+	if (RightS) *RightS = Mid(Pos + InS.Len());
+	return true;
+}
+
+int32 FString::ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delim, bool bCullEmpty) const
+{
+	OutArray.Reset();
+	const int32 DL = FCString::Strlen(Delim);
+	if (DL == 0)
+	{
+		if (!bCullEmpty || !IsEmpty()) OutArray.Add(*this);
+		return OutArray.Num();
+	}
+	int32 Start = 0;
+	for (;;)
+	{
+		const SIZE_T P = Str.find(std::u16string_view(Delim, DL), Start);
+		const int32 End = P == std::u16string::npos ? Len() : static_cast<int32>(P);
+		if (!bCullEmpty || End > Start) OutArray.Emplace(Mid(Start, End - Start));
+		if (P == std::u16string::npos) break;
+		Start = End + DL;
+	}
+	return OutArray.Num();
+}
+
+int32 FString::ParseIntoArrayLines(TArray<FString>& OutArray, bool bCullEmpty) const
+{
+	OutArray.Reset();
+	int32 Start = 0;
+	const int32 N = Len();
+	for (int32 I = 0; I <= N; ++I)
+	{
+		if (I == N || Str[I] == u'\n' || Str[I] == u'\r')
+		{
+			if (!bCullEmpty || I > Start) OutArray.Emplace(Mid(Start, I - Start));
+			if (I < N && Str[I] == u'\r' && I + 1 < N && Str[I + 1] == u'\n') ++I;
+			Start = I + 1;
+		}
+	}
+	return OutArray.Num();
+}
+
+int32 FString::ParseIntoArrayWS(TArray<FString>& OutArray, const TCHAR* ExtraDelim, bool bCullEmpty) const
+{
+	OutArray.Reset();
+	auto IsDelim = [&](int32 I) {
+		if (IsTrimSpace(Str[I])) return 1;
+		const int32 EL = FCString::Strlen(ExtraDelim);
+		if (EL && Str.compare(I, EL, ExtraDelim) == 0) return EL;
+		return 0;
+	};
+	int32 Start = 0;
+	const int32 N = Len();
+	for (int32 I = 0; I < N;)
+	{
+		const int32 D = IsDelim(I);
+		if (D)
+		{
+			if (!bCullEmpty || I > Start) OutArray.Emplace(Mid(Start, I - Start));
+			I += D;
+			Start = I;
+		}
+		else ++I;
+	}
+	if (!bCullEmpty || N > Start) OutArray.Emplace(Mid(Start, N - Start));
+	return OutArray.Num();
+}
+
+FString FString::TrimStart() const&
+{
+	int32 I = 0;
+	while (I < Len() && IsTrimSpace(Str[I])) ++I;
+	return Mid(I);
+}
+
+FString FString::TrimEnd() const&
+{
+	int32 N = Len();
+	while (N > 0 && IsTrimSpace(Str[N - 1])) --N;
+	return Left(N);
+}
+
+FString FString::TrimStartAndEnd() const& { return TrimStart().TrimEnd(); }
+
+FString FString::TrimQuotes(bool* bQuotesRemoved) const
+{
+	if (Len() >= 2 && Str.front() == u'"' && Str.back() == u'"')
+	{
+		if (bQuotesRemoved) *bQuotesRemoved = true;
+		return Mid(1, Len() - 2);
+	}
+	if (bQuotesRemoved) *bQuotesRemoved = false;
+	return *this;
+}
+
+FString FString::ToUpper() const
+{
+	FString R(*this);
+	for (TCHAR& C : R.Str) C = FChar::ToUpper(C);
+	return R;
+}
+
+FString FString::ToLower() const
+{
+	FString R(*this);
+	for (TCHAR& C : R.Str) C = FChar::ToLower(C);
+	return R;
+}
+
+FString FString::Replace(const TCHAR* From, const TCHAR* To, ESearchCase::Type Case) const
+{
+	FString R(*this);
+	R.ReplaceInline(From, To, Case);
+	return R;
+}
+
+int32 FString::ReplaceInline(const TCHAR* From, const TCHAR* To, ESearchCase::Type Case)
+{
+	const FString F(From), T(To ? To : u"");
+	if (F.IsEmpty() || IsEmpty()) return 0;
+	std::u16string Out;
+	int32 Count = 0, Pos = 0;
+	for (;;)
+	{
+		const int32 Hit = Find(F, Case, ESearchDir::FromStart, Pos);
+		if (Hit == INDEX_NONE) break;
+		Out.append(Str, Pos, Hit - Pos);
+		Out += T.Str;
+		Pos = Hit + F.Len();
+		++Count;
+	}
+	if (Count)
+	{
+		Out.append(Str, Pos, std::u16string::npos);
+		Str = std::move(Out);
+	}
+	return Count;
+}
+
+FString FString::Reverse() const
+{
+	FString R(*this);
+	std::reverse(R.Str.begin(), R.Str.end());
+	return R;
+}
+
+FString FString::LeftPad(int32 ChCount) const
+{
+	const int32 Pad = ChCount - Len();
+	return Pad > 0 ? ChrN(Pad, u' ') + *this : *this;
+}
+
+FString FString::RightPad(int32 ChCount) const
+{
+	const int32 Pad = ChCount - Len();
+	return Pad > 0 ? *this + ChrN(Pad, u' ') : *this;
+}
+
+FString FString::FromInt(int32 Value) { return Printf(u"%d", Value); }
+
+FString FString::SanitizeFloat(double Value, int32 MinFractionalDigits)
+{
+	// Shortest text that reads back the same value, with at least the asked fraction digits.
+	FString S = Printf(u"%.17g", Value);
+	for (int32 Precision = 1; Precision <= 17; ++Precision)
+	{
+		FString Candidate = Printf(u"%.*g", Precision, Value);
+		if (FCString::Atod(*Candidate) == Value) { S = Candidate; break; }
+	}
+	if (S.Contains(u"e") || S.Contains(u"n") || S.Contains(u"i")) return S;
+	int32 Dot = S.Find(u".");
+	if (Dot == INDEX_NONE)
+	{
+		if (MinFractionalDigits <= 0) return S;
+		S += u".";
+		Dot = S.Len() - 1;
+	}
+	const int32 Frac = S.Len() - Dot - 1;
+	if (Frac < MinFractionalDigits) S += ChrN(MinFractionalDigits - Frac, u'0');
+	return S;
+}
+
+FString FString::Join(const TArray<FString>& Items, const TCHAR* Separator)
+{
+	FString R;
+	for (int32 I = 0; I < Items.Num(); ++I)
+	{
+		if (I) R += Separator;
+		R += Items[I];
+	}
+	return R;
+}
+
+namespace UE::Core::Private
+{
+namespace
+{
+void AppendNarrow(std::u16string& Out, const char* S)
+{
+	for (; *S; ++S) Out.push_back(static_cast<unsigned char>(*S));
+}
+
+void Pad(std::u16string& Out, const std::u16string& Body, int32 Width, bool bLeft, TCHAR PadChar = u' ')
+{
+	const int32 N = static_cast<int32>(Body.size());
+	if (!bLeft && Width > N) Out.append(Width - N, PadChar);
+	Out += Body;
+	if (bLeft && Width > N) Out.append(Width - N, u' ');
+}
+}
+
+FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
+{
+	std::u16string Out;
+	if (!Fmt) return FString();
+	int32 ArgIndex = 0;
+	auto Next = [&]() -> const FFormatArg* { return ArgIndex < NumArgs ? &Args[ArgIndex++] : nullptr; };
+	auto AsInt = [](const FFormatArg* A) -> int64 {
+		if (!A) return 0;
+		switch (A->Type)
+		{
+		case FFormatArg::Int: return A->I;
+		case FFormatArg::UInt: return static_cast<int64>(A->U);
+		case FFormatArg::Double: return static_cast<int64>(A->D);
+		default: return 0;
+		}
+	};
+	FCNumericLocale Locale;
+	for (const TCHAR* P = Fmt; *P; ++P)
+	{
+		if (*P != u'%')
+		{
+			Out.push_back(*P);
+			continue;
+		}
+		const TCHAR* SpecStart = P;
+		++P;
+		if (*P == u'%') { Out.push_back(u'%'); continue; }
+		std::string Flags;
+		while (*P == u'-' || *P == u'+' || *P == u' ' || *P == u'0' || *P == u'#') Flags.push_back(static_cast<char>(*P++));
+		int32 Width = -1, Precision = -1;
+		if (*P == u'*') { Width = static_cast<int32>(AsInt(Next())); ++P; if (Width < 0) { Flags.push_back('-'); Width = -Width; } }
+		else if (*P >= u'0' && *P <= u'9') { Width = 0; while (*P >= u'0' && *P <= u'9') Width = Width * 10 + (*P++ - u'0'); }
+		if (*P == u'.')
+		{
+			++P;
+			Precision = 0;
+			if (*P == u'*') { Precision = static_cast<int32>(AsInt(Next())); ++P; }
+			else while (*P >= u'0' && *P <= u'9') Precision = Precision * 10 + (*P++ - u'0');
+		}
+		// Length modifiers carry no meaning here: each argument knows its own type.
+		while (*P == u'h' || *P == u'l' || *P == u'L' || *P == u'z' || *P == u'j' || *P == u't' || *P == u'q') ++P;
+		if (P[0] == u'I' && P[1] == u'6' && P[2] == u'4') P += 3;
+		const TCHAR Conv = *P;
+		if (!Conv) { Out.append(SpecStart, P); break; }
+		const bool bLeft = Flags.find('-') != std::string::npos;
+		std::string Spec = "%" + Flags;
+		if (Width >= 0) Spec += std::to_string(Width);
+		if (Precision >= 0) Spec += "." + std::to_string(Precision);
+		char Buf[512];
+		switch (Conv)
+		{
+		case u's':
+		case u'S':
+		{
+			const FFormatArg* A = Next();
+			std::u16string Body;
+			if (A && A->Type == FFormatArg::WStr) Body = A->W ? A->W : u"(null)";
+			else if (A && A->Type == FFormatArg::AStr) Body = A->A ? FUTF8ToTCHAR(A->A).Buffer : u"(null)";
+			else if (A) { Body = u"<?>"; }
+			if (Precision >= 0 && static_cast<int32>(Body.size()) > Precision) Body.resize(Precision);
+			Pad(Out, Body, Width, bLeft);
+			break;
+		}
+		case u'c':
+		{
+			const int64 C = AsInt(Next());
+			std::u16string Body;
+			UE::String::AppendUTF16(Body, static_cast<char32_t>(C));
+			Pad(Out, Body, Width, bLeft);
+			break;
+		}
+		case u'd':
+		case u'i':
+		{
+			const FFormatArg* A = Next();
+			if (A && A->Type == FFormatArg::UInt) std::snprintf(Buf, sizeof Buf, (Spec + "llu").c_str(), static_cast<unsigned long long>(A->U));
+			else std::snprintf(Buf, sizeof Buf, (Spec + "lld").c_str(), static_cast<long long>(AsInt(A)));
+			AppendNarrow(Out, Buf);
+			break;
+		}
+		case u'u':
+		case u'x':
+		case u'X':
+		case u'o':
+		{
+			const FFormatArg* A = Next();
+			uint64 V = 0;
+			if (A && A->Type == FFormatArg::Int)
+			{
+				// A negative int printed unsigned shows its 32-bit pattern, as the platform's %u/%x do.
+				V = (A->I < 0 && A->I >= INT32_MIN) ? static_cast<uint64>(static_cast<uint32>(A->I)) : static_cast<uint64>(A->I);
+			}
+			else if (A) V = A->Type == FFormatArg::UInt ? A->U : static_cast<uint64>(AsInt(A));
+			const char C = static_cast<char>(Conv);
+			std::snprintf(Buf, sizeof Buf, (Spec + "ll" + C).c_str(), static_cast<unsigned long long>(V));
+			AppendNarrow(Out, Buf);
+			break;
+		}
+		case u'f':
+		case u'F':
+		case u'e':
+		case u'E':
+		case u'g':
+		case u'G':
+		case u'a':
+		case u'A':
+		{
+			const FFormatArg* A = Next();
+			double V = 0;
+			if (A) V = A->Type == FFormatArg::Double ? A->D : (A->Type == FFormatArg::UInt ? static_cast<double>(A->U) : static_cast<double>(AsInt(A)));
+			const char C = static_cast<char>(Conv);
+			const int N = std::snprintf(nullptr, 0, (Spec + C).c_str(), V);
+			std::string Big(static_cast<SIZE_T>(N) + 1, '\0');
+			std::snprintf(Big.data(), Big.size(), (Spec + C).c_str(), V);
+			AppendNarrow(Out, Big.c_str());
+			break;
+		}
+		case u'p':
+		{
+			const FFormatArg* A = Next();
+			std::snprintf(Buf, sizeof Buf, (Spec + "p").c_str(), A && A->Type == FFormatArg::Ptr ? A->P : nullptr);
+			AppendNarrow(Out, Buf);
+			break;
+		}
+		default:
+			Out.append(SpecStart, P + 1);
+			break;
+		}
+	}
+	return FString(std::move(Out));
+}
+}
+
+FString LexToString(int32 V) { return FString::Printf(u"%d", V); }
+FString LexToString(int64 V) { return FString::Printf(u"%lld", V); }
+FString LexToString(uint32 V) { return FString::Printf(u"%u", V); }
+FString LexToString(uint64 V) { return FString::Printf(u"%llu", V); }
+FString LexToString(float V) { return FString::SanitizeFloat(V); }
+FString LexToString(double V) { return FString::SanitizeFloat(V); }
+FString LexToString(bool V) { return V ? FString(u"true") : FString(u"false"); }
+void LexFromString(int32& Out, const TCHAR* S) { Out = FCString::Atoi(S); }
+void LexFromString(int64& Out, const TCHAR* S) { Out = FCString::Atoi64(S); }
+void LexFromString(float& Out, const TCHAR* S) { Out = FCString::Atof(S); }
+void LexFromString(double& Out, const TCHAR* S) { Out = FCString::Atod(S); }
+void LexFromString(bool& Out, const TCHAR* S) { Out = FCString::ToBool(S); }
+void LexFromString(FString& Out, const TCHAR* S) { Out = S; }

@@ -1,0 +1,419 @@
+#pragma once
+// TArray: a contiguous array with the engine's semantics (int32 indices, Remove takes
+// every equal element, Reset keeps capacity). Its own buffer, so TArray<bool> is a real array.
+#include "CoreTypes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+template <typename T>
+class TArray
+{
+public:
+	using ElementType = T;
+	using SizeType = int32;
+
+	TArray() = default;
+	TArray(std::initializer_list<T> Init) { Append(Init.begin(), static_cast<int32>(Init.size())); }
+	TArray(const T* Ptr, int32 Count) { Append(Ptr, Count); }
+	TArray(const TArray& Other) { Append(Other.Data, Other.ArrayNum); }
+	TArray(TArray&& Other) noexcept
+		: Data(std::exchange(Other.Data, nullptr)), ArrayNum(std::exchange(Other.ArrayNum, 0)), ArrayMax(std::exchange(Other.ArrayMax, 0)) {}
+	template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>>>
+	explicit TArray(const TArray<U>& Other)
+	{
+		Reserve(Other.Num());
+		for (const U& Item : Other) Emplace(Item);
+	}
+	~TArray() { Free(); }
+
+	TArray& operator=(const TArray& Other)
+	{
+		if (this != &Other) { Reset(Other.ArrayNum); Append(Other.Data, Other.ArrayNum); }
+		return *this;
+	}
+	TArray& operator=(TArray&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			Free();
+			Data = std::exchange(Other.Data, nullptr);
+			ArrayNum = std::exchange(Other.ArrayNum, 0);
+			ArrayMax = std::exchange(Other.ArrayMax, 0);
+		}
+		return *this;
+	}
+	TArray& operator=(std::initializer_list<T> Init)
+	{
+		Reset(static_cast<int32>(Init.size()));
+		Append(Init.begin(), static_cast<int32>(Init.size()));
+		return *this;
+	}
+
+	int32 Num() const { return ArrayNum; }
+	int32 Max() const { return ArrayMax; }
+	bool IsEmpty() const { return ArrayNum == 0; }
+	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < ArrayNum; }
+	SIZE_T GetAllocatedSize() const { return static_cast<SIZE_T>(ArrayMax) * sizeof(T); }
+	static constexpr SIZE_T GetTypeSize() { return sizeof(T); }
+
+	T* GetData() { return Data; }
+	const T* GetData() const { return Data; }
+
+	T& operator[](int32 Index) { RangeCheck(Index); return Data[Index]; }
+	const T& operator[](int32 Index) const { RangeCheck(Index); return Data[Index]; }
+	T& Last(int32 IndexFromEnd = 0) { return (*this)[ArrayNum - 1 - IndexFromEnd]; }
+	const T& Last(int32 IndexFromEnd = 0) const { return (*this)[ArrayNum - 1 - IndexFromEnd]; }
+	T& Top() { return Last(); }
+	const T& Top() const { return Last(); }
+
+	T* begin() { return Data; }
+	T* end() { return Data + ArrayNum; }
+	const T* begin() const { return Data; }
+	const T* end() const { return Data + ArrayNum; }
+
+	template <typename... ArgsType>
+	int32 Emplace(ArgsType&&... Args)
+	{
+		if (ArrayNum == ArrayMax)
+		{
+			// Construct first: an argument may refer to an element of this array.
+			T Temp(std::forward<ArgsType>(Args)...);
+			Grow(ArrayNum + 1);
+			::new (static_cast<void*>(Data + ArrayNum)) T(std::move(Temp));
+		}
+		else
+		{
+			::new (static_cast<void*>(Data + ArrayNum)) T(std::forward<ArgsType>(Args)...);
+		}
+		return ArrayNum++;
+	}
+	template <typename... ArgsType>
+	T& Emplace_GetRef(ArgsType&&... Args) { return Data[Emplace(std::forward<ArgsType>(Args)...)]; }
+	int32 Add(const T& Item) { return Emplace(Item); }
+	int32 Add(T&& Item) { return Emplace(std::move(Item)); }
+	T& Add_GetRef(const T& Item) { return Data[Emplace(Item)]; }
+	T& Add_GetRef(T&& Item) { return Data[Emplace(std::move(Item))]; }
+	void Push(const T& Item) { Add(Item); }
+	void Push(T&& Item) { Add(std::move(Item)); }
+	int32 AddUnique(const T& Item)
+	{
+		const int32 Index = Find(Item);
+		return Index != INDEX_NONE ? Index : Add(Item);
+	}
+	int32 AddDefaulted(int32 Count = 1)
+	{
+		const int32 First = ArrayNum;
+		EnsureCapacity(ArrayNum + Count);
+		for (int32 I = 0; I < Count; ++I) ::new (static_cast<void*>(Data + ArrayNum++)) T();
+		return First;
+	}
+	T& AddDefaulted_GetRef() { return Data[AddDefaulted()]; }
+	int32 AddZeroed(int32 Count = 1)
+	{
+		const int32 First = ArrayNum;
+		EnsureCapacity(ArrayNum + Count);
+		for (int32 I = 0; I < Count; ++I) ::new (static_cast<void*>(Data + ArrayNum++)) T{};
+		return First;
+	}
+	int32 AddUninitialized(int32 Count = 1) { return AddZeroed(Count); }
+
+	void Append(const T* Ptr, int32 Count)
+	{
+		if (Count <= 0) return;
+		if (Ptr >= Data && Ptr < Data + ArrayNum)
+		{
+			TArray Copy(Ptr, Count);
+			Append(Copy.Data, Count);
+			return;
+		}
+		EnsureCapacity(ArrayNum + Count);
+		std::uninitialized_copy(Ptr, Ptr + Count, Data + ArrayNum);
+		ArrayNum += Count;
+	}
+	void Append(const TArray& Other) { Append(Other.Data, Other.ArrayNum); }
+	void Append(TArray&& Other)
+	{
+		EnsureCapacity(ArrayNum + Other.ArrayNum);
+		for (T& Item : Other) ::new (static_cast<void*>(Data + ArrayNum++)) T(std::move(Item));
+		Other.Empty();
+	}
+	void Append(std::initializer_list<T> Init) { Append(Init.begin(), static_cast<int32>(Init.size())); }
+	TArray& operator+=(const TArray& Other) { Append(Other); return *this; }
+
+	int32 Insert(const T& Item, int32 Index) { T Copy(Item); return Insert(std::move(Copy), Index); }
+	int32 Insert(T&& Item, int32 Index)
+	{
+		check(Index >= 0 && Index <= ArrayNum);
+		T Temp(std::move(Item));
+		Emplace(std::move(Temp));
+		std::rotate(Data + Index, Data + ArrayNum - 1, Data + ArrayNum);
+		return Index;
+	}
+	int32 Insert(const TArray& Items, int32 Index)
+	{
+		check(Index >= 0 && Index <= ArrayNum);
+		const int32 Count = Items.Num();
+		Append(Items);
+		std::rotate(Data + Index, Data + ArrayNum - Count, Data + ArrayNum);
+		return Index;
+	}
+	int32 InsertDefaulted(int32 Index) { return Insert(T(), Index); }
+	int32 InsertZeroed(int32 Index) { return Insert(T{}, Index); }
+
+	void RemoveAt(int32 Index, int32 Count = 1, bool bAllowShrinking = true)
+	{
+		(void)bAllowShrinking;
+		if (Count <= 0) return;
+		check(Index >= 0 && Count >= 0 && Index + Count <= ArrayNum);
+		std::move(Data + Index + Count, Data + ArrayNum, Data + Index);
+		std::destroy(Data + ArrayNum - Count, Data + ArrayNum);
+		ArrayNum -= Count;
+	}
+	void RemoveAtSwap(int32 Index, int32 Count = 1, bool bAllowShrinking = true)
+	{
+		(void)bAllowShrinking;
+		check(Index >= 0 && Count >= 0 && Index + Count <= ArrayNum);
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const int32 Last = ArrayNum - 1;
+			if (Index + I != Last) Data[Index + I] = std::move(Data[Last]);
+			std::destroy_at(Data + Last);
+			--ArrayNum;
+		}
+	}
+	template <typename Predicate>
+	int32 RemoveAll(Predicate Pred)
+	{
+		T* NewEnd = std::remove_if(Data, Data + ArrayNum, Pred);
+		const int32 Removed = static_cast<int32>((Data + ArrayNum) - NewEnd);
+		std::destroy(NewEnd, Data + ArrayNum);
+		ArrayNum -= Removed;
+		return Removed;
+	}
+	template <typename Predicate>
+	int32 RemoveAllSwap(Predicate Pred) { return RemoveAll(Pred); }
+	template <typename KeyType>
+	int32 Remove(const KeyType& Item)
+	{
+		const T* Begin = Data;
+		const T* End = Data + ArrayNum;
+		// Copy the key when it lives in this array: removal shifts the elements under it.
+		if (static_cast<const void*>(&Item) >= Begin && static_cast<const void*>(&Item) < End)
+		{
+			const T Copy(Item);
+			return RemoveAll([&Copy](const T& E) { return E == Copy; });
+		}
+		return RemoveAll([&Item](const T& E) { return E == Item; });
+	}
+	template <typename KeyType>
+	int32 RemoveSingle(const KeyType& Item)
+	{
+		const int32 Index = Find(Item);
+		if (Index == INDEX_NONE) return 0;
+		RemoveAt(Index);
+		return 1;
+	}
+	template <typename KeyType>
+	int32 RemoveSwap(const KeyType& Item) { return Remove(Item); }
+	template <typename KeyType>
+	int32 RemoveSingleSwap(const KeyType& Item)
+	{
+		const int32 Index = Find(Item);
+		if (Index == INDEX_NONE) return 0;
+		RemoveAtSwap(Index);
+		return 1;
+	}
+	T Pop(bool bAllowShrinking = true)
+	{
+		(void)bAllowShrinking;
+		T Result(std::move(Last()));
+		RemoveAt(ArrayNum - 1);
+		return Result;
+	}
+
+	void Reset(int32 NewSize = 0)
+	{
+		std::destroy(Data, Data + ArrayNum);
+		ArrayNum = 0;
+		Reserve(NewSize);
+	}
+	void Empty(int32 Slack = 0)
+	{
+		std::destroy(Data, Data + ArrayNum);
+		ArrayNum = 0;
+		if (ArrayMax != Slack) Reallocate(Slack);
+	}
+	void Reserve(int32 Number)
+	{
+		if (Number > ArrayMax) Reallocate(Number);
+	}
+	void Shrink()
+	{
+		if (ArrayMax != ArrayNum) Reallocate(ArrayNum);
+	}
+	void SetNum(int32 NewNum, bool bAllowShrinking = true)
+	{
+		(void)bAllowShrinking;
+		check(NewNum >= 0);
+		if (NewNum > ArrayNum) AddDefaulted(NewNum - ArrayNum);
+		else if (NewNum < ArrayNum) RemoveAt(NewNum, ArrayNum - NewNum);
+	}
+	void SetNumZeroed(int32 NewNum, bool bAllowShrinking = true)
+	{
+		(void)bAllowShrinking;
+		check(NewNum >= 0);
+		if (NewNum > ArrayNum) AddZeroed(NewNum - ArrayNum);
+		else if (NewNum < ArrayNum) RemoveAt(NewNum, ArrayNum - NewNum);
+	}
+	void SetNumUninitialized(int32 NewNum, bool bAllowShrinking = true) { SetNumZeroed(NewNum, bAllowShrinking); }
+	void Init(const T& Element, int32 Count)
+	{
+		Empty(Count);
+		for (int32 I = 0; I < Count; ++I) Add(Element);
+	}
+
+	template <typename KeyType>
+	int32 Find(const KeyType& Item) const
+	{
+		for (int32 I = 0; I < ArrayNum; ++I)
+			if (Data[I] == Item) return I;
+		return INDEX_NONE;
+	}
+	bool Find(const T& Item, int32& OutIndex) const
+	{
+		OutIndex = Find(Item);
+		return OutIndex != INDEX_NONE;
+	}
+	template <typename KeyType>
+	int32 FindLast(const KeyType& Item) const
+	{
+		for (int32 I = ArrayNum - 1; I >= 0; --I)
+			if (Data[I] == Item) return I;
+		return INDEX_NONE;
+	}
+	bool FindLast(const T& Item, int32& OutIndex) const
+	{
+		OutIndex = FindLast(Item);
+		return OutIndex != INDEX_NONE;
+	}
+	template <typename KeyType>
+	int32 IndexOfByKey(const KeyType& Key) const { return Find(Key); }
+	template <typename Predicate>
+	int32 IndexOfByPredicate(Predicate Pred) const
+	{
+		for (int32 I = 0; I < ArrayNum; ++I)
+			if (Pred(Data[I])) return I;
+		return INDEX_NONE;
+	}
+	template <typename Predicate>
+	int32 FindLastByPredicate(Predicate Pred) const
+	{
+		for (int32 I = ArrayNum - 1; I >= 0; --I)
+			if (Pred(Data[I])) return I;
+		return INDEX_NONE;
+	}
+	template <typename KeyType>
+	T* FindByKey(const KeyType& Key)
+	{
+		const int32 I = Find(Key);
+		return I == INDEX_NONE ? nullptr : Data + I;
+	}
+	template <typename KeyType>
+	const T* FindByKey(const KeyType& Key) const { return const_cast<TArray*>(this)->FindByKey(Key); }
+	template <typename Predicate>
+	T* FindByPredicate(Predicate Pred)
+	{
+		const int32 I = IndexOfByPredicate(Pred);
+		return I == INDEX_NONE ? nullptr : Data + I;
+	}
+	template <typename Predicate>
+	const T* FindByPredicate(Predicate Pred) const { return const_cast<TArray*>(this)->FindByPredicate(Pred); }
+	template <typename KeyType>
+	bool Contains(const KeyType& Item) const { return Find(Item) != INDEX_NONE; }
+	template <typename Predicate>
+	bool ContainsByPredicate(Predicate Pred) const { return IndexOfByPredicate(Pred) != INDEX_NONE; }
+	template <typename Predicate>
+	TArray FilterByPredicate(Predicate Pred) const
+	{
+		TArray Result;
+		for (const T& Item : *this)
+			if (Pred(Item)) Result.Add(Item);
+		return Result;
+	}
+
+	// Unstable, as the engine's introsort is.
+	void Sort() { std::sort(Data, Data + ArrayNum, [](const T& A, const T& B) { return A < B; }); }
+	template <typename Predicate>
+	void Sort(Predicate Pred) { std::sort(Data, Data + ArrayNum, Pred); }
+	void StableSort() { std::stable_sort(Data, Data + ArrayNum, [](const T& A, const T& B) { return A < B; }); }
+	template <typename Predicate>
+	void StableSort(Predicate Pred) { std::stable_sort(Data, Data + ArrayNum, Pred); }
+
+	void Swap(int32 A, int32 B)
+	{
+		RangeCheck(A);
+		RangeCheck(B);
+		std::swap(Data[A], Data[B]);
+	}
+
+	friend bool operator==(const TArray& A, const TArray& B)
+	{
+		if (A.ArrayNum != B.ArrayNum) return false;
+		for (int32 I = 0; I < A.ArrayNum; ++I)
+			if (!(A.Data[I] == B.Data[I])) return false;
+		return true;
+	}
+	friend bool operator!=(const TArray& A, const TArray& B) { return !(A == B); }
+
+private:
+	void RangeCheck(int32 Index) const
+	{
+		checkf(Index >= 0 && Index < ArrayNum, "TArray index out of bounds");
+	}
+	void EnsureCapacity(int32 Needed)
+	{
+		if (Needed > ArrayMax) Grow(Needed);
+	}
+	void Grow(int32 MinMax)
+	{
+		int32 NewMax = ArrayMax < 4 ? 4 : ArrayMax + ArrayMax / 2 + 16;
+		if (NewMax < MinMax) NewMax = MinMax;
+		Reallocate(NewMax);
+	}
+	void Reallocate(int32 NewMax)
+	{
+		if (NewMax < ArrayNum) NewMax = ArrayNum;
+		T* NewData = NewMax > 0 ? static_cast<T*>(::operator new(sizeof(T) * static_cast<SIZE_T>(NewMax), std::align_val_t(alignof(T)))) : nullptr;
+		if (Data)
+		{
+			std::uninitialized_move(Data, Data + ArrayNum, NewData);
+			std::destroy(Data, Data + ArrayNum);
+			::operator delete(Data, std::align_val_t(alignof(T)));
+		}
+		Data = NewData;
+		ArrayMax = NewMax;
+	}
+	void Free()
+	{
+		if (Data)
+		{
+			std::destroy(Data, Data + ArrayNum);
+			::operator delete(Data, std::align_val_t(alignof(T)));
+		}
+		Data = nullptr;
+		ArrayNum = ArrayMax = 0;
+	}
+
+	T* Data = nullptr;
+	int32 ArrayNum = 0;
+	int32 ArrayMax = 0;
+};
+
+template <typename T, int32 N>
+using TInlineArray = TArray<T>;

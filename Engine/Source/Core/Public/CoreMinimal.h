@@ -1,0 +1,7 @@
+#pragma once
+// The common include of the engine layer's value types.
+#include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "Misc/CString.h"
+#include "UObject/NameTypes.h"
