@@ -602,3 +602,15 @@ void LexFromString(float& Out, const TCHAR* S) { Out = FCString::Atof(S); }
 void LexFromString(double& Out, const TCHAR* S) { Out = FCString::Atod(S); }
 void LexFromString(bool& Out, const TCHAR* S) { Out = FCString::ToBool(S); }
 void LexFromString(FString& Out, const TCHAR* S) { Out = S; }
+
+uint32 GetTypeHash(const FString& S)
+{
+	// FNV-1a over ASCII-folded code units.
+	uint32 H = 2166136261u;
+	for (TCHAR C : S)
+	{
+		if (C >= u'A' && C <= u'Z') C = static_cast<TCHAR>(C + 32);
+		H = (H ^ static_cast<uint32>(C)) * 16777619u;
+	}
+	return H;
+}

@@ -4,6 +4,7 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Misc/CString.h"
+#include "Templates/TypeHash.h"
 
 #include <string>
 #include <string_view>
