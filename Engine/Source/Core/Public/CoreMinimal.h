@@ -5,3 +5,7 @@
 #include "Containers/UnrealString.h"
 #include "Misc/CString.h"
 #include "UObject/NameTypes.h"
+#include "Templates/SharedPointer.h"
+#include "Templates/UniquePtr.h"
+#include "Templates/Tuple.h"
+#include "Misc/Optional.h"
