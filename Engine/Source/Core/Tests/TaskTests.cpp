@@ -1,3 +1,4 @@
+#include "CoreMinimal.h"
 #include "Async/ParallelFor.h"
 #include "Tasks/Task.h"
 
@@ -70,4 +71,28 @@ TEST(ParallelForTest, NestedCallsFinish)
 		ParallelFor(u"Inner", 64, 1, [&](int32 J) { Sum += I * 64 + J; });
 	});
 	EXPECT_EQ(Sum.load(), (4096LL * 4095) / 2);
+}
+
+#include "Async/Async.h"
+
+TEST(AsyncTest, GameThreadWorkRunsAtTheNextDrainOnly)
+{
+	TArray<int32> Order;
+	AsyncTask(ENamedThreads::GameThread, [&] {
+		Order.Add(1);
+		// Posted while draining: waits for the next drain.
+		AsyncTask(ENamedThreads::GameThread, [&] { Order.Add(2); });
+	});
+	EXPECT_TRUE(Order.IsEmpty());
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+	EXPECT_EQ(Order, TArray<int32>({1}));
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+	EXPECT_EQ(Order, TArray<int32>({1, 2}));
+}
+
+TEST(AsyncTest, ThreadPoolFutureCarriesTheResult)
+{
+	TFuture<int32> F = Async(EAsyncExecution::ThreadPool, [] { return 42; });
+	EXPECT_EQ(F.Get(), 42);
+	EXPECT_TRUE(F.IsReady());
 }
