@@ -1,4 +1,5 @@
-#include "CoreTypes.h"
+#include "CoreGlobals.h"
+#include "Misc/OutputDeviceRedirector.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,7 +11,10 @@ std::atomic<int32> GEnsureCount{0};
 
 void CheckFailed(const char* Expr, const char* File, int Line, const char* Message)
 {
-	std::fprintf(stderr, "Fatal error: Assertion failed: %s [%s:%d] %s\n", Expr, File, Line, Message ? Message : "");
+	const FString Text = FString::Printf(TEXT("Assertion failed: %s [File:%s] [Line: %d] %s"), Expr, File, Line, Message ? Message : "");
+	FOutputDeviceRedirector::Get()->Serialize(*Text, ELogVerbosity::Error, LogCore.GetCategoryName());
+	FOutputDeviceRedirector::Get()->Flush();
+	std::fprintf(stderr, "Fatal error: %s\n", Text.ToUTF8().c_str());
 	std::fflush(stderr);
 	std::abort();
 }
@@ -18,7 +22,7 @@ void CheckFailed(const char* Expr, const char* File, int Line, const char* Messa
 bool EnsureFailed(const char* Expr, const char* File, int Line)
 {
 	GEnsureCount.fetch_add(1, std::memory_order_relaxed);
-	std::fprintf(stderr, "Ensure condition failed: %s [%s:%d]\n", Expr, File, Line);
+	UE_LOG(LogOutputDevice, Error, TEXT("Ensure condition failed: %s [File:%s] [Line: %d]"), Expr, File, Line);
 	return false;
 }
 }
