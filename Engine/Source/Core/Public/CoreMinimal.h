@@ -9,3 +9,6 @@
 #include "Templates/UniquePtr.h"
 #include "Templates/Tuple.h"
 #include "Misc/Optional.h"
+#include "Containers/SparseArray.h"
+#include "Containers/Set.h"
+#include "Containers/Map.h"

@@ -94,11 +94,16 @@ public:
 		return ArrayNum++;
 	}
 	template <typename... ArgsType>
-	T& Emplace_GetRef(ArgsType&&... Args) { return Data[Emplace(std::forward<ArgsType>(Args)...)]; }
+	T& Emplace_GetRef(ArgsType&&... Args)
+	{
+		// Index first: Data[...] would read the buffer pointer before a growth replaces it.
+		const int32 Index = Emplace(std::forward<ArgsType>(Args)...);
+		return Data[Index];
+	}
 	int32 Add(const T& Item) { return Emplace(Item); }
 	int32 Add(T&& Item) { return Emplace(std::move(Item)); }
-	T& Add_GetRef(const T& Item) { return Data[Emplace(Item)]; }
-	T& Add_GetRef(T&& Item) { return Data[Emplace(std::move(Item))]; }
+	T& Add_GetRef(const T& Item) { return Emplace_GetRef(Item); }
+	T& Add_GetRef(T&& Item) { return Emplace_GetRef(std::move(Item)); }
 	void Push(const T& Item) { Add(Item); }
 	void Push(T&& Item) { Add(std::move(Item)); }
 	int32 AddUnique(const T& Item)
@@ -113,7 +118,11 @@ public:
 		for (int32 I = 0; I < Count; ++I) ::new (static_cast<void*>(Data + ArrayNum++)) T();
 		return First;
 	}
-	T& AddDefaulted_GetRef() { return Data[AddDefaulted()]; }
+	T& AddDefaulted_GetRef()
+	{
+		const int32 Index = AddDefaulted();
+		return Data[Index];
+	}
 	int32 AddZeroed(int32 Count = 1)
 	{
 		const int32 First = ArrayNum;
