@@ -95,13 +95,19 @@ const TCHAR* FCString::Strrchr(const TCHAR* S, TCHAR C)
 	}
 }
 
-uint64 FCString::Strtoui64(const TCHAR* S, const TCHAR** End, int32 Base)
+namespace
+{
+// strtoull-like: leading blanks, at most one sign, a "0x" prefix for base 16 (or 0), digits.
+// End is S when no digit was read. bOutNegative reports the sign so callers can saturate.
+uint64 ParseUnsigned(const TCHAR* S, const TCHAR** End, int32 Base, bool& bOutNegative, bool& bOutOverflow)
 {
 	const TCHAR* P = S;
+	bOutNegative = bOutOverflow = false;
 	while (IsBlank(*P)) ++P;
-	bool bNeg = false;
-	if (*P == u'+' || *P == u'-') bNeg = (*P++ == u'-');
-	if ((Base == 0 || Base == 16) && P[0] == u'0' && (P[1] == u'x' || P[1] == u'X'))
+	if (*P == u'+' || *P == u'-') bOutNegative = (*P++ == u'-');
+	const bool bHexPrefix = P[0] == u'0' && (P[1] == u'x' || P[1] == u'X') &&
+		((P[2] >= u'0' && P[2] <= u'9') || (P[2] >= u'a' && P[2] <= u'f') || (P[2] >= u'A' && P[2] <= u'F'));
+	if ((Base == 0 || Base == 16) && bHexPrefix)
 	{
 		P += 2;
 		Base = 16;
@@ -120,27 +126,34 @@ uint64 FCString::Strtoui64(const TCHAR* S, const TCHAR** End, int32 Base)
 		else if (*P >= u'A' && *P <= u'Z') D = *P - u'A' + 10;
 		else break;
 		if (D >= Base) break;
-		Value = Value * static_cast<uint64>(Base) + static_cast<uint64>(D);
+		if (Value > (UINT64_MAX - static_cast<uint64>(D)) / static_cast<uint64>(Base)) bOutOverflow = true;
+		else Value = Value * static_cast<uint64>(Base) + static_cast<uint64>(D);
 	}
 	if (End) *End = (P == DigitsStart) ? S : P;
+	return P == DigitsStart ? 0 : Value;
+}
+}
+
+uint64 FCString::Strtoui64(const TCHAR* S, const TCHAR** End, int32 Base)
+{
+	bool bNeg, bOverflow;
+	const uint64 Value = ParseUnsigned(S, End, Base, bNeg, bOverflow);
+	if (bOverflow) return UINT64_MAX;
 	return bNeg ? (0 - Value) : Value;
 }
 
 int64 FCString::Strtoi64(const TCHAR* S, const TCHAR** End, int32 Base)
 {
-	const TCHAR* P = S;
-	while (IsBlank(*P)) ++P;
-	const bool bNeg = (*P == u'-');
-	const uint64 Magnitude = Strtoui64(bNeg || *P == u'+' ? P + 1 : P, End, Base);
-	if (End && *End == (bNeg || *P == u'+' ? P + 1 : P)) *End = S;
+	bool bNeg, bOverflow;
+	const uint64 Magnitude = ParseUnsigned(S, End, Base, bNeg, bOverflow);
 	// Saturate as strtoll does.
-	if (bNeg) return Magnitude > static_cast<uint64>(INT64_MAX) ? INT64_MIN : -static_cast<int64>(Magnitude);
-	return Magnitude > static_cast<uint64>(INT64_MAX) ? INT64_MAX : static_cast<int64>(Magnitude);
+	if (bNeg) return (bOverflow || Magnitude > static_cast<uint64>(INT64_MAX) + 1) ? INT64_MIN : static_cast<int64>(0 - Magnitude);
+	return (bOverflow || Magnitude > static_cast<uint64>(INT64_MAX)) ? INT64_MAX : static_cast<int64>(Magnitude);
 }
 
 int32 FCString::Atoi(const TCHAR* S)
 {
-	// strtol's long is 64-bit here; the platform the values come from truncates to int32.
+	// Out-of-range text saturates, as the platform's wide atoi does.
 	const int64 V = Strtoi64(S, nullptr, 10);
 	if (V > INT32_MAX) return INT32_MAX;
 	if (V < INT32_MIN) return INT32_MIN;
@@ -154,10 +167,8 @@ double FCString::Atod(const TCHAR* S)
 	// Only ASCII can take part in a number; strtod under the C locale reads it.
 	std::string Narrow;
 	for (const TCHAR* P = S; *P && *P < 128; ++P) Narrow.push_back(static_cast<char>(*P));
-	locale_t C = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-	const double V = strtod_l(Narrow.c_str(), nullptr, C);
-	freelocale(C);
-	return V;
+	static const locale_t CLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+	return strtod_l(Narrow.c_str(), nullptr, CLocale);
 }
 
 float FCString::Atof(const TCHAR* S) { return static_cast<float>(Atod(S)); }

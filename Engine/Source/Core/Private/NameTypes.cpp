@@ -98,7 +98,12 @@ FString FName::ToString() const
 	return S;
 }
 
-bool FName::operator==(const TCHAR* Other) const { return *this == FName(Other, FNAME_Find) && (Other && *Other ? !IsNone() || FCString::Stricmp(Other, u"None") == 0 : IsNone()); }
+bool FName::operator==(const TCHAR* Other) const
+{
+	// The text form, number included, compared as names compare: ignoring ASCII case.
+	if (!Other || !*Other) return IsNone();
+	return FCString::Stricmp(*ToString(), Other) == 0;
+}
 
 int32 FName::Compare(FName Other) const
 {

@@ -1,6 +1,8 @@
 #include "Containers/UnrealString.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -72,19 +74,23 @@ void AppendUTF16(std::u16string& Out, char32_t C)
 }
 }
 
-FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S)
+FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S) : FTCHARToUTF8(S, FCString::Strlen(S)) {}
+
+FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S, int32 Len)
 {
 	if (!S) return;
-	for (const TCHAR* P = S; *P; ++P)
+	Buffer.reserve(static_cast<SIZE_T>(Len));
+	for (int32 I = 0; I < Len; ++I)
 	{
-		char32_t C = *P;
-		if (FChar::IsHighSurrogate(*P) && FChar::IsLowSurrogate(P[1]))
+		char32_t C = S[I];
+		if (FChar::IsHighSurrogate(S[I]) && I + 1 < Len && FChar::IsLowSurrogate(S[I + 1]))
 		{
-			C = 0x10000 + ((static_cast<char32_t>(P[0]) - 0xD800) << 10) + (static_cast<char32_t>(P[1]) - 0xDC00);
-			++P;
+			C = 0x10000 + ((static_cast<char32_t>(S[I]) - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
+			++I;
 		}
-		else if (FChar::IsHighSurrogate(*P) || FChar::IsLowSurrogate(*P))
+		else if (FChar::IsHighSurrogate(S[I]) || FChar::IsLowSurrogate(S[I]))
 		{
+			// A lone half of a pair has no UTF-8 form.
 			C = 0xFFFD;
 		}
 		UE::String::AppendUTF8(Buffer, C);
@@ -123,7 +129,7 @@ FUTF8ToTCHAR::FUTF8ToTCHAR(const char* S, int32 Len)
 
 FString::FString(const char* S) : Str(FUTF8ToTCHAR(S).Buffer) {}
 
-std::string FString::ToUTF8() const { return FTCHARToUTF8(Str.c_str()).Buffer; }
+std::string FString::ToUTF8() const { return std::move(FTCHARToUTF8(Str.data(), Len()).Buffer); }
 
 FString FString::FromUTF8(std::string_view Utf8)
 {
@@ -244,8 +250,10 @@ bool FString::Split(const FString& InS, FString* LeftS, FString* RightS, ESearch
 {
 	const int32 Pos = Find(InS, Case, Dir);
 	if (Pos == INDEX_NONE || InS.IsEmpty()) return false;
-	if (LeftS) *LeftS = Left(Pos);
-	if (RightS) *RightS = Mid(Pos + InS.Len());
+	// Either output may be this string itself (Str.Split(D, &Str, &Rest)): cut both first.
+	FString L = Left(Pos), R = Mid(Pos + InS.Len());
+	if (LeftS) *LeftS = std::move(L);
+	if (RightS) *RightS = std::move(R);
 	return true;
 }
 
@@ -253,11 +261,8 @@ int32 FString::ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delim, boo
 {
 	OutArray.Reset();
 	const int32 DL = FCString::Strlen(Delim);
-	if (DL == 0)
-	{
-		if (!bCullEmpty || !IsEmpty()) OutArray.Add(*this);
-		return OutArray.Num();
-	}
+	// An empty source or delimiter gives no parts at all, even when empty parts are kept.
+	if (DL == 0 || IsEmpty()) return 0;
 	int32 Start = 0;
 	for (;;)
 	{
@@ -405,27 +410,33 @@ FString FString::RightPad(int32 ChCount) const
 
 FString FString::FromInt(int32 Value) { return Printf(u"%d", Value); }
 
-FString FString::SanitizeFloat(double Value, int32 MinFractionalDigits)
+namespace
 {
-	// Shortest text that reads back the same value, with at least the asked fraction digits.
-	FString S = Printf(u"%.17g", Value);
-	for (int32 Precision = 1; Precision <= 17; ++Precision)
+// Shortest fixed-notation text that reads back as the same value (never an exponent, as the
+// engine's "%f"-based form has none), then at least MinFractionalDigits fraction digits.
+template <typename FloatType>
+FString SanitizeFloatImpl(FloatType Value, int32 MinFractionalDigits)
+{
+	if (Value == 0) Value = 0; // no "-0.0"
+	char Buf[1100];
+	const std::to_chars_result R = std::to_chars(Buf, Buf + sizeof Buf, Value, std::chars_format::fixed);
+	std::u16string S(Buf, R.ptr);
+	if (!std::isfinite(Value)) return FString(std::move(S));
+	SIZE_T Dot = S.find(u'.');
+	if (Dot == std::u16string::npos)
 	{
-		FString Candidate = Printf(u"%.*g", Precision, Value);
-		if (FCString::Atod(*Candidate) == Value) { S = Candidate; break; }
+		if (MinFractionalDigits <= 0) return FString(std::move(S));
+		S.push_back(u'.');
+		Dot = S.size() - 1;
 	}
-	if (S.Contains(u"e") || S.Contains(u"n") || S.Contains(u"i")) return S;
-	int32 Dot = S.Find(u".");
-	if (Dot == INDEX_NONE)
-	{
-		if (MinFractionalDigits <= 0) return S;
-		S += u".";
-		Dot = S.Len() - 1;
-	}
-	const int32 Frac = S.Len() - Dot - 1;
-	if (Frac < MinFractionalDigits) S += ChrN(MinFractionalDigits - Frac, u'0');
-	return S;
+	const int32 Frac = static_cast<int32>(S.size() - Dot - 1);
+	if (Frac < MinFractionalDigits) S.append(static_cast<SIZE_T>(MinFractionalDigits - Frac), u'0');
+	return FString(std::move(S));
 }
+}
+
+FString FString::SanitizeFloat(double Value, int32 MinFractionalDigits) { return SanitizeFloatImpl(Value, MinFractionalDigits); }
+FString FString::SanitizeFloat(float Value, int32 MinFractionalDigits) { return SanitizeFloatImpl(Value, MinFractionalDigits); }
 
 FString FString::Join(const TArray<FString>& Items, const TCHAR* Separator)
 {
@@ -442,9 +453,15 @@ namespace UE::Core::Private
 {
 namespace
 {
-void AppendNarrow(std::u16string& Out, const char* S)
+// One conversion through the C library, sized first, so no width or precision can overflow.
+template <typename ValueType>
+void AppendC(std::u16string& Out, const std::string& Spec, ValueType Value)
 {
-	for (; *S; ++S) Out.push_back(static_cast<unsigned char>(*S));
+	const int N = std::snprintf(nullptr, 0, Spec.c_str(), Value);
+	if (N <= 0) return;
+	std::string Buf(static_cast<SIZE_T>(N) + 1, '\0');
+	std::snprintf(Buf.data(), Buf.size(), Spec.c_str(), Value);
+	for (int I = 0; I < N; ++I) Out.push_back(static_cast<unsigned char>(Buf[I]));
 }
 
 void Pad(std::u16string& Out, const std::u16string& Body, int32 Width, bool bLeft, TCHAR PadChar = u' ')
@@ -504,7 +521,6 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 		std::string Spec = "%" + Flags;
 		if (Width >= 0) Spec += std::to_string(Width);
 		if (Precision >= 0) Spec += "." + std::to_string(Precision);
-		char Buf[512];
 		switch (Conv)
 		{
 		case u's':
@@ -531,9 +547,8 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 		case u'i':
 		{
 			const FFormatArg* A = Next();
-			if (A && A->Type == FFormatArg::UInt) std::snprintf(Buf, sizeof Buf, (Spec + "llu").c_str(), static_cast<unsigned long long>(A->U));
-			else std::snprintf(Buf, sizeof Buf, (Spec + "lld").c_str(), static_cast<long long>(AsInt(A)));
-			AppendNarrow(Out, Buf);
+			if (A && A->Type == FFormatArg::UInt) AppendC(Out, Spec + "llu", static_cast<unsigned long long>(A->U));
+			else AppendC(Out, Spec + "lld", static_cast<long long>(AsInt(A)));
 			break;
 		}
 		case u'u':
@@ -550,8 +565,7 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 			}
 			else if (A) V = A->Type == FFormatArg::UInt ? A->U : static_cast<uint64>(AsInt(A));
 			const char C = static_cast<char>(Conv);
-			std::snprintf(Buf, sizeof Buf, (Spec + "ll" + C).c_str(), static_cast<unsigned long long>(V));
-			AppendNarrow(Out, Buf);
+			AppendC(Out, Spec + "ll" + C, static_cast<unsigned long long>(V));
 			break;
 		}
 		case u'f':
@@ -567,17 +581,13 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 			double V = 0;
 			if (A) V = A->Type == FFormatArg::Double ? A->D : (A->Type == FFormatArg::UInt ? static_cast<double>(A->U) : static_cast<double>(AsInt(A)));
 			const char C = static_cast<char>(Conv);
-			const int N = std::snprintf(nullptr, 0, (Spec + C).c_str(), V);
-			std::string Big(static_cast<SIZE_T>(N) + 1, '\0');
-			std::snprintf(Big.data(), Big.size(), (Spec + C).c_str(), V);
-			AppendNarrow(Out, Big.c_str());
+			AppendC(Out, Spec + C, V);
 			break;
 		}
 		case u'p':
 		{
 			const FFormatArg* A = Next();
-			std::snprintf(Buf, sizeof Buf, (Spec + "p").c_str(), A && A->Type == FFormatArg::Ptr ? A->P : nullptr);
-			AppendNarrow(Out, Buf);
+			AppendC(Out, Spec + "p", A && A->Type == FFormatArg::Ptr ? A->P : nullptr);
 			break;
 		}
 		default:
@@ -593,7 +603,7 @@ FString LexToString(int32 V) { return FString::Printf(u"%d", V); }
 FString LexToString(int64 V) { return FString::Printf(u"%lld", V); }
 FString LexToString(uint32 V) { return FString::Printf(u"%u", V); }
 FString LexToString(uint64 V) { return FString::Printf(u"%llu", V); }
-FString LexToString(float V) { return FString::SanitizeFloat(V); }
+FString LexToString(float V) { return FString::SanitizeFloat(V); } // the float overload: 0.1f is "0.1"
 FString LexToString(double V) { return FString::SanitizeFloat(V); }
 FString LexToString(bool V) { return V ? FString(u"true") : FString(u"false"); }
 void LexFromString(int32& Out, const TCHAR* S) { Out = FCString::Atoi(S); }

@@ -167,7 +167,11 @@ public:
 	static FString Chr(TCHAR C) { return FString(std::u16string(1, C)); }
 	static FString ChrN(int32 Count, TCHAR C) { return FString(std::u16string(Count > 0 ? Count : 0, C)); }
 	static FString FromInt(int32 Value);
+	// Shortest text that reads back as the same value, in fixed notation: 0.1f gives "0.1".
 	static FString SanitizeFloat(double Value, int32 MinFractionalDigits = 1);
+	static FString SanitizeFloat(float Value, int32 MinFractionalDigits = 1);
+	template <typename IntType, typename = std::enable_if_t<std::is_integral_v<IntType>>>
+	static FString SanitizeFloat(IntType Value, int32 MinFractionalDigits = 1) { return SanitizeFloat(static_cast<double>(Value), MinFractionalDigits); }
 	static FString Join(const TArray<FString>& Items, const TCHAR* Separator);
 
 	// C format semantics, '.' as the decimal point whatever the process locale, no fixed buffer.
@@ -217,7 +221,8 @@ FFormatArg MakeFormatArg(const T& Value)
 struct FTCHARToUTF8
 {
 	explicit FTCHARToUTF8(const TCHAR* S);
-	explicit FTCHARToUTF8(const FString& S) : FTCHARToUTF8(*S) {}
+	FTCHARToUTF8(const TCHAR* S, int32 Len);
+	explicit FTCHARToUTF8(const FString& S) : FTCHARToUTF8(*S, S.Len()) {}
 	const char* Get() const { return Buffer.c_str(); }
 	int32 Length() const { return static_cast<int32>(Buffer.size()); }
 	std::string Buffer;
