@@ -1,6 +1,8 @@
 #include "CoreMinimal.h"
 #include "CoreGlobals.h"
+#include "HAL/PlatformOutputDevices.h"
 #include "Misc/AssertionMacros.h"
+#include "Misc/CommandLine.h"
 #include "Misc/OutputDeviceCapture.h"
 #include "Misc/OutputDeviceFile.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -226,4 +228,39 @@ TEST(OutputDeviceRedirectorTest, BacklogReplaysStartUpLinesToLateDevices)
 	Text.Logf(TEXT("a %d"), 1);
 	Text.Log(TEXT("b"));
 	EXPECT_TRUE(Text.Equals(TEXT("a 1\nb\n")));
+}
+
+TEST(PlatformOutputDevicesTest, AbsLogAndEchoToStandardOutput)
+{
+	FTempDir Dir;
+	const std::filesystem::path LogPath = Dir.Path / "Saved" / "Logs" / "Room_7777.log";
+	const std::filesystem::path OutPath = Dir.Path / "stdout.txt";
+	const pid_t Child = fork();
+	ASSERT_GE(Child, 0);
+	if (Child == 0)
+	{
+		// The child's standard output goes to a file the parent reads.
+		FILE* Out = std::freopen(OutPath.c_str(), "w", stdout);
+		if (Out == nullptr) _exit(2);
+		// As in a fresh process, whatever earlier tests did to the log.
+		FOutputDeviceRedirector::Get()->EnableBacklog(true);
+		UE_LOG(LogTestLoud, Display, TEXT("logged before setup"));
+		const FString CommandLine = FString(TEXT("/Game/Maps/Arena -log -TarnControlToken=s3cr3t -abslog=\"")) + FString(LogPath.string()) + TEXT("\"");
+		FCommandLine::Set(*CommandLine);
+		FPlatformOutputDevices::SetupOutputDevices();
+		UE_LOG(LogTestLoud, Warning, TEXT("logged after setup"));
+		FPlatformOutputDevices::TearDown();
+		std::fflush(stdout);
+		_exit(FPlatformOutputDevices::GetLog() != nullptr ? 0 : 3);
+	}
+	int Status = 0;
+	waitpid(Child, &Status, 0);
+	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+	for (const std::filesystem::path& Path : {LogPath, OutPath})
+	{
+		const std::string Text = ReadFile(Path);
+		EXPECT_NE(Text.find("]LogTestLoud: Display: logged before setup\n"), std::string::npos) << Path;
+		EXPECT_NE(Text.find("]LogTestLoud: Warning: logged after setup\n"), std::string::npos) << Path;
+		EXPECT_EQ(Text.find("s3cr3t"), std::string::npos) << "the command line never reaches the log";
+	}
 }
