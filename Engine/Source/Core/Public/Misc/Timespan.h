@@ -52,9 +52,14 @@ struct FTimespan
 	constexpr explicit FTimespan(int64 InTicks) : Ticks(InTicks) {}
 	FTimespan(int32 Hours, int32 Minutes, int32 Seconds) : FTimespan(0, Hours, Minutes, Seconds) {}
 	FTimespan(int32 Days, int32 Hours, int32 Minutes, int32 Seconds)
-		: Ticks(UE::Core::Private::TicksFromDouble(
-			  (static_cast<double>(Days) * 86400.0 + Hours * 3600.0 + Minutes * 60.0 + Seconds) * ETimespan::TicksPerSecond))
 	{
+		// The seconds stay below 2e14, so only the step to ticks can overflow.
+		const int64 TotalSeconds = static_cast<int64>(Days) * 86400 + static_cast<int64>(Hours) * 3600
+			+ static_cast<int64>(Minutes) * 60 + Seconds;
+		if (__builtin_mul_overflow(TotalSeconds, ETimespan::TicksPerSecond, &Ticks))
+		{
+			Ticks = TotalSeconds > 0 ? ETimespan::MaxTicks : ETimespan::MinTicks;
+		}
 	}
 
 	static FTimespan FromDays(double Days) { return FTimespan(UE::Core::Private::TicksFromDouble(Days * ETimespan::TicksPerDay)); }
