@@ -1,16 +1,9 @@
-// The one executable: client, lobby or room server.
-#include "CoreMinimal.h"
-
-#include <cstdio>
+// The one executable: client, lobby or room server. Started as MarrowvaleServer, or with
+// -server, it is a dedicated server.
+#include "EngineLoop.h"
 
 int main(int argc, char** argv)
 {
-	FString Line;
-	for (int i = 1; i < argc; ++i)
-	{
-		if (i > 1) Line += TEXT(" ");
-		Line += FString(argv[i]);
-	}
-	std::printf("Marrowvale: %d argument(s)\n", argc - 1);
-	return 0;
+	FEngineLoop EngineLoop;
+	return EngineLoop.Run(argc, argv);
 }

@@ -1,0 +1,271 @@
+#include "EngineLoop.h"
+
+#include "Async/Async.h"
+#include "Containers/Ticker.h"
+#include "CoreGlobals.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/LogMacros.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/CoreDelegates.h"
+#include "Misc/OutputDeviceFile.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/OutputDeviceStdOutput.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "Tasks/Task.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All);
+
+namespace
+{
+TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 60.0f,
+	TEXT("Caps the frame rate of a real-time run (frames per second); 0 leaves it uncapped. Fixed-step runs are never capped."));
+
+FAutoConsoleCommand QuitCommand(TEXT("quit"), TEXT("Ends the program after this frame."),
+	FConsoleCommandDelegate::CreateLambda([] { FPlatformMisc::RequestExit(false, TEXT("quit")); }));
+FAutoConsoleCommand ExitCommand(TEXT("exit"), TEXT("Ends the program after this frame."),
+	FConsoleCommandDelegate::CreateLambda([] { FPlatformMisc::RequestExit(false, TEXT("exit")); }));
+
+// What a console line prints goes to the log and, unless the log already echoes to standard
+// output, to standard output as well: someone typing at the program sees the answer.
+class FConsoleResponseDevice : public FOutputDevice
+{
+public:
+	explicit FConsoleResponseDevice(bool bInEcho) : bEcho(bInEcho) {}
+	void Serialize(const TCHAR* Message, ELogVerbosity::Type Verbosity, const FName& Category) override
+	{
+		GLog->Serialize(Message, Verbosity, Category);
+		if (bEcho)
+		{
+			std::fputs(TCHAR_TO_UTF8(Message), stdout);
+			std::fputc('\n', stdout);
+			std::fflush(stdout);
+		}
+	}
+
+private:
+	bool bEcho;
+};
+
+// A numeric option that is present must be a number in its range; the program refuses to start
+// otherwise rather than run with a value it guessed.
+bool ReadNumberOption(const TCHAR* CmdLine, const TCHAR* Key, double Min, bool bInteger, double& Out, bool& bPresent)
+{
+	FString Text;
+	bPresent = FParse::Value(CmdLine, Key, Text);
+	if (!bPresent) return true;
+	const bool bNumeric = Text.IsNumeric() && (!bInteger || !Text.Contains(TEXT(".")));
+	const double Value = bNumeric ? FCString::Atod(*Text) : 0.0;
+	if (!bNumeric || Value < Min)
+	{
+		std::fprintf(stderr, "Marrowvale: bad value for -%s\"%s\": expected %s of at least %g\n",
+			TCHAR_TO_UTF8(Key), TCHAR_TO_UTF8(*Text), bInteger ? "a whole number" : "a number", Min);
+		return false;
+	}
+	Out = Value;
+	return true;
+}
+}
+
+const TArray<FString>& FEngineLoop::GetModuleStartupOrder()
+{
+	// Engine layer first, then the UI plug-in's modules in their listed order, then the online
+	// and game modules.
+	static const TArray<FString> Order = {
+		TEXT("CoreUObject"), TEXT("Engine"), TEXT("Net"), TEXT("RHI"), TEXT("Renderer"), TEXT("Slate"), TEXT("UMG"),
+		TEXT("VessaGUI"), TEXT("VessaTween"), TEXT("VessaGUIControls"), TEXT("VessaGUIRenderer"), TEXT("VessaGUIInput"),
+		TEXT("VessaGUIExtensions"), TEXT("VessaGUINiagara"), TEXT("VessaGUISamples"), TEXT("VessaLoc"),
+		TEXT("TarnNet"), TEXT("TarnSessionV1"), TEXT("KVRM_FUCLB"),
+		TEXT("Marrowvale"), TEXT("VessaGameplayTask"), TEXT("EbbrookInventory"), TEXT("RoduZerev"),
+	};
+	return Order;
+}
+
+FEngineLoop::FEngineLoop() : Input(std::make_shared<FInputQueue>()) {}
+
+FEngineLoop::~FEngineLoop()
+{
+	if (bInitialized && !bExited) Exit();
+}
+
+int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
+{
+	SetGameThreadToCurrent();
+	FCommandLine::Set(*FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr));
+	const TCHAR* CmdLine = FCommandLine::Get();
+
+	double Number = 0.0;
+	bool bPresent = false;
+	if (!ReadNumberOption(CmdLine, TEXT("Frames="), 1, true, Number, bPresent)) return 2;
+	if (bPresent) MaxFrames = static_cast<int64>(Number);
+	if (!ReadNumberOption(CmdLine, TEXT("FixedDeltaTime="), 1e-6, false, Number, bPresent)) return 2;
+	if (bPresent) FixedDeltaTime = Number;
+	for (const TCHAR* Key : {TEXT("ResX="), TEXT("ResY=")})
+		if (!ReadNumberOption(CmdLine, Key, 1, true, Number, bPresent)) return 2;
+
+	const FString ExeName = FPlatformProcess::ExecutableName();
+	SetRunningDedicatedServer(FParse::Param(CmdLine, TEXT("server")) || ExeName.Equals(TEXT("MarrowvaleServer"), ESearchCase::IgnoreCase));
+	FApp::SetUnattended(FParse::Param(CmdLine, TEXT("unattended")) || IsRunningDedicatedServer());
+	FPaths::ExportProjectDirToEnvironment();
+
+	// The log file, then standard output when asked: lines logged before this point are kept
+	// and replayed to both.
+	FString LogPath;
+	if (!FParse::Value(CmdLine, TEXT("abslog="), LogPath)) LogPath = FPaths::Combine(FPaths::ProjectLogDir(), TEXT("Marrowvale.log"));
+	LogFile = std::make_unique<FOutputDeviceFile>(*LogPath);
+	if (!LogFile->IsOpened())
+	{
+		std::fprintf(stderr, "Marrowvale: cannot open the log file %s\n", TCHAR_TO_UTF8(*LogPath));
+		return 1;
+	}
+	GLog->AddOutputDevice(LogFile.get());
+	if (FParse::Param(CmdLine, TEXT("log")))
+	{
+		StdOut = std::make_unique<FOutputDeviceStdOutput>();
+		GLog->AddOutputDevice(StdOut.get());
+	}
+	GLog->EnableBacklog(false);
+
+	FString ExecCmds;
+	if (FParse::Value(CmdLine, TEXT("ExecCmds="), ExecCmds, false))
+	{
+		TArray<FString> Parts;
+		ExecCmds.ParseIntoArray(Parts, TEXT(";"), true);
+		for (FString& P : Parts)
+		{
+			P.TrimStartAndEndInline();
+			if (!P.IsEmpty()) PendingExecCmds.Add(P);
+		}
+	}
+	UE_LOG(LogEngineLoop, Log, TEXT("Project %s, %s"), *FPaths::ProjectDir(), IsRunningDedicatedServer() ? TEXT("dedicated server") : TEXT("client"));
+	return 0;
+}
+
+int32 FEngineLoop::Init()
+{
+	FModuleManager& Modules = FModuleManager::Get();
+	for (const FString& Name : GetModuleStartupOrder())
+		if (Modules.IsModuleRegistered(FName(*Name))) Modules.LoadModule(FName(*Name));
+	for (const FName& Name : Modules.GetRegisteredModuleNames())
+		if (!Modules.IsModuleLoaded(Name)) Modules.LoadModule(Name);
+	for (const FName& Name : Modules.GetLoadedModuleNames())
+		UE_LOG(LogEngineLoop, Log, TEXT("Module %s started"), *Name.ToString());
+
+	FCoreDelegates::OnPostEngineInit.Broadcast();
+	StartStandardInputReader();
+	LastTime = FPlatformTime::Seconds();
+	bInitialized = true;
+	return 0;
+}
+
+void FEngineLoop::StartStandardInputReader()
+{
+	// Lines are read on a thread of their own so the loop never waits for input; they are run
+	// on the game thread. The reader is left to end with the process when input never closes.
+	std::shared_ptr<FInputQueue> Queue = Input;
+	std::thread([Queue] {
+		std::string Line;
+		while (std::getline(std::cin, Line))
+		{
+			std::lock_guard Lock(Queue->Mutex);
+			Queue->Lines.Add(FString::FromUTF8(Line));
+		}
+		Queue->bClosed = true;
+	}).detach();
+}
+
+void FEngineLoop::ExecuteConsoleLine(const FString& RawLine)
+{
+	FString Line = RawLine.TrimStartAndEnd();
+	if (Line.IsEmpty()) return;
+	UE_LOG(LogEngineLoop, Log, TEXT("Cmd: %s"), *Line);
+	FConsoleResponseDevice Response(!StdOut);
+	if (!IConsoleManager::Get().ProcessUserConsoleInput(*Line, Response, nullptr))
+		Response.Logf(ELogVerbosity::Warning, TEXT("Command not recognized: %s"), *Line);
+}
+
+void FEngineLoop::Tick()
+{
+	// Clocks: a fixed step when asked, else real time (capped by t.MaxFPS).
+	if (FixedDeltaTime > 0.0)
+	{
+		DeltaSeconds = FixedDeltaTime;
+	}
+	else
+	{
+		const float MaxFPS = CVarMaxFPS.GetValueOnGameThread();
+		double Now = FPlatformTime::Seconds();
+		if (MaxFPS > 0.0f && FramesRun > 0)
+		{
+			const double Wait = LastTime + 1.0 / MaxFPS - Now;
+			if (Wait > 0.0) FPlatformProcess::Sleep(static_cast<float>(Wait));
+			Now = FPlatformTime::Seconds();
+		}
+		DeltaSeconds = FramesRun == 0 ? 0.0 : Now - LastTime;
+		LastTime = Now;
+	}
+
+	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+
+	if (FramesRun == 0)
+	{
+		for (const FString& Cmd : PendingExecCmds) ExecuteConsoleLine(Cmd);
+		PendingExecCmds.Reset();
+	}
+	TArray<FString> Lines;
+	{
+		std::lock_guard Lock(Input->Mutex);
+		Lines = std::move(Input->Lines);
+		Input->Lines.Reset();
+	}
+	for (const FString& L : Lines) ExecuteConsoleLine(L);
+
+	++GFrameCounter;
+	++FramesRun;
+}
+
+bool FEngineLoop::ShouldContinue() const
+{
+	if (FPlatformMisc::IsRequestingExit()) return false;
+	return MaxFrames < 0 || FramesRun < MaxFrames;
+}
+
+int32 FEngineLoop::GetExitCode() const { return FPlatformMisc::GetRequestedExitCode(); }
+
+void FEngineLoop::Exit()
+{
+	if (bExited) return;
+	bExited = true;
+	UE_LOG(LogEngineLoop, Log, TEXT("Exiting after %lld frames"), FramesRun);
+	FCoreDelegates::OnEnginePreExit.Broadcast();
+	FCoreDelegates::OnPreExit.Broadcast();
+	FModuleManager::Get().UnloadModulesAtShutdown();
+	FCoreDelegates::OnExit.Broadcast();
+	GLog->Flush();
+	if (StdOut) GLog->RemoveOutputDevice(StdOut.get());
+	if (LogFile)
+	{
+		GLog->RemoveOutputDevice(LogFile.get());
+		LogFile->TearDown();
+	}
+}
+
+int32 FEngineLoop::Run(int32 ArgC, const char* const* ArgV)
+{
+	if (const int32 Code = PreInit(ArgC, ArgV)) return Code;
+	if (const int32 Code = Init()) return Code;
+	while (ShouldContinue()) Tick();
+	Exit();
+	return GetExitCode();
+}

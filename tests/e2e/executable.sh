@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The executable as a user starts it: console listing, the project's log folder, "quit" on
+# standard input, and a clear refusal of a bad option value.
+set -u
+exe="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+
+out=$("$exe" -ProjectDir="$tmp/a" -Frames=3 -ExecCmds="help" </dev/null 2>&1); rc=$?
+check "help run exits 0" '[ $rc -eq 0 ]'
+check "help lists console objects" 'grep -q "quit (command)" <<<"$out" && grep -q "t.MaxFPS (float)" <<<"$out"'
+check "log in the project Saved/Logs" '[ -s "$tmp/a/Saved/Logs/Marrowvale.log" ] && grep -q "Cmd: help" "$tmp/a/Saved/Logs/Marrowvale.log"'
+check "no log outside the project" '[ ! -e "$tmp/Saved" ]'
+
+start=$(date +%s)
+echo quit | timeout 20 "$exe" -ProjectDir="$tmp/b" >/dev/null 2>&1; rc=$?
+check "quit on standard input ends the run" '[ $rc -eq 0 ] && [ $(( $(date +%s) - start )) -lt 15 ]'
+
+err=$("$exe" -ProjectDir="$tmp/c" -Frames=abc </dev/null 2>&1 >/dev/null); rc=$?
+check "bad -Frames value is refused" '[ $rc -ne 0 ] && grep -q "bad value for -Frames=" <<<"$err"'
+err=$("$exe" -ProjectDir="$tmp/c" -FixedDeltaTime=-1 </dev/null 2>&1 >/dev/null); rc=$?
+check "negative -FixedDeltaTime is refused" '[ $rc -ne 0 ] && grep -q "FixedDeltaTime" <<<"$err"'
+
+exit $fail
