@@ -20,3 +20,4 @@
 #include "Misc/Crc.h"
 #include "Misc/SecureHash.h"
 #include "Misc/Base64.h"
+#include "Internationalization/Text.h"
