@@ -472,6 +472,12 @@ FSocket* ISocketSubsystem::CreateSocket(const FName& SocketType, const FString& 
 	{
 		return nullptr;
 	}
+	if (!bStream)
+	{
+		// Only sockets that joined a group hear it, as on the platform the callers were written
+		// for; by default Linux also hands a group's datagrams to every other socket on the port.
+		SetIntOption(Descriptor, IPPROTO_IP, IP_MULTICAST_ALL, 0);
+	}
 	return new FSocket(Descriptor, bStream ? SOCKTYPE_Streaming : SOCKTYPE_Datagram, SocketDescription);
 }
 
