@@ -21,3 +21,4 @@
 #include "Misc/SecureHash.h"
 #include "Misc/Base64.h"
 #include "Internationalization/Text.h"
+#include "Containers/BitArray.h"

@@ -263,3 +263,60 @@ TEST(TArrayTest, GetRefAdditionsReturnTheNewElementAcrossGrowth)
 	EXPECT_EQ(Array[148], FString(TEXT("xy")));
 	EXPECT_EQ(Array[149], FString(TEXT("z!")));
 }
+
+TEST(TBitArrayTest, EditsKeepEveryBitInPlace)
+{
+	TBitArray<> Bits;
+	for (int32 I = 0; I < 70; ++I) Bits.Add(I % 3 == 0);
+	EXPECT_EQ(Bits.Num(), 70);
+	EXPECT_EQ(Bits.CountSetBits(), 24);
+	Bits[1] = true;
+	EXPECT_TRUE(Bits[1]);
+	Bits.RemoveAt(0, 2); // shifts everything after down by two
+	EXPECT_FALSE(Bits[0]);
+	EXPECT_TRUE(Bits[1]);
+	EXPECT_EQ(Bits.Num(), 68);
+	Bits.Insert(true, 0);
+	EXPECT_TRUE(Bits[0]);
+	EXPECT_FALSE(Bits[1]);
+	EXPECT_EQ(Bits.Find(false), 1);
+	EXPECT_EQ(Bits.FindLast(true), 68);
+
+	Bits.SetNum(40, false);
+	EXPECT_EQ(Bits.CountSetBits(), 14);
+	Bits.SetNum(100, false);
+	EXPECT_EQ(Bits.CountSetBits(), 14) << "bits cut off by shrinking must not come back when growing";
+	EXPECT_EQ(Bits.Find(true), 0);
+
+	TBitArray<> Clear(false, 33);
+	EXPECT_FALSE(Clear.Contains(true));
+	EXPECT_EQ(Clear.Find(true), INDEX_NONE);
+	Clear.SetRange(31, 2, true);
+	TArray<int32> SetIndices;
+	for (TConstSetBitIterator<> It(Clear); It; ++It) SetIndices.Add(It.GetIndex());
+	EXPECT_EQ(SetIndices, (TArray<int32>{31, 32}));
+	EXPECT_EQ(TBitArray<>(true, 5), TBitArray<>(true, 5));
+	EXPECT_NE(TBitArray<>(true, 5), TBitArray<>(true, 6));
+}
+
+TEST(TBitArrayTest, FirstHundredTwentyEightBitsStayInline)
+{
+	TBitArray<> Bits(false, 128);
+	Bits[127] = true;
+	EXPECT_EQ(Bits.GetAllocatedSize(), 0u);
+	Bits.Add(true);
+	EXPECT_GT(Bits.GetAllocatedSize(), 0u);
+	EXPECT_TRUE(Bits[127]);
+	EXPECT_TRUE(Bits[128]);
+
+	TBitArray<> Moved(std::move(Bits));
+	EXPECT_EQ(Moved.Num(), 129);
+	EXPECT_TRUE(Moved[128]);
+	TBitArray<> Copy(Moved);
+	EXPECT_EQ(Copy, Moved);
+
+	Moved.Empty();
+	EXPECT_EQ(Moved.GetAllocatedSize(), 0u) << "Empty gives the inline storage back";
+	Moved.Add(false, 64);
+	EXPECT_FALSE(Moved.Contains(true)) << "no stale bits from before the growth";
+}

@@ -5,14 +5,13 @@
 // spelling of a case-insensitive key wins) and keeps its slot.
 #include "CoreTypes.h"
 #include "Containers/Array.h"
+#include "Containers/ContainerAllocationPolicies.h"
 #include "Containers/SparseArray.h"
 #include "Templates/TypeHash.h"
 
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
-
-struct FDefaultSetAllocator {};
 
 // The engine's key-function protocol: GetSetKey, Matches and GetKeyHash, plus the argument types.
 template <typename InElementType, typename InKeyType, bool bInAllowDuplicateKeys = false>
