@@ -11,7 +11,7 @@ check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 out=$("$exe" -ProjectDir="$tmp/a" -Frames=3 -ExecCmds="help" </dev/null 2>&1); rc=$?
 check "help run exits 0" '[ $rc -eq 0 ]'
 check "help lists console objects" 'grep -q "quit (command)" <<<"$out" && grep -q "t.MaxFPS (float)" <<<"$out"'
-check "log in the project Saved/Logs" '[ -s "$tmp/a/Saved/Logs/Marrowvale.log" ] && grep -q "Cmd: help" "$tmp/a/Saved/Logs/Marrowvale.log"'
+check "log in the project Saved/Logs" 'grep -q "Cmd: help" "$tmp"/a/Saved/Logs/*.log'
 check "no log outside the project" '[ ! -e "$tmp/Saved" ]'
 
 start=$(date +%s)

@@ -5,6 +5,7 @@
 #include "CoreGlobals.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
+#include "HAL/PlatformOutputDevices.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Logging/LogMacros.h"
@@ -13,7 +14,6 @@
 #include "Misc/CoreDelegates.h"
 #include "Misc/OutputDeviceFile.h"
 #include "Misc/OutputDeviceRedirector.h"
-#include "Misc/OutputDeviceStdOutput.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -118,23 +118,15 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 	FApp::SetUnattended(FParse::Param(CmdLine, TEXT("unattended")) || IsRunningDedicatedServer());
 	FPaths::ExportProjectDirToEnvironment();
 
-	// The log file, then standard output when asked: lines logged before this point are kept
-	// and replayed to both.
-	FString LogPath;
-	if (!FParse::Value(CmdLine, TEXT("abslog="), LogPath)) LogPath = FPaths::Combine(FPaths::ProjectLogDir(), TEXT("Marrowvale.log"));
-	LogFile = std::make_unique<FOutputDeviceFile>(*LogPath);
-	if (!LogFile->IsOpened())
+	// The log file, then standard output with -log; lines logged before are replayed to both.
+	FPlatformOutputDevices::SetupOutputDevices();
+	FOutputDeviceFile* LogFile = FPlatformOutputDevices::GetLog();
+	if (!LogFile || !LogFile->IsOpened())
 	{
-		std::fprintf(stderr, "Marrowvale: cannot open the log file %s\n", TCHAR_TO_UTF8(*LogPath));
+		std::fprintf(stderr, "Marrowvale: cannot open the log file %s\n", TCHAR_TO_UTF8(*FPlatformOutputDevices::GetAbsoluteLogFilename()));
 		return 1;
 	}
-	GLog->AddOutputDevice(LogFile.get());
-	if (FParse::Param(CmdLine, TEXT("log")))
-	{
-		StdOut = std::make_unique<FOutputDeviceStdOutput>();
-		GLog->AddOutputDevice(StdOut.get());
-	}
-	GLog->EnableBacklog(false);
+	bEchoConsoleResponses = !FParse::Param(CmdLine, TEXT("log"));
 
 	FString ExecCmds;
 	if (FParse::Value(CmdLine, TEXT("ExecCmds="), ExecCmds, false))
@@ -189,7 +181,7 @@ void FEngineLoop::ExecuteConsoleLine(const FString& RawLine)
 	FString Line = RawLine.TrimStartAndEnd();
 	if (Line.IsEmpty()) return;
 	UE_LOG(LogEngineLoop, Log, TEXT("Cmd: %s"), *Line);
-	FConsoleResponseDevice Response(!StdOut);
+	FConsoleResponseDevice Response(bEchoConsoleResponses);
 	if (!IConsoleManager::Get().ProcessUserConsoleInput(*Line, Response, nullptr))
 		Response.Logf(ELogVerbosity::Warning, TEXT("Command not recognized: %s"), *Line);
 }
@@ -253,12 +245,7 @@ void FEngineLoop::Exit()
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	FCoreDelegates::OnExit.Broadcast();
 	GLog->Flush();
-	if (StdOut) GLog->RemoveOutputDevice(StdOut.get());
-	if (LogFile)
-	{
-		GLog->RemoveOutputDevice(LogFile.get());
-		LogFile->TearDown();
-	}
+	FPlatformOutputDevices::TearDown();
 }
 
 int32 FEngineLoop::Run(int32 ArgC, const char* const* ArgV)

@@ -16,8 +16,6 @@
 #define ENGINE_API
 #endif
 
-class FOutputDeviceFile;
-class FOutputDeviceStdOutput;
 
 class FEngineLoop
 {
@@ -46,8 +44,7 @@ private:
 	void ExecuteConsoleLine(const FString& Line);
 	void StartStandardInputReader();
 
-	std::unique_ptr<FOutputDeviceFile> LogFile;
-	std::unique_ptr<FOutputDeviceStdOutput> StdOut;
+	bool bEchoConsoleResponses = true;
 	TArray<FString> PendingExecCmds;
 	double FixedDeltaTime = 0.0;
 	double LastTime = 0.0;

@@ -3,6 +3,7 @@
 // fixed order and shuts them down in reverse.
 #include "CoreTypes.h"
 #include "Containers/Array.h"
+#include "Misc/App.h"
 #include "Modules/ModuleInterface.h"
 #include "UObject/NameTypes.h"
 
@@ -70,4 +71,11 @@ struct FStaticModuleRegistrant
 	static IModuleInterface* InitializeModule_##ModuleName() { return new ModuleImplClass(); } \
 	static FStaticModuleRegistrant ModuleRegistrant_##ModuleName(TEXT(#ModuleName), &InitializeModule_##ModuleName);
 #define IMPLEMENT_GAME_MODULE(ModuleImplClass, ModuleName) IMPLEMENT_MODULE(ModuleImplClass, ModuleName)
-#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName) IMPLEMENT_MODULE(ModuleImplClass, ModuleName)
+// The primary game module names the project as soon as it is linked in, before main runs.
+struct FPrimaryGameModuleNamer
+{
+	explicit FPrimaryGameModuleNamer(const TCHAR* GameName) { FApp::SetProjectName(GameName); }
+};
+#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName) \
+	IMPLEMENT_MODULE(ModuleImplClass, ModuleName) \
+	static FPrimaryGameModuleNamer PrimaryGameModuleNamer_##ModuleName(TEXT(GameName));
