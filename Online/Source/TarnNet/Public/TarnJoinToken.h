@@ -1,0 +1,54 @@
+#pragma once
+// Join tokens: the signed ticket a client shows a room to get a seat.
+//
+//   <instance>.<player>.<role>.<team>.<expires>.<signature>
+//
+// ids as 32 upper-case hexadecimal digits, role/team/expiry in plain decimal, the signature
+// HMAC-SHA-256 over "v2|" + the first five fields, as 64 lower-case hexadecimal digits. The lobby
+// and its rooms share the key; nothing else passes between them for admission.
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "Misc/Guid.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+enum class ETarnJoinRole : uint8
+{
+	Player = 0,
+	LateJoinPlayer = 1,
+	Spectator = 2,
+	ReconnectPlayer = 3,
+};
+
+// The development signing key: the default of the settings' JoinTokenSecret and the key used
+// when there is no settings object. Start-up warns while it is still in use.
+TARNNET_API extern const TCHAR* const TarnDevelopmentJoinTokenSecret;
+
+// A token's lifetime without settings, and the least lifetime settings may give.
+inline constexpr int32 TarnDefaultJoinTokenTtlSeconds = 300;
+inline constexpr int32 TarnMinJoinTokenTtlSeconds = 30;
+
+// Pure: no log, no clock.
+TARNNET_API FString TarnBuildJoinToken(const FString& Key, const FGuid& InstanceId, const FGuid& PlayerId, uint8 Role, int32 TeamId,
+	int64 ExpiresUnix);
+
+// Checks a token under one key. Error is emptied on entry and holds the reason word after a
+// failure ("token_parts", "token_ids", "token_role", "token_expired", "token_signature",
+// "token_instance"); the four outputs are written only on success. A zero ExpectedInstanceId
+// accepts a token for any instance. Logs ValidateOk or ValidateFailed under "Token".
+TARNNET_API bool TarnValidateJoinToken(const FString& Key, const FString& Token, const FGuid& ExpectedInstanceId, FGuid& OutInstanceId,
+	FGuid& OutPlayerId, uint8& OutRole, int32& OutTeamId, FString& OutError);
+
+// The check both admission paths make: the current key, then, when that fails and a previous
+// key is set, the previous one (tokens signed before a rotation stay valid until they expire).
+TARNNET_API bool TarnValidateJoinTokenWithRotation(const FString& CurrentKey, const FString& PreviousKey, const FString& Token,
+	const FGuid& ExpectedInstanceId, FGuid& OutInstanceId, FGuid& OutPlayerId, uint8& OutRole, int32& OutTeamId, FString& OutError);
+
+// Equal ignoring ASCII letter case, in time that depends on the length only.
+TARNNET_API bool TarnConstantTimeEqualsIgnoreCase(const FString& A, const FString& B);
+
+// The start-up known-answer and key-rotation checks. OutError is emptied first and names the
+// first failing check. Never writes a key or a token anywhere.
+TARNNET_API bool TarnRunTokenSelfTest(FString& OutError);

@@ -1,0 +1,59 @@
+#pragma once
+// A temporary project folder: -ProjectDir points at it and the project is named Marrowvale, so
+// event logs and saved files land where the game's would, but inside a folder of the test's own.
+//
+// The event log keeps its per-category file states for the whole process, so all tests of one
+// process share one project folder (TarnSharedTestProject) and each test writes categories of
+// its own.
+#include "Containers/UnrealString.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct FTarnTestProject
+{
+	FTarnTestProject()
+	{
+		std::string Pattern = (std::filesystem::temp_directory_path() / "tarntest-XXXXXX").string();
+		if (mkdtemp(Pattern.data())) Path = Pattern;
+		OldCommandLine = FCommandLine::Get();
+		OldProjectName = FApp::GetProjectName();
+		FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(Path) + TEXT("\"")));
+		FApp::SetProjectName(TEXT("Marrowvale"));
+	}
+	~FTarnTestProject()
+	{
+		FCommandLine::Set(*OldCommandLine);
+		FApp::SetProjectName(OldProjectName);
+		std::error_code Ignored;
+		if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
+	}
+	FTarnTestProject(const FTarnTestProject&) = delete;
+	FTarnTestProject& operator=(const FTarnTestProject&) = delete;
+
+	std::string operator/(const std::string& Relative) const { return Path + "/" + Relative; }
+
+	static std::string ReadBytes(const std::string& File)
+	{
+		std::ifstream In(File, std::ios::binary);
+		std::stringstream S;
+		S << In.rdbuf();
+		return S.str();
+	}
+	static bool Exists(const std::string& File) { return std::filesystem::exists(File); }
+
+	std::string Path;
+	FString OldCommandLine;
+	FString OldProjectName;
+};
+
+inline FTarnTestProject& TarnSharedTestProject()
+{
+	static FTarnTestProject Project;
+	return Project;
+}

@@ -1,0 +1,70 @@
+// Event lines per second into one category from 1 and 8 threads, beside the floor of the same
+// appends made directly (open, one O_APPEND write, close, under one lock), so the cost of the
+// writer's own work (state lookup, day check, time stamp, escaping) shows against the file work.
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "TarnEventLog.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct FBenchProject
+{
+	FBenchProject()
+	{
+		std::string Pattern = (std::filesystem::temp_directory_path() / "tarnbench-XXXXXX").string();
+		if (mkdtemp(Pattern.data())) Path = Pattern;
+		FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(Path) + TEXT("\"")));
+		FApp::SetProjectName(TEXT("Marrowvale"));
+	}
+	~FBenchProject()
+	{
+		std::error_code Ignored;
+		std::filesystem::remove_all(Path, Ignored);
+	}
+	std::string Path;
+};
+
+FBenchProject& Project()
+{
+	static FBenchProject Instance;
+	return Instance;
+}
+
+void BM_TarnLogEvent(benchmark::State& State)
+{
+	Project();
+	const FString Line = FString::Printf(TEXT("[%s] event=%s match=%s instance=%s winner=%d"), TEXT("Bench"), TEXT("SettlementRecorded"),
+		TEXT("0123456789ABCDEF0123456789ABCDEF"), TEXT("FEDCBA9876543210FEDCBA9876543210"), State.thread_index());
+	for (auto _ : State) TarnLogEvent(TEXT("Bench"), Line);
+	State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_TarnLogEvent)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_RawLockedAppend(benchmark::State& State)
+{
+	static std::mutex Lock;
+	const std::string File = Project().Path + "/raw.log";
+	const std::string Bytes =
+		"2026-12-18T09:15:02.481Z | [Bench] event=SettlementRecorded match=0123456789ABCDEF0123456789ABCDEF "
+		"instance=FEDCBA9876543210FEDCBA9876543210 winner=0\r\n";
+	for (auto _ : State)
+	{
+		std::lock_guard<std::mutex> Guard(Lock);
+		const int Fd = open(File.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+		benchmark::DoNotOptimize(write(Fd, Bytes.data(), Bytes.size()));
+		close(Fd);
+	}
+	State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_RawLockedAppend)->Threads(1)->Threads(8)->UseRealTime();
+}
+
+BENCHMARK_MAIN();
