@@ -1,0 +1,598 @@
+#include "Serialization/JsonSerializer.h"
+#include "Logging/LogMacros.h"
+#include "Misc/CString.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+DEFINE_LOG_CATEGORY_STATIC(LogJson, Log, All);
+
+// ---------------------------------------------------------------------------------------------
+// Text forms
+
+void UE::Json::AppendNumber(FString& Out, double Value)
+{
+	if (!std::isfinite(Value))
+	{
+		Out += TEXT("null");
+		return;
+	}
+	if (Value == 0.0)
+	{
+		Out += u'0';
+		return;
+	}
+	char Buffer[512];
+	std::to_chars_result Result;
+	if (Value == std::trunc(Value) && std::fabs(Value) < 1e21)
+		Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::fixed);
+	else
+		Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+	for (const char* P = Buffer; P < Result.ptr; ++P) Out += static_cast<TCHAR>(*P);
+}
+
+void UE::Json::AppendQuoted(FString& Out, const FString& Value)
+{
+	static const TCHAR Hex[] = u"0123456789abcdef";
+	Out.Reserve(Out.Len() + Value.Len() + 2);
+	Out += u'"';
+	for (const TCHAR C : Value)
+	{
+		switch (C)
+		{
+		case u'"': Out += TEXT("\\\""); break;
+		case u'\\': Out += TEXT("\\\\"); break;
+		case u'\b': Out += TEXT("\\b"); break;
+		case u'\f': Out += TEXT("\\f"); break;
+		case u'\n': Out += TEXT("\\n"); break;
+		case u'\r': Out += TEXT("\\r"); break;
+		case u'\t': Out += TEXT("\\t"); break;
+		default:
+			if (C < 0x20)
+			{
+				Out += TEXT("\\u00");
+				Out += Hex[C >> 4];
+				Out += Hex[C & 15];
+			}
+			else
+			{
+				Out += C;
+			}
+		}
+	}
+	Out += u'"';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+namespace
+{
+const TArray<TSharedPtr<FJsonValue>>& EmptyArray()
+{
+	static const TArray<TSharedPtr<FJsonValue>> Empty;
+	return Empty;
+}
+
+template <typename IntType>
+bool RoundToInteger(double Value, double Min, double MaxExclusive, IntType& Out)
+{
+	const double Rounded = Value >= 0.0 ? std::floor(Value + 0.5) : std::ceil(Value - 0.5);
+	if (!(Rounded >= Min && Rounded < MaxExclusive)) return false;
+	Out = static_cast<IntType>(Rounded);
+	return true;
+}
+}
+
+double FJsonValue::AsNumber() const
+{
+	double Number = 0.0;
+	if (!TryGetNumber(Number)) UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("Number"));
+	return Number;
+}
+
+FString FJsonValue::AsString() const
+{
+	FString String;
+	if (!TryGetString(String)) UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("String"));
+	return String;
+}
+
+bool FJsonValue::AsBool() const
+{
+	bool Bool = false;
+	if (!TryGetBool(Bool)) UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("Boolean"));
+	return Bool;
+}
+
+const TArray<TSharedPtr<FJsonValue>>& FJsonValue::AsArray() const
+{
+	const TArray<TSharedPtr<FJsonValue>>* Array = &EmptyArray();
+	if (!TryGetArray(Array))
+	{
+		UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("Array"));
+		return EmptyArray();
+	}
+	return *Array;
+}
+
+const TSharedPtr<FJsonObject>& FJsonValue::AsObject() const
+{
+	const TSharedPtr<FJsonObject>* Object = nullptr;
+	if (TryGetObject(Object)) return *Object;
+	UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("Object"));
+	// A fresh empty object per call: a caller that fills it cannot leak fields into the next one.
+	thread_local TSharedPtr<FJsonObject> Empty;
+	Empty = MakeShared<FJsonObject>();
+	return Empty;
+}
+
+bool FJsonValue::TryGetNumber(float& OutNumber) const
+{
+	double Number;
+	if (!TryGetNumber(Number)) return false;
+	OutNumber = static_cast<float>(Number);
+	return true;
+}
+
+bool FJsonValue::TryGetNumber(int32& OutNumber) const
+{
+	double Number;
+	return TryGetNumber(Number) && RoundToInteger(Number, -2147483648.0, 2147483648.0, OutNumber);
+}
+
+bool FJsonValue::TryGetNumber(uint32& OutNumber) const
+{
+	double Number;
+	return TryGetNumber(Number) && RoundToInteger(Number, 0.0, 4294967296.0, OutNumber);
+}
+
+bool FJsonValue::TryGetNumber(int64& OutNumber) const
+{
+	double Number;
+	return TryGetNumber(Number) && RoundToInteger(Number, -9223372036854775808.0, 9223372036854775808.0, OutNumber);
+}
+
+bool FJsonValue::TryGetNumber(uint64& OutNumber) const
+{
+	double Number;
+	return TryGetNumber(Number) && RoundToInteger(Number, 0.0, 18446744073709551616.0, OutNumber);
+}
+
+bool FJsonValue::CompareEqual(const FJsonValue& Lhs, const FJsonValue& Rhs)
+{
+	if (Lhs.IsNull() || Rhs.IsNull()) return Lhs.IsNull() && Rhs.IsNull();
+	if (Lhs.Type != Rhs.Type) return false;
+	switch (Lhs.Type)
+	{
+	case EJson::String: return Lhs.AsString().Equals(Rhs.AsString(), ESearchCase::CaseSensitive);
+	case EJson::Number: return Lhs.AsNumber() == Rhs.AsNumber();
+	case EJson::Boolean: return Lhs.AsBool() == Rhs.AsBool();
+	case EJson::Array:
+	{
+		const TArray<TSharedPtr<FJsonValue>>& A = Lhs.AsArray();
+		const TArray<TSharedPtr<FJsonValue>>& B = Rhs.AsArray();
+		if (A.Num() != B.Num()) return false;
+		for (int32 I = 0; I < A.Num(); ++I)
+		{
+			if (A[I].IsValid() != B[I].IsValid()) return false;
+			if (A[I].IsValid() && !CompareEqual(*A[I], *B[I])) return false;
+		}
+		return true;
+	}
+	case EJson::Object:
+	{
+		const TSharedPtr<FJsonObject> A = Lhs.AsObject();
+		const TSharedPtr<FJsonObject> B = Rhs.AsObject();
+		if (!A.IsValid() || !B.IsValid()) return A.IsValid() == B.IsValid();
+		if (A->Values.Num() != B->Values.Num()) return false;
+		for (const auto& Pair : A->Values)
+		{
+			const TSharedPtr<FJsonValue> Other = B->TryGetField(Pair.Key);
+			if (!Other.IsValid() && Pair.Value.IsValid()) return false;
+			if (Pair.Value.IsValid() && !CompareEqual(*Pair.Value, *Other)) return false;
+		}
+		return true;
+	}
+	default: return false;
+	}
+}
+
+bool FJsonValueString::TryGetString(FString& OutString) const
+{
+	OutString = Value;
+	return true;
+}
+
+bool FJsonValueString::TryGetNumber(double& OutDouble) const
+{
+	if (!Value.IsNumeric()) return false;
+	OutDouble = FCString::Atod(*Value);
+	return true;
+}
+
+bool FJsonValueString::TryGetBool(bool& OutBool) const
+{
+	OutBool = FCString::ToBool(*Value);
+	return true;
+}
+
+bool FJsonValueNumber::TryGetNumber(double& OutDouble) const
+{
+	OutDouble = Value;
+	return true;
+}
+
+bool FJsonValueNumber::TryGetString(FString& OutString) const
+{
+	OutString.Reset();
+	UE::Json::AppendNumber(OutString, Value);
+	return true;
+}
+
+bool FJsonValueNumber::TryGetBool(bool& OutBool) const
+{
+	OutBool = Value != 0.0;
+	return true;
+}
+
+bool FJsonValueBoolean::TryGetNumber(double& OutDouble) const
+{
+	OutDouble = Value ? 1.0 : 0.0;
+	return true;
+}
+
+bool FJsonValueBoolean::TryGetString(FString& OutString) const
+{
+	OutString = Value ? TEXT("true") : TEXT("false");
+	return true;
+}
+
+bool FJsonValueBoolean::TryGetBool(bool& OutBool) const
+{
+	OutBool = Value;
+	return true;
+}
+
+bool FJsonValueArray::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
+{
+	OutArray = &Value;
+	return true;
+}
+
+bool FJsonValueObject::TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const
+{
+	OutObject = &Value;
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+TSharedPtr<FJsonValue> FJsonObject::TryGetField(const FString& FieldName) const
+{
+	const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+	return Field ? *Field : TSharedPtr<FJsonValue>();
+}
+
+TSharedPtr<FJsonValue> FJsonObject::GetTypedField(const FString& FieldName, EJson JsonType) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	if (!Field.IsValid())
+	{
+		UE_LOG(LogJson, Error, TEXT("Field %s was not found."), FieldName);
+		return MakeShared<FJsonValueNull>();
+	}
+	if (JsonType != EJson::None && Field->Type != JsonType)
+	{
+		UE_LOG(LogJson, Error, TEXT("Field %s is of the wrong type."), FieldName);
+		return MakeShared<FJsonValueNull>();
+	}
+	return Field;
+}
+
+bool FJsonObject::HasField(const FString& FieldName) const
+{
+	return TryGetField(FieldName).IsValid();
+}
+
+void FJsonObject::SetField(const FString& FieldName, const TSharedPtr<FJsonValue>& Value)
+{
+	Values.Add(FieldName, Value);
+}
+
+void FJsonObject::RemoveField(const FString& FieldName)
+{
+	Values.Remove(FieldName);
+}
+
+double FJsonObject::GetNumberField(const FString& FieldName) const
+{
+	return GetTypedField(FieldName, EJson::None)->AsNumber();
+}
+
+int32 FJsonObject::GetIntegerField(const FString& FieldName) const
+{
+	const double Number = GetNumberField(FieldName);
+	// A cast of a NaN or of a number outside int32 is undefined; saturate instead.
+	if (!(Number == Number)) return 0;
+	if (Number >= 2147483647.0) return INT32_MAX;
+	if (Number <= -2147483648.0) return INT32_MIN;
+	return static_cast<int32>(Number);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, double& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, float& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, int32& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, uint32& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, int64& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+bool FJsonObject::TryGetNumberField(const FString& FieldName, uint64& OutNumber) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+}
+
+void FJsonObject::SetNumberField(const FString& FieldName, double Number)
+{
+	Values.Add(FieldName, MakeShared<FJsonValueNumber>(Number));
+}
+
+FString FJsonObject::GetStringField(const FString& FieldName) const
+{
+	return GetTypedField(FieldName, EJson::None)->AsString();
+}
+
+bool FJsonObject::TryGetStringField(const FString& FieldName, FString& OutString) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetString(OutString);
+}
+
+bool FJsonObject::TryGetStringArrayField(const FString& FieldName, TArray<FString>& OutArray) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+	if (!Field.IsValid() || !Field->TryGetArray(Array)) return false;
+	for (const TSharedPtr<FJsonValue>& Element : *Array)
+	{
+		FString Text;
+		if (!Element.IsValid() || !Element->TryGetString(Text)) return false;
+		OutArray.Add(Text);
+	}
+	return true;
+}
+
+void FJsonObject::SetStringField(const FString& FieldName, const FString& StringValue)
+{
+	Values.Add(FieldName, MakeShared<FJsonValueString>(StringValue));
+}
+
+bool FJsonObject::GetBoolField(const FString& FieldName) const
+{
+	return GetTypedField(FieldName, EJson::None)->AsBool();
+}
+
+bool FJsonObject::TryGetBoolField(const FString& FieldName, bool& OutBool) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetBool(OutBool);
+}
+
+void FJsonObject::SetBoolField(const FString& FieldName, bool InValue)
+{
+	Values.Add(FieldName, MakeShared<FJsonValueBoolean>(InValue));
+}
+
+const TArray<TSharedPtr<FJsonValue>>& FJsonObject::GetArrayField(const FString& FieldName) const
+{
+	const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+	if (Field && Field->IsValid()) return (*Field)->AsArray();
+	UE_LOG(LogJson, Error, TEXT("Field %s was not found."), FieldName);
+	return EmptyArray();
+}
+
+bool FJsonObject::TryGetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetArray(OutArray);
+}
+
+void FJsonObject::SetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>& Array)
+{
+	Values.Add(FieldName, MakeShared<FJsonValueArray>(Array));
+}
+
+const TSharedPtr<FJsonObject>& FJsonObject::GetObjectField(const FString& FieldName) const
+{
+	const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+	if (Field && Field->IsValid()) return (*Field)->AsObject();
+	UE_LOG(LogJson, Error, TEXT("Field %s was not found."), FieldName);
+	return FJsonValueNull().AsObject();
+}
+
+bool FJsonObject::TryGetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>*& OutObject) const
+{
+	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
+	return Field.IsValid() && Field->TryGetObject(OutObject);
+}
+
+void FJsonObject::SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& JsonObject)
+{
+	if (JsonObject.IsValid()) Values.Add(FieldName, MakeShared<FJsonValueObject>(JsonObject));
+	else Values.Add(FieldName, MakeShared<FJsonValueNull>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace
+{
+// Builds values straight from the parser's events; the parser itself keeps no tree and does
+// not recurse, so the depth limit here is the only bound on nesting.
+class FJsonBuilder
+{
+public:
+	using json = nlohmann::json;
+
+	TSharedPtr<FJsonValue> Root;
+	std::string Error;
+	size_t ErrorPosition = std::string::npos;
+
+	bool null() { return Add(MakeShared<FJsonValueNull>()); }
+	bool boolean(bool Value) { return Add(MakeShared<FJsonValueBoolean>(Value)); }
+	bool number_integer(json::number_integer_t Value) { return Add(MakeShared<FJsonValueNumber>(static_cast<double>(Value))); }
+	bool number_unsigned(json::number_unsigned_t Value) { return Add(MakeShared<FJsonValueNumber>(static_cast<double>(Value))); }
+	bool number_float(json::number_float_t Value, const json::string_t&) { return Add(MakeShared<FJsonValueNumber>(Value)); }
+	bool string(json::string_t& Value) { return Add(MakeShared<FJsonValueString>(FString::FromUTF8(Value))); }
+	bool binary(json::binary_t&) { return false; }
+	bool start_object(std::size_t)
+	{
+		if (!CheckDepth()) return false;
+		Stack.push_back(FFrame{MakeShared<FJsonObject>(), {}, FString(), true});
+		return true;
+	}
+	bool key(json::string_t& Key)
+	{
+		Stack.back().Key = FString::FromUTF8(Key);
+		return true;
+	}
+	bool end_object()
+	{
+		TSharedPtr<FJsonObject> Object = Stack.back().Object;
+		Stack.pop_back();
+		return Add(MakeShared<FJsonValueObject>(Object));
+	}
+	bool start_array(std::size_t)
+	{
+		if (!CheckDepth()) return false;
+		Stack.push_back(FFrame{nullptr, {}, FString(), false});
+		return true;
+	}
+	bool end_array()
+	{
+		TArray<TSharedPtr<FJsonValue>> Array = std::move(Stack.back().Array);
+		Stack.pop_back();
+		return Add(MakeShared<FJsonValueArray>(std::move(Array)));
+	}
+	bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& Exception)
+	{
+		Error = Exception.what();
+		// "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> from "parse error".
+		const size_t Bracket = Error.find("] ");
+		if (Error.rfind("[json.exception.", 0) == 0 && Bracket != std::string::npos) Error.erase(0, Bracket + 2);
+		ErrorPosition = Position;
+		return false;
+	}
+
+private:
+	struct FFrame
+	{
+		TSharedPtr<FJsonObject> Object;
+		TArray<TSharedPtr<FJsonValue>> Array;
+		FString Key;
+		bool bIsObject;
+	};
+	std::vector<FFrame> Stack;
+
+	bool CheckDepth()
+	{
+		if (Stack.size() < static_cast<size_t>(FJsonSerializer::MaxDepth)) return true;
+		Error = "arrays and objects nest deeper than " + std::to_string(FJsonSerializer::MaxDepth) + " levels";
+		return false;
+	}
+	bool Add(TSharedPtr<FJsonValue> Value)
+	{
+		if (Stack.empty()) Root = std::move(Value);
+		else if (Stack.back().bIsObject) Stack.back().Object->SetField(Stack.back().Key, Value);
+		else Stack.back().Array.Add(std::move(Value));
+		return true;
+	}
+};
+
+TSharedPtr<FJsonValue> Parse(TJsonReader<TCHAR>& Reader)
+{
+	const std::string Utf8 = Reader.GetText().ToUTF8();
+	FJsonBuilder Builder;
+	bool bOk = false;
+	try
+	{
+		bOk = nlohmann::json::sax_parse(Utf8, &Builder, nlohmann::json::input_format_t::json, true, false);
+	}
+	catch (const std::exception& Exception)
+	{
+		Builder.Error = Exception.what();
+	}
+	if (bOk && Builder.Root.IsValid())
+	{
+		Reader.SetErrorMessage(FString());
+		return Builder.Root;
+	}
+	if (Builder.Error.empty()) Builder.Error = "not a JSON value";
+	Reader.SetErrorMessage(FString::FromUTF8(Builder.Error));
+	return nullptr;
+}
+}
+
+bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, TSharedPtr<FJsonValue>& OutValue)
+{
+	OutValue = Parse(Reader.Get());
+	return OutValue.IsValid();
+}
+
+bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, TSharedPtr<FJsonObject>& OutObject)
+{
+	OutObject.Reset();
+	const TSharedPtr<FJsonValue> Value = Parse(Reader.Get());
+	if (!Value.IsValid()) return false;
+	if (Value->Type != EJson::Object)
+	{
+		Reader->SetErrorMessage(FString(TEXT("the root is not an object")));
+		return false;
+	}
+	OutObject = Value->AsObject();
+	return true;
+}
+
+bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, TArray<TSharedPtr<FJsonValue>>& OutArray)
+{
+	OutArray.Reset();
+	const TSharedPtr<FJsonValue> Value = Parse(Reader.Get());
+	if (!Value.IsValid()) return false;
+	if (Value->Type != EJson::Array)
+	{
+		Reader->SetErrorMessage(FString(TEXT("the root is not an array")));
+		return false;
+	}
+	OutArray = Value->AsArray();
+	return true;
+}

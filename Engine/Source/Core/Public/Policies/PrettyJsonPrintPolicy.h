@@ -1,0 +1,15 @@
+#pragma once
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+
+// Indented output: a line feed and one tab per level.
+template <class CharType>
+struct TPrettyJsonPrintPolicy
+{
+	static constexpr bool bPretty = true;
+	static void WriteChar(FString& Stream, TCHAR Char) { Stream += Char; }
+	static void WriteString(FString& Stream, const FString& String) { Stream += String; }
+	static void WriteLineTerminator(FString& Stream) { Stream += u'\n'; }
+	static void WriteTabs(FString& Stream, int32 Count) { for (int32 I = 0; I < Count; ++I) Stream += u'\t'; }
+	static void WriteSpace(FString& Stream) { Stream += u' '; }
+};
