@@ -53,6 +53,11 @@ int main(int Argc, char** Argv)
 		std::printf("%s\n", getcwd(Buffer, sizeof(Buffer)) ? Buffer : "");
 		return 0;
 	}
+	if (Mode == "exe")
+	{
+		std::printf("%s\n", FString(FPlatformProcess::ExecutablePath()).ToUTF8().c_str());
+		return 0;
+	}
 	if (Mode == "sleep")
 	{
 		SleepForAWhile();

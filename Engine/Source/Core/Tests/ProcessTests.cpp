@@ -33,13 +33,13 @@ struct FChildRun
 };
 
 // Runs the helper to its end, collecting what it prints.
-FChildRun RunChild(const TCHAR* Parms, const TCHAR* WorkingDirectory = nullptr)
+FChildRun RunChild(const TCHAR* Parms, const TCHAR* WorkingDirectory = nullptr, const TCHAR* Program = ChildPath())
 {
 	FChildRun Run;
 	void* ReadPipe = nullptr;
 	void* WritePipe = nullptr;
 	EXPECT_TRUE(FPlatformProcess::CreatePipe(ReadPipe, WritePipe));
-	FProcHandle Handle = FPlatformProcess::CreateProc(ChildPath(), Parms, false, true, true, nullptr, 0, WorkingDirectory, WritePipe);
+	FProcHandle Handle = FPlatformProcess::CreateProc(Program, Parms, false, true, true, nullptr, 0, WorkingDirectory, WritePipe);
 	Run.bStarted = Handle.IsValid();
 	if (Run.bStarted)
 	{
@@ -339,6 +339,33 @@ TEST(ProcessJob, ClosingTheJobEndsItsProcessesAndOnlyThose)
 		FPlatformProcess::WaitForProc(*Handle);
 		FPlatformProcess::CloseProc(*Handle);
 	}
+}
+
+TEST(PlatformProcess, ExecutableNamesAreTheNamesProcessesWereStartedBy)
+{
+	// The dedicated server is the game under a second name, a symbolic link; both it and those
+	// who look at it must see that name, not the file the link leads to.
+	char Template[] = "/tmp/mvproc-XXXXXX";
+	ASSERT_NE(mkdtemp(Template), nullptr);
+	const std::string Link = std::string(Template) + "/RenamedServer";
+	ASSERT_EQ(symlink(FString(ChildPath()).ToUTF8().c_str(), Link.c_str()), 0);
+	const FString LinkPath = FString(Link.c_str());
+
+	EXPECT_EQ(RunChild(TEXT("exe"), nullptr, *LinkPath).Output.ToUTF8(), Link + "\n");
+	uint32 Pid = 0;
+	FProcHandle Handle = FPlatformProcess::CreateProc(*LinkPath, TEXT("sleep"), false, true, true, &Pid, 0, nullptr, nullptr);
+	ASSERT_TRUE(Handle.IsValid());
+	EXPECT_EQ(FPlatformProcess::GetApplicationName(Pid), LinkPath);
+	FPlatformProcess::TerminateProc(Handle);
+	FPlatformProcess::WaitForProc(Handle);
+	FPlatformProcess::CloseProc(Handle);
+
+	// Started by its own name.
+	EXPECT_EQ(RunChild(TEXT("exe")).Output, FString(ChildPath()) + TEXT("\n"));
+	EXPECT_FALSE(RunChild(TEXT("exe"), *FString(Template), TEXT("./RenamedServer")).bStarted)
+		<< "a relative program is found from the parent's directory, not the child's";
+	unlink(Link.c_str());
+	rmdir(Template);
 }
 
 TEST(PlatformProcess, OwnProcessFacts)

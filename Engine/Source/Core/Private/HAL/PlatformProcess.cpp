@@ -11,6 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <climits>
+#include <cstdlib>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -412,10 +415,10 @@ void CloseFdsFrom(int First, int Keep, int MaxFd)
 	ChildFailed(ErrorFd);
 }
 
-std::u16string ReadLink(const char* Path)
+std::string ReadLinkUtf8(const std::string& Path)
 {
 	char Buffer[4096];
-	const ssize_t Len = readlink(Path, Buffer, sizeof(Buffer) - 1);
+	const ssize_t Len = readlink(Path.c_str(), Buffer, sizeof(Buffer) - 1);
 	if (Len <= 0)
 	{
 		return {};
@@ -426,9 +429,83 @@ std::u16string ReadLink(const char* Path)
 	{
 		Target.resize(Target.size() - Deleted.size());
 	}
-	FString Result = FString::FromUTF8(Target);
-	return std::u16string(*Result, Result.Len());
+	return Target;
 }
+
+// Drops "." segments, empty segments and resolves ".." against what precedes it.
+std::string NormalisePath(const std::string& Path)
+{
+	std::vector<std::string> Parts;
+	SIZE_T Start = 0;
+	while (Start <= Path.size())
+	{
+		SIZE_T End = Path.find('/', Start);
+		if (End == std::string::npos)
+		{
+			End = Path.size();
+		}
+		const std::string Part = Path.substr(Start, End - Start);
+		if (Part == "..")
+		{
+			if (!Parts.empty()) Parts.pop_back();
+		}
+		else if (!Part.empty() && Part != ".")
+		{
+			Parts.push_back(Part);
+		}
+		Start = End + 1;
+	}
+	std::string Result;
+	for (const std::string& Part : Parts)
+	{
+		Result.push_back('/');
+		Result.append(Part);
+	}
+	return Result.empty() ? std::string(1, '/') : Result;
+}
+
+// The executable of a process under the name it was started by. The kernel's link resolves
+// symbolic links, but a program started through one (the dedicated server is the game under
+// another name) must report that name, as it would where the callers were written. The name
+// the process was started by is trusted only when it leads to the same file.
+std::string ExecutableOf(const std::string& ProcDir, const std::string& StartedAs)
+{
+	const std::string Target = ReadLinkUtf8(ProcDir + "/exe");
+	if (Target.empty() || StartedAs.find('/') == std::string::npos)
+	{
+		return Target;
+	}
+	std::string Absolute = StartedAs;
+	if (Absolute[0] != '/')
+	{
+		const std::string Cwd = ReadLinkUtf8(ProcDir + "/cwd");
+		if (Cwd.empty())
+		{
+			return Target;
+		}
+		Absolute = Cwd + "/" + StartedAs;
+	}
+	Absolute = NormalisePath(Absolute);
+	char Resolved[PATH_MAX];
+	if (realpath(Absolute.c_str(), Resolved) && Target == Resolved)
+	{
+		return Absolute;
+	}
+	return Target;
+}
+
+std::u16string ToUtf16(const std::string& Utf8)
+{
+	const FString Text = FString::FromUTF8(Utf8);
+	return std::u16string(*Text, Text.Len());
+}
+}
+
+namespace
+{
+// The path is worked out at load, while the working directory is still the one the program
+// started in (a relative start name is resolved against it).
+[[maybe_unused]] const TCHAR* const GExecutablePathAtLoad = FPlatformProcess::ExecutablePath();
 }
 
 void FPlatformProcess::Sleep(float Seconds)
@@ -480,7 +557,7 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
 
 	// Everything the child needs is built before fork: after it only async-signal-safe calls run.
 	std::vector<std::string> ArgStore;
-	ArgStore.push_back(Exe);
+	ArgStore.push_back(ExePath);
 	for (const FString& Arg : UE::Core::Private::SplitProcessParameters(Parms))
 	{
 		ArgStore.push_back(Arg.ToUTF8());
@@ -727,9 +804,17 @@ FString FPlatformProcess::GetApplicationName(uint32 ProcessId)
 	{
 		return FString();
 	}
-	char Path[64];
-	std::snprintf(Path, sizeof(Path), "/proc/%u/exe", ProcessId);
-	return FString(ReadLink(Path));
+	const std::string ProcDir = "/proc/" + std::to_string(ProcessId);
+	std::string StartedAs;
+	if (FILE* File = std::fopen((ProcDir + "/cmdline").c_str(), "re"))
+	{
+		char Buffer[4096];
+		const size_t Len = std::fread(Buffer, 1, sizeof(Buffer) - 1, File);
+		std::fclose(File);
+		Buffer[Len] = 0;
+		StartedAs = Buffer; // the first argument
+	}
+	return FString(ToUtf16(ExecutableOf(ProcDir, StartedAs)));
 }
 
 uint32 FPlatformProcess::GetCurrentProcessId()
@@ -739,7 +824,11 @@ uint32 FPlatformProcess::GetCurrentProcessId()
 
 const TCHAR* FPlatformProcess::ExecutablePath()
 {
-	static const std::u16string Path = ReadLink("/proc/self/exe");
+	static const std::u16string Path = []
+	{
+		const char* StartedAs = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+		return ToUtf16(ExecutableOf("/proc/self", StartedAs ? StartedAs : ""));
+	}();
 	return Path.c_str();
 }
 
