@@ -31,8 +31,9 @@ public:
 	bool IsActive() const { return Socket != nullptr && !bStopping; }
 	FSocket* GetSocket() const { return Socket; }
 	const FIPv4Endpoint& GetLocalEndpoint() const { return Endpoint; }
-	// Bind it right after construction. Connections that arrive while it is unbound wait in the
-	// backlog rather than being refused.
+	// Bind it right after construction, before anyone can connect, and leave it bound: the thread
+	// reads it without a lock. Connections that arrive while it is unbound wait in the backlog
+	// rather than being refused.
 	FOnTcpListenerConnectionAccepted& OnConnectionAccepted() { return ConnectionAccepted; }
 
 	// Stops accepting and joins the thread (a delegate running on it finishes first). Called
