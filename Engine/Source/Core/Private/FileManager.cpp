@@ -102,6 +102,11 @@ bool ListDirectory(const std::string& Dir, std::vector<FEntry>& Out)
 	return true;
 }
 
+FDateTime ToDateTime(const struct timespec& Time)
+{
+	return FDateTime(FDateTime::FromUnixTimestamp(static_cast<int64>(Time.tv_sec)).GetTicks() + static_cast<int64>(Time.tv_nsec) / 100);
+}
+
 std::string JoinNative(const std::string& Dir, const std::string& Name)
 {
 	if (Dir.empty()) return Name;
@@ -188,6 +193,28 @@ int64 IFileManager::FileSize(const TCHAR* Filename)
 	struct stat Info;
 	if (!StatPath(ToNative(Filename), Info) || !S_ISREG(Info.st_mode)) return -1;
 	return static_cast<int64>(Info.st_size);
+}
+
+FDateTime IFileManager::GetTimeStamp(const TCHAR* Path)
+{
+	struct stat Info;
+	if (!StatPath(ToNative(Path), Info)) return FDateTime::MinValue();
+	return ToDateTime(Info.st_mtim);
+}
+
+FFileStatData IFileManager::GetStatData(const TCHAR* FilenameOrDirectory)
+{
+	FFileStatData Data;
+	struct stat Info;
+	if (!StatPath(ToNative(FilenameOrDirectory), Info)) return Data;
+	Data.CreationTime = ToDateTime(Info.st_ctim);
+	Data.AccessTime = ToDateTime(Info.st_atim);
+	Data.ModificationTime = ToDateTime(Info.st_mtim);
+	Data.bIsDirectory = S_ISDIR(Info.st_mode);
+	Data.FileSize = Data.bIsDirectory ? -1 : static_cast<int64>(Info.st_size);
+	Data.bIsReadOnly = (Info.st_mode & S_IWUSR) == 0;
+	Data.bIsValid = true;
+	return Data;
 }
 
 void IFileManager::FindFiles(TArray<FString>& FileNames, const TCHAR* Filename, bool Files, bool Directories)

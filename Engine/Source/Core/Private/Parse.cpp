@@ -1,5 +1,6 @@
 #include "Misc/Parse.h"
 #include "Misc/CString.h"
+#include "Misc/Guid.h"
 
 namespace
 {
@@ -135,6 +136,12 @@ bool FParse::Value(const TCHAR* Stream, const TCHAR* Match, FName& OutName)
 	if (!Value(Stream, Match, Text)) return false;
 	OutName = FName(*Text);
 	return true;
+}
+
+bool FParse::Value(const TCHAR* Stream, const TCHAR* Match, FGuid& Guid)
+{
+	FString Text;
+	return Value(Stream, Match, Text) && FGuid::Parse(Text, Guid);
 }
 
 bool FParse::Bool(const TCHAR* Stream, const TCHAR* Match, bool& OnOff)

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -332,6 +334,32 @@ TEST(IFileManagerTest, DirectoriesSizesMovesAndDeletes)
 	EXPECT_FALSE(FM.Delete(*(Temp / "x/file")));
 	EXPECT_TRUE(FM.Delete(*(Temp / "x/file"), true, true));
 	EXPECT_FALSE(FM.FileExists(*(Temp / "x/file")));
+}
+
+TEST(IFileManagerTest, TimeStampsAndStatData)
+{
+	FTempDirectory Temp;
+	IFileManager& FM = IFileManager::Get();
+	const std::string Path = Temp.Path + "/stamp.txt";
+	WriteBytes(Path, "abc");
+	// 2025-12-21 12:00:00.25 UTC.
+	const struct timespec Times[2] = {{1766318400, 250000000}, {1766318400, 250000000}};
+	ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+	const FDateTime Expected(2025, 12, 21, 12, 0, 0, 250);
+	EXPECT_EQ(FM.GetTimeStamp(*FString::FromUTF8(Path)), Expected);
+
+	const FFileStatData File = FM.GetStatData(*FString::FromUTF8(Path));
+	EXPECT_TRUE(File.bIsValid);
+	EXPECT_FALSE(File.bIsDirectory);
+	EXPECT_EQ(File.FileSize, 3);
+	EXPECT_EQ(File.ModificationTime, Expected);
+	const FFileStatData Dir = FM.GetStatData(*Temp.Dir());
+	EXPECT_TRUE(Dir.bIsValid);
+	EXPECT_TRUE(Dir.bIsDirectory);
+	const FFileStatData None = FM.GetStatData(*(Temp / "none"));
+	EXPECT_FALSE(None.bIsValid);
+	EXPECT_EQ(None.FileSize, -1);
+	EXPECT_EQ(FM.GetTimeStamp(*(Temp / "none")), FDateTime::MinValue());
 }
 
 TEST(IFileManagerTest, FindAndIterate)

@@ -1,6 +1,7 @@
 #include "CoreMinimal.h"
 #include "Engine/URL.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Guid.h"
 #include "Misc/Parse.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,14 @@ TEST(FParseTest, ValueNumericBoolAndNameForms)
 	EXPECT_FALSE(bOff);
 	EXPECT_TRUE(FParse::Value(Cmd, TEXT("N="), Name));
 	EXPECT_EQ(Name, FName(TEXT("arena")));
+
+	FGuid Guid;
+	EXPECT_TRUE(FParse::Value(TEXT("-TarnNetTestGuestId=0000000A-0000-000B-0000-000C0000000D -x"), TEXT("TarnNetTestGuestId="), Guid));
+	EXPECT_EQ(Guid, FGuid(10, 11, 12, 13));
+	EXPECT_TRUE(FParse::Value(TEXT("-Id=\"0000000100000002000000030000000F\""), TEXT("Id="), Guid));
+	EXPECT_EQ(Guid, FGuid(1, 2, 3, 15));
+	EXPECT_FALSE(FParse::Value(TEXT("-Id=nothex"), TEXT("Id="), Guid));
+	EXPECT_EQ(Guid, FGuid(1, 2, 3, 15));
 
 	int32 Missing = 11;
 	EXPECT_FALSE(FParse::Value(Cmd, TEXT("Absent="), Missing));

@@ -3,6 +3,7 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
+#include "Misc/DateTime.h"
 #include "Templates/Function.h"
 
 enum EFileWrite
@@ -26,6 +27,18 @@ enum EFileRead
 	FILEREAD_AllowWrite = 0x04,
 };
 
+// What stat tells about a file or folder. Times are UTC; bIsValid is false when there is no such entry.
+struct FFileStatData
+{
+	FDateTime CreationTime = FDateTime::MinValue();
+	FDateTime AccessTime = FDateTime::MinValue();
+	FDateTime ModificationTime = FDateTime::MinValue();
+	int64 FileSize = -1;
+	bool bIsDirectory = false;
+	bool bIsReadOnly = false;
+	bool bIsValid = false;
+};
+
 class IFileManager
 {
 public:
@@ -44,6 +57,9 @@ public:
 	CORE_API bool IsReadOnly(const TCHAR* Filename);
 	// -1 when there is no such file.
 	CORE_API int64 FileSize(const TCHAR* Filename);
+	// The last modification, UTC; FDateTime::MinValue() when there is no such file or folder.
+	CORE_API FDateTime GetTimeStamp(const TCHAR* Path);
+	CORE_API FFileStatData GetStatData(const TCHAR* FilenameOrDirectory);
 
 	// Names (not paths) of the entries of one folder matching a wildcard such as "Dir/*.json",
 	// appended to FileNames in name order. Matching ignores case.

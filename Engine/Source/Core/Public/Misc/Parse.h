@@ -5,6 +5,8 @@
 #include "Containers/UnrealString.h"
 #include "UObject/NameTypes.h"
 
+struct FGuid;
+
 
 class FParse
 {
@@ -27,6 +29,9 @@ public:
 	CORE_API static bool Value(const TCHAR* Stream, const TCHAR* Match, float& Value);
 	CORE_API static bool Value(const TCHAR* Stream, const TCHAR* Match, double& Value);
 	CORE_API static bool Value(const TCHAR* Stream, const TCHAR* Match, FName& Name);
+	// Any form FGuid::Parse reads. A value that is not a GUID counts as absent: false, and Guid
+	// keeps what it held.
+	CORE_API static bool Value(const TCHAR* Stream, const TCHAR* Match, FGuid& Guid);
 	// "true", "yes", "on" (any case) or a non-zero number read as true.
 	CORE_API static bool Bool(const TCHAR* Stream, const TCHAR* Match, bool& OnOff);
 	CORE_API static bool Value(const TCHAR* Stream, const TCHAR* Match, bool& OnOff) { return Bool(Stream, Match, OnOff); }
