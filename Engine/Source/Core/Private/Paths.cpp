@@ -145,7 +145,7 @@ bool FPaths::CollapseRelativeDirectories(FString& InPath)
 
 FString FPaths::ConvertRelativePathToFull(const FString& InPath)
 {
-	return ConvertRelativePathToFull(WorkingDirectory(), InPath);
+	return ConvertRelativePathToFull(IsRelative(InPath) ? WorkingDirectory() : FString(), InPath);
 }
 
 FString FPaths::ConvertRelativePathToFull(const FString& BasePath, const FString& InPath)
