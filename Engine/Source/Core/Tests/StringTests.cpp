@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -369,4 +370,27 @@ TEST(FNameTest, NoneAndLookupWithoutAdding)
 	EXPECT_EQ(FName(TEXT("nametestaddedonce"), FNAME_Find), Added);
 	EXPECT_TRUE(FName(TEXT("B")) < FName(TEXT("c")));
 	EXPECT_TRUE(FName(TEXT("NameTestA_2")) < FName(TEXT("NameTestA_10")));
+}
+
+TEST(FNameTest, ThreadsInterningTheSameTextAgree)
+{
+	constexpr int32 NumThreads = 8, NumNames = 200;
+	TArray<TArray<FName>> Seen;
+	Seen.SetNum(NumThreads);
+	TArray<std::thread> Threads;
+	for (int32 T = 0; T < NumThreads; ++T)
+	{
+		Threads.Emplace([T, &Seen] {
+			for (int32 I = 0; I < NumNames; ++I)
+				// Half the threads spell the names in upper case; they must still meet on one entry.
+				Seen[T].Add(FName(*FString::Printf(T % 2 ? TEXT("NAMETESTCONCURRENT%d_%d") : TEXT("NameTestConcurrent%d_%d"), I, T)));
+		});
+	}
+	for (std::thread& Thread : Threads) Thread.join();
+	for (int32 T = 1; T < NumThreads; ++T)
+		for (int32 I = 0; I < NumNames; ++I)
+		{
+			EXPECT_EQ(Seen[T][I].GetComparisonIndex(), Seen[0][I].GetComparisonIndex());
+			EXPECT_EQ(Seen[T][I].GetNumber(), NAME_EXTERNAL_TO_INTERNAL(T));
+		}
 }
