@@ -11,6 +11,7 @@
 #include "Logging/LogMacros.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/CoreDelegates.h"
 #include "Misc/OutputDeviceFile.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -127,6 +128,10 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 		return 1;
 	}
 	bEchoConsoleResponses = !FParse::Param(CmdLine, TEXT("log"));
+
+	// The settings files, then the console variables they set; -ExecCmds run later and win.
+	FConfigCacheIni::InitializeConfigSystem();
+	ApplyCVarSettingsFromIni(TEXT("ConsoleVariables"), *GEngineIni, ECVF_SetBySystemSettingsIni);
 
 	FString ExecCmds;
 	if (FParse::Value(CmdLine, TEXT("ExecCmds="), ExecCmds, false))
