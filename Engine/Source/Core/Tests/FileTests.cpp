@@ -289,7 +289,9 @@ TEST(FFileHelperTest, KilledWriterLeavesAWholeFile)
 	{
 		const pid_t Child = SpawnSelf("FFileHelperTest.AtomicChild", "atomic|" + Path + "|" + std::to_string(Size));
 		ASSERT_GT(Child, 0);
-		while (!std::filesystem::exists(Path)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!std::filesystem::exists(Path) && std::chrono::steady_clock::now() < Deadline)
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		std::this_thread::sleep_for(std::chrono::milliseconds(3 + Round * 7));
 		kill(Child, SIGKILL);
 		EXPECT_EQ(WaitExit(Child), 128 + SIGKILL);
