@@ -38,3 +38,12 @@ TEST(OptionalTest, SetResetAndDefault)
 	V.Reset();
 	EXPECT_FALSE(V);
 }
+
+TEST(ArrayTest, InlineAllocatorArraysConvertAndAppend)
+{
+	TArray<int32, TInlineAllocator<4>> Inline = {1, 2};
+	TArray<int32> Heap(Inline);
+	Heap.Append(Inline);
+	Heap += Inline;
+	EXPECT_EQ(Heap, TArray<int32>({1, 2, 1, 2, 1, 2}));
+}

@@ -2,6 +2,7 @@
 // TArray: a contiguous array with the engine's semantics (int32 indices, Remove takes
 // every equal element, Reset keeps capacity). Its own buffer, so TArray<bool> is a real array.
 #include "CoreTypes.h"
+#include "Containers/ContainerAllocationPolicies.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +12,13 @@
 #include <type_traits>
 #include <utility>
 
-template <typename T>
+// The allocator names the engine's policy; every policy here allocates on the heap, so an
+// "inline" array behaves the same and only its type differs.
+template <typename T, typename AllocatorType = FDefaultAllocator>
 class TArray
 {
+	template <typename, typename> friend class TArray;
+
 public:
 	using ElementType = T;
 	using SizeType = int32;
@@ -24,8 +29,10 @@ public:
 	TArray(const TArray& Other) { Append(Other.Data, Other.ArrayNum); }
 	TArray(TArray&& Other) noexcept
 		: Data(std::exchange(Other.Data, nullptr)), ArrayNum(std::exchange(Other.ArrayNum, 0)), ArrayMax(std::exchange(Other.ArrayMax, 0)) {}
-	template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>>>
-	explicit TArray(const TArray<U>& Other)
+	template <typename OtherAllocator, typename = std::enable_if_t<!std::is_same_v<OtherAllocator, AllocatorType>>>
+	TArray(const TArray<T, OtherAllocator>& Other) { Append(Other.GetData(), Other.Num()); }
+	template <typename U, typename OtherAllocator, typename = std::enable_if_t<!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>>>
+	explicit TArray(const TArray<U, OtherAllocator>& Other)
 	{
 		Reserve(Other.Num());
 		for (const U& Item : Other) Emplace(Item);
@@ -145,7 +152,8 @@ public:
 		std::uninitialized_copy(Ptr, Ptr + Count, Data + ArrayNum);
 		ArrayNum += Count;
 	}
-	void Append(const TArray& Other) { Append(Other.Data, Other.ArrayNum); }
+	template <typename OtherAllocator>
+	void Append(const TArray<T, OtherAllocator>& Other) { Append(Other.GetData(), Other.Num()); }
 	void Append(TArray&& Other)
 	{
 		EnsureCapacity(ArrayNum + Other.ArrayNum);
@@ -153,7 +161,8 @@ public:
 		Other.Empty();
 	}
 	void Append(std::initializer_list<T> Init) { Append(Init.begin(), static_cast<int32>(Init.size())); }
-	TArray& operator+=(const TArray& Other) { Append(Other); return *this; }
+	template <typename OtherAllocator>
+	TArray& operator+=(const TArray<T, OtherAllocator>& Other) { Append(Other); return *this; }
 
 	int32 Insert(const T& Item, int32 Index) { T Copy(Item); return Insert(std::move(Copy), Index); }
 	int32 Insert(T&& Item, int32 Index)
@@ -423,6 +432,3 @@ private:
 	int32 ArrayNum = 0;
 	int32 ArrayMax = 0;
 };
-
-template <typename T, int32 N>
-using TInlineArray = TArray<T>;
