@@ -25,7 +25,7 @@ struct TVector2
 	explicit constexpr TVector2(T InF) : X(InF), Y(InF) {}
 	constexpr TVector2(T InX, T InY) : X(InX), Y(InY) {}
 	explicit constexpr TVector2(EForceInit) : X(0), Y(0) {}
-	constexpr TVector2(const FIntPoint& P) : X(T(P.X)), Y(T(P.Y)) {}
+	explicit constexpr TVector2(const FIntPoint& P) : X(T(P.X)), Y(T(P.Y)) {}
 	explicit TVector2(const TVector<T>& V);
 	template <typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 	explicit constexpr TVector2(const TVector2<U>& V) : X(T(V.X)), Y(T(V.Y)) {}
