@@ -58,6 +58,15 @@ int main(int Argc, char** Argv)
 		std::printf("%s\n", FString(FPlatformProcess::ExecutablePath()).ToUTF8().c_str());
 		return 0;
 	}
+	if (Mode == "split")
+	{
+		// One character written in two parts, with a pause between them.
+		std::fputs("\xc3", stdout);
+		std::fflush(stdout);
+		usleep(200 * 1000);
+		std::fputs("\xa9!\n", stdout);
+		return 0;
+	}
 	if (Mode == "sleep")
 	{
 		SleepForAWhile();

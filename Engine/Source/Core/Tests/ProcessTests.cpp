@@ -132,6 +132,12 @@ TEST(PlatformProcess, ParametersReachTheChildAsSeparateArgumentsWithoutAShell)
 	}
 }
 
+TEST(PlatformProcess, PipeTextKeepsACharacterSplitAcrossReads)
+{
+	const FChildRun Run = RunChild(TEXT("split"));
+	EXPECT_EQ(Run.Output.ToUTF8(), "\xc3\xa9!\n");
+}
+
 TEST(PlatformProcess, ExitCodeIsReapedOnceAndReadByEveryHandle)
 {
 	uint32 Pid = 0;

@@ -321,7 +321,26 @@ std::string ResolveExecutable(const std::string& Exe)
 struct FPipe
 {
 	int Fd = -1;
+	// The start of a character whose remaining bytes have not arrived yet.
+	std::string Partial;
 };
+
+// How many bytes at the end of Bytes begin a UTF-8 sequence that is not complete yet.
+SIZE_T IncompleteUtf8Tail(const std::string& Bytes)
+{
+	const SIZE_T Size = Bytes.size();
+	for (SIZE_T Back = 1; Back <= 3 && Back <= Size; ++Back)
+	{
+		const unsigned char C = static_cast<unsigned char>(Bytes[Size - Back]);
+		if ((C & 0xC0) == 0x80)
+		{
+			continue; // a continuation byte: look further back for the lead
+		}
+		const SIZE_T Needed = (C & 0xE0) == 0xC0 ? 2 : (C & 0xF0) == 0xE0 ? 3 : (C & 0xF8) == 0xF0 ? 4 : 1;
+		return Needed > Back ? Back : 0;
+	}
+	return 0;
+}
 
 int PipeFd(void* Pipe)
 {
@@ -858,23 +877,25 @@ bool FPlatformProcess::CreatePipe(void*& ReadPipe, void*& WritePipe)
 		return false;
 	}
 	fcntl(Fds[0], F_SETFL, fcntl(Fds[0], F_GETFL) | O_NONBLOCK);
-	ReadPipe = new FPipe{Fds[0]};
-	WritePipe = new FPipe{Fds[1]};
+	ReadPipe = new FPipe{Fds[0], {}};
+	WritePipe = new FPipe{Fds[1], {}};
 	return true;
 }
 
 FString FPlatformProcess::ReadPipe(void* ReadPipe)
 {
-	const int Fd = PipeFd(ReadPipe);
-	if (Fd < 0)
+	if (!ReadPipe)
 	{
 		return FString();
 	}
-	std::string Bytes;
+	FPipe& Pipe = *static_cast<FPipe*>(ReadPipe);
+	std::string Bytes = std::move(Pipe.Partial);
+	Pipe.Partial.clear();
 	char Buffer[4096];
+	bool bEnded = false;
 	while (true)
 	{
-		const ssize_t Got = read(Fd, Buffer, sizeof(Buffer));
+		const ssize_t Got = read(Pipe.Fd, Buffer, sizeof(Buffer));
 		if (Got > 0)
 		{
 			Bytes.append(Buffer, static_cast<SIZE_T>(Got));
@@ -884,8 +905,13 @@ FString FPlatformProcess::ReadPipe(void* ReadPipe)
 		{
 			continue;
 		}
+		bEnded = Got == 0;
 		break;
 	}
+	// Keep a character split across reads whole for the next call, unless no more is coming.
+	const SIZE_T Tail = bEnded ? 0 : IncompleteUtf8Tail(Bytes);
+	Pipe.Partial.assign(Bytes, Bytes.size() - Tail, Tail);
+	Bytes.resize(Bytes.size() - Tail);
 	return FString::FromUTF8(Bytes);
 }
 
