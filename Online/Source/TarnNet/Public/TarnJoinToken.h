@@ -9,18 +9,11 @@
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
 #include "Misc/Guid.h"
+#include "TarnRecords.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
 #endif
-
-enum class ETarnJoinRole : uint8
-{
-	Player = 0,
-	LateJoinPlayer = 1,
-	Spectator = 2,
-	ReconnectPlayer = 3,
-};
 
 // The development signing key: the default of the settings' JoinTokenSecret and the key used
 // when there is no settings object. Start-up warns while it is still in use.
