@@ -64,6 +64,8 @@ TEST(FMathTest, ClampLetsTheLowerBoundWin)
 	EXPECT_EQ(FMath::Clamp(20, 10, 0), 10);
 	EXPECT_EQ(FMath::Clamp(-5, 10, 0), 10);
 	EXPECT_DOUBLE_EQ(FMath::Clamp(0.5, 0.f, 1.f), 0.5);
+	EXPECT_DOUBLE_EQ(FMath::Max(0.25f, 0.5), 0.5);
+	EXPECT_EQ(FMath::Min(int64(1) << 40, 3), int64(3));
 }
 
 TEST(FMathTest, FmodAndAngles)

@@ -49,6 +49,11 @@ struct FMath
 	template <typename T> static constexpr T Sign(const T A) { return A > T(0) ? T(1) : (A < T(0) ? T(-1) : T(0)); }
 	template <typename T> static constexpr T Max(const T A, const T B) { return B < A ? A : B; }
 	template <typename T> static constexpr T Min(const T A, const T B) { return A < B ? A : B; }
+	// Mixed arithmetic types (a float and a double) compare in the wider type.
+	template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U> && std::is_arithmetic_v<T> && std::is_arithmetic_v<U>>>
+	static constexpr auto Max(const T A, const U B) { using R = std::common_type_t<T, U>; return Max<R>(R(A), R(B)); }
+	template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U> && std::is_arithmetic_v<T> && std::is_arithmetic_v<U>>>
+	static constexpr auto Min(const T A, const U B) { using R = std::common_type_t<T, U>; return Min<R>(R(A), R(B)); }
 	template <typename T> static constexpr T Max3(const T A, const T B, const T C) { return Max(Max(A, B), C); }
 	template <typename T> static constexpr T Min3(const T A, const T B, const T C) { return Min(Min(A, B), C); }
 	template <typename T> static constexpr T Square(const T A) { return A * A; }
