@@ -11,10 +11,10 @@
 
 void FEvent::Trigger()
 {
-	{
-		std::lock_guard Lock(Mutex);
-		bTriggered = true;
-	}
+	// Notified under the lock: a waiter that wakes may destroy the event at once, and must not
+	// do so while this call still touches it.
+	std::lock_guard Lock(Mutex);
+	bTriggered = true;
 	if (bManualReset) Condition.notify_all();
 	else Condition.notify_one();
 }
