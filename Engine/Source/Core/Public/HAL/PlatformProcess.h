@@ -68,10 +68,11 @@ struct CORE_API FPlatformProcess
 	static void CloseProc(FProcHandle& ProcessHandle);
 	// A handle to a running process by id; invalid when there is none.
 	static FProcHandle OpenProcess(uint32 ProcessID);
-	// The full path of the process's executable; empty when it cannot be read.
+	// The full path of the process's executable, by the name it was started under (a symbolic
+	// link it was started through is kept); empty when it cannot be read.
 	static FString GetApplicationName(uint32 ProcessId);
 	static uint32 GetCurrentProcessId();
-	// The full path of this process's executable, and its file name.
+	// The full path of this process's executable (as GetApplicationName gives it), and its file name.
 	static const TCHAR* ExecutablePath();
 	static const TCHAR* ExecutableName(bool bRemoveExtension = true);
 
