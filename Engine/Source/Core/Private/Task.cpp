@@ -15,8 +15,9 @@ std::thread::id GGameThreadId = std::this_thread::get_id();
 std::atomic<bool> GUseThreading{true};
 
 // One condition for all completions: waits are rare and short, and this keeps a task small.
-std::mutex GDoneMutex;
-std::condition_variable GDoneCondition;
+// Never destroyed: detached workers may still signal it while static objects go away at exit.
+std::mutex& GDoneMutex = *new std::mutex;
+std::condition_variable& GDoneCondition = *new std::condition_variable;
 
 class FWorkerPool
 {
