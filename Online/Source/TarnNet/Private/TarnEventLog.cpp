@@ -7,6 +7,7 @@
 #include "Misc/CString.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
+#include "Misc/ScopeLock.h"
 
 namespace
 {
@@ -61,9 +62,10 @@ FString TarnResolveDailyLogPath(FTarnDailyLogState& State, const FString& Saniti
 	return State.Path;
 }
 
-std::mutex& TarnLogWriterLock()
+FCriticalSection& TarnLogWriterLock()
 {
-	static std::mutex* Lock = new std::mutex();
+	// Never destroyed, like the states it guards.
+	static FCriticalSection* Lock = new FCriticalSection();
 	return *Lock;
 }
 
@@ -94,7 +96,7 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 	const FString Clean = TarnSanitizeLogCategory(Category);
 	const FString Escaped = TarnEscapeEventLine(Line);
 
-	std::lock_guard<std::mutex> Guard(TarnLogWriterLock());
+	FScopeLock Guard(&TarnLogWriterLock());
 	// The time is taken under the lock so that a file's lines are in time order.
 	FString Text = FDateTime::UtcNow().ToIso8601();
 	Text.Reserve(Text.Len() + Escaped.Len() + 5);

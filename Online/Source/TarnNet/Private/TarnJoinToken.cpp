@@ -5,7 +5,7 @@
 #include "TarnSha256.h"
 #include "TarnUnixTime.h"
 
-const TCHAR* const TarnDevelopmentJoinTokenSecret = TEXT("tarnnet-development-join-token-key-replace-me");
+const TCHAR* const TarnDevelopmentJoinTokenSecret = TEXT("tarnnet-dev-join-k1");
 
 namespace
 {

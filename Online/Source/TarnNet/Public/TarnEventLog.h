@@ -11,7 +11,7 @@
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
 
-#include <mutex>
+#include "HAL/CriticalSection.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -45,7 +45,7 @@ TARNNET_API FString TarnGetGroupedLogDir();
 TARNNET_API FString TarnResolveDailyLogPath(FTarnDailyLogState& State, const FString& SanitizedCategory);
 
 // Serialises every writer of the process.
-TARNNET_API std::mutex& TarnLogWriterLock();
+TARNNET_API FCriticalSection& TarnLogWriterLock();
 
 // Control characters in a line become visible escapes (CR "\r", LF "\n", tab "\t", others
 // "\u00XX"), as do the Unicode line and paragraph separators: text from outside (names,

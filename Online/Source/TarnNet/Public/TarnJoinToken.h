@@ -15,8 +15,9 @@
 #define TARNNET_API
 #endif
 
-// The development signing key: the default of the settings' JoinTokenSecret and the key used
-// when there is no settings object. Start-up warns while it is still in use.
+// The development signing key (19 characters): the default of the settings' JoinTokenSecret and
+// the key used when there is no settings object. Start-up warns while it is still in use, and
+// warns again because it is shorter than 32 characters.
 TARNNET_API extern const TCHAR* const TarnDevelopmentJoinTokenSecret;
 
 // A token's lifetime without settings, and the least lifetime settings may give.
