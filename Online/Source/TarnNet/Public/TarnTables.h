@@ -64,10 +64,13 @@ public:
 		return true;
 	}
 
+	// Null when the registry is empty or holds no entry of that name.
+	const FFactory* Find(const KeyType& Name) const { return Factories.Find(Name); }
+
 	// A new instance from the named factory, or null when the name is not registered.
 	TSharedPtr<InstanceType> Create(const KeyType& Name) const
 	{
-		const FFactory* Factory = Factories.Find(Name);
+		const FFactory* Factory = Find(Name);
 		return Factory && *Factory ? (*Factory)() : TSharedPtr<InstanceType>();
 	}
 

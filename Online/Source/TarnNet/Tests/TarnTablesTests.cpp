@@ -67,6 +67,8 @@ TEST(TarnTables, FactoryRegistriesReplaceByNameAndIgnoreNamelessRegistrations)
 	ASSERT_TRUE(Found.IsValid());
 	EXPECT_EQ(Found->Name.ToUTF8(), "GreedyWindow");
 	EXPECT_FALSE(Policies.Create(TEXT("Other")).IsValid());
+	EXPECT_EQ(Policies.Find(TEXT("Other")), nullptr);
+	EXPECT_NE(Policies.Find(TEXT("GREEDYWINDOW")), nullptr);
 	// Each creation is a new instance.
 	EXPECT_NE(Policies.Create(TEXT("GreedyWindow")).Get(), Found.Get());
 
