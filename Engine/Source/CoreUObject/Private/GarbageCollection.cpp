@@ -1,0 +1,174 @@
+#include "ObjectSystem.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+#include "UObject/GCObject.h"
+
+#include <algorithm>
+
+using namespace UE::CoreUObject::Private;
+
+namespace
+{
+bool GIsGarbageCollecting = false;
+
+std::vector<FGCObject*>& GCObjects()
+{
+	static auto* Holders = new std::vector<FGCObject*>();
+	return *Holders;
+}
+
+// Marks what it is handed and queues it for a walk of its own references.
+class FMarkCollector final : public FReferenceCollector
+{
+public:
+	explicit FMarkCollector(std::vector<uint8>& InMarks) : Marks(InMarks) {}
+
+	void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override
+	{
+		(void)ReferencingObject;
+		if (Object == nullptr) return;
+		FUObjectItem* Item = GUObjectArray.ObjectToObjectItem(Object);
+		if (!Item || Item->Object != Object)
+		{
+			// Not an object (freed or never one): drop the reference rather than follow it.
+			Object = nullptr;
+			return;
+		}
+		if (Item->IsGarbage() && !Item->IsRootSet())
+		{
+			// A reference to an object marked garbage is cleared; the object goes this time.
+			Object = nullptr;
+			return;
+		}
+		Mark(Object);
+	}
+
+	void Mark(UObject* Object)
+	{
+		const int32 Index = Object->GetUniqueID();
+		if (Marks[Index]) return;
+		Marks[Index] = 1;
+		Pending.push_back(Object);
+	}
+
+	void Drain()
+	{
+		while (!Pending.empty())
+		{
+			UObject* Object = Pending.back();
+			Pending.pop_back();
+			// The outer keeps an inner object's place: reachable inners keep their outers.
+			if (UObject* Outer = Object->GetOuter()) MarkOuter(Outer);
+			if (UClass* Class = Object->GetClass()) MarkOuter(Class);
+			if (Object->IsGarbage()) continue;
+			UClass* Class = Object->GetClass();
+			if (!Class) continue;
+			for (FProperty* P : Class->GetRefLink()) P->AddReferencedObjects(P->ContainerPtrToValuePtr(Object), *this);
+			for (UClass* C = Class; C; C = C->GetSuperClass())
+			{
+				if (C->ClassAddReferencedObjects)
+				{
+					C->ClassAddReferencedObjects(Object, *this);
+					break;
+				}
+			}
+		}
+	}
+
+private:
+	void MarkOuter(UObject* Outer)
+	{
+		FUObjectItem* Item = GUObjectArray.ObjectToObjectItem(Outer);
+		if (Item && Item->Object == Outer) Mark(Outer);
+	}
+
+	std::vector<uint8>& Marks;
+	std::vector<UObject*> Pending;
+};
+}
+
+FGCObject::FGCObject() { GCObjects().push_back(this); }
+FGCObject::FGCObject(const FGCObject&) { GCObjects().push_back(this); }
+FGCObject::~FGCObject() { std::erase(GCObjects(), this); }
+
+void FGCObject::ForEachGCObject(void (*Visit)(FGCObject* Holder, void* Context), void* Context)
+{
+	const std::vector<FGCObject*> Copy = GCObjects();
+	for (FGCObject* Holder : Copy) Visit(Holder, Context);
+}
+
+TMulticastDelegate<void()>& FCoreUObjectDelegates::GetPostReachabilityAnalysis()
+{
+	static auto* D = new TMulticastDelegate<void()>();
+	return *D;
+}
+
+TMulticastDelegate<void()>& FCoreUObjectDelegates::GetPreGarbageCollectDelegate()
+{
+	static auto* D = new TMulticastDelegate<void()>();
+	return *D;
+}
+
+TMulticastDelegate<void()>& FCoreUObjectDelegates::GetPostGarbageCollect()
+{
+	static auto* D = new TMulticastDelegate<void()>();
+	return *D;
+}
+
+bool IsGarbageCollecting() { return GIsGarbageCollecting; }
+bool IsInGarbageCollectorThread() { return GIsGarbageCollecting; }
+
+bool TryCollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+	if (GIsGarbageCollecting) return false;
+	CollectGarbage(KeepFlags, bPerformFullPurge);
+	return true;
+}
+
+void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+	(void)bPerformFullPurge;
+	if (GIsGarbageCollecting) return;
+	FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
+	GIsGarbageCollecting = true;
+
+	const int32 NumSlots = GUObjectArray.GetObjectArrayNum();
+	std::vector<uint8> Marks(static_cast<size_t>(NumSlots), 0);
+	FMarkCollector Collector(Marks);
+
+	// Roots: the root set, default objects, the reflected types themselves and what the caller
+	// asks to keep.
+	for (int32 I = 0; I < NumSlots; ++I)
+	{
+		FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+		if (!Item->Object) continue;
+		UObject* Object = static_cast<UObject*>(Item->Object);
+		Item->ClearFlags(EInternalObjectFlags::Unreachable);
+		const bool bRoot = Item->IsRootSet() || Object->HasAnyFlags(RF_ClassDefaultObject) ||
+			(KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags) && !Item->IsGarbage());
+		if (bRoot) Collector.Mark(Object);
+	}
+	FGCObject::ForEachGCObject([](FGCObject* Holder, void* Context) { Holder->AddReferencedObjects(*static_cast<FMarkCollector*>(Context)); }, &Collector);
+	Collector.Drain();
+
+	std::vector<UObject*> Unreachable;
+	for (int32 I = 0; I < NumSlots; ++I)
+	{
+		FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+		if (!Item->Object || Marks[I]) continue;
+		Item->SetFlags(EInternalObjectFlags::Unreachable);
+		Unreachable.push_back(static_cast<UObject*>(Item->Object));
+	}
+	FCoreUObjectDelegates::GetPostReachabilityAnalysis().Broadcast();
+
+	// Every unreachable object gets BeginDestroy before any gets FinishDestroy, and all stay
+	// addressable until the last hook has run.
+	for (UObject* Object : Unreachable) Object->ConditionalBeginDestroy();
+	for (UObject* Object : Unreachable) Object->ConditionalFinishDestroy();
+	// Instances before the types that describe them.
+	std::stable_partition(Unreachable.begin(), Unreachable.end(), [](UObject* O) { return !O->IsA(UField::StaticClass()); });
+	for (UObject* Object : Unreachable) DestroyAndFreeObject(Object);
+
+	GIsGarbageCollecting = false;
+	FCoreUObjectDelegates::GetPostGarbageCollect().Broadcast();
+}

@@ -1,0 +1,644 @@
+#include "ObjectSystem.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+#include "UObject/GCObject.h"
+
+#include <cstring>
+
+DEFINE_LOG_CATEGORY(LogUObject);
+
+FUObjectArray GUObjectArray;
+
+using namespace UE::CoreUObject::Private;
+
+// The object array -----------------------------------------------------------------------------
+
+void FUObjectArray::AddUObjectDeleteListener(FUObjectDeleteListener* Listener)
+{
+	std::lock_guard<std::mutex> Lock(ListenerLock);
+	DeleteListeners.push_back(Listener);
+}
+
+void FUObjectArray::RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener)
+{
+	std::lock_guard<std::mutex> Lock(ListenerLock);
+	std::erase(DeleteListeners, Listener);
+}
+
+FUObjectItem* FUObjectArray::ObjectToObjectItem(const UObjectBase* Object)
+{
+	return Object ? IndexToObject(Object->GetUniqueID()) : nullptr;
+}
+
+int32 FUObjectArray::ObjectToIndex(const UObjectBase* Object) const
+{
+	return Object ? Object->GetUniqueID() : INDEX_NONE;
+}
+
+bool FUObjectArray::IsValid(const UObjectBase* Object) const
+{
+	const FUObjectItem* Item = Object ? IndexToObject(Object->GetUniqueID()) : nullptr;
+	return Item && Item->Object == Object;
+}
+
+int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
+{
+	int32 Index;
+	if (!FreeSlots.empty())
+	{
+		Index = FreeSlots.back();
+		FreeSlots.pop_back();
+	}
+	else
+	{
+		Index = static_cast<int32>(Objects.size());
+		Objects.emplace_back();
+	}
+	FUObjectItem& Item = Objects[Index];
+	Item.Object = Object;
+	Item.Flags = 0;
+	// Serials only grow, so they also give the order of creation.
+	Item.SerialNumber = NextSerialNumber++;
+	return Index;
+}
+
+void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
+{
+	const int32 Index = Object->GetUniqueID();
+	FUObjectItem* Item = IndexToObject(Index);
+	if (!Item || Item->Object != Object) return;
+	Item->Object = nullptr;
+	Item->Flags = 0;
+	Item->SerialNumber = 0;
+	FreeSlots.push_back(Index);
+}
+
+void FUObjectArray::NotifyDeleted(const UObjectBase* Object, int32 Index)
+{
+	std::vector<FUObjectDeleteListener*> Copy;
+	{
+		std::lock_guard<std::mutex> Lock(ListenerLock);
+		Copy = DeleteListeners;
+	}
+	for (FUObjectDeleteListener* Listener : Copy) Listener->NotifyUObjectDeleted(Object, Index);
+}
+
+bool UObjectBase::IsValidLowLevel() const
+{
+	return ClassPrivate != nullptr && GUObjectArray.IsValid(this);
+}
+
+// Hashing --------------------------------------------------------------------------------------
+
+namespace UE::CoreUObject::Private
+{
+FObjectHashTables& GetHashTables()
+{
+	static FObjectHashTables* Tables = new FObjectHashTables();
+	return *Tables;
+}
+
+int32 GetSerial(const UObject* Object)
+{
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
+	return Item ? Item->SerialNumber : 0;
+}
+
+void HashObject(UObject* Object)
+{
+	FObjectHashTables& T = GetHashTables();
+	T.ByName[FNameKey{Object->GetOuter(), Object->GetFName()}] = Object;
+	T.ByOuter[Object->GetOuter()][GetSerial(Object)] = Object;
+}
+
+void UnhashObject(UObject* Object)
+{
+	FObjectHashTables& T = GetHashTables();
+	auto It = T.ByName.find(FNameKey{Object->GetOuter(), Object->GetFName()});
+	if (It != T.ByName.end() && It->second == Object) T.ByName.erase(It);
+	auto OuterIt = T.ByOuter.find(Object->GetOuter());
+	if (OuterIt != T.ByOuter.end())
+	{
+		OuterIt->second.erase(GetSerial(Object));
+		if (OuterIt->second.empty()) T.ByOuter.erase(OuterIt);
+	}
+}
+}
+
+// Construction -----------------------------------------------------------------------------------
+
+namespace UE::CoreUObject::Private
+{
+FObjectInitializer*& GetCurrentInitializerSlot()
+{
+	static thread_local FObjectInitializer* Current = nullptr;
+	return Current;
+}
+}
+
+FObjectInitializer& FObjectInitializer::Get()
+{
+	FObjectInitializer* Current = GetCurrentInitializerSlot();
+	checkf(Current != nullptr, "Objects are made with NewObject, never constructed directly");
+	return *Current;
+}
+
+UObject::UObject()
+{
+	FObjectInitializer& Init = FObjectInitializer::Get();
+	if (Init.Obj != nullptr) return; // A base constructor already registered this object.
+	ClassPrivate = Init.Class;
+	OuterPrivate = Init.Outer;
+	NamePrivate = Init.Name;
+	ObjectFlags = Init.Flags;
+	Init.Obj = this;
+	InternalIndex = GUObjectArray.AllocateUObjectIndex(this);
+	HashObject(this);
+}
+
+UObject::UObject(const FObjectInitializer&) : UObject() {}
+
+UObject::~UObject() = default;
+
+namespace UE::CoreUObject::Private
+{
+UObject* ConstructObjectInternal(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags, UObject* Template, bool bIsDefaultObject)
+{
+	// The native class supplies the constructor; a script class adds its own storage after it.
+	UClass* NativeClass = Class->GetNativeClass();
+	if (!NativeClass || !NativeClass->ClassConstructor)
+	{
+		UE_LOG(LogUObject, Error, TEXT("Cannot make an object of class %s: it has no native constructor"), *Class->GetName());
+		return nullptr;
+	}
+	Class->EnsureLinked();
+	const SIZE_T Size = static_cast<SIZE_T>(std::max(Class->GetPropertiesSize(), NativeClass->GetPropertiesSize()));
+	const SIZE_T Align = static_cast<SIZE_T>(std::max(Class->GetMinAlignment(), 16));
+	void* Memory = ::operator new(Size, std::align_val_t(Align));
+	std::memset(Memory, 0, Size);
+
+	FObjectInitializer Init;
+	Init.Class = Class;
+	Init.Outer = Outer;
+	Init.Name = Name;
+	Init.Flags = Flags;
+	Init.Template = Template;
+	{
+		FObjectInitializerScope Scope(Init);
+		NativeClass->ClassConstructor(Memory, Init);
+	}
+	UObject* Object = static_cast<UObject*>(Memory);
+	checkf(Init.Obj == Object, "The object's UObject part must come first in its class");
+
+	// Storage a script class added beyond the native object.
+	for (UClass* C = Class; C && !C->IsNative(); C = C->GetSuperClass())
+	{
+		for (FProperty* P : C->GetOwnProperties()) P->InitializeValue_InContainer(Object);
+	}
+	if (!bIsDefaultObject) InitPropertiesFromTemplate(Object, Template, Class);
+	return Object;
+}
+}
+
+namespace UE::CoreUObject::Private
+{
+bool IsChildOfForNewObject(const UClass* Class, const UClass* Base)
+{
+	if (Class && Class->IsChildOf(Base)) return true;
+	UE_LOG(LogUObject, Error, TEXT("NewObject: class %s is not a child of %s"), Class ? *Class->GetName() : TEXT("None"), *Base->GetName());
+	return false;
+}
+}
+
+UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& Params)
+{
+	UClass* Class = const_cast<UClass*>(Params.Class);
+	if (Class == nullptr)
+	{
+		UE_LOG(LogUObject, Error, TEXT("NewObject with no class"));
+		return nullptr;
+	}
+	if (Class->HasAnyClassFlags(CLASS_Abstract) && !(Params.SetFlags & RF_ClassDefaultObject))
+	{
+		UE_LOG(LogUObject, Error, TEXT("Cannot make an object of the abstract class %s"), *Class->GetName());
+		return nullptr;
+	}
+	UObject* Outer = Params.Outer;
+	if (Outer == nullptr && Class != UPackage::StaticClass()) Outer = GetTransientPackage();
+	FName Name = Params.Name;
+	if (Name.IsNone())
+	{
+		Name = MakeUniqueObjectName(Outer, Class);
+	}
+	else if (StaticFindObjectFast(nullptr, Outer, Name, false) != nullptr ||
+		GetHashTables().ByName.count(FNameKey{Outer, Name}) != 0)
+	{
+		// Replacing the object of that name would pull it from under everyone who holds it.
+		const FName Unique = MakeUniqueObjectName(Outer, Class, Name);
+		UE_LOG(LogUObject, Warning, TEXT("An object named %s already exists in %s; the new one is named %s"),
+			*Name.ToString(), Outer ? *Outer->GetPathName() : TEXT("None"), *Unique.ToString());
+		Name = Unique;
+	}
+	UObject* Object = ConstructObjectInternal(Class, Outer, Name, Params.SetFlags, Params.Template, false);
+	if (Object) Object->PostInitProperties();
+	return Object;
+}
+
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
+{
+	if (BaseName.IsNone()) BaseName = Class ? Class->GetFName() : FName(TEXT("Object"));
+	UClass* MutableClass = const_cast<UClass*>(Class);
+	FObjectHashTables& T = GetHashTables();
+	for (;;)
+	{
+		const int32 Number = MutableClass ? MutableClass->ClassUnique++ : 0;
+		const FName Candidate(BaseName, NAME_EXTERNAL_TO_INTERNAL(Number));
+		if (T.ByName.find(FNameKey{Outer, Candidate}) == T.ByName.end()) return Candidate;
+		if (!MutableClass) BaseName = FName(BaseName, BaseName.GetNumber() + 1);
+	}
+}
+
+UObject* UObject::CreateDefaultSubobjectImpl(UClass* Class, FName SubobjectName, bool bTransient)
+{
+	EObjectFlags Flags = (EObjectFlags)((ObjectFlags & (RF_Public | RF_Transient | RF_ArchetypeObject)) | RF_DefaultSubObject);
+	if (HasAnyFlags(RF_ClassDefaultObject)) Flags = Flags | RF_ArchetypeObject;
+	if (bTransient) Flags = Flags | RF_Transient;
+	FStaticConstructObjectParameters Params(Class);
+	Params.Outer = this;
+	Params.Name = SubobjectName;
+	Params.SetFlags = Flags;
+	return StaticConstructObject_Internal(Params);
+}
+
+// Names and places -------------------------------------------------------------------------------
+
+FString UObject::GetPathName(const UObject* StopOuter) const
+{
+	if (this == StopOuter) return TEXT("None");
+	FString Result;
+	const UObject* Outer = GetOuter();
+	if (Outer && Outer != StopOuter)
+	{
+		Result = Outer->GetPathName(StopOuter);
+		// A sub-object of an object that sits directly in a package is written after ':'.
+		const UObject* OuterOuter = Outer->GetOuter();
+		const bool bSubobjectDelimiter = !Outer->IsA(UPackage::StaticClass()) && OuterOuter && OuterOuter->IsA(UPackage::StaticClass());
+		Result += bSubobjectDelimiter ? TEXT(":") : TEXT(".");
+	}
+	Result += GetName();
+	return Result;
+}
+
+FString UObject::GetFullName(const UObject* StopOuter) const
+{
+	return (GetClass() ? GetClass()->GetName() : FString(TEXT("None"))) + TEXT(" ") + GetPathName(StopOuter);
+}
+
+UPackage* UObject::GetOutermost() const
+{
+	const UObject* Top = this;
+	while (Top->GetOuter()) Top = Top->GetOuter();
+	return Top->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(const_cast<UObject*>(Top)) : nullptr;
+}
+
+UObject* UObject::GetOutermostObject() const
+{
+	const UObject* Top = this;
+	while (Top->GetOuter() && !Top->GetOuter()->IsA(UPackage::StaticClass())) Top = Top->GetOuter();
+	return const_cast<UObject*>(Top);
+}
+
+UObject* UObject::GetTypedOuter(UClass* Target) const
+{
+	for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
+	{
+		if (Outer->IsA(Target)) return Outer;
+	}
+	return nullptr;
+}
+
+bool UObject::IsIn(const UObject* SomeOuter) const
+{
+	for (const UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
+	{
+		if (Outer == SomeOuter) return true;
+	}
+	return false;
+}
+
+bool UObject::Rename(const TCHAR* NewName, UObject* NewOuter)
+{
+	const FName TargetName = NewName ? FName(NewName) : GetFName();
+	UObject* TargetOuter = NewOuter ? NewOuter : GetOuter();
+	if (TargetName == GetFName() && TargetOuter == GetOuter()) return true;
+	if (GetHashTables().ByName.count(FNameKey{TargetOuter, TargetName}))
+	{
+		UE_LOG(LogUObject, Warning, TEXT("Cannot rename %s to %s: the name is taken"), *GetPathName(), NewName ? NewName : TEXT(""));
+		return false;
+	}
+	UnhashObject(this);
+	NamePrivate = TargetName;
+	OuterPrivate = TargetOuter;
+	HashObject(this);
+	return true;
+}
+
+UWorld* UObject::GetWorld() const
+{
+	if (HasAnyFlags(RF_ClassDefaultObject)) return nullptr;
+	UObject* Outer = GetOuter();
+	return Outer ? Outer->GetWorld() : nullptr;
+}
+
+// Flags and state --------------------------------------------------------------------------------
+
+bool UObject::HasAnyInternalFlags(EInternalObjectFlags Flags) const
+{
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex);
+	return Item && Item->HasAnyFlags(Flags);
+}
+
+bool UObject::IsTemplate(EObjectFlags TemplateTypes) const
+{
+	for (const UObject* Test = this; Test; Test = Test->GetOuter())
+	{
+		if (Test->HasAnyFlags(TemplateTypes)) return true;
+	}
+	return false;
+}
+
+void UObject::AddToRoot()
+{
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex)) Item->SetFlags(EInternalObjectFlags::RootSet);
+}
+
+void UObject::RemoveFromRoot()
+{
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex)) Item->ClearFlags(EInternalObjectFlags::RootSet);
+}
+
+void UObject::MarkAsGarbage()
+{
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex))
+	{
+		if (Item->IsRootSet())
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s is in the root set and stays live; remove it from the root first"), *GetPathName());
+			return;
+		}
+		Item->SetFlags(EInternalObjectFlags::Garbage);
+	}
+}
+
+void UObject::ClearGarbage()
+{
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex)) Item->ClearFlags(EInternalObjectFlags::Garbage);
+}
+
+bool IsValid(const UObject* Test)
+{
+	return Test && !Test->HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+}
+
+// Classes ----------------------------------------------------------------------------------------
+
+bool UObject::IsA(const UClass* SomeBase) const
+{
+	return SomeBase && GetClass() && GetClass()->IsChildOf(SomeBase);
+}
+
+void* UObject::GetInterfaceAddress(UClass* InterfaceClass)
+{
+	if (!InterfaceClass) return nullptr;
+	for (UClass* C = GetClass(); C; C = C->GetSuperClass())
+	{
+		for (const FImplementedInterface& I : C->Interfaces)
+		{
+			if (I.Class && I.Class->IsChildOf(InterfaceClass) && I.CastToInterface) return I.CastToInterface(this);
+		}
+	}
+	return nullptr;
+}
+
+UObject* UObject::GetArchetype() const
+{
+	if (HasAnyFlags(RF_ClassDefaultObject)) return GetClass()->GetSuperClass() ? GetClass()->GetSuperClass()->GetDefaultObject() : nullptr;
+	return GetClass()->GetDefaultObject();
+}
+
+// Life cycle -------------------------------------------------------------------------------------
+
+void UObject::BeginDestroy()
+{
+	SetFlags(RF_BeginDestroyed);
+}
+
+void UObject::FinishDestroy()
+{
+	SetFlags(RF_FinishDestroyed);
+}
+
+bool UObject::ConditionalBeginDestroy()
+{
+	if (HasAnyFlags(RF_BeginDestroyed)) return false;
+	BeginDestroy();
+	checkf(HasAnyFlags(RF_BeginDestroyed), "An override of BeginDestroy must call Super::BeginDestroy");
+	return true;
+}
+
+bool UObject::ConditionalFinishDestroy()
+{
+	if (HasAnyFlags(RF_FinishDestroyed)) return false;
+	FinishDestroy();
+	checkf(HasAnyFlags(RF_FinishDestroyed), "An override of FinishDestroy must call Super::FinishDestroy");
+	return true;
+}
+
+void UObject::AddReferencedObjects(UObject*, FReferenceCollector&) {}
+
+namespace UE::CoreUObject::Private
+{
+void DestroyAndFreeObject(UObject* Object)
+{
+	const int32 Index = Object->GetUniqueID();
+	const SIZE_T Align = static_cast<SIZE_T>(std::max(Object->GetClass()->GetMinAlignment(), 16));
+	UnhashObject(Object);
+	GUObjectArray.NotifyDeleted(Object, Index);
+	GUObjectArray.FreeUObjectIndex(Object);
+	Object->~UObject();
+	::operator delete(static_cast<void*>(Object), std::align_val_t(Align));
+}
+}
+
+// Reflection calls -------------------------------------------------------------------------------
+
+UFunction* UObject::FindFunction(FName InName) const
+{
+	return GetClass() ? GetClass()->FindFunctionByName(InName) : nullptr;
+}
+
+UFunction* UObject::FindFunctionChecked(FName InName) const
+{
+	UFunction* Function = FindFunction(InName);
+	checkf(Function, "Function not found");
+	return Function;
+}
+
+void UObject::ProcessEvent(UFunction* Function, void* Parms)
+{
+	if (Function == nullptr) return;
+	Function->Invoke(this, Parms);
+}
+
+// Packages ---------------------------------------------------------------------------------------
+
+UPackage* GetTransientPackage()
+{
+	static UPackage* Transient = []
+	{
+		UPackage* P = CreatePackage(TEXT("/Engine/Transient"));
+		P->SetFlags(RF_Transient);
+		P->AddToRoot();
+		return P;
+	}();
+	return Transient;
+}
+
+UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName)
+{
+	auto& ByName = GetHashTables().ByName;
+	auto It = ByName.find(FNameKey{InOuter, FName(PackageName)});
+	return It != ByName.end() && It->second->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(It->second) : nullptr;
+}
+
+UPackage* CreatePackage(const TCHAR* PackageName)
+{
+	if (UPackage* Existing = FindPackage(nullptr, PackageName)) return Existing;
+	return static_cast<UPackage*>(ConstructObjectInternal(UPackage::StaticClass(), nullptr, FName(PackageName), RF_Public, nullptr, false));
+}
+
+// Finding ----------------------------------------------------------------------------------------
+
+static bool ClassMatches(const UObject* Object, const UClass* Class, bool bExactClass)
+{
+	if (!Class) return true;
+	return bExactClass ? Object->GetClass() == Class : Object->IsA(Class);
+}
+
+UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, bool bExactClass)
+{
+	auto& ByName = GetHashTables().ByName;
+	auto It = ByName.find(FNameKey{InOuter, InName});
+	if (It == ByName.end()) return nullptr;
+	UObject* Found = It->second;
+	if (!IsValid(Found) || !ClassMatches(Found, Class, bExactClass)) return nullptr;
+	return Found;
+}
+
+UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass)
+{
+	if (Name == nullptr || *Name == 0) return nullptr;
+	FString Path(Name);
+	// The export form: Class'/Path/To.Object'.
+	const int32 Quote = Path.Find(TEXT("'"));
+	if (Quote != INDEX_NONE && Path.EndsWith(TEXT("'")) && Path.Len() > Quote + 1) Path = Path.Mid(Quote + 1, Path.Len() - Quote - 2);
+
+	const bool bIsPath = Path.StartsWith(TEXT("/")) || Path.Contains(TEXT(".")) || Path.Contains(TEXT(":"));
+	if (!bIsPath || InOuter != nullptr)
+	{
+		if (!Path.Contains(TEXT(".")) && !Path.Contains(TEXT(":"))) return StaticFindObjectFast(Class, InOuter, FName(*Path), bExactClass);
+	}
+	// Walk the path from the package: "/Pkg.Obj:Sub.Inner".
+	TArray<FString> Parts;
+	FString Current;
+	for (TCHAR C : Path)
+	{
+		if (C == TEXT('.') || C == TEXT(':'))
+		{
+			Parts.Add(Current);
+			Current.Empty();
+		}
+		else
+		{
+			Current.AppendChar(C);
+		}
+	}
+	Parts.Add(Current);
+	UObject* Outer = InOuter;
+	for (int32 I = 0; I < Parts.Num(); ++I)
+	{
+		const bool bLast = I == Parts.Num() - 1;
+		auto& ByName = GetHashTables().ByName;
+		auto It = ByName.find(FNameKey{Outer, FName(*Parts[I])});
+		if (It == ByName.end() || !IsValid(It->second)) return nullptr;
+		Outer = It->second;
+		if (bLast) return ClassMatches(Outer, Class, bExactClass) ? Outer : nullptr;
+	}
+	return nullptr;
+}
+
+void ForEachObjectWithOuter(const UObject* Outer, const TFunction<void(UObject*)>& Operation, bool bIncludeNestedObjects)
+{
+	TArray<UObject*> Objects;
+	GetObjectsWithOuter(Outer, Objects, bIncludeNestedObjects);
+	for (UObject* Object : Objects) Operation(Object);
+}
+
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects,
+	EObjectFlags ExclusionFlags, EInternalObjectFlags ExclusionInternalFlags)
+{
+	auto& ByOuter = GetHashTables().ByOuter;
+	const int32 Start = Results.Num();
+	auto Collect = [&](const UObject* O)
+	{
+		auto It = ByOuter.find(O);
+		if (It == ByOuter.end()) return;
+		for (const auto& Entry : It->second)
+		{
+			UObject* Object = Entry.second;
+			if (Object->HasAnyFlags(ExclusionFlags)) continue;
+			if (ExclusionInternalFlags != EInternalObjectFlags::None && Object->HasAnyInternalFlags(ExclusionInternalFlags)) continue;
+			if (!IsValid(Object) && ExclusionInternalFlags == EInternalObjectFlags::None &&
+				Object->HasAnyInternalFlags(EInternalObjectFlags::Unreachable)) continue;
+			Results.Add(Object);
+		}
+	};
+	Collect(Outer);
+	if (bIncludeNestedObjects)
+	{
+		for (int32 I = Start; I < Results.Num(); ++I) Collect(Results[I]);
+	}
+}
+
+void GetObjectsOfClass(const UClass* ClassToLookFor, TArray<UObject*>& Results, bool bIncludeDerivedClasses, EObjectFlags ExcludeFlags)
+{
+	for (int32 I = 0; I < GUObjectArray.GetObjectArrayNum(); ++I)
+	{
+		FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+		if (!Item->Object) continue;
+		UObject* Object = static_cast<UObject*>(Item->Object);
+		if (!IsValid(Object) || Object->HasAnyFlags(ExcludeFlags)) continue;
+		if (bIncludeDerivedClasses ? Object->IsA(ClassToLookFor) : Object->GetClass() == ClassToLookFor) Results.Add(Object);
+	}
+}
+
+void GetDerivedClasses(const UClass* ClassToLookFor, TArray<UClass*>& Results, bool bRecursive)
+{
+	for (UClass* C : GetHashTables().AllClasses)
+	{
+		if (C == ClassToLookFor || !IsValid(C)) continue;
+		if (bRecursive ? C->IsChildOf(ClassToLookFor) : C->GetSuperClass() == ClassToLookFor) Results.Add(C);
+	}
+}
+
+UClass* FindFirstClass(const TCHAR* ClassNameOrPath)
+{
+	const FString Text(ClassNameOrPath);
+	if (Text.StartsWith(TEXT("/"))) return Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, ClassNameOrPath));
+	FString Short = Text;
+	for (UClass* C : GetHashTables().AllClasses)
+	{
+		if (IsValid(C) && C->GetName() == Short) return C;
+	}
+	return nullptr;
+}

@@ -1,0 +1,413 @@
+#include "ObjectSystem.h"
+#include "Serialization/Archive.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "UObject/UnrealType.h"
+#include "UObject/SoftObjectPath.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <cstring>
+
+using namespace UE::CoreUObject::Private;
+
+// Archive forms ----------------------------------------------------------------------------------
+
+int64 FArchive::RemainingBytes()
+{
+	if (!IsLoading()) return -1;
+	const int64 Pos = Tell();
+	const int64 Size = TotalSize();
+	return Pos < 0 || Size < 0 ? -1 : Size - Pos;
+}
+
+FArchive& operator<<(FArchive& Ar, bool& V)
+{
+	uint32 Word = V ? 1 : 0;
+	Ar << Word;
+	if (Ar.IsLoading())
+	{
+		if (Word > 1) Ar.SetError();
+		V = Word == 1;
+	}
+	return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FString& V)
+{
+	if (Ar.IsSaving())
+	{
+		int32 SaveNum = 0;
+		if (!V.IsEmpty())
+		{
+			bool bNarrow = true;
+			for (TCHAR C : V) bNarrow &= C < 0x80;
+			SaveNum = bNarrow ? V.Len() + 1 : -(V.Len() + 1);
+		}
+		Ar << SaveNum;
+		if (SaveNum > 0)
+		{
+			std::string Bytes;
+			Bytes.reserve(SaveNum);
+			for (TCHAR C : V) Bytes.push_back(static_cast<char>(C));
+			Bytes.push_back(0);
+			Ar.Serialize(Bytes.data(), SaveNum);
+		}
+		else if (SaveNum < 0)
+		{
+			for (TCHAR C : V)
+			{
+				uint16 Unit = static_cast<uint16>(C);
+				Ar << Unit;
+			}
+			uint16 Zero = 0;
+			Ar << Zero;
+		}
+		return Ar;
+	}
+	int32 SaveNum = 0;
+	Ar << SaveNum;
+	if (Ar.IsError()) return Ar;
+	if (SaveNum == 0)
+	{
+		V.Empty();
+		return Ar;
+	}
+	const int64 Remaining = Ar.RemainingBytes();
+	if (SaveNum == INT32_MIN) { Ar.SetError(); return Ar; }
+	const int64 Units = SaveNum > 0 ? SaveNum : -static_cast<int64>(SaveNum);
+	const int64 Bytes = SaveNum > 0 ? Units : Units * 2;
+	if (Remaining >= 0 && Bytes > Remaining) { Ar.SetError(); return Ar; }
+	std::u16string Text;
+	Text.reserve(static_cast<size_t>(Units));
+	if (SaveNum > 0)
+	{
+		std::string Narrow(static_cast<size_t>(Units), '\0');
+		Ar.Serialize(Narrow.data(), Units);
+		for (char C : Narrow) Text.push_back(static_cast<char16_t>(static_cast<uint8>(C)));
+	}
+	else
+	{
+		for (int64 I = 0; I < Units && !Ar.IsError(); ++I)
+		{
+			uint16 Unit = 0;
+			Ar << Unit;
+			Text.push_back(static_cast<char16_t>(Unit));
+		}
+	}
+	if (Ar.IsError()) return Ar;
+	// The stored terminator is not part of the string; a missing one means the data is damaged.
+	if (Text.empty() || Text.back() != 0) { Ar.SetError(); return Ar; }
+	Text.pop_back();
+	V = FString(std::move(Text));
+	return Ar;
+}
+
+FArchive& FArchive::operator<<(FName& Value)
+{
+	FString S = Value.IsNone() ? FString() : Value.ToString();
+	*this << S;
+	if (IsLoading() && !IsError()) Value = S.IsEmpty() ? FName() : FName(*S);
+	return *this;
+}
+
+FArchive& FArchive::operator<<(UObject*& Value)
+{
+	FString Path = Value ? Value->GetPathName() : FString();
+	*this << Path;
+	if (IsLoading() && !IsError())
+	{
+		Value = nullptr;
+		if (!Path.IsEmpty())
+		{
+			Value = StaticFindObject(nullptr, nullptr, *Path);
+			if (!Value && Path.StartsWith(TEXT("/"))) Value = StaticLoadObject(UObject::StaticClass(), nullptr, *Path);
+		}
+	}
+	return *this;
+}
+
+FArchive& FArchive::operator<<(FText& Value)
+{
+	uint8 Kind = 0;
+	FString Namespace, Key, Source;
+	if (IsSaving())
+	{
+		const TOptional<FString> K = FTextInspector::GetKey(Value);
+		if (K.IsSet())
+		{
+			Kind = 1;
+			Key = *K;
+			const TOptional<FString> N = FTextInspector::GetNamespace(Value);
+			Namespace = N.IsSet() ? *N : FString();
+			const FString* S = FTextInspector::GetSourceString(Value);
+			Source = S ? *S : Value.ToString();
+		}
+		else
+		{
+			Source = Value.ToString();
+		}
+	}
+	*this << Kind;
+	if (IsLoading() && Kind > 1) { SetError(); return *this; }
+	if (Kind == 1) *this << Namespace << Key;
+	*this << Source;
+	if (IsLoading() && !IsError()) Value = Kind == 1 ? FText::AsLocalizable_Advanced(Namespace, Key, Source) : FText::FromString(Source);
+	return *this;
+}
+
+FArchive& FArchive::operator<<(FSoftObjectPath& Value)
+{
+	FString Path = Value.IsNull() ? FString() : Value.ToString();
+	*this << Path;
+	if (IsLoading() && !IsError()) Value = FSoftObjectPath(Path);
+	return *this;
+}
+
+FArchive& FArchive::operator<<(FWeakObjectPtr& Value)
+{
+	UObject* Object = Value.Get();
+	*this << Object;
+	if (IsLoading()) Value = Object;
+	return *this;
+}
+
+void FMemoryWriter::Serialize(void* Data, int64 Num)
+{
+	if (Num <= 0) return;
+	const int64 End = Offset + Num;
+	if (End > Bytes.Num()) Bytes.AddZeroed(static_cast<int32>(End - Bytes.Num()));
+	std::memcpy(Bytes.GetData() + Offset, Data, static_cast<size_t>(Num));
+	Offset = End;
+}
+
+void FMemoryReader::Serialize(void* Data, int64 Num)
+{
+	if (Num <= 0) return;
+	if (ArIsError || Offset + Num > Size)
+	{
+		std::memset(Data, 0, static_cast<size_t>(Num));
+		ArIsError = true;
+		Offset = Size;
+		return;
+	}
+	std::memcpy(Data, Bytes + Offset, static_cast<size_t>(Num));
+	Offset += Num;
+}
+
+// Custom versions --------------------------------------------------------------------------------
+
+const FCustomVersion* FCustomVersionContainer::GetVersion(const FGuid& Key) const
+{
+	for (const FCustomVersion& V : Versions)
+	{
+		if (V.Key == Key) return &V;
+	}
+	return nullptr;
+}
+
+void FCustomVersionContainer::SetVersion(const FGuid& Key, int32 Version, FName FriendlyName)
+{
+	for (FCustomVersion& V : Versions)
+	{
+		if (V.Key == Key)
+		{
+			V.Version = Version;
+			if (!FriendlyName.IsNone()) V.FriendlyName = FriendlyName;
+			return;
+		}
+	}
+	Versions.Add(FCustomVersion{Key, Version, FriendlyName});
+}
+
+void FCustomVersionContainer::Serialize(FArchive& Ar)
+{
+	if (Ar.IsSaving())
+	{
+		TArray<FCustomVersion> Sorted = Versions;
+		Sorted.Sort([](const FCustomVersion& A, const FCustomVersion& B)
+		{
+			if (A.Key.A != B.Key.A) return A.Key.A < B.Key.A;
+			if (A.Key.B != B.Key.B) return A.Key.B < B.Key.B;
+			if (A.Key.C != B.Key.C) return A.Key.C < B.Key.C;
+			return A.Key.D < B.Key.D;
+		});
+		int32 Num = Sorted.Num();
+		Ar << Num;
+		for (FCustomVersion& V : Sorted) Ar << V.Key << V.Version;
+		return;
+	}
+	int32 Num = 0;
+	Ar << Num;
+	if (Num < 0 || (Ar.RemainingBytes() >= 0 && static_cast<int64>(Num) * 20 > Ar.RemainingBytes())) { Ar.SetError(); return; }
+	TArray<FCustomVersion> Read;
+	for (int32 I = 0; I < Num && !Ar.IsError(); ++I)
+	{
+		FCustomVersion V;
+		Ar << V.Key << V.Version;
+		if (const FCustomVersion* Registered = GetRegistered().GetVersion(V.Key)) V.FriendlyName = Registered->FriendlyName;
+		Read.Add(V);
+	}
+	if (!Ar.IsError()) Versions = std::move(Read);
+}
+
+static FCustomVersionContainer& RegisteredVersions()
+{
+	static FCustomVersionContainer* Container = new FCustomVersionContainer();
+	return *Container;
+}
+
+const FCustomVersionContainer& FCustomVersionContainer::GetRegistered() { return RegisteredVersions(); }
+
+FCustomVersionRegistration::FCustomVersionRegistration(FGuid InKey, int32 Version, const TCHAR* FriendlyName)
+{
+	FCustomVersionContainer& Registered = RegisteredVersions();
+	if (const FCustomVersion* Existing = Registered.GetVersion(InKey))
+	{
+		if (Existing->Version != Version)
+		{
+			UE_LOG(LogUObject, Warning, TEXT("Custom version %s is registered twice (%d and %d); the later stands"),
+				FriendlyName, Existing->Version, Version);
+		}
+	}
+	Registered.SetVersion(InKey, Version, FName(FriendlyName));
+}
+
+void FArchive::UsingCustomVersion(const FGuid& Key)
+{
+	if (IsLoading()) return;
+	const FCustomVersion* Registered = FCustomVersionContainer::GetRegistered().GetVersion(Key);
+	if (!Registered)
+	{
+		UE_LOG(LogUObject, Error, TEXT("Custom version %s is used but was never registered"), *Key.ToString());
+		return;
+	}
+	CustomVersions.SetVersion(Key, Registered->Version, Registered->FriendlyName);
+}
+
+int32 FArchive::CustomVer(const FGuid& Key) const
+{
+	if (const FCustomVersion* V = CustomVersions.GetVersion(Key)) return V->Version;
+	if (IsSaving())
+	{
+		if (const FCustomVersion* Registered = FCustomVersionContainer::GetRegistered().GetVersion(Key)) return Registered->Version;
+	}
+	return -1;
+}
+
+void FArchive::SetCustomVersion(const FGuid& Key, int32 Version, FName FriendlyName)
+{
+	CustomVersions.SetVersion(Key, Version, FriendlyName);
+}
+
+// The tagged property stream ---------------------------------------------------------------------
+// Each saved property: name, kind, (for structs) the struct's name, the value's size in bytes,
+// then the value; "None" ends the list. Values are written field by field in declaration
+// order, so equal values give equal bytes. A reader skips fields it does not know or whose kind
+// changed, by their size.
+
+namespace UE::CoreUObject::Private
+{
+void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, const void* Defaults)
+{
+	(void)Defaults;
+	static const FName NoneName(TEXT("None"));
+	if (Ar.IsSaving())
+	{
+		for (FProperty* P : Struct->GetPropertyLink())
+		{
+			if (!P->ShouldSerializeValue(Ar)) continue;
+			TArray<uint8> ValueBytes;
+			FMemoryWriter ValueWriter(ValueBytes, Ar.IsPersistent());
+			ValueWriter.SetPortFlags(Ar.GetPortFlags());
+			P->SerializeItem(ValueWriter, P->ContainerPtrToValuePtr(Data));
+			FName Name = P->GetFName();
+			FName Type = P->GetID();
+			int32 Size = ValueBytes.Num();
+			Ar << Name << Type;
+			if (const FStructProperty* SP = dynamic_cast<const FStructProperty*>(P))
+			{
+				FName StructName = SP->Struct->GetFName();
+				Ar << StructName;
+			}
+			Ar << Size;
+			Ar.Serialize(ValueBytes.GetData(), Size);
+		}
+		FName End = NoneName;
+		Ar << End;
+		return;
+	}
+	for (;;)
+	{
+		FName Name;
+		Ar << Name;
+		if (Ar.IsError() || Name.IsNone() || Name == NoneName) return;
+		FName Type;
+		Ar << Type;
+		FProperty* P = Struct->FindPropertyByName(Name);
+		FName StructName;
+		if (Type == FName(TEXT("StructProperty"))) Ar << StructName;
+		int32 Size = 0;
+		Ar << Size;
+		const int64 Remaining = Ar.RemainingBytes();
+		if (Ar.IsError() || Size < 0 || (Remaining >= 0 && Size > Remaining))
+		{
+			Ar.SetError();
+			return;
+		}
+		TArray<uint8> ValueBytes;
+		ValueBytes.SetNumZeroed(Size);
+		Ar.Serialize(ValueBytes.GetData(), Size);
+		if (Ar.IsError()) return;
+		bool bMatches = P && P->GetID() == Type;
+		if (bMatches && !StructName.IsNone())
+		{
+			const FStructProperty* SP = dynamic_cast<const FStructProperty*>(P);
+			bMatches = SP && SP->Struct->GetFName() == StructName;
+		}
+		if (!bMatches)
+		{
+			if (P) UE_LOG(LogUObject, Warning, TEXT("%s.%s was saved as %s; its saved value is skipped"), *Struct->GetName(), *Name.ToString(), *Type.ToString());
+			continue;
+		}
+		if (!P->ShouldSerializeValue(Ar)) continue;
+		// Read into scratch so a damaged value leaves the field as it was.
+		void* Scratch = ::operator new(static_cast<SIZE_T>(std::max(P->GetSize(), 1)), std::align_val_t(std::max(P->GetMinAlignment(), 8)));
+		P->InitializeValue(Scratch);
+		P->CopyCompleteValue(Scratch, P->ContainerPtrToValuePtr(Data));
+		FMemoryReader ValueReader(ValueBytes, Ar.IsPersistent());
+		ValueReader.SetPortFlags(Ar.GetPortFlags());
+		ValueReader.SetCustomVersions(Ar.GetCustomVersions());
+		P->SerializeItem(ValueReader, Scratch);
+		if (!ValueReader.IsError() && ValueReader.Tell() == Size)
+		{
+			P->CopyCompleteValue(P->ContainerPtrToValuePtr(Data), Scratch);
+		}
+		else
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s.%s has a damaged saved value; the field keeps its value"), *Struct->GetName(), *Name.ToString());
+		}
+		P->DestroyValue(Scratch);
+		::operator delete(Scratch, std::align_val_t(std::max(P->GetMinAlignment(), 8)));
+	}
+}
+}
+
+void UScriptStruct::SerializeItem(FArchive& Ar, void* Value, const void* Defaults) const
+{
+	if (CppStructOps.Serialize)
+	{
+		CppStructOps.Serialize(Ar, Value);
+		return;
+	}
+	SerializeTaggedProperties(Ar, this, Value, Defaults);
+}
+
+void FStructProperty::SerializeItem(FArchive& Ar, void* Value, const void* Defaults) const
+{
+	Struct->SerializeItem(Ar, Value, Defaults);
+}
+
+void UObject::Serialize(FArchive& Ar)
+{
+	SerializeTaggedProperties(Ar, GetClass(), this, nullptr);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Script classes: classes defined at run time on a native class, the stand-in for blueprint
+// classes. They may add properties, set defaults (applied to each new object after its native
+// constructor, overwriting only the fields they set) and override events and interface
+// events with callables. Add properties before the class makes its first object.
+#include "UObject/Object.h"
+
+namespace UE::CoreUObject
+{
+// Null (with a log line) when Parent is null or the name is taken in Outer.
+UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, UObject* Outer = nullptr);
+
+FProperty* AddScriptPropertyImpl(UClass* Class, FProperty* Property, int32 Size, int32 Alignment);
+template <typename T>
+FProperty* AddScriptProperty(UClass* Class, FName Name, EPropertyFlags Flags = CPF_None)
+{
+	return AddScriptPropertyImpl(Class, Private::MakeProperty<T>(Name, Flags, 0), static_cast<int32>(sizeof(T)), static_cast<int32>(alignof(T)));
+}
+
+// Imports the value text (the ini form) into the class's default object; false when the class
+// has no such property or the text is not a value of it.
+bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText);
+
+// Overrides the event of that name (a UEVENT or UINTERFACE_EVENT of a parent or of an
+// implemented interface). The callable reads and writes the parameter block through the
+// function's properties (Function->GetParam<T>(Parms, TEXT("Name")), "ReturnValue").
+UFunction* OverrideEvent(UClass* Class, FName EventName, UFunction::FScriptCallable Callable);
+
+// The class implements the interface in script only: Execute_ dispatchers reach its overrides,
+// Cast to the native interface gives null.
+void ImplementInterfaceInScript(UClass* Class, UClass* InterfaceClass);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Weak object references: an index in the object array and that slot's serial number. Get()
+// is null once the object is gone, garbage or unreachable; Get(true) still returns a garbage
+// object that has not been freed. Two references compare by index and serial, so stale ones
+// to the same object stay equal.
+#include "UObject/UObjectArray.h"
+#include "UObject/ObjectPtr.h"
+#include "Templates/TypeHash.h"
+
+class UObject;
+
+struct FWeakObjectPtr
+{
+	FWeakObjectPtr() = default;
+	FWeakObjectPtr(std::nullptr_t) {}
+	FWeakObjectPtr(const UObject* Object) { *this = Object; }
+	template <typename T>
+	FWeakObjectPtr(TObjectPtr<T> Object) { *this = static_cast<const UObject*>(Object.Get()); }
+	FWeakObjectPtr& operator=(const UObject* Object);
+
+	UObject* Get(bool bEvenIfGarbage = false) const;
+	UObject* GetEvenIfUnreachable() const;
+	bool IsValid(bool bEvenIfGarbage = false, bool bThreadsafeTest = false) const;
+	// Set once, now gone (or, with bIncludingGarbage, garbage).
+	bool IsStale(bool bIncludingGarbage = true, bool bThreadsafeTest = false) const;
+	bool IsExplicitlyNull() const { return ObjectIndex == INDEX_NONE; }
+	void Reset() { ObjectIndex = INDEX_NONE; ObjectSerialNumber = 0; }
+	bool HasSameIndexAndSerialNumber(const FWeakObjectPtr& Other) const { return *this == Other; }
+
+	friend bool operator==(const FWeakObjectPtr& A, const FWeakObjectPtr& B)
+	{
+		return A.ObjectIndex == B.ObjectIndex && A.ObjectSerialNumber == B.ObjectSerialNumber;
+	}
+	friend bool operator!=(const FWeakObjectPtr& A, const FWeakObjectPtr& B) { return !(A == B); }
+	friend uint32 GetTypeHash(const FWeakObjectPtr& P)
+	{
+		return HashCombineFast(GetTypeHash(P.ObjectIndex), GetTypeHash(P.ObjectSerialNumber));
+	}
+
+	int32 ObjectIndex = INDEX_NONE;
+	int32 ObjectSerialNumber = 0;
+};
+
+template <typename T = UObject>
+struct TWeakObjectPtr
+{
+	using ElementType = T;
+
+	TWeakObjectPtr() = default;
+	TWeakObjectPtr(std::nullptr_t) {}
+	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	TWeakObjectPtr(U* Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object))) {}
+	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	TWeakObjectPtr(const TObjectPtr<U>& Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object.Get()))) {}
+	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	TWeakObjectPtr(const TWeakObjectPtr<U>& Other) : Weak(Other.GetWeakPtr()) {}
+	explicit TWeakObjectPtr(const FWeakObjectPtr& InWeak) : Weak(InWeak) {}
+	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	TWeakObjectPtr& operator=(U* Object) { Weak = static_cast<const UObject*>(static_cast<const T*>(Object)); return *this; }
+	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+	TWeakObjectPtr& operator=(const TObjectPtr<U>& Object) { return *this = Object.Get(); }
+
+	T* Get(bool bEvenIfGarbage = false) const { return static_cast<T*>(Weak.Get(bEvenIfGarbage)); }
+	T* GetEvenIfUnreachable() const { return static_cast<T*>(Weak.GetEvenIfUnreachable()); }
+	T* operator->() const { return Get(); }
+	T& operator*() const { return *Get(); }
+	bool IsValid(bool bEvenIfGarbage = false, bool bThreadsafeTest = false) const { return Weak.IsValid(bEvenIfGarbage, bThreadsafeTest); }
+	bool IsStale(bool bIncludingGarbage = true, bool bThreadsafeTest = false) const { return Weak.IsStale(bIncludingGarbage, bThreadsafeTest); }
+	bool IsExplicitlyNull() const { return Weak.IsExplicitlyNull(); }
+	explicit operator bool() const { return IsValid(); }
+	void Reset() { Weak.Reset(); }
+	const FWeakObjectPtr& GetWeakPtr() const { return Weak; }
+	bool HasSameIndexAndSerialNumber(const TWeakObjectPtr& Other) const { return Weak == Other.Weak; }
+
+	template <typename U>
+	friend bool operator==(const TWeakObjectPtr& A, const TWeakObjectPtr<U>& B) { return A.Weak == B.GetWeakPtr(); }
+	template <typename U>
+	friend bool operator!=(const TWeakObjectPtr& A, const TWeakObjectPtr<U>& B) { return !(A.Weak == B.GetWeakPtr()); }
+	// Against a raw pointer: what it resolves to now.
+	template <typename U>
+	friend bool operator==(const TWeakObjectPtr& A, const U* B) { return A.Get() == B; }
+	template <typename U>
+	friend bool operator!=(const TWeakObjectPtr& A, const U* B) { return A.Get() != B; }
+	friend bool operator==(const TWeakObjectPtr& A, std::nullptr_t) { return !A.IsValid(); }
+	friend bool operator!=(const TWeakObjectPtr& A, std::nullptr_t) { return A.IsValid(); }
+	friend uint32 GetTypeHash(const TWeakObjectPtr& P) { return GetTypeHash(P.Weak); }
+
+private:
+	FWeakObjectPtr Weak;
+};
+
+template <typename T>
+TWeakObjectPtr<T> MakeWeakObjectPtr(T* Object) { return TWeakObjectPtr<T>(Object); }

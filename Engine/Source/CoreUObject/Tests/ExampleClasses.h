@@ -1,0 +1,106 @@
+#pragma once
+// The declaration form, by example. Every reflected member is declared once, on the line
+// above the member itself.
+#include "UObject/Object.h"
+#include "UObject/ObjectDuplication.h"
+
+// A reflected enumeration: each entry written once.
+UENUM(EExampleShape, uint8, CoreUObjectTests, Circle, Square = 4, Triangle UMETA(DisplayName = "Three Sides"))
+
+// A reflected struct: fields in declaration order.
+struct FExampleRecord
+{
+	USTRUCT_BODY(FExampleRecord, CoreUObjectTests)
+
+	UPROPERTY(Count)
+	int32 Count = 0;
+
+	UPROPERTY(Label)
+	FString Label;
+
+	UPROPERTY(Shape)
+	EExampleShape Shape = EExampleShape::Circle;
+
+	// A strong reference inside a struct: the collector follows it.
+	UPROPERTY(Target)
+	TObjectPtr<UObject> Target;
+};
+
+// A reflected class with plain, accessor, transient and instanced properties, a function
+// callable by name and an event a script class may override.
+class UExampleWidget : public UObject
+{
+	UCLASS_BODY(UExampleWidget, UObject, CoreUObjectTests)
+
+public:
+	UPROPERTY(Title)
+	FString Title;
+
+	// Read and written through the accessors by reflection (text import, config, animation).
+	UPROPERTY(Width, CPF_Edit, &ThisClass::GetWidth, &ThisClass::SetWidth)
+	float Width = 0.f;
+
+	UPROPERTY(CachedArea, CPF_Transient)
+	float CachedArea = 0.f;
+
+	UPROPERTY(Records)
+	TArray<FExampleRecord> Records;
+
+	UPROPERTY(Children, CPF_Instanced)
+	TArray<TObjectPtr<UExampleWidget>> Children;
+
+	UPROPERTY(Named)
+	TMap<FName, TObjectPtr<UObject>> Named;
+
+	UPROPERTY(Parent, CPF_Transient | CPF_DuplicateTransient)
+	TWeakObjectPtr<UExampleWidget> Parent;
+
+	float GetWidth() const { return Width; }
+	void SetWidth(float InWidth)
+	{
+		Width = InWidth;
+		++SetWidthCalls;
+	}
+
+	UFUNCTION(Scale, FUNC_BlueprintCallable, "Factor", "Label")
+	float Scale(float Factor, const FString& Label)
+	{
+		LastLabel = Label;
+		return Width * Factor;
+	}
+
+	UFUNCTION(Describe, FUNC_BlueprintCallable, "OutText")
+	void Describe(FString& OutText) const { OutText = Title + TEXT("!"); }
+
+	// Calls the script class's override when there is one, else the body below.
+	UEVENT(ReceiveClicked, "Times")
+	virtual int32 ReceiveClicked_Implementation(int32 Times) { return Times; }
+
+	int32 SetWidthCalls = 0;
+	FString LastLabel;
+};
+
+// An interface: the UInterface class names it to reflection, the I-class carries its events.
+class UExampleClickable : public UInterface
+{
+	UINTERFACE_BODY(UExampleClickable, CoreUObjectTests)
+};
+
+class IExampleClickable
+{
+	IINTERFACE_BODY(IExampleClickable, UExampleClickable)
+public:
+	// Callers use IExampleClickable::Execute_OnClick(Object, Count).
+	UINTERFACE_EVENT(OnClick, "Count")
+	virtual FString OnClick_Implementation(int32 Count) { return FString::Printf(TEXT("native %d"), Count); }
+};
+
+// A native class implementing the interface.
+class UExampleButton : public UExampleWidget, public IExampleClickable
+{
+	UCLASS_BODY(UExampleButton, UExampleWidget, CoreUObjectTests)
+	IMPLEMENTS_INTERFACE(IExampleClickable)
+
+public:
+	FString OnClick_Implementation(int32 Count) override { return FString::Printf(TEXT("button %d"), Count); }
+};

@@ -1,0 +1,185 @@
+#include "ExampleClasses.h"
+#include "UObject/GCObject.h"
+#include "UObject/StrongObjectPtr.h"
+#include "UObject/UObjectArray.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FDeletionRecorder : FUObjectArray::FUObjectDeleteListener
+{
+	FDeletionRecorder() { GUObjectArray.AddUObjectDeleteListener(this); }
+	~FDeletionRecorder() override { GUObjectArray.RemoveUObjectDeleteListener(this); }
+	void NotifyUObjectDeleted(const UObjectBase* Object, int32 Index) override { Deleted.Add(Object); Indices.Add(Index); }
+	void OnUObjectArrayShutdown() override {}
+	TArray<const UObjectBase*> Deleted;
+	TArray<int32> Indices;
+};
+
+struct FHolder : FGCObject
+{
+	void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Held); }
+	UObject* Held = nullptr;
+};
+}
+
+TEST(GarbageCollectionTests, CollectsUnreachableAndFollowsArraysMapsAndStructs)
+{
+	UExampleWidget* Root = NewObject<UExampleWidget>();
+	Root->AddToRoot();
+	UExampleWidget* InArray = NewObject<UExampleWidget>();
+	UExampleWidget* InMap = NewObject<UExampleWidget>();
+	UExampleWidget* InStruct = NewObject<UExampleWidget>();
+	UExampleWidget* Chained = NewObject<UExampleWidget>();
+	UExampleWidget* Held = NewObject<UExampleWidget>();
+	UExampleWidget* Lost = NewObject<UExampleWidget>();
+	// Only an object inside it is referenced: a reachable inner object keeps its outer.
+	UExampleWidget* OnlyOuter = NewObject<UExampleWidget>();
+	UExampleWidget* Inner = NewObject<UExampleWidget>(OnlyOuter, TEXT("Inner"));
+	// Nothing references it: being inside a live object does not keep an object alive.
+	UExampleWidget* Unreferenced = NewObject<UExampleWidget>(Root, TEXT("Unreferenced"));
+	Root->Children.Add(InArray);
+	Root->Named.Add(TEXT("m"), InMap);
+	Root->Records.AddDefaulted_GetRef().Target = InStruct;
+	Root->Named.Add(TEXT("inner"), Inner);
+	InStruct->Children.Add(Chained);
+	FHolder Holder;
+	Holder.Held = Held;
+
+	const TWeakObjectPtr<UExampleWidget> WeakLost(Lost);
+	const TWeakObjectPtr<UExampleWidget> WeakInner(Inner);
+	const TWeakObjectPtr<UExampleWidget> WeakUnreferenced(Unreferenced);
+	FDeletionRecorder Recorder;
+	CollectGarbage();
+
+	EXPECT_FALSE(WeakUnreferenced.IsValid());
+	for (UExampleWidget* Kept : {Root, InArray, InMap, InStruct, Chained, Held, Inner, OnlyOuter}) EXPECT_TRUE(IsValid(Kept)) << Kept->GetName().ToUTF8();
+	EXPECT_TRUE(WeakInner.IsValid());
+	EXPECT_FALSE(WeakLost.IsValid());
+	EXPECT_EQ(WeakLost.Get(), nullptr);
+	EXPECT_TRUE(WeakLost.IsStale());
+	EXPECT_TRUE(Recorder.Deleted.Contains(static_cast<const UObjectBase*>(Lost)));
+
+	// Dropping the last reference makes the object and the objects inside it go.
+	Root->Children.Empty();
+	Root->Named.Empty();
+	Root->Records.Empty();
+	Holder.Held = nullptr;
+	Recorder.Deleted.Empty();
+	CollectGarbage();
+	EXPECT_FALSE(WeakInner.IsValid());
+	EXPECT_EQ(Recorder.Deleted.Num(), 7);
+	Root->RemoveFromRoot();
+}
+
+TEST(GarbageCollectionTests, MarkAsGarbageIsInvalidAtOnceAndClearsReferences)
+{
+	TStrongObjectPtr<UExampleWidget> Owner(NewObject<UExampleWidget>());
+	UExampleWidget* Doomed = NewObject<UExampleWidget>();
+	Owner->Children.Add(Doomed);
+	const TWeakObjectPtr<UExampleWidget> Weak(Doomed);
+	Doomed->MarkAsGarbage();
+	EXPECT_FALSE(IsValid(Doomed));
+	EXPECT_EQ(Weak.Get(), nullptr);
+	EXPECT_EQ(Weak.Get(true), Doomed);
+	// Still addressable until the collector frees it.
+	EXPECT_EQ(Doomed->GetName().IsEmpty(), false);
+	CollectGarbage();
+	EXPECT_EQ(Weak.Get(true), nullptr);
+	ASSERT_EQ(Owner->Children.Num(), 1);
+	EXPECT_EQ(Owner->Children[0], nullptr);
+	EXPECT_TRUE(IsValid(Owner.Get()));
+}
+
+TEST(GarbageCollectionTests, WeakPointersCompareByIdentityAfterTheObjectIsGone)
+{
+	UExampleWidget* A = NewObject<UExampleWidget>();
+	UExampleWidget* B = NewObject<UExampleWidget>();
+	const TWeakObjectPtr<UExampleWidget> A1(A), A2(A), B1(B);
+	EXPECT_EQ(A1, A2);
+	EXPECT_NE(A1, B1);
+	EXPECT_EQ(GetTypeHash(A1), GetTypeHash(A2));
+	CollectGarbage();
+	EXPECT_EQ(A1, A2);
+	EXPECT_NE(A1, B1);
+	EXPECT_FALSE(A1.IsValid());
+	// A new object in the reused slot is not the old one.
+	UExampleWidget* C = NewObject<UExampleWidget>();
+	const TWeakObjectPtr<UExampleWidget> C1(C);
+	EXPECT_NE(A1, C1);
+	EXPECT_EQ(A1.Get(), nullptr);
+}
+
+TEST(GarbageCollectionTests, UniqueNamesAndNameClashes)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/UniqueNames"));
+	UExampleWidget* First = NewObject<UExampleWidget>(Package);
+	UExampleWidget* Second = NewObject<UExampleWidget>(Package);
+	EXPECT_NE(First->GetFName(), Second->GetFName());
+	EXPECT_TRUE(First->GetName().StartsWith(TEXT("ExampleWidget_")));
+	const FName Based = MakeUniqueObjectName(Package, UExampleWidget::StaticClass(), TEXT("Root_P0"));
+	EXPECT_TRUE(Based.ToString().StartsWith(TEXT("Root_P0")));
+	UExampleWidget* Taken = NewObject<UExampleWidget>(Package, TEXT("Taken"));
+	// A second object asked for a name in use gets another; the first stays where it was.
+	UExampleWidget* Clash = NewObject<UExampleWidget>(Package, TEXT("Taken"));
+	ASSERT_NE(Clash, nullptr);
+	EXPECT_NE(Clash, Taken);
+	EXPECT_NE(Clash->GetFName(), Taken->GetFName());
+	EXPECT_EQ(FindObject<UExampleWidget>(Package, TEXT("Taken")), Taken);
+	TArray<UObject*> Inside;
+	GetObjectsWithOuter(Package, Inside);
+	EXPECT_EQ(Inside.Num(), 4);
+	EXPECT_EQ(Inside[0], First);
+}
+
+TEST(GarbageCollectionTests, DefaultObjectsAndTemplates)
+{
+	const UExampleWidget* CDO = GetDefault<UExampleWidget>();
+	ASSERT_NE(CDO, nullptr);
+	EXPECT_TRUE(CDO->HasAnyFlags(RF_ClassDefaultObject));
+	EXPECT_EQ(CDO->GetName(), FString(TEXT("Default__ExampleWidget")));
+	UExampleWidget* Template = NewObject<UExampleWidget>();
+	Template->Title = TEXT("From template");
+	UExampleWidget* Child = NewObject<UExampleWidget>(Template, TEXT("Child"));
+	Child->Title = TEXT("Child title");
+	Template->Children.Add(Child);
+	UExampleWidget* Copy = NewObject<UExampleWidget>(GetTransientPackage(), UExampleWidget::StaticClass(), NAME_None, RF_NoFlags, Template);
+	EXPECT_EQ(Copy->Title, FString(TEXT("From template")));
+	ASSERT_EQ(Copy->Children.Num(), 1);
+	// The instanced child is the copy's own.
+	EXPECT_NE(Copy->Children[0], Child);
+	EXPECT_EQ(Copy->Children[0]->GetOuter(), Copy);
+	EXPECT_EQ(Copy->Children[0]->Title, FString(TEXT("Child title")));
+}
+
+TEST(GarbageCollectionTests, DuplicateCopiesInstancedSubobjectsAndRemapsReferences)
+{
+	UExampleWidget* Source = NewObject<UExampleWidget>(GetTransientPackage(), TEXT("DupSource"));
+	Source->Title = TEXT("Source");
+	Source->CachedArea = 9.f;
+	UExampleWidget* A = NewObject<UExampleWidget>(Source, TEXT("A"));
+	UExampleWidget* B = NewObject<UExampleWidget>(Source, TEXT("B"));
+	UExampleWidget* Outside = NewObject<UExampleWidget>();
+	Source->Children = {A, B};
+	A->Named.Add(TEXT("sibling"), B);
+	A->Named.Add(TEXT("outside"), Outside);
+	A->Parent = Source;
+	B->Records.AddDefaulted_GetRef().Target = A;
+
+	UExampleWidget* Dup = DuplicateObject(Source, GetTransientPackage(), TEXT("DupCopy"));
+	ASSERT_NE(Dup, nullptr);
+	EXPECT_EQ(Dup->Title, FString(TEXT("Source")));
+	EXPECT_EQ(Dup->CachedArea, 0.f);
+	ASSERT_EQ(Dup->Children.Num(), 2);
+	UExampleWidget* DA = Dup->Children[0];
+	UExampleWidget* DB = Dup->Children[1];
+	EXPECT_NE(DA, A);
+	EXPECT_EQ(DA->GetOuter(), Dup);
+	EXPECT_EQ(DA->GetName(), FString(TEXT("A")));
+	EXPECT_EQ(DA->Named[TEXT("sibling")], DB);
+	EXPECT_EQ(DA->Named[TEXT("outside")], Outside);
+	EXPECT_EQ(DB->Records[0].Target, DA);
+	// Duplicate-transient: not copied.
+	EXPECT_FALSE(DA->Parent.IsValid());
+}

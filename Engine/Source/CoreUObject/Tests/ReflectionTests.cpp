@@ -1,0 +1,165 @@
+#include "ExampleClasses.h"
+#include "UObject/ScriptClass.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReflectionTests, PropertiesInDeclarationOrderWithFlags)
+{
+	UClass* Class = UExampleWidget::StaticClass();
+	TArray<FString> Names;
+	for (TFieldIterator<FProperty> It(Class); It; ++It) Names.Add(It->GetName());
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Title"), TEXT("Width"), TEXT("CachedArea"), TEXT("Records"), TEXT("Children"), TEXT("Named"), TEXT("Parent")}));
+	EXPECT_TRUE(Class->FindPropertyByName(TEXT("CachedArea"))->HasAnyPropertyFlags(CPF_Transient));
+	EXPECT_TRUE(Class->FindPropertyByName(TEXT("Children"))->HasAnyPropertyFlags(CPF_InstancedReference));
+	EXPECT_TRUE(CastField<FArrayProperty>(Class->FindPropertyByName(TEXT("Children")))->Inner->HasAnyPropertyFlags(CPF_InstancedReference));
+	// Inherited properties are found through the super chain, and come first.
+	EXPECT_NE(UExampleButton::StaticClass()->FindPropertyByName(TEXT("Title")), nullptr);
+	EXPECT_EQ(UExampleButton::StaticClass()->GetPropertyLink()[0]->GetName(), FString(TEXT("Title")));
+	EXPECT_EQ(Class->FindPropertyByName(TEXT("Missing")), nullptr);
+	EXPECT_NE(CastField<FMapProperty>(Class->FindPropertyByName(TEXT("Named"))), nullptr);
+	EXPECT_NE(CastField<FWeakObjectProperty>(Class->FindPropertyByName(TEXT("Parent"))), nullptr);
+}
+
+TEST(ReflectionTests, ReflectedWriteGoesThroughSetter)
+{
+	UExampleWidget* W = NewObject<UExampleWidget>();
+	FProperty* Width = W->GetClass()->FindPropertyByName(TEXT("Width"));
+	ASSERT_TRUE(Width->HasGetter() && Width->HasSetter());
+	const float Value = 42.5f;
+	Width->SetValue_InContainer(W, &Value);
+	EXPECT_EQ(W->SetWidthCalls, 1);
+	EXPECT_FLOAT_EQ(W->Width, 42.5f);
+	ASSERT_NE(Width->ImportText_InContainer(TEXT("7.25"), W, W, PPF_None), nullptr);
+	EXPECT_EQ(W->SetWidthCalls, 2);
+	EXPECT_FLOAT_EQ(W->Width, 7.25f);
+	FString Text;
+	Width->ExportText_InContainer(0, Text, W, nullptr, W, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("7.25")));
+	// A value that is not a number is refused and changes nothing.
+	EXPECT_EQ(Width->ImportText_InContainer(TEXT("wide"), W, W, PPF_None), nullptr);
+	EXPECT_EQ(W->SetWidthCalls, 2);
+}
+
+TEST(ReflectionTests, ProcessEventWithParametersAndReturnValue)
+{
+	UExampleWidget* W = NewObject<UExampleWidget>();
+	W->Width = 3.f;
+	UFunction* Scale = W->FindFunction(TEXT("Scale"));
+	ASSERT_NE(Scale, nullptr);
+	EXPECT_EQ(Scale->NumParms, 3);
+	struct { float Factor; FString Label; float ReturnValue; } Parms{2.5f, TEXT("by name"), 0.f};
+	EXPECT_EQ(Scale->ParmsSize, sizeof(Parms));
+	W->ProcessEvent(Scale, &Parms);
+	EXPECT_FLOAT_EQ(Parms.ReturnValue, 7.5f);
+	EXPECT_EQ(W->LastLabel, FString(TEXT("by name")));
+	ASSERT_NE(Scale->GetReturnProperty(), nullptr);
+	EXPECT_EQ(Scale->GetReturnProperty()->GetName(), FString(TEXT("ReturnValue")));
+
+	// An out parameter is written into the block.
+	W->Title = TEXT("Hi");
+	UFunction* Describe = W->FindFunction(TEXT("Describe"));
+	ASSERT_NE(Describe, nullptr);
+	EXPECT_TRUE(Describe->HasAnyFunctionFlags(FUNC_HasOutParms | FUNC_Const));
+	struct { FString OutText; } Out;
+	W->ProcessEvent(Describe, &Out);
+	EXPECT_EQ(Out.OutText, FString(TEXT("Hi!")));
+	EXPECT_EQ(UExampleButton::StaticClass()->FindFunctionByName(TEXT("Scale")), Scale);
+}
+
+TEST(ReflectionTests, ScriptClassOverridesEventAndKeepsConstructorValues)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UExampleWidget::StaticClass(), TEXT("ExampleWidget_Script_C"));
+	ASSERT_NE(Script, nullptr);
+	UE::CoreUObject::AddScriptProperty<int32>(Script, TEXT("Clicks"));
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, TEXT("Title"), TEXT("Scripted")));
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveClicked"), [](UObject* Self, UFunction* F, void* Parms)
+	{
+		const int32 Times = *F->GetParam<int32>(Parms, TEXT("Times"));
+		*F->GetParam<int32>(Parms, TEXT("ReturnValue")) = Times * 10;
+		FProperty* Clicks = Self->GetClass()->FindPropertyByName(TEXT("Clicks"));
+		++*Clicks->ContainerPtrToValuePtr<int32>(Self);
+	});
+	EXPECT_FALSE(Script->IsNative());
+	EXPECT_NE(Cast<UBlueprintGeneratedClass>(Script), nullptr);
+	EXPECT_EQ(Script->GetNativeClass(), UExampleWidget::StaticClass());
+
+	UExampleWidget* Native = NewObject<UExampleWidget>();
+	UExampleWidget* Scripted = NewObject<UExampleWidget>(nullptr, Script);
+	ASSERT_NE(Scripted, nullptr);
+	EXPECT_EQ(Native->ReceiveClicked(3), 3);
+	EXPECT_EQ(Scripted->ReceiveClicked(3), 30);
+	EXPECT_EQ(*Script->FindPropertyByName(TEXT("Clicks"))->ContainerPtrToValuePtr<int32>(Scripted), 1);
+	EXPECT_EQ(Scripted->Title, FString(TEXT("Scripted")));
+	EXPECT_TRUE(Scripted->IsA<UExampleWidget>());
+}
+
+TEST(ReflectionTests, InterfaceDispatcherPrefersScriptOverride)
+{
+	UExampleButton* Button = NewObject<UExampleButton>();
+	UExampleWidget* Plain = NewObject<UExampleWidget>();
+	EXPECT_EQ(IExampleClickable::Execute_OnClick(Button, 2), FString(TEXT("button 2")));
+	EXPECT_EQ(IExampleClickable::Execute_OnClick(Plain, 2), FString());
+	EXPECT_TRUE(Button->GetClass()->ImplementsInterface(UExampleClickable::StaticClass()));
+	EXPECT_NE(Cast<IExampleClickable>(Button), nullptr);
+	EXPECT_EQ(Cast<IExampleClickable>(Plain), nullptr);
+
+	// A script class on the native implementer overrides the interface event.
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UExampleButton::StaticClass(), TEXT("ExampleButton_Script_C"));
+	UE::CoreUObject::OverrideEvent(Script, TEXT("OnClick"), [](UObject*, UFunction* F, void* Parms)
+	{
+		*F->GetParam<FString>(Parms, TEXT("ReturnValue")) = FString::Printf(TEXT("script %d"), *F->GetParam<int32>(Parms, TEXT("Count")));
+	});
+	UExampleButton* ScriptButton = NewObject<UExampleButton>(nullptr, Script);
+	EXPECT_EQ(IExampleClickable::Execute_OnClick(ScriptButton, 5), FString(TEXT("script 5")));
+
+	// An interface implemented in script only: no native part, the dispatcher still reaches it.
+	UClass* ScriptOnly = UE::CoreUObject::CreateScriptClass(UExampleWidget::StaticClass(), TEXT("ExampleWidget_Clickable_C"));
+	UE::CoreUObject::ImplementInterfaceInScript(ScriptOnly, UExampleClickable::StaticClass());
+	UE::CoreUObject::OverrideEvent(ScriptOnly, TEXT("OnClick"), [](UObject*, UFunction* F, void* Parms)
+	{
+		*F->GetParam<FString>(Parms, TEXT("ReturnValue")) = TEXT("script only");
+	});
+	UExampleWidget* ScriptOnlyObject = NewObject<UExampleWidget>(nullptr, ScriptOnly);
+	EXPECT_TRUE(ScriptOnly->ImplementsInterface(UExampleClickable::StaticClass()));
+	EXPECT_EQ(Cast<IExampleClickable>(ScriptOnlyObject), nullptr);
+	EXPECT_EQ(IExampleClickable::Execute_OnClick(ScriptOnlyObject, 1), FString(TEXT("script only")));
+	TScriptInterface<IExampleClickable> Iface(ScriptOnlyObject);
+	EXPECT_EQ(Iface.GetObject(), ScriptOnlyObject);
+	EXPECT_EQ(Iface.GetInterface(), nullptr);
+}
+
+TEST(ReflectionTests, EnumNamesAndValuesBothWays)
+{
+	UEnum* Enum = StaticEnum<EExampleShape>();
+	ASSERT_NE(Enum, nullptr);
+	EXPECT_EQ(Enum->GetNameStringByValue(4), FString(TEXT("Square")));
+	EXPECT_EQ(Enum->GetValueByNameString(TEXT("Triangle")), 5);
+	EXPECT_EQ(Enum->GetValueByName(TEXT("EExampleShape::Circle")), 0);
+	EXPECT_EQ(Enum->GetValueByNameString(TEXT("Hexagon")), INDEX_NONE);
+	EXPECT_EQ(Enum->GetDisplayNameStringByValue(5), FString(TEXT("Three Sides")));
+	EXPECT_EQ(Enum->GetNameStringByValue(6), FString(TEXT("EExampleShape_MAX")));
+}
+
+TEST(ReflectionTests, StructTextExportAndImportInIniForm)
+{
+	UExampleWidget* W = NewObject<UExampleWidget>();
+	FProperty* Records = W->GetClass()->FindPropertyByName(TEXT("Records"));
+	ASSERT_NE(Records->ImportText_InContainer(TEXT("((Count=2,Label=\"a, b\",Shape=Square),(Count=-1,Shape=Triangle))"), W, W, PPF_None), nullptr);
+	ASSERT_EQ(W->Records.Num(), 2);
+	EXPECT_EQ(W->Records[0].Count, 2);
+	EXPECT_EQ(W->Records[0].Label, FString(TEXT("a, b")));
+	EXPECT_EQ(W->Records[0].Shape, EExampleShape::Square);
+	EXPECT_EQ(W->Records[1].Shape, EExampleShape::Triangle);
+	FString Text;
+	Records->ExportText_InContainer(0, Text, W, nullptr, W, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("((Count=2,Label=\"a, b\",Shape=Square,Target=None),(Count=-1,Label=\"\",Shape=Triangle,Target=None))")));
+	// A bad element leaves the array as it was.
+	EXPECT_EQ(Records->ImportText_InContainer(TEXT("((Count=x))"), W, W, PPF_None), nullptr);
+	EXPECT_EQ(W->Records.Num(), 2);
+
+	FProperty* Named = W->GetClass()->FindPropertyByName(TEXT("Named"));
+	ASSERT_NE(Named->ImportText_InContainer(*(FString(TEXT("((\"First\",\"")) + W->GetPathName() + TEXT("\"),(Second,None))")), W, W, PPF_None), nullptr);
+	ASSERT_EQ(W->Named.Num(), 2);
+	EXPECT_EQ(W->Named[TEXT("First")], W);
+	EXPECT_EQ(W->Named[TEXT("Second")], nullptr);
+}
