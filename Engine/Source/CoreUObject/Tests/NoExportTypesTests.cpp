@@ -1,0 +1,47 @@
+#include "UObject/NoExportTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FCoreValues
+{
+	USTRUCT_BODY(FCoreValues, CoreUObject)
+
+	UPROPERTY(Id)
+	FGuid Id;
+	UPROPERTY(Range)
+	FIntPoint Range = FIntPoint(1, 2);
+	UPROPERTY(When)
+	FDateTime When;
+};
+}
+
+TEST(NoExportTypesTests, CoreValueTypesAreReflectedStructsWithTheirFields)
+{
+	UScriptStruct* Struct = FCoreValues::StaticStruct();
+	FStructProperty* Id = CastField<FStructProperty>(Struct->FindPropertyByName(TEXT("Id")));
+	FStructProperty* Range = CastField<FStructProperty>(Struct->FindPropertyByName(TEXT("Range")));
+	FStructProperty* When = CastField<FStructProperty>(Struct->FindPropertyByName(TEXT("When")));
+	ASSERT_TRUE(Id && Range && When);
+	EXPECT_NE(Id->Struct->FindPropertyByName(TEXT("D")), nullptr);
+	EXPECT_NE(Range->Struct->FindPropertyByName(TEXT("Y")), nullptr);
+
+	FCoreValues Values;
+	Values.Id = FGuid(1, 2, 3, 4);
+	Values.When = FDateTime(2026, 12, 18);
+	FProperty* Ticks = When->Struct->FindPropertyByName(TEXT("Ticks"));
+	ASSERT_NE(Ticks, nullptr);
+	int64 Read = 0;
+	Ticks->GetValue_InContainer(When->ContainerPtrToValuePtr<void>(&Values), &Read);
+	EXPECT_EQ(Read, Values.When.GetTicks());
+	uint32 D = 0;
+	Id->Struct->FindPropertyByName(TEXT("D"))->GetValue_InContainer(Id->ContainerPtrToValuePtr<void>(&Values), &D);
+	EXPECT_EQ(D, 4u);
+
+	// Configuration text reaches the fields.
+	ASSERT_NE(Range->ImportText_InContainer(TEXT("(X=57000,Y=57100)"), &Values, nullptr, 0), nullptr);
+	EXPECT_EQ(Values.Range, FIntPoint(57000, 57100));
+	ASSERT_NE(Id->ImportText_InContainer(TEXT("(A=9,B=8,C=7,D=6)"), &Values, nullptr, 0), nullptr);
+	EXPECT_EQ(Values.Id, FGuid(9, 8, 7, 6));
+}
