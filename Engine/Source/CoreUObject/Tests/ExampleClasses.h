@@ -104,3 +104,62 @@ class UExampleButton : public UExampleWidget, public IExampleClickable
 public:
 	FString OnClick_Implementation(int32 Count) override { return FString::Printf(TEXT("button %d"), Count); }
 };
+
+#include "UObject/FieldNotification.h"
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnExampleChanged, int32, NewValue, const FString&, Why);
+
+// A class whose fields announce their changes.
+class UExampleViewModel : public UObject, public INotifyFieldValueChanged
+{
+	UCLASS_BODY(UExampleViewModel, UObject, CoreUObjectTests)
+	IMPLEMENTS_INTERFACE(INotifyFieldValueChanged)
+
+public:
+	UPROPERTY(Health, CPF_FieldNotify)
+	int32 Health = 100;
+
+	UPROPERTY(Name, CPF_FieldNotify)
+	FString Name;
+
+	UPROPERTY(OnChanged)
+	FOnExampleChanged OnChanged;
+
+	void SetHealth(int32 Value)
+	{
+		Health = Value;
+		BroadcastFieldValueChanged(UE::FieldNotification::FReflectedClassDescriptor::Get().GetField(GetClass(), TEXT("Health")));
+	}
+
+	UFUNCTION(HandleChanged, FUNC_None, "NewValue", "Why")
+	void HandleChanged(int32 NewValue, const FString& Why)
+	{
+		LastValue = NewValue;
+		LastWhy = Why;
+	}
+
+	FDelegateHandle AddFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate) override
+	{
+		return Delegates.Add(this, InFieldId, std::move(InNewDelegate));
+	}
+	bool RemoveFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FDelegateHandle InHandle) override
+	{
+		return Delegates.Remove(InFieldId, InHandle);
+	}
+	int32 RemoveAllFieldValueChangedDelegates(UE::FieldNotification::FFieldId InFieldId, const void* InUserObject) override
+	{
+		return Delegates.RemoveAll(InFieldId, InUserObject);
+	}
+	int32 RemoveAllFieldValueChangedDelegates(const void* InUserObject) override { return Delegates.RemoveAll(InUserObject); }
+	const UE::FieldNotification::IClassDescriptor& GetFieldNotificationDescriptor() const override
+	{
+		return UE::FieldNotification::FReflectedClassDescriptor::Get();
+	}
+	void BroadcastFieldValueChanged(UE::FieldNotification::FFieldId InFieldId) override { Delegates.Broadcast(this, InFieldId); }
+
+	int32 LastValue = 0;
+	FString LastWhy;
+
+private:
+	UE::FieldNotification::FFieldMulticastDelegate Delegates;
+};
