@@ -1,0 +1,135 @@
+#include "ExampleClasses.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "Serialization/CustomVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The same record as FExampleRecord with a field more, as a newer build might save it.
+struct FExampleRecordWide
+{
+	USTRUCT_BODY(FExampleRecordWide, CoreUObjectTests)
+	UPROPERTY(Count)
+	int32 Count = 0;
+	UPROPERTY(Extra)
+	TArray<FString> Extra;
+	UPROPERTY(Label)
+	FString Label;
+	UPROPERTY(Shape)
+	EExampleShape Shape = EExampleShape::Circle;
+};
+
+const FGuid ExampleVersionKey(0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00);
+const FCustomVersionRegistration GRegisterExampleVersion(ExampleVersionKey, 3, TEXT("ExampleVersion"));
+
+TArray<uint8> Save(UScriptStruct* Struct, void* Value)
+{
+	TArray<uint8> Bytes;
+	FMemoryWriter Writer(Bytes);
+	Struct->SerializeItem(Writer, Value);
+	return Bytes;
+}
+}
+
+TEST(SerializationTests, StringFormsCountTheTerminator)
+{
+	struct FCase { FString Value; TArray<uint8> Bytes; };
+	const FCase Cases[] = {
+		{FString(), {0, 0, 0, 0}},
+		{FString(TEXT("Hi")), {3, 0, 0, 0, 'H', 'i', 0}},
+		{FString(TEXT("\u00e9")), {0xFE, 0xFF, 0xFF, 0xFF, 0xE9, 0, 0, 0}},
+	};
+	for (const FCase& C : Cases)
+	{
+		TArray<uint8> Bytes;
+		FMemoryWriter Writer(Bytes);
+		FString Value = C.Value;
+		Writer << Value;
+		EXPECT_EQ(Bytes, C.Bytes);
+		FMemoryReader Reader(Bytes);
+		FString Read(TEXT("old"));
+		Reader << Read;
+		EXPECT_FALSE(Reader.IsError());
+		EXPECT_TRUE(Read.Equals(C.Value));
+	}
+	// A length beyond the data is an error, not an allocation.
+	const TArray<uint8> Bad = {0xFF, 0xFF, 0xFF, 0x7F, 'x'};
+	FMemoryReader Reader(Bad);
+	FString Read;
+	Reader << Read;
+	EXPECT_TRUE(Reader.IsError());
+	EXPECT_TRUE(Read.IsEmpty());
+}
+
+TEST(SerializationTests, CustomVersionsRoundTrip)
+{
+	TArray<uint8> Bytes;
+	{
+		FMemoryWriter Writer(Bytes);
+		Writer.UsingCustomVersion(ExampleVersionKey);
+		EXPECT_EQ(Writer.CustomVer(ExampleVersionKey), 3);
+		FCustomVersionContainer Versions = Writer.GetCustomVersions();
+		Versions.Serialize(Writer);
+		int32 Payload = 77;
+		Writer << Payload;
+	}
+	FMemoryReader Reader(Bytes);
+	EXPECT_EQ(Reader.CustomVer(ExampleVersionKey), -1);
+	FCustomVersionContainer Versions;
+	Versions.Serialize(Reader);
+	Reader.SetCustomVersions(Versions);
+	int32 Payload = 0;
+	Reader << Payload;
+	EXPECT_EQ(Reader.CustomVer(ExampleVersionKey), 3);
+	EXPECT_EQ(Payload, 77);
+	ASSERT_NE(Versions.GetVersion(ExampleVersionKey), nullptr);
+	EXPECT_EQ(Versions.GetVersion(ExampleVersionKey)->FriendlyName, FName(TEXT("ExampleVersion")));
+	EXPECT_NE(FCustomVersionContainer::GetRegistered().GetVersion(ExampleVersionKey), nullptr);
+}
+
+TEST(SerializationTests, StructStreamIsDeterministicAndSkipsUnknownFields)
+{
+	UExampleWidget* Target = NewObject<UExampleWidget>(GetTransientPackage(), TEXT("SerializedTarget"));
+	FExampleRecord A{5, TEXT("five"), EExampleShape::Square, Target};
+	FExampleRecord B{5, TEXT("five"), EExampleShape::Square, Target};
+	const TArray<uint8> BytesA = Save(FExampleRecord::StaticStruct(), &A);
+	EXPECT_EQ(BytesA, Save(FExampleRecord::StaticStruct(), &B));
+	B.Label = TEXT("Five");
+	EXPECT_NE(BytesA, Save(FExampleRecord::StaticStruct(), &B));
+
+	FExampleRecord Read;
+	FMemoryReader Reader(BytesA);
+	FExampleRecord::StaticStruct()->SerializeItem(Reader, &Read);
+	EXPECT_FALSE(Reader.IsError());
+	EXPECT_EQ(Read.Count, 5);
+	EXPECT_EQ(Read.Label, FString(TEXT("five")));
+	EXPECT_EQ(Read.Shape, EExampleShape::Square);
+	EXPECT_EQ(Read.Target, Target);
+
+	// A newer form with an unknown field: the known fields are read, the unknown one skipped.
+	FExampleRecordWide Wide{9, {TEXT("a"), TEXT("b")}, TEXT("wide"), EExampleShape::Triangle};
+	const TArray<uint8> WideBytes = Save(FExampleRecordWide::StaticStruct(), &Wide);
+	FExampleRecord Narrow;
+	Narrow.Target = Target;
+	FMemoryReader WideReader(WideBytes);
+	FExampleRecord::StaticStruct()->SerializeItem(WideReader, &Narrow);
+	EXPECT_FALSE(WideReader.IsError());
+	EXPECT_EQ(Narrow.Count, 9);
+	EXPECT_EQ(Narrow.Label, FString(TEXT("wide")));
+	EXPECT_EQ(Narrow.Shape, EExampleShape::Triangle);
+	EXPECT_EQ(Narrow.Target, Target);
+
+	// Cut data: an error, and what was not read keeps its value.
+	TArray<uint8> Cut = BytesA;
+	Cut.SetNum(12);
+	FExampleRecord Partial;
+	Partial.Count = 123;
+	Partial.Label = TEXT("kept");
+	FMemoryReader CutReader(Cut);
+	FExampleRecord::StaticStruct()->SerializeItem(CutReader, &Partial);
+	EXPECT_TRUE(CutReader.IsError());
+	EXPECT_EQ(Partial.Count, 123);
+	EXPECT_EQ(Partial.Label, FString(TEXT("kept")));
+}
