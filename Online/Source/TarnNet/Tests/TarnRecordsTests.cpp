@@ -1,6 +1,7 @@
 #include "TarnAccountRecords.h"
 #include "TarnRecords.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -161,4 +162,32 @@ TEST(TarnRecords, EnumerationsAreWrittenByName)
 	EXPECT_EQ(FString(LexToString(ETarnAccountResult::TokenInvalid)).ToUTF8(), "TokenInvalid");
 	EXPECT_EQ(static_cast<uint8>(ETarnCloseReason::GameFinished), 10);
 	EXPECT_EQ(sizeof(ETarnMatchResult), 1u);
+}
+
+TEST(TarnRecords, RecordsAreReflectedWithTheirFieldsInOrder)
+{
+	struct FCase { UScriptStruct* Struct; const char* Name; TArray<FString> Fields; };
+	const FCase Cases[] = {
+		{FTarnParty::StaticStruct(), "FTarnParty",
+			{TEXT("PartyId"), TEXT("LeaderId"), TEXT("Mode"), TEXT("State"), TEXT("Members"), TEXT("MaxMembers"), TEXT("JoinPolicy"),
+				TEXT("EffectiveElo"), TEXT("bFullPartyTeam"), TEXT("bRanked"), TEXT("MatchId")}},
+		{FTarnSeriesState::StaticStruct(), "FTarnSeriesState",
+			{TEXT("Format"), TEXT("BestOf"), TEXT("WinsNeeded"), TEXT("CurrentRound"), TEXT("TeamWins"), TEXT("TeamScores"), TEXT("PointsTarget"),
+				TEXT("RoundPairings"), TEXT("bFinished"), TEXT("WinnerTeam")}},
+		{FTarnProfileBlockHeader::StaticStruct(), "FTarnProfileBlockHeader", {TEXT("BlockId"), TEXT("Version"), TEXT("SchemaVersion"), TEXT("SizeBytes")}},
+		{FTarnAccountToken::StaticStruct(), "FTarnAccountToken", {TEXT("Value"), TEXT("IssuedAt"), TEXT("ExpiresAt")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<FString> Names;
+		for (TFieldIterator<FProperty> It(Case.Struct); It; ++It) Names.Add(It->GetName());
+		EXPECT_EQ(Names, Case.Fields) << Case.Name;
+	}
+	// A record made by reflection has the defaults of its constructor.
+	UScriptStruct* Struct = FTarnParty::StaticStruct();
+	void* Memory = std::malloc(Struct->GetCppStructOps().Size);
+	Struct->InitializeStruct(Memory);
+	EXPECT_EQ(static_cast<FTarnParty*>(Memory)->MaxMembers, 5);
+	Struct->DestroyStruct(Memory);
+	std::free(Memory);
 }
