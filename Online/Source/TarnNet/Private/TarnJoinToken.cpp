@@ -1,6 +1,9 @@
 #include "TarnJoinToken.h"
 
 #include "Misc/CString.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "TarnNetSettings.h"
 #include "TarnEventLog.h"
 #include "TarnSha256.h"
 #include "TarnUnixTime.h"
@@ -33,6 +36,28 @@ bool TarnConstantTimeEqualsIgnoreCase(const FString& A, const FString& B)
 		Difference |= static_cast<uint32>(FoldAscii(A[I]) ^ FoldAscii(B[I]));
 	}
 	return Difference == 0;
+}
+
+FString TarnJoinTokenSigningKey(const UTarnNetSettings* Settings)
+{
+	if (!Settings) return TarnDevelopmentJoinTokenSecret;
+	if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestUsePreviousSecret")) && !Settings->JoinTokenPreviousSecret.IsEmpty())
+	{
+		return Settings->JoinTokenPreviousSecret;
+	}
+	return Settings->JoinTokenSecret;
+}
+
+int32 TarnJoinTokenLifetimeSeconds(const UTarnNetSettings* Settings)
+{
+	if (!Settings) return TarnDefaultJoinTokenTtlSeconds;
+	return Settings->JoinTokenTtlSeconds > TarnMinJoinTokenTtlSeconds ? Settings->JoinTokenTtlSeconds : TarnMinJoinTokenTtlSeconds;
+}
+
+FString TarnCreateJoinToken(const UTarnNetSettings* Settings, const FGuid& InstanceId, const FGuid& PlayerId, ETarnJoinRole Role, int32 TeamId)
+{
+	const int64 ExpiresUnix = TarnNowUnixSeconds() + TarnJoinTokenLifetimeSeconds(Settings);
+	return TarnBuildJoinToken(TarnJoinTokenSigningKey(Settings), InstanceId, PlayerId, static_cast<uint8>(Role), TeamId, ExpiresUnix);
 }
 
 FString TarnBuildJoinToken(const FString& Key, const FGuid& InstanceId, const FGuid& PlayerId, uint8 Role, int32 TeamId, int64 ExpiresUnix)

@@ -24,6 +24,19 @@ TARNNET_API extern const TCHAR* const TarnDevelopmentJoinTokenSecret;
 inline constexpr int32 TarnDefaultJoinTokenTtlSeconds = 300;
 inline constexpr int32 TarnMinJoinTokenTtlSeconds = 30;
 
+class UTarnNetSettings;
+
+// The lobby's key for new tokens: with settings, the previous key when the test switch
+// -TarnNetTestUsePreviousSecret is given and a previous key is set, else JoinTokenSecret (even
+// when empty); without settings, the development key.
+TARNNET_API FString TarnJoinTokenSigningKey(const UTarnNetSettings* Settings);
+// max(JoinTokenTtlSeconds, 30); 300 without settings.
+TARNNET_API int32 TarnJoinTokenLifetimeSeconds(const UTarnNetSettings* Settings);
+// A new token expiring the lifetime from now, signed with the signing key: what the lobby's
+// session service hands out.
+TARNNET_API FString TarnCreateJoinToken(const UTarnNetSettings* Settings, const FGuid& InstanceId, const FGuid& PlayerId, ETarnJoinRole Role,
+	int32 TeamId);
+
 // Pure: no log, no clock.
 TARNNET_API FString TarnBuildJoinToken(const FString& Key, const FGuid& InstanceId, const FGuid& PlayerId, uint8 Role, int32 TeamId,
 	int64 ExpiresUnix);

@@ -1,0 +1,40 @@
+#pragma once
+// The account flow's settings (Game configuration, [/Script/TarnNet.TarnAccountSettings]).
+#include "CoreMinimal.h"
+#include "Engine/DeveloperSettings.h"
+#include "TarnAccountRecords.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class UTarnAccountSettings : public UDeveloperSettings
+{
+	UCLASS_BODY(UTarnAccountSettings, UDeveloperSettings, TarnNet, CLASS_Config | CLASS_DefaultConfig, TEXT("Game"))
+
+public:
+	TARNNET_API static const UTarnAccountSettings* Get();
+
+	FName GetCategoryName() const override { return FName(TEXT("Game")); }
+	// Accounts used by play-in-editor sessions.
+	UPROPERTY(PieAccounts, CPF_Config)
+	TArray<FTarnPieAccountEntry> PieAccounts;
+	// Play-in-editor sessions log in by themselves.
+	UPROPERTY(bAutoLoginInPIE, CPF_Config)
+	bool bAutoLoginInPIE = true;
+	// Server address offered by the login flow.
+	UPROPERTY(DefaultServerAddress, CPF_Config)
+	FString DefaultServerAddress;
+	// Lifetime of login tokens in days (0: they do not expire).
+	UPROPERTY(TokenLifetimeDays, CPF_Config)
+	int32 TokenLifetimeDays = 0;
+	// Seed the account store with debug accounts.
+	UPROPERTY(bSeedDebugAccounts, CPF_Config)
+	bool bSeedDebugAccounts = true;
+	// Accounts remembered on one client.
+	UPROPERTY(MaxLocalAccounts, CPF_Config)
+	int32 MaxLocalAccounts = 8;
+	// The account store is read-only unless a command-line switch says otherwise.
+	UPROPERTY(bAccountsReadOnly, CPF_Config)
+	bool bAccountsReadOnly = false;
+};
