@@ -596,12 +596,6 @@ FInterfaceAutoRegister::FInterfaceAutoRegister(UClass* (*Class)(), UClass* (*Int
 	C->Interfaces.Add(Entry);
 }
 
-UObject* InterfaceToObject(const void* InterfacePart)
-{
-	(void)InterfacePart;
-	return nullptr;
-}
-
 void ReportEventWithoutObject(FName EventName)
 {
 	UE_LOG(LogUObject, Warning, TEXT("Interface event %s called without an object"), *EventName.ToString());

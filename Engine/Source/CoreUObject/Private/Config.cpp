@@ -117,16 +117,3 @@ void ProcessNewlyLoadedUObjects()
 		if (Class->IsConfigClass() && !Class->HasAnyClassFlags(CLASS_Abstract)) Class->GetDefaultObject();
 	}
 }
-
-UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)
-{
-	(void)Filename;
-	(void)LoadFlags;
-	return StaticFindObject(Class, InOuter, Name);
-}
-
-UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)
-{
-	UClass* Class = Cast<UClass>(StaticLoadObject(UClass::StaticClass(), InOuter, Name, Filename, LoadFlags));
-	return Class && (!BaseClass || Class->IsChildOf(BaseClass)) ? Class : nullptr;
-}

@@ -42,7 +42,7 @@ public: \
 	using UClassType = TUClass; \
 	static UStruct* StaticReflectionOwner() { return ::UE::CoreUObject::Private::AsStruct(TUClass::StaticClass()); } \
 	virtual ~TInterface() = default; \
-	UObject* _getUObject() const { return ::UE::CoreUObject::Private::InterfaceToObject(this); } \
+	UObject* _getUObject() const { return const_cast<UObject*>(dynamic_cast<const UObject*>(this)); } \
 \
 public:
 

@@ -71,7 +71,6 @@ void RegisterNativeStructImpl(UScriptStruct*& Out, const TCHAR* CppName, const T
 	const FCppStructOps& Ops, UStruct::FDescriber ExtraDescriber);
 void RegisterNativeEnum(UEnum*& Out, const TCHAR* CppName, const TCHAR* Module, const char* EntriesText,
 	const int64* Values, int32 NumValues, int32 UnderlyingSize, bool bUnderlyingSigned);
-UObject* InterfaceToObject(const void* InterfacePart);
 void ReportEventWithoutObject(FName EventName);
 
 template <typename T>

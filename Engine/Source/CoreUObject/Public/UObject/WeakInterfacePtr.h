@@ -12,7 +12,7 @@ struct TWeakInterfacePtr
 	TWeakInterfacePtr(U* Object)
 	{
 		InterfaceInstance = Object ? static_cast<T*>(Object->GetInterfaceAddress(T::UClassType::StaticClass())) : nullptr;
-		if (InterfaceInstance) ObjectInstance = static_cast<const UObject*>(Object);
+		if (InterfaceInstance) ObjectInstance = static_cast<UObject*>(Object);
 	}
 	TWeakInterfacePtr(T& Interface) : ObjectInstance(Interface._getUObject()), InterfaceInstance(&Interface) {}
 	TWeakInterfacePtr(const TScriptInterface<T>& Interface)

@@ -1,0 +1,15 @@
+#pragma once
+// The object system in one include.
+#include "UObject/Object.h"
+#include "UObject/ObjectDuplication.h"
+#include "UObject/UObjectIterator.h"
+#include "UObject/GCObject.h"
+#include "UObject/StrongObjectPtr.h"
+#include "UObject/WeakInterfacePtr.h"
+#include "UObject/ScriptClass.h"
+#include "UObject/FieldNotification.h"
+#include "UObject/SavePackage.h"
+#include "Serialization/Archive.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "Misc/PackageName.h"
