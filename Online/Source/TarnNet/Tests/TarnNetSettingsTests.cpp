@@ -6,6 +6,7 @@
 #include "TarnUnixTime.h"
 
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceCapture.h"
 #include "Misc/TestClock.h"
 #include "UObject/UObjectGlobals.h"
@@ -229,4 +230,59 @@ TEST(TarnNetSettings, JoinTokenCreationFallsBackWithoutSettings)
 	// An empty key in the settings is used as it is.
 	S->JoinTokenSecret.Empty();
 	EXPECT_EQ(U8(TarnJoinTokenSigningKey(S)), "");
+}
+
+TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
+{
+	FTarnTestProject& Project = TarnSharedTestProject();
+	std::filesystem::create_directories(Project / "Config");
+	{
+		std::ofstream Ini(Project / "Config/DefaultGame.ini", std::ios::binary);
+		Ini << "[/Script/TarnNet.TarnNetSettings]\n"
+			   "MaxInstances=12\n"
+			   "RoomMapSelection=RoundRobin\n"
+			   "GamePortRange=(X=60000,Y=60010)\n"
+			   "+ModeConfigs=(Mode=\"2v2\",TeamSize=2,TeamCount=2)\n"
+			   "[/Script/TarnNet.TarnAccountSettings]\n"
+			   "bAccountsReadOnly=True\n";
+	}
+	const FString ConfigDir = FString::FromUTF8(Project / "Config/");
+	const FString SavedDir = FString::FromUTF8(Project / "Saved/Config/");
+	FConfigCacheIni* const OldConfig = GConfig;
+
+	{
+		// An empty file leaves every default.
+		std::filesystem::create_directories(Project / "Config/Empty");
+		std::ofstream Empty(Project / "Config/Empty/DefaultGame.ini");
+		FConfigCacheIni EmptyConfig(FString::FromUTF8(Project / "Config/Empty/"), SavedDir, TEXT(""));
+		GConfig = &EmptyConfig;
+		UTarnNetSettings* S = NewObject<UTarnNetSettings>();
+		S->LoadConfig();
+		EXPECT_EQ(S->MaxInstances, 8);
+		EXPECT_EQ(S->GamePortRange, FIntPoint(57000, 57100));
+		EXPECT_EQ(U8(S->JoinTokenSecret), U8(FString(TarnDevelopmentJoinTokenSecret)));
+		GConfig = OldConfig;
+	}
+
+	FConfigCacheIni Config(ConfigDir, SavedDir,
+		TEXT("-ini:Game:[/Script/TarnNet.TarnNetSettings]:MaxInstances=3,[/Script/TarnNet.TarnNetSettings]:JoinTokenKeyId=k2 "
+			 "-ini:Game:[/Script/TarnNet.TarnNetSettings]:bRequireJoinToken=False"));
+	GConfig = &Config;
+	UTarnNetSettings* S = NewObject<UTarnNetSettings>();
+	S->LoadConfig();
+	UTarnAccountSettings* A = NewObject<UTarnAccountSettings>();
+	A->LoadConfig();
+	GConfig = OldConfig;
+
+	EXPECT_EQ(S->MaxInstances, 3);
+	EXPECT_EQ(U8(S->JoinTokenKeyId), "k2");
+	EXPECT_FALSE(S->bRequireJoinToken);
+	EXPECT_EQ(S->RoomMapSelection, ETarnRoomMapSelection::RoundRobin);
+	EXPECT_EQ(S->GamePortRange, FIntPoint(60000, 60010));
+	ASSERT_EQ(S->ModeConfigs.Num(), 1);
+	EXPECT_EQ(U8(S->ModeConfigs[0].Mode), "2v2");
+	EXPECT_EQ(S->ModeConfigs[0].TeamSize, 2);
+	// Keys the files do not mention keep their defaults.
+	EXPECT_EQ(S->LobbyControlPort, 57300);
+	EXPECT_TRUE(A->bAccountsReadOnly);
 }
