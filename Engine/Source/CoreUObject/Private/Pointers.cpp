@@ -105,6 +105,35 @@ FString FSoftObjectPath::ToString() const
 	return Result;
 }
 
+bool FSoftObjectPath::ExportTextItem(FString& ValueStr, const FSoftObjectPath&, UObject*, int32, UObject*) const
+{
+	ValueStr += IsNull() ? FString(TEXT("None")) : ToString();
+	return true;
+}
+
+bool FSoftObjectPath::ImportTextItem(const TCHAR*& Buffer, int32, UObject*, FOutputDevice*)
+{
+	if (!Buffer) return false;
+	while (*Buffer == u' ' || *Buffer == u'\t') ++Buffer;
+	FString Text;
+	if (*Buffer == u'"')
+	{
+		for (++Buffer; *Buffer && *Buffer != u'"'; ++Buffer)
+		{
+			if (*Buffer == u'\\' && Buffer[1]) ++Buffer;
+			Text.AppendChar(*Buffer);
+		}
+		if (*Buffer != u'"') return false;
+		++Buffer;
+	}
+	else
+	{
+		for (; *Buffer && *Buffer != u',' && *Buffer != u')'; ++Buffer) Text.AppendChar(*Buffer);
+	}
+	SetPath(Text);
+	return true;
+}
+
 UObject* FSoftObjectPath::ResolveObject() const
 {
 	if (IsNull()) return nullptr;

@@ -14,6 +14,8 @@ struct FCoreValues
 	FIntPoint Range = FIntPoint(1, 2);
 	UPROPERTY(When)
 	FDateTime When;
+	UPROPERTY(Maps)
+	TArray<FSoftObjectPath> Maps;
 };
 }
 
@@ -44,4 +46,21 @@ TEST(NoExportTypesTests, CoreValueTypesAreReflectedStructsWithTheirFields)
 	EXPECT_EQ(Values.Range, FIntPoint(57000, 57100));
 	ASSERT_NE(Id->ImportText_InContainer(TEXT("(A=9,B=8,C=7,D=6)"), &Values, nullptr, 0), nullptr);
 	EXPECT_EQ(Values.Id, FGuid(9, 8, 7, 6));
+}
+
+TEST(NoExportTypesTests, SoftObjectPathsReadAndWriteThemselvesAsText)
+{
+	UScriptStruct* Struct = FCoreValues::StaticStruct();
+	FProperty* Maps = Struct->FindPropertyByName(TEXT("Maps"));
+	ASSERT_NE(Maps, nullptr);
+	FCoreValues Values;
+	ASSERT_NE(Maps->ImportText_InContainer(TEXT("(\"/Game/Maps/A.A\",/Game/Maps/B.B,None)"), &Values, nullptr, 0), nullptr);
+	ASSERT_EQ(Values.Maps.Num(), 3);
+	EXPECT_EQ(Values.Maps[0].GetLongPackageName(), FString(TEXT("/Game/Maps/A")));
+	EXPECT_EQ(Values.Maps[1].GetAssetName(), FString(TEXT("B")));
+	EXPECT_TRUE(Values.Maps[2].IsNull());
+	FString Text;
+	Maps->ExportText_InContainer(0, Text, &Values, nullptr, nullptr, 0);
+	EXPECT_TRUE(Text.Contains(TEXT("/Game/Maps/A.A"))) << Text.ToUTF8();
+	EXPECT_TRUE(Text.Contains(TEXT("None"))) << Text.ToUTF8();
 }

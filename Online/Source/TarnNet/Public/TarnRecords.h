@@ -163,7 +163,7 @@ struct FTarnModeConfig
 	UPROPERTY(Factions)
 	TArray<FTarnFaction> Factions;
 	// Maps a room of this mode may load.
-	// Not reflected yet: the object system cannot reflect soft object paths.
+	UPROPERTY(MapPool)
 	TArray<FSoftObjectPath> MapPool;
 };
 

@@ -242,7 +242,7 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 			   "MaxInstances=12\n"
 			   "RoomMapSelection=RoundRobin\n"
 			   "GamePortRange=(X=60000,Y=60010)\n"
-			   "+ModeConfigs=(Mode=\"2v2\",TeamSize=2,TeamCount=2)\n"
+			   "+ModeConfigs=(Mode=\"2v2\",TeamSize=2,TeamCount=2,MapPool=(\"/Game/Maps/Duo.Duo\",/Game/Maps/Trio.Trio))\n"
 			   "[/Script/TarnNet.TarnAccountSettings]\n"
 			   "bAccountsReadOnly=True\n";
 	}
@@ -282,6 +282,10 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 	ASSERT_EQ(S->ModeConfigs.Num(), 1);
 	EXPECT_EQ(U8(S->ModeConfigs[0].Mode), "2v2");
 	EXPECT_EQ(S->ModeConfigs[0].TeamSize, 2);
+	// The configured pool feeds the room map choice.
+	TMap<FString, int32> Counters;
+	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/Duo");
+	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2V2"), TEXT(""))), "/Game/Maps/Trio");
 	// Keys the files do not mention keep their defaults.
 	EXPECT_EQ(S->LobbyControlPort, 57300);
 	EXPECT_TRUE(A->bAccountsReadOnly);

@@ -1,12 +1,13 @@
 #pragma once
 // Reflection of the core value types that live in Core and so cannot declare themselves:
-// GUIDs, integer points and date-times. Their fields are reflected as the engine names them,
+// GUIDs, integer points, date-times and soft object paths. Their fields are reflected as the engine names them,
 // so configuration and struct text read "(A=1,B=2,C=3,D=4)", "(X=57000,Y=57100)" and
 // "(Ticks=...)".
 #include "Math/IntPoint.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/SoftObjectPath.h"
 
 #include <type_traits>
 
@@ -27,3 +28,13 @@ inline UScriptStruct* UE_StaticStruct(FDateTime*)
 }
 inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FDateTime{
 	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FDateTime*>(nullptr))); }};
+
+// A soft object path has no reflected fields: it reads and writes itself as its path text.
+inline UScriptStruct* UE_StaticStruct(FSoftObjectPath*)
+{
+	static UScriptStruct* Registered = nullptr;
+	if (!Registered) ::UE::CoreUObject::Private::RegisterNativeStruct<FSoftObjectPath>(Registered, TEXT("FSoftObjectPath"), TEXT("CoreUObject"));
+	return Registered;
+}
+inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FSoftObjectPath{
+	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FSoftObjectPath*>(nullptr))); }};

@@ -34,6 +34,11 @@ struct FSoftObjectPath
 	// Loads the package when the object is not in memory; null (and no message) on failure.
 	UObject* TryLoad() const;
 
+	// Text forms for reflection and configuration: the path (quoted or bare), "None" or nothing
+	// for a null path. Import reads one value and leaves Buffer after it.
+	bool ExportTextItem(FString& ValueStr, const FSoftObjectPath& DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope) const;
+	bool ImportTextItem(const TCHAR*& Buffer, int32 PortFlags, UObject* Parent, class FOutputDevice* ErrorText);
+
 	friend bool operator==(const FSoftObjectPath& A, const FSoftObjectPath& B)
 	{
 		return A.PackageName == B.PackageName && A.AssetName == B.AssetName && A.SubPathString == B.SubPathString;
