@@ -49,26 +49,11 @@ void MoveIntoPackage(UObject* Object, const TCHAR* Module)
 
 // UStruct ----------------------------------------------------------------------------------------
 
-namespace
-{
-struct FStructLinkState
-{
-	uint32 Generation = 0;
-	std::unordered_map<FName, FProperty*, decltype([](const FName& N) { return static_cast<size_t>(GetTypeHash(N)); })> ByName;
-};
-std::unordered_map<const UStruct*, FStructLinkState>& LinkStates()
-{
-	static auto* States = new std::unordered_map<const UStruct*, FStructLinkState>();
-	return *States;
-}
-}
-
 UStruct::UStruct() = default;
 
 UStruct::~UStruct()
 {
 	for (FProperty* P : ChildProperties) delete P;
-	LinkStates().erase(this);
 }
 
 bool UStruct::IsChildOf(const UStruct* SomeBase) const
@@ -102,9 +87,7 @@ void UStruct::AddFunction(UFunction* Function)
 
 void UStruct::EnsureLinked() const
 {
-	if (bLinking) return;
-	FStructLinkState& State = LinkStates()[this];
-	if (State.Generation == GLinkGeneration.load(std::memory_order_relaxed) && bLinked) return;
+	if (bLinking || (bLinked && LinkedGeneration == GLinkGeneration.load(std::memory_order_relaxed))) return;
 	const_cast<UStruct*>(this)->Link();
 }
 
@@ -135,10 +118,9 @@ void UStruct::Link()
 		PropertyLink.Add(P);
 		if (P->ContainsObjectReference()) RefLink.Add(P);
 	}
-	FStructLinkState& State = LinkStates()[this];
-	State.ByName.clear();
-	for (FProperty* P : PropertyLink) State.ByName[P->GetFName()] = P;
-	State.Generation = GLinkGeneration.load(std::memory_order_relaxed);
+	PropertiesByName.Empty();
+	for (FProperty* P : PropertyLink) PropertiesByName.Add(P->GetFName(), P);
+	LinkedGeneration = GLinkGeneration.load(std::memory_order_relaxed);
 	bLinked = true;
 	bLinking = false;
 }
@@ -158,9 +140,8 @@ const TArray<FProperty*>& UStruct::GetRefLink() const
 FProperty* UStruct::FindPropertyByName(FName InName) const
 {
 	EnsureLinked();
-	const FStructLinkState& State = LinkStates()[this];
-	auto It = State.ByName.find(InName);
-	return It != State.ByName.end() ? It->second : nullptr;
+	FProperty* const* Found = PropertiesByName.Find(InName);
+	return Found ? *Found : nullptr;
 }
 
 void UStruct::InitializeStruct(void* Dest, int32 ArrayDim) const

@@ -75,12 +75,10 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
 
 void FUObjectArray::NotifyDeleted(const UObjectBase* Object, int32 Index)
 {
-	std::vector<FUObjectDeleteListener*> Copy;
-	{
-		std::lock_guard<std::mutex> Lock(ListenerLock);
-		Copy = DeleteListeners;
-	}
-	for (FUObjectDeleteListener* Listener : Copy) Listener->NotifyUObjectDeleted(Object, Index);
+	std::lock_guard<std::mutex> Lock(ListenerLock);
+	// Listeners are told under the lock, so one being removed on another thread is never
+	// called after its removal returned.
+	for (FUObjectDeleteListener* Listener : DeleteListeners) Listener->NotifyUObjectDeleted(Object, Index);
 }
 
 bool UObjectBase::IsValidLowLevel() const

@@ -29,7 +29,17 @@ struct FNameKey
 };
 struct FNameKeyHash
 {
-	size_t operator()(const FNameKey& K) const { return std::hash<const void*>()(K.Outer) ^ (GetTypeHash(K.Name) * 0x9E3779B97F4A7C15ull); }
+	size_t operator()(const FNameKey& K) const
+	{
+		// Mixed well: the names of one outer differ only in their number suffix.
+		uint64 H = reinterpret_cast<uint64>(K.Outer) ^ (static_cast<uint64>(K.Name.GetComparisonIndex()) << 32 | static_cast<uint32>(K.Name.GetNumber()));
+		H ^= H >> 33;
+		H *= 0xff51afd7ed558ccdull;
+		H ^= H >> 33;
+		H *= 0xc4ceb9fe1a85ec53ull;
+		H ^= H >> 33;
+		return static_cast<size_t>(H);
+	}
 };
 
 struct FObjectHashTables

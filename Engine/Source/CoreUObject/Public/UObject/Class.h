@@ -76,6 +76,8 @@ protected:
 	mutable TArray<FProperty*> PropertyLink;
 	mutable TArray<FProperty*> RefLink;
 	std::vector<FDescriber> PendingDescribers;
+	TMap<FName, FProperty*> PropertiesByName;
+	uint32 LinkedGeneration = 0;
 	mutable bool bLinked = false;
 	mutable bool bLinking = false;
 	friend class UE::CoreUObject::Private::FMemberBuilder;
