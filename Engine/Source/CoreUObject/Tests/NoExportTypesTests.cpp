@@ -64,3 +64,45 @@ TEST(NoExportTypesTests, SoftObjectPathsReadAndWriteThemselvesAsText)
 	EXPECT_TRUE(Text.Contains(TEXT("/Game/Maps/A.A"))) << Text.ToUTF8();
 	EXPECT_TRUE(Text.Contains(TEXT("None"))) << Text.ToUTF8();
 }
+
+namespace
+{
+struct FMathValues
+{
+	USTRUCT_BODY(FMathValues, CoreUObjectTests)
+	UPROPERTY(Location)
+	FVector Location = FVector(1, 2, 3);
+	UPROPERTY(Pivot)
+	FVector2D Pivot = FVector2D(0.5, 0.5);
+	UPROPERTY(Tint)
+	FLinearColor Tint;
+	UPROPERTY(Packed)
+	FColor Packed;
+	UPROPERTY(Padding)
+	FMargin Padding;
+	UPROPERTY(Rotation)
+	FRotator Rotation;
+	UPROPERTY(Corners)
+	FVector4f Corners = FVector4f(0, 0, 0, 0);
+};
+}
+
+TEST(NoExportTypesTests, MathTypesReadAndWriteTheirIniForm)
+{
+	FMathValues Values;
+	FStructProperty* Location = CastField<FStructProperty>(FMathValues::StaticStruct()->FindPropertyByName(TEXT("Location")));
+	ASSERT_NE(Location, nullptr);
+	EXPECT_EQ(Location->Struct->GetName(), FString(TEXT("Vector")));
+	FString Text;
+	Location->ExportText_InContainer(0, Text, &Values, nullptr, nullptr, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("(X=1.0,Y=2.0,Z=3.0)")));
+	const TCHAR* Input = TEXT("(Location=(X=4,Y=5,Z=6),Pivot=(X=0.25,Y=1),Tint=(R=1,G=0.5,B=0,A=1),Packed=(B=1,G=2,R=3,A=4),Padding=(Left=1,Top=2,Right=3,Bottom=4),Rotation=(Pitch=10,Yaw=20,Roll=30))");
+	FStructProperty Outer(TEXT("Values"), CPF_None, 0, GetPropertyTypeOps<FMathValues>(), FMathValues::StaticStruct());
+	ASSERT_NE(Outer.ImportText_Direct(Input, &Values, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(Values.Location, FVector(4, 5, 6));
+	EXPECT_EQ(Values.Pivot, FVector2D(0.25, 1));
+	EXPECT_FLOAT_EQ(Values.Tint.G, 0.5f);
+	EXPECT_EQ(Values.Packed.R, 3);
+	EXPECT_FLOAT_EQ(Values.Padding.Bottom, 4.f);
+	EXPECT_DOUBLE_EQ(Values.Rotation.Yaw, 20.0);
+}

@@ -38,3 +38,49 @@ inline UScriptStruct* UE_StaticStruct(FSoftObjectPath*)
 }
 inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FSoftObjectPath{
 	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FSoftObjectPath*>(nullptr))); }};
+
+// The math types, with the engine's field names, so struct text reads "(X=1.0,Y=2.0,Z=3.0)",
+// "(Pitch=..,Yaw=..,Roll=..)", "(R=..,G=..,B=..,A=..)". The templates live in UE::Math, where
+// the lookup of their reflection is made.
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4.h"
+#include "Math/Rotator.h"
+#include "Math/Quat.h"
+#include "Math/Transform.h"
+#include "Math/Box.h"
+#include "Math/Box2D.h"
+#include "Math/Color.h"
+#include "Math/IntVector.h"
+#include "Layout/Margin.h"
+
+namespace UE::Math
+{
+using ::FVector;
+using ::FVector3f;
+using ::FVector2D;
+using ::FVector2f;
+using ::FVector4;
+using ::FVector4f;
+using ::FRotator;
+using ::FQuat;
+using ::FTransform;
+using ::FBox;
+using ::FBox2D;
+UE_REFLECT_EXTERNAL_STRUCT(FVector, CoreUObject, X, Y, Z)
+UE_REFLECT_EXTERNAL_STRUCT(FVector3f, CoreUObject, X, Y, Z)
+UE_REFLECT_EXTERNAL_STRUCT(FVector2D, CoreUObject, X, Y)
+UE_REFLECT_EXTERNAL_STRUCT(FVector2f, CoreUObject, X, Y)
+UE_REFLECT_EXTERNAL_STRUCT(FVector4, CoreUObject, X, Y, Z, W)
+UE_REFLECT_EXTERNAL_STRUCT(FVector4f, CoreUObject, X, Y, Z, W)
+UE_REFLECT_EXTERNAL_STRUCT(FRotator, CoreUObject, Pitch, Yaw, Roll)
+UE_REFLECT_EXTERNAL_STRUCT(FQuat, CoreUObject, X, Y, Z, W)
+UE_REFLECT_EXTERNAL_STRUCT(FTransform, CoreUObject, Rotation, Translation, Scale3D)
+UE_REFLECT_EXTERNAL_STRUCT(FBox, CoreUObject, Min, Max, IsValid)
+UE_REFLECT_EXTERNAL_STRUCT(FBox2D, CoreUObject, Min, Max, bIsValid)
+}
+
+UE_REFLECT_EXTERNAL_STRUCT(FLinearColor, CoreUObject, R, G, B, A)
+UE_REFLECT_EXTERNAL_STRUCT(FColor, CoreUObject, B, G, R, A)
+UE_REFLECT_EXTERNAL_STRUCT(FIntVector, CoreUObject, X, Y, Z)
+UE_REFLECT_EXTERNAL_STRUCT(FMargin, CoreUObject, Left, Top, Right, Bottom)
