@@ -26,6 +26,18 @@ struct FExampleRecord
 	TObjectPtr<UObject> Target;
 };
 
+// A struct built on another: the parent's fields come first.
+struct FExampleRecordEx : public FExampleRecord
+{
+	USTRUCT_BODY(FExampleRecordEx, CoreUObjectTests, FExampleRecord)
+
+	UPROPERTY(Caption)
+	FText Caption;
+
+	UPROPERTY(ByteShape)
+	TEnumAsByte<EExampleShape> ByteShape = EExampleShape::Circle;
+};
+
 // A reflected class with plain, accessor, transient and instanced properties, a function
 // callable by name and an event a script class may override.
 class UExampleWidget : public UObject
@@ -102,6 +114,13 @@ class UExampleButton : public UExampleWidget, public IExampleClickable
 	IMPLEMENTS_INTERFACE(IExampleClickable)
 
 public:
+	// A sub-object made by the constructor (for the default object too); copies made from a
+	// template get their own.
+	UExampleButton() { Label = CreateDefaultSubobject<UExampleWidget>(TEXT("Label")); }
+
+	UPROPERTY(Label, CPF_Instanced)
+	TObjectPtr<UExampleWidget> Label;
+
 	FString OnClick_Implementation(int32 Count) override { return FString::Printf(TEXT("button %d"), Count); }
 };
 

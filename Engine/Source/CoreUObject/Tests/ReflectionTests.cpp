@@ -1,5 +1,7 @@
 #include "ExampleClasses.h"
 #include "UObject/ScriptClass.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +164,57 @@ TEST(ReflectionTests, StructTextExportAndImportInIniForm)
 	ASSERT_EQ(W->Named.Num(), 2);
 	EXPECT_EQ(W->Named[TEXT("First")], W);
 	EXPECT_EQ(W->Named[TEXT("Second")], nullptr);
+}
+
+TEST(ReflectionTests, InheritedStructsTextsAndByteEnums)
+{
+	UScriptStruct* Struct = FExampleRecordEx::StaticStruct();
+	EXPECT_TRUE(Struct->IsChildOf(FExampleRecord::StaticStruct()));
+	TArray<FString> Names;
+	for (TFieldIterator<FProperty> It(Struct); It; ++It) Names.Add(It->GetName());
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Count"), TEXT("Label"), TEXT("Shape"), TEXT("Target"), TEXT("Caption"), TEXT("ByteShape")}));
+	FByteProperty* ByteShape = CastField<FByteProperty>(Struct->FindPropertyByName(TEXT("ByteShape")));
+	ASSERT_NE(ByteShape, nullptr);
+	EXPECT_EQ(ByteShape->Enum, StaticEnum<EExampleShape>());
+
+	FExampleRecordEx Value;
+	FStructProperty Whole(TEXT("Whole"), CPF_None, 0, GetPropertyTypeOps<FExampleRecordEx>(), Struct);
+	ASSERT_NE(Whole.ImportText_Direct(TEXT("(Count=1,Caption=NSLOCTEXT(\"Menu\", \"Play\", \"Play now\"),ByteShape=Square)"), &Value, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(Value.Count, 1);
+	EXPECT_EQ(Value.Caption.ToString(), FString(TEXT("Play now")));
+	EXPECT_EQ(FTextInspector::GetKey(Value.Caption).Get(FString()), FString(TEXT("Play")));
+	EXPECT_EQ(Value.ByteShape, EExampleShape::Square);
+	FString Text;
+	Whole.ExportTextItem_Direct(Text, &Value, nullptr, nullptr, PPF_None);
+	EXPECT_TRUE(Text.Contains(TEXT("Caption=NSLOCTEXT(\"Menu\", \"Play\", \"Play now\")"))) << Text.ToUTF8();
+	EXPECT_TRUE(Text.Contains(TEXT("ByteShape=Square"))) << Text.ToUTF8();
+
+	// The archive form of a text keeps its identity.
+	TArray<uint8> Bytes;
+	FMemoryWriter Writer(Bytes);
+	Struct->SerializeItem(Writer, &Value);
+	FExampleRecordEx Read;
+	FMemoryReader Reader(Bytes);
+	Struct->SerializeItem(Reader, &Read);
+	EXPECT_FALSE(Reader.IsError());
+	EXPECT_EQ(FTextInspector::GetNamespace(Read.Caption).Get(FString()), FString(TEXT("Menu")));
+	EXPECT_EQ(Read.Caption.ToString(), FString(TEXT("Play now")));
+	EXPECT_EQ(Read.ByteShape, EExampleShape::Square);
+}
+
+TEST(ReflectionTests, ConstructorSubobjectsAreInstancedPerObject)
+{
+	const UExampleButton* CDO = GetDefault<UExampleButton>();
+	ASSERT_NE(CDO->Label, nullptr);
+	EXPECT_EQ(CDO->Label->GetOuter(), CDO);
+	UExampleButton* Template = NewObject<UExampleButton>();
+	Template->Label->Title = TEXT("from template");
+	UExampleButton* Copy = NewObject<UExampleButton>(GetTransientPackage(), UExampleButton::StaticClass(), NAME_None, RF_NoFlags, Template);
+	ASSERT_NE(Copy->Label, nullptr);
+	EXPECT_NE(Copy->Label, Template->Label);
+	EXPECT_EQ(Copy->Label->GetOuter(), Copy);
+	EXPECT_EQ(Copy->Label->Title, FString(TEXT("from template")));
+	TArray<UObject*> Inner;
+	GetObjectsWithOuter(Copy, Inner, false);
+	EXPECT_EQ(Inner.Num(), 1);
 }

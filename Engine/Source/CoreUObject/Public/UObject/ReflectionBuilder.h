@@ -12,6 +12,7 @@
 #include "UObject/ParamBlock.h"
 #include "Templates/SubclassOf.h"
 #include "Templates/Casts.h"
+#include "Containers/EnumAsByte.h"
 
 #include <type_traits>
 #include <utility>
@@ -171,6 +172,8 @@ template <typename T> struct TIsSoftObjectPtr : std::false_type {};
 template <typename T> struct TIsSoftObjectPtr<TSoftObjectPtr<T>> : std::true_type { using Element = T; };
 template <typename T> struct TIsSoftClassPtr : std::false_type {};
 template <typename T> struct TIsSoftClassPtr<TSoftClassPtr<T>> : std::true_type { using Element = T; };
+template <typename T> struct TIsEnumAsByte : std::false_type {};
+template <typename E> struct TIsEnumAsByte<TEnumAsByte<E>> : std::true_type { using Enum = E; };
 template <typename T> struct TIsScriptInterface : std::false_type {};
 template <typename T> struct TIsScriptInterface<TScriptInterface<T>> : std::true_type { using Element = T; };
 
@@ -221,6 +224,13 @@ FProperty* MakeProperty(FName Name, EPropertyFlags Flags, int32 Offset)
 		using U = std::underlying_type_t<T>;
 		FNumericProperty* Underlying = static_cast<FNumericProperty*>(MakeProperty<U>(TEXT("UnderlyingType"), CPF_None, 0));
 		return new FEnumProperty(Name, Flags, Offset, Ops, UE_StaticEnum(static_cast<T*>(nullptr)), Underlying);
+	}
+	else if constexpr (TIsEnumAsByte<T>::value)
+	{
+		FByteProperty* Byte = new FByteProperty(Name, Flags, Offset);
+		Byte->Ops = &Ops;
+		Byte->Enum = UE_StaticEnum(static_cast<typename TIsEnumAsByte<T>::Enum*>(nullptr));
+		return Byte;
 	}
 	else if constexpr (TIsObjectPtr<T>::value)
 	{
