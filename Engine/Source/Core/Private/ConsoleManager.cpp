@@ -216,7 +216,10 @@ private:
 	TConsoleVariableData<T> Data;
 };
 
-// Bound to a module's own variable, which its readers read directly (no lock, no atomic).
+// Bound to a module's own variable, which its readers read directly, without a lock. Numbers
+// are loaded and stored as relaxed atomics, so a module whose worker threads read the variable
+// with relaxed atomic loads (std::atomic_ref) sees whole values and no data race; plain readers
+// on the setting thread are unaffected.
 template <typename T>
 class TConsoleVariableRef final : public FConsoleVariableBase
 {
@@ -227,19 +230,23 @@ public:
 	bool GetBool() const override
 	{
 		if constexpr (std::is_same_v<T, FString>) { bool Out = false; ParseValue(Ref, Out); return Out; }
-		else return Ref != 0;
+		else return Load() != 0;
 	}
 	int32 GetInt() const override
 	{
 		if constexpr (std::is_same_v<T, FString>) { int32 Out = 0; ParseValue(Ref, Out); return Out; }
-		else return static_cast<int32>(Ref);
+		else return static_cast<int32>(Load());
 	}
 	float GetFloat() const override
 	{
 		if constexpr (std::is_same_v<T, FString>) { float Out = 0; ParseValue(Ref, Out); return Out; }
-		else return static_cast<float>(Ref);
+		else return static_cast<float>(Load());
 	}
-	FString GetString() const override { return ValueToString(Ref); }
+	FString GetString() const override
+	{
+		if constexpr (std::is_same_v<T, FString>) return ValueToString(Ref);
+		else return ValueToString(Load());
+	}
 
 	bool IsVariableBool() const override { return std::is_same_v<T, bool>; }
 	bool IsVariableInt() const override { return std::is_same_v<T, int32>; }
@@ -251,11 +258,18 @@ protected:
 	{
 		T Value{};
 		if (!ParseValue(Text, Value)) return false;
-		Ref = Value;
+		if constexpr (std::is_same_v<T, FString>) Ref = Value;
+		else std::atomic_ref<T>(Ref).store(Value, std::memory_order_relaxed);
 		return true;
 	}
 
 private:
+	T Load() const
+	{
+		static_assert(!std::is_same_v<T, FString>);
+		return std::atomic_ref<T>(Ref).load(std::memory_order_relaxed);
+	}
+
 	T& Ref;
 };
 

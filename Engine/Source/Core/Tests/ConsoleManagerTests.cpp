@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -212,4 +213,30 @@ TEST(ConsoleManagerTest, ChangeFromAnotherThreadRunsCallbackThere)
 	EXPECT_EQ(CallbackThread, WorkerId);
 	EXPECT_EQ(IConsoleManager::Get().FindTConsoleVariableDataInt(TEXT("Test.Thread.Value"))->GetValueOnAnyThread(), 5);
 	IConsoleManager::Get().UnregisterConsoleObject(Variable);
+}
+
+// A module integer read on workers while another thread sets it through the console: the
+// reader sees only values that were set, and the thread sanitizer sees no race.
+TEST(ConsoleManager, BoundIntegerSetOnOneThreadIsReadWholeOnAnother)
+{
+	IConsoleVariable* Bound = IConsoleManager::Get().FindConsoleVariable(TEXT("Test.Console.Bound"));
+	ASSERT_NE(Bound, nullptr);
+	Bound->Set(TEXT("0"), ECVF_SetByConsole);
+	std::atomic<bool> bDone{false};
+	std::atomic<bool> bSawOther{false};
+	std::thread Reader([&] {
+		while (!bDone.load())
+		{
+			const int32 Value = std::atomic_ref<int32>(GTestBoundValue).load(std::memory_order_relaxed);
+			if (Value != 0 && Value != 1000000) bSawOther = true;
+		}
+	});
+	std::thread Writer([&] {
+		for (int32 I = 0; I < 2000; ++I) Bound->Set(I % 2 ? TEXT("1000000") : TEXT("0"), ECVF_SetByConsole);
+		bDone = true;
+	});
+	Writer.join();
+	Reader.join();
+	EXPECT_FALSE(bSawOther.load());
+	EXPECT_EQ(Bound->GetInt(), 1000000);
 }

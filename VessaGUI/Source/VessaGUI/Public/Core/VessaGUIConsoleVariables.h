@@ -1,0 +1,46 @@
+#pragma once
+// The UI family's console variables, registered while the module loads. Readers of a plain
+// variable read its current value at each use; the text engine's switches are module integers
+// bound to their variables (FVessaConsoleBoundInt), read directly from any thread.
+#include "CoreTypes.h"
+#include "Core/VessaConsoleBoundInt.h"
+#include "HAL/IConsoleManager.h"
+
+#ifndef VESSAGUI_API
+#define VESSAGUI_API
+#endif
+
+extern VESSAGUI_API TAutoConsoleVariable<FString> CVarVessaWidgetAnimationDefaultDisplayRate;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaWidgetAnimationDefaultEvaluationType;
+extern VESSAGUI_API TAutoConsoleVariable<FString> CVarVessaWidgetAnimationDefaultTickResolution;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAnimationTicker;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAnimationDirectEvaluation;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAnimationLitePlayer;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAnimationMaxSparePlayers;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAnimationReusePlayers;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIRenderLayers;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIRenderLayerPromoteFrames;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIRenderLayerDemoteFrames;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIRenderLayerMaxPerCanvas;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIParallelLayerRowsMin;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIRefreshMovesInPlace;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIVerifyPartialPrepare;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIQuietRenderLayers;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIDeferTransformNotifications;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIParallelLayerPlacementMinCanvases;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIParallelVertexRefreshMinCanvases;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIAsyncVertexTransformMinVertices;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIParallelRaycastMinVisuals;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaUIVerifyKeptPointers;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaGUILayoutTrace;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaGUIScrollBoxTrace;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaGUITextSmallTextCoverage;
+extern VESSAGUI_API TAutoConsoleVariable<float> CVarVessaGUITextSmallTextMaxPixelSize;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaGUITextSmallTextOnMove;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextIncrementalLayout;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextIncrementalParse;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextIncrementalMeasure;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextInPlaceDisplayList;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextShapeCache;
+extern VESSAGUI_API FVessaConsoleBoundInt GVessaGUITextShapeCacheKB;
+extern VESSAGUI_API TAutoConsoleVariable<int32> CVarVessaUIBindingForcePoll;
