@@ -86,3 +86,18 @@ TEST(DelegateTests, FieldNotifySubscriptionAndRemoval)
 	EXPECT_EQ(Seen.Num(), 2);
 	EXPECT_EQ(Notify->RemoveAllFieldValueChangedDelegates(Watcher), 0);
 }
+
+TEST(DelegateTests, GetterOnlyPropertyReadsThroughItsGetter)
+{
+	UExampleViewModel* Model = NewObject<UExampleViewModel>();
+	Model->Health = 21;
+	FProperty* Doubled = Model->GetClass()->FindPropertyByName(TEXT("Doubled"));
+	ASSERT_TRUE(Doubled->HasGetter());
+	EXPECT_FALSE(Doubled->HasSetter());
+	int32 Value = 0;
+	Doubled->GetValue_InContainer(Model, &Value);
+	EXPECT_EQ(Value, 42);
+	FString Text;
+	Doubled->ExportText_InContainer(0, Text, Model, nullptr, Model, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("42")));
+}

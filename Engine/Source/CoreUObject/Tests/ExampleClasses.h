@@ -144,6 +144,11 @@ public:
 	UPROPERTY(OnChanged)
 	FOnExampleChanged OnChanged;
 
+	// A getter that refreshes its cache (so is not const); there is no setter.
+	UPROPERTY(Doubled, CPF_Transient, &ThisClass::GetDoubled)
+	int32 Doubled = 0;
+	int32 GetDoubled() noexcept { return Doubled = Health * 2; }
+
 	void SetHealth(int32 Value)
 	{
 		Health = Value;

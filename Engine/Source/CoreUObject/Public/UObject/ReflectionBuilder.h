@@ -280,6 +280,12 @@ template <typename C, typename R, typename... P>
 struct TFunctionTraits<R (C::*)(P...) const> { using Class = C; using Ret = R; using Params = std::tuple<P...>; static constexpr bool bStatic = false; static constexpr bool bConst = true; };
 template <typename R, typename... P>
 struct TFunctionTraits<R (*)(P...)> { using Class = void; using Ret = R; using Params = std::tuple<P...>; static constexpr bool bStatic = true; static constexpr bool bConst = false; };
+template <typename C, typename R, typename... P>
+struct TFunctionTraits<R (C::*)(P...) noexcept> : TFunctionTraits<R (C::*)(P...)> {};
+template <typename C, typename R, typename... P>
+struct TFunctionTraits<R (C::*)(P...) const noexcept> : TFunctionTraits<R (C::*)(P...) const> {};
+template <typename R, typename... P>
+struct TFunctionTraits<R (*)(P...) noexcept> : TFunctionTraits<R (*)(P...)> {};
 
 template <typename R, typename ParamTuple> struct TBlockFor;
 template <typename R, typename... P>
@@ -473,7 +479,8 @@ private:
 				static_assert(!std::is_void_v<typename FTraits::Ret>, "A property getter returns the value");
 				Getter = [Opt](const void* Container, void* Out)
 				{
-					*static_cast<T*>(Out) = (static_cast<const C*>(Container)->*Opt)();
+					// A getter may refresh a cache and so need not be const.
+					*static_cast<T*>(Out) = (const_cast<C*>(static_cast<const C*>(Container))->*Opt)();
 				};
 			}
 			else
