@@ -19,6 +19,11 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Tasks/Task.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/URL.h"
+#include "Misc/ConfigCacheIni.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <cstdio>
 #include <iostream>
@@ -144,6 +149,17 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 			if (!P.IsEmpty()) PendingExecCmds.Add(P);
 		}
 	}
+	// The first word that is not a switch names the map (server) or the address (client).
+	const TCHAR* Stream = CmdLine;
+	FString Token;
+	while (FParse::Token(Stream, Token, false))
+	{
+		if (Token.StartsWith(TEXT("-")) || Token.StartsWith(TEXT("/"))) continue;
+		StartURL = Token;
+		break;
+	}
+	if (FParse::Value(CmdLine, TEXT("ResX="), Number)) ViewportSize.X = static_cast<int32>(Number);
+	if (FParse::Value(CmdLine, TEXT("ResY="), Number)) ViewportSize.Y = static_cast<int32>(Number);
 	UE_LOG(LogEngineLoop, Log, TEXT("Project %s, %s"), *FPaths::ProjectDir(), IsRunningDedicatedServer() ? TEXT("dedicated server") : TEXT("client"));
 	return 0;
 }
@@ -158,7 +174,40 @@ int32 FEngineLoop::Init()
 	for (const FName& Name : Modules.GetLoadedModuleNames())
 		UE_LOG(LogEngineLoop, Log, TEXT("Module %s started"), *Name.ToString());
 
+	// Every class is registered by now: settings classes read their configuration.
+	ProcessNewlyLoadedUObjects();
+
+	GEngine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass(), FName(TEXT("GameEngine")));
+	GEngine->AddToRoot();
+	GEngine->Init();
 	FCoreDelegates::OnPostEngineInit.Broadcast();
+
+	if (StartURL.IsEmpty())
+	{
+		FString DefaultMap;
+		if (!GConfig || !GConfig->GetString(TEXT("/Script/EngineSettings.GameMapsSettings"), IsRunningDedicatedServer() ? TEXT("ServerDefaultMap") : TEXT("GameDefaultMap"), DefaultMap, GEngineIni))
+			DefaultMap = TEXT("/Game/Maps/Entry");
+		StartURL = DefaultMap;
+	}
+	const FURL URL(*StartURL);
+	if (!URL.IsValid())
+	{
+		std::fprintf(stderr, "Marrowvale: the start URL is not valid\n");
+		return 2;
+	}
+	if (!URL.IsLocalInternal())
+	{
+		std::fprintf(stderr, "Marrowvale: travelling to a remote server needs the net driver, which this build does not have\n");
+		return 2;
+	}
+	FString Error;
+	if (!GEngine->Start(URL, IsRunningDedicatedServer(), Error))
+	{
+		UE_LOG(LogEngineLoop, Error, TEXT("Could not start: %s"), *Error);
+		std::fprintf(stderr, "Marrowvale: could not start: %s\n", TCHAR_TO_UTF8(*Error));
+		return 1;
+	}
+	if (UGameViewportClient* Viewport = GEngine->GetGameViewport()) Viewport->SetViewportSize(ViewportSize);
 	StartStandardInputReader();
 	LastTime = FPlatformTime::Seconds();
 	bInitialized = true;
@@ -213,6 +262,7 @@ void FEngineLoop::Tick()
 	}
 
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
+	if (GEngine) GEngine->Tick(static_cast<float>(DeltaSeconds));
 	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
 
 	if (FramesRun == 0)
@@ -246,8 +296,15 @@ void FEngineLoop::Exit()
 	bExited = true;
 	UE_LOG(LogEngineLoop, Log, TEXT("Exiting after %lld frames"), FramesRun);
 	FCoreDelegates::OnEnginePreExit.Broadcast();
+	if (GEngine)
+	{
+		GEngine->PreExit();
+		GEngine->RemoveFromRoot();
+		GEngine = nullptr;
+	}
 	FCoreDelegates::OnPreExit.Broadcast();
 	FModuleManager::Get().UnloadModulesAtShutdown();
+	CollectGarbage();
 	FCoreDelegates::OnExit.Broadcast();
 	GLog->Flush();
 	FPlatformOutputDevices::TearDown();

@@ -7,14 +7,12 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
+#include "Math/IntPoint.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-#ifndef ENGINE_API
-#define ENGINE_API
-#endif
 
 
 class FEngineLoop
@@ -45,6 +43,8 @@ private:
 	void StartStandardInputReader();
 
 	bool bEchoConsoleResponses = true;
+	FString StartURL;
+	FIntPoint ViewportSize = FIntPoint(1920, 1080);
 	TArray<FString> PendingExecCmds;
 	double FixedDeltaTime = 0.0;
 	double LastTime = 0.0;

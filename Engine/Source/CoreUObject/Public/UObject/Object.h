@@ -160,3 +160,4 @@ inline bool IsValidChecked(const UObject* Test) { return IsValid(Test); }
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/NoExportTypes.h"

@@ -357,6 +357,7 @@ decltype(auto) CallThroughProcessEvent(UObject* Object, UFunction* Function, Arg
 					Ref = Block.template Get<I>();
 			}
 		};
+		(void)One;
 		(One(std::integral_constant<size_t, Is>{}, std::forward<decltype(Refs)>(Refs)), ...);
 	};
 	CopyBack(std::index_sequence_for<ArgTypes...>{}, std::forward<ArgTypes>(Args)...);

@@ -4,9 +4,6 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 
-#ifndef ENGINE_API
-#define ENGINE_API
-#endif
 
 enum ERichCurveInterpMode : uint8 { RCIM_Linear, RCIM_Constant, RCIM_Cubic, RCIM_None };
 enum ERichCurveTangentMode : uint8 { RCTM_Auto, RCTM_User, RCTM_Break, RCTM_None, RCTM_SmartAuto };

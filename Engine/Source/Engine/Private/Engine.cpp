@@ -1,0 +1,212 @@
+#include "Engine/Engine.h"
+#include "Logging/LogMacros.h"
+#include "Misc/App.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "Logging/LogMacros.h"
+#include "Tickable.h"
+#include "UObject/GCObject.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
+
+UEngine* GEngine = nullptr;
+
+void UEngine::Init()
+{
+	SubsystemCollection.Initialize(this);
+}
+
+FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)
+{
+	FWorldContext* Context = new FWorldContext;
+	Context->WorldType = WorldType;
+	Context->ContextHandle = FName(*FString::Printf(TEXT("Context_%d"), NextContextId++));
+	WorldContexts.Add(Context);
+	return *Context;
+}
+
+void UEngine::DestroyWorldContext(UWorld* InWorld)
+{
+	for (int32 I = 0; I < WorldContexts.Num(); ++I)
+	{
+		if (WorldContexts[I]->World() != InWorld) continue;
+		delete WorldContexts[I];
+		WorldContexts.RemoveAt(I);
+		return;
+	}
+}
+
+FWorldContext* UEngine::GetWorldContextFromWorld(const UWorld* InWorld)
+{
+	for (FWorldContext* C : WorldContexts)
+		if (C->World() == InWorld) return C;
+	return nullptr;
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode) const
+{
+	UWorld* World = Object ? Object->GetWorld() : nullptr;
+	if (!World && ErrorMode == EGetWorldErrorMode::LogAndReturnNull)
+		UE_LOG(LogEngine, Warning, TEXT("No world was found for object (%s)"), Object ? *Object->GetPathName() : TEXT("None"));
+	if (!World && ErrorMode == EGetWorldErrorMode::Assert) checkf(false, "No world for a context object");
+	return World;
+}
+
+UWorld* UEngine::GetCurrentPlayWorld() const
+{
+	for (FWorldContext* C : WorldContexts)
+		if (C->World() && C->World()->IsGameWorld()) return C->World();
+	return nullptr;
+}
+
+bool UEngine::Start(const FURL& StartURL, bool bDedicatedServer, FString& OutError)
+{
+	UClass* InstanceClass = GameInstanceClass ? GameInstanceClass.Get() : UGameInstance::StaticClass();
+	GameInstance = NewObject<UGameInstance>(this, InstanceClass, FName(TEXT("GameInstance")));
+	if (!GameInstance)
+	{
+		OutError = TEXT("Cannot make the game instance");
+		return false;
+	}
+	FWorldContext& Context = CreateNewWorldContext(EWorldType::Game);
+	Context.OwningGameInstance = GameInstance;
+	if (!bDedicatedServer)
+	{
+		GameViewport = NewObject<UGameViewportClient>(this, UGameViewportClient::StaticClass(), FName(TEXT("GameViewport")));
+	}
+	GameInstance->Init();
+	if (!bDedicatedServer)
+	{
+		FString Error;
+		if (!GameInstance->CreateLocalPlayer(0, Error, false))
+		{
+			OutError = Error;
+			return false;
+		}
+	}
+	return LoadMap(Context, StartURL, OutError);
+}
+
+bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError)
+{
+	if (!URL.IsValid())
+	{
+		OutError = TEXT("The URL is not valid");
+		return false;
+	}
+	if (UWorld* Old = Context.World())
+	{
+		// The local players' controllers go with the old world.
+		if (GameInstance)
+			for (ULocalPlayer* LP : GameInstance->GetLocalPlayers())
+				if (LP) LP->PlayerController = nullptr;
+		Old->CleanupWorld(false, true);
+		Old->DestroyWorld(false);
+		Context.SetCurrentWorld(nullptr);
+	}
+	FString MapName = URL.Map;
+	int32 Slash;
+	if (MapName.FindLastChar(TEXT('/'), Slash)) MapName = MapName.Mid(Slash + 1);
+	int32 Dot;
+	if (MapName.FindChar(TEXT('.'), Dot)) MapName = MapName.Left(Dot);
+	if (MapName.IsEmpty()) MapName = TEXT("Untitled");
+	UWorld* World = UWorld::CreateWorld(Context.WorldType, true, MakeUniqueObjectName(nullptr, UWorld::StaticClass(), FName(*MapName)), Context.OwningGameInstance);
+	if (!World)
+	{
+		OutError = TEXT("Cannot make the world");
+		return false;
+	}
+	World->URL = URL;
+	World->SetNetMode(IsRunningDedicatedServer() ? NM_DedicatedServer : (URL.HasOption(TEXT("listen")) ? NM_ListenServer : NM_Standalone));
+	Context.SetCurrentWorld(World);
+	Context.LastURL = URL;
+	if (GameInstance) GameInstance->SetWorld(World);
+	if (GameViewport) GameViewport->Init(GameInstance, World);
+
+	UClass* ModeClass = nullptr;
+	if (const TCHAR* GameOption = URL.GetOption(TEXT("game="), nullptr)) ModeClass = FindFirstClass(GameOption);
+	if (!ModeClass) ModeClass = GameModeClass ? GameModeClass.Get() : AGameModeBase::StaticClass();
+	if (!World->SetGameMode(ModeClass, OutError)) return false;
+	if (GameInstance)
+	{
+		for (ULocalPlayer* LP : GameInstance->GetLocalPlayers())
+		{
+			FString Error;
+			if (LP && !LP->SpawnPlayActor(FString(), Error, World))
+			{
+				OutError = Error;
+				return false;
+			}
+		}
+	}
+	World->BeginPlay();
+	UE_LOG(LogEngine, Log, TEXT("Loaded map %s (%s)"), *MapName, ToString(World->GetNetMode()));
+	return true;
+}
+
+void UEngine::Tick(float DeltaSeconds)
+{
+	for (FWorldContext* C : TArray<FWorldContext*>(WorldContexts))
+		if (UWorld* World = C->World()) World->Tick(LEVELTICK_All, DeltaSeconds);
+	FTickableGameObject::TickObjects(nullptr, false, DeltaSeconds);
+	for (FWorldContext* C : TArray<FWorldContext*>(WorldContexts))
+		if (UWorld* World = C->World()) World->SendAllEndOfFrameUpdates();
+	// Messages whose time is up go; those shown "forever" (time < 0) stay.
+	OnScreenMessages.RemoveAll([DeltaSeconds](FOnScreenDebugMessage& M) {
+		if (M.TimeToDisplay < 0.0f) return false;
+		M.TimeToDisplay -= DeltaSeconds;
+		return M.TimeToDisplay <= 0.0f;
+	});
+}
+
+void UEngine::PreExit()
+{
+	if (bExited) return;
+	bExited = true;
+	if (GameInstance) GameInstance->Shutdown();
+	for (FWorldContext* C : TArray<FWorldContext*>(WorldContexts))
+	{
+		if (UWorld* World = C->World())
+		{
+			World->CleanupWorld(true, true);
+			World->DestroyWorld(false);
+		}
+		delete C;
+	}
+	WorldContexts.Reset();
+	SubsystemCollection.Deinitialize();
+}
+
+void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool, const FVector2D&)
+{
+	UE_LOG(LogEngine, Display, TEXT("Screen message: %s"), *DebugMessage);
+	if (Key != static_cast<uint64>(-1))
+	{
+		for (FOnScreenDebugMessage& M : OnScreenMessages)
+		{
+			if (M.Key != Key) continue;
+			M.TimeToDisplay = TimeToDisplay;
+			M.DisplayColor = DisplayColor;
+			M.Message = DebugMessage;
+			return;
+		}
+	}
+	OnScreenMessages.Add({Key, TimeToDisplay, DisplayColor, DebugMessage});
+}
+
+void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	UEngine* This = static_cast<UEngine*>(InThis);
+	for (FWorldContext* C : This->WorldContexts)
+	{
+		UWorld* World = C->World();
+		Collector.AddReferencedObject(World, This);
+		C->SetCurrentWorld(World);
+	}
+	This->SubsystemCollection.AddReferencedObjects(Collector, This);
+	Super::AddReferencedObjects(InThis, Collector);
+}

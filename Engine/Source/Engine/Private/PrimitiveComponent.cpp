@@ -1,0 +1,59 @@
+#include "Components/PrimitiveComponent.h"
+
+#include "Engine/World.h"
+#include "Materials/MaterialInterface.h"
+
+UPrimitiveComponent::UPrimitiveComponent() {}
+
+UMaterialInterface* UPrimitiveComponent::GetMaterial(int32 ElementIndex) const
+{
+	return OverrideMaterials.IsValidIndex(ElementIndex) ? OverrideMaterials[ElementIndex].Get() : nullptr;
+}
+
+void UPrimitiveComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+	if (ElementIndex < 0) return;
+	if (ElementIndex >= OverrideMaterials.Num()) OverrideMaterials.SetNum(ElementIndex + 1);
+	if (OverrideMaterials[ElementIndex] == Material) return;
+	OverrideMaterials[ElementIndex] = Material;
+	MarkRenderStateDirty();
+}
+
+UMaterialInstanceDynamic* UPrimitiveComponent::CreateAndSetMaterialInstanceDynamic(int32 ElementIndex)
+{
+	UMaterialInterface* Current = GetMaterial(ElementIndex);
+	if (!Current) return nullptr;
+	if (UMaterialInstanceDynamic* Existing = Cast<UMaterialInstanceDynamic>(Current)) return Existing;
+	UMaterialInstanceDynamic* Dynamic = UMaterialInstanceDynamic::Create(Current, this);
+	SetMaterial(ElementIndex, Dynamic);
+	return Dynamic;
+}
+
+void UPrimitiveComponent::MarkRenderStateDirty()
+{
+	bRenderStateDirty = true;
+	if (UWorld* World = GetWorld()) World->MarkComponentForEndOfFrameUpdate(this);
+}
+
+void UPrimitiveComponent::MarkRenderTransformDirty()
+{
+	bRenderTransformDirty = true;
+	if (UWorld* World = GetWorld()) World->MarkComponentForEndOfFrameUpdate(this);
+}
+
+void UPrimitiveComponent::MarkRenderDynamicDataDirty()
+{
+	bRenderDynamicDataDirty = true;
+	if (UWorld* World = GetWorld()) World->MarkComponentForEndOfFrameUpdate(this);
+}
+
+void UPrimitiveComponent::ClearRenderDirtyFlags()
+{
+	bRenderStateDirty = bRenderTransformDirty = bRenderDynamicDataDirty = false;
+}
+
+void UPrimitiveComponent::OnUpdateTransform(EUpdateTransformFlags Flags, ETeleportType Teleport)
+{
+	Super::OnUpdateTransform(Flags, Teleport);
+	if (IsRegistered()) MarkRenderTransformDirty();
+}

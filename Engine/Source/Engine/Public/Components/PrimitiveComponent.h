@@ -1,0 +1,54 @@
+#pragma once
+// A scene component that draws: it holds materials and tells the renderer when what it draws
+// changed.
+#include "CoreMinimal.h"
+#include "Components/SceneComponent.h"
+#include "Materials/MaterialInterface.h"
+
+class UMaterialInterface;
+class UMaterialInstanceDynamic;
+
+class UPrimitiveComponent : public USceneComponent
+{
+	UCLASS_BODY(UPrimitiveComponent, USceneComponent, Engine)
+
+public:
+	UPrimitiveComponent();
+
+	virtual int32 GetNumMaterials() const { return OverrideMaterials.Num(); }
+	virtual UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+	virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
+	// A dynamic instance of the element's material set on the element (one already there is
+	// reused); null when the element has no material.
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamic(int32 ElementIndex);
+
+	// The renderer re-reads what the component draws at the end of the frame.
+	void MarkRenderStateDirty();
+	void MarkRenderTransformDirty();
+	void MarkRenderDynamicDataDirty();
+	bool IsRenderStateDirty() const { return bRenderStateDirty; }
+	bool IsRenderTransformDirty() const { return bRenderTransformDirty; }
+	bool IsRenderDynamicDataDirty() const { return bRenderDynamicDataDirty; }
+	// The end-of-frame pass has sent the changes.
+	void ClearRenderDirtyFlags();
+
+	UPROPERTY(TranslucencySortPriority)
+	int32 TranslucencySortPriority = 0;
+
+	void SetCollisionEnabled(bool bEnabled) { bCollisionEnabled = bEnabled; }
+	bool IsCollisionEnabled() const { return bCollisionEnabled; }
+
+protected:
+	void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
+	void OnVisibilityChanged() override { MarkRenderStateDirty(); }
+	void OnHiddenInGameChanged() override { MarkRenderStateDirty(); }
+
+	UPROPERTY(OverrideMaterials)
+	TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;
+
+private:
+	bool bRenderStateDirty = false;
+	bool bRenderTransformDirty = false;
+	bool bRenderDynamicDataDirty = false;
+	bool bCollisionEnabled = false;
+};

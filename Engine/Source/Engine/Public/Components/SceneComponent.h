@@ -1,0 +1,103 @@
+#pragma once
+// A component with a place: a transform relative to its attach parent and the resulting world
+// transform, kept current when it or a parent moves.
+#include "CoreMinimal.h"
+#include "Components/ActorComponent.h"
+
+class USceneComponent;
+
+enum class EUpdateTransformFlags : int32
+{
+	None = 0x0,
+	SkipPhysicsUpdate = 0x1,
+	PropagateFromParent = 0x2,
+	OnlyUpdateIfUsingSocket = 0x4,
+};
+
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FTransformUpdated, USceneComponent*, EUpdateTransformFlags, ETeleportType);
+
+class USceneComponent : public UActorComponent
+{
+	UCLASS_BODY(USceneComponent, UActorComponent, Engine)
+
+public:
+	USceneComponent();
+
+	// Relative placement. Setters take the engine's sweep arguments: there is no collision
+	// here, so a sweep never hits and the hit result always reads "no blocking hit".
+	const FVector& GetRelativeLocation() const { return RelativeLocation; }
+	const FRotator& GetRelativeRotation() const { return RelativeRotation; }
+	const FVector& GetRelativeScale3D() const { return RelativeScale3D; }
+	FTransform GetRelativeTransform() const;
+	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeScale3D(const FVector& NewScale3D);
+	void SetRelativeTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void AddRelativeLocation(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void AddRelativeRotation(const FRotator& DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+
+	// World placement.
+	const FTransform& GetComponentTransform() const { return ComponentToWorld; }
+	FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
+	FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
+	FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
+	FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
+	void SetWorldLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldScale3D(const FVector& NewScale);
+	void SetWorldTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void AddWorldOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+
+	// Attachment.
+	USceneComponent* GetAttachParent() const { return AttachParent; }
+	const TArray<TObjectPtr<USceneComponent>>& GetAttachChildren() const { return AttachChildren; }
+	// Before registration: where the component will attach.
+	void SetupAttachment(USceneComponent* InParent, FName InSocketName = NAME_None);
+	bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName InSocketName = NAME_None);
+	void DetachFromComponent(const FDetachmentTransformRules& DetachmentRules);
+	bool IsAttachedTo(const USceneComponent* TestComp) const;
+	FName GetAttachSocketName() const { return AttachSocketName; }
+
+	// Visibility.
+	bool IsVisible() const { return bVisible && !bHiddenInGame; }
+	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
+	void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
+	bool GetVisibleFlag() const { return bVisible; }
+
+	void UpdateComponentToWorld(EUpdateTransformFlags UpdateTransformFlags = EUpdateTransformFlags::None, ETeleportType Teleport = ETeleportType::None);
+	FTransformUpdated TransformUpdated;
+
+	void OnRegister() override;
+	void OnUnregister() override;
+
+protected:
+	// Called after the world transform changed (this component's or a parent's).
+	virtual void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport);
+	virtual void OnVisibilityChanged() {}
+	virtual void OnHiddenInGameChanged() {}
+	void PropagateTransformUpdate(EUpdateTransformFlags Flags, ETeleportType Teleport);
+
+	UPROPERTY(RelativeLocation)
+	FVector RelativeLocation = FVector::ZeroVector;
+	UPROPERTY(RelativeRotation)
+	FRotator RelativeRotation = FRotator::ZeroRotator;
+	UPROPERTY(RelativeScale3D)
+	FVector RelativeScale3D = FVector::OneVector;
+	UPROPERTY(AttachParent)
+	TObjectPtr<USceneComponent> AttachParent;
+	UPROPERTY(AttachSocketName)
+	FName AttachSocketName;
+	UPROPERTY(AttachChildren, CPF_Transient)
+	TArray<TObjectPtr<USceneComponent>> AttachChildren;
+	UPROPERTY(bVisible)
+	bool bVisible = true;
+	UPROPERTY(bHiddenInGame)
+	bool bHiddenInGame = false;
+	FTransform ComponentToWorld = FTransform::Identity;
+
+private:
+	void SetRelativeInternal(const FVector& Location, const FRotator& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
+	FTransform GetParentTransform() const;
+};

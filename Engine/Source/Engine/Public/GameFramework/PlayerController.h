@@ -1,0 +1,110 @@
+#pragma once
+// The controller of a player: a local player on this machine or a remote one through its
+// connection. It holds the player's input mode and the view it sees.
+#include "CoreMinimal.h"
+#include "GameFramework/Controller.h"
+
+class ULocalPlayer;
+class UPlayer;
+
+enum class EMouseLockMode : uint8
+{
+	DoNotLock,
+	LockOnCapture,
+	LockAlways,
+	LockInFullscreen,
+};
+
+// The three input modes: game only, UI only, game and UI.
+struct FInputModeDataBase
+{
+	virtual ~FInputModeDataBase() = default;
+	enum class EKind : uint8 { GameOnly, UIOnly, GameAndUI };
+	virtual EKind GetKind() const = 0;
+	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
+	bool bHideCursorDuringCapture = true;
+};
+struct FInputModeGameOnly : FInputModeDataBase
+{
+	EKind GetKind() const override { return EKind::GameOnly; }
+	FInputModeGameOnly& SetConsumeCaptureMouseDown(bool) { return *this; }
+};
+struct FInputModeUIOnly : FInputModeDataBase
+{
+	EKind GetKind() const override { return EKind::UIOnly; }
+	FInputModeUIOnly& SetLockMouseToViewportBehavior(EMouseLockMode Mode) { MouseLockMode = Mode; return *this; }
+};
+struct FInputModeGameAndUI : FInputModeDataBase
+{
+	EKind GetKind() const override { return EKind::GameAndUI; }
+	FInputModeGameAndUI& SetLockMouseToViewportBehavior(EMouseLockMode Mode) { MouseLockMode = Mode; return *this; }
+	FInputModeGameAndUI& SetHideCursorDuringCapture(bool bHide) { bHideCursorDuringCapture = bHide; return *this; }
+};
+
+class APlayerController : public AController
+{
+	UCLASS_BODY(APlayerController, AController, Engine)
+
+public:
+	APlayerController();
+
+	// The local player this controller belongs to (null for a remote player on a server).
+	ULocalPlayer* GetLocalPlayer() const;
+	void SetPlayer(UObject* InPlayer);
+	UObject* GetPlayer() const { return Player; }
+	bool IsLocalController() const override;
+	bool IsLocalPlayerController() const { return IsLocalController(); }
+
+	// Input mode and cursor.
+	void SetInputMode(const FInputModeDataBase& InData);
+	FInputModeDataBase::EKind GetInputModeKind() const { return InputModeKind; }
+	EMouseLockMode GetMouseLockMode() const { return MouseLockMode; }
+	UPROPERTY(bShowMouseCursor)
+	bool bShowMouseCursor = false;
+	UPROPERTY(bEnableClickEvents)
+	bool bEnableClickEvents = false;
+	UPROPERTY(bEnableMouseOverEvents)
+	bool bEnableMouseOverEvents = false;
+	// Forgets every key held; the input module reads the count to release what it tracks.
+	virtual void FlushPressedKeys();
+	int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
+	// Ignoring move and look input counts: each true adds one, each false takes one away.
+	virtual void SetIgnoreMoveInput(bool bNewMoveInput);
+	virtual void SetIgnoreLookInput(bool bNewLookInput);
+	virtual void ResetIgnoreMoveInput() { IgnoreMoveInput = 0; }
+	virtual void ResetIgnoreLookInput() { IgnoreLookInput = 0; }
+	virtual void ResetIgnoreInputFlags();
+	virtual bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
+	virtual bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
+
+	// The view the player sees: from the view target (the possessed pawn, else this
+	// controller), turned by the control rotation, with this field of view in degrees.
+	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+	void SetViewTarget(AActor* NewViewTarget) { ViewTarget = NewViewTarget; }
+	AActor* GetViewTarget() const;
+	UPROPERTY(FOV)
+	float FOV = 90.0f;
+	// Screen positions in pixels of the player's part of the viewport.
+	bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative = false) const;
+	bool DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const;
+	void GetViewportSize(int32& SizeX, int32& SizeY) const;
+
+	void BeginPlay() override;
+	void EndPlay(EEndPlayReason::Type Reason) override;
+	void Destroyed() override;
+
+protected:
+	UPROPERTY(Player, CPF_Transient)
+	TObjectPtr<UObject> Player;
+	UPROPERTY(ViewTarget, CPF_Transient)
+	TObjectPtr<AActor> ViewTarget;
+
+private:
+	FInputModeDataBase::EKind InputModeKind = FInputModeDataBase::EKind::GameOnly;
+	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
+	int32 FlushPressedKeysCount = 0;
+	uint8 IgnoreMoveInput = 0;
+	uint8 IgnoreLookInput = 0;
+};
+
+#include "Engine/LocalPlayer.h"
