@@ -4,8 +4,6 @@
 // so configuration and struct text read "(A=1,B=2,C=3,D=4)", "(X=57000,Y=57100)" and
 // "(Ticks=...)".
 #include "Math/IntPoint.h"
-#include "CoreMinimal.h"
-#include "Layout/Margin.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "UObject/ReflectionBuilder.h"
@@ -15,23 +13,6 @@
 
 UE_REFLECT_EXTERNAL_STRUCT(FGuid, CoreUObject, A, B, C, D)
 UE_REFLECT_EXTERNAL_STRUCT(FIntPoint, CoreUObject, X, Y)
-UE_REFLECT_EXTERNAL_STRUCT(FIntVector, CoreUObject, X, Y, Z)
-UE_REFLECT_EXTERNAL_STRUCT(FLinearColor, CoreUObject, R, G, B, A)
-UE_REFLECT_EXTERNAL_STRUCT(FColor, CoreUObject, B, G, R, A)
-UE_REFLECT_EXTERNAL_STRUCT(FMargin, CoreUObject, Left, Top, Right, Bottom)
-
-// The math templates live in UE::Math; their reflection sits there too, where argument-dependent
-// lookup finds it.
-namespace UE::Math
-{
-UE_REFLECT_EXTERNAL_STRUCT(FVector, CoreUObject, X, Y, Z)
-UE_REFLECT_EXTERNAL_STRUCT(FVector2D, CoreUObject, X, Y)
-UE_REFLECT_EXTERNAL_STRUCT(FVector4, CoreUObject, X, Y, Z, W)
-UE_REFLECT_EXTERNAL_STRUCT(FRotator, CoreUObject, Pitch, Yaw, Roll)
-UE_REFLECT_EXTERNAL_STRUCT(FQuat, CoreUObject, X, Y, Z, W)
-UE_REFLECT_EXTERNAL_STRUCT(FTransform, CoreUObject, Rotation, Translation, Scale3D)
-UE_REFLECT_EXTERNAL_STRUCT(FBox2D, CoreUObject, Min, Max, bIsValid)
-}
 
 // FDateTime keeps its ticks private; it is exactly one int64, so the field sits at offset 0.
 static_assert(sizeof(FDateTime) == sizeof(int64) && std::is_standard_layout_v<FDateTime>);
