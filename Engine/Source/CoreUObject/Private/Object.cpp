@@ -7,7 +7,8 @@
 
 DEFINE_LOG_CATEGORY(LogUObject);
 
-FUObjectArray GUObjectArray;
+// Constant-initialised: classes register objects from static initialisers of other files.
+constinit FUObjectArray GUObjectArray;
 
 using namespace UE::CoreUObject::Private;
 

@@ -218,3 +218,29 @@ TEST(ReflectionTests, ConstructorSubobjectsAreInstancedPerObject)
 	GetObjectsWithOuter(Copy, Inner, false);
 	EXPECT_EQ(Inner.Num(), 1);
 }
+
+#include "Kismet/BlueprintFunctionLibrary.h"
+#include "Engine/DataAsset.h"
+
+namespace
+{
+class UExampleLibrary : public UBlueprintFunctionLibrary
+{
+	UCLASS_BODY(UExampleLibrary, UBlueprintFunctionLibrary, CoreUObjectTests)
+public:
+	UFUNCTION(Add, FUNC_BlueprintCallable | FUNC_BlueprintPure, "A", "B")
+	static int32 Add(int32 A, int32 B) { return A + B; }
+};
+}
+
+TEST(ReflectionTests, StaticLibraryFunctionsRunOnTheDefaultObject)
+{
+	UFunction* Add = UExampleLibrary::StaticClass()->FindFunctionByName(TEXT("Add"));
+	ASSERT_NE(Add, nullptr);
+	EXPECT_TRUE(Add->HasAnyFunctionFlags(FUNC_Static));
+	struct { int32 A; int32 B; int32 ReturnValue; } Parms{2, 40, 0};
+	GetMutableDefault<UExampleLibrary>()->ProcessEvent(Add, &Parms);
+	EXPECT_EQ(Parms.ReturnValue, 42);
+	EXPECT_EQ(UDataAsset::StaticClass()->GetPathName(), FString(TEXT("/Script/Engine.DataAsset")));
+	EXPECT_TRUE(UPrimaryDataAsset::StaticClass()->IsChildOf(UDataAsset::StaticClass()));
+}

@@ -117,7 +117,8 @@ UClass* LoadClass(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nul
 UClass* FindFirstClass(const TCHAR* ClassNameOrPath);
 
 // Objects whose outer is Outer (and, with bIncludeNestedObjects, their inner objects too), in
-// creation order. Objects not live are left out unless bIncludeGarbage.
+// creation order. Unreachable objects are left out; garbage ones are included unless the
+// exclusion flags name EInternalObjectFlags::Garbage.
 void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects = true,
 	EObjectFlags ExclusionFlags = RF_NoFlags, EInternalObjectFlags ExclusionInternalFlags = EInternalObjectFlags::None);
 void ForEachObjectWithOuter(const UObject* Outer, const TFunction<void(UObject*)>& Operation, bool bIncludeNestedObjects = true);
