@@ -1,0 +1,331 @@
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "Kismet/BlueprintAsyncActionBase.h"
+#include "Kismet/GameplayStatics.h"
+#include "Subsystems/WorldSubsystem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TArray<FString> GLog;
+
+struct FTickRecorder : FTickFunction
+{
+	FString Name;
+	void ExecuteTick(float, ELevelTick) override { GLog.Add(Name); }
+};
+}
+
+class ATestTickActor : public AActor
+{
+	UCLASS_BODY(ATestTickActor, AActor, EngineTests)
+
+public:
+	ATestTickActor()
+	{
+		PrimaryActorTick.bCanEverTick = true;
+		PrimaryActorTick.TickGroup = TG_PostPhysics;
+	}
+	void BeginPlay() override
+	{
+		GLog.Add(TEXT("BeginPlay ") + Label);
+		Super::BeginPlay();
+	}
+	void Tick(float DeltaSeconds) override
+	{
+		GLog.Add(TEXT("Tick ") + Label);
+		LastDelta = DeltaSeconds;
+		Super::Tick(DeltaSeconds);
+	}
+	void EndPlay(EEndPlayReason::Type Reason) override
+	{
+		GLog.Add(FString::Printf(TEXT("EndPlay %s %d"), *Label, static_cast<int32>(Reason)));
+		Super::EndPlay(Reason);
+	}
+	UPROPERTY(Label)
+	FString Label;
+	float LastDelta = 0.0f;
+};
+
+class UTestWorldSubsystem : public UWorldSubsystem
+{
+	UCLASS_BODY(UTestWorldSubsystem, UWorldSubsystem, EngineTests)
+
+public:
+	void Initialize(FSubsystemCollectionBase& Collection) override
+	{
+		Super::Initialize(Collection);
+		GLog.Add(TEXT("Init ") + FString(GetClass()->GetName()));
+	}
+	void OnWorldBeginPlay(UWorld&) override { GLog.Add(TEXT("WorldBeginPlay")); }
+	void Deinitialize() override { GLog.Add(TEXT("Deinit ") + FString(GetClass()->GetName())); }
+};
+
+// Made only for game worlds, and asks for its base first.
+class UTestDerivedWorldSubsystem : public UTestWorldSubsystem
+{
+	UCLASS_BODY(UTestDerivedWorldSubsystem, UTestWorldSubsystem, EngineTests)
+
+public:
+	bool DoesSupportWorldType(EWorldType::Type WorldType) const override { return WorldType == EWorldType::Game; }
+};
+
+class ARefusingGameMode : public AGameModeBase
+{
+	UCLASS_BODY(ARefusingGameMode, AGameModeBase, EngineTests)
+
+public:
+	void PreLogin(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage) override
+	{
+		Super::PreLogin(Options, Address, UniqueId, ErrorMessage);
+		if (ParseOption(Options, TEXT("Password")) != TEXT("open")) ErrorMessage = TEXT("Wrong password");
+	}
+};
+
+namespace
+{
+class WorldTest : public testing::Test
+{
+protected:
+	void SetUp() override { GLog.Reset(); }
+	void TearDown() override
+	{
+		if (World)
+		{
+			World->DestroyWorld();
+			World = nullptr;
+		}
+		CollectGarbage();
+	}
+	UWorld* MakeWorld(EWorldType::Type Type = EWorldType::Game)
+	{
+		World = UWorld::CreateWorld(Type, false, FName(TEXT("TestWorld")));
+		World->AddToRoot();
+		return World;
+	}
+	UWorld* World = nullptr;
+};
+}
+
+TEST_F(WorldTest, TickGroupsRunInOrderAndPausedWorldsTickOnlyWhatTicksWhenPaused)
+{
+	MakeWorld();
+	FTickRecorder Late, Early, PausedToo;
+	Late.Name = TEXT("PostUpdateWork");
+	Late.TickGroup = TG_PostUpdateWork;
+	Early.Name = TEXT("PrePhysics");
+	Early.TickGroup = TG_PrePhysics;
+	PausedToo.Name = TEXT("DuringPhysics");
+	PausedToo.TickGroup = TG_DuringPhysics;
+	PausedToo.bTickEvenWhenPaused = true;
+	for (FTickRecorder* F : {&Late, &Early, &PausedToo}) F->RegisterTickFunction(World->PersistentLevel);
+	GLog.Reset();
+	World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("PrePhysics"), TEXT("DuringPhysics"), TEXT("PostUpdateWork")}));
+	GLog.Reset();
+	World->SetPaused(true);
+	World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("DuringPhysics")}));
+	EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 0.1f);
+	EXPECT_NEAR(World->GetRealTimeSeconds(), 0.2, 1e-6);
+	Early.SetTickFunctionEnable(false);
+	World->SetPaused(false);
+	GLog.Reset();
+	World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("DuringPhysics"), TEXT("PostUpdateWork")}));
+}
+
+TEST_F(WorldTest, SubsystemsPerWorldTypeFoundByDerivedClassAndDeinitialisedInReverse)
+{
+	MakeWorld(EWorldType::Game);
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("Init TestWorldSubsystem"), TEXT("Init TestDerivedWorldSubsystem")}));
+	UTestWorldSubsystem* Base = World->GetSubsystem<UTestWorldSubsystem>();
+	ASSERT_NE(Base, nullptr);
+	EXPECT_EQ(Base->GetClass(), UTestWorldSubsystem::StaticClass()); // the first of its kind
+	EXPECT_NE(World->GetSubsystem<UTestDerivedWorldSubsystem>(), nullptr);
+	EXPECT_EQ(Base->GetWorld(), World);
+	GLog.Reset();
+	World->CleanupWorld();
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("Deinit TestDerivedWorldSubsystem"), TEXT("Deinit TestWorldSubsystem")}));
+	World->DestroyWorld();
+	World = nullptr;
+
+	UWorld* Preview = UWorld::CreateWorld(EWorldType::EditorPreview, false);
+	EXPECT_EQ(Preview->GetSubsystem<UTestWorldSubsystem>(), nullptr);
+	UWorld* Editor = UWorld::CreateWorld(EWorldType::Editor, false);
+	EXPECT_NE(Editor->GetSubsystem<UTestWorldSubsystem>(), nullptr);
+	EXPECT_EQ(Editor->GetSubsystem<UTestDerivedWorldSubsystem>(), nullptr);
+	Preview->DestroyWorld();
+	Editor->DestroyWorld();
+}
+
+TEST_F(WorldTest, DeferredSpawnBeginsPlayOnlyWhenFinishedAndDestroyEndsPlay)
+{
+	MakeWorld();
+	World->BeginPlay();
+	GLog.Reset();
+	ATestTickActor* A = World->SpawnActorDeferred<ATestTickActor>(ATestTickActor::StaticClass(), FTransform(FVector(1, 2, 3)));
+	ASSERT_NE(A, nullptr);
+	A->Label = TEXT("A"); // set between spawn and finish, as a deferred spawn is for
+	EXPECT_FALSE(A->HasActorBegunPlay());
+	World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_TRUE(GLog.IsEmpty()); // not ticking before it is finished
+	A->FinishSpawning(FTransform(FVector(1, 2, 3)));
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("BeginPlay A")}));
+	World->Tick(LEVELTICK_All, 0.25f);
+	EXPECT_EQ(GLog.Last(), FString(TEXT("Tick A")));
+	EXPECT_FLOAT_EQ(A->LastDelta, 0.25f);
+	TActorIterator<ATestTickActor> It(World);
+	EXPECT_TRUE(static_cast<bool>(It));
+	EXPECT_EQ(*It, A);
+
+	TWeakObjectPtr<ATestTickActor> Weak(A);
+	EXPECT_TRUE(A->Destroy());
+	EXPECT_EQ(GLog.Last(), FString(TEXT("EndPlay A 0")));
+	EXPECT_FALSE(Weak.IsValid()); // garbage at once, memory until collected
+	GLog.Reset();
+	World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_TRUE(GLog.IsEmpty());
+	CollectGarbage();
+	EXPECT_EQ(Weak.Get(true), nullptr);
+}
+
+TEST_F(WorldTest, ActorsSpawnedBeforePlayBeginWithTheWorldAfterItsSubsystems)
+{
+	MakeWorld();
+	ATestTickActor* A = World->SpawnActor<ATestTickActor>();
+	A->Label = TEXT("A");
+	GLog.Reset();
+	World->BeginPlay();
+	EXPECT_EQ(GLog, TArray<FString>({TEXT("WorldBeginPlay"), TEXT("WorldBeginPlay"), TEXT("BeginPlay A")}));
+	GLog.Reset();
+	World->CleanupWorld(true);
+	EXPECT_EQ(GLog.Num(), 3);
+	EXPECT_EQ(GLog[0], FString(TEXT("EndPlay A 4"))); // ends with the session: Quit
+}
+
+namespace
+{
+class EngineTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		GLog.Reset();
+		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+		Engine->AddToRoot();
+		Engine->Init();
+		GEngine = Engine;
+	}
+	void TearDown() override
+	{
+		Engine->PreExit();
+		Engine->RemoveFromRoot();
+		GEngine = nullptr;
+		CollectGarbage();
+	}
+	UEngine* Engine = nullptr;
+};
+}
+
+TEST_F(EngineTest, StartLogsTheLocalPlayerInAndLoadsTheMap)
+{
+	TArray<FString> Events;
+	const FDelegateHandle H = FGameModeEvents::GameModePostLoginEvent.AddLambda([&](AGameModeBase*, APlayerController* PC) {
+		Events.Add(TEXT("PostLogin ") + PC->PlayerState->GetPlayerName());
+	});
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena?Name=Ada")), false, Error)) << TCHAR_TO_UTF8(*Error);
+	UWorld* World = Engine->GetGameInstance()->GetWorld();
+	ASSERT_NE(World, nullptr);
+	EXPECT_EQ(World->GetMapName(), FString(TEXT("Arena")));
+	EXPECT_TRUE(World->HasBegunPlay());
+	APlayerController* PC = World->GetFirstPlayerController();
+	ASSERT_NE(PC, nullptr);
+	EXPECT_TRUE(PC->IsLocalController());
+	EXPECT_EQ(PC->GetLocalPlayer(), Engine->GetGameInstance()->GetFirstGamePlayer());
+	EXPECT_EQ(Events, TArray<FString>({TEXT("PostLogin Ada")}));
+	EXPECT_EQ(UGameplayStatics::GetPlayerController(World, 0), PC);
+	EXPECT_EQ(World->GetGameState()->PlayerArray.Num(), 1);
+	FGameModeEvents::GameModePostLoginEvent.Remove(H);
+}
+
+TEST_F(EngineTest, AGameModeCanRefuseALoginWithItsText)
+{
+	Engine->GameModeClass = ARefusingGameMode::StaticClass();
+	FString Error;
+	EXPECT_FALSE(Engine->Start(FURL(TEXT("/Game/Maps/Arena?Password=guess")), false, Error));
+	EXPECT_EQ(Error, FString(TEXT("Wrong password")));
+
+	UGameInstance* GI = Engine->GetGameInstance();
+	FWorldContext* Context = Engine->GetWorldContexts()[0];
+	Error.Reset();
+	EXPECT_TRUE(Engine->LoadMap(*Context, FURL(TEXT("/Game/Maps/Arena?Password=open")), Error)) << TCHAR_TO_UTF8(*Error);
+	EXPECT_NE(GI->GetFirstLocalPlayerController(), nullptr);
+}
+
+TEST_F(EngineTest, LocalPlayersAddedAndRemovedWithEventsAndALogout)
+{
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error));
+	UGameInstance* GI = Engine->GetGameInstance();
+	TArray<FString> Events;
+	GI->OnLocalPlayerAddedEvent.AddLambda([&](ULocalPlayer* LP) { Events.Add(FString::Printf(TEXT("added %d"), LP->GetControllerId())); });
+	GI->OnLocalPlayerRemovedEvent.AddLambda([&](ULocalPlayer* LP) { Events.Add(FString::Printf(TEXT("removed %d"), LP->GetControllerId())); });
+	const FDelegateHandle H = FGameModeEvents::GameModeLogoutEvent.AddLambda([&](AGameModeBase*, AController*) { Events.Add(TEXT("logout")); });
+
+	EXPECT_EQ(GI->CreateLocalPlayer(0, Error, true), nullptr);
+	EXPECT_TRUE(Error.Contains(TEXT("already exists")));
+	ULocalPlayer* Second = GI->CreateLocalPlayer(1, Error, true);
+	ASSERT_NE(Second, nullptr);
+	ASSERT_NE(Second->PlayerController, nullptr);
+	EXPECT_EQ(GI->GetWorld()->GetNumPlayerControllers(), 2);
+	EXPECT_TRUE(GI->RemoveLocalPlayer(Second));
+	EXPECT_EQ(GI->GetWorld()->GetNumPlayerControllers(), 1);
+	EXPECT_EQ(Events, TArray<FString>({TEXT("added 1"), TEXT("logout"), TEXT("removed 1")}));
+	FGameModeEvents::GameModeLogoutEvent.Remove(H);
+	GI->OnLocalPlayerAddedEvent.Clear();
+	GI->OnLocalPlayerRemovedEvent.Clear();
+}
+
+TEST_F(EngineTest, ProjectionPutsWhatIsStraightAheadAtTheViewportCentre)
+{
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error));
+	Engine->GetGameViewport()->SetViewportSize(FIntPoint(800, 600));
+	APlayerController* PC = Engine->GetGameInstance()->GetFirstLocalPlayerController();
+	ASSERT_NE(PC, nullptr);
+	FVector2D Screen;
+	ASSERT_TRUE(PC->ProjectWorldLocationToScreen(FVector(500, 0, 0), Screen));
+	EXPECT_NEAR(Screen.X, 400.0, 1e-6);
+	EXPECT_NEAR(Screen.Y, 300.0, 1e-6);
+	// 90 degrees across: a point as far right as it is ahead sits at the right edge.
+	ASSERT_TRUE(PC->ProjectWorldLocationToScreen(FVector(500, 500, 0), Screen));
+	EXPECT_NEAR(Screen.X, 800.0, 1e-6);
+	EXPECT_FALSE(PC->ProjectWorldLocationToScreen(FVector(-500, 0, 0), Screen)); // behind
+	FVector Origin, Direction;
+	ASSERT_TRUE(PC->DeprojectScreenPositionToWorld(400, 300, Origin, Direction));
+	EXPECT_NEAR(Direction.X, 1.0, 1e-6);
+	EXPECT_NEAR(Direction.Y, 0.0, 1e-6);
+}
+
+TEST_F(EngineTest, AsyncActionsLiveWhileRegisteredWithTheGameInstance)
+{
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error));
+	UBlueprintAsyncActionBase* Action = NewObject<UBlueprintAsyncActionBase>();
+	TWeakObjectPtr<UBlueprintAsyncActionBase> Weak(Action);
+	Action->RegisterWithGameInstance(Engine->GetGameInstance()->GetWorld());
+	CollectGarbage();
+	ASSERT_TRUE(Weak.IsValid());
+	Weak->SetReadyToDestroy();
+	CollectGarbage();
+	EXPECT_FALSE(Weak.IsValid());
+}
