@@ -229,8 +229,13 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 	{
 		Name = MakeUniqueObjectName(Outer, Class);
 	}
-	else if (StaticFindObjectFast(nullptr, Outer, Name, false) != nullptr ||
-		GetHashTables().ByName.count(FNameKey{Outer, Name}) != 0)
+	else if (auto Existing = GetHashTables().ByName.find(FNameKey{Outer, Name}); Existing != GetHashTables().ByName.end() && !IsValid(Existing->second))
+	{
+		// The name's holder is on its way out: it moves aside and the new object takes the name.
+		UObject* Old = Existing->second;
+		Old->Rename(*MakeUniqueObjectName(Outer, Old->GetClass(), Name).ToString(), nullptr);
+	}
+	else if (GetHashTables().ByName.count(FNameKey{Outer, Name}) != 0)
 	{
 		// Replacing the object of that name would pull it from under everyone who holds it.
 		const FName Unique = MakeUniqueObjectName(Outer, Class, Name);
@@ -486,6 +491,14 @@ UFunction* UObject::FindFunctionChecked(FName InName) const
 void UObject::ProcessEvent(UFunction* Function, void* Parms)
 {
 	if (Function == nullptr) return;
+	// A native function of another class would be called on the wrong type of object.
+	UClass* Owner = Function->GetOuterUClass();
+	if (Owner && !Function->HasAnyFunctionFlags(FUNC_Static) && !IsA(Owner) &&
+		!(Owner->HasAnyClassFlags(CLASS_Interface) && GetClass()->ImplementsInterface(Owner)))
+	{
+		UE_LOG(LogUObject, Error, TEXT("ProcessEvent: %s is not a function of %s"), *Function->GetName(), *GetFullName());
+		return;
+	}
 	Function->Invoke(this, Parms);
 }
 

@@ -186,11 +186,18 @@ bool FScriptDelegate::IsBoundToObject(const void* InObject) const
 UObject* FScriptDelegate::GetUObject() const { return Object.Get(); }
 UObject* FScriptDelegate::GetUObjectEvenIfUnreachable() const { return Object.GetEvenIfUnreachable(); }
 
-void FScriptDelegate::ProcessDelegate(void* Parameters) const
+void FScriptDelegate::ProcessDelegate(void* Parameters, int32 ParmsSize) const
 {
 	UObject* Target = Object.Get();
 	if (!Target) return;
-	if (UFunction* Function = Target->FindFunction(FunctionName)) Target->ProcessEvent(Function, Parameters);
+	UFunction* Function = Target->FindFunction(FunctionName);
+	if (!Function) return;
+	if (ParmsSize >= 0 && Function->ParmsSize != ParmsSize)
+	{
+		UE_LOG(LogUObject, Error, TEXT("Delegate bound to %s: its parameters do not match the delegate's"), *ToString());
+		return;
+	}
+	Target->ProcessEvent(Function, Parameters);
 }
 
 FString FScriptDelegate::ToString() const
@@ -248,10 +255,10 @@ void FMulticastScriptDelegate::Compact() const
 	InvocationList.RemoveAll([](const FScriptDelegate& D) { return D.GetUObjectEvenIfUnreachable() == nullptr; });
 }
 
-void FMulticastScriptDelegate::ProcessMulticastDelegate(void* Parameters) const
+void FMulticastScriptDelegate::ProcessMulticastDelegate(void* Parameters, int32 ParmsSize) const
 {
 	const TArray<FScriptDelegate> Copy = InvocationList;
-	for (const FScriptDelegate& D : Copy) D.ProcessDelegate(Parameters);
+	for (const FScriptDelegate& D : Copy) D.ProcessDelegate(Parameters, ParmsSize);
 }
 
 TArray<UObject*> FMulticastScriptDelegate::GetAllObjects() const

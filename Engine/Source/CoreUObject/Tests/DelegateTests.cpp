@@ -101,3 +101,22 @@ TEST(DelegateTests, GetterOnlyPropertyReadsThroughItsGetter)
 	Doubled->ExportText_InContainer(0, Text, Model, nullptr, Model, PPF_None);
 	EXPECT_EQ(Text, FString(TEXT("42")));
 }
+
+TEST(DelegateTests, MismatchedBindingsAndForeignFunctionsAreRefused)
+{
+	UExampleViewModel* Source = NewObject<UExampleViewModel>();
+	UExampleWidget* Widget = NewObject<UExampleWidget>();
+	// Scale takes (float, FString) and returns a float: not the delegate's (int32, FString).
+	FScriptDelegate Wrong;
+	Wrong.BindUFunction(Widget, TEXT("Scale"));
+	Source->OnChanged.AddUnique(Wrong);
+	Source->OnChanged.Broadcast(1, FString(TEXT("x")));
+	EXPECT_TRUE(Widget->LastLabel.IsEmpty());
+
+	// A function of one class is not run on an object of another.
+	UFunction* HandleChanged = Source->FindFunction(TEXT("HandleChanged"));
+	struct { int32 NewValue; FString Why; } Parms{5, TEXT("y")};
+	Widget->ProcessEvent(HandleChanged, &Parms);
+	Source->ProcessEvent(HandleChanged, &Parms);
+	EXPECT_EQ(Source->LastValue, 5);
+}

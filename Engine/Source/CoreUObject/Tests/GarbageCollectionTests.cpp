@@ -183,3 +183,14 @@ TEST(GarbageCollectionTests, DuplicateCopiesInstancedSubobjectsAndRemapsReferenc
 	// Duplicate-transient: not copied.
 	EXPECT_FALSE(DA->Parent.IsValid());
 }
+
+TEST(GarbageCollectionTests, AGarbageObjectGivesUpItsNameToANewOne)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/NameReuse"));
+	UExampleWidget* Old = NewObject<UExampleWidget>(Package, TEXT("Screen"));
+	Old->MarkAsGarbage();
+	UExampleWidget* New = NewObject<UExampleWidget>(Package, TEXT("Screen"));
+	EXPECT_EQ(New->GetName(), FString(TEXT("Screen")));
+	EXPECT_NE(Old->GetName(), FString(TEXT("Screen")));
+	EXPECT_EQ(FindObject<UExampleWidget>(Package, TEXT("Screen")), New);
+}

@@ -23,8 +23,9 @@ public:
 	UObject* GetUObject() const;
 	UObject* GetUObjectEvenIfUnreachable() const;
 	FName GetFunctionName() const { return FunctionName; }
-	// Calls the bound function with the block; nothing when not bound.
-	void ProcessDelegate(void* Parameters) const;
+	// Calls the bound function with the block; nothing when not bound. With the block's size
+	// given, a function whose parameters take another size is not called (and is logged).
+	void ProcessDelegate(void* Parameters, int32 ParmsSize = -1) const;
 	template <typename UObjectTemplate>
 	void ProcessDelegate(void* Parameters) const { ProcessDelegate(Parameters); }
 	FString ToString() const;
@@ -55,7 +56,7 @@ public:
 	void Clear() { InvocationList.Empty(); }
 	// Calls every live binding in the order added. The list is copied first, so bindings
 	// added or removed by a listener take effect from the next broadcast.
-	void ProcessMulticastDelegate(void* Parameters) const;
+	void ProcessMulticastDelegate(void* Parameters, int32 ParmsSize = -1) const;
 	template <typename UObjectTemplate>
 	void ProcessMulticastDelegate(void* Parameters) const { ProcessMulticastDelegate(Parameters); }
 	TArray<UObject*> GetAllObjects() const;
@@ -81,19 +82,19 @@ struct TDynamicDelegateCall
 	static void Broadcast(const FMulticastScriptDelegate& Delegate, ArgTypes&&... Args)
 	{
 		TParamBlock<std::remove_cvref_t<ParamTypes>...> Block(std::forward<ArgTypes>(Args)...);
-		Delegate.ProcessMulticastDelegate(Block.GetData());
+		Delegate.ProcessMulticastDelegate(Block.GetData(), static_cast<int32>(TParamLayout<std::remove_cvref_t<ParamTypes>...>::Size));
 	}
 	template <typename... ArgTypes>
 	static void Execute(const FScriptDelegate& Delegate, ArgTypes&&... Args)
 	{
 		TParamBlock<std::remove_cvref_t<ParamTypes>...> Block(std::forward<ArgTypes>(Args)...);
-		Delegate.ProcessDelegate(Block.GetData());
+		Delegate.ProcessDelegate(Block.GetData(), static_cast<int32>(TParamLayout<std::remove_cvref_t<ParamTypes>...>::Size));
 	}
 	template <typename RetType, typename... ArgTypes>
 	static RetType ExecuteRetVal(const FScriptDelegate& Delegate, ArgTypes&&... Args)
 	{
 		TParamBlock<std::remove_cvref_t<ParamTypes>..., RetType> Block(std::forward<ArgTypes>(Args)...);
-		Delegate.ProcessDelegate(Block.GetData());
+		Delegate.ProcessDelegate(Block.GetData(), static_cast<int32>(TParamLayout<std::remove_cvref_t<ParamTypes>..., RetType>::Size));
 		return std::move(Block.template Get<sizeof...(ParamTypes)>());
 	}
 };
