@@ -1,4 +1,5 @@
 #include "ExampleClasses.h"
+#include "UObject/StrongObjectPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,27 @@ TEST(DelegateTests, MismatchedBindingsAndForeignFunctionsAreRefused)
 	Widget->ProcessEvent(HandleChanged, &Parms);
 	Source->ProcessEvent(HandleChanged, &Parms);
 	EXPECT_EQ(Source->LastValue, 5);
+}
+
+#include "UObject/ScriptClass.h"
+
+TEST(DelegateTests, ScriptClassNotifyFieldsFollowTheNativeOnesAndSetsKeepObjects)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UExampleViewModel::StaticClass(), TEXT("ExampleViewModel_Script_C"));
+	UE::CoreUObject::AddScriptProperty<int32>(Script, TEXT("Score"), CPF_FieldNotify);
+	const auto& Descriptor = UE::FieldNotification::FReflectedClassDescriptor::Get();
+	EXPECT_EQ(Descriptor.GetField(Script, TEXT("Score")).GetIndex(), 2);
+	EXPECT_EQ(Descriptor.GetField(Script, TEXT("Health")).GetIndex(), 0);
+	EXPECT_FALSE(Descriptor.GetField(UExampleViewModel::StaticClass(), TEXT("Score")).IsValid());
+
+	UExampleViewModel* Model = NewObject<UExampleViewModel>(nullptr, Script);
+	TStrongObjectPtr<UExampleViewModel> Keep(Model);
+	UExampleWidget* Watcher = NewObject<UExampleWidget>();
+	Model->Watchers.Add(Watcher);
+	const TWeakObjectPtr<UExampleWidget> Weak(Watcher);
+	CollectGarbage();
+	EXPECT_TRUE(Weak.IsValid());
+	Model->Watchers.Empty();
+	CollectGarbage();
+	EXPECT_FALSE(Weak.IsValid());
 }

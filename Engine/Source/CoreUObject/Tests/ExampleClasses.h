@@ -144,6 +144,9 @@ public:
 	UPROPERTY(OnChanged)
 	FOnExampleChanged OnChanged;
 
+	UPROPERTY(Watchers)
+	TSet<TObjectPtr<UObject>> Watchers;
+
 	// A getter that refreshes its cache (so is not const); there is no setter.
 	UPROPERTY(Doubled, CPF_Transient, &ThisClass::GetDoubled)
 	int32 Doubled = 0;
