@@ -27,3 +27,35 @@ TEST(RichCurveTest, CubicAutoTangentsLinearAndConstant)
 	FRichCurve Empty;
 	EXPECT_FLOAT_EQ(Empty.Eval(0.3f, 7.0f), 7.0f);
 }
+
+#include "Curves/CurveFloat.h"
+
+TEST(RichCurveTest, CurveAssetsAndTheRuntimeCurveThatPrefersOne)
+{
+	UCurveFloat* Asset = NewObject<UCurveFloat>();
+	Asset->FloatCurve.AddKey(0.0f, 10.0f);
+	Asset->FloatCurve.AddKey(1.0f, 20.0f);
+	EXPECT_FLOAT_EQ(Asset->GetFloatValue(0.5f), 15.0f);
+
+	FRuntimeFloatCurve Runtime;
+	Runtime.EditorCurveData.AddKey(0.0f, 1.0f);
+	EXPECT_FLOAT_EQ(Runtime.Eval(0.5f), 1.0f);
+	Runtime.ExternalCurve = Asset;
+	EXPECT_FLOAT_EQ(Runtime.Eval(0.5f), 15.0f);
+
+	// The keys are reflected, so a curve reads from struct text like any asset property.
+	const UScriptStruct* KeyStruct = FRichCurveKey::StaticStruct();
+	ASSERT_NE(KeyStruct->FindPropertyByName(TEXT("InterpMode")), nullptr);
+	ASSERT_NE(KeyStruct->FindPropertyByName(TEXT("LeaveTangent")), nullptr);
+
+	UCurveLinearColor* Colour = NewObject<UCurveLinearColor>();
+	Colour->FloatCurves[0].AddKey(0.0f, 0.0f);
+	Colour->FloatCurves[0].AddKey(2.0f, 1.0f);
+	const FLinearColor C = Colour->GetLinearColorValue(1.0f);
+	EXPECT_FLOAT_EQ(C.R, 0.5f);
+	EXPECT_FLOAT_EQ(C.G, 0.0f);
+	EXPECT_FLOAT_EQ(C.A, 1.0f);
+	float Lo, Hi;
+	Colour->GetTimeRange(Lo, Hi);
+	EXPECT_FLOAT_EQ(Hi, 2.0f);
+}

@@ -3,19 +3,32 @@
 // take the slope between their neighbours (flat at the ends), as curve editors do.
 #include "CoreTypes.h"
 #include "Containers/Array.h"
+#include "Containers/EnumAsByte.h"
+#include "UObject/Object.h"
 
-
-enum ERichCurveInterpMode : uint8 { RCIM_Linear, RCIM_Constant, RCIM_Cubic, RCIM_None };
-enum ERichCurveTangentMode : uint8 { RCTM_Auto, RCTM_User, RCTM_Break, RCTM_None, RCTM_SmartAuto };
-enum ERichCurveExtrapolation : uint8 { RCCE_Cycle, RCCE_CycleWithOffset, RCCE_Oscillate, RCCE_Linear, RCCE_Constant, RCCE_None };
+UENUM(ERichCurveInterpMode, uint8, Engine, RCIM_Linear, RCIM_Constant, RCIM_Cubic, RCIM_None)
+UENUM(ERichCurveTangentMode, uint8, Engine, RCTM_Auto, RCTM_User, RCTM_Break, RCTM_None, RCTM_SmartAuto)
+UENUM(ERichCurveExtrapolation, uint8, Engine, RCCE_Cycle, RCCE_CycleWithOffset, RCCE_Oscillate, RCCE_Linear, RCCE_Constant, RCCE_None)
+// The engine's code names these entries without their type.
+using enum ERichCurveInterpMode;
+using enum ERichCurveTangentMode;
+using enum ERichCurveExtrapolation;
 
 struct FRichCurveKey
 {
-	ERichCurveInterpMode InterpMode = RCIM_Linear;
-	ERichCurveTangentMode TangentMode = RCTM_Auto;
+	USTRUCT_BODY(FRichCurveKey, Engine)
+
+	UPROPERTY(InterpMode)
+	TEnumAsByte<ERichCurveInterpMode> InterpMode = RCIM_Linear;
+	UPROPERTY(TangentMode)
+	TEnumAsByte<ERichCurveTangentMode> TangentMode = RCTM_Auto;
+	UPROPERTY(Time)
 	float Time = 0.0f;
+	UPROPERTY(Value)
 	float Value = 0.0f;
+	UPROPERTY(ArriveTangent)
 	float ArriveTangent = 0.0f;
+	UPROPERTY(LeaveTangent)
 	float LeaveTangent = 0.0f;
 
 	FRichCurveKey() = default;
@@ -29,9 +42,15 @@ struct FRichCurveKey
 
 struct FRichCurve
 {
+	USTRUCT_BODY(FRichCurve, Engine)
+
+	UPROPERTY(Keys)
 	TArray<FRichCurveKey> Keys;
-	ERichCurveExtrapolation PreInfinityExtrap = RCCE_Constant;
-	ERichCurveExtrapolation PostInfinityExtrap = RCCE_Constant;
+	UPROPERTY(PreInfinityExtrap)
+	TEnumAsByte<ERichCurveExtrapolation> PreInfinityExtrap = RCCE_Constant;
+	UPROPERTY(PostInfinityExtrap)
+	TEnumAsByte<ERichCurveExtrapolation> PostInfinityExtrap = RCCE_Constant;
+	UPROPERTY(DefaultValue)
 	float DefaultValue = 3.402823466e+38f; // unset
 
 	// Keeps keys in time order; returns the new key's index.
