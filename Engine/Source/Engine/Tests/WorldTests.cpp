@@ -329,3 +329,28 @@ TEST_F(EngineTest, AsyncActionsLiveWhileRegisteredWithTheGameInstance)
 	CollectGarbage();
 	EXPECT_FALSE(Weak.IsValid());
 }
+
+#include "UObject/ScriptClass.h"
+
+TEST_F(WorldTest, AScriptActorClassReceivesTicksThroughItsOverride)
+{
+	MakeWorld();
+	UClass* Script = UE::CoreUObject::CreateScriptClass(ATestTickActor::StaticClass(), TEXT("BP_Ticker"));
+	ASSERT_NE(Script, nullptr);
+	float Received = 0.0f;
+	UE::CoreUObject::OverrideEvent(Script, FName(TEXT("ReceiveTick")), [&](UObject*, UFunction* Function, void* Parms) {
+		Received += *Function->GetParam<float>(Parms, FName(TEXT("DeltaSeconds")));
+	});
+	ATestTickActor* A = Cast<ATestTickActor>(World->SpawnActor(Script));
+	ASSERT_NE(A, nullptr);
+	World->BeginPlay();
+	World->Tick(LEVELTICK_All, 0.5f);
+	World->Tick(LEVELTICK_All, 0.25f);
+	EXPECT_FLOAT_EQ(Received, 0.75f);
+
+	// A native actor of the same class keeps the native (empty) event.
+	ATestTickActor* Native = World->SpawnActor<ATestTickActor>();
+	World->Tick(LEVELTICK_All, 0.25f);
+	EXPECT_FLOAT_EQ(Received, 1.0f);
+	EXPECT_FLOAT_EQ(Native->LastDelta, 0.25f);
+}
