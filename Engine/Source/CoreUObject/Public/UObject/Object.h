@@ -160,4 +160,5 @@ inline bool IsValidChecked(const UObject* Test) { return IsValid(Test); }
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/ReflectionBuilder.h"
+// The value types of Core (math, GUIDs, dates, soft paths) as reflected structs.
 #include "UObject/NoExportTypes.h"

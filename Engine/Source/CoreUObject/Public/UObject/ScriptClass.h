@@ -23,7 +23,9 @@ bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText)
 
 // Overrides the event of that name (a UEVENT or UINTERFACE_EVENT of a parent or of an
 // implemented interface). The callable reads and writes the parameter block through the
-// function's properties (Function->GetParam<T>(Parms, TEXT("Name")), "ReturnValue").
+// function's properties (Function->GetParam<T>(Parms, TEXT("Name")), "ReturnValue"); it may
+// run the native implementation as a script's parent call does:
+// Function->GetSuperFunction()->Invoke(Object, Parms).
 UFunction* OverrideEvent(UClass* Class, FName EventName, UFunction::FScriptCallable Callable);
 
 // The class implements the interface in script only: Execute_ dispatchers reach its overrides,
