@@ -1,0 +1,1 @@
+#include "Core/VessaUISettings.h"

@@ -1,0 +1,24 @@
+#pragma once
+// The UI core module. Its start-up makes the module's script packages known and gives the
+// renderer its settings provider; its shut-down takes both back.
+#include "CoreTypes.h"
+#include "Modules/ModuleInterface.h"
+#include "VessaGUIRendererModule.h"
+
+#ifndef VESSAGUI_API
+#define VESSAGUI_API
+#endif
+
+class VESSAGUI_API FVessaGUIModule : public IModuleInterface
+{
+public:
+	void StartupModule() override;
+	void ShutdownModule() override;
+};
+
+namespace VessaGUI
+{
+// The renderer-settings provider: what the UI settings' default object says about
+// anti-aliasing, culling and the view extension's priority.
+VESSAGUI_API FVessaUIRendererSettingsAnswer GetRendererSettings();
+}

@@ -1,0 +1,140 @@
+#include "Core/VessaScriptPackages.h"
+#include "Core/VessaUISettings.h"
+#include "VessaGUICustomVersion.h"
+#include "VessaGUIModule.h"
+#include "VessaGUIRendererModule.h"
+
+#include "Misc/ConfigCacheIni.h"
+#include "Modules/ModuleManager.h"
+#include "Serialization/CustomVersion.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> Packages()
+{
+	std::vector<std::string> Out;
+	for (const FName& Name : VessaGUI::GetScriptPackages()) Out.push_back(Name.ToString().ToUTF8());
+	return Out;
+}
+
+// A project folder of the test's own whose DefaultEngine.ini holds the given text.
+struct FEngineIniProject
+{
+	explicit FEngineIniProject(const std::string& EngineIni)
+	{
+		Root = std::filesystem::temp_directory_path() / ("vessagui-config-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+		std::filesystem::create_directories(Root / "Config");
+		std::filesystem::create_directories(Root / "Saved" / "Config");
+		std::ofstream(Root / "Config" / "DefaultEngine.ini") << EngineIni;
+	}
+	~FEngineIniProject() { std::filesystem::remove_all(Root); }
+	FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()); }
+	std::filesystem::path Root;
+	static inline int32 Counter = 0;
+};
+
+// Reloads the settings' default object from a configuration made of these folders.
+void ReloadSettingsFrom(const FString& ConfigDir, const FString& SavedConfigDir)
+{
+	FConfigCacheIni Config(ConfigDir, SavedConfigDir, FString());
+	FConfigCacheIni* Previous = GConfig;
+	GConfig = &Config;
+	GetMutableDefault<UVessaUISettings>()->ReloadConfig();
+	GConfig = Previous;
+}
+}
+
+TEST(VessaGUIModule, StartUpListsTheScriptPackagesAndInstallsTheProviderAndShutDownTakesBothBack)
+{
+	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIInput")));
+	VessaGUI::RegisterScriptPackage(NAME_None);
+	ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("VessaGUI"))), nullptr);
+	EXPECT_EQ(Packages(), (std::vector<std::string>{"/Script/VessaGUIInput", "/Script/VessaGUI", "/Script/VessaGUIRenderer"}));
+	EXPECT_TRUE(FVessaGUIRendererModule::HasRendererSettingsProvider());
+
+	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
+	EXPECT_EQ(Packages().size(), 3u) << "a listed package is not added twice";
+
+	EXPECT_TRUE(FModuleManager::Get().UnloadModule(FName(TEXT("VessaGUI"))));
+	EXPECT_EQ(Packages(), (std::vector<std::string>{"/Script/VessaGUIInput"})) << "other modules' packages stay";
+	EXPECT_FALSE(FVessaGUIRendererModule::HasRendererSettingsProvider());
+	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIInput")));
+	EXPECT_TRUE(Packages().empty());
+}
+
+TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
+{
+	const char* SourceDir = std::getenv("MV_SOURCE_DIR");
+	ASSERT_NE(SourceDir, nullptr);
+	FEngineIniProject Empty("");
+	ReloadSettingsFrom(FString((std::string(SourceDir) + "/Config").c_str()), Empty.Dir("Saved/Config"));
+	FVessaUIRendererSettingsAnswer Answer = VessaGUI::GetRendererSettings();
+	EXPECT_EQ(Answer.SampleCount, 1) << "the project's own Engine.ini";
+	EXPECT_FALSE(Answer.bFrustumCulling);
+	EXPECT_EQ(Answer.ViewExtensionPriority, 0);
+
+	struct FCase
+	{
+		const char* Section;
+		uint8 SampleCount;
+		bool bFrustumCulling;
+		int32 Priority;
+	};
+	const FCase Cases[] = {
+		{"AntiAliasingMethod=MSAA\nMSAASampleCount=Two\nbFrustumCulling=False\nPriorityInSceneViewExtension=0\n", 2, false, 0},
+		{"AntiAliasingMethod=None\nMSAASampleCount=Eight\nbFrustumCulling=False\nPriorityInSceneViewExtension=0\n", 1, false, 0},
+		{"AntiAliasingMethod=MSAA\nMSAASampleCount=Eight\nbFrustumCulling=True\nPriorityInSceneViewExtension=-7\n", 8, true, -7},
+		// Hidden is no sample count at all.
+		{"AntiAliasingMethod=MSAA\nMSAASampleCount=Hidden\nbFrustumCulling=False\nPriorityInSceneViewExtension=0\n", 1, false, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Section);
+		FEngineIniProject Project(std::string("[/Script/VessaGUI.VessaUISettings]\n") + Case.Section);
+		ReloadSettingsFrom(Project.Dir("Config"), Project.Dir("Saved/Config"));
+		Answer = VessaGUI::GetRendererSettings();
+		EXPECT_EQ(Answer.SampleCount, Case.SampleCount);
+		EXPECT_EQ(Answer.bFrustumCulling, Case.bFrustumCulling);
+		EXPECT_EQ(Answer.ViewExtensionPriority, Case.Priority);
+	}
+}
+
+TEST(VessaGUIModule, AtlasSettingsReadFromTheEngineConfiguration)
+{
+	FEngineIniProject Project(
+		"[/Script/VessaGUI.VessaUISettings]\n"
+		"DefaultAtlasSetting=(AtlasTextureMaxSize=SIZE_512x512,AtlasTextureUseSRGB=False,AtlasTextureFilter=TF_Nearest,SpaceBetweenSprites=0)\n"
+		"+AtlasSettingForSpecificPackingTag=(Icons, (AtlasTextureMaxSize=SIZE_4096x4096,AtlasTextureFilter=TF_Bilinear))\n");
+	ReloadSettingsFrom(Project.Dir("Config"), Project.Dir("Saved/Config"));
+	const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
+	EXPECT_EQ(Settings->DefaultAtlasSetting.AtlasTextureMaxSize, EVessaUIAtlasTextureSizeType::SIZE_512x512);
+	EXPECT_FALSE(Settings->DefaultAtlasSetting.AtlasTextureUseSRGB);
+	EXPECT_EQ(Settings->DefaultAtlasSetting.AtlasTextureFilter.GetValue(), TF_Nearest);
+	EXPECT_EQ(Settings->DefaultAtlasSetting.SpaceBetweenSprites, 0);
+	const FVessaUIAtlasSettings* Icons = Settings->AtlasSettingForSpecificPackingTag.Find(FName(TEXT("Icons")));
+	ASSERT_NE(Icons, nullptr);
+	EXPECT_EQ(Icons->AtlasTextureMaxSize, EVessaUIAtlasTextureSizeType::SIZE_4096x4096);
+	EXPECT_EQ(Icons->AtlasTextureFilter.GetValue(), TF_Bilinear);
+	EXPECT_TRUE(Icons->AtlasTextureUseSRGB) << "fields the text leaves out keep the struct's defaults";
+	EXPECT_EQ(Icons->SpaceBetweenSprites, 2);
+}
+
+TEST(VessaGUIModule, CustomVersionIsRegisteredBeforeAnyModuleStarts)
+{
+	const FGuid Expected(0x7AE4C85F, 0x2F2C4BD9, 0x979AAB5C, 0x64E2652F);
+	const FCustomVersion* Version = FCustomVersionContainer::GetRegistered().GetVersion(Expected);
+	ASSERT_NE(Version, nullptr);
+	EXPECT_EQ(Version->Version, 6);
+	EXPECT_EQ(Version->FriendlyName, FName(TEXT("VessaGUI")));
+	EXPECT_EQ(FVessaGUICustomVersion::LatestVersion, 6);
+}
