@@ -1,6 +1,6 @@
 #pragma once
 // Texture settings shared by the engine's texture classes and the systems that make textures.
-#include "UObject/ReflectionBuilder.h"
+#include "UObject/Object.h"
 
 // How a texture is sampled between texels. Stored as a byte (TEnumAsByte<TextureFilter>);
 // configuration text names the entries (TF_Trilinear).
