@@ -2,6 +2,7 @@
 
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
+#include "Core/VessaWidgetTypeRegistry.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -17,6 +18,7 @@ void FVessaGUIModule::StartupModule()
 void FVessaGUIModule::ShutdownModule()
 {
 	FVessaGUIRendererModule::SetRendererSettingsProvider(nullptr);
+	FVessaWidgetTypeRegistry::UnregisterModule(FName(TEXT("VessaGUI")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
 }

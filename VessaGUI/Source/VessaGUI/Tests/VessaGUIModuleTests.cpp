@@ -1,5 +1,6 @@
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
+#include "Core/VessaWidgetTypeRegistry.h"
 #include "VessaGUICustomVersion.h"
 #include "VessaGUIModule.h"
 #include "VessaGUIRendererModule.h"
@@ -15,11 +16,22 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
+std::vector<std::string> WidgetTypes()
+{
+	std::vector<std::string> Out;
+	for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
+	{
+		Out.push_back(Entry.Module.ToString().ToUTF8() + "." + Entry.TypeName.ToString().ToUTF8());
+	}
+	return Out;
+}
+
 std::vector<std::string> Packages()
 {
 	std::vector<std::string> Out;
@@ -54,10 +66,22 @@ void ReloadSettingsFrom(const FString& ConfigDir, const FString& SavedConfigDir)
 }
 }
 
-TEST(VessaGUIModule, StartUpListsTheScriptPackagesAndInstallsTheProviderAndShutDownTakesBothBack)
+TEST(VessaGUIModule, StartUpListsPackagesAndInstallsTheProviderAndShutDownTakesBackPackagesProviderAndWidgetTypes)
 {
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIInput")));
 	VessaGUI::RegisterScriptPackage(NAME_None);
+	// Entries of the core module between other modules' entries.
+	const std::pair<const TCHAR*, const TCHAR*> Types[] = {{TEXT("VessaGUIControls"), TEXT("Border")}, {TEXT("VessaGUI"), TEXT("Image")},
+		{TEXT("VessaGUIExtensions"), TEXT("Ring")}, {TEXT("VessaGUI"), TEXT("Text")}, {TEXT("VessaGUIControls"), TEXT("Button")}};
+	for (const auto& [Module, Type] : Types)
+	{
+		FVessaWidgetTypeEntry Entry;
+		Entry.TypeName = FName(Type);
+		Entry.Module = FName(Module);
+		Entry.Flags = 1;
+		Entry.Factory = &UVessaUISettings::StaticClass;
+		FVessaWidgetTypeRegistry::Register(Entry);
+	}
 	ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("VessaGUI"))), nullptr);
 	EXPECT_EQ(Packages(), (std::vector<std::string>{"/Script/VessaGUIInput", "/Script/VessaGUI", "/Script/VessaGUIRenderer"}));
 	EXPECT_TRUE(FVessaGUIRendererModule::HasRendererSettingsProvider());
@@ -67,9 +91,13 @@ TEST(VessaGUIModule, StartUpListsTheScriptPackagesAndInstallsTheProviderAndShutD
 
 	EXPECT_TRUE(FModuleManager::Get().UnloadModule(FName(TEXT("VessaGUI"))));
 	EXPECT_EQ(Packages(), (std::vector<std::string>{"/Script/VessaGUIInput"})) << "other modules' packages stay";
+	EXPECT_EQ(WidgetTypes(), (std::vector<std::string>{"VessaGUIControls.Border", "VessaGUIExtensions.Ring", "VessaGUIControls.Button"}))
+		<< "the module's types go, the others keep their order";
 	EXPECT_FALSE(FVessaGUIRendererModule::HasRendererSettingsProvider());
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIInput")));
 	EXPECT_TRUE(Packages().empty());
+	for (const TCHAR* Module : {TEXT("VessaGUIControls"), TEXT("VessaGUIExtensions")}) FVessaWidgetTypeRegistry::UnregisterModule(FName(Module));
+	EXPECT_TRUE(WidgetTypes().empty());
 }
 
 TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
