@@ -52,14 +52,17 @@ int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
 	}
 	else
 	{
-		Index = static_cast<int32>(Objects.size());
-		Objects.emplace_back();
+		Index = NumSlots.load(std::memory_order_relaxed);
+		const int32 Chunk = Index >> ChunkShift;
+		checkf(Chunk < MaxChunks, "Too many objects");
+		if (!Chunks[Chunk]) Chunks[Chunk] = new FUObjectItem[ChunkSize];
 	}
-	FUObjectItem& Item = Objects[Index];
+	FUObjectItem& Item = Chunks[Index >> ChunkShift][Index & (ChunkSize - 1)];
 	Item.Object = Object;
 	Item.Flags = 0;
 	// Serials only grow, so they also give the order of creation.
 	Item.SerialNumber = NextSerialNumber++;
+	if (Index == NumSlots.load(std::memory_order_relaxed)) NumSlots.store(Index + 1, std::memory_order_release);
 	return Index;
 }
 

@@ -4,6 +4,8 @@
 #include "CoreTypes.h"
 #include "UObject/ObjectMacros.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -39,12 +41,15 @@ public:
 	void AddUObjectDeleteListener(FUObjectDeleteListener* Listener);
 	void RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener);
 
-	int32 GetObjectArrayNum() const { return static_cast<int32>(Objects.size()); }
+	int32 GetObjectArrayNum() const { return NumSlots.load(std::memory_order_acquire); }
 	// Live object count (slots in use).
-	int32 GetObjectArrayNumMinusAvailable() const { return static_cast<int32>(Objects.size() - FreeSlots.size()); }
+	int32 GetObjectArrayNumMinusAvailable() const { return GetObjectArrayNum() - static_cast<int32>(FreeSlots.size()); }
+	// Items live in fixed chunks that never move, so another thread may look an index up while
+	// the game thread makes objects.
 	FUObjectItem* IndexToObject(int32 Index)
 	{
-		return Index >= 0 && Index < static_cast<int32>(Objects.size()) ? &Objects[Index] : nullptr;
+		if (Index < 0 || Index >= GetObjectArrayNum()) return nullptr;
+		return &Chunks[static_cast<size_t>(Index) >> ChunkShift][static_cast<size_t>(Index) & (ChunkSize - 1)];
 	}
 	const FUObjectItem* IndexToObject(int32 Index) const { return const_cast<FUObjectArray*>(this)->IndexToObject(Index); }
 	FUObjectItem* ObjectToObjectItem(const UObjectBase* Object);
@@ -57,7 +62,11 @@ public:
 	void NotifyDeleted(const UObjectBase* Object, int32 Index);
 
 private:
-	std::vector<FUObjectItem> Objects;
+	static constexpr int32 ChunkShift = 16;
+	static constexpr int32 ChunkSize = 1 << ChunkShift;
+	static constexpr int32 MaxChunks = 2048;
+	std::array<FUObjectItem*, MaxChunks> Chunks{};
+	std::atomic<int32> NumSlots{0};
 	std::vector<int32> FreeSlots;
 	int32 NextSerialNumber = 1;
 	std::mutex ListenerLock;
