@@ -244,3 +244,16 @@ TEST(ReflectionTests, StaticLibraryFunctionsRunOnTheDefaultObject)
 	EXPECT_EQ(UDataAsset::StaticClass()->GetPathName(), FString(TEXT("/Script/Engine.DataAsset")));
 	EXPECT_TRUE(UPrimaryDataAsset::StaticClass()->IsChildOf(UDataAsset::StaticClass()));
 }
+
+TEST(ReflectionTests, FunctionsIterateOwnThenInherited)
+{
+	TArray<FString> Names;
+	for (TFieldIterator<UFunction> It(UExampleButton::StaticClass()); It; ++It) Names.Add(It->GetName());
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Scale"), TEXT("Describe"), TEXT("ReceiveClicked")}));
+	UFunction* Scale = UExampleButton::StaticClass()->FindFunctionByName(TEXT("Scale"));
+	EXPECT_EQ(Scale->GetOuterUClass(), UExampleWidget::StaticClass());
+	TArray<FString> Params;
+	for (TFieldIterator<FProperty> It(Scale); It; ++It) Params.Add(It->GetName());
+	EXPECT_EQ(Params, (TArray<FString>{TEXT("Factor"), TEXT("Label"), TEXT("ReturnValue")}));
+	EXPECT_TRUE(Scale->FindPropertyByName(TEXT("Label"))->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReferenceParm));
+}

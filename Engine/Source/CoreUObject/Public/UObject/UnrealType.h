@@ -621,6 +621,30 @@ private:
 	int32 Index = 0;
 };
 
+// Functions of a class: its own in declaration order, then each super class's.
+template <>
+class TFieldIterator<UFunction>
+{
+public:
+	explicit TFieldIterator(const UStruct* InStruct) : Struct(InStruct) { Skip(); }
+	explicit operator bool() const { return Struct != nullptr; }
+	UFunction* operator*() const { return Struct->GetOwnFunctions()[Index]; }
+	UFunction* operator->() const { return **this; }
+	TFieldIterator& operator++() { ++Index; Skip(); return *this; }
+
+private:
+	void Skip()
+	{
+		while (Struct && Index >= Struct->GetOwnFunctions().Num())
+		{
+			Struct = Struct->GetSuperStruct();
+			Index = 0;
+		}
+	}
+	const UStruct* Struct;
+	int32 Index = 0;
+};
+
 template <typename T>
 T* UFunction::GetParam(void* Parms, FName ParamName) const
 {
