@@ -11,17 +11,6 @@ void UObject::LoadConfig(UClass* ConfigClass, const TCHAR* Filename)
 	LoadConfigForObject(this, ConfigClass ? ConfigClass : GetClass(), Filename);
 }
 
-void UObject::SaveConfig(EPropertyFlags Flags, const TCHAR* Filename)
-{
-	(void)Flags;
-	(void)Filename;
-}
-
-FString UObject::GetDefaultConfigFilename() const
-{
-	return FString::Printf(TEXT("Config/Default%s.ini"), *GetClass()->GetConfigName().ToString());
-}
-
 namespace
 {
 // Values of a key, one per line; arrays, sets and maps take every line, others the last.

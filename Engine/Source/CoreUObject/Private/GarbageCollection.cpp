@@ -4,6 +4,7 @@
 #include "UObject/GCObject.h"
 
 #include <algorithm>
+#include <mutex>
 
 using namespace UE::CoreUObject::Private;
 
@@ -15,6 +16,13 @@ std::vector<FGCObject*>& GCObjects()
 {
 	static auto* Holders = new std::vector<FGCObject*>();
 	return *Holders;
+}
+
+// Holders may be made and dropped on any thread (a task keeping an object alive).
+std::recursive_mutex& GCObjectsLock()
+{
+	static auto* Lock = new std::recursive_mutex();
+	return *Lock;
 }
 
 // Marks what it is handed and queues it for a walk of its own references.
@@ -87,14 +95,31 @@ private:
 };
 }
 
-FGCObject::FGCObject() { GCObjects().push_back(this); }
-FGCObject::FGCObject(const FGCObject&) { GCObjects().push_back(this); }
-FGCObject::~FGCObject() { std::erase(GCObjects(), this); }
+FGCObject::FGCObject()
+{
+	std::lock_guard<std::recursive_mutex> Lock(GCObjectsLock());
+	GCObjects().push_back(this);
+}
+
+FGCObject::FGCObject(const FGCObject&)
+{
+	std::lock_guard<std::recursive_mutex> Lock(GCObjectsLock());
+	GCObjects().push_back(this);
+}
+
+FGCObject::~FGCObject()
+{
+	std::lock_guard<std::recursive_mutex> Lock(GCObjectsLock());
+	std::erase(GCObjects(), this);
+}
 
 void FGCObject::ForEachGCObject(void (*Visit)(FGCObject* Holder, void* Context), void* Context)
 {
-	const std::vector<FGCObject*> Copy = GCObjects();
-	for (FGCObject* Holder : Copy) Visit(Holder, Context);
+	// Under the lock: a holder dropped on another thread meanwhile is never visited after it is gone.
+	std::lock_guard<std::recursive_mutex> Lock(GCObjectsLock());
+	// By index: a holder may make or drop another one on this thread while it reports.
+	std::vector<FGCObject*>& Holders = GCObjects();
+	for (size_t Index = 0; Index < Holders.size(); ++Index) Visit(Holders[Index], Context);
 }
 
 TMulticastDelegate<void()>& FCoreUObjectDelegates::GetPostReachabilityAnalysis()

@@ -133,9 +133,7 @@ public:
 	// Configuration -----------------------------------------------------------------------------
 	// Reads the class's config properties from its section; see ConfigCacheIni.
 	void LoadConfig(UClass* ConfigClass = nullptr, const TCHAR* Filename = nullptr);
-	void SaveConfig(EPropertyFlags Flags = CPF_Config, const TCHAR* Filename = nullptr);
 	void ReloadConfig(UClass* ConfigClass = nullptr, const TCHAR* Filename = nullptr) { LoadConfig(ConfigClass, Filename); }
-	FString GetDefaultConfigFilename() const;
 
 	// Creates a sub-object of this object while it is being constructed, with the same
 	// transient and public flags; a template copy later replaces it with an instance of the
