@@ -15,6 +15,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 
 UEngine* GEngine = nullptr;
 
+UGameUserSettings* UEngine::GetGameUserSettings() const { return GetMutableDefault<UGameUserSettings>(); }
+
 void UEngine::Init()
 {
 	SubsystemCollection.Initialize(this);

@@ -158,8 +158,8 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 		StartURL = Token;
 		break;
 	}
-	if (FParse::Value(CmdLine, TEXT("ResX="), Number)) ViewportSize.X = static_cast<int32>(Number);
-	if (FParse::Value(CmdLine, TEXT("ResY="), Number)) ViewportSize.Y = static_cast<int32>(Number);
+	if (FParse::Value(CmdLine, TEXT("ResX="), Number)) { ViewportSize.X = static_cast<int32>(Number); bResolutionGiven = true; }
+	if (FParse::Value(CmdLine, TEXT("ResY="), Number)) { ViewportSize.Y = static_cast<int32>(Number); bResolutionGiven = true; }
 	UE_LOG(LogEngineLoop, Log, TEXT("Project %s, %s"), *FPaths::ProjectDir(), IsRunningDedicatedServer() ? TEXT("dedicated server") : TEXT("client"));
 	return 0;
 }
@@ -207,6 +207,9 @@ int32 FEngineLoop::Init()
 		std::fprintf(stderr, "Marrowvale: could not start: %s\n", TCHAR_TO_UTF8(*Error));
 		return 1;
 	}
+	// The command line's resolution wins over the one the settings remember.
+	if (bResolutionGiven) GEngine->GetGameUserSettings()->SetScreenResolution(ViewportSize);
+	else ViewportSize = GEngine->GetGameUserSettings()->GetScreenResolution();
 	if (UGameViewportClient* Viewport = GEngine->GetGameViewport()) Viewport->SetViewportSize(ViewportSize);
 	StartStandardInputReader();
 	LastTime = FPlatformTime::Seconds();

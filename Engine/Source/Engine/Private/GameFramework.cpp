@@ -135,7 +135,32 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 	MouseLockMode = InData.MouseLockMode;
 }
 
-void APlayerController::FlushPressedKeys() { ++FlushPressedKeysCount; }
+bool APlayerController::InputKey(const FKey& Key, EInputEvent Event)
+{
+	if (!Key.IsValid()) return false;
+	if (Event == IE_Pressed || Event == IE_Repeat || Event == IE_DoubleClick) PressedKeys.AddUnique(Key);
+	else if (Event == IE_Released) PressedKeys.Remove(Key);
+	return true;
+}
+
+void APlayerController::FlushPressedKeys()
+{
+	PressedKeys.Reset();
+	++FlushPressedKeysCount;
+}
+
+void APlayerController::PushInputComponent(UInputComponent* Input)
+{
+	if (!Input) return;
+	CurrentInputStack.RemoveAll([Input](const TWeakObjectPtr<UInputComponent>& C) { return !C.IsValid() || C.Get() == Input; });
+	CurrentInputStack.Add(Input);
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* Input)
+{
+	const int32 Removed = CurrentInputStack.RemoveAll([Input](const TWeakObjectPtr<UInputComponent>& C) { return !C.IsValid() || C.Get() == Input; });
+	return Input && Removed > 0;
+}
 
 void APlayerController::SetIgnoreMoveInput(bool bNewMoveInput)
 {

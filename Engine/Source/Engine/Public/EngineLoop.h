@@ -45,6 +45,7 @@ private:
 	bool bEchoConsoleResponses = true;
 	FString StartURL;
 	FIntPoint ViewportSize = FIntPoint(1920, 1080);
+	bool bResolutionGiven = false;
 	TArray<FString> PendingExecCmds;
 	double FixedDeltaTime = 0.0;
 	double LastTime = 0.0;

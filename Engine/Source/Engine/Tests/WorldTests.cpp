@@ -354,3 +354,40 @@ TEST_F(WorldTest, AScriptActorClassReceivesTicksThroughItsOverride)
 	EXPECT_FLOAT_EQ(Received, 1.0f);
 	EXPECT_FLOAT_EQ(Native->LastDelta, 0.25f);
 }
+
+TEST_F(EngineTest, PlayerControllerKeysInputStackAndIgnoreCounters)
+{
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error));
+	APlayerController* PC = Engine->GetGameInstance()->GetFirstLocalPlayerController();
+	ASSERT_NE(PC, nullptr);
+	PC->InputKey(EKeys::SpaceBar, IE_Pressed);
+	PC->InputKey(EKeys::Enter, IE_Pressed);
+	PC->InputKey(EKeys::Enter, IE_Released);
+	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::SpaceBar));
+	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::Enter));
+	PC->FlushPressedKeys();
+	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::SpaceBar));
+
+	UInputComponent* A = PC->CreateComponent<UInputComponent>();
+	UInputComponent* B = PC->CreateComponent<UInputComponent>();
+	PC->PushInputComponent(A);
+	PC->PushInputComponent(B);
+	PC->PushInputComponent(A); // pushed again: moves to the top
+	ASSERT_EQ(PC->GetInputStack().Num(), 2);
+	EXPECT_EQ(PC->GetInputStack().Last().Get(), A);
+	EXPECT_TRUE(PC->PopInputComponent(B));
+	EXPECT_FALSE(PC->PopInputComponent(B));
+
+	PC->SetIgnoreMoveInput(true);
+	PC->SetIgnoreMoveInput(true);
+	PC->SetIgnoreMoveInput(false);
+	EXPECT_TRUE(PC->IsMoveInputIgnored());
+	PC->SetIgnoreMoveInput(false);
+	PC->SetIgnoreMoveInput(false); // never below zero
+	EXPECT_FALSE(PC->IsMoveInputIgnored());
+	PC->SetInputMode(FInputModeGameAndUI().SetLockMouseToViewportBehavior(EMouseLockMode::LockAlways));
+	EXPECT_EQ(PC->GetInputModeKind(), FInputModeDataBase::EKind::GameAndUI);
+	EXPECT_EQ(PC->GetMouseLockMode(), EMouseLockMode::LockAlways);
+	EXPECT_EQ(Engine->GetGameUserSettings()->GetScreenResolution(), FIntPoint(1920, 1080));
+}

@@ -10,6 +10,7 @@
 class UWorld;
 class UGameInstance;
 class UGameViewportClient;
+class UGameUserSettings;
 
 struct FWorldContext
 {
@@ -65,6 +66,8 @@ public:
 	bool LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError);
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 	UGameViewportClient* GetGameViewport() const { return GameViewport; }
+	// The settings object (its class default object, loaded from its configuration).
+	UGameUserSettings* GetGameUserSettings() const;
 
 	// Subsystems.
 	template <typename T>
@@ -106,3 +109,4 @@ extern ENGINE_API UEngine* GEngine;
 
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
+#include "GameFramework/GameUserSettings.h"

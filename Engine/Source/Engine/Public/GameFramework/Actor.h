@@ -34,6 +34,8 @@ public:
 	bool bReplicates = false;
 	UPROPERTY(bAlwaysRelevant)
 	bool bAlwaysRelevant = false;
+	UPROPERTY(InputComponent, CPF_Transient)
+	TObjectPtr<UInputComponent> InputComponent;
 
 	UWorld* GetWorld() const override;
 	ULevel* GetLevel() const;
@@ -170,3 +172,5 @@ private:
 	double LifeSpanExpireTime = 0.0;
 	friend class UWorld;
 };
+
+#include "Components/InputComponent.h"

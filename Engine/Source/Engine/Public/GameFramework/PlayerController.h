@@ -3,6 +3,7 @@
 // connection. It holds the player's input mode and the view it sees.
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
+#include "InputCoreTypes.h"
 
 class ULocalPlayer;
 class UPlayer;
@@ -65,9 +66,16 @@ public:
 	bool bEnableClickEvents = false;
 	UPROPERTY(bEnableMouseOverEvents)
 	bool bEnableMouseOverEvents = false;
-	// Forgets every key held; the input module reads the count to release what it tracks.
+	// Keys as input reaches the controller (from the input system, or injected by tests).
+	virtual bool InputKey(const FKey& Key, EInputEvent Event);
+	bool IsInputKeyDown(const FKey& Key) const { return PressedKeys.Contains(Key); }
+	// Forgets every key held.
 	virtual void FlushPressedKeys();
 	int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
+	// The input stack: pushed components get input before the ones pushed earlier.
+	void PushInputComponent(UInputComponent* Input);
+	bool PopInputComponent(UInputComponent* Input);
+	const TArray<TWeakObjectPtr<UInputComponent>>& GetInputStack() const { return CurrentInputStack; }
 	// Ignoring move and look input counts: each true adds one, each false takes one away.
 	virtual void SetIgnoreMoveInput(bool bNewMoveInput);
 	virtual void SetIgnoreLookInput(bool bNewLookInput);
@@ -103,6 +111,8 @@ private:
 	FInputModeDataBase::EKind InputModeKind = FInputModeDataBase::EKind::GameOnly;
 	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
 	int32 FlushPressedKeysCount = 0;
+	TArray<FKey> PressedKeys;
+	TArray<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
 	uint8 IgnoreMoveInput = 0;
 	uint8 IgnoreLookInput = 0;
 };
