@@ -88,6 +88,11 @@ public:
 	UEVENT(ReceiveClicked, "Times")
 	virtual int32 ReceiveClicked_Implementation(int32 Times) { return Times; }
 
+	// An event with neither parameters nor result; the native body may be empty.
+	UEVENT(ReceiveReset)
+	virtual void ReceiveReset_Implementation() { ++Resets; }
+	int32 Resets = 0;
+
 	int32 SetWidthCalls = 0;
 	FString LastLabel;
 };
@@ -105,6 +110,10 @@ public:
 	// Callers use IExampleClickable::Execute_OnClick(Object, Count).
 	UINTERFACE_EVENT(OnClick, "Count")
 	virtual FString OnClick_Implementation(int32 Count) { return FString::Printf(TEXT("native %d"), Count); }
+
+	// An event without a result, with an out parameter.
+	UINTERFACE_EVENT(OnHover, "Depth")
+	virtual void OnHover_Implementation(int32& Depth) { ++Depth; }
 };
 
 // A native class implementing the interface.

@@ -89,6 +89,8 @@ TEST(ReflectionTests, ScriptClassOverridesEventAndKeepsConstructorValues)
 	UExampleWidget* Scripted = NewObject<UExampleWidget>(nullptr, Script);
 	ASSERT_NE(Scripted, nullptr);
 	EXPECT_EQ(Native->ReceiveClicked(3), 3);
+	Native->ReceiveReset();
+	EXPECT_EQ(Native->Resets, 1);
 	EXPECT_EQ(Scripted->ReceiveClicked(3), 30);
 	EXPECT_EQ(*Script->FindPropertyByName(TEXT("Clicks"))->ContainerPtrToValuePtr<int32>(Scripted), 1);
 	EXPECT_EQ(Scripted->Title, FString(TEXT("Scripted")));
@@ -249,11 +251,32 @@ TEST(ReflectionTests, FunctionsIterateOwnThenInherited)
 {
 	TArray<FString> Names;
 	for (TFieldIterator<UFunction> It(UExampleButton::StaticClass()); It; ++It) Names.Add(It->GetName());
-	EXPECT_EQ(Names, (TArray<FString>{TEXT("Scale"), TEXT("Describe"), TEXT("ReceiveClicked")}));
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Scale"), TEXT("Describe"), TEXT("ReceiveClicked"), TEXT("ReceiveReset")}));
 	UFunction* Scale = UExampleButton::StaticClass()->FindFunctionByName(TEXT("Scale"));
 	EXPECT_EQ(Scale->GetOuterUClass(), UExampleWidget::StaticClass());
 	TArray<FString> Params;
 	for (TFieldIterator<FProperty> It(Scale); It; ++It) Params.Add(It->GetName());
 	EXPECT_EQ(Params, (TArray<FString>{TEXT("Factor"), TEXT("Label"), TEXT("ReturnValue")}));
 	EXPECT_TRUE(Scale->FindPropertyByName(TEXT("Label"))->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReferenceParm));
+}
+
+TEST(ReflectionTests, InterfaceEventsWithoutResultPassOutParametersBack)
+{
+	UExampleButton* Button = NewObject<UExampleButton>();
+	int32 Depth = 1;
+	IExampleClickable::Execute_OnHover(Button, Depth);
+	EXPECT_EQ(Depth, 2);
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UExampleButton::StaticClass(), TEXT("ExampleButton_Hover_C"));
+	UE::CoreUObject::OverrideEvent(Script, TEXT("OnHover"), [](UObject* Self, UFunction* F, void* Parms)
+	{
+		// The parent's native body first, as a script's parent call would, then its own step.
+		F->GetSuperFunction()->Invoke(Self, Parms);
+		*F->GetParam<int32>(Parms, TEXT("Depth")) *= 10;
+	});
+	UExampleButton* Scripted = NewObject<UExampleButton>(nullptr, Script);
+	IExampleClickable::Execute_OnHover(Scripted, Depth);
+	EXPECT_EQ(Depth, 30);
+	UExampleWidget* NotClickable = NewObject<UExampleWidget>();
+	IExampleClickable::Execute_OnHover(NotClickable, Depth);
+	EXPECT_EQ(Depth, 30);
 }
