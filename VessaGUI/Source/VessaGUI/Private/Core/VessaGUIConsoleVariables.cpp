@@ -25,26 +25,39 @@ static void VessaUIBindingDump()
 	UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Binding.Dump is not available: this build has no user widgets with property bindings."));
 }
 
-static void VessaGUIMemory(const TArray<FString>& Args, UWorld*, FOutputDevice& Ar)
+// What VessaGUI.Memory was asked for. Unknown words are reported and then ignored, so a typo
+// still gives the plain report rather than nothing.
+struct FMemoryReportOptions
 {
 	bool bJson = false;
-	FString FilePath;
+	// Relative to the project's Saved folder; empty prints instead of writing.
+	FString File;
+};
+
+static FMemoryReportOptions ParseMemoryReportOptions(const TArray<FString>& Args, FOutputDevice& Ar)
+{
+	FMemoryReportOptions Options;
 	for (const FString& Arg : Args)
 	{
 		if (Arg.Equals(TEXT("Json"), ESearchCase::IgnoreCase))
 		{
-			bJson = true;
+			Options.bJson = true;
 		}
 		else if (Arg.StartsWith(TEXT("File="), ESearchCase::IgnoreCase) && Arg.Len() > 5)
 		{
-			FilePath = Arg.RightChop(5);
+			Options.File = Arg.RightChop(5);
 		}
 		else
 		{
 			Ar.Logf(TEXT("VessaGUI.Memory: '%s' is not an argument it takes (Json, File=<path>)."), *Arg);
 		}
 	}
-	(void)bJson;
+	return Options;
+}
+
+static void VessaGUIMemory(const TArray<FString>& Args, UWorld*, FOutputDevice& Ar)
+{
+	ParseMemoryReportOptions(Args, Ar);
 	Ar.Log(TEXT("VessaGUI.Memory is not available: this build has no memory report."));
 }
 
