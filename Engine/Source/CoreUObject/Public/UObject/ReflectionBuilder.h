@@ -359,6 +359,7 @@ decltype(auto) CallThroughProcessEvent(UObject* Object, UFunction* Function, Arg
 		};
 		(void)One;
 		(One(std::integral_constant<size_t, Is>{}, std::forward<decltype(Refs)>(Refs)), ...);
+		(void)One; // an event without parameters copies nothing back
 	};
 	CopyBack(std::index_sequence_for<ArgTypes...>{}, std::forward<ArgTypes>(Args)...);
 	if constexpr (!std::is_void_v<R>) return std::remove_cvref_t<R>(std::move(Block.template Get<std::tuple_size_v<FParams>>()));

@@ -83,3 +83,22 @@ public:
 	UPROPERTY(MSAASampleCount, CPF_Edit | CPF_Config)
 	EVessaUIRendererMSAASampleCount MSAASampleCount = EVessaUIRendererMSAASampleCount::Four;
 };
+
+// The readings of the settings that their users take, with the clamps they are read with.
+namespace VessaUISettings
+{
+// Per packing tag: the tag's own entry when there is one, else the default setting.
+int32 GetAtlasMaxSize(FName PackingTag);
+bool GetAtlasUseSRGB(FName PackingTag);
+TextureFilter GetAtlasFilter(FName PackingTag);
+int32 GetSpaceBetweenSprites(FName PackingTag);
+int32 GetCoverageGlyphSyncBudgetPerFrame();
+int32 GetMaxCoverageCells();
+// MaxFontAtlasSlices within what the rendering interface allows for a texture array.
+int32 GetMaxFontAtlasSlices(int32 MaxTextureArraySlices);
+bool IsAsyncGlyphRasterization();
+int32 GetAsyncGlyphSyncBudgetPerFrame();
+float GetAutoBatchThreshold();
+bool UseBuiltInUIShader();
+int32 GetSceneViewExtensionPriority();
+}

@@ -1,0 +1,121 @@
+#include "Core/VessaObjectDeletionEpoch.h"
+#include "HAL/IConsoleManager.h"
+#include "UObject/UObjectArray.h"
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+// The engine may report deletions from a collector thread, so the counters are atomics.
+std::atomic<int64> GDeletionEpoch{1};
+std::atomic<bool> GTracking{false};
+std::atomic<int64> GVerifyFailures{0};
+std::atomic<int64> GChangeCounter{1};
+std::mutex GTrackingLock;
+
+class FVessaDeletionListener final : public FUObjectArray::FUObjectDeleteListener
+{
+public:
+	void NotifyUObjectDeleted(const UObjectBase*, int32) override { GDeletionEpoch.fetch_add(1); }
+	void OnUObjectArrayShutdown() override
+	{
+		GUObjectArray.RemoveUObjectDeleteListener(this);
+		GTracking.store(false);
+	}
+};
+
+FVessaDeletionListener& GetListener()
+{
+	static FVessaDeletionListener Listener;
+	return Listener;
+}
+}
+
+namespace VessaGUI
+{
+int64 GetObjectDeletionEpoch()
+{
+	return GTracking.load(std::memory_order_acquire) ? GDeletionEpoch.load(std::memory_order_acquire) : 0;
+}
+
+int64 EnsureObjectDeletionTracking()
+{
+	if (!GTracking.load(std::memory_order_acquire))
+	{
+		std::lock_guard<std::mutex> Guard(GTrackingLock);
+		if (!GTracking.load())
+		{
+			GUObjectArray.AddUObjectDeleteListener(&GetListener());
+			GDeletionEpoch.fetch_add(1);
+			GTracking.store(true, std::memory_order_release);
+		}
+	}
+	return GDeletionEpoch.load(std::memory_order_acquire);
+}
+
+void BumpObjectDeletionEpoch()
+{
+	GDeletionEpoch.fetch_add(1);
+}
+
+void StopObjectDeletionTracking()
+{
+	{
+		std::lock_guard<std::mutex> Guard(GTrackingLock);
+		if (GTracking.load())
+		{
+			GTracking.store(false);
+			GUObjectArray.RemoveUObjectDeleteListener(&GetListener());
+		}
+	}
+	GDeletionEpoch.fetch_add(1);
+}
+
+void VerifyKeptPointer(const void* Kept, const void* Live, const TCHAR* Label)
+{
+	(void)Label;
+	if (IsVerifyingKeptPointers() && Kept != Live)
+	{
+		GVerifyFailures.fetch_add(1);
+	}
+}
+
+bool IsVerifyingKeptPointers()
+{
+	static const FVessaConsoleVariableReader Verify(TEXT("r.VessaUI.VerifyKeptPointers"), 0);
+	return Verify.GetInt() != 0;
+}
+
+int32 FVessaConsoleVariableReader::GetInt() const
+{
+	if (Variable == nullptr)
+	{
+		// The lookup is a map search; while the variable is missing, look again only now and then.
+		if ((MissCount++ & 1023) != 0)
+		{
+			return Default;
+		}
+		Variable = IConsoleManager::Get().FindConsoleVariable(Name, false);
+		if (Variable == nullptr)
+		{
+			return Default;
+		}
+	}
+	return Variable->GetInt();
+}
+
+int64 GetKeptPointerVerificationFailures()
+{
+	return GVerifyFailures.load();
+}
+}
+
+int64 GetVessaChangeCounter()
+{
+	return GChangeCounter.load(std::memory_order_relaxed);
+}
+
+void VessaBumpChangeCounter()
+{
+	GChangeCounter.fetch_add(1, std::memory_order_relaxed);
+}

@@ -1,0 +1,403 @@
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaUIBehaviour.h"
+#include "Core/VessaUISettings.h"
+#include "Core/VessaWidget.h"
+#include "HAL/PlatformTime.h"
+
+#include <mutex>
+
+namespace
+{
+VessaGUI::FVessaConsoleVariableReader& DeferTransformNotificationsVariable()
+{
+	static VessaGUI::FVessaConsoleVariableReader Reader(TEXT("r.VessaUI.DeferTransformNotifications"), 1);
+	return Reader;
+}
+
+template <typename T>
+void RemoveDead(TArray<TWeakObjectPtr<T>>& List)
+{
+	for (int32 Index = List.Num() - 1; Index >= 0; --Index)
+	{
+		if (!List[Index].IsValid())
+		{
+			List.RemoveAt(Index);
+		}
+	}
+}
+
+template <typename T>
+bool Holds(const TArray<TWeakObjectPtr<T>>& List, const T* Object)
+{
+	for (const TWeakObjectPtr<T>& Entry : List)
+	{
+		if (Entry.Get() == Object)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+std::mutex GPIEPackagesLock;
+TSet<FName>& PIEPackages()
+{
+	static TSet<FName> Packages;
+	return Packages;
+}
+}
+
+UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::Get(const UWorld* World)
+{
+	// A world keeps its UI manager among its subsystems; worlds without one (and no world at
+	// all) have no manager.
+	(void)World;
+	return nullptr;
+}
+
+void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget) || Holds(PendingWidgets, Widget))
+	{
+		return;
+	}
+	PendingWidgets.Add(Widget);
+}
+
+void UVessaUIManagerWorldSubsystem::AddPendingStart(UVessaUIBehaviour* Component)
+{
+	if (IsValid(Component) && !Holds(StartList, Component))
+	{
+		StartList.Add(Component);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::AddTickingBehaviour(UVessaUIBehaviour* Component)
+{
+	if (IsValid(Component) && !Holds(TickList, Component))
+	{
+		TickList.Add(Component);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveBehaviour(UVessaUIBehaviour* Component)
+{
+	const bool bLeaveForWalk = bWalkingStartList && Component && Component->IsStarted();
+	if (!bLeaveForWalk)
+	{
+		for (int32 Index = 0; Index < StartList.Num(); ++Index)
+		{
+			if (StartList[Index].Get(true) == Component)
+			{
+				StartList.RemoveAt(Index);
+				break;
+			}
+		}
+	}
+	if (!bWalkingStartList)
+	{
+		RemoveDead(StartList);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveTickingBehaviour(UVessaUIBehaviour* Component)
+{
+	for (int32 Index = 0; Index < TickList.Num(); ++Index)
+	{
+		if (TickList[Index].Get(true) != Component)
+		{
+			continue;
+		}
+		if (TickWalkIndex >= 0 && Index > TickWalkIndex)
+		{
+			// The walk has not reached it: taking it out now would shift the walk's place.
+			DeferredTickRemovals.Add(Component);
+		}
+		else
+		{
+			TickList.RemoveAt(Index);
+			if (TickWalkIndex >= 0 && Index <= TickWalkIndex)
+			{
+				--TickWalkIndex;
+			}
+		}
+		break;
+	}
+	if (TickWalkIndex < 0)
+	{
+		RemoveDead(TickList);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::InvalidateLayoutSet()
+{
+	if (bInUpdate)
+	{
+		bLayoutSetInvalidationPending = true;
+		return;
+	}
+	LayoutQueue.LayoutSet.Empty();
+}
+
+bool UVessaUIManagerWorldSubsystem::IsDeferringTransformNotices() const
+{
+	return !bFlushingNotices && DeferTransformNotificationsVariable().GetInt() != 0;
+}
+
+void UVessaUIManagerWorldSubsystem::QueueTransformNotice(UVessaWidget* Widget)
+{
+	TransformNotices.Add(Widget);
+}
+
+void UVessaUIManagerWorldSubsystem::FlushTransformNotices()
+{
+	bFlushingNotices = true;
+	// Notices may move other widgets; those are announced at once while the flush runs.
+	for (int32 Index = 0; Index < TransformNotices.Num(); ++Index)
+	{
+		if (UVessaWidget* Widget = TransformNotices[Index].Get())
+		{
+			Widget->FlushTransformNotices();
+		}
+	}
+	TransformNotices.Reset();
+	bFlushingNotices = false;
+}
+
+void UVessaUIManagerWorldSubsystem::LayoutImmediately(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget))
+	{
+		return;
+	}
+	TArray<UVessaWidget*> Subtree;
+	Widget->CollectDescendants(Subtree, true);
+	for (UVessaWidget* W : Subtree)
+	{
+		if (IsValid(W))
+		{
+			W->ApplyLayout();
+		}
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::QueueRemovedChild(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget))
+	{
+		return;
+	}
+	for (const FVessaParkedWidget& Entry : ParkedWidgets)
+	{
+		if (Entry.Widget.Get() == Widget)
+		{
+			return;
+		}
+	}
+	FVessaParkedWidget Entry;
+	Entry.Widget = Widget;
+	Entry.ParkedAtSeconds = GetWorldTimeSeconds();
+	ParkedWidgets.Add(Entry);
+	Widget->SetParked(true);
+}
+
+bool UVessaUIManagerWorldSubsystem::UnqueueRemovedChild(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget))
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < ParkedWidgets.Num(); ++Index)
+	{
+		if (ParkedWidgets[Index].Widget.Get() == Widget)
+		{
+			ParkedWidgets.RemoveAt(Index);
+			Widget->SetParked(false);
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
+{
+	RemoveDead(AwakeWidgets);
+	if (Widget && !Holds(AwakeWidgets, Widget))
+	{
+		AwakeWidgets.Add(Widget);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::UnregisterWidget(UVessaWidget* Widget)
+{
+	for (int32 Index = ParkedWidgets.Num() - 1; Index >= 0; --Index)
+	{
+		if (ParkedWidgets[Index].Widget.Get(true) == Widget)
+		{
+			ParkedWidgets.RemoveAt(Index);
+		}
+	}
+	for (int32 Index = AwakeWidgets.Num() - 1; Index >= 0; --Index)
+	{
+		if (AwakeWidgets[Index].Get(true) == Widget)
+		{
+			AwakeWidgets.RemoveAt(Index);
+		}
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RegisterRootWidget(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget) || Widget->GetParent() || !Widget->IsAwakeOrStarted() || Holds(RootWidgets, Widget))
+	{
+		return;
+	}
+	const UObject* Owner = Widget->GetOuter();
+	const bool bAcceptable = Owner == this || Cast<UVessaWidget>(Owner) || Cast<UPackage>(Owner)
+		|| (Owner && Owner->GetClass()->GetName() == TEXT("World"));
+	if (bAcceptable)
+	{
+		RootWidgets.Add(Widget);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::UnregisterRootWidget(UVessaWidget* Widget)
+{
+	for (int32 Index = 0; Index < RootWidgets.Num(); ++Index)
+	{
+		if (RootWidgets[Index].Get(true) == Widget)
+		{
+			RootWidgets.RemoveAt(Index);
+			return;
+		}
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::DestroyExpiredParkedWidgets()
+{
+	const float Lifetime = GetDefault<UVessaUISettings>()->ParkedWidgetLifetimeSeconds;
+	if (!(Lifetime > 0.f))
+	{
+		return;
+	}
+	const double Now = GetWorldTimeSeconds();
+	TArray<UVessaWidget*> Expired;
+	for (const FVessaParkedWidget& Entry : ParkedWidgets)
+	{
+		UVessaWidget* Widget = Entry.Widget.Get();
+		if (Widget && Now - Entry.ParkedAtSeconds >= Lifetime)
+		{
+			Expired.Add(Widget);
+		}
+	}
+	for (UVessaWidget* Widget : Expired)
+	{
+		Widget->DestroyWidget();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::BeginPlay()
+{
+	bStarted = true;
+	RemoveDead(AwakeWidgets);
+	const TArray<TWeakObjectPtr<UVessaWidget>> Snapshot = AwakeWidgets;
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : Snapshot)
+	{
+		UVessaWidget* Widget = Entry.Get();
+		if (Widget && Widget->GetLifecycleState() == EVessaWidgetLifecycleState::Awake)
+		{
+			Widget->Start();
+		}
+	}
+}
+
+bool UVessaUIManagerWorldSubsystem::IsWorldPaused() const
+{
+	return bPausedOverride;
+}
+
+double UVessaUIManagerWorldSubsystem::GetWorldTimeSeconds() const
+{
+	return FPlatformTime::Seconds();
+}
+
+void UVessaUIManagerWorldSubsystem::RunStartWalk()
+{
+	bWalkingStartList = true;
+	// By index: components started here may add others, which start in the same walk.
+	for (int32 Index = 0; Index < StartList.Num(); ++Index)
+	{
+		UVessaUIBehaviour* Component = StartList[Index].Get();
+		if (!Component)
+		{
+			continue;
+		}
+		Component->StartComponent();
+		if (IsValid(Component) && Component->IsEnabled() && Component->CanExecuteTick() && Component->IsTickingEligible())
+		{
+			AddTickingBehaviour(Component);
+		}
+	}
+	StartList.Reset();
+	bWalkingStartList = false;
+}
+
+bool UVessaUIManagerWorldSubsystem::ShouldTick(UVessaUIBehaviour* Component, bool bPaused) const
+{
+	if (!bPaused)
+	{
+		return true;
+	}
+	const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
+	UVessaWidget* Widget = Component->GetWidget();
+	if (!Widget)
+	{
+		return Component->GetTickEvenWhenPaused();
+	}
+	return Widget->IsScreenSpaceOverlayUI() ? !Settings->bScreenSpaceUIAffectByGamePause : !Settings->bWorldSpaceUIAffectByGamePause;
+}
+
+void UVessaUIManagerWorldSubsystem::RunTickWalk(float DeltaTime)
+{
+	const bool bPaused = IsWorldPaused();
+	for (TickWalkIndex = 0; TickWalkIndex < TickList.Num(); ++TickWalkIndex)
+	{
+		UVessaUIBehaviour* Component = TickList[TickWalkIndex].Get();
+		if (Component && ShouldTick(Component, bPaused))
+		{
+			Component->Tick(DeltaTime);
+		}
+	}
+	TickWalkIndex = -1;
+	for (const TWeakObjectPtr<UVessaUIBehaviour>& Removed : DeferredTickRemovals)
+	{
+		TickList.Remove(Removed);
+	}
+	DeferredTickRemovals.Reset();
+	RemoveDead(TickList);
+}
+
+void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
+{
+	bInUpdate = true;
+	RunStartWalk();
+	RunTickWalk(DeltaTime);
+	FlushTransformNotices();
+	bInUpdate = false;
+	if (bLayoutSetInvalidationPending)
+	{
+		bLayoutSetInvalidationPending = false;
+		LayoutQueue.LayoutSet.Empty();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::NoteDuplicatedForPIE(const UObject* Object)
+{
+	if (!Object)
+	{
+		return;
+	}
+	std::lock_guard<std::mutex> Guard(GPIEPackagesLock);
+	PIEPackages().Add(Object->GetOutermost() ? Object->GetOutermost()->GetFName() : NAME_None);
+}

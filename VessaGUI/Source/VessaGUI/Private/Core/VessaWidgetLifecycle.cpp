@@ -1,0 +1,401 @@
+// The widget's own lifecycle (None, Awake, Started, Destroyed) and the destruction of a subtree.
+#include "Core/Layout/VessaLayoutContainer.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaUIBehaviour.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaVisual.h"
+#include "Core/VessaWidget.h"
+
+namespace
+{
+bool IsBeingDestroyed(const UObject* Object)
+{
+	return Object->HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed);
+}
+
+bool IsUsable(const UObject* Object)
+{
+	return Object && !IsBeingDestroyed(Object) && !Object->IsUnreachable();
+}
+}
+
+void UVessaWidget::Awake()
+{
+	if (LifecycleState != EVessaWidgetLifecycleState::None)
+	{
+		return;
+	}
+	LifecycleState = EVessaWidgetLifecycleState::Awake;
+	UpdateHasRenderTransform();
+	UpdatePerspectiveInHierarchy();
+	UpdateShearInHierarchy();
+
+	bool bCreatedSlot = false;
+	UVessaWidget* P = GetLiveParent();
+	if (P && IsValid(P->LayoutContainer) && P->LayoutContainer->IsA<UVessaPanelLayoutBase>())
+	{
+		if (IsValid(PanelSlot))
+		{
+			PanelSlot->CaptureAuthoredLayout(false);
+		}
+		else
+		{
+			bCreatedSlot = P->EnsureChildPanelSlot(this, false);
+		}
+	}
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld()))
+	{
+		OwningUIManager = Manager;
+		Manager->RegisterWidget(this);
+	}
+	SetRootWidget(nullptr);
+	if (!P)
+	{
+		UpdateActiveInHierarchy();
+		UpdateVisibleInHierarchy();
+		UpdateRaycastableInHierarchy();
+		UpdateInteractableInHierarchy();
+	}
+	if (IsValid(LayoutContainer))
+	{
+		LayoutContainer->Attach();
+	}
+	if (IsValid(LayoutSelf))
+	{
+		LayoutSelf->Attach();
+	}
+	if (IsValid(PanelSlot) && !bCreatedSlot)
+	{
+		PanelSlot->Attach();
+	}
+	if (IsValid(Visual))
+	{
+		Visual->Attach();
+		if (UVessaCanvas* Canvas = RenderCanvas.Get())
+		{
+			Canvas->RegisterWidgetDataRow(Visual);
+		}
+	}
+	for (int32 Index = Components.Num() - 1; Index >= 0; --Index)
+	{
+		if (!Components[Index])
+		{
+			Components.RemoveAt(Index);
+		}
+	}
+	const TArray<TObjectPtr<UVessaUIBehaviour>> Snapshot = Components;
+	for (UVessaUIBehaviour* Component : Snapshot)
+	{
+		if (IsValid(Component) && Components.Contains(Component) && !Component->IsRegistered())
+		{
+			Component->EnsureRegistered();
+		}
+	}
+}
+
+void UVessaWidget::Start()
+{
+	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
+	{
+		return;
+	}
+	LifecycleState = EVessaWidgetLifecycleState::Started;
+	const TArray<TObjectPtr<UVessaUIBehaviour>> Snapshot = Components;
+	for (UVessaUIBehaviour* Component : Snapshot)
+	{
+		if (IsValid(Component) && Components.Contains(Component) && Component->GetWidget())
+		{
+			Component->ActivateWithWidget();
+		}
+	}
+	UVessaWidgetSubObjectBehaviour* SubObjects[] = {LayoutContainer, LayoutSelf, PanelSlot, Visual};
+	for (UVessaWidgetSubObjectBehaviour* SubObject : SubObjects)
+	{
+		if (IsValid(SubObject))
+		{
+			SubObject->OnWidgetStarted();
+		}
+	}
+}
+
+void UVessaWidget::Stop()
+{
+	if (LifecycleState != EVessaWidgetLifecycleState::Started)
+	{
+		return;
+	}
+	LifecycleState = EVessaWidgetLifecycleState::Awake;
+	const TArray<TObjectPtr<UVessaUIBehaviour>> Snapshot = Components;
+	for (UVessaUIBehaviour* Component : Snapshot)
+	{
+		if (IsValid(Component) && Components.Contains(Component))
+		{
+			Component->TeardownLifecycle();
+		}
+	}
+	UVessaWidgetSubObjectBehaviour* SubObjects[] = {LayoutContainer, LayoutSelf, PanelSlot, Visual};
+	for (UVessaWidgetSubObjectBehaviour* SubObject : SubObjects)
+	{
+		if (IsValid(SubObject))
+		{
+			SubObject->OnWidgetStopped();
+		}
+	}
+}
+
+void UVessaWidget::Unregister()
+{
+	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
+	{
+		return;
+	}
+	LifecycleState = EVessaWidgetLifecycleState::None;
+	VessaGUI::BumpObjectDeletionEpoch();
+	UVessaUIManagerWorldSubsystem* Manager = OwningUIManager.Get();
+	OwningUIManager.Reset();
+	const TArray<TObjectPtr<UVessaUIBehaviour>> Snapshot = Components;
+	for (UVessaUIBehaviour* Component : Snapshot)
+	{
+		if (IsUsable(Component) && Components.Contains(Component))
+		{
+			Component->TeardownLifecycle();
+		}
+	}
+	for (UVessaUIBehaviour* Component : Snapshot)
+	{
+		if (IsUsable(Component) && Components.Contains(Component) && Component->IsRegistered())
+		{
+			Component->EnsureUnregistered();
+		}
+	}
+	UVessaWidgetSubObjectBehaviour* SubObjects[] = {LayoutContainer, LayoutSelf, PanelSlot};
+	for (UVessaWidgetSubObjectBehaviour* SubObject : SubObjects)
+	{
+		if (IsUsable(SubObject))
+		{
+			SubObject->Detach();
+		}
+	}
+	if (IsUsable(Visual))
+	{
+		Visual->Detach();
+		UVessaCanvas* Canvas = RenderCanvas.Get(true);
+		if (IsUsable(Canvas))
+		{
+			Canvas->MarkVisualDirty(Visual);
+			Canvas->UnregisterWidgetDataRow(Visual);
+		}
+	}
+	if (!Manager)
+	{
+		Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld());
+	}
+	if (Manager)
+	{
+		Manager->UnregisterWidget(this);
+	}
+}
+
+void UVessaWidget::RegisterHierarchy(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget))
+	{
+		return;
+	}
+	TArray<UVessaWidget*> Subtree;
+	Widget->CollectDescendants(Subtree, true);
+	for (UVessaWidget* W : Subtree)
+	{
+		if (IsValid(W))
+		{
+			W->Awake();
+		}
+	}
+	UVessaWidget* P = Widget->GetLiveParent();
+	if (P)
+	{
+		Widget->RefreshAllInHierarchyStates();
+	}
+	else
+	{
+		Widget->MarkTransformDirty(true);
+	}
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld());
+	if (Manager)
+	{
+		// Hand the ancestors to the manager's bookkeeping: they may need a layout pass for the
+		// newcomer.
+		int32 Count = 0;
+		TSet<const UVessaWidget*> Visited;
+		for (UVessaWidget* A = P; A && Count < 256 && !Visited.Contains(A); A = A->GetLiveParent(), ++Count)
+		{
+			Visited.Add(A);
+			Manager->GetLayoutQueue().LayoutSet.Add(A);
+		}
+		if (P)
+		{
+			Manager->AddPendingWidget(P);
+		}
+	}
+	if (Manager && Manager->HasBegunPlay())
+	{
+		for (UVessaWidget* W : Subtree)
+		{
+			if (IsValid(W) && W->LifecycleState == EVessaWidgetLifecycleState::Awake)
+			{
+				W->Start();
+			}
+		}
+	}
+}
+
+namespace
+{
+void CollectOnce(UVessaWidget* Widget, TArray<UVessaWidget*>& List, TSet<UVessaWidget*>& Visited)
+{
+	if (!Widget || Widget->HasAnyFlags(RF_FinishDestroyed) || Visited.Contains(Widget))
+	{
+		return;
+	}
+	Visited.Add(Widget);
+	List.Add(Widget);
+	for (UVessaWidget* Child : Widget->GetChildren())
+	{
+		CollectOnce(Child, List, Visited);
+	}
+}
+
+void CollectChildren(UVessaWidget* Widget, TArray<UVessaWidget*>& List, TSet<UVessaWidget*>& Visited)
+{
+	for (UVessaWidget* Child : Widget->GetChildren())
+	{
+		CollectOnce(Child, List, Visited);
+	}
+}
+
+void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& Seen)
+{
+	TArray<UObject*> Inner;
+	GetObjectsWithOuter(Outer, Inner, false);
+	for (UObject* Object : Inner)
+	{
+		if (!Object || Seen.Contains(Object))
+		{
+			continue;
+		}
+		Seen.Add(Object);
+		// Child widgets go through the widget walk; what the world has registered is the
+		// world's to remove.
+		if (Object->IsA<UVessaWidget>() || Object->IsRooted() || Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)
+			|| IsBeingDestroyed(Object) || !IsValid(Object))
+		{
+			continue;
+		}
+		Out.Add(Object);
+		GatherOwnedObjects(Object, Out, Seen);
+	}
+}
+}
+
+void UVessaWidget::DestroyWidget()
+{
+	TArray<UVessaWidget*> List;
+	TSet<UVessaWidget*> Visited;
+	CollectOnce(this, List, Visited);
+	auto Live = [](UVessaWidget* W) { return IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
+
+	for (int32 Index = 0; Index < List.Num(); ++Index)
+	{
+		UVessaWidget* W = List[Index];
+		if (!Live(W))
+		{
+			continue;
+		}
+		W->Stop();
+		if (Live(W))
+		{
+			CollectChildren(W, List, Visited);
+		}
+	}
+	int32 Cursor = 0;
+	auto UnregisterPass = [&]()
+	{
+		for (; Cursor < List.Num(); ++Cursor)
+		{
+			UVessaWidget* W = List[Cursor];
+			if (!Live(W))
+			{
+				continue;
+			}
+			W->Stop();
+			W->Unregister();
+			if (Live(W))
+			{
+				CollectChildren(W, List, Visited);
+			}
+		}
+	};
+	UnregisterPass();
+	TrySetParent(nullptr, true, -1);
+	SiblingIndex = -1;
+	for (int32 Index = 0, Count = List.Num(); Index < Count; ++Index)
+	{
+		if (IsValid(List[Index]))
+		{
+			CollectChildren(List[Index], List, Visited);
+		}
+	}
+	UnregisterPass();
+
+	TArray<UVessaWidget*> Doomed;
+	for (UVessaWidget* W : List)
+	{
+		if (IsValid(W) && (W == this || W->IsChildOf(this)))
+		{
+			Doomed.Add(W);
+		}
+	}
+	for (UVessaWidget* W : Doomed)
+	{
+		W->LifecycleState = EVessaWidgetLifecycleState::Destroyed;
+	}
+	if (IsGarbageCollecting())
+	{
+		return;
+	}
+	TArray<UVessaWidget*> Garbage;
+	for (UVessaWidget* W : Doomed)
+	{
+		if (IsValid(W) && !W->IsRooted() && !IsBeingDestroyed(W))
+		{
+			Garbage.Add(W);
+		}
+	}
+	TArray<UObject*> Owned;
+	TSet<UObject*> Seen;
+	for (UVessaWidget* W : Garbage)
+	{
+		GatherOwnedObjects(W, Owned, Seen);
+	}
+	for (UVessaWidget* W : Garbage)
+	{
+		W->MarkAsGarbage();
+	}
+	for (UObject* Object : Owned)
+	{
+		Object->MarkAsGarbage();
+	}
+	VessaGUI::BumpObjectDeletionEpoch();
+	for (UVessaWidget* W : List)
+	{
+		if (IsValid(W) && W->LifecycleState == EVessaWidgetLifecycleState::None)
+		{
+			UVessaWidget* P = W->GetLiveParent();
+			if (P && P->IsAwakeOrStarted())
+			{
+				RegisterHierarchy(W);
+			}
+		}
+	}
+}

@@ -1,0 +1,527 @@
+// The widget's inherited state: active, visible, raycastable, interactable and enabled in
+// hierarchy, opacity and tint, pixel snapping and flow direction.
+#include "Core/Layout/VessaLayoutContainer.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaVisual.h"
+#include "Core/VessaWidget.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+
+void UVessaWidget::SetWidgetActive(bool Value)
+{
+	if (Value == bWidgetActive)
+	{
+		return;
+	}
+	bWidgetActive = Value;
+	UpdateActiveInHierarchy();
+	UpdateVisibleInHierarchy();
+}
+
+void UVessaWidget::UpdateActiveInHierarchy()
+{
+	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
+	if (Manager)
+	{
+		Manager->BumpRevision();
+	}
+	bool bChanged = false;
+	UpdateActiveRecursive(bChanged);
+	if (bChanged && Manager)
+	{
+		Manager->InvalidateLayoutSet();
+	}
+}
+
+void UVessaWidget::UpdateActiveRecursive(bool& bChanged)
+{
+	const UVessaWidget* P = GetLiveParent();
+	const bool bValue = bWidgetActive && !bParked && (!P || P->GetWidgetActiveInHierarchy());
+	if (bValue != GetWidgetActiveInHierarchy())
+	{
+		SetState(EVessaHierarchyState::ActiveInHierarchy, bValue);
+		bChanged = true;
+		OnActiveInHierarchyChangedEvent.Broadcast(bValue);
+		MarkWidgetDirty(true);
+		MarkLayoutDirty(this, false);
+	}
+	// Handlers may add or remove children; walk what the list held at this point.
+	const TArray<TObjectPtr<UVessaWidget>> Snapshot = Children;
+	for (UVessaWidget* Child : Snapshot)
+	{
+		if (IsValid(Child))
+		{
+			Child->UpdateActiveRecursive(bChanged);
+		}
+	}
+}
+
+void UVessaWidget::UpdateVisibleInHierarchy()
+{
+	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
+	if (Manager)
+	{
+		Manager->BumpRevision();
+	}
+	bool bLayoutChanged = false;
+	bool bBecameInvisible = false;
+	UpdateVisibleRecursive(bLayoutChanged, bBecameInvisible);
+	if (bLayoutChanged && Manager)
+	{
+		Manager->InvalidateLayoutSet();
+	}
+	if (bBecameInvisible)
+	{
+		ReleaseFocusOfHiddenDescendants();
+	}
+}
+
+void UVessaWidget::UpdateVisibleRecursive(bool& bLayoutChanged, bool& bBecameInvisible)
+{
+	UVessaWidget* P = GetLiveParent();
+	const bool bParentLayout = !P || P->GetLayoutVisibleInHierarchy();
+	const bool bParentRender = !P || P->GetRenderVisibleInHierarchy();
+	const bool bParentChildrenHit = !P || P->GetChildrenHitTestVisibleInHierarchy();
+	const bool bActive = GetWidgetActiveInHierarchy();
+	const bool bCollapsed = Visibility == EVessaWidgetVisibility::Collapsed || IsCollapsedByLayout();
+	const bool bLayoutVisible = bActive && bParentLayout && !bCollapsed;
+	const bool bRenderVisible = bActive && bParentRender && Visibility != EVessaWidgetVisibility::Hidden && !bCollapsed;
+	const bool bChildrenHit = bRenderVisible && bParentChildrenHit && Visibility != EVessaWidgetVisibility::HitTestInvisible;
+	const bool bHit = bRenderVisible && bParentChildrenHit && Visibility == EVessaWidgetVisibility::Visible;
+
+	const bool bLayoutDiffers = bLayoutVisible != GetLayoutVisibleInHierarchy();
+	const bool bRenderDiffers = bRenderVisible != GetRenderVisibleInHierarchy();
+	const bool bHitDiffers = bHit != GetHitTestVisibleInHierarchy() || bChildrenHit != GetChildrenHitTestVisibleInHierarchy();
+	SetState(EVessaHierarchyState::LayoutVisibleInHierarchy, bLayoutVisible);
+	SetState(EVessaHierarchyState::RenderVisibleInHierarchy, bRenderVisible);
+	SetState(EVessaHierarchyState::ChildrenHitTestVisibleInHierarchy, bChildrenHit);
+	SetState(EVessaHierarchyState::HitTestVisibleInHierarchy, bHit);
+	if (bLayoutDiffers)
+	{
+		bLayoutChanged = true;
+		MarkLayoutDirty(P ? P : this, false);
+	}
+	if (bRenderDiffers || bHitDiffers)
+	{
+		MarkWidgetDirty(true);
+		if (bRenderDiffers && !bRenderVisible)
+		{
+			bBecameInvisible = true;
+		}
+	}
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->UpdateVisibleRecursive(bLayoutChanged, bBecameInvisible);
+		}
+	}
+}
+
+void UVessaWidget::UpdateRaycastableInHierarchy()
+{
+	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
+	{
+		Manager->BumpRevision();
+	}
+	UpdateRaycastableRecursive();
+}
+
+void UVessaWidget::UpdateRaycastableRecursive()
+{
+	const UVessaWidget* P = GetLiveParent();
+	bool bValue = true;
+	switch (Raycastable)
+	{
+	case EVessaWidgetRaycastableType::Inherit:
+		bValue = !P || P->GetRaycastableInHierarchy();
+		break;
+	case EVessaWidgetRaycastableType::Disabled:
+		bValue = false;
+		break;
+	default:
+		bValue = true;
+		break;
+	}
+	if (bValue != GetRaycastableInHierarchy())
+	{
+		SetState(EVessaHierarchyState::RaycastableInHierarchy, bValue);
+		OnRaycastableChangedEvent.Broadcast(bValue);
+	}
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->UpdateRaycastableRecursive();
+		}
+	}
+}
+
+void UVessaWidget::UpdateInteractableInHierarchy()
+{
+	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
+	{
+		Manager->BumpRevision();
+	}
+	bool bLost = false;
+	UpdateInteractableRecursive(bLost);
+	if (bLost)
+	{
+		ReleaseFocusOfHiddenDescendants();
+	}
+}
+
+void UVessaWidget::UpdateInteractableRecursive(bool& bLost)
+{
+	const UVessaWidget* P = GetLiveParent();
+	const bool bOldEnabled = GetIsEnabledInHierarchy();
+	const bool bEnabled = bIsEnabled && (!P || P->GetIsEnabledInHierarchy());
+	SetState(EVessaHierarchyState::EnabledInHierarchy, bEnabled);
+	bool bInteractableValue = bEnabled;
+	if (Interactable == EVessaWidgetInteractableType::Disabled)
+	{
+		bInteractableValue = false;
+	}
+	else if (Interactable == EVessaWidgetInteractableType::Inherit && P && !P->GetInteractableInHierarchy())
+	{
+		bInteractableValue = false;
+	}
+	if (bInteractableValue != GetInteractableInHierarchy())
+	{
+		SetState(EVessaHierarchyState::InteractableInHierarchy, bInteractableValue);
+		if (!bInteractableValue)
+		{
+			bLost = true;
+		}
+		OnInteractableChangedEvent.Broadcast(bInteractableValue);
+	}
+	if (bEnabled != bOldEnabled)
+	{
+		OnEnabledChangedEvent.Broadcast(bEnabled);
+	}
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->UpdateInteractableRecursive(bLost);
+		}
+	}
+}
+
+void UVessaWidget::SetVisibility(EVessaWidgetVisibility Value)
+{
+	if (Value == Visibility)
+	{
+		return;
+	}
+	Visibility = Value;
+	UpdateVisibleInHierarchy();
+	OnVisibilityChanged.Broadcast(Value);
+}
+
+void UVessaWidget::SetShown(bool Value)
+{
+	if (Value == GetShown())
+	{
+		return;
+	}
+	const EVessaWidgetVisibility Target = Value ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed;
+	if (Visibility == Target)
+	{
+		return;
+	}
+	SetVisibility(Target);
+}
+
+bool UVessaWidget::IsRendered() const
+{
+	return GetRenderVisibleInHierarchy() && GetFinalRenderOpacity() > 0.0001f;
+}
+
+void UVessaWidget::SetInteractable(EVessaWidgetInteractableType Value)
+{
+	if (Value == Interactable)
+	{
+		return;
+	}
+	Interactable = Value;
+	UpdateInteractableInHierarchy();
+}
+
+void UVessaWidget::SetIsEnabled(bool bInIsEnabled)
+{
+	if (bInIsEnabled == bIsEnabled)
+	{
+		return;
+	}
+	bIsEnabled = bInIsEnabled;
+	UpdateInteractableInHierarchy();
+}
+
+void UVessaWidget::SetRaycastable(EVessaWidgetRaycastableType Value)
+{
+	if (Value == Raycastable)
+	{
+		return;
+	}
+	Raycastable = Value;
+	UpdateRaycastableInHierarchy();
+}
+
+void UVessaWidget::SetIgnoreLayout(bool Value)
+{
+	if (Value == bIgnoreLayout)
+	{
+		return;
+	}
+	bIgnoreLayout = Value;
+	UVessaWidget* P = GetLiveParent();
+	MarkLayoutDirty(P ? P : this, false);
+	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
+	{
+		Manager->InvalidateLayoutSet();
+	}
+}
+
+void UVessaWidget::SetParked(bool bInParked)
+{
+	if (bInParked == bParked)
+	{
+		return;
+	}
+	bParked = bInParked;
+	UpdateActiveInHierarchy();
+	UpdateVisibleInHierarchy();
+}
+
+void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
+{
+	if (bCollapsed == IsCollapsedByLayout())
+	{
+		return;
+	}
+	SetState(EVessaHierarchyState::CollapsedByLayout, bCollapsed);
+	GetLayoutQueue().LayoutSet.Empty();
+	UpdateVisibleInHierarchy();
+}
+
+void UVessaWidget::RefreshAllInHierarchyStates()
+{
+	UpdateActiveInHierarchy();
+	UpdateVisibleInHierarchy();
+	UpdateRaycastableInHierarchy();
+	UpdateInteractableInHierarchy();
+	AssignRenderCanvasRecursive(FindCanvasInParents(this, true));
+	MarkHierarchyDirty();
+	MarkTransformDirty(true);
+}
+
+void UVessaWidget::MarkColorDirtyRecursive(bool bIncludeSelf)
+{
+	if (bIncludeSelf && IsValid(Visual))
+	{
+		Visual->MarkColorDirty();
+	}
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->MarkColorDirtyRecursive(true);
+		}
+	}
+}
+
+void UVessaWidget::SetRenderOpacity(float Value)
+{
+	float V = Value;
+	if (V != V)
+	{
+		V = 1.f;
+	}
+	V = V < 0.f ? 0.f : (V > 1.f ? 1.f : V);
+	if (!(V < RenderOpacity || V > RenderOpacity))
+	{
+		return;
+	}
+	RenderOpacity = V;
+	MarkColorDirtyRecursive(true);
+}
+
+float UVessaWidget::GetFinalRenderOpacity() const
+{
+	float Result = RenderOpacity;
+	TSet<const UVessaWidget*> Visited;
+	Visited.Add(this);
+	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
+	{
+		Visited.Add(P);
+		Result *= P->RenderOpacity;
+	}
+	return Result;
+}
+
+void UVessaWidget::SetContentTint(FLinearColor Value)
+{
+	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
+	{
+		return;
+	}
+	ContentTint = Value;
+	MarkColorDirtyRecursive(false);
+}
+
+FLinearColor UVessaWidget::GetInheritedContentTint() const
+{
+	FLinearColor Result(1, 1, 1, 1);
+	TSet<const UVessaWidget*> Visited;
+	Visited.Add(this);
+	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
+	{
+		Visited.Add(P);
+		Result.R *= P->ContentTint.R;
+		Result.G *= P->ContentTint.G;
+		Result.B *= P->ContentTint.B;
+		Result.A *= P->ContentTint.A;
+	}
+	return Result;
+}
+
+bool UVessaWidget::GetPixelSnappingInHierarchy() const
+{
+	TSet<const UVessaWidget*> Visited;
+	for (const UVessaWidget* W = this; W && !Visited.Contains(W); W = W->GetLiveParent())
+	{
+		Visited.Add(W);
+		if (W->PixelSnapping == EWidgetPixelSnapping::SnapToPixel)
+		{
+			return true;
+		}
+		if (W->PixelSnapping == EWidgetPixelSnapping::Disabled)
+		{
+			return false;
+		}
+	}
+	return false;
+}
+
+void UVessaWidget::SetPixelSnapping(EWidgetPixelSnapping Value)
+{
+	if (Value == PixelSnapping)
+	{
+		return;
+	}
+	PixelSnapping = Value;
+	TArray<UVessaWidget*> Subtree;
+	CollectDescendants(Subtree, true);
+	for (UVessaWidget* W : Subtree)
+	{
+		if (IsValid(W) && IsValid(W->Visual))
+		{
+			W->Visual->OnPixelSnappingChanged();
+		}
+	}
+}
+
+EVessaFlowDirection UVessaWidget::GetResolvedFlowDirection() const
+{
+	TSet<const UVessaWidget*> Visited;
+	for (const UVessaWidget* W = this; W && !Visited.Contains(W); W = W->GetLiveParent())
+	{
+		Visited.Add(W);
+		switch (W->FlowDirectionPreference)
+		{
+		case EVessaFlowDirectionPreference::Culture:
+			return FInternationalization::Get().GetCurrentCulture()->IsRightToLeft() ? EVessaFlowDirection::RightToLeft : EVessaFlowDirection::LeftToRight;
+		case EVessaFlowDirectionPreference::LeftToRight:
+			return EVessaFlowDirection::LeftToRight;
+		case EVessaFlowDirectionPreference::RightToLeft:
+			return EVessaFlowDirection::RightToLeft;
+		default:
+			break;
+		}
+	}
+	return EVessaFlowDirection::LeftToRight;
+}
+
+void UVessaWidget::FlowDirectionWalk()
+{
+	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
+	TArray<UVessaWidget*> Stack{this};
+	while (Stack.Num() > 0)
+	{
+		UVessaWidget* W = Stack.Pop();
+		if (IsValid(W->LayoutContainer))
+		{
+			W->LayoutContainer->MarkLayoutDirty();
+			if (Manager)
+			{
+				Manager->AddPendingWidget(W);
+			}
+		}
+		for (int32 Index = W->Children.Num() - 1; Index >= 0; --Index)
+		{
+			UVessaWidget* Child = W->Children[Index];
+			if (IsValid(Child) && Child->FlowDirectionPreference == EVessaFlowDirectionPreference::Inherit)
+			{
+				Stack.Add(Child);
+			}
+		}
+	}
+}
+
+void UVessaWidget::SetFlowDirectionPreference(EVessaFlowDirectionPreference Value)
+{
+	if (Value == FlowDirectionPreference)
+	{
+		return;
+	}
+	FlowDirectionPreference = Value;
+	FlowDirectionWalk();
+}
+
+void UVessaWidget::RefreshCultureFlowDirection()
+{
+	if (FlowDirectionPreference == EVessaFlowDirectionPreference::Culture)
+	{
+		FlowDirectionWalk();
+		return;
+	}
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->RefreshCultureFlowDirection();
+		}
+	}
+}
+
+void UVessaWidget::ReleaseFocusOfHiddenDescendants()
+{
+	// Focus belongs to the input services of the widget's world, which are not part of the
+	// widget core; without them there is no focus to release.
+}
+
+void UVessaWidget::ClearFocus(int32 UserIndex)
+{
+	(void)UserIndex;
+}
+
+void UVessaWidget::MarkClipDirty(bool bChain)
+{
+	SetState(EVessaHierarchyState::ClipDirty, true);
+	if (bChain)
+	{
+		SetState(EVessaHierarchyState::ClipChainDirty, true);
+	}
+}
+
+void UVessaWidget::RefreshChildrenClip()
+{
+	for (UVessaWidget* Child : Children)
+	{
+		if (IsValid(Child))
+		{
+			Child->MarkClipDirty(true);
+		}
+	}
+}

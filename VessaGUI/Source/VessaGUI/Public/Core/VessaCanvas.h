@@ -1,0 +1,89 @@
+#pragma once
+// UVessaCanvas: the component that roots a drawable tree. This is the side of it the widget
+// core works with: which canvas encloses which, the render mode of the root, and the marks
+// widgets leave for the canvas's next update (a queue of widgets for a partial update that
+// turns into a full update once it grows past half the canvas's widgets).
+#include "CoreMinimal.h"
+#include "Core/VessaUIBehaviour.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UVessaVisual;
+class USceneComponent;
+
+UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
+
+class UVessaCanvas : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UVessaCanvas, UVessaUIBehaviour, VessaGUI)
+
+public:
+	UVessaCanvas();
+
+	void OnRegister() override;
+	void OnUnregister() override;
+
+	UVessaCanvas* GetRootCanvas();
+	UVessaCanvas* GetParentCanvas() const { return ParentCanvas.Get(); }
+	void SetParentCanvas(UVessaCanvas* InParent);
+	bool IsRootCanvas() { return GetRootCanvas() == this; }
+	EVessaRenderMode GetRenderMode() const { return RenderMode; }
+	void SetRenderMode(EVessaRenderMode Value);
+	EVessaRenderMode GetActualRenderMode();
+	bool IsScreenSpaceOverlay();
+	bool IsWorldSpace();
+	bool IsRenderTarget();
+	bool IsRenderedByVessaUIRenderer();
+	// The scene component the root canvas hangs from; none until canvases attach to actors.
+	USceneComponent* GetAttachedRootSceneComponent() const { return nullptr; }
+
+	void MarkCanvasHierarchyChanged();
+	void MarkViewProjectionDirty() { bViewProjectionDirty = true; }
+	void MarkVisualDirty(UVessaVisual* Visual);
+	void MarkWidgetDirty(UVessaWidget* Widget, bool bRebuildDrawCalls);
+	void MarkWidgetMoved(UVessaWidget* Widget);
+	void MarkWidgetRenderLayerDirty(UVessaWidget* Widget);
+	void MarkWidgetStructureDirty(UVessaWidget* Widget);
+	void RegisterWidgetDataRow(UVessaVisual* Visual);
+	void UnregisterWidgetDataRow(UVessaVisual* Visual);
+	void ReleaseWidgetRenderLayers(UVessaWidget* Widget);
+	void RequestRenderLayerPlacement(UVessaWidget* Widget);
+	void TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget);
+
+	// What the marks left for the next update.
+	bool NeedsUpdate() const { return bUpdateDirty; }
+	bool NeedsDrawCallRebuild() const { return bRebuildDirty; }
+	bool NeedsFullUpdate() const { return bFullUpdate; }
+	bool IsViewProjectionDirty() const { return bViewProjectionDirty; }
+	bool HasLayerPlacementRequest() const { return bLayerPlacementRequested; }
+	bool HasUnlayeredWidgetMoved() const { return bUnlayeredWidgetMoved; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetQueuedWidgets() const { return QueuedWidgets; }
+	const TArray<TWeakObjectPtr<UVessaVisual>>& GetDataRowVisuals() const { return DataRowVisuals; }
+	// The canvas's update takes the marks once it has acted on them.
+	void ClearUpdateMarks();
+	int32 GetWidgetCount() const { return WidgetCount; }
+	void SetWidgetCount(int32 Count) { WidgetCount = Count; }
+
+protected:
+	UPROPERTY(ParentCanvas, CPF_Transient)
+	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
+	UPROPERTY(RenderMode, CPF_Edit)
+	EVessaRenderMode RenderMode = EVessaRenderMode::ScreenSpaceOverlay;
+
+private:
+	void QueueWidget(UVessaWidget* Widget);
+
+	TWeakObjectPtr<UVessaCanvas> CachedRootCanvas;
+	TArray<TWeakObjectPtr<UVessaCanvas>> ChildCanvases;
+	TArray<TWeakObjectPtr<UVessaWidget>> QueuedWidgets;
+	TArray<TWeakObjectPtr<UVessaVisual>> DataRowVisuals;
+	int32 NextDataRow = 0;
+	TArray<int32> FreeDataRows;
+	int32 WidgetCount = 0;
+	bool bUpdateDirty = false;
+	bool bRebuildDirty = false;
+	bool bFullUpdate = false;
+	bool bStructureDirty = false;
+	bool bViewProjectionDirty = false;
+	bool bLayerPlacementRequested = false;
+	bool bUnlayeredWidgetMoved = false;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// UVessaUIManagerWorldSubsystem: the per-world owner of the UI's frame work. It keeps the
+// widgets waiting for the next layout pass, the behaviour components waiting to start and
+// those that tick, the deferred transform notices, the widgets removed from their parents,
+// and the world's root widgets.
+#include "CoreMinimal.h"
+#include "Core/VessaLayoutQueue.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UVessaWidget;
+class UVessaUIBehaviour;
+class UVessaCanvas;
+class UWorld;
+
+struct FVessaParkedWidget
+{
+	USTRUCT_BODY(FVessaParkedWidget, VessaGUI)
+
+	UPROPERTY(Widget)
+	TWeakObjectPtr<UVessaWidget> Widget;
+	UPROPERTY(ParkedAtSeconds)
+	double ParkedAtSeconds = 0.0;
+};
+
+class UVessaUIManagerWorldSubsystem : public UObject
+{
+	UCLASS_BODY(UVessaUIManagerWorldSubsystem, UObject, VessaGUI)
+
+public:
+	// The world's manager; null for a null, dead or manager-less world.
+	static UVessaUIManagerWorldSubsystem* Get(const UWorld* World);
+
+	void AddPendingWidget(UVessaWidget* Widget);
+	void AddPendingStart(UVessaUIBehaviour* Component);
+	void AddTickingBehaviour(UVessaUIBehaviour* Component);
+	void RemoveBehaviour(UVessaUIBehaviour* Component);
+	void RemoveTickingBehaviour(UVessaUIBehaviour* Component);
+	void BumpRevision() { ++Revision; }
+	int64 GetRevision() const { return Revision; }
+	void InvalidateLayoutSet();
+	bool IsDeferringTransformNotices() const;
+	void QueueTransformNotice(UVessaWidget* Widget);
+	// Runs the deferred notices; the frame does this after the layout pass and at its end.
+	void FlushTransformNotices();
+	void LayoutImmediately(UVessaWidget* Widget);
+	FVessaLayoutQueue& GetLayoutQueue() { return LayoutQueue; }
+	void QueueRemovedChild(UVessaWidget* Widget);
+	bool UnqueueRemovedChild(UVessaWidget* Widget);
+	void RegisterWidget(UVessaWidget* Widget);
+	void UnregisterWidget(UVessaWidget* Widget);
+	void RegisterRootWidget(UVessaWidget* Widget);
+	void UnregisterRootWidget(UVessaWidget* Widget);
+	void DestroyExpiredParkedWidgets();
+
+	// Lets the world's widgets start; awake widgets registered from now on start at once.
+	void BeginPlay();
+	bool HasBegunPlay() const { return bStarted; }
+	// One frame: the start walk, then the tick walk, then the deferred notices.
+	void Tick(float DeltaTime);
+	void SetPausedForTest(bool bPaused) { bPausedOverride = bPaused; }
+	bool IsWorldPaused() const;
+	double GetWorldTimeSeconds() const;
+
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetStartList() const { return StartList; }
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetTickList() const { return TickList; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetPendingWidgets() const { return PendingWidgets; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetRootWidgets() const { return RootWidgets; }
+	const TArray<FVessaParkedWidget>& GetParkedWidgets() const { return ParkedWidgets; }
+	int32 GetQueuedTransformNoticeCount() const { return TransformNotices.Num(); }
+
+	// Packages duplicated for play in the editor, kept UI-wide.
+	static void NoteDuplicatedForPIE(const UObject* Object);
+
+private:
+	void RunStartWalk();
+	void RunTickWalk(float DeltaTime);
+	bool ShouldTick(UVessaUIBehaviour* Component, bool bPaused) const;
+
+	UPROPERTY(ParkedWidgets, CPF_Transient)
+	TArray<FVessaParkedWidget> ParkedWidgets;
+
+	TArray<TWeakObjectPtr<UVessaWidget>> PendingWidgets;
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> StartList;
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> TickList;
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> DeferredTickRemovals;
+	TArray<TWeakObjectPtr<UVessaWidget>> TransformNotices;
+	TArray<TWeakObjectPtr<UVessaWidget>> AwakeWidgets;
+	TArray<TWeakObjectPtr<UVessaWidget>> RootWidgets;
+	FVessaLayoutQueue LayoutQueue;
+	int64 Revision = 0;
+	int32 TickWalkIndex = -1;
+	bool bWalkingStartList = false;
+	bool bFlushingNotices = false;
+	bool bInUpdate = false;
+	bool bLayoutSetInvalidationPending = false;
+	bool bStarted = false;
+	bool bPausedOverride = false;
+};
+
+#include "Core/VessaWidget.h"

@@ -1,0 +1,49 @@
+#pragma once
+// The base of the four single-slot objects a widget owns: its visual, layout container,
+// layout-self rule and panel slot. They follow the widget's start and stop and are attached
+// while the widget holds them.
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UVessaWidget;
+
+class UVessaWidgetSubObjectBehaviour : public UObject
+{
+	UCLASS_BODY(UVessaWidgetSubObjectBehaviour, UObject, VessaGUI, CLASS_Abstract)
+
+public:
+	UVessaWidgetSubObjectBehaviour();
+
+	// The owning widget: the cached one, else the nearest widget among the outers.
+	UVessaWidget* GetWidget() const;
+	bool IsAttached() const { return bAttached; }
+
+	virtual void OnWidgetStarted() {}
+	virtual void OnWidgetStopped() {}
+	virtual void OnAttached() {}
+	virtual void OnDetached() {}
+
+	void Attach()
+	{
+		if (!bAttached)
+		{
+			bAttached = true;
+			OnAttached();
+		}
+	}
+	void Detach()
+	{
+		if (bAttached)
+		{
+			bAttached = false;
+			OnDetached();
+		}
+	}
+
+private:
+	mutable TWeakObjectPtr<UVessaWidget> OwnerWidget;
+	bool bAttached = false;
+};
+
+#include "Core/VessaWidget.h"
