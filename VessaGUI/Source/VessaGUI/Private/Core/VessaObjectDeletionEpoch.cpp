@@ -1,5 +1,5 @@
 #include "Core/VessaObjectDeletionEpoch.h"
-#include "HAL/IConsoleManager.h"
+#include "Core/VessaGUIConsoleVariables.h"
 #include "UObject/UObjectArray.h"
 #include <atomic>
 #include <mutex>
@@ -82,26 +82,7 @@ void VerifyKeptPointer(const void* Kept, const void* Live, const TCHAR* Label)
 
 bool IsVerifyingKeptPointers()
 {
-	static const FVessaConsoleVariableReader Verify(TEXT("r.VessaUI.VerifyKeptPointers"), 0);
-	return Verify.GetInt() != 0;
-}
-
-int32 FVessaConsoleVariableReader::GetInt() const
-{
-	if (Variable == nullptr)
-	{
-		// The lookup is a map search; while the variable is missing, look again only now and then.
-		if ((MissCount++ & 1023) != 0)
-		{
-			return Default;
-		}
-		Variable = IConsoleManager::Get().FindConsoleVariable(Name, false);
-		if (Variable == nullptr)
-		{
-			return Default;
-		}
-	}
-	return Variable->GetInt();
+	return GVessaUIVerifyKeptPointers.Get() != 0;
 }
 
 int64 GetKeptPointerVerificationFailures()

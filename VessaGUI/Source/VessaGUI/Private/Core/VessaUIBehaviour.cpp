@@ -87,7 +87,7 @@ UVessaUIManagerWorldSubsystem* UVessaUIBehaviour::FindUIManager() const
 			return Manager;
 		}
 	}
-	return UVessaUIManagerWorldSubsystem::Get(GetWorld());
+	return UVessaUIManagerWorldSubsystem::GetForObject(this);
 }
 
 FString UVessaUIBehaviour::GetPathDisplayName() const

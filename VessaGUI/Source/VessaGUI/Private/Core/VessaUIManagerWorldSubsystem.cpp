@@ -1,4 +1,5 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUISettings.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-VessaGUI::FVessaConsoleVariableReader& DeferTransformNotificationsVariable()
-{
-	static VessaGUI::FVessaConsoleVariableReader Reader(TEXT("r.VessaUI.DeferTransformNotifications"), 1);
-	return Reader;
-}
 
 template <typename T>
 void RemoveDead(TArray<TWeakObjectPtr<T>>& List)
@@ -54,6 +50,21 @@ UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::Get(const UWorld* 
 	// all) have no manager.
 	(void)World;
 	return nullptr;
+}
+
+UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::GetForObject(const UObject* Object)
+{
+	if (!Object)
+	{
+		return nullptr;
+	}
+	if (UVessaUIManagerWorldSubsystem* Manager = Get(Object->GetWorld()))
+	{
+		return Manager;
+	}
+	// Widgets made through a manager live inside it.
+	UVessaUIManagerWorldSubsystem* Outer = Object->GetTypedOuter<UVessaUIManagerWorldSubsystem>();
+	return IsValid(Outer) ? Outer : nullptr;
 }
 
 void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
@@ -142,7 +153,7 @@ void UVessaUIManagerWorldSubsystem::InvalidateLayoutSet()
 
 bool UVessaUIManagerWorldSubsystem::IsDeferringTransformNotices() const
 {
-	return !bFlushingNotices && DeferTransformNotificationsVariable().GetInt() != 0;
+	return !bFlushingNotices && CVarVessaUIDeferTransformNotifications.GetValueOnGameThread() != 0;
 }
 
 void UVessaUIManagerWorldSubsystem::QueueTransformNotice(UVessaWidget* Widget)

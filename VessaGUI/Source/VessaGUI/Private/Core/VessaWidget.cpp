@@ -3,6 +3,7 @@
 #include "Core/VessaWidget.h"
 #include "Core/Layout/VessaLayoutContainer.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -75,10 +76,9 @@ FRotator RotatorFromQuat(const FQuat& Q)
 	return Q.Rotator();
 }
 
-VessaGUI::FVessaConsoleVariableReader& QuietRenderLayersVariable()
+int32 QuietRenderLayers()
 {
-	static VessaGUI::FVessaConsoleVariableReader Reader(TEXT("r.VessaUI.QuietRenderLayers"), 1);
-	return Reader;
+	return CVarVessaUIQuietRenderLayers.GetValueOnGameThread();
 }
 }
 
@@ -134,7 +134,7 @@ UVessaUIManagerWorldSubsystem* UVessaWidget::GetWorldUIManager() const
 	{
 		return Owning;
 	}
-	return UVessaUIManagerWorldSubsystem::Get(GetWorld());
+	return UVessaUIManagerWorldSubsystem::GetForObject(this);
 }
 
 UVessaUIManagerWorldSubsystem* UVessaWidget::GetUIManager() const
@@ -1370,7 +1370,7 @@ void UVessaWidget::MarkTransformDirty(bool bUnused)
 	if (bOwnsRenderLayer)
 	{
 		const bool bListeners = bHasTransformListeners && OnTransformChangedEvent.IsBound();
-		if (!bListeners && QuietRenderLayersVariable().GetInt() != 0 && IsSubtreeMovableInPlace())
+		if (!bListeners && QuietRenderLayers() != 0 && IsSubtreeMovableInPlace())
 		{
 			bTransformNoticePending = false;
 			bOwnTransformChanged = false;
@@ -1440,7 +1440,7 @@ void UVessaWidget::FlushTransformNotices()
 	enum class ENotice { CanvasHost, Layer, Quiet, Plain };
 	TArray<FEntry> Stack;
 	Stack.Add({this, false, true, Parent.Get()});
-	const bool bQuietLayers = QuietRenderLayersVariable().GetInt() != 0;
+	const bool bQuietLayers = QuietRenderLayers() != 0;
 	while (Stack.Num() > 0)
 	{
 		const FEntry Entry = Stack.Pop();

@@ -44,7 +44,7 @@ void UVessaWidget::Awake()
 			bCreatedSlot = P->EnsureChildPanelSlot(this, false);
 		}
 	}
-	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld()))
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
 	{
 		OwningUIManager = Manager;
 		Manager->RegisterWidget(this);
@@ -189,7 +189,7 @@ void UVessaWidget::Unregister()
 	}
 	if (!Manager)
 	{
-		Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld());
+		Manager = UVessaUIManagerWorldSubsystem::GetForObject(this);
 	}
 	if (Manager)
 	{
@@ -221,7 +221,7 @@ void UVessaWidget::RegisterHierarchy(UVessaWidget* Widget)
 	{
 		Widget->MarkTransformDirty(true);
 	}
-	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld());
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(Widget);
 	if (Manager)
 	{
 		// Hand the ancestors to the manager's bookkeeping: they may need a layout pass for the

@@ -4,7 +4,7 @@
 // class default object is the one instance that counts; nothing writes it at run time.
 #include "CoreMinimal.h"
 #include "Containers/Map.h"
-#include "Core/VessaReflectedMathTypes.h"
+#include "UObject/NoExportTypes.h"
 #include "Engine/DeveloperSettings.h"
 #include "UObject/SoftObjectPtr.h"
 

@@ -9,8 +9,6 @@
 // the epoch reads 0, which no holder trusts.
 #include "CoreMinimal.h"
 
-class IConsoleVariable;
-
 namespace VessaGUI
 {
 // The epoch while deletion tracking runs, 0 otherwise.
@@ -24,21 +22,6 @@ void StopObjectDeletionTracking();
 void VerifyKeptPointer(const void* Kept, const void* Live, const TCHAR* Label);
 int64 GetKeptPointerVerificationFailures();
 bool IsVerifyingKeptPointers();
-
-// Reads a console variable that another file of the module registers, by name, caching the
-// lookup; until the variable exists the default answers.
-class FVessaConsoleVariableReader
-{
-public:
-	FVessaConsoleVariableReader(const TCHAR* InName, int32 InDefault) : Name(InName), Default(InDefault) {}
-	int32 GetInt() const;
-
-private:
-	const TCHAR* Name;
-	int32 Default;
-	mutable IConsoleVariable* Variable = nullptr;
-	mutable int32 MissCount = 0;
-};
 }
 
 // Bumped whenever the render-layer structure or the set of transform listeners may have

@@ -30,6 +30,8 @@ class UVessaUIManagerWorldSubsystem : public UObject
 public:
 	// The world's manager; null for a null, dead or manager-less world.
 	static UVessaUIManagerWorldSubsystem* Get(const UWorld* World);
+	// The manager an object belongs to: its world's, else the manager it was created in.
+	static UVessaUIManagerWorldSubsystem* GetForObject(const UObject* Object);
 
 	void AddPendingWidget(UVessaWidget* Widget);
 	void AddPendingStart(UVessaUIBehaviour* Component);
@@ -58,7 +60,7 @@ public:
 	bool HasBegunPlay() const { return bStarted; }
 	// One frame: the start walk, then the tick walk, then the deferred notices.
 	void Tick(float DeltaTime);
-	void SetPausedForTest(bool bPaused) { bPausedOverride = bPaused; }
+	void SetPaused(bool bPaused) { bPausedOverride = bPaused; }
 	bool IsWorldPaused() const;
 	double GetWorldTimeSeconds() const;
 

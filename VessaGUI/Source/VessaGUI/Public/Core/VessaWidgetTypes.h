@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations and records a widget is described with.
 #include "CoreMinimal.h"
-#include "Core/VessaReflectedMathTypes.h"
+#include "UObject/NoExportTypes.h"
 
 UENUM(EVessaWidgetRenderLayer, uint8, VessaGUI, Auto, Always, Never)
 UENUM(EVessaWidgetClipping, uint8, VessaGUI, Inherit, ClipToBounds, ClipToBoundsWithoutIntersecting, Disabled)

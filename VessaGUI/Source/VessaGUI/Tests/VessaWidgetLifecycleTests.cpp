@@ -1,0 +1,188 @@
+#include "VessaWidgetTestTypes.h"
+#include "Core/VessaUISettings.h"
+#include "UObject/ScriptClass.h"
+
+#include <gtest/gtest.h>
+
+using VessaWidgetTests::Journal;
+using VessaWidgetTests::MakeWidget;
+using VessaWidgetTests::StartTree;
+
+namespace
+{
+int32 IndexOf(const FString& Entry)
+{
+	return Journal().Find(Entry);
+}
+}
+
+TEST(VessaWidgetLifecycle, DestroyTearsDownComponentsAndSubObjectsParentsFirst)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Child"));
+	Root->AddChild(Child);
+	Root->AddComponent<UTestBehaviour>();
+	Child->AddComponent<UTestBehaviour>();
+	Child->CreateNewVisual(UTestVisual::StaticClass());
+	StartTree(Root);
+	Journal().Reset();
+
+	Root->DestroyWidget();
+	for (const TCHAR* Who : {TEXT("Root"), TEXT("Child")})
+	{
+		const FString W(Who);
+		EXPECT_LT(IndexOf(W + TEXT(":OnDisable")), IndexOf(W + TEXT(":OnDestroy"))) << TCHAR_TO_UTF8(Who);
+		EXPECT_LT(IndexOf(W + TEXT(":OnDestroy")), IndexOf(W + TEXT(":OnUnregister"))) << TCHAR_TO_UTF8(Who);
+	}
+	EXPECT_LT(IndexOf(TEXT("Root:OnDisable")), IndexOf(TEXT("Child:OnDisable")));
+	EXPECT_NE(IndexOf(TEXT("Child:Stopped")), INDEX_NONE);
+	EXPECT_LT(IndexOf(TEXT("Child:Stopped")), IndexOf(TEXT("Child:Detached")));
+	EXPECT_EQ(Root->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	EXPECT_EQ(Child->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	EXPECT_FALSE(IsValid(Root));
+	EXPECT_FALSE(IsValid(Child));
+
+	// A second call finds nothing live.
+	Journal().Reset();
+	Root->DestroyWidget();
+	EXPECT_EQ(Journal().Num(), 0);
+}
+
+TEST(VessaWidgetLifecycle, CallbacksMayAddAndRemoveChildrenWhileDestroying)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Leaving = MakeWidget(nullptr, TEXT("Leaving"));
+	Root->AddChild(Leaving);
+	UVessaWidget* Elsewhere = MakeWidget(nullptr, TEXT("Elsewhere"));
+	StartTree(Elsewhere);
+	UVessaWidget* Late = nullptr;
+	UTestBehaviour* Maker = Root->AddComponent<UTestBehaviour>();
+	Maker->OnDisableHook = [&Late, Root](UTestBehaviour*)
+	{
+		Late = MakeWidget(nullptr, TEXT("Late"));
+		Root->AddChild(Late);
+	};
+	Maker->OnDestroyHook = [Leaving, Elsewhere](UTestBehaviour*) { Leaving->SetParent(Elsewhere); };
+	StartTree(Root);
+
+	Root->DestroyWidget();
+	ASSERT_NE(Late, nullptr);
+	EXPECT_EQ(Late->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	EXPECT_FALSE(IsValid(Late));
+	EXPECT_TRUE(IsValid(Leaving));
+	EXPECT_EQ(Leaving->GetParent(), Elsewhere);
+	EXPECT_EQ(Leaving->GetLifecycleState(), EVessaWidgetLifecycleState::Awake);
+}
+
+TEST(VessaWidgetLifecycle, OwnedObjectsGoWithTheWidget)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Owned = NewObject<UVessaWidget>(Root);
+	UTestBehaviour* Loose = NewObject<UTestBehaviour>(Root);
+	Root->DestroyWidget();
+	EXPECT_FALSE(IsValid(Loose));
+	// A widget inside it is handled as a widget, not as an owned object.
+	EXPECT_TRUE(IsValid(Owned));
+}
+
+TEST(VessaBehaviour, EventsBeforeAwakeKeepOnlyTheLatestOfEachKind)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UTestBehaviour* Component = Root->AddComponent<UTestBehaviour>();
+	UVessaWidget::RegisterHierarchy(Root);
+	ASSERT_TRUE(Component->IsRegistered());
+	Root->SetWidth(10.f);
+	Root->SetHeight(20.f);
+	Root->SetWidth(30.f);
+	EXPECT_EQ(Component->DimensionCalls, 0);
+	Journal().Reset();
+	Root->Start();
+	EXPECT_EQ(Component->DimensionCalls, 1);
+	EXPECT_TRUE(Component->bLastWidthChanged);
+	EXPECT_FALSE(Component->bLastHeightChanged);
+	EXPECT_FALSE(Component->bAwakeWhenLastDimension);
+	EXPECT_EQ(Journal()[0], FString(TEXT("Root:Awake")));
+	// Awake now: events arrive at once.
+	Root->SetHeight(5.f);
+	EXPECT_EQ(Component->DimensionCalls, 2);
+}
+
+TEST(VessaBehaviour, ActiveChangesDisableAndEnableAndStartRunsOnce)
+{
+	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
+	UVessaWidget* Root = MakeWidget(Manager, TEXT("Root"));
+	UTestBehaviour* Component = Root->AddComponent<UTestBehaviour>();
+	StartTree(Root);
+	Manager->Tick(0.016f);
+	EXPECT_TRUE(Component->IsStarted());
+	EXPECT_EQ(Component->Ticks, 1);
+	Journal().Reset();
+	Root->SetWidgetActive(false);
+	EXPECT_FALSE(Component->IsEnabled());
+	Root->SetWidgetActive(true);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(Journal(), (TArray<FString>{TEXT("Root:OnDisable"), TEXT("Root:OnEnable")}));
+	EXPECT_EQ(Component->Ticks, 2);
+
+	// Added to a started widget: awake and enabled before AddComponent returns.
+	bool bReadyWhenAnnounced = false;
+	UTestBehaviour* Late = nullptr;
+	Root->OnComponentsChangedEvent.AddLambda([&](EVessaComponentsChange) { bReadyWhenAnnounced = Late == nullptr && Root->GetComponents(UTestBehaviour::StaticClass()).Last()->IsEnabled(); });
+	Late = Root->AddComponent<UTestBehaviour>();
+	EXPECT_TRUE(bReadyWhenAnnounced);
+	EXPECT_TRUE(Late->IsAwake() && Late->IsEnabled());
+
+	// Without the start-with-tick flag it starts but never ticks until asked to.
+	UTestBehaviour* Lazy = NewObject<UTestBehaviour>(GetTransientPackage());
+	(void)Lazy;
+	Root->RemoveComponent(Late);
+	EXPECT_FALSE(Late->IsAwake());
+}
+
+TEST(VessaBehaviour, NativeComponentsSkipScriptWorkAndScriptClassesTick)
+{
+	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
+	UVessaWidget* Root = MakeWidget(Manager, TEXT("Root"));
+	UTestBehaviour* Native = Root->AddComponent<UTestBehaviour>();
+	EXPECT_FALSE(Native->IsBlueprintClass());
+
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UQuietBehaviour::StaticClass(), TEXT("QuietBehaviour_Ticking_C"));
+	static int32 ScriptTicks = 0;
+	ScriptTicks = 0;
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveTick"), [](UObject*, UFunction*, void*) { ++ScriptTicks; });
+	UVessaUIBehaviour* Scripted = Root->AddComponentInternal(Script, nullptr);
+	ASSERT_NE(Scripted, nullptr);
+	EXPECT_TRUE(Scripted->IsBlueprintClass());
+	EXPECT_TRUE(Scripted->IsTickingEligible());
+	UQuietBehaviour* Quiet = Root->AddComponent<UQuietBehaviour>();
+	EXPECT_FALSE(Quiet->IsTickingEligible());
+
+	StartTree(Root);
+	Manager->Tick(0.016f);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(ScriptTicks, 2);
+	EXPECT_FALSE(Manager->GetTickList().Contains(TWeakObjectPtr<UVessaUIBehaviour>(Quiet)));
+}
+
+TEST(VessaBehaviour, PausedWorldTicksScreenOverlayUIByDefaultButNotWorldUI)
+{
+	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
+	UVessaWidget* Screen = MakeWidget(Manager, TEXT("Screen"));
+	UVessaCanvas* ScreenCanvas = Screen->AddCanvasComponent();
+	ScreenCanvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+	UTestBehaviour* OnScreen = Screen->AddComponent<UTestBehaviour>();
+	UVessaWidget* World = MakeWidget(Manager, TEXT("World"));
+	UVessaCanvas* WorldCanvas = World->AddCanvasComponent();
+	WorldCanvas->SetRenderMode(EVessaRenderMode::WorldSpace);
+	UTestBehaviour* InWorld = World->AddComponent<UTestBehaviour>();
+	StartTree(Screen);
+	StartTree(World);
+	Manager->SetPaused(true);
+	Manager->Tick(0.016f);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(OnScreen->Ticks, 2);
+	EXPECT_EQ(InWorld->Ticks, 0);
+	Manager->SetPaused(false);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(InWorld->Ticks, 1);
+}

@@ -1,0 +1,98 @@
+#include "VessaWidgetTestTypes.h"
+
+namespace VessaWidgetTests
+{
+TArray<FString>& Journal()
+{
+	static TArray<FString> Entries;
+	return Entries;
+}
+
+void Note(const UObject* Who, const TCHAR* What)
+{
+	const UObject* Owner = Who;
+	FString Name;
+	if (const UVessaWidget* Widget = Cast<UVessaWidget>(Who))
+	{
+		Name = Widget->GetDisplayName();
+	}
+	else if (const UVessaWidget* OwnerWidget = Who->GetTypedOuter<UVessaWidget>())
+	{
+		Name = OwnerWidget->GetDisplayName();
+	}
+	(void)Owner;
+	Journal().Add(Name + TEXT(":") + What);
+}
+
+UVessaWidget* MakeWidget(UObject* Outer, const TCHAR* DisplayName)
+{
+	UVessaWidget* Widget = NewObject<UVessaWidget>(Outer ? Outer : GetTransientPackage());
+	Widget->SetDisplayName(DisplayName);
+	return Widget;
+}
+
+void StartTree(UVessaWidget* Root)
+{
+	UVessaWidget::RegisterHierarchy(Root);
+	TArray<UVessaWidget*> All;
+	Root->CollectDescendants(All, true);
+	for (UVessaWidget* W : All)
+	{
+		W->Start();
+	}
+}
+}
+
+using VessaWidgetTests::Note;
+
+void UTestBehaviour::Awake()
+{
+	Note(this, TEXT("Awake"));
+	Super::Awake();
+}
+void UTestBehaviour::OnEnable()
+{
+	Note(this, TEXT("OnEnable"));
+	Super::OnEnable();
+}
+void UTestBehaviour::Start()
+{
+	Note(this, TEXT("Start"));
+	Super::Start();
+}
+void UTestBehaviour::Tick(float DeltaTime)
+{
+	++Ticks;
+	Super::Tick(DeltaTime);
+}
+void UTestBehaviour::OnDisable()
+{
+	Note(this, TEXT("OnDisable"));
+	if (OnDisableHook)
+	{
+		OnDisableHook(this);
+	}
+	Super::OnDisable();
+}
+void UTestBehaviour::OnDestroy()
+{
+	Note(this, TEXT("OnDestroy"));
+	if (OnDestroyHook)
+	{
+		OnDestroyHook(this);
+	}
+	Super::OnDestroy();
+}
+void UTestBehaviour::OnUnregister()
+{
+	Note(this, TEXT("OnUnregister"));
+	Super::OnUnregister();
+}
+void UTestBehaviour::OnDimensionsChanged(bool PivotChanged, bool WidthChanged, bool HeightChanged)
+{
+	++DimensionCalls;
+	bLastWidthChanged = WidthChanged;
+	bLastHeightChanged = HeightChanged;
+	bAwakeWhenLastDimension = IsAwake();
+	Super::OnDimensionsChanged(PivotChanged, WidthChanged, HeightChanged);
+}
