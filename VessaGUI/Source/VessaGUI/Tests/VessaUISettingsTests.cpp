@@ -15,16 +15,19 @@ struct FSettingsScope
 		Settings->CoverageGlyphSyncBudgetPerFrame = Saved.CoverageGlyphSyncBudgetPerFrame;
 		Settings->MaxFontAtlasSlices = Saved.MaxFontAtlasSlices;
 		Settings->AtlasSettingForSpecificPackingTag = Saved.AtlasSettingForSpecificPackingTag;
+		Settings->DefaultAtlasSetting = Saved.DefaultAtlasSetting;
 	}
 	struct FSaved
 	{
 		explicit FSaved(const UVessaUISettings& S)
 			: MaxCoverageCells(S.MaxCoverageCells), CoverageGlyphSyncBudgetPerFrame(S.CoverageGlyphSyncBudgetPerFrame),
-			  MaxFontAtlasSlices(S.MaxFontAtlasSlices), AtlasSettingForSpecificPackingTag(S.AtlasSettingForSpecificPackingTag) {}
+			  MaxFontAtlasSlices(S.MaxFontAtlasSlices), AtlasSettingForSpecificPackingTag(S.AtlasSettingForSpecificPackingTag),
+			  DefaultAtlasSetting(S.DefaultAtlasSetting) {}
 		int32 MaxCoverageCells;
 		int32 CoverageGlyphSyncBudgetPerFrame;
 		int32 MaxFontAtlasSlices;
 		TMap<FName, FVessaUIAtlasSettings> AtlasSettingForSpecificPackingTag;
+		FVessaUIAtlasSettings DefaultAtlasSetting;
 	};
 	UVessaUISettings* Settings;
 	FSaved Saved;
@@ -59,6 +62,8 @@ TEST(VessaUISettings, ReadersClampAsTheyRead)
 TEST(VessaUISettings, PackingTagsUseTheirOwnEntryElseTheDefault)
 {
 	FSettingsScope Scope;
+	// Other tests may have loaded a configuration into the settings; start from the class defaults.
+	Scope.Settings->DefaultAtlasSetting = FVessaUIAtlasSettings();
 	const FName Unknown(TEXT("NoSuchTag"));
 	EXPECT_EQ(VessaUISettings::GetAtlasMaxSize(Unknown), 2048);
 	EXPECT_EQ(VessaUISettings::GetSpaceBetweenSprites(Unknown), 2);
