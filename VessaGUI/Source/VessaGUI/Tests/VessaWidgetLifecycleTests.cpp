@@ -1,6 +1,7 @@
 #include "VessaWidgetTestTypes.h"
 #include "Core/VessaUISettings.h"
 #include "UObject/ScriptClass.h"
+#include "Engine/World.h"
 
 #include <gtest/gtest.h>
 
@@ -166,23 +167,48 @@ TEST(VessaBehaviour, NativeComponentsSkipScriptWorkAndScriptClassesTick)
 
 TEST(VessaBehaviour, PausedWorldTicksScreenOverlayUIByDefaultButNotWorldUI)
 {
-	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
-	UVessaWidget* Screen = MakeWidget(Manager, TEXT("Screen"));
-	UVessaCanvas* ScreenCanvas = Screen->AddCanvasComponent();
-	ScreenCanvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("UITickWorld")));
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	ASSERT_NE(Manager, nullptr);
+	World->BeginPlay();
+	EXPECT_TRUE(Manager->HasBegunPlay());
+
+	UVessaWidget* Screen = MakeWidget(World, TEXT("Screen"));
+	Screen->AddCanvasComponent()->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
 	UTestBehaviour* OnScreen = Screen->AddComponent<UTestBehaviour>();
-	UVessaWidget* World = MakeWidget(Manager, TEXT("World"));
-	UVessaCanvas* WorldCanvas = World->AddCanvasComponent();
-	WorldCanvas->SetRenderMode(EVessaRenderMode::WorldSpace);
-	UTestBehaviour* InWorld = World->AddComponent<UTestBehaviour>();
-	StartTree(Screen);
-	StartTree(World);
-	Manager->SetPaused(true);
+	UVessaWidget* InWorldWidget = MakeWidget(World, TEXT("World"));
+	InWorldWidget->AddCanvasComponent()->SetRenderMode(EVessaRenderMode::WorldSpace);
+	UTestBehaviour* InWorld = InWorldWidget->AddComponent<UTestBehaviour>();
+	// Registration with a world that has begun play wakes and starts the tree at once.
+	UVessaWidget::RegisterHierarchy(Screen);
+	UVessaWidget::RegisterHierarchy(InWorldWidget);
+	EXPECT_EQ(Screen->GetLifecycleState(), EVessaWidgetLifecycleState::Started);
+	EXPECT_EQ(Screen->GetUIManager(), Manager);
+
+	World->SetPaused(true);
 	Manager->Tick(0.016f);
 	Manager->Tick(0.016f);
 	EXPECT_EQ(OnScreen->Ticks, 2);
 	EXPECT_EQ(InWorld->Ticks, 0);
-	Manager->SetPaused(false);
+	World->SetPaused(false);
 	Manager->Tick(0.016f);
 	EXPECT_EQ(InWorld->Ticks, 1);
+	World->DestroyWorld(false);
+}
+
+TEST(VessaBehaviour, AComponentTakenOffTheTickListMidWalkDoesNotTickThatFrame)
+{
+	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
+	UVessaWidget* Root = MakeWidget(Manager, TEXT("Root"));
+	UTestBehaviour* First = Root->AddComponent<UTestBehaviour>();
+	UTestBehaviour* Second = Root->AddComponent<UTestBehaviour>();
+	StartTree(Root);
+	Manager->Tick(0.016f);
+	ASSERT_EQ(Second->Ticks, 1);
+	First->OnTickHook = [Second](UTestBehaviour*) { Second->SetCanExecuteTick(false); };
+	Manager->Tick(0.016f);
+	EXPECT_EQ(First->Ticks, 2);
+	EXPECT_EQ(Second->Ticks, 1);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(Second->Ticks, 1);
 }

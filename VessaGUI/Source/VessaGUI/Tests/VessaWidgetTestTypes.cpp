@@ -63,6 +63,10 @@ void UTestBehaviour::Start()
 void UTestBehaviour::Tick(float DeltaTime)
 {
 	++Ticks;
+	if (OnTickHook)
+	{
+		OnTickHook(this);
+	}
 	Super::Tick(DeltaTime);
 }
 void UTestBehaviour::OnDisable()

@@ -40,6 +40,7 @@ public:
 	bool bAwakeWhenLastDimension = true;
 	TFunction<void(UTestBehaviour*)> OnDisableHook;
 	TFunction<void(UTestBehaviour*)> OnDestroyHook;
+	TFunction<void(UTestBehaviour*)> OnTickHook;
 };
 
 // A native component without per-frame work.

@@ -4,7 +4,7 @@
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
-#include "HAL/PlatformTime.h"
+#include "Engine/World.h"
 
 #include <mutex>
 
@@ -46,10 +46,11 @@ TSet<FName>& PIEPackages()
 
 UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::Get(const UWorld* World)
 {
-	// A world keeps its UI manager among its subsystems; worlds without one (and no world at
-	// all) have no manager.
-	(void)World;
-	return nullptr;
+	if (!World || !IsValid(World))
+	{
+		return nullptr;
+	}
+	return World->GetSubsystem<UVessaUIManagerWorldSubsystem>();
 }
 
 UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::GetForObject(const UObject* Object)
@@ -325,12 +326,20 @@ void UVessaUIManagerWorldSubsystem::BeginPlay()
 
 bool UVessaUIManagerWorldSubsystem::IsWorldPaused() const
 {
-	return bPausedOverride;
+	const UWorld* World = GetWorld();
+	return World && World->IsPaused();
 }
 
 double UVessaUIManagerWorldSubsystem::GetWorldTimeSeconds() const
 {
-	return FPlatformTime::Seconds();
+	const UWorld* World = GetWorld();
+	return World ? World->GetTimeSeconds() : 0.0;
+}
+
+void UVessaUIManagerWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+	Super::OnWorldBeginPlay(InWorld);
+	BeginPlay();
 }
 
 void UVessaUIManagerWorldSubsystem::RunStartWalk()
@@ -375,7 +384,7 @@ void UVessaUIManagerWorldSubsystem::RunTickWalk(float DeltaTime)
 	for (TickWalkIndex = 0; TickWalkIndex < TickList.Num(); ++TickWalkIndex)
 	{
 		UVessaUIBehaviour* Component = TickList[TickWalkIndex].Get();
-		if (Component && ShouldTick(Component, bPaused))
+		if (Component && !DeferredTickRemovals.Contains(TickList[TickWalkIndex]) && ShouldTick(Component, bPaused))
 		{
 			Component->Tick(DeltaTime);
 		}

@@ -6,6 +6,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Components/ActorComponent.h"
 
 namespace
 {
@@ -291,6 +292,13 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 			|| IsBeingDestroyed(Object) || !IsValid(Object))
 		{
 			continue;
+		}
+		if (const UActorComponent* Component = Cast<UActorComponent>(Object))
+		{
+			if (Component->IsRegistered())
+			{
+				continue;
+			}
 		}
 		Out.Add(Object);
 		GatherOwnedObjects(Object, Out, Seen);

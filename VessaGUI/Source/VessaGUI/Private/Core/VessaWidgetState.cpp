@@ -1,6 +1,7 @@
 // The widget's inherited state: active, visible, raycastable, interactable and enabled in
 // hierarchy, opacity and tint, pixel snapping and flow direction.
 #include "Core/Layout/VessaLayoutContainer.h"
+#include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
@@ -497,13 +498,39 @@ void UVessaWidget::RefreshCultureFlowDirection()
 
 void UVessaWidget::ReleaseFocusOfHiddenDescendants()
 {
-	// Focus belongs to the input services of the widget's world, which are not part of the
-	// widget core; without them there is no focus to release.
+	if (!IsValid(this))
+	{
+		return;
+	}
+	UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
+	if (!Services)
+	{
+		return;
+	}
+	TArray<int32> Users;
+	Services->GetUserIndices(Users);
+	TArray<TPair<UVessaWidget*, int32>> Collected;
+	for (int32 User : Users)
+	{
+		UVessaWidget* Focused = Services->GetFocusedWidget(User);
+		if (IsValid(Focused) && (Focused == this || Focused->IsChildOf(this))
+			&& !(Focused->GetRenderVisibleInHierarchy() && Focused->GetInteractableInHierarchy()))
+		{
+			Collected.Add(TPair<UVessaWidget*, int32>(Focused, User));
+		}
+	}
+	for (const TPair<UVessaWidget*, int32>& Entry : Collected)
+	{
+		Entry.Key->ClearFocus(Entry.Value, 0);
+	}
 }
 
-void UVessaWidget::ClearFocus(int32 UserIndex)
+void UVessaWidget::ClearFocus(int32 UserIndex, int32 PointerId)
 {
-	(void)UserIndex;
+	if (UVessaUIInputServices* Services = UVessaUIInputServices::Get(this))
+	{
+		Services->ReleaseUserFocus(this, UserIndex, PointerId);
+	}
 }
 
 void UVessaWidget::MarkClipDirty(bool bChain)

@@ -5,7 +5,7 @@
 // and the world's root widgets.
 #include "CoreMinimal.h"
 #include "Core/VessaLayoutQueue.h"
-#include "UObject/Object.h"
+#include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtr.h"
 
 class UVessaWidget;
@@ -23,9 +23,9 @@ struct FVessaParkedWidget
 	double ParkedAtSeconds = 0.0;
 };
 
-class UVessaUIManagerWorldSubsystem : public UObject
+class UVessaUIManagerWorldSubsystem : public UTickableWorldSubsystem
 {
-	UCLASS_BODY(UVessaUIManagerWorldSubsystem, UObject, VessaGUI)
+	UCLASS_BODY(UVessaUIManagerWorldSubsystem, UTickableWorldSubsystem, VessaGUI)
 
 public:
 	// The world's manager; null for a null, dead or manager-less world.
@@ -59,8 +59,8 @@ public:
 	void BeginPlay();
 	bool HasBegunPlay() const { return bStarted; }
 	// One frame: the start walk, then the tick walk, then the deferred notices.
-	void Tick(float DeltaTime);
-	void SetPaused(bool bPaused) { bPausedOverride = bPaused; }
+	void Tick(float DeltaTime) override;
+	void OnWorldBeginPlay(UWorld& InWorld) override;
 	bool IsWorldPaused() const;
 	double GetWorldTimeSeconds() const;
 
@@ -97,7 +97,6 @@ private:
 	bool bInUpdate = false;
 	bool bLayoutSetInvalidationPending = false;
 	bool bStarted = false;
-	bool bPausedOverride = false;
 };
 
 #include "Core/VessaWidget.h"

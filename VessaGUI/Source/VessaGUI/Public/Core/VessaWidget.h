@@ -596,7 +596,7 @@ public:
 	void MarkClipDirty(bool bChain);
 	void RefreshChildrenClip();
 	// Moves focus away from this widget for one user.
-	void ClearFocus(int32 UserIndex);
+	void ClearFocus(int32 UserIndex, int32 PointerId);
 
 private:
 	enum ERect : int32 { RectWidth, RectHeight, RectLeft, RectRight, RectTop, RectBottom, RectCount };
