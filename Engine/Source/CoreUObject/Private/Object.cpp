@@ -16,13 +16,13 @@ using namespace UE::CoreUObject::Private;
 
 void FUObjectArray::AddUObjectDeleteListener(FUObjectDeleteListener* Listener)
 {
-	std::lock_guard<std::mutex> Lock(ListenerLock);
+	std::lock_guard<std::recursive_mutex> Lock(ListenerLock);
 	DeleteListeners.push_back(Listener);
 }
 
 void FUObjectArray::RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener)
 {
-	std::lock_guard<std::mutex> Lock(ListenerLock);
+	std::lock_guard<std::recursive_mutex> Lock(ListenerLock);
 	std::erase(DeleteListeners, Listener);
 }
 
@@ -79,10 +79,10 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
 
 void FUObjectArray::NotifyDeleted(const UObjectBase* Object, int32 Index)
 {
-	std::lock_guard<std::mutex> Lock(ListenerLock);
+	std::lock_guard<std::recursive_mutex> Lock(ListenerLock);
 	// Listeners are told under the lock, so one being removed on another thread is never
-	// called after its removal returned.
-	for (FUObjectDeleteListener* Listener : DeleteListeners) Listener->NotifyUObjectDeleted(Object, Index);
+	// called after its removal returned; by index, since a listener may remove itself.
+	for (size_t I = 0; I < DeleteListeners.size(); ++I) DeleteListeners[I]->NotifyUObjectDeleted(Object, Index);
 }
 
 bool UObjectBase::IsValidLowLevel() const

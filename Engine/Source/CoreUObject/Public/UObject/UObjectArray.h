@@ -69,7 +69,7 @@ private:
 	std::atomic<int32> NumSlots{0};
 	std::vector<int32> FreeSlots;
 	int32 NextSerialNumber = 1;
-	std::mutex ListenerLock;
+	std::recursive_mutex ListenerLock;
 	std::vector<FUObjectDeleteListener*> DeleteListeners;
 };
 
