@@ -51,6 +51,12 @@ public:
 		Mark(Object);
 	}
 
+	void HandleUnclearableReference(UObject* Object, const UObject*) override
+	{
+		FUObjectItem* Item = Object ? GUObjectArray.ObjectToObjectItem(Object) : nullptr;
+		if (Item && Item->Object == Object) Mark(Object);
+	}
+
 	void Mark(UObject* Object)
 	{
 		const int32 Index = Object->GetUniqueID();

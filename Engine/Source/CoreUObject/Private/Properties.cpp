@@ -992,11 +992,26 @@ void FMapProperty::SerializeItem(FArchive& Ar, void* Value, const void*) const
 	}
 }
 
+namespace
+{
+// Keys and set elements are reported without letting the collector clear them.
+struct FUnclearableCollector final : FReferenceCollector
+{
+	explicit FUnclearableCollector(FReferenceCollector& InInner) : Inner(InInner) {}
+	void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override
+	{
+		Inner.HandleUnclearableReference(Object, ReferencingObject);
+	}
+	FReferenceCollector& Inner;
+};
+}
+
 void FMapProperty::AddReferencedObjects(void* Value, FReferenceCollector& Collector) const
 {
+	FUnclearableCollector KeyCollector(Collector);
 	MapOps->ForEach(Value, [&](void* K, void* V)
 	{
-		if (KeyProp->ContainsObjectReference()) KeyProp->AddReferencedObjects(K, Collector);
+		if (KeyProp->ContainsObjectReference()) KeyProp->AddReferencedObjects(K, KeyCollector);
 		if (ValueProp->ContainsObjectReference()) ValueProp->AddReferencedObjects(V, Collector);
 	});
 }
@@ -1080,21 +1095,8 @@ void FSetProperty::SerializeItem(FArchive& Ar, void* Value, const void*) const
 
 void FSetProperty::AddReferencedObjects(void* Value, FReferenceCollector& Collector) const
 {
-	// Elements are keys: an element cleared by the collector would break the set's hashing, so
-	// set elements are reported but never cleared here.
-	SetOps->ForEach(Value, [&](void* K, void*)
-	{
-		UObject* Object = nullptr;
-		if (const FObjectProperty* ObjectProp = dynamic_cast<const FObjectProperty*>(ElementProp))
-		{
-			Object = ObjectProp->GetObjectPropertyValue(K);
-			Collector.AddReferencedObject(Object);
-		}
-		else
-		{
-			ElementProp->AddReferencedObjects(K, Collector);
-		}
-	});
+	FUnclearableCollector ElementCollector(Collector);
+	SetOps->ForEach(Value, [&](void* K, void*) { ElementProp->AddReferencedObjects(K, ElementCollector); });
 }
 
 // Delegates --------------------------------------------------------------------------------------

@@ -140,7 +140,14 @@ TEST(DelegateTests, ScriptClassNotifyFieldsFollowTheNativeOnesAndSetsKeepObjects
 	const TWeakObjectPtr<UExampleWidget> Weak(Watcher);
 	CollectGarbage();
 	EXPECT_TRUE(Weak.IsValid());
-	Model->Watchers.Empty();
+	// A set element cannot be cleared without breaking the set: marked garbage, it stays
+	// allocated (though not live) until the set lets it go.
+	Watcher->MarkAsGarbage();
 	CollectGarbage();
 	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_EQ(Weak.Get(true), Watcher);
+	EXPECT_TRUE(Model->Watchers.Contains(Watcher));
+	Model->Watchers.Empty();
+	CollectGarbage();
+	EXPECT_EQ(Weak.Get(true), nullptr);
 }

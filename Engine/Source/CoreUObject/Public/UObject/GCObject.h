@@ -13,6 +13,12 @@ public:
 	virtual ~FReferenceCollector() = default;
 	// The collector may clear the reference (to an object marked garbage); hence the reference.
 	virtual void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) = 0;
+	// A reference that cannot be cleared (a set element, a map key: clearing would break their
+	// hashing): its object is kept even when marked garbage, until the reference goes.
+	virtual void HandleUnclearableReference(UObject* Object, const UObject* ReferencingObject)
+	{
+		HandleObjectReference(Object, ReferencingObject);
+	}
 
 	template <typename T>
 	void AddReferencedObject(T*& Object, const UObject* ReferencingObject = nullptr)
