@@ -23,6 +23,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/URL.h"
 #include "Misc/ConfigCacheIni.h"
+#include "UObject/SavePackage.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdio>
@@ -267,6 +268,8 @@ void FEngineLoop::Tick()
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
 	if (GEngine) GEngine->Tick(static_cast<float>(DeltaSeconds));
 	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+	// Asynchronous loads answer on the game thread, a frame or more after they were asked for.
+	ProcessAsyncLoading();
 
 	if (FramesRun == 0)
 	{
