@@ -1,0 +1,24 @@
+#pragma once
+// The account service: accounts, logins and tokens, remembered names and the client session.
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "TarnEventDelegates.h"
+#include "TarnRecords.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class UGameInstance;
+
+class UTarnAccountSubsystem : public UGameInstanceSubsystem
+{
+	UCLASS_BODY(UTarnAccountSubsystem, UGameInstanceSubsystem, TarnNet)
+
+public:
+	// Through the context's game instance; null when any link is missing.
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	TARNNET_API static UTarnAccountSubsystem* Get(const UObject* WorldContextObject);
+	// The game instance's own; null without one.
+	TARNNET_API static UTarnAccountSubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Device registration and device bans on the lobby.
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "TarnEventDelegates.h"
+#include "TarnRecords.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class UGameInstance;
+
+class UTarnDeviceRegistrySubsystem : public UGameInstanceSubsystem
+{
+	UCLASS_BODY(UTarnDeviceRegistrySubsystem, UGameInstanceSubsystem, TarnNet)
+
+public:
+	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	TARNNET_API static UTarnDeviceRegistrySubsystem* Get(const UObject* WorldContextObject);
+	// The game instance's own; null without one.
+	TARNNET_API static UTarnDeviceRegistrySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+};

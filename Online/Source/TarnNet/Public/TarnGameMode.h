@@ -1,0 +1,37 @@
+#pragma once
+// The online game mode: players get an ATarnPlayerController and an ATarnPlayerState.
+#include "CoreMinimal.h"
+#include "GameFramework/GameModeBase.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class ATarnGameMode : public AGameModeBase
+{
+	UCLASS_BODY(ATarnGameMode, AGameModeBase, TarnNet, TEXT("Game"))
+
+public:
+	TARNNET_API ATarnGameMode();
+};
+
+// The game mode of test maps: reports its role and the mode named by the "TarnMode" option.
+class AGM_TarnTest : public ATarnGameMode
+{
+	UCLASS_BODY(AGM_TarnTest, ATarnGameMode, TarnNet, TEXT("Game"))
+
+public:
+	TARNNET_API AGM_TarnTest();
+
+	UPROPERTY(Role)
+	FString Role = TEXT("Lobby");
+	UPROPERTY(Mode)
+	FString Mode;
+
+	UFUNCTION(GetTarnRole, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FString GetTarnRole() const { return Role; }
+	UFUNCTION(GetTarnMode, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FString GetTarnMode() const { return Mode; }
+
+	TARNNET_API void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Parties and invites on the lobby.
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "TarnEventDelegates.h"
+#include "TarnRecords.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class UGameInstance;
+
+class UTarnPartySubsystem : public UGameInstanceSubsystem
+{
+	UCLASS_BODY(UTarnPartySubsystem, UGameInstanceSubsystem, TarnNet)
+
+public:
+	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	TARNNET_API static UTarnPartySubsystem* Get(const UObject* WorldContextObject);
+	// The game instance's own; null without one.
+	TARNNET_API static UTarnPartySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+
+	UPROPERTY(OnPartyCreated, CPF_BlueprintAssignable)
+	FTarnPartyCreated OnPartyCreated;
+	UPROPERTY(OnPartyUpdated, CPF_BlueprintAssignable)
+	FTarnPartyUpdated OnPartyUpdated;
+	UPROPERTY(OnPartyLeft, CPF_BlueprintAssignable)
+	FTarnPartyLeft OnPartyLeft;
+	UPROPERTY(OnPartyInviteReceived, CPF_BlueprintAssignable)
+	FTarnPartyInviteReceived OnPartyInviteReceived;
+	UPROPERTY(OnPartyInviteResult, CPF_BlueprintAssignable)
+	FTarnPartyInviteResult OnPartyInviteResult;
+	UPROPERTY(OnPartyReadyChanged, CPF_BlueprintAssignable)
+	FTarnPartyReadyChanged OnPartyReadyChanged;
+	UPROPERTY(OnPartyStateChanged, CPF_BlueprintAssignable)
+	FTarnPartyStateChanged OnPartyStateChanged;
+	UPROPERTY(OnPartyReturned, CPF_BlueprintAssignable)
+	FTarnPartyReturned OnPartyReturned;
+	UPROPERTY(OnPartyRematchStarted, CPF_BlueprintAssignable)
+	FTarnPartyRematchStarted OnPartyRematchStarted;
+
+	TMap<FGuid, FTarnParty> Parties;
+	TMap<FGuid, FGuid> PartyOfPlayer;
+	TMap<FGuid, FTarnPartyInvite> Invites;
+	TMap<FGuid, FGuid> InviteOfInvitee;
+
+	// Removes the invite and its invitee's entry. An unknown id changes nothing.
+	TARNNET_API void RemoveInvite(const FGuid& InviteId);
+	// Removes every member with the id from the party (the others keep their order) and the
+	// player's party entry; true when that entry existed.
+	TARNNET_API bool RemovePartyMember(FTarnParty& Party, const FGuid& PlayerId);
+	// Every party id once, in storage order.
+	TARNNET_API TArray<FGuid> GetPartyIds() const;
+};

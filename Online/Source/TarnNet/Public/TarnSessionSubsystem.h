@@ -1,0 +1,42 @@
+#pragma once
+// The lobby's room instances, the control channel and the settlement journal.
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "TarnEventDelegates.h"
+#include "TarnRecords.h"
+#include "HAL/CriticalSection.h"
+#include "TarnSettlementJournal.h"
+
+#ifndef TARNNET_API
+#define TARNNET_API
+#endif
+
+class UGameInstance;
+
+class UTarnSessionSubsystem : public UGameInstanceSubsystem
+{
+	UCLASS_BODY(UTarnSessionSubsystem, UGameInstanceSubsystem, TarnNet)
+
+public:
+	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	TARNNET_API static UTarnSessionSubsystem* Get(const UObject* WorldContextObject);
+	// The game instance's own; null without one.
+	TARNNET_API static UTarnSessionSubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+
+	// Cleared in a process that carries a room instance id: there the room service is active.
+	bool bLobbySideEnabled = true;
+	// Guards the control queue and the slots.
+	FCriticalSection SessionLock;
+	// Per-mode counters of the round-robin room map choice (modes ignore case).
+	TMap<FString, int32> RoomMapRoundRobin;
+	FTarnSettlementJournal SettlementJournal;
+
+	// Reads the settlement journal back; once, at the lobby's start.
+	TARNNET_API void LoadSettlementJournal();
+	// The map a new room of Mode starts with.
+	TARNNET_API FString ResolveRoomMap(const FString& Mode, const FString& MapOverride);
+	// A join token for a player the lobby sends to a room.
+	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
+	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
+};
