@@ -249,6 +249,10 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 	const FString ConfigDir = FString::FromUTF8(Project / "Config/");
 	const FString SavedDir = FString::FromUTF8(Project / "Saved/Config/");
 	FConfigCacheIni* const OldConfig = GConfig;
+	// The default objects are made (and loaded) under the process's own configuration, not the
+	// test's: other tests read them.
+	UTarnNetSettings::Get();
+	UTarnAccountSettings::Get();
 
 	{
 		// An empty file leaves every default.
