@@ -6,6 +6,9 @@
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "Misc/Guid.h"
+#include "UObject/WeakObjectPtr.h"
+
+class ATarnPlayerController;
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -15,6 +18,8 @@
 struct FTarnQueueEntry
 {
 	FGuid PlayerId;
+	// The queueing connection: one entry per controller; cancelling removes the controller's entry.
+	TWeakObjectPtr<ATarnPlayerController> Controller;
 	FString Mode;
 	// The party's EffectiveElo for a member queued with its party (when 1 or more), else the
 	// player's rating; 1000 without a player state.

@@ -85,6 +85,7 @@ TEST(TarnMatchmakingRecords, Defaults)
 {
 	const FTarnQueueEntry Queued;
 	EXPECT_EQ(Queued.Team, -1);
+	EXPECT_FALSE(Queued.Controller.IsValid());
 	EXPECT_EQ(Queued.Elo, 1000);
 	EXPECT_TRUE(Queued.bAllowBots);
 	EXPECT_FALSE(Queued.bFullPartyTeam);
