@@ -2,6 +2,8 @@
 #include "Core/VessaUISettings.h"
 #include "UObject/ScriptClass.h"
 #include "Engine/World.h"
+#include "Components/ActorComponent.h"
+#include "Core/VessaUIInputServices.h"
 
 #include <gtest/gtest.h>
 
@@ -211,4 +213,67 @@ TEST(VessaBehaviour, AComponentTakenOffTheTickListMidWalkDoesNotTickThatFrame)
 	EXPECT_EQ(Second->Ticks, 1);
 	Manager->Tick(0.016f);
 	EXPECT_EQ(Second->Ticks, 1);
+}
+
+namespace
+{
+// Input services of a test world: one user whose focus can be set directly.
+class UTestInputServices : public UVessaUIInputServices
+{
+	UCLASS_BODY(UTestInputServices, UVessaUIInputServices, VessaGUITests)
+
+public:
+	void GetUserIndices(TArray<int32>& Out) const override { Out = {0}; }
+	UVessaWidget* GetFocusedWidget(int32 UserIndex) const override { return UserIndex == 0 ? Focused.Get() : nullptr; }
+	void ReleaseUserFocus(UVessaWidget* Widget, int32 UserIndex, int32) override
+	{
+		if (UserIndex == 0 && Focused.Get() == Widget)
+		{
+			Focused = nullptr;
+		}
+	}
+	TWeakObjectPtr<UVessaWidget> Focused;
+};
+}
+
+TEST(VessaWidgetState, HidingTheFocusedWidgetsAncestorClearsThatFocus)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("UIFocusWorld")));
+	UTestInputServices* Input = Cast<UTestInputServices>(UVessaUIInputServices::Get(World));
+	ASSERT_NE(Input, nullptr);
+	UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+	UVessaWidget* Panel = MakeWidget(World, TEXT("Panel"));
+	UVessaWidget* Sibling = MakeWidget(World, TEXT("Sibling"));
+	UVessaWidget* Button = MakeWidget(World, TEXT("Button"));
+	Root->AddChild(Panel);
+	Root->AddChild(Sibling);
+	Panel->AddChild(Button);
+	UVessaWidget::RegisterHierarchy(Root);
+	Input->Focused = Button;
+
+	Sibling->SetVisibility(EVessaWidgetVisibility::Hidden);
+	EXPECT_EQ(Input->Focused.Get(), Button);
+	Panel->SetVisibility(EVessaWidgetVisibility::Hidden);
+	EXPECT_EQ(Input->Focused.Get(), nullptr);
+
+	Panel->SetVisibility(EVessaWidgetVisibility::Visible);
+	Input->Focused = Button;
+	Panel->SetIsEnabled(false);
+	EXPECT_EQ(Input->Focused.Get(), nullptr);
+	World->DestroyWorld(false);
+}
+
+TEST(VessaWidgetLifecycle, RegisteredActorComponentsOutliveTheWidgetTheyLiveIn)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("UIComponentWorld")));
+	UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+	UActorComponent* Registered = NewObject<UActorComponent>(Root);
+	Registered->RegisterComponentWithWorld(World);
+	UActorComponent* Loose = NewObject<UActorComponent>(Root);
+	ASSERT_TRUE(Registered->IsRegistered());
+	Root->DestroyWidget();
+	EXPECT_TRUE(IsValid(Registered));
+	EXPECT_FALSE(IsValid(Loose));
+	Registered->UnregisterComponent();
+	World->DestroyWorld(false);
 }

@@ -267,7 +267,7 @@ void UVessaUIManagerWorldSubsystem::RegisterRootWidget(UVessaWidget* Widget)
 	}
 	const UObject* Owner = Widget->GetOuter();
 	const bool bAcceptable = Owner == this || Cast<UVessaWidget>(Owner) || Cast<UPackage>(Owner)
-		|| (Owner && Owner->GetClass()->GetName() == TEXT("World"));
+		|| Cast<UWorld>(Owner);
 	if (bAcceptable)
 	{
 		RootWidgets.Add(Widget);

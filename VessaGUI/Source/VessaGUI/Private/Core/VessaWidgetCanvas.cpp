@@ -6,6 +6,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Engine/World.h"
 
 #include <cmath>
 
@@ -197,8 +198,8 @@ UVessaWidget* UVessaWidget::GetScrollableRedirect()
 
 APlayerController* UVessaWidget::GetOwningPlayer() const
 {
-	// The nearest user widget names its player; the base widget has none of its own.
-	return nullptr;
+	const UWorld* World = GetWorld();
+	return World ? World->GetFirstPlayerController() : nullptr;
 }
 
 UVessaWidget* UVessaWidget::GetRenderLayerRoot()
