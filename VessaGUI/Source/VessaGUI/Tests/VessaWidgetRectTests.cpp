@@ -183,3 +183,27 @@ TEST(VessaWidgetRect, LoadedWidgetWithoutIdentityGetsTheSameOneFromItsPath)
 	A->PostLoad();
 	EXPECT_EQ(A->GetWidgetGuid(), Own);
 }
+
+TEST(VessaWidgetRect, OperationsAreCallableByName)
+{
+	UVessaWidget* W = MakeWidget(nullptr, TEXT("W"));
+	UFunction* SetWidth = W->FindFunction(FName(TEXT("SetWidth")));
+	UFunction* GetWidth = W->FindFunction(FName(TEXT("GetWidth")));
+	UFunction* AddChild = W->FindFunction(FName(TEXT("AddChild")));
+	ASSERT_NE(SetWidth, nullptr);
+	ASSERT_NE(GetWidth, nullptr);
+	ASSERT_NE(AddChild, nullptr);
+	struct
+	{
+		float Value = 42.f;
+	} SetParms;
+	W->ProcessEvent(SetWidth, &SetParms);
+	struct
+	{
+		float ReturnValue = 0.f;
+	} GetParms;
+	W->ProcessEvent(GetWidth, &GetParms);
+	EXPECT_FLOAT_EQ(GetParms.ReturnValue, 42.f);
+	EXPECT_NE(W->FindFunction(FName(TEXT("SetRelativeLocation"))), nullptr);
+	EXPECT_NE(W->FindFunction(FName(TEXT("FindChildByDisplayName"))), nullptr);
+}

@@ -1002,7 +1002,7 @@ FTransform UVessaWidget::GetTransformToRootCanvas() const
 	return Result;
 }
 
-const FTransform& UVessaWidget::GetWorldTransform() const
+FTransform UVessaWidget::GetWorldTransform() const
 {
 	if (bWorldTransformStale)
 	{

@@ -95,52 +95,98 @@ public:
 	virtual void SetIsEnabled(bool bInIsEnabled);
 
 	// Rectangle ----------------------------------------------------------------------------------
-	const FVessaUIAnchorData& GetAnchorData() const { return AnchorData; }
+	UFUNCTION(GetAnchorData, FUNC_BlueprintCallable)
+	FVessaUIAnchorData GetAnchorData() const { return AnchorData; }
+	UFUNCTION(GetPivot, FUNC_BlueprintCallable)
 	FVector2D GetPivot() const { return AnchorData.Pivot; }
+	UFUNCTION(GetAnchorMin, FUNC_BlueprintCallable)
 	FVector2D GetAnchorMin() const { return AnchorData.AnchorMin; }
+	UFUNCTION(GetAnchorMax, FUNC_BlueprintCallable)
 	FVector2D GetAnchorMax() const { return AnchorData.AnchorMax; }
+	UFUNCTION(GetAnchoredPosition, FUNC_BlueprintCallable)
 	FVector2D GetAnchoredPosition() const { return AnchorData.AnchoredPosition; }
+	UFUNCTION(GetSizeDelta, FUNC_BlueprintCallable)
 	FVector2D GetSizeDelta() const { return AnchorData.SizeDelta; }
+	UFUNCTION(GetHorizontalAnchoredPosition, FUNC_BlueprintCallable)
 	float GetHorizontalAnchoredPosition() const { return static_cast<float>(AnchorData.AnchoredPosition.X); }
+	UFUNCTION(GetVerticalAnchoredPosition, FUNC_BlueprintCallable)
 	float GetVerticalAnchoredPosition() const { return static_cast<float>(AnchorData.AnchoredPosition.Y); }
+	UFUNCTION(GetWidth, FUNC_BlueprintCallable)
 	float GetWidth() const;
+	UFUNCTION(GetHeight, FUNC_BlueprintCallable)
 	float GetHeight() const;
+	UFUNCTION(GetSize, FUNC_BlueprintCallable)
 	FVector2D GetSize() const { return FVector2D(GetWidth(), GetHeight()); }
+	UFUNCTION(GetAnchorOffsetLeft, FUNC_BlueprintCallable)
 	float GetAnchorOffsetLeft() const;
+	UFUNCTION(GetAnchorOffsetRight, FUNC_BlueprintCallable)
 	float GetAnchorOffsetRight() const;
+	UFUNCTION(GetAnchorOffsetTop, FUNC_BlueprintCallable)
 	float GetAnchorOffsetTop() const;
+	UFUNCTION(GetAnchorOffsetBottom, FUNC_BlueprintCallable)
 	float GetAnchorOffsetBottom() const;
+	UFUNCTION(GetAnchorOffset, FUNC_BlueprintCallable)
 	FMargin GetAnchorOffset() const;
+	UFUNCTION(GetLocalSpaceLeft, FUNC_BlueprintCallable)
 	float GetLocalSpaceLeft() const;
+	UFUNCTION(GetLocalSpaceRight, FUNC_BlueprintCallable)
 	float GetLocalSpaceRight() const;
+	UFUNCTION(GetLocalSpaceTop, FUNC_BlueprintCallable)
 	float GetLocalSpaceTop() const;
+	UFUNCTION(GetLocalSpaceBottom, FUNC_BlueprintCallable)
 	float GetLocalSpaceBottom() const;
+	UFUNCTION(GetLocalSpaceCenter, FUNC_BlueprintCallable)
 	FVector2D GetLocalSpaceCenter() const;
+	UFUNCTION(GetLocalSpaceLeftBottomPoint, FUNC_BlueprintCallable)
 	FVector2D GetLocalSpaceLeftBottomPoint() const;
+	UFUNCTION(GetLocalSpaceRightTopPoint, FUNC_BlueprintCallable)
 	FVector2D GetLocalSpaceRightTopPoint() const;
+	UFUNCTION(GetDesiredSize, FUNC_BlueprintCallable)
 	FVector2D GetDesiredSize() const;
 
+	UFUNCTION(SetAnchorData, FUNC_BlueprintCallable, "Value")
 	void SetAnchorData(const FVessaUIAnchorData& Value);
+	UFUNCTION(SetPivot, FUNC_BlueprintCallable, "Value")
 	void SetPivot(FVector2D Value);
+	UFUNCTION(SetAnchorMin, FUNC_BlueprintCallable, "Value")
 	void SetAnchorMin(FVector2D Value);
+	UFUNCTION(SetAnchorMax, FUNC_BlueprintCallable, "Value")
 	void SetAnchorMax(FVector2D Value);
+	UFUNCTION(SetAnchoredPosition, FUNC_BlueprintCallable, "Value")
 	void SetAnchoredPosition(FVector2D Value);
+	UFUNCTION(SetSizeDelta, FUNC_BlueprintCallable, "Value")
 	void SetSizeDelta(FVector2D Value);
+	UFUNCTION(SetHorizontalAnchoredPosition, FUNC_BlueprintCallable, "Value")
 	void SetHorizontalAnchoredPosition(float Value);
+	UFUNCTION(SetVerticalAnchoredPosition, FUNC_BlueprintCallable, "Value")
 	void SetVerticalAnchoredPosition(float Value);
+	UFUNCTION(SetAnchoredPositionAndSizeDelta, FUNC_BlueprintCallable, "Position", "Size")
 	void SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D Size);
+	UFUNCTION(SetWidth, FUNC_BlueprintCallable, "Value")
 	void SetWidth(float Value);
+	UFUNCTION(SetHeight, FUNC_BlueprintCallable, "Value")
 	void SetHeight(float Value);
+	UFUNCTION(SetAnchorOffsetLeft, FUNC_BlueprintCallable, "Value")
 	void SetAnchorOffsetLeft(float Value);
+	UFUNCTION(SetAnchorOffsetRight, FUNC_BlueprintCallable, "Value")
 	void SetAnchorOffsetRight(float Value);
+	UFUNCTION(SetAnchorOffsetTop, FUNC_BlueprintCallable, "Value")
 	void SetAnchorOffsetTop(float Value);
+	UFUNCTION(SetAnchorOffsetBottom, FUNC_BlueprintCallable, "Value")
 	void SetAnchorOffsetBottom(float Value);
+	UFUNCTION(SetAnchorOffset, FUNC_BlueprintCallable, "Value")
 	void SetAnchorOffset(FMargin Value);
+	UFUNCTION(SetHorizontalAnchorMinMax, FUNC_BlueprintCallable, "Value", "bKeepSize", "bKeepRelativeLocation")
 	void SetHorizontalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation);
+	UFUNCTION(SetVerticalAnchorMinMax, FUNC_BlueprintCallable, "Value", "bKeepSize", "bKeepRelativeLocation")
 	void SetVerticalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation);
+	UFUNCTION(SetHorizontalAndVerticalAnchorMinMax, FUNC_BlueprintCallable, "MinValue", "MaxValue", "bKeepSize", "bKeepRelativeLocation")
 	void SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVector2D MaxValue, bool bKeepSize, bool bKeepRelativeLocation);
+	UFUNCTION(SetPositionAndSizeForLayoutAnimation, FUNC_BlueprintCallable, "Position", "Size")
 	void SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVector2D Size);
+	UFUNCTION(SetPositionForLayoutAnimation, FUNC_BlueprintCallable, "Position")
 	void SetPositionForLayoutAnimation(FVector2D Position);
+	UFUNCTION(SetSizeForLayoutAnimation, FUNC_BlueprintCallable, "Size")
 	void SetSizeForLayoutAnimation(FVector2D Size);
 
 	void OnRectChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged, bool bMarkDirty, bool bRecurse);
@@ -150,53 +196,100 @@ public:
 	static void MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly);
 
 	// Transforms ---------------------------------------------------------------------------------
+	UFUNCTION(GetRelativeLocation, FUNC_BlueprintCallable)
 	FVector GetRelativeLocation() const { return RelativeLocation; }
+	UFUNCTION(GetRelativeRotation, FUNC_BlueprintCallable)
 	FQuat GetRelativeRotation() const { return RelativeRotation; }
+	UFUNCTION(GetRelativeRotationEuler, FUNC_BlueprintCallable)
 	FRotator GetRelativeRotationEuler() const { return RelativeRotationEuler; }
+	UFUNCTION(GetRelativeScale, FUNC_BlueprintCallable)
 	FVector GetRelativeScale() const { return RelativeScale; }
+	UFUNCTION(SetRelativeLocation, FUNC_BlueprintCallable, "Value")
 	void SetRelativeLocation(FVector Value);
+	UFUNCTION(SetRelativeRotation, FUNC_BlueprintCallable, "Value")
 	void SetRelativeRotation(FQuat Value);
+	UFUNCTION(SetRelativeRotationEuler, FUNC_BlueprintCallable, "Value")
 	void SetRelativeRotationEuler(FRotator Value);
+	UFUNCTION(SetRelativeScale, FUNC_BlueprintCallable, "Value")
 	void SetRelativeScale(FVector Value);
+	UFUNCTION(SetRelativeLocationAndRotation, FUNC_BlueprintCallable, "InLocation", "InRotation")
 	void SetRelativeLocationAndRotation(FVector InLocation, FQuat InRotation);
-	const FTransform& GetWorldTransform() const;
+	UFUNCTION(GetWorldTransform, FUNC_BlueprintCallable)
+	FTransform GetWorldTransform() const;
+	UFUNCTION(GetWorldLocation, FUNC_BlueprintCallable)
 	FVector GetWorldLocation() const { return GetWorldTransform().GetTranslation(); }
+	UFUNCTION(GetWorldRotation, FUNC_BlueprintCallable)
 	FQuat GetWorldRotation() const { return GetWorldTransform().GetRotation(); }
+	UFUNCTION(GetWorldScale, FUNC_BlueprintCallable)
 	FVector GetWorldScale() const { return GetWorldTransform().GetScale3D(); }
+	UFUNCTION(GetForwardVector, FUNC_BlueprintCallable)
 	FVector GetForwardVector() const;
+	UFUNCTION(GetRightVector, FUNC_BlueprintCallable)
 	FVector GetRightVector() const;
+	UFUNCTION(GetUpVector, FUNC_BlueprintCallable)
 	FVector GetUpVector() const;
+	UFUNCTION(SetWorldLocation, FUNC_BlueprintCallable, "Value")
 	void SetWorldLocation(FVector Value);
+	UFUNCTION(SetWorldRotation, FUNC_BlueprintCallable, "Value")
 	void SetWorldRotation(FQuat Value);
+	UFUNCTION(SetWorldLocationAndRotation, FUNC_BlueprintCallable, "InLocation", "InRotation")
 	void SetWorldLocationAndRotation(FVector InLocation, FQuat InRotation);
 
+	UFUNCTION(GetRenderTranslation, FUNC_BlueprintCallable)
 	FVector GetRenderTranslation() const { return RenderTranslation; }
+	UFUNCTION(GetRenderRotation, FUNC_BlueprintCallable)
 	FRotator GetRenderRotation() const { return RenderRotation; }
+	UFUNCTION(GetRenderScale, FUNC_BlueprintCallable)
 	FVector GetRenderScale() const { return RenderScale; }
+	UFUNCTION(GetRenderOffset, FUNC_BlueprintCallable)
 	FVector2D GetRenderOffset() const { return FVector2D(RenderTranslation.Y, RenderTranslation.Z); }
+	UFUNCTION(GetRenderTransformPivot, FUNC_BlueprintCallable)
 	FVector2D GetRenderTransformPivot() const { return RenderTransformPivot; }
+	UFUNCTION(GetRenderShear, FUNC_BlueprintCallable)
 	FVector2D GetRenderShear() const { return RenderShear; }
+	UFUNCTION(GetRenderTransformAngle, FUNC_BlueprintCallable)
 	float GetRenderTransformAngle() const { return static_cast<float>(RenderRotation.Roll); }
+	UFUNCTION(SetRenderTranslation, FUNC_BlueprintCallable, "Value")
 	void SetRenderTranslation(FVector Value);
+	UFUNCTION(SetRenderRotation, FUNC_BlueprintCallable, "Value")
 	void SetRenderRotation(FRotator Value);
+	UFUNCTION(SetRenderScale, FUNC_BlueprintCallable, "Value")
 	void SetRenderScale(FVector Value);
+	UFUNCTION(SetRenderOffset, FUNC_BlueprintCallable, "InOffset")
 	void SetRenderOffset(FVector2D InOffset);
+	UFUNCTION(SetRenderTransformAngle, FUNC_BlueprintCallable, "InAngle")
 	void SetRenderTransformAngle(float InAngle);
+	UFUNCTION(SetRenderTransformPivot, FUNC_BlueprintCallable, "Value")
 	void SetRenderTransformPivot(FVector2D Value);
+	UFUNCTION(SetRenderShear, FUNC_BlueprintCallable, "Value")
 	void SetRenderShear(FVector2D Value);
+	UFUNCTION(ClearRenderTransform, FUNC_BlueprintCallable)
 	void ClearRenderTransform();
+	UFUNCTION(HasRenderTransform, FUNC_BlueprintCallable)
 	bool HasRenderTransform() const { return bHasRenderTransform; }
+	UFUNCTION(HasOwnRenderShear, FUNC_BlueprintCallable)
 	bool HasOwnRenderShear() const;
+	UFUNCTION(HasShearApplied, FUNC_BlueprintCallable)
 	bool HasShearApplied() const { return bShearInHierarchy; }
+	UFUNCTION(GetPerspective, FUNC_BlueprintCallable)
 	bool GetPerspective() const { return bPerspective; }
+	UFUNCTION(SetPerspective, FUNC_BlueprintCallable, "Value")
 	void SetPerspective(bool Value);
+	UFUNCTION(GetPerspectiveFieldOfView, FUNC_BlueprintCallable)
 	float GetPerspectiveFieldOfView() const { return PerspectiveFieldOfView; }
+	UFUNCTION(SetPerspectiveFieldOfView, FUNC_BlueprintCallable, "Value")
 	void SetPerspectiveFieldOfView(float Value);
+	UFUNCTION(GetPerspectiveOrigin, FUNC_BlueprintCallable)
 	FVector2D GetPerspectiveOrigin() const { return PerspectiveOrigin; }
+	UFUNCTION(SetPerspectiveOrigin, FUNC_BlueprintCallable, "Value")
 	void SetPerspectiveOrigin(FVector2D Value);
+	UFUNCTION(GetPerspectiveDistance, FUNC_BlueprintCallable)
 	float GetPerspectiveDistance() const;
+	UFUNCTION(HasPerspectiveApplied, FUNC_BlueprintCallable)
 	bool HasPerspectiveApplied() const { return bPerspectiveInHierarchy; }
+	UFUNCTION(HasPerspectiveInHierarchy, FUNC_BlueprintCallable)
 	bool HasPerspectiveInHierarchy() const { return bPerspectiveInHierarchy; }
+	UFUNCTION(HasInheritedPerspective, FUNC_BlueprintCallable)
 	bool HasInheritedPerspective() const;
 
 	void SetLayoutScale(float X, float Y);
@@ -220,40 +313,75 @@ public:
 	FTransformChanged& GetTransformChangedEvent();
 
 	// State in hierarchy -------------------------------------------------------------------------
+	UFUNCTION(SetWidgetActive, FUNC_BlueprintCallable, "Value")
 	void SetWidgetActive(bool Value);
+	UFUNCTION(GetWidgetActive, FUNC_BlueprintCallable)
 	bool GetWidgetActive() const { return bWidgetActive; }
+	UFUNCTION(GetWidgetActiveInHierarchy, FUNC_BlueprintCallable)
 	bool GetWidgetActiveInHierarchy() const { return HasState(EVessaHierarchyState::ActiveInHierarchy); }
+	UFUNCTION(SetVisibility, FUNC_BlueprintCallable, "Value")
 	void SetVisibility(EVessaWidgetVisibility Value);
+	UFUNCTION(GetVisibility, FUNC_BlueprintCallable)
 	EVessaWidgetVisibility GetVisibility() const { return Visibility; }
+	UFUNCTION(SetShown, FUNC_BlueprintCallable, "Value")
 	void SetShown(bool Value);
+	UFUNCTION(GetShown, FUNC_BlueprintCallable)
 	bool GetShown() const { return Visibility != EVessaWidgetVisibility::Collapsed; }
+	UFUNCTION(GetLayoutVisibleInHierarchy, FUNC_BlueprintCallable)
 	bool GetLayoutVisibleInHierarchy() const { return HasState(EVessaHierarchyState::LayoutVisibleInHierarchy); }
+	UFUNCTION(GetRenderVisibleInHierarchy, FUNC_BlueprintCallable)
 	bool GetRenderVisibleInHierarchy() const { return HasState(EVessaHierarchyState::RenderVisibleInHierarchy); }
+	UFUNCTION(IsVisible, FUNC_BlueprintCallable)
 	bool IsVisible() const { return GetRenderVisibleInHierarchy(); }
+	UFUNCTION(GetHitTestVisibleInHierarchy, FUNC_BlueprintCallable)
 	bool GetHitTestVisibleInHierarchy() const { return HasState(EVessaHierarchyState::HitTestVisibleInHierarchy); }
+	UFUNCTION(GetChildrenHitTestVisibleInHierarchy, FUNC_BlueprintCallable)
 	bool GetChildrenHitTestVisibleInHierarchy() const { return HasState(EVessaHierarchyState::ChildrenHitTestVisibleInHierarchy); }
+	UFUNCTION(IsRendered, FUNC_BlueprintCallable)
 	bool IsRendered() const;
+	UFUNCTION(SetInteractable, FUNC_BlueprintCallable, "Value")
 	void SetInteractable(EVessaWidgetInteractableType Value);
+	UFUNCTION(GetInteractable, FUNC_BlueprintCallable)
 	EVessaWidgetInteractableType GetInteractable() const { return Interactable; }
+	UFUNCTION(GetInteractableInHierarchy, FUNC_BlueprintCallable)
 	bool GetInteractableInHierarchy() const { return HasState(EVessaHierarchyState::InteractableInHierarchy); }
+	UFUNCTION(GetIsEnabled, FUNC_BlueprintCallable)
 	bool GetIsEnabled() const { return bIsEnabled; }
+	UFUNCTION(GetIsEnabledInHierarchy, FUNC_BlueprintCallable)
 	bool GetIsEnabledInHierarchy() const { return HasState(EVessaHierarchyState::EnabledInHierarchy); }
+	UFUNCTION(SetRaycastable, FUNC_BlueprintCallable, "Value")
 	void SetRaycastable(EVessaWidgetRaycastableType Value);
+	UFUNCTION(GetRaycastable, FUNC_BlueprintCallable)
 	EVessaWidgetRaycastableType GetRaycastable() const { return Raycastable; }
+	UFUNCTION(GetRaycastableInHierarchy, FUNC_BlueprintCallable)
 	bool GetRaycastableInHierarchy() const { return HasState(EVessaHierarchyState::RaycastableInHierarchy); }
+	UFUNCTION(SetIgnoreLayout, FUNC_BlueprintCallable, "Value")
 	void SetIgnoreLayout(bool Value);
+	UFUNCTION(GetIgnoreLayout, FUNC_BlueprintCallable)
 	bool GetIgnoreLayout() const { return bIgnoreLayout; }
+	UFUNCTION(SetRenderOpacity, FUNC_BlueprintCallable, "Value")
 	void SetRenderOpacity(float Value);
+	UFUNCTION(GetRenderOpacity, FUNC_BlueprintCallable)
 	float GetRenderOpacity() const { return RenderOpacity; }
+	UFUNCTION(GetFinalRenderOpacity, FUNC_BlueprintCallable)
 	float GetFinalRenderOpacity() const;
+	UFUNCTION(SetContentTint, FUNC_BlueprintCallable, "Value")
 	void SetContentTint(FLinearColor Value);
+	UFUNCTION(GetContentTint, FUNC_BlueprintCallable)
 	FLinearColor GetContentTint() const { return ContentTint; }
+	UFUNCTION(GetInheritedContentTint, FUNC_BlueprintCallable)
 	FLinearColor GetInheritedContentTint() const;
+	UFUNCTION(SetPixelSnapping, FUNC_BlueprintCallable, "Value")
 	void SetPixelSnapping(EWidgetPixelSnapping Value);
+	UFUNCTION(GetPixelSnapping, FUNC_BlueprintCallable)
 	EWidgetPixelSnapping GetPixelSnapping() const { return PixelSnapping; }
+	UFUNCTION(GetPixelSnappingInHierarchy, FUNC_BlueprintCallable)
 	bool GetPixelSnappingInHierarchy() const;
+	UFUNCTION(SetFlowDirectionPreference, FUNC_BlueprintCallable, "Value")
 	void SetFlowDirectionPreference(EVessaFlowDirectionPreference Value);
+	UFUNCTION(GetFlowDirectionPreference, FUNC_BlueprintCallable)
 	EVessaFlowDirectionPreference GetFlowDirectionPreference() const { return FlowDirectionPreference; }
+	UFUNCTION(GetResolvedFlowDirection, FUNC_BlueprintCallable)
 	EVessaFlowDirection GetResolvedFlowDirection() const;
 
 	void UpdateActiveInHierarchy();
@@ -270,6 +398,7 @@ public:
 	uint32 GetHierarchyStateFlags() const { return HierarchyStateFlags; }
 
 	// Lifecycle ----------------------------------------------------------------------------------
+	UFUNCTION(DestroyWidget, FUNC_BlueprintCallable)
 	void DestroyWidget();
 	void Awake();
 	void Start();
@@ -283,19 +412,31 @@ public:
 	static void RegisterHierarchy(UVessaWidget* Widget);
 
 	// Render canvas and dirty marking ------------------------------------------------------------
+	UFUNCTION(GetRenderCanvas, FUNC_BlueprintCallable)
 	UVessaCanvas* GetRenderCanvas() const;
 	UVessaCanvas* GetRenderCanvasKept();
+	UFUNCTION(GetRootCanvas, FUNC_BlueprintCallable)
 	UVessaCanvas* GetRootCanvas() const;
 	USceneComponent* GetAttachedRootSceneComponent() const;
+	UFUNCTION(IsScreenSpaceOverlayUI, FUNC_BlueprintCallable)
 	bool IsScreenSpaceOverlayUI() const;
+	UFUNCTION(IsWorldSpaceUI, FUNC_BlueprintCallable)
 	bool IsWorldSpaceUI() const;
+	UFUNCTION(IsRenderTargetUI, FUNC_BlueprintCallable)
 	bool IsRenderTargetUI() const;
+	UFUNCTION(IsInViewport, FUNC_BlueprintCallable)
 	bool IsInViewport() const;
+	UFUNCTION(GetRenderLayerMode, FUNC_BlueprintCallable)
 	EVessaWidgetRenderLayer GetRenderLayerMode() const { return RenderLayer; }
+	UFUNCTION(SetRenderLayerMode, FUNC_BlueprintCallable, "Value")
 	void SetRenderLayerMode(EVessaWidgetRenderLayer Value);
+	UFUNCTION(InvalidateLayoutAndVolatility, FUNC_BlueprintCallable)
 	void InvalidateLayoutAndVolatility();
+	UFUNCTION(MarkLayoutForRebuild, FUNC_BlueprintCallable, "InWidget")
 	static void MarkLayoutForRebuild(UVessaWidget* InWidget);
+	UFUNCTION(ForceLayoutPrepass, FUNC_BlueprintCallable)
 	void ForceLayoutPrepass();
+	UFUNCTION(RebuildLayoutImmediately, FUNC_BlueprintCallable, "InWidget")
 	static void RebuildLayoutImmediately(UVessaWidget* InWidget);
 	void MarkAllDirtyRecursive();
 	UVessaWidget* GetRenderLayerRoot();
@@ -309,48 +450,84 @@ public:
 	bool CarriesCanvas() const { return HasState(EVessaHierarchyState::CarriesCanvas); }
 	void UpdateVisualGeometry();
 	void ApplyLayout();
+	UFUNCTION(GetCanvasComponent, FUNC_BlueprintCallable)
 	UVessaCanvas* GetCanvasComponent() const;
 	static UVessaCanvas* FindCanvasInParents(const UVessaWidget* Widget, bool bIncludeSelf);
 	FVessaLayoutQueue& GetLayoutQueue();
 	void NotifyDimensionsChanged(bool bPivot, bool bWidth, bool bHeight);
 
 	// Hierarchy ----------------------------------------------------------------------------------
+	UFUNCTION(SetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition", "InSiblingIndex")
 	void SetParent(UVessaWidget* InParent, bool InKeepWorldPosition = false, int32 InSiblingIndex = -1) { TrySetParent(InParent, InKeepWorldPosition, InSiblingIndex); }
+	UFUNCTION(TrySetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition", "InSiblingIndex")
 	bool TrySetParent(UVessaWidget* InParent, bool InKeepWorldPosition = false, int32 InSiblingIndex = -1);
+	UFUNCTION(AddChild, FUNC_BlueprintCallable, "InChild", "InSiblingIndex")
 	UVessaPanelSlot* AddChild(UVessaWidget* InChild, int32 InSiblingIndex = -1);
+	UFUNCTION(RemoveChild, FUNC_BlueprintCallable, "InChild")
 	bool RemoveChild(UVessaWidget* InChild);
+	UFUNCTION(RemoveChildAt, FUNC_BlueprintCallable, "InIndex")
 	bool RemoveChildAt(int32 InIndex);
+	UFUNCTION(RemoveFromParent, FUNC_BlueprintCallable)
 	bool RemoveFromParent();
+	UFUNCTION(SetSiblingIndex, FUNC_BlueprintCallable, "Value")
 	void SetSiblingIndex(int32 Value);
 	void SetSiblingIndexWithoutMove(int32 Value);
+	UFUNCTION(SetAsFirstSibling, FUNC_BlueprintCallable)
 	void SetAsFirstSibling();
+	UFUNCTION(SetAsLastSibling, FUNC_BlueprintCallable)
 	void SetAsLastSibling();
+	UFUNCTION(GetSiblingIndex, FUNC_BlueprintCallable)
 	int32 GetSiblingIndex() const { return SiblingIndex; }
+	UFUNCTION(GetParent, FUNC_BlueprintCallable)
 	UVessaWidget* GetParent() const { return Parent.Get(); }
+	UFUNCTION(GetRootWidgetInHierarchy, FUNC_BlueprintCallable)
 	UVessaWidget* GetRootWidgetInHierarchy() const { return RootWidget.Get(); }
+	UFUNCTION(GetChildren, FUNC_BlueprintCallable)
 	TArray<UVessaWidget*> GetChildren();
+	UFUNCTION(GetChildrenCount, FUNC_BlueprintCallable)
 	int32 GetChildrenCount() const { return Children.Num(); }
+	UFUNCTION(GetChildByIndex, FUNC_BlueprintCallable, "Index")
 	UVessaWidget* GetChildByIndex(int32 Index);
+	UFUNCTION(GetChildIndex, FUNC_BlueprintCallable, "InChild")
 	int32 GetChildIndex(const UVessaWidget* InChild);
+	UFUNCTION(HasAnyChildren, FUNC_BlueprintCallable)
 	bool HasAnyChildren() const;
+	UFUNCTION(HasChild, FUNC_BlueprintCallable, "InChild")
 	bool HasChild(const UVessaWidget* InChild) const;
+	UFUNCTION(IsChildOf, FUNC_BlueprintCallable, "InTarget")
 	bool IsChildOf(const UVessaWidget* InTarget) const;
+	UFUNCTION(DestroyChild, FUNC_BlueprintCallable, "InChild")
 	bool DestroyChild(UVessaWidget* InChild);
+	UFUNCTION(DestroyAllChildren, FUNC_BlueprintCallable)
 	void DestroyAllChildren();
+	UFUNCTION(CanAcceptChild, FUNC_BlueprintCallable, "InChild")
 	bool CanAcceptChild(UVessaWidget* InChild) const;
+	UFUNCTION(CanAcceptAdditionalChildren, FUNC_BlueprintCallable, "AdditionalChildCount")
 	bool CanAcceptAdditionalChildren(int32 AdditionalChildCount) const;
+	UFUNCTION(GetMaxChildrenCapacity, FUNC_BlueprintCallable)
 	int32 GetMaxChildrenCapacity() const;
+	UFUNCTION(HasPanelSlots, FUNC_BlueprintCallable)
 	bool HasPanelSlots() const;
+	UFUNCTION(FindChildByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren")
 	UVessaWidget* FindChildByDisplayName(const FString& InName, bool IncludeChildren = false) const;
+	UFUNCTION(FindChildArrayByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren")
 	TArray<UVessaWidget*> FindChildArrayByDisplayName(const FString& InName, bool IncludeChildren = false);
+	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter")
 	FString GetPathDisplayName(const UObject* StopOuter = nullptr) const;
+	UFUNCTION(GetFlattenHierarchyIndex, FUNC_BlueprintCallable)
 	int32 GetFlattenHierarchyIndex();
-	const FString& GetDisplayName() const { return DisplayName; }
+	UFUNCTION(GetDisplayName, FUNC_BlueprintCallable)
+	FString GetDisplayName() const { return DisplayName; }
+	UFUNCTION(SetDisplayName, FUNC_BlueprintCallable, "InName")
 	void SetDisplayName(const FString& InName) { DisplayName = InName; }
+	UFUNCTION(AddTag, FUNC_BlueprintCallable, "InTag")
 	void AddTag(FName InTag);
+	UFUNCTION(HasTag, FUNC_BlueprintCallable, "InTag")
 	bool HasTag(FName InTag) const;
+	UFUNCTION(RemoveTag, FUNC_BlueprintCallable, "InTag")
 	bool RemoveTag(FName InTag);
 	const TArray<FName>& GetTags() const { return Tags; }
+	UFUNCTION(ReorderChildren, FUNC_BlueprintCallable, "NewOrder")
 	bool ReorderChildren(const TArray<UVessaWidget*>& NewOrder);
 
 	void SetParentBeforeAwake(UVessaWidget* NewParent);
@@ -377,26 +554,44 @@ public:
 	template <typename T>
 	T* AddComponent() { return static_cast<T*>(AddComponentInternal(T::StaticClass(), nullptr)); }
 	UVessaUIBehaviour* AddComponentInternal(UClass* ComponentClass, UObject* Template);
+	UFUNCTION(RemoveComponent, FUNC_BlueprintCallable, "Component")
 	void RemoveComponent(UVessaUIBehaviour* Component);
+	UFUNCTION(MoveComponentToIndex, FUNC_BlueprintCallable, "Component", "NewIndex")
 	void MoveComponentToIndex(UVessaUIBehaviour* Component, int32 NewIndex);
 	UVessaUIBehaviour* GetComponent(UClass* ComponentClass) const;
 	template <typename T>
 	T* GetComponent() const { return static_cast<T*>(GetComponent(T::StaticClass())); }
+	UFUNCTION(GetComponents, FUNC_BlueprintCallable, "ComponentClass")
 	TArray<UVessaUIBehaviour*> GetComponents(UClass* ComponentClass) const;
+	UFUNCTION(GetComponentByInterface, FUNC_BlueprintCallable, "InterfaceClass")
 	UVessaUIBehaviour* GetComponentByInterface(UClass* InterfaceClass) const;
+	UFUNCTION(GetAllComponents, FUNC_BlueprintCallable)
 	TArray<UVessaUIBehaviour*> GetAllComponents() const;
+	UFUNCTION(AddCanvasComponent, FUNC_BlueprintCallable)
 	UVessaCanvas* AddCanvasComponent();
+	UFUNCTION(GetVisual, FUNC_BlueprintCallable)
 	UVessaVisual* GetVisual() const { return Visual; }
+	UFUNCTION(GetLayoutContainer, FUNC_BlueprintCallable)
 	UVessaLayoutContainer* GetLayoutContainer() const { return LayoutContainer; }
+	UFUNCTION(GetLayoutSelf, FUNC_BlueprintCallable)
 	UVessaLayoutSelf* GetLayoutSelf() const { return LayoutSelf; }
+	UFUNCTION(GetPanelSlot, FUNC_BlueprintCallable)
 	UVessaPanelSlot* GetPanelSlot() const { return PanelSlot; }
+	UFUNCTION(CreateNewVisual, FUNC_BlueprintCallable, "VisualClass")
 	UVessaVisual* CreateNewVisual(UClass* VisualClass);
+	UFUNCTION(CreateNewLayoutContainer, FUNC_BlueprintCallable, "Class")
 	UVessaLayoutContainer* CreateNewLayoutContainer(UClass* Class);
+	UFUNCTION(CreateNewLayoutSelf, FUNC_BlueprintCallable, "Class")
 	UVessaLayoutSelf* CreateNewLayoutSelf(UClass* Class);
+	UFUNCTION(CreateNewPanelSlot, FUNC_BlueprintCallable, "SlotClass")
 	UVessaPanelSlot* CreateNewPanelSlot(UClass* SlotClass);
+	UFUNCTION(RemoveVisual, FUNC_BlueprintCallable)
 	void RemoveVisual();
+	UFUNCTION(RemoveLayoutContainer, FUNC_BlueprintCallable)
 	void RemoveLayoutContainer();
+	UFUNCTION(RemoveLayoutSelf, FUNC_BlueprintCallable)
 	void RemoveLayoutSelf();
+	UFUNCTION(RemovePanelSlot, FUNC_BlueprintCallable)
 	void RemovePanelSlot() { ReleasePanelSlot(); }
 	bool SyncRequiredComponents(UVessaLayoutContainer* OldContainer, UVessaLayoutContainer* NewContainer);
 
