@@ -70,11 +70,17 @@ UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::GetForObject(const
 
 void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
 {
-	if (!IsValid(Widget) || Holds(PendingWidgets, Widget))
+	if (!IsValid(Widget))
 	{
 		return;
 	}
-	PendingWidgets.Add(Widget);
+	const TWeakObjectPtr<UVessaWidget> Weak(Widget);
+	if (PendingSet.Contains(Weak))
+	{
+		return;
+	}
+	PendingSet.Add(Weak);
+	PendingWidgets.Add(Weak);
 }
 
 void UVessaUIManagerWorldSubsystem::AddPendingStart(UVessaUIBehaviour* Component)
@@ -234,10 +240,26 @@ bool UVessaUIManagerWorldSubsystem::UnqueueRemovedChild(UVessaWidget* Widget)
 
 void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
 {
-	RemoveDead(AwakeWidgets);
-	if (Widget && !Holds(AwakeWidgets, Widget))
+	// Entries of unregistered or dead widgets are dropped in batches, keeping the order of the
+	// rest, so that registering and unregistering a large tree stays linear.
+	if (AwakeWidgets.Num() > 2 * AwakeSet.Num() + 16)
 	{
-		AwakeWidgets.Add(Widget);
+		TArray<TWeakObjectPtr<UVessaWidget>> Kept;
+		Kept.Reserve(AwakeSet.Num());
+		for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
+		{
+			if (Entry.IsValid() && AwakeSet.Contains(Entry))
+			{
+				Kept.Add(Entry);
+			}
+		}
+		AwakeWidgets = std::move(Kept);
+	}
+	const TWeakObjectPtr<UVessaWidget> Weak(Widget);
+	if (Widget && !AwakeSet.Contains(Weak))
+	{
+		AwakeSet.Add(Weak);
+		AwakeWidgets.Add(Weak);
 	}
 }
 
@@ -250,13 +272,7 @@ void UVessaUIManagerWorldSubsystem::UnregisterWidget(UVessaWidget* Widget)
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	for (int32 Index = AwakeWidgets.Num() - 1; Index >= 0; --Index)
-	{
-		if (AwakeWidgets[Index].Get(true) == Widget)
-		{
-			AwakeWidgets.RemoveAt(Index);
-		}
-	}
+	AwakeSet.Remove(TWeakObjectPtr<UVessaWidget>(Widget));
 }
 
 void UVessaUIManagerWorldSubsystem::RegisterRootWidget(UVessaWidget* Widget)
@@ -312,12 +328,11 @@ void UVessaUIManagerWorldSubsystem::DestroyExpiredParkedWidgets()
 void UVessaUIManagerWorldSubsystem::BeginPlay()
 {
 	bStarted = true;
-	RemoveDead(AwakeWidgets);
 	const TArray<TWeakObjectPtr<UVessaWidget>> Snapshot = AwakeWidgets;
 	for (const TWeakObjectPtr<UVessaWidget>& Entry : Snapshot)
 	{
 		UVessaWidget* Widget = Entry.Get();
-		if (Widget && Widget->GetLifecycleState() == EVessaWidgetLifecycleState::Awake)
+		if (Widget && AwakeSet.Contains(Entry) && Widget->GetLifecycleState() == EVessaWidgetLifecycleState::Awake)
 		{
 			Widget->Start();
 		}

@@ -4,6 +4,7 @@
 // those that tick, the deferred transform notices, the widgets removed from their parents,
 // and the world's root widgets.
 #include "CoreMinimal.h"
+#include "Containers/Set.h"
 #include "Core/VessaLayoutQueue.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtr.h"
@@ -83,6 +84,9 @@ private:
 	TArray<FVessaParkedWidget> ParkedWidgets;
 
 	TArray<TWeakObjectPtr<UVessaWidget>> PendingWidgets;
+	// Membership of the lists above and below, so that adding once stays cheap for big trees.
+	TSet<TWeakObjectPtr<UVessaWidget>> PendingSet;
+	TSet<TWeakObjectPtr<UVessaWidget>> AwakeSet;
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> StartList;
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> TickList;
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> DeferredTickRemovals;
