@@ -65,6 +65,20 @@ void ULevel::AddTickFunction(FTickFunction* Function) { TickFunctions.Add(Functi
 
 void ULevel::RemoveTickFunction(FTickFunction* Function) { TickFunctions.RemoveSingle(Function); }
 
+void ULevel::ReleaseTickFunctions()
+{
+	for (FTickFunction* F : TickFunctions) F->Level = nullptr;
+	TickFunctions.Reset();
+}
+
+void ULevel::BeginDestroy()
+{
+	ReleaseTickFunctions();
+	Super::BeginDestroy();
+}
+
+ULevel::~ULevel() { ReleaseTickFunctions(); }
+
 void ULevel::RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType, bool bIsPaused)
 {
 	// A snapshot: functions registered during the walk wait for the next frame, unregistered

@@ -24,10 +24,15 @@ public:
 	// those that tick when paused.
 	void RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType, bool bIsPaused);
 	int32 GetNumTickFunctions() const { return TickFunctions.Num(); }
+	// The collector may free a level before the actors and components whose tick functions it
+	// holds: they are let go first, so none later reaches back into a freed level.
+	void BeginDestroy() override;
+	~ULevel() override;
 
 private:
 	void AddTickFunction(FTickFunction* Function);
 	void RemoveTickFunction(FTickFunction* Function);
+	void ReleaseTickFunctions();
 	TArray<FTickFunction*> TickFunctions;
 	friend struct FTickFunction;
 };
