@@ -1,5 +1,6 @@
 #include "VessaGUIModule.h"
 
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetTypeRegistry.h"
@@ -18,6 +19,7 @@ void FVessaGUIModule::StartupModule()
 void FVessaGUIModule::ShutdownModule()
 {
 	FVessaGUIRendererModule::SetRendererSettingsProvider(nullptr);
+	VessaGUI::StopObjectDeletionTracking();
 	FVessaWidgetTypeRegistry::UnregisterModule(FName(TEXT("VessaGUI")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
