@@ -23,4 +23,11 @@ check "bad -Frames value is refused" '[ $rc -ne 0 ] && grep -q "bad value for -F
 err=$("$exe" -ProjectDir="$tmp/c" -FixedDeltaTime=-1 </dev/null 2>&1 >/dev/null); rc=$?
 check "negative -FixedDeltaTime is refused" '[ $rc -ne 0 ] && grep -q "FixedDeltaTime" <<<"$err"'
 
+out=$("$(dirname "$exe")/MarrowvaleServer" -ProjectDir="$tmp/d" -Frames=2 -log </dev/null 2>&1); rc=$?
+check "started as MarrowvaleServer it is a dedicated server" '[ $rc -eq 0 ] && grep -q "Loaded map Entry (Dedicated Server)" <<<"$out"'
+out=$("$exe" -ProjectDir="$tmp/e" -Frames=2 -log /Game/Maps/Arena?listen </dev/null 2>&1); rc=$?
+check "the first free word names the map, with its options" '[ $rc -eq 0 ] && grep -q "Loaded map Arena (Listen Server)" <<<"$out"'
+err=$("$exe" -ProjectDir="$tmp/f" -Frames=2 127.0.0.1:7777 </dev/null 2>&1 >/dev/null); rc=$?
+check "an address to travel to is refused clearly without a net driver" '[ $rc -eq 2 ] && grep -q "net driver" <<<"$err"'
+
 exit $fail

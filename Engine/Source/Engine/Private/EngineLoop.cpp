@@ -155,7 +155,8 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 	FString Token;
 	while (FParse::Token(Stream, Token, false))
 	{
-		if (Token.StartsWith(TEXT("-")) || Token.StartsWith(TEXT("/"))) continue;
+		// Map paths begin with '/', so only '-' marks a switch here.
+		if (Token.StartsWith(TEXT("-"))) continue;
 		StartURL = Token;
 		break;
 	}
