@@ -133,6 +133,8 @@ bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError
 	if (const TCHAR* GameOption = URL.GetOption(TEXT("game="), nullptr)) ModeClass = FindFirstClass(GameOption);
 	if (!ModeClass) ModeClass = GameModeClass ? GameModeClass.Get() : AGameModeBase::StaticClass();
 	if (!World->SetGameMode(ModeClass, OutError)) return false;
+	if (World->GetNetMode() == NM_ListenServer || World->GetNetMode() == NM_DedicatedServer)
+		if (!World->Listen(URL, OutError)) return false;
 	if (GameInstance)
 	{
 		for (ULocalPlayer* LP : GameInstance->GetLocalPlayers())
@@ -163,6 +165,18 @@ void UEngine::Tick(float DeltaSeconds)
 		M.TimeToDisplay -= DeltaSeconds;
 		return M.TimeToDisplay <= 0.0f;
 	});
+}
+
+void UEngine::BroadcastTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogEngine, Warning, TEXT("Travel failed: %s"), *ErrorString);
+	TravelFailureEvent.Broadcast(InWorld, FailureType, ErrorString);
+}
+
+void UEngine::BroadcastNetworkFailure(UWorld* InWorld, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogEngine, Warning, TEXT("Network failure: %s"), *ErrorString);
+	NetworkFailureEvent.Broadcast(InWorld, NetDriver, FailureType, ErrorString);
 }
 
 void UEngine::PreExit()

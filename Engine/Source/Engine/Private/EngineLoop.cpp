@@ -21,6 +21,7 @@
 #include "Tasks/Task.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/NetDriver.h"
 #include "Engine/URL.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/SavePackage.h"
@@ -197,18 +198,21 @@ int32 FEngineLoop::Init()
 		std::fprintf(stderr, "Marrowvale: the start URL is not valid\n");
 		return 2;
 	}
-	if (!URL.IsLocalInternal())
-	{
-		std::fprintf(stderr, "Marrowvale: travelling to a remote server needs the net driver, which this build does not have\n");
-		return 2;
-	}
+	// An address as the first word: start on the default map and travel to the server from
+	// there, so a refused or failed connection leaves a running client with the failure event.
+	const bool bRemote = !URL.IsLocalInternal();
+	FString EntryMap;
+	if (bRemote && (!GConfig || !GConfig->GetString(TEXT("/Script/EngineSettings.GameMapsSettings"), TEXT("GameDefaultMap"), EntryMap, GEngineIni)))
+		EntryMap = TEXT("/Game/Maps/Entry");
 	FString Error;
-	if (!GEngine->Start(URL, IsRunningDedicatedServer(), Error))
+	if (!GEngine->Start(bRemote ? FURL(*EntryMap) : URL, IsRunningDedicatedServer(), Error))
 	{
 		UE_LOG(LogEngineLoop, Error, TEXT("Could not start: %s"), *Error);
 		std::fprintf(stderr, "Marrowvale: could not start: %s\n", TCHAR_TO_UTF8(*Error));
 		return 1;
 	}
+	if (bRemote && !GEngine->GetWorldContexts().IsEmpty() && !UE::Net::BrowseToServer(*GEngine->GetWorldContexts()[0], URL, Error))
+		GEngine->BroadcastTravelFailure(GEngine->GetWorldContexts()[0]->World(), ETravelFailure::PendingNetGameCreateFailure, Error);
 	// The command line's resolution wins over the one the settings remember.
 	if (bResolutionGiven) GEngine->GetGameUserSettings()->SetScreenResolution(ViewportSize);
 	else ViewportSize = GEngine->GetGameUserSettings()->GetScreenResolution();

@@ -25,6 +25,48 @@ private:
 	UWorld* ThisCurrentWorld = nullptr;
 };
 
+class UNetDriver;
+
+namespace ETravelFailure
+{
+enum Type
+{
+	NoLevel,
+	LoadMapFailure,
+	InvalidURL,
+	PackageMissing,
+	PackageVersion,
+	NoDownload,
+	TravelFailure,
+	CheatCommands,
+	PendingNetGameCreateFailure,
+	CloudSaveFailure,
+	ServerTravelFailure,
+	ClientTravelFailure,
+};
+}
+
+namespace ENetworkFailure
+{
+enum Type
+{
+	NetDriverAlreadyExists,
+	NetDriverCreateFailure,
+	NetDriverListenFailure,
+	ConnectionLost,
+	ConnectionTimeout,
+	FailureReceived,
+	OutdatedClient,
+	OutdatedServer,
+	PendingConnectionFailure,
+	NetGuidMismatch,
+	NetChecksumMismatch,
+};
+}
+
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnTravelFailure, UWorld*, ETravelFailure::Type, const FString&);
+using FOnNetworkFailure = TMulticastDelegate<void(UWorld*, UNetDriver*, ENetworkFailure::Type, const FString&)>;
+
 enum class EGetWorldErrorMode : uint8
 {
 	ReturnNull,
@@ -69,6 +111,15 @@ public:
 	// The settings object (its class default object, loaded from its configuration).
 	UGameUserSettings* GetGameUserSettings() const;
 
+	// A travel that did not happen (a refused or failed connection among them), with its reason.
+	FOnTravelFailure& OnTravelFailure() { return TravelFailureEvent; }
+	void BroadcastTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString);
+	// A connection lost after it had been made.
+	FOnNetworkFailure& OnNetworkFailure() { return NetworkFailureEvent; }
+	void BroadcastNetworkFailure(UWorld* InWorld, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString);
+	// Why the server last sent this client back to the main menu.
+	FText LastReturnToMainMenuReason;
+
 	// Subsystems.
 	template <typename T>
 	T* GetEngineSubsystem() const { return SubsystemCollection.GetSubsystem<T>(); }
@@ -96,6 +147,8 @@ private:
 	TArray<FWorldContext*> WorldContexts;
 	FSubsystemCollection<UEngineSubsystem> SubsystemCollection;
 	TArray<FOnScreenDebugMessage> OnScreenMessages;
+	FOnTravelFailure TravelFailureEvent;
+	FOnNetworkFailure NetworkFailureEvent;
 	int32 NextContextId = 0;
 	bool bExited = false;
 };

@@ -18,6 +18,7 @@ class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
 class UPrimitiveComponent;
+class UNetDriver;
 
 class UWorld : public UObject
 {
@@ -55,6 +56,13 @@ public:
 	ENetMode GetNetMode() const { return NetMode; }
 	bool IsNetMode(ENetMode Mode) const { return NetMode == Mode; }
 	void SetNetMode(ENetMode Mode) { NetMode = Mode; }
+	// The world's net driver: a server's listens, a client's holds its server connection.
+	UNetDriver* GetNetDriver() const;
+	void SetNetDriver(UNetDriver* InDriver);
+	// Starts listening on the URL's port (-PORT= on the command line wins).
+	bool Listen(const FURL& InURL, FString& OutError);
+	UPROPERTY(NetDriver, CPF_Transient)
+	TObjectPtr<UObject> NetDriver;
 
 	// Time.
 	double GetTimeSeconds() const { return TimeSeconds; }

@@ -38,6 +38,8 @@ public:
 	TObjectPtr<UInputComponent> InputComponent;
 
 	UWorld* GetWorld() const override;
+	// A remote function (FUNC_Net) goes to the other end when the world's net driver says so.
+	void ProcessEvent(UFunction* Function, void* Parms) override;
 	ULevel* GetLevel() const;
 
 	// Life cycle -------------------------------------------------------------------------------

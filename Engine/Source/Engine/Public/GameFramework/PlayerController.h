@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
 #include "InputCoreTypes.h"
+#include "Engine/URL.h"
 
 class ULocalPlayer;
 class UPlayer;
@@ -96,6 +97,12 @@ public:
 	bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative = false) const;
 	bool DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const;
 	void GetViewportSize(int32& SizeX, int32& SizeY) const;
+
+	// Travel: on a server, tells the owning client to travel; on the client, travels between
+	// frames (to a map here, or to a server by "host:port?options").
+	void ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless = false);
+	// Ends the owning client's game: it returns to the default map with the reason kept.
+	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
 
 	void BeginPlay() override;
 	void EndPlay(EEndPlayReason::Type Reason) override;
