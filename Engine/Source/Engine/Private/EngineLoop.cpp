@@ -212,7 +212,14 @@ int32 FEngineLoop::Init()
 		return 1;
 	}
 	if (bRemote && !GEngine->GetWorldContexts().IsEmpty() && !UE::Net::BrowseToServer(*GEngine->GetWorldContexts()[0], URL, Error))
-		GEngine->BroadcastTravelFailure(GEngine->GetWorldContexts()[0]->World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+	{
+		// Told at the first frame, so listeners bound once the engine is up hear it too.
+		FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([Error](float) {
+			if (GEngine && !GEngine->GetWorldContexts().IsEmpty())
+				GEngine->BroadcastTravelFailure(GEngine->GetWorldContexts()[0]->World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+			return false;
+		}));
+	}
 	// The command line's resolution wins over the one the settings remember.
 	if (bResolutionGiven) GEngine->GetGameUserSettings()->SetScreenResolution(ViewportSize);
 	else ViewportSize = GEngine->GetGameUserSettings()->GetScreenResolution();

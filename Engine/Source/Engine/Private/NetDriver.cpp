@@ -213,12 +213,9 @@ struct FNetDriverAccess
 		for (;;)
 		{
 			int32 Read = 0;
-			if (!C->Socket->Recv(Chunk, sizeof(Chunk), Read))
-			{
-				// A non-blocking socket with nothing to read reports failure with a live connection.
-				return C->Socket->GetConnectionState() != ESocketConnectionState::SCS_ConnectionError;
-			}
-			if (Read == 0) return false;
+			// A stream reports its end (or a failure) as false; nothing to read yet is true with no bytes.
+			if (!C->Socket->Recv(Chunk, sizeof(Chunk), Read)) return false;
+			if (Read == 0) return true;
 			C->RecvBuffer.Append(Chunk, Read);
 			C->InBytes += Read;
 			if (Read < static_cast<int32>(sizeof(Chunk))) return true;
@@ -479,7 +476,7 @@ struct FNetDriverAccess
 	static void SpawnFromServer(UNetDriver* D, uint32 Id, const FString& ClassPath, bool bOwned, uint32 OwnerId)
 	{
 		if (!D->World || Find(D, Id)) return;
-		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+		UClass* Class = FindFirstClass(*ClassPath);
 		if (!Class || !Class->IsChildOf(AActor::StaticClass()))
 		{
 			UE_LOG(LogNet, Warning, TEXT("The server named a class this client does not have: %s"), *ClassPath);
@@ -488,6 +485,8 @@ struct FNetDriverAccess
 		FActorSpawnParameters Params;
 		Params.ObjectFlags = RF_Transient;
 		Params.Owner = OwnerId ? Find(D, OwnerId) : nullptr;
+		// Finished only once it is linked up: its BeginPlay may already call the server.
+		Params.bDeferConstruction = true;
 		AActor* Actor = D->World->SpawnActor(Class, nullptr, Params);
 		if (!Actor) return;
 		D->Impl->Ids[Actor] = Id;
@@ -515,6 +514,7 @@ struct FNetDriverAccess
 			for (AActor* Other : D->World->GetAllActors())
 				if (APlayerState* PS = Cast<APlayerState>(Other)) GS->AddPlayerState(PS);
 		}
+		Actor->FinishSpawning(FTransform::Identity);
 	}
 
 	static void ApplyProperty(UNetDriver* D, uint32 Id, const FString& Name, const TArray<uint8>& Bytes)

@@ -1,0 +1,178 @@
+// The net driver between real processes on 127.0.0.1: a server and its clients are each a
+// NetTestPeer, and each writes what it sees to its own file, which the tests read.
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class FNetPeers : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+		Root = std::filesystem::temp_directory_path() / (std::string("NetDriverTests-") + Info->name() + "-" + std::to_string(FPlatformProcess::GetCurrentProcessId()));
+		std::filesystem::remove_all(Root);
+		std::filesystem::create_directories(Root);
+	}
+	void TearDown() override
+	{
+		for (FProcHandle& P : Procs)
+		{
+			if (FPlatformProcess::IsProcRunning(P)) FPlatformProcess::TerminateProc(P, true);
+			FPlatformProcess::WaitForProc(P);
+			FPlatformProcess::CloseProc(P);
+		}
+		std::error_code Ignored;
+		std::filesystem::remove_all(Root, Ignored);
+	}
+
+	// Starts a peer; returns the index of its handle.
+	size_t Start(const std::string& Name, const std::string& Args)
+	{
+		const std::string Dir = (Root / Name).string();
+		const std::string Params = Args + " -ProjectDir=\"" + Dir + "\" -NetLog=\"" + LogPath(Name) + "\"";
+		FProcHandle P = FPlatformProcess::CreateProc(UTF8_TO_TCHAR(MV_NET_TEST_PEER), *FString::FromUTF8(Params), false, true, true,
+			nullptr, 0, nullptr, nullptr);
+		EXPECT_TRUE(P.IsValid());
+		Procs.push_back(P);
+		return Procs.size() - 1;
+	}
+
+	// Starts a server on a port of its own choosing and returns the port.
+	int StartServer(const std::string& Name)
+	{
+		Start(Name, "Arena?game=NetTestGameMode -server -PORT=0");
+		const std::string Line = WaitFor(Name, "server listening ");
+		return Line.empty() ? 0 : std::stoi(Line.substr(std::string("server listening ").size()));
+	}
+
+	std::string LogPath(const std::string& Name) const { return (Root / (Name + ".netlog")).string(); }
+
+	std::vector<std::string> Lines(const std::string& Name) const
+	{
+		std::vector<std::string> Out;
+		std::ifstream In(LogPath(Name));
+		for (std::string L; std::getline(In, L);) Out.push_back(L);
+		return Out;
+	}
+
+	// The first line that starts with Prefix, waiting up to 15 seconds for it ("" if none came).
+	std::string WaitFor(const std::string& Name, const std::string& Prefix) const
+	{
+		const double Until = FPlatformTime::Seconds() + 15.0;
+		do
+		{
+			for (const std::string& L : Lines(Name))
+				if (L.rfind(Prefix, 0) == 0) return L;
+			FPlatformProcess::Sleep(0.02f);
+		} while (FPlatformTime::Seconds() < Until);
+		ADD_FAILURE() << Name << " never logged \"" << Prefix << "\"";
+		return std::string();
+	}
+
+	bool Logged(const std::string& Name, const std::string& Prefix) const
+	{
+		for (const std::string& L : Lines(Name))
+			if (L.rfind(Prefix, 0) == 0) return true;
+		return false;
+	}
+
+	std::string Client(int Port, const std::string& Options) const { return "127.0.0.1:" + std::to_string(Port) + Options; }
+
+	std::filesystem::path Root;
+	std::vector<FProcHandle> Procs;
+};
+}
+
+TEST_F(FNetPeers, TwoClientsLogInCallBothWaysSeeEachOthersStateAndLogOut)
+{
+	const int Port = StartServer("server");
+	ASSERT_GT(Port, 0);
+	const size_t Alice = Start("alice", Client(Port, "?Name=Alice"));
+	EXPECT_EQ(WaitFor("server", "server PostLogin Alice"), "server PostLogin Alice remote=1");
+	Start("bob", Client(Port, "?Name=Bob"));
+	WaitFor("server", "server PostLogin Bob");
+
+	for (const char* Name : {"alice", "bob"})
+	{
+		// The client owns its controller, which is local there.
+		EXPECT_EQ(WaitFor(Name, "client BeginPlay controller"), "client BeginPlay controller local=1");
+		// A struct, an array of structs, an enum, bytes and a bool go to the server and back.
+		EXPECT_EQ(WaitFor(Name, "client ClientEcho"),
+			"client ClientEcho 00000001000000020000000300000004 Ember \xC3\xA9 42 2.50 [ card0:0 card1:10 card2:20 ] colour 2 blob 0 255 7 true");
+		// Every player state reaches every client, with its notification.
+		WaitFor(Name, "client OnRep_PlayerName Alice");
+		WaitFor(Name, "client OnRep_PlayerName Bob");
+	}
+	WaitFor("alice", "client OnRep_Score Alice 42");
+	EXPECT_EQ(WaitFor("server", "server ServerSubmit"),
+		"server ServerSubmit 00000001000000020000000300000004 Ember \xC3\xA9 41 2.50 [ card0:0 card1:10 card2:20 ] colour 2 blob 0 255 7 true");
+
+	// A client that dies is logged out.
+	FPlatformProcess::TerminateProc(Procs[Alice], true);
+	WaitFor("server", "server Logout Alice");
+	EXPECT_FALSE(Logged("server", "server Logout Bob"));
+}
+
+TEST_F(FNetPeers, RefusedJoinsReachTheClientWithTheirReason)
+{
+	const int Port = StartServer("server");
+	ASSERT_GT(Port, 0);
+	struct FCase
+	{
+		const char* Name;
+		std::string Args;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+		{"refused", Client(Port, "?Name=Dora?Refuse"), "client TravelFailure The table is full"},
+		{"version", Client(Port, "?Name=Eve") + " -NetVersion=9", "client TravelFailure Incompatible network version"},
+		{"nobody", "127.0.0.1:1?Name=Finn", "client TravelFailure Cannot connect to 127.0.0.1:1"},
+	};
+	for (const FCase& Case : Cases) Start(Case.Name, Case.Args);
+	for (const FCase& Case : Cases)
+	{
+		WaitFor(Case.Name, Case.Expected);
+		EXPECT_FALSE(Logged(Case.Name, "client BeginPlay")) << Case.Name;
+	}
+	EXPECT_FALSE(Logged("server", "server PostLogin"));
+}
+
+TEST_F(FNetPeers, AClientTravelsFromOneServerToAnother)
+{
+	const int First = StartServer("first");
+	const int Second = StartServer("second");
+	ASSERT_GT(First, 0);
+	ASSERT_GT(Second, 0);
+	Start("traveller", Client(First, "?Name=Gus") + " -TravelTo=127.0.0.1:" + std::to_string(Second) + "?Name=Gus");
+	WaitFor("first", "server PostLogin Gus");
+	WaitFor("second", "server PostLogin Gus");
+	WaitFor("first", "server Logout Gus");
+	// One BeginPlay of a client controller in each server's world.
+	WaitFor("second", "server ServerSubmit");
+	int BeginPlays = 0;
+	for (const std::string& L : Lines("traveller")) BeginPlays += L.rfind("client BeginPlay controller local=1", 0) == 0;
+	EXPECT_EQ(BeginPlays, 2);
+}
+
+TEST_F(FNetPeers, TheServerEndsAPlayersGame)
+{
+	const int Port = StartServer("server");
+	ASSERT_GT(Port, 0);
+	// Destroying the controller drops the connection; the menu return carries its reason.
+	Start("kicked", Client(Port, "?Name=Kicked"));
+	Start("menu", Client(Port, "?Name=Menu"));
+	WaitFor("server", "server Logout Kicked");
+	WaitFor("kicked", "client NetworkFailure");
+	WaitFor("menu", "client ReturnToMainMenu The room has closed");
+	WaitFor("server", "server Logout Menu");
+}
