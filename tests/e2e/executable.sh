@@ -25,9 +25,9 @@ check "negative -FixedDeltaTime is refused" '[ $rc -ne 0 ] && grep -q "FixedDelt
 
 out=$("$(dirname "$exe")/MarrowvaleServer" -ProjectDir="$tmp/d" -Frames=2 -log </dev/null 2>&1); rc=$?
 check "started as MarrowvaleServer it is a dedicated server" '[ $rc -eq 0 ] && grep -q "Loaded map Entry (Dedicated Server)" <<<"$out"'
-out=$("$exe" -ProjectDir="$tmp/e" -Frames=2 -log /Game/Maps/Arena?listen </dev/null 2>&1); rc=$?
+out=$("$exe" -ProjectDir="$tmp/e" -Frames=2 -log -PORT=0 /Game/Maps/Arena?listen </dev/null 2>&1); rc=$?
 check "the first free word names the map, with its options" '[ $rc -eq 0 ] && grep -q "Loaded map Arena (Listen Server)" <<<"$out"'
-err=$("$exe" -ProjectDir="$tmp/f" -Frames=2 127.0.0.1:7777 </dev/null 2>&1 >/dev/null); rc=$?
-check "an address to travel to is refused clearly without a net driver" '[ $rc -eq 2 ] && grep -q "net driver" <<<"$err"'
+out=$("$exe" -ProjectDir="$tmp/f" -Frames=3 -log "127.0.0.1:1?Password=hunter2" </dev/null 2>&1); rc=$?
+check "an address nobody answers at is a travel failure, and its options stay out of the log" '[ $rc -eq 0 ] && grep -q "Travel failed: Cannot connect to 127.0.0.1:1" <<<"$out" && ! grep -q "hunter2" <<<"$out" && ! grep -rq "hunter2" "$tmp/f"'
 
 exit $fail
