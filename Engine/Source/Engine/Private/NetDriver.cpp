@@ -106,6 +106,15 @@ FString DefaultMapURL()
 	return Map;
 }
 
+// Timeouts come from [/Script/Engine.NetDriver] of the engine's configuration.
+void LoadTimeouts(UNetDriver* Driver)
+{
+	if (!GConfig) return;
+	float Value = 0.0f;
+	if (GConfig->GetFloat(TEXT("/Script/Engine.NetDriver"), TEXT("ConnectionTimeout"), Value, GEngineIni) && Value > 0.0f) Driver->ConnectionTimeout = Value;
+	if (GConfig->GetFloat(TEXT("/Script/Engine.NetDriver"), TEXT("InitialConnectTimeout"), Value, GEngineIni) && Value > 0.0f) Driver->InitialConnectTimeout = Value;
+}
+
 TArray<UNetDriver*>& LiveDrivers()
 {
 	static TArray<UNetDriver*> Drivers;
@@ -454,7 +463,8 @@ struct FNetDriverAccess
 				// Destroying a remote player's controller ends its connection.
 				if (!PC || PC->IsActorBeingDestroyed()) MarkClosed(C, TEXT("The player's controller was destroyed"));
 			}
-			if (C->State != ENetConnectionState::Closed && Now - C->LastReceiveTime > D->ConnectionTimeout)
+			const double Limit = C->State == ENetConnectionState::Pending ? D->InitialConnectTimeout : D->ConnectionTimeout;
+			if (C->State != ENetConnectionState::Closed && Now - C->LastReceiveTime > Limit)
 				MarkClosed(C, TEXT("The connection timed out"));
 			if (C->State == ENetConnectionState::Closed)
 			{
@@ -778,6 +788,7 @@ void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Coll
 bool UNetDriver::InitListen(UWorld* InWorld, int32 Port, FString& OutError)
 {
 	WatchWorldCleanup();
+	LoadTimeouts(this);
 	World = InWorld;
 	if (!Impl) Impl = new FImpl();
 	ListenSocket = MakeSocket(NAME_Stream, TEXT("NetDriverListen"));
@@ -812,6 +823,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, int32 Port, FString& OutError)
 bool UNetDriver::InitConnect(const FURL& InURL, FString& OutError)
 {
 	WatchWorldCleanup();
+	LoadTimeouts(this);
 	if (!Impl) Impl = new FImpl();
 	ConnectURL = InURL;
 	ISocketSubsystem* Sockets = ISocketSubsystem::Get();

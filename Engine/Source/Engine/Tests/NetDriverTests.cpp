@@ -2,6 +2,9 @@
 // NetTestPeer, and each writes what it sees to its own file, which the tests read.
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/Timespan.h"
+#include "Sockets.h"
+#include "SocketSubsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -175,4 +178,40 @@ TEST_F(FNetPeers, TheServerEndsAPlayersGame)
 	WaitFor("kicked", "client NetworkFailure");
 	WaitFor("menu", "client ReturnToMainMenu The room has closed");
 	WaitFor("server", "server Logout Menu");
+}
+
+TEST_F(FNetPeers, SilentPeersTimeOut)
+{
+	const std::string Timeouts = " -ini:Engine:[/Script/Engine.NetDriver]:ConnectionTimeout=1,[/Script/Engine.NetDriver]:InitialConnectTimeout=1";
+	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
+	ASSERT_NE(Sockets, nullptr);
+
+	// A server drops a connection that never says hello.
+	Start("server", "Arena?game=NetTestGameMode -server -PORT=0" + Timeouts);
+	const std::string Line = WaitFor("server", "server listening ");
+	ASSERT_FALSE(Line.empty());
+	TSharedRef<FInternetAddr> Server = Sockets->CreateInternetAddr();
+	Server->SetLoopbackAddress();
+	Server->SetPort(std::stoi(Line.substr(std::string("server listening ").size())));
+	FSocket* Silent = Sockets->CreateSocket(NAME_Stream, TEXT("silent client"));
+	ASSERT_TRUE(Silent->Connect(*Server));
+	const double Began = FPlatformTime::Seconds();
+	uint8 Byte = 0;
+	int32 Read = 0;
+	ASSERT_TRUE(Silent->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(10)));
+	EXPECT_FALSE(Silent->Recv(&Byte, 1, Read)) << "the server closes the stream";
+	EXPECT_LT(FPlatformTime::Seconds() - Began, 8.0);
+	Sockets->DestroySocket(Silent);
+
+	// A client gives up on a server that accepts and never answers; its old world stays.
+	FSocket* Mute = Sockets->CreateSocket(NAME_Stream, TEXT("mute server"));
+	TSharedRef<FInternetAddr> Any = Sockets->CreateInternetAddr();
+	Any->SetLoopbackAddress();
+	Any->SetPort(0);
+	ASSERT_TRUE(Mute->Bind(*Any));
+	ASSERT_TRUE(Mute->Listen(4));
+	Start("client", Client(Mute->GetPortNo(), "?Name=Hal") + Timeouts);
+	WaitFor("client", "client TravelFailure The connection timed out");
+	EXPECT_FALSE(Logged("client", "client BeginPlay"));
+	Sockets->DestroySocket(Mute);
 }
