@@ -16,6 +16,8 @@ struct FCoreValues
 	FDateTime When;
 	UPROPERTY(Maps)
 	TArray<FSoftObjectPath> Maps;
+	UPROPERTY(Span)
+	FTimespan Span;
 };
 }
 
@@ -105,4 +107,14 @@ TEST(NoExportTypesTests, MathTypesReadAndWriteTheirIniForm)
 	EXPECT_EQ(Values.Packed.R, 3);
 	EXPECT_FLOAT_EQ(Values.Padding.Bottom, 4.f);
 	EXPECT_DOUBLE_EQ(Values.Rotation.Yaw, 20.0);
+}
+
+TEST(NoExportTypesTests, TimespansAreReflectedAsTheirTicks)
+{
+	UScriptStruct* Struct = FCoreValues::StaticStruct();
+	FStructProperty* Span = CastField<FStructProperty>(Struct->FindPropertyByName(TEXT("Span")));
+	ASSERT_NE(Span, nullptr);
+	FCoreValues Values;
+	ASSERT_NE(Span->ImportText_InContainer(TEXT("(Ticks=-25000000)"), &Values, nullptr, 0), nullptr);
+	EXPECT_EQ(Values.Span.GetTicks(), -25000000);
 }

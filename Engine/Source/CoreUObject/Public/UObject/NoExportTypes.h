@@ -1,11 +1,12 @@
 #pragma once
 // Reflection of the core value types that live in Core and so cannot declare themselves:
-// GUIDs, integer points, date-times and soft object paths. Their fields are reflected as the engine names them,
+// GUIDs, integer points, date-times, timespans and soft object paths. Their fields are reflected as the engine names them,
 // so configuration and struct text read "(A=1,B=2,C=3,D=4)", "(X=57000,Y=57100)" and
 // "(Ticks=...)".
 #include "Math/IntPoint.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
+#include "Misc/Timespan.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/SoftObjectPath.h"
 
@@ -28,6 +29,21 @@ inline UScriptStruct* UE_StaticStruct(FDateTime*)
 }
 inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FDateTime{
 	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FDateTime*>(nullptr))); }};
+
+// FTimespan is laid out like FDateTime: one private int64 of ticks.
+static_assert(sizeof(FTimespan) == sizeof(int64) && std::is_standard_layout_v<FTimespan>);
+inline UScriptStruct* UE_StaticStruct(FTimespan*)
+{
+	static UScriptStruct* Registered = nullptr;
+	if (!Registered)
+	{
+		::UE::CoreUObject::Private::RegisterNativeStruct<FTimespan>(Registered, TEXT("FTimespan"), TEXT("CoreUObject"),
+			[](::UE::CoreUObject::Private::FMemberBuilder& Builder) { Builder.AddProperty<FTimespan, int64>(TEXT("Ticks"), 0); });
+	}
+	return Registered;
+}
+inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FTimespan{
+	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FTimespan*>(nullptr))); }};
 
 // A soft object path has no reflected fields: it reads and writes itself as its path text.
 inline UScriptStruct* UE_StaticStruct(FSoftObjectPath*)

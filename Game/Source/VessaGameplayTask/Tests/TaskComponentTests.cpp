@@ -1,0 +1,231 @@
+#include "TaskTestFixture.h"
+#include "UObject/ScriptClass.h"
+
+namespace
+{
+using Lib = UVessaGameplayTaskBlueprintLibrary;
+const FName Kill(TEXT("Kill"));
+}
+
+TEST_F(TaskWorldTest, GivingRaisesTheEventsInOrderAndATimedTaskTimesOutOnTheLocalClock)
+{
+	ATestQuestGiver* Giver = World->SpawnActor<ATestQuestGiver>();
+	ASSERT_NE(Giver, nullptr);
+
+	UTestTaskRecorder* TaskRec = Recorder(TEXT("OnTaskUpdate"));
+	UTestTaskRecorder* CompRec = Recorder(TEXT("OnTaskUpdate"));
+	UTestTaskRecorder* ListRec = Recorder(TEXT("List"));
+	Component->OnTaskUpdate.AddDynamic(CompRec, &UTestTaskRecorder::OnHandle);
+	Component->OnTaskListChanged.AddDynamic(ListRec, &UTestTaskRecorder::OnList);
+	Component->OnTaskListChangedNative.AddLambda([](const FVessaTaskSpecHandleContainer& Data) {
+		TaskTest::Add(FString::Printf(TEXT("OnTaskListChangedNative %d %d"), Data.Handles.Num(), static_cast<int32>(Data.ContainerState)));
+	});
+	// The task's own delegate can be bound only once it exists: a handler on the class default
+	// would be copied into it, so bind through the first BP_TaskInitialize instead.
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UTestTimedTask::StaticClass(), TEXT("BP_OrderTask"));
+	ASSERT_NE(Script, nullptr);
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, FName(TEXT("RelatedActorsClasses")),
+		*(TEXT("(") + ATestQuestGiver::StaticClass()->GetPathName() + TEXT(")"))));
+	UE::CoreUObject::OverrideEvent(Script, FName(TEXT("BP_TaskInitialize")), [TaskRec](UObject* Object, UFunction* Function, void* Parms) {
+		Cast<UVessaTask>(Object)->OnTaskUpdate.AddDynamic(TaskRec, &UTestTaskRecorder::OnTask);
+		Function->GetSuperFunction()->Invoke(Object, Parms);
+	});
+
+	const FDateTime GivenAt = FDateTime::Now();
+	const FVessaTaskSpecHandle Handle = Component->GiveTaskByClass(Script, nullptr);
+	ASSERT_TRUE(Handle.IsValid());
+	EXPECT_EQ(TaskTest::Log(), TArray<FString>({
+								   TEXT("TaskInitialize Timed"),
+								   TEXT("BP_TaskInitialize"),
+								   TEXT("BP_TaskAccept"),
+								   TEXT("BP_TaskUpdate timer"),
+								   TEXT("Task.OnTaskUpdate Timed"),
+								   TEXT("Component.OnTaskUpdate empty"),
+								   TEXT("OnTaskListChanged 1 1"),
+								   TEXT("OnTaskListChangedNative 1 2"),
+							   }));
+	EXPECT_EQ(Handle.StartTime, GivenAt) << "local time";
+	EXPECT_EQ(Handle.EndTime, GivenAt);
+	EXPECT_EQ(Handle.StartTime, FDateTime::UtcNow() + FTimespan::FromHours(2));
+	EXPECT_TRUE(Component->bUpdateTimerActive);
+
+	// Start + 2 s is reached at the 200th step of 10 ms.
+	Step(199);
+	EXPECT_EQ(Handle.Task->TaskState, EVessaTaskState::EQTS_Accept);
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 199 * 100000);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 0);
+	Step();
+	EXPECT_EQ(static_cast<int32>(Handle.Task->TaskState), 16);
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 200 * 100000);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 1);
+	// Timed out is not completed: the timer keeps running and times the task out again.
+	Step(3);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 4);
+	EXPECT_TRUE(Component->bUpdateTimerActive);
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::NoCompleted);
+
+	// A failed time-limited task whose time is up moves back to time-out.
+	Handle.Task->SetTaskState(EVessaTaskState::EQTS_Failed);
+	EXPECT_EQ(Handle.Task->TaskState, EVessaTaskState::EQTS_Failed);
+	Step();
+	EXPECT_EQ(Handle.Task->TaskState, EVessaTaskState::EQTS_Timeout);
+}
+
+TEST_F(TaskWorldTest, KillConditionCompletesTheTaskAndGivesTheSubTaskOnce)
+{
+	UTestTaskRecorder* Rec = Recorder(TEXT("Kill"));
+	const FVessaTaskSpecHandle Handle = Component->GiveTaskByClass(UTestChainTask::StaticClass(), nullptr);
+	UVessaTaskConditionTemplate* Condition = Handle.Task->GetTaskCondition(Kill);
+	ASSERT_NE(Condition, nullptr);
+	EXPECT_EQ(Condition->OwnerTask, Handle.Task);
+	Condition->OnConditionUpdate.AddDynamic(Rec, &UTestTaskRecorder::OnNum);
+	TaskTest::Log().Reset();
+
+	for (int32 I = 0; I < 3; ++I) Component->UpdateTask(FName(TEXT("Chain")), {Kill});
+	TArray<FString> Counts;
+	for (const FString& E : TaskTest::Log())
+		if (E.StartsWith(TEXT("OnConditionUpdate"))) Counts.Add(E);
+	EXPECT_EQ(Counts, TArray<FString>({TEXT("OnConditionUpdate 1"), TEXT("OnConditionUpdate 2"), TEXT("OnConditionUpdate 3")}));
+	EXPECT_TRUE(Handle.Task->IsCompleted());
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 2);
+	EXPECT_TRUE(Component->HasTaskByClass(UTestSubTask::StaticClass()));
+
+	// Completed tasks re-apply their completion on every step; the sub-task is still held once.
+	const int32 CompletedBefore = CountInLog(TEXT("BP_TaskCompleted"));
+	Step();
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), CompletedBefore + 1);
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 2);
+	// A completed task in a done container does not advance named conditions.
+	Component->UpdateTask(FName(TEXT("Chain")), {Kill});
+	EXPECT_EQ(Condition->Count, 3);
+
+	// A reset announces 0 twice and tells the task once.
+	UTestTaskRecorder* TaskRec = Recorder(TEXT("Condition"));
+	Handle.Task->OnTaskConditionUpdate.AddDynamic(TaskRec, &UTestTaskRecorder::OnTask);
+	TaskTest::Log().Reset();
+	Condition->Reset();
+	EXPECT_EQ(TaskTest::Log(), TArray<FString>({TEXT("OnConditionUpdate 0"), TEXT("Task.Condition Chain"), TEXT("BP_TaskConditionUpdate"),
+								   TEXT("BP_TaskUpdate timer"), TEXT("OnConditionUpdate 0")}));
+}
+
+TEST_F(TaskWorldTest, ContainerStateAndTimerWithTasksWithoutATimeLimit)
+{
+	const FVessaTaskSpecHandle Handle = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::NoCompleted);
+	// The same class again is refused silently; a subclass of it is accepted.
+	TaskTest::Log().Reset();
+	EXPECT_FALSE(Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr).IsValid());
+	EXPECT_TRUE(TaskTest::Log().IsEmpty());
+	EXPECT_FALSE(Component->GiveTaskByClass(UVessaTask::StaticClass(), nullptr).IsValid());
+	EXPECT_FALSE(Component->GiveTaskByClass(TSubclassOf<UVessaTask>(AActor::StaticClass()), nullptr).IsValid());
+
+	Step();
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::AllUseMaximumTimeCompleted);
+	EXPECT_FALSE(Lib::IsContainerAllCompleted(Component->TaskData));
+	// The first completion now stops the timer, and the running time stands still.
+	Handle.Task->SetTaskState(EVessaTaskState::EQTS_Completed);
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+	const int64 Running = Component->TaskData.Handles[0].RunningTime.GetTicks();
+	Step(5);
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), Running);
+	// Entering accept starts it again.
+	Handle.Task->SetTaskState(EVessaTaskState::EQTS_Accept);
+	EXPECT_TRUE(Component->bUpdateTimerActive);
+	Step();
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), Running + 100000);
+}
+
+TEST_F(TaskWorldTest, ResetRemoveAndListReplacement)
+{
+	Component->GiveTaskByClass(UTestTimedTask::StaticClass(), nullptr);
+	const FVessaTaskSpecHandle Plain = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	Step(10);
+
+	// Resetting a time-limited task restarts its clock.
+	Clock.Advance(FTimespan::FromSeconds(1));
+	Component->ResetTaskByName(FName(TEXT("Timed")));
+	const FVessaTaskSpecHandle& Timed = Component->TaskData.Handles[0];
+	EXPECT_EQ(Timed.RunningTime.GetTicks(), 0);
+	EXPECT_EQ(Timed.StartTime, FDateTime::Now());
+	EXPECT_EQ(Timed.EndTime.GetTicks(), 0);
+
+	// The plain reset of a completed task, in order.
+	UTestTaskRecorder* ResetRec = Recorder(TEXT("Reset"));
+	Component->OnTaskReset.AddDynamic(ResetRec, &UTestTaskRecorder::OnHandle);
+	Plain.Task->GetTaskCondition(Kill)->SetCount(3);
+	ASSERT_TRUE(Plain.Task->IsCompleted());
+	TaskTest::Log().Reset();
+	Plain.Task->ResetTask();
+	EXPECT_EQ(Plain.Task->TaskState, EVessaTaskState::EQTS_Accept);
+	EXPECT_EQ(TaskTest::Log().Last(), FString(TEXT("Component.Reset valid")));
+	EXPECT_EQ(TaskTest::Log()[TaskTest::Log().Num() - 2], FString(TEXT("BP_TaskReset")));
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskAccept")), 1);
+
+	// Removal announces the task while its handle is still held.
+	UTestTaskRecorder* RemoveRec = Recorder(TEXT("Removed"));
+	Component->OnTaskRemoved.AddDynamic(RemoveRec, &UTestTaskRecorder::OnHandle);
+	TaskTest::Log().Reset();
+	EXPECT_TRUE(Component->RemoveTaskByName(FName(TEXT("Task"))));
+	EXPECT_FALSE(Component->RemoveTaskByName(FName(TEXT("Task"))));
+	EXPECT_EQ(TaskTest::Log(), TArray<FString>({TEXT("BP_TaskRemove"), TEXT("Component.Removed valid")}));
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 1);
+
+	// A replaced list reports Empty until the next step recomputes it.
+	FVessaTaskSpecHandleContainer NewList;
+	NewList.Handles.Add(Plain);
+	Component->InitializeTaskList(NewList);
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 1);
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::Empty);
+	Step();
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::AllUseMaximumTimeCompleted);
+
+	// End of play removes every task and unbinds the events after telling them.
+	TaskTest::Log().Reset();
+	Component->EndPlay(EEndPlayReason::Destroyed);
+	EXPECT_EQ(TaskTest::Log(), TArray<FString>({TEXT("BP_TaskRemove"), TEXT("Component.Removed valid")}));
+	EXPECT_TRUE(Component->TaskData.Handles.IsEmpty());
+	EXPECT_FALSE(Component->OnTaskRemoved.IsBound());
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+}
+
+TEST_F(TaskWorldTest, ScriptClassesReceiveTheirOverridesAndNativeClassesTheDefaults)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UTestTask::StaticClass(), TEXT("BP_ScriptTask"));
+	ASSERT_NE(Script, nullptr);
+	UE::CoreUObject::OverrideEvent(Script, FName(TEXT("BP_TaskAccept")), [](UObject*, UFunction*, void*) { TaskTest::Add(TEXT("script accept")); });
+	UE::CoreUObject::OverrideEvent(Script, FName(TEXT("BP_TaskCompleted")), [](UObject*, UFunction*, void*) { TaskTest::Add(TEXT("script completed")); });
+
+	// An actor class implementing the interface in script only.
+	UClass* ScriptActor = UE::CoreUObject::CreateScriptClass(AActor::StaticClass(), TEXT("BP_Watcher"));
+	ASSERT_NE(ScriptActor, nullptr);
+	UE::CoreUObject::ImplementInterfaceInScript(ScriptActor, UVessaTaskInterface::StaticClass());
+	UE::CoreUObject::OverrideEvent(ScriptActor, FName(TEXT("TaskInitialize")), [](UObject*, UFunction* Function, void* Parms) {
+		TaskTest::Add(TEXT("script TaskInitialize ") + (*Function->GetParam<UVessaTask*>(Parms, FName(TEXT("Task"))))->TaskName.ToString());
+	});
+	World->SpawnActor(ScriptActor);
+	World->SpawnActor<AActor>(); // an actor without the interface is never told
+	// Plain actors are not listed: the class does not implement the interface.
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, FName(TEXT("RelatedActorsClasses")),
+		*(TEXT("(") + ScriptActor->GetPathName() + TEXT(",") + AActor::StaticClass()->GetPathName() + TEXT(")"))));
+
+	const FVessaTaskSpecHandle ScriptHandle = Component->GiveTaskByClass(Script, nullptr);
+	ASSERT_TRUE(ScriptHandle.IsValid());
+	EXPECT_EQ(CountInLog(TEXT("script accept")), 1);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskAccept")), 0);
+	EXPECT_EQ(CountInLog(TEXT("script TaskInitialize Task")), 1);
+	EXPECT_EQ(ScriptHandle.Task->CachedRelatedActors.Num(), 1);
+	ScriptHandle.Task->GetTaskCondition(Kill)->SetCount(3);
+	EXPECT_EQ(CountInLog(TEXT("script completed")), 1);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), 0);
+
+	// A native class keeps the native defaults.
+	TaskTest::Log().Reset();
+	Component->GiveTaskByClass(UTestSubTask::StaticClass(), nullptr);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskAccept")), 1);
+	EXPECT_EQ(CountInLog(TEXT("script accept")), 0);
+
+	// A fresh search finds actors spawned since; the cache keeps the list found at giving.
+	World->SpawnActor(ScriptActor);
+	EXPECT_EQ(ScriptHandle.Task->GetRelatedActors().Num(), 2);
+	EXPECT_EQ(ScriptHandle.Task->CachedRelatedActors.Num(), 1);
+}
