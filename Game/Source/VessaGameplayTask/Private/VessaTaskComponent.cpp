@@ -150,17 +150,15 @@ void UVessaTaskComponent::StartUpdateTimer()
 {
 	if (bUpdateTimerActive) return;
 	AActor* Owner = GetOwner();
+	// An owner outside any world has no timer manager; the timer starts once one can run it.
 	UWorld* World = Owner ? Owner->GetWorld() : nullptr;
-	if (!Owner) return;
+	if (!World) return;
 	(void)GetDefault<UVessaGameplayTaskSetting>()->bEnableUpdaterDebug;
-	if (World)
-	{
-		TWeakObjectPtr<UVessaTaskComponent> WeakThis(this);
-		World->GetTimerManager().SetTimer(UpdateTimerHandle, [WeakThis]() {
-			if (UVessaTaskComponent* Component = WeakThis.Get()) Component->OnUpdateTimer();
-		}, TimerDeltaTime, true);
-		TimerWorld = World;
-	}
+	TWeakObjectPtr<UVessaTaskComponent> WeakThis(this);
+	World->GetTimerManager().SetTimer(UpdateTimerHandle, [WeakThis]() {
+		if (UVessaTaskComponent* Component = WeakThis.Get()) Component->OnUpdateTimer();
+	}, TimerDeltaTime, true);
+	TimerWorld = World;
 	bUpdateTimerActive = true;
 }
 

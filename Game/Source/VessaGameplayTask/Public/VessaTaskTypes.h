@@ -72,7 +72,7 @@ struct VESSAGAMEPLAYTASK_API FVessaTaskSpecHandleContainer
 	UPROPERTY(Handles)
 	TArray<FVessaTaskSpecHandle> Handles;
 
-	// Not reflected: a container copied through reflection starts over as Empty.
+	// Not reflected: scripts and saved data see the handles only.
 	EVessaTaskSpecHandleContainerState ContainerState = EVessaTaskSpecHandleContainerState::Empty;
 };
 

@@ -229,3 +229,58 @@ TEST_F(TaskWorldTest, ScriptClassesReceiveTheirOverridesAndNativeClassesTheDefau
 	EXPECT_EQ(ScriptHandle.Task->GetRelatedActors().Num(), 2);
 	EXPECT_EQ(ScriptHandle.Task->CachedRelatedActors.Num(), 1);
 }
+
+TEST_F(TaskWorldTest, StateEffectsRepeatAndNotificationsCountAsStated)
+{
+	UTestTaskRecorder* CompRec = Recorder(TEXT("Update"));
+	Component->OnTaskUpdate.AddDynamic(CompRec, &UTestTaskRecorder::OnHandle);
+	const FVessaTaskSpecHandle Handle = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	UVessaTask* Task = Handle.Task;
+
+	// Refreshing tells the component twice.
+	TaskTest::Log().Reset();
+	Task->RefreshTask();
+	EXPECT_EQ(CountInLog(TEXT("Component.Update valid")), 2);
+
+	// A time-out without a time limit stores the state and raises only the update events.
+	TaskTest::Log().Reset();
+	Task->SetTaskState(EVessaTaskState::EQTS_Timeout);
+	EXPECT_EQ(TaskTest::Log(), TArray<FString>({TEXT("BP_TaskUpdate timer"), TEXT("Component.Update valid")}));
+	// Named progress is refused outside accept and going.
+	Component->UpdateTask(FName(TEXT("Task")), {Kill});
+	EXPECT_EQ(Task->GetTaskCondition(Kill)->Count, 0);
+	// Direct changes work in any state and complete the task.
+	Task->GetTaskCondition(Kill)->SetCount(3);
+	EXPECT_EQ(Task->TaskState, EVessaTaskState::EQTS_Completed);
+	// Accepting again repeats its effects; an empty name list only checks completion.
+	Task->SetTaskState(EVessaTaskState::EQTS_Going);
+	TaskTest::Log().Reset();
+	Task->UpdateTaskByName({});
+	EXPECT_EQ(Task->TaskState, EVessaTaskState::EQTS_Completed);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), 1);
+
+	// Only the first task of the exact class is removed by class.
+	Component->GiveTaskByClass(UTestSubTask::StaticClass(), nullptr);
+	EXPECT_TRUE(Component->RemoveTaskByClass(UTestTask::StaticClass()));
+	EXPECT_FALSE(Component->HasTaskByClass(UTestTask::StaticClass()));
+	EXPECT_TRUE(Component->HasTaskByClass(UTestSubTask::StaticClass()));
+	EXPECT_FALSE(Component->RemoveTaskByClass(UTestTask::StaticClass()));
+}
+
+TEST_F(TaskWorldTest, HandlersMayRemoveTasksWhileATimerStepVisitsThem)
+{
+	UTestTaskRemover* Remover = NewObject<UTestTaskRemover>(Holder);
+	Remover->AddToRoot();
+	const FVessaTaskSpecHandle First = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	Component->GiveTaskByClass(UTestTimedTask::StaticClass(), nullptr);
+	Component->GiveTaskByClass(UTestSubTask::StaticClass(), nullptr);
+	First.Task->GetTaskCondition(Kill)->Count = 3;
+	First.Task->TaskState = EVessaTaskState::EQTS_Completed;
+	// The first step re-applies the completion; its update notice removes the task mid-walk.
+	Component->OnTaskUpdate.AddDynamic(Remover, &UTestTaskRemover::OnHandle);
+	Step(3);
+	EXPECT_FALSE(Component->HasTaskByName(FName(TEXT("Task"))));
+	ASSERT_EQ(Component->TaskData.Handles.Num(), 2);
+	EXPECT_GT(Component->TaskData.Handles[1].RunningTime.GetTicks(), 0);
+	Remover->RemoveFromRoot();
+}

@@ -124,3 +124,16 @@ public:
 
 	FString Label;
 };
+
+// Removes every task named "Task" from the component whose event it hears.
+class UTestTaskRemover : public UObject
+{
+	UCLASS_BODY(UTestTaskRemover, UObject, VessaGameplayTaskTests)
+
+public:
+	UFUNCTION(OnHandle, FUNC_None, "Handle")
+	void OnHandle(const FVessaTaskSpecHandle& Handle)
+	{
+		if (Handle.OwnerComponent) Handle.OwnerComponent->RemoveTaskByName(FName(TEXT("Task")));
+	}
+};
