@@ -338,9 +338,10 @@ struct FNetDriverAccess
 		FString Map = D->World->GetMapName();
 		Send(C, EMessage::Welcome, [&](FArchive& Out) { Out << Map; });
 		UE_LOG(LogNet, Log, TEXT("Player joined from %s"), *C->LowLevelGetRemoteAddress(true));
-		// The controller first: the client's player state links to it.
-		Register(D, PC);
 		Replicate(D, C);
+		// A first ping at once, so the player's ping is known before the first interval ends.
+		double Stamp = FPlatformTime::Seconds();
+		Send(C, EMessage::Ping, [&](FArchive& Out) { Out << Stamp; });
 		GameMode->PostLogin(PC);
 	}
 
@@ -348,7 +349,8 @@ struct FNetDriverAccess
 	{
 		if (const APlayerController* PC = Cast<APlayerController>(Actor)) return C->PlayerController.Get() == PC;
 		(void)D;
-		return Actor->bReplicates;
+		// The game state always goes: a client's player list lives on it.
+		return Actor->bReplicates || Actor->IsA(AGameStateBase::StaticClass());
 	}
 
 	static void SendSpawn(UNetDriver* D, UNetConnection* C, AActor* Actor, uint32 Id)
@@ -364,7 +366,10 @@ struct FNetDriverAccess
 	{
 		if (C->State != ENetConnectionState::Open || !D->World) return;
 		UNetDriver::FImpl::FSentState& State = D->Impl->Sent[C];
+		// In the order the client needs them: the game state (which its controller's BeginPlay
+		// may read), the controller, then the rest (player states link to their controllers).
 		TArray<AActor*> Candidates;
+		if (AGameStateBase* GS = D->World->GetGameState()) Candidates.Add(GS);
 		if (APlayerController* Own = C->PlayerController.Get()) Candidates.Add(Own);
 		for (AActor* Actor : D->World->GetAllActors())
 			if (Actor && !Candidates.Contains(Actor)) Candidates.Add(Actor);

@@ -100,6 +100,16 @@ TEST_F(FNetPeers, TwoClientsLogInCallBothWaysSeeEachOthersStateAndLogOut)
 {
 	const int Port = StartServer("server");
 	ASSERT_GT(Port, 0);
+	{
+		// The game port is held for UDP too, so a probe by UDP bind sees it taken.
+		ISocketSubsystem* Sockets = ISocketSubsystem::Get();
+		FSocket* Probe = Sockets->CreateSocket(NAME_DGram, TEXT("port probe"));
+		TSharedRef<FInternetAddr> Addr = Sockets->CreateInternetAddr();
+		Addr->SetAnyAddress();
+		Addr->SetPort(Port);
+		EXPECT_FALSE(Probe->Bind(*Addr));
+		Sockets->DestroySocket(Probe);
+	}
 	const size_t Alice = Start("alice", Client(Port, "?Name=Alice"));
 	EXPECT_EQ(WaitFor("server", "server PostLogin Alice"), "server PostLogin Alice remote=1");
 	Start("bob", Client(Port, "?Name=Bob"));
@@ -108,7 +118,7 @@ TEST_F(FNetPeers, TwoClientsLogInCallBothWaysSeeEachOthersStateAndLogOut)
 	for (const char* Name : {"alice", "bob"})
 	{
 		// The client owns its controller, which is local there.
-		EXPECT_EQ(WaitFor(Name, "client BeginPlay controller"), "client BeginPlay controller local=1");
+		EXPECT_EQ(WaitFor(Name, "client BeginPlay controller"), "client BeginPlay controller local=1 gamestate=1");
 		// A struct, an array of structs, an enum, bytes and a bool go to the server and back.
 		EXPECT_EQ(WaitFor(Name, "client ClientEcho"),
 			"client ClientEcho 00000001000000020000000300000004 Ember \xC3\xA9 42 2.50 [ card0:0 card1:10 card2:20 ] colour 2 blob 0 255 7 true");
@@ -117,6 +127,7 @@ TEST_F(FNetPeers, TwoClientsLogInCallBothWaysSeeEachOthersStateAndLogOut)
 		WaitFor(Name, "client OnRep_PlayerName Bob");
 	}
 	WaitFor("alice", "client OnRep_Score Alice 42");
+	WaitFor("server", "server Ping Alice");
 	EXPECT_EQ(WaitFor("server", "server ServerSubmit"),
 		"server ServerSubmit 00000001000000020000000300000004 Ember \xC3\xA9 41 2.50 [ card0:0 card1:10 card2:20 ] colour 2 blob 0 255 7 true");
 
@@ -163,7 +174,7 @@ TEST_F(FNetPeers, AClientTravelsFromOneServerToAnother)
 	// One BeginPlay of a client controller in each server's world.
 	WaitFor("second", "server ServerSubmit");
 	int BeginPlays = 0;
-	for (const std::string& L : Lines("traveller")) BeginPlays += L.rfind("client BeginPlay controller local=1", 0) == 0;
+	for (const std::string& L : Lines("traveller")) BeginPlays += L.rfind("client BeginPlay controller local=1 gamestate=1", 0) == 0;
 	EXPECT_EQ(BeginPlays, 2);
 }
 

@@ -89,7 +89,8 @@ public:
 	{
 		Super::BeginPlay();
 		if (GetNetMode() != NM_Client) return;
-		Record(FString::Printf(TEXT("client BeginPlay controller local=%d"), IsLocalController() ? 1 : 0));
+		AGameStateBase* GS = GetWorld()->GetGameState();
+		Record(FString::Printf(TEXT("client BeginPlay controller local=%d gamestate=%d"), IsLocalController() ? 1 : 0, GS ? 1 : 0));
 		FNetTestItem Item;
 		Item.Id = FGuid(1, 2, 3, 4);
 		Item.Label = TEXT("Ember \u00e9");
@@ -154,6 +155,15 @@ public:
 		UNetConnection* Connection = Cast<UNetConnection>(NewPlayer->GetPlayer());
 		Record(FString::Printf(TEXT("server PostLogin %s remote=%d"), *Name,
 			Connection && Connection->LowLevelGetRemoteAddress(true).StartsWith(TEXT("127.0.0.1:")) ? 1 : 0));
+		// The driver keeps the ping of each player state: it shows once the first answer is in.
+		TWeakObjectPtr<APlayerState> WeakState = NewPlayer->PlayerState.Get();
+		FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([WeakState](float) {
+			APlayerState* PS = WeakState.Get();
+			if (!PS) return false;
+			if (PS->GetPingInMilliseconds() <= 0.0f) return true;
+			Record(FString::Printf(TEXT("server Ping %s"), *PS->GetPlayerName()));
+			return false;
+		}), 0.05f);
 		// Named players exercise the ways a server ends a player's game.
 		if (Name == TEXT("Kicked") || Name == TEXT("Menu"))
 		{
