@@ -226,3 +226,46 @@ TEST_F(FNetPeers, SilentPeersTimeOut)
 	EXPECT_FALSE(Logged("client", "client BeginPlay"));
 	Sockets->DestroySocket(Mute);
 }
+
+TEST_F(FNetPeers, AMalformedStreamIsDroppedAndTheServerGoesOn)
+{
+	const int Port = StartServer("server");
+	ASSERT_GT(Port, 0);
+	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
+	TSharedRef<FInternetAddr> Server = Sockets->CreateInternetAddr();
+	Server->SetLoopbackAddress();
+	Server->SetPort(Port);
+	struct FCase
+	{
+		const char* What;
+		std::vector<uint8> Bytes;
+	};
+	const FCase Cases[] = {
+		{"a frame longer than any message", {0xff, 0xff, 0xff, 0xff, 1}},
+		{"an empty frame", {0, 0, 0, 0}},
+		{"an unknown message", {1, 0, 0, 0, 0xee}},
+		{"a hello cut short", {2, 0, 0, 0, 1, 7}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSocket* Bad = Sockets->CreateSocket(NAME_Stream, TEXT("bad client"));
+		ASSERT_TRUE(Bad->Connect(*Server)) << Case.What;
+		int32 Sent = 0;
+		ASSERT_TRUE(Bad->Send(Case.Bytes.data(), static_cast<int32>(Case.Bytes.size()), Sent));
+		// The server answers (a refusal at most) and closes the stream.
+		uint8 Buffer[256];
+		int32 Read = 0;
+		bool bClosed = false;
+		const double Until = FPlatformTime::Seconds() + 10.0;
+		while (!bClosed && FPlatformTime::Seconds() < Until)
+		{
+			if (!Bad->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(1))) continue;
+			bClosed = !Bad->Recv(Buffer, sizeof(Buffer), Read);
+		}
+		EXPECT_TRUE(bClosed) << Case.What;
+		Sockets->DestroySocket(Bad);
+	}
+	Start("good", Client(Port, "?Name=Ivy"));
+	WaitFor("server", "server PostLogin Ivy");
+	WaitFor("good", "client ClientEcho");
+}
