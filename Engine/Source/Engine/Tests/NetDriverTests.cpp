@@ -2,12 +2,16 @@
 // NetTestPeer, and each writes what it sees to its own file, which the tests read.
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/NetworkVersion.h"
 #include "Misc/Timespan.h"
+#include "Serialization/MemoryWriter.h"
+#include "Templates/Function.h"
 #include "Sockets.h"
 #include "SocketSubsystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,4 +272,64 @@ TEST_F(FNetPeers, AMalformedStreamIsDroppedAndTheServerGoesOn)
 	Start("good", Client(Port, "?Name=Ivy"));
 	WaitFor("server", "server PostLogin Ivy");
 	WaitFor("good", "client ClientEcho");
+}
+
+namespace
+{
+// One frame of the stream as a client would write it.
+std::vector<uint8> Frame(uint8 Type, TFunctionRef<void(FArchive&)> Body)
+{
+	TArray<uint8> Payload;
+	FMemoryWriter Ar(Payload);
+	Ar << Type;
+	Body(Ar);
+	const uint32 Length = static_cast<uint32>(Payload.Num());
+	std::vector<uint8> Out;
+	for (int32 Shift = 0; Shift < 32; Shift += 8) Out.push_back(static_cast<uint8>(Length >> Shift));
+	for (uint8 B : Payload) Out.push_back(B);
+	return Out;
+}
+}
+
+TEST_F(FNetPeers, AClientCallsOnlyServerFunctionsOfWhatItOwns)
+{
+	const int Port = StartServer("server");
+	ASSERT_GT(Port, 0);
+	Start("alice", Client(Port, "?Name=Alice"));
+	WaitFor("server", "server PostLogin Alice");
+
+	// A hand-written client logs in, then calls by name on every actor id it might guess.
+	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
+	TSharedRef<FInternetAddr> Server = Sockets->CreateInternetAddr();
+	Server->SetLoopbackAddress();
+	Server->SetPort(Port);
+	FSocket* Mallory = Sockets->CreateSocket(NAME_Stream, TEXT("hand-written client"));
+	ASSERT_TRUE(Mallory->Connect(*Server));
+	std::vector<uint8> Bytes = Frame(1, [](FArchive& Ar) {
+		uint32 Version = FNetworkVersion::GetLocalNetworkVersion();
+		FString Options = TEXT("?Name=Mallory"), UniqueId;
+		Ar << Version << Options << UniqueId;
+	});
+	for (uint32 Id = 1; Id <= 20; ++Id)
+		for (const TCHAR* Name : {TEXT("ServerPoke"), TEXT("Reveal"), TEXT("ClientEcho")})
+		{
+			std::vector<uint8> Call = Frame(7, [&](FArchive& Ar) {
+				uint32 Target = Id;
+				FString Function = Name;
+				TArray<uint8> NoArguments;
+				Ar << Target << Function << NoArguments;
+			});
+			for (uint8 B : Call) Bytes.push_back(B);
+		}
+	int32 Sent = 0;
+	ASSERT_TRUE(Mallory->Send(Bytes.data(), static_cast<int32>(Bytes.size()), Sent));
+	ASSERT_EQ(Sent, static_cast<int32>(Bytes.size()));
+	WaitFor("server", "server Poke Mallory");
+	// Alice's call still arrives after Mallory's, so everything Mallory sent has been handled.
+	Start("bob", Client(Port, "?Name=Bob"));
+	WaitFor("server", "server PostLogin Bob");
+	EXPECT_FALSE(Logged("server", "server Poke Alice"));
+	EXPECT_FALSE(Logged("server", "server Reveal"));
+	EXPECT_FALSE(Logged("server", "server ClientEcho"));
+	Sockets->DestroySocket(Mallory);
 }

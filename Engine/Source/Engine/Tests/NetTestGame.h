@@ -114,6 +114,12 @@ public:
 		}
 	}
 
+	// A server call without arguments, and a function no client may call.
+	UFUNCTION(ServerPoke, FUNC_Net | FUNC_NetServer | FUNC_NetReliable)
+	void ServerPoke() { Record(TEXT("server Poke ") + (PlayerState ? PlayerState->GetPlayerName() : FString(TEXT("?")))); }
+	UFUNCTION(Reveal)
+	void Reveal() { Record(TEXT("server Reveal")); }
+
 	// Round trips for the benchmark: the server answers each ping with its number.
 	UFUNCTION(ServerBenchPing, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, "Seq", "Payload")
 	void ServerBenchPing(int32 Seq, FString Payload)
