@@ -224,6 +224,23 @@ FString FURL::GetHostPortString() const
 	return FString::Printf(TEXT("%s:%d"), HostText, Port);
 }
 
+FString FURL::GetOptionsString() const
+{
+	FString Options;
+	for (const FString& Option : Op) Options += TEXT("?") + Option;
+	return Options;
+}
+
+FString FURL::GetShortMapName() const
+{
+	FString Name = Map;
+	int32 Slash;
+	if (Name.FindLastChar(TEXT('/'), Slash)) Name = Name.Mid(Slash + 1);
+	int32 Dot;
+	if (Name.FindChar(TEXT('.'), Dot)) Name = Name.Left(Dot);
+	return Name;
+}
+
 FString FURL::ToString(bool FullyQualified) const
 {
 	FString Result;

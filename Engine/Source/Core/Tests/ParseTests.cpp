@@ -240,3 +240,11 @@ TEST(FURLTest, TravelKeepsWhatTheTypeSays)
 	EXPECT_EQ(Partial.Op.Num(), 0);
 	EXPECT_TRUE(FURL(TEXT("/Game/Maps/B?x")).ToString().Equals(TEXT("/Game/Maps/B?x")));
 }
+
+TEST(FURLTest, OptionsStringAndShortMapName)
+{
+	const FURL URL(TEXT("/Game/Maps/Arena.Arena?Name=Ada?listen"));
+	EXPECT_EQ(URL.GetOptionsString(), FString(TEXT("?Name=Ada?listen")));
+	EXPECT_EQ(URL.GetShortMapName(), FString(TEXT("Arena")));
+	EXPECT_TRUE(FURL(TEXT("127.0.0.1:7777")).GetOptionsString().IsEmpty());
+}

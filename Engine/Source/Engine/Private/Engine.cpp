@@ -110,11 +110,7 @@ bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError
 		Old->DestroyWorld(false);
 		Context.SetCurrentWorld(nullptr);
 	}
-	FString MapName = URL.Map;
-	int32 Slash;
-	if (MapName.FindLastChar(TEXT('/'), Slash)) MapName = MapName.Mid(Slash + 1);
-	int32 Dot;
-	if (MapName.FindChar(TEXT('.'), Dot)) MapName = MapName.Left(Dot);
+	FString MapName = URL.GetShortMapName();
 	if (MapName.IsEmpty()) MapName = TEXT("Untitled");
 	UWorld* World = UWorld::CreateWorld(Context.WorldType, true, MakeUniqueObjectName(nullptr, UWorld::StaticClass(), FName(*MapName)), Context.OwningGameInstance);
 	if (!World)

@@ -141,8 +141,7 @@ bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld*
 		OutError = TEXT("The world has no game mode to log in with");
 		return false;
 	}
-	FString Options;
-	for (const FString& Op : InWorld->URL.Op) Options += TEXT("?") + Op;
+	FString Options = InWorld->URL.GetOptionsString();
 	if (!URL.IsEmpty()) Options += URL.StartsWith(TEXT("?")) ? URL : TEXT("?") + URL;
 	const FString UniqueId = FString::Printf(TEXT("local-%d"), ControllerId);
 	OutError.Reset();

@@ -855,8 +855,7 @@ bool UNetDriver::InitConnect(const FURL& InURL, FString& OutError)
 	}
 	Socket->SetNonBlocking(true);
 	ServerConnection = FNetDriverAccess::NewConnection(this, Socket, *Addr);
-	FString Options;
-	for (const FString& Op : InURL.Op) Options += TEXT("?") + Op;
+	FString Options = InURL.GetOptionsString();
 	FString UniqueId = InURL.GetOption(TEXT("UniqueId="), TEXT(""));
 	uint32 Version = FNetworkVersion::GetLocalNetworkVersion();
 	FNetDriverAccess::Send(ServerConnection, EMessage::Hello, [&](FArchive& Ar) { Ar << Version << Options << UniqueId; });

@@ -102,9 +102,7 @@ bool UWorld::SetGameMode(UClass* GameModeClass, FString& OutError)
 		OutError = FString::Printf(TEXT("Cannot spawn the game mode %s"), *GameModeClass->GetName());
 		return false;
 	}
-	FString Options;
-	for (const FString& Op : URL.Op) Options += TEXT("?") + Op;
-	AuthorityGameMode->InitGame(GetMapName(), Options, OutError);
+	AuthorityGameMode->InitGame(GetMapName(), URL.GetOptionsString(), OutError);
 	if (!OutError.IsEmpty()) return false;
 	AuthorityGameMode->InitGameState();
 	return true;
@@ -275,11 +273,7 @@ TArray<AActor*> UWorld::GetAllActors() const
 
 FString UWorld::GetMapName() const
 {
-	FString Map = URL.Map;
-	int32 Slash;
-	if (Map.FindLastChar(TEXT('/'), Slash)) Map = Map.Mid(Slash + 1);
-	int32 Dot;
-	if (Map.FindChar(TEXT('.'), Dot)) Map = Map.Left(Dot);
+	const FString Map = URL.GetShortMapName();
 	return Map.IsEmpty() ? GetName() : Map;
 }
 

@@ -53,6 +53,10 @@ struct FURL
 	CORE_API void RemoveOption(const TCHAR* Key);
 
 	CORE_API FString GetHostPortString() const;
+	// The options as a game mode reads them: "?A=1?B".
+	CORE_API FString GetOptionsString() const;
+	// The map's last path part without its object name: "/Game/Maps/Arena.Arena" gives "Arena".
+	CORE_API FString GetShortMapName() const;
 	CORE_API FString ToString(bool FullyQualified = false) const;
 	CORE_API bool operator==(const FURL& Other) const;
 };
