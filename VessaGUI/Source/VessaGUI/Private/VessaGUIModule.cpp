@@ -1,23 +1,45 @@
 #include "VessaGUIModule.h"
 
+#include "Core/VessaAnimatedPropertyAccessors.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/Engine.h"
+#include "Misc/CoreDelegates.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
 
 IMPLEMENT_MODULE(FVessaGUIModule, VessaGUI)
+
+namespace
+{
+// Set only while the accessor registration waits for the engine to finish starting.
+FDelegateHandle GPostEngineInitHandle;
+}
 
 void FVessaGUIModule::StartupModule()
 {
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));
 	FVessaGUIRendererModule::SetRendererSettingsProvider(&VessaGUI::GetRendererSettings);
+	// Before the engine object exists the animation system is not set up; the registration
+	// then waits for the engine to say it has started.
+	if (GEngine)
+	{
+		FVessaAnimatedPropertyAccessors::EnsureRegistered();
+		return;
+	}
+	GPostEngineInitHandle = FCoreDelegates::OnPostEngineInit.AddStatic(&FVessaAnimatedPropertyAccessors::EnsureRegistered);
 }
 
 void FVessaGUIModule::ShutdownModule()
 {
+	if (GPostEngineInitHandle.IsValid())
+	{
+		FCoreDelegates::OnPostEngineInit.Remove(GPostEngineInitHandle);
+		GPostEngineInitHandle.Reset();
+	}
 	FVessaGUIRendererModule::SetRendererSettingsProvider(nullptr);
 	VessaGUI::StopObjectDeletionTracking();
 	FVessaWidgetTypeRegistry::UnregisterModule(FName(TEXT("VessaGUI")));

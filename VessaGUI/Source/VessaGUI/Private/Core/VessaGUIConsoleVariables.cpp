@@ -7,6 +7,7 @@
 #include "Containers/UnrealString.h"
 #include "Core/VessaGUILog.h"
 #include "Core/VessaSmallTextSettings.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Misc/OutputDevice.h"
 
 DEFINE_LOG_CATEGORY(LogVessaGUI);
@@ -66,9 +67,31 @@ static void VessaGUIDiagFindTreeBridges(UWorld*)
 	UE_LOG(LogVessaGUI, Warning, TEXT("VessaGUI.Diag.FindTreeBridges is not available: this build has no widget trees."));
 }
 
-static void VessaGUIListPendingWidgets(UWorld*)
+// Parked widgets are the ones taken out of a tree and not yet given a new place; they are
+// destroyed once they have waited too long, so the time waited is what the listing shows.
+static void VessaGUIListPendingWidgets(UWorld* World)
 {
-	UE_LOG(LogVessaGUI, Warning, TEXT("vessagui.ListPendingWidgets is not available: this build has no UI manager."));
+	const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	if (!Manager)
+	{
+		UE_LOG(LogVessaGUI, Display, TEXT("vessagui.ListPendingWidgets: this world has no UI manager."));
+		return;
+	}
+	const double Now = Manager->GetWorldTimeSeconds();
+	TArray<FString> Lines;
+	for (const FVessaParkedWidget& Entry : Manager->GetParkedWidgets())
+	{
+		if (const UVessaWidget* Widget = Entry.Widget.Get())
+		{
+			Lines.Add(FString::Printf(TEXT("  %s (%s): waiting %.1f s"), *Widget->GetPathName(), *Widget->GetClass()->GetName(),
+				FMath::Max(0.0, Now - Entry.ParkedAtSeconds)));
+		}
+	}
+	UE_LOG(LogVessaGUI, Display, TEXT("vessagui.ListPendingWidgets: %d widget%s waiting."), Lines.Num(), Lines.Num() == 1 ? TEXT("") : TEXT("s"));
+	for (const FString& Line : Lines)
+	{
+		UE_LOG(LogVessaGUI, Display, TEXT("%s"), *Line);
+	}
 }
 
 static void VessaUICapture(const TArray<FString>&, UWorld*, FOutputDevice& Ar)
