@@ -7,6 +7,7 @@
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
 #include "TarnRpcThrottle.h"
+#include "TarnTables.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -56,4 +57,6 @@ public:
 
 	// The call throttle's times, per key (server side).
 	FTarnRpcThrottle RpcThrottle;
+	// Profile blocks arriving in chunks, by block id (owning client).
+	TMap<FName, FTarnPendingBlockTransfer> PendingProfileBlocks;
 };
