@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "Containers/Ticker.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -24,4 +25,8 @@ public:
 
 	// How long a travel to a room may take before the watchdog gives up.
 	float TravelTimeoutSeconds = 20.f;
+	// The travel watchdog on the core ticker.
+	FTSTicker::FDelegateHandle TravelTickerHandle;
+
+	TARNNET_API void Deinitialize() override;
 };

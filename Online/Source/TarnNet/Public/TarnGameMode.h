@@ -2,6 +2,9 @@
 // The online game mode: players get an ATarnPlayerController and an ATarnPlayerState.
 #include "CoreMinimal.h"
 #include "GameFramework/GameModeBase.h"
+#include "UObject/WeakObjectPtr.h"
+
+class APlayerState;
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -13,6 +16,10 @@ class ATarnGameMode : public AGameModeBase
 
 public:
 	TARNNET_API ATarnGameMode();
+
+	// Arrivals still owing their join token, with the engine clock seconds by which it must
+	// be bound (arrival + 15).
+	TMap<TWeakObjectPtr<APlayerState>, double> JoinTokenDeadlines;
 };
 
 // The game mode of test maps: reports its role and the mode named by the "TarnMode" option.

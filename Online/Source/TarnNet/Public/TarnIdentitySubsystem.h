@@ -21,4 +21,9 @@ public:
 	TARNNET_API static UTarnIdentitySubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnIdentitySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+
+	// The identity assignment on the engine's post-login event; unset on a network client.
+	FDelegateHandle PostLoginHandle;
+
+	TARNNET_API void Deinitialize() override;
 };

@@ -5,6 +5,10 @@
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
 #include "TarnAccountRecords.h"
+#include "Containers/Ticker.h"
+#include "IPAddress.h"
+
+class FSocket;
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -29,4 +33,35 @@ public:
 	// The settings of the room being advertised and of the one waiting to be hosted.
 	FTarnLANHostSettings AdvertisedSettings;
 	FTarnLANHostSettings PendingHostSettings;
+
+	// UDP, bound to the discovery port; null while closed.
+	FSocket* DiscoverySocket = nullptr;
+	// Reads the socket while it is open.
+	FTSTicker::FDelegateHandle LANTickerHandle;
+	// Rooms heard recently, by host id.
+	TMap<FString, FTarnLANRoomInfo> Rooms;
+	// Per sender address, engine clock seconds of its last datagram that was heard.
+	TMap<FString, double> AddressRateTable;
+	// Offers are being announced under HostId.
+	bool bAdvertising = false;
+	FString HostId;
+	// A listen server was asked for and is not announced yet.
+	bool bHostPending = false;
+
+	// Every heard room, in storage order.
+	UFUNCTION(GetRooms, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API TArray<FTarnLANRoomInfo> GetRooms() const;
+	// Says goodbye when advertising and stops advertising.
+	UFUNCTION(StopAdvertise, FUNC_BlueprintCallable)
+	TARNNET_API void StopAdvertise();
+	// Shuts everything down: the pending host, advertising, the ticker, the socket and the
+	// room list (raising OnRoomsUpdated). The listen-server map stays.
+	UFUNCTION(StopDiscovery, FUNC_BlueprintCallable)
+	TARNNET_API void StopDiscovery();
+	// Best effort, ignoring send errors, and only while the socket is open: to Destination, or
+	// without one to the broadcast address and, when multicast is on and its address parses,
+	// to that group, both at the discovery port.
+	TARNNET_API void SendDatagram(const FString& Text, const FInternetAddr* Destination = nullptr);
+
+	TARNNET_API void Deinitialize() override;
 };

@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "Containers/Ticker.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -45,6 +46,8 @@ public:
 	TMap<FGuid, FGuid> PartyOfPlayer;
 	TMap<FGuid, FTarnPartyInvite> Invites;
 	TMap<FGuid, FGuid> InviteOfInvitee;
+	// Expires invites once a second.
+	FTSTicker::FDelegateHandle InviteTickerHandle;
 
 	// Removes the invite and its invitee's entry. An unknown id changes nothing.
 	TARNNET_API void RemoveInvite(const FGuid& InviteId);
@@ -53,4 +56,6 @@ public:
 	TARNNET_API bool RemovePartyMember(FTarnParty& Party, const FGuid& PlayerId);
 	// Every party id once, in storage order.
 	TARNNET_API TArray<FGuid> GetPartyIds() const;
+
+	TARNNET_API void Deinitialize() override;
 };

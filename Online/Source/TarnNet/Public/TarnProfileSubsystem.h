@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "TarnProfileStore.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -26,4 +27,15 @@ public:
 	FTarnBehaviorChanged OnBehaviorChanged;
 	UPROPERTY(OnMatchHistoryUpdated, CPF_BlueprintAssignable)
 	FTarnMatchHistoryUpdated OnMatchHistoryUpdated;
+
+	// The blocks a profile may hold, by block id.
+	TMap<FName, FTarnProfileBlockDefinition> BlockDefinitions;
+	// Owned; chosen when the service starts.
+	TSharedPtr<ITarnProfileStore> Store;
+	// Profiles loaded so far, by player id.
+	TMap<FGuid, FTarnProfileData> Profiles;
+
+	// Drops the cache without saving (every change was saved when made), the store and the
+	// block definitions.
+	TARNNET_API void Deinitialize() override;
 };

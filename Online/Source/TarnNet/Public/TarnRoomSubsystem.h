@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "TarnTables.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -46,4 +47,18 @@ public:
 	// Remainders of the turn and pause timers saved over a pause; -1 means none.
 	float SavedTurnRemaining = -1.f;
 	float SavedPauseRemaining = -1.f;
+
+	// Per player: stats reported this match, outcomes reported for single players (they
+	// override what the result would give), team switches done.
+	TMap<FGuid, FTarnMatchStats> MatchStatsByPlayer;
+	TMap<FGuid, ETarnPlayerOutcome> PlayerOutcomes;
+	TMap<FGuid, int32> TeamSwitchCounts;
+	// The yes voters of each team's open surrender vote.
+	TMap<int32, FTarnPlayerIdSet> SurrenderYesVotes;
+	// When each watched spectator's delay began; the delay's length is read anew each time.
+	FTarnPlayerDeadlineMap SpectatorDelayStart;
+	// Spectators whose delay still runs.
+	FTarnPlayerIdSet DelayedSpectators;
+	FTarnPlayerIdSet ForfeitedPlayers;
+	FTarnPlayerIdSet ConcededPlayers;
 };

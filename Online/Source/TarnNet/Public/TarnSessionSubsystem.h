@@ -6,6 +6,9 @@
 #include "TarnRecords.h"
 #include "HAL/CriticalSection.h"
 #include "TarnSettlementJournal.h"
+#include "TarnControlQueue.h"
+#include "TarnRoomInstance.h"
+#include "TarnTables.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -26,8 +29,14 @@ public:
 
 	// Cleared in a process that carries a room instance id: there the room service is active.
 	bool bLobbySideEnabled = true;
-	// Guards the control queue and the slots.
+	// Guards the slots.
 	FCriticalSection SessionLock;
+	// The lobby's rooms by instance id.
+	TMap<FGuid, FTarnRoomInstance> RoomInstances;
+	// Disconnected players whose seats are held, by player id.
+	TMap<FGuid, FTarnReconnectEntry> ReconnectEntries;
+	// Made by the first control command; shared with the worker that drains it.
+	TSharedPtr<FTarnControlQueue> ControlQueue;
 	// Per-mode counters of the round-robin room map choice (modes ignore case).
 	TMap<FString, int32> RoomMapRoundRobin;
 	FTarnSettlementJournal SettlementJournal;
@@ -39,4 +48,7 @@ public:
 	// A join token for a player the lobby sends to a room.
 	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
 	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
+
+	// Commands still queued are neither sent nor answered from here on.
+	TARNNET_API void Deinitialize() override;
 };

@@ -26,7 +26,7 @@ struct FTarnReconnectEntry
 	// The room the player may return to.
 	FGuid InstanceId;
 	// The expiry the room reported, Unix seconds; 0 or less means none.
-	double ExpiresAtUnix = 0.0;
+	double ExpiresAt = 0.0;
 };
 
 // A profile block the client is receiving in chunks.

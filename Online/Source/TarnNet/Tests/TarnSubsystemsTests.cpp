@@ -24,8 +24,10 @@
 namespace
 {
 template <typename T>
-void ExpectLookups(FTarnWorldFixture& Fixture, UObject* Context, UObject* Orphan, const char* Name)
+void ExpectLookups(FTarnWorldFixture& Fixture, UObject* Context, UObject* Orphan, UWorld* Lonely, const char* Name)
 {
+	// A world that no game instance owns.
+	EXPECT_EQ(T::Get(Lonely), nullptr) << Name;
 	T* Own = Fixture.GameInstance->GetSubsystem<T>();
 	ASSERT_NE(Own, nullptr) << Name;
 	EXPECT_EQ(T::Get(Context), Own) << Name;
@@ -44,23 +46,20 @@ TEST(TarnSubsystems, EveryServiceIsReachedThroughItsGameInstanceAndMissingLinksG
 	ASSERT_NE(Actor, nullptr);
 	// An object in no world at all.
 	UObject* Orphan = NewObject<UTarnLANSubsystem>();
-	FOutputDeviceCapture Capture;
-	ExpectLookups<UTarnAccountSubsystem>(Fixture, Actor, Orphan, "Account");
-	ExpectLookups<UTarnAdminSubsystem>(Fixture, Actor, Orphan, "Admin");
-	ExpectLookups<UTarnClientSubsystem>(Fixture, Actor, Orphan, "Client");
-	ExpectLookups<UTarnDeviceRegistrySubsystem>(Fixture, Actor, Orphan, "DeviceRegistry");
-	ExpectLookups<UTarnEventsSubsystem>(Fixture, Actor, Orphan, "Events");
-	ExpectLookups<UTarnIdentitySubsystem>(Fixture, Actor, Orphan, "Identity");
-	ExpectLookups<UTarnLANSubsystem>(Fixture, Actor, Orphan, "LAN");
-	ExpectLookups<UTarnMatcherSubsystem>(Fixture, Actor, Orphan, "Matcher");
-	ExpectLookups<UTarnPartySubsystem>(Fixture, Actor, Orphan, "Party");
-	ExpectLookups<UTarnProfileSubsystem>(Fixture, Actor, Orphan, "Profile");
-	ExpectLookups<UTarnRoomSubsystem>(Fixture, Actor, Orphan, "Room");
-	ExpectLookups<UTarnSessionSubsystem>(Fixture, Actor, Orphan, "Session");
-	// A world without a game instance.
 	UWorld* Lonely = UWorld::CreateWorld(EWorldType::Game, false);
-	EXPECT_EQ(UTarnSessionSubsystem::Get(Lonely), nullptr);
-	EXPECT_EQ(UTarnEventsSubsystem::Get(Lonely), nullptr);
+	FOutputDeviceCapture Capture;
+	ExpectLookups<UTarnAccountSubsystem>(Fixture, Actor, Orphan, Lonely, "Account");
+	ExpectLookups<UTarnAdminSubsystem>(Fixture, Actor, Orphan, Lonely, "Admin");
+	ExpectLookups<UTarnClientSubsystem>(Fixture, Actor, Orphan, Lonely, "Client");
+	ExpectLookups<UTarnDeviceRegistrySubsystem>(Fixture, Actor, Orphan, Lonely, "DeviceRegistry");
+	ExpectLookups<UTarnEventsSubsystem>(Fixture, Actor, Orphan, Lonely, "Events");
+	ExpectLookups<UTarnIdentitySubsystem>(Fixture, Actor, Orphan, Lonely, "Identity");
+	ExpectLookups<UTarnLANSubsystem>(Fixture, Actor, Orphan, Lonely, "LAN");
+	ExpectLookups<UTarnMatcherSubsystem>(Fixture, Actor, Orphan, Lonely, "Matcher");
+	ExpectLookups<UTarnPartySubsystem>(Fixture, Actor, Orphan, Lonely, "Party");
+	ExpectLookups<UTarnProfileSubsystem>(Fixture, Actor, Orphan, Lonely, "Profile");
+	ExpectLookups<UTarnRoomSubsystem>(Fixture, Actor, Orphan, Lonely, "Room");
+	ExpectLookups<UTarnSessionSubsystem>(Fixture, Actor, Orphan, Lonely, "Session");
 	Lonely->DestroyWorld(false);
 	EXPECT_EQ(Capture.GetEntries().Num(), 0) << "lookups never log";
 }
@@ -166,4 +165,56 @@ TEST(TarnSubsystems, SessionTokensMapsAndJournal)
 	Session->LoadSettlementJournal();
 	EXPECT_EQ(Session->SettlementJournal.JournalLines.Num(), 0);
 	EXPECT_EQ(Session->SettlementJournal.JournalPath.ToUTF8(), Project / "Saved/TarnNet/Settlements.log");
+}
+
+TEST(TarnSubsystems, RecentOpponentsGainEachOtherPlayerOnceAndForgetTheOldestBeyondTheMemory)
+{
+	FTarnWorldFixture Fixture;
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(Fixture.GameInstance);
+	UTarnNetSettings* Settings = GetMutableDefault<UTarnNetSettings>();
+	const int32 SavedMemory = Settings->RecentOpponentMemory;
+	auto Id = [](uint32 N) { return FGuid(N, 0, 0, 0); };
+
+	// Zero ids and repeats are skipped; teammates count as much as opponents.
+	Settings->RecentOpponentMemory = 8;
+	Matcher->RememberMatchPlayers({Id(1), Id(2), FGuid(), Id(2), Id(3)});
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(1)), (TArray<FGuid>{Id(2), Id(3)}));
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(3)), (TArray<FGuid>{Id(1), Id(2)}));
+	EXPECT_FALSE(Matcher->RecentOpponents.Contains(FGuid()));
+	// Meeting again appends only the new faces, in match order.
+	Matcher->RememberMatchPlayers({Id(1), Id(4), Id(2)});
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(1)), (TArray<FGuid>{Id(2), Id(3), Id(4)}));
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(4)), (TArray<FGuid>{Id(1), Id(2)}));
+
+	// Past the memory the oldest go first.
+	Settings->RecentOpponentMemory = 3;
+	Matcher->RememberMatchPlayers({Id(1), Id(5), Id(6)});
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(1)), (TArray<FGuid>{Id(4), Id(5), Id(6)}));
+	// A memory below 1 still keeps one.
+	Settings->RecentOpponentMemory = 0;
+	Matcher->RememberMatchPlayers({Id(1), Id(7)});
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(1)), (TArray<FGuid>{Id(7)}));
+	// A player alone meets nobody but is listed.
+	Matcher->RememberMatchPlayers({Id(9)});
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(9)).Num(), 0);
+	Settings->RecentOpponentMemory = SavedMemory;
+}
+
+TEST(TarnSubsystems, LANRoomsListInStorageOrder)
+{
+	FTarnWorldFixture Fixture;
+	UTarnLANSubsystem* LAN = UTarnLANSubsystem::GetForGameInstance(Fixture.GameInstance);
+	for (const TCHAR* Host : {TEXT("a"), TEXT("b"), TEXT("c")})
+	{
+		FTarnLANRoomInfo Room;
+		Room.HostId = Host;
+		LAN->Rooms.Add(Host, Room);
+	}
+	LAN->Rooms.Remove(TEXT("A"));
+	FTarnLANRoomInfo Room;
+	Room.HostId = TEXT("d");
+	LAN->Rooms.Add(TEXT("d"), Room);
+	TArray<FString> Hosts;
+	for (const FTarnLANRoomInfo& Listed : LAN->GetRooms()) Hosts.Add(Listed.HostId);
+	EXPECT_EQ(Hosts, (TArray<FString>{TEXT("d"), TEXT("b"), TEXT("c")}));
 }

@@ -1,6 +1,10 @@
 #include "TarnAccountRecords.h"
 #include "TarnRecords.h"
+#include "TarnControlQueue.h"
+#include "TarnRoomInstance.h"
 #include "TarnTables.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -82,4 +86,58 @@ TEST(TarnTables, FactoryRegistriesReplaceByNameAndIgnoreNamelessRegistrations)
 	EXPECT_EQ(Stores.Num(), 2);
 	EXPECT_EQ(Stores.Create(FName(TEXT("FILE")))->Name.ToUTF8(), "second");
 	EXPECT_EQ(Stores.GetNames()[1], FName(TEXT("Memory")));
+}
+
+TEST(TarnTables, ANewRoomInstanceEntryStartsWithOnlyItsSpawnKnown)
+{
+	const FTarnRoomInstance Entry(12.5, /*bWarm=*/true, /*bMock=*/false);
+	EXPECT_EQ(Entry.SpawnClock, 12.5);
+	EXPECT_TRUE(Entry.bWarm);
+	EXPECT_FALSE(Entry.bMock);
+	EXPECT_EQ(Entry.EmptySince, -1.0);
+	for (double Clock : {Entry.ReadyClock, Entry.LastPushClock, Entry.ClosedClock, Entry.MatchAckTime, Entry.LastProbeClock})
+		EXPECT_EQ(Clock, 0.0);
+	for (bool bFlag : {Entry.bHadPlayers, Entry.bPushHealth, Entry.bClaimed, Entry.bPlayed, Entry.bResultReceived, Entry.bMatchAcked})
+		EXPECT_FALSE(bFlag);
+	EXPECT_EQ(Entry.HealthFailures, 0);
+	EXPECT_EQ(Entry.PushVersion, 0);
+	EXPECT_EQ(Entry.ReservationTimes.Num(), 0);
+	EXPECT_FALSE(Entry.ProcessHandle.IsValid());
+	EXPECT_FALSE(Entry.PendingProbe.IsValid());
+	EXPECT_FALSE(Entry.AckedMatchId.IsValid());
+	EXPECT_TRUE(Entry.LastResultKey.IsEmpty());
+	EXPECT_EQ(Entry.Record.State, ETarnInstanceState::Spawning);
+
+	// A mock room made by the spawner, kept in the session's table by instance id.
+	TMap<FGuid, FTarnRoomInstance> Instances;
+	Instances.Add(FGuid(1, 0, 0, 0), FTarnRoomInstance(3.0, false, true));
+	EXPECT_TRUE(Instances.FindChecked(FGuid(1, 0, 0, 0)).bMock);
+	EXPECT_FALSE(Instances.FindChecked(FGuid(1, 0, 0, 0)).bWarm);
+}
+
+TEST(TarnTables, TakingAControlRequestOutDestroysItsCompletionAndTheRestMoveUp)
+{
+	FTarnControlQueue Queue;
+	auto Held = std::make_shared<int>(0);
+	TArray<int32> Answered;
+	for (int32 Port : {1, 2, 3})
+		Queue.Requests.Add(FTarnControlRequest{Port, FString::Printf(TEXT("SETMATCH;match=%d"), Port), TEXT("token"), [Held, Port, &Answered](bool) { Answered.Add(Port); }});
+	Queue.Requests.Add(FTarnControlRequest{4, TEXT("STOP"), FString(), nullptr});
+	ASSERT_EQ(Held.use_count(), 4);
+
+	Queue.Requests.RemoveAt(1);
+	EXPECT_EQ(Held.use_count(), 3) << "the removed request's completion is gone with it";
+	ASSERT_EQ(Queue.Requests.Num(), 3);
+	EXPECT_EQ(Queue.Requests[0].Port, 1);
+	EXPECT_EQ(Queue.Requests[1].Port, 3);
+	EXPECT_EQ(Queue.Requests[1].Command.ToUTF8(), "SETMATCH;match=3");
+	EXPECT_EQ(Queue.Requests[2].Port, 4);
+	EXPECT_FALSE(Queue.Requests[2].Completion);
+	for (FTarnControlRequest& Request : Queue.Requests)
+		if (Request.Completion) Request.Completion(true);
+	EXPECT_EQ(Answered, (TArray<int32>{1, 3}));
+	Queue.Requests.Empty();
+	EXPECT_EQ(Held.use_count(), 1);
+	EXPECT_FALSE(Queue.bWorkerRunning);
+	EXPECT_FALSE(Queue.bShuttingDown);
 }
