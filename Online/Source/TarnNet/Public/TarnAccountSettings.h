@@ -16,6 +16,7 @@ public:
 	TARNNET_API static const UTarnAccountSettings* Get();
 
 	FName GetCategoryName() const override { return FName(TEXT("Game")); }
+	FName GetSectionName() const override { return FName(TEXT("TarnNet 账号")); }
 	// Accounts used by play-in-editor sessions.
 	UPROPERTY(PieAccounts, CPF_Config)
 	TArray<FTarnPieAccountEntry> PieAccounts;

@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "TarnAccountRecords.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -21,4 +22,7 @@ public:
 	TARNNET_API static UTarnAccountSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnAccountSubsystem* GetForGameInstance(const UGameInstance* GameInstance);
+
+	// Every account by its user name, trimmed and lower-cased; lookups ignore case.
+	TMap<FString, FTarnAccountRecord> Accounts;
 };

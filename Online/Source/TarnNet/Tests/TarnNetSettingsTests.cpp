@@ -294,3 +294,26 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 	EXPECT_EQ(S->LobbyControlPort, 57300);
 	EXPECT_TRUE(A->bAccountsReadOnly);
 }
+
+TEST(TarnNetSettings, WhereAnEditorListsTheSettings)
+{
+	struct FCase
+	{
+		const UDeveloperSettings* Settings;
+		const char* Container;
+		const char* Category;
+		const char* Section;
+	};
+	const FCase Cases[] = {
+		{UTarnNetSettings::Get(), "Project", "TarnNet", "TarnNetSettings"},
+		{UTarnAccountSettings::Get(), "Project", "Game", "TarnNet 账号"},
+		{UTarnEditorAccountSettings::Get(), "Editor", "Game", "TarnNet 登录"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Settings, nullptr);
+		EXPECT_EQ(Case.Settings->GetContainerName().ToString().ToUTF8(), Case.Container) << Case.Section;
+		EXPECT_EQ(Case.Settings->GetCategoryName().ToString().ToUTF8(), Case.Category) << Case.Section;
+		EXPECT_EQ(Case.Settings->GetSectionName().ToString().ToUTF8(), Case.Section);
+	}
+}
