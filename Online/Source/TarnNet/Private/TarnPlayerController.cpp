@@ -1,17 +1,451 @@
 #include "TarnPlayerController.h"
 
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 #include "TarnErrorCodes.h"
 #include "TarnEventLog.h"
 #include "TarnEventsSubsystem.h"
+#include "TarnMatcherSubsystem.h"
+#include "TarnNetSettings.h"
+#include "TarnPartySubsystem.h"
 #include "TarnPlayerState.h"
+#include "TarnProfileSubsystem.h"
 #include "Templates/Casts.h"
+
+namespace
+{
+const TCHAR* const PartyCategory = TEXT("Party");
+
+FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+
+bool IsNetClient(const AActor* Actor) { return Actor->GetNetMode() == NM_Client; }
+}
 
 ATarnPlayerState* ATarnPlayerController::GetTarnPlayerState() const { return Cast<ATarnPlayerState>(PlayerState); }
 
 bool ATarnPlayerController::CheckRpcThrottle(const FString& Key, float MinIntervalSeconds) { return RpcThrottle.Check(Key, MinIntervalSeconds); }
 
+bool ATarnPlayerController::GetPendingPartyInvite(FTarnPartyInvite& OutInvite) const
+{
+	if (!PendingPartyInvite.InviteId.IsValid()) return false;
+	OutInvite = PendingPartyInvite;
+	return true;
+}
+
+void ATarnPlayerController::SendClientError(int32 Code, const FString& Message)
+{
+	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveError>(this, TEXT("ClientReceiveError"), Code, Message);
+}
+
+// ---- Client calls ----
+
 void ATarnPlayerController::ClientReceiveError(int32 Code, const FString& Message)
 {
 	TarnLogEvent(TEXT("Assign"), FString::Printf(TEXT("[%s] event=%s code=%s message=%s"), TEXT("Assign"), TEXT("Failed"), *TarnErrorCodeName(Code), *Message));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnError.Broadcast(Code, Message);
+}
+
+void ATarnPlayerController::ClientJoinTokenAccepted()
+{
+	PendingJoinToken.Empty();
+	PendingTrace.Empty();
+	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(JoinTokenSubmitTimer);
+	TarnLogEvent(TEXT("Room"), FString::Printf(TEXT("[%s] event=%s player=%s"), TEXT("Room"), TEXT("JoinTokenAccepted"), *GetName()));
+}
+
+void ATarnPlayerController::ClientPartyInviteExpired(FGuid InviteId)
+{
+	if (PendingPartyInvite.InviteId == InviteId) PendingPartyInvite = FTarnPartyInvite();
+	OnPartyInviteExpired.Broadcast(InviteId);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s"), PartyCategory, TEXT("InviteExpiredClient"), *IdText(InviteId)));
+}
+
+void ATarnPlayerController::ClientPartyInviteResult(FGuid InviteId, bool bAccepted, const FString& Reason)
+{
+	if (PendingPartyInvite.InviteId == InviteId) PendingPartyInvite = FTarnPartyInvite();
+	OnPartyInviteResult.Broadcast(InviteId, bAccepted, Reason);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s accepted=%d reason=%s"), PartyCategory, TEXT("InviteResult"),
+		*IdText(InviteId), bAccepted ? 1 : 0, *Reason));
+	// Both the invitee and the inviter hear of an acceptance, so in a test run both get ready.
+	if (bAccepted && FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestPartyReadyOnAccept")))
+		UE::Net::CallRemote<&ATarnPlayerController::ServerSetPartyReady>(this, TEXT("ServerSetPartyReady"), true);
+}
+
+void ATarnPlayerController::ClientPartyReadyChanged(FGuid PartyId, FGuid PlayerId, bool bReady)
+{
+	OnPartyReadyChanged.Broadcast(PartyId, PlayerId, bReady);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s player=%s ready=%d"), PartyCategory, TEXT("ClientReady"), *IdText(PartyId),
+		*IdText(PlayerId), bReady ? 1 : 0));
+}
+
+void ATarnPlayerController::ClientPartyRematchStarted(FGuid PartyId)
+{
+	OnPartyRematchStarted.Broadcast(PartyId);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategory, TEXT("ClientRematch"), *IdText(PartyId)));
+}
+
+void ATarnPlayerController::ClientPartyReturned(FGuid PartyId, FGuid MatchId)
+{
+	OnPartyReturned.Broadcast(PartyId, MatchId);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategory, TEXT("ClientReturned"), *IdText(PartyId), *IdText(MatchId)));
+}
+
+void ATarnPlayerController::ClientPartyStateChanged(FGuid PartyId, ETarnPartyState State)
+{
+	OnPartyStateChanged.Broadcast(PartyId, State);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s state=%d"), PartyCategory, TEXT("ClientState"), *IdText(PartyId), static_cast<int32>(State)));
+}
+
+void ATarnPlayerController::ClientPartyUpdated(FGuid PartyId, const FTarnPartySnapshot& Snapshot)
+{
+	OnPartyUpdated.Broadcast(PartyId, Snapshot);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s leader=%s members=%d state=%d"), PartyCategory, TEXT("ClientUpdated"), *IdText(PartyId),
+		*IdText(Snapshot.Party.LeaderId), Snapshot.Party.Members.Num(), static_cast<int32>(Snapshot.Party.State)));
+}
+
+void ATarnPlayerController::ClientProfileBlockChunk(FName BlockId, int32 Version, int32 Index, const TArray<uint8>& Data)
+{
+	// Chunks only fill a pending download, which the download bookkeeping owns.
+	(void)BlockId;
+	(void)Version;
+	(void)Index;
+	(void)Data;
+}
+
+void ATarnPlayerController::ClientProfileBlockDef(FName BlockId, int32 Version, int32 SchemaVersion, int32 TotalBytes, int32 ChunkCount)
+{
+	if (!IsNetClient(this)) return;
+	if (ChunkCount == 0)
+	{
+		// Our copy is current: nothing to download, only the acknowledgement.
+		TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s block=%s version=%d"), TEXT("Profile"), TEXT("BlockUpToDate"), *BlockId.ToString(), Version));
+		UE::Net::CallRemote<&ATarnPlayerController::ServerProfileBlockAck>(this, TEXT("ServerProfileBlockAck"), BlockId, Version);
+		return;
+	}
+	// A download with chunks starts in the download bookkeeping.
+	(void)SchemaVersion;
+	(void)TotalBytes;
+}
+
+void ATarnPlayerController::ClientProfileBlockError(FName BlockId, int32 Code, const FString& Message)
+{
+	TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s block=%s code=%s message=%s"), TEXT("Profile"), TEXT("BlockError"), *BlockId.ToString(),
+		*TarnErrorCodeName(Code), *Message));
+	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnError.Broadcast(Code, Message);
+	if (FTarnPendingBlockTransfer* Pending = PendingProfileBlocks.Find(BlockId))
+	{
+		if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(Pending->TimeoutTimer);
+		PendingProfileBlocks.Remove(BlockId);
+	}
+}
+
+void ATarnPlayerController::ClientReceiveAssignment(const FString& Address, int32 GamePort, FGuid InstanceId, const FString& LobbyAddress, FGuid TraceId,
+	int32 TeamId, ETarnJoinRole JoinRole, const FString& JoinToken)
+{
+	// The assignment and travel state takes it from here.
+	(void)Address;
+	(void)GamePort;
+	(void)InstanceId;
+	(void)LobbyAddress;
+	(void)TraceId;
+	(void)TeamId;
+	(void)JoinRole;
+	(void)JoinToken;
+}
+
+void ATarnPlayerController::ClientReceivePartyInvite(const FTarnPartyInvite& Invite)
+{
+	PendingPartyInvite = Invite;
+	OnPartyInviteReceived.Broadcast(Invite);
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s mode=%s ttl=%ds"), PartyCategory, TEXT("InviteReceived"),
+		*IdText(Invite.InviteId), *IdText(Invite.PartyId), *IdText(Invite.InviterId), *Invite.PartyMode, Invite.RemainingSeconds));
+	if (!FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestPartyAutoAccept"))) return;
+	UWorld* World = GetWorld();
+	if (!World) return;
+	// Restarting replaces an earlier pending accept: of invites close together only the last is taken.
+	TWeakObjectPtr<ATarnPlayerController> WeakThis = this;
+	const FGuid InviteId = Invite.InviteId;
+	World->GetTimerManager().SetTimer(PartyInviteAutoAcceptTimer, [WeakThis, InviteId]() {
+		if (ATarnPlayerController* Self = WeakThis.Get())
+			UE::Net::CallRemote<&ATarnPlayerController::ServerAcceptPartyInvite>(Self, TEXT("ServerAcceptPartyInvite"), InviteId);
+	}, 1.0f, false);
+}
+
+void ATarnPlayerController::ClientReturnToLobby(const FString& LobbyAddress)
+{
+	TarnLogEvent(TEXT("Lobby"), FString::Printf(TEXT("[%s] event=%s url=%s"), TEXT("Lobby"), TEXT("ReturnToLobby"), *LobbyAddress));
+	PendingJoinToken.Empty();
+	PendingTrace.Empty();
+	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(JoinTokenSubmitTimer);
+	// An empty address only drops the pending token; the client stays where it is.
+	if (!LobbyAddress.IsEmpty()) ClientTravel(LobbyAddress, TRAVEL_Absolute, false);
+}
+
+void ATarnPlayerController::ClientStartReadyCheck(float TimeoutSeconds, FGuid TraceId)
+{
+	TarnLogEvent(TEXT("Ready"), FString::Printf(TEXT("[%s] event=%s trace=%s client player=%s timeout=%.1fs"), TEXT("Ready"), TEXT("ReadyCheckStart"),
+		*IdText(TraceId), *GetName(), static_cast<double>(TimeoutSeconds)));
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	UWorld* World = GetWorld();
+	if (!Settings || !Settings->bAutoAcceptReadyCheck || !World) return;
+	TWeakObjectPtr<ATarnPlayerController> WeakThis = this;
+	World->GetTimerManager().SetTimer(ReadyCheckAutoAcceptTimer, [WeakThis]() {
+		if (ATarnPlayerController* Self = WeakThis.Get())
+			UE::Net::CallRemote<&ATarnPlayerController::ServerReadyCheckReply>(Self, TEXT("ServerReadyCheckReply"), true);
+	}, 1.0f, false);
+}
+
+// ---- Server calls ----
+//
+// Each throttled call passes its key's interval first; a refused call returns at once with no
+// reply. The party calls then need the party service and the caller's player state; create and
+// join hand the controller itself on and tell the caller when there is no party service. Where
+// a body ends below, the service operation it hands over to continues it.
+
+void ATarnPlayerController::ServerCreateParty()
+{
+	if (!CheckRpcThrottle(TEXT("party_create"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this))
+	{
+		SendClientError(9001, FString());
+		return;
+	}
+}
+
+void ATarnPlayerController::ServerJoinParty(FGuid PartyId)
+{
+	(void)PartyId;
+	if (!CheckRpcThrottle(TEXT("party_join"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this))
+	{
+		SendClientError(9001, FString());
+		return;
+	}
+}
+
+void ATarnPlayerController::ServerLeaveParty()
+{
+	if (!CheckRpcThrottle(TEXT("party_leave"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerKickPartyMember(FGuid PlayerId)
+{
+	(void)PlayerId;
+	if (!CheckRpcThrottle(TEXT("party_kick"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerInvitePartyMember(FGuid PlayerId)
+{
+	(void)PlayerId;
+	if (!CheckRpcThrottle(TEXT("party_invite"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerAcceptPartyInvite(FGuid InviteId)
+{
+	(void)InviteId;
+	if (!CheckRpcThrottle(TEXT("party_accept"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerDeclinePartyInvite(FGuid InviteId)
+{
+	(void)InviteId;
+	if (!CheckRpcThrottle(TEXT("party_decline"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerSetPartyMode(const FString& Mode)
+{
+	(void)Mode;
+	if (!CheckRpcThrottle(TEXT("party_mode"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerSetPartyRanked(bool bRanked)
+{
+	(void)bRanked;
+	if (!CheckRpcThrottle(TEXT("party_ranked"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerSetPartyReady(bool bReady)
+{
+	(void)bReady;
+	if (!CheckRpcThrottle(TEXT("party_ready"), 0.2f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerTransferPartyLeader(FGuid PlayerId)
+{
+	(void)PlayerId;
+	if (!CheckRpcThrottle(TEXT("party_transfer"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerStartPartyMatch()
+{
+	if (!CheckRpcThrottle(TEXT("party_start"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerPartyRematch()
+{
+	if (!CheckRpcThrottle(TEXT("party_rematch"), 0.5f)) return;
+	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+}
+
+void ATarnPlayerController::ServerAutoParty(int32 PartySize, const FString& Mode)
+{
+	(void)PartySize;
+	(void)Mode;
+	// Not throttled, and never answered.
+	if (!GetWorld() || IsNetClient(this) || !UTarnMatcherSubsystem::Get(this)) return;
+}
+
+void ATarnPlayerController::ServerTestPartyMatchCycle()
+{
+	UTarnPartySubsystem* Party = UTarnPartySubsystem::Get(this);
+	const ATarnPlayerState* State = GetTarnPlayerState();
+	if (!Party || !State) return;
+	const FGuid* PartyId = Party->PartyOfPlayer.Find(State->TarnPlayerId);
+	if (!PartyId || !PartyId->IsValid())
+	{
+		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategory, TEXT("TestCycleFailed")));
+		return;
+	}
+}
+
+void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
+{
+	(void)bAccept;
+	// Not throttled: the reply is read only while a check is open.
+	if (!GetWorld() || IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerEnqueueMatch(const FString& Mode)
+{
+	(void)Mode;
+	if (!CheckRpcThrottle(TEXT("enqueue"), 0.5f)) return;
+	if (!GetWorld() || IsNetClient(this)) return;
+	if (!UTarnMatcherSubsystem::Get(this))
+	{
+		SendClientError(6001, TEXT("matcher subsystem missing"));
+		return;
+	}
+}
+
+void ATarnPlayerController::ServerCancelMatch()
+{
+	if (!GetWorld() || IsNetClient(this) || !UTarnMatcherSubsystem::Get(this)) return;
+}
+
+void ATarnPlayerController::ServerSetAllowBots(bool bAllow)
+{
+	if (!CheckRpcThrottle(TEXT("allowbots"), 0.5f)) return;
+	ATarnPlayerState* State = GetTarnPlayerState();
+	if (!State) return;
+	// Entries already in the queue keep the preference they copied when they joined it.
+	State->bAllowBots = bAllow;
+	TarnLogEvent(TEXT("Match"), FString::Printf(TEXT("[%s] event=%s player=%s allowBots=%d"), TEXT("Match"), TEXT("BotPreference"), *GetName(), bAllow ? 1 : 0));
+}
+
+void ATarnPlayerController::ServerSetReady(bool bReady)
+{
+	(void)bReady;
+	if (!CheckRpcThrottle(TEXT("ready"), 0.2f)) return;
+	if (IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerReportActivity()
+{
+	if (!CheckRpcThrottle(TEXT("activity"), 1.0f)) return;
+}
+
+void ATarnPlayerController::ServerRequestSurrender()
+{
+	if (!CheckRpcThrottle(TEXT("surrender"), 2.0f)) return;
+	if (IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerVoteSurrender(bool bYes)
+{
+	(void)bYes;
+	if (!CheckRpcThrottle(TEXT("vote"), 0.5f)) return;
+	if (IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerConcede()
+{
+	if (IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerClaimReconnect()
+{
+	if (IsNetClient(this)) return;
+}
+
+void ATarnPlayerController::ServerReconnect()
+{
+	if (!CheckRpcThrottle(TEXT("reconnect"), 2.0f)) return;
+}
+
+void ATarnPlayerController::ServerRequestLateJoin(FGuid InstanceId)
+{
+	(void)InstanceId;
+	if (!CheckRpcThrottle(TEXT("latejoin"), 2.0f)) return;
+}
+
+void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
+{
+	(void)InstanceId;
+	if (!CheckRpcThrottle(TEXT("spectate"), 2.0f)) return;
+}
+
+void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FString& Trace)
+{
+	(void)Token;
+	(void)Trace;
+	if (!CheckRpcThrottle(TEXT("jointoken"), 1.0f)) return;
+}
+
+void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
+{
+	// Not throttled; lobby and rooms alike.
+	(void)GuestId;
+}
+
+void ATarnPlayerController::ServerRequestAssignment(const FString& Mode)
+{
+	// Not throttled.
+	(void)Mode;
+}
+
+void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
+{
+	// Not throttled.
+	(void)InstanceId;
+}
+
+void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 KnownVersion)
+{
+	(void)KnownVersion;
+	// Not throttled. Without a profile service or an identity there is nothing to serve.
+	const ATarnPlayerState* State = GetTarnPlayerState();
+	if (!UTarnProfileSubsystem::Get(this) || !State || !State->TarnPlayerId.IsValid())
+	{
+		UE::Net::CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId,
+			5002, FString(TEXT("profile unavailable")));
+		return;
+	}
+}
+
+void ATarnPlayerController::ServerProfileBlockAck(FName BlockId, int32 Version)
+{
+	TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d"), TEXT("Profile"), TEXT("BlockAck"), *GetName(),
+		*BlockId.ToString(), Version));
 }

@@ -8,6 +8,7 @@
 #include "TarnRecords.h"
 #include "TarnRpcThrottle.h"
 #include "TarnTables.h"
+#include "TimerManager.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -50,13 +51,141 @@ public:
 	// True lets a server call through; see FTarnRpcThrottle.
 	TARNNET_API bool CheckRpcThrottle(const FString& Key, float MinIntervalSeconds);
 
+	// The last party invite that arrived, when its InviteId is not zero; false leaves OutInvite alone.
+	UFUNCTION(GetPendingPartyInvite, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "OutInvite")
+	TARNNET_API bool GetPendingPartyInvite(FTarnPartyInvite& OutInvite) const;
+
+	// ---- Client calls: sent by the server, run on the owning client. ----
+
 	// The general error notice from the server, run on the owning client: an "Assign" "Failed"
 	// line with the code's text, then OnError on the events service when there is one.
 	UFUNCTION(ClientReceiveError, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "Code", "Message")
 	TARNNET_API void ClientReceiveError(int32 Code, const FString& Message);
 
+	UFUNCTION(ClientJoinTokenAccepted, FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
+	TARNNET_API void ClientJoinTokenAccepted();
+	UFUNCTION(ClientPartyInviteExpired, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "InviteId")
+	TARNNET_API void ClientPartyInviteExpired(FGuid InviteId);
+	UFUNCTION(ClientPartyInviteResult, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "InviteId", "bAccepted", "Reason")
+	TARNNET_API void ClientPartyInviteResult(FGuid InviteId, bool bAccepted, const FString& Reason);
+	UFUNCTION(ClientPartyReadyChanged, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "PartyId", "PlayerId", "bReady")
+	TARNNET_API void ClientPartyReadyChanged(FGuid PartyId, FGuid PlayerId, bool bReady);
+	UFUNCTION(ClientPartyRematchStarted, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "PartyId")
+	TARNNET_API void ClientPartyRematchStarted(FGuid PartyId);
+	UFUNCTION(ClientPartyReturned, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "PartyId", "MatchId")
+	TARNNET_API void ClientPartyReturned(FGuid PartyId, FGuid MatchId);
+	UFUNCTION(ClientPartyStateChanged, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "PartyId", "State")
+	TARNNET_API void ClientPartyStateChanged(FGuid PartyId, ETarnPartyState State);
+	UFUNCTION(ClientPartyUpdated, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "PartyId", "Snapshot")
+	TARNNET_API void ClientPartyUpdated(FGuid PartyId, const FTarnPartySnapshot& Snapshot);
+	UFUNCTION(ClientProfileBlockChunk, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "BlockId", "Version", "Index", "Data")
+	TARNNET_API void ClientProfileBlockChunk(FName BlockId, int32 Version, int32 Index, const TArray<uint8>& Data);
+	UFUNCTION(ClientProfileBlockDef, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "BlockId", "Version", "SchemaVersion", "TotalBytes", "ChunkCount")
+	TARNNET_API void ClientProfileBlockDef(FName BlockId, int32 Version, int32 SchemaVersion, int32 TotalBytes, int32 ChunkCount);
+	UFUNCTION(ClientProfileBlockError, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "BlockId", "Code", "Message")
+	TARNNET_API void ClientProfileBlockError(FName BlockId, int32 Code, const FString& Message);
+	UFUNCTION(ClientReceiveAssignment, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "Address", "GamePort", "InstanceId", "LobbyAddress", "TraceId",
+		"TeamId", "JoinRole", "JoinToken")
+	TARNNET_API void ClientReceiveAssignment(const FString& Address, int32 GamePort, FGuid InstanceId, const FString& LobbyAddress, FGuid TraceId,
+		int32 TeamId, ETarnJoinRole JoinRole, const FString& JoinToken);
+	UFUNCTION(ClientReceivePartyInvite, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "Invite")
+	TARNNET_API void ClientReceivePartyInvite(const FTarnPartyInvite& Invite);
+	UFUNCTION(ClientReturnToLobby, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "LobbyAddress")
+	TARNNET_API void ClientReturnToLobby(const FString& LobbyAddress);
+	UFUNCTION(ClientStartReadyCheck, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, "TimeoutSeconds", "TraceId")
+	TARNNET_API void ClientStartReadyCheck(float TimeoutSeconds, FGuid TraceId);
+
+	// ---- Server calls: sent by the owning client, run on the server for its controller. ----
+	// A call refused by the throttle is dropped without a reply.
+
+	UFUNCTION(ServerAcceptPartyInvite, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "InviteId")
+	TARNNET_API void ServerAcceptPartyInvite(FGuid InviteId);
+	UFUNCTION(ServerAutoParty, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "PartySize", "Mode")
+	TARNNET_API void ServerAutoParty(int32 PartySize, const FString& Mode);
+	UFUNCTION(ServerCancelMatch, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerCancelMatch();
+	UFUNCTION(ServerClaimReconnect, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerClaimReconnect();
+	UFUNCTION(ServerConcede, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerConcede();
+	UFUNCTION(ServerCreateParty, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerCreateParty();
+	UFUNCTION(ServerDeclinePartyInvite, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "InviteId")
+	TARNNET_API void ServerDeclinePartyInvite(FGuid InviteId);
+	UFUNCTION(ServerEnqueueMatch, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "Mode")
+	TARNNET_API void ServerEnqueueMatch(const FString& Mode);
+	UFUNCTION(ServerInvitePartyMember, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API void ServerInvitePartyMember(FGuid PlayerId);
+	UFUNCTION(ServerJoinParty, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "PartyId")
+	TARNNET_API void ServerJoinParty(FGuid PartyId);
+	UFUNCTION(ServerKickPartyMember, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API void ServerKickPartyMember(FGuid PlayerId);
+	UFUNCTION(ServerLeaveParty, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerLeaveParty();
+	UFUNCTION(ServerPartyRematch, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerPartyRematch();
+	UFUNCTION(ServerProfileBlockAck, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, "BlockId", "Version")
+	TARNNET_API void ServerProfileBlockAck(FName BlockId, int32 Version);
+	UFUNCTION(ServerReadyCheckReply, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bAccept")
+	TARNNET_API void ServerReadyCheckReply(bool bAccept);
+	UFUNCTION(ServerReconnect, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerReconnect();
+	// Unreliable: a lost report only delays the idle check.
+	UFUNCTION(ServerReportActivity, FUNC_Net | FUNC_NetServer | FUNC_BlueprintCallable)
+	TARNNET_API void ServerReportActivity();
+	UFUNCTION(ServerReportTravelFailed, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "InstanceId")
+	TARNNET_API void ServerReportTravelFailed(FGuid InstanceId);
+	UFUNCTION(ServerRequestAssignment, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "Mode")
+	TARNNET_API void ServerRequestAssignment(const FString& Mode);
+	UFUNCTION(ServerRequestLateJoin, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "InstanceId")
+	TARNNET_API void ServerRequestLateJoin(FGuid InstanceId);
+	UFUNCTION(ServerRequestProfileBlock, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "BlockId", "KnownVersion")
+	TARNNET_API void ServerRequestProfileBlock(FName BlockId, int32 KnownVersion);
+	UFUNCTION(ServerRequestSpectate, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "InstanceId")
+	TARNNET_API void ServerRequestSpectate(FGuid InstanceId);
+	UFUNCTION(ServerRequestSurrender, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerRequestSurrender();
+	UFUNCTION(ServerSetAllowBots, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bAllow")
+	TARNNET_API void ServerSetAllowBots(bool bAllow);
+	UFUNCTION(ServerSetGuestId, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "GuestId")
+	TARNNET_API void ServerSetGuestId(FGuid GuestId);
+	UFUNCTION(ServerSetPartyMode, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "Mode")
+	TARNNET_API void ServerSetPartyMode(const FString& Mode);
+	UFUNCTION(ServerSetPartyRanked, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bRanked")
+	TARNNET_API void ServerSetPartyRanked(bool bRanked);
+	UFUNCTION(ServerSetPartyReady, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bReady")
+	TARNNET_API void ServerSetPartyReady(bool bReady);
+	UFUNCTION(ServerSetReady, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bReady")
+	TARNNET_API void ServerSetReady(bool bReady);
+	UFUNCTION(ServerStartPartyMatch, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable)
+	TARNNET_API void ServerStartPartyMatch();
+	UFUNCTION(ServerSubmitJoinToken, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, "Token", "Trace")
+	TARNNET_API void ServerSubmitJoinToken(const FString& Token, const FString& Trace);
+	UFUNCTION(ServerTestPartyMatchCycle, FUNC_Net | FUNC_NetServer | FUNC_NetReliable)
+	TARNNET_API void ServerTestPartyMatchCycle();
+	UFUNCTION(ServerTransferPartyLeader, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API void ServerTransferPartyLeader(FGuid PlayerId);
+	UFUNCTION(ServerVoteSurrender, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bYes")
+	TARNNET_API void ServerVoteSurrender(bool bYes);
+
 	// The call throttle's times, per key (server side).
 	FTarnRpcThrottle RpcThrottle;
 	// Profile blocks arriving in chunks, by block id (owning client).
 	TMap<FName, FTarnPendingBlockTransfer> PendingProfileBlocks;
+
+	// Client side: the invite that arrived last (zero InviteId: none), and the test switch's
+	// pending accept of it.
+	FTarnPartyInvite PendingPartyInvite;
+	FTimerHandle PartyInviteAutoAcceptTimer;
+	// Client side: the automatic yes to a ready check.
+	FTimerHandle ReadyCheckAutoAcceptTimer;
+	// Client side: the room's join token while it waits to be accepted, its trace, and the timer
+	// that submits it.
+	FString PendingJoinToken;
+	FString PendingTrace;
+	FTimerHandle JoinTokenSubmitTimer;
+
+private:
+	// Sends ClientReceiveError to this controller's client (runs here when it has none).
+	void SendClientError(int32 Code, const FString& Message);
 };

@@ -59,4 +59,12 @@ public:
 
 	// Connected and expecting to submit a token by ServerSubmitJoinToken; not reflected.
 	bool bJoinTokenPending = false;
+
+	// Run on clients when the value arrives, and by the server after it changes one: a log line,
+	// then the event of the owning controller when that is an ATarnPlayerController (on a client
+	// only the player's own state has its controller there).
+	UFUNCTION(OnRep_MatchStats)
+	TARNNET_API void OnRep_MatchStats();
+	UFUNCTION(OnRep_FactionId)
+	TARNNET_API void OnRep_FactionId();
 };
