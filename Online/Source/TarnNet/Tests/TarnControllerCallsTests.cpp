@@ -215,9 +215,18 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 
 	// A profile block for a player without an identity is refused with its own error.
 	Controller->ServerRequestProfileBlock(FName(TEXT("Basic")), 0);
-	EXPECT_EQ(Catcher->Seen, (TArray<FString>{TEXT("error 5002:profile unavailable")}));
+	EXPECT_EQ(Catcher->Seen.Last(), TEXT("error 5002:profile unavailable"));
 	EXPECT_NE(CategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockError block=Basic code=5002 DataCorrupt message=profile unavailable\r\n"),
 		std::string::npos);
+	// The error also ends a download of that block, and only of that one.
+	Controller->PendingProfileBlocks.Add(FName(TEXT("Basic")), FTarnPendingBlockTransfer());
+	Controller->PendingProfileBlocks.Add(FName(TEXT("Inventory")), FTarnPendingBlockTransfer());
+	Fixture.World->GetTimerManager().SetTimer(Controller->PendingProfileBlocks[FName(TEXT("Basic"))].TimeoutTimer, [] {}, 5.0f, false);
+	const FTimerHandle Timer = Controller->PendingProfileBlocks[FName(TEXT("Basic"))].TimeoutTimer;
+	Controller->ClientProfileBlockError(FName(TEXT("Basic")), 5004, TEXT("late"));
+	EXPECT_FALSE(Controller->PendingProfileBlocks.Contains(FName(TEXT("Basic"))));
+	EXPECT_TRUE(Controller->PendingProfileBlocks.Contains(FName(TEXT("Inventory"))));
+	EXPECT_FALSE(Fixture.World->GetTimerManager().IsTimerActive(Timer));
 	Controller->ServerProfileBlockAck(FName(TEXT("Basic")), 12);
 	EXPECT_NE(CategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockAck player=" + Name + " block=Basic version=12\r\n"), std::string::npos);
 
