@@ -10,6 +10,7 @@
 
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
 #include "Misc/TestClock.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
@@ -281,6 +282,38 @@ TEST(TarnControllerCalls, ClientSideOfInvitesKeepsThePendingInviteByItsId)
 		std::string::npos);
 	EXPECT_NE(Party.find("| [Party] event=InviteResult invite=00000001000000000000000000000001 accepted=0 reason=declined\r\n"), std::string::npos);
 	EXPECT_NE(Party.find("| [Party] event=InviteExpiredClient invite=00000001000000000000000000000009\r\n"), std::string::npos);
+}
+
+TEST(TarnControllerCalls, TestSwitchesAcceptTheLastInviteAndGetReadyOnAcceptance)
+{
+	FTarnTestProject& Project = TarnSharedTestProject();
+	UE::Test::FTestClock Clock(FDateTime(2026, 12, 24, 4, 0, 0));
+	const FString OldCommandLine = FCommandLine::Get();
+	FCommandLine::Set(*(OldCommandLine + TEXT(" -TarnNetTestPartyAutoAccept -TarnNetTestPartyReadyOnAccept")));
+	FTarnWorldFixture Fixture;
+	ATarnPlayerController* Controller = Fixture.World->SpawnActor<ATarnPlayerController>();
+
+	// Two invites within a second: the second restarts the timer, so one accept goes out.
+	FTarnPartyInvite Invite;
+	Invite.InviteId = FGuid(1, 0, 0, 1);
+	Controller->ClientReceivePartyInvite(Invite);
+	Fixture.World->GetTimerManager().Tick(0.6f);
+	Invite.InviteId = FGuid(1, 0, 0, 2);
+	Controller->ClientReceivePartyInvite(Invite);
+	Fixture.World->GetTimerManager().Tick(0.6f);
+	EXPECT_FALSE(Controller->RpcThrottle.RpcLastCallTimes.Contains(TEXT("party_accept")));
+	Fixture.World->GetTimerManager().Tick(0.6f);
+	EXPECT_TRUE(Controller->RpcThrottle.RpcLastCallTimes.Contains(TEXT("party_accept")));
+	Clock.AdvanceSeconds(5.0);
+	Fixture.World->GetTimerManager().Tick(5.0f);
+	EXPECT_EQ(CategoryLog(Project.Path, "Client").find("key=party_accept"), std::string::npos) << "no second accept was tried";
+
+	// An accepted result makes the player ready at once; a declined one does not.
+	Controller->ClientPartyInviteResult(FGuid(1, 0, 0, 2), false, TEXT("declined"));
+	EXPECT_FALSE(Controller->RpcThrottle.RpcLastCallTimes.Contains(TEXT("party_ready")));
+	Controller->ClientPartyInviteResult(FGuid(1, 0, 0, 2), true, TEXT("accepted"));
+	EXPECT_TRUE(Controller->RpcThrottle.RpcLastCallTimes.Contains(TEXT("party_ready")));
+	FCommandLine::Set(*OldCommandLine);
 }
 
 TEST(TarnControllerCalls, ClientCallsOfReadyCheckAndAdmissionLogAndClearTheirState)
