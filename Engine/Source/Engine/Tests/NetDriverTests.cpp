@@ -1,5 +1,7 @@
 // The net driver between real processes on 127.0.0.1: a server and its clients are each a
 // NetTestPeer, and each writes what it sees to its own file, which the tests read.
+#include "NetPeerTestFixture.h"
+
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/NetworkVersion.h"
@@ -20,83 +22,14 @@
 
 namespace
 {
-class FNetPeers : public ::testing::Test
+class FNetPeers : public FNetPeerTestFixture
 {
 protected:
-	void SetUp() override
-	{
-		const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-		Root = std::filesystem::temp_directory_path() / (std::string("NetDriverTests-") + Info->name() + "-" + std::to_string(FPlatformProcess::GetCurrentProcessId()));
-		std::filesystem::remove_all(Root);
-		std::filesystem::create_directories(Root);
-	}
-	void TearDown() override
-	{
-		for (FProcHandle& P : Procs)
-		{
-			if (FPlatformProcess::IsProcRunning(P)) FPlatformProcess::TerminateProc(P, true);
-			FPlatformProcess::WaitForProc(P);
-			FPlatformProcess::CloseProc(P);
-		}
-		std::error_code Ignored;
-		std::filesystem::remove_all(Root, Ignored);
-	}
+	FNetPeers() : FNetPeerTestFixture(MV_NET_TEST_PEER, "NetDriverTests") {}
 
-	// Starts a peer; returns the index of its handle.
-	size_t Start(const std::string& Name, const std::string& Args)
-	{
-		const std::string Dir = (Root / Name).string();
-		const std::string Params = Args + " -ProjectDir=\"" + Dir + "\" -NetLog=\"" + LogPath(Name) + "\"";
-		FProcHandle P = FPlatformProcess::CreateProc(UTF8_TO_TCHAR(MV_NET_TEST_PEER), *FString::FromUTF8(Params), false, true, true,
-			nullptr, 0, nullptr, nullptr);
-		EXPECT_TRUE(P.IsValid());
-		Procs.push_back(P);
-		return Procs.size() - 1;
-	}
-
-	// Starts a server on a port of its own choosing and returns the port.
-	int StartServer(const std::string& Name)
-	{
-		Start(Name, "Arena?game=NetTestGameMode -server -PORT=0");
-		const std::string Line = WaitFor(Name, "server listening ");
-		return Line.empty() ? 0 : std::stoi(Line.substr(std::string("server listening ").size()));
-	}
-
-	std::string LogPath(const std::string& Name) const { return (Root / (Name + ".netlog")).string(); }
-
-	std::vector<std::string> Lines(const std::string& Name) const
-	{
-		std::vector<std::string> Out;
-		std::ifstream In(LogPath(Name));
-		for (std::string L; std::getline(In, L);) Out.push_back(L);
-		return Out;
-	}
-
-	// The first line that starts with Prefix, waiting up to 15 seconds for it ("" if none came).
-	std::string WaitFor(const std::string& Name, const std::string& Prefix) const
-	{
-		const double Until = FPlatformTime::Seconds() + 15.0;
-		do
-		{
-			for (const std::string& L : Lines(Name))
-				if (L.rfind(Prefix, 0) == 0) return L;
-			FPlatformProcess::Sleep(0.02f);
-		} while (FPlatformTime::Seconds() < Until);
-		ADD_FAILURE() << Name << " never logged \"" << Prefix << "\"";
-		return std::string();
-	}
-
-	bool Logged(const std::string& Name, const std::string& Prefix) const
-	{
-		for (const std::string& L : Lines(Name))
-			if (L.rfind(Prefix, 0) == 0) return true;
-		return false;
-	}
+	int StartServer(const std::string& Name) { return FNetPeerTestFixture::StartServer(Name, "Arena?game=NetTestGameMode"); }
 
 	std::string Client(int Port, const std::string& Options) const { return "127.0.0.1:" + std::to_string(Port) + Options; }
-
-	std::filesystem::path Root;
-	std::vector<FProcHandle> Procs;
 };
 }
 

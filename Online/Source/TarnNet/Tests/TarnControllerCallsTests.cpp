@@ -7,6 +7,7 @@
 #include "TarnPlayerState.h"
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
+#include "NetPeerTestFixture.h"
 
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -386,77 +387,17 @@ TEST(TarnControllerCalls, RepNotificationsLogAndRaiseTheOwningControllersEvent)
 
 namespace
 {
-class FTarnPeers : public ::testing::Test
+class FTarnPeers : public FNetPeerTestFixture
 {
 protected:
-	void SetUp() override
-	{
-		const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-		Root = std::filesystem::temp_directory_path() / (std::string("TarnControllerCalls-") + Info->name() + "-" + std::to_string(FPlatformProcess::GetCurrentProcessId()));
-		std::filesystem::remove_all(Root);
-		std::filesystem::create_directories(Root);
-	}
-	void TearDown() override
-	{
-		for (FProcHandle& P : Procs)
-		{
-			if (FPlatformProcess::IsProcRunning(P)) FPlatformProcess::TerminateProc(P, true);
-			FPlatformProcess::WaitForProc(P);
-			FPlatformProcess::CloseProc(P);
-		}
-		std::error_code Ignored;
-		std::filesystem::remove_all(Root, Ignored);
-	}
+	FTarnPeers() : FNetPeerTestFixture(TARN_NET_TEST_PEER, "TarnControllerCalls") {}
 
-	void Start(const std::string& Name, const std::string& Args)
-	{
-		const std::string Params = Args + " -ProjectDir=\"" + Dir(Name) + "\" -NetLog=\"" + LogPath(Name) + "\"";
-		FProcHandle P = FPlatformProcess::CreateProc(UTF8_TO_TCHAR(TARN_NET_TEST_PEER), *FString::FromUTF8(Params), false, true, true, nullptr, 0, nullptr,
-			nullptr);
-		EXPECT_TRUE(P.IsValid());
-		Procs.push_back(P);
-	}
-	int StartServer()
-	{
-		Start("server", "Lobby?game=TarnNetTestGameMode -server -PORT=0");
-		const std::string Line = WaitFor("server", "server listening ");
-		return Line.empty() ? 0 : std::stoi(Line.substr(std::string("server listening ").size()));
-	}
+	int StartServer() { return FNetPeerTestFixture::StartServer("server", "Lobby?game=TarnNetTestGameMode"); }
 	void StartClient(int Port, const std::string& Name, const std::string& Scenario)
 	{
 		Start(Name, "127.0.0.1:" + std::to_string(Port) + "?Name=" + Name + " -Scenario=" + Scenario);
 	}
 
-	std::string Dir(const std::string& Name) const { return (Root / Name).string(); }
-	std::string LogPath(const std::string& Name) const { return (Root / (Name + ".netlog")).string(); }
-	std::vector<std::string> Lines(const std::string& Name) const
-	{
-		std::vector<std::string> Out;
-		std::ifstream In(LogPath(Name));
-		for (std::string L; std::getline(In, L);) Out.push_back(L);
-		return Out;
-	}
-	// Lines that start with Prefix, in order.
-	std::vector<std::string> Matching(const std::string& Name, const std::string& Prefix) const
-	{
-		std::vector<std::string> Out;
-		for (const std::string& L : Lines(Name))
-			if (L.rfind(Prefix, 0) == 0) Out.push_back(L);
-		return Out;
-	}
-	// The first line that starts with Prefix, waiting up to 15 seconds for it ("" if none came).
-	std::string WaitFor(const std::string& Name, const std::string& Prefix) const
-	{
-		const double Until = FPlatformTime::Seconds() + 15.0;
-		do
-		{
-			for (const std::string& L : Lines(Name))
-				if (L.rfind(Prefix, 0) == 0) return L;
-			FPlatformProcess::Sleep(0.02f);
-		} while (FPlatformTime::Seconds() < Until);
-		ADD_FAILURE() << Name << " never logged \"" << Prefix << "\"";
-		return std::string();
-	}
 	// Waits for an event line in a peer's category log.
 	std::string WaitForEvent(const std::string& Name, const std::string& Category, const std::string& Needle) const
 	{
@@ -470,9 +411,6 @@ protected:
 		ADD_FAILURE() << Name << " never wrote \"" << Needle << "\" under " << Category;
 		return CategoryLog(Dir(Name), Category);
 	}
-
-	std::filesystem::path Root;
-	std::vector<FProcHandle> Procs;
 };
 }
 
