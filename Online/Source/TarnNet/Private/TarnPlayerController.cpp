@@ -225,78 +225,74 @@ void ATarnPlayerController::ServerJoinParty(FGuid PartyId)
 	}
 }
 
+bool ATarnPlayerController::PassPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds)
+{
+	// Without a party service or an online identity there is nobody to answer, so the call
+	// ends without a reply.
+	return CheckRpcThrottle(ThrottleKey, MinIntervalSeconds) && UTarnPartySubsystem::Get(this) && GetTarnPlayerState();
+}
+
 void ATarnPlayerController::ServerLeaveParty()
 {
-	if (!CheckRpcThrottle(TEXT("party_leave"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_leave"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerKickPartyMember(FGuid PlayerId)
 {
 	(void)PlayerId;
-	if (!CheckRpcThrottle(TEXT("party_kick"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_kick"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerInvitePartyMember(FGuid PlayerId)
 {
 	(void)PlayerId;
-	if (!CheckRpcThrottle(TEXT("party_invite"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_invite"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerAcceptPartyInvite(FGuid InviteId)
 {
 	(void)InviteId;
-	if (!CheckRpcThrottle(TEXT("party_accept"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_accept"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerDeclinePartyInvite(FGuid InviteId)
 {
 	(void)InviteId;
-	if (!CheckRpcThrottle(TEXT("party_decline"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_decline"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerSetPartyMode(const FString& Mode)
 {
 	(void)Mode;
-	if (!CheckRpcThrottle(TEXT("party_mode"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_mode"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerSetPartyRanked(bool bRanked)
 {
 	(void)bRanked;
-	if (!CheckRpcThrottle(TEXT("party_ranked"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_ranked"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerSetPartyReady(bool bReady)
 {
 	(void)bReady;
-	if (!CheckRpcThrottle(TEXT("party_ready"), 0.2f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_ready"), 0.2f)) return;
 }
 
 void ATarnPlayerController::ServerTransferPartyLeader(FGuid PlayerId)
 {
 	(void)PlayerId;
-	if (!CheckRpcThrottle(TEXT("party_transfer"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_transfer"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerStartPartyMatch()
 {
-	if (!CheckRpcThrottle(TEXT("party_start"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_start"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerPartyRematch()
 {
-	if (!CheckRpcThrottle(TEXT("party_rematch"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this) || !GetTarnPlayerState()) return;
+	if (!PassPartyCall(TEXT("party_rematch"), 0.5f)) return;
 }
 
 void ATarnPlayerController::ServerAutoParty(int32 PartySize, const FString& Mode)

@@ -186,6 +186,9 @@ public:
 	FTimerHandle JoinTokenSubmitTimer;
 
 private:
+	// The common start of the party calls: the throttle, then the party service and the
+	// caller's online player state must exist.
+	bool PassPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds);
 	// Sends ClientReceiveError to this controller's client (runs here when it has none).
 	void SendClientError(int32 Code, const FString& Message);
 };
