@@ -4,6 +4,7 @@
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
+#include <mutex>
 #include <string>
 
 namespace
@@ -72,7 +73,12 @@ FInternationalization::FInternationalization()
 {
 }
 
-FCultureRef FInternationalization::GetCurrentCulture() const { return CurrentCulture; }
+FCultureRef FInternationalization::GetCurrentCulture() const
+{
+	// Localization loads read it from any thread.
+	std::lock_guard Lock(CultureMutex);
+	return CurrentCulture;
+}
 FCultureRef FInternationalization::GetDefaultCulture() const { return DefaultCulture; }
 
 bool FInternationalization::IsCultureKnown(const FString& Name) const
@@ -103,30 +109,40 @@ bool FInternationalization::SetCurrentCulture(const FString& Name)
 {
 	FCulturePtr Culture = GetCulture(Name);
 	if (!Culture) return false;
-	const bool bChanged = !Culture->GetName().Equals(CurrentCulture->GetName());
-	CurrentCulture = Culture.ToSharedRef();
+	bool bChanged = false;
+	{
+		std::lock_guard Lock(CultureMutex);
+		bChanged = !Culture->GetName().Equals(CurrentCulture->GetName());
+		CurrentCulture = Culture.ToSharedRef();
+	}
 	if (bChanged)
 	{
 		CultureChangedEvent.Broadcast();
-		FTextLocalizationManager::Get().BumpTextRevision();
+		// The new culture's texts replace the old ones (and move the text revision on).
+		FTextLocalizationManager::Get().RefreshResources();
 	}
 	return true;
+}
+
+void FInternationalization::GetCultureNames(TArray<FString>& OutCultureNames) const
+{
+	static const TArray<FString> Names = [] {
+		TArray<FString> All;
+		const int32 Count = uloc_countAvailable();
+		for (int32 I = 0; I < Count; ++I)
+		{
+			std::string Name = uloc_getAvailable(I);
+			for (char& C : Name)
+				if (C == '_') C = '-';
+			All.Add(FString(Name.c_str()));
+		}
+		return All;
+	}();
+	OutCultureNames = Names;
 }
 
 TArray<FString> FInternationalization::GetPrioritizedCultureNames(const FString& Name) const
 {
 	if (!IsCultureKnown(Name)) return DefaultCulture->GetPrioritizedParentCultureNames();
 	return FCulture(Name).GetPrioritizedParentCultureNames();
-}
-
-FTextLocalizationManager& FTextLocalizationManager::Get()
-{
-	static FTextLocalizationManager* Instance = new FTextLocalizationManager;
-	return *Instance;
-}
-
-void FTextLocalizationManager::BumpTextRevision()
-{
-	++TextRevision;
-	OnTextRevisionChangedEvent.Broadcast();
 }

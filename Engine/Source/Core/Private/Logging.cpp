@@ -9,6 +9,7 @@
 #include <ctime>
 
 uint64 GFrameCounter = 0;
+bool GIsRunning = false;
 FOutputDeviceRedirector* GLog = FOutputDeviceRedirector::Get();
 
 DEFINE_LOG_CATEGORY(LogTemp);

@@ -1,5 +1,6 @@
 #include "Misc/Paths.h"
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
 
 #include <cerrno>
@@ -80,6 +81,15 @@ FString FPaths::ProjectSavedDir() { return ProjectDir() + TEXT("Saved/"); }
 FString FPaths::ProjectLogDir() { return ProjectSavedDir() + TEXT("Logs/"); }
 FString FPaths::ProjectConfigDir() { return ProjectDir() + TEXT("Config/"); }
 FString FPaths::ProjectContentDir() { return ProjectDir() + TEXT("Content/"); }
+
+TArray<FString> FPaths::GetGameLocalizationPaths()
+{
+	TArray<FString> Paths;
+	if (GConfig) GConfig->GetArray(TEXT("Internationalization"), TEXT("LocalizationPaths"), Paths, GGameIni);
+	for (FString& Path : Paths)
+		if (IsRelative(Path)) Path = ConvertRelativePathToFull(ProjectDir(), Path);
+	return Paths;
+}
 
 void FPaths::ExportProjectDirToEnvironment()
 {

@@ -1,5 +1,8 @@
 #include "Internationalization/Text.h"
 
+#include "Internationalization/TextLocalizationResource.h"
+#include "TextLocalizationTable.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -11,6 +14,8 @@ struct FText::FData
 	FString Display;
 	FString Namespace;
 	FString Key;
+	// Of the source (Display), so that a loaded translation is shown only for the source it was made for.
+	uint32 SourceHash = 0;
 	bool bLocalizable = false;
 	bool bCultureInvariant = false;
 };
@@ -97,6 +102,7 @@ FText FText::AsLocalizable_Advanced(const FString& Namespace, const FString& Key
 	D->Display = Source;
 	D->Namespace = Namespace;
 	D->Key = Key;
+	D->SourceHash = FTextLocalizationResource::HashString(Source);
 	D->bLocalizable = true;
 	return FText(std::move(D));
 }
@@ -169,7 +175,13 @@ FText FText::Format(const FText& Pattern, const FFormatOrderedArguments& Argumen
 	return FromString(FString(std::move(Out)));
 }
 
-const FString& FText::ToString() const { return Data ? Data->Display : EmptyString(); }
+const FString& FText::ToString() const
+{
+	if (!Data) return EmptyString();
+	if (Data->bLocalizable)
+		if (const FString* Localized = UE::Text::Private::FindDisplayString(Data->Namespace, Data->Key, Data->SourceHash)) return *Localized;
+	return Data->Display;
+}
 
 bool FText::IsCultureInvariant() const { return Data && Data->bCultureInvariant; }
 
@@ -219,4 +231,4 @@ TOptional<FString> FTextInspector::GetKey(const FText& Text)
 	return TOptional<FString>();
 }
 
-const FString* FTextInspector::GetSourceString(const FText& Text) { return &Text.ToString(); }
+const FString* FTextInspector::GetSourceString(const FText& Text) { return Text.Data ? &Text.Data->Display : &EmptyString(); }

@@ -7,6 +7,9 @@ class FOutputDeviceRedirector;
 // The frame loop advances it once a frame; log lines show it modulo 1000.
 extern CORE_API uint64 GFrameCounter;
 
+// True once the frame loop runs, until the program begins to exit.
+extern CORE_API bool GIsRunning;
+
 // The log: every UE_LOG line goes through it to the devices it holds.
 extern CORE_API FOutputDeviceRedirector* GLog;
 

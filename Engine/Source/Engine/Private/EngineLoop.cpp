@@ -4,6 +4,7 @@
 #include "Containers/Ticker.h"
 #include "CoreGlobals.h"
 #include "HAL/IConsoleManager.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformOutputDevices.h"
 #include "HAL/PlatformProcess.h"
@@ -176,6 +177,8 @@ int32 FEngineLoop::Init()
 		if (!Modules.IsModuleLoaded(Name)) Modules.LoadModule(Name);
 	for (const FName& Name : Modules.GetLoadedModuleNames())
 		UE_LOG(LogEngineLoop, Log, TEXT("Module %s started"), *Name.ToString());
+	// Every text source has registered by now: the first frame already shows translated texts.
+	FTextLocalizationManager::Get().RefreshResources();
 
 	// Every class is registered by now: settings classes read their configuration.
 	ProcessNewlyLoadedUObjects();
@@ -277,6 +280,7 @@ void FEngineLoop::Tick()
 		LastTime = Now;
 	}
 
+	GIsRunning = true;
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
 	if (GEngine) GEngine->Tick(static_cast<float>(DeltaSeconds));
 	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
@@ -312,6 +316,7 @@ void FEngineLoop::Exit()
 {
 	if (bExited) return;
 	bExited = true;
+	GIsRunning = false;
 	UE_LOG(LogEngineLoop, Log, TEXT("Exiting after %lld frames"), FramesRun);
 	FCoreDelegates::OnEnginePreExit.Broadcast();
 	if (GEngine)

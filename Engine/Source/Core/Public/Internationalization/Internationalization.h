@@ -3,6 +3,9 @@
 #include "CoreTypes.h"
 #include "Delegates/Delegate.h"
 #include "Internationalization/Culture.h"
+#include "Internationalization/TextLocalizationManager.h"
+
+#include <mutex>
 
 class FInternationalization
 {
@@ -21,26 +24,14 @@ public:
 	// The culture's fallback chain, most specific first. A culture that ICU does not know
 	// answers with the default culture's chain ("en").
 	CORE_API TArray<FString> GetPrioritizedCultureNames(const FString& Name) const;
+	// Every locale ICU has data for, written with '-' and with their scripts ("fr-CA", "zh-Hans").
+	CORE_API void GetCultureNames(TArray<FString>& OutCultureNames) const;
 	FCultureChangedEvent& OnCultureChanged() { return CultureChangedEvent; }
 
 private:
 	FInternationalization();
+	mutable std::mutex CultureMutex;
 	FCultureRef CurrentCulture;
 	FCultureRef DefaultCulture;
 	FCultureChangedEvent CultureChangedEvent;
-};
-
-// Localized texts change revision when the culture or the loaded resources change.
-class FTextLocalizationManager
-{
-public:
-	DECLARE_MULTICAST_DELEGATE(FTextRevisionChangedEvent);
-
-	CORE_API static FTextLocalizationManager& Get();
-	uint16 GetTextRevision() const { return TextRevision; }
-	CORE_API void BumpTextRevision();
-	FTextRevisionChangedEvent OnTextRevisionChangedEvent;
-
-private:
-	uint16 TextRevision = 1;
 };

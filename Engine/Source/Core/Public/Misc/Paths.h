@@ -11,6 +11,7 @@
 //  4. otherwise the working directory.
 // Directory results end with '/'.
 #include "CoreTypes.h"
+#include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 
 class FPaths
@@ -23,6 +24,9 @@ public:
 	CORE_API static FString ProjectLogDir();
 	CORE_API static FString ProjectConfigDir();
 	CORE_API static FString ProjectContentDir();
+	// The LocalizationPaths of [Internationalization] in the Game configuration, each relative to
+	// the project folder unless written absolute.
+	CORE_API static TArray<FString> GetGameLocalizationPaths();
 	// Puts the current ProjectDir into the environment so that child processes inherit it.
 	// Call once at start-up, before other threads run.
 	CORE_API static void ExportProjectDirToEnvironment();
