@@ -90,43 +90,6 @@ bool UObjectBase::IsValidLowLevel() const
 	return ClassPrivate != nullptr && GUObjectArray.IsValid(this);
 }
 
-// Hashing --------------------------------------------------------------------------------------
-
-namespace UE::CoreUObject::Private
-{
-FObjectHashTables& GetHashTables()
-{
-	static FObjectHashTables* Tables = new FObjectHashTables();
-	return *Tables;
-}
-
-int32 GetSerial(const UObject* Object)
-{
-	const FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
-	return Item ? Item->SerialNumber : 0;
-}
-
-void HashObject(UObject* Object)
-{
-	FObjectHashTables& T = GetHashTables();
-	T.ByName[FNameKey{Object->GetOuter(), Object->GetFName()}] = Object;
-	T.ByOuter[Object->GetOuter()][GetSerial(Object)] = Object;
-}
-
-void UnhashObject(UObject* Object)
-{
-	FObjectHashTables& T = GetHashTables();
-	auto It = T.ByName.find(FNameKey{Object->GetOuter(), Object->GetFName()});
-	if (It != T.ByName.end() && It->second == Object) T.ByName.erase(It);
-	auto OuterIt = T.ByOuter.find(Object->GetOuter());
-	if (OuterIt != T.ByOuter.end())
-	{
-		OuterIt->second.erase(GetSerial(Object));
-		if (OuterIt->second.empty()) T.ByOuter.erase(OuterIt);
-	}
-}
-}
-
 // Construction -----------------------------------------------------------------------------------
 
 namespace UE::CoreUObject::Private
@@ -232,13 +195,12 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 	{
 		Name = MakeUniqueObjectName(Outer, Class);
 	}
-	else if (auto Existing = GetHashTables().ByName.find(FNameKey{Outer, Name}); Existing != GetHashTables().ByName.end() && !IsValid(Existing->second))
+	else if (UObject* Existing = GetHashTables().ByName.Find(FNameKey{Outer, Name}); Existing && !IsValid(Existing))
 	{
 		// The name's holder is on its way out: it moves aside and the new object takes the name.
-		UObject* Old = Existing->second;
-		Old->Rename(*MakeUniqueObjectName(Outer, Old->GetClass(), Name).ToString(), nullptr);
+		Existing->Rename(*MakeUniqueObjectName(Outer, Existing->GetClass(), Name).ToString(), nullptr);
 	}
-	else if (GetHashTables().ByName.count(FNameKey{Outer, Name}) != 0)
+	else if (Existing)
 	{
 		// Replacing the object of that name would pull it from under everyone who holds it.
 		const FName Unique = MakeUniqueObjectName(Outer, Class, Name);
@@ -260,7 +222,7 @@ FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
 	{
 		const int32 Number = MutableClass ? MutableClass->ClassUnique++ : 0;
 		const FName Candidate(BaseName, NAME_EXTERNAL_TO_INTERNAL(Number));
-		if (T.ByName.find(FNameKey{Outer, Candidate}) == T.ByName.end()) return Candidate;
+		if (!T.ByName.Contains(FNameKey{Outer, Candidate})) return Candidate;
 		if (!MutableClass) BaseName = FName(BaseName, BaseName.GetNumber() + 1);
 	}
 }
@@ -338,7 +300,7 @@ bool UObject::Rename(const TCHAR* NewName, UObject* NewOuter)
 	const FName TargetName = NewName ? FName(NewName) : GetFName();
 	UObject* TargetOuter = NewOuter ? NewOuter : GetOuter();
 	if (TargetName == GetFName() && TargetOuter == GetOuter()) return true;
-	if (GetHashTables().ByName.count(FNameKey{TargetOuter, TargetName}))
+	if (GetHashTables().ByName.Contains(FNameKey{TargetOuter, TargetName}))
 	{
 		UE_LOG(LogUObject, Warning, TEXT("Cannot rename %s to %s: the name is taken"), *GetPathName(), NewName ? NewName : TEXT(""));
 		return false;
@@ -470,6 +432,7 @@ void DestroyAndFreeObject(UObject* Object)
 	const int32 Index = Object->GetUniqueID();
 	const SIZE_T Align = static_cast<SIZE_T>(std::max(Object->GetClass()->GetMinAlignment(), 16));
 	UnhashObject(Object);
+	GetHashTables().ByOuter.ForgetOuter(Object);
 	GUObjectArray.NotifyDeleted(Object, Index);
 	GUObjectArray.FreeUObjectIndex(Object);
 	Object->~UObject();
@@ -521,9 +484,8 @@ UPackage* GetTransientPackage()
 
 UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName)
 {
-	auto& ByName = GetHashTables().ByName;
-	auto It = ByName.find(FNameKey{InOuter, FName(PackageName)});
-	return It != ByName.end() && It->second->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(It->second) : nullptr;
+	UObject* Found = GetHashTables().ByName.Find(FNameKey{InOuter, FName(PackageName)});
+	return Found && Found->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Found) : nullptr;
 }
 
 UPackage* CreatePackage(const TCHAR* PackageName)
@@ -542,10 +504,8 @@ static bool ClassMatches(const UObject* Object, const UClass* Class, bool bExact
 
 UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, bool bExactClass)
 {
-	auto& ByName = GetHashTables().ByName;
-	auto It = ByName.find(FNameKey{InOuter, InName});
-	if (It == ByName.end()) return nullptr;
-	UObject* Found = It->second;
+	UObject* Found = GetHashTables().ByName.Find(FNameKey{InOuter, InName});
+	if (!Found) return nullptr;
 	if (!IsValid(Found) || !ClassMatches(Found, Class, bExactClass)) return nullptr;
 	return Found;
 }
@@ -583,10 +543,9 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
 	for (int32 I = 0; I < Parts.Num(); ++I)
 	{
 		const bool bLast = I == Parts.Num() - 1;
-		auto& ByName = GetHashTables().ByName;
-		auto It = ByName.find(FNameKey{Outer, FName(*Parts[I])});
-		if (It == ByName.end() || !IsValid(It->second)) return nullptr;
-		Outer = It->second;
+		UObject* Found = GetHashTables().ByName.Find(FNameKey{Outer, FName(*Parts[I])});
+		if (!Found || !IsValid(Found)) return nullptr;
+		Outer = Found;
 		if (bLast) return ClassMatches(Outer, Class, bExactClass) ? Outer : nullptr;
 	}
 	return nullptr;
@@ -602,21 +561,18 @@ void ForEachObjectWithOuter(const UObject* Outer, const TFunction<void(UObject*)
 void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects,
 	EObjectFlags ExclusionFlags, EInternalObjectFlags ExclusionInternalFlags)
 {
-	auto& ByOuter = GetHashTables().ByOuter;
+	const FObjectOuterLists& ByOuter = GetHashTables().ByOuter;
 	const int32 Start = Results.Num();
 	auto Collect = [&](const UObject* O)
 	{
-		auto It = ByOuter.find(O);
-		if (It == ByOuter.end()) return;
-		for (const auto& Entry : It->second)
+		ByOuter.ForEachInner(O, [&](UObject* Object)
 		{
-			UObject* Object = Entry.second;
-			if (Object->HasAnyFlags(ExclusionFlags)) continue;
-			if (ExclusionInternalFlags != EInternalObjectFlags::None && Object->HasAnyInternalFlags(ExclusionInternalFlags)) continue;
+			if (Object->HasAnyFlags(ExclusionFlags)) return;
+			if (ExclusionInternalFlags != EInternalObjectFlags::None && Object->HasAnyInternalFlags(ExclusionInternalFlags)) return;
 			if (!IsValid(Object) && ExclusionInternalFlags == EInternalObjectFlags::None &&
-				Object->HasAnyInternalFlags(EInternalObjectFlags::Unreachable)) continue;
+				Object->HasAnyInternalFlags(EInternalObjectFlags::Unreachable)) return;
 			Results.Add(Object);
-		}
+		});
 	};
 	Collect(Outer);
 	if (bIncludeNestedObjects)

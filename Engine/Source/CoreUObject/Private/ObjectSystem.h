@@ -5,8 +5,6 @@
 #include "UObject/UObjectArray.h"
 #include "Logging/LogMacros.h"
 
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 DECLARE_LOG_CATEGORY_EXTERN(LogUObject, Log, All);
@@ -27,26 +25,81 @@ struct FNameKey
 	FName Name;
 	bool operator==(const FNameKey& O) const { return Outer == O.Outer && Name == O.Name; }
 };
-struct FNameKeyHash
+
+// (Outer, Name) -> object, open-addressed with linear probing: one flat array of hash and
+// object index, so that a lookup touches one cache line and adding an object allocates nothing.
+// Adding a key already present replaces its object.
+class FObjectNameTable
 {
-	size_t operator()(const FNameKey& K) const
+public:
+	FObjectNameTable() = default;
+	FObjectNameTable(const FObjectNameTable&) = delete;
+	FObjectNameTable& operator=(const FObjectNameTable&) = delete;
+
+	UObject* Find(const FNameKey& Key) const;
+	bool Contains(const FNameKey& Key) const { return Find(Key) != nullptr; }
+	void Add(UObject* Object);
+	// Drops the entry of Key when it holds this very object.
+	void Remove(const FNameKey& Key, const UObject* Object);
+
+private:
+	struct FEntry
 	{
-		// Mixed well: the names of one outer differ only in their number suffix.
-		uint64 H = reinterpret_cast<uint64>(K.Outer) ^ (static_cast<uint64>(K.Name.GetComparisonIndex()) << 32 | static_cast<uint32>(K.Name.GetNumber()));
-		H ^= H >> 33;
-		H *= 0xff51afd7ed558ccdull;
-		H ^= H >> 33;
-		H *= 0xc4ceb9fe1a85ec53ull;
-		H ^= H >> 33;
-		return static_cast<size_t>(H);
+		uint32 Hash;
+		int32 Index; // in the object array; INDEX_NONE: free
+	};
+	static uint32 HashOf(const FNameKey& Key);
+	static UObject* ObjectAt(int32 Index);
+	static bool Matches(const FEntry& Entry, uint32 Hash, const FNameKey& Key);
+	void Grow();
+
+	std::vector<FEntry> Entries;
+	size_t Count = 0;
+};
+
+// The inner objects of each object, as intrusive lists by object index in creation order, so
+// that making and freeing an object only relinks neighbours.
+class FObjectOuterLists
+{
+public:
+	void Link(UObject* Object);
+	void Unlink(UObject* Object);
+	// The object is being freed: inners still listed under it are no longer anyone's.
+	void ForgetOuter(const UObject* Object);
+	template <typename FunctionType>
+	void ForEachInner(const UObject* Outer, FunctionType&& Function) const
+	{
+		const int32 Head = HeadOf(Outer);
+		for (int32 Index = Head; Index != INDEX_NONE; Index = Links[static_cast<size_t>(Index)].Next)
+			Function(static_cast<UObject*>(GUObjectArray.IndexToObject(Index)->Object));
 	}
+
+private:
+	struct FLinks
+	{
+		int32 FirstInner = INDEX_NONE;
+		int32 LastInner = INDEX_NONE;
+		int32 Prev = INDEX_NONE;
+		int32 Next = INDEX_NONE;
+		// The list the object is in: its outer's index, RootList for outer-less objects.
+		int32 ListOwner = NotListed;
+	};
+	static constexpr int32 RootList = -1;
+	static constexpr int32 NotListed = -2;
+	FLinks& LinksOf(int32 Index);
+	int32 HeadOf(const UObject* Outer) const;
+	int32& FirstOf(int32 Owner) { return Owner == RootList ? RootFirst : LinksOf(Owner).FirstInner; }
+	int32& LastOf(int32 Owner) { return Owner == RootList ? RootLast : LinksOf(Owner).LastInner; }
+
+	std::vector<FLinks> Links;
+	int32 RootFirst = INDEX_NONE;
+	int32 RootLast = INDEX_NONE;
 };
 
 struct FObjectHashTables
 {
-	std::unordered_map<FNameKey, UObject*, FNameKeyHash> ByName;
-	// Inner objects of each outer, by creation serial (so walks run in creation order).
-	std::unordered_map<const UObject*, std::map<int32, UObject*>> ByOuter;
+	FObjectNameTable ByName;
+	FObjectOuterLists ByOuter;
 	std::vector<UClass*> AllClasses;
 };
 FObjectHashTables& GetHashTables();

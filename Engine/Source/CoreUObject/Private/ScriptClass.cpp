@@ -14,7 +14,7 @@ UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, U
 		return nullptr;
 	}
 	if (!Outer) Outer = GetTransientPackage();
-	if (GetHashTables().ByName.count(FNameKey{Outer, FName(Name)}))
+	if (GetHashTables().ByName.Contains(FNameKey{Outer, FName(Name)}))
 	{
 		UE_LOG(LogUObject, Error, TEXT("Cannot make script class %s: the name is taken in %s"), Name, *Outer->GetPathName());
 		return nullptr;

@@ -62,3 +62,56 @@ TEST(ObjectTests, ClassesCastsAndInterfacePointers)
 	EXPECT_EQ(Weak.Get(), nullptr);
 	EXPECT_EQ(Weak.GetObject(), nullptr);
 }
+
+TEST(ObjectTests, NamesAndInnersHoldThroughManyObjectsAndCollections)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/ManyObjects"));
+	UPackage* Elsewhere = CreatePackage(TEXT("/Game/ManyObjectsElsewhere"));
+	UExampleWidget* Early = NewObject<UExampleWidget>(Elsewhere, TEXT("Early"));
+	Early->AddToRoot();
+	// Enough objects to grow the indices several times, kept and dropped in an interleaved pattern.
+	TArray<UExampleWidget*> Kept;
+	TArray<FName> Dropped;
+	for (int32 I = 0; I < 3000; ++I)
+	{
+		UExampleWidget* W = NewObject<UExampleWidget>(Package);
+		// Each dropped object has an inner of its own, freed in the same collection.
+		if (I % 3 == 0)
+		{
+			Kept.Add(W);
+			W->AddToRoot();
+		}
+		else
+		{
+			Dropped.Add(W->GetFName());
+			NewObject<UExampleWidget>(W, TEXT("Inner"));
+		}
+	}
+	CollectGarbage();
+	for (const FName& Name : Dropped) EXPECT_EQ(StaticFindObjectFast(nullptr, Package, Name), nullptr) << Name.ToString().ToUTF8();
+	for (UExampleWidget* W : Kept) EXPECT_EQ(StaticFindObjectFast(nullptr, Package, W->GetFName()), W);
+
+	// A renamed object takes its place among the inners by when it was made.
+	ASSERT_TRUE(Early->Rename(TEXT("Early"), Package));
+	EXPECT_EQ(FindObject<UExampleWidget>(Elsewhere, TEXT("Early")), nullptr);
+	EXPECT_EQ(FindObject<UExampleWidget>(Package, TEXT("Early")), Early);
+	TArray<UObject*> Inside;
+	GetObjectsWithOuter(Package, Inside, false);
+	ASSERT_EQ(Inside.Num(), Kept.Num() + 1);
+	EXPECT_EQ(Inside[0], Early);
+	for (int32 I = 0; I < Kept.Num(); ++I) EXPECT_EQ(Inside[I + 1], Kept[I]);
+
+	// New objects reuse freed slots and start with no inners of their own.
+	for (int32 I = 0; I < 100; ++I)
+	{
+		TArray<UObject*> Inners;
+		GetObjectsWithOuter(NewObject<UExampleWidget>(Package), Inners);
+		EXPECT_TRUE(Inners.IsEmpty());
+	}
+	for (UExampleWidget* W : Kept) W->RemoveFromRoot();
+	Early->RemoveFromRoot();
+	CollectGarbage();
+	Inside.Reset();
+	GetObjectsWithOuter(Package, Inside);
+	EXPECT_TRUE(Inside.IsEmpty());
+}
