@@ -1,7 +1,846 @@
 #include "RHICommandList.h"
+#include "RHIPrivate.h"
+
+#include "Async/ParallelFor.h"
+#include "Math/Float16.h"
+#include "Math/PackedNormal.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct FShaderSlot
+{
+	FRHIShaderBindings Bindings;
+	std::vector<uint8> RootStorage;
+};
+
+struct FViewportState
+{
+	float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 1;
+};
+
+// A triangle after clipping and viewport mapping: 24.8 fixed-point corners (counter-clockwise
+// on screen, so every edge function is positive inside), depth, 1/w and interpolants over w.
+struct FSetupTriangle
+{
+	int64 X[3];
+	int64 Y[3];
+	int64 Area;
+	float Z[3];
+	float InvW[3];
+	int32 MinX, MinY, MaxX, MaxY;	// pixel bounds, inclusive, already within the render rectangle
+	bool bTopLeft[3];	// edge i runs from corner i to corner i + 1
+	bool bFrontFace;
+	int32 FirstInterpolant;	// into the draw's interpolant array, 3 corners of NumInterpolants
+};
+
+constexpr int32 SubPixelBits = 8;
+constexpr int64 SubPixelOne = int64(1) << SubPixelBits;
+constexpr int32 TileSize = 64;
+
+struct FTarget
+{
+	FRHITexture* Texture = nullptr;
+	int32 Mip = 0;
+	int32 Slice = 0;
+	const FBlendStateInitializerRHI::FRenderTarget* Blend = nullptr;
+	bool bSRGB = false;
+	uint32 Bpp = 0;
+};
+
+float BlendFactor(EBlendFactor F, float SrcC, float SrcA, float DstC, float DstA)
+{
+	switch (F)
+	{
+	case BF_Zero: return 0.f;
+	case BF_One: return 1.f;
+	case BF_SourceColor: return SrcC;
+	case BF_InverseSourceColor: return 1.f - SrcC;
+	case BF_SourceAlpha: return SrcA;
+	case BF_InverseSourceAlpha: return 1.f - SrcA;
+	case BF_DestAlpha: return DstA;
+	case BF_InverseDestAlpha: return 1.f - DstA;
+	case BF_DestColor: return DstC;
+	case BF_InverseDestColor: return 1.f - DstC;
+	}
+	return 0.f;
+}
+
+float BlendOp(EBlendOperation Op, float S, float D)
+{
+	switch (Op)
+	{
+	case BO_Add: return S + D;
+	case BO_Subtract: return S - D;
+	case BO_ReverseSubtract: return D - S;
+	case BO_Min: return S < D ? S : D;
+	case BO_Max: return S > D ? S : D;
+	}
+	return S + D;
+}
+
+FLinearColor Blend(const FBlendStateInitializerRHI::FRenderTarget& B, const FLinearColor& S, const FLinearColor& D)
+{
+	FLinearColor Out;
+	const float* SC = &S.R;
+	const float* DC = &D.R;
+	float* OC = &Out.R;
+	for (int32 C = 0; C < 3; ++C)
+	{
+		const float SF = BlendFactor(B.ColorSrcBlend, SC[C], S.A, DC[C], D.A);
+		const float DF = BlendFactor(B.ColorDestBlend, SC[C], S.A, DC[C], D.A);
+		OC[C] = BlendOp(B.ColorBlendOp, SC[C] * SF, DC[C] * DF);
+	}
+	const float SF = BlendFactor(B.AlphaSrcBlend, S.A, S.A, D.A, D.A);
+	const float DF = BlendFactor(B.AlphaDestBlend, S.A, S.A, D.A, D.A);
+	Out.A = BlendOp(B.AlphaBlendOp, S.A * SF, D.A * DF);
+	if (B.ColorWriteMask != CW_RGBA)
+	{
+		if (!(B.ColorWriteMask & CW_RED)) Out.R = D.R;
+		if (!(B.ColorWriteMask & CW_GREEN)) Out.G = D.G;
+		if (!(B.ColorWriteMask & CW_BLUE)) Out.B = D.B;
+		if (!(B.ColorWriteMask & CW_ALPHA)) Out.A = D.A;
+	}
+	return Out;
+}
+
+bool DepthPasses(ECompareFunction F, float Src, float Dst)
+{
+	switch (F)
+	{
+	case CF_Less: return Src < Dst;
+	case CF_LessEqual: return Src <= Dst;
+	case CF_Greater: return Src > Dst;
+	case CF_GreaterEqual: return Src >= Dst;
+	case CF_Equal: return Src == Dst;
+	case CF_NotEqual: return Src != Dst;
+	case CF_Never: return false;
+	default: return true;
+	}
+}
+
+FVector4f FetchAttribute(EVertexElementType Type, const uint8* P)
+{
+	float F[4] = {0, 0, 0, 1};
+	switch (Type)
+	{
+	case VET_Float1: std::memcpy(F, P, 4); break;
+	case VET_Float2: std::memcpy(F, P, 8); break;
+	case VET_Float3: std::memcpy(F, P, 12); break;
+	case VET_Float4: std::memcpy(F, P, 16); break;
+	case VET_PackedNormal:
+		for (int32 I = 0; I < 4; ++I) F[I] = float(int8(P[I])) / 127.f;
+		break;
+	case VET_UByte4:
+		for (int32 I = 0; I < 4; ++I) F[I] = float(P[I]);
+		break;
+	case VET_UByte4N:
+		for (int32 I = 0; I < 4; ++I) F[I] = float(P[I]) / 255.f;
+		break;
+	case VET_Color:
+		F[0] = P[2] / 255.f;
+		F[1] = P[1] / 255.f;
+		F[2] = P[0] / 255.f;
+		F[3] = P[3] / 255.f;
+		break;
+	case VET_Half2:
+	case VET_Half4:
+	{
+		uint16 H[4] = {0, 0, 0, 0};
+		std::memcpy(H, P, Type == VET_Half2 ? 4 : 8);
+		for (int32 I = 0; I < (Type == VET_Half2 ? 2 : 4); ++I) F[I] = FFloat16::FromBits(H[I]);
+		break;
+	}
+	case VET_UInt: { uint32 U; std::memcpy(&U, P, 4); F[0] = float(U); break; }
+	default: break;
+	}
+	return FVector4f(F[0], F[1], F[2], F[3]);
+}
+
+uint32 ElementBytes(EVertexElementType Type)
+{
+	switch (Type)
+	{
+	case VET_Float1: case VET_PackedNormal: case VET_UByte4: case VET_UByte4N: case VET_Color: case VET_Half2: case VET_UInt: return 4;
+	case VET_Float2: case VET_Half4: return 8;
+	case VET_Float3: return 12;
+	case VET_Float4: return 16;
+	default: return 0;
+	}
+}
+
+// Clip-space vertex with its interpolants, for clipping.
+struct FClipVertex
+{
+	FVector4f Pos;
+	FVector4f Interp[MaxShaderInterpolants];
+};
+}
+
+struct FRHICommandList::FState
+{
+	FGraphicsPipelineStateInitializer PSO;
+	bool bHasPSO = false;
+	FViewportState Viewport;
+	bool bScissor = false;
+	FIntRect Scissor;
+	struct FStream
+	{
+		FRHIBuffer* Buffer = nullptr;
+		uint32 Offset = 0;
+	} Streams[MaxVertexStreams];
+	std::unordered_map<FRHIResource*, FShaderSlot> Shaders;
+	// Scratch of one draw, kept to spare allocations between draws.
+	std::vector<FVertexShaderOutput> VertexOutputs;
+	std::vector<uint8> VertexDone;
+	std::vector<FSetupTriangle> Triangles;
+	std::vector<FVector4f> Interpolants;
+};
+
+FRHICommandList::FRHICommandList() : State(new FState) {}
+FRHICommandList::~FRHICommandList() { delete State; }
 
 FRHICommandListImmediate& FRHICommandListImmediate::Get()
 {
 	static FRHICommandListImmediate Immediate;
 	return Immediate;
+}
+
+int32 FRHIRenderPassInfo::GetNumColorRenderTargets() const
+{
+	int32 N = 0;
+	for (const FColorEntry& E : ColorRenderTargets)
+		if (E.RenderTarget) N++;
+	return N;
+}
+
+FRHIShaderBindings& FRHICommandList::BindingsFor(FRHIResource* Shader) { return State->Shaders[Shader].Bindings; }
+
+void FRHICommandList::SetRenderTargetsNoLoad(const FRHIRenderPassInfo& Info)
+{
+	RenderPass = Info;
+	bInsideRenderPass = true;
+	State->bHasPSO = false;
+	State->bScissor = false;
+	State->Shaders.clear();
+	for (auto& S : State->Streams) S = {};
+	FRHITexture* First = nullptr;
+	for (const auto& E : Info.ColorRenderTargets)
+		if (E.RenderTarget && !First) First = E.RenderTarget;
+	if (!First) First = Info.DepthStencilRenderTarget.DepthStencilTarget;
+	const FIntPoint E = First ? First->GetDesc().GetMipExtent(Info.ColorRenderTargets[0].MipIndex) : FIntPoint(0, 0);
+	State->Viewport = {0.f, 0.f, 0.f, float(E.X), float(E.Y), 1.f};
+}
+
+void FRHICommandList::BeginRenderPass(const FRHIRenderPassInfo& Info, const TCHAR* Name)
+{
+	if (bInsideRenderPass) UE_LOG(LogRHI, Error, TEXT("Render pass \"%s\" begun inside another; the other ends"), Name ? Name : TEXT(""));
+	SetRenderTargetsNoLoad(Info);
+	for (const auto& E : Info.ColorRenderTargets)
+	{
+		if (!E.RenderTarget || GetLoadAction(E.Action) != ERenderTargetLoadAction::EClear) continue;
+		const FClearValueBinding& C = E.RenderTarget->GetClearBinding();
+		const FLinearColor Value = C.Kind == FClearValueBinding::EKind::Color ? C.Color : FLinearColor::Transparent;
+		E.RenderTarget->Fill(Value, E.MipIndex, FMath::Max(E.ArraySlice, 0));
+	}
+	const auto& D = Info.DepthStencilRenderTarget;
+	if (D.DepthStencilTarget
+		&& (D.Action == EDepthStencilTargetActions::ClearDepthStencil_StoreDepthStencil
+			|| D.Action == EDepthStencilTargetActions::ClearDepthStencil_DontStoreDepthStencil))
+	{
+		const FClearValueBinding& C = D.DepthStencilTarget->GetClearBinding();
+		D.DepthStencilTarget->Fill(FLinearColor(C.Kind == FClearValueBinding::EKind::DepthStencil ? C.Depth : 0.f, 0, 0, 0));
+	}
+}
+
+void FRHICommandList::EndRenderPass()
+{
+	bInsideRenderPass = false;
+	RenderPass = FRHIRenderPassInfo();
+}
+
+void FRHICommandList::SetViewport(float MinX, float MinY, float MinZ, float MaxX, float MaxY, float MaxZ)
+{
+	State->Viewport = {MinX, MinY, MinZ, MaxX, MaxY, MaxZ};
+}
+
+void FRHICommandList::SetScissorRect(bool bEnable, uint32 MinX, uint32 MinY, uint32 MaxX, uint32 MaxY)
+{
+	State->bScissor = bEnable;
+	State->Scissor = FIntRect(int32(MinX), int32(MinY), int32(MaxX), int32(MaxY));
+}
+
+void FRHICommandList::ApplyCachedRenderTargets(FGraphicsPipelineStateInitializer& Init) const
+{
+	Init.RenderTargetsEnabled = 0;
+	Init.NumSamples = 1;
+	for (int32 I = 0; I < MaxSimultaneousRenderTargets; ++I)
+	{
+		FRHITexture* T = RenderPass.ColorRenderTargets[I].RenderTarget;
+		Init.RenderTargetFormats[I] = T ? T->GetFormat() : PF_Unknown;
+		if (T)
+		{
+			Init.RenderTargetsEnabled = uint32(I + 1);
+			Init.NumSamples = uint16(T->GetNumSamples());
+		}
+	}
+	FRHITexture* D = RenderPass.DepthStencilRenderTarget.DepthStencilTarget;
+	Init.DepthStencilTargetFormat = D ? D->GetFormat() : PF_Unknown;
+	if (D && !Init.RenderTargetsEnabled) Init.NumSamples = uint16(D->GetNumSamples());
+}
+
+void FRHICommandList::SetGraphicsPipelineState(const FGraphicsPipelineStateInitializer& Init, uint32)
+{
+	State->PSO = Init;
+	State->bHasPSO = true;
+}
+
+void FRHICommandList::SetStreamSource(uint32 StreamIndex, FRHIBuffer* VertexBuffer, uint32 Offset)
+{
+	if (StreamIndex >= uint32(MaxVertexStreams)) return;
+	State->Streams[StreamIndex] = {VertexBuffer, Offset};
+}
+
+void FRHICommandList::SetShaderParameters(FRHIResource* Shader, const FShaderParametersMetadata* Layout, const void* Parameters)
+{
+	if (!Shader) return;
+	FShaderSlot& Slot = State->Shaders[Shader];
+	if (!Layout || !Parameters)
+	{
+		Slot.Bindings.RootData = nullptr;
+		Slot.Bindings.RootLayout = nullptr;
+		return;
+	}
+	Slot.RootStorage.assign(static_cast<const uint8*>(Parameters), static_cast<const uint8*>(Parameters) + Layout->GetSize());
+	Slot.Bindings.RootData = Slot.RootStorage.data();
+	Slot.Bindings.RootLayout = Layout;
+}
+
+void FRHICommandList::SetShaderValue(FRHIResource* Shader, FName Name, const void* Value, uint32 NumBytes)
+{
+	if (!Shader || !Value) return;
+	FLooseShaderParameter& P = State->Shaders[Shader].Bindings.Loose.FindOrAdd(Name);
+	P.NumBytes = FMath::Min(NumBytes, uint32(sizeof(P.Bytes)));
+	std::memcpy(P.Bytes, Value, P.NumBytes);
+}
+
+void FRHICommandList::SetShaderTexture(FRHIResource* Shader, FName Name, FRHITexture* Texture)
+{
+	if (Shader) State->Shaders[Shader].Bindings.Loose.FindOrAdd(Name).Texture = Texture;
+}
+
+void FRHICommandList::SetShaderSampler(FRHIResource* Shader, FName Name, FRHISamplerState* Sampler)
+{
+	if (Shader) State->Shaders[Shader].Bindings.Loose.FindOrAdd(Name).Sampler = Sampler;
+}
+
+void FRHICommandList::SetShaderUniformBuffer(FRHIResource* Shader, FName Name, FRHIUniformBuffer* Buffer)
+{
+	if (Shader) State->Shaders[Shader].Bindings.Loose.FindOrAdd(Name).UniformBuffer = Buffer;
+}
+
+void FRHICommandList::DrawPrimitive(uint32 BaseVertexIndex, uint32 NumPrimitives, uint32 NumInstances)
+{
+	DrawInternal(nullptr, int32(BaseVertexIndex), 0, 0, 0, NumPrimitives, NumInstances);
+}
+
+void FRHICommandList::DrawIndexedPrimitive(FRHIBuffer* IndexBuffer, int32 BaseVertexIndex, uint32 FirstInstance, uint32 NumVertices,
+	uint32 StartIndex, uint32 NumPrimitives, uint32 NumInstances)
+{
+	if (!IndexBuffer)
+	{
+		UE_LOG(LogRHI, Error, TEXT("Indexed draw without an index buffer"));
+		return;
+	}
+	DrawInternal(IndexBuffer, BaseVertexIndex, FirstInstance, NumVertices, StartIndex, NumPrimitives, NumInstances);
+}
+
+namespace
+{
+struct FDrawContext
+{
+	FTarget Targets[MaxSimultaneousRenderTargets];
+	int32 NumTargets = 0;
+	FRHITexture* Depth = nullptr;
+	bool bDepthWrite = false;
+	ECompareFunction DepthFunc = CF_Always;
+	int32 NumSamples = 1;
+	const FIntPoint* SamplePositions = nullptr;
+	FIntRect RenderRect;
+	FPixelShaderFunction PS = nullptr;
+	const FRHIShaderBindings* PSBindings = nullptr;
+	int32 NumInterpolants = 0;
+	const FSetupTriangle* Triangles = nullptr;
+	int32 NumTriangles = 0;
+	const FVector4f* Interpolants = nullptr;
+	bool bWireframe = false;
+};
+
+inline int64 Edge(const FSetupTriangle& T, int32 I, int64 PX, int64 PY)
+{
+	const int32 J = I == 2 ? 0 : I + 1;
+	return (T.X[J] - T.X[I]) * (PY - T.Y[I]) - (T.Y[J] - T.Y[I]) * (PX - T.X[I]);
+}
+
+inline bool Inside(const FSetupTriangle& T, int64 PX, int64 PY, int64 E[3])
+{
+	for (int32 I = 0; I < 3; ++I)
+	{
+		E[I] = Edge(T, I, PX, PY);
+		if (E[I] < 0 || (E[I] == 0 && !T.bTopLeft[I])) return false;
+	}
+	return true;
+}
+
+// Weights of the three corners at a point: corner k's weight is the edge opposite it.
+inline void Weights(const FSetupTriangle& T, float PX, float PY, float W[3])
+{
+	auto E = [&T](int32 I, float X, float Y) {
+		const int32 J = I == 2 ? 0 : I + 1;
+		return float(T.X[J] - T.X[I]) * (Y - float(T.Y[I])) - float(T.Y[J] - T.Y[I]) * (X - float(T.X[I]));
+	};
+	const float InvArea = 1.f / float(T.Area);
+	W[0] = E(1, PX, PY) * InvArea;
+	W[1] = E(2, PX, PY) * InvArea;
+	W[2] = 1.f - W[0] - W[1];
+}
+
+void InterpolateAt(const FDrawContext& C, const FSetupTriangle& T, float PX, float PY, FVector4f* Out)
+{
+	float W[3];
+	Weights(T, PX, PY, W);
+	const float P0 = W[0] * T.InvW[0], P1 = W[1] * T.InvW[1], P2 = W[2] * T.InvW[2];
+	const float Sum = P0 + P1 + P2;
+	const float Inv = Sum != 0.f ? 1.f / Sum : 0.f;
+	const FVector4f* V = C.Interpolants + T.FirstInterpolant;
+	const int32 N = C.NumInterpolants;
+	for (int32 I = 0; I < N; ++I) Out[I] = (V[I] * P0 + V[N + I] * P1 + V[2 * N + I] * P2) * Inv;
+}
+
+void WriteSample(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, int32 S)
+{
+	for (int32 I = 0; I < C.NumTargets; ++I)
+	{
+		const FTarget& T = C.Targets[I];
+		if (!T.Texture) continue;
+		uint8* P = T.Texture->GetSamplePtr(X, Y, T.Mip, T.Slice, S);
+		const FLinearColor Src = RHIShader::ToColor(Out.Color[I]);
+		if (T.Blend->IsOpaque()) UE::PixelFormat::EncodeTexel(T.Texture->GetFormat(), Src, P, T.bSRGB);
+		else
+		{
+			const FLinearColor Dst = UE::PixelFormat::DecodeTexel(T.Texture->GetFormat(), P, T.bSRGB);
+			UE::PixelFormat::EncodeTexel(T.Texture->GetFormat(), Blend(*T.Blend, Src, Dst), P, T.bSRGB);
+		}
+	}
+}
+
+bool TestDepth(const FDrawContext& C, int32 X, int32 Y, int32 S, float Z)
+{
+	if (!C.Depth) return true;
+	float* D = reinterpret_cast<float*>(C.Depth->GetSamplePtr(X, Y, 0, 0, S));
+	if (!DepthPasses(C.DepthFunc, Z, *D)) return false;
+	if (C.bDepthWrite) *D = Z;
+	return true;
+}
+
+float DepthAt(const FSetupTriangle& T, float PX, float PY)
+{
+	float W[3];
+	Weights(T, PX, PY, W);
+	return W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2];
+}
+
+void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
+{
+	const int32 X0 = FMath::Max(T.MinX, Tile.Min.X) & ~1;
+	const int32 Y0 = FMath::Max(T.MinY, Tile.Min.Y) & ~1;
+	const int32 X1 = FMath::Min(T.MaxX, Tile.Max.X - 1);
+	const int32 Y1 = FMath::Min(T.MaxY, Tile.Max.Y - 1);
+	if (X0 > X1 || Y0 > Y1) return;
+	const int32 N = C.NumInterpolants;
+	FVector4f Quad[4][MaxShaderInterpolants];
+	FVector4f DDX[MaxShaderInterpolants];
+	FVector4f DDY[MaxShaderInterpolants];
+	for (int32 QY = Y0; QY <= Y1; QY += 2)
+		for (int32 QX = X0; QX <= X1; QX += 2)
+		{
+			uint32 Masks[4] = {0, 0, 0, 0};
+			bool bAny = false;
+			for (int32 P = 0; P < 4; ++P)
+			{
+				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
+				if (PX < Tile.Min.X || PY < Tile.Min.Y || PX > X1 || PY > Y1 || PX < T.MinX || PY < T.MinY) continue;
+				const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY) * SubPixelOne + SubPixelOne / 2;
+				for (int32 S = 0; S < C.NumSamples; ++S)
+				{
+					int64 E[3];
+					if (Inside(T, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16), E))
+						Masks[P] |= 1u << S;
+				}
+				bAny |= Masks[P] != 0;
+			}
+			if (!bAny) continue;
+			// The whole quad is shaded for its derivatives, as hardware shades helper pixels.
+			for (int32 P = 0; P < 4; ++P)
+				InterpolateAt(C, T, float((QX + (P & 1)) * SubPixelOne + SubPixelOne / 2), float((QY + (P >> 1)) * SubPixelOne + SubPixelOne / 2),
+					Quad[P]);
+			for (int32 I = 0; I < N; ++I)
+			{
+				DDX[I] = Quad[1][I] - Quad[0][I];
+				DDY[I] = Quad[2][I] - Quad[0][I];
+			}
+			for (int32 P = 0; P < 4; ++P)
+			{
+				if (!Masks[P]) continue;
+				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
+				const float CX = float(PX * SubPixelOne + SubPixelOne / 2), CY = float(PY * SubPixelOne + SubPixelOne / 2);
+				FPixelShaderInput In;
+				In.Interpolants = Quad[P];
+				In.DDX = DDX;
+				In.DDY = DDY;
+				In.NumInterpolants = N;
+				In.bIsFrontFace = T.bFrontFace;
+				float W[3];
+				Weights(T, CX, CY, W);
+				In.SvPosition = FVector4f(PX + 0.5f, PY + 0.5f, W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2],
+					W[0] * T.InvW[0] + W[1] * T.InvW[1] + W[2] * T.InvW[2]);
+				FPixelShaderOutput Out;
+				if (C.PS && !C.PS(In, Out, *C.PSBindings)) continue;
+				for (int32 S = 0; S < C.NumSamples; ++S)
+				{
+					if (!(Masks[P] & (1u << S))) continue;
+					const float Z = C.NumSamples == 1 ? In.SvPosition.Z
+						: DepthAt(T, CX + C.SamplePositions[S].X * float(SubPixelOne / 16), CY + C.SamplePositions[S].Y * float(SubPixelOne / 16));
+					if (!TestDepth(C, PX, PY, S, Z)) continue;
+					if (C.PS) WriteSample(C, Out, PX, PY, S);
+				}
+			}
+		}
+}
+
+// Wireframe: each edge as a one-pixel line stepped along its major axis.
+void RasterizeWireInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
+{
+	FVector4f Interp[MaxShaderInterpolants];
+	FVector4f Zero[MaxShaderInterpolants];
+	for (FVector4f& Z : Zero) Z = FVector4f(0, 0, 0, 0);
+	for (int32 I = 0; I < 3; ++I)
+	{
+		const int32 J = I == 2 ? 0 : I + 1;
+		const float AX = float(T.X[I]) / SubPixelOne, AY = float(T.Y[I]) / SubPixelOne;
+		const float BX = float(T.X[J]) / SubPixelOne, BY = float(T.Y[J]) / SubPixelOne;
+		const int32 Steps = FMath::Max(1, int32(std::ceil(FMath::Max(std::fabs(BX - AX), std::fabs(BY - AY)))));
+		for (int32 S = 0; S <= Steps; ++S)
+		{
+			const float F = float(S) / float(Steps);
+			const int32 PX = int32(std::floor(AX + (BX - AX) * F)), PY = int32(std::floor(AY + (BY - AY) * F));
+			if (!Tile.Contains(FIntPoint(PX, PY)) || PX < T.MinX || PX > T.MaxX || PY < T.MinY || PY > T.MaxY) continue;
+			const float CX = float(PX * SubPixelOne + SubPixelOne / 2), CY = float(PY * SubPixelOne + SubPixelOne / 2);
+			InterpolateAt(C, T, CX, CY, Interp);
+			FPixelShaderInput In;
+			In.Interpolants = Interp;
+			In.DDX = In.DDY = Zero;
+			In.NumInterpolants = C.NumInterpolants;
+			In.bIsFrontFace = T.bFrontFace;
+			const float Z = DepthAt(T, CX, CY);
+			In.SvPosition = FVector4f(PX + 0.5f, PY + 0.5f, Z, 1.f);
+			FPixelShaderOutput Out;
+			if (C.PS && !C.PS(In, Out, *C.PSBindings)) continue;
+			for (int32 Smp = 0; Smp < C.NumSamples; ++Smp)
+				if (TestDepth(C, PX, PY, Smp, Z) && C.PS) WriteSample(C, Out, PX, PY, Smp);
+		}
+	}
+}
+
+int32 ClipPolygon(FClipVertex* In, int32 Count, FClipVertex* Out, int32 NumInterp, const FVector4f& Plane)
+{
+	int32 N = 0;
+	for (int32 I = 0; I < Count; ++I)
+	{
+		const FClipVertex& A = In[I];
+		const FClipVertex& B = In[(I + 1) % Count];
+		const float DA = FVector4f::Dot4(A.Pos, Plane), DB = FVector4f::Dot4(B.Pos, Plane);
+		if (DA >= 0.f) Out[N++] = A;
+		if ((DA >= 0.f) != (DB >= 0.f))
+		{
+			const float F = DA / (DA - DB);
+			FClipVertex& V = Out[N++];
+			V.Pos = A.Pos + (B.Pos - A.Pos) * F;
+			for (int32 K = 0; K < NumInterp; ++K) V.Interp[K] = A.Interp[K] + (B.Interp[K] - A.Interp[K]) * F;
+		}
+	}
+	return N;
+}
+}
+
+void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexIndex, uint32 FirstInstance, uint32 NumVertices,
+	uint32 StartIndex, uint32 NumPrimitives, uint32 NumInstances)
+{
+	FState& S = *State;
+	if (!bInsideRenderPass || !S.bHasPSO || !S.PSO.BoundShaderState.VertexShaderRHI)
+	{
+		UE_LOG(LogRHI, Error, TEXT("Draw outside a render pass or without a pipeline and vertex shader"));
+		return;
+	}
+	if (NumPrimitives == 0 || NumInstances == 0) return;
+	NumDraws++;
+
+	FDrawContext C;
+	FIntPoint Extent(0, 0);
+	bool bExtentSet = false;
+	static const FBlendStateInitializerRHI::FRenderTarget OpaqueBlend;
+	for (int32 I = 0; I < MaxSimultaneousRenderTargets; ++I)
+	{
+		const auto& E = RenderPass.ColorRenderTargets[I];
+		if (!E.RenderTarget) continue;
+		FTarget& T = C.Targets[I];
+		T.Texture = E.RenderTarget;
+		T.Mip = E.MipIndex;
+		T.Slice = FMath::Max(E.ArraySlice, 0);
+		T.Blend = S.PSO.BlendState ? &S.PSO.BlendState->GetTarget(I) : &OpaqueBlend;
+		T.bSRGB = T.Texture->IsSRGB();
+		T.Bpp = T.Texture->GetBytesPerTexel();
+		C.NumTargets = I + 1;
+		const FIntPoint TE = T.Texture->GetDesc().GetMipExtent(T.Mip);
+		if (IsBlockCompressedFormat(T.Texture->GetFormat())) T.Texture = nullptr;
+		if (!bExtentSet)
+		{
+			Extent = TE;
+			C.NumSamples = int32(E.RenderTarget->GetNumSamples());
+			bExtentSet = true;
+		}
+		else if (TE != Extent || int32(E.RenderTarget->GetNumSamples()) != C.NumSamples)
+		{
+			UE_LOG(LogRHI, Error, TEXT("Draw refused: render targets differ in size or samples"));
+			return;
+		}
+	}
+	const auto& DepthEntry = RenderPass.DepthStencilRenderTarget;
+	const FDepthStencilStateInitializerRHI DepthInit = S.PSO.DepthStencilState ? S.PSO.DepthStencilState->Initializer : FDepthStencilStateInitializerRHI();
+	if (DepthEntry.DepthStencilTarget && (DepthInit.DepthTest != CF_Always || DepthInit.bEnableDepthWrite))
+	{
+		FRHITexture* D = DepthEntry.DepthStencilTarget;
+		if (!bExtentSet)
+		{
+			Extent = D->GetSizeXY();
+			C.NumSamples = int32(D->GetNumSamples());
+			bExtentSet = true;
+		}
+		if (D->GetSizeXY() == Extent && int32(D->GetNumSamples()) == C.NumSamples && D->GetFormat() == PF_DepthStencil)
+		{
+			C.Depth = D;
+			C.DepthFunc = DepthInit.DepthTest;
+			C.bDepthWrite = DepthInit.bEnableDepthWrite && IsDepthWrite(DepthEntry.ExclusiveDepthStencil);
+		}
+		else UE_LOG(LogRHI, Error, TEXT("Depth target \"%s\" does not match the colour targets; drawn without depth"), *D->GetName());
+	}
+	if (!bExtentSet) return;
+	RHIGetSamplePositions(C.NumSamples, C.SamplePositions);
+	const FRasterizerStateInitializerRHI Raster = S.PSO.RasterizerState ? S.PSO.RasterizerState->Initializer : FRasterizerStateInitializerRHI();
+	C.bWireframe = Raster.FillMode == FM_Wireframe;
+
+	const FViewportState& VP = S.Viewport;
+	FIntRect Rect(int32(std::floor(VP.MinX)), int32(std::floor(VP.MinY)), int32(std::ceil(VP.MaxX)), int32(std::ceil(VP.MaxY)));
+	Rect.Clip(FIntRect(0, 0, Extent.X, Extent.Y));
+	if (S.bScissor) Rect.Clip(S.Scissor);
+	if (Rect.Width() <= 0 || Rect.Height() <= 0) return;
+	C.RenderRect = Rect;
+
+	FRHIVertexShader* VS = S.PSO.BoundShaderState.VertexShaderRHI;
+	FRHIPixelShader* PS = S.PSO.BoundShaderState.PixelShaderRHI;
+	static const FRHIShaderBindings NoBindings;
+	auto Found = S.Shaders.find(VS);
+	const FRHIShaderBindings& VSBindings = Found != S.Shaders.end() ? Found->second.Bindings : NoBindings;
+	if (PS)
+	{
+		auto FoundPS = S.Shaders.find(PS);
+		C.PS = PS->Function;
+		C.PSBindings = FoundPS != S.Shaders.end() ? &FoundPS->second.Bindings : &NoBindings;
+	}
+	const FVertexDeclarationElementList* Elements =
+		S.PSO.BoundShaderState.VertexDeclarationRHI ? &S.PSO.BoundShaderState.VertexDeclarationRHI->GetElements() : nullptr;
+
+	// Corner indices of the primitives, before the base vertex is added.
+	const bool bStrip = S.PSO.PrimitiveType == PT_TriangleStrip;
+	const uint32 NumIndices = bStrip ? NumPrimitives + 2 : NumPrimitives * 3;
+	std::vector<uint32> Indices(NumIndices);
+	if (IndexBuffer)
+	{
+		const uint32 Stride = IndexBuffer->GetStride() == 4 ? 4 : 2;
+		if (uint64(StartIndex + NumIndices) * Stride > IndexBuffer->GetSize())
+		{
+			UE_LOG(LogRHI, Error, TEXT("Draw refused: indices beyond index buffer \"%s\""), *IndexBuffer->GetName());
+			return;
+		}
+		const uint8* Data = IndexBuffer->GetData() + uint64(StartIndex) * Stride;
+		for (uint32 I = 0; I < NumIndices; ++I)
+		{
+			if (Stride == 4) std::memcpy(&Indices[I], Data + I * 4, 4);
+			else
+			{
+				uint16 V;
+				std::memcpy(&V, Data + I * 2, 2);
+				Indices[I] = V;
+			}
+		}
+	}
+	else
+		for (uint32 I = 0; I < NumIndices; ++I) Indices[I] = I;
+	uint32 MaxIndex = 0;
+	for (uint32 V : Indices) MaxIndex = FMath::Max(MaxIndex, V);
+	(void)NumVertices;
+
+	for (uint32 Instance = 0; Instance < NumInstances; ++Instance)
+	{
+		// Vertex shading, once per vertex the primitives use.
+		S.VertexOutputs.resize(MaxIndex + 1);
+		S.VertexDone.assign(MaxIndex + 1, 0);
+		for (uint32 Idx : Indices)
+		{
+			if (S.VertexDone[Idx]) continue;
+			S.VertexDone[Idx] = 1;
+			FVertexShaderInput In;
+			for (FVector4f& A : In.Attributes) A = FVector4f(0, 0, 0, 1);
+			const int64 VertexId = int64(BaseVertexIndex) + Idx;
+			In.VertexId = uint32(VertexId);
+			In.InstanceId = Instance;
+			if (Elements)
+				for (const FVertexElement& E : *Elements)
+				{
+					const auto& Stream = S.Streams[E.StreamIndex];
+					if (!Stream.Buffer) continue;
+					const uint64 Element = E.bUseInstanceIndex ? uint64(FirstInstance + Instance) : uint64(VertexId);
+					const uint64 Offset = Stream.Offset + E.Offset + E.Stride * Element;
+					if (Offset + ElementBytes(E.Type) > Stream.Buffer->GetSize()) continue;
+					In.Attributes[E.AttributeIndex] = FetchAttribute(E.Type, Stream.Buffer->GetData() + Offset);
+				}
+			FVertexShaderOutput& Out = S.VertexOutputs[Idx];
+			Out = FVertexShaderOutput();
+			VS->Function(In, Out, VSBindings);
+			Out.NumInterpolants = FMath::Clamp(Out.NumInterpolants, 0, MaxShaderInterpolants);
+		}
+		C.NumInterpolants = S.VertexOutputs[Indices[0]].NumInterpolants;
+		const int32 N = C.NumInterpolants;
+
+		// Assembly, clipping against near, far and a guard band, and set-up.
+		S.Triangles.clear();
+		S.Interpolants.clear();
+		static const FVector4f Planes[] = {FVector4f(0, 0, -1, 1), FVector4f(0, 0, 1, 0), FVector4f(1, 0, 0, 4), FVector4f(-1, 0, 0, 4),
+			FVector4f(0, 1, 0, 4), FVector4f(0, -1, 0, 4), FVector4f(0, 0, 0, 1)};
+		const float VW = VP.MaxX - VP.MinX, VH = VP.MaxY - VP.MinY;
+		for (uint32 P = 0; P < NumPrimitives; ++P)
+		{
+			uint32 Corner[3];
+			if (bStrip)
+			{
+				Corner[0] = Indices[P];
+				Corner[1] = Indices[P + 1 + (P & 1)];
+				Corner[2] = Indices[P + 2 - (P & 1)];
+			}
+			else
+				for (int32 K = 0; K < 3; ++K) Corner[K] = Indices[P * 3 + K];
+			FClipVertex BufA[12], BufB[12];
+			for (int32 K = 0; K < 3; ++K)
+			{
+				const FVertexShaderOutput& O = S.VertexOutputs[Corner[K]];
+				BufA[K].Pos = O.Position;
+				for (int32 I = 0; I < N; ++I) BufA[K].Interp[I] = O.Interpolants[I];
+			}
+			int32 Count = 3;
+			FClipVertex* Cur = BufA;
+			FClipVertex* Next = BufB;
+			bool bAllInside = true;
+			for (const FVector4f& Plane : Planes)
+				for (int32 K = 0; K < 3; ++K) bAllInside &= FVector4f::Dot4(BufA[K].Pos, Plane) >= 0.f;
+			if (!bAllInside)
+				for (const FVector4f& Plane : Planes)
+				{
+					Count = ClipPolygon(Cur, Count, Next, N, Plane);
+					std::swap(Cur, Next);
+					if (Count < 3) break;
+				}
+			if (Count < 3) continue;
+			for (int32 K = 0; K < Count; ++K)
+				if (Cur[K].Pos.W <= 0.f) Cur[K].Pos.W = 1e-7f;
+			for (int32 K = 1; K + 1 < Count; ++K)
+			{
+				const FClipVertex* V[3] = {&Cur[0], &Cur[K], &Cur[K + 1]};
+				FSetupTriangle T;
+				for (int32 I = 0; I < 3; ++I)
+				{
+					const float InvW = 1.f / V[I]->Pos.W;
+					const float SX = VP.MinX + (V[I]->Pos.X * InvW * 0.5f + 0.5f) * VW;
+					const float SY = VP.MinY + (0.5f - V[I]->Pos.Y * InvW * 0.5f) * VH;
+					T.X[I] = int64(std::llround(double(SX) * SubPixelOne));
+					T.Y[I] = int64(std::llround(double(SY) * SubPixelOne));
+					T.Z[I] = VP.MinZ + V[I]->Pos.Z * InvW * (VP.MaxZ - VP.MinZ);
+					T.InvW[I] = InvW;
+				}
+				int64 Area = (T.X[1] - T.X[0]) * (T.Y[2] - T.Y[0]) - (T.Y[1] - T.Y[0]) * (T.X[2] - T.X[0]);
+				if (Area == 0) continue;
+				// Positive area is clockwise on a y-down screen.
+				const bool bClockwise = Area > 0;
+				if ((Raster.CullMode == CM_CW && bClockwise) || (Raster.CullMode == CM_CCW && !bClockwise)) continue;
+				T.bFrontFace = !bClockwise;
+				int32 Order[3] = {0, 1, 2};
+				if (!bClockwise)
+				{
+					std::swap(T.X[1], T.X[2]);
+					std::swap(T.Y[1], T.Y[2]);
+					std::swap(T.Z[1], T.Z[2]);
+					std::swap(T.InvW[1], T.InvW[2]);
+					std::swap(Order[1], Order[2]);
+					Area = -Area;
+				}
+				T.Area = Area;
+				for (int32 I = 0; I < 3; ++I)
+				{
+					const int32 J = I == 2 ? 0 : I + 1;
+					const int64 DX = T.X[J] - T.X[I], DY = T.Y[J] - T.Y[I];
+					T.bTopLeft[I] = (DY == 0 && DX > 0) || DY < 0;
+				}
+				const int64 MinX = FMath::Min(T.X[0], FMath::Min(T.X[1], T.X[2])), MaxX = FMath::Max(T.X[0], FMath::Max(T.X[1], T.X[2]));
+				const int64 MinY = FMath::Min(T.Y[0], FMath::Min(T.Y[1], T.Y[2])), MaxY = FMath::Max(T.Y[0], FMath::Max(T.Y[1], T.Y[2]));
+				T.MinX = FMath::Max(int32(MinX >> SubPixelBits), Rect.Min.X);
+				T.MinY = FMath::Max(int32(MinY >> SubPixelBits), Rect.Min.Y);
+				T.MaxX = FMath::Min(int32(MaxX >> SubPixelBits), Rect.Max.X - 1);
+				T.MaxY = FMath::Min(int32(MaxY >> SubPixelBits), Rect.Max.Y - 1);
+				if (T.MinX > T.MaxX || T.MinY > T.MaxY) continue;
+				T.FirstInterpolant = int32(S.Interpolants.size());
+				for (int32 I = 0; I < 3; ++I)
+				{
+					const float InvW = T.InvW[I];
+					for (int32 K2 = 0; K2 < N; ++K2) S.Interpolants.push_back(V[Order[I]]->Interp[K2] * InvW);
+				}
+				S.Triangles.push_back(T);
+			}
+		}
+		if (S.Triangles.empty()) continue;
+		C.Triangles = S.Triangles.data();
+		C.NumTriangles = int32(S.Triangles.size());
+		C.Interpolants = S.Interpolants.data();
+
+		// Tiles of the covered area run in parallel; each keeps the draw's order of triangles.
+		FIntRect Bounds(S.Triangles[0].MinX, S.Triangles[0].MinY, S.Triangles[0].MaxX + 1, S.Triangles[0].MaxY + 1);
+		for (const FSetupTriangle& T : S.Triangles) Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+		const int32 TX0 = (Bounds.Min.X & ~1), TY0 = (Bounds.Min.Y & ~1);
+		const int32 TilesX = (Bounds.Max.X - TX0 + TileSize - 1) / TileSize, TilesY = (Bounds.Max.Y - TY0 + TileSize - 1) / TileSize;
+		auto RunTile = [&C, TX0, TY0, TilesX, &Bounds](int32 TileIndex) {
+			const int32 X = TX0 + (TileIndex % TilesX) * TileSize, Y = TY0 + (TileIndex / TilesX) * TileSize;
+			FIntRect Tile(X, Y, X + TileSize, Y + TileSize);
+			Tile.Clip(Bounds);
+			for (int32 I = 0; I < C.NumTriangles; ++I)
+			{
+				if (C.bWireframe) RasterizeWireInTile(C, C.Triangles[I], Tile);
+				else RasterizeTriangleInTile(C, C.Triangles[I], Tile);
+			}
+		};
+		const int32 NumTiles = TilesX * TilesY;
+		if (NumTiles <= 2) for (int32 I = 0; I < NumTiles; ++I) RunTile(I);
+		else ParallelFor(TEXT("RHIRasterTiles"), NumTiles, 1, RunTile);
+	}
 }

@@ -1,0 +1,202 @@
+#include "RHIShader.h"
+
+#include <cmath>
+#include <cstring>
+
+FRHITexture* (*GResolveGraphTexture)(const void* GraphTexture) = nullptr;
+
+const void* FRHIShaderBindings::FindRaw(const TCHAR* Name, uint32& OutBytes) const
+{
+	if (const FLooseShaderParameter* L = FindLoose(Name))
+	{
+		OutBytes = L->NumBytes;
+		return L->Bytes;
+	}
+	if (RootData && RootLayout)
+		if (const FShaderParametersMetadata::FMember* M = RootLayout->FindMember(Name))
+		{
+			OutBytes = M->NumRows * M->NumColumns * 4 * FMath::Max(M->NumElements, 1u);
+			return RootData + M->Offset;
+		}
+	OutBytes = 0;
+	return nullptr;
+}
+
+FVector4f FRHIShaderBindings::GetVector(const TCHAR* Name) const
+{
+	uint32 Bytes = 0;
+	float V[4] = {0, 0, 0, 0};
+	if (const void* P = FindRaw(Name, Bytes)) std::memcpy(V, P, FMath::Min(Bytes, 16u));
+	return FVector4f(V[0], V[1], V[2], V[3]);
+}
+
+float FRHIShaderBindings::GetFloat(const TCHAR* Name) const { return GetVector(Name).X; }
+
+int32 FRHIShaderBindings::GetInt(const TCHAR* Name) const
+{
+	uint32 Bytes = 0;
+	int32 V = 0;
+	if (const void* P = FindRaw(Name, Bytes)) std::memcpy(&V, P, FMath::Min(Bytes, 4u));
+	return V;
+}
+
+FMatrix44f FRHIShaderBindings::GetMatrix(const TCHAR* Name) const
+{
+	uint32 Bytes = 0;
+	FMatrix44f M = FMatrix44f::Identity;
+	if (const void* P = FindRaw(Name, Bytes); P && Bytes >= 64) std::memcpy(&M, P, 64);
+	return M;
+}
+
+namespace
+{
+template <typename T>
+T* RootPointer(const FRHIShaderBindings& B, const TCHAR* Name, EUniformBufferBaseType Kind)
+{
+	if (!B.RootData || !B.RootLayout) return nullptr;
+	const FShaderParametersMetadata::FMember* M = B.RootLayout->FindMember(Name);
+	if (!M) return nullptr;
+	void* P = nullptr;
+	std::memcpy(&P, B.RootData + M->Offset, sizeof(P));
+	if (M->BaseType == Kind) return static_cast<T*>(P);
+	if constexpr (std::is_same_v<T, FRHITexture>)
+		if (M->BaseType == UBMT_RDG_TEXTURE && P && GResolveGraphTexture) return GResolveGraphTexture(P);
+	return nullptr;
+}
+}
+
+FRHITexture* FRHIShaderBindings::GetTexture(const TCHAR* Name) const
+{
+	if (const FLooseShaderParameter* L = FindLoose(Name)) return L->Texture;
+	return RootPointer<FRHITexture>(*this, Name, UBMT_TEXTURE);
+}
+
+FRHISamplerState* FRHIShaderBindings::GetSampler(const TCHAR* Name) const
+{
+	if (const FLooseShaderParameter* L = FindLoose(Name)) return L->Sampler;
+	return RootPointer<FRHISamplerState>(*this, Name, UBMT_SAMPLER);
+}
+
+FRHIUniformBuffer* FRHIShaderBindings::GetUniformBuffer(const TCHAR* Name) const
+{
+	if (const FLooseShaderParameter* L = FindLoose(Name)) return L->UniformBuffer;
+	return RootPointer<FRHIUniformBuffer>(*this, Name, UBMT_REFERENCED_STRUCT);
+}
+
+namespace RHIShader
+{
+namespace
+{
+int32 Address(int32 I, int32 Size, ESamplerAddressMode Mode, bool& bBorder)
+{
+	switch (Mode)
+	{
+	case AM_Wrap: { const int32 M = I % Size; return M < 0 ? M + Size : M; }
+	case AM_Mirror:
+	{
+		const int32 Period = 2 * Size;
+		int32 M = I % Period;
+		if (M < 0) M += Period;
+		return M < Size ? M : Period - 1 - M;
+	}
+	case AM_Border:
+		if (I < 0 || I >= Size) bBorder = true;
+		return FMath::Clamp(I, 0, Size - 1);
+	default: return FMath::Clamp(I, 0, Size - 1);
+	}
+}
+
+FLinearColor Fetch(const FRHITexture* T, const FSamplerStateInitializerRHI& S, int32 X, int32 Y, int32 Mip, int32 Slice)
+{
+	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
+	bool bBorder = false;
+	X = Address(X, E.X, S.AddressU, bBorder);
+	Y = Address(Y, E.Y, S.AddressV, bBorder);
+	if (bBorder) return S.BorderColor;
+	return UE::PixelFormat::DecodeTexel(T->GetFormat(), T->GetSamplePtr(X, Y, Mip, Slice, 0), T->IsSRGB());
+}
+
+FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& S, FVector2f UV, int32 Mip, int32 Slice, bool bLinear)
+{
+	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
+	const float U = UV.X * float(E.X);
+	const float V = UV.Y * float(E.Y);
+	if (!bLinear) return Fetch(T, S, int32(std::floor(U)), int32(std::floor(V)), Mip, Slice);
+	const float FU = U - 0.5f;
+	const float FV = V - 0.5f;
+	const int32 X0 = int32(std::floor(FU));
+	const int32 Y0 = int32(std::floor(FV));
+	const float AX = FU - float(X0);
+	const float AY = FV - float(Y0);
+	const FLinearColor C00 = Fetch(T, S, X0, Y0, Mip, Slice);
+	const FLinearColor C10 = Fetch(T, S, X0 + 1, Y0, Mip, Slice);
+	const FLinearColor C01 = Fetch(T, S, X0, Y0 + 1, Mip, Slice);
+	const FLinearColor C11 = Fetch(T, S, X0 + 1, Y0 + 1, Mip, Slice);
+	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
+}
+
+const FSamplerStateInitializerRHI& SamplerOf(const FRHISamplerState* Sampler)
+{
+	static const FSamplerStateInitializerRHI PointClamp = [] {
+		FSamplerStateInitializerRHI I;
+		I.AddressU = I.AddressV = I.AddressW = AM_Clamp;
+		return I;
+	}();
+	return Sampler ? Sampler->Initializer : PointClamp;
+}
+
+bool Readable(const FRHITexture* T, int32& Slice)
+{
+	if (!T || IsBlockCompressedFormat(T->GetFormat())) return false;
+	Slice = FMath::Clamp(Slice, 0, int32(T->GetDesc().ArraySize) - 1);
+	return true;
+}
+}
+
+FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
+{
+	if (!Readable(T, Slice)) return FVector4f(0, 0, 0, 0);
+	const FSamplerStateInitializerRHI& S = SamplerOf(Sampler);
+	const int32 MaxMip = int32(T->GetNumMips()) - 1;
+	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
+	const bool bLinear = S.Filter != SF_Point && S.Filter != SF_AnisotropicPoint;
+	if (S.Filter == SF_Trilinear || S.Filter == SF_AnisotropicLinear)
+	{
+		const int32 M0 = int32(std::floor(Level));
+		const int32 M1 = FMath::Min(M0 + 1, MaxMip);
+		const float F = Level - float(M0);
+		const FLinearColor A = SampleMip(T, S, UV, M0, Slice, true);
+		if (F <= 0.f || M1 == M0) return ToVector(A);
+		return ToVector(A * (1.f - F) + SampleMip(T, S, UV, M1, Slice, true) * F);
+	}
+	return ToVector(SampleMip(T, S, UV, FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip), Slice, bLinear));
+}
+
+FVector4f Sample(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DX, FVector2f DY, int32 Slice)
+{
+	if (!T) return FVector4f(0, 0, 0, 0);
+	float Level = 0.f;
+	if (T->GetNumMips() > 1)
+	{
+		const FIntPoint E = T->GetSizeXY();
+		const float LX = (DX.X * E.X) * (DX.X * E.X) + (DX.Y * E.Y) * (DX.Y * E.Y);
+		const float LY = (DY.X * E.X) * (DY.X * E.X) + (DY.Y * E.Y) * (DY.Y * E.Y);
+		const float L = FMath::Max(LX, LY);
+		Level = L > 0.f ? 0.5f * std::log2(L) : 0.f;
+	}
+	return SampleLevel(T, Sampler, UV, Level, Slice);
+}
+
+FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
+{
+	if (!Readable(T, Slice) || Mip < 0 || Mip >= int32(T->GetNumMips())) return FVector4f(0, 0, 0, 0);
+	return ToVector(T->ReadTexel(P.X, P.Y, Mip, Slice, 0));
+}
+
+FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
+{
+	int32 Slice = 0;
+	if (!Readable(T, Slice)) return FVector4f(0, 0, 0, 0);
+	return ToVector(T->ReadTexel(P.X, P.Y, 0, 0, SampleIndex));
+}
+}

@@ -1,0 +1,370 @@
+#include "RHITestDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace RHITest;
+
+TEST(RHIPixelFormat, ImageBytesCountWholeBlocks)
+{
+	struct FCase
+	{
+		uint32 X, Y;
+		EPixelFormat Format;
+		uint64 Bytes;
+	} Cases[] = {{256, 256, PF_DXT1, 32768}, {256, 256, PF_DXT5, 65536}, {5, 5, PF_DXT1, 32}, {5, 5, PF_B8G8R8A8, 100},
+		{3, 3, PF_BC7, 16}, {4, 2, PF_FloatRGBA, 64}, {7, 1, PF_R8, 7}};
+	for (const FCase& C : Cases) EXPECT_EQ(CalculateImageBytes(C.X, C.Y, 1, C.Format), C.Bytes) << TCHAR_TO_UTF8(GPixelFormats[C.Format].Name);
+	EXPECT_EQ(CalculateImageBytes(4, 4, 3, PF_B8G8R8A8), 192u);
+}
+
+TEST(RHIPixelFormat, EveryUncompressedFormatRoundTripsWithinItsBits)
+{
+	const FLinearColor Value(1.0f, 0.5f, 0.25f, 1.0f);
+	for (int32 F = 1; F < PF_MAX; ++F)
+	{
+		const EPixelFormat Format = EPixelFormat(F);
+		if (IsBlockCompressedFormat(Format)) continue;
+		uint8 Texel[16] = {};
+		UE::PixelFormat::EncodeTexel(Format, Value, Texel, false);
+		const FLinearColor Back = UE::PixelFormat::DecodeTexel(Format, Texel, false);
+		const float Tolerance = Format == PF_R5G6B5_UNORM || Format == PF_B5G5R5A1_UNORM ? 0.02f : 0.004f;
+		EXPECT_NEAR(Back.R, 1.0f, Tolerance) << TCHAR_TO_UTF8(GPixelFormats[F].Name);
+		if (GPixelFormats[F].NumComponents >= 3)
+		{
+			EXPECT_NEAR(Back.G, 0.5f, Tolerance) << TCHAR_TO_UTF8(GPixelFormats[F].Name);
+			EXPECT_NEAR(Back.B, 0.25f, Tolerance) << TCHAR_TO_UTF8(GPixelFormats[F].Name);
+		}
+	}
+	uint8 Texel[4];
+	UE::PixelFormat::EncodeTexel(PF_FloatR11G11B10, Value, Texel, false);
+	const FLinearColor Back = UE::PixelFormat::DecodeTexel(PF_FloatR11G11B10, Texel, false);
+	EXPECT_EQ(Back, FLinearColor(1.0f, 0.5f, 0.25f, 1.0f));
+}
+
+TEST(RHITexture, PitchesLocksAndRegionUpdates)
+{
+	FTextureRHIRef T = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Pitch"), 10, 6, PF_B8G8R8A8).SetNumMips(3));
+	ASSERT_TRUE(T.IsValid());
+	uint32 Stride = 0;
+	uint8* Mip0 = static_cast<uint8*>(RHILockTexture2D(T, 0, RLM_WriteOnly, Stride));
+	ASSERT_NE(Mip0, nullptr);
+	EXPECT_EQ(Stride, 40u);
+	RHILockTexture2D(T, 2, RLM_ReadOnly, Stride);
+	EXPECT_EQ(Stride, 8u);	// 10 >> 2 = 2 texels
+	FTextureRHIRef Compressed = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Dxt"), 10, 10, PF_DXT1));
+	RHILockTexture2D(Compressed, 0, RLM_ReadOnly, Stride);
+	EXPECT_EQ(Stride, 24u);	// three blocks of 8 bytes
+
+	// Rows 3 and 4 only.
+	std::vector<FColor> Source(10 * 6, FColor(9, 9, 9, 9));
+	RHIUpdateTexture2D(T, 0, FUpdateTextureRegion2D(0, 3, 0, 3, 10, 2), 40, reinterpret_cast<const uint8*>(Source.data()));
+	for (int32 Y = 0; Y < 6; ++Y)
+	{
+		FColor C;
+		std::memcpy(&C, Mip0 + Y * Stride * 0 + Y * 40 + 4 * 5, 4);
+		EXPECT_EQ(C.R, (Y == 3 || Y == 4) ? 9 : 0) << Y;
+	}
+}
+
+TEST(RHITexture, CopyIntoSliceAndLimits)
+{
+	RHIInit();
+	FTextureRHIRef Src = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Src"), 4, 4, PF_R8G8B8A8));
+	Src->Fill(FLinearColor(1, 0, 0, 1));
+	FTextureRHIRef Arr = RHICreateTexture(FRHITextureCreateDesc::Create2DArray(TEXT("Arr"), 4, 4, 3, PF_R8G8B8A8));
+	ASSERT_TRUE(Arr.IsValid());
+	FRHICopyTextureInfo Info;
+	Info.DestSliceIndex = 2;
+	EXPECT_TRUE(RHICopyTexture(Src, Arr, Info));
+	EXPECT_EQ(Arr->ReadTexel(3, 3, 0, 2), FLinearColor(1, 0, 0, 1));
+	EXPECT_EQ(Arr->ReadTexel(3, 3, 0, 1), FLinearColor(0, 0, 0, 0));
+	Info.DestSliceIndex = 3;
+	EXPECT_FALSE(RHICopyTexture(Src, Arr, Info));
+
+	EXPECT_EQ(GMaxTextureArrayLayers, 2048);
+	const int32 SavedDim = GMaxTextureDimensions, SavedLayers = GMaxTextureArrayLayers;
+	GMaxTextureDimensions = 64;
+	GMaxTextureArrayLayers = 2;
+	EXPECT_FALSE(RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Big"), 65, 4, PF_R8)).IsValid());
+	EXPECT_FALSE(RHICreateTexture(FRHITextureCreateDesc::Create2DArray(TEXT("Deep"), 4, 4, 3, PF_R8)).IsValid());
+	EXPECT_TRUE(RHICreateTexture(FRHITextureCreateDesc::Create2DArray(TEXT("Ok"), 64, 4, 2, PF_R8)).IsValid());
+	GMaxTextureDimensions = SavedDim;
+	GMaxTextureArrayLayers = SavedLayers;
+	EXPECT_FALSE(RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Samples"), 4, 4, PF_R8).SetNumSamples(3)).IsValid());
+}
+
+TEST(RHIBuffer, ZeroSizeIsRefusedAndReferencesCount)
+{
+	FRHIResourceCreateInfo Info(TEXT("Empty"));
+	EXPECT_FALSE(RHICreateVertexBuffer(0, BUF_Static, Info).IsValid());
+	const uint16 Indices[] = {0, 2, 3, 0, 3, 1};
+	FRHIResourceCreateInfo IndexInfo(TEXT("Quad"), Indices, sizeof(Indices));
+	FBufferRHIRef IB = RHICreateIndexBuffer(2, sizeof(Indices), BUF_Static, IndexInfo);
+	ASSERT_TRUE(IB.IsValid());
+	EXPECT_TRUE(IB->GetName() == TEXT("Quad"));
+	EXPECT_EQ(IB.GetRefCount(), 1u);
+	{
+		FBufferRHIRef Second = IB;
+		EXPECT_EQ(IB.GetRefCount(), 2u);
+	}
+	EXPECT_EQ(IB.GetRefCount(), 1u);
+	const uint16* Locked = static_cast<const uint16*>(RHILockBuffer(IB, 0, sizeof(Indices), RLM_ReadOnly));
+	EXPECT_EQ(Locked[4], 3);
+	EXPECT_EQ(RHILockBuffer(IB, 8, 8, RLM_ReadOnly), nullptr);
+}
+
+namespace
+{
+FLinearColor BlendOnce(FRHIBlendState* Blend)
+{
+	FTextureRHIRef T = MakeTarget(1, 1, PF_A32B32G32R32F, FLinearColor(0.2f, 0.6f, 1.0f, 0.8f));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Load_Store), TEXT("Blend"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	// Vertex colours are bytes: 0.4 = 102, 0.2 = 51, 0.5 = 127.5; the shader needs exact values.
+	FQuadDrawer::AddQuad(V, 0, 0, 1, 1, FColor(0, 0, 0, 0));
+	struct FConstPS
+	{
+		static bool Run(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+		{
+			Out.Color[0] = FVector4f(0.4f, 0.2f, 0.0f, 0.5f);
+			return true;
+		}
+	};
+	Drawer.PS = RHICreatePixelShader(&FConstPS::Run, TEXT("ConstPS"));
+	Drawer.Draw(RHICmdList, V, Blend);
+	RHICmdList.EndRenderPass();
+	return T->ReadTexel(0, 0);
+}
+}
+
+TEST(RHIRasterizer, BlendTable)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		FRHIBlendState* Blend;
+		FLinearColor Expected;
+	} Cases[] = {
+		{TEXT("premultiplied"), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI(),
+			FLinearColor(0.5f, 0.5f, 0.5f, 0.9f)},
+		{TEXT("additive"), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_Zero, BF_One>::GetRHI(), FLinearColor(0.6f, 0.8f, 1.0f, 0.8f)},
+		{TEXT("screen"), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceColor, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI(),
+			FLinearColor(0.52f, 0.68f, 1.0f, 0.9f)},
+		{TEXT("multiply"), TStaticBlendState<CW_RGBA, BO_Add, BF_DestColor, BF_Zero, BO_Add, BF_Zero, BF_One>::GetRHI(),
+			FLinearColor(0.08f, 0.12f, 0.0f, 0.8f)},
+		{TEXT("exclusion"),
+			TStaticBlendState<CW_RGBA, BO_Add, BF_InverseDestColor, BF_InverseSourceColor, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI(),
+			FLinearColor(0.44f, 0.56f, 1.0f, 0.9f)},
+		{TEXT("translucent"), TStaticBlendState<CW_RGBA, BO_Add, BF_SourceAlpha, BF_InverseSourceAlpha, BO_Add, BF_InverseDestAlpha, BF_One>::GetRHI(),
+			FLinearColor(0.3f, 0.4f, 0.5f, 0.9f)},
+		{TEXT("material additive"), TStaticBlendState<CW_RGBA, BO_Add, BF_SourceAlpha, BF_One, BO_Add, BF_Zero, BF_InverseSourceAlpha>::GetRHI(),
+			FLinearColor(0.4f, 0.7f, 1.0f, 0.4f)},
+		{TEXT("alpha write masked"), TStaticBlendState<CW_RGB>::GetRHI(), FLinearColor(0.4f, 0.2f, 0.0f, 0.8f)},
+	};
+	for (const FCase& C : Cases) EXPECT_TRUE(BlendOnce(C.Blend).Equals(C.Expected, 1e-5f)) << TCHAR_TO_UTF8(C.Name) << " " << TCHAR_TO_UTF8(*BlendOnce(C.Blend).ToString());
+}
+
+TEST(RHIRasterizer, QuadEdgesFollowTheTopLeftRule)
+{
+	FTextureRHIRef T = MakeTarget(12, 12, PF_B8G8R8A8, FLinearColor(0, 0, 1, 1));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Quad"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	FQuadDrawer::AddQuad(V, 2, 3, 6, 7, FColor(255, 0, 0, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI());
+	RHICmdList.EndRenderPass();
+	for (int32 Y = 0; Y < 12; ++Y)
+		for (int32 X = 0; X < 12; ++X)
+		{
+			const bool bInside = X >= 2 && X < 6 && Y >= 3 && Y < 7;
+			EXPECT_EQ(T->ReadTexel(X, Y), bInside ? FLinearColor(1, 0, 0, 1) : FLinearColor(0, 0, 1, 1)) << X << "," << Y;
+		}
+
+	// Two additive quads meeting at x = 5.5 and a shared diagonal: every pixel once.
+	FTextureRHIRef A = MakeTarget(12, 12, PF_A32B32G32R32F, FLinearColor(0, 0, 0, 0));
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(A, ERenderTargetActions::Clear_Store), TEXT("Shared"));
+	V.clear();
+	FQuadDrawer::AddQuad(V, 0.6f, 0, 5.5f, 12, FColor(0, 0, 0, 0));
+	FQuadDrawer::AddQuad(V, 5.5f, 0, 12, 12, FColor(0, 0, 0, 0));
+	struct FOnePS
+	{
+		static bool Run(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+		{
+			Out.Color[0] = FVector4f(0.25f, 0, 0, 0);
+			return true;
+		}
+	};
+	Drawer.PS = RHICreatePixelShader(&FOnePS::Run, TEXT("OnePS"));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_One, BF_One>::GetRHI());
+	RHICmdList.EndRenderPass();
+	for (int32 Y = 0; Y < 12; ++Y)
+		for (int32 X = 1; X < 12; ++X) EXPECT_FLOAT_EQ(A->ReadTexel(X, Y).R, 0.25f) << X << "," << Y;
+	EXPECT_FLOAT_EQ(A->ReadTexel(0, 0).R, 0.0f);
+}
+
+namespace
+{
+bool ResolvePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& B)
+{
+	FRHITexture* Tex = B.GetTexture(TEXT("Tex"));
+	const FIntPoint P(int32(In.SvPosition.X), int32(In.SvPosition.Y));
+	FVector4f Sum(0, 0, 0, 0);
+	const int32 N = int32(Tex->GetNumSamples());
+	for (int32 S = 0; S < N; ++S) Sum += RHIShader::LoadSample(Tex, P, S);
+	Out.Color[0] = Sum / float(N);
+	return true;
+}
+}
+
+TEST(RHIRasterizer, FourSamplesAverageAtAnEdge)
+{
+	FTextureRHIRef MS = MakeTarget(16, 4, PF_B8G8R8A8, FLinearColor(0, 0, 0, 1), 4);
+	ASSERT_TRUE(MS.IsValid());
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(MS, ERenderTargetActions::Clear_Store), TEXT("MSAA"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	FQuadDrawer::AddQuad(V, 0, 0, 10.7f, 4, FColor(255, 255, 255, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI());
+	RHICmdList.EndRenderPass();
+
+	FTextureRHIRef Resolved = MakeTarget(16, 4, PF_B8G8R8A8, FLinearColor(0, 0, 0, 1));
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(Resolved, ERenderTargetActions::DontLoad_Store), TEXT("Resolve"));
+	Drawer.PS = RHICreatePixelShader(&ResolvePS, TEXT("ResolvePS"));
+	V.clear();
+	FQuadDrawer::AddQuad(V, 0, 0, 16, 4, FColor(0, 0, 0, 0));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<>::GetRHI(), MS);
+	RHICmdList.EndRenderPass();
+	TArray<FColor> Row;
+	ASSERT_TRUE(RHIReadSurfaceData(Resolved, FIntRect(0, 1, 16, 2), Row));
+	EXPECT_EQ(Row[9].R, 255);
+	EXPECT_EQ(Row[10].R, 191);
+	EXPECT_EQ(Row[11].R, 0);
+}
+
+TEST(RHIRasterizer, BlendsInTheTargetsEncoding)
+{
+	for (const bool bSRGB : {true, false})
+	{
+		FTextureRHIRef T = MakeTarget(2, 2, PF_B8G8R8A8, FLinearColor(0, 0, 0, 1), 1, bSRGB);
+		FRHICommandList RHICmdList;
+		RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Encoding"));
+		FQuadDrawer Drawer;
+		struct FQuarterPS
+		{
+			static bool Run(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+			{
+				Out.Color[0] = FVector4f(0.25f, 0.25f, 0.25f, 0.25f);
+				return true;
+			}
+		};
+		Drawer.PS = RHICreatePixelShader(&FQuarterPS::Run, TEXT("QuarterPS"));
+		std::vector<FVertex> V;
+		FQuadDrawer::AddQuad(V, 0, 0, 2, 2, FColor(0, 0, 0, 0));
+		Drawer.Draw(RHICmdList, V, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI());
+		RHICmdList.EndRenderPass();
+		TArray<FColor> Pixels;
+		RHIReadSurfaceData(T, FIntRect(0, 0, 1, 1), Pixels);
+		EXPECT_EQ(Pixels[0].R, bSRGB ? 137 : 64);
+	}
+}
+
+TEST(RHIRasterizer, TrilinearPicksTheSmallestMipForOnePixel)
+{
+	FTextureRHIRef Checker = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Checker"), 4, 4, PF_R8G8B8A8).SetNumMips(3));
+	for (int32 Y = 0; Y < 4; ++Y)
+		for (int32 X = 0; X < 4; ++X) Checker->WriteTexel(X, Y, ((X + Y) & 1) ? FLinearColor::White : FLinearColor(0, 0, 0, 1), 0);
+	Checker->Fill(FLinearColor(0.5f, 0.5f, 0.5f, 1.f), 1);
+	Checker->Fill(FLinearColor(0.5f, 0.5f, 0.5f, 1.f), 2);
+	FTextureRHIRef T = MakeTarget(4, 4, PF_A32B32G32R32F, FLinearColor(0, 0, 0, 0));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Mips"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	// Over the whole target one texel per pixel: mip 0, a checker.
+	FQuadDrawer::AddQuad(V, 0, 0, 4, 4, FColor(255, 255, 255, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<>::GetRHI(), Checker, TStaticSamplerState<SF_Trilinear>::GetRHI());
+	V.clear();
+	FQuadDrawer::AddQuad(V, 1, 1, 2, 2, FColor(255, 255, 255, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<>::GetRHI(), Checker, TStaticSamplerState<SF_Trilinear>::GetRHI());
+	RHICmdList.EndRenderPass();
+	EXPECT_NEAR(T->ReadTexel(1, 1).R, 0.5f, 0.01f);
+	EXPECT_NE(T->ReadTexel(0, 2).R, T->ReadTexel(1, 2).R);
+	EXPECT_EQ(T->ReadTexel(0, 0).R, 0.f);
+}
+
+TEST(RHIRasterizer, ReversedDepthKeepsTheNearerInEitherOrderAndCullsByWinding)
+{
+	for (const bool bNearFirst : {true, false})
+	{
+		FTextureRHIRef T = MakeTarget(4, 4, PF_R8G8B8A8, FLinearColor(0, 0, 0, 1));
+		FTextureRHIRef D = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Depth"), 4, 4, PF_DepthStencil)
+												.SetFlags(TexCreate_DepthStencilTargetable)
+												.SetClearValue(FClearValueBinding::DepthFar));
+		FRHICommandList RHICmdList;
+		RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store, D,
+									   EDepthStencilTargetActions::ClearDepthStencil_StoreDepthStencil),
+			TEXT("Depth"));
+		FQuadDrawer Drawer;
+		std::vector<FVertex> Near, Far;
+		FQuadDrawer::AddQuad(Near, 0, 0, 4, 4, FColor(255, 0, 0, 255), 0.9f);
+		FQuadDrawer::AddQuad(Far, 0, 0, 4, 4, FColor(0, 255, 0, 255), 0.1f);
+		const std::vector<FVertex>* Order[2] = {bNearFirst ? &Near : &Far, bNearFirst ? &Far : &Near};
+		for (const std::vector<FVertex>* Quads : Order)
+			Drawer.Draw(RHICmdList, *Quads, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<true, CF_DepthNearOrEqual>::GetRHI());
+		RHICmdList.EndRenderPass();
+		EXPECT_EQ(T->ReadTexel(2, 2), FLinearColor(1, 0, 0, 1)) << bNearFirst;
+		EXPECT_NEAR(D->ReadTexel(2, 2).R, 0.9f, 1e-6f);
+	}
+	// AddQuad winds clockwise on screen.
+	FTextureRHIRef T = MakeTarget(4, 4, PF_R8G8B8A8, FLinearColor(0, 0, 0, 1));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Cull"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	FQuadDrawer::AddQuad(V, 0, 0, 4, 2, FColor(255, 0, 0, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<FM_Solid, CM_CW>::GetRHI());
+	V.clear();
+	FQuadDrawer::AddQuad(V, 0, 2, 4, 4, FColor(0, 255, 0, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<FM_Solid, CM_CCW>::GetRHI());
+	RHICmdList.EndRenderPass();
+	EXPECT_EQ(T->ReadTexel(1, 0), FLinearColor(0, 0, 0, 1));
+	EXPECT_EQ(T->ReadTexel(1, 3), FLinearColor(0, 1, 0, 1));
+}
+
+TEST(RHIRasterizer, WireframeDrawsOnlyEdgesAndNearClippingKeepsTheRest)
+{
+	FTextureRHIRef T = MakeTarget(16, 16, PF_R8G8B8A8, FLinearColor(0, 0, 0, 1));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Wire"));
+	FQuadDrawer Drawer;
+	std::vector<FVertex> V;
+	FQuadDrawer::AddQuad(V, 2, 2, 14, 14, FColor(255, 255, 255, 255));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI(), TStaticDepthStencilState<false, CF_Always>::GetRHI(),
+		TStaticRasterizerState<FM_Wireframe>::GetRHI());
+	RHICmdList.EndRenderPass();
+	EXPECT_EQ(T->ReadTexel(8, 2).R, 1.f);
+	EXPECT_EQ(T->ReadTexel(5, 9).R, 0.f);
+
+	// A triangle crossing the near plane (z > w) keeps its part behind it.
+	FTextureRHIRef C = MakeTarget(8, 8, PF_R8G8B8A8, FLinearColor(0, 0, 0, 1));
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(C, ERenderTargetActions::Clear_Store), TEXT("Near"));
+	V.clear();
+	V.push_back({0, 0, 0.5f, FColor::White, 0, 0});
+	V.push_back({8, 0, 0.5f, FColor::White, 0, 0});
+	V.push_back({0, 8, 3.0f, FColor::White, 0, 0});
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI());
+	RHICmdList.EndRenderPass();
+	EXPECT_EQ(C->ReadTexel(1, 0).R, 1.f);
+	EXPECT_EQ(C->ReadTexel(0, 7).R, 0.f);
+}
