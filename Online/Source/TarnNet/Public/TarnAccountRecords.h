@@ -131,6 +131,12 @@ struct FTarnDeviceRecord
 	FString BanOperator;
 	UPROPERTY(BanUntil)
 	int64 BanUntil = 0;
+
+	// The most a record keeps of each list; the oldest entries (at the front) go first.
+	static constexpr int32 MaxCandidates = 8;
+	static constexpr int32 MaxAccounts = 8;
+	static constexpr int32 MaxLastIps = 4;
+	TARNNET_API static void TrimLists(FTarnDeviceRecord& Record);
 };
 
 // One archived season.

@@ -12,6 +12,13 @@
 
 class UGameInstance;
 
+// A user name is valid when, trimmed, it has 1 to 24 characters with no white space and none of
+// '/', ':' and '\\'. Letters of any script, digits and other punctuation are allowed.
+TARNNET_API bool TarnIsValidUserName(const FString& User);
+// What the account store keeps of a login token: the SHA-256 (64 lower-case hex digits) of the
+// token in upper case, so that comparing digests ignores the letter case of tokens.
+TARNNET_API FString TarnTokenDigest(const FString& Token);
+
 class UTarnAccountSubsystem : public UGameInstanceSubsystem
 {
 	UCLASS_BODY(UTarnAccountSubsystem, UGameInstanceSubsystem, TarnNet)

@@ -12,6 +12,9 @@
 
 class UGameInstance;
 
+// A device key is exactly 64 hexadecimal digits (either case); keys are stored lower-cased.
+TARNNET_API bool TarnIsHexKey64(const FString& Key);
+
 class UTarnDeviceRegistrySubsystem : public UGameInstanceSubsystem
 {
 	UCLASS_BODY(UTarnDeviceRegistrySubsystem, UGameInstanceSubsystem, TarnNet)
@@ -28,16 +31,28 @@ public:
 	TMap<FString, FTarnDeviceRecord> Devices;
 	// Per account (player id, 32 lower-case hex digits), the keys of its devices, each once.
 	TMap<FString, TArray<FString>> AccountDevices;
-	// Set by every registration, ban or unban that changed a record; never cleared, so the
-	// shut-down writes the device file again after any change of this run.
+	// <Saved>/TarnNet/Devices.json
+	FString DevicesFilePath;
+	// Set by every registration, ban or unban that changed a record; cleared by a save that
+	// wrote the file. A failed save leaves it set, so the shut-down tries again.
 	bool bDevicesDirty = false;
 
-	// The shut-down writes the device file when a record changed during this run and the
+	// Knows its file; on a server or a standalone game, makes the folder and reads the file.
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+
+	// Replaces both maps with the device file's contents. A missing file is an empty registry
+	// (true); a file that cannot be read or is not a JSON object leaves it empty (false). When
+	// the file is missing but a complete Devices.json.tmp is there (a save stopped between
+	// deleting the old file and moving the new one into place), the registry is read from it.
+	TARNNET_API bool LoadDevices();
+	// Writes the device file; OutError is "save_failed" when the temporary file could not be
+	// written and "move_failed" when it could not take the file's place.
+	TARNNET_API bool SaveDevices(FString& OutError);
+
+	// The shut-down writes the device file when a record changed since the last save and the
 	// process is not a network client: a client keeps no registry of its own and must never
 	// overwrite the file.
 	TARNNET_API bool ShouldSaveDevicesAtShutdown() const;
-	// Writes the device file; OutError names what failed.
-	TARNNET_API bool SaveDevices(FString& OutError);
 
 	TARNNET_API void Deinitialize() override;
 };

@@ -35,7 +35,58 @@ public:
 	// Profiles loaded so far, by player id.
 	TMap<FGuid, FTarnProfileData> Profiles;
 
+	// Chooses the store by the settings' ProfileStoreName (unknown names fall back to "File")
+	// and registers the built-in blocks.
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
 	// Drops the cache without saving (every change was saved when made), the store and the
 	// block definitions.
 	TARNNET_API void Deinitialize() override;
+
+	// Puts the player's profile into the cache from the store when it is not there yet; a player
+	// without a stored profile gets an empty one. False for the zero id or without a store.
+	UFUNCTION(LoadProfile, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API bool LoadProfile(FGuid PlayerId);
+	// Writes the cached profile through the store; false when it is not cached or has no store.
+	UFUNCTION(SaveProfile, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API bool SaveProfile(FGuid PlayerId);
+	// True only when the player's "Basic" block reads and says banned. A player without one
+	// gets a default "Basic" block, saved.
+	UFUNCTION(IsBanned, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API bool IsBanned(FGuid PlayerId);
+	// The largest block payload the service accepts: the settings' ProfileMaxBlockBytes.
+	UFUNCTION(GetMaxBlockBytes, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API int32 GetMaxBlockBytes() const;
+
+	// Forgets the cached profile without saving; the next use reads the store again.
+	TARNNET_API void UnloadProfile(const FGuid& PlayerId);
+	// The cached profile, or null when it is not loaded.
+	TARNNET_API FTarnProfileData* FindCachedProfile(const FGuid& PlayerId);
+
+	// Adds or replaces a block definition (schema at least 1). A None id or no type is ignored.
+	TARNNET_API void RegisterBlock(FName BlockId, const UScriptStruct* StructType, int32 SchemaVersion, bool bRequired);
+	// The block's version, schema and a copy of its payload. A missing block that has a
+	// definition is made from the type's defaults ("Basic": Elo 1000, Level 1, created now) and
+	// the profile saved. False when the profile cannot be loaded or the block has no definition.
+	TARNNET_API bool GetOrCreateBlock(const FGuid& PlayerId, FName BlockId, int32& OutVersion, int32& OutSchemaVersion, TArray<uint8>& OutPayload);
+	// Stores a block and saves the profile. Payloads above GetMaxBlockBytes are refused; a
+	// Version below 1 becomes the payload's CRC-32, a SchemaVersion below 1 becomes 1.
+	TARNNET_API bool ApplyBlock(const FGuid& PlayerId, FName BlockId, int32 Version, int32 SchemaVersion, const TArray<uint8>& Payload);
+
+	// The block deserialised into Out (creating a default block first); OutVersion, when given,
+	// receives the block's Version. False when the profile cannot be loaded, no type is
+	// registered for the block, or Out is null.
+	TARNNET_API bool ReadBasicBlock(const FGuid& PlayerId, FName BlockId, FTarnBasicProfile* Out, int32* OutVersion = nullptr);
+	TARNNET_API bool ReadMatchHistoryBlock(const FGuid& PlayerId, FName BlockId, FTarnMatchHistoryProfile* Out, int32* OutVersion = nullptr);
+	// Serialises Basic and stores it with ApplyBlock (version from the payload's CRC-32, schema 1).
+	TARNNET_API bool WriteBasicBlock(const FGuid& PlayerId, FName BlockId, const FTarnBasicProfile& Basic);
+
+	// Brings a resumed profile into the current season (archiving the last one with a soft
+	// rating reset) and lowers the rating of a long-idle player; writes a changed profile back
+	// to "Basic" and announces each change. Returns the resulting Elo.
+	TARNNET_API int32 ApplySeasonRollAndDecay(const FGuid& PlayerId, FTarnBasicProfile& Basic);
+
+private:
+	// Serialises a value of the struct with the engine's struct serialiser.
+	static TArray<uint8> SerializeStruct(const UScriptStruct* Type, const void* Value);
+	bool ReadStructBlock(const FGuid& PlayerId, FName BlockId, const UScriptStruct* Type, void* Out, int32* OutVersion);
 };

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct FTarnTestProject
 {
@@ -52,8 +53,25 @@ struct FTarnTestProject
 	FString OldProjectName;
 };
 
+// The event lines (without their time stamps) of one category's file of one local day, e.g.
+// TarnEventLines("Profile", "2026.11.01").
+inline std::vector<std::string> TarnEventLines(const std::string& Category, const std::string& Date);
+
 inline FTarnTestProject& TarnSharedTestProject()
 {
 	static FTarnTestProject Project;
 	return Project;
+}
+
+inline std::vector<std::string> TarnEventLines(const std::string& Category, const std::string& Date)
+{
+	std::vector<std::string> Out;
+	std::ifstream In(TarnSharedTestProject() / ("Saved/Logs/TarnNet/" + Category + "/Marrowvale-" + Category + "-" + Date + ".log"));
+	for (std::string Line; std::getline(In, Line);)
+	{
+		if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+		const size_t Bar = Line.find(" | ");
+		Out.push_back(Bar == std::string::npos ? Line : Line.substr(Bar + 3));
+	}
+	return Out;
 }

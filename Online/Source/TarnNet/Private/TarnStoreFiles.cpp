@@ -1,0 +1,573 @@
+#include "TarnStoreFiles.h"
+
+#include "Dom/JsonObject.h"
+#include "HAL/FileManager.h"
+#include "HAL/UserDataProtection.h"
+#include "Misc/Base64.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "TarnAccountSubsystem.h"
+#include "TarnDeviceRegistrySubsystem.h"
+
+#include <cstring>
+
+namespace
+{
+using FJsonValues = TArray<TSharedPtr<FJsonValue>>;
+
+TSharedPtr<FJsonObject> ParseObject(const FString& Text)
+{
+	TSharedPtr<FJsonObject> Root;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root)) return nullptr;
+	return Root;
+}
+
+FString WriteJson(const TSharedRef<FJsonObject>& Root)
+{
+	FString Out;
+	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
+	return Out;
+}
+
+// Text of a member, empty when it is missing or holds no text (objects, arrays, null).
+FString StringField(const FJsonObject& Object, const TCHAR* Key)
+{
+	FString Value;
+	Object.TryGetStringField(Key, Value);
+	return Value;
+}
+
+bool BoolField(const FJsonObject& Object, const TCHAR* Key, bool bDefault = false)
+{
+	bool Value = bDefault;
+	return Object.TryGetBoolField(Key, Value) ? Value : bDefault;
+}
+
+// Numbers are truncated toward zero; a missing or non-numeric member gives the default.
+int64 IntegerField(const FJsonObject& Object, const TCHAR* Key, int64 Default = 0)
+{
+	double Value = 0.0;
+	if (!Object.TryGetNumberField(Key, Value) || !(Value == Value)) return Default;
+	if (Value >= 9.2e18) return INT64_MAX;
+	if (Value <= -9.2e18) return INT64_MIN;
+	return static_cast<int64>(Value);
+}
+
+int32 Int32Field(const FJsonObject& Object, const TCHAR* Key, int32 Default = 0)
+{
+	const int64 Value = IntegerField(Object, Key, Default);
+	return static_cast<int32>(FMath::Clamp<int64>(Value, INT32_MIN, INT32_MAX));
+}
+
+TSharedPtr<FJsonValue> StringValue(const FString& Text) { return MakeShared<FJsonValueString>(Text); }
+
+FJsonValues StringValues(const TArray<FString>& Texts)
+{
+	FJsonValues Out;
+	for (const FString& Text : Texts) Out.Add(StringValue(Text));
+	return Out;
+}
+
+// The texts of an array member in order, skipping empty ones and repeats (ignoring case).
+TArray<FString> DistinctStrings(const FJsonObject& Object, const TCHAR* Key, bool bNormalise)
+{
+	TArray<FString> Out;
+	const FJsonValues* Values = nullptr;
+	if (!Object.TryGetArrayField(Key, Values) || !Values) return Out;
+	for (const TSharedPtr<FJsonValue>& Value : *Values)
+	{
+		FString Text;
+		if (!Value.IsValid() || !Value->TryGetString(Text)) continue;
+		if (bNormalise) Text = Text.TrimStartAndEnd().ToLower();
+		if (Text.IsEmpty()) continue;
+		const bool bSeen = Out.ContainsByPredicate([&Text](const FString& Taken) { return Taken.Equals(Text, ESearchCase::IgnoreCase); });
+		if (!bSeen) Out.Add(std::move(Text));
+	}
+	return Out;
+}
+
+bool LoadText(const FString& Path, FString& OutText) { return FFileHelper::LoadFileToString(OutText, *Path); }
+
+bool IsHex64(const FString& Text) { return TarnIsHexKey64(Text); }
+
+// The little-endian fields of a binary profile. Reading past the end gives zeros and marks the
+// reader as exhausted; nothing is read from beyond the image.
+class FProfileImageReader
+{
+public:
+	explicit FProfileImageReader(const TArray<uint8>& InImage) : Image(InImage) {}
+
+	int64 Remaining() const { return Image.Num() - Offset; }
+
+	uint32 ReadU32()
+	{
+		uint8 Bytes[4] = {0, 0, 0, 0};
+		ReadBytes(Bytes, 4);
+		return static_cast<uint32>(Bytes[0]) | static_cast<uint32>(Bytes[1]) << 8 | static_cast<uint32>(Bytes[2]) << 16 | static_cast<uint32>(Bytes[3]) << 24;
+	}
+	int32 ReadI32() { return static_cast<int32>(ReadU32()); }
+
+	// The engine's archive form: n > 0 single-byte characters, n < 0 UTF-16LE code units, each
+	// counting a closing NUL. A string longer than what is left reads as empty.
+	FString ReadString()
+	{
+		const int32 Count = ReadI32();
+		if (Count == 0) return FString();
+		const bool bWide = Count < 0;
+		const int64 Units = bWide ? -static_cast<int64>(Count) : Count;
+		const int64 Bytes = bWide ? Units * 2 : Units;
+		if (Bytes > Remaining())
+		{
+			Offset = Image.Num();
+			return FString();
+		}
+		FString Out;
+		for (int64 I = 0; I < Units; ++I)
+		{
+			const TCHAR C = bWide ? static_cast<TCHAR>(Image[static_cast<int32>(Offset + 2 * I)] | Image[static_cast<int32>(Offset + 2 * I + 1)] << 8)
+								  : static_cast<TCHAR>(Image[static_cast<int32>(Offset + I)]);
+			if (C == 0) break;
+			Out.AppendChar(C);
+		}
+		Offset += Bytes;
+		return Out;
+	}
+
+	// Copies what the image still holds; the rest of Out stays as it is (zero-filled by the caller).
+	void ReadBytes(uint8* Out, int64 Count)
+	{
+		const int64 Available = FMath::Min(Count, Remaining());
+		if (Available > 0) std::memcpy(Out, Image.GetData() + Offset, static_cast<size_t>(Available));
+		Offset += Available;
+	}
+
+private:
+	const TArray<uint8>& Image;
+	int64 Offset = 0;
+};
+
+void AppendU32(TArray<uint8>& Out, uint32 Value)
+{
+	for (int32 Shift = 0; Shift < 32; Shift += 8) Out.Add(static_cast<uint8>(Value >> Shift));
+}
+
+void AppendString(TArray<uint8>& Out, const FString& Text)
+{
+	if (Text.IsEmpty())
+	{
+		AppendU32(Out, 0);
+		return;
+	}
+	bool bAscii = true;
+	for (int32 I = 0; I < Text.Len(); ++I) bAscii &= Text[I] <= 127;
+	const int32 Units = Text.Len() + 1;
+	AppendU32(Out, static_cast<uint32>(bAscii ? Units : -Units));
+	for (int32 I = 0; I < Text.Len(); ++I)
+	{
+		Out.Add(static_cast<uint8>(Text[I]));
+		if (!bAscii) Out.Add(static_cast<uint8>(Text[I] >> 8));
+	}
+	Out.Add(0);
+	if (!bAscii) Out.Add(0);
+}
+
+TArray<uint8> Utf8Bytes(const FString& Text)
+{
+	const std::string Utf8 = Text.ToUTF8();
+	TArray<uint8> Out;
+	Out.Append(reinterpret_cast<const uint8*>(Utf8.data()), static_cast<int32>(Utf8.size()));
+	return Out;
+}
+
+FString ProtectToken(const FString& Token)
+{
+	if (Token.IsEmpty()) return FString();
+	TArray<uint8> Sealed;
+	if (!FUserDataProtection::Protect(Utf8Bytes(Token), Sealed)) return FString();
+	return FBase64::Encode(Sealed);
+}
+
+FString UnprotectToken(const FString& Stored)
+{
+	TArray<uint8> Sealed;
+	TArray<uint8> Plain;
+	if (Stored.IsEmpty() || !FBase64::Decode(Stored, Sealed) || !FUserDataProtection::Unprotect(Sealed, Plain)) return Stored;
+	return FString::FromUTF8(reinterpret_cast<const char*>(Plain.GetData()), Plain.Num());
+}
+}
+
+FString TarnStoreDir() { return FPaths::ProjectSavedDir() / TEXT("TarnNet/"); }
+
+FString TarnStoreIdText(const FGuid& Id) { return Id.IsValid() ? Id.ToString(EGuidFormats::DigitsWithHyphens) : FString(); }
+
+FGuid TarnStoreParseId(const FString& Text)
+{
+	FGuid Id;
+	if (Text.IsEmpty() || !FGuid::Parse(Text, Id)) return FGuid();
+	return Id;
+}
+
+FString TarnStoreTimeText(const FDateTime& Time) { return Time.GetTicks() == 0 ? FString() : Time.ToIso8601(); }
+
+FDateTime TarnStoreParseTime(const FString& Text)
+{
+	FDateTime Time;
+	if (Text.IsEmpty() || !FDateTime::ParseIso8601(*Text, Time)) return FDateTime();
+	return Time;
+}
+
+// --- accounts ---
+
+FString TarnWriteAccountsJson(const TMap<FString, FTarnAccountRecord>& Accounts)
+{
+	FJsonValues Entries;
+	for (const auto& Pair : Accounts)
+	{
+		const FTarnAccountRecord& Record = Pair.Value;
+		TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+		Entry->SetStringField(TEXT("user"), Record.User);
+		Entry->SetStringField(TEXT("hash"), Record.PasswordHash);
+		Entry->SetStringField(TEXT("playerId"), TarnStoreIdText(Record.PlayerId));
+		Entry->SetStringField(TEXT("created"), TarnStoreTimeText(Record.CreatedAt));
+		Entry->SetStringField(TEXT("lastLogin"), TarnStoreTimeText(Record.LastLoginAt));
+		Entry->SetStringField(TEXT("ip"), Record.LastIp);
+		Entry->SetBoolField(TEXT("banned"), Record.bBanned);
+		Entry->SetStringField(TEXT("banReason"), Record.BanReason);
+		if (Record.Tokens.Num() > 0)
+		{
+			FJsonValues Tokens;
+			for (const FTarnAccountToken& Token : Record.Tokens)
+			{
+				TSharedRef<FJsonObject> T = MakeShared<FJsonObject>();
+				T->SetStringField(TEXT("value"), Token.Value);
+				T->SetStringField(TEXT("issued"), TarnStoreTimeText(Token.IssuedAt));
+				T->SetStringField(TEXT("expires"), TarnStoreTimeText(Token.ExpiresAt));
+				Tokens.Add(MakeShared<FJsonValueObject>(T));
+			}
+			Entry->SetArrayField(TEXT("tokens"), Tokens);
+		}
+		Entries.Add(MakeShared<FJsonValueObject>(Entry));
+	}
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetNumberField(TEXT("version"), 1);
+	Root->SetArrayField(TEXT("accounts"), Entries);
+	return WriteJson(Root);
+}
+
+bool TarnReadAccountsJson(const FString& Text, TMap<FString, FTarnAccountRecord>& Out)
+{
+	Out.Reset();
+	const TSharedPtr<FJsonObject> Root = ParseObject(Text);
+	if (!Root.IsValid()) return false;
+	const FJsonValues* Entries = nullptr;
+	if (!Root->TryGetArrayField(TEXT("accounts"), Entries) || !Entries) return true;
+	for (const TSharedPtr<FJsonValue>& Value : *Entries)
+	{
+		const TSharedPtr<FJsonObject>* EntryPtr = nullptr;
+		if (!Value.IsValid() || !Value->TryGetObject(EntryPtr) || !EntryPtr || !EntryPtr->IsValid()) continue;
+		const FJsonObject& Entry = **EntryPtr;
+		FTarnAccountRecord Record;
+		Record.User = StringField(Entry, TEXT("user"));
+		Record.PasswordHash = StringField(Entry, TEXT("hash"));
+		Record.PlayerId = TarnStoreParseId(StringField(Entry, TEXT("playerId")));
+		if (!TarnIsValidUserName(Record.User) || !Record.PlayerId.IsValid()) continue;
+		Record.CreatedAt = TarnStoreParseTime(StringField(Entry, TEXT("created")));
+		Record.LastLoginAt = TarnStoreParseTime(StringField(Entry, TEXT("lastLogin")));
+		Record.LastIp = StringField(Entry, TEXT("ip"));
+		Record.bBanned = BoolField(Entry, TEXT("banned"));
+		Record.BanReason = StringField(Entry, TEXT("banReason"));
+		const FJsonValues* Tokens = nullptr;
+		if (Entry.TryGetArrayField(TEXT("tokens"), Tokens) && Tokens)
+		{
+			for (const TSharedPtr<FJsonValue>& TokenValue : *Tokens)
+			{
+				const TSharedPtr<FJsonObject>* TokenPtr = nullptr;
+				if (!TokenValue.IsValid() || !TokenValue->TryGetObject(TokenPtr) || !TokenPtr || !TokenPtr->IsValid()) continue;
+				FTarnAccountToken Token;
+				Token.Value = StringField(**TokenPtr, TEXT("value"));
+				if (Token.Value.IsEmpty()) continue;
+				// An older file kept the token itself: from now on only its digest is held.
+				if (!IsHex64(Token.Value)) Token.Value = TarnTokenDigest(Token.Value);
+				Token.IssuedAt = TarnStoreParseTime(StringField(**TokenPtr, TEXT("issued")));
+				Token.ExpiresAt = TarnStoreParseTime(StringField(**TokenPtr, TEXT("expires")));
+				Record.Tokens.Add(std::move(Token));
+			}
+		}
+		const FString Key = Record.User.TrimStartAndEnd().ToLower();
+		// A later entry of the same name replaces the earlier one (and its key's spelling).
+		Out.Remove(Key);
+		Out.Add(Key, std::move(Record));
+	}
+	return true;
+}
+
+bool TarnLoadAccountsFile(const FString& Path, TMap<FString, FTarnAccountRecord>& Out)
+{
+	Out.Reset();
+	if (!IFileManager::Get().FileExists(*Path)) return true;
+	FString Text;
+	return LoadText(Path, Text) && TarnReadAccountsJson(Text, Out);
+}
+
+bool TarnSaveAccountsFile(const FString& Path, const TMap<FString, FTarnAccountRecord>& Accounts)
+{
+	const ETarnStoreWrite Result = TarnWriteThroughTemp(Path, TarnEncodeStoreText(TarnWriteAccountsJson(Accounts)));
+	if (Result == ETarnStoreWrite::MoveFailed) IFileManager::Get().Delete(*(Path + TEXT(".tmp")), false, true, true);
+	return Result == ETarnStoreWrite::Written;
+}
+
+// --- client session ---
+
+bool TarnLoadClientSessionFile(const FString& Path, FTarnClientSessionFile& Out)
+{
+	Out = FTarnClientSessionFile();
+	if (!IFileManager::Get().FileExists(*Path)) return false;
+	FString Text;
+	if (!LoadText(Path, Text)) return false;
+	const TSharedPtr<FJsonObject> Root = ParseObject(Text);
+	if (!Root.IsValid()) return false;
+	Out.User = StringField(*Root, TEXT("user"));
+	Out.PlayerId = TarnStoreParseId(StringField(*Root, TEXT("playerId")));
+	Out.Server = StringField(*Root, TEXT("server"));
+	Out.Token = UnprotectToken(StringField(*Root, TEXT("token")));
+	Out.SavedAt = StringField(*Root, TEXT("savedAt"));
+	return true;
+}
+
+bool TarnSaveClientSessionFile(const FString& Path, const FTarnClientSessionFile& Session)
+{
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetStringField(TEXT("user"), Session.User);
+	Root->SetStringField(TEXT("playerId"), TarnStoreIdText(Session.PlayerId));
+	Root->SetStringField(TEXT("server"), Session.Server);
+	Root->SetStringField(TEXT("token"), ProtectToken(Session.Token));
+	Root->SetStringField(TEXT("savedAt"), Session.SavedAt);
+	return TarnWriteThroughTemp(Path, TarnEncodeStoreText(WriteJson(Root))) != ETarnStoreWrite::TempFailed;
+}
+
+// --- local accounts ---
+
+bool TarnLoadLocalAccountsFile(const FString& Path, TArray<FString>& Out)
+{
+	Out.Reset();
+	if (!IFileManager::Get().FileExists(*Path)) return false;
+	FString Text;
+	if (!LoadText(Path, Text)) return false;
+	const TSharedPtr<FJsonObject> Root = ParseObject(Text);
+	if (!Root.IsValid()) return false;
+	Out = DistinctStrings(*Root, TEXT("accounts"), /*bNormalise=*/false);
+	return true;
+}
+
+bool TarnSaveLocalAccountsFile(const FString& Path, const TArray<FString>& Names)
+{
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetArrayField(TEXT("accounts"), StringValues(Names));
+	return TarnWriteThroughTemp(Path, TarnEncodeStoreText(WriteJson(Root))) != ETarnStoreWrite::TempFailed;
+}
+
+// --- devices ---
+
+FString TarnWriteDevicesJson(const TMap<FString, FTarnDeviceRecord>& Devices)
+{
+	FJsonValues Entries;
+	for (const auto& Pair : Devices)
+	{
+		const FTarnDeviceRecord& D = Pair.Value;
+		TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+		Entry->SetStringField(TEXT("key"), D.Key);
+		Entry->SetStringField(TEXT("composite"), D.CompositeKey);
+		Entry->SetStringField(TEXT("platform"), D.Platform);
+		Entry->SetBoolField(TEXT("weak"), D.bWeak);
+		Entry->SetNumberField(TEXT("version"), D.Version);
+		Entry->SetNumberField(TEXT("firstSeen"), static_cast<double>(D.FirstSeen));
+		Entry->SetNumberField(TEXT("lastSeen"), static_cast<double>(D.LastSeen));
+		Entry->SetBoolField(TEXT("banned"), D.bBanned);
+		Entry->SetStringField(TEXT("reason"), D.BanReason);
+		Entry->SetStringField(TEXT("operator"), D.BanOperator);
+		Entry->SetNumberField(TEXT("until"), static_cast<double>(D.BanUntil));
+		Entry->SetArrayField(TEXT("candidates"), StringValues(D.Candidates));
+		Entry->SetArrayField(TEXT("accounts"), StringValues(D.Accounts));
+		Entry->SetArrayField(TEXT("ips"), StringValues(D.LastIps));
+		Entries.Add(MakeShared<FJsonValueObject>(Entry));
+	}
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetNumberField(TEXT("version"), 1);
+	Root->SetArrayField(TEXT("devices"), Entries);
+	return WriteJson(Root);
+}
+
+bool TarnReadDevicesJson(const FString& Text, TMap<FString, FTarnDeviceRecord>& Out)
+{
+	Out.Reset();
+	const TSharedPtr<FJsonObject> Root = ParseObject(Text);
+	if (!Root.IsValid()) return false;
+	const FJsonValues* Entries = nullptr;
+	if (!Root->TryGetArrayField(TEXT("devices"), Entries) || !Entries) return true;
+	for (const TSharedPtr<FJsonValue>& Value : *Entries)
+	{
+		const TSharedPtr<FJsonObject>* EntryPtr = nullptr;
+		if (!Value.IsValid() || !Value->TryGetObject(EntryPtr) || !EntryPtr || !EntryPtr->IsValid()) continue;
+		const FJsonObject& Entry = **EntryPtr;
+		FTarnDeviceRecord D;
+		D.Key = StringField(Entry, TEXT("key")).TrimStartAndEnd().ToLower();
+		if (!TarnIsHexKey64(D.Key)) continue;
+		D.CompositeKey = StringField(Entry, TEXT("composite"));
+		D.Platform = StringField(Entry, TEXT("platform"));
+		D.bWeak = BoolField(Entry, TEXT("weak"));
+		D.Version = Int32Field(Entry, TEXT("version"), 1);
+		D.FirstSeen = IntegerField(Entry, TEXT("firstSeen"));
+		D.LastSeen = IntegerField(Entry, TEXT("lastSeen"));
+		D.bBanned = BoolField(Entry, TEXT("banned"));
+		D.BanReason = StringField(Entry, TEXT("reason"));
+		D.BanOperator = StringField(Entry, TEXT("operator"));
+		D.BanUntil = IntegerField(Entry, TEXT("until"));
+		D.Candidates = DistinctStrings(Entry, TEXT("candidates"), /*bNormalise=*/true);
+		D.Accounts = DistinctStrings(Entry, TEXT("accounts"), /*bNormalise=*/true);
+		D.LastIps = DistinctStrings(Entry, TEXT("ips"), /*bNormalise=*/false);
+		FTarnDeviceRecord::TrimLists(D);
+		const FString Key = D.Key;
+		Out.Remove(Key);
+		Out.Add(Key, std::move(D));
+	}
+	return true;
+}
+
+// --- local player ids ---
+
+bool TarnReadPlayerIdFile(const FString& Path, FGuid& OutId)
+{
+	OutId = FGuid();
+	FString Text;
+	if (!IFileManager::Get().FileExists(*Path) || !LoadText(Path, Text)) return false;
+	FGuid Id;
+	if (!FGuid::Parse(Text.TrimStartAndEnd(), Id) || !Id.IsValid()) return false;
+	OutId = Id;
+	return true;
+}
+
+void TarnWritePlayerIdFile(const FString& Path, const FGuid& Id)
+{
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
+	FFileHelper::SaveStringToFile(Id.ToString(EGuidFormats::Digits), *Path, FFileHelper::EEncodingOptions::AutoDetect);
+}
+
+// --- profiles ---
+
+TArray<uint8> TarnSerializeBinaryProfile(const FTarnProfileData& Profile)
+{
+	TArray<uint8> Out;
+	int64 Size = 12;
+	for (const auto& Pair : Profile) Size += 4 + 2 * (Pair.Key.ToString().Len() + 1) + 12 + Pair.Value.Payload.Num();
+	Out.Reserve(static_cast<int32>(FMath::Min<int64>(Size, INT32_MAX)));
+	Out.Append(reinterpret_cast<const uint8*>("FPRC"), 4);
+	AppendU32(Out, 1);
+	AppendU32(Out, static_cast<uint32>(Profile.Num()));
+	for (const auto& Pair : Profile)
+	{
+		const FTarnProfileBlock& Block = Pair.Value;
+		AppendString(Out, Pair.Key.ToString());
+		AppendU32(Out, static_cast<uint32>(Block.Header.Version));
+		AppendU32(Out, static_cast<uint32>(Block.Header.SchemaVersion));
+		AppendU32(Out, static_cast<uint32>(Block.Payload.Num()));
+		Out.Append(Block.Payload);
+	}
+	return Out;
+}
+
+bool TarnReadBinaryProfile(const TArray<uint8>& Image, FTarnProfileData& Profile)
+{
+	if (Image.Num() < 12) return false;
+	FProfileImageReader Reader(Image);
+	if (Reader.ReadU32() != 0x43525046u || Reader.ReadI32() != 1) return false;
+	const int32 Count = Reader.ReadI32();
+	if (Count > TarnProfileMaxFileBlocks) return false;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		FTarnProfileBlock Block;
+		const FString Id = Reader.ReadString();
+		Block.Header.Version = Reader.ReadI32();
+		Block.Header.SchemaVersion = Reader.ReadI32();
+		const uint32 Size = Reader.ReadU32();
+		if (Size > TarnProfileMaxFileBlockBytes) return false;
+		Block.Header.BlockId = FName(*Id);
+		Block.Header.SizeBytes = static_cast<int32>(Size);
+		Block.Payload.SetNumZeroed(static_cast<int32>(Size));
+		Reader.ReadBytes(Block.Payload.GetData(), Size);
+		Profile.Add(Block.Header.BlockId, std::move(Block));
+	}
+	return true;
+}
+
+FString TarnWriteJsonProfile(const FGuid& PlayerId, const FTarnProfileData& Profile)
+{
+	TSharedRef<FJsonObject> Blocks = MakeShared<FJsonObject>();
+	for (const auto& Pair : Profile)
+	{
+		TSharedRef<FJsonObject> Block = MakeShared<FJsonObject>();
+		Block->SetNumberField(TEXT("version"), Pair.Value.Header.Version);
+		Block->SetNumberField(TEXT("schema"), Pair.Value.Header.SchemaVersion);
+		Block->SetStringField(TEXT("payload"), Pair.Value.Payload.Num() > 0 ? FBase64::Encode(Pair.Value.Payload) : FString());
+		Blocks->SetObjectField(Pair.Key.ToString(), Block);
+	}
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetStringField(TEXT("player"), PlayerId.ToString(EGuidFormats::Digits));
+	Root->SetObjectField(TEXT("blocks"), Blocks);
+	return WriteJson(Root);
+}
+
+bool TarnReadJsonProfile(const FString& Text, FTarnProfileData& Profile)
+{
+	const TSharedPtr<FJsonObject> Root = ParseObject(Text);
+	const TSharedPtr<FJsonObject>* Blocks = nullptr;
+	if (!Root.IsValid() || !Root->TryGetObjectField(TEXT("blocks"), Blocks) || !Blocks || !Blocks->IsValid()) return false;
+	for (const auto& Pair : (*Blocks)->Values)
+	{
+		const TSharedPtr<FJsonObject>* EntryPtr = nullptr;
+		if (!Pair.Value.IsValid() || !Pair.Value->TryGetObject(EntryPtr) || !EntryPtr || !EntryPtr->IsValid()) continue;
+		const FJsonObject& Entry = **EntryPtr;
+		FTarnProfileBlock Block;
+		Block.Header.BlockId = FName(*Pair.Key);
+		Block.Header.Version = Int32Field(Entry, TEXT("version"));
+		Block.Header.SchemaVersion = Int32Field(Entry, TEXT("schema"));
+		const FString Payload = StringField(Entry, TEXT("payload"));
+		if (!Payload.IsEmpty()) FBase64::Decode(Payload, Block.Payload);
+		Block.Header.SizeBytes = Block.Payload.Num();
+		Profile.Add(Block.Header.BlockId, std::move(Block));
+	}
+	return true;
+}
+
+// --- writing through a temporary file ---
+
+TArray<uint8> TarnEncodeStoreText(const FString& Text)
+{
+	bool bAscii = true;
+	for (int32 I = 0; I < Text.Len() && bAscii; ++I) bAscii = Text[I] <= 127;
+	TArray<uint8> Out;
+	Out.Reserve(bAscii ? Text.Len() : 2 + 2 * Text.Len());
+	if (!bAscii)
+	{
+		Out.Add(0xFF);
+		Out.Add(0xFE);
+	}
+	for (int32 I = 0; I < Text.Len(); ++I)
+	{
+		Out.Add(static_cast<uint8>(Text[I]));
+		if (!bAscii) Out.Add(static_cast<uint8>(Text[I] >> 8));
+	}
+	return Out;
+}
+
+ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes, bool bDeleteTargetFirst)
+{
+	const FString Temp = Path + TEXT(".tmp");
+	IFileManager& Files = IFileManager::Get();
+	Files.MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
+	if (!FFileHelper::SaveArrayToFile(Bytes, *Temp)) return ETarnStoreWrite::TempFailed;
+	if (bDeleteTargetFirst) Files.Delete(*Path, /*RequireExists=*/false, /*EvenReadOnly=*/true, /*Quiet=*/true);
+	return Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true) ? ETarnStoreWrite::Written : ETarnStoreWrite::MoveFailed;
+}

@@ -1,0 +1,505 @@
+#include "TarnAccountSubsystem.h"
+#include "TarnDeviceRegistrySubsystem.h"
+#include "TarnSha256.h"
+#include "TarnStoreFiles.h"
+#include "TarnTestProject.h"
+#include "TarnWorldFixture.h"
+
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+FString Path(const std::string& Relative) { return FString::FromUTF8(TarnSharedTestProject() / Relative); }
+
+void WriteBytes(const std::string& File, const std::string& Bytes)
+{
+	std::filesystem::create_directories(std::filesystem::path(File).parent_path());
+	std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+FTarnAccountRecord Account(const TCHAR* User, uint32 Id)
+{
+	FTarnAccountRecord R;
+	R.User = User;
+	R.PasswordHash = TEXT("0123456789abcdef0123456789abcdef01234567");
+	R.PlayerId = FGuid(Id, 2, 3, 4);
+	R.CreatedAt = FDateTime(2025, 3, 4, 5, 6, 7, 890);
+	R.LastIp = TEXT("10.0.0.7");
+	return R;
+}
+
+void ExpectSameAccounts(const TMap<FString, FTarnAccountRecord>& A, const TMap<FString, FTarnAccountRecord>& B)
+{
+	ASSERT_EQ(A.Num(), B.Num());
+	for (const auto& Pair : A)
+	{
+		const FTarnAccountRecord* Other = B.Find(Pair.Key);
+		ASSERT_NE(Other, nullptr) << TCHAR_TO_UTF8(*Pair.Key);
+		EXPECT_EQ(Other->User, Pair.Value.User);
+		EXPECT_EQ(Other->PasswordHash, Pair.Value.PasswordHash);
+		EXPECT_EQ(Other->PlayerId, Pair.Value.PlayerId);
+		EXPECT_EQ(Other->CreatedAt, Pair.Value.CreatedAt);
+		EXPECT_EQ(Other->LastIp, Pair.Value.LastIp);
+		EXPECT_EQ(Other->bBanned, Pair.Value.bBanned);
+		EXPECT_EQ(Other->BanReason, Pair.Value.BanReason);
+		EXPECT_EQ(Other->Tokens.Num(), Pair.Value.Tokens.Num());
+	}
+}
+
+// Points the per-user key at a folder of the test's own.
+struct FScopedConfigHome
+{
+	FScopedConfigHome() : Folder(TarnSharedTestProject() / "ConfigHome")
+	{
+		const char* Old = std::getenv("XDG_CONFIG_HOME");
+		if (Old) OldValue = Old, bHadOld = true;
+		setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
+	}
+	~FScopedConfigHome()
+	{
+		if (bHadOld) setenv("XDG_CONFIG_HOME", OldValue.c_str(), 1);
+		else unsetenv("XDG_CONFIG_HOME");
+	}
+	std::string Folder;
+	std::string OldValue;
+	bool bHadOld = false;
+};
+
+std::string Hex64(char Digit) { return std::string(64, Digit); }
+}
+
+TEST(TarnStoreFiles, UserNameRuleAndTokenDigest)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bValid;
+	};
+	const FCase Cases[] = {
+		{TEXT("alice"), true}, {TEXT("  bob  "), true}, {TEXT("李雷"), true}, {TEXT("a.b-c_d!"), true},
+		{TEXT("abcdefghijklmnopqrstuvwx"), true}, {TEXT("abcdefghijklmnopqrstuvwxy"), false}, {TEXT(""), false}, {TEXT("   "), false},
+		{TEXT("a b"), false}, {TEXT("a/b"), false}, {TEXT("a:b"), false}, {TEXT("a\\b"), false}, {TEXT("a\tb"), false},
+	};
+	for (const FCase& Case : Cases) EXPECT_EQ(TarnIsValidUserName(Case.Name), Case.bValid) << TCHAR_TO_UTF8(Case.Name);
+
+	// The digest ignores the letter case of the token and is 64 lower-case hex digits.
+	const FString Digest = TarnTokenDigest(TEXT("0a1b2c3d-aaaa"));
+	EXPECT_EQ(Digest, TarnSha256Hex(TEXT("0A1B2C3D-AAAA")));
+	EXPECT_EQ(Digest, TarnTokenDigest(TEXT("0A1B2C3D-aaaa")));
+	EXPECT_TRUE(TarnIsHexKey64(Digest));
+	EXPECT_EQ(Digest, Digest.ToLower());
+}
+
+TEST(TarnStoreFiles, AccountsFileIsSingleByteUntilATextNeedsMoreAndReadsBackTheSame)
+{
+	const FString File = Path("Saved/TarnNet/Accounts.json");
+	TMap<FString, FTarnAccountRecord> Accounts;
+	Accounts.Add(TEXT("alice"), Account(TEXT("Alice"), 1));
+	Accounts.Add(TEXT("bob"), Account(TEXT("bob"), 2));
+	ASSERT_TRUE(TarnSaveAccountsFile(File, Accounts));
+	std::string Bytes = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+	ASSERT_GE(Bytes.size(), 2u);
+	EXPECT_EQ(Bytes[0], '{');
+	// No token: no "tokens" key at all.
+	EXPECT_EQ(Bytes.find("tokens"), std::string::npos);
+	EXPECT_NE(Bytes.find("\"playerId\""), std::string::npos);
+	EXPECT_NE(Bytes.find("00000001-0000-0002-0000-000300000004"), std::string::npos);
+	EXPECT_FALSE(FTarnTestProject::Exists(TCHAR_TO_UTF8(*(File + TEXT(".tmp")))));
+	TMap<FString, FTarnAccountRecord> Read;
+	ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
+	ExpectSameAccounts(Accounts, Read);
+	EXPECT_EQ(Read.Find(TEXT("alice"))->Tokens.Num(), 0);
+
+	Accounts.Find(TEXT("bob"))->bBanned = true;
+	Accounts.Find(TEXT("bob"))->BanReason = TEXT("作弊");
+	ASSERT_TRUE(TarnSaveAccountsFile(File, Accounts));
+	Bytes = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+	ASSERT_GE(Bytes.size(), 4u);
+	EXPECT_EQ(static_cast<unsigned char>(Bytes[0]), 0xFF);
+	EXPECT_EQ(static_cast<unsigned char>(Bytes[1]), 0xFE);
+	EXPECT_EQ(Bytes[2], '{');
+	EXPECT_EQ(Bytes[3], '\0');
+	ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
+	ExpectSameAccounts(Accounts, Read);
+	EXPECT_EQ(Read.Find(TEXT("bob"))->BanReason, TEXT("作弊"));
+}
+
+TEST(TarnStoreFiles, AccountsReaderSkipsBadEntriesKeepsTheLaterOfTwoNamesAndDigestsOldTokens)
+{
+	const std::string Old = std::string(R"({"version":1,"accounts":[
+		{"user":"Carol","hash":"h1","playerId":"00000001-0000-0000-0000-000000000001"},
+		{"user":"CAROL","hash":"h2","playerId":"{00000002-0000-0000-0000-000000000002}"},
+		{"user":"bad name","playerId":"00000003-0000-0000-0000-000000000003"},
+		{"user":"nobody","playerId":""},
+		{"user":"zed","playerId":"junk"},
+		7,
+		{"user":"dave","playerId":"00000004000000000000000000000004","tokens":[
+			{"value":"ABCDEF01-2345-6789-ABCD-EF0123456789","issued":"","expires":"9999-12-31T23:59:59.999Z"},
+			{"value":"","expires":""},
+			{"issued":"2025-01-01T00:00:00.000Z"},
+			{"value":")") + Hex64('a') + R"(","expires":"2020-01-01T00:00:00.000Z"}
+		]}]})";
+	const FString File = Path("Saved/TarnNet/OldAccounts.json");
+	WriteBytes(TCHAR_TO_UTF8(*File), Old);
+	TMap<FString, FTarnAccountRecord> Read;
+	ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
+	ASSERT_EQ(Read.Num(), 2);
+	const FTarnAccountRecord* Carol = Read.Find(TEXT("carol"));
+	ASSERT_NE(Carol, nullptr);
+	EXPECT_EQ(Carol->User, TEXT("CAROL"));
+	EXPECT_EQ(Carol->PasswordHash, TEXT("h2"));
+	const FTarnAccountRecord* Dave = Read.Find(TEXT("dave"));
+	ASSERT_NE(Dave, nullptr);
+	ASSERT_EQ(Dave->Tokens.Num(), 2);
+	// The token text an older file kept is now its digest; the token still matches by digest.
+	EXPECT_EQ(Dave->Tokens[0].Value, TarnTokenDigest(TEXT("abcdef01-2345-6789-abcd-ef0123456789")));
+	// Written never-expiring, read back in the year 9999: still in the future.
+	EXPECT_EQ(Dave->Tokens[0].ExpiresAt.GetYear(), 9999);
+	EXPECT_GT(Dave->Tokens[0].ExpiresAt, FDateTime::UtcNow());
+	EXPECT_EQ(Dave->Tokens[1].Value, FString::FromUTF8(Hex64('a')));
+
+	// The next write holds digests only.
+	ASSERT_TRUE(TarnSaveAccountsFile(File, Read));
+	const std::string Written = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+	EXPECT_EQ(Written.find("ABCDEF01"), std::string::npos);
+	EXPECT_NE(Written.find(TCHAR_TO_UTF8(*Dave->Tokens[0].Value)), std::string::npos);
+
+	// A never-expiring token written by us reads back the same way.
+	FTarnAccountRecord Erin = Account(TEXT("erin"), 9);
+	FTarnAccountToken Token;
+	Token.Value = TarnTokenDigest(TEXT("t"));
+	Token.IssuedAt = FDateTime(2025, 1, 1);
+	Token.ExpiresAt = FDateTime::MaxValue();
+	Erin.Tokens.Add(Token);
+	TMap<FString, FTarnAccountRecord> One;
+	One.Add(TEXT("erin"), Erin);
+	ASSERT_TRUE(TarnSaveAccountsFile(File, One));
+	ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
+	ASSERT_EQ(Read.Find(TEXT("erin"))->Tokens.Num(), 1);
+	EXPECT_EQ(Read.Find(TEXT("erin"))->Tokens[0].ExpiresAt.GetYear(), 9999);
+	EXPECT_GT(Read.Find(TEXT("erin"))->Tokens[0].ExpiresAt, FDateTime::UtcNow());
+
+	// Not an object at the root: nothing, and a failure; a missing file is an empty store.
+	WriteBytes(TCHAR_TO_UTF8(*File), "[1,2]");
+	EXPECT_FALSE(TarnLoadAccountsFile(File, Read));
+	EXPECT_EQ(Read.Num(), 0);
+	EXPECT_TRUE(TarnLoadAccountsFile(Path("Saved/TarnNet/NoSuchAccounts.json"), Read));
+}
+
+TEST(TarnStoreFiles, SessionTokenIsStoredProtectedAndAnOldPlainOneStillReads)
+{
+	FScopedConfigHome Home;
+	const FString File = Path("Saved/TarnNet/Session.json");
+	FTarnClientSessionFile Session;
+	Session.User = TEXT("alice");
+	Session.PlayerId = FGuid(5, 6, 7, 8);
+	Session.Server = TEXT("127.0.0.1:7777");
+	Session.Token = TEXT("5E1F0C2A-1111-2222-3333-444455556666");
+	Session.SavedAt = TEXT("2025-05-05T05:05:05.005Z");
+	ASSERT_TRUE(TarnSaveClientSessionFile(File, Session));
+	const std::string Bytes = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+	EXPECT_EQ(Bytes.find("5E1F0C2A"), std::string::npos);
+	EXPECT_NE(Bytes.find("\"token\""), std::string::npos);
+
+	FTarnClientSessionFile Read;
+	ASSERT_TRUE(TarnLoadClientSessionFile(File, Read));
+	EXPECT_EQ(Read.User, Session.User);
+	EXPECT_EQ(Read.PlayerId, Session.PlayerId);
+	EXPECT_EQ(Read.Server, Session.Server);
+	EXPECT_EQ(Read.Token, Session.Token);
+	EXPECT_EQ(Read.SavedAt, Session.SavedAt);
+
+	WriteBytes(TCHAR_TO_UTF8(*File), R"({"user":"bob","playerId":"","token":"plain-old-token","savedAt":"x"})");
+	ASSERT_TRUE(TarnLoadClientSessionFile(File, Read));
+	EXPECT_EQ(Read.User, TEXT("bob"));
+	EXPECT_FALSE(Read.PlayerId.IsValid());
+	EXPECT_EQ(Read.Token, TEXT("plain-old-token"));
+	EXPECT_TRUE(Read.Server.IsEmpty());
+	// Written again, it is protected.
+	ASSERT_TRUE(TarnSaveClientSessionFile(File, Read));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File)).find("plain-old-token"), std::string::npos);
+
+	// A key others may read is not used: the token is written empty, never in the clear.
+	std::filesystem::permissions(Home.Folder + "/Marrowvale/UserDataKey", std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+	ASSERT_TRUE(TarnSaveClientSessionFile(File, Session));
+	const std::string Unprotected = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+	EXPECT_EQ(Unprotected.find("5E1F0C2A"), std::string::npos);
+	ASSERT_TRUE(TarnLoadClientSessionFile(File, Read));
+	EXPECT_TRUE(Read.Token.IsEmpty());
+	EXPECT_EQ(Read.User, TEXT("alice"));
+	std::filesystem::remove_all(Home.Folder);
+}
+
+TEST(TarnStoreFiles, LocalAccountsKeepOrderWithoutEmptiesOrRepeats)
+{
+	const FString File = Path("Saved/TarnNet/LocalAccounts.json");
+	WriteBytes(TCHAR_TO_UTF8(*File), R"({"accounts":["Zoe","",{"a":1},"amy","ZOE",null,"Bob"]})");
+	TArray<FString> Names;
+	ASSERT_TRUE(TarnLoadLocalAccountsFile(File, Names));
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Zoe"), TEXT("amy"), TEXT("Bob")}));
+	ASSERT_TRUE(TarnSaveLocalAccountsFile(File, {TEXT("小明"), TEXT("amy")}));
+	ASSERT_TRUE(TarnLoadLocalAccountsFile(File, Names));
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("小明"), TEXT("amy")}));
+}
+
+TEST(TarnStoreFiles, PlayerIdFileTakesEveryEngineFormAndRefusesZero)
+{
+	const FGuid Id(0x12345678, 0x9ABCDEF0, 0x0FEDCBA9, 0x87654321);
+	struct FCase
+	{
+		const char* Text;
+		bool bRead;
+	};
+	const FCase Cases[] = {
+		{"123456789ABCDEF00FEDCBA987654321", true},
+		{"  12345678-9abc-def0-0fed-cba987654321\r\n", true},
+		{"{12345678-9ABC-DEF0-0FED-CBA987654321}", true},
+		{"00000000000000000000000000000000", false},
+		{"not an id", false},
+		{"", false},
+	};
+	const FString File = Path("Saved/TarnNet/IdCase.id");
+	for (const FCase& Case : Cases)
+	{
+		WriteBytes(TCHAR_TO_UTF8(*File), Case.Text);
+		FGuid Read(1, 1, 1, 1);
+		EXPECT_EQ(TarnReadPlayerIdFile(File, Read), Case.bRead) << Case.Text;
+		EXPECT_EQ(Read, Case.bRead ? Id : FGuid()) << Case.Text;
+	}
+	TarnWritePlayerIdFile(Path("Saved/TarnNet/Fresh/Written.id"), Id);
+	EXPECT_EQ(FTarnTestProject::ReadBytes(TarnSharedTestProject() / "Saved/TarnNet/Fresh/Written.id"), "123456789ABCDEF00FEDCBA987654321");
+}
+
+TEST(TarnStoreFiles, BinaryProfileLimitsAndShortImages)
+{
+	auto Header = [](int32 Count) {
+		TArray<uint8> Image;
+		Image.Append(reinterpret_cast<const uint8*>("FPRC"), 4);
+		for (int32 V : {1, Count})
+			for (int32 S = 0; S < 32; S += 8) Image.Add(static_cast<uint8>(V >> S));
+		return Image;
+	};
+	auto AppendBlock = [](TArray<uint8>& Image, const char* Id, uint32 Size, int32 Filled) {
+		const int32 N = static_cast<int32>(std::strlen(Id)) + 1;
+		for (int32 S = 0; S < 32; S += 8) Image.Add(static_cast<uint8>(N >> S));
+		Image.Append(reinterpret_cast<const uint8*>(Id), N);
+		for (uint32 V : {7u, 1u, Size})
+			for (int32 S = 0; S < 32; S += 8) Image.Add(static_cast<uint8>(V >> S));
+		for (int32 I = 0; I < Filled; ++I) Image.Add(0xAB);
+	};
+
+	// 1024 empty blocks load; 1025 are refused.
+	for (int32 Count : {1024, 1025})
+	{
+		TArray<uint8> Image = Header(Count);
+		for (int32 I = 0; I < Count; ++I) AppendBlock(Image, TCHAR_TO_UTF8(*FString::Printf(TEXT("B%d"), I)), 0, 0);
+		FTarnProfileData Profile;
+		EXPECT_EQ(TarnReadBinaryProfile(Image, Profile), Count == 1024) << Count;
+		EXPECT_EQ(Profile.Num(), Count == 1024 ? 1024 : 0);
+	}
+
+	// A 64 MiB payload loads; one byte more is refused, and the block before it stays.
+	for (uint32 Size : {67108864u, 67108865u})
+	{
+		TArray<uint8> Image = Header(2);
+		AppendBlock(Image, "First", 3, 3);
+		AppendBlock(Image, "Big", Size, Size == 67108864u ? static_cast<int32>(Size) : 0);
+		FTarnProfileData Profile;
+		EXPECT_EQ(TarnReadBinaryProfile(Image, Profile), Size == 67108864u);
+		ASSERT_NE(Profile.Find(FName(TEXT("First"))), nullptr);
+		EXPECT_EQ(Profile.Find(FName(TEXT("First")))->Payload.Num(), 3);
+		EXPECT_EQ(Profile.Contains(FName(TEXT("Big"))), Size == 67108864u);
+	}
+
+	// A payload that runs past the end is kept at its declared size, zero-filled.
+	TArray<uint8> Short = Header(1);
+	AppendBlock(Short, "Cut", 10, 4);
+	FTarnProfileData Profile;
+	ASSERT_TRUE(TarnReadBinaryProfile(Short, Profile));
+	const FTarnProfileBlock* Cut = Profile.Find(FName(TEXT("Cut")));
+	ASSERT_NE(Cut, nullptr);
+	EXPECT_EQ(Cut->Header.SizeBytes, 10);
+	EXPECT_EQ(Cut->Header.Version, 7);
+	EXPECT_EQ(Cut->Payload, (TArray<uint8>{0xAB, 0xAB, 0xAB, 0xAB, 0, 0, 0, 0, 0, 0}));
+
+	// Too short, another magic, another version.
+	TArray<uint8> Bad = Header(0);
+	EXPECT_TRUE(TarnReadBinaryProfile(Bad, Profile));
+	Bad.RemoveAt(11);
+	EXPECT_FALSE(TarnReadBinaryProfile(Bad, Profile));
+	Bad = Header(0);
+	Bad[0] = 'X';
+	EXPECT_FALSE(TarnReadBinaryProfile(Bad, Profile));
+	Bad = Header(0);
+	Bad[4] = 2;
+	EXPECT_FALSE(TarnReadBinaryProfile(Bad, Profile));
+}
+
+TEST(TarnStoreFiles, ProfilesRoundTripInBothFormats)
+{
+	FTarnProfileData Profile;
+	auto Add = [&Profile](const TCHAR* Id, int32 Version, TArray<uint8> Payload) {
+		FTarnProfileBlock Block;
+		Block.Header.BlockId = FName(Id);
+		Block.Header.Version = Version;
+		Block.Header.SchemaVersion = 2;
+		Block.Header.SizeBytes = Payload.Num();
+		Block.Payload = std::move(Payload);
+		Profile.Add(Block.Header.BlockId, Block);
+	};
+	Add(TEXT("Basic"), -5, {1, 2, 3, 0, 255});
+	Add(TEXT("公会"), 9, {});
+	const FGuid Player(1, 2, 3, 4);
+	for (int32 Format = 0; Format < 2; ++Format)
+	{
+		FTarnProfileData Read;
+		ASSERT_TRUE(Format == 0 ? TarnReadBinaryProfile(TarnSerializeBinaryProfile(Profile), Read)
+								: TarnReadJsonProfile(TarnWriteJsonProfile(Player, Profile), Read));
+		ASSERT_EQ(Read.Num(), 2);
+		TArray<FName> Keys;
+		Read.GenerateKeyArray(Keys);
+		EXPECT_EQ(Keys[0], FName(TEXT("Basic")));
+		for (const auto& Pair : Profile)
+		{
+			const FTarnProfileBlock* B = Read.Find(Pair.Key);
+			ASSERT_NE(B, nullptr);
+			EXPECT_EQ(B->Header.BlockId, Pair.Key);
+			EXPECT_EQ(B->Header.Version, Pair.Value.Header.Version);
+			EXPECT_EQ(B->Header.SchemaVersion, 2);
+			EXPECT_EQ(B->Header.SizeBytes, Pair.Value.Payload.Num());
+			EXPECT_EQ(B->Payload, Pair.Value.Payload);
+		}
+	}
+	EXPECT_NE(TarnWriteJsonProfile(Player, Profile).Find(TEXT("\"00000001000000020000000300000004\"")), INDEX_NONE);
+
+	// JSON: an empty payload has size 0; members that are not objects are skipped; no "blocks" fails.
+	FTarnProfileData Read;
+	ASSERT_TRUE(TarnReadJsonProfile(TEXT(R"({"blocks":{"E":{"version":3,"payload":""},"N":5,"M":{}}})"), Read));
+	ASSERT_EQ(Read.Num(), 2);
+	EXPECT_EQ(Read.Find(FName(TEXT("E")))->Header.SizeBytes, 0);
+	EXPECT_EQ(Read.Find(FName(TEXT("E")))->Header.Version, 3);
+	EXPECT_EQ(Read.Find(FName(TEXT("M")))->Header.SchemaVersion, 0);
+	EXPECT_FALSE(TarnReadJsonProfile(TEXT(R"({"player":"x"})"), Read));
+	EXPECT_FALSE(TarnReadJsonProfile(TEXT("[]"), Read));
+	EXPECT_FALSE(TarnReadJsonProfile(TEXT("{"), Read));
+}
+
+TEST(TarnStoreFiles, DeviceFileNormalisesKeysAndTrimsLists)
+{
+	FTarnTestProject& Project = TarnSharedTestProject();
+	const std::string File = Project / "Saved/TarnNet/Devices.json";
+	std::string Upper(64, 'A');
+	Upper[5] = '7';
+	auto List = [](const char* Prefix, int32 Count) {
+		std::string Out = "[";
+		for (int32 I = 0; I < Count; ++I) Out += std::string(I ? "," : "") + "\"" + Prefix + std::to_string(I) + "\"";
+		return Out + "]";
+	};
+	std::string Nonhex = Hex64('b');
+	Nonhex[10] = 'g';
+	const std::string Text = std::string(R"({"version":1,"devices":[)") + R"({"key":"  )" + Upper + R"(  ","composite":"c","platform":"Linux","weak":true,"version":3.9,"firstSeen":100,"lastSeen":200,"banned":true,"reason":"r","operator":"op","until":300,)"
+		+ R"("candidates":)" + List(" CAND", 10) + R"(,"accounts":)" + List("ACC", 10) + R"(,"ips":)" + List("Ip", 6) + "},"
+		+ R"({"key":")" + std::string(63, 'c') + R"("},{"key":")" + std::string(65, 'c') + R"("},{"key":")" + Nonhex + R"("},)"
+		+ R"({"key":")" + Hex64('d') + R"(","candidates":["x","X"," x "],"ips":["A","a"]}]})";
+	WriteBytes(File, Text);
+	{
+		FTarnWorldFixture Fixture;
+		UTarnDeviceRegistrySubsystem* Registry = UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance);
+		ASSERT_EQ(Registry->DevicesFilePath, FString::FromUTF8(File));
+		ASSERT_EQ(Registry->Devices.Num(), 2);
+		const FString Key = FString::FromUTF8(Upper).ToLower();
+		const FTarnDeviceRecord* D = Registry->Devices.Find(Key);
+		ASSERT_NE(D, nullptr);
+		EXPECT_EQ(D->Key, Key);
+		EXPECT_EQ(D->Version, 3);
+		EXPECT_TRUE(D->bWeak);
+		EXPECT_EQ(D->FirstSeen, 100);
+		EXPECT_EQ(D->BanUntil, 300);
+		ASSERT_EQ(D->Candidates.Num(), 8);
+		EXPECT_EQ(D->Candidates[0], TEXT("cand2"));
+		ASSERT_EQ(D->Accounts.Num(), 8);
+		EXPECT_EQ(D->Accounts[7], TEXT("acc9"));
+		ASSERT_EQ(D->LastIps.Num(), 4);
+		EXPECT_EQ(D->LastIps[0], TEXT("Ip2"));
+		const FTarnDeviceRecord* Other = Registry->Devices.Find(FString::FromUTF8(Hex64('d')));
+		ASSERT_NE(Other, nullptr);
+		EXPECT_EQ(Other->Candidates, TArray<FString>{TEXT("x")});
+		EXPECT_EQ(Other->LastIps, TArray<FString>{TEXT("A")});
+		EXPECT_EQ(Other->Version, 1);
+		ASSERT_NE(Registry->AccountDevices.Find(TEXT("acc9")), nullptr);
+		EXPECT_EQ(*Registry->AccountDevices.Find(TEXT("acc9")), TArray<FString>{Key});
+
+		// Saved back: lower-cased key, the dropped entries gone, UTF-8 without a mark, flag cleared.
+		Registry->bDevicesDirty = true;
+		FString Error = TEXT("x");
+		ASSERT_TRUE(Registry->SaveDevices(Error));
+		EXPECT_TRUE(Error.IsEmpty());
+		EXPECT_FALSE(Registry->bDevicesDirty);
+		const std::string Saved = FTarnTestProject::ReadBytes(File);
+		EXPECT_EQ(Saved[0], '{');
+		EXPECT_NE(Saved.find(TCHAR_TO_UTF8(*Key)), std::string::npos);
+		EXPECT_EQ(Saved.find(Upper), std::string::npos);
+		EXPECT_EQ(Saved.find(std::string(63, 'c')), std::string::npos);
+		EXPECT_FALSE(FTarnTestProject::Exists(File + ".tmp"));
+
+		// Two devices of one account are both listed under it, once each.
+		EXPECT_TRUE(Registry->LoadDevices());
+	}
+
+	// Lost between the delete and the move: the whole temporary file is read.
+	std::filesystem::rename(File, File + ".tmp");
+	{
+		FTarnWorldFixture Fixture;
+		UTarnDeviceRegistrySubsystem* Registry = UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance);
+		EXPECT_EQ(Registry->Devices.Num(), 2);
+	}
+	// A temporary file that does not parse is no registry.
+	WriteBytes(File + ".tmp", "{\"devices\":[");
+	{
+		FTarnWorldFixture Fixture;
+		EXPECT_EQ(UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance)->Devices.Num(), 0);
+	}
+	std::filesystem::remove(File + ".tmp");
+
+	// No "devices" is an empty registry; an array at the root is a failure.
+	FTarnWorldFixture Fixture;
+	UTarnDeviceRegistrySubsystem* Registry = UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance);
+	WriteBytes(File, "{\"version\":1}");
+	EXPECT_TRUE(Registry->LoadDevices());
+	EXPECT_EQ(Registry->Devices.Num(), 0);
+	WriteBytes(File, "[]");
+	EXPECT_FALSE(Registry->LoadDevices());
+
+	// A save that cannot write its temporary file keeps the flag and says why.
+	Registry->bDevicesDirty = true;
+	Registry->DevicesFilePath = FString::FromUTF8(File) / TEXT("under-a-file.json");
+	FString Error;
+	EXPECT_FALSE(Registry->SaveDevices(Error));
+	EXPECT_EQ(Error, TEXT("save_failed"));
+	EXPECT_TRUE(Registry->bDevicesDirty);
+	Registry->bDevicesDirty = false;
+	std::filesystem::remove(File);
+}
+
+TEST(TarnStoreFiles, TwoDevicesOfOneAccountAreIndexedOnceEach)
+{
+	const std::string File = TarnSharedTestProject() / "Saved/TarnNet/Devices.json";
+	const std::string Text = std::string(R"({"devices":[{"key":")") + Hex64('1') + R"(","accounts":["p1","P1"]},{"key":")" + Hex64('2')
+		+ R"(","accounts":["p1","p2"]},{"key":")" + Hex64('1') + R"(","accounts":["p1"]}]})";
+	WriteBytes(File, Text);
+	FTarnWorldFixture Fixture;
+	UTarnDeviceRegistrySubsystem* Registry = UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance);
+	ASSERT_EQ(Registry->Devices.Num(), 2);
+	ASSERT_NE(Registry->AccountDevices.Find(TEXT("p1")), nullptr);
+	EXPECT_EQ(*Registry->AccountDevices.Find(TEXT("p1")), (TArray<FString>{FString::FromUTF8(Hex64('1')), FString::FromUTF8(Hex64('2'))}));
+	EXPECT_EQ(*Registry->AccountDevices.Find(TEXT("p2")), TArray<FString>{FString::FromUTF8(Hex64('2'))});
+	std::filesystem::remove(File);
+}
