@@ -1,6 +1,6 @@
 // Appends numbered event lines to one category, as a room process shares the lobby's files.
+// The game module is linked in, so the files carry the project's name as the program's do.
 //   TarnEventLogTestChild <project dir> <writer name> <lines>
-#include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "TarnEventLog.h"
 
@@ -11,7 +11,6 @@ int main(int ArgC, char** ArgV)
 {
 	if (ArgC < 4) return 2;
 	FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(ArgV[1]) + TEXT("\"")));
-	FApp::SetProjectName(TEXT("Marrowvale"));
 	const FString Writer = FString::FromUTF8(ArgV[2]);
 	const int Lines = std::atoi(ArgV[3]);
 	// Long lines make a torn write likely to show if appends were not whole.

@@ -174,7 +174,13 @@ TEST_F(FEventLogTest, TwoProcessesAppendingToOneFileNeverTearALine)
 	// the run crossed midnight.
 	const std::filesystem::path Folder = Project / "Saved/Logs/TarnNet/Shared";
 	std::string All;
-	for (const auto& Entry : std::filesystem::directory_iterator(Folder)) All += FTarnTestProject::ReadBytes(Entry.path().string());
+	for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+	{
+		// Named by the game module the child links, not by a name the test set.
+		EXPECT_TRUE(std::regex_match(Entry.path().filename().string(), std::regex(R"(Marrowvale-Shared-\d{4}\.\d\d\.\d\d\.log)")))
+			<< Entry.path();
+		All += FTarnTestProject::ReadBytes(Entry.path().string());
+	}
 
 	const std::regex LinePattern(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \| \[Shared\] event=Line writer=(lobby|room) n=(\d+) pad=x{3000})");
 	int Seen[2][LinesEach] = {};

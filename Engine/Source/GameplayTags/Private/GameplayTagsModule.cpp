@@ -1,0 +1,4 @@
+#include "GameplayTagContainer.h"
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(FDefaultModuleImpl, GameplayTags)
