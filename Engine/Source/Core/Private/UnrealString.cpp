@@ -5,17 +5,55 @@
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 
 namespace
 {
 TCHAR FoldAscii(TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; }
 
+// Four code units at once: A..Z become a..z, every other unit (any non-ASCII one too) stays.
+uint64 FoldAscii4(uint64 Units)
+{
+	constexpr uint64 Lanes = 0x0001000100010001ull;
+	constexpr uint64 High = 0x8000 * Lanes;
+	const uint64 Low = Units & ~High;
+	// Bit 15 of a lane says "at least 'A'" and "past 'Z'"; no lane carries into the next.
+	const uint64 AtLeastA = Low + (0x8000 - 0x41) * Lanes;
+	const uint64 PastZ = Low + (0x8000 - 0x5B) * Lanes;
+	const uint64 Upper = AtLeastA & ~PastZ & ~Units & High;
+	return Units | (Upper >> 10);
+}
+
+uint64 LoadUnits(const TCHAR* P)
+{
+	uint64 Units;
+	std::memcpy(&Units, P, sizeof Units);
+	return Units;
+}
+
+// The last one to three units of a string, zero-filled.
+uint64 LoadTail(const TCHAR* P, int32 Count)
+{
+	uint64 Units = 0;
+	for (int32 I = 0; I < Count; ++I) Units |= static_cast<uint64>(P[I]) << (16 * I);
+	return Units;
+}
+
 bool EqualUnits(const TCHAR* A, const TCHAR* B, int32 N, ESearchCase::Type Case)
 {
 	if (Case == ESearchCase::CaseSensitive) return std::char_traits<TCHAR>::compare(A, B, N) == 0;
-	for (int32 I = 0; I < N; ++I)
-		if (FoldAscii(A[I]) != FoldAscii(B[I])) return false;
+	int32 I = 0;
+	for (; I + 4 <= N; I += 4)
+	{
+		const uint64 X = LoadUnits(A + I), Y = LoadUnits(B + I);
+		if (X != Y && FoldAscii4(X) != FoldAscii4(Y)) return false;
+	}
+	if (I < N)
+	{
+		const uint64 X = LoadTail(A + I, N - I), Y = LoadTail(B + I, N - I);
+		if (X != Y && FoldAscii4(X) != FoldAscii4(Y)) return false;
+	}
 	return true;
 }
 
@@ -453,30 +491,121 @@ namespace UE::Core::Private
 {
 namespace
 {
-// One conversion through the C library, sized first, so no width or precision can overflow.
-template <typename ValueType>
-void AppendC(std::u16string& Out, const std::string& Spec, ValueType Value)
+struct FConversionSpec
 {
-	const int N = std::snprintf(nullptr, 0, Spec.c_str(), Value);
-	if (N <= 0) return;
-	std::string Buf(static_cast<SIZE_T>(N) + 1, '\0');
-	std::snprintf(Buf.data(), Buf.size(), Spec.c_str(), Value);
-	for (int I = 0; I < N; ++I) Out.push_back(static_cast<unsigned char>(Buf[I]));
+	bool bMinus = false, bPlus = false, bSpace = false, bZero = false, bHash = false;
+	int32 Width = -1;
+	int32 Precision = -1;
+};
+
+void AppendAscii(std::u16string& Out, const char* Text, SIZE_T Length)
+{
+	const SIZE_T At = Out.size();
+	Out.resize(At + Length);
+	for (SIZE_T I = 0; I < Length; ++I) Out[At + I] = static_cast<unsigned char>(Text[I]);
 }
 
-void Pad(std::u16string& Out, const std::u16string& Body, int32 Width, bool bLeft, TCHAR PadChar = u' ')
+// One conversion through the C library (the forms not built here), with no fixed limit on
+// what a width or precision makes.
+template <typename ValueType>
+void AppendC(std::u16string& Out, const FConversionSpec& S, const char* Length, char Conv, ValueType Value)
 {
-	const int32 N = static_cast<int32>(Body.size());
-	if (!bLeft && Width > N) Out.append(Width - N, PadChar);
-	Out += Body;
+	char Spec[48];
+	char* P = Spec;
+	*P++ = '%';
+	if (S.bMinus) *P++ = '-';
+	if (S.bPlus) *P++ = '+';
+	if (S.bSpace) *P++ = ' ';
+	if (S.bZero) *P++ = '0';
+	if (S.bHash) *P++ = '#';
+	if (S.Width >= 0) P = std::to_chars(P, Spec + 20, S.Width).ptr;
+	if (S.Precision >= 0)
+	{
+		*P++ = '.';
+		P = std::to_chars(P, Spec + 36, S.Precision).ptr;
+	}
+	while (*Length) *P++ = *Length++;
+	*P++ = Conv;
+	*P = 0;
+	FCNumericLocale Locale;
+	char Small[256];
+	const int N = std::snprintf(Small, sizeof Small, Spec, Value);
+	if (N <= 0) return;
+	if (N < static_cast<int>(sizeof Small))
+	{
+		AppendAscii(Out, Small, static_cast<SIZE_T>(N));
+		return;
+	}
+	std::string Big(static_cast<SIZE_T>(N) + 1, '\0');
+	std::snprintf(Big.data(), Big.size(), Spec, Value);
+	AppendAscii(Out, Big.data(), static_cast<SIZE_T>(N));
+}
+
+void Pad(std::u16string& Out, const TCHAR* Body, int32 N, int32 Width, bool bLeft)
+{
+	if (!bLeft && Width > N) Out.append(Width - N, u' ');
+	Out.append(Body, static_cast<SIZE_T>(N));
 	if (bLeft && Width > N) Out.append(Width - N, u' ');
+}
+
+// A number's sign, then its digits, padded to the width as C pads: zeros go between the two.
+void AppendNumber(std::u16string& Out, char Sign, const char* Digits, int32 NumDigits, const FConversionSpec& S, bool bZeroPad)
+{
+	const int32 N = NumDigits + (Sign ? 1 : 0);
+	const int32 Fill = S.Width > N ? S.Width - N : 0;
+	if (Fill && !S.bMinus && !bZeroPad) Out.append(Fill, u' ');
+	if (Sign) Out.push_back(static_cast<TCHAR>(Sign));
+	if (Fill && !S.bMinus && bZeroPad) Out.append(Fill, u'0');
+	AppendAscii(Out, Digits, static_cast<SIZE_T>(NumDigits));
+	if (Fill && S.bMinus) Out.append(Fill, u' ');
+}
+
+void AppendInteger(std::u16string& Out, const FConversionSpec& S, bool bNegative, uint64 Magnitude, int Base, bool bUpper, bool bSigned)
+{
+	// 22 digits hold any 64-bit value in octal; a larger precision pads with zeros.
+	char Digits[24];
+	int32 NumDigits = 0;
+	if (!(S.Precision == 0 && Magnitude == 0))
+	{
+		NumDigits = static_cast<int32>(std::to_chars(Digits, Digits + sizeof Digits, Magnitude, Base).ptr - Digits);
+		if (bUpper)
+			for (int32 I = 0; I < NumDigits; ++I) Digits[I] = static_cast<char>(std::toupper(static_cast<unsigned char>(Digits[I])));
+	}
+	const char Sign = !bSigned ? 0 : bNegative ? '-' : S.bPlus ? '+' : S.bSpace ? ' ' : 0;
+	if (S.Precision > NumDigits)
+	{
+		// Leading zeros from the precision are digits: no zero padding from the width then.
+		std::string Wide(static_cast<SIZE_T>(S.Precision - NumDigits), '0');
+		Wide.append(Digits, static_cast<SIZE_T>(NumDigits));
+		AppendNumber(Out, Sign, Wide.data(), static_cast<int32>(Wide.size()), S, false);
+		return;
+	}
+	AppendNumber(Out, Sign, Digits, NumDigits, S, S.bZero && S.Precision < 0);
+}
+
+// Fixed, exponent and general forms of a finite value; false when the C library must do it.
+bool AppendFloat(std::u16string& Out, const FConversionSpec& S, TCHAR Conv, double Value)
+{
+	if (S.bHash || !std::isfinite(Value)) return false;
+	const TCHAR Lower = Conv | 0x20;
+	const std::chars_format Format = Lower == u'f' ? std::chars_format::fixed : Lower == u'e' ? std::chars_format::scientific : std::chars_format::general;
+	char Digits[512];
+	const std::to_chars_result R = std::to_chars(Digits, Digits + sizeof Digits, std::fabs(Value), Format, S.Precision < 0 ? 6 : S.Precision);
+	if (R.ec != std::errc()) return false;
+	const int32 NumDigits = static_cast<int32>(R.ptr - Digits);
+	if (Conv != Lower)
+		for (int32 I = 0; I < NumDigits; ++I) Digits[I] = static_cast<char>(std::toupper(static_cast<unsigned char>(Digits[I])));
+	const char Sign = std::signbit(Value) ? '-' : S.bPlus ? '+' : S.bSpace ? ' ' : 0;
+	AppendNumber(Out, Sign, Digits, NumDigits, S, S.bZero);
+	return true;
 }
 }
 
 FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 {
-	std::u16string Out;
 	if (!Fmt) return FString();
+	std::u16string Out;
+	Out.reserve(std::char_traits<TCHAR>::length(Fmt) + 16 * static_cast<SIZE_T>(NumArgs));
 	int32 ArgIndex = 0;
 	auto Next = [&]() -> const FFormatArg* { return ArgIndex < NumArgs ? &Args[ArgIndex++] : nullptr; };
 	auto AsInt = [](const FFormatArg* A) -> int64 {
@@ -489,50 +618,61 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 		default: return 0;
 		}
 	};
-	FCNumericLocale Locale;
 	for (const TCHAR* P = Fmt; *P; ++P)
 	{
 		if (*P != u'%')
 		{
-			Out.push_back(*P);
+			const TCHAR* Run = P;
+			while (P[1] && P[1] != u'%') ++P;
+			Out.append(Run, static_cast<SIZE_T>(P - Run + 1));
 			continue;
 		}
 		const TCHAR* SpecStart = P;
 		++P;
 		if (*P == u'%') { Out.push_back(u'%'); continue; }
-		std::string Flags;
-		while (*P == u'-' || *P == u'+' || *P == u' ' || *P == u'0' || *P == u'#') Flags.push_back(static_cast<char>(*P++));
-		int32 Width = -1, Precision = -1;
-		if (*P == u'*') { Width = static_cast<int32>(AsInt(Next())); ++P; if (Width < 0) { Flags.push_back('-'); Width = -Width; } }
-		else if (*P >= u'0' && *P <= u'9') { Width = 0; while (*P >= u'0' && *P <= u'9') Width = Width * 10 + (*P++ - u'0'); }
+		FConversionSpec S;
+		for (;; ++P)
+		{
+			if (*P == u'-') S.bMinus = true;
+			else if (*P == u'+') S.bPlus = true;
+			else if (*P == u' ') S.bSpace = true;
+			else if (*P == u'0') S.bZero = true;
+			else if (*P == u'#') S.bHash = true;
+			else break;
+		}
+		if (*P == u'*') { S.Width = static_cast<int32>(AsInt(Next())); ++P; if (S.Width < 0) { S.bMinus = true; S.Width = -S.Width; } }
+		else if (*P >= u'0' && *P <= u'9') { S.Width = 0; while (*P >= u'0' && *P <= u'9') S.Width = S.Width * 10 + (*P++ - u'0'); }
 		if (*P == u'.')
 		{
 			++P;
-			Precision = 0;
-			if (*P == u'*') { Precision = static_cast<int32>(AsInt(Next())); ++P; }
-			else while (*P >= u'0' && *P <= u'9') Precision = Precision * 10 + (*P++ - u'0');
+			S.Precision = 0;
+			if (*P == u'*') { S.Precision = static_cast<int32>(AsInt(Next())); ++P; }
+			else while (*P >= u'0' && *P <= u'9') S.Precision = S.Precision * 10 + (*P++ - u'0');
 		}
 		// Length modifiers carry no meaning here: each argument knows its own type.
 		while (*P == u'h' || *P == u'l' || *P == u'L' || *P == u'z' || *P == u'j' || *P == u't' || *P == u'q') ++P;
 		if (P[0] == u'I' && P[1] == u'6' && P[2] == u'4') P += 3;
 		const TCHAR Conv = *P;
 		if (!Conv) { Out.append(SpecStart, P); break; }
-		const bool bLeft = Flags.find('-') != std::string::npos;
-		std::string Spec = "%" + Flags;
-		if (Width >= 0) Spec += std::to_string(Width);
-		if (Precision >= 0) Spec += "." + std::to_string(Precision);
+		// A negative precision counts as none, as in C.
+		if (S.Precision < -1) S.Precision = -1;
 		switch (Conv)
 		{
 		case u's':
 		case u'S':
 		{
 			const FFormatArg* A = Next();
-			std::u16string Body;
-			if (A && A->Type == FFormatArg::WStr) Body = A->W ? A->W : u"(null)";
-			else if (A && A->Type == FFormatArg::AStr) Body = A->A ? FUTF8ToTCHAR(A->A).Buffer : u"(null)";
-			else if (A) { Body = u"<?>"; }
-			if (Precision >= 0 && static_cast<int32>(Body.size()) > Precision) Body.resize(Precision);
-			Pad(Out, Body, Width, bLeft);
+			if (A && A->Type == FFormatArg::AStr && A->A)
+			{
+				const FUTF8ToTCHAR Wide(A->A);
+				const int32 N = S.Precision >= 0 ? std::min(S.Precision, Wide.Length()) : Wide.Length();
+				Pad(Out, Wide.Get(), N, S.Width, S.bMinus);
+				break;
+			}
+			const TCHAR* Body = !A ? u"" : A->Type == FFormatArg::WStr ? (A->W ? A->W : u"(null)") : A->Type == FFormatArg::AStr ? u"(null)" : u"<?>";
+			int32 N = static_cast<int32>(std::char_traits<TCHAR>::length(Body));
+			if (S.Precision >= 0 && N > S.Precision) N = S.Precision;
+			Pad(Out, Body, N, S.Width, S.bMinus);
 			break;
 		}
 		case u'c':
@@ -540,15 +680,19 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 			const int64 C = AsInt(Next());
 			std::u16string Body;
 			UE::String::AppendUTF16(Body, static_cast<char32_t>(C));
-			Pad(Out, Body, Width, bLeft);
+			Pad(Out, Body.data(), static_cast<int32>(Body.size()), S.Width, S.bMinus);
 			break;
 		}
 		case u'd':
 		case u'i':
 		{
 			const FFormatArg* A = Next();
-			if (A && A->Type == FFormatArg::UInt) AppendC(Out, Spec + "llu", static_cast<unsigned long long>(A->U));
-			else AppendC(Out, Spec + "lld", static_cast<long long>(AsInt(A)));
+			if (A && A->Type == FFormatArg::UInt) AppendInteger(Out, S, false, A->U, 10, false, true);
+			else
+			{
+				const int64 V = AsInt(A);
+				AppendInteger(Out, S, V < 0, V < 0 ? 0 - static_cast<uint64>(V) : static_cast<uint64>(V), 10, false, true);
+			}
 			break;
 		}
 		case u'u':
@@ -564,8 +708,13 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 				V = (A->I < 0 && A->I >= INT32_MIN) ? static_cast<uint64>(static_cast<uint32>(A->I)) : static_cast<uint64>(A->I);
 			}
 			else if (A) V = A->Type == FFormatArg::UInt ? A->U : static_cast<uint64>(AsInt(A));
-			const char C = static_cast<char>(Conv);
-			AppendC(Out, Spec + "ll" + C, static_cast<unsigned long long>(V));
+			if (S.bHash)
+			{
+				AppendC(Out, S, "ll", static_cast<char>(Conv), static_cast<unsigned long long>(V));
+				break;
+			}
+			const int Base = Conv == u'u' ? 10 : Conv == u'o' ? 8 : 16;
+			AppendInteger(Out, S, false, V, Base, Conv == u'X', false);
 			break;
 		}
 		case u'f':
@@ -580,14 +729,13 @@ FString FormatPrintf(const TCHAR* Fmt, const FFormatArg* Args, int32 NumArgs)
 			const FFormatArg* A = Next();
 			double V = 0;
 			if (A) V = A->Type == FFormatArg::Double ? A->D : (A->Type == FFormatArg::UInt ? static_cast<double>(A->U) : static_cast<double>(AsInt(A)));
-			const char C = static_cast<char>(Conv);
-			AppendC(Out, Spec + C, V);
+			if ((Conv | 0x20) == u'a' || !AppendFloat(Out, S, Conv, V)) AppendC(Out, S, "", static_cast<char>(Conv), V);
 			break;
 		}
 		case u'p':
 		{
 			const FFormatArg* A = Next();
-			AppendC(Out, Spec + "p", A && A->Type == FFormatArg::Ptr ? A->P : nullptr);
+			AppendC(Out, S, "", 'p', A && A->Type == FFormatArg::Ptr ? A->P : nullptr);
 			break;
 		}
 		default:
@@ -615,12 +763,20 @@ void LexFromString(FString& Out, const TCHAR* S) { Out = S; }
 
 uint32 GetTypeHash(const FString& S)
 {
-	// FNV-1a over ASCII-folded code units.
-	uint32 H = 2166136261u;
-	for (TCHAR C : S)
+	// Over ASCII-folded code units, four at a time, so that keys equal under == hash alike.
+	const TCHAR* P = S.GetStdString().data();
+	const int32 N = S.Len();
+	uint64 H = 0x9E3779B97F4A7C15ull ^ static_cast<uint64>(N);
+	auto Mix = [&H](uint64 Units)
 	{
-		if (C >= u'A' && C <= u'Z') C = static_cast<TCHAR>(C + 32);
-		H = (H ^ static_cast<uint32>(C)) * 16777619u;
-	}
-	return H;
+		H = (H ^ FoldAscii4(Units)) * 0xff51afd7ed558ccdull;
+		H ^= H >> 32;
+	};
+	int32 I = 0;
+	for (; I + 4 <= N; I += 4) Mix(LoadUnits(P + I));
+	if (I < N) Mix(LoadTail(P + I, N - I));
+	H ^= H >> 29;
+	H *= 0xc4ceb9fe1a85ec53ull;
+	H ^= H >> 32;
+	return static_cast<uint32>(H);
 }

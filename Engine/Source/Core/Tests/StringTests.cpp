@@ -72,6 +72,48 @@ TEST(FStringTest, PrintfFollowsCSemantics)
 	EXPECT_EQ(FString::Printf(TEXT("%600d"), 1).Len(), 600);
 }
 
+// Every flag, width and precision against the C library itself (run in the C locale).
+TEST(FStringTest, PrintfMatchesTheCLibraryForEveryFlagWidthAndPrecision)
+{
+	const char* const Flags[] = {"", "-", "+", " ", "0", "-0", "+0", " 0", "#"};
+	const char* const Widths[] = {"", "1", "7", "12"};
+	const char* const Precisions[] = {"", ".0", ".1", ".3", ".9", ".17"};
+	const long long Ints[] = {0, 1, -1, 42, -42, 255, 1234567, -987654321, std::numeric_limits<int64>::min(), std::numeric_limits<int64>::max()};
+	const double Doubles[] = {0.0, -0.0, 0.5, 1.5, 2.5, -3.14159, 1e-7, 123456.789, 1e20, -1e300, 5e-324,
+		std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::quiet_NaN()};
+	int32 Checked = 0;
+	for (const char* Flag : Flags)
+		for (const char* Width : Widths)
+			for (const char* Precision : Precisions)
+			{
+				const std::string Head = std::string("%") + Flag + Width + Precision;
+				for (const char* Conv : {"d", "x", "X", "o", "u"})
+					for (long long V : Ints)
+					{
+						// The unsigned forms are given unsigned values: C has no rule for a negative one.
+						const bool bSigned = *Conv == 'd';
+						if (!bSigned && V < 0) continue;
+						char Want[512];
+						const std::string Spec = Head + "ll" + Conv;
+						std::snprintf(Want, sizeof Want, Spec.c_str(), V);
+						const FString Format = FString(Spec.c_str());
+						const FString Got = bSigned ? FString::Printf(*Format, static_cast<int64>(V)) : FString::Printf(*Format, static_cast<uint64>(V));
+						EXPECT_SAME_TEXT(Got, Want) << " for " << Spec << " of " << V;
+						++Checked;
+					}
+				for (const char* Conv : {"f", "F", "e", "E", "g", "G"})
+					for (double V : Doubles)
+					{
+						char Want[512];
+						const std::string Spec = Head + Conv;
+						std::snprintf(Want, sizeof Want, Spec.c_str(), V);
+						EXPECT_SAME_TEXT(FString::Printf(*FString(Spec.c_str()), V), Want) << " for " << Spec << " of " << V;
+						++Checked;
+					}
+			}
+	EXPECT_GT(Checked, 10000);
+}
+
 TEST(FStringTest, NumbersKeepTheDecimalPointUnderAGermanLocale)
 {
 	FScopedProcessLocale Locale("de_DE.UTF-8");

@@ -100,9 +100,7 @@ public:
 	FSetElementId FindId(KeyInitType Key) const
 	{
 		if (Elements.IsEmpty()) return FSetElementId();
-		for (int32 Id = Hash[BucketOf(KeyFuncs::GetKeyHash(Key))]; Id != INDEX_NONE; Id = Elements[Id].HashNextId)
-			if (KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Id].Value), Key)) return FSetElementId::FromInteger(Id);
-		return FSetElementId();
+		return FSetElementId::FromInteger(FindIndex(Key, KeyFuncs::GetKeyHash(Key)));
 	}
 	ElementType* Find(KeyInitType Key)
 	{
@@ -130,9 +128,9 @@ public:
 	{
 		const int32 Index = Id.AsInteger();
 		checkf(Elements.IsAllocated(Index), "TSet::Remove: invalid element id");
-		int32* Link = &Hash[BucketOf(KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(Elements[Index].Value)))];
-		while (*Link != Index) Link = &Elements[*Link].HashNextId;
-		*Link = Elements[Index].HashNextId;
+		int32* Link = &Hash.GetData()[BucketOf(Elements.GetUnchecked(Index).KeyHash)];
+		while (*Link != Index) Link = &Elements.GetUnchecked(*Link).HashNextId;
+		*Link = Elements.GetUnchecked(Index).HashNextId;
 		Elements.RemoveAt(Index);
 	}
 
@@ -253,21 +251,38 @@ private:
 		explicit FElement(ArgsType&&... Args) : Value(std::forward<ArgsType>(Args)...) {}
 		ElementType Value;
 		int32 HashNextId = INDEX_NONE;
+		// Kept so that a probe skips other keys without comparing them and a rehash never
+		// hashes a key again.
+		uint32 KeyHash = 0;
 	};
+
+	// The element of Key in its bucket's chain, or INDEX_NONE.
+	int32 FindIndex(KeyInitType Key, uint32 KeyHash) const
+	{
+		for (int32 Id = Hash.GetData()[BucketOf(KeyHash)]; Id != INDEX_NONE;)
+		{
+			const FElement& Element = Elements.GetUnchecked(Id);
+			if (Element.KeyHash == KeyHash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Element.Value), Key)) return Id;
+			Id = Element.HashNextId;
+		}
+		return INDEX_NONE;
+	}
 
 	template <typename... ArgsType>
 	FSetElementId EmplaceImpl(bool* bIsAlreadyInSetPtr, ArgsType&&... Args)
 	{
 		// Build the element before touching storage: an argument may refer into this set.
 		ElementType Element(std::forward<ArgsType>(Args)...);
-		const FSetElementId Existing = FindId(KeyFuncs::GetSetKey(Element));
-		if (bIsAlreadyInSetPtr) *bIsAlreadyInSetPtr = Existing.IsValidId();
-		if (Existing.IsValidId())
+		const uint32 KeyHash = KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(Element));
+		const int32 Existing = Elements.IsEmpty() ? INDEX_NONE : FindIndex(KeyFuncs::GetSetKey(Element), KeyHash);
+		if (bIsAlreadyInSetPtr) *bIsAlreadyInSetPtr = Existing != INDEX_NONE;
+		if (Existing != INDEX_NONE)
 		{
-			Elements[Existing.AsInteger()].Value = std::move(Element);
-			return Existing;
+			Elements.GetUnchecked(Existing).Value = std::move(Element);
+			return FSetElementId::FromInteger(Existing);
 		}
 		const int32 Index = Elements.Emplace(std::move(Element));
+		Elements.GetUnchecked(Index).KeyHash = KeyHash;
 		if (!ConditionalRehash()) Link(Index);
 		return FSetElementId::FromInteger(Index);
 	}
@@ -282,8 +297,9 @@ private:
 	int32 BucketOf(uint32 KeyHash) const { return static_cast<int32>(KeyHash & static_cast<uint32>(Hash.Num() - 1)); }
 	void Link(int32 Index)
 	{
-		int32& Head = Hash[BucketOf(KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(Elements[Index].Value)))];
-		Elements[Index].HashNextId = Head;
+		FElement& Element = Elements.GetUnchecked(Index);
+		int32& Head = Hash.GetData()[BucketOf(Element.KeyHash)];
+		Element.HashNextId = Head;
 		Head = Index;
 	}
 	// Grows the bucket table when the element count calls for it; true when it relinked everything.

@@ -36,6 +36,10 @@ public:
 		return *Slots[Index].Value;
 	}
 
+	// For the containers built on this one, whose indices are known to be allocated.
+	ElementType& GetUnchecked(int32 Index) { return *Slots.GetData()[Index].Value; }
+	const ElementType& GetUnchecked(int32 Index) const { return *Slots.GetData()[Index].Value; }
+
 	template <typename... ArgsType>
 	int32 Emplace(ArgsType&&... Args)
 	{
