@@ -4,12 +4,23 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "TarnIdentityProvider.h"
 
 #ifndef TARNNET_API
 #define TARNNET_API
 #endif
 
+class AGameModeBase;
+class APlayerController;
+class APlayerState;
 class UGameInstance;
+
+// The guest id of this machine: the -TarnNetTestGuestId= id when it parses to a non-zero id,
+// else the id in <Saved>/TarnNet/LocalPlayer_<slot>.id (-TarnNetGuestSlot=, 1 or more) or
+// LocalPlayer.id, made and written when the file is missing or holds no usable id.
+TARNNET_API FGuid TarnGetOrCreateGuestPlayerId();
+// The local player id of this machine: LocalPlayer.id, made and written when needed.
+TARNNET_API FGuid TarnGetOrCreateLocalPlayerId();
 
 class UTarnIdentitySubsystem : public UGameInstanceSubsystem
 {
@@ -22,8 +33,25 @@ public:
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnIdentitySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
 
+	// Made at start from the provider registry; "Guest" when the requested one is unknown.
+	TSharedPtr<ITarnIdentityProvider> Provider;
 	// The identity assignment on the engine's post-login event; unset on a network client.
 	FDelegateHandle PostLoginHandle;
 
+	// Chooses the provider and, unless the world is a network client, hooks the post-login event.
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+
+	// For every player that finished logging in to a game mode of this service's world: gives the
+	// player state its identity, then turns away a player whose profile is banned.
+	TARNNET_API void HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer);
+
+	// Gives the player state a player id through the provider. A player state that already has
+	// one keeps it (true, unchanged).
+	UFUNCTION(AssignIdentity, FUNC_BlueprintCallable, "PlayerState")
+	TARNNET_API bool AssignIdentity(APlayerState* PlayerState);
+
 	TARNNET_API void Deinitialize() override;
 };
+
+// The reflected call above names the player state class.
+#include "GameFramework/PlayerState.h"
