@@ -2,7 +2,19 @@
 // Materials as components hold them: a base material, and dynamic instances that override
 // named parameters of their parent.
 #include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
+#include "Misc/Guid.h"
 #include "UObject/Object.h"
+
+// Names a parameter of a material.
+struct FMaterialParameterInfo
+{
+	FName Name;
+
+	FMaterialParameterInfo() = default;
+	FMaterialParameterInfo(FName InName) : Name(InName) {}
+	friend bool operator==(const FMaterialParameterInfo& A, const FMaterialParameterInfo& B) { return A.Name == B.Name; }
+};
 
 class UMaterialInterface : public UObject
 {
@@ -11,6 +23,10 @@ class UMaterialInterface : public UObject
 public:
 	virtual bool GetScalarParameterValue(FName ParameterName, float& OutValue) const;
 	virtual bool GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const;
+	// The parameters the material declares, one entry (and id) each; an instance declares its
+	// base material's.
+	virtual void GetAllScalarParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const;
+	virtual void GetAllTextureParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const;
 	// The material at the root of the instance chain.
 	virtual UMaterialInterface* GetBaseMaterial() { return this; }
 };
@@ -22,7 +38,11 @@ class UMaterial : public UMaterialInterface
 public:
 	bool GetScalarParameterValue(FName ParameterName, float& OutValue) const override;
 	bool GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const override;
+	void GetAllScalarParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const override;
+	void GetAllTextureParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const override;
 
+	UPROPERTY(TextureParameterDefaults)
+	TMap<FName, TObjectPtr<UTexture>> TextureParameterDefaults;
 	UPROPERTY(ScalarParameterDefaults)
 	TMap<FName, float> ScalarParameterDefaults;
 	UPROPERTY(VectorParameterDefaults)
@@ -42,6 +62,8 @@ public:
 	bool GetScalarParameterValue(FName ParameterName, float& OutValue) const override;
 	bool GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const override;
 	void ClearParameterValues();
+	void GetAllScalarParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const override;
+	void GetAllTextureParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const override;
 	UMaterialInterface* GetBaseMaterial() override { return Parent ? Parent->GetBaseMaterial() : this; }
 
 	UPROPERTY(Parent)

@@ -1,0 +1,137 @@
+#include "Library/VessaGradient.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+FVessaGradient Read(const TCHAR* Text)
+{
+	FVessaGradient G;
+	FString Message;
+	EXPECT_TRUE(FVessaGradient::ParseText(Text, G, &Message)) << TCHAR_TO_UTF8(Text) << ": " << TCHAR_TO_UTF8(*Message);
+	return G;
+}
+
+void ExpectColor(const FLinearColor& Got, const FLinearColor& Expected, const char* What)
+{
+	EXPECT_NEAR(Got.R, Expected.R, 1e-4f) << What;
+	EXPECT_NEAR(Got.G, Expected.G, 1e-4f) << What;
+	EXPECT_NEAR(Got.B, Expected.B, 1e-4f) << What;
+	EXPECT_NEAR(Got.A, Expected.A, 1e-4f) << What;
+}
+}
+
+TEST(VessaGradientText, EachFaultIsReportedOnceWithItsPosition)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		const TCHAR* Message;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), TEXT("at character 0: there is no gradient: the text is empty")},
+		{TEXT("   "), TEXT("at character 0: there is no gradient: the text is empty")},
+		{TEXT("  red"), TEXT("at character 2: 'red' is not a gradient: one is written as a function, linear-gradient(...)")},
+		{TEXT("linear-gradient(red, blue"), TEXT("at character 15: this bracket is never closed")},
+		{TEXT("linear-gradient(red, blue) x"), TEXT("at character 26: there is more after the gradient's closing bracket")},
+		{TEXT("linear-gradient(45deg 90deg, red)"), TEXT("at character 22: the angle is given twice")},
+		{TEXT("linear-gradient(red blue)"), TEXT("at character 20: 'blue' is not a position: stops are placed in percentages")},
+		{TEXT("linear-gradient(red, 50%, blue)"), TEXT("at character 21: a position with no colour: midpoint hints are not read")},
+		{TEXT("linear-gradient(red,,blue)"), TEXT("at character 20: an empty argument -- two commas in a row, or one at an end")},
+		{TEXT("linear-gradient(foo, red)"), TEXT("at character 16: 'foo' is not something a gradient's first argument holds (an angle, to, from, at, in, a shape or size, a radius, scale, offset); if it is the first colour, a comma is missing before it")},
+		{TEXT("linear-gradient(10, red)"), TEXT("at character 16: '10' is not something a gradient's first argument holds (an angle, to, from, at, in, a shape or size, a radius, scale, offset); if it is the first colour, a comma is missing before it")},
+		{TEXT("linear-gradient (red)"), TEXT("at character 0: 'linear-gradient ' is not a gradient this reads: linear-, radial-, conic-, diamond-, reflected- or corners-gradient, each with repeating- or reflecting- before it if wanted")},
+		{TEXT("linear-gradient(to middle, red)"), TEXT("at character 16: 'to' needs a side: top, right, bottom or left, or two of them for a corner")},
+		{TEXT("linear-gradient(in cmyk, red)"), TEXT("at character 16: 'in cmyk': the colour spaces are srgb, srgb-linear and oklab")},
+		{TEXT("radial-gradient(at left right, red)"), TEXT("at character 16: 'at' needs a position: left, center, right, top, bottom and percentages, one, two or four of them")},
+		{TEXT("radial-gradient(50% closest-side, red)"), TEXT("at character 20: the size is given twice")},
+		{TEXT("linear-gradient(#ff0000f, red)"), TEXT("at character 16: '#ff0000f' is not a colour (#hex, rgb(), rgba(), a CSS name or transparent)")},
+		{TEXT("linear-gradient(red 1% 2% 3%)"), TEXT("at character 26: a stop is a colour and at most two positions")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaGradient G;
+		G.Angle = 33.f;
+		FString Message;
+		EXPECT_FALSE(FVessaGradient::ParseText(Case.Text, G, &Message)) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(Message, FString(Case.Message)) << TCHAR_TO_UTF8(*Message);
+		EXPECT_EQ(G.Angle, 33.f) << "a failure changes nothing";
+	}
+}
+
+TEST(VessaGradientText, ReadsSettingsColoursAndStops)
+{
+	const FVessaGradient Right = Read(TEXT("Linear-Gradient(To Right, RED, #00F)"));
+	EXPECT_EQ(Right.Type, EVessaPaintType::Linear);
+	EXPECT_EQ(Right.Angle, 90.f);
+	EXPECT_EQ(Right.Stops, TArray<FVessaGradientStop>({{0.f, FColor(255, 0, 0, 255)}, {1.f, FColor(0, 0, 255, 255)}}));
+
+	const FVessaGradient Radial = Read(TEXT("repeating-radial-gradient(circle closest-side at left 10% top 20%, red, blue 25%)"));
+	EXPECT_EQ(Radial.Spread, EVessaPaintSpread::Repeat);
+	EXPECT_EQ(Radial.Shape, EVessaPaintRadialShape::Circle);
+	EXPECT_EQ(Radial.Size, EVessaPaintRadialSize::ClosestSide);
+	EXPECT_NEAR(Radial.Center.X, 0.1f, 1e-6f);
+	EXPECT_NEAR(Radial.Center.Y, 0.2f, 1e-6f);
+	ASSERT_EQ(Radial.Stops.Num(), 2);
+	EXPECT_EQ(Radial.Stops[1].Position, 0.25f);
+
+	const FVessaGradient Conic = Read(TEXT("conic-gradient(red, blue)"));
+	EXPECT_EQ(Conic.Angle, 0.f);
+	EXPECT_EQ(Read(TEXT("linear-gradient(0, red)")).Angle, 0.f);
+	EXPECT_EQ(Read(TEXT("linear-gradient(to left top, red)")).Angle, 315.f);
+	EXPECT_NEAR(Read(TEXT("linear-gradient(0.25turn, red)")).Angle, 90.f, 1e-4f);
+
+	const FVessaGradient None = Read(TEXT(" NONE "));
+	EXPECT_EQ(None.Type, EVessaPaintType::None);
+	EXPECT_FALSE(None.IsSet());
+	EXPECT_EQ(Read(TEXT("none-gradient(red)")).Stops.Num(), 1);
+	EXPECT_FALSE(Read(TEXT("linear-gradient()")).IsSet());
+
+	for (const TCHAR* HalfRed : {TEXT("rgb(255 0 0 / 50%)"), TEXT("rgba(100%, 0, 0, 0.5)"), TEXT("#ff000080")})
+	{
+		const FVessaGradient G = Read(*FString::Printf(TEXT("linear-gradient(%s)"), HalfRed));
+		ASSERT_EQ(G.Stops.Num(), 1);
+		EXPECT_EQ(G.Stops[0].Color, FColor(255, 0, 0, 128)) << TCHAR_TO_UTF8(HalfRed);
+	}
+	EXPECT_EQ(Read(TEXT("linear-gradient(#f008)")).Stops[0].Color, FColor(255, 0, 0, 136));
+	EXPECT_EQ(Read(TEXT("linear-gradient(green)")).Stops[0].Color, FColor(0, 128, 0, 255));
+
+	auto Positions = [](const FVessaGradient& G)
+	{
+		TArray<float> P;
+		for (const FVessaGradientStop& S : G.Stops) P.Add(S.Position);
+		return P;
+	};
+	EXPECT_EQ(Positions(Read(TEXT("linear-gradient(red, green, blue 50%, white)"))), TArray<float>({0.f, 0.25f, 0.5f, 1.f}));
+	EXPECT_EQ(Positions(Read(TEXT("linear-gradient(red 60%, blue 20%)"))), TArray<float>({0.6f, 0.2f}));
+	EXPECT_EQ(Positions(Read(TEXT("linear-gradient(red 10% 30%, blue)"))), TArray<float>({0.1f, 0.3f, 1.f}));
+}
+
+TEST(VessaGradientEvaluation, LinearSpreadsAndMixingSpaces)
+{
+	FVessaGradient RedToBlue = Read(TEXT("linear-gradient(90deg in srgb-linear, red, blue)"));
+	ExpectColor(RedToBlue.Evaluate(FVector2f(0.25f, 0.5f), 2.f), FLinearColor(0.75f, 0.f, 0.25f, 1.f), "t 0.25");
+
+	FVessaGradient Unset;
+	ExpectColor(Unset.Evaluate(FVector2f(0.3f, 0.3f)), FLinearColor(1.f, 1.f, 1.f, 1.f), "no stops: white");
+
+	// In sRGB mixing the result is decoded: half way between black and white is sRGB 0.5.
+	const FVessaGradient Grey = Read(TEXT("linear-gradient(90deg, black, white)"));
+	EXPECT_NEAR(Grey.Evaluate(FVector2f(0.5f, 0.5f)).R, 0.2140f, 1e-4f);
+	const FVessaGradient LinearGrey = Read(TEXT("linear-gradient(90deg in srgb-linear, black, white)"));
+	EXPECT_NEAR(LinearGrey.Evaluate(FVector2f(0.5f, 0.5f)).R, 0.5f, 1e-5f);
+	const FVessaGradient Oklab = Read(TEXT("linear-gradient(90deg in oklab, red, blue)"));
+	const FVessaGradient Srgb = Read(TEXT("linear-gradient(90deg, red, blue)"));
+	EXPECT_GT(FMath::Abs(Oklab.Evaluate(FVector2f(0.5f, 0.5f)).R - Srgb.Evaluate(FVector2f(0.5f, 0.5f)).R), 0.01f);
+
+	// Spreads repeat or mirror the stops' span: with stops at 0.2 and 0.4, 0.5 reads as 0.3.
+	FVessaGradient Span = Read(TEXT("linear-gradient(90deg in srgb-linear, black 20%, white 40%)"));
+	Span.Spread = EVessaPaintSpread::Repeat;
+	EXPECT_NEAR(Span.Evaluate(FVector2f(0.5f, 0.5f)).R, 0.5f, 1e-4f);
+	Span.Spread = EVessaPaintSpread::Reflect;
+	EXPECT_NEAR(Span.Evaluate(FVector2f(0.5f, 0.5f)).R, 0.5f, 1e-4f);
+	EXPECT_NEAR(Span.Evaluate(FVector2f(0.7f, 0.5f)).R, 0.5f, 1e-4f);
+
+	const FVessaGradient Clear = Read(TEXT("linear-gradient(rgba(255, 255, 255, 0))"));
+	ExpectColor(Clear.Evaluate(FVector2f(0.5f, 0.5f)), FLinearColor(0.f, 0.f, 0.f, 0.f), "alpha 0 gives RGB 0");
+}
