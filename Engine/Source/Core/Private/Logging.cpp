@@ -10,6 +10,7 @@
 
 uint64 GFrameCounter = 0;
 bool GIsRunning = false;
+uint32 GFrameNumber = 0;
 FOutputDeviceRedirector* GLog = FOutputDeviceRedirector::Get();
 
 DEFINE_LOG_CATEGORY(LogTemp);

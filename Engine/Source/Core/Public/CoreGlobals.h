@@ -6,6 +6,8 @@ class FOutputDeviceRedirector;
 
 // The frame loop advances it once a frame; log lines show it modulo 1000.
 extern CORE_API uint64 GFrameCounter;
+// The game thread's 32-bit frame number, stepped with GFrameCounter: always its low 32 bits.
+extern CORE_API uint32 GFrameNumber;
 
 // True once the frame loop runs, until the program begins to exit.
 extern CORE_API bool GIsRunning;

@@ -301,6 +301,7 @@ void FEngineLoop::Tick()
 	for (const FString& L : Lines) ExecuteConsoleLine(L);
 
 	++GFrameCounter;
+	GFrameNumber = static_cast<uint32>(GFrameCounter);
 	++FramesRun;
 }
 

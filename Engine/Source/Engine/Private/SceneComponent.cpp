@@ -4,7 +4,10 @@
 
 USceneComponent::USceneComponent() {}
 
-FTransform USceneComponent::GetRelativeTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D); }
+FTransform USceneComponent::GetRelativeTransform() const
+{
+	return FTransform(RelativeRotationCache.RotatorToQuat(RelativeRotation), RelativeLocation, RelativeScale3D);
+}
 
 FTransform USceneComponent::GetParentTransform() const { return AttachParent ? AttachParent->GetComponentTransform() : FTransform::Identity; }
 
@@ -25,14 +28,42 @@ void USceneComponent::PropagateTransformUpdate(EUpdateTransformFlags, ETeleportT
 
 void USceneComponent::OnUpdateTransform(EUpdateTransformFlags, ETeleportType) {}
 
-void USceneComponent::SetRelativeInternal(const FVector& Location, const FRotator& Rotation, bool, FHitResult* OutHit, ETeleportType Teleport)
+void USceneComponent::SetRelativeInternal(const FVector& Location, const FRotator& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
+	LastMove = FLastMove{bSweep, OutHit, Teleport, LastMove.Count + 1};
 	// Nothing here collides, so a sweep always reaches its goal without a hit.
 	if (OutHit) OutHit->Reset(1.0f);
 	if (Location == RelativeLocation && Rotation == RelativeRotation) return;
 	RelativeLocation = Location;
 	RelativeRotation = Rotation;
 	UpdateComponentToWorld(EUpdateTransformFlags::None, Teleport);
+}
+
+void USceneComponent::SetRelativeInternalQuat(const FVector& Location, const FQuat& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+	LastMove = FLastMove{bSweep, OutHit, Teleport, LastMove.Count + 1};
+	if (OutHit) OutHit->Reset(1.0f);
+	const bool bSameRotation = RelativeRotationCache.GetCachedQuat() == Rotation && RelativeRotationCache.GetCachedRotator() == RelativeRotation;
+	if (Location == RelativeLocation && bSameRotation) return;
+	RelativeLocation = Location;
+	RelativeRotation = RelativeRotationCache.QuatToRotator(Rotation);
+	UpdateComponentToWorld(EUpdateTransformFlags::None, Teleport);
+}
+
+void USceneComponent::SetRelativeRotation(const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+	SetRelativeInternalQuat(RelativeLocation, NewRotation, bSweep, OutHit, Teleport);
+}
+
+void USceneComponent::SetRelativeLocationAndRotation(const FVector& NewLocation, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+	SetRelativeInternalQuat(NewLocation, NewRotation, bSweep, OutHit, Teleport);
+}
+
+void USceneComponent::SetWorldRotation(const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+	const FQuat Relative = AttachParent ? GetParentTransform().GetRotation().Inverse() * NewRotation : NewRotation;
+	SetRelativeRotation(Relative, bSweep, OutHit, Teleport);
 }
 
 void USceneComponent::SetRelativeLocation(const FVector& NewLocation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)

@@ -140,9 +140,12 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 {
 	if (bIsTearingDown) return;
 	const float RealDelta = DeltaSeconds;
-	const float GameDelta = bPaused ? 0.0f : DeltaSeconds * TimeDilation;
+	// The reported delta is the dilated frame delta even while paused, as the engine's is:
+	// code that ignores the pause but follows dilation reads it. Game time still stands still.
+	const float DilatedDelta = DeltaSeconds * TimeDilation;
+	const float GameDelta = bPaused ? 0.0f : DilatedDelta;
 	DeltaRealTimeSeconds = RealDelta;
-	DeltaTimeSeconds = GameDelta;
+	DeltaTimeSeconds = DilatedDelta;
 	RealTimeSeconds += RealDelta;
 	if (!bPaused)
 	{

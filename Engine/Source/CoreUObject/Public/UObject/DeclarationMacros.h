@@ -103,6 +103,17 @@ public:
 	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_FunctionRegister_##Name{ \
 		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeFunction_##Name};
 
+// The same for a name that is overloaded natively: Signature (a function or member-function
+// pointer type) picks the overload that scripts reach.
+//   UFUNCTION_OVERLOAD(FloatTo, UVessaTweener* (*)(UObject*, float), FUNC_BlueprintCallable, "WorldContextObject", "Value")
+#define UFUNCTION_OVERLOAD(Name, Signature, ...) \
+	static void UE_DescribeFunction_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder) \
+	{ \
+		Builder.AddFunction<ThisClass, static_cast<Signature>(&ThisClass::Name)>(TEXT(#Name) __VA_OPT__(,) __VA_ARGS__); \
+	} \
+	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_FunctionRegister_##Name{ \
+		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeFunction_##Name};
+
 // An event a script class may override: declares Name(...), which calls the script class's
 // override when the object's class has one and Name_Implementation otherwise. Write the
 // native implementation as Name_Implementation (virtual, so native subclasses override it).

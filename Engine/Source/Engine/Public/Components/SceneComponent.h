@@ -14,6 +14,36 @@ enum class EUpdateTransformFlags : int32
 	OnlyUpdateIfUsingSocket = 0x4,
 };
 
+// The quaternion of the last rotator converted, or the quaternion last set: a rotation given as
+// a quaternion is kept exactly, not rebuilt from its rotator form.
+struct FRotationConversionCache
+{
+	FQuat RotatorToQuat(const FRotator& InRotator) const
+	{
+		if (CachedRotator != InRotator)
+		{
+			CachedRotator = InRotator;
+			CachedQuat = InRotator.Quaternion();
+		}
+		return CachedQuat;
+	}
+	FRotator QuatToRotator(const FQuat& InQuat) const
+	{
+		if (!(CachedQuat == InQuat))
+		{
+			CachedQuat = InQuat;
+			CachedRotator = InQuat.Rotator();
+		}
+		return CachedRotator;
+	}
+	const FQuat& GetCachedQuat() const { return CachedQuat; }
+	const FRotator& GetCachedRotator() const { return CachedRotator; }
+
+private:
+	mutable FQuat CachedQuat = FQuat::Identity;
+	mutable FRotator CachedRotator = FRotator::ZeroRotator;
+};
+
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FTransformUpdated, USceneComponent*, EUpdateTransformFlags, ETeleportType);
 
 class USceneComponent : public UActorComponent
@@ -31,9 +61,12 @@ public:
 	FTransform GetRelativeTransform() const;
 	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(const FQuat& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeScale3D(const FVector& NewScale3D);
 	void SetRelativeTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FQuat& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	const FRotationConversionCache& GetRelativeRotationCache() const { return RelativeRotationCache; }
 	void AddRelativeLocation(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void AddRelativeRotation(const FRotator& DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 
@@ -45,6 +78,7 @@ public:
 	FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
 	void SetWorldLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetWorldRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldRotation(const FQuat& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetWorldScale3D(const FVector& NewScale);
 	void SetWorldTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
@@ -65,6 +99,17 @@ public:
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
 	void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
 	bool GetVisibleFlag() const { return bVisible; }
+
+	// What the last move was given (every location and rotation setter is a move), so that
+	// callers' sweep and teleport choices can be checked.
+	struct FLastMove
+	{
+		bool bSweep = false;
+		FHitResult* HitResult = nullptr;
+		ETeleportType Teleport = ETeleportType::None;
+		int32 Count = 0;
+	};
+	const FLastMove& GetLastMove() const { return LastMove; }
 
 	void UpdateComponentToWorld(EUpdateTransformFlags UpdateTransformFlags = EUpdateTransformFlags::None, ETeleportType Teleport = ETeleportType::None);
 	FTransformUpdated TransformUpdated;
@@ -96,8 +141,11 @@ protected:
 	UPROPERTY(bHiddenInGame)
 	bool bHiddenInGame = false;
 	FTransform ComponentToWorld = FTransform::Identity;
+	FRotationConversionCache RelativeRotationCache;
 
 private:
 	void SetRelativeInternal(const FVector& Location, const FRotator& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
+	void SetRelativeInternalQuat(const FVector& Location, const FQuat& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
+	FLastMove LastMove;
 	FTransform GetParentTransform() const;
 };

@@ -1,0 +1,158 @@
+#include "VessaTweenTestFixture.h"
+
+namespace
+{
+class VessaTweenSequence : public FTweenWorldTest
+{
+protected:
+	// A linear float tween of the cell from 0 to 1.
+	UVessaTweenerFloat* Child(float& Cell, float Duration)
+	{
+		UVessaTweenerFloat* T = UVessaTweenBPLibrary::FloatTo(Target, FVessaTweenFloatGetterFunction(),
+			FVessaTweenFloatSetterFunction::CreateLambda([&Cell](float V) { Cell = V; }), 1.0f, Duration);
+		T->SetEase(EVessaTweenEase::Linear);
+		return T;
+	}
+	UVessaTweenerSequence* Sequence()
+	{
+		UVessaTweenerSequence* S = UVessaTweenBPLibrary::CreateSequence(Target);
+		S->SetTickType(EVessaTweenTickType::Manual);
+		return S;
+	}
+};
+}
+
+TEST_F(VessaTweenSequence, AppendPlacesAfterJoinWithTheLastAndChildrenLeaveTheManager)
+{
+	float A = 0, B = 0, C = 0;
+	UVessaTweenerSequence* S = Sequence();
+	UVessaTweenerFloat* TA = Child(A, 1.0f);
+	UVessaTweenerFloat* TB = Child(B, 2.0f);
+	UVessaTweenerFloat* TC = Child(C, 0.5f);
+	S->Append(Target, TA)->Append(Target, TB)->Join(Target, TC);
+	EXPECT_FLOAT_EQ(TB->delay, 1.0f);
+	EXPECT_FLOAT_EQ(TC->delay, 1.0f);
+	EXPECT_FLOAT_EQ(S->duration, 3.0f);
+	EXPECT_FALSE(Manager->tweenerList.Contains(TA));
+	EXPECT_TRUE(Manager->tweenerList.Contains(S));
+	// Refusals: itself, a duplicate, a virtual tween, a parent into its child.
+	UVessaTweenerSequence* Parent = Sequence();
+	Parent->Append(Target, S);
+	S->Append(Target, S)->Append(Target, TA)->Append(Target, UVessaTweenBPLibrary::CreateVirtualTweener(Target, 1.0f))->Append(Target, Parent);
+	EXPECT_EQ(S->tweenerList.Num(), 3);
+	EXPECT_FLOAT_EQ(S->duration, 3.0f);
+
+	for (int32 I = 0; I < 16; ++I) Manager->ManualTick(0.1f);
+	EXPECT_FLOAT_EQ(A, 1.0f);
+	EXPECT_NEAR(B, 0.3f, 1e-3f);
+	EXPECT_FLOAT_EQ(C, 1.0f);
+	// Adding after the sequence has advanced is refused.
+	float D = 0;
+	Parent->Append(Target, Child(D, 1.0f));
+	EXPECT_EQ(Parent->tweenerList.Num(), 1);
+}
+
+TEST_F(VessaTweenSequence, InsertPrependAndIntervalsMoveTheTimeline)
+{
+	float A = 0, B = 0, P = 0;
+	UVessaTweenerSequence* S = Sequence();
+	UVessaTweenerFloat* TA = Child(A, 1.0f);
+	UVessaTweenerFloat* TB = Child(B, 1.0f);
+	S->Insert(Target, -1.0f, TA);
+	EXPECT_FLOAT_EQ(TA->delay, 0.0f);
+	S->Insert(Target, 2.0f, TB);
+	EXPECT_FLOAT_EQ(S->duration, 3.0f);
+	UVessaTweenerFloat* TP = Child(P, 0.5f);
+	TP->SetDelay(0.2f);
+	S->Prepend(Target, TP);
+	EXPECT_FLOAT_EQ(TP->delay, 0.2f);
+	EXPECT_FLOAT_EQ(TA->delay, 0.7f);
+	EXPECT_FLOAT_EQ(TB->delay, 2.7f);
+	EXPECT_FLOAT_EQ(S->duration, 3.7f);
+	S->PrependInterval(Target, 0.3f)->AppendInterval(Target, 1.0f)->AppendInterval(Target, -1.0f);
+	EXPECT_FLOAT_EQ(TP->delay, 0.5f);
+	EXPECT_FLOAT_EQ(S->duration, 5.0f);
+}
+
+TEST_F(VessaTweenSequence, LoopingChildrenTakeTheirCyclesOnTheTimeline)
+{
+	struct FCase
+	{
+		EVessaTweenLoop Type;
+		int32 Count;
+		float ExpectedDuration;
+		int32 ExpectedCount;
+	};
+	// Endless plays once; count 0 still plays its one cycle and takes its room; -2 adds nothing.
+	const FCase Cases[] = {{EVessaTweenLoop::Restart, -1, 1.0f, 1}, {EVessaTweenLoop::Restart, 0, 1.0f, 0}, {EVessaTweenLoop::Restart, 3, 3.0f, 3},
+		{EVessaTweenLoop::Yoyo, -2, 0.0f, -2}};
+	for (const FCase& Case : Cases)
+	{
+		float Cell = 0;
+		UVessaTweenerSequence* S = Sequence();
+		UVessaTweenerFloat* T = Child(Cell, 1.0f);
+		T->SetLoop(Case.Type, Case.Count);
+		S->Append(Target, T);
+		EXPECT_FLOAT_EQ(S->duration, Case.ExpectedDuration) << Case.Count;
+		EXPECT_EQ(T->loopCount, Case.ExpectedCount) << Case.Count;
+		if (Case.Count == 0)
+		{
+			// The child's cycle ends with the sequence, not after it.
+			bool bSequenceDone = false;
+			S->onCompleteDelegate.AddLambda([&]() { bSequenceDone = true; EXPECT_FLOAT_EQ(Cell, 1.0f); });
+			for (int32 I = 0; I < 12 && !bSequenceDone; ++I) Manager->ManualTick(0.1f);
+			EXPECT_TRUE(bSequenceDone);
+		}
+	}
+}
+
+TEST_F(VessaTweenSequence, AYoyoSequencePlaysTheTimelineBackwardsInItsSecondCycle)
+{
+	float A = 0, B = 0;
+	UVessaTweenerSequence* S = Sequence();
+	S->Append(Target, Child(A, 1.0f))->Append(Target, Child(B, 2.0f));
+	S->SetLoop(EVessaTweenLoop::Yoyo, 2);
+	for (int32 I = 0; I < 30; ++I) Manager->ManualTick(0.1f); // the end of the first cycle
+	EXPECT_FLOAT_EQ(A, 1.0f);
+	EXPECT_NEAR(B, 1.0f, 0.01f);
+	for (int32 I = 0; I < 10; ++I) Manager->ManualTick(0.1f); // 1 s into the second cycle
+	EXPECT_NEAR(B, 0.5f, 0.06f);
+	EXPECT_FLOAT_EQ(A, 1.0f);
+	for (int32 I = 0; I < 15; ++I) Manager->ManualTick(0.1f);
+	EXPECT_FLOAT_EQ(B, 0.0f);
+	EXPECT_NEAR(A, 0.5f, 0.06f);
+	for (int32 I = 0; I < 10; ++I) Manager->ManualTick(0.1f);
+	EXPECT_FLOAT_EQ(A, 0.0f);
+	EXPECT_FALSE(Manager->tweenerList.Contains(S));
+}
+
+TEST_F(VessaTweenSequence, GotoResetsChildrenAndSeeksInOneCall)
+{
+	float A = 0, B = 0;
+	UVessaTweenerSequence* S = Sequence();
+	S->Append(Target, Child(A, 1.0f))->Append(Target, Child(B, 2.0f));
+	for (int32 I = 0; I < 25; ++I) Manager->ManualTick(0.1f);
+	S->Goto(1.5f);
+	EXPECT_FLOAT_EQ(A, 1.0f);
+	EXPECT_FLOAT_EQ(B, 0.25f);
+	S->Restart();
+	EXPECT_FLOAT_EQ(A, 0.0f);
+	EXPECT_FLOAT_EQ(B, 0.0f);
+}
+
+TEST_F(VessaTweenSequence, CallbacksFireOnTheFrameThatReachesTheirTime)
+{
+	UVessaTweenerSequence* S = Sequence();
+	TArray<float> FiredAt;
+	S->AppendCallback(FVessaTweenSimpleDynamicDelegate());
+	S->InsertCallbackNative(1.0f, [&]() { FiredAt.Add(S->elapsedTime); });
+	S->InsertCallbackNative(0.0f, [&]() { FiredAt.Add(S->elapsedTime); });
+	EXPECT_EQ(S->tweenerList.Num(), 3);
+	EXPECT_FLOAT_EQ(S->duration, 1.0f);
+	Manager->ManualTick(0.5f);
+	Manager->ManualTick(0.4998f);
+	ASSERT_EQ(FiredAt.Num(), 1);
+	EXPECT_FLOAT_EQ(FiredAt[0], 0.5f);
+	Manager->ManualTick(0.0002f);
+	ASSERT_EQ(FiredAt.Num(), 2);
+}
