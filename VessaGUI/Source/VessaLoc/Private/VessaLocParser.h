@@ -16,7 +16,7 @@ private:
 	// The next token that is not a comment. Comments passed over go into the open slot (a
 	// trailing comment of what was just read) or join the pending lines.
 	const FVessaLocToken& Peek();
-	FVessaLocToken Consume();
+	const FVessaLocToken& Consume();
 	// Raw skips: tokens up to the end of a line, or up to a matching '}', comments among them.
 	void SkipRestOfLine(int32 Line);
 	void SkipBlock();

@@ -70,6 +70,7 @@ TArray<FVessaLocToken> VessaLoc::Lex(const FString& Text, TArray<FVessaLocDiagno
 	const std::u16string& S = Text.GetStdString();
 	const int32 N = static_cast<int32>(S.size());
 	TArray<FVessaLocToken> Tokens;
+	Tokens.Reserve(N / 6 + 1);
 	int32 I = 0;
 	if (N > 0 && S[0] == 0xFEFF) I = 1;
 	int32 Line = 1;
@@ -150,12 +151,15 @@ TArray<FVessaLocToken> VessaLoc::Lex(const FString& Text, TArray<FVessaLocDiagno
 				case u'r': Contents.push_back(u'\r'); break;
 				case u't': Contents.push_back(u'\t'); break;
 				default:
+				{
+					const bool bPair = E >= 0xD800 && E <= 0xDBFF && J + 2 < N && S[J + 2] >= 0xDC00 && S[J + 2] <= 0xDFFF;
 					Diagnostics.Add(MakeDiagnostic(EVessaLocSeverity::Warning, 1002, Line, J - LineStart + 1,
-						FString(TEXT("'\\")) + FString(std::u16string(1, E)) +
+						FString(TEXT("'\\")) + FString(S.substr(J + 1, bPair ? 2 : 1)) +
 							TEXT("' is not an escape; the escapes are \\\" \\\\ \\n \\t \\r, and both characters are kept")));
 					Contents.push_back(D);
 					Contents.push_back(E);
 					break;
+				}
 				}
 				J += 2;
 			}
@@ -204,7 +208,7 @@ const FVessaLocToken& FVessaLocParser::Peek()
 	return Tokens[Cursor];
 }
 
-FVessaLocToken FVessaLocParser::Consume()
+const FVessaLocToken& FVessaLocParser::Consume()
 {
 	const FVessaLocToken& T = Peek();
 	LastConsumedLine = T.Line;
@@ -256,7 +260,7 @@ void FVessaLocParser::Run()
 
 void FVessaLocParser::ReadHeader()
 {
-	const FVessaLocToken First = Peek();
+	const FVessaLocToken& First = Peek();
 	Document.HeaderComments = TakePending();
 	if (!IsWord(First, TEXT("qloc")))
 	{
@@ -264,11 +268,11 @@ void FVessaLocParser::ReadHeader()
 	}
 	else
 	{
-		const FVessaLocToken Qloc = Consume();
+		const FVessaLocToken& Qloc = Consume();
 		const FVessaLocToken& V = Peek();
 		if (Is(V, EVessaLocTokenKind::Word) && V.Line == Qloc.Line && IsAllDigits(V.Text))
 		{
-			const FVessaLocToken Version = Consume();
+			const FVessaLocToken& Version = Consume();
 			Document.Version = ReadDigits(Version.Text);
 			Slot = &Document.VersionComment;
 			if (Document.Version != 1)
@@ -287,7 +291,7 @@ void FVessaLocParser::ReadHeader()
 		if (IsWord(T, TEXT("culture")) && !bCultureSeen)
 		{
 			bCultureSeen = true;
-			const FVessaLocToken Keyword = Consume();
+			const FVessaLocToken& Keyword = Consume();
 			const FVessaLocToken& V = Peek();
 			if (IsValue(V) && V.Line == Keyword.Line)
 			{
@@ -318,7 +322,7 @@ void FVessaLocParser::ReadItems(TArray<FVessaLocItem>& Out, bool bRemoved)
 {
 	for (;;)
 	{
-		const FVessaLocToken T = Peek();
+		const FVessaLocToken& T = Peek();
 		switch (T.Kind)
 		{
 		case EVessaLocTokenKind::End: return;
@@ -355,7 +359,7 @@ void FVessaLocParser::ReadItems(TArray<FVessaLocItem>& Out, bool bRemoved)
 
 void FVessaLocParser::ReadNamespace(TArray<FVessaLocItem>& Out)
 {
-	const FVessaLocToken Word = Consume();
+	const FVessaLocToken& Word = Consume();
 	FVessaLocItem Item;
 	Item.Kind = EVessaLocItemKind::Namespace;
 	Item.Line = Word.Line;
@@ -378,7 +382,7 @@ void FVessaLocParser::ReadNamespace(TArray<FVessaLocItem>& Out)
 
 void FVessaLocParser::ReadEntry(TArray<FVessaLocItem>& Out, bool bRemoved)
 {
-	const FVessaLocToken Key = Consume();
+	const FVessaLocToken& Key = Consume();
 	FVessaLocItem Item;
 	Item.Kind = EVessaLocItemKind::Entry;
 	Item.Line = Item.Entry.Line = Key.Line;
@@ -399,8 +403,10 @@ void FVessaLocParser::ReadEntry(TArray<FVessaLocItem>& Out, bool bRemoved)
 	ReadFieldBlock(Item.Entry);
 	if (!bRemoved)
 	{
-		const FString Id = AsciiLower(CurrentNamespace) + FString(std::u16string(1, u'\x0001')) + AsciiLower(Key.Text);
-		const auto [It, bAdded] = SeenKeys.emplace(Id.GetStdString(), Key.Line);
+		std::u16string Id = AsciiLower(CurrentNamespace).GetStdString();
+		Id.push_back(u'\x0001');
+		Id += AsciiLower(Key.Text).GetStdString();
+		const auto [It, bAdded] = SeenKeys.emplace(std::move(Id), Key.Line);
 		if (!bAdded)
 			Error(1009, Key, FString::Printf(TEXT("'%s' is already in namespace '%s' at line %d; only the first is used"), *Key.Text, *CurrentNamespace, It->second));
 	}
@@ -410,11 +416,11 @@ void FVessaLocParser::ReadEntry(TArray<FVessaLocItem>& Out, bool bRemoved)
 
 void FVessaLocParser::ReadFieldBlock(FVessaLocEntry& Entry)
 {
-	const FVessaLocToken Open = Consume();
+	const FVessaLocToken& Open = Consume();
 	Slot = &Entry.KeyComment;
 	for (;;)
 	{
-		const FVessaLocToken T = Peek();
+		const FVessaLocToken& T = Peek();
 		if (Is(T, EVessaLocTokenKind::CloseBrace))
 		{
 			Entry.ClosingComments = TakePending();
@@ -445,7 +451,7 @@ void FVessaLocParser::ReadFieldBlock(FVessaLocEntry& Entry)
 			if (IsValue(V) && V.Line == T.Line) Consume();
 			continue;
 		}
-		const FVessaLocToken Name = Consume();
+		const FVessaLocToken& Name = Consume();
 		const FVessaLocToken& Next = Peek();
 		if (!IsValue(Next) || Next.Line != Name.Line)
 		{
@@ -453,7 +459,7 @@ void FVessaLocParser::ReadFieldBlock(FVessaLocEntry& Entry)
 			Error(1008, Name, FString::Printf(TEXT("'%s' has no value on its line"), *Name.Text));
 			continue;
 		}
-		const FVessaLocToken V = Consume();
+		const FVessaLocToken& V = Consume();
 		switch (static_cast<EVessaLocFieldId>(Index))
 		{
 		case EVessaLocFieldId::At: break;
@@ -492,7 +498,7 @@ void FVessaLocParser::ReadFieldBlock(FVessaLocEntry& Entry)
 
 void FVessaLocParser::ReadRemoved(TArray<FVessaLocItem>& Out)
 {
-	const FVessaLocToken Word = Consume();
+	const FVessaLocToken& Word = Consume();
 	FVessaLocItem Item;
 	Item.Kind = EVessaLocItemKind::Removed;
 	Item.Line = Word.Line;
@@ -504,7 +510,7 @@ void FVessaLocParser::ReadRemoved(TArray<FVessaLocItem>& Out)
 		Error(1005, Next, TEXT("expected '{' after 'removed'"));
 		return;
 	}
-	const FVessaLocToken Open = Consume();
+	const FVessaLocToken& Open = Consume();
 	Slot = &Item.Comment;
 	const FString SavedNamespace = CurrentNamespace;
 	const bool bSavedSeen = NamespaceSeen;
@@ -519,7 +525,7 @@ void FVessaLocParser::ReadRemoved(TArray<FVessaLocItem>& Out)
 
 void FVessaLocParser::ReadTermOrKeep(TArray<FVessaLocItem>& Out, EVessaLocItemKind Kind)
 {
-	const FVessaLocToken Word = Consume();
+	const FVessaLocToken& Word = Consume();
 	FVessaLocItem Item;
 	Item.Kind = Kind;
 	Item.Line = Word.Line;
@@ -532,7 +538,7 @@ void FVessaLocParser::ReadTermOrKeep(TArray<FVessaLocItem>& Out, EVessaLocItemKi
 		SkipRestOfLine(Word.Line);
 		return;
 	}
-	const FVessaLocToken Quoted = Consume();
+	const FVessaLocToken& Quoted = Consume();
 	Item.Entry.Key = Quoted.Text;
 	Item.Entry.Line = Quoted.Line;
 	Item.Entry.Column = Quoted.Column;

@@ -110,6 +110,7 @@ TEST(VessaLocReaderTest, StringsAndEscapes)
 		{"K { src \"ends\\\n}", "ends\\", {"1001 1:9 this string has no closing quote on its line; a line break inside a string is written \\n"}},
 		// Columns count UTF-16 code units: the supplementary character before takes two.
 		{"K { note \"𝒳\" src \"é\\x\" }", "é\\x", {"1002 1:21 '\\x' is not an escape; the escapes are \\\" \\\\ \\n \\t \\r, and both characters are kept"}},
+		{"K { src \"\\😀\" }", "\\😀", {"1002 1:10 '\\😀' is not an escape; the escapes are \\\" \\\\ \\n \\t \\r, and both characters are kept"}},
 	};
 	for (const FCase& C : Cases)
 	{
