@@ -1,6 +1,9 @@
 // Remote calls over the net driver on loopback: a NetTestPeer server in its own process and a
 // client in this one, running the real frame loop. Each iteration is one server call answered
 // by one client call; the counters give round trips per second and stream bytes per call.
+// The floor is measured first in the same run: the same frames over a bare loopback TCP
+// connection with both ends busy-polling, and each call's VsRawTcp counter is its rate over
+// that floor's.
 #include "NetTestGame.h"
 #include "EngineLoop.h"
 #include "HAL/PlatformProcess.h"
@@ -8,13 +11,128 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
 FEngineLoop* GLoop = nullptr;
+
+// Round trips per second of the bare TCP ping-pong, by payload size.
+std::map<int64, double> GRawRoundTrips;
+
+// The driver's frames for one bench call: the client's answer (frame, call name, sequence
+// number) is 37 bytes; the server call is that and the payload string (its length, then its
+// bytes and a terminator when it has any).
+constexpr int64 AnswerFrameBytes = 37;
+int64 CallFrameBytes(int64 Payload) { return AnswerFrameBytes + 4 + (Payload > 0 ? Payload + 1 : 0); }
+
+// Sends all of Bytes, spinning while the socket is full; false once Stop is set or it fails.
+bool SendAll(int Socket, const char* Bytes, size_t Count, const std::atomic<bool>& Stop)
+{
+	while (Count > 0)
+	{
+		const ssize_t Sent = ::send(Socket, Bytes, Count, MSG_DONTWAIT | MSG_NOSIGNAL);
+		if (Sent > 0)
+		{
+			Bytes += Sent;
+			Count -= static_cast<size_t>(Sent);
+		}
+		else if (Sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+		if (Stop.load(std::memory_order_relaxed)) return false;
+	}
+	return true;
+}
+
+// Reads exactly Count bytes, busy-polling.
+bool ReceiveAll(int Socket, char* Bytes, size_t Count, const std::atomic<bool>& Stop)
+{
+	while (Count > 0)
+	{
+		const ssize_t Read = ::recv(Socket, Bytes, Count, MSG_DONTWAIT);
+		if (Read > 0)
+		{
+			Bytes += Read;
+			Count -= static_cast<size_t>(Read);
+		}
+		else if (Read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+		if (Stop.load(std::memory_order_relaxed)) return false;
+	}
+	return true;
+}
+
+void BM_RawTcpPingPong(benchmark::State& State)
+{
+	const size_t Request = static_cast<size_t>(CallFrameBytes(State.range(0)));
+	const size_t Answer = static_cast<size_t>(AnswerFrameBytes);
+	const int Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t Length = sizeof Address;
+	if (Listener < 0 || ::bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 || ::listen(Listener, 1) != 0 ||
+		::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+	{
+		State.SkipWithError("no loopback listener");
+		if (Listener >= 0) ::close(Listener);
+		return;
+	}
+	const int Client = ::socket(AF_INET, SOCK_STREAM, 0);
+	const bool bConnected = Client >= 0 && ::connect(Client, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0;
+	const int Server = bConnected ? ::accept(Listener, nullptr, nullptr) : -1;
+	::close(Listener);
+	if (Server < 0)
+	{
+		State.SkipWithError("no loopback connection");
+		if (Client >= 0) ::close(Client);
+		return;
+	}
+	const int One = 1;
+	::setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
+	::setsockopt(Server, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
+
+	std::atomic<bool> Stop{false};
+	std::thread Echo([&]
+	{
+		std::vector<char> In(Request), Out(Answer, 'p');
+		while (ReceiveAll(Server, In.data(), Request, Stop) && SendAll(Server, Out.data(), Answer, Stop)) {}
+	});
+	std::vector<char> Out(Request, 'x'), In(Answer);
+	int64 RoundTrips = 0;
+	const auto Start = std::chrono::steady_clock::now();
+	for (auto _ : State)
+	{
+		if (!SendAll(Client, Out.data(), Request, Stop) || !ReceiveAll(Client, In.data(), Answer, Stop))
+		{
+			State.SkipWithError("the loopback ping-pong broke off");
+			break;
+		}
+		++RoundTrips;
+	}
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	Stop = true;
+	Echo.join();
+	::close(Client);
+	::close(Server);
+	if (Seconds > 0.0) GRawRoundTrips[State.range(0)] = static_cast<double>(RoundTrips) / Seconds;
+	State.counters["RoundTrips"] = benchmark::Counter(static_cast<double>(RoundTrips), benchmark::Counter::kIsRate);
+	State.counters["BytesSentPerCall"] = static_cast<double>(Request);
+	State.counters["BytesReceivedPerCall"] = static_cast<double>(Answer);
+}
+BENCHMARK(BM_RawTcpPingPong)->Arg(0)->Arg(1024)->UseRealTime();
 
 ANetTestController* WaitForController(double Seconds)
 {
@@ -41,13 +159,18 @@ void BM_ServerCallRoundTrip(benchmark::State& State)
 	const FString Payload = FString::ChrN(static_cast<int32>(State.range(0)), TEXT('x'));
 	const uint64 OutBefore = Connection->OutBytes, InBefore = Connection->InBytes;
 	int32 Seq = 0;
+	const auto Start = std::chrono::steady_clock::now();
 	for (auto _ : State)
 	{
 		++Seq;
 		UE::Net::CallRemote<&ANetTestController::ServerBenchPing>(PC, TEXT("ServerBenchPing"), Seq, Payload);
 		while (PC->LastPong != Seq) GLoop->Tick();
 	}
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 	State.counters["RoundTrips"] = benchmark::Counter(static_cast<double>(Seq), benchmark::Counter::kIsRate);
+	const auto Raw = GRawRoundTrips.find(State.range(0));
+	if (Raw != GRawRoundTrips.end() && Raw->second > 0.0 && Seconds > 0.0)
+		State.counters["VsRawTcp"] = static_cast<double>(Seq) / Seconds / Raw->second;
 	State.counters["BytesSentPerCall"] = static_cast<double>(Connection->OutBytes - OutBefore) / FMath::Max(Seq, 1);
 	State.counters["BytesReceivedPerCall"] = static_cast<double>(Connection->InBytes - InBefore) / FMath::Max(Seq, 1);
 }

@@ -33,39 +33,44 @@ void UE::Json::AppendNumber(FString& Out, double Value)
 		Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::fixed);
 	else
 		Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
-	for (const char* P = Buffer; P < Result.ptr; ++P) Out += static_cast<TCHAR>(*P);
+	std::u16string& Text = Out.GetStdString();
+	const SIZE_T At = Text.size();
+	Text.resize(At + static_cast<SIZE_T>(Result.ptr - Buffer));
+	for (const char* P = Buffer; P < Result.ptr; ++P) Text[At + static_cast<SIZE_T>(P - Buffer)] = static_cast<TCHAR>(*P);
 }
 
 void UE::Json::AppendQuoted(FString& Out, const FString& Value)
 {
 	static const TCHAR Hex[] = u"0123456789abcdef";
-	Out.Reserve(Out.Len() + Value.Len() + 2);
-	Out += u'"';
-	for (const TCHAR C : Value)
+	std::u16string& Text = Out.GetStdString();
+	Text.reserve(Text.size() + static_cast<SIZE_T>(Value.Len()) + 2);
+	Text.push_back(u'"');
+	const TCHAR* P = Value.GetStdString().data();
+	const TCHAR* const End = P + Value.Len();
+	while (P < End)
 	{
+		// Runs that need no escape go in whole.
+		const TCHAR* Run = P;
+		while (P < End && *P >= 0x20 && *P != u'"' && *P != u'\\') ++P;
+		Text.append(Run, static_cast<SIZE_T>(P - Run));
+		if (P == End) break;
+		const TCHAR C = *P++;
 		switch (C)
 		{
-		case u'"': Out += TEXT("\\\""); break;
-		case u'\\': Out += TEXT("\\\\"); break;
-		case u'\b': Out += TEXT("\\b"); break;
-		case u'\f': Out += TEXT("\\f"); break;
-		case u'\n': Out += TEXT("\\n"); break;
-		case u'\r': Out += TEXT("\\r"); break;
-		case u'\t': Out += TEXT("\\t"); break;
+		case u'"': Text.append(u"\\\""); break;
+		case u'\\': Text.append(u"\\\\"); break;
+		case u'\b': Text.append(u"\\b"); break;
+		case u'\f': Text.append(u"\\f"); break;
+		case u'\n': Text.append(u"\\n"); break;
+		case u'\r': Text.append(u"\\r"); break;
+		case u'\t': Text.append(u"\\t"); break;
 		default:
-			if (C < 0x20)
-			{
-				Out += TEXT("\\u00");
-				Out += Hex[C >> 4];
-				Out += Hex[C & 15];
-			}
-			else
-			{
-				Out += C;
-			}
+			Text.append(u"\\u00");
+			Text.push_back(Hex[C >> 4]);
+			Text.push_back(Hex[C & 15]);
 		}
 	}
-	Out += u'"';
+	Text.push_back(u'"');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,21 +469,28 @@ class FJsonBuilder
 public:
 	using json = nlohmann::json;
 
+	// Made straight as the pointer the tree holds: no count is taken and dropped on the way.
+	template <typename ValueType, typename... ArgTypes>
+	static TSharedPtr<FJsonValue> Make(ArgTypes&&... Args)
+	{
+		return TSharedPtr<FJsonValue>(std::shared_ptr<FJsonValue>(std::make_shared<ValueType>(std::forward<ArgTypes>(Args)...)));
+	}
+
 	TSharedPtr<FJsonValue> Root;
 	std::string Error;
 	size_t ErrorPosition = std::string::npos;
 
-	bool null() { return Add(MakeShared<FJsonValueNull>()); }
-	bool boolean(bool Value) { return Add(MakeShared<FJsonValueBoolean>(Value)); }
-	bool number_integer(json::number_integer_t Value) { return Add(MakeShared<FJsonValueNumber>(static_cast<double>(Value))); }
-	bool number_unsigned(json::number_unsigned_t Value) { return Add(MakeShared<FJsonValueNumber>(static_cast<double>(Value))); }
-	bool number_float(json::number_float_t Value, const json::string_t&) { return Add(MakeShared<FJsonValueNumber>(Value)); }
-	bool string(json::string_t& Value) { return Add(MakeShared<FJsonValueString>(FString::FromUTF8(Value))); }
+	bool null() { return Add(Make<FJsonValueNull>()); }
+	bool boolean(bool Value) { return Add(Make<FJsonValueBoolean>(Value)); }
+	bool number_integer(json::number_integer_t Value) { return Add(Make<FJsonValueNumber>(static_cast<double>(Value))); }
+	bool number_unsigned(json::number_unsigned_t Value) { return Add(Make<FJsonValueNumber>(static_cast<double>(Value))); }
+	bool number_float(json::number_float_t Value, const json::string_t&) { return Add(Make<FJsonValueNumber>(Value)); }
+	bool string(json::string_t& Value) { return Add(Make<FJsonValueString>(FString::FromUTF8(Value))); }
 	bool binary(json::binary_t&) { return false; }
 	bool start_object(std::size_t)
 	{
 		if (!CheckDepth()) return false;
-		Stack.push_back(FFrame{MakeShared<FJsonObject>(), {}, FString(), true});
+		Stack.push_back(FFrame{TSharedPtr<FJsonObject>(std::make_shared<FJsonObject>()), {}, FString(), true});
 		return true;
 	}
 	bool key(json::string_t& Key)
@@ -488,9 +500,9 @@ public:
 	}
 	bool end_object()
 	{
-		TSharedPtr<FJsonObject> Object = Stack.back().Object;
+		TSharedPtr<FJsonObject> Object = std::move(Stack.back().Object);
 		Stack.pop_back();
-		return Add(MakeShared<FJsonValueObject>(Object));
+		return Add(Make<FJsonValueObject>(std::move(Object)));
 	}
 	bool start_array(std::size_t)
 	{
@@ -502,7 +514,7 @@ public:
 	{
 		TArray<TSharedPtr<FJsonValue>> Array = std::move(Stack.back().Array);
 		Stack.pop_back();
-		return Add(MakeShared<FJsonValueArray>(std::move(Array)));
+		return Add(Make<FJsonValueArray>(std::move(Array)));
 	}
 	bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& Exception)
 	{
@@ -533,7 +545,8 @@ private:
 	bool Add(TSharedPtr<FJsonValue> Value)
 	{
 		if (Stack.empty()) Root = std::move(Value);
-		else if (Stack.back().bIsObject) Stack.back().Object->SetField(Stack.back().Key, Value);
+		// As SetField does, a repeated key replaces the earlier value.
+		else if (Stack.back().bIsObject) Stack.back().Object->Values.Add(std::move(Stack.back().Key), std::move(Value));
 		else Stack.back().Array.Add(std::move(Value));
 		return true;
 	}
@@ -541,7 +554,18 @@ private:
 
 TSharedPtr<FJsonValue> Parse(TJsonReader<TCHAR>& Reader)
 {
-	const std::string Utf8 = Reader.GetText().ToUTF8();
+	// One buffer per thread for the UTF-8 text: a large text would otherwise be allocated and
+	// freed on every read, and freeing a large block makes the allocator tidy its whole heap.
+	thread_local std::string Utf8;
+	Utf8.clear();
+	UE::String::AppendUTF8(Utf8, *Reader.GetText(), Reader.GetText().Len());
+	struct FTrim
+	{
+		~FTrim()
+		{
+			if (Utf8.capacity() > (SIZE_T(4) << 20)) std::string().swap(Utf8);
+		}
+	} Trim;
 	FJsonBuilder Builder;
 	bool bOk = false;
 	try

@@ -116,11 +116,36 @@ FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S) : FTCHARToUTF8(S, FCString::Strlen(S)
 
 FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S, int32 Len)
 {
-	if (!S) return;
-	Buffer.reserve(static_cast<SIZE_T>(Len));
+	if (S && Len > 0) UE::String::AppendUTF8(Buffer, S, Len);
+}
+
+void UE::String::AppendUTF8(std::string& Buffer, const TCHAR* S, int32 Len)
+{
+	if (Len <= 0) return;
+	// Written in place: at most three bytes per code unit (a pair's four come from two units).
+	const SIZE_T At = Buffer.size();
+	Buffer.resize(At + static_cast<SIZE_T>(Len) * 3);
+	char* Out = Buffer.data() + At;
 	for (int32 I = 0; I < Len; ++I)
 	{
+		// Four ASCII units at a time: most text is.
+		while (I + 4 <= Len)
+		{
+			uint64 Units;
+			std::memcpy(&Units, S + I, sizeof Units);
+			if (Units & 0xFF80FF80FF80FF80ull) break;
+			const uint32 Bytes = static_cast<uint32>((Units & 0xFF) | ((Units >> 8) & 0xFF00) | ((Units >> 16) & 0xFF0000) | ((Units >> 24) & 0xFF000000));
+			std::memcpy(Out, &Bytes, sizeof Bytes);
+			Out += 4;
+			I += 4;
+		}
+		if (I >= Len) break;
 		char32_t C = S[I];
+		if (C < 0x80)
+		{
+			*Out++ = static_cast<char>(C);
+			continue;
+		}
 		if (FChar::IsHighSurrogate(S[I]) && I + 1 < Len && FChar::IsLowSurrogate(S[I + 1]))
 		{
 			C = 0x10000 + ((static_cast<char32_t>(S[I]) - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
@@ -131,38 +156,79 @@ FTCHARToUTF8::FTCHARToUTF8(const TCHAR* S, int32 Len)
 			// A lone half of a pair has no UTF-8 form.
 			C = 0xFFFD;
 		}
-		UE::String::AppendUTF8(Buffer, C);
+		if (C < 0x800)
+		{
+			*Out++ = static_cast<char>(0xC0 | (C >> 6));
+		}
+		else if (C < 0x10000)
+		{
+			*Out++ = static_cast<char>(0xE0 | (C >> 12));
+			*Out++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+		}
+		else
+		{
+			*Out++ = static_cast<char>(0xF0 | (C >> 18));
+			*Out++ = static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+			*Out++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+		}
+		*Out++ = static_cast<char>(0x80 | (C & 0x3F));
 	}
+	Buffer.resize(static_cast<SIZE_T>(Out - Buffer.data()));
 }
 
 FUTF8ToTCHAR::FUTF8ToTCHAR(const char* S, int32 Len)
 {
 	if (!S) return;
 	const unsigned char* P = reinterpret_cast<const unsigned char*>(S);
-	const unsigned char* End = Len < 0 ? nullptr : P + Len;
-	auto AtEnd = [&](const unsigned char* Q) { return End ? Q >= End : *Q == 0; };
-	while (!AtEnd(P))
+	const unsigned char* End = P + (Len < 0 ? std::char_traits<char>::length(S) : static_cast<SIZE_T>(Len));
+	// Written in place: never more code units than bytes.
+	Buffer.resize(static_cast<SIZE_T>(End - P));
+	TCHAR* Out = Buffer.data();
+	while (P < End)
 	{
+		// Eight ASCII bytes at a time: most text is.
+		while (End - P >= 8)
+		{
+			uint64 Bytes;
+			std::memcpy(&Bytes, P, sizeof Bytes);
+			if (Bytes & 0x8080808080808080ull) break;
+			for (int32 I = 0; I < 8; ++I) Out[I] = static_cast<TCHAR>((Bytes >> (8 * I)) & 0xFF);
+			Out += 8;
+			P += 8;
+		}
+		if (P >= End) break;
 		const unsigned char B = *P;
+		if (B < 0x80)
+		{
+			*Out++ = B;
+			++P;
+			continue;
+		}
 		int32 Extra = 0;
 		char32_t C = 0;
-		if (B < 0x80) { C = B; }
-		else if ((B & 0xE0) == 0xC0) { C = B & 0x1F; Extra = 1; }
+		if ((B & 0xE0) == 0xC0) { C = B & 0x1F; Extra = 1; }
 		else if ((B & 0xF0) == 0xE0) { C = B & 0x0F; Extra = 2; }
 		else if ((B & 0xF8) == 0xF0) { C = B & 0x07; Extra = 3; }
-		else { Buffer.push_back(0xFFFD); ++P; continue; }
+		else { *Out++ = 0xFFFD; ++P; continue; }
 		++P;
 		bool bValid = true;
 		for (int32 I = 0; I < Extra; ++I)
 		{
-			if (AtEnd(P) || (*P & 0xC0) != 0x80) { bValid = false; break; }
+			if (P >= End || (*P & 0xC0) != 0x80) { bValid = false; break; }
 			C = (C << 6) | (*P & 0x3F);
 			++P;
 		}
 		static const char32_t MinFor[] = {0, 0x80, 0x800, 0x10000};
 		if (!bValid || C < MinFor[Extra] || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
-		UE::String::AppendUTF16(Buffer, C);
+		if (C < 0x10000) *Out++ = static_cast<TCHAR>(C);
+		else
+		{
+			C -= 0x10000;
+			*Out++ = static_cast<TCHAR>(0xD800 + (C >> 10));
+			*Out++ = static_cast<TCHAR>(0xDC00 + (C & 0x3FF));
+		}
 	}
+	Buffer.resize(static_cast<SIZE_T>(Out - Buffer.data()));
 }
 
 FString::FString(const char* S) : Str(FUTF8ToTCHAR(S).Buffer) {}

@@ -54,13 +54,10 @@ FArchive& operator<<(FArchive& Ar, FString& V)
 		}
 		else if (SaveNum < 0)
 		{
-			for (TCHAR C : V)
-			{
-				uint16 Unit = static_cast<uint16>(C);
-				Ar << Unit;
-			}
-			uint16 Zero = 0;
-			Ar << Zero;
+			// The units and the terminator as little-endian 16-bit words, in one call.
+			std::u16string Units(V.GetStdString());
+			Units.push_back(0);
+			Ar.Serialize(Units.data(), static_cast<int64>(Units.size() * sizeof(char16_t)));
 		}
 		return Ar;
 	}
@@ -87,11 +84,20 @@ FArchive& operator<<(FArchive& Ar, FString& V)
 	}
 	else
 	{
-		for (int64 I = 0; I < Units && !Ar.IsError(); ++I)
+		if (Remaining >= 0)
 		{
-			uint16 Unit = 0;
-			Ar << Unit;
-			Text.push_back(static_cast<char16_t>(Unit));
+			// Known to be there: one read.
+			Text.resize(static_cast<size_t>(Units));
+			Ar.Serialize(Text.data(), Bytes);
+		}
+		else
+		{
+			for (int64 I = 0; I < Units && !Ar.IsError(); ++I)
+			{
+				uint16 Unit = 0;
+				Ar << Unit;
+				Text.push_back(static_cast<char16_t>(Unit));
+			}
 		}
 	}
 	if (Ar.IsError()) return Ar;

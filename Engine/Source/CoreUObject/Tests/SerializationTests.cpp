@@ -63,6 +63,59 @@ TEST(SerializationTests, StringFormsCountTheTerminator)
 	EXPECT_TRUE(Read.IsEmpty());
 }
 
+TEST(SerializationTests, NumberArraysAreTheirLittleEndianItems)
+{
+	TArray<uint8> Bytes;
+	FMemoryWriter Writer(Bytes);
+	TArray<uint8> Small = {1, 2, 250};
+	TArray<int32> Ints = {1, -2};
+	TArray<double> Doubles = {0.5};
+	TArray<bool> Flags = {true, false};
+	Writer << Small << Ints << Doubles << Flags;
+	const TArray<uint8> Expected = {3, 0, 0, 0, 1, 2, 250, 2, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
+		1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+	EXPECT_EQ(Bytes, Expected);
+	FMemoryReader Reader(Bytes);
+	TArray<uint8> ReadSmall;
+	TArray<int32> ReadInts;
+	TArray<double> ReadDoubles;
+	TArray<bool> ReadFlags;
+	Reader << ReadSmall << ReadInts << ReadDoubles << ReadFlags;
+	EXPECT_FALSE(Reader.IsError());
+	EXPECT_EQ(ReadSmall, Small);
+	EXPECT_EQ(ReadInts, Ints);
+	EXPECT_EQ(ReadDoubles, Doubles);
+	EXPECT_EQ(ReadFlags, Flags);
+
+	// Cut inside the second int: the first one that arrived is kept, the read is an error.
+	const TArray<uint8> Cut = {2, 0, 0, 0, 7, 0, 0, 0, 9, 0};
+	FMemoryReader CutReader(Cut);
+	TArray<int32> Partial;
+	CutReader << Partial;
+	EXPECT_TRUE(CutReader.IsError());
+	ASSERT_EQ(Partial.Num(), 2);
+	EXPECT_EQ(Partial[0], 7);
+	EXPECT_EQ(Partial[1], 0);
+
+	// Wide strings round-trip in one piece, and one cut short is an error.
+	FString Wide(TEXT("\u00e9t\u00e9 \u65e5\u672c"));
+	TArray<uint8> WideBytes;
+	FMemoryWriter WideWriter(WideBytes);
+	WideWriter << Wide;
+	ASSERT_EQ(WideBytes.Num(), 4 + 2 * (Wide.Len() + 1));
+	FString WideRead;
+	FMemoryReader WideReader(WideBytes);
+	WideReader << WideRead;
+	EXPECT_FALSE(WideReader.IsError());
+	EXPECT_TRUE(WideRead.Equals(Wide, ESearchCase::CaseSensitive));
+	WideBytes.SetNum(WideBytes.Num() - 1);
+	FString Short(TEXT("kept"));
+	FMemoryReader ShortReader(WideBytes);
+	ShortReader << Short;
+	EXPECT_TRUE(ShortReader.IsError());
+	EXPECT_TRUE(Short.Equals(TEXT("kept")));
+}
+
 TEST(SerializationTests, CustomVersionsRoundTrip)
 {
 	TArray<uint8> Bytes;

@@ -289,7 +289,10 @@ private:
 
 	static int32 DesiredHashSize(int32 NumElements)
 	{
-		if (NumElements < 4) return 1;
+		// A set that holds anything starts with room for a few dozen keys: one bucket array
+		// instead of a second one (and a rehash) at the fourth key.
+		if (NumElements == 0) return 1;
+		if (NumElements < 4) return 16;
 		int32 Size = 1;
 		while (Size < NumElements / 2 + 8) Size <<= 1;
 		return Size;

@@ -243,6 +243,8 @@ namespace UE::String
 {
 // Code-point level helpers used by the converters.
 void AppendUTF8(std::string& Out, char32_t CodePoint);
+// Appends a run of code units as UTF-8 (lone surrogate halves as U+FFFD).
+void AppendUTF8(std::string& Out, const TCHAR* Units, int32 Count);
 void AppendUTF16(std::u16string& Out, char32_t CodePoint);
 }
 

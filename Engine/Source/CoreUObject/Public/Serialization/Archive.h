@@ -9,6 +9,8 @@
 #include "CoreMinimal.h"
 #include "Serialization/CustomVersion.h"
 
+#include <type_traits>
+
 class UObject;
 struct FSoftObjectPath;
 struct FWeakObjectPtr;
@@ -87,6 +89,18 @@ public:
 			if (Num < 0 || (Ar.RemainingBytes() >= 0 && Num > Ar.RemainingBytes())) { Ar.SetError(); return Ar; }
 			Array.Empty(Num);
 			Array.SetNum(Num);
+		}
+		// Plain numbers are their own little-endian bytes: one call for the lot, the same bytes
+		// as item by item. A read that would run short goes item by item, so what arrived
+		// before the end is kept as it would be.
+		if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+		{
+			const int64 Bytes = static_cast<int64>(Array.Num()) * static_cast<int64>(sizeof(T));
+			if (!Ar.IsLoading() || (Ar.RemainingBytes() >= 0 && Bytes <= Ar.RemainingBytes()))
+			{
+				if (Bytes > 0) Ar.Serialize(Array.GetData(), Bytes);
+				return Ar;
+			}
 		}
 		for (T& Item : Array)
 		{
