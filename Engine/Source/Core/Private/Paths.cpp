@@ -1,5 +1,6 @@
 #include "Misc/Paths.h"
 #include "Misc/CommandLine.h"
+#include "Misc/FileHelper.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
 
@@ -53,6 +54,15 @@ FString ProjectDirFromInstallLayout()
 	const FString BinariesSuffix(TEXT("/Binaries/Linux"));
 	if (!Dir.EndsWith(BinariesSuffix, ESearchCase::CaseSensitive)) return FString();
 	FString Project = Dir.LeftChop(BinariesSuffix.Len());
+	// A build tree names its checkout wherever it was configured; an installed copy has no such
+	// file beside its Binaries and stays with the folder it sits in.
+	FString Checkout;
+	const FString CheckoutFile = Project + TEXT("/") + FPaths::BuildTreeCheckoutFile;
+	if (FPaths::FileExists(CheckoutFile) && FFileHelper::LoadFileToString(Checkout, *CheckoutFile))
+	{
+		Checkout.TrimStartAndEndInline();
+		if (!Checkout.IsEmpty() && FPaths::DirectoryExists(Checkout)) return Checkout;
+	}
 	// <checkout>/build/<preset>: the configuration and content live in the checkout.
 	const FString Parent = FPaths::GetPath(Project);
 	if (FPaths::GetCleanFilename(Parent).Equals(TEXT("build"), ESearchCase::CaseSensitive))

@@ -214,24 +214,48 @@ TEST(FPathsTest, PrintProjectDirForInstallLayoutChild)
 	std::printf("PROJECT=%s\n", FPaths::ProjectDir().ToUTF8().c_str());
 }
 
-TEST(FPathsTest, InstalledExecutableFindsItsProject)
+// Places a copy of this test program at <Bin>/CoreTests and runs it from another working
+// directory, with no option and no inherited variable; returns what it printed.
+static std::string RunCopyPrintingProjectDir(const std::string& Bin)
 {
-	FTempDirectory Temp;
-	const std::string Bin = Temp.Path + "/Game/Binaries/Linux";
 	std::filesystem::create_directories(Bin);
 	std::error_code Error;
-	std::filesystem::copy_file("/proc/self/exe", Bin + "/CoreTests", Error);
-	ASSERT_FALSE(Error) << Error.message();
+	std::filesystem::copy_file("/proc/self/exe", Bin + "/CoreTests", std::filesystem::copy_options::overwrite_existing, Error);
+	if (Error) return "copy failed: " + Error.message();
 	std::filesystem::permissions(Bin + "/CoreTests", std::filesystem::perms::owner_all);
-
-	// Started from another working directory, with no option and no inherited variable.
 	const std::string Command = "cd / && env -u " + std::string(FPaths::ProjectDirEnvironmentVariable) + " MV_PRINT_PROJECT_DIR=1 '" + Bin
 		+ "/CoreTests' --gtest_filter=FPathsTest.PrintProjectDirForInstallLayoutChild";
 	FILE* Pipe = popen(Command.c_str(), "r");
-	ASSERT_NE(Pipe, nullptr);
+	if (!Pipe) return "popen failed";
 	std::string Output;
 	std::array<char, 512> Buffer;
 	while (fgets(Buffer.data(), Buffer.size(), Pipe)) Output += Buffer.data();
-	EXPECT_EQ(pclose(Pipe), 0);
+	if (pclose(Pipe) != 0) Output += "(child failed)";
+	return Output;
+}
+
+TEST(FPathsTest, InstalledExecutableFindsItsProject)
+{
+	FTempDirectory Temp;
+	const std::string Output = RunCopyPrintingProjectDir(Temp.Path + "/Game/Binaries/Linux");
 	EXPECT_NE(Output.find("PROJECT=" + Temp.Path + "/Game/\n"), std::string::npos) << Output;
+}
+
+TEST(FPathsTest, BuildTreeConfiguredAnywhereFindsItsCheckout)
+{
+	FTempDirectory Temp;
+	const std::string Checkout = Temp.Path + "/checkout";
+	const std::string Tree = Temp.Path + "/elsewhere/out";
+	std::filesystem::create_directories(Checkout + "/Config");
+	std::filesystem::create_directories(Tree);
+
+	// The configure step's record names the checkout.
+	std::ofstream(Tree + "/" + std::string(TCHAR_TO_UTF8(FPaths::BuildTreeCheckoutFile))) << Checkout << "\n";
+	std::string Output = RunCopyPrintingProjectDir(Tree + "/Binaries/Linux");
+	EXPECT_NE(Output.find("PROJECT=" + Checkout + "/\n"), std::string::npos) << Output;
+
+	// A record naming a folder that is gone is not followed: the tree is its own project.
+	std::filesystem::remove_all(Checkout);
+	Output = RunCopyPrintingProjectDir(Tree + "/Binaries/Linux");
+	EXPECT_NE(Output.find("PROJECT=" + Tree + "/\n"), std::string::npos) << Output;
 }

@@ -277,7 +277,7 @@ UObject* UClass::GetDefaultObject(bool bCreateIfNeeded) const
 		{
 			for (UClass* C = GetSuperClass(); C && !C->IsNative(); C = C->GetSuperClass())
 			{
-				for (FProperty* P : C->ScriptDefaultProperties) P->CopyCompleteValue_InContainer(CDO, SuperCDO);
+				for (FProperty* P : C->ScriptDefaultProperties) UE::CoreUObject::Private::CopyScriptDefault(C, P, CDO, SuperCDO);
 			}
 		}
 	}

@@ -128,3 +128,17 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 // newly constructed object and instances the template's sub-objects.
 void InitPropertiesFromTemplate(UObject* Object, UObject* Template, UClass* Class);
 }
+
+class FStructTextValue;
+class FJsonObject;
+namespace UE::CoreUObject::Private
+{
+// The member paths a struct default names, from its text or from its JSON object; false when
+// the value is not a set of named members of a struct (it is then set whole).
+bool CollectMemberPaths(const FProperty* Property, const FStructTextValue& Text, TArray<FName>& Prefix, TArray<TArray<FName>>& OutPaths);
+bool CollectMemberPaths(const FProperty* Property, const FJsonObject& Json, TArray<FName>& Prefix, TArray<TArray<FName>>& OutPaths);
+// Notes that the script class sets the property's default (whole when MemberPaths is null).
+void RecordScriptDefault(UClass* Class, FProperty* Property, const TArray<TArray<FName>>* MemberPaths);
+// Copies what the class's script defaults name of the property from Src to Dest (containers).
+void CopyScriptDefault(const UClass* Class, FProperty* Property, void* Dest, const void* Src);
+}

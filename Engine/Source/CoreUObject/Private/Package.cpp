@@ -362,7 +362,13 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 				ImportStructJson(Script, **Defaults, CDO, CDO);
 				for (const auto& Pair : (*Defaults)->Values)
 				{
-					if (FProperty* P = Script->FindPropertyByName(FName(*Pair.Key))) Script->ScriptDefaultProperties.AddUnique(P);
+					FProperty* P = Script->FindPropertyByName(FName(*Pair.Key));
+					if (!P) continue;
+					TArray<TArray<FName>> Paths;
+					TArray<FName> Prefix;
+					const bool bMembers = Pair.Value && Pair.Value->Type == EJson::Object
+						&& UE::CoreUObject::Private::CollectMemberPaths(P, *Pair.Value->AsObject(), Prefix, Paths);
+					UE::CoreUObject::Private::RecordScriptDefault(Script, P, bMembers ? &Paths : nullptr);
 				}
 			}
 		}

@@ -1,8 +1,117 @@
 #include "ObjectSystem.h"
 #include "UObject/ScriptClass.h"
 #include "UObject/UnrealType.h"
+#include "Dom/JsonObject.h"
+#include "Misc/StructText.h"
 
 using namespace UE::CoreUObject::Private;
+
+namespace UE::CoreUObject::Private
+{
+namespace
+{
+const FStructProperty* MemberwiseStruct(const FProperty* Property)
+{
+	const FStructProperty* Struct = CastField<FStructProperty>(Property);
+	// A struct that reads its own text is one value, not a set of members.
+	return Struct && Struct->Struct && !Struct->Struct->GetCppStructOps().ImportTextItem ? Struct : nullptr;
+}
+
+template <typename FieldVisitor>
+bool CollectPaths(const FProperty* Property, TArray<FName>& Prefix, TArray<TArray<FName>>& OutPaths, FieldVisitor&& ForEachField)
+{
+	const FStructProperty* Struct = MemberwiseStruct(Property);
+	if (!Struct) return false;
+	bool bAny = false;
+	const bool bNamed = ForEachField([&](const FString& Name, auto&& Recurse)
+	{
+		FProperty* Member = Name.IsEmpty() ? nullptr : Struct->Struct->FindPropertyByName(FName(*Name));
+		if (!Member) return false;
+		Prefix.Add(Member->GetFName());
+		if (!Recurse(Member)) OutPaths.AddUnique(Prefix);
+		Prefix.Pop();
+		bAny = true;
+		return true;
+	});
+	return bNamed && bAny;
+}
+}
+
+bool CollectMemberPaths(const FProperty* Property, const FStructTextValue& Text, TArray<FName>& Prefix, TArray<TArray<FName>>& OutPaths)
+{
+	if (!Text.IsGroup()) return false;
+	const int32 Start = OutPaths.Num();
+	const bool bOk = CollectPaths(Property, Prefix, OutPaths, [&](auto&& Visit)
+	{
+		for (const FStructTextField& Field : Text.GetFields())
+		{
+			const FStructTextValue& Value = Field.Value;
+			if (!Visit(Field.Name, [&](const FProperty* Member) { return CollectMemberPaths(Member, Value, Prefix, OutPaths); })) return false;
+		}
+		return true;
+	});
+	if (!bOk) OutPaths.SetNum(Start);
+	return bOk;
+}
+
+bool CollectMemberPaths(const FProperty* Property, const FJsonObject& Json, TArray<FName>& Prefix, TArray<TArray<FName>>& OutPaths)
+{
+	const int32 Start = OutPaths.Num();
+	const bool bOk = CollectPaths(Property, Prefix, OutPaths, [&](auto&& Visit)
+	{
+		for (const auto& Pair : Json.Values)
+		{
+			const TSharedPtr<FJsonValue>& Value = Pair.Value;
+			if (!Visit(Pair.Key, [&](const FProperty* Member)
+				{ return Value && Value->Type == EJson::Object && CollectMemberPaths(Member, *Value->AsObject(), Prefix, OutPaths); }))
+				return false;
+		}
+		return true;
+	});
+	if (!bOk) OutPaths.SetNum(Start);
+	return bOk;
+}
+
+void RecordScriptDefault(UClass* Class, FProperty* Property, const TArray<TArray<FName>>* MemberPaths)
+{
+	const bool bKnown = Class->ScriptDefaultProperties.Contains(Property);
+	Class->ScriptDefaultProperties.AddUnique(Property);
+	if (!MemberPaths)
+	{
+		Class->ScriptDefaultMembers.Remove(Property);
+		return;
+	}
+	// Once set whole, later member defaults do not narrow it.
+	if (bKnown && !Class->ScriptDefaultMembers.Contains(Property)) return;
+	TArray<TArray<FName>>& Paths = Class->ScriptDefaultMembers.FindOrAdd(Property);
+	for (const TArray<FName>& Path : *MemberPaths) Paths.AddUnique(Path);
+}
+
+void CopyScriptDefault(const UClass* Class, FProperty* Property, void* Dest, const void* Src)
+{
+	const TArray<TArray<FName>>* Paths = Class->ScriptDefaultMembers.Find(Property);
+	if (!Paths)
+	{
+		Property->CopyCompleteValue_InContainer(Dest, Src);
+		return;
+	}
+	for (const TArray<FName>& Path : *Paths)
+	{
+		const FProperty* Leaf = Property;
+		void* To = Property->ContainerPtrToValuePtr(Dest);
+		const void* From = Property->ContainerPtrToValuePtr(Src);
+		for (const FName& Name : Path)
+		{
+			const FStructProperty* Struct = CastField<FStructProperty>(Leaf);
+			Leaf = Struct ? Struct->Struct->FindPropertyByName(Name) : nullptr;
+			if (!Leaf) break;
+			To = Leaf->ContainerPtrToValuePtr(To);
+			From = Leaf->ContainerPtrToValuePtr(From);
+		}
+		if (Leaf) Leaf->CopyCompleteValue(To, From);
+	}
+}
+}
 
 namespace UE::CoreUObject
 {
@@ -57,7 +166,11 @@ bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText)
 	}
 	UObject* CDO = Class->GetDefaultObject();
 	if (!CDO || !Property->ImportText_InContainer(ValueText, CDO, CDO, PPF_None)) return false;
-	Class->ScriptDefaultProperties.AddUnique(Property);
+	FStructTextValue Parsed;
+	TArray<TArray<FName>> Paths;
+	TArray<FName> Prefix;
+	const bool bMembers = FStructText::Parse(FString(ValueText), Parsed) && Private::CollectMemberPaths(Property, Parsed, Prefix, Paths);
+	Private::RecordScriptDefault(Class, Property, bMembers ? &Paths : nullptr);
 	return true;
 }
 

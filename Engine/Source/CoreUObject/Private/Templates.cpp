@@ -165,7 +165,7 @@ void InitPropertiesFromTemplate(UObject* Object, UObject* Template, UClass* Clas
 	// A script class's defaults overwrite only the fields that script class set.
 	for (UClass* C = Class; C && !C->IsNative(); C = C->GetSuperClass())
 	{
-		for (FProperty* P : C->ScriptDefaultProperties) P->CopyCompleteValue_InContainer(Object, CDO);
+		for (FProperty* P : C->ScriptDefaultProperties) UE::CoreUObject::Private::CopyScriptDefault(C, P, Object, CDO);
 	}
 }
 }

@@ -1,4 +1,4 @@
-#include "Engine/Engine.h"
+#include "StartedGameEngine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "ForEachLoopDelay.h"
@@ -31,13 +31,10 @@ class ForEachLoopDelayTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
 		FString Error;
-		ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error)) << TCHAR_TO_UTF8(*Error);
-		World = Engine->GetGameInstance()->GetWorld();
+		ASSERT_TRUE(Game.Start(Error)) << TCHAR_TO_UTF8(*Error);
+		Engine = Game.Engine;
+		World = Game.World;
 		ASSERT_NE(World, nullptr);
 		Context = NewContext();
 		Recorder = NewObject<ULoopRecorder>(GetTransientPackage());
@@ -47,10 +44,7 @@ protected:
 	{
 		for (UObject* C : Contexts) C->RemoveFromRoot();
 		Recorder->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
-		CollectGarbage();
+		Game.Stop();
 	}
 	UForEachLoopDelay* Start(int32 InStart, int32 InEnd, bool bForce, bool bActivate = true)
 	{
@@ -89,6 +83,7 @@ protected:
 	}
 	FString Now() const { return FString::Join(Recorder->Events, TEXT(", ")); }
 
+	FStartedGameEngine Game;
 	UEngine* Engine = nullptr;
 	UWorld* World = nullptr;
 	UObject* Context = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // A started engine with a game world, an actor holding a task component, and a test clock
 // that moves 10 ms with every world step.
-#include "Engine/Engine.h"
+#include "StartedGameEngine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Misc/TestClock.h"
@@ -16,13 +16,10 @@ protected:
 	void SetUp() override
 	{
 		TaskTest::Log().Reset();
-		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
 		FString Error;
-		ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Arena")), false, Error)) << TCHAR_TO_UTF8(*Error);
-		World = Engine->GetGameInstance()->GetWorld();
+		ASSERT_TRUE(Game.Start(Error)) << TCHAR_TO_UTF8(*Error);
+		Engine = Game.Engine;
+		World = Game.World;
 		ASSERT_NE(World, nullptr);
 		Holder = World->SpawnActor<AActor>();
 		Component = NewObject<UVessaTaskComponent>(Holder);
@@ -31,10 +28,7 @@ protected:
 	void TearDown() override
 	{
 		for (UTestTaskRecorder* R : Recorders) R->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
-		CollectGarbage();
+		Game.Stop();
 	}
 	// One timer period of wall clock and of world time.
 	void Step(int32 Count = 1)
@@ -62,6 +56,7 @@ protected:
 	}
 
 	UE::Test::FTestClock Clock{FDateTime(2026, 5, 1, 12, 0, 0), FTimespan::FromHours(2)};
+	FStartedGameEngine Game;
 	UEngine* Engine = nullptr;
 	UWorld* World = nullptr;
 	AActor* Holder = nullptr;

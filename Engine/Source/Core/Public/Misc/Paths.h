@@ -18,6 +18,8 @@ class FPaths
 {
 public:
 	static constexpr const char* ProjectDirEnvironmentVariable = "MARROWVALE_PROJECT_DIR";
+	// Written by the configure step into a build tree: the path of the checkout it builds.
+	static constexpr const TCHAR* BuildTreeCheckoutFile = TEXT("MarrowvaleCheckout.txt");
 
 	CORE_API static FString ProjectDir();
 	CORE_API static FString ProjectSavedDir();

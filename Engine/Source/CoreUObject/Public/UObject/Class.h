@@ -183,6 +183,10 @@ public:
 	int32 ClassUnique = 0;
 	// Script classes: the properties whose defaults the script class itself sets.
 	TArray<FProperty*> ScriptDefaultProperties;
+	// Script classes: for a struct property whose defaults name some of its members, the paths
+	// of those members ({"MaxCount"}, {"Inner", "X"}); a property of ScriptDefaultProperties
+	// without an entry here is set whole. New objects get only what the defaults named.
+	TMap<FProperty*, TArray<TArray<FName>>> ScriptDefaultMembers;
 	// Set on the class object of a script class: the native class it is built on.
 	UClass* ClassGeneratedBy = nullptr;
 

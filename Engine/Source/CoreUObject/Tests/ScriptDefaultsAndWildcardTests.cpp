@@ -1,0 +1,143 @@
+#include "Misc/PackageName.h"
+#include "UObject/NoExportTypes.h"
+#include "UObject/ScriptClass.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/WildcardValue.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+int32 NextStamp = 0;
+}
+
+struct FStampedRecord
+{
+	USTRUCT_BODY(FStampedRecord, CoreUObjectTests)
+
+	UPROPERTY(Limit)
+	int32 Limit = 0;
+	UPROPERTY(Stamp)
+	int32 Stamp = 0;
+	UPROPERTY(Corner)
+	FIntPoint Corner = FIntPoint(0, 0);
+};
+
+// Every object, its default object included, gets a stamp of its own from its constructor.
+class UStampedThing : public UObject
+{
+	UCLASS_BODY(UStampedThing, UObject, CoreUObjectTests)
+
+public:
+	UStampedThing()
+	{
+		Record.Stamp = ++NextStamp;
+		Record.Corner = FIntPoint(0, 7);
+	}
+	UPROPERTY(Record)
+	FStampedRecord Record;
+	UPROPERTY(Title)
+	FString Title;
+	UPROPERTY(ByClass)
+	TMap<TSubclassOf<UObject>, FString> ByClass;
+};
+
+TEST(ScriptDefaults, AStructDefaultWritesOnlyTheMembersItNames)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UStampedThing::StaticClass(), TEXT("StampedThing_Members_C"));
+	ASSERT_NE(Script, nullptr);
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, TEXT("Record"), TEXT("(Limit=10,Corner=(X=3))")));
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, TEXT("Title"), TEXT("Scripted")));
+	UStampedThing* A = NewObject<UStampedThing>(nullptr, Script);
+	UStampedThing* B = NewObject<UStampedThing>(nullptr, Script);
+	EXPECT_EQ(A->Record.Limit, 10);
+	EXPECT_EQ(A->Record.Corner, FIntPoint(3, 7)) << "Y was not named";
+	EXPECT_EQ(A->Title, TEXT("Scripted"));
+	EXPECT_NE(A->Record.Stamp, B->Record.Stamp) << "each object keeps its constructor's stamp";
+	EXPECT_NE(A->Record.Stamp, Script->GetDefaultObject<UStampedThing>()->Record.Stamp);
+
+	// A later default adds its members; a child script class inherits them.
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Script, TEXT("Record"), TEXT("(Corner=(Y=1))")));
+	UClass* Child = UE::CoreUObject::CreateScriptClass(Script, TEXT("StampedThing_Members_Child_C"));
+	UStampedThing* C = NewObject<UStampedThing>(nullptr, Child);
+	EXPECT_EQ(C->Record.Limit, 10);
+	EXPECT_EQ(C->Record.Corner, FIntPoint(3, 1));
+	EXPECT_NE(C->Record.Stamp, Child->GetDefaultObject<UStampedThing>()->Record.Stamp);
+
+	// Values without names set the struct whole.
+	UClass* Whole = UE::CoreUObject::CreateScriptClass(UStampedThing::StaticClass(), TEXT("StampedThing_Whole_C"));
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Whole, TEXT("Record"), TEXT("(4,5)")));
+	UStampedThing* D = NewObject<UStampedThing>(nullptr, Whole);
+	EXPECT_EQ(D->Record.Limit, 4);
+	EXPECT_EQ(D->Record.Stamp, 5);
+}
+
+TEST(ScriptDefaults, PackageDefinedScriptClassesKeepUnnamedMembersToo)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("script-defaults-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Tests");
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	std::ofstream(Root / "Tests" / "Stamped.json") << R"({"Objects": [{"Name": "BP_Stamped_C", "ParentClass": "/Script/CoreUObjectTests.StampedThing",
+		"Defaults": {"Record": {"Limit": 4, "Corner": {"X": 2}}}}]})";
+	UClass* Loaded = LoadObject<UClass>(nullptr, TEXT("/Game/Tests/Stamped.BP_Stamped_C"));
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	std::filesystem::remove_all(Root);
+	ASSERT_NE(Loaded, nullptr);
+	UStampedThing* A = NewObject<UStampedThing>(nullptr, Loaded);
+	UStampedThing* B = NewObject<UStampedThing>(nullptr, Loaded);
+	EXPECT_EQ(A->Record.Limit, 4);
+	EXPECT_EQ(A->Record.Corner, FIntPoint(2, 7));
+	EXPECT_NE(A->Record.Stamp, B->Record.Stamp);
+}
+
+TEST(ScriptDefaults, MapsKeyedByClassRoundTripAsText)
+{
+	UStampedThing* A = NewObject<UStampedThing>();
+	A->ByClass.Add(UStampedThing::StaticClass(), TEXT("self"));
+	A->ByClass.Add(UObject::StaticClass(), TEXT("base"));
+	const FProperty* Property = UStampedThing::StaticClass()->FindPropertyByName(TEXT("ByClass"));
+	ASSERT_NE(Property, nullptr);
+	FString Text;
+	Property->ExportText_InContainer(0, Text, A, nullptr, nullptr, PPF_None);
+	UStampedThing* B = NewObject<UStampedThing>();
+	ASSERT_NE(Property->ImportText_InContainer(*Text, B, B, PPF_None), nullptr) << TCHAR_TO_UTF8(*Text);
+	ASSERT_EQ(B->ByClass.Num(), 2) << TCHAR_TO_UTF8(*Text);
+	EXPECT_EQ(B->ByClass[UStampedThing::StaticClass()], TEXT("self"));
+	EXPECT_TRUE(B->ByClass.Contains(UObject::StaticClass()));
+	EXPECT_FALSE(B->ByClass.Contains(nullptr));
+}
+
+TEST(WildcardValue, TellsTypesApartByTheirProperties)
+{
+	const float Single = 1.5f;
+	const double Double = 1.5;
+	const int32 Whole = 3;
+	const TArray<FString> Strings{TEXT("a")};
+	const TArray<FText> Texts{FText::FromString(TEXT("a"))};
+	const FIntPoint Point(1, 2);
+	const FIntVector Vector(1, 2, 3);
+
+	EXPECT_EQ(*FWildcardValue::Of(Single).GetIf<float>(), 1.5f);
+	EXPECT_EQ(FWildcardValue::Of(Double).GetIf<float>(), nullptr);
+	EXPECT_EQ(FWildcardValue::Of(Single).GetIf<double>(), nullptr);
+	EXPECT_EQ(FWildcardValue::Of(Whole).GetIf<int64>(), nullptr);
+	EXPECT_EQ(FWildcardValue::Of(Whole).GetIf<uint32>(), nullptr);
+	EXPECT_EQ(*FWildcardValue::Of(Whole).GetIf<int32>(), 3);
+	EXPECT_EQ(FWildcardValue::Of(Strings).GetIf<TArray<FText>>(), nullptr);
+	EXPECT_EQ(FWildcardValue::Of(Texts).GetIf<TArray<FString>>(), nullptr);
+	EXPECT_EQ(FWildcardValue::Of(Texts).GetIf<TArray<FText>>()->Num(), 1);
+	EXPECT_EQ(*FWildcardValue::Of(Point).GetIf<FIntPoint>(), Point);
+	EXPECT_EQ(FWildcardValue::Of(Vector).GetIf<FIntPoint>(), nullptr);
+	EXPECT_EQ(FWildcardValue().GetIf<int32>(), nullptr);
+
+	// A value described by a reflected field of an object reads the same way.
+	UStampedThing* Thing = NewObject<UStampedThing>();
+	Thing->Title = TEXT("t");
+	const FProperty* Title = UStampedThing::StaticClass()->FindPropertyByName(TEXT("Title"));
+	const FWildcardValue FromField(Title, Title->ContainerPtrToValuePtr<void>(Thing));
+	EXPECT_EQ(*FromField.GetIf<FString>(), TEXT("t"));
+	EXPECT_EQ(FromField.GetIf<FName>(), nullptr);
+}
