@@ -6,8 +6,10 @@
 //  2. the environment variable MARROWVALE_PROJECT_DIR, which the program exports at start-up so
 //     that every process it starts (rooms get neither the option nor its working directory)
 //     finds the same project and Saved folder;
-//  3. the install layout: an executable in <project>/Binaries/Linux/ belongs to <project>; one in
-//     a build tree, <checkout>/build/<preset>/Binaries/Linux/, belongs to the source checkout;
+//  3. the install layout: an executable in <project>/Binaries/Linux/ belongs to <project>, unless
+//     <project> is a build tree: one that names its checkout in MarrowvaleCheckout.txt (written
+//     by the configure step, wherever the tree is) or that sits at <checkout>/build/<preset>
+//     belongs to the source checkout;
 //  4. otherwise the working directory.
 // Directory results end with '/'.
 #include "CoreTypes.h"
