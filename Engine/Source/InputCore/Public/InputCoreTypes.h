@@ -17,7 +17,7 @@ struct FKey
 	friend bool operator!=(const FKey& A, const FKey& B) { return !(A == B); }
 	friend uint32 GetTypeHash(const FKey& K) { return GetTypeHash(K.KeyName); }
 
-private:
+	// Reflected (Engine/InputKeyReflection.h) as the key's one field; read it through GetFName.
 	FName KeyName;
 };
 

@@ -223,9 +223,11 @@ class UTestInputServices : public UVessaUIInputServices
 	UCLASS_BODY(UTestInputServices, UVessaUIInputServices, VessaGUITests)
 
 public:
+	// Only the world of the test below gets these services.
+	bool ShouldCreateSubsystem(UObject* Outer) const override { return Outer && Outer->GetFName() == FName(TEXT("UIFocusWorld")); }
 	void GetUserIndices(TArray<int32>& Out) const override { Out = {0}; }
 	UVessaWidget* GetFocusedWidget(int32 UserIndex) const override { return UserIndex == 0 ? Focused.Get() : nullptr; }
-	void ReleaseUserFocus(UVessaWidget* Widget, int32 UserIndex, int32) override
+	void ClearFocus(UVessaWidget* Widget, int32 UserIndex, int32) override
 	{
 		if (UserIndex == 0 && Focused.Get() == Widget)
 		{

@@ -196,12 +196,6 @@ UVessaWidget* UVessaWidget::GetScrollableRedirect()
 	return nullptr;
 }
 
-APlayerController* UVessaWidget::GetOwningPlayer() const
-{
-	const UWorld* World = GetWorld();
-	return World ? World->GetFirstPlayerController() : nullptr;
-}
-
 UVessaWidget* UVessaWidget::GetRenderLayerRoot()
 {
 	const int64 Counter = GetVessaChangeCounter();

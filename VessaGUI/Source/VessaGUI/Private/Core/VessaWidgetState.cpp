@@ -525,14 +525,6 @@ void UVessaWidget::ReleaseFocusOfHiddenDescendants()
 	}
 }
 
-void UVessaWidget::ClearFocus(int32 UserIndex, int32 PointerId)
-{
-	if (UVessaUIInputServices* Services = UVessaUIInputServices::Get(this))
-	{
-		Services->ReleaseUserFocus(this, UserIndex, PointerId);
-	}
-}
-
 void UVessaWidget::MarkClipDirty(bool bChain)
 {
 	SetState(EVessaHierarchyState::ClipDirty, true);

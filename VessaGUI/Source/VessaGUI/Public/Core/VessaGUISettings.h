@@ -7,12 +7,12 @@
 #include "UObject/NoExportTypes.h"
 #include "Engine/DeveloperSettings.h"
 #include "UObject/SoftObjectPtr.h"
+#include "Event/VessaUIEventTypes.h"
 
 UENUM(EVessaSmallTextEffectFace, uint8, VessaGUI, Field, Hinted, Unhinted, Auto)
 UENUM(EVessaUIInputConsumePolicy, uint8, VessaGUI, Never, WhenOverUI, WhenHandled)
 UENUM(EVessaUIScopeInputMode, uint8, VessaGUI, All, Menu, Game)
 UENUM(EVessaUITabOrder, uint8, VessaGUI, Hierarchy, LegacyGeometric)
-UENUM(EVessaUINavigationDirection, uint8, VessaGUI, None, Left, Right, Up, Down, Next, Prev)
 
 struct FVessaUIDirectionKey
 {

@@ -767,7 +767,6 @@ public:
 	EVessaUINavigationBoundaryRule GetNavigationBoundaryRule() const { return NavigationBoundaryRule; }
 	void SetNavigationBoundaryRule(EVessaUINavigationBoundaryRule Value) { NavigationBoundaryRule = Value; }
 	bool GetIsFocusable() const { return bIsFocusable; }
-	void SetIsFocusable(bool Value) { bIsFocusable = Value; }
 	bool GetIsTabStop() const { return bIsTabStop; }
 	void SetIsTabStop(bool Value) { bIsTabStop = Value; }
 	int32 GetTabIndex() const { return TabIndex; }
@@ -776,6 +775,7 @@ public:
 	void SetTabNavigation(EVessaWidgetTabNavigation Value) { TabNavigation = Value; }
 	EMouseCursor GetCursor() const { return Cursor; }
 	void SetCursor(EMouseCursor Value) { Cursor = Value; }
+	void ResetCursor() { Cursor = EMouseCursor::Default; }
 	FText GetToolTipText() const { return ToolTipText; }
 	void SetToolTipText(FText Value) { ToolTipText = Value; }
 	TSubclassOf<UVessaWidget> GetToolTipWidgetClass() const { return ToolTipWidgetClass; }
@@ -790,8 +790,63 @@ public:
 	// Clipping marks; the clip chain itself is built by the canvas.
 	void MarkClipDirty(bool bChain);
 	void RefreshChildrenClip();
-	// Moves focus away from this widget for one user.
+	// Focus, hover and capture -------------------------------------------------------------------
+	// Focus itself is held by the world's input services; the widget forwards to them, adds
+	// its focusability rules and retries once on the next tick a request it cannot honour yet.
+	UFUNCTION(SetFocus, FUNC_BlueprintCallable, "UserIndex", "PointerId")
+	bool SetFocus(int32 UserIndex, int32 PointerId);
+	UFUNCTION(SetKeyboardFocus, FUNC_BlueprintCallable)
+	bool SetKeyboardFocus();
+	UFUNCTION(SetUserFocus, FUNC_BlueprintCallable, "InPlayerController")
+	bool SetUserFocus(APlayerController* InPlayerController);
+	UFUNCTION(ClearFocus, FUNC_BlueprintCallable, "UserIndex", "PointerId")
 	void ClearFocus(int32 UserIndex, int32 PointerId);
+	UFUNCTION(ClearKeyboardFocus, FUNC_BlueprintCallable)
+	void ClearKeyboardFocus();
+	UFUNCTION(HasFocus, FUNC_BlueprintCallable, "UserIndex", "PointerId")
+	bool HasFocus(int32 UserIndex, int32 PointerId) const;
+	UFUNCTION(HasKeyboardFocus, FUNC_BlueprintCallable)
+	bool HasKeyboardFocus() const;
+	UFUNCTION(HasUserFocus, FUNC_BlueprintCallable, "InPlayerController")
+	bool HasUserFocus(APlayerController* InPlayerController) const;
+	UFUNCTION(HasAnyUserFocus, FUNC_BlueprintCallable)
+	bool HasAnyUserFocus() const;
+	UFUNCTION(HasFocusedDescendants, FUNC_BlueprintCallable)
+	bool HasFocusedDescendants() const;
+	UFUNCTION(HasUserFocusedDescendants, FUNC_BlueprintCallable, "InPlayerController")
+	bool HasUserFocusedDescendants(APlayerController* InPlayerController) const;
+	UFUNCTION(IsHovered, FUNC_BlueprintCallable)
+	bool IsHovered() const;
+	UFUNCTION(HasMouseCapture, FUNC_BlueprintCallable)
+	bool HasMouseCapture() const;
+	UFUNCTION(HasMouseCaptureByUser, FUNC_BlueprintCallable, "InUserIndex", "InPointerIndex")
+	bool HasMouseCaptureByUser(int32 InUserIndex, int32 InPointerIndex) const;
+	UFUNCTION(SetIsFocusable, FUNC_BlueprintCallable, "Value")
+	void SetIsFocusable(bool Value);
+	UFUNCTION(SupportsKeyboardFocus, FUNC_BlueprintCallable)
+	bool SupportsKeyboardFocus() const { return bIsFocusable; }
+	// The widget or its nearest ancestor that keeps navigation inside its subtree.
+	UFUNCTION(GetRestrictNavigationAreaWidget, FUNC_BlueprintCallable)
+	UVessaWidget* GetRestrictNavigationAreaWidget() const;
+	UFUNCTION(GetNavigation, FUNC_BlueprintCallable)
+	class UVessaWidgetNavigation* GetNavigation() const;
+	UFUNCTION(GetOrCreateNavigation, FUNC_BlueprintCallable)
+	class UVessaWidgetNavigation* GetOrCreateNavigation();
+	UFUNCTION(GetOwningLocalPlayer, FUNC_BlueprintCallable)
+	class ULocalPlayer* GetOwningLocalPlayer() const;
+	UFUNCTION(GetOwningPlayerIndex, FUNC_BlueprintCallable)
+	int32 GetOwningPlayerIndex() const;
+	UFUNCTION(GetGameInstance, FUNC_BlueprintCallable)
+	class UGameInstance* GetGameInstance() const;
+	// Speaks the text (or, when it is empty, the widget's own accessible text) through the
+	// running UI application's accessible-announcement service.
+	UFUNCTION(AnnounceAccessibleText, FUNC_BlueprintCallable, "Announcement")
+	void AnnounceAccessibleText(const FText& Announcement);
+	// Called by the input system when a user's focus arrives on or leaves this widget.
+	void BroadcastFocusReceived(int32 UserIndex, int32 PointerId);
+	void BroadcastFocusLost(int32 UserIndex, int32 PointerId);
+	// The position of the controller's local player among the game instance's local players.
+	static int32 GetLocalPlayerIndex(const APlayerController* PlayerController);
 
 private:
 	enum ERect : int32 { RectWidth, RectHeight, RectLeft, RectRight, RectTop, RectBottom, RectCount };
@@ -869,3 +924,7 @@ private:
 #include "Core/Layout/VessaLayoutContainer.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/Components/VessaWidgetNavigation.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
