@@ -1,6 +1,7 @@
-// The object system: making and collecting many small objects, and finding a property by
-// name, beside the standard library doing the nearest equivalent (heap nodes in a vector; a
-// string-keyed hash lookup).
+// The object system: making and collecting many small objects, collecting over a large live
+// heap, and finding a property by name, beside the standard library doing the nearest
+// equivalent (heap nodes in a vector; a mark and sweep over plain pointers; a string-keyed hash
+// lookup).
 #include "UObject/Object.h"
 
 #include <benchmark/benchmark.h>
@@ -88,5 +89,94 @@ static void BM_StdStringMapLookup(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_StdStringMapLookup);
+
+// A collection over a live heap: a million reachable objects (a thousand rooted chains of a
+// thousand) and ten thousand new garbage ones each frame. Only the collection is timed: it is
+// the pause a frame with a large UI would pay.
+constexpr int32 LiveChains = 1000;
+constexpr int32 LiveChainLength = 1000;
+constexpr int32 GarbagePerFrame = 10000;
+
+static void BM_CollectLiveHeap(benchmark::State& State)
+{
+	TArray<UBenchSmall*> Heads;
+	for (int32 C = 0; C < LiveChains; ++C)
+	{
+		UBenchSmall* Head = NewObject<UBenchSmall>();
+		Head->AddToRoot();
+		Heads.Add(Head);
+		UBenchSmall* Tail = Head;
+		for (int32 I = 1; I < LiveChainLength; ++I)
+		{
+			Tail->Next = NewObject<UBenchSmall>();
+			Tail = Tail->Next;
+		}
+	}
+	CollectGarbage();
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		for (int32 I = 0; I < GarbagePerFrame; ++I) benchmark::DoNotOptimize(NewObject<UBenchSmall>());
+		State.ResumeTiming();
+		CollectGarbage();
+	}
+	for (UBenchSmall* Head : Heads) Head->RemoveFromRoot();
+	CollectGarbage();
+	State.counters["Objects"] = static_cast<double>(LiveChains * LiveChainLength + GarbagePerFrame);
+}
+BENCHMARK(BM_CollectLiveHeap)->Unit(benchmark::kMillisecond);
+
+struct FPlainNode
+{
+	FPlainNode* Next = nullptr;
+	bool bMarked = false;
+	FPlainSmall Payload;
+};
+
+// The same collection over plain pointers: mark along the chains from the roots, then sweep
+// every node, freeing the unmarked ones.
+static void BM_PlainMarkAndSweepLiveHeap(benchmark::State& State)
+{
+	std::vector<FPlainNode*> All;
+	std::vector<FPlainNode*> Roots;
+	All.reserve(static_cast<size_t>(LiveChains * LiveChainLength + GarbagePerFrame));
+	for (int32 C = 0; C < LiveChains; ++C)
+	{
+		FPlainNode* Head = new FPlainNode();
+		All.push_back(Head);
+		Roots.push_back(Head);
+		FPlainNode* Tail = Head;
+		for (int32 I = 1; I < LiveChainLength; ++I)
+		{
+			Tail->Next = new FPlainNode();
+			Tail = Tail->Next;
+			All.push_back(Tail);
+		}
+	}
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		for (int32 I = 0; I < GarbagePerFrame; ++I) All.push_back(new FPlainNode());
+		State.ResumeTiming();
+		for (FPlainNode* Root : Roots)
+			for (FPlainNode* Node = Root; Node && !Node->bMarked; Node = Node->Next) Node->bMarked = true;
+		size_t Kept = 0;
+		for (FPlainNode* Node : All)
+		{
+			if (!Node->bMarked)
+			{
+				delete Node;
+				continue;
+			}
+			Node->bMarked = false;
+			All[Kept++] = Node;
+		}
+		All.resize(Kept);
+		benchmark::DoNotOptimize(All.data());
+	}
+	for (FPlainNode* Node : All) delete Node;
+	State.counters["Objects"] = static_cast<double>(LiveChains * LiveChainLength + GarbagePerFrame);
+}
+BENCHMARK(BM_PlainMarkAndSweepLiveHeap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

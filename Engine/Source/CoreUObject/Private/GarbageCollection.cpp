@@ -35,7 +35,7 @@ public:
 	{
 		(void)ReferencingObject;
 		if (Object == nullptr) return;
-		FUObjectItem* Item = GUObjectArray.ObjectToObjectItem(Object);
+		FUObjectItem* Item = ItemOf(Object);
 		if (!Item || Item->Object != Object)
 		{
 			// Not an object (freed or never one): drop the reference rather than follow it.
@@ -53,7 +53,7 @@ public:
 
 	void HandleUnclearableReference(UObject* Object, const UObject*) override
 	{
-		FUObjectItem* Item = Object ? GUObjectArray.ObjectToObjectItem(Object) : nullptr;
+		FUObjectItem* Item = Object ? ItemOf(Object) : nullptr;
 		if (Item && Item->Object == Object) Mark(Object);
 	}
 
@@ -73,10 +73,9 @@ public:
 			Pending.pop_back();
 			// The outer keeps an inner object's place: reachable inners keep their outers.
 			if (UObject* Outer = Object->GetOuter()) MarkOuter(Outer);
-			if (UClass* Class = Object->GetClass()) MarkOuter(Class);
-			if (Object->IsGarbage()) continue;
 			UClass* Class = Object->GetClass();
-			if (!Class) continue;
+			if (Class) MarkOuter(Class);
+			if (ItemOf(Object)->IsGarbage() || !Class) continue;
 			for (FProperty* P : Class->GetRefLink()) P->AddReferencedObjects(P->ContainerPtrToValuePtr(Object), *this);
 			for (UClass* C = Class; C; C = C->GetSuperClass())
 			{
@@ -92,9 +91,10 @@ public:
 private:
 	void MarkOuter(UObject* Outer)
 	{
-		FUObjectItem* Item = GUObjectArray.ObjectToObjectItem(Outer);
+		FUObjectItem* Item = ItemOf(Outer);
 		if (Item && Item->Object == Outer) Mark(Outer);
 	}
+	static FUObjectItem* ItemOf(const UObject* Object) { return GUObjectArray.IndexToObject(Object->GetUniqueID()); }
 
 	std::vector<uint8>& Marks;
 	std::vector<UObject*> Pending;
@@ -169,13 +169,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	// Roots: the root set, default objects, the reflected types themselves and what the caller
 	// asks to keep.
+	// Only the slots are read here, not the objects (unless the caller names flags to keep).
 	for (int32 I = 0; I < NumSlots; ++I)
 	{
 		FUObjectItem* Item = GUObjectArray.IndexToObject(I);
 		if (!Item->Object) continue;
 		UObject* Object = static_cast<UObject*>(Item->Object);
 		Item->ClearFlags(EInternalObjectFlags::Unreachable);
-		const bool bRoot = Item->IsRootSet() || Object->HasAnyFlags(RF_ClassDefaultObject) ||
+		const bool bRoot = Item->HasAnyFlags(EInternalObjectFlags::RootSet | DefaultObjectSlotFlag) ||
 			(KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags) && !Item->IsGarbage());
 		if (bRoot) Collector.Mark(Object);
 	}

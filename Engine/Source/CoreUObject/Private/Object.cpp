@@ -118,6 +118,7 @@ UObject::UObject()
 	ObjectFlags = Init.Flags;
 	Init.Obj = this;
 	InternalIndex = GUObjectArray.AllocateUObjectIndex(this);
+	if (ObjectFlags & RF_ClassDefaultObject) GUObjectArray.IndexToObject(InternalIndex)->SetFlags(DefaultObjectSlotFlag);
 	HashObject(this);
 }
 

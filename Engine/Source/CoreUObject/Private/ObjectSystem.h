@@ -19,6 +19,10 @@ struct FObjectSystemAccess
 
 namespace UE::CoreUObject::Private
 {
+// Set on the slot of an object made as a class default object (the only way an object gets
+// that flag), so that the collector finds its roots without reading every object.
+inline constexpr EInternalObjectFlags DefaultObjectSlotFlag = static_cast<EInternalObjectFlags>(1 << 24);
+
 struct FNameKey
 {
 	const UObject* Outer;
