@@ -135,3 +135,40 @@ TEST(VessaGradientEvaluation, LinearSpreadsAndMixingSpaces)
 	const FVessaGradient Clear = Read(TEXT("linear-gradient(rgba(255, 255, 255, 0))"));
 	ExpectColor(Clear.Evaluate(FVector2f(0.5f, 0.5f)), FLinearColor(0.f, 0.f, 0.f, 0.f), "alpha 0 gives RGB 0");
 }
+
+TEST(VessaGradientEvaluation, ShapesExtentsAndStopLimits)
+{
+	const FVector2f Centre(0.5f, 0.5f);
+	FVessaGradient Conic = Read(TEXT("conic-gradient(in srgb-linear, black, white)"));
+	EXPECT_NEAR(Conic.Evaluate(FVector2f(0.5f, 0.1f)).R, 0.f, 1e-5f) << "straight above the centre";
+	EXPECT_NEAR(Conic.Evaluate(FVector2f(0.9f, 0.5f)).R, 0.25f, 1e-5f) << "right of it";
+
+	FVessaGradient Circle = Read(TEXT("radial-gradient(circle closest-side, red, blue)"));
+	EXPECT_NEAR(Circle.ComputeRadialExtent(1.f).X, 0.5f, 1e-6f);
+	Circle.Size = EVessaPaintRadialSize::FarthestCorner;
+	EXPECT_NEAR(Circle.ComputeRadialExtent(1.f).Y, 0.70710677f, 1e-6f);
+	EXPECT_EQ(Read(TEXT("linear-gradient(red)")).ComputeRadialExtent(3.f), FVector2f(0.5f, 0.5f));
+	const FVessaGradient Ring = Read(TEXT("radial-gradient(circle closest-side in srgb-linear, black, white)"));
+	EXPECT_NEAR(Ring.Evaluate(FVector2f(0.75f, 0.5f)).R, 0.5f, 1e-5f) << "half way to the closest side";
+	EXPECT_NEAR(Ring.Evaluate(Centre).R, 0.f, 1e-5f);
+
+	// Positions written backwards are raised; only the first sixteen stops count.
+	const FVessaGradient Backwards = Read(TEXT("linear-gradient(90deg in srgb-linear, black 60%, white 20%)"));
+	EXPECT_NEAR(Backwards.Evaluate(FVector2f(0.59f, 0.5f)).R, 0.f, 1e-5f);
+	EXPECT_NEAR(Backwards.Evaluate(FVector2f(0.61f, 0.5f)).R, 1.f, 1e-5f);
+	FVessaGradient Many = Read(TEXT("linear-gradient(90deg, black)"));
+	for (int32 I = 1; I < 16; ++I) Many.Stops.Add(FVessaGradientStop(1.f, FColor(0, 0, 0, 255)));
+	Many.Stops.Add(FVessaGradientStop(1.f, FColor(255, 255, 255, 255)));
+	EXPECT_NEAR(Many.Evaluate(FVector2f(1.f, 0.5f)).R, 0.f, 1e-6f) << "the seventeenth stop is ignored";
+
+	// A scale of 0 stretches as 0.0001 would: everything away from the middle pads.
+	FVessaGradient Squeezed = Read(TEXT("linear-gradient(90deg, black, white)"));
+	Squeezed.Scale = 0.f;
+	EXPECT_NEAR(Squeezed.Evaluate(FVector2f(0.51f, 0.5f)).R, 1.f, 1e-6f);
+	EXPECT_NEAR(Squeezed.Evaluate(FVector2f(0.49f, 0.5f)).R, 0.f, 1e-6f);
+
+	// Corners mix the first four stops bilinearly.
+	const FVessaGradient Corners = Read(TEXT("corners-gradient(in srgb-linear, black, white, white, black)"));
+	EXPECT_NEAR(Corners.Evaluate(Centre).R, 0.5f, 1e-5f);
+	EXPECT_NEAR(Corners.Evaluate(FVector2f(1.f, 0.f)).R, 1.f, 1e-5f);
+}
