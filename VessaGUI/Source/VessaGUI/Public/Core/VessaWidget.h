@@ -18,6 +18,7 @@
 #include "Templates/SubclassOf.h"
 #include "UObject/ScriptDelegates.h"
 #include "UObject/WeakObjectPtr.h"
+#include "VessaTweener.h"
 
 class UVessaUIBehaviour;
 class UVessaVisual;
@@ -291,6 +292,49 @@ public:
 	bool HasPerspectiveInHierarchy() const { return bPerspectiveInHierarchy; }
 	UFUNCTION(HasInheritedPerspective, FUNC_BlueprintCallable)
 	bool HasInheritedPerspective() const;
+
+	// Animated setters: each starts a tween from the property's value when the tween starts to
+	// endValue, claiming the property's key so that a newer tween of it replaces an older one.
+	// Null when the widget's world has no tween manager.
+#define VESSA_WIDGET_TWEEN(Name, ValueType) \
+	UFUNCTION(Name, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease") \
+	UVessaTweener* Name(ValueType endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	VESSA_WIDGET_TWEEN(AnchoredPositionTo, FVector2D)
+	VESSA_WIDGET_TWEEN(SizeDeltaTo, FVector2D)
+	VESSA_WIDGET_TWEEN(RenderOffsetTo, FVector2D)
+	VESSA_WIDGET_TWEEN(HorizontalAnchoredPositionTo, float)
+	VESSA_WIDGET_TWEEN(VerticalAnchoredPositionTo, float)
+	VESSA_WIDGET_TWEEN(WidthTo, float)
+	VESSA_WIDGET_TWEEN(HeightTo, float)
+	VESSA_WIDGET_TWEEN(LocalUniformScaleTo, float)
+	VESSA_WIDGET_TWEEN(RenderAngleTo, float)
+	VESSA_WIDGET_TWEEN(RenderOpacityTo, float)
+	VESSA_WIDGET_TWEEN(LocalPositionTo, FVector)
+	VESSA_WIDGET_TWEEN(LocalScaleTo, FVector)
+	VESSA_WIDGET_TWEEN(WorldPositionTo, FVector)
+	VESSA_WIDGET_TWEEN(RenderScaleTo, FVector)
+	VESSA_WIDGET_TWEEN(RenderTranslationTo, FVector)
+	VESSA_WIDGET_TWEEN(LocalPositionXTo, double)
+	VESSA_WIDGET_TWEEN(LocalPositionYTo, double)
+	VESSA_WIDGET_TWEEN(LocalPositionZTo, double)
+	VESSA_WIDGET_TWEEN(WorldPositionXTo, double)
+	VESSA_WIDGET_TWEEN(WorldPositionYTo, double)
+	VESSA_WIDGET_TWEEN(WorldPositionZTo, double)
+	VESSA_WIDGET_TWEEN(LocalRotationQuaternionTo, FQuat)
+	VESSA_WIDGET_TWEEN(WorldRotationQuaternionTo, FQuat)
+	VESSA_WIDGET_TWEEN(RenderRotationTo, FRotator)
+#undef VESSA_WIDGET_TWEEN
+	UFUNCTION(LocalRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay", "ease")
+	UVessaTweener* LocalRotatorTo(FRotator endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(WorldRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay", "ease")
+	UVessaTweener* WorldRotatorTo(FRotator endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	// Translation and rotation together, from the pose the widget has when the tween starts.
+	UFUNCTION(RenderPoseTo, FUNC_BlueprintCallable, "endTranslation", "endRotation", "duration", "delay", "ease")
+	UVessaTweener* RenderPoseTo(FVector endTranslation, FRotator endRotation, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	// Screen-space overlay UI follows the screen-space pause and dilation settings, all other
+	// UI the world-space ones; applies also to a tween already running.
+	UFUNCTION(SetWidgetTweenerAffectByGamePauseAndTimeDilation, FUNC_Static | FUNC_BlueprintCallable, "Widget", "Tweener")
+	static void SetWidgetTweenerAffectByGamePauseAndTimeDilation(UVessaWidget* Widget, UVessaTweener* Tweener);
 
 	void SetLayoutScale(float X, float Y);
 	FVector2D GetLayoutScale() const { return FVector2D(LayoutScaleX, LayoutScaleY); }
