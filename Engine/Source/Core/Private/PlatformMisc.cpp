@@ -94,6 +94,13 @@ FString FPlatformMisc::GetPlatformName()
 	return FString(FPlatformProperties::PlatformName());
 }
 
+FString FPlatformMisc::GetDeviceId()
+{
+	std::lock_guard Lock(GOverrideMutex);
+	if (GOverrides.DeviceId.IsSet()) return GOverrides.DeviceId.GetValue();
+	return FString();
+}
+
 void FPlatformMisc::SetTestOverrides(const FTestOverrides& Overrides)
 {
 	std::lock_guard Lock(GOverrideMutex);

@@ -6,6 +6,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "TarnErrorCodes.h"
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
 #include "TarnPlayerState.h"
@@ -104,8 +105,61 @@ void UTarnIdentitySubsystem::HandlePostLogin(AGameModeBase* GameMode, APlayerCon
 
 bool UTarnIdentitySubsystem::AssignIdentity(APlayerState* PlayerState)
 {
-	// What the post-login guard relies on: a player state that has its id keeps it. Giving a new
-	// player its id through the provider belongs to the login.
+	if (!PlayerState) return false;
+	const UWorld* World = GetWorld();
+	if (!World || World->GetNetMode() == NM_Client) return false;
+	ATarnPlayerState* TarnState = Cast<ATarnPlayerState>(PlayerState);
+	if (!TarnState)
+	{
+		TarnLogEvent(IdentityCategory, FString::Printf(TEXT("[%s] event=%s player=%s hint=set GameMode PlayerStateClass to ATarnPlayerState"), IdentityCategory,
+										   TEXT("PlayerStateClassMissing"), *PlayerState->GetName()));
+		return false;
+	}
+	// Once per player state: an id it has stays.
+	if (TarnState->TarnPlayerId.IsValid()) return true;
+
+	FGuid Id;
+	FString Name;
+	int32 Code = 0;
+	if (!Provider.IsValid() || !Provider->ProvideIdentity(FString(), Id, Name, Code))
+	{
+		TarnLogEvent(IdentityCategory, FString::Printf(TEXT("[%s] event=%s code=%s player=%s"), IdentityCategory, TEXT("AuthFailed"),
+										   *TarnErrorCodeName(Provider.IsValid() ? Code : 0), *PlayerState->GetName()));
+		return false;
+	}
+	TarnState->TarnPlayerId = Id;
+	TarnState->TarnDisplayName = Name;
+
+	// A standalone game is always the same player on this machine.
+	if (World->GetNetMode() == NM_Standalone)
+	{
+		const FGuid Local = TarnGetOrCreateLocalPlayerId();
+		if (Local.IsValid())
+		{
+			TarnState->TarnPlayerId = Local;
+			TarnLogEvent(IdentityCategory, FString::Printf(TEXT("[%s] event=%s id=%s"), IdentityCategory, TEXT("LocalPlayerId"), *Local.ToString(EGuidFormats::Digits)));
+		}
+	}
+
+	const FString IdText = TarnState->TarnPlayerId.ToString(EGuidFormats::Digits);
+	if (UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::GetForGameInstance(GetGameInstance()))
+	{
+		// The next read comes from the store, not from an older cached copy.
+		Profiles->UnloadProfile(TarnState->TarnPlayerId);
+		FTarnBasicProfile Basic;
+		if (Profiles->ReadBasicBlock(TarnState->TarnPlayerId, FName(TEXT("Basic")), &Basic))
+		{
+			TarnState->Elo = Basic.Elo;
+			TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s player=%s elo=%d level=%d"), TEXT("Profile"), TEXT("BasicLoaded"), *IdText, Basic.Elo, Basic.Level));
+		}
+	}
+	TarnLogEvent(IdentityCategory, FString::Printf(TEXT("[%s] event=%s player=%s id=%s name=%s"), IdentityCategory, TEXT("Assigned"), *PlayerState->GetName(), *IdText,
+									   *TarnState->TarnDisplayName));
+	return true;
+}
+
+FGuid UTarnIdentitySubsystem::GetPlayerId(APlayerState* PlayerState) const
+{
 	const ATarnPlayerState* TarnState = Cast<ATarnPlayerState>(PlayerState);
-	return TarnState && TarnState->TarnPlayerId.IsValid();
+	return TarnState ? TarnState->TarnPlayerId : FGuid();
 }

@@ -3,6 +3,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Crc.h"
 #include "Misc/Parse.h"
 #include "TarnErrorCodes.h"
 #include "TarnEventLog.h"
@@ -14,6 +15,9 @@
 #include "TarnProfileSubsystem.h"
 #include "Templates/Casts.h"
 
+#include <atomic>
+#include <cstring>
+
 namespace
 {
 const TCHAR* const PartyCategory = TEXT("Party");
@@ -21,6 +25,27 @@ const TCHAR* const PartyCategory = TEXT("Party");
 FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 bool IsNetClient(const AActor* Actor) { return Actor->GetNetMode() == NM_Client; }
+
+const TCHAR* const ProfileCategory = TEXT("Profile");
+// The drop test switch drops one chunk per process, so the re-request gets a whole block.
+std::atomic<bool> GProfileChunkDropped{false};
+
+// The transfer settings as applied: each has a floor, and a default without a settings object.
+int32 ProfileChunkBytes()
+{
+	const UTarnNetSettings* S = UTarnNetSettings::Get();
+	return S ? FMath::Max(512, S->ProfileChunkBytes) : 6000;
+}
+float ProfileChunkTimeoutSeconds()
+{
+	const UTarnNetSettings* S = UTarnNetSettings::Get();
+	return S ? FMath::Max(1.0f, S->ProfileChunkTimeoutSeconds) : 10.0f;
+}
+int32 ProfileMaxRetries()
+{
+	const UTarnNetSettings* S = UTarnNetSettings::Get();
+	return S ? FMath::Max(0, S->ProfileMaxRetries) : 3;
+}
 }
 
 ATarnPlayerState* ATarnPlayerController::GetTarnPlayerState() const { return Cast<ATarnPlayerState>(PlayerState); }
@@ -107,11 +132,48 @@ void ATarnPlayerController::ClientPartyUpdated(FGuid PartyId, const FTarnPartySn
 
 void ATarnPlayerController::ClientProfileBlockChunk(FName BlockId, int32 Version, int32 Index, const TArray<uint8>& Data)
 {
-	// Chunks only fill a pending download, which the download bookkeeping owns.
-	(void)BlockId;
-	(void)Version;
-	(void)Index;
-	(void)Data;
+	if (!IsNetClient(this)) return;
+	FTarnPendingBlockTransfer* Pending = PendingProfileBlocks.Find(BlockId);
+	if (!Pending || Pending->Version != Version || Pending->ReceivedChunks.Contains(Index)) return;
+	// Placed by this client's own chunk size; a chunk that does not fit is dropped, and the
+	// time-out then asks again.
+	const int64 Offset = static_cast<int64>(Index) * ProfileChunkBytes();
+	if (Offset < 0 || Offset + Data.Num() > Pending->SizeBytes) return;
+	if (Data.Num() > 0) std::memcpy(Pending->Buffer.GetData() + Offset, Data.GetData(), static_cast<size_t>(Data.Num()));
+	Pending->ReceivedChunks.Add(Index);
+	if (Pending->ReceivedChunks.Num() < Pending->ChunkCount) return;
+
+	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(Pending->TimeoutTimer);
+	const ATarnPlayerState* State = GetTarnPlayerState();
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
+	if (Profiles && State && State->TarnPlayerId.IsValid())
+		Profiles->ApplyBlock(State->TarnPlayerId, BlockId, Pending->Version, Pending->SchemaVersion, Pending->Buffer);
+	const int32 Size = Pending->SizeBytes;
+	UE::Net::CallRemote<&ATarnPlayerController::ServerProfileBlockAck>(this, TEXT("ServerProfileBlockAck"), BlockId, Version);
+	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s version=%d size=%d"), ProfileCategory, TEXT("BlockLoaded"), *BlockId.ToString(), Version, Size));
+	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnProfileUpdated.Broadcast(BlockId, Version, Size);
+	PendingProfileBlocks.Remove(BlockId);
+}
+
+void ATarnPlayerController::OnProfileBlockTimeout(FName BlockId)
+{
+	FTarnPendingBlockTransfer* Pending = PendingProfileBlocks.Find(BlockId);
+	if (!Pending) return;
+	++Pending->Retries;
+	const int32 MaxRetries = ProfileMaxRetries();
+	if (Pending->Retries > MaxRetries)
+	{
+		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s retries=%d"), ProfileCategory, TEXT("ChunkTimeout"), *BlockId.ToString(), Pending->Retries));
+		PendingProfileBlocks.Remove(BlockId);
+		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this))
+			Events->OnError.Broadcast(5004, FString::Printf(TEXT("profile block timeout: %s"), *BlockId.ToString()));
+		return;
+	}
+	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s retry=%d/%d received=%d/%d"), ProfileCategory, TEXT("ChunkRetry"), *BlockId.ToString(),
+		Pending->Retries, MaxRetries, Pending->ReceivedChunks.Num(), Pending->ChunkCount));
+	// No new timer here: the answer's definition starts one. An unanswered re-request leaves
+	// the download without a timer.
+	UE::Net::CallRemote<&ATarnPlayerController::ServerRequestProfileBlock>(this, TEXT("ServerRequestProfileBlock"), BlockId, 0);
 }
 
 void ATarnPlayerController::ClientProfileBlockDef(FName BlockId, int32 Version, int32 SchemaVersion, int32 TotalBytes, int32 ChunkCount)
@@ -124,9 +186,24 @@ void ATarnPlayerController::ClientProfileBlockDef(FName BlockId, int32 Version, 
 		UE::Net::CallRemote<&ATarnPlayerController::ServerProfileBlockAck>(this, TEXT("ServerProfileBlockAck"), BlockId, Version);
 		return;
 	}
-	// A download with chunks starts in the download bookkeeping.
-	(void)SchemaVersion;
-	(void)TotalBytes;
+	// A new definition replaces an earlier download of the block, its timer and retries too.
+	UWorld* World = GetWorld();
+	if (FTarnPendingBlockTransfer* Old = PendingProfileBlocks.Find(BlockId); Old && World) World->GetTimerManager().ClearTimer(Old->TimeoutTimer);
+	FTarnPendingBlockTransfer& Pending = PendingProfileBlocks.Add(BlockId, FTarnPendingBlockTransfer());
+	Pending.Version = Version;
+	Pending.SchemaVersion = SchemaVersion;
+	Pending.SizeBytes = FMath::Max(TotalBytes, 0);
+	Pending.ChunkCount = ChunkCount;
+	Pending.Buffer.SetNumZeroed(Pending.SizeBytes);
+	if (World)
+	{
+		TWeakObjectPtr<ATarnPlayerController> Weak(this);
+		World->GetTimerManager().SetTimer(Pending.TimeoutTimer, [Weak, BlockId]() {
+			if (ATarnPlayerController* PC = Weak.Get()) PC->OnProfileBlockTimeout(BlockId);
+		}, ProfileChunkTimeoutSeconds(), false);
+	}
+	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s version=%d schema=%d size=%d chunks=%d"), ProfileCategory, TEXT("BlockRequested"),
+		*BlockId.ToString(), Version, SchemaVersion, TotalBytes, ChunkCount));
 }
 
 void ATarnPlayerController::ClientProfileBlockError(FName BlockId, int32 Code, const FString& Message)
@@ -429,14 +506,67 @@ void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 
 void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 KnownVersion)
 {
-	(void)KnownVersion;
+	using UE::Net::CallRemote;
 	// Not throttled. Without a profile service or an identity there is nothing to serve.
 	const ATarnPlayerState* State = GetTarnPlayerState();
-	if (!UTarnProfileSubsystem::Get(this) || !State || !State->TarnPlayerId.IsValid())
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
+	if (!Profiles || !State || !State->TarnPlayerId.IsValid())
 	{
-		UE::Net::CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId,
-			5002, FString(TEXT("profile unavailable")));
+		CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId, 5002, FString(TEXT("profile unavailable")));
 		return;
+	}
+	const FString PlayerText = State->TarnPlayerId.ToString(EGuidFormats::Digits);
+	const FString BlockText = BlockId.ToString();
+	int32 Version = 0;
+	int32 Schema = 1;
+	TArray<uint8> Payload;
+	int32 TestBytes = 0;
+	if (BlockId == FName(TEXT("Test")) && FParse::Value(FCommandLine::Get(), TEXT("TarnNetProfileTestBytes="), TestBytes) && TestBytes > 0)
+	{
+		// A generated block of a chosen size; the store is not touched.
+		Payload.SetNumUninitialized(TestBytes);
+		for (int32 I = 0; I < TestBytes; ++I) Payload[I] = static_cast<uint8>(I % 251);
+		Version = static_cast<int32>(FCrc::MemCrc32(Payload.GetData(), Payload.Num()));
+	}
+	else if (!Profiles->GetOrCreateBlock(State->TarnPlayerId, BlockId, Version, Schema, Payload))
+	{
+		CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId, 5002, FString(TEXT("block missing")));
+		return;
+	}
+	const int32 Size = Payload.Num();
+	if (Size > Profiles->GetMaxBlockBytes())
+	{
+		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s size=%d max=%d"), ProfileCategory, TEXT("BlockTooLarge"), *BlockText, Size,
+			Profiles->GetMaxBlockBytes()));
+		CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId, 5001, FString(TEXT("block too large")));
+		return;
+	}
+	if (KnownVersion != 0 && KnownVersion == Version)
+	{
+		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d"), ProfileCategory, TEXT("BlockUpToDate"), *PlayerText, *BlockText, Version));
+		CallRemote<&ATarnPlayerController::ClientProfileBlockDef>(this, TEXT("ClientProfileBlockDef"), BlockId, Version, Schema, Size, 0);
+		return;
+	}
+	const int32 ChunkBytes = ProfileChunkBytes();
+	// An empty block still travels as one empty chunk.
+	const int32 ChunkCount = FMath::Max(1, (Size + ChunkBytes - 1) / ChunkBytes);
+	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d chunks=%d"), ProfileCategory, TEXT("BlockServed"), *PlayerText,
+		*BlockText, Version, Size, ChunkCount));
+	CallRemote<&ATarnPlayerController::ClientProfileBlockDef>(this, TEXT("ClientProfileBlockDef"), BlockId, Version, Schema, Size, ChunkCount);
+	int32 DropIndex = -1;
+	const bool bDropArmed = FParse::Value(FCommandLine::Get(), TEXT("TarnNetProfileDropChunk="), DropIndex);
+	for (int32 I = 0; I < ChunkCount; ++I)
+	{
+		if (bDropArmed && I == DropIndex && !GProfileChunkDropped.exchange(true))
+		{
+			TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s index=%d"), ProfileCategory, TEXT("ChunkDropped"), *BlockText, I));
+			continue;
+		}
+		const int32 Start = I * ChunkBytes;
+		const int32 End = FMath::Min(Size, Start + ChunkBytes);
+		TArray<uint8> Chunk;
+		if (End > Start) Chunk.Append(Payload.GetData() + Start, End - Start);
+		CallRemote<&ATarnPlayerController::ClientProfileBlockChunk>(this, TEXT("ClientProfileBlockChunk"), BlockId, Version, I, Chunk);
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "TarnJoinToken.h"
 #include "TarnNetSettings.h"
+#include "GameFramework/PlayerController.h"
 #include "TarnAccountSubsystem.h"
 #include "TarnAdminSubsystem.h"
 #include "TarnClientSubsystem.h"
@@ -127,6 +128,19 @@ TArray<FGuid> UTarnPartySubsystem::GetPartyIds() const
 	TArray<FGuid> Ids;
 	Parties.GenerateKeyArray(Ids);
 	return Ids;
+}
+
+APlayerController* UTarnSessionSubsystem::ClaimPlayerController(const FGuid& PlayerId, APlayerController* PC)
+{
+	if (!PlayerId.IsValid() || !PC) return nullptr;
+	APlayerController* Previous = nullptr;
+	if (const TWeakObjectPtr<APlayerController>* Held = ControllersByPlayer.Find(PlayerId))
+	{
+		APlayerController* Holder = Held->Get();
+		if (Holder && Holder != PC) Previous = Holder;
+	}
+	ControllersByPlayer.Add(PlayerId, PC);
+	return Previous;
 }
 
 void UTarnSessionSubsystem::LoadSettlementJournal() { SettlementJournal.Load(); }

@@ -35,7 +35,8 @@ public:
 	// Accounts remembered on one client.
 	UPROPERTY(MaxLocalAccounts, CPF_Config)
 	int32 MaxLocalAccounts = 8;
-	// The account store is read-only unless a command-line switch says otherwise.
+	// Whether the account store may be written when no command-line switch decides. Read-only
+	// by default: only the login server writes accounts, every other server reads them.
 	UPROPERTY(bAccountsReadOnly, CPF_Config)
-	bool bAccountsReadOnly = false;
+	bool bAccountsReadOnly = true;
 };

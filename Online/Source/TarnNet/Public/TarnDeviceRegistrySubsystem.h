@@ -54,5 +54,26 @@ public:
 	// overwrite the file.
 	TARNNET_API bool ShouldSaveDevicesAtShutdown() const;
 
+	// Records the device a player logged in from (found or made by its hardware key), with its
+	// candidates, the account and the address, and saves. A banned device is registered like
+	// any other. Errors: "server_only", "invalid_hardware_key", or the save's.
+	UFUNCTION(RegisterDevice, FUNC_BlueprintCallable, "PlayerId", "Evidence", "Ip", "OutError")
+	TARNNET_API bool RegisterDevice(FGuid PlayerId, const FTarnDeviceEvidence& Evidence, const FString& Ip, FString& OutError);
+	// Bans a device, also one never seen, for DurationMinutes (below 1: without end).
+	UFUNCTION(BanDevice, FUNC_BlueprintCallable, "Key", "DurationMinutes", "Operator", "Reason", "OutError")
+	TARNNET_API bool BanDevice(const FString& Key, int32 DurationMinutes, const FString& Operator, const FString& Reason, FString& OutError);
+	// "not_found", without a log line, for a key without a record.
+	UFUNCTION(UnbanDevice, FUNC_BlueprintCallable, "Key", "Operator", "OutError")
+	TARNNET_API bool UnbanDevice(const FString& Key, const FString& Operator, FString& OutError);
+	// The record of the trimmed, lower-cased key, or null.
+	TARNNET_API FTarnDeviceRecord* FindDevice(const FString& Key);
+	// The device the account used most recently first: the last key listed for it.
+	TARNNET_API bool FindLatestDeviceKeyForAccount(const FGuid& PlayerId, FString& OutKey) const;
+
 	TARNNET_API void Deinitialize() override;
+
+private:
+	bool IsNetClient() const;
+	// The record of a valid key, made (version 1, first seen now) when absent.
+	FTarnDeviceRecord& FindOrAddDevice(const FString& Key, int64 Now);
 };

@@ -45,10 +45,14 @@ public:
 	// player state its identity, then turns away a player whose profile is banned.
 	TARNNET_API void HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer);
 
-	// Gives the player state a player id through the provider. A player state that already has
-	// one keeps it (true, unchanged).
+	// Gives the player state a player id and name through the provider (in a standalone game
+	// the machine's local id) and the rating of its "Basic" profile block. A player state that
+	// already has an id keeps it (true, unchanged). Servers and standalone games only.
 	UFUNCTION(AssignIdentity, FUNC_BlueprintCallable, "PlayerState")
 	TARNNET_API bool AssignIdentity(APlayerState* PlayerState);
+	// The online id of an ATarnPlayerState; zero for null or any other class.
+	UFUNCTION(GetPlayerId, FUNC_BlueprintPure | FUNC_Const, "PlayerState")
+	TARNNET_API FGuid GetPlayerId(APlayerState* PlayerState) const;
 
 	TARNNET_API void Deinitialize() override;
 };

@@ -185,6 +185,9 @@ public:
 	FString PendingTrace;
 	FTimerHandle JoinTokenSubmitTimer;
 
+	// Client side: a block download's timer ran out; asks again, or gives up after the retries.
+	TARNNET_API void OnProfileBlockTimeout(FName BlockId);
+
 private:
 	// The common start of the party calls: the throttle, then the party service and the
 	// caller's online player state must exist.

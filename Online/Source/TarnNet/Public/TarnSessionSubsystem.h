@@ -14,6 +14,7 @@
 #define TARNNET_API
 #endif
 
+class APlayerController;
 class UGameInstance;
 
 class UTarnSessionSubsystem : public UGameInstanceSubsystem
@@ -40,6 +41,13 @@ public:
 	// Per-mode counters of the round-robin room map choice (modes ignore case).
 	TMap<FString, int32> RoomMapRoundRobin;
 	FTarnSettlementJournal SettlementJournal;
+	// The controller that last claimed each player id; entries stay, a dead one holds nothing.
+	TMap<FGuid, TWeakObjectPtr<APlayerController>> ControllersByPlayer;
+
+	// One controller per player id, the newest winning: stores PC under the id and returns the
+	// earlier live holder when it is another controller (else null). A zero id or no PC changes
+	// nothing.
+	TARNNET_API APlayerController* ClaimPlayerController(const FGuid& PlayerId, APlayerController* PC);
 
 	// Reads the settlement journal back; once, at the lobby's start.
 	TARNNET_API void LoadSettlementJournal();

@@ -80,7 +80,7 @@ TEST(TarnNetSettings, DefaultsOfTheSettingsClasses)
 	EXPECT_EQ(A->TokenLifetimeDays, 0);
 	EXPECT_TRUE(A->bSeedDebugAccounts);
 	EXPECT_EQ(A->MaxLocalAccounts, 8);
-	EXPECT_FALSE(A->bAccountsReadOnly);
+	EXPECT_TRUE(A->bAccountsReadOnly);
 	EXPECT_EQ(UTarnEditorAccountSettings::Get()->Slots.Num(), 0);
 	EXPECT_EQ(UTarnEditorAccountSettings::Get()->GetClass()->GetConfigName(), FName(TEXT("EditorPerProjectUserSettings")));
 }
@@ -244,7 +244,7 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 			   "GamePortRange=(X=60000,Y=60010)\n"
 			   "+ModeConfigs=(Mode=\"2v2\",TeamSize=2,TeamCount=2,MapPool=(\"/Game/Maps/Duo.Duo\",/Game/Maps/Trio.Trio))\n"
 			   "[/Script/TarnNet.TarnAccountSettings]\n"
-			   "bAccountsReadOnly=True\n";
+			   "bAccountsReadOnly=False\n";
 	}
 	const FString ConfigDir = FString::FromUTF8(Project / "Config/");
 	const FString SavedDir = FString::FromUTF8(Project / "Saved/Config/");
@@ -292,7 +292,7 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2V2"), TEXT(""))), "/Game/Maps/Trio");
 	// Keys the files do not mention keep their defaults.
 	EXPECT_EQ(S->LobbyControlPort, 57300);
-	EXPECT_TRUE(A->bAccountsReadOnly);
+	EXPECT_FALSE(A->bAccountsReadOnly);
 }
 
 TEST(TarnNetSettings, WhereAnEditorListsTheSettings)

@@ -20,12 +20,15 @@ struct FPlatformMisc
 	// The machine's login identifier: 32 hexadecimal digits, empty when there is none.
 	CORE_API static FString GetLoginId();
 	CORE_API static FString GetPlatformName();
+	// The platform's own device identifier; Linux has none, so it is empty.
+	CORE_API static FString GetDeviceId();
 
 	struct FTestOverrides
 	{
 		TOptional<TArray<uint8>> MacAddress;
 		TOptional<FString> LoginId;
 		TOptional<FString> PlatformName;
+		TOptional<FString> DeviceId;
 	};
 	// Tests replace the machine facts; an unset field keeps the real one.
 	CORE_API static void SetTestOverrides(const FTestOverrides& Overrides);

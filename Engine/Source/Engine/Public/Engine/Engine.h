@@ -18,6 +18,8 @@ struct FWorldContext
 	FName ContextHandle;
 	UGameInstance* OwningGameInstance = nullptr;
 	FURL LastURL;
+	// The play-in-editor instance number of a PIE world; -1 for every other world.
+	int32 PIEInstance = -1;
 	UWorld* World() const { return ThisCurrentWorld; }
 	void SetCurrentWorld(UWorld* World) { ThisCurrentWorld = World; }
 
