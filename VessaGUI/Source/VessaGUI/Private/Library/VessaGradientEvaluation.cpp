@@ -1,5 +1,7 @@
 #include "Library/VessaGradient.h"
 
+#include "Library/VessaStyleFunctions.h"
+
 #include <cmath>
 
 namespace
@@ -34,21 +36,16 @@ struct FPrepared
 
 float Finite(float Value, float Fallback) { return std::isfinite(Value) ? Value : Fallback; }
 
-float SrgbDecode(float C)
-{
-	C = FMath::Clamp(C, 0.f, 1.f);
-	return C <= 0.04045f ? C / 12.92f : std::pow((C + 0.055f) / 1.055f, 2.4f);
-}
-
 FMix ToMixSpace(FColor Color, EVessaPaintInterpolation Space)
 {
 	float R = Color.R / 255.f, G = Color.G / 255.f, B = Color.B / 255.f;
 	const float A = Color.A / 255.f;
 	if (Space != EVessaPaintInterpolation::SRGB)
 	{
-		R = SrgbDecode(R);
-		G = SrgbDecode(G);
-		B = SrgbDecode(B);
+		const FVector3f Linear = SrgbToLinear(FVector3f(R, G, B));
+		R = Linear.X;
+		G = Linear.Y;
+		B = Linear.Z;
 	}
 	if (Space == EVessaPaintInterpolation::Oklab)
 	{
@@ -69,9 +66,10 @@ FLinearColor FromMixSpace(const FMix& Mix, EVessaPaintInterpolation Space)
 	float C2 = Mix.A > 0.f ? Mix.C2 / Mix.A : 0.f;
 	if (Space == EVessaPaintInterpolation::SRGB)
 	{
-		C0 = SrgbDecode(C0);
-		C1 = SrgbDecode(C1);
-		C2 = SrgbDecode(C2);
+		const FVector3f Linear = SrgbToLinear(FVector3f(C0, C1, C2));
+		C0 = Linear.X;
+		C1 = Linear.Y;
+		C2 = Linear.Z;
 	}
 	else if (Space == EVessaPaintInterpolation::Oklab)
 	{

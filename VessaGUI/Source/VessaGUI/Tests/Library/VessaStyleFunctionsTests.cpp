@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 // A texture with a surface of a given size.
 class USurfaceTestTexture : public UTexture
 {
@@ -138,4 +142,32 @@ TEST(VessaStyleFunctions, SoftReferencesLoadWhenSet)
 	EXPECT_EQ(VessaLoadSoftObject(FSoftObjectPtr(Texture)), Texture);
 	EXPECT_EQ(VessaLoadSoftObject(TSoftObjectPtr<UTexture>(Texture)), Texture);
 	EXPECT_EQ(VessaLoadSoftObject(TSoftObjectPtr<UTexture2D>(FSoftObjectPath(TEXT("/Game/Missing/NoSuchTexture.NoSuchTexture")))), nullptr);
+}
+
+TEST(VessaGradientCache, ThreadsShareTheCacheSafely)
+{
+	// Enough distinct texts that the cache also empties itself while the threads run.
+	constexpr int32 NumThreads = 4;
+	constexpr int32 TextsPerThread = 150;
+	std::atomic<int32> Wrong{0};
+	std::vector<std::thread> Threads;
+	for (int32 T = 0; T < NumThreads; ++T)
+	{
+		Threads.emplace_back([T, &Wrong]
+		{
+			for (int32 I = 0; I < TextsPerThread; ++I)
+			{
+				const int32 Percent = (T * TextsPerThread + I) % 100;
+				const FString Text = FString::Printf(TEXT("linear-gradient(to top, navy, teal %d%%, white)"), Percent);
+				FVessaGradient Out;
+				const bool bRead = ParseGradientCached(Text, Out);
+				if (!bRead || Out.Stops.Num() != 3 || FMath::Abs(Out.Stops[1].Position - Percent * 0.01f) > 1e-6f || Out.Angle != 0.f) ++Wrong;
+				FVessaGradient Unreadable;
+				if (ParseGradientCached(FString::Printf(TEXT("linear-gradient(navy, %d)"), T * TextsPerThread + I), Unreadable)) ++Wrong;
+			}
+		});
+	}
+	for (std::thread& Thread : Threads) Thread.join();
+	EXPECT_EQ(Wrong.load(), 0);
+	EXPECT_LE(VessaGradientCache::Num(), 256);
 }
