@@ -12,7 +12,10 @@
 #include "TarnAccountSubsystem.h"
 #include "TarnDeviceRegistrySubsystem.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -188,6 +191,26 @@ FString ProtectToken(const FString& Token)
 	TArray<uint8> Sealed;
 	if (!FUserDataProtection::Protect(Utf8Bytes(Token), Sealed)) return FString();
 	return FBase64::Encode(Sealed);
+}
+
+// The bytes are on disk before the move makes them the file: a power cut after the move must
+// not leave an empty or half-written file in its place.
+bool WriteAndFlush(const FString& Path, const TArray<uint8>& Bytes)
+{
+	const std::string Native = Path.ToUTF8();
+	const int Fd = open(Native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	if (Fd < 0) return false;
+	bool bOk = true;
+	for (int64 Done = 0; bOk && Done < Bytes.Num();)
+	{
+		const ssize_t Wrote = write(Fd, Bytes.GetData() + Done, static_cast<size_t>(Bytes.Num() - Done));
+		if (Wrote < 0 && errno == EINTR) continue;
+		bOk = Wrote > 0;
+		Done += Wrote > 0 ? Wrote : 0;
+	}
+	bOk = bOk && fsync(Fd) == 0;
+	bOk = close(Fd) == 0 && bOk;
+	return bOk;
 }
 
 FString UnprotectToken(const FString& Stored)
@@ -567,7 +590,7 @@ ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& B
 	const FString Temp = Path + TEXT(".tmp");
 	IFileManager& Files = IFileManager::Get();
 	Files.MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
-	if (!FFileHelper::SaveArrayToFile(Bytes, *Temp)) return ETarnStoreWrite::TempFailed;
+	if (!WriteAndFlush(Temp, Bytes)) return ETarnStoreWrite::TempFailed;
 	if (bDeleteTargetFirst) Files.Delete(*Path, /*RequireExists=*/false, /*EvenReadOnly=*/true, /*Quiet=*/true);
 	return Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true) ? ETarnStoreWrite::Written : ETarnStoreWrite::MoveFailed;
 }

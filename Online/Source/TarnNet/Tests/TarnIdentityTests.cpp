@@ -20,15 +20,9 @@
 
 namespace
 {
-struct FScopedProviderName
+struct FScopedProviderName : TTarnScopedValue<FString>
 {
-	explicit FScopedProviderName(const TCHAR* Name) : Settings(GetMutableDefault<UTarnNetSettings>()), Saved(Settings->AuthProviderName)
-	{
-		Settings->AuthProviderName = Name;
-	}
-	~FScopedProviderName() { Settings->AuthProviderName = Saved; }
-	UTarnNetSettings* Settings;
-	FString Saved;
+	explicit FScopedProviderName(const TCHAR* Name) : TTarnScopedValue<FString>(GetMutableDefault<UTarnNetSettings>()->AuthProviderName, Name) {}
 };
 
 // A game instance whose world exists before its services start, as a client's does when it

@@ -20,15 +20,9 @@
 namespace
 {
 // Sets the store name for one test and puts the configured one back.
-struct FScopedStoreName
+struct FScopedStoreName : TTarnScopedValue<FString>
 {
-	explicit FScopedStoreName(const TCHAR* Name) : Settings(GetMutableDefault<UTarnNetSettings>()), Saved(Settings->ProfileStoreName)
-	{
-		Settings->ProfileStoreName = Name;
-	}
-	~FScopedStoreName() { Settings->ProfileStoreName = Saved; }
-	UTarnNetSettings* Settings;
-	FString Saved;
+	explicit FScopedStoreName(const TCHAR* Name) : TTarnScopedValue<FString>(GetMutableDefault<UTarnNetSettings>()->ProfileStoreName, Name) {}
 };
 
 std::string ProfileFile(const FGuid& Id, const char* Extension)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FTarnTestProject
@@ -56,6 +57,22 @@ struct FTarnTestProject
 // The event lines (without their time stamps) of one category's file of one local day, e.g.
 // TarnEventLines("Profile", "2026.11.01").
 inline std::vector<std::string> TarnEventLines(const std::string& Category, const std::string& Date);
+
+// Gives a value (a setting, mostly) another value for one scope and puts the old one back.
+template <typename T>
+struct TTarnScopedValue
+{
+	template <typename V>
+	TTarnScopedValue(T& InRef, V&& Value) : Ref(InRef), Saved(InRef)
+	{
+		Ref = T(std::forward<V>(Value));
+	}
+	~TTarnScopedValue() { Ref = Saved; }
+	TTarnScopedValue(const TTarnScopedValue&) = delete;
+	TTarnScopedValue& operator=(const TTarnScopedValue&) = delete;
+	T& Ref;
+	T Saved;
+};
 
 inline FTarnTestProject& TarnSharedTestProject()
 {
