@@ -19,7 +19,7 @@ bool IsLiveTweener(const UVessaTweener* Tweener) { return Tweener && !Tweener->I
 bool IsOrphaned(const UVessaTweener* Tweener)
 {
 	const UObject* Outer = Tweener->GetOuter();
-	return !Outer || !::IsValid(Outer) || Outer->IsUnreachable();
+	return !::IsValid(Outer);
 }
 
 struct FTweenerGeneration

@@ -11,7 +11,7 @@ bool IsUsableChild(const UVessaTweener* Child)
 {
 	if (!Child || Child->IsInvalidTweener()) return false;
 	const UObject* Outer = Child->GetOuter();
-	return Outer && ::IsValid(Outer) && !Outer->IsUnreachable();
+	return ::IsValid(Outer);
 }
 
 // Cycles a child plays on the timeline. A looping child with count 0 plays one cycle, so it

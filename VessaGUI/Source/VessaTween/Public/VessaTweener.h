@@ -95,8 +95,8 @@ public:
 	bool BeginTween();
 	bool IsStillRunning() const;
 	void SanitizeTimings();
-	// Marked as garbage or unreachable.
-	bool IsInvalidTweener() const { return !::IsValid(this) || IsUnreachable(); }
+	// Marked as garbage or unreachable (the validity test covers both).
+	bool IsInvalidTweener() const { return !::IsValid(this); }
 	bool IsBeforeStart() const { return !(elapsedTime > 0.0f) && !started; }
 	// The world of the context object the tweener was made for.
 	UWorld* GetWorld() const override;
