@@ -297,6 +297,9 @@ void FRHICommandList::SetGraphicsPipelineState(const FGraphicsPipelineStateIniti
 {
 	State->PSO = Init;
 	State->bHasPSO = true;
+	// Shaders learn their permutation from the object the pipeline binds.
+	if (FRHIVertexShader* VS = Init.BoundShaderState.VertexShaderRHI) BindingsFor(VS).PermutationId = VS->PermutationId;
+	if (FRHIPixelShader* PS = Init.BoundShaderState.PixelShaderRHI) BindingsFor(PS).PermutationId = PS->PermutationId;
 }
 
 void FRHICommandList::SetStreamSource(uint32 StreamIndex, FRHIBuffer* VertexBuffer, uint32 Offset)

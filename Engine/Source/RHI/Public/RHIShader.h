@@ -35,7 +35,7 @@ struct FRHIShaderBindings
 	template <typename T>
 	const T& As() const
 	{
-		static const T Empty{};
+		static const T Empty = T();
 		return RootData ? *reinterpret_cast<const T*>(RootData) : Empty;
 	}
 	const FLooseShaderParameter* FindLoose(const TCHAR* Name) const { return Loose.Find(FName(Name)); }
@@ -96,6 +96,7 @@ public:
 	FRHIVertexShader(FVertexShaderFunction InFunction, const TCHAR* InName) : Function(InFunction), Name(InName) {}
 	FVertexShaderFunction Function;
 	FString Name;
+	int32 PermutationId = 0;
 };
 class FRHIPixelShader : public FRHIResource
 {
@@ -103,6 +104,7 @@ public:
 	FRHIPixelShader(FPixelShaderFunction InFunction, const TCHAR* InName) : Function(InFunction), Name(InName) {}
 	FPixelShaderFunction Function;
 	FString Name;
+	int32 PermutationId = 0;
 };
 using FRHIGraphicsShader = FRHIResource;
 using FVertexShaderRHIRef = TRefCountPtr<FRHIVertexShader>;
