@@ -220,8 +220,13 @@ int32 FRHIRenderPassInfo::GetNumColorRenderTargets() const
 
 FRHIShaderBindings& FRHICommandList::BindingsFor(FRHIResource* Shader) { return State->Shaders[Shader].Bindings; }
 
-void FRHICommandList::SetRenderTargetsNoLoad(const FRHIRenderPassInfo& Info)
+void FRHICommandList::SetRenderTargetsNoLoad(const FRHIRenderPassInfo& InInfo)
 {
+	FRHIRenderPassInfo Info = InInfo;
+	for (auto& E : Info.ColorRenderTargets)
+		if (E.RenderTarget) E.RenderTarget = E.RenderTarget->GetReferencedTexture();
+	if (Info.DepthStencilRenderTarget.DepthStencilTarget)
+		Info.DepthStencilRenderTarget.DepthStencilTarget = Info.DepthStencilRenderTarget.DepthStencilTarget->GetReferencedTexture();
 	RenderPass = Info;
 	bInsideRenderPass = true;
 	State->bHasPSO = false;
@@ -240,14 +245,14 @@ void FRHICommandList::BeginRenderPass(const FRHIRenderPassInfo& Info, const TCHA
 {
 	if (bInsideRenderPass) UE_LOG(LogRHI, Error, TEXT("Render pass \"%s\" begun inside another; the other ends"), Name ? Name : TEXT(""));
 	SetRenderTargetsNoLoad(Info);
-	for (const auto& E : Info.ColorRenderTargets)
+	for (const auto& E : RenderPass.ColorRenderTargets)
 	{
 		if (!E.RenderTarget || GetLoadAction(E.Action) != ERenderTargetLoadAction::EClear) continue;
 		const FClearValueBinding& C = E.RenderTarget->GetClearBinding();
 		const FLinearColor Value = C.Kind == FClearValueBinding::EKind::Color ? C.Color : FLinearColor::Transparent;
 		E.RenderTarget->Fill(Value, E.MipIndex, FMath::Max(E.ArraySlice, 0));
 	}
-	const auto& D = Info.DepthStencilRenderTarget;
+	const auto& D = RenderPass.DepthStencilRenderTarget;
 	if (D.DepthStencilTarget
 		&& (D.Action == EDepthStencilTargetActions::ClearDepthStencil_StoreDepthStencil
 			|| D.Action == EDepthStencilTargetActions::ClearDepthStencil_DontStoreDepthStencil))

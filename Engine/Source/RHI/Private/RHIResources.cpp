@@ -101,6 +101,33 @@ void FRHITexture::Fill(const FLinearColor& Value, int32 Mip, int32 Slice, const 
 	}
 }
 
+FRHITextureReference::FRHITextureReference()
+	: FRHITexture(FRHITextureCreateDesc::Create2D(TEXT("TextureReference"), 1, 1, PF_B8G8R8A8))
+{
+}
+
+FRHITexture* FRHITextureReference::DefaultTexture()
+{
+	static FTextureRHIRef Black = [] {
+		FTextureRHIRef T = new FRHITexture(FRHITextureCreateDesc::Create2D(TEXT("TextureReferenceDefault"), 1, 1, PF_B8G8R8A8));
+		T->Fill(FLinearColor(0, 0, 0, 1));
+		return T;
+	}();
+	return Black;
+}
+
+FTextureReferenceRHIRef RHICreateTextureReference(FRHITexture* InitialTexture)
+{
+	FTextureReferenceRHIRef R = new FRHITextureReference;
+	R->SetReferencedTexture(InitialTexture);
+	return R;
+}
+
+void RHIUpdateTextureReference(FRHITextureReference* Reference, FRHITexture* NewTexture)
+{
+	if (Reference) Reference->SetReferencedTexture(NewTexture);
+}
+
 FTextureRHIRef RHICreateTexture(const FRHITextureCreateDesc& Desc)
 {
 	RHIInit();
@@ -151,6 +178,7 @@ void* LockSubresource(FRHITexture* Texture, uint32 Slice, uint32 Mip, uint32& De
 {
 	DestStride = 0;
 	if (!Texture) return nullptr;
+	Texture = Texture->GetReferencedTexture();
 	const FRHITextureDesc& D = Texture->GetDesc();
 	if (Mip >= D.NumMips || Slice >= D.ArraySize || D.NumSamples > 1)
 	{
@@ -167,6 +195,7 @@ bool UpdateSubresource(FRHITexture* Texture, uint32 Slice, uint32 Mip, const FUp
 	uint32 DestPitch = 0;
 	uint8* Dest = static_cast<uint8*>(LockSubresource(Texture, Slice, Mip, DestPitch));
 	if (!Dest || !SourceData) return false;
+	Texture = Texture->GetReferencedTexture();
 	const FRHITextureDesc& D = Texture->GetDesc();
 	const FPixelFormatInfo& Info = GPixelFormats[D.Format];
 	const FIntPoint E = D.GetMipExtent(int32(Mip));
@@ -220,6 +249,8 @@ bool RHICopyTexture(FRHITexture* Source, FRHITexture* Dest, const FRHICopyTextur
 		UE_LOG(LogRHI, Error, TEXT("Copy without a source or a destination texture"));
 		return false;
 	}
+	Source = Source->GetReferencedTexture();
+	Dest = Dest->GetReferencedTexture();
 	const FRHITextureDesc& S = Source->GetDesc();
 	const FRHITextureDesc& D = Dest->GetDesc();
 	if (S.Format != D.Format || S.NumSamples != D.NumSamples)
@@ -273,6 +304,7 @@ bool RHICopyTexture(FRHITexture* Source, FRHITexture* Dest, const FRHICopyTextur
 bool RHIReadSurfaceFloatData(FRHITexture* Texture, FIntRect Rect, TArray<FLinearColor>& OutData, FReadSurfaceDataFlags Flags)
 {
 	OutData.Reset();
+	if (Texture) Texture = Texture->GetReferencedTexture();
 	if (!Texture || IsBlockCompressedFormat(Texture->GetFormat())) return false;
 	const FIntPoint E = Texture->GetDesc().GetMipExtent(int32(Flags.MipLevel));
 	Rect.Clip(FIntRect(0, 0, E.X, E.Y));
@@ -285,6 +317,7 @@ bool RHIReadSurfaceFloatData(FRHITexture* Texture, FIntRect Rect, TArray<FLinear
 bool RHIReadSurfaceData(FRHITexture* Texture, FIntRect Rect, TArray<FColor>& OutData, FReadSurfaceDataFlags Flags)
 {
 	OutData.Reset();
+	if (Texture) Texture = Texture->GetReferencedTexture();
 	if (!Texture || IsBlockCompressedFormat(Texture->GetFormat())) return false;
 	const EPixelFormat Format = Texture->GetFormat();
 	const FIntPoint E = Texture->GetDesc().GetMipExtent(int32(Flags.MipLevel));

@@ -67,8 +67,10 @@ T* RootPointer(const FRHIShaderBindings& B, const TCHAR* Name, EUniformBufferBas
 
 FRHITexture* FRHIShaderBindings::GetTexture(const TCHAR* Name) const
 {
-	if (const FLooseShaderParameter* L = FindLoose(Name)) return L->Texture;
-	return RootPointer<FRHITexture>(*this, Name, UBMT_TEXTURE);
+	FRHITexture* T = nullptr;
+	if (const FLooseShaderParameter* L = FindLoose(Name)) T = L->Texture;
+	else T = RootPointer<FRHITexture>(*this, Name, UBMT_TEXTURE);
+	return T ? T->GetReferencedTexture() : nullptr;
 }
 
 FRHISamplerState* FRHIShaderBindings::GetSampler(const TCHAR* Name) const
@@ -145,8 +147,9 @@ const FSamplerStateInitializerRHI& SamplerOf(const FRHISamplerState* Sampler)
 	return Sampler ? Sampler->Initializer : PointClamp;
 }
 
-bool Readable(const FRHITexture* T, int32& Slice)
+bool Readable(const FRHITexture*& T, int32& Slice)
 {
+	if (T) T = T->GetReferencedTexture();
 	if (!T || IsBlockCompressedFormat(T->GetFormat())) return false;
 	Slice = FMath::Clamp(Slice, 0, int32(T->GetDesc().ArraySize) - 1);
 	return true;
@@ -175,6 +178,7 @@ FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVe
 FVector4f Sample(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DX, FVector2f DY, int32 Slice)
 {
 	if (!T) return FVector4f(0, 0, 0, 0);
+	T = T->GetReferencedTexture();
 	float Level = 0.f;
 	if (T->GetNumMips() > 1)
 	{

@@ -160,6 +160,10 @@ class FRHITexture : public FRHIResource
 public:
 	RHI_API explicit FRHITexture(const FRHITextureCreateDesc& InDesc);
 
+	// The texture a reference currently points at; a plain texture is its own.
+	virtual FRHITexture* GetReferencedTexture() { return this; }
+	const FRHITexture* GetReferencedTexture() const { return const_cast<FRHITexture*>(this)->GetReferencedTexture(); }
+
 	const FRHITextureDesc& GetDesc() const { return Desc; }
 	FIntVector GetSizeXYZ() const { return FIntVector(Desc.Extent.X, Desc.Extent.Y, Desc.ArraySize); }
 	FIntPoint GetSizeXY() const { return Desc.Extent; }
@@ -205,6 +209,24 @@ private:
 	FString Name;
 	TArray<std::vector<uint8>> Subresources;
 };
+// A stable handle whose target can change: holders keep the handle while the texture behind
+// it is replaced. Reads and draws through it reach the current target (a 1x1 black texel when
+// it has none).
+class FRHITextureReference : public FRHITexture
+{
+public:
+	RHI_API FRHITextureReference();
+	FRHITexture* GetReferencedTexture() override { return Referenced ? Referenced.GetReference() : DefaultTexture(); }
+	void SetReferencedTexture(FRHITexture* Texture) { Referenced = Texture ? Texture->GetReferencedTexture() : nullptr; }
+
+private:
+	RHI_API static FRHITexture* DefaultTexture();
+	TRefCountPtr<FRHITexture> Referenced;
+};
+using FTextureReferenceRHIRef = TRefCountPtr<FRHITextureReference>;
+RHI_API FTextureReferenceRHIRef RHICreateTextureReference(FRHITexture* InitialTexture = nullptr);
+RHI_API void RHIUpdateTextureReference(FRHITextureReference* Reference, FRHITexture* NewTexture);
+
 using FRHITexture2D = FRHITexture;
 using FRHITexture2DArray = FRHITexture;
 using FTextureRHIRef = TRefCountPtr<FRHITexture>;

@@ -247,7 +247,7 @@ void FRDGBuilder::ExecutePass(FRDGPass& Pass)
 				: B.LoadAction == ERenderTargetLoadAction::ELoad ? ERenderTargetActions::Load_Store
 																   : ERenderTargetActions::DontLoad_Store;
 			if (B.LoadAction == ERenderTargetLoadAction::ENoAction)
-				E.RenderTarget->Fill(GRDGPoisonColor, B.MipIndex, FMath::Max<int32>(B.ArraySlice, 0));
+				E.RenderTarget->GetReferencedTexture()->Fill(GRDGPoisonColor, B.MipIndex, FMath::Max<int32>(B.ArraySlice, 0));
 		}
 		const FDepthStencilBinding& D = Slots->DepthStencil;
 		if (D.Texture && D.Texture->GetRHI())
@@ -299,7 +299,7 @@ void AddClearRenderTargetPass(FRDGBuilder& GraphBuilder, FRDGTextureRef Texture,
 	auto* Params = GraphBuilder.AllocParameters<FRenderTargetParameters>();
 	Params->RenderTargets[0] = FRenderTargetBinding(Texture, ERenderTargetLoadAction::ELoad);
 	GraphBuilder.AddPass(RDG_EVENT_NAME("ClearRenderTarget(%s)", Texture->GetName()), Params, ERDGPassFlags::Raster,
-		[Texture, ClearColor] { Texture->GetRHI()->Fill(ClearColor); });
+		[Texture, ClearColor] { Texture->GetRHI()->GetReferencedTexture()->Fill(ClearColor); });
 }
 
 void AddClearDepthStencilPass(FRDGBuilder& GraphBuilder, FRDGTextureRef Texture, float Depth)
@@ -308,5 +308,5 @@ void AddClearDepthStencilPass(FRDGBuilder& GraphBuilder, FRDGTextureRef Texture,
 	auto* Params = GraphBuilder.AllocParameters<FRenderTargetParameters>();
 	Params->RenderTargets.DepthStencil = FDepthStencilBinding(Texture, ERenderTargetLoadAction::ELoad, EExclusiveDepthStencil::DepthWrite_StencilWrite);
 	GraphBuilder.AddPass(RDG_EVENT_NAME("ClearDepthStencil(%s)", Texture->GetName()), Params, ERDGPassFlags::Raster,
-		[Texture, Depth] { Texture->GetRHI()->Fill(FLinearColor(Depth, 0, 0, 0)); });
+		[Texture, Depth] { Texture->GetRHI()->GetReferencedTexture()->Fill(FLinearColor(Depth, 0, 0, 0)); });
 }
