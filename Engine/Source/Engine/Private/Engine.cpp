@@ -4,6 +4,8 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
+#include "Misc/App.h"
+#include "RHI.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -155,6 +157,8 @@ void UEngine::Tick(float DeltaSeconds)
 	FTickableGameObject::TickObjects(nullptr, false, DeltaSeconds);
 	for (FWorldContext* C : TArray<FWorldContext*>(WorldContexts))
 		if (UWorld* World = C->World()) World->SendAllEndOfFrameUpdates();
+	// The client's picture of this frame (nothing on a dedicated server or with -nullrhi).
+	if (GameViewport && !IsRunningDedicatedServer() && !GUsingNullRHI) GameViewport->Draw();
 	// Messages whose time is up go; those shown "forever" (time < 0) stay.
 	OnScreenMessages.RemoveAll([DeltaSeconds](FOnScreenDebugMessage& M) {
 		if (M.TimeToDisplay < 0.0f) return false;

@@ -2,6 +2,7 @@
 
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
+#include "RHI.h"
 #include "CoreGlobals.h"
 #include "HAL/IConsoleManager.h"
 #include "Internationalization/TextLocalizationManager.h"
@@ -122,6 +123,8 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 	for (const TCHAR* Key : {TEXT("ResX="), TEXT("ResY=")})
 		if (!ReadNumberOption(CmdLine, Key, 1, true, Number, bPresent)) return 2;
 
+	// The engine's own switch: render nothing, while resources still behave.
+	GUsingNullRHI = FParse::Param(CmdLine, TEXT("nullrhi"));
 	const FString ExeName = FPlatformProcess::ExecutableName();
 	SetRunningDedicatedServer(FParse::Param(CmdLine, TEXT("server")) || ExeName.Equals(TEXT("MarrowvaleServer"), ESearchCase::IgnoreCase));
 	FApp::SetUnattended(FParse::Param(CmdLine, TEXT("unattended")) || IsRunningDedicatedServer());

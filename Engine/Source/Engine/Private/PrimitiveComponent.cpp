@@ -3,7 +3,60 @@
 #include "Engine/World.h"
 #include "Materials/MaterialInterface.h"
 
-UPrimitiveComponent::UPrimitiveComponent() {}
+#include "SceneInterface.h"
+
+#include <atomic>
+
+namespace
+{
+FPrimitiveComponentId NextComponentId()
+{
+	static std::atomic<uint32> Next{1};
+	FPrimitiveComponentId Id;
+	Id.PrimIDValue = Next++;
+	return Id;
+}
+}
+
+UPrimitiveComponent::UPrimitiveComponent() : ComponentId(NextComponentId()) {}
+
+FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+	return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.0);
+}
+
+void UPrimitiveComponent::OnRegister()
+{
+	Super::OnRegister();
+	if (UWorld* World = GetWorld())
+		if (World->Scene) World->Scene->AddPrimitive(this);
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+	if (UWorld* World = GetWorld())
+		if (World->Scene && SceneProxy) World->Scene->RemovePrimitive(this);
+	Super::OnUnregister();
+}
+
+void UPrimitiveComponent::RecreateRenderState()
+{
+	UWorld* World = GetWorld();
+	if (!World || !World->Scene || !IsRegistered()) return;
+	if (SceneProxy) World->Scene->RemovePrimitive(this);
+	World->Scene->AddPrimitive(this);
+}
+
+void UPrimitiveComponent::SendRenderUpdates()
+{
+	UWorld* World = GetWorld();
+	if (World && World->Scene && IsRegistered())
+	{
+		if (bRenderStateDirty || !SceneProxy) RecreateRenderState();
+		else if (bRenderTransformDirty) World->Scene->UpdatePrimitiveTransform(this);
+	}
+	ClearRenderDirtyFlags();
+}
 
 UMaterialInterface* UPrimitiveComponent::GetMaterial(int32 ElementIndex) const
 {

@@ -1,6 +1,8 @@
 #include "Engine/World.h"
+#include "SceneInterface.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "Misc/App.h"
 #include "Engine/Level.h"
 #include "GameFramework/Actor.h"
 #include "Logging/LogMacros.h"
@@ -54,6 +56,8 @@ void UWorld::InitializeNewWorld()
 		PersistentLevel->OwningWorld = this;
 		Levels.Add(PersistentLevel);
 	}
+	// A scene when a renderer is present; a dedicated server draws nothing.
+	if (IRendererModule* Renderer = GetRendererModule(); Renderer && !Scene && !IsRunningDedicatedServer()) Scene = Renderer->AllocateScene(this);
 	SubsystemCollection.Initialize(this);
 	bIsWorldInitialized = true;
 	FWorldDelegates::OnPostWorldInitialization.Broadcast(this);
@@ -180,7 +184,7 @@ void UWorld::SendAllEndOfFrameUpdates()
 	const TArray<TWeakObjectPtr<UPrimitiveComponent>> Pending = std::move(ComponentsForEndOfFrame);
 	ComponentsForEndOfFrame.Reset();
 	for (const TWeakObjectPtr<UPrimitiveComponent>& C : Pending)
-		if (UPrimitiveComponent* Component = C.Get()) Component->ClearRenderDirtyFlags();
+		if (UPrimitiveComponent* Component = C.Get()) Component->SendRenderUpdates();
 }
 
 ULevel* UWorld::AddLevel(FName LevelName)
@@ -293,6 +297,11 @@ void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources)
 	TimerManager->ClearAllTimers();
 	LatentActionManager.Clear();
 	FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, bCleanupResources);
+	if (Scene)
+	{
+		if (IRendererModule* Renderer = GetRendererModule()) Renderer->RemoveScene(Scene);
+		Scene = nullptr;
+	}
 	SubsystemCollection.Deinitialize();
 	FWorldDelegates::OnPostWorldCleanup.Broadcast(this, bSessionEnded, bCleanupResources);
 }

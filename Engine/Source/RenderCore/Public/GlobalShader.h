@@ -100,17 +100,18 @@ public:
 	}
 };
 
-#define DECLARE_GLOBAL_SHADER(ShaderClass) \
+#define DECLARE_SHADER_TYPE(ShaderClass, ShaderMetaTypeShortcut) \
 public: \
-	using ShaderMetaType = FGlobalShaderType; \
-	static FGlobalShaderType& GetStaticType(); \
+	using ShaderMetaType = F##ShaderMetaTypeShortcut##ShaderType; \
+	static ShaderMetaType& GetStaticType(); \
 	static FShader* ConstructCompiledInstance(const FShaderCompiledInitializer& Initializer) { return new ShaderClass(Initializer); }
-#define DECLARE_SHADER_TYPE(ShaderClass, ShaderMetaTypeShortcut) DECLARE_GLOBAL_SHADER(ShaderClass)
+#define DECLARE_GLOBAL_SHADER(ShaderClass) DECLARE_SHADER_TYPE(ShaderClass, Global)
 
-#define IMPLEMENT_GLOBAL_SHADER(ShaderClass, SourceFilename, FunctionName, Frequency) \
+// Source file and entry point as TCHAR strings.
+#define IMPLEMENT_GLOBAL_SHADER_TYPE_INTERNAL(ShaderClass, SourceFilename, FunctionName, Frequency) \
 	FGlobalShaderType& ShaderClass::GetStaticType() \
 	{ \
-		static FGlobalShaderType Type(TEXT(#ShaderClass), TEXT(SourceFilename), TEXT(FunctionName), Frequency, \
+		static FGlobalShaderType Type(TEXT(#ShaderClass), SourceFilename, FunctionName, Frequency, \
 			ShaderClass::FPermutationDomain::PermutationCount, &ShaderClass::ConstructCompiledInstance, \
 			ShaderClass::GetRootParametersMetadata(), &ShaderClass::ShouldCompilePermutation); \
 		return Type; \
@@ -119,5 +120,7 @@ public: \
 	{ \
 		FRegister##ShaderClass() { ShaderClass::GetStaticType(); } \
 	} GRegister##ShaderClass;
+#define IMPLEMENT_GLOBAL_SHADER(ShaderClass, SourceFilename, FunctionName, Frequency) \
+	IMPLEMENT_GLOBAL_SHADER_TYPE_INTERNAL(ShaderClass, TEXT(SourceFilename), TEXT(FunctionName), Frequency)
 #define IMPLEMENT_SHADER_TYPE(TemplatePrefix, ShaderClass, SourceFilename, FunctionName, Frequency) \
-	IMPLEMENT_GLOBAL_SHADER(ShaderClass, SourceFilename, FunctionName, Frequency)
+	IMPLEMENT_GLOBAL_SHADER_TYPE_INTERNAL(ShaderClass, SourceFilename, FunctionName, Frequency)

@@ -3,6 +3,7 @@
 // user lets go, so passes that need a target each frame reuse the same memory.
 #include "CoreTypes.h"
 #include "RHI.h"
+#include "RHICommandList.h"
 
 #include <functional>
 #include <mutex>

@@ -4,6 +4,10 @@
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
 #include "Materials/MaterialInterface.h"
+#include "Math/BoxSphereBounds.h"
+#include "SceneView.h"
+
+class FPrimitiveSceneProxy;
 
 class UMaterialInterface;
 class UMaterialInstanceDynamic;
@@ -35,6 +39,19 @@ public:
 	UPROPERTY(TranslucencySortPriority)
 	int32 TranslucencySortPriority = 0;
 
+	// What the renderer draws: made when the component registers with a world that has a
+	// scene, and made again at the end of a frame in which the render state was marked dirty.
+	virtual FPrimitiveSceneProxy* CreateSceneProxy() { return nullptr; }
+	// Bounds in world space for a transform; a point at its location by default.
+	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
+	// The proxy the scene holds now (game thread bookkeeping; the proxy is the render thread's).
+	FPrimitiveSceneProxy* SceneProxy = nullptr;
+	const FPrimitiveComponentId ComponentId;
+	// Sends the render state again: the proxy is made anew.
+	void RecreateRenderState();
+	// Applies the dirty marks of this frame to the scene; the world calls it at the end of a frame.
+	void SendRenderUpdates();
+
 	void SetCollisionEnabled(bool bEnabled) { bCollisionEnabled = bEnabled; }
 	bool IsCollisionEnabled() const { return bCollisionEnabled; }
 
@@ -42,6 +59,8 @@ protected:
 	void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
 	void OnVisibilityChanged() override { MarkRenderStateDirty(); }
 	void OnHiddenInGameChanged() override { MarkRenderStateDirty(); }
+	void OnRegister() override;
+	void OnUnregister() override;
 
 	UPROPERTY(OverrideMaterials)
 	TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;

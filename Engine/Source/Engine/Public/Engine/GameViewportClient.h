@@ -1,12 +1,16 @@
 #pragma once
 // The game's viewport: headless here, with a size and a DPI scale.
 #include "CoreMinimal.h"
+#include "SceneView.h"
+#include "UnrealClient.h"
 #include "UObject/Object.h"
 
 class UGameInstance;
 class UWorld;
 
-class UGameViewportClient : public UObject
+// Each client frame draws the world into the viewport, one view per local player in its part
+// of it; a dedicated server and a client started with -nullrhi draw nothing.
+class UGameViewportClient : public UObject, public FViewportClient
 {
 	UCLASS_BODY(UGameViewportClient, UObject, Engine)
 
@@ -24,6 +28,16 @@ public:
 		World = InWorld;
 	}
 	void SetWorld(UWorld* InWorld) { World = InWorld; }
+
+	// Builds this frame's view family and hands it to the renderer.
+	void Draw();
+	// The picture; null until the first frame drew.
+	FViewport* Viewport = nullptr;
+	FEngineShowFlags EngineShowFlags = FEngineShowFlags(ESFIM_Game);
+	EViewModeIndex ViewModeIndex = VMI_Lit;
+
+protected:
+	void BeginDestroy() override;
 
 private:
 	FIntPoint ViewportSize = FIntPoint(1920, 1080);

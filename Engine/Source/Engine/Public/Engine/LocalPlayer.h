@@ -1,25 +1,13 @@
 #pragma once
 // A player on this machine: a controller id, a platform user, and a part of the viewport.
 #include "CoreMinimal.h"
+#include "SceneView.h"
 #include "UObject/Object.h"
 
 class APlayerController;
 class UGameInstance;
 class UWorld;
 struct FURL;
-
-// What a view needs to project: where it looks from, how it is turned, its projection and the
-// part of the viewport it fills.
-struct FSceneViewProjectionData
-{
-	FVector ViewOrigin = FVector::ZeroVector;
-	FMatrix ViewRotationMatrix = FMatrix::Identity;
-	FMatrix ProjectionMatrix = FMatrix::Identity;
-	FIntRect ViewRect;
-	FIntRect ConstrainedViewRect;
-	FMatrix ComputeViewProjectionMatrix() const;
-	const FIntRect& GetConstrainedViewRect() const { return ConstrainedViewRect; }
-};
 
 class ULocalPlayer : public UObject
 {

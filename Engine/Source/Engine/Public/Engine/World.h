@@ -48,6 +48,8 @@ public:
 	// The notice to the world's listeners before the frame's changes go to the renderer.
 	void SendAllEndOfFrameUpdates();
 	void MarkComponentForEndOfFrameUpdate(UPrimitiveComponent* Component);
+	// The world's scene (null without a renderer, and on a dedicated server).
+	class FSceneInterface* Scene = nullptr;
 
 	// Types and modes.
 	EWorldType::Type WorldType = EWorldType::None;

@@ -43,11 +43,15 @@ struct FInputModeGameAndUI : FInputModeDataBase
 	FInputModeGameAndUI& SetHideCursorDuringCapture(bool bHide) { bHideCursorDuringCapture = bHide; return *this; }
 };
 
+class UPrimitiveComponent;
+
 class APlayerController : public AController
 {
 	UCLASS_BODY(APlayerController, AController, Engine)
 
 public:
+	// Primitives this player's view leaves out.
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenPrimitiveComponents;
 	APlayerController();
 
 	// The local player this controller belongs to (null for a remote player on a server).
