@@ -480,6 +480,8 @@ public:
 	std::string Error;
 	size_t ErrorPosition = std::string::npos;
 
+	FJsonBuilder() { Stack.reserve(16); }
+
 	bool null() { return Add(Make<FJsonValueNull>()); }
 	bool boolean(bool Value) { return Add(Make<FJsonValueBoolean>(Value)); }
 	bool number_integer(json::number_integer_t Value) { return Add(Make<FJsonValueNumber>(static_cast<double>(Value))); }
@@ -579,7 +581,7 @@ TSharedPtr<FJsonValue> Parse(TJsonReader<TCHAR>& Reader)
 	if (bOk && Builder.Root.IsValid())
 	{
 		Reader.SetErrorMessage(FString());
-		return Builder.Root;
+		return std::move(Builder.Root);
 	}
 	if (Builder.Error.empty()) Builder.Error = "not a JSON value";
 	Reader.SetErrorMessage(FString::FromUTF8(Builder.Error));

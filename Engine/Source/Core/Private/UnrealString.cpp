@@ -237,6 +237,10 @@ std::string FString::ToUTF8() const { return std::move(FTCHARToUTF8(Str.data(), 
 
 FString FString::FromUTF8(std::string_view Utf8)
 {
+	// ASCII (most text) widens unit for unit, in one allocation.
+	bool bAscii = true;
+	for (const char C : Utf8) bAscii &= static_cast<unsigned char>(C) < 0x80;
+	if (bAscii) return FString(std::u16string(Utf8.begin(), Utf8.end()));
 	return FString(std::move(FUTF8ToTCHAR(Utf8.data(), static_cast<int32>(Utf8.size())).Buffer));
 }
 

@@ -67,6 +67,8 @@ TEST(ObjectTests, NamesAndInnersHoldThroughManyObjectsAndCollections)
 {
 	UPackage* Package = CreatePackage(TEXT("/Game/ManyObjects"));
 	UPackage* Elsewhere = CreatePackage(TEXT("/Game/ManyObjectsElsewhere"));
+	Package->AddToRoot();
+	Elsewhere->AddToRoot();
 	UExampleWidget* Early = NewObject<UExampleWidget>(Elsewhere, TEXT("Early"));
 	Early->AddToRoot();
 	// Enough objects to grow the indices several times, kept and dropped in an interleaved pattern.
@@ -114,4 +116,6 @@ TEST(ObjectTests, NamesAndInnersHoldThroughManyObjectsAndCollections)
 	Inside.Reset();
 	GetObjectsWithOuter(Package, Inside);
 	EXPECT_TRUE(Inside.IsEmpty());
+	Package->RemoveFromRoot();
+	Elsewhere->RemoveFromRoot();
 }

@@ -54,6 +54,9 @@ public:
 			++NumAllocated;
 			return Index;
 		}
+		// Doubling from four: slots are large, and the array's own growth would jump from
+		// four straight to a block the allocator treats as large (and tidies its heap for).
+		if (Slots.Num() == Slots.Max()) Slots.Reserve(Slots.Num() < 4 ? 4 : Slots.Num() * 2);
 		FSlot& Slot = Slots.AddDefaulted_GetRef();
 		Slot.Value.emplace(std::forward<ArgsType>(Args)...);
 		++NumAllocated;
