@@ -66,6 +66,12 @@ const UClass* ClassHeldBy(const UClass* Class, FName Member)
 
 // Observer -------------------------------------------------------------------------------------
 
+void FVessaFieldPathObserver::BumpGeneration()
+{
+	// Only compared for equality, so wrapping round is harmless; signed overflow would not be.
+	Generation = static_cast<int32>(static_cast<uint32>(Generation) + 1u);
+}
+
 int32 FVessaFieldPathObserver::HandleAfter(int32 Handle)
 {
 	if (Handle == -1) return 1;
@@ -94,7 +100,7 @@ void FVessaFieldPathObserver::AddPath(const TArray<FName>& Members, int32 Listen
 void FVessaFieldPathObserver::SetRoot(UObject* Object)
 {
 	Root = Object;
-	++Generation;
+	BumpGeneration();
 	if (!bActive) return;
 	for (int32 Index = 0; Index < Paths.Num(); ++Index) RebindPath(Index, 0, Object);
 }
@@ -102,7 +108,7 @@ void FVessaFieldPathObserver::SetRoot(UObject* Object)
 void FVessaFieldPathObserver::Activate()
 {
 	if (bActive) return;
-	++Generation;
+	BumpGeneration();
 	bActive = true;
 	UObject* Start = Root.Get();
 	for (int32 Index = 0; Index < Paths.Num(); ++Index) RebindPath(Index, 0, Start);
@@ -110,7 +116,7 @@ void FVessaFieldPathObserver::Activate()
 
 void FVessaFieldPathObserver::Deactivate()
 {
-	++Generation;
+	BumpGeneration();
 	bActive = false;
 	for (FVessaFieldPath& Path : Paths)
 	{

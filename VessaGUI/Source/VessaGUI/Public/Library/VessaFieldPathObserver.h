@@ -64,6 +64,7 @@ public:
 
 private:
 	void Release(int32 Handle);
+	void BumpGeneration();
 };
 
 // What an owner keeps: it owns the one strong reference to its observer, so the observer dies

@@ -402,3 +402,15 @@ TEST(VessaFieldPathObserver, NamedArraysGiveTheirObjectsInOrderNullsIncluded)
 		EXPECT_TRUE(Out.IsEmpty()) << (Case.Name ? TCHAR_TO_UTF8(Case.Name) : "none");
 	}
 }
+
+TEST(VessaFieldPathObserver, TheGenerationWrapsRound)
+{
+	UObserverTestModel* Root = Model(TEXT("Root"));
+	FObserverFixture F(Root);
+	F.Holder->AddPath(Path({TEXT("Score")}), 1);
+	F.Observer().Generation = 2147483647;
+	F.Holder->Activate();
+	EXPECT_EQ(F.Observer().Generation, -2147483647 - 1);
+	Root->SetScore(1);
+	EXPECT_EQ(F.Heard, TArray<int32>({1}));
+}
