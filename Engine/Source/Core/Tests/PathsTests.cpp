@@ -150,7 +150,9 @@ TEST(FPathsTest, IsUnderDirectoryRefusesWhatLeaves)
 		EXPECT_EQ(FPaths::IsUnderDirectory(C.Path, Saved), C.bInside) << U8(C.Path);
 	}
 	EXPECT_TRUE(FPaths::IsUnderDirectory(Saved + TEXT("/x"), Saved + TEXT("/inner/..")));
-	EXPECT_FALSE(FPaths::IsUnderDirectory(Saved + TEXT("/x"), TEXT("../..")));
+	// A relative folder is taken from the working directory, wherever the tests run (a build
+	// tree may sit close to the root, where "../.." would hold everything).
+	EXPECT_FALSE(FPaths::IsUnderDirectory(Saved + TEXT("/x"), TEXT("no-such-folder/../../no-such-other")));
 
 	// Relative paths are taken from the working directory.
 	char Cwd[4096];
