@@ -173,3 +173,31 @@ TEST_F(VessaTweenManager, WithoutAGameInstanceNothingIsMade)
 	EXPECT_EQ(Manager->tweenerList.Num(), Before);
 	Lonely->DestroyWorld(false);
 }
+
+TEST_F(VessaTweenManager, QueriesAnswerOnlyForTheContextsOwnManager)
+{
+	UGameInstance* OtherInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+	OtherInstance->AddToRoot();
+	OtherInstance->Init();
+	UWorld* OtherWorld = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, OtherInstance);
+	UObject* OtherContext = NewObject<UVessaTweenTestTarget>(OtherWorld);
+	UVessaTweener* Theirs = UVessaTweenBPLibrary::CreateVirtualTweener(OtherContext, 1.0f);
+	UVessaTweener* Ours = UVessaTweenBPLibrary::CreateVirtualTweener(Target, 1.0f);
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Target, Theirs));
+	EXPECT_TRUE(UVessaTweenBPLibrary::IsTweening(OtherContext, Theirs));
+	UVessaTweenBPLibrary::KillIfIsTweening(Target, Theirs, false);
+	EXPECT_FALSE(Theirs->killed);
+
+	// Nulls are skipped and a duplicate is killed once.
+	int32 Kills = 0;
+	Ours->onKillDelegate.AddLambda([&Kills]() { ++Kills; });
+	UVessaTweenBPLibrary::ArrayKillIfIsTweening(Target, {nullptr, Ours, Ours, Theirs}, false);
+	EXPECT_EQ(Kills, 1);
+	EXPECT_FALSE(Theirs->killed);
+
+	Ours->MarkAsGarbage();
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Target, Ours));
+	OtherWorld->DestroyWorld(false);
+	OtherInstance->Shutdown();
+	OtherInstance->RemoveFromRoot();
+}
