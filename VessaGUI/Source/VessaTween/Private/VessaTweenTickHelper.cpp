@@ -50,9 +50,14 @@ void AVessaTweenTickHelperActor::BeginPlay()
 	managerInitializedHandle = UVessaTweenManager::OnTweenManagerInitialized.AddUObject(this, &AVessaTweenTickHelperActor::OnManagerInitialized);
 }
 
-void AVessaTweenTickHelperActor::OnManagerInitialized(UVessaTweenManager*)
+void AVessaTweenTickHelperActor::OnManagerInitialized(UVessaTweenManager* Announced)
 {
 	UVessaTweenManager* Manager = FindManager();
+	// The game instance lists its subsystem only once its initialisation has returned, so the
+	// manager announcing itself is not found yet: take it when it is our game instance's.
+	const UWorld* World = GetWorld();
+	if (!Manager && ::IsValid(Announced) && World && World->GetGameInstance() && Announced->GetGameInstance() == World->GetGameInstance())
+		Manager = Announced;
 	if (!Manager) return;
 	CreateTickComponents(Manager);
 	UVessaTweenManager::OnTweenManagerInitialized.Remove(managerInitializedHandle);

@@ -201,3 +201,22 @@ TEST_F(VessaTweenManager, QueriesAnswerOnlyForTheContextsOwnManager)
 	OtherInstance->Shutdown();
 	OtherInstance->RemoveFromRoot();
 }
+
+TEST_F(VessaTweenManager, AHelperWhoseWorldPlaysBeforeTheManagerExistsBindsWhenItIsMade)
+{
+	UGameInstance* Late = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+	Late->AddToRoot();
+	UWorld* LateWorld = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, Late);
+	LateWorld->BeginPlay();
+	AVessaTweenTickHelperActor* Helper = nullptr;
+	for (AActor* Actor : LateWorld->GetAllActors())
+		if (AVessaTweenTickHelperActor* H = Cast<AVessaTweenTickHelperActor>(Actor)) Helper = H;
+	ASSERT_NE(Helper, nullptr);
+	EXPECT_EQ(Helper->GetInstanceComponents().Num(), 0);
+	Late->Init(); // makes the manager, which announces itself
+	EXPECT_EQ(Helper->Target.Get(), UVessaTweenManager::FindForGameInstance(Late));
+	EXPECT_EQ(Helper->GetInstanceComponents().Num(), 3);
+	LateWorld->DestroyWorld(false);
+	Late->Shutdown();
+	Late->RemoveFromRoot();
+}
