@@ -18,6 +18,27 @@ bool PassesFocusableTest(const UVessaWidget* Widget)
 {
 	return Widget->GetIsFocusable() && Widget->GetRenderVisibleInHierarchy() && Widget->GetInteractableInHierarchy();
 }
+
+// Asks about every user the services know, in their order; the first yes answers.
+template <typename PredicateType>
+bool AnyUser(const UVessaWidget* Widget, PredicateType&& Predicate)
+{
+	const UVessaUIInputServices* Services = UVessaUIInputServices::Get(Widget);
+	if (!Services)
+	{
+		return false;
+	}
+	TArray<int32> Users;
+	Services->GetUserIndices(Users);
+	for (int32 User : Users)
+	{
+		if (Predicate(*Services, User))
+		{
+			return true;
+		}
+	}
+	return false;
+}
 }
 
 int32 UVessaWidget::GetLocalPlayerIndex(const APlayerController* PlayerController)
@@ -122,40 +143,12 @@ bool UVessaWidget::HasUserFocus(APlayerController* InPlayerController) const
 
 bool UVessaWidget::HasAnyUserFocus() const
 {
-	const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
-	if (!Services)
-	{
-		return false;
-	}
-	TArray<int32> Users;
-	Services->GetUserIndices(Users);
-	for (int32 User : Users)
-	{
-		if (Services->IsFocusedWidget(this, User))
-		{
-			return true;
-		}
-	}
-	return false;
+	return AnyUser(this, [this](const UVessaUIInputServices& Services, int32 User) { return Services.IsFocusedWidget(this, User); });
 }
 
 bool UVessaWidget::HasFocusedDescendants() const
 {
-	const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
-	if (!Services)
-	{
-		return false;
-	}
-	TArray<int32> Users;
-	Services->GetUserIndices(Users);
-	for (int32 User : Users)
-	{
-		if (Services->HasFocusWithin(this, User))
-		{
-			return true;
-		}
-	}
-	return false;
+	return AnyUser(this, [this](const UVessaUIInputServices& Services, int32 User) { return Services.HasFocusWithin(this, User); });
 }
 
 bool UVessaWidget::HasUserFocusedDescendants(APlayerController* InPlayerController) const

@@ -60,25 +60,20 @@ bool CallWithFiredValue(FVessaUIEventDelegateData& Entry, EType Fired, const Val
 		CallWithArgument(Entry, &Copy);
 		return true;
 	}
-	if constexpr (std::is_same_v<ValueType, double>)
+	// The two floating-point widths are converted for each other, with a report.
+	if constexpr (std::is_same_v<ValueType, double> || std::is_same_v<ValueType, float>)
 	{
-		if (Entry.ParamType == EType::Float)
+		constexpr bool bFiredDouble = std::is_same_v<ValueType, double>;
+		if (Entry.ParamType == (bFiredDouble ? EType::Float : EType::Double))
 		{
-			VessaUIEventDelegate::Report(LOCTEXT("ParameterTypeNotEqual_DoubleToFloat",
-				"VessaGUIEventDelegateData.Execute, Parameter type not equal, VessaGUI will automatic convert it from double to float."));
-			float Narrow = static_cast<float>(Value);
-			CallWithArgument(Entry, &Narrow);
-			return true;
-		}
-	}
-	if constexpr (std::is_same_v<ValueType, float>)
-	{
-		if (Entry.ParamType == EType::Double)
-		{
-			VessaUIEventDelegate::Report(LOCTEXT("ParameterTypeNotEqual_FloatToDouble",
-				"VessaGUIEventDelegateData.Execute, Parameter type not equal, VessaGUI will automatic convert it from float to double."));
-			double Wide = static_cast<double>(Value);
-			CallWithArgument(Entry, &Wide);
+			VessaUIEventDelegate::Report(bFiredDouble
+				? LOCTEXT("ParameterTypeNotEqual_DoubleToFloat",
+					"VessaGUIEventDelegateData.Execute, Parameter type not equal, VessaGUI will automatic convert it from double to float.")
+				: LOCTEXT("ParameterTypeNotEqual_FloatToDouble",
+					"VessaGUIEventDelegateData.Execute, Parameter type not equal, VessaGUI will automatic convert it from float to double."));
+			using OtherType = std::conditional_t<bFiredDouble, float, double>;
+			OtherType Converted = static_cast<OtherType>(Value);
+			CallWithArgument(Entry, &Converted);
 			return true;
 		}
 	}
