@@ -1,6 +1,7 @@
 // Event lines per second into one category from 1 and 8 threads, beside the floor of the same
 // appends made directly (open, one O_APPEND write, close, under one lock), so the cost of the
 // writer's own work (state lookup, day check, time stamp, escaping) shows against the file work.
+#include "TarnBenchProject.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "TarnEventLog.h"
@@ -15,26 +16,9 @@
 
 namespace
 {
-struct FBenchProject
+FTarnBenchProject& Project()
 {
-	FBenchProject()
-	{
-		std::string Pattern = (std::filesystem::temp_directory_path() / "tarnbench-XXXXXX").string();
-		if (mkdtemp(Pattern.data())) Path = Pattern;
-		FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(Path) + TEXT("\"")));
-		FApp::SetProjectName(TEXT("Marrowvale"));
-	}
-	~FBenchProject()
-	{
-		std::error_code Ignored;
-		std::filesystem::remove_all(Path, Ignored);
-	}
-	std::string Path;
-};
-
-FBenchProject& Project()
-{
-	static FBenchProject Instance;
+	static FTarnBenchProject Instance;
 	return Instance;
 }
 

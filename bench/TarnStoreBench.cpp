@@ -2,6 +2,7 @@
 // seven built-in blocks and an accounts file of 10,000 accounts, each beside the floor of the
 // same bytes written plainly (write the temporary file, fsync, rename), so the cost of building
 // the document shows against the file work.
+#include "TarnBenchProject.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Serialization/MemoryWriter.h"
@@ -21,27 +22,11 @@
 
 namespace
 {
-struct FBenchProject
+FTarnBenchProject& Project()
 {
-	FBenchProject()
-	{
-		std::string Pattern = (std::filesystem::temp_directory_path() / "tarnstorebench-XXXXXX").string();
-		if (mkdtemp(Pattern.data())) Path = Pattern;
-		FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(Path) + TEXT("\"")));
-		FApp::SetProjectName(TEXT("Marrowvale"));
-		std::filesystem::create_directories(Path + "/Saved/TarnNet/Profiles");
-	}
-	~FBenchProject()
-	{
-		std::error_code Ignored;
-		std::filesystem::remove_all(Path, Ignored);
-	}
-	std::string Path;
-};
-
-FBenchProject& Project()
-{
-	static FBenchProject Instance;
+	static FTarnBenchProject Instance;
+	static const bool bFolders = std::filesystem::create_directories(Instance.Path + "/Saved/TarnNet/Profiles");
+	(void)bFolders;
 	return Instance;
 }
 

@@ -5,6 +5,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "TarnEventLog.h"
+#include "TarnNetLog.h"
 #include "TarnStoreFiles.h"
 #include "TarnUnixTime.h"
 
@@ -44,6 +45,7 @@ bool UTarnDeviceRegistrySubsystem::LoadDevices()
 {
 	Devices.Reset();
 	AccountDevices.Reset();
+	bDevicesFileRefused = false;
 	IFileManager& Files = IFileManager::Get();
 	FString Path = DevicesFilePath;
 	if (!Files.FileExists(*Path))
@@ -62,6 +64,9 @@ bool UTarnDeviceRegistrySubsystem::LoadDevices()
 		if (!FFileHelper::LoadFileToString(Text, *Path) || !TarnReadDevicesJson(Text, Devices))
 		{
 			Devices.Reset();
+			bDevicesFileRefused = true;
+			UE_LOG(LogTarnNet, Warning, TEXT("The device file %s cannot be read; the registry starts empty and the file is kept as %s.refused at the next save."),
+				*Path, *Path);
 			return false;
 		}
 	}
@@ -79,6 +84,17 @@ bool UTarnDeviceRegistrySubsystem::LoadDevices()
 bool UTarnDeviceRegistrySubsystem::SaveDevices(FString& OutError)
 {
 	OutError.Empty();
+	if (bDevicesFileRefused)
+	{
+		IFileManager& Files = IFileManager::Get();
+		if (Files.FileExists(*DevicesFilePath) &&
+			!Files.Move(*(DevicesFilePath + TEXT(".refused")), *DevicesFilePath, /*Replace=*/true, /*EvenIfReadOnly=*/true))
+		{
+			OutError = TEXT("save_failed");
+			return false;
+		}
+		bDevicesFileRefused = false;
+	}
 	const FString Text = TarnWriteDevicesJson(Devices);
 	const std::string Utf8 = Text.ToUTF8();
 	const TArray<uint8> Bytes(reinterpret_cast<const uint8*>(Utf8.data()), static_cast<int32>(Utf8.size()));

@@ -36,6 +36,9 @@ public:
 	// Set by every registration, ban or unban that changed a record; cleared by a save that
 	// wrote the file. A failed save leaves it set, so the shut-down tries again.
 	bool bDevicesDirty = false;
+	// The last load found a device file it could not read. The next save moves that file to
+	// "Devices.json.refused" first, so that what could not be read is not written over.
+	bool bDevicesFileRefused = false;
 
 	// Knows its file; on a server or a standalone game, makes the folder and reads the file.
 	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;

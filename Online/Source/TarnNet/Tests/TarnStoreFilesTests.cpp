@@ -477,6 +477,14 @@ TEST(TarnStoreFiles, DeviceFileNormalisesKeysAndTrimsLists)
 	EXPECT_EQ(Registry->Devices.Num(), 0);
 	WriteBytes(File, "[]");
 	EXPECT_FALSE(Registry->LoadDevices());
+	// What could not be read is kept aside, not written over, by the next save.
+	FString SaveError;
+	ASSERT_TRUE(Registry->SaveDevices(SaveError));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File + ".refused"), "[]");
+	EXPECT_NE(FTarnTestProject::ReadBytes(File).find("\"devices\""), std::string::npos);
+	ASSERT_TRUE(Registry->SaveDevices(SaveError));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File + ".refused"), "[]");
+	std::filesystem::remove(File + ".refused");
 
 	// A save that cannot write its temporary file keeps the flag and says why.
 	Registry->bDevicesDirty = true;
