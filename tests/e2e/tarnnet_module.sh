@@ -2,6 +2,7 @@
 # The online module in the executable: its start-up lines in the "Module" event log, the
 # network-version handshake, the start-up self-tests and the "TarnNet." console commands.
 set -u
+# Every server takes a free port of its own (-PORT=0): other runs may hold the default one.
 exe="$1"
 server="$(dirname "$exe")/MarrowvaleServer"
 tmp=$(mktemp -d)
@@ -13,7 +14,7 @@ check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 # The event lines of one category without their time stamps.
 events() { cat "$1"/Saved/Logs/TarnNet/"$2"/*-"$2"-*.log 2>/dev/null | sed -e 's/^[^|]*| //' -e 's/\r$//'; }
 
-"$server" -ProjectDir="$tmp/a" -Frames=2 </dev/null >/dev/null 2>&1; rc=$?
+"$server" -ProjectDir="$tmp/a" -PORT=0 -Frames=2 </dev/null >/dev/null 2>&1; rc=$?
 check "a server run exits 0" '[ $rc -eq 0 ]'
 module=$(events "$tmp/a" Module | sed -E 's/^(\[Module\] event=BuildInfo) build=[^ ]+ engine=[0-9]+\.[0-9]+\.[0-9]+-[0-9]+\+[^ ]+ (api=1 protocol=1)$/\1 \2/')
 expected="[Module] event=ApiVersion version=1
@@ -28,7 +29,7 @@ engine_log=$(cat "$tmp"/a/Saved/Logs/*.log)
 check "the development key is reported" 'grep -qF "production must replace JoinTokenSecret" <<<"$engine_log" && grep -qF "JoinTokenSecret should be 32+ chars (256-bit)" <<<"$engine_log"'
 check "no self-test line without a switch" '! grep -q "SelfTest" <<<"$module" && [ ! -e "$tmp/a/Saved/Logs/TarnNet/Session" ]'
 
-"$server" -ProjectDir="$tmp/b" -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
+"$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
 check "a self-test run exits 0" '[ $rc -eq 0 ]'
 module=$(events "$tmp/b" Module)
 check "a forced version still says api=1" 'grep -qxF "[Module] event=NetworkVersion api=1 forced=7 handshake=exact" <<<"$module"'
@@ -43,9 +44,9 @@ count() { grep -cE '^TarnNet\.[A-Za-z]+ \(command\)' <<<"$1"; }
 out=$("$exe" -ProjectDir="$tmp/c" -Frames=2 -ExecCmds="help" </dev/null 2>&1)
 check "18 TarnNet commands" '[ "$(count "$out")" -eq 18 ]'
 check "with their help texts" 'grep -qxF "TarnNet.DeviceBan (command): TarnNet.DeviceBan <deviceKey|playerGuid> [minutes] [reason]" <<<"$out" && grep -qxF "TarnNet.Status (command): 打印对局实例表与匹配队列（状态镜像）" <<<"$out"'
-out=$("$server" -ProjectDir="$tmp/d" -Frames=2 -TarnNetTextLog -ExecCmds="help" </dev/null 2>&1)
+out=$("$server" -ProjectDir="$tmp/d" -PORT=0 -Frames=2 -TarnNetTextLog -ExecCmds="help" </dev/null 2>&1)
 check "19 with the server text log" '[ "$(count "$out")" -eq 19 ] && grep -qxF "TarnNet.ServerLogPath (command): Print the current TarnNet server text log path" <<<"$out"'
-out=$("$server" -ProjectDir="$tmp/e" -Frames=2 -TarnNetTextLog -TarnNetNoTextLog -ExecCmds="help" </dev/null 2>&1)
+out=$("$server" -ProjectDir="$tmp/e" -PORT=0 -Frames=2 -TarnNetTextLog -TarnNetNoTextLog -ExecCmds="help" </dev/null 2>&1)
 check "18 when the text log is switched off again" '[ "$(count "$out")" -eq 18 ] && ! ls "$tmp"/e/Saved/Logs/TarnServer_* >/dev/null 2>&1'
 "$exe" -ProjectDir="$tmp/f" -Frames=2 -ExecCmds="TarnNet.Ban 1234" </dev/null >/dev/null 2>&1
 check "a command without its service says so" 'grep -qF "TarnNet.Ban is not available in this build yet." "$tmp"/f/Saved/Logs/*.log'
