@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,7 +25,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -104,12 +104,24 @@ void BM_RawTcpPingPong(benchmark::State& State)
 	::setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
 	::setsockopt(Server, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
 
+	// The echo end runs in a child process of its own, as the driver's server does; it only
+	// reads, writes and exits.
 	std::atomic<bool> Stop{false};
-	std::thread Echo([&]
+	const pid_t Echo = ::fork();
+	if (Echo == 0)
 	{
+		::close(Client);
 		std::vector<char> In(Request), Out(Answer, 'p');
 		while (ReceiveAll(Server, In.data(), Request, Stop) && SendAll(Server, Out.data(), Answer, Stop)) {}
-	});
+		::_exit(0);
+	}
+	::close(Server);
+	if (Echo < 0)
+	{
+		State.SkipWithError("no echo process");
+		::close(Client);
+		return;
+	}
 	std::vector<char> Out(Request, 'x'), In(Answer);
 	int64 RoundTrips = 0;
 	const auto Start = std::chrono::steady_clock::now();
@@ -123,10 +135,10 @@ void BM_RawTcpPingPong(benchmark::State& State)
 		++RoundTrips;
 	}
 	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-	Stop = true;
-	Echo.join();
+	// Closing our end ends the echo's read, and with it the process.
 	::close(Client);
-	::close(Server);
+	int Status = 0;
+	::waitpid(Echo, &Status, 0);
 	if (Seconds > 0.0) GRawRoundTrips[State.range(0)] = static_cast<double>(RoundTrips) / Seconds;
 	State.counters["RoundTrips"] = benchmark::Counter(static_cast<double>(RoundTrips), benchmark::Counter::kIsRate);
 	State.counters["BytesSentPerCall"] = static_cast<double>(Request);

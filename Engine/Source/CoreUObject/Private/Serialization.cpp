@@ -46,10 +46,10 @@ FArchive& operator<<(FArchive& Ar, FString& V)
 		Ar << SaveNum;
 		if (SaveNum > 0)
 		{
-			std::string Bytes;
-			Bytes.reserve(SaveNum);
-			for (TCHAR C : V) Bytes.push_back(static_cast<char>(C));
-			Bytes.push_back(0);
+			// Narrowed unit for unit into a zeroed buffer, whose last byte is the terminator.
+			std::string Bytes(static_cast<size_t>(SaveNum), '\0');
+			const TCHAR* Units = V.GetStdString().data();
+			for (int32 I = 0; I < V.Len(); ++I) Bytes[static_cast<size_t>(I)] = static_cast<char>(Units[I]);
 			Ar.Serialize(Bytes.data(), SaveNum);
 		}
 		else if (SaveNum < 0)
@@ -80,7 +80,8 @@ FArchive& operator<<(FArchive& Ar, FString& V)
 	{
 		std::string Narrow(static_cast<size_t>(Units), '\0');
 		Ar.Serialize(Narrow.data(), Units);
-		for (char C : Narrow) Text.push_back(static_cast<char16_t>(static_cast<uint8>(C)));
+		Text.resize(static_cast<size_t>(Units));
+		for (size_t I = 0; I < Narrow.size(); ++I) Text[I] = static_cast<char16_t>(static_cast<uint8>(Narrow[I]));
 	}
 	else
 	{
