@@ -12,9 +12,9 @@
 #include "VessaTweenerSpring.h"
 #include "VessaValueTweeners.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
-class UMaterialInstanceDynamic;
-class UPrimitiveComponent;
+#include "Materials/MaterialInterface.h"
 
 class VESSATWEEN_API UVessaTweenBPLibrary : public UBlueprintFunctionLibrary
 {
@@ -156,6 +156,21 @@ public:
 	static UVessaTweener* WorldRotatorTo_Sweep(USceneComponent* target, const FRotator& endValue, bool shortestPath, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION(LocalScaleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
 	static UVessaTweener* LocalScaleTo(USceneComponent* target, const FVector& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+
+	// Material parameters ---------------------------------------------------------------------
+	UFUNCTION(MaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay", "ease")
+	static UVessaTweener* MaterialScalarParameterTo(UObject* WorldContextObject, UMaterialInstanceDynamic* target, FName parameterName, float endValue, float duration, float delay = 0.0f,
+		EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(MaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay", "ease")
+	static UVessaTweener* MaterialVectorParameterTo(UObject* WorldContextObject, UMaterialInstanceDynamic* target, FName parameterName, const FLinearColor& endValue, float duration,
+		float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	// The tween's context is the element's dynamic instance.
+	UFUNCTION(MeshMaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay", "ease")
+	static UVessaTweener* MeshMaterialScalarParameterTo(UPrimitiveComponent* target, int32 materialIndex, FName parameterName, float endValue, float duration, float delay = 0.0f,
+		EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(MeshMaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay", "ease")
+	static UVessaTweener* MeshMaterialVectorParameterTo(UPrimitiveComponent* target, int32 materialIndex, FName parameterName, const FLinearColor& endValue, float duration,
+		float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 private:
 	template <typename TweenerType>
