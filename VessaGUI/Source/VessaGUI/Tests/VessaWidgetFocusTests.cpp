@@ -3,7 +3,9 @@
 #include "Core/VessaUIInputServices.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
 #include "TimerManager.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "VessaWidgetTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +217,27 @@ TEST(VessaWidgetFocus, FocusArrivingRaisesTheEventAndAnnouncesUnlessNotAccessibl
 	Play->BroadcastFocusReceived(0, 0);
 	Play->BroadcastFocusLost(0, 0);
 	EXPECT_EQ(Slate.Spoken(), TArray<FString>({TEXT("Play")}));
+}
+
+TEST(VessaWidgetFocus, TheOwningPlayerIsTheNearestUserWidgetsOwnerElseTheFirstController)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("OwningPlayerWorld")));
+	APlayerController* First = World->SpawnActor<APlayerController>();
+	APlayerController* Second = World->SpawnActor<APlayerController>();
+	World->BeginPlay();
+	ASSERT_EQ(World->GetFirstPlayerController(), First);
+	UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+	UVessaUserWidget* Screen = NewObject<UVessaUserWidget>(World);
+	UVessaWidget* Button = MakeWidget(World, TEXT("Button"));
+	Root->AddChild(Screen);
+	Screen->AddChild(Button);
+	EXPECT_EQ(Button->GetOwningPlayer(), First);
+	Screen->SetOwningPlayer(Second);
+	EXPECT_EQ(Button->GetOwningPlayer(), Second);
+	EXPECT_EQ(Screen->GetOwningPlayer(), Second);
+	// The widget itself is not asked: only its ancestors.
+	EXPECT_EQ(Root->GetOwningPlayer(), First);
+	// Without a world there is nobody.
+	EXPECT_EQ(MakeWidget(nullptr, TEXT("Loose"))->GetOwningPlayer(), nullptr);
+	World->DestroyWorld(false);
 }
