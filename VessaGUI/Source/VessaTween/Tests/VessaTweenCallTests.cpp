@@ -213,3 +213,32 @@ TEST_F(VessaTweenCalls, ASpringFloatRestsAtItsTargetAndWakesForANewOne)
 	Manager->ManualTick(1.0f / 60.0f);
 	EXPECT_GT(Target->Value, 1.0f);
 }
+
+TEST_F(VessaTweenCalls, AScriptReachesTheScriptFormOfAnOverloadedNameAndItStartsFromItsStartValue)
+{
+	UObject* Library = UVessaTweenBPLibrary::StaticClass()->GetDefaultObject();
+	UFunction* FloatTo = Library->FindFunction(TEXT("FloatTo"));
+	ASSERT_NE(FloatTo, nullptr);
+	EXPECT_EQ(FloatTo->NumParms, 8);
+	struct
+	{
+		UObject* WorldContextObject;
+		FVessaTweenFloatSetterDynamic setter;
+		float startValue;
+		float endValue;
+		float duration;
+		float delay;
+		EVessaTweenEase ease;
+		UVessaTweener* ReturnValue;
+	} Parms{Target, FVessaTweenFloatSetterDynamic(), 10.0f, 20.0f, 1.0f, 0.5f, EVessaTweenEase::Linear, nullptr};
+	Parms.setter.BindUFunction(Target, FName(TEXT("SetValue")));
+	ASSERT_EQ(FloatTo->ParmsSize, sizeof(Parms));
+	Target->Value = 99.0f; // not read: a script tween starts from its start value
+	Library->ProcessEvent(FloatTo, &Parms);
+	ASSERT_NE(Parms.ReturnValue, nullptr);
+	EXPECT_FLOAT_EQ(Parms.ReturnValue->delay, 0.5f);
+	EXPECT_EQ(Parms.ReturnValue->easeType, EVessaTweenEase::Linear);
+	Frame(0.5f);
+	Frame(0.5f);
+	EXPECT_FLOAT_EQ(Target->Value, 15.0f);
+}
