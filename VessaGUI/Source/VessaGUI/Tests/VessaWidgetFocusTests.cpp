@@ -34,9 +34,22 @@ public:
 	{
 		Clears.Add(FString::Printf(TEXT("%s/%d/%d"), *Widget->GetDisplayName(), UserIndex, PointerID));
 	}
+	FVessaUIFocusToken GetFocusToken(int32 UserIndex) const override
+	{
+		FVessaUIFocusToken Token;
+		if (UserIndex == 0 && UserRecord)
+		{
+			Token.InputRecord = UserRecord;
+			Token.FocusChangeCounter = FocusChanges;
+		}
+		return Token;
+	}
 	TArray<FString> Requests;
 	TArray<FString> Clears;
 	bool bAccept = false;
+	// A stand-in for user 0's input record and its focus-change counter.
+	UObject* UserRecord = nullptr;
+	int64 FocusChanges = 0;
 };
 
 // Hears a widget's focus events.
@@ -240,4 +253,28 @@ TEST(VessaWidgetFocus, TheOwningPlayerIsTheNearestUserWidgetsOwnerElseTheFirstCo
 	// Without a world there is nobody.
 	EXPECT_EQ(MakeWidget(nullptr, TEXT("Loose"))->GetOwningPlayer(), nullptr);
 	World->DestroyWorld(false);
+}
+
+TEST(VessaWidgetFocus, ADeferredRequestIsRetriedOnlyWhileNobodyMovedThatUsersFocus)
+{
+	FFocusWorld Fixture(TEXT("FocusWorldRetry"));
+	UVessaWidget* Button = Fixture.Widget(TEXT("Button"));
+	Button->SetIsFocusable(true);
+	Fixture.Services->UserRecord = NewObject<UObject>(Fixture.World);
+	Fixture.Services->FocusChanges = 4;
+
+	EXPECT_FALSE(Button->SetFocus(0, 0));
+	Fixture.World->GetTimerManager().Tick(0.016f);
+	EXPECT_EQ(Fixture.Services->Requests.Num(), 2);
+
+	EXPECT_FALSE(Button->SetFocus(0, 0));
+	Fixture.Services->FocusChanges = 5;
+	Fixture.World->GetTimerManager().Tick(0.016f);
+	EXPECT_EQ(Fixture.Services->Requests.Num(), 3);
+
+	// A widget gone by the next tick cancels its retry.
+	EXPECT_FALSE(Button->SetFocus(0, 0));
+	Button->MarkAsGarbage();
+	Fixture.World->GetTimerManager().Tick(0.016f);
+	EXPECT_EQ(Fixture.Services->Requests.Num(), 4);
 }
