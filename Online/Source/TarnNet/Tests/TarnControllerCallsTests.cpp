@@ -48,19 +48,6 @@ public:
 	TArray<FString> Seen;
 };
 
-// Every line of a category's event log files, in file order (a test may straddle midnight).
-std::string CategoryLog(const std::string& ProjectDir, const std::string& Category)
-{
-	const std::filesystem::path Dir = std::filesystem::path(ProjectDir) / "Saved/Logs/TarnNet" / Category;
-	std::vector<std::filesystem::path> Files;
-	std::error_code Ignored;
-	for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ignored)) Files.push_back(Entry.path());
-	std::sort(Files.begin(), Files.end());
-	std::string All;
-	for (const auto& File : Files) All += FTarnTestProject::ReadBytes(File.string());
-	return All;
-}
-
 size_t Count(const std::string& Text, const std::string& Needle)
 {
 	size_t N = 0;
@@ -211,14 +198,14 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	Controller->ServerSetAllowBots(true);
 	EXPECT_FALSE(State->bAllowBots) << "inside the interval the call is dropped";
 	const std::string Name = Controller->GetName().ToUTF8();
-	const std::string Match = CategoryLog(Project.Path, "Match");
+	const std::string Match = TarnCategoryLog(Project.Path, "Match");
 	EXPECT_EQ(Count(Match, "| [Match] event=BotPreference player=" + Name + " allowBots=0\r\n"), 1u);
 	EXPECT_EQ(Count(Match, "allowBots=1"), 0u);
 
 	// A profile block for a player without an identity is refused with its own error.
 	Controller->ServerRequestProfileBlock(FName(TEXT("Basic")), 0);
 	EXPECT_EQ(Catcher->Seen.Last(), TEXT("error 5002:profile unavailable"));
-	EXPECT_NE(CategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockError block=Basic code=5002 DataCorrupt message=profile unavailable\r\n"),
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockError block=Basic code=5002 DataCorrupt message=profile unavailable\r\n"),
 		std::string::npos);
 	// The error also ends a download of that block, and only of that one.
 	Controller->PendingProfileBlocks.Add(FName(TEXT("Basic")), FTarnPendingBlockTransfer());
@@ -230,11 +217,11 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	EXPECT_TRUE(Controller->PendingProfileBlocks.Contains(FName(TEXT("Inventory"))));
 	EXPECT_FALSE(Fixture.World->GetTimerManager().IsTimerActive(Timer));
 	Controller->ServerProfileBlockAck(FName(TEXT("Basic")), 12);
-	EXPECT_NE(CategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockAck player=" + Name + " block=Basic version=12\r\n"), std::string::npos);
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockAck player=" + Name + " block=Basic version=12\r\n"), std::string::npos);
 
 	// The test cycle needs a party of the caller's.
 	Controller->ServerTestPartyMatchCycle();
-	EXPECT_NE(CategoryLog(Project.Path, "Party").find("| [Party] event=TestCycleFailed reason=no_party\r\n"), std::string::npos);
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Party").find("| [Party] event=TestCycleFailed reason=no_party\r\n"), std::string::npos);
 }
 
 TEST(TarnControllerCalls, ClientSideOfInvitesKeepsThePendingInviteByItsId)
@@ -277,7 +264,7 @@ TEST(TarnControllerCalls, ClientSideOfInvitesKeepsThePendingInviteByItsId)
 	EXPECT_EQ(Catcher->Seen, (TArray<FString>{TEXT("result 00000001000000000000000000000001 0 declined"), TEXT("expired 00000001000000000000000000000001"),
 								 TEXT("expired 00000001000000000000000000000009"), TEXT("result 00000001000000000000000000000001 1 accepted")}));
 
-	const std::string Party = CategoryLog(Project.Path, "Party");
+	const std::string Party = TarnCategoryLog(Project.Path, "Party");
 	EXPECT_NE(Party.find("| [Party] event=InviteReceived invite=00000001000000000000000000000009 party=00000002000000000000000000000002 "
 						 "inviter=00000003000000000000000000000003 mode=3v3 ttl=30s\r\n"),
 		std::string::npos);
@@ -307,7 +294,7 @@ TEST(TarnControllerCalls, TestSwitchesAcceptTheLastInviteAndGetReadyOnAcceptance
 	EXPECT_TRUE(Controller->RpcThrottle.RpcLastCallTimes.Contains(TEXT("party_accept")));
 	Clock.AdvanceSeconds(5.0);
 	Fixture.World->GetTimerManager().Tick(5.0f);
-	EXPECT_EQ(CategoryLog(Project.Path, "Client").find("key=party_accept"), std::string::npos) << "no second accept was tried";
+	EXPECT_EQ(TarnCategoryLog(Project.Path, "Client").find("key=party_accept"), std::string::npos) << "no second accept was tried";
 
 	// An accepted result makes the player ready at once; a declined one does not.
 	Controller->ClientPartyInviteResult(FGuid(1, 0, 0, 2), false, TEXT("declined"));
@@ -327,7 +314,7 @@ TEST(TarnControllerCalls, ClientCallsOfReadyCheckAndAdmissionLogAndClearTheirSta
 
 	// The default settings answer a ready check by themselves one second later.
 	Controller->ClientStartReadyCheck(12.0f, FGuid(7, 7, 7, 7));
-	EXPECT_NE(CategoryLog(Project.Path, "Ready").find("| [Ready] event=ReadyCheckStart trace=00000007000000070000000700000007 client player=" + Name +
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Ready").find("| [Ready] event=ReadyCheckStart trace=00000007000000070000000700000007 client player=" + Name +
 													  " timeout=12.0s\r\n"),
 		std::string::npos);
 	EXPECT_TRUE(Fixture.World->GetTimerManager().IsTimerActive(Controller->ReadyCheckAutoAcceptTimer));
@@ -337,13 +324,13 @@ TEST(TarnControllerCalls, ClientCallsOfReadyCheckAndAdmissionLogAndClearTheirSta
 	Controller->ClientJoinTokenAccepted();
 	EXPECT_TRUE(Controller->PendingJoinToken.IsEmpty());
 	EXPECT_TRUE(Controller->PendingTrace.IsEmpty());
-	EXPECT_NE(CategoryLog(Project.Path, "Room").find("| [Room] event=JoinTokenAccepted player=" + Name + "\r\n"), std::string::npos);
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Room").find("| [Room] event=JoinTokenAccepted player=" + Name + "\r\n"), std::string::npos);
 
 	// An empty lobby address only drops the pending token: the client stays.
 	Controller->PendingJoinToken = TEXT("token");
 	Controller->ClientReturnToLobby(TEXT(""));
 	EXPECT_TRUE(Controller->PendingJoinToken.IsEmpty());
-	EXPECT_NE(CategoryLog(Project.Path, "Lobby").find("| [Lobby] event=ReturnToLobby url=\r\n"), std::string::npos);
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Lobby").find("| [Lobby] event=ReturnToLobby url=\r\n"), std::string::npos);
 	EXPECT_EQ(Controller->GetWorld(), Fixture.World);
 }
 
@@ -375,11 +362,11 @@ TEST(TarnControllerCalls, RepNotificationsLogAndRaiseTheOwningControllersEvent)
 	}
 	// Only the state owned by a controller of ours raises an event; both log.
 	EXPECT_EQ(Catcher->Seen, (TArray<FString>{TEXT("stats 0000000A000000000000000000000001 2"), TEXT("faction 0000000A000000000000000000000001 2")}));
-	const std::string Stats = CategoryLog(Project.Path, "Stats");
+	const std::string Stats = TarnCategoryLog(Project.Path, "Stats");
 	EXPECT_NE(Stats.find("| [Stats] event=StatsReplicatedClient player=0000000A000000000000000000000002 placement=1 kills=2 deaths=4 assists=3 score=6\r\n"),
 		std::string::npos);
-	EXPECT_EQ(Count(CategoryLog(Project.Path, "Faction"), "event=FactionAssignedClient player=0000000A00000000000000000000000"), 2u);
-	EXPECT_NE(CategoryLog(Project.Path, "Faction").find("| [Faction] event=FactionAssignedClient player=0000000A000000000000000000000001 faction=2\r\n"),
+	EXPECT_EQ(Count(TarnCategoryLog(Project.Path, "Faction"), "event=FactionAssignedClient player=0000000A00000000000000000000000"), 2u);
+	EXPECT_NE(TarnCategoryLog(Project.Path, "Faction").find("| [Faction] event=FactionAssignedClient player=0000000A000000000000000000000001 faction=2\r\n"),
 		std::string::npos);
 }
 
@@ -404,12 +391,12 @@ protected:
 		const double Until = FPlatformTime::Seconds() + 15.0;
 		do
 		{
-			const std::string Log = CategoryLog(Dir(Name), Category);
+			const std::string Log = TarnCategoryLog(Dir(Name), Category);
 			if (Log.find(Needle) != std::string::npos) return Log;
 			FPlatformProcess::Sleep(0.02f);
 		} while (FPlatformTime::Seconds() < Until);
 		ADD_FAILURE() << Name << " never wrote \"" << Needle << "\" under " << Category;
-		return CategoryLog(Dir(Name), Category);
+		return TarnCategoryLog(Dir(Name), Category);
 	}
 };
 }
@@ -473,10 +460,10 @@ TEST_F(FTarnPeers, ClientCallsReachOnlyTheOwningClientAndReplicationNotifiesIt)
 	EXPECT_EQ(Seen, Expected);
 
 	// The client's own log lines of the same calls, and the up-to-date block acknowledged back.
-	const std::string AliceParty = CategoryLog(Dir("Alice"), "Party");
+	const std::string AliceParty = TarnCategoryLog(Dir("Alice"), "Party");
 	EXPECT_NE(AliceParty.find("| [Party] event=ClientUpdated party=" + Party + " leader=" + Inviter + " members=2 state=1\r\n"), std::string::npos);
 	EXPECT_NE(AliceParty.find("| [Party] event=ClientState party=" + Party + " state=3\r\n"), std::string::npos);
-	EXPECT_NE(CategoryLog(Dir("Alice"), "Profile").find("| [Profile] event=BlockUpToDate block=Basic version=7\r\n"), std::string::npos);
+	EXPECT_NE(TarnCategoryLog(Dir("Alice"), "Profile").find("| [Profile] event=BlockUpToDate block=Basic version=7\r\n"), std::string::npos);
 	EXPECT_NE(WaitForEvent("server", "Profile", " block=Basic version=7\r\n").find("| [Profile] event=BlockAck player="), std::string::npos);
 
 	// Replicated stats and faction ran their notifications; the events are the owner's.
@@ -527,7 +514,7 @@ TEST_F(FTarnPeers, ThrottleDropsASecondCallInsideItsIntervalWithoutAReply)
 	EXPECT_EQ(Matching("server", "server Throttle Alice "),
 		(std::vector<std::string>{"server Throttle Alice party_ready", "server Throttle Alice party_ready", "server Throttle Alice party_mode",
 			"server Throttle Alice party_ranked", "server Throttle Alice allowbots"}));
-	const std::string Client = CategoryLog(Dir("server"), "Client");
+	const std::string Client = TarnCategoryLog(Dir("server"), "Client");
 	EXPECT_EQ(Count(Client, "event=RpcThrottled"), 1u) << Client;
 	EXPECT_NE(Client.find("| [Client] event=RpcThrottled key=party_ready min=0.2s\r\n"), std::string::npos);
 

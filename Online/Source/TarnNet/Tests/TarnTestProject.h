@@ -9,6 +9,7 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,19 @@ struct TTarnScopedValue
 	T& Ref;
 	T Saved;
 };
+// Every line of a category's event log files in a project folder, in file order (a test may
+// straddle midnight).
+inline std::string TarnCategoryLog(const std::string& ProjectDir, const std::string& Category)
+{
+	const std::filesystem::path Dir = std::filesystem::path(ProjectDir) / "Saved/Logs/TarnNet" / Category;
+	std::vector<std::filesystem::path> Files;
+	std::error_code Ignored;
+	for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ignored)) Files.push_back(Entry.path());
+	std::sort(Files.begin(), Files.end());
+	std::string All;
+	for (const auto& File : Files) All += FTarnTestProject::ReadBytes(File.string());
+	return All;
+}
 
 inline FTarnTestProject& TarnSharedTestProject()
 {
