@@ -507,6 +507,9 @@ void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 KnownVersion)
 {
 	using UE::Net::CallRemote;
+	// Blocks are served by servers only; a client's own re-request with no server to reach
+	// lands here and is dropped.
+	if (IsNetClient(this)) return;
 	// Not throttled. Without a profile service or an identity there is nothing to serve.
 	const ATarnPlayerState* State = GetTarnPlayerState();
 	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
