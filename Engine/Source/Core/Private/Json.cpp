@@ -480,7 +480,8 @@ public:
 	std::string Error;
 	size_t ErrorPosition = std::string::npos;
 
-	FJsonBuilder() { Stack.reserve(16); }
+	// Room for the usual depth, in a block small enough to come from the allocator's quick lists.
+	FJsonBuilder() { Stack.reserve(8); }
 
 	bool null() { return Add(Make<FJsonValueNull>()); }
 	bool boolean(bool Value) { return Add(Make<FJsonValueBoolean>(Value)); }
