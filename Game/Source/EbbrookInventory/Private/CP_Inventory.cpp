@@ -137,7 +137,7 @@ void UCP_Inventory::LoadInventorySaveData(FInventorySaveData InSaveData)
 	{
 		// An entry that names no item class cannot become an item; the rest still loads.
 		UClass* Class = E.Class;
-		if (!IsItemClass(Class)) continue;
+		if (!IsItemClass(Class) || Class->HasAnyClassFlags(CLASS_Abstract)) continue;
 		UInventoryBaseItem* Item = NewObject<UInventoryBaseItem>(this, Class);
 		if (!Item) continue;
 		FItemInformation& D = Item->ItemData;
@@ -218,11 +218,13 @@ UInventoryBaseItem* UCP_Inventory::GiveItemByClass(int32& Residue, TSubclassOf<U
 		}
 	}
 
-	const int64 Limit = Class->GetDefaultObject<UInventoryBaseItem>()->ItemData.MaxCount;
+	// A class that cannot make objects (an abstract one) has no stacks to give, as a full grid.
+	const UInventoryBaseItem* Defaults = Class->GetDefaultObject<UInventoryBaseItem>();
+	const int64 Limit = Defaults ? Defaults->ItemData.MaxCount : 0;
 	FIntPoint Cell;
 	int32 Page = 0;
 	auto NextFits = [&] { return PlaceItemAt(ItemDatas.Num(), Cell, Page); };
-	if (!NextFits())
+	if (!Defaults || Class->HasAnyClassFlags(CLASS_Abstract) || !NextFits())
 	{
 		Residue = ClampToInt32(Remaining);
 		return nullptr;

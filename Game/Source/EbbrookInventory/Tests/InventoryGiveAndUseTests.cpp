@@ -41,6 +41,17 @@ TEST_F(InventoryGive, NewStacksFillTheGridUpToTheClassLimit)
 	EXPECT_EQ(Residue, 0);
 	EXPECT_EQ(Give(UTestItem::StaticClass(), -3, true, Residue), nullptr);
 	EXPECT_EQ(Residue, 0);
+
+	// A kind that cannot make objects finds no place, nor does a save entry of it.
+	Inventory->ClearInventoryData();
+	TakeLog();
+	EXPECT_EQ(Give(UTestAbstractItem::StaticClass(), 4, true, Residue), nullptr);
+	EXPECT_EQ(Residue, 4);
+	FInventorySaveData Save;
+	Save.ItemSSaveData.AddDefaulted_GetRef().Class = UTestAbstractItem::StaticClass();
+	Inventory->LoadInventorySaveData(Save);
+	EXPECT_TRUE(Inventory->ItemDatas.IsEmpty());
+	EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(InventoryGive, StackingFillsExistingStacksFirst)

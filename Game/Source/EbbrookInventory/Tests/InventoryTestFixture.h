@@ -63,6 +63,14 @@ public:
 	UTestUnlimitedItem() { ItemData.MaxCount = 0; }
 };
 
+// An item kind that cannot make objects.
+class UTestAbstractItem : public UInventoryBaseItem
+{
+	UCLASS_BODY(UTestAbstractItem, UInventoryBaseItem, EbbrookInventoryTests, CLASS_Abstract)
+public:
+	virtual void MustBeOverridden() = 0;
+};
+
 // Turns the delegates of items and of the inventory into log entries.
 class UInventoryListener : public UObject
 {
