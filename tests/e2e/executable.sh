@@ -23,7 +23,7 @@ check "bad -Frames value is refused" '[ $rc -ne 0 ] && grep -q "bad value for -F
 err=$("$exe" -ProjectDir="$tmp/c" -FixedDeltaTime=-1 </dev/null 2>&1 >/dev/null); rc=$?
 check "negative -FixedDeltaTime is refused" '[ $rc -ne 0 ] && grep -q "FixedDeltaTime" <<<"$err"'
 
-out=$("$(dirname "$exe")/MarrowvaleServer" -ProjectDir="$tmp/d" -Frames=2 -log </dev/null 2>&1); rc=$?
+out=$("$(dirname "$exe")/MarrowvaleServer" -ProjectDir="$tmp/d" -Frames=2 -log -PORT=0 </dev/null 2>&1); rc=$?
 check "started as MarrowvaleServer it is a dedicated server" '[ $rc -eq 0 ] && grep -q "Loaded map Entry (Dedicated Server)" <<<"$out"'
 out=$("$exe" -ProjectDir="$tmp/e" -Frames=2 -log -PORT=0 /Game/Maps/Arena?listen </dev/null 2>&1); rc=$?
 check "the first free word names the map, with its options" '[ $rc -eq 0 ] && grep -q "Loaded map Arena (Listen Server)" <<<"$out"'
