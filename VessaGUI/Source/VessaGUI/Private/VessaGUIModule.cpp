@@ -49,10 +49,10 @@ void FVessaGUIModule::ShutdownModule()
 
 namespace VessaGUI
 {
-FVessaUIRendererSettingsAnswer GetRendererSettings()
+FVessaUIRendererSettings GetRendererSettings()
 {
-	FVessaUIRendererSettingsAnswer Answer;
-	Answer.SampleCount = 1;
+	FVessaUIRendererSettings Answer;
+	Answer.MSAASampleCount = 1;
 	Answer.bFrustumCulling = true;
 	if (const UVessaUISettings* Settings = GetDefault<UVessaUISettings>())
 	{
@@ -60,10 +60,10 @@ FVessaUIRendererSettingsAnswer GetRendererSettings()
 		{
 			// Hidden (0) is no sample count a target can have; it draws as one sample.
 			const uint8 Samples = static_cast<uint8>(Settings->MSAASampleCount);
-			Answer.SampleCount = Samples > 0 ? Samples : 1;
+			Answer.MSAASampleCount = Samples > 0 ? Samples : 1;
 		}
 		Answer.bFrustumCulling = Settings->bFrustumCulling;
-		Answer.ViewExtensionPriority = Settings->PriorityInSceneViewExtension;
+		Answer.PriorityInSceneViewExtension = Settings->PriorityInSceneViewExtension;
 	}
 	return Answer;
 }

@@ -20,5 +20,5 @@ namespace VessaGUI
 {
 // The renderer-settings provider: what the UI settings' default object says about
 // anti-aliasing, culling and the view extension's priority.
-VESSAGUI_API FVessaUIRendererSettingsAnswer GetRendererSettings();
+VESSAGUI_API FVessaUIRendererSettings GetRendererSettings();
 }

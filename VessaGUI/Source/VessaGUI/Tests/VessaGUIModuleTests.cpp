@@ -106,10 +106,10 @@ TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
 	ASSERT_NE(SourceDir, nullptr);
 	FEngineIniProject Empty("");
 	ReloadSettingsFrom(FString((std::string(SourceDir) + "/Config").c_str()), Empty.Dir("Saved/Config"));
-	FVessaUIRendererSettingsAnswer Answer = VessaGUI::GetRendererSettings();
-	EXPECT_EQ(Answer.SampleCount, 1) << "the project's own Engine.ini";
+	FVessaUIRendererSettings Answer = VessaGUI::GetRendererSettings();
+	EXPECT_EQ(Answer.MSAASampleCount, 1) << "the project's own Engine.ini";
 	EXPECT_FALSE(Answer.bFrustumCulling);
-	EXPECT_EQ(Answer.ViewExtensionPriority, 0);
+	EXPECT_EQ(Answer.PriorityInSceneViewExtension, 0);
 
 	struct FCase
 	{
@@ -131,9 +131,9 @@ TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
 		FEngineIniProject Project(std::string("[/Script/VessaGUI.VessaUISettings]\n") + Case.Section);
 		ReloadSettingsFrom(Project.Dir("Config"), Project.Dir("Saved/Config"));
 		Answer = VessaGUI::GetRendererSettings();
-		EXPECT_EQ(Answer.SampleCount, Case.SampleCount);
+		EXPECT_EQ(Answer.MSAASampleCount, Case.SampleCount);
 		EXPECT_EQ(Answer.bFrustumCulling, Case.bFrustumCulling);
-		EXPECT_EQ(Answer.ViewExtensionPriority, Case.Priority);
+		EXPECT_EQ(Answer.PriorityInSceneViewExtension, Case.Priority);
 	}
 }
 

@@ -1,9 +1,15 @@
 #include "VessaGUIRendererModule.h"
 
 #include "HAL/CriticalSection.h"
+#include "Interfaces/IPluginManager.h"
+#include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Modules/ModuleManager.h"
+#include "Shader.h"
 
 #include <utility>
+
+IMPLEMENT_MODULE(FVessaGUIRendererModule, VessaGUIRenderer)
 
 namespace
 {
@@ -30,7 +36,7 @@ void FVessaGUIRendererModule::SetRendererSettingsProvider(FRendererSettingsProvi
 	// The old provider is destroyed here, outside the lock.
 }
 
-FVessaUIRendererSettingsAnswer FVessaGUIRendererModule::GetRendererSettings()
+FVessaUIRendererSettings FVessaGUIRendererModule::GetRendererSettings()
 {
 	FProviderSlot& Slot = GetSlot();
 	FRendererSettingsProvider Provider;
@@ -39,7 +45,7 @@ FVessaUIRendererSettingsAnswer FVessaGUIRendererModule::GetRendererSettings()
 		Provider = Slot.Provider;
 	}
 	// Called outside the lock: the provider reads settings objects and may take locks of its own.
-	return Provider ? Provider() : FVessaUIRendererSettingsAnswer();
+	return Provider ? Provider() : FVessaUIRendererSettings();
 }
 
 bool FVessaGUIRendererModule::HasRendererSettingsProvider()
@@ -47,4 +53,14 @@ bool FVessaGUIRendererModule::HasRendererSettingsProvider()
 	FProviderSlot& Slot = GetSlot();
 	FScopeLock Lock(Slot.Section);
 	return static_cast<bool>(Slot.Provider);
+}
+
+void FVessaGUIRendererModule::StartupModule()
+{
+	const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(TEXT("VessaGUI"));
+	if (!Plugin) return;
+	const FString VirtualDirectory = TEXT("/Plugin/VessaGUI");
+	// A mapping made by someone else (a test, an editor build) wins; mapping twice is an error.
+	if (AllShaderSourceDirectoryMappings().Contains(VirtualDirectory)) return;
+	AddShaderSourceDirectoryMapping(VirtualDirectory, FPaths::Combine(Plugin->GetBaseDir(), TEXT("Shaders")));
 }

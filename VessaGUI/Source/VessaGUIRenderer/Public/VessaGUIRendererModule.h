@@ -11,23 +11,28 @@
 #endif
 
 // What the provider answers.
-struct FVessaUIRendererSettingsAnswer
+struct FVessaUIRendererSettings
 {
-	// MSAA samples of the UI passes: 1, 2, 4 or 8.
-	uint8 SampleCount = 1;
+	// Samples per pixel of the screen-space UI target; 1 means no multisampling.
+	uint8 MSAASampleCount = 1;
+	// Whether render roots whose bounds miss the view frustum are skipped.
 	bool bFrustumCulling = true;
-	// Priority of the UI's scene view extension.
-	int32 ViewExtensionPriority = 0;
+	// Priority of the UI's scene view extension among the engine's view extensions.
+	int32 PriorityInSceneViewExtension = 0;
 };
 
 class VESSAGUIRENDERER_API FVessaGUIRendererModule : public IModuleInterface
 {
 public:
-	using FRendererSettingsProvider = TFunction<FVessaUIRendererSettingsAnswer()>;
+	using FRendererSettingsProvider = TFunction<FVessaUIRendererSettings()>;
+
+	// Maps "/Plugin/VessaGUI" to the plug-in's Shaders folder when the plug-in is known and the
+	// directory is not mapped yet.
+	void StartupModule() override;
 
 	// Swaps the provider in and destroys the one that was there; an empty one removes it.
 	static void SetRendererSettingsProvider(FRendererSettingsProvider Provider);
 	// The provider's answer, or sample count 1, culling on and priority 0 without one.
-	static FVessaUIRendererSettingsAnswer GetRendererSettings();
+	static FVessaUIRendererSettings GetRendererSettings();
 	static bool HasRendererSettingsProvider();
 };
