@@ -90,6 +90,9 @@ std::map<std::string, IConsoleObject*> ListFamily()
 		IConsoleManager::Get().ForEachConsoleObjectThatStartsWith(
 			[&Found](const TCHAR* Name, IConsoleObject* Object) { Found[Utf8(Name)] = Object; }, Prefix);
 	}
+	// The renderer module registers these two and checks them in its own tests.
+	Found.erase("VessaUI.Stats");
+	Found.erase("vessagui.DumpMaterialDraws");
 	return Found;
 }
 }
