@@ -480,9 +480,6 @@ public:
 	std::string Error;
 	size_t ErrorPosition = std::string::npos;
 
-	// Room for the usual depth, in a block small enough to come from the allocator's quick lists.
-	FJsonBuilder() { Stack.reserve(8); }
-
 	bool null() { return Add(Make<FJsonValueNull>()); }
 	bool boolean(bool Value) { return Add(Make<FJsonValueBoolean>(Value)); }
 	bool number_integer(json::number_integer_t Value) { return Add(Make<FJsonValueNumber>(static_cast<double>(Value))); }
@@ -490,33 +487,31 @@ public:
 	bool number_float(json::number_float_t Value, const json::string_t&) { return Add(Make<FJsonValueNumber>(Value)); }
 	bool string(json::string_t& Value) { return Add(Make<FJsonValueString>(FString::FromUTF8(Value))); }
 	bool binary(json::binary_t&) { return false; }
-	bool start_object(std::size_t)
-	{
-		if (!CheckDepth()) return false;
-		Stack.push_back(FFrame{TSharedPtr<FJsonObject>(std::make_shared<FJsonObject>()), {}, FString(), true});
-		return true;
-	}
+	bool start_object(std::size_t) { return Open(true); }
 	bool key(json::string_t& Key)
 	{
-		Stack.back().Key = FString::FromUTF8(Key);
+		Stack[Depth - 1].Key = FString::FromUTF8(Key);
 		return true;
 	}
 	bool end_object()
 	{
-		TSharedPtr<FJsonObject> Object = std::move(Stack.back().Object);
-		Stack.pop_back();
+		// The fields were gathered first, so the object's map is sized once for all of them.
+		FFrame& Frame = Stack[--Depth];
+		TSharedPtr<FJsonObject> Object(std::make_shared<FJsonObject>());
+		Object->Values.Reserve(Frame.Fields.Num());
+		// As SetField does, a repeated key replaces the earlier value.
+		for (TPair<FString, TSharedPtr<FJsonValue>>& Field : Frame.Fields) Object->Values.Add(std::move(Field.Key), std::move(Field.Value));
+		Frame.Fields.Reset();
 		return Add(Make<FJsonValueObject>(std::move(Object)));
 	}
-	bool start_array(std::size_t)
-	{
-		if (!CheckDepth()) return false;
-		Stack.push_back(FFrame{nullptr, {}, FString(), false});
-		return true;
-	}
+	bool start_array(std::size_t) { return Open(false); }
 	bool end_array()
 	{
-		TArray<TSharedPtr<FJsonValue>> Array = std::move(Stack.back().Array);
-		Stack.pop_back();
+		FFrame& Frame = Stack[--Depth];
+		TArray<TSharedPtr<FJsonValue>> Array;
+		Array.Reserve(Frame.Elements.Num());
+		for (TSharedPtr<FJsonValue>& Element : Frame.Elements) Array.Add(std::move(Element));
+		Frame.Elements.Reset();
 		return Add(Make<FJsonValueArray>(std::move(Array)));
 	}
 	bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& Exception)
@@ -530,27 +525,39 @@ public:
 	}
 
 private:
+	// One frame per open array or object. Frames stay for the whole read and keep their
+	// gathering arrays, so a level's later objects and arrays reuse what its first one grew.
 	struct FFrame
 	{
-		TSharedPtr<FJsonObject> Object;
-		TArray<TSharedPtr<FJsonValue>> Array;
+		TArray<TPair<FString, TSharedPtr<FJsonValue>>> Fields;
+		TArray<TSharedPtr<FJsonValue>> Elements;
 		FString Key;
-		bool bIsObject;
+		bool bIsObject = false;
 	};
 	std::vector<FFrame> Stack;
+	size_t Depth = 0;
 
-	bool CheckDepth()
+	bool Open(bool bIsObject)
 	{
-		if (Stack.size() < static_cast<size_t>(FJsonSerializer::MaxDepth)) return true;
-		Error = "arrays and objects nest deeper than " + std::to_string(FJsonSerializer::MaxDepth) + " levels";
-		return false;
+		if (Depth >= static_cast<size_t>(FJsonSerializer::MaxDepth))
+		{
+			Error = "arrays and objects nest deeper than " + std::to_string(FJsonSerializer::MaxDepth) + " levels";
+			return false;
+		}
+		if (Depth == Stack.size()) Stack.emplace_back();
+		Stack[Depth++].bIsObject = bIsObject;
+		return true;
 	}
 	bool Add(TSharedPtr<FJsonValue> Value)
 	{
-		if (Stack.empty()) Root = std::move(Value);
-		// As SetField does, a repeated key replaces the earlier value.
-		else if (Stack.back().bIsObject) Stack.back().Object->Values.Add(std::move(Stack.back().Key), std::move(Value));
-		else Stack.back().Array.Add(std::move(Value));
+		if (Depth == 0)
+		{
+			Root = std::move(Value);
+			return true;
+		}
+		FFrame& Frame = Stack[Depth - 1];
+		if (Frame.bIsObject) Frame.Fields.Emplace(std::move(Frame.Key), std::move(Value));
+		else Frame.Elements.Add(std::move(Value));
 		return true;
 	}
 };
