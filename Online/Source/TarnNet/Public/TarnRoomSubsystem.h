@@ -6,10 +6,18 @@
 #include "TarnRecords.h"
 #include "TarnTables.h"
 
+#include "Common/TcpListener.h"
+#include "Interfaces/IPv4/IPv4Endpoint.h"
+#include "Misc/Guid.h"
+#include "Templates/UniquePtr.h"
+
+#include <atomic>
+
 #ifndef TARNNET_API
 #define TARNNET_API
 #endif
 
+class FSocket;
 class UGameInstance;
 
 class UTarnRoomSubsystem : public UGameInstanceSubsystem
@@ -61,4 +69,48 @@ public:
 	FTarnPlayerIdSet DelayedSpectators;
 	FTarnPlayerIdSet ForfeitedPlayers;
 	FTarnPlayerIdSet ConcededPlayers;
+
+	// --- The link to the lobby that spawned this room.
+	// This room's instance id as 32 hex digits; empty when no lobby named one.
+	FString InstanceId;
+	FGuid MatchId;
+	// Raised by one for every EVENT and RESULT pushed.
+	int32 StateVersion = 0;
+	bool bMatchStarted = false;
+	// Platform seconds when the room was set up.
+	double RoomStartTime = 0.0;
+	// Pushes go out only while set (the room knows its instance id and its lobby).
+	bool bPushEnabled = false;
+	// "host:port" of the lobby's push receiver.
+	FString LobbyControlAddress;
+	// The shared secret of the lobby; empty accepts every control line.
+	FString RoomControlToken;
+	// Platform seconds of the latest push that went out.
+	double LastLobbyContactTime = 0.0;
+	// Binary command acknowledgements still to be withheld (a test switch).
+	int32 ControlAcksToDrop = 0;
+	// Results of the commands already run, by request id; emptied whole above 64 entries.
+	TMap<uint32, FString> ControlRequestResults;
+	// Written by the listener thread, read by the Stop task on the game thread.
+	std::atomic<uint32> LastControlRequestId{0};
+	// Only the game thread numbers pushes.
+	uint32 PushRequestCounter = 0;
+	TUniquePtr<FTcpListener> HealthListener;
+
+	// Listens on 127.0.0.1 at HealthPort (0 picks a free port and stores it). False when the
+	// port cannot be bound; the room then stays up without a control server.
+	TARNNET_API bool StartHealthListener();
+	TARNNET_API void StopHealthListener();
+	// The listener's delegate: answers one request and closes the connection.
+	TARNNET_API bool HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
+	// Game-thread tasks of the control server.
+	TARNNET_API void OnMatchAssignedRequest(const FString& MatchText);
+	// bCommandForm: a CMD of op STOP; otherwise RequestText is the upper-case STOP line.
+	TARNNET_API void OnStopRequested(bool bCommandForm, const FString& RequestText);
+	TARNNET_API void OnControlInfoRequest(const FString& RequestText);
+	TARNNET_API void SimulateHealthServerHang();
+	// Sends one line to the lobby (with the token suffix); nothing comes back.
+	TARNNET_API void PushToLobby(const FString& Line);
+	TARNNET_API void Deinitialize() override;
+	TARNNET_API ~UTarnRoomSubsystem() override;
 };

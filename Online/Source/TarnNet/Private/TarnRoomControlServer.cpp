@@ -1,0 +1,329 @@
+// The room's end of the lobby link: the control server on the health port, its game-thread
+// tasks, the pushes to the lobby and the goodbye at shut-down.
+#include "TarnRoomSubsystem.h"
+
+#include "TarnControlFrame.h"
+#include "TarnEventLog.h"
+
+#include "Async/Async.h"
+#include "Common/TcpListener.h"
+#include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "CoreGlobals.h"
+#include "Misc/Parse.h"
+#include "Sockets.h"
+#include "UObject/WeakObjectPtr.h"
+
+namespace
+{
+const TCHAR* const RoomCategory = TEXT("Room");
+
+void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+
+// Results of commands already run are kept for repeats; past this many the table starts over.
+constexpr int32 MaxRememberedControlResults = 64;
+}
+
+UTarnRoomSubsystem::~UTarnRoomSubsystem() = default;
+
+bool UTarnRoomSubsystem::StartHealthListener()
+{
+	StopHealthListener();
+	const FIPv4Endpoint Endpoint(FIPv4Address::InternalLoopback, static_cast<uint16>(HealthPort));
+	TUniquePtr<FTcpListener> Listener = MakeUnique<FTcpListener>(Endpoint, FTimespan::FromSeconds(0.05));
+	if (!Listener->IsActive())
+	{
+		return false;
+	}
+	HealthPort = Listener->GetLocalEndpoint().Port;
+	Listener->OnConnectionAccepted().BindUObject(this, &UTarnRoomSubsystem::HandleControlConnection);
+	HealthListener = std::move(Listener);
+	return true;
+}
+
+void UTarnRoomSubsystem::StopHealthListener()
+{
+	if (HealthListener)
+	{
+		HealthListener->Stop();
+		HealthListener.reset();
+	}
+}
+
+bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
+{
+	if (!Connection)
+	{
+		return false;
+	}
+	TArray<uint8> Buffer;
+	TarnReadControlMessage(*Connection, 0.2, Buffer);
+
+	FTarnControlFrame Frame;
+	const bool bBinary = TarnDecodeControlFrame(Buffer, Frame) && Frame.Kind == uint8(ETarnControlFrameKind::Command);
+	const FString Request = bBinary ? FString::Printf(TEXT("CMD;req=%u;%s"), Frame.RequestId, *Frame.Payload) : TarnControlBytesToText(Buffer);
+
+	int32 Players = 0;
+	if (const UWorld* World = GetWorld())
+	{
+		if (const AGameStateBase* GameState = World->GetGameState())
+		{
+			Players = GameState->PlayerArray.Num();
+		}
+	}
+	const FString StatusReply = FString::Printf(TEXT("OK;%d;%s;%.0f\n"), Players, bMatchStarted ? TEXT("Playing") : TEXT("Ready"),
+		FPlatformTime::Seconds() - RoomStartTime);
+	const FString Trimmed = Request.TrimStartAndEnd();
+	const FString Upper = Trimmed.ToUpper();
+
+	const auto Finish = [Connection]() {
+		Connection->Close();
+		delete Connection;
+		return true;
+	};
+
+	if (!Request.StartsWith(TEXT("STATUS"), ESearchCase::IgnoreCase) && !TarnControlTokenMatches(Request, RoomControlToken))
+	{
+		LogRoom(FString::Printf(TEXT("[%s] event=%s remote=%s"), RoomCategory, TEXT("ControlAuthFailed"), *Remote.ToString()));
+		TarnSendControlUtf8(*Connection, TEXT("ERR;reason=bad_token\n"));
+		return Finish();
+	}
+
+	const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
+	FString Reply;
+	FString CommandResult;
+	if (Request.StartsWith(TEXT("CMD;"), ESearchCase::IgnoreCase))
+	{
+		FString ReqText;
+		FString Op;
+		FString Match;
+		TarnFindControlField(Trimmed, TEXT("req"), ReqText);
+		TarnFindControlField(Trimmed, TEXT("op"), Op);
+		TarnFindControlField(Trimmed, TEXT("match"), Match);
+		const uint32 Req = ReqText.IsNumeric() ? uint32(FCString::Strtoui64(*ReqText, nullptr, 10)) : 0u;
+		LastControlRequestId.store(Req, std::memory_order_relaxed);
+		if (const FString* Stored = ControlRequestResults.Find(Req))
+		{
+			CommandResult = *Stored;
+			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u op=%s"), RoomCategory, TEXT("ControlCmdDuplicate"), Req, *Op));
+		}
+		else
+		{
+			if (Op.Equals(TEXT("SETMATCH"), ESearchCase::IgnoreCase))
+			{
+				AsyncTask(ENamedThreads::GameThread, [WeakThis, Match]() {
+					if (UTarnRoomSubsystem* Room = WeakThis.Get())
+					{
+						Room->OnMatchAssignedRequest(Match);
+					}
+				});
+				CommandResult = TEXT("ok=1");
+			}
+			else if (Op.Equals(TEXT("STOP"), ESearchCase::IgnoreCase))
+			{
+				AsyncTask(ENamedThreads::GameThread, [WeakThis]() {
+					if (UTarnRoomSubsystem* Room = WeakThis.Get())
+					{
+						Room->OnStopRequested(true, FString());
+					}
+				});
+				CommandResult = TEXT("ok=1");
+			}
+			else
+			{
+				CommandResult = TEXT("ok=0;reason=unknown_op");
+			}
+			ControlRequestResults.Add(Req, CommandResult);
+			if (ControlRequestResults.Num() > MaxRememberedControlResults)
+			{
+				ControlRequestResults.Empty();
+			}
+			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u op=%s result=%s"), RoomCategory, TEXT("ControlCmd"), Req, *Op, *CommandResult));
+		}
+		Reply = FString::Printf(TEXT("CMD_ACK;req=%u;%s\n"), Req, *CommandResult);
+	}
+	else if (Request.StartsWith(TEXT("SETMATCH;"), ESearchCase::IgnoreCase))
+	{
+		FString Match;
+		FParse::Value(*Request, TEXT("match="), Match);
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Match]() {
+			if (UTarnRoomSubsystem* Room = WeakThis.Get())
+			{
+				Room->OnMatchAssignedRequest(Match);
+			}
+		});
+		Reply = TEXT("OK;SETMATCH\n");
+	}
+	else if (Upper.StartsWith(TEXT("STOP")))
+	{
+		Reply = TEXT("OK;STOPPING\n");
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Upper]() {
+			if (UTarnRoomSubsystem* Room = WeakThis.Get())
+			{
+				Room->OnStopRequested(false, Upper);
+			}
+		});
+	}
+	else if (Upper.StartsWith(TEXT("INFO")))
+	{
+		Reply = StatusReply;
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Upper]() {
+			if (UTarnRoomSubsystem* Room = WeakThis.Get())
+			{
+				Room->OnControlInfoRequest(Upper);
+			}
+		});
+	}
+	else
+	{
+		Reply = StatusReply;
+	}
+
+	if (bBinary)
+	{
+		if (ControlAcksToDrop > 0)
+		{
+			--ControlAcksToDrop;
+			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u remaining=%d"), RoomCategory, TEXT("ControlAckDropped"), Frame.RequestId,
+				ControlAcksToDrop));
+			return Finish();
+		}
+		FTarnControlFrame Answer;
+		Answer.Kind = uint8(ETarnControlFrameKind::Reply);
+		Answer.RequestId = Frame.RequestId;
+		Answer.Payload = CommandResult;
+		const TArray<uint8> Bytes = TarnEncodeControlFrame(Answer);
+		TarnSendControlBytes(*Connection, Bytes.GetData(), Bytes.Num());
+	}
+	else
+	{
+		TarnSendControlUtf8(*Connection, Reply);
+	}
+	return Finish();
+}
+
+void UTarnRoomSubsystem::OnMatchAssignedRequest(const FString& MatchText)
+{
+	FGuid Parsed;
+	if (!FGuid::Parse(MatchText, Parsed))
+	{
+		return;
+	}
+	MatchId = Parsed;
+	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s"), RoomCategory, TEXT("MatchAssigned"), *MatchId.ToString(EGuidFormats::Digits)));
+}
+
+void UTarnRoomSubsystem::OnStopRequested(bool bCommandForm, const FString& RequestText)
+{
+	if (bCommandForm)
+	{
+		LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u healthPort=%d"), RoomCategory, TEXT("StopRequested"),
+			LastControlRequestId.load(std::memory_order_relaxed), HealthPort));
+	}
+	else
+	{
+		LogRoom(FString::Printf(TEXT("[%s] event=%s cmd=%s healthPort=%d"), RoomCategory, TEXT("StopRequested"),
+			*TarnMaskControlToken(RequestText), HealthPort));
+	}
+	if (GLog)
+	{
+		GLog->Flush();
+	}
+	FPlatformMisc::RequestExit(false, TEXT("TarnRoomStop"));
+}
+
+void UTarnRoomSubsystem::OnControlInfoRequest(const FString& RequestText)
+{
+	LogRoom(FString::Printf(TEXT("[%s] event=%s cmd=%s"), RoomCategory, TEXT("ControlRequest"), *TarnMaskControlToken(RequestText)));
+}
+
+void UTarnRoomSubsystem::SimulateHealthServerHang()
+{
+	StopHealthListener();
+	LogRoom(FString::Printf(TEXT("[%s] event=%s simulated hang (test hook)"), RoomCategory, TEXT("HealthServerStopped")));
+}
+
+void UTarnRoomSubsystem::PushToLobby(const FString& Line)
+{
+	if (!bPushEnabled)
+	{
+		return;
+	}
+	const FString Text = RoomControlToken.IsEmpty() ? Line : Line + TEXT(";token=") + RoomControlToken;
+	FString Host;
+	FString PortText;
+	if (!LobbyControlAddress.Split(TEXT(":"), &Host, &PortText))
+	{
+		return;
+	}
+	int32 Port = 0;
+	for (const TCHAR Char : PortText)
+	{
+		if (Char < '0' || Char > '9' || Port > 65535)
+		{
+			break;
+		}
+		Port = Port * 10 + (Char - '0');
+	}
+	if (Port <= 0)
+	{
+		return;
+	}
+	FSocket* Socket = TarnConnectControlSocket(Host, Port, TEXT("TarnPush"));
+	if (!Socket)
+	{
+		return;
+	}
+	ETarnControlFrameKind Kind = ETarnControlFrameKind::Push;
+	if (Line.StartsWith(TEXT("HELLO;"), ESearchCase::IgnoreCase))
+	{
+		Kind = ETarnControlFrameKind::Hello;
+	}
+	else if (Line.StartsWith(TEXT("HEALTH;"), ESearchCase::IgnoreCase))
+	{
+		Kind = ETarnControlFrameKind::Health;
+	}
+	else if (Line.StartsWith(TEXT("RESULT;"), ESearchCase::IgnoreCase))
+	{
+		Kind = ETarnControlFrameKind::Result;
+	}
+	FTarnControlFrame Frame;
+	Frame.Kind = uint8(Kind);
+	Frame.RequestId = ++PushRequestCounter;
+	Frame.Payload = Text;
+	const TArray<uint8> Bytes = TarnEncodeControlFrame(Frame);
+	int32 BytesSent = Bytes.Num();
+	bool bSent = TarnSendControlBytes(*Socket, Bytes.GetData(), Bytes.Num());
+	if (!bSent)
+	{
+		const std::string TextBytes = (Text + TEXT("\n")).ToUTF8();
+		BytesSent = int32(TextBytes.size());
+		bSent = TarnSendControlBytes(*Socket, reinterpret_cast<const uint8*>(TextBytes.data()), BytesSent);
+	}
+	if (bSent)
+	{
+		LastLobbyContactTime = FPlatformTime::Seconds();
+		static double LastDebugLogTime = -1.0e9;
+		if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetDebugLobbyLost")) && LastLobbyContactTime - LastDebugLogTime > 5.0)
+		{
+			LastDebugLogTime = LastLobbyContactTime;
+			LogRoom(FString::Printf(TEXT("[%s] event=%s target=%s:%d bytes=%d line=%s"), RoomCategory, TEXT("ControlPushOK"), *Host, Port,
+				BytesSent, *Line.Left(24)));
+		}
+	}
+	TarnCloseControlSocket(Socket);
+}
+
+void UTarnRoomSubsystem::Deinitialize()
+{
+	if (bPushEnabled)
+	{
+		PushToLobby(FString::Printf(TEXT("BYE;instance=%s;reason=shutdown"), *InstanceId));
+	}
+	StopHealthListener();
+	Super::Deinitialize();
+}

@@ -1,0 +1,365 @@
+#include "TarnControlFrame.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnTestProject.h"
+#include "TarnWorldFixture.h"
+
+#include "Async/Async.h"
+#include "Common/TcpListener.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Utf8(const FString& Text) { return Text.ToUTF8(); }
+
+TArray<uint8> Bytes(const std::string& Text)
+{
+	TArray<uint8> Out;
+	Out.Append(reinterpret_cast<const uint8*>(Text.data()), int32(Text.size()));
+	return Out;
+}
+
+TArray<uint8> LengthPrefix(uint32 Length, int32 TotalBytes)
+{
+	TArray<uint8> Out;
+	TarnAppendUInt32BigEndian(Out, Length);
+	while (Out.Num() < TotalBytes) Out.Add('a');
+	return Out;
+}
+
+// One exchange with a control port: send the bytes, read what comes back until the peer closes.
+std::string Exchange(int32 Port, const TArray<uint8>& Request)
+{
+	FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Port, TEXT("test"));
+	if (!Socket) return "<no connection>";
+	TarnSendControlBytes(*Socket, Request.GetData(), Request.Num());
+	TArray<uint8> Reply;
+	TarnReadControlMessage(*Socket, 2.0, Reply);
+	TarnCloseControlSocket(Socket);
+	return std::string(reinterpret_cast<const char*>(Reply.GetData()), Reply.Num());
+}
+
+std::string ExchangeText(int32 Port, const std::string& Line) { return Exchange(Port, Bytes(Line)); }
+
+FTarnControlFrame ExchangeFrame(int32 Port, uint8 Kind, uint32 Id, const FString& Payload, bool& bAnswered)
+{
+	FTarnControlFrame Frame{Kind, Id, Payload};
+	const std::string Reply = Exchange(Port, TarnEncodeControlFrame(Frame));
+	FTarnControlFrame Answer;
+	bAnswered = TarnDecodeControlFrame(Bytes(Reply), Answer);
+	return Answer;
+}
+
+std::string RoomLog() { return TarnCategoryLog(TarnSharedTestProject().Path, "Room"); }
+
+void RunGameThread() { FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread); }
+
+struct FRoom
+{
+	FRoom()
+	{
+		TarnSharedTestProject();
+		Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Room->RoomControlToken = TEXT("T");
+		Room->RoomStartTime = FPlatformTime::Seconds();
+		Room->HealthPort = 0;
+		EXPECT_TRUE(Room->StartHealthListener());
+		Port = Room->HealthPort;
+	}
+	FTarnWorldFixture Fixture;
+	UTarnRoomSubsystem* Room = nullptr;
+	int32 Port = 0;
+};
+
+// Collects what reaches a push receiver of the test's own.
+struct FPushSink
+{
+	FPushSink() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
+	{
+		Listener.OnConnectionAccepted().BindLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
+			TArray<uint8> Buffer;
+			TarnReadControlMessage(*Connection, 1.0, Buffer);
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Received.push_back(Buffer);
+			}
+			Connection->Close();
+			delete Connection;
+			return true;
+		});
+	}
+	std::vector<TArray<uint8>> WaitFor(size_t N)
+	{
+		for (int Tries = 0; Tries < 200; ++Tries)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				if (Received.size() >= N) return Received;
+			}
+			FPlatformProcess::Sleep(0.01f);
+		}
+		std::lock_guard<std::mutex> Lock(Mutex);
+		return Received;
+	}
+	FString Address() const { return FString::Printf(TEXT("127.0.0.1:%d"), int32(Listener.GetLocalEndpoint().Port)); }
+	FTcpListener Listener;
+	std::mutex Mutex;
+	std::vector<TArray<uint8>> Received;
+};
+}
+
+TEST(TarnControlFrame, EncodesBigEndianAndDecodesOnlyWholeFramesWithinTheLengthLimit)
+{
+	const TArray<uint8> Hello = TarnEncodeControlFrame({3, 1, TEXT("HELLO;instance=X")});
+	const std::string Expected = std::string("\x00\x00\x00\x15\x03\x00\x00\x00\x01", 9) + "HELLO;instance=X";
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(Hello.GetData()), Hello.Num()), Expected);
+
+	FTarnControlFrame Frame;
+	ASSERT_TRUE(TarnDecodeControlFrame(Hello, Frame));
+	EXPECT_EQ(Frame.Kind, 3);
+	EXPECT_EQ(Frame.RequestId, 1u);
+	EXPECT_EQ(Utf8(Frame.Payload), "HELLO;instance=X");
+
+	// A multi-byte payload keeps its characters; the id keeps all 32 bits.
+	ASSERT_TRUE(TarnDecodeControlFrame(TarnEncodeControlFrame({2, 0xFEDCBA98u, FString::FromUTF8("Grüße;ok=1")}), Frame));
+	EXPECT_EQ(Frame.RequestId, 0xFEDCBA98u);
+	EXPECT_EQ(Utf8(Frame.Payload), "Grüße;ok=1");
+
+	struct FCase
+	{
+		const char* Name;
+		TArray<uint8> Buffer;
+		bool bDecodes;
+	};
+	TArray<uint8> Truncated = Hello;
+	Truncated.Pop();
+	const FCase Cases[] = {
+		{"nine bytes of length 5", LengthPrefix(5, 9), true},
+		{"eight bytes", LengthPrefix(5, 8), false},
+		{"largest length", LengthPrefix(1048576, 1048580), true},
+		{"length one past the limit", LengthPrefix(1048577, 1048581), false},
+		{"length 4", LengthPrefix(4, 9), false},
+		{"length 0", LengthPrefix(0, 16), false},
+		{"one byte short", Truncated, false},
+		{"a text line", Bytes("STATUS;token=T\n"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(TarnDecodeControlFrame(Case.Buffer, Frame), Case.bDecodes) << Case.Name;
+	}
+	ASSERT_TRUE(TarnDecodeControlFrame(LengthPrefix(5, 9), Frame));
+	EXPECT_TRUE(Frame.Payload.IsEmpty());
+}
+
+TEST(TarnControlFrame, TokenRuleAndFieldLookup)
+{
+	struct FCase
+	{
+		const char* Line;
+		const char* Token;
+		bool bMatches;
+	};
+	const FCase Cases[] = {
+		{"INFO", "", true},
+		{"CMD;req=1;op=STOP;token=T;", "T", true},
+		{"  STOP;TOKEN=T\n", "T", true},
+		{"STOP;token=t", "T", false},
+		{"STOP;token=TT", "T", false},
+		{"STOP;token=", "T", false},
+		{"STOP;token", "T", false},
+		{"STOP;x=1;token=wrong;token=T", "T", true},
+		{"STOP;mytoken=T", "T", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(TarnControlTokenMatches(FString::FromUTF8(Case.Line), FString::FromUTF8(Case.Token)), Case.bMatches) << Case.Line;
+	}
+	FString Value;
+	EXPECT_TRUE(TarnFindControlField(TEXT("CMD;REQ=12;op=SETMATCH;;match=AB=CD;"), TEXT("req"), Value));
+	EXPECT_EQ(Utf8(Value), "12");
+	EXPECT_TRUE(TarnFindControlField(TEXT("CMD;REQ=12;op=SETMATCH;;match=AB=CD;"), TEXT("match"), Value));
+	EXPECT_EQ(Utf8(Value), "AB=CD");
+	EXPECT_FALSE(TarnFindControlField(TEXT("CMD;op=STOP"), TEXT("req"), Value));
+	EXPECT_EQ(Utf8(TarnMaskControlToken(TEXT("STOP;TOKEN=secret;x=1"))), "STOP;TOKEN=***;x=1");
+}
+
+TEST(TarnRoomControl, AnswersEachTextRequestByTheDispatchRules)
+{
+	FRoom Room;
+	const FString Guid = TEXT("0123456789ABCDEF0123456789ABCDEF");
+	const std::string G = Utf8(Guid);
+	struct FCase
+	{
+		std::string Request;
+		std::string Reply;
+	};
+	const FCase Cases[] = {
+		{"STATUS\n", "OK;0;Ready;"},
+		{"status\n", "OK;0;Ready;"},
+		{"INFO\n", "ERR;reason=bad_token\n"},
+		{"\n", "ERR;reason=bad_token\n"},
+		{"STOP;token=wrong\n", "ERR;reason=bad_token\n"},
+		{"INFO;token=T\n", "OK;0;Ready;"},
+		{"HELLO;token=T\n", "OK;0;Ready;"},
+		{"CMD;req=3;op=INFO;token=T;\n", "CMD_ACK;req=3;ok=0;reason=unknown_op\n"},
+		{"cmd;req=4;op=setmatch;match=" + G + ";token=T;\n", "CMD_ACK;req=4;ok=1\n"},
+		{"CMD;op=NOPE;token=T;\n", "CMD_ACK;req=0;ok=0;reason=unknown_op\n"},
+		// Answered from the table, although the op differs.
+		{"CMD;op=SETMATCH;match=" + G + ";token=T;\n", "CMD_ACK;req=0;ok=0;reason=unknown_op\n"},
+		{"SETMATCH;match=BAD;token=T\n", "OK;SETMATCH\n"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Reply = ExchangeText(Room.Port, Case.Request);
+		EXPECT_EQ(Reply.substr(0, Case.Reply.size()), Case.Reply) << Case.Request;
+		if (Case.Reply == "OK;0;Ready;")
+		{
+			EXPECT_EQ(Reply.back(), '\n') << Case.Request;
+		}
+	}
+	RunGameThread();
+	// The lower-case CMD assigned the match; the SETMATCH line's value ran on into nothing valid.
+	EXPECT_EQ(Room.Room->MatchId.ToString(EGuidFormats::Digits), Guid);
+	const std::string Log = RoomLog();
+	EXPECT_NE(Log.find("[Room] event=ControlAuthFailed remote=127.0.0.1:"), std::string::npos);
+	EXPECT_NE(Log.find("[Room] event=MatchAssigned match=" + G), std::string::npos);
+	EXPECT_NE(Log.find("[Room] event=ControlCmdDuplicate req=0 op=SETMATCH"), std::string::npos);
+	EXPECT_NE(Log.find("[Room] event=ControlRequest cmd=INFO;TOKEN=***"), std::string::npos);
+	EXPECT_EQ(Log.find("TOKEN=T"), std::string::npos);
+
+	// A SETMATCH line takes its match only when the token field comes first.
+	const std::string Other = "FEDCBA9876543210FEDCBA9876543210";
+	EXPECT_EQ(ExchangeText(Room.Port, "SETMATCH;match=" + Other + ";token=T\n"), "OK;SETMATCH\n");
+	RunGameThread();
+	EXPECT_EQ(Room.Room->MatchId.ToString(EGuidFormats::Digits), Guid);
+	EXPECT_EQ(ExchangeText(Room.Port, "SETMATCH;token=T;match=" + Other + "\n"), "OK;SETMATCH\n");
+	RunGameThread();
+	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Other);
+}
+
+TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
+{
+	FRoom Room;
+	Room.Room->ControlAcksToDrop = 3;
+	const FString Match = TEXT("00000000000000000000000000000007");
+	bool bAnswered = true;
+	for (int Attempt = 0; Attempt < 3; ++Attempt)
+	{
+		ExchangeFrame(Room.Port, 1, 7, TEXT("op=SETMATCH;match=") + Match + TEXT(";token=T;"), bAnswered);
+		EXPECT_FALSE(bAnswered) << Attempt;
+	}
+	EXPECT_EQ(Room.Room->ControlAcksToDrop, 0);
+	EXPECT_EQ(ExchangeText(Room.Port, "CMD;req=7;op=SETMATCH;match=" + Utf8(Match) + ";token=T;\n"), "CMD_ACK;req=7;ok=1\n");
+	FTarnControlFrame Answer = ExchangeFrame(Room.Port, 1, 8, TEXT("op=STOPX;token=T;"), bAnswered);
+	ASSERT_TRUE(bAnswered);
+	EXPECT_EQ(Answer.Kind, 2);
+	EXPECT_EQ(Answer.RequestId, 8u);
+	EXPECT_EQ(Utf8(Answer.Payload), "ok=0;reason=unknown_op");
+	// A frame of another kind is read as text (at most a status request), and a binary command
+	// with a bad token is refused as text.
+	EXPECT_EQ(Exchange(Room.Port, TarnEncodeControlFrame({5, 9, TEXT("op=STOP;token=T;")})).substr(0, 11), "OK;0;Ready;");
+	EXPECT_EQ(Exchange(Room.Port, TarnEncodeControlFrame({1, 9, TEXT("op=STOP;token=x;")})), "ERR;reason=bad_token\n");
+	RunGameThread();
+	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Utf8(Match));
+	const std::string Log = RoomLog();
+	EXPECT_NE(Log.find("[Room] event=ControlAckDropped req=7 remaining=0"), std::string::npos);
+	EXPECT_NE(Log.find("[Room] event=ControlCmdDuplicate req=7 op=SETMATCH"), std::string::npos);
+
+	// Past 64 remembered results the table starts over, so the first command runs again.
+	for (uint32 Req = 100; Req < 165; ++Req)
+	{
+		ExchangeFrame(Room.Port, 1, Req, TEXT("op=NOOP;token=T;"), bAnswered);
+	}
+	EXPECT_LT(Room.Room->ControlRequestResults.Num(), 64);
+	EXPECT_FALSE(Room.Room->ControlRequestResults.Contains(7u));
+}
+
+TEST(TarnRoomControl, StopLinesAndCommandsAskTheEngineToExit)
+{
+	FRoom Room;
+	struct FCase
+	{
+		std::string Request;
+		std::string Reply;
+		std::string LogLine;
+	};
+	const FCase Cases[] = {
+		{"STOP;token=T\n", "OK;STOPPING\n", "[Room] event=StopRequested cmd=STOP;TOKEN=*** healthPort="},
+		{" stopall;token=T\n", "OK;STOPPING\n", "[Room] event=StopRequested cmd=STOPALL;TOKEN=*** healthPort="},
+		{"CMD;req=41;op=stop;token=T;\n", "CMD_ACK;req=41;ok=1\n", "[Room] event=StopRequested req=41 healthPort="},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FPlatformMisc::CancelRequestExit();
+		EXPECT_EQ(ExchangeText(Room.Port, Case.Request), Case.Reply);
+		EXPECT_FALSE(FPlatformMisc::IsRequestingExit());
+		RunGameThread();
+		EXPECT_TRUE(FPlatformMisc::IsRequestingExit()) << Case.Request;
+		EXPECT_NE(RoomLog().find(Case.LogLine + std::to_string(Room.Port)), std::string::npos) << Case.Request;
+	}
+	FPlatformMisc::CancelRequestExit();
+
+	// After the simulated hang nothing answers.
+	Room.Room->SimulateHealthServerHang();
+	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n"), "<no connection>");
+	EXPECT_NE(RoomLog().find("[Room] event=HealthServerStopped simulated hang (test hook)"), std::string::npos);
+}
+
+TEST(TarnRoomControl, PushesCarryTheTokenSuffixAndTheRightKind)
+{
+	FPushSink Sink;
+	FRoom Room;
+	UTarnRoomSubsystem& R = *Room.Room;
+	R.InstanceId = TEXT("ABCDEF");
+	R.RoomControlToken = TEXT("t1");
+	// Without a usable target nothing is sent and the contact time stays.
+	for (const TCHAR* Target : {TEXT("127.0.0.1"), TEXT("127.0.0.1:0"), TEXT("127.0.0.1:x")})
+	{
+		R.bPushEnabled = true;
+		R.LobbyControlAddress = Target;
+		R.PushToLobby(TEXT("HEALTH;instance=ABCDEF;state=READY;players=0;version=3"));
+		EXPECT_EQ(R.LastLobbyContactTime, 0.0) << Utf8(FString(Target));
+	}
+	R.LobbyControlAddress = Sink.Address();
+	R.bPushEnabled = false;
+	R.PushToLobby(TEXT("HEALTH;instance=ABCDEF;state=READY;players=0;version=3"));
+	R.bPushEnabled = true;
+	R.PushToLobby(TEXT("HEALTH;instance=ABCDEF;state=READY;players=0;version=3"));
+	EXPECT_GT(R.LastLobbyContactTime, 0.0);
+	R.PushToLobby(TEXT("hello;instance=ABCDEF"));
+	R.RoomControlToken.Empty();
+	R.PushToLobby(TEXT("EVENT;instance=ABCDEF;state=PLAYING;version=4"));
+	R.Deinitialize();
+
+	const std::vector<TArray<uint8>> Received = Sink.WaitFor(4);
+	ASSERT_EQ(Received.size(), 4u);
+	struct FExpected
+	{
+		uint8 Kind;
+		uint32 Id;
+		const char* Payload;
+	};
+	const FExpected Expected[] = {
+		{4, 1, "HEALTH;instance=ABCDEF;state=READY;players=0;version=3;token=t1"},
+		{3, 2, "hello;instance=ABCDEF;token=t1"},
+		{5, 3, "EVENT;instance=ABCDEF;state=PLAYING;version=4"},
+		{5, 4, "BYE;instance=ABCDEF;reason=shutdown"},
+	};
+	for (size_t Index = 0; Index < 4; ++Index)
+	{
+		FTarnControlFrame Frame;
+		ASSERT_TRUE(TarnDecodeControlFrame(Received[Index], Frame)) << Index;
+		EXPECT_EQ(Frame.Kind, Expected[Index].Kind) << Index;
+		EXPECT_EQ(Frame.RequestId, Expected[Index].Id) << Index;
+		EXPECT_EQ(Utf8(Frame.Payload), Expected[Index].Payload) << Index;
+	}
+	// The listener went with the shut-down.
+	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n"), "<no connection>");
+}
