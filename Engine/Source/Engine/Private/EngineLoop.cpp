@@ -3,6 +3,7 @@
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
 #include "RHI.h"
+#include "RenderingThread.h"
 #include "CoreGlobals.h"
 #include "HAL/IConsoleManager.h"
 #include "Internationalization/TextLocalizationManager.h"
@@ -286,6 +287,8 @@ void FEngineLoop::Tick()
 	GIsRunning = true;
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
 	if (GEngine) GEngine->Tick(static_cast<float>(DeltaSeconds));
+	// The frame ends when the render thread has done its work (it runs here without a thread).
+	FlushRenderingCommands();
 	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
 	// Asynchronous loads answer on the game thread, a frame or more after they were asked for.
 	ProcessAsyncLoading();

@@ -31,15 +31,16 @@ void ReadBytes(png_structp Png, png_bytep Out, png_size_t Length)
 	std::memcpy(Out, S->Data + S->Offset, Length);
 	S->Offset += Length;
 }
-// libpng reports errors by longjmp; warnings are not worth a log line.
+// libpng reports errors by longjmp; the callers turn them into a false result.
 void Warning(png_structp, png_const_charp) {}
+[[noreturn]] void Error(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
 }
 
 bool FImageUtils::PNGCompressImageArray(int32 Width, int32 Height, const TArray<FColor>& Src, TArray<uint8>& Dst)
 {
 	Dst.Reset();
 	if (Width <= 0 || Height <= 0 || int64(Width) * Height != Src.Num()) return false;
-	png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warning);
+	png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
 	png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
 	if (!Info)
 	{
@@ -81,7 +82,7 @@ bool FImageUtils::PNGDecompressImage(const TArray<uint8>& Data, int32& OutWidth,
 	OutPixels.Reset();
 	OutWidth = OutHeight = 0;
 	if (Data.Num() < 8 || png_sig_cmp(Data.GetData(), 0, 8) != 0) return false;
-	png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warning);
+	png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
 	png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
 	if (!Info)
 	{
@@ -89,6 +90,7 @@ bool FImageUtils::PNGDecompressImage(const TArray<uint8>& Data, int32& OutWidth,
 		return false;
 	}
 	std::vector<uint8> Pixels;
+	std::vector<png_bytep> Rows;
 	if (setjmp(png_jmpbuf(Png)))
 	{
 		png_destroy_read_struct(&Png, &Info, nullptr);
@@ -109,7 +111,7 @@ bool FImageUtils::PNGDecompressImage(const TArray<uint8>& Data, int32& OutWidth,
 	png_read_update_info(Png, Info);
 	if (png_get_rowbytes(Png, Info) != W * 4) png_error(Png, "layout");
 	Pixels.resize(size_t(W) * H * 4);
-	std::vector<png_bytep> Rows(H);
+	Rows.resize(H);
 	for (uint32 Y = 0; Y < H; ++Y) Rows[Y] = Pixels.data() + size_t(Y) * W * 4;
 	png_read_image(Png, Rows.data());
 	png_read_end(Png, nullptr);

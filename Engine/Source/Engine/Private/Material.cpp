@@ -301,7 +301,7 @@ void FMaterialShader::SetParameters(FRHICommandList& RHICmdList, FRHIResource* S
 	const FMaterial* MaterialPtr = &Material;
 	RHICmdList.SetShaderValue(ShaderRHI, FName(TEXT("MaterialRenderProxy")), &Proxy, sizeof(Proxy));
 	RHICmdList.SetShaderValue(ShaderRHI, FName(TEXT("Material")), &MaterialPtr, sizeof(MaterialPtr));
-	RHICmdList.SetShaderUniformBuffer(ShaderRHI, FName(TEXT("View")), View.ViewUniformBuffer);
+	RHICmdList.SetShaderUniformBuffer(ShaderRHI, FName(TEXT("View")), View.GetOrCreateViewUniformBuffer());
 }
 
 const FMaterialRenderProxy* GetBoundMaterialProxy(const FRHIShaderBindings& Bindings)

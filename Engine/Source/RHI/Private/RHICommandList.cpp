@@ -23,8 +23,8 @@ struct FViewportState
 	float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 1;
 };
 
-// A triangle after clipping and viewport mapping: 24.8 fixed-point corners (counter-clockwise
-// on screen, so every edge function is positive inside), depth, 1/w and interpolants over w.
+// A triangle after clipping and viewport mapping: 24.8 fixed-point corners (ordered so that
+// every edge function is positive inside), depth, 1/w and the corners' interpolants.
 struct FSetupTriangle
 {
 	int64 X[3];
@@ -819,11 +819,9 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				T.MaxY = FMath::Min(int32(MaxY >> SubPixelBits), Rect.Max.Y - 1);
 				if (T.MinX > T.MaxX || T.MinY > T.MaxY) continue;
 				T.FirstInterpolant = int32(S.Interpolants.size());
+				// Corner values as they are; the weights carry 1/w for perspective.
 				for (int32 I = 0; I < 3; ++I)
-				{
-					const float InvW = T.InvW[I];
-					for (int32 K2 = 0; K2 < N; ++K2) S.Interpolants.push_back(V[Order[I]]->Interp[K2] * InvW);
-				}
+					for (int32 K2 = 0; K2 < N; ++K2) S.Interpolants.push_back(V[Order[I]]->Interp[K2]);
 				S.Triangles.push_back(T);
 			}
 		}

@@ -368,3 +368,47 @@ TEST(RHIRasterizer, WireframeDrawsOnlyEdgesAndNearClippingKeepsTheRest)
 	EXPECT_EQ(C->ReadTexel(1, 0).R, 1.f);
 	EXPECT_EQ(C->ReadTexel(0, 7).R, 0.f);
 }
+
+namespace
+{
+// Clip positions come in whole: (x, y) in NDC, then z and w.
+void ClipVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
+{
+	const FVector4f P = In.Attributes[0];
+	Out.Position = FVector4f(P.X * P.W, P.Y * P.W, P.Z * P.W, P.W);
+	Out.Interpolants[0] = In.Attributes[1];
+	Out.NumInterpolants = 1;
+}
+}
+
+TEST(RHIRasterizer, InterpolationIsPerspectiveCorrect)
+{
+	FTextureRHIRef T = MakeTarget(8, 2, PF_A32B32G32R32F, FLinearColor(0, 0, 0, 0));
+	struct FClipVertex
+	{
+		float X, Y, Z, W;
+		float Value;
+	};
+	// Left edge at w = 1 with value 0, right edge at w = 3 with value 1.
+	const FClipVertex V[] = {{-1, 1, 0.5f, 1, 0}, {1, 1, 0.5f, 3, 1}, {1, -1, 0.5f, 3, 1}, {-1, 1, 0.5f, 1, 0}, {1, -1, 0.5f, 3, 1}, {-1, -1, 0.5f, 1, 0}};
+	FRHIResourceCreateInfo Info(TEXT("Clip"), V, sizeof(V));
+	FBufferRHIRef VB = RHICreateVertexBuffer(sizeof(V), BUF_Static, Info);
+	FVertexDeclarationElementList E;
+	E.Add(FVertexElement(0, 0, VET_Float4, 0, sizeof(FClipVertex)));
+	E.Add(FVertexElement(0, 16, VET_Float1, 1, sizeof(FClipVertex)));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Perspective"));
+	FGraphicsPipelineStateInitializer PSO;
+	RHICmdList.ApplyCachedRenderTargets(PSO);
+	FVertexShaderRHIRef VS = RHICreateVertexShader(&ClipVS, TEXT("ClipVS"));
+	FPixelShaderRHIRef PS = RHICreatePixelShader(&ColorPS, TEXT("ColorPS"));
+	FVertexDeclarationRHIRef Decl = RHICreateVertexDeclaration(E);
+	PSO.BoundShaderState = {Decl, VS, PS};
+	SetGraphicsPipelineState(RHICmdList, PSO);
+	RHICmdList.SetStreamSource(0, VB, 0);
+	RHICmdList.DrawPrimitive(0, 2, 1);
+	RHICmdList.EndRenderPass();
+	// Pixel 4's centre lies 0.5625 of the way across the screen: (t / 3) / ((1 - t) + t / 3) = 0.3.
+	EXPECT_NEAR(T->ReadTexel(4, 0).R, 0.3f, 1e-4f);
+	EXPECT_NEAR(T->ReadTexel(0, 1).R, (0.0625f / 3) / (0.9375f + 0.0625f / 3), 1e-4f);
+}
