@@ -30,7 +30,8 @@ void PixelVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIS
 
 bool TexturePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& B)
 {
-	Out.Color[0] = RHIShader::Sample(B.GetTexture(TEXT("Tex")), nullptr, In.UV(0), In.DUVDX(0), In.DUVDY(0));
+	static const FName Tex(TEXT("Tex"));
+	Out.Color[0] = RHIShader::Sample(B.GetTexture(Tex), nullptr, In.UV(0), In.DUVDX(0), In.DUVDY(0));
 	return true;
 }
 

@@ -118,8 +118,8 @@ TArray<TPair<FName, FMaterialFunction>>& MaterialFunctions()
 // The default: "Color" (white) times the vertex colour times "Texture" at UV 0.
 void DefaultMaterialFunction(const FMaterialPixelParameters& In, FMaterialPixelOutputs& Out)
 {
-	const FLinearColor C = In.GetVector(FName(TEXT("Color")), FLinearColor::White) * In.VertexColor
-		* In.SampleTexture(FName(TEXT("Texture")), 0, FLinearColor::White);
+	static const FName ColorName(TEXT("Color")), TextureName(TEXT("Texture"));
+	const FLinearColor C = In.GetVector(ColorName, FLinearColor::White) * In.VertexColor * In.SampleTexture(TextureName, 0, FLinearColor::White);
 	Out.EmissiveColor = FLinearColor(C.R, C.G, C.B, 1.f);
 	Out.Opacity = C.A;
 	Out.OpacityMask = C.A;
@@ -306,7 +306,8 @@ void FMaterialShader::SetParameters(FRHICommandList& RHICmdList, FRHIResource* S
 
 const FMaterialRenderProxy* GetBoundMaterialProxy(const FRHIShaderBindings& Bindings)
 {
-	const FLooseShaderParameter* P = Bindings.FindLoose(TEXT("MaterialRenderProxy"));
+	static const FName Name(TEXT("MaterialRenderProxy"));
+	const FLooseShaderParameter* P = Bindings.FindLoose(Name);
 	const FMaterialRenderProxy* Proxy = nullptr;
 	if (P && P->NumBytes == sizeof(Proxy)) std::memcpy(&Proxy, P->Bytes, sizeof(Proxy));
 	return Proxy;
@@ -314,7 +315,8 @@ const FMaterialRenderProxy* GetBoundMaterialProxy(const FRHIShaderBindings& Bind
 
 const FMaterial* GetBoundMaterial(const FRHIShaderBindings& Bindings)
 {
-	const FLooseShaderParameter* P = Bindings.FindLoose(TEXT("Material"));
+	static const FName Name(TEXT("Material"));
+	const FLooseShaderParameter* P = Bindings.FindLoose(Name);
 	const FMaterial* Material = nullptr;
 	if (P && P->NumBytes == sizeof(Material)) std::memcpy(&Material, P->Bytes, sizeof(Material));
 	return Material;

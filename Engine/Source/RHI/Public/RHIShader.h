@@ -39,6 +39,23 @@ struct FRHIShaderBindings
 		return RootData ? *reinterpret_cast<const T*>(RootData) : Empty;
 	}
 	const FLooseShaderParameter* FindLoose(const TCHAR* Name) const { return Loose.Find(FName(Name)); }
+	// By a name made once (static FName in shader code): no name lookup per pixel.
+	const FLooseShaderParameter* FindLoose(FName Name) const { return Loose.Find(Name); }
+	FRHITexture* GetTexture(FName Name) const
+	{
+		const FLooseShaderParameter* L = FindLoose(Name);
+		return L && L->Texture ? L->Texture->GetReferencedTexture() : nullptr;
+	}
+	FRHISamplerState* GetSampler(FName Name) const
+	{
+		const FLooseShaderParameter* L = FindLoose(Name);
+		return L ? L->Sampler : nullptr;
+	}
+	FRHIUniformBuffer* GetUniformBuffer(FName Name) const
+	{
+		const FLooseShaderParameter* L = FindLoose(Name);
+		return L ? L->UniformBuffer : nullptr;
+	}
 	// Reads a value from a loose parameter or a root member of that name; 0 when unset.
 	RHI_API FVector4f GetVector(const TCHAR* Name) const;
 	RHI_API float GetFloat(const TCHAR* Name) const;

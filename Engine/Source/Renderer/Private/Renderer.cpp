@@ -85,8 +85,9 @@ private:
 // Attributes as the local vertex factory binds them: 0 position, 3 colour, 4.. UVs.
 void BasePassVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& B)
 {
-	const FRHIUniformBuffer* Primitive = B.GetUniformBuffer(TEXT("Primitive"));
-	const FRHIUniformBuffer* View = B.GetUniformBuffer(TEXT("View"));
+	static const FName PrimitiveName(TEXT("Primitive")), ViewName(TEXT("View"));
+	const FRHIUniformBuffer* Primitive = B.GetUniformBuffer(PrimitiveName);
+	const FRHIUniformBuffer* View = B.GetUniformBuffer(ViewName);
 	const FVector4f Local(In.Attributes[0].X, In.Attributes[0].Y, In.Attributes[0].Z, 1.f);
 	const FVector4f World = Primitive ? Primitive->As<FPrimitiveUniformShaderParameters>().LocalToWorld.TransformFVector4(Local) : Local;
 	Out.Position = View ? View->As<FViewUniformShaderParameters>().WorldToClip.TransformFVector4(World) : World;
@@ -118,7 +119,8 @@ bool BasePassPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHI
 	P.bFrontFace = In.bIsFrontFace;
 	P.Proxy = GetBoundMaterialProxy(B);
 	P.Material = Material;
-	if (const FRHIUniformBuffer* View = B.GetUniformBuffer(TEXT("View"))) P.Time = View->As<FViewUniformShaderParameters>().GameTime;
+	static const FName ViewName(TEXT("View"));
+	if (const FRHIUniformBuffer* View = B.GetUniformBuffer(ViewName)) P.Time = View->As<FViewUniformShaderParameters>().GameTime;
 	FMaterialPixelOutputs M;
 	Material->Evaluate(P, M);
 	const float Opacity = FMath::Clamp(M.Opacity, 0.f, 1.f);
@@ -167,7 +169,7 @@ bool SceneColorCopyPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 	const FSceneColorCopyPS::FParameters& P = B.As<FSceneColorCopyPS::FParameters>();
 	const FVector2f UV = In.UV(0);
 	const FVector2f Source(UV.X * P.UVScaleBias.X + P.UVScaleBias.Z, UV.Y * P.UVScaleBias.Y + P.UVScaleBias.W);
-	FVector4f C = RHIShader::SampleLevel(B.GetTexture(TEXT("SceneColor")), P.SceneColorSampler, Source, 0.f);
+	FVector4f C = RHIShader::SampleLevel(P.SceneColor ? P.SceneColor->GetRHI() : nullptr, P.SceneColorSampler, Source, 0.f);
 	if (P.bEncodeSRGB > 0.f) C = FVector4f(ToSRGB(C.X), ToSRGB(C.Y), ToSRGB(C.Z), 1.f);
 	Out.Color[0] = C;
 	return true;
