@@ -8,6 +8,7 @@
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
+#include "Misc/PackageName.h"
 #include "Misc/Paths.h"
 
 #include <cstring>
@@ -327,12 +328,17 @@ void UTexture2D::PostLoad()
 {
 	Super::PostLoad();
 	if (SourceFile.IsEmpty()) return;
-	if (SourceFile.Contains(TEXT("..")) || FPaths::IsRelative(SourceFile) == false)
+	// The picture lies beside its package; a name that climbs out of the folder is refused.
+	if (SourceFile.Contains(TEXT("..")) || !FPaths::IsRelative(SourceFile) || SourceFile.StartsWith(TEXT("/")))
 	{
-		UE_LOG(LogTexture, Error, TEXT("Texture %s: source file \"%s\" must lie inside the Content folder"), *GetName(), *SourceFile);
+		UE_LOG(LogTexture, Error, TEXT("Texture %s: source file \"%s\" must lie beside its package"), *GetName(), *SourceFile);
 		return;
 	}
-	if (ImportPNGFile(FPaths::Combine(FPaths::ProjectContentDir(), SourceFile))) UpdateResource();
+	FString PackageFile;
+	const FString Folder = FPackageName::TryConvertLongPackageNameToFilename(GetOutermost()->GetName(), PackageFile)
+		? FPaths::GetPath(PackageFile)
+		: FPaths::ProjectContentDir();
+	if (ImportPNGFile(FPaths::Combine(Folder, SourceFile))) UpdateResource();
 }
 
 // ---- UTexture2DArray

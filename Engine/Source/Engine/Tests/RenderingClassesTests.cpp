@@ -6,6 +6,14 @@
 #include "RenderingThread.h"
 #include "TextureResource.h"
 
+#include "Misc/FileHelper.h"
+#include "Misc/PackageName.h"
+#include "Misc/Paths.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <filesystem>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -194,4 +202,41 @@ TEST(RenderingClasses, DynamicInstanceValuesReachTheProxyAfterAFlush)
 	EXPECT_EQ(FMaterialRenderProxy::GetNumLiveProxies(), Live);
 	FlushRenderingCommands();
 	EXPECT_EQ(FMaterialRenderProxy::GetNumLiveProxies(), Live - 1);
+}
+
+TEST(RenderingClasses, TexturePackagesDecodeTheirPNG)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("engine-texture-content-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Icons");
+	const FString RootDir(Root.string().c_str());
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), RootDir + TEXT("/"));
+	const TArray<FColor> Pixels = {FColor(255, 0, 0, 255), FColor(0, 255, 0, 128), FColor(0, 0, 255, 255), FColor(9, 8, 7, 6),
+		FColor(1, 1, 1, 1), FColor(200, 100, 50, 25)};
+	TArray<uint8> Png;
+	ASSERT_TRUE(FImageUtils::PNGCompressImageArray(3, 2, Pixels, Png));
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Png, *(RootDir + TEXT("/Icons/Star.png"))));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(
+		TEXT(R"({"Objects": [{"Class": "/Script/Engine.Texture2D", "Name": "Star", "Properties": {"SourceFile": "Star.png", "SRGB": false}}]})"),
+		*(RootDir + TEXT("/Icons/Star.json"))));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(
+		TEXT(R"({"Objects": [{"Class": "/Script/Engine.Texture2D", "Name": "Sly", "Properties": {"SourceFile": "../Icons/Star.png"}}]})"),
+		*(RootDir + TEXT("/Icons/Sly.json"))));
+
+	UTexture2D* Star = LoadObject<UTexture2D>(nullptr, TEXT("/Game/Icons/Star.Star"));
+	ASSERT_NE(Star, nullptr);
+	EXPECT_EQ(Star->GetSizeX(), 3);
+	EXPECT_EQ(Star->GetSizeY(), 2);
+	EXPECT_FALSE(Star->SRGB);
+	FlushRenderingCommands();
+	ASSERT_NE(Star->GetResource(), nullptr);
+	TArray<FColor> Read;
+	ASSERT_TRUE(RHIReadSurfaceData(Star->GetResource()->TextureRHI, FIntRect(0, 0, 3, 2), Read));
+	EXPECT_TRUE(Read == Pixels);
+
+	UTexture2D* Sly = LoadObject<UTexture2D>(nullptr, TEXT("/Game/Icons/Sly.Sly"));
+	ASSERT_NE(Sly, nullptr);
+	EXPECT_EQ(Sly->GetSizeX(), 0);
+	EXPECT_EQ(Sly->GetResource(), nullptr);
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), RootDir + TEXT("/"));
+	std::filesystem::remove_all(Root);
 }

@@ -286,3 +286,22 @@ TEST_F(SceneRendererTest, ExtensionsAreHeldWeaklyAndRunByPriority)
 	Low.Reset();
 	EXPECT_EQ(FSceneViewExtensions::GetNumKnownExtensions(), Before + 1);
 }
+
+TEST_F(SceneRendererTest, DirtyRenderStateRemakesTheProxyAtTheEndOfTheFrame)
+{
+	UTestQuadComponent* Quad = AddQuad(FVector(100, 0, 0), 25.f, MakeMaterial(FLinearColor(1, 0, 0, 1), BLEND_Opaque));
+	EXPECT_EQ(At(Frame(), 16, 16), FColor(255, 0, 0, 255));
+	const FPrimitiveSceneProxy* First = Quad->SceneProxy;
+	Quad->SetMaterial(0, MakeMaterial(FLinearColor(0, 1, 0, 1), BLEND_Opaque));
+	EXPECT_EQ(Quad->SceneProxy, First);	// not before the frame ends
+	EXPECT_EQ(At(Frame(), 16, 16), FColor(0, 255, 0, 255));
+	EXPECT_NE(Quad->SceneProxy, First);
+	// A move only sends the transform: the proxy stays.
+	const FPrimitiveSceneProxy* Second = Quad->SceneProxy;
+	Quad->SetWorldLocation(FVector(100, 0, 60));
+	const TArray<FColor> Moved = Frame();
+	EXPECT_EQ(Quad->SceneProxy, Second);
+	EXPECT_EQ(At(Moved, 16, 16), FColor(0, 0, 0, 255));
+	EXPECT_EQ(At(Moved, 16, 4), FColor(0, 255, 0, 255));
+	EXPECT_EQ(World->Scene->GetNumPrimitives(), 1);
+}

@@ -66,8 +66,8 @@ public:
 	void UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const FUpdateTextureRegion2D* Regions, uint32 SrcPitch, uint32 SrcBpp,
 		uint8* SrcData, TFunction<void(uint8* SrcData, const FUpdateTextureRegion2D* Regions)> DataCleanupFunc = nullptr);
 
-	// A texture asset names a PNG file (relative to the project's Content folder); loading
-	// decodes it into the platform data.
+	// A texture asset names a PNG file beside its package; loading decodes it into the
+	// platform data and makes the resource.
 	UPROPERTY(SourceFile)
 	FString SourceFile;
 	void PostLoad() override;
