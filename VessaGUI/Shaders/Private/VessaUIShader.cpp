@@ -1,0 +1,78 @@
+// The UI's material shaders: a UI vertex placed by the view, the material's emissive colour and
+// opacity written premultiplied, raised to _VessaUIGammaValues.x as the built-in shader does;
+// the world-space variants hide what lies behind the scene depth and, with depth fade, fade
+// over _SceneDepthBlend units in front of it.
+#include "MaterialShader.h"
+#include "SceneView.h"
+#include "VessaUIShaderMath.h"
+#include "VessaUIShaders.h"
+
+namespace
+{
+void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
+{
+	const FVector4f& Position = In.Attributes[0];
+	const FVector4f Local(Position.X, Position.Y, Position.Z, 1.f);
+	const FRHIUniformBuffer* View = Bindings.GetUniformBuffer(TEXT("View"));
+	Out.Position = View ? View->As<FViewUniformShaderParameters>().WorldToClip.TransformFVector4(Local) : Local;
+	Out.Interpolants[0] = In.Attributes[1];
+	Out.Interpolants[1] = FVector4f(In.Attributes[2].X, In.Attributes[2].Y, In.Attributes[3].X, In.Attributes[3].Y);
+	Out.Interpolants[2] = FVector4f(In.Attributes[4].X, In.Attributes[4].Y, In.Attributes[5].X, In.Attributes[5].Y);
+	Out.NumInterpolants = 3;
+}
+
+bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+{
+	const FMaterial* Material = GetBoundMaterial(Bindings);
+	if (!Material) return false;
+	FMaterialPixelParameters Pixel;
+	const FVector4f Vertex = In.Get(0);
+	Pixel.VertexColor = FLinearColor(Vertex.X, Vertex.Y, Vertex.Z, Vertex.W);
+	for (int32 Set = 0; Set < 4; ++Set)
+	{
+		const int32 Slot = 1 + Set / 2;
+		const bool bHigh = (Set % 2) != 0;
+		const FVector4f V = In.Get(Slot);
+		Pixel.TexCoords[Set] = bHigh ? FVector2f(V.Z, V.W) : FVector2f(V.X, V.Y);
+		if (Slot < In.NumInterpolants)
+		{
+			Pixel.TexCoordsDDX[Set] = bHigh ? FVector2f(In.DDX[Slot].Z, In.DDX[Slot].W) : FVector2f(In.DDX[Slot].X, In.DDX[Slot].Y);
+			Pixel.TexCoordsDDY[Set] = bHigh ? FVector2f(In.DDY[Slot].Z, In.DDY[Slot].W) : FVector2f(In.DDY[Slot].X, In.DDY[Slot].Y);
+		}
+	}
+	Pixel.SvPosition = In.SvPosition;
+	Pixel.bFrontFace = In.bIsFrontFace;
+	Pixel.Proxy = GetBoundMaterialProxy(Bindings);
+	Pixel.Material = Material;
+	FMaterialPixelOutputs Outputs;
+	Material->Evaluate(Pixel, Outputs);
+	if (Material->IsMasked() && Outputs.OpacityMask < Material->GetOpacityMaskClipValue()) return false;
+
+	float Alpha = Material->IsTranslucent() ? Outputs.Opacity : 1.f;
+	FVector4f Color = VessaUIShaderMath::ApplyGamma(
+		FVector4f(Outputs.EmissiveColor.R, Outputs.EmissiveColor.G, Outputs.EmissiveColor.B, Alpha), Bindings.GetVector(TEXT("_VessaUIGammaValues")).X);
+
+	// The world-space types read the scene depth from the UI's depth buffer.
+	if (const FRHIUniformBuffer* Depth = Bindings.GetUniformBuffer(TEXT("VessaUIWorldRenderDepthTexUB")))
+	{
+		const FVessaUIWorldRenderDepthTexUB& DepthTex = Depth->As<FVessaUIWorldRenderDepthTexUB>();
+		const FRHIUniformBuffer* View = Bindings.GetUniformBuffer(TEXT("View"));
+		const FVector4f Size = View ? View->As<FViewUniformShaderParameters>().ViewSizeAndInvSize : FVector4f(1, 1, 1, 1);
+		float Fade = 1.f;
+		const float FadeDistance = Bindings.GetInt(TEXT("_SceneDepthFade")) != 0 ? Bindings.GetFloat(TEXT("_SceneDepthBlend")) : 0.f;
+		if (!VessaUIShaderMath::SceneDepthVisible(DepthTex._SceneDepthTex, DepthTex._SceneDepthTexSampler,
+				Bindings.GetVector(TEXT("_SceneDepthTextureScaleOffset")), In.SvPosition, FVector2f(Size.Z, Size.W), FadeDistance, Fade))
+		{
+			return false;
+		}
+		Color.W *= Fade;
+	}
+	Out.Color[0] = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+	return true;
+}
+}
+
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainVS", &MainVS, TEXT("VessaUI_RenderLayerWidgetData"),
+	TEXT("VessaUI_RenderLayerTable"))
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainPS", &MainPS, TEXT("_VessaUIGammaValues"),
+	TEXT("_SceneDepthTextureScaleOffset"), TEXT("_SceneDepthBlend"), TEXT("_SceneDepthFade"))

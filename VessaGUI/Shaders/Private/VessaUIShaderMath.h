@@ -1,0 +1,150 @@
+#pragma once
+// Arithmetic shared by the UI's shader sources.
+#include "RHIShader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VessaUIShaderMath
+{
+inline FVector4f ApplyGamma(const FVector4f& Color, float Exponent)
+{
+	if (Exponent == 1.f || Exponent <= 0.f) return Color;
+	return FVector4f(std::pow(std::max(Color.X, 0.f), Exponent), std::pow(std::max(Color.Y, 0.f), Exponent),
+		std::pow(std::max(Color.Z, 0.f), Exponent), Color.W);
+}
+
+// A mask without a texture clips nothing.
+inline float SampleMask(const FRHITexture* Mask, const FRHISamplerState* Sampler, FVector2f ViewUV)
+{
+	return Mask ? RHIShader::SampleLevel(Mask, Sampler, ViewUV, 0.f).X : 1.f;
+}
+
+// Hash noise in 0..1 per pixel, stable across frames.
+inline float PixelNoise(const FVector4f& SvPosition)
+{
+	const uint32 X = uint32(SvPosition.X), Y = uint32(SvPosition.Y);
+	uint32 H = X * 374761393u + Y * 668265263u;
+	H = (H ^ (H >> 13)) * 1274126177u;
+	return float((H ^ (H >> 16)) & 0xffffffu) / float(0x1000000);
+}
+
+// Dissolve: the pixel is kept whole where the noise lies under its alpha.
+inline bool Dissolve(const FVector4f& SvPosition, float& Alpha)
+{
+	if (PixelNoise(SvPosition) >= Alpha) return false;
+	Alpha = 1.f;
+	return true;
+}
+
+// The world-space depth test: false hides the pixel behind the scene. With a fade distance the
+// pixel fades out over that many units in front of the scene depth.
+inline bool SceneDepthVisible(const FRHITexture* Depth, const FRHISamplerState* Sampler, const FVector4f& ScaleOffset, const FVector4f& SvPosition,
+	const FVector2f& ViewSizeInv, float FadeDistance, float& OutFade)
+{
+	OutFade = 1.f;
+	if (!Depth) return true;
+	const FVector2f UV(SvPosition.X * ViewSizeInv.X * ScaleOffset.X + ScaleOffset.Z, SvPosition.Y * ViewSizeInv.Y * ScaleOffset.Y + ScaleOffset.W);
+	const float SceneDepth = RHIShader::SampleLevel(Depth, Sampler, UV, 0.f).X;
+	// Reversed depth: nearer is larger.
+	const float Gap = SvPosition.Z - SceneDepth;
+	if (Gap < 0.f) return false;
+	if (FadeDistance > 0.f) OutFade = std::min(Gap / FadeDistance, 1.f);
+	return true;
+}
+
+inline float Luminance(float R, float G, float B) { return 0.3f * R + 0.59f * G + 0.11f * B; }
+
+inline float BlendChannel(int32 Mode, float Cb, float Cs)
+{
+	switch (Mode)
+	{
+	case 4: return std::min(Cb, Cs);	// Darken
+	case 5: return Cb >= 1.f ? 1.f : (Cs <= 0.f ? 0.f : 1.f - std::min(1.f, (1.f - Cb) / Cs));	// ColorBurn
+	case 6: return std::max(Cb + Cs - 1.f, 0.f);	// LinearBurn
+	case 8: return std::max(Cb, Cs);	// Lighten
+	case 9: return Cb + Cs - Cb * Cs;	// Screen
+	case 10: return Cb <= 0.f ? 0.f : (Cs >= 1.f ? 1.f : std::min(1.f, Cb / (1.f - Cs)));	// ColorDodge
+	case 12: return Cb <= 0.5f ? 2.f * Cs * Cb : 1.f - 2.f * (1.f - Cs) * (1.f - Cb);	// Overlay
+	case 13:	// SoftLight
+	{
+		if (Cs <= 0.5f) return Cb - (1.f - 2.f * Cs) * Cb * (1.f - Cb);
+		const float D = Cb <= 0.25f ? ((16.f * Cb - 12.f) * Cb + 4.f) * Cb : std::sqrt(Cb);
+		return Cb + (2.f * Cs - 1.f) * (D - Cb);
+	}
+	case 14: return Cs <= 0.5f ? 2.f * Cs * Cb : 1.f - 2.f * (1.f - Cs) * (1.f - Cb);	// HardLight
+	case 15:	// VividLight
+		return Cs <= 0.5f ? BlendChannel(5, Cb, 2.f * Cs) : BlendChannel(10, Cb, 2.f * Cs - 1.f);
+	case 16: return std::clamp(Cb + 2.f * Cs - 1.f, 0.f, 1.f);	// LinearLight
+	case 17: return Cs <= 0.5f ? std::min(Cb, 2.f * Cs) : std::max(Cb, 2.f * Cs - 1.f);	// PinLight
+	case 18: return BlendChannel(15, Cb, Cs) < 0.5f ? 0.f : 1.f;	// HardMix
+	case 19: return std::fabs(Cb - Cs);	// Difference
+	case 20: return Cb + Cs - 2.f * Cb * Cs;	// Exclusion
+	case 21: return std::max(Cb - Cs, 0.f);	// Subtract
+	case 22: return Cs <= 0.f ? 1.f : std::min(Cb / Cs, 1.f);	// Divide
+	default: return Cs;
+	}
+}
+
+struct FRGB
+{
+	float R, G, B;
+};
+inline FRGB ClipColor(FRGB C)
+{
+	const float L = Luminance(C.R, C.G, C.B);
+	const float N = std::min({C.R, C.G, C.B}), X = std::max({C.R, C.G, C.B});
+	auto Fix = [&](float V) {
+		if (N < 0.f) V = L + (V - L) * L / std::max(L - N, 1e-6f);
+		if (X > 1.f) V = L + (V - L) * (1.f - L) / std::max(X - L, 1e-6f);
+		return V;
+	};
+	return {Fix(C.R), Fix(C.G), Fix(C.B)};
+}
+inline FRGB SetLum(FRGB C, float L)
+{
+	const float D = L - Luminance(C.R, C.G, C.B);
+	return ClipColor({C.R + D, C.G + D, C.B + D});
+}
+inline FRGB SetSat(FRGB C, float S)
+{
+	float* V[3] = {&C.R, &C.G, &C.B};
+	std::sort(V, V + 3, [](float* A, float* B) { return *A < *B; });
+	if (*V[2] > *V[0])
+	{
+		*V[1] = (*V[1] - *V[0]) * S / (*V[2] - *V[0]);
+		*V[2] = S;
+	}
+	else
+	{
+		*V[1] = *V[2] = 0.f;
+	}
+	*V[0] = 0.f;
+	return C;
+}
+inline float Sat(FRGB C) { return std::max({C.R, C.G, C.B}) - std::min({C.R, C.G, C.B}); }
+
+// Blends premultiplied source colour over the premultiplied backdrop in one of the modes 4..26
+// and returns what premultiplied over-blending must add: the caller's blend state adds the
+// backdrop × (1 − source alpha).
+inline FVector4f BlendWithBackdrop(int32 Mode, const FVector4f& Source, const FVector4f& Backdrop)
+{
+	const float As = Source.W, Ab = Backdrop.W;
+	if (As <= 0.f) return Source;
+	const FRGB Cs{Source.X / As, Source.Y / As, Source.Z / As};
+	const FRGB Cb = Ab > 0.f ? FRGB{Backdrop.X / Ab, Backdrop.Y / Ab, Backdrop.Z / Ab} : FRGB{0, 0, 0};
+	FRGB Mixed;
+	switch (Mode)
+	{
+	case 7: Mixed = Luminance(Cs.R, Cs.G, Cs.B) < Luminance(Cb.R, Cb.G, Cb.B) ? Cs : Cb; break;	// DarkerColor
+	case 11: Mixed = Luminance(Cs.R, Cs.G, Cs.B) > Luminance(Cb.R, Cb.G, Cb.B) ? Cs : Cb; break;	// LighterColor
+	case 23: Mixed = SetLum(SetSat(Cs, Sat(Cb)), Luminance(Cb.R, Cb.G, Cb.B)); break;	// Hue
+	case 24: Mixed = SetLum(SetSat(Cb, Sat(Cs)), Luminance(Cb.R, Cb.G, Cb.B)); break;	// Saturation
+	case 25: Mixed = SetLum(Cs, Luminance(Cb.R, Cb.G, Cb.B)); break;	// Color
+	case 26: Mixed = SetLum(Cb, Luminance(Cs.R, Cs.G, Cs.B)); break;	// Luminosity
+	default: Mixed = {BlendChannel(Mode, Cb.R, Cs.R), BlendChannel(Mode, Cb.G, Cs.G), BlendChannel(Mode, Cb.B, Cs.B)}; break;
+	}
+	const float Own = As * (1.f - Ab), Both = As * Ab;
+	return FVector4f(Cs.R * Own + Mixed.R * Both, Cs.G * Own + Mixed.G * Both, Cs.B * Own + Mixed.B * Both, As);
+}
+}

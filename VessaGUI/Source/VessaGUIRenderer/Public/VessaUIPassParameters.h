@@ -1,0 +1,66 @@
+#pragma once
+// Parameters of the render-graph passes: the textures a pass reads besides its shader's own,
+// for the graph's ordering, and its targets. The shaders' parameters are set inside the pass.
+#include "ShaderParameterMacros.h"
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIBackgroundBlurPassParameters, )
+	RDG_TEXTURE_ACCESS(SourceTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUITextureReadRenderTargetParameters, )
+	RDG_TEXTURE_ACCESS(SourceTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIBackdropDrawPassParameters, )
+	RDG_TEXTURE_ACCESS(BackdropTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUICompositePassParameters, )
+	RDG_TEXTURE_ACCESS(GroupTexture, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(UnderlayTexture, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(BackdropTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIPixelSortGatherParameters, )
+	RDG_TEXTURE_ACCESS(SourceTexture, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(DestinationTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIPixelSortPassParameters, )
+	RDG_TEXTURE_ACCESS(SourceTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIPostProcessRenderMeshParameters, )
+	SHADER_PARAMETER_RDG_TEXTURE(Texture2D, SceneDepthTex)
+	RDG_TEXTURE_ACCESS(MeshRegionTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIResolveParameters, )
+	RDG_TEXTURE_ACCESS(MainTex, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIWorldRenderPSParameter, )
+	SHADER_PARAMETER_RDG_TEXTURE(Texture2D, SceneDepthTex)
+	RDG_TEXTURE_ACCESS(BackdropTexture, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
+
+BEGIN_SHADER_PARAMETER_STRUCT(FVessaUIBackdropCompositePassParameters, )
+	RDG_TEXTURE_ACCESS(Backdrop, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level0, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level1, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level2, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level3, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level4, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(Level5, ERHIAccess::SRVGraphics)
+	RDG_TEXTURE_ACCESS(SceneDepth, ERHIAccess::SRVGraphics)
+	RENDER_TARGET_BINDING_SLOTS()
+END_SHADER_PARAMETER_STRUCT()
