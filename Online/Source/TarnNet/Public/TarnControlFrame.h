@@ -62,6 +62,11 @@ TARNNET_API FString TarnControlBytesToText(const TArray<uint8>& Buffer);
 TARNNET_API bool TarnSendControlBytes(FSocket& Socket, const uint8* Data, int32 Count);
 TARNNET_API bool TarnSendControlUtf8(FSocket& Socket, const FString& Text);
 
+// The lobby's control token: the ControlToken setting, or, while that is empty, a random token
+// of this process (32 hex digits) so that no other local process can stop rooms or settle
+// matches.
+TARNNET_API FString TarnLobbyControlToken();
+
 // A blocking TCP connection to Host:Port, Host a numeric IPv4 address; null when it fails.
 // Release it with TarnCloseControlSocket.
 TARNNET_API FSocket* TarnConnectControlSocket(const FString& Host, int32 Port, const FString& Description);

@@ -111,6 +111,9 @@ public:
 	TARNNET_API void SimulateHealthServerHang();
 	// Sends one line to the lobby (with the token suffix); nothing comes back.
 	TARNNET_API void PushToLobby(const FString& Line);
+	// Pushes a RESULT line and waits up to 1 s for the lobby's acknowledgement of its match;
+	// OutReply holds the last reply read. Runs on a worker thread.
+	TARNNET_API bool SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const;
 	TARNNET_API void Deinitialize() override;
 	TARNNET_API ~UTarnRoomSubsystem() override;
 };

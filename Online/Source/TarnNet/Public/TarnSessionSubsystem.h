@@ -7,6 +7,9 @@
 #include "HAL/CriticalSection.h"
 #include "TarnSettlementJournal.h"
 #include "TarnControlQueue.h"
+#include "Interfaces/IPv4/IPv4Endpoint.h"
+
+class FSocket;
 #include "TarnRoomInstance.h"
 #include "TarnTables.h"
 
@@ -56,6 +59,20 @@ public:
 	// A join token for a player the lobby sends to a room.
 	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
 	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
+
+	// --- The push receiver (rooms to lobby).
+	// Guards the settlement journal against the receiver's thread.
+	FCriticalSection SettlementLock;
+	// Test switch: the first settlement is refused once.
+	bool bFailJournalOnce = false;
+	bool bJournalFailedOnce = false;
+	// The listener's delegate: reads one push connection, checks each line's token, stores and
+	// acknowledges settlements, hands accepted lines to the game thread and closes.
+	TARNNET_API bool HandlePushConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
+	// Stores a RESULT line in the journal (true also when it was stored before).
+	TARNNET_API bool RecordSettlementInJournal(const FString& Line, FString& OutError);
+	// One accepted push line, on the game thread.
+	TARNNET_API void HandlePushLine(const FString& Line);
 
 	// Commands still queued are neither sent nor answered from here on.
 	TARNNET_API void Deinitialize() override;

@@ -1,0 +1,283 @@
+// The push channel's decisions: the lobby's receiver with its settlement journal, and the room's
+// settlement sender that waits for the lobby's acknowledgement.
+#include "TarnControlFrame.h"
+#include "TarnEventLog.h"
+#include "TarnNetSettings.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnSessionSubsystem.h"
+#include "TarnUnixTime.h"
+
+#include "Async/Async.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Misc/ScopeLock.h"
+#include "Sockets.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <atomic>
+#include <sys/random.h>
+
+namespace
+{
+const TCHAR* const SessionCategory = TEXT("Session");
+
+void LogSession(const FString& Line) { TarnLogEvent(SessionCategory, Line); }
+
+// Journal lines are "|"-separated and CR LF-ended: a field must hold none of those.
+FString JournalField(const FString& Value)
+{
+	FString Out;
+	for (const TCHAR Char : Value)
+	{
+		if (Char != '|' && Char != '\r' && Char != '\n')
+		{
+			Out.AppendChar(Char);
+		}
+	}
+	return Out;
+}
+
+FString LineField(const FString& Line, const TCHAR* Key)
+{
+	FString Value;
+	TarnFindControlField(Line, Key, Value);
+	return Value;
+}
+
+FString MakeRandomToken()
+{
+	uint8 Random[16] = {};
+	size_t Filled = 0;
+	while (Filled < sizeof(Random))
+	{
+		const ssize_t Got = getrandom(Random + Filled, sizeof(Random) - Filled, 0);
+		if (Got > 0)
+		{
+			Filled += size_t(Got);
+		}
+	}
+	FString Token;
+	for (const uint8 Byte : Random)
+	{
+		Token += FString::Printf(TEXT("%02x"), Byte);
+	}
+	return Token;
+}
+
+std::atomic<uint32> SettlementRequestCounter{0};
+}
+
+FString TarnLobbyControlToken()
+{
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	if (Settings && !Settings->ControlToken.IsEmpty())
+	{
+		return Settings->ControlToken;
+	}
+	static const FString ProcessToken = MakeRandomToken();
+	return ProcessToken;
+}
+
+bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FString& OutError)
+{
+	OutError.Empty();
+	const FString Match = JournalField(LineField(Line, TEXT("match")));
+	const FString Instance = JournalField(LineField(Line, TEXT("instance")));
+	const FString Key = Match.IsEmpty() ? Instance : Match;
+	if (Key.IsEmpty())
+	{
+		OutError = TEXT("no_match");
+		return false;
+	}
+	FScopeLock Lock(&SettlementLock);
+	FTarnSettlementJournal& Journal = SettlementJournal;
+	if (Journal.JournaledMatchKeys.Contains(Key))
+	{
+		return true;
+	}
+	if (Journal.JournalPath.IsEmpty())
+	{
+		Journal.JournalPath = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("TarnNet"), TEXT("Settlements.log"));
+	}
+	Journal.JournalLines.Add(FString::Printf(TEXT("%s|%s|%s|%s|%s|%lld"), *Key, *Instance, *JournalField(LineField(Line, TEXT("winner"))),
+		*JournalField(LineField(Line, TEXT("rated"))), *JournalField(LineField(Line, TEXT("changes"))), (long long)TarnNowUnixSeconds()));
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Journal.JournalPath), true);
+	FString Text;
+	for (const FString& JournalLine : Journal.JournalLines)
+	{
+		Text += JournalLine + TEXT("\r\n");
+	}
+	const FString TempPath = Journal.JournalPath + TEXT(".tmp");
+	if (!FFileHelper::SaveStringToFile(Text, *TempPath, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+	{
+		Journal.JournalLines.Pop();
+		OutError = TEXT("write_failed");
+	}
+	else if (IFileManager::Get().Move(*Journal.JournalPath, *TempPath, true, true))
+	{
+		Journal.JournaledMatchKeys.Add(Key);
+		Journal.JournaledInstanceIds.Add(Instance);
+		return true;
+	}
+	else
+	{
+		IFileManager::Get().Delete(*TempPath, false, false, true);
+		Journal.JournalLines.Pop();
+		OutError = TEXT("rename_failed");
+	}
+	LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategory, TEXT("SettlementPersistFailed"), *Key, *OutError));
+	return false;
+}
+
+void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
+{
+	// The lobby's handling of room pushes comes with the room bookkeeping; until then an
+	// accepted line ends here.
+	(void)Line;
+}
+
+bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
+{
+	if (!Connection)
+	{
+		return false;
+	}
+	TArray<uint8> Buffer;
+	TarnReadControlMessage(*Connection, 0.25, Buffer);
+
+	FTarnControlFrame Frame;
+	const bool bBinary = TarnDecodeControlFrame(Buffer, Frame);
+	TArray<FString> Lines;
+	if (bBinary)
+	{
+		Lines.Add(Frame.Payload);
+	}
+	else
+	{
+		TarnControlBytesToText(Buffer).ParseIntoArrayLines(Lines, true);
+	}
+
+	const FString Expected = TarnLobbyControlToken();
+	const TWeakObjectPtr<UTarnSessionSubsystem> WeakThis(this);
+	for (const FString& Line : Lines)
+	{
+		if (!TarnControlTokenMatches(Line, Expected) || (Expected.IsEmpty() && !Remote.Address.IsLoopbackAddress()))
+		{
+			LogSession(FString::Printf(TEXT("[%s] event=%s remote=%s"), SessionCategory, TEXT("ControlAuthFailed"), *Remote.ToString()));
+			continue;
+		}
+		if (Line.StartsWith(TEXT("RESULT;"), ESearchCase::IgnoreCase))
+		{
+			const FString Match = LineField(Line, TEXT("match"));
+			FString Error;
+			bool bStored = false;
+			if (bFailJournalOnce && !bJournalFailedOnce)
+			{
+				bJournalFailedOnce = true;
+				Error = TEXT("test_fail_once");
+				LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (test hook)"), SessionCategory, TEXT("SettlementPersistFailed"),
+					*Match, *Error));
+			}
+			else
+			{
+				bStored = RecordSettlementInJournal(Line, Error);
+			}
+			if (!bStored)
+			{
+				LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (no ack, room will retry)"), SessionCategory,
+					TEXT("SettlementPersistFailed"), *Match, *Error));
+				continue;
+			}
+			Connection->SetNonBlocking(false);
+			if (bBinary)
+			{
+				const TArray<uint8> Ack =
+					TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Reply), Frame.RequestId, FString::Printf(TEXT("match=%s;ok=1"), *Match)});
+				TarnSendControlBytes(*Connection, Ack.GetData(), Ack.Num());
+			}
+			else
+			{
+				TarnSendControlUtf8(*Connection, FString::Printf(TEXT("ACK;match=%s\n"), *Match));
+			}
+		}
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Line]() {
+			if (UTarnSessionSubsystem* Session = WeakThis.Get())
+			{
+				Session->HandlePushLine(Line);
+			}
+		});
+	}
+	Connection->Close();
+	delete Connection;
+	return true;
+}
+
+bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const
+{
+	OutReply.Empty();
+	const FString ExpectedMatch = LineField(Line, TEXT("match"));
+	FString Host;
+	FString PortText;
+	if (!bPushEnabled || !LobbyControlAddress.Split(TEXT(":"), &Host, &PortText))
+	{
+		return false;
+	}
+	const int32 Port = FCString::Atoi(*PortText);
+	if (Port <= 0)
+	{
+		return false;
+	}
+	FSocket* Socket = TarnConnectControlSocket(Host, Port, TEXT("TarnSettlementAck"));
+	if (!Socket)
+	{
+		return false;
+	}
+	const uint32 RequestId = ++SettlementRequestCounter;
+	const TArray<uint8> Bytes = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Result), RequestId, Line});
+	if (!TarnSendControlBytes(*Socket, Bytes.GetData(), Bytes.Num()))
+	{
+		TarnSendControlUtf8(*Socket, Line + TEXT("\n"));
+	}
+	Socket->SetNonBlocking(true);
+	const FString MatchField = TEXT("match=") + ExpectedMatch;
+	const double Deadline = FPlatformTime::Seconds() + 1.0;
+	TArray<uint8> Buffer;
+	bool bAcked = false;
+	uint8 Chunk[256];
+	while (!bAcked && FPlatformTime::Seconds() < Deadline)
+	{
+		int32 Read = 0;
+		Socket->Recv(Chunk, sizeof(Chunk), Read);
+		if (Read <= 0)
+		{
+			FPlatformProcess::Sleep(0.01f);
+			continue;
+		}
+		Buffer.Append(Chunk, Read);
+		FTarnControlFrame Frame;
+		if (TarnDecodeControlFrame(Buffer, Frame))
+		{
+			if (Frame.Kind == uint8(ETarnControlFrameKind::Reply) && Frame.RequestId == RequestId)
+			{
+				OutReply = Frame.Payload;
+				bAcked = (ExpectedMatch.IsEmpty() || OutReply.Contains(MatchField)) && OutReply.Contains(TEXT("ok=1"));
+			}
+			continue;
+		}
+		OutReply = TarnControlBytesToText(Buffer);
+		if (OutReply.Contains(TEXT("ACK")))
+		{
+			bAcked = ExpectedMatch.IsEmpty() || OutReply.Contains(MatchField);
+			if (!bAcked)
+			{
+				TarnLogEvent(TEXT("Room"), FString::Printf(TEXT("[%s] event=%s expected=%s reply=%s"), TEXT("Room"), TEXT("SettlementAckIgnored"),
+					*ExpectedMatch, *OutReply.Left(96)));
+			}
+		}
+	}
+	TarnCloseControlSocket(Socket);
+	return bAcked;
+}

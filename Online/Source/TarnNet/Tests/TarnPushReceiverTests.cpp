@@ -1,0 +1,176 @@
+#include "TarnControlFrame.h"
+#include "TarnNetSettings.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnSessionSubsystem.h"
+#include "TarnTestProject.h"
+#include "TarnWorldFixture.h"
+
+#include "Async/Async.h"
+#include "Common/TcpListener.h"
+#include "Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+std::string Utf8(const FString& Text) { return Text.ToUTF8(); }
+
+TArray<uint8> Bytes(const std::string& Text)
+{
+	TArray<uint8> Out;
+	Out.Append(reinterpret_cast<const uint8*>(Text.data()), int32(Text.size()));
+	return Out;
+}
+
+std::string Exchange(int32 Port, const TArray<uint8>& Request)
+{
+	FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Port, TEXT("test"));
+	if (!Socket) return "<no connection>";
+	TarnSendControlBytes(*Socket, Request.GetData(), Request.Num());
+	TArray<uint8> Reply;
+	TarnReadControlMessage(*Socket, 2.0, Reply);
+	TarnCloseControlSocket(Socket);
+	return std::string(reinterpret_cast<const char*>(Reply.GetData()), Reply.Num());
+}
+
+std::string JournalPath() { return TarnSharedTestProject() / "Saved/TarnNet/Settlements.log"; }
+
+std::string SessionLog() { return TarnCategoryLog(TarnSharedTestProject().Path, "Session"); }
+
+// A lobby's push receiver on an ephemeral loopback port, its journal starting empty.
+struct FLobby
+{
+	explicit FLobby(const TCHAR* Token, bool bKeepJournal = false)
+		: ScopedToken(GetMutableDefault<UTarnNetSettings>()->ControlToken, Token),
+		  Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
+	{
+		TarnSharedTestProject();
+		std::error_code Ignored;
+		if (!bKeepJournal) std::filesystem::remove(JournalPath(), Ignored);
+		Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Session->LoadSettlementJournal();
+		Listener.OnConnectionAccepted().BindUObject(Session, &UTarnSessionSubsystem::HandlePushConnection);
+		Port = Listener.GetLocalEndpoint().Port;
+	}
+	~FLobby() { Listener.Stop(); }
+	FString Address() const { return FString::Printf(TEXT("127.0.0.1:%d"), Port); }
+	TTarnScopedValue<FString> ScopedToken;
+	FTarnWorldFixture Fixture;
+	UTarnSessionSubsystem* Session = nullptr;
+	FTcpListener Listener;
+	int32 Port = 0;
+};
+
+const std::string M = "0123456789ABCDEF0123456789ABCDEF";
+const std::string I = "FEDCBA9876543210FEDCBA9876543210";
+const std::string Result = "RESULT;instance=" + I + ";match=" + M + ";winner=1;rated=1;changes=2;version=3";
+}
+
+TEST(TarnPushReceiver, StoresSettlementsOnceAndAcknowledgesEachRepeat)
+{
+	FLobby Lobby(TEXT("T"));
+	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + ";token=T\n")), "ACK;match=" + M + "\n");
+	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + ";token=T\n")), "ACK;match=" + M + "\n");
+	// A wrong token: no answer and nothing stored.
+	EXPECT_EQ(Exchange(Lobby.Port, Bytes("RESULT;match=AAAA;token=X\n")), "");
+	EXPECT_NE(SessionLog().find("[Session] event=ControlAuthFailed remote=127.0.0.1:"), std::string::npos);
+	// The binary form is answered by a reply frame of the same id.
+	FTarnControlFrame Answer;
+	const std::string Reply = Exchange(Lobby.Port, TarnEncodeControlFrame({6, 77, FString::FromUTF8(Result + ";token=T")}));
+	ASSERT_TRUE(TarnDecodeControlFrame(Bytes(Reply), Answer));
+	EXPECT_EQ(Answer.Kind, 2);
+	EXPECT_EQ(Answer.RequestId, 77u);
+	EXPECT_EQ(Utf8(Answer.Payload), "match=" + M + ";ok=1");
+	// Other pushes get no answer.
+	EXPECT_EQ(Exchange(Lobby.Port, TarnEncodeControlFrame({4, 78, TEXT("HEALTH;instance=X;state=READY;players=0;version=3;token=T")})), "");
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+
+	const std::string Journal = FTarnTestProject::ReadBytes(JournalPath());
+	const std::string Prefix = M + "|" + I + "|1|1|2|";
+	ASSERT_EQ(Journal.substr(0, Prefix.size()), Prefix);
+	EXPECT_EQ(Journal.find("\r\n"), Journal.size() - 2);
+	const long long Stamp = std::stoll(Journal.substr(Prefix.size()));
+	EXPECT_NEAR(double(Stamp), double(std::time(nullptr)), 5.0);
+
+	// A restarted lobby knows the key.
+	FLobby Restarted(TEXT("T"), true);
+	EXPECT_EQ(Restarted.Session->SettlementJournal.RecordedMatchIds.Num(), 1);
+	EXPECT_NE(SessionLog().find("[Session] event=SettlementJournalLoaded count=1"), std::string::npos);
+}
+
+TEST(TarnPushReceiver, SeparatorsInFieldsCannotForgeJournalEntries)
+{
+	{
+		FLobby Lobby(TEXT("T"));
+		const std::string Forged = "RESULT;instance=A|B\rC;match=K1|x|1|1|1|1\r\nK2;winner=1\n|;rated=1;changes=2;token=T";
+		FTarnControlFrame Answer;
+		ASSERT_TRUE(TarnDecodeControlFrame(Bytes(Exchange(Lobby.Port, TarnEncodeControlFrame({6, 5, FString::FromUTF8(Forged)}))), Answer));
+		EXPECT_NE(Utf8(Answer.Payload).find("ok=1"), std::string::npos);
+		// A line without match or instance cannot be stored and is not acknowledged.
+		EXPECT_EQ(Exchange(Lobby.Port, Bytes("RESULT;winner=1;token=T\n")), "");
+		EXPECT_NE(SessionLog().find("event=SettlementPersistFailed match= error=no_match (no ack, room will retry)"), std::string::npos);
+	}
+	const std::string Journal = FTarnTestProject::ReadBytes(JournalPath());
+	EXPECT_EQ(std::count(Journal.begin(), Journal.end(), '\n'), 1) << Journal;
+	EXPECT_EQ(std::count(Journal.begin(), Journal.end(), '|'), 5) << Journal;
+	EXPECT_EQ(Journal.substr(0, 20), "K1x1111K2|ABC|1|1|2|");
+	FLobby Restarted(TEXT("T"), true);
+	EXPECT_EQ(Restarted.Session->SettlementJournal.RecordedMatchIds.Num(), 1);
+}
+
+TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure)
+{
+	FLobby Lobby(TEXT("T"));
+	Lobby.Session->bFailJournalOnce = true;
+	FTarnWorldFixture RoomFixture;
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(RoomFixture.GameInstance);
+	Room->bPushEnabled = true;
+	Room->LobbyControlAddress = Lobby.Address();
+	FString Reply;
+	const FString Line = FString::FromUTF8(Result + ";token=T");
+	EXPECT_FALSE(Room->SendSettlementAndWaitAck(Line, Reply));
+	EXPECT_TRUE(Reply.IsEmpty());
+	const std::string Log = SessionLog();
+	EXPECT_NE(Log.find("event=SettlementPersistFailed match=" + M + " error=test_fail_once (test hook)"), std::string::npos);
+	EXPECT_NE(Log.find("event=SettlementPersistFailed match=" + M + " error=test_fail_once (no ack, room will retry)"), std::string::npos);
+	EXPECT_TRUE(Room->SendSettlementAndWaitAck(Line, Reply));
+	EXPECT_EQ(Utf8(Reply), "match=" + M + ";ok=1");
+
+	// A lobby that acknowledges another match.
+	FTcpListener Wrong(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
+	Wrong.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+		TArray<uint8> Buffer;
+		TarnReadControlMessage(*Connection, 0.5, Buffer);
+		TarnSendControlUtf8(*Connection, TEXT("ACK;match=other\n"));
+		FPlatformProcess::Sleep(1.2f);
+		Connection->Close();
+		delete Connection;
+		return true;
+	});
+	Room->LobbyControlAddress = FString::Printf(TEXT("127.0.0.1:%d"), int32(Wrong.GetLocalEndpoint().Port));
+	const double Start = FPlatformTime::Seconds();
+	EXPECT_FALSE(Room->SendSettlementAndWaitAck(Line, Reply));
+	EXPECT_GE(FPlatformTime::Seconds() - Start, 0.95);
+	EXPECT_EQ(Utf8(Reply), "ACK;match=other\n");
+	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Room").find("event=SettlementAckIgnored expected=" + M + " reply=ACK;match=other"),
+		std::string::npos);
+	Wrong.Stop();
+	Room->bPushEnabled = false;
+	EXPECT_FALSE(Room->SendSettlementAndWaitAck(Line, Reply));
+}
+
+TEST(TarnPushReceiver, AnEmptyTokenSettingGivesTheLobbyARandomOne)
+{
+	FLobby Lobby(TEXT(""));
+	const FString Token = TarnLobbyControlToken();
+	EXPECT_EQ(Token.Len(), 32);
+	for (const TCHAR Char : Token) EXPECT_TRUE(FChar::IsHexDigit(Char));
+	EXPECT_EQ(TarnLobbyControlToken(), Token);
+	const size_t Before = std::string(SessionLog()).size();
+	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + "\n")), "");
+	EXPECT_NE(SessionLog().find("event=ControlAuthFailed", Before), std::string::npos);
+	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + ";token=" + Utf8(Token) + "\n")), "ACK;match=" + M + "\n");
+}
