@@ -22,20 +22,23 @@ expected="[Module] event=ApiVersion version=1
 [Module] 分组日志目录：$tmp/a/Saved/Logs/TarnNet
 [Module] event=NetworkVersion api=1 forced=0 handshake=exact
 [Module] event=JoinTokenKey id=dev rotation=0 hmac=sha256
-[Module] event=MatchPolicy name=GreedyWindow registered=0"
+[Module] event=MatchPolicy name=GreedyWindow registered=1"
 check "the start-up lines, in order" '[ "$module" = "$expected" ]'
 check "the log file is named after the project" 'ls "$tmp"/a/Saved/Logs/TarnNet/Module/Marrowvale-Module-*.log >/dev/null 2>&1'
 engine_log=$(cat "$tmp"/a/Saved/Logs/*.log)
 check "the development key is reported" 'grep -qF "production must replace JoinTokenSecret" <<<"$engine_log" && grep -qF "JoinTokenSecret should be 32+ chars (256-bit)" <<<"$engine_log"'
 check "no self-test line without a switch" '! grep -q "SelfTest" <<<"$module" && [ ! -e "$tmp/a/Saved/Logs/TarnNet/Session" ]'
 
-"$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
+"$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetPartyEloSelfTest -TarnNetRecentOpponentSelfTest -TarnNetMatchPolicySelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
 check "a self-test run exits 0" '[ $rc -eq 0 ]'
 module=$(events "$tmp/b" Module)
 check "a forced version still says api=1" 'grep -qxF "[Module] event=NetworkVersion api=1 forced=7 handshake=exact" <<<"$module"'
-check "behaviour, then administration, after the policy line" \
-  '[ "$(tail -n 3 <<<"$module")" = "[Module] event=MatchPolicy name=GreedyWindow registered=0
+check "the rule self-tests in their fixed order after the policy line" \
+  '[ "$(tail -n 6 <<<"$module")" = "[Module] event=MatchPolicy name=GreedyWindow registered=1
+[Module] event=MatchPolicySelfTest ok=1
+[Module] event=PartyEloSelfTest ok=1 max=1020 avg=1000 weighted=1014
 [Module] event=BehaviorSelfTest ok=1 penalty=75 negative=1 leaver=1 recovered=95
+[Module] event=RecentOpponentSelfTest ok=1 hit=1 miss=0
 [Module] event=AdminSelfTest ok=1 kick=1 ban=1 unban=1 settle=1 close=1" ]'
 check "the token test passes under Session" 'grep -qxF "[Session] event=TokenSelfTest ok=1 error=" <<<"$(events "$tmp/b" Session)"'
 check "no key, secret or token in any log" '! grep -rqE "tarnnet-selftest|tarnnet-dev-join|[0-9a-fA-F]{64}" "$tmp/b/Saved"'

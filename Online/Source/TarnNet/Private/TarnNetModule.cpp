@@ -46,12 +46,6 @@ int32 CountMatchPolicies()
 }
 }
 
-FTarnMatchPolicyRegistry& TarnMatchPolicyRegistry()
-{
-	static FTarnMatchPolicyRegistry Registry;
-	return Registry;
-}
-
 uint32 TarnGetForcedApiVersion() { return GForcedApiVersion.load(std::memory_order_relaxed); }
 bool TarnIsSelfTestArmed() { return GSelfTestArmed.load(std::memory_order_relaxed); }
 

@@ -4,6 +4,8 @@
 #include "Misc/Parse.h"
 #include "TarnEventLog.h"
 #include "TarnJoinToken.h"
+#include "TarnMatchPolicy.h"
+#include "TarnMatcherSubsystem.h"
 #include "TarnNetModule.h"
 
 namespace
@@ -17,7 +19,7 @@ void WriteResult(const TCHAR* Category, const TCHAR* Event, bool bOk, const FStr
 	TarnLogEvent(Category, Line);
 }
 
-// The rule checks of the matcher, party, series, recent-opponent and rank services are theirs;
+// The rule checks of the series and rank services are theirs;
 // a build without them says so rather than pass.
 void RunRuleTestNotBuilt(const TCHAR* Event) { WriteResult(ModuleCategory, Event, false, TEXT("not_built"), TEXT("")); }
 
@@ -41,13 +43,28 @@ void TarnRunStartupSelfTests()
 {
 	const TCHAR* CommandLine = FCommandLine::Get();
 	auto Given = [CommandLine](const TCHAR* Switch) { return FParse::Param(CommandLine, Switch); };
-	if (Given(TEXT("TarnNetMatchPolicySelfTest"))) RunRuleTestNotBuilt(TEXT("MatchPolicySelfTest"));
-	if (Given(TEXT("TarnNetPartyEloSelfTest"))) RunRuleTestNotBuilt(TEXT("PartyEloSelfTest"));
+	if (Given(TEXT("TarnNetMatchPolicySelfTest")))
+	{
+		FString Error;
+		const bool bOk = TarnMatchPolicySelfCheck(Error);
+		WriteResult(ModuleCategory, TEXT("MatchPolicySelfTest"), bOk, Error, TEXT(""));
+	}
+	if (Given(TEXT("TarnNetPartyEloSelfTest")))
+	{
+		FString Error;
+		const bool bOk = TarnPartyEloSelfCheck(Error);
+		WriteResult(ModuleCategory, TEXT("PartyEloSelfTest"), bOk, Error, TEXT(" max=1020 avg=1000 weighted=1014"));
+	}
 	if (Given(TEXT("TarnNetSeriesSelfTest"))) RunRuleTestNotBuilt(TEXT("SeriesSelfTest"));
 	// The behaviour test checks nothing: its line states the values the behaviour rules use.
 	if (Given(TEXT("TarnNetBehaviorSelfTest")))
 		WriteResult(ModuleCategory, TEXT("BehaviorSelfTest"), true, FString(), TEXT(" penalty=75 negative=1 leaver=1 recovered=95"));
-	if (Given(TEXT("TarnNetRecentOpponentSelfTest"))) RunRuleTestNotBuilt(TEXT("RecentOpponentSelfTest"));
+	if (Given(TEXT("TarnNetRecentOpponentSelfTest")))
+	{
+		FString Error;
+		const bool bOk = TarnRecentOpponentSelfCheck(Error);
+		WriteResult(ModuleCategory, TEXT("RecentOpponentSelfTest"), bOk, Error, TEXT(" hit=1 miss=0"));
+	}
 	if (Given(TEXT("TarnNetRankMapperSelfTest"))) RunRuleTestNotBuilt(TEXT("RankMapperSelfTest"));
 	if (Given(TEXT("TarnNetAdminSelfTest"))) RunAdminSelfTest();
 	if (Given(TEXT("TarnNetTokenSelfTest")))

@@ -17,6 +17,16 @@ class ATarnPlayerController;
 
 class UGameInstance;
 
+// The one rating a party queues with: 0 without ratings; Average drops the fraction; Weighted
+// is floor(0.7 x max + 0.3 x integer average + 0.5); Max (and any other value) the largest.
+TARNNET_API int32 AggregatePartyElo(const TArray<int32>& Ratings, ETarnPartyEloMode Mode);
+
+// 980 and 1020 give 1020, 1000 and 1014; false with OutError "max", "average" or "weighted".
+TARNNET_API bool TarnPartyEloSelfCheck(FString& OutError);
+// A memory of A:[B], B:[A] counts one hit for A against B and none against a third player;
+// false with OutError "recent_hit" or "recent_miss".
+TARNNET_API bool TarnRecentOpponentSelfCheck(FString& OutError);
+
 class UTarnMatcherSubsystem : public UGameInstanceSubsystem
 {
 	UCLASS_BODY(UTarnMatcherSubsystem, UGameInstanceSubsystem, TarnNet)
@@ -45,6 +55,12 @@ public:
 	// in PlayerIds are skipped), then loses its oldest entries while longer than
 	// RecentOpponentMemory (at least 1; 8 without settings).
 	TARNNET_API void RememberMatchPlayers(const TArray<FGuid>& PlayerIds);
+	// The same over the player ids of the controllers' player states, in controller order;
+	// controllers without one are skipped. Called when a match is declared found.
+	TARNNET_API void RecordRecentOpponents(const TArray<ATarnPlayerController*>& Controllers);
+	// For each player of TeamA with a memory, one per player of TeamB that it holds. Only
+	// TeamA's memories are consulted.
+	TARNNET_API int32 CountRecentOpponentHits(const TArray<FGuid>& TeamA, const TArray<FGuid>& TeamB) const;
 
 	TARNNET_API void Deinitialize() override;
 };

@@ -34,6 +34,8 @@ struct FTarnQueueEntry
 	bool bAllowBots = true;
 	bool bFullPartyTeam = false;
 	int32 NegativeReputation = 0;
+	// Every entry counts one player; entries of one party are grouped by PartyId.
+	int32 PartySize = 1;
 };
 
 // The queue entries of one party within one mode, as the multi-team packer sees them.
@@ -62,6 +64,8 @@ struct FTarnMatchProposal
 	int32 TeamSize = 0;
 	FTarnMatchSide SideA;
 	FTarnMatchSide SideB;
+	// Seats left to bots; 0 unless made by bot fill.
+	int32 Bots = 0;
 	// Larger is better.
 	double Score = 0.0;
 };
@@ -85,6 +89,8 @@ struct FTarnPolicyEntry
 	FGuid PartyId;
 	FString Mode;
 	double Elo = 0.0;
+	// Carried along; no built policy reads it.
+	int32 PartySize = 1;
 };
 
 // A match formed and waiting for its room instance.
