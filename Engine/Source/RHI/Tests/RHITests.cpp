@@ -412,3 +412,39 @@ TEST(RHIRasterizer, InterpolationIsPerspectiveCorrect)
 	EXPECT_NEAR(T->ReadTexel(4, 0).R, 0.3f, 1e-4f);
 	EXPECT_NEAR(T->ReadTexel(0, 1).R, (0.0625f / 3) / (0.9375f + 0.0625f / 3), 1e-4f);
 }
+
+TEST(RHIRasterizer, AFullHDFrameCoversEveryPixelOnceAcrossTiles)
+{
+	// Additive quads meeting on edges that are not tile-aligned, each adding a quarter: every
+	// pixel centre inside the union is covered exactly once, whichever tile it falls in.
+	FTextureRHIRef T = MakeTarget(1920, 1080, PF_R32_FLOAT, FLinearColor(0, 0, 0, 0));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("FullHD"));
+	FQuadDrawer Drawer;
+	struct FQuarterPS
+	{
+		static bool Run(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+		{
+			Out.Color[0] = FVector4f(0.25f, 0, 0, 0);
+			return true;
+		}
+	};
+	Drawer.PS = RHICreatePixelShader(&FQuarterPS::Run, TEXT("QuarterPS"));
+	std::vector<FVertex> V;
+	const float Xs[] = {0.f, 100.3f, 700.7f, 1919.5f}, Ys[] = {0.f, 63.5f, 1080.f};
+	for (int32 I = 0; I < 3; ++I)
+		for (int32 J = 0; J < 2; ++J) FQuadDrawer::AddQuad(V, Xs[I], Ys[J], Xs[I + 1], Ys[J + 1], FColor(0, 0, 0, 0));
+	Drawer.Draw(RHICmdList, V, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_One, BF_One>::GetRHI());
+	RHICmdList.EndRenderPass();
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(RHIReadSurfaceFloatData(T, FIntRect(0, 0, 1920, 1080), Pixels));
+	int32 Wrong = 0;
+	for (int32 Y = 0; Y < 1080; ++Y)
+		for (int32 X = 0; X < 1920; ++X)
+		{
+			// Centres at x + 0.5: inside up to 1919.5 exclusive, so the last column stays empty.
+			const float Expected = X < 1919 ? 0.25f : 0.f;
+			Wrong += Pixels[Y * 1920 + X].R != Expected ? 1 : 0;
+		}
+	EXPECT_EQ(Wrong, 0);
+}
