@@ -1,9 +1,10 @@
 #pragma once
 // Reflection of the core value types that live in Core and so cannot declare themselves:
-// GUIDs, integer points, date-times, timespans and soft object paths. Their fields are reflected as the engine names them,
+// GUIDs, integer points and intervals, date-times, timespans and soft object paths. Their fields are reflected as the engine names them,
 // so configuration and struct text read "(A=1,B=2,C=3,D=4)", "(X=57000,Y=57100)" and
 // "(Ticks=...)".
 #include "Math/IntPoint.h"
+#include "Math/Interval.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "Misc/Timespan.h"
@@ -14,6 +15,7 @@
 
 UE_REFLECT_EXTERNAL_STRUCT(FGuid, CoreUObject, A, B, C, D)
 UE_REFLECT_EXTERNAL_STRUCT(FIntPoint, CoreUObject, X, Y)
+UE_REFLECT_EXTERNAL_STRUCT(FInt32Interval, CoreUObject, Min, Max)
 
 // FDateTime keeps its ticks private; it is exactly one int64, so the field sits at offset 0.
 static_assert(sizeof(FDateTime) == sizeof(int64) && std::is_standard_layout_v<FDateTime>);

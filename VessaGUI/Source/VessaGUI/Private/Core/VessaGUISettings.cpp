@@ -1,5 +1,6 @@
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaUISettings.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@ UVessaGUISettings::UVessaGUISettings()
 	DefaultUIMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_ImageAndFont.VessaUI_ImageAndFont")));
 	DefaultRectBlockMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RectBlock.VessaUI_RectBlock")));
 	RenderTargetMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RenderTargetMaterial.VessaUI_RenderTargetMaterial")));
-	DefaultFont = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField")));
+	DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>(FSoftObjectPath(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField")));
 	DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));
 	DefaultFrameRectSprite = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_Rect_Sprite.VessaUIPreset_Rect_Sprite")));
 	DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Textures/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));

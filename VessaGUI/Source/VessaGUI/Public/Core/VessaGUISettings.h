@@ -8,6 +8,7 @@
 #include "Engine/DeveloperSettings.h"
 #include "UObject/SoftObjectPtr.h"
 #include "Event/VessaUIEventTypes.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
 
 UENUM(EVessaSmallTextEffectFace, uint8, VessaGUI, Field, Hinted, Unhinted, Auto)
 UENUM(EVessaUIInputConsumePolicy, uint8, VessaGUI, Never, WhenOverUI, WhenHandled)
@@ -74,7 +75,7 @@ public:
 	UPROPERTY(TextEffectPresetMaterials, CPF_Config | CPF_Edit)
 	TArray<TSoftObjectPtr<UObject>> TextEffectPresetMaterials;
 	UPROPERTY(DefaultFont, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultFont;
+	TSoftObjectPtr<UVessaUIFontData_BaseObject> DefaultFont;
 	UPROPERTY(DefaultWhiteSolidSprite, CPF_Config | CPF_Edit)
 	TSoftObjectPtr<UObject> DefaultWhiteSolidSprite;
 	UPROPERTY(DefaultFrameRectSprite, CPF_Config | CPF_Edit)

@@ -1,0 +1,3 @@
+#include "Engine/FontFace.h"
+
+// The class registers itself from its header; this unit gives the registration one home.

@@ -1,0 +1,1 @@
+#include "Fonts/VessaUIFontEmojiData.h"

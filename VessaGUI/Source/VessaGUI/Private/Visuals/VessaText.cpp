@@ -1,0 +1,1 @@
+#include "Visuals/VessaText.h"

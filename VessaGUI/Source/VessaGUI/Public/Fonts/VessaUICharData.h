@@ -1,0 +1,40 @@
+#pragma once
+// What a font answers for one glyph at one size: the quad, the pen advance and where its texels
+// sit in the atlas. Returned by value.
+#include "CoreMinimal.h"
+
+struct FVessaUICharData
+{
+	// The glyph image including its transparent padding on both sides.
+	float Width = 0.f;
+	float Height = 0.f;
+	// Left edge of the quad relative to the pen; top edge above the baseline.
+	float BearingX = 0.f;
+	float BearingY = 0.f;
+	float Advance = 0.f;
+	float U0 = 0.f;
+	float V0 = 0.f;
+	float U1 = 0.f;
+	float V1 = 0.f;
+	int32 AtlasSlice = 0;
+	int32 FontIndex = 0;
+	uint32 GlyphIndex = 0;
+	// Rasterised in the background: only the advance holds yet.
+	uint8 bPending = 0;
+	uint8 bColor = 0;
+	float ColorRasterSize = 0.f;
+
+	bool operator==(const FVessaUICharData&) const = default;
+};
+
+// What the kinds hand the text material for drawing; the kinds fill it.
+struct FVessaFontRenderParams
+{
+	float ItalicShear = 0.f;
+	bool bDistanceField = false;
+	int32 SampleFontSize = 0;
+	float DistanceFieldRadius = 0.f;
+	float DistanceFieldSpread = 0.f;
+	float AtlasTexelSize = 0.f;
+	float BoldOffset = 0.f;
+};

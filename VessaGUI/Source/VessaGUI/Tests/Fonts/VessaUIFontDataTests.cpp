@@ -1,0 +1,326 @@
+#include "Fonts/VessaFontTestTypes.h"
+
+#include "Core/VessaGUISettings.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+UTestFreeTypeFont* MakeFont(const TCHAR* Path = nullptr)
+{
+	UTestFreeTypeFont* Font = NewObject<UTestFreeTypeFont>();
+	if (Path)
+	{
+		Font->SetFontFilePath(Path, false);
+	}
+	return Font;
+}
+
+struct FLogCapture : public FOutputDevice
+{
+	TArray<FString> Lines;
+	FLogCapture() { FOutputDeviceRedirector::Get()->AddOutputDevice(this); }
+	~FLogCapture() override { FOutputDeviceRedirector::Get()->RemoveOutputDevice(this); }
+	void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Lines.Add(Message); }
+	int32 Count(const TCHAR* Needle) const
+	{
+		int32 N = 0;
+		for (const FString& Line : Lines)
+		{
+			N += Line.Contains(Needle) ? 1 : 0;
+		}
+		return N;
+	}
+};
+}
+
+TEST(VessaUIFontFace, AMissingFileFailsOnceAndIsNotRetriedUntilThePathChanges)
+{
+	UTestFreeTypeFont* Font = MakeFont(TEXT("/nonexistent/dir/NoSuchFont.ttf"));
+	EXPECT_EQ(Font->GetFace(0), nullptr);
+	EXPECT_TRUE(Font->HasFaceLoadFailed());
+	const int32 Serial = Font->FaceSerial;
+	EXPECT_EQ(Font->GetFace(0), nullptr);
+	EXPECT_EQ(Font->FaceSerial, Serial) << "a failed load is not tried again";
+
+	Font->SetFontFilePath(DejaVuSansPath, false);
+	EXPECT_FALSE(Font->HasFaceLoadFailed());
+	ASSERT_NE(Font->GetFace(0), nullptr) << "fonts-dejavu-core";
+	EXPECT_TRUE(Font->IsFaceLoaded());
+	EXPECT_TRUE(Font->SupportsKerning());
+}
+
+TEST(VessaUIFontFace, AFaceIndexPastTheCollectionOpensItsLastFace)
+{
+	FFixtureFace Probe(MicroHeiPath, -1);
+	ASSERT_NE(Probe.Face, nullptr) << "fonts-wqy-microhei";
+	const int32 Faces = static_cast<int32>(Probe.Face->num_faces);
+	ASSERT_GT(Faces, 1) << "fonts-wqy-microhei: its .ttc should hold more than one face";
+	FFixtureFace Last(MicroHeiPath, Faces - 1);
+	ASSERT_NE(Last.Face, nullptr);
+
+	UTestFreeTypeFont* Font = MakeFont(MicroHeiPath);
+	Font->FontFace = 7;
+	FT_Face Face = Font->GetFace(0);
+	ASSERT_NE(Face, nullptr);
+	EXPECT_EQ(Font->FontFace, Faces - 1);
+	EXPECT_EQ(Face->face_index, Faces - 1);
+	EXPECT_STREQ(Face->family_name, Last.Face->family_name);
+
+	UTestFreeTypeFont* Negative = MakeFont(MicroHeiPath);
+	Negative->FontFace = -3;
+	ASSERT_NE(Negative->GetFace(0), nullptr);
+	EXPECT_EQ(Negative->FontFace, 0);
+}
+
+TEST(VessaUIFontFace, ReplacingAFallbacksFileIsNoticedByThePrimary)
+{
+	UTestFreeTypeFont* Primary = MakeFont(DejaVuSansPath);
+	UTestFreeTypeFont* Fallback = MakeFont(MicroHeiPath);
+	Primary->SetFallbackFonts({Fallback});
+	UCountingText* Text = NewObject<UCountingText>();
+	Primary->RegisterRenderText(Text);
+	ASSERT_NE(Primary->GetFace(0), nullptr);
+	ASSERT_NE(Primary->GetFace(1), nullptr);
+	const int32 Serial = Primary->StateSerial;
+	const uint32 Hash = Primary->GetFontStateHash();
+	const int32 Changed = Text->FontChanged;
+
+	// Releasing the fallback's face visits the fonts that depend on it at once.
+	Fallback->SetFontFilePath(DejaVuSansPath, false);
+	EXPECT_EQ(Primary->StateSerial, Serial + 1);
+	EXPECT_EQ(Text->FontChanged, Changed + 1);
+	EXPECT_NE(Primary->GetFontStateHash(), Hash);
+
+	// With nothing changed since, the next use notices nothing more.
+	Primary->GetFace(1);
+	Primary->GetFace(0);
+	EXPECT_EQ(Primary->StateSerial, Serial + 1);
+	EXPECT_EQ(Text->FontChanged, Changed + 1);
+}
+
+TEST(VessaUIFontFace, GlyphsLoadAtTheHalfUpCharacterHeight)
+{
+	UTestFreeTypeFont* Font = MakeFont(DejaVuSansPath);
+	FT_Face Face = Font->GetFace(0);
+	ASSERT_NE(Face, nullptr);
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(0.5f), 64);
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(16.004f), 1024);
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(16.008f), 1025);
+
+	const uint32 Glyph = FT_Get_Char_Index(Face, 'A');
+	ASSERT_NE(Glyph, 0u) << "fonts-dejavu-core: no 'A'";
+	FT_GlyphSlot Plain = UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, 20.f, 0.f);
+	ASSERT_NE(Plain, nullptr);
+	const FT_Pos PlainAdvance = Plain->metrics.horiAdvance;
+	const unsigned PlainWidth = Plain->bitmap.width;
+	FT_GlyphSlot Bold = UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, 20.f, 1.2f);
+	ASSERT_NE(Bold, nullptr);
+	EXPECT_EQ(Bold->metrics.horiAdvance, FT_Pos(float(PlainAdvance) + 1.2f * 64.f));
+	EXPECT_GT(Bold->bitmap.width, PlainWidth);
+	EXPECT_EQ(Face->size->metrics.y_ppem, 20);
+
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(nullptr, Glyph, 20.f, 0.f), nullptr);
+}
+
+TEST(VessaUIFontFace, BitmapRowsConvertToCoverageInEveryPixelMode)
+{
+	struct FCase
+	{
+		const char* Name;
+		unsigned char Mode;
+		std::vector<uint8> Buffer;
+		int Pitch;
+		unsigned Rows;
+		unsigned Width;
+		int32 Row;
+		int32 Length;
+		std::vector<uint8> Expected;
+	};
+	const FCase Cases[] = {
+		{"mono", FT_PIXEL_MODE_MONO, {0xB0}, 1, 1, 4, 0, 4, {255, 0, 255, 255}},
+		{"gray2", FT_PIXEL_MODE_GRAY2, {0xE4}, 1, 1, 4, 0, 4, {255, 170, 85, 0}},
+		{"gray4", FT_PIXEL_MODE_GRAY4, {0xF7, 0x10}, 2, 1, 3, 0, 3, {255, 119, 17}},
+		{"gray", FT_PIXEL_MODE_GRAY, {1, 2, 3}, 3, 1, 3, 0, 5, {1, 2, 3, 0, 0}},
+		{"bgra", FT_PIXEL_MODE_BGRA, {9, 9, 9, 77, 9, 9, 9, 200}, 8, 1, 2, 0, 2, {77, 200}},
+		// Negative pitch: rows stored bottom-up, so row 0 is the last one in memory.
+		{"bottom-up", FT_PIXEL_MODE_GRAY, {10, 11, 20, 21}, -2, 2, 2, 0, 2, {20, 21}},
+		{"top-down", FT_PIXEL_MODE_GRAY, {10, 11, 20, 21}, 2, 2, 2, 0, 2, {10, 11}},
+		{"row outside", FT_PIXEL_MODE_GRAY, {10, 11}, 2, 1, 2, 1, 2, {0, 0}},
+		{"other mode", FT_PIXEL_MODE_LCD, {10, 11}, 2, 1, 2, 0, 2, {0, 0}},
+		{"shorter length", FT_PIXEL_MODE_MONO, {0xFF}, 1, 1, 8, 0, 3, {255, 255, 255}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FT_Bitmap Bitmap{};
+		std::vector<uint8> Buffer = Case.Buffer;
+		Bitmap.buffer = Buffer.data();
+		Bitmap.pitch = Case.Pitch;
+		Bitmap.rows = Case.Rows;
+		Bitmap.width = Case.Width;
+		Bitmap.pixel_mode = Case.Mode;
+		std::vector<uint8> Out(Case.Expected.size(), 0xAB);
+		UVessaUIFontData_FreeTypeRender::CopyGlyphBitmapRowAsCoverage(Bitmap, Case.Row, Out.data(), Case.Length);
+		EXPECT_EQ(Out, Case.Expected) << Case.Name;
+	}
+	FT_Bitmap Empty{};
+	uint8 Out[2] = {7, 7};
+	UVessaUIFontData_FreeTypeRender::CopyGlyphBitmapRowAsCoverage(Empty, 0, Out, 2);
+	EXPECT_EQ(Out[0], 0);
+	UVessaUIFontData_FreeTypeRender::CopyGlyphBitmapRowAsCoverage(Empty, 0, nullptr, 2);
+}
+
+TEST(VessaUIFontChain, SettersKeepOnlyRealOtherFonts)
+{
+	UTestFreeTypeFont* Font = MakeFont();
+	UTestFreeTypeFont* A = MakeFont();
+	UTestFreeTypeFont* B = MakeFont();
+	UCountingText* Text = NewObject<UCountingText>();
+	Font->RegisterRenderText(Text);
+	const int32 Serial = Font->StateSerial;
+	Font->SetFallbackFonts({nullptr, Font, A, B});
+	ASSERT_EQ(Font->Fallbacks.Num(), 2);
+	EXPECT_EQ(Font->Fallbacks[0].Font, A);
+	EXPECT_EQ(Font->Fallbacks[1].Font, B);
+	EXPECT_EQ(Font->Fallbacks[0].Scale, 1.f);
+	EXPECT_TRUE(Font->Fallbacks[1].Ranges.IsEmpty());
+	EXPECT_EQ(Font->StateSerial, Serial + 1);
+	EXPECT_EQ(Text->FontChanged, 1);
+	EXPECT_EQ(Font->GetStyleFontBaseIndex(), 3);
+
+	// Unchanged vertical metrics change nothing; a new choice bumps the serial and tells texts.
+	Font->SetVerticalMetrics(EVessaUIFontVerticalMetrics::FreeType);
+	EXPECT_EQ(Font->StateSerial, Serial + 1);
+	EXPECT_EQ(Text->FontChanged, 1);
+	Font->SetVerticalMetrics(EVessaUIFontVerticalMetrics::Win);
+	EXPECT_EQ(Font->StateSerial, Serial + 2);
+	EXPECT_EQ(Text->FontChanged, 2);
+}
+
+TEST(VessaUIFontChain, TheSnapshotTrimsCulturesAndClampsScale)
+{
+	UTestFreeTypeFont* Font = MakeFont();
+	FVessaUIFontFallback Entry;
+	Entry.Font = MakeFont();
+	Entry.Cultures = TEXT("zh; ;  ja ;");
+	Entry.Scale = 0.f;
+	Entry.Ranges = {FInt32Interval(0x4E00, 0x9FFF), FInt32Interval(5, 1)};
+	Entry.bPreferOverPrimary = true;
+	Font->SetFallbacks({Entry});
+	Font->bPreferColorEmoji = false;
+	Font->SetFallbacks(Font->Fallbacks);
+
+	const FVessaFontFallbackChain& Chain = Font->GetFallbackChain();
+	ASSERT_EQ(Chain.Entries.Num(), 2);
+	EXPECT_EQ(Chain.Entries[0].Scale, 1.f);
+	EXPECT_TRUE(Chain.Entries[0].Cultures.IsEmpty());
+	EXPECT_EQ(Chain.Entries[1].Cultures, (TArray<FString>{TEXT("zh"), TEXT("ja")}));
+	EXPECT_FLOAT_EQ(Chain.Entries[1].Scale, 0.1f);
+	EXPECT_EQ(Chain.Entries[1].Ranges.Num(), 2) << "ranges are copied as stored";
+	EXPECT_TRUE(Chain.Entries[1].bPreferOverPrimary);
+	EXPECT_FALSE(Chain.bPreferColorEmoji);
+}
+
+TEST(VessaUIFontChain, FontIndicesNameFallbacksThenStyleFonts)
+{
+	UTestFreeTypeFont* Font = MakeFont(DejaVuSansPath);
+	UTestFreeTypeFont* Fallback = MakeFont(MicroHeiPath);
+	UTestFreeTypeFont* Bold = MakeFont(DejaVuSansPath);
+	Font->SetFallbackFonts({Fallback});
+	Font->SetStyleFonts(Bold, Font, nullptr);
+
+	EXPECT_EQ(Font->ResolveFontIndex(0), Font);
+	EXPECT_EQ(Font->ResolveFontIndex(1), Fallback);
+	EXPECT_EQ(Font->ResolveFontIndex(2), Bold);
+	EXPECT_EQ(Font->ResolveFontIndex(3), nullptr) << "an italic font that is the font itself resolves to nothing";
+	EXPECT_EQ(Font->ResolveFontIndex(4), nullptr);
+	EXPECT_EQ(Font->ResolveFontIndex(5), nullptr);
+	EXPECT_EQ(Font->ResolveFontIndex(-1), nullptr);
+
+	EXPECT_EQ(Font->GetStyleOfFontIndex(2), EVessaUITextFontStyle::Bold);
+	EXPECT_EQ(Font->GetStyleOfFontIndex(3), EVessaUITextFontStyle::None);
+	EXPECT_EQ(Font->GetStyleOfFontIndex(1), EVessaUITextFontStyle::None);
+	EXPECT_EQ(Font->SelectStyleFontIndex(true, true), 2) << "bold italic falls back to bold";
+	EXPECT_EQ(Font->SelectStyleFontIndex(false, true), 0);
+	EXPECT_EQ(Font->SelectStyleFontIndex(true, false), 2);
+	EXPECT_EQ(Font->SelectStyleFontIndex(false, false), 0);
+
+	const FVessaFontIdentity Identity = Font->GetFontIdentity(1);
+	EXPECT_EQ(Identity.Font.Get(), Fallback);
+	EXPECT_EQ(Identity.Serial, Fallback->FaceSerial);
+	EXPECT_EQ(Font->GetFontIdentity(3), FVessaFontIdentity());
+}
+
+TEST(VessaUIFontChain, TheStateHashMixesTheFaceSerialsOfOtherFonts)
+{
+	UTestFreeTypeFont* Font = MakeFont();
+	UTestFreeTypeFont* A = MakeFont();
+	Font->SetFallbackFonts({A});
+	Font->SetStyleFonts(nullptr, Font, nullptr);
+	A->FaceSerial = 5;
+	uint32 H = static_cast<uint32>(Font->StateSerial);
+	H ^= (H >> 2) + 0x9E3779B9u + 5u + (H << 6);
+	EXPECT_EQ(Font->GetFontStateHash(), H);
+}
+
+TEST(VessaUIFontChain, OldFallbackListsMoveIntoEntriesBeforeVersionFour)
+{
+	for (const int32 Version : {3, 4})
+	{
+		UTestFreeTypeFont* Font = MakeFont();
+		UTestFreeTypeFont* A = MakeFont();
+		UTestFreeTypeFont* B = MakeFont();
+		Font->FallbackFontArray = {A, nullptr, B};
+		FVessaUIFontFallback Kept;
+		Kept.Font = B;
+		Font->Fallbacks = {Kept};
+		Font->MigrateLoadedFallbacks(Version);
+		if (Version < 4)
+		{
+			ASSERT_EQ(Font->Fallbacks.Num(), 3);
+			EXPECT_EQ(Font->Fallbacks[0].Font, A);
+			EXPECT_EQ(Font->Fallbacks[1].Font, nullptr);
+			EXPECT_EQ(Font->Fallbacks[2].Font, B);
+			EXPECT_TRUE(Font->FallbackFontArray.IsEmpty());
+		}
+		else
+		{
+			EXPECT_EQ(Font->Fallbacks.Num(), 1);
+			EXPECT_EQ(Font->FallbackFontArray.Num(), 3);
+		}
+	}
+}
+
+TEST(VessaUIFontData, AnUnsetDefaultFontReportsOnEveryCall)
+{
+	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+	const TSoftObjectPtr<UVessaUIFontData_BaseObject> Saved = Settings->DefaultFont;
+	Settings->DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>();
+	FLogCapture Log;
+	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
+	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
+	EXPECT_EQ(Log.Count(TEXT("[UVessaUIFontData_BaseObject::GetDefaultFont].")), 2);
+	EXPECT_EQ(Log.Count(TEXT("Load default font error! Missing some content of VessaUI plugin")), 2);
+	Settings->DefaultFont = Saved;
+}
+
+TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
+{
+	UTestFreeTypeFont* Font = MakeFont();
+	UVessaUIFontData_BaseObject* Base = Font;
+	// The FreeType font without a face keeps the base's metric formulas.
+	EXPECT_EQ(Base->GetLineHeight(12.f), 12.f);
+	EXPECT_EQ(Base->GetAscender(12.f), 6.f);
+	EXPECT_EQ(Base->GetDescender(12.f), 6.f);
+	EXPECT_EQ(Base->GetSmallTextMaxPixelSize(), 0.f);
+	EXPECT_EQ(Base->GetMaxRasterSize(), 200.f);
+	float A = 0, D = 0, L = 0;
+	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::GetVerticalMetrics(1, 10.f, A, D, L));
+	FLogCapture Log;
+	EXPECT_EQ(Base->UVessaUIFontData_BaseObject::GetCharData('A', 10.f, false), FVessaUICharData());
+	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::InitFont());
+	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaUIFontData::GetCharData)")), 1);
+	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaGUISpriteData_BaseObject::InitFont)")), 1);
+}
