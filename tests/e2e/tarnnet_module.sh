@@ -49,6 +49,8 @@ check "18 TarnNet commands" '[ "$(count "$out")" -eq 18 ]'
 check "with their help texts" 'grep -qxF "TarnNet.DeviceBan (command): TarnNet.DeviceBan <deviceKey|playerGuid> [minutes] [reason]" <<<"$out" && grep -qxF "TarnNet.Status (command): 打印对局实例表与匹配队列（状态镜像）" <<<"$out"'
 out=$("$server" -ProjectDir="$tmp/d" -PORT=0 -Frames=2 -TarnNetTextLog -ExecCmds="help" </dev/null 2>&1)
 check "19 with the server text log" '[ "$(count "$out")" -eq 19 ] && grep -qxF "TarnNet.ServerLogPath (command): Print the current TarnNet server text log path" <<<"$out"'
+# When the count is off, show the listing so that a failure names the command that was missing.
+[ "$(count "$out")" -eq 19 ] || { echo "listing had $(count "$out") TarnNet commands:"; grep -E 'TarnNet' <<<"$out" | head -n 40; }
 out=$("$server" -ProjectDir="$tmp/e" -PORT=0 -Frames=2 -TarnNetTextLog -TarnNetNoTextLog -ExecCmds="help" </dev/null 2>&1)
 check "18 when the text log is switched off again" '[ "$(count "$out")" -eq 18 ] && ! ls "$tmp"/e/Saved/Logs/TarnServer_* >/dev/null 2>&1'
 "$exe" -ProjectDir="$tmp/f" -Frames=2 -ExecCmds="TarnNet.Ban 1234" </dev/null >/dev/null 2>&1
