@@ -126,6 +126,7 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 
 	// The engine's own switch: render nothing, while resources still behave.
 	GUsingNullRHI = FParse::Param(CmdLine, TEXT("nullrhi"));
+	if (GUsingNullRHI) UE_LOG(LogEngineLoop, Log, TEXT("-nullrhi: frames render nothing"));
 	const FString ExeName = FPlatformProcess::ExecutableName();
 	SetRunningDedicatedServer(FParse::Param(CmdLine, TEXT("server")) || ExeName.Equals(TEXT("MarrowvaleServer"), ESearchCase::IgnoreCase));
 	FApp::SetUnattended(FParse::Param(CmdLine, TEXT("unattended")) || IsRunningDedicatedServer());

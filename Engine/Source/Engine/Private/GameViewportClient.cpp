@@ -6,9 +6,12 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "Logging/LogMacros.h"
 #include "RenderingThread.h"
 #include "SceneInterface.h"
 #include "SceneViewExtension.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogGameViewport, Log, All);
 
 namespace
 {
@@ -25,6 +28,7 @@ void UGameViewportClient::Draw()
 	{
 		Viewport = new FViewport;
 		Viewport->SetClient(this);
+		UE_LOG(LogGameViewport, Log, TEXT("The game viewport (%dx%d) is drawn each frame"), ViewportSize.X, ViewportSize.Y);
 	}
 	FViewport* V = Viewport;
 	const FIntPoint Size(FMath::Max(ViewportSize.X, 1), FMath::Max(ViewportSize.Y, 1));
