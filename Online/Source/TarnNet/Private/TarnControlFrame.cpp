@@ -36,6 +36,16 @@ void ForEachField(const FString& Line, FVisit&& Visit)
 	}
 }
 
+// Every acceptable frame length starts with a zero byte; text never does.
+bool MayBeFrameStart(const TArray<uint8>& Buffer)
+{
+	if (Buffer.Num() == 0 || Buffer[0] != 0)
+	{
+		return false;
+	}
+	return Buffer.Num() < 4 || ReadUInt32BigEndian(Buffer.GetData()) - 5u <= TarnMaxControlPayloadBytes;
+}
+
 bool ConstantTimeEquals(const FString& A, const FString& B)
 {
 	uint32 Difference = uint32(A.Len()) ^ uint32(B.Len());
@@ -137,7 +147,7 @@ FString TarnMaskControlToken(const FString& Line)
 	return FString::Join(Parts, TEXT(";"));
 }
 
-void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uint8>& OutBuffer, float PollSleepSeconds)
+void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uint8>& OutBuffer, bool bStopAtLineFeed, float PollSleepSeconds)
 {
 	Socket.SetNonBlocking(true);
 	const double Start = FPlatformTime::Seconds();
@@ -154,6 +164,12 @@ void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uin
 			if (TarnDecodeControlFrame(OutBuffer, Frame))
 			{
 				return;
+			}
+			// A frame still arriving may hold a line-feed byte in its length, its id or its
+			// payload; only a buffer that cannot be the start of a frame ends at one.
+			if (!bStopAtLineFeed || MayBeFrameStart(OutBuffer))
+			{
+				continue;
 			}
 			for (int32 Index = OldNum; Index < OutBuffer.Num(); ++Index)
 			{

@@ -51,11 +51,11 @@ TARNNET_API bool TarnFindControlField(const FString& Line, const FString& Key, F
 // A copy of the line with the value of every "token" field written as "***", for log lines.
 TARNNET_API FString TarnMaskControlToken(const FString& Line);
 
-// Reads from a connection (made non-blocking here) until the buffer holds a whole frame or a
-// line feed, the peer closes, or TimeLimitSeconds have passed; PollSleepSeconds between polls
-// that bring nothing.
+// Reads from a connection (made non-blocking here) until the buffer holds a whole frame or (with
+// bStopAtLineFeed, and unless the bytes so far may be a frame still arriving) a line feed, the
+// peer closes, or TimeLimitSeconds have passed; PollSleepSeconds between polls that bring nothing.
 TARNNET_API void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uint8>& OutBuffer,
-	float PollSleepSeconds = 0.002f);
+	bool bStopAtLineFeed = true, float PollSleepSeconds = 0.002f);
 // The whole buffer as text (UTF-8).
 TARNNET_API FString TarnControlBytesToText(const TArray<uint8>& Buffer);
 // Sends every byte; false when the connection refuses any of them.

@@ -60,6 +60,15 @@ public:
 	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
 	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
 
+	// --- The control client (lobby to rooms).
+	// Queues a command for the room at the health port; the completion runs on the game thread
+	// (at once with false for a bad port, an empty command or a full queue).
+	TARNNET_API void QueueControlCommand(int32 Port, const FString& Command, TFunction<void(bool)> Completion);
+	// The worker that drains the queue; it holds the queue, never the service.
+	TARNNET_API static void RunControlQueue(TSharedPtr<FTarnControlQueue> Queue);
+	// The completion of every match assignment.
+	TARNNET_API void HandleMatchAck(const FGuid& InstanceId, const FGuid& MatchId, bool bOk);
+
 	// --- The push receiver (rooms to lobby).
 	// Guards the settlement journal against the receiver's thread.
 	FCriticalSection SettlementLock;

@@ -1,4 +1,7 @@
+#include "TarnControlClient.h"
 #include "TarnControlFrame.h"
+#include "TarnNetSettings.h"
+#include "TarnSessionSubsystem.h"
 #include "TarnRoomSubsystem.h"
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
@@ -7,6 +10,7 @@
 #include "Common/TcpListener.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/ScopeLock.h"
 #include "Sockets.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +99,8 @@ struct FPushSink
 			return true;
 		});
 	}
+	// The listener's thread uses the members below: it stops first.
+	~FPushSink() { Listener.Stop(); }
 	std::vector<TArray<uint8>> WaitFor(size_t N)
 	{
 		for (int Tries = 0; Tries < 200; ++Tries)
@@ -337,6 +343,7 @@ TEST(TarnRoomControl, PushesCarryTheTokenSuffixAndTheRightKind)
 	R.RoomControlToken.Empty();
 	R.PushToLobby(TEXT("EVENT;instance=ABCDEF;state=PLAYING;version=4"));
 	R.Deinitialize();
+	R.bPushEnabled = false;
 
 	const std::vector<TArray<uint8>> Received = Sink.WaitFor(4);
 	ASSERT_EQ(Received.size(), 4u);
@@ -362,4 +369,162 @@ TEST(TarnRoomControl, PushesCarryTheTokenSuffixAndTheRightKind)
 	}
 	// The listener went with the shut-down.
 	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n"), "<no connection>");
+}
+
+namespace
+{
+// A room that knows only the text form: frames are dropped unanswered.
+struct FTextOnlyRoom
+{
+	FTextOnlyRoom() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
+	{
+		Listener.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+			TArray<uint8> Buffer;
+			TarnReadControlMessage(*Connection, 0.2, Buffer);
+			FTarnControlFrame Frame;
+			if (!TarnDecodeControlFrame(Buffer, Frame))
+			{
+				FString Req;
+				TarnFindControlField(TarnControlBytesToText(Buffer), TEXT("req"), Req);
+				TarnSendControlUtf8(*Connection, TEXT("CMD_ACK;req=") + Req + TEXT(";ok=1\n"));
+			}
+			Connection->Close();
+			delete Connection;
+			return true;
+		});
+	}
+	int32 Port() const { return Listener.GetLocalEndpoint().Port; }
+	FTcpListener Listener;
+};
+
+bool WaitForQueue(UTarnSessionSubsystem& Session)
+{
+	for (int Tries = 0; Tries < 1000; ++Tries)
+	{
+		{
+			FScopeLock Lock(&Session.ControlQueue->Lock);
+			if (!Session.ControlQueue->bWorkerRunning) break;
+		}
+		FPlatformProcess::Sleep(0.01f);
+	}
+	RunGameThread();
+	FScopeLock Lock(&Session.ControlQueue->Lock);
+	return !Session.ControlQueue->bWorkerRunning;
+}
+
+// The port of a socket that was bound and closed again: nothing listens there.
+int32 ClosedPort()
+{
+	FTcpListener Probe(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0));
+	const int32 Port = Probe.GetLocalEndpoint().Port;
+	Probe.Stop();
+	return Port;
+}
+}
+
+TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
+{
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
+	FRoom Room;
+	const FTarnHealthReply Health = TarnProbeRoomHealth(Room.Port);
+	EXPECT_TRUE(Health.bOk);
+	EXPECT_EQ(Health.Players, 0);
+	EXPECT_EQ(Utf8(Health.State), "READY");
+	EXPECT_FALSE(TarnProbeRoomHealth(ClosedPort()).bOk);
+	EXPECT_FALSE(TarnProbeRoomHealth(0).bOk);
+	EXPECT_FALSE(TarnProbePortFree(Room.Port));
+	EXPECT_TRUE(TarnProbePortFree(ClosedPort()));
+
+	// Two acknowledgements dropped: the third binary attempt gets through.
+	Room.Room->ControlAcksToDrop = 2;
+	const std::string Before = TarnCategoryLog(TarnSharedTestProject().Path, "Session");
+	EXPECT_TRUE(TarnSendControlCommand(Room.Port, TEXT("SETMATCH;match=00000000000000000000000000000042"), TEXT("T")));
+	std::string Log = TarnCategoryLog(TarnSharedTestProject().Path, "Session").substr(Before.size());
+	EXPECT_NE(Log.find("op=SETMATCH attempt=2"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("transport=binary attempt=3"), std::string::npos) << Log;
+	RunGameThread();
+	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), "00000000000000000000000000000042");
+	// A wrong token is never acknowledged.
+	EXPECT_FALSE(TarnSendControlCommand(Room.Port, TEXT("STOP"), TEXT("x")));
+	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Session").find("op=STOP reply=ERR;reason=bad_token"), std::string::npos);
+	// Anything else goes as a plain line and succeeds on any answer.
+	EXPECT_TRUE(TarnSendControlCommand(Room.Port, TEXT("INFO"), TEXT("")));
+	RunGameThread();
+	FPlatformMisc::CancelRequestExit();
+
+	FTextOnlyRoom TextRoom;
+	const size_t Mark = TarnCategoryLog(TarnSharedTestProject().Path, "Session").size();
+	EXPECT_TRUE(TarnSendControlCommand(TextRoom.Port(), TEXT("STOP"), TEXT("T")));
+	Log = TarnCategoryLog(TarnSharedTestProject().Path, "Session").substr(Mark);
+	EXPECT_NE(Log.find("op=STOP attempt=3"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("op=STOP transport=text"), std::string::npos) << Log;
+}
+
+TEST(TarnControlClient, QueueKeepsTheNewestAssignmentPerRoomAndRefusesPastSixtyFour)
+{
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
+	FRoom Room;
+	FTarnWorldFixture Lobby;
+	UTarnSessionSubsystem& Session = *UTarnSessionSubsystem::GetForGameInstance(Lobby.GameInstance);
+	const FGuid Instance(1, 2, 3, 4);
+	Session.RoomInstances.Add(Instance, FTarnRoomInstance(0.0, false, false));
+	const FGuid First(0, 0, 0, 1);
+	const FGuid Second(0, 0, 0, 2);
+
+	// A room that holds every connection for its whole time limit keeps the worker busy.
+	FTcpListener Slow(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
+	Slow.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+		FPlatformProcess::Sleep(0.45f);
+		Connection->Close();
+		delete Connection;
+		return true;
+	});
+	Session.QueueControlCommand(Slow.GetLocalEndpoint().Port, TEXT("STOP"), nullptr);
+	int32 Completed = 0;
+	TArray<FGuid> Acked;
+	for (const FGuid& Match : {First, Second})
+	{
+		Session.QueueControlCommand(Room.Port, TEXT("SETMATCH;match=") + Match.ToString(EGuidFormats::Digits), [&, Match](bool bOk) {
+			++Completed;
+			Acked.Add(Match);
+			Session.HandleMatchAck(Instance, Match, bOk);
+		});
+	}
+	// Fill the queue with quick failures; the one past 64 is refused at once.
+	const int32 Closed = ClosedPort();
+	int32 Refused = 0;
+	int32 Failed = 0;
+	{
+		FScopeLock Lock(&Session.ControlQueue->Lock);
+		EXPECT_EQ(Session.ControlQueue->Requests.Num(), 1);
+	}
+	for (int32 Index = 0; Index < 63; ++Index)
+	{
+		Session.QueueControlCommand(Closed, TEXT("INFO"), [&](bool bOk) { Failed += bOk ? 0 : 1; });
+	}
+	bool bOverflow = true;
+	Session.QueueControlCommand(Closed, TEXT("INFO"), [&](bool bOk) { bOverflow = bOk; ++Refused; });
+	EXPECT_FALSE(bOverflow);
+	EXPECT_EQ(Refused, 1);
+	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Session").find("event=ControlQueueFull port=" + std::to_string(Closed) + " pending=64 command=INFO"),
+		std::string::npos);
+	// Bad input fails at once.
+	bool bBad = true;
+	Session.QueueControlCommand(0, TEXT("STOP"), [&](bool bOk) { bBad = bOk; });
+	EXPECT_FALSE(bBad);
+
+	ASSERT_TRUE(WaitForQueue(Session));
+	EXPECT_EQ(Completed, 1);
+	ASSERT_EQ(Acked.Num(), 1);
+	EXPECT_EQ(Acked[0], Second);
+	EXPECT_EQ(Failed, 63);
+	const FTarnRoomInstance& Entry = Session.RoomInstances[Instance];
+	EXPECT_TRUE(Entry.bMatchAcked);
+	EXPECT_EQ(Entry.AckedMatchId, Second);
+	RunGameThread();
+	EXPECT_EQ(Room.Room->MatchId, Second);
+
+	Session.HandleMatchAck(FGuid(9, 9, 9, 9), First, false);
+	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Session").find("ok=0 missing_instance=1"), std::string::npos);
+	Slow.Stop();
 }
