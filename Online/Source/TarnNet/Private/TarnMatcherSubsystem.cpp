@@ -1,6 +1,14 @@
 #include "TarnMatcherSubsystem.h"
 
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "HAL/PlatformTime.h"
+#include "TarnErrorCodes.h"
+#include "TarnEventLog.h"
+#include "TarnEventsSubsystem.h"
 #include "TarnNetSettings.h"
+#include "TarnProfileSubsystem.h"
+#include "TarnAccountRecords.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
 
@@ -88,4 +96,115 @@ bool TarnRecentOpponentSelfCheck(FString& OutError)
 	if (CountHits(Memory, {A}, {B}) != 1) OutError = TEXT("recent_hit");
 	else if (CountHits(Memory, {A}, {C}) != 0) OutError = TEXT("recent_miss");
 	return OutError.IsEmpty();
+}
+
+namespace
+{
+const TCHAR* const MatchCategory = TEXT("Match");
+
+void LogMatch(const FString& Line) { TarnLogEvent(MatchCategory, Line); }
+
+FString PlayerText(const ATarnPlayerController* Controller) { return Controller ? Controller->GetName() : FString(TEXT("None")); }
+
+bool IsServerWorld(const UWorld* World) { return World && World->GetNetMode() != NM_Client; }
+
+int32 NegativeReputationOf(UGameInstance* GameInstance, const ATarnPlayerState* State)
+{
+	UTarnProfileSubsystem* Profiles = State ? UTarnProfileSubsystem::GetForGameInstance(GameInstance) : nullptr;
+	FTarnBasicProfile Basic;
+	if (!Profiles || !Profiles->ReadBasicBlock(State->TarnPlayerId, FName(TEXT("Basic")), &Basic)) return 0;
+	return Basic.NegativeReputation;
+}
+}
+
+bool UTarnMatcherSubsystem::Enqueue(ATarnPlayerController* Controller, const FString& Mode, const FGuid& PartyId, int32 Elo, bool bFullPartyTeam)
+{
+	if (!IsServerWorld(GetWorld()) || !Controller) return false;
+	const double Now = FPlatformTime::Seconds();
+	const ATarnPlayerState* State = Controller->GetTarnPlayerState();
+	const FGuid PlayerId = State ? State->TarnPlayerId : FGuid();
+	if (PlayerId.IsValid())
+		if (const double* Deadline = DodgeDeadlines.Find(PlayerId); Deadline && Now < *Deadline)
+		{
+			LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s reason=dodge_cooldown remain=%.0fs"), MatchCategory, TEXT("QueueBlocked"), *PlayerText(Controller),
+				FMath::Max(*Deadline - Now, 0.0)));
+			return false;
+		}
+	for (const FTarnQueueEntry& Entry : Queue)
+		if (Entry.Controller.Get() == Controller)
+		{
+			LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s reason=alreadyQueued"), MatchCategory, TEXT("MatchRejected"), *PlayerText(Controller)));
+			return false;
+		}
+
+	FTarnQueueEntry& Entry = Queue.AddDefaulted_GetRef();
+	Entry.PlayerId = PlayerId;
+	Entry.Controller = Controller;
+	Entry.Mode = Mode;
+	Entry.Elo = Elo > 0 ? Elo : (State ? State->Elo : 1000);
+	Entry.PartySize = 1;
+	Entry.EnqueuedAt = Now;
+	Entry.TraceId = FGuid::NewGuid();
+	Entry.PartyId = PartyId.IsValid() ? PartyId : FGuid::NewGuid();
+	Entry.Team = -1;
+	Entry.bAllowBots = State ? State->bAllowBots : true;
+	Entry.bFullPartyTeam = bFullPartyTeam;
+	Entry.NegativeReputation = NegativeReputationOf(GetGameInstance(), State);
+
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	LogMatch(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s mode=%s teamSize=%d party=%s allowBots=%d elo=%d queue=%d"), MatchCategory, TEXT("QueueJoin"),
+		*Entry.TraceId.ToString(EGuidFormats::Digits), *PlayerText(Controller), *Mode, Settings ? Settings->GetTeamSizeForMode(Mode) : 1,
+		*Entry.PartyId.ToString(EGuidFormats::Short), Entry.bAllowBots ? 1 : 0, Entry.Elo, Queue.Num()));
+	return true;
+}
+
+bool UTarnMatcherSubsystem::CancelQueue(ATarnPlayerController* Controller)
+{
+	// A null controller matches the entries whose controller is gone: their weak pointers read null.
+	const int32 Removed = Queue.RemoveAll([Controller](const FTarnQueueEntry& Entry) { return Entry.Controller.Get() == Controller; });
+	if (Removed == 0) return false;
+	LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s queue=%d"), MatchCategory, TEXT("QueueCancel"), *PlayerText(Controller), Queue.Num()));
+	return true;
+}
+
+void UTarnMatcherSubsystem::ExpireQueue()
+{
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	const double MaxWait = Settings ? FMath::Max<double>(Settings->MatchMaxWaitSeconds, 5.0) : 60.0;
+	const double Now = FPlatformTime::Seconds();
+	TArray<FTarnQueueEntry> Expired;
+	for (int32 Index = Queue.Num() - 1; Index >= 0; --Index)
+		if (Now - Queue[Index].EnqueuedAt > MaxWait)
+		{
+			Expired.Add(std::move(Queue[Index]));
+			Queue.RemoveAt(Index);
+		}
+	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance());
+	for (const FTarnQueueEntry& Entry : Expired)
+	{
+		ATarnPlayerController* Controller = Entry.Controller.Get();
+		LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s waited=%.1fs"), MatchCategory, TEXT("QueueTimeout"), *PlayerText(Controller), Now - Entry.EnqueuedAt));
+		if (Events) Events->OnMatchFailed.Broadcast(6001, FString(TEXT("queue timeout")));
+		if (Controller) Controller->SendClientError(6001, TEXT("match timeout"));
+	}
+}
+
+void UTarnMatcherSubsystem::ApplyDodgePenalty(const FGuid& PlayerId)
+{
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	if (!PlayerId.IsValid() || !Settings || !Settings->bEnableDodgePenalty) return;
+	const double Cooldown = FMath::Max<double>(Settings->DodgeCooldownSeconds, 1.0);
+	DodgeDeadlines.Add(PlayerId, FPlatformTime::Seconds() + Cooldown);
+	LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s cooldown=%.0fs"), MatchCategory, TEXT("DodgePenalty"), *PlayerId.ToString(EGuidFormats::Digits), Cooldown));
+}
+
+void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, const FString& Message)
+{
+	if (!MatchId.IsValid()) return;
+	TArray<TWeakObjectPtr<ATarnPlayerController>> Players;
+	if (!ReadyCheckPlayers.RemoveAndCopyValue(MatchId, Players)) return;
+	for (const TWeakObjectPtr<ATarnPlayerController>& Player : Players)
+		if (ATarnPlayerController* Controller = Player.Get()) Controller->AbortReadyCheck(Code, Message);
+	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=readyCheckFailed code=%s"), MatchCategory, TEXT("MatchRejected"), *MatchId.ToString(EGuidFormats::Digits),
+		*TarnErrorCodeName(Code)));
 }

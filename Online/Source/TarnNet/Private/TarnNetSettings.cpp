@@ -12,6 +12,13 @@ const UTarnNetSettings* UTarnNetSettings::Get() { return GetDefault<UTarnNetSett
 const UTarnAccountSettings* UTarnAccountSettings::Get() { return GetDefault<UTarnAccountSettings>(); }
 const UTarnEditorAccountSettings* UTarnEditorAccountSettings::Get() { return GetDefault<UTarnEditorAccountSettings>(); }
 
+int32 UTarnNetSettings::GetTeamSizeForMode(const FString& Mode) const
+{
+	for (const FTarnModeConfig& Config : ModeConfigs)
+		if (Config.Mode.Equals(Mode, ESearchCase::IgnoreCase)) return FMath::Max(Config.TeamSize, 1);
+	return 1;
+}
+
 void TarnValidateSettings() { TarnValidateSettings(UTarnNetSettings::Get()); }
 
 void TarnValidateSettings(const UTarnNetSettings* S)

@@ -400,21 +400,30 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 	if (!GetWorld() || IsNetClient(this)) return;
 }
 
+void ATarnPlayerController::AbortReadyCheck(int32 Code, const FString& Message)
+{
+	(void)Code;
+	(void)Message;
+	// The server side of the ready check keeps no open check yet, so there is none to close.
+}
+
 void ATarnPlayerController::ServerEnqueueMatch(const FString& Mode)
 {
-	(void)Mode;
 	if (!CheckRpcThrottle(TEXT("enqueue"), 0.5f)) return;
 	if (!GetWorld() || IsNetClient(this)) return;
-	if (!UTarnMatcherSubsystem::Get(this))
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::Get(this);
+	if (!Matcher)
 	{
 		SendClientError(6001, TEXT("matcher subsystem missing"));
 		return;
 	}
+	if (!Matcher->Enqueue(this, Mode, FGuid(), 0, false)) SendClientError(6006, TEXT("enqueue rejected (dodge cooldown or already queued)"));
 }
 
 void ATarnPlayerController::ServerCancelMatch()
 {
-	if (!GetWorld() || IsNetClient(this) || !UTarnMatcherSubsystem::Get(this)) return;
+	if (!GetWorld() || IsNetClient(this)) return;
+	if (UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::Get(this)) Matcher->CancelQueue(this);
 }
 
 void ATarnPlayerController::ServerSetAllowBots(bool bAllow)

@@ -49,6 +49,27 @@ public:
 	FTarnPlayerDeadlineMap DodgeDeadlines;
 	// The matcher's tick on the core ticker.
 	FTSTicker::FDelegateHandle MatcherTickerHandle;
+	// The queue length last announced with OnQueueChanged.
+	int32 LastQueueCount = 0;
+	bool bReadyLogged = false;
+	double LastWaitingLogTime = 0.0;
+
+	UFUNCTION(GetQueueCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	TARNNET_API int32 GetQueueCount() const { return Queue.Num(); }
+
+	// Appends the controller's entry (server side only). PartyId zero: a party of its own; Elo
+	// above 0 replaces the player's rating. False, with a line, while the player's dodge
+	// deadline is ahead or while this controller already has an entry (of any mode).
+	TARNNET_API bool Enqueue(ATarnPlayerController* Controller, const FString& Mode, const FGuid& PartyId, int32 Elo, bool bFullPartyTeam);
+	// Removes the controller's entries (a null controller: the entries whose controller is
+	// gone); true when any went.
+	TARNNET_API bool CancelQueue(ATarnPlayerController* Controller);
+	// Drops the entries that waited longer than the maximum wait and tells each one's player.
+	TARNNET_API void ExpireQueue();
+	// Puts the player under the dodge cooldown when the penalty is enabled.
+	TARNNET_API void ApplyDodgePenalty(const FGuid& PlayerId);
+	// Ends a match's ready check: each of its players still connected gets the failure notice.
+	TARNNET_API void FailReadyCheck(const FGuid& MatchId, int32 Code, const FString& Message);
 
 	// Remembers the players of a formed match for each other, teammates as well as opponents:
 	// each player's list gains every other player it does not hold yet (zero ids and repeats

@@ -27,6 +27,10 @@ public:
 
 	FName GetCategoryName() const override { return FName(TEXT("TarnNet")); }
 
+	// The TeamSize of the first ModeConfigs entry named Mode (ignoring case), at least 1; 1 when
+	// none is.
+	TARNNET_API int32 GetTeamSizeForMode(const FString& Mode) const;
+
 	// --- room processes and instances ---
 	// The game modes: mode name, team size, team count, factions, map pool.
 	UPROPERTY(ModeConfigs, CPF_Config)

@@ -185,6 +185,13 @@ public:
 	FString PendingTrace;
 	FTimerHandle JoinTokenSubmitTimer;
 
+	// Sends ClientReceiveError to this controller's client (runs here when it has none).
+	TARNNET_API void SendClientError(int32 Code, const FString& Message);
+
+	// Server side: closes this player's open ready check because its match was rejected, and
+	// tells the player. Nothing when no check is open.
+	TARNNET_API void AbortReadyCheck(int32 Code, const FString& Message);
+
 	// Client side: a block download's timer ran out; asks again, or gives up after the retries.
 	TARNNET_API void OnProfileBlockTimeout(FName BlockId);
 
@@ -192,6 +199,4 @@ private:
 	// The common start of the party calls: the throttle, then the party service and the
 	// caller's online player state must exist.
 	bool PassPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds);
-	// Sends ClientReceiveError to this controller's client (runs here when it has none).
-	void SendClientError(int32 Code, const FString& Message);
 };
