@@ -8,10 +8,10 @@
 //   target gets them linearised with x = 2.2) and multiplied by alpha;
 // - the two clip masks scale alpha by their red channel at the pixel's place in the view (white
 //   masks clip nothing);
-// - with a backdrop bound (VessaUI_BlendParams.x > 0) modes 4 to 26 of EVessaUIBlendMode blend
-//   against the backdrop at pixel − VessaUI_BlendParams.zw with the standard separable and
-//   non-separable formulas, and mode 3 (Dissolve) keeps a pixel whole or drops it by a noise
-//   threshold on its alpha;
+// - VessaUI_BlendParams.x is the blend mode as drawn: with a backdrop bound, modes 4 to 26 of
+//   EVessaUIBlendMode blend against the backdrop at pixel − VessaUI_BlendParams.zw with the
+//   standard separable and non-separable formulas; mode 3 (Dissolve) keeps a pixel whole or
+//   drops it by a noise threshold on its alpha;
 // - the world-space variants test against the scene depth and, with depth fade, fade alpha
 //   over VessaUI_SceneDepthBlend units in front of it.
 // Readings of the data textures (render layers, clip rows, rounded rectangles, paints, text
@@ -58,10 +58,10 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		Color.W *= Fade;
 	}
 
-	const int32 Mode = static_cast<int32>(P.VessaUI_BlendParams.Y);
+	const int32 Mode = static_cast<int32>(P.VessaUI_BlendParams.X);
 	if (Mode == 3 && !Dissolve(In.SvPosition, Color.W)) return false;
 	FVector4f Premultiplied(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
-	if (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BlendParams.X > 0.f && Mode >= 4)
+	if (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex && Mode >= 4)
 	{
 		const FIntPoint Pixel(int32(In.SvPosition.X - P.VessaUI_BlendParams.Z), int32(In.SvPosition.Y - P.VessaUI_BlendParams.W));
 		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, RHIShader::Load(P.VessaUI_BackdropTex, Pixel));
