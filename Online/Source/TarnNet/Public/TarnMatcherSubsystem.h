@@ -27,6 +27,11 @@ TARNNET_API bool TarnPartyEloSelfCheck(FString& OutError);
 // false with OutError "recent_hit" or "recent_miss".
 TARNNET_API bool TarnRecentOpponentSelfCheck(FString& OutError);
 
+// Every way of filling one team of TeamSize exactly with whole groups (each a list of queue
+// indices) among the first min(Groups, 10): depth first, in lexicographic order of the chosen
+// group indices. Each side's oldest time is never later than Now.
+TARNNET_API TArray<FTarnMatchSide> TarnBuildTeamSides(const TArray<TArray<int32>>& Groups, const TArray<FTarnQueueEntry>& Queue, int32 TeamSize, double Now);
+
 class UTarnMatcherSubsystem : public UGameInstanceSubsystem
 {
 	UCLASS_BODY(UTarnMatcherSubsystem, UGameInstanceSubsystem, TarnNet)
@@ -68,6 +73,18 @@ public:
 	TARNNET_API void ExpireQueue();
 	// Puts the player under the dodge cooldown when the penalty is enabled.
 	TARNNET_API void ApplyDodgePenalty(const FGuid& PlayerId);
+	// One choice of the two-team pass over the current queue: the best pairing of whole parties
+	// of all two-team modes in Modes (as the match policy picks it), else, with bot fill on, the
+	// best match that bots complete. False when there is none. Writes the pass's rejection,
+	// policy and bot-fill lines.
+	TARNNET_API bool PlanTwoTeamMatch(const TArray<FString>& Modes, double Now, FTarnMatchProposal& OutPlan);
+
+	// The bot-filled choice of the two-team pass; writes a "BotFillCandidate" line for each
+	// better one found.
+	TARNNET_API bool PlanBotFill(const TArray<FString>& Modes, double Now, FTarnMatchProposal& OutPlan) const;
+	// Whether the matcher's dimensions let the first players of two sides meet.
+	TARNNET_API bool AreCompatible(const FTarnQueueEntry& A, const FTarnQueueEntry& B) const;
+
 	// Ends a match's ready check: each of its players still connected gets the failure notice.
 	TARNNET_API void FailReadyCheck(const FGuid& MatchId, int32 Code, const FString& Message);
 
