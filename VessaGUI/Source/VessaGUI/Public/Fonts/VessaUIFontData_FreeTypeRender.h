@@ -6,6 +6,7 @@
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/SoftObjectPtr.h"
+#include "Visuals/VessaText.h"
 
 #include "Engine/FontFace.h"
 #include "Engine/Texture2D.h"
@@ -125,6 +126,14 @@ public:
 	virtual int32 GetStyleFontBaseIndex() override { return Fallbacks.Num() + 1; }
 	virtual hb_font_t* GetHarfBuzzFont(int32 FontIndex, float Size) override;
 	virtual float GetMaxRasterSize() override { return 200.f; }
+	virtual float GetKerning(uint32 CharA, uint32 CharB, float Size) override;
+	virtual float GetLineHeight(float Size) override;
+	virtual float GetVerticalCenterOffset(float Size) override;
+	virtual float GetAscender(float Size) override;
+	virtual float GetDescender(float Size) override;
+	virtual bool GetVerticalMetrics(int32 FontIndex, float Size, float& OutAscender, float& OutDescender, float& OutLineHeight) override;
+	virtual bool GetDecorationMetrics(int32 FontIndex, float Size, float& OutUnderlinePosition, float& OutUnderlineThickness,
+		float& OutStrikePosition, float& OutStrikeThickness) override;
 	virtual int32 SelectStyleFontIndex(bool bBold, bool bItalic) override;
 	virtual EVessaUITextFontStyle GetStyleOfFontIndex(int32 FontIndex) override;
 	virtual const FVessaFontFallbackChain& GetFallbackChain() override;
@@ -152,9 +161,15 @@ public:
 	void ResetGlyphCaches();
 	void ReleaseFace();
 	bool IsFaceLoaded() const { return bFaceLoaded; }
+	int32 GetVerticalMetricsCacheCount() const { return VerticalMetricsCache.Num(); }
 	bool HasFaceLoadFailed() const { return bFaceLoadFailed; }
 	// Shared with a background rasteriser, which opens its own faces from the copy.
 	TSharedPtr<const TArray<uint8>> GetSharedFontBytes();
+
+	// Ascender and descender (both positive) and line height of a face at a size, from the
+	// table the metric source names.
+	static bool ComputeVerticalMetrics(FT_Face Face, EVessaUIFontVerticalMetrics Source, float Size, float& OutAscender,
+		float& OutDescender, float& OutLineHeight);
 
 	// Glyph-level helpers of every kind.
 	static int32 SetCharSize(FT_Face Face, float Size);
@@ -198,13 +213,14 @@ protected:
 	};
 	struct FDecorationEntry
 	{
+		bool bValid = false;
 		float UnderlinePosition = 0.f;
 		float UnderlineThickness = 0.f;
 		float StrikePosition = 0.f;
 		float StrikeThickness = 0.f;
 	};
 	TMap<FMetricsKey, FVerticalMetricsEntry> VerticalMetricsCache;
-	TMap<FMetricsKey, FDecorationEntry> DecorationCache;
+	TMap<int32, FDecorationEntry> DecorationCache;
 
 	FT_Library Library = nullptr;
 	FT_Face Face = nullptr;

@@ -310,10 +310,12 @@ TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
 {
 	UTestFreeTypeFont* Font = MakeFont();
 	UVessaUIFontData_BaseObject* Base = Font;
-	// The FreeType font without a face keeps the base's metric formulas.
+	// Without a face the centre offset is the size itself, which the base formulas turn into
+	// an ascender of minus half the size and a descender of one and a half times it.
 	EXPECT_EQ(Base->GetLineHeight(12.f), 12.f);
-	EXPECT_EQ(Base->GetAscender(12.f), 6.f);
-	EXPECT_EQ(Base->GetDescender(12.f), 6.f);
+	EXPECT_EQ(Base->GetAscender(12.f), -6.f);
+	EXPECT_EQ(Base->GetDescender(12.f), 18.f);
+	EXPECT_EQ(Base->GetKerning('A', 'V', 12.f), 0.f);
 	EXPECT_EQ(Base->GetSmallTextMaxPixelSize(), 0.f);
 	EXPECT_EQ(Base->GetMaxRasterSize(), 200.f);
 	float A = 0, D = 0, L = 0;
