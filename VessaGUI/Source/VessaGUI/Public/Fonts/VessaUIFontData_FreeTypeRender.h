@@ -4,6 +4,8 @@
 // 1 … N its fallbacks, N + 1 … N + 3 bold, italic and bold italic.
 #include "CoreMinimal.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Core/VessaUISettings.h"
+#include "Library/VessaRectPacker.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/SoftObjectPtr.h"
 #include "Visuals/VessaText.h"
@@ -21,11 +23,42 @@ typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_GlyphSlotRec_* FT_GlyphSlot;
 typedef struct FT_Bitmap_ FT_Bitmap;
 
+struct FVessaGlyphAtlasCell
+{
+	int32 Slice = 0;
+	int32 X = 0;
+	int32 Y = 0;
+	bool operator==(const FVessaGlyphAtlasCell&) const = default;
+};
+
+struct FVessaGlyphPackerSlot
+{
+	FVessaRectPacker Packer;
+	FVessaGlyphAtlasCell Cell;
+	bool bActive = false;
+};
+
+// A finished glyph image: Height rows of Width texels, top row first, no row padding.
+struct FVessaGlyphImage
+{
+	float Width = 0.f;
+	float Height = 0.f;
+	float BearingX = 0.f;
+	float BearingY = 0.f;
+	float Advance = 0.f;
+	TArray<uint8> Texels;
+	int32 BytesPerTexel = 1;
+};
+
+namespace VessaUI
+{
+// The edge of an atlas slice: 256 shifted left by the size type.
+VESSAGUI_API int32 GetAtlasTextureSize(uint8 SizeType);
+}
+
 UENUM(EVessaUIDynamicFontDataType, uint8, VessaGUI, CustomFontFile, EngineFont)
 UENUM(EVessaUIDynamicFontLineHeightType, uint8, VessaGUI, FromFontFace, FontSizeAsLineHeight)
 UENUM(EVessaUIFontVerticalMetrics, uint8, VessaGUI, FreeType, Hhea, Typo, Win, Platform)
-UENUM(EVessaUIAtlasTextureSizeType, uint8, VessaGUI, SIZE_256x256, SIZE_512x512, SIZE_1024x1024, SIZE_2048x2048, SIZE_4096x4096,
-	SIZE_8192x8192)
 
 struct FVessaUIFontFallback
 {
@@ -140,13 +173,28 @@ public:
 	virtual FVessaFontIdentity GetFontIdentity(int32 FontIndex) override;
 	virtual uint32 GetFontStateHash() override;
 	virtual void RegisterRenderText(UVessaText* Text) override;
+	virtual FVessaUICharData GetCharData(uint32 CharCode, float Size, bool bBold) override;
+	virtual FVessaUICharData GetCharDataForGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold) override;
+	virtual FVessaUICharData GetCharDataForCharInFont(int32 FontIndex, uint32 CharCode, float Size, bool bBold) override;
+	virtual bool HasGlyph(int32 FontIndex, uint32 CharCode) override;
+	virtual void GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats) override;
 	virtual void UnregisterRenderText(UVessaText* Text) override;
 
 	// Added by the FreeType font, in slot order; the kinds and the atlas define them.
 	virtual int32 GetGlyphPadding() const { return 1; }
 	virtual int32 GetGlyphSpacing() const { return 1; }
-	virtual void FillEmptyTexels() {}
-	virtual void CreateFontTexture() PURE_VIRTUAL(UVessaUIFontData_FreeTypeRender::CreateFontTexture, );
+	virtual void FillEmptyTexels(uint8* Destination, int64 ByteCount);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+	virtual UTexture2DArray* CreateFontTexture(int32 Size, int32 SliceCount)
+		PURE_VIRTUAL(UVessaUIFontData_FreeTypeRender::CreateFontTexture, return nullptr;);
+	virtual bool FindCachedCharData(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold, FVessaUICharData& OutCharData)
+	{
+		return false;
+	}
+	virtual void AddCachedCharData(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold, const FVessaUICharData& CharData) {}
+	virtual bool RasterizeGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold, FVessaGlyphImage& OutImage) { return false; }
+#pragma GCC diagnostic pop
 	virtual void ClearCharDataCache() {}
 	virtual int32 GetCachedCharDataCount() const { return 0; }
 	virtual bool IsSizeIndependent() const { return false; }
@@ -177,6 +225,23 @@ public:
 	static void CopyGlyphBitmapRowAsCoverage(const FT_Bitmap& Bitmap, int32 Row, uint8* Destination, int32 Length);
 	// FreeType's 26.6 character height for a pixel size: at least 1 px, rounded half up.
 	static int64 ToCharSize26Dot6(float Size);
+	// The atlas: cells of C x C texels per slice, packed one cell at a time.
+	bool AllocateAtlasRect(int32 Slot, int32 Width, int32 Height, int32& OutSlice, int32& OutX, int32& OutY);
+	bool WriteAtlasPixels(int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const uint8* Source);
+	bool InsertPaddedGlyph(const FVessaGlyphImage& Image, FVessaUICharData& OutCharData);
+	void AddAtlasSlice();
+	int32 GetAtlasSliceSize() const { return VessaUI::GetAtlasTextureSize(uint8(TextureSizeType)); }
+	int32 GetAtlasCellSize() const;
+	int32 GetAtlasSliceCount() const;
+	const TArray<uint8>& GetAtlasCpuTexels() const { return AtlasCpuTexels; }
+	const TArray<FVessaGlyphAtlasCell>& GetFreeCells() const { return FreeCells; }
+	bool IsRebuildPending() const { return bRebuildPending; }
+	bool WasResetRecently() const { return bResetRecently; }
+	// Pushes the texels written since the last upload into the texture; false keeps them for later.
+	bool UploadDirtyAtlasRegions();
+	// Per-frame maintenance of every font's atlas: uploads, then the end of the recent-reset window.
+	static void TickFontAtlases();
+
 	void ReportOverlappingContours(int32 FontIndex, uint32 GlyphIndex, float Area);
 	int32 OverlapReportCount = 0;
 
@@ -191,9 +256,32 @@ public:
 protected:
 	void NotifyTextsFontChanged();
 	void NotifyTextsFontTextureChanged();
-	// The atlas's own state; the atlas keeps what it needs beside it.
-	virtual void ResetAtlas() {}
-	virtual void ClearAtlasState() {}
+public:
+	void ResetAtlas();
+	void ClearAtlasState();
+
+protected:
+	bool GrowAtlasCpuCopy(int32 Slices, int32 BytesPerTexel);
+	void TakeCell(FVessaGlyphPackerSlot& Slot);
+	void PushSliceCells(int32 Slice);
+	FVessaUICharData LookupGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold);
+
+	TArray<uint8> AtlasCpuTexels;
+	int32 AtlasBytesPerTexel = 0;
+	float AtlasTexelSize = 0.f;
+	TArray<FVessaGlyphAtlasCell> FreeCells;
+	FVessaGlyphPackerSlot FieldPacker;
+	FVessaGlyphPackerSlot CoveragePacker;
+	struct FDirtyRect
+	{
+		int32 MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+	};
+	TMap<int32, FDirtyRect> DirtyRegions;
+	bool bRebuildPending = false;
+	uint64 RebuildRequestFrame = 0;
+	bool bResetRecently = false;
+	uint64 ResetFrame = 0;
+	int32 SliceLimitOverride = 0;
 	void ApplyCultureFont();
 	void OnCultureChanged();
 	void ClearMetricCaches();

@@ -18,7 +18,7 @@ class UTestFreeTypeFont : public UVessaUIFontData_FreeTypeRender
 	UCLASS_BODY(UTestFreeTypeFont, UVessaUIFontData_FreeTypeRender, VessaGUITests)
 
 public:
-	virtual void CreateFontTexture() override {}
+	virtual UTexture2DArray* CreateFontTexture(int32, int32) override { return nullptr; }
 };
 
 class UCountingText : public UVessaText

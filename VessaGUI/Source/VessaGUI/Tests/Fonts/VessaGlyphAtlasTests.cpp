@@ -1,0 +1,240 @@
+#include "Fonts/VessaFontTestTypes.h"
+#include "Fonts/VessaUIFontData_Bitmap.h"
+
+#include "CoreGlobals.h"
+#include "Engine/Texture2D.h"
+#include "RHI.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// The renderer sets the layer limit when it starts; these tests stand in for a started one.
+struct FAtlasTest : public ::testing::Test
+{
+	int32 SavedLayers = 0;
+	void SetUp() override
+	{
+		SavedLayers = GMaxTextureArrayLayers;
+		GMaxTextureArrayLayers = 256;
+	}
+	void TearDown() override { GMaxTextureArrayLayers = SavedLayers; }
+
+	static UVessaUIFontData_Bitmap* MakeBitmapFont(const TCHAR* Path = DejaVuSansPath)
+	{
+		UVessaUIFontData_Bitmap* Font = NewObject<UVessaUIFontData_Bitmap>();
+		Font->SetFontFilePath(Path, false);
+		return Font;
+	}
+};
+
+uint32 TexelAt(const UVessaUIFontData_FreeTypeRender* Font, int32 Slice, int32 X, int32 Y)
+{
+	const int32 S = Font->GetAtlasSliceSize();
+	uint32 V = 0;
+	std::memcpy(&V, Font->GetAtlasCpuTexels().GetData() + (int64(Slice) * S * S + int64(Y) * S + X) * 4, 4);
+	return V;
+}
+}
+
+TEST_F(FAtlasTest, ABitmapGlyphIsRenderedPaddedAndCached)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	FFixtureFace Fixture(DejaVuSansPath, 0);
+	ASSERT_NE(Fixture.Face, nullptr) << "fonts-dejavu-core";
+	const uint32 Glyph = FT_Get_Char_Index(Fixture.Face, 'A');
+	ASSERT_NE(Glyph, 0u) << "fonts-dejavu-core: no 'A'";
+	FT_Set_Char_Size(Fixture.Face, 0, 16 * 64, 72, 72);
+	FT_Load_Glyph(Fixture.Face, Glyph, FT_LOAD_DEFAULT);
+	FT_Render_Glyph(Fixture.Face->glyph, FT_RENDER_MODE_NORMAL);
+	const FT_Bitmap& Bitmap = Fixture.Face->glyph->bitmap;
+
+	const FVessaUICharData A = Font->GetCharData('A', 16.f, false);
+	EXPECT_EQ(A.FontIndex, 0);
+	EXPECT_EQ(A.GlyphIndex, Glyph);
+	EXPECT_EQ(A.Width, float(Bitmap.width + 2));
+	EXPECT_EQ(A.Height, float(Bitmap.rows + 2));
+	EXPECT_EQ(A.BearingX, float(Fixture.Face->glyph->bitmap_left - 1));
+	EXPECT_EQ(A.BearingY, float(Fixture.Face->glyph->bitmap_top + 1));
+	EXPECT_EQ(A.Advance, float(Fixture.Face->glyph->metrics.horiAdvance) / 64.f);
+	EXPECT_FLOAT_EQ(A.U0, 1.f / 2048.f);
+	EXPECT_FLOAT_EQ(A.V0, 1.f / 2048.f);
+	EXPECT_FLOAT_EQ(A.U1, float(1 + Bitmap.width + 2) / 2048.f);
+	EXPECT_EQ(A.AtlasSlice, 0);
+
+	ASSERT_NE(Font->Texture, nullptr);
+	EXPECT_TRUE(Font->Texture->GetName().StartsWith(TEXT("VessaUIFontData_Bitmap_Texture_")));
+	// The image sits one spacing and one padding texel in: white with its coverage in alpha.
+	bool bAnyCovered = false;
+	for (unsigned Y = 0; Y < Bitmap.rows; ++Y)
+	{
+		for (unsigned X = 0; X < Bitmap.width; ++X)
+		{
+			const uint32 Texel = TexelAt(Font, 0, 2 + int32(X), 2 + int32(Y));
+			const uint8 Coverage = Bitmap.buffer[Y * Bitmap.pitch + X];
+			ASSERT_EQ(Texel, 0x00FFFFFFu | (uint32(Coverage) << 24)) << X << "," << Y;
+			bAnyCovered |= Coverage > 0;
+		}
+	}
+	EXPECT_TRUE(bAnyCovered);
+	EXPECT_EQ(TexelAt(Font, 0, 1, 1), 0x00FFFFFFu) << "padding reads transparent white";
+	EXPECT_EQ(TexelAt(Font, 0, 2000, 2000), 0x00FFFFFFu);
+
+	// 16.004 rounds to the same 26.6 height and shares the entry; 0.5 renders as size 1.
+	EXPECT_EQ(Font->GetCharData('A', 16.004f, false), A);
+	EXPECT_EQ(Font->GetCachedCharDataCount(), 1);
+	EXPECT_EQ(UVessaUIFontData_Bitmap::GetSizeKey(0.5f), 64);
+	EXPECT_EQ(Font->GetCharData('A', 0.5f, false), Font->GetCharData('A', 1.f, false));
+
+	// Size 0 draws nothing but keeps the indices.
+	const FVessaUICharData Zero = Font->GetCharData('A', 0.f, false);
+	EXPECT_EQ(Zero.FontIndex, 0);
+	EXPECT_EQ(Zero.GlyphIndex, Glyph);
+	EXPECT_EQ(Zero.Width, 0.f);
+
+	FVessaUIFontAtlasMemoryStats Stats;
+	Font->GetAtlasMemoryStats(Stats);
+	EXPECT_EQ(Stats.Slices, 1);
+	EXPECT_EQ(Stats.SliceSize, 2048);
+	EXPECT_EQ(Stats.GpuBytes, 16777216);
+	EXPECT_EQ(Stats.CellsTotal, 64);
+
+	FVessaFontRenderParams Params;
+	Font->GetRenderParams(Params, 0.f);
+	EXPECT_NEAR(Params.ItalicShear, 0.267949f, 1e-5f);
+	EXPECT_EQ(Font->GetRenderKind(), 1);
+	EXPECT_TRUE(Font->IsPixelImageFont());
+	EXPECT_FLOAT_EQ(Font->GetBoldRatio(), 0.06f);
+}
+
+TEST_F(FAtlasTest, AMissingCharacterComesFromTheFallbackThatHasIt)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	UVessaUIFontData_Bitmap* Cjk = MakeBitmapFont(MicroHeiPath);
+	Font->SetFallbackFonts({Cjk});
+	FFixtureFace Fixture(MicroHeiPath, 0);
+	ASSERT_NE(Fixture.Face, nullptr) << "fonts-wqy-microhei";
+	ASSERT_NE(FT_Get_Char_Index(Fixture.Face, 0x4E2D), 0u) << "fonts-wqy-microhei: no U+4E2D";
+	FFixtureFace Primary(DejaVuSansPath, 0);
+	ASSERT_EQ(FT_Get_Char_Index(Primary.Face, 0x4E2D), 0u) << "fonts-dejavu-core now carries U+4E2D";
+
+	const FVessaUICharData Zhong = Font->GetCharData(0x4E2D, 20.f, false);
+	EXPECT_EQ(Zhong.FontIndex, 1);
+	EXPECT_EQ(Zhong.GlyphIndex, FT_Get_Char_Index(Fixture.Face, 0x4E2D));
+	EXPECT_GT(Zhong.Width, 2.f);
+	// A code point no font has draws the primary's missing glyph.
+	const FVessaUICharData Missing = Font->GetCharData(0x10FFFD, 20.f, false);
+	EXPECT_EQ(Missing.FontIndex, 0);
+	EXPECT_EQ(Missing.GlyphIndex, 0u);
+}
+
+TEST_F(FAtlasTest, AFaceWithoutOutlinesAddsNothingToTheAtlas)
+{
+	FFixtureFace Fixture(TerminusPath, 0);
+	ASSERT_NE(Fixture.Face, nullptr) << "fonts-terminus-otb";
+	ASSERT_FALSE(FT_IS_SCALABLE(Fixture.Face)) << "fonts-terminus-otb: the face is scalable";
+	const uint32 Glyph = FT_Get_Char_Index(Fixture.Face, 'A');
+	ASSERT_NE(Glyph, 0u) << "fonts-terminus-otb: no 'A'";
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont(TerminusPath);
+	ASSERT_TRUE(Font->InitFont());
+	const FVessaUICharData A = Font->GetCharData('A', 16.f, false);
+	EXPECT_EQ(A.GlyphIndex, Glyph);
+	EXPECT_EQ(A.Width, 0.f);
+	EXPECT_EQ(Font->GetCachedCharDataCount(), 0);
+	EXPECT_EQ(Font->GetFreeCells().Num(), 64) << "no cell taken";
+}
+
+TEST_F(FAtlasTest, CellsAreHandedOutColumnByColumnAndOversizeImagesNever)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	Font->ResetAtlas();
+	const TArray<FVessaGlyphAtlasCell>& Cells = Font->GetFreeCells();
+	ASSERT_EQ(Cells.Num(), 64);
+	for (int32 I = 0; I < 8; ++I)
+	{
+		EXPECT_EQ(Cells[Cells.Num() - 1 - I], (FVessaGlyphAtlasCell{0, 0, 256 * I})) << I;
+	}
+	EXPECT_EQ(Cells[Cells.Num() - 9], (FVessaGlyphAtlasCell{0, 256, 0}));
+
+	int32 Slice = 0, X = 0, Y = 0;
+	EXPECT_FALSE(Font->AllocateAtlasRect(0, 300, 10, Slice, X, Y));
+	EXPECT_FALSE(Font->AllocateAtlasRect(0, 0, 10, Slice, X, Y));
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 1);
+	EXPECT_EQ(Cells.Num(), 64);
+}
+
+TEST_F(FAtlasTest, PastTheSoftLimitTheAtlasGrowsThenStartsOverNextFrame)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	// One 256-texel cell per slice: every full-cell request takes a slice of its own.
+	Font->TextureSizeType = EVessaUIAtlasTextureSizeType::SIZE_256x256;
+	UCountingText* Text = NewObject<UCountingText>();
+	Font->RegisterRenderText(Text);
+	ASSERT_TRUE(Font->InitFont());
+	GFrameCounter += 5;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		++GFrameCounter;
+		UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	}
+	ASSERT_FALSE(Font->WasResetRecently());
+
+	int32 Slice = 0, X = 0, Y = 0;
+	for (int32 I = 0; I < 8; ++I)
+	{
+		ASSERT_TRUE(Font->AllocateAtlasRect(0, 256, 256, Slice, X, Y));
+		EXPECT_EQ(Slice, I);
+	}
+	EXPECT_FALSE(Font->IsRebuildPending());
+	ASSERT_TRUE(Font->AllocateAtlasRect(0, 256, 256, Slice, X, Y));
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 9);
+	EXPECT_TRUE(Font->IsRebuildPending());
+	// The rest of the frame keeps growing.
+	ASSERT_TRUE(Font->AllocateAtlasRect(0, 256, 256, Slice, X, Y));
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 10);
+
+	const FString OldName = Font->Texture->GetName();
+	const int32 TextureChanges = Text->TextureChanged;
+	Font->GetCharData('A', 16.f, false);
+	// Within the frame that asked for the rebuild the glyph still finds room: an eleventh slice.
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 11);
+	EXPECT_TRUE(Font->IsRebuildPending());
+	++GFrameCounter;
+	Font->GetCharData('A', 16.f, false);
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 1);
+	EXPECT_FALSE(Font->IsRebuildPending());
+	EXPECT_NE(Font->Texture->GetName(), OldName);
+	EXPECT_GT(Text->TextureChanged, TextureChanges);
+
+	// Right after the reset the atlas may reach twice the setting before a rebuild is scheduled.
+	while (Font->GetAtlasSliceCount() < 16)
+	{
+		ASSERT_TRUE(Font->AllocateAtlasRect(0, 256, 256, Slice, X, Y));
+		ASSERT_FALSE(Font->IsRebuildPending()) << Font->GetAtlasSliceCount();
+	}
+	ASSERT_TRUE(Font->AllocateAtlasRect(0, 256, 256, Slice, X, Y));
+	EXPECT_TRUE(Font->IsRebuildPending());
+}
+
+TEST_F(FAtlasTest, TheTickCopiesWrittenTexelsIntoTheTexture)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	for (const uint32 C : {uint32('A'), uint32('g'), uint32('@')})
+	{
+		Font->GetCharData(C, 24.f, true);
+	}
+	const FTexturePlatformData* Data = Font->Texture->GetPlatformData();
+	const uint8* Before = static_cast<const uint8*>(Data->Mips[0].BulkData.LockReadOnly());
+	const bool bSameBefore = std::memcmp(Before, Font->GetAtlasCpuTexels().GetData(), Font->GetAtlasCpuTexels().Num()) == 0;
+	Data->Mips[0].BulkData.Unlock();
+	EXPECT_FALSE(bSameBefore) << "glyphs reach the texture only through the tick";
+
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	ASSERT_EQ(Data->Mips[0].BulkData.GetBulkDataSize(), Font->GetAtlasCpuTexels().Num());
+	const uint8* After = static_cast<const uint8*>(Data->Mips[0].BulkData.LockReadOnly());
+	EXPECT_EQ(std::memcmp(After, Font->GetAtlasCpuTexels().GetData(), Font->GetAtlasCpuTexels().Num()), 0);
+	Data->Mips[0].BulkData.Unlock();
+}
