@@ -1,5 +1,7 @@
 #include "Core/VessaCanvas.h"
+#include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 
@@ -188,6 +190,10 @@ void UVessaCanvas::RegisterWidgetDataRow(UVessaVisual* Visual)
 	{
 		DataRowVisuals.Add(Weak);
 	}
+	if (!WidgetPropertyDataAsTexture)
+	{
+		WidgetPropertyDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
+	}
 	UVessaWidget* Widget = Visual->GetWidget();
 	if (Widget && Widget->GetRenderCanvas() == this)
 	{
@@ -254,4 +260,13 @@ void UVessaCanvas::ClearUpdateMarks()
 	bLayerPlacementRequested = false;
 	bUnlayeredWidgetMoved = false;
 	QueuedWidgets.Reset();
+}
+
+FVessaCanvasAsyncFunctionQueue* UVessaCanvas::GetAsyncFunctionQueue()
+{
+	if (!AsyncFunctionQueue)
+	{
+		AsyncFunctionQueue = MakeShared<FVessaCanvasAsyncFunctionQueue>();
+	}
+	return AsyncFunctionQueue.Get();
 }

@@ -5,9 +5,13 @@
 // turns into a full update once it grows past half the canvas's widgets).
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
+#include "Core/VessaUIDataAsTexture.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 
 class UVessaVisual;
+class UVessaUIDataAsTexture;
+class FVessaCanvasAsyncFunctionQueue;
 class USceneComponent;
 
 UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
@@ -45,6 +49,10 @@ public:
 	void MarkWidgetStructureDirty(UVessaWidget* Widget);
 	void RegisterWidgetDataRow(UVessaVisual* Visual);
 	void UnregisterWidgetDataRow(UVessaVisual* Visual);
+	// The texture whose rows the visuals' data rows are; made with the first row.
+	UVessaUIDataAsTexture* GetWidgetPropertyDataAsTexture() const { return WidgetPropertyDataAsTexture; }
+	// The queue of background callables (vertex transforms of large geometries); made on demand.
+	FVessaCanvasAsyncFunctionQueue* GetAsyncFunctionQueue();
 	void ReleaseWidgetRenderLayers(UVessaWidget* Widget);
 	void RequestRenderLayerPlacement(UVessaWidget* Widget);
 	void TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget);
@@ -68,12 +76,15 @@ protected:
 	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
 	UPROPERTY(RenderMode, CPF_Edit)
 	EVessaRenderMode RenderMode = EVessaRenderMode::ScreenSpaceOverlay;
+	UPROPERTY(WidgetPropertyDataAsTexture, CPF_Transient)
+	TObjectPtr<UVessaUIDataAsTexture> WidgetPropertyDataAsTexture;
 
 private:
 	void QueueWidget(UVessaWidget* Widget);
 
 	TWeakObjectPtr<UVessaCanvas> CachedRootCanvas;
 	TArray<TWeakObjectPtr<UVessaCanvas>> ChildCanvases;
+	TSharedPtr<FVessaCanvasAsyncFunctionQueue> AsyncFunctionQueue;
 	TArray<TWeakObjectPtr<UVessaWidget>> QueuedWidgets;
 	TArray<TWeakObjectPtr<UVessaVisual>> DataRowVisuals;
 	int32 NextDataRow = 0;

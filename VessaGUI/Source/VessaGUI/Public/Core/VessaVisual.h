@@ -1,40 +1,143 @@
 #pragma once
-// The renderable part of a widget, as the widget core drives it: the widget tells it about
-// moves, size and colour changes and canvas switches, and asks it to rebuild its geometry.
-// The visual kinds build their geometry on top of these hooks.
+// The renderable part of a widget: its colour and alpha, the raycast settings hit tests read,
+// the render-dirty flags the canvas update consumes and the widget's row in its canvas's
+// widget property data texture. The visual kinds build their geometry on top of these hooks.
 #include "CoreMinimal.h"
 #include "Core/VessaWidgetSubObjectBehaviour.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VessaTweenTypes.h"
 
+class UTexture;
 class UVessaCanvas;
+class UVessaTweener;
 class UVessaWidget;
+
+UENUM(EVessaVisualType, uint8, VessaGUI, None = 0, BatchMesh = 1, PostProcess = 2, DirectMesh = 3)
+UENUM(EVessaVisualRaycastType, uint8, VessaGUI, Rect = 0, Mesh = 1, Custom = 2, VisiblePixel = 3)
+
+// The shape a clip level can follow: what the element under the level draws.
+struct FVessaClipShape
+{
+	// 0 no shape; 1 a textured simple or nine-sliced quad; 2 a rounded rectangle.
+	uint8 Form = 0;
+	FVector2f Centre = FVector2f(0.0f, 0.0f);
+	FVector2f HalfSize = FVector2f(0.0f, 0.0f);
+	float CornerRadii[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	TWeakObjectPtr<UTexture> Texture;
+	// Nine-slice border widths: left, right, bottom, top.
+	float Insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	float SliceU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+	float SliceV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+	bool bFillCenter = true;
+	float Alpha = 1.0f;
+	FString Reason;
+	bool bNotDrawnYet = false;
+};
 
 class UVessaVisual : public UVessaWidgetSubObjectBehaviour
 {
-	UCLASS_BODY(UVessaVisual, UVessaWidgetSubObjectBehaviour, VessaGUI)
+	UCLASS_BODY(UVessaVisual, UVessaWidgetSubObjectBehaviour, VessaGUI, CLASS_Abstract)
 
 public:
-	enum EDirty : uint32
+	enum ERenderDirty : uint8
 	{
-		DirtyTransform = 1u << 0,
-		DirtySize = 1u << 1,
-		DirtyColor = 1u << 2,
-		DirtyVertices = 1u << 3,
-		DirtyAll = 0xffu,
+		RenderDirtyColor = 0x01,
+		RenderDirtyTransform = 0x02,
+		RenderDirtyClipIndex = 0x04,
+		RenderDirtyDataRow = 0x08,
+		RenderDirtyPropertyData = 0x10,
+		RenderDirtyAll = 0x1f,
 	};
+	// Property keys of the visual's tweens: alpha and colour share bit 63, so they replace
+	// each other.
+	static constexpr uint64 AlphaTweenKey = 0x8000000000000000ull;
+	static constexpr uint64 ColorTweenKey = 0xC000000000000000ull;
 
-	virtual void OnTransformUpdated() { DirtyBits |= DirtyTransform; }
-	virtual void OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas, UVessaWidget* Widget);
-	virtual void MarkAllDirty() { DirtyBits |= DirtyAll; }
-	virtual void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged);
+	UVessaVisual();
+
+	UFUNCTION(GetVisualType, FUNC_BlueprintCallable)
+	EVessaVisualType GetVisualType() const { return VisualType; }
+	UFUNCTION(GetColor, FUNC_BlueprintCallable)
+	FColor GetColor() const { return Color; }
+	UFUNCTION(SetColor, FUNC_BlueprintCallable, "Value")
+	void SetColor(FColor Value);
+	UFUNCTION(GetAlpha, FUNC_BlueprintCallable)
+	float GetAlpha() const { return Color.A / 255.0f; }
+	UFUNCTION(SetAlpha, FUNC_BlueprintCallable, "Value")
+	void SetAlpha(float Value);
+	FLinearColor GetColorMultiplier() const { return ColorMultiplier; }
+	void SetColorMultiplier(const FLinearColor& Value);
+	UFUNCTION(GetFinalColor, FUNC_BlueprintCallable)
+	FColor GetFinalColor() const;
+	UFUNCTION(GetFinalAlpha01, FUNC_BlueprintCallable)
+	float GetFinalAlpha01() const { return GetFinalColor().A / 255.0f; }
+	UFUNCTION(GetRaycastTarget, FUNC_BlueprintCallable)
+	bool GetRaycastTarget() const { return bRaycastTarget; }
+	UFUNCTION(SetRaycastTarget, FUNC_BlueprintCallable, "Value")
+	void SetRaycastTarget(bool Value) { bRaycastTarget = Value; }
+	UFUNCTION(GetRaycastType, FUNC_BlueprintCallable)
+	EVessaVisualRaycastType GetRaycastType() const { return RaycastType; }
+	UFUNCTION(SetRaycastType, FUNC_BlueprintCallable, "Value")
+	void SetRaycastType(EVessaVisualRaycastType Value) { RaycastType = Value; }
+	float GetVisiblePixelThreshold() const { return VisiblePixelThreshold; }
+	void SetVisiblePixelThreshold(float Value) { VisiblePixelThreshold = Value; }
+
+	UVessaTweener* AlphaTo(float endValue, float duration, float delay, EVessaTweenEase ease);
+	UVessaTweener* AlphaFrom(float startValue, float duration, float delay, EVessaTweenEase ease);
+	UVessaTweener* ColorTo(FColor endValue, float duration, float delay, EVessaTweenEase ease);
+	UVessaTweener* ColorFrom(FColor startValue, float duration, float delay, EVessaTweenEase ease);
+
 	// Sets the colour-dirty bit and asks the owning widget for a redraw.
 	virtual void MarkColorDirty();
-	virtual void OnPixelSnappingChanged() {}
-	virtual void UpdateGeometry() { DirtyBits = 0; }
-	void SetDataRow(int32 Row) { DataRow = Row; }
+	// A redraw of the owning widget without a flag of its own.
+	void RequestRedraw();
+	// Called by the canvas when it allocates or frees the visual's data row.
+	void SetDataRow(int32 Row);
 	int32 GetDataRow() const { return DataRow; }
-	uint32 GetDirtyBits() const { return DirtyBits; }
+	// Takes the clip data index of the owning widget's clip node (0 without one).
+	void RefreshClipDataIndex();
+	int32 GetClipDataIndex() const { return ClipDataIndex; }
+	uint8 GetRenderDirtyFlags() const { return RenderDirtyFlags; }
+	int32 GetCachedLayerValue() const { return CachedLayerValue; }
+
+	void OnAttached() override;
+
+	virtual bool IsRectRaycast() const { return RaycastType == EVessaVisualRaycastType::Rect; }
+	// Fills OutShape with what a clip level over this visual can follow; false with a reason
+	// when there is nothing to follow.
+	virtual bool GetClipShape(FVessaClipShape& OutShape) const;
+	virtual void OnPixelSnappingChanged() {}
+	virtual void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged);
+	virtual void OnTransformUpdated() { RenderDirtyFlags |= RenderDirtyTransform; }
+	virtual void OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas, UVessaWidget* Widget);
+	virtual void MarkAllDirty();
+	// The canvas calls this for each dirty widget's visual during its update.
+	virtual void UpdateGeometry() {}
+	virtual bool UsesPixelSnappedVertices() const { return true; }
+	virtual void GetLocalRect(FVector2D& OutMin, FVector2D& OutMax) const;
+	virtual void GetLocalBounds(FVector& OutMin, FVector& OutMax) const;
+	virtual float GetPreferredWidth() const { return -1.0f; }
+	virtual float GetPreferredHeight() const { return -1.0f; }
+	virtual FVector2D GetPreferredSize() const { return FVector2D(GetPreferredWidth(), GetPreferredHeight()); }
+	// The paint-data row + 1, or 0 without one.
+	virtual uint16 GetPaintRowReference() const { return 0; }
 
 protected:
-	uint32 DirtyBits = DirtyAll;
+	// Stores the alpha byte of Value (clamped, truncated) with the notification of a change.
+	void ApplyAlpha(float Value);
+
+	EVessaVisualType VisualType = EVessaVisualType::None;
+	UPROPERTY(Color, CPF_Edit)
+	FColor Color = FColor(255, 255, 255, 255);
+	UPROPERTY(bRaycastTarget, CPF_Edit)
+	bool bRaycastTarget = true;
+	UPROPERTY(RaycastType, CPF_Edit)
+	EVessaVisualRaycastType RaycastType = EVessaVisualRaycastType::Rect;
+	UPROPERTY(VisiblePixelThreshold, CPF_Edit)
+	float VisiblePixelThreshold = 0.1f;
+	FLinearColor ColorMultiplier = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+	uint8 RenderDirtyFlags = RenderDirtyAll;
+	int32 ClipDataIndex = 0;
 	int32 DataRow = -1;
+	int32 CachedLayerValue = 0;
 };

@@ -17,6 +17,8 @@ public:
 
 	// The owning widget: the cached one, else the nearest widget among the outers.
 	UVessaWidget* GetWidget() const;
+	// The owning widget's path joined with this object's name, or "<orphan>/<name>".
+	FString GetPathDisplayName(const UObject* StopOuter = nullptr) const;
 	bool IsAttached() const { return bAttached; }
 
 	virtual void OnWidgetStarted() {}

@@ -1,0 +1,601 @@
+#include "Visual/VessaVisualBatchMesh.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaCanvasAsyncFunctionQueue.h"
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaMeshModifierBase.h"
+#include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaWidget.h"
+#include "Engine/Texture.h"
+#include "Materials/MaterialInterface.h"
+#include "VessaUIStats.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace
+{
+// Materials given as overrides that lack the UI shade marker, recorded once each.
+std::mutex GMaterialsWithoutShadeMarkerLock;
+std::set<const UMaterialInterface*> GMaterialsWithoutShadeMarker;
+
+void RecordMaterialWithoutShadeMarker(const UMaterialInterface* Material)
+{
+	std::lock_guard<std::mutex> Lock(GMaterialsWithoutShadeMarkerLock);
+	GMaterialsWithoutShadeMarker.insert(Material);
+}
+
+// Point p in widget-local space taken into the canvas widget's local space by the inverse of
+// its world transform; a scale component at or below 1e-8 gives 0 on that axis.
+FVector InverseTransformPositionSafe(const FTransform& T, const FVector& P)
+{
+	const FVector Unrotated = T.GetRotation().Inverse().RotateVector(P - T.GetTranslation());
+	const FVector S = T.GetScale3D();
+	auto Div = [](double V, double D) { return FMath::Abs(D) <= 1e-8 ? 0.0 : V / D; };
+	return FVector(Div(Unrotated.X, S.X), Div(Unrotated.Y, S.Y), Div(Unrotated.Z, S.Z));
+}
+
+FTransform InverseOrIdentity(const FTransform& T)
+{
+	const FVector S = T.GetScale3D();
+	if (FMath::Abs(S.X) <= 1e-8 && FMath::Abs(S.Y) <= 1e-8 && FMath::Abs(S.Z) <= 1e-8)
+	{
+		return FTransform();
+	}
+	return T.Inverse();
+}
+}
+
+// Geometry -----------------------------------------------------------------------------------
+
+void FVessaUIGeometry::CopyForSnapshot(const FVessaUIGeometry& Other)
+{
+	VertexAttributes = Other.VertexAttributes;
+	Indices = Other.Indices;
+	Texture = Other.Texture;
+	Font = Other.Font;
+	Material = Other.Material;
+	bIsTextGeometry = Other.bIsTextGeometry;
+	bRenderFlag = Other.bRenderFlag;
+	BlendMode = Other.BlendMode;
+	ClipMaskTexture0 = Other.ClipMaskTexture0;
+	ClipMaskTexture1 = Other.ClipMaskTexture1;
+	LocalToCanvas = Other.LocalToCanvas;
+	CanvasBounds = Other.CanvasBounds;
+	RenderLayerOwner = Other.RenderLayerOwner;
+	RenderLayerValue = Other.RenderLayerValue;
+	QuadLayout = Other.QuadLayout;
+}
+
+bool FVessaUIGeometry::IsSameAs(const FVessaUIGeometry& Other) const
+{
+	if (VertexAttributes.Num() != Other.VertexAttributes.Num() || Indices.Num() != Other.Indices.Num())
+	{
+		return false;
+	}
+	if (Texture != Other.Texture || Font != Other.Font || Material != Other.Material || bIsTextGeometry != Other.bIsTextGeometry
+		|| bRenderFlag != Other.bRenderFlag || BlendMode != Other.BlendMode || ClipMaskTexture0 != Other.ClipMaskTexture0
+		|| ClipMaskTexture1 != Other.ClipMaskTexture1 || RenderLayerOwner != Other.RenderLayerOwner || RenderLayerValue != Other.RenderLayerValue)
+	{
+		return false;
+	}
+	if (!(CanvasBounds == Other.CanvasBounds) || LocalToCanvas.GetTranslation() != Other.LocalToCanvas.GetTranslation()
+		|| LocalToCanvas.GetScale3D() != Other.LocalToCanvas.GetScale3D())
+	{
+		return false;
+	}
+	const FQuat& A = LocalToCanvas.GetRotation();
+	const FQuat& B = Other.LocalToCanvas.GetRotation();
+	if (!(A == B) && !(A.X == -B.X && A.Y == -B.Y && A.Z == -B.Z && A.W == -B.W))
+	{
+		return false;
+	}
+	return std::memcmp(VertexAttributes.GetData(), Other.VertexAttributes.GetData(), VertexAttributes.Num() * sizeof(FVessaUIVertexAttribute)) == 0
+		&& std::memcmp(Indices.GetData(), Other.Indices.GetData(), Indices.Num() * sizeof(uint16)) == 0;
+}
+
+// Canvas-space transform ----------------------------------------------------------------------
+
+FVessaUIVertexTransformContext FVessaUIVertexTransformContext::Build(UVessaCanvas* Canvas, const UVessaVisual* Visual)
+{
+	FVessaUIVertexTransformContext Context;
+	UVessaWidget* CanvasWidget = IsValid(Canvas) ? Canvas->GetWidget() : nullptr;
+	if (CanvasWidget)
+	{
+		Context.CanvasInverse = InverseOrIdentity(CanvasWidget->GetWorldTransform());
+	}
+	if (UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr)
+	{
+		Context.WidgetTransform = Widget->GetWorldTransform();
+	}
+	if (Visual)
+	{
+		Visual->GetLocalRect(Context.LocalRectMin, Context.LocalRectMax);
+	}
+	return Context;
+}
+
+void UVessaVisualBatchMesh::TransformVerticesToCanvas(const FVessaUIVertexTransformContext& Context, FVessaUIGeometry& InGeometry)
+{
+	const int32 Count = InGeometry.VertexAttributes.Num();
+	if (InGeometry.LocalVertices.Num() > Count)
+	{
+		InGeometry.LocalVertices.SetNum(Count);
+	}
+	while (InGeometry.LocalVertices.Num() < Count)
+	{
+		InGeometry.LocalVertices.Add(FVessaUILocalVertex());
+	}
+	InGeometry.RenderLayerOwner = Context.LayerRoot;
+	InGeometry.RenderLayerValue = Context.LayerId;
+	const FTransform T = Context.WidgetTransform * Context.CanvasInverse;
+	InGeometry.LocalToCanvas = T;
+
+	FBox2D Bounds;
+	const FVector2D Corners[4] = {Context.LocalRectMin, FVector2D(Context.LocalRectMax.X, Context.LocalRectMin.Y),
+		FVector2D(Context.LocalRectMin.X, Context.LocalRectMax.Y), Context.LocalRectMax};
+	for (const FVector2D& Corner : Corners)
+	{
+		const FVector P = T.TransformPosition(FVector(0.0, Corner.X, Corner.Y));
+		Bounds += FVector2D(P.Y, P.Z);
+	}
+	InGeometry.CanvasBounds = Bounds;
+
+	for (int32 i = 0; i < Count; ++i)
+	{
+		const FVector3f& L = InGeometry.LocalVertices[i].Position;
+		const FVector P = T.TransformPosition(FVector(L.X, L.Y, L.Z));
+		InGeometry.VertexAttributes[i].Position = FVector3f(static_cast<float>(P.X), static_cast<float>(P.Y), static_cast<float>(P.Z));
+	}
+	if (Context.bPackNormals)
+	{
+		for (int32 i = 0; i < Count; ++i)
+		{
+			const FVessaUILocalVertex& L = InGeometry.LocalVertices[i];
+			const FVector N = T.TransformVector(FVector(L.Normal.X, L.Normal.Y, L.Normal.Z));
+			const FVector Tg = T.TransformVector(FVector(L.Tangent.X, L.Tangent.Y, L.Tangent.Z));
+			auto Pack = [](double V) {
+				const int32 K = static_cast<int32>(FMath::RoundHalfToEven(V * 254.0 + 0.5)) >> 1;
+				return static_cast<int8>(FMath::Clamp(K, -128, 127));
+			};
+			FVessaUIVertexAttribute& A = InGeometry.VertexAttributes[i];
+			A.TangentZ.X = Pack(N.X);
+			A.TangentZ.Y = Pack(N.Y);
+			A.TangentZ.Z = Pack(N.Z);
+			A.TangentZ.W = -127;
+			A.TangentX.X = Pack(Tg.X);
+			A.TangentX.Y = Pack(Tg.Y);
+			A.TangentX.Z = Pack(Tg.Z);
+			A.TangentX.W = 127;
+		}
+	}
+}
+
+// Batch mesh ----------------------------------------------------------------------------------
+
+UVessaVisualBatchMesh::UVessaVisualBatchMesh()
+{
+	VisualType = EVessaVisualType::BatchMesh;
+	Geometry = MakeShared<FVessaUIGeometry>();
+}
+
+void UVessaVisualBatchMesh::MarkAllVerticesDirty()
+{
+	VertexDirtyFlags |= VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles;
+	RenderDirtyFlags |= RenderDirtyColor;
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkWidgetDirty(true);
+	}
+}
+
+void UVessaVisualBatchMesh::MarkVerticesDirty(bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged, bool bVertexColorChanged)
+{
+	if (bTriangleChanged) VertexDirtyFlags |= VertexDirtyTriangles;
+	if (bVertexPositionChanged) VertexDirtyFlags |= VertexDirtyPosition;
+	if (bVertexUVChanged) VertexDirtyFlags |= VertexDirtyUV;
+	if (bVertexColorChanged) RenderDirtyFlags |= RenderDirtyColor;
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkWidgetDirty((VertexDirtyFlags & VertexDirtyPosition) != 0);
+	}
+}
+
+void UVessaVisualBatchMesh::MarkTextureDirty()
+{
+	VertexDirtyFlags |= VertexDirtyTexture;
+	if (UVessaWidget* Widget = GetWidget()) Widget->MarkWidgetDirty(true);
+}
+
+void UVessaVisualBatchMesh::MarkMaterialDirty()
+{
+	VertexDirtyFlags |= VertexDirtyMaterial;
+	if (UVessaWidget* Widget = GetWidget()) Widget->MarkWidgetDirty(true);
+}
+
+void UVessaVisualBatchMesh::SetMaterialOverride(UMaterialInterface* Material)
+{
+	if (MaterialOverride != Material)
+	{
+		MaterialOverride = Material;
+		MarkMaterialDirty();
+	}
+}
+
+bool UVessaVisualBatchMesh::NeedsGeometryUpdate() const
+{
+	return (VertexDirtyFlags & (VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles)) != 0 || (RenderDirtyFlags & RenderDirtyColor) != 0;
+}
+
+void UVessaVisualBatchMesh::SetBlendMode(EVessaUIBlendMode Value)
+{
+	if (Value != BlendMode)
+	{
+		BlendMode = Value;
+		MarkMaterialDirty();
+	}
+}
+
+void UVessaVisualBatchMesh::RebuildAllVertices()
+{
+	VertexDirtyFlags |= VertexDirtyModifierOrder;
+	MarkVerticesDirty(true, true, true, true);
+}
+
+void UVessaVisualBatchMesh::AddMeshModifier(UVessaMeshModifierBase* Modifier)
+{
+	const TWeakObjectPtr<UVessaMeshModifierBase> Weak(Modifier);
+	if (!MeshModifiers.Contains(Weak))
+	{
+		MeshModifiers.Add(Weak);
+	}
+	VertexDirtyFlags |= VertexDirtyModifierOrder;
+	MarkVerticesDirty(true, true, true, true);
+}
+
+void UVessaVisualBatchMesh::RemoveMeshModifier(UVessaMeshModifierBase* Modifier)
+{
+	MeshModifiers.RemoveAll([Modifier](const TWeakObjectPtr<UVessaMeshModifierBase>& Entry) { return Entry.Get() == Modifier; });
+	MarkVerticesDirty(true, true, true, true);
+}
+
+void UVessaVisualBatchMesh::SortMeshModifiers()
+{
+	UVessaWidget* Widget = GetWidget();
+	TArray<UVessaUIBehaviour*> Components = Widget ? Widget->GetAllComponents() : TArray<UVessaUIBehaviour*>();
+	auto ComponentIndex = [&Components](const UVessaMeshModifierBase* M) {
+		for (int32 i = 0; i < Components.Num(); ++i)
+		{
+			if (Components[i] == M) return i;
+		}
+		return -1;
+	};
+	std::stable_sort(MeshModifiers.GetData(), MeshModifiers.GetData() + MeshModifiers.Num(),
+		[&](const TWeakObjectPtr<UVessaMeshModifierBase>& A, const TWeakObjectPtr<UVessaMeshModifierBase>& B) {
+			const UVessaMeshModifierBase* MA = A.Get();
+			const UVessaMeshModifierBase* MB = B.Get();
+			if (!MA || !MB) return MA != nullptr && MB == nullptr;
+			if (MA->GetExecuteOrder() != MB->GetExecuteOrder()) return MA->GetExecuteOrder() < MB->GetExecuteOrder();
+			return ComponentIndex(MA) < ComponentIndex(MB);
+		});
+}
+
+void UVessaVisualBatchMesh::OnWidgetStarted()
+{
+	VertexDirtyFlags |= VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles;
+}
+
+void UVessaVisualBatchMesh::OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged)
+{
+	if (bPivotChanged || bWidthChanged || bHeightChanged)
+	{
+		MarkVerticesDirty(false, true, false, false);
+	}
+}
+
+void UVessaVisualBatchMesh::MarkAllDirty()
+{
+	VertexDirtyFlags |= VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles | VertexDirtyTexture | VertexDirtyMaterial;
+	RenderDirtyFlags |= RenderDirtyAll;
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkWidgetDirty(true);
+	}
+}
+
+void UVessaVisualBatchMesh::GetLocalRect(FVector2D& OutMin, FVector2D& OutMax) const
+{
+	OutMin = FVector2D(LocalBoundsMin.Y, LocalBoundsMin.Z);
+	OutMax = FVector2D(LocalBoundsMax.Y, LocalBoundsMax.Z);
+}
+
+void UVessaVisualBatchMesh::GetLocalBounds(FVector& OutMin, FVector& OutMax) const
+{
+	OutMin = LocalBoundsMin;
+	OutMax = LocalBoundsMax;
+}
+
+UVessaCanvas* UVessaVisualBatchMesh::GetCanvasForUpdate() const
+{
+	UVessaWidget* Widget = GetWidget();
+	return Widget ? Widget->GetRenderCanvas() : nullptr;
+}
+
+void UVessaVisualBatchMesh::WriteDataRowColumns(UVessaUIDataAsTexture* DataTexture, int32 Column, const uint32* Values, int32 Count)
+{
+	if (DataRow < 0 || !DataTexture)
+	{
+		return;
+	}
+	TArray<uint8> Bytes;
+	Bytes.SetNum(Count * 4);
+	std::memcpy(Bytes.GetData(), Values, Count * 4);
+	DataTexture->QueueRowUpdate(Column, DataRow, std::move(Bytes), Count);
+}
+
+void UVessaVisualBatchMesh::WriteFloatColumns(UVessaUIDataAsTexture* DataTexture, int32 Column, const float* Values, int32 Count)
+{
+	uint32 Words[16];
+	check(Count <= 16);
+	std::memcpy(Words, Values, Count * 4);
+	WriteDataRowColumns(DataTexture, Column, Words, Count);
+}
+
+void UVessaVisualBatchMesh::WriteLayerColumn(UVessaUIDataAsTexture* DataTexture, int32 Value)
+{
+	if (DataRow < 0 || !DataTexture || Value == CachedLayerValue)
+	{
+		return;
+	}
+	CachedLayerValue = Value;
+	WriteFloatColumn(DataTexture, 15, static_cast<float>(Value));
+}
+
+void UVessaVisualBatchMesh::UpdateGeometry()
+{
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = GetCanvasForUpdate();
+	if (!Widget || !IsValid(Canvas))
+	{
+		return;
+	}
+	UVessaUIDataAsTexture* DataTexture = Canvas->GetWidgetPropertyDataAsTexture();
+	FVessaUIGeometry& G = *Geometry;
+
+	OnBeforeCreateOrUpdateGeometry();
+	if (VertexDirtyFlags & VertexDirtyTexture)
+	{
+		VertexDirtyFlags &= ~VertexDirtyTexture;
+		G.Texture = GetTextureToCreateGeometry();
+	}
+	if (VertexDirtyFlags & VertexDirtyMaterial)
+	{
+		VertexDirtyFlags &= ~VertexDirtyMaterial;
+		if (MaterialOverride)
+		{
+			G.Material = MaterialOverride.Get();
+			float Marker = 0.0f;
+			if (!MaterialOverride->GetScalarParameterValue(FName(TEXT("VessaUI_ShadeMarker")), Marker) || !(Marker > 0.5f))
+			{
+				RecordMaterialWithoutShadeMarker(MaterialOverride.Get());
+			}
+		}
+		else
+		{
+			G.Material = GetMaterialToCreateGeometry();
+		}
+	}
+	G.BlendMode = BlendMode;
+	// Widgets carry no clip node yet: no clip-mask textures.
+	G.ClipMaskTexture0 = nullptr;
+	G.ClipMaskTexture1 = nullptr;
+
+	const bool bTransformDirty = (RenderDirtyFlags & RenderDirtyTransform) != 0;
+	const bool bRetransform = bTransformDirty && ((UsesPixelSnappedVertices() && Widget->GetPixelSnappingInHierarchy()) || NeedsRefreshOnTransformChange());
+
+	if (NeedsGeometryUpdate() || bRetransform)
+	{
+		G.LocalVertices.Reset();
+		G.VertexAttributes.Reset();
+		G.Indices.Reset();
+		G.QuadLayout = EVessaUIQuadLayout::None;
+		for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
+		{
+			const UVessaMeshModifierBase* Modifier = Entry.Get();
+			if (!Modifier || !Modifier->IsEnabled()) continue;
+			bool bTri = false, bPos = false, bUV = false, bCol = false;
+			Modifier->GetModifiedStreams(bTri, bPos, bUV, bCol);
+			if (bTri) VertexDirtyFlags |= VertexDirtyTriangles;
+			if (bPos) VertexDirtyFlags |= VertexDirtyPosition;
+			if (bUV) VertexDirtyFlags |= VertexDirtyUV;
+			if (bCol) RenderDirtyFlags |= RenderDirtyColor;
+		}
+		const bool bTriangles = (VertexDirtyFlags & VertexDirtyTriangles) != 0;
+		const bool bPositions = (VertexDirtyFlags & VertexDirtyPosition) != 0;
+		const bool bUVs = (VertexDirtyFlags & VertexDirtyUV) != 0;
+		const bool bColors = (RenderDirtyFlags & RenderDirtyColor) != 0;
+		OnUpdateGeometry(G, bTriangles, bPositions || bRetransform, bUVs, bColors);
+		if (VertexDirtyFlags & VertexDirtyModifierOrder)
+		{
+			VertexDirtyFlags &= ~VertexDirtyModifierOrder;
+			SortMeshModifiers();
+		}
+		for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
+		{
+			UVessaMeshModifierBase* Modifier = Entry.Get();
+			if (!Modifier || !Modifier->IsEnabled()) continue;
+			Modifier->ModifyGeometry(G, (VertexDirtyFlags & VertexDirtyTriangles) != 0, (VertexDirtyFlags & VertexDirtyUV) != 0,
+				(RenderDirtyFlags & RenderDirtyColor) != 0, (VertexDirtyFlags & VertexDirtyPosition) != 0);
+		}
+		if (VertexDirtyFlags & VertexDirtyTriangles)
+		{
+			RenderDirtyFlags |= RenderDirtyDataRow;
+		}
+	}
+
+	if (RenderDirtyFlags & RenderDirtyDataRow)
+	{
+		RenderDirtyFlags &= ~RenderDirtyDataRow;
+		const float Row = static_cast<float>(DataRow);
+		for (FVessaUIVertexAttribute& A : G.VertexAttributes)
+		{
+			A.UV1.X = Row;
+		}
+	}
+	if (RenderDirtyFlags & RenderDirtyPropertyData)
+	{
+		RenderDirtyFlags &= ~RenderDirtyPropertyData;
+		const uint32 Column0 = static_cast<uint32>(GetPaintRowReference()) | ((0x3F00u + GetFontPropertyData()) << 16);
+		WriteDataRowColumns(DataTexture, 0, &Column0, 1);
+		WritePropertyData(DataTexture);
+		WriteLayerColumn(DataTexture, G.RenderLayerValue);
+	}
+	if (RenderDirtyFlags & RenderDirtyClipIndex)
+	{
+		RenderDirtyFlags &= ~RenderDirtyClipIndex;
+		WriteFloatColumn(DataTexture, 1, static_cast<float>(ClipDataIndex));
+	}
+
+	if ((VertexDirtyFlags & VertexDirtyPosition) || bTransformDirty || bRetransform)
+	{
+		G.bInUse.store(1);
+		if (G.LocalVertices.Num() > 0)
+		{
+			FVector3f Min = G.LocalVertices[0].Position, Max = Min;
+			for (const FVessaUILocalVertex& V : G.LocalVertices)
+			{
+				Min = FVector3f(FMath::Min(Min.X, V.Position.X), FMath::Min(Min.Y, V.Position.Y), FMath::Min(Min.Z, V.Position.Z));
+				Max = FVector3f(FMath::Max(Max.X, V.Position.X), FMath::Max(Max.Y, V.Position.Y), FMath::Max(Max.Z, V.Position.Z));
+			}
+			LocalBoundsMin = FVector(Min.X, Min.Y, Min.Z);
+			LocalBoundsMax = FVector(Max.X, Max.Y, Max.Z);
+		}
+		else
+		{
+			LocalBoundsMin = LocalBoundsMax = FVector(0.0, 0.0, 0.0);
+		}
+		FVessaUIVertexTransformContext Context = FVessaUIVertexTransformContext::Build(Canvas, this);
+		WriteLayerColumn(DataTexture, Context.LayerId);
+		if (G.VertexAttributes.Num() < CVarVessaUIAsyncVertexTransformMinVertices.GetValueOnGameThread())
+		{
+			TransformVerticesToCanvas(Context, G);
+			G.bInUse.store(0);
+		}
+		else
+		{
+			// The job holds its own reference: the geometry outlives a visual destroyed meanwhile.
+			FVessaCanvasAsyncFunctionQueue::Submit(Canvas->GetAsyncFunctionQueue(), [Context, Shared = Geometry]() {
+				TransformVerticesToCanvas(Context, *Shared);
+				Shared->bInUse.store(0);
+			});
+		}
+		if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::Size)))
+		{
+			const float Size[2] = {Widget->GetWidth(), Widget->GetHeight()};
+			WriteFloatColumns(DataTexture, 2, Size, 2);
+		}
+		if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::CenterPosition)))
+		{
+			const FVector2D LocalCentre = Widget->GetLocalSpaceCenter();
+			FVector Centre = Widget->GetWorldTransform().TransformPosition(FVector(0.0, LocalCentre.X, LocalCentre.Y));
+			if (UVessaWidget* CanvasWidget = Canvas->GetWidget())
+			{
+				Centre = InverseTransformPositionSafe(CanvasWidget->GetWorldTransform(), Centre);
+			}
+			const float Values[2] = {static_cast<float>(Centre.Y), static_cast<float>(Centre.Z)};
+			WriteFloatColumns(DataTexture, 13, Values, 2);
+		}
+	}
+
+	if (G.LocalVertices.Num() >= MaxVertices)
+	{
+		const FText Location = FText::FromString(FString::Printf(TEXT("[%s].%d"), TEXT("UVessaVisualBatchMesh::UpdateGeometry"), __LINE__));
+		LastVertexCountWarning = FText::Format(NSLOCTEXT("VessaVisualBatchMesh", "TooManyTrianglesInSingleUIElement", "{0} Too many vertex ({1}) in single UI element: {2}"),
+			Location, G.LocalVertices.Num(), FText::FromString(Widget->GetDisplayName()));
+	}
+
+	VertexDirtyFlags &= ~(VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles);
+	RenderDirtyFlags &= ~(RenderDirtyColor | RenderDirtyTransform);
+}
+
+TSharedPtr<FVessaUIGeometry> UVessaVisualBatchMesh::GetGeometrySnapshot()
+{
+	if (!Geometry.IsValid())
+	{
+		return nullptr;
+	}
+	if (!GeometrySnapshot.IsValid() || !GeometrySnapshot->IsSameAs(*Geometry))
+	{
+		GeometrySnapshot = MakeShared<FVessaUIGeometry>(*Geometry);
+		FVessaUIStats::AddCounter(EVessaUIStatCounter::GeometryCopies, 1);
+	}
+	return GeometrySnapshot;
+}
+
+bool UVessaVisualBatchMesh::GetClipShape(FVessaClipShape& OutShape) const
+{
+	OutShape = FVessaClipShape();
+	const FVessaUIGeometry& G = *Geometry;
+	auto NotDrawnYet = [&OutShape]() {
+		OutShape.Reason = TEXT("the element under it has not drawn yet");
+		OutShape.bNotDrawnYet = true;
+		return false;
+	};
+	if (G.VertexAttributes.Num() == 0)
+	{
+		return NotDrawnYet();
+	}
+	if (G.QuadLayout == EVessaUIQuadLayout::None)
+	{
+		OutShape.Reason = FString::Printf(TEXT("a %s that draws no simple or nine-sliced quad is under it"), *GetClass()->GetName());
+		return false;
+	}
+	for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
+	{
+		const UVessaMeshModifierBase* Modifier = Entry.Get();
+		if (Modifier && Modifier->IsEnabled())
+		{
+			OutShape.Reason = TEXT("the mesh modifiers of the element under it reshape what it draws");
+			return false;
+		}
+	}
+	const int32 Side = G.QuadLayout == EVessaUIQuadLayout::SimpleQuad ? 2 : 4;
+	if (G.LocalVertices.Num() < Side * Side || G.VertexAttributes.Num() < Side * Side)
+	{
+		return NotDrawnYet();
+	}
+	auto Pos = [&G, Side](int32 Row, int32 Col) { return G.LocalVertices[Row * Side + Col].Position; };
+	const FVector3f First = Pos(0, 0);
+	const FVector3f Last = Pos(Side - 1, Side - 1);
+	OutShape.Centre = FVector2f((First.Y + Last.Y) * 0.5f, (First.Z + Last.Z) * 0.5f);
+	OutShape.HalfSize = FVector2f(FMath::Abs(Last.Y - First.Y) * 0.5f, FMath::Abs(Last.Z - First.Z) * 0.5f);
+	if (Side == 4)
+	{
+		OutShape.Insets[0] = Pos(0, 1).Y - Pos(0, 0).Y;
+		OutShape.Insets[1] = Pos(0, 3).Y - Pos(0, 2).Y;
+		OutShape.Insets[2] = Pos(1, 0).Z - Pos(0, 0).Z;
+		OutShape.Insets[3] = Pos(3, 0).Z - Pos(2, 0).Z;
+		for (int32 k = 0; k < 4; ++k)
+		{
+			OutShape.SliceU[k] = G.VertexAttributes[k].UV0.X;
+			OutShape.SliceV[k] = G.VertexAttributes[k * 4].UV0.Y;
+		}
+	}
+	else
+	{
+		const float U0 = G.VertexAttributes[0].UV0.X, U1 = G.VertexAttributes[1].UV0.X;
+		const float V0 = G.VertexAttributes[0].UV0.Y, V1 = G.VertexAttributes[2].UV0.Y;
+		const float U[4] = {U0, U0, U1, U1};
+		const float V[4] = {V0, V0, V1, V1};
+		for (int32 k = 0; k < 4; ++k)
+		{
+			OutShape.SliceU[k] = U[k];
+			OutShape.SliceV[k] = V[k];
+		}
+	}
+	OutShape.Texture = Cast<UTexture>(G.Texture.Get());
+	OutShape.bFillCenter = G.QuadLayout != EVessaUIQuadLayout::SlicedWithoutCenter;
+	OutShape.Form = 1;
+	return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The geometry of one batch-mesh visual: local vertices, 16-bit triangles and the 64-byte
+// canvas-space attribute records that the canvas merges into its draw calls. The visual, the
+// canvas's worker jobs and the render side share it through shared pointers; the render side
+// only ever reads snapshot copies.
+#include "CoreMinimal.h"
+#include "Math/Box2D.h"
+#include "Math/PackedNormal.h"
+#include "Math/Transform.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <atomic>
+
+class UObject;
+class UTexture;
+class UMaterialInterface;
+
+UENUM(EVessaUIBlendMode, uint8, VessaGUI, Alpha, Additive, Multiply, Dissolve, Darken, ColorBurn, LinearBurn, DarkerColor, Lighten, Screen, ColorDodge,
+	LighterColor, Overlay, SoftLight, HardLight, VividLight, LinearLight, PinLight, HardMix, Difference, Exclusion, Subtract, Divide, Hue, Saturation, Color,
+	Luminosity)
+
+// What the image builders drew.
+enum class EVessaUIQuadLayout : uint8
+{
+	None = 0,
+	SimpleQuad = 1,
+	SlicedWithCenter = 2,
+	SlicedWithoutCenter = 3,
+};
+
+struct FVessaUILocalVertex
+{
+	FVector3f Position = FVector3f(0.0f, 0.0f, 0.0f);
+	FVector3f Normal = FVector3f(-1.0f, 0.0f, 0.0f);
+	FVector3f Tangent = FVector3f(0.0f, 1.0f, 0.0f);
+};
+
+// One vertex as the UI shaders read it. UV1.x carries the visual's data row.
+struct FVessaUIVertexAttribute
+{
+	FVector3f Position = FVector3f(0.0f, 0.0f, 0.0f);
+	FColor Color = FColor(255, 255, 255, 255);
+	FVector2f UV0 = FVector2f(0.0f, 0.0f);
+	FVector2f UV1 = FVector2f(0.0f, 0.0f);
+	FVector2f UV2 = FVector2f(0.0f, 0.0f);
+	FVector2f UV3 = FVector2f(0.0f, 0.0f);
+	FPackedNormal TangentX;
+	FPackedNormal TangentZ;
+	uint8 ExtraData[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+static_assert(sizeof(FVessaUIVertexAttribute) == 64, "the shaders read 64-byte vertices");
+
+struct VESSAGUI_API FVessaUIGeometry
+{
+	FVessaUIGeometry() = default;
+	// A copy for a snapshot: every field but bInUse and LocalVertices.
+	FVessaUIGeometry(const FVessaUIGeometry& Other) { CopyForSnapshot(Other); }
+	FVessaUIGeometry& operator=(const FVessaUIGeometry& Other)
+	{
+		if (this != &Other) CopyForSnapshot(Other);
+		return *this;
+	}
+
+	// Equal for the draw calls: counts, references, the two flag bytes and blend mode, clip
+	// textures, render layer, bounds, transform (a rotation and its negative are one) and the
+	// bytes of the attribute and index arrays.
+	bool IsSameAs(const FVessaUIGeometry& Other) const;
+
+	std::atomic<uint8> bInUse{0};
+	TArray<FVessaUILocalVertex> LocalVertices;
+	TArray<FVessaUIVertexAttribute> VertexAttributes;
+	TArray<uint16> Indices;
+	TWeakObjectPtr<UObject> Texture;
+	TWeakObjectPtr<UObject> Font;
+	TWeakObjectPtr<UObject> Material;
+	bool bIsTextGeometry = false;
+	bool bRenderFlag = true;
+	EVessaUIBlendMode BlendMode = EVessaUIBlendMode::Alpha;
+	TWeakObjectPtr<UObject> ClipMaskTexture0;
+	TWeakObjectPtr<UObject> ClipMaskTexture1;
+	FTransform LocalToCanvas;
+	FBox2D CanvasBounds;
+	TWeakObjectPtr<UObject> RenderLayerOwner;
+	int32 RenderLayerValue = 0;
+	EVessaUIQuadLayout QuadLayout = EVessaUIQuadLayout::None;
+
+private:
+	void CopyForSnapshot(const FVessaUIGeometry& Other);
+};
