@@ -7,7 +7,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Misc/StringOutputDevice.h"
-#include "Visual/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualBatchMesh.h"
 #include "VessaUIStats.h"
 #include "VessaWidgetTestTypes.h"
 

@@ -1,4 +1,4 @@
-#include "Visual/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualBatchMesh.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaGUIConsoleVariables.h"

@@ -6,7 +6,7 @@
 #include "Core/VessaVisual.h"
 #include "Materials/MaterialInterface.h"
 #include "Templates/SharedPointer.h"
-#include "Visual/VessaUIGeometry.h"
+#include "Visuals/VessaUIGeometry.h"
 
 class UTexture;
 class UVessaMeshModifierBase;
