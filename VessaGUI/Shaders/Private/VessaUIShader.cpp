@@ -1,5 +1,6 @@
-// The UI's material shaders: a UI vertex placed by the view, the material's emissive colour and
-// opacity written premultiplied, raised to _VessaUIGammaValues.x as the built-in shader does;
+// The UI's material shaders: a UI vertex placed by the view, the material's emissive colour
+// raised to _VessaUIGammaValues.x as the built-in shader does, with its opacity as alpha in the
+// form the material's blend state reads (straight, premultiplied for alpha composite);
 // the world-space variants hide what lies behind the scene depth and, with depth fade, fade
 // over _SceneDepthBlend units in front of it.
 #include "MaterialShader.h"
@@ -44,11 +45,13 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	Pixel.bFrontFace = In.bIsFrontFace;
 	Pixel.Proxy = GetBoundMaterialProxy(Bindings);
 	Pixel.Material = Material;
+	const FRHIUniformBuffer* View = Bindings.GetUniformBuffer(TEXT("View"));
+	if (View) Pixel.Time = View->As<FViewUniformShaderParameters>().GameTime;
 	FMaterialPixelOutputs Outputs;
 	Material->Evaluate(Pixel, Outputs);
 	if (Material->IsMasked() && Outputs.OpacityMask < Material->GetOpacityMaskClipValue()) return false;
 
-	float Alpha = Material->IsTranslucent() ? Outputs.Opacity : 1.f;
+	const float Alpha = Material->IsTranslucent() ? FMath::Clamp(Outputs.Opacity, 0.f, 1.f) : 1.f;
 	FVector4f Color = VessaUIShaderMath::ApplyGamma(
 		FVector4f(Outputs.EmissiveColor.R, Outputs.EmissiveColor.G, Outputs.EmissiveColor.B, Alpha), Bindings.GetVector(TEXT("_VessaUIGammaValues")).X);
 
@@ -56,7 +59,6 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	if (const FRHIUniformBuffer* Depth = Bindings.GetUniformBuffer(TEXT("VessaUIWorldRenderDepthTexUB")))
 	{
 		const FVessaUIWorldRenderDepthTexUB& DepthTex = Depth->As<FVessaUIWorldRenderDepthTexUB>();
-		const FRHIUniformBuffer* View = Bindings.GetUniformBuffer(TEXT("View"));
 		const FVector4f Size = View ? View->As<FViewUniformShaderParameters>().ViewSizeAndInvSize : FVector4f(1, 1, 1, 1);
 		float Fade = 1.f;
 		const float FadeDistance = Bindings.GetInt(TEXT("_SceneDepthFade")) != 0 ? Bindings.GetFloat(TEXT("_SceneDepthBlend")) : 0.f;
@@ -67,7 +69,8 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		}
 		Color.W *= Fade;
 	}
-	Out.Color[0] = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+	if (Material->GetBlendMode() == BLEND_AlphaComposite) Color = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+	Out.Color[0] = Color;
 	return true;
 }
 }

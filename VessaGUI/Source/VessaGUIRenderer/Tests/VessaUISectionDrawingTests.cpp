@@ -1,6 +1,9 @@
 #include "VessaUISectionDrawing.h"
 
+#include "CoreGlobals.h"
+#include "HAL/IConsoleManager.h"
 #include "Materials/MaterialInterface.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Misc/StringOutputDevice.h"
 #include "RenderingThread.h"
 #include "SceneView.h"
@@ -97,6 +100,14 @@ FDrawResult DrawScreen(TArray<FVessaUIDrawItem> Items, TFunction<void(FVessaUIDr
 }
 
 const FLinearColor Red(1, 0, 0, 1), Blue(0, 0, 1, 1);
+
+// Half-transparent green, whatever the vertices say.
+void HalfGreen(const FMaterialPixelParameters&, FMaterialPixelOutputs& Out)
+{
+	Out.EmissiveColor = FLinearColor(0, 1, 0, 1);
+	Out.Opacity = 0.5f;
+}
+IMPLEMENT_MATERIAL_FUNCTION("VessaUITest_HalfGreen", &HalfGreen)
 }
 
 TEST(VessaUISectionDrawing, AWhiteQuadInVertexColourCoversItsPixelsOnly)
@@ -211,4 +222,38 @@ TEST(VessaUISectionDrawing, WorldSectionsTestAgainstSceneDepthAndFadeWithTheirRa
 	ExpectColor(Draw(0.5f, 0), Red, "in front, no fade");
 	ExpectColor(Draw(0.5f, 3), FLinearColor(0.5f, 0, 0.5f, 1), "in front by half the blend depth, faded");
 	ExpectColor(Draw(0.3f, 0), Blue, "behind the scene");
+}
+
+TEST(VessaUISectionDrawing, AUIMaterialDrawsThroughItsMaterialShadersAndTracesEachAttempt)
+{
+	UMaterial* Translucent = NewObject<UMaterial>(GetTransientPackage(), UMaterial::StaticClass());
+	Translucent->AddToRoot();
+	Translucent->MaterialDomain = MD_UI;
+	Translucent->BlendMode = BLEND_Translucent;
+	Translucent->TwoSided = true;
+	Translucent->MaterialFunction = FName(TEXT("VessaUITest_HalfGreen"));
+	FVessaUIDrawItem Item = BuiltInItem(MakeQuad(-1, -1, 1, 1, FColor(255, 255, 255, 255), EVessaUIBlendMode::Alpha));
+	Item.bBuiltIn = false;
+	Item.MaterialRenderProxy = Translucent->GetRenderProxy();
+	FVessaUIDrawItem Bare = Item;
+	Bare.MaterialRenderProxy = nullptr;
+	FlushRenderingCommands();
+
+	FSceneViewInitOptions Options;
+	Options.SetViewRectangle(FIntRect(0, 0, Size, Size));
+	const FSceneView View(Options);
+	FStringOutputDevice Captured;
+	GLog->AddOutputDevice(&Captured);
+	IConsoleManager::Get().FindConsoleVariable(TEXT("vessagui.DumpMaterialDraws"))->Set(TEXT("1"));
+	const FDrawResult Result = DrawScreen({Item, Bare}, [&View](FVessaUIDrawPassSetup& Setup, FRDGBuilder&) { Setup.View = &View; });
+	IConsoleManager::Get().FindConsoleVariable(TEXT("vessagui.DumpMaterialDraws"))->Set(TEXT("0"));
+	GLog->RemoveOutputDevice(&Captured);
+
+	EXPECT_EQ(Result.Stats.ItemsDrawn, 1);
+	EXPECT_EQ(Result.Stats.ItemsSkipped, 1);
+	ExpectColor(Result.Centre, FLinearColor(0, 0.5f, 0.5f, 1), "translucent green over blue, alpha kept");
+	const std::string Log = TCHAR_TO_UTF8(*Captured);
+	EXPECT_NE(Log.find("VessaUI material draw: item 0 drawn"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("VessaUI material draw: item 1 skipped: no material proxy"), std::string::npos) << Log;
+	Translucent->RemoveFromRoot();
 }
