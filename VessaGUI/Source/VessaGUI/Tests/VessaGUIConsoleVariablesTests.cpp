@@ -221,9 +221,6 @@ TEST(VessaGUIConsoleVariables, CommandsWithoutTheirSubjectSayWhyOnTheOutputDevic
 		std::vector<std::string> Output;
 	};
 	const FCase Cases[] = {
-		{TEXT("VessaGUI.Memory json Xyz File=a.json"),
-			{"VessaGUI.Memory: 'Xyz' is not an argument it takes (Json, File=<path>).",
-				"VessaGUI.Memory is not available: this build has no memory report."}},
 		{TEXT("VessaUI.Capture"), {"VessaUI.Capture wrote nothing: see the log for why."}},
 		{TEXT("VessaUI.Capture /tmp/somewhere"), {"VessaUI.Capture wrote nothing: see the log for why."}},
 	};

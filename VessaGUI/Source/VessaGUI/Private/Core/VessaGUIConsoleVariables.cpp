@@ -3,6 +3,8 @@
 // changes belongs to the code that reads it; the help texts are what users rely on.
 #include "Core/VessaGUIConsoleVariables.h"
 
+#include "Core/VessaUIMemoryReport.h"
+
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "Core/VessaGUILog.h"
@@ -26,40 +28,9 @@ static void VessaUIBindingDump()
 	UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Binding.Dump is not available: this build has no user widgets with property bindings."));
 }
 
-// What VessaGUI.Memory was asked for. Unknown words are reported and then ignored, so a typo
-// still gives the plain report rather than nothing.
-struct FMemoryReportOptions
+static void VessaGUIMemory(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar)
 {
-	bool bJson = false;
-	// Relative to the project's Saved folder; empty prints instead of writing.
-	FString File;
-};
-
-static FMemoryReportOptions ParseMemoryReportOptions(const TArray<FString>& Args, FOutputDevice& Ar)
-{
-	FMemoryReportOptions Options;
-	for (const FString& Arg : Args)
-	{
-		if (Arg.Equals(TEXT("Json"), ESearchCase::IgnoreCase))
-		{
-			Options.bJson = true;
-		}
-		else if (Arg.StartsWith(TEXT("File="), ESearchCase::IgnoreCase) && Arg.Len() > 5)
-		{
-			Options.File = Arg.RightChop(5);
-		}
-		else
-		{
-			Ar.Logf(TEXT("VessaGUI.Memory: '%s' is not an argument it takes (Json, File=<path>)."), *Arg);
-		}
-	}
-	return Options;
-}
-
-static void VessaGUIMemory(const TArray<FString>& Args, UWorld*, FOutputDevice& Ar)
-{
-	ParseMemoryReportOptions(Args, Ar);
-	Ar.Log(TEXT("VessaGUI.Memory is not available: this build has no memory report."));
+	FVessaUIMemoryReport::RunCommand(Args, World, Ar);
 }
 
 static void VessaGUIDiagFindTreeBridges(UWorld*)
