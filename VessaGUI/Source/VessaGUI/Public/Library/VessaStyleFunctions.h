@@ -26,6 +26,11 @@ VESSAGUI_API FVector2f GetTextureSurfaceSize(const UTexture* Texture);
 VESSAGUI_API FVector3f SrgbToLinear(const FVector3f& Color);
 VESSAGUI_API FVector3f LinearToSrgb(const FVector3f& Color);
 
+// Signed distance from the point to a rounded rectangle centred at the origin, negative inside.
+// The radii are of the corners (+x, +y), (+x, -y), (-x, -y), (-x, +y), each limited to the smaller
+// half size.
+VESSAGUI_API float VessaRoundedRectDistance(const FVector2f& Point, const FVector2f& HalfSize, const FVector4f& Radii);
+
 // A well-mixed hash of three integers (the mix of the clip-mask noise).
 VESSAGUI_API uint32 VessaHash3(uint32 A, uint32 B, uint32 C);
 
