@@ -102,7 +102,8 @@ float FVessaShapeBlendSet::EvaluateDistance(
 		const FVector2f Rel(Point.X - Row[1].X, Point.Y - Row[1].Y);
 		const FVector2f Local(Row[0].X * Rel.X + Row[0].Y * Rel.Y, Row[0].Z * Rel.X + Row[0].W * Rel.Y);
 		const float Dist = VessaRoundedRectDistance(Local, FVector2f(Row[1].Z, Row[1].W), Row[2]);
-		const FLinearColor ShapeColor = DecodeColor(std::bit_cast<uint32>(Row[3].Y));
+		// The sRGB decode is the costly part; hit tests that only want the distance skip it.
+		const FLinearColor ShapeColor = OutColor ? DecodeColor(std::bit_cast<uint32>(Row[3].Y)) : FLinearColor();
 		const int32 Op = RoundHalfUp(Row[3].X);
 		const bool bSubtract = Op == int32(EVessaShapeBlendOperation::Subtract);
 
