@@ -1,0 +1,7 @@
+#include "Library/VessaGradientAsset.h"
+
+void UVessaGradientAsset::SetGradient(const FVessaGradient& Value)
+{
+	Gradient = Value;
+	OnGradientChangedEvent.Broadcast();
+}

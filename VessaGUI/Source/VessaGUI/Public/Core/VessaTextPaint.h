@@ -1,0 +1,31 @@
+#pragma once
+// How one layer of a text (its faces, outlines or overlay) is painted with a gradient: its own,
+// or that of a shared gradient asset.
+#include "CoreMinimal.h"
+#include "Library/VessaGradient.h"
+
+class UVessaGradientAsset;
+
+struct VESSAGUI_API FVessaTextPaint
+{
+	USTRUCT_BODY(FVessaTextPaint, VessaGUI)
+
+	UPROPERTY(bEnabled, CPF_Edit)
+	bool bEnabled = false;
+	// When set, its gradient is used in place of Gradient.
+	UPROPERTY(Preset, CPF_Edit)
+	UVessaGradientAsset* Preset = nullptr;
+	UPROPERTY(Gradient, CPF_Edit)
+	FVessaGradient Gradient;
+
+	// The preset's gradient when there is a preset, else the paint's own.
+	const FVessaGradient& GetEffectiveGradient() const;
+	// Enabled, and its effective gradient has a painting type and at least one stop.
+	bool HasGradient() const;
+
+	// The same preset object, not merely an equal one.
+	friend bool operator==(const FVessaTextPaint& A, const FVessaTextPaint& B)
+	{
+		return A.bEnabled == B.bEnabled && A.Preset == B.Preset && A.Gradient == B.Gradient;
+	}
+};
