@@ -3,8 +3,7 @@
 // or that of a shared gradient asset.
 #include "CoreMinimal.h"
 #include "Library/VessaGradient.h"
-
-class UVessaGradientAsset;
+#include "Library/VessaGradientAsset.h"
 
 struct VESSAGUI_API FVessaTextPaint
 {
