@@ -32,6 +32,17 @@ TARNNET_API bool TarnRecentOpponentSelfCheck(FString& OutError);
 // group indices. Each side's oldest time is never later than Now.
 TARNNET_API TArray<FTarnMatchSide> TarnBuildTeamSides(const TArray<TArray<int32>>& Groups, const TArray<FTarnQueueEntry>& Queue, int32 TeamSize, double Now);
 
+// The multi-team packer's search: fills each of TeamCount teams with whole parties (sorted as
+// the packer sorts them) whose sizes add up to exactly TeamSize. OutTeams[t] lists the party
+// indices of team t in the order placed. False when no packing exists or the search would
+// take more than NodeLimit steps (then OutTeams is empty).
+TARNNET_API bool TarnPackParties(const TArray<FTarnPartyGroup>& Parties, int32 TeamCount, int32 TeamSize, TArray<TArray<int32>>& OutTeams, int32 NodeLimit = 50000);
+
+// The teams text of a packed match: per team in search order "[team<number>:", per party
+// "party<size>(" with each member's controller name (or "None") and a blank, ") ", then "] ".
+TARNNET_API FString TarnPackedTeamsText(const TArray<TArray<int32>>& Teams, const TArray<int32>& TeamNumbers, const TArray<FTarnPartyGroup>& Parties,
+	const TArray<FTarnQueueEntry>& Queue);
+
 class UTarnMatcherSubsystem : public UGameInstanceSubsystem
 {
 	UCLASS_BODY(UTarnMatcherSubsystem, UGameInstanceSubsystem, TarnNet)
