@@ -323,7 +323,17 @@ void UTarnRoomSubsystem::Deinitialize()
 	if (bPushEnabled)
 	{
 		PushToLobby(FString::Printf(TEXT("BYE;instance=%s;reason=shutdown"), *InstanceId));
+		// One goodbye, however often the engine shuts the service down.
+		bPushEnabled = false;
 	}
 	StopHealthListener();
+	if (WorldReadyHandle.IsValid())
+	{
+		FWorldDelegates::OnPostWorldInitialization.Remove(WorldReadyHandle);
+	}
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(StopHealthTimer);
+	}
 	Super::Deinitialize();
 }

@@ -63,6 +63,11 @@ void UTarnProfileSubsystem::Deinitialize()
 
 void UTarnSessionSubsystem::Deinitialize()
 {
+	StopLobbyControlListener();
+	if (WorldReadyHandle.IsValid())
+	{
+		FWorldDelegates::OnPostWorldInitialization.Remove(WorldReadyHandle);
+	}
 	if (ControlQueue)
 	{
 		// A worker may still hold the queue; it sees the flag and stops. The dropped requests take

@@ -9,6 +9,7 @@
 #include "Common/TcpListener.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "Misc/Guid.h"
+#include "TimerManager.h"
 #include "Templates/UniquePtr.h"
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #endif
 
 class FSocket;
+class UWorld;
 class UGameInstance;
 
 class UTarnRoomSubsystem : public UGameInstanceSubsystem
@@ -96,6 +98,16 @@ public:
 	// Only the game thread numbers pushes.
 	uint32 PushRequestCounter = 0;
 	TUniquePtr<FTcpListener> HealthListener;
+	// The lobby-lost test: from this moment the lobby counts as lost.
+	bool bLobbyLostTestArmed = false;
+	double LobbyLostTestTime = 0.0;
+	FTimerHandle StopHealthTimer;
+	// Waits for the game instance's world when the service starts before it.
+	FDelegateHandle WorldReadyHandle;
+
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+	// Turns a server process started with a health port into a room (a no-op otherwise).
+	TARNNET_API void StartRoom(UWorld* InWorld = nullptr);
 
 	// Listens on 127.0.0.1 at HealthPort (0 picks a free port and stores it). False when the
 	// port cannot be bound; the room then stays up without a control server.

@@ -7,9 +7,12 @@
 #include "HAL/CriticalSection.h"
 #include "TarnSettlementJournal.h"
 #include "TarnControlQueue.h"
+#include "Common/TcpListener.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
+#include "Templates/UniquePtr.h"
 
 class FSocket;
+class UWorld;
 #include "TarnRoomInstance.h"
 #include "TarnTables.h"
 
@@ -59,6 +62,16 @@ public:
 	// A join token for a player the lobby sends to a room.
 	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
 	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
+
+	// --- Lobby start.
+	// Seconds between lobby ticks.
+	float TickInterval = 1.f;
+	TUniquePtr<FTcpListener> LobbyControlListener;
+	FDelegateHandle WorldReadyHandle;
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+	// Turns a server process without a room instance id into a lobby.
+	TARNNET_API void StartLobby(UWorld* InWorld = nullptr);
+	TARNNET_API void StopLobbyControlListener();
 
 	// --- The control client (lobby to rooms).
 	// Queues a command for the room at the health port; the completion runs on the game thread

@@ -1,0 +1,220 @@
+// Which role a server process plays, read from its command line: a room (started by a lobby with
+// a health port) or a lobby.
+#include "TarnControlFrame.h"
+#include "TarnEventLog.h"
+#include "TarnNetSettings.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnSessionSubsystem.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+
+namespace
+{
+constexpr int32 RoomApiVersion = 1;
+constexpr int32 RoomProtocolVersion = 1;
+
+void LogCategory(const TCHAR* Category, const FString& Line) { TarnLogEvent(Category, Line); }
+
+// Runs Start once the game instance's world exists; a service made before its world waits for it.
+template <typename TService>
+void StartWhenWorldReady(TService& Service, void (TService::*Start)(UWorld*))
+{
+	if (UWorld* World = Service.GetWorld())
+	{
+		(Service.*Start)(World);
+		return;
+	}
+	const TWeakObjectPtr<TService> WeakService(&Service);
+	Service.WorldReadyHandle = FWorldDelegates::OnPostWorldInitialization.AddLambda([WeakService, Start](UWorld* World) {
+		TService* Self = WeakService.Get();
+		// The game instance takes its world only after the world has been initialised.
+		if (!Self || !World || World->GetGameInstance() != Self->GetGameInstance())
+		{
+			return;
+		}
+		FWorldDelegates::OnPostWorldInitialization.Remove(Self->WorldReadyHandle);
+		Self->WorldReadyHandle.Reset();
+		(Self->*Start)(World);
+	});
+}
+}
+
+void UTarnRoomSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	int32 Port = 0;
+	// Only a process a lobby started as a room carries a health port.
+	if (FParse::Value(FCommandLine::Get(), TEXT("TarnHealthPort="), Port) && Port > 0)
+	{
+		StartWhenWorldReady(*this, &UTarnRoomSubsystem::StartRoom);
+	}
+}
+
+void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
+{
+	const TCHAR* CommandLine = FCommandLine::Get();
+	UWorld* World = InWorld ? InWorld : GetWorld();
+	int32 Port = 0;
+	if (!World || World->GetNetMode() == NM_Client || !FParse::Value(CommandLine, TEXT("TarnHealthPort="), Port) || Port <= 0)
+	{
+		return;
+	}
+	const TCHAR* Room = TEXT("Room");
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	RoomStartTime = FPlatformTime::Seconds();
+	LastLobbyContactTime = RoomStartTime;
+
+	float LobbyLostAfter = 0.f;
+	if (FParse::Value(CommandLine, TEXT("TarnNetTestLobbyLostAfter="), LobbyLostAfter) && LobbyLostAfter > 0.f)
+	{
+		bLobbyLostTestArmed = true;
+		LobbyLostTestTime = RoomStartTime + LobbyLostAfter;
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s after=%.0fs"), Room, TEXT("LobbyLostTestArmed"), LobbyLostAfter));
+	}
+	int32 LobbyApi = 0;
+	if (FParse::Value(CommandLine, TEXT("TarnApiVersion="), LobbyApi) && LobbyApi != RoomApiVersion)
+	{
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s lobby=%d room=%d"), Room, TEXT("ApiMismatch"), LobbyApi, RoomApiVersion));
+		FPlatformMisc::RequestExit(false, TEXT("TarnApiMismatch"));
+		return;
+	}
+
+	int32 MaxPlayers = 0;
+	if (!FParse::Value(CommandLine, TEXT("TarnMaxPlayers="), MaxPlayers) || MaxPlayers < 1)
+	{
+		MaxPlayers = Settings ? FMath::Max(Settings->RoomMaxPlayers, 1) : 2;
+	}
+	int32 TeamCount = 2;
+	FParse::Value(CommandLine, TEXT("TarnTeamCount="), TeamCount);
+	TeamCount = FMath::Clamp(TeamCount, 2, FMath::Max(MaxPlayers, 2));
+	int32 BotFill = 0;
+	FParse::Value(CommandLine, TEXT("TarnBotFill="), BotFill);
+	BotFill = FMath::Clamp(BotFill, 0, MaxPlayers);
+	RoomMaxPlayers = MaxPlayers;
+	RoomTeamCount = TeamCount;
+	RoomTeamSize = FMath::Max(MaxPlayers / TeamCount, 1);
+	RoomBotFill = BotFill;
+	FString MatchText;
+	FGuid ParsedMatch;
+	if (FParse::Value(CommandLine, TEXT("TarnMatchId="), MatchText) && FGuid::Parse(MatchText, ParsedMatch))
+	{
+		MatchId = ParsedMatch;
+	}
+	if (BotFill > 0)
+	{
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s bots=%d max=%d"), Room, TEXT("BotFillArmed"), BotFill, MaxPlayers));
+	}
+
+	HealthPort = Port;
+	if (!StartHealthListener())
+	{
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s port=%d"), Room, TEXT("HealthBindFailed"), Port));
+		return;
+	}
+	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s port=%d"), Room, TEXT("HealthServerReady"), HealthPort));
+	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s build=%s api=%d protocol=%d"), Room, TEXT("BuildInfo"), *FApp::GetBuildVersion(),
+		RoomApiVersion, RoomProtocolVersion));
+
+	FParse::Value(CommandLine, TEXT("TarnInstanceId="), InstanceId);
+	FParse::Value(CommandLine, TEXT("TarnLobbyControl="), LobbyControlAddress);
+	FParse::Value(CommandLine, TEXT("TarnControlToken="), RoomControlToken);
+	FParse::Value(CommandLine, TEXT("TarnNetTestDropControlAck="), ControlAcksToDrop);
+	bPushEnabled = !InstanceId.IsEmpty() && !LobbyControlAddress.IsEmpty();
+	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s timeout=%.0fs"), Room, TEXT("LobbyLostArmed"),
+		Settings ? Settings->LobbyLostTimeoutSeconds : 0.f));
+
+	if (bPushEnabled)
+	{
+		RoomMode = World->URL.GetOption(TEXT("TarnMode="), TEXT("1v1"));
+		PushToLobby(FString::Printf(TEXT("HELLO;instance=%s;mode=%s;gamePort=%d;healthPort=%d;version=%d;api=%d"), *InstanceId, *RoomMode,
+			World->URL.Port, HealthPort, StateVersion, RoomApiVersion));
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s instance=%s lobby=%s"), Room, TEXT("PushArmed"), *InstanceId, *LobbyControlAddress));
+	}
+
+	float StopHealthAfter = 0.f;
+	if (FParse::Value(CommandLine, TEXT("TarnNetStopHealthAfter="), StopHealthAfter) && StopHealthAfter > 0.f)
+	{
+		const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
+		World->GetTimerManager().SetTimer(
+			StopHealthTimer,
+			[WeakThis]() {
+				if (UTarnRoomSubsystem* Self = WeakThis.Get())
+				{
+					Self->SimulateHealthServerHang();
+				}
+			},
+			StopHealthAfter, false);
+	}
+}
+
+void UTarnSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	FString InstanceText;
+	if (FParse::Value(FCommandLine::Get(), TEXT("TarnInstanceId="), InstanceText))
+	{
+		bLobbySideEnabled = false;
+		return;
+	}
+	// Only a dedicated server can be a lobby; a client's world becomes a client only later.
+	if (IsRunningDedicatedServer())
+	{
+		StartWhenWorldReady(*this, &UTarnSessionSubsystem::StartLobby);
+	}
+}
+
+void UTarnSessionSubsystem::StartLobby(UWorld* InWorld)
+{
+	const TCHAR* CommandLine = FCommandLine::Get();
+	const UWorld* World = InWorld ? InWorld : GetWorld();
+	if (!World || World->GetNetMode() == NM_Client)
+	{
+		return;
+	}
+	FString InstanceText;
+	if (FParse::Value(CommandLine, TEXT("TarnInstanceId="), InstanceText))
+	{
+		bLobbySideEnabled = false;
+		return;
+	}
+	const TCHAR* Session = TEXT("Session");
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	TickInterval = Settings ? FMath::Max(Settings->ProbeIntervalSeconds, 0.1f) : 1.f;
+	LoadSettlementJournal();
+	bFailJournalOnce = FParse::Param(CommandLine, TEXT("TarnNetTestJournalFailOnce"));
+
+	if (!FParse::Param(CommandLine, TEXT("TarnNetDisableControl")) && Settings && Settings->bUsePushControl && Settings->LobbyControlPort > 0)
+	{
+		const bool bAll = Settings->bAllowRemoteControl || FParse::Param(CommandLine, TEXT("TarnNetAllowRemoteControl"));
+		const FIPv4Endpoint Endpoint(bAll ? FIPv4Address::Any : FIPv4Address::InternalLoopback, static_cast<uint16>(Settings->LobbyControlPort));
+		StopLobbyControlListener();
+		LobbyControlListener = MakeUnique<FTcpListener>(Endpoint, FTimespan::FromSeconds(0.1));
+		if (LobbyControlListener->IsActive())
+		{
+			LobbyControlListener->OnConnectionAccepted().BindUObject(this, &UTarnSessionSubsystem::HandlePushConnection);
+			LogCategory(Session, FString::Printf(TEXT("[%s] event=%s port=%d bind=%s"), Session, TEXT("ControlReady"),
+				int32(LobbyControlListener->GetLocalEndpoint().Port), bAll ? TEXT("all") : TEXT("loopback")));
+		}
+		else
+		{
+			LobbyControlListener.reset();
+			LogCategory(Session, FString::Printf(TEXT("[%s] event=%s port=%d"), Session, TEXT("ControlBindFailed"), Settings->LobbyControlPort));
+		}
+	}
+	LogCategory(Session, FString::Printf(TEXT("[%s] event=%s interval=%.2fs"), Session, TEXT("SubsystemReady"), TickInterval));
+}
+
+void UTarnSessionSubsystem::StopLobbyControlListener()
+{
+	if (LobbyControlListener)
+	{
+		LobbyControlListener->Stop();
+		LobbyControlListener.reset();
+	}
+}

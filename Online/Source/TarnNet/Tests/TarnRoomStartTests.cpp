@@ -1,0 +1,175 @@
+#include "TarnControlFrame.h"
+#include "TarnNetSettings.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnSessionSubsystem.h"
+#include "TarnTestProject.h"
+#include "TarnWorldFixture.h"
+
+#include "Common/TcpListener.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/CommandLine.h"
+#include "Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+int32 FreePort()
+{
+	FTcpListener Probe(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0));
+	const int32 Port = Probe.GetLocalEndpoint().Port;
+	Probe.Stop();
+	return Port;
+}
+
+std::string Log(const char* Category) { return TarnCategoryLog(TarnSharedTestProject().Path, Category); }
+
+// The shared test project's command line with extra options for one scope.
+struct FScopedCommandLine
+{
+	explicit FScopedCommandLine(const FString& Extra) : Saved((TarnSharedTestProject(), FString(FCommandLine::Get())))
+	{
+		FCommandLine::Set(*(Saved + TEXT(" ") + Extra));
+	}
+	~FScopedCommandLine() { FCommandLine::Set(*Saved); }
+	FString Saved;
+};
+}
+
+TEST(TarnRoomStart, ReadsTheRoomShapeFromTheCommandLine)
+{
+	struct FCase
+	{
+		const TCHAR* Options;
+		int32 MaxPlayers, TeamCount, TeamSize, BotFill;
+	};
+	const FCase Cases[] = {
+		{TEXT("-TarnMaxPlayers=4 -TarnTeamCount=1"), 4, 2, 2, 0},
+		{TEXT("-TarnMaxPlayers=4 -TarnTeamCount=9"), 4, 4, 1, 0},
+		{TEXT("-TarnMaxPlayers=0"), 2, 2, 1, 0},
+		{TEXT("-TarnMaxPlayers=4 -TarnBotFill=10"), 4, 2, 2, 4},
+		{TEXT("-TarnMaxPlayers=x -TarnBotFill=-3"), 2, 2, 1, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const int32 Port = FreePort();
+		FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d %s -TarnMatchId=NOTAGUID"), Port, Case.Options));
+		FTarnWorldFixture Fixture;
+		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		// Started by the game instance once its world exists.
+		const std::string Name = FString(Case.Options).ToUTF8();
+		EXPECT_EQ(Room->RoomMaxPlayers, Case.MaxPlayers) << Name;
+		EXPECT_EQ(Room->RoomTeamCount, Case.TeamCount) << Name;
+		EXPECT_EQ(Room->RoomTeamSize, Case.TeamSize) << Name;
+		EXPECT_EQ(Room->RoomBotFill, Case.BotFill) << Name;
+		EXPECT_FALSE(Room->MatchId.IsValid()) << Name;
+		EXPECT_EQ(Room->HealthPort, Port) << Name;
+		EXPECT_FALSE(Room->bPushEnabled) << Name;
+		EXPECT_NE(Log("Room").find("[Room] event=HealthServerReady port=" + std::to_string(Port)), std::string::npos) << Name;
+	}
+	EXPECT_NE(Log("Room").find("[Room] event=BotFillArmed bots=4 max=4"), std::string::npos);
+	EXPECT_NE(Log("Room").find("[Room] event=LobbyLostArmed timeout=60s"), std::string::npos);
+}
+
+TEST(TarnRoomStart, ApiMismatchAndABusyHealthPortEndTheStartEarly)
+{
+	{
+		FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d -TarnApiVersion=2"), FreePort()));
+		FTarnWorldFixture Fixture;
+		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		// Started by the game instance once its world exists.
+		EXPECT_TRUE(FPlatformMisc::IsRequestingExit());
+		FPlatformMisc::CancelRequestExit();
+		EXPECT_EQ(Room->HealthListener, nullptr);
+		EXPECT_NE(Log("Room").find("[Room] event=ApiMismatch lobby=2 room=1"), std::string::npos);
+	}
+	FTcpListener Busy(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.05), false);
+	const int32 Port = Busy.GetLocalEndpoint().Port;
+	FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:9"), Port));
+	FTarnWorldFixture Fixture;
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+	// Started by the game instance once its world exists.
+	EXPECT_EQ(Room->HealthListener, nullptr);
+	EXPECT_FALSE(Room->bPushEnabled);
+	EXPECT_NE(Log("Room").find("[Room] event=HealthBindFailed port=" + std::to_string(Port)), std::string::npos);
+}
+
+TEST(TarnRoomStart, ARoomWithALobbySaysHelloWithItsToken)
+{
+	std::vector<FTarnControlFrame> Frames;
+	std::mutex Mutex;
+	FTcpListener Lobby(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
+	Lobby.OnConnectionAccepted().BindLambda([&](FSocket* Connection, const FIPv4Endpoint&) {
+		TArray<uint8> Buffer;
+		TarnReadControlMessage(*Connection, 1.0, Buffer);
+		FTarnControlFrame Frame;
+		if (TarnDecodeControlFrame(Buffer, Frame))
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			Frames.push_back(Frame);
+		}
+		Connection->Close();
+		delete Connection;
+		return true;
+	});
+	const int32 Port = FreePort();
+	{
+		FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:%d -TarnControlToken=T"),
+			Port, int32(Lobby.GetLocalEndpoint().Port)));
+		FTarnWorldFixture Fixture;
+		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		// Started by the game instance once its world exists.
+		EXPECT_TRUE(Room->bPushEnabled);
+		EXPECT_EQ(Room->RoomControlToken.ToUTF8(), "T");
+	}
+	for (int Tries = 0; Tries < 200; ++Tries)
+	{
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			if (Frames.size() >= 2) break;
+		}
+		FPlatformProcess::Sleep(0.01f);
+	}
+	Lobby.Stop();
+	ASSERT_EQ(Frames.size(), 2u);
+	EXPECT_EQ(Frames[0].Kind, 3);
+	const std::string Hello = Frames[0].Payload.ToUTF8();
+	EXPECT_EQ(Hello.rfind("HELLO;instance=ABC;mode=1v1;gamePort=", 0), 0u) << Hello;
+	EXPECT_NE(Hello.find(";healthPort=" + std::to_string(Port) + ";version=0;api=1;token=T"), std::string::npos) << Hello;
+	EXPECT_EQ(Frames[1].Payload.ToUTF8(), "BYE;instance=ABC;reason=shutdown;token=T");
+	EXPECT_NE(Log("Room").find("[Room] event=PushArmed instance=ABC lobby=127.0.0.1:"), std::string::npos);
+}
+
+TEST(TarnLobbyStart, OpensTheControlListenerOnLoopbackUnlessDisabled)
+{
+	const int32 Port = FreePort();
+	TTarnScopedValue<int32> ScopedPort(GetMutableDefault<UTarnNetSettings>()->LobbyControlPort, Port);
+	{
+		FScopedCommandLine Line(TEXT("-TarnNetTestJournalFailOnce"));
+		FTarnWorldFixture Fixture;
+		UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Session->StartLobby();
+		EXPECT_TRUE(Session->bFailJournalOnce);
+		ASSERT_NE(Session->LobbyControlListener, nullptr);
+		EXPECT_EQ(int32(Session->LobbyControlListener->GetLocalEndpoint().Port), Port);
+		EXPECT_NE(Log("Session").find("[Session] event=ControlReady port=" + std::to_string(Port) + " bind=loopback"), std::string::npos);
+		EXPECT_NE(Log("Session").find("[Session] event=SubsystemReady interval=1.00s"), std::string::npos);
+	}
+	{
+		FScopedCommandLine Line(TEXT("-TarnNetDisableControl"));
+		FTarnWorldFixture Fixture;
+		UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Session->StartLobby();
+		EXPECT_EQ(Session->LobbyControlListener, nullptr);
+	}
+	FScopedCommandLine Line(TEXT("-TarnInstanceId=ABC"));
+	FTarnWorldFixture Fixture;
+	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+	Session->StartLobby();
+	EXPECT_FALSE(Session->bLobbySideEnabled);
+	EXPECT_EQ(Session->LobbyControlListener, nullptr);
+}
