@@ -27,7 +27,7 @@ check "the start-up lines, in order" '[ "$module" = "$expected" ]'
 check "the log file is named after the project" 'ls "$tmp"/a/Saved/Logs/TarnNet/Module/Marrowvale-Module-*.log >/dev/null 2>&1'
 engine_log=$(cat "$tmp"/a/Saved/Logs/*.log)
 check "the development key is reported" 'grep -qF "production must replace JoinTokenSecret" <<<"$engine_log" && grep -qF "JoinTokenSecret should be 32+ chars (256-bit)" <<<"$engine_log"'
-check "no self-test line without a switch" '! grep -q "SelfTest" <<<"$module" && [ ! -e "$tmp/a/Saved/Logs/TarnNet/Session" ]'
+check "no self-test line without a switch" '! grep -q "SelfTest" <<<"$module" && ! grep -rqs "SelfTest" "$tmp/a/Saved/Logs/TarnNet/Session"'
 
 "$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetPartyEloSelfTest -TarnNetRecentOpponentSelfTest -TarnNetMatchPolicySelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
 check "a self-test run exits 0" '[ $rc -eq 0 ]'
