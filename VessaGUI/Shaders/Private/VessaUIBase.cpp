@@ -39,7 +39,7 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
 
 	const FVector4f Vertex = In.Get(0);
-	const FVector4f Texel = RHIShader::Sample(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
+	const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
 	FVector4f Color(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
 

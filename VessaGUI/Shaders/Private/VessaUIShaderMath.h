@@ -14,10 +14,27 @@ inline FVector4f ApplyGamma(const FVector4f& Color, float Exponent)
 		std::pow(std::max(Color.Z, 0.f), Exponent), Color.W);
 }
 
+// A one-texel texture reads its texel wherever and however it is sampled (unless a border
+// colour shows outside it); the default textures are all such, so most draws skip filtering.
+inline bool IsSingleTexel(const FRHITexture* Texture, const FRHISamplerState* Sampler)
+{
+	const FRHITexture* Data = Texture->GetReferencedTexture();
+	if (!Data || Data->GetSizeXY() != FIntPoint(1, 1)) return false;
+	return !Sampler || (Sampler->Initializer.AddressU != AM_Border && Sampler->Initializer.AddressV != AM_Border);
+}
+
+inline FVector4f SampleTexture(const FRHITexture* Texture, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DUVDX, FVector2f DUVDY)
+{
+	if (Texture && IsSingleTexel(Texture, Sampler)) return RHIShader::Load(Texture, FIntPoint(0, 0));
+	return RHIShader::Sample(Texture, Sampler, UV, DUVDX, DUVDY);
+}
+
 // A mask without a texture clips nothing.
 inline float SampleMask(const FRHITexture* Mask, const FRHISamplerState* Sampler, FVector2f ViewUV)
 {
-	return Mask ? RHIShader::SampleLevel(Mask, Sampler, ViewUV, 0.f).X : 1.f;
+	if (!Mask) return 1.f;
+	if (IsSingleTexel(Mask, Sampler)) return RHIShader::Load(Mask, FIntPoint(0, 0)).X;
+	return RHIShader::SampleLevel(Mask, Sampler, ViewUV, 0.f).X;
 }
 
 // Hash noise in 0..1 per pixel, stable across frames.
