@@ -194,23 +194,34 @@ void FVessaRectPacker::SplitFreeRect(const FVessaPackerRect& P)
 	FreeRects.Reset();
 	FreeRects.Append(Kept);
 	FreeRects.Append(Added);
+	SplitAddedCount = Added.Num();
 }
 
 void FVessaRectPacker::PruneFreeList()
 {
+	// Rectangles that survived the split were pruned against each other last time, so only
+	// pairs with a rectangle cut by this insertion can hold one inside the other.
+	int32 OldCount = FreeRects.Num() - SplitAddedCount;
 	for (int32 I = 0; I < FreeRects.Num(); ++I)
 	{
 		for (int32 J = I + 1; J < FreeRects.Num();)
 		{
+			if (I < OldCount && J < OldCount)
+			{
+				J = OldCount;
+				continue;
+			}
 			if (IsContainedIn(FreeRects[I], FreeRects[J]))
 			{
 				FreeRects.RemoveAt(I);
+				OldCount -= I < OldCount ? 1 : 0;
 				--I;
 				break;
 			}
 			if (IsContainedIn(FreeRects[J], FreeRects[I]))
 			{
 				FreeRects.RemoveAt(J);
+				OldCount -= J < OldCount ? 1 : 0;
 				continue;
 			}
 			++J;

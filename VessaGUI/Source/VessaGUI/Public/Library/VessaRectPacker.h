@@ -49,4 +49,5 @@ private:
 	FVessaPackerRect FindPosition(int32 Width, int32 Height, int32 Rule) const;
 	void SplitFreeRect(const FVessaPackerRect& Placed);
 	void PruneFreeList();
+	int32 SplitAddedCount = 0;
 };

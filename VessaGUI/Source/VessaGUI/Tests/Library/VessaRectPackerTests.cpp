@@ -87,6 +87,17 @@ TEST(VessaRectPacker, EveryRuleFillsABinWithoutOverlap)
 				EXPECT_FALSE(bOverlap) << "rule " << Rule << " rects " << A << ", " << B;
 			}
 		}
+		// The free list stays maximal: no free rectangle lies inside another.
+		for (int32 A = 0; A < Packer.FreeRects.Num(); ++A)
+		{
+			for (int32 B = 0; B < Packer.FreeRects.Num(); ++B)
+			{
+				const R& P = Packer.FreeRects[A];
+				const R& Q = Packer.FreeRects[B];
+				const bool bInside = P.X >= Q.X && P.Y >= Q.Y && P.X + P.Width <= Q.X + Q.Width && P.Y + P.Height <= Q.Y + Q.Height;
+				EXPECT_FALSE(A != B && bInside) << "rule " << Rule << " free " << A << " inside " << B;
+			}
+		}
 		// MaxRects packs these sizes densely; a fault in splitting or pruning loses most of the bin.
 		EXPECT_GT(Area, 128 * 128 * 7 / 10) << Rule;
 	}
