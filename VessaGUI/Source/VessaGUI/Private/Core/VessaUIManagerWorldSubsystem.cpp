@@ -1,4 +1,5 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
@@ -419,6 +420,8 @@ void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 	RunStartWalk();
 	RunTickWalk(DeltaTime);
 	FlushTransformNotices();
+	// Glyphs asked for during the tick reach their atlas textures before anything draws.
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 	bInUpdate = false;
 	if (bLayoutSetInvalidationPending)
 	{

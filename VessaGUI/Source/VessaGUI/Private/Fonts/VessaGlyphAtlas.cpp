@@ -6,6 +6,7 @@
 #include "CoreGlobals.h"
 #include "RHI.h"
 #include "Visuals/VessaText.h"
+#include "VessaUIStats.h"
 
 #include <climits>
 #include <cstring>
@@ -260,6 +261,10 @@ void UVessaUIFontData_FreeTypeRender::AddAtlasSlice()
 	{
 		Old->RemoveFromRoot();
 	}
+	if (Texture->GetResource())
+	{
+		FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, uint64(Texture->GetSizeX()) * Texture->GetSizeY() * 4 * Slices);
+	}
 	NotifyTextsFontTextureChanged();
 }
 
@@ -322,6 +327,7 @@ bool UVessaUIFontData_FreeTypeRender::UploadDirtyAtlasRegions()
 		return true;
 	}
 	uint8* Mip = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+	uint64 Uploaded = 0;
 	for (const TPair<int32, FDirtyRect>& Region : DirtyRegions)
 	{
 		const int32 Slice = Region.Key;
@@ -336,9 +342,11 @@ bool UVessaUIFontData_FreeTypeRender::UploadDirtyAtlasRegions()
 			const int64 Offset = Slice * SliceBytes + (int64(Y) * S + MinX) * AtlasBytesPerTexel;
 			std::memcpy(Mip + Offset, AtlasCpuTexels.GetData() + Offset, size_t(MaxX - MinX) * AtlasBytesPerTexel);
 		}
+		Uploaded += uint64(MaxX - MinX) * uint64(MaxY - MinY) * uint64(AtlasBytesPerTexel);
 	}
 	Bulk.Unlock();
 	DirtyRegions.Empty();
+	FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, Uploaded);
 	Texture->UpdateResource();
 	return true;
 }
