@@ -22,12 +22,10 @@ bool IsContainedIn(const FVessaPackerRect& A, const FVessaPackerRect& B)
 
 void FVessaRectPacker::Init(int32 Width, int32 Height, bool bInAllowRotation)
 {
-	BinWidth = Width;
-	BinHeight = Height;
-	bAllowRotation = bInAllowRotation;
+	// A fresh packer gives its storage back; Reset keeps it for the next fill.
 	UsedRects.Empty();
 	FreeRects.Empty();
-	FreeRects.Add(FVessaPackerRect{0, 0, Width, Height});
+	Reset(Width, Height, bInAllowRotation);
 }
 
 void FVessaRectPacker::ResetWithFreeRect(const FVessaPackerRect& Rect)
