@@ -11,6 +11,7 @@
 #endif
 
 class UGameInstance;
+class ATarnPlayerController;
 
 class UTarnPartySubsystem : public UGameInstanceSubsystem
 {
@@ -56,6 +57,28 @@ public:
 	TARNNET_API bool RemovePartyMember(FTarnParty& Party, const FGuid& PlayerId);
 	// Every party id once, in storage order.
 	TARNNET_API TArray<FGuid> GetPartyIds() const;
+
+	// Each operation that can fail empties OutReason, and on failure sets one reason word and
+	// changes nothing.
+	// A new Idle, Open, ranked "1v1" party of 5 led by the controller's player, who is ready.
+	TARNNET_API bool CreateParty(ATarnPlayerController* Controller, FString& OutReason);
+	// A member other than the leader sets its ready flag (Idle parties only).
+	TARNNET_API bool SetMemberReady(const FGuid& PlayerId, bool bReady, FString& OutReason);
+	// The leader names the party's mode; the text is stored unchanged.
+	TARNNET_API bool SetPartyMode(const FGuid& PlayerId, const FString& Mode, FString& OutReason);
+	TARNNET_API bool SetPartyRanked(const FGuid& PlayerId, bool bRanked, FString& OutReason);
+	// The leader hands leadership to a member (itself included), in any state.
+	TARNNET_API bool TransferLeader(const FGuid& PlayerId, const FGuid& TargetId, FString& OutReason);
+	// Tells local listeners and every connected member's client the party's content.
+	TARNNET_API void BroadcastPartyUpdate(const FTarnParty& Party);
+	// The first player controller of the world whose player state carries the id; null when
+	// the player is not connected here.
+	TARNNET_API ATarnPlayerController* FindMemberController(const FGuid& PlayerId) const;
+
+	UFUNCTION(GetPartyIdForPlayer, FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	TARNNET_API FGuid GetPartyIdForPlayer(FGuid PlayerId) const;
+	// Invalid (holding a default party) unless the controller's player is in a live party.
+	TARNNET_API bool GetPartySnapshot(ATarnPlayerController* PC, FTarnPartySnapshot& OutSnapshot) const;
 
 	TARNNET_API void Deinitialize() override;
 };

@@ -47,6 +47,9 @@ public:
 
 	// The controller's player state when it is an ATarnPlayerState, else null.
 	TARNNET_API ATarnPlayerState* GetTarnPlayerState() const;
+	// This player's party as the lobby holds it; false without a game instance, a party service
+	// or a party (always false on a client, which holds no parties).
+	TARNNET_API bool GetMyParty(FTarnPartySnapshot& OutSnapshot) const;
 
 	// True lets a server call through; see FTarnRpcThrottle.
 	TARNNET_API bool CheckRpcThrottle(const FString& Key, float MinIntervalSeconds);

@@ -1,0 +1,163 @@
+#include "Misc/TestClock.h"
+#include "TarnPartySubsystem.h"
+#include "TarnPlayerController.h"
+#include "TarnPlayerState.h"
+#include "TarnTestProject.h"
+#include "TarnWorldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Hex(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
+
+struct FPartyFixture
+{
+	FPartyFixture() { TarnSharedTestProject(); }
+	ATarnPlayerController* Player(uint32 Id)
+	{
+		ATarnPlayerController* Controller = World.World->SpawnActor<ATarnPlayerController>();
+		ATarnPlayerState* State = World.World->SpawnActor<ATarnPlayerState>();
+		State->TarnPlayerId = FGuid(Id, 0, 0, 0);
+		State->TarnDisplayName = FString::Printf(TEXT("Player%u"), Id);
+		Controller->PlayerState = State;
+		return Controller;
+	}
+	// The party lines written since the last call.
+	std::vector<std::string> Lines()
+	{
+		std::vector<std::string> All = TarnEventLines("Party", "2025.01.01");
+		std::vector<std::string> New(All.begin() + static_cast<std::ptrdiff_t>(std::min(Seen, All.size())), All.end());
+		Seen = All.size();
+		return New;
+	}
+	UE::Test::FTestClock Clock;
+	FTarnWorldFixture World;
+	UTarnPartySubsystem* Parties = UTarnPartySubsystem::GetForGameInstance(World.GameInstance);
+	size_t Seen = TarnEventLines("Party", "2025.01.01").size();
+};
+
+// A second member added the way a join does, without its own operation.
+void AddMember(UTarnPartySubsystem* Parties, const FGuid& PartyId, uint32 Id)
+{
+	FTarnPartyMember Member;
+	Member.PlayerId = FGuid(Id, 0, 0, 0);
+	Parties->Parties[PartyId].Members.Add(Member);
+	Parties->PartyOfPlayer.Add(Member.PlayerId, PartyId);
+}
+}
+
+TEST(TarnParties, CreateMakesAnOpenRankedPartyWithItsCreatorReady)
+{
+	FPartyFixture F;
+	ATarnPlayerController* A = F.Player(1);
+	FString Reason = TEXT("stale");
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	EXPECT_TRUE(Reason.IsEmpty());
+	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
+	ASSERT_TRUE(PartyId.IsValid());
+	const FTarnParty& Party = F.Parties->Parties.FindChecked(PartyId);
+	EXPECT_EQ(Party.Mode, TEXT("1v1"));
+	EXPECT_EQ(Party.JoinPolicy, ETarnPartyJoinPolicy::Open);
+	EXPECT_TRUE(Party.bRanked);
+	EXPECT_EQ(Party.State, ETarnPartyState::Idle);
+	ASSERT_EQ(Party.Members.Num(), 1);
+	EXPECT_TRUE(Party.Members[0].bReady);
+	EXPECT_EQ(Party.Members[0].DisplayName, TEXT("Player1"));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=Created party=" + Hex(PartyId) + " leader=" + Hex(FGuid(1, 0, 0, 0)) + " mode=1v1 size=1/5"}));
+
+	FTarnPartySnapshot Snapshot;
+	EXPECT_TRUE(A->GetMyParty(Snapshot));
+	EXPECT_EQ(Snapshot.Party.PartyId, PartyId);
+
+	// Refusals change nothing and write nothing.
+	EXPECT_FALSE(F.Parties->CreateParty(A, Reason));
+	EXPECT_EQ(Reason, TEXT("already_in_party"));
+	EXPECT_FALSE(F.Parties->CreateParty(F.World.World->SpawnActor<ATarnPlayerController>(), Reason));
+	EXPECT_EQ(Reason, TEXT("no_player_id"));
+	EXPECT_FALSE(F.Parties->CreateParty(nullptr, Reason));
+	EXPECT_EQ(Reason, TEXT("no_player_id"));
+	EXPECT_EQ(F.Parties->Parties.Num(), 1);
+	EXPECT_TRUE(F.Lines().empty());
+	EXPECT_FALSE(F.Parties->GetPartyIdForPlayer(FGuid(2, 0, 0, 0)).IsValid());
+	EXPECT_FALSE(F.Parties->GetPartySnapshot(nullptr, Snapshot));
+	EXPECT_FALSE(Snapshot.bValid);
+	EXPECT_EQ(Snapshot.Party.Mode, TEXT("1v1"));
+	EXPECT_EQ(Snapshot.Party.MaxMembers, 5);
+}
+
+TEST(TarnParties, SettingsRefuseInTheirOrder)
+{
+	FPartyFixture F;
+	FString Reason;
+	ASSERT_TRUE(F.Parties->CreateParty(F.Player(1), Reason));
+	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
+	AddMember(F.Parties, PartyId, 2);
+	const FGuid Leader(1, 0, 0, 0), Member(2, 0, 0, 0), Stranger(3, 0, 0, 0);
+	F.Lines();
+
+	struct FCase
+	{
+		const char* Name;
+		std::function<bool(FString&)> Call;
+		const TCHAR* Reason;
+	};
+	const FCase Cases[] = {
+		{"leader ready", [&](FString& R) { return F.Parties->SetMemberReady(Leader, false, R); }, TEXT("leader_always_ready")},
+		{"stranger ready", [&](FString& R) { return F.Parties->SetMemberReady(Stranger, true, R); }, TEXT("not_in_party")},
+		{"empty mode from a stranger", [&](FString& R) { return F.Parties->SetPartyMode(Stranger, TEXT(""), R); }, TEXT("empty_mode")},
+		{"mode from a member", [&](FString& R) { return F.Parties->SetPartyMode(Member, TEXT("2v2"), R); }, TEXT("not_leader")},
+		{"ranked from a stranger", [&](FString& R) { return F.Parties->SetPartyRanked(Stranger, false, R); }, TEXT("not_in_party")},
+		{"transfer to a stranger", [&](FString& R) { return F.Parties->TransferLeader(Leader, Stranger, R); }, TEXT("target_not_member")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FString R = TEXT("stale");
+		EXPECT_FALSE(Case.Call(R)) << Case.Name;
+		EXPECT_EQ(R, Case.Reason) << Case.Name;
+	}
+	EXPECT_TRUE(F.Lines().empty());
+
+	// A queued party keeps its settings.
+	F.Parties->Parties[PartyId].State = ETarnPartyState::Queued;
+	EXPECT_FALSE(F.Parties->SetMemberReady(Member, true, Reason));
+	EXPECT_EQ(Reason, TEXT("party_not_idle"));
+	EXPECT_FALSE(F.Parties->SetPartyMode(Leader, TEXT("2v2"), Reason));
+	EXPECT_EQ(Reason, TEXT("party_not_idle"));
+	F.Parties->Parties[PartyId].State = ETarnPartyState::Idle;
+
+	// The same ready value twice still writes twice; an unknown mode name is accepted.
+	EXPECT_TRUE(F.Parties->SetMemberReady(Member, true, Reason));
+	EXPECT_TRUE(F.Parties->SetMemberReady(Member, true, Reason));
+	EXPECT_TRUE(F.Parties->SetPartyMode(Leader, TEXT("Chaos 7v7"), Reason));
+	EXPECT_TRUE(F.Parties->SetPartyRanked(Leader, false, Reason));
+	EXPECT_TRUE(F.Parties->TransferLeader(Leader, Leader, Reason));
+	EXPECT_TRUE(F.Parties->TransferLeader(Leader, Member, Reason));
+	const std::string P = Hex(PartyId);
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
+							 "[Party] event=ReadyChanged party=" + P + " player=" + Hex(Member) + " ready=1",
+							 "[Party] event=ReadyChanged party=" + P + " player=" + Hex(Member) + " ready=1",
+							 "[Party] event=ModeChanged party=" + P + " mode=Chaos 7v7",
+							 "[Party] event=RankedChanged party=" + P + " ranked=0",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(Leader) + " new=" + Hex(Leader) + " reason=transfer",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(Leader) + " new=" + Hex(Member) + " reason=transfer",
+						 }));
+	const FTarnParty& Party = F.Parties->Parties.FindChecked(PartyId);
+	EXPECT_EQ(Party.LeaderId, Member);
+	EXPECT_FALSE(Party.bRanked);
+	EXPECT_TRUE(Party.Members[1].bReady);
+}
+
+TEST(TarnParties, FindMemberControllerByPlayerStateId)
+{
+	FPartyFixture F;
+	// The world lists the controllers it has admitted; a spawned actor alone is not one.
+	F.World.World->AddController(F.World.World->SpawnActor<ATarnPlayerController>());
+	ATarnPlayerController* Unlisted = F.Player(3);
+	ATarnPlayerController* B = F.Player(2);
+	F.World.World->AddController(B);
+	F.World.World->AddController(F.Player(2));
+	(void)Unlisted;
+	EXPECT_EQ(F.Parties->FindMemberController(FGuid(2, 0, 0, 0)), B);
+	EXPECT_EQ(F.Parties->FindMemberController(FGuid(3, 0, 0, 0)), nullptr);
+}
