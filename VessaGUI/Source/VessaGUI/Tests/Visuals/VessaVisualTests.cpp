@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Misc/StringOutputDevice.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualEmpty.h"
 #include "VessaUIStats.h"
 #include "VessaWidgetTestTypes.h"
 
@@ -438,4 +439,21 @@ TEST_F(VessaVisualTweens, AlphaFromAppliesTheStartAtOnceAndClaimsTheAlphaKey)
 	UVessaVisual* LoneVisual = Lone->CreateNewVisual(UTestVisual::StaticClass());
 	EXPECT_EQ(LoneVisual->AlphaFrom(0.2f, 1.0f, 0.0f, EVessaTweenEase::Linear), nullptr);
 	EXPECT_EQ(LoneVisual->GetColor().A, 255);
+}
+
+TEST(VessaVisualEmpty, DrawsNothingSoAClipLevelOverItHasNothingToFollow)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	Root->AddCanvasComponent();
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Empty"));
+	Root->AddChild(Child);
+	UVessaVisual* Visual = Child->CreateNewVisual(UVessaVisualEmpty::StaticClass());
+	VessaWidgetTests::StartTree(Root);
+	EXPECT_EQ(Visual->GetVisualType(), EVessaVisualType::BatchMesh);
+	Visual->UpdateGeometry();
+	EXPECT_EQ(static_cast<UVessaVisualEmpty*>(Visual)->GetGeometry()->VertexAttributes.Num(), 0);
+	FVessaClipShape Shape;
+	EXPECT_FALSE(Visual->GetClipShape(Shape));
+	EXPECT_EQ(Shape.Reason, FString(TEXT("the element under it has not drawn yet")));
+	EXPECT_TRUE(Shape.bNotDrawnYet);
 }
