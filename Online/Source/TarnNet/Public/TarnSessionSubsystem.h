@@ -73,6 +73,10 @@ public:
 	TARNNET_API void StartLobby(UWorld* InWorld = nullptr);
 	TARNNET_API void StopLobbyControlListener();
 
+	// Delta > 0 reserves that many player slots on the instance (no capacity check), Delta < 0
+	// releases up to -Delta of them, newest first. False for an unknown instance or Delta 0.
+	TARNNET_API bool AdjustReservedSlots(const FGuid& InstanceId, int32 Delta);
+
 	// --- The control client (lobby to rooms).
 	// Queues a command for the room at the health port; the completion runs on the game thread
 	// (at once with false for a bad port, an empty command or a full queue).
