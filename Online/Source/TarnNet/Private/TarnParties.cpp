@@ -5,6 +5,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "TarnEventLog.h"
+#include "TarnMatcherSubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
 
@@ -190,4 +191,106 @@ bool ATarnPlayerController::GetMyParty(FTarnPartySnapshot& OutSnapshot) const
 	OutSnapshot = FTarnPartySnapshot();
 	const UTarnPartySubsystem* Parties = UTarnPartySubsystem::Get(this);
 	return Parties && Parties->GetPartySnapshot(const_cast<ATarnPlayerController*>(this), OutSnapshot);
+}
+
+bool UTarnPartySubsystem::JoinParty(ATarnPlayerController* Controller, const FGuid& PartyId, FString& OutReason)
+{
+	OutReason.Reset();
+	const ATarnPlayerState* State = Controller ? Controller->GetTarnPlayerState() : nullptr;
+	const FGuid PlayerId = State ? State->TarnPlayerId : FGuid();
+	FTarnParty* Party = Parties.Find(PartyId);
+	if (!PlayerId.IsValid()) OutReason = TEXT("no_player_id");
+	else if (PartyOfPlayer.Contains(PlayerId)) OutReason = TEXT("already_in_party");
+	else if (!Party || Party->State == ETarnPartyState::Closed) OutReason = TEXT("party_not_found");
+	else if (Party->Members.Num() >= Party->MaxMembers) OutReason = TEXT("party_full");
+	if (!OutReason.IsEmpty()) return false;
+	FTarnPartyMember& Member = Party->Members.AddDefaulted_GetRef();
+	Member.PlayerId = PlayerId;
+	Member.DisplayName = State->TarnDisplayName;
+	Member.bReady = false;
+	Member.bInMatch = false;
+	Member.bOnline = true;
+	PartyOfPlayer.Add(PlayerId, PartyId);
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s size=%d/%d"), PartyCategory, TEXT("MemberJoined"), *IdText(PartyId), *IdText(PlayerId),
+		Party->Members.Num(), Party->MaxMembers));
+	BroadcastPartyUpdate(FTarnParty(*Party));
+	return true;
+}
+
+bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reason, FString& OutReason)
+{
+	OutReason.Reset();
+	const FGuid* Found = PartyOfPlayer.Find(PlayerId);
+	if (!Found)
+	{
+		OutReason = TEXT("not_in_party");
+		return false;
+	}
+	const FGuid PartyId = *Found;
+	if (!Parties.Contains(PartyId))
+	{
+		// A stale entry goes, so the player can form or join a party again.
+		PartyOfPlayer.Remove(PlayerId);
+		OutReason = TEXT("party_not_found");
+		return false;
+	}
+	if (Parties[PartyId].State == ETarnPartyState::Queued) CancelPartyQueue(FTarnParty(Parties[PartyId]));
+	FTarnParty* Party = Parties.Find(PartyId);
+	if (!Party)
+	{
+		PartyOfPlayer.Remove(PlayerId);
+		OutReason = TEXT("party_not_found");
+		return false;
+	}
+	RemovePartyMember(*Party, PlayerId);
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=%s size=%d"), PartyCategory, TEXT("MemberLeft"), *IdText(PartyId), *IdText(PlayerId), *Reason,
+		Party->Members.Num()));
+	if (Party->Members.Num() > 0)
+	{
+		if (Party->LeaderId == PlayerId)
+		{
+			Party->LeaderId = Party->Members[0].PlayerId;
+			LogParty(FString::Printf(TEXT("[%s] event=%s party=%s old=%s new=%s reason=leader_left"), PartyCategory, TEXT("LeaderChanged"), *IdText(PartyId), *IdText(PlayerId),
+				*IdText(Party->LeaderId)));
+		}
+		const FTarnParty Remaining = *Party;
+		OnPartyLeft.Broadcast(PartyId, Reason);
+		BroadcastPartyUpdate(Remaining);
+		return true;
+	}
+	Party->State = ETarnPartyState::Closed;
+	Parties.Remove(PartyId);
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s reason=empty"), PartyCategory, TEXT("Closed"), *IdText(PartyId)));
+	OnPartyLeft.Broadcast(PartyId, Reason);
+	return true;
+}
+
+bool UTarnPartySubsystem::KickMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason)
+{
+	OutReason.Reset();
+	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, LeaderId, OutReason);
+	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
+	else if (Party && (TargetId == LeaderId || !IsMember(*Party, TargetId))) OutReason = TEXT("target_not_member");
+	if (!OutReason.IsEmpty()) return false;
+	RemovePartyMember(*Party, TargetId);
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=kick"), PartyCategory, TEXT("MemberLeft"), *IdText(Party->PartyId), *IdText(TargetId)));
+	BroadcastPartyUpdate(FTarnParty(*Party));
+	return true;
+}
+
+void UTarnPartySubsystem::CancelPartyQueue(const FTarnParty& Party)
+{
+	if (UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(GetGameInstance()))
+		for (const FTarnPartyMember& Member : Party.Members)
+			if (ATarnPlayerController* Controller = FindMemberController(Member.PlayerId)) Matcher->CancelQueue(Controller);
+	FTarnParty* Stored = Parties.Find(Party.PartyId);
+	if (!Stored || Stored->State != ETarnPartyState::Queued) return;
+	Stored->State = ETarnPartyState::Idle;
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategory, TEXT("QueueCanceled"), *IdText(Party.PartyId)));
+	const FTarnParty Idle = *Stored;
+	BroadcastPartyUpdate(Idle);
+	OnPartyStateChanged.Broadcast(Idle.PartyId, ETarnPartyState::Idle);
+	for (const FTarnPartyMember& Member : Idle.Members)
+		if (ATarnPlayerController* Controller = FindMemberController(Member.PlayerId))
+			UE::Net::CallRemote<&ATarnPlayerController::ClientPartyStateChanged>(Controller, TEXT("ClientPartyStateChanged"), Idle.PartyId, ETarnPartyState::Idle);
 }

@@ -69,6 +69,15 @@ public:
 	TARNNET_API bool SetPartyRanked(const FGuid& PlayerId, bool bRanked, FString& OutReason);
 	// The leader hands leadership to a member (itself included), in any state.
 	TARNNET_API bool TransferLeader(const FGuid& PlayerId, const FGuid& TargetId, FString& OutReason);
+	// Adds the controller's player as a member who is not ready; reads neither state nor join policy.
+	TARNNET_API bool JoinParty(ATarnPlayerController* Controller, const FGuid& PartyId, FString& OutReason);
+	// Removes the player (cancelling a Queued party's queue first); the first remaining member
+	// leads when the leader left; an emptied party closes and goes.
+	TARNNET_API bool LeaveParty(const FGuid& PlayerId, const FString& Reason, FString& OutReason);
+	// The leader removes another member of an Idle party.
+	TARNNET_API bool KickMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason);
+	// Takes every connected member out of the match queue; a Queued party becomes Idle.
+	TARNNET_API void CancelPartyQueue(const FTarnParty& Party);
 	// Tells local listeners and every connected member's client the party's content.
 	TARNNET_API void BroadcastPartyUpdate(const FTarnParty& Party);
 	// The first player controller of the world whose player state carries the id; null when

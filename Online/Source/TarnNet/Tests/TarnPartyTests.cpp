@@ -1,4 +1,5 @@
 #include "Misc/TestClock.h"
+#include "TarnMatcherSubsystem.h"
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
@@ -160,4 +161,68 @@ TEST(TarnParties, FindMemberControllerByPlayerStateId)
 	(void)Unlisted;
 	EXPECT_EQ(F.Parties->FindMemberController(FGuid(2, 0, 0, 0)), B);
 	EXPECT_EQ(F.Parties->FindMemberController(FGuid(3, 0, 0, 0)), nullptr);
+}
+
+TEST(TarnParties, JoinLeaveAndKick)
+{
+	FPartyFixture F;
+	FString Reason;
+	ATarnPlayerController* A = F.Player(1);
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
+	const std::string P = Hex(PartyId);
+	const FGuid IdA(1, 0, 0, 0), IdB(2, 0, 0, 0), IdC(3, 0, 0, 0);
+	ATarnPlayerController* B = F.Player(2);
+	ASSERT_TRUE(F.Parties->JoinParty(B, PartyId, Reason));
+	// The state is not read: a queued party takes newcomers.
+	F.Parties->Parties[PartyId].State = ETarnPartyState::Queued;
+	ASSERT_TRUE(F.Parties->JoinParty(F.Player(3), PartyId, Reason));
+	EXPECT_FALSE(F.Parties->Parties[PartyId].Members[1].bReady);
+	EXPECT_FALSE(F.Parties->JoinParty(B, PartyId, Reason));
+	EXPECT_EQ(Reason, TEXT("already_in_party"));
+	EXPECT_FALSE(F.Parties->JoinParty(F.Player(4), FGuid(77, 0, 0, 0), Reason));
+	EXPECT_EQ(Reason, TEXT("party_not_found"));
+	for (uint32 Id = 4; Id <= 5; ++Id) ASSERT_TRUE(F.Parties->JoinParty(F.Player(Id), PartyId, Reason));
+	EXPECT_FALSE(F.Parties->JoinParty(F.Player(6), PartyId, Reason));
+	EXPECT_EQ(Reason, TEXT("party_full"));
+	F.Lines();
+
+	// The leader leaves a queued party: the queue is cancelled first, then B leads.
+	F.World.World->AddController(A);
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(F.World.GameInstance);
+	ASSERT_TRUE(Matcher->Enqueue(A, TEXT("1v1"), PartyId, 0, false));
+	ASSERT_TRUE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
+	EXPECT_EQ(Matcher->GetQueueCount(), 0);
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
+							 "[Party] event=QueueCanceled party=" + P,
+							 // A is the one member connected here: its client hears of the Idle party.
+							 "[Party] event=ClientUpdated party=" + P + " leader=" + Hex(IdA) + " members=5 state=0",
+							 "[Party] event=ClientState party=" + P + " state=0",
+							 "[Party] event=MemberLeft party=" + P + " player=" + Hex(IdA) + " reason=left size=4",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(IdA) + " new=" + Hex(IdB) + " reason=leader_left",
+						 }));
+	EXPECT_EQ(F.Parties->Parties[PartyId].State, ETarnPartyState::Idle);
+	EXPECT_FALSE(F.Parties->GetPartyIdForPlayer(IdA).IsValid());
+
+	// Kicks: only by the leader, never of the leader itself.
+	EXPECT_FALSE(F.Parties->KickMember(IdB, IdB, Reason));
+	EXPECT_EQ(Reason, TEXT("target_not_member"));
+	EXPECT_FALSE(F.Parties->KickMember(IdC, IdB, Reason));
+	EXPECT_EQ(Reason, TEXT("not_leader"));
+	ASSERT_TRUE(F.Parties->KickMember(IdB, IdC, Reason));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=MemberLeft party=" + P + " player=" + Hex(IdC) + " reason=kick"}));
+
+	// The last member out closes the party.
+	for (uint32 Id : {4u, 5u, 2u}) ASSERT_TRUE(F.Parties->LeaveParty(FGuid(Id, 0, 0, 0), TEXT("left"), Reason));
+	EXPECT_TRUE(F.Parties->Parties.IsEmpty());
+	EXPECT_EQ(F.Lines().back(), "[Party] event=Closed party=" + P + " reason=empty");
+	EXPECT_TRUE(F.Parties->PartyOfPlayer.IsEmpty());
+
+	// A stale entry goes before the refusal.
+	F.Parties->PartyOfPlayer.Add(IdA, FGuid(88, 0, 0, 0));
+	EXPECT_FALSE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
+	EXPECT_EQ(Reason, TEXT("party_not_found"));
+	EXPECT_TRUE(F.Parties->PartyOfPlayer.IsEmpty());
+	EXPECT_FALSE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
+	EXPECT_EQ(Reason, TEXT("not_in_party"));
 }
