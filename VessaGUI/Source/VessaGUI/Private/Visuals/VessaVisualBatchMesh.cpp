@@ -276,7 +276,7 @@ void UVessaVisualBatchMesh::SortMeshModifiers()
 			const UVessaMeshModifierBase* MA = A.Get();
 			const UVessaMeshModifierBase* MB = B.Get();
 			if (!MA || !MB) return MA != nullptr && MB == nullptr;
-			if (MA->GetExecuteOrder() != MB->GetExecuteOrder()) return MA->GetExecuteOrder() < MB->GetExecuteOrder();
+			if (MA->GetModifierOrderGroup() != MB->GetModifierOrderGroup()) return MA->GetModifierOrderGroup() < MB->GetModifierOrderGroup();
 			return ComponentIndex(MA) < ComponentIndex(MB);
 		});
 }
@@ -403,9 +403,9 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 		for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
 		{
 			const UVessaMeshModifierBase* Modifier = Entry.Get();
-			if (!Modifier || !Modifier->IsEnabled()) continue;
+			if (!Modifier || !Modifier->GetEnable()) continue;
 			bool bTri = false, bPos = false, bUV = false, bCol = false;
-			Modifier->GetModifiedStreams(bTri, bPos, bUV, bCol);
+			Modifier->GetModifiedChannels(bTri, bPos, bUV, bCol);
 			if (bTri) VertexDirtyFlags |= VertexDirtyTriangles;
 			if (bPos) VertexDirtyFlags |= VertexDirtyPosition;
 			if (bUV) VertexDirtyFlags |= VertexDirtyUV;
@@ -424,8 +424,8 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 		for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
 		{
 			UVessaMeshModifierBase* Modifier = Entry.Get();
-			if (!Modifier || !Modifier->IsEnabled()) continue;
-			Modifier->ModifyGeometry(G, (VertexDirtyFlags & VertexDirtyTriangles) != 0, (VertexDirtyFlags & VertexDirtyUV) != 0,
+			if (!Modifier || !Modifier->GetEnable()) continue;
+			Modifier->ModifyUIGeometry(G, (VertexDirtyFlags & VertexDirtyTriangles) != 0, (VertexDirtyFlags & VertexDirtyUV) != 0,
 				(RenderDirtyFlags & RenderDirtyColor) != 0, (VertexDirtyFlags & VertexDirtyPosition) != 0);
 		}
 		if (VertexDirtyFlags & VertexDirtyTriangles)
@@ -554,7 +554,7 @@ bool UVessaVisualBatchMesh::GetClipShape(FVessaClipShape& OutShape) const
 	for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
 	{
 		const UVessaMeshModifierBase* Modifier = Entry.Get();
-		if (Modifier && Modifier->IsEnabled())
+		if (Modifier && Modifier->GetEnable())
 		{
 			OutShape.Reason = TEXT("the mesh modifiers of the element under it reshape what it draws");
 			return false;

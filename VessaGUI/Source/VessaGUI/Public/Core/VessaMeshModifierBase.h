@@ -1,6 +1,6 @@
 #pragma once
-// A component that rewrites its widget's batch-mesh geometry after every rebuild. It registers
-// with the visual while it is enabled; the visual runs the modifiers in execution order.
+// A component that rewrites its widget's batch-mesh geometry after every rebuild. The visual
+// runs its live, enabled modifiers in order group, then component order.
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
 
@@ -11,15 +11,15 @@ class UVessaMeshModifierBase : public UVessaUIBehaviour
 	UCLASS_BODY(UVessaMeshModifierBase, UVessaUIBehaviour, VessaGUI)
 
 public:
-	// Lower orders run first.
-	virtual uint8 GetExecuteOrder() const { return UsesSecondPass() ? 3 : 0; }
-	// Which vertex streams this modifier changes.
-	virtual void GetModifiedStreams(bool& OutTriangles, bool& OutPositions, bool& OutUVs, bool& OutColors) const
+	UVessaMeshModifierBase()
 	{
-		OutTriangles = OutPositions = OutUVs = OutColors = true;
+		SkipNativeTick(StaticClass());
+		SkipNativeTransformNotify(StaticClass());
 	}
-	virtual bool UsesSecondPass() const { return false; }
-	virtual void ModifyGeometry(FVessaUIGeometry& Geometry, bool bTrianglesChanged, bool bUVsChanged, bool bColorsChanged, bool bPositionsChanged)
+
+	bool GetEnable() const { return bEnable; }
+
+	virtual void ModifyUIGeometry(FVessaUIGeometry& Geometry, bool bTrianglesChanged, bool bUVsChanged, bool bColorsChanged, bool bPositionsChanged)
 	{
 		(void)Geometry;
 		(void)bTrianglesChanged;
@@ -27,4 +27,16 @@ public:
 		(void)bColorsChanged;
 		(void)bPositionsChanged;
 	}
+	// Which vertex channels this modifier changes.
+	virtual void GetModifiedChannels(bool& OutTriangles, bool& OutPositions, bool& OutUVs, bool& OutColors) const
+	{
+		OutTriangles = OutPositions = OutUVs = OutColors = true;
+	}
+	// Modifiers that add copies of the geometry run after the others.
+	virtual bool IsLateModifier() const { return false; }
+	virtual uint8 GetModifierOrderGroup() const { return IsLateModifier() ? 3 : 0; }
+
+protected:
+	UPROPERTY(bEnable, CPF_Edit)
+	bool bEnable = true;
 };

@@ -72,7 +72,7 @@ class UTestUVModifier : public UVessaMeshModifierBase
 	UCLASS_BODY(UTestUVModifier, UVessaMeshModifierBase, VessaGUITests)
 
 public:
-	void GetModifiedStreams(bool& OutTriangles, bool& OutPositions, bool& OutUVs, bool& OutColors) const override
+	void GetModifiedChannels(bool& OutTriangles, bool& OutPositions, bool& OutUVs, bool& OutColors) const override
 	{
 		OutTriangles = OutPositions = OutColors = false;
 		OutUVs = true;
@@ -308,9 +308,8 @@ TEST(VessaVisualBatchMesh, DirtyMarksAndModifiers)
 	// A modifier that changes UVs brings the UV flag to a colour-only rebuild.
 	F.Visual->MarkVerticesDirty(false, false, false, true);
 	F.Visual->UpdateGeometry();
-	if (Modifier->IsEnabled())
+	EXPECT_EQ(F.Visual->LastFlags, (TArray<bool>{false, false, true, true}));
 	{
-		EXPECT_EQ(F.Visual->LastFlags, (TArray<bool>{false, false, true, true}));
 		FVessaClipShape Shape;
 		EXPECT_FALSE(F.Visual->GetClipShape(Shape));
 		EXPECT_EQ(Shape.Reason, FString(TEXT("the mesh modifiers of the element under it reshape what it draws")));
