@@ -483,6 +483,27 @@ UPackage* LoadPackage(UPackage* InOuter, const TCHAR* InLongPackageName, uint32 
 	}
 	Package->FileName = Filename;
 	Package->SetFlags(RF_WasLoaded);
+	Package->LinkerCustomVersions.Empty();
+	const TSharedPtr<FJsonObject>* Versions = nullptr;
+	if (Root->TryGetObjectField(TEXT("CustomVersions"), Versions))
+	{
+		for (const auto& Pair : (*Versions)->Values)
+		{
+			const FName Friendly(*Pair.Key);
+			const FCustomVersion* Known = nullptr;
+			for (const FCustomVersion& V : FCustomVersionContainer::GetRegistered().GetAllVersions())
+			{
+				if (V.FriendlyName == Friendly) Known = &V;
+			}
+			double Number = 0;
+			if (!Known || !Pair.Value.IsValid() || !Pair.Value->TryGetNumber(Number))
+			{
+				UE_LOG(LogUObject, Warning, TEXT("%s: custom version %s is unknown or not a number; it is ignored"), *Filename, *Pair.Key);
+				continue;
+			}
+			Package->LinkerCustomVersions.SetVersion(Known->Key, int32(Number), Known->FriendlyName);
+		}
+	}
 	// Properties once every object exists, so references inside the package resolve.
 	for (const FPendingObject& P : Pending)
 	{
@@ -490,6 +511,13 @@ UPackage* LoadPackage(UPackage* InOuter, const TCHAR* InLongPackageName, uint32 
 	}
 	for (const FPendingObject& P : Pending) P.Object->PostLoad();
 	return Package;
+}
+
+int32 UObject::GetLinkerCustomVersion(const FGuid& Key) const
+{
+	const UPackage* Package = GetOutermost();
+	const FCustomVersion* Version = Package ? Package->LinkerCustomVersions.GetVersion(Key) : nullptr;
+	return Version ? Version->Version : 0;
 }
 
 UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags)

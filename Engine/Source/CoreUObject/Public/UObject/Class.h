@@ -2,6 +2,7 @@
 // The reflected types: structs (fields in declaration order, inherited first), classes,
 // functions (a struct of parameters) and enumerations.
 #include "UObject/Object.h"
+#include "Serialization/CustomVersion.h"
 #include "Templates/Tuple.h"
 
 #include <functional>
@@ -277,6 +278,8 @@ public:
 	void SetDirtyFlag(bool bIsDirty) { bDirty = bIsDirty; }
 	bool IsDirty() const { return bDirty; }
 	bool MarkPackageDirty() { bDirty = true; return true; }
+	// The custom versions the package's file recorded ("CustomVersions": name to number).
+	FCustomVersionContainer LinkerCustomVersions;
 };
 
 // A class built at run time, by tests and by assets, on a native class: it overrides events

@@ -65,6 +65,8 @@ public:
 	// "ClassName PathName".
 	FString GetFullName(const UObject* StopOuter = nullptr) const;
 	UPackage* GetOutermost() const;
+	// The version of Key that the object's package file recorded; 0 when it recorded none.
+	int32 GetLinkerCustomVersion(const FGuid& Key) const;
 	UPackage* GetPackage() const { return GetOutermost(); }
 	UObject* GetOutermostObject() const;
 	UObject* GetTypedOuter(UClass* Target) const;

@@ -690,6 +690,7 @@ void UVessaUIFontData_FreeTypeRender::PostInitProperties()
 void UVessaUIFontData_FreeTypeRender::PostLoad()
 {
 	Super::PostLoad();
+	MigrateLoadedFallbacks(GetLinkerCustomVersion(FVessaGUICustomVersion::GUID));
 	BindEmojiData();
 	if (bCultureFont)
 	{

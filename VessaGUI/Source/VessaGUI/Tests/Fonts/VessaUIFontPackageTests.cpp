@@ -1,0 +1,79 @@
+#include "Fonts/VessaFontTestTypes.h"
+
+#include "UObject/Class.h"
+#include "Misc/PackageName.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// A font package written by hand: three old-style fallbacks and, at version 4, one entry.
+std::string FontPackage(const char* Versions)
+{
+	return std::string(R"({ )") + Versions + R"( "Objects": [
+	{ "Class": "/Script/VessaGUITests.TestFreeTypeFont", "Name": "A" },
+	{ "Class": "/Script/VessaGUITests.TestFreeTypeFont", "Name": "B" },
+	{ "Class": "/Script/VessaGUITests.TestFreeTypeFont", "Name": "Font", "Properties": {
+		"FallbackFontArray": [ "/FontTests/Fonts/P.A", "/FontTests/Fonts/P.B", "/FontTests/Fonts/P.A" ],
+		"Fallbacks": [ { "Font": "/FontTests/Fonts/P.B", "Scale": 2.0 } ] } } ] })";
+}
+
+struct FFontContent
+{
+	std::filesystem::path Root;
+	FFontContent()
+	{
+		Root = std::filesystem::temp_directory_path() / ("vessagui-font-packages-" + std::to_string(::getpid()));
+		std::filesystem::create_directories(Root / "Fonts");
+		FPackageName::RegisterMountPoint(TEXT("/FontTests/"), FString(Root.string().c_str()) + TEXT("/"));
+	}
+	~FFontContent()
+	{
+		FPackageName::UnRegisterMountPoint(TEXT("/FontTests/"), FString(Root.string().c_str()) + TEXT("/"));
+		std::filesystem::remove_all(Root);
+	}
+	UTestFreeTypeFont* Load(const char* Name, const std::string& Text) const
+	{
+		std::ofstream(Root / "Fonts" / (std::string(Name) + ".json"), std::ios::binary) << Text;
+		const FString Path = FString(TEXT("/FontTests/Fonts/")) + FString(Name) + TEXT(".Font");
+		return LoadObject<UTestFreeTypeFont>(nullptr, *Path);
+	}
+};
+}
+
+TEST(VessaUIFontPackage, OldFallbackListsMoveIntoEntriesOnLoad)
+{
+	FFontContent Content;
+	struct FCase
+	{
+		const char* Name;
+		const char* Versions;
+		int32 Fallbacks;
+		int32 OldList;
+	};
+	// No record reads as version 0, which is older than the fallback entries.
+	for (const FCase& Case : {FCase{"P", R"("CustomVersions": { "VessaGUI": 3 },)", 3, 0}, FCase{"Q", R"("CustomVersions": { "VessaGUI": 4 },)", 1, 3},
+			 FCase{"R", "", 3, 0}})
+	{
+		UTestFreeTypeFont* Font = Content.Load(Case.Name, FontPackage(Case.Versions));
+		ASSERT_NE(Font, nullptr) << Case.Name;
+		EXPECT_EQ(Font->Fallbacks.Num(), Case.Fallbacks) << Case.Name;
+		EXPECT_EQ(Font->FallbackFontArray.Num(), Case.OldList) << Case.Name;
+		if (Case.Fallbacks == 3)
+		{
+			EXPECT_EQ(Font->Fallbacks[0].Scale, 1.f) << "entries take the structure's defaults";
+			EXPECT_EQ(Font->Fallbacks[0].Font, Font->Fallbacks[2].Font);
+			EXPECT_NE(Font->Fallbacks[0].Font, nullptr) << Case.Name;
+		}
+		else
+		{
+			EXPECT_EQ(Font->Fallbacks[0].Scale, 2.f);
+		}
+	}
+}
