@@ -251,9 +251,11 @@ bool UTarnMatcherSubsystem::PlanBotFill(const TArray<FString>& Modes, double Now
 
 bool UTarnMatcherSubsystem::AreCompatible(const FTarnQueueEntry& A, const FTarnQueueEntry& B) const
 {
-	// The pass's own grouping already keeps one mode, whole parties and the rating window; the
-	// matcher's dimensions may refuse more.
-	(void)A;
-	(void)B;
+	// The refusal's reason is not shown: a refused pair is simply not a candidate this pass.
+	FString Reason;
+	for (const TSharedRef<ITarnMatchDimension>& Dimension : Dimensions)
+	{
+		if (!Dimension->IsCompatible(A, B, Reason)) return false;
+	}
 	return true;
 }

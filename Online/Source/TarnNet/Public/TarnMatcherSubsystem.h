@@ -5,6 +5,7 @@
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
 #include "TarnMatchmakingRecords.h"
+#include "TarnMatchDimension.h"
 #include "TarnTables.h"
 #include "Containers/Ticker.h"
 #include "UObject/WeakObjectPtr.h"
@@ -63,6 +64,9 @@ public:
 	TMap<FGuid, TArray<FGuid>> RecentOpponents;
 	// Until when each player may not queue; overwritten, never removed.
 	FTarnPlayerDeadlineMap DodgeDeadlines;
+	// What two sides' first players must agree on to meet, asked in order; the matcher's start
+	// registers Mode, PartySize and Elo. Empty, nothing keeps two sides apart.
+	TArray<TSharedRef<ITarnMatchDimension>> Dimensions;
 	// The matcher's tick on the core ticker.
 	FTSTicker::FDelegateHandle MatcherTickerHandle;
 	// The queue length last announced with OnQueueChanged.
@@ -93,7 +97,8 @@ public:
 	// The bot-filled choice of the two-team pass; writes a "BotFillCandidate" line for each
 	// better one found.
 	TARNNET_API bool PlanBotFill(const TArray<FString>& Modes, double Now, FTarnMatchProposal& OutPlan) const;
-	// Whether the matcher's dimensions let the first players of two sides meet.
+	// Whether every one of the matcher's dimensions lets the first players of two sides meet;
+	// the first that refuses decides, and the later ones are not asked.
 	TARNNET_API bool AreCompatible(const FTarnQueueEntry& A, const FTarnQueueEntry& B) const;
 
 	// Ends a match's ready check: each of its players still connected gets the failure notice.

@@ -180,3 +180,82 @@ TEST(TarnTwoTeamPass, BotFillCompletesTheOldestPartiesAfterItsDelay)
 	F.Matcher->Queue[2].bAllowBots = false;
 	EXPECT_FALSE(F.Matcher->PlanTwoTeamMatch({TEXT("2v2")}, 6.0, Plan));
 }
+
+namespace
+{
+// Refuses any pair holding the given player and counts how often it is asked.
+class FRefusePlayerDimension : public ITarnMatchDimension
+{
+public:
+	explicit FRefusePlayerDimension(uint32 InPlayer) : Player(InPlayer) {}
+	FString GetName() const override { return TEXT("RefusePlayer"); }
+	bool IsCompatible(const FTarnQueueEntry& A, const FTarnQueueEntry& B, FString& OutReason) const override
+	{
+		++Asked;
+		if (A.PlayerId.A != Player && B.PlayerId.A != Player) return true;
+		OutReason = TEXT("refused");
+		return false;
+	}
+	float Distance(const FTarnQueueEntry&, const FTarnQueueEntry&) const override { return 0.f; }
+	float Weight() const override { return 0.f; }
+	bool IsWindowed() const override { return false; }
+	bool AcceptsWait(const FTarnQueueEntry&, const FTarnQueueEntry&, double) const override { return true; }
+
+	uint32 Player;
+	mutable int32 Asked = 0;
+};
+}
+
+TEST(TarnTwoTeamPass, TheMatchersDimensionsDecideWhoMayMeet)
+{
+	struct FCase
+	{
+		const char* Name;
+		const TCHAR* ModeA;
+		const TCHAR* ModeB;
+		int32 SizeA, SizeB;
+		int32 EloB;
+		bool bWithDefaults;
+		bool bRefuseB;
+		bool bCompatible;
+	};
+	const FCase Cases[] = {
+		{"one mode, one size", TEXT("2v2"), TEXT("2v2"), 1, 1, 1000, true, false, true},
+		{"modes differ only in case", TEXT("2v2"), TEXT("2V2"), 1, 1, 1000, true, false, true},
+		{"two modes", TEXT("2v2"), TEXT("1v1"), 1, 1, 1000, true, false, false},
+		{"two party sizes", TEXT("2v2"), TEXT("2v2"), 1, 2, 1000, true, false, false},
+		{"ratings far apart: only the window keeps them apart", TEXT("2v2"), TEXT("2v2"), 1, 1, 3000, true, false, true},
+		{"no dimensions at all", TEXT("2v2"), TEXT("1v1"), 1, 2, 1000, false, false, true},
+		{"a dimension after the defaults refuses", TEXT("2v2"), TEXT("2v2"), 1, 1, 1000, true, true, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FPassFixture F;
+		if (Case.bWithDefaults) F.Matcher->Dimensions = TarnMakeDefaultMatchDimensions();
+		if (Case.bRefuseB) F.Matcher->Dimensions.Add(MakeShared<FRefusePlayerDimension>(2u));
+		FTarnQueueEntry A = Entry(1, Case.ModeA, 1000, 0.0);
+		FTarnQueueEntry B = Entry(2, Case.ModeB, Case.EloB, 0.0);
+		A.PartySize = Case.SizeA;
+		B.PartySize = Case.SizeB;
+		EXPECT_EQ(F.Matcher->AreCompatible(A, B), Case.bCompatible) << Case.Name;
+	}
+}
+
+TEST(TarnTwoTeamPass, ARefusingDimensionSkipsThePairAndStopsTheLaterOnes)
+{
+	FPassFixture F;
+	TSharedRef<FRefusePlayerDimension> First = MakeShared<FRefusePlayerDimension>(2u);
+	TSharedRef<FRefusePlayerDimension> Second = MakeShared<FRefusePlayerDimension>(99u);
+	F.Matcher->Dimensions = {First, Second};
+	F.Matcher->Queue = {Entry(1, TEXT("1v1"), 1000, 0.0), Entry(2, TEXT("1v1"), 1000, 0.0)};
+	FTarnMatchProposal Plan;
+	EXPECT_FALSE(F.Matcher->PlanTwoTeamMatch({TEXT("1v1")}, 10.0, Plan));
+	EXPECT_EQ(First->Asked, 1);
+	EXPECT_EQ(Second->Asked, 0);
+
+	// A third player whom no dimension refuses meets the first instead.
+	F.Matcher->Queue.Add(Entry(3, TEXT("1v1"), 1000, 0.0));
+	ASSERT_TRUE(F.Matcher->PlanTwoTeamMatch({TEXT("1v1")}, 10.0, Plan));
+	EXPECT_EQ(PlayersOf(Plan.SideA, F.Matcher->Queue), (TArray<uint32>{1}));
+	EXPECT_EQ(PlayersOf(Plan.SideB, F.Matcher->Queue), (TArray<uint32>{3}));
+}
