@@ -76,6 +76,17 @@ public:
 	TARNNET_API bool LeaveParty(const FGuid& PlayerId, const FString& Reason, FString& OutReason);
 	// The leader removes another member of an Idle party.
 	TARNNET_API bool KickMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason);
+	// Any member invites a connected player who is in no party and holds no open invite; the
+	// invite lives 30 s. Only a Closed party is refused for its state.
+	TARNNET_API bool InvitePlayer(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason);
+	// The invitee joins the invite's party; a failed join leaves the invite open. Accepting
+	// stays possible during the second the invite expires in, until the expiry tick runs.
+	TARNNET_API bool AcceptInvite(const FGuid& PlayerId, const FGuid& InviteId, FString& OutReason);
+	// The invitee turns the invite down, expired or not.
+	TARNNET_API bool DeclineInvite(const FGuid& PlayerId, const FGuid& InviteId, FString& OutReason);
+	// Ends every invite whose expiry time has come and tells its invitee; always true, which
+	// keeps it on the ticker.
+	TARNNET_API bool TickInviteExpiry();
 	// Takes every connected member out of the match queue; a Queued party becomes Idle.
 	TARNNET_API void CancelPartyQueue(const FTarnParty& Party);
 	// Tells local listeners and every connected member's client the party's content.

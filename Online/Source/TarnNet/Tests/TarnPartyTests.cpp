@@ -3,6 +3,7 @@
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
+#include "TarnUnixTime.h"
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
 
@@ -225,4 +226,212 @@ TEST(TarnParties, JoinLeaveAndKick)
 	EXPECT_TRUE(F.Parties->PartyOfPlayer.IsEmpty());
 	EXPECT_FALSE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
 	EXPECT_EQ(Reason, TEXT("not_in_party"));
+}
+
+namespace
+{
+// A connected player: the world has admitted its controller.
+ATarnPlayerController* Online(FPartyFixture& F, uint32 Id)
+{
+	ATarnPlayerController* Controller = F.Player(Id);
+	F.World.World->AddController(Controller);
+	return Controller;
+}
+
+bool HasLine(const std::vector<std::string>& Lines, const std::string& Start)
+{
+	for (const std::string& Line : Lines)
+		if (Line.rfind(Start, 0) == 0) return true;
+	return false;
+}
+}
+
+TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
+{
+	FPartyFixture F;
+	FString Reason;
+	ATarnPlayerController* A = Online(F, 1);
+	ATarnPlayerController* B = Online(F, 2);
+	F.Player(3);  // spawned, never admitted: offline
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
+	// A player whose party entry points nowhere.
+	F.Parties->PartyOfPlayer.Add(FGuid(8, 0, 0, 0), FGuid(88, 0, 0, 0));
+	// A player the party table names, though the party does not list it.
+	F.Parties->PartyOfPlayer.Add(FGuid(7, 0, 0, 0), PartyId);
+	F.Lines();
+
+	struct FCase
+	{
+		const char* Name;
+		uint32 Inviter, Target;
+		const TCHAR* Reason;
+	};
+	const FCase Cases[] = {
+		{"inviter in no party", 9, 2, TEXT("not_in_party")},
+		{"inviter's party gone", 8, 2, TEXT("party_not_found")},
+		{"inviter not among the members", 7, 2, TEXT("not_in_party")},
+		{"target in a party", 1, 1, TEXT("target_busy")},
+		{"target offline", 1, 3, TEXT("target_offline")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTarnPartyInvite Invite;
+		FString R = TEXT("stale");
+		EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(Case.Inviter, 0, 0, 0), FGuid(Case.Target, 0, 0, 0), Invite, R)) << Case.Name;
+		EXPECT_EQ(R, Case.Reason) << Case.Name;
+		EXPECT_FALSE(Invite.InviteId.IsValid()) << Case.Name;
+	}
+	EXPECT_TRUE(F.Parties->Invites.IsEmpty());
+	EXPECT_TRUE(F.Lines().empty());
+
+	FTarnPartyInvite Invite;
+	const int64 Now = TarnNowUnixSeconds();
+	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	EXPECT_EQ(Invite.PartyId, PartyId);
+	EXPECT_EQ(Invite.InviterName, TEXT("Player1"));
+	EXPECT_EQ(Invite.PartyMode, TEXT("1v1"));
+	EXPECT_EQ(Invite.ExpiresAtUnix, Now + 30);
+	EXPECT_EQ(Invite.RemainingSeconds, 30);
+	const std::string I = Hex(Invite.InviteId), P = Hex(PartyId);
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
+							 "[Party] event=InviteCreated invite=" + I + " party=" + P + " inviter=" + Hex(FGuid(1, 0, 0, 0)) + " target=" + Hex(FGuid(2, 0, 0, 0)) +
+								 " mode=1v1 ttl=30s",
+							 "[Party] event=InviteReceived invite=" + I + " party=" + P + " inviter=" + Hex(FGuid(1, 0, 0, 0)) + " mode=1v1 ttl=30s",
+						 }));
+	FTarnPartyInvite Pending;
+	ASSERT_TRUE(B->GetPendingPartyInvite(Pending));
+	EXPECT_EQ(Pending.InviteId, Invite.InviteId);
+
+	// One open invite per player; a full party invites no one.
+	FString R;
+	EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, R));
+	EXPECT_EQ(R, TEXT("already_invited"));
+	Online(F, 4);
+	for (uint32 Id = 10; Id < 14; ++Id) AddMember(F.Parties, PartyId, Id);
+	EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(4, 0, 0, 0), Invite, R));
+	EXPECT_EQ(R, TEXT("party_full"));
+	EXPECT_EQ(F.Parties->Invites.Num(), 1);
+	EXPECT_TRUE(F.Lines().empty());
+}
+
+TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
+{
+	FPartyFixture F;
+	FString Reason;
+	ATarnPlayerController* A = Online(F, 1);
+	ATarnPlayerController* B = Online(F, 2);
+	ATarnPlayerController* C = Online(F, 3);
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	FTarnPartyInvite ToB, ToC;
+	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), ToB, Reason));
+	F.Clock.AdvanceSeconds(5);
+	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(3, 0, 0, 0), ToC, Reason));
+	F.Lines();
+
+	F.Clock.AdvanceSeconds(24.9);
+	EXPECT_TRUE(F.Parties->TickInviteExpiry());
+	EXPECT_EQ(F.Parties->Invites.Num(), 2);
+	EXPECT_TRUE(F.Lines().empty());
+
+	// At T + 30, before the tick, the invite can still be accepted; after it, it is gone.
+	F.Clock.AdvanceSeconds(0.1);
+	ASSERT_EQ(TarnNowUnixSeconds(), ToB.ExpiresAtUnix);
+	EXPECT_TRUE(F.Parties->TickInviteExpiry());
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
+							 "[Party] event=InviteExpired invite=" + Hex(ToB.InviteId) + " party=" + Hex(ToB.PartyId) + " target=" + Hex(FGuid(2, 0, 0, 0)),
+							 "[Party] event=InviteExpiredClient invite=" + Hex(ToB.InviteId),
+						 }));
+	FTarnPartyInvite Pending;
+	EXPECT_FALSE(B->GetPendingPartyInvite(Pending));
+	EXPECT_FALSE(F.Parties->InviteOfInvitee.Contains(FGuid(2, 0, 0, 0)));
+	ASSERT_TRUE(C->GetPendingPartyInvite(Pending));
+
+	// Past its time, before a tick: accepting fails, declining still ends it.
+	F.Clock.AdvanceSeconds(6);
+	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(3, 0, 0, 0), ToC.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("invite_expired"));
+	EXPECT_TRUE(F.Lines().empty());
+	ASSERT_TRUE(F.Parties->DeclineInvite(FGuid(3, 0, 0, 0), ToC.InviteId, Reason));
+	EXPECT_FALSE(C->GetPendingPartyInvite(Pending));
+	EXPECT_TRUE(F.Parties->Invites.IsEmpty());
+	EXPECT_TRUE(F.Parties->InviteOfInvitee.IsEmpty());
+	const std::vector<std::string> Lines = F.Lines();
+	ASSERT_FALSE(Lines.empty());
+	EXPECT_EQ(Lines[0], "[Party] event=InviteDeclined invite=" + Hex(ToC.InviteId) + " party=" + Hex(ToC.PartyId) + " player=" + Hex(FGuid(3, 0, 0, 0)));
+	EXPECT_FALSE(F.Parties->DeclineInvite(FGuid(3, 0, 0, 0), ToC.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("invite_not_found"));
+}
+
+TEST(TarnPartyInvites, AcceptJoinsThePartyAndAFailedJoinLeavesTheInviteOpen)
+{
+	FPartyFixture F;
+	FString Reason;
+	ATarnPlayerController* A = Online(F, 1);
+	Online(F, 2);
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
+	FTarnPartyInvite Invite;
+	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	const std::string I = Hex(Invite.InviteId);
+
+	// Addressed to another player: not found for it, and nothing changes.
+	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(1, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("invite_not_found"));
+	EXPECT_FALSE(F.Parties->DeclineInvite(FGuid(1, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("invite_not_found"));
+
+	// The party filled meanwhile.
+	for (uint32 Id = 10; Id < 14; ++Id) AddMember(F.Parties, PartyId, Id);
+	F.Lines();
+	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(2, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("party_full"));
+	EXPECT_TRUE(F.Parties->Invites.Contains(Invite.InviteId));
+	EXPECT_TRUE(F.Lines().empty());
+
+	// Room again: B joins, and both clients see the grown party before the result.
+	for (uint32 Id = 10; Id < 14; ++Id) ASSERT_TRUE(F.Parties->LeaveParty(FGuid(Id, 0, 0, 0), TEXT("left"), Reason));
+	F.Lines();
+	ASSERT_TRUE(F.Parties->AcceptInvite(FGuid(2, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(F.Parties->GetPartyIdForPlayer(FGuid(2, 0, 0, 0)), PartyId);
+	EXPECT_TRUE(F.Parties->Invites.IsEmpty());
+	const std::vector<std::string> Lines = F.Lines();
+	const std::string Updated = "[Party] event=ClientUpdated party=" + Hex(PartyId) + " leader=" + Hex(FGuid(1, 0, 0, 0)) + " members=2";
+	const std::string Result = "[Party] event=InviteResult invite=" + I + " accepted=1 reason=accepted";
+	int32 UpdatesBeforeResult = 0, Results = 0;
+	for (const std::string& Line : Lines)
+	{
+		if (Line.rfind(Updated, 0) == 0 && Results == 0) ++UpdatesBeforeResult;
+		if (Line == Result) ++Results;
+	}
+	EXPECT_EQ(UpdatesBeforeResult, 2);
+	EXPECT_EQ(Results, 2);
+	EXPECT_TRUE(HasLine(Lines, "[Party] event=InviteAccepted invite=" + I + " party=" + Hex(PartyId) + " player=" + Hex(FGuid(2, 0, 0, 0))));
+
+	// Only once.
+	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(2, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("invite_not_found"));
+}
+
+TEST(TarnPartyInvites, AnOfflineInviteeCannotAcceptAndHearsNothing)
+{
+	FPartyFixture F;
+	FString Reason;
+	ATarnPlayerController* A = Online(F, 1);
+	ATarnPlayerController* B = Online(F, 2);
+	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
+	FTarnPartyInvite Invite;
+	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	// B's player state now names someone else: B is no longer found as player 2.
+	B->GetTarnPlayerState()->TarnPlayerId = FGuid(20, 0, 0, 0);
+	F.Lines();
+	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(2, 0, 0, 0), Invite.InviteId, Reason));
+	EXPECT_EQ(Reason, TEXT("player_offline"));
+	EXPECT_TRUE(F.Parties->Invites.Contains(Invite.InviteId));
+	F.Clock.AdvanceSeconds(30);
+	F.Parties->TickInviteExpiry();
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=InviteExpired invite=" + Hex(Invite.InviteId) + " party=" + Hex(Invite.PartyId) + " target=" + Hex(FGuid(2, 0, 0, 0))}));
+	FTarnPartyInvite Pending;
+	// Not told: it still holds the invite it was sent.
+	EXPECT_TRUE(B->GetPendingPartyInvite(Pending));
 }
