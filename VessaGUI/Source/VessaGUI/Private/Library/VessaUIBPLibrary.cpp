@@ -88,26 +88,7 @@ void UVessaUIBPLibrary::VessaUIEventDelegate_Empty_Execute(FVessaUIEventDelegate
 	InEvent.FireEvent();
 }
 
-VESSA_UI_TYPED_FUNCTIONS(Asset, Object, UObject*)
-VESSA_UI_TYPED_FUNCTIONS(Bool, Bool, bool)
-VESSA_UI_TYPED_FUNCTIONS(Class, Class, UClass*)
-VESSA_UI_TYPED_FUNCTIONS(Color, Color, const FColor&)
-VESSA_UI_TYPED_FUNCTIONS(Double, Double, double)
-VESSA_UI_TYPED_FUNCTIONS(VessaWidget, VessaWidget, UVessaWidget*)
-VESSA_UI_TYPED_FUNCTIONS(Float, Float, float)
-VESSA_UI_TYPED_FUNCTIONS(Int32, Int32, int32)
-VESSA_UI_TYPED_FUNCTIONS(Int64, Int64, int64)
-VESSA_UI_TYPED_FUNCTIONS(LinearColor, LinearColor, const FLinearColor&)
-VESSA_UI_TYPED_FUNCTIONS(Name, Name, const FName&)
-VESSA_UI_TYPED_FUNCTIONS(PointerEvent, PointerEvent, UVessaPointerEventData*)
-VESSA_UI_TYPED_FUNCTIONS(Quaternion, Quaternion, const FQuat&)
-VESSA_UI_TYPED_FUNCTIONS(Rotator, Rotator, const FRotator&)
-VESSA_UI_TYPED_FUNCTIONS(String, String, const FString&)
-VESSA_UI_TYPED_FUNCTIONS(Text, Text, const FText&)
-VESSA_UI_TYPED_FUNCTIONS(UInt8, UInt8, uint8)
-VESSA_UI_TYPED_FUNCTIONS(Vector2, Vector2, const FVector2D&)
-VESSA_UI_TYPED_FUNCTIONS(Vector3, Vector3, const FVector&)
-VESSA_UI_TYPED_FUNCTIONS(Vector4, Vector4, const FVector4&)
+VESSA_UI_FOR_EACH_TYPED_DELEGATE(VESSA_UI_TYPED_FUNCTIONS)
 
 #undef VESSA_UI_EXECUTE_FUNCTION
 #undef VESSA_UI_TYPED_FUNCTIONS

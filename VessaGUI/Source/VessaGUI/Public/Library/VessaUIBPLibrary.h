@@ -46,6 +46,29 @@ DECLARE_DYNAMIC_DELEGATE_OneParam(FVessaUIEventDelegate_Vector4_DynamicDelegate,
 	UFUNCTION(VessaUIEventDelegate_##ExecuteName##_Execute, FUNC_BlueprintCallable, "InEvent", "InParameter") \
 	static void VessaUIEventDelegate_##ExecuteName##_Execute(FVessaUIEventDelegate_##TypeName& InEvent, ParamType InParameter);
 
+// The typed delegates as (suffix, value kind, parameter type): one list serves the declarations and the bodies.
+#define VESSA_UI_FOR_EACH_TYPED_DELEGATE(X) \
+	X(Asset, Object, UObject*) \
+	X(Bool, Bool, bool) \
+	X(Class, Class, UClass*) \
+	X(Color, Color, const FColor&) \
+	X(Double, Double, double) \
+	X(VessaWidget, VessaWidget, UVessaWidget*) \
+	X(Float, Float, float) \
+	X(Int32, Int32, int32) \
+	X(Int64, Int64, int64) \
+	X(LinearColor, LinearColor, const FLinearColor&) \
+	X(Name, Name, const FName&) \
+	X(PointerEvent, PointerEvent, UVessaPointerEventData*) \
+	X(Quaternion, Quaternion, const FQuat&) \
+	X(Rotator, Rotator, const FRotator&) \
+	X(String, String, const FString&) \
+	X(Text, Text, const FText&) \
+	X(UInt8, UInt8, uint8) \
+	X(Vector2, Vector2, const FVector2D&) \
+	X(Vector3, Vector3, const FVector&) \
+	X(Vector4, Vector4, const FVector4&)
+
 class UVessaUIBPLibrary : public UBlueprintFunctionLibrary
 {
 	UCLASS_BODY(UVessaUIBPLibrary, UBlueprintFunctionLibrary, VessaGUI)
@@ -80,26 +103,7 @@ public:
 	static void VessaUIEventDelegate_Empty_Unregister(FVessaUIEventDelegate_Empty& InEvent, const FVessaUIDelegateHandleWrapper& InDelegateHandle);
 	UFUNCTION(VessaUIEventDelegate_Empty_Execute, FUNC_BlueprintCallable, "InEvent")
 	static void VessaUIEventDelegate_Empty_Execute(FVessaUIEventDelegate_Empty& InEvent);
-	VESSA_UI_TYPED_FUNCTIONS(Asset, Object, UObject*)
-	VESSA_UI_TYPED_FUNCTIONS(Bool, Bool, bool)
-	VESSA_UI_TYPED_FUNCTIONS(Class, Class, UClass*)
-	VESSA_UI_TYPED_FUNCTIONS(Color, Color, const FColor&)
-	VESSA_UI_TYPED_FUNCTIONS(Double, Double, double)
-	VESSA_UI_TYPED_FUNCTIONS(VessaWidget, VessaWidget, UVessaWidget*)
-	VESSA_UI_TYPED_FUNCTIONS(Float, Float, float)
-	VESSA_UI_TYPED_FUNCTIONS(Int32, Int32, int32)
-	VESSA_UI_TYPED_FUNCTIONS(Int64, Int64, int64)
-	VESSA_UI_TYPED_FUNCTIONS(LinearColor, LinearColor, const FLinearColor&)
-	VESSA_UI_TYPED_FUNCTIONS(Name, Name, const FName&)
-	VESSA_UI_TYPED_FUNCTIONS(PointerEvent, PointerEvent, UVessaPointerEventData*)
-	VESSA_UI_TYPED_FUNCTIONS(Quaternion, Quaternion, const FQuat&)
-	VESSA_UI_TYPED_FUNCTIONS(Rotator, Rotator, const FRotator&)
-	VESSA_UI_TYPED_FUNCTIONS(String, String, const FString&)
-	VESSA_UI_TYPED_FUNCTIONS(Text, Text, const FText&)
-	VESSA_UI_TYPED_FUNCTIONS(UInt8, UInt8, uint8)
-	VESSA_UI_TYPED_FUNCTIONS(Vector2, Vector2, const FVector2D&)
-	VESSA_UI_TYPED_FUNCTIONS(Vector3, Vector3, const FVector&)
-	VESSA_UI_TYPED_FUNCTIONS(Vector4, Vector4, const FVector4&)
+	VESSA_UI_FOR_EACH_TYPED_DELEGATE(VESSA_UI_TYPED_FUNCTIONS)
 };
 
 #undef VESSA_UI_EXECUTE_FUNCTION
