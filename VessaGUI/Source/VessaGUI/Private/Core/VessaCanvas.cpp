@@ -2,6 +2,7 @@
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaUIDrawCall.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 

@@ -7,6 +7,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -438,4 +439,119 @@ void UVessaUIManagerWorldSubsystem::NoteDuplicatedForPIE(const UObject* Object)
 	}
 	std::lock_guard<std::mutex> Guard(GPIEPackagesLock);
 	PIEPackages().Add(Object->GetOutermost() ? Object->GetOutermost()->GetFName() : NAME_None);
+}
+
+bool UVessaUIManagerWorldSubsystem::AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener)
+{
+	UVessaUIManagerWorldSubsystem* Manager = Get(World);
+	if (!Manager)
+	{
+		return false;
+	}
+	if (!Object || !Listener)
+	{
+		return true;
+	}
+	for (const FShutdownListenerEntry& Entry : Manager->ShutdownListeners)
+	{
+		if (Entry.Object.Get(true) == Object)
+		{
+			return true;
+		}
+	}
+	Manager->ShutdownListeners.Add({TWeakObjectPtr<UObject>(Object), Listener});
+	return true;
+}
+
+void UVessaUIManagerWorldSubsystem::Shutdown()
+{
+	if (bShutDown)
+	{
+		return;
+	}
+	bShutDown = true;
+	TArray<FShutdownListenerEntry> Listeners = std::move(ShutdownListeners);
+	ShutdownListeners.Reset();
+	TArray<IVessaUIManagerTeardownListener*> Live;
+	for (const FShutdownListenerEntry& Entry : Listeners)
+	{
+		if (Entry.Object.IsValid())
+		{
+			Live.Add(Entry.Listener);
+		}
+	}
+	std::stable_sort(Live.begin(), Live.end(), [](const IVessaUIManagerTeardownListener* A, const IVessaUIManagerTeardownListener* B)
+		{ return A->GetTeardownPriority() > B->GetTeardownPriority(); });
+	UWorld* World = GetWorld();
+	for (IVessaUIManagerTeardownListener* Listener : Live)
+	{
+		Listener->OnUIManagerTeardown(World);
+	}
+	DestroyAllWidgets();
+	ParkedWidgets.Reset();
+	TransformNotices.Reset();
+}
+
+void UVessaUIManagerWorldSubsystem::DestroyAllWidgets()
+{
+	TArray<UVessaWidget*> Registered;
+	Registered.Reserve(AwakeWidgets.Num());
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
+	{
+		if (UVessaWidget* Widget = Entry.Get(); Widget && AwakeSet.Contains(Entry))
+		{
+			Registered.Add(Widget);
+		}
+	}
+	// Roots first, so that each tree goes down in one destroy walk; whatever a root's walk
+	// did not reach (a widget left awake elsewhere) is destroyed on its own afterwards.
+	TArray<TWeakObjectPtr<UVessaWidget>> Roots;
+	for (UVessaWidget* Widget : Registered)
+	{
+		UVessaWidget* Root = Widget->GetRootWidgetInHierarchy();
+		const TWeakObjectPtr<UVessaWidget> Weak(Root ? Root : Widget);
+		if (!Roots.Contains(Weak))
+		{
+			Roots.Add(Weak);
+		}
+	}
+	for (const TWeakObjectPtr<UVessaWidget>& Root : Roots)
+	{
+		if (UVessaWidget* Widget = Root.Get(); IsValid(Widget))
+		{
+			Widget->DestroyWidget();
+		}
+	}
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
+	{
+		UVessaWidget* Widget = Entry.Get();
+		if (IsValid(Widget) && Widget->IsAwakeOrStarted())
+		{
+			Widget->DestroyWidget();
+		}
+	}
+	RootWidgets.Reset();
+}
+
+void UVessaUIManagerWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleWorldCleanup);
+}
+
+void UVessaUIManagerWorldSubsystem::HandleWorldCleanup(UWorld* InWorld, bool bSessionEnded, bool bCleanupResources)
+{
+	(void)bSessionEnded;
+	if (InWorld && InWorld == GetWorld() && bCleanupResources)
+	{
+		Shutdown();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::Deinitialize()
+{
+	Shutdown();
+	FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
+	WorldCleanupHandle.Reset();
+	Super::Deinitialize();
 }

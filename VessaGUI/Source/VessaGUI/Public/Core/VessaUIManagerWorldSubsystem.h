@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "Containers/Set.h"
 #include "Core/VessaLayoutQueue.h"
+#include "Core/VessaUIManagerTeardownListener.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -56,6 +57,18 @@ public:
 	void UnregisterRootWidget(UVessaWidget* Widget);
 	void DestroyExpiredParkedWidgets();
 
+	// Registers a service to be told when the world's UI shuts down. False only when the
+	// world has no manager; a null object or listener, or one already registered, is accepted.
+	static bool AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener);
+	// Tells the listeners, then destroys every widget of the world. Runs once: at the world's
+	// clean-up or at Deinitialize, whichever comes first.
+	void Shutdown();
+	bool IsShutDown() const { return bShutDown; }
+	void DestroyAllWidgets();
+
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
 	// Lets the world's widgets start; awake widgets registered from now on start at once.
 	void BeginPlay();
 	bool HasBegunPlay() const { return bStarted; }
@@ -79,6 +92,16 @@ private:
 	void RunStartWalk();
 	void RunTickWalk(float DeltaTime);
 	bool ShouldTick(UVessaUIBehaviour* Component, bool bPaused) const;
+	void HandleWorldCleanup(UWorld* InWorld, bool bSessionEnded, bool bCleanupResources);
+
+	struct FShutdownListenerEntry
+	{
+		TWeakObjectPtr<UObject> Object;
+		IVessaUIManagerTeardownListener* Listener = nullptr;
+	};
+	TArray<FShutdownListenerEntry> ShutdownListeners;
+	FDelegateHandle WorldCleanupHandle;
+	bool bShutDown = false;
 
 	UPROPERTY(ParkedWidgets, CPF_Transient)
 	TArray<FVessaParkedWidget> ParkedWidgets;
