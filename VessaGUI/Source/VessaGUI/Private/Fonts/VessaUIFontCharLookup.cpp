@@ -3,44 +3,193 @@
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
 
 #include "CoreGlobals.h"
+#include "Internationalization/Internationalization.h"
+#include "Text/VessaClusterFontSelection.h"
+#include "Text/VessaTextCultureEntry.h"
+#include "Text/VessaTextElement.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace
+{
+// Unscaled, unhinted, no bitmaps, transforms ignored: the outline as the file stores it.
+constexpr FT_Int32 OutlineProbeLoadFlags = 0x80B;
+// Unscaled, transforms ignored.
+constexpr FT_Int32 LinearAdvanceLoadFlags = 0x801;
+
+// The culture names every lookup of a single character is matched with; rebuilt when the
+// current culture changes. Character lookup runs on the game thread only.
+const FVessaTextCultureEntry& CurrentCultureNames()
+{
+	static FVessaTextCultureEntry Entry;
+	static bool bBuilt = false;
+	const FString Current = FInternationalization::Get().GetCurrentCulture()->GetName();
+	if (!bBuilt || !Entry.Language.Equals(Current, ESearchCase::CaseSensitive))
+	{
+		Entry = VessaUI::GetPrioritizedCultureNames(Current);
+		Entry.Language = Current;
+		bBuilt = true;
+	}
+	return Entry;
+}
+}
+
+void UVessaUIFontData_FreeTypeRender::ClearHasGlyphCache()
+{
+	HasGlyphBits.Empty();
+	HasGlyphIdentities.Empty();
+}
 
 bool UVessaUIFontData_FreeTypeRender::HasGlyph(int32 FontIndex, uint32 CharCode)
 {
 	FT_Face IndexFace = GetFace(FontIndex);
-	return IndexFace && FT_Get_Char_Index(IndexFace, CharCode) != 0;
+	if (!IndexFace)
+	{
+		return false;
+	}
+	const bool bCached = FontIndex >= 0 && FontIndex <= 63;
+	const uint64 Bit = bCached ? uint64(1) << FontIndex : 0;
+	if (bCached)
+	{
+		// A font of the chain that changed its face answers differently from now on.
+		const FVessaFontIdentity Identity = GetFontIdentity(FontIndex);
+		if (HasGlyphIdentities.Num() <= FontIndex)
+		{
+			HasGlyphIdentities.SetNum(FontIndex + 1);
+		}
+		if (!(HasGlyphIdentities[FontIndex] == Identity))
+		{
+			if (!(HasGlyphIdentities[FontIndex] == FVessaFontIdentity()))
+			{
+				ClearHasGlyphCache();
+				HasGlyphIdentities.SetNum(FontIndex + 1);
+			}
+			HasGlyphIdentities[FontIndex] = Identity;
+		}
+		if (const FHasGlyphBits* Entry = HasGlyphBits.Find(CharCode); Entry && (Entry->Tested & Bit))
+		{
+			return (Entry->Present & Bit) != 0;
+		}
+	}
+
+	bool bHas = false;
+	if (const FT_UInt Glyph = FT_Get_Char_Index(IndexFace, CharCode); Glyph != 0)
+	{
+		if (!FT_HAS_COLOR(IndexFace) || SupportsColorGlyphs())
+		{
+			bHas = true;
+		}
+		else
+		{
+			// A colour face drawn by a kind without colour glyphs has only its outlines to offer.
+			bHas = FT_IS_SCALABLE(IndexFace) && FT_Load_Glyph(IndexFace, Glyph, OutlineProbeLoadFlags) == 0
+				&& IndexFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE && IndexFace->glyph->outline.n_points > 0;
+		}
+	}
+	if (bCached)
+	{
+		if (HasGlyphBits.Num() > 65535 && !HasGlyphBits.Contains(CharCode))
+		{
+			HasGlyphBits.Empty();
+		}
+		FHasGlyphBits& Entry = HasGlyphBits.FindOrAdd(CharCode);
+		Entry.Tested |= Bit;
+		Entry.Present = bHas ? (Entry.Present | Bit) : (Entry.Present & ~Bit);
+	}
+	return bHas;
+}
+
+bool UVessaUIFontData_FreeTypeRender::IsColorFontIndex(int32 FontIndex)
+{
+	if (!SupportsColorGlyphs())
+	{
+		return false;
+	}
+	FT_Face IndexFace = GetFace(FontIndex);
+	return IndexFace && FT_HAS_COLOR(IndexFace);
+}
+
+bool UVessaUIFontData_FreeTypeRender::ResolveCharacter(uint32 CharCode, int32& OutFontIndex, uint32& OutGlyphIndex)
+{
+	const int32 CodePoint = int32(CharCode);
+	const FVessaTextCultureEntry& Cultures = CurrentCultureNames();
+	FVessaClusterFontRequest Request;
+	Request.CodePoints = &CodePoint;
+	Request.CodePointCount = 1;
+	Request.CultureNames = Cultures.CultureNames.GetData();
+	Request.CultureNameCount = Cultures.CultureNames.Num();
+	Request.bWantEmoji = VessaUI::IsEmojiSequence(&CodePoint, 1);
+	const FVessaClusterFontChoice Choice = VessaUI::ChooseFaceForCodePoints(this, Request);
+	if (Choice.bFound)
+	{
+		if (FT_Face ChosenFace = GetFace(Choice.Face))
+		{
+			if (const FT_UInt Glyph = FT_Get_Char_Index(ChosenFace, CharCode); Glyph != 0)
+			{
+				OutFontIndex = Choice.Face;
+				OutGlyphIndex = Glyph;
+				return true;
+			}
+		}
+	}
+	// No face of the chain has it: the primary's missing-glyph glyph, when there is a primary.
+	CheckDependencies();
+	LoadFace();
+	if (!IsFaceLoaded())
+	{
+		return false;
+	}
+	OutFontIndex = 0;
+	OutGlyphIndex = 0;
+	return true;
+}
+
+float UVessaUIFontData_FreeTypeRender::GetLinearAdvance(int32 FontIndex, uint32 GlyphIndex, float Size)
+{
+	FT_Face IndexFace = GetFace(FontIndex);
+	if (!IndexFace)
+	{
+		return 0.f;
+	}
+	int32 UnitsPerEm = IndexFace->units_per_EM;
+	if (UnitsPerEm == 0)
+	{
+		const TT_Header* Head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(IndexFace, FT_SFNT_HEAD));
+		UnitsPerEm = Head ? Head->Units_Per_EM : 0;
+	}
+	FT_Fixed Advance = 0;
+	if (UnitsPerEm == 0 || FT_Get_Advance(IndexFace, GlyphIndex, LinearAdvanceLoadFlags, &Advance) != 0)
+	{
+		return 0.f;
+	}
+	return float(double(Advance) * Size / UnitsPerEm);
 }
 
 FVessaUICharData UVessaUIFontData_FreeTypeRender::GetCharData(uint32 CharCode, float Size, bool bBold)
 {
-	CheckDependencies();
-	// The font itself, then its fallbacks in order; a character none of them has draws the
-	// primary's missing glyph.
 	int32 FontIndex = 0;
-	for (int32 Index = 0; Index <= Fallbacks.Num(); ++Index)
+	uint32 GlyphIndex = 0;
+	if (!ResolveCharacter(CharCode, FontIndex, GlyphIndex))
 	{
-		if (HasGlyph(Index, CharCode))
-		{
-			FontIndex = Index;
-			break;
-		}
+		return FVessaUICharData();
 	}
-	return GetCharDataForCharInFont(FontIndex, CharCode, Size, bBold);
+	return GetCharDataForGlyph(FontIndex, GlyphIndex, Size, bBold);
 }
 
 FVessaUICharData UVessaUIFontData_FreeTypeRender::GetCharDataForCharInFont(int32 FontIndex, uint32 CharCode, float Size, bool bBold)
 {
 	FT_Face IndexFace = GetFace(FontIndex);
 	const uint32 Glyph = IndexFace ? FT_Get_Char_Index(IndexFace, CharCode) : 0;
-	return GetCharDataForGlyph(IndexFace ? FontIndex : 0, Glyph, Size, bBold);
+	return GetCharDataForGlyph(FontIndex, Glyph, Size, bBold);
 }
 
 FVessaUICharData UVessaUIFontData_FreeTypeRender::GetCharDataForGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold)
 {
 	CheckDependencies();
-	if (bRebuildPending && GFrameCounter > RebuildRequestFrame)
+	if (bRebuildPending && GFrameCounter != RebuildRequestFrame)
 	{
 		ResetAtlas();
 	}
@@ -52,29 +201,46 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::LookupGlyph(int32 FontIndex, u
 	FVessaUICharData Empty;
 	Empty.FontIndex = FontIndex;
 	Empty.GlyphIndex = GlyphIndex;
-	FT_Face IndexFace = GetFace(FontIndex);
-	// Faces without outlines are drawn from their bitmap strikes, which this path does not read.
-	if (Size <= 0.f || !IndexFace || !FT_IS_SCALABLE(IndexFace))
+	if (Size <= 0.f)
 	{
 		return Empty;
 	}
+	// A kind that draws bold itself asks for the plain image and widens the advance.
+	const bool bWidenForBold = bBold && SynthesizesBold();
+	const bool bBakedBold = bBold && !bWidenForBold;
 	FVessaUICharData Found;
-	if (FindCachedCharData(FontIndex, GlyphIndex, Size, bBold, Found))
+	bool bHave = FindCachedCharData(FontIndex, GlyphIndex, Size, bBakedBold, Found);
+	if (!bHave)
 	{
-		return Found;
+		FT_Face IndexFace = GetFace(FontIndex);
+		if (IndexFace && !FT_IS_SCALABLE(IndexFace))
+		{
+			// A plain bitmap font: it advances the pen but this path draws no strikes.
+			Empty.Advance = GetLinearAdvance(FontIndex, GlyphIndex, Size);
+			return Empty;
+		}
+		FVessaGlyphImage Image;
+		if (!IndexFace || !RasterizeGlyph(FontIndex, GlyphIndex, Size, bBakedBold, Image))
+		{
+			return Empty;
+		}
+		FVessaUICharData Placed = Empty;
+		if (!InsertPaddedGlyph(Image, Placed))
+		{
+			return Empty;
+		}
+		AddCachedCharData(FontIndex, GlyphIndex, Size, bBakedBold, Placed);
+		bHave = FindCachedCharData(FontIndex, GlyphIndex, Size, bBakedBold, Found);
+		if (!bHave)
+		{
+			Found = Placed;
+		}
 	}
-	FVessaGlyphImage Image;
-	if (!RasterizeGlyph(FontIndex, GlyphIndex, Size, bBold, Image))
+	if (bWidenForBold)
 	{
-		return Empty;
+		Found.Advance += GetBoldRatio() * Size;
 	}
-	FVessaUICharData Placed = Empty;
-	if (!InsertPaddedGlyph(Image, Placed))
-	{
-		Empty.Advance = Image.Advance;
-		return Empty;
-	}
-	AddCachedCharData(FontIndex, GlyphIndex, Size, bBold, Placed);
-	FindCachedCharData(FontIndex, GlyphIndex, Size, bBold, Placed);
-	return Placed;
+	Found.FontIndex = FontIndex;
+	Found.GlyphIndex = GlyphIndex;
+	return Found;
 }

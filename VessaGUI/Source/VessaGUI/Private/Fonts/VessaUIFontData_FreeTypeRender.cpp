@@ -309,6 +309,7 @@ void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
+	ClearHasGlyphCache();
 	bChainDirty = true;
 	if (Texture)
 	{
@@ -329,6 +330,7 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
+	ClearHasGlyphCache();
 	if (HarfBuzzFont)
 	{
 		hb_font_destroy(HarfBuzzFont);

@@ -261,20 +261,20 @@ float UVessaUIFontData_FreeTypeRender::GetKerning(uint32 CharA, uint32 CharB, fl
 	{
 		return 0.f;
 	}
-	// Kerning holds only inside one face; characters the primary lacks come from another font.
-	FT_Face Own = GetFace(0);
-	if (!Own || !FT_IS_SCALABLE(Own))
+	// Kerning holds only inside one face: both characters must be drawn by the same font.
+	int32 FontA = 0, FontB = 0;
+	uint32 GlyphA = 0, GlyphB = 0;
+	if (!ResolveCharacter(CharA, FontA, GlyphA) || !ResolveCharacter(CharB, FontB, GlyphB) || FontA != FontB)
 	{
 		return 0.f;
 	}
-	const FT_UInt GlyphA = FT_Get_Char_Index(Own, CharA);
-	const FT_UInt GlyphB = FT_Get_Char_Index(Own, CharB);
-	if (GlyphA == 0 || GlyphB == 0 || SetCharSize(Own, Size) != 0)
+	FT_Face Shared = GetFace(FontA);
+	if (!Shared || !FT_IS_SCALABLE(Shared) || SetCharSize(Shared, Size) != 0)
 	{
 		return 0.f;
 	}
 	FT_Vector Kerning{};
-	if (FT_Get_Kerning(Own, GlyphA, GlyphB, FT_KERNING_DEFAULT, &Kerning) != 0)
+	if (FT_Get_Kerning(Shared, GlyphA, GlyphB, FT_KERNING_DEFAULT, &Kerning) != 0)
 	{
 		return 0.f;
 	}

@@ -177,6 +177,7 @@ public:
 	virtual FVessaUICharData GetCharDataForGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold) override;
 	virtual FVessaUICharData GetCharDataForCharInFont(int32 FontIndex, uint32 CharCode, float Size, bool bBold) override;
 	virtual bool HasGlyph(int32 FontIndex, uint32 CharCode) override;
+	virtual bool IsColorFontIndex(int32 FontIndex) override;
 	virtual void GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats) override;
 	virtual void UnregisterRenderText(UVessaText* Text) override;
 
@@ -200,6 +201,12 @@ public:
 	virtual bool IsSizeIndependent() const { return false; }
 	virtual bool SynthesizesBold() const { return false; }
 	virtual bool SupportsColorGlyphs() const { return true; }
+
+	// Which font of the chain draws a character, and its glyph there; false when the font has
+	// no face at all.
+	bool ResolveCharacter(uint32 CharCode, int32& OutFontIndex, uint32& OutGlyphIndex);
+	// The unhinted advance of a glyph at a size; 0 when the face cannot tell.
+	float GetLinearAdvance(int32 FontIndex, uint32 GlyphIndex, float Size);
 
 	// Face and chain.
 	void LoadFace();
@@ -265,6 +272,17 @@ protected:
 	void TakeCell(FVessaGlyphPackerSlot& Slot);
 	void PushSliceCells(int32 Slice);
 	FVessaUICharData LookupGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold);
+	void ClearHasGlyphCache();
+
+	// Per character: bit i of Tested says font index i was asked, bit i of Present its answer.
+	struct FHasGlyphBits
+	{
+		uint64 Tested = 0;
+		uint64 Present = 0;
+	};
+	TMap<uint32, FHasGlyphBits> HasGlyphBits;
+	// The identity each font index had when its answers were cached.
+	TArray<FVessaFontIdentity> HasGlyphIdentities;
 
 	TArray<uint8> AtlasCpuTexels;
 	int32 AtlasBytesPerTexel = 0;
