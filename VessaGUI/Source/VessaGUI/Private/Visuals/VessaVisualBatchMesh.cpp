@@ -36,15 +36,6 @@ FVector InverseTransformPositionSafe(const FTransform& T, const FVector& P)
 	return FVector(Div(Unrotated.X, S.X), Div(Unrotated.Y, S.Y), Div(Unrotated.Z, S.Z));
 }
 
-FTransform InverseOrIdentity(const FTransform& T)
-{
-	const FVector S = T.GetScale3D();
-	if (FMath::Abs(S.X) <= 1e-8 && FMath::Abs(S.Y) <= 1e-8 && FMath::Abs(S.Z) <= 1e-8)
-	{
-		return FTransform();
-	}
-	return T.Inverse();
-}
 }
 
 // Geometry -----------------------------------------------------------------------------------
@@ -97,79 +88,9 @@ bool FVessaUIGeometry::IsSameAs(const FVessaUIGeometry& Other) const
 
 // Canvas-space transform ----------------------------------------------------------------------
 
-FVessaUIVertexTransformContext FVessaUIVertexTransformContext::Build(UVessaCanvas* Canvas, const UVessaVisual* Visual)
-{
-	FVessaUIVertexTransformContext Context;
-	UVessaWidget* CanvasWidget = IsValid(Canvas) ? Canvas->GetWidget() : nullptr;
-	if (CanvasWidget)
-	{
-		Context.CanvasInverse = InverseOrIdentity(CanvasWidget->GetWorldTransform());
-	}
-	if (UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr)
-	{
-		Context.WidgetTransform = Widget->GetWorldTransform();
-	}
-	if (Visual)
-	{
-		Visual->GetLocalRect(Context.LocalRectMin, Context.LocalRectMax);
-	}
-	return Context;
-}
-
 void UVessaVisualBatchMesh::TransformVerticesToCanvas(const FVessaUIVertexTransformContext& Context, FVessaUIGeometry& InGeometry)
 {
-	const int32 Count = InGeometry.VertexAttributes.Num();
-	if (InGeometry.LocalVertices.Num() > Count)
-	{
-		InGeometry.LocalVertices.SetNum(Count);
-	}
-	while (InGeometry.LocalVertices.Num() < Count)
-	{
-		InGeometry.LocalVertices.Add(FVessaUILocalVertex());
-	}
-	InGeometry.RenderLayerOwner = Context.LayerRoot;
-	InGeometry.RenderLayerValue = Context.LayerId;
-	const FTransform T = Context.WidgetTransform * Context.CanvasInverse;
-	InGeometry.LocalToCanvas = T;
-
-	FBox2D Bounds;
-	const FVector2D Corners[4] = {Context.LocalRectMin, FVector2D(Context.LocalRectMax.X, Context.LocalRectMin.Y),
-		FVector2D(Context.LocalRectMin.X, Context.LocalRectMax.Y), Context.LocalRectMax};
-	for (const FVector2D& Corner : Corners)
-	{
-		const FVector P = T.TransformPosition(FVector(0.0, Corner.X, Corner.Y));
-		Bounds += FVector2D(P.Y, P.Z);
-	}
-	InGeometry.CanvasBounds = Bounds;
-
-	for (int32 i = 0; i < Count; ++i)
-	{
-		const FVector3f& L = InGeometry.LocalVertices[i].Position;
-		const FVector P = T.TransformPosition(FVector(L.X, L.Y, L.Z));
-		InGeometry.VertexAttributes[i].Position = FVector3f(static_cast<float>(P.X), static_cast<float>(P.Y), static_cast<float>(P.Z));
-	}
-	if (Context.bPackNormals)
-	{
-		for (int32 i = 0; i < Count; ++i)
-		{
-			const FVessaUILocalVertex& L = InGeometry.LocalVertices[i];
-			const FVector N = T.TransformVector(FVector(L.Normal.X, L.Normal.Y, L.Normal.Z));
-			const FVector Tg = T.TransformVector(FVector(L.Tangent.X, L.Tangent.Y, L.Tangent.Z));
-			auto Pack = [](double V) {
-				const int32 K = static_cast<int32>(FMath::RoundHalfToEven(V * 254.0 + 0.5)) >> 1;
-				return static_cast<int8>(FMath::Clamp(K, -128, 127));
-			};
-			FVessaUIVertexAttribute& A = InGeometry.VertexAttributes[i];
-			A.TangentZ.X = Pack(N.X);
-			A.TangentZ.Y = Pack(N.Y);
-			A.TangentZ.Z = Pack(N.Z);
-			A.TangentZ.W = -127;
-			A.TangentX.X = Pack(Tg.X);
-			A.TangentX.Y = Pack(Tg.Y);
-			A.TangentX.Z = Pack(Tg.Z);
-			A.TangentX.W = 127;
-		}
-	}
+	ApplyVertexTransformContext(Context, InGeometry);
 }
 
 // Batch mesh ----------------------------------------------------------------------------------

@@ -16,6 +16,19 @@ class USceneComponent;
 
 UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
 
+// Bits of OverrideParameters: the inheritable settings a canvas sets itself.
+enum class EVessaCanvasOverrideParameters : uint8
+{
+	None = 0,
+	RequireNormalAndTangent = 1 << 1,
+	BlendDepth = 1 << 2,
+	DepthFade = 1 << 3,
+};
+
+// Whether a transform keeps an element flat in the canvas plane: no depth offset and no pitch or
+// yaw beyond the UI settings' AutoBatchThreshold (roll turns within the plane and is free).
+VESSAGUI_API bool IsWithinUICoordinateLimit(const FTransform& Transform);
+
 class UVessaCanvas : public UVessaUIBehaviour
 {
 	UCLASS_BODY(UVessaCanvas, UVessaUIBehaviour, VessaGUI)
@@ -37,6 +50,15 @@ public:
 	bool IsWorldSpace();
 	bool IsRenderTarget();
 	bool IsRenderedByVessaUIRenderer();
+	// The canvas's own setting, or the nearest parent's when it does not override it.
+	bool GetActualRequireNormalAndTangent();
+	bool GetRequireNormalAndTangent() const { return bRequireNormalAndTangent; }
+	void SetRequireNormalAndTangent(bool bValue) { bRequireNormalAndTangent = bValue; }
+	uint8 GetOverrideParameters() const { return OverrideParameters; }
+	void SetOverrideParameters(uint8 Value) { OverrideParameters = Value; }
+	// Canvas units to screen pixels, as the scale mode computed it.
+	float GetCanvasScale() const { return CanvasScale; }
+	void SetCanvasScale(float Value) { CanvasScale = Value; }
 	// The scene component the root canvas hangs from; none until canvases attach to actors.
 	USceneComponent* GetAttachedRootSceneComponent() const { return nullptr; }
 
@@ -76,6 +98,10 @@ protected:
 	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
 	UPROPERTY(RenderMode, CPF_Edit)
 	EVessaRenderMode RenderMode = EVessaRenderMode::ScreenSpaceOverlay;
+	UPROPERTY(bRequireNormalAndTangent, CPF_Edit)
+	bool bRequireNormalAndTangent = false;
+	UPROPERTY(OverrideParameters, CPF_Edit)
+	uint8 OverrideParameters = 0;
 	UPROPERTY(WidgetPropertyDataAsTexture, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> WidgetPropertyDataAsTexture;
 
@@ -90,6 +116,7 @@ private:
 	int32 NextDataRow = 0;
 	TArray<int32> FreeDataRows;
 	int32 WidgetCount = 0;
+	float CanvasScale = 1.0f;
 	bool bUpdateDirty = false;
 	bool bRebuildDirty = false;
 	bool bFullUpdate = false;

@@ -491,6 +491,13 @@ public:
 	bool OwnsRenderLayer() const { return bOwnsRenderLayer; }
 	// Set and cleared by the canvas that gives the widget a render layer of its own.
 	void SetOwnsRenderLayer(bool bValue) { bOwnsRenderLayer = bValue; }
+	// The row of the world's render-layer table that a render-layer root draws with; 0 = none.
+	int32 GetRenderLayerRow() const { return RenderLayerRow; }
+	void SetRenderLayerRow(int32 Value) { RenderLayerRow = Value; }
+	// Shear or perspective along the parents: only the full render matrix carries them.
+	bool NeedsRenderMatrix() const { return bShearInHierarchy || bPerspectiveInHierarchy; }
+	// The world transform as a matrix with the shear of the widget and its parents applied.
+	FMatrix GetRenderMatrix() const;
 	bool CarriesCanvas() const { return HasState(EVessaHierarchyState::CarriesCanvas); }
 	void UpdateVisualGeometry();
 	void ApplyLayout();
@@ -926,6 +933,7 @@ private:
 	bool bLocationFollowsAnchors = false;
 
 	bool bOwnsRenderLayer = false;
+	int32 RenderLayerRow = 0;
 	TWeakObjectPtr<UVessaWidget> RenderLayerRoot;
 	int64 RenderLayerRootStamp = 0;
 	int64 SubtreeMovableStamp = 0;

@@ -6,6 +6,7 @@
 #include "Core/VessaVisual.h"
 #include "Materials/MaterialInterface.h"
 #include "Templates/SharedPointer.h"
+#include "Geometry/VessaUIVertexTransform.h"
 #include "Visuals/VessaUIGeometry.h"
 
 class UTexture;
@@ -13,21 +14,6 @@ class UVessaMeshModifierBase;
 class UVessaUIDataAsTexture;
 
 UENUM(EVessaVisualPropertiesForMaterial, uint8, VessaGUI, Size = 0, CenterPosition = 1)
-
-// What the canvas-space transform of one visual needs, gathered on the game thread so that a
-// worker can apply it.
-struct VESSAGUI_API FVessaUIVertexTransformContext
-{
-	FTransform CanvasInverse;
-	FTransform WidgetTransform;
-	FVector2D LocalRectMin = FVector2D(0.0, 0.0);
-	FVector2D LocalRectMax = FVector2D(0.0, 0.0);
-	bool bPackNormals = false;
-	TWeakObjectPtr<UObject> LayerRoot;
-	int32 LayerId = 0;
-
-	static FVessaUIVertexTransformContext Build(UVessaCanvas* Canvas, const UVessaVisual* Visual);
-};
 
 class UVessaVisualBatchMesh : public UVessaVisual
 {
