@@ -294,3 +294,11 @@ void UTarnPartySubsystem::CancelPartyQueue(const FTarnParty& Party)
 		if (ATarnPlayerController* Controller = FindMemberController(Member.PlayerId))
 			UE::Net::CallRemote<&ATarnPlayerController::ClientPartyStateChanged>(Controller, TEXT("ClientPartyStateChanged"), Idle.PartyId, ETarnPartyState::Idle);
 }
+
+bool UTarnPartySubsystem::BeginPartyMatches(const FGuid& MatchId, const TArray<APlayerController*>& Controllers)
+{
+	(void)MatchId;
+	(void)Controllers;
+	// The parties' match start is not built yet: no party is marked.
+	return false;
+}

@@ -587,3 +587,12 @@ void ATarnPlayerController::ServerProfileBlockAck(FName BlockId, int32 Version)
 	TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d"), TEXT("Profile"), TEXT("BlockAck"), *GetName(),
 		*BlockId.ToString(), Version));
 }
+
+void ATarnPlayerController::StartReadyCheck(const FTarnInstanceRecord& Instance, const FGuid& MatchId, const FGuid& TraceId, int32 TeamId)
+{
+	(void)Instance;
+	(void)MatchId;
+	(void)TraceId;
+	(void)TeamId;
+	// The ready check itself (its state, the client call, the acceptance) is not built yet.
+}

@@ -3,6 +3,7 @@
 #include "TarnRoomSubsystem.h"
 
 #include "TarnControlFrame.h"
+#include "TarnCoreTicker.h"
 #include "TarnEventLog.h"
 
 #include "Async/Async.h"
@@ -326,6 +327,7 @@ void UTarnRoomSubsystem::Deinitialize()
 		// One goodbye, however often the engine shuts the service down.
 		bPushEnabled = false;
 	}
+	TarnRemoveCoreTicker(RoomTickerHandle);
 	StopHealthListener();
 	if (WorldReadyHandle.IsValid())
 	{

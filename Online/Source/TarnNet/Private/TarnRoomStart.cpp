@@ -1,6 +1,8 @@
 // Which role a server process plays, read from its command line: a room (started by a lobby with
 // a health port) or a lobby.
 #include "TarnControlFrame.h"
+#include "TarnCoreTicker.h"
+#include "TarnWorldReady.h"
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
 #include "TarnRoomSubsystem.h"
@@ -21,28 +23,6 @@ constexpr int32 RoomProtocolVersion = 1;
 
 void LogCategory(const TCHAR* Category, const FString& Line) { TarnLogEvent(Category, Line); }
 
-// Runs Start once the game instance's world exists; a service made before its world waits for it.
-template <typename TService>
-void StartWhenWorldReady(TService& Service, void (TService::*Start)(UWorld*))
-{
-	if (UWorld* World = Service.GetWorld())
-	{
-		(Service.*Start)(World);
-		return;
-	}
-	const TWeakObjectPtr<TService> WeakService(&Service);
-	Service.WorldReadyHandle = FWorldDelegates::OnPostWorldInitialization.AddLambda([WeakService, Start](UWorld* World) {
-		TService* Self = WeakService.Get();
-		// The game instance takes its world only after the world has been initialised.
-		if (!Self || !World || World->GetGameInstance() != Self->GetGameInstance())
-		{
-			return;
-		}
-		FWorldDelegates::OnPostWorldInitialization.Remove(Self->WorldReadyHandle);
-		Self->WorldReadyHandle.Reset();
-		(Self->*Start)(World);
-	});
-}
 }
 
 void UTarnRoomSubsystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -134,6 +114,8 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 		RoomMode = World->URL.GetOption(TEXT("TarnMode="), TEXT("1v1"));
 		PushToLobby(FString::Printf(TEXT("HELLO;instance=%s;mode=%s;gamePort=%d;healthPort=%d;version=%d;api=%d"), *InstanceId, *RoomMode,
 			World->URL.Port, HealthPort, StateVersion, RoomApiVersion));
+		TarnRemoveCoreTicker(RoomTickerHandle);
+		RoomTickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTarnRoomSubsystem::TickRoom), 1.f);
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s instance=%s lobby=%s"), Room, TEXT("PushArmed"), *InstanceId, *LobbyControlAddress));
 	}
 
@@ -188,6 +170,16 @@ void UTarnSessionSubsystem::StartLobby(UWorld* InWorld)
 	TickInterval = Settings ? FMath::Max(Settings->ProbeIntervalSeconds, 0.1f) : 1.f;
 	LoadSettlementJournal();
 	bFailJournalOnce = FParse::Param(CommandLine, TEXT("TarnNetTestJournalFailOnce"));
+	CleanupInstanceLogs();
+	if (!Spawner)
+	{
+		FString Kind;
+		FParse::Value(CommandLine, TEXT("TarnNetTestSpawner="), Kind);
+		Spawner = TarnMakeRoomSpawner(Kind);
+		LogCategory(Session, FString::Printf(TEXT("[%s] event=%s type=%s"), Session, TEXT("SpawnerSelected"), *Spawner->GetName()));
+	}
+	TarnRemoveCoreTicker(InstanceTickerHandle);
+	InstanceTickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTarnSessionSubsystem::TickInstances), TickInterval);
 
 	if (!FParse::Param(CommandLine, TEXT("TarnNetDisableControl")) && Settings && Settings->bUsePushControl && Settings->LobbyControlPort > 0)
 	{

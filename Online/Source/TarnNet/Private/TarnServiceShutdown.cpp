@@ -80,5 +80,11 @@ void UTarnSessionSubsystem::Deinitialize()
 			ControlQueue->Requests.Reset();
 		}
 	}
+	TarnRemoveCoreTicker(InstanceTickerHandle);
+	for (auto& Pair : RoomInstances)
+	{
+		CloseInstanceEntry(Pair.Value, ETarnCloseReason::StopAll);
+	}
+	RoomInstances.Empty();
 	Super::Deinitialize();
 }

@@ -28,5 +28,9 @@ public:
 	// The travel watchdog on the core ticker.
 	FTSTicker::FDelegateHandle TravelTickerHandle;
 
+	// Registers the travel watchdog, in every role.
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+	// The travel watchdog, every 0.5 s; true to keep ticking.
+	TARNNET_API bool TickTravel(float DeltaTime);
 	TARNNET_API void Deinitialize() override;
 };

@@ -116,5 +116,21 @@ public:
 	// TeamA's memories are consulted.
 	TARNNET_API int32 CountRecentOpponentHits(const TArray<FGuid>& TeamA, const TArray<FGuid>& TeamB) const;
 
+	// --- Start and tick.
+	// Waits for the game instance's world when the service starts before it.
+	FDelegateHandle WorldReadyHandle;
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
+	// Registers the dimensions and the matcher tick; nothing on a client.
+	TARNNET_API void StartMatcher(UWorld* InWorld = nullptr);
+	// The matcher's periodic run; true to keep ticking.
+	TARNNET_API bool TickMatcher(float DeltaTime);
+
+	// --- Carrying formed matches to their rooms.
+	// Advances every pending match: its SETMATCH acknowledgement, the wait for its room, the
+	// hand-off to the players' ready checks, or its rejection. Walks from the last to the first.
+	TARNNET_API void ProcessPendingMatches();
+	// Removes the pending match and tells its players (nothing for an index outside the list).
+	TARNNET_API void RejectPendingMatch(int32 Index, int32 Code, const FString& Reason);
+
 	TARNNET_API void Deinitialize() override;
 };

@@ -11,6 +11,7 @@
 #endif
 
 class UGameInstance;
+class APlayerController;
 class ATarnPlayerController;
 
 class UTarnPartySubsystem : public UGameInstanceSubsystem
@@ -89,6 +90,8 @@ public:
 	TARNNET_API bool TickInviteExpiry();
 	// Takes every connected member out of the match queue; a Queued party becomes Idle.
 	TARNNET_API void CancelPartyQueue(const FTarnParty& Party);
+	// Marks the parties of a match handed to its room, once each, before the ready checks start.
+	TARNNET_API bool BeginPartyMatches(const FGuid& MatchId, const TArray<APlayerController*>& Controllers);
 	// Tells local listeners and every connected member's client the party's content.
 	TARNNET_API void BroadcastPartyUpdate(const FTarnParty& Party);
 	// The first player controller of the world whose player state carries the id; null when

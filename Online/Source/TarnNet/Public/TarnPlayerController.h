@@ -194,6 +194,8 @@ public:
 	// Server side: closes this player's open ready check because its match was rejected, and
 	// tells the player. Nothing when no check is open.
 	TARNNET_API void AbortReadyCheck(int32 Code, const FString& Message);
+	// Server side: opens (or replaces) this player's ready check for a match in the room.
+	TARNNET_API void StartReadyCheck(const FTarnInstanceRecord& Instance, const FGuid& MatchId, const FGuid& TraceId, int32 TeamId);
 
 	// Client side: a block download's timer ran out; asks again, or gives up after the retries.
 	TARNNET_API void OnProfileBlockTimeout(FName BlockId);

@@ -10,6 +10,7 @@
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "Misc/Guid.h"
 #include "TimerManager.h"
+#include "Containers/Ticker.h"
 #include "Templates/UniquePtr.h"
 
 #include <atomic>
@@ -102,6 +103,8 @@ public:
 	bool bLobbyLostTestArmed = false;
 	double LobbyLostTestTime = 0.0;
 	FTimerHandle StopHealthTimer;
+	// The room's 1 s tick on the core ticker, while it has a lobby to push to.
+	FTSTicker::FDelegateHandle RoomTickerHandle;
 	// Waits for the game instance's world when the service starts before it.
 	FDelegateHandle WorldReadyHandle;
 
@@ -121,6 +124,9 @@ public:
 	TARNNET_API void OnStopRequested(bool bCommandForm, const FString& RequestText);
 	TARNNET_API void OnControlInfoRequest(const FString& RequestText);
 	TARNNET_API void SimulateHealthServerHang();
+	// Every second while linked to a lobby: gives up on a lobby silent for longer than the
+	// lobby-lost timeout (the room then exits), else pushes the room's HEALTH line.
+	TARNNET_API bool TickRoom(float DeltaTime);
 	// Sends one line to the lobby (with the token suffix); nothing comes back.
 	TARNNET_API void PushToLobby(const FString& Line);
 	// Pushes a RESULT line and waits up to 1 s for the lobby's acknowledgement of its match;

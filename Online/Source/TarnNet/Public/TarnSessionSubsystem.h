@@ -10,6 +10,8 @@
 #include "Common/TcpListener.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "Templates/UniquePtr.h"
+#include "Containers/Ticker.h"
+#include "TarnRoomSpawner.h"
 
 class FSocket;
 class UWorld;
@@ -76,6 +78,59 @@ public:
 	// Delta > 0 reserves that many player slots on the instance (no capacity check), Delta < 0
 	// releases up to -Delta of them, newest first. False for an unknown instance or Delta 0.
 	TARNNET_API bool AdjustReservedSlots(const FGuid& InstanceId, int32 Delta);
+	// The same, for scripts.
+	UFUNCTION(ReserveSlot, FUNC_BlueprintCallable, "InstanceId", "Delta")
+	TARNNET_API bool ReserveSlot(FGuid InstanceId, int32 Delta) { return AdjustReservedSlots(InstanceId, Delta); }
+
+	// --- Room instances: spawning, the instance tick, closing.
+	// Ports handed to rooms and not yet released (by a close or a failed spawn).
+	TSet<int32> UsedGamePorts;
+	TSet<int32> UsedHealthPorts;
+	// Chosen once, at the lobby's start (or by the first spawn without a start).
+	TUniquePtr<ITarnRoomSpawner> Spawner;
+	FTSTicker::FDelegateHandle InstanceTickerHandle;
+	// Rooms that played and closed without a recorded settlement.
+	int32 MissingSettlements = 0;
+	// Engine clock seconds of the warm pool's last spawn attempt; 0 before.
+	double LastWarmPoolAttempt = 0.0;
+
+	// Starts a room process. OutPort is the game port clients travel to. False with OutError (and
+	// the outputs zero) when no room was started.
+	UFUNCTION(SpawnInstance, FUNC_BlueprintCallable, "Mode", "OutInstanceId", "OutPort", "OutError", "MaxPlayersOverride", "BotCount", "MatchId",
+		"TeamCount", "bWarmPool", "MapOverride")
+	TARNNET_API bool SpawnInstance(const FString& Mode, FGuid& OutInstanceId, int32& OutPort, FString& OutError, int32 MaxPlayersOverride = 0,
+		int32 BotCount = 0, FGuid MatchId = FGuid(), int32 TeamCount = 2, bool bWarmPool = false, const FString& MapOverride = FString());
+	// The lowest free port of the range that no open room holds; 0 when none is.
+	TARNNET_API int32 PickGamePort();
+	TARNNET_API int32 PickHealthPort();
+	// False for an unknown id; closing a closed room changes nothing.
+	UFUNCTION(CloseInstance, FUNC_BlueprintCallable, "InstanceId", "Reason")
+	TARNNET_API bool CloseInstance(FGuid InstanceId, ETarnCloseReason Reason);
+	// Closed rooms too, until they are purged.
+	UFUNCTION(GetInstance, FUNC_BlueprintCallable, "InstanceId", "OutRecord")
+	TARNNET_API bool GetInstance(FGuid InstanceId, FTarnInstanceRecord& OutRecord) const;
+	UFUNCTION(GetInstances, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API TArray<FTarnInstanceRecord> GetInstances() const;
+	// Places neither taken nor reserved, never below 0.
+	UFUNCTION(GetAvailableSlots, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "Record")
+	TARNNET_API int32 GetAvailableSlots(const FTarnInstanceRecord& Record) const;
+	// Probes, follows, reaps and purges the rooms, then tops up the warm pool. Never blocks.
+	TARNNET_API bool TickInstances(float DeltaTime);
+	TARNNET_API void StartHealthProbe(FTarnRoomInstance& Entry);
+	// Releases the ports, tells the room to stop, kills its process and marks the entry closed.
+	TARNNET_API void CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCloseReason Reason);
+	// At most one warm room started per call, and one attempt per cooldown.
+	TARNNET_API void TickWarmPool();
+	// Deletes archived room logs older than the log retention.
+	TARNNET_API void CleanupInstanceLogs();
+
+	// --- Match assignment.
+	// Tells an open room which match it hosts (SETMATCH); false for an unknown or closed room or
+	// a zero match.
+	TARNNET_API bool AssignMatchToInstance(const FGuid& InstanceId, const FGuid& MatchId);
+	// Takes the first idle, unclaimed warm room of the mode (and, with Capacity 1 or more, of
+	// exactly that size) for the match.
+	TARNNET_API bool ClaimWarmInstance(const FString& Mode, int32 Capacity, const FGuid& MatchId, FGuid& OutInstanceId, int32& OutGamePort);
 
 	// --- The control client (lobby to rooms).
 	// Queues a command for the room at the health port; the completion runs on the game thread

@@ -1,0 +1,67 @@
+// The room's heartbeat towards its lobby: the watch for a lost lobby and the HEALTH push.
+#include "TarnEventLog.h"
+#include "TarnNetSettings.h"
+#include "TarnRoomSubsystem.h"
+
+#include "CoreGlobals.h"
+#include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Parse.h"
+
+#include <atomic>
+
+namespace
+{
+const TCHAR* const RoomCategory = TEXT("Room");
+
+// Seconds of the last heartbeat debug line, for the whole process.
+std::atomic<double> LastHeartbeatDebugLine{0.0};
+}
+
+bool UTarnRoomSubsystem::TickRoom(float /*DeltaTime*/)
+{
+	if (!bPushEnabled)
+	{
+		return true;
+	}
+	const double Now = FPlatformTime::Seconds();
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	const double Timeout = Settings ? Settings->LobbyLostTimeoutSeconds : 60.0;
+	if (bLobbyLostTestArmed && Now >= LobbyLostTestTime)
+	{
+		LastLobbyContactTime = Now - Timeout - 1.0;
+	}
+	const double Since = Now - LastLobbyContactTime;
+	if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetDebugLobbyLost")) && Now - LastHeartbeatDebugLine.load() >= 5.0)
+	{
+		LastHeartbeatDebugLine.store(Now);
+		TarnLogEvent(RoomCategory, FString::Printf(TEXT("[%s] event=%s last=%.0fs timeout=%.0fs"), RoomCategory, TEXT("LobbyHeartbeat"), Since, Timeout));
+	}
+	if (Timeout > 0.0 && LastLobbyContactTime > 0.0 && Since > Timeout)
+	{
+		TarnLogEvent(RoomCategory,
+			FString::Printf(TEXT("[%s] event=%s instance=%s last=%.0fs timeout=%.0fs"), RoomCategory, TEXT("LobbyLost"), *InstanceId, Since, Timeout));
+		bPushEnabled = false;
+		if (GLog)
+		{
+			GLog->Flush();
+		}
+		FPlatformMisc::RequestExit(false, TEXT("TarnLobbyLost"));
+		return true;
+	}
+	int32 Players = 0;
+	if (const UWorld* World = GetWorld())
+	{
+		if (const AGameStateBase* GameState = World->GetGameState())
+		{
+			Players = GameState->PlayerArray.Num();
+		}
+	}
+	PushToLobby(FString::Printf(TEXT("HEALTH;instance=%s;state=%s;players=%d;version=%d"), *InstanceId, bMatchStarted ? TEXT("PLAYING") : TEXT("READY"),
+		Players, StateVersion));
+	return true;
+}
