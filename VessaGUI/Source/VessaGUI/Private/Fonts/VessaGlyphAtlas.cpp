@@ -5,6 +5,8 @@
 #include "Engine/Texture2D.h"
 #include "CoreGlobals.h"
 #include "RHI.h"
+#include "RenderingThread.h"
+#include "TextureResource.h"
 #include "Visuals/VessaText.h"
 #include "VessaUIStats.h"
 
@@ -272,6 +274,12 @@ void UVessaUIFontData_FreeTypeRender::ClearAtlasState()
 {
 	DirtyFonts().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	DirtyRegions.Empty();
+	if (StagingPool.IsValid())
+	{
+		// The pool belongs to the render thread: its textures are released there.
+		ENQUEUE_RENDER_COMMAND(VessaUIFontAtlasReleaseStaging)([Pool = std::move(StagingPool)]() mutable { Pool.Reset(); });
+		StagingPool.Reset();
+	}
 	AtlasCpuTexels.Reset();
 	AtlasBytesPerTexel = 0;
 	FreeCells.Reset();
@@ -298,13 +306,106 @@ void UVessaUIFontData_FreeTypeRender::ResetAtlas()
 	ClearCharDataCache();
 }
 
+namespace
+{
+void CopyPackedRows(uint8* Destination, uint32 DestinationPitch, const uint8* Rows, int64 RowBytes, int32 RowCount)
+{
+	for (int32 Row = 0; Row < RowCount; ++Row)
+	{
+		std::memcpy(Destination + int64(Row) * DestinationPitch, Rows + Row * RowBytes, size_t(RowBytes));
+	}
+}
+
+// Render thread: writes the packed rows of every region into the atlas, large regions by
+// locking their slice, the others through staging textures copied on the GPU.
+void RunAtlasUpload(FRHICommandListImmediate& RHICmdList, FRHITexture* Atlas, int32 SliceSize, int32 BytesPerTexel,
+	FVessaAtlasStagingPool& Pool, const TArray<FVessaAtlasUploadRegion>& Regions, const TArray<uint8>& Buffer)
+{
+	if (!Atlas || !Atlas->GetTexture2DArray() || GPixelFormats[Atlas->GetFormat()].BlockBytes != BytesPerTexel)
+	{
+		return;
+	}
+	struct FStagedCopy
+	{
+		FTextureRHIRef Staging;
+		FVessaAtlasUploadRegion Region;
+	};
+	TArray<FStagedCopy> Copies;
+	for (const FVessaAtlasUploadRegion& Region : Regions)
+	{
+		const int32 Width = Region.MaxX - Region.MinX;
+		const int32 Height = Region.MaxY - Region.MinY;
+		const int64 RowBytes = int64(Width) * BytesPerTexel;
+		const uint8* Rows = Buffer.GetData() + Region.Offset;
+		uint32 Pitch = 0;
+		if (Region.bWholeSlice)
+		{
+			if (uint8* Slice = static_cast<uint8*>(RHILockTexture2DArray(Atlas, uint32(Region.Slice), 0, RLM_WriteOnly, Pitch)))
+			{
+				if (Pitch >= RowBytes)
+				{
+					CopyPackedRows(Slice, Pitch, Rows, RowBytes, Height);
+				}
+				RHIUnlockTexture2DArray(Atlas, uint32(Region.Slice), 0);
+			}
+			continue;
+		}
+		FTextureRHIRef Staging = Pool.Acquire(FVessaAtlasStagingPool::GetStagingExtent(Width, Height, SliceSize), Atlas->GetFormat());
+		bool bWritten = false;
+		if (Staging)
+		{
+			if (uint8* Texels = static_cast<uint8*>(RHICmdList.LockTexture2D(Staging, 0, RLM_WriteOnly, Pitch)))
+			{
+				if (Pitch >= RowBytes)
+				{
+					CopyPackedRows(Texels, Pitch, Rows, RowBytes, Height);
+					bWritten = true;
+				}
+				RHICmdList.UnlockTexture2D(Staging, 0);
+			}
+		}
+		if (bWritten)
+		{
+			Copies.Add({Staging, Region});
+		}
+		else
+		{
+			Pool.GiveBack(Staging);
+		}
+	}
+	if (Copies.Num() == 0)
+	{
+		return;
+	}
+	RHICmdList.Transition(FRHITransitionInfo(Atlas, ERHIAccess::Unknown, ERHIAccess::CopyDest));
+	for (const FStagedCopy& Copy : Copies)
+	{
+		RHICmdList.Transition(FRHITransitionInfo(Copy.Staging, ERHIAccess::Unknown, ERHIAccess::CopySrc));
+	}
+	for (const FStagedCopy& Copy : Copies)
+	{
+		FRHICopyTextureInfo Info;
+		Info.Size = FIntVector(Copy.Region.MaxX - Copy.Region.MinX, Copy.Region.MaxY - Copy.Region.MinY, 1);
+		Info.DestPosition = FIntVector(Copy.Region.MinX, Copy.Region.MinY, 0);
+		Info.DestSliceIndex = uint32(Copy.Region.Slice);
+		RHICmdList.CopyTexture(Copy.Staging, Atlas, Info);
+	}
+	RHICmdList.Transition(FRHITransitionInfo(Atlas, ERHIAccess::CopyDest, ERHIAccess::SRVMask));
+	for (FStagedCopy& Copy : Copies)
+	{
+		RHICmdList.Transition(FRHITransitionInfo(Copy.Staging, ERHIAccess::CopySrc, ERHIAccess::SRVMask));
+		Pool.GiveBack(std::move(Copy.Staging));
+	}
+}
+}
+
 bool UVessaUIFontData_FreeTypeRender::UploadDirtyAtlasRegions()
 {
 	if (DirtyRegions.Num() == 0)
 	{
 		return true;
 	}
-	if (!Texture || Texture->HasBegunDestroy() || Texture->IsUnreachable())
+	if (!Texture || Texture->HasBegunDestroy() || Texture->IsUnreachable() || !Texture->GetResource())
 	{
 		return false;
 	}
@@ -313,41 +414,68 @@ bool UVessaUIFontData_FreeTypeRender::UploadDirtyAtlasRegions()
 		DirtyRegions.Empty();
 		return true;
 	}
-	FTexturePlatformData* Data = Texture->GetPlatformData();
-	if (!Data || Data->Mips.IsEmpty())
-	{
-		return false;
-	}
 	const int32 S = GetAtlasSliceSize();
 	const int64 SliceBytes = int64(S) * S * AtlasBytesPerTexel;
-	FByteBulkData& Bulk = Data->Mips[0].BulkData;
-	if (Bulk.GetBulkDataSize() != SliceBytes * Texture->GetArraySize())
+	TArray<int32> Slices;
+	DirtyRegions.GetKeys(Slices);
+	Slices.Sort();
+	TArray<FVessaAtlasUploadRegion> Regions;
+	int64 BufferBytes = 0;
+	for (const int32 Slice : Slices)
 	{
-		DirtyRegions.Empty();
-		return true;
-	}
-	uint8* Mip = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
-	uint64 Uploaded = 0;
-	for (const TPair<int32, FDirtyRect>& Region : DirtyRegions)
-	{
-		const int32 Slice = Region.Key;
+		const FDirtyRect& Dirty = DirtyRegions[Slice];
 		if (Slice < 0 || Slice >= Texture->GetArraySize() || (Slice + 1) * SliceBytes > AtlasCpuTexels.Num())
 		{
 			continue;
 		}
-		const int32 MinX = FMath::Clamp(Region.Value.MinX, 0, S), MaxX = FMath::Clamp(Region.Value.MaxX, 0, S);
-		const int32 MinY = FMath::Clamp(Region.Value.MinY, 0, S), MaxY = FMath::Clamp(Region.Value.MaxY, 0, S);
-		for (int32 Y = MinY; Y < MaxY; ++Y)
+		FVessaAtlasUploadRegion Region;
+		Region.Slice = Slice;
+		Region.MinX = FMath::Clamp(Dirty.MinX, 0, S);
+		Region.MaxX = FMath::Clamp(Dirty.MaxX, 0, S);
+		Region.MinY = FMath::Clamp(Dirty.MinY, 0, S);
+		Region.MaxY = FMath::Clamp(Dirty.MaxY, 0, S);
+		const int64 Area = int64(Region.MaxX - Region.MinX) * (Region.MaxY - Region.MinY);
+		if (Region.MaxX <= Region.MinX || Region.MaxY <= Region.MinY)
 		{
-			const int64 Offset = Slice * SliceBytes + (int64(Y) * S + MinX) * AtlasBytesPerTexel;
-			std::memcpy(Mip + Offset, AtlasCpuTexels.GetData() + Offset, size_t(MaxX - MinX) * AtlasBytesPerTexel);
+			continue;
 		}
-		Uploaded += uint64(MaxX - MinX) * uint64(MaxY - MinY) * uint64(AtlasBytesPerTexel);
+		if (Area >= int64(S) * S / 2)
+		{
+			Region = FVessaAtlasUploadRegion{Slice, 0, 0, S, S, 0, true};
+		}
+		Region.Offset = BufferBytes;
+		BufferBytes += int64(Region.MaxX - Region.MinX) * (Region.MaxY - Region.MinY) * AtlasBytesPerTexel;
+		Regions.Add(Region);
 	}
-	Bulk.Unlock();
 	DirtyRegions.Empty();
-	FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, Uploaded);
-	Texture->UpdateResource();
+	if (Regions.Num() == 0 || BufferBytes > INT32_MAX)
+	{
+		return true;
+	}
+	FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, uint64(BufferBytes));
+	// The command owns a copy, so the CPU copy may change while the upload is in flight.
+	TArray<uint8> Buffer;
+	Buffer.SetNumUninitialized(int32(BufferBytes));
+	for (const FVessaAtlasUploadRegion& Region : Regions)
+	{
+		const int64 RowBytes = int64(Region.MaxX - Region.MinX) * AtlasBytesPerTexel;
+		for (int32 Y = Region.MinY; Y < Region.MaxY; ++Y)
+		{
+			const int64 Source = Region.Slice * SliceBytes + (int64(Y) * S + Region.MinX) * AtlasBytesPerTexel;
+			std::memcpy(Buffer.GetData() + Region.Offset + (Y - Region.MinY) * RowBytes, AtlasCpuTexels.GetData() + Source, size_t(RowBytes));
+		}
+	}
+	if (!StagingPool.IsValid())
+	{
+		StagingPool = MakeShared<FVessaAtlasStagingPool>();
+	}
+	ENQUEUE_RENDER_COMMAND(VessaUIFontAtlasUpload)
+	([Reference = Texture->GetResource()->TextureReferenceRHI, S, Bpp = AtlasBytesPerTexel, Pool = StagingPool, Regions = std::move(Regions),
+		 Buffer = std::move(Buffer)](FRHICommandListImmediate& RHICmdList)
+		{
+			FRHITexture* Atlas = Reference ? Reference->GetReferencedTexture() : nullptr;
+			RunAtlasUpload(RHICmdList, Atlas, S, Bpp, *Pool, Regions, Buffer);
+		});
 	return true;
 }
 

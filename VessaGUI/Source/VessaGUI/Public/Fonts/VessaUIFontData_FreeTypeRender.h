@@ -4,6 +4,7 @@
 // 1 … N its fallbacks, N + 1 … N + 3 bold, italic and bold italic.
 #include "CoreMinimal.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Fonts/VessaAtlasStagingPool.h"
 #include "Core/VessaUISettings.h"
 #include "Library/VessaRectPacker.h"
 #include "Templates/SharedPointer.h"
@@ -243,6 +244,9 @@ public:
 	const TArray<uint8>& GetAtlasCpuTexels() const { return AtlasCpuTexels; }
 	const TArray<FVessaGlyphAtlasCell>& GetFreeCells() const { return FreeCells; }
 	bool IsRebuildPending() const { return bRebuildPending; }
+	bool HasDirtyAtlasRegions() const { return DirtyRegions.Num() > 0; }
+	// Render-thread data; the game thread only hands it to the upload commands.
+	const TSharedPtr<FVessaAtlasStagingPool>& GetStagingPool() const { return StagingPool; }
 	bool WasResetRecently() const { return bResetRecently; }
 	// Pushes the texels written since the last upload into the texture; false keeps them for later.
 	bool UploadDirtyAtlasRegions();
@@ -295,6 +299,7 @@ protected:
 		int32 MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 	};
 	TMap<int32, FDirtyRect> DirtyRegions;
+	TSharedPtr<FVessaAtlasStagingPool> StagingPool;
 	bool bRebuildPending = false;
 	uint64 RebuildRequestFrame = 0;
 	bool bResetRecently = false;

@@ -4,6 +4,8 @@
 #include "CoreGlobals.h"
 #include "Engine/Texture2D.h"
 #include "RHI.h"
+#include "RenderingThread.h"
+#include "TextureResource.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -219,22 +221,135 @@ TEST_F(FAtlasTest, PastTheSoftLimitTheAtlasGrowsThenStartsOverNextFrame)
 	EXPECT_TRUE(Font->IsRebuildPending());
 }
 
-TEST_F(FAtlasTest, TheTickCopiesWrittenTexelsIntoTheTexture)
+namespace
+{
+// The atlas as the renderer holds it, once every queued upload has run.
+FRHITexture* RenderedAtlas(UVessaUIFontData_FreeTypeRender* Font)
+{
+	FlushRenderingCommands();
+	FTextureResource* Resource = Font->Texture ? Font->Texture->GetResource() : nullptr;
+	return Resource && Resource->TextureReferenceRHI ? Resource->TextureReferenceRHI->GetReferencedTexture() : nullptr;
+}
+
+bool SliceEqualsCpuCopy(UVessaUIFontData_FreeTypeRender* Font, int32 Slice)
+{
+	FRHITexture* Atlas = RenderedAtlas(Font);
+	const int32 S = Font->GetAtlasSliceSize();
+	const int64 SliceBytes = int64(S) * S * 4;
+	if (!Atlas || !Atlas->GetTexture2DArray() || Atlas->GetMipPitch(0) != uint32(S * 4))
+	{
+		return false;
+	}
+	return std::memcmp(Atlas->GetMipData(0, Slice), Font->GetAtlasCpuTexels().GetData() + Slice * SliceBytes, size_t(SliceBytes)) == 0;
+}
+}
+
+TEST_F(FAtlasTest, TheTickUploadsWrittenTexelsThroughStagingTextures)
 {
 	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
 	for (const uint32 C : {uint32('A'), uint32('g'), uint32('@')})
 	{
 		Font->GetCharData(C, 24.f, true);
 	}
-	const FTexturePlatformData* Data = Font->Texture->GetPlatformData();
-	const uint8* Before = static_cast<const uint8*>(Data->Mips[0].BulkData.LockReadOnly());
-	const bool bSameBefore = std::memcmp(Before, Font->GetAtlasCpuTexels().GetData(), Font->GetAtlasCpuTexels().Num()) == 0;
-	Data->Mips[0].BulkData.Unlock();
-	EXPECT_FALSE(bSameBefore) << "glyphs reach the texture only through the tick";
+	ASSERT_TRUE(Font->HasDirtyAtlasRegions());
+	EXPECT_FALSE(SliceEqualsCpuCopy(Font, 0)) << "glyphs reach the texture only through the tick";
 
 	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
-	ASSERT_EQ(Data->Mips[0].BulkData.GetBulkDataSize(), Font->GetAtlasCpuTexels().Num());
-	const uint8* After = static_cast<const uint8*>(Data->Mips[0].BulkData.LockReadOnly());
-	EXPECT_EQ(std::memcmp(After, Font->GetAtlasCpuTexels().GetData(), Font->GetAtlasCpuTexels().Num()), 0);
-	Data->Mips[0].BulkData.Unlock();
+	EXPECT_FALSE(Font->HasDirtyAtlasRegions());
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+	// The small region went through one staging texture, now back in the pool in the atlas format.
+	ASSERT_TRUE(Font->GetStagingPool().IsValid());
+	EXPECT_EQ(Font->GetStagingPool()->GetFormat(), PF_B8G8R8A8);
+	EXPECT_GT(Font->GetStagingPool()->GetPooledBytes(), 0);
+
+	// More glyphs reuse the pooled texture when their region has the same rounded extent.
+	Font->GetCharData('h', 24.f, false);
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+}
+
+TEST_F(FAtlasTest, HalfASliceOrMoreIsWrittenByLockingTheSlice)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	ASSERT_TRUE(Font->InitFont());
+	Font->GetCharData('A', 16.f, false);
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	FlushRenderingCommands();
+	const int64 PooledBefore = Font->GetStagingPool() ? Font->GetStagingPool()->GetPooledBytes() : 0;
+
+	const int32 S = Font->GetAtlasSliceSize();
+	ASSERT_EQ(S, 2048);
+	TArray<uint8> Block;
+	Block.SetNumUninitialized(S * (S / 2) * 4);
+	for (int32 I = 0; I < Block.Num(); ++I)
+	{
+		Block[I] = uint8(I * 7);
+	}
+	ASSERT_TRUE(Font->WriteAtlasPixels(0, S / 2, 0, S, S / 2, S * 4, 4, Block.GetData()));
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+	EXPECT_EQ(Font->GetStagingPool()->GetPooledBytes(), PooledBefore) << "no staging texture for a whole slice";
+}
+
+TEST_F(FAtlasTest, WithoutARenderResourceTheRegionsWaitForTheNextTick)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	Font->GetCharData('A', 16.f, false);
+	Font->Texture->ReleaseResource();
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(Font->HasDirtyAtlasRegions());
+	Font->Texture->UpdateResource();
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_FALSE(Font->HasDirtyAtlasRegions());
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+}
+
+TEST(VessaAtlasStagingPool, ExtentsRoundToSixtyFourWithinTheSlice)
+{
+	struct FCase
+	{
+		int32 W, H, S;
+		FIntPoint Expected;
+	};
+	const FCase Cases[] = {
+		{1, 1, 2048, {64, 64}}, {65, 3, 2048, {128, 64}}, {64, 128, 2048, {64, 128}}, {300, 10, 256, {256, 64}}, {0, 0, 2048, {64, 64}},
+	};
+	for (const FCase& C : Cases)
+	{
+		EXPECT_EQ(FVessaAtlasStagingPool::GetStagingExtent(C.W, C.H, C.S), C.Expected) << C.W << "x" << C.H;
+	}
+}
+
+TEST(VessaAtlasStagingPool, TexturesAreReusedByExtentInOneFormatUpToFourMebibytes)
+{
+	FVessaAtlasStagingPool Pool;
+	EXPECT_EQ(Pool.GetFormat(), PF_Unknown);
+	FTextureRHIRef First = Pool.Acquire(FIntPoint(64, 64), PF_B8G8R8A8);
+	ASSERT_TRUE(First.IsValid());
+	EXPECT_EQ(Pool.GetFormat(), PF_B8G8R8A8);
+	EXPECT_EQ(First->GetName(), TEXT("VessaUIFontAtlasStaging"));
+	FRHITexture* Raw = First.GetReference();
+	Pool.GiveBack(std::move(First));
+	EXPECT_EQ(Pool.GetPooledBytes(), 64 * 64 * 4);
+	EXPECT_EQ(Pool.Acquire(FIntPoint(64, 64), PF_B8G8R8A8).GetReference(), Raw);
+	EXPECT_EQ(Pool.GetPooledBytes(), 0);
+
+	Pool.GiveBack(Pool.Acquire(FIntPoint(128, 64), PF_B8G8R8A8));
+	EXPECT_EQ(Pool.GetPooledCount(FIntPoint(128, 64)), 1);
+	// Another format empties the pool before it is adopted.
+	FTextureRHIRef Gray = Pool.Acquire(FIntPoint(128, 64), PF_R8);
+	EXPECT_EQ(Pool.GetFormat(), PF_R8);
+	EXPECT_EQ(Pool.GetPooledCount(FIntPoint(128, 64)), 0);
+	EXPECT_EQ(Pool.GetPooledBytes(), 0);
+	EXPECT_EQ(Gray->GetFormat(), PF_R8);
+
+	// 4 MiB is kept; one more texture is dropped.
+	FVessaAtlasStagingPool Big;
+	FTextureRHIRef A = Big.Acquire(FIntPoint(1024, 1024), PF_B8G8R8A8);
+	FTextureRHIRef B = Big.Acquire(FIntPoint(64, 64), PF_B8G8R8A8);
+	Big.GiveBack(std::move(A));
+	EXPECT_EQ(Big.GetPooledBytes(), FVessaAtlasStagingPool::MaxPooledBytes);
+	Big.GiveBack(std::move(B));
+	EXPECT_EQ(Big.GetPooledBytes(), FVessaAtlasStagingPool::MaxPooledBytes);
+	EXPECT_EQ(Big.GetPooledCount(FIntPoint(64, 64)), 0);
 }
