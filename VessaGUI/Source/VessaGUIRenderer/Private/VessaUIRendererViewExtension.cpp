@@ -258,8 +258,3 @@ void FVessaUIRendererViewExtension::DrawRenderTargetCanvas(UTextureRenderTarget2
 		GraphBuilder.Execute();
 	});
 }
-
-void FVessaUIRendererViewExtension::RenderUI(FRDGBuilder&, const FSceneView&, FRHITexture*)
-{
-	if (WorldItems.IsEmpty() && ScreenItems.IsEmpty()) return;
-}

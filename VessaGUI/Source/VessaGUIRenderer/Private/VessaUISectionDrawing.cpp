@@ -99,18 +99,7 @@ FVector4f GammaValues(float Gamma)
 
 bool HasOwnBlendState(EVessaUIBlendMode Mode)
 {
-	switch (Mode)
-	{
-	case EVessaUIBlendMode::Alpha:
-	case EVessaUIBlendMode::Additive:
-	case EVessaUIBlendMode::Multiply:
-	case EVessaUIBlendMode::Dissolve:
-	case EVessaUIBlendMode::Screen:
-	case EVessaUIBlendMode::Exclusion:
-		return true;
-	default:
-		return false;
-	}
+	return VessaUIBlendModeIsFixedFunction(Mode);
 }
 
 FRHIBlendState* PremultipliedBlend()
@@ -384,7 +373,8 @@ void BindTargets(ParametersType& Parameters, const FVessaUIDrawPassSetup& Setup)
 	Parameters.RenderTargets[0] = FRenderTargetBinding(Setup.Target, ERenderTargetLoadAction::ELoad);
 	if (Setup.DepthTarget)
 		Parameters.RenderTargets.DepthStencil =
-			FDepthStencilBinding(Setup.DepthTarget, ERenderTargetLoadAction::ELoad, EExclusiveDepthStencil::DepthRead_StencilNop);
+			FDepthStencilBinding(Setup.DepthTarget, Setup.bClearDepthTarget ? ERenderTargetLoadAction::EClear : ERenderTargetLoadAction::ELoad,
+				EExclusiveDepthStencil::DepthWrite_StencilWrite);
 }
 }
 

@@ -56,6 +56,11 @@ void FVessaUIStats::AddStageTime(uint8 Stage, uint64 Ticks)
 
 void FVessaUIStats::PrintAndReset(FOutputDevice& Ar)
 {
+	Ar.Log(FormatReport(TakeSnapshot()));
+}
+
+FVessaUIStats::FSnapshot FVessaUIStats::TakeSnapshot()
+{
 	// Each value is exchanged on its own: an add racing the report lands in this one or the next.
 	FSnapshot Snapshot;
 	const uint64 Frame = GFrameCounter;
@@ -67,7 +72,7 @@ void FVessaUIStats::PrintAndReset(FOutputDevice& Ar)
 		Snapshot.StageRuns[Stage] = GStageRuns[Stage].exchange(0);
 	}
 	for (int32 Counter = 0; Counter < NumCounters; ++Counter) Snapshot.Counters[Counter] = GCounters[Counter].exchange(0);
-	Ar.Log(FormatReport(Snapshot));
+	return Snapshot;
 }
 
 FString FVessaUIStats::FormatReport(const FSnapshot& Snapshot)

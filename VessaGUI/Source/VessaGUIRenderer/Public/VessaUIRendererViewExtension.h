@@ -8,9 +8,11 @@
 // draw lists. The two sides meet only through named render commands, which hold the
 // extension alive and run in the order they were sent.
 #include "CoreMinimal.h"
+#include "Engine/World.h"
 #include "RenderGraphResources.h"
 #include "RenderTargetPool.h"
 #include "SceneViewExtension.h"
+#include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -123,6 +125,13 @@ public:
 	void RemoveWorldItem(IVessaUIRenderRoot* RenderRoot);
 	// Draws the world's UI into the view; ExplicitTarget, when given, replaces the family's target.
 	void RenderUI(FRDGBuilder& GraphBuilder, const FSceneView& View, FRHITexture* ExplicitTarget = nullptr);
+	// False when nothing can be drawn for the view.
+	bool PrepareTarget(FRDGBuilder& GraphBuilder, const FSceneView& View, FVessaUIRenderTargetInfo& OutInfo, FRHITexture* ExplicitTarget);
+	void RenderWorldSpace(FRDGBuilder& GraphBuilder, const FSceneView& View, FVessaUIRenderTargetInfo& Info);
+	void RenderScreenSpace(FRDGBuilder& GraphBuilder, const FSceneView& View, FVessaUIRenderTargetInfo& Info);
+	using FRootPredicate = TFunction<bool(IVessaUIRenderRoot*)>;
+	void RenderScreenSpaceView(FRDGBuilder& GraphBuilder, const FSceneView& View, FVessaUIRenderTargetInfo& Info,
+		const FVessaUIScreenPassState& PassState, const FRootPredicate& Predicate, bool bAllowRenderScale);
 
 	int32 GetMode() const { return Mode; }
 	UWorld* GetWorld() const { return World.Get(); }

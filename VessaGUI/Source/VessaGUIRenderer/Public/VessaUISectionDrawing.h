@@ -3,6 +3,7 @@
 // shaders, in the screen-space and the world-space variant. Every pass keeps the layer's
 // target (loaded) and sets the pipeline only when what it depends on changes between items.
 #include "CoreMinimal.h"
+#include "Math/Box.h"
 #include "MaterialShared.h"
 #include "RenderGraphBuilder.h"
 #include "Templates/SharedPointer.h"
@@ -41,6 +42,8 @@ struct FVessaUIDrawItem
 	TArray<FVessaUIPrimitiveRange> PrimitiveRanges;
 	// An item merged into another takes that item's buffers, first index and primitive count.
 	int32 MergedInto = INDEX_NONE;
+	// Valid when the section blends against what lies under it: the world box to copy.
+	FBox BackdropBounds = FBox(ForceInit);
 };
 
 // What a pass counts while it runs; for diagnostics.
@@ -57,8 +60,10 @@ struct FVessaUIDrawPassSetup
 	int32 FirstItem = 0;
 	int32 EndItem = 0;
 	FRDGTextureRef Target = nullptr;
-	// The screen-space depth texture of the base layer, when it has one.
+	// The screen-space depth texture of the base layer, when it has one; the first pass that
+	// binds it clears it.
 	FRDGTextureRef DepthTarget = nullptr;
+	bool bClearDepthTarget = false;
 	FRDGTextureRef Backdrop = nullptr;
 	FIntPoint BackdropOrigin = FIntPoint(0, 0);
 	bool bBackdropValid = false;

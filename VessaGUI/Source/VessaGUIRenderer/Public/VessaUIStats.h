@@ -76,6 +76,8 @@ struct VESSAGUIRENDERER_API FVessaUIStats
 
 	// Takes every value (frames since the last report) and writes the report to Ar.
 	static void PrintAndReset(FOutputDevice& Ar);
+	// Takes every value without reporting it.
+	static FSnapshot TakeSnapshot();
 	static FString FormatReport(const FSnapshot& Snapshot);
 
 	static const char* GetStageName(int32 Stage);

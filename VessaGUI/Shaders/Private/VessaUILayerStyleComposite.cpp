@@ -1,0 +1,220 @@
+// The layer-style composite: draws a group's layer style from its resolved rows against the
+// group texture and its distance field (VessaUIJumpFlood's two seeds per texel).
+//
+// Rows: 0 = (effect count, samples textures, fill opacity, max extent); 1 = (first contour row,
+// first gradient row, channel count, 0); then one block of 7 rows per effect, r0 = (kind,
+// blend mode, opacity, flags). Sizes and offsets are in local units; VessaUI_StyleParams.x
+// turns them into group-texture pixels.
+//
+// Target 0 is the styled group: the content times the fill opacity with the inner effects
+// (overlays, inner shadow and glow, strokes) over it. Targets 1 to 3 are the outer channels
+// (drop shadows and outer glows by their channel in r1.w), which the walk composites first
+// with their own blend modes. All outputs are premultiplied.
+//
+// Distances come from the field: s(q) is the signed distance in pixels from the texel centre q
+// to the coverage edge, negative inside. Drop shadows and outer glows fade from full at
+// Size × Spread to nothing at Size outside the edge; inner shadows and inner glows do the same
+// inward with Choke. A stroke covers the band [0, Size] outside, [−Size, 0] inside or
+// [−Size/2, Size/2] centred on the edge, antialiased by half a pixel on each side.
+// Satin, pattern overlay and bevel rows are read past but not drawn.
+#include "RenderGraphResources.h"
+#include "VessaUIShaders.h"
+#include "VessaUIShaderMath.h"
+
+#include <bit>
+#include <cmath>
+
+namespace
+{
+struct FStyleReader
+{
+	const FRHITexture* Records = nullptr;
+	int32 RecordCount = 0;
+	FVector4f Row(int32 Index) const
+	{
+		if (Index < 0 || Index >= RecordCount) return FVector4f(0, 0, 0, 0);
+		return RHIShader::Load(Records, FIntPoint(Index, 0));
+	}
+};
+
+struct FField
+{
+	const FRHITexture* Texture = nullptr;
+	FIntPoint Size;
+	// Positive outside the coverage, negative inside, in pixels, at the centre of texel q.
+	float Signed(FIntPoint Q) const
+	{
+		Q.X = std::clamp(Q.X, 0, Size.X - 1);
+		Q.Y = std::clamp(Q.Y, 0, Size.Y - 1);
+		const FVector4f Seeds = RHIShader::Load(Texture, Q);
+		const float X = float(Q.X) + 0.5f, Y = float(Q.Y) + 0.5f;
+		const bool bCovered = Seeds.X >= 0.f && std::abs(Seeds.X - X) < 0.01f && std::abs(Seeds.Y - Y) < 0.01f;
+		if (bCovered)
+		{
+			if (Seeds.Z < 0.f) return -float(Size.X + Size.Y);
+			return -(std::hypot(Seeds.Z - X, Seeds.W - Y) - 0.5f);
+		}
+		if (Seeds.X < 0.f) return float(Size.X + Size.Y);
+		return std::hypot(Seeds.X - X, Seeds.Y - Y) - 0.5f;
+	}
+};
+
+// 1 up to Size × Spread from the edge, falling to 0 at Size.
+float Falloff(float Distance, float Size, float Spread)
+{
+	Distance = std::max(Distance, 0.f);
+	const float Solid = Size * std::clamp(Spread, 0.f, 1.f);
+	const float Soft = std::max(Size - Solid, 1e-3f);
+	if (Size <= 0.f) return Distance <= 0.5f ? 1.f : 0.f;
+	return std::clamp(1.f - (Distance - Solid) / Soft, 0.f, 1.f);
+}
+
+FVector4f Over(const FVector4f& Top, const FVector4f& Below) { return Top + Below * (1.f - Top.W); }
+
+FVector4f Premultiplied(const FVector4f& Row, float Alpha) { return FVector4f(Row.X * Alpha, Row.Y * Alpha, Row.Z * Alpha, Alpha); }
+
+// Puts an effect colour (premultiplied) over what is there, in the effect's blend mode.
+FVector4f BlendInto(int32 Mode, const FVector4f& Effect, const FVector4f& Below)
+{
+	using namespace VessaUIShaderMath;
+	if (Effect.W <= 0.f) return Below;
+	if (Mode == 1) return Below + FVector4f(Effect.X, Effect.Y, Effect.Z, 0.f);
+	if (Mode == 2)
+	{
+		const float A = Effect.W;
+		const FVector4f Straight(Effect.X / A, Effect.Y / A, Effect.Z / A, 1.f);
+		const FVector4f Multiplied(Below.X * Straight.X, Below.Y * Straight.Y, Below.Z * Straight.Z, Below.W);
+		return Multiplied * A + Below * (1.f - A) + FVector4f(Effect.X, Effect.Y, Effect.Z, A) * (1.f - Below.W);
+	}
+	if (Mode >= 4) return Over(BlendWithBackdrop(Mode, Effect, Below), Below);
+	return Over(Effect, Below);
+}
+
+FVector4f GradientColor(const FStyleReader& Style, int32 FirstRow, float T)
+{
+	T = std::clamp(T, 0.f, 1.f) * 31.f;
+	const int32 Lower = std::clamp(int32(std::floor(T)), 0, 31), Upper = std::min(Lower + 1, 31);
+	auto Sample = [&](int32 Index) {
+		const FVector4f Row = Style.Row(FirstRow + Index / 4);
+		const float Lanes[4] = {Row.X, Row.Y, Row.Z, Row.W};
+		const uint32 Word = std::bit_cast<uint32>(Lanes[Index % 4]);
+		return FVector4f(float((Word >> 16) & 0xff) / 255.f, float((Word >> 8) & 0xff) / 255.f, float(Word & 0xff) / 255.f,
+			float((Word >> 24) & 0xff) / 255.f);
+	};
+	const float F = T - float(Lower);
+	return Sample(Lower) * (1.f - F) + Sample(Upper) * F;
+}
+
+// Where the pixel lies along a gradient fill (r4 = index, type, angle in radians, scale; r5.xy offset).
+float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f& Frame, float PixelsPerUnit, float X, float Y)
+{
+	const float DX = X - (Frame.X + R5.X * PixelsPerUnit), DY = Y - (Frame.Y + R5.Y * PixelsPerUnit);
+	const float Scale = std::max(R4.W, 0.1f);
+	const float HalfW = std::max(Frame.Z, 1e-3f), HalfH = std::max(Frame.W, 1e-3f);
+	const int32 Type = int32(R4.Y);
+	if (Type == 1) return std::hypot(DX / HalfW, DY / HalfH) / Scale;
+	const float CosA = std::cos(R4.Z), SinA = std::sin(R4.Z);
+	// Angle 0 runs left to right, 90 bottom to top.
+	const float Along = DX * CosA - DY * SinA;
+	const float Extent = std::abs(HalfW * CosA) + std::abs(HalfH * SinA);
+	const float U = Along / std::max(Extent, 1e-3f) / Scale;
+	if (Type == 3) return std::abs(U);
+	return 0.5f + 0.5f * U;
+}
+
+bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+{
+	const FVessaUILayerStyleCompositePS::FParameters& P = Bindings.As<FVessaUILayerStyleCompositePS::FParameters>();
+	const FVessaUILayerStyleCompositePS::FPermutationDomain Domain(Bindings.PermutationId);
+	const int32 Slots = std::clamp(Domain.Get<FVessaUILayerStyleCompositePS::FOuterSlots>(), 0, 3);
+	const FRHITexture* Group = P.VessaUI_StyleGroup ? P.VessaUI_StyleGroup->GetRHI() : nullptr;
+	FStyleReader Style{P.VessaUI_StyleRecord, P.VessaUI_StyleRecord ? P.VessaUI_StyleRecord->GetSizeXY().X : 0};
+	FField Field{P.VessaUI_StyleField ? P.VessaUI_StyleField->GetRHI() : nullptr,
+		FIntPoint(std::max(1, int32(P.VessaUI_StyleParams.Z)), std::max(1, int32(P.VessaUI_StyleParams.W)))};
+	const float PixelsPerUnit = std::max(P.VessaUI_StyleParams.X, 0.001f);
+	const FIntPoint Pixel(int32(In.SvPosition.X), int32(In.SvPosition.Y));
+	const float X = float(Pixel.X) + 0.5f, Y = float(Pixel.Y) + 0.5f;
+
+	const FVector4f Content = RHIShader::Load(Group, Pixel);
+	const float Coverage = std::clamp(Content.W, 0.f, 1.f);
+	const FVector4f Header = Style.Row(0);
+	const FVector4f Tables = Style.Row(1);
+	const int32 EffectCount = std::clamp(int32(Header.X), 0, 10);
+	FVector4f Main = Content * std::clamp(Header.Z, 0.f, 1.f);
+	FVector4f Outer[3] = {FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0)};
+	const float Here = Field.Signed(Pixel);
+
+	for (int32 Effect = 0; Effect < EffectCount; ++Effect)
+	{
+		const int32 Base = 2 + 7 * Effect;
+		const FVector4f R0 = Style.Row(Base), R1 = Style.Row(Base + 1), R2 = Style.Row(Base + 2);
+		const int32 Kind = int32(R0.X), Mode = int32(R0.Y), Flags = int32(R0.W);
+		const float Opacity = std::clamp(R0.Z, 0.f, 1.f);
+		const float Size = R2.X * PixelsPerUnit;
+		switch (Kind)
+		{
+		case 1:	// drop shadow
+		case 2:	// outer glow
+		{
+			FIntPoint At = Pixel;
+			if (Kind == 1) At = FIntPoint(int32(std::floor(X - R2.Z * PixelsPerUnit)), int32(std::floor(Y - R2.W * PixelsPerUnit)));
+			float Alpha = Falloff(Field.Signed(At), Size, R2.Y) * Opacity;
+			if (Kind == 1 && (Flags & 2)) Alpha *= 1.f - Coverage;
+			const int32 Channel = std::clamp(int32(R1.W), 0, 2);
+			Outer[Channel] = Over(Premultiplied(R1, Alpha), Outer[Channel]);
+			break;
+		}
+		case 4:	// gradient overlay
+		{
+			const FVector4f R4 = Style.Row(Base + 4), R5 = Style.Row(Base + 5);
+			float T = GradientPosition(R4, R5, P.VessaUI_StyleFrame, PixelsPerUnit, X, Y);
+			if (Flags & 32) T = 1.f - T;
+			const FVector4f Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(R4.X), T);
+			Main = BlendInto(Mode, Premultiplied(Color, Color.W * Opacity * Coverage), Main);
+			break;
+		}
+		case 5:	// colour overlay
+			Main = BlendInto(Mode, Premultiplied(R1, Opacity * Coverage), Main);
+			break;
+		case 7:	// inner glow
+		{
+			float Alpha = Falloff(-Here, Size, R2.Y);
+			if (Flags & 16) Alpha = 1.f - Alpha;
+			Main = BlendInto(Mode, Premultiplied(R1, Alpha * Opacity * Coverage), Main);
+			break;
+		}
+		case 8:	// inner shadow
+		{
+			const FIntPoint At(int32(std::floor(X - R2.Z * PixelsPerUnit)), int32(std::floor(Y - R2.W * PixelsPerUnit)));
+			const float Alpha = 1.f - Falloff(-Field.Signed(At), Size, 1.f - std::clamp(R2.Y, 0.f, 1.f));
+			Main = BlendInto(Mode, Premultiplied(R1, Alpha * Opacity * Coverage), Main);
+			break;
+		}
+		case 9:	// stroke
+		{
+			const int32 Position = int32(R2.Y);
+			const float Low = Position == 0 ? 0.f : Position == 1 ? -Size : -Size * 0.5f;
+			const float High = Low + Size;
+			const float Band = std::clamp(std::min(Here - Low, High - Here) + 0.5f, 0.f, 1.f);
+			FVector4f Color(R1.X, R1.Y, R1.Z, 1.f);
+			if (Flags & 128)
+			{
+				const FVector4f R4 = Style.Row(Base + 4), R5 = Style.Row(Base + 5);
+				float T = GradientPosition(R4, R5, P.VessaUI_StyleFrame, PixelsPerUnit, X, Y);
+				if (Flags & 32) T = 1.f - T;
+				Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(R4.X), T);
+			}
+			Main = BlendInto(Mode, Premultiplied(Color, Color.W * Band * Opacity), Main);
+			break;
+		}
+		default: break;
+		}
+	}
+
+	Out.Color[0] = Main;
+	for (int32 Slot = 0; Slot < Slots; ++Slot) Out.Color[Slot + 1] = Outer[Slot];
+	return true;
+}
+}
+
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUILayerStyleComposite", "MainPS", &MainPS)
