@@ -1,5 +1,6 @@
 #include "ObjectSystem.h"
 #include "UObject/SavePackage.h"
+#include "Serialization/Archive.h"
 #include "UObject/UnrealType.h"
 #include "UObject/ScriptClass.h"
 #include "UObject/SoftObjectPtr.h"
@@ -539,6 +540,23 @@ UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, 
 
 namespace UE::CoreUObject
 {
+namespace
+{
+// A saving archive that keeps nothing: running an object's Serialize through it tells which
+// custom versions the object writes its data with.
+class FCustomVersionCollector final : public FArchive
+{
+public:
+	FCustomVersionCollector()
+	{
+		SetIsSaving(true);
+		SetIsPersistent(true);
+	}
+	void Serialize(void*, int64) override {}
+	FString GetArchiveName() const override { return TEXT("FCustomVersionCollector"); }
+};
+}
+
 FString ExportPackageToJson(UPackage* Package)
 {
 	TSharedPtr<FJsonObject> Root = MakeShared<FJsonObject>();
@@ -548,6 +566,26 @@ FString ExportPackageToJson(UPackage* Package)
 	for (UObject* O : Top)
 	{
 		if (IsValid(O)) Entries.Add(MakeShared<FJsonValueObject>(ExportObjectJson(O)));
+	}
+	// The versions the objects are written with, so that loading the file again runs no
+	// migration meant for older data.
+	TArray<UObject*> All;
+	GetObjectsWithOuter(Package, All, true, RF_Transient);
+	FCustomVersionCollector Collector;
+	for (UObject* O : All)
+	{
+		if (IsValid(O)) O->Serialize(Collector);
+	}
+	TArray<FCustomVersion> Used = Collector.GetCustomVersions().GetAllVersions();
+	if (Used.Num() > 0)
+	{
+		Used.Sort([](const FCustomVersion& A, const FCustomVersion& B) { return A.FriendlyName.ToString() < B.FriendlyName.ToString(); });
+		TSharedPtr<FJsonObject> Versions = MakeShared<FJsonObject>();
+		for (const FCustomVersion& Version : Used)
+		{
+			Versions->SetNumberField(Version.FriendlyName.ToString(), Version.Version);
+		}
+		Root->SetObjectField(TEXT("CustomVersions"), Versions);
 	}
 	Root->SetArrayField(TEXT("Objects"), Entries);
 	FString Text;

@@ -2,12 +2,15 @@
 
 #include "UObject/Class.h"
 #include "Misc/PackageName.h"
+#include "UObject/SavePackage.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaGUICustomVersion.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -76,4 +79,26 @@ TEST(VessaUIFontPackage, OldFallbackListsMoveIntoEntriesOnLoad)
 			EXPECT_EQ(Font->Fallbacks[0].Scale, 2.f);
 		}
 	}
+}
+
+TEST(VessaUIFontPackage, ASavedFontRecordsItsVersionAndLoadsBackUnchanged)
+{
+	FFontContent Content;
+	const std::string Current = std::string(R"("CustomVersions": { "VessaGUI": )") + std::to_string(FVessaGUICustomVersion::LatestVersion) + " },";
+	UTestFreeTypeFont* Font = Content.Load("S", FontPackage(Current.c_str()));
+	ASSERT_NE(Font, nullptr);
+	ASSERT_EQ(Font->Fallbacks.Num(), 1);
+	Font->FallbackFontArray.Empty();
+
+	const std::filesystem::path Saved = Content.Root / "Fonts" / "T.json";
+	ASSERT_TRUE(UE::CoreUObject::SavePackage(Font->GetOutermost(), UTF8_TO_TCHAR(Saved.string().c_str())));
+	std::ifstream In(Saved, std::ios::binary);
+	const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	EXPECT_NE(Text.find("\"VessaGUI\": " + std::to_string(FVessaGUICustomVersion::LatestVersion)), std::string::npos) << Text;
+
+	// Read as current data, the entries stay; read as old data they would give way to the empty old list.
+	UTestFreeTypeFont* Again = LoadObject<UTestFreeTypeFont>(nullptr, TEXT("/FontTests/Fonts/T.Font"));
+	ASSERT_NE(Again, nullptr);
+	ASSERT_EQ(Again->Fallbacks.Num(), 1);
+	EXPECT_EQ(Again->Fallbacks[0].Scale, 2.f);
 }
