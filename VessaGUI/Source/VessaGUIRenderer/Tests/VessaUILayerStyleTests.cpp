@@ -1,0 +1,216 @@
+#include "VessaUIRenderTestFixture.h"
+
+#include "GlobalShader.h"
+#include "VessaUILayerStyle.h"
+#include "VessaUILayerStyleRenderData.h"
+#include "VessaUIShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+FGlobalShaderMap* ShaderMap() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
+
+// A group texture with the pixels for which Covered holds opaque white, the rest transparent.
+FRDGTextureRef MakeGroup(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<bool(int32, int32)> Covered)
+{
+	FRDGTextureRef Texture = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(Size, PF_FloatRGBA, FClearValueBinding::Transparent,
+															TexCreate_RenderTargetable | TexCreate_ShaderResource),
+		TEXT("VessaUI_GroupTexture"));
+	for (int32 Y = 0; Y < Size.Y; ++Y)
+		for (int32 X = 0; X < Size.X; ++X)
+		{
+			const FIntRect Pixel(X, Y, X + 1, Y + 1);
+			Texture->GetRHI()->Fill(Covered(X, Y) ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 0), 0, 0, &Pixel);
+		}
+	return Texture;
+}
+
+int32 CountPasses(FRDGBuilder& GraphBuilder, const TCHAR* Prefix)
+{
+	int32 Count = 0;
+	for (FRDGPass* Pass : GraphBuilder.GetPasses()) Count += FString(Pass->GetName()).StartsWith(Prefix) ? 1 : 0;
+	return Count;
+}
+
+// One effect block of seven rows after the two header rows.
+TArray<FVector4f> StyleRows(const TArray<FVector4f>& Block)
+{
+	TArray<FVector4f> Rows;
+	Rows.Add(FVector4f(1, 0, 1, 0));
+	Rows.Add(FVector4f(9, 9, 1, 0));
+	for (int32 Row = 0; Row < 7; ++Row) Rows.Add(Block.IsValidIndex(Row) ? Block[Row] : FVector4f(0, 0, 0, Row == 3 ? -1.f : 0.f));
+	return Rows;
+}
+}
+
+TEST(VessaUIJumpFlood, RunsAnInitPassAndTheHalvingStepsThenOneMore)
+{
+	struct FCase
+	{
+		FIntPoint Size;
+		int32 Steps;
+	};
+	for (const FCase& Case : {FCase{FIntPoint(1, 1), 1}, FCase{FIntPoint(2, 1), 2}, FCase{FIntPoint(300, 1000), 11}})
+	{
+		SCOPED_TRACE(Case.Steps);
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = GraphBuilder.CreateTexture(
+			FRDGTextureDesc::Create2D(Case.Size, PF_FloatRGBA, FClearValueBinding::Transparent, TexCreate_RenderTargetable | TexCreate_ShaderResource),
+			TEXT("VessaUI_GroupTexture"));
+		EXPECT_NE(AddJumpFloodPasses(GraphBuilder, ShaderMap(), Group), nullptr);
+		EXPECT_EQ(CountPasses(GraphBuilder, TEXT("VessaUIJumpFloodInit")), 1);
+		EXPECT_EQ(CountPasses(GraphBuilder, TEXT("VessaUIJumpFloodStep")), Case.Steps);
+	}
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	EXPECT_EQ(AddJumpFloodPasses(GraphBuilder, ShaderMap(), nullptr), nullptr);
+}
+
+TEST(VessaUIJumpFlood, TheFieldIsWithinAPixelOfTheBruteForceDistance)
+{
+	const FIntPoint Size(48, 36);
+	auto Covered = [](int32 X, int32 Y) {
+		const bool bDisc = (X - 14) * (X - 14) + (Y - 16) * (Y - 16) <= 64;
+		const bool bBar = X >= 30 && X < 40 && Y >= 5 && Y < 30;
+		return bDisc || bBar;
+	};
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FRDGTextureRef Group = MakeGroup(GraphBuilder, Size, Covered);
+	FRDGTextureRef Field = AddJumpFloodPasses(GraphBuilder, ShaderMap(), Group);
+	ASSERT_NE(Field, nullptr);
+	GraphBuilder.Execute();
+	float WorstError = 0.f;
+	for (int32 Y = 0; Y < Size.Y; ++Y)
+		for (int32 X = 0; X < Size.X; ++X)
+		{
+			const bool bIn = Covered(X, Y);
+			float Brute = std::numeric_limits<float>::max();
+			for (int32 V = 0; V < Size.Y; ++V)
+				for (int32 U = 0; U < Size.X; ++U)
+					if (Covered(U, V) != bIn) Brute = std::min(Brute, std::hypot(float(U - X), float(V - Y)));
+			const FLinearColor Seeds = Field->GetRHI()->ReadTexel(X, Y);
+			const float SeedX = bIn ? Seeds.B : Seeds.R, SeedY = bIn ? Seeds.A : Seeds.G;
+			ASSERT_GE(SeedX, 0.f) << X << "," << Y;
+			const float Flood = std::hypot(SeedX - (X + 0.5f), SeedY - (Y + 0.5f));
+			WorstError = std::max(WorstError, std::abs(Flood - Brute));
+		}
+	EXPECT_LE(WorstError, 1.f);
+}
+
+TEST(VessaUILayerStyle, OuterSlotsAreClampedAndAMissingInputGivesThePlainGroup)
+{
+	struct FCase
+	{
+		int32 OuterSlotCount;
+		int32 RecordCount;
+		int32 Slots;
+		bool bStyled;
+	};
+	for (const FCase& Case : {FCase{5, 9, 3, true}, FCase{-1, 9, 0, true}, FCase{2, 9, 2, true}, FCase{2, 0, 0, false}})
+	{
+		SCOPED_TRACE(Case.OuterSlotCount * 100 + Case.RecordCount);
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(5, 0, 1, 0), FVector4f(1, 0, 0, 0)});
+		Style.RecordCount = Case.RecordCount;
+		Style.OuterSlotCount = Case.OuterSlotCount;
+		Style.OuterSlotBlendModes[1] = EVessaUIBlendMode::Multiply;
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(4, 4), [](int32, int32) { return true; });
+		const int32 PassesBefore = GraphBuilder.GetPasses().Num();
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		ASSERT_EQ(Layers.Num(), Case.Slots + 1);
+		EXPECT_TRUE(Layers.Last().bMain);
+		EXPECT_EQ(Layers.Last().Texture == Group, !Case.bStyled);
+		if (!Case.bStyled)
+		{
+			EXPECT_EQ(GraphBuilder.GetPasses().Num(), PassesBefore);
+		}
+		for (int32 Slot = 0; Slot < Case.Slots; ++Slot)
+		{
+			EXPECT_FALSE(Layers[Slot].bMain);
+			EXPECT_EQ(FString(Layers[Slot].Texture->GetName()), TEXT("VessaUI_StyleOuterSlot"));
+			EXPECT_EQ(Layers[Slot].BlendMode, Style.OuterSlotBlendModes[Slot]);
+		}
+		if (Case.bStyled)
+		{
+			FVessaUILayerStyleCompositePS::FPermutationDomain Permutation;
+			Permutation.Set<FVessaUILayerStyleCompositePS::FOuterSlots>(Case.Slots);
+			EXPECT_EQ(Permutation.ToDimensionValueId(), Case.Slots);
+			EXPECT_EQ(FString(Layers.Last().Texture->GetName()), TEXT("VessaUI_StyledGroup"));
+		}
+	}
+}
+
+TEST(VessaUILayerStyle, ADropShadowAndAStrokeLandWhereTheirRowsSay)
+{
+	// A 10 × 10 square at (10, 10) in a 32 × 32 group; one unit is one pixel.
+	auto Square = [](int32 X, int32 Y) { return X >= 10 && X < 20 && Y >= 10 && Y < 20; };
+	{
+		SCOPED_TRACE("drop shadow");
+		FVessaUILayerStyleRenderData Style;
+		// Blue, hard-edged, offset four pixels right and down, into outer channel 0.
+		Style.Records = StyleRows({FVector4f(1, 0, 1, 0), FVector4f(0, 0, 1, 0), FVector4f(0, 0, 4, 4)});
+		Style.RecordCount = Style.Records.Num();
+		Style.OuterSlotCount = 1;
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
+		FVessaUIStyledLayerList Layers;
+		FVessaUIStyleFrame Frame;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		ASSERT_EQ(Layers.Num(), 2);
+		GraphBuilder.Execute();
+		FRHITexture* Shadow = Layers[0].Texture->GetRHI();
+		EXPECT_NEAR(Shadow->ReadTexel(22, 22).B, 1.f, 1e-3f);
+		EXPECT_NEAR(Shadow->ReadTexel(22, 22).A, 1.f, 1e-3f);
+		EXPECT_NEAR(Shadow->ReadTexel(16, 16).A, 1.f, 1e-3f);
+		EXPECT_NEAR(Shadow->ReadTexel(12, 12).A, 0.f, 1e-3f);
+		EXPECT_NEAR(Shadow->ReadTexel(25, 25).A, 0.f, 1e-3f);
+		EXPECT_NEAR(Shadow->ReadTexel(12, 8).A, 0.f, 1e-3f);
+		// The styled group is the content itself.
+		EXPECT_NEAR(Layers[1].Texture->GetRHI()->ReadTexel(15, 15).R, 1.f, 1e-3f);
+		EXPECT_NEAR(Layers[1].Texture->GetRHI()->ReadTexel(22, 22).A, 0.f, 1e-3f);
+	}
+	{
+		SCOPED_TRACE("outside stroke");
+		FVessaUILayerStyleRenderData Style;
+		// Yellow, three pixels wide, outside the edge.
+		Style.Records = StyleRows({FVector4f(9, 0, 1, 0), FVector4f(1, 1, 0, 0), FVector4f(3, 0, 0, 0)});
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		FRHITexture* Styled = Layers[0].Texture->GetRHI();
+		const FLinearColor Band = Styled->ReadTexel(8, 15);	// two pixels outside the left edge
+		EXPECT_NEAR(Band.R, 1.f, 1e-3f);
+		EXPECT_NEAR(Band.G, 1.f, 1e-3f);
+		EXPECT_NEAR(Band.B, 0.f, 1e-3f);
+		EXPECT_NEAR(Band.A, 1.f, 1e-3f);
+		EXPECT_NEAR(Styled->ReadTexel(4, 15).A, 0.f, 1e-3f);	// six pixels out
+		EXPECT_NEAR(Styled->ReadTexel(15, 15).B, 1.f, 1e-3f);	// the white content inside
+	}
+}
+
+TEST(VessaUILayerStyle, TheFrameFollowsTheProjectionOrTheTextureWithoutExtents)
+{
+	const FMatrix ViewProjection = FMatrix(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1))
+		* VessaUIRenderTest::OrthoProjection(100, 100);
+	// Local (0, y, z) → pixel (50 + y, 50 + z): the camera sits at the world origin.
+	const FVessaUIStyleFrame Frame = ComputeStyleFrame(FVector4f(10, 5, 20, 8), FMatrix::Identity, ViewProjection, FIntRect(0, 0, 100, 100),
+		FIntPoint(40, 40), true, FIntPoint(64, 64));
+	EXPECT_TRUE(Frame.bLinear);
+	EXPECT_NEAR(Frame.PixelsPerUnit, 1.f, 1e-4f);
+	EXPECT_NEAR(Frame.Frame.X, 20.f, 1e-3f);
+	EXPECT_NEAR(Frame.Frame.Y, 15.f, 1e-3f);
+	EXPECT_NEAR(Frame.Frame.Z, 20.f, 1e-3f);
+	EXPECT_NEAR(Frame.Frame.W, 8.f, 1e-3f);
+	const FVessaUIStyleFrame Flat = ComputeStyleFrame(FVector4f(10, 5, 0, 8), FMatrix::Identity, ViewProjection, FIntRect(0, 0, 100, 100),
+		FIntPoint(40, 40), false, FIntPoint(30, 20));
+	EXPECT_EQ(Flat.Frame, FVector4f(15, 10, 15, 10));
+}

@@ -1,0 +1,309 @@
+#include "VessaUIRenderTestFixture.h"
+
+#include "RenderingThread.h"
+#include "UObject/UObjectGlobals.h"
+#include "VessaUIRenderItemWalk.h"
+#include "VessaUIStats.h"
+#include "Math/TranslationMatrix.h"
+
+#include <gtest/gtest.h>
+
+using namespace VessaUIRenderTest;
+
+namespace
+{
+const FColor Red(255, 0, 0, 255);
+const FColor Blue(0, 0, 255, 255);
+
+void ExpectTexel(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance = 4e-3f)
+{
+	EXPECT_NEAR(Actual.R, Expected.R, Tolerance);
+	EXPECT_NEAR(Actual.G, Expected.G, Tolerance);
+	EXPECT_NEAR(Actual.B, Expected.B, Tolerance);
+	EXPECT_NEAR(Actual.A, Expected.A, Tolerance);
+}
+
+FSection MeshSection(float X0, float Y0, float X1, float Y1, FColor Color, EVessaUIBlendMode Mode = EVessaUIBlendMode::Alpha)
+{
+	FSection Section;
+	Section.Items.Add(QuadItem(X0, Y0, X1, Y1, Color, Mode));
+	return Section;
+}
+
+// A layer marker over the pixels [X0, X1) × [Y0, Y1) of the plane x = 0.
+FSection LayerMarker(bool bBegin, int32 Id, float X0 = 0, float Y0 = 0, float X1 = 0, float Y1 = 0, int32 Kind = 0,
+	EVessaUIBlendMode Mode = EVessaUIBlendMode::Alpha, float Opacity = 1.f)
+{
+	FSection Section;
+	Section.Kind = 2;
+	Section.bLayerBegin = bBegin;
+	Section.Layer.Kind = Kind;
+	Section.Layer.LayerIndex = Id;
+	Section.Layer.BlendMode = uint8(Mode);
+	Section.Layer.Opacity = Opacity;
+	Section.Layer.Bounds = FBox(FVector(-1, X0, Y0), FVector(1, X1, Y1));
+	return Section;
+}
+
+struct FGroupFixture : FExtensionFixture
+{
+	explicit FGroupFixture(int32 InSize = 16, EPixelFormat Format = PF_B8G8R8A8, FLinearColor Clear = FLinearColor(0, 0, 0, 1))
+		: Size(InSize), Provider(InSize, InSize), Target(InSize, InSize, Format, Clear), Family(Target, {FIntRect(0, 0, InSize, InSize)})
+	{
+		Canvas = NewObject<UObject>();
+		Extension->RegisterCanvas(Canvas, &Provider);
+		Extension->AddScreenItem(&Root, FVessaUICanvasWeakId::FromObject(Canvas));
+		Extension->SetScreenSpaceViewParameter();
+	}
+	FVessaUIStats::FSnapshot Render(TFunction<void(FRDGBuilder&)> Inspect = nullptr)
+	{
+		FVessaUIStats::TakeSnapshot();
+		FExtensionFixture::Render(Family.View(0), Inspect);
+		return FVessaUIStats::TakeSnapshot();
+	}
+	int32 Size;
+	FTestViewProvider Provider;
+	FTestTarget Target;
+	FTestFamily Family;
+	FTestRoot Root;
+	UObject* Canvas = nullptr;
+};
+
+uint64 Counter(const FVessaUIStats::FSnapshot& Snapshot, EVessaUIStatCounter Which) { return Snapshot.Counters[int32(Which)]; }
+}
+
+TEST(VessaUIWorldSpace, EqualPrioritiesDrawFartherFirstSoTheNearOneIsOnTop)
+{
+	FExtensionFixture F;
+	FTestRoot Near, Far;
+	Near.Sections.Add(MeshSection(0, 0, 10, 16, Red));
+	Near.Origin = FVector(0, 8, 8);	// 10 units from the camera
+	Near.ComponentId = 7;
+	Far.Sections.Add(MeshSection(6, 0, 16, 16, Blue));
+	Far.Origin = FVector(10, 8, 8);	// 20 units
+	Far.ComponentId = 8;
+	// Registered near first: the order of collection alone would put it underneath.
+	F.Extension->AddWorldItem(FVessaUICanvasWeakId(), 0.f, 0, &Near);
+	F.Extension->AddWorldItem(FVessaUICanvasWeakId(), 0.f, 0, &Far);
+	FlushRenderingCommands();
+
+	FTestTarget Target(16, 16);
+	FTestFamily Family(Target, {FIntRect(0, 0, 16, 16)});
+	F.Render(Family.View(0));
+	ExpectTexel(Target.Texel(8, 8), FLinearColor(1, 0, 0, 1));
+	ExpectTexel(Target.Texel(12, 8), FLinearColor(0, 0, 1, 1));
+
+	// Hidden in one view, still drawn in another.
+	FTestTarget HiddenTarget(16, 16), OtherTarget(16, 16);
+	FTestFamily Hidden(HiddenTarget, {FIntRect(0, 0, 16, 16)}), Other(OtherTarget, {FIntRect(0, 0, 16, 16)});
+	Hidden.View(0).HiddenPrimitives.Add(FPrimitiveComponentId{7});
+	F.Render(Hidden.View(0));
+	F.Render(Other.View(0));
+	ExpectTexel(HiddenTarget.Texel(8, 8), FLinearColor(0, 0, 1, 1));
+	ExpectTexel(HiddenTarget.Texel(3, 8), FLinearColor(0, 0, 0, 1));
+	ExpectTexel(OtherTarget.Texel(3, 8), FLinearColor(1, 0, 0, 1));
+}
+
+TEST(VessaUIWorldSpace, DepthParametersReachTheWorldItemsOfTheirCanvas)
+{
+	FExtensionFixture F;
+	UObject* Canvas = NewObject<UObject>();
+	FTestRoot Root;
+	F.Extension->AddWorldItem(FVessaUICanvasWeakId::FromObject(Canvas), 1.f, 0, &Root);
+	F.Extension->AddWorldItem(FVessaUICanvasWeakId(), 1.f, 0, &Root);
+	F.Extension->UpdateCanvasDepthParams(Canvas, 5.f, 3);
+	FlushRenderingCommands();
+	const TArray<FVessaUIWorldCanvasItem>& Items = F.Extension->GetWorldItems_RenderThread();
+	ASSERT_EQ(Items.Num(), 2);
+	EXPECT_EQ(Items[0].BlendDepth, 5.f);
+	EXPECT_EQ(Items[0].DepthFade, 3);
+	EXPECT_EQ(Items[1].DepthFade, 0);
+	F.Extension->UpdateCanvasDepthParams(Canvas, 5.f, 0);
+	FlushRenderingCommands();
+	EXPECT_EQ(Items[0].DepthFade, 0);
+	F.Extension->RemoveWorldItem(&Root);
+	EXPECT_EQ(Items.Num(), 1);
+}
+
+TEST(VessaUIGroups, AnOverlayGroupOnAFloatTargetGetsAHalfFloatTextureAtItsBoundsAndABackdrop)
+{
+	FGroupFixture F(16, PF_FloatR11G11B10, FLinearColor(0.5f, 0.5f, 0.5f, 1));
+	F.Root.Sections.Add(LayerMarker(true, 42, 4, 4, 8, 8, 0, EVessaUIBlendMode::Overlay));
+	F.Root.Sections.Add(MeshSection(4, 4, 8, 8, FColor(255, 255, 255, 255)));
+	F.Root.Sections.Add(LayerMarker(false, 42));
+	FIntPoint GroupSize(0, 0);
+	EPixelFormat GroupFormat = PF_Unknown;
+	bool bBackdrop = false;
+	const FVessaUIStats::FSnapshot Stats = F.Render([&](FRDGBuilder& GraphBuilder) {
+		for (FRDGTexture* Texture : GraphBuilder.GetTextures())
+		{
+			if (FString(Texture->GetName()) == TEXT("VessaUI_GroupTexture"))
+			{
+				GroupSize = Texture->Desc.Extent;
+				GroupFormat = Texture->Desc.Format;
+			}
+			bBackdrop |= FString(Texture->GetName()) == TEXT("VessaUI_GroupBackdrop");
+		}
+	});
+	// Bounds 4..8 grow by one pixel on each side.
+	EXPECT_EQ(GroupSize, FIntPoint(6, 6));
+	EXPECT_EQ(GroupFormat, PF_FloatRGBA);
+	EXPECT_TRUE(bBackdrop);
+	EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 1u);
+	EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::BackdropCopies), 1u);
+	// White over mid grey in Overlay: 1 − 2 × 0.5 × 0.5 = 1 inside, the grey untouched outside.
+	ExpectTexel(F.Target.Texel(6, 6), FLinearColor(1, 1, 1, 1), 2e-2f);
+	ExpectTexel(F.Target.Texel(12, 12), FLinearColor(0.5f, 0.5f, 0.5f, 1), 2e-2f);
+}
+
+TEST(VessaUIGroups, CompositeClampsOpacityAndFallsBackToAlphaWhenTheBackdropCopyFails)
+{
+	struct FCase
+	{
+		const char* Name;
+		EVessaUIBlendMode Mode;
+		float Opacity;
+		bool bFailCopy;
+		FLinearColor Expected;
+	};
+	// Half red over mid grey: Alpha gives (0.75, 0.25, 0.25); Multiply would give (0.5, 0, 0) × ½ + ….
+	const FCase Cases[] = {
+		{"opacity above one", EVessaUIBlendMode::Alpha, 1.7f, false, FLinearColor(1, 0, 0, 1)},
+		{"half opacity", EVessaUIBlendMode::Alpha, 0.5f, false, FLinearColor(0.75f, 0.25f, 0.25f, 1)},
+		{"difference", EVessaUIBlendMode::Difference, 1.f, false, FLinearColor(0.5f, 0.5f, 0.5f, 1)},
+		{"difference without a copy", EVessaUIBlendMode::Difference, 1.f, true, FLinearColor(1, 0, 0, 1)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FGroupFixture F(16, PF_A32B32G32R32F, FLinearColor(0.5f, 0.5f, 0.5f, 1));
+		F.Root.Sections.Add(LayerMarker(true, 1, 2, 2, 14, 14, 0, Case.Mode, Case.Opacity));
+		F.Root.Sections.Add(MeshSection(2, 2, 14, 14, Red));
+		F.Root.Sections.Add(LayerMarker(false, 1));
+		if (Case.bFailCopy)
+		{
+			GRenderTargetPool.SetFailureInjection([](const FRDGTextureDesc&, const TCHAR* Name) {
+				return Name && FString(Name) == TEXT("VessaUI_GroupBackdrop");
+			});
+		}
+		F.Render();
+		ExpectTexel(F.Target.Texel(8, 8), Case.Expected, 1e-2f);
+	}
+}
+
+TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarkerBelowPopsAllAbove)
+{
+	{
+		SCOPED_TRACE("outside");
+		FGroupFixture F;
+		F.Root.Sections.Add(LayerMarker(true, 1, 40, 40, 50, 50));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(LayerMarker(false, 1));
+		const FVessaUIStats::FSnapshot Stats = F.Render();
+		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 0u);
+		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1));
+	}
+	{
+		SCOPED_TRACE("dependent without its remembered group");
+		FGroupFixture F;
+		F.Root.Sections.Add(LayerMarker(true, 5, 0, 0, 16, 16, 2));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(LayerMarker(false, 5));
+		F.Render();
+		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1));
+	}
+	{
+		SCOPED_TRACE("clip source then clipped");
+		FGroupFixture F;
+		F.Root.Sections.Add(LayerMarker(true, 5, 0, 0, 8, 16, 1));
+		F.Root.Sections.Add(MeshSection(0, 0, 8, 16, Blue));
+		F.Root.Sections.Add(LayerMarker(false, 5));
+		F.Root.Sections.Add(LayerMarker(true, 5, 0, 0, 16, 16, 2));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(LayerMarker(false, 5));
+		const FVessaUIStats::FSnapshot Stats = F.Render();
+		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 2u);
+		// The clipped red shows only where the clip source covered.
+		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1));
+		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 0, 1));
+	}
+	{
+		SCOPED_TRACE("closing below");
+		FGroupFixture F;
+		F.Root.Sections.Add(LayerMarker(true, 1, 0, 0, 16, 16));
+		F.Root.Sections.Add(LayerMarker(true, 2, 0, 0, 16, 16));
+		F.Root.Sections.Add(MeshSection(0, 0, 8, 16, Red));
+		F.Root.Sections.Add(LayerMarker(false, 99));	// not open: nothing happens
+		F.Root.Sections.Add(LayerMarker(false, 1));	// pops 2, then 1
+		F.Root.Sections.Add(MeshSection(8, 0, 16, 16, Blue));	// now on the base layer
+		const FVessaUIStats::FSnapshot Stats = F.Render();
+		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 2u);
+		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1));
+		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 1, 1));
+	}
+}
+
+TEST(VessaUIGroups, ARegionCopyOfAMultisampledLayerResolvesItWholeAtTheOrigin)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FRDGTextureRef Target = GraphBuilder.CreateTexture(
+		FRDGTextureDesc::Create2D(FIntPoint(8, 8), PF_B8G8R8A8, FClearValueBinding(FLinearColor(1, 0, 0, 1)),
+			TexCreate_RenderTargetable | TexCreate_ShaderResource, 1, 4),
+		TEXT("VessaUITestMSAA"));
+	AddClearRenderTargetPass(GraphBuilder, Target, FLinearColor(1, 0, 0, 1));
+	FVessaUILayerEntry Layer;
+	Layer.Target = Target;
+	Layer.ValidRect = FIntRect(0, 0, 8, 8);
+	Layer.SampleCount = 4;
+	FIntPoint Origin(-1, -1);
+	FRDGTextureRef Copy = CopyTargetRegion(GraphBuilder, Layer, FIntRect(2, 3, 5, 6), TEXT("VessaUI_ElementBackdrop"), Origin);
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Origin, FIntPoint(0, 0));
+	EXPECT_EQ(Copy->Desc.Extent, FIntPoint(8, 8));
+	EXPECT_EQ(Copy->Desc.NumSamples, 1);
+	GraphBuilder.Execute();
+	EXPECT_NEAR(Copy->GetRHI()->ReadTexel(7, 7).R, 1.f, 1e-3f);
+
+	FRDGBuilder Single(FRHICommandListImmediate::Get());
+	Layer.Target = Single.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(8, 8), PF_B8G8R8A8, FClearValueBinding::Black,
+											 TexCreate_RenderTargetable | TexCreate_ShaderResource),
+		TEXT("VessaUITestSingle"));
+	Layer.Origin = FIntPoint(1, 1);
+	FRDGTextureRef Region = CopyTargetRegion(Single, Layer, FIntRect(2, 3, 5, 20), TEXT("VessaUI_ElementBackdrop"), Origin);
+	ASSERT_NE(Region, nullptr);
+	EXPECT_EQ(Origin, FIntPoint(1, 2));
+	EXPECT_EQ(Region->Desc.Extent, FIntPoint(3, 5));
+	EXPECT_EQ(CopyTargetRegion(Single, Layer, FIntRect(20, 20, 30, 30), TEXT("VessaUI_ElementBackdrop"), Origin), nullptr);
+}
+
+TEST(VessaUIProjection, BoundsBecomeGrownPixelRectanglesAndPointsBehindTheCameraGiveTheViewport)
+{
+	const FMatrix ViewProjection = FTranslationMatrix(-CameraOrigin(100, 50))
+		* FMatrix(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1)) * OrthoProjection(100, 50);
+	const FIntRect Viewport(0, 0, 100, 50);
+	struct FCase
+	{
+		const char* Name;
+		FBox Box;
+		FIntRect Expected;
+	};
+	const FCase Cases[] = {
+		{"inside", FBox(FVector(0, 10.5, 20.2), FVector(0, 30.5, 40.7)), FIntRect(9, 19, 32, 42)},
+		{"clamped", FBox(FVector(0, -20, -20), FVector(0, 10, 10)), FIntRect(0, 0, 11, 11)},
+		{"outside", FBox(FVector(0, 200, 200), FVector(0, 300, 300)), FIntRect(0, 0, 0, 0)},
+		{"invalid", FBox(ForceInit), Viewport},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		EXPECT_EQ(ProjectBoundsToPixelRect(Case.Box, ViewProjection, Viewport), Case.Expected);
+	}
+	// A perspective camera: a point behind it does not project.
+	const FMatrix Perspective(FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1), FPlane(0, 0, 1, 0));
+	FVector2D Pixel;
+	EXPECT_FALSE(ProjectPointToPixel(FVector(0, 0, -5), Perspective, Viewport, Pixel));
+	EXPECT_EQ(ProjectBoundsToPixelRect(FBox(FVector(-1, -1, -1), FVector(1, 1, 1)), Perspective, Viewport), Viewport);
+	ASSERT_TRUE(ProjectPointToPixel(FVector(0, 0, 5), Perspective, Viewport, Pixel));
+	EXPECT_NEAR(Pixel.X, 50.0, 1e-9);
+	EXPECT_NEAR(Pixel.Y, 25.0, 1e-9);
+}
