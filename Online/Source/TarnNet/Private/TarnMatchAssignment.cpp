@@ -125,8 +125,23 @@ bool UTarnMatcherSubsystem::TickMatcher(float /*DeltaTime*/)
 	{
 		return true;
 	}
+	if (!bReadyLogged)
+	{
+		bReadyLogged = true;
+		const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+		LogMatch(FString::Printf(TEXT("[%s] event=%s dimensions=%d modeConfigs=%d teamSize2v2=%d teamSize5v5=%d"), MatchCategory, TEXT("MatcherReady"), Dimensions.Num(),
+			Settings ? Settings->ModeConfigs.Num() : 0, Settings ? Settings->GetTeamSizeForMode(TEXT("2v2")) : 1, Settings ? Settings->GetTeamSizeForMode(TEXT("5v5")) : 1));
+	}
 	ExpireQueue();
 	ProcessPendingMatches();
+	MatchTwoTeamModes();
+	PackMultiTeamModes();
+	// Announced at most once a tick, with the length after both passes.
+	if (Queue.Num() != LastQueueCount)
+	{
+		LastQueueCount = Queue.Num();
+		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance())) Events->OnQueueChanged.Broadcast(LastQueueCount);
+	}
 	return true;
 }
 

@@ -208,3 +208,30 @@ void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, con
 	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=readyCheckFailed code=%s"), MatchCategory, TEXT("MatchRejected"), *MatchId.ToString(EGuidFormats::Digits),
 		*TarnErrorCodeName(Code)));
 }
+
+void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 PartySize, const FString& Mode)
+{
+	if (!IsServerWorld(GetWorld()) || !Controller || PartySize < 1) return;
+	if (Queue.ContainsByPredicate([Controller](const FTarnQueueEntry& Entry) { return Entry.Controller.Get() == Controller; })) return;
+	// The map's keys compare ignoring case, so "2V2" joins the pool of "2v2".
+	TArray<TWeakObjectPtr<APlayerController>>& Pool = AutoPartyPools.FindOrAdd(Mode);
+	if (Pool.ContainsByPredicate([Controller](const TWeakObjectPtr<APlayerController>& Held) { return Held.Get() == Controller; })) return;
+	Pool.Add(Controller);
+	LogMatch(FString::Printf(TEXT("[%s] event=%s mode=%s size=%d pool=%d player=%s"), MatchCategory, TEXT("AutoPartyJoin"), *Mode, PartySize, Pool.Num(),
+		*Controller->GetName()));
+	if (Pool.Num() < PartySize) return;
+
+	TArray<APlayerController*> Players;
+	for (int32 Index = 0; Index < PartySize; ++Index)
+		if (APlayerController* Held = Pool[Index].Get()) Players.Add(Held);
+	Pool.RemoveAt(0, PartySize);
+	if (Players.Num() < PartySize)
+	{
+		// Somebody left while waiting: those still here keep their turn at the front.
+		for (int32 Index = Players.Num() - 1; Index >= 0; --Index) Pool.Insert(TWeakObjectPtr<APlayerController>(Players[Index]), 0);
+		return;
+	}
+	const FGuid PartyId = FGuid::NewGuid();
+	for (APlayerController* Player : Players) Enqueue(Cast<ATarnPlayerController>(Player), Mode, PartyId, 0, false);
+	LogMatch(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d"), MatchCategory, TEXT("PartyCreated"), *PartyId.ToString(EGuidFormats::Short), *Mode, Players.Num()));
+}

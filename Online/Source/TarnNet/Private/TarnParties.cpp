@@ -265,7 +265,7 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 	return true;
 }
 
-bool UTarnPartySubsystem::KickMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason)
+bool UTarnPartySubsystem::KickPartyMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason)
 {
 	OutReason.Reset();
 	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, LeaderId, OutReason);
@@ -293,12 +293,4 @@ void UTarnPartySubsystem::CancelPartyQueue(const FTarnParty& Party)
 	for (const FTarnPartyMember& Member : Idle.Members)
 		if (ATarnPlayerController* Controller = FindMemberController(Member.PlayerId))
 			UE::Net::CallRemote<&ATarnPlayerController::ClientPartyStateChanged>(Controller, TEXT("ClientPartyStateChanged"), Idle.PartyId, ETarnPartyState::Idle);
-}
-
-bool UTarnPartySubsystem::BeginPartyMatches(const FGuid& MatchId, const TArray<APlayerController*>& Controllers)
-{
-	(void)MatchId;
-	(void)Controllers;
-	// The parties' match start is not built yet: no party is marked.
-	return false;
 }

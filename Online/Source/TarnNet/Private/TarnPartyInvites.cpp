@@ -20,7 +20,7 @@ void SendInviteResult(ATarnPlayerController* Controller, const FGuid& InviteId, 
 }
 }
 
-bool UTarnPartySubsystem::InvitePlayer(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason)
+bool UTarnPartySubsystem::InvitePartyMember(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason)
 {
 	OutReason.Reset();
 	const FGuid* PartyId = PartyOfPlayer.Find(InviterId);

@@ -284,22 +284,27 @@ void ATarnPlayerController::ClientStartReadyCheck(float TimeoutSeconds, FGuid Tr
 void ATarnPlayerController::ServerCreateParty()
 {
 	if (!CheckRpcThrottle(TEXT("party_create"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this))
+	UTarnPartySubsystem* Parties = UTarnPartySubsystem::Get(this);
+	if (!Parties)
 	{
 		SendClientError(9001, FString());
 		return;
 	}
+	FString Reason;
+	if (!Parties->CreateParty(this, Reason)) ReplyPartyFailure(Reason);
 }
 
 void ATarnPlayerController::ServerJoinParty(FGuid PartyId)
 {
-	(void)PartyId;
 	if (!CheckRpcThrottle(TEXT("party_join"), 0.5f)) return;
-	if (!UTarnPartySubsystem::Get(this))
+	UTarnPartySubsystem* Parties = UTarnPartySubsystem::Get(this);
+	if (!Parties)
 	{
 		SendClientError(9001, FString());
 		return;
 	}
+	FString Reason;
+	if (!Parties->JoinParty(this, PartyId, Reason)) ReplyPartyFailure(Reason);
 }
 
 bool ATarnPlayerController::PassPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds)
@@ -309,75 +314,99 @@ bool ATarnPlayerController::PassPartyCall(const TCHAR* ThrottleKey, float MinInt
 	return CheckRpcThrottle(ThrottleKey, MinIntervalSeconds) && UTarnPartySubsystem::Get(this) && GetTarnPlayerState();
 }
 
+void ATarnPlayerController::RunPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds, TFunctionRef<bool(UTarnPartySubsystem&, const FGuid&, FString&)> Operation)
+{
+	if (!PassPartyCall(ThrottleKey, MinIntervalSeconds)) return;
+	FString Reason;
+	if (!Operation(*UTarnPartySubsystem::Get(this), GetTarnPlayerState()->TarnPlayerId, Reason)) ReplyPartyFailure(Reason);
+}
+
+void ATarnPlayerController::ReplyPartyFailure(const FString& Reason) { SendClientError(TarnPartyReasonToErrorCode(Reason), Reason); }
+
 void ATarnPlayerController::ServerLeaveParty()
 {
-	if (!PassPartyCall(TEXT("party_leave"), 0.5f)) return;
+	RunPartyCall(TEXT("party_leave"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.LeaveParty(Me, TEXT("leave"), R);
+	});
 }
 
 void ATarnPlayerController::ServerKickPartyMember(FGuid PlayerId)
 {
-	(void)PlayerId;
-	if (!PassPartyCall(TEXT("party_kick"), 0.5f)) return;
+	RunPartyCall(TEXT("party_kick"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.KickPartyMember(Me, PlayerId, R);
+	});
 }
 
 void ATarnPlayerController::ServerInvitePartyMember(FGuid PlayerId)
 {
-	(void)PlayerId;
-	if (!PassPartyCall(TEXT("party_invite"), 0.5f)) return;
+	RunPartyCall(TEXT("party_invite"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		FTarnPartyInvite Invite;
+		return P.InvitePartyMember(Me, PlayerId, Invite, R);
+	});
 }
 
 void ATarnPlayerController::ServerAcceptPartyInvite(FGuid InviteId)
 {
-	(void)InviteId;
-	if (!PassPartyCall(TEXT("party_accept"), 0.5f)) return;
+	RunPartyCall(TEXT("party_accept"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.AcceptInvite(Me, InviteId, R);
+	});
 }
 
 void ATarnPlayerController::ServerDeclinePartyInvite(FGuid InviteId)
 {
-	(void)InviteId;
-	if (!PassPartyCall(TEXT("party_decline"), 0.5f)) return;
+	RunPartyCall(TEXT("party_decline"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.DeclineInvite(Me, InviteId, R);
+	});
 }
 
 void ATarnPlayerController::ServerSetPartyMode(const FString& Mode)
 {
-	(void)Mode;
-	if (!PassPartyCall(TEXT("party_mode"), 0.5f)) return;
+	RunPartyCall(TEXT("party_mode"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.SetPartyMode(Me, Mode, R);
+	});
 }
 
 void ATarnPlayerController::ServerSetPartyRanked(bool bRanked)
 {
-	(void)bRanked;
-	if (!PassPartyCall(TEXT("party_ranked"), 0.5f)) return;
+	RunPartyCall(TEXT("party_ranked"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.SetPartyRanked(Me, bRanked, R);
+	});
 }
 
 void ATarnPlayerController::ServerSetPartyReady(bool bReady)
 {
-	(void)bReady;
-	if (!PassPartyCall(TEXT("party_ready"), 0.2f)) return;
+	RunPartyCall(TEXT("party_ready"), 0.2f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.SetMemberReady(Me, bReady, R);
+	});
 }
 
 void ATarnPlayerController::ServerTransferPartyLeader(FGuid PlayerId)
 {
-	(void)PlayerId;
-	if (!PassPartyCall(TEXT("party_transfer"), 0.5f)) return;
+	RunPartyCall(TEXT("party_transfer"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.TransferLeader(Me, PlayerId, R);
+	});
 }
 
 void ATarnPlayerController::ServerStartPartyMatch()
 {
-	if (!PassPartyCall(TEXT("party_start"), 0.5f)) return;
+	RunPartyCall(TEXT("party_start"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.StartPartyMatch(Me, R);
+	});
 }
 
 void ATarnPlayerController::ServerPartyRematch()
 {
-	if (!PassPartyCall(TEXT("party_rematch"), 0.5f)) return;
+	RunPartyCall(TEXT("party_rematch"), 0.5f, [&](UTarnPartySubsystem& P, const FGuid& Me, FString& R) {
+		return P.PartyRematch(Me, R);
+	});
 }
 
 void ATarnPlayerController::ServerAutoParty(int32 PartySize, const FString& Mode)
 {
-	(void)PartySize;
-	(void)Mode;
 	// Not throttled, and never answered.
-	if (!GetWorld() || IsNetClient(this) || !UTarnMatcherSubsystem::Get(this)) return;
+	UTarnMatcherSubsystem* Matcher = GetWorld() && !IsNetClient(this) ? UTarnMatcherSubsystem::Get(this) : nullptr;
+	if (!Matcher) return;
+	Matcher->AutoPartyJoin(this, PartySize, Mode.IsEmpty() ? FString(TEXT("1v1")) : Mode);
 }
 
 void ATarnPlayerController::ServerTestPartyMatchCycle()
@@ -391,6 +420,31 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategory, TEXT("TestCycleFailed")));
 		return;
 	}
+	// Open to any member in any state: it only walks the party through a match and back.
+	const FGuid PartyOfCaller = *PartyId;
+	const FGuid MatchId = FGuid::NewGuid();
+	FString Reason;
+	if (!Party->MarkPartyInMatch(PartyOfCaller, MatchId, Reason))
+	{
+		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s reason=%s"), PartyCategory, TEXT("TestCycleFailed"), *Reason));
+		return;
+	}
+	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategory, TEXT("TestCycleBegin"), *IdText(PartyOfCaller), *IdText(MatchId)));
+	UWorld* World = GetWorld();
+	if (!World) return;
+	// The handle is not kept: the return cannot be called off.
+	FTimerHandle Unkept;
+	const TWeakObjectPtr<ATarnPlayerController> WeakThis(this);
+	World->GetTimerManager().SetTimer(
+		Unkept,
+		[WeakThis, MatchId]() {
+			ATarnPlayerController* Self = WeakThis.Get();
+			UTarnPartySubsystem* Parties = Self ? UTarnPartySubsystem::Get(Self) : nullptr;
+			if (!Parties) return;
+			const bool bReturned = Parties->ReturnPartiesFromMatch(MatchId);
+			TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s match=%s ok=%d"), PartyCategory, TEXT("TestCycleReturn"), *IdText(MatchId), bReturned ? 1 : 0));
+		},
+		2.0f, false);
 }
 
 void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)

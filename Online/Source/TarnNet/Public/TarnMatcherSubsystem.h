@@ -11,6 +11,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class ATarnPlayerController;
+class APlayerController;
 
 #ifndef TARNNET_API
 #define TARNNET_API
@@ -69,6 +70,8 @@ public:
 	TArray<TSharedRef<ITarnMatchDimension>> Dimensions;
 	// The matcher's tick on the core ticker.
 	FTSTicker::FDelegateHandle MatcherTickerHandle;
+	// Players waiting for an automatic party, per mode (modes ignore case), in arrival order.
+	TMap<FString, TArray<TWeakObjectPtr<APlayerController>>> AutoPartyPools;
 	// The queue length last announced with OnQueueChanged.
 	int32 LastQueueCount = 0;
 	bool bReadyLogged = false;
@@ -133,4 +136,16 @@ public:
 	TARNNET_API void RejectPendingMatch(int32 Index, int32 Code, const FString& Reason);
 
 	TARNNET_API void Deinitialize() override;
+
+	// Forms up to eight two-team matches from the queue; writes "Waiting" now and then while
+	// nothing can be matched.
+	TARNNET_API void MatchTwoTeamModes();
+	// Forms at most one match of three or more teams by packing whole parties.
+	TARNNET_API void PackMultiTeamModes();
+	// Takes a chosen two-team plan out of the queue and binds it to a room: a ready room, a warm
+	// room or a new one. The players leave the queue even when no room is found (then false).
+	TARNNET_API bool FormTwoTeamMatch(const FTarnMatchProposal& Plan, double Now);
+	// Pools the controller for an automatic party of PartySize in Mode; when the pool holds
+	// enough players, the first PartySize of them are queued under one new party id.
+	TARNNET_API void AutoPartyJoin(APlayerController* Controller, int32 PartySize, const FString& Mode);
 };

@@ -76,10 +76,10 @@ public:
 	// leads when the leader left; an emptied party closes and goes.
 	TARNNET_API bool LeaveParty(const FGuid& PlayerId, const FString& Reason, FString& OutReason);
 	// The leader removes another member of an Idle party.
-	TARNNET_API bool KickMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason);
+	TARNNET_API bool KickPartyMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason);
 	// Any member invites a connected player who is in no party and holds no open invite; the
 	// invite lives 30 s. Only a Closed party is refused for its state.
-	TARNNET_API bool InvitePlayer(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason);
+	TARNNET_API bool InvitePartyMember(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason);
 	// The invitee joins the invite's party; a failed join leaves the invite open. Accepting
 	// stays possible during the second the invite expires in, until the expiry tick runs.
 	TARNNET_API bool AcceptInvite(const FGuid& PlayerId, const FGuid& InviteId, FString& OutReason);
@@ -90,8 +90,21 @@ public:
 	TARNNET_API bool TickInviteExpiry();
 	// Takes every connected member out of the match queue; a Queued party becomes Idle.
 	TARNNET_API void CancelPartyQueue(const FTarnParty& Party);
-	// Marks the parties of a match handed to its room, once each, before the ready checks start.
+	// The leader queues every member of an Idle party under the party's id, with the party's
+	// rating; the rating and whether the party fills a team are stored even when a later check
+	// fails.
+	TARNNET_API bool StartPartyMatch(const FGuid& PlayerId, FString& OutReason);
+	// Marks, once each, the party of every controller's player as in the match; true when any was.
 	TARNNET_API bool BeginPartyMatches(const FGuid& MatchId, const TArray<APlayerController*>& Controllers);
+	// In any state: InMatch with the match id, every member in the match and not ready.
+	TARNNET_API bool MarkPartyInMatch(const FGuid& PartyId, const FGuid& MatchId, FString& OutReason);
+	// The leader requeues the party from any state; a failed start leaves it Idle.
+	TARNNET_API bool PartyRematch(const FGuid& PlayerId, FString& OutReason);
+	// Back to Idle after a match, the leader ready and the others not. A zero match id fits any
+	// party; otherwise it must be the party's own (when that is set).
+	TARNNET_API bool ReturnPartyFromMatch(const FGuid& PartyId, const FGuid& MatchId, FString& OutReason);
+	// Returns every party of the match; true when any returned.
+	TARNNET_API bool ReturnPartiesFromMatch(const FGuid& MatchId);
 	// Tells local listeners and every connected member's client the party's content.
 	TARNNET_API void BroadcastPartyUpdate(const FTarnParty& Party);
 	// The first player controller of the world whose player state carries the id; null when
@@ -103,5 +116,7 @@ public:
 	// Invalid (holding a default party) unless the controller's player is in a live party.
 	TARNNET_API bool GetPartySnapshot(ATarnPlayerController* PC, FTarnPartySnapshot& OutSnapshot) const;
 
+	// Starts the invite expiry tick in every role.
+	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
 	TARNNET_API void Deinitialize() override;
 };

@@ -15,6 +15,7 @@
 #endif
 
 class ATarnPlayerState;
+class UTarnPartySubsystem;
 
 class ATarnPlayerController : public APlayerController
 {
@@ -204,4 +205,8 @@ private:
 	// The common start of the party calls: the throttle, then the party service and the
 	// caller's online player state must exist.
 	bool PassPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds);
+	// A whole party call: the common start, then the operation with the caller's id; a refusal
+	// goes back to the caller as an error.
+	void RunPartyCall(const TCHAR* ThrottleKey, float MinIntervalSeconds, TFunctionRef<bool(UTarnPartySubsystem&, const FGuid&, FString&)> Operation);
+	void ReplyPartyFailure(const FString& Reason);
 };

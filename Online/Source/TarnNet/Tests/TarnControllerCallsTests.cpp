@@ -489,13 +489,18 @@ TEST_F(FTarnPeers, ClientCallsReachOnlyTheOwningClientAndReplicationNotifiesIt)
 	EXPECT_NE(Own.find("id=0000000A000000000000000000000000 elo=1234 seat=3 faction=1 "), std::string::npos);
 	EXPECT_NE(Other.find(" Bob id=0000000B000000000000000000000000 elo=999 seat=1 faction=0 "), std::string::npos);
 
-	// Bob heard none of Alice's calls; his own faction change is his event, Alice's only a line.
+	// Bob heard none of Alice's calls (only his own party's update after his create); his own
+	// faction change is his event, Alice's only a line.
 	EXPECT_EQ(WaitFor("Bob", "client FactionAssigned"), "client FactionAssigned 0000000B000000000000000000000000 0");
 	WaitForEvent("Bob", "Faction", "player=0000000A000000000000000000000000 faction=1\r\n");
 	for (const std::string& L : Lines("Bob"))
 	{
 		EXPECT_EQ(L.find("Invite"), std::string::npos) << L;
-		EXPECT_EQ(L.find("Party"), std::string::npos) << L;
+		EXPECT_EQ(L.find(Party), std::string::npos) << L;
+		if (L.find("Party") != std::string::npos)
+		{
+			EXPECT_EQ(L.rfind("client PartyUpdated ", 0), 0u) << L;
+		}
 		EXPECT_EQ(L.find("client Error"), std::string::npos) << L;
 		EXPECT_EQ(L.find("MatchStatsUpdated"), std::string::npos) << L;
 		EXPECT_EQ(L.find("0000000A000000000000000000000000"), std::string::npos) << L;
@@ -518,10 +523,14 @@ TEST_F(FTarnPeers, ThrottleDropsASecondCallInsideItsIntervalWithoutAReply)
 	EXPECT_EQ(Count(Client, "event=RpcThrottled"), 1u) << Client;
 	EXPECT_NE(Client.find("| [Client] event=RpcThrottled key=party_ready min=0.2s\r\n"), std::string::npos);
 
-	// No error came back before the answer to the listening sign.
+	// Alice is in no party: each call let through was refused with its own reply, and the
+	// dropped one got none. All came before the answer to the listening sign.
+	std::vector<std::string> Replies;
 	for (const std::string& L : Lines("Alice"))
 	{
 		if (L.rfind("client InviteReceived", 0) == 0) break;
-		EXPECT_EQ(L.find("client Error"), std::string::npos) << L;
+		if (L.rfind("client Error", 0) == 0) Replies.push_back(L);
 	}
+	EXPECT_EQ(Replies, (std::vector<std::string>{"client Error 7001 not_in_party", "client Error 7001 not_in_party", "client Error 7001 not_in_party",
+						   "client Error 7001 not_in_party"}));
 }

@@ -206,11 +206,11 @@ TEST(TarnParties, JoinLeaveAndKick)
 	EXPECT_FALSE(F.Parties->GetPartyIdForPlayer(IdA).IsValid());
 
 	// Kicks: only by the leader, never of the leader itself.
-	EXPECT_FALSE(F.Parties->KickMember(IdB, IdB, Reason));
+	EXPECT_FALSE(F.Parties->KickPartyMember(IdB, IdB, Reason));
 	EXPECT_EQ(Reason, TEXT("target_not_member"));
-	EXPECT_FALSE(F.Parties->KickMember(IdC, IdB, Reason));
+	EXPECT_FALSE(F.Parties->KickPartyMember(IdC, IdB, Reason));
 	EXPECT_EQ(Reason, TEXT("not_leader"));
-	ASSERT_TRUE(F.Parties->KickMember(IdB, IdC, Reason));
+	ASSERT_TRUE(F.Parties->KickPartyMember(IdB, IdC, Reason));
 	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=MemberLeft party=" + P + " player=" + Hex(IdC) + " reason=kick"}));
 
 	// The last member out closes the party.
@@ -278,7 +278,7 @@ TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
 	{
 		FTarnPartyInvite Invite;
 		FString R = TEXT("stale");
-		EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(Case.Inviter, 0, 0, 0), FGuid(Case.Target, 0, 0, 0), Invite, R)) << Case.Name;
+		EXPECT_FALSE(F.Parties->InvitePartyMember(FGuid(Case.Inviter, 0, 0, 0), FGuid(Case.Target, 0, 0, 0), Invite, R)) << Case.Name;
 		EXPECT_EQ(R, Case.Reason) << Case.Name;
 		EXPECT_FALSE(Invite.InviteId.IsValid()) << Case.Name;
 	}
@@ -287,7 +287,7 @@ TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
 
 	FTarnPartyInvite Invite;
 	const int64 Now = TarnNowUnixSeconds();
-	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
 	EXPECT_EQ(Invite.PartyId, PartyId);
 	EXPECT_EQ(Invite.InviterName, TEXT("Player1"));
 	EXPECT_EQ(Invite.PartyMode, TEXT("1v1"));
@@ -305,11 +305,11 @@ TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
 
 	// One open invite per player; a full party invites no one.
 	FString R;
-	EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, R));
+	EXPECT_FALSE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, R));
 	EXPECT_EQ(R, TEXT("already_invited"));
 	Online(F, 4);
 	for (uint32 Id = 10; Id < 14; ++Id) AddMember(F.Parties, PartyId, Id);
-	EXPECT_FALSE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(4, 0, 0, 0), Invite, R));
+	EXPECT_FALSE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(4, 0, 0, 0), Invite, R));
 	EXPECT_EQ(R, TEXT("party_full"));
 	EXPECT_EQ(F.Parties->Invites.Num(), 1);
 	EXPECT_TRUE(F.Lines().empty());
@@ -324,9 +324,9 @@ TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
 	ATarnPlayerController* C = Online(F, 3);
 	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
 	FTarnPartyInvite ToB, ToC;
-	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), ToB, Reason));
+	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), ToB, Reason));
 	F.Clock.AdvanceSeconds(5);
-	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(3, 0, 0, 0), ToC, Reason));
+	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(3, 0, 0, 0), ToC, Reason));
 	F.Lines();
 
 	F.Clock.AdvanceSeconds(24.9);
@@ -372,7 +372,7 @@ TEST(TarnPartyInvites, AcceptJoinsThePartyAndAFailedJoinLeavesTheInviteOpen)
 	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
 	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
 	FTarnPartyInvite Invite;
-	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
 	const std::string I = Hex(Invite.InviteId);
 
 	// Addressed to another player: not found for it, and nothing changes.
@@ -421,7 +421,7 @@ TEST(TarnPartyInvites, AnOfflineInviteeCannotAcceptAndHearsNothing)
 	ATarnPlayerController* B = Online(F, 2);
 	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
 	FTarnPartyInvite Invite;
-	ASSERT_TRUE(F.Parties->InvitePlayer(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
+	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
 	// B's player state now names someone else: B is no longer found as player 2.
 	B->GetTarnPlayerState()->TarnPlayerId = FGuid(20, 0, 0, 0);
 	F.Lines();
