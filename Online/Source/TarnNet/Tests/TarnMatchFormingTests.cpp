@@ -5,6 +5,7 @@
 #include "TarnNetSettings.h"
 #include "TarnPlayerController.h"
 #include "TarnSessionSubsystem.h"
+#include "TarnTestModes.h"
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
 
@@ -29,15 +30,6 @@ public:
 };
 
 std::string Utf8(const FString& Text) { return TCHAR_TO_UTF8(*Text); }
-
-FTarnModeConfig ModeOf(const TCHAR* Name, int32 TeamSize, int32 TeamCount = 2)
-{
-	FTarnModeConfig Config;
-	Config.Mode = Name;
-	Config.TeamSize = TeamSize;
-	Config.TeamCount = TeamCount;
-	return Config;
-}
 
 // A lobby's matcher and session service on the test clock, with the settings the passes read.
 struct FFormingFixture
@@ -99,7 +91,7 @@ struct FFormingFixture
 	UTarnMatchEventsCatcherForTest* Catcher = NewObject<UTarnMatchEventsCatcherForTest>();
 	UTarnNetSettings* Settings = GetMutableDefault<UTarnNetSettings>();
 	TTarnScopedValue<TArray<FTarnModeConfig>> Modes{Settings->ModeConfigs,
-		TArray<FTarnModeConfig>{ModeOf(TEXT("2v2"), 2), ModeOf(TEXT("3x2"), 2, 3), ModeOf(TEXT("3x2"), 2, 2), ModeOf(TEXT("flat"), 2, 2), ModeOf(TEXT("flat"), 2, 3)}};
+		TArray<FTarnModeConfig>{TarnTestMode(TEXT("2v2"), 2), TarnTestMode(TEXT("3x2"), 2, 3), TarnTestMode(TEXT("3x2"), 2, 2), TarnTestMode(TEXT("flat"), 2, 2), TarnTestMode(TEXT("flat"), 2, 3)}};
 	TTarnScopedValue<bool> AutoSpawn{Settings->bAutoSpawnForMatch, false};
 	TTarnScopedValue<bool> BotFill{Settings->bEnableBotFill, false};
 	TTarnScopedValue<bool> RecentPenalty{Settings->bEnableRecentOpponentPenalty, false};

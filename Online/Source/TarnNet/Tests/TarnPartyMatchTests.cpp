@@ -4,6 +4,7 @@
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
+#include "TarnTestModes.h"
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
 
@@ -13,15 +14,6 @@ namespace
 {
 std::string Hex(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
 std::string Hex(uint32 Id) { return Hex(FGuid(Id, 0, 0, 0)); }
-
-FTarnModeConfig ModeOf(const TCHAR* Mode, int32 TeamSize, int32 TeamCount = 2)
-{
-	FTarnModeConfig Config;
-	Config.Mode = Mode;
-	Config.TeamSize = TeamSize;
-	Config.TeamCount = TeamCount;
-	return Config;
-}
 
 // A lobby world with a "2v2" and a "3v3" mode; each player is connected with an id and a rating.
 struct FStartFixture
@@ -73,7 +65,7 @@ struct FStartFixture
 	UTarnPartySubsystem* Parties = UTarnPartySubsystem::GetForGameInstance(World.GameInstance);
 	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(World.GameInstance);
 	UTarnNetSettings* Settings = GetMutableDefault<UTarnNetSettings>();
-	TTarnScopedValue<TArray<FTarnModeConfig>> Modes{Settings->ModeConfigs, TArray<FTarnModeConfig>{ModeOf(TEXT("2v2"), 2), ModeOf(TEXT("3v3"), 3)}};
+	TTarnScopedValue<TArray<FTarnModeConfig>> Modes{Settings->ModeConfigs, TArray<FTarnModeConfig>{TarnTestMode(TEXT("2v2"), 2), TarnTestMode(TEXT("3v3"), 3)}};
 	TTarnScopedValue<int32> Spread{Settings->PartyMaxEloSpread, 0};
 	TTarnScopedValue<ETarnPartyEloMode> Ranked{Settings->PartyMatchEloMode, ETarnPartyEloMode::Max};
 	TTarnScopedValue<ETarnPartyEloMode> Casual{Settings->PartyCasualEloMode, ETarnPartyEloMode::Average};
