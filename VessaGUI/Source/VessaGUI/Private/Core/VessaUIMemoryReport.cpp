@@ -184,14 +184,23 @@ FVessaUIMemoryReport FVessaUIMemoryReport::Gather()
 		FFont& Entry = Report.Fonts.AddDefaulted_GetRef();
 		Entry.Path = Font->GetPathName();
 		Entry.Class = Font->GetClass()->GetName();
-		FVessaUIFontAtlasMemoryStats Stats;
+		FVessaFontAtlasStats Stats;
 		Font->GetAtlasMemoryStats(Stats);
-		Entry.AtlasSlices = Stats.Slices;
-		Entry.AtlasSliceSize = Stats.SliceSize;
-		Entry.AtlasGpuBytes = Stats.GpuBytes;
-		Entry.AtlasCpuBytes = Stats.CpuBytes;
+		Entry.AtlasSlices = Stats.AtlasSlices;
+		Entry.AtlasSliceSize = Stats.AtlasSliceSize;
+		Entry.AtlasBytesPerTexel = Stats.AtlasBytesPerTexel;
+		Entry.AtlasGpuBytes = Stats.AtlasGpuBytes;
+		Entry.AtlasCpuBytes = Stats.AtlasCpuBytes;
 		Entry.CellsTotal = Stats.CellsTotal;
-		Entry.FreeCells = Stats.CellsFree;
+		Entry.FieldCells = Stats.FieldCells;
+		Entry.CoverageCells = Stats.CoverageCells;
+		Entry.RetiredCoverageCells = Stats.RetiredCoverageCells;
+		Entry.FreeCells = Stats.FreeCells;
+		Entry.FieldGlyphs = Stats.FieldGlyphs;
+		Entry.ColorGlyphs = Stats.ColorGlyphs;
+		Entry.ColorGlyphTexels = Stats.ColorGlyphTexels;
+		Entry.CoverageGlyphs = Stats.CoverageGlyphs;
+		Entry.FaceBytes = Stats.FaceBytes;
 	}
 	Report.Fonts.StableSort([](const FFont& A, const FFont& B) { return LessIgnoringAsciiCase(A.Path, B.Path); });
 

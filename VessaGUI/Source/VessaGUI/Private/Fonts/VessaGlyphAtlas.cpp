@@ -265,7 +265,7 @@ void UVessaUIFontData_FreeTypeRender::AddAtlasSlice()
 	}
 	if (Texture->GetResource())
 	{
-		FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, uint64(Texture->GetSizeX()) * Texture->GetSizeY() * 4 * Slices);
+		FVessaUIStats::AddCounter(EVessaUIStatCounter::FontAtlasUploadBytes, uint64(GetAtlasGpuBytes(Texture)));
 	}
 	NotifyTextsFontTextureChanged();
 }
@@ -506,20 +506,37 @@ void UVessaUIFontData_FreeTypeRender::TickFontAtlases()
 	}
 }
 
-void UVessaUIFontData_FreeTypeRender::GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats)
+int64 UVessaUIFontData_FreeTypeRender::GetAtlasGpuBytes(const UTexture2DArray* AtlasTexture)
 {
-	OutStats = FVessaUIFontAtlasMemoryStats();
-	OutStats.CpuBytes = AtlasCpuTexels.GetAllocatedSize();
-	OutStats.CellsFree = FreeCells.Num();
-	OutStats.CachedGlyphs = GetCachedCharDataCount();
+	if (!AtlasTexture)
+	{
+		return 0;
+	}
+	const FPixelFormatInfo& Format = GPixelFormats[AtlasTexture->GetPixelFormat()];
+	const int64 BlockX = FMath::Max(int32(Format.BlockSizeX), 1);
+	const int64 BlockY = FMath::Max(int32(Format.BlockSizeY), 1);
+	const int64 BlocksPerSlice = ((AtlasTexture->GetSizeX() + BlockX - 1) / BlockX) * ((AtlasTexture->GetSizeY() + BlockY - 1) / BlockY);
+	return BlocksPerSlice * Format.BlockBytes * AtlasTexture->GetArraySize();
+}
+
+void UVessaUIFontData_FreeTypeRender::GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats)
+{
+	OutStats = FVessaFontAtlasStats();
+	OutStats.AtlasCpuBytes = int64(AtlasCpuTexels.GetAllocatedSize());
+	OutStats.FreeCells = FreeCells.Num();
+	OutStats.FieldGlyphs = GetCachedCharDataCount();
+	OutStats.FaceBytes = int64(FontBinaryArray.GetAllocatedSize()) + int64(ExternalFileBytes.GetAllocatedSize())
+		+ (SharedFontBytes.IsValid() ? int64(SharedFontBytes->GetAllocatedSize()) : 0);
 	if (!Texture)
 	{
 		return;
 	}
 	const int32 S = Texture->GetSizeX();
 	const int32 C = GetAtlasCellSize();
-	OutStats.Slices = Texture->GetArraySize();
-	OutStats.SliceSize = S;
-	OutStats.GpuBytes = int64(S) * Texture->GetSizeY() * 4 * OutStats.Slices;
-	OutStats.CellsTotal = C < 1 ? 0 : (S / C) * (S / C) * OutStats.Slices;
+	OutStats.AtlasSlices = Texture->GetArraySize();
+	OutStats.AtlasSliceSize = S;
+	OutStats.AtlasBytesPerTexel = GPixelFormats[Texture->GetPixelFormat()].BlockBytes;
+	OutStats.AtlasGpuBytes = GetAtlasGpuBytes(Texture);
+	OutStats.CellsTotal = C < 1 ? 0 : (S / C) * (S / C) * OutStats.AtlasSlices;
+	OutStats.FieldCells = FMath::Max(OutStats.CellsTotal - OutStats.FreeCells - OutStats.CoverageCells - OutStats.RetiredCoverageCells, 0);
 }

@@ -43,15 +43,27 @@ struct FVessaFontIdentity
 	bool operator==(const FVessaFontIdentity&) const = default;
 };
 
-struct FVessaUIFontAtlasMemoryStats
+// What a font's glyph atlas holds, for the memory report.
+struct FVessaFontAtlasStats
 {
-	int32 Slices = 0;
-	int32 SliceSize = 0;
-	int64 GpuBytes = 0;
-	int64 CpuBytes = 0;
+	int32 AtlasSlices = 0;
+	// The texture's width.
+	int32 AtlasSliceSize = 0;
+	int32 AtlasBytesPerTexel = 0;
+	int64 AtlasGpuBytes = 0;
+	// The CPU copy's allocated capacity.
+	int64 AtlasCpuBytes = 0;
 	int32 CellsTotal = 0;
-	int32 CellsFree = 0;
-	int32 CachedGlyphs = 0;
+	int32 FieldCells = 0;
+	int32 CoverageCells = 0;
+	int32 RetiredCoverageCells = 0;
+	int32 FreeCells = 0;
+	int32 FieldGlyphs = 0;
+	int32 ColorGlyphs = 0;
+	int64 ColorGlyphTexels = 0;
+	int32 CoverageGlyphs = 0;
+	// The font file's bytes as the font holds them: embedded, read at run time and shared.
+	int64 FaceBytes = 0;
 };
 
 class UVessaUIFontData_BaseObject : public UObject
@@ -122,7 +134,7 @@ public:
 	virtual bool UsesSmallTextCoverage() { return false; }
 	virtual float GetSmallTextMaxPixelSize() { return 0.f; }
 	virtual int32 GetCoverageGeneration() { return 0; }
-	virtual void GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats) {}
+	virtual void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) {}
 	virtual void RegisterRenderText(UVessaText* Text) {}
 	virtual void UnregisterRenderText(UVessaText* Text) {}
 #pragma GCC diagnostic pop

@@ -179,7 +179,7 @@ public:
 	virtual FVessaUICharData GetCharDataForCharInFont(int32 FontIndex, uint32 CharCode, float Size, bool bBold) override;
 	virtual bool HasGlyph(int32 FontIndex, uint32 CharCode) override;
 	virtual bool IsColorFontIndex(int32 FontIndex) override;
-	virtual void GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats) override;
+	virtual void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) override;
 	virtual void UnregisterRenderText(UVessaText* Text) override;
 
 	// Added by the FreeType font, in slot order; the kinds and the atlas define them.
@@ -240,6 +240,8 @@ public:
 	void AddAtlasSlice();
 	int32 GetAtlasSliceSize() const { return VessaUI::GetAtlasTextureSize(uint8(TextureSizeType)); }
 	int32 GetAtlasCellSize() const;
+	// The atlas texture's size on the GPU: whole blocks of its format per slice.
+	static int64 GetAtlasGpuBytes(const UTexture2DArray* AtlasTexture);
 	int32 GetAtlasSliceCount() const;
 	const TArray<uint8>& GetAtlasCpuTexels() const { return AtlasCpuTexels; }
 	const TArray<FVessaGlyphAtlasCell>& GetFreeCells() const { return FreeCells; }

@@ -22,14 +22,18 @@ class UMemoryTestFont : public UVessaUIFontData_BaseObject
 	UCLASS_BODY(UMemoryTestFont, UVessaUIFontData_BaseObject, VessaGUITests)
 
 public:
-	void GetAtlasMemoryStats(FVessaUIFontAtlasMemoryStats& OutStats) override
+	void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) override
 	{
-		OutStats.Slices = 2;
-		OutStats.SliceSize = 1024;
-		OutStats.GpuBytes = 2 * 1024 * 1024;
-		OutStats.CpuBytes = 1048575;
+		OutStats.AtlasSlices = 2;
+		OutStats.AtlasSliceSize = 1024;
+		OutStats.AtlasBytesPerTexel = 4;
+		OutStats.AtlasGpuBytes = 2 * 1024 * 1024;
+		OutStats.AtlasCpuBytes = 1048575;
 		OutStats.CellsTotal = 512;
-		OutStats.CellsFree = 500;
+		OutStats.FieldCells = 12;
+		OutStats.FreeCells = 500;
+		OutStats.FieldGlyphs = 40;
+		OutStats.FaceBytes = 2048;
 	}
 };
 
@@ -253,13 +257,13 @@ TEST(VessaUIMemoryReport, FontsAreListedByPathIgnoringCaseWithTheirAtlasFigures)
 	FString(Out).ParseIntoArrayLines(Lines, true);
 	ASSERT_EQ(Lines.Num(), 6);
 	EXPECT_EQ(Lines[0].ToUTF8().rfind("VessaGUI.Memory: 2 font(s), atlases 4.00 MiB on the GPU and 2.00 MiB copied on the CPU, "
-									  "font files 0.0 KiB;",
+									  "font files 4.0 KiB;",
 				  0),
 		0u)
 		<< Lines[0].ToUTF8();
 	EXPECT_EQ(Lines[2].ToUTF8(), "  " + First->GetPathName().ToUTF8()
-									 + " [MemoryTestFont]: 2 x 1024 at 0 B/texel, 2.00 MiB, 1024.0 KiB; cells 0 / 0 / 0 / 500 "
-									   "of 512; glyphs 0 / 0 (0 texels) / 0; faces 0.0 KiB");
+									 + " [MemoryTestFont]: 2 x 1024 at 4 B/texel, 2.00 MiB, 1024.0 KiB; cells 12 / 0 / 0 / 500 "
+									   "of 512; glyphs 40 / 0 (0 texels) / 0; faces 2.0 KiB");
 	First->MarkAsGarbage();
 	Second->MarkAsGarbage();
 	EXPECT_EQ(FVessaUIMemoryReport::Gather().Fonts.Num(), 0);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -97,12 +98,18 @@ TEST_F(FAtlasTest, ABitmapGlyphIsRenderedPaddedAndCached)
 	EXPECT_EQ(Zero.GlyphIndex, Glyph);
 	EXPECT_EQ(Zero.Width, 0.f);
 
-	FVessaUIFontAtlasMemoryStats Stats;
+	FVessaFontAtlasStats Stats;
 	Font->GetAtlasMemoryStats(Stats);
-	EXPECT_EQ(Stats.Slices, 1);
-	EXPECT_EQ(Stats.SliceSize, 2048);
-	EXPECT_EQ(Stats.GpuBytes, 16777216);
+	EXPECT_EQ(Stats.AtlasSlices, 1);
+	EXPECT_EQ(Stats.AtlasSliceSize, 2048);
+	EXPECT_EQ(Stats.AtlasBytesPerTexel, 4);
+	EXPECT_EQ(Stats.AtlasGpuBytes, 16777216);
+	EXPECT_EQ(Stats.AtlasCpuBytes, int64(Font->GetAtlasCpuTexels().GetAllocatedSize()));
 	EXPECT_EQ(Stats.CellsTotal, 64);
+	EXPECT_EQ(Stats.FreeCells, 63);
+	EXPECT_EQ(Stats.FieldCells, 1) << "one cell holds the glyphs";
+	EXPECT_EQ(Stats.FieldGlyphs, 2) << "A at 16 and at 1";
+	EXPECT_GE(Stats.FaceBytes, int64(std::filesystem::file_size(TCHAR_TO_UTF8(DejaVuSansPath))));
 
 	FVessaFontRenderParams Params;
 	Font->GetRenderParams(Params, 0.f);
