@@ -1,4 +1,5 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Event/VessaBaseRaycaster.h"
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -554,4 +555,34 @@ void UVessaUIManagerWorldSubsystem::Deinitialize()
 	FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
 	WorldCleanupHandle.Reset();
 	Super::Deinitialize();
+}
+
+void UVessaUIManagerWorldSubsystem::AddRaycaster(UVessaBaseRaycaster* Raycaster)
+{
+	const TWeakObjectPtr<UVessaBaseRaycaster> Entry(Raycaster);
+	if (!AllRaycasterArray.Contains(Entry))
+	{
+		AllRaycasterArray.Add(Entry);
+	}
+	BumpRevision();
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveRaycaster(UVessaBaseRaycaster* Raycaster)
+{
+	AllRaycasterArray.Remove(TWeakObjectPtr<UVessaBaseRaycaster>(Raycaster));
+	BumpRevision();
+}
+
+void UVessaUIManagerWorldSubsystem::AddSelectable(UVessaUIBehaviour* Selectable)
+{
+	const TWeakObjectPtr<UVessaUIBehaviour> Entry(Selectable);
+	if (!AllSelectableArray.Contains(Entry))
+	{
+		AllSelectableArray.Add(Entry);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveSelectable(UVessaUIBehaviour* Selectable)
+{
+	AllSelectableArray.Remove(TWeakObjectPtr<UVessaUIBehaviour>(Selectable));
 }

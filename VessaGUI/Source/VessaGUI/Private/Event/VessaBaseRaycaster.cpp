@@ -1,4 +1,8 @@
 #include "Event/VessaBaseRaycaster.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaWidget.h"
+#include "Engine/World.h"
 
 UVessaBaseRaycaster::UVessaBaseRaycaster()
 {
@@ -6,4 +10,110 @@ UVessaBaseRaycaster::UVessaBaseRaycaster()
 	PrimaryComponentTick.bCanEverTick = false;
 	PrimaryComponentTick.bStartWithTickEnabled = false;
 	bAutoActivate = true;
+}
+
+bool UVessaBaseRaycaster::GenerateRay(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
+	FVector& OutRayEnd, float& OutRayLength)
+{
+	(void)EventData;
+	(void)OutRayOrigin;
+	(void)OutRayDirection;
+	(void)OutRayEnd;
+	(void)OutRayLength;
+	return false;
+}
+
+void UVessaBaseRaycaster::Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
+	FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits)
+{
+	(void)EventData;
+	(void)OutRayOrigin;
+	(void)OutRayDirection;
+	(void)OutRayEnd;
+	(void)OutHits;
+}
+
+bool UVessaBaseRaycaster::ShouldStartDrag(UVessaPointerEventData* EventData)
+{
+	(void)EventData;
+	return false;
+}
+
+bool UVessaBaseRaycaster::IsPointerWithinDragThreshold(UVessaPointerEventData* EventData)
+{
+	(void)EventData;
+	return true;
+}
+
+void UVessaBaseRaycaster::ActivateRaycaster()
+{
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld()))
+	{
+		Manager->AddRaycaster(this);
+	}
+}
+
+void UVessaBaseRaycaster::DeactivateRaycaster()
+{
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld()))
+	{
+		Manager->RemoveRaycaster(this);
+	}
+}
+
+void UVessaBaseRaycaster::Activate(bool bReset)
+{
+	Super::Activate(bReset);
+	if (GetWorld())
+	{
+		ActivateRaycaster();
+	}
+}
+
+void UVessaBaseRaycaster::Deactivate()
+{
+	Super::Deactivate();
+	DeactivateRaycaster();
+}
+
+void UVessaBaseRaycaster::OnUnregister()
+{
+	// The manager is reached through the world, which unregistration takes away.
+	DeactivateRaycaster();
+	Super::OnUnregister();
+}
+
+bool UVessaBaseRaycaster::CompareHits(const FVessaUIHitResult& A, const FVessaUIHitResult& B)
+{
+	UVessaWidget* WidgetA = A.GetWidget();
+	UVessaWidget* WidgetB = B.GetWidget();
+	UVessaCanvas* CanvasA = WidgetA ? WidgetA->GetRenderCanvas() : nullptr;
+	UVessaCanvas* CanvasB = WidgetB ? WidgetB->GetRenderCanvas() : nullptr;
+	if (CanvasA != CanvasB)
+	{
+		const int32 OrderA = CanvasA ? CanvasA->GetActualSortOrder() : 0;
+		const int32 OrderB = CanvasB ? CanvasB->GetActualSortOrder() : 0;
+		if (OrderA != OrderB)
+		{
+			return OrderA > OrderB;
+		}
+	}
+	const int32 IndexA = WidgetA ? WidgetA->GetFlattenHierarchyIndex() : -1;
+	const int32 IndexB = WidgetB ? WidgetB->GetFlattenHierarchyIndex() : -1;
+	return IndexA > IndexB;
+}
+
+UObject* UVessaBaseRaycaster::FindWorldHitComponent(const FVessaUIHitResult& Hit) const
+{
+	if (!Hit.HitWidget.IsExplicitlyNull())
+	{
+		return nullptr;
+	}
+	// Bit-for-bit: a copied record of the same hit still matches, a recomputed one need not.
+	if (std::memcmp(&Hit.Distance, &WorldHitDistance, sizeof(float)) != 0
+		|| std::memcmp(&Hit.Location, &WorldHitLocation, sizeof(FVector)) != 0)
+	{
+		return nullptr;
+	}
+	return WorldHitObject.Get();
 }

@@ -93,6 +93,14 @@ public:
 	int32 GetWidgetCount() const { return WidgetCount; }
 	void SetWidgetCount(int32 Count) { WidgetCount = Count; }
 
+	// Sort order: a root sorts by its own order only when it overrides sorting; a nested canvas
+	// takes the order of the nearest canvas above it that does.
+	int32 GetActualSortOrder();
+	int32 GetSortOrder() const { return SortOrder; }
+	void SetSortOrder(int32 Value);
+	bool GetOverrideSorting() const { return bOverrideSorting; }
+	void SetOverrideSorting(bool Value) { bOverrideSorting = Value; }
+
 protected:
 	UPROPERTY(ParentCanvas, CPF_Transient)
 	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
@@ -102,6 +110,11 @@ protected:
 	bool bRequireNormalAndTangent = false;
 	UPROPERTY(OverrideParameters, CPF_Edit)
 	uint8 OverrideParameters = 0;
+
+	UPROPERTY(SortOrder, CPF_Edit)
+	int16 SortOrder = 0;
+	UPROPERTY(bOverrideSorting, CPF_Edit)
+	bool bOverrideSorting = false;
 	UPROPERTY(WidgetPropertyDataAsTexture, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> WidgetPropertyDataAsTexture;
 

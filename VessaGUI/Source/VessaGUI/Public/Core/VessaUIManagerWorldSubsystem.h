@@ -13,6 +13,7 @@
 class UVessaWidget;
 class UVessaUIBehaviour;
 class UVessaCanvas;
+class UVessaBaseRaycaster;
 class UWorld;
 
 struct FVessaParkedWidget
@@ -69,6 +70,16 @@ public:
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
 
+	// The raycasters and selectables of the world, in registration order. Adding what is
+	// listed already, or removing what is not, changes nothing; a raycaster change is counted
+	// in the revision, so that cached raycasts are made again.
+	void AddRaycaster(UVessaBaseRaycaster* Raycaster);
+	void RemoveRaycaster(UVessaBaseRaycaster* Raycaster);
+	void AddSelectable(UVessaUIBehaviour* Selectable);
+	void RemoveSelectable(UVessaUIBehaviour* Selectable);
+	const TArray<TWeakObjectPtr<UVessaBaseRaycaster>>& GetAllRaycasterArray() const { return AllRaycasterArray; }
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetAllSelectableArray() const { return AllSelectableArray; }
+
 	// Lets the world's widgets start; awake widgets registered from now on start at once.
 	void BeginPlay();
 	bool HasBegunPlay() const { return bStarted; }
@@ -106,6 +117,8 @@ private:
 	UPROPERTY(ParkedWidgets, CPF_Transient)
 	TArray<FVessaParkedWidget> ParkedWidgets;
 
+	TArray<TWeakObjectPtr<UVessaBaseRaycaster>> AllRaycasterArray;
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> AllSelectableArray;
 	TArray<TWeakObjectPtr<UVessaWidget>> PendingWidgets;
 	// Membership of the lists above and below, so that adding once stays cheap for big trees.
 	TSet<TWeakObjectPtr<UVessaWidget>> PendingSet;

@@ -1,9 +1,50 @@
 #pragma once
 // UVessaBaseRaycaster: the actor component every raycaster derives from. It serves one user
-// and one pointer and remembers the last ray it made; the drag queries of pointer event data
-// follow that ray while a press lasts. How a ray is made and what it hits is the subclasses'.
+// and one pointer, remembers the last ray it made (the drag queries of pointer event data
+// follow that ray while a press lasts) and the last thing its world trace hit, and registers
+// with the world's UI manager while it is active. How a ray is made and which canvases it is
+// held against is the subclasses'.
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UVessaWidget;
+class UVessaPointerEventData;
+
+// One thing a ray met: UI (with its widget) or world geometry (without).
+struct FVessaUIHitResult
+{
+	USTRUCT_BODY(FVessaUIHitResult, VessaGUI)
+
+	UPROPERTY(FaceIndex)
+	int32 FaceIndex = 0;
+	UPROPERTY(Time)
+	float Time = 0.f;
+	UPROPERTY(Distance)
+	float Distance = 0.f;
+	UPROPERTY(Location)
+	FVector Location = FVector(0, 0, 0);
+	UPROPERTY(ImpactPoint)
+	FVector ImpactPoint = FVector(0, 0, 0);
+	UPROPERTY(Normal)
+	FVector Normal = FVector(1, 0, 0);
+	UPROPERTY(TraceStart)
+	FVector TraceStart = FVector(0, 0, 0);
+	UPROPERTY(TraceEnd)
+	FVector TraceEnd = FVector(0, 0, 0);
+
+	// Empty for a hit on world geometry.
+	TWeakObjectPtr<UVessaWidget> HitWidget;
+
+	// A record a raycaster is about to fill: no face until the test names one.
+	static FVessaUIHitResult MakeForHit()
+	{
+		FVessaUIHitResult Hit;
+		Hit.FaceIndex = -1;
+		return Hit;
+	}
+	UVessaWidget* GetWidget() const { return HitWidget.Get(); }
+};
 
 class UVessaBaseRaycaster : public UActorComponent
 {
@@ -11,6 +52,25 @@ class UVessaBaseRaycaster : public UActorComponent
 
 public:
 	UVessaBaseRaycaster();
+
+	// Makes the ray of a pointer; false when the raycaster lacks what it needs.
+	virtual bool GenerateRay(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
+		FVector& OutRayEnd, float& OutRayLength);
+	// The hits of a pointer's ray, in the order the pointer should see them.
+	virtual void Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
+		FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits);
+	// Whether a held press has become a drag.
+	virtual bool ShouldStartDrag(UVessaPointerEventData* EventData);
+	// Whether a second press lies close enough to the first to count towards a double click.
+	virtual bool IsPointerWithinDragThreshold(UVessaPointerEventData* EventData);
+	UFUNCTION(ActivateRaycaster, FUNC_BlueprintCallable)
+	virtual void ActivateRaycaster();
+	UFUNCTION(DeactivateRaycaster, FUNC_BlueprintCallable)
+	virtual void DeactivateRaycaster();
+	UFUNCTION(GetAffectByGamePause, FUNC_BlueprintCallable)
+	virtual bool GetAffectByGamePause() const { return true; }
+	UFUNCTION(GetRayLength, FUNC_BlueprintCallable)
+	virtual float GetRayLength() const { return RayLength; }
 
 	UFUNCTION(GetPointerID, FUNC_BlueprintCallable)
 	int32 GetPointerID() const { return PointerID; }
@@ -24,8 +84,30 @@ public:
 	FVector GetRayOrigin() const { return RayOrigin; }
 	UFUNCTION(GetRayDirection, FUNC_BlueprintCallable)
 	FVector GetRayDirection() const { return RayDirection; }
-	UFUNCTION(GetRayLength, FUNC_BlueprintCallable)
-	virtual float GetRayLength() const { return RayLength; }
+
+	void Activate(bool bReset = false) override;
+	void Deactivate() override;
+	void OnUnregister() override;
+
+	// A before B: the hit drawn on top first. The higher canvas sort order wins between
+	// canvases; within one order, the widget drawn later. Distance takes no part.
+	static bool CompareHits(const FVessaUIHitResult& A, const FVessaUIHitResult& B);
+	// The component the last world trace hit, when the hit is that one: no widget, and its
+	// distance and location bit-for-bit the remembered ones.
+	UObject* FindWorldHitComponent(const FVessaUIHitResult& Hit) const;
+
+	// For the subclasses: the ray this raycaster last made, and what its world trace hit.
+	void SetRememberedRay(const FVector& Origin, const FVector& Direction)
+	{
+		RayOrigin = Origin;
+		RayDirection = Direction;
+	}
+	void RememberWorldHit(UObject* HitObject, float Distance, const FVector& Location)
+	{
+		WorldHitObject = HitObject;
+		WorldHitDistance = Distance;
+		WorldHitLocation = Location;
+	}
 
 protected:
 	UPROPERTY(UserIndex)
@@ -37,4 +119,9 @@ protected:
 	FVector RayOrigin = FVector(0, 0, 0);
 	FVector RayDirection = FVector(1, 0, 0);
 	float RayLength = 0.f;
+
+	// The last world trace's hit.
+	TWeakObjectPtr<UObject> WorldHitObject;
+	float WorldHitDistance = 0.f;
+	FVector WorldHitLocation = FVector(0, 0, 0);
 };
