@@ -158,6 +158,14 @@ public:
 	void PostLogin(APlayerController* NewPlayer) override
 	{
 		Super::PostLogin(NewPlayer);
+		// A name ending in digits ("Ann980") gives the player that rating.
+		if (ATarnPlayerState* S = NewPlayer ? Cast<ATarnPlayerState>(NewPlayer->PlayerState) : nullptr)
+		{
+			const FString Name = S->GetPlayerName();
+			int32 Digits = 0;
+			while (Digits < Name.Len() && FChar::IsDigit(Name[Name.Len() - 1 - Digits])) ++Digits;
+			if (Digits > 0) S->Elo = FCString::Atoi(*Name.Right(Digits));
+		}
 		Record(TEXT("server PostLogin ") + NameOf(NewPlayer));
 	}
 };
@@ -328,6 +336,33 @@ std::vector<FStep> Scenario(const FString& Name)
 	else if (Name == TEXT("Create"))
 	{
 		Steps.push_back({0.0, [](PC* C) { CallRemote<&PC::ServerCreateParty>(C, TEXT("ServerCreateParty")); }});
+	}
+	else if (Name == TEXT("Lead"))
+	{
+		// A party leader: create, invite -Partner= (who accepts and readies by the test switches),
+		// set -PartyMode= and start.
+		FString Partner, Mode;
+		FParse::Value(FCommandLine::Get(), TEXT("Partner="), Partner);
+		FParse::Value(FCommandLine::Get(), TEXT("PartyMode="), Mode);
+		Steps.push_back({0.0, [](PC* C) { CallRemote<&PC::ServerCreateParty>(C, TEXT("ServerCreateParty")); }});
+		Steps.push_back({0.6, [Partner](PC* C) {
+			for (AActor* Actor : C->GetWorld()->GetAllActors())
+				if (const ATarnPlayerState* S = Cast<ATarnPlayerState>(Actor); S && S->GetPlayerName() == Partner)
+					CallRemote<&PC::ServerInvitePartyMember>(C, TEXT("ServerInvitePartyMember"), S->TarnPlayerId);
+		}});
+		Steps.push_back({3.0, [Mode](PC* C) { CallRemote<&PC::ServerSetPartyMode>(C, TEXT("ServerSetPartyMode"), Mode); }});
+		Steps.push_back({3.6, [](PC* C) { CallRemote<&PC::ServerStartPartyMatch>(C, TEXT("ServerStartPartyMatch")); }});
+	}
+	else if (Name == TEXT("Solo"))
+	{
+		// Queues alone for -QueueMode=, where "_" stands for a blank (the mode travels as one
+		// string); with -QueueTwice once more, which the queue refuses.
+		FString Mode;
+		FParse::Value(FCommandLine::Get(), TEXT("QueueMode="), Mode);
+		Mode.ReplaceInline(TEXT("_"), TEXT(" "));
+		Steps.push_back({0.0, [Mode](PC* C) { CallRemote<&PC::ServerEnqueueMatch>(C, TEXT("ServerEnqueueMatch"), Mode); }});
+		if (FParse::Param(FCommandLine::Get(), TEXT("QueueTwice")))
+			Steps.push_back({0.6, [Mode](PC* C) { CallRemote<&PC::ServerEnqueueMatch>(C, TEXT("ServerEnqueueMatch"), Mode); }});
 	}
 	return Steps;
 }
