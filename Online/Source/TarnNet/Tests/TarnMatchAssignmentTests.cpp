@@ -1,0 +1,233 @@
+#include "TarnLobbyTestFixture.h"
+#include "TarnPlayerController.h"
+#include "TarnPlayerState.h"
+
+#include "Async/Async.h"
+#include "HAL/PlatformProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Digits(const FGuid& Id) { return FString(Id.ToString(EGuidFormats::Digits)).ToUTF8(); }
+
+struct FAssignFixture : FTarnLobbyFixture
+{
+	ATarnPlayerController* Player(uint32 Id, int32 Elo)
+	{
+		ATarnPlayerController* Controller = World.World->SpawnActor<ATarnPlayerController>();
+		ATarnPlayerState* State = World.World->SpawnActor<ATarnPlayerState>();
+		State->TarnPlayerId = FGuid(Id, 0, 0, 0);
+		State->Elo = Elo;
+		Controller->PlayerState = State;
+		return Controller;
+	}
+	// A formed 1v1 of A against B for the room, as the matcher's passes leave it.
+	FTarnPendingMatch& Pending(const FGuid& InstanceId, bool bAwaitingAck, ATarnPlayerController* A, ATarnPlayerController* B, int32 EloA = 1000,
+		int32 EloB = 1100)
+	{
+		FTarnPendingMatch& Match = Matcher->PendingMatches.AddDefaulted_GetRef();
+		Match.MatchId = FGuid::NewGuid();
+		Match.InstanceId = InstanceId;
+		Match.Mode = TEXT("1v1");
+		Match.TeamSize = 1;
+		Match.HumansA = 1;
+		Match.HumansB = 1;
+		Match.bAwaitingSetMatchAck = bAwaitingAck;
+		Match.CreatedAt = FPlatformTime::Seconds();
+		for (const auto& [Controller, Elo, Team] : {std::tuple{A, EloA, 0}, std::tuple{B, EloB, 1}})
+		{
+			FTarnQueueEntry& Entry = Match.Entries.AddDefaulted_GetRef();
+			Entry.Controller = Controller;
+			Entry.Elo = Elo;
+			Entry.Team = Team;
+			Entry.EnqueuedAt = Match.CreatedAt - 2.0;
+		}
+		if (bAwaitingAck) Session->AssignMatchToInstance(InstanceId, Match.MatchId);
+		return Match;
+	}
+	FGuid ReadyRoom()
+	{
+		const FGuid Id = Spawn();
+		Tick(0.1);
+		return Id;
+	}
+	void Process(double Seconds)
+	{
+		Clock.AdvanceSeconds(Seconds);
+		Matcher->ProcessPendingMatches();
+	}
+	FTarnNewLines MatchLines{"Match"};
+	FTarnNewLines AssignLines{"Assign"};
+};
+}
+
+TEST(TarnMatchAssignment, AnAcknowledgedMatchIsHandedToItsPlayers)
+{
+	FAssignFixture F;
+	const FGuid Room = F.ReadyRoom();
+	ATarnPlayerController* A = F.Player(1, 1000);
+	ATarnPlayerController* B = F.Player(2, 1100);
+	const FGuid Match = F.Pending(Room, true, A, B).MatchId;
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAssignedToInstance instance=" + Digits(Room) + " match=" + Digits(Match) + " warm=0"));
+	// The room refused; only an acknowledgement of this match counts.
+	F.Session->HandleMatchAck(Room, Match, false);
+	F.Process(5.0);
+	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1);
+	F.Process(0.2);
+	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + Digits(Match) + " instance=" + Digits(Room) + " attempt=1/2"));
+	F.Session->HandleMatchAck(Room, FGuid(7, 7, 7, 7), true);
+	F.Process(0.1);
+	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1);
+	F.Session->HandleMatchAck(Room, Match, true);
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAck instance=" + Digits(Room) + " match=" + Digits(Match) + " ok=1"));
+	F.Process(0.1);
+	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 0);
+	const std::vector<std::string> Lines = F.MatchLines.Next();
+	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchAckReady match=" + Digits(Match)));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchPendingReady match=" + Digits(Match) + " instance=" + Digits(Room) + " players=2 teamSize=1 bots=0 waited=5.4s"));
+	bool bFound = false;
+	for (const std::string& Line : Lines)
+		if (Line.rfind("[Match] event=MatchFound trace=", 0) == 0)
+		{
+			bFound = true;
+			EXPECT_NE(Line.find(" match=" + Digits(Match) + " teamSize=1 bots=0 players=2 avgA=1000 avgB=1100 mode=1v1 winrate=0.36 waitMs=7400 lowQuality=1 instance=" +
+						  Digits(Room)),
+				std::string::npos)
+				<< Line;
+		}
+	EXPECT_TRUE(bFound);
+	ASSERT_TRUE(F.Matcher->ReadyCheckPlayers.Contains(Match));
+	EXPECT_EQ(F.Matcher->ReadyCheckPlayers[Match].Num(), 2);
+	// Both met: each remembers the other.
+	EXPECT_TRUE(F.Matcher->RecentOpponents.FindOrAdd(FGuid(1, 0, 0, 0)).Contains(FGuid(2, 0, 0, 0)));
+
+	// Equal sides are a fair match.
+	const FGuid Fair = F.Pending(Room, false, A, B, 1200, 1200).MatchId;
+	F.Process(0.1);
+	bFound = false;
+	for (const std::string& Line : F.MatchLines.Next())
+		if (Line.rfind("[Match] event=MatchFound trace=", 0) == 0 && Line.find(Digits(Fair)) != std::string::npos)
+			bFound = Line.find(" winrate=0.50 ") != std::string::npos && Line.find(" lowQuality=0 ") != std::string::npos;
+	EXPECT_TRUE(bFound);
+}
+
+TEST(TarnMatchAssignment, RejectionsTellThePlayersWhy)
+{
+	struct FCase
+	{
+		const char* Name;
+		int32 Retries;
+		bool bAwaitingAck;
+		std::function<void(FAssignFixture&, const FGuid& Room, ATarnPlayerController* B)> Arrange;
+		double Wait;
+		std::string Reason;
+		std::string Code;
+	};
+	const FCase Cases[] = {
+		{"no resend allowed", 0, true, [](FAssignFixture&, const FGuid&, ATarnPlayerController*) {}, 5.1, "setmatch ack timeout", "6001 MatchTimeout"},
+		{"resends used up", 20, true, [](FAssignFixture&, const FGuid&, ATarnPlayerController*) {}, 5.1 * 11, "setmatch ack timeout", "6001 MatchTimeout"},
+		{"room gone", 2, false, [](FAssignFixture& F, const FGuid& Room, ATarnPlayerController*) { F.Session->RoomInstances.Remove(Room); }, 0.1,
+			"instance lost", "6003 NoInstance"},
+		{"room closed", 2, false, [](FAssignFixture& F, const FGuid& Room, ATarnPlayerController*) { F.Session->CloseInstance(Room, ETarnCloseReason::EmptyRoom); },
+			0.1, "instance closed before ready", "6003 NoInstance"},
+		// Playing without ever being Ready in the lobby's view: the match waits it out.
+		{"room never ready", 2, false,
+			[](FAssignFixture& F, const FGuid& Room, ATarnPlayerController*) { F.Entry(Room).Record.State = ETarnInstanceState::Playing; }, 90.5,
+			"instance startup timeout", "6003 NoInstance"},
+		{"player gone", 2, false, [](FAssignFixture&, const FGuid&, ATarnPlayerController* B) { B->Destroy(); }, 0.1, "player left before ready",
+			"6009 ReadyDisconnected"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FAssignFixture F;
+		TTarnScopedValue<int32> Retries(F.Settings->SetMatchAckRetryCount, Case.Retries);
+		const FGuid Room = F.ReadyRoom();
+		ATarnPlayerController* A = F.Player(1, 1000);
+		ATarnPlayerController* B = F.Player(2, 1000);
+		const FGuid Match = F.Pending(Room, Case.bAwaitingAck, A, B).MatchId;
+		Case.Arrange(F, Room, B);
+		if (Case.Retries > 0 && Case.bAwaitingAck)
+		{
+			// Ten resends at most, however many the setting allows.
+			for (int Round = 0; Round < 10; ++Round) F.Process(5.1);
+			EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1) << Case.Name;
+			EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + Digits(Match) + " instance=" + Digits(Room) + " attempt=10/10"))
+				<< Case.Name;
+		}
+		F.Process(Case.bAwaitingAck && Case.Retries > 0 ? 5.1 : Case.Wait);
+		EXPECT_EQ(F.Matcher->PendingMatches.Num(), 0) << Case.Name;
+		EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + Digits(Match) + " reason=" + Case.Reason + " code=" + Case.Code))
+			<< Case.Name;
+		EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=" + Case.Code + " message=" + Case.Reason)) << Case.Name;
+		if (Case.Reason == "instance startup timeout")
+		{
+			EXPECT_EQ(F.Entry(Room).Record.CloseReason, ETarnCloseReason::StartupTimeout);
+		}
+	}
+}
+
+TEST(TarnMatchAssignment, AWarmRoomIsClaimedOnlyForItsModeAndExactSize)
+{
+	FAssignFixture F;
+	const FGuid Warm = F.Spawn(TEXT("2v2"), 4, true);
+	F.Tick(0.1);
+	FGuid Id;
+	int32 Port = 0;
+	EXPECT_FALSE(F.Session->ClaimWarmInstance(TEXT("1v1"), 4, FGuid(), Id, Port));
+	EXPECT_FALSE(F.Session->ClaimWarmInstance(TEXT("2v2"), 3, FGuid(), Id, Port));
+	EXPECT_FALSE(Id.IsValid());
+	const FGuid Match = FGuid::NewGuid();
+	ASSERT_TRUE(F.Session->ClaimWarmInstance(TEXT("2V2"), 4, Match, Id, Port));
+	EXPECT_EQ(Id, Warm);
+	EXPECT_EQ(Port, F.Entry(Warm).Record.GamePort);
+	EXPECT_TRUE(F.Entry(Warm).bClaimed);
+	EXPECT_EQ(F.Entry(Warm).AckedMatchId, Match);
+	EXPECT_TRUE(F.Entry(Warm).LastResultKey.IsEmpty());
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=WarmClaimed instance=" + Digits(Warm) + " port=" + std::to_string(Port) +
+		" mode=2V2 capacity=4 match=" + Digits(Match)));
+	// Claimed once only; assigning needs an open room and a match.
+	EXPECT_FALSE(F.Session->ClaimWarmInstance(TEXT("2v2"), 0, FGuid(), Id, Port));
+	EXPECT_FALSE(F.Session->AssignMatchToInstance(Warm, FGuid()));
+	EXPECT_FALSE(F.Session->AssignMatchToInstance(FGuid(5, 5, 5, 5), Match));
+	F.Session->CloseInstance(Warm, ETarnCloseReason::ClosedByOwner);
+	EXPECT_FALSE(F.Session->AssignMatchToInstance(Warm, Match));
+}
+
+// A real room, told its match over the control channel, withholds its first two answers.
+TEST(TarnMatchAssignment, ARealRoomAcknowledgesAfterTwoDroppedAnswers)
+{
+	FAssignFixture F;
+	F.Session->Spawner = MakeUnique<FTarnProcessSpawner>();
+	F.Settings->ExtraServerArgs = TEXT("-TarnNetTestDropControlAck=2");
+	const FGuid Room = F.Spawn();
+	F.Settings->ExtraServerArgs.Empty();
+	FTarnRoomInstance& Entry = F.Entry(Room);
+	for (int Round = 0; Round < 200 && Entry.Record.State == ETarnInstanceState::Spawning; ++Round)
+	{
+		F.ProbeRound(0.5);
+		FPlatformProcess::Sleep(0.05f);
+	}
+	ASSERT_EQ(Entry.Record.State, ETarnInstanceState::Ready);
+	const FGuid Match = FGuid::NewGuid();
+	F.Lines.Next();
+	ASSERT_TRUE(F.Session->AssignMatchToInstance(Room, Match));
+	for (int Step = 0; Step < 200 && !Entry.bMatchAcked; ++Step)
+	{
+		FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+		FPlatformProcess::Sleep(0.02f);
+	}
+	ASSERT_TRUE(Entry.bMatchAcked);
+	EXPECT_EQ(Entry.AckedMatchId, Match);
+	const std::vector<std::string> Lines = F.Lines.Next();
+	int Retries = 0;
+	for (const std::string& Line : Lines) Retries += Line.rfind("[Session] event=ControlRetry req=", 0) == 0 && Line.find(" op=SETMATCH attempt=") != std::string::npos;
+	EXPECT_EQ(Retries, 2);
+	bool bAck = false;
+	for (const std::string& Line : Lines)
+		bAck |= Line.rfind("[Session] event=ControlAck req=", 0) == 0 && Line.find(" op=SETMATCH transport=binary attempt=3") != std::string::npos;
+	EXPECT_TRUE(bAck);
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=MatchAck instance=" + Digits(Room) + " match=" + Digits(Match) + " ok=1"));
+	const std::string RoomLog = TarnCategoryLog(TarnSharedTestProject().Path, "Room");
+	EXPECT_NE(RoomLog.find("event=MatchAssigned match=" + Digits(Match)), std::string::npos);
+}

@@ -1,0 +1,106 @@
+#include "TarnClientSubsystem.h"
+#include "TarnLobbyTestFixture.h"
+#include "TarnRoomSubsystem.h"
+
+#include "Containers/Ticker.h"
+#include "HAL/PlatformMisc.h"
+
+#include <gtest/gtest.h>
+
+TEST(TarnServiceStart, TheMatcherTicksAtItsIntervalWithItsThreeDimensions)
+{
+	struct FCase
+	{
+		float Setting;
+		float Interval;
+	};
+	for (const FCase Case : {FCase{0.05f, 0.2f}, FCase{2.f, 2.f}})
+	{
+		FTarnLobbyFixture F;
+		TTarnScopedValue<float> Tick(F.Settings->MatchTickSeconds, Case.Setting);
+		F.Matcher->StartMatcher(F.World.World);
+		ASSERT_EQ(F.Matcher->Dimensions.Num(), 3);
+		EXPECT_EQ(FString(F.Matcher->Dimensions[0]->GetName()).ToUTF8(), "Mode");
+		EXPECT_EQ(FString(F.Matcher->Dimensions[1]->GetName()).ToUTF8(), "PartySize");
+		EXPECT_EQ(FString(F.Matcher->Dimensions[2]->GetName()).ToUTF8(), "Elo");
+		// A match whose room is gone shows the tick: the first one rejects it.
+		F.Matcher->PendingMatches.AddDefaulted_GetRef().InstanceId = FGuid(3, 3, 3, 3);
+		FTSTicker::GetCoreTicker().Tick(Case.Interval - 0.02f);
+		EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1) << Case.Setting;
+		FTSTicker::GetCoreTicker().Tick(0.04f);
+		EXPECT_EQ(F.Matcher->PendingMatches.Num(), 0) << Case.Setting;
+		F.Matcher->Deinitialize();
+	}
+	FTarnLobbyFixture F;
+	F.World.World->SetNetMode(NM_Client);
+	F.Matcher->StartMatcher(F.World.World);
+	EXPECT_EQ(F.Matcher->Dimensions.Num(), 0);
+	EXPECT_FALSE(F.Matcher->MatcherTickerHandle);
+	F.World.World->SetNetMode(NM_Standalone);
+}
+
+TEST(TarnServiceStart, EveryClientServiceWatchesTravelTwiceASecond)
+{
+	FTarnWorldFixture Fixture;
+	UTarnClientSubsystem* Client = UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance);
+	ASSERT_TRUE(Client->TravelTickerHandle);
+	EXPECT_FALSE(Client->TravelTickerHandle->bRemoved);
+	Client->Deinitialize();
+	EXPECT_FALSE(Client->TravelTickerHandle);
+}
+
+// A room whose lobby has gone quiet: it pushes HEALTH every second until the lobby-lost time,
+// then asks to exit.
+TEST(TarnServiceStart, TheRoomHeartbeatPushesHealthUntilTheLobbyIsLost)
+{
+	TarnSharedTestProject();
+	std::vector<std::string> Pushes;
+	std::mutex Mutex;
+	FTcpListener Lobby(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.005));
+	Lobby.OnConnectionAccepted().BindLambda([&](FSocket* Connection, const FIPv4Endpoint&) {
+		TArray<uint8> Buffer;
+		TarnReadControlMessage(*Connection, 1.0, Buffer);
+		FTarnControlFrame Frame;
+		if (TarnDecodeControlFrame(Buffer, Frame))
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			Pushes.push_back(Frame.Payload.ToUTF8());
+		}
+		Connection->Close();
+		delete Connection;
+		return true;
+	});
+	const FString Saved = FCommandLine::Get();
+	FCommandLine::Set(*(Saved + FString::Printf(TEXT(" -TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:%d -TarnNetTestLobbyLostAfter=3"),
+								TarnFreeLoopbackPort(), int32(Lobby.GetLocalEndpoint().Port))));
+	{
+		UE::Test::FTestClock Clock;
+		FTarnWorldFixture Fixture;
+		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		ASSERT_TRUE(Room->bPushEnabled);
+		const auto Count = [&] {
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return Pushes.size();
+		};
+		for (int Second = 0; Second < 2; ++Second)
+		{
+			Clock.AdvanceSeconds(1.0);
+			FTSTicker::GetCoreTicker().Tick(1.0f);
+		}
+		for (int Step = 0; Step < 200 && Count() < 3; ++Step) FPlatformProcess::Sleep(0.01f);
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			ASSERT_EQ(Pushes.size(), 3u);
+			EXPECT_EQ(Pushes[1], "HEALTH;instance=ABC;state=READY;players=0;version=0");
+		}
+		EXPECT_FALSE(FPlatformMisc::IsRequestingExit());
+		Clock.AdvanceSeconds(1.0);
+		FTSTicker::GetCoreTicker().Tick(1.0f);
+		EXPECT_TRUE(FPlatformMisc::IsRequestingExit());
+		FPlatformMisc::CancelRequestExit();
+		EXPECT_FALSE(Room->bPushEnabled);
+		EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Room").find("[Room] event=LobbyLost instance=ABC last=61s timeout=60s"), std::string::npos);
+	}
+	FCommandLine::Set(*Saved);
+	Lobby.Stop();
+}
