@@ -3,6 +3,7 @@
 // built server executable on ports near a free one, push nowhere, and share the test project
 // (the rooms find it through the environment).
 #include "Common/TcpListener.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 #include "Misc/TestClock.h"
 #include "Sockets.h"
@@ -155,4 +156,45 @@ struct FTarnFakeRoom
 	std::mutex Mutex;
 	std::string Reply = "OK;0;READY\n";
 	std::atomic<int> Probes{0};
+};
+
+// The test as a lobby's push receiver: keeps every frame its rooms push, in arrival order.
+struct FTarnPushCollector
+{
+	FTarnPushCollector() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.005))
+	{
+		Listener.OnConnectionAccepted().BindLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
+			TArray<uint8> Buffer;
+			TarnReadControlMessage(*Connection, 1.0, Buffer);
+			FTarnControlFrame Frame;
+			if (TarnDecodeControlFrame(Buffer, Frame))
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Frames.push_back(Frame);
+			}
+			Connection->Close();
+			delete Connection;
+			return true;
+		});
+	}
+	~FTarnPushCollector() { Listener.Stop(); }
+	int32 Port() const { return Listener.GetLocalEndpoint().Port; }
+	// A copy once at least Count frames have come (or after 2 s, with what has come).
+	std::vector<FTarnControlFrame> WaitFor(size_t Count)
+	{
+		for (int Tries = 0; Tries < 200; ++Tries)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				if (Frames.size() >= Count) return Frames;
+			}
+			FPlatformProcess::Sleep(0.01f);
+		}
+		std::lock_guard<std::mutex> Lock(Mutex);
+		return Frames;
+	}
+
+	FTcpListener Listener;
+	std::mutex Mutex;
+	std::vector<FTarnControlFrame> Frames;
 };

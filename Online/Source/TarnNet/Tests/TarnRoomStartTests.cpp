@@ -1,4 +1,5 @@
 #include "TarnControlFrame.h"
+#include "TarnLobbyTestFixture.h"
 #include "TarnNetSettings.h"
 #include "TarnRoomSubsystem.h"
 #include "TarnSessionSubsystem.h"
@@ -100,41 +101,18 @@ TEST(TarnRoomStart, ApiMismatchAndABusyHealthPortEndTheStartEarly)
 
 TEST(TarnRoomStart, ARoomWithALobbySaysHelloWithItsToken)
 {
-	std::vector<FTarnControlFrame> Frames;
-	std::mutex Mutex;
-	FTcpListener Lobby(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
-	Lobby.OnConnectionAccepted().BindLambda([&](FSocket* Connection, const FIPv4Endpoint&) {
-		TArray<uint8> Buffer;
-		TarnReadControlMessage(*Connection, 1.0, Buffer);
-		FTarnControlFrame Frame;
-		if (TarnDecodeControlFrame(Buffer, Frame))
-		{
-			std::lock_guard<std::mutex> Lock(Mutex);
-			Frames.push_back(Frame);
-		}
-		Connection->Close();
-		delete Connection;
-		return true;
-	});
+	FTarnPushCollector Lobby;
 	const int32 Port = FreePort();
 	{
 		FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:%d -TarnControlToken=T"),
-			Port, int32(Lobby.GetLocalEndpoint().Port)));
+			Port, Lobby.Port()));
 		FTarnWorldFixture Fixture;
 		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
 		// Started by the game instance once its world exists.
 		EXPECT_TRUE(Room->bPushEnabled);
 		EXPECT_EQ(Room->RoomControlToken.ToUTF8(), "T");
 	}
-	for (int Tries = 0; Tries < 200; ++Tries)
-	{
-		{
-			std::lock_guard<std::mutex> Lock(Mutex);
-			if (Frames.size() >= 2) break;
-		}
-		FPlatformProcess::Sleep(0.01f);
-	}
-	Lobby.Stop();
+	const std::vector<FTarnControlFrame> Frames = Lobby.WaitFor(2);
 	ASSERT_EQ(Frames.size(), 2u);
 	EXPECT_EQ(Frames[0].Kind, 3);
 	const std::string Hello = Frames[0].Payload.ToUTF8();

@@ -54,45 +54,23 @@ TEST(TarnServiceStart, EveryClientServiceWatchesTravelTwiceASecond)
 TEST(TarnServiceStart, TheRoomHeartbeatPushesHealthUntilTheLobbyIsLost)
 {
 	TarnSharedTestProject();
-	std::vector<std::string> Pushes;
-	std::mutex Mutex;
-	FTcpListener Lobby(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.005));
-	Lobby.OnConnectionAccepted().BindLambda([&](FSocket* Connection, const FIPv4Endpoint&) {
-		TArray<uint8> Buffer;
-		TarnReadControlMessage(*Connection, 1.0, Buffer);
-		FTarnControlFrame Frame;
-		if (TarnDecodeControlFrame(Buffer, Frame))
-		{
-			std::lock_guard<std::mutex> Lock(Mutex);
-			Pushes.push_back(Frame.Payload.ToUTF8());
-		}
-		Connection->Close();
-		delete Connection;
-		return true;
-	});
+	FTarnPushCollector Lobby;
 	const FString Saved = FCommandLine::Get();
 	FCommandLine::Set(*(Saved + FString::Printf(TEXT(" -TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:%d -TarnNetTestLobbyLostAfter=3"),
-								TarnFreeLoopbackPort(), int32(Lobby.GetLocalEndpoint().Port))));
+								TarnFreeLoopbackPort(), Lobby.Port())));
 	{
 		UE::Test::FTestClock Clock;
 		FTarnWorldFixture Fixture;
 		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
 		ASSERT_TRUE(Room->bPushEnabled);
-		const auto Count = [&] {
-			std::lock_guard<std::mutex> Lock(Mutex);
-			return Pushes.size();
-		};
 		for (int Second = 0; Second < 2; ++Second)
 		{
 			Clock.AdvanceSeconds(1.0);
 			FTSTicker::GetCoreTicker().Tick(1.0f);
 		}
-		for (int Step = 0; Step < 200 && Count() < 3; ++Step) FPlatformProcess::Sleep(0.01f);
-		{
-			std::lock_guard<std::mutex> Lock(Mutex);
-			ASSERT_EQ(Pushes.size(), 3u);
-			EXPECT_EQ(Pushes[1], "HEALTH;instance=ABC;state=READY;players=0;version=0");
-		}
+		const std::vector<FTarnControlFrame> Pushes = Lobby.WaitFor(3);
+		ASSERT_EQ(Pushes.size(), 3u);
+		EXPECT_EQ(Pushes[1].Payload.ToUTF8(), "HEALTH;instance=ABC;state=READY;players=0;version=0");
 		EXPECT_FALSE(FPlatformMisc::IsRequestingExit());
 		Clock.AdvanceSeconds(1.0);
 		FTSTicker::GetCoreTicker().Tick(1.0f);
@@ -102,5 +80,4 @@ TEST(TarnServiceStart, TheRoomHeartbeatPushesHealthUntilTheLobbyIsLost)
 		EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Room").find("[Room] event=LobbyLost instance=ABC last=61s timeout=60s"), std::string::npos);
 	}
 	FCommandLine::Set(*Saved);
-	Lobby.Stop();
 }
