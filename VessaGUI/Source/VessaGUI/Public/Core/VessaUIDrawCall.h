@@ -6,6 +6,7 @@
 // fields it does not use at their defaults.
 #include "CoreMinimal.h"
 #include "Math/Box.h"
+#include "Math/Matrix.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Visuals/VessaUIGeometry.h"
@@ -44,6 +45,24 @@ struct VESSAGUI_API FVessaUIDrawCall
 	explicit FVessaUIDrawCall(EVessaUIDrawCallKind InKind) : Kind(static_cast<uint8>(InKind)) {}
 
 	EVessaUIDrawCallKind GetKind() const { return static_cast<EVessaUIDrawCallKind>(Kind); }
+
+	// Whether a geometry may join this batch: same material, blend mode and compatible clip
+	// and texture slots, and room below 65535 merged vertices.
+	bool CanAppend(const FVessaUIGeometry& Geometry) const;
+	// The element bounds and layer boxes again from the elements' snapshots.
+	void RecalculateBounds();
+	// One element's canvas bounds into a box, or into the layer box of its render layer.
+	static void AddElementBounds(const FVessaUIGeometry& Geometry, FBox& InOutBox, TArray<FVessaUIDrawCallLayerBox>& InOutLayerBoxes);
+	// Merges the elements' vertices and indices.
+	void RebuildGeometry();
+	// The merge owed by a kept draw call, done when its section's data is needed.
+	void RebuildGeometryIfPending();
+	// Takes each visual's newest snapshot and patches the merged vertices of the changed ones;
+	// false when the draw call's structure must be rebuilt or nothing changed.
+	bool RefreshInPlace();
+	// The section bounds with the layer boxes where their render layers are now (rows of the
+	// world's render-layer table; none means every layer is where it started).
+	void UpdateSectionBounds(const TArray<FMatrix44f>* LayerTransforms);
 
 	uint8 Kind = 0;
 	TWeakObjectPtr<UObject> MainTexture;
@@ -92,3 +111,7 @@ struct VESSAGUI_API FVessaUIDrawCall
 	// owed until the section's data is needed.
 	bool bGeometryKept = false;
 };
+
+// Whether two element lists draw the same triangles: same length (not 0) and, per place, the
+// same snapshot or one of the same vertex count and index list.
+VESSAGUI_API bool HasSameElementTopology(const TArray<TSharedPtr<FVessaUIGeometry>>& A, const TArray<TSharedPtr<FVessaUIGeometry>>& B);

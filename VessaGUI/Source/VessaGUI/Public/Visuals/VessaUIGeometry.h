@@ -7,6 +7,7 @@
 #include "Math/Box2D.h"
 #include "Math/PackedNormal.h"
 #include "Math/Transform.h"
+#include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <atomic>
