@@ -1,0 +1,65 @@
+#pragma once
+// The layout holder every text visual owns: the parameters of its text, the result of the last
+// layout, whether a layout is due, the best-fit size search's cache and whether the text keeps
+// the layout driver's incremental state. A colour change never costs a layout.
+#include "CoreMinimal.h"
+#include "Core/VessaTextLayoutParams.h"
+#include "Misc/Optional.h"
+#include "Text/VessaTextIncrementalLayoutState.h"
+#include "Text/VessaTextLayoutResult.h"
+
+class VESSAGUI_API FVessaTextLayout
+{
+public:
+	// Texts this long (in UTF-16 units, and in elements at the last layout) may keep the state.
+	static constexpr int32 IncrementalMinLength = 256;
+	// Consecutive changed layouts of a long text before it keeps the state.
+	static constexpr int32 IncrementalChangeStreak = 2;
+
+	FVessaTextLayout() = default;
+	FVessaTextLayout(const FVessaTextLayout&) = delete;
+	FVessaTextLayout& operator=(const FVessaTextLayout&) = delete;
+
+	// True when the set differs in more than its colour (a layout is now due); a colour-only
+	// change is copied and answers whether a layout was due already.
+	bool SetParams(const FVessaTextLayoutParams& NewParams);
+	// Lays out when due and a live font is set; true when it did.
+	bool UpdateIfDirty();
+	void Invalidate();
+
+	TOptional<float> FindBestFitSize(const FVessaTextLayoutParams& InParams) const;
+	void StoreBestFitSize(const FVessaTextLayoutParams& InParams, float Size);
+
+	void SetIncrementalWanted(bool bWanted) { bIncrementalWanted = bWanted; }
+
+	const FVessaTextLayoutParams& GetParams() const { return Params; }
+	const FVessaTextLayoutResult& GetResult() const { return Layout; }
+	const TArray<TArray<FVessaTextCaretStop>>& GetLines() const { return Layout.Lines; }
+	FVector2f GetTextSize() const { return Layout.TextSize; }
+	const TArray<FVessaUIText_RichTextCustomTag>& GetCustomTags() const { return Layout.CustomTags; }
+	const TArray<FVessaUIText_RichTextImageTag>& GetImageTags() const { return Layout.ImageTags; }
+	const TArray<FVessaUIText_Emoji>& GetEmojis() const { return Layout.Emojis; }
+	bool IsTruncated() const { return Layout.bTruncated; }
+	bool IsDirty() const { return bDirty; }
+	int32 GetGeneration() const { return Generation; }
+	const FVessaTextIncrementalLayoutState* GetIncrementalState() const { return IncrementalState.get(); }
+
+private:
+	// Whether this layout keeps the incremental state, from the text's length and how often it
+	// changed.
+	void DecideIncrementalState();
+
+	FVessaTextLayoutParams Params;
+	FVessaTextLayoutResult Layout;
+	TUniquePtr<FVessaTextLayoutParams> BestFitParams;
+	float BestFitSize = 0.f;
+	int32 Generation = 0;
+	bool bDirty = true;
+	bool bIncrementalWanted = false;
+	TUniquePtr<FVessaTextIncrementalLayoutState> IncrementalState;
+	uint64 LastTextHash = 0;
+	bool bHasTextHash = false;
+	int32 ChangeStreak = 0;
+	int32 LastElementCount = 0;
+	bool bIncrementalActive = false;
+};
