@@ -63,7 +63,6 @@ void UTarnProfileSubsystem::Deinitialize()
 
 void UTarnSessionSubsystem::Deinitialize()
 {
-	StopLobbyControlListener();
 	if (WorldReadyHandle.IsValid())
 	{
 		FWorldDelegates::OnPostWorldInitialization.Remove(WorldReadyHandle);
@@ -80,6 +79,7 @@ void UTarnSessionSubsystem::Deinitialize()
 			ControlQueue->Requests.Reset();
 		}
 	}
+	StopLobbyControlListener();
 	TarnRemoveCoreTicker(InstanceTickerHandle);
 	for (auto& Pair : RoomInstances)
 	{

@@ -151,3 +151,41 @@ TEST(TarnLobbyStart, OpensTheControlListenerOnLoopbackUnlessDisabled)
 	EXPECT_FALSE(Session->bLobbySideEnabled);
 	EXPECT_EQ(Session->LobbyControlListener, nullptr);
 }
+
+TEST(TarnLobbyStart, ChoosesItsSpawnerOnceAndTicksItsRooms)
+{
+	const std::pair<const TCHAR*, std::string> Cases[] = {{TEXT("-TarnNetTestSpawner=log"), "LogOnly"}, {TEXT("-TarnNetTestSpawner=LogOnly"), "Process"},
+		{TEXT("-TarnNetTestSpawner=Mock"), "Mock"}};
+	for (const auto& [Option, Name] : Cases)
+	{
+		FScopedCommandLine Line(FString(Option) + TEXT(" -TarnNetDisableControl"));
+		FTarnWorldFixture Fixture;
+		UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Session->StartLobby();
+		ASSERT_NE(Session->Spawner, nullptr);
+		EXPECT_EQ(Session->Spawner->GetName().ToUTF8(), Name);
+		EXPECT_NE(Log("Session").find("[Session] event=SpawnerSelected type=" + Name), std::string::npos);
+		ASSERT_TRUE(Session->InstanceTickerHandle);
+		// A second start keeps the spawner it has.
+		ITarnRoomSpawner* First = Session->Spawner.get();
+		Session->StartLobby();
+		EXPECT_EQ(Session->Spawner.get(), First);
+		if (Name == "Mock")
+		{
+			// The registered tick runs the instance tick: a mock room is ready after one.
+			FGuid Id;
+			int32 Port = 0;
+			FString Error;
+			TTarnScopedValue<FString> Map(GetMutableDefault<UTarnNetSettings>()->RoomMapPackage, TEXT("/Game/Maps/PlotMap"));
+			TTarnScopedValue<FString> Exe(GetMutableDefault<UTarnNetSettings>()->ServerExePath, TEXT(TARN_ROOM_SERVER));
+			ASSERT_TRUE(Session->SpawnInstance(TEXT("1v1"), Id, Port, Error)) << Error.ToUTF8();
+			FTSTicker::GetCoreTicker().Tick(1.0f);
+			EXPECT_EQ(Session->RoomInstances.FindChecked(Id).Record.State, ETarnInstanceState::Ready);
+		}
+		Session->Deinitialize();
+		EXPECT_FALSE(Session->InstanceTickerHandle);
+		EXPECT_EQ(Session->RoomInstances.Num(), 0);
+	}
+	EXPECT_NE(Log("Session").find("[Session] event=LogCleanup removed=0 retention=3d dir="), std::string::npos);
+}
+
