@@ -268,3 +268,24 @@ bool FPaths::DirectoryExists(const FString& InPath)
 	struct stat Info;
 	return !InPath.IsEmpty() && stat(InPath.ToUTF8().c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
+
+const FString& FPaths::GetInvalidFileSystemChars()
+{
+	static const FString Invalid(TEXT("\\/:*?\"<>|' ,.&!~\n\r\t@#"));
+	return Invalid;
+}
+
+FString FPaths::MakeValidFileName(const FString& InString, const TCHAR InReplacementChar)
+{
+	const FString& Invalid = GetInvalidFileSystemChars();
+	FString Result;
+	Result.Reserve(InString.Len());
+	for (int32 Index = 0; Index < InString.Len(); ++Index)
+	{
+		const TCHAR Char = InString[Index];
+		int32 Found = INDEX_NONE;
+		if (!Invalid.FindChar(Char, Found)) Result.AppendChar(Char);
+		else if (InReplacementChar != 0) Result.AppendChar(InReplacementChar);
+	}
+	return Result;
+}

@@ -261,3 +261,11 @@ TEST(FPathsTest, BuildTreeConfiguredAnywhereFindsItsCheckout)
 	Output = RunCopyPrintingProjectDir(Tree + "/Binaries/Linux");
 	EXPECT_NE(Output.find("PROJECT=" + Tree + "/\n"), std::string::npos) << Output;
 }
+
+TEST(Paths, MakeValidFileNameReplacesOrDropsEveryInvalidCharacter)
+{
+	EXPECT_EQ(FPaths::MakeValidFileName(TEXT("Main Menu: v1.2?"), TEXT('_')), FString(TEXT("Main_Menu__v1_2_")));
+	EXPECT_EQ(FPaths::MakeValidFileName(TEXT("a/b\\c<d>e|f*g\"h"), 0), FString(TEXT("abcdefgh")));
+	EXPECT_EQ(FPaths::MakeValidFileName(TEXT("Menu"), TEXT('_')), FString(TEXT("Menu")));
+	EXPECT_EQ(FPaths::MakeValidFileName(TEXT(""), TEXT('_')), FString());
+}

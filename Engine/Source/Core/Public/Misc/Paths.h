@@ -70,6 +70,11 @@ public:
 	// Everything before the last separator; empty when there is none.
 	CORE_API static FString GetPath(const FString& InPath);
 
+	// The characters file names may not hold on any platform the engine writes to.
+	CORE_API static const FString& GetInvalidFileSystemChars();
+	// Each invalid character replaced by InReplacementChar, or dropped when it is 0.
+	CORE_API static FString MakeValidFileName(const FString& InString, const TCHAR InReplacementChar = 0);
+
 	CORE_API static bool FileExists(const FString& InPath);
 	CORE_API static bool DirectoryExists(const FString& InPath);
 

@@ -1,4 +1,5 @@
 #include "Core/VessaCanvas.h"
+
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -86,6 +87,13 @@ bool UVessaCanvas::IsWorldSpace()
 {
 	const EVessaRenderMode Mode = GetActualRenderMode();
 	return Mode == EVessaRenderMode::WorldSpace || Mode == EVessaRenderMode::WorldSpace_VessaUI;
+}
+
+UTextureRenderTarget2D* UVessaCanvas::GetActualRenderTarget()
+{
+	UVessaCanvas* Root = GetRootCanvas();
+	if (!Root) return nullptr;
+	return Root->RenderTarget ? Root->RenderTarget.Get() : Root->AutoRenderTarget.Get();
 }
 
 bool UVessaCanvas::IsRenderTarget()

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIDataAsTexture.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -49,6 +50,8 @@ public:
 	bool IsScreenSpaceOverlay();
 	bool IsWorldSpace();
 	bool IsRenderTarget();
+	// The root's explicit render target, else the one it made for itself; none without a root.
+	UTextureRenderTarget2D* GetActualRenderTarget();
 	bool IsRenderedByVessaUIRenderer();
 	// The canvas's own setting, or the nearest parent's when it does not override it.
 	bool GetActualRequireNormalAndTangent();
@@ -115,6 +118,10 @@ protected:
 	int16 SortOrder = 0;
 	UPROPERTY(bOverrideSorting, CPF_Edit)
 	bool bOverrideSorting = false;
+	UPROPERTY(RenderTarget, CPF_Edit)
+	TObjectPtr<UTextureRenderTarget2D> RenderTarget;
+	UPROPERTY(AutoRenderTarget, CPF_Transient)
+	TObjectPtr<UTextureRenderTarget2D> AutoRenderTarget;
 	UPROPERTY(WidgetPropertyDataAsTexture, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> WidgetPropertyDataAsTexture;
 
