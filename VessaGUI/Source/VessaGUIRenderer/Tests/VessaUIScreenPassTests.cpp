@@ -259,3 +259,49 @@ TEST(VessaUIRenderTargetCanvas, ClearsThroughTheSRGBTableAndDrawsWithGammaOne)
 	EXPECT_EQ(Info.TargetTexture, Texture);
 	EXPECT_EQ(Info.ViewRect, FIntRect(0, 0, 4, 4));
 }
+
+TEST(VessaUIScreenPass, ADepthTestedCanvasBindsItsDepthToBaseLayerPassesAndClearsItOnce)
+{
+	FScreenFixture F(16, 16);
+	F.Provider.bDepthTest = true;
+	FTestRoot Root;
+	Root.Sections.AddDefaulted_GetRef().Items.Add(QuadItem(0, 0, 8, 8, Red));
+	// A group between two batches splits the base layer's drawing into two passes.
+	FSection& Begin = Root.Sections.AddDefaulted_GetRef();
+	Begin.Kind = 2;
+	Begin.bLayerBegin = true;
+	Begin.Layer.LayerIndex = 3;
+	Begin.Layer.Bounds = FBox(FVector(-1, 0, 0), FVector(1, 16, 16));
+	Root.Sections.AddDefaulted_GetRef().Items.Add(QuadItem(4, 4, 12, 12, Green));
+	FSection& End = Root.Sections.AddDefaulted_GetRef();
+	End.Kind = 2;
+	End.Layer.LayerIndex = 3;
+	Root.Sections.AddDefaulted_GetRef().Items.Add(QuadItem(8, 8, 16, 16, Red));
+	F.AddRoot(Root);
+	F.Apply();
+	FTestTarget Target(16, 16);
+	FTestFamily Family(Target, {FIntRect(0, 0, 16, 16)});
+	TArray<ERenderTargetLoadAction> DepthActions;
+	int32 DrawsWithoutDepth = 0;
+	F.Render(Family.View(0), [&](FRDGBuilder& GraphBuilder) {
+		EXPECT_TRUE(HasTextureNamed(GraphBuilder, TEXT("VessaUIScreenSpaceDepthTexture")));
+		for (FRDGPass* Pass : GraphBuilder.GetPasses())
+		{
+			if (FString(Pass->GetName()) != TEXT("VessaUIScreenDraw")) continue;
+			bool bDepth = false;
+			for (const FRDGPass::FTargetRecord& Record : Pass->GetRenderTargets())
+			{
+				if (!Record.bDepth) continue;
+				bDepth = true;
+				DepthActions.Add(Record.LoadAction);
+			}
+			DrawsWithoutDepth += bDepth ? 0 : 1;
+		}
+	});
+	ASSERT_EQ(DepthActions.Num(), 2);
+	EXPECT_EQ(DepthActions[0], ERenderTargetLoadAction::EClear);
+	EXPECT_EQ(DepthActions[1], ERenderTargetLoadAction::ELoad);
+	EXPECT_EQ(DrawsWithoutDepth, 1);
+	ExpectTexel(Target.Texel(2, 2), FLinearColor(1, 0, 0, 1));
+	ExpectTexel(Target.Texel(6, 6), FLinearColor(0, 1, 0, 1));
+}
