@@ -55,7 +55,7 @@ struct FStartFixture
 	std::vector<std::string> Lines(const std::string& Category)
 	{
 		std::vector<std::string> All = TarnEventLines(Category, "2025.01.01");
-		size_t& Seen = Category == "Party" ? SeenParty : SeenMatch;
+		size_t& Seen = Category == "Party" ? SeenParty : Category == "Match" ? SeenMatch : SeenAssign;
 		std::vector<std::string> New(All.begin() + static_cast<std::ptrdiff_t>(std::min(Seen, All.size())), All.end());
 		Seen = All.size();
 		return New;
@@ -71,6 +71,7 @@ struct FStartFixture
 	TTarnScopedValue<ETarnPartyEloMode> Casual{Settings->PartyCasualEloMode, ETarnPartyEloMode::Average};
 	size_t SeenParty = TarnEventLines("Party", "2025.01.01").size();
 	size_t SeenMatch = TarnEventLines("Match", "2025.01.01").size();
+	size_t SeenAssign = TarnEventLines("Assign", "2025.01.01").size();
 };
 }
 
@@ -368,4 +369,42 @@ TEST(TarnPartyMatch, TheTestCycleTakesThePartyThroughAMatchAndBackAfterTwoSecond
 	Lines = F.Lines("Party");
 	ASSERT_FALSE(Lines.empty());
 	EXPECT_EQ(Lines.back(), "[Party] event=TestCycleReturn match=" + Match + " ok=1");
+}
+
+TEST(TarnPartyCalls, ARefusedCallRepliesWithItsCodeAndWordAndASucceededOneSaysNothing)
+{
+	FStartFixture F;
+	ATarnPlayerController* A = F.Player(1);
+	ATarnPlayerController* B = F.Player(2);
+	F.Party({A, B}, TEXT("2v2"), false);
+	ATarnPlayerController* Nobody = F.World.World->SpawnActor<ATarnPlayerController>();
+	F.World.World->AddController(Nobody);
+	F.Lines("Assign");
+
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Call;
+		std::vector<std::string> Replies;
+	};
+	const std::string Prefix = "[Assign] event=Failed code=";
+	const FCase Cases[] = {
+		{"a member's start", [B] { B->ServerStartPartyMatch(); }, {Prefix + "7003 NotPartyLeader message=not_leader"}},
+		{"a start with a member not ready", [A] { A->ServerStartPartyMatch(); }, {Prefix + "9001 Unknown message=member_not_ready:" + Hex(2)}},
+		{"a second party", [A] { A->ServerCreateParty(); }, {Prefix + "7005 PartyPlayerBusy message=already_in_party"}},
+		{"a member's leave", [B] { B->ServerLeaveParty(); }, {}},
+		{"after leaving, a kick", [B] { B->ServerKickPartyMember(FGuid(1, 0, 0, 0)); }, {Prefix + "7001 PartyNotFound message=not_in_party"}},
+		{"the leader's ranked flag", [A] { A->ServerSetPartyRanked(false); }, {}},
+		// Without an identity only create and join answer.
+		{"no player state: a kick", [Nobody] { Nobody->ServerKickPartyMember(FGuid(1, 0, 0, 0)); }, {}},
+		{"no player state: a create", [Nobody] { Nobody->ServerCreateParty(); }, {Prefix + "9001 Unknown message=no_player_id"}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// Past every call's throttle interval.
+		F.Clock.AdvanceSeconds(1.0);
+		Case.Call();
+		EXPECT_EQ(F.Lines("Assign"), Case.Replies);
+	}
 }
