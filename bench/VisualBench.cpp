@@ -1,14 +1,19 @@
 // The batch-mesh visual's geometry update after a move: the canvas-space transform of its
 // vertices inline or on the canvas's queue, beside the floor of one FTransform applied to the
-// same positions in a plain loop.
+// same positions in a plain loop; and the clip row of an unchanged 16-level chain, written and
+// found equal, beside a memcmp of its bytes.
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
+#include "Core/VessaClipNode.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaWidget.h"
 #include "UObject/UObjectGlobals.h"
 #include "Visuals/VessaVisualBatchMesh.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 class UBenchStripVisual : public UVessaVisualBatchMesh
 {
@@ -92,8 +97,64 @@ void BM_TransformFloor(benchmark::State& State)
 	}
 	State.SetItemsProcessed(State.iterations() * Vertices);
 }
+
+// Sixteen nested clipping widgets, each with a mask so that the row is the wide one.
+void BM_WriteClipNodeRowUnchanged(benchmark::State& State)
+{
+	UVessaWidget* Root = NewObject<UVessaWidget>(GetTransientPackage());
+	Root->AddToRoot();
+	Root->AddCanvasComponent();
+	UVessaUIDataAsTexture* Data = NewObject<UVessaUIDataAsTexture>(Root);
+	Data->AllocateRow();
+	TArray<TSharedPtr<FVessaClipNode>> Nodes;
+	TArray<UVessaWidget*> Chain;
+	UVessaWidget* Parent = Root;
+	FVessaClipMask Mask;
+	Mask.Shape = EVessaClipMaskShape::Ellipse;
+	for (int32 Level = 0; Level < 16; ++Level)
+	{
+		UVessaWidget* W = NewObject<UVessaWidget>(Root);
+		Parent->AddChild(W);
+		W->SetWidth(1000.0f - 50.0f * Level);
+		W->SetHeight(800.0f - 40.0f * Level);
+		W->SetClipping(EVessaWidgetClipping::ClipToBounds);
+		W->SetClipMask(Mask);
+		Chain.Add(W);
+		Parent = W;
+	}
+	UVessaWidget::RegisterHierarchy(Root);
+	for (UVessaWidget* W : Chain)
+	{
+		W->RefreshClipNode(Data, Nodes);
+	}
+	FVessaClipNode& Node = *Chain.Last()->GetClipNode();
+	UVessaWidget::WriteClipNodeRow(Node);
+	for (auto _ : State)
+	{
+		UVessaWidget::WriteClipNodeRow(Node);
+		benchmark::DoNotOptimize(Node.LastRowBytes.GetData());
+	}
+	State.SetBytesProcessed(State.iterations() * Node.LastRowBytes.Num());
+	Root->RemoveFromRoot();
 }
 
+// The floor: comparing the 2,304 bytes of the row and nothing else.
+void BM_ClipRowMemcmpFloor(benchmark::State& State)
+{
+	TArray<uint8> A, B;
+	A.SetNumZeroed(2304);
+	B.SetNumZeroed(2304);
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(std::memcmp(A.GetData(), B.GetData(), 2304));
+		benchmark::ClobberMemory();
+	}
+	State.SetBytesProcessed(State.iterations() * 2304);
+}
+}
+
+BENCHMARK(BM_WriteClipNodeRowUnchanged);
+BENCHMARK(BM_ClipRowMemcmpFloor);
 BENCHMARK(BM_UpdateGeometryInline)->Arg(4)->Arg(255)->Arg(256)->Arg(10000);
 BENCHMARK(BM_UpdateGeometryQueued)->Arg(4)->Arg(255)->Arg(256)->Arg(10000);
 BENCHMARK(BM_TransformFloor)->Arg(10000);

@@ -7,6 +7,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Visuals/VessaVisualBatchMesh.h"
 #include "Templates/Function.h"
 
 namespace VessaWidgetTests
@@ -90,4 +91,52 @@ class UReferencingWidget : public UVessaWidget
 public:
 	UPROPERTY(Target)
 	TObjectPtr<UObject> Target;
+};
+
+// A batch mesh that draws its widget rectangle as one quad, or a strip of VertexCount vertices
+// along it when VertexCount is set.
+class UTestQuadVisual : public UVessaVisualBatchMesh
+{
+	UCLASS_BODY(UTestQuadVisual, UVessaVisualBatchMesh, VessaGUITests)
+
+public:
+	void OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangles, bool bPositions, bool bUVs, bool bColors) override
+	{
+		++Builds;
+		LastFlags = {bTriangles, bPositions, bUVs, bColors};
+		UVessaWidget* W = GetWidget();
+		const FVector2D Min = W->GetLocalSpaceLeftBottomPoint();
+		const FVector2D Max = W->GetLocalSpaceRightTopPoint();
+		if (VertexCount > 0)
+		{
+			G.LocalVertices.SetNum(VertexCount);
+			G.VertexAttributes.SetNum(VertexCount);
+			for (int32 i = 0; i < VertexCount; ++i)
+			{
+				G.LocalVertices[i] = FVessaUILocalVertex();
+				G.LocalVertices[i].Position = FVector3f(0.0f, static_cast<float>(i % 100), 1.0f);
+			}
+			return;
+		}
+		const FVector2f C[4] = {FVector2f(Min.X, Min.Y), FVector2f(Max.X, Min.Y), FVector2f(Min.X, Max.Y), FVector2f(Max.X, Max.Y)};
+		const FVector2f UV[4] = {FVector2f(0, 1), FVector2f(1, 1), FVector2f(0, 0), FVector2f(1, 0)};
+		G.LocalVertices.SetNum(4);
+		G.VertexAttributes.SetNum(4);
+		for (int32 i = 0; i < 4; ++i)
+		{
+			G.LocalVertices[i] = FVessaUILocalVertex();
+			G.LocalVertices[i].Position = FVector3f(0.0f, C[i].X, C[i].Y);
+			G.VertexAttributes[i] = FVessaUIVertexAttribute();
+			G.VertexAttributes[i].UV0 = UV[i];
+			G.VertexAttributes[i].Color = GetFinalColor();
+		}
+		G.Indices = {0, 3, 2, 0, 1, 3};
+		G.QuadLayout = EVessaUIQuadLayout::SimpleQuad;
+	}
+	uint8 GetFontPropertyData() const override { return FontByte; }
+
+	int32 VertexCount = 0;
+	int32 Builds = 0;
+	uint8 FontByte = 0;
+	TArray<bool> LastFlags;
 };

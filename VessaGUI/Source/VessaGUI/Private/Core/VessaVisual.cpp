@@ -94,8 +94,10 @@ void UVessaVisual::SetDataRow(int32 Row)
 
 void UVessaVisual::RefreshClipDataIndex()
 {
-	// Widgets carry no clip node yet, so every visual reads index 0.
-	const int32 Index = 0;
+	// Row 0 of a clip data texture is never a node's: it reads as no clip.
+	const UVessaWidget* Widget = GetWidget();
+	const FVessaClipNode* Node = Widget ? Widget->GetClipNode().Get() : nullptr;
+	const int32 Index = Node ? FMath::Max(Node->DataRowIndex, 0) : 0;
 	if (Index != ClipDataIndex)
 	{
 		RenderDirtyFlags |= RenderDirtyClipIndex;

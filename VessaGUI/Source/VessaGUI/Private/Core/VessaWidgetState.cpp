@@ -524,23 +524,3 @@ void UVessaWidget::ReleaseFocusOfHiddenDescendants()
 		Entry.Key->ClearFocus(Entry.Value, 0);
 	}
 }
-
-void UVessaWidget::MarkClipDirty(bool bChain)
-{
-	SetState(EVessaHierarchyState::ClipDirty, true);
-	if (bChain)
-	{
-		SetState(EVessaHierarchyState::ClipChainDirty, true);
-	}
-}
-
-void UVessaWidget::RefreshChildrenClip()
-{
-	for (UVessaWidget* Child : Children)
-	{
-		if (IsValid(Child))
-		{
-			Child->MarkClipDirty(true);
-		}
-	}
-}

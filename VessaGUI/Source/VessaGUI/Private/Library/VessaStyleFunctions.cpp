@@ -100,28 +100,6 @@ FVector3f LinearToSrgb(const FVector3f& Color)
 	return FVector3f(SrgbEncodeChannel(Color.X), SrgbEncodeChannel(Color.Y), SrgbEncodeChannel(Color.Z));
 }
 
-float VessaRoundedRectDistance(const FVector2f& Point, const FVector2f& HalfSize, const FVector4f& Radii)
-{
-	float Radius = Point.X > 0.f ? (Point.Y > 0.f ? Radii.X : Radii.Y) : (Point.Y > 0.f ? Radii.W : Radii.Z);
-	Radius = FMath::Min(Radius, FMath::Min(HalfSize.X, HalfSize.Y));
-	const float Dx = FMath::Abs(Point.X) - HalfSize.X + Radius;
-	const float Dy = FMath::Abs(Point.Y) - HalfSize.Y + Radius;
-	const float Ox = FMath::Max(Dx, 0.f);
-	const float Oy = FMath::Max(Dy, 0.f);
-	return std::sqrt(Ox * Ox + Oy * Oy) + FMath::Min(FMath::Max(Dx, Dy), 0.f) - Radius;
-}
-
-uint32 VessaHash3(uint32 A, uint32 B, uint32 C)
-{
-	// Unsigned throughout: the products wrap by definition.
-	uint32 K = (B * 0xd8163841u) ^ (C * 0xcb1ab31fu) ^ (A * 0x8da6b343u);
-	K ^= K >> 16;
-	K *= 0x7feb352du;
-	K ^= K >> 15;
-	K *= 0x846ca68bu;
-	K ^= K >> 16;
-	return K;
-}
 
 UObject* VessaLoadSoftObject(const FSoftObjectPtr& Reference)
 {

@@ -308,9 +308,14 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 		}
 	}
 	G.BlendMode = BlendMode;
-	// Widgets carry no clip node yet: no clip-mask textures.
-	G.ClipMaskTexture0 = nullptr;
-	G.ClipMaskTexture1 = nullptr;
+	UTexture* ClipTexture0 = nullptr;
+	UTexture* ClipTexture1 = nullptr;
+	if (const FVessaClipNode* ClipNode = Widget->GetClipNode().Get())
+	{
+		UVessaWidget::GatherClipRegions(ClipNode, ClipTexture0, ClipTexture1);
+	}
+	G.ClipMaskTexture0 = ClipTexture0;
+	G.ClipMaskTexture1 = ClipTexture1;
 
 	const bool bTransformDirty = (RenderDirtyFlags & RenderDirtyTransform) != 0;
 	const bool bRetransform = bTransformDirty && ((UsesPixelSnappedVertices() && Widget->GetPixelSnappingInHierarchy()) || NeedsRefreshOnTransformChange());

@@ -3,6 +3,7 @@
 // the render-dirty flags the canvas update consumes and the widget's row in its canvas's
 // widget property data texture. The visual kinds build their geometry on top of these hooks.
 #include "CoreMinimal.h"
+#include "Core/VessaClipShape.h"
 #include "Core/VessaWidgetSubObjectBehaviour.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaTweenTypes.h"
@@ -14,25 +15,6 @@ class UVessaWidget;
 
 UENUM(EVessaVisualType, uint8, VessaGUI, None = 0, BatchMesh = 1, PostProcess = 2, DirectMesh = 3)
 UENUM(EVessaVisualRaycastType, uint8, VessaGUI, Rect = 0, Mesh = 1, Custom = 2, VisiblePixel = 3)
-
-// The shape a clip level can follow: what the element under the level draws.
-struct FVessaClipShape
-{
-	// 0 no shape; 1 a textured simple or nine-sliced quad; 2 a rounded rectangle.
-	uint8 Form = 0;
-	FVector2f Centre = FVector2f(0.0f, 0.0f);
-	FVector2f HalfSize = FVector2f(0.0f, 0.0f);
-	float CornerRadii[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-	TWeakObjectPtr<UTexture> Texture;
-	// Nine-slice border widths: left, right, bottom, top.
-	float Insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-	float SliceU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-	float SliceV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-	bool bFillCenter = true;
-	float Alpha = 1.0f;
-	FString Reason;
-	bool bNotDrawnYet = false;
-};
 
 class UVessaVisual : public UVessaWidgetSubObjectBehaviour
 {

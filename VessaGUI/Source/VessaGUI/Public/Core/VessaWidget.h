@@ -11,6 +11,7 @@
 #include "CoreMinimal.h"
 #include "Core/VessaWidgetTypes.h"
 #include "Core/VessaLayoutQueue.h"
+#include "Core/VessaClipNode.h"
 #include "Templates/UniquePtr.h"
 #include "Delegates/Delegate.h"
 #include "Internationalization/Text.h"
@@ -21,6 +22,9 @@
 #include "VessaTweener.h"
 
 class UVessaUIBehaviour;
+class UVessaUIDataAsTexture;
+class UTexture;
+struct FVessaClipShape;
 class UVessaVisual;
 class UVessaLayoutContainer;
 class UVessaLayoutSelf;
@@ -344,6 +348,11 @@ public:
 	void UpdateWorldTransform() const;
 	FTransform ComputeWorldTransform() const;
 	FTransform GetTransformToRootCanvas() const;
+	// World x shear x perspective: where the widget's local points are drawn.
+	FMatrix GetRenderMatrix() const;
+	FMatrix GetInverseRenderMatrix() const;
+	// The shear of the widget and its ancestors, in world space.
+	FMatrix GetShearMatrix() const;
 	void SetWorldTransformInternal(const FTransform& WorldTransform);
 	void MarkTransformDirty(bool bUnused = true);
 	void MarkSubtreeTransformStale();
@@ -802,16 +811,6 @@ public:
 	// Accessors of the plain settings whose behaviour belongs to clipping, focus and
 	// accessibility; here they store the value.
 	FVessaUIAnchorData GetAnchorDataValue() const { return AnchorData; }
-	EVessaWidgetClipping GetClipping() const { return Clipping; }
-	void SetClipping(EVessaWidgetClipping Value) { Clipping = Value; }
-	FVector4f GetClippingCornerRadius() const { return ClippingCornerRadius; }
-	void SetClippingCornerRadius(FVector4f Value) { ClippingCornerRadius = Value; }
-	FMargin GetClippingMargin() const { return ClippingMargin; }
-	void SetClippingMargin(FMargin Value) { ClippingMargin = Value; }
-	FVessaClipMask GetClipMask() const { return ClipMask; }
-	void SetClipMask(FVessaClipMask Value) { ClipMask = Value; }
-	bool GetClipToBelow() const { return bClipToBelow; }
-	void SetClipToBelow(bool Value) { bClipToBelow = Value; }
 	void SetIsEnabledValue(bool Value) { SetIsEnabled(Value); }
 	bool GetRestrictNavigationArea() const { return bRestrictNavigationArea; }
 	void SetRestrictNavigationArea(bool Value) { bRestrictNavigationArea = Value; }
@@ -838,9 +837,68 @@ public:
 	FText GetAccessibleSummaryText() const { return AccessibleSummaryText; }
 	void SetAccessibleSummaryText(FText Value) { AccessibleSummaryText = Value; }
 
-	// Clipping marks; the clip chain itself is built by the canvas.
+	// Clipping -----------------------------------------------------------------------------------
+	// A widget clips its subtree to its rectangle (with a margin and rounded corners), to a mask,
+	// or to the shape of the sibling drawn under it; the canvas turns the settings into a chain
+	// of shared clip nodes and writes each node's chain into a row of its clip data texture.
+	UFUNCTION(GetClipping, FUNC_BlueprintCallable)
+	EVessaWidgetClipping GetClipping() const { return Clipping; }
+	UFUNCTION(SetClipping, FUNC_BlueprintCallable, "Value")
+	void SetClipping(EVessaWidgetClipping Value);
+	UFUNCTION(GetClippingCornerRadius, FUNC_BlueprintCallable)
+	FVector4f GetClippingCornerRadius() const { return ClippingCornerRadius; }
+	UFUNCTION(SetClippingCornerRadius, FUNC_BlueprintCallable, "Value")
+	void SetClippingCornerRadius(FVector4f Value);
+	UFUNCTION(GetClippingMargin, FUNC_BlueprintCallable)
+	FMargin GetClippingMargin() const { return ClippingMargin; }
+	UFUNCTION(SetClippingMargin, FUNC_BlueprintCallable, "Value")
+	void SetClippingMargin(FMargin Value);
+	UFUNCTION(GetClipMask, FUNC_BlueprintCallable)
+	FVessaClipMask GetClipMask() const { return ClipMask; }
+	UFUNCTION(SetClipMask, FUNC_BlueprintCallable, "Value")
+	void SetClipMask(FVessaClipMask Value);
+	UFUNCTION(GetClipToBelow, FUNC_BlueprintCallable)
+	bool GetClipToBelow() const { return bClipToBelow; }
+	UFUNCTION(SetClipToBelow, FUNC_BlueprintCallable, "Value")
+	void SetClipToBelow(bool Value);
+	// The earlier sibling this widget clips to: the nearest one that does not clip to below itself.
+	UFUNCTION(FindClipToBelowUnderlay, FUNC_BlueprintCallable)
+	UVessaWidget* FindClipToBelowUnderlay() const;
+	// Whether a world point passes every level of the widget's clip, as the hit test sees it.
+	UFUNCTION(IsPointVisibleOnClip, FUNC_BlueprintCallable, "Value")
+	bool IsPointVisibleOnClip(FVector Value) const;
+
+	// The clipping mode in effect; for building nodes an active mask override also makes an
+	// inheriting widget clip.
+	EVessaWidgetClipping GetEffectiveClipping(bool bWithMaskOverride = false) const;
+	void SetClippingOverride(EVessaWidgetClipping Mode);
+	void ClearClippingOverride();
+	// The layer group the widget belongs to, set by the group.
+	UObject* GetLayerGroup() const { return LayerGroup.Get(); }
+	void SetLayerGroup(UObject* Group) { LayerGroup = Group; }
+	// A mask that replaces ClipMask while its owner lives; a null mask clears it.
+	void SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mask);
+	void RefreshClipMaskOverride(bool bTextureChanged);
+	// The mask of the widget's own level: the active override, else ClipMask.
+	const FVessaClipMask& GetClipMaskInEffect() const;
+	bool IsClipMaskOverrideActive() const;
 	void MarkClipDirty(bool bChain);
 	void RefreshChildrenClip();
+	void RefreshClipMaterials();
+	// Called by the canvas for each widget whose clip is dirty while it rebuilds: makes, keeps or
+	// shares the widget's clip node. NodeList keeps the canvas's nodes alive.
+	void RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TSharedPtr<FVessaClipNode>>& NodeList);
+	// Writes the node's chain into its data row; queues the row only when its bytes changed.
+	static void WriteClipNodeRow(FVessaClipNode& Node);
+	static void GatherClipLevels(const FVessaClipNode& Node, TArray<FVessaClipLevel>& OutLevels);
+	static void GatherClipRegions(const FVessaClipNode* Node, UTexture*& OutTexture0, UTexture*& OutTexture1);
+	static bool GetClipShapeOfWidget(const UVessaWidget* Widget, FVessaClipShape& OutShape);
+	const TSharedPtr<FVessaClipNode>& GetClipNode() const { return ClipNode; }
+	bool IsClipDirty() const { return HasState(EVessaHierarchyState::ClipDirty); }
+	bool IsClipChainDirty() const { return HasState(EVessaHierarchyState::ClipChainDirty); }
+	// Local space to world for clipping: the render matrix under perspective, else the world
+	// transform (a render shear does not clip).
+	FMatrix GetClipMatrix() const;
 	// Focus, hover and capture -------------------------------------------------------------------
 	// Focus itself is held by the world's input services; the widget forwards to them, adds
 	// its focusability rules and retries once on the next tick a request it cannot honour yet.
@@ -958,6 +1016,10 @@ private:
 	bool bReparenting = false;
 	FLinearColor ContentTint = FLinearColor(1, 1, 1, 1);
 	EVessaWidgetClipping ClippingOverride = EVessaWidgetClipping::Inherit;
+	TWeakObjectPtr<UObject> LayerGroup;
+	const FVessaClipMask* ClipMaskOverride = nullptr;
+	TWeakObjectPtr<UObject> ClipMaskOverrideOwner;
+	TSharedPtr<FVessaClipNode> ClipNode;
 	EVessaWidgetLifecycleState LifecycleState = EVessaWidgetLifecycleState::None;
 	bool bParked = false;
 	bool bPerspectiveInHierarchy = false;

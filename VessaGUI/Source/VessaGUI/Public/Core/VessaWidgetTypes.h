@@ -97,4 +97,12 @@ struct FVessaClipMask
 	bool bInvert = false;
 	UPROPERTY(HitTest, CPF_Edit)
 	EVessaClipMaskHitTest HitTest = EVessaClipMaskHitTest::Bounds;
+
+	// Whether the mask clips anything beyond the rounded rectangle it sits in.
+	VESSAGUI_API bool IsEnabled() const;
+	// The texture it samples: only a Texture source has one.
+	UObject* GetTextureInUse() const { return Source == EVessaClipMaskSource::Texture ? Texture.Get() : nullptr; }
+	// Field by field; floats differ only when less or greater, so a NaN never counts as a change.
+	VESSAGUI_API bool operator==(const FVessaClipMask& Other) const;
+	bool operator!=(const FVessaClipMask& Other) const { return !(*this == Other); }
 };

@@ -6,6 +6,8 @@
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPtr.h"
 #include "Templates/Casts.h"
+// The rounded-rectangle distance and the noise hash are the UI shader's own.
+#include "VessaUIClipShading.h"
 
 struct FVessaGradient;
 class UTexture;
@@ -25,14 +27,6 @@ VESSAGUI_API FVector2f GetTextureSurfaceSize(const UTexture* Texture);
 // Per channel, clamped to [0, 1] first: the sRGB decode and encode curves.
 VESSAGUI_API FVector3f SrgbToLinear(const FVector3f& Color);
 VESSAGUI_API FVector3f LinearToSrgb(const FVector3f& Color);
-
-// Signed distance from the point to a rounded rectangle centred at the origin, negative inside.
-// The radii are of the corners (+x, +y), (+x, -y), (-x, -y), (-x, +y), each limited to the smaller
-// half size.
-VESSAGUI_API float VessaRoundedRectDistance(const FVector2f& Point, const FVector2f& HalfSize, const FVector4f& Radii);
-
-// A well-mixed hash of three integers (the mix of the clip-mask noise).
-VESSAGUI_API uint32 VessaHash3(uint32 A, uint32 B, uint32 C);
 
 // The referenced object, loaded synchronously when needed; null when nothing is referenced or
 // it cannot be loaded.
