@@ -1011,50 +1011,6 @@ FTransform UVessaWidget::GetWorldTransform() const
 	return CachedWorldTransform;
 }
 
-FMatrix UVessaWidget::GetRenderMatrix() const
-{
-	FMatrix Result = GetWorldTransform().ToMatrixWithScale();
-	if (bShearInHierarchy)
-	{
-		Result = Result * GetShearMatrix();
-	}
-	// The perspective of the hierarchy projects only on a root canvas with a perspective
-	// projection outside world space; no canvas offers one yet, so the projection is the identity.
-	return Result;
-}
-
-FMatrix UVessaWidget::GetInverseRenderMatrix() const
-{
-	return GetRenderMatrix().Inverse();
-}
-
-FMatrix UVessaWidget::GetShearMatrix() const
-{
-	TArray<const UVessaWidget*, TInlineAllocator<16>> Chain;
-	TSet<const UVessaWidget*> Visited;
-	for (const UVessaWidget* W = this; W && !Visited.Contains(W); W = W->GetLiveParent())
-	{
-		Visited.Add(W);
-		Chain.Add(W);
-	}
-	// Outermost first: each level's shear applies in its own frame on top of its parent's.
-	FMatrix Result;
-	for (int32 Index = Chain.Num() - 1; Index >= 0; --Index)
-	{
-		const UVessaWidget* W = Chain[Index];
-		if (FMath::Abs(W->RenderShear.X) <= 0.0001 && FMath::Abs(W->RenderShear.Y) <= 0.0001)
-		{
-			continue;
-		}
-		const FMatrix World = W->GetWorldTransform().ToMatrixWithScale();
-		FMatrix Shear;
-		Shear.M[2][1] = std::tan(FMath::DegreesToRadians(FMath::Clamp(W->RenderShear.X, -89.0, 89.0)));
-		Shear.M[1][2] = std::tan(FMath::DegreesToRadians(FMath::Clamp(W->RenderShear.Y, -89.0, 89.0)));
-		Result = World.Inverse() * Shear * World * Result;
-	}
-	return Result;
-}
-
 FVector UVessaWidget::GetForwardVector() const
 {
 	return GetWorldTransform().GetRotation().RotateVector(FVector(1, 0, 0));

@@ -348,11 +348,6 @@ public:
 	void UpdateWorldTransform() const;
 	FTransform ComputeWorldTransform() const;
 	FTransform GetTransformToRootCanvas() const;
-	// World x shear x perspective: where the widget's local points are drawn.
-	FMatrix GetRenderMatrix() const;
-	FMatrix GetInverseRenderMatrix() const;
-	// The shear of the widget and its ancestors, in world space.
-	FMatrix GetShearMatrix() const;
 	void SetWorldTransformInternal(const FTransform& WorldTransform);
 	void MarkTransformDirty(bool bUnused = true);
 	void MarkSubtreeTransformStale();
