@@ -105,6 +105,7 @@ void BM_WriteClipNodeRowUnchanged(benchmark::State& State)
 	Root->AddToRoot();
 	Root->AddCanvasComponent();
 	UVessaUIDataAsTexture* Data = NewObject<UVessaUIDataAsTexture>(Root);
+	Data->InitializeLayout(2304, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
 	Data->AllocateRow();
 	TArray<TSharedPtr<FVessaClipNode>> Nodes;
 	TArray<UVessaWidget*> Chain;

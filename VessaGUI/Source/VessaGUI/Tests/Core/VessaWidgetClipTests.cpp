@@ -27,6 +27,7 @@ struct FClipTree
 		Root->SetHeight(1000.0f);
 		Canvas = Root->AddCanvasComponent();
 		Data = NewObject<UVessaUIDataAsTexture>();
+		Data->InitializeLayout(2304, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
 		Data->AllocateRow();
 		Data->BeginBatch();
 	}
