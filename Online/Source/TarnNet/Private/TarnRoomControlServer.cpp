@@ -9,6 +9,7 @@
 #include "Async/Async.h"
 #include "Common/TcpListener.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformTime.h"
@@ -333,9 +334,21 @@ void UTarnRoomSubsystem::Deinitialize()
 	{
 		FWorldDelegates::OnPostWorldInitialization.Remove(WorldReadyHandle);
 	}
+	if (PostLoginHandle.IsValid())
+	{
+		FGameModeEvents::GameModePostLoginEvent.Remove(PostLoginHandle);
+		PostLoginHandle.Reset();
+	}
+	if (LogoutHandle.IsValid())
+	{
+		FGameModeEvents::GameModeLogoutEvent.Remove(LogoutHandle);
+		LogoutHandle.Reset();
+	}
 	if (UWorld* World = GetWorld())
 	{
 		World->GetTimerManager().ClearTimer(StopHealthTimer);
+		World->GetTimerManager().ClearTimer(TestTurnTimer);
+		World->GetTimerManager().ClearTimer(TestSpectatorDelayTimer);
 	}
 	Super::Deinitialize();
 }

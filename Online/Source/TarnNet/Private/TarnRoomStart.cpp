@@ -10,6 +10,7 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/App.h"
@@ -49,6 +50,33 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	RoomStartTime = FPlatformTime::Seconds();
 	LastLobbyContactTime = RoomStartTime;
+	const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
+
+	float TestTurnSeconds = 0.f;
+	if (FParse::Value(CommandLine, TEXT("TarnNetTestTurnTimer="), TestTurnSeconds) && TestTurnSeconds > 0.f)
+	{
+		World->GetTimerManager().SetTimer(
+			TestTurnTimer,
+			[WeakThis, TestTurnSeconds]() {
+				if (UTarnRoomSubsystem* Self = WeakThis.Get())
+				{
+					Self->StartTurnTimer(TestTurnSeconds, 1);
+				}
+			},
+			2.f, false);
+	}
+	if (FParse::Param(CommandLine, TEXT("TarnNetTestSpectatorDelay")))
+	{
+		World->GetTimerManager().SetTimer(
+			TestSpectatorDelayTimer,
+			[WeakThis]() {
+				if (UTarnRoomSubsystem* Self = WeakThis.Get())
+				{
+					Self->StartSpectatorDelay(FGuid(0x11111111, 0x22222222, 0x33333333, 0x44444444));
+				}
+			},
+			3.f, false);
+	}
 
 	float LobbyLostAfter = 0.f;
 	if (FParse::Value(CommandLine, TEXT("TarnNetTestLobbyLostAfter="), LobbyLostAfter) && LobbyLostAfter > 0.f)
@@ -97,6 +125,8 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s port=%d"), Room, TEXT("HealthBindFailed"), Port));
 		return;
 	}
+	PostLoginHandle = FGameModeEvents::GameModePostLoginEvent.AddUObject(this, &UTarnRoomSubsystem::HandlePlayerArrived);
+	LogoutHandle = FGameModeEvents::GameModeLogoutEvent.AddUObject(this, &UTarnRoomSubsystem::HandlePlayerLogout);
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s port=%d"), Room, TEXT("HealthServerReady"), HealthPort));
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s build=%s api=%d protocol=%d"), Room, TEXT("BuildInfo"), *FApp::GetBuildVersion(),
 		RoomApiVersion, RoomProtocolVersion));
@@ -122,7 +152,6 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 	float StopHealthAfter = 0.f;
 	if (FParse::Value(CommandLine, TEXT("TarnNetStopHealthAfter="), StopHealthAfter) && StopHealthAfter > 0.f)
 	{
-		const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
 		World->GetTimerManager().SetTimer(
 			StopHealthTimer,
 			[WeakThis]() {

@@ -20,6 +20,9 @@
 #endif
 
 class FSocket;
+class AGameModeBase;
+class AController;
+class APlayerController;
 class UWorld;
 class UGameInstance;
 
@@ -107,6 +110,12 @@ public:
 	FTSTicker::FDelegateHandle RoomTickerHandle;
 	// Waits for the game instance's world when the service starts before it.
 	FDelegateHandle WorldReadyHandle;
+	// The arrival and departure handlers on the game mode's global events.
+	FDelegateHandle PostLoginHandle;
+	FDelegateHandle LogoutHandle;
+	// The start's test timers: the first turn, a spectator's delay.
+	FTimerHandle TestTurnTimer;
+	FTimerHandle TestSpectatorDelayTimer;
 
 	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
 	// Turns a server process started with a health port into a room (a no-op otherwise).
@@ -127,6 +136,14 @@ public:
 	// Every second while linked to a lobby: gives up on a lobby silent for longer than the
 	// lobby-lost timeout (the room then exits), else pushes the room's HEALTH line.
 	TARNNET_API bool TickRoom(float DeltaTime);
+	// A player's arrival in the room and its departure.
+	TARNNET_API void HandlePlayerArrived(AGameModeBase* GameMode, APlayerController* NewPlayer);
+	TARNNET_API void HandlePlayerLogout(AGameModeBase* GameMode, AController* Exiting);
+	// Starts turn TurnIndex with a time limit of Seconds.
+	UFUNCTION(StartTurnTimer, FUNC_BlueprintCallable, "Seconds", "TurnIndex")
+	TARNNET_API void StartTurnTimer(float Seconds, int32 TurnIndex);
+	// Holds back what the spectator sees of the match.
+	TARNNET_API void StartSpectatorDelay(const FGuid& PlayerId);
 	// Sends one line to the lobby (with the token suffix); nothing comes back.
 	TARNNET_API void PushToLobby(const FString& Line);
 	// Pushes a RESULT line and waits up to 1 s for the lobby's acknowledgement of its match;

@@ -189,3 +189,21 @@ TEST(TarnLobbyStart, ChoosesItsSpawnerOnceAndTicksItsRooms)
 	EXPECT_NE(Log("Session").find("[Session] event=LogCleanup removed=0 retention=3d dir="), std::string::npos);
 }
 
+
+TEST(TarnRoomStart, ArmsItsTestTimersAndHearsArrivalsUntilItStops)
+{
+	for (const bool bSwitches : {true, false})
+	{
+		FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d%s"), FreePort(),
+			bSwitches ? TEXT(" -TarnNetTestTurnTimer=5 -TarnNetTestSpectatorDelay") : TEXT(" -TarnNetTestTurnTimer=0")));
+		FTarnWorldFixture Fixture;
+		UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
+		FTimerManager& Timers = Fixture.World->GetTimerManager();
+		EXPECT_EQ(Timers.IsTimerActive(Room->TestTurnTimer), bSwitches);
+		EXPECT_EQ(Timers.IsTimerActive(Room->TestSpectatorDelayTimer), bSwitches);
+		EXPECT_TRUE(Room->PostLoginHandle.IsValid() && Room->LogoutHandle.IsValid());
+		Room->Deinitialize();
+		EXPECT_FALSE(Room->PostLoginHandle.IsValid() || Room->LogoutHandle.IsValid());
+		EXPECT_FALSE(Timers.IsTimerActive(Room->TestTurnTimer));
+	}
+}
