@@ -66,6 +66,8 @@ struct VESSAGUI_API FVessaUIGeometry
 	// textures, render layer, bounds, transform (a rotation and its negative are one) and the
 	// bytes of the attribute and index arrays.
 	bool IsSameAs(const FVessaUIGeometry& Other) const;
+	// The packed colour into every attribute record (when only the colour changed).
+	void SetVertexColor(FColor InColor);
 
 	std::atomic<uint8> bInUse{0};
 	TArray<FVessaUILocalVertex> LocalVertices;
