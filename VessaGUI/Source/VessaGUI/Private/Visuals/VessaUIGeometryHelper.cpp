@@ -25,6 +25,7 @@ FVector2D Widen(const FVector2f& V)
 void UVessaUIGeometryHelper::AppendVertex(const FVector& Position, FColor Color, const FVector2D& UV0, const FVector2D& UV1, const FVector2D& UV2,
 	const FVector2D& UV3, const FVector& Normal, const FVector& Tangent)
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	FVessaUILocalVertex& L = Geometry->LocalVertices.AddDefaulted_GetRef();
 	L.Position = Narrow(Position);
@@ -44,6 +45,7 @@ void UVessaUIGeometryHelper::AppendVertex(const FVector& Position, FColor Color,
 
 void UVessaUIGeometryHelper::AddTriangle(int32 index0, int32 index1, int32 index2)
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	Geometry->Indices.Reserve(Geometry->Indices.Num() + 3);
 	Geometry->Indices.Add(static_cast<uint16>(index0));
@@ -69,6 +71,7 @@ void UVessaUIGeometryHelper::AddVertexStruct(FVessaUIGeometryVertex vertex)
 
 void UVessaUIGeometryHelper::AddVertexTriangleStream(const TArray<FVessaUIGeometryVertex>& InVertexTriangleStream)
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	const int32 N = Geometry->VertexAttributes.Num();
 	const int32 K = InVertexTriangleStream.Num();
@@ -87,6 +90,7 @@ void UVessaUIGeometryHelper::AddVertexTriangleStream(const TArray<FVessaUIGeomet
 
 void UVessaUIGeometryHelper::SetMesh(const TArray<FVessaUIGeometryVertex>& InVertices, const TArray<int32>& InIndices)
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	Geometry->Indices.SetNum(InIndices.Num());
 	for (int32 i = 0; i < InIndices.Num(); ++i)
@@ -114,6 +118,7 @@ void UVessaUIGeometryHelper::SetMesh(const TArray<FVessaUIGeometryVertex>& InVer
 
 void UVessaUIGeometryHelper::Clear()
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	Geometry->VertexAttributes.Reset();
 	Geometry->Indices.Reset();
@@ -123,6 +128,7 @@ void UVessaUIGeometryHelper::Clear()
 
 void UVessaUIGeometryHelper::GetVertexTriangleStream(TArray<FVessaUIGeometryVertex>& OutVertexTriangleStream) const
 {
+	FVessaUIGeometry* Geometry = GetBoundGeometry();
 	if (!Geometry) return;
 	OutVertexTriangleStream.Reserve(OutVertexTriangleStream.Num() + Geometry->Indices.Num());
 	for (const uint16 Index : Geometry->Indices)

@@ -34,7 +34,20 @@ class UVessaUIGeometryHelper : public UObject
 
 public:
 	// The batch-mesh visual binds its geometry before every script call.
-	void BindGeometry(FVessaUIGeometry* InGeometry) { Geometry = InGeometry; }
+	void BindGeometry(FVessaUIGeometry* InGeometry)
+	{
+		RawGeometry = InGeometry;
+		SharedGeometry.Reset();
+		bSharedBinding = false;
+	}
+	// Binds a geometry owned elsewhere, weakly: once its owner lets it go the helper sees none.
+	void BindSharedGeometry(const TSharedPtr<FVessaUIGeometry>& InGeometry)
+	{
+		RawGeometry = nullptr;
+		SharedGeometry = InGeometry;
+		bSharedBinding = true;
+	}
+	FVessaUIGeometry* GetBoundGeometry() const { return bSharedBinding ? SharedGeometry.Pin().Get() : RawGeometry; }
 
 	UFUNCTION(AddTriangle, FUNC_BlueprintCallable, "index0", "index1", "index2")
 	void AddTriangle(int32 index0, int32 index1, int32 index2);
@@ -59,5 +72,7 @@ private:
 	void AppendVertex(const FVector& Position, FColor Color, const FVector2D& UV0, const FVector2D& UV1, const FVector2D& UV2, const FVector2D& UV3,
 		const FVector& Normal, const FVector& Tangent);
 
-	FVessaUIGeometry* Geometry = nullptr;
+	FVessaUIGeometry* RawGeometry = nullptr;
+	TWeakPtr<FVessaUIGeometry> SharedGeometry;
+	bool bSharedBinding = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// UVessaUISpriteData_BaseObject: the type every sprite slot of the UI accepts. Concrete sprite
+// types say which texture holds the sprite and where in it the sprite lies.
+#include "CoreMinimal.h"
+#include "Assets/VessaUISpriteInfo.h"
+#include "Engine/Texture.h"
+#include "Misc/AssertionMacros.h"
+
+class IVessaUISpriteRenderInterface;
+
+class UVessaUISpriteData_BaseObject : public UObject
+{
+	UCLASS_BODY(UVessaUISpriteData_BaseObject, UObject, VessaGUI, CLASS_Abstract)
+
+public:
+	virtual UTexture* GetAtlasTexture() PURE_VIRTUAL(UVessaUISpriteData_BaseObject::GetAtlasTexture, return nullptr;);
+	virtual const FVessaUISpriteInfo& GetSpriteInfo() PURE_VIRTUAL(UVessaUISpriteData_BaseObject::GetSpriteInfo, static const FVessaUISpriteInfo Empty;
+																	  return Empty;);
+	virtual bool IsIndividual() const PURE_VIRTUAL(UVessaUISpriteData_BaseObject::IsIndividual, return false;);
+	virtual bool ReadPixel(const FVector2D& InUV, FColor& OutPixel) const PURE_VIRTUAL(UVessaUISpriteData_BaseObject::ReadPixel, (void)InUV;
+		(void)OutPixel; return false;);
+	virtual bool SupportReadPixel() const PURE_VIRTUAL(UVessaUISpriteData_BaseObject::SupportReadPixel, return false;);
+	// A renderer that draws this sprite comes and goes.
+	virtual void AddRenderSprite(UObject* Renderer) { (void)Renderer; }
+	virtual void RemoveRenderSprite(UObject* Renderer) { (void)Renderer; }
+};

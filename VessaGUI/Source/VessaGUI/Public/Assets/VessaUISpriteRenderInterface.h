@@ -1,0 +1,27 @@
+#pragma once
+// IVessaUISpriteRenderInterface: objects that draw a sprite. The sprite's atlas group asks them
+// which sprite they show, and tells them when the sprite's atlas texture or UVs moved.
+#include "CoreMinimal.h"
+#include "Event/VessaEventDispatch.h"
+
+class UVessaUISpriteData_BaseObject;
+
+class UVessaUISpriteRenderInterface : public UInterface
+{
+	UINTERFACE_BODY(UVessaUISpriteRenderInterface, VessaGUI)
+};
+
+class IVessaUISpriteRenderInterface
+{
+	IINTERFACE_BODY(IVessaUISpriteRenderInterface, UVessaUISpriteRenderInterface)
+
+public:
+	VESSA_INTERFACE_OPERATION(SpriteRenderGetSprite)
+	virtual UVessaUISpriteData_BaseObject* SpriteRenderGetSprite_Implementation() { return nullptr; }
+	VESSA_INTERFACE_OPERATION(ApplyAtlasTextureChange)
+	virtual void ApplyAtlasTextureChange_Implementation() {}
+
+	// Through the object's class, so that script implementations answer too.
+	static UVessaUISpriteData_BaseObject* Execute_SpriteRenderGetSprite(const UObject* Object);
+	static void Execute_ApplyAtlasTextureChange(const UObject* Object);
+};
