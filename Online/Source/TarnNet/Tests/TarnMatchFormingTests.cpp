@@ -112,11 +112,14 @@ TEST(TarnMatchForming, AMatchWithoutARoomHasLeftTheQueueAndIsNotPutBack)
 	EXPECT_EQ(F.Matcher->GetQueueCount(), 1);
 	EXPECT_EQ(F.Matcher->Queue[0].Elo, 1500);
 	EXPECT_TRUE(F.Matcher->PendingMatches.IsEmpty());
-	EXPECT_EQ(F.Lines("MatchTeams"), (std::vector<std::string>{"[Match] event=MatchTeams teamSize=1 humansA=1 humansB=1 bots=0 teamA=[Ann(1000) ] teamB=[Ben(1010) ] "
-																 "avgA=1000 avgB=1010"}));
-	F.Matcher->MatchTwoTeamModes();
-	EXPECT_EQ(F.Lines("MatchRejected"), (std::vector<std::string>{}));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Match] event=MatchPolicy name=GreedyWindow candidates=3 selected=1 score=0.0",
+							 "[Match] event=MatchTeams teamSize=1 humansA=1 humansB=1 bots=0 teamA=[Ann(1000) ] teamB=[Ben(1010) ] avgA=1000 avgB=1010",
+							 "[Match] event=MatchRejected reason=noServer queue=1 required=2"}));
 	EXPECT_EQ(F.Catcher->Failures, (std::vector<std::string>{"6003 noServer"}));
+	// Nobody is told and nobody comes back: the next pass sees only the one left.
+	F.Matcher->MatchTwoTeamModes();
+	EXPECT_EQ(F.Matcher->GetQueueCount(), 1);
+	EXPECT_EQ(F.Catcher->Failures.size(), 1u);
 }
 
 TEST(TarnMatchForming, NoServerLineNamesTheQueueLeftAndTheSeatsNeeded)
