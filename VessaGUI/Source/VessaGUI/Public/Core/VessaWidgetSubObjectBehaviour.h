@@ -44,6 +44,8 @@ public:
 	}
 
 private:
+	// Filled on first use by GetWidget.
+	UPROPERTY(OwnerWidget, CPF_Transient)
 	mutable TWeakObjectPtr<UVessaWidget> OwnerWidget;
 	bool bAttached = false;
 };

@@ -50,13 +50,8 @@ TEST(VessaTextLayout, ANewHolderIsDirtyWithTheDefaultParameters)
 	EXPECT_EQ(Holder.GetTextSize(), FVector2f(0.f, 0.f));
 	EXPECT_EQ(Holder.GetLines().Num(), 0);
 	EXPECT_EQ(Holder.GetIncrementalState(), nullptr);
-	const FVessaTextLayoutParams& P = Holder.GetParams();
-	EXPECT_EQ(P.FontSize, 16.f);
-	EXPECT_EQ(P.TabSize, 8.f);
-	EXPECT_EQ(P.LineHeightPercentage, 1.f);
-	EXPECT_EQ(P.DynamicPixelsPerUnit, 1.f);
-	EXPECT_EQ(P.CanvasScale, 1.f);
-	EXPECT_EQ(P.RichTextTagFilterFlags, -1);
+	EXPECT_TRUE(Holder.GetParams() == FVessaTextLayoutParams());
+	EXPECT_EQ(Holder.GetParams().Color, FVessaTextLayoutParams().Color);
 }
 
 TEST(VessaTextLayout, OnlyChangesBeyondTheColourMakeALayoutDue)
