@@ -246,8 +246,8 @@ TEST(TarnInstanceLifecycle, RealRoomsAnswerThenHangOrExit)
 {
 	FTarnLobbyFixture F;
 	F.Session->Spawner = MakeUnique<FTarnProcessSpawner>();
-	// This room stops answering two seconds after its start, while its process runs on.
-	F.Settings->ExtraServerArgs = TEXT("-TarnNetStopHealthAfter=2");
+	// This room stops answering three seconds after its start, while its process runs on.
+	F.Settings->ExtraServerArgs = TEXT("-TarnNetStopHealthAfter=3");
 	const FGuid Hung = F.Spawn();
 	// This one exits after two frames, before anyone asks it anything.
 	F.Settings->ExtraServerArgs = TEXT("-Frames=2");
