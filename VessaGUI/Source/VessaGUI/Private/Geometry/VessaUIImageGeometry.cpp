@@ -95,6 +95,16 @@ void WriteDefaultNormals(FVessaUIGeometry& G, UVessaCanvas* Canvas)
 	}
 }
 
+// Steps 6 and 7 of every builder but the rect block's quad.
+void FinishColorAndNormals(FVessaUIGeometry& G, UVessaCanvas* Canvas, FColor Color, bool bColors)
+{
+	if (bColors)
+	{
+		WriteColor(G, Color);
+	}
+	WriteDefaultNormals(G, Canvas);
+}
+
 // Steps 1-3 of every builder: the arrays at their counts, the indices when the triangles
 // changed, and whether anything else is to be written.
 template <typename FIndexWriter>
@@ -269,11 +279,7 @@ void FVessaUIImageGeometry::BuildSimpleQuad(FVessaUIGeometry& G, float Width, fl
 	{
 		WriteQuadUVs(G, 0, Sprite);
 	}
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildSliced(FVessaUIGeometry& G, bool bFillCenter, float Width, float Height, const FVector2f& Pivot,
@@ -339,11 +345,7 @@ void FVessaUIImageGeometry::BuildSliced(FVessaUIGeometry& G, bool bFillCenter, f
 			}
 		}
 	}
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildTiled(FVessaUIGeometry& G, const FVessaUISpriteInfo& Sprite, UVessaCanvas* Canvas, const UVessaVisual* Visual,
@@ -403,11 +405,7 @@ void FVessaUIImageGeometry::BuildTiled(FVessaUIGeometry& G, const FVessaUISprite
 			}
 		}
 	}
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildFilledLinear(FVessaUIGeometry& G, float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite,
@@ -465,11 +463,7 @@ void FVessaUIImageGeometry::BuildFilledLinear(FVessaUIGeometry& G, float Width, 
 			V[2].UV0.Y = V[3].UV0.Y = Sprite.MaxUV.Y + (Sprite.MinUV.Y - Sprite.MaxUV.Y) * A;
 		}
 	}
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildFilledRadial90(FVessaUIGeometry& G, float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite,
@@ -500,11 +494,7 @@ void FVessaUIImageGeometry::BuildFilledRadial90(FVessaUIGeometry& G, float Width
 		WriteQuadUVs(G, 0, Sprite);
 	}
 	ApplySweep(G, Path, 3, Segment, Fraction, bPositions, bUVs);
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildFilledRadial180(FVessaUIGeometry& G, float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite,
@@ -557,11 +547,7 @@ void FVessaUIImageGeometry::BuildFilledRadial180(FVessaUIGeometry& G, float Widt
 		G.VertexAttributes[4].UV0 = Mid(G.VertexAttributes[Edge[O][0]].UV0, G.VertexAttributes[Edge[O][1]].UV0);
 	}
 	ApplySweep(G, Path, 4, Segment, Fraction, bPositions, bUVs);
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildFilledRadial360(FVessaUIGeometry& G, float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite,
@@ -638,11 +624,7 @@ void FVessaUIImageGeometry::BuildFilledRadial360(FVessaUIGeometry& G, float Widt
 	G.LocalVertices[9].Position = G.LocalVertices[OriginMid[O]].Position;
 	G.VertexAttributes[9].UV0 = G.VertexAttributes[OriginMid[O]].UV0;
 	ApplySweep(G, Path, 9, Segment, Fraction, true, true);
-	if (bColors)
-	{
-		WriteColor(G, Color);
-	}
-	WriteDefaultNormals(G, Canvas);
+	FinishColorAndNormals(G, Canvas, Color, bColors);
 }
 
 void FVessaUIImageGeometry::BuildRectBlockQuad(FVessaUIGeometry& G, bool bOuterShadow, const FVector2f& ShadowOffset, float ShadowSize,
