@@ -10,6 +10,7 @@
 #include "Core/VessaGUILog.h"
 #include "Core/VessaSmallTextSettings.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Library/VessaUICaptureLibrary.h"
 #include "Misc/OutputDevice.h"
 
 DEFINE_LOG_CATEGORY(LogVessaGUI);
@@ -65,10 +66,9 @@ static void VessaGUIListPendingWidgets(UWorld* World)
 	}
 }
 
-static void VessaUICapture(const TArray<FString>&, UWorld*, FOutputDevice& Ar)
+static void VessaUICapture(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar)
 {
-	UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Capture is not available: this build cannot capture the UI."));
-	Ar.Log(TEXT("VessaUI.Capture wrote nothing: see the log for why."));
+	UVessaUICaptureLibrary::RunCaptureCommand(Args, World, Ar);
 }
 }
 

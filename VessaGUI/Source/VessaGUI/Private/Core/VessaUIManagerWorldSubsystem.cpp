@@ -586,3 +586,23 @@ void UVessaUIManagerWorldSubsystem::RemoveSelectable(UVessaUIBehaviour* Selectab
 {
 	AllSelectableArray.Remove(TWeakObjectPtr<UVessaUIBehaviour>(Selectable));
 }
+
+void UVessaUIManagerWorldSubsystem::AddCanvas(UVessaCanvas* Canvas)
+{
+	if (!Canvas) return;
+	AllCanvasArray.AddUnique(Canvas);
+	BumpRevision();
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveCanvas(UVessaCanvas* Canvas)
+{
+	AllCanvasArray.Remove(Canvas);
+	BumpRevision();
+}
+
+const TArray<UVessaCanvas*>& UVessaUIManagerWorldSubsystem::GetRegisteredCanvases()
+{
+	KeptRegisteredCanvases.Reset();
+	for (const TWeakObjectPtr<UVessaCanvas>& Canvas : AllCanvasArray) KeptRegisteredCanvases.Add(Canvas.Get());
+	return KeptRegisteredCanvases;
+}

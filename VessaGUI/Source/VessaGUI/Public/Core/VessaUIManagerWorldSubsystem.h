@@ -55,6 +55,11 @@ public:
 	void RegisterWidget(UVessaWidget* Widget);
 	void UnregisterWidget(UVessaWidget* Widget);
 	void RegisterRootWidget(UVessaWidget* Widget);
+	// The canvases registered with the manager, in registration order.
+	void AddCanvas(UVessaCanvas* Canvas);
+	void RemoveCanvas(UVessaCanvas* Canvas);
+	// The registered canvases resolved; a canvas that is gone reads as null.
+	const TArray<UVessaCanvas*>& GetRegisteredCanvases();
 	void UnregisterRootWidget(UVessaWidget* Widget);
 	void DestroyExpiredParkedWidgets();
 
@@ -129,6 +134,8 @@ private:
 	TArray<TWeakObjectPtr<UVessaWidget>> TransformNotices;
 	TArray<TWeakObjectPtr<UVessaWidget>> AwakeWidgets;
 	TArray<TWeakObjectPtr<UVessaWidget>> RootWidgets;
+	TArray<TWeakObjectPtr<UVessaCanvas>> AllCanvasArray;
+	TArray<UVessaCanvas*> KeptRegisteredCanvases;
 	FVessaLayoutQueue LayoutQueue;
 	int64 Revision = 0;
 	int32 TickWalkIndex = -1;

@@ -1,0 +1,152 @@
+#include "Library/VessaUICaptureLibrary.h"
+
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaWidget.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Engine/World.h"
+#include "HAL/FileManager.h"
+#include "ImageUtils.h"
+#include "Misc/DateTime.h"
+#include "Misc/FileHelper.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/Paths.h"
+#include "RenderingThread.h"
+#include "TextureResource.h"
+
+namespace
+{
+bool ReadRenderTargetPixels(UTextureRenderTarget2D* Target, TArray<FColor>& OutPixels, FIntPoint& OutSize)
+{
+	OutPixels.Reset();
+	OutSize = FIntPoint(0, 0);
+	if (!IsValid(Target)) return false;
+	FTextureRenderTargetResource* Resource = Target->GameThread_GetRenderTargetResource();
+	if (!Resource) return false;
+	FlushRenderingCommands();
+	const FIntPoint Size = Resource->GetSizeXY();
+	if (Size.X <= 0 || Size.Y <= 0) return false;
+	if (!Resource->ReadPixels(OutPixels)) return false;
+	OutSize = Size;
+	return OutPixels.Num() >= Size.X * Size.Y;
+}
+
+bool WritePixelsAsPng(const TArray<FColor>& Pixels, FIntPoint Size, const FString& Path)
+{
+	if (Size.X < 1 || Size.Y < 1 || Pixels.Num() < Size.X * Size.Y) return false;
+	TArray<FColor> Exact;
+	const TArray<FColor>* Source = &Pixels;
+	if (Pixels.Num() != Size.X * Size.Y)
+	{
+		Exact.Append(Pixels.GetData(), Size.X * Size.Y);
+		Source = &Exact;
+	}
+	TArray<uint8> Bytes;
+	if (!FImageUtils::PNGCompressImageArray(Size.X, Size.Y, *Source, Bytes) || Bytes.IsEmpty()) return false;
+	const FString Resolved = UVessaUICaptureLibrary::ResolveCapturePath(Path);
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Resolved), true);
+	return FFileHelper::SaveArrayToFile(Bytes, *Resolved);
+}
+
+FString UnderCaptureDirectory(const FString& Path)
+{
+	return FPaths::IsRelative(Path) ? FPaths::Combine(UVessaUICaptureLibrary::GetCaptureDirectory(), Path) : Path;
+}
+
+bool RendersIntoTarget(UVessaCanvas* Canvas)
+{
+	return IsValid(Canvas) && Canvas->GetActualRenderMode() == EVessaRenderMode::RenderTarget && Canvas->GetActualRenderTarget();
+}
+}
+
+FString UVessaUICaptureLibrary::GetCaptureDirectory()
+{
+	return FPaths::ConvertRelativePathToFull(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("VessaUI"), TEXT("Captures")));
+}
+
+FString UVessaUICaptureLibrary::ResolveCapturePath(const FString& InPath)
+{
+	FString Path = UnderCaptureDirectory(InPath.IsEmpty() ? FString(TEXT("Capture")) : InPath);
+	if (FPaths::GetExtension(Path).IsEmpty()) Path += TEXT(".png");
+	return FPaths::ConvertRelativePathToFull(Path);
+}
+
+bool UVessaUICaptureLibrary::SaveRenderTargetToPng(UTextureRenderTarget2D* InTarget, const FString& InFilePath)
+{
+	TArray<FColor> Pixels;
+	FIntPoint Size;
+	return ReadRenderTargetPixels(InTarget, Pixels, Size) && WritePixelsAsPng(Pixels, Size, InFilePath);
+}
+
+bool UVessaUICaptureLibrary::SaveCanvasToPng(UVessaCanvas* InCanvas, const FString& InFilePath)
+{
+	if (!RendersIntoTarget(InCanvas)) return false;
+	return SaveRenderTargetToPng(InCanvas->GetActualRenderTarget(), InFilePath);
+}
+
+bool UVessaUICaptureLibrary::SaveViewportToPng(UObject* InWorldContextObject, const FString& InFilePath)
+{
+	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(InWorldContextObject) : nullptr;
+	UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
+	if (!World || !Client || Client->GetWorld() != World || !Client->Viewport) return false;
+	FlushRenderingCommands();
+	FViewport* Viewport = Client->Viewport;
+	const FIntPoint Size = Viewport->GetSizeXY();
+	if (!Viewport->GetRenderTargetTexture() || Size.X <= 0 || Size.Y <= 0) return false;
+	TArray<FColor> Pixels;
+	if (!Viewport->ReadPixels(Pixels) || Pixels.Num() < Size.X * Size.Y) return false;
+	for (FColor& Pixel : Pixels) Pixel.A = 255;
+	return WritePixelsAsPng(Pixels, Size, InFilePath);
+}
+
+TArray<FString> UVessaUICaptureLibrary::CaptureAll(UObject* InWorldContextObject, const FString& InDirectory)
+{
+	TArray<FString> Written;
+	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(InWorldContextObject) : nullptr;
+	if (!World) return Written;
+
+	FString Directory;
+	if (InDirectory.IsEmpty()) Directory = FPaths::Combine(GetCaptureDirectory(), FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S")));
+	else Directory = UnderCaptureDirectory(InDirectory);
+
+	const FString ViewportPath = ResolveCapturePath(FPaths::Combine(Directory, TEXT("Viewport.png")));
+	if (SaveViewportToPng(World, ViewportPath)) Written.Add(ViewportPath);
+
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	if (!Manager) return Written;
+	TArray<TWeakObjectPtr<UVessaCanvas>> Canvases;
+	for (UVessaCanvas* Canvas : Manager->GetRegisteredCanvases()) Canvases.Add(Canvas);
+	TArray<FString> UsedNames;
+	UsedNames.Add(TEXT("Viewport"));
+	for (const TWeakObjectPtr<UVessaCanvas>& Weak : Canvases)
+	{
+		UVessaCanvas* Canvas = Weak.Get();
+		if (!Canvas || !Canvas->IsRootCanvas() || Canvas->GetActualRenderMode() != EVessaRenderMode::RenderTarget) continue;
+		const UVessaWidget* Widget = Canvas->GetWidget();
+		FString Base = FPaths::MakeValidFileName(Widget ? Widget->GetDisplayName() : Canvas->GetName(), TEXT('_'));
+		if (Base.IsEmpty()) Base = TEXT("Canvas");
+		auto IsUsed = [&UsedNames](const FString& Name) {
+			return UsedNames.IndexOfByPredicate([&Name](const FString& Used) { return Used.Equals(Name, ESearchCase::IgnoreCase); }) != INDEX_NONE;
+		};
+		FString Name = Base;
+		for (int32 Suffix = 2; IsUsed(Name); ++Suffix) Name = FString::Printf(TEXT("%s_%d"), *Base, Suffix);
+		UsedNames.Add(Name);
+		const FString Path = ResolveCapturePath(FPaths::Combine(Directory, Name + TEXT(".png")));
+		if (!Weak.IsValid() || !RendersIntoTarget(Canvas)) continue;
+		if (SaveRenderTargetToPng(Canvas->GetActualRenderTarget(), Path)) Written.Add(Path);
+	}
+	return Written;
+}
+
+void UVessaUICaptureLibrary::RunCaptureCommand(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar)
+{
+	const TArray<FString> Written = CaptureAll(World, Args.IsEmpty() ? FString() : Args[0]);
+	if (Written.IsEmpty())
+	{
+		Ar.Log(TEXT("VessaUI.Capture wrote nothing: see the log for why."));
+		return;
+	}
+	for (const FString& Path : Written) Ar.Log(FString::Printf(TEXT("VessaUI.Capture wrote %s"), *Path));
+}
