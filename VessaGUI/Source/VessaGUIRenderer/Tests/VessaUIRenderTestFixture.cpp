@@ -2,6 +2,8 @@
 
 #include "RenderingThread.h"
 
+#include <gtest/gtest.h>
+
 namespace VessaUIRenderTest
 {
 TSharedPtr<const FVessaUIDrawBundle> MakeQuadBundle(float X0, float Y0, float X1, float Y1, FColor Color, EVessaUIBlendMode Mode)
@@ -98,6 +100,14 @@ void FExtensionFixture::Render(FSceneView& View, TFunction<void(FRDGBuilder&)> I
 	Extension->RenderUI(GraphBuilder, View);
 	if (Inspect) Inspect(GraphBuilder);
 	if (bExecute) GraphBuilder.Execute();
+}
+
+void ExpectTexel(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance)
+{
+	EXPECT_NEAR(Actual.R, Expected.R, Tolerance);
+	EXPECT_NEAR(Actual.G, Expected.G, Tolerance);
+	EXPECT_NEAR(Actual.B, Expected.B, Tolerance);
+	EXPECT_NEAR(Actual.A, Expected.A, Tolerance);
 }
 
 FString PooledName(FRDGTextureRef Texture)

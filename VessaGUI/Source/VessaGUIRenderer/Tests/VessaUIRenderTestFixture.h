@@ -135,6 +135,9 @@ struct FExtensionFixture
 	TSharedPtr<FVessaUIRendererViewExtension> Extension;
 };
 
+// Each channel within the tolerance.
+void ExpectTexel(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance = 2e-3f);
+
 FString PooledName(FRDGTextureRef Texture);
 bool HasTextureNamed(FRDGBuilder& GraphBuilder, const TCHAR* Name);
 bool HasPassNamed(FRDGBuilder& GraphBuilder, const TCHAR* Name);

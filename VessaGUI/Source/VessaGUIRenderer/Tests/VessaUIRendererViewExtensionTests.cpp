@@ -1,4 +1,4 @@
-#include "VessaUIRendererViewExtension.h"
+#include "VessaUIRenderTestFixture.h"
 
 #include "Engine/World.h"
 #include "RenderingThread.h"
@@ -10,26 +10,10 @@
 
 #include <gtest/gtest.h>
 
+using VessaUIRenderTest::FTestViewProvider;
+
 namespace
 {
-// A canvas camera as a provider hands it over.
-struct FTestViewProvider : IVessaCanvasViewProvider
-{
-	FVector Location = FVector::ZeroVector;
-	FRotator Rotation = FRotator::ZeroRotator;
-	FMatrix Projection = FMatrix::Identity;
-	bool bDepthTest = false;
-	float RenderScale = 1.f;
-	int32 ControllerId = INDEX_NONE;
-
-	FVector GetViewLocation() override { return Location; }
-	FRotator GetViewRotation() override { return Rotation; }
-	FMatrix GetProjectionMatrix() override { return Projection; }
-	bool IsViewDepthTestEnabled() override { return bDepthTest; }
-	float GetViewRenderScale() override { return RenderScale; }
-	int32 GetViewportControllerId() override { return ControllerId; }
-};
-
 struct FTestViewportClient : FViewportClient
 {
 	explicit FTestViewportClient(UWorld* InWorld) : World(InWorld) {}
@@ -37,15 +21,15 @@ struct FTestViewportClient : FViewportClient
 	UWorld* World;
 };
 
-struct FExtensionFixture
+struct FWorldExtensionFixture
 {
-	FExtensionFixture()
+	FWorldExtensionFixture()
 	{
 		static int32 Serial = 0;
 		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("ExtensionWorld%d"), ++Serial)));
 		Extension = FSceneViewExtensions::NewExtension<FVessaUIRendererViewExtension>(World, FVessaUIRendererViewExtension::ModeWorld);
 	}
-	~FExtensionFixture()
+	~FWorldExtensionFixture()
 	{
 		FlushRenderingCommands();
 		World->DestroyWorld(false);
@@ -57,7 +41,7 @@ struct FExtensionFixture
 
 TEST(VessaUIRendererViewExtension, RegistrationKeepsOrderSkipsDuplicatesAndDropsDeadCanvases)
 {
-	FExtensionFixture F;
+	FWorldExtensionFixture F;
 	FTestViewProvider Provider;
 	UObject* A = NewObject<UObject>();
 	UObject* B = NewObject<UObject>();
@@ -80,7 +64,7 @@ TEST(VessaUIRendererViewExtension, RegistrationKeepsOrderSkipsDuplicatesAndDrops
 
 TEST(VessaUIRendererViewExtension, FullViewCameraPrefersAWholeViewportCanvasElseTheFirstSplitScreenOne)
 {
-	FExtensionFixture F;
+	FWorldExtensionFixture F;
 	FTestViewProvider Split;
 	Split.ControllerId = 0;
 	Split.Location = FVector(1, 2, 3);
@@ -113,7 +97,7 @@ TEST(VessaUIRendererViewExtension, FullViewCameraPrefersAWholeViewportCanvasElse
 
 TEST(VessaUIRendererViewExtension, DepthAndSortRequestsGoThroughTheSortCommand)
 {
-	FExtensionFixture F;
+	FWorldExtensionFixture F;
 	UObject* Canvas = NewObject<UObject>();
 	SetRenderCommandLogging(true);
 	F.Extension->UpdateCanvasDepthParams(Canvas, 4.f, 3);
@@ -128,7 +112,7 @@ TEST(VessaUIRendererViewExtension, DepthAndSortRequestsGoThroughTheSortCommand)
 
 TEST(VessaUIRendererViewExtension, OnlyTheWorldModeIsActiveAndOnlyInItsOwnWorld)
 {
-	FExtensionFixture F;
+	FWorldExtensionFixture F;
 	auto RenderTargetMode = FSceneViewExtensions::NewExtension<FVessaUIRendererViewExtension>(F.World, FVessaUIRendererViewExtension::ModeRenderTarget);
 	FTestViewportClient Client(F.World);
 	FViewport Viewport;

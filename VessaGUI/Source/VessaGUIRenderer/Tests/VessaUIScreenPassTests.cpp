@@ -14,13 +14,6 @@ namespace
 const FColor Red(255, 0, 0, 255);
 const FColor Green(0, 255, 0, 255);
 
-void ExpectTexel(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance = 2e-3f)
-{
-	EXPECT_NEAR(Actual.R, Expected.R, Tolerance);
-	EXPECT_NEAR(Actual.G, Expected.G, Tolerance);
-	EXPECT_NEAR(Actual.B, Expected.B, Tolerance);
-	EXPECT_NEAR(Actual.A, Expected.A, Tolerance);
-}
 
 // A screen-space canvas with one root and its camera over a Width × Height target.
 struct FScreenFixture : FExtensionFixture

@@ -15,13 +15,6 @@ namespace
 const FColor Red(255, 0, 0, 255);
 const FColor Blue(0, 0, 255, 255);
 
-void ExpectTexel(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance = 4e-3f)
-{
-	EXPECT_NEAR(Actual.R, Expected.R, Tolerance);
-	EXPECT_NEAR(Actual.G, Expected.G, Tolerance);
-	EXPECT_NEAR(Actual.B, Expected.B, Tolerance);
-	EXPECT_NEAR(Actual.A, Expected.A, Tolerance);
-}
 
 FSection MeshSection(float X0, float Y0, float X1, float Y1, FColor Color, EVessaUIBlendMode Mode = EVessaUIBlendMode::Alpha)
 {
@@ -90,8 +83,8 @@ TEST(VessaUIWorldSpace, EqualPrioritiesDrawFartherFirstSoTheNearOneIsOnTop)
 	FTestTarget Target(16, 16);
 	FTestFamily Family(Target, {FIntRect(0, 0, 16, 16)});
 	F.Render(Family.View(0));
-	ExpectTexel(Target.Texel(8, 8), FLinearColor(1, 0, 0, 1));
-	ExpectTexel(Target.Texel(12, 8), FLinearColor(0, 0, 1, 1));
+	ExpectTexel(Target.Texel(8, 8), FLinearColor(1, 0, 0, 1), 4e-3f);
+	ExpectTexel(Target.Texel(12, 8), FLinearColor(0, 0, 1, 1), 4e-3f);
 
 	// Hidden in one view, still drawn in another.
 	FTestTarget HiddenTarget(16, 16), OtherTarget(16, 16);
@@ -99,9 +92,9 @@ TEST(VessaUIWorldSpace, EqualPrioritiesDrawFartherFirstSoTheNearOneIsOnTop)
 	Hidden.View(0).HiddenPrimitives.Add(FPrimitiveComponentId{7});
 	F.Render(Hidden.View(0));
 	F.Render(Other.View(0));
-	ExpectTexel(HiddenTarget.Texel(8, 8), FLinearColor(0, 0, 1, 1));
-	ExpectTexel(HiddenTarget.Texel(3, 8), FLinearColor(0, 0, 0, 1));
-	ExpectTexel(OtherTarget.Texel(3, 8), FLinearColor(1, 0, 0, 1));
+	ExpectTexel(HiddenTarget.Texel(8, 8), FLinearColor(0, 0, 1, 1), 4e-3f);
+	ExpectTexel(HiddenTarget.Texel(3, 8), FLinearColor(0, 0, 0, 1), 4e-3f);
+	ExpectTexel(OtherTarget.Texel(3, 8), FLinearColor(1, 0, 0, 1), 4e-3f);
 }
 
 TEST(VessaUIWorldSpace, DepthParametersReachTheWorldItemsOfTheirCanvas)
@@ -201,7 +194,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		F.Root.Sections.Add(LayerMarker(false, 1));
 		const FVessaUIStats::FSnapshot Stats = F.Render();
 		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 0u);
-		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1));
+		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1), 4e-3f);
 	}
 	{
 		SCOPED_TRACE("dependent without its remembered group");
@@ -210,7 +203,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
 		F.Root.Sections.Add(LayerMarker(false, 5));
 		F.Render();
-		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1));
+		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1), 4e-3f);
 	}
 	{
 		SCOPED_TRACE("clip source then clipped");
@@ -224,8 +217,8 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		const FVessaUIStats::FSnapshot Stats = F.Render();
 		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 2u);
 		// The clipped red shows only where the clip source covered.
-		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1));
-		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 0, 1));
+		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1), 4e-3f);
+		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 0, 1), 4e-3f);
 	}
 	{
 		SCOPED_TRACE("closing below");
@@ -238,8 +231,8 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		F.Root.Sections.Add(MeshSection(8, 0, 16, 16, Blue));	// now on the base layer
 		const FVessaUIStats::FSnapshot Stats = F.Render();
 		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 2u);
-		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1));
-		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 1, 1));
+		ExpectTexel(F.Target.Texel(4, 8), FLinearColor(1, 0, 0, 1), 4e-3f);
+		ExpectTexel(F.Target.Texel(12, 8), FLinearColor(0, 0, 1, 1), 4e-3f);
 	}
 }
 
