@@ -1,5 +1,7 @@
 #include "Core/VessaUIMemoryReport.h"
 
+#include "Assets/VessaUIDynamicSpriteAtlasManager.h"
+#include "Assets/VessaUISpriteData.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/World.h"
@@ -9,6 +11,7 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "UObject/UObjectIterator.h"
+#include "UObject/UnrealType.h"
 
 namespace
 {
@@ -37,6 +40,83 @@ bool LessIgnoringAsciiCase(const FString& A, const FString& B)
 }
 
 constexpr EObjectFlags NotLiveInstances = EObjectFlags(RF_ClassDefaultObject | RF_ArchetypeObject);
+
+// One texture of a sprite atlas: a page, with the bytes of one image of its size and format.
+void AddSpritePage(FVessaUIMemoryReport::FSpriteAtlas& Atlas, const UTexture2D* Page)
+{
+	if (!IsValid(Page))
+	{
+		return;
+	}
+	++Atlas.Pages;
+	const int32 Width = Page->GetSizeX();
+	const int32 Height = Page->GetSizeY();
+	const EPixelFormat Format = Page->GetPixelFormat();
+	if (Width >= 1 && Height >= 1 && IsValidPixelFormat(Format))
+	{
+		const FPixelFormatInfo& Info = GPixelFormats[Format];
+		const int64 BlockX = FMath::Max(int32(Info.BlockSizeX), 1);
+		const int64 BlockY = FMath::Max(int32(Info.BlockSizeY), 1);
+		Atlas.Bytes += ((Width + BlockX - 1) / BlockX) * ((Height + BlockY - 1) / BlockY) * Info.BlockBytes;
+	}
+	Atlas.PageSize = FMath::Max(Atlas.PageSize, Width);
+}
+
+UClass* FindClassNamed(const TCHAR* Name)
+{
+	for (TObjectIterator<UClass> It; It; ++It)
+	{
+		if (It->GetName() == Name)
+		{
+			return *It;
+		}
+	}
+	return nullptr;
+}
+
+void GatherSpriteAtlases(TArray<FVessaUIMemoryReport::FSpriteAtlas>& Out)
+{
+	if (UVessaUIDynamicSpriteAtlasManager* Manager = UVessaUIDynamicSpriteAtlasManager::Get())
+	{
+		for (const TPair<FName, FVessaUIDynamicSpriteAtlasData>& Entry : Manager->AtlasMap)
+		{
+			FVessaUIMemoryReport::FSpriteAtlas& Atlas = Out.AddDefaulted_GetRef();
+			Atlas.Kind = TEXT("Dynamic");
+			Atlas.Name = Entry.Key.ToString();
+			Atlas.Sprites = Entry.Value.SpriteDataArray.Num();
+			for (const TObjectPtr<UTexture2D>& Page : Entry.Value.AtlasTextureArray)
+			{
+				AddSpritePage(Atlas, Page.Get());
+			}
+		}
+	}
+	// The static atlas data is read through its reflected page array, so that an atlas class
+	// without one reports nothing rather than something wrong.
+	UClass* StaticAtlasClass = FindClassNamed(TEXT("VessaUIStaticSpriteAtlasData"));
+	const FArrayProperty* Pages = StaticAtlasClass ? CastField<FArrayProperty>(StaticAtlasClass->FindPropertyByName(TEXT("AtlasTextureArray"))) : nullptr;
+	if (!Pages || !CastField<FObjectPropertyBase>(Pages->Inner))
+	{
+		return;
+	}
+	const FObjectPropertyBase* PageProperty = CastField<FObjectPropertyBase>(Pages->Inner);
+	for (FObjectIterator It(StaticAtlasClass, false, NotLiveInstances); It; ++It)
+	{
+		UObject* Object = *It;
+		if (!IsValid(Object))
+		{
+			continue;
+		}
+		FVessaUIMemoryReport::FSpriteAtlas& Atlas = Out.AddDefaulted_GetRef();
+		Atlas.Kind = TEXT("Static");
+		Atlas.Name = Object->GetPathName();
+		Atlas.Sprites = -1;
+		FScriptArrayHelper Helper(Pages, Pages->ContainerPtrToValuePtr<void>(Object));
+		for (int32 I = 0; I < Helper.Num(); ++I)
+		{
+			AddSpritePage(Atlas, Cast<UTexture2D>(PageProperty->GetObjectPropertyValue(Helper.GetRawPtr(I))));
+		}
+	}
+}
 
 // A JSON writer whose layout is part of the report's format: two spaces per level, one item per
 // line, empty containers as "[]" and "{}".
@@ -203,11 +283,12 @@ FVessaUIMemoryReport FVessaUIMemoryReport::Gather()
 		Entry.FaceBytes = Stats.FaceBytes;
 	}
 	Report.Fonts.StableSort([](const FFont& A, const FFont& B) { return LessIgnoringAsciiCase(A.Path, B.Path); });
+	GatherSpriteAtlases(Report.SpriteAtlases);
 
 	for (TObjectIterator<UVessaUIManagerWorldSubsystem> It(NotLiveInstances); It; ++It)
 	{
 		UVessaUIManagerWorldSubsystem* Manager = *It;
-		if (!IsValid(Manager) || !Manager->IsInitialized())
+		if (!IsValid(Manager) || !Manager->IsInitialized() || Manager->IsShutDown())
 		{
 			continue;
 		}

@@ -1,6 +1,11 @@
 #include "Core/VessaUIMemoryReport.h"
 
+#include "Assets/VessaUIDynamicSpriteAtlasManager.h"
+#include "Assets/VessaUISpriteData.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaUISettings.h"
+#include "Engine/Engine.h"
+#include "RenderingThread.h"
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "HAL/IConsoleManager.h"
@@ -233,6 +238,12 @@ TEST(VessaUIMemoryReport, WorldsWithAManagerAreListedByPathIgnoringCase)
 	EXPECT_NE(FString(Out).Find(TEXT("(PIE, Listen Server): ")), INDEX_NONE);
 	EXPECT_EQ(FString(Out).Find(TEXT("  AMemoryWorld ")), INDEX_NONE) << "the text form prints paths, not names";
 
+	// A manager that has shut down leaves its world out even while the world lives on.
+	UVessaUIManagerWorldSubsystem::Get(B)->Shutdown();
+	for (const FVessaUIMemoryReport::FWorld& W : FVessaUIMemoryReport::Gather().Worlds)
+	{
+		EXPECT_NE(W.Name, TEXT("bMemoryWorld"));
+	}
 	A->DestroyWorld(false);
 	B->DestroyWorld(false);
 	for (const FVessaUIMemoryReport::FWorld& W : FVessaUIMemoryReport::Gather().Worlds)
@@ -267,4 +278,44 @@ TEST(VessaUIMemoryReport, FontsAreListedByPathIgnoringCaseWithTheirAtlasFigures)
 	First->MarkAsGarbage();
 	Second->MarkAsGarbage();
 	EXPECT_EQ(FVessaUIMemoryReport::Gather().Fonts.Num(), 0);
+}
+
+TEST(VessaUIMemoryReport, DynamicSpriteAtlasesReportTheirPagesAndSprites)
+{
+	UEngine* Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
+	Engine->AddToRoot();
+	Engine->Init();
+	GEngine = Engine;
+	const FName Tag(TEXT("MemoryReportAtlas"));
+	FVessaUIAtlasSettings Settings;
+	Settings.AtlasTextureMaxSize = EVessaUIAtlasTextureSizeType::SIZE_256x256;
+	GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Add(Tag, Settings);
+	FVessaUIDynamicSpriteAtlasData* Group = UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(Tag);
+	ASSERT_NE(Group, nullptr);
+	Group->EnsureFirstAtlas();
+	ASSERT_EQ(Group->AtlasTextureArray.Num(), 1);
+
+	const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
+	const FVessaUIMemoryReport::FSpriteAtlas* Found = nullptr;
+	for (const FVessaUIMemoryReport::FSpriteAtlas& Atlas : Report.SpriteAtlases)
+	{
+		Found = Atlas.Name == Tag.ToString() ? &Atlas : Found;
+	}
+	ASSERT_NE(Found, nullptr);
+	EXPECT_EQ(Found->Kind, TEXT("Dynamic"));
+	EXPECT_EQ(Found->Pages, 1);
+	EXPECT_EQ(Found->PageSize, 256);
+	EXPECT_EQ(Found->Bytes, 256 * 256 * 4);
+	EXPECT_EQ(Found->Sprites, 0);
+	FStringOutputDevice Out;
+	Report.WriteText(Out);
+	EXPECT_NE(FString(Out).Find(TEXT("  Dynamic MemoryReportAtlas: 1 page(s) up to 256 texels a side, 256.0 KiB, 0 sprite(s)")), INDEX_NONE)
+		<< TCHAR_TO_UTF8(*FString(Out));
+
+	UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(Tag);
+	GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Remove(Tag);
+	FlushRenderingCommands();
+	Engine->PreExit();
+	Engine->RemoveFromRoot();
+	GEngine = nullptr;
 }
