@@ -16,7 +16,8 @@
 // Size × Spread to nothing at Size outside the edge; inner shadows and inner glows do the same
 // inward with Choke. A stroke covers the band [0, Size] outside, [−Size, 0] inside or
 // [−Size/2, Size/2] centred on the edge, antialiased by half a pixel on each side.
-// Satin, pattern overlay and bevel rows are read past but not drawn.
+// Pattern overlays and pattern strokes tile their texture from the offset in their rows. Satin
+// and bevel rows are read past but not drawn.
 #include "RenderGraphResources.h"
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
@@ -122,6 +123,20 @@ float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f
 	return 0.5f + 0.5f * U;
 }
 
+// A pattern fill: tiles of r2.xy local units from the offset r2.zw, in the texture of slot r5.z.
+FVector4f PatternColor(const FVessaUILayerStyleCompositePS::FParameters& P, const FVector4f& R2, const FVector4f& R5, float PixelsPerUnit, float X,
+	float Y, bool& bOutHasTexture)
+{
+	const int32 Slot = int32(R5.Z);
+	const FRHITexture* Texture = Slot == 0 ? P.VessaUI_StylePattern0 : Slot == 1 ? P.VessaUI_StylePattern1 : nullptr;
+	const FRHISamplerState* Sampler = Slot == 0 ? P.VessaUI_StylePatternSampler0 : P.VessaUI_StylePatternSampler1;
+	bOutHasTexture = Texture != nullptr;
+	if (!Texture) return FVector4f(0, 0, 0, 0);
+	const float TileX = std::max(R2.X * PixelsPerUnit, 1e-3f), TileY = std::max(R2.Y * PixelsPerUnit, 1e-3f);
+	const FVector2f UV((X - R2.Z * PixelsPerUnit) / TileX, (Y - R2.W * PixelsPerUnit) / TileY);
+	return RHIShader::SampleLevel(Texture, Sampler, UV, 0.f);
+}
+
 bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUILayerStyleCompositePS::FParameters& P = Bindings.As<FVessaUILayerStyleCompositePS::FParameters>();
@@ -164,6 +179,13 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 			Outer[Channel] = Over(Premultiplied(R1, Alpha), Outer[Channel]);
 			break;
 		}
+		case 3:	// pattern overlay
+		{
+			bool bHasTexture = false;
+			const FVector4f Color = PatternColor(P, R2, Style.Row(Base + 5), PixelsPerUnit, X, Y, bHasTexture);
+			if (bHasTexture) Main = BlendInto(Mode, Premultiplied(Color, Color.W * Opacity * Coverage), Main);
+			break;
+		}
 		case 4:	// gradient overlay
 		{
 			const FVector4f R4 = Style.Row(Base + 4), R5 = Style.Row(Base + 5);
@@ -197,7 +219,12 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 			const float High = Low + Size;
 			const float Band = std::clamp(std::min(Here - Low, High - Here) + 0.5f, 0.f, 1.f);
 			FVector4f Color(R1.X, R1.Y, R1.Z, 1.f);
-			if (Flags & 128)
+			if (Flags & 256)
+			{
+				bool bHasTexture = false;
+				Color = PatternColor(P, Style.Row(Base + 3), Style.Row(Base + 5), PixelsPerUnit, X, Y, bHasTexture);
+			}
+			else if (Flags & 128)
 			{
 				const FVector4f R4 = Style.Row(Base + 4), R5 = Style.Row(Base + 5);
 				float T = GradientPosition(R4, R5, P.VessaUI_StyleFrame, PixelsPerUnit, X, Y);

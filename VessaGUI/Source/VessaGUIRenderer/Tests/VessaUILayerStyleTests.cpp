@@ -214,3 +214,31 @@ TEST(VessaUILayerStyle, TheFrameFollowsTheProjectionOrTheTextureWithoutExtents)
 		FIntPoint(40, 40), false, FIntPoint(30, 20));
 	EXPECT_EQ(Flat.Frame, FVector4f(15, 10, 15, 10));
 }
+
+TEST(VessaUILayerStyle, APatternOverlayTilesItsTextureOverTheCoverage)
+{
+	// Two texels, red then blue, in a tile of 2 × 1 local units from (0, 0): one pixel per texel.
+	const FColor Texels[2] = {FColor(255, 0, 0, 255), FColor(0, 0, 255, 255)};
+	FVessaUILayerStyleRenderData Style;
+	Style.Pattern0 = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUITestPattern"), 2, 1, PF_B8G8R8A8)
+										  .SetFlags(TexCreate_ShaderResource)
+										  .SetInitialData(Texels, sizeof(Texels)));
+	TArray<FVector4f> Block = {FVector4f(3, 0, 1, 0), FVector4f(0, 0, 0, 0), FVector4f(2, 1, 0, 0), FVector4f(0, 0, 0, -1), FVector4f(-1, 0, 0, 0),
+		FVector4f(0, 0, 0, 0)};
+	Style.Records = StyleRows(Block);
+	Style.RecordCount = Style.Records.Num();
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(8, 4), [](int32 X, int32) { return X < 6; });
+	FVessaUIStyledLayerList Layers;
+	AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+	ASSERT_EQ(Layers.Num(), 1);
+	GraphBuilder.Execute();
+	FRHITexture* Styled = Layers[0].Texture->GetRHI();
+	// Pixel centres fall on texel centres: red, blue, and red again where the tile repeats.
+	EXPECT_NEAR(Styled->ReadTexel(0, 1).R, 1.f, 1e-3f);
+	EXPECT_NEAR(Styled->ReadTexel(1, 1).B, 1.f, 1e-3f);
+	EXPECT_NEAR(Styled->ReadTexel(1, 1).R, 0.f, 1e-3f);
+	EXPECT_NEAR(Styled->ReadTexel(4, 1).R, 1.f, 1e-3f);
+	EXPECT_NEAR(Styled->ReadTexel(5, 1).B, 1.f, 1e-3f);
+	EXPECT_NEAR(Styled->ReadTexel(7, 1).A, 0.f, 1e-3f);	// outside the coverage
+}
