@@ -423,39 +423,6 @@ void UVessaUIDynamicSpriteAtlasManager::BroadcastAtlasChanged()
 	}
 }
 
-// Sprite data and its renderers ------------------------------------------------------------------
-
-bool UVessaUISpriteData::ReadPixel(const FVector2D& InUV, FColor& OutPixel) const
-{
-	(void)InUV;
-	(void)OutPixel;
-	return false;
-}
-
-void UVessaUISpriteData::AddRenderSprite(UObject* Renderer)
-{
-	if (!Renderer || PackingTag.IsNone() || PackingAtlas != nullptr)
-	{
-		return;
-	}
-	if (FVessaUIDynamicSpriteAtlasData* Group = UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(PackingTag))
-	{
-		Group->RenderSpriteArray.AddUnique(Renderer);
-	}
-}
-
-void UVessaUISpriteData::RemoveRenderSprite(UObject* Renderer)
-{
-	if (!Renderer || PackingTag.IsNone() || PackingAtlas != nullptr)
-	{
-		return;
-	}
-	if (FVessaUIDynamicSpriteAtlasData* Group = UVessaUIDynamicSpriteAtlasManager::FindAtlas(PackingTag))
-	{
-		Group->RenderSpriteArray.Remove(Renderer);
-	}
-}
-
 // The render interface's dispatch ------------------------------------------------------------------
 
 namespace

@@ -1,10 +1,12 @@
 #pragma once
-// UVessaUISpriteData: a sprite asset. With dynamic packing and a packing tag it draws from the
-// tag's shared atlas textures instead of its own texture.
+// UVessaUISpriteData: a sprite asset, a texture with a nine-slice border. It draws from its own
+// texture, from a page of the dynamic atlas of its packing tag (packed on first use), or from a
+// page of a prebuilt static atlas; it is resolved the first time its texture or info is asked for.
 #include "CoreMinimal.h"
 #include "Assets/VessaUISpriteData_BaseObject.h"
 #include "Engine/Texture2D.h"
 
+class UVessaUIStaticSpriteAtlasData;
 
 UENUM(EVessaUISpritePackingType, uint8, VessaGUI, Static = 0, Dynamic = 1)
 
@@ -13,11 +15,23 @@ class UVessaUISpriteData : public UVessaUISpriteData_BaseObject
 	UCLASS_BODY(UVessaUISpriteData, UVessaUISpriteData_BaseObject, VessaGUI)
 
 public:
-	UTexture* GetAtlasTexture() override { return AtlasTexture; }
-	const FVessaUISpriteInfo& GetSpriteInfo() override { return SpriteInfo; }
-	bool IsIndividual() const override { return PackingTag.IsNone() && PackingAtlas == nullptr; }
+	UFUNCTION(CreateVessaUISpriteData, FUNC_BlueprintCallable | FUNC_Static, "Outer", "InSpriteTexture", "InBorder", "InPackingTag")
+	static UVessaUISpriteData* CreateVessaUISpriteData(UObject* Outer, UTexture2D* InSpriteTexture, FMargin InBorder, FName InPackingTag);
+	// The plug-in's white sprite, kept alive for the process; none when the content is missing.
+	static UVessaUISpriteData* GetDefaultWhiteSolid();
+
+	UFUNCTION(GetSpriteTexture, FUNC_BlueprintCallable)
+	UTexture2D* GetSpriteTexture() const { return SpriteTexture; }
+	UFUNCTION(GetPackingTag, FUNC_BlueprintCallable)
+	FName GetPackingTag() const { return PackingTag; }
+	UFUNCTION(HavePackingTag, FUNC_BlueprintCallable)
+	bool HavePackingTag() const { return !PackingTag.IsNone(); }
+
+	UTexture* GetAtlasTexture() override;
+	const FVessaUISpriteInfo& GetSpriteInfo() override;
+	bool IsIndividual() const override;
 	bool ReadPixel(const FVector2D& InUV, FColor& OutPixel) const override;
-	bool SupportReadPixel() const override { return false; }
+	bool SupportReadPixel() const override { return PackingAtlas != nullptr; }
 	// A renderer of a dynamically packed sprite joins its atlas group once, weakly.
 	void AddRenderSprite(UObject* Renderer) override;
 	void RemoveRenderSprite(UObject* Renderer) override;
@@ -32,7 +46,7 @@ public:
 	UPROPERTY(PackingType, CPF_Edit)
 	EVessaUISpritePackingType PackingType = EVessaUISpritePackingType::Dynamic;
 	UPROPERTY(PackingAtlas, CPF_Edit)
-	TObjectPtr<UObject> PackingAtlas;
+	TObjectPtr<UVessaUIStaticSpriteAtlasData> PackingAtlas;
 	UPROPERTY(AtlasTextureIndex, CPF_Edit)
 	int32 AtlasTextureIndex = 0;
 	UPROPERTY(PackingTag, CPF_Edit)
@@ -43,5 +57,9 @@ public:
 	TObjectPtr<UTexture2D> AtlasTexture;
 
 protected:
+	void InitSpriteData();
+
 	bool bInitialized = false;
 };
+
+#include "Assets/VessaUIStaticSpriteAtlasData.h"
