@@ -9,6 +9,9 @@
 #include "Misc/Parse.h"
 #include "Modules/ModuleManager.h"
 #include "TarnEventLog.h"
+#include "Engine/Engine.h"
+#include "Misc/CoreDelegates.h"
+#include "TarnGameMode.h"
 #include "TarnMatchPolicy.h"
 #include "TarnNetSettings.h"
 #include "TarnServerTextLog.h"
@@ -46,6 +49,18 @@ int32 CountMatchPolicies()
 }
 }
 
+namespace
+{
+FDelegateHandle GDefaultGameModeHandle;
+
+// Maps that name no game mode of their own play with the online one, so every world of the
+// executable gets the online controller and player state.
+void UseOnlineGameModeByDefault()
+{
+	if (GEngine && !GEngine->GameModeClass) GEngine->GameModeClass = ATarnGameMode::StaticClass();
+}
+}
+
 uint32 TarnGetForcedApiVersion() { return GForcedApiVersion.load(std::memory_order_relaxed); }
 bool TarnIsSelfTestArmed() { return GSelfTestArmed.load(std::memory_order_relaxed); }
 
@@ -67,6 +82,7 @@ void FTarnNetModule::StartupModule()
 	LogModule(FString::Printf(TEXT("[%s] event=%s api=%d forced=%u handshake=exact"), ModuleCategory, TEXT("NetworkVersion"), TarnApiVersion, Forced));
 
 	TarnValidateSettings();
+	GDefaultGameModeHandle = FCoreDelegates::OnPostEngineInit.AddStatic(&UseOnlineGameModeByDefault);
 
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const FString PolicyName = Settings && !Settings->MatchPolicyName.IsEmpty() ? Settings->MatchPolicyName : FString(TEXT("GreedyWindow"));
@@ -99,5 +115,7 @@ void FTarnNetModule::ShutdownModule()
 	}
 	if (FNetworkVersion::GetLocalNetworkVersionOverride.IsBound()) FNetworkVersion::GetLocalNetworkVersionOverride.Unbind();
 	if (FNetworkVersion::IsNetworkCompatibleOverride.IsBound()) FNetworkVersion::IsNetworkCompatibleOverride.Unbind();
+	FCoreDelegates::OnPostEngineInit.Remove(GDefaultGameModeHandle);
+	GDefaultGameModeHandle.Reset();
 	TarnStopServerTextLog();
 }

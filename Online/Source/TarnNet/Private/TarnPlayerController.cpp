@@ -72,13 +72,6 @@ void ATarnPlayerController::ClientReceiveError(int32 Code, const FString& Messag
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnError.Broadcast(Code, Message);
 }
 
-void ATarnPlayerController::ClientJoinTokenAccepted()
-{
-	PendingJoinToken.Empty();
-	PendingTrace.Empty();
-	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(JoinTokenSubmitTimer);
-	TarnLogEvent(TEXT("Room"), FString::Printf(TEXT("[%s] event=%s player=%s"), TEXT("Room"), TEXT("JoinTokenAccepted"), *GetName()));
-}
 
 void ATarnPlayerController::ClientPartyInviteExpired(FGuid InviteId)
 {
@@ -218,19 +211,6 @@ void ATarnPlayerController::ClientProfileBlockError(FName BlockId, int32 Code, c
 	}
 }
 
-void ATarnPlayerController::ClientReceiveAssignment(const FString& Address, int32 GamePort, FGuid InstanceId, const FString& LobbyAddress, FGuid TraceId,
-	int32 TeamId, ETarnJoinRole JoinRole, const FString& JoinToken)
-{
-	// The assignment and travel state takes it from here.
-	(void)Address;
-	(void)GamePort;
-	(void)InstanceId;
-	(void)LobbyAddress;
-	(void)TraceId;
-	(void)TeamId;
-	(void)JoinRole;
-	(void)JoinToken;
-}
 
 void ATarnPlayerController::ClientReceivePartyInvite(const FTarnPartyInvite& Invite)
 {
@@ -250,15 +230,6 @@ void ATarnPlayerController::ClientReceivePartyInvite(const FTarnPartyInvite& Inv
 	}, 1.0f, false);
 }
 
-void ATarnPlayerController::ClientReturnToLobby(const FString& LobbyAddress)
-{
-	TarnLogEvent(TEXT("Lobby"), FString::Printf(TEXT("[%s] event=%s url=%s"), TEXT("Lobby"), TEXT("ReturnToLobby"), *LobbyAddress));
-	PendingJoinToken.Empty();
-	PendingTrace.Empty();
-	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(JoinTokenSubmitTimer);
-	// An empty address only drops the pending token; the client stays where it is.
-	if (!LobbyAddress.IsEmpty()) ClientTravel(LobbyAddress, TRAVEL_Absolute, false);
-}
 
 void ATarnPlayerController::ClientStartReadyCheck(float TimeoutSeconds, FGuid TraceId)
 {
@@ -447,19 +418,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 		2.0f, false);
 }
 
-void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
-{
-	(void)bAccept;
-	// Not throttled: the reply is read only while a check is open.
-	if (!GetWorld() || IsNetClient(this)) return;
-}
 
-void ATarnPlayerController::AbortReadyCheck(int32 Code, const FString& Message)
-{
-	(void)Code;
-	(void)Message;
-	// The server side of the ready check keeps no open check yet, so there is none to close.
-}
 
 void ATarnPlayerController::ServerEnqueueMatch(const FString& Mode)
 {
@@ -490,17 +449,7 @@ void ATarnPlayerController::ServerSetAllowBots(bool bAllow)
 	TarnLogEvent(TEXT("Match"), FString::Printf(TEXT("[%s] event=%s player=%s allowBots=%d"), TEXT("Match"), TEXT("BotPreference"), *GetName(), bAllow ? 1 : 0));
 }
 
-void ATarnPlayerController::ServerSetReady(bool bReady)
-{
-	(void)bReady;
-	if (!CheckRpcThrottle(TEXT("ready"), 0.2f)) return;
-	if (IsNetClient(this)) return;
-}
 
-void ATarnPlayerController::ServerReportActivity()
-{
-	if (!CheckRpcThrottle(TEXT("activity"), 1.0f)) return;
-}
 
 void ATarnPlayerController::ServerRequestSurrender()
 {
@@ -542,12 +491,6 @@ void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
 	if (!CheckRpcThrottle(TEXT("spectate"), 2.0f)) return;
 }
 
-void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FString& Trace)
-{
-	(void)Token;
-	(void)Trace;
-	if (!CheckRpcThrottle(TEXT("jointoken"), 1.0f)) return;
-}
 
 void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 {
@@ -555,17 +498,7 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 	(void)GuestId;
 }
 
-void ATarnPlayerController::ServerRequestAssignment(const FString& Mode)
-{
-	// Not throttled.
-	(void)Mode;
-}
 
-void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
-{
-	// Not throttled.
-	(void)InstanceId;
-}
 
 void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 KnownVersion)
 {
@@ -642,11 +575,3 @@ void ATarnPlayerController::ServerProfileBlockAck(FName BlockId, int32 Version)
 		*BlockId.ToString(), Version));
 }
 
-void ATarnPlayerController::StartReadyCheck(const FTarnInstanceRecord& Instance, const FGuid& MatchId, const FGuid& TraceId, int32 TeamId)
-{
-	(void)Instance;
-	(void)MatchId;
-	(void)TraceId;
-	(void)TeamId;
-	// The ready check itself (its state, the client call, the acceptance) is not built yet.
-}

@@ -1,18 +1,137 @@
 // Players arriving in and leaving the room, and the room rules its start arms for tests.
 #include "TarnRoomSubsystem.h"
 
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "HAL/PlatformTime.h"
+#include "TarnEventLog.h"
+#include "TarnEventsSubsystem.h"
+#include "TarnGameMode.h"
+#include "TarnNetSettings.h"
+#include "TarnPlayerController.h"
+#include "TarnPlayerState.h"
+#include "TarnUnixTime.h"
+
+namespace
+{
+const TCHAR* const RoomCategory = TEXT("Room");
+
+void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+
+bool IsSpectator(const APlayerState* State)
+{
+	const ATarnPlayerState* Tarn = Cast<ATarnPlayerState>(State);
+	return Tarn && Tarn->JoinRole == ETarnJoinRole::Spectator;
+}
+}
+
+FString UTarnRoomSubsystem::ReturnAddress()
+{
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	return Settings && !Settings->LobbyAddress.IsEmpty() ? Settings->LobbyAddress : FString(TEXT("127.0.0.1:57200"));
+}
+
 void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerController* NewPlayer)
 {
-	(void)GameMode;
-	(void)NewPlayer;
-	// Admission (join tokens, seats) is not built yet: an arriving player is left as the game mode made it.
+	UWorld* World = GetWorld();
+	if (!IsRoomActive() || !GameMode || !NewPlayer || GameMode->GetWorld() != World) return;
+	ATarnPlayerState* State = Cast<ATarnPlayerState>(NewPlayer->PlayerState);
+	const FString Trace = State && State->TarnTraceId.IsValid() ? State->TarnTraceId.ToString(EGuidFormats::Digits) : FString();
+	LogRoom(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategory, TEXT("PlayerArrived"), *Trace, *NewPlayer->GetName()));
+	const bool bSpectator = IsSpectator(State);
+	const auto SendBack = [NewPlayer]() {
+		if (ATarnPlayerController* Tarn = Cast<ATarnPlayerController>(NewPlayer))
+			UE::Net::CallRemote<&ATarnPlayerController::ClientReturnToLobby>(Tarn, TEXT("ClientReturnToLobby"), ReturnAddress());
+	};
+
+	if (State && State->bJoinTokenPending && !State->bJoinTokenValid)
+	{
+		if (ATarnGameMode* TarnMode = Cast<ATarnGameMode>(GameMode)) TarnMode->JoinTokenDeadlines.Add(TWeakObjectPtr<APlayerState>(State), FPlatformTime::Seconds() + 15.0);
+		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s waiting_for_rpc timeout=15s"), RoomCategory, TEXT("JoinTokenPendingSeat"), *NewPlayer->GetName()));
+		return;
+	}
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	if (State && Settings && Settings->bRequireJoinToken)
+	{
+		FGuid RoomInstance;
+		if (!FGuid::Parse(InstanceId, RoomInstance)) RoomInstance = FGuid();
+		if (!State->bJoinTokenValid)
+		{
+			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=bad_join_token player=%s"), RoomCategory, TEXT("JoinRejected"), *NewPlayer->GetName()));
+			SendBack();
+			return;
+		}
+		if (State->TokenInstanceId.IsValid() && RoomInstance.IsValid() && State->TokenInstanceId != RoomInstance)
+		{
+			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=token_instance_mismatch token=%s room=%s"), RoomCategory, TEXT("JoinRejected"),
+				*State->TokenInstanceId.ToString(EGuidFormats::Digits), *RoomInstance.ToString(EGuidFormats::Digits)));
+			SendBack();
+			return;
+		}
+		if (!State->JoinTokenRaw.IsEmpty())
+		{
+			const FString Key = State->JoinTokenRaw.ToLower();
+			if (UsedJoinTokens.Contains(Key))
+			{
+				LogRoom(FString::Printf(TEXT("[%s] event=%s reason=token_reused player=%s"), RoomCategory, TEXT("JoinRejected"), *NewPlayer->GetName()));
+				SendBack();
+				return;
+			}
+			UsedJoinTokens.Add(Key);
+		}
+	}
+	int32 Count = 0;
+	if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
+		for (const APlayerState* Entry : GameState->PlayerArray)
+			if (!IsSpectator(Entry)) ++Count;
+	if (bSpectator || Count <= RoomMaxPlayers)
+	{
+		AssignSeat(State);
+		if (bSpectator || !State || State->Seat != -1) return;
+		SendBack();
+		return;
+	}
+	LogRoom(FString::Printf(TEXT("[%s] event=%s reason=full players=%d max=%d player=%s"), RoomCategory, TEXT("JoinRejected"), Count, RoomMaxPlayers, *NewPlayer->GetName()));
+	SendBack();
 }
 
 void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController* Exiting)
 {
-	(void)GameMode;
-	(void)Exiting;
-	// Seats and reconnection are not built yet: nothing is held for a leaving player.
+	if (!IsRoomActive() || !GameMode || GameMode->GetWorld() != GetWorld()) return;
+	const APlayerController* Controller = Cast<APlayerController>(Exiting);
+	const ATarnPlayerState* State = Controller ? Cast<ATarnPlayerState>(Controller->PlayerState) : nullptr;
+	if (!State) return;
+	if (State->JoinRole == ETarnJoinRole::Spectator)
+	{
+		// The spectator rules hold no list yet; only the event goes out.
+		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategory, TEXT("SpectatorLeft"), *State->TarnPlayerId.ToString(EGuidFormats::Digits), 0));
+		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSpectatorLeft.Broadcast(State->TarnPlayerId);
+		return;
+	}
+	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d"), RoomCategory, TEXT("PlayerLeft"), *Controller->GetName(), State->Seat));
+	if (bMatchStarted && State->TarnPlayerId.IsValid() && !ForfeitedPlayers.Contains(State->TarnPlayerId))
+	{
+		const FString Player = State->TarnPlayerId.ToString(EGuidFormats::Digits);
+		const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+		const float Window = Settings ? Settings->ReconnectWindowSeconds : 0.f;
+		if (Window > 0.f)
+		{
+			// The lobby keeps the seat for the window; claiming it again is the reconnect rules' part.
+			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d window=%.0fs"), RoomCategory, TEXT("PlayerDisconnected"), *Player, State->Seat,
+				State->TeamId, static_cast<double>(Window)));
+			PushToLobby(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=%lld"), *InstanceId, *Player,
+				static_cast<long long>(TarnNowUnixSeconds() + static_cast<int64>(Window))));
+			if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerDisconnected.Broadcast(State->TarnPlayerId, State->Seat);
+		}
+		else
+		{
+			ForfeitedPlayers.Add(State->TarnPlayerId);
+			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d reason=reconnect_disabled"), RoomCategory, TEXT("PlayerLeftMatch"), *Player, State->Seat));
+		}
+	}
+	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerLeft.Broadcast(State->TarnPlayerId, TEXT("logout"));
 }
 
 void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 TurnIndex)

@@ -2,8 +2,12 @@
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
 #include "TarnRoomSubsystem.h"
+#include "TarnGameMode.h"
+#include "TarnPlayerController.h"
+#include "TarnPlayerState.h"
 
 #include "CoreGlobals.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
 #include "HAL/PlatformMisc.h"
@@ -22,6 +26,30 @@ const TCHAR* const RoomCategory = TEXT("Room");
 std::atomic<double> LastHeartbeatDebugLine{0.0};
 }
 
+void UTarnRoomSubsystem::TickJoinTokenDeadlines(double Now)
+{
+	UWorld* World = GetWorld();
+	ATarnGameMode* Mode = World ? Cast<ATarnGameMode>(World->GetAuthGameMode()) : nullptr;
+	if (!Mode) return;
+	for (auto It = Mode->JoinTokenDeadlines.CreateIterator(); It; ++It)
+	{
+		const ATarnPlayerState* State = Cast<ATarnPlayerState>(It->Key.Get());
+		if (!State || State->bJoinTokenValid)
+		{
+			It.RemoveCurrent();
+			continue;
+		}
+		if (Now <= It->Value) continue;
+		// The room does not close the connection itself: the client leaves by the return.
+		if (ATarnPlayerController* Controller = Cast<ATarnPlayerController>(State->GetOwner()))
+		{
+			TarnLogEvent(RoomCategory, FString::Printf(TEXT("[%s] event=%s player=%s timeout=15s"), RoomCategory, TEXT("JoinTokenTimeout"), *Controller->GetName()));
+			UE::Net::CallRemote<&ATarnPlayerController::ClientReturnToLobby>(Controller, TEXT("ClientReturnToLobby"), ReturnAddress());
+		}
+		It.RemoveCurrent();
+	}
+}
+
 bool UTarnRoomSubsystem::TickRoom(float /*DeltaTime*/)
 {
 	if (!bPushEnabled)
@@ -29,6 +57,7 @@ bool UTarnRoomSubsystem::TickRoom(float /*DeltaTime*/)
 		return true;
 	}
 	const double Now = FPlatformTime::Seconds();
+	TickJoinTokenDeadlines(Now);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const double Timeout = Settings ? Settings->LobbyLostTimeoutSeconds : 60.0;
 	if (bLobbyLostTestArmed && Now >= LobbyLostTestTime)

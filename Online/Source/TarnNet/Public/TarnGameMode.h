@@ -17,6 +17,9 @@ class ATarnGameMode : public AGameModeBase
 public:
 	TARNNET_API ATarnGameMode();
 
+	// The engine's login, then the join options bound to the new player state; never refuses.
+	TARNNET_API APlayerController* Login(UObject* NewPlayer, const FString& Portal, const FString& Options, const FString& UniqueId, FString& ErrorMessage) override;
+
 	// Arrivals still owing their join token, with the engine clock seconds by which it must
 	// be bound (arrival + 15).
 	TMap<TWeakObjectPtr<APlayerState>, double> JoinTokenDeadlines;

@@ -183,11 +183,45 @@ public:
 	FTimerHandle PartyInviteAutoAcceptTimer;
 	// Client side: the automatic yes to a ready check.
 	FTimerHandle ReadyCheckAutoAcceptTimer;
-	// Client side: the room's join token while it waits to be accepted, its trace, and the timer
-	// that submits it.
-	FString PendingJoinToken;
-	FString PendingTrace;
+	// Client side: the timer that submits the client subsystem's pending join token (the token
+	// itself lives there, since this controller does not survive the travel).
 	FTimerHandle JoinTokenSubmitTimer;
+	// Client side: the room of the last assignment received (zero: none).
+	FGuid AssignedInstanceId;
+	FString AssignedAddress;
+	int32 AssignedPort = 0;
+	// Client side: the test automation's timers and the spam counter.
+	FTimerHandle AllowBotsTimer;
+	FTimerHandle AutoAssignTimer;
+	FTimerHandle AutoReadyTimer;
+	FTimerHandle AutoPartyTimer;
+	FTimerHandle AutoMatchTimer;
+	FTimerHandle RpcSpamTimer;
+	int32 RpcSpamCount = 0;
+
+	// Lobby side: the open ready check (a zero instance id means none).
+	FGuid ReadyCheckInstanceId;
+	FGuid ReadyCheckMatchId;
+	FGuid ReadyCheckTraceId;
+	int32 ReadyCheckTeamId = -1;
+	FTimerHandle ReadyCheckTimer;
+	// Lobby side: each lobby connection is served one late-join and one spectator assignment.
+	bool bLateJoinAssigned = false;
+	bool bSpectateAssigned = false;
+
+	TARNNET_API void BeginPlay() override;
+	// Client side: sends the pending join token while there is one; stops its timer otherwise.
+	TARNNET_API void SubmitPendingJoinToken();
+	// Client side, every 0.1 s under the spam test switch.
+	TARNNET_API void RpcSpamTick();
+	// Lobby side: the ready check's time limit ran out.
+	TARNNET_API void OnReadyCheckTimeout();
+	// Lobby side: closes a check whose acceptance cannot be served; the match stands.
+	TARNNET_API void FailAcceptedReadyCheck(int32 Code, const FString& Message);
+
+	// The room of the last assignment (client), or the room of the open ready check (lobby).
+	UFUNCTION(QueryAssignedRoom, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "OutAddress", "OutPort", "OutInstanceId")
+	TARNNET_API bool QueryAssignedRoom(FString& OutAddress, int32& OutPort, FGuid& OutInstanceId) const;
 
 	// Sends ClientReceiveError to this controller's client (runs here when it has none).
 	TARNNET_API void SendClientError(int32 Code, const FString& Message);

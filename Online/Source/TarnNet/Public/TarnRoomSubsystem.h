@@ -4,6 +4,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
+#include "GameFramework/PlayerState.h"
 #include "TarnTables.h"
 
 #include "Common/TcpListener.h"
@@ -25,6 +26,8 @@ class AController;
 class APlayerController;
 class UWorld;
 class UGameInstance;
+class ATarnPlayerState;
+class ATarnPlayerController;
 
 class UTarnRoomSubsystem : public UGameInstanceSubsystem
 {
@@ -136,9 +139,47 @@ public:
 	// Every second while linked to a lobby: gives up on a lobby silent for longer than the
 	// lobby-lost timeout (the room then exits), else pushes the room's HEALTH line.
 	TARNNET_API bool TickRoom(float DeltaTime);
+	// Sends back every connection whose join token did not come within its 15 s.
+	TARNNET_API void TickJoinTokenDeadlines(double Now);
 	// A player's arrival in the room and its departure.
 	TARNNET_API void HandlePlayerArrived(AGameModeBase* GameMode, APlayerController* NewPlayer);
 	TARNNET_API void HandlePlayerLogout(AGameModeBase* GameMode, AController* Exiting);
+
+	// --- Roster, seats and readiness.
+	// Raw join tokens already accepted by this process, lower-cased: each is accepted once.
+	TSet<FString> UsedJoinTokens;
+	// Platform seconds of the game's start; 0 before.
+	double GameStartTime = 0.0;
+	FTimerHandle MatchTimeLimitTimer;
+
+	UFUNCTION(IsRoomActive, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	bool IsRoomActive() const { return HealthPort > 0; }
+	UFUNCTION(HasGameStarted, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	bool HasGameStarted() const { return bMatchStarted; }
+	UFUNCTION(GetMaxPlayers, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetMaxPlayers() const { return RoomMaxPlayers; }
+	UFUNCTION(GetTeamCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetTeamCount() const { return RoomTeamCount; }
+	UFUNCTION(GetTeamSize, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetTeamSize() const { return RoomTeamSize; }
+	// Player states of the player array with a seat (0 without a world).
+	UFUNCTION(GetSeatedCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API int32 GetSeatedCount() const;
+	// Seats one arriving player state; the outcome is its Seat (-1: not seated).
+	TARNNET_API void AssignSeat(ATarnPlayerState* Player);
+	// Seats a player whose join token was accepted after login, or sends it back.
+	TARNNET_API void SeatAfterJoinToken(ATarnPlayerController* Controller);
+	// Starts the game once every seated human is ready and the seats are full.
+	TARNNET_API void TryStartGame();
+	TARNNET_API void OnMatchTimeLimit();
+	// The identity rules of a bound token: a token for another player, or a second connection
+	// of a player already here, is refused and sent back.
+	UFUNCTION(NotifyPlayerIdentity, FUNC_BlueprintCallable, "PlayerState")
+	TARNNET_API void NotifyPlayerIdentity(APlayerState* PlayerState);
+	UFUNCTION(MarkPlayerForfeit, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API void MarkPlayerForfeit(FGuid PlayerId);
+	// The lobby a refused player is sent back to: LobbyAddress, or the default when empty.
+	TARNNET_API static FString ReturnAddress();
 	// Starts turn TurnIndex with a time limit of Seconds.
 	UFUNCTION(StartTurnTimer, FUNC_BlueprintCallable, "Seconds", "TurnIndex")
 	TARNNET_API void StartTurnTimer(float Seconds, int32 TurnIndex);

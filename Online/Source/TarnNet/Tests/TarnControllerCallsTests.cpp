@@ -3,6 +3,7 @@
 // TarnNetTestPeer writing what it sees to a file of its own.
 #include "TarnEventsSubsystem.h"
 #include "TarnPartySubsystem.h"
+#include "TarnClientSubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
 #include "TarnTestProject.h"
@@ -319,17 +320,19 @@ TEST(TarnControllerCalls, ClientCallsOfReadyCheckAndAdmissionLogAndClearTheirSta
 		std::string::npos);
 	EXPECT_TRUE(Fixture.World->GetTimerManager().IsTimerActive(Controller->ReadyCheckAutoAcceptTimer));
 
-	Controller->PendingJoinToken = TEXT("token");
-	Controller->PendingTrace = TEXT("trace");
+	UTarnClientSubsystem* Client = UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance);
+	ASSERT_NE(Client, nullptr);
+	Client->PendingJoinToken = TEXT("token");
+	Client->PendingTrace = TEXT("trace");
 	Controller->ClientJoinTokenAccepted();
-	EXPECT_TRUE(Controller->PendingJoinToken.IsEmpty());
-	EXPECT_TRUE(Controller->PendingTrace.IsEmpty());
+	EXPECT_TRUE(Client->PendingJoinToken.IsEmpty());
+	EXPECT_TRUE(Client->PendingTrace.IsEmpty());
 	EXPECT_NE(TarnCategoryLog(Project.Path, "Room").find("| [Room] event=JoinTokenAccepted player=" + Name + "\r\n"), std::string::npos);
 
 	// An empty lobby address only drops the pending token: the client stays.
-	Controller->PendingJoinToken = TEXT("token");
+	Client->PendingJoinToken = TEXT("token");
 	Controller->ClientReturnToLobby(TEXT(""));
-	EXPECT_TRUE(Controller->PendingJoinToken.IsEmpty());
+	EXPECT_TRUE(Client->PendingJoinToken.IsEmpty());
 	EXPECT_NE(TarnCategoryLog(Project.Path, "Lobby").find("| [Lobby] event=ReturnToLobby url=\r\n"), std::string::npos);
 	EXPECT_EQ(Controller->GetWorld(), Fixture.World);
 }

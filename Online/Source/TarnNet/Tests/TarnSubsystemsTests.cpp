@@ -89,7 +89,8 @@ TEST(TarnSubsystems, ConstructionDefaults)
 	EXPECT_EQ(Room->SavedTurnRemaining, -1.f);
 	EXPECT_EQ(Room->SavedPauseRemaining, -1.f);
 	EXPECT_TRUE(UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance)->bLobbySideEnabled);
-	EXPECT_EQ(UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance)->TravelTimeoutSeconds, 20.f);
+	EXPECT_EQ(UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance)->TravelTimeout, 20.f);
+	EXPECT_FALSE(UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance)->IsTravelPending());
 
 	// The events object carries all 35 events for scripts.
 	int32 Events = 0;
