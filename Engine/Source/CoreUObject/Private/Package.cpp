@@ -349,11 +349,28 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 			// A script class defined by the asset.
 			UClass* Parent = FindFirstClass(*ParentPath);
 			if (!Parent) Parent = StaticLoadClass(UObject::StaticClass(), nullptr, *ParentPath);
-			Object = Parent ? UE::CoreUObject::CreateScriptClass(Parent, *Name, Outer) : nullptr;
+			// "Class" names the class object's own class when it is a subclass that carries
+			// members of its own ("Properties") and sub-objects.
+			UClass* ClassObjectClass = nullptr;
+			if (Entry.TryGetStringField(TEXT("Class"), ClassPath))
+			{
+				ClassObjectClass = FindFirstClass(*ClassPath);
+				if (!ClassObjectClass || !ClassObjectClass->IsChildOf(UBlueprintGeneratedClass::StaticClass()))
+				{
+					UE_LOG(LogUObject, Warning, TEXT("%s: script class %s has an unknown class object type %s"), *FileHint, *Name, *ClassPath);
+					return false;
+				}
+			}
+			Object = Parent ? UE::CoreUObject::CreateScriptClass(Parent, *Name, Outer, ClassObjectClass) : nullptr;
 			if (!Object)
 			{
 				UE_LOG(LogUObject, Warning, TEXT("%s: script class %s has no parent class %s"), *FileHint, *Name, *ParentPath);
 				return false;
+			}
+			const TSharedPtr<FJsonObject>* ClassProperties = nullptr;
+			if (ClassObjectClass && Entry.TryGetObjectField(TEXT("Properties"), ClassProperties))
+			{
+				Out.Add(FPendingObject{Object, *ClassProperties});
 			}
 			const TSharedPtr<FJsonObject>* Defaults = nullptr;
 			if (Entry.TryGetObjectField(TEXT("Defaults"), Defaults))
@@ -387,6 +404,11 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 			Params.Outer = Outer;
 			Params.Name = FName(*Name);
 			Params.SetFlags = (EObjectFlags)(RF_Public | RF_WasLoaded | RF_LoadCompleted);
+			// What a class object holds (and all below it) is an archetype its instances copy.
+			if (Cast<UClass>(Outer) || Outer->HasAnyFlags(RF_ArchetypeObject))
+			{
+				Params.SetFlags = (EObjectFlags)(Params.SetFlags | RF_ArchetypeObject);
+			}
 			Object = StaticConstructObject_Internal(Params);
 			if (!Object) return false;
 			const TSharedPtr<FJsonObject>* Properties = nullptr;
@@ -413,6 +435,23 @@ TSharedPtr<FJsonObject> ExportObjectJson(UObject* Object)
 			UObject* CDO = AsClass->GetDefaultObject();
 			for (FProperty* P : AsClass->ScriptDefaultProperties) Defaults->SetField(P->GetName(), ExportJson(P, P->ContainerPtrToValuePtr(CDO)));
 			Entry->SetObjectField(TEXT("Defaults"), Defaults);
+		}
+		if (Object->GetClass() != UBlueprintGeneratedClass::StaticClass())
+		{
+			Entry->SetStringField(TEXT("Class"), Object->GetClass()->GetPathName());
+			TSharedPtr<FJsonObject> Properties = MakeShared<FJsonObject>();
+			for (FProperty* P : Object->GetClass()->GetPropertyLink())
+			{
+				const UStruct* Owner = P->GetOwnerStruct();
+				if (P->HasAnyPropertyFlags(CPF_Transient | CPF_SkipSerialization) || !Owner
+					|| !static_cast<const UClass*>(Owner)->IsChildOf(UBlueprintGeneratedClass::StaticClass())
+					|| Owner == UBlueprintGeneratedClass::StaticClass())
+				{
+					continue;
+				}
+				Properties->SetField(P->GetName(), ExportJson(P, P->ContainerPtrToValuePtr(Object)));
+			}
+			if (!Properties->Values.IsEmpty()) Entry->SetObjectField(TEXT("Properties"), Properties);
 		}
 	}
 	else

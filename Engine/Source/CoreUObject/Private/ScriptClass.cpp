@@ -115,8 +115,13 @@ void CopyScriptDefault(const UClass* Class, FProperty* Property, void* Dest, con
 
 namespace UE::CoreUObject
 {
-UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, UObject* Outer)
+UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, UObject* Outer, UClass* ClassObjectClass)
 {
+	if (ClassObjectClass && !ClassObjectClass->IsChildOf(UBlueprintGeneratedClass::StaticClass()))
+	{
+		UE_LOG(LogUObject, Error, TEXT("Cannot make script class %s: %s is not a blueprint-generated class type"), Name, *ClassObjectClass->GetName());
+		return nullptr;
+	}
 	if (!Parent)
 	{
 		UE_LOG(LogUObject, Error, TEXT("A script class needs a parent class"));
@@ -129,7 +134,8 @@ UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, U
 		return nullptr;
 	}
 	Parent->EnsureLinked();
-	UBlueprintGeneratedClass* Class = NewObject<UBlueprintGeneratedClass>(Outer, FName(Name), RF_Public);
+	UBlueprintGeneratedClass* Class = NewObject<UBlueprintGeneratedClass>(
+		Outer, ClassObjectClass ? ClassObjectClass : UBlueprintGeneratedClass::StaticClass(), FName(Name), RF_Public);
 	Class->SetSuperStruct(Parent);
 	Class->ClassFlags = (EClassFlags)((Parent->ClassFlags & ~(CLASS_Native | CLASS_Abstract | CLASS_Intrinsic | CLASS_Interface)) | CLASS_Constructed);
 	Class->ClassConfigName = Parent->ClassConfigName;

@@ -94,32 +94,40 @@ void RemapReferences(UObject* Object, const FRemap& Map)
 }
 
 // Makes Object's own copies of the template's instanced sub-objects, reusing a sub-object of
-// the same name the constructor already made.
-void InstanceSubobjects(UObject* Object, UObject* Template, FRemap& Map, const UClass* Shared)
+// the same name the constructor already made. Scope is the outermost template: an instanced
+// reference to anything inside it is copied, also when the referenced object is not inside
+// the nearer template that holds the reference (a tree whose widgets all live in the tree
+// object and reference each other as children). A copy's outer is the copy of the original's
+// outer when there is one, so the copied objects keep the template's nesting.
+void InstanceSubobjects(UObject* Object, [[maybe_unused]] UObject* Template, FRemap& Map, const UClass* Shared, const UObject* Scope)
 {
 	auto Visit = [&](UObject* Current, bool bInstanced) -> UObject*
 	{
 		auto Known = Map.find(Current);
 		if (Known != Map.end()) return Known->second;
-		if (!bInstanced || !Current->IsIn(Template)) return Current;
-		UObject* Instance = StaticFindObjectFast(nullptr, Object, Current->GetFName(), false);
+		if (!bInstanced || !Current->IsIn(Scope)) return Current;
+		auto MappedOuter = Map.find(Current->GetOuter());
+		UObject* Outer = MappedOuter != Map.end() ? MappedOuter->second : Object;
+		UObject* Instance = StaticFindObjectFast(nullptr, Outer, Current->GetFName(), false);
 		if (Instance && Instance->GetClass() == Current->GetClass())
 		{
 			for (FProperty* P : Current->GetClass()->GetPropertyLink()) P->CopyCompleteValue_InContainer(Instance, Current);
 			Map[Current] = Instance;
-			InstanceSubobjects(Instance, Current, Map, Current->GetClass());
 		}
 		else
 		{
 			const EObjectFlags Flags = (EObjectFlags)(Current->GetFlags() & (RF_Public | RF_Transient | RF_Transactional | RF_DefaultSubObject) & ~RF_ArchetypeObject);
 			FStaticConstructObjectParameters Params(Current->GetClass());
-			Params.Outer = Object;
+			Params.Outer = Outer;
 			Params.Name = Instance ? FName() : Current->GetFName();
 			Params.SetFlags = (EObjectFlags)(Flags | (Object->GetFlags() & RF_ArchetypeObject));
 			Params.Template = Current;
 			Instance = StaticConstructObject_Internal(Params);
 			Map[Current] = Instance;
 		}
+		// References the copy still holds into the scope (those its own construction did not
+		// copy because they lie outside its template).
+		InstanceSubobjects(Instance, Current, Map, Current->GetClass(), Scope);
 		return Instance;
 	};
 	for (FProperty* P : Shared->GetPropertyLink()) VisitReferences(P, P->ContainerPtrToValuePtr(Object), false, Visit);
@@ -151,7 +159,7 @@ void InitPropertiesFromTemplate(UObject* Object, UObject* Template, UClass* Clas
 		for (FProperty* P : Shared->GetPropertyLink()) P->CopyCompleteValue_InContainer(Object, Template);
 		FRemap Map;
 		Map[Template] = Object;
-		InstanceSubobjects(Object, Template, Map, Shared);
+		InstanceSubobjects(Object, Template, Map, Shared, Template);
 		return;
 	}
 	const bool bScript = !Class->IsNative();

@@ -7,8 +7,10 @@
 
 namespace UE::CoreUObject
 {
-// Null (with a log line) when Parent is null or the name is taken in Outer.
-UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, UObject* Outer = nullptr);
+// Null (with a log line) when Parent is null or the name is taken in Outer. ClassObjectClass
+// chooses the class of the class object itself (a subclass of UBlueprintGeneratedClass whose
+// reflected members the class carries); none gives a plain UBlueprintGeneratedClass.
+UBlueprintGeneratedClass* CreateScriptClass(UClass* Parent, const TCHAR* Name, UObject* Outer = nullptr, UClass* ClassObjectClass = nullptr);
 
 FProperty* AddScriptPropertyImpl(UClass* Class, FProperty* Property, int32 Size, int32 Alignment);
 template <typename T>

@@ -1,21 +1,219 @@
 #pragma once
-// UVessaUserWidget: a widget built from a widget-tree asset and owned by a player. Widgets
-// below it answer GetOwningPlayer with its owner.
+// UVessaUserWidget: a widget whose content is a widget-tree asset stored in its class. It
+// instantiates that tree under itself when initialised, fills its member variables with the
+// tree's widgets, takes the content an outer tree puts into its named slots and is owned by a
+// player: widgets below it answer GetOwningPlayer with its owner.
 #include "CoreMinimal.h"
 #include "Core/VessaWidget.h"
+#include "Engine/DataTable.h"
+#include "Event/VessaUIInputTypes.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaWidgetTree.h"
+#include <functional>
+
+class APawn;
+class UWorld;
+#include "Sound/SoundBase.h"
+class UVessaWidgetGeneratedClass;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaUIAnimEventDelegate, FName, EventName);
 
 class UVessaUserWidget : public UVessaWidget
 {
 	UCLASS_BODY(UVessaUserWidget, UVessaWidget, VessaGUI)
 
 public:
+	UVessaUserWidget();
+
+	// Creation ----------------------------------------------------------------------------------
+	using FSetupCallback = std::function<void(UVessaUserWidget*)>;
+	// Creates, initialises, attaches (when Parent is live), sets up and registers a widget of
+	// the class for the world; none for a dead world or a class that is not a live, concrete
+	// user widget class.
+	static UVessaUserWidget* CreateWidgetInstance(UWorld* World, UClass* Class, UVessaWidget* Parent = nullptr,
+		const FSetupCallback& Setup = nullptr);
+	// The same inside an owner that has a world: the widget is the root of a new tree made in
+	// the owner, handed back through OutTree.
+	static UVessaUserWidget* CreateWidgetInstance(UObject* Owner, UClass* Class, UVessaWidgetTree*& OutTree,
+		const FSetupCallback& Setup = nullptr);
+	// A widget in a new tree, neither initialised nor registered.
+	static UVessaUserWidget* CreateWidget(UWorld* World, UClass* Class);
+	// Initialises and registers a widget made by CreateWidget; none when it was already built,
+	// is awake or has a parent.
+	static UVessaUserWidget* FinishDeferredBuild(UVessaUserWidget* Widget);
+	// A registered copy of the source's subtree; the copied user widgets are initialised from
+	// their copied roots.
+	static UVessaWidget* CloneWidget(UObject* Outer, UVessaWidget* Source, UVessaWidget* NewParent = nullptr);
+
+	// Initialisation ----------------------------------------------------------------------------
+	// From the tree the class hierarchy holds.
+	void Initialize();
+	void Initialize(UVessaWidgetTree* ArchetypeTree);
+	// For a copy whose tree root was copied with the rest of the hierarchy.
+	void InitializeWithRoot(UVessaWidget* Root);
+	// Duplicates the archetype tree into the widget, repairs its references into the archetype
+	// and fills the widget's member variables.
+	static void InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* Class, UVessaWidgetTree* ArchetypeTree);
+
+	// The widget-variable name → the widget and its behaviour components at instantiation.
+	struct FBehaviourTargets
+	{
+		TWeakObjectPtr<UVessaWidget> Widget;
+		TArray<TWeakObjectPtr<UVessaUIBehaviour>> Components;
+	};
+	// Records every widget that a Behaviour-targeted property or event binding of the class
+	// chain names.
+	void RecordBehaviourTargets(const TArray<UVessaWidget*>& Widgets);
+	const TMap<FName, FBehaviourTargets>& GetBehaviourTargets() const { return BehaviourTargets; }
+
+	// Tree and slots ----------------------------------------------------------------------------
+	UFUNCTION(GetWidgetTree, FUNC_BlueprintCallable)
+	UVessaWidgetTree* GetWidgetTree() const { return WidgetTree; }
+	UFUNCTION(GetContentRoot, FUNC_BlueprintCallable)
+	UVessaWidget* GetContentRoot() const;
+	UFUNCTION(GetWidgetFromName, FUNC_BlueprintCallable, "InVariableName")
+	UVessaWidget* GetWidgetFromName(FName InVariableName) const;
+	UFUNCTION(GetWidgetsByTag, FUNC_BlueprintCallable, "InTag")
+	TArray<UVessaWidget*> GetWidgetsByTag(FName InTag) const;
+	UFUNCTION(FindSlotWidget, FUNC_BlueprintCallable, "InSlotName")
+	UVessaWidget* FindSlotWidget(FName InSlotName) const;
+	UFUNCTION(GetContentForNamedSlot, FUNC_BlueprintCallable, "InSlotName")
+	UVessaWidget* GetContentForNamedSlot(FName InSlotName) const;
+	UFUNCTION(SetContentForNamedSlot, FUNC_BlueprintCallable, "InSlotName", "InContent")
+	bool SetContentForNamedSlot(FName InSlotName, UVessaWidget* InContent);
+	UFUNCTION(K2_GetDeclaredSlotNames, FUNC_BlueprintCallable)
+	TArray<FName> K2_GetDeclaredSlotNames() const;
+	virtual TArray<FName> GetNativeSlotNames() const { return {}; }
+	virtual FName GetDefaultSlotName() const;
+	const TMap<FName, TObjectPtr<UVessaWidget>>& GetNamedSlotContent() const { return NamedSlotContent; }
+
+	// Placement ---------------------------------------------------------------------------------
+	UFUNCTION(GetScreenSpaceRect, FUNC_BlueprintCallable)
+	FBox2D GetScreenSpaceRect() const;
+	UFUNCTION(GetLocalSize, FUNC_BlueprintCallable)
+	FVector2D GetLocalSize() const { return FVector2D(GetWidth(), GetHeight()); }
+
+	// Owner -------------------------------------------------------------------------------------
 	// The owner set with SetOwningPlayer while it is live, else the default rule.
 	APlayerController* GetOwningPlayer() const override;
 	UFUNCTION(SetOwningPlayer, FUNC_BlueprintCallable, "InPlayerController")
 	void SetOwningPlayer(APlayerController* InPlayerController) { OwningPlayer = InPlayerController; }
+	UFUNCTION(GetOwningPlayerPawn, FUNC_BlueprintCallable)
+	APawn* GetOwningPlayerPawn() const;
+
+	// Input actions -----------------------------------------------------------------------------
+	UFUNCTION(ListenForInputAction, FUNC_BlueprintCallable, "InAction", "InCallback", "bDisplayInActionBar")
+	FVessaUIActionHandle ListenForInputAction(FDataTableRowHandle InAction, FVessaUIActionExecutedDelegate InCallback, bool bDisplayInActionBar);
+	UFUNCTION(StopListeningForInputAction, FUNC_BlueprintCallable, "InHandle")
+	void StopListeningForInputAction(FVessaUIActionHandle InHandle);
+	UFUNCTION(StopListeningForAllInputActions, FUNC_BlueprintCallable)
+	void StopListeningForAllInputActions();
+	UFUNCTION(IsListeningForInputAction, FUNC_BlueprintCallable, "InHandle")
+	bool IsListeningForInputAction(FVessaUIActionHandle InHandle) const;
+
+	// Switches ----------------------------------------------------------------------------------
+	UFUNCTION(SetWantsTick, FUNC_BlueprintCallable, "Value")
+	void SetWantsTick(bool Value);
+	UFUNCTION(GetWantsTick, FUNC_BlueprintCallable)
+	bool GetWantsTick() const { return bWantsTick; }
+	UFUNCTION(SetAllowEventBubbleUp, FUNC_BlueprintCallable, "Value")
+	void SetAllowEventBubbleUp(bool Value) { bAllowEventBubbleUp = Value; }
+	UFUNCTION(GetAllowEventBubbleUp, FUNC_BlueprintCallable)
+	bool GetAllowEventBubbleUp() const { return bAllowEventBubbleUp; }
+	UFUNCTION(SetCanNavigateHere, FUNC_BlueprintCallable, "Value")
+	void SetCanNavigateHere(bool Value) { bCanNavigateHere = Value; }
+	UFUNCTION(GetCanNavigateHere, FUNC_BlueprintCallable)
+	bool GetCanNavigateHere() const { return bCanNavigateHere; }
+	UFUNCTION(IsInitialized, FUNC_BlueprintCallable)
+	bool IsInitialized() const { return (StateFlags & StateInitialized) != 0; }
+	UFUNCTION(IsConstructed, FUNC_BlueprintCallable)
+	bool IsConstructed() const { return (StateFlags & StateConstructed) != 0; }
+	UFUNCTION(IsDesignTime, FUNC_BlueprintCallable)
+	bool IsDesignTime() const;
+	UFUNCTION(PlaySound, FUNC_BlueprintCallable, "InSound", "InVolumeMultiplier", "InPitchMultiplier")
+	void PlaySound(USoundBase* InSound, float InVolumeMultiplier = 1.f, float InPitchMultiplier = 1.f);
+
+	// The user widget the widget belongs to: its nearest user-widget ancestor, else the user
+	// widget whose tree holds it.
+	static UVessaUserWidget* FindParentUserWidget(const UVessaWidget* Widget);
+
+	UFUNCTION(HandleFocusReceivedBroadcast, FUNC_BlueprintCallable, "UserIndex", "PointerId")
+	void HandleFocusReceivedBroadcast(int32 UserIndex, int32 PointerId);
+	UFUNCTION(HandleFocusLostBroadcast, FUNC_BlueprintCallable, "UserIndex", "PointerId")
+	void HandleFocusLostBroadcast(int32 UserIndex, int32 PointerId);
+
+	// Lifecycle handlers: each raises the blueprint event of the same meaning.
+	virtual void NativeOnInitialized();
+	virtual void NativeOnSlotContentAttached();
+	virtual void NativeConstruct();
+	virtual void NativeDestruct();
+	virtual void NativeOnFocusReceived(int32 UserIndex, int32 PointerId);
+	virtual void NativeOnFocusLost(int32 UserIndex, int32 PointerId);
+
+	UEVENT(PreConstruct, "bIsDesignTime")
+	virtual void PreConstruct_Implementation(bool bIsDesignTime) { (void)bIsDesignTime; }
+	UEVENT(OnInitialized)
+	virtual void OnInitialized_Implementation() {}
+	UEVENT(OnConstruct)
+	virtual void OnConstruct_Implementation() {}
+	UEVENT(OnDestruct)
+	virtual void OnDestruct_Implementation() {}
+	UEVENT(OnSlotContentAttached)
+	virtual void OnSlotContentAttached_Implementation() {}
+	UEVENT(ReceiveFocusReceived, "UserIndex", "PointerId")
+	virtual void ReceiveFocusReceived_Implementation(int32 UserIndex, int32 PointerId) { (void)UserIndex; (void)PointerId; }
+	UEVENT(ReceiveFocusLost, "UserIndex", "PointerId")
+	virtual void ReceiveFocusLost_Implementation(int32 UserIndex, int32 PointerId) { (void)UserIndex; (void)PointerId; }
+
+	void BeginDestroy() override;
+
+	// State flag bits.
+	static constexpr uint8 StateInitialized = 1 << 0;
+	static constexpr uint8 StateConstructed = 1 << 1;
+	static constexpr uint8 StateScriptTick = 1 << 2;
+	static constexpr uint8 StateScriptMouseMove = 1 << 3;
+	uint8 GetStateFlags() const { return StateFlags; }
+
+	UPROPERTY(WidgetTree, CPF_Transient | CPF_DuplicateTransient | CPF_TextExportTransient)
+	TObjectPtr<UVessaWidgetTree> WidgetTree;
 
 protected:
 	UPROPERTY(OwningPlayer, CPF_Transient)
 	TWeakObjectPtr<APlayerController> OwningPlayer;
+	UPROPERTY(NamedSlotContent, CPF_Instanced)
+	TMap<FName, TObjectPtr<UVessaWidget>> NamedSlotContent;
+	UPROPERTY(HostSuppliedChildren, CPF_Transient)
+	TArray<TObjectPtr<UVessaWidget>> HostSuppliedChildren;
+
+public:
+	UPROPERTY(OnAnimationEvent, CPF_BlueprintAssignable)
+	FVessaUIAnimEventDelegate OnAnimationEvent;
+
+protected:
+	UPROPERTY(bWantsTick, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	bool bWantsTick = false;
+	UPROPERTY(bAllowEventBubbleUp, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	bool bAllowEventBubbleUp = true;
+	UPROPERTY(bCanNavigateHere, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	bool bCanNavigateHere = false;
+	UPROPERTY(EachAdapters, CPF_Transient)
+	TArray<TObjectPtr<UObject>> EachAdapters;
+
+private:
+	void RunInitializeSteps(bool bFromArchetype);
+	void ApplyNamedSlotContent();
+	void ApplyHostSuppliedChildren();
+	void MoveUnder(UVessaWidget* Content, UVessaWidget* NewParent);
+	void UpdateScriptHookFlags();
+	void BindFocusEvents();
+
+	TArray<int32> InputActionHandles;
+	TMap<FName, FBehaviourTargets> BehaviourTargets;
+	uint8 StateFlags = 0;
+};
+
+// The same class as UVessaUserWidget under another reflected name.
+class UVessaTextUserWidget : public UVessaUserWidget
+{
+	UCLASS_BODY(UVessaTextUserWidget, UVessaUserWidget, VessaGUI)
 };

@@ -1,0 +1,18 @@
+#pragma once
+// UVessaNamedSlot: marks a widget of a user widget's tree as a named slot. The slot's name is
+// the widget's variable name; the content an outer tree supplies becomes its child.
+#include "CoreMinimal.h"
+#include "Core/VessaUIBehaviour.h"
+
+class UVessaNamedSlot : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UVessaNamedSlot, UVessaUIBehaviour, VessaGUI)
+
+public:
+	UVessaNamedSlot() { SkipNativeTick(StaticClass()); SkipNativeTransformNotify(StaticClass()); }
+
+	UPROPERTY(bAcceptsSeveral, CPF_Edit)
+	bool bAcceptsSeveral = false;
+	UPROPERTY(bIsDefaultSlot, CPF_Edit)
+	bool bIsDefaultSlot = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The class object of a user widget class made from a widget-tree asset: it holds the design
+// tree and the binding records that every instance is built from.
+#include "CoreMinimal.h"
+#include "UObject/Class.h"
+#include "UserWidget/VessaWidgetTree.h"
+
+class UVessaWidgetGeneratedClass : public UBlueprintGeneratedClass
+{
+	UCLASS_BODY(UVessaWidgetGeneratedClass, UBlueprintGeneratedClass, VessaGUI)
+
+public:
+	UPROPERTY(WidgetTree, CPF_Instanced)
+	TObjectPtr<UVessaWidgetTree> WidgetTree;
+	UPROPERTY(PropertyBindings)
+	TArray<FVessaWidgetPropertyBinding> PropertyBindings;
+	UPROPERTY(EventBindings)
+	TArray<FVessaWidgetEventBinding> EventBindings;
+	UPROPERTY(EachBindings)
+	TArray<FVessaWidgetEachBinding> EachBindings;
+	UPROPERTY(ViewModelSlots)
+	TArray<FVessaWidgetViewModelSlot> ViewModelSlots;
+	UPROPERTY(DesignSize)
+	FIntPoint DesignSize = FIntPoint(1920, 1080);
+};
+

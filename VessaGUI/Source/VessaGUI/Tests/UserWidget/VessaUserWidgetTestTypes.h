@@ -1,0 +1,32 @@
+#pragma once
+// Fixtures of the user-widget tests: a native user widget with members for the tree's widgets,
+// and generated classes built as an asset would build them.
+#include "CoreMinimal.h"
+#include "UserWidget/VessaUserWidget.h"
+#include "UserWidget/VessaWidgetGeneratedClass.h"
+
+class UTestPanelWidget : public UVessaUserWidget
+{
+	UCLASS_BODY(UTestPanelWidget, UVessaUserWidget, VessaGUITests)
+
+public:
+	UPROPERTY(Title)
+	TObjectPtr<UVessaWidget> Title;
+	UPROPERTY(Body)
+	TObjectPtr<UVessaWidget> Body;
+	// Named like a widget of the tree but of a class the widget is not: left alone.
+	UPROPERTY(Footer)
+	TObjectPtr<UVessaUserWidget> Footer;
+};
+
+namespace VessaUserWidgetTests
+{
+// Every event of the generated classes' script overrides, in order: "<display name>:<event>".
+TArray<FString>& Events();
+
+// A generated class on Parent whose design tree is Root → {Title, Body, Footer}; Body is the
+// default named slot when bDefaultSlot. The script overrides record the lifecycle events.
+UVessaWidgetGeneratedClass* MakePanelClass(const TCHAR* Name, UClass* Parent, bool bDefaultSlot);
+// An archetype widget of the tree.
+UVessaWidget* MakeArchetypeWidget(UObject* Outer, const TCHAR* DisplayName, UVessaWidget* Parent, UClass* Class = nullptr);
+}

@@ -1,0 +1,250 @@
+#include "UserWidget/VessaUserWidgetTestTypes.h"
+
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Engine/World.h"
+#include "Library/VessaNamedSlot.h"
+#include "UObject/ScriptClass.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+using namespace VessaUserWidgetTests;
+
+namespace
+{
+struct FUserWidgetWorld
+{
+	UWorld* World = nullptr;
+	explicit FUserWidgetWorld(const TCHAR* Name, bool bBeginPlay = true)
+	{
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(Name));
+		if (bBeginPlay)
+		{
+			World->BeginPlay();
+		}
+		Events().Reset();
+	}
+	~FUserWidgetWorld() { World->DestroyWorld(false); }
+};
+
+FString Names(const TArray<UVessaWidget*>& Widgets)
+{
+	FString Result;
+	for (const UVessaWidget* Widget : Widgets)
+	{
+		Result += (Result.IsEmpty() ? TEXT("") : TEXT(",")) + (Widget ? Widget->GetDisplayName() : FString(TEXT("null")));
+	}
+	return Result;
+}
+}
+
+TEST(VessaUserWidget, CreationInstantiatesTheDesignTreeAndRaisesTheLifecycleInOrder)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetCreation"));
+	UVessaWidgetGeneratedClass* Class = MakePanelClass(TEXT("WBP_Creation"), UTestPanelWidget::StaticClass(), false);
+	bool bSetupSawTree = false;
+	UVessaUserWidget* Made = UVessaUserWidget::CreateWidgetInstance(Setup.World, Class, nullptr, [&](UVessaUserWidget* Widget) {
+		Widget->SetDisplayName(TEXT("Panel"));
+		bSetupSawTree = Widget->GetContentRoot() != nullptr;
+	});
+	ASSERT_NE(Made, nullptr);
+	UTestPanelWidget* Panel = static_cast<UTestPanelWidget*>(Made);
+	EXPECT_TRUE(bSetupSawTree);
+	EXPECT_TRUE(Panel->IsInitialized());
+	// The events ran before the display name was set by the setup callback.
+	ASSERT_EQ(Events().Num(), 3);
+	EXPECT_TRUE(Events()[0].EndsWith(TEXT(":PreConstruct(false) no root")));
+	EXPECT_TRUE(Events()[1].EndsWith(TEXT(":OnInitialized")));
+	EXPECT_TRUE(Events()[2].EndsWith(TEXT(":OnSlotContentAttached")));
+
+	UVessaWidget* Root = Panel->GetContentRoot();
+	ASSERT_NE(Root, nullptr);
+	EXPECT_EQ(Root->GetParent(), Panel);
+	EXPECT_FALSE(Root->HasAnyFlags(RF_ArchetypeObject));
+	EXPECT_NE(Root, Class->WidgetTree->RootWidget);
+	EXPECT_EQ(Panel->GetWidgetTree()->GetOuter(), Panel);
+	EXPECT_EQ(Names(Panel->GetWidgetTree()->GetAllWidgets()), TEXT("Root,Title,Body,Footer"));
+	ASSERT_NE(Panel->Title, nullptr);
+	EXPECT_EQ(Panel->Title->GetParent(), Root);
+	EXPECT_EQ(Panel->Body, Panel->GetWidgetFromName(TEXT("Body")));
+	EXPECT_EQ(Panel->Footer, nullptr);
+	EXPECT_EQ(Panel->GetLifecycleState(), EVessaWidgetLifecycleState::Started);
+	EXPECT_EQ(Panel->Title->GetLifecycleState(), EVessaWidgetLifecycleState::Started);
+	// The widget is the root of its own transient tree in the world's UI manager.
+	UVessaWidgetTree* Outer = Cast<UVessaWidgetTree>(Panel->GetOuter());
+	ASSERT_NE(Outer, nullptr);
+	EXPECT_EQ(Outer->RootWidget, Panel);
+	EXPECT_TRUE(Outer->HasAnyFlags(RF_Transient));
+	EXPECT_EQ(Outer->GetOuter(), UVessaUIManagerWorldSubsystem::Get(Setup.World));
+
+	// Initialising again raises nothing.
+	Events().Reset();
+	Panel->Initialize();
+	EXPECT_EQ(Events().Num(), 0);
+}
+
+TEST(VessaUserWidget, CreationRefusesWhatCannotMakeAUserWidget)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetRefusals"));
+	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(nullptr, UVessaUserWidget::StaticClass()), nullptr);
+	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(Setup.World, UVessaWidget::StaticClass()), nullptr);
+	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(Setup.World, nullptr), nullptr);
+	UVessaWidgetTree* Tree = nullptr;
+	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(NewObject<UVessaWidget>(), UVessaUserWidget::StaticClass(), Tree), nullptr);
+	EXPECT_EQ(Tree, nullptr);
+
+	// The deferred form builds nothing until it is finished, and finishes once.
+	UVessaUserWidget* Deferred = UVessaUserWidget::CreateWidget(Setup.World, MakePanelClass(TEXT("WBP_Deferred"), UVessaUserWidget::StaticClass(), false));
+	ASSERT_NE(Deferred, nullptr);
+	EXPECT_FALSE(Deferred->IsInitialized());
+	EXPECT_EQ(Deferred->GetContentRoot(), nullptr);
+	EXPECT_EQ(UVessaUserWidget::FinishDeferredBuild(Deferred), Deferred);
+	EXPECT_NE(Deferred->GetContentRoot(), nullptr);
+	EXPECT_EQ(UVessaUserWidget::FinishDeferredBuild(Deferred), nullptr);
+}
+
+TEST(VessaUserWidget, HostChildrenMoveUnderTheDefaultSlotInOrder)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetHostChildren"));
+	for (const bool bDefaultSlot : {true, false})
+	{
+		UVessaWidgetGeneratedClass* Class = MakePanelClass(bDefaultSlot ? TEXT("WBP_WithSlot") : TEXT("WBP_WithoutSlot"), UVessaUserWidget::StaticClass(), bDefaultSlot);
+		UVessaUserWidget* Widget = UVessaUserWidget::CreateWidget(Setup.World, Class);
+		UVessaWidget* First = NewObject<UVessaWidget>(Widget->GetOuter());
+		First->SetDisplayName(TEXT("First"));
+		UVessaWidget* Second = NewObject<UVessaWidget>(Widget->GetOuter());
+		Second->SetDisplayName(TEXT("Second"));
+		First->SetParentBeforeAwake(Widget);
+		Second->SetParentBeforeAwake(Widget);
+		Widget->Initialize();
+		UVessaWidget* Body = Widget->GetWidgetFromName(TEXT("Body"));
+		ASSERT_NE(Body, nullptr);
+		if (bDefaultSlot)
+		{
+			EXPECT_EQ(Widget->GetDefaultSlotName(), FName(TEXT("Body")));
+			EXPECT_EQ(Names(Body->GetChildren()), TEXT("First,Second"));
+			EXPECT_EQ(Names(Widget->GetChildren()), TEXT("Root"));
+		}
+		else
+		{
+			EXPECT_TRUE(Widget->GetDefaultSlotName().IsNone());
+			EXPECT_EQ(Names(Widget->GetChildren()), TEXT("First,Second,Root"));
+		}
+		EXPECT_EQ(Widget->K2_GetDeclaredSlotNames(), TArray<FName>({FName(TEXT("Body"))}));
+	}
+}
+
+TEST(VessaUserWidget, NamedSlotContentComesFromTheWidgetsOwnTree)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetSlots"));
+	UVessaWidgetTree* OuterTree = NewObject<UVessaWidgetTree>(Setup.World);
+	UVessaWidget* Screen = NewObject<UVessaWidget>(OuterTree);
+	UVessaUserWidget* Panel = NewObject<UVessaUserWidget>(OuterTree, MakePanelClass(TEXT("WBP_Slots"), UVessaUserWidget::StaticClass(), false));
+	Panel->SetParentBeforeAwake(Screen);
+	UVessaWidget* Content = NewObject<UVessaWidget>(OuterTree);
+	Content->SetDisplayName(TEXT("Content"));
+	UVessaWidget* Stranger = NewObject<UVessaWidget>(NewObject<UVessaWidgetTree>(Setup.World));
+
+	EXPECT_FALSE(Panel->SetContentForNamedSlot(TEXT("Body"), Stranger));
+	EXPECT_FALSE(Panel->SetContentForNamedSlot(TEXT("Body"), Panel));
+	EXPECT_FALSE(Panel->SetContentForNamedSlot(TEXT("Body"), Screen));
+	EXPECT_FALSE(Panel->SetContentForNamedSlot(NAME_None, Content));
+	EXPECT_TRUE(Panel->SetContentForNamedSlot(TEXT("Nothing"), nullptr));
+	EXPECT_TRUE(Panel->SetContentForNamedSlot(TEXT("Body"), Content));
+	EXPECT_EQ(Panel->GetContentForNamedSlot(TEXT("Body")), Content);
+
+	Panel->Initialize();
+	EXPECT_EQ(Content->GetParent(), Panel->GetWidgetFromName(TEXT("Body")));
+	EXPECT_EQ(Panel->FindSlotWidget(TEXT("Body")), Panel->GetWidgetFromName(TEXT("Body")));
+	EXPECT_EQ(Panel->FindSlotWidget(TEXT("Title")), nullptr);
+}
+
+TEST(VessaUserWidget, TagsAreSoughtOnTheWidgetsOwnLevel)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetTags"));
+	// Outer's tree: Root → {Inner (a nested panel), Mine}; Outer gives Inner's Body slot the
+	// tagged Given. Inner's own Title is tagged and stays out; so does what a host gave Outer.
+	UVessaWidgetGeneratedClass* InnerClass = MakePanelClass(TEXT("WBP_Inner"), UVessaUserWidget::StaticClass(), false);
+	UVessaWidgetGeneratedClass* OuterClass = static_cast<UVessaWidgetGeneratedClass*>(
+		UE::CoreUObject::CreateScriptClass(UVessaUserWidget::StaticClass(), TEXT("WBP_Outer"), nullptr, UVessaWidgetGeneratedClass::StaticClass()));
+	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(OuterClass, FName(TEXT("WidgetTree")), RF_ArchetypeObject);
+	OuterClass->WidgetTree = Tree;
+	UVessaWidget* Root = MakeArchetypeWidget(Tree, TEXT("Root"), nullptr);
+	Tree->RootWidget = Root;
+	UVessaUserWidget* Inner = static_cast<UVessaUserWidget*>(MakeArchetypeWidget(Tree, TEXT("Inner"), Root, InnerClass));
+	MakeArchetypeWidget(Tree, TEXT("Mine"), Root)->AddTag(TEXT("Tagged"));
+	UVessaWidget* Given = MakeArchetypeWidget(Tree, TEXT("Given"), nullptr);
+	Given->AddTag(TEXT("Tagged"));
+	ASSERT_TRUE(Inner->SetContentForNamedSlot(TEXT("Body"), Given));
+
+	UVessaUserWidget* Outer = UVessaUserWidget::CreateWidget(Setup.World, OuterClass);
+	UVessaWidget* FromHost = NewObject<UVessaWidget>(Outer->GetOuter());
+	FromHost->SetDisplayName(TEXT("FromHost"));
+	FromHost->AddTag(TEXT("Tagged"));
+	UVessaUserWidget::FinishDeferredBuild(Outer);
+	EXPECT_EQ(Names(Outer->GetWidgetsByTag(TEXT("Tagged"))), TEXT("Given,Mine"));
+	EXPECT_TRUE(Outer->GetWidgetsByTag(NAME_None).IsEmpty());
+}
+
+TEST(VessaUserWidget, CloneInitialisesCopiesFromTheirCopiedRoots)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetClone"));
+	UVessaWidget* Host = NewObject<UVessaWidget>(Setup.World);
+	Host->SetDisplayName(TEXT("Host"));
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, MakePanelClass(TEXT("WBP_Clone"), UVessaUserWidget::StaticClass(), false));
+	Panel->SetDisplayName(TEXT("Panel"));
+	UVessaWidget* Dying = NewObject<UVessaWidget>(Setup.World);
+	Dying->SetDisplayName(TEXT("Dying"));
+	UVessaWidget* After = NewObject<UVessaWidget>(Setup.World);
+	After->SetDisplayName(TEXT("After"));
+	Host->SetParentBeforeAwake(nullptr);
+	Dying->SetParentBeforeAwake(Host);
+	Panel->SetParent(Host);
+	After->SetParentBeforeAwake(Host);
+	Dying->MarkAsGarbage();
+
+	UVessaWidget* Copy = UVessaUserWidget::CloneWidget(Setup.World, Host);
+	ASSERT_NE(Copy, nullptr);
+	UVessaUserWidget* PanelCopy = nullptr;
+	for (UVessaWidget* Child : Copy->GetChildren())
+	{
+		PanelCopy = PanelCopy ? PanelCopy : Cast<UVessaUserWidget>(Child);
+	}
+	ASSERT_NE(PanelCopy, nullptr);
+	EXPECT_NE(PanelCopy, Panel);
+	EXPECT_TRUE(PanelCopy->IsInitialized());
+	ASSERT_NE(PanelCopy->GetContentRoot(), nullptr);
+	EXPECT_NE(PanelCopy->GetContentRoot(), Panel->GetContentRoot());
+	EXPECT_EQ(PanelCopy->GetContentRoot()->GetParent(), PanelCopy);
+
+	// A user widget whose tree root is not in the cloned subtree stays uninitialised.
+	UVessaUserWidget* Rootless = NewObject<UVessaUserWidget>(Setup.World);
+	Rootless->InitializeWithRoot(NewObject<UVessaWidget>(Setup.World));
+	Rootless->GetContentRoot()->SetParentBeforeAwake(nullptr);
+	UVessaUserWidget* RootlessCopy = Cast<UVessaUserWidget>(UVessaUserWidget::CloneWidget(Setup.World, Rootless));
+	ASSERT_NE(RootlessCopy, nullptr);
+	EXPECT_FALSE(RootlessCopy->IsInitialized());
+}
+
+TEST(VessaUserWidget, ParentUserWidgetIsFoundThroughParentsAndTheTreeOuter)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetParent"));
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, MakePanelClass(TEXT("WBP_Parent"), UVessaUserWidget::StaticClass(), false));
+	UVessaWidget* Title = Panel->GetWidgetFromName(TEXT("Title"));
+	EXPECT_EQ(UVessaUserWidget::FindParentUserWidget(Title), Panel);
+	UVessaWidget* Root = Panel->GetContentRoot();
+	Root->SetParent(nullptr);
+	EXPECT_EQ(UVessaUserWidget::FindParentUserWidget(Title), Panel);
+	EXPECT_EQ(UVessaUserWidget::FindParentUserWidget(Panel), nullptr);
+}
+
+TEST(VessaUserWidget, InputActionsNeedServices)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetActions"));
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, UVessaUserWidget::StaticClass());
+	ASSERT_NE(Panel, nullptr);
+	const FVessaUIActionHandle Handle = Panel->ListenForInputAction(FDataTableRowHandle(), FVessaUIActionExecutedDelegate(), false);
+	EXPECT_EQ(Handle.Id, -1);
+	EXPECT_FALSE(Panel->IsListeningForInputAction(Handle));
+	EXPECT_EQ(Panel->GetScreenSpaceRect().bIsValid, false);
+}
