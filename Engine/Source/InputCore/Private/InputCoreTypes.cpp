@@ -19,3 +19,18 @@ const FKey EKeys::Gamepad_LeftY(TEXT("Gamepad_LeftY"));
 
 bool FKey::IsMouseButton() const { return KeyName.ToString().EndsWith(TEXT("MouseButton")); }
 bool FKey::IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_")); }
+const FKey EKeys::TouchKeys[11] = {FKey(TEXT("Touch1")), FKey(TEXT("Touch2")), FKey(TEXT("Touch3")), FKey(TEXT("Touch4")),
+	FKey(TEXT("Touch5")), FKey(TEXT("Touch6")), FKey(TEXT("Touch7")), FKey(TEXT("Touch8")), FKey(TEXT("Touch9")), FKey(TEXT("Touch10")),
+	FKey(TEXT("Touch11"))};
+
+bool FKey::IsTouch() const
+{
+	for (const FKey& Touch : EKeys::TouchKeys)
+	{
+		if (Touch == *this)
+		{
+			return true;
+		}
+	}
+	return false;
+}

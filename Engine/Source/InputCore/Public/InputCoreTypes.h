@@ -13,6 +13,7 @@ struct FKey
 	FString ToString() const { return KeyName.ToString(); }
 	bool IsMouseButton() const;
 	bool IsGamepadKey() const;
+	bool IsTouch() const;
 	friend bool operator==(const FKey& A, const FKey& B) { return A.KeyName == B.KeyName; }
 	friend bool operator!=(const FKey& A, const FKey& B) { return !(A == B); }
 	friend uint32 GetTypeHash(const FKey& K) { return GetTypeHash(K.KeyName); }
@@ -49,4 +50,6 @@ struct EKeys
 	INPUTCORE_API static const FKey Gamepad_FaceButton_Right;
 	INPUTCORE_API static const FKey Gamepad_LeftX;
 	INPUTCORE_API static const FKey Gamepad_LeftY;
+	// Fingers 0..10.
+	INPUTCORE_API static const FKey TouchKeys[11];
 };

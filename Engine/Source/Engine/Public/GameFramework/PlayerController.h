@@ -67,6 +67,10 @@ public:
 	EMouseLockMode GetMouseLockMode() const { return MouseLockMode; }
 	UPROPERTY(bShowMouseCursor)
 	bool bShowMouseCursor = false;
+	// The cursor shown over this player's viewport, as the engine's cursor-shape number
+	// (1: the default arrow).
+	UPROPERTY(CurrentMouseCursor)
+	uint8 CurrentMouseCursor = 1;
 	UPROPERTY(bEnableClickEvents)
 	bool bEnableClickEvents = false;
 	UPROPERTY(bEnableMouseOverEvents)

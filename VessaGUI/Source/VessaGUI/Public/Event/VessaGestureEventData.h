@@ -8,6 +8,7 @@ class UVessaGestureEventData : public UVessaBaseEventData
 	UCLASS_BODY(UVessaGestureEventData, UVessaBaseEventData, VessaGUI)
 
 public:
+	FString ToString() const override;
 	UPROPERTY(GestureType)
 	EVessaUIGestureType GestureType = EVessaUIGestureType::None;
 	UPROPERTY(UserIndex)

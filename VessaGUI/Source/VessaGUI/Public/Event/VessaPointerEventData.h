@@ -16,6 +16,7 @@ class UVessaPointerEventData : public UVessaBaseEventData
 	UCLASS_BODY(UVessaPointerEventData, UVessaBaseEventData, VessaGUI)
 
 public:
+	FString ToString() const override;
 	UFUNCTION(IsPointerOverUI, FUNC_BlueprintCallable)
 	bool IsPointerOverUI() const;
 	// The ray the drag follows: the event system's own while it supplies one, else the press

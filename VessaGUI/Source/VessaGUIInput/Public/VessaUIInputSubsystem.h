@@ -1,0 +1,131 @@
+#pragma once
+// UVessaUIInputSubsystem: the UI input of one world. Per user index it keeps the input user,
+// the event system registered for it (or one it made itself), the event-system actor it
+// spawned and the host of the user's interaction raycasters; once a frame its tick drives
+// every user. It answers the widget core's input questions (focus, hover, press) for them.
+#include "CoreMinimal.h"
+#include "Core/VessaUIInputServices.h"
+#include "Core/VessaUIManagerTeardownListener.h"
+#include "Engine/EngineBaseTypes.h"
+#include "Event/VessaBaseEventData.h"
+#include "GameFramework/Actor.h"
+#include "VessaEventSystem.h"
+#include "VessaUIInputTypes.h"
+#include "VessaUIInputUser.h"
+
+class AActor;
+class APlayerController;
+class ULocalPlayer;
+class UVessaBaseRaycaster;
+class UVessaEventSystem;
+class UVessaUIInputUser;
+class UVessaUIInputSubsystem;
+
+struct FVessaUIInputTickFunction : public FTickFunction
+{
+	TWeakObjectPtr<UVessaUIInputSubsystem> Target;
+	void ExecuteTick(float DeltaTime, ELevelTick TickType) override;
+	FString DiagnosticMessage() override { return TEXT("FVessaUIInputTickFunction"); }
+	FName DiagnosticContext(bool bDetailed) { (void)bDetailed; return FName(TEXT("VessaUIInput")); }
+};
+
+class UVessaUIInputSubsystem : public UVessaUIInputServices, public IVessaUIManagerTeardownListener
+{
+	UCLASS_BODY(UVessaUIInputSubsystem, UVessaUIInputServices, VessaGUIInput)
+
+public:
+	DECLARE_MULTICAST_DELEGATE_OneParam(FInputEvent, UVessaBaseEventData*);
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FInputDeviceChangedEvent, int32, EVessaUIInputDevice);
+	DECLARE_MULTICAST_DELEGATE_OneParam(FInputUserEvent, UVessaUIInputUser*);
+
+	~UVessaUIInputSubsystem() override;
+	static UVessaUIInputSubsystem* Get(const UObject* Object);
+
+	bool ShouldCreateSubsystem(UObject* Outer) const override;
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+	void OnWorldBeginPlay(UWorld& InWorld) override;
+	int32 GetTeardownPriority() const override { return 300; }
+	void OnUIManagerTeardown(UWorld* World) override;
+
+	UVessaUIInputUser* FindInputUser(int32 UserIndex) const;
+	UVessaUIInputUser* FindOrCreateInputUser(int32 UserIndex);
+	void GetAllInputUsers(TArray<UVessaUIInputUser*>& OutUsers) const;
+	bool CanCreateInputUser(int32 UserIndex) const;
+	void RemoveInputUser(int32 UserIndex);
+	void AddEventSystem(UVessaEventSystem* EventSystem);
+	void RemoveEventSystem(UVessaEventSystem* EventSystem);
+	// A dying event system leaves its registration, or a stale one of its index.
+	void ForgetEventSystemEntry(UVessaEventSystem* EventSystem);
+	UVessaEventSystem* FindRegisteredEventSystem(int32 UserIndex) const;
+	UVessaEventSystem* FindOrCreateImplicitEventSystem(int32 UserIndex);
+	void EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace, UVessaCanvas* Host);
+	UVessaBaseRaycaster* FindOrCreateInteractionRaycaster(int32 UserIndex, bool bWorldSpace, UVessaCanvas* Host);
+	void DestroyUserActors(int32 UserIndex);
+	static APlayerController* GetPlayerControllerForUser(const UObject* Object, int32 UserIndex);
+	static ULocalPlayer* GetLocalPlayerForUser(const UObject* Object, int32 UserIndex);
+	int32 ResolveControllerIndex(int32 UserIndex) const;
+	int32 UserIndexForSlateUser(int32 SlateUserIndex) const;
+	static UVessaWidget* GetUsableFocusedWidgetForUser(const UObject* Object, int32 UserIndex);
+	static void ClearTextInputTarget(UObject* Object);
+	bool SetUserFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID);
+	bool IsShuttingDown() const { return bShuttingDown; }
+	// Drives every user once; the tick function calls it.
+	void TickInput();
+
+	const TMap<int32, TObjectPtr<AActor>>& GetInteractionHosts() const { return InteractionHosts; }
+	const TMap<int32, TObjectPtr<AActor>>& GetCreatedEventSystemActors() const { return CreatedEventSystemActors; }
+	FVessaUIInputTickFunction& GetInputTickFunction() { return InputTickFunction; }
+
+	// The input services, in slot order. The scope focus target, the actions and the drags
+	// (operations 11 and 15 to 20) keep the base's answers until navigation scopes, the action
+	// router and drag and drop exist.
+	bool SetFocusedWidgetForPointer(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
+	bool IsFocusedWidget(const UVessaWidget* Widget, int32 UserIndex) const override;
+	void ClearFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
+	bool HasFocusWithin(const UVessaWidget* Widget, int32 UserIndex) const override;
+	bool IsHovered(const UVessaWidget* Widget, int32 UserIndex) const override;
+	bool IsPressed(const UVessaWidget* Widget, int32 UserIndex, int32 PointerID) const override;
+	void GetUserIndices(TArray<int32>& OutUserIndices) const override;
+	UVessaWidget* GetFocusedWidget(int32 UserIndex) const override;
+	FVessaUIFocusToken GetFocusToken(int32 UserIndex) const override;
+	bool SetFocusedWidget(UVessaWidget* Widget, int32 UserIndex) override;
+	EVessaUIFocusCause GetFocusCause(int32 UserIndex) const override;
+	bool IsFocusVisible(int32 UserIndex) const override;
+	UVessaPointerEventData* FindPointerEventData(int32 UserIndex, int32 PointerID) const override;
+	void EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace) override;
+	void EnsureScreenRaycasterForCanvas(UVessaCanvas* Canvas, int32 UserIndex) override;
+
+	FInputEvent NativeInputEvent;
+	FInputDeviceChangedEvent NativeInputDeviceChangedEvent;
+	FInputUserEvent NativeInputUserCreatedEvent;
+	FInputUserEvent NativeInputUserRemovedEvent;
+
+	// A widget may take a user's focus: it and its ancestors live, awake and shown.
+	static bool CanTakeFocus(const UVessaWidget* Widget);
+
+protected:
+	UPROPERTY(Users)
+	TMap<int32, TObjectPtr<UVessaUIInputUser>> Users;
+	UPROPERTY(MapUserIndexToEventSystem)
+	TMap<int32, TWeakObjectPtr<UVessaEventSystem>> MapUserIndexToEventSystem;
+	UPROPERTY(ImplicitEventSystems)
+	TMap<int32, TObjectPtr<UVessaEventSystem>> ImplicitEventSystems;
+	UPROPERTY(InteractionHosts)
+	TMap<int32, TObjectPtr<AActor>> InteractionHosts;
+	UPROPERTY(CreatedEventSystemActors)
+	TMap<int32, TObjectPtr<AActor>> CreatedEventSystemActors;
+
+private:
+	void TeardownWorldUI(UWorld* World);
+	int32 GetFirstPlayerLocalIndex() const;
+
+	// The local player each user index was made for: removal events come after the player
+	// left the game instance's list.
+	TMap<int32, TWeakObjectPtr<ULocalPlayer>> KnownPlayers;
+	FVessaUIInputTickFunction InputTickFunction;
+	FDelegateHandle LocalPlayerAddedHandle;
+	FDelegateHandle LocalPlayerRemovedHandle;
+	bool bShuttingDown = false;
+	bool bTicking = false;
+};
