@@ -1,6 +1,9 @@
 #include "Core/VessaGUILog.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "Kismet/GameplayStatics.h"
+#include "Sound/SoundBase.h"
+#include "VessaUIInputHelpers.h"
 #include "VessaInputTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +234,96 @@ TEST(VessaInputSubsystem, RemovingALocalPlayerTakesOnlyItsUserAndActors)
 	EXPECT_EQ(W.Subsystem->FindInputUser(1), nullptr);
 	EXPECT_FALSE(W.Subsystem->GetInteractionHosts().Contains(1));
 	EXPECT_NE(W.Subsystem->FindInputUser(0), nullptr);
+}
+
+TEST(VessaInputUser, ReleasingAPointerNowDropsItsQueuedPress)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* A = W.Widget(TEXT("A"));
+	W.Raycaster->AddRect(A, 0, 0, 100, 100);
+	W.Move(10, 10);
+	W.Frame();
+	W.TakeJournal();
+	W.Press(10, 10);
+	W.User()->ReleasePointerNow(0);
+	W.Frame();
+	EXPECT_EQ(W.TakeJournal(), FJournal()) << "the queued press is gone";
+}
+
+TEST(VessaInputUser, NextAndPrevSelectWithTheTabCause)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* A = W.Widget(TEXT("A"));
+	UVessaUIInputUser* User = W.User();
+	UVessaPointerEventData* Data = User->FindOrCreatePointerEventData(0);
+	User->SetPointerInputType(Data, EVessaUIPointerInputType::Navigation);
+	Data->SetHighlightedWidgetForNavigation(A);
+	User->NavigatePointer(Data, EVessaUINavigationDirection::Next, true);
+	EXPECT_EQ(User->GetFocusedWidget(), A);
+	EXPECT_EQ(User->GetFocusCause(), EVessaUIFocusCause::Tab);
+	EXPECT_TRUE(User->IsFocusVisible());
+	// A pointer press focuses nothing by itself but makes focus invisible again.
+	W.EventSystem->SetSelectComponentWithDefault(nullptr);
+	EXPECT_EQ(User->GetFocusCause(), EVessaUIFocusCause::None);
+}
+
+TEST(VessaInputUser, ANavigationPointerSelectsByScriptThroughTheDefaultData)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* A = W.Widget(TEXT("A"));
+	W.EventSystem->ActivateNavigationInput(0, nullptr);
+	W.EventSystem->SetSelectComponentWithDefault(A);
+	EXPECT_EQ(W.User()->GetFocusCause(), EVessaUIFocusCause::Script);
+}
+
+TEST(VessaInputHelpers, UISoundsPlayInGameWorldsAndTheNearestActiveWidgetIsFoundUpwards)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Root = W.Widget(TEXT("Root"));
+	UVessaWidget* Child = W.Widget(TEXT("Child"), Root);
+	USoundBase* Sound = NewObject<USoundBase>(W.World);
+	UGameplayStatics::ClearPlayedSounds();
+	VessaUI::PlayUISound(Child, Sound);
+	VessaUI::PlayUISound(Child, nullptr);
+	EXPECT_EQ(UGameplayStatics::GetPlayedSounds().Num(), 1);
+	EXPECT_EQ(VessaUI::FindNearestActiveWidget(Child), Child);
+	Child->SetWidgetActive(false);
+	EXPECT_EQ(VessaUI::FindNearestActiveWidget(Child), Root);
+	UGameplayStatics::ClearPlayedSounds();
+}
+
+TEST(VessaInputUser, APointerWhosePressRaycasterDiesIsReleasedInTheNextFrame)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* A = W.Widget(TEXT("A"));
+	UTestRectRaycaster* Own = W.AddRaycaster();
+	Own->AddRect(A, 0, 0, 100, 100);
+	W.Move(10, 10);
+	W.Press(10, 10);
+	W.Frame();
+	W.TakeJournal();
+	Own->GetOwner()->Destroy();
+	Own->MarkAsGarbage();
+	W.Frame();
+	const FJournal Events = W.TakeJournal();
+	ASSERT_GE(Events.Num(), 2);
+	EXPECT_EQ(Events[0], TEXT("A:Up"));
+	EXPECT_EQ(Events[1], TEXT("A:Exit"));
+}
+
+TEST(VessaInputSubsystem, RemovingTheRegisteredEventSystemReleasesAndExitsEveryPointer)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* A = W.Widget(TEXT("A"));
+	W.Raycaster->AddRect(A, 0, 0, 100, 100);
+	W.Move(10, 10);
+	W.Press(10, 10);
+	W.Frame();
+	W.TakeJournal();
+	UVessaEventSystem* Stranger = NewObject<UVessaEventSystem>(W.World);
+	W.Subsystem->RemoveEventSystem(Stranger);
+	EXPECT_EQ(W.TakeJournal(), FJournal()) << "not the registered one: nothing changes";
+	W.Subsystem->RemoveEventSystem(W.EventSystem);
+	EXPECT_EQ(W.TakeJournal(), FJournal({TEXT("A:Up"), TEXT("A:Exit")}));
+	EXPECT_EQ(W.Subsystem->FindRegisteredEventSystem(0), nullptr);
 }
