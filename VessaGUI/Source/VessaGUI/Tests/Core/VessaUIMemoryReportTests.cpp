@@ -2,6 +2,7 @@
 
 #include "Assets/VessaUIDynamicSpriteAtlasManager.h"
 #include "Assets/VessaUISpriteData.h"
+#include "Assets/VessaUIStaticSpriteAtlasData.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaUISettings.h"
 #include "Engine/Engine.h"
@@ -318,4 +319,38 @@ TEST(VessaUIMemoryReport, DynamicSpriteAtlasesReportTheirPagesAndSprites)
 	Engine->PreExit();
 	Engine->RemoveFromRoot();
 	GEngine = nullptr;
+}
+
+TEST(VessaUIMemoryReport, StaticSpriteAtlasesReportTheirPagesWithoutASpriteCount)
+{
+	UVessaUIStaticSpriteAtlasData* Atlas = NewObject<UVessaUIStaticSpriteAtlasData>();
+	TArray<uint8> Pixels;
+	Pixels.SetNumZeroed(64 + 16 + 4);
+	Atlas->SetBuildData({4}, Pixels);
+	ASSERT_NE(Atlas->GetAtlasTexture(0), nullptr);
+
+	const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
+	const FVessaUIMemoryReport::FSpriteAtlas* Found = nullptr;
+	for (const FVessaUIMemoryReport::FSpriteAtlas& Entry : Report.SpriteAtlases)
+	{
+		Found = Entry.Name == Atlas->GetPathName() ? &Entry : Found;
+	}
+	ASSERT_NE(Found, nullptr);
+	EXPECT_EQ(Found->Kind, TEXT("Static"));
+	EXPECT_EQ(Found->Pages, 1);
+	EXPECT_EQ(Found->PageSize, 4);
+	EXPECT_EQ(Found->Bytes, 64) << "one image of the page's size, its mips not counted";
+	EXPECT_EQ(Found->Sprites, -1);
+
+	FStringOutputDevice Out;
+	Report.WriteText(Out);
+	const FString Line = TEXT("  Static ") + Atlas->GetPathName() + TEXT(": 1 page(s) up to 4 texels a side, 0.1 KiB");
+	const int32 At = FString(Out).Find(Line);
+	ASSERT_NE(At, INDEX_NONE) << TCHAR_TO_UTF8(*FString(Out));
+	EXPECT_NE(FString(Out).Mid(At + Line.Len(), 1), TEXT(",")) << "no sprite count";
+	const std::string Json = Report.ToJson().ToUTF8();
+	const size_t Object = Json.find("\"name\": \"" + Atlas->GetPathName().ToUTF8() + "\"");
+	ASSERT_NE(Object, std::string::npos);
+	EXPECT_EQ(Json.substr(Object, Json.find('}', Object) - Object).find("sprites"), std::string::npos);
+	Atlas->MarkAsGarbage();
 }
