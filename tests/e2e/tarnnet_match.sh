@@ -79,6 +79,7 @@ check "the room binds the late token" 'wait_event "$lobby_dir" Room "event=JoinT
 check "the first player takes seat 0 as room master" 'wait_event "$lobby_dir" Room "event=SeatAssigned .* seat=0 team=0 master=1 " 10'
 check "the client hears its token accepted" 'wait_event "$tmp/c1" Room "event=JoinTokenAccepted " 10'
 check "the game starts with one player on each team" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameStart players=2 max=2 bots=0 teams=2 \[team0=1 team1=1 \]$" 20'
+check "the lobby sees the room playing" 'wait_event "$lobby_dir" Session "event=PushEvent .* to=PLAYING " 10'
 
 [ $fail -eq 0 ] || { echo "--- lobby"; tail -n 30 "$tmp/lobby1.out"; echo "--- c1"; tail -n 20 "$tmp/c1.out"; }
 exit $fail

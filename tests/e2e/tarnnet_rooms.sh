@@ -61,19 +61,20 @@ mkfifo "$tmp/in"
 lobby=$!
 pids+=($lobby)
 exec 3>"$tmp/in"
-check "the warm room answers its first probe" 'wait_event "$a" Session "event=HealthFirstOK "'
+# The room is ready at its first good probe or its first READY push, whichever comes first.
+check "the warm room reports ready" 'wait_event "$a" Session "event=(HealthFirstOK|PushReady) "'
 session=$(events "$a" Session)
 spawn=$(grep -m1 "event=SpawnStart " <<<"$session")
 instance=$(sed -n 's/.* instance=\([0-9A-F]*\) .*/\1/p' <<<"$spawn")
 room=$(sed -n 's/.* pid=\([0-9]*\) .*/\1/p' <<<"$spawn")
 game=$(sed -n 's/.* port=\([0-9]*\) .*/\1/p' <<<"$spawn")
 health=$(sed -n 's/.* healthPort=\([0-9]*\) .*/\1/p' <<<"$spawn")
-order=$(grep -oE "event=(SpawnerSelected|ControlReady|SubsystemReady|SpawnStart|WarmPoolSpawn|HealthFirstOK)" <<<"$session" | tr '\n' ' ')
+order=$(grep -oE "event=(SpawnerSelected|ControlReady|SubsystemReady|SpawnStart|WarmPoolSpawn|HealthFirstOK|PushReady)" <<<"$session" | sed 's/PushReady/HealthFirstOK/' | tr '\n' ' ')
 check "the lobby's lines in order" '[ "$order" = "event=SpawnerSelected event=ControlReady event=SubsystemReady event=SpawnStart event=WarmPoolSpawn event=HealthFirstOK " ]'
 check "the lobby's start lines" 'grep -qxF "[Session] event=SpawnerSelected type=Process" <<<"$session" && grep -qxF "[Session] event=ControlReady port=$base bind=loopback" <<<"$session" && grep -qxF "[Session] event=SubsystemReady interval=1.00s" <<<"$session"'
 check "the spawn line hides the token" 'grep -qF -- "-TarnControlToken=*** -log" <<<"$spawn" && ! grep -qF -- "-TarnControlToken=T" <<<"$spawn"'
 check "the warm pool line" 'grep -qxF "[Session] event=WarmPoolSpawn instance=$instance port=$game mode=1v1 capacity=2 target=1" <<<"$session"'
-check "the first probe finds the room ready and empty" 'grep -qE "^\[Session\] event=HealthFirstOK instance=$instance gamePort=$game healthPort=$health players=0 state=READY elapsed=" <<<"$session"'
+check "the room is first seen ready and empty" 'grep -qE "^\[Session\] event=(HealthFirstOK instance=$instance gamePort=$game healthPort=$health players=0 state=READY elapsed=|PushReady instance=$instance players=0 version=0$)" <<<"$session"'
 build=$(events "$a" Room | sed -n 's/.*event=BuildInfo build=\([^ ]*\) .*/\1/p' | head -n 1)
 expected="/Game/Maps/PlotMap?TarnMode=1v1
 -PORT=$game
@@ -110,7 +111,7 @@ write_config "$b" "" "1v1 -TarnLobbyControl=127.0.0.1:9"
 "$server" -ProjectDir="$b" -PORT=0 -log </dev/null >"$tmp/b.out" 2>&1 &
 lobby=$!
 pids+=($lobby)
-check "the second lobby's room answers" 'wait_event "$b" Session "event=HealthFirstOK "'
+check "the second lobby's room answers" 'wait_event "$b" Session "event=(HealthFirstOK|PushReady) "'
 spawn=$(events "$b" Session | grep -m1 "event=SpawnStart ")
 room=$(sed -n 's/.* pid=\([0-9]*\) .*/\1/p' <<<"$spawn")
 instance=$(sed -n 's/.* instance=\([0-9A-F]*\) .*/\1/p' <<<"$spawn")

@@ -474,11 +474,6 @@ void ATarnPlayerController::ServerClaimReconnect()
 	if (IsNetClient(this)) return;
 }
 
-void ATarnPlayerController::ServerReconnect()
-{
-	if (!CheckRpcThrottle(TEXT("reconnect"), 2.0f)) return;
-}
-
 void ATarnPlayerController::ServerRequestLateJoin(FGuid InstanceId)
 {
 	(void)InstanceId;

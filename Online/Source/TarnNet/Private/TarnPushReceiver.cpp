@@ -132,13 +132,6 @@ bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FStri
 	return false;
 }
 
-void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
-{
-	// The lobby's handling of room pushes comes with the room bookkeeping; until then an
-	// accepted line ends here.
-	(void)Line;
-}
-
 bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
 {
 	if (!Connection)

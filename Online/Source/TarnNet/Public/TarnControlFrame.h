@@ -47,6 +47,11 @@ TARNNET_API bool TarnControlTokenMatches(const FString& Line, const FString& Exp
 
 // The value of the line's first field named Key (ignoring case); false when there is none.
 TARNNET_API bool TarnFindControlField(const FString& Line, const FString& Key, FString& OutValue);
+// The value of the first key=value part, from the second part on, whose key equals Key ignoring
+// case; empty when none.
+TARNNET_API FString TarnFindPushField(const TArray<FString>& Parts, const FString& Key);
+// The same over every part of a line split at ';', the first part included.
+TARNNET_API FString TarnFindLineField(const FString& Line, const FString& Key);
 
 // A copy of the line with the value of every "token" field written as "***", for log lines.
 TARNNET_API FString TarnMaskControlToken(const FString& Line);

@@ -208,6 +208,7 @@ public:
 	// Lobby side: each lobby connection is served one late-join and one spectator assignment.
 	bool bLateJoinAssigned = false;
 	bool bSpectateAssigned = false;
+	bool bReconnectAssigned = false;
 
 	TARNNET_API void BeginPlay() override;
 	// Client side: sends the pending join token while there is one; stops its timer otherwise.

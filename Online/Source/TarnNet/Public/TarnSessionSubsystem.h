@@ -154,6 +154,12 @@ public:
 	TARNNET_API bool RecordSettlementInJournal(const FString& Line, FString& OutError);
 	// One accepted push line, on the game thread.
 	TARNNET_API void HandlePushLine(const FString& Line);
+	// The room a disconnected player may return to; an expired entry is removed and not found.
+	TARNNET_API bool FindReconnectEntry(const FGuid& PlayerId, FGuid& OutInstanceId);
+	// What the pushes brought, for the status report.
+	int32 SettlementCount = 0;
+	int32 DuplicateSettlementCount = 0;
+	int32 ReconnectCount = 0;
 
 	// Commands still queued are neither sent nor answered from here on.
 	TARNNET_API void Deinitialize() override;
