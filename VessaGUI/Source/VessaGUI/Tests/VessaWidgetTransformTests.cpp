@@ -89,7 +89,7 @@ TEST(VessaWidgetTransform, DeferredMovesGiveOneNoticePerWidgetAtTheFlush)
 	Root->AddChild(Child);
 	Root->AddChild(Other);
 	UVessaWidget::RegisterHierarchy(Root);
-	Manager->FlushTransformNotices();
+	Manager->FlushTransformNotifications();
 
 	int32 RootNotices = 0;
 	int32 ChildNotices = 0;
@@ -104,7 +104,7 @@ TEST(VessaWidgetTransform, DeferredMovesGiveOneNoticePerWidgetAtTheFlush)
 	EXPECT_TRUE(Near(Child->GetWorldLocation(), FVector(0, 7, 0)));
 	EXPECT_EQ(Manager->GetQueuedTransformNoticeCount(), 3);
 
-	Manager->FlushTransformNotices();
+	Manager->FlushTransformNotifications();
 	EXPECT_EQ(RootNotices, 1);
 	EXPECT_EQ(ChildNotices, 1);
 	EXPECT_EQ(Manager->GetQueuedTransformNoticeCount(), 0);
@@ -112,7 +112,7 @@ TEST(VessaWidgetTransform, DeferredMovesGiveOneNoticePerWidgetAtTheFlush)
 	// A move after the notice marks the subtree again.
 	Root->SetRelativeLocation(FVector(0, 3, 0));
 	EXPECT_TRUE(Child->IsTransformNoticePending());
-	Manager->FlushTransformNotices();
+	Manager->FlushTransformNotifications();
 	EXPECT_EQ(ChildNotices, 2);
 }
 

@@ -15,6 +15,10 @@ UVessaCanvas::UVessaCanvas() = default;
 void UVessaCanvas::OnRegister()
 {
 	Super::OnRegister();
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
+	{
+		Manager->AddCanvas(this);
+	}
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		Widget->OnCanvasComponentRegistered(this);
@@ -25,6 +29,11 @@ void UVessaCanvas::OnUnregister()
 {
 	UVessaWidget* Widget = GetWidget();
 	Super::OnUnregister();
+	UVessaUIManagerWorldSubsystem* Manager = OwningManager ? OwningManager : UVessaUIManagerWorldSubsystem::GetForObject(this);
+	if (Manager)
+	{
+		Manager->RemoveCanvas(this);
+	}
 	if (IsValid(Widget))
 	{
 		Widget->OnCanvasComponentUnregistered();
@@ -312,4 +321,28 @@ void UVessaCanvas::SetSortOrder(int32 Value)
 		// What lies on top changed for every pointer over the UI.
 		Manager->BumpRevision();
 	}
+}
+
+void UVessaCanvas::RefreshClipData()
+{
+}
+
+void UVessaCanvas::PrepareRootCanvasUpdate(UWorld* World)
+{
+	(void)World;
+}
+
+void UVessaCanvas::FinishRootCanvasUpdate()
+{
+}
+
+bool UVessaCanvas::DrawRenderTargetIfPending()
+{
+	bRenderTargetDrawPending = false;
+	return true;
+}
+
+void UVessaCanvas::ApplyPendingResort()
+{
+	ClearDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort);
 }

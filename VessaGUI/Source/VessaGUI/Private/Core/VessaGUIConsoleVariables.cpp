@@ -51,9 +51,9 @@ static void VessaGUIListPendingWidgets(UWorld* World)
 	}
 	const double Now = Manager->GetWorldTimeSeconds();
 	TArray<FString> Lines;
-	for (const FVessaParkedWidget& Entry : Manager->GetParkedWidgets())
+	for (const FVessaParkedWidgetEntry& Entry : Manager->GetParkedWidgets())
 	{
-		if (const UVessaWidget* Widget = Entry.Widget.Get())
+		if (const UVessaWidget* Widget = Entry.Widget)
 		{
 			Lines.Add(FString::Printf(TEXT("  %s (%s): waiting %.1f s"), *Widget->GetPathName(), *Widget->GetClass()->GetName(),
 				FMath::Max(0.0, Now - Entry.ParkedAtSeconds)));

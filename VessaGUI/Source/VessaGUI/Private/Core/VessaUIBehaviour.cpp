@@ -235,7 +235,7 @@ void UVessaUIBehaviour::EnableComponent()
 	}
 	if (!bStarted)
 	{
-		Manager->AddPendingStart(this);
+		UVessaUIManagerWorldSubsystem::AddBehaviourToStart(this);
 	}
 	else if (bCanExecuteTick && IsTickingEligible())
 	{

@@ -1,21 +1,34 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
-#include "Event/VessaBaseRaycaster.h"
-#include "Fonts/VessaUIFontData_FreeTypeRender.h"
+#include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
+#include "Core/Layout/VessaLayoutContainer.h"
 #include "Engine/World.h"
+#include "Event/VessaBaseRaycaster.h"
+#include "Event/VessaEventDispatch.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
+#include "HAL/PlatformTime.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/TextLocalizationManager.h"
+#include "RenderingThread.h"
+#include "SceneViewExtension.h"
+#include "UserWidget/VessaUserWidget.h"
+#include "VessaUIRendererViewExtension.h"
+#include "VessaUIStats.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace
 {
+std::atomic<int64> GCanvasRevision{1};
+const FName NAME_OnCultureChanged(TEXT("OnCultureChanged"));
 
 template <typename T>
-void RemoveDead(TArray<TWeakObjectPtr<T>>& List)
+void RemoveStale(TArray<TWeakObjectPtr<T>>& List)
 {
 	for (int32 Index = List.Num() - 1; Index >= 0; --Index)
 	{
@@ -27,17 +40,37 @@ void RemoveDead(TArray<TWeakObjectPtr<T>>& List)
 }
 
 template <typename T>
-bool Holds(const TArray<TWeakObjectPtr<T>>& List, const T* Object)
+int32 IndexOfEntry(const TArray<TWeakObjectPtr<T>>& List, const T* Object)
 {
-	for (const TWeakObjectPtr<T>& Entry : List)
+	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
-		if (Entry.Get() == Object)
+		if (List[Index].Get(true) == Object)
 		{
-			return true;
+			return Index;
 		}
 	}
-	return false;
+	return INDEX_NONE;
 }
+
+bool IsUsable(const UObject* Object)
+{
+	return Object && IsValid(Object) && !Object->IsUnreachable();
+}
+
+// The list a root canvas sits in: declaration order of the modes, not their values.
+int32 RootListOf(EVessaRenderMode Mode)
+{
+	switch (Mode)
+	{
+	case EVessaRenderMode::ScreenSpaceOverlay: return 0;
+	case EVessaRenderMode::WorldSpace: return 1;
+	case EVessaRenderMode::WorldSpace_VessaUI: return 2;
+	case EVessaRenderMode::RenderTarget: return 3;
+	default: return INDEX_NONE;
+	}
+}
+constexpr EVessaRenderMode RootListModes[4] = {EVessaRenderMode::ScreenSpaceOverlay, EVessaRenderMode::WorldSpace,
+	EVessaRenderMode::WorldSpace_VessaUI, EVessaRenderMode::RenderTarget};
 
 std::mutex GPIEPackagesLock;
 TSet<FName>& PIEPackages()
@@ -47,9 +80,25 @@ TSet<FName>& PIEPackages()
 }
 }
 
+int64 VessaGetCanvasRevision()
+{
+	return GCanvasRevision.load(std::memory_order_relaxed);
+}
+
+void VessaBumpCanvasRevision()
+{
+	GCanvasRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+void IVessaUICultureChangedInterface::Execute_OnCultureChanged(UObject* Object)
+{
+	VessaEventDispatch::Dispatch<IVessaUICultureChangedInterface, void>(Object, NAME_OnCultureChanged,
+		&IVessaUICultureChangedInterface::OnCultureChanged_Implementation);
+}
+
 UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::Get(const UWorld* World)
 {
-	if (!World || !IsValid(World))
+	if (!IsUsable(World))
 	{
 		return nullptr;
 	}
@@ -71,167 +120,361 @@ UVessaUIManagerWorldSubsystem* UVessaUIManagerWorldSubsystem::GetForObject(const
 	return IsValid(Outer) ? Outer : nullptr;
 }
 
-void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
+void UVessaUIManagerWorldSubsystem::BumpRevision(const UObject* Object)
 {
-	if (!IsValid(Widget))
+	if (UVessaUIManagerWorldSubsystem* Manager = Object ? Get(Object->GetWorld()) : nullptr)
+	{
+		++Manager->Revision;
+	}
+}
+
+// Canvases ---------------------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::AddCanvas(UVessaCanvas* Canvas)
+{
+	if (!IsUsable(Canvas))
 	{
 		return;
 	}
-	const TWeakObjectPtr<UVessaWidget> Weak(Widget);
-	if (PendingSet.Contains(Weak))
+	if (IndexOfEntry(AllCanvasArray, Canvas) == INDEX_NONE)
+	{
+		AllCanvasArray.Add(Canvas);
+	}
+	Canvas->OwningManager = this;
+	Canvas->ClearDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
+	if (Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort))
+	{
+		Canvas->AddDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
+		ResortCanvases.Add(Canvas);
+	}
+	if (Canvas->bRenderTargetDrawPending)
+	{
+		RenderTargetCanvases.Add(Canvas);
+	}
+	VessaBumpCanvasRevision();
+	++Revision;
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveCanvas(UVessaCanvas* Canvas)
+{
+	if (!Canvas)
 	{
 		return;
 	}
-	PendingSet.Add(Weak);
-	PendingWidgets.Add(Weak);
+	const int32 Index = IndexOfEntry(AllCanvasArray, Canvas);
+	if (Index != INDEX_NONE)
+	{
+		AllCanvasArray.RemoveAt(Index);
+	}
+	if (Canvas->OwningManager == this)
+	{
+		Canvas->ClearDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
+		Canvas->OwningManager = nullptr;
+	}
+	VessaBumpCanvasRevision();
+	++Revision;
 }
 
-void UVessaUIManagerWorldSubsystem::AddPendingStart(UVessaUIBehaviour* Component)
+void UVessaUIManagerWorldSubsystem::AddCanvasToResort(UVessaCanvas* Canvas)
 {
-	if (IsValid(Component) && !Holds(StartList, Component))
+	if (Canvas)
 	{
-		StartList.Add(Component);
+		ResortCanvases.Add(Canvas);
 	}
 }
 
-void UVessaUIManagerWorldSubsystem::AddTickingBehaviour(UVessaUIBehaviour* Component)
+void UVessaUIManagerWorldSubsystem::AddRenderTargetCanvas(UVessaCanvas* Canvas)
 {
-	if (IsValid(Component) && !Holds(TickList, Component))
+	if (Canvas)
 	{
-		TickList.Add(Component);
+		RenderTargetCanvases.Add(Canvas);
 	}
 }
 
-void UVessaUIManagerWorldSubsystem::RemoveBehaviour(UVessaUIBehaviour* Component)
+const TArray<UVessaCanvas*>& UVessaUIManagerWorldSubsystem::GetRegisteredCanvases()
 {
-	const bool bLeaveForWalk = bWalkingStartList && Component && Component->IsStarted();
-	if (!bLeaveForWalk)
+	const int64 CanvasRevision = VessaGetCanvasRevision();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (KeptRegisteredCanvasesRevision == CanvasRevision && KeptRegisteredCanvasesEpoch == Epoch
+		&& KeptRegisteredCanvases.Num() == AllCanvasArray.Num())
 	{
-		for (int32 Index = 0; Index < StartList.Num(); ++Index)
+		if (VessaGUI::IsVerifyingKeptPointers())
 		{
-			if (StartList[Index].Get(true) == Component)
+			for (int32 Index = 0; Index < KeptRegisteredCanvases.Num(); ++Index)
 			{
-				StartList.RemoveAt(Index);
-				break;
+				VessaGUI::VerifyKeptPointer(KeptRegisteredCanvases[Index], AllCanvasArray[Index].Get(), TEXT("a registered canvas"));
+			}
+		}
+		return KeptRegisteredCanvases;
+	}
+	KeptRegisteredCanvases.Reset(AllCanvasArray.Num());
+	for (const TWeakObjectPtr<UVessaCanvas>& Entry : AllCanvasArray)
+	{
+		KeptRegisteredCanvases.Add(Entry.Get());
+	}
+	KeptRegisteredCanvasesRevision = CanvasRevision;
+	KeptRegisteredCanvasesEpoch = Epoch;
+	return KeptRegisteredCanvases;
+}
+
+void UVessaUIManagerWorldSubsystem::RefreshRootCanvasLists()
+{
+	const int64 CanvasRevision = VessaGetCanvasRevision();
+	if (CanvasRevision == RootCanvasListsRevision)
+	{
+		return;
+	}
+	RootCanvasListsRevision = CanvasRevision;
+	for (TArray<TWeakObjectPtr<UVessaCanvas>>& List : RootCanvasLists)
+	{
+		List.Reset();
+	}
+	for (const TWeakObjectPtr<UVessaCanvas>& Entry : AllCanvasArray)
+	{
+		UVessaCanvas* Canvas = Entry.Get();
+		if (Canvas && Canvas->IsRootCanvas())
+		{
+			const int32 List = RootListOf(Canvas->GetRenderMode());
+			if (List != INDEX_NONE)
+			{
+				RootCanvasLists[List].Add(Canvas);
 			}
 		}
 	}
-	if (!bWalkingStartList)
+	KeptRootCanvasEpoch = 0;
+}
+
+void UVessaUIManagerWorldSubsystem::ForEachRootCanvas(bool bUseActualRenderMode, TFunctionRef<void(UVessaCanvas*)> Callback)
+{
+	RefreshRootCanvasLists();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (Epoch != KeptRootCanvasEpoch)
 	{
-		RemoveDead(StartList);
+		for (int32 List = 0; List < 4; ++List)
+		{
+			KeptRootCanvasLists[List].Reset(RootCanvasLists[List].Num());
+			for (const TWeakObjectPtr<UVessaCanvas>& Entry : RootCanvasLists[List])
+			{
+				KeptRootCanvasLists[List].Add(Entry.Get());
+			}
+		}
+		KeptRootCanvasEpoch = Epoch;
+	}
+	else if (VessaGUI::IsVerifyingKeptPointers())
+	{
+		for (int32 List = 0; List < 4; ++List)
+		{
+			if (KeptRootCanvasLists[List].Num() != RootCanvasLists[List].Num())
+			{
+				VessaGUI::VerifyKeptPointer(nullptr, this, TEXT("the UI manager's root canvases, a kept list of another length"));
+				continue;
+			}
+			for (int32 Index = 0; Index < KeptRootCanvasLists[List].Num(); ++Index)
+			{
+				VessaGUI::VerifyKeptPointer(KeptRootCanvasLists[List][Index], RootCanvasLists[List][Index].Get(), TEXT("one of the UI manager's root canvases"));
+			}
+		}
+	}
+	for (int32 List = 0; List < 4; ++List)
+	{
+		const TArray<UVessaCanvas*> Copy = KeptRootCanvasLists[List];
+		for (UVessaCanvas* Canvas : Copy)
+		{
+			if (!Canvas || Canvas->OwningManager != this || !Canvas->IsRootCanvas())
+			{
+				continue;
+			}
+			const EVessaRenderMode Mode = bUseActualRenderMode ? Canvas->GetActualRenderMode() : Canvas->GetRenderMode();
+			if (Mode == RootListModes[List])
+			{
+				Callback(Canvas);
+			}
+		}
 	}
 }
 
-void UVessaUIManagerWorldSubsystem::RemoveTickingBehaviour(UVessaUIBehaviour* Component)
+// Behaviour components ---------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::AddTickingBehaviour(UVessaUIBehaviour* Behaviour)
 {
-	for (int32 Index = 0; Index < TickList.Num(); ++Index)
+	UVessaUIManagerWorldSubsystem* Manager = IsUsable(Behaviour) ? GetForObject(Behaviour) : nullptr;
+	if (Manager && IndexOfEntry(Manager->VessaUIBehavioursForTick, Behaviour) == INDEX_NONE)
 	{
-		if (TickList[Index].Get(true) != Component)
+		Manager->VessaUIBehavioursForTick.Add(Behaviour);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::AddBehaviourToStart(UVessaUIBehaviour* Behaviour)
+{
+	UVessaUIManagerWorldSubsystem* Manager = IsUsable(Behaviour) ? GetForObject(Behaviour) : nullptr;
+	if (Manager && IndexOfEntry(Manager->VessaUIBehavioursForStart, Behaviour) == INDEX_NONE)
+	{
+		Manager->VessaUIBehavioursForStart.Add(Behaviour);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveTickingBehaviour(UVessaUIBehaviour* Behaviour)
+{
+	UVessaUIManagerWorldSubsystem* Manager = Behaviour ? GetForObject(Behaviour) : nullptr;
+	if (!Manager)
+	{
+		return;
+	}
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>>& List = Manager->VessaUIBehavioursForTick;
+	const int32 Index = IndexOfEntry(List, Behaviour);
+	if (Index != INDEX_NONE)
+	{
+		if (Manager->bTickingBehaviours && Manager->CurrentTickIndex >= Index)
 		{
-			continue;
-		}
-		if (TickWalkIndex >= 0 && Index > TickWalkIndex)
-		{
-			// The walk has not reached it: taking it out now would shift the walk's place.
-			DeferredTickRemovals.Add(Component);
+			// The walk is at or past it: taking it out now would shift the walk's place.
+			Manager->VessaUIBehavioursNeedToRemoveFromTick.Add(Behaviour);
 		}
 		else
 		{
-			TickList.RemoveAt(Index);
-			if (TickWalkIndex >= 0 && Index <= TickWalkIndex)
-			{
-				--TickWalkIndex;
-			}
-		}
-		break;
-	}
-	if (TickWalkIndex < 0)
-	{
-		RemoveDead(TickList);
-	}
-}
-
-void UVessaUIManagerWorldSubsystem::InvalidateLayoutSet()
-{
-	if (bInUpdate)
-	{
-		bLayoutSetInvalidationPending = true;
-		return;
-	}
-	LayoutQueue.LayoutSet.Empty();
-}
-
-bool UVessaUIManagerWorldSubsystem::IsDeferringTransformNotices() const
-{
-	return !bFlushingNotices && CVarVessaUIDeferTransformNotifications.GetValueOnGameThread() != 0;
-}
-
-void UVessaUIManagerWorldSubsystem::QueueTransformNotice(UVessaWidget* Widget)
-{
-	TransformNotices.Add(Widget);
-}
-
-void UVessaUIManagerWorldSubsystem::FlushTransformNotices()
-{
-	bFlushingNotices = true;
-	// Notices may move other widgets; those are announced at once while the flush runs.
-	for (int32 Index = 0; Index < TransformNotices.Num(); ++Index)
-	{
-		if (UVessaWidget* Widget = TransformNotices[Index].Get())
-		{
-			Widget->FlushTransformNotices();
+			List.RemoveAt(Index);
 		}
 	}
-	TransformNotices.Reset();
-	bFlushingNotices = false;
+	if (!Manager->bTickingBehaviours)
+	{
+		RemoveStale(List);
+	}
 }
 
-void UVessaUIManagerWorldSubsystem::LayoutImmediately(UVessaWidget* Widget)
+void UVessaUIManagerWorldSubsystem::RemoveBehaviour(UVessaUIBehaviour* Behaviour)
 {
-	if (!IsValid(Widget))
+	UVessaUIManagerWorldSubsystem* Manager = Behaviour ? GetForObject(Behaviour) : nullptr;
+	if (!Manager)
 	{
 		return;
 	}
-	TArray<UVessaWidget*> Subtree;
-	Widget->CollectDescendants(Subtree, true);
-	for (UVessaWidget* W : Subtree)
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>>& List = Manager->VessaUIBehavioursForStart;
+	const int32 Index = IndexOfEntry(List, Behaviour);
+	if (Index != INDEX_NONE && !(Manager->bWalkingStartList && Behaviour->IsStarted()))
 	{
-		if (IsValid(W))
+		List.RemoveAt(Index);
+	}
+	if (!Manager->bWalkingStartList)
+	{
+		RemoveStale(List);
+	}
+}
+
+// Widgets ----------------------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
+{
+	if (!Widget)
+	{
+		return;
+	}
+	RemoveStale(RegisteredWidgets);
+	if (IndexOfEntry(RegisteredWidgets, Widget) == INDEX_NONE)
+	{
+		RegisteredWidgets.Add(Widget);
+	}
+	AddFreeRoot(Widget);
+}
+
+TArray<UVessaWidget*> UVessaUIManagerWorldSubsystem::GetRegisteredWidgets() const
+{
+	TArray<UVessaWidget*> Widgets;
+	Widgets.Reserve(RegisteredWidgets.Num());
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : RegisteredWidgets)
+	{
+		if (UVessaWidget* Widget = Entry.Get())
 		{
-			W->ApplyLayout();
+			Widgets.Add(Widget);
 		}
+	}
+	return Widgets;
+}
+
+bool UVessaUIManagerWorldSubsystem::IsOwnedElsewhere(const UVessaWidget* Widget) const
+{
+	const UObject* Owner = Widget ? Widget->GetOuter() : nullptr;
+	if (Owner && Owner->GetClass()->GetName() == TEXT("VessaWidgetTree"))
+	{
+		return false;
+	}
+	if (!Owner || Owner == this || Cast<UWorld>(Owner) || Cast<UVessaWidget>(Owner) || Cast<UPackage>(Owner))
+	{
+		return false;
+	}
+	return true;
+}
+
+void UVessaUIManagerWorldSubsystem::AddFreeRoot(UVessaWidget* Widget)
+{
+	if (!IsUsable(Widget) || Widget->GetParent() || !Widget->IsAwakeOrStarted() || IsOwnedElsewhere(Widget) || FreeRoots.Contains(Widget))
+	{
+		return;
+	}
+	FreeRoots.Add(Widget);
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveFreeRoot(UVessaWidget* Widget)
+{
+	const int32 Index = FreeRoots.Find(Widget);
+	if (Index != INDEX_NONE)
+	{
+		FreeRoots.RemoveAt(Index);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
+{
+	if (IsUsable(Widget) && IndexOfEntry(LayoutDirtyWidgetArray, Widget) == INDEX_NONE)
+	{
+		LayoutDirtyWidgetArray.Add(Widget);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::QueueLayoutRoot(UVessaWidget* Widget)
+{
+	if (!IsUsable(Widget))
+	{
+		return;
+	}
+	UVessaWidget* Reached = Widget;
+	bool bMoved = false;
+	for (UVessaWidget* P = Reached->GetLiveParent(); IsUsable(P) && P->GetLayoutContainer(); P = Reached->GetLiveParent())
+	{
+		Reached = P;
+		bMoved = true;
+		if (Reached == Widget)
+		{
+			break;
+		}
+	}
+	if (bMoved || Widget->GetLayoutContainer())
+	{
+		LayoutWidget(Reached);
 	}
 }
 
 void UVessaUIManagerWorldSubsystem::QueueRemovedChild(UVessaWidget* Widget)
 {
-	if (!IsValid(Widget))
+	if (!IsUsable(Widget) || IsWidgetParked(Widget))
 	{
 		return;
 	}
-	for (const FVessaParkedWidget& Entry : ParkedWidgets)
-	{
-		if (Entry.Widget.Get() == Widget)
-		{
-			return;
-		}
-	}
-	FVessaParkedWidget Entry;
+	FVessaParkedWidgetEntry Entry;
 	Entry.Widget = Widget;
-	Entry.ParkedAtSeconds = GetWorldTimeSeconds();
+	// A widget parked without a world never ages.
+	Entry.ParkedAtSeconds = GetWorld() ? GetWorldTimeSeconds() : 0.0;
 	ParkedWidgets.Add(Entry);
 	Widget->SetParked(true);
 }
 
 bool UVessaUIManagerWorldSubsystem::UnqueueRemovedChild(UVessaWidget* Widget)
 {
-	if (!IsValid(Widget))
+	if (!Widget)
 	{
 		return false;
 	}
 	for (int32 Index = 0; Index < ParkedWidgets.Num(); ++Index)
 	{
-		if (ParkedWidgets[Index].Widget.Get() == Widget)
+		if (ParkedWidgets[Index].Widget == Widget)
 		{
 			ParkedWidgets.RemoveAt(Index);
 			Widget->SetParked(false);
@@ -241,205 +484,615 @@ bool UVessaUIManagerWorldSubsystem::UnqueueRemovedChild(UVessaWidget* Widget)
 	return false;
 }
 
-void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
+bool UVessaUIManagerWorldSubsystem::IsWidgetParked(const UVessaWidget* Widget) const
 {
-	// Entries of unregistered or dead widgets are dropped in batches, keeping the order of the
-	// rest, so that registering and unregistering a large tree stays linear.
-	if (AwakeWidgets.Num() > 2 * AwakeSet.Num() + 16)
+	for (const FVessaParkedWidgetEntry& Entry : ParkedWidgets)
 	{
-		TArray<TWeakObjectPtr<UVessaWidget>> Kept;
-		Kept.Reserve(AwakeSet.Num());
-		for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
+		if (Entry.Widget == Widget)
 		{
-			if (Entry.IsValid() && AwakeSet.Contains(Entry))
-			{
-				Kept.Add(Entry);
-			}
+			return Widget != nullptr;
 		}
-		AwakeWidgets = std::move(Kept);
 	}
-	const TWeakObjectPtr<UVessaWidget> Weak(Widget);
-	if (Widget && !AwakeSet.Contains(Weak))
-	{
-		AwakeSet.Add(Weak);
-		AwakeWidgets.Add(Weak);
-	}
+	return false;
 }
 
-void UVessaUIManagerWorldSubsystem::UnregisterWidget(UVessaWidget* Widget)
+void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 {
 	for (int32 Index = ParkedWidgets.Num() - 1; Index >= 0; --Index)
 	{
-		if (ParkedWidgets[Index].Widget.Get(true) == Widget)
+		if (!ParkedWidgets[Index].Widget || ParkedWidgets[Index].Widget == Widget)
 		{
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	AwakeSet.Remove(TWeakObjectPtr<UVessaWidget>(Widget));
+	for (int32 Index = RegisteredWidgets.Num() - 1; Index >= 0; --Index)
+	{
+		UVessaWidget* Entry = RegisteredWidgets[Index].Get(true);
+		if (!Entry || Entry == Widget || !RegisteredWidgets[Index].IsValid())
+		{
+			RegisteredWidgets.RemoveAt(Index);
+		}
+	}
+	RemoveFreeRoot(Widget);
+	if (UVessaUserWidget* User = Cast<UVessaUserWidget>(Widget))
+	{
+		RemoveBindingPollWidget(User);
+	}
 }
 
-void UVessaUIManagerWorldSubsystem::RegisterRootWidget(UVessaWidget* Widget)
+bool UVessaUIManagerWorldSubsystem::ShouldDeferTransformNotifications() const
 {
-	if (!IsValid(Widget) || Widget->GetParent() || !Widget->IsAwakeOrStarted() || Holds(RootWidgets, Widget))
+	return !bShutDown && CVarVessaUIDeferTransformNotifications.GetValueOnGameThread() != 0;
+}
+
+void UVessaUIManagerWorldSubsystem::QueueTransformNotice(UVessaWidget* Widget)
+{
+	TransformNoticeQueue.Add(Widget);
+}
+
+void UVessaUIManagerWorldSubsystem::FlushTransformNotifications()
+{
+	if (bFlushingTransformNotices || TransformNoticeQueue.Num() == 0)
 	{
 		return;
 	}
-	const UObject* Owner = Widget->GetOuter();
-	const bool bAcceptable = Owner == this || Cast<UVessaWidget>(Owner) || Cast<UPackage>(Owner)
-		|| Cast<UWorld>(Owner);
-	if (bAcceptable)
+	bFlushingTransformNotices = true;
+	TArray<UVessaWidget*> PutAside;
+	for (int32 Cycle = 0; Cycle < 32 && TransformNoticeQueue.Num() > 0; ++Cycle)
 	{
-		RootWidgets.Add(Widget);
+		// Moves made while announcing land in the queue, for the next cycle.
+		std::swap(TransformNoticeQueue, TransformNoticeWorkList);
+		PutAside.Reset();
+		for (const TWeakObjectPtr<UVessaWidget>& Entry : TransformNoticeWorkList)
+		{
+			UVessaWidget* Widget = Entry.Get();
+			if (!Widget || !Widget->IsTransformNoticePending())
+			{
+				continue;
+			}
+			UVessaWidget* Parent = Widget->GetLiveParent();
+			if (Parent && Parent->IsTransformNoticePending())
+			{
+				// The parent's announcement covers it; whatever it leaves pending goes after.
+				PutAside.Add(Widget);
+				continue;
+			}
+			Widget->FlushTransformNotices();
+		}
+		for (UVessaWidget* Widget : PutAside)
+		{
+			if (IsValid(Widget) && Widget->IsTransformNoticePending())
+			{
+				Widget->FlushTransformNotices();
+			}
+		}
+		TransformNoticeWorkList.Reset();
+	}
+	bFlushingTransformNotices = false;
+}
+
+void UVessaUIManagerWorldSubsystem::InvalidateLayoutOrderCache()
+{
+	if (bLayoutInProgress)
+	{
+		bLayoutOrderCacheResetPending = true;
+		return;
+	}
+	LayoutOrderCache.Empty(128);
+}
+
+void UVessaUIManagerWorldSubsystem::InvalidateLayoutOrderOf(UVessaWidget* Widget)
+{
+	if (bLayoutInProgress)
+	{
+		bLayoutOrderCacheResetPending = true;
+		return;
+	}
+	LayoutOrderCache.Remove(TWeakObjectPtr<UVessaWidget>(Widget));
+}
+
+void UVessaUIManagerWorldSubsystem::ApplyLayoutOrderCacheReset()
+{
+	if (bLayoutOrderCacheResetPending)
+	{
+		bLayoutOrderCacheResetPending = false;
+		LayoutOrderCache.Empty(128);
 	}
 }
 
-void UVessaUIManagerWorldSubsystem::UnregisterRootWidget(UVessaWidget* Widget)
+void UVessaUIManagerWorldSubsystem::LayoutWidget(UVessaWidget* Root)
 {
-	for (int32 Index = 0; Index < RootWidgets.Num(); ++Index)
+	if (!IsUsable(Root))
 	{
-		if (RootWidgets[Index].Get(true) == Widget)
+		return;
+	}
+	TArray<TWeakObjectPtr<UVessaWidget>>& Order = LayoutOrderCache.FindOrAdd(TWeakObjectPtr<UVessaWidget>(Root));
+	if (Order.Num() == 0)
+	{
+		TArray<UVessaWidget*> Subtree;
+		Root->CollectDescendants(Subtree, true);
+		Order.Reserve(Subtree.Num());
+		for (UVessaWidget* Widget : Subtree)
 		{
-			RootWidgets.RemoveAt(Index);
-			return;
+			Order.Add(Widget);
+		}
+	}
+	const TArray<TWeakObjectPtr<UVessaWidget>> Copy = Order;
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : Copy)
+	{
+		UVessaWidget* Widget = Entry.Get();
+		if (!IsUsable(Widget) || !Widget->GetWidgetActiveInHierarchy() || !Widget->IsAwakeOrStarted())
+		{
+			continue;
+		}
+		if (UVessaLayoutContainer* Container = Widget->GetLayoutContainer())
+		{
+			const TWeakObjectPtr<UObject> Key(Container);
+			if (!LayoutRoundObjects.Contains(Key))
+			{
+				Container->OnLayoutCycleBegin();
+				LayoutRoundObjects.Add(Key);
+			}
+		}
+		Widget->ApplyLayout();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RunLayoutPasses(int32& PassCounter)
+{
+	if (LayoutDirtyWidgetArray.Num() == 0)
+	{
+		return;
+	}
+	bLayoutInProgress = true;
+	LayoutPassNumber = PassCounter;
+	LayoutRoundObjects.Empty();
+	int32 Cycle = 0;
+	for (; Cycle < 32 && LayoutDirtyWidgetArray.Num() > 0; ++Cycle)
+	{
+		LayoutPassNumber = PassCounter + Cycle + 1;
+		ApplyLayoutOrderCacheReset();
+		// Widgets made dirty during this cycle land in the next one.
+		TArray<TWeakObjectPtr<UVessaWidget>> Taken = std::move(LayoutDirtyWidgetArray);
+		LayoutDirtyWidgetArray.Reset();
+		TArray<UVessaWidget*> Kept;
+		TSet<const UVessaWidget*> KeptSet;
+		for (const TWeakObjectPtr<UVessaWidget>& Entry : Taken)
+		{
+			UVessaWidget* Widget = Entry.Get();
+			if (Widget && !KeptSet.Contains(Widget))
+			{
+				KeptSet.Add(Widget);
+				Kept.Add(Widget);
+			}
+		}
+		for (UVessaWidget* Widget : Kept)
+		{
+			bool bCoveredByAncestor = false;
+			int32 Steps = 0;
+			for (UVessaWidget* A = Widget->GetParent(); A && Steps < 1024; A = A->GetParent(), ++Steps)
+			{
+				if (!IsUsable(A))
+				{
+					break;
+				}
+				if (KeptSet.Contains(A))
+				{
+					bCoveredByAncestor = true;
+					break;
+				}
+			}
+			if (!bCoveredByAncestor)
+			{
+				LayoutWidget(Widget);
+			}
+		}
+	}
+	PassCounter += Cycle;
+	for (const TWeakObjectPtr<UObject>& Entry : LayoutRoundObjects)
+	{
+		if (UVessaLayoutContainer* Container = Cast<UVessaLayoutContainer>(Entry.Get()))
+		{
+			Container->OnLayoutCycleEnd();
+		}
+	}
+	bLayoutInProgress = false;
+	ApplyLayoutOrderCacheReset();
+}
+
+// Raycasters and selectables --------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::AddRaycaster(UVessaBaseRaycaster* Raycaster)
+{
+	const TWeakObjectPtr<UVessaBaseRaycaster> Entry(Raycaster);
+	if (!AllRaycasterArray.Contains(Entry))
+	{
+		AllRaycasterArray.Add(Entry);
+	}
+	BumpRevision();
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveRaycaster(UVessaBaseRaycaster* Raycaster)
+{
+	AllRaycasterArray.Remove(TWeakObjectPtr<UVessaBaseRaycaster>(Raycaster));
+	BumpRevision();
+}
+
+void UVessaUIManagerWorldSubsystem::AddSelectable(UVessaUIBehaviour* Selectable)
+{
+	const TWeakObjectPtr<UVessaUIBehaviour> Entry(Selectable);
+	if (!AllSelectableArray.Contains(Entry))
+	{
+		AllSelectableArray.Add(Entry);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveSelectable(UVessaUIBehaviour* Selectable)
+{
+	AllSelectableArray.Remove(TWeakObjectPtr<UVessaUIBehaviour>(Selectable));
+}
+
+// Hosts, polls, listeners ------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::AddBindingPollWidget(UVessaUserWidget* Widget)
+{
+	if (Widget && IndexOfEntry(BindingPollWidgets, Widget) == INDEX_NONE)
+	{
+		BindingPollWidgets.Add(Widget);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveBindingPollWidget(UVessaUserWidget* Widget)
+{
+	const int32 Index = IndexOfEntry(BindingPollWidgets, Widget);
+	if (Index != INDEX_NONE)
+	{
+		BindingPollWidgets.RemoveAtSwap(Index);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(UObject* InItem)
+{
+	UVessaUIManagerWorldSubsystem* Manager = IsUsable(InItem) ? Get(InItem->GetWorld()) : nullptr;
+	if (Manager && IndexOfEntry(Manager->AllCultureChangedArray, static_cast<const UObject*>(InItem)) == INDEX_NONE)
+	{
+		Manager->AllCultureChangedArray.Add(InItem);
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::UnregisterVessaUICultureChangedEvent(UObject* InItem)
+{
+	UVessaUIManagerWorldSubsystem* Manager = IsUsable(InItem) ? Get(InItem->GetWorld()) : nullptr;
+	if (Manager)
+	{
+		const int32 Index = IndexOfEntry(Manager->AllCultureChangedArray, static_cast<const UObject*>(InItem));
+		if (Index != INDEX_NONE)
+		{
+			Manager->AllCultureChangedArray.RemoveAt(Index);
 		}
 	}
 }
 
-void UVessaUIManagerWorldSubsystem::DestroyExpiredParkedWidgets()
+void UVessaUIManagerWorldSubsystem::HandleCultureChanged()
+{
+	bCultureChanged = true;
+}
+
+void UVessaUIManagerWorldSubsystem::SendCultureNotices()
+{
+	if (!bCultureChanged)
+	{
+		return;
+	}
+	bCultureChanged = false;
+	RemoveStale(AllCultureChangedArray);
+	const TArray<TWeakObjectPtr<UObject>> Copy = AllCultureChangedArray;
+	for (const TWeakObjectPtr<UObject>& Entry : Copy)
+	{
+		if (UObject* Object = Entry.Get())
+		{
+			IVessaUICultureChangedInterface::Execute_OnCultureChanged(Object);
+		}
+	}
+}
+
+// Data owners ------------------------------------------------------------------------------
+
+TSharedPtr<FVessaUIRendererViewExtension> UVessaUIManagerWorldSubsystem::GetRendererViewExtension(UWorld* World, bool bCreate)
+{
+	UVessaUIManagerWorldSubsystem* Manager = Get(World);
+	if (!Manager)
+	{
+		return nullptr;
+	}
+	if (!Manager->RendererViewExtension && bCreate)
+	{
+		Manager->RendererViewExtension = FSceneViewExtensions::NewExtension<FVessaUIRendererViewExtension>(World, FVessaUIRendererViewExtension::ModeWorld);
+	}
+	return Manager->RendererViewExtension;
+}
+
+UTexture* UVessaUIManagerWorldSubsystem::GetPaintRowsTexture() const
+{
+	return IsUsable(PaintRows) ? PaintRows->GetTexture() : nullptr;
+}
+
+UVessaUIDataAsTexture* UVessaUIManagerWorldSubsystem::FindOrCreateRectBlockDataRows(UObject* Asset, int32 RowBytes, uint8 Format)
+{
+	if (!Asset)
+	{
+		return nullptr;
+	}
+	if (TObjectPtr<UVessaUIDataAsTexture>* Found = RectBlockDataRows.Find(Asset); Found && IsUsable(*Found))
+	{
+		return *Found;
+	}
+	UVessaUIDataAsTexture* Rows = NewObject<UVessaUIDataAsTexture>(this, NAME_None, RF_Transient);
+	Rows->InitializeLayout(RowBytes, static_cast<EVessaUIDataAsTexturePixelFormat>(Format), 32);
+	RectBlockDataRows.Add(Asset, Rows);
+	return Rows;
+}
+
+// Frame ------------------------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::ExpireParkedWidgets()
 {
 	const float Lifetime = GetDefault<UVessaUISettings>()->ParkedWidgetLifetimeSeconds;
-	if (!(Lifetime > 0.f))
+	if (!(Lifetime > 0.f) || ParkedWidgets.Num() == 0 || !GetWorld())
 	{
 		return;
 	}
 	const double Now = GetWorldTimeSeconds();
 	TArray<UVessaWidget*> Expired;
-	for (const FVessaParkedWidget& Entry : ParkedWidgets)
+	for (const FVessaParkedWidgetEntry& Entry : ParkedWidgets)
 	{
-		UVessaWidget* Widget = Entry.Widget.Get();
-		if (Widget && Now - Entry.ParkedAtSeconds >= Lifetime)
+		if (Entry.Widget && Lifetime <= Now - Entry.ParkedAtSeconds)
 		{
-			Expired.Add(Widget);
+			Expired.Add(Entry.Widget);
 		}
 	}
 	for (UVessaWidget* Widget : Expired)
 	{
-		Widget->DestroyWidget();
-	}
-}
-
-void UVessaUIManagerWorldSubsystem::BeginPlay()
-{
-	bStarted = true;
-	const TArray<TWeakObjectPtr<UVessaWidget>> Snapshot = AwakeWidgets;
-	for (const TWeakObjectPtr<UVessaWidget>& Entry : Snapshot)
-	{
-		UVessaWidget* Widget = Entry.Get();
-		if (Widget && AwakeSet.Contains(Entry) && Widget->GetLifecycleState() == EVessaWidgetLifecycleState::Awake)
+		if (IsUsable(Widget))
 		{
-			Widget->Start();
+			Widget->DestroyWidget();
 		}
 	}
-}
-
-bool UVessaUIManagerWorldSubsystem::IsWorldPaused() const
-{
-	const UWorld* World = GetWorld();
-	return World && World->IsPaused();
-}
-
-double UVessaUIManagerWorldSubsystem::GetWorldTimeSeconds() const
-{
-	const UWorld* World = GetWorld();
-	return World ? World->GetTimeSeconds() : 0.0;
-}
-
-void UVessaUIManagerWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
-{
-	Super::OnWorldBeginPlay(InWorld);
-	BeginPlay();
 }
 
 void UVessaUIManagerWorldSubsystem::RunStartWalk()
 {
-	bWalkingStartList = true;
-	// By index: components started here may add others, which start in the same walk.
-	for (int32 Index = 0; Index < StartList.Num(); ++Index)
+	if (VessaUIBehavioursForStart.Num() == 0)
 	{
-		UVessaUIBehaviour* Component = StartList[Index].Get();
-		if (!Component)
+		return;
+	}
+	bWalkingStartList = true;
+	// By index: behaviours enabled here start in the same walk.
+	for (int32 Index = 0; Index < VessaUIBehavioursForStart.Num(); ++Index)
+	{
+		UVessaUIBehaviour* Behaviour = VessaUIBehavioursForStart[Index].Get();
+		if (!Behaviour)
 		{
 			continue;
 		}
-		Component->StartComponent();
-		if (IsValid(Component) && Component->IsEnabled() && Component->CanExecuteTick() && Component->IsTickingEligible())
+		Behaviour->StartComponent();
+		if (IsValid(Behaviour) && Behaviour->IsEnabled() && Behaviour->CanExecuteTick() && Behaviour->IsTickingEligible()
+			&& IndexOfEntry(VessaUIBehavioursForTick, Behaviour) == INDEX_NONE)
 		{
-			AddTickingBehaviour(Component);
+			VessaUIBehavioursForTick.Add(Behaviour);
 		}
 	}
-	StartList.Reset();
+	VessaUIBehavioursForStart.Reset();
 	bWalkingStartList = false;
 }
 
-bool UVessaUIManagerWorldSubsystem::ShouldTick(UVessaUIBehaviour* Component, bool bPaused) const
+bool UVessaUIManagerWorldSubsystem::ShouldTick(UVessaUIBehaviour* Behaviour, bool bPaused) const
 {
 	if (!bPaused)
 	{
 		return true;
 	}
 	const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
-	UVessaWidget* Widget = Component->GetWidget();
+	UVessaWidget* Widget = Behaviour->GetWidget();
 	if (!Widget)
 	{
-		return Component->GetTickEvenWhenPaused();
+		return Behaviour->GetTickEvenWhenPaused();
 	}
-	return Widget->IsScreenSpaceOverlayUI() ? !Settings->bScreenSpaceUIAffectByGamePause : !Settings->bWorldSpaceUIAffectByGamePause;
+	UVessaCanvas* Canvas = Widget->GetRenderCanvas();
+	const bool bScreen = IsUsable(Canvas) && Canvas->IsScreenSpaceOverlay();
+	return !(bScreen ? Settings->bScreenSpaceUIAffectByGamePause : Settings->bWorldSpaceUIAffectByGamePause);
 }
 
 void UVessaUIManagerWorldSubsystem::RunTickWalk(float DeltaTime)
 {
+	bTickingBehaviours = true;
 	const bool bPaused = IsWorldPaused();
-	for (TickWalkIndex = 0; TickWalkIndex < TickList.Num(); ++TickWalkIndex)
+	for (int32 Index = 0; Index < VessaUIBehavioursForTick.Num(); ++Index)
 	{
-		UVessaUIBehaviour* Component = TickList[TickWalkIndex].Get();
-		if (Component && !DeferredTickRemovals.Contains(TickList[TickWalkIndex]) && ShouldTick(Component, bPaused))
+		CurrentTickIndex = Index;
+		UVessaUIBehaviour* Behaviour = VessaUIBehavioursForTick[Index].Get();
+		if (Behaviour && ShouldTick(Behaviour, bPaused))
 		{
-			Component->Tick(DeltaTime);
+			Behaviour->Tick(DeltaTime);
 		}
 	}
-	TickWalkIndex = -1;
-	for (const TWeakObjectPtr<UVessaUIBehaviour>& Removed : DeferredTickRemovals)
+	bTickingBehaviours = false;
+	CurrentTickIndex = -1;
+}
+
+void UVessaUIManagerWorldSubsystem::RemoveDeferredTickEntries()
+{
+	for (UVessaUIBehaviour* Removed : VessaUIBehavioursNeedToRemoveFromTick)
 	{
-		TickList.Remove(Removed);
+		for (int32 Index = VessaUIBehavioursForTick.Num() - 1; Index >= 0; --Index)
+		{
+			if (VessaUIBehavioursForTick[Index].Get(true) == Removed)
+			{
+				VessaUIBehavioursForTick.RemoveAt(Index);
+			}
+		}
 	}
-	DeferredTickRemovals.Reset();
-	RemoveDead(TickList);
+	VessaUIBehavioursNeedToRemoveFromTick.Reset();
+	RemoveStale(VessaUIBehavioursForTick);
+}
+
+void UVessaUIManagerWorldSubsystem::RunCanvasPass()
+{
+	const uint64 Start = FPlatformTime::Cycles64();
+	bForceEndOfFramePass = true;
+	{
+		FRenderCommandRecordingScope Recording;
+		UWorld* World = GetWorld();
+		ForEachRootCanvas(true, [World](UVessaCanvas* Canvas)
+			{
+				Canvas->RefreshClipData();
+				Canvas->PrepareRootCanvasUpdate(World);
+			});
+	}
+	FVessaUIStats::AddStageTime(EVessaUIStatStage::CanvasUpdate, FPlatformTime::Cycles64() - Start);
+}
+
+void UVessaUIManagerWorldSubsystem::RunResorts()
+{
+	if (ResortCanvases.Num() == 0)
+	{
+		return;
+	}
+	TArray<TWeakObjectPtr<UVessaCanvas>> Taken = std::move(ResortCanvases);
+	ResortCanvases.Reset();
+	TArray<UVessaCanvas*> Retry;
+	for (const TWeakObjectPtr<UVessaCanvas>& Entry : Taken)
+	{
+		UVessaCanvas* Canvas = Entry.Get();
+		if (!Canvas || Canvas->OwningManager != this || !Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList))
+		{
+			continue;
+		}
+		Canvas->ClearDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
+		Canvas->ApplyPendingResort();
+		if (Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort))
+		{
+			Retry.Add(Canvas);
+		}
+	}
+	for (UVessaCanvas* Canvas : Retry)
+	{
+		if (!Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList))
+		{
+			Canvas->AddDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
+			ResortCanvases.Add(Canvas);
+		}
+	}
 }
 
 void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 {
-	bInUpdate = true;
+	const uint64 Start = FPlatformTime::Cycles64();
+	ExpireParkedWidgets();
+	SendCultureNotices();
 	RunStartWalk();
 	RunTickWalk(DeltaTime);
-	FlushTransformNotices();
+	RemoveDeferredTickEntries();
+	int32 PassCounter = 0;
+	RunLayoutPasses(PassCounter);
+	if (OnLayoutPassCompleted.IsBound())
+	{
+		OnLayoutPassCompleted.Broadcast();
+		RunLayoutPasses(PassCounter);
+	}
+	FlushTransformNotifications();
+	if (OnTransformNotificationsFlushed.IsBound())
+	{
+		OnTransformNotificationsFlushed.Broadcast();
+	}
+	RunCanvasPass();
 	// Glyphs asked for during the tick reach their atlas textures before anything draws.
 	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
-	bInUpdate = false;
-	if (bLayoutSetInvalidationPending)
-	{
-		bLayoutSetInvalidationPending = false;
-		LayoutQueue.LayoutSet.Empty();
-	}
+	RunResorts();
+	FVessaUIStats::AddStageTime(EVessaUIStatStage::ManagerTick, FPlatformTime::Cycles64() - Start);
 }
 
-void UVessaUIManagerWorldSubsystem::NoteDuplicatedForPIE(const UObject* Object)
+void UVessaUIManagerWorldSubsystem::OnPreEndOfFrameUpdates(UWorld* InWorld)
 {
-	if (!Object)
+	if (!InWorld || InWorld != GetWorld())
 	{
 		return;
 	}
-	std::lock_guard<std::mutex> Guard(GPIEPackagesLock);
-	PIEPackages().Add(Object->GetOutermost() ? Object->GetOutermost()->GetFName() : NAME_None);
+	FlushTransformNotifications();
+	if (GFrameCounter != LastEndOfFramePassFrame || bForceEndOfFramePass)
+	{
+		LastEndOfFramePassFrame = GFrameCounter;
+		bForceEndOfFramePass = false;
+		FVessaUIStageTimer Timer(EVessaUIStatStage::DrawCallSubmit);
+		UpdateCanvasesEndOfFrame();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::UpdateCanvasesEndOfFrame()
+{
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	++EndOfFramePasses;
+	{
+		FRenderCommandRecordingScope Recording;
+		ForEachRootCanvas(true, [](UVessaCanvas* Canvas) { Canvas->FinishRootCanvasUpdate(); });
+	}
+	TArray<TWeakObjectPtr<UVessaCanvas>> Targets = std::move(RenderTargetCanvases);
+	RenderTargetCanvases.Reset();
+	for (const TWeakObjectPtr<UVessaCanvas>& Entry : Targets)
+	{
+		UVessaCanvas* Canvas = Entry.Get();
+		if (Canvas && Canvas->OwningManager == this && !Canvas->DrawRenderTargetIfPending())
+		{
+			// Not drawn yet (its batching result is not in): try again next pass.
+			RenderTargetCanvases.Add(Canvas);
+		}
+	}
+}
+
+// Lifecycle --------------------------------------------------------------------------------
+
+void UVessaUIManagerWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleWorldCleanup);
+	LevelRemovedHandle = FWorldDelegates::LevelRemovedFromWorld.AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleLevelRemoved);
+	CultureChangedHandle = FInternationalization::Get().OnCultureChanged().AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleCultureChanged);
+	TextRevisionHandle = FTextLocalizationManager::Get().OnTextRevisionChangedEvent.AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleCultureChanged);
+}
+
+void UVessaUIManagerWorldSubsystem::PostInitialize()
+{
+	Super::PostInitialize();
+	PreEndOfFrameHandle = FWorldDelegates::OnWorldPreSendAllEndOfFrameUpdates.AddUObject(this, &UVessaUIManagerWorldSubsystem::OnPreEndOfFrameUpdates);
+}
+
+void UVessaUIManagerWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+	Super::OnWorldBeginPlay(InWorld);
+	bBegunPlay = true;
+	for (UVessaWidget* Widget : GetRegisteredWidgets())
+	{
+		if (IsValid(Widget) && Widget->GetLifecycleState() == EVessaWidgetLifecycleState::Awake)
+		{
+			Widget->Start();
+		}
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::HandleWorldCleanup(UWorld* InWorld, bool bSessionEnded, bool bCleanupResources)
+{
+	(void)bSessionEnded;
+	if (InWorld && InWorld == GetWorld() && bCleanupResources)
+	{
+		Shutdown();
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::HandleLevelRemoved(ULevel* Level, UWorld* InWorld)
+{
+	(void)Level;
+	(void)InWorld;
+	// Widget-tree hosts are told here once presenter components exist.
 }
 
 bool UVessaUIManagerWorldSubsystem::AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener)
@@ -488,24 +1141,17 @@ void UVessaUIManagerWorldSubsystem::Shutdown()
 	{
 		Listener->OnUIManagerTeardown(World);
 	}
+	WidgetTreeHosts.Reset();
 	DestroyAllWidgets();
 	ParkedWidgets.Reset();
-	TransformNotices.Reset();
+	TransformNoticeQueue.Reset();
 }
 
 void UVessaUIManagerWorldSubsystem::DestroyAllWidgets()
 {
-	TArray<UVessaWidget*> Registered;
-	Registered.Reserve(AwakeWidgets.Num());
-	for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
-	{
-		if (UVessaWidget* Widget = Entry.Get(); Widget && AwakeSet.Contains(Entry))
-		{
-			Registered.Add(Widget);
-		}
-	}
+	const TArray<UVessaWidget*> Registered = GetRegisteredWidgets();
 	// Roots first, so that each tree goes down in one destroy walk; whatever a root's walk
-	// did not reach (a widget left awake elsewhere) is destroyed on its own afterwards.
+	// did not reach is destroyed on its own afterwards.
 	TArray<TWeakObjectPtr<UVessaWidget>> Roots;
 	for (UVessaWidget* Widget : Registered)
 	{
@@ -523,86 +1169,55 @@ void UVessaUIManagerWorldSubsystem::DestroyAllWidgets()
 			Widget->DestroyWidget();
 		}
 	}
-	for (const TWeakObjectPtr<UVessaWidget>& Entry : AwakeWidgets)
+	for (UVessaWidget* Widget : Registered)
 	{
-		UVessaWidget* Widget = Entry.Get();
 		if (IsValid(Widget) && Widget->IsAwakeOrStarted())
 		{
 			Widget->DestroyWidget();
 		}
 	}
-	RootWidgets.Reset();
-}
-
-void UVessaUIManagerWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
-{
-	Super::Initialize(Collection);
-	WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddUObject(this, &UVessaUIManagerWorldSubsystem::HandleWorldCleanup);
-}
-
-void UVessaUIManagerWorldSubsystem::HandleWorldCleanup(UWorld* InWorld, bool bSessionEnded, bool bCleanupResources)
-{
-	(void)bSessionEnded;
-	if (InWorld && InWorld == GetWorld() && bCleanupResources)
-	{
-		Shutdown();
-	}
+	FreeRoots.Reset();
 }
 
 void UVessaUIManagerWorldSubsystem::Deinitialize()
 {
 	Shutdown();
+	for (const TWeakObjectPtr<UVessaCanvas>& Entry : AllCanvasArray)
+	{
+		if (UVessaCanvas* Canvas = Entry.Get(true); Canvas && Canvas->OwningManager == this)
+		{
+			Canvas->OwningManager = nullptr;
+		}
+	}
+	RenderTargetCanvases.Reset();
+	ResortCanvases.Reset();
+	RendererViewExtension.Reset();
+	FInternationalization::Get().OnCultureChanged().Remove(CultureChangedHandle);
+	FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Remove(TextRevisionHandle);
 	FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
-	WorldCleanupHandle.Reset();
+	FWorldDelegates::LevelRemovedFromWorld.Remove(LevelRemovedHandle);
+	FWorldDelegates::OnWorldPreSendAllEndOfFrameUpdates.Remove(PreEndOfFrameHandle);
 	Super::Deinitialize();
 }
 
-void UVessaUIManagerWorldSubsystem::AddRaycaster(UVessaBaseRaycaster* Raycaster)
+bool UVessaUIManagerWorldSubsystem::IsWorldPaused() const
 {
-	const TWeakObjectPtr<UVessaBaseRaycaster> Entry(Raycaster);
-	if (!AllRaycasterArray.Contains(Entry))
+	const UWorld* World = GetWorld();
+	return World && World->IsPaused();
+}
+
+double UVessaUIManagerWorldSubsystem::GetWorldTimeSeconds() const
+{
+	const UWorld* World = GetWorld();
+	return World ? World->GetTimeSeconds() : 0.0;
+}
+
+void UVessaUIManagerWorldSubsystem::NoteDuplicatedForPIE(const UObject* Object)
+{
+	if (!Object)
 	{
-		AllRaycasterArray.Add(Entry);
+		return;
 	}
-	BumpRevision();
-}
-
-void UVessaUIManagerWorldSubsystem::RemoveRaycaster(UVessaBaseRaycaster* Raycaster)
-{
-	AllRaycasterArray.Remove(TWeakObjectPtr<UVessaBaseRaycaster>(Raycaster));
-	BumpRevision();
-}
-
-void UVessaUIManagerWorldSubsystem::AddSelectable(UVessaUIBehaviour* Selectable)
-{
-	const TWeakObjectPtr<UVessaUIBehaviour> Entry(Selectable);
-	if (!AllSelectableArray.Contains(Entry))
-	{
-		AllSelectableArray.Add(Entry);
-	}
-}
-
-void UVessaUIManagerWorldSubsystem::RemoveSelectable(UVessaUIBehaviour* Selectable)
-{
-	AllSelectableArray.Remove(TWeakObjectPtr<UVessaUIBehaviour>(Selectable));
-}
-
-void UVessaUIManagerWorldSubsystem::AddCanvas(UVessaCanvas* Canvas)
-{
-	if (!Canvas) return;
-	AllCanvasArray.AddUnique(Canvas);
-	BumpRevision();
-}
-
-void UVessaUIManagerWorldSubsystem::RemoveCanvas(UVessaCanvas* Canvas)
-{
-	AllCanvasArray.Remove(Canvas);
-	BumpRevision();
-}
-
-const TArray<UVessaCanvas*>& UVessaUIManagerWorldSubsystem::GetRegisteredCanvases()
-{
-	KeptRegisteredCanvases.Reset();
-	for (const TWeakObjectPtr<UVessaCanvas>& Canvas : AllCanvasArray) KeptRegisteredCanvases.Add(Canvas.Get());
-	return KeptRegisteredCanvases;
+	std::lock_guard<std::mutex> Guard(GPIEPackagesLock);
+	PIEPackages().Add(Object->GetOutermost() ? Object->GetOutermost()->GetFName() : NAME_None);
 }

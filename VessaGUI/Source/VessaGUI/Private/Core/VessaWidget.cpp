@@ -1390,7 +1390,7 @@ void UVessaWidget::MarkTransformDirty(bool bUnused)
 	}
 	if (UVessaUIManagerWorldSubsystem* Manager = OwningUIManager.Get())
 	{
-		if (Manager->IsDeferringTransformNotices())
+		if (Manager->ShouldDeferTransformNotifications())
 		{
 			Manager->QueueTransformNotice(this);
 			return;

@@ -117,7 +117,7 @@ void UVessaWidget::ForceLayoutPrepass()
 	}
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->LayoutImmediately(Top);
+		Manager->QueueLayoutRoot(Top);
 	}
 }
 

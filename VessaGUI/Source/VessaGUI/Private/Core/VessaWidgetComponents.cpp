@@ -273,7 +273,7 @@ UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 	NotifyDimensionsChanged(false, true, true);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 	return New;
 }
@@ -300,7 +300,7 @@ UVessaLayoutSelf* UVessaWidget::CreateNewLayoutSelf(UClass* Class)
 	MarkLayoutForRebuild(this);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 	return New;
 }
@@ -366,7 +366,7 @@ void UVessaWidget::RemoveLayoutContainer()
 	NotifyDimensionsChanged(false, true, true);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 }
 
@@ -378,7 +378,7 @@ void UVessaWidget::RemoveLayoutSelf()
 	MarkLayoutForRebuild(this);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 }
 

@@ -157,10 +157,10 @@ bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 		MarkClipDirty(true);
 		if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 		{
-			Manager->InvalidateLayoutSet();
+			Manager->InvalidateLayoutOrderCache();
 			if (IsAwakeOrStarted())
 			{
-				Manager->RegisterRootWidget(this);
+				Manager->AddFreeRoot(this);
 			}
 		}
 	}
@@ -192,7 +192,7 @@ void UVessaWidget::OnAttachedToParent()
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->UnqueueRemovedChild(this);
-		Manager->UnregisterRootWidget(this);
+		Manager->RemoveFreeRoot(this);
 	}
 	UpdatePerspectiveInHierarchy();
 	UpdateShearInHierarchy();
@@ -214,7 +214,7 @@ void UVessaWidget::OnAttachedToParent()
 	MarkClipDirty(true);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 }
 

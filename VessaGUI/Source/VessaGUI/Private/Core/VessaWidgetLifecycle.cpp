@@ -194,7 +194,7 @@ void UVessaWidget::Unregister()
 	}
 	if (Manager)
 	{
-		Manager->UnregisterWidget(this);
+		Manager->ForgetDestroyedWidget(this);
 	}
 }
 
@@ -232,7 +232,7 @@ void UVessaWidget::RegisterHierarchy(UVessaWidget* Widget)
 		for (UVessaWidget* A = P; A && Count < 256 && !Visited.Contains(A); A = A->GetLiveParent(), ++Count)
 		{
 			Visited.Add(A);
-			Manager->GetLayoutQueue().LayoutSet.Add(A);
+			Manager->InvalidateLayoutOrderOf(A);
 		}
 		if (P)
 		{

@@ -30,7 +30,7 @@ void UVessaWidget::UpdateActiveInHierarchy()
 	UpdateActiveRecursive(bChanged);
 	if (bChanged && Manager)
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 }
 
@@ -69,7 +69,7 @@ void UVessaWidget::UpdateVisibleInHierarchy()
 	UpdateVisibleRecursive(bLayoutChanged, bBecameInvisible);
 	if (bLayoutChanged && Manager)
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 	if (bBecameInvisible)
 	{
@@ -280,7 +280,7 @@ void UVessaWidget::SetIgnoreLayout(bool Value)
 	MarkLayoutDirty(P ? P : this, false);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
-		Manager->InvalidateLayoutSet();
+		Manager->InvalidateLayoutOrderCache();
 	}
 }
 
@@ -302,7 +302,10 @@ void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 		return;
 	}
 	SetState(EVessaHierarchyState::CollapsedByLayout, bCollapsed);
-	GetLayoutQueue().LayoutSet.Empty();
+	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
+	{
+		Manager->InvalidateLayoutOrderCache();
+	}
 	UpdateVisibleInHierarchy();
 }
 

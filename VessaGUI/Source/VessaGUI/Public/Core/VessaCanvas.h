@@ -29,6 +29,29 @@ enum class EVessaCanvasOverrideParameters : uint8
 // Whether a transform keeps an element flat in the canvas plane: no depth offset and no pitch or
 // yaw beyond the UI settings' AutoBatchThreshold (roll turns within the plane and is free).
 VESSAGUI_API bool IsWithinUICoordinateLimit(const FTransform& Transform);
+// The canvas's update requests.
+namespace EVessaCanvasDirtyFlags
+{
+enum Type : uint32
+{
+	Update = 0x1,
+	RebuildDrawCalls = 0x2,
+	RebuildSuspended = 0x4,
+	VertexRefresh = 0x8,
+	NeedsResort = 0x10,
+	RegisteredWithRenderer = 0x20,
+	RenderTargetRedrawRequested = 0x40,
+	RenderTargetContentChanged = 0x80,
+	RenderTargetRedrawNextFrame = 0x100,
+	WorldRendererFound = 0x200,
+	UIMeshRefresh = 0x400,
+	StructureChanged = 0x800,
+	WidgetVisible = 0x1000,
+	InResortList = 0x2000,
+};
+}
+
+class UVessaUIManagerWorldSubsystem;
 
 class UVessaCanvas : public UVessaUIBehaviour
 {
@@ -81,6 +104,25 @@ public:
 	void ReleaseWidgetRenderLayers(UVessaWidget* Widget);
 	void RequestRenderLayerPlacement(UVessaWidget* Widget);
 	void TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget);
+
+	// The flag word of update requests.
+	uint32 GetDirtyFlags() const { return DirtyFlags; }
+	bool HasDirtyFlags(uint32 Flags) const { return (DirtyFlags & Flags) != 0; }
+	void AddDirtyFlags(uint32 Flags) { DirtyFlags |= Flags; }
+	void ClearDirtyFlags(uint32 Flags) { DirtyFlags &= ~Flags; }
+
+	// The manager's passes: the clip data of the tree, the update of a root canvas in the tick,
+	// its finish in the end-of-frame pass, and the deferred draws and re-sorts.
+	void RefreshClipData();
+	void PrepareRootCanvasUpdate(UWorld* World);
+	void FinishRootCanvasUpdate();
+	// Draws the render target when a draw is pending; false when the draw has to wait.
+	bool DrawRenderTargetIfPending();
+	void ApplyPendingResort();
+
+	// Set while the manager that registered the canvas keeps it.
+	UVessaUIManagerWorldSubsystem* OwningManager = nullptr;
+	bool bRenderTargetDrawPending = false;
 
 	// What the marks left for the next update.
 	bool NeedsUpdate() const { return bUpdateDirty; }
@@ -137,6 +179,10 @@ private:
 	TArray<int32> FreeDataRows;
 	int32 WidgetCount = 0;
 	float CanvasScale = 1.0f;
+	uint32 DirtyFlags = EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls | EVessaCanvasDirtyFlags::NeedsResort
+		| EVessaCanvasDirtyFlags::RenderTargetRedrawRequested | EVessaCanvasDirtyFlags::RenderTargetContentChanged
+		| EVessaCanvasDirtyFlags::RenderTargetRedrawNextFrame | EVessaCanvasDirtyFlags::UIMeshRefresh
+		| EVessaCanvasDirtyFlags::StructureChanged | EVessaCanvasDirtyFlags::WidgetVisible;
 	bool bUpdateDirty = false;
 	bool bRebuildDirty = false;
 	bool bFullUpdate = false;

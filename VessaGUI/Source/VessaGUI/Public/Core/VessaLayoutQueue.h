@@ -1,6 +1,6 @@
 #pragma once
-// The layout bookkeeping of a world: which widgets a running layout pass is arranging, how
-// deep the pass is nested, and the cached set of per-widget layout entries.
+// The layout bookkeeping of a world: which widgets a running layout pass is arranging and how
+// deep the pass is nested.
 #include "CoreMinimal.h"
 #include "Containers/Set.h"
 #include "UObject/WeakObjectPtr.h"
@@ -12,7 +12,6 @@ struct FVessaLayoutQueue
 	// Raised by ApplyLayout while it arranges; above 0 the hierarchy code treats a pass as pending.
 	int32 Depth = 0;
 	TArray<TWeakObjectPtr<UVessaWidget>> Arranging;
-	TSet<TWeakObjectPtr<UVessaWidget>> LayoutSet;
 
 	bool IsLayoutPending() const { return Depth > 0; }
 	bool IsArranging(const UVessaWidget* Widget) const;

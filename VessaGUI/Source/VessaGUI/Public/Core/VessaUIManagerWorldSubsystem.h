@@ -1,30 +1,65 @@
 #pragma once
-// UVessaUIManagerWorldSubsystem: the per-world owner of the UI's frame work. It keeps the
-// widgets waiting for the next layout pass, the behaviour components waiting to start and
-// those that tick, the deferred transform notices, the widgets removed from their parents,
-// and the world's root widgets.
+// UVessaUIManagerWorldSubsystem: the per-world hub of the UI. It knows every canvas and awake
+// widget of its world, starts and ticks the behaviour components, runs the layout pass and
+// announces deferred widget moves, drives both canvas passes every frame, owns the world's
+// paint rows and rect-block data textures, sends culture-change notices and shuts the
+// world's UI down. Others look it up per use with Get and never hold it strongly.
 #include "CoreMinimal.h"
+#include "Containers/Map.h"
 #include "Containers/Set.h"
 #include "Core/VessaLayoutQueue.h"
 #include "Core/VessaUIManagerTeardownListener.h"
+#include "Event/VessaEventDispatch.h"
 #include "Subsystems/WorldSubsystem.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
+
+#include <atomic>
 
 class UVessaWidget;
 class UVessaUIBehaviour;
 class UVessaCanvas;
 class UVessaBaseRaycaster;
+class UVessaUserWidget;
+class UVessaUIDataAsTexture;
+class UTexture;
+class ULevel;
 class UWorld;
+class FVessaUIRendererViewExtension;
+enum class EVessaRenderMode : uint8;
 
-struct FVessaParkedWidget
+struct FVessaParkedWidgetEntry
 {
-	USTRUCT_BODY(FVessaParkedWidget, VessaGUI)
+	USTRUCT_BODY(FVessaParkedWidgetEntry, VessaGUI)
 
 	UPROPERTY(Widget)
-	TWeakObjectPtr<UVessaWidget> Widget;
+	TObjectPtr<UVessaWidget> Widget;
 	UPROPERTY(ParkedAtSeconds)
 	double ParkedAtSeconds = 0.0;
 };
+
+// Objects told when the world's culture or localized texts change.
+class UVessaUICultureChangedInterface : public UInterface
+{
+	UINTERFACE_BODY(UVessaUICultureChangedInterface, VessaGUI)
+};
+
+class IVessaUICultureChangedInterface
+{
+	IINTERFACE_BODY(IVessaUICultureChangedInterface, UVessaUICultureChangedInterface)
+
+public:
+	VESSA_INTERFACE_OPERATION(OnCultureChanged)
+	virtual void OnCultureChanged_Implementation() {}
+	// Through the object's script implementation when its class has one, else its native one.
+	static void Execute_OnCultureChanged(UObject* Object);
+};
+
+// Raised by every change of a canvas's root or render mode and by every canvas a manager
+// adds or removes; cached canvas lists are rebuilt when it moved.
+VESSAGUI_API int64 VessaGetCanvasRevision();
+VESSAGUI_API void VessaBumpCanvasRevision();
 
 class UVessaUIManagerWorldSubsystem : public UTickableWorldSubsystem
 {
@@ -35,45 +70,47 @@ public:
 	static UVessaUIManagerWorldSubsystem* Get(const UWorld* World);
 	// The manager an object belongs to: its world's, else the manager it was created in.
 	static UVessaUIManagerWorldSubsystem* GetForObject(const UObject* Object);
-
-	void AddPendingWidget(UVessaWidget* Widget);
-	void AddPendingStart(UVessaUIBehaviour* Component);
-	void AddTickingBehaviour(UVessaUIBehaviour* Component);
-	void RemoveBehaviour(UVessaUIBehaviour* Component);
-	void RemoveTickingBehaviour(UVessaUIBehaviour* Component);
+	// Increments the revision of the manager of the object's world.
+	static void BumpRevision(const UObject* Object);
 	void BumpRevision() { ++Revision; }
-	int64 GetRevision() const { return Revision; }
-	void InvalidateLayoutSet();
-	bool IsDeferringTransformNotices() const;
-	void QueueTransformNotice(UVessaWidget* Widget);
-	// Runs the deferred notices; the frame does this after the layout pass and at its end.
-	void FlushTransformNotices();
-	void LayoutImmediately(UVessaWidget* Widget);
-	FVessaLayoutQueue& GetLayoutQueue() { return LayoutQueue; }
-	void QueueRemovedChild(UVessaWidget* Widget);
-	bool UnqueueRemovedChild(UVessaWidget* Widget);
-	void RegisterWidget(UVessaWidget* Widget);
-	void UnregisterWidget(UVessaWidget* Widget);
-	void RegisterRootWidget(UVessaWidget* Widget);
-	// The canvases registered with the manager, in registration order.
+	uint64 GetRevision() const { return Revision; }
+
+	// Canvases.
 	void AddCanvas(UVessaCanvas* Canvas);
 	void RemoveCanvas(UVessaCanvas* Canvas);
-	// The registered canvases resolved; a canvas that is gone reads as null.
+	void AddCanvasToResort(UVessaCanvas* Canvas);
+	void AddRenderTargetCanvas(UVessaCanvas* Canvas);
 	const TArray<UVessaCanvas*>& GetRegisteredCanvases();
-	void UnregisterRootWidget(UVessaWidget* Widget);
-	void DestroyExpiredParkedWidgets();
+	// Every root canvas, list by list: screen overlay, world space, world space drawn by the UI
+	// renderer, render target. Callbacks may add or remove canvases.
+	void ForEachRootCanvas(bool bUseActualRenderMode, TFunctionRef<void(UVessaCanvas*)> Callback);
+	void RefreshRootCanvasLists();
 
-	// Registers a service to be told when the world's UI shuts down. False only when the
-	// world has no manager; a null object or listener, or one already registered, is accepted.
-	static bool AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener);
-	// Tells the listeners, then destroys every widget of the world. Runs once: at the world's
-	// clean-up or at Deinitialize, whichever comes first.
-	void Shutdown();
-	bool IsShutDown() const { return bShutDown; }
-	void DestroyAllWidgets();
+	// Behaviour components.
+	static void AddTickingBehaviour(UVessaUIBehaviour* Behaviour);
+	static void AddBehaviourToStart(UVessaUIBehaviour* Behaviour);
+	static void RemoveTickingBehaviour(UVessaUIBehaviour* Behaviour);
+	static void RemoveBehaviour(UVessaUIBehaviour* Behaviour);
 
-	void Initialize(FSubsystemCollectionBase& Collection) override;
-	void Deinitialize() override;
+	// Widgets.
+	void RegisterWidget(UVessaWidget* Widget);
+	TArray<UVessaWidget*> GetRegisteredWidgets() const;
+	void AddFreeRoot(UVessaWidget* Widget);
+	void RemoveFreeRoot(UVessaWidget* Widget);
+	bool IsOwnedElsewhere(const UVessaWidget* Widget) const;
+	void AddPendingWidget(UVessaWidget* Widget);
+	// Lays out at once from the highest ancestor that has a layout container.
+	void QueueLayoutRoot(UVessaWidget* Widget);
+	void QueueRemovedChild(UVessaWidget* Widget);
+	bool UnqueueRemovedChild(UVessaWidget* Widget);
+	bool IsWidgetParked(const UVessaWidget* Widget) const;
+	void ForgetDestroyedWidget(UVessaWidget* Widget);
+	bool ShouldDeferTransformNotifications() const;
+	void QueueTransformNotice(UVessaWidget* Widget);
+	void FlushTransformNotifications();
+	void InvalidateLayoutOrderCache();
+	void InvalidateLayoutOrderOf(UVessaWidget* Widget);
+	FVessaLayoutQueue& GetLayoutQueue() { return LayoutBookkeeping; }
 
 	// The raycasters and selectables of the world, in registration order. Adding what is
 	// listed already, or removing what is not, changes nothing; a raycaster change is counted
@@ -85,65 +122,141 @@ public:
 	const TArray<TWeakObjectPtr<UVessaBaseRaycaster>>& GetAllRaycasterArray() const { return AllRaycasterArray; }
 	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetAllSelectableArray() const { return AllSelectableArray; }
 
-	// Lets the world's widgets start; awake widgets registered from now on start at once.
-	void BeginPlay();
-	bool HasBegunPlay() const { return bStarted; }
-	// One frame: the start walk, then the tick walk, then the deferred notices.
-	void Tick(float DeltaTime) override;
+	// Hosts, binding polls, listeners.
+	void AddBindingPollWidget(UVessaUserWidget* Widget);
+	void RemoveBindingPollWidget(UVessaUserWidget* Widget);
+	// Registers a service to be told when the world's UI shuts down. False only when the
+	// world has no manager; a null object or listener, or one already registered, is accepted.
+	static bool AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener);
+	static void RegisterVessaUICultureChangedEvent(UObject* InItem);
+	static void UnregisterVessaUICultureChangedEvent(UObject* InItem);
+
+	// Data owners.
+	static TSharedPtr<FVessaUIRendererViewExtension> GetRendererViewExtension(UWorld* World, bool bCreate);
+	UTexture* GetPaintRowsTexture() const;
+	UVessaUIDataAsTexture* FindOrCreateRectBlockDataRows(UObject* Asset, int32 RowBytes, uint8 Format);
+
+	// Tells the listeners, then destroys every widget of the world. Runs once: at the world's
+	// clean-up or at Deinitialize, whichever comes first.
+	void Shutdown();
+	bool IsShutDown() const { return bShutDown; }
+	void DestroyAllWidgets();
+
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void PostInitialize() override;
+	void Deinitialize() override;
 	void OnWorldBeginPlay(UWorld& InWorld) override;
+	void Tick(float DeltaTime) override;
+	// Tickable while the game is paused: the manager applies its own pause rules.
+	bool IsTickableWhenPaused() const override { return true; }
+	bool HasBegunPlay() const { return bBegunPlay; }
 	bool IsWorldPaused() const;
 	double GetWorldTimeSeconds() const;
+	// Runs the end-of-frame pass when the engine is about to send this world's end-of-frame
+	// updates: at most once per engine frame, plus once after every manager tick.
+	void OnPreEndOfFrameUpdates(UWorld* InWorld);
 
-	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetStartList() const { return StartList; }
-	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetTickList() const { return TickList; }
-	const TArray<TWeakObjectPtr<UVessaWidget>>& GetPendingWidgets() const { return PendingWidgets; }
-	const TArray<TWeakObjectPtr<UVessaWidget>>& GetRootWidgets() const { return RootWidgets; }
-	const TArray<FVessaParkedWidget>& GetParkedWidgets() const { return ParkedWidgets; }
-	int32 GetQueuedTransformNoticeCount() const { return TransformNotices.Num(); }
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetTickList() const { return VessaUIBehavioursForTick; }
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetStartList() const { return VessaUIBehavioursForStart; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetLayoutDirtyWidgets() const { return LayoutDirtyWidgetArray; }
+	const TArray<TObjectPtr<UVessaWidget>>& GetFreeRoots() const { return FreeRoots; }
+	const TArray<FVessaParkedWidgetEntry>& GetParkedWidgets() const { return ParkedWidgets; }
+	int32 GetQueuedTransformNoticeCount() const { return TransformNoticeQueue.Num(); }
+	int32 GetLayoutPassNumber() const { return LayoutPassNumber; }
+	int32 GetEndOfFramePassCount() const { return EndOfFramePasses; }
+
+	TMulticastDelegate<void()> OnLayoutPassCompleted;
+	TMulticastDelegate<void()> OnTransformNotificationsFlushed;
 
 	// Packages duplicated for play in the editor, kept UI-wide.
 	static void NoteDuplicatedForPIE(const UObject* Object);
 
 private:
+	void ExpireParkedWidgets();
+	void SendCultureNotices();
 	void RunStartWalk();
 	void RunTickWalk(float DeltaTime);
-	bool ShouldTick(UVessaUIBehaviour* Component, bool bPaused) const;
+	void RemoveDeferredTickEntries();
+	void RunLayoutPasses(int32& PassCounter);
+	void LayoutWidget(UVessaWidget* Root);
+	void ApplyLayoutOrderCacheReset();
+	void RunCanvasPass();
+	void RunResorts();
+	void UpdateCanvasesEndOfFrame();
 	void HandleWorldCleanup(UWorld* InWorld, bool bSessionEnded, bool bCleanupResources);
+	void HandleLevelRemoved(ULevel* Level, UWorld* InWorld);
+	void HandleCultureChanged();
+	bool ShouldTick(UVessaUIBehaviour* Behaviour, bool bPaused) const;
 
+	UPROPERTY(RectBlockDataRows, CPF_Transient)
+	TMap<TObjectPtr<UObject>, TObjectPtr<UVessaUIDataAsTexture>> RectBlockDataRows;
+	UPROPERTY(PaintRows, CPF_Transient)
+	TObjectPtr<UVessaUIDataAsTexture> PaintRows;
+	UPROPERTY(AllCanvasArray, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaCanvas>> AllCanvasArray;
+	// One list per render mode in declaration order: overlay, world, world by the UI renderer,
+	// render target.
+	TArray<TWeakObjectPtr<UVessaCanvas>> RootCanvasLists[4];
+	TArray<UVessaCanvas*> KeptRootCanvasLists[4];
+	int64 KeptRootCanvasEpoch = 0;
+	TArray<UVessaCanvas*> KeptRegisteredCanvases;
+	int64 KeptRegisteredCanvasesRevision = -1;
+	int64 KeptRegisteredCanvasesEpoch = -1;
+	int64 RootCanvasListsRevision = -1;
+	UPROPERTY(RegisteredWidgets, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaWidget>> RegisteredWidgets;
+	UPROPERTY(FreeRoots, CPF_Transient)
+	TArray<TObjectPtr<UVessaWidget>> FreeRoots;
+	UPROPERTY(ParkedWidgets, CPF_Transient)
+	TArray<FVessaParkedWidgetEntry> ParkedWidgets;
+	TArray<TWeakObjectPtr<UVessaBaseRaycaster>> AllRaycasterArray;
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> AllSelectableArray;
+	UPROPERTY(AllCultureChangedArray, CPF_Transient)
+	TArray<TWeakObjectPtr<UObject>> AllCultureChangedArray;
+	UPROPERTY(VessaUIBehavioursForTick, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursForTick;
+	UPROPERTY(VessaUIBehavioursForStart, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursForStart;
+	UPROPERTY(LayoutDirtyWidgetArray, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaWidget>> LayoutDirtyWidgetArray;
+	UPROPERTY(VessaUIBehavioursNeedToRemoveFromTick, CPF_Transient)
+	TArray<TObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursNeedToRemoveFromTick;
+	TArray<TWeakObjectPtr<UObject>> WidgetTreeHosts;
+	TArray<TWeakObjectPtr<UVessaUserWidget>> BindingPollWidgets;
+	TMap<TWeakObjectPtr<UVessaWidget>, TArray<TWeakObjectPtr<UVessaWidget>>> LayoutOrderCache;
+	TSet<TWeakObjectPtr<UObject>> LayoutRoundObjects;
+	bool bWalkingStartList = false;
+	bool bTickingBehaviours = false;
+	bool bLayoutInProgress = false;
+	bool bLayoutOrderCacheResetPending = false;
+	int32 LayoutPassNumber = 0;
+	uint64 Revision = 0;
+	TArray<TWeakObjectPtr<UVessaWidget>> TransformNoticeQueue;
+	TArray<TWeakObjectPtr<UVessaWidget>> TransformNoticeWorkList;
+	bool bFlushingTransformNotices = false;
+	FVessaLayoutQueue LayoutBookkeeping;
 	struct FShutdownListenerEntry
 	{
 		TWeakObjectPtr<UObject> Object;
 		IVessaUIManagerTeardownListener* Listener = nullptr;
 	};
 	TArray<FShutdownListenerEntry> ShutdownListeners;
-	FDelegateHandle WorldCleanupHandle;
 	bool bShutDown = false;
-
-	UPROPERTY(ParkedWidgets, CPF_Transient)
-	TArray<FVessaParkedWidget> ParkedWidgets;
-
-	TArray<TWeakObjectPtr<UVessaBaseRaycaster>> AllRaycasterArray;
-	TArray<TWeakObjectPtr<UVessaUIBehaviour>> AllSelectableArray;
-	TArray<TWeakObjectPtr<UVessaWidget>> PendingWidgets;
-	// Membership of the lists above and below, so that adding once stays cheap for big trees.
-	TSet<TWeakObjectPtr<UVessaWidget>> PendingSet;
-	TSet<TWeakObjectPtr<UVessaWidget>> AwakeSet;
-	TArray<TWeakObjectPtr<UVessaUIBehaviour>> StartList;
-	TArray<TWeakObjectPtr<UVessaUIBehaviour>> TickList;
-	TArray<TWeakObjectPtr<UVessaUIBehaviour>> DeferredTickRemovals;
-	TArray<TWeakObjectPtr<UVessaWidget>> TransformNotices;
-	TArray<TWeakObjectPtr<UVessaWidget>> AwakeWidgets;
-	TArray<TWeakObjectPtr<UVessaWidget>> RootWidgets;
-	TArray<TWeakObjectPtr<UVessaCanvas>> AllCanvasArray;
-	TArray<UVessaCanvas*> KeptRegisteredCanvases;
-	FVessaLayoutQueue LayoutQueue;
-	int64 Revision = 0;
-	int32 TickWalkIndex = -1;
-	bool bWalkingStartList = false;
-	bool bFlushingNotices = false;
-	bool bInUpdate = false;
-	bool bLayoutSetInvalidationPending = false;
-	bool bStarted = false;
+	int32 CurrentTickIndex = -1;
+	uint64 LastEndOfFramePassFrame = ~0ull;
+	bool bForceEndOfFramePass = false;
+	TArray<TWeakObjectPtr<UVessaCanvas>> RenderTargetCanvases;
+	TArray<TWeakObjectPtr<UVessaCanvas>> ResortCanvases;
+	bool bCultureChanged = false;
+	FDelegateHandle CultureChangedHandle;
+	FDelegateHandle TextRevisionHandle;
+	TSharedPtr<FVessaUIRendererViewExtension> RendererViewExtension;
+	FDelegateHandle WorldCleanupHandle;
+	FDelegateHandle LevelRemovedHandle;
+	FDelegateHandle PreEndOfFrameHandle;
+	bool bBegunPlay = false;
+	int32 EndOfFramePasses = 0;
 };
 
 #include "Core/VessaWidget.h"
+#include "Core/VessaUIDataAsTexture.h"

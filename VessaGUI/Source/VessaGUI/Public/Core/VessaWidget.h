@@ -1025,6 +1025,7 @@ private:
 
 	friend class UVessaUIBehaviour;
 	friend class UVessaCanvas;
+	friend class UVessaUIManagerWorldSubsystem;
 };
 
 // The types this class reflects references to, so that every file including it can describe them.

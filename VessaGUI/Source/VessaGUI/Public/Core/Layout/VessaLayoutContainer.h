@@ -42,6 +42,9 @@ public:
 	virtual FVector2D GetChildDesiredSize(UVessaWidget* Child) const;
 	// Lays the children out; the base leaves them where they are.
 	virtual void ArrangeChildren() { ClearLayoutDirty(); }
+	// Before the container's first layout in a layout cycle of its world, and after the cycle.
+	virtual void OnLayoutCycleBegin() {}
+	virtual void OnLayoutCycleEnd() {}
 };
 
 class UVessaLayoutSelf : public UVessaLayout

@@ -1,0 +1,228 @@
+#include "../VessaWidgetTestTypes.h"
+#include "Core/Layout/VessaLayoutContainer.h"
+#include "Core/VessaUISettings.h"
+#include "Engine/World.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/TextLocalizationManager.h"
+
+#include <gtest/gtest.h>
+
+using VessaWidgetTests::MakeWidget;
+
+namespace
+{
+class UCountingLayout : public UVessaLayoutContainer
+{
+	UCLASS_BODY(UCountingLayout, UVessaLayoutContainer, VessaGUITests)
+
+public:
+	void ArrangeChildren() override
+	{
+		++Arranges;
+		if (OnArrange)
+		{
+			OnArrange();
+		}
+		Super::ArrangeChildren();
+	}
+	TFunction<void()> OnArrange;
+	void OnLayoutCycleBegin() override { ++CycleBegins; }
+	void OnLayoutCycleEnd() override { ++CycleEnds; }
+	int32 Arranges = 0;
+	int32 CycleBegins = 0;
+	int32 CycleEnds = 0;
+};
+
+class UCultureListener : public UObject, public IVessaUICultureChangedInterface
+{
+	UCLASS_BODY(UCultureListener, UObject, VessaGUITests)
+	IMPLEMENTS_INTERFACE(IVessaUICultureChangedInterface)
+
+public:
+	void OnCultureChanged_Implementation() override { ++Notices; }
+	int32 Notices = 0;
+};
+
+struct FManagerWorld
+{
+	FManagerWorld()
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("ManagerTickWorld%d"), ++Serial)));
+		Manager = UVessaUIManagerWorldSubsystem::Get(World);
+		World->BeginPlay();
+	}
+	~FManagerWorld() { World->DestroyWorld(false); }
+	UVessaWidget* Started(const TCHAR* Name, UVessaWidget* Parent = nullptr)
+	{
+		UVessaWidget* Widget = MakeWidget(World, Name);
+		if (Parent)
+		{
+			Parent->AddChild(Widget);
+		}
+		UVessaWidget::RegisterHierarchy(Widget);
+		return Widget;
+	}
+	UWorld* World = nullptr;
+	UVessaUIManagerWorldSubsystem* Manager = nullptr;
+};
+}
+
+TEST(VessaUIManagerTick, DisablingDuringTheWalkTakesLaterBehavioursAtOnceAndEarlierOnesAfterTheWalk)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UTestBehaviour* First = Root->AddComponent<UTestBehaviour>();
+	UTestBehaviour* Second = Root->AddComponent<UTestBehaviour>();
+	UTestBehaviour* Third = Root->AddComponent<UTestBehaviour>();
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	ASSERT_EQ(W.Manager->GetTickList().Num(), 3);
+	const int32 Before[3] = {First->Ticks, Second->Ticks, Third->Ticks};
+
+	// The second disables itself (at the walk's index) and the third (after it).
+	Second->OnTickHook = [Third](UTestBehaviour* Self)
+	{
+		Self->DisableComponent();
+		Third->DisableComponent();
+	};
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(First->Ticks, Before[0] + 1);
+	EXPECT_EQ(Second->Ticks, Before[1] + 1);
+	EXPECT_EQ(Third->Ticks, Before[2]);
+	EXPECT_EQ(W.Manager->GetTickList(), (TArray<TWeakObjectPtr<UVessaUIBehaviour>>{First}));
+}
+
+TEST(VessaUIManagerTick, AnAncestorAndItsDescendantDirtyGiveOneLayout)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UVessaWidget* Child = W.Started(TEXT("Child"), Root);
+	UCountingLayout* RootLayout = Cast<UCountingLayout>(Root->CreateNewLayoutContainer(UCountingLayout::StaticClass()));
+	UCountingLayout* ChildLayout = Cast<UCountingLayout>(Child->CreateNewLayoutContainer(UCountingLayout::StaticClass()));
+	ASSERT_TRUE(RootLayout && ChildLayout);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	RootLayout->Arranges = ChildLayout->Arranges = RootLayout->CycleBegins = RootLayout->CycleEnds = 0;
+
+	W.Manager->AddPendingWidget(Child);
+	W.Manager->AddPendingWidget(Root);
+	W.Manager->AddPendingWidget(Child);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	// The root's layout covers the child once, in the root's order.
+	EXPECT_EQ(RootLayout->Arranges, 1);
+	EXPECT_EQ(ChildLayout->Arranges, 1);
+	EXPECT_EQ(RootLayout->CycleBegins, 1);
+	EXPECT_EQ(RootLayout->CycleEnds, 1);
+	EXPECT_EQ(W.Manager->GetLayoutDirtyWidgets().Num(), 0);
+}
+
+TEST(VessaUIManagerTick, LayoutMarksMadeDuringACycleRunInTheNextCycleAndThePassStopsAfter32)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UVessaWidget* Other = W.Started(TEXT("Other"));
+	UCountingLayout* RootLayout = Cast<UCountingLayout>(Root->CreateNewLayoutContainer(UCountingLayout::StaticClass()));
+	UCountingLayout* OtherLayout = Cast<UCountingLayout>(Other->CreateNewLayoutContainer(UCountingLayout::StaticClass()));
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	RootLayout->Arranges = OtherLayout->Arranges = 0;
+
+	// The root marks the other widget once: it is laid out in the same tick.
+	bool bMarked = false;
+	RootLayout->OnArrange = [&]()
+	{
+		if (!bMarked)
+		{
+			bMarked = true;
+			W.Manager->AddPendingWidget(Other);
+		}
+	};
+	W.Manager->AddPendingWidget(Root);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(RootLayout->Arranges, 1);
+	EXPECT_EQ(OtherLayout->Arranges, 1);
+	EXPECT_EQ(W.Manager->GetLayoutPassNumber(), 2);
+
+	// A layout that always marks itself again stops after 32 cycles and waits for the next tick.
+	RootLayout->Arranges = 0;
+	RootLayout->OnArrange = [&]() { W.Manager->AddPendingWidget(Root); };
+	W.Manager->AddPendingWidget(Root);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(RootLayout->Arranges, 32);
+	EXPECT_EQ(W.Manager->GetLayoutDirtyWidgets().Num(), 1);
+	RootLayout->OnArrange = nullptr;
+}
+
+TEST(VessaUIManagerTick, CultureChangesBeforeATickGiveOneNoticePerListener)
+{
+	FManagerWorld W;
+	UCultureListener* A = NewObject<UCultureListener>(W.World);
+	UCultureListener* B = NewObject<UCultureListener>(W.World);
+	UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(A);
+	UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(B);
+	UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(B);
+	FInternationalization::Get().OnCultureChanged().Broadcast();
+	FInternationalization::Get().OnCultureChanged().Broadcast();
+	FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Broadcast();
+	EXPECT_EQ(A->Notices, 0);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(A->Notices, 1);
+	EXPECT_EQ(B->Notices, 1);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(A->Notices, 1);
+
+	UVessaUIManagerWorldSubsystem::UnregisterVessaUICultureChangedEvent(A);
+	FInternationalization::Get().OnCultureChanged().Broadcast();
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(A->Notices, 1);
+	EXPECT_EQ(B->Notices, 2);
+}
+
+TEST(VessaUIManagerTick, TheEndOfFramePassRunsOncePerFramePlusOnceAfterEachTick)
+{
+	FManagerWorld W;
+	const int32 Start = W.Manager->GetEndOfFramePassCount();
+	W.Manager->Tick(0.1f);
+	W.Manager->OnPreEndOfFrameUpdates(W.World);
+	W.Manager->OnPreEndOfFrameUpdates(W.World);
+	EXPECT_EQ(W.Manager->GetEndOfFramePassCount(), Start + 1);
+	// Another world's notice is not ours.
+	W.Manager->OnPreEndOfFrameUpdates(nullptr);
+	EXPECT_EQ(W.Manager->GetEndOfFramePassCount(), Start + 1);
+	// A tick in between forces one more in the same frame.
+	W.Manager->Tick(0.1f);
+	W.Manager->OnPreEndOfFrameUpdates(W.World);
+	EXPECT_EQ(W.Manager->GetEndOfFramePassCount(), Start + 2);
+	++GFrameCounter;
+	W.Manager->OnPreEndOfFrameUpdates(W.World);
+	W.Manager->OnPreEndOfFrameUpdates(W.World);
+	EXPECT_EQ(W.Manager->GetEndOfFramePassCount(), Start + 3);
+}
+
+TEST(VessaUIManagerTick, ParkedWidgetsExpireAfterTheirLifetimeAndALifetimeOfZeroKeepsThem)
+{
+	FManagerWorld W;
+	UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
+	const float Saved = Settings->ParkedWidgetLifetimeSeconds;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UVessaWidget* Child = W.Started(TEXT("Child"), Root);
+	ASSERT_TRUE(Root->RemoveChild(Child));
+	EXPECT_TRUE(W.Manager->IsWidgetParked(Child));
+
+	Settings->ParkedWidgetLifetimeSeconds = 0.f;
+	W.World->Tick(LEVELTICK_All, 100.f);
+	EXPECT_TRUE(IsValid(Child));
+
+	Settings->ParkedWidgetLifetimeSeconds = 1.f;
+	W.World->Tick(LEVELTICK_All, 0.5f);
+	EXPECT_FALSE(IsValid(Child));
+	EXPECT_FALSE(W.Manager->IsWidgetParked(Child));
+	EXPECT_EQ(W.Manager->GetParkedWidgets().Num(), 0);
+	Settings->ParkedWidgetLifetimeSeconds = Saved;
+}
+
+TEST(VessaUIManagerTick, MovesAreDeferredUntilShutdown)
+{
+	FManagerWorld W;
+	EXPECT_TRUE(W.Manager->ShouldDeferTransformNotifications());
+	W.Manager->Shutdown();
+	EXPECT_FALSE(W.Manager->ShouldDeferTransformNotifications());
+}
