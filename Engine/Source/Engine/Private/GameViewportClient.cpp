@@ -77,3 +77,13 @@ void UGameViewportClient::BeginDestroy()
 	}
 	Super::BeginDestroy();
 }
+
+void UGameViewportClient::SetViewportSize(FIntPoint InSize)
+{
+	if (InSize == ViewportSize)
+	{
+		return;
+	}
+	ViewportSize = InSize;
+	FViewport::ViewportResizedEvent.Broadcast(Viewport, 0);
+}

@@ -204,6 +204,8 @@ bool FRenderTarget::ReadLinearColorPixels(TArray<FLinearColor>& Out, FReadSurfac
 	return RHIReadSurfaceFloatData(T, Rect, Out, Flags);
 }
 
+FViewport::FOnViewportResized FViewport::ViewportResizedEvent;
+
 void FViewport::Resize(FIntPoint NewSize)
 {
 	NewSize = FIntPoint(FMath::Max(NewSize.X, 1), FMath::Max(NewSize.Y, 1));

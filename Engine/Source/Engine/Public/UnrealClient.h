@@ -2,6 +2,7 @@
 // Surfaces that are drawn into and read back: render targets and the game's viewport.
 #include "CoreMinimal.h"
 #include "RHI.h"
+#include "Delegates/Delegate.h"
 
 class FRenderTarget
 {
@@ -41,6 +42,10 @@ public:
 	void SetHasPicture(bool b) { bHasPicture = b; }
 	FViewportClient* GetClient() const { return Client; }
 	void SetClient(FViewportClient* InClient) { Client = InClient; }
+
+	// Raised for every viewport whose size changes (the viewport, a reserved value).
+	using FOnViewportResized = TMulticastDelegate<void(FViewport*, uint32)>;
+	ENGINE_API static FOnViewportResized ViewportResizedEvent;
 
 private:
 	FTextureRHIRef Texture;

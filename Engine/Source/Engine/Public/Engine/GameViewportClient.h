@@ -17,7 +17,8 @@ class UGameViewportClient : public UObject, public FViewportClient
 public:
 	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = FVector2D(ViewportSize.X, ViewportSize.Y); }
 	FIntPoint GetViewportSizeInt() const { return ViewportSize; }
-	void SetViewportSize(FIntPoint InSize) { ViewportSize = InSize; }
+	// A new size raises the engine's viewport-resized event.
+	ENGINE_API void SetViewportSize(FIntPoint InSize);
 	float GetDPIScale() const { return DPIScale; }
 	void SetDPIScale(float InScale) { DPIScale = InScale; }
 	UWorld* GetWorld() const override { return World; }

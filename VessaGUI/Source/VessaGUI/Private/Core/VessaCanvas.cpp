@@ -23,6 +23,7 @@ void UVessaCanvas::OnRegister()
 	{
 		Widget->OnCanvasComponentRegistered(this);
 	}
+	BindViewportResized();
 }
 
 void UVessaCanvas::OnUnregister()
@@ -38,19 +39,32 @@ void UVessaCanvas::OnUnregister()
 	{
 		Widget->OnCanvasComponentUnregistered();
 	}
+	UnbindViewportResized();
 }
 
 UVessaCanvas* UVessaCanvas::GetRootCanvas()
 {
+	// A canvas that renders into its own target is a root, and the root of those below it.
 	UVessaCanvas* Root = this;
 	TSet<const UVessaCanvas*> Visited;
 	Visited.Add(this);
-	for (UVessaCanvas* P = ParentCanvas.Get(); IsValid(P) && !Visited.Contains(P); P = P->ParentCanvas.Get())
+	if (!bForceRenderToTarget)
 	{
-		Visited.Add(P);
-		Root = P;
+		for (UVessaCanvas* P = ParentCanvas.Get(); IsValid(P) && !Visited.Contains(P); P = P->ParentCanvas.Get())
+		{
+			Visited.Add(P);
+			Root = P;
+			if (P->bForceRenderToTarget)
+			{
+				break;
+			}
+		}
 	}
-	CachedRootCanvas = Root;
+	if (CachedRootCanvas.Get() != Root)
+	{
+		CachedRootCanvas = Root;
+		VessaBumpCanvasRevision();
+	}
 	return Root;
 }
 
@@ -74,7 +88,15 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 
 void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 {
+	if (Value == RenderMode)
+	{
+		return;
+	}
 	RenderMode = Value;
+	VessaBumpCanvasRevision();
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
+	UnbindViewportResized();
+	BindViewportResized();
 	bUpdateDirty = true;
 	bRebuildDirty = true;
 	bFullUpdate = true;
@@ -83,8 +105,12 @@ void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 
 EVessaRenderMode UVessaCanvas::GetActualRenderMode()
 {
+	if (bForceRenderToTarget)
+	{
+		return RenderMode;
+	}
 	UVessaCanvas* Root = GetRootCanvas();
-	return Root ? Root->RenderMode : EVessaRenderMode::None;
+	return IsValid(Root) ? Root->RenderMode : EVessaRenderMode::WorldSpace;
 }
 
 bool UVessaCanvas::IsScreenSpaceOverlay()

@@ -7,7 +7,12 @@
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIDataAsTexture.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Camera/CameraTypes.h"
+#include "Math/IntPoint.h"
+#include "Math/Matrix.h"
+#include "Math/Rotator.h"
 #include "Templates/SharedPointer.h"
+#include "VessaCanvasViewProvider.h"
 #include "UObject/WeakObjectPtr.h"
 
 class UVessaVisual;
@@ -16,6 +21,14 @@ class FVessaCanvasAsyncFunctionQueue;
 class USceneComponent;
 
 UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
+
+UENUM(EVessaCanvasScaleMode, uint8, VessaGUI, ConstantPixelSize = 0, ScaleWithScreenSize = 1, Custom = 2, ScaleWithEngineDPI = 3)
+UENUM(EVessaCanvasScreenMatchMode, uint8, VessaGUI, MatchWidthOrHeight = 0, Expand = 1, Shrink = 2)
+UENUM(EVessaCanvasRenderTargetSizeMode, uint8, VessaGUI, None = 0, CanvasFitToRenderTarget = 1, RenderTargetFitToCanvas = 2)
+UENUM(EVessaCanvasRenderTargetUpdateMode, uint8, VessaGUI, Automatic = 0, Always = 1, WhenRequest = 2)
+
+class UTextureRenderTarget2D;
+class ULocalPlayer;
 
 // Bits of OverrideParameters: the inheritable settings a canvas sets itself.
 enum class EVessaCanvasOverrideParameters : uint8
@@ -53,12 +66,105 @@ enum Type : uint32
 
 class UVessaUIManagerWorldSubsystem;
 
-class UVessaCanvas : public UVessaUIBehaviour
+class UVessaCanvas : public UVessaUIBehaviour, public IVessaCanvasViewProvider
 {
 	UCLASS_BODY(UVessaCanvas, UVessaUIBehaviour, VessaGUI)
 
 public:
 	UVessaCanvas();
+
+	// What the renderer reads of the canvas's camera.
+	FVector GetViewLocation() override;
+	FRotator GetViewRotation() override;
+	FMatrix GetProjectionMatrix() override;
+	bool IsViewDepthTestEnabled() override { return bEnableDepthTest; }
+	float GetViewRenderScale() override { return ScreenSpaceRenderScale; }
+	int32 GetViewportControllerId() override;
+
+	// View and projection. Matrices are row-vector, with reversed depth.
+	FMatrix GetViewProjectionMatrix();
+	static FMatrix BuildProjectionMatrix(int32 Width, int32 Height, ECameraProjectionMode Type, double HalfFovRadians, double FarPlane, double NearPlane);
+	UFUNCTION(SetFieldOfView, FUNC_BlueprintCallable, "Value")
+	void SetFieldOfView(float Value);
+	UFUNCTION(SetNearClipPlane, FUNC_BlueprintCallable, "Value")
+	void SetNearClipPlane(float Value);
+	UFUNCTION(SetFarClipPlane, FUNC_BlueprintCallable, "Value")
+	void SetFarClipPlane(float Value);
+	UFUNCTION(SetProjectionType, FUNC_BlueprintCallable, "Value")
+	void SetProjectionType(ECameraProjectionMode Value);
+	UFUNCTION(SetProjectionParameters, FUNC_BlueprintCallable, "InProjectionType", "InFovAngle", "InNearClipPlane", "InFarClipPlane")
+	void SetProjectionParameters(ECameraProjectionMode InProjectionType, float InFovAngle, float InNearClipPlane, float InFarClipPlane);
+	UFUNCTION(SetOverrideFovAngle, FUNC_BlueprintCallable, "Override", "Value")
+	void SetOverrideFovAngle(bool Override, float Value);
+	// Native only: matrices have no script form here.
+	void SetOverrideProjectionMatrix(bool Override, const FMatrix& Value);
+	UFUNCTION(SetOverrideViewLocation, FUNC_BlueprintCallable, "Override", "Value")
+	void SetOverrideViewLocation(bool Override, const FVector& Value);
+	UFUNCTION(SetOverrideViewRotation, FUNC_BlueprintCallable, "Override", "Value")
+	void SetOverrideViewRotation(bool Override, const FRotator& Value);
+	UFUNCTION(ConvertPositionFromViewportToCanvas, FUNC_BlueprintCallable, "InPosition", "Result")
+	bool ConvertPositionFromViewportToCanvas(const FVector2D& InPosition, FVector2D& Result);
+	UFUNCTION(ConvertPositionFromCanvasToViewport, FUNC_BlueprintCallable, "InPosition", "Result")
+	bool ConvertPositionFromCanvasToViewport(const FVector2D& InPosition, FVector2D& Result);
+	UFUNCTION(Project3DToScreen, FUNC_BlueprintCallable, "Position3D", "OutPosition2D")
+	bool Project3DToScreen(const FVector& Position3D, FVector2D& OutPosition2D);
+	static bool ProjectWorldToScreenWithViewProjectionMatrix(const FMatrix& InViewProjectionMatrix, const FVector2D& InViewportSize, const FVector& InPosition, FVector2D& OutPosition2D);
+	UFUNCTION(SetViewportPlayerIndex, FUNC_BlueprintCallable, "InLocalPlayerIndex")
+	void SetViewportPlayerIndex(int32 InLocalPlayerIndex);
+	UFUNCTION(GetViewportPlayerIndex, FUNC_BlueprintCallable)
+	int32 GetViewportPlayerIndex() const { return ViewportPlayerIndex; }
+	float GetFieldOfView() const { return FieldOfView; }
+	float GetNearClipPlane() const { return NearClipPlane; }
+	float GetFarClipPlane() const { return FarClipPlane; }
+	ECameraProjectionMode GetProjectionType() const { return ProjectionType; }
+
+	// Size and scale against the viewport or the render target.
+	void UpdateCanvasSize();
+	void UpdateRenderTargetCanvasSize();
+	void ApplyCanvasSizeAndScale();
+	void CalculateCanvasSizeAndScale(FIntPoint ViewportSize, FVector2D& OutSize, float& OutScale);
+	FIntPoint GetFullViewportSize();
+	FIntPoint GetViewportSize();
+	ULocalPlayer* GetViewportLocalPlayer();
+	static bool GetPlayerViewportRect(const ULocalPlayer* Player, FIntPoint ViewportSize, FIntRect& OutRect);
+	FIntRect GetViewportRect();
+	bool IsPositionInPlayerViewport(const FVector2D& Position);
+	FIntPoint GetCanvasPixelSize() const { return CanvasPixelSize; }
+	FIntPoint GetViewportOrigin() const { return ViewportOrigin; }
+	void SetOverrideViewportSize(bool bHas, FIntPoint Size)
+	{
+		bHasOverrideViewportSize = bHas;
+		OverrideViewportSize = Size;
+	}
+	void BindViewportResized();
+	void UnbindViewportResized();
+
+	UFUNCTION(SetScaleMode, FUNC_BlueprintCallable, "Value")
+	void SetScaleMode(EVessaCanvasScaleMode Value);
+	UFUNCTION(SetScreenMatchMode, FUNC_BlueprintCallable, "Value")
+	void SetScreenMatchMode(EVessaCanvasScreenMatchMode Value);
+	UFUNCTION(SetMatchFromWidthToHeight, FUNC_BlueprintCallable, "Value")
+	void SetMatchFromWidthToHeight(float Value);
+	UFUNCTION(SetReferenceResolution, FUNC_BlueprintCallable, "Value")
+	void SetReferenceResolution(const FVector2D& Value);
+	UFUNCTION(SetScreenSpaceRenderScale, FUNC_BlueprintCallable, "Value")
+	void SetScreenSpaceRenderScale(float Value);
+	UFUNCTION(SetRenderTargetResolutionScale, FUNC_BlueprintCallable, "Value")
+	void SetRenderTargetResolutionScale(float Value);
+	UFUNCTION(SetRenderTargetSizeMode, FUNC_BlueprintCallable, "Value")
+	void SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode Value);
+	UFUNCTION(SetRenderTarget, FUNC_BlueprintCallable, "Value")
+	void SetRenderTarget(UTextureRenderTarget2D* Value);
+	UFUNCTION(SetEnableDepthTest, FUNC_BlueprintCallable, "Value")
+	void SetEnableDepthTest(bool Value) { bEnableDepthTest = Value; }
+	EVessaCanvasScaleMode GetScaleMode() const { return ScaleMode; }
+	EVessaCanvasScreenMatchMode GetScreenMatchMode() const { return ScreenMatchMode; }
+	float GetMatchFromWidthToHeight() const { return MatchFromWidthToHeight; }
+	FVector2D GetReferenceResolution() const { return ReferenceResolution; }
+	float GetScreenSpaceRenderScale() const { return ScreenSpaceRenderScale; }
+	float GetRenderTargetResolutionScale() const { return RenderTargetResolutionScale; }
+	EVessaCanvasRenderTargetSizeMode GetRenderTargetSizeMode() const { return RenderTargetSizeMode; }
+	UTextureRenderTarget2D* GetRenderTarget() const { return RenderTarget; }
 
 	void OnRegister() override;
 	void OnUnregister() override;
@@ -149,8 +255,34 @@ public:
 protected:
 	UPROPERTY(ParentCanvas, CPF_Transient)
 	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
+	UPROPERTY(ScreenSpaceRenderScale, CPF_Edit)
+	float ScreenSpaceRenderScale = 1.0f;
+	UPROPERTY(RenderTargetSizeMode, CPF_Edit)
+	EVessaCanvasRenderTargetSizeMode RenderTargetSizeMode = EVessaCanvasRenderTargetSizeMode::RenderTargetFitToCanvas;
+	UPROPERTY(RenderTargetResolutionScale, CPF_Edit)
+	float RenderTargetResolutionScale = 1.0f;
+	UPROPERTY(bEnableDepthTest, CPF_Edit)
+	bool bEnableDepthTest = false;
+	UPROPERTY(ProjectionType, CPF_Edit)
+	ECameraProjectionMode ProjectionType = ECameraProjectionMode::Perspective;
+	UPROPERTY(FieldOfView, CPF_Edit)
+	float FieldOfView = 60.0f;
+	UPROPERTY(NearClipPlane, CPF_Edit)
+	float NearClipPlane = 1.0f;
+	UPROPERTY(FarClipPlane, CPF_Edit)
+	float FarClipPlane = 10000.0f;
+	UPROPERTY(ScaleMode, CPF_Edit)
+	EVessaCanvasScaleMode ScaleMode = EVessaCanvasScaleMode::ConstantPixelSize;
+	UPROPERTY(ReferenceResolution, CPF_Edit)
+	FVector2D ReferenceResolution = FVector2D(1280.0, 720.0);
+	UPROPERTY(MatchFromWidthToHeight, CPF_Edit)
+	float MatchFromWidthToHeight = 1.0f;
+	UPROPERTY(ScreenMatchMode, CPF_Edit)
+	EVessaCanvasScreenMatchMode ScreenMatchMode = EVessaCanvasScreenMatchMode::MatchWidthOrHeight;
+	UPROPERTY(bForceRenderToTarget, CPF_Edit)
+	bool bForceRenderToTarget = false;
 	UPROPERTY(RenderMode, CPF_Edit)
-	EVessaRenderMode RenderMode = EVessaRenderMode::ScreenSpaceOverlay;
+	EVessaRenderMode RenderMode = EVessaRenderMode::WorldSpace;
 	UPROPERTY(bRequireNormalAndTangent, CPF_Edit)
 	bool bRequireNormalAndTangent = false;
 	UPROPERTY(OverrideParameters, CPF_Edit)
@@ -179,6 +311,22 @@ private:
 	TArray<int32> FreeDataRows;
 	int32 WidgetCount = 0;
 	float CanvasScale = 1.0f;
+	FIntPoint CanvasPixelSize = FIntPoint(2, 2);
+	FIntPoint ViewportOrigin = FIntPoint(0, 0);
+	FIntPoint OverrideViewportSize = FIntPoint(0, 0);
+	bool bHasOverrideViewportSize = false;
+	int32 ViewportPlayerIndex = -1;
+	FDelegateHandle ViewportResizedHandle;
+	// View state: the overrides, with the last view-projection matrix.
+	bool bOverrideViewLocation = false;
+	bool bOverrideViewRotation = false;
+	bool bOverrideProjectionMatrix = false;
+	bool bOverrideFovAngle = false;
+	FVector OverrideViewLocation = FVector(0.0, 0.0, 0.0);
+	FRotator OverrideViewRotation = FRotator(0.0, 0.0, 0.0);
+	float OverrideFovAngle = 0.0f;
+	FMatrix OverrideProjectionMatrix = FMatrix::Identity;
+	FMatrix CachedViewProjectionMatrix = FMatrix::Identity;
 	uint32 DirtyFlags = EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls | EVessaCanvasDirtyFlags::NeedsResort
 		| EVessaCanvasDirtyFlags::RenderTargetRedrawRequested | EVessaCanvasDirtyFlags::RenderTargetContentChanged
 		| EVessaCanvasDirtyFlags::RenderTargetRedrawNextFrame | EVessaCanvasDirtyFlags::UIMeshRefresh
@@ -187,7 +335,7 @@ private:
 	bool bRebuildDirty = false;
 	bool bFullUpdate = false;
 	bool bStructureDirty = false;
-	bool bViewProjectionDirty = false;
+	bool bViewProjectionDirty = true;
 	bool bLayerPlacementRequested = false;
 	bool bUnlayeredWidgetMoved = false;
 };
