@@ -73,7 +73,8 @@ public:
 	// Increments the revision of the manager of the object's world.
 	static void BumpRevision(const UObject* Object);
 	void BumpRevision() { ++Revision; }
-	uint64 GetRevision() const { return Revision; }
+	// Signed, as the caches that compare with it keep it.
+	int64 GetRevision() const { return static_cast<int64>(Revision); }
 
 	// Canvases.
 	void AddCanvas(UVessaCanvas* Canvas);
