@@ -154,6 +154,8 @@ UVessaWidget* FVessaInputTestWorld::Root(const TCHAR* Name, int32 SortOrder)
 {
 	UVessaWidget* W = Widget(Name, nullptr, true);
 	UVessaCanvas* Canvas = W->AddComponent<UVessaCanvas>();
+	// Canvases render in the world unless told otherwise; these roots are screen overlays.
+	Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
 	Canvas->SetOverrideSorting(true);
 	Canvas->SetSortOrder(SortOrder);
 	UVessaWidget::RegisterHierarchy(W);
