@@ -1,0 +1,178 @@
+#include "CoreMinimal.h"
+#include "GlobalShader.h"
+#include "RHICommandList.h"
+#include "RenderGraphBuilder.h"
+#include "Templates/Function.h"
+#include "VessaUIBlurPasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+FGlobalShaderMap* ShaderMap() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
+
+FRDGTextureRef MakeImage(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<FLinearColor(int32, int32)> Color)
+{
+	FRDGTextureRef Texture = GraphBuilder.CreateTexture(
+		FRDGTextureDesc::Create2D(Size, PF_FloatRGBA, FClearValueBinding::Transparent, TexCreate_RenderTargetable | TexCreate_ShaderResource),
+		TEXT("VessaUI_EffectBackdrop"));
+	for (int32 Y = 0; Y < Size.Y; ++Y)
+		for (int32 X = 0; X < Size.X; ++X)
+		{
+			const FIntRect Pixel(X, Y, X + 1, Y + 1);
+			Texture->GetRHI()->Fill(Color(X, Y), 0, 0, &Pixel);
+		}
+	return Texture;
+}
+
+TArray<FString> PassNames(FRDGBuilder& GraphBuilder)
+{
+	TArray<FString> Names;
+	for (FRDGPass* Pass : GraphBuilder.GetPasses()) Names.Add(Pass->GetName());
+	return Names;
+}
+
+int32 Count(const TArray<FString>& Names, const TCHAR* Name)
+{
+	int32 N = 0;
+	for (const FString& Each : Names) N += Each == Name ? 1 : 0;
+	return N;
+}
+}
+
+TEST(VessaUIBlurPyramid, LevelSizesAndPassCountsFollowTheLevelCount)
+{
+	struct FCase
+	{
+		int32 LevelCount;
+		int32 Downs;
+		int32 Ups;
+	};
+	for (const FCase& Case : {FCase{-2, 0, 0}, FCase{0, 0, 0}, FCase{1, 1, 0}, FCase{3, 3, 3}, FCase{5, 5, 10}, FCase{9, 5, 10}})
+	{
+		SCOPED_TRACE(Case.LevelCount);
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Input = MakeImage(GraphBuilder, FIntPoint(100, 60), [](int32, int32) { return FLinearColor(0, 0, 0, 1); });
+		FRDGTextureRef Levels[VessaUIBlurPyramidLevels] = {};
+		AddBlurPyramid(GraphBuilder, ShaderMap(), Input, Case.LevelCount, Levels);
+		const TArray<FString> Names = PassNames(GraphBuilder);
+		EXPECT_EQ(Count(Names, TEXT("VessaUI_BlurDown")), Case.Downs);
+		EXPECT_EQ(Count(Names, TEXT("VessaUI_BlurUp")), Case.Ups);
+		EXPECT_EQ(Names.Num(), Case.Downs + Case.Ups);
+		EXPECT_EQ(Levels[0], Input);
+		for (int32 K = 1; K < VessaUIBlurPyramidLevels; ++K)
+		{
+			if (Case.Downs == 0) { EXPECT_EQ(Levels[K], Input) << K; }
+			else { EXPECT_EQ(Levels[K]->Desc.Extent, FIntPoint(50, 30)) << K; }
+		}
+		if (Case.Downs >= 1 && Case.Downs < 5) { EXPECT_EQ(Levels[Case.Downs], Levels[VessaUIBlurPyramidLevels - 1]); }
+	}
+}
+
+TEST(VessaUIBlurPyramid, ThreeLevelsOn100By60HalveThenComeBackUpThroughEachSize)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FRDGTextureRef Input = MakeImage(GraphBuilder, FIntPoint(100, 60), [](int32, int32) { return FLinearColor(0, 0, 0, 1); });
+	FRDGTextureRef Levels[VessaUIBlurPyramidLevels] = {};
+	AddBlurPyramid(GraphBuilder, ShaderMap(), Input, 3, Levels);
+	TArray<FIntPoint> Targets;
+	for (FRDGPass* Pass : GraphBuilder.GetPasses())
+	{
+		ASSERT_EQ(Pass->GetRenderTargets().Num(), 1);
+		Targets.Add(Pass->GetRenderTargets()[0].Texture->Desc.Extent);
+	}
+	const TArray<FIntPoint> Expected = {FIntPoint(50, 30), FIntPoint(25, 15), FIntPoint(12, 7), FIntPoint(50, 30), FIntPoint(25, 15), FIntPoint(50, 30)};
+	EXPECT_EQ(Targets, Expected);
+	const TArray<FRDGPass*>& Passes = GraphBuilder.GetPasses();
+	// Level 2 is D2 brought up once; level 3 is D3 brought up twice.
+	EXPECT_EQ(Levels[1], Passes[0]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Passes[3]->GetReads()[0], Passes[1]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Levels[2], Passes[3]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Passes[4]->GetReads()[0], Passes[2]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Passes[5]->GetReads()[0], Passes[4]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Levels[3], Passes[5]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Levels[4], Levels[3]);
+	EXPECT_EQ(Levels[5], Levels[3]);
+}
+
+TEST(VessaUIBlurPyramid, KeepsAFlatColourAndSoftensAnEdgeMoreAtEachLevel)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	const FIntPoint Size(128, 64);
+	FRDGTextureRef Flat = MakeImage(GraphBuilder, Size, [](int32, int32) { return FLinearColor(0.25f, 0.5f, 0.75f, 1.f); });
+	FRDGTextureRef Edge = MakeImage(GraphBuilder, Size, [](int32 X, int32) { return X < 64 ? FLinearColor(0, 0, 0, 1) : FLinearColor(1, 1, 1, 1); });
+	FRDGTextureRef FlatLevels[VessaUIBlurPyramidLevels] = {}, EdgeLevels[VessaUIBlurPyramidLevels] = {};
+	AddBlurPyramid(GraphBuilder, ShaderMap(), Flat, 5, FlatLevels);
+	AddBlurPyramid(GraphBuilder, ShaderMap(), Edge, 5, EdgeLevels);
+	GraphBuilder.Execute();
+	for (int32 K = 1; K < VessaUIBlurPyramidLevels; ++K)
+	{
+		const FLinearColor C = FlatLevels[K]->GetRHI()->ReadTexel(17, 9);
+		EXPECT_NEAR(C.R, 0.25f, 2e-3f) << K;
+		EXPECT_NEAR(C.G, 0.5f, 2e-3f) << K;
+		EXPECT_NEAR(C.B, 0.75f, 2e-3f) << K;
+		EXPECT_NEAR(C.A, 1.f, 2e-3f) << K;
+	}
+	// On the 64-wide level the edge sits between texels 31 and 32: a blurrier level carries more
+	// light across it, and every level stays dark far to the left and bright far to the right.
+	float Previous = 0.f;
+	for (int32 K = 1; K < VessaUIBlurPyramidLevels; ++K)
+	{
+		FRHITexture* Level = EdgeLevels[K]->GetRHI();
+		ASSERT_EQ(Level->GetSizeXY(), FIntPoint(64, 32));
+		const float Leak = Level->ReadTexel(29, 16).R;
+		EXPECT_GE(Leak, Previous - 1e-4f) << K;
+		Previous = Leak;
+		EXPECT_LT(Level->ReadTexel(0, 16).R, 0.05f) << K;
+		EXPECT_GT(Level->ReadTexel(63, 16).R, 0.95f) << K;
+		EXPECT_NEAR(Level->ReadTexel(31, 16).R + Level->ReadTexel(32, 16).R, 1.f, 0.02f) << K;
+	}
+	EXPECT_GT(Previous, 0.1f);
+	EXPECT_LT(EdgeLevels[1]->GetRHI()->ReadTexel(29, 16).R, 0.05f);
+}
+
+TEST(VessaUIGaussianBlur, BlursInPlaceHorizontallyThenVertically)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	const FIntPoint Size(31, 21);
+	auto Dot = [](int32 X, int32 Y) { return X == 15 && Y == 10 ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 0); };
+	FRDGTextureRef Blurred = MakeImage(GraphBuilder, Size, Dot);
+	FRDGTextureRef Untouched = MakeImage(GraphBuilder, Size, Dot);
+	AddGaussianBlurPasses(Blurred, 1.f, 0.45454544f, GraphBuilder, ShaderMap());
+	const TArray<FRDGPass*> BlurPasses = GraphBuilder.GetPasses();
+	ASSERT_EQ(BlurPasses.Num(), 2);
+	FRDGTexture* Intermediate = BlurPasses[0]->GetRenderTargets()[0].Texture;
+	EXPECT_EQ(FString(Intermediate->GetName()), FString(TEXT("VessaUIBackgroundBlurIntermediate")));
+	EXPECT_EQ(Intermediate->Desc.Extent, Size);
+	EXPECT_EQ(Intermediate->Desc.Format, PF_FloatRGBA);
+	EXPECT_EQ(BlurPasses[0]->GetReads()[0], Blurred);
+	EXPECT_EQ(BlurPasses[1]->GetReads()[0], Intermediate);
+	EXPECT_EQ(BlurPasses[1]->GetRenderTargets()[0].Texture, Blurred);
+	AddGaussianBlurPasses(Untouched, 0.f, 0.45454544f, GraphBuilder, ShaderMap());
+	GraphBuilder.Execute();
+
+	FRHITexture* Out = Blurred->GetRHI();
+	float Total = 0.f;
+	for (int32 Y = 0; Y < Size.Y; ++Y)
+		for (int32 X = 0; X < Size.X; ++X) Total += Out->ReadTexel(X, Y).A;
+	EXPECT_NEAR(Total, 1.f, 0.01f);
+	const float Centre = Out->ReadTexel(15, 10).A;
+	EXPECT_LT(Centre, 0.2f);
+	for (int32 D = 1; D <= 4; ++D)
+	{
+		SCOPED_TRACE(D);
+		const float Right = Out->ReadTexel(15 + D, 10).A;
+		EXPECT_NEAR(Out->ReadTexel(15 - D, 10).A, Right, 1e-3f);
+		EXPECT_NEAR(Out->ReadTexel(15, 10 + D).A, Right, 1e-3f);
+		EXPECT_NEAR(Out->ReadTexel(15, 10 - D).A, Right, 1e-3f);
+		EXPECT_LT(Right, D == 1 ? Centre : Out->ReadTexel(15 + D - 1, 10).A);
+		EXPECT_GT(Right, 0.f);
+	}
+	EXPECT_NEAR(Out->ReadTexel(15 + 6, 10).A, 0.f, 1e-4f);
+
+	// A strength of 0 keeps every pixel.
+	for (int32 Y = 0; Y < Size.Y; ++Y)
+		for (int32 X = 0; X < Size.X; ++X) ASSERT_NEAR(Untouched->GetRHI()->ReadTexel(X, Y).A, Dot(X, Y).A, 1e-3f) << X << "," << Y;
+}
