@@ -109,3 +109,54 @@ void AddGaussianBlurPasses(FRDGTextureRef Texture, float Strength, float Exponen
 	AddGaussianPass(GraphBuilder, ShaderMap, Intermediate, Texture, FVector2f(0.f, F / float(Intermediate->Desc.Extent.Y)),
 		TEXT("VessaUIGaussianBlurVertical"));
 }
+
+int32 GetBackgroundBlurDownsampleCount(FIntPoint WorkingSize, int32 MaxDownSampleLevel)
+{
+	const uint32 Short = uint32(FMath::Max(0, FMath::Min(WorkingSize.X, WorkingSize.Y)));
+	const int32 BySize = int32(FMath::FloorLog2(FMath::Max(Short / 8u, 1u)));
+	return FMath::Min(FMath::Max(MaxDownSampleLevel, 0), BySize);
+}
+
+void AddBackgroundBlurPasses(FRDGBuilder& GraphBuilder, FGlobalShaderMap* ShaderMap, FRDGTextureRef Working, float BlurStrength,
+	int32 MaxDownSampleLevel)
+{
+	if (!Working || !ShaderMap) return;
+	constexpr float Exponent = 0.45454544f;
+	const int32 N = GetBackgroundBlurDownsampleCount(Working->Desc.Extent, MaxDownSampleLevel);
+	// A strength at or below zero only comes with an output target, which still gets the plain copy.
+	const float B = FMath::Pow(FMath::Max(BlurStrength, 0.f), Exponent) * float(N);
+	FRHISamplerState* Bilinear = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI();
+
+	TArray<FRDGTextureRef, TInlineAllocator<8>> Downsamples;
+	FRDGTextureRef Previous = Working;
+	for (int32 I = N; I >= 1; --I)
+	{
+		if (B < float(I)) continue;
+		const FIntPoint Size(FMath::Max(1, Previous->Desc.Extent.X / 2), FMath::Max(1, Previous->Desc.Extent.Y / 2));
+		FRDGTextureRef Down = GraphBuilder.CreateTexture(
+			FRDGTextureDesc::Create2D(Size, Working->Desc.Format, FClearValueBinding::Black, TexCreate_RenderTargetable | TexCreate_ShaderResource),
+			TEXT("VessaUI_DownsampleRT"));
+		if (!Down) break;
+		AddCopyTargetPass(GraphBuilder, ShaderMap, Previous, Down, Bilinear, false, false, 1.f, FRDGEventName(TEXT("VessaUICopyRenderTarget")));
+		Downsamples.Add(Down);
+		Previous = Down;
+	}
+	for (int32 J = N; J >= 1; --J)
+	{
+		if (B < float(J) || J > Downsamples.Num()) continue;
+		FRDGTextureRef Blurred = Downsamples[J - 1];
+		FRDGTextureRef Larger = J == 1 ? Working : Downsamples[J - 2];
+		AddGaussianBlurPasses(Blurred, B - float(J), Exponent, GraphBuilder, ShaderMap);
+		if (B < float(J + 1))
+		{
+			const float Alpha = FMath::Pow(FMath::Clamp(B - float(J), 0.f, 1.f), Exponent);
+			AddCopyTargetPass(GraphBuilder, ShaderMap, Blurred, Larger, Bilinear, false, true, Alpha,
+				FRDGEventName(TEXT("VessaUICopyRenderTarget_BlendAlpha")));
+		}
+		else
+		{
+			AddCopyTargetPass(GraphBuilder, ShaderMap, Blurred, Larger, Bilinear, false, false, 1.f, FRDGEventName(TEXT("VessaUICopyRenderTarget")));
+		}
+	}
+	AddGaussianBlurPasses(Working, B, Exponent, GraphBuilder, ShaderMap);
+}

@@ -18,3 +18,12 @@ VESSAGUIRENDERER_API void AddBlurPyramid(FRDGBuilder& GraphBuilder, FGlobalShade
 // spacing in pixels is pow(clamp(Strength, 0, 1), Exponent), so a strength of 0 changes nothing.
 VESSAGUIRENDERER_API void AddGaussianBlurPasses(FRDGTextureRef Texture, float Strength, float Exponent, FRDGBuilder& GraphBuilder,
 	FGlobalShaderMap* ShaderMap);
+
+// How many halvings a background blur makes of its working texture: MaxDownSampleLevel, at
+// most, and none for a short side under 16 pixels.
+VESSAGUIRENDERER_API int32 GetBackgroundBlurDownsampleCount(FIntPoint WorkingSize, int32 MaxDownSampleLevel);
+
+// A background blur of Working in place: halves it as often as the strength reaches, blurs each
+// smaller image and lays it back over the next larger one, then blurs Working itself.
+VESSAGUIRENDERER_API void AddBackgroundBlurPasses(FRDGBuilder& GraphBuilder, FGlobalShaderMap* ShaderMap, FRDGTextureRef Working, float BlurStrength,
+	int32 MaxDownSampleLevel);

@@ -176,3 +176,78 @@ TEST(VessaUIGaussianBlur, BlursInPlaceHorizontallyThenVertically)
 	for (int32 Y = 0; Y < Size.Y; ++Y)
 		for (int32 X = 0; X < Size.X; ++X) ASSERT_NEAR(Untouched->GetRHI()->ReadTexel(X, Y).A, Dot(X, Y).A, 1e-3f) << X << "," << Y;
 }
+
+TEST(VessaUIBackgroundBlur, DownsampleCountIsCappedByTheLevelAndTheShortSide)
+{
+	struct FCase
+	{
+		FIntPoint Size;
+		int32 MaxLevel;
+		int32 Expected;
+	};
+	for (const FCase& Case : {FCase{FIntPoint(512, 512), 0, 0}, FCase{FIntPoint(512, 15), 4, 0}, FCase{FIntPoint(16, 400), 4, 1},
+			 FCase{FIntPoint(64, 64), 9, 3}, FCase{FIntPoint(1920, 1080), 3, 3}, FCase{FIntPoint(1920, 1080), -2, 0}})
+	{
+		SCOPED_TRACE(Case.Size.X * 1000 + Case.Size.Y);
+		EXPECT_EQ(GetBackgroundBlurDownsampleCount(Case.Size, Case.MaxLevel), Case.Expected);
+	}
+}
+
+TEST(VessaUIBackgroundBlur, FullStrengthOverThreeLevelsRunsTheChainInOrder)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FRDGTextureRef Working = MakeImage(GraphBuilder, FIntPoint(80, 64), [](int32 X, int32) { return FLinearColor(X < 40 ? 0.f : 1.f, 0, 0, 1); });
+	AddBackgroundBlurPasses(GraphBuilder, ShaderMap(), Working, 1.f, 3);
+	const TArray<FString> Expected = {
+		TEXT("VessaUICopyRenderTarget"), TEXT("VessaUICopyRenderTarget"), TEXT("VessaUICopyRenderTarget"),
+		TEXT("VessaUIGaussianBlurHorizontal"), TEXT("VessaUIGaussianBlurVertical"), TEXT("VessaUICopyRenderTarget_BlendAlpha"),
+		TEXT("VessaUIGaussianBlurHorizontal"), TEXT("VessaUIGaussianBlurVertical"), TEXT("VessaUICopyRenderTarget"),
+		TEXT("VessaUIGaussianBlurHorizontal"), TEXT("VessaUIGaussianBlurVertical"), TEXT("VessaUICopyRenderTarget"),
+		TEXT("VessaUIGaussianBlurHorizontal"), TEXT("VessaUIGaussianBlurVertical")};
+	EXPECT_EQ(PassNames(GraphBuilder), Expected);
+	const TArray<FRDGPass*>& Passes = GraphBuilder.GetPasses();
+	TArray<FIntPoint> DownSizes;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		FRDGTexture* Down = Passes[I]->GetRenderTargets()[0].Texture;
+		EXPECT_EQ(FString(Down->GetName()), FString(TEXT("VessaUI_DownsampleRT")));
+		DownSizes.Add(Down->Desc.Extent);
+	}
+	EXPECT_EQ(DownSizes, TArray<FIntPoint>({FIntPoint(40, 32), FIntPoint(20, 16), FIntPoint(10, 8)}));
+	// The smallest image goes onto the next larger one blended, which loads what is there.
+	EXPECT_EQ(Passes[5]->GetReads()[0], Passes[2]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Passes[5]->GetRenderTargets()[0].Texture, Passes[1]->GetRenderTargets()[0].Texture);
+	EXPECT_EQ(Passes[5]->GetRenderTargets()[0].LoadAction, ERenderTargetLoadAction::ELoad);
+	EXPECT_EQ(Passes[11]->GetRenderTargets()[0].Texture, Working);
+	EXPECT_EQ(Passes[13]->GetRenderTargets()[0].Texture, Working);
+	GraphBuilder.Execute();
+	// The hard edge at x = 40 comes out soft, the far ends as they were.
+	FRHITexture* Out = Working->GetRHI();
+	EXPECT_LT(Out->ReadTexel(1, 30).R, 0.05f);
+	EXPECT_GT(Out->ReadTexel(78, 30).R, 0.95f);
+	EXPECT_GT(Out->ReadTexel(37, 30).R, 0.1f);
+	EXPECT_LT(Out->ReadTexel(42, 30).R, 0.9f);
+}
+
+TEST(VessaUIBackgroundBlur, NoDownsampleLevelsLeaveOnlyAFinalBlurThatChangesNothing)
+{
+	struct FCase
+	{
+		FIntPoint Size;
+		int32 MaxLevel;
+		float Strength;
+	};
+	// A strength at or below zero (an element with an output target) is a plain copy, not a NaN blur.
+	for (const FCase& Case : {FCase{FIntPoint(64, 64), 0, 1.f}, FCase{FIntPoint(64, 15), 5, 1.f}, FCase{FIntPoint(64, 64), 3, -1.f}})
+	{
+		SCOPED_TRACE(Case.Size.Y);
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		auto Checker = [](int32 X, int32 Y) { return ((X + Y) & 1) ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 1); };
+		FRDGTextureRef Working = MakeImage(GraphBuilder, Case.Size, Checker);
+		AddBackgroundBlurPasses(GraphBuilder, ShaderMap(), Working, Case.Strength, Case.MaxLevel);
+		EXPECT_EQ(PassNames(GraphBuilder), TArray<FString>({TEXT("VessaUIGaussianBlurHorizontal"), TEXT("VessaUIGaussianBlurVertical")}));
+		GraphBuilder.Execute();
+		for (int32 Y = 0; Y < Case.Size.Y; ++Y)
+			for (int32 X = 0; X < Case.Size.X; ++X) ASSERT_NEAR(Working->GetRHI()->ReadTexel(X, Y).R, Checker(X, Y).R, 1e-3f) << X << "," << Y;
+	}
+}
