@@ -9,6 +9,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Library/VessaNamedSlot.h"
 #include "UObject/UnrealType.h"
+#include "UserWidget/VessaUserWidgetEventBridge.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 
 namespace
@@ -320,22 +321,37 @@ void UVessaUserWidget::InitializeWithRoot(UVessaWidget* Root)
 
 void UVessaUserWidget::RunInitializeSteps(bool bFromArchetype)
 {
-	if (!bFromArchetype)
-	{
-		// A copy's event bridge, focus bindings and hook flags come first; it takes no slot
-		// content of its own.
-		BindFocusEvents();
-		UpdateScriptHookFlags();
-		NativeOnInitialized();
-		return;
-	}
+	EnsureEventBridge();
 	BindFocusEvents();
 	UpdateScriptHookFlags();
 	NativeOnInitialized();
+	if (!bFromArchetype)
+	{
+		// A copy takes no slot content: its content was copied with it.
+		return;
+	}
 	ApplyNamedSlotContent();
 	ApplyHostSuppliedChildren();
 	NativeOnSlotContentAttached();
 	HostSuppliedChildren.Reset();
+}
+
+void UVessaUserWidget::EnsureEventBridge()
+{
+	const UWorld* World = GetWorld();
+	if (!World || !World->IsGameWorld() || GetEventBridge())
+	{
+		return;
+	}
+	if (UVessaUIBehaviour* Bridge = AddComponent(UVessaUserWidgetEventBridge::StaticClass()))
+	{
+		Bridge->SetFlags(RF_Transient);
+	}
+}
+
+UVessaUserWidgetEventBridge* UVessaUserWidget::GetEventBridge() const
+{
+	return GetComponent<UVessaUserWidgetEventBridge>();
 }
 
 void UVessaUserWidget::BindFocusEvents()
@@ -826,6 +842,10 @@ void UVessaUserWidget::SetWantsTick(bool Value)
 		return;
 	}
 	bWantsTick = Value;
+	if (UVessaUserWidgetEventBridge* Bridge = GetEventBridge())
+	{
+		Bridge->ApplyWantsTick(Value);
+	}
 }
 
 bool UVessaUserWidget::IsDesignTime() const
@@ -906,6 +926,106 @@ void UVessaUserWidget::NativeDestruct()
 	StateFlags = static_cast<uint8>(StateFlags & ~StateConstructed);
 	OnDestruct();
 	StopListeningForAllInputActions();
+}
+
+void UVessaUserWidget::NativeOnEnable()
+{
+	OnEnable();
+}
+
+void UVessaUserWidget::NativeOnDisable()
+{
+	OnDisable();
+}
+
+void UVessaUserWidget::NativeTick(float DeltaTime)
+{
+	// Without a script OnTick there is nothing to raise, whatever bWantsTick says.
+	if (StateFlags & StateScriptTick)
+	{
+		OnTick(DeltaTime);
+	}
+}
+
+#define VESSA_USER_WIDGET_BUBBLING_HANDLER(Handler, DataType, Event) \
+	bool UVessaUserWidget::Handler(DataType* EventData) \
+	{ \
+		Event(EventData); \
+		return bAllowEventBubbleUp; \
+	}
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPointerEnter, UVessaPointerEventData, OnPointerEnter)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPointerExit, UVessaPointerEventData, OnPointerExit)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPointerDown, UVessaPointerEventData, OnPointerDown)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPointerUp, UVessaPointerEventData, OnPointerUp)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPointerClick, UVessaPointerEventData, OnPointerClick)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnBeginDrag, UVessaPointerEventData, OnBeginDrag)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnDrag, UVessaPointerEventData, OnDrag)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnDrop, UVessaPointerEventData, OnDrop)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnMouseWheel, UVessaPointerEventData, OnMouseWheel)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnDoubleClick, UVessaPointerEventData, OnDoubleClick)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnLongPress, UVessaPointerEventData, OnLongPress)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnPinch, UVessaGestureEventData, OnPinch)
+VESSA_USER_WIDGET_BUBBLING_HANDLER(NativeOnSwipe, UVessaGestureEventData, OnSwipe)
+#undef VESSA_USER_WIDGET_BUBBLING_HANDLER
+
+bool UVessaUserWidget::NativeOnEndDrag(UVessaPointerEventData* EventData)
+{
+	OnEndDrag(EventData);
+	if (EventData && EventData->DragOperation && !EventData->DragOperation->bDropWasHandled)
+	{
+		NativeOnDragCancelled(EventData->DragOperation);
+	}
+	return bAllowEventBubbleUp;
+}
+
+void UVessaUserWidget::NativeOnMouseMove(UVessaPointerEventData* EventData)
+{
+	OnMouseMove(EventData);
+}
+
+void UVessaUserWidget::NativeOnDragEnter(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation)
+{
+	OnDragEnter(EventData, Operation);
+}
+
+void UVessaUserWidget::NativeOnDragOver(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation)
+{
+	OnDragOver(EventData, Operation);
+}
+
+void UVessaUserWidget::NativeOnDragLeave(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation)
+{
+	OnDragLeave(EventData, Operation);
+}
+
+void UVessaUserWidget::NativeOnDragCancelled(UVessaDragDropOperation* Operation)
+{
+	OnDragCancelled(Operation);
+}
+
+bool UVessaUserWidget::NativeOnKeyDown(UVessaKeyEventData* EventData)
+{
+	return ReceiveKeyDown(EventData);
+}
+
+bool UVessaUserWidget::NativeOnKeyUp(UVessaKeyEventData* EventData)
+{
+	return ReceiveKeyUp(EventData);
+}
+
+bool UVessaUserWidget::NativeOnKeyChar(UVessaKeyEventData* EventData)
+{
+	return ReceiveKeyChar(EventData);
+}
+
+bool UVessaUserWidget::NativeOnAnalogValueChanged(UVessaKeyEventData* EventData)
+{
+	return ReceiveAnalogValueChanged(EventData);
+}
+
+UVessaWidget* UVessaUserWidget::NativeOnNavigate(EVessaUINavigationDirection Direction)
+{
+	return OnNavigate(Direction);
 }
 
 void UVessaUserWidget::NativeOnFocusReceived(int32 UserIndex, int32 PointerId)

@@ -115,6 +115,9 @@ protected:
 	// applies only when the object's nearest native class is exactly the class given.
 	void SkipNativeTick(UClass* Class);
 	void SkipNativeTransformNotify(UClass* Class);
+	// Records the can-tick bit without touching the tick list, for a component not enabled yet:
+	// enabling it applies the bit.
+	void RecordCanExecuteTick(bool Value) { bCanExecuteTick = Value; }
 
 	UPROPERTY(bStartWithTickEnabled, CPF_Edit)
 	bool bStartWithTickEnabled = true;

@@ -6,6 +6,11 @@
 #include "CoreMinimal.h"
 #include "Core/VessaWidget.h"
 #include "Engine/DataTable.h"
+#include "Event/VessaDragDropOperation.h"
+#include "Event/VessaGestureEventData.h"
+#include "Event/VessaKeyEventData.h"
+#include "Event/VessaPointerEventData.h"
+#include "Event/VessaUIEventTypes.h"
 #include "Event/VessaUIInputTypes.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UserWidget/VessaWidgetTree.h"
@@ -15,6 +20,11 @@ class APawn;
 class UWorld;
 #include "Sound/SoundBase.h"
 class UVessaWidgetGeneratedClass;
+class UVessaUserWidgetEventBridge;
+class UVessaPointerEventData;
+class UVessaGestureEventData;
+class UVessaKeyEventData;
+class UVessaDragDropOperation;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaUIAnimEventDelegate, FName, EventName);
 
@@ -147,8 +157,38 @@ public:
 	virtual void NativeOnSlotContentAttached();
 	virtual void NativeConstruct();
 	virtual void NativeDestruct();
+	virtual void NativeOnEnable();
+	virtual void NativeOnDisable();
+	virtual void NativeTick(float DeltaTime);
+	virtual bool NativeOnPointerEnter(UVessaPointerEventData* EventData);
+	virtual bool NativeOnPointerExit(UVessaPointerEventData* EventData);
+	virtual bool NativeOnPointerDown(UVessaPointerEventData* EventData);
+	virtual bool NativeOnPointerUp(UVessaPointerEventData* EventData);
+	virtual bool NativeOnPointerClick(UVessaPointerEventData* EventData);
+	virtual bool NativeOnBeginDrag(UVessaPointerEventData* EventData);
+	virtual bool NativeOnDrag(UVessaPointerEventData* EventData);
+	// Also reports a drag whose drop nobody handled as cancelled.
+	virtual bool NativeOnEndDrag(UVessaPointerEventData* EventData);
+	virtual bool NativeOnDrop(UVessaPointerEventData* EventData);
+	virtual bool NativeOnMouseWheel(UVessaPointerEventData* EventData);
+	virtual bool NativeOnDoubleClick(UVessaPointerEventData* EventData);
+	virtual bool NativeOnLongPress(UVessaPointerEventData* EventData);
+	virtual bool NativeOnPinch(UVessaGestureEventData* EventData);
+	virtual bool NativeOnSwipe(UVessaGestureEventData* EventData);
+	virtual void NativeOnMouseMove(UVessaPointerEventData* EventData);
+	virtual void NativeOnDragEnter(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation);
+	virtual void NativeOnDragOver(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation);
+	virtual void NativeOnDragLeave(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation);
+	virtual void NativeOnDragCancelled(UVessaDragDropOperation* Operation);
+	virtual bool NativeOnKeyDown(UVessaKeyEventData* EventData);
+	virtual bool NativeOnKeyUp(UVessaKeyEventData* EventData);
+	virtual bool NativeOnKeyChar(UVessaKeyEventData* EventData);
+	virtual bool NativeOnAnalogValueChanged(UVessaKeyEventData* EventData);
 	virtual void NativeOnFocusReceived(int32 UserIndex, int32 PointerId);
 	virtual void NativeOnFocusLost(int32 UserIndex, int32 PointerId);
+	virtual UVessaWidget* NativeOnNavigate(EVessaUINavigationDirection Direction);
+	// The widget's event bridge among its components, or none.
+	UVessaUserWidgetEventBridge* GetEventBridge() const;
 
 	UEVENT(PreConstruct, "bIsDesignTime")
 	virtual void PreConstruct_Implementation(bool bIsDesignTime) { (void)bIsDesignTime; }
@@ -160,6 +200,52 @@ public:
 	virtual void OnDestruct_Implementation() {}
 	UEVENT(OnSlotContentAttached)
 	virtual void OnSlotContentAttached_Implementation() {}
+	UEVENT(OnEnable)
+	virtual void OnEnable_Implementation() {}
+	UEVENT(OnDisable)
+	virtual void OnDisable_Implementation() {}
+	UEVENT(OnTick, "DeltaTime")
+	virtual void OnTick_Implementation(float DeltaTime) { (void)DeltaTime; }
+#define VESSA_USER_WIDGET_POINTER_EVENT(Name) \
+	UEVENT(Name, "EventData") \
+	virtual void Name##_Implementation(UVessaPointerEventData* EventData) { (void)EventData; }
+	VESSA_USER_WIDGET_POINTER_EVENT(OnPointerEnter)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnPointerExit)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnPointerDown)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnPointerUp)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnPointerClick)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnBeginDrag)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnDrag)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnEndDrag)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnDrop)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnMouseWheel)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnDoubleClick)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnLongPress)
+	VESSA_USER_WIDGET_POINTER_EVENT(OnMouseMove)
+#undef VESSA_USER_WIDGET_POINTER_EVENT
+	UEVENT(OnPinch, "EventData")
+	virtual void OnPinch_Implementation(UVessaGestureEventData* EventData) { (void)EventData; }
+	UEVENT(OnSwipe, "EventData")
+	virtual void OnSwipe_Implementation(UVessaGestureEventData* EventData) { (void)EventData; }
+#define VESSA_USER_WIDGET_DRAG_EVENT(Name) \
+	UEVENT(Name, "EventData", "Operation") \
+	virtual void Name##_Implementation(UVessaPointerEventData* EventData, UVessaDragDropOperation* Operation) { (void)EventData; (void)Operation; }
+	VESSA_USER_WIDGET_DRAG_EVENT(OnDragEnter)
+	VESSA_USER_WIDGET_DRAG_EVENT(OnDragOver)
+	VESSA_USER_WIDGET_DRAG_EVENT(OnDragLeave)
+#undef VESSA_USER_WIDGET_DRAG_EVENT
+	UEVENT(OnDragCancelled, "Operation")
+	virtual void OnDragCancelled_Implementation(UVessaDragDropOperation* Operation) { (void)Operation; }
+#define VESSA_USER_WIDGET_KEY_EVENT(Name) \
+	UEVENT(Name, "EventData") \
+	virtual bool Name##_Implementation(UVessaKeyEventData* EventData) { (void)EventData; return false; }
+	VESSA_USER_WIDGET_KEY_EVENT(ReceiveKeyDown)
+	VESSA_USER_WIDGET_KEY_EVENT(ReceiveKeyUp)
+	VESSA_USER_WIDGET_KEY_EVENT(ReceiveKeyChar)
+	VESSA_USER_WIDGET_KEY_EVENT(ReceiveAnalogValueChanged)
+#undef VESSA_USER_WIDGET_KEY_EVENT
+	UEVENT(OnNavigate, "Direction")
+	virtual UVessaWidget* OnNavigate_Implementation(EVessaUINavigationDirection Direction) { (void)Direction; return nullptr; }
 	UEVENT(ReceiveFocusReceived, "UserIndex", "PointerId")
 	virtual void ReceiveFocusReceived_Implementation(int32 UserIndex, int32 PointerId) { (void)UserIndex; (void)PointerId; }
 	UEVENT(ReceiveFocusLost, "UserIndex", "PointerId")
@@ -206,6 +292,7 @@ private:
 	void MoveUnder(UVessaWidget* Content, UVessaWidget* NewParent);
 	void UpdateScriptHookFlags();
 	void BindFocusEvents();
+	void EnsureEventBridge();
 
 	TArray<int32> InputActionHandles;
 	TMap<FName, FBehaviourTargets> BehaviourTargets;

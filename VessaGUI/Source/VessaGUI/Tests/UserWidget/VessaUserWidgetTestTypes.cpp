@@ -35,7 +35,9 @@ UVessaWidgetGeneratedClass* MakePanelClass(const TCHAR* Name, UClass* Parent, bo
 	Slot->SetFlags(RF_ArchetypeObject);
 	Slot->bIsDefaultSlot = bDefaultSlot;
 	MakeArchetypeWidget(Tree, TEXT("Footer"), Root);
-	for (const TCHAR* Event : {TEXT("PreConstruct"), TEXT("OnInitialized"), TEXT("OnSlotContentAttached")})
+	for (const TCHAR* Event : {TEXT("PreConstruct"), TEXT("OnInitialized"), TEXT("OnSlotContentAttached"), TEXT("OnConstruct"),
+			 TEXT("OnEnable"), TEXT("OnDisable"), TEXT("OnDestruct"), TEXT("OnPointerEnter"), TEXT("OnPointerClick"), TEXT("OnDragEnter"),
+			 TEXT("OnEndDrag"), TEXT("OnDragCancelled")})
 	{
 		const FString EventName(Event);
 		UE::CoreUObject::OverrideEvent(Class, FName(Event), [EventName](UObject* Object, UFunction* Function, void* Parms) {

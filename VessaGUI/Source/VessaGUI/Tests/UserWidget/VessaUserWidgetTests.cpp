@@ -52,10 +52,14 @@ TEST(VessaUserWidget, CreationInstantiatesTheDesignTreeAndRaisesTheLifecycleInOr
 	EXPECT_TRUE(bSetupSawTree);
 	EXPECT_TRUE(Panel->IsInitialized());
 	// The events ran before the display name was set by the setup callback.
-	ASSERT_EQ(Events().Num(), 3);
+	ASSERT_EQ(Events().Num(), 5);
 	EXPECT_TRUE(Events()[0].EndsWith(TEXT(":PreConstruct(false) no root")));
 	EXPECT_TRUE(Events()[1].EndsWith(TEXT(":OnInitialized")));
 	EXPECT_TRUE(Events()[2].EndsWith(TEXT(":OnSlotContentAttached")));
+	EXPECT_EQ(Events()[3], TEXT("Panel:OnConstruct"));
+	EXPECT_EQ(Events()[4], TEXT("Panel:OnEnable"));
+	EXPECT_TRUE(Panel->IsConstructed());
+	EXPECT_NE(Panel->GetEventBridge(), nullptr);
 
 	UVessaWidget* Root = Panel->GetContentRoot();
 	ASSERT_NE(Root, nullptr);
