@@ -12,6 +12,9 @@ class UTexture;
 class UVessaCanvas;
 class UVessaTweener;
 class UVessaWidget;
+class UVessaVisualCustomRaycast;
+struct FVessaUIHitResult;
+struct FVessaUIGeometry;
 
 UENUM(EVessaVisualType, uint8, VessaGUI, None = 0, BatchMesh = 1, PostProcess = 2, DirectMesh = 3)
 UENUM(EVessaVisualRaycastType, uint8, VessaGUI, Rect = 0, Mesh = 1, Custom = 2, VisiblePixel = 3)
@@ -84,6 +87,13 @@ public:
 
 	void OnAttached() override;
 
+	// Line traces against what the visual draws; Start and End in world space.
+	virtual bool RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	virtual bool RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	virtual bool RaycastCustom(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	virtual bool LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	UVessaVisualCustomRaycast* GetCustomRaycastObject() const { return CustomRaycastObject; }
+	void SetCustomRaycastObject(UVessaVisualCustomRaycast* Value) { CustomRaycastObject = Value; }
 	virtual bool IsRectRaycast() const { return RaycastType == EVessaVisualRaycastType::Rect; }
 	// Fills OutShape with what a clip level over this visual can follow; false with a reason
 	// when there is nothing to follow.
@@ -117,9 +127,14 @@ protected:
 	EVessaVisualRaycastType RaycastType = EVessaVisualRaycastType::Rect;
 	UPROPERTY(VisiblePixelThreshold, CPF_Edit)
 	float VisiblePixelThreshold = 0.1f;
+	UPROPERTY(CustomRaycastObject, CPF_Edit | CPF_Instanced)
+	TObjectPtr<UVessaVisualCustomRaycast> CustomRaycastObject;
 	FLinearColor ColorMultiplier = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
 	uint8 RenderDirtyFlags = RenderDirtyAll;
 	int32 ClipDataIndex = 0;
 	int32 DataRow = -1;
 	int32 CachedLayerValue = 0;
 };
+
+// The types this class reflects references to.
+#include "Visuals/VessaVisualCustomRaycast.h"

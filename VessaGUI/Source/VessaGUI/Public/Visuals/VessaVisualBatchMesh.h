@@ -44,6 +44,15 @@ public:
 	virtual bool NeedsRefreshOnTransformChange() const { return false; }
 	virtual void SetMaterialOverride(UMaterialInterface* Material);
 	UMaterialInterface* GetMaterialOverride() const { return MaterialOverride; }
+	// Hits only where the texel under the first triangle hit is more opaque than Threshold.
+	virtual bool RaycastVisiblePixel(float Threshold, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	// The texel of what the visual draws at a UV; false when it has none it can read.
+	virtual bool GetPixelAtUV(const FVector2D& UV, FColor& OutColor)
+	{
+		(void)UV;
+		(void)OutColor;
+		return false;
+	}
 	virtual UTexture* GetTextureToCreateGeometry() { return nullptr; }
 	virtual UMaterialInterface* GetMaterialToCreateGeometry() { return nullptr; }
 	virtual void OnBeforeCreateOrUpdateGeometry() {}
@@ -85,6 +94,7 @@ public:
 	static void TransformVerticesToCanvas(const FVessaUIVertexTransformContext& Context, FVessaUIGeometry& InGeometry);
 
 	void OnWidgetStarted() override;
+	bool LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End) override;
 	bool GetClipShape(FVessaClipShape& OutShape) const override;
 	void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged) override;
 	void MarkAllDirty() override;
