@@ -180,6 +180,21 @@ bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText)
 	return true;
 }
 
+UFunction* AddScriptFunction(UClass* Class, FName FunctionName, UFunction::FScriptCallable Callable)
+{
+	if (!Class || Class->IsNative() || Class->FindFunctionByName(FunctionName))
+	{
+		UE_LOG(LogUObject, Error, TEXT("Cannot add function %s: the class is native or already has one of that name"), *FunctionName.ToString());
+		return nullptr;
+	}
+	UFunction* Function = NewObject<UFunction>(Class, FunctionName, RF_Public);
+	Function->FunctionFlags = FUNC_Public | FUNC_BlueprintCallable;
+	Function->SetScriptCallable(std::move(Callable));
+	Function->AddToRoot();
+	Class->AddFunction(Function);
+	return Function;
+}
+
 UFunction* OverrideEvent(UClass* Class, FName EventName, UFunction::FScriptCallable Callable)
 {
 	UFunction* Parent = Class && Class->GetSuperClass() ? Class->GetSuperClass()->FindFunctionByName(EventName) : nullptr;

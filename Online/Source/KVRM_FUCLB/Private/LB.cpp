@@ -1,5 +1,11 @@
 #include "LB.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "KVRM.h"
+#include "UObject/UnrealType.h"
+
 #include "TarnDeviceFingerprintLibrary.h"
 #include "TarnSha256.h"
 
@@ -51,4 +57,74 @@ TArray<FString> ULB::GetFingerprintCandidates()
 	}
 	for (const FString& Item : Sources.IdentifierItems()) AddUnique(Candidates, MakeFingerprint(TarnFingerprintSourceText(FingerprintTag, Item)));
 	return Candidates;
+}
+
+namespace
+{
+UKVRM* PayloadHolder(const UObject* Object)
+{
+	const UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(Object) : (Object ? Object->GetWorld() : nullptr);
+	return World ? UGameInstance::GetSubsystem<UKVRM>(World->GetGameInstance()) : nullptr;
+}
+
+bool TakesArguments(const UFunction* Function)
+{
+	for (TFieldIterator<FProperty> It(Function); It; ++It)
+	{
+		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) return true;
+	}
+	return false;
+}
+}
+
+UKVRM::~UKVRM() = default;
+
+bool ULB::CallFunctionByName(UObject* Object, const FString& FunctionName)
+{
+	if (FunctionName.IsEmpty()) return false;
+	UKVRM* Holder = PayloadHolder(Object);
+	if (!IsValid(Object) || Object->IsUnreachable()) return false;
+	if (Holder)
+	{
+		int32 Slash = INDEX_NONE;
+		if (!FunctionName.FindChar(TEXT('/'), Slash)) Holder->FucPayload.Reset();
+		else
+		{
+			const FString Key = FunctionName.Left(Slash);
+			Holder->FucPayload = (Key.IsEmpty() || Key.Equals(TEXT("_"), ESearchCase::IgnoreCase)) ? FunctionName.Mid(Slash + 1) : FString();
+		}
+	}
+	UFunction* Function = Object->FindFunction(FName(*FunctionName));
+	if (!Function)
+	{
+		if (GEngine) GEngine->AddOnScreenDebugMessage(static_cast<uint64>(-1), 3.f, FColor::Red, FString::Printf(TEXT("函数不存在: %s"), *FunctionName));
+		return false;
+	}
+	// No argument values exist to pass; running the function on an empty block would read garbage.
+	if (TakesArguments(Function)) return false;
+	if (Function->ParmsSize == 0)
+	{
+		Object->ProcessEvent(Function, nullptr);
+		return true;
+	}
+	// Room for a return value, which nobody reads.
+	TArray<uint8> Block;
+	Block.SetNumZeroed(Function->ParmsSize);
+	void* Parms = Block.GetData();
+	for (TFieldIterator<FProperty> It(Function); It; ++It) It->InitializeValue_InContainer(Parms);
+	Object->ProcessEvent(Function, Parms);
+	for (TFieldIterator<FProperty> It(Function); It; ++It) It->DestroyValue_InContainer(Parms);
+	return true;
+}
+
+bool ULB::IsInEditor() { return false; }
+
+bool ULB::IsInPIE()
+{
+	if (!GEngine) return false;
+	for (const FWorldContext* Context : GEngine->GetWorldContexts())
+	{
+		if (Context && Context->WorldType == EWorldType::PIE && Context->World()) return true;
+	}
+	return false;
 }

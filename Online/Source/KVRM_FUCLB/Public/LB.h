@@ -37,4 +37,18 @@ public:
 	// Exactly 64 hexadecimal digits, either case.
 	UFUNCTION(IsFingerprintValid, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "Fingerprint")
 	KVRM_FUCLB_API static bool IsFingerprintValid(const FString& Fingerprint);
+
+	// Calls Object's function of that name with no argument values, after emptying the payload
+	// of Object's game instance (UKVRM). A name "<key>/<payload>" whose key is empty or "_"
+	// stores the payload instead, and no function bears such a name. False for an empty name, a
+	// dead object, a missing function (with an on-screen message) or a function that takes
+	// parameters, which is not called.
+	UFUNCTION(CallFunctionByName, FUNC_Static | FUNC_BlueprintCallable, "Object", "FunctionName")
+	KVRM_FUCLB_API static bool CallFunctionByName(UObject* Object, const FString& FunctionName);
+	// The game build has no editor.
+	UFUNCTION(IsInEditor, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	KVRM_FUCLB_API static bool IsInEditor();
+	// A play-in-editor world context holds a world.
+	UFUNCTION(IsInPIE, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	KVRM_FUCLB_API static bool IsInPIE();
 };

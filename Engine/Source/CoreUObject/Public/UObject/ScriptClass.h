@@ -23,6 +23,10 @@ FProperty* AddScriptProperty(UClass* Class, FName Name, EPropertyFlags Flags = C
 // has no such property or the text is not a value of it.
 bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText);
 
+// A function of the script's own, without parameters: found by FindFunction and run by
+// ProcessEvent as a native one is. Null (with a log line) for a native class or a taken name.
+UFunction* AddScriptFunction(UClass* Class, FName FunctionName, UFunction::FScriptCallable Callable);
+
 // Overrides the event of that name (a UEVENT or UINTERFACE_EVENT of a parent or of an
 // implemented interface). The callable reads and writes the parameter block through the
 // function's properties (Function->GetParam<T>(Parms, TEXT("Name")), "ReturnValue"); it may
