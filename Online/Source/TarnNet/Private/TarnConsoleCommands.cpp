@@ -3,12 +3,13 @@
 // and go with the module; "TarnNet.ServerLogPath" with the server text log.
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
+#include "TarnAdminSubsystem.h"
 #include "TarnNetLog.h"
 #include "TarnNetModule.h"
 
 namespace
 {
-// The administration and LAN handlers come with their services; until then a command says so
+// The LAN handlers and the forced settlement come with their services; until then a command says so
 // instead of doing nothing silently.
 FConsoleCommandWithWorldAndArgsDelegate NotAvailable(const TCHAR* Name)
 {
@@ -19,14 +20,14 @@ FConsoleCommandWithWorldAndArgsDelegate NotAvailable(const TCHAR* Name)
 
 #define TARN_AT_LOAD_COMMAND(Var, Name, Help) FAutoConsoleCommand Var(TEXT(Name), TEXT(Help), NotAvailable(TEXT(Name)))
 
-TARN_AT_LOAD_COMMAND(BanCommand, "TarnNet.Ban", "TarnNet.Ban <PlayerId> [reason]");
-TARN_AT_LOAD_COMMAND(CloseInstanceCommand, "TarnNet.CloseInstance", "TarnNet.CloseInstance <InstanceId>");
-TARN_AT_LOAD_COMMAND(DeviceBanCommand, "TarnNet.DeviceBan", "TarnNet.DeviceBan <deviceKey|playerGuid> [minutes] [reason]");
-TARN_AT_LOAD_COMMAND(DeviceInfoCommand, "TarnNet.DeviceInfo", "TarnNet.DeviceInfo <deviceKey|playerGuid>");
-TARN_AT_LOAD_COMMAND(DeviceListCommand, "TarnNet.DeviceList", "TarnNet.DeviceList [banned]");
-TARN_AT_LOAD_COMMAND(DeviceUnbanCommand, "TarnNet.DeviceUnban", "TarnNet.DeviceUnban <deviceKey>");
+FAutoConsoleCommand BanCommand(TEXT("TarnNet.Ban"), TEXT("TarnNet.Ban <PlayerId> [reason]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminBanCommand));
+FAutoConsoleCommand CloseInstanceCommand(TEXT("TarnNet.CloseInstance"), TEXT("TarnNet.CloseInstance <InstanceId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminCloseInstanceCommand));
+FAutoConsoleCommand DeviceBanCommand(TEXT("TarnNet.DeviceBan"), TEXT("TarnNet.DeviceBan <deviceKey|playerGuid> [minutes] [reason]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceBanCommand));
+FAutoConsoleCommand DeviceInfoCommand(TEXT("TarnNet.DeviceInfo"), TEXT("TarnNet.DeviceInfo <deviceKey|playerGuid>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceInfoCommand));
+FAutoConsoleCommand DeviceListCommand(TEXT("TarnNet.DeviceList"), TEXT("TarnNet.DeviceList [banned]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceListCommand));
+FAutoConsoleCommand DeviceUnbanCommand(TEXT("TarnNet.DeviceUnban"), TEXT("TarnNet.DeviceUnban <deviceKey>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceUnbanCommand));
 TARN_AT_LOAD_COMMAND(ForceSettleCommand, "TarnNet.ForceSettle", "TarnNet.ForceSettle <WinnerTeam>");
-TARN_AT_LOAD_COMMAND(KickCommand, "TarnNet.Kick", "TarnNet.Kick <PlayerId>");
+FAutoConsoleCommand KickCommand(TEXT("TarnNet.Kick"), TEXT("TarnNet.Kick <PlayerId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminKickCommand));
 TARN_AT_LOAD_COMMAND(LANAdvertiseCommand, "TarnNet.LANAdvertise", "TarnNet.LANAdvertise [roomName] [gamePort]");
 TARN_AT_LOAD_COMMAND(LANDiscoverCommand, "TarnNet.LANDiscover", "Start LAN room discovery");
 TARN_AT_LOAD_COMMAND(LANHostCommand, "TarnNet.LANHost", "TarnNet.LANHost [roomName] [map] [gamePort]");
@@ -34,7 +35,7 @@ TARN_AT_LOAD_COMMAND(LANInfoCommand, "TarnNet.LANInfo", "Show LAN host/discovery
 TARN_AT_LOAD_COMMAND(LANJoinCommand, "TarnNet.LANJoin", "TarnNet.LANJoin <ip:port>");
 TARN_AT_LOAD_COMMAND(LANListCommand, "TarnNet.LANList", "List discovered LAN rooms");
 TARN_AT_LOAD_COMMAND(LANStopCommand, "TarnNet.LANStop", "Stop LAN discovery/advertising");
-TARN_AT_LOAD_COMMAND(UnbanCommand, "TarnNet.Unban", "TarnNet.Unban <PlayerId>");
+FAutoConsoleCommand UnbanCommand(TEXT("TarnNet.Unban"), TEXT("TarnNet.Unban <PlayerId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminUnbanCommand));
 
 #undef TARN_AT_LOAD_COMMAND
 }

@@ -260,3 +260,13 @@ bool UTarnDeviceRegistrySubsystem::FindLatestDeviceKeyForAccount(const FGuid& Pl
 	OutKey = Keys->Last();
 	return true;
 }
+
+TArray<FTarnDeviceRecord> UTarnDeviceRegistrySubsystem::ListDevices(bool bBannedOnly) const
+{
+	TArray<FTarnDeviceRecord> Out;
+	for (const TPair<FString, FTarnDeviceRecord>& Entry : Devices)
+	{
+		if (!bBannedOnly || Entry.Value.bBanned) Out.Add(Entry.Value);
+	}
+	return Out;
+}

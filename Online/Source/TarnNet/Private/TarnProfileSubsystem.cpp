@@ -205,6 +205,30 @@ bool UTarnProfileSubsystem::WriteBasicBlock(const FGuid& PlayerId, FName BlockId
 	return ApplyBlock(PlayerId, BlockId, 0, 1, SerializeStruct(FTarnBasicProfile::StaticStruct(), &Basic));
 }
 
+bool UTarnProfileSubsystem::BanPlayer(FGuid PlayerId, const FString& Reason)
+{
+	FTarnBasicProfile Basic;
+	const FName Block(TEXT("Basic"));
+	if (!ReadBasicBlock(PlayerId, Block, &Basic)) return false;
+	Basic.bBanned = true;
+	Basic.BanReason = Reason;
+	if (!WriteBasicBlock(PlayerId, Block, Basic)) return false;
+	TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s player=%s reason=%s"), TEXT("Profile"), TEXT("AdminBan"), *PlayerId.ToString(EGuidFormats::Digits), *Reason));
+	return true;
+}
+
+bool UTarnProfileSubsystem::UnbanPlayer(FGuid PlayerId)
+{
+	FTarnBasicProfile Basic;
+	const FName Block(TEXT("Basic"));
+	if (!ReadBasicBlock(PlayerId, Block, &Basic)) return false;
+	Basic.bBanned = false;
+	Basic.BanReason.Reset();
+	if (!WriteBasicBlock(PlayerId, Block, Basic)) return false;
+	TarnLogEvent(TEXT("Profile"), FString::Printf(TEXT("[%s] event=%s player=%s"), TEXT("Profile"), TEXT("AdminUnban"), *PlayerId.ToString(EGuidFormats::Digits)));
+	return true;
+}
+
 bool UTarnProfileSubsystem::IsBanned(FGuid PlayerId)
 {
 	FTarnBasicProfile Basic;

@@ -70,6 +70,9 @@ public:
 	TARNNET_API bool UnbanDevice(const FString& Key, const FString& Operator, FString& OutError);
 	// The record of the trimmed, lower-cased key, or null.
 	TARNNET_API FTarnDeviceRecord* FindDevice(const FString& Key);
+	// Copies of the records in storage order, or of the banned ones only.
+	UFUNCTION(ListDevices, FUNC_BlueprintCallable, "bBannedOnly")
+	TARNNET_API TArray<FTarnDeviceRecord> ListDevices(bool bBannedOnly) const;
 	// The device the account used most recently first: the last key listed for it.
 	TARNNET_API bool FindLatestDeviceKeyForAccount(const FGuid& PlayerId, FString& OutKey) const;
 

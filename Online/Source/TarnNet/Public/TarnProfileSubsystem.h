@@ -77,6 +77,13 @@ public:
 	// registered for the block, or Out is null.
 	TARNNET_API bool ReadBasicBlock(const FGuid& PlayerId, FName BlockId, FTarnBasicProfile* Out, int32* OutVersion = nullptr);
 	TARNNET_API bool ReadMatchHistoryBlock(const FGuid& PlayerId, FName BlockId, FTarnMatchHistoryProfile* Out, int32* OutVersion = nullptr);
+	// Sets or clears the ban flag and reason of the "Basic" block. False when the block cannot
+	// be read or written; the zero id is the callers' to refuse.
+	UFUNCTION(BanPlayer, FUNC_BlueprintCallable, "PlayerId", "Reason")
+	TARNNET_API bool BanPlayer(FGuid PlayerId, const FString& Reason);
+	UFUNCTION(UnbanPlayer, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API bool UnbanPlayer(FGuid PlayerId);
+
 	// Serialises Basic and stores it with ApplyBlock (version from the payload's CRC-32, schema 1).
 	TARNNET_API bool WriteBasicBlock(const FGuid& PlayerId, FName BlockId, const FTarnBasicProfile& Basic);
 
