@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/App.h"
 
@@ -58,6 +59,11 @@ UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldError
 		UE_LOG(LogEngine, Warning, TEXT("No world was found for object (%s)"), Object ? *Object->GetPathName() : TEXT("None"));
 	if (!World && ErrorMode == EGetWorldErrorMode::Assert) checkf(false, "No world for a context object");
 	return World;
+}
+
+bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
+{
+	return Cmd && IConsoleManager::Get().ProcessUserConsoleInput(Cmd, Ar, InWorld);
 }
 
 UWorld* UEngine::GetCurrentPlayWorld() const

@@ -260,7 +260,9 @@ void FEngineLoop::ExecuteConsoleLine(const FString& RawLine)
 	if (Line.IsEmpty()) return;
 	UE_LOG(LogEngineLoop, Log, TEXT("Cmd: %s"), *Line);
 	FConsoleResponseDevice Response(bEchoConsoleResponses);
-	if (!IConsoleManager::Get().ProcessUserConsoleInput(*Line, Response, nullptr))
+	// A typed line acts on the game's world, as the game's own console would.
+	const bool bTaken = GEngine ? GEngine->Exec(GEngine->GetCurrentPlayWorld(), *Line, Response) : IConsoleManager::Get().ProcessUserConsoleInput(*Line, Response, nullptr);
+	if (!bTaken)
 		Response.Logf(ELogVerbosity::Warning, TEXT("Command not recognized: %s"), *Line);
 }
 

@@ -121,6 +121,12 @@ public:
 	TARNNET_API void CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCloseReason Reason);
 	// At most one warm room started per call, and one attempt per cooldown.
 	TARNNET_API void TickWarmPool();
+	// The lobby's scripted administration test of the command-line switches; each step once.
+	TARNNET_API void RunAdminTestHooks();
+	bool bAdminCloseDone = false;
+	bool bAdminKickDone = false;
+	bool bAdminBanDone = false;
+	bool bAdminUnbanDone = false;
 	// Deletes archived room logs older than the log retention.
 	TARNNET_API void CleanupInstanceLogs();
 

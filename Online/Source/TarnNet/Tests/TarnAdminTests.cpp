@@ -11,6 +11,10 @@
 #include "TarnUnixTime.h"
 #include "TarnWorldFixture.h"
 #include "TarnSha256.h"
+#include "TarnSessionSubsystem.h"
+#include "GameFramework/GameStateBase.h"
+#include "Misc/CommandLine.h"
+#include "TimerManager.h"
 
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDevice.h"
@@ -219,4 +223,99 @@ TEST(TarnAdmin, DeviceCommandsResolvePlayersAndListRecords)
 	S.Run(TEXT("TarnNet.DeviceInfo ") + Cheater.ToString());
 	EXPECT_EQ(FTarnTestProject::ReadBytes(S.Dir + "/Devices.json"), Before);
 	EXPECT_EQ(TarnEventLines("Device", "2027.01.07").size(), Lines.size());
+}
+
+namespace
+{
+// The lobby's command line for one test, restored after it.
+struct FScopedSwitches
+{
+	explicit FScopedSwitches(const FString& Switches) : Old(FCommandLine::Get()) { FCommandLine::Set(*(Old + TEXT(" ") + Switches)); }
+	~FScopedSwitches() { FCommandLine::Set(*Old); }
+	FString Old;
+};
+
+ATarnPlayerState* Seat(FAdminServer& S, const FGuid& Id)
+{
+	ATarnPlayerController* Controller = S.Join(Id);
+	if (!S.Fixture.World->GetGameState()) S.Fixture.World->SetGameState(S.Fixture.World->SpawnActor<AGameStateBase>());
+	ATarnPlayerState* State = Controller->GetPlayerState<ATarnPlayerState>();
+	S.Fixture.World->GetGameState()->PlayerArray.Add(State);
+	return State;
+}
+}
+
+TEST(TarnAdminTestHooks, CloseWaitsForAReadyRoomAndRunsOnce)
+{
+	UE::Test::FTestClock Clock(FDateTime(2027, 1, 8, 10, 0, 0));
+	FScopedSwitches Switches(TEXT("-TarnNetTestAdminClose"));
+	FAdminServer S("HookClose");
+	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
+	const FGuid Room(0x11, 0x22, 0x33, 0x44);
+	FTarnRoomInstance& Entry = Session->RoomInstances.Add(Room, FTarnRoomInstance(0.0, true, true));
+	Entry.Record.InstanceId = Room;
+	Entry.Record.State = ETarnInstanceState::Spawning;
+	Session->RunAdminTestHooks();
+	EXPECT_TRUE(TarnEventLines("Admin", "2027.01.08").empty());
+	Entry.Record.State = ETarnInstanceState::Ready;
+	Session->RunAdminTestHooks();
+	Session->RunAdminTestHooks();
+	const std::vector<std::string> Lines = TarnEventLines("Admin", "2027.01.08");
+	ASSERT_EQ(Lines.size(), 2u);
+	EXPECT_EQ(Lines[0], "[Admin] event=TestCommand cmd=TarnNet.CloseInstance 00000011000000220000003300000044");
+	EXPECT_EQ(Lines[1], "[Admin] event=CloseInstance instance=00000011000000220000003300000044");
+	EXPECT_EQ(Session->RoomInstances[Room].Record.State, ETarnInstanceState::Closed);
+}
+
+TEST(TarnAdminTestHooks, KickThenBanTheFirstPlayerAndUnbanTwoSecondsLater)
+{
+	UE::Test::FTestClock Clock(FDateTime(2027, 1, 9, 10, 0, 0));
+	FScopedSwitches Switches(TEXT("-TarnNetTestAdminKick -TarnNetTestAdminBan -TarnNetTestAdminBanId=00000000000000000000000000000000"));
+	FAdminServer S("HookBan");
+	Seat(S, Cheater);
+	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
+	Session->RunAdminTestHooks();
+	Session->RunAdminTestHooks();
+	std::vector<std::string> Lines = TarnEventLines("Admin", "2027.01.09");
+	const std::vector<std::string> Expected = {
+		"[Admin] event=TestCommand cmd=TarnNet.Kick " + CheaterPlain,
+		"[Admin] event=Kick player=" + CheaterPlain + " reason=console_kick",
+		"[Admin] event=TestCommand cmd=TarnNet.Ban " + CheaterPlain + " audit_test",
+		"[Admin] event=Ban player=" + CheaterPlain + " ok=1 reason=console_ban audit_test",
+		"[Admin] event=CommandFailed kick player=" + CheaterPlain + " reason=not_online",
+	};
+	EXPECT_EQ(Lines, Expected);
+	EXPECT_TRUE(S.Profiles->IsBanned(Cheater));
+	S.Fixture.World->GetTimerManager().Tick(1.9f);
+	EXPECT_EQ(TarnEventLines("Admin", "2027.01.09").size(), Expected.size());
+	S.Fixture.World->GetTimerManager().Tick(0.2f);
+	Lines = TarnEventLines("Admin", "2027.01.09");
+	ASSERT_EQ(Lines.size(), Expected.size() + 2);
+	EXPECT_EQ(Lines[5], "[Admin] event=TestCommand cmd=TarnNet.Unban " + CheaterPlain);
+	EXPECT_EQ(Lines[6], "[Admin] event=Unban player=" + CheaterPlain + " ok=1");
+	EXPECT_FALSE(S.Profiles->IsBanned(Cheater));
+}
+
+TEST(TarnAdminTestHooks, ABanIdWithoutPlayersIsBannedAndUnbannedAfterThreeMinutes)
+{
+	UE::Test::FTestClock Clock(FDateTime(2027, 1, 10, 10, 0, 0));
+	FScopedSwitches Switches(TEXT("-TarnNetTestAdminBanId=") + Cheater.ToString() + TEXT(" -TarnNetTestAdminBan -TarnNetTestUnbanId=junk"));
+	FAdminServer S("HookGate");
+	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
+	Session->RunAdminTestHooks();
+	Session->RunAdminTestHooks();
+	std::vector<std::string> Lines = TarnEventLines("Admin", "2027.01.10");
+	// Steps 3 and 6 share one ban; the target without players is the ban id.
+	const std::vector<std::string> Expected = {
+		"[Admin] event=TestCommand cmd=TarnNet.Ban " + CheaterPlain + " audit_gate",
+		"[Admin] event=Ban player=" + CheaterPlain + " ok=1 reason=console_ban audit_gate",
+		"[Admin] event=CommandFailed kick player=" + CheaterPlain + " reason=not_online",
+	};
+	EXPECT_EQ(Lines, Expected);
+	S.Fixture.World->GetTimerManager().Tick(179.f);
+	EXPECT_EQ(TarnEventLines("Admin", "2027.01.10").size(), Expected.size());
+	S.Fixture.World->GetTimerManager().Tick(1.5f);
+	Lines = TarnEventLines("Admin", "2027.01.10");
+	ASSERT_EQ(Lines.size(), Expected.size() + 2);
+	EXPECT_EQ(Lines[3], "[Admin] event=TestCommand cmd=TarnNet.Unban " + CheaterPlain);
 }

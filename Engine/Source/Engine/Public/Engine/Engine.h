@@ -127,6 +127,9 @@ public:
 	T* GetEngineSubsystem() const { return SubsystemCollection.GetSubsystem<T>(); }
 	USubsystem* GetEngineSubsystemBase(UClass* Class) const { return SubsystemCollection.GetSubsystem(Class); }
 
+	// Runs a console line on the world as a typed line does; false when no command took it.
+	bool Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar);
+
 	// On-screen messages: recorded (one per key; key -1 always adds) and logged.
 	void AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
 		const FVector2D& TextScale = FVector2D(1, 1));
