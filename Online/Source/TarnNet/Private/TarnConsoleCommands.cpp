@@ -39,13 +39,3 @@ FAutoConsoleCommand UnbanCommand(TEXT("TarnNet.Unban"), TEXT("TarnNet.Unban <Pla
 
 #undef TARN_AT_LOAD_COMMAND
 }
-
-void TarnDebugAssignCommand(const TArray<FString>&, UWorld*)
-{
-	UE_LOG(LogTarnNet, Warning, TEXT("TarnNet.DebugAssign is not available in this build yet."));
-}
-
-void TarnStatusCommand(UWorld*)
-{
-	UE_LOG(LogTarnNet, Warning, TEXT("TarnNet.Status is not available in this build yet."));
-}

@@ -92,9 +92,9 @@ void FTarnNetModule::StartupModule()
 
 	IConsoleManager& Console = IConsoleManager::Get();
 	GDebugAssignCommand = Console.RegisterConsoleCommand(TEXT("TarnNet.DebugAssign"), TEXT("调试用：跳过匹配直接分配一个对局实例。用法: TarnNet.DebugAssign [Mode]"),
-		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDebugAssignCommand));
+		FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDebugAssign));
 	GStatusCommand = Console.RegisterConsoleCommand(TEXT("TarnNet.Status"), TEXT("打印对局实例表与匹配队列（状态镜像）"),
-		FConsoleCommandWithWorldDelegate::CreateStatic(&TarnStatusCommand));
+		FConsoleCommandWithWorldDelegate::CreateStatic(&TarnLogStatusSnapshot));
 
 	if (FParse::Param(CommandLine, TEXT("TarnNetSelfTest")))
 	{

@@ -36,6 +36,7 @@ TARNNET_API void TarnRunStartupSelfTests();
 // The end-to-end self-test's step on the core ticker; true to keep ticking.
 TARNNET_API bool TarnSelfTestTick();
 
-// Handlers of "TarnNet.DebugAssign" and "TarnNet.Status".
-TARNNET_API void TarnDebugAssignCommand(const TArray<FString>& Args, UWorld* World);
-TARNNET_API void TarnStatusCommand(UWorld* World);
+// "TarnNet.DebugAssign [Mode]": a room spawned without a match ("1v1" by default).
+TARNNET_API void TarnDebugAssign(const TArray<FString>& Args, UWorld* World);
+// "TarnNet.Status": the instance table and the queue length, one line per record.
+TARNNET_API void TarnLogStatusSnapshot(UWorld* World);
