@@ -39,7 +39,7 @@ void MoveSubtree(benchmark::State& State, int32 Defer)
 	UVessaWidget* Root = BuildTree(Manager, 1000);
 	Root->AddCanvasComponent();
 	UVessaWidget::RegisterHierarchy(Root);
-	Manager->FlushTransformNotices();
+	Manager->FlushTransformNotifications();
 	double Y = 0;
 	for (auto _ : State)
 	{
