@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The UI family's console objects exist in the program from its start: a variable typed alone
-# prints its value and help, and a capture without a UI says it wrote nothing.
+# prints its value and help, and a capture writes the viewport's picture into the project's folder.
 set -u
 exe="$1"
 tmp=$(mktemp -d)
@@ -13,5 +13,5 @@ out=$("$exe" -ProjectDir="$tmp/p" -Frames=2 -FixedDeltaTime=0.01 -ExecCmds="r.Ve
 check "run exits 0" '[ $rc -eq 0 ]'
 check "the variable prints its default" 'grep -q "r.VessaUI.RenderLayerDemoteFrames = \"60\"" <<<"$out"'
 check "and its help" 'grep -qF "A render layer whose RenderLayer is Auto stops being one once its render transform has held still for this many frames, so that what is under it batches with the rest of its canvas again." <<<"$out"'
-check "a capture with nothing to capture says so" 'grep -qF "VessaUI.Capture wrote nothing: see the log for why." <<<"$out"'
+check "a capture writes the viewport's picture into the project's folder" 'f=$(sed -n "s/^VessaUI.Capture wrote \(.*Viewport.png\)$/\1/p" <<<"$out"); [ -n "$f" ] && [[ "$f" == "$tmp/p/Saved/VessaUI/Captures/"* ]] && [ -s "$f" ]'
 exit $fail
