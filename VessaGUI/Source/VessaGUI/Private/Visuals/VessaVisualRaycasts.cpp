@@ -138,6 +138,17 @@ FVector2D InterpolatedUV(const FVessaUIGeometry& G, int32 Face, const FVector& P
 	}
 	return UV;
 }
+
+// The first triangle of the geometry that a world-space segment crosses, once it reaches the widget's plane.
+int32 TraceFirstTriangle(const FTraceFrame& Frame, const FVessaUIGeometry& G, const FVector& Start, const FVector& End, FVector& OutPoint,
+	FVector& OutNormal)
+{
+	const FVector S = Frame.ToLocal(Start);
+	const FVector E = Frame.ToLocal(End);
+	double T = 0.0;
+	return CrossesPlane(S, E, T) ? FirstHitTriangle(G, S, E, OutPoint, OutNormal) : INDEX_NONE;
+}
+
 } // namespace
 
 // Visual base -------------------------------------------------------------------------------------
@@ -174,15 +185,8 @@ bool UVessaVisual::RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitRe
 		return false;
 	}
 	const FTraceFrame Frame(*Widget);
-	const FVector S = Frame.ToLocal(Start);
-	const FVector E = Frame.ToLocal(End);
-	double T = 0.0;
-	if (!CrossesPlane(S, E, T))
-	{
-		return false;
-	}
 	FVector Point, Normal;
-	const int32 Face = FirstHitTriangle(InGeometry, S, E, Point, Normal);
+	const int32 Face = TraceFirstTriangle(Frame, InGeometry, Start, End, Point, Normal);
 	if (Face == INDEX_NONE)
 	{
 		return false;
@@ -246,15 +250,8 @@ bool UVessaVisualBatchMesh::RaycastVisiblePixel(float Threshold, FVessaUIHitResu
 		return false;
 	}
 	const FTraceFrame Frame(*Widget);
-	const FVector S = Frame.ToLocal(Start);
-	const FVector E = Frame.ToLocal(End);
-	double T = 0.0;
-	if (!CrossesPlane(S, E, T))
-	{
-		return false;
-	}
 	FVector Point, Normal;
-	const int32 Face = FirstHitTriangle(*Geometry, S, E, Point, Normal);
+	const int32 Face = TraceFirstTriangle(Frame, *Geometry, Start, End, Point, Normal);
 	if (Face == INDEX_NONE)
 	{
 		return false;
