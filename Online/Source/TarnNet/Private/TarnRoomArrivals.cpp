@@ -134,11 +134,19 @@ void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerLeft.Broadcast(State->TarnPlayerId, TEXT("logout"));
 }
 
-void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 TurnIndex)
+void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 InTurnIndex)
 {
 	(void)Seconds;
-	(void)TurnIndex;
+	(void)InTurnIndex;
 	// The turn timer is not built yet.
+}
+
+void UTarnRoomSubsystem::HandleTurnTimeout()
+{
+	LogRoom(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategory, TEXT("TurnTimeout"), TurnIndex, static_cast<double>(TurnDuration)));
+	TurnEndTime = 0.0;
+	// The turn number stays: the next turn is the game's to start.
+	OnTurnTimeout.Broadcast(TurnIndex);
 }
 
 void UTarnRoomSubsystem::StartSpectatorDelay(const FGuid& PlayerId)

@@ -196,6 +196,7 @@ void UTarnRoomSubsystem::TryStartGame()
 	bMatchStarted = true;
 	GameStartTime = FPlatformTime::Seconds();
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	if (Settings && Settings->bEnableAfkDetection) ArmAfkWatch();
 	TArray<int32> TeamCounts;
 	TeamCounts.SetNumZeroed(FMath::Max(RoomTeamCount, 0));
 	for (const APlayerState* Entry : *Players)
@@ -291,7 +292,10 @@ void ATarnPlayerController::ServerSetReady(bool bReady)
 void ATarnPlayerController::ServerReportActivity()
 {
 	if (!CheckRpcThrottle(TEXT("activity"), 1.0f)) return;
-	// The idle watch that reads the activity is not armed by this room yet.
+	const ATarnPlayerState* State = GetTarnPlayerState();
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::Get(this);
+	if (GetNetMode() == NM_Client || !State || !Room) return;
+	Room->ReportPlayerActivity(State->TarnPlayerId);
 }
 
 void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FString& Trace)

@@ -220,6 +220,13 @@ public:
 	// Lobby side: closes a check whose acceptance cannot be served; the match stands.
 	TARNNET_API void FailAcceptedReadyCheck(int32 Code, const FString& Message);
 
+	// Asks the server for this player's "Basic" profile block; locally controlled only.
+	UFUNCTION(RequestBasicProfile, FUNC_BlueprintCallable)
+	TARNNET_API void RequestBasicProfile();
+	// The match statistics of the player with that id in this world; false (all zero) when absent.
+	UFUNCTION(GetMatchStats, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId", "OutStats")
+	TARNNET_API bool GetMatchStats(FGuid PlayerId, FTarnMatchStats& OutStats) const;
+
 	// The room of the last assignment (client), or the room of the open ready check (lobby).
 	UFUNCTION(QueryAssignedRoom, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "OutAddress", "OutPort", "OutInstanceId")
 	TARNNET_API bool QueryAssignedRoom(FString& OutAddress, int32& OutPort, FGuid& OutInstanceId) const;

@@ -61,9 +61,33 @@ public:
 	FTarnSeriesState SeriesState;
 	bool bPaused = false;
 	int32 PausedTeam = -1;
-	// Remainders of the turn and pause timers saved over a pause; -1 means none.
+	// Remainders of the turn timer and the match time limit frozen by a pause; -1 means none.
 	float SavedTurnRemaining = -1.f;
-	float SavedPauseRemaining = -1.f;
+	float SavedTimeLimitRemaining = -1.f;
+	// Platform seconds when the running pause ends by itself; 0: it lasts until resumed.
+	double PauseEndTime = 0.0;
+	// Pauses taken by each team this match.
+	TArray<int32> PauseCounts;
+	FTimerHandle PauseResumeTimer;
+	// Teams with a surrender vote running.
+	TSet<int32> SurrenderVoteTeams;
+	// The turn the game runs: its number (-1 before the first), length and end in platform
+	// seconds (0 while no turn runs).
+	int32 TurnIndex = -1;
+	float TurnDuration = 0.f;
+	double TurnEndTime = 0.0;
+	FTimerHandle TurnTimer;
+	// The idle watch: each seat's latest activity in platform seconds, the team a test declares
+	// idle (-1: none).
+	TMap<int32, double> LastActivityBySeat;
+	int32 AfkTestTeam = -1;
+	FTimerHandle AfkTimer;
+	// Seats held for players who dropped out of the running match, and the timers that end
+	// their windows.
+	TMap<FGuid, FTarnDisconnectedSeat> DisconnectedSeats;
+	TMap<FGuid, FTimerHandle> ReconnectTimers;
+	// Set when an abandon lets the others leave without penalty.
+	bool bSafeToLeave = false;
 
 	// Per player: stats reported this match, outcomes reported for single players (they
 	// override what the result would give), team switches done.
@@ -154,6 +178,8 @@ public:
 
 	UFUNCTION(IsRoomActive, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	bool IsRoomActive() const { return HealthPort > 0; }
+	UFUNCTION(GetHealthPort, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetHealthPort() const { return HealthPort; }
 	UFUNCTION(HasGameStarted, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	bool HasGameStarted() const { return bMatchStarted; }
 	UFUNCTION(GetMaxPlayers, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
@@ -172,6 +198,11 @@ public:
 	// Starts the game once every seated human is ready and the seats are full.
 	TARNNET_API void TryStartGame();
 	TARNNET_API void OnMatchTimeLimit();
+	// The idle watch: armed at the start, then every second.
+	TARNNET_API void ArmAfkWatch();
+	TARNNET_API void TickAfk();
+	// Copies the reported statistics onto the player states (zero for those without).
+	TARNNET_API void ReplicateMatchStats();
 	// The identity rules of a bound token: a token for another player, or a second connection
 	// of a player already here, is refused and sent back.
 	UFUNCTION(NotifyPlayerIdentity, FUNC_BlueprintCallable, "PlayerState")
@@ -182,7 +213,40 @@ public:
 	TARNNET_API static FString ReturnAddress();
 	// Starts turn TurnIndex with a time limit of Seconds.
 	UFUNCTION(StartTurnTimer, FUNC_BlueprintCallable, "Seconds", "TurnIndex")
-	TARNNET_API void StartTurnTimer(float Seconds, int32 TurnIndex);
+	TARNNET_API void StartTurnTimer(float Seconds, int32 InTurnIndex);
+	// The turn timer's expiry.
+	TARNNET_API void HandleTurnTimeout();
+
+	// --- Requests during the match.
+	// A team stops the clocks; false when pausing is off, the match runs no longer or not yet,
+	// another pause runs or the team used up its pauses.
+	UFUNCTION(RequestPause, FUNC_BlueprintCallable, "TeamId")
+	TARNNET_API bool RequestPause(int32 TeamId);
+	// Ends the running pause; the frozen clocks go on with what they had left.
+	UFUNCTION(Resume, FUNC_BlueprintCallable)
+	TARNNET_API bool Resume();
+	// Opens a surrender vote for the requester's team.
+	UFUNCTION(RequestSurrender, FUNC_BlueprintCallable, "PlayerState")
+	TARNNET_API void RequestSurrender(APlayerState* PlayerState);
+	// Moves a player to another team before the start, swapping with a holder when that team
+	// is full.
+	UFUNCTION(RequestTeamSwitch, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API bool RequestTeamSwitch(FGuid PlayerId);
+	UFUNCTION(ReportPlayerActivity, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API void ReportPlayerActivity(FGuid PlayerId);
+	UFUNCTION(ReportPlayerStats, FUNC_BlueprintCallable, "PlayerId", "Stats")
+	TARNNET_API void ReportPlayerStats(FGuid PlayerId, const FTarnMatchStats& Stats);
+	UFUNCTION(IsPaused, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	bool IsPaused() const { return bPaused; }
+	// Seconds until the running pause ends by itself; 0 without one.
+	UFUNCTION(GetPauseRemaining, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API float GetPauseRemaining() const;
+	UFUNCTION(GetTeamSwitchCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	int32 GetTeamSwitchCount(FGuid PlayerId) const
+	{
+		const int32* Count = TeamSwitchCounts.Find(PlayerId);
+		return Count ? *Count : 0;
+	}
 	// Holds back what the spectator sees of the match.
 	TARNNET_API void StartSpectatorDelay(const FGuid& PlayerId);
 	// Sends one line to the lobby (with the token suffix); nothing comes back.

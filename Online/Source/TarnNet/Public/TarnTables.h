@@ -29,6 +29,15 @@ struct FTarnReconnectEntry
 	double ExpiresAt = 0.0;
 };
 
+// The seat a room holds for a player who dropped out of its match.
+struct FTarnDisconnectedSeat
+{
+	int32 Seat = -1;
+	int32 TeamId = -1;
+	// Platform seconds of the drop.
+	double DisconnectTime = 0.0;
+};
+
 // A profile block the client is receiving in chunks.
 struct FTarnPendingBlockTransfer
 {

@@ -87,7 +87,7 @@ TEST(TarnSubsystems, ConstructionDefaults)
 	EXPECT_FALSE(Room->bPaused);
 	EXPECT_EQ(Room->PausedTeam, -1);
 	EXPECT_EQ(Room->SavedTurnRemaining, -1.f);
-	EXPECT_EQ(Room->SavedPauseRemaining, -1.f);
+	EXPECT_EQ(Room->SavedTimeLimitRemaining, -1.f);
 	EXPECT_TRUE(UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance)->bLobbySideEnabled);
 	EXPECT_EQ(UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance)->TravelTimeout, 20.f);
 	EXPECT_FALSE(UTarnClientSubsystem::GetForGameInstance(Fixture.GameInstance)->IsTravelPending());
