@@ -31,6 +31,29 @@ UVessaWidget* MakeWidget(UObject* Outer, const TCHAR* DisplayName)
 	return Widget;
 }
 
+UTexture2D* MakeCoordinateTexture(int32 W, int32 H, uint8 Alpha, bool bResource)
+{
+	UTexture2D* Texture = UTexture2D::CreateTransient(W, H, PF_B8G8R8A8);
+	uint8* Texels = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	for (int32 Y = 0; Y < H; ++Y)
+	{
+		for (int32 X = 0; X < W; ++X)
+		{
+			uint8* T = Texels + (Y * W + X) * 4;
+			T[0] = uint8(X);
+			T[1] = uint8(Y);
+			T[2] = 7;
+			T[3] = Alpha;
+		}
+	}
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	if (bResource)
+	{
+		Texture->UpdateResource();
+	}
+	return Texture;
+}
+
 void StartTree(UVessaWidget* Root)
 {
 	UVessaWidget::RegisterHierarchy(Root);

@@ -8,6 +8,7 @@
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Engine/Texture2D.h"
 #include "Templates/Function.h"
 
 namespace VessaWidgetTests
@@ -18,6 +19,9 @@ void Note(const UObject* Who, const TCHAR* What);
 UVessaWidget* MakeWidget(UObject* Outer, const TCHAR* DisplayName);
 // Wakes and starts a tree the way registration with a playing world does.
 void StartTree(UVessaWidget* Root);
+// An 8-bit BGRA texture whose texel (x, y) is B = x, G = y, R = 7, A = Alpha, with its render
+// resource unless told otherwise.
+UTexture2D* MakeCoordinateTexture(int32 W, int32 H, uint8 Alpha = 255, bool bResource = true);
 }
 
 class UTestBehaviour : public UVessaUIBehaviour

@@ -1,5 +1,8 @@
 #include "Library/VessaUIUtils.h"
 #include "Core/VessaGUILog.h"
+#include "Core/VessaGUISettings.h"
+#include "Internationalization/Text.h"
+#include "Library/VessaStyleFunctions.h"
 #include "Containers/Set.h"
 #include "Engine/Texture2D.h"
 #include <cmath>
@@ -17,7 +20,35 @@ int32 PixelIndex(double Coordinate, int32 Size)
 	}
 	return FMath::Clamp(static_cast<int32>(Scaled), 0, Size - 1);
 }
+
+UTexture2D* GDefaultWhiteTexture = nullptr;
 } // namespace
+
+UTexture2D* FVessaUIUtils::GetDefaultWhiteTexture()
+{
+	if (GDefaultWhiteTexture && IsValid(GDefaultWhiteTexture) && !GDefaultWhiteTexture->IsUnreachable())
+	{
+		return GDefaultWhiteTexture;
+	}
+	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+	UTexture2D* Loaded = Settings ? Cast<UTexture2D>(VessaLoadSoftObject(Settings->DefaultWhiteSolidTexture)) : nullptr;
+	if (GDefaultWhiteTexture)
+	{
+		GDefaultWhiteTexture->RemoveFromRoot();
+		GDefaultWhiteTexture = nullptr;
+	}
+	if (Loaded && IsValid(Loaded))
+	{
+		Loaded->AddToRoot();
+		GDefaultWhiteTexture = Loaded;
+		return Loaded;
+	}
+	const FText Message = FText::Format(NSLOCTEXT("VessaUIUtils", "MissingDefaultContent",
+		"{0} Load default texture error! Missing some content of VessaUI plugin, reinstall this plugin may fix the issue."),
+		FText::FromString(FString::Printf(TEXT("[%s].%d"), TEXT("FVessaUIUtils::GetDefaultWhiteTexture"), 230)));
+	UE_LOG(LogVessaGUI, Error, TEXT("%s"), *Message.ToString());
+	return nullptr;
+}
 
 bool ReadTexturePixel(const UTexture* Texture, const FVector2D& UV, FColor& OutPixel)
 {

@@ -322,10 +322,6 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 
 	if (NeedsGeometryUpdate() || bRetransform)
 	{
-		G.LocalVertices.Reset();
-		G.VertexAttributes.Reset();
-		G.Indices.Reset();
-		G.QuadLayout = EVessaUIQuadLayout::None;
 		for (const TWeakObjectPtr<UVessaMeshModifierBase>& Entry : MeshModifiers)
 		{
 			const UVessaMeshModifierBase* Modifier = Entry.Get();
@@ -337,6 +333,15 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 			if (bUV) VertexDirtyFlags |= VertexDirtyUV;
 			if (bCol) RenderDirtyFlags |= RenderDirtyColor;
 		}
+		// Builders write only the streams that are dirty; the others must survive in place, so
+		// the vertices are emptied only when the triangles (and with them the counts) change.
+		if (VertexDirtyFlags & VertexDirtyTriangles)
+		{
+			G.LocalVertices.Reset();
+			G.VertexAttributes.Reset();
+			G.Indices.Reset();
+		}
+		G.QuadLayout = EVessaUIQuadLayout::None;
 		const bool bTriangles = (VertexDirtyFlags & VertexDirtyTriangles) != 0;
 		const bool bPositions = (VertexDirtyFlags & VertexDirtyPosition) != 0;
 		const bool bUVs = (VertexDirtyFlags & VertexDirtyUV) != 0;

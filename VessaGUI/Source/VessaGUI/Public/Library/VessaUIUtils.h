@@ -3,6 +3,14 @@
 #include "CoreMinimal.h"
 
 class UTexture;
+class UTexture2D;
+
+struct VESSAGUI_API FVessaUIUtils
+{
+	// The plug-in's white texture, which untextured UI geometry samples. Kept alive once loaded;
+	// none, with an error logged, when the content is missing or is no 2-D texture.
+	static UTexture2D* GetDefaultWhiteTexture();
+};
 
 // Reads the 8-bit BGRA pixel of the texture's first mip at a UV (column floor(u * width), row
 // floor(v * height), each clamped to the texture). False, leaving OutPixel untouched, when the

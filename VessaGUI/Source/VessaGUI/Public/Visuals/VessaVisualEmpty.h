@@ -7,4 +7,7 @@
 class UVessaVisualEmpty : public UVessaVisualBatchMesh
 {
 	UCLASS_BODY(UVessaVisualEmpty, UVessaVisualBatchMesh, VessaGUI)
+
+public:
+	UTexture* GetTextureToCreateGeometry() override;
 };

@@ -5,6 +5,7 @@
 #include "Engine/Engine.h"
 #include "RenderingThread.h"
 #include "TextureResource.h"
+#include "VessaWidgetTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,24 +58,7 @@ protected:
 	// A sprite whose texel (x, y) is (x, y, 7, 255) as B, G, R, A.
 	static UVessaUISpriteData* MakeSprite(int32 W, int32 H, bool bResource = true)
 	{
-		UTexture2D* Texture = UTexture2D::CreateTransient(W, H, PF_B8G8R8A8);
-		uint8* Texels = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
-		for (int32 Y = 0; Y < H; ++Y)
-		{
-			for (int32 X = 0; X < W; ++X)
-			{
-				uint8* T = Texels + (Y * W + X) * 4;
-				T[0] = uint8(X);
-				T[1] = uint8(Y);
-				T[2] = 7;
-				T[3] = 255;
-			}
-		}
-		Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
-		if (bResource)
-		{
-			Texture->UpdateResource();
-		}
+		UTexture2D* Texture = VessaWidgetTests::MakeCoordinateTexture(W, H, 255, bResource);
 		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>(GetTransientPackage());
 		Sprite->SpriteTexture = Texture;
 		Sprite->PackingTag = Tag;
