@@ -22,6 +22,8 @@ FString FromIcu(const char* S) { return FString(S ? S : ""); }
 
 FCulture::FCulture(const FString& InName)
 {
+	// ICU reads an empty name as its process default; an empty culture stays empty.
+	if (InName.IsEmpty()) return;
 	const icu::Locale Loc(ToIcuName(InName).c_str());
 	Language = FromIcu(Loc.getLanguage());
 	Script = FromIcu(Loc.getScript());
@@ -122,6 +124,12 @@ bool FInternationalization::SetCurrentCulture(const FString& Name)
 		FTextLocalizationManager::Get().RefreshResources();
 	}
 	return true;
+}
+
+void FInternationalization::SetEmptyCurrentCultureForTests()
+{
+	std::lock_guard Lock(CultureMutex);
+	CurrentCulture = MakeShared<FCulture>(FString());
 }
 
 void FInternationalization::GetCultureNames(TArray<FString>& OutCultureNames) const

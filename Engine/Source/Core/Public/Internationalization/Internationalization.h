@@ -19,6 +19,9 @@ public:
 	// Changes the current culture and broadcasts the change; false for a culture ICU does not
 	// know (nothing changes then).
 	CORE_API bool SetCurrentCulture(const FString& Name);
+	// Tests only: a current culture without a name, which no real culture has. Broadcasts
+	// nothing; the next SetCurrentCulture replaces it.
+	CORE_API void SetEmptyCurrentCultureForTests();
 	CORE_API FCulturePtr GetCulture(const FString& Name) const;
 	CORE_API bool IsCultureKnown(const FString& Name) const;
 	// The culture's fallback chain, most specific first. A culture that ICU does not know
