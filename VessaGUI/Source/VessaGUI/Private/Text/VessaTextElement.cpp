@@ -1,9 +1,159 @@
 #include "Text/VessaTextElement.h"
 
 #include "Core/VessaEmojiProperties.h"
+#include "Fonts/VessaUIFontEmojiData.h"
+#include "Text/VessaTextLayoutContext.h"
+
+namespace
+{
+bool IsHighSurrogate(TCHAR C)
+{
+	return C >= 0xD800 && C <= 0xDBFF;
+}
+
+bool IsLowSurrogate(TCHAR C)
+{
+	return C >= 0xDC00 && C <= 0xDFFF;
+}
+
+// The code point at Position, and where the next one starts. An unpaired surrogate is a code
+// point of its own.
+uint32 DecodeAt(const TCHAR* Text, int32 Length, int32 Position, int32& OutNext)
+{
+	const TCHAR C = Text[Position];
+	if (IsHighSurrogate(C) && Position + 1 < Length && IsLowSurrogate(Text[Position + 1]))
+	{
+		OutNext = Position + 2;
+		return 0x10000u + ((uint32(C) - 0xD800u) << 10) + (uint32(Text[Position + 1]) - 0xDC00u);
+	}
+	OutNext = Position + 1;
+	return uint32(C);
+}
+
+bool IsVariationSelector(uint32 C)
+{
+	return (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0100 && C <= 0xE01EF);
+}
+
+bool IsRegionalIndicator(uint32 C)
+{
+	return C >= 0x1F1E6 && C <= 0x1F1FF;
+}
+
+bool IsSkinTone(uint32 C)
+{
+	return C >= 0x1F3FB && C <= 0x1F3FF;
+}
+
+void AppendUtf16(FString& Out, uint32 CodePoint)
+{
+	if (CodePoint >= 0x10000)
+	{
+		const uint32 V = CodePoint - 0x10000;
+		Out.AppendChar(TCHAR(0xD800 + (V >> 10)));
+		Out.AppendChar(TCHAR(0xDC00 + (V & 0x3FF)));
+	}
+	else
+	{
+		Out.AppendChar(TCHAR(CodePoint));
+	}
+}
+} // namespace
 
 namespace VessaUI
 {
+FVessaTextElement ReadTextElement(const TCHAR* Text, int32 Length, int32& InOutPosition)
+{
+	const int32 I = InOutPosition;
+	int32 F = I;
+	const uint32 D = DecodeAt(Text, Length, I, F);
+	bool bPresentation = D > 0xA8 && IsEmojiPresentation(D);
+	const bool bPictographic = D > 0xA8 && IsExtendedPictographic(D);
+	const bool bKeycapBase = D == '#' || D == '*' || (D >= '0' && D <= '9');
+	const bool bCandidate = bPresentation || bPictographic || bKeycapBase || IsRegionalIndicator(D);
+	bool bTextPresentation = false;
+	bool bCluster = false;
+	bool bDecided = false;
+
+	auto Peek = [&](int32 At, int32& OutNext) -> int64 { return At < Length ? int64(DecodeAt(Text, Length, At, OutNext)) : -1; };
+
+	int32 Next = F;
+	int64 C = Peek(F, Next);
+	if (C >= 0 && IsVariationSelector(uint32(C)))
+	{
+		if (bCandidate && C == 0xFE0F)
+		{
+			bPresentation = true;
+		}
+		else if (C == 0xFE0E)
+		{
+			bPresentation = false;
+			bTextPresentation = true;
+		}
+		F = Next;
+		C = Peek(F, Next);
+	}
+	if (bKeycapBase && C == 0x20E3)
+	{
+		F = Next;
+		bCluster = !bTextPresentation;
+		bDecided = true;
+	}
+	else if (IsRegionalIndicator(D) && C >= 0 && IsRegionalIndicator(uint32(C)))
+	{
+		F = Next;
+		bCluster = true;
+		bDecided = true;
+	}
+	else if (bPictographic && !bTextPresentation && C >= 0 && IsSkinTone(uint32(C)))
+	{
+		bCluster = true;
+	}
+	if (!bDecided && bPresentation)
+	{
+		bCluster = true;
+	}
+	if (bCluster)
+	{
+		while (F < Length)
+		{
+			C = Peek(F, Next);
+			if (C == 0x200D)
+			{
+				int32 AfterNext = Next;
+				const int64 Joined = Peek(Next, AfterNext);
+				if (Joined < 0 || !IsExtendedPictographic(uint32(Joined)))
+				{
+					break;
+				}
+				F = AfterNext;
+			}
+			else if (C == 0x20E3 || C == 0xFE0E || C == 0xFE0F || IsSkinTone(uint32(C)) || (C >= 0xE0020 && C <= 0xE007F))
+			{
+				F = Next;
+			}
+			else
+			{
+				break;
+			}
+		}
+	}
+	FVessaTextElement Element;
+	Element.CodePoint = D;
+	Element.SourceIndex = I;
+	Element.SourceLength = F - I;
+	Element.bEmojiCluster = bCluster ? 1 : 0;
+	Element.bFromEntity = 0;
+	InOutPosition = F - 1;
+	return Element;
+}
+
+bool RequiresBidiProcessing(uint32 C)
+{
+	return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) || (C >= 0x10800 && C <= 0x10FFF)
+		|| (C >= 0x1E800 && C <= 0x1EFFF) || C == 0x200E || C == 0x200F || (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
+}
+
 bool IsEmojiSequence(const int32* CodePoints, int32 Count)
 {
 	if (!CodePoints || Count <= 0 || (Count >= 2 && CodePoints[1] == 0xFE0E))
@@ -23,3 +173,176 @@ bool IsEmojiSequence(const int32* CodePoints, int32 Count)
 	return RegionalIndicators >= 2 || (CodePoints[0] >= 0 && IsEmojiPresentation(uint32(CodePoints[0])));
 }
 } // namespace VessaUI
+
+FString FVessaTextLayoutContext::GetElementString(int32 ElementIndex) const
+{
+	const FVessaTextElement& Element = Elements[ElementIndex];
+	FString Out;
+	if (Element.bFromEntity)
+	{
+		AppendUtf16(Out, Element.CodePoint);
+		return Out;
+	}
+	return Params->Text.Mid(Element.SourceIndex, Element.SourceLength);
+}
+
+void FVessaTextLayoutContext::BuildElementText()
+{
+	const int32 Count = Elements.Num();
+	ElementText.Reset(Count + 4);
+	ElementTextOffsets.SetNum(Count);
+	ElementCodePoints.SetNum(Count);
+	const FString& Source = Params->Text;
+	for (int32 E = 0; E < Count; ++E)
+	{
+		const FVessaTextElement& Element = Elements[E];
+		ElementTextOffsets[E] = ElementText.Len();
+		ElementCodePoints[E] = int32(Element.CodePoint);
+		const bool bImage = Params->bRichText && Element.CodePoint == 0x20 && StyleRecords.IsValidIndex(E) && !StyleRecords[E].ImageName.IsNone();
+		if (bImage)
+		{
+			ElementText.AppendChar(TCHAR(' '));
+		}
+		else if (Element.bFromEntity)
+		{
+			AppendUtf16(ElementText, Element.CodePoint);
+		}
+		else
+		{
+			ElementText.AppendChars(*Source + Element.SourceIndex, Element.SourceLength);
+		}
+	}
+}
+
+void FVessaTextLayoutContext::BuildElementRecords()
+{
+	const int32 Count = Elements.Num();
+	ElementRecords.Reset();
+	ElementRecords.SetNum(Count);
+	SpecialElements.Reset();
+	bHasMarkupPaint = false;
+	auto CopyStyle = [this](int32 E)
+	{
+		const FVessaTextCharStyle& Style = Params->bRichText && StyleRecords.IsValidIndex(E) ? StyleRecords[E] : BaseStyle;
+		FVessaTextElementRecord& Record = ElementRecords[E];
+		Record.Style = Style;
+		Record.PaintInfo[0] = Style.PaintPriority;
+		Record.PaintInfo[1] = Style.bPaintOff;
+		Record.StyleSourceIndex = Style.SourceIndex;
+		bHasMarkupPaint |= Style.PaintPriority > 0;
+	};
+	for (int32 E = 0; E < Count; ++E)
+	{
+		CopyStyle(E);
+		FVessaTextElementRecord& Record = ElementRecords[E];
+		const uint32 C = Elements[E].CodePoint;
+		if (C == '\r' || C == '\n')
+		{
+			Record.bNewline = true;
+			const uint32 Other = C == '\r' ? '\n' : '\r';
+			if (E + 1 < Count && Elements[E + 1].CodePoint == Other)
+			{
+				CopyStyle(E + 1);
+				ElementRecords[E + 1].bNewline = true;
+				ElementRecords[E + 1].bNewlinePairSecond = true;
+				++E;
+			}
+			continue;
+		}
+		ClassifyElement(E, Record);
+		if (Record.bInlineImage || Record.bEmoji)
+		{
+			SpecialElements.Add(E);
+		}
+	}
+
+	Paragraphs.Reset();
+	int32 First = 0;
+	for (int32 L = 0; L <= Count; ++L)
+	{
+		if (L < Count && !(ElementRecords[L].bNewline && !ElementRecords[L].bNewlinePairSecond))
+		{
+			continue;
+		}
+		FVessaTextParagraph& Paragraph = Paragraphs.AddDefaulted_GetRef();
+		Paragraph.FirstElement = First;
+		Paragraph.ContentEnd = L;
+		int32 End = L + 1;
+		if (L + 1 < Count && ElementRecords[L + 1].bNewlinePairSecond)
+		{
+			++End;
+		}
+		Paragraph.End = FMath::Min(End, Count);
+		for (int32 E = First; E < L; ++E)
+		{
+			const FVessaTextElementRecord& Record = ElementRecords[E];
+			Paragraph.TabCount += Record.bTab ? 1 : 0;
+			Paragraph.BidiCount += VessaUI::RequiresBidiProcessing(Elements[E].CodePoint) ? 1 : 0;
+			Paragraph.SpecialCount += (Record.bInlineImage || Record.bEmoji) ? 1 : 0;
+		}
+		Paragraph.bHasTabs = Paragraph.TabCount > 0;
+		First = Paragraph.End;
+	}
+}
+
+void FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)
+{
+	Record.CultureIndex = CultureIndexFor(Record.Style.Language);
+	const uint32 C = Elements[E].CodePoint;
+	if (C == 0x20 && Params->bRichText && !Record.Style.ImageName.IsNone())
+	{
+		Record.bInlineImage = true;
+		Record.bEmoji = false;
+	}
+	else
+	{
+		Record.bInlineImage = false;
+		Record.bEmoji = Elements[E].bEmojiCluster && ResolveFontEmoji(E, Record);
+	}
+	if (Record.bInlineImage)
+	{
+		Record.bWhitespace = false;
+		Record.bTab = false;
+	}
+	else
+	{
+		Record.bWhitespace = C == 0x20 || C == '\t';
+		Record.bTab = C == '\t';
+	}
+	Record.bShapedText = !Record.bEmoji && !Record.bWhitespace && !Record.bInlineImage;
+}
+
+bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord& Record)
+{
+	Record.EmojiEntry = nullptr;
+	if (!EmojiData || !IsValid(EmojiData))
+	{
+		return false;
+	}
+	// The emoji data's lookups arrive with its items; until then every emoji is drawn from a face.
+	(void)E;
+	return false;
+}
+
+void FVessaTextLayoutContext::AppendExtraCodePoints(int32 E, TArray<int32>& Out) const
+{
+	const FVessaTextElement& Element = Elements[E];
+	if (Element.bFromEntity)
+	{
+		return;
+	}
+	const int32 Own = Element.CodePoint >= 0x10000 ? 2 : 1;
+	if (Element.SourceLength <= Own)
+	{
+		return;
+	}
+	const TCHAR* Text = *Params->Text;
+	const int32 Length = Params->Text.Len();
+	const int32 End = FMath::Min(Element.SourceIndex + Element.SourceLength, Length);
+	for (int32 Position = Element.SourceIndex + Own; Position < End;)
+	{
+		int32 Next = Position;
+		Out.Add(int32(DecodeAt(Text, Length, Position, Next)));
+		Position = Next;
+	}
+}

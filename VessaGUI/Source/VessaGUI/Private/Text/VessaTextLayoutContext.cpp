@@ -1,25 +1,37 @@
 #include "Text/VessaTextLayoutContext.h"
 
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Fonts/VessaUIFontEmojiData.h"
 
 std::atomic<uint64> GTextLayoutSerial{0};
+std::atomic<uint64> GTextLineSerial{0};
 
 void FVessaTextLayoutResult::Reset()
 {
+	Glyphs.Reset();
 	for (TArray<FVessaTextCaretStop>& Line : Lines)
 	{
 		Line.Reset();
 	}
 	Lines.Reset();
 	CustomTags.Reset();
+	CustomTagElementRanges.Reset();
 	ImageTags.Reset();
 	Emojis.Reset();
+	Segments.Reset();
 	TextSize = FVector2f(0.f, 0.f);
 	bTruncated = false;
 	bGlyphsPending = false;
 	VisibleCharCount = 0;
 	ElementCount = 0;
+	BoxRect = FVessaTextRect();
+	TextRect = FVessaTextRect();
+	LineRects.Reset();
+	PaintKeys.Reset();
+	PaintRunBoxes.Reset();
+	LineSerials.Reset();
 }
 
 namespace VessaUI
@@ -52,6 +64,11 @@ void DiscardIncrementalLayoutState(TUniquePtr<FVessaTextIncrementalLayoutState>&
 	}
 }
 
+bool HasComplexShaping(UVessaUIFontData_BaseObject* Font)
+{
+	return Font && Font->GetHarfBuzzFont(0, 16.f) != nullptr;
+}
+
 void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Result, TUniquePtr<FVessaTextIncrementalLayoutState>* StateSlot)
 {
 	if (!Params.Font.IsValid())
@@ -66,23 +83,267 @@ void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Re
 		ResetIncrementalLayoutState(*State);
 		State = nullptr;
 	}
-	// The phases that fill lines, tags, images and emoji are not built yet: the text's elements
-	// are its code points, a surrogate pair counting once.
-	Result.Reset();
-	const FString& Text = Params.Text;
-	int32 Elements = 0;
-	for (int32 I = 0; I < Text.Len(); ++I)
-	{
-		const bool bPair = Text[I] >= 0xD800 && Text[I] <= 0xDBFF && I + 1 < Text.Len() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF;
-		I += bPair ? 1 : 0;
-		++Elements;
-	}
-	Result.ElementCount = Elements;
-	Result.Serial = ++GTextLayoutSerial;
-	if (State)
-	{
-		State->TextLength = Text.Len();
-		State->ResultSerial = Result.Serial;
-	}
+	FVessaTextLayoutContext Context(Params, Result, State);
+	Context.Run();
 }
 } // namespace VessaUI
+
+FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& InParams, FVessaTextLayoutResult& InResult,
+	FVessaTextIncrementalLayoutState* InState)
+	: Params(&InParams)
+	, Result(&InResult)
+	, Output(&InResult)
+	, IncrementalState(InState)
+{
+	FinalStyle.Color = FColor(0, 0, 0, 255);
+	FinalStyle.Tint = FColor(255, 255, 255, 255);
+}
+
+FVessaTextLayoutContext::~FVessaTextLayoutContext() = default;
+
+bool FVessaTextLayoutContext::IsWrapping() const
+{
+	return Params->OverflowType == 1 || Params->bAutoWrapText;
+}
+
+void FVessaTextLayoutContext::Run()
+{
+	Prepare();
+	bParseReused = TryIncrementalParse();
+	if (!bParseReused)
+	{
+		ParseMarkup();
+		BuildElementText();
+		BuildElementRecords();
+	}
+	MatchReusableParagraphs();
+	ComputeGraphemeBoundaries();
+	ShapeParagraphs();
+	if (IsWrapping())
+	{
+		ComputeLineBreakOpportunities();
+	}
+	ExtendReusedPrefixSuffix();
+	SegmentLines();
+	RunTabPass();
+	if (bInPlaceDisplayList && EditDisplayListInPlace())
+	{
+		bEditedInPlace = true;
+	}
+	else
+	{
+		bEditedInPlace = false;
+		Result->Reset();
+		LayoutLines();
+		if (bInPlaceDisplayList)
+		{
+			HandOffLinesInPlace();
+		}
+		else
+		{
+			HandOffLines();
+		}
+	}
+	PlaceParagraphs();
+	CommitLayout();
+}
+
+void FVessaTextLayoutContext::Prepare()
+{
+	const FVessaTextLayoutParams& P = *Params;
+	Font = P.Font.Get();
+	RichTextImageData = P.RichTextImageData.Get();
+	EmojiData = Font ? Font->EmojiData : nullptr;
+	if (EmojiData && !IsValid(EmojiData))
+	{
+		EmojiData = nullptr;
+	}
+
+	FontSizeLimit = Font->GetMaxRasterSize();
+	EffectiveFontSize = FMath::Max(FMath::Min(P.FontSize, FontSizeLimit), 0.f);
+
+	bPixelSnap = P.bPixelSnap;
+	CanvasScale = P.CanvasScale;
+	RasterScale = CanvasScale * P.DynamicPixelsPerUnit;
+	InvCanvasScale = CanvasScale != 0.f ? 1.f / CanvasScale : 0.f;
+	InvRasterScale = RasterScale != 0.f ? 1.f / RasterScale : 0.f;
+
+	// Pixel-image fonts rasterise again for a render scale other than 1.
+	bScaledRaster = false;
+	const bool bFontScales = Font->IsPixelImageFont();
+	if (P.bWorldSpace)
+	{
+		bPixelSnap = false;
+		bScaledRaster = RasterScale != 1.f && bFontScales;
+	}
+	else
+	{
+		bScaledRaster = CanvasScale != 1.f || (RasterScale != 1.f && bFontScales);
+	}
+
+	Font->SetGlyphMeshExpansion(P.ExpandMeshSize);
+	FVessaFontRenderParams RenderParams;
+	Font->GetRenderParams(RenderParams, P.ExpandMeshSize);
+	ItalicShear = RenderParams.ItalicShear;
+
+	bKerning = P.bUseKerning && Font->SupportsKerning();
+	bLigatures = P.bAllowLigatures && P.FontSpace.X == 0.f;
+
+	bBold = P.FontStyle == 1 || P.FontStyle == 3;
+	bItalic = P.FontStyle == 2 || P.FontStyle == 3;
+
+	BaseStyle = FVessaTextCharStyle();
+	BaseStyle.bBold = bBold;
+	BaseStyle.bItalic = bItalic;
+	BaseStyle.bUnderline = P.bUnderline;
+	BaseStyle.bStrikethrough = P.bStrikethrough;
+	BaseStyle.FontSize = EffectiveFontSize;
+	BaseStyle.Color = P.Color;
+	if (P.bRichText)
+	{
+		VessaUI::ResetRichTextState(RichTextState);
+		RichTextState.BaseSize = EffectiveFontSize;
+		RichTextState.BaseColor = P.Color;
+		RichTextState.bBaseBold = bBold;
+		RichTextState.bBaseItalic = bItalic;
+		RichTextState.bBaseUnderline = P.bUnderline;
+		RichTextState.bBaseStrikethrough = P.bStrikethrough;
+		for (int32 Bit = 0; Bit < FVessaRichTextReader::PermissionCount; ++Bit)
+		{
+			RichTextState.Permissions[Bit] = ((uint32(P.RichTextTagFilterFlags) >> Bit) & 1u) != 0;
+		}
+		BaseStyle.Language = NAME_None;
+		BaseStyle.PaintKey = NAME_None;
+		BaseStyle.PaintPriority = 0;
+		BaseStyle.bPaintOff = 0;
+	}
+
+	LineHeight = Font->GetLineHeight(EffectiveFontSize);
+	CurrentLineHeight = LineHeight;
+	LineSpacingPercent = FMath::Max(P.LineHeightPercentage, 0.f);
+	WrapWidth = P.WrapTextAt > 0.f ? P.WrapTextAt : P.ContentWidth;
+
+	Cultures.Reset();
+	Cultures.Add(VessaUI::GetPrioritizedCultureNames(P.Language));
+	CultureIndexCache.Reset();
+
+	bIncrementalParse = GVessaGUITextIncrementalParse.Get() != 0;
+	bIncrementalMeasure = GVessaGUITextIncrementalMeasure.Get() != 0;
+	bInPlaceDisplayList = GVessaGUITextInPlaceDisplayList.Get() != 0;
+
+	const FVessaFontFallbackChain& Chain = Font->GetFallbackChain();
+	FaceScales.SetNum(Chain.Entries.Num());
+	for (int32 Face = 0; Face < Chain.Entries.Num(); ++Face)
+	{
+		FaceScales[Face] = Chain.Entries[Face].Scale;
+	}
+	bComplexShaping = VessaUI::HasComplexShaping(Font);
+
+	// Whether the kept state may be used is decided with the incremental layout; until then
+	// every layout starts from nothing.
+	bUseIncrementalState = false;
+	bWrapSettingsUnchanged = false;
+	bLayoutParamsUnchanged = false;
+	bStyleUnchanged = false;
+}
+
+uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)
+{
+	if (Language.IsNone())
+	{
+		return 0;
+	}
+	if (const uint8* Cached = CultureIndexCache.Find(Language))
+	{
+		return *Cached;
+	}
+	const FString Name = Language.ToString();
+	uint8 Index = 0;
+	if (!Cultures.IsEmpty() && Name.Equals(Cultures[0].Language, ESearchCase::IgnoreCase))
+	{
+		Index = 0;
+	}
+	else if (Cultures.Num() <= 255)
+	{
+		Index = uint8(Cultures.Add(VessaUI::GetPrioritizedCultureNames(Name)));
+	}
+	CultureIndexCache.Add(Language, Index);
+	return Index;
+}
+
+bool FVessaTextLayoutContext::TryIncrementalParse()
+{
+	// The incremental parse needs a kept state this layout may use.
+	return false;
+}
+
+void FVessaTextLayoutContext::MatchReusableParagraphs()
+{
+	// Paragraphs are matched against a kept layout only when one may be used.
+}
+
+void FVessaTextLayoutContext::ExtendReusedPrefixSuffix()
+{
+}
+
+bool FVessaTextLayoutContext::EditDisplayListInPlace()
+{
+	return false;
+}
+
+void FVessaTextLayoutContext::LayoutLines()
+{
+	LineLayouts.Reset();
+}
+
+void FVessaTextLayoutContext::HandOffLines()
+{
+}
+
+void FVessaTextLayoutContext::HandOffLinesInPlace()
+{
+}
+
+void FVessaTextLayoutContext::PlaceParagraphs()
+{
+	Result->ElementCount = Elements.Num();
+	Result->Serial = ++GTextLayoutSerial;
+}
+
+void FVessaTextLayoutContext::CommitLayout()
+{
+	if (IncrementalState)
+	{
+		IncrementalState->TextLength = Params->Text.Len();
+		IncrementalState->ResultSerial = Result->Serial;
+	}
+}
+
+void FVessaTextLayoutContext::RunTabPass()
+{
+	for (const FVessaTextParagraph& Paragraph : Paragraphs)
+	{
+		if (!Paragraph.bHasTabs || (Paragraph.bKept && bWrapSettingsUnchanged))
+		{
+			continue;
+		}
+		for (int32 S = Paragraph.FirstSegment; S < Paragraph.EndSegment; ++S)
+		{
+			const FVessaTextLineSegment& Segment = LineSegments[S];
+			float X = 0.f;
+			for (int32 E = Segment.First; E < Segment.End; ++E)
+			{
+				FVessaTextElementRecord& Record = ElementRecords[E];
+				if (Record.bNewlinePairSecond)
+				{
+					continue;
+				}
+				if (Record.bTab && Record.bUnitStart)
+				{
+					TabAdvanceAt(E, X);
+				}
+				X += Record.AdvanceWithSpacing;
+			}
+		}
+	}
+}

@@ -1,10 +1,126 @@
 #pragma once
 // The text engine's unit of text is an element: one code point, or a whole emoji sequence laid
-// out as one unit. These are the code-point tests the engine and the fonts share.
+// out as one unit. Each element gets a layout record, and the elements fall into paragraphs at
+// line breaks. The code-point tests here are shared by the engine and the fonts.
 #include "CoreMinimal.h"
+#include "Core/VessaTextCharStyle.h"
+#include "Fonts/VessaUICharData.h"
+
+struct FVessaUIFontEmojiDataItem;
+
+struct FVessaTextElement
+{
+	uint32 CodePoint = 0;
+	// UTF-16 units of the parameters' text.
+	int32 SourceIndex = 0;
+	int32 SourceLength = 0;
+	// 0 or 1: the element starts an emoji presentation sequence.
+	int32 bEmojiCluster = 0;
+	// Written as a character entity: the element's text is its code point, not its source slice.
+	uint8 bFromEntity = 0;
+
+	bool operator==(const FVessaTextElement&) const = default;
+};
+
+// The metrics a font returns for one glyph.
+using FVessaGlyphMetrics = FVessaUICharData;
+
+struct FVessaTextElementRecord
+{
+	FVessaTextElementRecord()
+	{
+		Style.Color = FColor(0, 0, 0, 255);
+		Style.Tint = FColor(255, 255, 255, 255);
+	}
+
+	// The element's style snapshot; its paint fields are kept apart in PaintInfo.
+	FVessaTextCharStyle Style;
+	// PaintPriority, bPaintOff.
+	int32 PaintInfo[2] = {0, 0};
+	int32 StyleSourceIndex = 0;
+	bool bNewline = false;
+	bool bNewlinePairSecond = false;
+	// A space or tab that is not an inline image.
+	bool bWhitespace = false;
+	bool bTab = false;
+	bool bInlineImage = false;
+	// Drawn from the font's emoji data.
+	bool bEmoji = false;
+	const FVessaUIFontEmojiDataItem* EmojiEntry = nullptr;
+	uint8 CultureIndex = 0;
+	// Drawn from shaped glyphs: neither white space, inline image nor emoji.
+	bool bShapedText = false;
+
+	// Shaping results.
+	uint8 BidiLevel = 0;
+	uint8 bParagraphRtl = 0;
+	// Cleared for an element merged into the cluster of an earlier one in a run with glyphs.
+	uint8 bUnitStartAllowed = 1;
+	// A unit (what breaking, spacing and carets treat as indivisible) starts here.
+	uint8 bUnitStart = 1;
+	uint8 bCaretStop = 1;
+	uint8 bSyntheticBold = 0;
+	uint8 bSyntheticItalic = 0;
+	int32 Face = 0;
+	int32 FirstGlyph = 0;
+	int32 GlyphCount = 0;
+	int32 RunId = -1;
+	// The first glyph's metrics with the element's whole advance.
+	FVessaGlyphMetrics Metrics;
+	float GlyphAdvance = 0.f;
+	float LetterSpacing = 0.f;
+	float AdvanceWithSpacing = 0.f;
+	float UnitAdvance = 0.f;
+	// The pen after the element, from the paragraph's start.
+	float PenX = 0.f;
+	int32 Script = 0;
+	uint8 bOwnScript = 0;
+	uint8 bWordStart = 0;
+};
+
+struct FVessaTextParagraph
+{
+	int32 FirstElement = 0;
+	// The paragraph's line-break element, or the element count for the last paragraph.
+	int32 ContentEnd = 0;
+	// The next paragraph's first element: after the line break, or its CR LF pair.
+	int32 End = 0;
+	bool bHasTabs = false;
+	int32 TabCount = 0;
+	int32 BidiCount = 0;
+	// Inline images and emoji.
+	int32 SpecialCount = 0;
+
+	int32 FirstGlyph = 0;
+	int32 EndGlyph = 0;
+	int32 FirstRun = 0;
+	int32 EndRun = 0;
+	float NaturalWidth = 0.f;
+	uint8 bHasContent = 0;
+	int32 ProvisionalGlyphCount = 0;
+	uint8 bHasProvisionalGlyphs = 0;
+	int32 FirstSegment = 0;
+	int32 EndSegment = 0;
+
+	// Reuse of the kept layout's paragraphs.
+	int32 KeptIndex = -1;
+	int32 PrefixDonor = -1;
+	int32 SuffixDonor = -1;
+	int32 CommonPrefix = 0;
+	int32 CommonSuffix = 0;
+	int32 ReusedPrefix = 0;
+	int32 ReusedSuffix = 0;
+	bool bKept = false;
+	bool bStylesIdentical = false;
+};
 
 namespace VessaUI
 {
+// Reads the element at InOutPosition of a text of Length UTF-16 units. On return the position
+// is that of the element's last unit: the caller steps past it.
+VESSAGUI_API FVessaTextElement ReadTextElement(const TCHAR* Text, int32 Length, int32& InOutPosition);
+// Right-to-left scripts and the bidi controls.
+VESSAGUI_API bool RequiresBidiProcessing(uint32 CodePoint);
 // Whether a cluster's code points ask to be drawn as an emoji: joiners, keycaps, the emoji
 // variation selector, skin tones, tags and flag pairs say so outright; a text variation selector
 // right after the first code point says no; otherwise the first code point's default decides.

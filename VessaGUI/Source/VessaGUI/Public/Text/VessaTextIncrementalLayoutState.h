@@ -4,6 +4,13 @@
 #include "CoreMinimal.h"
 #include "Templates/UniquePtr.h"
 
+// The font setup a kept state was made under; a layout under another setup does not use it.
+struct FVessaTextFontEnvironment
+{
+	uint32 FontStateHash = 0;
+	bool operator==(const FVessaTextFontEnvironment&) const = default;
+};
+
 struct FVessaTextIncrementalLayoutState
 {
 	// The text of the layout the state describes, in UTF-16 units.

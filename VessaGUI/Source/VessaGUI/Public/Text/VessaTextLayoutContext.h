@@ -1,9 +1,282 @@
 #pragma once
-// The text engine's entry: one layout of a parameter set into a result.
+// The text engine's entry, LayoutText, and the working object of one layout: the context that the
+// driver's phases read and fill in a fixed order, from the parameters to the layout result.
 #include "CoreMinimal.h"
+#include "Containers/BitArray.h"
+#include "Core/VessaTextCharStyle.h"
 #include "Core/VessaTextLayoutParams.h"
+#include "Text/VessaClusterFontSelection.h"
+#include "Text/VessaRichTextReader.h"
+#include "Text/VessaTextCultureEntry.h"
+#include "Text/VessaTextElement.h"
 #include "Text/VessaTextIncrementalLayoutState.h"
 #include "Text/VessaTextLayoutResult.h"
+
+class UVessaUIFontData_BaseObject;
+class UVessaUIFontEmojiData;
+class UVessaUIRichTextImageData_BaseObject;
+
+// One shaped glyph.
+struct FVessaTextGlyph
+{
+	FVessaGlyphMetrics Metrics;
+	// In pixels: the shaper's advance, or the metrics' advance on the element path.
+	float Advance = 0.f;
+	float OffsetX = 0.f;
+	float OffsetY = 0.f;
+	int32 Element = 0;
+	// The size the glyph is measured at: font size times face scale.
+	float Scale = 0.f;
+	// -1: drawn from its element's code point and face.
+	int32 Face = -1;
+	int32 GlyphId = 0;
+	uint8 bSyntheticBold = 0;
+	uint8 bColorFace = 0;
+};
+
+// An element range that line layout turns into one line.
+struct FVessaTextLineSegment
+{
+	int32 First = 0;
+	int32 End = 0;
+	// The last segment of a paragraph ending in a line break: that element; else -1.
+	int32 HardBreak = -1;
+	// Where measuring this segment stopped.
+	int32 ScanEnd = 0;
+
+	bool operator==(const FVessaTextLineSegment&) const = default;
+};
+
+// One laid-out line; the line layout fills it.
+struct FVessaTextLineLayout
+{
+	int32 Segment = 0;
+	float Width = 0.f;
+	float Height = 0.f;
+};
+
+// Which break kind ComputeBreakBits is asked for.
+enum class EVessaBreakKind : uint8
+{
+	Grapheme = 0,
+	Line = 1,
+	Word = 2,
+};
+
+// A stretch of elements handed to the break computation.
+struct FVessaBreakSpan
+{
+	const TCHAR* Text = nullptr;
+	int32 TextLength = 0;
+	const TArray<int32>* Offsets = nullptr;
+	const TArray<int32>* CodePoints = nullptr;
+	int32 First = 0;
+	int32 End = 0;
+	int32 FirstOffset = 0;
+	int32 EndOffset = 0;
+
+	// At or past the offset table's end an element starts at the text's end.
+	int32 OffsetOf(int32 Element) const
+	{
+		return Offsets && Element >= 0 && Element < Offsets->Num() ? (*Offsets)[Element] : TextLength;
+	}
+	int32 CodePointOf(int32 Element) const { return (*CodePoints)[Element]; }
+};
+
+struct VESSAGUI_API FVessaTextLayoutContext
+{
+	FVessaTextLayoutContext(const FVessaTextLayoutParams& InParams, FVessaTextLayoutResult& InResult,
+		FVessaTextIncrementalLayoutState* InState);
+	FVessaTextLayoutContext(const FVessaTextLayoutContext&) = delete;
+	FVessaTextLayoutContext& operator=(const FVessaTextLayoutContext&) = delete;
+	~FVessaTextLayoutContext();
+
+	// The driver: every phase in order.
+	void Run();
+
+	// Phases and their parts.
+	void Prepare();
+	bool TryIncrementalParse();
+	void ParseMarkup();
+	void BuildElementText();
+	void BuildElementRecords();
+	void ClassifyElement(int32 Element, FVessaTextElementRecord& Record);
+	bool ResolveFontEmoji(int32 Element, FVessaTextElementRecord& Record);
+	FString GetElementString(int32 Element) const;
+	uint8 CultureIndexFor(FName Language);
+	void MatchReusableParagraphs();
+	void ComputeGraphemeBoundaries();
+	void ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits);
+	void ComputeLineBreakOpportunities();
+	void MergeBreakOpportunities(int32 First, int32 End);
+	FVessaBreakSpan MakeBreakSpan(int32 FirstParagraph, int32 LastParagraph) const;
+	void ShapeParagraphs();
+	bool ShapeParagraphComplex(int32 Paragraph);
+	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
+	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);
+	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
+	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace);
+	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
+	void MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances);
+	void ComputeAdvances(int32 LowerBound, int32 First, int32 Last);
+	float MeasureParagraph(int32 First, int32 End, uint8& OutHasContent, int32 From);
+	void ExtendReusedPrefixSuffix();
+	void SegmentLines();
+	void SegmentParagraph(int32 Paragraph, int32 Start, int32 HardBreak);
+	void AppendSegment(int32 First, int32 End, int32 HardBreak, int32 ScanEnd, int32 Reuse);
+	float TabAdvanceAt(int32 Element, float X);
+	void RunTabPass();
+	bool EditDisplayListInPlace();
+	void LayoutLines();
+	void HandOffLines();
+	void HandOffLinesInPlace();
+	void PlaceParagraphs();
+	void CommitLayout();
+
+	// Whether the text wraps: vertical overflow, or auto-wrapping asked for.
+	bool IsWrapping() const;
+	int32 NumElements() const { return Elements.Num(); }
+
+	const FVessaTextLayoutParams* Params = nullptr;
+	FVessaTextLayoutResult* Result = nullptr;
+	FVessaTextLayoutResult* Output = nullptr;
+	FVessaTextIncrementalLayoutState* IncrementalState = nullptr;
+	bool bUseIncrementalState = false;
+	bool bWrapSettingsUnchanged = false;
+	bool bLayoutParamsUnchanged = false;
+	bool bStyleUnchanged = false;
+	FVessaTextFontEnvironment FontEnvironment;
+	bool bIncrementalParse = false;
+	bool bIncrementalMeasure = false;
+	bool bInPlaceDisplayList = false;
+	bool bParseReused = false;
+	int32 EditFirst = -1;
+	int32 EditNewCount = -1;
+	int32 EditOldEnd = -1;
+	int32 EditCountDelta = -1;
+	int32 EditSourceDelta = -1;
+	int32 EditTextDelta = -1;
+	int32 EditParagraph = -1;
+	TArray<FVessaTextElement> OldWindowElements;
+	TArray<int32> OldWindowSourceIndex;
+	TArray<int32> OldWindowShaperValues;
+	TBitArray<> OldWindowShaperBits;
+	bool bReshapedWindow = false;
+	int32 ReshapedFirst = -1;
+	int32 ReshapedEnd = -1;
+	int32 ChangedBoundaryFirst = -1;
+	int32 ChangedBoundaryEnd = -1;
+	int32 GlyphCountDelta = 0;
+	int32 RunCountDelta = 0;
+	bool bPositionsShifted = false;
+	bool bEditedInPlace = false;
+	TBitArray<> RelaidLineBits;
+	TArray<FVector2f> UnplacedGlyphPositions;
+	TArray<FVector2f> UnplacedCaretPositions;
+	TArray<FVector2D> UnplacedImagePositions;
+	TArray<FVector2D> UnplacedEmojiPositions;
+	TArray<FVector2f> UnplacedSegmentX;
+	FVessaTextLayoutResult KeptResult;
+	bool bHasMarkupPaint = false;
+	TMap<FName, int32> PaintKeyIndex;
+	TBitArray<> PaintExcludedGlyphs;
+	// The placing code's metrics of the last size it met.
+	float MetricsCacheSize = -1.f;
+	float MetricsCacheAscent = 0.f;
+	float MetricsCacheDescent = 0.f;
+	float MetricsCacheLineHeight = 0.f;
+	FVessaTextCharStyle FinalStyle;
+	bool bEndsWithTag = false;
+	TArray<int32> SpecialElements;
+
+	// Font state, set by Prepare.
+	UVessaUIFontData_BaseObject* Font = nullptr;
+	UVessaUIRichTextImageData_BaseObject* RichTextImageData = nullptr;
+	UVessaUIFontEmojiData* EmojiData = nullptr;
+	float EffectiveFontSize = 0.f;
+	float FontSizeLimit = 0.f;
+	bool bPixelSnap = false;
+	float CanvasScale = 1.f;
+	float RasterScale = 1.f;
+	float InvCanvasScale = 1.f;
+	float InvRasterScale = 1.f;
+	bool bScaledRaster = false;
+	bool bKerning = false;
+	bool bLigatures = false;
+	bool bComplexShaping = false;
+	float LineHeight = 0.f;
+	float LineSpacingPercent = 0.f;
+	float WrapWidth = 0.f;
+	float ItalicShear = 0.f;
+	bool bBold = false;
+	bool bItalic = false;
+
+	FVessaRichTextReader RichTextState;
+	FVessaTextCharStyle BaseStyle;
+	TArray<FVessaTextCharStyle> StyleRecords;
+	TArray<FVessaTextElement> Elements;
+	// A markup tag stood right before the element.
+	TBitArray<> ElementBits;
+	TArray<FVessaRichTextTagSpan> TagSpans;
+	TMap<float, FVector3f> VerticalMetricsCache;
+	TMap<float, FVector4f> DecorationMetricsCache;
+	TMap<int32, uint8> FaceStyleCache;
+	TMap<int32, uint8> FaceColorCache;
+	TArray<float> FaceScales;
+	TArray<FVessaTextCultureEntry> Cultures;
+	TMap<FName, uint8> CultureIndexCache;
+	TArray<int32> ScratchCodePoints;
+	bool bTabMetricsReady = false;
+	float SpaceAdvance = 0.f;
+	float TabStopWidth = 0.f;
+	TArray<FVessaTextGlyph> Glyphs;
+	int32 NextRunId = 0;
+	TArray<FVessaTextElementRecord> ElementRecords;
+	FString ElementText;
+	TArray<int32> ElementTextOffsets;
+	TArray<int32> ElementCodePoints;
+	TBitArray<> ClusterStartBits;
+	TBitArray<> UnitStartBits;
+	TBitArray<> LineBreakBits;
+	TBitArray<> WordBreakBits;
+	TBitArray<> BreakOpportunityBits;
+	TArray<FVessaTextParagraph> Paragraphs;
+	TArray<FVessaTextLineSegment> LineSegments;
+	TArray<int32> SegmentReuse;
+	TArray<FVessaTextLineLayout> LineLayouts;
+	float MaxParagraphWidth = 0.f;
+
+	// Line layout state.
+	float CurrentLineHeight = 0.f;
+	float PenY = 0.f;
+	bool bTruncated = false;
+	bool bStopAfterLine = false;
+	float TruncatedHeight = 0.f;
+	bool bRecordTruncation = false;
+	int32 VisibleLineCount = 0;
+	TArray<int32> Pieces;
+	TArray<float> CaretX;
+	TBitArray<> CaretBits;
+	FVessaTextGlyph EllipsisGlyph;
+	float JustifyExtra = 0.f;
+	float EndCaretX = 0.f;
+	bool bEndCaretOverride = false;
+
+private:
+	// The face's style bits (1 bold, 2 italic) and colour flag, asked once per layout.
+	uint8 FaceStyleBits(int32 Face);
+	bool IsColorFace(int32 Face);
+	float FaceScaleOf(int32 Face) const;
+	// Appends the code points an element stands for beyond its own.
+	void AppendExtraCodePoints(int32 Element, TArray<int32>& Out) const;
+	void EnsureTabMetrics();
+	void ApplyTabAdvance(int32 Element, float Advance);
+	void ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, TBitArray<>& Bits,
+		TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast);
+	// The style with the custom styles of the open spans applied.
+	FVessaTextCharStyle ApplyOpenTagStyles(const TMap<FName, FVessaUIRichTextCustomStyleItemData>* StyleMap,
+		const TArray<int32>& OpenSpans, const FVessaTextCharStyle& Style) const;
+};
 
 namespace VessaUI
 {
@@ -11,4 +284,11 @@ namespace VessaUI
 // without a live font gets an empty result with a new serial.
 VESSAGUI_API void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Result,
 	TUniquePtr<FVessaTextIncrementalLayoutState>* StateSlot);
+// Whether a font offers a shaping face for its primary face.
+VESSAGUI_API bool HasComplexShaping(UVessaUIFontData_BaseObject* Font);
+// Characters that may not begin, resp. end, a line when a word is cut.
+VESSAGUI_API bool IsNoLineStart(int32 CodePoint);
+VESSAGUI_API bool IsNoLineEnd(int32 CodePoint);
+// Joining scripts, whose units take no letter spacing.
+VESSAGUI_API bool IsJoiningScriptCodePoint(int32 CodePoint);
 } // namespace VessaUI

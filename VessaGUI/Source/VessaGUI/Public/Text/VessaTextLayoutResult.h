@@ -3,10 +3,96 @@
 // tag spans, inline images and emoji, and the text's size. Kept by the text's layout holder
 // between layouts; a layout resets it without freeing its storage.
 #include "CoreMinimal.h"
+#include "Fonts/VessaUICharData.h"
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
 
 #include <atomic>
+
+// How one placed glyph is drawn: the element's style as the geometry reads it.
+struct FVessaTextDisplayStyle
+{
+	float FontSize = 0.f;
+	FColor Color = FColor(255, 255, 255, 255);
+	bool bHasColor = false;
+	bool bHasTint = false;
+	FColor Tint = FColor(255, 255, 255, 255);
+	bool bBold = false;
+	bool bItalic = false;
+	bool bSyntheticBold = false;
+	bool bSyntheticItalic = false;
+	bool bUnderline = false;
+	bool bStrikethrough = false;
+	// 1 superscript, 2 subscript, else 0.
+	uint8 Script = 0;
+	// Into the result's PaintKeys; -1 none.
+	int32 PaintIndex = -1;
+	int32 bPaintOff = 0;
+};
+
+// An underline or strikethrough drawn as a solid strip from a glyph of the font.
+struct FVessaTextDecorationStrip
+{
+	FVessaUICharData Metrics;
+};
+
+struct FVessaTextDisplayGlyph
+{
+	// 0 glyph, 1 white space, 2 inline image, 3 emoji.
+	uint8 Kind = 0;
+	int32 CodePoint = 0;
+	int32 Element = 0;
+	int32 SourceIndex = 0;
+	int32 Line = 0;
+	float X = 0.f;
+	float Y = 0.f;
+	FVessaUICharData Metrics;
+	float FontSize = 0.f;
+	float Advance = 0.f;
+	float Adjust = 0.f;
+	float Ascent = 0.f;
+	float Descent = 0.f;
+	int32 PaintRunBox = -1;
+	FVessaTextDisplayStyle Style;
+	FVessaTextDecorationStrip Underline;
+	FVessaTextDecorationStrip Strikethrough;
+	bool bMetricsFinal = false;
+	bool bVisible = false;
+};
+
+// A run of logically adjacent pieces of one line at one level: selection and range bounds.
+struct FVessaTextSegment
+{
+	int32 Line = 0;
+	int32 SourceStart = 0;
+	int32 SourceEnd = 0;
+	float X0 = 0.f;
+	float X1 = 0.f;
+	bool bRtl = false;
+};
+
+// One line's box of a paint run; Offset and Total let a gradient go on from line to line.
+struct FVessaTextPaintRunBox
+{
+	int32 PaintIndex = 0;
+	int32 Line = 0;
+	float X0 = 0.f;
+	float X1 = 0.f;
+	float Y0 = 0.f;
+	float Y1 = 0.f;
+	float Offset = 0.f;
+	float Total = 0.f;
+};
+
+// Left, right, bottom, top.
+struct FVessaTextRect
+{
+	float Left = 0.f;
+	float Right = 0.f;
+	float Bottom = 0.f;
+	float Top = 0.f;
+	bool operator==(const FVessaTextRect&) const = default;
+};
 
 struct FVessaTextCaretStop
 {
@@ -45,18 +131,29 @@ struct FVessaUIText_Emoji
 
 struct FVessaTextLayoutResult
 {
+	TArray<FVessaTextDisplayGlyph> Glyphs;
 	TArray<TArray<FVessaTextCaretStop>> Lines;
 	TArray<FVessaUIText_RichTextCustomTag> CustomTags;
+	// First and last element of each custom tag.
+	TArray<int32> CustomTagElementRanges;
 	TArray<FVessaUIText_RichTextImageTag> ImageTags;
 	TArray<FVessaUIText_Emoji> Emojis;
+	TArray<FVessaTextSegment> Segments;
 	FVector2f TextSize = FVector2f(0.f, 0.f);
 	bool bTruncated = false;
 	bool bGlyphsPending = false;
 	int32 VisibleCharCount = 0;
 	// The number of elements of the last layout.
 	int32 ElementCount = 0;
+	FVessaTextRect BoxRect;
+	FVessaTextRect TextRect;
+	TArray<FVessaTextRect> LineRects;
+	TArray<FName> PaintKeys;
+	TArray<FVessaTextPaintRunBox> PaintRunBoxes;
 	// Changes whenever the result changes; never the same for two layouts.
 	uint64 Serial = 0;
+	// When each line was last placed, from GTextLineSerial.
+	TArray<uint64> LineSerials;
 
 	// Empties everything but keeps the storage and the serial.
 	VESSAGUI_API void Reset();
@@ -64,3 +161,5 @@ struct FVessaTextLayoutResult
 
 // Source of every result's Serial: incremented atomically, so no two layouts share a value.
 VESSAGUI_API extern std::atomic<uint64> GTextLayoutSerial;
+// Source of the results' LineSerials.
+VESSAGUI_API extern std::atomic<uint64> GTextLineSerial;

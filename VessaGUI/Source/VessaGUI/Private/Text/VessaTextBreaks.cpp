@@ -1,0 +1,380 @@
+#include "HAL/IConsoleManager.h"
+#include "Internationalization/BreakIterator.h"
+#include "Internationalization/Internationalization.h"
+#include "Text/VessaTextBreakIterators.h"
+#include "Text/VessaTextLayoutContext.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
+
+#include <memory>
+
+namespace
+{
+// The parameters' PhraseWrap value that asks for dictionary word boundaries between ideographs.
+constexpr uint8 PhraseWrapCJKDictionary = 1;
+
+bool IsHangulSyllable(int32 C)
+{
+	return C >= 0xAC00 && C <= 0xD7A3;
+}
+
+bool IsConjunctLinker(int32 C)
+{
+	return C == 0x094D || C == 0x09CD || C == 0x0ACD || C == 0x0B4D || C == 0x0C4D || C == 0x0D4D;
+}
+
+bool IsConjunctExtender(int32 C)
+{
+	return C == 0x093C || C == 0x09BC || C == 0x0ABC || C == 0x0B3C || C == 0x0C3C || C == 0x0D3B || C == 0x0D3C || C == 0x200D;
+}
+
+bool InRanges(int32 C, std::initializer_list<std::pair<int32, int32>> Ranges)
+{
+	for (const std::pair<int32, int32>& Range : Ranges)
+	{
+		if (C >= Range.first && C <= Range.second)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+struct FVessaBreakIteratorSlot::FIcu
+{
+	std::unique_ptr<icu::BreakIterator> Iterator;
+	UText Text = UTEXT_INITIALIZER;
+	~FIcu() { utext_close(&Text); }
+};
+
+FVessaBreakIteratorSlot::FVessaBreakIteratorSlot() = default;
+FVessaBreakIteratorSlot::~FVessaBreakIteratorSlot() = default;
+
+bool FVessaBreakIteratorSlot::HasIcuIterator() const
+{
+	return Icu && Icu->Iterator;
+}
+
+void FVessaBreakIteratorSlot::SetText(const TCHAR* InText, int32 Length)
+{
+	Text = InText;
+	TextLength = InText ? Length : 0;
+	Position = 0;
+	if (HasIcuIterator())
+	{
+		UErrorCode Status = U_ZERO_ERROR;
+		static const UChar Empty[1] = {0};
+		utext_openUChars(&Icu->Text, InText ? reinterpret_cast<const UChar*>(InText) : Empty, TextLength, &Status);
+		Status = U_ZERO_ERROR;
+		Icu->Iterator->setText(&Icu->Text, Status);
+		return;
+	}
+	if (!EngineIterator)
+	{
+		EngineIterator = Kind == 0 ? FBreakIterator::CreateCharacterBoundaryIterator().ToSharedPtr()
+			: Kind == 1			   ? FBreakIterator::CreateWordBreakIterator().ToSharedPtr()
+								   : FBreakIterator::CreateLineBreakIterator().ToSharedPtr();
+	}
+	EngineIterator->SetStringRef(InText, TextLength);
+}
+
+void FVessaBreakIteratorSlot::ClearText()
+{
+	if (HasIcuIterator())
+	{
+		SetText(nullptr, 0);
+	}
+	else if (EngineIterator)
+	{
+		EngineIterator->ClearString();
+	}
+	Text = nullptr;
+	TextLength = 0;
+}
+
+int32 FVessaBreakIteratorSlot::Next()
+{
+	if (HasIcuIterator())
+	{
+		const int32 B = Icu->Iterator->next();
+		return Position = (B == icu::BreakIterator::DONE ? -1 : B);
+	}
+	return Position = (EngineIterator ? EngineIterator->MoveToNext() : -1);
+}
+
+int32 FVessaBreakIteratorSlot::FollowingRaw(int32 Offset)
+{
+	if (HasIcuIterator())
+	{
+		if (Offset < 0 || Offset >= TextLength)
+		{
+			return Position = -1;
+		}
+		const int32 B = Icu->Iterator->following(Offset);
+		return Position = (B == icu::BreakIterator::DONE ? -1 : B);
+	}
+	return Position = (EngineIterator ? EngineIterator->MoveToFollowing(Offset) : -1);
+}
+
+int32 FVessaBreakIteratorSlot::SkipHangulRun(int32 Offset) const
+{
+	if (Kind != 2 || !Text || Offset < 0 || Offset >= TextLength || !IsHangulSyllable(Text[Offset]) || !VessaUI::IsHangulWrappedPerWord())
+	{
+		return Offset;
+	}
+	while (Offset + 1 < TextLength && IsHangulSyllable(Text[Offset + 1]))
+	{
+		++Offset;
+	}
+	return Offset;
+}
+
+int32 FVessaBreakIteratorSlot::Following(int32 Offset)
+{
+	return FollowingRaw(SkipHangulRun(Offset));
+}
+
+void FVessaBreakIteratorSet::ResetForCulture(const FString& Name)
+{
+	CultureName = Name;
+	++Generation;
+	for (int32 K = 0; K < 3; ++K)
+	{
+		Slots[K].Kind = uint8(K);
+		Slots[K].Icu.reset();
+		Slots[K].Position = 0;
+		Slots[K].Text = nullptr;
+		Slots[K].TextLength = 0;
+	}
+	std::string Ascii;
+	Ascii.reserve(Name.Len());
+	for (int32 I = 0; I < Name.Len(); ++I)
+	{
+		Ascii.push_back(Name[I] > 0x7F ? '?' : char(Name[I]));
+	}
+	const icu::Locale Locale(Ascii.c_str());
+	bIcuReady = false;
+	if (Locale.isBogus())
+	{
+		return;
+	}
+	std::unique_ptr<icu::BreakIterator> Made[3];
+	UErrorCode Status = U_ZERO_ERROR;
+	Made[0].reset(icu::BreakIterator::createCharacterInstance(Locale, Status));
+	Status = U_FAILURE(Status) ? Status : U_ZERO_ERROR;
+	UErrorCode WordStatus = U_ZERO_ERROR;
+	Made[1].reset(icu::BreakIterator::createWordInstance(Locale, WordStatus));
+	UErrorCode LineStatus = U_ZERO_ERROR;
+	Made[2].reset(icu::BreakIterator::createLineInstance(Locale, LineStatus));
+	if (U_FAILURE(Status) || U_FAILURE(WordStatus) || U_FAILURE(LineStatus) || !Made[0] || !Made[1] || !Made[2])
+	{
+		return;
+	}
+	for (int32 K = 0; K < 3; ++K)
+	{
+		Slots[K].Icu = MakeUnique<FVessaBreakIteratorSlot::FIcu>();
+		Slots[K].Icu->Iterator = std::move(Made[K]);
+	}
+	bIcuReady = true;
+}
+
+namespace VessaUI
+{
+FVessaBreakIteratorSet& GetSharedBreakIterators()
+{
+	static FVessaBreakIteratorSet Set;
+	const FString Current = FInternationalization::Get().GetCurrentCulture()->GetName();
+	if (Set.Generation == 0 || !Set.CultureName.Equals(Current, ESearchCase::CaseSensitive))
+	{
+		Set.ResetForCulture(Current);
+	}
+	return Set;
+}
+
+bool IsHangulWrappedPerWord()
+{
+	static IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("Localization.HangulTextWrappingMethod"));
+	return !Variable || Variable->GetInt() != 0;
+}
+
+bool IsIndicConjunctConsonant(int32 C)
+{
+	return InRanges(C, {{0x0915, 0x0939}, {0x0958, 0x095F}, {0x0978, 0x097F}, {0x0995, 0x09A8}, {0x09AA, 0x09B0}, {0x09B2, 0x09B2},
+						   {0x09B6, 0x09B9}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x09F0, 0x09F1}, {0x0A95, 0x0AA8}, {0x0AAA, 0x0AB0},
+						   {0x0AB2, 0x0AB3}, {0x0AB5, 0x0AB9}, {0x0AF9, 0x0AF9}, {0x0B15, 0x0B28}, {0x0B2A, 0x0B30}, {0x0B32, 0x0B33},
+						   {0x0B35, 0x0B39}, {0x0B5C, 0x0B5D}, {0x0B5F, 0x0B5F}, {0x0B71, 0x0B71}, {0x0C15, 0x0C28}, {0x0C2A, 0x0C39},
+						   {0x0C58, 0x0C5A}, {0x0D15, 0x0D3A}});
+}
+
+bool IsCjkCodePoint(int32 C)
+{
+	return InRanges(C, {{0x2E80, 0x2FDF}, {0x3040, 0x318F}, {0x31A0, 0x31FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7AF},
+						   {0xF900, 0xFAFF}, {0x20000, 0x3134F}});
+}
+
+bool IsComplexContextCodePoint(int32 C)
+{
+	return InRanges(C, {{0x0E00, 0x0EFF}, {0x1000, 0x109F}, {0x1780, 0x17FF}, {0x1950, 0x19FF}, {0x1A20, 0x1AAF}, {0xA9E0, 0xA9FF},
+						   {0xAA60, 0xAADF}});
+}
+} // namespace VessaUI
+
+FVessaBreakSpan FVessaTextLayoutContext::MakeBreakSpan(int32 FirstParagraph, int32 LastParagraph) const
+{
+	FVessaBreakSpan Span;
+	Span.Text = *ElementText;
+	Span.TextLength = ElementText.Len();
+	Span.Offsets = &ElementTextOffsets;
+	Span.CodePoints = &ElementCodePoints;
+	Span.First = Paragraphs[FirstParagraph].FirstElement;
+	Span.End = Paragraphs[LastParagraph].End;
+	Span.FirstOffset = Span.OffsetOf(Span.First);
+	Span.EndOffset = Span.OffsetOf(Span.End);
+	return Span;
+}
+
+void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, TBitArray<>& Bits,
+	TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast)
+{
+	OutLast = From - 1;
+	const int32 I0 = FMath::Max(From, Span.First);
+	const int32 Last = FMath::Min(To, Span.End);
+	if (I0 >= Last)
+	{
+		return;
+	}
+	if (Kind == EVessaBreakKind::Grapheme)
+	{
+		bool bSimple = true;
+		for (int32 E = Span.First; E < Span.End && bSimple; ++E)
+		{
+			bSimple = Span.CodePointOf(E) < 0x300;
+		}
+		if (bSimple)
+		{
+			for (int32 E = I0; E < Last; ++E)
+			{
+				Bits[E] = true;
+				OutLast = E;
+				if (Stop(E, true))
+				{
+					break;
+				}
+			}
+			return;
+		}
+	}
+	FVessaBreakIteratorSet& Set = VessaUI::GetSharedBreakIterators();
+	FVessaBreakIteratorSlot& Slot = Set.Slots[Kind == EVessaBreakKind::Grapheme ? 0 : (Kind == EVessaBreakKind::Word ? 1 : 2)];
+	const bool bLineSlot = Kind == EVessaBreakKind::Line;
+	Slot.SetText(Span.Text + Span.FirstOffset, Span.EndOffset - Span.FirstOffset);
+
+	const int32 Diff = Span.OffsetOf(I0) - Span.FirstOffset;
+	int32 W = 0;
+	if (Diff < 1)
+	{
+		const int32 Moved = bLineSlot ? Slot.SkipHangulRun(Slot.Position) : Slot.Position;
+		W = Moved != Slot.Position ? Slot.FollowingRaw(Moved) : Slot.Next();
+	}
+	else
+	{
+		W = Slot.Following(Diff - 1);
+	}
+	for (int32 E = I0; E < Last; ++E)
+	{
+		const int32 D = Span.OffsetOf(E) - Span.FirstOffset;
+		while (W != -1 && W < D)
+		{
+			W = bLineSlot ? Slot.Following(Slot.Position) : Slot.Next();
+		}
+		bool bBit = W == D;
+		if (E == Span.First)
+		{
+			bBit = Kind == EVessaBreakKind::Grapheme;
+		}
+		else if (Kind == EVessaBreakKind::Grapheme && bBit && VessaUI::IsIndicConjunctConsonant(Span.CodePointOf(E)))
+		{
+			// A consonant joined to the one before by a virama continues its cluster.
+			int32 J = E - 1;
+			int32 Linkers = 0;
+			while (J >= Span.First && (IsConjunctExtender(Span.CodePointOf(J)) || IsConjunctLinker(Span.CodePointOf(J))))
+			{
+				Linkers += IsConjunctLinker(Span.CodePointOf(J)) ? 1 : 0;
+				--J;
+			}
+			if (Linkers > 0 && J >= Span.First && VessaUI::IsIndicConjunctConsonant(Span.CodePointOf(J)))
+			{
+				bBit = false;
+			}
+		}
+		Bits[E] = bBit;
+		OutLast = E;
+		if (Stop(E, bBit))
+		{
+			break;
+		}
+	}
+	Slot.ClearText();
+}
+
+void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits)
+{
+	// Paragraphs are taken from a kept layout only once reuse is matched; until then the whole
+	// text is one span.
+	(void)DonorBits;
+	if (Paragraphs.IsEmpty())
+	{
+		return;
+	}
+	int32 Last = 0;
+	ComputeBreakBits(Kind, MakeBreakSpan(0, Paragraphs.Num() - 1), 0, NumElements(), Bits, [](int32, bool) { return false; }, Last);
+	for (const FVessaTextParagraph& Paragraph : Paragraphs)
+	{
+		if (Paragraph.FirstElement < Paragraph.ContentEnd)
+		{
+			Bits[Paragraph.FirstElement] = Kind == EVessaBreakKind::Grapheme;
+		}
+	}
+}
+
+void FVessaTextLayoutContext::ComputeGraphemeBoundaries()
+{
+	const int32 N = NumElements();
+	ClusterStartBits.Init(true, N);
+	ComputeParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits, nullptr);
+}
+
+void FVessaTextLayoutContext::ComputeLineBreakOpportunities()
+{
+	const int32 N = NumElements();
+	LineBreakBits.Init(false, N);
+	ComputeParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, nullptr);
+	if (Params->PhraseWrap == PhraseWrapCJKDictionary)
+	{
+		WordBreakBits.Init(false, N);
+		ComputeParagraphBreaks(EVessaBreakKind::Word, WordBreakBits, nullptr);
+	}
+	BreakOpportunityBits.Init(false, N);
+	MergeBreakOpportunities(0, N);
+}
+
+void FVessaTextLayoutContext::MergeBreakOpportunities(int32 First, int32 End)
+{
+	const bool bPhrase = Params->PhraseWrap == PhraseWrapCJKDictionary;
+	for (int32 I = FMath::Max(First, 0); I < FMath::Min(End, NumElements()); ++I)
+	{
+		bool bBit = LineBreakBits[I];
+		if (bBit && bPhrase && I > 0 && VessaUI::IsCjkCodePoint(ElementCodePoints[I]) && VessaUI::IsCjkCodePoint(ElementCodePoints[I - 1]))
+		{
+			bBit = WordBreakBits.IsValidIndex(I) && WordBreakBits[I];
+		}
+		if (!ElementRecords[I].bUnitStart)
+		{
+			bBit = false;
+		}
+		BreakOpportunityBits[I] = bBit;
+	}
+}

@@ -1,0 +1,616 @@
+#include "Core/VessaUIRichTextImageData_BaseObject.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Fonts/VessaUIFontEmojiData.h"
+#include "Text/VessaTextLayoutContext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// The parameters' WrappingPolicy value that lets a word longer than the line be cut.
+constexpr uint8 AllowPerCharacterWrapping = 1;
+constexpr float SizeTolerance = 0.0001f;
+
+void ScaleMetrics(FVessaGlyphMetrics& Metrics, float Factor)
+{
+	Metrics.Width *= Factor;
+	Metrics.Height *= Factor;
+	Metrics.BearingX *= Factor;
+	Metrics.BearingY *= Factor;
+	Metrics.Advance *= Factor;
+}
+
+bool IsSpecial(const FVessaTextElementRecord& Record)
+{
+	return Record.bNewline || Record.bNewlinePairSecond || Record.bInlineImage || Record.bEmoji;
+}
+} // namespace
+
+namespace VessaUI
+{
+bool IsNoLineStart(int32 C)
+{
+	switch (C)
+	{
+	case '!': case ')': case ',': case '.': case ':': case ';': case '?': case ']': case '}':
+	case 0x2019: case 0x201D: case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011:
+	case 0x3015: case 0x3017: case 0x3019: case 0x301B: case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A:
+	case 0xFF1B: case 0xFF1F: case 0xFF3D: case 0xFF5D: case 0xFF60:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool IsNoLineEnd(int32 C)
+{
+	switch (C)
+	{
+	case '(': case '[': case '{': case 0x2018: case 0x201C: case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010:
+	case 0x3014: case 0x3016: case 0x3018: case 0x301A: case 0xFF08: case 0xFF3B: case 0xFF5B: case 0xFF5F:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool IsJoiningScriptCodePoint(int32 C)
+{
+	if (C >= 0x0600 && C <= 0x077F)
+	{
+		return !((C >= 0x0660 && C <= 0x066C) || (C >= 0x06F0 && C <= 0x06F9));
+	}
+	static constexpr int32 Ranges[][2] = {{0x07C0, 0x07FF}, {0x0840, 0x08FF}, {0x1800, 0x18AF}, {0xA840, 0xA87F}, {0xFB50, 0xFDFF},
+		{0xFE70, 0xFEFC}, {0x10AC0, 0x10AFF}, {0x10B80, 0x10BAF}, {0x10D00, 0x10D3F}, {0x10EC0, 0x10EFF}, {0x10F30, 0x10FDF},
+		{0x11660, 0x1167F}, {0x1E900, 0x1E95F}};
+	for (const auto& Range : Ranges)
+	{
+		if (C >= Range[0] && C <= Range[1])
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace VessaUI
+
+uint8 FVessaTextLayoutContext::FaceStyleBits(int32 Face)
+{
+	if (const uint8* Cached = FaceStyleCache.Find(Face))
+	{
+		return *Cached;
+	}
+	// The style enumeration's values are the bits: 1 bold, 2 italic, 3 both.
+	const uint8 Bits = uint8(Font->GetStyleOfFontIndex(Face)) & 3u;
+	FaceStyleCache.Add(Face, Bits);
+	return Bits;
+}
+
+bool FVessaTextLayoutContext::IsColorFace(int32 Face)
+{
+	if (const uint8* Cached = FaceColorCache.Find(Face))
+	{
+		return *Cached != 0;
+	}
+	const bool bColor = Font->IsColorFontIndex(Face);
+	FaceColorCache.Add(Face, bColor ? 1 : 0);
+	return bColor;
+}
+
+float FVessaTextLayoutContext::FaceScaleOf(int32 Face) const
+{
+	return FaceScales.IsValidIndex(Face) ? FaceScales[Face] : 1.f;
+}
+
+FVessaClusterFontChoice FVessaTextLayoutContext::ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style,
+	uint8 Culture)
+{
+	FVessaClusterFontRequest Request;
+	Request.CodePoints = CodePoints;
+	Request.CodePointCount = Count;
+	Request.PreferredFace = Font->SelectStyleFontIndex(Style.bBold, Style.bItalic);
+	const FVessaTextCultureEntry* Entry = Cultures.IsValidIndex(Culture) ? &Cultures[Culture] : (Cultures.IsEmpty() ? nullptr : &Cultures[0]);
+	if (Entry)
+	{
+		Request.CultureNames = Entry->CultureNames.GetData();
+		Request.CultureNameCount = Entry->CultureNames.Num();
+	}
+	Request.bWantEmoji = VessaUI::IsEmojiSequence(CodePoints, Count);
+	Request.bAllowColorFaces = Params->bColorFaces;
+	// The font's own resolver notes a cluster that no face has.
+	return VessaUI::ChooseFaceForCodePoints(Font, Request);
+}
+
+namespace
+{
+// Where the font is asked and how its answer is scaled back into layout units.
+struct FRasterPlan
+{
+	float RasterSize = 0.f;
+	float Scale = 1.f;
+};
+} // namespace
+
+static FRasterPlan PlanRaster(const FVessaTextLayoutContext& C, float Size, bool bColorFace)
+{
+	FRasterPlan Plan;
+	const bool bWorld = C.Params->bWorldSpace;
+	if (C.bScaledRaster)
+	{
+		const bool bCanvas = C.bPixelSnap || C.RasterScale == 1.f;
+		const float S = bCanvas ? C.CanvasScale : C.RasterScale;
+		float I = bCanvas ? C.InvCanvasScale : C.InvRasterScale;
+		float R = FMath::Max(FMath::Min(C.FontSizeLimit, S * Size), 0.f);
+		if (R > 0.f && S * Size > R)
+		{
+			I *= (S * Size) / R;
+		}
+		if (bColorFace && bWorld && R > 0.f)
+		{
+			const float M = FMath::Min(C.FontSizeLimit, 64.f);
+			if (M > R)
+			{
+				I *= R / M;
+				R = M;
+			}
+		}
+		Plan.RasterSize = R;
+		Plan.Scale = I;
+		return Plan;
+	}
+	Plan.RasterSize = Size;
+	if (bColorFace && bWorld && Size > 0.f)
+	{
+		// Colour glyphs in world space are rasterised large and scaled down, never drawn small.
+		const float M = FMath::Min(C.FontSizeLimit, 64.f);
+		if (Size < M)
+		{
+			Plan.RasterSize = M;
+			Plan.Scale = Size / M;
+		}
+	}
+	return Plan;
+}
+
+FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold,
+	bool bColorFace)
+{
+	const FRasterPlan Plan = PlanRaster(*this, Size, bColorFace);
+	FVessaGlyphMetrics Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
+	ScaleMetrics(Metrics, Plan.Scale);
+	if (bKerning && PreviousCodePoint != 0)
+	{
+		const float Kerning = Font->GetKerning(uint32(PreviousCodePoint), uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize) * Plan.Scale;
+		Metrics.BearingX += Kerning;
+		Metrics.Advance += Kerning;
+	}
+	return Metrics;
+}
+
+FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
+{
+	const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
+	FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
+	ScaleMetrics(Metrics, Plan.Scale);
+	return Metrics;
+}
+
+FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element)
+{
+	const FVessaTextElementRecord& Record = ElementRecords[Element];
+	const FVessaTextCharStyle& Style = Record.Style;
+	FVessaGlyphMetrics Metrics;
+	float S = Style.FontSize;
+	float Width = S;
+	if (Record.bInlineImage)
+	{
+		S = Style.ImageHeight > 0.f ? Style.ImageHeight : Style.FontSize;
+		Width = S;
+		if (Style.ImageWidth > 0.f)
+		{
+			Width = Style.ImageWidth;
+		}
+		else if (RichTextImageData && IsValid(RichTextImageData))
+		{
+			int32 PixelWidth = 0;
+			int32 PixelHeight = 0;
+			// An image without height keeps the square size rather than dividing by zero.
+			if (RichTextImageData->GetImageSize(Style.ImageName, PixelWidth, PixelHeight) && PixelHeight > 0)
+			{
+				Width = S * float(PixelWidth) / float(PixelHeight);
+			}
+		}
+	}
+	Metrics.Width = Width;
+	Metrics.Height = S;
+	Metrics.Advance = Width;
+	return Metrics;
+}
+
+void FVessaTextLayoutContext::ShapeParagraphs()
+{
+	Glyphs.Reset();
+	NextRunId = 0;
+	MaxParagraphWidth = 0.f;
+	for (int32 P = 0; P < Paragraphs.Num(); ++P)
+	{
+		FVessaTextParagraph& Paragraph = Paragraphs[P];
+		Paragraph.FirstGlyph = Glyphs.Num();
+		Paragraph.FirstRun = NextRunId;
+		if (Paragraph.FirstElement < Paragraph.ContentEnd)
+		{
+			if (!bComplexShaping || !ShapeParagraphComplex(P))
+			{
+				ShapeElements(Paragraph.FirstElement, Paragraph.FirstElement, Paragraph.ContentEnd);
+			}
+			MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
+		}
+		Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
+		Paragraph.EndGlyph = Glyphs.Num();
+		Paragraph.EndRun = NextRunId;
+		Paragraph.ProvisionalGlyphCount = 0;
+		for (int32 G = Paragraph.FirstGlyph; G < Paragraph.EndGlyph; ++G)
+		{
+			Paragraph.ProvisionalGlyphCount += Glyphs[G].Metrics.bPending ? 1 : 0;
+		}
+		Paragraph.bHasProvisionalGlyphs = Paragraph.ProvisionalGlyphCount > 0;
+		if (Paragraph.bHasContent)
+		{
+			MaxParagraphWidth = FMath::Max(MaxParagraphWidth, Paragraph.NaturalWidth);
+		}
+	}
+	UnitStartBits.Init(false, NumElements());
+	for (int32 E = 0; E < NumElements(); ++E)
+	{
+		UnitStartBits[E] = ElementRecords[E].bUnitStart != 0;
+	}
+}
+
+bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
+{
+	// The shaper path declines until the text shaper exists; the element path shapes instead.
+	(void)Paragraph;
+	return false;
+}
+
+void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, int32 End)
+{
+	int32 PreviousCodePoint = 0;
+	int32 PreviousFace = -1;
+	if (First > ParagraphFirst && !IsSpecial(ElementRecords[First - 1]))
+	{
+		PreviousCodePoint = ElementCodePoints[First - 1];
+		PreviousFace = ElementRecords[First - 1].Face;
+	}
+	bool bClusterMode = true;
+	int32 ClusterFace = 0;
+	for (int32 J = First; J < End; ++J)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[J];
+		if (Record.bNewline || Record.bNewlinePairSecond)
+		{
+			continue;
+		}
+		Record.RunId = -1;
+		Record.BidiLevel = 0;
+		Record.bParagraphRtl = 0;
+		Record.bUnitStartAllowed = 1;
+		Record.FirstGlyph = Glyphs.Num();
+		Record.GlyphCount = 1;
+		const int32 GlyphIndex = Glyphs.AddDefaulted();
+		Glyphs[GlyphIndex].Element = J;
+
+		if (Record.bInlineImage || Record.bEmoji)
+		{
+			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(J);
+			Record.Face = 0;
+			Record.bSyntheticBold = Record.Style.bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
+			Record.bSyntheticItalic = Record.Style.bItalic && !(FaceStyleBits(0) & 2u);
+			Record.Metrics = Metrics;
+			Record.GlyphAdvance = Metrics.Advance;
+			Glyphs[GlyphIndex].Metrics = Metrics;
+			Glyphs[GlyphIndex].Advance = Metrics.Advance;
+			PreviousCodePoint = 0;
+			PreviousFace = -1;
+			continue;
+		}
+
+		const int32 CodePoint = Record.bTab ? 0x20 : ElementCodePoints[J];
+		const bool bClusterStart = J == ParagraphFirst || J == First || !ClusterStartBits.IsValidIndex(J) || ClusterStartBits[J];
+		int32 Face = 0;
+		if (bClusterStart)
+		{
+			int32 ClusterEnd = J + 1;
+			while (ClusterEnd < End && ClusterStartBits.IsValidIndex(ClusterEnd) && !ClusterStartBits[ClusterEnd]
+				&& !IsSpecial(ElementRecords[ClusterEnd]))
+			{
+				++ClusterEnd;
+			}
+			ScratchCodePoints.Reset();
+			ScratchCodePoints.Add(CodePoint);
+			AppendExtraCodePoints(J, ScratchCodePoints);
+			for (int32 K = J + 1; K < ClusterEnd; ++K)
+			{
+				ScratchCodePoints.Add(ElementRecords[K].bTab ? 0x20 : ElementCodePoints[K]);
+				AppendExtraCodePoints(K, ScratchCodePoints);
+			}
+			const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex);
+			if (Choice.bCoversCluster || ClusterEnd - J == 1)
+			{
+				bClusterMode = true;
+				ClusterFace = Choice.Face;
+				Face = ClusterFace;
+			}
+			else
+			{
+				// No one face draws the whole cluster: its elements choose one by one.
+				bClusterMode = false;
+				ScratchCodePoints.Reset();
+				ScratchCodePoints.Add(CodePoint);
+				AppendExtraCodePoints(J, ScratchCodePoints);
+				Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex).Face;
+			}
+		}
+		else if (bClusterMode)
+		{
+			Face = ClusterFace;
+		}
+		else
+		{
+			ScratchCodePoints.Reset();
+			ScratchCodePoints.Add(CodePoint);
+			AppendExtraCodePoints(J, ScratchCodePoints);
+			Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex).Face;
+		}
+
+		const bool bColor = IsColorFace(Face);
+		const uint8 StyleBits = FaceStyleBits(Face);
+		Record.Face = Face;
+		Record.bSyntheticBold = Record.Style.bBold && !bColor && !(StyleBits & 1u);
+		Record.bSyntheticItalic = Record.Style.bItalic && !(StyleBits & 2u);
+		const int32 KerningPrevious = (Face == 0 && PreviousFace == 0) ? PreviousCodePoint : 0;
+		const float Size = FaceScaleOf(Face) * Record.Style.FontSize;
+		const FVessaGlyphMetrics Metrics = GetCharMetrics(KerningPrevious, CodePoint, Face, Size, Record.bSyntheticBold != 0, bColor);
+		Record.Metrics = Metrics;
+		Record.GlyphAdvance = Metrics.Advance;
+		FVessaTextGlyph& Glyph = Glyphs[GlyphIndex];
+		Glyph.Metrics = Metrics;
+		Glyph.Advance = Metrics.Advance;
+		Glyph.Scale = Size;
+		Glyph.bSyntheticBold = Record.bSyntheticBold;
+		Glyph.bColorFace = bColor ? 1 : 0;
+		PreviousFace = Face;
+		PreviousCodePoint = ElementCodePoints[J];
+	}
+}
+
+void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances)
+{
+	const int32 LastMarked = FMath::Min(Last, ParagraphEnd - 1);
+	auto ClusterBit = [this](int32 K) { return !ClusterStartBits.IsValidIndex(K) || ClusterStartBits[K]; };
+	for (int32 K = First; K <= LastMarked; ++K)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[K];
+		const bool bStart = K <= LowerBound || IsSpecial(Record) || (K > 0 && IsSpecial(ElementRecords[K - 1]))
+			|| (ClusterBit(K) && (K == 0 || Record.RunId != ElementRecords[K - 1].RunId || Record.bUnitStartAllowed));
+		Record.bUnitStart = bStart ? 1 : 0;
+		Record.bCaretStop = (bStart || ClusterBit(K)) ? 1 : 0;
+		Record.LetterSpacing = 0.f;
+	}
+	const float Spacing = Params->FontSpace.X;
+	for (int32 K = First; K <= LastMarked; ++K)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[K];
+		if (!Record.bUnitStart)
+		{
+			continue;
+		}
+		float Sum = Record.GlyphAdvance;
+		for (int32 J = K + 1; J < ParagraphEnd && !ElementRecords[J].bUnitStart; ++J)
+		{
+			Sum += ElementRecords[J].GlyphAdvance;
+		}
+		Record.UnitAdvance = Sum;
+		const bool bNoSpacing = Spacing == 0.f || Record.bInlineImage || VessaUI::IsJoiningScriptCodePoint(ElementCodePoints[K]);
+		Record.LetterSpacing = bNoSpacing ? 0.f : Spacing;
+	}
+	ComputeAdvances(LowerBound, First, bFullAdvances ? ParagraphEnd - 1 : LastMarked);
+}
+
+void FVessaTextLayoutContext::EnsureTabMetrics()
+{
+	if (bTabMetricsReady)
+	{
+		return;
+	}
+	bTabMetricsReady = true;
+	SpaceAdvance = EffectiveFontSize > 0.f ? GetCharMetrics(0, 0x20, 0, EffectiveFontSize, false, false).Advance : 0.f;
+	TabStopWidth = (SpaceAdvance + Params->FontSpace.X) * FMath::Max(Params->TabSize, 0.f);
+}
+
+void FVessaTextLayoutContext::ApplyTabAdvance(int32 Element, float Advance)
+{
+	FVessaTextElementRecord& Record = ElementRecords[Element];
+	Record.GlyphAdvance = Advance;
+	Record.AdvanceWithSpacing = Advance;
+	Record.UnitAdvance = Advance;
+	Record.Metrics.Advance = Advance;
+	Record.LetterSpacing = 0.f;
+}
+
+float FVessaTextLayoutContext::TabAdvanceAt(int32 Element, float X)
+{
+	EnsureTabMetrics();
+	float Advance = 0.f;
+	if (TabStopWidth > SizeTolerance)
+	{
+		Advance = TabStopWidth - std::fmod(FMath::Max(X, 0.f), TabStopWidth);
+		// A stop closer than half a space is skipped for the next one.
+		if (Advance < SpaceAdvance * 0.5f)
+		{
+			Advance += TabStopWidth;
+		}
+	}
+	ApplyTabAdvance(Element, Advance);
+	return Advance;
+}
+
+void FVessaTextLayoutContext::ComputeAdvances(int32 LowerBound, int32 First, int32 Last)
+{
+	float X = First > LowerBound ? ElementRecords[First - 1].PenX : 0.f;
+	for (int32 K = First; K <= Last; ++K)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[K];
+		Record.AdvanceWithSpacing = Record.GlyphAdvance + (Record.bUnitStart ? Record.LetterSpacing : 0.f);
+		if (Record.bTab && Record.bUnitStart)
+		{
+			TabAdvanceAt(K, X);
+		}
+		if (!Record.bNewlinePairSecond)
+		{
+			X += Record.AdvanceWithSpacing;
+		}
+	}
+}
+
+float FVessaTextLayoutContext::MeasureParagraph(int32 First, int32 End, uint8& OutHasContent, int32 From)
+{
+	const float Spacing = Params->FontSpace.X;
+	float Pen = 0.f;
+	int32 Start = First;
+	OutHasContent = 0;
+	if (From > First && From <= End && Spacing >= 0.f)
+	{
+		Pen = ElementRecords[From - 1].PenX;
+		OutHasContent = 1;
+		Start = From;
+	}
+	const bool bTrackInk = Spacing < 0.f;
+	float Ink = -std::numeric_limits<float>::max();
+	for (int32 K = Start; K < End; ++K)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[K];
+		if (Record.bNewline || Record.bNewlinePairSecond)
+		{
+			continue;
+		}
+		if (bTrackInk)
+		{
+			if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
+			{
+				Ink = FMath::Max(Ink, Pen + Record.GlyphAdvance);
+			}
+			else
+			{
+				float GlyphPen = Pen;
+				for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < Glyphs.Num(); ++G)
+				{
+					const FVessaTextGlyph& Glyph = Glyphs[G];
+					Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
+					GlyphPen += Glyph.Advance;
+				}
+			}
+		}
+		Pen += Record.AdvanceWithSpacing;
+		Record.PenX = Pen;
+		OutHasContent = 1;
+	}
+	if (!OutHasContent)
+	{
+		return 0.f;
+	}
+	return bTrackInk ? FMath::Max(Pen, Ink) : Pen;
+}
+
+void FVessaTextLayoutContext::SegmentLines()
+{
+	LineSegments.Reset();
+	SegmentReuse.Reset();
+	for (int32 P = 0; P < Paragraphs.Num(); ++P)
+	{
+		FVessaTextParagraph& Paragraph = Paragraphs[P];
+		Paragraph.FirstSegment = LineSegments.Num();
+		const int32 HardBreak = Paragraph.ContentEnd < NumElements() ? Paragraph.ContentEnd : -1;
+		SegmentParagraph(P, Paragraph.FirstElement, HardBreak);
+		Paragraphs[P].EndSegment = LineSegments.Num();
+	}
+}
+
+void FVessaTextLayoutContext::AppendSegment(int32 First, int32 End, int32 HardBreak, int32 ScanEnd, int32 Reuse)
+{
+	FVessaTextLineSegment& Segment = LineSegments.AddDefaulted_GetRef();
+	Segment.First = First;
+	Segment.End = End;
+	Segment.HardBreak = HardBreak;
+	Segment.ScanEnd = ScanEnd;
+	SegmentReuse.Add(Reuse);
+}
+
+void FVessaTextLayoutContext::SegmentParagraph(int32 ParagraphIndex, int32 Start, int32 HardBreak)
+{
+	const FVessaTextParagraph& Paragraph = Paragraphs[ParagraphIndex];
+	const int32 ContentEnd = Paragraph.ContentEnd;
+	const bool bWrap = IsWrapping();
+	for (;;)
+	{
+		if (!bWrap || Start >= ContentEnd)
+		{
+			AppendSegment(Start, ContentEnd, HardBreak, ContentEnd, -1);
+			return;
+		}
+		float X = 0.f;
+		int32 LastBreak = -1;
+		int32 BreakAt = -1;
+		int32 ScanAt = ContentEnd;
+		for (int32 K = Start; K < ContentEnd; ++K)
+		{
+			FVessaTextElementRecord& Record = ElementRecords[K];
+			if (Record.bNewlinePairSecond)
+			{
+				continue;
+			}
+			if (K > Start && BreakOpportunityBits.IsValidIndex(K) && BreakOpportunityBits[K])
+			{
+				LastBreak = K;
+			}
+			// White space never breaks a line: trailing spaces hang past the width.
+			if (Record.bUnitStart && !Record.bWhitespace && X + Record.UnitAdvance > WrapWidth + SizeTolerance)
+			{
+				if (LastBreak > Start)
+				{
+					BreakAt = LastBreak;
+				}
+				else if (Params->WrappingPolicy == AllowPerCharacterWrapping && K > Start)
+				{
+					for (int32 N = K; N > Start; --N)
+					{
+						const bool bUnitStart = !UnitStartBits.IsValidIndex(N) || UnitStartBits[N];
+						if (bUnitStart && !VessaUI::IsNoLineStart(ElementCodePoints[N]) && !VessaUI::IsNoLineEnd(ElementCodePoints[N - 1]))
+						{
+							BreakAt = N;
+							break;
+						}
+					}
+				}
+				if (BreakAt >= 0)
+				{
+					ScanAt = K;
+					break;
+				}
+			}
+			if (Record.bTab && Record.bUnitStart)
+			{
+				TabAdvanceAt(K, X);
+			}
+			X += Record.AdvanceWithSpacing;
+		}
+		if (BreakAt < 0)
+		{
+			AppendSegment(Start, ContentEnd, HardBreak, ContentEnd, -1);
+			return;
+		}
+		AppendSegment(Start, BreakAt, -1, ScanAt, -1);
+		Start = BreakAt;
+	}
+}

@@ -1,0 +1,187 @@
+#include "Text/VessaTextTestFixture.h"
+
+#include "Core/VessaGUIConsoleVariables.h"
+
+namespace
+{
+
+struct FShapingTest : public FTextLayoutTest
+{
+	void SetUp() override
+	{
+		FTextLayoutTest::SetUp();
+		ASSERT_TRUE(FixtureHas(NotoColorEmojiPath, '1')) << "fonts-noto-color-emoji: no keycap digit";
+		ASSERT_TRUE(FixtureHas(NotoColorEmojiPath, 0x1F600)) << "fonts-noto-color-emoji";
+		ASSERT_TRUE(FixtureHas(DejaVuSansPath, 0x263A)) << "fonts-dejavu-core: no U+263A";
+		ASSERT_FALSE(FixtureHas(DejaVuSansPath, 0x0E01)) << "fonts-dejavu-core: has Thai";
+		ASSERT_TRUE(FixtureHas(NotoSansThaiPath, 0x0E01)) << "fonts-noto-core: no Thai";
+		ASSERT_TRUE(FixtureHas(DejaVuSansBoldPath, 'A')) << "fonts-dejavu-core: no DejaVu Sans Bold";
+	}
+};
+} // namespace
+
+TEST_F(FShapingTest, BoldTakesTheBoldFaceElseASyntheticBold)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Font, TEXT("A"));
+	P.FontStyle = 1;
+	const TUniquePtr<FVessaTextLayoutContext> WithBold = Run(P);
+	EXPECT_EQ(WithBold->ElementRecords[0].Face, Font->GetStyleFontBaseIndex());
+	EXPECT_EQ(WithBold->ElementRecords[0].bSyntheticBold, 0);
+
+	UVessaUIFontData_Bitmap* Plain = MakeFont(DejaVuSansPath);
+	P.Font = Plain;
+	const TUniquePtr<FVessaTextLayoutContext> Without = Run(P);
+	EXPECT_EQ(Without->ElementRecords[0].Face, 0);
+	EXPECT_EQ(Without->ElementRecords[0].bSyntheticBold, 1);
+	EXPECT_EQ(Without->Glyphs[0].bSyntheticBold, 1);
+
+	// A colour face is never emboldened.
+	P.Font = Font;
+	P.Text = Utf16({0x1F600});
+	const TUniquePtr<FVessaTextLayoutContext> Emoji = Run(P);
+	EXPECT_EQ(Emoji->ElementRecords[0].Face, 1);
+	EXPECT_EQ(Emoji->ElementRecords[0].bSyntheticBold, 0);
+}
+
+TEST_F(FShapingTest, PresentationSelectorsPickTheClassOfFace)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		int32 Face;
+	};
+	const FCase Cases[] = {
+		{"digit as emoji", Utf16({'1', 0xFE0F}), 1},
+		{"plain digit", TEXT("1"), 0},
+		{"smiley as text", Utf16({0x263A, 0xFE0E}), 0},
+		{"smiley as emoji", Utf16({0x263A, 0xFE0F}), 1},
+		{"Thai from its fallback", Utf16({0x0E01}), 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(Params(Font, Case.Text));
+		ASSERT_EQ(C->Elements.Num(), 1) << Case.Name;
+		EXPECT_EQ(C->ElementRecords[0].Face, Case.Face) << Case.Name;
+	}
+	// Colour faces are never chosen for a text that may not draw them.
+	FVessaTextLayoutParams P = Params(Font, Utf16({'1', 0xFE0F}));
+	P.bColorFaces = false;
+	EXPECT_EQ(Run(P)->ElementRecords[0].Face, 0);
+}
+
+TEST_F(FShapingTest, TabsStopAtMultiplesOfTheirWidth)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFont(DejaVuSansPath);
+	FVessaTextLayoutParams P = Params(Font, TEXT("\t"));
+	P.TabSize = 4.f;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	const float S = C->SpaceAdvance;
+	ASSERT_GT(S, 0.f);
+	EXPECT_NEAR(C->TabStopWidth, 4.f * S, 1e-4f);
+	struct FCase
+	{
+		float X, Advance;
+	};
+	for (const FCase& Case : {FCase{0.f, 4.f}, FCase{3.5f, 0.5f}, FCase{3.7f, 4.3f}, FCase{-2.f, 4.f}})
+	{
+		EXPECT_NEAR(C->TabAdvanceAt(0, Case.X * S), Case.Advance * S, 1e-3f) << Case.X;
+		EXPECT_NEAR(C->ElementRecords[0].UnitAdvance, Case.Advance * S, 1e-3f) << Case.X;
+	}
+	EXPECT_NEAR(C->ElementRecords[0].AdvanceWithSpacing, C->TabAdvanceAt(0, 0.f), 1e-4f);
+}
+
+TEST_F(FShapingTest, JoiningScriptsTakeNoLetterSpacing)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Font, Utf16({'a', 'b', ' ', 0x0633, 0x0644, 0x0627, 0x0645, ' ', 0x0661}));
+	P.FontSpace.X = 5.f;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	const TArray<float> Spacing = {5.f, 5.f, 5.f, 0.f, 0.f, 0.f, 0.f, 5.f, 5.f};
+	for (int32 E = 0; E < Spacing.Num(); ++E)
+	{
+		const FVessaTextElementRecord& R = C->ElementRecords[E];
+		EXPECT_EQ(R.LetterSpacing, Spacing[E]) << E;
+		EXPECT_FLOAT_EQ(R.AdvanceWithSpacing, R.GlyphAdvance + Spacing[E]) << E;
+	}
+	EXPECT_FLOAT_EQ(C->Paragraphs[0].NaturalWidth, C->ElementRecords.Last().PenX);
+	EXPECT_FALSE(C->bLigatures) << "letter spacing turns ligatures off";
+}
+
+TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Font, TEXT("A"), 300.f);
+	const TUniquePtr<FVessaTextLayoutContext> Big = Run(P);
+	EXPECT_EQ(Big->EffectiveFontSize, 200.f);
+	EXPECT_EQ(Big->ElementRecords[0].Style.FontSize, 200.f);
+	P.FontSize = -5.f;
+	EXPECT_EQ(Run(P)->EffectiveFontSize, 0.f);
+
+	// A colour emoji at 20 in world space is asked at 64 and scaled down.
+	P = Params(Font, Utf16({0x1F600}), 20.f);
+	P.bWorldSpace = true;
+	P.bPixelSnap = true;
+	const TUniquePtr<FVessaTextLayoutContext> World = Run(P);
+	EXPECT_FALSE(World->bPixelSnap);
+	EXPECT_FALSE(World->bScaledRaster);
+	ASSERT_EQ(World->ElementRecords[0].Face, 1);
+	const FVessaUICharData At64 = Font->GetCharDataForCharInFont(1, 0x1F600, 64.f, false);
+	ASSERT_GT(At64.Advance, 0.f) << "fonts-noto-color-emoji: no advance at 64";
+	EXPECT_NEAR(World->ElementRecords[0].GlyphAdvance, At64.Advance * 20.f / 64.f, 1e-3f);
+	P.bWorldSpace = false;
+	const FVessaUICharData At20 = Font->GetCharDataForCharInFont(1, 0x1F600, 20.f, false);
+	EXPECT_NEAR(Run(P)->ElementRecords[0].GlyphAdvance, At20.Advance, 1e-3f);
+
+	// A canvas scale of 2 asks at twice the size, up to the limit, and scales back.
+	P = Params(Font, TEXT("A"), 150.f);
+	P.CanvasScale = 2.f;
+	const TUniquePtr<FVessaTextLayoutContext> Scaled = Run(P);
+	EXPECT_TRUE(Scaled->bScaledRaster);
+	const FVessaUICharData AtLimit = Font->GetCharDataForCharInFont(0, 'A', 200.f, false);
+	EXPECT_NEAR(Scaled->ElementRecords[0].GlyphAdvance, AtLimit.Advance * 0.5f * 300.f / 200.f, 1e-3f);
+}
+
+TEST_F(FShapingTest, InlineImagesKeepTheirSizeWithoutAnImageHeight)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFont(DejaVuSansPath);
+	FVessaTextLayoutParams P = Params(Font, TEXT("<img=icon,24,16/><img=pic/>"), 20.f);
+	P.bRichText = true;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	ASSERT_EQ(C->Elements.Num(), 2);
+	EXPECT_EQ(C->ElementRecords[0].GlyphAdvance, 24.f);
+	EXPECT_EQ(C->ElementRecords[0].Metrics.Height, 16.f);
+	// Without image data the image is as wide as it is high, the font size.
+	EXPECT_EQ(C->ElementRecords[1].GlyphAdvance, 20.f);
+	EXPECT_TRUE(C->ElementRecords[1].bUnitStart);
+	EXPECT_EQ(C->Paragraphs[0].NaturalWidth, 44.f);
+}
+
+TEST_F(FTextLayoutTest, LayoutsMoveTheSerialAndADeadFontRunsNoPhase)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFont(DejaVuSansPath);
+	FVessaTextLayoutParams P = Params(Font, TEXT("ab\n"));
+	VessaUI::LayoutText(P, Result, nullptr);
+	const uint64 First = Result.Serial;
+	EXPECT_EQ(Result.ElementCount, 3);
+	VessaUI::LayoutText(P, Result, nullptr);
+	EXPECT_GT(Result.Serial, First);
+
+	// A state handed in while incremental layout is off is emptied and not used.
+	TUniquePtr<FVessaTextIncrementalLayoutState> State = MakeUnique<FVessaTextIncrementalLayoutState>();
+	State->TextLength = 99;
+	const int32 Saved = GVessaGUITextIncrementalLayout.Get();
+	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"))->Set(TEXT("0"));
+	VessaUI::LayoutText(P, Result, &State);
+	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"))->Set(*FString::Printf(TEXT("%d"), Saved));
+	EXPECT_EQ(State->TextLength, 0);
+	EXPECT_EQ(State->ResultSerial, 0u);
+
+	const uint64 Before = Result.Serial;
+	Font->MarkAsGarbage();
+	VessaUI::LayoutText(P, Result, nullptr);
+	EXPECT_EQ(Result.ElementCount, 0);
+	EXPECT_NE(Result.Serial, Before);
+}

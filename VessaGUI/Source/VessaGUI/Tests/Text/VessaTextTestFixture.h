@@ -1,0 +1,99 @@
+#pragma once
+// Layouts of real fonts for the text engine's tests: the Debian fixture fonts as bitmap fonts,
+// and a context built and run by the test so that every phase's output can be read.
+#include "CoreMinimal.h"
+#include "Fonts/VessaFontTestTypes.h"
+#include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Internationalization/Internationalization.h"
+#include "RHI.h"
+#include "Text/VessaTextLayoutContext.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+inline const TCHAR* DejaVuSansBoldPath = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+inline const TCHAR* NotoColorEmojiPath = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+inline const TCHAR* NotoNaskhArabicPath = TEXT("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf");
+inline const TCHAR* NotoSansThaiPath = TEXT("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf");
+inline const TCHAR* NotoSansDevanagariPath = TEXT("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+inline const TCHAR* DroidFallbackPath = TEXT("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+
+// UTF-16 text of code points, supplementary ones as surrogate pairs.
+inline FString Utf16(std::initializer_list<uint32> CodePoints)
+{
+	FString Out;
+	for (const uint32 C : CodePoints)
+	{
+		if (C >= 0x10000)
+		{
+			Out.AppendChar(TCHAR(0xD800 + ((C - 0x10000) >> 10)));
+			Out.AppendChar(TCHAR(0xDC00 + ((C - 0x10000) & 0x3FF)));
+		}
+		else
+		{
+			Out.AppendChar(TCHAR(C));
+		}
+	}
+	return Out;
+}
+
+// Whether a fixture face has a glyph for a character, read straight through FreeType.
+inline bool FixtureHas(const TCHAR* Path, uint32 CodePoint)
+{
+	FFixtureFace Face(Path, 0);
+	return Face.Face && FT_Get_Char_Index(Face.Face, CodePoint) != 0;
+}
+
+struct FTextLayoutTest : public ::testing::Test
+{
+	int32 SavedLayers = 0;
+	FString SavedCulture;
+	FVessaTextLayoutResult Result;
+
+	void SetUp() override
+	{
+		SavedLayers = GMaxTextureArrayLayers;
+		GMaxTextureArrayLayers = 256;
+		SavedCulture = FInternationalization::Get().GetCurrentCulture()->GetName();
+	}
+	void TearDown() override
+	{
+		GMaxTextureArrayLayers = SavedLayers;
+		FInternationalization::Get().SetCurrentCulture(SavedCulture);
+	}
+
+	static UVessaUIFontData_Bitmap* MakeFont(const TCHAR* Path)
+	{
+		UVessaUIFontData_Bitmap* Font = NewObject<UVessaUIFontData_Bitmap>();
+		Font->SetFontFilePath(Path, false);
+		return Font;
+	}
+	// DejaVu Sans with the colour emoji, Arabic, Thai, Devanagari and CJK faces behind it, in
+	// that order, and DejaVu Sans Bold as its bold face.
+	static UVessaUIFontData_Bitmap* MakeFullFont()
+	{
+		UVessaUIFontData_Bitmap* Font = MakeFont(DejaVuSansPath);
+		Font->SetFallbackFonts({MakeFont(NotoColorEmojiPath), MakeFont(NotoNaskhArabicPath), MakeFont(NotoSansThaiPath),
+			MakeFont(NotoSansDevanagariPath), MakeFont(DroidFallbackPath)});
+		Font->SetStyleFonts(MakeFont(DejaVuSansBoldPath), nullptr, nullptr);
+		return Font;
+	}
+
+	static FVessaTextLayoutParams Params(UVessaUIFontData_BaseObject* Font, const FString& Text, float Size = 20.f)
+	{
+		FVessaTextLayoutParams P;
+		P.Font = Font;
+		P.Text = Text;
+		P.FontSize = Size;
+		P.ContentWidth = 1000.f;
+		P.ContentHeight = 1000.f;
+		return P;
+	}
+
+	TUniquePtr<FVessaTextLayoutContext> Run(const FVessaTextLayoutParams& P)
+	{
+		TUniquePtr<FVessaTextLayoutContext> Context = MakeUnique<FVessaTextLayoutContext>(P, Result, nullptr);
+		Context->Run();
+		return Context;
+	}
+};

@@ -1,0 +1,130 @@
+// The text engine's front half (preparation, markup, elements, cluster and line breaks, faces and
+// metrics, line segments) over a mix of paragraphs, beside ICU's character and line iterators run
+// directly over the same UTF-16 text: the floor any break-aware layout pays.
+#include "Fonts/VessaUIFontData_Bitmap.h"
+#include "RHI.h"
+#include "Text/VessaTextLayoutContext.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <benchmark/benchmark.h>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <memory>
+
+namespace
+{
+UVessaUIFontData_Bitmap* MakeFont(const TCHAR* Path)
+{
+	UVessaUIFontData_Bitmap* Font = NewObject<UVessaUIFontData_Bitmap>();
+	Font->AddToRoot();
+	Font->SetFontFilePath(Path, false);
+	return Font;
+}
+
+UVessaUIFontData_Bitmap* BenchFont()
+{
+	static UVessaUIFontData_Bitmap* Font = [] {
+		GMaxTextureArrayLayers = FMath::Max(GMaxTextureArrayLayers, 256);
+		UVessaUIFontData_Bitmap* Primary = MakeFont(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+		Primary->SetFallbackFonts({MakeFont(TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")),
+			MakeFont(TEXT("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf")),
+			MakeFont(TEXT("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf")),
+			MakeFont(TEXT("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"))});
+		return Primary;
+	}();
+	return Font;
+}
+
+FString Repeat(const FString& Piece, int32 Units)
+{
+	FString Out;
+	while (Out.Len() < Units)
+	{
+		Out += Piece;
+	}
+	return Out;
+}
+
+// Short labels, a 10 KB paragraph, CJK, Arabic and Hebrew, Thai and emoji.
+const TArray<FString>& Mix()
+{
+	static const TArray<FString> Texts = {
+		TEXT("Play"),
+		TEXT("Settings"),
+		TEXT("Deck 3 of 12"),
+		Repeat(TEXT("The marrow-vale card battle opens at dusk; every player draws seven. "), 5 * 1024),
+		Repeat(FString(u"\u6211\u4eec\u662f\u5b66\u751f\uff0c\u4eca\u5929\u5929\u6c14\u5f88\u597d\u3002"), 400),
+		Repeat(FString(u"\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "), 400),
+		Repeat(FString(u"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e04\u0e23\u0e31\u0e1a\u0e1e\u0e27\u0e01\u0e40\u0e23\u0e32 "), 400),
+		Repeat(FString(u"GG \U0001F600\U0001F44D\U0001F3FD 1\uFE0F\u20E3 \U0001F1E9\U0001F1EA "), 200),
+	};
+	return Texts;
+}
+
+void BM_TextLayoutFrontHalf(benchmark::State& State)
+{
+	UVessaUIFontData_Bitmap* Font = BenchFont();
+	TArray<FVessaTextLayoutParams> Params;
+	int64 Units = 0;
+	for (const FString& Text : Mix())
+	{
+		FVessaTextLayoutParams& P = Params.AddDefaulted_GetRef();
+		P.Font = Font;
+		P.Text = Text;
+		P.FontSize = 18.f;
+		P.ContentWidth = 480.f;
+		P.bAutoWrapText = true;
+		Units += Text.Len();
+	}
+	FVessaTextLayoutResult Result;
+	for (auto _ : State)
+	{
+		for (const FVessaTextLayoutParams& P : Params)
+		{
+			FVessaTextLayoutContext Context(P, Result, nullptr);
+			Context.Run();
+			benchmark::DoNotOptimize(Context.LineSegments.Num());
+		}
+	}
+	State.SetItemsProcessed(State.iterations() * Units);
+}
+BENCHMARK(BM_TextLayoutFrontHalf)->Unit(benchmark::kMillisecond);
+
+// The floor: ICU's character and line iterators over the same text, nothing else.
+void BM_IcuCharacterAndLineIterators(benchmark::State& State)
+{
+	UErrorCode Status = U_ZERO_ERROR;
+	std::unique_ptr<icu::BreakIterator> Characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), Status));
+	std::unique_ptr<icu::BreakIterator> Lines(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), Status));
+	int64 Units = 0;
+	for (const FString& Text : Mix())
+	{
+		Units += Text.Len();
+	}
+	UText Text = UTEXT_INITIALIZER;
+	for (auto _ : State)
+	{
+		int64 Boundaries = 0;
+		for (const FString& Source : Mix())
+		{
+			UErrorCode S = U_ZERO_ERROR;
+			utext_openUChars(&Text, reinterpret_cast<const UChar*>(*Source), Source.Len(), &S);
+			for (icu::BreakIterator* Iterator : {Characters.get(), Lines.get()})
+			{
+				Iterator->setText(&Text, S);
+				for (int32 B = Iterator->first(); B != icu::BreakIterator::DONE; B = Iterator->next())
+				{
+					++Boundaries;
+				}
+			}
+		}
+		benchmark::DoNotOptimize(Boundaries);
+	}
+	utext_close(&Text);
+	State.SetItemsProcessed(State.iterations() * Units);
+}
+BENCHMARK(BM_IcuCharacterAndLineIterators)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
