@@ -102,6 +102,26 @@ void ATarnPlayerController::ClientReceiveAssignment(const FString& Address, int3
 			*IdText(QueryInstance)));
 	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s address=%s port=%d lobby=%s team=%d role=%d token=%d"), AssignCategory, TEXT("Received"),
 		*IdText(TraceId), *IdText(InstanceId), *Address, GamePort, *LobbyAddress, TeamId, static_cast<int32>(JoinRole), JoinToken.IsEmpty() ? 0 : 1));
+	// The assignment answers the retry loop of its kind.
+	FTimerHandle* Retry = nullptr;
+	switch (JoinRole)
+	{
+	case ETarnJoinRole::Spectator:
+		bSpectatePending = false;
+		Retry = &SpectateRetryTimer;
+		break;
+	case ETarnJoinRole::LateJoinPlayer:
+		bLateJoinPending = false;
+		Retry = &LateJoinRetryTimer;
+		break;
+	case ETarnJoinRole::ReconnectPlayer:
+		bReconnectPending = false;
+		Retry = &ReconnectRetryTimer;
+		break;
+	default:
+		break;
+	}
+	if (UWorld* World = GetWorld(); World && Retry) World->GetTimerManager().ClearTimer(*Retry);
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnAssignmentReceived.Broadcast(Address, GamePort, InstanceId);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!Settings || !Settings->bAutoTravelOnAssignment) return;

@@ -1,5 +1,6 @@
 #include "TarnGameMode.h"
 
+#include "Engine/World.h"
 #include "Kismet/GameplayStatics.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
@@ -24,6 +25,24 @@ void AGM_TarnTest::InitGame(const FString& MapName, const FString& Options, FStr
 {
 	Super::InitGame(MapName, Options, ErrorMessage);
 	Mode = UGameplayStatics::ParseOption(Options, TEXT("TarnMode"));
+}
+
+void AGM_TarnTest::BeginPlay()
+{
+	Super::BeginPlay();
+	Mode = UGameplayStatics::ParseOption(OptionsString, TEXT("TarnMode"));
+	Role = Mode.IsEmpty() ? TEXT("Lobby") : TEXT("Room");
+	const UWorld* World = GetWorld();
+	TarnLogEvent(TEXT("Test"), FString::Printf(TEXT("[%s] event=%s role=%s mode=%s map=%s"), TEXT("Test"), TEXT("RoleBoot"), *Role, *Mode,
+		World ? *World->GetMapName() : TEXT("None")));
+}
+
+void AGM_TarnTest::PostLogin(APlayerController* NewPlayer)
+{
+	Super::PostLogin(NewPlayer);
+	const APlayerState* State = NewPlayer ? NewPlayer->PlayerState.Get() : nullptr;
+	TarnLogEvent(TEXT("Test"), FString::Printf(TEXT("[%s] event=%s role=%s pc=%s ps=%s"), TEXT("Test"), TEXT("PostLogin"), *Role, NewPlayer ? *NewPlayer->GetName() : TEXT("None"),
+		State ? *State->GetName() : TEXT("None")));
 }
 
 namespace

@@ -474,24 +474,8 @@ void ATarnPlayerController::ServerClaimReconnect()
 	if (IsNetClient(this)) return;
 }
 
-void ATarnPlayerController::ServerRequestLateJoin(FGuid InstanceId)
-{
-	(void)InstanceId;
-	if (!CheckRpcThrottle(TEXT("latejoin"), 2.0f)) return;
-}
-
-void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
-{
-	(void)InstanceId;
-	if (!CheckRpcThrottle(TEXT("spectate"), 2.0f)) return;
-}
 
 
-void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
-{
-	// Not throttled; lobby and rooms alike.
-	(void)GuestId;
-}
 
 
 

@@ -167,6 +167,89 @@ void ATarnPlayerController::ServerRequestAssignment(const FString& Mode)
 	SendClientError(6003, TEXT("no ready instance"));
 }
 
+void ATarnPlayerController::SendRequestedAssignment(const FTarnInstanceRecord& Instance, ETarnJoinRole Role)
+{
+	const UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
+	if (!Session) return;
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	const FGuid TraceId = FGuid::NewGuid();
+	const FString Token = Session->CreateJoinToken(Instance.InstanceId, PlayerIdOf(this), Role, -1);
+	const bool bSpectator = Role == ETarnJoinRole::Spectator;
+	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s instance=%s port=%d trace=%s"), AssignCategory, bSpectator ? TEXT("SpectateAssigned") : TEXT("LateJoinAssigned"),
+		*IdText(Instance.InstanceId), Instance.GamePort, *IdText(TraceId)));
+	(bSpectator ? bSpectateAssigned : bLateJoinAssigned) = true;
+	// Nothing is reserved: a late joiner or spectator takes no place the matcher hands out.
+	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveAssignment>(this, TEXT("ClientReceiveAssignment"), PublicAddressOf(Settings), Instance.GamePort, Instance.InstanceId,
+		LobbyAddressOf(Settings), TraceId, -1, Role, Token);
+}
+
+void ATarnPlayerController::ServerRequestLateJoin(FGuid InstanceId)
+{
+	if (!CheckRpcThrottle(TEXT("latejoin"), 2.0f)) return;
+	if (bLateJoinAssigned || GetNetMode() == NM_Client) return;
+	const UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
+	if (!Session) return;
+	FTarnInstanceRecord Chosen;
+	bool bFound = false;
+	if (InstanceId.IsValid())
+	{
+		bFound = Session->GetInstance(InstanceId, Chosen) && Chosen.State == ETarnInstanceState::Playing;
+	}
+	else
+	{
+		for (const FTarnInstanceRecord& Record : Session->GetInstances())
+			if (Record.State == ETarnInstanceState::Playing)
+			{
+				Chosen = Record;
+				bFound = true;
+				break;
+			}
+	}
+	if (!bFound)
+	{
+		// The client is not told; its automation asks again.
+		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s reason=no_playing_slot"), AssignCategory, TEXT("LateJoinRejected")));
+		return;
+	}
+	SendRequestedAssignment(Chosen, ETarnJoinRole::LateJoinPlayer);
+}
+
+void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
+{
+	if (!CheckRpcThrottle(TEXT("spectate"), 2.0f)) return;
+	if (bSpectateAssigned || GetNetMode() == NM_Client) return;
+	const UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
+	if (!Session) return;
+	FTarnInstanceRecord Chosen;
+	bool bFound = false;
+	if (InstanceId.IsValid())
+	{
+		// A named room is served in whatever state it is.
+		bFound = Session->GetInstance(InstanceId, Chosen);
+	}
+	else
+	{
+		const TArray<FTarnInstanceRecord> Records = Session->GetInstances();
+		for (const ETarnInstanceState Wanted : {ETarnInstanceState::Playing, ETarnInstanceState::Ready})
+		{
+			for (const FTarnInstanceRecord& Record : Records)
+				if (Record.State == Wanted)
+				{
+					Chosen = Record;
+					bFound = true;
+					break;
+				}
+			if (bFound) break;
+		}
+	}
+	if (!bFound)
+	{
+		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s reason=no_instance"), AssignCategory, TEXT("SpectateRejected")));
+		return;
+	}
+	SendRequestedAssignment(Chosen, ETarnJoinRole::Spectator);
+}
+
 void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 {
 	// Not throttled, and the instance is not checked against this player's assignment.

@@ -44,4 +44,7 @@ public:
 	FString GetTarnMode() const { return Mode; }
 
 	TARNNET_API void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
+	// Reports the role: a room names its mode in the options, the lobby does not.
+	TARNNET_API void BeginPlay() override;
+	TARNNET_API void PostLogin(APlayerController* NewPlayer) override;
 };

@@ -19,6 +19,10 @@ class UGameInstance;
 // else the id in <Saved>/TarnNet/LocalPlayer_<slot>.id (-TarnNetGuestSlot=, 1 or more) or
 // LocalPlayer.id, made and written when the file is missing or holds no usable id.
 TARNNET_API FGuid TarnGetOrCreateGuestPlayerId();
+// The public player id of a restored guest: the first 16 bytes of SHA-256 over the UTF-8 text
+// "TarnNet:guest:" followed by the guest id's 32 digits, read as four big-endian words. The
+// guest id a client keeps is its secret; only this id is shown to others.
+TARNNET_API FGuid TarnGuestPublicId(const FGuid& GuestSecret);
 // The local player id of this machine: LocalPlayer.id, made and written when needed.
 TARNNET_API FGuid TarnGetOrCreateLocalPlayerId();
 

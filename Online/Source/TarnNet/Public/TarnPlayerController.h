@@ -198,6 +198,23 @@ public:
 	FTimerHandle AutoMatchTimer;
 	FTimerHandle RpcSpamTimer;
 	int32 RpcSpamCount = 0;
+	// Client side: the retry loops run while their request is still unanswered by an assignment.
+	bool bSpectatePending = false;
+	bool bLateJoinPending = false;
+	bool bReconnectPending = false;
+	FTimerHandle SpectateRetryTimer;
+	FTimerHandle LateJoinRetryTimer;
+	FTimerHandle ReconnectRetryTimer;
+	// Client side: the restore of the persistent guest id, the profile and party tests, the
+	// direct join.
+	FTimerHandle GuestIdTimer;
+	FTimerHandle ProfileTestTimer;
+	FTimerHandle ProfileBlockTestTimer;
+	TArray<FTimerHandle> PartyTestTimers;
+	FTimerHandle DirectJoinTimer;
+	// Every controller: ping sampling, and the platform seconds of its last logged sample.
+	FTimerHandle PingTimer;
+	double LastPingLogTime = 0.0;
 
 	// Lobby side: the open ready check (a zero instance id means none).
 	FGuid ReadyCheckInstanceId;
@@ -220,6 +237,22 @@ public:
 	// Lobby side: closes a check whose acceptance cannot be served; the match stands.
 	TARNNET_API void FailAcceptedReadyCheck(int32 Code, const FString& Message);
 
+	// "build=<build> engine=<engine version> api=1".
+	UFUNCTION(GetBuildInfo, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API FString GetBuildInfo() const;
+	// This controller's own ping in milliseconds (0 without a player state).
+	UFUNCTION(GetPingMs, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API int32 GetPingMs() const;
+	// The ping this process sampled for that player: a server knows every connected player's,
+	// a client only its own (0 for the others).
+	UFUNCTION(GetPlayerPing, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	TARNNET_API int32 GetPlayerPing(FGuid PlayerId) const;
+	// Client side: the party test switches, on every begin-play.
+	TARNNET_API void ArmPartyTests();
+	// Every second: takes the engine's ping estimate of this controller's player.
+	TARNNET_API void SamplePing();
+	// Client side, under the direct-join test switches: travels to a named room with a token of its own making.
+	TARNNET_API void RunDirectJoinTest();
 	// Asks the server for this player's "Basic" profile block; locally controlled only.
 	UFUNCTION(RequestBasicProfile, FUNC_BlueprintCallable)
 	TARNNET_API void RequestBasicProfile();
@@ -237,6 +270,8 @@ public:
 	// Server side: closes this player's open ready check because its match was rejected, and
 	// tells the player. Nothing when no check is open.
 	TARNNET_API void AbortReadyCheck(int32 Code, const FString& Message);
+	// Lobby side: a late-join or spectator assignment to the room, asked for by the player.
+	TARNNET_API void SendRequestedAssignment(const FTarnInstanceRecord& Instance, ETarnJoinRole Role);
 	// Server side: opens (or replaces) this player's ready check for a match in the room.
 	TARNNET_API void StartReadyCheck(const FTarnInstanceRecord& Instance, const FGuid& MatchId, const FGuid& TraceId, int32 TeamId);
 

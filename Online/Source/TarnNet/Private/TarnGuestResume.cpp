@@ -1,0 +1,106 @@
+// A client restoring its persistent guest identity on the lobby or in a room.
+#include "TarnIdentitySubsystem.h"
+
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "TarnEventLog.h"
+#include "TarnIdentityProvider.h"
+#include "TarnNetSettings.h"
+#include "TarnPlayerController.h"
+#include "TarnPlayerState.h"
+#include "TarnProfileSubsystem.h"
+#include "TarnRoomSubsystem.h"
+#include "TarnSessionSubsystem.h"
+#include "TarnSha256.h"
+
+namespace
+{
+const TCHAR* const ProfileCategory = TEXT("Profile");
+
+void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategory, Line); }
+
+FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+}
+
+FGuid TarnGuestPublicId(const FGuid& GuestSecret)
+{
+	const FTCHARToUTF8 Text(*(FString(TEXT("TarnNet:guest:")) + IdText(GuestSecret)));
+	uint8 Digest[32];
+	TarnSha256(reinterpret_cast<const uint8*>(Text.Get()), Text.Length(), Digest);
+	uint32 Words[4];
+	for (int32 W = 0; W < 4; ++W)
+		Words[W] = (uint32(Digest[W * 4]) << 24) | (uint32(Digest[W * 4 + 1]) << 16) | (uint32(Digest[W * 4 + 2]) << 8) | uint32(Digest[W * 4 + 3]);
+	return FGuid(Words[0], Words[1], Words[2], Words[3]);
+}
+
+void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
+{
+	// Not throttled; lobby and rooms alike. What the client sends is its secret: ids are public
+	// (replicated, in party snapshots), so taking the sent value as the id would let anyone
+	// become anyone. The player is known by the id derived from it, and the secret is never
+	// written anywhere.
+	if (GetNetMode() == NM_Client) return;
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	if (!Settings || !Settings->bPersistGuestIdentity || !GuestId.IsValid()) return;
+	const UTarnIdentitySubsystem* Identity = UTarnIdentitySubsystem::Get(this);
+	if (!Identity || !Identity->Provider.IsValid() || !Identity->Provider->GetName().Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
+	{
+		LogProfile(FString::Printf(TEXT("[%s] event=%s reason=non_guest_provider"), ProfileCategory, TEXT("GuestIdRejected")));
+		return;
+	}
+	ATarnPlayerState* State = GetTarnPlayerState();
+	const FGuid PlayerId = TarnGuestPublicId(GuestId);
+	if (!State || State->TarnPlayerId == PlayerId) return;
+	if (Settings->bRequireJoinToken && State->TokenPlayerId.IsValid() && State->TokenPlayerId != PlayerId)
+	{
+		LogProfile(FString::Printf(TEXT("[%s] event=%s reason=token_mismatch tokenPlayer=%s guest=%s"), ProfileCategory, TEXT("GuestIdRejected"), *IdText(State->TokenPlayerId),
+			*IdText(PlayerId)));
+		SendClientError(4002, TEXT("identity does not match join token"));
+		return;
+	}
+	State->TarnPlayerId = PlayerId;
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s id=%s"), ProfileCategory, TEXT("GuestIdResumed"), *GetName(), *IdText(PlayerId)));
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
+	if (Profiles && Profiles->IsBanned(PlayerId))
+	{
+		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s id=%s stage=guest_resume"), ProfileCategory, TEXT("AdminBannedLogin"), *GetName(), *IdText(PlayerId)));
+		SendClientError(4004, TEXT("banned"));
+		Destroy();
+		return;
+	}
+	if (UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this))
+	{
+		APlayerController* Older = Session->ClaimPlayerController(PlayerId, this);
+		if (Older && Older != this && IsValid(Older))
+		{
+			const bool bAllow = FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestAllowDuplicateSession"));
+			LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s old=%s new=%s"), ProfileCategory, bAllow ? TEXT("SessionDuplicateAllowed") : TEXT("SessionReplaced"),
+				*IdText(PlayerId), *Older->GetName(), *GetName()));
+			if (!bAllow)
+			{
+				// The newer connection is the one that stays.
+				if (ATarnPlayerController* OlderTarn = Cast<ATarnPlayerController>(Older)) OlderTarn->SendClientError(4003, TEXT("session replaced by new login"));
+				Older->Destroy();
+			}
+		}
+	}
+	if (Profiles)
+	{
+		Profiles->UnloadProfile(PlayerId);
+		FTarnBasicProfile Basic;
+		if (Profiles->ReadBasicBlock(PlayerId, FName(TEXT("Basic")), &Basic))
+		{
+			State->Elo = Profiles->ApplySeasonRollAndDecay(PlayerId, Basic);
+			LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d level=%d season=%d"), ProfileCategory, TEXT("BasicLoaded"), *IdText(PlayerId), State->Elo, Basic.Level,
+				Basic.SeasonId));
+		}
+	}
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::Get(this);
+	if (Room && Room->IsRoomActive())
+	{
+		Room->NotifyPlayerIdentity(State);
+		// Taking back a held seat under the restored id is the reconnection rules' part.
+	}
+}
