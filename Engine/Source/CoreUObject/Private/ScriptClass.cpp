@@ -195,6 +195,30 @@ UFunction* AddScriptFunction(UClass* Class, FName FunctionName, UFunction::FScri
 	return Function;
 }
 
+FProperty* AddScriptFunctionParamImpl(UFunction* Function, FProperty* Property, int32 Size, int32 Alignment)
+{
+	const bool bScript = Function && Function->IsScriptFunction() && !Function->GetSuperFunction();
+	if (!bScript || Function->GetReturnProperty() || Function->FindPropertyByName(Property->GetFName()))
+	{
+		UE_LOG(LogUObject, Error, TEXT("Cannot add parameter %s: the function is not a script function of its own, already has it or already returns"),
+			*Property->GetName());
+		delete Property;
+		return nullptr;
+	}
+	Function->EnsureLinked();
+	const int32 Offset = (Function->ParmsSize + Alignment - 1) / Alignment * Alignment;
+	Property->SetOffset_Internal(Offset);
+	Function->AddCppProperty(Property);
+	Function->ParmsSize = static_cast<uint16>(Offset + Size);
+	Function->SetPropertiesSize(Offset + Size, std::max(Function->GetMinAlignment(), Alignment));
+	++Function->NumParms;
+	if (Property->HasAnyPropertyFlags(CPF_ReturnParm))
+	{
+		Function->ReturnValueOffset = static_cast<uint16>(Offset);
+	}
+	return Property;
+}
+
 UFunction* OverrideEvent(UClass* Class, FName EventName, UFunction::FScriptCallable Callable)
 {
 	UFunction* Parent = Class && Class->GetSuperClass() ? Class->GetSuperClass()->FindFunctionByName(EventName) : nullptr;

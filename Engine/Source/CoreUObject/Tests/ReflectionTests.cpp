@@ -132,6 +132,37 @@ TEST(ReflectionTests, InterfaceDispatcherPrefersScriptOverride)
 	EXPECT_EQ(Iface.GetInterface(), nullptr);
 }
 
+TEST(ReflectionTests, ScriptFunctionsTakeParametersAndReturnAValue)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UExampleWidget::StaticClass(), TEXT("ExampleWidget_Functions_C"));
+	UFunction* Describe = UE::CoreUObject::AddScriptFunction(Script, TEXT("DescribeStack"), [](UObject*, UFunction* F, void* Parms)
+	{
+		*F->GetParam<FString>(Parms, TEXT("ReturnValue")) =
+			FString::Printf(TEXT("%s x%d"), **F->GetParam<FString>(Parms, TEXT("Label")), *F->GetParam<int32>(Parms, TEXT("Count")));
+	});
+	ASSERT_NE(Describe, nullptr);
+	ASSERT_NE(UE::CoreUObject::AddScriptFunctionParam<int32>(Describe, TEXT("Count")), nullptr);
+	ASSERT_NE(UE::CoreUObject::AddScriptFunctionParam<FString>(Describe, TEXT("Label")), nullptr);
+	ASSERT_NE(UE::CoreUObject::AddScriptFunctionReturn<FString>(Describe), nullptr);
+	// After the return value, and for a taken name, nothing more is added.
+	EXPECT_EQ(UE::CoreUObject::AddScriptFunctionParam<int32>(Describe, TEXT("Late")), nullptr);
+	EXPECT_EQ(Describe->NumParms, 3);
+	EXPECT_EQ(Describe->GetReturnProperty(), Describe->FindPropertyByName(TEXT("ReturnValue")));
+	EXPECT_EQ(Describe->ParmsSize % alignof(FString), 0);
+
+	UExampleWidget* Object = NewObject<UExampleWidget>(nullptr, Script);
+	UFunction* Found = Object->FindFunction(TEXT("DescribeStack"));
+	ASSERT_EQ(Found, Describe);
+	TArray<uint8> Block;
+	Block.SetNumZeroed(Found->ParmsSize);
+	Found->InitializeStruct(Block.GetData());
+	*Found->GetParam<int32>(Block.GetData(), TEXT("Count")) = 3;
+	*Found->GetParam<FString>(Block.GetData(), TEXT("Label")) = TEXT("cards");
+	Object->ProcessEvent(Found, Block.GetData());
+	EXPECT_EQ(*Found->GetParam<FString>(Block.GetData(), TEXT("ReturnValue")), FString(TEXT("cards x3")));
+	Found->DestroyStruct(Block.GetData());
+}
+
 TEST(ReflectionTests, EnumNamesAndValuesBothWays)
 {
 	UEnum* Enum = StaticEnum<EExampleShape>();

@@ -27,6 +27,23 @@ bool SetScriptDefault(UClass* Class, FName PropertyName, const TCHAR* ValueText)
 // ProcessEvent as a native one is. Null (with a log line) for a native class or a taken name.
 UFunction* AddScriptFunction(UClass* Class, FName FunctionName, UFunction::FScriptCallable Callable);
 
+// Gives a script function made by AddScriptFunction a parameter, in declaration order, before
+// it first runs. The callable reads it with Function->GetParam<T>(Parms, Name). Null (with a log
+// line) for a native function, a taken name or a function that already has a return value.
+FProperty* AddScriptFunctionParamImpl(UFunction* Function, FProperty* Property, int32 Size, int32 Alignment);
+template <typename T>
+FProperty* AddScriptFunctionParam(UFunction* Function, FName Name)
+{
+	return AddScriptFunctionParamImpl(Function, Private::MakeProperty<T>(Name, CPF_Parm, 0), static_cast<int32>(sizeof(T)), static_cast<int32>(alignof(T)));
+}
+// Its return value, "ReturnValue", always the last parameter.
+template <typename T>
+FProperty* AddScriptFunctionReturn(UFunction* Function)
+{
+	return AddScriptFunctionParamImpl(Function, Private::MakeProperty<T>(FName(TEXT("ReturnValue")), CPF_Parm | CPF_OutParm | CPF_ReturnParm, 0),
+		static_cast<int32>(sizeof(T)), static_cast<int32>(alignof(T)));
+}
+
 // Overrides the event of that name (a UEVENT or UINTERFACE_EVENT of a parent or of an
 // implemented interface). The callable reads and writes the parameter block through the
 // function's properties (Function->GetParam<T>(Parms, TEXT("Name")), "ReturnValue"); it may

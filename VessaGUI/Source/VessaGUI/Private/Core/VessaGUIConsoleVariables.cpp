@@ -11,6 +11,7 @@
 #include "Core/VessaSmallTextSettings.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Library/VessaUICaptureLibrary.h"
+#include "UserWidget/VessaWidgetBindings.h"
 #include "Misc/OutputDevice.h"
 
 DEFINE_LOG_CATEGORY(LogVessaGUI);
@@ -26,7 +27,7 @@ static void VessaGUITextShapeCacheFlush()
 
 static void VessaUIBindingDump()
 {
-	UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Binding.Dump is not available: this build has no user widgets with property bindings."));
+	VessaUI::DumpPropertyBindings();
 }
 
 static void VessaGUIMemory(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar)

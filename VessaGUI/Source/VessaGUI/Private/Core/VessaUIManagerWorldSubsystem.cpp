@@ -742,6 +742,26 @@ void UVessaUIManagerWorldSubsystem::AddBindingPollWidget(UVessaUserWidget* Widge
 	}
 }
 
+void UVessaUIManagerWorldSubsystem::RunBindingPoll()
+{
+	// From the end, so that a widget leaving the list during its evaluation moves only entries
+	// already visited.
+	for (int32 Index = BindingPollWidgets.Num() - 1; Index >= 0; --Index)
+	{
+		if (Index >= BindingPollWidgets.Num())
+		{
+			continue;
+		}
+		UVessaUserWidget* Widget = BindingPollWidgets[Index].Get();
+		if (!Widget)
+		{
+			BindingPollWidgets.RemoveAtSwap(Index);
+			continue;
+		}
+		Widget->EvaluatePolledBindings();
+	}
+}
+
 void UVessaUIManagerWorldSubsystem::RemoveBindingPollWidget(UVessaUserWidget* Widget)
 {
 	const int32 Index = IndexOfEntry(BindingPollWidgets, Widget);
@@ -990,6 +1010,7 @@ void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 	const uint64 Start = FPlatformTime::Cycles64();
 	ExpireParkedWidgets();
 	SendCultureNotices();
+	RunBindingPoll();
 	RunStartWalk();
 	RunTickWalk(DeltaTime);
 	RemoveDeferredTickEntries();

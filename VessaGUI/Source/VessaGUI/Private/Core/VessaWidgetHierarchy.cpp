@@ -1223,6 +1223,11 @@ void RemapValue(const FProperty* Property, void* Value, const TMap<UObject*, UOb
 			RemapValue(ArrayProperty->Inner, Helper.GetRawPtr(Index), Map);
 		}
 	}
+	else if (const FMapProperty* MapProperty = CastField<FMapProperty>(Property))
+	{
+		// Values only: a key moved to another object would leave the map's hashing behind.
+		MapProperty->MapOps->ForEach(Value, [&](void*, void* MapValue) { RemapValue(MapProperty->ValueProp, MapValue, Map); });
+	}
 }
 
 void RemapReferences(UObject* Object, const TMap<UObject*, UObject*>& Map)

@@ -8,7 +8,9 @@
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Library/VessaNamedSlot.h"
+#include "UObject/ReferenceVisitor.h"
 #include "UObject/UnrealType.h"
+#include "Core/VessaVisual.h"
 #include "UserWidget/VessaUserWidgetEventBridge.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 
@@ -325,15 +327,15 @@ void UVessaUserWidget::RunInitializeSteps(bool bFromArchetype)
 	BindFocusEvents();
 	UpdateScriptHookFlags();
 	NativeOnInitialized();
-	if (!bFromArchetype)
+	// A copy takes no slot content: its content was copied with it.
+	if (bFromArchetype)
 	{
-		// A copy takes no slot content: its content was copied with it.
-		return;
+		ApplyNamedSlotContent();
+		ApplyHostSuppliedChildren();
+		NativeOnSlotContentAttached();
+		HostSuppliedChildren.Reset();
 	}
-	ApplyNamedSlotContent();
-	ApplyHostSuppliedChildren();
-	NativeOnSlotContentAttached();
-	HostSuppliedChildren.Reset();
+	SetUpBindings();
 }
 
 void UVessaUserWidget::EnsureEventBridge()
@@ -375,6 +377,77 @@ void UVessaUserWidget::UpdateScriptHookFlags()
 	}
 }
 
+namespace
+{
+UVessaWidget* NearestEnclosingWidget(const UObject* Object)
+{
+	for (UObject* Outer = Object ? Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter())
+	{
+		if (UVessaWidget* Widget = Cast<UVessaWidget>(Outer))
+		{
+			return Widget;
+		}
+	}
+	return nullptr;
+}
+
+// The object of the instance tree that plays the archetype object's part: the widget of the
+// same variable name, its visual, or its component at the same index and of the same class.
+UObject* FindCounterpartInTree(UObject* ArchetypeObject, const UVessaWidgetTree* Tree)
+{
+	UVessaWidget* AsWidget = Cast<UVessaWidget>(ArchetypeObject);
+	UVessaWidget* Owner = AsWidget ? AsWidget : NearestEnclosingWidget(ArchetypeObject);
+	UVessaWidget* Found = Owner ? Tree->FindWidgetByVariableName(VessaUI::MakeWidgetVariableName(Owner)) : nullptr;
+	if (!Found || AsWidget)
+	{
+		return Found;
+	}
+	if (ArchetypeObject->IsA<UVessaVisual>())
+	{
+		return Found->GetVisual();
+	}
+	const int32 Index = Owner->GetAllComponents().Find(static_cast<UVessaUIBehaviour*>(ArchetypeObject));
+	const TArray<UVessaUIBehaviour*> Components = Found->GetAllComponents();
+	if (Index == INDEX_NONE || !Components.IsValidIndex(Index) || !Components[Index] || Components[Index]->GetClass() != ArchetypeObject->GetClass())
+	{
+		return nullptr;
+	}
+	return Components[Index];
+}
+
+// The template copy leaves plain references between archetype objects pointing into the
+// archetype; each is moved to its counterpart in the instance. One without a counterpart keeps
+// pointing into the archetype.
+void RemapWidgetReferences(const UVessaWidgetTree* Archetype, UVessaWidgetTree* Tree)
+{
+	auto Remap = [Archetype, Tree](UObject* Object) {
+		UE::CoreUObject::ForEachObjectReference(Object, [Archetype, Tree](const UE::CoreUObject::FObjectReferenceSite& Site) {
+			UObject* Referenced = Site.Get();
+			if (Referenced && Referenced != Archetype && Referenced->IsIn(Archetype))
+			{
+				if (UObject* Counterpart = FindCounterpartInTree(Referenced, Tree))
+				{
+					Site.Set(Counterpart);
+				}
+			}
+		});
+	};
+	for (UVessaWidget* Widget : Tree->GetAllWidgets())
+	{
+		Remap(Widget);
+		TArray<UObject*> Inner;
+		GetObjectsWithOuter(Widget, Inner, true);
+		for (UObject* Object : Inner)
+		{
+			if (IsValid(Object) && !Object->IsA<UVessaWidget>() && !Object->IsA<UVessaWidgetTree>() && NearestEnclosingWidget(Object) == Widget)
+			{
+				Remap(Object);
+			}
+		}
+	}
+}
+}
+
 void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* Class, UVessaWidgetTree* ArchetypeTree)
 {
 	if (!IsValid(Widget) || Widget->IsTemplate() || !Class || !ArchetypeTree)
@@ -391,6 +464,7 @@ void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* C
 	{
 		Tree->RootWidget->RelinkChildrenRecursive();
 	}
+	RemapWidgetReferences(ArchetypeTree, Tree);
 	// The member variables a class below UVessaUserWidget declares, by name.
 	TMap<FName, FObjectPropertyBase*> Members;
 	for (TFieldIterator<FProperty> It(Class); It; ++It)
@@ -918,6 +992,10 @@ void UVessaUserWidget::NativeOnSlotContentAttached()
 void UVessaUserWidget::NativeConstruct()
 {
 	StateFlags |= StateConstructed;
+	if (IsValid(this))
+	{
+		UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(this);
+	}
 	OnConstruct();
 }
 
@@ -926,6 +1004,38 @@ void UVessaUserWidget::NativeDestruct()
 	StateFlags = static_cast<uint8>(StateFlags & ~StateConstructed);
 	OnDestruct();
 	StopListeningForAllInputActions();
+	UVessaUIManagerWorldSubsystem::UnregisterVessaUICultureChangedEvent(this);
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
+	{
+		Manager->RemoveBindingPollWidget(this);
+	}
+}
+
+void UVessaUserWidget::OnCultureChanged_Implementation()
+{
+	// Only widgets that inherit their direction pass the culture's on to their children.
+	TArray<UVessaWidget*> Stack{this};
+	while (Stack.Num() > 0)
+	{
+		UVessaWidget* Widget = Stack.Pop();
+		if (!IsValid(Widget))
+		{
+			continue;
+		}
+		if (Widget->GetFlowDirectionPreference() == EVessaFlowDirectionPreference::Culture)
+		{
+			Widget->RefreshCultureFlowDirection();
+			continue;
+		}
+		if (Widget != this && Widget->GetFlowDirectionPreference() != EVessaFlowDirectionPreference::Inherit)
+		{
+			continue;
+		}
+		for (int32 Index = Widget->GetChildrenCount() - 1; Index >= 0; --Index)
+		{
+			Stack.Add(Widget->GetChildByIndex(Index));
+		}
+	}
 }
 
 void UVessaUserWidget::NativeOnEnable()
@@ -1040,5 +1150,7 @@ void UVessaUserWidget::NativeOnFocusLost(int32 UserIndex, int32 PointerId)
 
 void UVessaUserWidget::BeginDestroy()
 {
+	DependencyWatcher.reset();
+	SourceWatcher.reset();
 	Super::BeginDestroy();
 }

@@ -122,11 +122,6 @@ void CollectRecords(const UClass* Class, TArray<RecordType>& Out, TArray<RecordT
 	}
 }
 
-bool IsSameType(const FProperty* A, const FProperty* B)
-{
-	return A->GetID() == B->GetID() && A->GetCPPType() == B->GetCPPType();
-}
-
 const FNumericProperty* AsPlainNumber(const FProperty* Property)
 {
 	const FNumericProperty* Numeric = CastField<FNumericProperty>(Property);
@@ -152,6 +147,11 @@ int64 TruncateToInt64(double Value)
 	}
 	return static_cast<int64>(Value);
 }
+}
+
+bool IsSamePropertyType(const FProperty* A, const FProperty* B)
+{
+	return A && B && A->GetID() == B->GetID() && A->GetCPPType() == B->GetCPPType();
 }
 
 UVessaWidgetTree* FindWidgetTreeInClassHierarchy(const UClass* Class)
@@ -235,7 +235,7 @@ bool ConvertPropertyValue(const FProperty* Source, const void* SourceValue, cons
 	{
 		return false;
 	}
-	if (IsSameType(Source, Destination))
+	if (IsSamePropertyType(Source, Destination))
 	{
 		Source->CopyCompleteValue(DestinationValue, SourceValue);
 		return true;

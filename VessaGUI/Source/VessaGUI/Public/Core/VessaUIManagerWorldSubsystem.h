@@ -175,6 +175,7 @@ public:
 private:
 	void ExpireParkedWidgets();
 	void SendCultureNotices();
+	void RunBindingPoll();
 	void RunStartWalk();
 	void RunTickWalk(float DeltaTime);
 	void RemoveDeferredTickEntries();

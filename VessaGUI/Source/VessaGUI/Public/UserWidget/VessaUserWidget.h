@@ -12,7 +12,11 @@
 #include "Event/VessaPointerEventData.h"
 #include "Event/VessaUIEventTypes.h"
 #include "Event/VessaUIInputTypes.h"
+#include "Containers/BitArray.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "UObject/FieldNotification.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaWidgetBindings.h"
 #include "UserWidget/VessaWidgetTree.h"
 #include <functional>
 
@@ -27,10 +31,13 @@ class UVessaKeyEventData;
 class UVessaDragDropOperation;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaUIAnimEventDelegate, FName, EventName);
+DECLARE_DYNAMIC_DELEGATE_TwoParams(FVessaFieldValueChangedDynamicDelegate, UObject*, Object, FFieldNotificationId, Field);
 
-class UVessaUserWidget : public UVessaWidget
+class UVessaUserWidget : public UVessaWidget, public INotifyFieldValueChanged, public IVessaUICultureChangedInterface
 {
 	UCLASS_BODY(UVessaUserWidget, UVessaWidget, VessaGUI)
+	IMPLEMENTS_INTERFACE(INotifyFieldValueChanged)
+	IMPLEMENTS_INTERFACE(IVessaUICultureChangedInterface)
 
 public:
 	UVessaUserWidget();
@@ -146,6 +153,37 @@ public:
 	// The user widget the widget belongs to: its nearest user-widget ancestor, else the user
 	// widget whose tree holds it.
 	static UVessaUserWidget* FindParentUserWidget(const UVessaWidget* Widget);
+
+	// Bindings ----------------------------------------------------------------------------------
+	UFUNCTION(EvaluatePropertyBindings, FUNC_BlueprintCallable)
+	void EvaluatePropertyBindings();
+	UFUNCTION(RefreshEachBindings, FUNC_BlueprintCallable)
+	void RefreshEachBindings();
+	// The UI manager's per-frame step: the polled records, in list order.
+	void EvaluatePolledBindings();
+	const TArray<FVessaResolvedPropertyBinding>& GetResolvedPropertyBindings() const { return ResolvedBindings; }
+	int32 GetPolledBindingCount() const { return PolledBindingCount; }
+	const TArray<TObjectPtr<UObject>>& GetEachAdapters() const { return EachAdapters; }
+
+	// Field notification ------------------------------------------------------------------------
+	// The fields are the field-notify properties the widget's script classes declare.
+	FDelegateHandle AddFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate) override;
+	bool RemoveFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FDelegateHandle InHandle) override;
+	int32 RemoveAllFieldValueChangedDelegates(UE::FieldNotification::FFieldId InFieldId, const void* InUserObject) override;
+	int32 RemoveAllFieldValueChangedDelegates(const void* InUserObject) override;
+	const UE::FieldNotification::IClassDescriptor& GetFieldNotificationDescriptor() const override;
+	void BroadcastFieldValueChanged(UE::FieldNotification::FFieldId InFieldId) override;
+	UFUNCTION(K2_AddFieldValueChangedDelegate, FUNC_BlueprintCallable, "FieldId", "Delegate")
+	void K2_AddFieldValueChangedDelegate(FFieldNotificationId FieldId, FVessaFieldValueChangedDynamicDelegate Delegate);
+	UFUNCTION(K2_RemoveFieldValueChangedDelegate, FUNC_BlueprintCallable, "FieldId", "Delegate")
+	void K2_RemoveFieldValueChangedDelegate(FFieldNotificationId FieldId, FVessaFieldValueChangedDynamicDelegate Delegate);
+	UFUNCTION(K2_BroadcastFieldValueChanged, FUNC_BlueprintCallable, "FieldId")
+	void K2_BroadcastFieldValueChanged(FFieldNotificationId FieldId);
+	// Broadcasts the field of that name when it is one of the widget's fields.
+	void BroadcastFieldValueChangedByName(FName FieldName);
+
+	// Culture: re-lays out what follows the culture's flow direction.
+	void OnCultureChanged_Implementation() override;
 
 	UFUNCTION(HandleFocusReceivedBroadcast, FUNC_BlueprintCallable, "UserIndex", "PointerId")
 	void HandleFocusReceivedBroadcast(int32 UserIndex, int32 PointerId);
@@ -287,6 +325,17 @@ protected:
 
 private:
 	void RunInitializeSteps(bool bFromArchetype);
+	void SetUpBindings();
+	void SetUpPropertyBindings();
+	void SetUpEventBindings();
+	void SetUpEachBindings();
+	void EvaluateBindingRecord(int32 Index);
+	void HandleLegacyFieldChanged(UE::FieldNotification::FFieldId Field);
+	void HandleEachSourceFieldChanged(UE::FieldNotification::FFieldId Field);
+	void RefreshEachAdapter(int32 Index);
+	UObject* FindBindingTarget(FName WidgetName, EVessaWidgetBindingTarget Target, int32 BehaviourIndex) const;
+	void RefreshEnabledField(UE::FieldNotification::FFieldId Field);
+	void RefreshEnabledFields();
 	void ApplyNamedSlotContent();
 	void ApplyHostSuppliedChildren();
 	void MoveUnder(UVessaWidget* Content, UVessaWidget* NewParent);
@@ -296,6 +345,20 @@ private:
 
 	TArray<int32> InputActionHandles;
 	TMap<FName, FBehaviourTargets> BehaviourTargets;
+	TArray<FVessaResolvedPropertyBinding> ResolvedBindings;
+	int32 PolledBindingCount = 0;
+	FVessaFieldPathWatcherPtr DependencyWatcher;
+	FVessaFieldPathWatcherPtr SourceWatcher;
+	UE::FieldNotification::FFieldMulticastDelegate FieldValueDelegates;
+	// Listeners added from scripts, each wrapped in one native listener.
+	struct FDynamicFieldListener
+	{
+		UE::FieldNotification::FFieldId Field;
+		FVessaFieldValueChangedDynamicDelegate Delegate;
+		FDelegateHandle Handle;
+	};
+	TArray<FDynamicFieldListener> DynamicFieldListeners;
+	TBitArray<> EnabledFields;
 	uint8 StateFlags = 0;
 };
 

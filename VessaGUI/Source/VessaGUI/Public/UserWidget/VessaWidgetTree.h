@@ -177,6 +177,8 @@ VESSAGUI_API void CollectEachBindings(const UClass* Class, TArray<FVessaWidgetEa
 VESSAGUI_API void CollectViewModelEntries(const UClass* Class, TArray<FVessaWidgetViewModelSlot>& Out);
 
 VESSAGUI_API UObject* ResolveBindingTarget(UVessaWidget* Widget, EVessaWidgetBindingTarget Target, int32 Index);
+// Both hold values of one type: a copy between them needs no conversion.
+VESSAGUI_API bool IsSamePropertyType(const FProperty* A, const FProperty* B);
 // Copies a value between properties of the same type, or converts between plain numbers.
 VESSAGUI_API bool ConvertPropertyValue(const FProperty* Source, const void* SourceValue, const FProperty* Destination, void* DestinationValue);
 VESSAGUI_API FString SanitizeVariableName(const FString& Name);

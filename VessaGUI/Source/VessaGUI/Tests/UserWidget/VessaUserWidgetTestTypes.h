@@ -19,6 +19,25 @@ public:
 	TObjectPtr<UVessaUserWidget> Footer;
 };
 
+// A widget that refers to others of its tree in the ways the instantiation repairs.
+class UTestLinkWidget : public UVessaWidget
+{
+	UCLASS_BODY(UTestLinkWidget, UVessaWidget, VessaGUITests)
+
+public:
+	UPROPERTY(Buddy)
+	TObjectPtr<UVessaWidget> Buddy;
+	UPROPERTY(BuddySlot)
+	TObjectPtr<UVessaUIBehaviour> BuddySlot;
+	UPROPERTY(ByName)
+	TMap<FName, TObjectPtr<UVessaWidget>> ByName;
+	UPROPERTY(Outside)
+	TObjectPtr<UObject> Outside;
+	// Names a widget the instance does not have: keeps pointing into the design tree.
+	UPROPERTY(Stray)
+	TObjectPtr<UVessaWidget> Stray;
+};
+
 namespace VessaUserWidgetTests
 {
 // Every event of the generated classes' script overrides, in order: "<display name>:<event>".

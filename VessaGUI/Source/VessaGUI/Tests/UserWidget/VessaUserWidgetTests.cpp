@@ -230,6 +230,58 @@ TEST(VessaUserWidget, CloneInitialisesCopiesFromTheirCopiedRoots)
 	EXPECT_FALSE(RootlessCopy->IsInitialized());
 }
 
+TEST(VessaUserWidget, InstantiationPointsTreeReferencesAtTheInstance)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetRemap"));
+	UVessaWidgetGeneratedClass* Class = MakePanelClass(TEXT("WBP_Remap"), UVessaUserWidget::StaticClass(), true);
+	UVessaWidgetTree* Design = Class->WidgetTree;
+	UVessaWidget* Body = Design->FindWidgetByVariableName(TEXT("Body"));
+	UTestLinkWidget* Link = static_cast<UTestLinkWidget*>(MakeArchetypeWidget(Design, TEXT("Link"), Design->RootWidget, UTestLinkWidget::StaticClass()));
+	UObject* Outside = NewObject<UObject>();
+	Link->Buddy = Body;
+	Link->BuddySlot = Body->GetComponent<UVessaNamedSlot>();
+	Link->ByName.Add(TEXT("Body"), Body);
+	Link->Outside = Outside;
+	Link->Stray = MakeArchetypeWidget(Design, TEXT("Stray"), nullptr);
+
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, Class);
+	ASSERT_NE(Panel, nullptr);
+	UTestLinkWidget* Copy = Cast<UTestLinkWidget>(Panel->GetWidgetFromName(TEXT("Link")));
+	UVessaWidget* BodyCopy = Panel->GetWidgetFromName(TEXT("Body"));
+	ASSERT_NE(Copy, nullptr);
+	ASSERT_NE(BodyCopy, Body);
+	EXPECT_EQ(Copy->Buddy, BodyCopy);
+	EXPECT_EQ(Copy->BuddySlot, BodyCopy->GetComponent<UVessaNamedSlot>());
+	EXPECT_EQ(Copy->ByName[TEXT("Body")], BodyCopy);
+	EXPECT_EQ(Copy->Outside, Outside);
+	EXPECT_EQ(Copy->Stray, Link->Stray);
+}
+
+TEST(VessaUserWidget, CloneKeepsSlotContentOnTheCopiedContent)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetCloneSlots"));
+	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Setup.World);
+	UVessaWidget* Host = NewObject<UVessaWidget>(Tree);
+	Tree->RootWidget = Host;
+	UVessaUserWidget* Panel = NewObject<UVessaUserWidget>(Tree, MakePanelClass(TEXT("WBP_CloneSlots"), UVessaUserWidget::StaticClass(), false));
+	Panel->SetDisplayName(TEXT("Panel"));
+	UVessaWidget* Content = NewObject<UVessaWidget>(Tree);
+	Content->SetDisplayName(TEXT("Content"));
+	Panel->SetParentBeforeAwake(Host);
+	Content->SetParentBeforeAwake(Host);
+	ASSERT_TRUE(Panel->SetContentForNamedSlot(TEXT("Body"), Content));
+
+	UVessaWidget* Copy = UVessaUserWidget::CloneWidget(Tree, Host);
+	ASSERT_NE(Copy, nullptr);
+	ASSERT_EQ(Copy->GetChildrenCount(), 2);
+	UVessaUserWidget* PanelCopy = Cast<UVessaUserWidget>(Copy->GetChildByIndex(0));
+	UVessaWidget* ContentCopy = Copy->GetChildByIndex(1);
+	ASSERT_NE(PanelCopy, nullptr);
+	ASSERT_NE(ContentCopy, Content);
+	EXPECT_EQ(PanelCopy->GetContentForNamedSlot(TEXT("Body")), ContentCopy);
+	EXPECT_EQ(Panel->GetContentForNamedSlot(TEXT("Body")), Content);
+}
+
 TEST(VessaUserWidget, ParentUserWidgetIsFoundThroughParentsAndTheTreeOuter)
 {
 	FUserWidgetWorld Setup(TEXT("UserWidgetParent"));
