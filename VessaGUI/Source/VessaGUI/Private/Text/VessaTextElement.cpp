@@ -319,8 +319,25 @@ bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord&
 	{
 		return false;
 	}
-	// The emoji data's lookups arrive with its items; until then every emoji is drawn from a face.
-	(void)E;
+	if (const FVessaUIFontEmojiDataItem* Item = EmojiData->FindItemByText(GetElementString(E)))
+	{
+		Record.EmojiEntry = Item;
+		return true;
+	}
+	// A sequence the data lacks is better drawn whole by a colour face than as its first emoji.
+	ScratchCodePoints.Reset();
+	ScratchCodePoints.Add(int32(Elements[E].CodePoint));
+	AppendExtraCodePoints(E, ScratchCodePoints);
+	const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex);
+	if (Choice.bCoversCluster && Choice.bColorFace)
+	{
+		return false;
+	}
+	if (const FVessaUIFontEmojiDataItem* Item = EmojiData->FindItemByCode(Elements[E].CodePoint))
+	{
+		Record.EmojiEntry = Item;
+		return true;
+	}
 	return false;
 }
 

@@ -1,5 +1,6 @@
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Assets/VessaUISpriteData_BaseObject.h"
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Text/VessaTextLayoutContext.h"
 
@@ -219,6 +220,18 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element
 			if (RichTextImageData->GetImageSize(Style.ImageName, PixelWidth, PixelHeight) && PixelHeight > 0)
 			{
 				Width = S * float(PixelWidth) / float(PixelHeight);
+			}
+		}
+	}
+	else if (Record.bEmoji && Record.EmojiEntry && !Record.EmojiEntry->Frames.IsEmpty())
+	{
+		UVessaUISpriteData_BaseObject* Frame = Record.EmojiEntry->Frames[0].Get();
+		if (Frame && IsValid(Frame))
+		{
+			const FVessaUISpriteInfo& Info = Frame->GetSpriteInfo();
+			if (Info.Height > 0)
+			{
+				Width = S * float(Info.Width) / float(Info.Height);
 			}
 		}
 	}

@@ -1,6 +1,8 @@
 #include "Text/VessaTextTestFixture.h"
 
+#include "Assets/VessaUISpriteData.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Fonts/VessaUIFontEmojiData.h"
 
 namespace
 {
@@ -184,4 +186,55 @@ TEST_F(FTextLayoutTest, LayoutsMoveTheSerialAndADeadFontRunsNoPhase)
 	VessaUI::LayoutText(P, Result, nullptr);
 	EXPECT_EQ(Result.ElementCount, 0);
 	EXPECT_NE(Result.Serial, Before);
+}
+
+namespace
+{
+UVessaUIFontEmojiData* EmojiDataWith(std::initializer_list<TPair<FString, FIntPoint>> Items)
+{
+	UVessaUIFontEmojiData* Data = NewObject<UVessaUIFontEmojiData>();
+	for (const TPair<FString, FIntPoint>& Item : Items)
+	{
+		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>();
+		Sprite->SpriteInfo.Width = uint16(Item.Value.X);
+		Sprite->SpriteInfo.Height = uint16(Item.Value.Y);
+		Sprite->SetInitialized(true);
+		FVessaUIFontEmojiDataItem Entry;
+		Entry.Frames.Add(Sprite);
+		Data->DataMap.Add(UVessaUIFontEmojiData::MakeKeyFromText(Item.Key), Entry);
+	}
+	return Data;
+}
+} // namespace
+
+TEST_F(FShapingTest, FontEmojiDataDrawsItsSequencesAndTheirFirstCodesUnlessAColourFaceCovers)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	const FString Wave = Utf16({0x1F44B});
+	Font->EmojiData = EmojiDataWith({{Utf16({0x1F600}), FIntPoint(32, 16)}, {Wave, FIntPoint(10, 10)}, {Utf16({0x1F9E9}), FIntPoint(0, 0)}});
+
+	FVessaTextLayoutParams P = Params(Font, Utf16({'a', 0x1F600, 0x1F44B, 0x1F3FD, 0x1F9E9}), 20.f);
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	ASSERT_EQ(C->Elements.Num(), 4);
+	// Found by its text: drawn as the item, as wide as its sprite's proportion.
+	EXPECT_TRUE(C->ElementRecords[1].bEmoji);
+	EXPECT_NE(C->ElementRecords[1].EmojiEntry, nullptr);
+	EXPECT_FLOAT_EQ(C->ElementRecords[1].GlyphAdvance, 40.f);
+	// The skin-toned wave is not in the data; the colour face draws the whole sequence.
+	EXPECT_FALSE(C->ElementRecords[2].bEmoji);
+	EXPECT_EQ(C->ElementRecords[2].Face, 1);
+	// A sprite without a height keeps the square size.
+	EXPECT_TRUE(C->ElementRecords[3].bEmoji);
+	EXPECT_FLOAT_EQ(C->ElementRecords[3].GlyphAdvance, 20.f);
+	EXPECT_EQ(C->SpecialElements, TArray<int32>({1, 3}));
+
+	// Without colour faces the wave falls back to the data's item for its first code.
+	P.bColorFaces = false;
+	const TUniquePtr<FVessaTextLayoutContext> NoColour = Run(P);
+	EXPECT_TRUE(NoColour->ElementRecords[2].bEmoji);
+	EXPECT_FLOAT_EQ(NoColour->ElementRecords[2].GlyphAdvance, 20.f);
+
+	// Dead emoji data places nothing.
+	Font->EmojiData->MarkAsGarbage();
+	EXPECT_FALSE(Run(P)->ElementRecords[1].bEmoji);
 }
