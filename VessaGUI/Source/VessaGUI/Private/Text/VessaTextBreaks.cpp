@@ -1,6 +1,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Internationalization/BreakIterator.h"
 #include "Internationalization/Internationalization.h"
+#include "Tasks/Task.h"
 #include "Text/VessaTextBreakIterators.h"
 #include "Text/VessaTextLayoutContext.h"
 
@@ -185,7 +186,10 @@ namespace VessaUI
 {
 FVessaBreakIteratorSet& GetSharedBreakIterators()
 {
-	static FVessaBreakIteratorSet Set;
+	// The shared set has no lock: a layout run on another thread gets a set of that thread's own.
+	static FVessaBreakIteratorSet GameThreadSet;
+	thread_local FVessaBreakIteratorSet OtherThreadSet;
+	FVessaBreakIteratorSet& Set = IsInGameThread() ? GameThreadSet : OtherThreadSet;
 	const FString Current = FInternationalization::Get().GetCurrentCulture()->GetName();
 	if (Set.Generation == 0 || !Set.CultureName.Equals(Current, ESearchCase::CaseSensitive))
 	{

@@ -52,7 +52,8 @@ struct VESSAGUI_API FVessaBreakIteratorSet
 
 namespace VessaUI
 {
-// The process-wide set, rebuilt first when the engine's current culture has changed.
+// The process-wide set, rebuilt first when the engine's current culture has changed. Off the
+// game thread each thread has a set of its own.
 VESSAGUI_API FVessaBreakIteratorSet& GetSharedBreakIterators();
 // Whether the engine wraps Korean per word: "Localization.HangulTextWrappingMethod" absent or not 0.
 VESSAGUI_API bool IsHangulWrappedPerWord();

@@ -2,6 +2,8 @@
 #include "Text/VessaTextBreakIterators.h"
 #include "Text/VessaTextTestFixture.h"
 
+#include <thread>
+
 namespace
 {
 
@@ -206,4 +208,25 @@ TEST_F(FSegmentsTest, LineBreaksAndTabsInSegments)
 		Expected += Stop;
 	}
 	EXPECT_NEAR(Tabbed->ElementRecords[5].AdvanceWithSpacing, Expected, 1e-3f);
+}
+
+TEST_F(FBreaksTest, LayoutsOffTheGameThreadBreakWithTheirOwnIterators)
+{
+	const FString Korean = Utf16({0xD55C, 0xAD6D, 0xC5B4, ' ', 0xD14C, 0xC2A4, 0xD2B8});
+	FVessaTextLayoutParams P = Params(Font, Korean);
+	P.bAutoWrapText = true;
+	const TArray<int32> Expected = SetBits(Run(P)->BreakOpportunityBits);
+	const FVessaBreakIteratorSet* GameThreadSet = &VessaUI::GetSharedBreakIterators();
+	TArray<int32> OffThread;
+	const FVessaBreakIteratorSet* OtherSet = nullptr;
+	std::thread Worker([&] {
+		FVessaTextLayoutResult Local;
+		FVessaTextLayoutContext Context(P, Local, nullptr);
+		Context.Run();
+		OffThread = SetBits(Context.BreakOpportunityBits);
+		OtherSet = &VessaUI::GetSharedBreakIterators();
+	});
+	Worker.join();
+	EXPECT_EQ(OffThread, Expected);
+	EXPECT_NE(OtherSet, GameThreadSet);
 }

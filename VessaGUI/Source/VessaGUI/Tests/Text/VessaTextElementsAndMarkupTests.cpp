@@ -279,3 +279,18 @@ TEST_F(FElementsTest, SpanLanguagesGetCultureIndicesUpTo256)
 	}
 	EXPECT_EQ(En->Cultures.Num(), 256);
 }
+
+TEST_F(FElementsTest, AnEmptyCurrentCultureGivesATextWithoutCultureNames)
+{
+	FInternationalization::Get().SetEmptyCurrentCultureForTests();
+	const FVessaTextCultureEntry Entry = VessaUI::GetPrioritizedCultureNames(FString());
+	EXPECT_TRUE(Entry.Language.IsEmpty());
+	EXPECT_TRUE(Entry.CultureNames.IsEmpty());
+	FVessaTextLayoutParams P = Params(Font, TEXT("ab cd"));
+	P.bAutoWrapText = true;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	ASSERT_EQ(C->Cultures.Num(), 1);
+	EXPECT_TRUE(C->Cultures[0].CultureNames.IsEmpty());
+	EXPECT_EQ(C->ElementRecords[0].Face, 0);
+	EXPECT_TRUE(C->BreakOpportunityBits[3]) << "breaks still follow the root rules";
+}
