@@ -323,9 +323,18 @@ void UVessaUserWidget::InitializeWithRoot(UVessaWidget* Root)
 
 void UVessaUserWidget::RunInitializeSteps(bool bFromArchetype)
 {
+	if (bFromArchetype)
+	{
+		ResolveViewModelSlots(false);
+	}
 	EnsureEventBridge();
 	BindFocusEvents();
 	UpdateScriptHookFlags();
+	if (!bFromArchetype)
+	{
+		// A copy's view models were copied with it; the ones made for the source are replaced.
+		ResolveViewModelSlots(true);
+	}
 	NativeOnInitialized();
 	// A copy takes no slot content: its content was copied with it.
 	if (bFromArchetype)
@@ -996,6 +1005,8 @@ void UVessaUserWidget::NativeConstruct()
 	{
 		UVessaUIManagerWorldSubsystem::RegisterVessaUICultureChangedEvent(this);
 	}
+	ResolvePendingParentViewModels();
+	SubscribeForPendingGlobalViewModels();
 	OnConstruct();
 }
 
@@ -1152,5 +1163,10 @@ void UVessaUserWidget::BeginDestroy()
 {
 	DependencyWatcher.reset();
 	SourceWatcher.reset();
+	for (FPendingParentViewModel& Record : PendingParentViewModels)
+	{
+		Record.Watcher.reset();
+	}
+	DropViewModelSubscription();
 	Super::BeginDestroy();
 }

@@ -587,59 +587,22 @@ void UVessaUserWidget::RefreshEachBindings()
 
 FDelegateHandle UVessaUserWidget::AddFieldValueChangedDelegate(FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate)
 {
-	const FDelegateHandle Handle = FieldValueDelegates.Add(this, InFieldId, std::move(InNewDelegate));
-	if (Handle.IsValid())
-	{
-		const int32 FieldIndex = InFieldId.GetIndex();
-		if (EnabledFields.Num() <= FieldIndex)
-		{
-			EnabledFields.Add(false, FieldIndex + 1 - EnabledFields.Num());
-		}
-		EnabledFields[FieldIndex] = true;
-	}
-	return Handle;
+	return FieldListeners.Add(this, InFieldId, std::move(InNewDelegate));
 }
 
 bool UVessaUserWidget::RemoveFieldValueChangedDelegate(FFieldId InFieldId, FDelegateHandle InHandle)
 {
-	const int32 FieldIndex = InFieldId.GetIndex();
-	if (!InFieldId.IsValid() || !InHandle.IsValid() || !EnabledFields.IsValidIndex(FieldIndex) || !EnabledFields[FieldIndex])
-	{
-		return false;
-	}
-	const bool bRemoved = FieldValueDelegates.Remove(InFieldId, InHandle);
-	EnabledFields[FieldIndex] = FieldValueDelegates.IsBound(InFieldId);
-	return bRemoved;
+	return FieldListeners.Remove(InFieldId, InHandle);
 }
 
 int32 UVessaUserWidget::RemoveAllFieldValueChangedDelegates(FFieldId InFieldId, const void* InUserObject)
 {
-	const int32 Removed = FieldValueDelegates.RemoveAll(InFieldId, InUserObject);
-	RefreshEnabledField(InFieldId);
-	return Removed;
+	return FieldListeners.RemoveAll(this, InFieldId, InUserObject);
 }
 
 int32 UVessaUserWidget::RemoveAllFieldValueChangedDelegates(const void* InUserObject)
 {
-	const int32 Removed = FieldValueDelegates.RemoveAll(InUserObject);
-	RefreshEnabledFields();
-	return Removed;
-}
-
-void UVessaUserWidget::RefreshEnabledField(FFieldId Field)
-{
-	if (Field.IsValid() && EnabledFields.IsValidIndex(Field.GetIndex()))
-	{
-		EnabledFields[Field.GetIndex()] = FieldValueDelegates.IsBound(Field);
-	}
-}
-
-void UVessaUserWidget::RefreshEnabledFields()
-{
-	GetFieldNotificationDescriptor().ForEachField(GetClass(), [this](FFieldId Field) {
-		RefreshEnabledField(Field);
-		return true;
-	});
+	return FieldListeners.RemoveAll(this, InUserObject);
 }
 
 const UE::FieldNotification::IClassDescriptor& UVessaUserWidget::GetFieldNotificationDescriptor() const
@@ -649,71 +612,27 @@ const UE::FieldNotification::IClassDescriptor& UVessaUserWidget::GetFieldNotific
 
 void UVessaUserWidget::BroadcastFieldValueChanged(FFieldId InFieldId)
 {
-	const int32 FieldIndex = InFieldId.GetIndex();
-	if (InFieldId.IsValid() && EnabledFields.IsValidIndex(FieldIndex) && EnabledFields[FieldIndex])
-	{
-		FieldValueDelegates.Broadcast(this, InFieldId);
-	}
+	FieldListeners.Broadcast(this, InFieldId);
 }
 
 void UVessaUserWidget::BroadcastFieldValueChangedByName(FName FieldName)
 {
-	const FFieldId Field = GetFieldNotificationDescriptor().GetField(GetClass(), FieldName);
-	if (Field.IsValid())
-	{
-		BroadcastFieldValueChanged(Field);
-	}
+	FieldListeners.BroadcastByName(this, FieldName);
 }
 
 void UVessaUserWidget::K2_AddFieldValueChangedDelegate(FFieldNotificationId FieldId, FVessaFieldValueChangedDynamicDelegate Delegate)
 {
-	if (!FieldId.IsValid() || !Delegate.IsBound())
-	{
-		return;
-	}
-	const FFieldId Field = GetFieldNotificationDescriptor().GetField(GetClass(), FieldId.GetFieldName());
-	if (!Field.IsValid())
-	{
-		return;
-	}
-	auto Call = [Delegate](UObject* Object, FFieldId Changed) { Delegate.ExecuteIfBound(Object, FFieldNotificationId(Changed.GetName())); };
-	UObject* Listener = Delegate.GetUObject();
-	const FDelegateHandle Handle = AddFieldValueChangedDelegate(
-		Field, Listener ? FFieldValueChangedDelegate::CreateWeakLambda(Listener, Call) : FFieldValueChangedDelegate::CreateLambda(Call));
-	if (Handle.IsValid())
-	{
-		DynamicFieldListeners.Add({Field, Delegate, Handle});
-	}
+	FieldListeners.AddScriptListener(this, FieldId, Delegate);
 }
 
 void UVessaUserWidget::K2_RemoveFieldValueChangedDelegate(FFieldNotificationId FieldId, FVessaFieldValueChangedDynamicDelegate Delegate)
 {
-	if (!FieldId.IsValid())
-	{
-		return;
-	}
-	const FFieldId Field = GetFieldNotificationDescriptor().GetField(GetClass(), FieldId.GetFieldName());
-	if (!Field.IsValid())
-	{
-		return;
-	}
-	for (int32 Index = DynamicFieldListeners.Num() - 1; Index >= 0; --Index)
-	{
-		const FDynamicFieldListener Listener = DynamicFieldListeners[Index];
-		if (Listener.Field == Field && static_cast<const FScriptDelegate&>(Listener.Delegate) == static_cast<const FScriptDelegate&>(Delegate))
-		{
-			DynamicFieldListeners.RemoveAt(Index);
-			RemoveFieldValueChangedDelegate(Field, Listener.Handle);
-		}
-	}
+	FieldListeners.RemoveScriptListener(this, FieldId, Delegate);
 }
 
 void UVessaUserWidget::K2_BroadcastFieldValueChanged(FFieldNotificationId FieldId)
 {
-	if (FieldId.IsValid())
-	{
-		BroadcastFieldValueChangedByName(FieldId.GetFieldName());
-	}
+	FieldListeners.BroadcastByName(this, FieldId.GetFieldName());
 }
 
 // Dump --------------------------------------------------------------------------------------------

@@ -12,13 +12,14 @@
 #include "Event/VessaPointerEventData.h"
 #include "Event/VessaUIEventTypes.h"
 #include "Event/VessaUIInputTypes.h"
-#include "Containers/BitArray.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Library/VessaFieldNotifyDelegates.h"
 #include "UObject/FieldNotification.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UserWidget/VessaWidgetBindings.h"
 #include "UserWidget/VessaWidgetTree.h"
 #include <functional>
+#include <vector>
 
 class APawn;
 class UWorld;
@@ -29,9 +30,9 @@ class UVessaPointerEventData;
 class UVessaGestureEventData;
 class UVessaKeyEventData;
 class UVessaDragDropOperation;
+class UVessaViewModelSubsystem;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaUIAnimEventDelegate, FName, EventName);
-DECLARE_DYNAMIC_DELEGATE_TwoParams(FVessaFieldValueChangedDynamicDelegate, UObject*, Object, FFieldNotificationId, Field);
 
 class UVessaUserWidget : public UVessaWidget, public INotifyFieldValueChanged, public IVessaUICultureChangedInterface
 {
@@ -164,6 +165,18 @@ public:
 	const TArray<FVessaResolvedPropertyBinding>& GetResolvedPropertyBindings() const { return ResolvedBindings; }
 	int32 GetPolledBindingCount() const { return PolledBindingCount; }
 	const TArray<TObjectPtr<UObject>>& GetEachAdapters() const { return EachAdapters; }
+
+	// View models -------------------------------------------------------------------------------
+	// The live object in the member of a view-model slot the class declares.
+	UFUNCTION(GetViewModel, FUNC_BlueprintCallable, "Name")
+	UObject* GetViewModel(FName Name) const;
+	// Stores the view model in the slot's member, always announcing it; false for a slot the
+	// class does not declare or an object of the wrong class. Following a parent's or the
+	// registry's view model stops for that slot.
+	UFUNCTION(SetViewModel, FUNC_BlueprintCallable, "Name", "ViewModel")
+	bool SetViewModel(FName Name, UObject* ViewModel);
+	bool SetViewModelInternal(FName Name, UObject* Object, bool bForce);
+	void ResolveViewModelSlots(bool bReinit);
 
 	// Field notification ------------------------------------------------------------------------
 	// The fields are the field-notify properties the widget's script classes declare.
@@ -334,8 +347,12 @@ private:
 	void HandleEachSourceFieldChanged(UE::FieldNotification::FFieldId Field);
 	void RefreshEachAdapter(int32 Index);
 	UObject* FindBindingTarget(FName WidgetName, EVessaWidgetBindingTarget Target, int32 BehaviourIndex) const;
-	void RefreshEnabledField(UE::FieldNotification::FFieldId Field);
-	void RefreshEnabledFields();
+	void ResolvePendingParentViewModel(int32 Index);
+	void ApplyPendingParentViewModel(int32 Index);
+	void ResolvePendingParentViewModels();
+	void SubscribeForPendingGlobalViewModels();
+	void HandleViewModelRegistered();
+	void DropViewModelSubscription();
 	void ApplyNamedSlotContent();
 	void ApplyHostSuppliedChildren();
 	void MoveUnder(UVessaWidget* Content, UVessaWidget* NewParent);
@@ -349,16 +366,23 @@ private:
 	int32 PolledBindingCount = 0;
 	FVessaFieldPathWatcherPtr DependencyWatcher;
 	FVessaFieldPathWatcherPtr SourceWatcher;
-	UE::FieldNotification::FFieldMulticastDelegate FieldValueDelegates;
-	// Listeners added from scripts, each wrapped in one native listener.
-	struct FDynamicFieldListener
+	FVessaFieldNotifyDelegates FieldListeners;
+	// A view-model slot that follows an ancestor's view model.
+	struct FPendingParentViewModel
 	{
-		UE::FieldNotification::FFieldId Field;
-		FVessaFieldValueChangedDynamicDelegate Delegate;
-		FDelegateHandle Handle;
+		FName VariableName;
+		TWeakObjectPtr<UClass> Class;
+		// None accepts any member of the ancestor.
+		FName WantedMember;
+		TWeakObjectPtr<UVessaUserWidget> Ancestor;
+		FName FoundMember;
+		FVessaFieldPathWatcherPtr Watcher;
 	};
-	TArray<FDynamicFieldListener> DynamicFieldListeners;
-	TBitArray<> EnabledFields;
+	// Records own their watchers; a vector moves them without copying.
+	std::vector<FPendingParentViewModel> PendingParentViewModels;
+	TArray<FName> PendingGlobalViewModels;
+	TWeakObjectPtr<UVessaViewModelSubsystem> ViewModelSubsystem;
+	FDelegateHandle ViewModelSubscription;
 	uint8 StateFlags = 0;
 };
 
