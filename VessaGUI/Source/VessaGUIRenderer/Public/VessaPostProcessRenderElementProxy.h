@@ -6,16 +6,15 @@
 #include "RHIResources.h"
 #include "RenderGraphResources.h"
 #include "RenderTargetPool.h"
+#include "UObject/Object.h"
 
 class FRDGBuilder;
 class FGlobalShaderMap;
 class FVessaUIRendererViewExtension;
 struct FVessaUIRenderElementContext;
 
-enum class EVessaPostProcessTintMode : int32
-{
-	Multiply = 0,
-};
+// How an effect's tint meets what it drew.
+UENUM(EVessaPostProcessTintMode, int32, VessaGUIRenderer, Multiply = 0, Blend = 1, Additive = 2)
 
 // One vertex of an element's region: two three-float attributes.
 struct FVessaUIMeshRegionVertex

@@ -7,6 +7,7 @@
 #include "Visuals/VessaRingSectorRaycast.h"
 #include "Visuals/VessaUIGeometry.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualPostProcess.h"
 #include "Visuals/VessaVisualCustomRaycast.h"
 #include <cmath>
 
@@ -223,6 +224,23 @@ bool UVessaVisual::RaycastCustom(FVessaUIHitResult& OutHit, const FVector& Start
 bool UVessaVisual::LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	return RaycastRect(OutHit, Start, End);
+}
+
+// Post-process ------------------------------------------------------------------------------------
+
+bool UVessaVisualPostProcess::LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
+{
+	switch (RaycastType)
+	{
+	case EVessaVisualRaycastType::Mesh:
+		return RaycastMesh(*Geometry, OutHit, Start, End);
+	case EVessaVisualRaycastType::Custom:
+	case EVessaVisualRaycastType::VisiblePixel:
+		// The effect has no pixels of its own to look at.
+		return RaycastCustom(OutHit, Start, End);
+	default:
+		return RaycastRect(OutHit, Start, End);
+	}
 }
 
 // Batch mesh --------------------------------------------------------------------------------------
