@@ -73,7 +73,7 @@ public:
 	UPROPERTY(RenderTargetMaterial, CPF_Config | CPF_Edit)
 	TSoftObjectPtr<UObject> RenderTargetMaterial;
 	UPROPERTY(TextEffectPresetMaterials, CPF_Config | CPF_Edit)
-	TArray<TSoftObjectPtr<UObject>> TextEffectPresetMaterials;
+	TArray<TSoftObjectPtr<UMaterialInterface>> TextEffectPresetMaterials;
 	UPROPERTY(DefaultFont, CPF_Config | CPF_Edit)
 	TSoftObjectPtr<UVessaUIFontData_BaseObject> DefaultFont;
 	UPROPERTY(DefaultWhiteSolidSprite, CPF_Config | CPF_Edit)

@@ -129,7 +129,7 @@ public:
 	virtual bool IsPixelImageFont() const { return false; }
 	virtual uint8 GetRenderKind() const { return 0; }
 	virtual float GetBoldRatio() { return 0.f; }
-	virtual void SetGlyphMeshExpansion(float Expansion) {}
+	virtual float SetGlyphMeshExpansion(float Expansion) { return 0.f; }
 	virtual void GetRenderParams(FVessaFontRenderParams& OutParams, float Expansion) { OutParams = FVessaFontRenderParams(); }
 	virtual bool UsesSmallTextCoverage() { return false; }
 	virtual float GetSmallTextMaxPixelSize() { return 0.f; }

@@ -199,9 +199,26 @@ public:
 #pragma GCC diagnostic pop
 	virtual void ClearCharDataCache() {}
 	virtual int32 GetCachedCharDataCount() const { return 0; }
+	// The sample size, reach and bold strength of fields the background worker can make; false
+	// when this kind's glyphs are made on the game thread only.
+	virtual bool GetAsyncRasterParams(bool bBold, float& OutSampleSize, float& OutRadius, float& OutBoldStrength) const
+	{
+		(void)bBold;
+		OutSampleSize = OutRadius = OutBoldStrength = 0.f;
+		return false;
+	}
 	virtual bool IsSizeIndependent() const { return false; }
 	virtual bool SynthesizesBold() const { return false; }
 	virtual bool SupportsColorGlyphs() const { return true; }
+	// The margin of colour glyphs as a fraction of their size.
+	virtual float GetFieldPaddingRatio() const { return 0.f; }
+	// Hinting (EVessaUICoverageHinting), bold ratio and italic shear of coverage rasters.
+	virtual void GetCoverageStyle(uint8& OutHinting, float& OutBoldRatio, float& OutItalicShear) const
+	{
+		OutHinting = 0;
+		OutBoldRatio = 0.f;
+		OutItalicShear = 0.f;
+	}
 
 	// Which font of the chain draws a character, and its glyph there; false when the font has
 	// no face at all.
