@@ -231,3 +231,87 @@ TEST(TarnMatchAssignment, ARealRoomAcknowledgesAfterTwoDroppedAnswers)
 	const std::string RoomLog = TarnCategoryLog(TarnSharedTestProject().Path, "Room");
 	EXPECT_NE(RoomLog.find("event=MatchAssigned match=" + Digits(Match)), std::string::npos);
 }
+
+TEST(TarnMatchAssignment, OneOfThreeReadyChecksTimingOutRejectsTheMatchForThoseStillAsked)
+{
+	FAssignFixture F;
+	TTarnScopedValue<bool> Penalty(F.Settings->bEnableDodgePenalty, true);
+	// The players here answer only when the test says so.
+	TTarnScopedValue<bool> Manual(F.Settings->bAutoAcceptReadyCheck, false);
+	const FGuid Room = F.ReadyRoom();
+	F.Entry(Room).Record.MaxPlayers = 3;
+	FTarnInstanceRecord Record;
+	ASSERT_TRUE(F.Session->GetInstance(Room, Record));
+	const FGuid Match = FGuid::NewGuid();
+	TArray<ATarnPlayerController*> Players;
+	for (uint32 Id : {1u, 2u, 3u})
+	{
+		ATarnPlayerController* Player = F.Player(Id, 1000);
+		Player->StartReadyCheck(Record, Match, FGuid(9, 9, 9, Id), 0);
+		F.Matcher->ReadyCheckPlayers.FindOrAdd(Match).Add(Player);
+		Players.Add(Player);
+	}
+	FTarnNewLines Ready{"Ready"};
+	const int32 Reserved = F.Entry(Room).Record.ReservedPlayers;
+	Players[0]->ServerReadyCheckReply(true);
+	EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Reserved + 1);
+	F.Clock.AdvanceSeconds(11.0);
+	F.World.World->GetTimerManager().Tick(11.0f);
+	Players[2]->ServerReadyCheckReply(true);
+	Ready.Next();
+	// The second never answers.
+	F.Clock.AdvanceSeconds(1.1);
+	F.World.World->GetTimerManager().Tick(1.1f);
+	const std::vector<std::string> Lines = Ready.Next();
+	const std::string Name = FString(Players[1]->GetName()).ToUTF8();
+	EXPECT_TRUE(TarnHasLine(Lines, "[Ready] event=ReadyCheckTimeout trace=00000009000000090000000900000002 instance=" + Digits(Room) + " player=" + Name +
+		" code=6007 ReadyTimeout"));
+	// Both who accepted were already assigned: the rejection tells nobody else.
+	EXPECT_EQ(Lines.size(), 1u);
+	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=DodgePenalty player=00000002000000000000000000000000 cooldown=60s"));
+	EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Reserved + 2);
+
+	// With one of them still asked, the time-out reaches it as 6007, and the dodger cannot queue again.
+	const FGuid Second = FGuid::NewGuid();
+	ATarnPlayerController* Waiting = F.Player(4, 1000);
+	ATarnPlayerController* Silent = F.Player(5, 1000);
+	for (ATarnPlayerController* Player : {Waiting, Silent})
+	{
+		Player->StartReadyCheck(Record, Second, FGuid(8, 8, 8, 8), 1);
+		F.Matcher->ReadyCheckPlayers.FindOrAdd(Second).Add(Player);
+	}
+	Silent->OnReadyCheckTimeout();
+	EXPECT_TRUE(TarnHasLine(Ready.Next(), "[Ready] event=ReadyCheckFailed trace=00000008000000080000000800000008 player=" + FString(Waiting->GetName()).ToUTF8() +
+		" code=6007 ReadyTimeout message=ready check timeout"));
+	EXPECT_FALSE(Waiting->ReadyCheckInstanceId.IsValid());
+	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + Digits(Second) + " reason=readyCheckFailed code=6007 ReadyTimeout"));
+	Silent->ServerEnqueueMatch(TEXT("1v1"));
+	EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=6006 PenaltyCooldown"));
+}
+
+TEST(TarnMatchAssignment, AnAcceptanceForARoomThatFilledOrStartedReservesNothing)
+{
+	FAssignFixture F;
+	const FGuid Room = F.ReadyRoom();
+	FTarnInstanceRecord Record;
+	ASSERT_TRUE(F.Session->GetInstance(Room, Record));
+	const std::function<void(FTarnRoomInstance&)> Changes[] = {
+		[](FTarnRoomInstance& Entry) { Entry.Record.State = ETarnInstanceState::Playing; },
+		[](FTarnRoomInstance& Entry) { Entry.Record.CurrentPlayers = Entry.Record.MaxPlayers; },
+	};
+	for (const auto& Change : Changes)
+	{
+		ATarnPlayerController* Player = F.Player(7, 1000);
+		Player->StartReadyCheck(Record, FGuid(), FGuid(7, 7, 7, 7), -1);
+		const FTarnInstanceRecord Saved = F.Entry(Room).Record;
+		Change(F.Entry(Room));
+		FTarnNewLines Ready{"Ready"};
+		Player->ServerReadyCheckReply(true);
+		EXPECT_TRUE(TarnHasLine(Ready.Next(), "[Ready] event=ReadyCheckFailed trace=00000007000000070000000700000007 instance=" + Digits(Room) + " player=" +
+			FString(Player->GetName()).ToUTF8() + " code=6003 "));
+		EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=6003 NoInstance message=instance no longer available"));
+		EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Saved.ReservedPlayers);
+		EXPECT_FALSE(Player->ReadyCheckInstanceId.IsValid());
+		F.Entry(Room).Record = Saved;
+	}
+}

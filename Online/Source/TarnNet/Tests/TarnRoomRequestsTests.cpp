@@ -366,3 +366,80 @@ TEST(TarnRoomRequests, TheIdleWatchReportsEachSilentPlayerOnceAndSparesTheActive
 	EXPECT_FALSE(F.Room->ForfeitedPlayers.Contains(Active->TarnPlayerId));
 	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=PlayerAfk player=" + Digits(Idle->TarnPlayerId) + " seat=0 idle=11s timeout=10s"));
 }
+
+TEST(TarnRoomRoster, ArrivalsFillTheSeatsInOrderOrSpreadOverTheSidesWhenBotsWillFill)
+{
+	struct FCase
+	{
+		const char* Name;
+		int32 BotFill;
+		std::vector<int32> Desired;
+		std::vector<int32> Seats;
+	};
+	const FCase Cases[] = {
+		{"no bots", 0, {-1, -1, -1, -1}, {0, 1, 2, 3}},
+		{"bots fill two", 2, {-1, -1}, {0, 2}},
+		{"a full team's wish", 0, {1, 1, 1}, {2, 3, 0}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FRoomFixture F(4, 2);
+		F.Room->RoomBotFill = Case.BotFill;
+		std::vector<int32> Seats;
+		for (size_t I = 0; I < Case.Desired.size(); ++I)
+		{
+			ATarnPlayerState* State = F.Seat(static_cast<uint32>(I + 1), -1);
+			State->DesiredTeamId = Case.Desired[I];
+			F.Room->AssignSeat(State);
+			Seats.push_back(State->Seat);
+			EXPECT_EQ(State->TeamId, State->Seat / 2);
+			EXPECT_EQ(State->bRoomMaster, State->Seat == 0);
+		}
+		EXPECT_EQ(Seats, Case.Seats);
+	}
+
+	// A fifth arrival finds no seat; a late joiner is refused before the start.
+	TTarnScopedValue<bool> Late(GetMutableDefault<UTarnNetSettings>()->bAllowLateJoin, true);
+	FRoomFixture F(2, 2);
+	F.Seat(1, 0);
+	F.Seat(2, 1);
+	ATarnPlayerState* Extra = F.Seat(3, -1);
+	F.Room->AssignSeat(Extra);
+	ATarnPlayerState* LateJoiner = F.Seat(4, -1);
+	LateJoiner->JoinRole = ETarnJoinRole::LateJoinPlayer;
+	F.Room->AssignSeat(LateJoiner);
+	const std::vector<std::string> Lines = F.Lines.Next();
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=JoinRejected reason=no_free_seat seat=2 max=2 player=" + FString(Extra->GetName()).ToUTF8()));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=JoinRejected reason=late_join_disabled player=" + FString(LateJoiner->GetName()).ToUTF8()));
+	EXPECT_EQ(Extra->Seat, -1);
+	EXPECT_EQ(LateJoiner->Seat, -1);
+}
+
+TEST(TarnRoomRoster, TheGameWaitsForEverySeatedHumanAndArmsAClampedTimeLimit)
+{
+	FRoomFixture F(2, 2);
+	TTarnScopedValue<bool> Limit(F.Settings->bEnableMatchTimeLimit, true);
+	TTarnScopedValue<float> Seconds(F.Settings->MatchTimeLimitSeconds, 2.f);
+	ATarnPlayerState* A = F.Seat(1, 0);
+	ATarnPlayerState* Watcher = F.Seat(3, -1);
+	Watcher->JoinRole = ETarnJoinRole::Spectator;
+	Watcher->bReady = true;
+	A->bReady = true;
+	// A spectator fills no seat.
+	F.Room->TryStartGame();
+	EXPECT_FALSE(F.Room->HasGameStarted());
+	ATarnPlayerState* B = F.Seat(2, 1);
+	F.Room->TryStartGame();
+	EXPECT_FALSE(F.Room->HasGameStarted());
+	B->bReady = true;
+	F.Room->TryStartGame();
+	ASSERT_TRUE(F.Room->HasGameStarted());
+	std::vector<std::string> Lines = F.Lines.Next();
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=GameStart players=2 max=2 bots=0 teams=2 [team0=1 team1=1 ]"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=MatchTimeLimitArmed seconds=5"));
+	F.Run(4.9);
+	EXPECT_FALSE(TarnHasLine(F.Lines.Next(), "[Room] event=MatchTimeout"));
+	F.Run(0.2);
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=MatchTimeout seconds=2"));
+}
