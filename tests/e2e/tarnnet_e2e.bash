@@ -1,0 +1,24 @@
+# Shared by the TarnNet end-to-end scripts that run lobbies and clients (sourced, not run):
+# the processes and folder of one run, checks, and waiting for event log lines.
+# Sets: exe, server, tmp, pids, fail. Keeps the folder when KEEP is set.
+exe="$1"
+server="$(dirname "$exe")/MarrowvaleServer"
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  if [ -n "${KEEP:-}" ]; then echo "kept $tmp"; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+events() { cat "$1"/Saved/Logs/TarnNet/"$2"/*-"$2"-*.log 2>/dev/null | sed -e 's/^[^|]*| //' -e 's/\r$//'; }
+listening() { (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Waits up to $4 seconds (default 40) for a line matching the pattern in a category's log.
+wait_event() {
+  for _ in $(seq $(( ${4:-40} * 10 ))); do
+    events "$1" "$2" | grep -qE "$3" && return 0
+    sleep 0.1
+  done
+  echo "never logged: $3"; return 1
+}
