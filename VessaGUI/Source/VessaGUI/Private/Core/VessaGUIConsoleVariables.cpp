@@ -9,6 +9,7 @@
 #include "Containers/UnrealString.h"
 #include "Core/VessaGUILog.h"
 #include "Core/VessaSmallTextSettings.h"
+#include "Core/VessaTreeBridges.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Library/VessaUICaptureLibrary.h"
 #include "UserWidget/VessaWidgetBindings.h"
@@ -35,9 +36,9 @@ static void VessaGUIMemory(const TArray<FString>& Args, UWorld* World, FOutputDe
 	FVessaUIMemoryReport::RunCommand(Args, World, Ar);
 }
 
-static void VessaGUIDiagFindTreeBridges(UWorld*)
+static void VessaGUIDiagFindTreeBridges(UWorld* World)
 {
-	UE_LOG(LogVessaGUI, Warning, TEXT("VessaGUI.Diag.FindTreeBridges is not available: this build has no widget trees."));
+	VessaDiag::LogTreeBridges(World);
 }
 
 // Parked widgets are the ones taken out of a tree and not yet given a new place; they are
