@@ -2,6 +2,7 @@
 // process of its own ("threadsafe" death tests re-run the test binary for the one case).
 #include "Core/VessaAnimatedPropertyAccessors.h"
 #include "Core/VessaWidget.h"
+#include "Core/VessaWidgetPresenterComponentBase.h"
 
 #include "Engine/Engine.h"
 #include "Misc/CommandLine.h"
@@ -49,7 +50,12 @@ TEST(VessaAnimatedPropertyAccessorsDeathTest, StartedBeforeTheEngineTheyWaitForI
 			{
 				if (!FindAccessor(Name)) Fail("a widget property has no accessor");
 			}
-			if (FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Num() != 5) Fail("not exactly the five widget accessors");
+			if (FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Num() != 6) Fail("not exactly the five widget accessors and the presenter's");
+			const auto* Offset = FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Find(UVessaWidgetPresenterComponentBase::StaticClass(), FName(TEXT("WidgetOffset")));
+			if (!Offset) Fail("the presenter's offset has no accessor");
+			UVessaWorldWidgetComponent* Presenter = NewObject<UVessaWorldWidgetComponent>();
+			Offset->Setter(Presenter, FDoubleIntermediateVector(4, 5, 6, 7));
+			if (Presenter->GetWidgetOffset() != FVector(4, 5, 6)) Fail("the offset setter");
 
 			UVessaWidget* Widget = NewObject<UVessaWidget>();
 			FindAccessor(TEXT("RenderTranslation"))->Setter(Widget, FDoubleIntermediateVector(1, 2, 3, 9));

@@ -1,6 +1,7 @@
 #include "Core/VessaAnimatedPropertyAccessors.h"
 
 #include "Core/VessaWidget.h"
+#include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "MovieSceneTracksComponentTypes.h"
@@ -36,6 +37,16 @@ void SetPerspectiveOrigin(UObject* Object, const FDoubleIntermediateVector& Valu
 	AsWidget(Object)->SetPerspectiveOrigin(FVector2D(Value.X, Value.Y));
 }
 
+// A presenter's offset reaches its widget only through the presenter's setter.
+FDoubleIntermediateVector GetWidgetOffset(const UObject* Object)
+{
+	return ToIntermediate(static_cast<const UVessaWidgetPresenterComponentBase*>(Object)->GetWidgetOffset());
+}
+void SetWidgetOffset(UObject* Object, const FDoubleIntermediateVector& Value)
+{
+	static_cast<UVessaWidgetPresenterComponentBase*>(Object)->SetWidgetOffset(ToVector(Value));
+}
+
 std::atomic<bool> GRegistrationTaken{false};
 }
 
@@ -58,4 +69,5 @@ void FVessaAnimatedPropertyAccessors::EnsureRegistered()
 	Table.Add(Widget, FName(TEXT("RelativeLocation")), &GetRelativeLocation, &SetRelativeLocation);
 	Table.Add(Widget, FName(TEXT("RelativeScale")), &GetRelativeScale, &SetRelativeScale);
 	Table.Add(Widget, FName(TEXT("PerspectiveOrigin")), &GetPerspectiveOrigin, &SetPerspectiveOrigin);
+	Table.Add(UVessaWidgetPresenterComponentBase::StaticClass(), FName(TEXT("WidgetOffset")), &GetWidgetOffset, &SetWidgetOffset);
 }

@@ -5,12 +5,12 @@
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
 #include "GameFramework/Actor.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaWidget.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaWidgetTree.h"
 
-class UVessaCanvas;
 class UVessaUserWidget;
-class UVessaWidget;
-class UVessaWidgetTree;
 
 UENUM(EVessaWorldWidgetBackend, uint8, VessaGUI, VessaUIRenderer = 0, UERenderer = 1)
 
