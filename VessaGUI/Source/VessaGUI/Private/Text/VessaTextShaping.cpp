@@ -4,6 +4,7 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Text/VessaTextLayoutContext.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -111,6 +112,16 @@ FVessaClusterFontChoice FVessaTextLayoutContext::ResolveClusterFace(const int32*
 	Request.CodePoints = CodePoints;
 	Request.CodePointCount = Count;
 	Request.PreferredFace = Font->SelectStyleFontIndex(Style.bBold, Style.bItalic);
+	const uint64 MemoKey = Count == 1 && CodePoints[0] >= 0
+		? (uint64(uint32(CodePoints[0])) << 32) | (uint64(uint32(Request.PreferredFace) & 0xFFFFFFu) << 8) | uint64(Culture)
+		: 0;
+	if (MemoKey != 0)
+	{
+		if (const FVessaClusterFontChoice* Known = SingleCodePointFaces.Find(MemoKey))
+		{
+			return *Known;
+		}
+	}
 	const FVessaTextCultureEntry* Entry = Cultures.IsValidIndex(Culture) ? &Cultures[Culture] : (Cultures.IsEmpty() ? nullptr : &Cultures[0]);
 	if (Entry)
 	{
@@ -120,7 +131,12 @@ FVessaClusterFontChoice FVessaTextLayoutContext::ResolveClusterFace(const int32*
 	Request.bWantEmoji = VessaUI::IsEmojiSequence(CodePoints, Count);
 	Request.bAllowColorFaces = Params->bColorFaces;
 	// The font's own resolver notes a cluster that no face has.
-	return VessaUI::ChooseFaceForCodePoints(Font, Request);
+	const FVessaClusterFontChoice Choice = VessaUI::ChooseFaceForCodePoints(Font, Request);
+	if (MemoKey != 0)
+	{
+		SingleCodePointFaces.Add(MemoKey, Choice);
+	}
+	return Choice;
 }
 
 namespace
@@ -178,8 +194,26 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoi
 	bool bColorFace)
 {
 	const FRasterPlan Plan = PlanRaster(*this, Size, bColorFace);
-	FVessaGlyphMetrics Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
-	ScaleMetrics(Metrics, Plan.Scale);
+	FCharMetricsKey Key;
+	Key.Face = Face;
+	Key.CodePoint = CodePoint;
+	Key.SizeBits = std::bit_cast<uint32>(Size);
+	Key.Flags = uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0));
+	FVessaGlyphMetrics Metrics;
+	if (const FVessaGlyphMetrics* Known = CharMetricsMemo.Find(Key))
+	{
+		Metrics = *Known;
+	}
+	else
+	{
+		Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
+		ScaleMetrics(Metrics, Plan.Scale);
+		// Provisional metrics are asked again: the glyph may be final by then.
+		if (!Metrics.bPending)
+		{
+			CharMetricsMemo.Add(Key, Metrics);
+		}
+	}
 	if (bKerning && PreviousCodePoint != 0)
 	{
 		const float Kerning = Font->GetKerning(uint32(PreviousCodePoint), uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize) * Plan.Scale;

@@ -263,6 +263,23 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	bool bEndCaretOverride = false;
 
 private:
+	// What one layout has asked the font already; a layout sees one unchanging font.
+	struct FCharMetricsKey
+	{
+		int32 Face = 0;
+		int32 CodePoint = 0;
+		uint32 SizeBits = 0;
+		uint8 Flags = 0;
+		bool operator==(const FCharMetricsKey&) const = default;
+		friend uint32 GetTypeHash(const FCharMetricsKey& Key)
+		{
+			return HashCombineFast(HashCombineFast(uint32(Key.Face), uint32(Key.CodePoint)), HashCombineFast(Key.SizeBits, Key.Flags));
+		}
+	};
+	TMap<FCharMetricsKey, FVessaGlyphMetrics> CharMetricsMemo;
+	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
+	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
+
 	// The face's style bits (1 bold, 2 italic) and colour flag, asked once per layout.
 	uint8 FaceStyleBits(int32 Face);
 	bool IsColorFace(int32 Face);
