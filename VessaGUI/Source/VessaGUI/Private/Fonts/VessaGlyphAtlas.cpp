@@ -304,6 +304,7 @@ void UVessaUIFontData_FreeTypeRender::ResetAtlas()
 	PushSliceCells(0);
 	AtlasTexelSize = 1.f / float(GetAtlasSliceSize());
 	ClearCharDataCache();
+	ColorGlyphs.Empty();
 }
 
 namespace
@@ -481,6 +482,7 @@ bool UVessaUIFontData_FreeTypeRender::UploadDirtyAtlasRegions()
 
 void UVessaUIFontData_FreeTypeRender::TickFontAtlases()
 {
+	TickRasterRequests();
 	TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>> Dirty = std::move(DirtyFonts());
 	DirtyFonts().Empty();
 	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : Dirty)
@@ -525,6 +527,7 @@ void UVessaUIFontData_FreeTypeRender::GetAtlasMemoryStats(FVessaFontAtlasStats& 
 	OutStats.AtlasCpuBytes = int64(AtlasCpuTexels.GetAllocatedSize());
 	OutStats.FreeCells = FreeCells.Num();
 	OutStats.FieldGlyphs = GetCachedCharDataCount();
+	OutStats.ColorGlyphs = ColorGlyphs.Num();
 	OutStats.FaceBytes = int64(FontBinaryArray.GetAllocatedSize()) + int64(ExternalFileBytes.GetAllocatedSize())
 		+ (SharedFontBytes.IsValid() ? int64(SharedFontBytes->GetAllocatedSize()) : 0);
 	if (!Texture)

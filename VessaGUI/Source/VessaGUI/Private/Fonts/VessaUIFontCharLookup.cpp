@@ -4,6 +4,9 @@
 
 #include "CoreGlobals.h"
 #include "Internationalization/Internationalization.h"
+#include "Core/VessaUISettings.h"
+#include "Fonts/VessaGlyphRasterQueue.h"
+#include "Fonts/VessaGlyphRasterServices.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "Text/VessaTextCultureEntry.h"
 #include "Text/VessaTextElement.h"
@@ -41,6 +44,7 @@ void UVessaUIFontData_FreeTypeRender::ClearHasGlyphCache()
 {
 	HasGlyphBits.Empty();
 	HasGlyphIdentities.Empty();
+	ColorKinds.Empty();
 }
 
 bool UVessaUIFontData_FreeTypeRender::HasGlyph(int32 FontIndex, uint32 CharCode)
@@ -78,9 +82,14 @@ bool UVessaUIFontData_FreeTypeRender::HasGlyph(int32 FontIndex, uint32 CharCode)
 	bool bHas = false;
 	if (const FT_UInt Glyph = FT_Get_Char_Index(IndexFace, CharCode); Glyph != 0)
 	{
-		if (!FT_HAS_COLOR(IndexFace) || SupportsColorGlyphs())
+		if (!FT_HAS_COLOR(IndexFace))
 		{
 			bHas = true;
+		}
+		else if (SupportsColorGlyphs())
+		{
+			// A colour form that is not drawn counts as missing, so the next font is tried.
+			bHas = GetGlyphColorKind(FontIndex, Glyph) != 3;
 		}
 		else
 		{
@@ -154,6 +163,14 @@ float UVessaUIFontData_FreeTypeRender::GetLinearAdvance(int32 FontIndex, uint32 
 	{
 		return 0.f;
 	}
+	if (FT_HAS_COLOR(IndexFace) && FT_HAS_FIXED_SIZES(IndexFace))
+	{
+		float StrikeAdvance = 0.f;
+		if (VessaUI::GetScaledStrikeAdvance(IndexFace, GlyphIndex, Size, StrikeAdvance))
+		{
+			return StrikeAdvance;
+		}
+	}
 	int32 UnitsPerEm = IndexFace->units_per_EM;
 	if (UnitsPerEm == 0)
 	{
@@ -205,6 +222,17 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::LookupGlyph(int32 FontIndex, u
 	{
 		return Empty;
 	}
+	if (IsColorFontIndex(FontIndex))
+	{
+		const int32 Kind = GetGlyphColorKind(FontIndex, GlyphIndex);
+		if (Kind == 1 || Kind == 2)
+		{
+			FVessaUICharData Color = GetColorGlyphCharData(FontIndex, GlyphIndex, Size);
+			Color.FontIndex = FontIndex;
+			Color.GlyphIndex = GlyphIndex;
+			return Color;
+		}
+	}
 	// A kind that draws bold itself asks for the plain image and widens the advance.
 	const bool bWidenForBold = bBold && SynthesizesBold();
 	const bool bBakedBold = bBold && !bWidenForBold;
@@ -218,6 +246,35 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::LookupGlyph(int32 FontIndex, u
 			// A plain bitmap font: it advances the pen but this path draws no strikes.
 			Empty.Advance = GetLinearAdvance(FontIndex, GlyphIndex, Size);
 			return Empty;
+		}
+		float SampleSize = 0.f, Range = 0.f, BoldStrength = 0.f;
+		if (IndexFace && VessaUISettings::IsAsyncGlyphRasterization() && GetAsyncRasterParams(bBakedBold, SampleSize, Range, BoldStrength))
+		{
+			const FFieldKey Key{uint32(FontIndex), GlyphIndex, IsSizeIndependent() ? 0.f : Size, uint8(bBakedBold)};
+			if (PendingFieldGlyphs.Contains(Key))
+			{
+				return MakePendingCharData(FontIndex, GlyphIndex, Size, bBold);
+			}
+			if (!TryConsumeSyncGlyphBudget())
+			{
+				TSharedPtr<FVessaGlyphRasterQueue> Queue = GetRasterQueue();
+				if (Queue.IsValid() && Queue->HasEntriesFor(uint32(FontIndex)))
+				{
+					FVessaGlyphRasterRequest Request;
+					Request.Kind = 0;
+					Request.FaceSlot = uint32(FontIndex);
+					Request.GlyphIndex = GlyphIndex;
+					Request.FileSize = Size;
+					Request.FileValue = bBakedBold ? 1.f : 0.f;
+					Request.EmSize = SampleSize;
+					Request.Spread = Range;
+					Request.Bold = BoldStrength;
+					Queue->Enqueue(Request);
+					PendingFieldGlyphs.Add(Key);
+					AddToRasterRequests();
+					return MakePendingCharData(FontIndex, GlyphIndex, Size, bBold);
+				}
+			}
 		}
 		FVessaGlyphImage Image;
 		if (!IndexFace || !RasterizeGlyph(FontIndex, GlyphIndex, Size, bBakedBold, Image))

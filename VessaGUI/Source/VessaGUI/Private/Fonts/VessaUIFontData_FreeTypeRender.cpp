@@ -306,6 +306,7 @@ void UVessaUIFontData_FreeTypeRender::ClearMetricCaches()
 
 void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 {
+	DropRasterQueue();
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
@@ -327,6 +328,7 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	bFaceLoaded = false;
 	bFaceLoadFailed = false;
 	SharedFontBytes.Reset();
+	DropRasterQueue();
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();

@@ -11,10 +11,13 @@
 #include "UObject/SoftObjectPtr.h"
 #include "Visuals/VessaText.h"
 
+#include <bit>
+
 #include "Engine/FontFace.h"
 #include "Engine/Texture2D.h"
 
 class UVessaUIFontData_FreeTypeRender;
+class FVessaGlyphRasterQueue;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct FT_GlyphSlotRec_;
@@ -272,6 +275,31 @@ public:
 	// Per-frame maintenance of every font's atlas: uploads, then the end of the recent-reset window.
 	static void TickFontAtlases();
 
+	// Background rasterisation and colour glyphs. The queue is made on first need and holds the
+	// bytes of every font of the chain; results are placed by the per-frame tick.
+	TSharedPtr<FVessaGlyphRasterQueue> GetRasterQueue();
+	bool HasRasterQueue() const { return RasterQueue.IsValid(); }
+	// Forgets the queue; pending keys are dropped at the next tick.
+	void DropRasterQueue() { RasterQueue.Reset(); }
+	// True, counting one, while this frame's synchronous glyph rasters are below the budget.
+	static bool TryConsumeSyncGlyphBudget();
+	// What a glyph still on its way answers: no image, bPending, the advance already right.
+	FVessaUICharData MakePendingCharData(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold);
+	FVessaUICharData MakeAdvanceOnlyColorCharData(int32 FontIndex, uint32 GlyphIndex, int32 RasterSize);
+	FVessaUICharData GetColorGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size);
+	// 0 none, 1 strike bitmap, 2 colour layers, 3 a colour form that is not drawn; cached.
+	int32 GetGlyphColorKind(int32 FontIndex, uint32 GlyphIndex);
+	// Places a W x H four-byte bitmap with a one-texel border in the field cells.
+	bool InsertBorderedBitmap(int32 Width, int32 Height, float BearingX, float BearingY, float Advance, const uint8* Texels, int64 ByteCount,
+		FVessaUICharData& OutCharData);
+	// Collects the queue's finished rasters and places them.
+	void ProcessRasterResults();
+	// The tick's first step: every font with requests out collects its results.
+	static void TickRasterRequests();
+	int32 GetPendingFieldGlyphCount() const { return PendingFieldGlyphs.Num(); }
+	int32 GetPendingColorGlyphCount() const { return PendingColorGlyphs.Num(); }
+	int32 GetColorGlyphCount() const { return ColorGlyphs.Num(); }
+
 	void ReportOverlappingContours(int32 FontIndex, uint32 GlyphIndex, float Area);
 	int32 OverlapReportCount = 0;
 
@@ -306,6 +334,33 @@ protected:
 	TMap<uint32, FHasGlyphBits> HasGlyphBits;
 	// The identity each font index had when its answers were cached.
 	TArray<FVessaFontIdentity> HasGlyphIdentities;
+
+	struct FColorKey
+	{
+		uint32 FontIndex = 0;
+		uint32 GlyphIndex = 0;
+		int32 RasterSize = 0;
+		bool operator==(const FColorKey&) const = default;
+		friend uint32 GetTypeHash(const FColorKey& K) { return HashCombineFast(HashCombineFast(K.FontIndex, K.GlyphIndex), uint32(K.RasterSize)); }
+	};
+	struct FFieldKey
+	{
+		uint32 FontIndex = 0;
+		uint32 GlyphIndex = 0;
+		float Size = 0.f;
+		uint8 bBold = 0;
+		bool operator==(const FFieldKey&) const = default;
+		friend uint32 GetTypeHash(const FFieldKey& K)
+		{
+			return HashCombineFast(HashCombineFast(K.FontIndex, K.GlyphIndex), HashCombineFast(std::bit_cast<uint32>(K.Size), K.bBold));
+		}
+	};
+	TSharedPtr<FVessaGlyphRasterQueue> RasterQueue;
+	TMap<FColorKey, FVessaUICharData> ColorGlyphs;
+	TSet<FColorKey> PendingColorGlyphs;
+	TSet<FFieldKey> PendingFieldGlyphs;
+	TMap<uint64, int32> ColorKinds;
+	void AddToRasterRequests();
 
 	TArray<uint8> AtlasCpuTexels;
 	int32 AtlasBytesPerTexel = 0;

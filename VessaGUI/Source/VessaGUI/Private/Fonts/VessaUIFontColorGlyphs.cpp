@@ -1,0 +1,338 @@
+// Colour glyphs and the background raster queue of the FreeType font: colour rasters at
+// quantised sizes scaled to the size asked for, the per-frame budget of synchronous rasters, and
+// the placing of finished background results.
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
+
+#include "Core/VessaUISettings.h"
+#include "CoreGlobals.h"
+#include "Fonts/VessaGlyphRasterQueue.h"
+#include "Fonts/VessaGlyphRasterServices.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstring>
+
+namespace
+{
+// Unscaled, unhinted, no bitmaps, transforms ignored.
+constexpr FT_Int32 OutlineProbeLoadFlags = 0x80B;
+
+TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>>& RasterRequestFonts()
+{
+	static TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>> Set;
+	return Set;
+}
+}
+
+void UVessaUIFontData_FreeTypeRender::AddToRasterRequests()
+{
+	RasterRequestFonts().Add(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
+}
+
+bool UVessaUIFontData_FreeTypeRender::TryConsumeSyncGlyphBudget()
+{
+	static uint64 Frame = 0;
+	static int32 Count = 0;
+	if (Frame != GFrameCounter)
+	{
+		Frame = GFrameCounter;
+		Count = 0;
+	}
+	if (Count < VessaUISettings::GetAsyncGlyphSyncBudgetPerFrame())
+	{
+		++Count;
+		return true;
+	}
+	return false;
+}
+
+TSharedPtr<FVessaGlyphRasterQueue> UVessaUIFontData_FreeTypeRender::GetRasterQueue()
+{
+	CheckDependencies();
+	if (RasterQueue.IsValid())
+	{
+		return RasterQueue;
+	}
+	// Every slot is registered once, now: the worker reads the bytes in place for the queue's life.
+	TSharedPtr<FVessaGlyphRasterQueue> Queue = MakeShared<FVessaGlyphRasterQueue>();
+	bool bAny = false;
+	for (int32 Index = 0; Index <= GetStyleFontBaseIndex() + 2; ++Index)
+	{
+		UVessaUIFontData_FreeTypeRender* Font = ResolveFontIndex(Index);
+		if (!Font || !GetFace(Index))
+		{
+			continue;
+		}
+		TSharedPtr<const TArray<uint8>> Bytes = Font->GetSharedFontBytes();
+		if (Bytes.IsValid())
+		{
+			Queue->RegisterFace(uint32(Index), Bytes, Font->FontFace);
+			bAny = true;
+		}
+	}
+	if (bAny)
+	{
+		RasterQueue = Queue;
+	}
+	return RasterQueue;
+}
+
+int32 UVessaUIFontData_FreeTypeRender::GetGlyphColorKind(int32 FontIndex, uint32 GlyphIndex)
+{
+	const uint64 Key = (uint64(uint32(FontIndex)) << 32) | GlyphIndex;
+	if (const int32* Known = ColorKinds.Find(Key))
+	{
+		return *Known;
+	}
+	const int32 Kind = VessaUI::ClassifyColorGlyph(GetFace(FontIndex), GlyphIndex);
+	ColorKinds.Add(Key, Kind);
+	return Kind;
+}
+
+FVessaUICharData UVessaUIFontData_FreeTypeRender::MakePendingCharData(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold)
+{
+	FVessaUICharData Data;
+	Data.FontIndex = FontIndex;
+	Data.GlyphIndex = GlyphIndex;
+	Data.bPending = 1;
+	FT_Face IndexFace = GetFace(FontIndex);
+	if (!IndexFace)
+	{
+		return Data;
+	}
+	if (IsColorFontIndex(FontIndex))
+	{
+		const int32 Kind = GetGlyphColorKind(FontIndex, GlyphIndex);
+		if (Kind == 1 || Kind == 2)
+		{
+			Data.bColor = 1;
+			Data.Advance = GetLinearAdvance(FontIndex, GlyphIndex, Size);
+			return Data;
+		}
+	}
+	if (FT_Load_Glyph(IndexFace, GlyphIndex, OutlineProbeLoadFlags) == 0 && IndexFace->units_per_EM != 0)
+	{
+		Data.Advance = float(double(Size) / IndexFace->units_per_EM * double(IndexFace->glyph->advance.x));
+		if (bBold)
+		{
+			Data.Advance += GetBoldRatio() * Size;
+		}
+	}
+	return Data;
+}
+
+FVessaUICharData UVessaUIFontData_FreeTypeRender::MakeAdvanceOnlyColorCharData(int32 FontIndex, uint32 GlyphIndex, int32 RasterSize)
+{
+	FVessaUICharData Data;
+	Data.FontIndex = FontIndex;
+	Data.GlyphIndex = GlyphIndex;
+	Data.bColor = 1;
+	Data.ColorRasterSize = float(FMath::Max(RasterSize, 1));
+	Data.Advance = GetLinearAdvance(FontIndex, GlyphIndex, Data.ColorRasterSize);
+	return Data;
+}
+
+bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(int32 Width, int32 Height, float BearingX, float BearingY, float Advance,
+	const uint8* Texels, int64 ByteCount, FVessaUICharData& OutCharData)
+{
+	if (!Texture)
+	{
+		ResetAtlas();
+	}
+	if (Width < 1 || Height < 1 || !Texels || ByteCount < int64(Width) * Height * 4)
+	{
+		return false;
+	}
+	const int32 C = FMath::Min(GetAtlasCellSize(), GetAtlasSliceSize());
+	if (Width + 2 > C || Height + 2 > C)
+	{
+		return false;
+	}
+	int32 Slice = 0, X = 0, Y = 0;
+	if (!AllocateAtlasRect(0, Width + 2, Height + 2, Slice, X, Y))
+	{
+		return false;
+	}
+	// The border stays empty so that bilinear sampling at the edge reads nothing of a neighbour.
+	TArray<uint8> Bordered;
+	Bordered.SetNumZeroed((Width + 2) * (Height + 2) * 4);
+	for (int32 Row = 0; Row < Height; ++Row)
+	{
+		std::memcpy(Bordered.GetData() + (int64(Row + 1) * (Width + 2) + 1) * 4, Texels + int64(Row) * Width * 4, size_t(Width) * 4);
+	}
+	if (!WriteAtlasPixels(X, Y, Slice, Width + 2, Height + 2, (Width + 2) * 4, 4, Bordered.GetData()))
+	{
+		return false;
+	}
+	const float S = float(GetAtlasSliceSize());
+	OutCharData.Width = float(Width);
+	OutCharData.Height = float(Height);
+	OutCharData.BearingX = BearingX;
+	OutCharData.BearingY = BearingY;
+	OutCharData.Advance = Advance;
+	OutCharData.U0 = float(X + 1) / S;
+	OutCharData.V0 = float(Y + 1) / S;
+	OutCharData.U1 = float(X + 1 + Width) / S;
+	OutCharData.V1 = float(Y + 1 + Height) / S;
+	OutCharData.AtlasSlice = Slice;
+	return true;
+}
+
+FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size)
+{
+	const int32 R = VessaUI::QuantizeColorGlyphSize(Size);
+	const FColorKey Key{uint32(FontIndex), GlyphIndex, R};
+	const FVessaUICharData* Entry = ColorGlyphs.Find(Key);
+	if (!Entry)
+	{
+		if (PendingColorGlyphs.Contains(Key))
+		{
+			return MakePendingCharData(FontIndex, GlyphIndex, Size, false);
+		}
+		if (VessaUISettings::IsAsyncGlyphRasterization() && !TryConsumeSyncGlyphBudget())
+		{
+			TSharedPtr<FVessaGlyphRasterQueue> Queue = GetRasterQueue();
+			if (Queue.IsValid() && Queue->HasEntriesFor(uint32(FontIndex)))
+			{
+				FVessaGlyphRasterRequest Request;
+				Request.Kind = 2;
+				Request.FaceSlot = uint32(FontIndex);
+				Request.GlyphIndex = GlyphIndex;
+				Request.FileSize = Size;
+				Request.Color.PixelSize = R;
+				Request.Color.MarginRatio = GetFieldPaddingRatio();
+				Queue->Enqueue(Request);
+				PendingColorGlyphs.Add(Key);
+				AddToRasterRequests();
+				return MakePendingCharData(FontIndex, GlyphIndex, Size, false);
+			}
+		}
+		FVessaColorGlyph Glyph;
+		FVessaUICharData Placed = MakeAdvanceOnlyColorCharData(FontIndex, GlyphIndex, R);
+		if (VessaUI::RenderColorGlyph(GetFace(FontIndex), GlyphIndex, FVessaColorRasterRequest{R, GetFieldPaddingRatio()}, Glyph) && Glyph.Size > 0.f)
+		{
+			FVessaUICharData Drawn;
+			Drawn.FontIndex = FontIndex;
+			Drawn.GlyphIndex = GlyphIndex;
+			Drawn.bColor = 1;
+			Drawn.ColorRasterSize = Glyph.Size;
+			Drawn.Advance = Glyph.Advance;
+			if (Glyph.Width < 1 || Glyph.Height < 1)
+			{
+				Drawn.BearingX = Glyph.Left;
+				Drawn.BearingY = Glyph.Top;
+				Placed = Drawn;
+			}
+			else if (InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Drawn))
+			{
+				Placed = Drawn;
+			}
+		}
+		// Failures stay advance-only until the next atlas reset.
+		Entry = &ColorGlyphs.Add(Key, Placed);
+	}
+	FVessaUICharData Answer = *Entry;
+	const float Scale = Answer.ColorRasterSize > 0.f ? Size / Answer.ColorRasterSize : 0.f;
+	Answer.Width *= Scale;
+	Answer.Height *= Scale;
+	Answer.BearingX *= Scale;
+	Answer.BearingY *= Scale;
+	Answer.Advance *= Scale;
+	Answer.bColor = 1;
+	return Answer;
+}
+
+void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
+{
+	CheckDependencies();
+	if (!RasterQueue.IsValid())
+	{
+		PendingFieldGlyphs.Empty();
+		PendingColorGlyphs.Empty();
+		return;
+	}
+	TArray<FVessaGlyphRasterResult> Results;
+	RasterQueue->TakeFinished(Results);
+	bool bAnnounce = false;
+	for (FVessaGlyphRasterResult& Result : Results)
+	{
+		const FVessaGlyphRasterRequest& R = Result.Request;
+		if (R.Kind == 2)
+		{
+			const FColorKey Key{R.FaceSlot, R.GlyphIndex, R.Color.PixelSize};
+			PendingColorGlyphs.Remove(Key);
+			if (ColorGlyphs.Contains(Key))
+			{
+				continue;
+			}
+			const FVessaColorGlyph& Glyph = Result.Color;
+			FVessaUICharData Placed;
+			Placed.FontIndex = int32(R.FaceSlot);
+			Placed.GlyphIndex = R.GlyphIndex;
+			Placed.bColor = 1;
+			Placed.ColorRasterSize = Glyph.Size;
+			const bool bPlaced = Result.bSuccess && Glyph.Pixels.Num() > 0
+				&& InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Placed);
+			ColorGlyphs.Add(Key, bPlaced ? Placed : MakeAdvanceOnlyColorCharData(int32(R.FaceSlot), R.GlyphIndex, R.Color.PixelSize));
+			bAnnounce = true;
+		}
+		else if (R.Kind == 0)
+		{
+			const bool bBold = R.FileValue != 0.f;
+			PendingFieldGlyphs.Remove(FFieldKey{R.FaceSlot, R.GlyphIndex, IsSizeIndependent() ? 0.f : R.FileSize, uint8(bBold)});
+			if (!Result.bSuccess)
+			{
+				bAnnounce = true;
+				continue;
+			}
+			FVessaUICharData Cached;
+			if (FindCachedCharData(int32(R.FaceSlot), R.GlyphIndex, R.FileSize, bBold, Cached))
+			{
+				continue;
+			}
+			if (Result.Sdf.OverlapArea >= 1.f)
+			{
+				ReportOverlappingContours(int32(R.FaceSlot), R.GlyphIndex, Result.Sdf.OverlapArea);
+			}
+			FVessaGlyphImage Image;
+			Image.Width = float(Result.Sdf.Width);
+			Image.Height = float(Result.Sdf.Height);
+			Image.BearingX = Result.Sdf.Left;
+			Image.BearingY = Result.Sdf.Top;
+			Image.Advance = Result.Sdf.Advance;
+			Image.BytesPerTexel = 4;
+			Image.Texels = std::move(Result.Sdf.Pixels);
+			// An empty field (a space) is a finished glyph too: it places its advance.
+			FVessaUICharData Placed;
+			Placed.FontIndex = int32(R.FaceSlot);
+			Placed.GlyphIndex = R.GlyphIndex;
+			if (InsertPaddedGlyph(Image, Placed))
+			{
+				AddCachedCharData(int32(R.FaceSlot), R.GlyphIndex, R.FileSize, bBold, Placed);
+				bAnnounce = true;
+			}
+		}
+	}
+	if (bAnnounce)
+	{
+		OnGlyphsRasterized.Broadcast();
+	}
+}
+
+void UVessaUIFontData_FreeTypeRender::TickRasterRequests()
+{
+	const TArray<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>> Fonts = RasterRequestFonts().Array();
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : Fonts)
+	{
+		UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		if (Font)
+		{
+			Font->ProcessRasterResults();
+		}
+		if (!Font || (Font->PendingFieldGlyphs.Num() == 0 && Font->PendingColorGlyphs.Num() == 0))
+		{
+			RasterRequestFonts().Remove(Weak);
+		}
+	}
+}
