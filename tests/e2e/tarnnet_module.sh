@@ -29,16 +29,18 @@ engine_log=$(cat "$tmp"/a/Saved/Logs/*.log)
 check "the development key is reported" 'grep -qF "production must replace JoinTokenSecret" <<<"$engine_log" && grep -qF "JoinTokenSecret should be 32+ chars (256-bit)" <<<"$engine_log"'
 check "no self-test line without a switch" '! grep -q "SelfTest" <<<"$module" && ! grep -rqs "SelfTest" "$tmp/a/Saved/Logs/TarnNet/Session"'
 
-"$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetPartyEloSelfTest -TarnNetRecentOpponentSelfTest -TarnNetMatchPolicySelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
+"$server" -ProjectDir="$tmp/b" -PORT=0 -Frames=2 -TarnNetTokenSelfTest -TarnNetAdminSelfTest -TarnNetBehaviorSelfTest -TarnNetPartyEloSelfTest -TarnNetRecentOpponentSelfTest -TarnNetMatchPolicySelfTest -TarnNetSeriesSelfTest -TarnNetRankMapperSelfTest -TarnNetForcedApiVersion=7 </dev/null >/dev/null 2>&1; rc=$?
 check "a self-test run exits 0" '[ $rc -eq 0 ]'
 module=$(events "$tmp/b" Module)
 check "a forced version still says api=1" 'grep -qxF "[Module] event=NetworkVersion api=1 forced=7 handshake=exact" <<<"$module"'
 check "the rule self-tests in their fixed order after the policy line" \
-  '[ "$(tail -n 6 <<<"$module")" = "[Module] event=MatchPolicy name=GreedyWindow registered=1
+  '[ "$(tail -n 8 <<<"$module")" = "[Module] event=MatchPolicy name=GreedyWindow registered=1
 [Module] event=MatchPolicySelfTest ok=1
 [Module] event=PartyEloSelfTest ok=1 max=1020 avg=1000 weighted=1014
+[Module] event=SeriesSelfTest ok=1 points4=champion0 pairings=6 bo3=winner0
 [Module] event=BehaviorSelfTest ok=1 penalty=75 negative=1 leaver=1 recovered=95
 [Module] event=RecentOpponentSelfTest ok=1 hit=1 miss=0
+[Module] event=RankMapperSelfTest ok=1 bronze=900 gold=1250 master=1900
 [Module] event=AdminSelfTest ok=1 kick=1 ban=1 unban=1 settle=1 close=1" ]'
 check "the token test passes under Session" 'grep -qxF "[Session] event=TokenSelfTest ok=1 error=" <<<"$(events "$tmp/b" Session)"'
 check "no key, secret or token in any log" '! grep -rqE "tarnnet-selftest|tarnnet-dev-join|[0-9a-fA-F]{64}" "$tmp/b/Saved"'

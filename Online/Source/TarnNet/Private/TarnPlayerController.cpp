@@ -451,29 +451,6 @@ void ATarnPlayerController::ServerSetAllowBots(bool bAllow)
 
 
 
-void ATarnPlayerController::ServerRequestSurrender()
-{
-	if (!CheckRpcThrottle(TEXT("surrender"), 2.0f)) return;
-	if (IsNetClient(this)) return;
-}
-
-void ATarnPlayerController::ServerVoteSurrender(bool bYes)
-{
-	(void)bYes;
-	if (!CheckRpcThrottle(TEXT("vote"), 0.5f)) return;
-	if (IsNetClient(this)) return;
-}
-
-void ATarnPlayerController::ServerConcede()
-{
-	if (IsNetClient(this)) return;
-}
-
-void ATarnPlayerController::ServerClaimReconnect()
-{
-	if (IsNetClient(this)) return;
-}
-
 
 
 

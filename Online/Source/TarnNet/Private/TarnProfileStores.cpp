@@ -85,3 +85,8 @@ FTarnFactoryRegistry<ITarnProfileStore>& TarnProfileStoreRegistry()
 	static FTarnFactoryRegistry<ITarnProfileStore> Registry;
 	return Registry;
 }
+
+void RegisterProfileStoreFactory(FName Name, FTarnFactoryRegistry<ITarnProfileStore>::FFactory Factory)
+{
+	TarnProfileStoreRegistry().RegisterIfValid(Name, std::move(Factory));
+}

@@ -7,6 +7,7 @@
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
 #include "TarnProfileStores.h"
+#include "TarnRating.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ void UTarnProfileSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	Super::Initialize(Collection);
 	FTarnFactoryRegistry<ITarnProfileStore>& Registry = TarnProfileStoreRegistry();
 	if (Registry.IsEmpty()) RegisterBuiltInStores(Registry);
+	RegisterRankMapper(FName(TEXT("Default")), [] { return TSharedPtr<ITarnRankMapper>(MakeShared<FTarnDefaultRankMapper>()); });
 
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const FString Requested = Settings ? Settings->ProfileStoreName : FString(TEXT("File"));

@@ -228,11 +228,13 @@ bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FString& Line, FString& 
 	{
 		return false;
 	}
+	// A lobby with a control token refuses lines without it, as for every push.
+	const FString Text = RoomControlToken.IsEmpty() ? Line : Line + TEXT(";token=") + RoomControlToken;
 	const uint32 RequestId = ++SettlementRequestCounter;
-	const TArray<uint8> Bytes = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Result), RequestId, Line});
+	const TArray<uint8> Bytes = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Result), RequestId, Text});
 	if (!TarnSendControlBytes(*Socket, Bytes.GetData(), Bytes.Num()))
 	{
-		TarnSendControlUtf8(*Socket, Line + TEXT("\n"));
+		TarnSendControlUtf8(*Socket, Text + TEXT("\n"));
 	}
 	Socket->SetNonBlocking(true);
 	const FString MatchField = TEXT("match=") + ExpectedMatch;

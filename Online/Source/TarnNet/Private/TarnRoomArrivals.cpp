@@ -12,7 +12,6 @@
 #include "TarnNetSettings.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
-#include "TarnUnixTime.h"
 
 namespace
 {
@@ -101,56 +100,32 @@ void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController
 {
 	if (!IsRoomActive() || !GameMode || GameMode->GetWorld() != GetWorld()) return;
 	const APlayerController* Controller = Cast<APlayerController>(Exiting);
-	const ATarnPlayerState* State = Controller ? Cast<ATarnPlayerState>(Controller->PlayerState) : nullptr;
+	ATarnPlayerState* State = Controller ? Cast<ATarnPlayerState>(Controller->PlayerState) : nullptr;
 	if (!State) return;
 	if (State->JoinRole == ETarnJoinRole::Spectator)
 	{
-		// The spectator rules hold no list yet; only the event goes out.
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategory, TEXT("SpectatorLeft"), *State->TarnPlayerId.ToString(EGuidFormats::Digits), 0));
+		Spectators.Remove(State->TarnPlayerId);
+		SpectatorDelayStart.Remove(State->TarnPlayerId);
+		DelayedSpectators.Remove(State->TarnPlayerId);
+		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategory, TEXT("SpectatorLeft"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
+			Spectators.Num()));
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSpectatorLeft.Broadcast(State->TarnPlayerId);
 		return;
 	}
 	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d"), RoomCategory, TEXT("PlayerLeft"), *Controller->GetName(), State->Seat));
-	if (bMatchStarted && State->TarnPlayerId.IsValid() && !ForfeitedPlayers.Contains(State->TarnPlayerId))
+	if (bMatchStarted)
 	{
-		const FString Player = State->TarnPlayerId.ToString(EGuidFormats::Digits);
-		const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-		const float Window = Settings ? Settings->ReconnectWindowSeconds : 0.f;
-		if (Window > 0.f)
+		if (bSafeToLeave)
 		{
-			// The lobby keeps the seat for the window; claiming it again is the reconnect rules' part.
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d window=%.0fs"), RoomCategory, TEXT("PlayerDisconnected"), *Player, State->Seat,
-				State->TeamId, static_cast<double>(Window)));
-			PushToLobby(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=%lld"), *InstanceId, *Player,
-				static_cast<long long>(TarnNowUnixSeconds() + static_cast<int64>(Window))));
-			if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerDisconnected.Broadcast(State->TarnPlayerId, State->Seat);
+			// Once the match was abandoned, leaving costs nothing.
+			ReportPlayerOutcome(State->TarnPlayerId, ETarnPlayerOutcome::NoContest);
+			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d action=leave"), RoomCategory, TEXT("SafeToLeave"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
+				State->Seat));
 		}
 		else
 		{
-			ForfeitedPlayers.Add(State->TarnPlayerId);
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d reason=reconnect_disabled"), RoomCategory, TEXT("PlayerLeftMatch"), *Player, State->Seat));
+			HandlePlayerDisconnect(State);
 		}
 	}
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerLeft.Broadcast(State->TarnPlayerId, TEXT("logout"));
-}
-
-void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 InTurnIndex)
-{
-	(void)Seconds;
-	(void)InTurnIndex;
-	// The turn timer is not built yet.
-}
-
-void UTarnRoomSubsystem::HandleTurnTimeout()
-{
-	LogRoom(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategory, TEXT("TurnTimeout"), TurnIndex, static_cast<double>(TurnDuration)));
-	TurnEndTime = 0.0;
-	// The turn number stays: the next turn is the game's to start.
-	OnTurnTimeout.Broadcast(TurnIndex);
-}
-
-void UTarnRoomSubsystem::StartSpectatorDelay(const FGuid& PlayerId)
-{
-	(void)PlayerId;
-	// The spectator delay is not built yet.
 }

@@ -60,11 +60,13 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 	switch (P->JoinRole)
 	{
 	case ETarnJoinRole::Spectator:
-		// Spectators are never seated; their registration belongs to the spectator rules.
+		RegisterSpectator(P);
 		return;
 	case ETarnJoinRole::ReconnectPlayer:
-		// No seat is held for a returning player yet, so its reconnect has expired.
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=reconnect_expired player=%s"), RoomCategory, TEXT("JoinRejected"), *P->GetName()));
+		if (ReclaimSeat(P))
+			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("ReconnectSeated"), *P->GetName()));
+		else
+			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=reconnect_expired player=%s"), RoomCategory, TEXT("JoinRejected"), *P->GetName()));
 		return;
 	case ETarnJoinRole::LateJoinPlayer:
 		if (!(Settings && Settings->bAllowLateJoin && bMatchStarted))
@@ -94,6 +96,7 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 			if (Other->TeamId >= 0 && Other->TeamId < TeamCount && Other->TeamId < 64) ++TeamCounts[Other->TeamId];
 		}
 	}
+	for (const FTarnBotSeat& Bot : Bots) Taken.Add(Bot.Seat);
 	int32 T = P->DesiredTeamId;
 	const bool bLateJoiner = P->JoinRole == ETarnJoinRole::LateJoinPlayer;
 	if (bLateJoiner && (T < 0 || T >= TeamCount))
@@ -125,6 +128,18 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 			if (A < MaxPlayers && !Taken.Contains(A)) Candidate = A;
 		}
 	}
+	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this);
+	if (Candidate >= MaxPlayers && bLateJoiner && Settings && Settings->bLateJoinReplaceBots && Bots.Num() > 0)
+	{
+		// A full room with bots: the late joiner takes a bot's seat, of its own team when it can.
+		int32 Index = Bots.IndexOfByPredicate([T](const FTarnBotSeat& Bot) { return Bot.TeamId == T; });
+		if (Index == INDEX_NONE) Index = 0;
+		const FTarnBotSeat Bot = Bots[Index];
+		Bots.RemoveAt(Index);
+		Candidate = Bot.Seat;
+		LogRoom(FString::Printf(TEXT("[%s] event=%s bot=%s seat=%d team=%d player=%s"), RoomCategory, TEXT("BotReplaced"), *Bot.DisplayName, Bot.Seat, Bot.TeamId, *P->GetName()));
+		if (Events) Events->OnBotReplaced.Broadcast(Bot.BotId, Bot.Seat, P->TarnPlayerId);
+	}
 	if (Candidate >= MaxPlayers)
 	{
 		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=no_free_seat seat=%d max=%d player=%s"), RoomCategory, TEXT("JoinRejected"), Candidate, MaxPlayers, *P->GetName()));
@@ -133,14 +148,13 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 	P->Seat = Candidate;
 	P->TeamId = Candidate / TeamSize;
 	P->bRoomMaster = Candidate == 0;
-	// Factions follow the team until modes name their own.
-	P->FactionId = P->TeamId;
+	P->FactionId = FactionForTeam(P->TeamId);
 	P->OnRep_FactionId();
 	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d master=%d count=%d max=%d"), RoomCategory, TEXT("SeatAssigned"), *P->GetName(), P->Seat,
 		P->TeamId, P->bRoomMaster ? 1 : 0, N, MaxPlayers));
 	TarnLogEvent(TEXT("Faction"), FString::Printf(TEXT("[%s] event=%s player=%s faction=%d source=%s"), TEXT("Faction"), TEXT("FactionAssigned"), *P->GetName(), P->FactionId,
-		TEXT("team")));
-	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this);
+		P->FactionId == P->TeamId ? TEXT("team") : TEXT("config")));
+	EvaluateTeamSwitchTestSwitch();
 	if (bLateJoiner)
 	{
 		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategory, TEXT("LateJoinSeated"), *IdText(P->TarnPlayerId), P->Seat, P->TeamId));
@@ -188,15 +202,17 @@ void UTarnRoomSubsystem::TryStartGame()
 		++H;
 		if (const ATarnPlayerState* State = Cast<ATarnPlayerState>(Entry); State && State->bReady) ++R;
 	}
-	// Bots are not seated by this room yet: every seat waits for a human.
-	const int32 B = 0;
-	const int32 D = 0;
+	const int32 B = Bots.Num();
+	const int32 D = FMath::Max(RoomBotFill - B, 0);
 	if (B + D + H < RoomMaxPlayers || R < H || H < 1) return;
 
 	bMatchStarted = true;
 	GameStartTime = FPlatformTime::Seconds();
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	SetupSeries();
+	ArmSeriesTestSwitch();
 	if (Settings && Settings->bEnableAfkDetection) ArmAfkWatch();
+	if (D > 0) FillBots();
 	TArray<int32> TeamCounts;
 	TeamCounts.SetNumZeroed(FMath::Max(RoomTeamCount, 0));
 	for (const APlayerState* Entry : *Players)
@@ -207,9 +223,16 @@ void UTarnRoomSubsystem::TryStartGame()
 		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=%d bot=0"), RoomCategory, TEXT("Roster"), *State->TarnDisplayName, State->Seat, State->TeamId,
 			State->Elo));
 	}
+	for (const FTarnBotSeat& Bot : Bots)
+	{
+		if (TeamCounts.IsValidIndex(Bot.TeamId)) ++TeamCounts[Bot.TeamId];
+		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=0 bot=1"), RoomCategory, TEXT("Roster"), *Bot.DisplayName, Bot.Seat, Bot.TeamId));
+	}
 	FString Teams;
 	for (int32 Team = 0; Team < TeamCounts.Num(); ++Team) Teams += FString::Printf(TEXT("team%d=%d "), Team, TeamCounts[Team]);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s players=%d max=%d bots=%d teams=%d [%s]"), RoomCategory, TEXT("GameStart"), H + B, RoomMaxPlayers, B, RoomTeamCount, *Teams));
+	LogRoom(FString::Printf(TEXT("[%s] event=%s players=%d max=%d bots=%d teams=%d [%s]"), RoomCategory, TEXT("GameStart"), H + Bots.Num(), RoomMaxPlayers, Bots.Num(),
+		RoomTeamCount, *Teams));
+	ArmStartTestSwitches();
 	if (Settings && Settings->bEnableMatchTimeLimit && World)
 	{
 		const float Seconds = FMath::Max(Settings->MatchTimeLimitSeconds, 5.0f);
@@ -219,17 +242,19 @@ void UTarnRoomSubsystem::TryStartGame()
 		}, Seconds, false);
 		LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategory, TEXT("MatchTimeLimitArmed"), static_cast<double>(Seconds)));
 	}
+	ArmMatchTestSwitches();
 	++StateVersion;
 	PushToLobby(FString::Printf(TEXT("EVENT;instance=%s;state=PLAYING;version=%d"), *InstanceId, StateVersion));
 	// The lobby's match id goes out with the start, so listeners can tell matches apart.
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnGameStart.Broadcast(MatchId, H);
+	ArmAutoEndTestSwitch();
 }
 
 void UTarnRoomSubsystem::OnMatchTimeLimit()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategory, TEXT("MatchTimeout"), Settings ? static_cast<double>(Settings->MatchTimeLimitSeconds) : 0.0));
-	// Ending the game with the time-out result is the game end's part.
+	FinishGame(TEXT("Timeout"), Settings ? Settings->MatchTimeoutResult : ETarnMatchResult::Draw, -1);
 }
 
 void UTarnRoomSubsystem::MarkPlayerForfeit(FGuid PlayerId)

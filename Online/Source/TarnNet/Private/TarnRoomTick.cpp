@@ -56,6 +56,8 @@ bool UTarnRoomSubsystem::TickRoom(float /*DeltaTime*/)
 	{
 		return true;
 	}
+	if (const UWorld* World = GetWorld(); World && World->GetTimerManager().IsTimerActive(TurnTimer)) OnTurnUpdated.Broadcast(TurnIndex, GetTurnRemaining());
+	TickSpectatorDelays();
 	const double Now = FPlatformTime::Seconds();
 	TickJoinTokenDeadlines(Now);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();

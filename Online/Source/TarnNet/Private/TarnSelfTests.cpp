@@ -7,6 +7,8 @@
 #include "TarnMatchPolicy.h"
 #include "TarnMatcherSubsystem.h"
 #include "TarnNetModule.h"
+#include "TarnRating.h"
+#include "TarnRecords.h"
 
 namespace
 {
@@ -18,10 +20,6 @@ void WriteResult(const TCHAR* Category, const TCHAR* Event, bool bOk, const FStr
 							 : FString::Printf(TEXT("[%s] event=%s ok=0 error=%s"), Category, Event, *Error);
 	TarnLogEvent(Category, Line);
 }
-
-// The rule checks of the series and rank services are theirs;
-// a build without them says so rather than pass.
-void RunRuleTestNotBuilt(const TCHAR* Event) { WriteResult(ModuleCategory, Event, false, TEXT("not_built"), TEXT("")); }
 
 void RunAdminSelfTest()
 {
@@ -55,7 +53,12 @@ void TarnRunStartupSelfTests()
 		const bool bOk = TarnPartyEloSelfCheck(Error);
 		WriteResult(ModuleCategory, TEXT("PartyEloSelfTest"), bOk, Error, TEXT(" max=1020 avg=1000 weighted=1014"));
 	}
-	if (Given(TEXT("TarnNetSeriesSelfTest"))) RunRuleTestNotBuilt(TEXT("SeriesSelfTest"));
+	if (Given(TEXT("TarnNetSeriesSelfTest")))
+	{
+		FString Error;
+		const bool bOk = TarnSeriesSelfTest(Error);
+		WriteResult(ModuleCategory, TEXT("SeriesSelfTest"), bOk, Error, TEXT(" points4=champion0 pairings=6 bo3=winner0"));
+	}
 	// The behaviour test checks nothing: its line states the values the behaviour rules use.
 	if (Given(TEXT("TarnNetBehaviorSelfTest")))
 		WriteResult(ModuleCategory, TEXT("BehaviorSelfTest"), true, FString(), TEXT(" penalty=75 negative=1 leaver=1 recovered=95"));
@@ -65,7 +68,12 @@ void TarnRunStartupSelfTests()
 		const bool bOk = TarnRecentOpponentSelfCheck(Error);
 		WriteResult(ModuleCategory, TEXT("RecentOpponentSelfTest"), bOk, Error, TEXT(" hit=1 miss=0"));
 	}
-	if (Given(TEXT("TarnNetRankMapperSelfTest"))) RunRuleTestNotBuilt(TEXT("RankMapperSelfTest"));
+	if (Given(TEXT("TarnNetRankMapperSelfTest")))
+	{
+		FString Error;
+		const bool bOk = TarnRankMapperSelfTest(Error);
+		WriteResult(ModuleCategory, TEXT("RankMapperSelfTest"), bOk, Error, TEXT(" bronze=900 gold=1250 master=1900"));
+	}
 	if (Given(TEXT("TarnNetAdminSelfTest"))) RunAdminSelfTest();
 	if (Given(TEXT("TarnNetTokenSelfTest")))
 	{

@@ -79,3 +79,5 @@ protected:
 
 // Process-wide, by store name; made on first use, filled by the first profile service to start.
 TARNNET_API FTarnFactoryRegistry<ITarnProfileStore>& TarnProfileStoreRegistry();
+// The empty name or no factory is ignored; a present name is replaced.
+TARNNET_API void RegisterProfileStoreFactory(FName Name, FTarnFactoryRegistry<ITarnProfileStore>::FFactory Factory);

@@ -11,6 +11,8 @@
 #endif
 
 class UGameInstance;
+class UTarnRoomSubsystem;
+class ATarnPlayerState;
 
 class UTarnProfileSubsystem : public UGameInstanceSubsystem
 {
@@ -86,6 +88,48 @@ public:
 
 	// Serialises Basic and stores it with ApplyBlock (version from the payload's CRC-32, schema 1).
 	TARNNET_API bool WriteBasicBlock(const FGuid& PlayerId, FName BlockId, const FTarnBasicProfile& Basic);
+	TARNNET_API bool WriteMatchHistoryBlock(const FGuid& PlayerId, FName BlockId, const FTarnMatchHistoryProfile& History);
+
+	// --- Ratings, seasons, match history and behaviour.
+	// Counts one rated match in the "Basic" block with its new rating. False when the block
+	// cannot be read or written.
+	TARNNET_API bool ApplyRating(const FGuid& PlayerId, int32 NewElo, bool bWin, bool bDraw, bool bForfeit);
+	// One rated player's history record and behaviour change after a settlement.
+	TARNNET_API void RecordMatchForPlayer(const UTarnRoomSubsystem* Room, const ATarnPlayerState* PlayerState, const FTarnSettlement& Settlement,
+		ETarnMatchResult Result, ETarnPlayerOutcome Outcome, int32 EloDelta);
+	// Appends at the end, keeping the newest 50.
+	UFUNCTION(AppendMatchHistory, FUNC_BlueprintCallable, "PlayerId", "Record")
+	TARNNET_API bool AppendMatchHistory(FGuid PlayerId, const FTarnMatchRecord& Record);
+	// Newest first; MaxCount of 0 or at least the history's length gives all of it.
+	UFUNCTION(GetMatchHistory, FUNC_BlueprintCallable, "PlayerId", "MaxCount", "OutRecords")
+	TARNNET_API bool GetMatchHistory(FGuid PlayerId, int32 MaxCount, TArray<FTarnMatchRecord>& OutRecords);
+	// Lowers the score (a negative Amount lowers nothing) and always counts a negative mark.
+	UFUNCTION(ApplyBehaviorPenalty, FUNC_BlueprintCallable, "PlayerId", "Amount", "bLeaver", "Reason")
+	TARNNET_API bool ApplyBehaviorPenalty(FGuid PlayerId, int32 Amount, bool bLeaver, const FString& Reason);
+	// Raises the score; reaching 80 or more forgives one negative mark.
+	UFUNCTION(ApplyBehaviorRecovery, FUNC_BlueprintCallable, "PlayerId", "Amount")
+	TARNNET_API bool ApplyBehaviorRecovery(FGuid PlayerId, int32 Amount);
+	// 100 when the block cannot be read.
+	UFUNCTION(GetBehaviorScore, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API int32 GetBehaviorScore(FGuid PlayerId);
+	// 0 when the block cannot be read.
+	UFUNCTION(GetNegativeReputation, FUNC_BlueprintCallable, "PlayerId")
+	TARNNET_API int32 GetNegativeReputation(FGuid PlayerId);
+	// "Memory", "File" or "Json"; "None" without a store.
+	UFUNCTION(GetStoreName, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API FString GetStoreName() const;
+	// The tier of the player's rating by the RankMapperName mapper (the built-in one when that
+	// name is not registered). False, OutInfo untouched, when the block cannot be read.
+	UFUNCTION(GetRankInfo, FUNC_BlueprintCallable, "PlayerId", "OutInfo")
+	TARNNET_API bool GetRankInfo(FGuid PlayerId, FTarnRankInfo& OutInfo);
+	// The archived seasons, oldest first.
+	UFUNCTION(GetSeasonHistory, FUNC_BlueprintCallable, "PlayerId", "OutHistory")
+	TARNNET_API bool GetSeasonHistory(FGuid PlayerId, TArray<FTarnSeasonRecord>& OutHistory);
+	// The running season; the default record when the block cannot be read.
+	UFUNCTION(GetSeasonSummary, FUNC_BlueprintCallable, "PlayerId", "OutSummary")
+	TARNNET_API bool GetSeasonSummary(FGuid PlayerId, FTarnSeasonRecord& OutSummary);
+	UFUNCTION(GetCurrentSeasonId, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API int32 GetCurrentSeasonId() const;
 
 	// Brings a resumed profile into the current season (archiving the last one with a soft
 	// rating reset) and lowers the rating of a long-idle player; writes a changed profile back

@@ -336,7 +336,18 @@ struct FTarnSeriesState
 	bool bFinished = false;
 	UPROPERTY(WinnerTeam)
 	int32 WinnerTeam = -1;
+
+	// Starts a series for TeamCount teams; Auto is best-of below three teams, else a points race.
+	// A best-of is odd, 1 to 9; a points race has no best-of and a target of at least 0.
+	TARNNET_API void Init(int32 TeamCount, ETarnSeriesFormat InFormat, int32 InBestOf, int32 InPointsTarget);
+	// The round-robin schedule by the circle method, first team fixed; none below three teams.
+	TARNNET_API void BuildRoundPairings(int32 TeamCount);
+	// Winner -1 is a draw (points formats). Finishes the series once it is decided.
+	TARNNET_API void ApplyRoundResult(int32 Winner, int32 WinPoints, int32 DrawPoints, int32 LossPoints);
 };
+
+// The start-up checks of the series rules; Error names the first that failed.
+TARNNET_API bool TarnSeriesSelfTest(FString& Error);
 
 // A seat filled by a bot.
 struct FTarnBotSeat

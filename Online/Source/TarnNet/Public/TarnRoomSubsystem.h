@@ -70,7 +70,6 @@ public:
 	TArray<int32> PauseCounts;
 	FTimerHandle PauseResumeTimer;
 	// Teams with a surrender vote running.
-	TSet<int32> SurrenderVoteTeams;
 	// The turn the game runs: its number (-1 before the first), length and end in platform
 	// seconds (0 while no turn runs).
 	int32 TurnIndex = -1;
@@ -254,6 +253,126 @@ public:
 	// Pushes a RESULT line and waits up to 1 s for the lobby's acknowledgement of its match;
 	// OutReply holds the last reply read. Runs on a worker thread.
 	TARNNET_API bool SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const;
+
+	// --- The rules of the running match: bots, series, votes, spectators, turns, factions,
+	// reconnection, game end, settlement and its delivery.
+	// In order of creation.
+	TArray<FTarnBotSeat> Bots;
+	TArray<FTarnRoundResult> RoundResults;
+	TSet<int32> SurrenderVoteTeams;
+	// In order of joining, without duplicates.
+	TArray<FGuid> Spectators;
+	// The result line awaiting the lobby's acknowledgement, and its delivery.
+	FString PendingResultLine;
+	int32 SettlementAttempts = 0;
+	bool bSettlementAcked = false;
+	FTimerHandle SettlementRetryTimer;
+	// The scripted-match test switches.
+	int32 TestSeriesStep = 0;
+	int32 TestReconnectSeat = -1;
+	bool bTestTeamSwitchFired = false;
+	FTimerHandle TestSeriesTimer;
+	FTimerHandle AutoConcedeTimer;
+	FTimerHandle TestReconnectDropTimer;
+	FTimerHandle TestReconnectClaimTimer;
+	FTimerHandle TestSurrenderRequestTimer;
+	FTimerHandle TestSurrenderVoteTimer;
+	FTimerHandle AutoEndTimer;
+	FTimerHandle TestPauseTimer;
+	FTimerHandle TestResumeTimer;
+	FTimerHandle TestAdminSettleTimer;
+	FTimerHandle TestTeamSwitchTimer;
+
+	// Bots take the lowest free seats up to BotFill.
+	TARNNET_API void FillBots();
+	// One bot per seat: a second call for the same seat does nothing.
+	TARNNET_API void SpawnTakeoverBot(int32 Seat, int32 TeamId);
+	UFUNCTION(GetBots, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TArray<FTarnBotSeat> GetBots() const { return Bots; }
+
+	// A seated player dropped out of the running game: its seat is held for the reconnect window.
+	TARNNET_API void HandlePlayerDisconnect(ATarnPlayerState* Player);
+	// Gives a returning player its held seat and team back.
+	TARNNET_API bool ReclaimSeat(ATarnPlayerState* Player);
+	UFUNCTION(TryReclaimSeat, FUNC_BlueprintCallable, "PlayerState")
+	TARNNET_API bool TryReclaimSeat(APlayerState* PlayerState);
+	TARNNET_API void HandleReconnectExpired(FGuid PlayerId);
+	UFUNCTION(IsSafeToLeave, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	bool IsSafeToLeave() const { return bSafeToLeave; }
+
+	TARNNET_API void SetupSeries();
+	// Reports one round; -1 is a draw (points formats only).
+	UFUNCTION(EndRound, FUNC_BlueprintCallable, "WinnerTeam", "Reason")
+	TARNNET_API void EndRound(int32 WinnerTeam, const FString& Reason);
+	UFUNCTION(GetSeriesFormat, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	ETarnSeriesFormat GetSeriesFormat() const { return SeriesState.Format; }
+	UFUNCTION(GetSeriesState, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FTarnSeriesState GetSeriesState() const { return SeriesState; }
+	UFUNCTION(GetSeriesStandings, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FTarnSeriesState GetSeriesStandings() const { return SeriesState; }
+	UFUNCTION(GetCurrentRound, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetCurrentRound() const { return SeriesState.CurrentRound; }
+	UFUNCTION(GetTeamWins, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "TeamId")
+	int32 GetTeamWins(int32 TeamId) const { return SeriesState.TeamWins.IsValidIndex(TeamId) ? SeriesState.TeamWins[TeamId] : 0; }
+	// The 3 s test rounds: winners 0, 1, 0.
+	TARNNET_API void TestSeriesTick();
+
+	UFUNCTION(VoteSurrender, FUNC_BlueprintCallable, "PlayerState", "bYes")
+	TARNNET_API void VoteSurrender(APlayerState* PlayerState, bool bYes);
+	UFUNCTION(PlayerConcede, FUNC_BlueprintCallable, "PlayerState")
+	TARNNET_API void PlayerConcede(APlayerState* PlayerState);
+
+	// Lists an arriving spectator (up to MaxSpectators) and starts its view delay.
+	TARNNET_API void RegisterSpectator(ATarnPlayerState* Player);
+	UFUNCTION(GetSpectatorCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetSpectatorCount() const { return Spectators.Num(); }
+	UFUNCTION(GetSpectatorDelaySeconds, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API float GetSpectatorDelaySeconds() const;
+	UFUNCTION(GetSpectatorDelayRemaining, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	TARNNET_API float GetSpectatorDelayRemaining(FGuid PlayerId) const;
+	UFUNCTION(IsSpectatorDelayed, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	bool IsSpectatorDelayed(FGuid PlayerId) const { return GetSpectatorDelayRemaining(PlayerId) > 0.f; }
+	TARNNET_API void TickSpectatorDelays();
+
+	UFUNCTION(StopTurnTimer, FUNC_BlueprintCallable)
+	TARNNET_API void StopTurnTimer();
+	UFUNCTION(GetTurnIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	int32 GetTurnIndex() const { return TurnIndex; }
+	UFUNCTION(GetTurnRemaining, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	TARNNET_API float GetTurnRemaining() const;
+	// The faction a seated player of the team gets: the mode's configured one, else the team.
+	TARNNET_API int32 FactionForTeam(int32 TeamId) const;
+	UFUNCTION(AssignFaction, FUNC_BlueprintCallable, "PlayerId", "FactionId")
+	TARNNET_API bool AssignFaction(FGuid PlayerId, int32 FactionId);
+	// Moves one player from the largest team to the smallest before the start; 0 or 1.
+	UFUNCTION(AutoBalance, FUNC_BlueprintCallable)
+	TARNNET_API int32 AutoBalance();
+
+	UFUNCTION(ReportPlayerOutcome, FUNC_BlueprintCallable, "PlayerId", "Outcome")
+	TARNNET_API void ReportPlayerOutcome(FGuid PlayerId, ETarnPlayerOutcome Outcome);
+	UFUNCTION(EndGame, FUNC_BlueprintCallable, "Reason")
+	TARNNET_API void EndGame(const FString& Reason);
+	UFUNCTION(EndGameWithResult, FUNC_BlueprintCallable, "Reason", "Result")
+	TARNNET_API void EndGameWithResult(const FString& Reason, ETarnMatchResult Result);
+	UFUNCTION(EndGameWithWinner, FUNC_BlueprintCallable, "Reason", "WinnerTeam")
+	TARNNET_API void EndGameWithWinner(const FString& Reason, int32 WinnerTeam);
+	// Ends the running game once: settles it, tells the lobby and sends everyone back.
+	TARNNET_API void FinishGame(const FString& Reason, ETarnMatchResult Result, int32 WinnerTeam);
+	TARNNET_API void SettleMatch(ETarnMatchResult Result, FTarnSettlement& Settlement);
+	// Starts delivering a result line, replacing any line still pending.
+	TARNNET_API void StartSettlementDelivery(const FString& Line);
+	TARNNET_API void PushSettlement();
+	TARNNET_API void OnSettlementPushResult(bool bAcked, const FString& Reply);
+
+	// The test switches of the game's start, in the start sequence's order.
+	TARNNET_API void ArmSeriesTestSwitch();
+	TARNNET_API void ArmStartTestSwitches();
+	TARNNET_API void ArmMatchTestSwitches();
+	TARNNET_API void ArmSurrenderTestSwitch(FTimerManager& Timers);
+	TARNNET_API void ArmAutoEndTestSwitch();
+	// The team-switch test, evaluated at each seating.
+	TARNNET_API void EvaluateTeamSwitchTestSwitch();
+
 	TARNNET_API void Deinitialize() override;
 	TARNNET_API ~UTarnRoomSubsystem() override;
 };
