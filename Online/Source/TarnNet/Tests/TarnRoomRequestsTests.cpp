@@ -130,6 +130,8 @@ TEST(TarnRoomRequests, APauseFreezesTheRunningClocksAndResumesThemWithTheirRest)
 	{
 		SCOPED_TRACE(bTurnRunning ? "turn running" : "no turn");
 		F.Room->PauseCounts.Reset();
+		// The time limit that ran out last round ended that game.
+		F.Room->bMatchStarted = true;
 		F.Timers().SetTimer(F.Room->MatchTimeLimitTimer, [&F]() { F.Room->OnMatchTimeLimit(); }, 100.f, false);
 		if (bTurnRunning)
 		{
