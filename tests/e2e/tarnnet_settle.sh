@@ -5,26 +5,7 @@
 # player who drops out and reclaims the seat a takeover bot held.
 # Everything on 127.0.0.1, each process in its own project folder (the rooms share the lobby's).
 set -u
-exe="$1"
-server="$(dirname "$exe")/MarrowvaleServer"
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
-events() { cat "$1"/Saved/Logs/TarnNet/"$2"/*-"$2"-*.log 2>/dev/null | sed -e 's/^[^|]*| //' -e 's/\r$//'; }
-listening() { (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-wait_event() {
-  for _ in $(seq $(( ${4:-40} * 10 ))); do
-    events "$1" "$2" | grep -qE "$3" && return 0
-    sleep 0.1
-  done
-  echo "never logged: $3"; return 1
-}
+source "$(dirname "$0")/tarnnet_e2e.bash"
 pick_base() {
   while :; do
     base=$((20000 + RANDOM % 30000))

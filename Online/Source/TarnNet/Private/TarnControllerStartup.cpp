@@ -190,6 +190,14 @@ void ATarnPlayerController::BeginPlay()
 	}
 
 	if (bLocalClient) ArmPartyTests();
+	if (bLocalClient && FParse::Param(Cmd, TEXT("TarnNetTestPrintHistory")))
+	{
+		// One shot; nothing calls it off.
+		FTimerHandle Unkept;
+		Timers.SetTimer(Unkept, [WeakThis]() {
+			if (ATarnPlayerController* Self = WeakThis.Get()) Self->LogMatchHistoryQuery();
+		}, 8.0f, false);
+	}
 
 	const UTarnClientSubsystem* Client = UTarnClientSubsystem::Get(this);
 	if (bLocalClient && Client && !Client->PendingJoinToken.IsEmpty())

@@ -7,6 +7,7 @@
 #include "HAL/PlatformTime.h"
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
+#include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
 #include "TarnRating.h"
 #include "TarnRoomSubsystem.h"
@@ -203,4 +204,17 @@ int32 UTarnProfileSubsystem::GetCurrentSeasonId() const
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	return Settings ? FMath::Max(1, Settings->CurrentSeasonId) : 1;
+}
+
+void ATarnPlayerController::LogMatchHistoryQuery()
+{
+	const ATarnPlayerState* State = GetTarnPlayerState();
+	const FGuid Id = State ? State->TarnPlayerId : FGuid();
+	TArray<FTarnMatchRecord> Records;
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
+	const bool bOk = Profiles && Profiles->GetMatchHistory(Id, 5, Records);
+	const bool bAny = Records.Num() > 0;
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s ok=%d count=%d firstMatch=%s firstMode=%s firstOutcome=%d"), ProfileCategory, TEXT("HistoryQuery"), *IdText(Id),
+		bOk ? 1 : 0, Records.Num(), bAny ? *IdText(Records[0].MatchId) : TEXT("none"), bAny ? *Records[0].Mode : TEXT("none"),
+		bAny ? static_cast<int32>(Records[0].Outcome) : 0));
 }

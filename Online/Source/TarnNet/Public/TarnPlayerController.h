@@ -232,6 +232,8 @@ public:
 	TARNNET_API void SubmitPendingJoinToken();
 	// Client side, every 0.1 s under the spam test switch.
 	TARNNET_API void RpcSpamTick();
+	// Client side: logs the local player's five latest match records (a test switch).
+	TARNNET_API void LogMatchHistoryQuery();
 	// Lobby side: the ready check's time limit ran out.
 	TARNNET_API void OnReadyCheckTimeout();
 	// Lobby side: closes a check whose acceptance cannot be served; the match stands.

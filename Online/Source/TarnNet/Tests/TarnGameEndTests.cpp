@@ -600,3 +600,42 @@ TEST(TarnRoomFactions, ModeFactionsAtSeatingAndOverrides)
 	EXPECT_TRUE(Has(R.Lines("Faction"), "[Faction] event=FactionAssigned player=" + Hex(B) + " faction=42 source=override"));
 	EXPECT_FALSE(R.Room->AssignFaction(C, 1));
 }
+
+TEST(TarnRoomFactions, AutoBalanceMovesOnePlayerFromTheLargestTeam)
+{
+	FTestRoom R(26, 8, 2);
+	TTarnScopedValue<bool> Switching(R.Settings->bEnableTeamSwitch, true);
+	R.Room->RoomStartTime = FPlatformTime::Seconds();
+	ATarnPlayerState* First = R.Add(A, 0);
+	R.Add(B, 0);
+	R.Add(C, 0);
+	R.Add(D, 1);
+	EXPECT_EQ(R.Room->AutoBalance(), 1);
+	EXPECT_EQ(First->TeamId, 1) << "the first player of the largest team moves";
+	EXPECT_EQ(R.Room->GetTeamSwitchCount(A), 1);
+	EXPECT_EQ(R.Room->AutoBalance(), 0) << "two against two";
+	R.Add(FGuid(0xE, 0, 0, 5), 0);
+	R.Add(FGuid(0xF, 0, 0, 6), 0);
+	R.Start();
+	EXPECT_EQ(R.Room->AutoBalance(), 0) << "never after the start";
+}
+
+TEST(TarnRoomSeries, TheTestRoundsPlayZeroOneZeroThreeSecondsApart)
+{
+	FScopedSwitches Switches(TEXT("-TarnNetTestSeries"));
+	FTestRoom R(27);
+	TTarnScopedValue<bool> Series(R.Settings->bEnableSeries, true);
+	R.Add(A, 0);
+	R.Add(B, 1);
+	R.Start();
+	R.Room->SetupSeries();
+	R.Room->ArmSeriesTestSwitch();
+	R.Advance(2.9);
+	EXPECT_FALSE(Has(R.Lines("Room"), "event=RoundEnded "));
+	for (int32 I = 0; I < 4; ++I) R.Advance(3.0);
+	const std::vector<std::string> Room = R.Lines("Room");
+	EXPECT_EQ(Count(Room, "event=RoundEnded "), 3u);
+	EXPECT_TRUE(Has(Room, "[Room] event=RoundEnded round=1 format=1 winner=0 wins=1-0 points=0-0 reason=TestSeries"));
+	EXPECT_TRUE(Has(Room, "[Room] event=SeriesFinished format=1 winner=0 wins=2-1 points=0-0 rounds=3"));
+	EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=Series result=TeamWin"));
+}
