@@ -7,6 +7,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/Texture.h"
 #include "Materials/MaterialInterface.h"
+#include "Visuals/VessaUIGeometryHelper.h"
 #include "VessaUIStats.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ FVector InverseTransformPositionSafe(const FTransform& T, const FVector& P)
 	return FVector(Div(Unrotated.X, S.X), Div(Unrotated.Y, S.Y), Div(Unrotated.Z, S.Z));
 }
 
+// A class made by a script (or not compiled in) builds through its events.
+bool IsScriptClass(const UClass* Class) { return Class && (Cast<UBlueprintGeneratedClass>(Class) != nullptr || !Class->IsNative()); }
 }
 
 // Geometry -----------------------------------------------------------------------------------
@@ -99,6 +102,39 @@ UVessaVisualBatchMesh::UVessaVisualBatchMesh()
 {
 	VisualType = EVessaVisualType::BatchMesh;
 	Geometry = MakeShared<FVessaUIGeometry>();
+}
+
+UTexture* UVessaVisualBatchMesh::GetTextureToCreateGeometry()
+{
+	return IsScriptClass(GetClass()) ? ReceiveGetTextureToCreateGeometry() : nullptr;
+}
+
+UMaterialInterface* UVessaVisualBatchMesh::GetMaterialToCreateGeometry()
+{
+	return IsScriptClass(GetClass()) ? ReceiveGetMaterialToCreateGeometry() : nullptr;
+}
+
+void UVessaVisualBatchMesh::OnBeforeCreateOrUpdateGeometry()
+{
+	if (IsScriptClass(GetClass()))
+	{
+		ReceiveOnBeforeCreateOrUpdateGeometry();
+	}
+}
+
+void UVessaVisualBatchMesh::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
+	bool bVertexColorChanged)
+{
+	if (!IsScriptClass(GetClass()))
+	{
+		return;
+	}
+	if (!IsValid(GeometryHelper.Get()) || GeometryHelper->IsUnreachable())
+	{
+		GeometryHelper = NewObject<UVessaUIGeometryHelper>(this);
+	}
+	GeometryHelper->BindGeometry(&InGeometry);
+	ReceiveOnUpdateGeometry(GeometryHelper.Get(), bTriangleChanged, bVertexPositionChanged, bVertexUVChanged, bVertexColorChanged);
 }
 
 void UVessaVisualBatchMesh::MarkAllVerticesDirty()
@@ -335,7 +371,8 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 		}
 		// Builders write only the streams that are dirty; the others must survive in place, so
 		// the vertices are emptied only when the triangles (and with them the counts) change.
-		if (VertexDirtyFlags & VertexDirtyTriangles)
+		// A script builds through the helper, which appends: it always starts from nothing.
+		if ((VertexDirtyFlags & VertexDirtyTriangles) || IsScriptClass(GetClass()))
 		{
 			G.LocalVertices.Reset();
 			G.VertexAttributes.Reset();

@@ -12,6 +12,8 @@
 class UTexture;
 class UVessaMeshModifierBase;
 class UVessaUIDataAsTexture;
+class UVessaUIGeometryHelper;
+struct FVessaUISectionData;
 
 UENUM(EVessaVisualPropertiesForMaterial, uint8, VessaGUI, Size = 0, CenterPosition = 1)
 
@@ -53,18 +55,12 @@ public:
 		(void)OutColor;
 		return false;
 	}
-	virtual UTexture* GetTextureToCreateGeometry() { return nullptr; }
-	virtual UMaterialInterface* GetMaterialToCreateGeometry() { return nullptr; }
-	virtual void OnBeforeCreateOrUpdateGeometry() {}
+	// A script class answers these four through its events; a native class overrides them.
+	virtual UTexture* GetTextureToCreateGeometry();
+	virtual UMaterialInterface* GetMaterialToCreateGeometry();
+	virtual void OnBeforeCreateOrUpdateGeometry();
 	// Fills the geometry; the flags say which streams must be written.
-	virtual void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged, bool bVertexColorChanged)
-	{
-		(void)InGeometry;
-		(void)bTriangleChanged;
-		(void)bVertexPositionChanged;
-		(void)bVertexUVChanged;
-		(void)bVertexColorChanged;
-	}
+	virtual void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged, bool bVertexColorChanged);
 	// The byte column 0 of the data row carries beside the paint-row reference.
 	virtual uint8 GetFontPropertyData() const { return 0; }
 	// Columns 4 to 12 of the data row.
@@ -102,6 +98,29 @@ public:
 	void GetLocalRect(FVector2D& OutMin, FVector2D& OutMax) const override;
 	void GetLocalBounds(FVector& OutMin, FVector& OutMax) const override;
 
+	// What a visual may put in a section of its own for the canvas (false: nothing), and what the
+	// canvas keeps with the visual's draw-call element.
+	virtual bool FillSectionData(FVessaUISectionData& SectionData) { (void)SectionData; return false; }
+	virtual TSharedPtr<FVessaUISectionData> GetSectionSharedData() { return nullptr; }
+
+	UEVENT(ReceiveGetTextureToCreateGeometry)
+	virtual UTexture* ReceiveGetTextureToCreateGeometry_Implementation() { return nullptr; }
+	UEVENT(ReceiveGetMaterialToCreateGeometry)
+	virtual UMaterialInterface* ReceiveGetMaterialToCreateGeometry_Implementation() { return nullptr; }
+	UEVENT(ReceiveOnBeforeCreateOrUpdateGeometry)
+	virtual void ReceiveOnBeforeCreateOrUpdateGeometry_Implementation() {}
+	UEVENT(ReceiveOnUpdateGeometry, "InGeometryHelper", "InTriangleChanged", "InVertexPositionChanged", "InVertexUVChanged", "InVertexColorChanged")
+	virtual void ReceiveOnUpdateGeometry_Implementation(UVessaUIGeometryHelper* InGeometryHelper, bool InTriangleChanged, bool InVertexPositionChanged,
+		bool InVertexUVChanged, bool InVertexColorChanged)
+	{
+		(void)InGeometryHelper;
+		(void)InTriangleChanged;
+		(void)InVertexPositionChanged;
+		(void)InVertexUVChanged;
+		(void)InVertexColorChanged;
+	}
+	UVessaUIGeometryHelper* GetGeometryHelper() const { return GeometryHelper; }
+
 	// The warning composed for the last geometry of 65535 or more vertices (empty before).
 	const FText& GetLastVertexCountWarning() const { return LastVertexCountWarning; }
 
@@ -122,8 +141,14 @@ protected:
 	UPROPERTY(MaterialOverride, CPF_Transient)
 	TObjectPtr<UMaterialInterface> MaterialOverride;
 	TArray<TWeakObjectPtr<UVessaMeshModifierBase>> MeshModifiers;
+	// Handed to a script class's geometry event, bound to Geometry for the call.
+	UPROPERTY(GeometryHelper, CPF_Transient)
+	TObjectPtr<UVessaUIGeometryHelper> GeometryHelper;
 	uint8 VertexDirtyFlags = VertexDirtyAll;
 	FVector LocalBoundsMin = FVector(0.0, 0.0, 0.0);
 	FVector LocalBoundsMax = FVector(0.0, 0.0, 0.0);
 	FText LastVertexCountWarning;
 };
+
+// The types this class reflects references to.
+#include "Visuals/VessaUIGeometryHelper.h"

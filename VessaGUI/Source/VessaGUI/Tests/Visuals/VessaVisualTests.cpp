@@ -6,7 +6,9 @@
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "Engine/Texture2D.h"
 #include "Misc/StringOutputDevice.h"
+#include "UObject/ScriptClass.h"
 #include "Visuals/VessaVisualBatchMesh.h"
 #include "Visuals/VessaVisualEmpty.h"
 #include "VessaUIStats.h"
@@ -407,4 +409,54 @@ TEST(VessaVisualEmpty, DrawsNothingSoAClipLevelOverItHasNothingToFollow)
 	EXPECT_FALSE(Visual->GetClipShape(Shape));
 	EXPECT_EQ(Shape.Reason, FString(TEXT("the element under it has not drawn yet")));
 	EXPECT_TRUE(Shape.bNotDrawnYet);
+}
+
+TEST(VessaVisualBatchMesh, AScriptClassBuildsThroughItsEventsAndTheReusedHelper)
+{
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UVessaVisualBatchMesh::StaticClass(), TEXT("ScriptTriangleVisual_C"));
+	ASSERT_NE(Script, nullptr);
+	static UTexture2D* Picture = nullptr;
+	static int32 BeforeCalls = 0;
+	static TArray<bool> SeenFlags;
+	Picture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	BeforeCalls = 0;
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveOnBeforeCreateOrUpdateGeometry"), [](UObject*, UFunction*, void*) { ++BeforeCalls; });
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveGetTextureToCreateGeometry"),
+		[](UObject*, UFunction* F, void* Parms) { *F->GetParam<UTexture*>(Parms, TEXT("ReturnValue")) = Picture; });
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveOnUpdateGeometry"), [](UObject*, UFunction* F, void* Parms) {
+		UVessaUIGeometryHelper* Helper = *F->GetParam<UVessaUIGeometryHelper*>(Parms, TEXT("InGeometryHelper"));
+		SeenFlags = {*F->GetParam<bool>(Parms, TEXT("InTriangleChanged")), *F->GetParam<bool>(Parms, TEXT("InVertexPositionChanged"))};
+		Helper->AddVertexSimple(FVector(0, -10, -10), FColor::White, FVector2D(0, 1));
+		Helper->AddVertexSimple(FVector(0, 10, -10), FColor::White, FVector2D(1, 1));
+		Helper->AddVertexSimple(FVector(0, 0, 10), FColor::White, FVector2D(0.5, 0));
+		Helper->AddTriangle(0, 1, 2);
+	});
+
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaCanvas* Canvas = Root->AddCanvasComponent();
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Scripted"));
+	Root->AddChild(Child);
+	UVessaVisualBatchMesh* Visual = static_cast<UVessaVisualBatchMesh*>(Child->CreateNewVisual(Script));
+	ASSERT_NE(Visual, nullptr);
+	VessaWidgetTests::StartTree(Root);
+	(void)Canvas;
+
+	Visual->UpdateGeometry();
+	const FVessaUIGeometry& G = *Visual->GetGeometry();
+	EXPECT_EQ(BeforeCalls, 1);
+	EXPECT_EQ(G.Texture.Get(), Picture);
+	EXPECT_EQ(G.VertexAttributes.Num(), 3);
+	EXPECT_EQ(G.Indices, (TArray<uint16>{0, 1, 2}));
+	EXPECT_EQ(SeenFlags, (TArray<bool>{true, true}));
+	UVessaUIGeometryHelper* Helper = Visual->GetGeometryHelper();
+	ASSERT_NE(Helper, nullptr);
+	EXPECT_EQ(Helper->GetOuter(), Visual);
+
+	// A positions-only rebuild starts the script from an empty geometry again, with the same helper.
+	Child->SetWidth(50.0f);
+	Visual->UpdateGeometry();
+	EXPECT_EQ(SeenFlags, (TArray<bool>{false, true}));
+	EXPECT_EQ(G.VertexAttributes.Num(), 3);
+	EXPECT_EQ(G.Indices.Num(), 3);
+	EXPECT_EQ(Visual->GetGeometryHelper(), Helper);
 }
