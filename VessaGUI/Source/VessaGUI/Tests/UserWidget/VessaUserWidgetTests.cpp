@@ -4,7 +4,12 @@
 #include "Engine/World.h"
 #include "Library/VessaNamedSlot.h"
 #include "UObject/ScriptClass.h"
+#include "Misc/PackageName.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -303,4 +308,81 @@ TEST(VessaUserWidget, InputActionsNeedServices)
 	EXPECT_EQ(Handle.Id, -1);
 	EXPECT_FALSE(Panel->IsListeningForInputAction(Handle));
 	EXPECT_EQ(Panel->GetScreenSpaceRect().bIsValid, false);
+}
+
+TEST(VessaUserWidget, AHandWrittenPackageGivesAClassWithItsDesignTreeAndRecords)
+{
+	FUserWidgetWorld Setup(TEXT("UserWidgetPackage"));
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("userwidget-content-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "UI");
+	const FString Mount = FString(Root.string().c_str()) + TEXT("/");
+	FPackageName::RegisterMountPoint(TEXT("/UserWidgetTests/"), Mount);
+	std::ofstream(Root / "UI" / "WBP_Hand.json") << R"({
+	"Objects": [
+		{
+			"ParentClass": "/Script/VessaGUI.VessaUserWidget",
+			"Class": "/Script/VessaGUI.VessaWidgetGeneratedClass",
+			"Name": "WBP_Hand_C",
+			"Properties":
+			{
+				"WidgetTree": "/UserWidgetTests/UI/WBP_Hand.WBP_Hand_C:WidgetTree",
+				"EventBindings": [
+					{
+						"WidgetName": "Title",
+						"EventName": "OnClicked",
+						"FunctionName": "HandleClicked"
+					}
+				]
+			},
+			"SubObjects": [
+				{
+					"Class": "/Script/VessaGUI.VessaWidgetTree",
+					"Name": "WidgetTree",
+					"Properties":
+					{
+						"RootWidget": "/UserWidgetTests/UI/WBP_Hand.WBP_Hand_C:WidgetTree.Root"
+					},
+					"SubObjects": [
+						{
+							"Class": "/Script/VessaGUI.VessaWidget",
+							"Name": "Root",
+							"Properties":
+							{
+								"DisplayName": "Root",
+								"Children": [
+									"/UserWidgetTests/UI/WBP_Hand.WBP_Hand_C:WidgetTree.Title"
+								]
+							}
+						},
+						{
+							"Class": "/Script/VessaGUI.VessaWidget",
+							"Name": "Title",
+							"Properties":
+							{
+								"DisplayName": "Title"
+							}
+						}
+					]
+				}
+			]
+		}
+	]
+}
+)";
+	UClass* Loaded = StaticLoadClass(UVessaUserWidget::StaticClass(), nullptr, TEXT("/UserWidgetTests/UI/WBP_Hand.WBP_Hand_C"));
+	UVessaWidgetGeneratedClass* Class = Cast<UVessaWidgetGeneratedClass>(Loaded);
+	ASSERT_NE(Class, nullptr);
+	ASSERT_NE(Class->WidgetTree, nullptr);
+	EXPECT_TRUE(Class->WidgetTree->HasAnyFlags(RF_ArchetypeObject));
+	ASSERT_EQ(Class->EventBindings.Num(), 1);
+	EXPECT_EQ(Class->EventBindings[0].EventName, FName(TEXT("OnClicked")));
+	EXPECT_EQ(Class->DesignSize, FIntPoint(1920, 1080));
+	UVessaUserWidget* Widget = UVessaUserWidget::CreateWidgetInstance(Setup.World, Class);
+	ASSERT_NE(Widget, nullptr);
+	UVessaWidget* Title = Widget->GetWidgetFromName(TEXT("Title"));
+	ASSERT_NE(Title, nullptr);
+	EXPECT_FALSE(Title->HasAnyFlags(RF_ArchetypeObject));
+	EXPECT_EQ(Title->GetParent(), Widget->GetContentRoot());
+	FPackageName::UnRegisterMountPoint(TEXT("/UserWidgetTests/"), Mount);
+	std::filesystem::remove_all(Root);
 }
