@@ -2,6 +2,7 @@
 #include "Fonts/VessaUIFontData_DistanceField.h"
 #include "Fonts/VessaSdfGlyph.h"
 
+#include "CoreGlobals.h"
 #include "Misc/PackageName.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -167,6 +168,8 @@ TEST(VessaUIFontDataDistanceField, MetricsAreTheSampleSizesScaled)
 
 TEST(VessaUIFontDataDistanceField, MultiChannelGlyphsComeFromTheOutline)
 {
+	// A new frame, so that the synchronous budget is this test's alone.
+	++GFrameCounter;
 	UVessaUIFontData_DistanceField* Font = MakeDejaVuField(EVessaUISdfSource::OutlineMultiChannel);
 	Font->SetGlyphMeshExpansion(20.f);
 	const FVessaUICharData O = Font->GetCharData('O', 64.f, false);
