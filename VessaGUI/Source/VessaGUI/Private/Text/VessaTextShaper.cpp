@@ -1,0 +1,780 @@
+#include "Text/VessaTextShaper.h"
+
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/TextBiDi.h"
+#include "Tasks/Task.h"
+#include "Text/VessaClusterFontSelection.h"
+#include "Text/VessaTextElement.h"
+
+#include <hb.h>
+#include <unicode/ubidi.h>
+
+namespace
+{
+constexpr uint32 ScriptCommon = HB_TAG('Z', 'y', 'y', 'y');
+constexpr uint32 ScriptInherited = HB_TAG('Z', 'i', 'n', 'h');
+constexpr uint32 ScriptUnknown = HB_TAG('Z', 'z', 'z', 'z');
+constexpr int32 StyleUnknown = -1;
+
+bool IsNeutralScript(uint32 Script)
+{
+	return Script == ScriptCommon || Script == ScriptInherited || Script == ScriptUnknown;
+}
+
+bool IsRtlOrBidiControl(uint32 C)
+{
+	return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) || (C >= 0x10800 && C <= 0x10FFF)
+		|| (C >= 0x1E800 && C <= 0x1EFFF) || C == 0x061C || C == 0x200E || C == 0x200F || (C >= 0x202A && C <= 0x202E)
+		|| (C >= 0x2066 && C <= 0x2069);
+}
+
+bool IsJoinerOrSelector(int32 C)
+{
+	return C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0020 && C <= 0xE007F) || (C >= 0xE0100 && C <= 0xE01EF);
+}
+
+struct FVessaShapeItem
+{
+	uint8 Level = 0;
+	uint32 Script = ScriptCommon;
+	int32 FaceIndex = 0;
+	float Size = 0.f;
+	uint8 bBold = 0;
+	uint8 bNoShape = 0;
+	uint8 bColorFace = 0;
+	uint8 CultureIndex = 0;
+
+	// Runs and the continuation test compare everything but the colour flag, which follows the face.
+	bool SameRun(const FVessaShapeItem& Other) const
+	{
+		return Level == Other.Level && Script == Other.Script && FaceIndex == Other.FaceIndex && Size == Other.Size && bBold == Other.bBold
+			&& bNoShape == Other.bNoShape && CultureIndex == Other.CultureIndex;
+	}
+};
+
+// 26.6 units; the cluster counts from the start of the word's code points.
+struct FRawGlyph
+{
+	uint32 GlyphId = 0;
+	int32 Cluster = 0;
+	int32 XAdvance = 0;
+	int32 XOffset = 0;
+	int32 YOffset = 0;
+};
+
+// A piece of a run shaped as one. A block of raw glyphs may serve several words; only its
+// first word holds it.
+struct FShapeWord
+{
+	int32 FirstCodePoint = 0;
+	int32 FirstGlyph = 0;
+	int32 GlyphCount = 0;
+};
+
+// The game thread's shared state: one buffer for every call, the language map and the default
+// culture list.
+struct FGameThreadShaperState
+{
+	hb_buffer_t* Buffer = nullptr;
+	bool bBufferInUse = false;
+	TMap<FString, hb_language_t> Languages;
+	TArray<FVessaTextCultureEntry> DefaultCultures;
+	FString DefaultCultureName;
+	bool bHasDefaultCultures = false;
+};
+
+FGameThreadShaperState& GameThreadState()
+{
+	static FGameThreadShaperState State;
+	return State;
+}
+
+struct FVessaShaperContext
+{
+	const TArray<FVessaShapeChar>& Chars;
+	const FVessaShapeParams& Params;
+	UVessaUIFontData_BaseObject* Font = nullptr;
+	bool bGameThread = false;
+	TArray<int32, TInlineAllocator<256>> CodePoints;
+	TArray<int32, TInlineAllocator<257>> CharToCodePoint;
+	TArray<int32, TInlineAllocator<256>> CodePointToChar;
+	bool bHasExtraCodePoints = false;
+	TArray<FVessaTextCultureEntry>* Cultures = nullptr;
+	TArray<FVessaTextCultureEntry> LocalCultures;
+	TArray<hb_language_t, TInlineAllocator<4>> Languages;
+	hb_unicode_funcs_t* UnicodeFuncs = nullptr;
+	int32 FaceCount = 1;
+	const FVessaFontFallbackChain* FaceTable = nullptr;
+	int32 StyleFaces[4] = {0, StyleUnknown, StyleUnknown, StyleUnknown};
+	TArray<FVessaShapeItem, TInlineAllocator<256>> Items;
+	TArray<uint8, TInlineAllocator<256>> BidiLevels;
+
+	FVessaShaperContext(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& InParams) : Chars(InChars), Params(InParams) {}
+
+	int32 CultureCount() const { return Cultures ? Cultures->Num() : 0; }
+	float FaceScale(int32 Face) const
+	{
+		if (FaceTable && FaceTable->Entries.IsValidIndex(Face) && FaceTable->Entries[Face].Scale > 0.f)
+		{
+			return FaceTable->Entries[Face].Scale;
+		}
+		return 1.f;
+	}
+};
+
+bool FontUsable(UVessaUIFontData_BaseObject* Font)
+{
+	return Font && Font->GetHarfBuzzFont(0, 16.f) != nullptr;
+}
+
+hb_language_t ResolveLanguage(const FString& Name, bool bGameThread)
+{
+	if (Name.IsEmpty())
+	{
+		return hb_language_get_default();
+	}
+	auto FromName = [&Name]()
+	{
+		const FTCHARToUTF8 Utf8(*Name, Name.Len());
+		return hb_language_from_string(Utf8.Get(), -1);
+	};
+	if (!bGameThread)
+	{
+		return FromName();
+	}
+	TMap<FString, hb_language_t>& Map = GameThreadState().Languages;
+	const FString Key = Name.ToLower();
+	if (const hb_language_t* Found = Map.Find(Key))
+	{
+		return *Found;
+	}
+	const hb_language_t Language = FromName();
+	Map.Add(Key, Language);
+	return Language;
+}
+
+void BuildContext(FVessaShaperContext& Ctx)
+{
+	const TArray<FVessaShapeChar>& Chars = Ctx.Chars;
+	const TArray<int32>* Extra = Ctx.Params.ExtraCodePoints;
+	Ctx.CharToCodePoint.Reserve(Chars.Num() + 1);
+	Ctx.CodePoints.Reserve(Chars.Num());
+	for (int32 I = 0; I < Chars.Num(); ++I)
+	{
+		const FVessaShapeChar& C = Chars[I];
+		Ctx.CharToCodePoint.Add(Ctx.CodePoints.Num());
+		Ctx.CodePoints.Add(C.CodePoint == 0x09 ? 0x20 : int32(C.CodePoint));
+		Ctx.CodePointToChar.Add(I);
+		if (Extra && C.ExtraCodePointCount > 0 && C.ExtraCodePointStart >= 0
+			&& int64(C.ExtraCodePointStart) + C.ExtraCodePointCount <= int64(Extra->Num()))
+		{
+			for (int32 E = 0; E < C.ExtraCodePointCount; ++E)
+			{
+				Ctx.CodePoints.Add((*Extra)[C.ExtraCodePointStart + E]);
+				Ctx.CodePointToChar.Add(I);
+			}
+		}
+	}
+	Ctx.CharToCodePoint.Add(Ctx.CodePoints.Num());
+	Ctx.bHasExtraCodePoints = Ctx.CodePoints.Num() > Chars.Num();
+
+	if (Ctx.Params.Cultures && Ctx.Params.Cultures->Num() > 0)
+	{
+		Ctx.Cultures = Ctx.Params.Cultures;
+	}
+	else
+	{
+		const FString CultureName = FInternationalization::Get().GetCurrentCulture()->GetName();
+		if (Ctx.bGameThread)
+		{
+			FGameThreadShaperState& State = GameThreadState();
+			if (!State.bHasDefaultCultures || State.DefaultCultureName != CultureName)
+			{
+				State.DefaultCultures.Reset();
+				State.DefaultCultures.Add(VessaUI::GetPrioritizedCultureNames(CultureName));
+				State.DefaultCultureName = CultureName;
+				State.bHasDefaultCultures = true;
+			}
+			Ctx.Cultures = &State.DefaultCultures;
+		}
+		else
+		{
+			Ctx.LocalCultures.Add(VessaUI::GetPrioritizedCultureNames(CultureName));
+			Ctx.Cultures = &Ctx.LocalCultures;
+		}
+	}
+	for (FVessaTextCultureEntry& Entry : *Ctx.Cultures)
+	{
+		if (Entry.ShaperLanguage == 0)
+		{
+			Entry.ShaperLanguage = uint64(reinterpret_cast<UPTRINT>(ResolveLanguage(Entry.Language, Ctx.bGameThread)));
+		}
+		Ctx.Languages.Add(reinterpret_cast<hb_language_t>(UPTRINT(Entry.ShaperLanguage)));
+	}
+	Ctx.UnicodeFuncs = hb_unicode_funcs_get_default();
+	Ctx.FaceCount = FMath::Max(1, Ctx.Font->GetStyleFontBaseIndex());
+	Ctx.FaceTable = &Ctx.Font->GetFallbackChain();
+	Ctx.Items.SetNum(Chars.Num());
+}
+
+void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
+{
+	const int32 Count = Ctx.Chars.Num();
+	Ctx.BidiLevels.Init(0, Count);
+	bParagraphRtl = 0;
+	const EVessaTextFlowDirection Flow = EVessaTextFlowDirection(Ctx.Params.FlowDirection);
+	if (Flow != EVessaTextFlowDirection::RightToLeft)
+	{
+		bool bAny = false;
+		for (const int32 C : Ctx.CodePoints)
+		{
+			if (IsRtlOrBidiControl(uint32(C)))
+			{
+				bAny = true;
+				break;
+			}
+		}
+		if (!bAny)
+		{
+			return;
+		}
+	}
+	TArray<TCHAR, TInlineAllocator<256>> Text;
+	TArray<int32, TInlineAllocator<256>> Offsets;
+	for (const FVessaShapeChar& C : Ctx.Chars)
+	{
+		Offsets.Add(Text.Num());
+		const uint32 CodePoint = C.CodePoint == 0x09 ? 0x20 : C.CodePoint;
+		if (CodePoint >= 0x10000 && CodePoint <= 0x10FFFF)
+		{
+			Text.Add(TCHAR(0xD800 + ((CodePoint - 0x10000) >> 10)));
+			Text.Add(TCHAR(0xDC00 + ((CodePoint - 0x10000) & 0x3FF)));
+		}
+		else
+		{
+			Text.Add(TCHAR(CodePoint <= 0xFFFF ? CodePoint : 0xFFFD));
+		}
+	}
+	bool bRtlBase = Flow == EVessaTextFlowDirection::RightToLeft;
+	if (Flow == EVessaTextFlowDirection::Auto)
+	{
+		bRtlBase = TextBiDi::ComputeBaseDirection(Text.GetData(), Text.Num()) == ETextDirection::RightToLeft;
+	}
+	bParagraphRtl = bRtlBase ? 1 : 0;
+	const uint8 BaseLevel = bRtlBase ? 1 : 0;
+
+	TArray<uint8, TInlineAllocator<256>> UnitLevels;
+	UnitLevels.Init(BaseLevel, Text.Num());
+	bool bIcuOk = false;
+	UErrorCode Status = U_ZERO_ERROR;
+	UBiDi* Bidi = ubidi_openSized(Text.Num(), 0, &Status);
+	if (U_SUCCESS(Status) && Bidi)
+	{
+		ubidi_setPara(Bidi, reinterpret_cast<const UChar*>(Text.GetData()), Text.Num(), BaseLevel, nullptr, &Status);
+		const UBiDiLevel* Levels = U_SUCCESS(Status) ? ubidi_getLevels(Bidi, &Status) : nullptr;
+		if (U_SUCCESS(Status) && Levels)
+		{
+			for (int32 U = 0; U < Text.Num(); ++U)
+			{
+				UnitLevels[U] = uint8(Levels[U] & 0x7F);
+			}
+			bIcuOk = true;
+		}
+	}
+	if (Bidi)
+	{
+		ubidi_close(Bidi);
+	}
+	if (!bIcuOk)
+	{
+		UnitLevels.Init(BaseLevel, Text.Num());
+		TArray<FTextDirectionInfo> Runs;
+		TextBiDi::ComputeTextDirection(Text.GetData(), Text.Num(), bRtlBase ? ETextDirection::RightToLeft : ETextDirection::LeftToRight, Runs);
+		for (const FTextDirectionInfo& Run : Runs)
+		{
+			const uint8 Level = Run.TextDirection == ETextDirection::RightToLeft ? 1 : (bRtlBase ? 2 : 0);
+			for (int32 U = FMath::Max(0, Run.StartIndex); U < FMath::Min(Text.Num(), Run.StartIndex + Run.Length); ++U)
+			{
+				UnitLevels[U] = Level;
+			}
+		}
+	}
+	for (int32 I = 0; I < Count; ++I)
+	{
+		Ctx.BidiLevels[I] = UnitLevels.IsValidIndex(Offsets[I]) ? UnitLevels[Offsets[I]] : BaseLevel;
+	}
+}
+
+FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 FirstChar, int32 EndChar)
+{
+	const FVessaShapeChar& First = Ctx.Chars[FirstChar];
+	const int32 Slot = (First.bItalic ? 2 : 0) + (First.bBold ? 1 : 0);
+	if (Ctx.StyleFaces[Slot] == StyleUnknown)
+	{
+		Ctx.StyleFaces[Slot] = FMath::Max(0, Ctx.Font->SelectStyleFontIndex(First.bBold != 0, First.bItalic != 0));
+	}
+	const int32 CultureIndex = First.CultureIndex < Ctx.CultureCount() ? First.CultureIndex : 0;
+	const FVessaTextCultureEntry* Culture = Ctx.CultureCount() > 0 ? &(*Ctx.Cultures)[CultureIndex] : nullptr;
+	FVessaClusterFontRequest Request;
+	Request.CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[FirstChar];
+	Request.CodePointCount = Ctx.CharToCodePoint[EndChar] - Ctx.CharToCodePoint[FirstChar];
+	Request.PreferredFace = Ctx.StyleFaces[Slot];
+	Request.CultureNames = Culture ? Culture->CultureNames.GetData() : nullptr;
+	Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
+	Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
+	Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
+	return VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+}
+
+// Items [First, End) and returns the script carried out of the range. OwnBits counts from
+// BitBase.
+uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried, TBitArray<>* OwnBits, int32 BitBase)
+{
+	const int32 Count = Ctx.Chars.Num();
+	int32 C = First;
+	while (C < End)
+	{
+		const FVessaShapeChar& Char = Ctx.Chars[C];
+		FVessaShapeItem& Item = Ctx.Items[C];
+		Item.Level = Ctx.BidiLevels.IsValidIndex(C) ? Ctx.BidiLevels[C] : 0;
+		Item.Size = Char.Size;
+		Item.bBold = Char.bBold;
+		Item.bNoShape = Char.bNoShape;
+		Item.CultureIndex = Char.CultureIndex < Ctx.CultureCount() ? Char.CultureIndex : 0;
+		if (Char.bNoShape)
+		{
+			++C;
+			continue;
+		}
+		int32 SegmentEnd = C + 1;
+		while (SegmentEnd < Count && !Ctx.Chars[SegmentEnd].bSegmentStart && !Ctx.Chars[SegmentEnd].bNoShape)
+		{
+			++SegmentEnd;
+		}
+		const uint32 Own = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(Ctx.CodePoints[Ctx.CharToCodePoint[C]])));
+		const bool bOwnScript = !IsNeutralScript(Own);
+		if (bOwnScript)
+		{
+			Carried = Own;
+		}
+		Item.Script = Carried;
+		const FVessaClusterFontChoice Choice = SelectFace(Ctx, C, SegmentEnd);
+		Item.FaceIndex = Choice.Face;
+		Item.bColorFace = Choice.bColorFace ? 1 : 0;
+		const FVessaShapeItem Finished = Item;
+		for (int32 S = C + 1; S < SegmentEnd; ++S)
+		{
+			Ctx.Items[S] = Finished;
+		}
+		if (!Choice.bCoversCluster && SegmentEnd - C > 1)
+		{
+			for (int32 S = C; S < SegmentEnd; ++S)
+			{
+				// Style and culture stay the segment's first character's.
+				FVessaClusterFontRequest Request;
+				const FVessaShapeChar& Lead = Ctx.Chars[C];
+				const int32 Slot = (Lead.bItalic ? 2 : 0) + (Lead.bBold ? 1 : 0);
+				const FVessaTextCultureEntry* Culture = Ctx.CultureCount() > 0 ? &(*Ctx.Cultures)[Finished.CultureIndex] : nullptr;
+				Request.CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[S];
+				Request.CodePointCount = Ctx.CharToCodePoint[S + 1] - Ctx.CharToCodePoint[S];
+				Request.PreferredFace = Ctx.StyleFaces[Slot];
+				Request.CultureNames = Culture ? Culture->CultureNames.GetData() : nullptr;
+				Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
+				Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
+				Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
+				const FVessaClusterFontChoice Single = VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+				Ctx.Items[S].FaceIndex = Single.Face;
+				Ctx.Items[S].bColorFace = Single.bColorFace ? 1 : 0;
+			}
+		}
+		if (OwnBits && bOwnScript)
+		{
+			for (int32 S = C; S < SegmentEnd; ++S)
+			{
+				if (OwnBits->IsValidIndex(S - BitBase))
+				{
+					(*OwnBits)[S - BitBase] = true;
+				}
+			}
+		}
+		C = SegmentEnd;
+	}
+	return Carried;
+}
+
+void ResolveLeadingScripts(FVessaShaperContext& Ctx, int32 First, int32 End)
+{
+	uint32 Lead = 0;
+	for (int32 C = First; C < End; ++C)
+	{
+		if (!Ctx.Items[C].bNoShape && !IsNeutralScript(Ctx.Items[C].Script))
+		{
+			Lead = Ctx.Items[C].Script;
+			for (int32 E = First; E < C; ++E)
+			{
+				if (!Ctx.Items[E].bNoShape && IsNeutralScript(Ctx.Items[E].Script))
+				{
+					Ctx.Items[E].Script = Lead;
+				}
+			}
+			return;
+		}
+	}
+}
+
+void ShapeOnce(FVessaShaperContext& Ctx, hb_buffer_t* Buffer, hb_font_t* HbFont, const hb_feature_t* Features, int32 FeatureCount,
+	const FVessaShapeItem& Item, int32 FirstCodePoint, int32 EndCodePoint, TArray<FRawGlyph>& OutRaw)
+{
+	hb_buffer_clear_contents(Buffer);
+	hb_buffer_set_direction(Buffer, (Item.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+	hb_buffer_set_script(Buffer, hb_script_t(Item.Script));
+	hb_buffer_set_language(Buffer, Ctx.Languages.IsValidIndex(Item.CultureIndex) ? Ctx.Languages[Item.CultureIndex] : hb_language_get_default());
+	hb_buffer_set_cluster_level(Buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+	hb_buffer_add_codepoints(Buffer, reinterpret_cast<const hb_codepoint_t*>(Ctx.CodePoints.GetData()), Ctx.CodePoints.Num(),
+		unsigned(FirstCodePoint), EndCodePoint - FirstCodePoint);
+	hb_shape(HbFont, Buffer, Features, unsigned(FeatureCount));
+	FVessaShapeStatistics& Stats = VessaUI::GetShapeStatistics();
+	Stats.ShapeCalls.fetch_add(1, std::memory_order_relaxed);
+	Stats.CodePointsShaped.fetch_add(uint64(EndCodePoint - FirstCodePoint), std::memory_order_relaxed);
+	unsigned GlyphCount = 0;
+	const hb_glyph_info_t* Infos = hb_buffer_get_glyph_infos(Buffer, &GlyphCount);
+	const hb_glyph_position_t* Positions = hb_buffer_get_glyph_positions(Buffer, nullptr);
+	for (unsigned G = 0; G < GlyphCount; ++G)
+	{
+		OutRaw.Add(FRawGlyph{Infos[G].codepoint, int32(Infos[G].cluster) - FirstCodePoint, Positions[G].x_advance, Positions[G].x_offset,
+			Positions[G].y_offset});
+	}
+}
+
+bool OwnsJoinerCodePoints(const FVessaShaperContext& Ctx, int32 Char)
+{
+	const int32 Begin = Ctx.CharToCodePoint[Char];
+	const int32 End = Ctx.CharToCodePoint[Char + 1];
+	if (End - Begin <= 1)
+	{
+		return false;
+	}
+	for (int32 P = Begin; P < End; ++P)
+	{
+		if (IsJoinerOrSelector(Ctx.CodePoints[P]))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Drops the blank glyphs some faces give a joiner or selector inside a folded cluster.
+void RemoveJoinerBlanks(const FVessaShaperContext& Ctx, TArray<FVessaShapedGlyph>& Glyphs, uint32 SpaceGlyph)
+{
+	auto IsBlank = [SpaceGlyph](const FVessaShapedGlyph& G)
+	{ return uint32(G.GlyphId) == SpaceGlyph && G.XAdvance == 0.f && G.XOffset == 0.f && G.YOffset == 0.f; };
+	TArray<FVessaShapedGlyph> Out;
+	Out.Reserve(Glyphs.Num());
+	int32 Start = 0;
+	while (Start < Glyphs.Num())
+	{
+		int32 End = Start + 1;
+		while (End < Glyphs.Num() && Glyphs[End].CharIndex == Glyphs[Start].CharIndex)
+		{
+			++End;
+		}
+		bool bHasBlank = false;
+		for (int32 G = Start; G < End; ++G)
+		{
+			bHasBlank |= IsBlank(Glyphs[G]);
+		}
+		if (bHasBlank && End - Start > 1 && OwnsJoinerCodePoints(Ctx, Glyphs[Start].CharIndex))
+		{
+			const int32 Before = Out.Num();
+			for (int32 G = Start; G < End; ++G)
+			{
+				if (!IsBlank(Glyphs[G]))
+				{
+					Out.Add(Glyphs[G]);
+				}
+			}
+			if (Out.Num() == Before)
+			{
+				Out.Add(Glyphs[Start]);
+			}
+		}
+		else
+		{
+			for (int32 G = Start; G < End; ++G)
+			{
+				Out.Add(Glyphs[G]);
+			}
+		}
+		Start = End;
+	}
+	Glyphs = std::move(Out);
+}
+
+void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInfo, int32 BitBase)
+{
+	FGameThreadShaperState* Shared = Ctx.bGameThread ? &GameThreadState() : nullptr;
+	hb_buffer_t* Buffer = nullptr;
+	bool bOwnBuffer = false;
+	if (Shared && !Shared->bBufferInUse)
+	{
+		if (!Shared->Buffer)
+		{
+			Shared->Buffer = hb_buffer_create();
+		}
+		Buffer = Shared->Buffer;
+		Shared->bBufferInUse = true;
+	}
+	else
+	{
+		Buffer = hb_buffer_create();
+		bOwnBuffer = true;
+	}
+	const float BoldRatio = Ctx.Font->GetBoldRatio();
+	auto MarkWordStart = [CharInfo, BitBase](int32 Char)
+	{
+		if (CharInfo && CharInfo->WordStartBits.IsValidIndex(Char - BitBase))
+		{
+			CharInfo->WordStartBits[Char - BitBase] = true;
+		}
+	};
+	TArray<FRawGlyph> Raw;
+	TArray<FShapeWord, TInlineAllocator<32>> Words;
+	int32 B = First;
+	while (B < End)
+	{
+		const FVessaShapeItem& Item = Ctx.Items[B];
+		int32 RunEnd = B + 1;
+		while (RunEnd < End && Ctx.Items[RunEnd].SameRun(Item) && !Ctx.Chars[RunEnd].bRunSplit)
+		{
+			++RunEnd;
+		}
+		if (Item.bNoShape)
+		{
+			for (int32 C = B; C < RunEnd; ++C)
+			{
+				MarkWordStart(C);
+			}
+			B = RunEnd;
+			continue;
+		}
+		int32 Face = Item.FaceIndex;
+		uint8 bColor = Item.bColorFace;
+		float Scale = Ctx.FaceScale(Face);
+		hb_font_t* HbFont = Ctx.Font->GetHarfBuzzFont(Face, Scale * Item.Size);
+		if (!HbFont && Face != 0)
+		{
+			Face = 0;
+			bColor = Ctx.Font->IsColorFontIndex(0) ? 1 : 0;
+			Scale = Ctx.FaceScale(0);
+			HbFont = Ctx.Font->GetHarfBuzzFont(0, Scale * Item.Size);
+		}
+		FVessaShapedRun& Run = Runs.AddDefaulted_GetRef();
+		Run.FirstChar = B;
+		Run.EndChar = RunEnd;
+		Run.bRtl = Item.Level & 1;
+		Run.Level = Item.Level;
+		Run.FaceIndex = Face;
+		Run.Size = Item.Size;
+		Run.FaceScale = Scale;
+		Run.bColorFace = bColor;
+		Run.bBold = Item.bBold;
+		const EVessaUITextFontStyle Style = Ctx.Font->GetStyleOfFontIndex(Face);
+		Run.bSyntheticBold = Item.bBold && !bColor && Style != EVessaUITextFontStyle::Bold && Style != EVessaUITextFontStyle::BoldAndItalic;
+		MarkWordStart(B);
+		if (!HbFont)
+		{
+			B = RunEnd;
+			continue;
+		}
+		hb_feature_t Features[4];
+		int32 FeatureCount = 0;
+		auto AddFeature = [&](hb_tag_t Tag, uint32 Value)
+		{ Features[FeatureCount++] = hb_feature_t{Tag, Value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}; };
+		AddFeature(HB_TAG('k', 'e', 'r', 'n'), Ctx.Params.bKerning ? 1 : 0);
+		AddFeature(HB_TAG('l', 'i', 'g', 'a'), Ctx.Params.bLigatures ? 1 : 0);
+		AddFeature(HB_TAG('c', 'l', 'i', 'g'), Ctx.Params.bLigatures ? 1 : 0);
+		if (!Ctx.Params.bLigatures
+			&& (Item.Script == HB_TAG('L', 'a', 't', 'n') || Item.Script == HB_TAG('G', 'r', 'e', 'k') || Item.Script == HB_TAG('C', 'y', 'r', 'l')
+				|| Item.Script == HB_TAG('A', 'r', 'm', 'n') || Item.Script == HB_TAG('G', 'e', 'o', 'r') || Item.Script == ScriptCommon))
+		{
+			AddFeature(HB_TAG('c', 'a', 'l', 't'), 0);
+		}
+		const int32 RunFirstCodePoint = Ctx.CharToCodePoint[B];
+		const int32 RunEndCodePoint = Ctx.CharToCodePoint[RunEnd];
+		// The run is one word; the word cache cuts it finer where it is in use.
+		Raw.Reset();
+		Words.Reset();
+		ShapeOnce(Ctx, Buffer, HbFont, Features, FeatureCount, Item, RunFirstCodePoint, RunEndCodePoint, Raw);
+		Words.Add(FShapeWord{RunFirstCodePoint, 0, Raw.Num()});
+
+		const float PixelScale = 1.f / 64.f;
+		Run.Glyphs.Reserve(Raw.Num());
+		for (int32 W = 0; W < Words.Num(); ++W)
+		{
+			const FShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
+			for (int32 G = Word.FirstGlyph; G < Word.FirstGlyph + Word.GlyphCount; ++G)
+			{
+				const FRawGlyph& R = Raw[G];
+				const int32 CodePoint = FMath::Clamp(R.Cluster + Word.FirstCodePoint, RunFirstCodePoint, RunEndCodePoint - 1);
+				Run.Glyphs.Add(FVessaShapedGlyph{Face, int32(R.GlyphId), Ctx.CodePointToChar[CodePoint], float(R.XAdvance) * PixelScale,
+					float(R.XOffset) * PixelScale, float(R.YOffset) * PixelScale});
+			}
+		}
+		hb_codepoint_t SpaceGlyph = 0;
+		if (Ctx.bHasExtraCodePoints && hb_font_get_nominal_glyph(HbFont, 0x20, &SpaceGlyph))
+		{
+			RemoveJoinerBlanks(Ctx, Run.Glyphs, uint32(SpaceGlyph));
+		}
+		if (Run.bSyntheticBold)
+		{
+			const float Extra = Scale * Item.Size * BoldRatio;
+			for (int32 G = 0; G < Run.Glyphs.Num(); ++G)
+			{
+				if (G + 1 == Run.Glyphs.Num() || Run.Glyphs[G + 1].CharIndex != Run.Glyphs[G].CharIndex)
+				{
+					Run.Glyphs[G].XAdvance += Extra;
+				}
+			}
+		}
+		B = RunEnd;
+	}
+	if (bOwnBuffer)
+	{
+		hb_buffer_destroy(Buffer);
+	}
+	else
+	{
+		Shared->bBufferInUse = false;
+	}
+}
+
+void ClearRunOutputs(TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInfo)
+{
+	Runs.Empty();
+	if (CharInfo)
+	{
+		CharInfo->Reset();
+	}
+}
+} // namespace
+
+namespace VessaUI
+{
+FVessaShapeStatistics& GetShapeStatistics()
+{
+	static FVessaShapeStatistics Stats;
+	return Stats;
+}
+
+bool IsWordCacheScript(uint32 ScriptTag)
+{
+	static constexpr uint32 Contextless[] = {HB_TAG('A', 'r', 'm', 'n'), HB_TAG('B', 'e', 'n', 'g'), HB_TAG('B', 'o', 'p', 'o'),
+		HB_TAG('C', 'h', 'e', 'r'), HB_TAG('C', 'y', 'r', 'l'), HB_TAG('D', 'e', 'v', 'a'), HB_TAG('E', 't', 'h', 'i'),
+		HB_TAG('G', 'e', 'o', 'r'), HB_TAG('G', 'r', 'e', 'k'), HB_TAG('G', 'u', 'j', 'r'), HB_TAG('G', 'u', 'r', 'u'),
+		HB_TAG('H', 'a', 'n', 'g'), HB_TAG('H', 'a', 'n', 'i'), HB_TAG('H', 'e', 'b', 'r'), HB_TAG('H', 'i', 'r', 'a'),
+		HB_TAG('K', 'a', 'n', 'a'), HB_TAG('K', 'h', 'm', 'r'), HB_TAG('K', 'n', 'd', 'a'), HB_TAG('L', 'a', 'o', 'o'),
+		HB_TAG('L', 'a', 't', 'n'), HB_TAG('M', 'l', 'y', 'm'), HB_TAG('M', 'y', 'm', 'r'), HB_TAG('O', 'r', 'y', 'a'),
+		HB_TAG('S', 'i', 'n', 'h'), HB_TAG('T', 'a', 'm', 'l'), HB_TAG('T', 'e', 'l', 'u'), HB_TAG('T', 'h', 'a', 'a'),
+		HB_TAG('T', 'h', 'a', 'i'), HB_TAG('T', 'i', 'b', 't'), HB_TAG('Y', 'i', 'i', 'i'), ScriptInherited, ScriptCommon, ScriptUnknown};
+	for (const uint32 Tag : Contextless)
+	{
+		if (Tag == ScriptTag)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, TArray<FVessaShapedRun>& Runs,
+	uint8& bParagraphRtl, TArray<uint8>* Levels, FVessaShapeCharInfo* CharInfo)
+{
+	ClearRunOutputs(Runs, CharInfo);
+	bParagraphRtl = 0;
+	if (Levels)
+	{
+		Levels->Reset();
+	}
+	if (!FontUsable(Params.Font) || Chars.Num() == 0)
+	{
+		return false;
+	}
+	FVessaShaperContext Ctx(Chars, Params);
+	Ctx.Font = Params.Font;
+	Ctx.bGameThread = IsInGameThread();
+	BuildContext(Ctx);
+	ComputeBidiLevels(Ctx, bParagraphRtl);
+	const int32 Count = Chars.Num();
+	if (CharInfo)
+	{
+		CharInfo->OwnScriptBits.Init(false, Count);
+		CharInfo->WordStartBits.Init(false, Count);
+	}
+	Itemise(Ctx, 0, Count, ScriptCommon, CharInfo ? &CharInfo->OwnScriptBits : nullptr, 0);
+	ResolveLeadingScripts(Ctx, 0, Count);
+	if (CharInfo)
+	{
+		CharInfo->Scripts.SetNum(Count);
+		for (int32 C = 0; C < Count; ++C)
+		{
+			CharInfo->Scripts[C] = Ctx.Items[C].bNoShape ? 0 : int32(Ctx.Items[C].Script);
+		}
+	}
+	if (Levels)
+	{
+		Levels->Append(Ctx.BidiLevels.GetData(), Count);
+	}
+	ShapeRuns(Ctx, 0, Count, Runs, CharInfo, 0);
+	return true;
+}
+
+bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, const FVessaShapeRange& Range,
+	TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo& CharInfo)
+{
+	ClearRunOutputs(Runs, &CharInfo);
+	if (!FontUsable(Params.Font) || Range.First < 0 || Range.End > Chars.Num() || Range.First >= Range.End
+		|| GVessaGUITextShapeCache.Get() == 0 || !IsInGameThread())
+	{
+		return false;
+	}
+	FVessaShaperContext Ctx(Chars, Params);
+	Ctx.Font = Params.Font;
+	Ctx.bGameThread = true;
+	BuildContext(Ctx);
+	Ctx.BidiLevels.Init(0, Chars.Num());
+	const int32 Length = Range.End - Range.First;
+	CharInfo.OwnScriptBits.Init(false, Length);
+	CharInfo.WordStartBits.Init(false, Length);
+	const uint32 Carried = (Range.CarriedScript == 0 || Range.bResolveLeading) ? ScriptCommon : uint32(Range.CarriedScript);
+	const uint32 Last = Itemise(Ctx, Range.First, Range.End, Carried, &CharInfo.OwnScriptBits, Range.First);
+	for (int32 Bit = 0; Bit < Length; ++Bit)
+	{
+		if (CharInfo.OwnScriptBits[Bit])
+		{
+			CharInfo.bAnyOwnScript = 1;
+			break;
+		}
+	}
+	if (Range.bResolveLeading)
+	{
+		ResolveLeadingScripts(Ctx, Range.First, Range.End);
+	}
+	CharInfo.LastScript = int32(Last);
+	CharInfo.Scripts.SetNum(Length);
+	for (int32 C = Range.First; C < Range.End; ++C)
+	{
+		CharInfo.Scripts[C - Range.First] = Ctx.Items[C].bNoShape ? 0 : int32(Ctx.Items[C].Script);
+	}
+	if (Range.End < Chars.Num())
+	{
+		const FVessaShapeItem LastItem = Ctx.Items[Range.End - 1];
+		Itemise(Ctx, Range.End, Range.End + 1, Last, nullptr, 0);
+		CharInfo.bContinuesPastRange = Ctx.Items[Range.End].SameRun(LastItem) && !Chars[Range.End].bRunSplit ? 1 : 0;
+	}
+	ShapeRuns(Ctx, Range.First, Range.End, Runs, &CharInfo, Range.First);
+	return true;
+}
+} // namespace VessaUI

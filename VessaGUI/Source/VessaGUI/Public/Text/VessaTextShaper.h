@@ -1,0 +1,135 @@
+#pragma once
+// Turns one run of prepared characters into positioned glyphs: bidi levels, items of one
+// script, face, size and style, HarfBuzz shaping with the whole run as context, and pixel glyph
+// records in visual order.
+#include "CoreMinimal.h"
+#include "Containers/BitArray.h"
+#include "Text/VessaTextCultureEntry.h"
+
+#include <atomic>
+
+class UVessaUIFontData_BaseObject;
+
+enum class EVessaTextFlowDirection : uint8
+{
+	Auto = 0,
+	LeftToRight = 1,
+	RightToLeft = 2,
+};
+
+struct FVessaShapeChar
+{
+	// A tab is shaped as a space.
+	uint32 CodePoint = 0;
+	float Size = 0.f;
+	uint8 bBold = 0;
+	uint8 bItalic = 0;
+	// Takes no part in shaping: no glyphs, no script.
+	uint8 bNoShape = 0;
+	// A break opportunity lies before the character; segments start only here.
+	uint8 bSegmentStart = 0;
+	// A shaping run ends before the character.
+	uint8 bRunSplit = 0;
+	// Code points of the parameters' extra array that follow the character (selectors, joiners);
+	// a slice outside the array is ignored.
+	int32 ExtraCodePointStart = 0;
+	int32 ExtraCodePointCount = 0;
+	// Outside the culture list means entry 0.
+	uint8 CultureIndex = 0;
+};
+
+struct FVessaShapeParams
+{
+	UVessaUIFontData_BaseObject* Font = nullptr;
+	uint8 bKerning = 1;
+	uint8 bLigatures = 1;
+	uint8 FlowDirection = uint8(EVessaTextFlowDirection::Auto);
+	// Null or empty: the engine's current culture. Each entry keeps its resolved language.
+	TArray<FVessaTextCultureEntry>* Cultures = nullptr;
+	const TArray<int32>* ExtraCodePoints = nullptr;
+	uint8 bAllowColorFaces = 1;
+};
+
+struct FVessaShapedGlyph
+{
+	int32 FaceIndex = 0;
+	int32 GlyphId = 0;
+	int32 CharIndex = 0;
+	// Pixels; YOffset positive upwards.
+	float XAdvance = 0.f;
+	float XOffset = 0.f;
+	float YOffset = 0.f;
+};
+
+struct FVessaShapedRun
+{
+	int32 FirstChar = 0;
+	int32 EndChar = 0;
+	uint8 bRtl = 0;
+	uint8 Level = 0;
+	int32 FaceIndex = 0;
+	float Size = 0.f;
+	// HarfBuzz shapes at Size times FaceScale.
+	float FaceScale = 1.f;
+	uint8 bColorFace = 0;
+	uint8 bBold = 0;
+	uint8 bSyntheticBold = 0;
+	// Visual order, left to right, within the run.
+	TArray<FVessaShapedGlyph> Glyphs;
+};
+
+struct FVessaShapeCharInfo
+{
+	// Indices and bits count from the first shaped character.
+	TArray<int32> Scripts;
+	TBitArray<> OwnScriptBits;
+	TBitArray<> WordStartBits;
+	// Only ShapeTextRange fills these.
+	int32 LastScript = 0;
+	uint8 bAnyOwnScript = 0;
+	uint8 bContinuesPastRange = 0;
+
+	void Reset()
+	{
+		Scripts.Reset();
+		OwnScriptBits.Reset();
+		WordStartBits.Reset();
+		LastScript = 0;
+		bAnyOwnScript = 0;
+		bContinuesPastRange = 0;
+	}
+};
+
+struct FVessaShapeRange
+{
+	int32 First = 0;
+	int32 End = 0;
+	// Script tag carried into the range; 0 for none.
+	int32 CarriedScript = 0;
+	uint8 bResolveLeading = 0;
+};
+
+// Process-wide; nothing in the system reads them, and flushing the shape cache keeps them.
+struct FVessaShapeStatistics
+{
+	std::atomic<uint64> ShapeCalls{0};
+	std::atomic<uint64> CodePointsShaped{0};
+	std::atomic<uint64> WordLookups{0};
+	std::atomic<uint64> WordHits{0};
+	std::atomic<uint64> WordsEvicted{0};
+};
+
+namespace VessaUI
+{
+// False, with every output cleared, without a font, without a HarfBuzz font for face 0 at 16
+// pixels, or without characters.
+VESSAGUI_API bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, TArray<FVessaShapedRun>& Runs,
+	uint8& bParagraphRtl, TArray<uint8>* Levels = nullptr, FVessaShapeCharInfo* CharInfo = nullptr);
+// Shapes [First, End) with the whole array as context, every level 0. Only on the game thread
+// and with the shape cache switched on; false (outputs cleared) otherwise or for a bad range.
+VESSAGUI_API bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, const FVessaShapeRange& Range,
+	TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo& CharInfo);
+// Whether cached words of the script carry their neighbouring code points.
+VESSAGUI_API bool IsWordCacheScript(uint32 ScriptTag);
+VESSAGUI_API FVessaShapeStatistics& GetShapeStatistics();
+} // namespace VessaUI

@@ -1,0 +1,369 @@
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Text/VessaTextShaper.h"
+#include "Text/VessaTextTestFixture.h"
+
+#include <hb.h>
+
+#include <thread>
+
+namespace
+{
+struct FShaperTest : public FTextLayoutTest
+{
+	FVessaShapeParams ShapeParams;
+	TArray<int32> Extra;
+
+	void SetUp() override
+	{
+		FTextLayoutTest::SetUp();
+		ShapeParams.Font = MakeFullFont();
+	}
+
+	// One character per code point; a break opportunity before every space and after it.
+	static TArray<FVessaShapeChar> CharsOf(std::initializer_list<uint32> CodePoints, float Size = 20.f)
+	{
+		TArray<FVessaShapeChar> Chars;
+		uint32 Previous = 0;
+		for (const uint32 C : CodePoints)
+		{
+			FVessaShapeChar& Char = Chars.AddDefaulted_GetRef();
+			Char.CodePoint = C;
+			Char.Size = Size;
+			Char.bSegmentStart = (Chars.Num() == 1 || C == ' ' || Previous == ' ') ? 1 : 0;
+			Previous = C;
+		}
+		return Chars;
+	}
+
+	TArray<FVessaShapedRun> Shape(const TArray<FVessaShapeChar>& Chars, uint8* OutRtl = nullptr, TArray<uint8>* Levels = nullptr,
+		FVessaShapeCharInfo* Info = nullptr)
+	{
+		TArray<FVessaShapedRun> Runs;
+		uint8 bRtl = 0;
+		EXPECT_TRUE(VessaUI::ShapeTextRun(Chars, ShapeParams, Runs, bRtl, Levels, Info));
+		if (OutRtl)
+		{
+			*OutRtl = bRtl;
+		}
+		return Runs;
+	}
+
+	static TArray<const FVessaShapedGlyph*> GlyphsOf(const TArray<FVessaShapedRun>& Runs)
+	{
+		TArray<const FVessaShapedGlyph*> Out;
+		for (const FVessaShapedRun& Run : Runs)
+		{
+			for (const FVessaShapedGlyph& G : Run.Glyphs)
+			{
+				Out.Add(&G);
+			}
+		}
+		return Out;
+	}
+};
+} // namespace
+
+TEST_F(FShaperTest, RefusesWithoutCharactersOrFontAndClearsEveryOutput)
+{
+	TArray<FVessaShapedRun> Runs;
+	Runs.AddDefaulted();
+	uint8 bRtl = 1;
+	TArray<uint8> Levels = {1, 2};
+	FVessaShapeCharInfo Info;
+	Info.Scripts.Add(7);
+	Info.LastScript = 3;
+	EXPECT_FALSE(VessaUI::ShapeTextRun({}, ShapeParams, Runs, bRtl, &Levels, &Info));
+	EXPECT_TRUE(Runs.IsEmpty());
+	EXPECT_EQ(bRtl, 0);
+	EXPECT_TRUE(Levels.IsEmpty());
+	EXPECT_TRUE(Info.Scripts.IsEmpty());
+	EXPECT_EQ(Info.LastScript, 0);
+
+	FVessaShapeParams NoFont;
+	EXPECT_FALSE(VessaUI::ShapeTextRun(CharsOf({'a'}), NoFont, Runs, bRtl, nullptr, nullptr));
+}
+
+TEST_F(FShaperTest, LatinThenArabicGetsLevelsAndVisualOrder)
+{
+	uint8 bRtl = 1;
+	TArray<uint8> Levels;
+	const TArray<FVessaShapedRun> Runs = Shape(CharsOf({'a', 'b', 'c', ' ', 0x0645, 0x0631, 0x062D, 0x0628, 0x0627}), &bRtl, &Levels);
+	EXPECT_EQ(bRtl, 0);
+	ASSERT_EQ(Levels.Num(), 9);
+	EXPECT_EQ(Levels[0], 0);
+	EXPECT_EQ(Levels[8], 1);
+	const FVessaShapedRun* Arabic = nullptr;
+	for (const FVessaShapedRun& Run : Runs)
+	{
+		if (Run.FirstChar >= 4)
+		{
+			Arabic = &Run;
+		}
+		else
+		{
+			EXPECT_EQ(Run.Level, 0);
+		}
+	}
+	ASSERT_NE(Arabic, nullptr);
+	EXPECT_EQ(Arabic->Level, 1);
+	EXPECT_EQ(Arabic->bRtl, 1);
+	ASSERT_GT(Arabic->Glyphs.Num(), 1);
+	for (int32 G = 1; G < Arabic->Glyphs.Num(); ++G)
+	{
+		EXPECT_LE(Arabic->Glyphs[G].CharIndex, Arabic->Glyphs[G - 1].CharIndex);
+	}
+	EXPECT_EQ(Arabic->Glyphs[0].CharIndex, 8);
+	EXPECT_EQ(Arabic->Glyphs.Last().CharIndex, 4);
+}
+
+TEST_F(FShaperTest, FlowDirectionDecidesTheBidiStep)
+{
+	struct FCase
+	{
+		uint8 Flow;
+		uint8 ExpectedRtl;
+		uint8 ExpectedLatinLevel;
+	};
+	// Latin alone never runs the bidi step unless the flow is right to left; then it is level 2.
+	const FCase Cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 2}};
+	for (const FCase& Case : Cases)
+	{
+		ShapeParams.FlowDirection = Case.Flow;
+		uint8 bRtl = 9;
+		TArray<uint8> Levels;
+		const TArray<FVessaShapedRun> Runs = Shape(CharsOf({'h', 'i'}), &bRtl, &Levels);
+		EXPECT_EQ(bRtl, Case.ExpectedRtl) << int(Case.Flow);
+		ASSERT_EQ(Levels.Num(), 2);
+		EXPECT_EQ(Levels[1], Case.ExpectedLatinLevel) << int(Case.Flow);
+		ASSERT_EQ(Runs.Num(), 1);
+		EXPECT_EQ(Runs[0].bRtl, 0);
+	}
+	// Auto with a right-to-left first strong character makes the paragraph right to left.
+	ShapeParams.FlowDirection = 0;
+	uint8 bRtl = 0;
+	Shape(CharsOf({'1', 0x05D0, 'a'}), &bRtl);
+	EXPECT_EQ(bRtl, 1);
+}
+
+TEST_F(FShaperTest, TabShapesAsTheSpaceGlyph)
+{
+	const TArray<FVessaShapedRun> Tab = Shape(CharsOf({'a', 0x09, 'b'}));
+	const TArray<FVessaShapedRun> Space = Shape(CharsOf({'a', ' ', 'b'}));
+	const TArray<const FVessaShapedGlyph*> T = GlyphsOf(Tab);
+	const TArray<const FVessaShapedGlyph*> S = GlyphsOf(Space);
+	ASSERT_EQ(T.Num(), 3);
+	ASSERT_EQ(S.Num(), 3);
+	EXPECT_EQ(T[1]->GlyphId, S[1]->GlyphId);
+	EXPECT_NE(T[1]->GlyphId, 0);
+	EXPECT_FLOAT_EQ(T[1]->XAdvance, S[1]->XAdvance);
+}
+
+TEST_F(FShaperTest, FoldedEmojiSequencesLeaveNoBlankGlyph)
+{
+	// Man, ZWJ, woman, ZWJ, girl, and a heart with its emoji selector, each folded into one character.
+	Extra = {0x200D, 0x1F469, 0x200D, 0x1F467, 0xFE0F};
+	ShapeParams.ExtraCodePoints = &Extra;
+	TArray<FVessaShapeChar> Chars = CharsOf({0x1F468, ' ', 0x2764});
+	Chars[0].ExtraCodePointStart = 0;
+	Chars[0].ExtraCodePointCount = 4;
+	Chars[2].ExtraCodePointStart = 4;
+	Chars[2].ExtraCodePointCount = 1;
+	const TArray<FVessaShapedRun> Runs = Shape(Chars);
+	int32 EmojiGlyphs = 0;
+	for (const FVessaShapedRun& Run : Runs)
+	{
+		hb_font_t* Hb = ShapeParams.Font->GetHarfBuzzFont(Run.FaceIndex, Run.Size * Run.FaceScale);
+		hb_codepoint_t SpaceGlyph = 0;
+		const bool bHasSpace = Hb && hb_font_get_nominal_glyph(Hb, 0x20, &SpaceGlyph);
+		for (const FVessaShapedGlyph& G : Run.Glyphs)
+		{
+			if (G.CharIndex == 1)
+			{
+				continue;
+			}
+			++EmojiGlyphs;
+			EXPECT_FALSE(bHasSpace && uint32(G.GlyphId) == SpaceGlyph && G.XAdvance == 0.f) << G.CharIndex;
+			EXPECT_NE(G.GlyphId, 0) << G.CharIndex;
+		}
+	}
+	EXPECT_GE(EmojiGlyphs, 2);
+
+	// A slice outside the extra array is ignored rather than read.
+	Chars[2].ExtraCodePointStart = 4;
+	Chars[2].ExtraCodePointCount = 9;
+	Chars[0].ExtraCodePointCount = 0;
+	const TArray<FVessaShapedRun> Plain = Shape(Chars);
+	EXPECT_FALSE(GlyphsOf(Plain).IsEmpty());
+}
+
+TEST_F(FShaperTest, SyntheticBoldOnlyWithoutARealBoldFace)
+{
+	TArray<FVessaShapeChar> Chars = CharsOf({'a', 'b'});
+	for (FVessaShapeChar& C : Chars)
+	{
+		C.bBold = 1;
+	}
+	// The full font has DejaVu Sans Bold as its bold face: the run is on it, with no extra advance.
+	const TArray<FVessaShapedRun> Real = Shape(Chars);
+	ASSERT_EQ(Real.Num(), 1);
+	EXPECT_NE(Real[0].FaceIndex, 0);
+	EXPECT_EQ(Real[0].bBold, 1);
+	EXPECT_EQ(Real[0].bSyntheticBold, 0);
+
+	UVessaUIFontData_Bitmap* BoldFont = MakeFont(DejaVuSansBoldPath);
+	FVessaShapeParams BoldParams = ShapeParams;
+	BoldParams.Font = BoldFont;
+	TArray<FVessaShapedRun> Unstyled;
+	uint8 bRtl = 0;
+	TArray<FVessaShapeChar> PlainChars = CharsOf({'a', 'b'});
+	ASSERT_TRUE(VessaUI::ShapeTextRun(PlainChars, BoldParams, Unstyled, bRtl));
+	ASSERT_EQ(Unstyled[0].Glyphs.Num(), 2);
+	EXPECT_FLOAT_EQ(Real[0].Glyphs[1].XAdvance, Unstyled[0].Glyphs[1].XAdvance);
+
+	// DejaVu Sans alone has no bold face: each cluster's last glyph gains size times the bold ratio.
+	UVessaUIFontData_Bitmap* Regular = MakeFont(DejaVuSansPath);
+	FVessaShapeParams RegularParams = ShapeParams;
+	RegularParams.Font = Regular;
+	TArray<FVessaShapedRun> Synthetic, Normal;
+	ASSERT_TRUE(VessaUI::ShapeTextRun(Chars, RegularParams, Synthetic, bRtl));
+	ASSERT_TRUE(VessaUI::ShapeTextRun(PlainChars, RegularParams, Normal, bRtl));
+	EXPECT_EQ(Synthetic[0].bSyntheticBold, 1);
+	ASSERT_EQ(Synthetic[0].Glyphs.Num(), 2);
+	for (int32 G = 0; G < 2; ++G)
+	{
+		EXPECT_NEAR(Synthetic[0].Glyphs[G].XAdvance, Normal[0].Glyphs[G].XAdvance + 20.f * Regular->GetBoldRatio(), 1e-4f);
+	}
+}
+
+TEST_F(FShaperTest, LigatureSwitchControlsLigaAndCalt)
+{
+	TArray<FVessaShapeChar> Chars = CharsOf({'f', 'i'});
+	ShapeParams.bLigatures = 0;
+	EXPECT_EQ(GlyphsOf(Shape(Chars)).Num(), 2);
+	ShapeParams.bLigatures = 1;
+	const TArray<FVessaShapedRun> Runs = Shape(Chars);
+	const TArray<const FVessaShapedGlyph*> Ligated = GlyphsOf(Runs);
+	ASSERT_EQ(Ligated.Num(), 1);
+	EXPECT_EQ(Ligated[0]->CharIndex, 0);
+}
+
+TEST_F(FShaperTest, RunsSeeTheirNeighboursAsContext)
+{
+	// Beh beh beh: a split run must still take the joined forms of the whole word.
+	TArray<FVessaShapeChar> Whole = CharsOf({0x0628, 0x0628, 0x0628});
+	TArray<FVessaShapeChar> Split = Whole;
+	Split[1].bRunSplit = 1;
+	Split[2].bRunSplit = 1;
+	const TArray<FVessaShapedRun> A = Shape(Whole);
+	const TArray<FVessaShapedRun> B = Shape(Split);
+	ASSERT_EQ(A.Num(), 1);
+	ASSERT_EQ(B.Num(), 3);
+	TMap<int32, int32> GlyphOfChar;
+	for (const FVessaShapedGlyph& G : A[0].Glyphs)
+	{
+		GlyphOfChar.Add(G.CharIndex, G.GlyphId);
+	}
+	ASSERT_EQ(GlyphOfChar.Num(), 3);
+	for (const FVessaShapedRun& Run : B)
+	{
+		ASSERT_EQ(Run.Glyphs.Num(), 1);
+		EXPECT_EQ(Run.Glyphs[0].CharIndex, Run.FirstChar);
+		EXPECT_EQ(Run.Glyphs[0].GlyphId, GlyphOfChar[Run.FirstChar]) << Run.FirstChar;
+	}
+	// The medial form differs from the final one: context did reach HarfBuzz.
+	EXPECT_NE(GlyphOfChar[1], GlyphOfChar[2]);
+}
+
+TEST_F(FShaperTest, CharInfoMarksScriptsWordsAndNoShapeCharacters)
+{
+	TArray<FVessaShapeChar> Chars = CharsOf({'1', 'a', 'b', 0xFFFC, ' ', 0x0628});
+	Chars[1].bSegmentStart = 1;
+	Chars[3].bNoShape = 1;
+	FVessaShapeCharInfo Info;
+	const TArray<FVessaShapedRun> Runs = Shape(Chars, nullptr, nullptr, &Info);
+	ASSERT_EQ(Info.Scripts.Num(), 6);
+	// The leading digit takes the first real script.
+	EXPECT_EQ(uint32(Info.Scripts[0]), HB_TAG('L', 'a', 't', 'n'));
+	EXPECT_EQ(Info.Scripts[3], 0);
+	EXPECT_EQ(uint32(Info.Scripts[4]), HB_TAG('L', 'a', 't', 'n'));
+	EXPECT_EQ(uint32(Info.Scripts[5]), HB_TAG('A', 'r', 'a', 'b'));
+	EXPECT_FALSE(Info.OwnScriptBits[0]);
+	EXPECT_TRUE(Info.OwnScriptBits[1]);
+	EXPECT_FALSE(Info.OwnScriptBits[4]);
+	EXPECT_TRUE(Info.OwnScriptBits[5]);
+	EXPECT_TRUE(Info.WordStartBits[0]);
+	EXPECT_TRUE(Info.WordStartBits[3]);
+	EXPECT_TRUE(Info.WordStartBits[4]);
+	for (const FVessaShapedRun& Run : Runs)
+	{
+		EXPECT_FALSE(Run.FirstChar <= 3 && 3 < Run.EndChar) << "no run holds the no-shape character";
+	}
+	EXPECT_EQ(Info.LastScript, 0);
+}
+
+TEST_F(FShaperTest, RangeShapesAWindowWithTheWholeArrayAsContext)
+{
+	const TArray<FVessaShapeChar> Chars = CharsOf({'a', 'b', ' ', 'c', 'd', ' ', 'e'});
+	TArray<FVessaShapedRun> Runs;
+	FVessaShapeCharInfo Info;
+	ASSERT_TRUE(VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{3, 5, 0, 1}, Runs, Info));
+	ASSERT_EQ(Runs.Num(), 1);
+	EXPECT_EQ(Runs[0].FirstChar, 3);
+	EXPECT_EQ(Runs[0].EndChar, 5);
+	EXPECT_EQ(Runs[0].Glyphs[0].CharIndex, 3);
+	ASSERT_EQ(Info.Scripts.Num(), 2);
+	EXPECT_TRUE(Info.WordStartBits[0]);
+	EXPECT_EQ(Info.bAnyOwnScript, 1);
+	EXPECT_EQ(uint32(Info.LastScript), HB_TAG('L', 'a', 't', 'n'));
+	EXPECT_EQ(Info.bContinuesPastRange, 1);
+
+	ASSERT_TRUE(VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{5, 7, 0, 0}, Runs, Info));
+	EXPECT_EQ(Info.bContinuesPastRange, 0);
+
+	// Bad ranges, the cache switched off and other threads are refused.
+	const FVessaShapeRange Bad[] = {{-1, 2, 0, 0}, {2, 8, 0, 0}, {3, 3, 0, 0}};
+	for (const FVessaShapeRange& Range : Bad)
+	{
+		EXPECT_FALSE(VessaUI::ShapeTextRange(Chars, ShapeParams, Range, Runs, Info));
+		EXPECT_TRUE(Runs.IsEmpty());
+	}
+	IConsoleVariable* Cache = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.ShapeCache"));
+	ASSERT_NE(Cache, nullptr);
+	Cache->Set(TEXT("0"));
+	EXPECT_FALSE(VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{0, 2, 0, 0}, Runs, Info));
+	Cache->Set(TEXT("1"));
+	bool bOffThread = true;
+	std::thread Worker([&] { bOffThread = VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{0, 2, 0, 0}, Runs, Info); });
+	Worker.join();
+	EXPECT_FALSE(bOffThread);
+}
+
+TEST_F(FShaperTest, ShapesOffTheGameThreadWithItsOwnBuffer)
+{
+	const TArray<FVessaShapeChar> Chars = CharsOf({'x', 'y', 'z'});
+	const TArray<FVessaShapedRun> OnGame = Shape(Chars);
+	TArray<FVessaShapedRun> OffGame;
+	bool bOk = false;
+	std::thread Worker([&]
+	{
+		uint8 bRtl = 0;
+		bOk = VessaUI::ShapeTextRun(Chars, ShapeParams, OffGame, bRtl);
+	});
+	Worker.join();
+	ASSERT_TRUE(bOk);
+	ASSERT_EQ(OffGame.Num(), 1);
+	ASSERT_EQ(OffGame[0].Glyphs.Num(), OnGame[0].Glyphs.Num());
+	for (int32 G = 0; G < OnGame[0].Glyphs.Num(); ++G)
+	{
+		EXPECT_EQ(OffGame[0].Glyphs[G].GlyphId, OnGame[0].Glyphs[G].GlyphId);
+	}
+}
+
+TEST(ShaperScriptsTest, WordCacheScripts)
+{
+	EXPECT_TRUE(VessaUI::IsWordCacheScript(HB_TAG('A', 'r', 'a', 'b')));
+	EXPECT_TRUE(VessaUI::IsWordCacheScript(HB_TAG('S', 'y', 'r', 'c')));
+	EXPECT_FALSE(VessaUI::IsWordCacheScript(HB_TAG('L', 'a', 't', 'n')));
+	EXPECT_FALSE(VessaUI::IsWordCacheScript(HB_TAG('H', 'e', 'b', 'r')));
+	EXPECT_FALSE(VessaUI::IsWordCacheScript(HB_TAG('Z', 'z', 'z', 'z')));
+}
