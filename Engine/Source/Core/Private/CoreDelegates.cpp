@@ -20,6 +20,11 @@ FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::GetOnExit()
 	static FSimpleMulticastDelegate* D = new FSimpleMulticastDelegate;
 	return *D;
 }
+FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::GetOnSafeFrameChangedEvent()
+{
+	static FSimpleMulticastDelegate* D = new FSimpleMulticastDelegate;
+	return *D;
+}
 
 // References bound to function-local statics, so modules that register during static
 // initialisation never see an unconstructed delegate.
@@ -27,3 +32,4 @@ FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::OnPostEngineInit = FCo
 FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::OnEnginePreExit = FCoreDelegates::GetOnEnginePreExit();
 FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::OnPreExit = FCoreDelegates::GetOnPreExit();
 FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::OnExit = FCoreDelegates::GetOnExit();
+FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::OnSafeFrameChangedEvent = FCoreDelegates::GetOnSafeFrameChangedEvent();

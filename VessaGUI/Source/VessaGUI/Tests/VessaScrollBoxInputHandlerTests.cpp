@@ -1,5 +1,5 @@
 #include "Core/Components/VessaScrollBoxInputHandler.h"
-#include "Core/Layout/VessaLayoutContainerScrollBox.h"
+#include "Layout/VessaLayoutContainerScrollBox.h"
 #include "Engine/World.h"
 #include "Event/VessaPointerEventData.h"
 #include "VessaWidgetTestTypes.h"

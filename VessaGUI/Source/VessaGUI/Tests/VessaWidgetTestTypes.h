@@ -79,7 +79,7 @@ class UTwoChildContainer : public UVessaLayoutContainer
 	UCLASS_BODY(UTwoChildContainer, UVessaLayoutContainer, VessaGUITests)
 
 public:
-	int32 GetChildCapacity() const override { return 2; }
+	int32 GetMaxChildren() const override { return 2; }
 };
 
 class UTestPanel : public UVessaPanelLayoutBase

@@ -16,7 +16,11 @@ public:
 	CORE_API static FSimpleMulticastDelegate& GetOnPreExit();
 	CORE_API static FSimpleMulticastDelegate& GetOnExit();
 
+	// The platform's safe area (or the title-safe frame) changed.
+	CORE_API static FSimpleMulticastDelegate& GetOnSafeFrameChangedEvent();
+
 	CORE_API static FSimpleMulticastDelegate& OnPostEngineInit;
+	CORE_API static FSimpleMulticastDelegate& OnSafeFrameChangedEvent;
 	CORE_API static FSimpleMulticastDelegate& OnEnginePreExit;
 	CORE_API static FSimpleMulticastDelegate& OnPreExit;
 	CORE_API static FSimpleMulticastDelegate& OnExit;

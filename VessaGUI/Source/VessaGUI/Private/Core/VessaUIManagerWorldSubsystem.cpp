@@ -5,7 +5,7 @@
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Engine/World.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Event/VessaEventDispatch.h"
@@ -630,7 +630,7 @@ void UVessaUIManagerWorldSubsystem::LayoutWidget(UVessaWidget* Root)
 			const TWeakObjectPtr<UObject> Key(Container);
 			if (!LayoutRoundObjects.Contains(Key))
 			{
-				Container->OnLayoutCycleBegin();
+				Container->CaptureAnimationSnapshots();
 				LayoutRoundObjects.Add(Key);
 			}
 		}
@@ -693,7 +693,7 @@ void UVessaUIManagerWorldSubsystem::RunLayoutPasses(int32& PassCounter)
 	{
 		if (UVessaLayoutContainer* Container = Cast<UVessaLayoutContainer>(Entry.Get()))
 		{
-			Container->OnLayoutCycleEnd();
+			Container->PlayLayoutAnimation();
 		}
 	}
 	bLayoutInProgress = false;

@@ -1,7 +1,7 @@
 // The widget's data model, its rectangle and its transforms. Hierarchy, state, lifecycle,
 // components and canvas lookup live in the sibling files of this directory.
 #include "Core/VessaWidget.h"
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -80,35 +80,6 @@ int32 QuietRenderLayers()
 {
 	return CVarVessaUIQuietRenderLayers.GetValueOnGameThread();
 }
-}
-
-bool FVessaLayoutQueue::IsArranging(const UVessaWidget* Widget) const
-{
-	for (const TWeakObjectPtr<UVessaWidget>& Entry : Arranging)
-	{
-		if (Entry.Get() == Widget)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
-FVessaArrangingScope::FVessaArrangingScope(FVessaLayoutQueue& InQueue, UVessaWidget* InWidget) : Queue(InQueue), Widget(InWidget)
-{
-	if (IsValid(InWidget))
-	{
-		Queue.Arranging.Add(Widget);
-		bListed = true;
-	}
-}
-
-FVessaArrangingScope::~FVessaArrangingScope()
-{
-	if (bListed && Queue.Arranging.Num() > 0 && Queue.Arranging.Last() == Widget)
-	{
-		Queue.Arranging.Pop();
-	}
 }
 
 UVessaWidget::UVessaWidget() = default;
@@ -875,10 +846,10 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		{
 			return;
 		}
-		P->LayoutContainer->MarkLayoutDirty();
+		P->LayoutContainer->InvalidateLayout();
 		if (IsValid(Widget->LayoutSelf))
 		{
-			Widget->LayoutSelf->MarkLayoutDirty();
+			Widget->LayoutSelf->InvalidateLayout();
 		}
 		if (Manager)
 		{
@@ -902,12 +873,12 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		bool bMarked = false;
 		if (IsValid(E->LayoutContainer))
 		{
-			E->LayoutContainer->MarkLayoutDirty();
+			E->LayoutContainer->InvalidateLayout();
 			bMarked = true;
 		}
 		if (IsValid(E->LayoutSelf))
 		{
-			E->LayoutSelf->MarkLayoutDirty();
+			E->LayoutSelf->InvalidateLayout();
 			bMarked = true;
 		}
 		if (bMarked)

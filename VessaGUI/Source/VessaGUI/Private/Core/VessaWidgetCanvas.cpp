@@ -1,6 +1,6 @@
 // Which canvas draws a widget, the render-layer lookups the canvas relies on, dirty marking
 // and the layout steps a widget runs for the UI manager.
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -388,17 +388,16 @@ void UVessaWidget::UpdateVisualGeometry()
 void UVessaWidget::ApplyLayout()
 {
 	FVessaLayoutQueue& Queue = GetLayoutQueue();
-	++Queue.Depth;
-	if (IsValid(LayoutSelf) && LayoutSelf->ConsumePendingApply())
+	Queue.RaiseDepth();
+	if (IsValid(LayoutSelf) && LayoutSelf->ConsumeLayoutDirty())
 	{
-		LayoutSelf->Apply();
+		LayoutSelf->ApplyLayoutRule();
 	}
 	if (IsValid(LayoutContainer))
 	{
-		FVessaArrangingScope Scope(Queue, this);
-		LayoutContainer->ArrangeChildren();
+		LayoutContainer->PerformLayout();
 	}
-	--Queue.Depth;
+	Queue.LowerDepth();
 }
 
 bool UVessaWidget::GetWorldBoundingSphere(FVector& OutCentre, double& OutRadius)

@@ -1,5 +1,6 @@
 // Behaviour components and the four single-slot sub-objects of a widget.
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
+#include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -215,7 +216,7 @@ UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 	{
 		return nullptr;
 	}
-	const int32 Capacity = Class->GetDefaultObject<UVessaLayoutContainer>()->GetChildCapacity();
+	const int32 Capacity = Class->GetDefaultObject<UVessaLayoutContainer>()->GetMaxChildren();
 	if (Capacity >= 0)
 	{
 		int32 Live = 0;
@@ -392,11 +393,11 @@ bool UVessaWidget::SyncRequiredComponents(UVessaLayoutContainer* OldContainer, U
 	TArray<UClass*> OldList;
 	if (IsValid(NewContainer))
 	{
-		NewContainer->GetRequiredComponentClasses(NewList);
+		NewContainer->CollectRequiredComponentClasses(NewList);
 	}
 	if (OldContainer)
 	{
-		OldContainer->GetRequiredComponentClasses(OldList);
+		OldContainer->CollectRequiredComponentClasses(OldList);
 	}
 	const UClass* BehaviourClass = UVessaUIBehaviour::StaticClass();
 	TArray<UVessaUIBehaviour*> ToRemove;

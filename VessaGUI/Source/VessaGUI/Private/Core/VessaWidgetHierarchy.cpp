@@ -1,6 +1,7 @@
 // The widget tree: parent links, child order, re-parenting and its follow-up work, queries,
 // and subtree duplication.
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
+#include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
@@ -292,7 +293,7 @@ void UVessaWidget::SetParentBeforeAwake(UVessaWidget* NewParent)
 	if (OldParent && IsValid(PanelSlot))
 	{
 		PanelSlot->RestoreAuthoredLayout(false);
-		PanelSlot->ForgetCapturedLayout();
+		PanelSlot->ResetAuthoredGeometry();
 	}
 	if (OldParent)
 	{
@@ -570,7 +571,7 @@ int32 UVessaWidget::GetMaxChildrenCapacity() const
 	};
 	if (IsValid(LayoutContainer))
 	{
-		Combine(LayoutContainer->GetChildCapacity());
+		Combine(LayoutContainer->GetMaxChildren());
 	}
 	for (UVessaUIBehaviour* Component : Components)
 	{

@@ -1,5 +1,5 @@
 // The widget's own lifecycle (None, Awake, Started, Destroyed) and the destruction of a subtree.
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"

@@ -1,6 +1,6 @@
 // The widget's inherited state: active, visible, raycastable, interactable and enabled in
 // hierarchy, opacity and tint, pixel snapping and flow direction.
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -302,6 +302,8 @@ void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 		return;
 	}
 	SetState(EVessaHierarchyState::CollapsedByLayout, bCollapsed);
+	// Sizes measured with the old state must not be reused.
+	GetLayoutQueue().EmptyMeasureCache();
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->InvalidateLayoutOrderCache();
@@ -456,7 +458,7 @@ void UVessaWidget::FlowDirectionWalk()
 		UVessaWidget* W = Stack.Pop();
 		if (IsValid(W->LayoutContainer))
 		{
-			W->LayoutContainer->MarkLayoutDirty();
+			W->LayoutContainer->InvalidateLayout();
 			if (Manager)
 			{
 				Manager->AddPendingWidget(W);

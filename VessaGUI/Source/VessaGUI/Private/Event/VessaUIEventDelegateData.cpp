@@ -1,5 +1,5 @@
 #include "Event/VessaUIEventDelegateData.h"
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaGUILog.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaVisual.h"

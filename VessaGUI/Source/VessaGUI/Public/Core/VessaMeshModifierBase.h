@@ -18,6 +18,9 @@ public:
 	}
 
 	bool GetEnable() const { return bEnable; }
+	// A change rebuilds every channel of the widget's mesh.
+	UFUNCTION(SetEnable, FUNC_BlueprintCallable, "Value")
+	void SetEnable(bool Value);
 
 	virtual void ModifyUIGeometry(FVessaUIGeometry& Geometry, bool bTrianglesChanged, bool bUVsChanged, bool bColorsChanged, bool bPositionsChanged)
 	{
@@ -37,6 +40,9 @@ public:
 	virtual uint8 GetModifierOrderGroup() const { return IsLateModifier() ? 3 : 0; }
 
 protected:
+	// Asks the widget's batch mesh to rebuild the given channels.
+	void MarkMeshDirty(bool bTriangles, bool bPositions, bool bUVs, bool bColors);
+
 	UPROPERTY(bEnable, CPF_Edit)
 	bool bEnable = true;
 };

@@ -1031,7 +1031,8 @@ private:
 // The types this class reflects references to, so that every file including it can describe them.
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaVisual.h"
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
+#include "Layout/VessaLayoutSelf.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/Components/VessaWidgetNavigation.h"

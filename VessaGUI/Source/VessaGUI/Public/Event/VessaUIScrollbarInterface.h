@@ -1,7 +1,9 @@
 #pragma once
-// IVessaUIScrollbarInterface: marks the components that can serve a scroll box as its scroll
-// bar. It has no operations, so no event reaches an object through it.
+// IVessaUIScrollbarInterface: the components that can serve a scroll box as its scroll bar. The
+// scroll box tells the bar where it stands and how much of the content shows, and listens to
+// the bar's value changes.
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "UObject/Object.h"
 
 class UVessaUIScrollbarInterface : public UInterface
@@ -12,4 +14,15 @@ class UVessaUIScrollbarInterface : public UInterface
 class IVessaUIScrollbarInterface
 {
 	IINTERFACE_BODY(IVessaUIScrollbarInterface, UVessaUIScrollbarInterface)
+
+public:
+	using FValueChanged = TMulticastDelegate<void(float)>;
+	// Value and size are fractions of the content: where the view starts and how much it shows.
+	virtual void SetScrollbarValueAndSize(float Value, float Size)
+	{
+		(void)Value;
+		(void)Size;
+	}
+	// Raised with the new value when the user moves the bar; null for a bar that never moves.
+	virtual FValueChanged* GetScrollbarValueChangedEvent() { return nullptr; }
 };

@@ -1,5 +1,5 @@
 #include "../VessaWidgetTestTypes.h"
-#include "Core/Layout/VessaLayoutContainer.h"
+#include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaUISettings.h"
 #include "Engine/World.h"
 #include "Internationalization/Internationalization.h"
@@ -11,9 +11,9 @@ using VessaWidgetTests::MakeWidget;
 
 namespace
 {
-class UCountingLayout : public UVessaLayoutContainer
+class UCountingLayout : public UVessaPanelLayoutBase
 {
-	UCLASS_BODY(UCountingLayout, UVessaLayoutContainer, VessaGUITests)
+	UCLASS_BODY(UCountingLayout, UVessaPanelLayoutBase, VessaGUITests)
 
 public:
 	void ArrangeChildren() override
@@ -26,8 +26,8 @@ public:
 		Super::ArrangeChildren();
 	}
 	TFunction<void()> OnArrange;
-	void OnLayoutCycleBegin() override { ++CycleBegins; }
-	void OnLayoutCycleEnd() override { ++CycleEnds; }
+	void CaptureAnimationSnapshots() override { ++CycleBegins; }
+	void PlayLayoutAnimation() override { ++CycleEnds; }
 	int32 Arranges = 0;
 	int32 CycleBegins = 0;
 	int32 CycleEnds = 0;
@@ -103,6 +103,8 @@ TEST(VessaUIManagerTick, AnAncestorAndItsDescendantDirtyGiveOneLayout)
 	W.World->Tick(LEVELTICK_All, 0.1f);
 	RootLayout->Arranges = ChildLayout->Arranges = RootLayout->CycleBegins = RootLayout->CycleEnds = 0;
 
+	RootLayout->InvalidateLayout();
+	ChildLayout->InvalidateLayout();
 	W.Manager->AddPendingWidget(Child);
 	W.Manager->AddPendingWidget(Root);
 	W.Manager->AddPendingWidget(Child);
@@ -132,9 +134,11 @@ TEST(VessaUIManagerTick, LayoutMarksMadeDuringACycleRunInTheNextCycleAndThePassS
 		if (!bMarked)
 		{
 			bMarked = true;
+			OtherLayout->InvalidateLayout();
 			W.Manager->AddPendingWidget(Other);
 		}
 	};
+	RootLayout->InvalidateLayout();
 	W.Manager->AddPendingWidget(Root);
 	W.World->Tick(LEVELTICK_All, 0.1f);
 	EXPECT_EQ(RootLayout->Arranges, 1);
@@ -143,7 +147,12 @@ TEST(VessaUIManagerTick, LayoutMarksMadeDuringACycleRunInTheNextCycleAndThePassS
 
 	// A layout that always marks itself again stops after 32 cycles and waits for the next tick.
 	RootLayout->Arranges = 0;
-	RootLayout->OnArrange = [&]() { W.Manager->AddPendingWidget(Root); };
+	RootLayout->OnArrange = [&]()
+	{
+		RootLayout->InvalidateLayout();
+		W.Manager->AddPendingWidget(Root);
+	};
+	RootLayout->InvalidateLayout();
 	W.Manager->AddPendingWidget(Root);
 	W.World->Tick(LEVELTICK_All, 0.1f);
 	EXPECT_EQ(RootLayout->Arranges, 32);

@@ -40,4 +40,4 @@ private:
 	float DragVelocity = 0.f;
 };
 
-#include "Core/Layout/VessaLayoutContainerScrollBox.h"
+#include "Layout/VessaLayoutContainerScrollBox.h"

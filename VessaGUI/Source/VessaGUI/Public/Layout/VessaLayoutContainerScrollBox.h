@@ -1,13 +1,18 @@
-#pragma once
+// The widget header comes before this file's guard: it pulls in the layout classes in the order
+// they build on each other, whichever of them a file includes first.
+#include "Core/VessaWidget.h"
+#ifndef VESSAGUI_LAYOUT_VESSALAYOUTCONTAINERSCROLLBOX_H
+#define VESSAGUI_LAYOUT_VESSALAYOUTCONTAINERSCROLLBOX_H
 // UVessaLayoutContainerScrollBox: a stack box whose children are shown through a window that
 // moves by a scroll offset. It keeps the scroll state (offset, the offset last asked for,
 // maximum, velocity, overscroll, the animation's target), applies drag deltas with a rubber
 // band at the ends, and steps its scroll physics when its input handler ticks it. It puts that
 // handler on its widget when the widget starts.
 #include "CoreMinimal.h"
-#include "Core/Layout/VessaLayoutContainerStackBox.h"
+#include "Layout/VessaLayoutContainerStackBox.h"
 #include "Engine/InputKeyReflection.h"
 #include "InputCoreTypes.h"
+#include "Delegates/IDelegateInstance.h"
 #include "UObject/ScriptDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaTweenTypes.h"
@@ -30,9 +35,79 @@ class UVessaLayoutContainerScrollBox : public UVessaLayoutContainerStackBox
 public:
 	void OnWidgetStarted() override;
 	void OnWidgetStopped() override;
-	// Measures the content and the window along the scroll axis and brings the offset into
-	// range. The children keep the places the stack layout gives them.
+	void OnAttached() override;
+	void OnDetached() override;
+	// Lays the children out along the axis without limit and shows them through the window.
 	void ArrangeChildren() override;
+	// Along its axis a scroll box asks only for its padding.
+	FVector2D MeasureContent(const FVessaLayoutConstraint& Width, const FVessaLayoutConstraint& Height) override;
+	bool ScrollsAlongAxis(int32 Axis) const override { return Axis == static_cast<int32>(Orientation); }
+
+	struct FContentLayout
+	{
+		TArray<double> Starts;
+		TArray<double> Lengths;
+		double ContentLength = 0.0;
+	};
+	// The children's start and length along the axis, and the content's whole length.
+	FContentLayout ComputeScrollContentLayout(const TArray<UVessaWidget*>& Children, double ViewportLength, double CrossLength);
+	// The offset that brings Widget (a descendant) into view; false when it needs no change.
+	bool ComputeScrollIntoView(UVessaWidget* Widget, float& OutOffset, EVessaUIScrollDestination Destination, float PaddingValue);
+	void SyncScrollbar();
+
+	UFUNCTION(ScrollToStart, FUNC_BlueprintCallable)
+	void ScrollToStart() { SetScrollOffset(0.f); }
+	UFUNCTION(ScrollToEnd, FUNC_BlueprintCallable)
+	void ScrollToEnd() { SetScrollOffset(MaxScrollOffset); }
+	UFUNCTION(ScrollWidgetIntoView, FUNC_BlueprintCallable, "InWidget", "bAnimateScroll", "InDestination", "InPadding")
+	bool ScrollWidgetIntoView(UVessaWidget* InWidget, bool bAnimateScroll, EVessaUIScrollDestination InDestination, float InPadding);
+	UFUNCTION(CanScrollWidgetIntoView, FUNC_BlueprintCallable, "InWidget")
+	bool CanScrollWidgetIntoView(UVessaWidget* InWidget);
+	UFUNCTION(EndInertialScrolling, FUNC_BlueprintCallable)
+	void EndInertialScrolling()
+	{
+		Velocity = 0.f;
+		bAnimating = false;
+	}
+	UFUNCTION(HandleScrollbarValueChanged, FUNC_BlueprintCallable, "InValue")
+	void HandleScrollbarValueChanged(float InValue);
+	UFUNCTION(SetScrollbar, FUNC_BlueprintCallable, "Value")
+	void SetScrollbar(UVessaUIBehaviour* Value);
+	UFUNCTION(SetScrollbarVisibility, FUNC_BlueprintCallable, "Value")
+	void SetScrollbarVisibility(EVessaScrollBoxScrollbarVisibility Value);
+	UFUNCTION(GetViewFraction, FUNC_BlueprintCallable)
+	float GetViewFraction() const;
+	UFUNCTION(GetViewOffsetFraction, FUNC_BlueprintCallable)
+	float GetViewOffsetFraction() const;
+	UFUNCTION(GetOverscrollPercentage, FUNC_BlueprintCallable)
+	float GetOverscrollPercentage() const;
+	UFUNCTION(GetScrollOffsetOfEnd, FUNC_BlueprintCallable)
+	float GetScrollOffsetOfEnd() const { return MaxScrollOffset; }
+
+	UFUNCTION(SetAllowOverscroll, FUNC_BlueprintCallable, "Value")
+	void SetAllowOverscroll(bool Value);
+	UFUNCTION(SetOverscrollLimit, FUNC_BlueprintCallable, "Value")
+	void SetOverscrollLimit(float Value);
+	UFUNCTION(SetEnableInertia, FUNC_BlueprintCallable, "Value")
+	void SetEnableInertia(bool Value);
+	UFUNCTION(SetBackPadScrolling, FUNC_BlueprintCallable, "Value")
+	void SetBackPadScrolling(bool Value);
+	UFUNCTION(SetFrontPadScrolling, FUNC_BlueprintCallable, "Value")
+	void SetFrontPadScrolling(bool Value);
+	UFUNCTION(SetNavigationDestination, FUNC_BlueprintCallable, "Value")
+	void SetNavigationDestination(EVessaUIScrollDestination Value);
+	UFUNCTION(SetScrollSensitivity, FUNC_BlueprintCallable, "Value")
+	void SetScrollSensitivity(float Value);
+	UFUNCTION(SetWheelScrollMultiplier, FUNC_BlueprintCallable, "Value")
+	void SetWheelScrollMultiplier(float Value);
+	UFUNCTION(SetDecelerationRate, FUNC_BlueprintCallable, "Value")
+	void SetDecelerationRate(float Value);
+	UFUNCTION(SetScrollAnimationDuration, FUNC_BlueprintCallable, "Value")
+	void SetScrollAnimationDuration(float Value);
+	UFUNCTION(SetScrollAnimationInterpolationSpeed, FUNC_BlueprintCallable, "Value")
+	void SetScrollAnimationInterpolationSpeed(float Value);
+	UFUNCTION(SetNavigationScrollPadding, FUNC_BlueprintCallable, "Value")
+	void SetNavigationScrollPadding(float Value);
 
 	UFUNCTION(SetScrollOffset, FUNC_BlueprintCallable, "Value")
 	void SetScrollOffset(float Value);
@@ -66,7 +141,7 @@ public:
 	bool IsScrollGestureMirrored() const;
 
 	// For the input handler: a pointer holds the content (the physics waits meanwhile).
-	void SetDragging(bool bInDragging) { bDragging = bInDragging; }
+	void SetDragging(bool bInDragging);
 	bool IsDragging() const { return bDragging; }
 	// A drag step in layout units along the axis, with the rubber band past the ends.
 	void ApplyDragDelta(float Delta);
@@ -144,6 +219,12 @@ private:
 	float AnimationElapsed = 0.f;
 	float Overscroll = 0.f;
 	float MaxScrollOffset = 0.f;
+	bool bSyncingScrollbar = false;
+	bool bClippingForced = false;
+	TWeakObjectPtr<UVessaUIBehaviour> SubscribedScrollbar;
+	FDelegateHandle ScrollbarHandle;
 };
 
 #include "Core/Components/VessaScrollBoxInputHandler.h"
+
+#endif

@@ -1,0 +1,35 @@
+#pragma once
+// FVessaLayoutDebugInfo: who decides a widget's position and size, by which rule, with the
+// sizes involved. Containers fill it for their own widget and their direct children.
+#include "CoreMinimal.h"
+#include "UObject/NoExportTypes.h"
+
+class UVessaWidget;
+
+struct FVessaLayoutDebugInfo
+{
+	USTRUCT_BODY(FVessaLayoutDebugInfo, VessaGUI)
+
+	UPROPERTY(Widget)
+	TObjectPtr<UVessaWidget> Widget;
+	UPROPERTY(DesiredSize)
+	FVector2D DesiredSize = FVector2D(0, 0);
+	UPROPERTY(ArrangedPosition)
+	FVector2D ArrangedPosition = FVector2D(0, 0);
+	UPROPERTY(ArrangedSize)
+	FVector2D ArrangedSize = FVector2D(0, 0);
+	UPROPERTY(AuthoredSize)
+	FVector2D AuthoredSize = FVector2D(0, 0);
+	UPROPERTY(ContentBounds)
+	FVector2D ContentBounds = FVector2D(0, 0);
+	UPROPERTY(Algorithm)
+	FString Algorithm;
+	UPROPERTY(SlotRule)
+	FString SlotRule;
+	UPROPERTY(PositionOwner)
+	FString PositionOwner;
+	UPROPERTY(SizeOwner)
+	FString SizeOwner;
+	UPROPERTY(Clipping)
+	FString Clipping;
+};

@@ -1,0 +1,133 @@
+#include "VessaLayoutTestTypes.h"
+#include "VessaLayoutTestWorld.h"
+#include "Event/VessaUIScrollbarInterface.h"
+#include "Layout/VessaLayoutContainerScrollBox.h"
+
+using namespace VessaLayoutTests;
+
+namespace
+{
+struct FScroll
+{
+	FLayoutWorld W;
+	UVessaWidget* Root = nullptr;
+	UVessaLayoutContainerScrollBox* Box = nullptr;
+	UFixedSizeRule* Content = nullptr;
+
+	FScroll(double Viewport, double ContentLength)
+	{
+		Root = W.Make(TEXT("Scroll"), nullptr, 100, Viewport);
+		Box = W.Container<UVessaLayoutContainerScrollBox>(Root);
+		UVessaWidget* Child = W.Make(TEXT("Content"), Root, 100, 10);
+		Content = W.Rule<UFixedSizeRule>(Child);
+		Content->Wanted = FVector2D(100, ContentLength);
+		W.Frame();
+	}
+};
+}
+
+TEST(VessaScrollBox, TheRequestedOffsetOutlivesShrinkingContent)
+{
+	FScroll S(300, 1000);
+	EXPECT_EQ(S.Box->GetMaxScrollOffset(), 700.f);
+	EXPECT_EQ(S.Root->GetEffectiveClipping(), EVessaWidgetClipping::ClipToBounds);
+	S.Box->SetScrollOffset(900);
+	EXPECT_EQ(S.Box->GetScrollOffset(), 700.f);
+	S.W.Frame();
+	// The child moved up by the offset.
+	EXPECT_DOUBLE_EQ(TopLeftInParent(S.Root->GetChildren()[0]).Y, -700.0);
+	S.Content->Wanted.Y = 1300;
+	UVessaWidget::MarkLayoutForRebuild(S.Root);
+	S.W.Frame();
+	EXPECT_EQ(S.Box->GetScrollOffset(), 900.f);
+	EXPECT_EQ(S.Box->GetDesiredSize().Y, 0.0);
+}
+
+TEST(VessaScrollBox, AnimatedScrollingApproachesByTheInterpolationSpeed)
+{
+	FScroll S(300, 1000);
+	S.Box->SetScrollOffset(600);
+	S.Box->SetScrollOffsetAnimated(700);
+	ASSERT_TRUE(S.Box->IsAnimatingScroll());
+	S.Box->TickScrollPhysics(1.f / 60.f);
+	EXPECT_NEAR(S.Box->GetScrollOffset(), 625.f, 1e-3);
+	S.Box->SetScrollOffset(700);
+	S.Box->SetScrollOffsetAnimated(700.04f);
+	EXPECT_FALSE(S.Box->IsAnimatingScroll());
+}
+
+TEST(VessaScrollBox, AFlingPastTheEndSpringsBackToExactlyZero)
+{
+	FScroll S(300, 1000);
+	S.Box->SetScrollOffset(690);
+	S.Box->SetScrollVelocity(3000);
+	S.Box->TickScrollPhysics(1.f / 60.f);
+	EXPECT_EQ(S.Box->GetScrollOffset(), 700.f);
+	// The rest of the step is overscroll, not clamped to the limit.
+	EXPECT_GT(S.Box->GetOverscroll(), 0.f);
+	for (int32 Tick = 0; Tick < 600 && S.Box->GetOverscroll() != 0.f; ++Tick)
+	{
+		S.Box->TickScrollPhysics(1.f / 60.f);
+	}
+	EXPECT_EQ(S.Box->GetOverscroll(), 0.f);
+	EXPECT_EQ(S.Box->GetScrollVelocity(), 0.f);
+
+	S.Box->SetAllowOverscroll(false);
+	S.Box->SetScrollOffset(690);
+	S.Box->SetScrollVelocity(3000);
+	S.Box->TickScrollPhysics(1.f / 60.f);
+	EXPECT_EQ(S.Box->GetScrollVelocity(), 0.f);
+	EXPECT_EQ(S.Box->GetOverscroll(), 0.f);
+}
+
+TEST(VessaScrollBox, DraggingPastTheStartIsDampedAndDraggingBackScrolls)
+{
+	FScroll S(300, 1000);
+	S.Box->ApplyDragDelta(-60);
+	EXPECT_EQ(S.Box->GetOverscroll(), -60.f);
+	S.Box->ApplyDragDelta(-60);
+	EXPECT_EQ(S.Box->GetOverscroll(), -90.f);
+	S.Box->ApplyDragDelta(100);
+	EXPECT_EQ(S.Box->GetOverscroll(), 0.f);
+	EXPECT_EQ(S.Box->GetScrollOffset(), 10.f);
+}
+
+TEST(VessaScrollBox, FractionsAndScrollingIntoView)
+{
+	{
+		FScroll S(100, 300);
+		EXPECT_FLOAT_EQ(S.Box->GetViewFraction(), 1.f / 3.f);
+		S.Box->SetScrollOffset(100);
+		EXPECT_FLOAT_EQ(S.Box->GetViewOffsetFraction(), 0.5f);
+		// The bar at half of 200 puts the offset at 100.
+		S.Box->SetScrollOffset(0);
+		S.Box->HandleScrollbarValueChanged(0.5f);
+		EXPECT_EQ(S.Box->GetScrollOffset(), 100.f);
+		S.Box->SetNavigationDestination(EVessaUIScrollDestination::Configured);
+		EXPECT_EQ(S.Box->NavigationDestination, EVessaUIScrollDestination::IntoView);
+	}
+	{
+		// Three children of 100 in a 150 window.
+		FLayoutWorld W;
+		UVessaWidget* Root = W.Make(TEXT("Scroll"), nullptr, 100, 150);
+		UVessaLayoutContainerScrollBox* Box = W.Container<UVessaLayoutContainerScrollBox>(Root);
+		TArray<UVessaWidget*> Items;
+		for (int32 I = 0; I < 3; ++I)
+		{
+			Items.Add(W.Make(TEXT("Item"), Root, 100, 100));
+			W.Rule<UFixedSizeRule>(Items.Last())->Wanted = FVector2D(100, 100);
+		}
+		W.Frame();
+		EXPECT_FALSE(Box->CanScrollWidgetIntoView(Items[0]));
+		EXPECT_TRUE(Box->ScrollWidgetIntoView(Items[2], false, EVessaUIScrollDestination::IntoView, 0.f));
+		EXPECT_EQ(Box->GetScrollOffset(), 150.f);
+	}
+	{
+		FLayoutWorld W;
+		UVessaWidget* Root = W.Make(TEXT("Empty"), nullptr, 100, 100);
+		UVessaLayoutContainerScrollBox* Box = W.Container<UVessaLayoutContainerScrollBox>(Root);
+		W.Frame();
+		EXPECT_EQ(Box->GetViewFraction(), 1.f);
+		EXPECT_EQ(Box->GetViewOffsetFraction(), 0.f);
+	}
+}
