@@ -8,9 +8,8 @@
 // can mirror its picture for right-to-left text.
 #include "CoreMinimal.h"
 #include "Delegates/IDelegateInstance.h"
+#include "Core/VessaMeshModifierMirror.h"
 #include "Layout/VessaPanelLayoutBase.h"
-
-class UVessaMeshModifierMirror;
 
 class UVessaLayoutContainerBorder : public UVessaPanelLayoutBase
 {

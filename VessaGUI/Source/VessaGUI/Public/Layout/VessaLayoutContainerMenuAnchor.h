@@ -10,8 +10,7 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ScriptDelegates.h"
-
-class UVessaUserWidget;
+#include "UserWidget/VessaUserWidget.h"
 
 UENUM(EVessaMenuPlacement, uint8, VessaGUI, BelowAnchor, CenteredBelowAnchor, BelowRightAnchor, ComboBox, ComboBoxRight, AboveAnchor, CenteredAboveAnchor,
 	AboveRightAnchor, MenuRight, MenuLeft, Center)

@@ -7,6 +7,7 @@
 #include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Layout/VessaLayoutContainerWidgetSwitcher.h"
+#include "Library/VessaContentWidget.h"
 
 using namespace VessaLayoutTests;
 
