@@ -108,7 +108,11 @@ TEST(VessaCanvasPanel, OnlyEdgePinnedChildrenAddTheirOffsetAndAutoSizeTakesTheDe
 	UVessaLayoutContainerCanvasPanel* Canvas = W.Container<UVessaLayoutContainerCanvasPanel>(Root);
 	UVessaWidget* Pinned = W.Make(TEXT("Pinned"), Root, 100, 40);
 	Pinned->SetHorizontalAndVerticalAnchorMinMax(FVector2D(1, 1), FVector2D(1, 1), true, false);
-	Pinned->SetAnchorOffsetRight(-20);
+	// Its right edge 20 in from the anchor, 100 wide.
+	Pinned->SetPivot(FVector2D(1, 0.5));
+	Pinned->SetAnchoredPosition(FVector2D(-20, 0));
+	ASSERT_FLOAT_EQ(FMath::Abs(Pinned->GetAnchorOffset().Right), 20.f);
+	ASSERT_FLOAT_EQ(Pinned->GetWidth(), 100.f);
 	EXPECT_EQ(Canvas->GetDesiredSize().X, 120.0);
 
 	UVessaWidget* Auto = Sized(W, Root, TEXT("Auto"), 70, 30);
