@@ -101,6 +101,6 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 	if (Room && Room->IsRoomActive())
 	{
 		Room->NotifyPlayerIdentity(State);
-		// Taking back a held seat under the restored id is the reconnection rules' part.
+		Room->ReclaimSeat(State);
 	}
 }

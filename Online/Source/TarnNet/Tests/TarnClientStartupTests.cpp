@@ -5,6 +5,7 @@
 #include "TarnLobbyTestFixture.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
+#include "TarnRoomSubsystem.h"
 
 #include "GameFramework/GameStateBase.h"
 
@@ -254,4 +255,22 @@ TEST(TarnClientStartup, LateJoinAndSpectateRequestsAreServedOncePerLobbyConnecti
 	L.Clock.AdvanceSeconds(3.0);
 	Player->ServerRequestLateJoin(FGuid());
 	EXPECT_TRUE(Assign.Next().empty());
+}
+
+TEST(TarnGuestResume, InARoomTheRestoredIdTakesBackTheSeatHeldForIt)
+{
+	FServerFixture F;
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(F.World.GameInstance);
+	Room->HealthPort = 1;
+	Room->bMatchStarted = true;
+	const FGuid Secret(0xE, 0xE, 0xE, 0xE);
+	FTarnDisconnectedSeat Held;
+	Held.Seat = 1;
+	Held.TeamId = 1;
+	Room->DisconnectedSeats.Add(TarnGuestPublicId(Secret), Held);
+	ATarnPlayerController* Player = F.Player(FGuid(3, 0, 0, 0));
+	Player->ServerSetGuestId(Secret);
+	EXPECT_EQ(Player->GetTarnPlayerState()->Seat, 1);
+	EXPECT_EQ(Player->GetTarnPlayerState()->TeamId, 1);
+	EXPECT_TRUE(Room->DisconnectedSeats.IsEmpty());
 }
