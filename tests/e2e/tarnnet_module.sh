@@ -55,15 +55,16 @@ check "19 with the server text log" '[ "$(count "$out")" -eq 19 ] && grep -qxF "
 [ "$(count "$out")" -eq 19 ] || { echo "listing had $(count "$out") TarnNet commands:"; grep -E 'TarnNet' <<<"$out" | head -n 40; }
 out=$("$server" -ProjectDir="$tmp/e" -PORT=0 -Frames=2 -TarnNetTextLog -TarnNetNoTextLog -ExecCmds="help" </dev/null 2>&1)
 check "18 when the text log is switched off again" '[ "$(count "$out")" -eq 18 ] && ! ls "$tmp"/e/Saved/Logs/TarnServer_* >/dev/null 2>&1'
-"$exe" -ProjectDir="$tmp/f" -Frames=2 -ExecCmds="TarnNet.ForceSettle 1" </dev/null >/dev/null 2>&1
-check "a command without its service says so" 'grep -qF "TarnNet.ForceSettle is not available in this build yet." "$tmp"/f/Saved/Logs/*.log'
+"$exe" -ProjectDir="$tmp/f" -Frames=2 -ExecCmds="TarnNet.LANList" </dev/null >/dev/null 2>&1
+check "a command without its service says so" 'grep -qF "TarnNet.LANList is not available in this build yet." "$tmp"/f/Saved/Logs/*.log'
 # Typed lines act on the server's world: the operator's commands answer there and not on a client.
-printf 'TarnNet.Ban\nTarnNet.Kick 00000000-0000-0001-0000-000000000002\nTarnNet.CloseInstance 00000000000000000000000000000000\n' |
+printf 'TarnNet.Ban\nTarnNet.Kick 00000000-0000-0001-0000-000000000002\nTarnNet.CloseInstance 00000000000000000000000000000000\nTarnNet.ForceSettle\n' |
   "$server" -ProjectDir="$tmp/g" -PORT=0 -Frames=20 >/dev/null 2>&1
 admin=$(events "$tmp/g" Admin)
 check "typed admin lines act on the server" '[ "$admin" = "[Admin] event=CommandFailed ban usage
 [Admin] event=CommandFailed kick player=00000000000000010000000000000002 reason=not_online
-[Admin] event=CommandFailed close_instance reason=no_session" ]'
+[Admin] event=CommandFailed close_instance reason=no_session
+[Admin] event=CommandFailed force_settle reason=no_active_match" ]'
 
 # A server speaking version 7 refuses a client of version 1 and lets one forced to 7 join.
 "$server" -ProjectDir="$tmp/s" -PORT=0 -log -TarnNetForcedApiVersion=7 </dev/null >"$tmp/server.out" 2>&1 &

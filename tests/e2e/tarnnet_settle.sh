@@ -73,10 +73,13 @@ check "the stored winner" 'grep -qE "^player=[0-9A-F]{32} elo=1020 matches=1 win
 check "the stored loser" 'grep -qE "^player=[0-9A-F]{32} elo=980 matches=1 wins=0 losses=1 records=1 last=TeamWin,Loss,-20$" <<<"$profiles"'
 [ $fail -eq 0 ] || { echo "--- profiles"; echo "$profiles"; echo "--- lobby"; tail -n 30 "$lobby_dir.out"; }
 
-# --- A journal that fails once: the room's second attempt is acknowledged.
-start_lobby journal "-TarnNetAutoEndGame=5 -TarnNetAutoWinnerTeam=0" "" -TarnNetTestJournalFailOnce
+# --- A journal that fails once: the room's second attempt is acknowledged. The operator's forced
+# settlement ends this game, a second after its start.
+start_lobby journal "-TarnNetTestAdminSettle" "" -TarnNetTestJournalFailOnce
 start_clients journal
-check "the lobby fails to persist once" 'wait_event "$lobby_dir" Session "^\[Session\] event=SettlementPersistFailed match=[0-9A-F]{32} error=test_fail_once \(test hook\)" 70'
+check "the test switch forces the settlement" 'wait_event "$lobby_dir" Admin "^\[Admin\] event=ForceSettle winner=0$" 70 && events "$lobby_dir" Admin | grep -qxF "[Admin] event=TestCommand cmd=TarnNet.ForceSettle 0"'
+check "the game ends by it" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameEnd reason=AdminForceSettle result=TeamWin match=[0-9A-F]{32}$" 5'
+check "the lobby fails to persist once" 'wait_event "$lobby_dir" Session "^\[Session\] event=SettlementPersistFailed match=[0-9A-F]{32} error=test_fail_once \(test hook\)" 10'
 check "the room's first attempt times out" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAckTimeout attempt=1$" 5'
 check "the second attempt is acknowledged" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAcked reply=match=" 10 && events "$lobby_dir" Room | grep -qxF "[Room] event=SettlementPush attempt=2"'
 check "one journal line" '[ "$(wc -l <"$lobby_dir/Saved/TarnNet/Settlements.log")" = 1 ]'

@@ -10,6 +10,7 @@
 #include "TarnNetLog.h"
 #include "TarnPlayerState.h"
 #include "TarnProfileSubsystem.h"
+#include "TarnRoomSubsystem.h"
 #include "TarnSessionSubsystem.h"
 
 namespace
@@ -107,6 +108,20 @@ bool UTarnAdminSubsystem::CloseInstance(FGuid InstanceId)
 	return Sessions->CloseInstance(InstanceId, ETarnCloseReason::ClosedByOwner);
 }
 
+bool UTarnAdminSubsystem::ForceSettle(int32 WinnerTeam)
+{
+	const UWorld* World = GetWorld();
+	UTarnRoomSubsystem* Room = World ? UTarnRoomSubsystem::GetForGameInstance(World->GetGameInstance()) : nullptr;
+	if (!Room || !Room->IsRoomActive() || !Room->HasGameStarted())
+	{
+		LogAdmin(FString::Printf(TEXT("[%s] event=%s force_settle reason=no_active_match"), AdminCategory, TEXT("CommandFailed")));
+		return false;
+	}
+	LogAdmin(FString::Printf(TEXT("[%s] event=%s winner=%d"), AdminCategory, TEXT("ForceSettle"), WinnerTeam));
+	Room->FinishGame(TEXT("AdminForceSettle"), ETarnMatchResult::TeamWin, WinnerTeam);
+	return true;
+}
+
 void TarnAdminBanCommand(const TArray<FString>& Args, UWorld* World)
 {
 	if (!IsServerWorld(World)) return;
@@ -141,6 +156,14 @@ void TarnAdminCloseInstanceCommand(const TArray<FString>& Args, UWorld* World)
 	FGuid InstanceId;
 	if (!ParseIdArgument(Args, TEXT("close_instance"), InstanceId)) return;
 	if (UTarnAdminSubsystem* Admin = UTarnAdminSubsystem::Get(World)) Admin->CloseInstance(InstanceId);
+}
+
+void TarnAdminForceSettleCommand(const TArray<FString>& Args, UWorld* World)
+{
+	if (!IsServerWorld(World)) return;
+	// A missing or unreadable team settles for team 0, as the test switch relies on.
+	const int32 WinnerTeam = !Args.IsEmpty() && FCString::IsNumeric(*Args[0]) ? FCString::Atoi(*Args[0]) : 0;
+	if (UTarnAdminSubsystem* Admin = UTarnAdminSubsystem::Get(World)) Admin->ForceSettle(WinnerTeam);
 }
 
 void TarnDeviceBanCommand(const TArray<FString>& Args, UWorld* World)

@@ -9,7 +9,7 @@
 
 namespace
 {
-// The LAN handlers and the forced settlement come with their services; until then a command says so
+// The LAN handlers come with their service; until then a command says so
 // instead of doing nothing silently.
 FConsoleCommandWithWorldAndArgsDelegate NotAvailable(const TCHAR* Name)
 {
@@ -26,7 +26,7 @@ FAutoConsoleCommand DeviceBanCommand(TEXT("TarnNet.DeviceBan"), TEXT("TarnNet.De
 FAutoConsoleCommand DeviceInfoCommand(TEXT("TarnNet.DeviceInfo"), TEXT("TarnNet.DeviceInfo <deviceKey|playerGuid>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceInfoCommand));
 FAutoConsoleCommand DeviceListCommand(TEXT("TarnNet.DeviceList"), TEXT("TarnNet.DeviceList [banned]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceListCommand));
 FAutoConsoleCommand DeviceUnbanCommand(TEXT("TarnNet.DeviceUnban"), TEXT("TarnNet.DeviceUnban <deviceKey>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceUnbanCommand));
-TARN_AT_LOAD_COMMAND(ForceSettleCommand, "TarnNet.ForceSettle", "TarnNet.ForceSettle <WinnerTeam>");
+FAutoConsoleCommand ForceSettleCommand(TEXT("TarnNet.ForceSettle"), TEXT("TarnNet.ForceSettle <WinnerTeam>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminForceSettleCommand));
 FAutoConsoleCommand KickCommand(TEXT("TarnNet.Kick"), TEXT("TarnNet.Kick <PlayerId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminKickCommand));
 TARN_AT_LOAD_COMMAND(LANAdvertiseCommand, "TarnNet.LANAdvertise", "TarnNet.LANAdvertise [roomName] [gamePort]");
 TARN_AT_LOAD_COMMAND(LANDiscoverCommand, "TarnNet.LANDiscover", "Start LAN room discovery");

@@ -35,6 +35,10 @@ public:
 	// The lobby's room instance, closed as by its owner.
 	UFUNCTION(CloseInstance, FUNC_BlueprintCallable, "InstanceId")
 	TARNNET_API bool CloseInstance(FGuid InstanceId);
+	// Ends the running game of this room as a win of the given team (passed on unchecked) and
+	// settles it the ordinary way. False on the lobby or before the game started.
+	UFUNCTION(ForceSettle, FUNC_BlueprintCallable, "WinnerTeam")
+	TARNNET_API bool ForceSettle(int32 WinnerTeam);
 };
 
 // The administration and device console commands on a world; nothing on a network client.
@@ -42,6 +46,7 @@ TARNNET_API void TarnAdminBanCommand(const TArray<FString>& Args, UWorld* World)
 TARNNET_API void TarnAdminUnbanCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnAdminKickCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnAdminCloseInstanceCommand(const TArray<FString>& Args, UWorld* World);
+TARNNET_API void TarnAdminForceSettleCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnDeviceBanCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnDeviceUnbanCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnDeviceInfoCommand(const TArray<FString>& Args, UWorld* World);

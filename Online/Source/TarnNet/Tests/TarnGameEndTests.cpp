@@ -1,5 +1,6 @@
 // The end of a match on a real room world: outcomes, settlement with the memory profile store,
 // the result line's delivery, bots, reconnection, series, votes, spectators, turns and factions.
+#include "TarnAdminSubsystem.h"
 #include "TarnEventsSubsystem.h"
 #include "TarnNetSettings.h"
 #include "TarnPlayerController.h"
@@ -12,9 +13,11 @@
 #include "Async/Async.h"
 #include "Common/TcpListener.h"
 #include "GameFramework/GameStateBase.h"
+#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/TestClock.h"
 #include "TimerManager.h"
 
@@ -49,8 +52,9 @@ struct FScopedSwitches
 // An active room of a real world, its profiles in memory, on its own log date.
 struct FTestRoom
 {
-	FTestRoom(int32 Day, int32 MaxPlayers = 2, int32 TeamCount = 2)
-		: Clock(FDateTime(2027, 3, Day, 12, 0, 0)), Date("2027.03." + std::string(Day < 10 ? "0" : "") + std::to_string(Day))
+	FTestRoom(int32 Day, int32 MaxPlayers = 2, int32 TeamCount = 2, int32 Month = 3)
+		: Clock(FDateTime(2027, Month, Day, 12, 0, 0)),
+		  Date("2027.0" + std::to_string(Month) + "." + std::string(Day < 10 ? "0" : "") + std::to_string(Day))
 	{
 		Fixture.World->SetNetMode(NM_DedicatedServer);
 		Fixture.World->SetGameState(Fixture.World->SpawnActor<AGameStateBase>());
@@ -638,4 +642,78 @@ TEST(TarnRoomSeries, TheTestRoundsPlayZeroOneZeroThreeSecondsApart)
 	EXPECT_TRUE(Has(Room, "[Room] event=RoundEnded round=1 format=1 winner=0 wins=1-0 points=0-0 reason=TestSeries"));
 	EXPECT_TRUE(Has(Room, "[Room] event=SeriesFinished format=1 winner=0 wins=2-1 points=0-0 rounds=3"));
 	EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=Series result=TeamWin"));
+}
+
+namespace
+{
+// A line typed on the room's console, as an operator would.
+void Type(FTestRoom& R, const TCHAR* Line)
+{
+	FOutputDeviceNull Ar;
+	IConsoleManager::Get().ProcessUserConsoleInput(Line, Ar, R.Fixture.World);
+}
+}
+
+TEST(TarnAdminForceSettle, RefusedOffARunningRoomGameAndSilentOnAClient)
+{
+	FTestRoom R(1, 2, 2, 5);
+	R.Add(A, 0);
+	R.Add(B, 1);
+	UTarnAdminSubsystem* Admin = UTarnAdminSubsystem::GetForGameInstance(R.Fixture.GameInstance);
+	ASSERT_NE(Admin, nullptr);
+	EXPECT_FALSE(Admin->ForceSettle(0)) << "a room whose game has not started";
+	R.Start();
+	R.Room->HealthPort = 0;
+	EXPECT_FALSE(Admin->ForceSettle(1)) << "not a room: the lobby or a plain server";
+	R.Room->HealthPort = 1;
+	R.Fixture.World->SetNetMode(NM_Client);
+	Type(R, TEXT("TarnNet.ForceSettle 1"));
+	R.Fixture.World->SetNetMode(NM_DedicatedServer);
+	EXPECT_EQ(R.Lines("Admin"), std::vector<std::string>(2, "[Admin] event=CommandFailed force_settle reason=no_active_match"));
+	EXPECT_TRUE(R.Room->HasGameStarted()) << "nothing changed";
+	EXPECT_FALSE(Has(R.Lines("Room"), "event=GameEnd"));
+}
+
+TEST(TarnAdminForceSettle, TheConsoleSettlesForTheGivenTeamOrTeamZero)
+{
+	struct FCase
+	{
+		const TCHAR* Line;
+		int32 Winner;
+	};
+	// Past the end of the team list the game is still settled; the rating decides what it means.
+	const FCase Cases[] = {{TEXT("TarnNet.ForceSettle"), 0}, {TEXT("TarnNet.ForceSettle abc"), 0}, {TEXT("TarnNet.ForceSettle 2x"), 0},
+		{TEXT("TarnNet.ForceSettle 1"), 1}, {TEXT("TarnNet.ForceSettle 7"), 7}};
+	int32 Day = 2;
+	for (const FCase& Case : Cases)
+	{
+		FTestRoom R(Day++, 2, 2, 5);
+		ATarnPlayerState* Zero = R.Add(A, 0);
+		R.Add(B, 1);
+		R.Start();
+		Type(R, Case.Line);
+		const std::string Winner = std::to_string(Case.Winner);
+		EXPECT_EQ(R.Lines("Admin"), std::vector<std::string>{"[Admin] event=ForceSettle winner=" + Winner}) << U8(Case.Line);
+		const std::vector<std::string> Room = R.Lines("Room");
+		EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=AdminForceSettle result=TeamWin match=000000AA000000BB000000CC000000DD")) << U8(Case.Line);
+		EXPECT_TRUE(Has(Room, "result=TeamWin winner=" + Winner + " ")) << U8(Case.Line);
+		EXPECT_EQ(Zero->Elo, Case.Winner == 0 ? 1020 : 980) << U8(Case.Line);
+		EXPECT_FALSE(R.Room->HasGameStarted()) << U8(Case.Line);
+	}
+}
+
+TEST(TarnAdminForceSettle, TheTestSwitchSettlesForTeamZeroASecondAfterTheStart)
+{
+	FScopedSwitches Switches(TEXT("-TarnNetTestAdminSettle"));
+	FTestRoom R(10, 2, 2, 5);
+	ATarnPlayerState* Zero = R.Add(A, 0);
+	R.Add(B, 1);
+	R.Start();
+	R.Room->ArmStartTestSwitches();
+	R.Advance(0.5);
+	EXPECT_TRUE(R.Lines("Admin").empty());
+	R.Advance(0.6);
+	EXPECT_EQ(R.Lines("Admin"), (std::vector<std::string>{"[Admin] event=TestCommand cmd=TarnNet.ForceSettle 0", "[Admin] event=ForceSettle winner=0"}));
+	EXPECT_TRUE(Has(R.Lines("Room"), "[Room] event=GameEnd reason=AdminForceSettle result=TeamWin "));
+	EXPECT_EQ(Zero->Elo, 1020);
 }
