@@ -22,9 +22,16 @@ inline EParallelForFlags operator|(EParallelForFlags A, EParallelForFlags B)
 }
 inline bool EnumHasAnyFlags(EParallelForFlags A, EParallelForFlags B) { return (static_cast<uint32>(A) & static_cast<uint32>(B)) != 0; }
 
+// Every named parallel loop leaves its name here, so a caller can tell which loops ran.
+CORE_API void RecordParallelForName(const TCHAR* DebugName);
+// How many loops of that name ran since the last reset.
+CORE_API int32 GetParallelForNameCount(const TCHAR* DebugName);
+CORE_API void ResetParallelForNames();
+
 template <typename BodyType>
 void ParallelFor(const TCHAR* DebugName, int32 Num, int32 MinBatchSize, BodyType Body, EParallelForFlags Flags = EParallelForFlags::None)
 {
+	RecordParallelForName(DebugName);
 	if (Num <= 0) return;
 	MinBatchSize = std::max(MinBatchSize, 1);
 	const int32 Workers = UE::Tasks::GetNumWorkerThreads();

@@ -7,39 +7,173 @@
 #include "Core/VessaUIDrawCall.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Core/VessaUIMeshComponent.h"
+#include "VessaUIClipShading.h"
+#include "VessaUIRendererViewExtension.h"
 
 #include <algorithm>
 
 UVessaCanvas::UVessaCanvas() = default;
 
+namespace
+{
+bool IsLive(const UObject* Object)
+{
+	return IsValid(Object);
+}
+}
+
 void UVessaCanvas::OnRegister()
 {
 	Super::OnRegister();
+	CachedWidget = GetWidget();
 	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
 	{
 		Manager->AddCanvas(this);
 	}
+	if (!BatchJob)
+	{
+		BatchJob = MakeUnique<FVessaCanvasBatchingWorker>([](FVessaUIBatchRequest& Request) { return VessaBatchRequest(Request); });
+		BatchJob->EnableBatchingWorker();
+	}
+	if (!DeferredWorkQueue)
+	{
+		DeferredWorkQueue = MakeShared<FVessaCanvasAsyncFunctionQueue>();
+	}
+	DeferredWorkQueue->Enable();
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		Widget->OnCanvasComponentRegistered(this);
 	}
+	if (!IsLive(ClipDataAsTexture))
+	{
+		ClipDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
+		ClipDataAsTexture->InitializeLayout(VessaUIClip::MaskRowTexels * 16, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
+		// Row 0 reads as "no clip" in the material; no widget may own it.
+		ClipDataAsTexture->AllocateRow();
+	}
 	BindViewportResized();
+}
+
+void UVessaCanvas::Awake()
+{
+	Super::Awake();
+	SetCanExecuteTick(false);
+	UpdateRootCanvas(false);
+	CachedActualRenderMode = GetActualRenderMode();
+	UVessaWidget* Widget = GetWidget();
+	if (Widget && Widget->GetRenderVisibleInHierarchy())
+	{
+		AddDirtyFlags(EVessaCanvasDirtyFlags::WidgetVisible);
+	}
+	else
+	{
+		ClearDirtyFlags(EVessaCanvasDirtyFlags::WidgetVisible);
+	}
+	RequestFullUpdate();
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls | EVessaCanvasDirtyFlags::NeedsResort);
+	if (OwningManager && !HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList))
+	{
+		OwningManager->AddCanvasToResort(this);
+	}
+	if (IsRootCanvas() && (RenderMode == EVessaRenderMode::ScreenSpaceOverlay || RenderMode == EVessaRenderMode::RenderTarget))
+	{
+		UpdateCanvasSize();
+	}
 }
 
 void UVessaCanvas::OnUnregister()
 {
 	UVessaWidget* Widget = GetWidget();
+	CachedWidget = nullptr;
 	Super::OnUnregister();
 	UVessaUIManagerWorldSubsystem* Manager = OwningManager ? OwningManager : UVessaUIManagerWorldSubsystem::GetForObject(this);
 	if (Manager)
 	{
 		Manager->RemoveCanvas(this);
 	}
+	ClearDrawCalls();
+	if (IsLive(UIMesh))
+	{
+		UIMesh->DestroyComponent();
+	}
+	UIMesh = nullptr;
+	if (BatchJob)
+	{
+		BatchJob->VessaDiscardAsyncJob();
+		BatchJob.reset();
+	}
+	ShutdownDeferredWorkQueue();
+	ClipDataEntries.Reset();
+	UnregisterFromRenderer(true);
 	if (IsValid(Widget))
 	{
 		Widget->OnCanvasComponentUnregistered();
 	}
 	UnbindViewportResized();
+}
+
+bool UVessaCanvas::UpdateRootCanvas(bool bForce)
+{
+	if (bForce)
+	{
+		CachedRootCanvas.Reset();
+	}
+	return GetRootCanvas() != nullptr;
+}
+
+void UVessaCanvas::UnregisterFromRenderer(bool bRecursive)
+{
+	if (HasDirtyFlags(EVessaCanvasDirtyFlags::RegisteredWithRenderer))
+	{
+		ClearDirtyFlags(EVessaCanvasDirtyFlags::RegisteredWithRenderer);
+		if (RenderTargetRenderer)
+		{
+			RenderTargetRenderer->UnregisterCanvas(this);
+		}
+		else if (TSharedPtr<FVessaUIRendererViewExtension> Extension = UVessaUIManagerWorldSubsystem::GetRendererViewExtension(GetWorld(), false))
+		{
+			Extension->UnregisterCanvas(this);
+		}
+	}
+	ClearDirtyFlags(EVessaCanvasDirtyFlags::WorldRendererFound);
+	if (bRecursive)
+	{
+		for (const TWeakObjectPtr<UVessaCanvas>& Child : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
+		{
+			UVessaCanvas* C = Child.Get();
+			if (IsLive(C) && !C->bForceRenderToTarget)
+			{
+				C->UnregisterFromRenderer(true);
+			}
+		}
+	}
+}
+
+void UVessaCanvas::UpdateActualRenderMode(bool bRecursive)
+{
+	const EVessaRenderMode Old = CachedActualRenderMode;
+	CachedActualRenderMode = UpdateRootCanvas(true) ? GetRootCanvas()->RenderMode : EVessaRenderMode::None;
+	if (CachedActualRenderMode != Old)
+	{
+		if (UVessaWidget* Widget = GetWidget())
+		{
+			Widget->MarkAllDirtyForCanvas(this);
+		}
+		ClearDrawCalls();
+		OnActualRenderModeChanged.Broadcast(this, Old, CachedActualRenderMode);
+	}
+	if (bRecursive)
+	{
+		for (const TWeakObjectPtr<UVessaCanvas>& Child : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
+		{
+			UVessaCanvas* C = Child.Get();
+			if (IsLive(C) && !C->bForceRenderToTarget)
+			{
+				C->UpdateActualRenderMode(true);
+			}
+		}
+	}
 }
 
 UVessaCanvas* UVessaCanvas::GetRootCanvas()
@@ -75,14 +209,18 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 	{
 		return;
 	}
-	if (Old)
+	ClearDrawCalls();
+	MarkAllDirty(true);
+	if (IsLive(Old))
 	{
-		Old->ChildCanvases.Remove(TWeakObjectPtr<UVessaCanvas>(this));
+		Old->ChildrenCanvasArray.Remove(TWeakObjectPtr<UVessaCanvas>(this));
+		Old->MarkHierarchyChanged();
 	}
 	ParentCanvas = InParent;
-	if (InParent)
+	if (IsLive(InParent))
 	{
-		InParent->ChildCanvases.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
+		InParent->ChildrenCanvasArray.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
+		InParent->MarkHierarchyChanged();
 	}
 }
 
@@ -94,13 +232,10 @@ void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 	}
 	RenderMode = Value;
 	VessaBumpCanvasRevision();
-	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
+	MarkAllDirty(true);
+	UpdateActualRenderMode(true);
 	UnbindViewportResized();
 	BindViewportResized();
-	bUpdateDirty = true;
-	bRebuildDirty = true;
-	bFullUpdate = true;
-	QueuedWidgets.Reset();
 }
 
 EVessaRenderMode UVessaCanvas::GetActualRenderMode()
@@ -142,118 +277,143 @@ bool UVessaCanvas::IsRenderedByVessaUIRenderer()
 	return Mode == EVessaRenderMode::ScreenSpaceOverlay || Mode == EVessaRenderMode::RenderTarget || Mode == EVessaRenderMode::WorldSpace_VessaUI;
 }
 
-void UVessaCanvas::MarkCanvasHierarchyChanged()
+int32 UVessaCanvas::GetQueueLimit() const
 {
-	bUpdateDirty = true;
-	bRebuildDirty = true;
-	bStructureDirty = true;
+	return std::max(32, WidgetList.Num() / 2);
+}
+
+void UVessaCanvas::RequestFullUpdate()
+{
 	bFullUpdate = true;
-	QueuedWidgets.Reset();
+	PartialUpdateQueue.Reset();
 }
 
 void UVessaCanvas::QueueWidget(UVessaWidget* Widget)
 {
-	bUpdateDirty = true;
 	if (!Widget)
 	{
-		bFullUpdate = true;
-		QueuedWidgets.Reset();
+		RequestFullUpdate();
 		return;
 	}
 	if (bFullUpdate)
 	{
 		return;
 	}
-	QueuedWidgets.Add(Widget);
-	if (QueuedWidgets.Num() >= std::max(32, WidgetCount / 2))
+	if (PartialUpdateQueue.Num() < GetQueueLimit())
 	{
-		// Past this many a partial update costs more than rebuilding everything.
-		bFullUpdate = true;
-		QueuedWidgets.Reset();
-	}
-}
-
-void UVessaCanvas::MarkVisualDirty(UVessaVisual* Visual)
-{
-	UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
-	if (!Widget)
-	{
-		bUpdateDirty = true;
-		bFullUpdate = true;
-		QueuedWidgets.Reset();
+		PartialUpdateQueue.Add(Widget);
 		return;
 	}
-	QueueWidget(Widget);
+	// Past this many a partial update costs more than visiting everything.
+	RequestFullUpdate();
 }
 
 void UVessaCanvas::MarkWidgetDirty(UVessaWidget* Widget, bool bRebuildDrawCalls)
 {
-	if (bRebuildDrawCalls)
-	{
-		bRebuildDirty = true;
-	}
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | (bRebuildDrawCalls ? EVessaCanvasDirtyFlags::RebuildDrawCalls : 0u));
 	QueueWidget(Widget);
 }
 
 void UVessaCanvas::MarkWidgetMoved(UVessaWidget* Widget)
 {
-	QueueWidget(Widget);
+	MarkWidgetDirty(Widget, false);
 	if (!Widget || !Widget->GetRenderLayerRoot())
 	{
-		bUnlayeredWidgetMoved = true;
+		bMovedWidgetsPending = true;
 	}
 }
 
-void UVessaCanvas::MarkWidgetRenderLayerDirty(UVessaWidget* Widget)
+void UVessaCanvas::MarkWidgetRenderLayerModeChanged(UVessaWidget* Widget)
 {
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update);
+	bRenderLayerMembershipDirty = true;
 	QueueWidget(Widget);
-	bLayerPlacementRequested = true;
+}
+
+bool UVessaCanvas::DrawsWidget(const UVessaWidget* Widget) const
+{
+	return IsLive(Widget) && Widget->GetRenderCanvas() == this;
 }
 
 void UVessaCanvas::MarkWidgetStructureDirty(UVessaWidget* Widget)
 {
-	bStructureDirty = true;
 	VessaBumpChangeCounter();
-	if (Widget && Widget->GetRenderCanvas() == this)
+	AddDirtyFlags(EVessaCanvasDirtyFlags::StructureChanged);
+	if (DrawsWidget(Widget))
 	{
-		QueueWidget(Widget);
+		MarkWidgetDirty(Widget, true);
 	}
 	else
 	{
-		QueueWidget(nullptr);
+		MarkAllDirty(true);
+	}
+}
+
+void UVessaCanvas::MarkVisualDirty(UVessaVisual* Visual)
+{
+	UVessaWidget* Widget = IsLive(Visual) ? Visual->GetWidget() : nullptr;
+	if (DrawsWidget(Widget))
+	{
+		MarkWidgetDirty(Widget, true);
+	}
+	else if (Widget)
+	{
+		MarkWidgetStructureDirty(Widget);
+	}
+	else
+	{
+		MarkAllDirty(true);
+	}
+}
+
+void UVessaCanvas::MarkAllDirty(bool bRebuildDrawCalls)
+{
+	RequestFullUpdate();
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | (bRebuildDrawCalls ? EVessaCanvasDirtyFlags::RebuildDrawCalls : 0u));
+}
+
+void UVessaCanvas::MarkHierarchyChanged()
+{
+	AddDirtyFlags(EVessaCanvasDirtyFlags::StructureChanged);
+	MarkAllDirty(true);
+}
+
+void UVessaCanvas::EnsureWidgetPropertyDataAsTexture()
+{
+	if (!IsLive(WidgetPropertyDataAsTexture))
+	{
+		WidgetPropertyDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
+		WidgetPropertyDataAsTexture->InitializeLayout(64, EVessaUIDataAsTexturePixelFormat::R32, 128);
 	}
 }
 
 void UVessaCanvas::RegisterWidgetDataRow(UVessaVisual* Visual)
 {
-	if (!IsValid(Visual))
+	if (!IsLive(Visual))
 	{
 		return;
 	}
 	const TWeakObjectPtr<UVessaVisual> Weak(Visual);
-	if (!DataRowVisuals.Contains(Weak))
+	const bool bWasListed = VisualList.Contains(Weak);
+	if (!bWasListed)
 	{
-		DataRowVisuals.Add(Weak);
+		VisualList.Add(Weak);
 	}
-	if (!WidgetPropertyDataAsTexture)
+	EnsureWidgetPropertyDataAsTexture();
+	if (bWasListed && Visual->GetDataRow() >= 0)
 	{
-		WidgetPropertyDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
+		return;
 	}
 	UVessaWidget* Widget = Visual->GetWidget();
-	if (Widget && Widget->GetRenderCanvas() == this)
+	if (DrawsWidget(Widget))
 	{
 		MarkWidgetDirty(Widget, true);
 	}
-	int32 Row = NextDataRow;
-	if (FreeDataRows.Num() > 0)
-	{
-		Row = FreeDataRows.Pop();
-	}
 	else
 	{
-		++NextDataRow;
+		MarkAllDirty(false);
 	}
-	Visual->SetDataRow(Row);
+	Visual->SetDataRow(WidgetPropertyDataAsTexture->AllocateRow());
 }
 
 void UVessaCanvas::UnregisterWidgetDataRow(UVessaVisual* Visual)
@@ -262,12 +422,15 @@ void UVessaCanvas::UnregisterWidgetDataRow(UVessaVisual* Visual)
 	{
 		return;
 	}
-	DataRowVisuals.Remove(TWeakObjectPtr<UVessaVisual>(Visual));
+	VisualList.Remove(TWeakObjectPtr<UVessaVisual>(Visual));
 	if (Visual->GetDataRow() >= 0)
 	{
-		FreeDataRows.Add(Visual->GetDataRow());
+		if (IsLive(WidgetPropertyDataAsTexture))
+		{
+			WidgetPropertyDataAsTexture->FreeRow(Visual->GetDataRow());
+		}
+		Visual->SetDataRow(-1);
 	}
-	Visual->SetDataRow(-1);
 }
 
 void UVessaCanvas::ReleaseWidgetRenderLayers(UVessaWidget* Widget)
@@ -286,7 +449,7 @@ void UVessaCanvas::RequestRenderLayerPlacement(UVessaWidget* Widget)
 	if (UVessaCanvas* Root = GetRootCanvas())
 	{
 		Root->bLayerPlacementRequested = true;
-		Root->bUpdateDirty = true;
+		Root->AddDirtyFlags(EVessaCanvasDirtyFlags::Update);
 	}
 }
 
@@ -297,23 +460,36 @@ void UVessaCanvas::TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget)
 
 void UVessaCanvas::ClearUpdateMarks()
 {
-	bUpdateDirty = false;
-	bRebuildDirty = false;
+	ClearDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
 	bFullUpdate = false;
-	bStructureDirty = false;
 	bViewProjectionDirty = false;
+	bMovedWidgetsPending = false;
 	bLayerPlacementRequested = false;
-	bUnlayeredWidgetMoved = false;
-	QueuedWidgets.Reset();
+	PartialUpdateQueue.Reset();
 }
 
 FVessaCanvasAsyncFunctionQueue* UVessaCanvas::GetAsyncFunctionQueue()
 {
-	if (!AsyncFunctionQueue)
+	if (!DeferredWorkQueue)
 	{
-		AsyncFunctionQueue = MakeShared<FVessaCanvasAsyncFunctionQueue>();
+		DeferredWorkQueue = MakeShared<FVessaCanvasAsyncFunctionQueue>();
 	}
-	return AsyncFunctionQueue.Get();
+	return DeferredWorkQueue.Get();
+}
+
+void UVessaCanvas::EnqueueDeferredWork(TUniqueFunction<void()>&& Work)
+{
+	FVessaCanvasAsyncFunctionQueue::Submit(DeferredWorkQueue.Get(), std::move(Work));
+}
+
+void UVessaCanvas::ShutdownDeferredWorkQueue()
+{
+	if (DeferredWorkQueue)
+	{
+		// The queue's destructor runs what is still queued, here, once.
+		DeferredWorkQueue->VessaWaitForAsyncJob();
+		DeferredWorkQueue.Reset();
+	}
 }
 
 int32 UVessaCanvas::GetActualSortOrder()
@@ -349,26 +525,3 @@ void UVessaCanvas::SetSortOrder(int32 Value)
 	}
 }
 
-void UVessaCanvas::RefreshClipData()
-{
-}
-
-void UVessaCanvas::PrepareRootCanvasUpdate(UWorld* World)
-{
-	(void)World;
-}
-
-void UVessaCanvas::FinishRootCanvasUpdate()
-{
-}
-
-bool UVessaCanvas::DrawRenderTargetIfPending()
-{
-	bRenderTargetDrawPending = false;
-	return true;
-}
-
-void UVessaCanvas::ApplyPendingResort()
-{
-	ClearDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort);
-}

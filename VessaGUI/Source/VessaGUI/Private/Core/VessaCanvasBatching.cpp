@@ -5,6 +5,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIRectQuadTree.h"
 #include "HAL/PlatformTime.h"
+#include "VessaUISectionData.h"
 #include "VessaUIStats.h"
 
 #include <algorithm>
@@ -113,27 +114,13 @@ bool FVessaUIRectQuadTree::Overlaps(const FBox2D& Rect) const
 
 bool IsSpecialBlendMode(uint8 BlendMode)
 {
-	switch (static_cast<EVessaUIBlendMode>(BlendMode))
-	{
-	case EVessaUIBlendMode::Alpha:
-	case EVessaUIBlendMode::Additive:
-	case EVessaUIBlendMode::Multiply:
-	case EVessaUIBlendMode::Dissolve:
-	case EVessaUIBlendMode::Screen:
-	case EVessaUIBlendMode::Exclusion:
-		return false;
-	default:
-		return true;
-	}
+	return BlendMode > static_cast<uint8>(EVessaUIBlendMode::Luminosity) || !VessaUIBlendModeIsFixedFunction(static_cast<EVessaUIBlendMode>(BlendMode));
 }
 
 bool IsAutoBatchable(const FVessaUIGeometry& Element)
 {
 	return Element.RenderLayerOwner.IsExplicitlyNull() && Element.RenderLayerValue == 0 && IsWithinUICoordinateLimit(Element.LocalToCanvas);
 }
-
-// The renderer's section record names the blend modes its own way; it is read in a unit of its own.
-bool VessaSectionDataHasCustomContent(const FVessaUISectionData& Data);
 
 namespace
 {
@@ -185,7 +172,7 @@ public:
 			const FVessaUIDrawCall& Last = Calls.Last();
 			// An empty scope draws nothing: the pair goes.
 			if (Last.GetKind() == EVessaUIDrawCallKind::LayerBegin && Last.LayerSectionData && Last.LayerSectionData == Entry.LayerSectionData
-				&& !VessaSectionDataHasCustomContent(*Last.LayerSectionData))
+				&& Last.LayerSectionData->bCustomContent == 0)
 			{
 				Calls.Pop();
 				MergeStart = Calls.Num();

@@ -26,9 +26,16 @@ bool Differs(float A, float B)
 	return A < B || A > B;
 }
 
-// Converts a size that may be non-finite or out of range: such a size counts as 0, which the
-// under-one-pixel rule then refuses.
 int32 ToPixels(double Value)
+{
+	return VessaCanvasSizeToInt(Value);
+}
+
+}
+
+// A size that may be non-finite or out of range counts as 0, which the under-one-pixel rule then
+// refuses.
+int32 VessaCanvasSizeToInt(double Value)
 {
 	if (!std::isfinite(Value) || Value <= -2147483648.0 || Value >= 2147483647.0)
 	{
@@ -37,6 +44,8 @@ int32 ToPixels(double Value)
 	return static_cast<int32>(Value);
 }
 
+namespace
+{
 // Axis swap from the canvas's space (x depth, y right, z up) to the view's.
 const FMatrix ViewAxisSwap(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
 

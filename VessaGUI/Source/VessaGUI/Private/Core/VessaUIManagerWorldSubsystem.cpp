@@ -15,6 +15,8 @@
 #include "Internationalization/TextLocalizationManager.h"
 #include "RenderingThread.h"
 #include "SceneViewExtension.h"
+#include "Async/ParallelFor.h"
+#include "Misc/App.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
@@ -962,11 +964,10 @@ void UVessaUIManagerWorldSubsystem::RunCanvasPass()
 	bForceEndOfFramePass = true;
 	{
 		FRenderCommandRecordingScope Recording;
-		UWorld* World = GetWorld();
-		ForEachRootCanvas(true, [World](UVessaCanvas* Canvas)
+		ForEachRootCanvas(true, [](UVessaCanvas* Canvas)
 			{
 				Canvas->RefreshClipData();
-				Canvas->PrepareRootCanvasUpdate(World);
+				Canvas->PrepareRootCanvasUpdate();
 			});
 	}
 	FVessaUIStats::AddStageTime(EVessaUIStatStage::CanvasUpdate, FPlatformTime::Cycles64() - Start);
@@ -1053,19 +1054,100 @@ void UVessaUIManagerWorldSubsystem::UpdateCanvasesEndOfFrame()
 {
 	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 	++EndOfFramePasses;
+	if (IsValid(PaintRows))
+	{
+		// The writes queued since the last pass go up before any canvas draws with them.
+		if (PaintRows->IsBatching())
+		{
+			PaintRows->FlushPendingRowUpdates();
+		}
+		PaintRows->BeginBatch();
+	}
 	{
 		FRenderCommandRecordingScope Recording;
-		ForEachRootCanvas(true, [](UVessaCanvas* Canvas) { Canvas->FinishRootCanvasUpdate(); });
+		TArray<UVessaCanvas*> Refresh;
+		TArray<UVessaCanvas*> Finished;
+		TArray<UVessaCanvas*> RefreshedFirst;
+		TArray<UVessaCanvas*> Placing;
+		ForEachRootCanvas(false, [&](UVessaCanvas* Canvas)
+			{
+				const int32 FirstFinished = Finished.Num();
+				const int32 FirstRefresh = Refresh.Num();
+				Canvas->FinishCanvasUpdateRecursive(Refresh, Finished);
+				for (int32 Index = FirstFinished; Index < Finished.Num(); ++Index)
+				{
+					UVessaCanvas* Done = Finished[Index];
+					bool bRefreshed = false;
+					for (int32 R = FirstRefresh; R < Refresh.Num() && !bRefreshed; ++R)
+					{
+						bRefreshed = Refresh[R] == Done;
+					}
+					if (bRefreshed)
+					{
+						RefreshedFirst.Add(Done);
+					}
+					else if ((Done->OwningManager == this || IsValid(Done)) && Done->PrepareRenderLayers())
+					{
+						Placing.Add(Done);
+					}
+				}
+			});
+		const int32 RefreshThreshold = CVarVessaUIParallelVertexRefreshMinCanvases.GetValueOnGameThread();
+		if (RefreshThreshold >= 1 && Refresh.Num() >= RefreshThreshold && FApp::ShouldUseThreadingForPerformance())
+		{
+			ParallelFor(TEXT("VessaUI_RefreshDrawCallVertices"), Refresh.Num(), 8, [&Refresh](int32 Index) { Refresh[Index]->RefreshDrawCallVertices(); });
+		}
+		else
+		{
+			for (UVessaCanvas* Canvas : Refresh)
+			{
+				Canvas->RefreshDrawCallVertices();
+			}
+		}
+		for (UVessaCanvas* Canvas : RefreshedFirst)
+		{
+			if ((Canvas->OwningManager == this || IsValid(Canvas)) && Canvas->PrepareRenderLayers())
+			{
+				Placing.Add(Canvas);
+			}
+		}
+		const int32 PlacementThreshold = CVarVessaUIParallelLayerPlacementMinCanvases.GetValueOnGameThread();
+		if (PlacementThreshold > 0 && Placing.Num() >= PlacementThreshold && FApp::ShouldUseThreadingForPerformance())
+		{
+			ParallelFor(TEXT("VessaUI_PlaceRenderLayers"), Placing.Num(), 16, [&Placing](int32 Index) { Placing[Index]->PlaceRenderLayers(); });
+		}
+		else
+		{
+			for (UVessaCanvas* Canvas : Placing)
+			{
+				Canvas->PlaceRenderLayers();
+			}
+		}
+		for (UVessaCanvas* Canvas : Finished)
+		{
+			if (Canvas->OwningManager == this || IsValid(Canvas))
+			{
+				Canvas->FlushMeshUpdates();
+			}
+		}
 	}
 	TArray<TWeakObjectPtr<UVessaCanvas>> Targets = std::move(RenderTargetCanvases);
 	RenderTargetCanvases.Reset();
 	for (const TWeakObjectPtr<UVessaCanvas>& Entry : Targets)
 	{
 		UVessaCanvas* Canvas = Entry.Get();
-		if (Canvas && Canvas->OwningManager == this && !Canvas->DrawRenderTargetIfPending())
+		if (!Canvas || Canvas->OwningManager != this)
 		{
-			// Not drawn yet (its batching result is not in): try again next pass.
-			RenderTargetCanvases.Add(Canvas);
+			continue;
+		}
+		if (Canvas->IsRootCanvas())
+		{
+			Canvas->DrawRenderTargetIfPending();
+		}
+		// A canvas that is not its own root keeps its request for a later pass.
+		if (Canvas->bRenderTargetDrawPending)
+		{
+			RenderTargetCanvases.AddUnique(Canvas);
 		}
 	}
 }

@@ -86,7 +86,7 @@ void UVessaWidget::SetRenderLayerMode(EVessaWidgetRenderLayer Value)
 	RenderLayer = Value;
 	if (UVessaCanvas* Canvas = RenderCanvas.Get())
 	{
-		Canvas->MarkWidgetRenderLayerDirty(this);
+		Canvas->MarkWidgetRenderLayerModeChanged(this);
 	}
 }
 

@@ -927,7 +927,7 @@ void UVessaWidget::MarkHierarchyDirty()
 	}
 	if (UVessaCanvas* Canvas = RenderCanvas.Get())
 	{
-		Canvas->MarkCanvasHierarchyChanged();
+		Canvas->MarkHierarchyChanged();
 	}
 	if (CarriesCanvas())
 	{
@@ -935,7 +935,7 @@ void UVessaWidget::MarkHierarchyDirty()
 		{
 			if (UVessaCanvas* ParentCanvas = Own->GetParentCanvas())
 			{
-				ParentCanvas->MarkCanvasHierarchyChanged();
+				ParentCanvas->MarkHierarchyChanged();
 			}
 		}
 	}

@@ -14,11 +14,17 @@
 #include "Templates/SharedPointer.h"
 #include "VessaCanvasViewProvider.h"
 #include "UObject/WeakObjectPtr.h"
+#include "Core/VessaCanvasBatchingWorker.h"
+#include "Core/VessaCanvasDrawEntry.h"
+#include "Core/VessaClipNode.h"
+#include "Templates/UniquePtr.h"
 
 class UVessaVisual;
 class UVessaUIDataAsTexture;
 class FVessaCanvasAsyncFunctionQueue;
 class USceneComponent;
+class UVessaUIMeshComponent;
+class FVessaUIRendererViewExtension;
 
 UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
 
@@ -42,6 +48,16 @@ enum class EVessaCanvasOverrideParameters : uint8
 // Whether a transform keeps an element flat in the canvas plane: no depth offset and no pitch or
 // yaw beyond the UI settings' AutoBatchThreshold (roll turns within the plane and is free).
 VESSAGUI_API bool IsWithinUICoordinateLimit(const FTransform& Transform);
+// A size to whole pixels; a non-finite or out-of-range one counts as 0.
+VESSAGUI_API int32 VessaCanvasSizeToInt(double Value);
+// A visual's data row: float pairs become two halves (the high half never reads as a denormal
+// float), byte groups keep their bytes except a fourth byte of 128, stored as 129.
+VESSAGUI_API uint32 VessaPackHalfPair(float A, float B);
+VESSAGUI_API uint32 VessaPackByteGroup(const uint8 Bytes[4]);
+// The 60-byte data block of a visual as the nine words its row holds at elements 4 to 12.
+VESSAGUI_API void VessaEncodeWidgetDataBlock(const uint8 Block[60], uint32 OutWords[9]);
+VESSAGUI_API void VessaQueueWidgetDataRow(UVessaUIDataAsTexture* Texture, int32 Row, const uint8 Block[60]);
+
 // The canvas's update requests.
 namespace EVessaCanvasDirtyFlags
 {
@@ -168,6 +184,12 @@ public:
 
 	void OnRegister() override;
 	void OnUnregister() override;
+	void Awake() override;
+
+	void UnregisterFromRenderer(bool bRecursive);
+	void UpdateActualRenderMode(bool bRecursive);
+	using FActualRenderModeChanged = TMulticastDelegate<void(UVessaCanvas*, EVessaRenderMode, EVessaRenderMode)>;
+	FActualRenderModeChanged OnActualRenderModeChanged;
 
 	UVessaCanvas* GetRootCanvas();
 	UVessaCanvas* GetParentCanvas() const { return ParentCanvas.Get(); }
@@ -194,19 +216,27 @@ public:
 	// The scene component the root canvas hangs from; none until canvases attach to actors.
 	USceneComponent* GetAttachedRootSceneComponent() const { return nullptr; }
 
-	void MarkCanvasHierarchyChanged();
+	// Dirty marks: flag bits and queued widgets only; the manager's passes do the work.
+	void MarkHierarchyChanged();
 	void MarkViewProjectionDirty() { bViewProjectionDirty = true; }
 	void MarkVisualDirty(UVessaVisual* Visual);
 	void MarkWidgetDirty(UVessaWidget* Widget, bool bRebuildDrawCalls);
 	void MarkWidgetMoved(UVessaWidget* Widget);
-	void MarkWidgetRenderLayerDirty(UVessaWidget* Widget);
+	void MarkWidgetRenderLayerModeChanged(UVessaWidget* Widget);
 	void MarkWidgetStructureDirty(UVessaWidget* Widget);
+	void MarkAllDirty(bool bRebuildDrawCalls);
 	void RegisterWidgetDataRow(UVessaVisual* Visual);
 	void UnregisterWidgetDataRow(UVessaVisual* Visual);
 	// The texture whose rows the visuals' data rows are; made with the first row.
 	UVessaUIDataAsTexture* GetWidgetPropertyDataAsTexture() const { return WidgetPropertyDataAsTexture; }
-	// The queue of background callables (vertex transforms of large geometries); made on demand.
+	// The root's clip data rows; made at registration with row 0 taken.
+	UVessaUIDataAsTexture* GetClipDataAsTexture() const { return ClipDataAsTexture; }
+	TArray<TSharedPtr<FVessaClipNode>>& GetClipDataEntries() { return ClipDataEntries; }
+	// Background callables (vertex transforms of large geometries); made on demand.
 	FVessaCanvasAsyncFunctionQueue* GetAsyncFunctionQueue();
+	// Runs the callable on the deferred work queue, or at once when the queue is off.
+	void EnqueueDeferredWork(TUniqueFunction<void()>&& Work);
+	void ShutdownDeferredWorkQueue();
 	void ReleaseWidgetRenderLayers(UVessaWidget* Widget);
 	void RequestRenderLayerPlacement(UVessaWidget* Widget);
 	void TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget);
@@ -217,32 +247,90 @@ public:
 	void AddDirtyFlags(uint32 Flags) { DirtyFlags |= Flags; }
 	void ClearDirtyFlags(uint32 Flags) { DirtyFlags &= ~Flags; }
 
-	// The manager's passes: the clip data of the tree, the update of a root canvas in the tick,
-	// its finish in the end-of-frame pass, and the deferred draws and re-sorts.
+	// The manager's tick pass: the clip data of the tree, then the update of a root canvas.
 	void RefreshClipData();
-	void PrepareRootCanvasUpdate(UWorld* World);
-	void FinishRootCanvasUpdate();
-	// Draws the render target when a draw is pending; false when the draw has to wait.
-	bool DrawRenderTargetIfPending();
+	void PrepareRootCanvasUpdate();
+	void UpdateCanvas();
+	void CollectDrawEntries(TArray<FVessaCanvasDrawEntry>& Entries);
+	bool ApplyPartialEntryRefresh();
+	void GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCanvasDrawEntry>& Entries);
+	// The end-of-frame pass: R collects canvases whose vertices must be refreshed, U those that
+	// finished.
+	void FinishCanvasUpdateRecursive(TArray<UVessaCanvas*>& R, TArray<UVessaCanvas*>& U);
+	void FlushMeshUpdates();
+	// Draws the render target when a draw is pending.
+	void DrawRenderTargetIfPending();
+	int32 GetRenderTargetDrawCount() const { return RenderTargetDraws; }
 	void ApplyPendingResort();
+	// Canvas extent for culling: the widget's rectangle, each side at least 100.
+	void GetCullRect(FVector2D& OutMin, FVector2D& OutMax);
+	bool ShouldCullElements();
+	// What the parts of the passes other canvases and the mesh component own do with this one.
+	void SyncDrawCallSections();
+	void BindDrawCallMaterials();
+	void ApplySectionOrder();
+	void RefreshDrawCallVertices();
+	void UpdateLayerScopeBounds();
+	bool PrepareRenderLayers();
+	bool TendRenderLayers();
+	void PlaceRenderLayers();
+	void InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries);
+	void ClearDrawCalls();
+	void CollectCanvasesRecursive(TArray<UVessaCanvas*>& OutCanvases, bool bIncludeSelf);
+	bool UpdateRootCanvas(bool bForce);
+
+	UFUNCTION(SetDrawCallRebuildSuspended, FUNC_BlueprintCallable, "Value")
+	void SetDrawCallRebuildSuspended(bool Value);
+	UFUNCTION(GetDrawCallRebuildSuspended, FUNC_BlueprintCallable)
+	bool GetDrawCallRebuildSuspended() const { return HasDirtyFlags(EVessaCanvasDirtyFlags::RebuildSuspended); }
+	UFUNCTION(GetDrawCallCount, FUNC_BlueprintCallable)
+	int32 GetDrawCallCount() const;
+	UFUNCTION(RequestUpdateForRenderTarget, FUNC_BlueprintCallable)
+	void RequestUpdateForRenderTarget();
+	UFUNCTION(GetCullElementsOutsideCanvas, FUNC_BlueprintCallable)
+	bool GetCullElementsOutsideCanvas() const { return bCullElementsOutsideCanvas; }
+	UFUNCTION(SetCullElementsOutsideCanvas, FUNC_BlueprintCallable, "Value")
+	void SetCullElementsOutsideCanvas(bool Value);
+	UFUNCTION(GetAllowDropFrame, FUNC_BlueprintCallable)
+	bool GetAllowDropFrame() const { return bAllowDropFrame; }
+	void SetAllowDropFrame(bool Value) { bAllowDropFrame = Value; }
+	UFUNCTION(GetRenderTargetUpdateMode, FUNC_BlueprintCallable)
+	EVessaCanvasRenderTargetUpdateMode GetRenderTargetUpdateMode() const { return RenderTargetUpdateMode; }
+	UFUNCTION(SetRenderTargetUpdateMode, FUNC_BlueprintCallable, "Value")
+	void SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode Value);
+	UFUNCTION(GetRenderTargetClearColor, FUNC_BlueprintCallable)
+	FColor GetRenderTargetClearColor() const { return RenderTargetClearColor; }
+	UFUNCTION(SetRenderTargetClearColor, FUNC_BlueprintCallable, "Value")
+	void SetRenderTargetClearColor(FColor Value);
+	UFUNCTION(GetForceRenderToTarget, FUNC_BlueprintCallable)
+	bool GetForceRenderToTarget() const { return bForceRenderToTarget; }
 
 	// Set while the manager that registered the canvas keeps it.
 	UVessaUIManagerWorldSubsystem* OwningManager = nullptr;
 	bool bRenderTargetDrawPending = false;
 
 	// What the marks left for the next update.
-	bool NeedsUpdate() const { return bUpdateDirty; }
-	bool NeedsDrawCallRebuild() const { return bRebuildDirty; }
+	bool NeedsUpdate() const { return HasDirtyFlags(EVessaCanvasDirtyFlags::Update); }
+	bool NeedsDrawCallRebuild() const { return HasDirtyFlags(EVessaCanvasDirtyFlags::RebuildDrawCalls); }
 	bool NeedsFullUpdate() const { return bFullUpdate; }
 	bool IsViewProjectionDirty() const { return bViewProjectionDirty; }
-	bool HasLayerPlacementRequest() const { return bLayerPlacementRequested; }
-	bool HasUnlayeredWidgetMoved() const { return bUnlayeredWidgetMoved; }
-	const TArray<TWeakObjectPtr<UVessaWidget>>& GetQueuedWidgets() const { return QueuedWidgets; }
-	const TArray<TWeakObjectPtr<UVessaVisual>>& GetDataRowVisuals() const { return DataRowVisuals; }
-	// The canvas's update takes the marks once it has acted on them.
+	bool HasMovedWidgetsPending() const { return bMovedWidgetsPending; }
+	bool IsBatchJobPending() const { return bBatchJobPending; }
+	bool AreDrawEntriesInvalid() const { return bDrawEntriesInvalid; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetPartialUpdateQueue() const { return PartialUpdateQueue; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetEntryRefreshQueue() const { return EntryRefreshQueue; }
+	const TArray<TWeakObjectPtr<UVessaVisual>>& GetVisualList() const { return VisualList; }
+	const TArray<TObjectPtr<UVessaWidget>>& GetWidgetList() const { return WidgetList; }
+	const TArray<FVessaCanvasDrawEntry>& GetCachedDrawEntries() const { return CachedDrawEntries; }
+	const TArray<FVessaUIDrawCall>& GetDrawCalls() const { return BatchResult.DrawCalls; }
+	const FVessaUIBatchResult& GetBatchResult() const { return BatchResult; }
+	UVessaUIMeshComponent* GetUIMesh() const { return UIMesh; }
+	const TArray<TWeakObjectPtr<UVessaCanvas>>& GetChildrenCanvasArray() const { return ChildrenCanvasArray; }
+	EVessaRenderMode GetCachedActualRenderMode() const { return CachedActualRenderMode; }
+	// Both widget queues hold at most max(32, widgets / 2).
+	int32 GetQueueLimit() const;
+	// Drops what the marks left, as if an update had taken them.
 	void ClearUpdateMarks();
-	int32 GetWidgetCount() const { return WidgetCount; }
-	void SetWidgetCount(int32 Count) { WidgetCount = Count; }
 
 	// Sort order: a root sorts by its own order only when it overrides sorting; a nested canvas
 	// takes the order of the nearest canvas above it that does.
@@ -298,18 +386,75 @@ protected:
 	TObjectPtr<UTextureRenderTarget2D> AutoRenderTarget;
 	UPROPERTY(WidgetPropertyDataAsTexture, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> WidgetPropertyDataAsTexture;
+	UPROPERTY(ClipDataAsTexture, CPF_Transient)
+	TObjectPtr<UVessaUIDataAsTexture> ClipDataAsTexture;
+	UPROPERTY(bCullElementsOutsideCanvas, CPF_Edit)
+	bool bCullElementsOutsideCanvas = true;
+	UPROPERTY(RenderTargetClearColor, CPF_Edit)
+	FColor RenderTargetClearColor = FColor(0, 0, 0, 0);
+	UPROPERTY(RenderTargetUpdateMode, CPF_Edit)
+	EVessaCanvasRenderTargetUpdateMode RenderTargetUpdateMode = EVessaCanvasRenderTargetUpdateMode::Automatic;
+	UPROPERTY(bAllowDropFrame, CPF_Edit)
+	bool bAllowDropFrame = false;
+	UPROPERTY(VisualList, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaVisual>> VisualList;
+	UPROPERTY(WidgetList, CPF_Transient)
+	TArray<TObjectPtr<UVessaWidget>> WidgetList;
+	UPROPERTY(UIMesh, CPF_Transient)
+	TObjectPtr<UVessaUIMeshComponent> UIMesh;
+	UPROPERTY(ChildrenCanvasArray, CPF_Transient)
+	TArray<TWeakObjectPtr<UVessaCanvas>> ChildrenCanvasArray;
 
 private:
 	void QueueWidget(UVessaWidget* Widget);
+	void RequestFullUpdate();
+	void RebuildWidgetList();
+	void AppendWidgetsOf(UVessaWidget* Widget, TSet<const UVessaWidget*>& Seen);
+	bool PreparePartialList(TArray<UVessaWidget*>& OutWidgets);
+	void UpdateWidget(UVessaWidget* Widget, UVessaCanvas* Root);
+	bool CanKeepDrawCalls();
+	void SubmitBatchJob();
+	void DecideRenderTargetRedraw();
+	void EnsureUIMesh();
+	void EnsureWidgetPropertyDataAsTexture();
+	void RebuildWidgetOrderMap();
+	bool DrawsWidget(const UVessaWidget* Widget) const;
+	void VerifyPartialEntries();
+	TSharedPtr<FVessaUIRendererViewExtension> GetOrCreateRenderTargetRenderer();
+	void EnsureRenderTargetForRedraw();
+	void ApplyPendingSectionOrders();
 
 	TWeakObjectPtr<UVessaCanvas> CachedRootCanvas;
-	TArray<TWeakObjectPtr<UVessaCanvas>> ChildCanvases;
-	TSharedPtr<FVessaCanvasAsyncFunctionQueue> AsyncFunctionQueue;
-	TArray<TWeakObjectPtr<UVessaWidget>> QueuedWidgets;
-	TArray<TWeakObjectPtr<UVessaVisual>> DataRowVisuals;
-	int32 NextDataRow = 0;
-	TArray<int32> FreeDataRows;
-	int32 WidgetCount = 0;
+	TSharedPtr<FVessaCanvasAsyncFunctionQueue> DeferredWorkQueue;
+	TUniquePtr<FVessaCanvasBatchingWorker> BatchJob;
+	FVessaUIBatchResult BatchResult;
+	uint64 LastSubmitFrame = 0;
+	TSharedPtr<FVessaUIRendererViewExtension> RenderTargetRenderer;
+	UVessaWidget* CachedWidget = nullptr;
+	EVessaRenderMode CachedActualRenderMode = EVessaRenderMode::None;
+	TArray<TSharedPtr<FVessaClipNode>> ClipDataEntries;
+	TArray<TWeakObjectPtr<UVessaWidget>> PartialUpdateQueue;
+	TArray<TWeakObjectPtr<UVessaWidget>> InProgressUpdateQueue;
+	TMap<const UVessaWidget*, int32> WidgetOrderMap;
+	bool bWidgetOrderMapValid = false;
+	TArray<FVessaCanvasDrawEntry> CachedDrawEntries;
+	TArray<TWeakObjectPtr<UVessaWidget>> EntryRefreshQueue;
+	bool bDrawEntriesInvalid = true;
+	bool bDrawEntriesCached = false;
+	bool bDrawEntryOrderChanged = false;
+	bool bMovedWidgetsPending = false;
+	bool bBatchJobPending = true;
+	bool bFullUpdate = true;
+	bool bStructureChangedThisUpdate = false;
+	bool bRenderLayerMembershipDirty = false;
+	bool bLayerPlacementRequested = false;
+	bool bRenderLayersTended = false;
+	bool bRenderLayersMoved = false;
+	// Draw calls whose sections must be sent again, and whether the mesh's bounds moved.
+	TArray<int32> SectionUploadList;
+	bool bBoundsChanged = false;
+	bool bRenderModeChangedForMesh = true;
+	int32 RenderTargetDraws = 0;
 	float CanvasScale = 1.0f;
 	FIntPoint CanvasPixelSize = FIntPoint(2, 2);
 	FIntPoint ViewportOrigin = FIntPoint(0, 0);
@@ -331,11 +476,8 @@ private:
 		| EVessaCanvasDirtyFlags::RenderTargetRedrawRequested | EVessaCanvasDirtyFlags::RenderTargetContentChanged
 		| EVessaCanvasDirtyFlags::RenderTargetRedrawNextFrame | EVessaCanvasDirtyFlags::UIMeshRefresh
 		| EVessaCanvasDirtyFlags::StructureChanged | EVessaCanvasDirtyFlags::WidgetVisible;
-	bool bUpdateDirty = false;
-	bool bRebuildDirty = false;
-	bool bFullUpdate = false;
-	bool bStructureDirty = false;
 	bool bViewProjectionDirty = true;
-	bool bLayerPlacementRequested = false;
-	bool bUnlayeredWidgetMoved = false;
 };
+
+// The types this class reflects references to.
+#include "Core/VessaUIMeshComponent.h"

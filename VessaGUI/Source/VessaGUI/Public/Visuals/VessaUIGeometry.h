@@ -9,16 +9,13 @@
 #include "Math/Transform.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
+#include "VessaUIBlendMode.h"
 
 #include <atomic>
 
 class UObject;
 class UTexture;
 class UMaterialInterface;
-
-UENUM(EVessaUIBlendMode, uint8, VessaGUI, Alpha, Additive, Multiply, Dissolve, Darken, ColorBurn, LinearBurn, DarkerColor, Lighten, Screen, ColorDodge,
-	LighterColor, Overlay, SoftLight, HardLight, VividLight, LinearLight, PinLight, HardMix, Difference, Exclusion, Subtract, Divide, Hue, Saturation, Color,
-	Luminosity)
 
 // What the image builders drew.
 enum class EVessaUIQuadLayout : uint8

@@ -1,0 +1,57 @@
+#include "Core/VessaUIMeshComponent.h"
+
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIDrawCall.h"
+#include "VessaUIRendererViewExtension.h"
+
+UVessaUIMeshComponent::UVessaUIMeshComponent() = default;
+
+void UVessaUIMeshComponent::SetCanvas(UVessaCanvas* InCanvas)
+{
+	Canvas = InCanvas;
+}
+
+void UVessaUIMeshComponent::SetRenderer(bool bUse, const TSharedPtr<FVessaUIRendererViewExtension>& InRenderer, bool bWorldSpace)
+{
+	if (bUse)
+	{
+		Renderer = InRenderer;
+		bWorldSpaceRenderer = bWorldSpace;
+	}
+	else
+	{
+		Renderer.Reset();
+	}
+}
+
+void UVessaUIMeshComponent::ClearSections()
+{
+	MarkRenderStateDirty();
+	Renderer.Reset();
+}
+
+void UVessaUIMeshComponent::UpdateSectionFromDrawCall(FVessaUIDrawCall& DrawCall)
+{
+	// A kept draw call owes its merge until its section's data is needed.
+	DrawCall.RebuildGeometryIfPending();
+	++SectionUpdateCount;
+}
+
+void UVessaUIMeshComponent::FlushPendingSectionUpdates()
+{
+	++FlushCount;
+}
+
+void UVessaUIMeshComponent::RefreshRenderState()
+{
+	MarkRenderTransformDirty();
+}
+
+void UVessaUIMeshComponent::RefreshUsedMaterials()
+{
+}
+
+TArray<FVessaSectionElementList> UVessaUIMeshComponent::SnapshotSectionsForBatching() const
+{
+	return {};
+}

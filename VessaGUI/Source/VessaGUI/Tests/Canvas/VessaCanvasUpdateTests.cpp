@@ -1,0 +1,410 @@
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaCanvasAsyncFunctionQueue.h"
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaUIMeshComponent.h"
+#include "CoreGlobals.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Engine/World.h"
+#include "Async/ParallelFor.h"
+#include "Misc/App.h"
+#include "VessaUIStats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using VessaWidgetTests::MakeWidget;
+
+namespace
+{
+// A world whose root widget carries a canvas (world space by default, so the widget keeps its
+// size), with Count quads of 10 x 10 in a row under it.
+struct FUpdateWorld
+{
+	explicit FUpdateWorld(int32 Count, EVessaRenderMode Mode = EVessaRenderMode::WorldSpace)
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("CanvasUpdateWorld%d"), ++Serial)));
+		World->BeginPlay();
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->SetWidth(2000.0f);
+		Root->SetHeight(200.0f);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Widgets.Add(AddQuad(Root, FVector2D(-990.0 + Index * 12.0, 0.0)));
+		}
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(Mode);
+		Frame();
+	}
+	~FUpdateWorld() { World->DestroyWorld(false); }
+
+	UVessaWidget* AddQuad(UVessaWidget* Parent, FVector2D Position)
+	{
+		UVessaWidget* W = MakeWidget(World, TEXT("Quad"));
+		Parent->AddChild(W);
+		W->SetWidth(10.0f);
+		W->SetHeight(10.0f);
+		W->SetAnchoredPosition(Position);
+		Quads.Add(static_cast<UTestQuadVisual*>(W->CreateNewVisual(UTestQuadVisual::StaticClass())));
+		return W;
+	}
+	// One engine frame: the manager's tick, then the end-of-frame pass.
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+	}
+
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+	TArray<UVessaWidget*> Widgets;
+	TArray<UTestQuadVisual*> Quads;
+};
+
+// Counters since the process started (a snapshot empties the statistics).
+uint64 StatCount(EVessaUIStatCounter Counter)
+{
+	static uint64 Totals[FVessaUIStats::NumCounters] = {};
+	const FVessaUIStats::FSnapshot Snapshot = FVessaUIStats::TakeSnapshot();
+	for (int32 Index = 0; Index < FVessaUIStats::NumCounters; ++Index)
+	{
+		Totals[Index] += Snapshot.Counters[Index];
+	}
+	return Totals[static_cast<int32>(Counter)];
+}
+
+struct FScopedCVar
+{
+	FScopedCVar(TAutoConsoleVariable<int32>& InVariable, int32 Value) : Variable(InVariable), Old(InVariable.GetValueOnGameThread())
+	{
+		Variable->Set(Value);
+	}
+	~FScopedCVar() { Variable->Set(Old); }
+	TAutoConsoleVariable<int32>& Variable;
+	int32 Old;
+};
+}
+
+TEST(VessaCanvasUpdate, FirstFramesBuildTheWidgetListAndDrawOneBatch)
+{
+	FUpdateWorld W(3);
+	EXPECT_EQ(W.Canvas->GetWidgetList().Num(), 4) << "the canvas's own widget and its three quads";
+	EXPECT_TRUE(IsValid(W.Canvas->GetUIMesh()));
+	EXPECT_FALSE(W.Canvas->NeedsUpdate());
+	ASSERT_EQ(W.Canvas->GetDrawCallCount(), 1);
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 3);
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Vertices.Num(), 12) << "its section asked for the merged geometry";
+	EXPECT_GE(W.Canvas->GetUIMesh()->GetSectionUpdateCount(), 1);
+	EXPECT_GE(W.Canvas->GetUIMesh()->GetFlushCount(), 1);
+
+	// A frame without changes submits nothing.
+	const uint64 Rebuilds = StatCount(EVessaUIStatCounter::DrawCallRebuilds);
+	W.Frame();
+	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds);
+	EXPECT_EQ(W.Canvas->GetDrawCallCount(), 1);
+}
+
+TEST(VessaCanvasUpdate, QueueLimitIsTheLargerOf32AndHalfTheWidgets)
+{
+	struct FCase
+	{
+		int32 Quads;
+		int32 Limit;
+	};
+	// The widget list holds the canvas's own widget as well.
+	for (const FCase& Case : {FCase{9, 32}, FCase{99, 50}})
+	{
+		FUpdateWorld W(Case.Quads);
+		ASSERT_EQ(W.Canvas->GetQueueLimit(), Case.Limit) << Case.Quads;
+		for (int32 Mark = 0; Mark < Case.Limit; ++Mark)
+		{
+			W.Canvas->MarkWidgetDirty(W.Widgets[Mark % W.Widgets.Num()], false);
+		}
+		EXPECT_FALSE(W.Canvas->NeedsFullUpdate()) << Case.Quads;
+		EXPECT_EQ(W.Canvas->GetPartialUpdateQueue().Num(), Case.Limit) << "repeats stay queued";
+		W.Canvas->MarkWidgetDirty(W.Widgets[0], false);
+		EXPECT_TRUE(W.Canvas->NeedsFullUpdate()) << Case.Quads;
+		EXPECT_EQ(W.Canvas->GetPartialUpdateQueue().Num(), 0);
+		W.Frame();
+		EXPECT_FALSE(W.Canvas->NeedsFullUpdate());
+	}
+}
+
+TEST(VessaCanvasUpdate, MarksWithoutAWidgetOrDrawnElsewhereTurnFull)
+{
+	FUpdateWorld W(3);
+	W.Canvas->MarkWidgetDirty(nullptr, false);
+	EXPECT_TRUE(W.Canvas->NeedsFullUpdate());
+	W.Canvas->MarkWidgetDirty(W.Widgets[0], true);
+	EXPECT_EQ(W.Canvas->GetPartialUpdateQueue().Num(), 0) << "nothing is queued while a full update is asked";
+	W.Frame();
+
+	// A visual drawn by a nested canvas marks structure and a full update here.
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	UVessaWidget* Inner = W.AddQuad(Holder, FVector2D(0.0, 0.0));
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	W.Frame();
+	ASSERT_EQ(Inner->GetRenderCanvas(), Nested);
+	W.Canvas->ClearUpdateMarks();
+	W.Canvas->MarkVisualDirty(Inner->GetVisual());
+	EXPECT_TRUE(W.Canvas->NeedsFullUpdate());
+	EXPECT_TRUE(W.Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::StructureChanged));
+
+	// The nested canvas draws at its widget's place as one child-canvas entry.
+	W.Frame();
+	int32 ChildEntries = 0;
+	for (const FVessaCanvasDrawEntry& Entry : W.Canvas->GetCachedDrawEntries())
+	{
+		ChildEntries += Entry.Kind == static_cast<uint8>(EVessaUIDrawCallKind::ChildCanvas) ? 1 : 0;
+	}
+	EXPECT_EQ(ChildEntries, 1);
+	EXPECT_EQ(W.Canvas->GetDrawCallCount(), 1) << "the child-canvas draw call is not counted";
+	Nested->SetOverrideSorting(true);
+	W.Canvas->MarkAllDirty(true);
+	W.Frame();
+	for (const FVessaCanvasDrawEntry& Entry : W.Canvas->GetCachedDrawEntries())
+	{
+		EXPECT_NE(Entry.Kind, static_cast<uint8>(EVessaUIDrawCallKind::ChildCanvas)) << "a canvas that sorts itself draws on its own";
+	}
+}
+
+TEST(VessaCanvasUpdate, GeometryOf65535VerticesAddsNoEntry)
+{
+	FUpdateWorld W(2);
+	for (const int32 Vertices : {65534, 65535})
+	{
+		W.Quads[0]->VertexCount = Vertices;
+		W.Quads[0]->MarkAllVerticesDirty();
+		W.Frame();
+		TArray<FVessaCanvasDrawEntry> Entries;
+		W.Canvas->GatherWidgetDrawEntries(W.Widgets[0], Entries);
+		EXPECT_EQ(Entries.Num(), Vertices < 65535 ? 1 : 0) << Vertices;
+	}
+}
+
+TEST(VessaCanvasUpdate, OneColourChangeReplacesOneEntryAndHidingTakesTheMergePath)
+{
+	FScopedCVar Verify(CVarVessaUIVerifyPartialPrepare, 1);
+	FUpdateWorld W(40);
+	const int32 Ensures = FDebug::GetNumEnsureFailures();
+	TArray<FVessaCanvasDrawEntry> Before = W.Canvas->GetCachedDrawEntries();
+	ASSERT_EQ(Before.Num(), 40);
+
+	W.Quads[7]->SetColor(FColor(10, 20, 30, 255));
+	W.Canvas->MarkWidgetDirty(W.Widgets[7], true);
+	W.Frame();
+	const TArray<FVessaCanvasDrawEntry>& After = W.Canvas->GetCachedDrawEntries();
+	ASSERT_EQ(After.Num(), 40);
+	int32 Replaced = 0;
+	for (int32 Index = 0; Index < After.Num(); ++Index)
+	{
+		Replaced += After[Index].Element != Before[Index].Element ? 1 : 0;
+	}
+	EXPECT_EQ(Replaced, 1);
+	EXPECT_NE(After[7].Element, Before[7].Element);
+	EXPECT_FALSE(W.Canvas->AreDrawEntriesInvalid());
+
+	// Hidden, its entry is lost: the in-place path gives way to the merge.
+	W.Widgets[7]->SetWidgetActive(false);
+	W.Canvas->MarkWidgetDirty(W.Widgets[7], true);
+	W.Frame();
+	EXPECT_EQ(W.Canvas->GetCachedDrawEntries().Num(), 39);
+	W.Widgets[7]->SetWidgetActive(true);
+	W.Canvas->MarkWidgetDirty(W.Widgets[7], true);
+	W.Frame();
+	ASSERT_EQ(W.Canvas->GetCachedDrawEntries().Num(), 40);
+	EXPECT_EQ(W.Canvas->GetCachedDrawEntries()[7].Widget.Get(), W.Widgets[7]);
+	EXPECT_EQ(FDebug::GetNumEnsureFailures(), Ensures) << "every partial prepare matched a full one";
+}
+
+TEST(VessaCanvasUpdate, MovesKeepTheDrawCallsUnlessTheyCanChangeTheBatching)
+{
+	FUpdateWorld W(3);
+	W.Frame();
+	const uint64 Kept = StatCount(EVessaUIStatCounter::InPlaceRefreshes);
+	const uint64 Rebuilds = StatCount(EVessaUIStatCounter::DrawCallRebuilds);
+
+	W.Widgets[1]->SetAnchoredPosition(FVector2D(-500.0, 20.0));
+	W.Frame();
+	EXPECT_EQ(StatCount(EVessaUIStatCounter::InPlaceRefreshes), Kept + 1);
+	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds);
+	ASSERT_EQ(W.Canvas->GetDrawCallCount(), 1);
+
+	// A move out of the cull rectangle changes what is drawn: rebuild.
+	W.Widgets[1]->SetAnchoredPosition(FVector2D(5000.0, 0.0));
+	W.Frame();
+	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds + 1);
+	ASSERT_EQ(W.Canvas->GetDrawCallCount(), 1);
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 2);
+	EXPECT_EQ(W.Canvas->GetBatchResult().CulledVisuals.Num(), 1);
+
+	// With the variable off every move rebuilds.
+	FScopedCVar Off(CVarVessaUIRefreshMovesInPlace, 0);
+	W.Widgets[0]->SetAnchoredPosition(FVector2D(-800.0, 0.0));
+	W.Frame();
+	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds + 2);
+}
+
+TEST(VessaCanvasUpdate, SuspendedRebuildsWaitUntilResumed)
+{
+	FUpdateWorld W(2);
+	W.Canvas->SetDrawCallRebuildSuspended(true);
+	W.AddQuad(W.Root, FVector2D(100.0, 0.0));
+	W.Frame();
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 2);
+	EXPECT_TRUE(W.Canvas->NeedsDrawCallRebuild());
+	W.Canvas->SetDrawCallRebuildSuspended(false);
+	W.Frame();
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 3);
+	EXPECT_FALSE(W.Canvas->GetDrawCallRebuildSuspended());
+}
+
+TEST(VessaCanvasUpdate, DropFrameCanvasesNeverWaitAndTakeTheResultLater)
+{
+	FUpdateWorld W(2);
+	W.Canvas->SetAllowDropFrame(true);
+	W.AddQuad(W.Root, FVector2D(100.0, 0.0));
+	W.Frame();
+	// Whenever the worker finished, a later end-of-frame step applies the result.
+	for (int32 Frame = 0; Frame < 500 && W.Canvas->GetDrawCalls()[0].Elements.Num() != 3; ++Frame)
+	{
+		FPlatformProcess::Sleep(0.001f);
+		W.Frame();
+	}
+	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 3);
+	EXPECT_TRUE(W.Canvas->IsBatchJobPending()) << "a canvas that never waits keeps the flag";
+}
+
+TEST(VessaCanvasUpdate, RenderTargetUpdateModesDecideTheDraws)
+{
+	struct FCase
+	{
+		EVessaCanvasRenderTargetUpdateMode Mode;
+		int32 DrawsAfterChangeAndOneQuietFrame;
+		int32 DrawsInTwoMoreQuietFrames;
+	};
+	const FCase Cases[] = {
+		{EVessaCanvasRenderTargetUpdateMode::Automatic, 2, 0},
+		{EVessaCanvasRenderTargetUpdateMode::Always, 2, 2},
+		{EVessaCanvasRenderTargetUpdateMode::WhenRequest, 0, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FUpdateWorld W(2, EVessaRenderMode::RenderTarget);
+		W.Canvas->SetRenderTargetUpdateMode(Case.Mode);
+		W.Frame();
+		W.Frame();
+		W.Frame();
+		const int32 Start = W.Canvas->GetRenderTargetDrawCount();
+		W.Quads[0]->SetColor(FColor(1, 2, 3, 255));
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(W.Canvas->GetRenderTargetDrawCount() - Start, Case.DrawsAfterChangeAndOneQuietFrame) << static_cast<int32>(Case.Mode);
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(W.Canvas->GetRenderTargetDrawCount() - Start - Case.DrawsAfterChangeAndOneQuietFrame, Case.DrawsInTwoMoreQuietFrames)
+			<< static_cast<int32>(Case.Mode);
+		if (Case.Mode == EVessaCanvasRenderTargetUpdateMode::WhenRequest)
+		{
+			W.Canvas->RequestUpdateForRenderTarget();
+			W.Frame();
+			EXPECT_EQ(W.Canvas->GetRenderTargetDrawCount() - Start, 1);
+		}
+		EXPECT_TRUE(IsValid(W.Canvas->GetActualRenderTarget())) << "a target made for the canvas";
+	}
+}
+
+TEST(VessaCanvasUpdate, DataRowsComeFromTheCanvasTextureAndGoBack)
+{
+	FUpdateWorld W(2);
+	UVessaUIDataAsTexture* Texture = W.Canvas->GetWidgetPropertyDataAsTexture();
+	ASSERT_TRUE(IsValid(Texture));
+	EXPECT_EQ(Texture->GetRowSizeInBytes(), 64);
+	W.Canvas->RegisterWidgetDataRow(W.Quads[0]);
+	W.Canvas->RegisterWidgetDataRow(W.Quads[1]);
+	const int32 Row = W.Quads[0]->GetDataRow();
+	EXPECT_GE(Row, 0);
+	EXPECT_NE(W.Quads[1]->GetDataRow(), Row);
+	W.Canvas->RegisterWidgetDataRow(W.Quads[0]);
+	EXPECT_EQ(W.Quads[0]->GetDataRow(), Row) << "a listed visual with a row keeps it";
+	W.Canvas->UnregisterWidgetDataRow(W.Quads[0]);
+	EXPECT_EQ(W.Quads[0]->GetDataRow(), -1);
+	EXPECT_FALSE(W.Canvas->GetVisualList().Contains(TWeakObjectPtr<UVessaVisual>(W.Quads[0])));
+	W.Canvas->RegisterWidgetDataRow(W.Quads[0]);
+	EXPECT_EQ(W.Quads[0]->GetDataRow(), Row) << "the freed row is handed out again";
+}
+
+TEST(VessaCanvasUpdate, DeferredWorkRunsAtOnceAfterShutdown)
+{
+	FUpdateWorld W(1);
+	int32 Runs = 0;
+	W.Canvas->EnqueueDeferredWork([&Runs] { ++Runs; });
+	W.Canvas->GetAsyncFunctionQueue()->VessaWaitForAsyncJob();
+	EXPECT_EQ(Runs, 1);
+	W.Canvas->ShutdownDeferredWorkQueue();
+	W.Canvas->EnqueueDeferredWork([&Runs] { ++Runs; });
+	EXPECT_EQ(Runs, 2) << "no queue: the callable ran on the calling thread";
+}
+
+TEST(VessaCanvasUpdate, WidgetDataPacking)
+{
+	struct FPair
+	{
+		float A, B;
+		uint32 Word;
+	};
+	for (const FPair& Case : {FPair{1.0f, 0.5f, 0x3C003800u}, FPair{0.0f, 1.0f, 0x04003C00u}, FPair{0.0f, 0.0f, 0u}, FPair{-0.0f, 0.0f, 0x80000000u},
+			 FPair{-0.0f, 2.0f, 0x84004000u}})
+	{
+		EXPECT_EQ(VessaPackHalfPair(Case.A, Case.B), Case.Word) << Case.A << ", " << Case.B;
+	}
+	const uint8 Group[4] = {1, 2, 3, 128};
+	EXPECT_EQ(VessaPackByteGroup(Group), 0x81030201u);
+	const uint8 Plain[4] = {1, 2, 128, 7};
+	EXPECT_EQ(VessaPackByteGroup(Plain), 0x07800201u) << "only the fourth byte is moved off 128";
+
+	// The block's fields land in the nine words in their order.
+	uint8 Block[60] = {};
+	const float P1[2] = {1.0f, 0.5f};
+	std::memcpy(Block + 0, P1, 8);
+	std::memcpy(Block + 8, Group, 4);
+	const float P6[2] = {0.0f, 1.0f};
+	std::memcpy(Block + 52, P6, 8);
+	uint32 Words[9];
+	VessaEncodeWidgetDataBlock(Block, Words);
+	EXPECT_EQ(Words[0], 0x3C003800u);
+	EXPECT_EQ(Words[1], 0x81030201u);
+	EXPECT_EQ(Words[2], 0u);
+	EXPECT_EQ(Words[8], 0x04003C00u);
+}
+
+TEST(VessaCanvasUpdate, ColourChangesRefreshVerticesOnTheGameThreadBelowTheThreshold)
+{
+	FUpdateWorld W(3);
+	W.Frame();
+	const TCHAR* Loop = TEXT("VessaUI_RefreshDrawCallVertices");
+	for (const int32 Threshold : {0, 1})
+	{
+		FScopedCVar Variable(CVarVessaUIParallelVertexRefreshMinCanvases, Threshold);
+		const int32 Loops = GetParallelForNameCount(Loop);
+		const uint64 Rebuilds = StatCount(EVessaUIStatCounter::DrawCallRebuilds);
+		const FColor Colour(static_cast<uint8>(40 + Threshold), 50, 60, 255);
+		W.Quads[2]->SetColor(Colour);
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds) << "a colour keeps the draw calls";
+		ASSERT_EQ(W.Canvas->GetDrawCallCount(), 1);
+		const FVessaUIDrawCall& Call = W.Canvas->GetDrawCalls()[0];
+		ASSERT_EQ(Call.Vertices.Num(), 12);
+		EXPECT_EQ(Call.Vertices[8].Color, Colour) << "the merged vertices took the new colour in place";
+		const bool bParallel = Threshold == 1 && FApp::ShouldUseThreadingForPerformance();
+		EXPECT_EQ(GetParallelForNameCount(Loop) > Loops, bParallel) << Threshold;
+	}
+}
