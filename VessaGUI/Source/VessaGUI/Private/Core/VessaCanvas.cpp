@@ -6,6 +6,8 @@
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIDrawCall.h"
 #include "Core/VessaVisual.h"
+#include "Core/VessaGUISettings.h"
+#include "Engine/World.h"
 #include "Core/VessaWidget.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "VessaUIClipShading.h"
@@ -525,3 +527,131 @@ void UVessaCanvas::SetSortOrder(int32 Value)
 	}
 }
 
+
+// Settings --------------------------------------------------------------------------------------
+
+UVessaCanvas* UVessaCanvas::FindCanvasSetting(uint8 OverrideBit)
+{
+	UVessaCanvas* Current = this;
+	TSet<const UVessaCanvas*> Visited;
+	while (!Visited.Contains(Current))
+	{
+		Visited.Add(Current);
+		UVessaCanvas* Parent = Current->ParentCanvas.Get();
+		if (Current->IsRootCanvas() || (Current->OverrideParameters & OverrideBit) != 0 || !IsLive(Parent))
+		{
+			break;
+		}
+		Current = Parent;
+	}
+	return Current;
+}
+
+float UVessaCanvas::GetActualBlendDepth()
+{
+	return FindCanvasSetting(static_cast<uint8>(EVessaCanvasOverrideParameters::BlendDepth))->BlendDepth;
+}
+
+int32 UVessaCanvas::GetActualDepthFade()
+{
+	return FindCanvasSetting(static_cast<uint8>(EVessaCanvasOverrideParameters::DepthFade))->DepthFade;
+}
+
+void UVessaCanvas::PushDepthParams()
+{
+	UVessaCanvas* Root = UpdateRootCanvas(false) ? GetRootCanvas() : nullptr;
+	if (!Root || !(Root->bForceRenderToTarget || CachedActualRenderMode != EVessaRenderMode::WorldSpace)
+		|| !(Root->RenderMode == EVessaRenderMode::WorldSpace || Root->RenderMode == EVessaRenderMode::WorldSpace_VessaUI))
+	{
+		return;
+	}
+	// Only an extension that exists hears of it: none is made for this.
+	if (TSharedPtr<FVessaUIRendererViewExtension> Extension = UVessaUIManagerWorldSubsystem::GetRendererViewExtension(GetWorld(), false))
+	{
+		Extension->UpdateCanvasDepthParams(this, GetActualBlendDepth(), GetActualDepthFade());
+	}
+}
+
+void UVessaCanvas::SetBlendDepth(float Value)
+{
+	if (!(Value < BlendDepth || Value > BlendDepth))
+	{
+		return;
+	}
+	BlendDepth = Value;
+	PushDepthParams();
+}
+
+void UVessaCanvas::SetDepthFade(int32 Value)
+{
+	if (Value == DepthFade)
+	{
+		return;
+	}
+	DepthFade = Value;
+	PushDepthParams();
+}
+
+UMaterialInterface* UVessaCanvas::GetDefaultMaterial()
+{
+	if (!IsLive(DefaultMaterial))
+	{
+		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+		UObject* Listed = Settings ? Settings->DefaultUIMaterial.LoadSynchronous() : nullptr;
+		if (UMaterialInterface* Material = Cast<UMaterialInterface>(Listed))
+		{
+			DefaultMaterial = Material;
+		}
+	}
+	return DefaultMaterial;
+}
+
+void UVessaCanvas::SetDefaultMaterial(UMaterialInterface* InMaterial)
+{
+	if (InMaterial == DefaultMaterial)
+	{
+		return;
+	}
+	DefaultMaterial = InMaterial;
+	ClearDrawCalls();
+	MarkAllDirty(true);
+}
+
+void UVessaCanvas::SetForceRenderToTarget(bool Value)
+{
+	if (Value == bForceRenderToTarget)
+	{
+		return;
+	}
+	bForceRenderToTarget = Value;
+	ClearDrawCalls();
+	UpdateRootCanvas(true);
+	if (Value)
+	{
+		MarkAllDirty(true);
+		if (UVessaWidget* Widget = GetWidget())
+		{
+			Widget->MarkAllDirtyForCanvas(this);
+		}
+	}
+	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLive(Parent))
+	{
+		Parent->MarkWidgetDirty(GetWidget(), true);
+	}
+}
+
+UTexture* UVessaCanvas::GetClipDataTexture()
+{
+	UVessaCanvas* Root = UpdateRootCanvas(false) ? GetRootCanvas() : nullptr;
+	if (!Root || !IsLive(Root->ClipDataAsTexture))
+	{
+		return nullptr;
+	}
+	return Root->ClipDataAsTexture->GetTexture();
+}
+
+bool UVessaCanvas::IsInGameWorld()
+{
+	UWorld* World = OwningManager ? OwningManager->GetWorld() : GetWorld();
+	return World && World->IsGameWorld();
+}

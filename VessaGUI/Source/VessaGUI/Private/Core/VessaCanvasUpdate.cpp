@@ -21,6 +21,7 @@
 #include "SceneViewExtension.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualPostProcess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -662,10 +663,23 @@ void UVessaCanvas::GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCa
 	{
 		return;
 	}
+	if (Visual->GetVisualType() == EVessaVisualType::PostProcess)
+	{
+		UVessaVisualPostProcess* PostProcess = Cast<UVessaVisualPostProcess>(Visual);
+		if (PostProcess && PostProcess->ShouldDraw())
+		{
+			FVessaCanvasDrawEntry& Entry = Entries.AddDefaulted_GetRef();
+			Entry.Kind = static_cast<uint8>(EVessaUIDrawCallKind::PostProcess);
+			Entry.PostProcessVisual = PostProcess;
+			Entry.SectionCount = 0;
+			Entry.Widget = Widget;
+		}
+		return;
+	}
 	UVessaVisualBatchMesh* BatchMesh = Cast<UVessaVisualBatchMesh>(Visual);
 	if (Visual->GetVisualType() != EVessaVisualType::BatchMesh || !BatchMesh)
 	{
-		// No post-process or direct-mesh visual exists yet; a visual of any other kind draws nothing.
+		// No direct-mesh visual exists yet; a visual of any other kind draws nothing.
 		return;
 	}
 	const TSharedPtr<FVessaUIGeometry>& Geometry = BatchMesh->GetGeometry();

@@ -40,6 +40,7 @@ class ULocalPlayer;
 enum class EVessaCanvasOverrideParameters : uint8
 {
 	None = 0,
+	DefaultMaterial = 1 << 0,
 	RequireNormalAndTangent = 1 << 1,
 	BlendDepth = 1 << 2,
 	DepthFade = 1 << 3,
@@ -304,6 +305,32 @@ public:
 	void SetRenderTargetClearColor(FColor Value);
 	UFUNCTION(GetForceRenderToTarget, FUNC_BlueprintCallable)
 	bool GetForceRenderToTarget() const { return bForceRenderToTarget; }
+	UFUNCTION(SetForceRenderToTarget, FUNC_BlueprintCallable, "Value")
+	void SetForceRenderToTarget(bool Value);
+	UFUNCTION(GetBlendDepth, FUNC_BlueprintCallable)
+	float GetBlendDepth() const { return BlendDepth; }
+	UFUNCTION(SetBlendDepth, FUNC_BlueprintCallable, "Value")
+	void SetBlendDepth(float Value);
+	UFUNCTION(GetDepthFade, FUNC_BlueprintCallable)
+	int32 GetDepthFade() const { return DepthFade; }
+	UFUNCTION(SetDepthFade, FUNC_BlueprintCallable, "Value")
+	void SetDepthFade(int32 Value);
+	// The own value, or the nearest parent's when this canvas does not override it.
+	UFUNCTION(GetActualBlendDepth, FUNC_BlueprintCallable)
+	float GetActualBlendDepth();
+	UFUNCTION(GetActualDepthFade, FUNC_BlueprintCallable)
+	int32 GetActualDepthFade();
+	UFUNCTION(GetTraceChannel, FUNC_BlueprintCallable)
+	uint8 GetTraceChannel() const { return TraceChannel; }
+	UFUNCTION(SetTraceChannel, FUNC_BlueprintCallable, "InTraceChannel")
+	void SetTraceChannel(uint8 InTraceChannel) { TraceChannel = InTraceChannel; }
+	UFUNCTION(GetDefaultMaterial, FUNC_BlueprintCallable)
+	UMaterialInterface* GetDefaultMaterial();
+	UFUNCTION(SetDefaultMaterial, FUNC_BlueprintCallable, "InMaterial")
+	void SetDefaultMaterial(UMaterialInterface* InMaterial);
+	// The root's clip data texture object; none without a root or texture.
+	UTexture* GetClipDataTexture();
+	bool IsInGameWorld();
 
 	// Set while the manager that registered the canvas keeps it.
 	UVessaUIManagerWorldSubsystem* OwningManager = nullptr;
@@ -394,6 +421,14 @@ protected:
 	FColor RenderTargetClearColor = FColor(0, 0, 0, 0);
 	UPROPERTY(RenderTargetUpdateMode, CPF_Edit)
 	EVessaCanvasRenderTargetUpdateMode RenderTargetUpdateMode = EVessaCanvasRenderTargetUpdateMode::Automatic;
+	UPROPERTY(BlendDepth, CPF_Edit)
+	float BlendDepth = 0.0f;
+	UPROPERTY(DepthFade, CPF_Edit)
+	int32 DepthFade = 0;
+	UPROPERTY(TraceChannel, CPF_Edit)
+	uint8 TraceChannel = 0;
+	UPROPERTY(DefaultMaterial, CPF_Edit)
+	TObjectPtr<UMaterialInterface> DefaultMaterial;
 	UPROPERTY(bAllowDropFrame, CPF_Edit)
 	bool bAllowDropFrame = false;
 	UPROPERTY(VisualList, CPF_Transient)
@@ -423,6 +458,8 @@ private:
 	TSharedPtr<FVessaUIRendererViewExtension> GetOrCreateRenderTargetRenderer();
 	void EnsureRenderTargetForRedraw();
 	void ApplyPendingSectionOrders();
+	UVessaCanvas* FindCanvasSetting(uint8 OverrideBit);
+	void PushDepthParams();
 
 	TWeakObjectPtr<UVessaCanvas> CachedRootCanvas;
 	TSharedPtr<FVessaCanvasAsyncFunctionQueue> DeferredWorkQueue;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using VessaWidgetTests::MakeWidget;
@@ -407,4 +408,30 @@ TEST(VessaCanvasUpdate, ColourChangesRefreshVerticesOnTheGameThreadBelowTheThres
 		const bool bParallel = Threshold == 1 && FApp::ShouldUseThreadingForPerformance();
 		EXPECT_EQ(GetParallelForNameCount(Loop) > Loops, bParallel) << Threshold;
 	}
+}
+
+TEST(VessaCanvasUpdate, DepthSettingsComeFromTheNearestCanvasThatSetsThem)
+{
+	FUpdateWorld W(1);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	W.Canvas->SetBlendDepth(0.25f);
+	W.Canvas->SetDepthFade(3);
+	Nested->SetBlendDepth(0.75f);
+	EXPECT_EQ(Nested->GetActualBlendDepth(), 0.25f) << "without its bit the nested canvas takes the root's";
+	EXPECT_EQ(Nested->GetActualDepthFade(), 3);
+	Nested->SetOverrideParameters(static_cast<uint8>(EVessaCanvasOverrideParameters::BlendDepth));
+	EXPECT_EQ(Nested->GetActualBlendDepth(), 0.75f);
+	EXPECT_EQ(Nested->GetActualDepthFade(), 3);
+	Nested->SetBlendDepth(NAN);
+	EXPECT_EQ(Nested->GetBlendDepth(), 0.75f) << "a NaN never counts as a change";
+
+	// Forcing a render target makes the nested canvas a root at once and marks the parent.
+	W.Frame();
+	Nested->SetForceRenderToTarget(true);
+	EXPECT_TRUE(Nested->IsRootCanvas());
+	EXPECT_TRUE(W.Canvas->NeedsUpdate());
+	EXPECT_TRUE(W.Canvas->NeedsDrawCallRebuild());
 }
