@@ -1,10 +1,66 @@
 // Batching a canvas's draw entries into draw calls: 10,000 quads under one texture and material,
 // side by side, beside the floor, a plain loop that concatenates the same vertices and indices.
 // Both copy the entry list first, since batching consumes it.
+// And one colour change among 10,000 widgets of a canvas, a whole frame of the manager's passes:
+// the partial update and preparation beside the full ones, with the allocations of a frame.
+#include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasDrawEntry.h"
 #include "Core/VessaUIDrawCall.h"
+#include "Core/VessaWidget.h"
+#include "CoreGlobals.h"
+#include "Engine/World.h"
+#include "Visuals/VessaVisualBatchMesh.h"
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<uint64_t> GAllocations{0};
+
+void* CountedAlloc(std::size_t Size, std::size_t Alignment)
+{
+	GAllocations.fetch_add(1, std::memory_order_relaxed);
+	void* P = Alignment > alignof(std::max_align_t) ? std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment) : std::malloc(Size ? Size : 1);
+	if (!P) throw std::bad_alloc();
+	return P;
+}
+}
+
+void* operator new(std::size_t Size) { return CountedAlloc(Size, alignof(std::max_align_t)); }
+void* operator new[](std::size_t Size) { return CountedAlloc(Size, alignof(std::max_align_t)); }
+void* operator new(std::size_t Size, std::align_val_t Align) { return CountedAlloc(Size, static_cast<std::size_t>(Align)); }
+void* operator new[](std::size_t Size, std::align_val_t Align) { return CountedAlloc(Size, static_cast<std::size_t>(Align)); }
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::align_val_t) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+
+class UBenchCanvasQuad : public UVessaVisualBatchMesh
+{
+	UCLASS_BODY(UBenchCanvasQuad, UVessaVisualBatchMesh, CanvasBatchBench)
+
+public:
+	void OnUpdateGeometry(FVessaUIGeometry& G, bool, bool, bool, bool) override
+	{
+		G.LocalVertices.SetNum(4);
+		G.VertexAttributes.SetNum(4);
+		for (int32 i = 0; i < 4; ++i)
+		{
+			G.LocalVertices[i] = FVessaUILocalVertex();
+			G.LocalVertices[i].Position = FVector3f(0.0f, float((i & 1) * 10), float((i >> 1) * 10));
+			G.VertexAttributes[i].Color = GetFinalColor();
+		}
+		G.Indices = {0, 3, 2, 0, 1, 3};
+	}
+};
 
 namespace
 {
@@ -71,6 +127,82 @@ void BM_ConcatenateFloor10000(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * Elements);
 }
 BENCHMARK(BM_ConcatenateFloor10000);
+
+// A world whose canvas draws 10,000 quads.
+struct FCanvasScene
+{
+	FCanvasScene()
+	{
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("CanvasBatchBenchWorld")));
+		World->BeginPlay();
+		Root = NewObject<UVessaWidget>(World);
+		Root->SetWidth(2000.0f);
+		Root->SetHeight(2000.0f);
+		for (int32 Index = 0; Index < Elements; ++Index)
+		{
+			UVessaWidget* W = NewObject<UVessaWidget>(World);
+			Root->AddChild(W);
+			W->SetWidth(10.0f);
+			W->SetHeight(10.0f);
+			W->SetAnchoredPosition(FVector2D((Index % 100) * 12.0 - 600.0, (Index / 100) * 12.0 - 600.0));
+			Quads.Add(static_cast<UBenchCanvasQuad*>(W->CreateNewVisual(UBenchCanvasQuad::StaticClass())));
+			Widgets.Add(W);
+		}
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		for (int32 Warm = 0; Warm < 3; ++Warm)
+		{
+			Frame();
+		}
+	}
+	~FCanvasScene() { World->DestroyWorld(false); }
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+	}
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+	TArray<UVessaWidget*> Widgets;
+	TArray<UBenchCanvasQuad*> Quads;
+};
+
+void ColourChangeFrames(benchmark::State& State, bool bFull)
+{
+	FCanvasScene Scene;
+	uint64_t Allocations = 0;
+	uint8 Shade = 0;
+	for (auto _ : State)
+	{
+		const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
+		Scene.Quads[5000]->SetColor(FColor(++Shade, 100, 100, 255));
+		if (bFull)
+		{
+			Scene.Canvas->MarkAllDirty(true);
+		}
+		else
+		{
+			Scene.Canvas->MarkWidgetDirty(Scene.Widgets[5000], true);
+		}
+		Scene.Frame();
+		Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+	}
+	State.counters["AllocationsPerFrame"] = benchmark::Counter(static_cast<double>(Allocations) / static_cast<double>(State.iterations()));
+}
+
+void BM_ColourChangePartialFrame10000(benchmark::State& State)
+{
+	ColourChangeFrames(State, false);
+}
+BENCHMARK(BM_ColourChangePartialFrame10000);
+
+void BM_ColourChangeFullFrame10000(benchmark::State& State)
+{
+	ColourChangeFrames(State, true);
+}
+BENCHMARK(BM_ColourChangeFullFrame10000);
 }
 
 BENCHMARK_MAIN();
