@@ -316,9 +316,166 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 
 bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 {
-	// The shaper path declines until the text shaper exists; the element path shapes instead.
+	const FVessaTextParagraph& Para = Paragraphs[Paragraph];
+	const int32 First = Para.FirstElement;
+	const int32 End = Para.ContentEnd;
+	BuildShapeChars(First, First, End, ShapeChars, ShapeExtraCodePoints);
+	FVessaShapeParams ShapeParams;
+	ShapeParams.Font = Font;
+	ShapeParams.bKerning = bKerning ? 1 : 0;
+	ShapeParams.bLigatures = bLigatures ? 1 : 0;
+	ShapeParams.FlowDirection = Params->FlowDirection;
+	ShapeParams.Cultures = &Cultures;
+	ShapeParams.ExtraCodePoints = ShapeExtraCodePoints.IsEmpty() ? nullptr : &ShapeExtraCodePoints;
+	ShapeParams.bAllowColorFaces = Params->bColorFaces ? 1 : 0;
+	uint8 bParagraphRtl = 0;
+	if (!VessaUI::ShapeTextRun(ShapeChars, ShapeParams, ShapedRuns, bParagraphRtl, &ShapeLevels, &ShapeCharInfo))
+	{
+		return false;
+	}
+	for (int32 E = First; E < End; ++E)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[E];
+		const int32 Index = E - First;
+		Record.bParagraphRtl = bParagraphRtl;
+		Record.BidiLevel = ShapeLevels.IsValidIndex(Index) ? ShapeLevels[Index] : bParagraphRtl;
+		Record.RunId = -1;
+		Record.FirstGlyph = Glyphs.Num();
+		Record.GlyphCount = 0;
+		Record.GlyphAdvance = 0.f;
+		Record.AdvanceWithSpacing = 0.f;
+		Record.bUnitStartAllowed = 1;
+		Record.Script = ShapeCharInfo.Scripts.IsValidIndex(Index) ? ShapeCharInfo.Scripts[Index] : 0;
+		Record.bOwnScript = ShapeCharInfo.OwnScriptBits.IsValidIndex(Index) && ShapeCharInfo.OwnScriptBits[Index] ? 1 : 0;
+		Record.bWordStart = ShapeCharInfo.WordStartBits.IsValidIndex(Index) && ShapeCharInfo.WordStartBits[Index] ? 1 : 0;
+		if (Record.bInlineImage || Record.bEmoji)
+		{
+			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
+			Record.Metrics = Metrics;
+			Record.GlyphAdvance = Metrics.Advance;
+		}
+	}
+	const int32 FirstNewGlyph = Glyphs.Num();
+	AppendShapedRuns(ShapedRuns, First, NextRunId);
+	FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+	int32 RunningEnd = FirstNewGlyph;
+	for (int32 E = First; E < End; ++E)
+	{
+		FVessaTextElementRecord& Record = ElementRecords[E];
+		if (Record.RunId >= 0 && Record.GlyphCount > 0)
+		{
+			Record.Metrics = Glyphs[Record.FirstGlyph].Metrics;
+			Record.Metrics.Advance = Record.GlyphAdvance;
+			RunningEnd = Record.FirstGlyph + Record.GlyphCount;
+		}
+		else
+		{
+			// Glyph ranges stay contiguous for elements without glyphs of their own.
+			Record.FirstGlyph = RunningEnd;
+		}
+	}
+	return true;
+}
+
+void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First, int32 End, TArray<FVessaShapeChar>& OutChars,
+	TArray<int32>& OutExtraCodePoints)
+{
+	OutChars.Reset();
+	OutExtraCodePoints.Reset();
+	OutChars.Reserve(End - First);
+	for (int32 E = First; E < End; ++E)
+	{
+		const FVessaTextElementRecord& Record = ElementRecords[E];
+		FVessaShapeChar& Char = OutChars.AddDefaulted_GetRef();
+		Char.CodePoint = uint32(ElementCodePoints[E]);
+		Char.Size = Record.Style.FontSize;
+		Char.bBold = Record.Style.bBold ? 1 : 0;
+		Char.bItalic = Record.Style.bItalic ? 1 : 0;
+		Char.bNoShape = IsSpecial(Record) ? 1 : 0;
+		const bool bClusterStart = !ClusterStartBits.IsValidIndex(E) || ClusterStartBits[E];
+		Char.bSegmentStart = bClusterStart ? 1 : 0;
+		// No ligature reaches across a markup tag.
+		Char.bRunSplit = bLigatures && E != ParagraphFirst && bClusterStart && ElementBits.IsValidIndex(E) && ElementBits[E] ? 1 : 0;
+		Char.CultureIndex = Record.CultureIndex;
+		if (!Char.bNoShape)
+		{
+			const int32 Start = OutExtraCodePoints.Num();
+			AppendExtraCodePoints(E, OutExtraCodePoints);
+			Char.ExtraCodePointStart = Start;
+			Char.ExtraCodePointCount = OutExtraCodePoints.Num() - Start;
+		}
+	}
+}
+
+void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId)
+{
+	int32 RunId = FirstRunId;
+	for (const FVessaShapedRun& Run : Runs)
+	{
+		const int32 Id = RunId++;
+		const float Scale = Run.Size * Run.FaceScale;
+		for (const FVessaShapedGlyph& Shaped : Run.Glyphs)
+		{
+			const int32 E = ParagraphFirst + Shaped.CharIndex;
+			if (!ElementRecords.IsValidIndex(E))
+			{
+				continue;
+			}
+			FVessaTextGlyph& Glyph = Glyphs.AddDefaulted_GetRef();
+			Glyph.Face = Shaped.FaceIndex;
+			Glyph.GlyphId = Shaped.GlyphId;
+			Glyph.Advance = Shaped.XAdvance;
+			Glyph.OffsetX = Shaped.XOffset;
+			Glyph.OffsetY = Shaped.YOffset;
+			Glyph.Element = E;
+			Glyph.Scale = Scale;
+			Glyph.bSyntheticBold = Run.bSyntheticBold;
+			Glyph.bColorFace = Run.bColorFace;
+			FVessaTextElementRecord& Record = ElementRecords[E];
+			if (Record.RunId != Id || Record.GlyphCount == 0)
+			{
+				Record.FirstGlyph = Glyphs.Num() - 1;
+				Record.GlyphCount = 0;
+				Record.GlyphAdvance = 0.f;
+				Record.Face = Shaped.FaceIndex;
+			}
+			++Record.GlyphCount;
+			Record.GlyphAdvance += Shaped.XAdvance;
+			Record.RunId = Id;
+		}
+		for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
+		{
+			const int32 E = ParagraphFirst + C;
+			if (!ElementRecords.IsValidIndex(E))
+			{
+				continue;
+			}
+			FVessaTextElementRecord& Record = ElementRecords[E];
+			if (Record.RunId != Id)
+			{
+				Record.RunId = Id;
+				Record.GlyphCount = 0;
+			}
+			if (Record.GlyphCount == 0)
+			{
+				Record.Face = Run.FaceIndex;
+				Record.bUnitStartAllowed = Run.Glyphs.IsEmpty() ? 1 : 0;
+			}
+			Record.bSyntheticBold = Run.bSyntheticBold;
+			Record.bSyntheticItalic = Record.Style.bItalic && !(FaceStyleBits(Record.Face) & 2u);
+		}
+	}
+	NextRunId = RunId;
+}
+
+void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int32 End)
+{
 	(void)Paragraph;
-	return false;
+	for (int32 G = First; G < End; ++G)
+	{
+		FVessaTextGlyph& Glyph = Glyphs[G];
+		Glyph.Metrics = GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+	}
 }
 
 void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, int32 End)

@@ -11,6 +11,7 @@
 #include "Text/VessaTextElement.h"
 #include "Text/VessaTextIncrementalLayoutState.h"
 #include "Text/VessaTextLayoutResult.h"
+#include "Text/VessaTextShaper.h"
 
 class UVessaUIFontData_BaseObject;
 class UVessaUIFontEmojiData;
@@ -112,6 +113,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FVessaBreakSpan MakeBreakSpan(int32 FirstParagraph, int32 LastParagraph) const;
 	void ShapeParagraphs();
 	bool ShapeParagraphComplex(int32 Paragraph);
+	void BuildShapeChars(int32 ParagraphFirst, int32 First, int32 End, TArray<FVessaShapeChar>& OutChars, TArray<int32>& OutExtraCodePoints);
+	void AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId);
+	void FillGlyphMetrics(int32 Paragraph, int32 First, int32 End);
 	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
 	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);
 	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
@@ -231,6 +235,12 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	float TabStopWidth = 0.f;
 	TArray<FVessaTextGlyph> Glyphs;
 	int32 NextRunId = 0;
+	// The shaper's input and output for the paragraph being shaped.
+	TArray<FVessaShapeChar> ShapeChars;
+	TArray<int32> ShapeExtraCodePoints;
+	TArray<FVessaShapedRun> ShapedRuns;
+	TArray<uint8> ShapeLevels;
+	FVessaShapeCharInfo ShapeCharInfo;
 	TArray<FVessaTextElementRecord> ElementRecords;
 	FString ElementText;
 	TArray<int32> ElementTextOffsets;

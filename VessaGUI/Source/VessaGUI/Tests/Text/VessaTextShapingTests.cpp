@@ -132,10 +132,12 @@ TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
 	ASSERT_EQ(World->ElementRecords[0].Face, 1);
 	const FVessaUICharData At64 = Font->GetCharDataForCharInFont(1, 0x1F600, 64.f, false);
 	ASSERT_GT(At64.Advance, 0.f) << "fonts-noto-color-emoji: no advance at 64";
-	EXPECT_NEAR(World->ElementRecords[0].GlyphAdvance, At64.Advance * 20.f / 64.f, 1e-3f);
+	// The raster rules shape the glyph's metrics; its advance is the shaper's own.
+	EXPECT_NEAR(World->Glyphs[World->ElementRecords[0].FirstGlyph].Metrics.Advance, At64.Advance * 20.f / 64.f, 1e-3f);
 	P.bWorldSpace = false;
 	const FVessaUICharData At20 = Font->GetCharDataForCharInFont(1, 0x1F600, 20.f, false);
-	EXPECT_NEAR(Run(P)->ElementRecords[0].GlyphAdvance, At20.Advance, 1e-3f);
+	const TUniquePtr<FVessaTextLayoutContext> Screen = Run(P);
+	EXPECT_NEAR(Screen->Glyphs[Screen->ElementRecords[0].FirstGlyph].Metrics.Advance, At20.Advance, 1e-3f);
 
 	// A canvas scale of 2 asks at twice the size, up to the limit, and scales back.
 	P = Params(Font, TEXT("A"), 150.f);
@@ -143,7 +145,7 @@ TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
 	const TUniquePtr<FVessaTextLayoutContext> Scaled = Run(P);
 	EXPECT_TRUE(Scaled->bScaledRaster);
 	const FVessaUICharData AtLimit = Font->GetCharDataForCharInFont(0, 'A', 200.f, false);
-	EXPECT_NEAR(Scaled->ElementRecords[0].GlyphAdvance, AtLimit.Advance * 0.5f * 300.f / 200.f, 1e-3f);
+	EXPECT_NEAR(Scaled->Glyphs[Scaled->ElementRecords[0].FirstGlyph].Metrics.Advance, AtLimit.Advance * 0.5f * 300.f / 200.f, 1e-3f);
 }
 
 TEST_F(FShapingTest, InlineImagesKeepTheirSizeWithoutAnImageHeight)
@@ -237,4 +239,44 @@ TEST_F(FShapingTest, FontEmojiDataDrawsItsSequencesAndTheirFirstCodesUnlessAColo
 	// Dead emoji data places nothing.
 	Font->EmojiData->MarkAsGarbage();
 	EXPECT_FALSE(Run(P)->ElementRecords[1].bEmoji);
+}
+
+TEST_F(FShapingTest, ShaperPathGivesRunsLevelsAndContiguousGlyphRanges)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	ASSERT_TRUE(VessaUI::HasComplexShaping(Font));
+	// Latin with a ligature, then an Arabic word.
+	FVessaTextLayoutParams Text = Params(Font, Utf16({'f', 'i', ' ', 0x0645, 0x0631, 0x062D, 0x0628, 0x0627}));
+	Text.bAllowLigatures = true;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(Text);
+	ASSERT_EQ(C->ElementRecords.Num(), 8);
+	const FVessaTextElementRecord& F = C->ElementRecords[0];
+	const FVessaTextElementRecord& I = C->ElementRecords[1];
+	EXPECT_EQ(F.GlyphCount, 1) << "fi is one ligature glyph";
+	EXPECT_EQ(I.GlyphCount, 0);
+	EXPECT_EQ(I.FirstGlyph, F.FirstGlyph + 1) << "an element without glyphs starts where the previous ones end";
+	EXPECT_EQ(I.RunId, F.RunId);
+	EXPECT_EQ(I.bUnitStartAllowed, 0);
+	EXPECT_EQ(F.BidiLevel, 0);
+	EXPECT_EQ(uint32(F.Script), (uint32('L') << 24) | (uint32('a') << 16) | (uint32('t') << 8) | uint32('n'));
+	for (int32 E = 3; E < 8; ++E)
+	{
+		const FVessaTextElementRecord& A = C->ElementRecords[E];
+		EXPECT_EQ(A.BidiLevel, 1) << E;
+		EXPECT_NE(A.RunId, F.RunId) << E;
+		EXPECT_GT(A.GlyphCount, 0) << E;
+		EXPECT_GT(A.GlyphAdvance, 0.f) << E;
+		EXPECT_EQ(C->Glyphs[A.FirstGlyph].Element, E);
+		EXPECT_FALSE(C->Glyphs[A.FirstGlyph].Metrics.bPending && C->Glyphs[A.FirstGlyph].Metrics.Width == 0.f && A.Metrics.Advance == 0.f);
+	}
+	EXPECT_EQ(C->NextRunId, C->ElementRecords[7].RunId + 1);
+
+	// A markup tag between the two letters keeps them apart.
+	FVessaTextLayoutParams P = Params(Font, TEXT("f<b></b>i"));
+	P.bRichText = true;
+	P.bAllowLigatures = true;
+	const TUniquePtr<FVessaTextLayoutContext> Tagged = Run(P);
+	ASSERT_EQ(Tagged->ElementRecords.Num(), 2);
+	EXPECT_EQ(Tagged->ElementRecords[0].GlyphCount, 1);
+	EXPECT_EQ(Tagged->ElementRecords[1].GlyphCount, 1);
 }
