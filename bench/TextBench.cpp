@@ -7,6 +7,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <benchmark/benchmark.h>
+#include <hb.h>
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
@@ -125,6 +126,52 @@ void BM_IcuCharacterAndLineIterators(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * Units);
 }
 BENCHMARK(BM_IcuCharacterAndLineIterators)->Unit(benchmark::kMillisecond);
+
+// The peer of the layout's shaping: HarfBuzz over each whole paragraph on the primary face, plus
+// ICU's line iterator over it, with no face choice, bidi or measuring.
+void BM_HarfBuzzShapeAndIcuLines(benchmark::State& State)
+{
+	UVessaUIFontData_Bitmap* Font = BenchFont();
+	hb_font_t* HbFont = Font->GetHarfBuzzFont(0, 18.f);
+	if (!HbFont)
+	{
+		State.SkipWithError("the primary face has no HarfBuzz font");
+		return;
+	}
+	UErrorCode Status = U_ZERO_ERROR;
+	std::unique_ptr<icu::BreakIterator> Lines(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), Status));
+	hb_buffer_t* Buffer = hb_buffer_create();
+	int64 Units = 0;
+	for (const FString& Text : Mix())
+	{
+		Units += Text.Len();
+	}
+	UText Text = UTEXT_INITIALIZER;
+	for (auto _ : State)
+	{
+		int64 Glyphs = 0;
+		for (const FString& Source : Mix())
+		{
+			hb_buffer_clear_contents(Buffer);
+			hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(*Source), Source.Len(), 0, Source.Len());
+			hb_buffer_guess_segment_properties(Buffer);
+			hb_shape(HbFont, Buffer, nullptr, 0);
+			Glyphs += hb_buffer_get_length(Buffer);
+			UErrorCode S = U_ZERO_ERROR;
+			utext_openUChars(&Text, reinterpret_cast<const UChar*>(*Source), Source.Len(), &S);
+			Lines->setText(&Text, S);
+			for (int32 B = Lines->first(); B != icu::BreakIterator::DONE; B = Lines->next())
+			{
+				++Glyphs;
+			}
+		}
+		benchmark::DoNotOptimize(Glyphs);
+	}
+	utext_close(&Text);
+	hb_buffer_destroy(Buffer);
+	State.SetItemsProcessed(State.iterations() * Units);
+}
+BENCHMARK(BM_HarfBuzzShapeAndIcuLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
