@@ -110,6 +110,9 @@ struct FVessaShaperContext
 	int32 StyleFaces[4] = {0, StyleUnknown, StyleUnknown, StyleUnknown};
 	TArray<FVessaShapeItem, TInlineAllocator<256>> Items;
 	TArray<uint8, TInlineAllocator<256>> BidiLevels;
+	// Choices for clusters of one code point, by code point, preferred face and culture: the
+	// font does not change during a call, and asking it is the costly part of itemising.
+	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
 
 	FVessaShaperContext(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& InParams) : Chars(InChars), Params(InParams) {}
 
@@ -307,9 +310,10 @@ void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
 	}
 }
 
-FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 FirstChar, int32 EndChar)
+// The face for the code points of [FirstChar, EndChar), in the style and culture of StyleChar.
+FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, int32 FirstChar, int32 EndChar)
 {
-	const FVessaShapeChar& First = Ctx.Chars[FirstChar];
+	const FVessaShapeChar& First = Ctx.Chars[StyleChar];
 	const int32 Slot = (First.bItalic ? 2 : 0) + (First.bBold ? 1 : 0);
 	if (Ctx.StyleFaces[Slot] == StyleUnknown)
 	{
@@ -325,7 +329,19 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 FirstChar, in
 	Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
 	Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
 	Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
-	return VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+	if (Request.CodePointCount != 1)
+	{
+		return VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+	}
+	const uint64 Key = (uint64(uint32(Request.CodePoints[0]) & 0x1FFFFF)) | (uint64(uint32(Request.PreferredFace) & 0xFFFF) << 21)
+		| (uint64(CultureIndex) << 37);
+	if (const FVessaClusterFontChoice* Known = Ctx.SingleCodePointFaces.Find(Key))
+	{
+		return *Known;
+	}
+	const FVessaClusterFontChoice Choice = VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+	Ctx.SingleCodePointFaces.Add(Key, Choice);
+	return Choice;
 }
 
 // Items [First, End) and returns the script carried out of the range. OwnBits counts from
@@ -360,7 +376,7 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 			Carried = Own;
 		}
 		Item.Script = Carried;
-		const FVessaClusterFontChoice Choice = SelectFace(Ctx, C, SegmentEnd);
+		const FVessaClusterFontChoice Choice = SelectFace(Ctx, C, C, SegmentEnd);
 		Item.FaceIndex = Choice.Face;
 		Item.bColorFace = Choice.bColorFace ? 1 : 0;
 		const FVessaShapeItem Finished = Item;
@@ -373,18 +389,7 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 			for (int32 S = C; S < SegmentEnd; ++S)
 			{
 				// Style and culture stay the segment's first character's.
-				FVessaClusterFontRequest Request;
-				const FVessaShapeChar& Lead = Ctx.Chars[C];
-				const int32 Slot = (Lead.bItalic ? 2 : 0) + (Lead.bBold ? 1 : 0);
-				const FVessaTextCultureEntry* Culture = Ctx.CultureCount() > 0 ? &(*Ctx.Cultures)[Finished.CultureIndex] : nullptr;
-				Request.CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[S];
-				Request.CodePointCount = Ctx.CharToCodePoint[S + 1] - Ctx.CharToCodePoint[S];
-				Request.PreferredFace = Ctx.StyleFaces[Slot];
-				Request.CultureNames = Culture ? Culture->CultureNames.GetData() : nullptr;
-				Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
-				Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
-				Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
-				const FVessaClusterFontChoice Single = VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+				const FVessaClusterFontChoice Single = SelectFace(Ctx, C, S, S + 1);
 				Ctx.Items[S].FaceIndex = Single.Face;
 				Ctx.Items[S].bColorFace = Single.bColorFace ? 1 : 0;
 			}
