@@ -247,6 +247,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s"), SessionCategory, TEXT("InstancePurged"), *Digits(Id)));
 	}
 	TickWarmPool();
+	TickMetrics();
 	RunAdminTestHooks();
 	return true;
 }

@@ -167,6 +167,21 @@ public:
 	int32 DuplicateSettlementCount = 0;
 	int32 ReconnectCount = 0;
 
+	// --- Metrics: the table's counts and the counters above, kept as two documents.
+	// Engine clock seconds of the last snapshot; 0 before the first.
+	double LastMetricsTime = 0.0;
+	FString LastMetricsJson;
+	FString LastMetricsPrometheus;
+	// Takes a snapshot when the interval has passed since the last one (at the first call too).
+	TARNNET_API void TickMetrics();
+	UFUNCTION(GetMetricsJson, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FString GetMetricsJson() const { return LastMetricsJson; }
+	UFUNCTION(GetMetricsPrometheus, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	FString GetMetricsPrometheus() const { return LastMetricsPrometheus; }
+	// Writes the documents the metrics format asks for to the export directory, in the background.
+	UFUNCTION(ExportMetrics, FUNC_BlueprintCallable, "Json", "Text")
+	TARNNET_API void ExportMetrics(const FString& Json, const FString& Text);
+
 	// Commands still queued are neither sent nor answered from here on.
 	TARNNET_API void Deinitialize() override;
 };
