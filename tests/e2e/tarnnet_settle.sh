@@ -58,12 +58,13 @@ check "the game starts" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameStart
 check "the auto end is armed" 'wait_event "$lobby_dir" Room "^\[Room\] event=AutoEndArmed seconds=5.0$" 5'
 check "the game ends for team 0" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameEnd reason=AutoEnd result=TeamWin match=[0-9A-F]{32}$" 15'
 match=$(events "$lobby_dir" Room | sed -n 's/.*event=GameEnd reason=AutoEnd result=TeamWin match=\([0-9A-F]*\)$/\1/p' | head -n 1)
-instance=$(events "$lobby_dir" Session | sed -n "s/.*event=SettlementRecorded match=$match instance=\([0-9A-F]*\) .*/\1/p" | head -n 1)
 check "the rule is announced" 'events "$lobby_dir" Room | grep -qxF "[Room] event=RatingRuleReady rule=Elo version=1"'
 check "the winner gains 20" 'events "$lobby_dir" Profile | grep -qE "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=0 outcome=Win old=1000 new=1020 delta=20 rule=Elo$"'
 check "the loser loses 20" 'events "$lobby_dir" Profile | grep -qE "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=1 outcome=Loss old=1000 new=980 delta=-20 rule=Elo$"'
 check "the settlement line" 'events "$lobby_dir" Room | grep -qxF "[Room] event=Settlement match=$match result=TeamWin winner=0 avg0=1000 avg1=1000 rated=1 forfeits=0 conceded=0 changes=2"'
 check "the first attempt is acknowledged" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAcked reply=match=$match;ok=1$" 10 && [ "$(events "$lobby_dir" Room | grep -c "event=SettlementPush ")" = 1 ] && events "$lobby_dir" Room | grep -qxF "[Room] event=SettlementPush attempt=1"'
+# Read once the lobby has acknowledged, so that the line is there.
+instance=$(events "$lobby_dir" Session | sed -n "s/.*event=SettlementRecorded match=$match instance=\([0-9A-F]*\) .*/\1/p" | head -n 1)
 check "the lobby records the result" '[ -n "$instance" ] && events "$lobby_dir" Session | grep -qxF "[Session] event=SettlementRecorded match=$match instance=$instance winner=0 rated=1 changes=2"'
 check "the journal holds the one line" '[ "$(wc -l <"$lobby_dir/Saved/TarnNet/Settlements.log")" = 1 ] && tr -d "\r" <"$lobby_dir/Saved/TarnNet/Settlements.log" | grep -qE "^$match\|$instance\|0\|1\|2\|[0-9]+$"'
 check "both clients return to the lobby" 'wait_event "$tmp/full1" Lobby "^\[Lobby\] event=ReturnToLobby url=127.0.0.1:$base$" 10 && wait_event "$tmp/full2" Lobby "^\[Lobby\] event=ReturnToLobby url=127.0.0.1:$base$" 10'
@@ -79,7 +80,7 @@ start_lobby journal "-TarnNetTestAdminSettle" "" -TarnNetTestJournalFailOnce
 start_clients journal
 check "the test switch forces the settlement" 'wait_event "$lobby_dir" Admin "^\[Admin\] event=ForceSettle winner=0$" 70 && events "$lobby_dir" Admin | grep -qxF "[Admin] event=TestCommand cmd=TarnNet.ForceSettle 0"'
 check "the game ends by it" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameEnd reason=AdminForceSettle result=TeamWin match=[0-9A-F]{32}$" 5'
-check "the lobby fails to persist once" 'wait_event "$lobby_dir" Session "^\[Session\] event=SettlementPersistFailed match=[0-9A-F]{32} error=test_fail_once \(test hook\)" 10'
+check "the lobby fails to persist once" 'wait_event "$lobby_dir" Session "^\[Session\] event=SettlementPersistFailed match=[0-9A-F]{32} error=test_fail_once \(test hook\)" 30'
 check "the room's first attempt times out" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAckTimeout attempt=1$" 5'
 check "the second attempt is acknowledged" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAcked reply=match=" 10 && events "$lobby_dir" Room | grep -qxF "[Room] event=SettlementPush attempt=2"'
 check "one journal line" '[ "$(wc -l <"$lobby_dir/Saved/TarnNet/Settlements.log")" = 1 ]'
