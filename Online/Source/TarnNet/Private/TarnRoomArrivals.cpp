@@ -124,7 +124,7 @@ void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController
 		}
 		else
 		{
-			HandlePlayerDisconnect(State);
+			HandlePlayerDisconnected(State);
 		}
 	}
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnPlayerLeft.Broadcast(State->TarnPlayerId, TEXT("logout"));

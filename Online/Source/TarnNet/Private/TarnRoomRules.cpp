@@ -82,7 +82,7 @@ void UTarnRoomSubsystem::SpawnTakeoverBot(int32 Seat, int32 TeamId)
 
 // ---- Reconnection ----
 
-void UTarnRoomSubsystem::HandlePlayerDisconnect(ATarnPlayerState* P)
+void UTarnRoomSubsystem::HandlePlayerDisconnected(ATarnPlayerState* P)
 {
 	if (!bMatchStarted || !P || !P->TarnPlayerId.IsValid() || DisconnectedSeats.Contains(P->TarnPlayerId)) return;
 	const FGuid Id = P->TarnPlayerId;

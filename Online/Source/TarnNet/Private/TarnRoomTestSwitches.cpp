@@ -130,7 +130,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 				{
 					LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("TestReconnectDisconnect"), *IdText(P->TarnPlayerId)));
 					// The connection stays up: only the room's bookkeeping sees a drop.
-					Self->HandlePlayerDisconnect(P);
+					Self->HandlePlayerDisconnected(P);
 					return;
 				}
 				const AGameStateBase* GameState = Alive ? Alive->GetGameState() : nullptr;

@@ -291,7 +291,7 @@ public:
 	TArray<FTarnBotSeat> GetBots() const { return Bots; }
 
 	// A seated player dropped out of the running game: its seat is held for the reconnect window.
-	TARNNET_API void HandlePlayerDisconnect(ATarnPlayerState* Player);
+	TARNNET_API void HandlePlayerDisconnected(ATarnPlayerState* Player);
 	// Gives a returning player its held seat and team back.
 	TARNNET_API bool ReclaimSeat(ATarnPlayerState* Player);
 	UFUNCTION(TryReclaimSeat, FUNC_BlueprintCallable, "PlayerState")

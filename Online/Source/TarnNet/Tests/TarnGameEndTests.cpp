@@ -322,7 +322,7 @@ TEST(TarnGameEnd, StillDisconnectedPlayersForfeitAtTheEnd)
 	R.Add(A, 0);
 	ATarnPlayerState* Dropped = R.Add(B, 1);
 	R.Start();
-	R.Room->HandlePlayerDisconnect(Dropped);
+	R.Room->HandlePlayerDisconnected(Dropped);
 	R.Room->FinishGame(TEXT("AutoEnd"), ETarnMatchResult::TeamWin, 1);
 	const std::vector<std::string> Room = R.Lines("Room");
 	EXPECT_TRUE(Has(Room, "[Room] event=PlayerDisconnected player=" + Hex(B) + " seat=1 team=1 window=120s"));
@@ -396,7 +396,7 @@ TEST(TarnRoomReconnect, TakeoverBotLeavesWhenThePlayerReclaims)
 	ATarnPlayerState* Dropped = R.Add(D, 1);
 	ASSERT_EQ(Dropped->Seat, 3);
 	R.Start();
-	R.Room->HandlePlayerDisconnect(Dropped);
+	R.Room->HandlePlayerDisconnected(Dropped);
 	ASSERT_EQ(R.Room->Bots.Num(), 1);
 	EXPECT_EQ(U8(R.Room->Bots[0].DisplayName), "Bot_Reconnect_3");
 	Dropped->Seat = -1;
@@ -426,7 +426,7 @@ TEST(TarnRoomReconnect, ExpiryWithinTheRemakeWindowRemakesTheGame)
 		ATarnPlayerState* Dropped = R.Add(B, 1);
 		R.Start();
 		R.Advance(DropAt);
-		R.Room->HandlePlayerDisconnect(Dropped);
+		R.Room->HandlePlayerDisconnected(Dropped);
 		R.Advance(119.5);
 		EXPECT_FALSE(Has(R.Lines("Room"), "event=ReconnectExpired ")) << DropAt;
 		R.Advance(0.5);
