@@ -14,6 +14,13 @@ fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 events() { cat "$1"/Saved/Logs/TarnNet/"$2"/*-"$2"-*.log 2>/dev/null | sed -e 's/^[^|]*| //' -e 's/\r$//'; }
 listening() { (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# A base port whose first three ports are free (lobby, its control port, the first room).
+pick_base() {
+  while :; do
+    base=$((20000 + RANDOM % 30000))
+    listening "$base" || listening $((base + 1)) || listening $((base + 2)) || break
+  done
+}
 # Waits up to $4 seconds (default 40) for a line matching the pattern in a category's log.
 wait_event() {
   for _ in $(seq $(( ${4:-40} * 10 ))); do

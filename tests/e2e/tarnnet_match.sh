@@ -4,12 +4,6 @@
 # Everything on 127.0.0.1, each process in its own project folder (the rooms share the lobby's).
 set -u
 source "$(dirname "$0")/tarnnet_e2e.bash"
-pick_base() {
-  while :; do
-    base=$((20000 + RANDOM % 30000))
-    listening "$base" || listening $((base + 1)) || listening $((base + 2)) || break
-  done
-}
 
 # The lobby listens on base, its control port is base+1, rooms take ports above.
 start_lobby() {
