@@ -53,6 +53,28 @@ void UVessaUIFontData_FreeTypeRender::FillEmptyTexels(uint8* Destination, int64 
 	}
 }
 
+void UVessaUIFontData_FreeTypeRender::FillFontTextureMip(UTexture2DArray* NewTexture, int64 Bytes)
+{
+	// A new texture starts from the CPU copy when it has one of the same size, so a grown or
+	// recreated atlas keeps its glyphs; otherwise from the kind's empty texels.
+	FTexturePlatformData* Data = NewTexture->GetPlatformData();
+	if (Data->Mips.IsEmpty())
+	{
+		return;
+	}
+	FByteBulkData& Bulk = Data->Mips[0].BulkData;
+	uint8* Mip = static_cast<uint8*>(Bulk.Realloc(Bytes));
+	if (GetAtlasCpuTexels().Num() == Bytes)
+	{
+		std::memcpy(Mip, GetAtlasCpuTexels().GetData(), size_t(Bytes));
+	}
+	else
+	{
+		FillEmptyTexels(Mip, Bytes);
+	}
+	Bulk.Unlock();
+}
+
 void UVessaUIFontData_FreeTypeRender::PushSliceCells(int32 Slice)
 {
 	const int32 S = GetAtlasSliceSize();

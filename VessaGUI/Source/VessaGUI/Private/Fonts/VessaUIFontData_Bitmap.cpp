@@ -41,22 +41,7 @@ UTexture2DArray* UVessaUIFontData_Bitmap::CreateFontTexture(int32 Size, int32 Sl
 	{
 		return nullptr;
 	}
-	FTexturePlatformData* Data = NewTexture->GetPlatformData();
-	const int64 Bytes = int64(Size) * Size * 4 * SliceCount;
-	if (!Data->Mips.IsEmpty())
-	{
-		FByteBulkData& Bulk = Data->Mips[0].BulkData;
-		uint8* Mip = static_cast<uint8*>(Bulk.Realloc(Bytes));
-		if (GetAtlasCpuTexels().Num() == Bytes)
-		{
-			std::memcpy(Mip, GetAtlasCpuTexels().GetData(), size_t(Bytes));
-		}
-		else
-		{
-			FillEmptyTexels(Mip, Bytes);
-		}
-		Bulk.Unlock();
-	}
+	FillFontTextureMip(NewTexture, int64(Size) * Size * 4 * SliceCount);
 	NewTexture->SRGB = false;
 	NewTexture->CompressionSettings = TC_EditorIcon;
 	NewTexture->Filter = TF_Trilinear;

@@ -182,22 +182,7 @@ UTexture2DArray* UVessaUIFontData_DistanceField::CreateFontTexture(int32 Size, i
 	{
 		return nullptr;
 	}
-	FTexturePlatformData* Data = NewTexture->GetPlatformData();
-	const int64 Bytes = int64(Size) * Size * (bFourChannels ? 4 : 1) * SliceCount;
-	if (!Data->Mips.IsEmpty())
-	{
-		FByteBulkData& Bulk = Data->Mips[0].BulkData;
-		uint8* Mip = static_cast<uint8*>(Bulk.Realloc(Bytes));
-		if (GetAtlasCpuTexels().Num() == Bytes)
-		{
-			std::memcpy(Mip, GetAtlasCpuTexels().GetData(), size_t(Bytes));
-		}
-		else
-		{
-			std::memset(Mip, 0, size_t(Bytes));
-		}
-		Bulk.Unlock();
-	}
+	FillFontTextureMip(NewTexture, int64(Size) * Size * (bFourChannels ? 4 : 1) * SliceCount);
 	NewTexture->SRGB = false;
 	NewTexture->CompressionSettings = TC_DistanceFieldFont;
 	NewTexture->Filter = TF_Bilinear;

@@ -258,6 +258,8 @@ public:
 	bool WriteAtlasPixels(int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const uint8* Source);
 	bool InsertPaddedGlyph(const FVessaGlyphImage& Image, FVessaUICharData& OutCharData);
 	void AddAtlasSlice();
+	// Fills mip 0 of a texture CreateFontTexture just made, of Bytes bytes.
+	void FillFontTextureMip(UTexture2DArray* NewTexture, int64 Bytes);
 	int32 GetAtlasSliceSize() const { return VessaUI::GetAtlasTextureSize(uint8(TextureSizeType)); }
 	int32 GetAtlasCellSize() const;
 	// The atlas texture's size on the GPU: whole blocks of its format per slice.
