@@ -92,4 +92,5 @@ void TarnStopServerTextLog()
 
 FString TarnGetServerTextLogPath() { return State().Path; }
 
-bool TarnWriteTextFileTask(const FString& Text, const FString& Path) { return FFileHelper::SaveStringToFile(Text, *Path); }
+// Replaced whole, so a reader (a scraper, a test) never sees a half-written document.
+bool TarnWriteTextFileTask(const FString& Text, const FString& Path) { return FFileHelper::SaveStringToFileAtomic(Text, *Path); }
