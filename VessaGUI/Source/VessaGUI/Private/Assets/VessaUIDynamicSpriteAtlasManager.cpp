@@ -1,4 +1,5 @@
 #include "Assets/VessaUIDynamicSpriteAtlasManager.h"
+#include "Library/VessaUIUtils.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Assets/VessaUISpriteRenderInterface.h"
 #include "Core/VessaUISettings.h"
@@ -94,7 +95,7 @@ void FVessaUIDynamicSpriteAtlasData::EnsureFirstAtlas()
 void FVessaUIDynamicSpriteAtlasData::CreateAtlasTexture(int32 Edge)
 {
 	const FString Name = FString::Printf(TEXT("VessaUIDynamicSpriteAtlasData_Texture_%d"), GAtlasTextureCounter.fetch_add(1));
-	UTexture2D* Texture = UTexture2D::CreateTransient(Edge, Edge, PF_B8G8R8A8, FName(*Name));
+	UTexture2D* Texture = FVessaUIUtils::CreateSolidTexture(Edge, 0, GetTransientPackage(), FName(*Name));
 	if (!Texture)
 	{
 		return;

@@ -6,7 +6,8 @@
 
 const FVessaGradient& FVessaTextPaint::GetEffectiveGradient() const
 {
-	return Preset ? Preset->Gradient : Gradient;
+	// A preset destroyed under the paint must not be read: the paint's own gradient stands in.
+	return IsValid(Preset) && !Preset->IsUnreachable() ? Preset->Gradient : Gradient;
 }
 
 bool FVessaTextPaint::HasGradient() const

@@ -158,6 +158,33 @@ FVector2f FVessaGradient::ComputeRadialExtent(float Aspect) const
 	return ExtentAt(P, P.Center, std::isfinite(Aspect) ? Aspect : 1.f, bEllipse);
 }
 
+void FVessaGradient::WritePaintRow(TArray<FVector4f>& OutRow) const
+{
+	const FPrepared P = Prepare(*this);
+	OutRow.SetNumUninitialized(PaintRowTexels);
+	for (FVector4f& Texel : OutRow) Texel = FVector4f(0.f, 0.f, 0.f, 0.f);
+	auto AsFloat = [](auto Enum) { return static_cast<float>(static_cast<uint8>(Enum)); };
+	OutRow[0] = FVector4f(AsFloat(P.Type), AsFloat(P.Spread), AsFloat(P.Interpolation), static_cast<float>(P.NumStops));
+	OutRow[1] = FVector4f(P.Angle, P.Scale, P.Offset, AsFloat(P.Shape));
+	OutRow[2] = FVector4f(P.Center.X, P.Center.Y, P.Radius.X, P.Radius.Y);
+	OutRow[3] = FVector4f(AsFloat(P.Size), 0.f, 0.f, 0.f);
+	for (int32 I = 0; I < P.NumStops; ++I)
+	{
+		OutRow[4 + I / 4][I % 4] = P.Positions[I];
+		const FMix& Mix = P.Colors[I];
+		OutRow[8 + I] = FVector4f(Mix.C0, Mix.C1, Mix.C2, Mix.A);
+	}
+	for (FVector4f& Texel : OutRow)
+	{
+		for (int32 C = 0; C < 4; ++C)
+		{
+			float& Value = Texel[C];
+			// -0 == 0 holds, and NaN fails every comparison: both become +0.
+			if (Value == 0.f || Value != Value) Value = 0.f;
+		}
+	}
+}
+
 FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVessaPaintTransform& Transform) const
 {
 	const FPrepared P = Prepare(*this);

@@ -22,25 +22,31 @@ int32 PixelIndex(double Coordinate, int32 Size)
 }
 
 UTexture2D* GDefaultWhiteTexture = nullptr;
+// What the kept texture was loaded from: a changed setting loads its new texture.
+FString GDefaultWhiteTexturePath;
 } // namespace
 
 UTexture2D* FVessaUIUtils::GetDefaultWhiteTexture()
 {
-	if (GDefaultWhiteTexture && IsValid(GDefaultWhiteTexture) && !GDefaultWhiteTexture->IsUnreachable())
+	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+	const FString Path = Settings ? Settings->DefaultWhiteSolidTexture.ToString() : FString();
+	if (GDefaultWhiteTexture && IsValid(GDefaultWhiteTexture) && !GDefaultWhiteTexture->IsUnreachable()
+		&& GDefaultWhiteTexturePath.Equals(Path, ESearchCase::CaseSensitive))
 	{
 		return GDefaultWhiteTexture;
 	}
-	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	UTexture2D* Loaded = Settings ? Cast<UTexture2D>(VessaLoadSoftObject(Settings->DefaultWhiteSolidTexture)) : nullptr;
 	if (GDefaultWhiteTexture)
 	{
 		GDefaultWhiteTexture->RemoveFromRoot();
 		GDefaultWhiteTexture = nullptr;
+		GDefaultWhiteTexturePath.Empty();
 	}
-	if (Loaded && IsValid(Loaded))
+	if (Loaded && IsValid(Loaded) && !Loaded->IsUnreachable())
 	{
 		Loaded->AddToRoot();
 		GDefaultWhiteTexture = Loaded;
+		GDefaultWhiteTexturePath = Path;
 		return Loaded;
 	}
 	const FText Message = FText::Format(NSLOCTEXT("VessaUIUtils", "MissingDefaultContent",
@@ -93,4 +99,52 @@ bool ReadTexturePixel(const UTexture* Texture, const FVector2D& UV, FColor& OutP
 	OutPixel = FColor(Pixel[2], Pixel[1], Pixel[0], Pixel[3]);
 	Mip.BulkData.Unlock();
 	return true;
+}
+
+FColor MultiplyColor(FColor A, FColor B)
+{
+	auto Channel = [](uint8 X, uint8 Y) { return static_cast<uint8>(static_cast<float>(X) * static_cast<float>(Y) * 0.003921569f); };
+	return FColor(Channel(A.R, B.R), Channel(A.G, B.G), Channel(A.B, B.B), Channel(A.A, B.A));
+}
+
+FColor FVessaUIUtils::HsvToColor(const FVector& Hsv)
+{
+	const FLinearColor Rgb = FLinearColor(static_cast<float>(Hsv.X), static_cast<float>(Hsv.Y), static_cast<float>(Hsv.Z), 1.f).HSVToLinearRGB();
+	auto Byte = [](float C) { return static_cast<uint8>(FMath::Clamp(C, 0.f, 1.f) * 255.f + 0.5f); };
+	return FColor(Byte(Rgb.R), Byte(Rgb.G), Byte(Rgb.B), Byte(Rgb.A));
+}
+
+FVector FVessaUIUtils::ColorToHsv(FColor Color)
+{
+	const FLinearColor Hsv = FLinearColor(Color.R / 255.f, Color.G / 255.f, Color.B / 255.f, 1.f).LinearRGBToHSV();
+	return FVector(Hsv.R, Hsv.G, Hsv.B);
+}
+
+UTexture2D* FVessaUIUtils::CreateSolidTexture(int32 Size, uint32 FillValue, UObject* Outer, FName Name)
+{
+	if (Size < 1)
+	{
+		UE_LOG(LogVessaGUI, Error, TEXT("CreateSolidTexture: a texture of size %d cannot be made."), Size);
+		return nullptr;
+	}
+	const FPixelFormatInfo& Format = GPixelFormats[PF_B8G8R8A8];
+	const int64 BlocksX = (Size + Format.BlockSizeX - 1) / Format.BlockSizeX;
+	const int64 BlocksY = (Size + Format.BlockSizeY - 1) / Format.BlockSizeY;
+	const int64 Bytes = BlocksX * BlocksY * Format.BlockBytes;
+	UTexture2D* Texture = NewObject<UTexture2D>(Outer ? Outer : GetTransientPackage(), UTexture2D::StaticClass(), Name);
+	FTexturePlatformData* Data = Texture->GetPlatformData();
+	Data->SizeX = Size;
+	Data->SizeY = Size;
+	Data->NumSlices = 1;
+	Data->PixelFormat = PF_B8G8R8A8;
+	Data->Mips.Reset();
+	FTexture2DMipMap& Mip = Data->Mips.AddDefaulted_GetRef();
+	Mip.SizeX = Size;
+	Mip.SizeY = Size;
+	Mip.BulkData.Realloc(Bytes);
+	uint32* Pixels = static_cast<uint32*>(Mip.BulkData.Lock(LOCK_READ_WRITE));
+	const int64 Count = int64(Size) * Size;
+	for (int64 I = 0; I < Count; ++I) Pixels[I] = FillValue;
+	Mip.BulkData.Unlock();
+	return Texture;
 }

@@ -78,6 +78,11 @@ struct VESSAGUI_API FVessaGradient
 	FLinearColor Evaluate(FVector2f Point, float Aspect = 1.f, const FVessaPaintTransform& Transform = FVessaPaintTransform()) const;
 	// The radii, in box heights, of a radial or diamond gradient at its own centre.
 	FVector2f ComputeRadialExtent(float Aspect) const;
+	// The gradient as the UI shader reads it: one data-texture row of 32 texels (settings, stop
+	// positions, premultiplied stop colours in the mixing space). Zeros and NaNs are written as
+	// +0, so equal gradients give byte-identical rows and the rows can be shared by content.
+	void WritePaintRow(TArray<FVector4f>& OutRow) const;
+	static constexpr int32 PaintRowTexels = 32;
 
 	friend bool operator==(const FVessaGradient&, const FVessaGradient&) = default;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace
 {
 FVessaGradient Read(const TCHAR* Text)
@@ -171,4 +175,55 @@ TEST(VessaGradientEvaluation, ShapesExtentsAndStopLimits)
 	const FVessaGradient Corners = Read(TEXT("corners-gradient(in srgb-linear, black, white, white, black)"));
 	EXPECT_NEAR(Corners.Evaluate(Centre).R, 0.5f, 1e-5f);
 	EXPECT_NEAR(Corners.Evaluate(FVector2f(1.f, 0.f)).R, 1.f, 1e-5f);
+}
+
+TEST(VessaGradientEvaluation, LinearIgnoresTheCentreButFollowsTheCentreOffset)
+{
+	FVessaGradient G = Read(TEXT("linear-gradient(90deg in srgb-linear, black, white)"));
+	G.Center = FVector2f(0.1f, 0.9f);
+	EXPECT_NEAR(G.Evaluate(FVector2f(0.5f, 0.5f)).R, 0.5f, 1e-5f) << "the box centre, not Center";
+	FVessaPaintTransform Shifted;
+	Shifted.CenterOffset = FVector2f(0.25f, 0.f);
+	EXPECT_NEAR(G.Evaluate(FVector2f(0.5f, 0.5f), 1.f, Shifted).R, 0.25f, 1e-5f);
+	FVessaPaintTransform Phased;
+	Phased.Phase = 0.25f;
+	EXPECT_NEAR(G.Evaluate(FVector2f(0.5f, 0.5f), 1.f, Phased).R, 0.25f, 1e-5f);
+	FVessaPaintTransform Stretched;
+	Stretched.Scale = 2.f;
+	EXPECT_NEAR(G.Evaluate(FVector2f(1.f, 0.5f), 1.f, Stretched).R, 0.75f, 1e-5f) << "scaled about the middle";
+}
+
+TEST(VessaGradientPaintRow, EncodesThePreparedGradientWithCanonicalZeros)
+{
+	FVessaGradient G = Read(TEXT("reflecting-radial-gradient(circle 40% in srgb-linear, rgba(255, 0, 0, 0.5) 10%, white 60%)"));
+	G.Angle = -0.f;
+	TArray<FVector4f> Row;
+	Row.Init(FVector4f(7.f, 7.f, 7.f, 7.f), 40);
+	G.WritePaintRow(Row);
+	ASSERT_EQ(Row.Num(), 32);
+	EXPECT_EQ(Row[0], FVector4f(2.f, 2.f, 1.f, 2.f)) << "type, spread, interpolation, stop count";
+	EXPECT_EQ(Row[1], FVector4f(0.f, 1.f, 0.f, 1.f));
+	EXPECT_EQ(Row[2], FVector4f(0.5f, 0.5f, 0.4f, 0.5f));
+	EXPECT_EQ(Row[3], FVector4f(4.f, 0.f, 0.f, 0.f)) << "explicit size";
+	EXPECT_EQ(Row[4], FVector4f(0.1f, 0.6f, 0.f, 0.f));
+	// Alpha 0.5 is stored as byte 128; red is premultiplied by it.
+	EXPECT_EQ(Row[8], FVector4f(128.f / 255.f, 0.f, 0.f, 128.f / 255.f));
+	EXPECT_EQ(Row[9], FVector4f(1.f, 1.f, 1.f, 1.f));
+	for (int32 I = 10; I < 32; ++I) EXPECT_EQ(Row[I], FVector4f(0.f, 0.f, 0.f, 0.f)) << I;
+
+	// -0, +0 and NaN positions give the same bytes; a 17th stop is not written.
+	FVessaGradient A = G, B = G;
+	A.Stops[0].Position = -0.f;
+	B.Stops[0].Position = std::numeric_limits<float>::quiet_NaN();
+	for (int32 I = 0; I < 20; ++I) A.Stops.Add(FVessaGradientStop(1.f, FColor(0, 0, 255, 255)));
+	B.Stops = A.Stops;
+	B.Stops[0].Position = std::numeric_limits<float>::quiet_NaN();
+	TArray<FVector4f> RowA, RowB;
+	A.WritePaintRow(RowA);
+	B.WritePaintRow(RowB);
+	EXPECT_EQ(RowA[0].W, 16.f);
+	ASSERT_EQ(RowA.Num(), RowB.Num());
+	EXPECT_EQ(std::memcmp(RowA.GetData(), RowB.GetData(), RowA.Num() * sizeof(FVector4f)), 0);
+	for (int32 I = 0; I < 32; ++I)
+		for (int32 C = 0; C < 4; ++C) EXPECT_FALSE(std::signbit(RowA[I][C]) && RowA[I][C] == 0.f) << I << "." << C;
 }
