@@ -6,12 +6,12 @@
 
 bool FVessaTextLayoutParams::operator==(const FVessaTextLayoutParams& O) const
 {
-	return Text == O.Text && ContentWidth == O.ContentWidth && ContentHeight == O.ContentHeight
+	return Text.Equals(O.Text, ESearchCase::CaseSensitive) && ContentWidth == O.ContentWidth && ContentHeight == O.ContentHeight
 		&& PivotOffset == O.PivotOffset && FontSpace == O.FontSpace && FontSize == O.FontSize && HAlign == O.HAlign
 		&& VAlign == O.VAlign && OverflowType == O.OverflowType && WrappingPolicy == O.WrappingPolicy
 		&& PhraseWrap == O.PhraseWrap && bUseKerning == O.bUseKerning && FontStyle == O.FontStyle
 		&& bUnderline == O.bUnderline && bStrikethrough == O.bStrikethrough && TextTransform == O.TextTransform
-		&& FlowDirection == O.FlowDirection && Language == O.Language && TabSize == O.TabSize
+		&& FlowDirection == O.FlowDirection && Language.Equals(O.Language, ESearchCase::CaseSensitive) && TabSize == O.TabSize
 		&& TextJustify == O.TextJustify && LastLineAlign == O.LastLineAlign && bAutoWrapText == O.bAutoWrapText
 		&& bRichText == O.bRichText && RichTextTagFilterFlags == O.RichTextTagFilterFlags
 		&& LineHeightPercentage == O.LineHeightPercentage && WrapTextAt == O.WrapTextAt

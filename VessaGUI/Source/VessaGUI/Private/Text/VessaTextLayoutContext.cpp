@@ -239,12 +239,11 @@ void FVessaTextLayoutContext::Prepare()
 	}
 	bComplexShaping = VessaUI::HasComplexShaping(Font);
 
-	// Whether the kept state may be used is decided with the incremental layout; until then
-	// every layout starts from nothing.
 	bUseIncrementalState = false;
 	bWrapSettingsUnchanged = false;
 	bLayoutParamsUnchanged = false;
 	bStyleUnchanged = false;
+	CheckIncrementalState();
 }
 
 uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)
@@ -289,34 +288,6 @@ void FVessaTextLayoutContext::ExtendReusedPrefixSuffix()
 bool FVessaTextLayoutContext::EditDisplayListInPlace()
 {
 	return false;
-}
-
-void FVessaTextLayoutContext::LayoutLines()
-{
-	LineLayouts.Reset();
-}
-
-void FVessaTextLayoutContext::HandOffLines()
-{
-}
-
-void FVessaTextLayoutContext::HandOffLinesInPlace()
-{
-}
-
-void FVessaTextLayoutContext::PlaceParagraphs()
-{
-	Result->ElementCount = Elements.Num();
-	Result->Serial = ++GTextLayoutSerial;
-}
-
-void FVessaTextLayoutContext::CommitLayout()
-{
-	if (IncrementalState)
-	{
-		IncrementalState->TextLength = Params->Text.Len();
-		IncrementalState->ResultSerial = Result->Serial;
-	}
 }
 
 void FVessaTextLayoutContext::RunTabPass()

@@ -11,50 +11,12 @@
 #include "Text/VessaTextElement.h"
 #include "Text/VessaTextIncrementalLayoutState.h"
 #include "Text/VessaTextLayoutResult.h"
+#include "Text/VessaTextLineRecords.h"
 #include "Text/VessaTextShaper.h"
 
 class UVessaUIFontData_BaseObject;
 class UVessaUIFontEmojiData;
 class UVessaUIRichTextImageData_BaseObject;
-
-// One shaped glyph.
-struct FVessaTextGlyph
-{
-	FVessaGlyphMetrics Metrics;
-	// In pixels: the shaper's advance, or the metrics' advance on the element path.
-	float Advance = 0.f;
-	float OffsetX = 0.f;
-	float OffsetY = 0.f;
-	int32 Element = 0;
-	// The size the glyph is measured at: font size times face scale.
-	float Scale = 0.f;
-	// -1: drawn from its element's code point and face.
-	int32 Face = -1;
-	int32 GlyphId = 0;
-	uint8 bSyntheticBold = 0;
-	uint8 bColorFace = 0;
-};
-
-// An element range that line layout turns into one line.
-struct FVessaTextLineSegment
-{
-	int32 First = 0;
-	int32 End = 0;
-	// The last segment of a paragraph ending in a line break: that element; else -1.
-	int32 HardBreak = -1;
-	// Where measuring this segment stopped.
-	int32 ScanEnd = 0;
-
-	bool operator==(const FVessaTextLineSegment&) const = default;
-};
-
-// One laid-out line; the line layout fills it.
-struct FVessaTextLineLayout
-{
-	int32 Segment = 0;
-	float Width = 0.f;
-	float Height = 0.f;
-};
 
 // Which break kind ComputeBreakBits is asked for.
 enum class EVessaBreakKind : uint8
@@ -130,12 +92,50 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void AppendSegment(int32 First, int32 End, int32 HardBreak, int32 ScanEnd, int32 Reuse);
 	float TabAdvanceAt(int32 Element, float X);
 	void RunTabPass();
+	// Whether the kept state may be used, and what changed since it was made.
+	void CheckIncrementalState();
+	FVessaTextFontEnvironment BuildFontEnvironment() const;
 	bool EditDisplayListInPlace();
+	bool CanReuseKeptLine(int32 Line, int32 KeptLine, int32& OutElementShift, int32& OutSourceShift) const;
+
+	// Line layout.
 	void LayoutLines();
+	void LayoutLine(int32 Segment, FVessaTextLineLayout& OutLine);
+	void LayoutLineContent(int32 Segment);
+	void PlaceUnit(int32 First, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment, int32 SegmentFirst,
+		float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY);
+	void ComputeLineMetrics(int32 Segment, float& OutTop, float& OutBottom);
+	FVessaTextVerticalMetrics GetVerticalMetrics(float Size, int32 Face);
+	bool JustifyLine(int32 Segment, int32 TrailingStart);
+	void OffsetLineOutputs(int32 FirstGlyph, int32 FirstImage, int32 FirstEmoji, int32 FirstSegment, TArray<FVessaTextCaretStop>& Carets, float Dx);
+	void ReuseKeptLine(int32 Segment, int32 KeptLine, int32 SourceShift, FVessaTextLineLayout& OutLine);
+	// Marks a display glyph as outside every paint run.
+	void ExcludeFromPaint(int32 Glyph);
+	// The source index a caret stop of the element reports.
+	int32 CaretSourceIndex(int32 Element) const;
+
+	// Line overflow.
+	void TruncateLine(int32 Segment, bool bRtl, float PenEnd, float BaselineY, bool bStop, int32 FirstGlyph, int32 FirstImage, int32 FirstEmoji);
+	int32 CountFittingPieces(float Limit, bool bRtl, float PenEnd) const;
+	void ApplyMiddleEllipsis(int32 Segment, bool bRtl, float PenEnd, float BaselineY);
+	FVessaTextEllipsisGlyph MakeEllipsisGlyph(int32 Element);
+	void PlaceEllipsis(int32 Segment, int32 Element, const FVessaTextEllipsisGlyph& Glyph, float X, bool bRtl, float BaselineY);
+	void HidePiece(FVessaTextLinePiece& Piece, TArray<int32>& Images, TArray<int32>& Emojis);
+	void RemoveHiddenInlineObjects(TArray<int32>& Images, TArray<int32>& Emojis);
+	void OffsetLinePieces(int32 FirstGlyph, int32 FirstImage, int32 FirstEmoji, float Dx);
+
+	// Output stages.
+	FVessaTextDisplayStyle MakeDisplayStyle(const FVessaTextElementRecord& Record);
+	void AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY);
+	FVessaTextDecorationStrip BuildDecorationStrip(int32 Kind, const FVessaTextElementRecord& Record, float OffsetY, bool& bOutProvisional);
 	void HandOffLines();
 	void HandOffLinesInPlace();
 	void PlaceParagraphs();
+	void ComputeTextBounds(float BoxLeft, float BlockTop);
+	void BuildPaintRuns();
+	void RestoreLinePositions(int32 Line, float Dx, float Dy);
 	void CommitLayout();
+	void RecordUsedFace(int32 Face);
 
 	// Whether the text wraps: vertical overflow, or auto-wrapping asked for.
 	bool IsWrapping() const;
@@ -184,11 +184,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	bool bHasMarkupPaint = false;
 	TMap<FName, int32> PaintKeyIndex;
 	TBitArray<> PaintExcludedGlyphs;
-	// The placing code's metrics of the last size it met.
+	// The placing code's last vertical-metrics lookup.
 	float MetricsCacheSize = -1.f;
+	int32 MetricsCacheFace = -1;
 	float MetricsCacheAscent = 0.f;
 	float MetricsCacheDescent = 0.f;
-	float MetricsCacheLineHeight = 0.f;
 	FVessaTextCharStyle FinalStyle;
 	bool bEndsWithTag = false;
 	TArray<int32> SpecialElements;
@@ -222,8 +222,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// A markup tag stood right before the element.
 	TBitArray<> ElementBits;
 	TArray<FVessaRichTextTagSpan> TagSpans;
-	TMap<float, FVector3f> VerticalMetricsCache;
-	TMap<float, FVector4f> DecorationMetricsCache;
+	// By size and face.
+	TMap<uint64, FVessaTextVerticalMetrics> VerticalMetricsCache;
+	// By size: underline position and thickness, strikethrough position and thickness; W of the
+	// second is 1 when the font has them.
+	TMap<float, TPair<FVector4f, bool>> DecorationMetricsCache;
 	TMap<int32, uint8> FaceStyleCache;
 	TMap<int32, uint8> FaceColorCache;
 	TArray<float> FaceScales;
@@ -264,13 +267,36 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	float TruncatedHeight = 0.f;
 	bool bRecordTruncation = false;
 	int32 VisibleLineCount = 0;
-	TArray<int32> Pieces;
+	TArray<FVessaTextLinePiece> Pieces;
+	// Per element of the line being laid out.
+	TArray<float> JustifyExtra;
 	TArray<float> CaretX;
 	TBitArray<> CaretBits;
-	FVessaTextGlyph EllipsisGlyph;
-	float JustifyExtra = 0.f;
+	// The display glyph of the line's ellipsis, or -1.
+	int32 EllipsisGlyph = -1;
 	float EndCaretX = 0.f;
 	bool bEndCaretOverride = false;
+	// Image and emoji records of hidden pieces, removed once the line is cut.
+	TArray<int32> HiddenImages;
+	TArray<int32> HiddenEmojis;
+	// The ellipsis last made, and the style element it was made for.
+	FVessaTextEllipsisGlyph Ellipsis;
+	int32 EllipsisStyleElement = -1;
+	// Per-line scratch of the line layout: runs and their visual order.
+	struct FLineRun
+	{
+		int32 First = 0;
+		int32 End = 0;
+		uint8 Level = 0;
+	};
+	TArray<FLineRun> LineRuns;
+	TArray<uint8> LineLevels;
+	TArray<FVessaTextCaretStop> LineCarets;
+	TArray<int32> ScratchUnitStarts;
+	TArray<int32> UnitElements;
+	TArray<int32> Opportunities;
+	// Each element's visible-character number, or -1.
+	TArray<int32> CharNumbers;
 
 private:
 	// What one layout has asked the font already; a layout sees one unchanging font.
@@ -318,4 +344,13 @@ VESSAGUI_API bool IsNoLineStart(int32 CodePoint);
 VESSAGUI_API bool IsNoLineEnd(int32 CodePoint);
 // Joining scripts, whose units take no letter spacing.
 VESSAGUI_API bool IsJoiningScriptCodePoint(int32 CodePoint);
+// Characters around which justification may add space.
+VESSAGUI_API bool IsCjkJustifyCodePoint(int32 CodePoint);
+// The hash of a font's face list that a kept layout state records.
+VESSAGUI_API uint64 HashFaceList(const FVessaFontFallbackChain& Chain);
+// Whether two parameter sets break lines and place glyphs alike: everything but the text, the box
+// height, the pivot, the colour, the line spacing and the vertical alignment.
+VESSAGUI_API bool LayoutParamsEqual(const FVessaTextLayoutParams& Kept, const FVessaTextLayoutParams& Params);
+// Truncate, Ellipsis and MiddleEllipsis: overflow that cuts lines.
+VESSAGUI_API bool IsCutOverflow(uint8 OverflowType);
 } // namespace VessaUI

@@ -1,0 +1,410 @@
+#include "Text/VessaTextTestFixture.h"
+
+#include <limits>
+
+namespace
+{
+constexpr float Tolerance = 0.01f;
+
+struct FLineLayoutTest : public FTextLayoutTest
+{
+	UVessaUIFontData_Bitmap* Font = nullptr;
+	void SetUp() override
+	{
+		FTextLayoutTest::SetUp();
+		Font = MakeFont(DejaVuSansPath);
+	}
+	void Lay(const FVessaTextLayoutParams& P) { VessaUI::LayoutText(P, Result, nullptr); }
+
+	// The left and right ends of a line's visible glyph boxes.
+	static TPair<float, float> InkSpan(const FVessaTextLayoutResult& R, int32 Line)
+	{
+		float Left = std::numeric_limits<float>::max();
+		float Right = -std::numeric_limits<float>::max();
+		for (const FVessaTextDisplayGlyph& G : R.Glyphs)
+		{
+			if (G.Line == Line && (G.bVisible || G.CodePoint == 0x2026))
+			{
+				Left = FMath::Min(Left, G.X + G.Adjust);
+				Right = FMath::Max(Right, G.X + G.Adjust + G.Advance);
+			}
+		}
+		return {Left, Right};
+	}
+	static int32 CountEllipses(const FVessaTextLayoutResult& R, int32 Line = -1)
+	{
+		int32 N = 0;
+		for (const FVessaTextDisplayGlyph& G : R.Glyphs)
+		{
+			N += (G.CodePoint == 0x2026 && (Line < 0 || G.Line == Line)) ? 1 : 0;
+		}
+		return N;
+	}
+};
+} // namespace
+
+TEST_F(FLineLayoutTest, AllSpaceLineHasNoExtentButKeepsItsCarets)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("   "));
+	P.ContentWidth = 200.f;
+	P.HAlign = 1;
+	Lay(P);
+	ASSERT_EQ(Result.Lines.Num(), 1);
+	ASSERT_EQ(Result.Lines[0].Num(), 4);
+	// Centred on a line whose bounds are 0..0, so the first caret sits at the box's middle.
+	EXPECT_NEAR(Result.Lines[0][0].X, 100.f, Tolerance);
+	EXPECT_GT(Result.Lines[0][3].X, Result.Lines[0][0].X);
+	EXPECT_EQ(Result.Lines[0][3].SourceIndex, 3);
+	EXPECT_EQ(Result.VisibleCharCount, 0);
+	EXPECT_EQ(Result.LineSerials.Num(), 1);
+}
+
+TEST_F(FLineLayoutTest, JustifiedLinesFillTheWidthAndTheLastLineTakesItsOwnAlignment)
+{
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		bool bRtl;
+	};
+	const FCase Cases[] = {
+		{"left to right", TEXT("aaa bbb ccc ddd eee fff ggg"), false},
+		{"right to left", Utf16({0x5D0, 0x5D1, 0x5D2, ' ', 0x5D3, 0x5D4, 0x5D5, ' ', 0x5D0, 0x5D1, 0x5D2, ' ', 0x5D3, 0x5D4, 0x5D5, ' ',
+							 0x5D0, 0x5D1, 0x5D2, ' ', 0x5D3, 0x5D4, 0x5D5}),
+			true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.ContentWidth = 100.f;
+		P.bAutoWrapText = true;
+		P.HAlign = 3;
+		P.TextJustify = 0;
+		P.LastLineAlign = 3;
+		Lay(P);
+		const int32 Lines = Result.Lines.Num();
+		ASSERT_GE(Lines, 2) << Case.Name;
+		for (int32 L = 0; L + 1 < Lines; ++L)
+		{
+			const TPair<float, float> Span = InkSpan(Result, L);
+			EXPECT_NEAR(Span.Key, 0.f, Tolerance) << Case.Name << " line " << L;
+			EXPECT_NEAR(Span.Value, 100.f, Tolerance) << Case.Name << " line " << L;
+		}
+		// End alignment means the right edge, or the left edge in a right-to-left paragraph.
+		const TPair<float, float> Last = InkSpan(Result, Lines - 1);
+		if (Case.bRtl)
+		{
+			EXPECT_NEAR(Last.Key, 0.f, Tolerance) << Case.Name;
+			EXPECT_LT(Last.Value, 100.f - 1.f) << Case.Name;
+		}
+		else
+		{
+			EXPECT_NEAR(Last.Value, 100.f, Tolerance) << Case.Name;
+			EXPECT_GT(Last.Key, 1.f) << Case.Name;
+		}
+	}
+}
+
+TEST_F(FLineLayoutTest, InterWordLeavesCjkUnjustifiedWhileAutoSpreadsIt)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Full, Utf16({0x6F22, 0x5B57, 0x6F22, 0x5B57, 0x6F22, 0x5B57, 0x6F22, 0x5B57, 0x6F22, 0x5B57}));
+	P.ContentWidth = 90.f;
+	P.bAutoWrapText = true;
+	auto Positions = [this, &P](uint8 HAlign, uint8 Justify)
+	{
+		P.HAlign = HAlign;
+		P.TextJustify = Justify;
+		Lay(P);
+		TArray<float> X;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			X.Add(G.X);
+		}
+		return X;
+	};
+	const TArray<float> Left = Positions(0, 0);
+	EXPECT_EQ(Positions(3, 1), Left);
+	EXPECT_NE(Positions(3, 0), Left);
+	EXPECT_NEAR(InkSpan(Result, 0).Value, 90.f, Tolerance);
+}
+
+TEST_F(FLineLayoutTest, BottomAlignedBlockTallerThanTheBoxMeetsTheBoxBottom)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("a\nb\nc\nd\ne"));
+	P.ContentHeight = 30.f;
+	P.VAlign = 2;
+	P.PivotOffset = FVector2f(0.5f, 0.5f);
+	Lay(P);
+	ASSERT_EQ(Result.LineRects.Num(), 5);
+	EXPECT_NEAR(Result.BoxRect.Bottom, -15.f, Tolerance);
+	EXPECT_NEAR(Result.TextRect.Bottom, Result.BoxRect.Bottom, Tolerance);
+	EXPECT_NEAR(Result.LineRects[4].Bottom, Result.BoxRect.Bottom, Tolerance);
+	EXPECT_GT(Result.TextRect.Top, Result.BoxRect.Top);
+	EXPECT_NEAR(Result.TextRect.Top - Result.TextRect.Bottom, Result.TextSize.Y, Tolerance);
+	// Lines stack downwards, each in its own rectangle.
+	for (int32 L = 1; L < 5; ++L)
+	{
+		EXPECT_NEAR(Result.LineRects[L].Top, Result.LineRects[L - 1].Bottom, Tolerance);
+	}
+	EXPECT_NEAR(Result.BoxRect.Left, -500.f, Tolerance);
+}
+
+TEST_F(FLineLayoutTest, TagSpansMapToVisibleCharacters)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		const TCHAR* Tag;
+		int32 Start;
+		int32 End;
+		bool bHyperlink;
+	};
+	const FCase Cases[] = {
+		// The space is not a visible character.
+		{TEXT("<a=l>a b</a>"), TEXT("l"), 0, 1, true},
+		// Nothing visible inside: an empty range at the next visible character.
+		{TEXT("x<t><img=icon/></t>y"), TEXT("t"), 1, 0, false},
+		{TEXT("x<t>  </t>"), TEXT("t"), 1, 0, false},
+		// Left open: it runs to the last element.
+		{TEXT("ab<t>cd"), TEXT("t"), 2, 3, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.bRichText = true;
+		Lay(P);
+		ASSERT_EQ(Result.CustomTags.Num(), 1) << TCHAR_TO_UTF8(Case.Text);
+		const FVessaUIText_RichTextCustomTag& Tag = Result.CustomTags[0];
+		EXPECT_EQ(Tag.TagName, FName(Case.Tag)) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(Tag.CharIndexStart, Case.Start) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(Tag.CharIndexEnd, Case.End) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(Tag.bHyperlink, Case.bHyperlink) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(Result.CustomTagElementRanges.Num(), 2) << TCHAR_TO_UTF8(Case.Text);
+	}
+}
+
+TEST_F(FLineLayoutTest, InlineImageIsPlacedAsAnImageRecord)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("a<img=icon,30,10,middle/>b"));
+	P.bRichText = true;
+	Lay(P);
+	ASSERT_EQ(Result.ImageTags.Num(), 1);
+	const FVessaUIText_RichTextImageTag& Image = Result.ImageTags[0];
+	EXPECT_EQ(Image.TagName, FName(TEXT("icon")));
+	EXPECT_NEAR(Image.Size.X, 30.0, Tolerance);
+	EXPECT_NEAR(Image.Size.Y, 10.0, Tolerance);
+	int32 Kinds[4] = {0, 0, 0, 0};
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		++Kinds[G.Kind];
+	}
+	EXPECT_EQ(Kinds[0], 2);
+	EXPECT_EQ(Kinds[2], 1);
+	// Its centre lies between the two letters, on the line's centre.
+	EXPECT_GT(Image.Position.X, Result.Glyphs[0].X);
+	EXPECT_LT(Image.Position.X, Result.Glyphs[2].X);
+	EXPECT_NEAR(Image.Position.Y, Result.Lines[0][0].Y, Tolerance);
+	EXPECT_EQ(Result.VisibleCharCount, 2);
+}
+
+TEST_F(FLineLayoutTest, PaintRunsFollowTagsAndContinueAcrossLines)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("<gradient=g>ab</gradient><gradient=g>cd</gradient>"));
+	P.bRichText = true;
+	Lay(P);
+	ASSERT_EQ(Result.PaintKeys.Num(), 1);
+	ASSERT_EQ(Result.PaintRunBoxes.Num(), 2);
+	EXPECT_EQ(Result.PaintRunBoxes[0].PaintIndex, 0);
+	EXPECT_EQ(Result.PaintRunBoxes[1].PaintIndex, 0);
+	EXPECT_EQ(Result.Glyphs[0].PaintRunBox, 0);
+	EXPECT_EQ(Result.Glyphs[3].PaintRunBox, 1);
+
+	// A colour opened inside the gradient wins for its glyph, which stays inside the run's box.
+	P.Text = TEXT("<gradient=g>a<color=red>b</color>c</gradient>");
+	Lay(P);
+	ASSERT_EQ(Result.PaintRunBoxes.Num(), 1);
+	EXPECT_EQ(Result.Glyphs[1].Style.PaintIndex, -1);
+	EXPECT_EQ(Result.Glyphs[1].PaintRunBox, 0);
+	EXPECT_EQ(Result.Glyphs[0].Style.PaintIndex, 0);
+	// A gradient opened inside a colour wins over it.
+	P.Text = TEXT("<color=red>a<gradient=g>b</gradient></color>");
+	Lay(P);
+	EXPECT_EQ(Result.Glyphs[0].Style.PaintIndex, -1);
+	EXPECT_EQ(Result.Glyphs[1].Style.PaintIndex, 0);
+
+	P.Text = TEXT("<gradient=g>aaaa bbbb</gradient>");
+	P.ContentWidth = 60.f;
+	P.bAutoWrapText = true;
+	Lay(P);
+	ASSERT_EQ(Result.Lines.Num(), 2);
+	ASSERT_EQ(Result.PaintRunBoxes.Num(), 2);
+	const FVessaTextPaintRunBox& First = Result.PaintRunBoxes[0];
+	const FVessaTextPaintRunBox& Second = Result.PaintRunBoxes[1];
+	EXPECT_EQ(First.Line, 0);
+	EXPECT_EQ(Second.Line, 1);
+	EXPECT_FLOAT_EQ(First.Offset, 0.f);
+	EXPECT_NEAR(Second.Offset, First.X1 - First.X0, Tolerance);
+	EXPECT_NEAR(Second.Total, (First.X1 - First.X0) + (Second.X1 - Second.X0), Tolerance);
+	// The trailing space of the first line is left out of the run.
+	EXPECT_EQ(Result.Glyphs[4].PaintRunBox, -1);
+}
+
+TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("ab "), 8.f);
+	P.bUnderline = true;
+	P.CanvasScale = 0.25f;
+	Lay(P);
+	ASSERT_EQ(Result.Glyphs.Num(), 3);
+	const FVessaTextDisplayGlyph& A = Result.Glyphs[0];
+	EXPECT_TRUE(A.Style.bUnderline);
+	EXPECT_GE(A.Underline.Metrics.Height, 4.f);
+	EXPECT_FLOAT_EQ(A.Underline.Metrics.U0, A.Underline.Metrics.U1);
+	EXPECT_FLOAT_EQ(A.Underline.Metrics.V0, A.Underline.Metrics.V1);
+	// Trailing white space draws no underline.
+	EXPECT_EQ(Result.Glyphs[2].Kind, 1);
+	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
+}
+
+TEST_F(FLineLayoutTest, ArabicAfterLatinRunsRightToLeftInsideItsRun)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Full, Utf16({'a', 'b', 'c', ' ', 0x627, 0x644, 0x633, 0x644, 0x627, 0x645}));
+	Lay(P);
+	float LatinRight = -1.f;
+	float PreviousArabicX = std::numeric_limits<float>::max();
+	int32 PreviousElement = -1;
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		if (G.Kind != 0)
+		{
+			continue;
+		}
+		if (G.CodePoint < 0x600)
+		{
+			LatinRight = FMath::Max(LatinRight, G.X + G.Adjust + G.Advance);
+			continue;
+		}
+		// Arabic glyphs left of the later Latin-run end, and the logical order reads leftwards.
+		EXPECT_GE(G.X + G.Adjust, LatinRight - Tolerance);
+		if (G.Element > PreviousElement && PreviousElement >= 0)
+		{
+			EXPECT_LT(G.X, PreviousArabicX + Tolerance);
+		}
+		PreviousArabicX = G.X;
+		PreviousElement = G.Element;
+	}
+	ASSERT_EQ(Result.Segments.Num(), 2);
+	EXPECT_FALSE(Result.Segments[0].bRtl);
+	EXPECT_TRUE(Result.Segments[1].bRtl);
+}
+
+TEST_F(FLineLayoutTest, EllipsisEndsTheCutLineWithinTheWidthAndHidesLaterLines)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("abcdefghijklmnopqrstuvwxyz\nsecond line"));
+	P.ContentWidth = 100.f;
+	P.OverflowType = 3;
+	Lay(P);
+	EXPECT_TRUE(Result.bTruncated);
+	ASSERT_EQ(CountEllipses(Result, 0), 1);
+	int32 Visible = 0;
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		if (G.CodePoint == 0x2026)
+		{
+			EXPECT_FALSE(G.bVisible);
+			EXPECT_LE(G.X + G.Adjust + G.Advance, 100.f + Tolerance);
+			EXPECT_TRUE(G.bMetricsFinal);
+		}
+		if (G.Line == 1)
+		{
+			EXPECT_FALSE(G.bVisible);
+		}
+		Visible += G.bVisible ? 1 : 0;
+	}
+	EXPECT_GT(Visible, 3);
+	EXPECT_EQ(Result.VisibleCharCount, Visible);
+	EXPECT_LE(InkSpan(Result, 0).Value, 100.f + Tolerance);
+	// The block is sized by the kept line; every line still has its rectangle.
+	ASSERT_EQ(Result.LineRects.Num(), 2);
+	EXPECT_NEAR(Result.TextRect.Bottom, Result.LineRects[0].Bottom, Tolerance);
+
+	// An ellipsis wider than the box is left out, and the whole line with it.
+	P.ContentWidth = 5.f;
+	Lay(P);
+	EXPECT_EQ(CountEllipses(Result), 0);
+	EXPECT_EQ(Result.VisibleCharCount, 0);
+	EXPECT_TRUE(Result.Segments.IsEmpty());
+
+	// Truncate with a box two lines high: the second line is the last and keeps all it fits.
+	P.Text = TEXT("aaa bbb ccc ddd");
+	P.ContentWidth = 60.f;
+	P.OverflowType = 2;
+	P.bAutoWrapText = true;
+	P.ContentHeight = 50.f;
+	Lay(P);
+	EXPECT_TRUE(Result.bTruncated);
+	EXPECT_EQ(Result.Lines.Num(), 2);
+	EXPECT_EQ(CountEllipses(Result), 0);
+	// «aaa» and «bbb».
+	EXPECT_EQ(Result.VisibleCharCount, 6);
+}
+
+TEST_F(FLineLayoutTest, MiddleEllipsisCutsEachHardBrokenLineOnItsOwn)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("abcdefghijklmnopqrstuvwxyz\nabcdefghijklmnopqrstuvwxyz"));
+	P.ContentWidth = 120.f;
+	P.OverflowType = 4;
+	Lay(P);
+	EXPECT_TRUE(Result.bTruncated);
+	ASSERT_EQ(Result.Lines.Num(), 2);
+	for (int32 L = 0; L < 2; ++L)
+	{
+		EXPECT_EQ(CountEllipses(Result, L), 1) << L;
+		bool bA = false;
+		bool bZ = false;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			bA |= G.Line == L && G.bVisible && G.CodePoint == 'a';
+			bZ |= G.Line == L && G.bVisible && G.CodePoint == 'z';
+		}
+		EXPECT_TRUE(bA && bZ) << L;
+		const TPair<float, float> Span = InkSpan(Result, L);
+		EXPECT_LE(Span.Value - Span.Key, 120.f + Tolerance) << L;
+	}
+}
+
+TEST_F(FLineLayoutTest, RightToLeftEllipsisStandsLeftOfTheKeptText)
+{
+	TArray<uint32> Letters;
+	for (int32 I = 0; I < 30; ++I)
+	{
+		Letters.Add(0x5D0 + (I % 20));
+	}
+	FString Text;
+	for (const uint32 C : Letters)
+	{
+		Text.AppendChar(TCHAR(C));
+	}
+	FVessaTextLayoutParams P = Params(Font, Text);
+	P.ContentWidth = 100.f;
+	P.OverflowType = 3;
+	Lay(P);
+	ASSERT_EQ(CountEllipses(Result), 1);
+	const FVessaTextDisplayGlyph* Ellipsis = Result.Glyphs.FindByPredicate([](const FVessaTextDisplayGlyph& G) { return G.CodePoint == 0x2026; });
+	bool bFirstKept = false;
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		if (G.bVisible)
+		{
+			EXPECT_GT(G.X, Ellipsis->X);
+			bFirstKept |= G.Element == 0;
+		}
+	}
+	// The logical start stays, at the right.
+	EXPECT_TRUE(bFirstKept);
+	const TPair<float, float> Span = InkSpan(Result, 0);
+	EXPECT_NEAR(Span.Value, 100.f, 0.5f);
+	EXPECT_GE(Span.Key, -Tolerance);
+}
