@@ -642,19 +642,25 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		Glyph.Line = Segment;
 		return Glyph;
 	};
-
-	if (First.bInlineImage || First.bEmoji)
+	// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
+	auto NewUnitGlyph = [&](uint8 Kind, float Y) -> FVessaTextDisplayGlyph&
 	{
 		const FVessaTextVerticalMetrics M = GetVerticalMetrics(First.Style.FontSize, 0);
-		FVessaTextDisplayGlyph& Glyph = NewGlyph(First.bInlineImage ? 2 : 3, F);
+		FVessaTextDisplayGlyph& Glyph = NewGlyph(Kind, F);
 		Glyph.X = X0;
-		Glyph.Y = BaselineY;
+		Glyph.Y = Y;
 		Glyph.Metrics = First.Metrics;
 		Glyph.Advance = U + W;
 		Glyph.Adjust = bRtl ? -U : 0.f;
 		Glyph.Ascent = M.Ascent;
 		Glyph.Descent = M.Descent;
 		Glyph.Style = MakeDisplayStyle(First);
+		return Glyph;
+	};
+
+	if (First.bInlineImage || First.bEmoji)
+	{
+		FVessaTextDisplayGlyph& Glyph = NewUnitGlyph(First.bInlineImage ? 2 : 3, BaselineY);
 		const float Cx = X0 + W * 0.5f;
 		const float BoxWidth = First.Metrics.Width;
 		const float BoxHeight = First.Metrics.Height;
@@ -715,16 +721,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		int32 Excluded = -1;
 		if (First.bWhitespace)
 		{
-			const FVessaTextVerticalMetrics M = GetVerticalMetrics(First.Style.FontSize, 0);
-			FVessaTextDisplayGlyph& Glyph = NewGlyph(1, F);
-			Glyph.X = X0;
-			Glyph.Y = GlyphBaseline;
-			Glyph.Metrics = First.Metrics;
-			Glyph.Advance = U + W;
-			Glyph.Adjust = bRtl ? -U : 0.f;
-			Glyph.Ascent = M.Ascent;
-			Glyph.Descent = M.Descent;
-			Glyph.Style = MakeDisplayStyle(First);
+			FVessaTextDisplayGlyph& Glyph = NewUnitGlyph(1, GlyphBaseline);
 			AddDecorations(Glyph, First, 0.f);
 			for (int32 G = First.FirstGlyph; G < First.FirstGlyph + First.GlyphCount; ++G)
 			{
