@@ -56,7 +56,7 @@ check "19 with the server text log" '[ "$(count "$out")" -eq 19 ] && grep -qxF "
 out=$("$server" -ProjectDir="$tmp/e" -PORT=0 -Frames=2 -TarnNetTextLog -TarnNetNoTextLog -ExecCmds="help" </dev/null 2>&1)
 check "18 when the text log is switched off again" '[ "$(count "$out")" -eq 18 ] && ! ls "$tmp"/e/Saved/Logs/TarnServer_* >/dev/null 2>&1'
 "$exe" -ProjectDir="$tmp/f" -Frames=2 -ExecCmds="TarnNet.LANList" </dev/null >/dev/null 2>&1
-check "a command without its service says so" 'grep -qF "TarnNet.LANList is not available in this build yet." "$tmp"/f/Saved/Logs/*.log'
+check "a client lists its LAN rooms, none before discovery" 'grep -qF "[LAN] rooms=0" "$tmp"/f/Saved/Logs/*.log'
 # Typed lines act on the server's world: the operator's commands answer there and not on a client.
 printf 'TarnNet.Ban\nTarnNet.Kick 00000000-0000-0001-0000-000000000002\nTarnNet.CloseInstance 00000000000000000000000000000000\nTarnNet.ForceSettle\n' |
   "$server" -ProjectDir="$tmp/g" -PORT=0 -Frames=20 >/dev/null 2>&1

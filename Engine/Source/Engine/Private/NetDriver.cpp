@@ -947,6 +947,8 @@ bool UWorld::Listen(const FURL& InURL, FString& OutError)
 	if (GetNetDriver()) return true;
 	int32 Port = InURL.Port;
 	FParse::Value(FCommandLine::Get(), TEXT("PORT="), Port);
+	// A "Port=" option in the URL itself (a listen server opened by the game) names its port.
+	if (const TCHAR* Option = InURL.GetOption(TEXT("Port="), nullptr)) Port = FCString::Atoi(Option);
 	UNetDriver* Driver = NewObject<UNetDriver>(this);
 	if (!Driver->InitListen(this, Port, OutError))
 	{

@@ -1,6 +1,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/GameModeBase.h"
@@ -390,4 +391,27 @@ TEST_F(EngineTest, PlayerControllerKeysInputStackAndIgnoreCounters)
 	EXPECT_EQ(PC->GetInputModeKind(), FInputModeDataBase::EKind::GameAndUI);
 	EXPECT_EQ(PC->GetMouseLockMode(), EMouseLockMode::LockAlways);
 	EXPECT_EQ(Engine->GetGameUserSettings()->GetScreenResolution(), FIntPoint(1920, 1080));
+}
+
+TEST_F(WorldTest, AListenUrlsPortOptionNamesThePortItListensOn)
+{
+	// A free port: what the system hands out for port 0, given back at once.
+	const int32 SavedDefault = FURL::UrlConfig.DefaultPort;
+	FURL::UrlConfig.DefaultPort = 0;
+	UWorld* Probe = MakeWorld();
+	FString Error;
+	ASSERT_TRUE(Probe->Listen(FURL(TEXT("Arena?listen")), Error)) << Error.ToUTF8();
+	ASSERT_NE(Probe->GetNetDriver(), nullptr);
+	const int32 Port = Probe->GetNetDriver()->GetListenPort();
+	ASSERT_GT(Port, 0);
+	Probe->GetNetDriver()->Shutdown();
+	Probe->DestroyWorld();
+	World = nullptr;
+
+	UWorld* Listening = MakeWorld();
+	ASSERT_TRUE(Listening->Listen(FURL(*FString::Printf(TEXT("Arena?listen?Port=%d"), Port)), Error)) << Error.ToUTF8();
+	ASSERT_NE(Listening->GetNetDriver(), nullptr);
+	EXPECT_EQ(Listening->GetNetDriver()->GetListenPort(), Port);
+	Listening->GetNetDriver()->Shutdown();
+	FURL::UrlConfig.DefaultPort = SavedDefault;
 }

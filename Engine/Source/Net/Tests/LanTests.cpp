@@ -1,7 +1,7 @@
 // Broadcast and multicast need a network of their own: the tests build one in a private network
 // namespace (a veth pair with a default route, so broadcasts and groups have somewhere to go
 // and loop back to the local sockets) and open their sockets inside it.
-#include "HAL/PlatformProcess.h"
+#include "PrivateNetwork.h"
 #include "SocketTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,92 +18,6 @@ using namespace SocketTest;
 
 namespace
 {
-bool RunIp(const FString& Parms)
-{
-	FProcHandle Handle = FPlatformProcess::CreateProc(TEXT("ip"), *Parms, false, true, true, nullptr, 0, nullptr, nullptr);
-	if (!Handle.IsValid())
-	{
-		return false;
-	}
-	FPlatformProcess::WaitForProc(Handle);
-	int32 Code = -1;
-	FPlatformProcess::GetProcReturnCode(Handle, &Code);
-	FPlatformProcess::CloseProc(Handle);
-	return Code == 0;
-}
-
-class FPrivateNetwork
-{
-public:
-	FPrivateNetwork()
-	{
-		Name = FString::Printf(TEXT("mvnet%u"), FPlatformProcess::GetCurrentProcessId());
-		const struct
-		{
-			const TCHAR* Step;
-			FString Parms;
-		} Steps[] = {
-			{TEXT("create the namespace"), FString::Printf(TEXT("netns add %s"), *Name)},
-			{TEXT("bring up its loopback"), FString::Printf(TEXT("-n %s link set lo up"), *Name)},
-			{TEXT("add a veth pair"), FString::Printf(TEXT("-n %s link add mva type veth peer name mvb"), *Name)},
-			{TEXT("address it"), FString::Printf(TEXT("-n %s addr add 10.213.7.1/24 dev mva"), *Name)},
-			{TEXT("bring it up"), FString::Printf(TEXT("-n %s link set mva up"), *Name)},
-			{TEXT("bring its peer up"), FString::Printf(TEXT("-n %s link set mvb up"), *Name)},
-			{TEXT("route through it"), FString::Printf(TEXT("-n %s route add default dev mva"), *Name)},
-		};
-		for (const auto& Step : Steps)
-		{
-			if (!RunIp(Step.Parms))
-			{
-				Failure = FString::Printf(TEXT("cannot %s (`ip %s`); these tests need root and iproute2"), Step.Step, *Step.Parms);
-				return;
-			}
-			bCreated = true;
-		}
-		const std::string Path = "/run/netns/" + Name.ToUTF8();
-		NamespaceFd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-		if (NamespaceFd < 0)
-		{
-			Failure = TEXT("cannot open the namespace");
-		}
-	}
-
-	~FPrivateNetwork()
-	{
-		if (NamespaceFd >= 0)
-		{
-			close(NamespaceFd);
-		}
-		if (bCreated)
-		{
-			RunIp(FString::Printf(TEXT("netns del %s"), *Name));
-		}
-	}
-
-	const FString& GetFailure() const { return Failure; }
-
-	// Sockets keep the namespace they were made in, so make them on a thread that has entered
-	// it and leave this process's own namespace untouched.
-	FSocketPtr MakeSocketInside(const FName& Type)
-	{
-		FSocketPtr Result;
-		std::thread Worker([&] {
-			if (setns(NamespaceFd, CLONE_NEWNET) == 0)
-			{
-				Result = MakeSocket(Type);
-			}
-		});
-		Worker.join();
-		return Result;
-	}
-
-private:
-	FString Name;
-	FString Failure;
-	bool bCreated = false;
-	int NamespaceFd = -1;
-};
-
 // A LAN socket as the discovery code opens one: reuse, broadcast, non-blocking, bound to the
 // any-address at the shared port.
 FSocketPtr OpenLanSocket(FPrivateNetwork& Network, int32 Port)

@@ -4,22 +4,12 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "TarnAdminSubsystem.h"
+#include "TarnLANSubsystem.h"
 #include "TarnNetLog.h"
 #include "TarnNetModule.h"
 
 namespace
 {
-// The LAN handlers come with their service; until then a command says so
-// instead of doing nothing silently.
-FConsoleCommandWithWorldAndArgsDelegate NotAvailable(const TCHAR* Name)
-{
-	return FConsoleCommandWithWorldAndArgsDelegate::CreateLambda([Name](const TArray<FString>&, UWorld*) {
-		UE_LOG(LogTarnNet, Warning, TEXT("%s is not available in this build yet."), Name);
-	});
-}
-
-#define TARN_AT_LOAD_COMMAND(Var, Name, Help) FAutoConsoleCommand Var(TEXT(Name), TEXT(Help), NotAvailable(TEXT(Name)))
-
 FAutoConsoleCommand BanCommand(TEXT("TarnNet.Ban"), TEXT("TarnNet.Ban <PlayerId> [reason]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminBanCommand));
 FAutoConsoleCommand CloseInstanceCommand(TEXT("TarnNet.CloseInstance"), TEXT("TarnNet.CloseInstance <InstanceId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminCloseInstanceCommand));
 FAutoConsoleCommand DeviceBanCommand(TEXT("TarnNet.DeviceBan"), TEXT("TarnNet.DeviceBan <deviceKey|playerGuid> [minutes] [reason]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceBanCommand));
@@ -28,14 +18,13 @@ FAutoConsoleCommand DeviceListCommand(TEXT("TarnNet.DeviceList"), TEXT("TarnNet.
 FAutoConsoleCommand DeviceUnbanCommand(TEXT("TarnNet.DeviceUnban"), TEXT("TarnNet.DeviceUnban <deviceKey>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnDeviceUnbanCommand));
 FAutoConsoleCommand ForceSettleCommand(TEXT("TarnNet.ForceSettle"), TEXT("TarnNet.ForceSettle <WinnerTeam>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminForceSettleCommand));
 FAutoConsoleCommand KickCommand(TEXT("TarnNet.Kick"), TEXT("TarnNet.Kick <PlayerId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminKickCommand));
-TARN_AT_LOAD_COMMAND(LANAdvertiseCommand, "TarnNet.LANAdvertise", "TarnNet.LANAdvertise [roomName] [gamePort]");
-TARN_AT_LOAD_COMMAND(LANDiscoverCommand, "TarnNet.LANDiscover", "Start LAN room discovery");
-TARN_AT_LOAD_COMMAND(LANHostCommand, "TarnNet.LANHost", "TarnNet.LANHost [roomName] [map] [gamePort]");
-TARN_AT_LOAD_COMMAND(LANInfoCommand, "TarnNet.LANInfo", "Show LAN host/discovery state");
-TARN_AT_LOAD_COMMAND(LANJoinCommand, "TarnNet.LANJoin", "TarnNet.LANJoin <ip:port>");
-TARN_AT_LOAD_COMMAND(LANListCommand, "TarnNet.LANList", "List discovered LAN rooms");
-TARN_AT_LOAD_COMMAND(LANStopCommand, "TarnNet.LANStop", "Stop LAN discovery/advertising");
+FAutoConsoleCommand LANAdvertiseCommand(TEXT("TarnNet.LANAdvertise"), TEXT("TarnNet.LANAdvertise [roomName] [gamePort]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANAdvertiseCommand));
+FAutoConsoleCommand LANDiscoverCommand(TEXT("TarnNet.LANDiscover"), TEXT("Start LAN room discovery"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANDiscoverCommand));
+FAutoConsoleCommand LANHostCommand(TEXT("TarnNet.LANHost"), TEXT("TarnNet.LANHost [roomName] [map] [gamePort]"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANHostCommand));
+FAutoConsoleCommand LANInfoCommand(TEXT("TarnNet.LANInfo"), TEXT("Show LAN host/discovery state"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANInfoCommand));
+FAutoConsoleCommand LANJoinCommand(TEXT("TarnNet.LANJoin"), TEXT("TarnNet.LANJoin <ip:port>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANJoinCommand));
+FAutoConsoleCommand LANListCommand(TEXT("TarnNet.LANList"), TEXT("List discovered LAN rooms"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANListCommand));
+FAutoConsoleCommand LANStopCommand(TEXT("TarnNet.LANStop"), TEXT("Stop LAN discovery/advertising"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnLANStopCommand));
 FAutoConsoleCommand UnbanCommand(TEXT("TarnNet.Unban"), TEXT("TarnNet.Unban <PlayerId>"), FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminUnbanCommand));
 
-#undef TARN_AT_LOAD_COMMAND
 }

@@ -1,5 +1,8 @@
 #include "TarnGameMode.h"
 
+#include "TarnErrorCodes.h"
+#include "TarnLANSubsystem.h"
+
 #include "Engine/World.h"
 #include "Kismet/GameplayStatics.h"
 #include "TarnPlayerController.h"
@@ -58,6 +61,15 @@ void BindTrace(ATarnPlayerState& State, const FString& Text, const APlayerContro
 	State.TarnTraceId = Trace;
 	LogRoom(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategory, TEXT("TraceBound"), *Text, *Controller.GetName()));
 }
+}
+
+void ATarnGameMode::PreLogin(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage)
+{
+	Super::PreLogin(Options, Address, UniqueId, ErrorMessage);
+	if (!ErrorMessage.IsEmpty()) return;
+	const UTarnLANSubsystem* LAN = UTarnLANSubsystem::Get(this);
+	if (LAN && !LAN->AcceptsJoinPassword(UGameplayStatics::ParseOption(Options, TEXT("TarnLANPassword"))))
+		ErrorMessage = TarnErrorCodeName(ETarnErrorCode::BadPassword);
 }
 
 APlayerController* ATarnGameMode::Login(UObject* NewPlayer, const FString& Portal, const FString& Options, const FString& UniqueId, FString& ErrorMessage)

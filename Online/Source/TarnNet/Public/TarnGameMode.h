@@ -17,6 +17,10 @@ class ATarnGameMode : public AGameModeBase
 public:
 	TARNNET_API ATarnGameMode();
 
+	// A LAN room that wants a password refuses a player whose "TarnLANPassword" option does
+	// not match it, with "3004 BadPassword".
+	TARNNET_API void PreLogin(const FString& Options, const FString& Address, const FString& UniqueId, FString& ErrorMessage) override;
+
 	// The engine's login, then the join options bound to the new player state; never refuses.
 	TARNNET_API APlayerController* Login(UObject* NewPlayer, const FString& Portal, const FString& Options, const FString& UniqueId, FString& ErrorMessage) override;
 

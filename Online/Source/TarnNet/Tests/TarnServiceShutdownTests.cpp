@@ -319,7 +319,7 @@ TEST(TarnServiceShutdown, LANSaysGoodbyeThenClosesItsSocketAndEmptiesTheRoomList
 	FInternetAddr From;
 	ASSERT_TRUE(Listener->RecvFrom(Buffer, sizeof(Buffer), Read, From));
 	EXPECT_EQ(std::string(reinterpret_cast<const char*>(Buffer), Read),
-		R"({"magic":"TRNLAN","version":1,"type":"bye","hostId":"0123456789abcdef0123456789abcdef"})");
+		"{\n\t\"magic\": \"TRNLAN\",\n\t\"version\": 1,\n\t\"type\": \"bye\",\n\t\"hostId\": \"0123456789abcdef0123456789abcdef\"\n}");
 	// One goodbye only.
 	EXPECT_FALSE(Listener->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(0.2)));
 	Sockets->DestroySocket(Listener);
