@@ -41,8 +41,15 @@ TSharedPtr<FStreamableHandle> FStreamableManager::RequestAsyncLoad(const TArray<
 {
 	(void)Priority;
 	(void)bStartStalled;
+	TArray<FSoftObjectPath> Targets;
+	for (const FSoftObjectPath& Path : TargetsToStream)
+	{
+		if (!Path.IsNull()) Targets.Add(Path);
+	}
+	// Nothing to load gives no handle, and the delegate is not called: the caller answers itself.
+	if (Targets.IsEmpty()) return nullptr;
 	TSharedPtr<FStreamableHandle> Handle = MakeShared<FStreamableHandle>();
-	Handle->Requested = TargetsToStream;
+	Handle->Requested = std::move(Targets);
 	Handle->Complete = std::move(DelegateToCall);
 	Handle->DebugName = DebugName;
 	Handle->RequestedAt = GAsyncLoadingCalls;

@@ -146,6 +146,18 @@ TEST(AssetTests, PostLoadRunsAfterPropertiesAndNativeClassesResolve)
 	EXPECT_EQ(TSoftClassPtr<UExampleButton>(FSoftObjectPath(TEXT("/Script/CoreUObjectTests.ExampleLoaded"))).LoadSynchronous(), nullptr);
 }
 
+TEST(AssetTests, AsyncLoadOfNothingGivesNoHandleAndNoCallback)
+{
+	FStreamableManager Manager;
+	int32 Calls = 0;
+	const auto Count = [&Calls] { ++Calls; };
+	EXPECT_EQ(Manager.RequestAsyncLoad(TArray<FSoftObjectPath>(), FStreamableDelegate::CreateLambda(Count)), nullptr);
+	EXPECT_EQ(Manager.RequestAsyncLoad(FSoftObjectPath(), FStreamableDelegate::CreateLambda(Count)), nullptr);
+	ProcessAsyncLoading();
+	ProcessAsyncLoading();
+	EXPECT_EQ(Calls, 0);
+}
+
 TEST(AssetTests, AsyncLoadCallsBackInALaterFrameUnlessCancelled)
 {
 	FContentDir Content;

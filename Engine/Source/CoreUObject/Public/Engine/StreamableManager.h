@@ -48,6 +48,8 @@ public:
 	FStreamableManager(const FStreamableManager&) = delete;
 	FStreamableManager& operator=(const FStreamableManager&) = delete;
 
+	// Null paths are skipped; a request left with nothing to load returns no handle and never
+	// calls DelegateToCall.
 	TSharedPtr<FStreamableHandle> RequestAsyncLoad(const TArray<FSoftObjectPath>& TargetsToStream, FStreamableDelegate DelegateToCall = FStreamableDelegate(),
 		int32 Priority = 0, bool bManageActiveHandle = false, bool bStartStalled = false, const FString& DebugName = TEXT("RequestAsyncLoad"));
 	TSharedPtr<FStreamableHandle> RequestAsyncLoad(const FSoftObjectPath& TargetToStream, FStreamableDelegate DelegateToCall = FStreamableDelegate(),

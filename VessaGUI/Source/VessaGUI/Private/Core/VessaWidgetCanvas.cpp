@@ -6,6 +6,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "Engine/World.h"
 
 #include <cmath>
@@ -72,8 +73,19 @@ bool UVessaWidget::IsRenderTargetUI() const
 
 bool UVessaWidget::IsInViewport() const
 {
-	// Pages are registered with the world's screen UI subsystem; a world without one has no
-	// widget in its viewport.
+	// A widget is in the viewport when it or an ancestor is a page of the world's screen UI.
+	const UVessaScreenUISubsystem* Screen = UVessaScreenUISubsystem::GetForWorld(GetWorld());
+	if (!Screen)
+	{
+		return false;
+	}
+	for (UVessaWidget* It = const_cast<UVessaWidget*>(this); It; It = It->GetLiveParent())
+	{
+		if (Screen->IsInViewport(It))
+		{
+			return true;
+		}
+	}
 	return false;
 }
 

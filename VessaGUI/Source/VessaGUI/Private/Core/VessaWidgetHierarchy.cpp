@@ -8,6 +8,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "UObject/UnrealType.h"
 
 #include <algorithm>
@@ -269,8 +270,12 @@ bool UVessaWidget::RemoveChildAt(int32 InIndex)
 
 bool UVessaWidget::RemoveFromParent()
 {
-	// A page on a viewport screen root is forgotten by the page stack first; without a screen
-	// subsystem in this world there is nothing to forget.
+	// A page taken off its screen root leaves the page registry, but is neither hidden nor
+	// destroyed: the caller decides what becomes of it.
+	if (UVessaScreenUISubsystem* Screen = UVessaScreenUISubsystem::GetForWorld(GetWorld()); Screen && Screen->IsInViewport(this))
+	{
+		Screen->ForgetPage(this);
+	}
 	UVessaWidget* P = GetLiveParent();
 	return P ? P->RemoveChild(this) : false;
 }

@@ -111,11 +111,34 @@ public:
 	UFUNCTION(GetLocalSize, FUNC_BlueprintCallable)
 	FVector2D GetLocalSize() const { return FVector2D(GetWidth(), GetHeight()); }
 
+	// Viewport ----------------------------------------------------------------------------------
+	// Puts a widget without a parent on the screen through the world's screen UI, or re-sorts
+	// it when it is there already.
+	UFUNCTION(AddToViewport, FUNC_BlueprintCallable, "ZOrder")
+	void AddToViewport(int32 ZOrder);
+	// False without an owning player; otherwise whether the widget is on the screen afterwards.
+	UFUNCTION(AddToPlayerScreen, FUNC_BlueprintCallable, "ZOrder")
+	bool AddToPlayerScreen(int32 ZOrder);
+	// The placement setters keep the page from being stretched over the screen again.
+	UFUNCTION(SetPositionInViewport, FUNC_BlueprintCallable, "InPosition")
+	void SetPositionInViewport(FVector2D InPosition);
+	UFUNCTION(SetDesiredSizeInViewport, FUNC_BlueprintCallable, "InSize")
+	void SetDesiredSizeInViewport(FVector2D InSize);
+	UFUNCTION(SetAnchorsInViewport, FUNC_BlueprintCallable, "InAnchorMin", "InAnchorMax")
+	void SetAnchorsInViewport(FVector2D InAnchorMin, FVector2D InAnchorMax);
+	UFUNCTION(SetAlignmentInViewport, FUNC_BlueprintCallable, "InAlignment")
+	void SetAlignmentInViewport(FVector2D InAlignment);
+	// Back to the default placement: stretched over the screen.
+	UFUNCTION(ClearPlacementInViewport, FUNC_BlueprintCallable)
+	void ClearPlacementInViewport();
+
 	// Owner -------------------------------------------------------------------------------------
 	// The owner set with SetOwningPlayer while it is live, else the default rule.
 	APlayerController* GetOwningPlayer() const override;
 	UFUNCTION(SetOwningPlayer, FUNC_BlueprintCallable, "InPlayerController")
 	void SetOwningPlayer(APlayerController* InPlayerController) { OwningPlayer = InPlayerController; }
+	// What SetOwningPlayer stored, without the default rule; null once it is gone.
+	APlayerController* GetStoredOwningPlayer() const { return OwningPlayer.Get(); }
 	UFUNCTION(GetOwningPlayerPawn, FUNC_BlueprintCallable)
 	APawn* GetOwningPlayerPawn() const;
 

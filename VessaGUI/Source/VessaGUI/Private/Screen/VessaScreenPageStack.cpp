@@ -1,0 +1,584 @@
+// The page registry and the per-player page stacks. Page events and the widgets' own state
+// changes run handlers that may change the pages again: every step that can run a handler is
+// followed by a fresh look-up, never by a kept entry pointer.
+#include "Core/VessaWidget.h"
+#include "Screen/VessaScreenUISubsystem.h"
+
+namespace
+{
+// Ascending by text, with ASCII letters folded to one case.
+bool NameTextLess(const FName& A, const FName& B)
+{
+	const FString TextA = A.ToString();
+	const FString TextB = B.ToString();
+	const int32 Common = FMath::Min(TextA.Len(), TextB.Len());
+	for (int32 Index = 0; Index < Common; ++Index)
+	{
+		TCHAR CharA = TextA[Index];
+		TCHAR CharB = TextB[Index];
+		if (CharA >= 'A' && CharA <= 'Z')
+		{
+			CharA = static_cast<TCHAR>(CharA - 'A' + 'a');
+		}
+		if (CharB >= 'A' && CharB <= 'Z')
+		{
+			CharB = static_cast<TCHAR>(CharB - 'A' + 'a');
+		}
+		if (CharA != CharB)
+		{
+			return static_cast<uint32>(CharA) < static_cast<uint32>(CharB);
+		}
+	}
+	return TextA.Len() < TextB.Len();
+}
+}
+
+namespace VessaUI
+{
+void SortNamesByFoldedText(TArray<FName>& Names)
+{
+	Names.StableSort(NameTextLess);
+}
+}
+
+bool UVessaScreenUISubsystem::IsPageShowing(const UVessaWidget* Widget) const
+{
+	if (!IsLiveWidgetOfWorld(Widget) || !Widget->GetWidgetActive())
+	{
+		return false;
+	}
+	const EVessaWidgetVisibility Visibility = Widget->GetVisibility();
+	return Visibility != EVessaWidgetVisibility::Hidden && Visibility != EVessaWidgetVisibility::Collapsed;
+}
+
+FName UVessaScreenUISubsystem::FindPageNameOfWidget(const UVessaWidget* Widget) const
+{
+	if (!Widget)
+	{
+		return NAME_None;
+	}
+	for (const auto& Pair : Pages)
+	{
+		if (Pair.Value.Widget.Get() == Widget)
+		{
+			return Pair.Key;
+		}
+	}
+	return NAME_None;
+}
+
+TArray<FName> UVessaScreenUISubsystem::GetPlayerStack(int32 PlayerIndex) const
+{
+	TArray<FName> Stack;
+	for (const FName& Name : UIStack)
+	{
+		const FVessaUIScreenPage* Page = Pages.Find(Name);
+		if (Page && Page->PlayerIndex == PlayerIndex)
+		{
+			Stack.Add(Name);
+		}
+	}
+	return Stack;
+}
+
+FName UVessaScreenUISubsystem::GetTopPageName(int32 PlayerIndex) const
+{
+	const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+	{
+		const FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
+		if (Page && IsLiveWidgetOfWorld(Page->Widget.Get()))
+		{
+			return Stack[Index];
+		}
+	}
+	return NAME_None;
+}
+
+int32 UVessaScreenUISubsystem::GetPagePlayerIndex(FName InName) const
+{
+	const FVessaUIScreenPage* Page = Pages.Find(InName);
+	return Page ? Page->PlayerIndex : GetPrimaryPlayerIndex();
+}
+
+void UVessaScreenUISubsystem::RegisterPageInternal(FName InName, UVessaWidget* Widget, int32 SortOrder, EVessaUIScreenPageCachePolicy CachePolicy,
+	const TSoftClassPtr<UVessaUserWidget>& PageClass, bool bActivate, int32 PlayerIndex)
+{
+	if (InName.IsNone() || !IsLiveWidgetOfWorld(Widget) || IsScreenRoot(Widget))
+	{
+		return;
+	}
+	const FName OtherName = FindPageNameOfWidget(Widget);
+	if (!OtherName.IsNone() && OtherName != InName)
+	{
+		UIStack.Remove(OtherName);
+		Pages.Remove(OtherName);
+		OnPageRemoved.Broadcast(OtherName, Widget);
+	}
+	if (FVessaUIScreenPage* Same = Pages.Find(InName); Same && Same->Widget.Get() == Widget)
+	{
+		Same->SortOrder = SortOrder;
+		Same->CachePolicy = CachePolicy;
+		Same->PlayerIndex = PlayerIndex;
+		if (!PageClass.IsNull())
+		{
+			Same->PageClass = PageClass;
+		}
+		const bool bCustomPlacement = Same->bCustomPlacement;
+		PlaceOnScreenRoot(Widget, SortOrder, PlayerIndex, bCustomPlacement);
+		SetPageActive(InName, bActivate);
+		return;
+	}
+	if (Pages.Contains(InName))
+	{
+		UIStack.Remove(InName);
+		RemovePageEntry(InName);
+	}
+	// The handlers of the old page's removal may have ended this widget too.
+	if (!IsLiveWidgetOfWorld(Widget))
+	{
+		return;
+	}
+	PlaceOnScreenRoot(Widget, SortOrder, PlayerIndex, false);
+	FVessaUIScreenPage& Page = Pages.FindOrAdd(InName);
+	Page = FVessaUIScreenPage();
+	Page.Widget = Widget;
+	Page.PageClass = PageClass;
+	Page.SortOrder = SortOrder;
+	Page.CachePolicy = CachePolicy;
+	Page.State = EVessaUIScreenPageState::Inactive;
+	Page.bHidePrevious = true;
+	Page.PlayerIndex = PlayerIndex;
+	Page.bCustomPlacement = false;
+	Page.Serial = ++ChangeSerial;
+	if (Widget->GetVisibility() != EVessaWidgetVisibility::Collapsed)
+	{
+		Widget->SetVisibility(EVessaWidgetVisibility::Collapsed);
+	}
+	OnPageCreated.Broadcast(InName, Widget);
+	if (bActivate)
+	{
+		SetPageActive(InName, true);
+	}
+}
+
+void UVessaScreenUISubsystem::SetPageActive(FName InName, bool bActive)
+{
+	FVessaUIScreenPage* Page = Pages.Find(InName);
+	UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
+	if (!Page || !IsLiveWidgetOfWorld(Widget))
+	{
+		return;
+	}
+	const EVessaUIScreenPageState Target = bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive;
+	const bool bChanges = !(Page->State == Target && IsPageShowing(Widget) == bActive);
+	const int64 Serial = ++ChangeSerial;
+	Page->Serial = Serial;
+	auto StillThisChange = [this, InName, Widget, Serial]() -> FVessaUIScreenPage*
+	{
+		FVessaUIScreenPage* Current = Pages.Find(InName);
+		return Current && Current->Widget.Get() == Widget && Current->Serial == Serial && IsLiveWidgetOfWorld(Widget) ? Current : nullptr;
+	};
+	if (Widget->GetWidgetActive() != bActive)
+	{
+		Widget->SetWidgetActive(bActive);
+	}
+	if (!StillThisChange())
+	{
+		return;
+	}
+	const EVessaWidgetVisibility Visibility = bActive ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed;
+	if (Widget->GetVisibility() != Visibility)
+	{
+		Widget->SetVisibility(Visibility);
+	}
+	Page = StillThisChange();
+	if (!Page)
+	{
+		return;
+	}
+	Page->State = Target;
+	if (bChanges)
+	{
+		(bActive ? OnPageShown : OnPageHidden).Broadcast(InName, Widget);
+	}
+}
+
+void UVessaScreenUISubsystem::RemovePageEntry(FName InName)
+{
+	FVessaUIScreenPage Removed;
+	if (!Pages.RemoveAndCopyValue(InName, Removed))
+	{
+		return;
+	}
+	UVessaWidget* Widget = Removed.Widget.Get();
+	const bool bWasShowing = IsPageShowing(Widget);
+	if (IsLiveWidgetOfWorld(Widget))
+	{
+		if (Widget->GetWidgetActive())
+		{
+			Widget->SetWidgetActive(false);
+		}
+		if (IsValid(Widget) && Widget->GetVisibility() != EVessaWidgetVisibility::Collapsed)
+		{
+			Widget->SetVisibility(EVessaWidgetVisibility::Collapsed);
+		}
+	}
+	if (bWasShowing || Removed.State == EVessaUIScreenPageState::Active)
+	{
+		OnPageHidden.Broadcast(InName, Widget);
+	}
+	OnPageRemoved.Broadcast(InName, Widget);
+	DestroyPageWidget(Widget);
+}
+
+void UVessaScreenUISubsystem::DestroyPageWidget(UVessaWidget* Widget)
+{
+	if (!IsValid(Widget) || !Widget->IsAwakeOrStarted() || IsScreenRoot(Widget))
+	{
+		return;
+	}
+	Widget->DestroyWidget();
+}
+
+void UVessaScreenUISubsystem::PurgeDeadPages()
+{
+	TArray<FName> Dead;
+	for (const auto& Pair : Pages)
+	{
+		if (!IsLiveWidgetOfWorld(Pair.Value.Widget.Get()))
+		{
+			Dead.Add(Pair.Key);
+		}
+	}
+	for (const FName& Name : Dead)
+	{
+		FVessaUIScreenPage Removed;
+		if (!Pages.RemoveAndCopyValue(Name, Removed))
+		{
+			continue;
+		}
+		UIStack.Remove(Name);
+		OnPageRemoved.Broadcast(Name, Removed.Widget.Get());
+	}
+}
+
+void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
+{
+	if (bRefreshingStack)
+	{
+		PendingStackRefreshes.Add(PlayerIndex);
+		return;
+	}
+	bRefreshingStack = true;
+	do
+	{
+		PendingStackRefreshes.Remove(PlayerIndex);
+		PurgeDeadPages();
+		for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
+		{
+			const FVessaUIScreenPage* Page = Pages.Find(UIStack[Index]);
+			if (!Page || !IsLiveWidgetOfWorld(Page->Widget.Get()))
+			{
+				UIStack.RemoveAt(Index);
+			}
+		}
+		const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+		for (int32 Index = 0; Index < Stack.Num(); ++Index)
+		{
+			FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
+			if (!Page)
+			{
+				continue;
+			}
+			Page->SortOrder = 1000 + 10 * Index;
+			const FVessaUIScreenPage Placed = *Page;
+			PlaceOnScreenRoot(Placed.Widget.Get(), Placed.SortOrder, Placed.PlayerIndex, Placed.bCustomPlacement);
+		}
+		TArray<bool> Activity;
+		Activity.SetNum(Stack.Num());
+		bool bBelowHider = false;
+		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+		{
+			Activity[Index] = !bBelowHider;
+			const FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
+			if (Page && Page->bHidePrevious)
+			{
+				bBelowHider = true;
+			}
+		}
+		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+		{
+			SetPageActive(Stack[Index], Activity[Index]);
+			if (PendingStackRefreshes.Contains(PlayerIndex))
+			{
+				break;
+			}
+		}
+	} while (PendingStackRefreshes.Contains(PlayerIndex));
+	bRefreshingStack = false;
+
+	const FName NewTop = GetTopPageName(PlayerIndex);
+	if (NewTop != PreviousTop)
+	{
+		OnStackChanged.Broadcast(PreviousTop, NewTop);
+	}
+	while (PendingStackRefreshes.Num() > 0)
+	{
+		const int32 Next = *PendingStackRefreshes.begin();
+		PendingStackRefreshes.Remove(Next);
+		RefreshStack(Next, GetTopPageName(Next));
+	}
+}
+
+void UVessaScreenUISubsystem::RegisterUI(FName InName, UVessaWidget* InRoot, int32 InSortOrder)
+{
+	const int32 PlayerIndex = ResolvePlayerIndexForWidget(InRoot);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	RegisterPageInternal(InName, InRoot, InSortOrder, EVessaUIScreenPageCachePolicy::DestroyOnPop, TSoftClassPtr<UVessaUserWidget>(), true, PlayerIndex);
+	RefreshStack(PlayerIndex, PreviousTop);
+}
+
+void UVessaScreenUISubsystem::PushUI(FName InName, UVessaWidget* InRoot, EVessaUIScreenPageCachePolicy InCachePolicy, bool bHidePrevious)
+{
+	if (InName.IsNone() || !IsLiveWidgetOfWorld(InRoot))
+	{
+		return;
+	}
+	const int32 PlayerIndex = ResolvePlayerIndexForWidget(InRoot);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	const FVessaUIScreenPage* Existing = Pages.Find(InName);
+	if (!Existing || Existing->Widget.Get() != InRoot)
+	{
+		RegisterPageInternal(InName, InRoot, 1000 + 10 * GetPlayerStack(PlayerIndex).Num(), InCachePolicy, TSoftClassPtr<UVessaUserWidget>(), false,
+			PlayerIndex);
+	}
+	FVessaUIScreenPage* Page = Pages.Find(InName);
+	if (!Page)
+	{
+		return;
+	}
+	Page->bHidePrevious = bHidePrevious;
+	Page->CachePolicy = InCachePolicy;
+	UIStack.Remove(InName);
+	UIStack.Add(InName);
+	RefreshStack(PlayerIndex, PreviousTop);
+}
+
+bool UVessaScreenUISubsystem::PopTopPage(int32 PlayerIndex)
+{
+	const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+	{
+		const FName Name = Stack[Index];
+		UIStack.Remove(Name);
+		const FVessaUIScreenPage* Page = Pages.Find(Name);
+		if (!Page || !IsLiveWidgetOfWorld(Page->Widget.Get()))
+		{
+			continue;
+		}
+		if (Page->CachePolicy == EVessaUIScreenPageCachePolicy::KeepAlive)
+		{
+			SetPageActive(Name, false);
+		}
+		else
+		{
+			RemovePageEntry(Name);
+		}
+		return true;
+	}
+	return false;
+}
+
+void UVessaScreenUISubsystem::PopUI(APlayerController* InOwningPlayer)
+{
+	const int32 PlayerIndex = ResolvePlayerIndex(InOwningPlayer);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	PopTopPage(PlayerIndex);
+	RefreshStack(PlayerIndex, PreviousTop);
+}
+
+bool UVessaScreenUISubsystem::PopToUI(FName InName)
+{
+	const FVessaUIScreenPage* Page = Pages.Find(InName);
+	if (!UIStack.Contains(InName) || !Page || !IsLiveWidgetOfWorld(Page->Widget.Get()))
+	{
+		return false;
+	}
+	const int32 PlayerIndex = Page->PlayerIndex;
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	// Every pop takes at least one name off, so the stack's depth bounds the pops even when
+	// handlers push pages meanwhile.
+	const int32 MaxPops = GetPlayerStack(PlayerIndex).Num();
+	for (int32 Pop = 0; Pop < MaxPops && GetTopPageName(PlayerIndex) != InName; ++Pop)
+	{
+		if (!PopTopPage(PlayerIndex))
+		{
+			break;
+		}
+	}
+	// One refresh for the whole run: the pages between are not shown on the way down.
+	RefreshStack(PlayerIndex, PreviousTop);
+	return GetTopPageName(PlayerIndex) == InName;
+}
+
+void UVessaScreenUISubsystem::ClearStack(bool bRemovePages, APlayerController* InOwningPlayer)
+{
+	const int32 PlayerIndex = ResolvePlayerIndex(InOwningPlayer);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+	for (const FName& Name : Stack)
+	{
+		UIStack.Remove(Name);
+	}
+	for (const FName& Name : Stack)
+	{
+		if (bRemovePages)
+		{
+			RemovePageEntry(Name);
+		}
+		else
+		{
+			SetPageActive(Name, false);
+		}
+	}
+	RefreshStack(PlayerIndex, PreviousTop);
+}
+
+bool UVessaScreenUISubsystem::ForgetPage(UVessaWidget* InRoot)
+{
+	const FName Name = FindPageNameOfWidget(InRoot);
+	if (Name.IsNone())
+	{
+		return false;
+	}
+	const int32 PlayerIndex = GetPagePlayerIndex(Name);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	FVessaUIScreenPage Removed;
+	Pages.RemoveAndCopyValue(Name, Removed);
+	UIStack.Remove(Name);
+	if (Removed.State == EVessaUIScreenPageState::Active)
+	{
+		OnPageHidden.Broadcast(Name, InRoot);
+	}
+	OnPageRemoved.Broadcast(Name, InRoot);
+	RefreshStack(PlayerIndex, PreviousTop);
+	return true;
+}
+
+void UVessaScreenUISubsystem::RemoveUI(FName InName)
+{
+	const int32 PlayerIndex = GetPagePlayerIndex(InName);
+	const FName PreviousTop = GetTopPageName(PlayerIndex);
+	UIStack.Remove(InName);
+	RemovePageEntry(InName);
+	RefreshStack(PlayerIndex, PreviousTop);
+}
+
+void UVessaScreenUISubsystem::RemoveAllUI()
+{
+	TArray<FName> Loading;
+	PendingPageLoads.GetKeys(Loading);
+	for (const FName& Name : Loading)
+	{
+		CancelPageLoad(Name);
+	}
+	TArray<TPair<int32, FName>> Players;
+	TArray<FName> Names;
+	for (const auto& Pair : Pages)
+	{
+		Names.Add(Pair.Key);
+		const int32 PlayerIndex = Pair.Value.PlayerIndex;
+		if (!Players.ContainsByPredicate([PlayerIndex](const TPair<int32, FName>& Noted) { return Noted.Key == PlayerIndex; }))
+		{
+			Players.Add(TPair<int32, FName>(PlayerIndex, GetTopPageName(PlayerIndex)));
+		}
+	}
+	UIStack.Reset();
+	for (const FName& Name : Names)
+	{
+		RemovePageEntry(Name);
+	}
+	if (Players.IsEmpty())
+	{
+		Players.Add(TPair<int32, FName>(GetPrimaryPlayerIndex(), NAME_None));
+	}
+	for (const TPair<int32, FName>& Noted : Players)
+	{
+		RefreshStack(Noted.Key, Noted.Value);
+	}
+}
+
+void UVessaScreenUISubsystem::SetUIVisible(FName InName, bool bVisible)
+{
+	SetPageActive(InName, bVisible);
+}
+
+UVessaWidget* UVessaScreenUISubsystem::GetUI(FName InName) const
+{
+	const FVessaUIScreenPage* Page = Pages.Find(InName);
+	UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
+	return IsLiveWidgetOfWorld(Widget) ? Widget : nullptr;
+}
+
+bool UVessaScreenUISubsystem::IsUIShowing(FName InName) const
+{
+	const FVessaUIScreenPage* Page = Pages.Find(InName);
+	return Page && IsPageShowing(Page->Widget.Get());
+}
+
+bool UVessaScreenUISubsystem::IsUIInStack(FName InName) const
+{
+	return UIStack.Contains(InName);
+}
+
+TArray<FName> UVessaScreenUISubsystem::GetAllUINames() const
+{
+	TArray<FName> Names;
+	for (const auto& Pair : Pages)
+	{
+		if (IsLiveWidgetOfWorld(Pair.Value.Widget.Get()))
+		{
+			Names.Add(Pair.Key);
+		}
+	}
+	VessaUI::SortNamesByFoldedText(Names);
+	return Names;
+}
+
+TArray<FName> UVessaScreenUISubsystem::GetUIStack(APlayerController* InOwningPlayer) const
+{
+	return GetPlayerStack(ResolvePlayerIndex(InOwningPlayer));
+}
+
+int32 UVessaScreenUISubsystem::GetStackDepth(APlayerController* InOwningPlayer) const
+{
+	return GetUIStack(InOwningPlayer).Num();
+}
+
+FName UVessaScreenUISubsystem::GetTopUI(APlayerController* InOwningPlayer) const
+{
+	return GetTopPageName(ResolvePlayerIndex(InOwningPlayer));
+}
+
+bool UVessaScreenUISubsystem::GetPageHasCustomPlacement(UVessaWidget* InRoot) const
+{
+	const FVessaUIScreenPage* Page = Pages.Find(FindPageNameOfWidget(InRoot));
+	return Page && Page->bCustomPlacement;
+}
+
+bool UVessaScreenUISubsystem::SetPageHasCustomPlacement(UVessaWidget* InRoot, bool bInCustomPlacement)
+{
+	FVessaUIScreenPage* Page = Pages.Find(FindPageNameOfWidget(InRoot));
+	if (!Page)
+	{
+		return false;
+	}
+	Page->bCustomPlacement = bInCustomPlacement;
+	if (!bInCustomPlacement)
+	{
+		const FVessaUIScreenPage Placed = *Page;
+		PlaceOnScreenRoot(InRoot, Placed.SortOrder, Placed.PlayerIndex, false);
+	}
+	return true;
+}

@@ -1,0 +1,299 @@
+#include "VessaScreenTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool IsGone(const UVessaWidget* Widget)
+{
+	return !IsValid(Widget) || !Widget->IsAwakeOrStarted();
+}
+
+bool IsCollapsedAndInactive(const UVessaWidget* Widget)
+{
+	return Widget->GetVisibility() == EVessaWidgetVisibility::Collapsed && !Widget->GetWidgetActive();
+}
+}
+
+TEST(VessaScreenPageStack, PushingHidesWhatLiesBelowAndPushingAgainMovesAPageToTheTop)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPush"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Created:A"), TEXT("Shown:A"), TEXT("Stack:None>A")}));
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Created:B"), TEXT("Shown:B"), TEXT("Hidden:A"), TEXT("Stack:A>B")}));
+
+	UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
+	EXPECT_EQ(A->GetParent(), Root);
+	EXPECT_EQ(B->GetParent(), Root);
+	EXPECT_EQ(Setup.SortOrderOf(A), 1000);
+	EXPECT_EQ(Setup.SortOrderOf(B), 1010);
+	EXPECT_TRUE(A->GetComponent<UVessaCanvas>()->GetOverrideSorting());
+	EXPECT_TRUE(IsCollapsedAndInactive(A));
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("B")));
+	EXPECT_EQ(Setup.Screen->GetPageState(TEXT("A")), EVessaUIScreenPageState::Inactive);
+	EXPECT_EQ(Setup.Screen->GetPageState(TEXT("B")), EVessaUIScreenPageState::Active);
+	// Stacked pages are stretched over the root.
+	EXPECT_EQ(B->GetAnchorMin(), FVector2D(0, 0));
+	EXPECT_EQ(B->GetAnchorMax(), FVector2D(1, 1));
+	EXPECT_EQ(B->GetSizeDelta(), FVector2D(0, 0));
+
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("B"), TEXT("A")}));
+	EXPECT_EQ(Setup.SortOrderOf(B), 1000);
+	EXPECT_EQ(Setup.SortOrderOf(A), 1010);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Shown:A"), TEXT("Hidden:B"), TEXT("Stack:B>A")}));
+	EXPECT_EQ(Setup.Screen->GetTopUI(nullptr), FName(TEXT("A")));
+	EXPECT_EQ(Setup.Screen->GetStackDepth(nullptr), 2);
+	// The second player's stack is its own.
+	EXPECT_EQ(Setup.Screen->GetStackDepth(Setup.Controllers[1]), 0);
+}
+
+TEST(VessaScreenPageStack, APageThatDoesNotHideLeavesThePageBelowShown)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldOverlay"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	UVessaWidget* C = Setup.Widget(TEXT("C"));
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("C"), C, EVessaUIScreenPageCachePolicy::DestroyOnPop, false);
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("C")));
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("B")));
+	// B still hides what lies below it.
+	EXPECT_FALSE(Setup.Screen->IsUIShowing(TEXT("A")));
+	EXPECT_EQ(Setup.SortOrderOf(C), 1020);
+}
+
+TEST(VessaScreenPageStack, PoppingEndsOrKeepsAPageByItsCachePolicy)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPop"));
+	UVessaWidget* Base = Setup.Widget(TEXT("Base"));
+	UVessaWidget* Kept = Setup.Widget(TEXT("Kept"));
+	UVessaWidget* Gone = Setup.Widget(TEXT("Gone"));
+	Setup.Screen->PopUI(nullptr);
+	EXPECT_TRUE(Setup.Take().IsEmpty());
+
+	Setup.Screen->PushUI(TEXT("Base"), Base, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("Kept"), Kept, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("Gone"), Gone, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Take();
+
+	Setup.Screen->PopUI(nullptr);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:Gone"), TEXT("Removed:Gone"), TEXT("Shown:Kept"), TEXT("Stack:Gone>Kept")}));
+	EXPECT_TRUE(IsGone(Gone));
+	EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Gone")), EVessaUIScreenPageState::Unloaded);
+
+	Setup.Screen->PopUI(Setup.Controllers[0]);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:Kept"), TEXT("Shown:Base"), TEXT("Stack:Kept>Base")}));
+	EXPECT_FALSE(IsGone(Kept));
+	EXPECT_TRUE(IsCollapsedAndInactive(Kept));
+	EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Kept")), EVessaUIScreenPageState::Inactive);
+	EXPECT_FALSE(Setup.Screen->IsUIInStack(TEXT("Kept")));
+	EXPECT_EQ(Setup.Screen->GetUI(TEXT("Kept")), Kept);
+
+	// The kept page comes back as the same widget.
+	Setup.Screen->PushUI(TEXT("Kept"), Kept, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	EXPECT_EQ(Setup.Screen->GetUI(TEXT("Kept")), Kept);
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("Kept")));
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Shown:Kept"), TEXT("Hidden:Base"), TEXT("Stack:Base>Kept")}));
+}
+
+TEST(VessaScreenPageStack, PopToAndClearTakeTheStackDownInOneRefresh)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPopTo"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	UVessaWidget* C = Setup.Widget(TEXT("C"));
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("C"), C, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Take();
+
+	EXPECT_FALSE(Setup.Screen->PopToUI(TEXT("Nowhere")));
+	EXPECT_EQ(Setup.Screen->GetStackDepth(nullptr), 3);
+	EXPECT_TRUE(Setup.Take().IsEmpty());
+
+	EXPECT_TRUE(Setup.Screen->PopToUI(TEXT("A")));
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("A")}));
+	// B was hidden under C already: it leaves without a second hidden notice.
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:C"), TEXT("Removed:B"), TEXT("Shown:A"), TEXT("Stack:C>A")}));
+	EXPECT_TRUE(IsGone(B));
+	EXPECT_FALSE(IsGone(C));
+
+	Setup.Screen->PushUI(TEXT("C"), C, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Take();
+	Setup.Screen->ClearStack(false, nullptr);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:C"), TEXT("Stack:C>None")}));
+	EXPECT_EQ(Setup.Screen->GetAllUINames(), TArray<FName>({TEXT("A"), TEXT("C")}));
+	EXPECT_TRUE(IsCollapsedAndInactive(A));
+
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("C"), C, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Take();
+	Setup.Screen->ClearStack(true, nullptr);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Removed:A"), TEXT("Hidden:C"), TEXT("Removed:C"), TEXT("Stack:C>None")}));
+	EXPECT_TRUE(IsGone(A));
+	EXPECT_TRUE(IsGone(C));
+}
+
+TEST(VessaScreenPageStack, RegistrationsMoveBetweenNamesAndSkipScreenRoots)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldNames"));
+	UVessaWidget* Panel = Setup.Widget(TEXT("Panel"));
+	Setup.Screen->RegisterUI(TEXT("First"), Panel, 7);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Created:First"), TEXT("Shown:First")}));
+	EXPECT_EQ(Setup.SortOrderOf(Panel), 7);
+	EXPECT_FALSE(Setup.Screen->IsUIInStack(TEXT("First")));
+
+	Setup.Screen->RegisterUI(TEXT("Second"), Panel, 8);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Removed:First"), TEXT("Created:Second"), TEXT("Shown:Second")}));
+	EXPECT_FALSE(IsGone(Panel));
+	EXPECT_EQ(Setup.Screen->GetUI(TEXT("First")), nullptr);
+	EXPECT_EQ(Setup.Screen->GetUI(TEXT("Second")), Panel);
+
+	// Another widget under a taken name ends the page that held it.
+	UVessaWidget* Other = Setup.Widget(TEXT("Other"));
+	Setup.Screen->RegisterUI(TEXT("Second"), Other, 9);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:Second"), TEXT("Removed:Second"), TEXT("Created:Second"), TEXT("Shown:Second")}));
+	EXPECT_TRUE(IsGone(Panel));
+
+	UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
+	Setup.Screen->RegisterUI(TEXT("Root"), Root, 1);
+	Setup.Screen->PushUI(TEXT("Root"), Root, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_TRUE(Setup.Take().IsEmpty());
+	EXPECT_EQ(Setup.Screen->GetUI(TEXT("Root")), nullptr);
+	EXPECT_TRUE(Setup.Screen->GetUIStack(nullptr).IsEmpty());
+
+	Setup.Screen->RemoveUI(TEXT("Second"));
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:Second"), TEXT("Removed:Second")}));
+	EXPECT_TRUE(IsGone(Other));
+}
+
+TEST(VessaScreenPageStack, APageDestroyedElsewhereLeavesAtTheNextRefresh)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPurge"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Take();
+	B->DestroyWidget();
+	EXPECT_EQ(Setup.Screen->GetTopUI(nullptr), FName(TEXT("A")));
+	UVessaWidget* C = Setup.Widget(TEXT("C"));
+	Setup.Screen->PushUI(TEXT("C"), C, EVessaUIScreenPageCachePolicy::DestroyOnPop, false);
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Created:C"), TEXT("Removed:B"), TEXT("Shown:C"), TEXT("Shown:A"), TEXT("Stack:A>C")}));
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("A"), TEXT("C")}));
+	EXPECT_EQ(Setup.SortOrderOf(C), 1010);
+}
+
+TEST(VessaScreenPageStack, ForgettingAPageLeavesItsWidgetAlone)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldForget"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	UVessaWidget* Label = Setup.Widget(TEXT("Label"));
+	B->AddChild(Label);
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_TRUE(Label->IsInViewport());
+	EXPECT_TRUE(B->IsInViewport());
+	Setup.Take();
+
+	EXPECT_FALSE(Setup.Screen->ForgetPage(Label));
+	// Taking a page off its root forgets it; the widget stays as it is.
+	EXPECT_TRUE(B->RemoveFromParent());
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:B"), TEXT("Removed:B"), TEXT("Shown:A"), TEXT("Stack:B>A")}));
+	EXPECT_FALSE(IsGone(B));
+	EXPECT_TRUE(B->GetWidgetActive());
+	EXPECT_EQ(B->GetVisibility(), EVessaWidgetVisibility::Visible);
+	EXPECT_EQ(B->GetParent(), nullptr);
+	EXPECT_FALSE(B->IsInViewport());
+	EXPECT_FALSE(Label->IsInViewport());
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("A")}));
+	// A widget that is no page comes off its parent as before.
+	A->AddChild(Label);
+	EXPECT_TRUE(Label->RemoveFromParent());
+	EXPECT_TRUE(Setup.Take().IsEmpty());
+}
+
+TEST(VessaScreenPageStack, AHandlerThatPushesWhileAPageIsShownGetsOneConsistentStack)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldReentry"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* Popup = Setup.Widget(TEXT("Popup"));
+	Setup.Journal->OnShown = [&Setup, Popup](FName Name)
+	{
+		if (Name == FName(TEXT("A")) && !Setup.Screen->IsUIInStack(TEXT("Popup")))
+		{
+			Setup.Screen->PushUI(TEXT("Popup"), Popup, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+		}
+	};
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Journal->OnShown = nullptr;
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("A"), TEXT("Popup")}));
+	EXPECT_EQ(Setup.SortOrderOf(A), 1000);
+	EXPECT_EQ(Setup.SortOrderOf(Popup), 1010);
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("Popup")));
+	EXPECT_TRUE(IsCollapsedAndInactive(A));
+	EXPECT_EQ(Setup.Screen->GetPageState(TEXT("A")), EVessaUIScreenPageState::Inactive);
+	const TArray<FString> Events = Setup.Take();
+	ASSERT_FALSE(Events.IsEmpty());
+	EXPECT_EQ(Events.Last(), FString(TEXT("Stack:None>Popup")));
+	EXPECT_EQ(Events.FilterByPredicate([](const FString& E) { return E.StartsWith(TEXT("Stack:")); }).Num(), 1);
+}
+
+TEST(VessaScreenPageStack, NamesAreListedByTextWithLettersFoldedToOneCase)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldSort"));
+	for (const TCHAR* Name : {TEXT("beta"), TEXT("Zed"), TEXT("alpha2"), TEXT("_x"), TEXT("Alpha")})
+	{
+		Setup.Screen->RegisterUI(Name, Setup.Widget(Name), 1);
+	}
+	EXPECT_EQ(Setup.Screen->GetAllUINames(), TArray<FName>({TEXT("_x"), TEXT("Alpha"), TEXT("alpha2"), TEXT("beta"), TEXT("Zed")}));
+}
+
+TEST(VessaScreenPageStack, TheCustomPlacementSwitchKeepsOrRestoresTheStretch)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPlacement"));
+	UVessaWidget* Page = Setup.Widget(TEXT("Page"));
+	EXPECT_FALSE(Setup.Screen->SetPageHasCustomPlacement(Page, true));
+	Setup.Screen->PushUI(TEXT("Page"), Page, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	ASSERT_TRUE(Setup.Screen->SetPageHasCustomPlacement(Page, true));
+	EXPECT_TRUE(Setup.Screen->GetPageHasCustomPlacement(Page));
+	Page->SetHorizontalAndVerticalAnchorMinMax(FVector2D(0.5, 0.5), FVector2D(0.5, 0.5), false, false);
+	Page->SetSizeDelta(FVector2D(300, 200));
+	Page->SetAnchoredPosition(FVector2D(10, 20));
+	// A stack refresh places the page again, keeping what it was given.
+	Setup.Screen->PushUI(TEXT("Page"), Page, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Page->GetSizeDelta(), FVector2D(300, 200));
+	EXPECT_EQ(Page->GetAnchoredPosition(), FVector2D(10, 20));
+	ASSERT_TRUE(Setup.Screen->SetPageHasCustomPlacement(Page, false));
+	EXPECT_EQ(Page->GetAnchorMin(), FVector2D(0, 0));
+	EXPECT_EQ(Page->GetAnchorMax(), FVector2D(1, 1));
+	EXPECT_EQ(Page->GetSizeDelta(), FVector2D(0, 0));
+	EXPECT_EQ(Page->GetAnchoredPosition(), FVector2D(0, 0));
+	EXPECT_EQ(Setup.SortOrderOf(Page), 1000);
+}
+
+TEST(VessaScreenPageStack, RemovingEverythingEndsEveryPlayersPages)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldRemoveAll"));
+	UVessaUserWidget* Mine = Setup.UserWidget(TEXT("Mine"));
+	UVessaUserWidget* Theirs = Setup.UserWidget(TEXT("Theirs"));
+	Theirs->SetOwningPlayer(Setup.Controllers[1]);
+	Setup.Screen->PushUI(TEXT("Mine"), Mine, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("Theirs"), Theirs, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	EXPECT_EQ(Theirs->GetParent(), Setup.Screen->GetOrCreateScreenRootForUserIndex(1));
+	EXPECT_EQ(Setup.Screen->GetTopUI(Setup.Controllers[1]), FName(TEXT("Theirs")));
+	// Each player's stack starts at 1000.
+	EXPECT_EQ(Setup.SortOrderOf(Theirs), 1000);
+	Setup.Take();
+	Setup.Screen->RemoveAllUI();
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Hidden:Mine"), TEXT("Removed:Mine"), TEXT("Hidden:Theirs"), TEXT("Removed:Theirs"),
+								TEXT("Stack:Mine>None"), TEXT("Stack:Theirs>None")}));
+	EXPECT_TRUE(IsGone(Mine));
+	EXPECT_TRUE(IsGone(Theirs));
+}
