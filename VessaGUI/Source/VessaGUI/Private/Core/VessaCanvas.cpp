@@ -494,40 +494,6 @@ void UVessaCanvas::ShutdownDeferredWorkQueue()
 	}
 }
 
-int32 UVessaCanvas::GetActualSortOrder()
-{
-	UVessaCanvas* Root = GetRootCanvas();
-	UVessaCanvas* Current = this;
-	TSet<const UVessaCanvas*> Visited;
-	while (Current != Root && !Visited.Contains(Current))
-	{
-		Visited.Add(Current);
-		UVessaCanvas* Parent = Current->ParentCanvas.Get();
-		if (Current->bOverrideSorting || !IsValid(Parent))
-		{
-			return Current->SortOrder;
-		}
-		Current = Parent;
-	}
-	return Root->bOverrideSorting ? Root->SortOrder : 0;
-}
-
-void UVessaCanvas::SetSortOrder(int32 Value)
-{
-	const int32 Clamped = FMath::Clamp(Value, -32768, 32767);
-	if (Clamped == SortOrder)
-	{
-		return;
-	}
-	SortOrder = static_cast<int16>(Clamped);
-	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
-	{
-		// What lies on top changed for every pointer over the UI.
-		Manager->BumpRevision();
-	}
-}
-
-
 // Settings --------------------------------------------------------------------------------------
 
 UVessaCanvas* UVessaCanvas::FindCanvasSetting(uint8 OverrideBit)

@@ -1076,10 +1076,6 @@ void UVessaCanvas::BindDrawCallMaterials()
 {
 }
 
-void UVessaCanvas::ApplySectionOrder()
-{
-}
-
 void UVessaCanvas::RefreshDrawCallVertices()
 {
 	for (int32 Index = 0; Index < BatchResult.DrawCalls.Num(); ++Index)
@@ -1162,11 +1158,6 @@ void UVessaCanvas::DrawRenderTargetIfPending()
 		RenderTargetRenderer->DrawRenderTargetCanvas(Target, RenderTargetClearColor);
 		++RenderTargetDraws;
 	}
-}
-
-void UVessaCanvas::ApplyPendingResort()
-{
-	ClearDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort);
 }
 
 void UVessaCanvas::RequestUpdateForRenderTarget()

@@ -30,6 +30,25 @@ void UVessaUIMeshComponent::ClearSections()
 	Renderer.Reset();
 }
 
+void UVessaUIMeshComponent::SetUITranslucentSortPriority(int32 Priority)
+{
+	TranslucencySortPriority = Priority;
+}
+
+void UVessaUIMeshComponent::SetSectionRenderPriority(const TSharedPtr<FVessaUIMeshSection>& Section, int32 Priority)
+{
+	(void)Section;
+	(void)Priority;
+}
+
+void UVessaUIMeshComponent::ResetOwnerIfMatches(const UObject* Object)
+{
+	if (Object && OwnerMesh.Get() == Object)
+	{
+		OwnerMesh.Reset();
+	}
+}
+
 void UVessaUIMeshComponent::UpdateSectionFromDrawCall(FVessaUIDrawCall& DrawCall)
 {
 	// A kept draw call owes its merge until its section's data is needed.

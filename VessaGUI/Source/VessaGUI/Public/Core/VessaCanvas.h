@@ -361,11 +361,29 @@ public:
 
 	// Sort order: a root sorts by its own order only when it overrides sorting; a nested canvas
 	// takes the order of the nearest canvas above it that does.
+	UFUNCTION(GetActualSortOrder, FUNC_BlueprintCallable)
 	int32 GetActualSortOrder();
+	UFUNCTION(GetSortOrder, FUNC_BlueprintCallable)
 	int32 GetSortOrder() const { return SortOrder; }
-	void SetSortOrder(int32 Value);
+	// Out-of-range values are reported and clamped; with propagation the whole subtree shifts by
+	// the same difference instead.
+	UFUNCTION(SetSortOrder, FUNC_BlueprintCallable, "Value", "PropagateToChildrenCanvas")
+	void SetSortOrder(int32 Value, bool PropagateToChildrenCanvas = false);
+	// Stops, with a report, at the first canvas the shift would push out of range; canvases
+	// already shifted keep their new order.
+	void SetSortOrderAdditionalValueRecursive(int32 Difference);
+	UFUNCTION(SetSortOrderToHighestOfHierarchy, FUNC_BlueprintCallable, "PropagateToChildrenCanvas")
+	void SetSortOrderToHighestOfHierarchy(bool PropagateToChildrenCanvas);
+	UFUNCTION(SetSortOrderToLowestOfHierarchy, FUNC_BlueprintCallable, "PropagateToChildrenCanvas")
+	void SetSortOrderToLowestOfHierarchy(bool PropagateToChildrenCanvas);
+	// Widens Min and Max by the actual orders of this canvas and of its drawn-inline subtree.
+	void GetSortOrderRangeRecursive(int32& Min, int32& Max);
+	UFUNCTION(GetOverrideSorting, FUNC_BlueprintCallable)
 	bool GetOverrideSorting() const { return bOverrideSorting; }
-	void SetOverrideSorting(bool Value) { bOverrideSorting = Value; }
+	UFUNCTION(SetOverrideSorting, FUNC_BlueprintCallable, "Value")
+	void SetOverrideSorting(bool Value);
+	// The last range report of a sort-order setter, for the problems log and its tests.
+	const FText& GetLastSortOrderReport() const { return LastSortOrderReport; }
 
 protected:
 	UPROPERTY(ParentCanvas, CPF_Transient)
@@ -458,10 +476,13 @@ private:
 	TSharedPtr<FVessaUIRendererViewExtension> GetOrCreateRenderTargetRenderer();
 	void EnsureRenderTargetForRedraw();
 	void ApplyPendingSectionOrders();
+	void MarkRootForResort();
+	void ReportSortOrderOutOfRange(const TCHAR* Function, int32 Line);
 	UVessaCanvas* FindCanvasSetting(uint8 OverrideBit);
 	void PushDepthParams();
 
 	TWeakObjectPtr<UVessaCanvas> CachedRootCanvas;
+	FText LastSortOrderReport;
 	TSharedPtr<FVessaCanvasAsyncFunctionQueue> DeferredWorkQueue;
 	TUniquePtr<FVessaCanvasBatchingWorker> BatchJob;
 	FVessaUIBatchResult BatchResult;

@@ -11,6 +11,7 @@
 class FVessaUIRendererViewExtension;
 class UVessaCanvas;
 struct FVessaUIDrawCall;
+struct FVessaUIMeshSection;
 
 class VESSAGUI_API UVessaUIMeshComponent : public UPrimitiveComponent
 {
@@ -30,6 +31,12 @@ public:
 	TSharedPtr<FVessaUIRendererViewExtension> GetRenderer() const { return Renderer.Pin(); }
 
 	void ClearSections();
+	// The mesh's place among the canvases, and each section's place within the mesh.
+	void SetUITranslucentSortPriority(int32 Priority);
+	void SetSectionRenderPriority(const TSharedPtr<FVessaUIMeshSection>& Section, int32 Priority);
+	// The parent canvas's mesh that draws this one as a child-canvas section; none at the top.
+	UVessaUIMeshComponent* GetOwnerMesh() const { return OwnerMesh.Get(); }
+	void ResetOwnerIfMatches(const UObject* Object);
 	void UpdateSectionFromDrawCall(FVessaUIDrawCall& DrawCall);
 	void FlushPendingSectionUpdates();
 	void RefreshRenderState();
@@ -43,6 +50,7 @@ public:
 
 private:
 	TWeakObjectPtr<UVessaCanvas> Canvas;
+	TWeakObjectPtr<UVessaUIMeshComponent> OwnerMesh;
 	TWeakPtr<FVessaUIRendererViewExtension> Renderer;
 	bool bWorldSpaceRenderer = false;
 	bool bEngineSceneMode = true;
