@@ -25,6 +25,11 @@ FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::GetOnSafeFrameChangedE
 	static FSimpleMulticastDelegate* D = new FSimpleMulticastDelegate;
 	return *D;
 }
+FCoreDelegates::FSimpleMulticastDelegate& FCoreDelegates::GetMemoryTrimDelegate()
+{
+	static FSimpleMulticastDelegate* D = new FSimpleMulticastDelegate;
+	return *D;
+}
 
 // References bound to function-local statics, so modules that register during static
 // initialisation never see an unconstructed delegate.

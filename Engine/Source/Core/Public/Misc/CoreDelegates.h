@@ -19,6 +19,9 @@ public:
 	// The platform's safe area (or the title-safe frame) changed.
 	CORE_API static FSimpleMulticastDelegate& GetOnSafeFrameChangedEvent();
 
+	// The engine trims its allocator: caches that can be rebuilt give their memory back.
+	CORE_API static FSimpleMulticastDelegate& GetMemoryTrimDelegate();
+
 	CORE_API static FSimpleMulticastDelegate& OnPostEngineInit;
 	CORE_API static FSimpleMulticastDelegate& OnSafeFrameChangedEvent;
 	CORE_API static FSimpleMulticastDelegate& OnEnginePreExit;

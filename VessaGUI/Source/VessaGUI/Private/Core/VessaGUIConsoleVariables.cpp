@@ -2,6 +2,7 @@
 // initialisation with no flags: none is cheat, read-only or render-thread-only. What each one
 // changes belongs to the code that reads it; the help texts are what users rely on.
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Text/VessaShapeCache.h"
 
 #include "Core/VessaUIMemoryReport.h"
 
@@ -23,7 +24,17 @@ namespace VessaGUI::ConsoleCommands
 {
 static void VessaGUITextShapeCacheFlush()
 {
-	UE_LOG(LogVessaGUI, Warning, TEXT("VessaGUI.Text.ShapeCacheFlush is not available: this build has no text shape cache."));
+	FVessaShapeCache& Cache = FVessaShapeCache::Get();
+	const int32 Words = Cache.NumWords();
+	VessaUI::FlushShapeCache();
+	if (Cache.NumWords() == 0)
+	{
+		UE_LOG(LogVessaGUI, Log, TEXT("VessaGUI.Text.ShapeCacheFlush emptied the text shape cache (%d words)."), Words);
+	}
+	else
+	{
+		UE_LOG(LogVessaGUI, Log, TEXT("VessaGUI.Text.ShapeCacheFlush: the text shape cache is in use; it is emptied at its next use."));
+	}
 }
 
 static void VessaUIBindingDump()

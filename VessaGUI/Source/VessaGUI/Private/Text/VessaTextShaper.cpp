@@ -5,6 +5,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/TextBiDi.h"
 #include "Tasks/Task.h"
+#include "Text/VessaShapeCache.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "Text/VessaTextElement.h"
 
@@ -52,25 +53,6 @@ struct FVessaShapeItem
 		return Level == Other.Level && Script == Other.Script && FaceIndex == Other.FaceIndex && Size == Other.Size && bBold == Other.bBold
 			&& bNoShape == Other.bNoShape && CultureIndex == Other.CultureIndex;
 	}
-};
-
-// 26.6 units; the cluster counts from the start of the word's code points.
-struct FRawGlyph
-{
-	uint32 GlyphId = 0;
-	int32 Cluster = 0;
-	int32 XAdvance = 0;
-	int32 XOffset = 0;
-	int32 YOffset = 0;
-};
-
-// A piece of a run shaped as one. A block of raw glyphs may serve several words; only its
-// first word holds it.
-struct FShapeWord
-{
-	int32 FirstCodePoint = 0;
-	int32 FirstGlyph = 0;
-	int32 GlyphCount = 0;
 };
 
 // The game thread's shared state: one buffer for every call, the language map and the default
@@ -430,7 +412,7 @@ void ResolveLeadingScripts(FVessaShaperContext& Ctx, int32 First, int32 End)
 }
 
 void ShapeOnce(FVessaShaperContext& Ctx, hb_buffer_t* Buffer, hb_font_t* HbFont, const hb_feature_t* Features, int32 FeatureCount,
-	const FVessaShapeItem& Item, int32 FirstCodePoint, int32 EndCodePoint, TArray<FRawGlyph>& OutRaw)
+	const FVessaShapeItem& Item, int32 FirstCodePoint, int32 EndCodePoint, TArray<FVessaShapeRawGlyph>& OutRaw)
 {
 	hb_buffer_clear_contents(Buffer);
 	hb_buffer_set_direction(Buffer, (Item.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -448,7 +430,7 @@ void ShapeOnce(FVessaShaperContext& Ctx, hb_buffer_t* Buffer, hb_font_t* HbFont,
 	const hb_glyph_position_t* Positions = hb_buffer_get_glyph_positions(Buffer, nullptr);
 	for (unsigned G = 0; G < GlyphCount; ++G)
 	{
-		OutRaw.Add(FRawGlyph{Infos[G].codepoint, int32(Infos[G].cluster) - FirstCodePoint, Positions[G].x_advance, Positions[G].x_offset,
+		OutRaw.Add(FVessaShapeRawGlyph{Infos[G].codepoint, int32(Infos[G].cluster) - FirstCodePoint, Positions[G].x_advance, Positions[G].x_offset,
 			Positions[G].y_offset});
 	}
 }
@@ -545,8 +527,9 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			CharInfo->WordStartBits[Char - BitBase] = true;
 		}
 	};
-	TArray<FRawGlyph> Raw;
-	TArray<FShapeWord, TInlineAllocator<32>> Words;
+	TArray<FVessaShapeRawGlyph> Raw;
+	TArray<FVessaShapeWord, TInlineAllocator<32>> Words;
+	const bool bWordCache = Ctx.bGameThread && GVessaGUITextShapeCache.Get() != 0;
 	int32 B = First;
 	while (B < End)
 	{
@@ -601,28 +584,75 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		AddFeature(HB_TAG('k', 'e', 'r', 'n'), Ctx.Params.bKerning ? 1 : 0);
 		AddFeature(HB_TAG('l', 'i', 'g', 'a'), Ctx.Params.bLigatures ? 1 : 0);
 		AddFeature(HB_TAG('c', 'l', 'i', 'g'), Ctx.Params.bLigatures ? 1 : 0);
-		if (!Ctx.Params.bLigatures
+		const bool bCaltOff = !Ctx.Params.bLigatures
 			&& (Item.Script == HB_TAG('L', 'a', 't', 'n') || Item.Script == HB_TAG('G', 'r', 'e', 'k') || Item.Script == HB_TAG('C', 'y', 'r', 'l')
-				|| Item.Script == HB_TAG('A', 'r', 'm', 'n') || Item.Script == HB_TAG('G', 'e', 'o', 'r') || Item.Script == ScriptCommon))
+				|| Item.Script == HB_TAG('A', 'r', 'm', 'n') || Item.Script == HB_TAG('G', 'e', 'o', 'r') || Item.Script == ScriptCommon);
+		if (bCaltOff)
 		{
 			AddFeature(HB_TAG('c', 'a', 'l', 't'), 0);
 		}
 		const int32 RunFirstCodePoint = Ctx.CharToCodePoint[B];
 		const int32 RunEndCodePoint = Ctx.CharToCodePoint[RunEnd];
-		// The run is one word; the word cache cuts it finer where it is in use.
 		Raw.Reset();
 		Words.Reset();
-		ShapeOnce(Ctx, Buffer, HbFont, Features, FeatureCount, Item, RunFirstCodePoint, RunEndCodePoint, Raw);
-		Words.Add(FShapeWord{RunFirstCodePoint, 0, Raw.Num()});
+		FVessaShapeFaceKey FaceKey;
+		if (bWordCache)
+		{
+			const FVessaFontIdentity Identity = Ctx.Font->GetFontIdentity(Face);
+			if (Identity.Font.IsValid())
+			{
+				FaceKey.ObjectIndex = Identity.Font.GetWeakPtr().ObjectIndex;
+				FaceKey.ObjectSerial = Identity.Font.GetWeakPtr().ObjectSerialNumber;
+				FaceKey.Revision = Identity.Serial;
+			}
+		}
+		if (FaceKey.IsSet())
+		{
+			FVessaShapeWordRun WordRun;
+			WordRun.Chars = &Ctx.Chars;
+			WordRun.CharToCodePoint = Ctx.CharToCodePoint.GetData();
+			WordRun.CodePoints = Ctx.CodePoints.GetData();
+			WordRun.CodePointCount = Ctx.CodePoints.Num();
+			WordRun.FirstChar = B;
+			WordRun.EndChar = RunEnd;
+			WordRun.HbFont = HbFont;
+			WordRun.bRtl = Run.bRtl != 0;
+			FVessaShapeWordKey& Key = WordRun.Key;
+			Key.FaceKey = FaceKey;
+			Key.PixelSize = Scale * Item.Size;
+			Key.Script = Item.Script;
+			Key.Language = uint64(UPTRINT(Ctx.Languages.IsValidIndex(Item.CultureIndex) ? Ctx.Languages[Item.CultureIndex] : hb_language_get_default()));
+			Key.Flags = uint8((Run.bRtl ? 1 : 0) | (Ctx.Params.bKerning ? 2 : 0) | (Ctx.Params.bLigatures ? 4 : 0) | (bCaltOff ? 8 : 0));
+			Key.bNeedsContext = VessaUI::IsWordCacheScript(Item.Script) ? 1 : 0;
+			const FVessaContextGlyphSet& Set = FVessaShapeCache::Get().GetContextGlyphSet(FaceKey, HbFont);
+			VessaUI::ShapeWords(WordRun, Set, Raw, Words,
+				[&](int32 BlockFirst, int32 BlockEnd, TArray<FVessaShapeRawGlyph>& Out)
+				{ ShapeOnce(Ctx, Buffer, HbFont, Features, FeatureCount, Item, BlockFirst, BlockEnd, Out); });
+			for (const FVessaShapeWord& Word : Words)
+			{
+				MarkWordStart(Word.FirstChar);
+			}
+		}
+		else
+		{
+			// Without the cache the run is one word.
+			ShapeOnce(Ctx, Buffer, HbFont, Features, FeatureCount, Item, RunFirstCodePoint, RunEndCodePoint, Raw);
+			FVessaShapeWord& Word = Words.AddDefaulted_GetRef();
+			Word.FirstChar = B;
+			Word.EndChar = RunEnd;
+			Word.FirstCodePoint = RunFirstCodePoint;
+			Word.FirstGlyph = 0;
+			Word.GlyphCount = Raw.Num();
+		}
 
 		const float PixelScale = 1.f / 64.f;
 		Run.Glyphs.Reserve(Raw.Num());
 		for (int32 W = 0; W < Words.Num(); ++W)
 		{
-			const FShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
+			const FVessaShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
 			for (int32 G = Word.FirstGlyph; G < Word.FirstGlyph + Word.GlyphCount; ++G)
 			{
-				const FRawGlyph& R = Raw[G];
+				const FVessaShapeRawGlyph& R = Raw[G];
 				const int32 CodePoint = FMath::Clamp(R.Cluster + Word.FirstCodePoint, RunFirstCodePoint, RunEndCodePoint - 1);
 				Run.Glyphs.Add(FVessaShapedGlyph{Face, int32(R.GlyphId), Ctx.CodePointToChar[CodePoint], float(R.XAdvance) * PixelScale,
 					float(R.XOffset) * PixelScale, float(R.YOffset) * PixelScale});

@@ -1,0 +1,332 @@
+#include "HAL/IConsoleManager.h"
+#include "Misc/CoreDelegates.h"
+#include "Misc/StringOutputDevice.h"
+#include "Text/VessaShapeCache.h"
+#include "Text/VessaTextShaper.h"
+#include "Text/VessaTextTestFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct FShapeCacheTest : public FTextLayoutTest
+{
+	UVessaUIFontData_Bitmap* Font = nullptr;
+	void SetUp() override
+	{
+		FTextLayoutTest::SetUp();
+		Font = MakeFont(DejaVuSansPath);
+		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
+		SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 4096);
+		VessaUI::FlushShapeCache();
+	}
+	void TearDown() override
+	{
+		SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 4096);
+		VessaUI::FlushShapeCache();
+		FTextLayoutTest::TearDown();
+	}
+	static void SetVariable(const TCHAR* Name, int32 Value)
+	{
+		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::FromInt(Value));
+	}
+	// Every character may start a segment, as every cluster start does in a layout.
+	static TArray<FVessaShapeChar> Chars(const FString& Text)
+	{
+		TArray<FVessaShapeChar> Out;
+		for (int32 I = 0; I < Text.Len(); ++I)
+		{
+			uint32 C = Text[I];
+			if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.Len())
+			{
+				C = 0x10000 + ((C - 0xD800) << 10) + (uint32(Text[I + 1]) - 0xDC00);
+				++I;
+			}
+			FVessaShapeChar& Char = Out.AddDefaulted_GetRef();
+			Char.CodePoint = C;
+			Char.Size = 20.f;
+			Char.bSegmentStart = 1;
+		}
+		return Out;
+	}
+	struct FShaped
+	{
+		TArray<FVessaShapedRun> Runs;
+		FVessaShapeCharInfo Info;
+		uint64 Calls = 0;
+	};
+	static FShaped Shape(UVessaUIFontData_BaseObject* InFont, const FString& Text)
+	{
+		FShaped Out;
+		FVessaShapeParams Params;
+		Params.Font = InFont;
+		const uint64 Before = VessaUI::GetShapeStatistics().ShapeCalls.load();
+		uint8 bRtl = 0;
+		EXPECT_TRUE(VessaUI::ShapeTextRun(Chars(Text), Params, Out.Runs, bRtl, nullptr, &Out.Info));
+		Out.Calls = VessaUI::GetShapeStatistics().ShapeCalls.load() - Before;
+		return Out;
+	}
+	static int32 WordStarts(const FShaped& Shaped)
+	{
+		int32 N = 0;
+		for (int32 I = 0; I < Shaped.Info.WordStartBits.Num(); ++I)
+		{
+			N += Shaped.Info.WordStartBits[I] ? 1 : 0;
+		}
+		return N;
+	}
+	static bool SameGlyphs(const FShaped& A, const FShaped& B)
+	{
+		if (A.Runs.Num() != B.Runs.Num())
+		{
+			return false;
+		}
+		for (int32 R = 0; R < A.Runs.Num(); ++R)
+		{
+			const TArray<FVessaShapedGlyph>& X = A.Runs[R].Glyphs;
+			const TArray<FVessaShapedGlyph>& Y = B.Runs[R].Glyphs;
+			if (X.Num() != Y.Num())
+			{
+				return false;
+			}
+			for (int32 G = 0; G < X.Num(); ++G)
+			{
+				if (X[G].GlyphId != Y[G].GlyphId || X[G].CharIndex != Y[G].CharIndex || X[G].XAdvance != Y[G].XAdvance ||
+					X[G].XOffset != Y[G].XOffset || X[G].YOffset != Y[G].YOffset)
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+};
+
+// A font with one more table, 'morx', written into its table directory.
+std::string WriteFontWithMorx(const char* Source)
+{
+	std::ifstream In(Source, std::ios::binary);
+	std::vector<uint8_t> Font((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	auto U16 = [&Font](size_t At) { return uint32_t(Font[At] << 8 | Font[At + 1]); };
+	auto U32 = [&Font](size_t At) { return uint32_t(Font[At]) << 24 | uint32_t(Font[At + 1]) << 16 | uint32_t(Font[At + 2]) << 8 | Font[At + 3]; };
+	const uint32_t Count = U16(4);
+	struct FRecord
+	{
+		uint32_t Tag, Sum, Offset, Length;
+	};
+	std::vector<FRecord> Records;
+	for (uint32_t T = 0; T < Count; ++T)
+	{
+		const size_t At = 12 + 16 * T;
+		Records.push_back({U32(At), U32(At + 4), U32(At + 8) + 16, U32(At + 12)});
+	}
+	const uint32_t MorxTag = 'm' << 24 | 'o' << 16 | 'r' << 8 | 'x';
+	const uint32_t MorxOffset = uint32_t(Font.size() + 16 + 3) & ~3u;
+	Records.push_back({MorxTag, 0, MorxOffset, 16});
+	std::sort(Records.begin(), Records.end(), [](const FRecord& A, const FRecord& B) { return A.Tag < B.Tag; });
+	std::vector<uint8_t> Out(Font.begin(), Font.begin() + 12);
+	Out[4] = uint8_t((Count + 1) >> 8);
+	Out[5] = uint8_t(Count + 1);
+	auto Put32 = [&Out](uint32_t V)
+	{
+		for (int S = 24; S >= 0; S -= 8)
+		{
+			Out.push_back(uint8_t(V >> S));
+		}
+	};
+	for (const FRecord& R : Records)
+	{
+		Put32(R.Tag);
+		Put32(R.Sum);
+		Put32(R.Offset);
+		Put32(R.Length);
+	}
+	Out.insert(Out.end(), Font.begin() + 12 + 16 * Count, Font.end());
+	Out.resize(MorxOffset, 0);
+	const uint8_t Morx[16] = {0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+	Out.insert(Out.end(), Morx, Morx + 16);
+	const std::string Path = (std::filesystem::temp_directory_path() / ("vessa-morx-" + std::to_string(::getpid()) + ".ttf")).string();
+	std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Out.data()), std::streamsize(Out.size()));
+	return Path;
+}
+} // namespace
+
+TEST_F(FShapeCacheTest, SentenceShapedTwiceComesFromTheCacheWithTheSameGlyphs)
+{
+	// DejaVu kerns nearly every pair, space included, so its runs are cached whole; the fallback
+	// face has no contextual lookups, so its runs are cut at every space.
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	const FString Sentence = TEXT("The quick brown fox jumps over the lazy dog");
+	for (UVessaUIFontData_Bitmap* Face : {Font, Cut})
+	{
+		const FShaped First = Shape(Face, Sentence);
+		EXPECT_GT(First.Calls, 0u);
+		const uint64 HitsBefore = VessaUI::GetShapeStatistics().WordHits.load();
+		const FShaped Second = Shape(Face, Sentence);
+		EXPECT_EQ(Second.Calls, 0u);
+		EXPECT_GT(VessaUI::GetShapeStatistics().WordHits.load(), HitsBefore);
+		EXPECT_TRUE(SameGlyphs(First, Second));
+
+		// A cache switched off shapes the run whole, with the same result.
+		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 0);
+		const FShaped Whole = Shape(Face, Sentence);
+		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
+		EXPECT_EQ(Whole.Calls, 1u);
+		EXPECT_EQ(WordStarts(Whole), 1);
+		EXPECT_TRUE(SameGlyphs(First, Whole));
+	}
+	EXPECT_EQ(WordStarts(Shape(Font, Sentence)), 1);
+	// Words and the spaces between them.
+	EXPECT_EQ(WordStarts(Shape(Cut, Sentence)), 17);
+	// Words met in another sentence are not shaped again.
+	EXPECT_EQ(Shape(Cut, TEXT("the lazy fox")).Calls, 0u);
+	EXPECT_EQ(Shape(Cut, TEXT("the lazy cat")).Calls, 1u);
+}
+
+TEST_F(FShapeCacheTest, ArabicWordsCarryTheirNeighboursIntoTheKey)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	const FString Word = Utf16({0x643, 0x62A, 0x627, 0x628});
+	const FShaped A = Shape(Full, TEXT("a") + Word);
+	ASSERT_EQ(A.Runs.Num(), 2);
+	EXPECT_EQ(Shape(Full, TEXT("a") + Word).Calls, 0u);
+	// The Latin letter before it is part of the Arabic word's key.
+	EXPECT_EQ(Shape(Full, TEXT("b") + Word).Calls, 2u);
+	// Latin words carry no context: the same word after another letter run is found.
+	EXPECT_EQ(Shape(Full, Word + TEXT("xy")).Calls, 2u);
+	EXPECT_EQ(Shape(Full, TEXT("a") + Word + TEXT("xy")).Calls, 1u);
+}
+
+TEST_F(FShapeCacheTest, JoinedSequencesStayOneWord)
+{
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		int32 Cuts;
+	};
+	const FCase Cases[] = {
+		{"ideographs", Utf16({0x6F22, 0x5B57}), 1},
+		{"zero width joiner", Utf16({0x6F22, 0x200D, 0x5B57}), 0},
+		{"fraction slash", Utf16({0x6F22, 0x2044, 0x5B57}), 0},
+		{"full-width signs", Utf16({0xFF01, 0xFF1F}), 1},
+		// Latin script, whatever their width: letters join.
+		{"full-width letters", Utf16({0xFF21, 0xFF22}), 0},
+		{"full-width digits", Utf16({0xFF11, 0xFF12}), 0},
+		{"regional indicators", Utf16({0x1F1E9, 0x1F1EA}), 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FShaped Shaped = Shape(Cut, Case.Text);
+		// Every run starts a word of its own; the rest are cuts inside runs.
+		EXPECT_EQ(WordStarts(Shaped) - Shaped.Runs.Num(), Case.Cuts) << Case.Name;
+	}
+}
+
+TEST_F(FShapeCacheTest, FaceWithAppleLayoutTablesIsNeverCut)
+{
+	const std::string Path = WriteFontWithMorx("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+	UVessaUIFontData_Bitmap* Morx = MakeFont(*FString(UTF8_TO_TCHAR(Path.c_str())));
+	const FString Sentence = TEXT("The quick brown fox");
+	const FShaped Plain = Shape(MakeFont(DroidFallbackPath), Sentence);
+	const FShaped Shaped = Shape(Morx, Sentence);
+	EXPECT_GT(WordStarts(Plain), 1);
+	EXPECT_EQ(WordStarts(Shaped), 1);
+	EXPECT_TRUE(SameGlyphs(Plain, Shaped));
+	// Whole, the run is still cached.
+	EXPECT_EQ(Shape(Morx, Sentence).Calls, 0u);
+	std::remove(Path.c_str());
+}
+
+TEST_F(FShapeCacheTest, BudgetBoundsWhatIsKept)
+{
+	FVessaShapeCache& Cache = FVessaShapeCache::Get();
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 0);
+	const uint64 Calls = Shape(Font, TEXT("nothing is kept")).Calls;
+	EXPECT_EQ(Cache.NumWords(), 0);
+	EXPECT_EQ(Shape(Font, TEXT("nothing is kept")).Calls, Calls);
+
+	// One kilobyte: a long word is stored and at once evicted with everything else.
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 1);
+	Shape(Font, TEXT("b"));
+	EXPECT_EQ(Cache.NumWords(), 1);
+	EXPECT_EQ(Cache.GetBytesUsed(), 136 + 4 + 20);
+	const uint64 Evicted = VessaUI::GetShapeStatistics().WordsEvicted.load();
+	Shape(Font, FString::ChrN(100, 'a'));
+	EXPECT_EQ(Cache.NumWords(), 0);
+	EXPECT_EQ(Cache.GetBytesUsed(), 0);
+	EXPECT_EQ(VessaUI::GetShapeStatistics().WordsEvicted.load(), Evicted + 2);
+
+	// A change of budget empties the cache at the next store.
+	Shape(Font, TEXT("c"));
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 2);
+	Shape(Font, TEXT("d"));
+	EXPECT_EQ(Cache.NumWords(), 1);
+}
+
+TEST_F(FShapeCacheTest, FlushesEmptyTheWordsNowOrAtTheNextUse)
+{
+	FVessaShapeCache& Cache = FVessaShapeCache::Get();
+	Shape(Font, TEXT("some words here"));
+	ASSERT_GT(Cache.NumWords(), 0);
+	EXPECT_GT(Cache.NumContextSets(), 0);
+	const uint64 Lookups = VessaUI::GetShapeStatistics().WordLookups.load();
+
+	// From another thread the flush waits for the game thread's next lookup.
+	std::thread([] { VessaUI::FlushShapeCache(); }).join();
+	EXPECT_GT(Cache.NumWords(), 0);
+	Shape(Font, TEXT("x"));
+	EXPECT_EQ(Cache.NumWords(), 1);
+	EXPECT_GT(VessaUI::GetShapeStatistics().WordLookups.load(), Lookups);
+
+	// While the cache is busy even the game thread only marks it.
+	Cache.Busy = 1;
+	VessaUI::FlushShapeCache();
+	Cache.Busy = 0;
+	EXPECT_EQ(Cache.NumWords(), 1);
+	Shape(Font, TEXT("y"));
+	EXPECT_EQ(Cache.NumWords(), 1);
+
+	// The engine's memory trim empties the words and keeps the context sets.
+	FCoreDelegates::GetMemoryTrimDelegate().Broadcast();
+	EXPECT_EQ(Cache.NumWords(), 0);
+	EXPECT_GT(Cache.NumContextSets(), 0);
+
+	Shape(Font, TEXT("z"));
+	FStringOutputDevice Out;
+	EXPECT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("VessaGUI.Text.ShapeCacheFlush"), Out, nullptr));
+	EXPECT_EQ(Cache.NumWords(), 0);
+	EXPECT_EQ(Cache.NumContextSets(), 0);
+	// The counters stay.
+	EXPECT_GT(VessaUI::GetShapeStatistics().WordLookups.load(), Lookups);
+}
+
+TEST_F(FShapeCacheTest, LayoutOfATextMatchesWithAndWithoutTheCache)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FVessaTextLayoutParams P = Params(Full, Utf16({'H', 'e', 'l', 'l', 'o', ' ', 0x645, 0x631, 0x62D, 0x628, 0x627, ' ', 'w', 'o', 'r', 'l', 'd', ' ',
+										   0x6F22, 0x5B57, ' ', 0x5D0, 0x5D1, 0x5D2}));
+	auto Positions = [&]()
+	{
+		VessaUI::LayoutText(P, Result, nullptr);
+		TArray<float> Out;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			Out.Add(G.X);
+			Out.Add(float(G.Metrics.GlyphIndex));
+		}
+		return Out;
+	};
+	const TArray<float> Cached = Positions();
+	const TArray<float> Again = Positions();
+	SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 0);
+	const TArray<float> Whole = Positions();
+	SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
+	EXPECT_EQ(Cached, Whole);
+	EXPECT_EQ(Again, Whole);
+}
