@@ -3,6 +3,10 @@
 #include "Components/ActorComponent.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "Components/InputComponent.h"
+#include "GameFramework/InputSettings.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
 
 AActor::AActor()
 {
@@ -281,8 +285,82 @@ void AActor::SetActorHiddenInGame(bool bNewHidden)
 	if (RootComponent) RootComponent->SetHiddenInGame(bNewHidden, true);
 }
 
-void AActor::EnableInput(APlayerController*) {}
-void AActor::DisableInput(APlayerController*) {}
+void AActor::PreInitializeComponents()
+{
+	if (AutoReceiveInput == EAutoReceiveInput::Disabled) return;
+	const int32 PlayerIndex = static_cast<int32>(AutoReceiveInput) - 1;
+	if (APlayerController* PC = UGameplayStatics::GetPlayerController(this, PlayerIndex))
+	{
+		EnableInput(PC);
+	}
+	else if (ULevel* Level = GetLevel())
+	{
+		Level->RegisterActorForAutoReceiveInput(this, PlayerIndex);
+	}
+}
+
+void AActor::EnableInput(APlayerController* PlayerController)
+{
+	if (!PlayerController) return;
+	if (!InputComponent)
+	{
+		InputComponent = NewObject<UInputComponent>(this, UInputSettings::GetDefaultInputComponentClass(),
+			MakeUniqueObjectName(this, UInputComponent::StaticClass(), FName(TEXT("InputComponent"))));
+		InputComponent->Priority = InputPriority;
+		InputComponent->RegisterComponent();
+	}
+	else
+	{
+		// One entry per actor on the stack.
+		PlayerController->PopInputComponent(InputComponent);
+	}
+	PlayerController->PushInputComponent(InputComponent);
+}
+
+void AActor::DisableInput(APlayerController* PlayerController)
+{
+	if (!InputComponent) return;
+	if (PlayerController)
+	{
+		PlayerController->PopInputComponent(InputComponent);
+		return;
+	}
+	for (APlayerController* PC : GetWorld() ? GetWorld()->GetPlayerControllers() : TArray<APlayerController*>())
+	{
+		PC->PopInputComponent(InputComponent);
+	}
+}
+
+void ULevel::RegisterActorForAutoReceiveInput(AActor* Actor, int32 PlayerIndex)
+{
+	PendingAutoReceiveInputActors.RemoveAll([Actor](const FPendingAutoReceiveInput& P) { return !P.Actor.IsValid() || P.Actor.Get() == Actor; });
+	PendingAutoReceiveInputActors.Add({Actor, PlayerIndex});
+}
+
+void ULevel::PushPendingAutoReceiveInput(APlayerController* PC)
+{
+	if (!PC || PendingAutoReceiveInputActors.Num() == 0) return;
+	int32 PlayerIndex = 0;
+	bool bFound = false;
+	for (APlayerController* Each : OwningWorld ? OwningWorld->GetPlayerControllers() : TArray<APlayerController*>())
+	{
+		if (!Each->IsLocalController()) continue;
+		if (Each == PC)
+		{
+			bFound = true;
+			break;
+		}
+		++PlayerIndex;
+	}
+	if (!bFound) return;
+	const TArray<FPendingAutoReceiveInput> Pending = PendingAutoReceiveInputActors;
+	PendingAutoReceiveInputActors.RemoveAll(
+		[PlayerIndex](const FPendingAutoReceiveInput& P) { return !P.Actor.IsValid() || P.PlayerIndex == PlayerIndex; });
+	for (const FPendingAutoReceiveInput& Entry : Pending)
+	{
+		if (Entry.PlayerIndex == PlayerIndex && IsValid(Entry.Actor.Get())) Entry.Actor->EnableInput(PC);
+	}
+}
 
 ENetMode AActor::GetNetMode() const
 {

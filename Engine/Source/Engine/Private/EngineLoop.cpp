@@ -24,6 +24,7 @@
 #include "Tasks/Task.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Engine/NetDriver.h"
 #include "Engine/URL.h"
 #include "Misc/ConfigCacheIni.h"
@@ -188,6 +189,9 @@ int32 FEngineLoop::Init()
 	// Every class is registered by now: settings classes read their configuration.
 	ProcessNewlyLoadedUObjects();
 
+	// A client's input comes through the application (from the platform, or Input.Inject);
+	// a dedicated server has none.
+	if (!IsRunningDedicatedServer()) FSlateApplication::Create();
 	GEngine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass(), FName(TEXT("GameEngine")));
 	GEngine->AddToRoot();
 	GEngine->Init();
@@ -290,6 +294,7 @@ void FEngineLoop::Tick()
 	GIsRunning = true;
 	FTSTicker::GetCoreTicker().Tick(static_cast<float>(DeltaSeconds));
 	if (GEngine) GEngine->Tick(static_cast<float>(DeltaSeconds));
+	if (FSlateApplication::IsInitialized()) FSlateApplication::Get().Tick(static_cast<float>(DeltaSeconds));
 	// The frame ends when the render thread has done its work (it runs here without a thread).
 	FlushRenderingCommands();
 	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
@@ -338,6 +343,7 @@ void FEngineLoop::Exit()
 	FCoreDelegates::OnPreExit.Broadcast();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	CollectGarbage();
+	FSlateApplication::Shutdown();
 	FCoreDelegates::OnExit.Broadcast();
 	GLog->Flush();
 	FPlatformOutputDevices::TearDown();

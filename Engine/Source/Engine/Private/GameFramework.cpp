@@ -4,6 +4,9 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "GameFramework/InputSettings.h"
+#include "Components/InputComponent.h"
+#include "Engine/Level.h"
 
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -118,7 +121,15 @@ ULocalPlayer* APlayerController::GetLocalPlayer() const { return Cast<ULocalPlay
 void APlayerController::SetPlayer(UObject* InPlayer)
 {
 	Player = InPlayer;
-	if (ULocalPlayer* LP = Cast<ULocalPlayer>(InPlayer)) LP->PlayerController = this;
+	if (ULocalPlayer* LP = Cast<ULocalPlayer>(InPlayer))
+	{
+		LP->PlayerController = this;
+		InitInputSystem();
+		if (UWorld* World = GetWorld())
+		{
+			if (World->PersistentLevel) World->PersistentLevel->PushPendingAutoReceiveInput(this);
+		}
+	}
 }
 
 bool APlayerController::IsLocalController() const
@@ -135,31 +146,128 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 	MouseLockMode = InData.MouseLockMode;
 }
 
-bool APlayerController::InputKey(const FKey& Key, EInputEvent Event)
+void APlayerController::InitInputSystem()
 {
-	if (!Key.IsValid()) return false;
-	if (Event == IE_Pressed || Event == IE_Repeat || Event == IE_DoubleClick) PressedKeys.AddUnique(Key);
-	else if (Event == IE_Released) PressedKeys.Remove(Key);
-	return true;
+	if (PlayerInput)
+	{
+		return;
+	}
+	UClass* InputClass = UInputSettings::GetDefaultPlayerInputClass();
+	PlayerInput = NewObject<UPlayerInput>(this, InputClass);
+}
+
+bool APlayerController::InputKey(const FInputKeyParams& Params)
+{
+	if (!Params.Key.IsValid()) return false;
+	InitInputSystem();
+	if (Params.Event == IE_Pressed || Params.Event == IE_DoubleClick)
+	{
+		if (!KeyDownSince.Contains(Params.Key))
+		{
+			const UWorld* World = GetWorld();
+			KeyDownSince.Add(Params.Key, World ? World->GetRealTimeSeconds() : 0.0);
+		}
+	}
+	else if (Params.Event == IE_Released)
+	{
+		KeyDownSince.Remove(Params.Key);
+	}
+	return PlayerInput->InputKey(Params);
+}
+
+bool APlayerController::InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex)
+{
+	InitInputSystem();
+	return PlayerInput->InputTouch(Handle, Type, TouchLocation, Force, TouchpadIndex);
+}
+
+bool APlayerController::IsInputKeyDown(const FKey& Key) const
+{
+	return PlayerInput && PlayerInput->IsPressed(Key);
+}
+
+float APlayerController::GetInputKeyTimeDown(const FKey& Key) const
+{
+	const double* Since = KeyDownSince.Find(Key);
+	const UWorld* World = GetWorld();
+	return (Since && World) ? static_cast<float>(World->GetRealTimeSeconds() - *Since) : 0.0f;
+}
+
+void APlayerController::GetInputAnalogStickState(EControllerAnalogStick::Type WhichStick, float& StickX, float& StickY) const
+{
+	StickX = 0.0f;
+	StickY = 0.0f;
+	if (!PlayerInput) return;
+	const bool bLeft = WhichStick == EControllerAnalogStick::CAS_LeftStick;
+	if (!bLeft && WhichStick != EControllerAnalogStick::CAS_RightStick) return;
+	StickX = PlayerInput->GetKeyValue(bLeft ? EKeys::Gamepad_LeftX : EKeys::Gamepad_RightX);
+	StickY = PlayerInput->GetKeyValue(bLeft ? EKeys::Gamepad_LeftY : EKeys::Gamepad_RightY);
 }
 
 void APlayerController::FlushPressedKeys()
 {
-	PressedKeys.Reset();
 	++FlushPressedKeysCount;
+	KeyDownSince.Reset();
+	if (!PlayerInput) return;
+	PlayerInput->FlushPressedKeys();
+	const UWorld* World = GetWorld();
+	ProcessPlayerInput(0.0f, World && World->IsPaused());
 }
 
 void APlayerController::PushInputComponent(UInputComponent* Input)
 {
 	if (!Input) return;
 	CurrentInputStack.RemoveAll([Input](const TWeakObjectPtr<UInputComponent>& C) { return !C.IsValid() || C.Get() == Input; });
-	CurrentInputStack.Add(Input);
+	// Above the topmost component of the same or a lower priority.
+	for (int32 Index = CurrentInputStack.Num() - 1; Index >= 0; --Index)
+	{
+		if (CurrentInputStack[Index].Get()->Priority <= Input->Priority)
+		{
+			CurrentInputStack.Insert(TWeakObjectPtr<UInputComponent>(Input), Index + 1);
+			return;
+		}
+	}
+	CurrentInputStack.Insert(TWeakObjectPtr<UInputComponent>(Input), 0);
 }
 
 bool APlayerController::PopInputComponent(UInputComponent* Input)
 {
 	const int32 Removed = CurrentInputStack.RemoveAll([Input](const TWeakObjectPtr<UInputComponent>& C) { return !C.IsValid() || C.Get() == Input; });
 	return Input && Removed > 0;
+}
+
+void APlayerController::BuildInputStack(TArray<UInputComponent*>& InputStack)
+{
+	if (APawn* ControlledPawn = GetPawn())
+	{
+		if (IsValid(ControlledPawn->InputComponent.Get())) InputStack.Add(ControlledPawn->InputComponent.Get());
+	}
+	for (const TWeakObjectPtr<UInputComponent>& Weak : CurrentInputStack)
+	{
+		if (UInputComponent* IC = Weak.Get())
+		{
+			if (IsValid(IC)) InputStack.Add(IC);
+		}
+	}
+	if (IsValid(InputComponent.Get())) InputStack.Add(InputComponent.Get());
+}
+
+void APlayerController::ProcessPlayerInput(const float DeltaTime, const bool bGamePaused)
+{
+	if (!PlayerInput) return;
+	TArray<UInputComponent*> InputStack;
+	BuildInputStack(InputStack);
+	PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
+}
+
+void APlayerController::TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction)
+{
+	if (TickType != LEVELTICK_ViewportsOnly && IsLocalController())
+	{
+		const UWorld* World = GetWorld();
+		ProcessPlayerInput(DeltaTime, (World && World->IsPaused()) || TickType == LEVELTICK_PauseTick);
+	}
+	Super::TickActor(DeltaTime, TickType, ThisTickFunction);
 }
 
 void APlayerController::SetIgnoreMoveInput(bool bNewMoveInput)

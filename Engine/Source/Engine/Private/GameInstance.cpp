@@ -1,5 +1,6 @@
 #include "Engine/GameInstance.h"
 
+#include "Framework/Application/SlateApplication.h"
 #include "Engine/Engine.h"
 #include "Logging/LogMacros.h"
 #include "Misc/App.h"
@@ -60,7 +61,7 @@ int32 UGameInstance::AddLocalPlayer(ULocalPlayer* NewPlayer, int32 ControllerId)
 {
 	if (!NewPlayer) return INDEX_NONE;
 	const int32 Index = LocalPlayers.AddUnique(NewPlayer);
-	NewPlayer->SetControllerId(ControllerId);
+	NewPlayer->PlayerAdded(GEngine ? GEngine->GetGameViewport() : nullptr, ControllerId);
 	UE_LOG(LogPlayerManagement, Log, TEXT("Local player %d added for controller %d"), Index, ControllerId);
 	OnLocalPlayerAddedEvent.Broadcast(NewPlayer);
 	return Index;
@@ -77,6 +78,7 @@ bool UGameInstance::RemoveLocalPlayer(ULocalPlayer* ExistingPlayer)
 	}
 	LocalPlayers.Remove(ExistingPlayer);
 	OnLocalPlayerRemovedEvent.Broadcast(ExistingPlayer);
+	ExistingPlayer->PlayerRemoved();
 	return true;
 }
 
@@ -118,6 +120,41 @@ UWorld* UGameInstanceSubsystem::GetWorld() const
 }
 
 // Local player ---------------------------------------------------------------------------------
+
+void ULocalPlayer::PlayerAdded(UGameViewportClient* InViewportClient, int32 InControllerId)
+{
+	ViewportClient = InViewportClient;
+	SetControllerId(InControllerId);
+	if (!SubsystemCollection) SubsystemCollection = MakeUnique<FSubsystemCollection<ULocalPlayerSubsystem>>();
+	if (!SubsystemCollection->IsInitialized()) SubsystemCollection->Initialize(this);
+}
+
+void ULocalPlayer::PlayerRemoved()
+{
+	if (SubsystemCollection) SubsystemCollection->Deinitialize();
+	ViewportClient = nullptr;
+}
+
+void ULocalPlayer::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	ULocalPlayer* This = static_cast<ULocalPlayer*>(InThis);
+	if (This->SubsystemCollection) This->SubsystemCollection->AddReferencedObjects(Collector, This);
+	Super::AddReferencedObjects(InThis, Collector);
+}
+
+TSharedPtr<FSlateUser> ULocalPlayer::GetSlateUser() const
+{
+	if (!FSlateApplication::IsInitialized()) return TSharedPtr<FSlateUser>();
+	return FSlateApplication::Get().GetOrCreateUser(ControllerId).ToSharedPtr();
+}
+
+ULocalPlayer* ULocalPlayerSubsystem::GetLocalPlayer() const { return GetTypedOuter<ULocalPlayer>(); }
+
+UWorld* ULocalPlayerSubsystem::GetWorld() const
+{
+	const ULocalPlayer* LP = GetLocalPlayer();
+	return LP ? LP->GetWorld() : nullptr;
+}
 
 UGameInstance* ULocalPlayer::GetGameInstance() const { return GetTypedOuter<UGameInstance>(); }
 

@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
@@ -75,6 +76,12 @@ void UGameViewportClient::BeginDestroy()
 		ENQUEUE_RENDER_COMMAND(DeleteViewport)([V] { delete V; });
 		FlushRenderingCommands();
 	}
+	if (GameViewportWidget && FSlateApplication::IsInitialized() && FSlateApplication::Get().GetGameViewport() == GameViewportWidget)
+	{
+		FSlateApplication::Get().UnregisterGameViewport();
+	}
+	GameViewportWidget.Reset();
+	GameViewportInput.Reset();
 	Super::BeginDestroy();
 }
 
@@ -85,5 +92,6 @@ void UGameViewportClient::SetViewportSize(FIntPoint InSize)
 		return;
 	}
 	ViewportSize = InSize;
+	UpdateGameViewportWidgetGeometry();
 	FViewport::ViewportResizedEvent.Broadcast(Viewport, 0);
 }

@@ -30,6 +30,7 @@ FWorldDelegates::FWorldEvent& FWorldDelegates::OnPreWorldFinishDestroy = MakeEve
 FWorldDelegates::FWorldEvent& FWorldDelegates::OnWorldPreSendAllEndOfFrameUpdates = MakeEvent<FWorldDelegates::FWorldEvent>();
 FWorldDelegates::FOnLevelChanged& FWorldDelegates::LevelAddedToWorld = MakeEvent<FWorldDelegates::FOnLevelChanged>();
 FWorldDelegates::FOnLevelChanged& FWorldDelegates::LevelRemovedFromWorld = MakeEvent<FWorldDelegates::FOnLevelChanged>();
+FWorldDelegates::FOnWorldTickStart& FWorldDelegates::OnWorldTickStart = MakeEvent<FWorldDelegates::FOnWorldTickStart>();
 
 UWorld::UWorld() : TimerManager(MakeUnique<FTimerManager>()) {}
 
@@ -143,6 +144,7 @@ APlayerController* UWorld::GetFirstPlayerController() const
 void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 {
 	if (bIsTearingDown) return;
+	FWorldDelegates::OnWorldTickStart.Broadcast(this, TickType, DeltaSeconds);
 	const float RealDelta = DeltaSeconds;
 	// The reported delta is the dilated frame delta even while paused, as the engine's is:
 	// code that ignores the pause but follows dilation reads it. Game time still stands still.

@@ -1,36 +1,303 @@
 #include "InputCoreTypes.h"
 
-const FKey EKeys::AnyKey(TEXT("AnyKey"));
-const FKey EKeys::LeftMouseButton(TEXT("LeftMouseButton"));
-const FKey EKeys::RightMouseButton(TEXT("RightMouseButton"));
-const FKey EKeys::MiddleMouseButton(TEXT("MiddleMouseButton"));
-const FKey EKeys::Enter(TEXT("Enter"));
-const FKey EKeys::Escape(TEXT("Escape"));
-const FKey EKeys::SpaceBar(TEXT("SpaceBar"));
-const FKey EKeys::Tab(TEXT("Tab"));
-const FKey EKeys::Left(TEXT("Left"));
-const FKey EKeys::Right(TEXT("Right"));
-const FKey EKeys::Up(TEXT("Up"));
-const FKey EKeys::Down(TEXT("Down"));
-const FKey EKeys::Gamepad_FaceButton_Bottom(TEXT("Gamepad_FaceButton_Bottom"));
-const FKey EKeys::Gamepad_FaceButton_Right(TEXT("Gamepad_FaceButton_Right"));
-const FKey EKeys::Gamepad_LeftX(TEXT("Gamepad_LeftX"));
-const FKey EKeys::Gamepad_LeftY(TEXT("Gamepad_LeftY"));
+namespace
+{
+enum EKeyFlags : uint16
+{
+	KF_None = 0,
+	KF_Gamepad = 1 << 0,
+	KF_Mouse = 1 << 1,
+	KF_Touch = 1 << 2,
+	KF_Modifier = 1 << 3,
+	KF_Axis1D = 1 << 4,
+	KF_Axis2D = 1 << 5,
+};
 
-bool FKey::IsMouseButton() const { return KeyName.ToString().EndsWith(TEXT("MouseButton")); }
-bool FKey::IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_")); }
+struct FKeyEntry
+{
+	const TCHAR* Name;
+	uint16 Flags;
+};
+
+// Every key the engine knows. A key's kind never changes, so the table is built once.
+const FKeyEntry GKeyTable[] = {
+	{TEXT("AnyKey"), KF_None},
+	{TEXT("MouseX"), KF_Mouse | KF_Axis1D},
+	{TEXT("MouseY"), KF_Mouse | KF_Axis1D},
+	{TEXT("Mouse2D"), KF_Mouse | KF_Axis2D},
+	{TEXT("MouseScrollUp"), KF_Mouse},
+	{TEXT("MouseScrollDown"), KF_Mouse},
+	{TEXT("MouseWheelAxis"), KF_Mouse | KF_Axis1D},
+	{TEXT("LeftMouseButton"), KF_Mouse},
+	{TEXT("RightMouseButton"), KF_Mouse},
+	{TEXT("MiddleMouseButton"), KF_Mouse},
+	{TEXT("ThumbMouseButton"), KF_Mouse},
+	{TEXT("ThumbMouseButton2"), KF_Mouse},
+	{TEXT("BackSpace"), KF_None},
+	{TEXT("Tab"), KF_None},
+	{TEXT("Enter"), KF_None},
+	{TEXT("Pause"), KF_None},
+	{TEXT("CapsLock"), KF_None},
+	{TEXT("Escape"), KF_None},
+	{TEXT("SpaceBar"), KF_None},
+	{TEXT("PageUp"), KF_None},
+	{TEXT("PageDown"), KF_None},
+	{TEXT("End"), KF_None},
+	{TEXT("Home"), KF_None},
+	{TEXT("Left"), KF_None},
+	{TEXT("Up"), KF_None},
+	{TEXT("Right"), KF_None},
+	{TEXT("Down"), KF_None},
+	{TEXT("Insert"), KF_None},
+	{TEXT("Delete"), KF_None},
+	{TEXT("Zero"), KF_None},
+	{TEXT("One"), KF_None},
+	{TEXT("Two"), KF_None},
+	{TEXT("Three"), KF_None},
+	{TEXT("Four"), KF_None},
+	{TEXT("Five"), KF_None},
+	{TEXT("Six"), KF_None},
+	{TEXT("Seven"), KF_None},
+	{TEXT("Eight"), KF_None},
+	{TEXT("Nine"), KF_None},
+	{TEXT("A"), KF_None},
+	{TEXT("B"), KF_None},
+	{TEXT("C"), KF_None},
+	{TEXT("D"), KF_None},
+	{TEXT("E"), KF_None},
+	{TEXT("F"), KF_None},
+	{TEXT("G"), KF_None},
+	{TEXT("H"), KF_None},
+	{TEXT("I"), KF_None},
+	{TEXT("J"), KF_None},
+	{TEXT("K"), KF_None},
+	{TEXT("L"), KF_None},
+	{TEXT("M"), KF_None},
+	{TEXT("N"), KF_None},
+	{TEXT("O"), KF_None},
+	{TEXT("P"), KF_None},
+	{TEXT("Q"), KF_None},
+	{TEXT("R"), KF_None},
+	{TEXT("S"), KF_None},
+	{TEXT("T"), KF_None},
+	{TEXT("U"), KF_None},
+	{TEXT("V"), KF_None},
+	{TEXT("W"), KF_None},
+	{TEXT("X"), KF_None},
+	{TEXT("Y"), KF_None},
+	{TEXT("Z"), KF_None},
+	{TEXT("F1"), KF_None},
+	{TEXT("F2"), KF_None},
+	{TEXT("F3"), KF_None},
+	{TEXT("F4"), KF_None},
+	{TEXT("F5"), KF_None},
+	{TEXT("F6"), KF_None},
+	{TEXT("F7"), KF_None},
+	{TEXT("F8"), KF_None},
+	{TEXT("F9"), KF_None},
+	{TEXT("F10"), KF_None},
+	{TEXT("F11"), KF_None},
+	{TEXT("F12"), KF_None},
+	{TEXT("LeftShift"), KF_Modifier},
+	{TEXT("RightShift"), KF_Modifier},
+	{TEXT("LeftControl"), KF_Modifier},
+	{TEXT("RightControl"), KF_Modifier},
+	{TEXT("LeftAlt"), KF_Modifier},
+	{TEXT("RightAlt"), KF_Modifier},
+	{TEXT("LeftCommand"), KF_Modifier},
+	{TEXT("RightCommand"), KF_Modifier},
+	{TEXT("Gamepad_Left2D"), KF_Gamepad | KF_Axis2D},
+	{TEXT("Gamepad_LeftX"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_LeftY"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_Right2D"), KF_Gamepad | KF_Axis2D},
+	{TEXT("Gamepad_RightX"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_RightY"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_LeftTriggerAxis"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_RightTriggerAxis"), KF_Gamepad | KF_Axis1D},
+	{TEXT("Gamepad_LeftThumbstick"), KF_Gamepad},
+	{TEXT("Gamepad_RightThumbstick"), KF_Gamepad},
+	{TEXT("Gamepad_Special_Left"), KF_Gamepad},
+	{TEXT("Gamepad_Special_Right"), KF_Gamepad},
+	{TEXT("Gamepad_FaceButton_Bottom"), KF_Gamepad},
+	{TEXT("Gamepad_FaceButton_Right"), KF_Gamepad},
+	{TEXT("Gamepad_FaceButton_Left"), KF_Gamepad},
+	{TEXT("Gamepad_FaceButton_Top"), KF_Gamepad},
+	{TEXT("Gamepad_LeftShoulder"), KF_Gamepad},
+	{TEXT("Gamepad_RightShoulder"), KF_Gamepad},
+	{TEXT("Gamepad_LeftTrigger"), KF_Gamepad},
+	{TEXT("Gamepad_RightTrigger"), KF_Gamepad},
+	{TEXT("Gamepad_DPad_Up"), KF_Gamepad},
+	{TEXT("Gamepad_DPad_Down"), KF_Gamepad},
+	{TEXT("Gamepad_DPad_Right"), KF_Gamepad},
+	{TEXT("Gamepad_DPad_Left"), KF_Gamepad},
+	{TEXT("Gamepad_LeftStick_Up"), KF_Gamepad},
+	{TEXT("Gamepad_LeftStick_Down"), KF_Gamepad},
+	{TEXT("Gamepad_LeftStick_Right"), KF_Gamepad},
+	{TEXT("Gamepad_LeftStick_Left"), KF_Gamepad},
+	{TEXT("Gamepad_RightStick_Up"), KF_Gamepad},
+	{TEXT("Gamepad_RightStick_Down"), KF_Gamepad},
+	{TEXT("Gamepad_RightStick_Right"), KF_Gamepad},
+	{TEXT("Gamepad_RightStick_Left"), KF_Gamepad},
+	{TEXT("Touch1"), KF_Touch},
+	{TEXT("Touch2"), KF_Touch},
+	{TEXT("Touch3"), KF_Touch},
+	{TEXT("Touch4"), KF_Touch},
+	{TEXT("Touch5"), KF_Touch},
+	{TEXT("Touch6"), KF_Touch},
+	{TEXT("Touch7"), KF_Touch},
+	{TEXT("Touch8"), KF_Touch},
+	{TEXT("Touch9"), KF_Touch},
+	{TEXT("Touch10"), KF_Touch},
+	{TEXT("Touch11"), KF_Touch},
+};
+
+struct FKeyRegistry
+{
+	TMap<FName, uint16> FlagsByName;
+	TArray<FKey> Ordered;
+
+	FKeyRegistry()
+	{
+		for (const FKeyEntry& Entry : GKeyTable)
+		{
+			const FName Name(Entry.Name);
+			FlagsByName.Add(Name, Entry.Flags);
+			Ordered.Add(FKey(Name));
+		}
+	}
+};
+
+const FKeyRegistry& Registry()
+{
+	static const FKeyRegistry Instance;
+	return Instance;
+}
+
+// Unregistered keys have no kind at all.
+uint16 FlagsOf(const FKey& Key)
+{
+	if (Key.KeyName.IsNone())
+	{
+		return 0;
+	}
+	const uint16* Flags = Registry().FlagsByName.Find(Key.KeyName);
+	return Flags ? *Flags : 0;
+}
+}
+
+#define MV_DEFINE_KEY(Name) const FKey EKeys::Name(TEXT(#Name))
+MV_DEFINE_KEY(AnyKey);
+MV_DEFINE_KEY(MouseX);
+MV_DEFINE_KEY(MouseY);
+MV_DEFINE_KEY(Mouse2D);
+MV_DEFINE_KEY(MouseScrollUp);
+MV_DEFINE_KEY(MouseScrollDown);
+MV_DEFINE_KEY(MouseWheelAxis);
+MV_DEFINE_KEY(LeftMouseButton);
+MV_DEFINE_KEY(RightMouseButton);
+MV_DEFINE_KEY(MiddleMouseButton);
+MV_DEFINE_KEY(ThumbMouseButton);
+MV_DEFINE_KEY(ThumbMouseButton2);
+MV_DEFINE_KEY(BackSpace);
+MV_DEFINE_KEY(Tab);
+MV_DEFINE_KEY(Enter);
+MV_DEFINE_KEY(Pause);
+MV_DEFINE_KEY(CapsLock);
+MV_DEFINE_KEY(Escape);
+MV_DEFINE_KEY(SpaceBar);
+MV_DEFINE_KEY(PageUp);
+MV_DEFINE_KEY(PageDown);
+MV_DEFINE_KEY(End);
+MV_DEFINE_KEY(Home);
+MV_DEFINE_KEY(Left);
+MV_DEFINE_KEY(Up);
+MV_DEFINE_KEY(Right);
+MV_DEFINE_KEY(Down);
+MV_DEFINE_KEY(Insert);
+MV_DEFINE_KEY(Delete);
+MV_DEFINE_KEY(A);
+MV_DEFINE_KEY(C);
+MV_DEFINE_KEY(V);
+MV_DEFINE_KEY(X);
+MV_DEFINE_KEY(Z);
+MV_DEFINE_KEY(F1);
+MV_DEFINE_KEY(LeftShift);
+MV_DEFINE_KEY(RightShift);
+MV_DEFINE_KEY(LeftControl);
+MV_DEFINE_KEY(RightControl);
+MV_DEFINE_KEY(LeftAlt);
+MV_DEFINE_KEY(RightAlt);
+MV_DEFINE_KEY(LeftCommand);
+MV_DEFINE_KEY(RightCommand);
+MV_DEFINE_KEY(Gamepad_Left2D);
+MV_DEFINE_KEY(Gamepad_LeftX);
+MV_DEFINE_KEY(Gamepad_LeftY);
+MV_DEFINE_KEY(Gamepad_Right2D);
+MV_DEFINE_KEY(Gamepad_RightX);
+MV_DEFINE_KEY(Gamepad_RightY);
+MV_DEFINE_KEY(Gamepad_LeftTriggerAxis);
+MV_DEFINE_KEY(Gamepad_RightTriggerAxis);
+MV_DEFINE_KEY(Gamepad_LeftThumbstick);
+MV_DEFINE_KEY(Gamepad_RightThumbstick);
+MV_DEFINE_KEY(Gamepad_Special_Left);
+MV_DEFINE_KEY(Gamepad_Special_Right);
+MV_DEFINE_KEY(Gamepad_FaceButton_Bottom);
+MV_DEFINE_KEY(Gamepad_FaceButton_Right);
+MV_DEFINE_KEY(Gamepad_FaceButton_Left);
+MV_DEFINE_KEY(Gamepad_FaceButton_Top);
+MV_DEFINE_KEY(Gamepad_LeftShoulder);
+MV_DEFINE_KEY(Gamepad_RightShoulder);
+MV_DEFINE_KEY(Gamepad_LeftTrigger);
+MV_DEFINE_KEY(Gamepad_RightTrigger);
+MV_DEFINE_KEY(Gamepad_DPad_Up);
+MV_DEFINE_KEY(Gamepad_DPad_Down);
+MV_DEFINE_KEY(Gamepad_DPad_Right);
+MV_DEFINE_KEY(Gamepad_DPad_Left);
+MV_DEFINE_KEY(Gamepad_LeftStick_Up);
+MV_DEFINE_KEY(Gamepad_LeftStick_Down);
+MV_DEFINE_KEY(Gamepad_LeftStick_Right);
+MV_DEFINE_KEY(Gamepad_LeftStick_Left);
+MV_DEFINE_KEY(Gamepad_RightStick_Up);
+MV_DEFINE_KEY(Gamepad_RightStick_Down);
+MV_DEFINE_KEY(Gamepad_RightStick_Right);
+MV_DEFINE_KEY(Gamepad_RightStick_Left);
+#undef MV_DEFINE_KEY
+
 const FKey EKeys::TouchKeys[11] = {FKey(TEXT("Touch1")), FKey(TEXT("Touch2")), FKey(TEXT("Touch3")), FKey(TEXT("Touch4")),
 	FKey(TEXT("Touch5")), FKey(TEXT("Touch6")), FKey(TEXT("Touch7")), FKey(TEXT("Touch8")), FKey(TEXT("Touch9")), FKey(TEXT("Touch10")),
 	FKey(TEXT("Touch11"))};
 
-bool FKey::IsTouch() const
+const FKey& EKeys::GetGamepadAcceptKey() { return Gamepad_FaceButton_Bottom; }
+const FKey& EKeys::GetGamepadBackKey() { return Gamepad_FaceButton_Right; }
+
+void EKeys::GetAllKeys(TArray<FKey>& OutKeys) { OutKeys = Registry().Ordered; }
+
+bool FKey::IsValid() const { return !KeyName.IsNone() && Registry().FlagsByName.Contains(KeyName); }
+bool FKey::IsMouseButton() const { return (FlagsOf(*this) & KF_Mouse) != 0; }
+bool FKey::IsGamepadKey() const { return (FlagsOf(*this) & KF_Gamepad) != 0; }
+bool FKey::IsTouch() const { return (FlagsOf(*this) & KF_Touch) != 0; }
+bool FKey::IsModifierKey() const { return (FlagsOf(*this) & KF_Modifier) != 0; }
+bool FKey::IsAnalog() const { return GetAxisType() != EInputAxisType::None; }
+
+EInputAxisType FKey::GetAxisType() const
 {
-	for (const FKey& Touch : EKeys::TouchKeys)
+	const uint16 Flags = FlagsOf(*this);
+	if (Flags & KF_Axis1D)
 	{
-		if (Touch == *this)
-		{
-			return true;
-		}
+		return EInputAxisType::Axis1D;
 	}
-	return false;
+	return (Flags & KF_Axis2D) ? EInputAxisType::Axis2D : EInputAxisType::None;
+}
+
+void FModifierKeysState::SetKeyDown(const FKey& Key, bool bDown)
+{
+	if (Key == EKeys::LeftShift) bLeftShift = bDown;
+	else if (Key == EKeys::RightShift) bRightShift = bDown;
+	else if (Key == EKeys::LeftControl) bLeftControl = bDown;
+	else if (Key == EKeys::RightControl) bRightControl = bDown;
+	else if (Key == EKeys::LeftAlt) bLeftAlt = bDown;
+	else if (Key == EKeys::RightAlt) bRightAlt = bDown;
+	else if (Key == EKeys::LeftCommand) bLeftCommand = bDown;
+	else if (Key == EKeys::RightCommand) bRightCommand = bDown;
+	else if (Key == EKeys::CapsLock && bDown) bCapsLocked = !bCapsLocked;
 }

@@ -167,6 +167,16 @@ void UVessaStandaloneInputModule::TapNavigation(EVessaUINavigationDirection InDi
 	Data->TappedNavigationQueue.Add(InDirection);
 }
 
+namespace
+{
+// The engine's game viewport when it shows this world.
+UGameViewportClient* GameViewportOfWorld(const UWorld* World)
+{
+	UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
+	return (World && Client && Client->GetWorld() == World) ? Client : nullptr;
+}
+}
+
 void UVessaStandaloneInputModule::GetMousePosition(FVector2D& OutMousePos) const
 {
 	OutMousePos = FVector2D(-1, -1);
@@ -175,7 +185,19 @@ void UVessaStandaloneInputModule::GetMousePosition(FVector2D& OutMousePos) const
 		OutMousePos = OverrideMousePosition;
 		return;
 	}
-	// Without a window the game viewport has no mouse over it.
+	const UGameViewportClient* Client = GameViewportOfWorld(GetWorld());
+	if (!Client || Client->GetMousePosition(OutMousePos))
+	{
+		return;
+	}
+	// Outside the viewport the client reports nothing; the viewport still knows where the
+	// mouse is, so a press that left the viewport keeps following it.
+	OutMousePos = FVector2D(-1, -1);
+	FIntPoint Pixel;
+	if (Client->GetViewportMousePosition(Pixel))
+	{
+		OutMousePos = FVector2D(Pixel.X, Pixel.Y);
+	}
 }
 
 void UVessaStandaloneInputModule::SetOverrideMousePosition(bool bInOverride)
@@ -188,6 +210,11 @@ void UVessaStandaloneInputModule::SetOverrideMousePosition(bool bInOverride)
 	if (bInOverride)
 	{
 		OverrideMousePosition = FVector2D(0, 0);
+		FVector2D ClientPosition;
+		if (const UGameViewportClient* Client = GameViewportOfWorld(GetWorld()); Client && Client->GetMousePosition(ClientPosition))
+		{
+			OverrideMousePosition = ClientPosition;
+		}
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "GameFramework/InputDeviceSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "VessaEventSystem.h"
 #include "VessaStandaloneInputModule.h"
@@ -512,8 +513,23 @@ bool UVessaUIInputUser::RefreshGamepadModel()
 	{
 		return false;
 	}
-	// Without the engine's hardware records every device reads as a generic pad.
-	return SetGamepadModel(EVessaUIGamepadModel::Generic);
+	int32 DeviceId = CachedInputDeviceId;
+	if (DeviceId < 0)
+	{
+		if (const ULocalPlayer* Player = GetLocalPlayer())
+		{
+			const FPlatformUserId PlatformUser = FPlatformUserId::CreateFromInternalId(Player->GetPlatformUserId());
+			DeviceId = IPlatformInputDeviceMapper::Get().GetPrimaryInputDeviceForUser(PlatformUser).GetId();
+		}
+	}
+	const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
+	const FHardwareDeviceIdentifier Hardware =
+		(Devices && DeviceId >= 0) ? Devices->GetInputDeviceHardwareIdentifier(FInputDeviceId::CreateFromInternalId(DeviceId)) : FHardwareDeviceIdentifier::Invalid;
+	// A device the engine holds no hardware record of reads as a generic pad.
+	const EVessaUIGamepadModel Model = Hardware.IsValid() ? UVessaEventSystem::GetGamepadModelForDeviceName(Hardware.InputClassName.ToString(),
+																		 Hardware.HardwareDeviceIdentifier.ToString())
+														  : EVessaUIGamepadModel::Generic;
+	return SetGamepadModel(Model);
 }
 
 bool UVessaUIInputUser::GetOverriddenMousePosition(FVector2D& OutPosition) const

@@ -26,7 +26,7 @@ struct FVessaUIInputTickFunction : public FTickFunction
 	TWeakObjectPtr<UVessaUIInputSubsystem> Target;
 	void ExecuteTick(float DeltaTime, ELevelTick TickType) override;
 	FString DiagnosticMessage() override { return TEXT("FVessaUIInputTickFunction"); }
-	FName DiagnosticContext(bool bDetailed) { (void)bDetailed; return FName(TEXT("VessaUIInput")); }
+	FName DiagnosticContext(bool bDetailed) override { (void)bDetailed; return FName(TEXT("VessaUIInput")); }
 };
 
 class UVessaUIInputSubsystem : public UVessaUIInputServices, public IVessaUIManagerTeardownListener

@@ -55,6 +55,8 @@ struct FTickFunction
 
 	virtual void ExecuteTick(float DeltaTime, ELevelTick TickType) = 0;
 	virtual FString DiagnosticMessage() { return TEXT("FTickFunction"); }
+	// A short name of what ticks, for profilers and hitch reports.
+	virtual FName DiagnosticContext(bool bDetailed) { (void)bDetailed; return NAME_None; }
 
 	// For the level's runner: decides on the interval and calls ExecuteTick.
 	ENGINE_API void RunTick(float DeltaTime, ELevelTick TickType);

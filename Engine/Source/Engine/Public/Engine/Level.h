@@ -7,6 +7,8 @@
 class AActor;
 class UWorld;
 
+class APlayerController;
+
 class ULevel : public UObject
 {
 	UCLASS_BODY(ULevel, UObject, Engine)
@@ -18,6 +20,11 @@ public:
 	TObjectPtr<UWorld> OwningWorld;
 
 	UWorld* GetWorld() const override { return OwningWorld; }
+
+	// Actors that asked for a player's input before that player's controller existed; the
+	// controller takes them when it gets its player.
+	void RegisterActorForAutoReceiveInput(AActor* Actor, int32 PlayerIndex);
+	void PushPendingAutoReceiveInput(APlayerController* PC);
 	bool IsPersistentLevel() const;
 
 	// Runs the enabled tick functions of the group in registration order; while paused, only
@@ -35,6 +42,14 @@ private:
 	void ReleaseTickFunctions();
 	TArray<FTickFunction*> TickFunctions;
 	friend struct FTickFunction;
+
+private:
+	struct FPendingAutoReceiveInput
+	{
+		TWeakObjectPtr<AActor> Actor;
+		int32 PlayerIndex = 0;
+	};
+	TArray<FPendingAutoReceiveInput> PendingAutoReceiveInputActors;
 };
 
 #include "Engine/World.h"

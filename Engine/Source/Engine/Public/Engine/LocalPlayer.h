@@ -2,9 +2,12 @@
 // A player on this machine: a controller id, a platform user, and a part of the viewport.
 #include "CoreMinimal.h"
 #include "SceneView.h"
+#include "Subsystems/LocalPlayerSubsystem.h"
 #include "UObject/Object.h"
 
 class APlayerController;
+class FSlateUser;
+class UGameViewportClient;
 class UGameInstance;
 class UWorld;
 struct FURL;
@@ -20,6 +23,20 @@ public:
 	int32 GetPlatformUserId() const { return ControllerId; }
 	UGameInstance* GetGameInstance() const;
 	UWorld* GetWorld() const override;
+
+	// The game instance added the player (its subsystems start) or removed it (they end).
+	ENGINE_API void PlayerAdded(UGameViewportClient* InViewportClient, int32 InControllerId);
+	ENGINE_API void PlayerRemoved();
+	template <typename T>
+	T* GetSubsystem() const { return SubsystemCollection ? SubsystemCollection->GetSubsystem<T>() : nullptr; }
+	template <typename T>
+	static T* GetSubsystem(const ULocalPlayer* LocalPlayer) { return LocalPlayer ? LocalPlayer->GetSubsystem<T>() : nullptr; }
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+	// The viewport this player sees the game in (null on a server); the engine owns it.
+	TWeakObjectPtr<UGameViewportClient> ViewportClient;
+	// This player's user of the application: the user of its controller id; null while no
+	// application runs.
+	ENGINE_API TSharedPtr<FSlateUser> GetSlateUser() const;
 
 	// Spawns this player's controller in the world through its game mode's login.
 	bool SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld);
@@ -39,6 +56,8 @@ public:
 
 private:
 	int32 ControllerId = 0;
+	// Made when the player is added: class defaults of players need none.
+	TUniquePtr<FSubsystemCollection<ULocalPlayerSubsystem>> SubsystemCollection;
 };
 
 #include "GameFramework/PlayerController.h"

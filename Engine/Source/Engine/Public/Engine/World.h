@@ -191,6 +191,7 @@ public:
 	DECLARE_MULTICAST_DELEGATE_OneParam(FWorldEvent, UWorld*);
 	DECLARE_MULTICAST_DELEGATE_ThreeParams(FWorldCleanupEvent, UWorld*, bool /*bSessionEnded*/, bool /*bCleanupResources*/);
 	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnLevelChanged, ULevel*, UWorld*);
+	DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnWorldTickStart, UWorld*, ELevelTick, float);
 
 	ENGINE_API static FWorldEvent& OnPostWorldCreation;
 	ENGINE_API static FWorldEvent& OnPostWorldInitialization;
@@ -201,6 +202,8 @@ public:
 	ENGINE_API static FWorldEvent& OnWorldPreSendAllEndOfFrameUpdates;
 	ENGINE_API static FOnLevelChanged& LevelAddedToWorld;
 	ENGINE_API static FOnLevelChanged& LevelRemovedFromWorld;
+	// Each world tick, before anything of the frame ticks (the world, the tick type, the delta).
+	ENGINE_API static FOnWorldTickStart& OnWorldTickStart;
 };
 
 // Everything the world's reflected references name is complete by the end of any file that

@@ -46,7 +46,8 @@ public:
 	// Registers every component, then PostInitializeComponents; the world calls it at spawn.
 	void PostSpawnInitialize(const FTransform& SpawnTransform, AActor* InOwner, bool bDeferConstruction);
 	void FinishSpawning(const FTransform& Transform);
-	virtual void PreInitializeComponents() {}
+	// Takes the input of the player AutoReceiveInput names (now, or once that player exists).
+	virtual void PreInitializeComponents();
 	virtual void PostInitializeComponents();
 	bool IsActorInitialized() const { return bActorInitialized; }
 	// BeginPlay once; the world dispatches it when it starts play and at spawn afterwards.

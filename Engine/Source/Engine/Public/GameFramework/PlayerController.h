@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
 #include "InputCoreTypes.h"
+#include "GameFramework/PlayerInput.h"
 #include "Engine/URL.h"
 
 class ULocalPlayer;
@@ -75,16 +76,34 @@ public:
 	bool bEnableClickEvents = false;
 	UPROPERTY(bEnableMouseOverEvents)
 	bool bEnableMouseOverEvents = false;
-	// Keys as input reaches the controller (from the input system, or injected by tests).
-	virtual bool InputKey(const FKey& Key, EInputEvent Event);
-	bool IsInputKeyDown(const FKey& Key) const { return PressedKeys.Contains(Key); }
-	// Forgets every key held.
+	// Keys as input reaches the controller (from the viewport client, or injected by tests).
+	// They are kept by the player input and fire the input stack's bindings in the
+	// controller's next tick.
+	virtual bool InputKey(const FInputKeyParams& Params);
+	bool InputKey(const FKey& Key, EInputEvent Event) { return InputKey(FInputKeyParams(Key, Event)); }
+	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex = 0);
+	bool IsInputKeyDown(const FKey& Key) const;
+	float GetInputKeyTimeDown(const FKey& Key) const;
+	// The stick's two axes as the player input last saw them.
+	void GetInputAnalogStickState(EControllerAnalogStick::Type WhichStick, float& StickX, float& StickY) const;
+	// Forgets every key held; the release bindings run once.
 	virtual void FlushPressedKeys();
 	int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
-	// The input stack: pushed components get input before the ones pushed earlier.
+	// The input stack: a pushed component goes above every component of its priority or
+	// lower, so it gets input before them.
 	void PushInputComponent(UInputComponent* Input);
 	bool PopInputComponent(UInputComponent* Input);
 	const TArray<TWeakObjectPtr<UInputComponent>>& GetInputStack() const { return CurrentInputStack; }
+	// Makes the player input (of [/Script/Engine.InputSettings] DefaultPlayerInputClass) once.
+	virtual void InitInputSystem();
+	UPlayerInput* GetPlayerInput() const { return PlayerInput; }
+	// Bottom to top: the possessed pawn's component, the pushed stack, the controller's own.
+	virtual void BuildInputStack(TArray<UInputComponent*>& InputStack);
+	// Runs this frame's input through the stack; the controller's tick calls it.
+	virtual void ProcessPlayerInput(const float DeltaTime, const bool bGamePaused);
+	void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction) override;
+	UPROPERTY(PlayerInput, CPF_Transient)
+	TObjectPtr<UPlayerInput> PlayerInput;
 	// Ignoring move and look input counts: each true adds one, each false takes one away.
 	virtual void SetIgnoreMoveInput(bool bNewMoveInput);
 	virtual void SetIgnoreLookInput(bool bNewLookInput);
@@ -126,7 +145,7 @@ private:
 	FInputModeDataBase::EKind InputModeKind = FInputModeDataBase::EKind::GameOnly;
 	EMouseLockMode MouseLockMode = EMouseLockMode::DoNotLock;
 	int32 FlushPressedKeysCount = 0;
-	TArray<FKey> PressedKeys;
+	TMap<FKey, double> KeyDownSince;
 	TArray<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
 	uint8 IgnoreMoveInput = 0;
 	uint8 IgnoreLookInput = 0;

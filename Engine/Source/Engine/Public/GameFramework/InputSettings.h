@@ -1,0 +1,27 @@
+#pragma once
+// The project's input settings ([/Script/Engine.InputSettings] of the Input configuration):
+// which player-input and input-component classes the engine makes for players and actors.
+#include "CoreMinimal.h"
+#include "Engine/DeveloperSettings.h"
+#include "UObject/SoftObjectPtr.h"
+
+class UInputComponent;
+class UPlayerInput;
+
+class UInputSettings : public UDeveloperSettings
+{
+	UCLASS_BODY(UInputSettings, UDeveloperSettings, Engine, CLASS_DefaultConfig, TEXT("Input"))
+
+public:
+	UInputSettings();
+
+	UPROPERTY(DefaultPlayerInputClass, CPF_Config)
+	TSoftClassPtr<UPlayerInput> DefaultPlayerInputClass;
+	UPROPERTY(DefaultInputComponentClass, CPF_Config)
+	TSoftClassPtr<UInputComponent> DefaultInputComponentClass;
+
+	// The configured classes, loaded; the engine's own when a name does not resolve to a
+	// class of the right kind (a warning says which).
+	ENGINE_API static UClass* GetDefaultPlayerInputClass();
+	ENGINE_API static UClass* GetDefaultInputComponentClass();
+};

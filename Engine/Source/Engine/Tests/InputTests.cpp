@@ -1,0 +1,251 @@
+#include "Components/InputComponent.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/InputDeviceSubsystem.h"
+#include "GameFramework/InputSettings.h"
+#include "GameFramework/PlayerController.h"
+#include "StartedGameEngine.h"
+
+#include <gtest/gtest.h>
+
+class UTestInputComponent : public UInputComponent
+{
+	UCLASS_BODY(UTestInputComponent, UInputComponent, EngineTests)
+};
+
+// Records whether its input component existed by the time its components were initialised.
+class ATestInputActor : public AActor
+{
+	UCLASS_BODY(ATestInputActor, AActor, EngineTests)
+
+public:
+	void PostInitializeComponents() override
+	{
+		bHadInputAtPostInit = InputComponent != nullptr;
+		Super::PostInitializeComponents();
+	}
+	bool bHadInputAtPostInit = false;
+};
+
+void PrintTo(const FString& S, std::ostream* Os) { *Os << TCHAR_TO_UTF8(*S); }
+
+namespace
+{
+class FInputTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FSlateApplication::Create();
+		FString Error;
+		ASSERT_TRUE(Game.Start(Error)) << TCHAR_TO_UTF8(*Error);
+		PC = Game.Engine->GetGameInstance()->GetFirstLocalPlayerController();
+		ASSERT_NE(PC, nullptr);
+		Game.World->BeginPlay();
+	}
+	void TearDown() override
+	{
+		GetMutableDefault<UInputSettings>()->DefaultInputComponentClass = TSoftClassPtr<UInputComponent>(UInputComponent::StaticClass());
+		Game.Stop();
+		FSlateApplication::Shutdown();
+	}
+	void Frame(float Delta = 0.016f) { Game.World->Tick(LEVELTICK_All, Delta); }
+	UInputComponent* Push(int32 Priority, bool bBlock = false)
+	{
+		UInputComponent* IC = PC->CreateComponent<UInputComponent>();
+		IC->Priority = Priority;
+		IC->bBlockInput = bBlock;
+		PC->PushInputComponent(IC);
+		return IC;
+	}
+	FInputActionHandlerWithKeySignature Note(const FString& Name)
+	{
+		return FInputActionHandlerWithKeySignature::CreateLambda([this, Name](FKey Key) { Journal.Add(Name + TEXT(" ") + Key.ToString()); });
+	}
+
+	FStartedGameEngine Game;
+	APlayerController* PC = nullptr;
+	TArray<FString> Journal;
+};
+}
+
+TEST_F(FInputTest, BindingsFireInTheControllersTickFromTheTopOfTheStackWithConsumeAndBlock)
+{
+	UInputComponent* Low = Push(0);
+	UInputComponent* High = Push(10);
+	UInputComponent* Mid = Push(5);
+	Low->BindKey(FInputChord(EKeys::Enter), IE_Pressed, Note(TEXT("Low")));
+	Low->BindKey(FInputChord(EKeys::AnyKey), IE_Pressed, Note(TEXT("LowAny")));
+	Mid->BindKey(FInputChord(EKeys::Enter), IE_Pressed, Note(TEXT("Mid"))).bConsumeInput = false;
+	High->BindKey(FInputChord(EKeys::Enter), IE_Released, Note(TEXT("HighUp")));
+	High->BindKey(FInputChord(EKeys::A, true), IE_Pressed, Note(TEXT("HighShiftA")));
+
+	PC->InputKey(EKeys::Enter, IE_Pressed);
+	PC->InputKey(EKeys::A, IE_Pressed);
+	EXPECT_TRUE(Journal.IsEmpty()) << "nothing runs before the controller ticks";
+	Frame();
+	// Mid lets Enter through; A had no shift so High's chord did not take it.
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("Mid Enter"), TEXT("Low Enter"), TEXT("LowAny Enter"), TEXT("LowAny A")}));
+
+	Journal.Reset();
+	PC->InputKey(EKeys::LeftShift, IE_Pressed);
+	PC->InputKey(EKeys::A, IE_Pressed);
+	PC->InputKey(EKeys::Enter, IE_Released);
+	Frame();
+	// High consumed A; the shift press itself still reaches the AnyKey binding below.
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("HighUp Enter"), TEXT("HighShiftA A"), TEXT("LowAny LeftShift")})) << TCHAR_TO_UTF8(*FString::Join(Journal, TEXT(",")));
+
+	Journal.Reset();
+	Mid->bBlockInput = true;
+	PC->InputKey(EKeys::Enter, IE_Pressed);
+	Frame();
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("Mid Enter")}));
+
+	Journal.Reset();
+	Mid->bBlockInput = false;
+	Low->KeyBindings[0].bExecuteWhenPaused = true;
+	Game.World->SetPaused(true);
+	PC->InputKey(EKeys::Enter, IE_Released);
+	PC->InputKey(EKeys::Enter, IE_Pressed);
+	Frame();
+	Game.World->SetPaused(false);
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("Low Enter")}));
+}
+
+TEST_F(FInputTest, AxesRunOnceAFrameWithMouseMovementPerFrameAndSticksHeld)
+{
+	UInputComponent* IC = Push(0);
+	TArray<float> MouseX;
+	TArray<FVector> Stick;
+	IC->BindAxisKey(EKeys::MouseX, FInputAxisHandlerSignature::CreateLambda([&MouseX](float V) { MouseX.Add(V); }));
+	IC->BindVectorAxis(EKeys::Gamepad_Left2D, FInputVectorAxisHandlerSignature::CreateLambda([&Stick](FVector V) { Stick.Add(V); }));
+
+	PC->InputKey(FInputKeyParams(EKeys::MouseX, 3.0, 0.016f, 1));
+	PC->InputKey(FInputKeyParams(EKeys::MouseX, 2.0, 0.016f, 1));
+	PC->InputKey(FInputKeyParams(EKeys::Gamepad_LeftX, 0.5, 0.016f, 1, true));
+	PC->InputKey(FInputKeyParams(EKeys::Gamepad_LeftY, -0.25, 0.016f, 1, true));
+	Frame();
+	Frame();
+	EXPECT_EQ(MouseX, TArray<float>({5.0f, 0.0f}));
+	ASSERT_EQ(Stick.Num(), 2);
+	EXPECT_EQ(Stick[1], FVector(0.5, -0.25, 0));
+	float X = 0, Y = 0;
+	PC->GetInputAnalogStickState(EControllerAnalogStick::CAS_LeftStick, X, Y);
+	EXPECT_FLOAT_EQ(X, 0.5f);
+	EXPECT_FLOAT_EQ(Y, -0.25f);
+	PC->GetInputAnalogStickState(EControllerAnalogStick::CAS_RightStick, X, Y);
+	EXPECT_EQ(X, 0.0f);
+}
+
+TEST_F(FInputTest, AutoReceiveInputPushesTheConfiguredComponentBeforeInitOrOnceThePlayerExists)
+{
+	GetMutableDefault<UInputSettings>()->DefaultInputComponentClass = TSoftClassPtr<UInputComponent>(UTestInputComponent::StaticClass());
+	FActorSpawnParameters Params;
+	Params.bDeferConstruction = true;
+	ATestInputActor* First = Cast<ATestInputActor>(Game.World->SpawnActor(ATestInputActor::StaticClass(), nullptr, Params));
+	ATestInputActor* Second = Cast<ATestInputActor>(Game.World->SpawnActor(ATestInputActor::StaticClass(), nullptr, Params));
+	ASSERT_TRUE(First && Second);
+	First->AutoReceiveInput = EAutoReceiveInput::Player0;
+	Second->AutoReceiveInput = EAutoReceiveInput::Player1;
+	First->FinishSpawning(FTransform::Identity);
+	Second->FinishSpawning(FTransform::Identity);
+
+	EXPECT_TRUE(First->bHadInputAtPostInit);
+	ASSERT_TRUE(Cast<UTestInputComponent>(First->InputComponent.Get()));
+	EXPECT_EQ(PC->GetInputStack().Last().Get(), First->InputComponent.Get());
+	EXPECT_EQ(Second->InputComponent.Get(), nullptr);
+
+	FString Error;
+	ULocalPlayer* Player1 = Game.Engine->GetGameInstance()->CreateLocalPlayer(1, Error, true);
+	ASSERT_TRUE(Player1 && Player1->PlayerController) << TCHAR_TO_UTF8(*Error);
+	ASSERT_NE(Second->InputComponent.Get(), nullptr);
+	EXPECT_EQ(Player1->PlayerController->GetInputStack().Last().Get(), Second->InputComponent.Get());
+}
+
+TEST_F(FInputTest, SlateEventsReachTheControllerThroughTheGameViewportUnlessConsumedOrIgnored)
+{
+	UGameViewportClient* Viewport = Game.Engine->GetGameViewport();
+	ASSERT_NE(Viewport, nullptr);
+	ASSERT_TRUE(Viewport->GetGameViewportWidget());
+	FSlateApplication& App = FSlateApplication::Get();
+	EXPECT_EQ(App.GetGameViewport(), Viewport->GetGameViewportWidget());
+	EXPECT_EQ(App.GetUserFocusedWidget(0), StaticCastSharedPtr<SWidget>(Viewport->GetGameViewportWidget()));
+
+	UInputComponent* IC = Push(0);
+	IC->BindKey(FInputChord(EKeys::AnyKey), IE_Pressed, Note(TEXT("Down")));
+	IC->BindKey(FInputChord(EKeys::AnyKey), IE_Released, Note(TEXT("Up")));
+	EXPECT_TRUE(App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Enter)));
+	App.ProcessMouseButtonDownEvent(App.MakeMouseEvent(FVector2D(100, 100), EKeys::LeftMouseButton));
+	App.ProcessMouseButtonUpEvent(App.MakeMouseEvent(FVector2D(2000, 100), EKeys::LeftMouseButton));
+	Frame();
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("Down Enter"), TEXT("Down LeftMouseButton"), TEXT("Up LeftMouseButton")}));
+
+	Journal.Reset();
+	Viewport->SetIgnoreInput(true);
+	EXPECT_FALSE(App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Escape)));
+	Viewport->SetIgnoreInput(false);
+	App.ProcessAnalogInputEvent(FAnalogInputEvent(EKeys::Gamepad_RightX, FModifierKeysState(), 0, false, 0.75f));
+	Frame();
+	EXPECT_TRUE(Journal.IsEmpty());
+	float X = 0, Y = 0;
+	PC->GetInputAnalogStickState(EControllerAnalogStick::CAS_RightStick, X, Y);
+	EXPECT_FLOAT_EQ(X, 0.75f);
+}
+
+TEST_F(FInputTest, TheViewportsMousePositionIsWholePixelsInsideOnlyAndNavigationAsksTheCustomHandler)
+{
+	UGameViewportClient* Viewport = Game.Engine->GetGameViewport();
+	FSlateApplication& App = FSlateApplication::Get();
+	FVector2D Mouse(-5, -5);
+	App.SetCursorPos(FVector2D(10.75, 20.25));
+	ASSERT_TRUE(Viewport->GetMousePosition(Mouse));
+	EXPECT_EQ(Mouse, FVector2D(10, 20));
+	const FIntPoint Size = Viewport->GetViewportSizeInt();
+	App.SetCursorPos(FVector2D(Size.X, 5));
+	EXPECT_FALSE(Viewport->GetMousePosition(Mouse));
+	EXPECT_EQ(Mouse, FVector2D(10, 20)) << "a failed query leaves the position alone";
+
+	// A key the game took is not navigation; one it ignores (the UI-only mode) is, and
+	// without a handler Slate may move focus while a bound one decides.
+	EXPECT_TRUE(App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Gamepad_DPad_Down)));
+	Viewport->SetIgnoreInput(true);
+	EXPECT_FALSE(App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Gamepad_DPad_Down)));
+	TArray<uint32> Asked;
+	Viewport->SetCustomNavigationEvent(FCustomNavigationHandler::CreateLambda([&Asked](const uint32 User, TSharedPtr<SWidget>) {
+		Asked.Add(User);
+		return true;
+	}));
+	EXPECT_TRUE(App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Gamepad_DPad_Down)));
+	EXPECT_EQ(Asked, TArray<uint32>({0u}));
+}
+
+TEST_F(FInputTest, TheDeviceSubsystemKeepsEachUsersLatestHardwareAndTheMapperEachDevicesUser)
+{
+	IPlatformInputDeviceMapper& Mapper = IPlatformInputDeviceMapper::Get();
+	Mapper.ResetMappings();
+	const FPlatformUserId User0 = FPlatformUserId::CreateFromInternalId(0);
+	const FPlatformUserId User1 = FPlatformUserId::CreateFromInternalId(1);
+	const FInputDeviceId Pad = FInputDeviceId::CreateFromInternalId(7);
+	EXPECT_EQ(Mapper.GetPrimaryInputDeviceForUser(User1), FInputDeviceId::CreateFromInternalId(1));
+	EXPECT_EQ(Mapper.GetPrimaryInputDeviceForUser(PLATFORMUSERID_NONE), INPUTDEVICEID_NONE);
+	ASSERT_TRUE(Mapper.Internal_MapInputDeviceToUser(Pad, User1, EInputDeviceConnectionState::Connected));
+	EXPECT_EQ(Mapper.GetUserForInputDevice(Pad), User1);
+	EXPECT_EQ(Mapper.GetPrimaryInputDeviceForUser(User1), Pad);
+	EXPECT_FALSE(Mapper.Internal_MapInputDeviceToUser(INPUTDEVICEID_NONE, User1, EInputDeviceConnectionState::Connected));
+
+	UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
+	ASSERT_NE(Devices, nullptr);
+	TArray<int32> Changes;
+	Devices->OnInputHardwareDeviceChanged.AddLambda([&Changes](const FPlatformUserId U, const FInputDeviceId D) { Changes.Add(U.GetInternalId() * 100 + D.GetId()); });
+	EXPECT_FALSE(Devices->GetMostRecentlyUsedHardwareDevice(User1).IsValid());
+	const FHardwareDeviceIdentifier DualSense(FName(TEXT("SDLGamepad")), FName(TEXT("DualSense")), EHardwareDevicePrimaryType::Gamepad);
+	Devices->SetMostRecentlyUsedHardwareDevice(Pad, DualSense);
+	Devices->SetMostRecentlyUsedHardwareDevice(Pad, DualSense);
+	Devices->SetMostRecentlyUsedHardwareDevice(FInputDeviceId::CreateFromInternalId(0), FHardwareDeviceIdentifier::DefaultKeyboardAndMouse);
+	EXPECT_EQ(Devices->GetMostRecentlyUsedHardwareDevice(User1), DualSense);
+	EXPECT_EQ(Devices->GetMostRecentlyUsedInputDeviceId(User0), FInputDeviceId::CreateFromInternalId(0));
+	EXPECT_EQ(Devices->GetInputDeviceHardwareIdentifier(Pad).HardwareDeviceIdentifier, FName(TEXT("DualSense")));
+	EXPECT_EQ(Changes, TArray<int32>({107, 0})) << "the same device again is no change";
+	Mapper.ResetMappings();
+}

@@ -1,0 +1,58 @@
+#include "InputCoreTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputCoreKeys, OnlyRegisteredKeysAreValidAndEachKnowsItsKind)
+{
+	struct FCase
+	{
+		FKey Key;
+		bool bValid, bMouse, bGamepad, bTouch, bModifier;
+		EInputAxisType Axis;
+	};
+	const FCase Cases[] = {
+		{EKeys::LeftMouseButton, true, true, false, false, false, EInputAxisType::None},
+		{EKeys::Mouse2D, true, true, false, false, false, EInputAxisType::Axis2D},
+		{EKeys::MouseWheelAxis, true, true, false, false, false, EInputAxisType::Axis1D},
+		{EKeys::Gamepad_LeftX, true, false, true, false, false, EInputAxisType::Axis1D},
+		{EKeys::Gamepad_DPad_Up, true, false, true, false, false, EInputAxisType::None},
+		{EKeys::Gamepad_LeftShoulder, true, false, true, false, false, EInputAxisType::None},
+		{EKeys::TouchKeys[3], true, false, false, true, false, EInputAxisType::None},
+		{EKeys::LeftShift, true, false, false, false, true, EInputAxisType::None},
+		{EKeys::RightCommand, true, false, false, false, true, EInputAxisType::None},
+		{FKey(TEXT("PageUp")), true, false, false, false, false, EInputAxisType::None},
+		{FKey(TEXT("Gamepad_LeftStick_Left")), true, false, true, false, false, EInputAxisType::None},
+		{FKey(TEXT("Enterr")), false, false, false, false, false, EInputAxisType::None},
+		{FKey(), false, false, false, false, false, EInputAxisType::None},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Key.ToString()));
+		EXPECT_EQ(Case.Key.IsValid(), Case.bValid);
+		EXPECT_EQ(Case.Key.IsMouseButton(), Case.bMouse);
+		EXPECT_EQ(Case.Key.IsGamepadKey(), Case.bGamepad);
+		EXPECT_EQ(Case.Key.IsTouch(), Case.bTouch);
+		EXPECT_EQ(Case.Key.IsModifierKey(), Case.bModifier);
+		EXPECT_EQ(Case.Key.GetAxisType(), Case.Axis);
+	}
+	EXPECT_EQ(EKeys::GetGamepadAcceptKey(), EKeys::Gamepad_FaceButton_Bottom);
+	EXPECT_EQ(EKeys::GetGamepadBackKey(), EKeys::Gamepad_FaceButton_Right);
+	// Names are matched without regard to case, as configuration files write them.
+	EXPECT_EQ(FKey(TEXT("spacebar")), EKeys::SpaceBar);
+}
+
+TEST(InputCoreKeys, ModifierStateFollowsEachSideSeparately)
+{
+	FModifierKeysState State;
+	State.SetKeyDown(EKeys::LeftShift, true);
+	State.SetKeyDown(EKeys::RightShift, true);
+	State.SetKeyDown(EKeys::LeftShift, false);
+	EXPECT_TRUE(State.IsShiftDown());
+	EXPECT_FALSE(State.IsLeftShiftDown());
+	State.SetKeyDown(EKeys::A, true);
+	State.SetKeyDown(EKeys::RightShift, false);
+	EXPECT_FALSE(State.AnyModifiersDown());
+	State.SetKeyDown(EKeys::LeftCommand, true);
+	EXPECT_TRUE(State.IsCommandDown());
+	EXPECT_FALSE(State.IsControlDown());
+}
