@@ -268,12 +268,20 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 	if (bRefreshingStack)
 	{
 		PendingStackRefreshes.Add(PlayerIndex);
+		// The deferred refresh must still announce the change this request made: its top
+		// before the change is kept, the first one asked for winning.
+		if (!DeferredPreviousTops.Contains(PlayerIndex))
+		{
+			DeferredPreviousTops.Add(PlayerIndex, PreviousTop);
+		}
 		return;
 	}
 	bRefreshingStack = true;
 	do
 	{
 		PendingStackRefreshes.Remove(PlayerIndex);
+		// This refresh announces from its own previous top.
+		DeferredPreviousTops.Remove(PlayerIndex);
 		PurgeDeadPages();
 		for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
 		{
@@ -327,7 +335,9 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 	{
 		const int32 Next = *PendingStackRefreshes.begin();
 		PendingStackRefreshes.Remove(Next);
-		RefreshStack(Next, GetTopPageName(Next));
+		FName NextPreviousTop = GetTopPageName(Next);
+		DeferredPreviousTops.RemoveAndCopyValue(Next, NextPreviousTop);
+		RefreshStack(Next, NextPreviousTop);
 	}
 }
 

@@ -265,6 +265,8 @@ private:
 	TArray<FName> UIStack;
 	bool bRefreshingStack = false;
 	TSet<int32> PendingStackRefreshes;
+	// The top each deferred player had before the change that asked for its refresh.
+	TMap<int32, FName> DeferredPreviousTops;
 
 	UPROPERTY(PageClasses, CPF_Transient)
 	TMap<FName, FVessaUIScreenPageClass> PageClasses;

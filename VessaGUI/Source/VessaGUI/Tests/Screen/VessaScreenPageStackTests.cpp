@@ -245,6 +245,27 @@ TEST(VessaScreenPageStack, AHandlerThatPushesWhileAPageIsShownGetsOneConsistentS
 	EXPECT_EQ(Events.FilterByPredicate([](const FString& E) { return E.StartsWith(TEXT("Stack:")); }).Num(), 1);
 }
 
+TEST(VessaScreenPageStack, AnotherPlayersStackChangedInsideARefreshIsStillAnnounced)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldOtherPlayer"));
+	UVessaWidget* Mine = Setup.Widget(TEXT("Mine"));
+	UVessaUserWidget* Theirs = Setup.UserWidget(TEXT("Theirs"));
+	Theirs->SetOwningPlayer(Setup.Controllers[1]);
+	Setup.Journal->OnShown = [&Setup, Theirs](FName Name)
+	{
+		if (Name == FName(TEXT("Mine")))
+		{
+			Setup.Screen->PushUI(TEXT("Theirs"), Theirs, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+		}
+	};
+	Setup.Screen->PushUI(TEXT("Mine"), Mine, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Journal->OnShown = nullptr;
+	EXPECT_EQ(Setup.Take(), TArray<FString>({TEXT("Created:Mine"), TEXT("Shown:Mine"), TEXT("Created:Theirs"), TEXT("Stack:None>Mine"),
+								TEXT("Shown:Theirs"), TEXT("Stack:None>Theirs")}));
+	EXPECT_TRUE(Setup.Screen->IsUIShowing(TEXT("Theirs")));
+	EXPECT_EQ(Setup.Screen->GetTopUI(Setup.Controllers[1]), FName(TEXT("Theirs")));
+}
+
 TEST(VessaScreenPageStack, NamesAreListedByTextWithLettersFoldedToOneCase)
 {
 	FVessaScreenTestWorld Setup(TEXT("ScreenWorldSort"));
