@@ -334,5 +334,6 @@ void UVessaScreenUISubsystem::PlaceOnScreenRoot(UVessaWidget* Widget, int32 Sort
 		return;
 	}
 	Canvas->SetOverrideSorting(true);
-	Canvas->SetSortOrder(FMath::Clamp(SortOrder, -32768, 32767));
+	// Canvases inside the page keep their order relative to it.
+	Canvas->SetSortOrder(FMath::Clamp(SortOrder, -32768, 32767), true);
 }

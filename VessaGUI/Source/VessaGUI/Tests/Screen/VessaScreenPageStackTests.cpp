@@ -51,6 +51,26 @@ TEST(VessaScreenPageStack, PushingHidesWhatLiesBelowAndPushingAgainMovesAPageToT
 	EXPECT_EQ(Setup.Screen->GetStackDepth(Setup.Controllers[1]), 0);
 }
 
+TEST(VessaScreenPageStack, CanvasesInsideAPageMoveWithItsSortOrder)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldNestedSort"));
+	UVessaWidget* A = Setup.Widget(TEXT("A"));
+	UVessaWidget* B = Setup.Widget(TEXT("B"));
+	UVessaWidget* Badge = Setup.Widget(TEXT("Badge"));
+	A->AddChild(Badge);
+	UVessaCanvas* BadgeCanvas = Badge->AddCanvasComponent();
+	BadgeCanvas->SetOverrideSorting(true);
+	BadgeCanvas->SetSortOrder(5);
+	// The page's new canvas starts at 0: the badge keeps its distance of 5 above it.
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Setup.SortOrderOf(A), 1000);
+	EXPECT_EQ(BadgeCanvas->GetSortOrder(), 1005);
+	Setup.Screen->PushUI(TEXT("B"), B, EVessaUIScreenPageCachePolicy::DestroyOnPop, false);
+	Setup.Screen->PushUI(TEXT("A"), A, EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	EXPECT_EQ(Setup.SortOrderOf(A), 1010);
+	EXPECT_EQ(BadgeCanvas->GetSortOrder(), 1015);
+}
+
 TEST(VessaScreenPageStack, APageThatDoesNotHideLeavesThePageBelowShown)
 {
 	FVessaScreenTestWorld Setup(TEXT("ScreenWorldOverlay"));
