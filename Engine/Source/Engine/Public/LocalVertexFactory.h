@@ -23,9 +23,12 @@ class FPositionVertexBuffer : public FVertexBuffer
 {
 public:
 	ENGINE_API void Init(const TArray<FVector3f>& InPositions);
+	// Zeroed positions, written through VertexPosition before the resource is made.
+	void Init(uint32 InNumVertices) { Positions.SetNumZeroed(int32(InNumVertices)); }
 	void InitRHI(FRHICommandListBase&) override;
 	uint32 GetNumVertices() const { return uint32(Positions.Num()); }
 	const FVector3f& VertexPosition(uint32 I) const { return Positions[int32(I)]; }
+	FVector3f& VertexPosition(uint32 I) { return Positions[int32(I)]; }
 	ENGINE_API void BindPositionVertexBuffer(class FLocalVertexFactory* Factory, struct FLocalVertexFactoryData& Data) const;
 
 private:
@@ -36,8 +39,11 @@ class FColorVertexBuffer : public FVertexBuffer
 {
 public:
 	ENGINE_API void Init(const TArray<FColor>& InColors);
+	void Init(uint32 InNumVertices) { Colors.Init(FColor(0, 0, 0, 0), int32(InNumVertices)); }
 	void InitRHI(FRHICommandListBase&) override;
 	uint32 GetNumVertices() const { return uint32(Colors.Num()); }
+	const FColor& VertexColor(uint32 I) const { return Colors[int32(I)]; }
+	FColor& VertexColor(uint32 I) { return Colors[int32(I)]; }
 	ENGINE_API void BindColorVertexBuffer(class FLocalVertexFactory* Factory, struct FLocalVertexFactoryData& Data) const;
 
 private:

@@ -435,38 +435,13 @@ void UVessaCanvas::UnregisterWidgetDataRow(UVessaVisual* Visual)
 	}
 }
 
-void UVessaCanvas::ReleaseWidgetRenderLayers(UVessaWidget* Widget)
-{
-	if (Widget && Widget->OwnsRenderLayer())
-	{
-		Widget->SetOwnsRenderLayer(false);
-		VessaBumpChangeCounter();
-		bLayerPlacementRequested = true;
-	}
-}
-
-void UVessaCanvas::RequestRenderLayerPlacement(UVessaWidget* Widget)
-{
-	(void)Widget;
-	if (UVessaCanvas* Root = GetRootCanvas())
-	{
-		Root->bLayerPlacementRequested = true;
-		Root->AddDirtyFlags(EVessaCanvasDirtyFlags::Update);
-	}
-}
-
-void UVessaCanvas::TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget)
-{
-	(void)Widget;
-}
-
 void UVessaCanvas::ClearUpdateMarks()
 {
 	ClearDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
 	bFullUpdate = false;
 	bViewProjectionDirty = false;
 	bMovedWidgetsPending = false;
-	bLayerPlacementRequested = false;
+	bRenderLayerPlacementRequested = false;
 	PartialUpdateQueue.Reset();
 }
 

@@ -384,6 +384,12 @@ void UVessaCanvas::UpdateCanvas()
 			bDrawEntryOrderChanged = true;
 			bStructureChangedThisUpdate = true;
 		}
+		if (bStructureChangedThisUpdate)
+		{
+			bRenderLayerMembershipDirty = true;
+		}
+		// Promotions mark their subtrees, which this update then takes along.
+		UpdateRenderLayerMembership();
 		InProgressUpdateQueue = std::move(PartialUpdateQueue);
 		PartialUpdateQueue.Reset();
 		const bool bFull = bFullUpdate;
@@ -1031,6 +1037,10 @@ void UVessaCanvas::FlushMeshUpdates()
 	else if (TendRenderLayers())
 	{
 		PlaceRenderLayers();
+		if (UVessaUIRenderLayerTable* Table = RenderLayerTable.Get(); IsLive(Table))
+		{
+			Table->Flush();
+		}
 	}
 	if (bRenderLayersMoved)
 	{
@@ -1059,58 +1069,45 @@ void UVessaCanvas::FlushMeshUpdates()
 	UIMesh->FlushPendingSectionUpdates();
 }
 
-// What a canvas without sections, layer scopes or render layers does in the steps the mesh
-// component's, the scopes' and the layers' code fills in.
-
-void UVessaCanvas::SyncDrawCallSections()
-{
-	SectionUploadList.Reset();
-	for (int32 Index = 0; Index < BatchResult.DrawCalls.Num(); ++Index)
-	{
-		SectionUploadList.Add(Index);
-	}
-	bBoundsChanged = true;
-}
-
-void UVessaCanvas::BindDrawCallMaterials()
-{
-}
-
 void UVessaCanvas::RefreshDrawCallVertices()
 {
+	bBoundsChanged = false;
+	SectionUploadList.Reset();
+	const UVessaUIRenderLayerTable* Table = RenderLayerTable.Get();
+	auto Lookup = [Table](int32 Row) { return IsLive(Table) ? Table->ReadRow(Row) : FMatrix44f::Identity; };
 	for (int32 Index = 0; Index < BatchResult.DrawCalls.Num(); ++Index)
 	{
 		FVessaUIDrawCall& Call = BatchResult.DrawCalls[Index];
-		if (Call.GetKind() == EVessaUIDrawCallKind::Batch && Call.RefreshInPlace())
+		if (Call.GetKind() != EVessaUIDrawCallKind::Batch)
 		{
-			Call.UpdateSectionBounds(nullptr);
-			SectionUploadList.Add(Index);
+			continue;
+		}
+		const FBox Before = Call.SectionBounds;
+		// Under layers the kept bounds are offered again, so that a close fit survives.
+		if (!Call.RefreshInPlace())
+		{
+			continue;
+		}
+		Call.RecalculateBounds();
+		Call.SectionBounds = Before;
+		Call.UpdateSectionBounds(Lookup);
+		if (VessaSectionBoundsChanged(Before, Call.SectionBounds))
+		{
 			bBoundsChanged = true;
 		}
+		if (!Call.Section || !IsLive(UIMesh))
+		{
+			SectionUploadList.Add(Index);
+		}
+		else if (UIMesh->TryPatchMeshSection(Call.Section, Call.Elements))
+		{
+			UIMesh->UpdateSectionBounds(Call.Section, Call);
+		}
+		else
+		{
+			SectionUploadList.Add(Index);
+		}
 	}
-}
-
-void UVessaCanvas::UpdateLayerScopeBounds()
-{
-}
-
-bool UVessaCanvas::PrepareRenderLayers()
-{
-	return false;
-}
-
-bool UVessaCanvas::TendRenderLayers()
-{
-	return false;
-}
-
-void UVessaCanvas::PlaceRenderLayers()
-{
-}
-
-void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
-{
-	(void)Entries;
 }
 
 // Render targets ------------------------------------------------------------------------------

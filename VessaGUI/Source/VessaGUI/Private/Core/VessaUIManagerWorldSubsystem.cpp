@@ -839,6 +839,16 @@ UTexture* UVessaUIManagerWorldSubsystem::GetPaintRowsTexture() const
 	return IsUsable(PaintRows) ? PaintRows->GetTexture() : nullptr;
 }
 
+UVessaUIRenderLayerTable* UVessaUIManagerWorldSubsystem::GetRenderLayerTable()
+{
+	if (!IsUsable(RenderLayerTable))
+	{
+		RenderLayerTable = NewObject<UVessaUIRenderLayerTable>(this, UVessaUIRenderLayerTable::StaticClass(), NAME_None,
+			RF_Transient | RF_TextExportTransient | RF_DuplicateTransient);
+	}
+	return RenderLayerTable;
+}
+
 UVessaUIDataAsTexture* UVessaUIManagerWorldSubsystem::FindOrCreateRectBlockDataRows(UObject* Asset, int32 RowBytes, uint8 Format)
 {
 	if (!Asset)
@@ -1122,6 +1132,10 @@ void UVessaUIManagerWorldSubsystem::UpdateCanvasesEndOfFrame()
 			{
 				Canvas->PlaceRenderLayers();
 			}
+		}
+		if (IsUsable(RenderLayerTable))
+		{
+			RenderLayerTable->Flush();
 		}
 		for (UVessaCanvas* Canvas : Finished)
 		{

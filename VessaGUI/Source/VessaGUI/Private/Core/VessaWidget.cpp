@@ -1333,17 +1333,17 @@ void UVessaWidget::MarkTransformDirty(bool bUnused)
 {
 	(void)bUnused;
 	bOwnTransformChanged = true;
-	const bool bAlreadyMarked = bWorldTransformStale && bTransformNoticePending;
+	const bool bAlreadyMarked = bWorldTransformStale && IsTransformNoticePending();
 	if (!bAlreadyMarked)
 	{
 		MarkSubtreeTransformStale();
 	}
-	if (bOwnsRenderLayer)
+	if (OwnsRenderLayer())
 	{
 		const bool bListeners = bHasTransformListeners && OnTransformChangedEvent.IsBound();
 		if (!bListeners && QuietRenderLayers() != 0 && IsSubtreeMovableInPlace())
 		{
-			bTransformNoticePending = false;
+			ClearRenderLayerFlags(EVessaWidgetRenderLayerFlags::TransformNoticePending);
 			bOwnTransformChanged = false;
 			if (bAlreadyMarked)
 			{
@@ -1373,7 +1373,7 @@ void UVessaWidget::MarkTransformDirty(bool bUnused)
 void UVessaWidget::MarkSubtreeTransformStale()
 {
 	bWorldTransformStale = true;
-	bTransformNoticePending = true;
+	AddRenderLayerFlags(EVessaWidgetRenderLayerFlags::TransformNoticePending);
 	bBoundsStale = true;
 	if (CarriesCanvas())
 	{
@@ -1386,7 +1386,7 @@ void UVessaWidget::MarkSubtreeTransformStale()
 	{
 		for (UVessaWidget* Child : Children)
 		{
-			if (Child && !(Child->bWorldTransformStale && Child->bTransformNoticePending))
+			if (Child && !(Child->bWorldTransformStale && Child->IsTransformNoticePending()))
 			{
 				Child->MarkSubtreeTransformStale();
 			}
@@ -1397,7 +1397,7 @@ void UVessaWidget::MarkSubtreeTransformStale()
 
 void UVessaWidget::FlushTransformNotices()
 {
-	if (!IsValid(this) || !bTransformNoticePending)
+	if (!IsValid(this) || !IsTransformNoticePending())
 	{
 		return;
 	}
@@ -1416,12 +1416,12 @@ void UVessaWidget::FlushTransformNotices()
 	{
 		const FEntry Entry = Stack.Pop();
 		UVessaWidget* W = Entry.Widget;
-		if (!IsValid(W) || !W->bTransformNoticePending)
+		if (!IsValid(W) || !W->IsTransformNoticePending())
 		{
 			continue;
 		}
 		const bool bMoved = Entry.bAncestorMoved || W->bOwnTransformChanged;
-		W->bTransformNoticePending = false;
+		W->ClearRenderLayerFlags(EVessaWidgetRenderLayerFlags::TransformNoticePending);
 		W->bOwnTransformChanged = false;
 		if (Entry.Parent)
 		{
@@ -1437,7 +1437,7 @@ void UVessaWidget::FlushTransformNotices()
 			Kind = ENotice::CanvasHost;
 			bChildInsideLayer = false;
 		}
-		else if (W->bOwnsRenderLayer)
+		else if (W->OwnsRenderLayer())
 		{
 			Kind = ENotice::Layer;
 			bChildInsideLayer = true;
@@ -1492,7 +1492,7 @@ void UVessaWidget::FlushTransformNotices()
 			for (int32 Index = W->Children.Num() - 1; Index >= 0; --Index)
 			{
 				UVessaWidget* Child = W->Children[Index];
-				if (IsValid(Child) && Child->bTransformNoticePending)
+				if (IsValid(Child) && Child->IsTransformNoticePending())
 				{
 					Stack.Add({Child, bChildInsideLayer, bChildMoved, W});
 				}

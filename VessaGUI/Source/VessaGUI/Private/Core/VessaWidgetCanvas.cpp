@@ -226,7 +226,7 @@ UVessaWidget* UVessaWidget::GetRenderLayerRoot()
 	for (UVessaWidget* W = this; W && W->RenderCanvas.Get() == Canvas && !Visited.Contains(W); W = W->GetLiveParent())
 	{
 		Visited.Add(W);
-		if (W->bOwnsRenderLayer)
+		if (W->OwnsRenderLayer())
 		{
 			RenderLayerRoot = W;
 			break;
@@ -257,7 +257,7 @@ bool UVessaWidget::IsSubtreeMovableInPlace()
 		{
 			continue;
 		}
-		if (W->CarriesCanvas() || W->bOwnsRenderLayer || (W->bHasTransformListeners && W->OnTransformChangedEvent.IsBound()))
+		if (W->CarriesCanvas() || W->OwnsRenderLayer() || (W->bHasTransformListeners && W->OnTransformChangedEvent.IsBound()))
 		{
 			bMovable = false;
 			break;

@@ -200,7 +200,7 @@ void UVessaWidget::OnAttachedToParent()
 	UpdateShearInHierarchy();
 	if (IsAwakeOrStarted())
 	{
-		if (!bTransformNoticePending)
+		if (!IsTransformNoticePending())
 		{
 			OnTransformChangedEvent.Broadcast();
 		}
@@ -310,10 +310,10 @@ void UVessaWidget::SetParentBeforeAwake(UVessaWidget* NewParent)
 		NewParent->bSubtreeMarkedStale = false;
 		NewParent->Children.Add(this);
 		SiblingIndex = NewParent->Children.Num() - 1;
-		if (NewParent->bTransformNoticePending)
+		if (NewParent->IsTransformNoticePending())
 		{
 			bOwnTransformChanged = true;
-			if (!(bWorldTransformStale && bTransformNoticePending))
+			if (!(bWorldTransformStale && IsTransformNoticePending()))
 			{
 				MarkSubtreeTransformStale();
 			}
@@ -881,7 +881,7 @@ void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 	RenderCanvas = NewCanvas;
 	KeptRenderCanvas = NewCanvas;
 	KeptRenderCanvasEpoch = VessaGUI::GetObjectDeletionEpoch();
-	if (bOwnsRenderLayer && Old)
+	if (OwnsRenderLayer() && Old)
 	{
 		Old->ReleaseWidgetRenderLayers(this);
 	}

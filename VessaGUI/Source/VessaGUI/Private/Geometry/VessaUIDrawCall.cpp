@@ -223,6 +223,13 @@ bool FVessaUIDrawCall::RefreshInPlace()
 
 void FVessaUIDrawCall::UpdateSectionBounds(const TArray<FMatrix44f>* LayerTransforms)
 {
+	UpdateSectionBounds([LayerTransforms](int32 LayerRow) {
+		return LayerTransforms && LayerRow > 0 && LayerRow < LayerTransforms->Num() ? (*LayerTransforms)[LayerRow] : FMatrix44f::Identity;
+	});
+}
+
+void FVessaUIDrawCall::UpdateSectionBounds(TFunctionRef<FMatrix44f(int32 LayerRow)> LayerTransform)
+{
 	if (LayerBoxes.Num() == 0)
 	{
 		SectionBounds = ElementBounds;
@@ -239,11 +246,7 @@ void FVessaUIDrawCall::UpdateSectionBounds(const TArray<FMatrix44f>* LayerTransf
 		{
 			continue;
 		}
-		FMatrix M;
-		if (LayerTransforms && Entry.LayerRow > 0 && Entry.LayerRow < LayerTransforms->Num())
-		{
-			M = FMatrix((*LayerTransforms)[Entry.LayerRow]);
-		}
+		const FMatrix M(LayerTransform(Entry.LayerRow));
 		const FVector Centre = FVector(M.TransformPosition(Entry.Box.GetCenter()));
 		double MaxAxis = 0.0;
 		for (int32 Row = 0; Row < 3; ++Row)

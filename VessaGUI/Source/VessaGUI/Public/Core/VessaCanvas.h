@@ -25,6 +25,9 @@ class FVessaCanvasAsyncFunctionQueue;
 class USceneComponent;
 class UVessaUIMeshComponent;
 class FVessaUIRendererViewExtension;
+class FVessaUIMaterialProxy;
+class UTexture;
+struct FVessaDrawTextureSet;
 
 UENUM(EVessaRenderMode, uint8, VessaGUI, ScreenSpaceOverlay = 0, WorldSpace = 1, RenderTarget = 2, WorldSpace_VessaUI = 3, None = 255)
 
@@ -57,6 +60,12 @@ VESSAGUI_API uint32 VessaPackHalfPair(float A, float B);
 VESSAGUI_API uint32 VessaPackByteGroup(const uint8 Bytes[4]);
 // The 60-byte data block of a visual as the nine words its row holds at elements 4 to 12.
 VESSAGUI_API void VessaEncodeWidgetDataBlock(const uint8 Block[60], uint32 OutWords[9]);
+// The font atlas value of a draw call: the font texture's size, then the distance-field font's
+// two shader values (z = 2 x SDFRadius, w = SampleFontSize, negated without small-text
+// correction), z negated with field-text correction.
+VESSAGUI_API FVector4f VessaComputeFontAtlasInfo(UObject* FontTexture, UObject* FontData);
+// Bounds that become valid or invalid, or move, count as changed.
+VESSAGUI_API bool VessaSectionBoundsChanged(const FBox& Before, const FBox& After);
 VESSAGUI_API void VessaQueueWidgetDataRow(UVessaUIDataAsTexture* Texture, int32 Row, const uint8 Block[60]);
 
 // The canvas's update requests.
@@ -82,6 +91,17 @@ enum Type : uint32
 }
 
 class UVessaUIManagerWorldSubsystem;
+class UVessaUIRenderLayerTable;
+
+// One render layer of a canvas: its widget (kept as a plain pointer too, trusted while the
+// object-deletion epoch is unchanged), its table row and the matrix last written there.
+struct FVessaCanvasRenderLayer
+{
+	TWeakObjectPtr<UVessaWidget> Widget;
+	UVessaWidget* KeptWidget = nullptr;
+	int32 Row = 0;
+	FMatrix44f Matrix = FMatrix44f::Identity;
+};
 
 class UVessaCanvas : public UVessaUIBehaviour, public IVessaCanvasViewProvider
 {
@@ -238,9 +258,24 @@ public:
 	// Runs the callable on the deferred work queue, or at once when the queue is off.
 	void EnqueueDeferredWork(TUniqueFunction<void()>&& Work);
 	void ShutdownDeferredWorkQueue();
+	// Render layers. The widget's render-transform setters report every change; placement is
+	// requested by the transform notices of a layer (or of a widget under one).
 	void ReleaseWidgetRenderLayers(UVessaWidget* Widget);
 	void RequestRenderLayerPlacement(UVessaWidget* Widget);
 	void TrackWidgetForRenderLayerPromotion(UVessaWidget* Widget);
+	void UpdateRenderLayerMembership();
+	void SetWidgetRenderLayer(UVessaWidget* Widget, bool bOn);
+	void RemoveRenderLayer(int32 Index);
+	bool CanBeRenderLayer(UVessaWidget* Widget);
+	bool HasRenderLayersBelow() const;
+	// The world's table, remembered; with bCreate made through the UI manager on first need.
+	UVessaUIRenderLayerTable* GetRenderLayerTable(bool bCreate);
+	void ClearRenderLayerCandidates();
+	// The section bounds of batch draw calls whose layers moved (all of them with bAll).
+	void RefreshRenderLayerBounds(bool bAll);
+	const TArray<FVessaCanvasRenderLayer>& GetRenderLayers() const { return RenderLayers; }
+	const TArray<TWeakObjectPtr<UVessaWidget>>& GetRenderLayerCandidates() const { return RenderLayerCandidates; }
+	bool IsRenderLayerPlacementRequested() const { return bRenderLayerPlacementRequested; }
 
 	// The flag word of update requests.
 	uint32 GetDirtyFlags() const { return DirtyFlags; }
@@ -350,6 +385,12 @@ public:
 	const TArray<TObjectPtr<UVessaWidget>>& GetWidgetList() const { return WidgetList; }
 	const TArray<FVessaCanvasDrawEntry>& GetCachedDrawEntries() const { return CachedDrawEntries; }
 	const TArray<FVessaUIDrawCall>& GetDrawCalls() const { return BatchResult.DrawCalls; }
+	const TArray<TObjectPtr<UObject>>& GetMaterialProxyReferences() const { return MaterialProxyReferences; }
+	int32 GetMaterialProxyPoolSize(UMaterialInterface* Material) const
+	{
+		const FVessaMaterialProxyPool* Pool = MaterialProxyPools.Find(TWeakObjectPtr<UMaterialInterface>(Material));
+		return Pool ? Pool->Proxies.Num() : 0;
+	}
 	const FVessaUIBatchResult& GetBatchResult() const { return BatchResult; }
 	UVessaUIMeshComponent* GetUIMesh() const { return UIMesh; }
 	const TArray<TWeakObjectPtr<UVessaCanvas>>& GetChildrenCanvasArray() const { return ChildrenCanvasArray; }
@@ -457,6 +498,9 @@ protected:
 	TObjectPtr<UVessaUIMeshComponent> UIMesh;
 	UPROPERTY(ChildrenCanvasArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaCanvas>> ChildrenCanvasArray;
+	// Keeps alive what the draw calls' material proxies name.
+	UPROPERTY(MaterialProxyReferences, CPF_Transient)
+	TArray<TObjectPtr<UObject>> MaterialProxyReferences;
 
 private:
 	void QueueWidget(UVessaWidget* Widget);
@@ -476,6 +520,9 @@ private:
 	TSharedPtr<FVessaUIRendererViewExtension> GetOrCreateRenderTargetRenderer();
 	void EnsureRenderTargetForRedraw();
 	void ApplyPendingSectionOrders();
+	EVessaRenderMode GetRootRenderModeForSections();
+	FVessaDrawTextureSet MakeDrawTextureSet(const FVessaUIDrawCall& Call, UTexture* LayerTable, UTexture* RectBlock, UTexture* Paint);
+	void BindPlainMaterialTextures(const FVessaUIDrawCall& Call, UTexture* LayerTable);
 	void MarkRootForResort();
 	void ReportSortOrderOutOfRange(const TCHAR* Function, int32 Line);
 	UVessaCanvas* FindCanvasSetting(uint8 OverrideBit);
@@ -504,10 +551,36 @@ private:
 	bool bBatchJobPending = true;
 	bool bFullUpdate = true;
 	bool bStructureChangedThisUpdate = false;
+	// Render layers.
+	bool IsDrawnByUIRendererForLayers() const;
+	FMatrix GetLayerCanvasSpace() const;
+	bool IsSubtreeLayerable(UVessaWidget* Widget) const;
+	void RebuildLayerSubtreeGeometry(UVessaWidget* Widget);
+	void RefreshKeptLayerWidgets();
+	UVessaWidget* GetLayerWidget(const FVessaCanvasRenderLayer& Layer, const TCHAR* Label) const;
+	void RefreshLayerParents();
+	uint64 RenderLayerSweepPhase() const;
+	TArray<FVessaCanvasRenderLayer> RenderLayers;
+	TArray<TWeakObjectPtr<UVessaWidget>> RenderLayerCandidates;
+	TWeakObjectPtr<UVessaUIRenderLayerTable> RenderLayerTable;
+	uint64 RenderLayerEpoch = 0;
+	bool bRenderLayerPromotionPending = false;
 	bool bRenderLayerMembershipDirty = false;
-	bool bLayerPlacementRequested = false;
+	bool bRenderLayerPlacementRequested = false;
+	bool bRenderLayersEnabled = true;
 	bool bRenderLayersTended = false;
+	bool bPlaceLayerParents = false;
 	bool bRenderLayersMoved = false;
+	// Material proxies per material, handed out in draw-call order.
+	struct FVessaMaterialProxyPool
+	{
+		TArray<TSharedPtr<FVessaUIMaterialProxy>> Proxies;
+		int32 HandedOut = 0;
+		int32 IdlePasses = 0;
+	};
+	TMap<TWeakObjectPtr<UMaterialInterface>, FVessaMaterialProxyPool> MaterialProxyPools;
+	TArray<TWeakObjectPtr<UObject>> PerFrameDirectMeshVisuals;
+	bool bNeedsLayerBounds = false;
 	// Draw calls whose sections must be sent again, and whether the mesh's bounds moved.
 	TArray<int32> SectionUploadList;
 	bool bBoundsChanged = false;
@@ -539,3 +612,4 @@ private:
 
 // The types this class reflects references to.
 #include "Core/VessaUIMeshComponent.h"
+#include "Core/VessaUIRenderLayerTable.h"

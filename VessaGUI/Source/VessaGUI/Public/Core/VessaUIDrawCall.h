@@ -7,6 +7,7 @@
 #include "CoreMinimal.h"
 #include "Math/Box.h"
 #include "Math/Matrix.h"
+#include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Visuals/VessaUIGeometry.h"
@@ -63,6 +64,8 @@ struct VESSAGUI_API FVessaUIDrawCall
 	// The section bounds with the layer boxes where their render layers are now (rows of the
 	// world's render-layer table; none means every layer is where it started).
 	void UpdateSectionBounds(const TArray<FMatrix44f>* LayerTransforms);
+	// The same with each layer's matrix looked up by its row.
+	void UpdateSectionBounds(TFunctionRef<FMatrix44f(int32 LayerRow)> LayerTransform);
 
 	uint8 Kind = 0;
 	TWeakObjectPtr<UObject> MainTexture;

@@ -20,6 +20,7 @@
 class UVessaWidget;
 class UVessaUIBehaviour;
 class UVessaCanvas;
+class UVessaUIRenderLayerTable;
 class UVessaBaseRaycaster;
 class UVessaUserWidget;
 class UVessaUIDataAsTexture;
@@ -135,6 +136,9 @@ public:
 	// Data owners.
 	static TSharedPtr<FVessaUIRendererViewExtension> GetRendererViewExtension(UWorld* World, bool bCreate);
 	UTexture* GetPaintRowsTexture() const;
+	// The world's render-layer table, made on the first request and kept.
+	UVessaUIRenderLayerTable* GetRenderLayerTable();
+	UVessaUIRenderLayerTable* FindRenderLayerTable() const { return RenderLayerTable; }
 	UVessaUIDataAsTexture* FindOrCreateRectBlockDataRows(UObject* Asset, int32 RowBytes, uint8 Format);
 
 	// Tells the listeners, then destroys every widget of the world. Runs once: at the world's
@@ -194,6 +198,8 @@ private:
 	TMap<TObjectPtr<UObject>, TObjectPtr<UVessaUIDataAsTexture>> RectBlockDataRows;
 	UPROPERTY(PaintRows, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> PaintRows;
+	UPROPERTY(RenderLayerTable, CPF_Transient)
+	TObjectPtr<UVessaUIRenderLayerTable> RenderLayerTable;
 	UPROPERTY(AllCanvasArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaCanvas>> AllCanvasArray;
 	// One list per render mode in declaration order: overlay, world, world by the UI renderer,
@@ -262,3 +268,4 @@ private:
 
 #include "Core/VessaWidget.h"
 #include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaUIRenderLayerTable.h"

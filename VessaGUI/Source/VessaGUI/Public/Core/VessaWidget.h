@@ -357,7 +357,7 @@ public:
 	void UpdatePerspectiveInHierarchy();
 	void UpdateShearInHierarchy();
 	bool IsWorldTransformStale() const { return bWorldTransformStale; }
-	bool IsTransformNoticePending() const { return bTransformNoticePending; }
+	bool IsTransformNoticePending() const { return (RenderLayerFlags & EVessaWidgetRenderLayerFlags::TransformNoticePending) != 0; }
 	FTransformChanged& GetTransformChangedEvent();
 
 	// State in hierarchy -------------------------------------------------------------------------
@@ -492,9 +492,20 @@ public:
 	void OnCanvasComponentUnregistered();
 	void AssignRenderCanvasRecursive(UVessaCanvas* Canvas);
 	bool GetWorldBoundingSphere(FVector& OutCentre, double& OutRadius);
-	bool OwnsRenderLayer() const { return bOwnsRenderLayer; }
+	bool OwnsRenderLayer() const { return (RenderLayerFlags & EVessaWidgetRenderLayerFlags::IsRenderLayer) != 0; }
 	// Set and cleared by the canvas that gives the widget a render layer of its own.
-	void SetOwnsRenderLayer(bool bValue) { bOwnsRenderLayer = bValue; }
+	void SetOwnsRenderLayer(bool bValue)
+	{
+		bValue ? AddRenderLayerFlags(EVessaWidgetRenderLayerFlags::IsRenderLayer) : ClearRenderLayerFlags(EVessaWidgetRenderLayerFlags::IsRenderLayer);
+	}
+	uint32 GetRenderLayerFlags() const { return RenderLayerFlags; }
+	bool HasRenderLayerFlags(uint32 Flags) const { return (RenderLayerFlags & Flags) != 0; }
+	void AddRenderLayerFlags(uint32 Flags) { RenderLayerFlags |= Flags; }
+	void ClearRenderLayerFlags(uint32 Flags) { RenderLayerFlags &= ~Flags; }
+	// How the widget's render transform has been changing, for render-layer promotion.
+	uint64 GetLastRenderTransformChangeFrame() const { return LastRenderTransformChangeFrame; }
+	int32 GetRenderTransformChangeStreak() const { return RenderTransformChangeStreak; }
+	uint64 GetLastLayerPlacementFrame() const { return LastLayerPlacementFrame; }
 	// The row of the world's render-layer table that a render-layer root draws with; 0 = none.
 	int32 GetRenderLayerRow() const { return RenderLayerRow; }
 	void SetRenderLayerRow(int32 Value) { RenderLayerRow = Value; }
@@ -985,8 +996,11 @@ private:
 	mutable uint32 RectDirtyMask = 0x3f;
 	bool bLocationFollowsAnchors = false;
 
-	bool bOwnsRenderLayer = false;
+	uint32 RenderLayerFlags = 0;
 	int32 RenderLayerRow = 0;
+	uint64 LastRenderTransformChangeFrame = 0;
+	int32 RenderTransformChangeStreak = 0;
+	uint64 LastLayerPlacementFrame = 0;
 	TWeakObjectPtr<UVessaWidget> RenderLayerRoot;
 	int64 RenderLayerRootStamp = 0;
 	int64 SubtreeMovableStamp = 0;
@@ -994,7 +1008,6 @@ private:
 	mutable bool bSubtreeMarkedStale = false;
 	bool bHasTransformListeners = false;
 	mutable bool bWorldTransformStale = false;
-	bool bTransformNoticePending = false;
 	bool bOwnTransformChanged = false;
 	UVessaCanvas* KeptRenderCanvas = nullptr;
 	int64 KeptRenderCanvasEpoch = 0;

@@ -4,6 +4,21 @@
 #include "UObject/NoExportTypes.h"
 
 UENUM(EVessaWidgetRenderLayer, uint8, VessaGUI, Auto, Always, Never)
+
+// A widget's render-layer state, one word.
+namespace EVessaWidgetRenderLayerFlags
+{
+enum Type : uint32
+{
+	IsRenderLayer = 1u << 0,
+	// A promotion was refused; cleared when the widget's run of changed frames breaks.
+	PromotionRefused = 1u << 1,
+	// The widget waits in its canvas's candidate list.
+	PromotionQueued = 1u << 2,
+	// A deferred transform notice waits to be delivered.
+	TransformNoticePending = 1u << 3,
+};
+}
 UENUM(EVessaWidgetClipping, uint8, VessaGUI, Inherit, ClipToBounds, ClipToBoundsWithoutIntersecting, Disabled)
 UENUM(EVessaWidgetVisibility, uint8, VessaGUI, Visible, Hidden, Collapsed, HitTestInvisible, SelfHitTestInvisible)
 UENUM(EWidgetPixelSnapping, uint8, VessaGUI, Inherit, Disabled, SnapToPixel)

@@ -10,12 +10,16 @@
 #include "Misc/App.h"
 #include "VessaUIStats.h"
 
+#include "VessaCanvasTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 using VessaWidgetTests::MakeWidget;
+using VessaCanvasTests::FScopedCVar;
+using VessaCanvasTests::StatCount;
 
 namespace
 {
@@ -66,29 +70,6 @@ struct FUpdateWorld
 	TArray<UVessaWidget*> Widgets;
 	TArray<UTestQuadVisual*> Quads;
 };
-
-// Counters since the process started (a snapshot empties the statistics).
-uint64 StatCount(EVessaUIStatCounter Counter)
-{
-	static uint64 Totals[FVessaUIStats::NumCounters] = {};
-	const FVessaUIStats::FSnapshot Snapshot = FVessaUIStats::TakeSnapshot();
-	for (int32 Index = 0; Index < FVessaUIStats::NumCounters; ++Index)
-	{
-		Totals[Index] += Snapshot.Counters[Index];
-	}
-	return Totals[static_cast<int32>(Counter)];
-}
-
-struct FScopedCVar
-{
-	FScopedCVar(TAutoConsoleVariable<int32>& InVariable, int32 Value) : Variable(InVariable), Old(InVariable.GetValueOnGameThread())
-	{
-		Variable->Set(Value);
-	}
-	~FScopedCVar() { Variable->Set(Old); }
-	TAutoConsoleVariable<int32>& Variable;
-	int32 Old;
-};
 }
 
 TEST(VessaCanvasUpdate, FirstFramesBuildTheWidgetListAndDrawOneBatch)
@@ -100,7 +81,7 @@ TEST(VessaCanvasUpdate, FirstFramesBuildTheWidgetListAndDrawOneBatch)
 	ASSERT_EQ(W.Canvas->GetDrawCallCount(), 1);
 	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Elements.Num(), 3);
 	EXPECT_EQ(W.Canvas->GetDrawCalls()[0].Vertices.Num(), 12) << "its section asked for the merged geometry";
-	EXPECT_GE(W.Canvas->GetUIMesh()->GetSectionUpdateCount(), 1);
+	EXPECT_EQ(W.Canvas->GetUIMesh()->GetSections().Num(), 1) << "one section for the one draw call";
 	EXPECT_GE(W.Canvas->GetUIMesh()->GetFlushCount(), 1);
 
 	// A frame without changes submits nothing.

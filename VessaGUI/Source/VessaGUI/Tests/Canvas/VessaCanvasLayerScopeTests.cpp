@@ -1,0 +1,175 @@
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaLayerScopes.h"
+#include "Core/VessaUISettings.h"
+#include "CoreGlobals.h"
+#include "Engine/World.h"
+#include "RenderingThread.h"
+#include "UObject/UObjectGlobals.h"
+#include "VessaUISectionData.h"
+
+#include <gtest/gtest.h>
+
+using VessaWidgetTests::MakeWidget;
+
+namespace
+{
+struct FScopeWorld
+{
+	FScopeWorld()
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("LayerScopeWorld%d"), ++Serial)));
+		World->BeginPlay();
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->SetWidth(800.0f);
+		Root->SetHeight(200.0f);
+	}
+	~FScopeWorld()
+	{
+		World->DestroyWorld(false);
+		FlushRenderingCommands();
+	}
+	UTestQuadVisual* Quad(UVessaWidget* Parent, double X)
+	{
+		UVessaWidget* W = MakeWidget(World, TEXT("Quad"));
+		Parent->AddChild(W);
+		W->SetWidth(10.0f);
+		W->SetHeight(10.0f);
+		W->SetAnchoredPosition(FVector2D(X, 0.0));
+		return static_cast<UTestQuadVisual*>(W->CreateNewVisual(UTestQuadVisual::StaticClass()));
+	}
+	void Start()
+	{
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		// No viewport here: an overlay canvas would cull everything outside its 2 x 2 pixels.
+		Canvas->SetCullElementsOutsideCanvas(false);
+		Frame();
+		Frame();
+	}
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+		FlushRenderingCommands();
+	}
+	// The kinds of the canvas's draw calls as a string: B batch, ( layer begin, ) layer end.
+	FString Kinds() const
+	{
+		FString Out;
+		for (const FVessaUIDrawCall& Call : Canvas->GetDrawCalls())
+		{
+			switch (Call.GetKind())
+			{
+			case EVessaUIDrawCallKind::Batch: Out += TEXT("B"); break;
+			case EVessaUIDrawCallKind::LayerBegin: Out += TEXT("("); break;
+			case EVessaUIDrawCallKind::LayerEnd: Out += TEXT(")"); break;
+			default: Out += TEXT("?"); break;
+			}
+		}
+		return Out;
+	}
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+};
+}
+
+TEST(VessaLayerScopes, BlendModesAboveMultiplyWithAMaterialMakeABlendLayer)
+{
+	struct FCase
+	{
+		EVessaUIBlendMode Mode;
+		bool bMaterial;
+		const TCHAR* Expected;
+	};
+	for (const FCase& Case : {FCase{EVessaUIBlendMode::Overlay, true, TEXT("B(B)B")}, FCase{EVessaUIBlendMode::Multiply, true, TEXT("B")},
+			 FCase{EVessaUIBlendMode::Overlay, false, TEXT("B")}, FCase{EVessaUIBlendMode::Dissolve, true, TEXT("B(B)B")}})
+	{
+		FScopeWorld W;
+		W.Quad(W.Root, -100.0);
+		UTestQuadVisual* Special = W.Quad(W.Root, 0.0);
+		W.Quad(W.Root, 100.0);
+		Special->SetBlendMode(Case.Mode);
+		if (Case.bMaterial)
+		{
+			Special->SetMaterialOverride(NewObject<UMaterial>(GetTransientPackage()));
+		}
+		W.Start();
+		const FString Kinds = W.Kinds();
+		// The special element never batches with its neighbours; without a layer the three
+		// plain-material cases still split where materials differ.
+		EXPECT_EQ(Kinds.Replace(TEXT("BB"), TEXT("B")).Replace(TEXT("BB"), TEXT("B")), FString(Case.Expected).Replace(TEXT("BB"), TEXT("B")))
+			<< TCHAR_TO_UTF8(*Kinds) << " blend " << int32(Case.Mode);
+	}
+}
+
+TEST(VessaLayerScopes, TwoClipToBelowSiblingsShareOneSourceAndOneIndex)
+{
+	FScopeWorld W;
+	W.Quad(W.Root, -100.0);
+	UTestQuadVisual* A = W.Quad(W.Root, 0.0);
+	UTestQuadVisual* B = W.Quad(W.Root, 10.0);
+	A->GetWidget()->SetClipToBelow(true);
+	B->GetWidget()->SetClipToBelow(true);
+	W.Start();
+	EXPECT_EQ(W.Kinds(), TEXT("(B)(B)"));
+	TArray<int32> Indices;
+	TArray<int32> Kinds;
+	for (const FVessaUIDrawCall& Call : W.Canvas->GetDrawCalls())
+	{
+		if (Call.GetKind() == EVessaUIDrawCallKind::LayerBegin)
+		{
+			ASSERT_TRUE(Call.LayerSectionData.IsValid());
+			Indices.Add(Call.LayerSectionData->LayerIndex);
+			Kinds.Add(Call.LayerSectionData->Kind);
+		}
+	}
+	ASSERT_EQ(Indices.Num(), 2);
+	EXPECT_EQ(Indices[0], Indices[1]);
+	EXPECT_EQ(Kinds, (TArray<int32>{1, 2})) << "the clip source, then what it clips";
+}
+
+TEST(VessaLayerScopes, SortIsStableWiderFirstAndIndicesWrapUnsigned)
+{
+	TArray<FVessaLayerScope> Scopes;
+	auto Add = [&Scopes](int32 First, int32 Last, int32 Type) {
+		FVessaLayerScope& S = Scopes.AddDefaulted_GetRef();
+		S.First = First;
+		S.Last = Last;
+		S.Type = Type;
+	};
+	Add(5, 5, 3);
+	Add(2, 4, 1);
+	Add(2, 9, 2);
+	Add(0, 1, 0);
+	Add(2, 4, 0);
+	VessaSortLayerScopes(Scopes);
+	const int32 Expected[][3] = {{0, 1, 0}, {2, 9, 2}, {2, 4, 0}, {2, 4, 1}, {5, 5, 3}};
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		EXPECT_EQ(Scopes[Index].First, Expected[Index][0]) << Index;
+		EXPECT_EQ(Scopes[Index].Last, Expected[Index][1]) << Index;
+		EXPECT_EQ(Scopes[Index].Type, Expected[Index][2]) << Index;
+	}
+
+	EXPECT_EQ(VessaMakeLayerIndex(3, 1), 3 * 4096 + 1);
+	EXPECT_EQ(VessaMakeLayerIndex(524287, 4095), 524287 * 4096 + 4095);
+	EXPECT_EQ(uint32(VessaMakeLayerIndex(524288, 1)), 524288u * 4096u + 1u) << "wrapped, never undefined";
+	EXPECT_NE(VessaMakeLayerIndex(7, 4096), VessaMakeLayerIndex(8, 0)) << "past 4095 a canvas keeps clear of the next one";
+	EXPECT_NE(VessaMakeLayerIndex(7, 4096), VessaMakeLayerIndex(7, 4095));
+
+	// A widget centred on the component, scaled twice as much: half sizes in component units.
+	const FTransform Component(FQuat::Identity, FVector(0, 0, 0), FVector(1, 1, 1));
+	const FTransform Widget(FQuat::Identity, FVector(0, 10, 20), FVector(1, 2, 2));
+	const FVector4f Rect = VessaComputeLayerStyleRect(Component, Widget, 100.f, 50.f, FVector2D(0.5, 0.5));
+	EXPECT_FLOAT_EQ(Rect.X, 10.f);
+	EXPECT_FLOAT_EQ(Rect.Y, 20.f);
+	EXPECT_FLOAT_EQ(Rect.Z, 100.f);
+	EXPECT_FLOAT_EQ(Rect.W, 50.f);
+	const FTransform Flat(FQuat::Identity, FVector(0, 0, 0), FVector(1, 0, 1));
+	EXPECT_FLOAT_EQ(VessaComputeLayerStyleRect(Flat, Widget, 100.f, 50.f, FVector2D(0.5, 0.5)).X, 0.f) << "no scale: no coordinate";
+}
