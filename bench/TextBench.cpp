@@ -1,7 +1,9 @@
-// The text engine's front half (preparation, markup, elements, cluster and line breaks, faces and
-// metrics, line segments) over a mix of paragraphs, beside ICU's character and line iterators run
-// directly over the same UTF-16 text: the floor any break-aware layout pays.
+// The text engine's whole layout (markup, elements, breaks, faces, shaping, lines, placement) over
+// a mix of paragraphs with the shape cache off and on, beside ICU's character and line iterators
+// and HarfBuzz run directly over the same UTF-16 text: the floor any break-aware layout pays.
 #include "Fonts/VessaUIFontData_Bitmap.h"
+#include "HAL/IConsoleManager.h"
+#include "Text/VessaShapeCache.h"
 #include "RHI.h"
 #include "Text/VessaTextLayoutContext.h"
 #include "UObject/UObjectGlobals.h"
@@ -63,9 +65,12 @@ const TArray<FString>& Mix()
 	return Texts;
 }
 
-void BM_TextLayoutFrontHalf(benchmark::State& State)
+// Argument: the shape cache off (0) or on (1); with it on, repeated layouts find their words.
+void BM_LayoutText(benchmark::State& State)
 {
 	UVessaUIFontData_Bitmap* Font = BenchFont();
+	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.ShapeCache"))->Set(State.range(0) ? TEXT("1") : TEXT("0"));
+	VessaUI::FlushShapeCache();
 	TArray<FVessaTextLayoutParams> Params;
 	int64 Units = 0;
 	for (const FString& Text : Mix())
@@ -79,18 +84,21 @@ void BM_TextLayoutFrontHalf(benchmark::State& State)
 		Units += Text.Len();
 	}
 	FVessaTextLayoutResult Result;
+	const uint64 CallsBefore = VessaUI::GetShapeStatistics().ShapeCalls.load();
 	for (auto _ : State)
 	{
 		for (const FVessaTextLayoutParams& P : Params)
 		{
-			FVessaTextLayoutContext Context(P, Result, nullptr);
-			Context.Run();
-			benchmark::DoNotOptimize(Context.LineSegments.Num());
+			VessaUI::LayoutText(P, Result, nullptr);
+			benchmark::DoNotOptimize(Result.Glyphs.Num());
 		}
 	}
 	State.SetItemsProcessed(State.iterations() * Units);
+	State.counters["HarfBuzzCalls"] = benchmark::Counter(double(VessaUI::GetShapeStatistics().ShapeCalls.load() - CallsBefore),
+		benchmark::Counter::kAvgIterations);
+	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.ShapeCache"))->Set(TEXT("1"));
 }
-BENCHMARK(BM_TextLayoutFrontHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: ICU's character and line iterators over the same text, nothing else.
 void BM_IcuCharacterAndLineIterators(benchmark::State& State)

@@ -326,15 +326,45 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 
 void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits)
 {
-	// Paragraphs are taken from a kept layout only once reuse is matched; until then the whole
-	// text is one span.
-	(void)DonorBits;
 	if (Paragraphs.IsEmpty())
 	{
 		return;
 	}
-	int32 Last = 0;
-	ComputeBreakBits(Kind, MakeBreakSpan(0, Paragraphs.Num() - 1), 0, NumElements(), Bits, [](int32, bool) { return false; }, Last);
+	const FVessaTextIncrementalLayoutState* State = DonorBits ? IncrementalState : nullptr;
+	// Paragraphs taken over from the kept layout copy their bits; the rest are computed in runs
+	// of consecutive paragraphs, one span each.
+	int32 PendingFirst = -1;
+	auto Flush = [&](int32 LastPending)
+	{
+		if (PendingFirst < 0)
+		{
+			return;
+		}
+		const FVessaBreakSpan Span = MakeBreakSpan(PendingFirst, LastPending);
+		int32 Last = 0;
+		ComputeBreakBits(Kind, Span, Span.First, Span.End, Bits, [](int32, bool) { return false; }, Last);
+		PendingFirst = -1;
+	};
+	for (int32 P = 0; P < Paragraphs.Num(); ++P)
+	{
+		const FVessaTextParagraph& Paragraph = Paragraphs[P];
+		if (State && State->Paragraphs.IsValidIndex(Paragraph.KeptIndex))
+		{
+			Flush(P - 1);
+			const int32 From = State->Paragraphs[Paragraph.KeptIndex].FirstElement;
+			for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+			{
+				const int32 D = From + E - Paragraph.FirstElement;
+				Bits[E] = DonorBits->IsValidIndex(D) && (*DonorBits)[D];
+			}
+			continue;
+		}
+		if (PendingFirst < 0)
+		{
+			PendingFirst = P;
+		}
+	}
+	Flush(Paragraphs.Num() - 1);
 	for (const FVessaTextParagraph& Paragraph : Paragraphs)
 	{
 		if (Paragraph.FirstElement < Paragraph.ContentEnd)
@@ -348,18 +378,20 @@ void FVessaTextLayoutContext::ComputeGraphemeBoundaries()
 {
 	const int32 N = NumElements();
 	ClusterStartBits.Init(true, N);
-	ComputeParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits, nullptr);
+	ComputeParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits,
+		bUseIncrementalState && IncrementalState ? &IncrementalState->ClusterStartBits : nullptr);
 }
 
 void FVessaTextLayoutContext::ComputeLineBreakOpportunities()
 {
 	const int32 N = NumElements();
+	const FVessaTextIncrementalLayoutState* State = bUseIncrementalState && !bParseReused ? IncrementalState : nullptr;
 	LineBreakBits.Init(false, N);
-	ComputeParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, nullptr);
+	ComputeParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, State && State->bHasLineBreakBits ? &State->LineBreakBits : nullptr);
 	if (Params->PhraseWrap == PhraseWrapCJKDictionary)
 	{
 		WordBreakBits.Init(false, N);
-		ComputeParagraphBreaks(EVessaBreakKind::Word, WordBreakBits, nullptr);
+		ComputeParagraphBreaks(EVessaBreakKind::Word, WordBreakBits, State && State->bHasWordBreakBits ? &State->WordBreakBits : nullptr);
 	}
 	BreakOpportunityBits.Init(false, N);
 	MergeBreakOpportunities(0, N);

@@ -276,15 +276,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	return false;
 }
 
-void FVessaTextLayoutContext::MatchReusableParagraphs()
-{
-	// Paragraphs are matched against a kept layout only when one may be used.
-}
-
-void FVessaTextLayoutContext::ExtendReusedPrefixSuffix()
-{
-}
-
 bool FVessaTextLayoutContext::EditDisplayListInPlace()
 {
 	return false;

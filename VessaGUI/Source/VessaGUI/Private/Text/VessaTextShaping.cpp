@@ -285,15 +285,22 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 		FVessaTextParagraph& Paragraph = Paragraphs[P];
 		Paragraph.FirstGlyph = Glyphs.Num();
 		Paragraph.FirstRun = NextRunId;
-		if (Paragraph.FirstElement < Paragraph.ContentEnd)
+		if (Paragraph.KeptIndex >= 0 && IncrementalState)
 		{
-			if (!bComplexShaping || !ShapeParagraphComplex(P))
-			{
-				ShapeElements(Paragraph.FirstElement, Paragraph.FirstElement, Paragraph.ContentEnd);
-			}
-			MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
+			CopyKeptParagraphShaping(P, Paragraph.KeptIndex);
 		}
-		Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
+		else
+		{
+			if (Paragraph.FirstElement < Paragraph.ContentEnd)
+			{
+				if (!bComplexShaping || !ShapeParagraphComplex(P))
+				{
+					ShapeElements(Paragraph.FirstElement, Paragraph.FirstElement, Paragraph.ContentEnd);
+				}
+				MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
+			}
+			Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
+		}
 		Paragraph.EndGlyph = Glyphs.Num();
 		Paragraph.EndRun = NextRunId;
 		Paragraph.ProvisionalGlyphCount = 0;
@@ -736,7 +743,33 @@ void FVessaTextLayoutContext::SegmentLines()
 		FVessaTextParagraph& Paragraph = Paragraphs[P];
 		Paragraph.FirstSegment = LineSegments.Num();
 		const int32 HardBreak = Paragraph.ContentEnd < NumElements() ? Paragraph.ContentEnd : -1;
-		SegmentParagraph(P, Paragraph.FirstElement, HardBreak);
+		const FVessaTextIncrementalLayoutState* Kept = bWrapSettingsUnchanged ? IncrementalState : nullptr;
+		if (Kept && Kept->Paragraphs.IsValidIndex(Paragraph.KeptIndex))
+		{
+			const FVessaTextParagraph& KP = Kept->Paragraphs[Paragraph.KeptIndex];
+			CopyKeptSegments(Paragraph.KeptIndex, KP.FirstSegment, Paragraph.FirstElement - KP.FirstElement, HardBreak, Paragraph.bStylesIdentical);
+		}
+		else
+		{
+			int32 Start = Paragraph.FirstElement;
+			if (Kept && Kept->Paragraphs.IsValidIndex(Paragraph.PrefixDonor))
+			{
+				// Lines whose every deciding element lies in the identical beginning are the donor's.
+				const FVessaTextParagraph& D = Kept->Paragraphs[Paragraph.PrefixDonor];
+				const int32 Shift = Paragraph.FirstElement - D.FirstElement;
+				for (int32 K = D.FirstSegment; K < D.EndSegment; ++K)
+				{
+					const FVessaTextLineSegment& Segment = Kept->LineSegments[K];
+					if (Segment.ScanEnd - D.FirstElement >= Paragraph.ReusedPrefix)
+					{
+						break;
+					}
+					AppendSegment(Segment.First + Shift, Segment.End + Shift, -1, Segment.ScanEnd + Shift, K);
+					Start = Segment.End + Shift;
+				}
+			}
+			SegmentParagraph(P, Start, HardBreak);
+		}
 		Paragraphs[P].EndSegment = LineSegments.Num();
 	}
 }
@@ -756,8 +789,23 @@ void FVessaTextLayoutContext::SegmentParagraph(int32 ParagraphIndex, int32 Start
 	const FVessaTextParagraph& Paragraph = Paragraphs[ParagraphIndex];
 	const int32 ContentEnd = Paragraph.ContentEnd;
 	const bool bWrap = IsWrapping();
+	const FVessaTextIncrementalLayoutState* Kept = bWrapSettingsUnchanged ? IncrementalState : nullptr;
 	for (;;)
 	{
+		if (Kept && Kept->Paragraphs.IsValidIndex(Paragraph.SuffixDonor) && Paragraph.ReusedSuffix > 0 && Start >= ContentEnd - Paragraph.ReusedSuffix)
+		{
+			// From here on the lines are the donor's, moved to this paragraph's end.
+			const FVessaTextParagraph& D = Kept->Paragraphs[Paragraph.SuffixDonor];
+			const int32 DonorStart = Start + D.ContentEnd - ContentEnd;
+			for (int32 K = D.FirstSegment; K < D.EndSegment && Kept->LineSegments[K].First <= DonorStart; ++K)
+			{
+				if (Kept->LineSegments[K].First == DonorStart)
+				{
+					CopyKeptSegments(Paragraph.SuffixDonor, K, ContentEnd - D.ContentEnd, HardBreak, true);
+					return;
+				}
+			}
+		}
 		if (!bWrap || Start >= ContentEnd)
 		{
 			AppendSegment(Start, ContentEnd, HardBreak, ContentEnd, -1);

@@ -103,6 +103,9 @@ struct FVessaTextParagraph
 	int32 EndSegment = 0;
 
 	// Reuse of the kept layout's paragraphs.
+	uint64 ContentHash = 0;
+	uint64 StyleHash = 0;
+	bool bHashed = false;
 	int32 KeptIndex = -1;
 	int32 PrefixDonor = -1;
 	int32 SuffixDonor = -1;

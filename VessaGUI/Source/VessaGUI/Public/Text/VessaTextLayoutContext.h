@@ -68,6 +68,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FString GetElementString(int32 Element) const;
 	uint8 CultureIndexFor(FName Language);
 	void MatchReusableParagraphs();
+	void CopyKeptParagraphShaping(int32 Paragraph, int32 KeptParagraph);
+	bool ElementLayoutIdentical(int32 Element, int32 KeptElement, int32 Paragraph, int32 KeptParagraph, bool bFromEnd) const;
+	void CopyKeptSegments(int32 KeptParagraph, int32 FromSegment, int32 Shift, int32 HardBreak, bool bKeepReuse);
 	void ComputeGraphemeBoundaries();
 	void ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits);
 	void ComputeLineBreakOpportunities();
