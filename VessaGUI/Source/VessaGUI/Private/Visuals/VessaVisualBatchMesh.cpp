@@ -89,6 +89,45 @@ bool FVessaUIGeometry::IsSameAs(const FVessaUIGeometry& Other) const
 		&& std::memcmp(Indices.GetData(), Other.Indices.GetData(), Indices.Num() * sizeof(uint16)) == 0;
 }
 
+namespace
+{
+template <typename T>
+void ResizeZeroFilled(TArray<T>& Array, int32 Count, bool bShrinkAllocation)
+{
+	Count = FMath::Max(Count, 0);
+	const int32 Old = Array.Num();
+	if (Count > Old)
+	{
+		Array.Reserve(Count);
+		Array.AddUninitialized(Count - Old);
+		std::memset(static_cast<void*>(Array.GetData() + Old), 0, size_t(Count - Old) * sizeof(T));
+	}
+	else if (Count < Old)
+	{
+		Array.RemoveAt(Count, Old - Count, false);
+	}
+	if (bShrinkAllocation)
+	{
+		Array.Shrink();
+	}
+}
+} // namespace
+
+void FVessaUIGeometry::ResizeUIVertexPositions(int32 Count, bool bShrinkAllocation)
+{
+	ResizeZeroFilled(LocalVertices, Count, bShrinkAllocation);
+}
+
+void FVessaUIGeometry::ResizeUIVertexAttributes(int32 Count, bool bShrinkAllocation)
+{
+	ResizeZeroFilled(VertexAttributes, Count, bShrinkAllocation);
+}
+
+void FVessaUIGeometry::ResizeUIIndices(int32 Count, bool bShrinkAllocation)
+{
+	ResizeZeroFilled(Indices, Count, bShrinkAllocation);
+}
+
 // Canvas-space transform ----------------------------------------------------------------------
 
 void UVessaVisualBatchMesh::TransformVerticesToCanvas(const FVessaUIVertexTransformContext& Context, FVessaUIGeometry& InGeometry)

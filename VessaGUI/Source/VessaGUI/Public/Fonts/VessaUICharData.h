@@ -27,6 +27,25 @@ struct FVessaUICharData
 	bool operator==(const FVessaUICharData&) const = default;
 };
 
+// A font's answer for a small-text glyph: a hinted coverage image made at the exact pixel size,
+// its four horizontal quarter-pixel phases in the four channels of each texel.
+struct FVessaCoverageGlyph
+{
+	// Texels; never below 0.
+	int32 BearingX = 0;
+	int32 BearingY = 0;
+	int32 Width = 0;
+	int32 Height = 0;
+	// The image inside its one-texel border.
+	float U0 = 0.f;
+	float V0 = 0.f;
+	float U1 = 0.f;
+	float V1 = 0.f;
+	int32 AtlasSlice = 0;
+	// Set in answers only: the glyph is on its way, ask again later.
+	uint8 bPending = 0;
+};
+
 // What the kinds hand the text material for drawing; the kinds fill it.
 struct FVessaFontRenderParams
 {

@@ -134,6 +134,13 @@ public:
 	virtual bool UsesSmallTextCoverage() { return false; }
 	virtual float GetSmallTextMaxPixelSize() { return 0.f; }
 	virtual int32 GetCoverageGeneration() { return 0; }
+	// The small-text glyph of a face at a pixel size in 26.6 units; flags: 1 bold, 2 italic, 4 force
+	// unhinted. True with bPending set when it is not ready yet; false when the font has none.
+	virtual bool GetCoverageCharData(int32 FontIndex, uint32 GlyphIndex, int32 PixelSize, uint8 Flags, FVessaCoverageGlyph& Out)
+	{
+		Out = FVessaCoverageGlyph();
+		return false;
+	}
 	virtual void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) {}
 	virtual void RegisterRenderText(UVessaText* Text) {}
 	virtual void UnregisterRenderText(UVessaText* Text) {}

@@ -16,5 +16,9 @@ public:
 	UPROPERTY(Gradient, CPF_Edit)
 	FVessaGradient Gradient;
 
+	UFUNCTION(GetGradient, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	FVessaGradient GetGradient() const { return Gradient; }
+	// Stores the gradient and tells every listener, changed or not.
+	UFUNCTION(SetGradient, FUNC_BlueprintCallable, "Value")
 	void SetGradient(const FVessaGradient& Value);
 };

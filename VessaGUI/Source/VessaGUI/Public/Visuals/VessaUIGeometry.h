@@ -65,6 +65,11 @@ struct VESSAGUI_API FVessaUIGeometry
 	bool IsSameAs(const FVessaUIGeometry& Other) const;
 	// The packed colour into every attribute record (when only the colour changed).
 	void SetVertexColor(FColor InColor);
+	// Set the element count of the position, attribute or index array. New elements are all
+	// zero bytes; the allocation is given back only when asked, so rebuilt geometry keeps it.
+	void ResizeUIVertexPositions(int32 Count, bool bShrinkAllocation = false);
+	void ResizeUIVertexAttributes(int32 Count, bool bShrinkAllocation = false);
+	void ResizeUIIndices(int32 Count, bool bShrinkAllocation = false);
 
 	std::atomic<uint8> bInUse{0};
 	TArray<FVessaUILocalVertex> LocalVertices;

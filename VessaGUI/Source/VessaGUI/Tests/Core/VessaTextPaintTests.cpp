@@ -22,8 +22,23 @@ TEST(VessaTextPaint, APresetIsUsedOnlyWhileItLives)
 	EXPECT_EQ(Preset->Gradient, FVessaGradient()) << "the asset starts with the gradient's own default";
 	int32 Heard = 0;
 	Preset->OnGradientChangedEvent.AddLambda([&Heard] { ++Heard; });
-	Preset->SetGradient(Gradient(TEXT("linear-gradient(gold, navy)")));
+	// Scripts reach the gradient through the asset's two functions.
+	UFunction* Set = Preset->FindFunction(FName(TEXT("SetGradient")));
+	UFunction* Get = Preset->FindFunction(FName(TEXT("GetGradient")));
+	ASSERT_NE(Set, nullptr);
+	ASSERT_NE(Get, nullptr);
+	struct
+	{
+		FVessaGradient Value;
+	} SetParms{Gradient(TEXT("linear-gradient(gold, navy)"))};
+	Preset->ProcessEvent(Set, &SetParms);
 	EXPECT_EQ(Heard, 1);
+	struct
+	{
+		FVessaGradient ReturnValue;
+	} GetParms;
+	Preset->ProcessEvent(Get, &GetParms);
+	EXPECT_EQ(GetParms.ReturnValue, SetParms.Value);
 
 	FVessaTextPaint Paint;
 	Paint.bEnabled = true;

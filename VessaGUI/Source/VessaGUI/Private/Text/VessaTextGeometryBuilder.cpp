@@ -1,0 +1,1076 @@
+// The text geometry builder. One pass plans every glyph (colour, paint slots, small-text item,
+// quads needed), a second sizes the arrays and the five index regions, a third emits. Working
+// arrays live in a reused workspace so that a steady text rebuilds without allocating.
+#include "Text/VessaTextGeometryBuilder.h"
+
+#include "Core/VessaGUILog.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Library/VessaUIUtils.h"
+#include "Tasks/Task.h"
+#include "VessaUIStats.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+using namespace VessaUI;
+
+constexpr int32 WorkspaceKeepLimit = 16384;
+constexpr float Thin = 0.000001f;
+
+std::atomic<bool> GTextQuadLimitHit{false};
+
+// Index regions, drawn in this order.
+enum ERegion : int32
+{
+	RegionDrop,
+	RegionOutline,
+	RegionUnderlay,
+	RegionOutlineGlow,
+	RegionFace,
+	NumRegions
+};
+
+enum class EDraw : uint8
+{
+	// Not drawn: whitespace, inline objects, provisional or hidden glyphs, and glyphs past the
+	// quad limit.
+	None,
+	Normal,
+	SmallText,
+	Color,
+	// A small-text glyph still being rasterised: not drawn this time.
+	Pending,
+};
+
+struct FGlyphPlan
+{
+	FColor Color = FColor(255, 255, 255, 255);
+	int32 CharIndex = -1;
+	int32 FillSegment = -1;
+	int32 SmallItem = -1;
+	float Dilation = 0.f;
+	uint8 FaceSlot = 0;
+	uint8 OutlineSlot = 0;
+	bool bTagColored = false;
+	EDraw Draw = EDraw::None;
+};
+
+struct FSmallItem
+{
+	FVessaCoverageGlyph Glyph;
+	FVessaTextRect Rect;
+	int32 Phase = 0;
+};
+
+struct FSpan
+{
+	float Left = std::numeric_limits<float>::max();
+	float Right = -std::numeric_limits<float>::max();
+	void Add(float L, float R)
+	{
+		Left = FMath::Min(Left, L);
+		Right = FMath::Max(Right, R);
+	}
+};
+
+struct FDecorationRun
+{
+	int32 Glyph = 0;
+	uint8 Kind = 0;
+	float Left = 0.f;
+	float Right = 0.f;
+};
+
+// A line of the text for the Run box: its rectangle and the widths of the lines before it.
+struct FLineEntry
+{
+	FVessaTextRect Rect;
+	float Before = 0.f;
+};
+
+struct FWorkspace
+{
+	TArray<FGlyphPlan> Glyphs;
+	TArray<FSmallItem> SmallItems;
+	TArray<FSpan> SegmentSpans;
+	TArray<FSpan> LineSpans;
+	TArray<FDecorationRun> Runs;
+	TArray<FLineEntry> Lines;
+	bool bInUse = false;
+
+	void Reset()
+	{
+		Glyphs.Reset();
+		SmallItems.Reset();
+		SegmentSpans.Reset();
+		LineSpans.Reset();
+		Runs.Reset();
+		Lines.Reset();
+	}
+	template <typename T>
+	static void Trim(TArray<T>& Array)
+	{
+		if (Array.Max() > WorkspaceKeepLimit) Array.Empty();
+	}
+	void Release()
+	{
+		Trim(Glyphs);
+		Trim(SmallItems);
+		Trim(SegmentSpans);
+		Trim(LineSpans);
+		Trim(Runs);
+		Trim(Lines);
+		bInUse = false;
+	}
+};
+
+FWorkspace GWorkspace;
+
+// Which layers the text has.
+struct FLayerPlan
+{
+	bool bDrop = false;
+	bool bOutlines = false;
+	bool bUnderlay = false;
+	bool bOutlineGlow = false;
+	bool bColorDrop = false;
+	bool bColorInset = false;
+
+	int32 FieldQuads() const { return int32(bUnderlay) + int32(bOutlineGlow); }
+	int32 NormalQuads() const { return int32(bDrop) + 8 * int32(bOutlines) + FieldQuads() + 1; }
+	int32 SmallQuads() const { return FieldQuads() + 1; }
+	int32 ColorQuads() const { return int32(bColorDrop) + int32(bColorInset) + 1; }
+
+	void CountNormal(int32* Regions) const
+	{
+		Regions[RegionDrop] += int32(bDrop);
+		Regions[RegionOutline] += 8 * int32(bOutlines);
+		Regions[RegionUnderlay] += int32(bUnderlay);
+		Regions[RegionOutlineGlow] += int32(bOutlineGlow);
+		Regions[RegionFace] += 1;
+	}
+	void CountSmall(int32* Regions) const
+	{
+		Regions[RegionUnderlay] += int32(bUnderlay);
+		Regions[RegionOutlineGlow] += int32(bOutlineGlow);
+		Regions[RegionFace] += 1;
+	}
+	void CountColor(int32* Regions) const
+	{
+		Regions[RegionDrop] += int32(bColorDrop);
+		Regions[RegionUnderlay] += int32(bColorInset);
+		Regions[RegionFace] += 1;
+	}
+};
+
+uint8 ScaleAlpha(uint8 A, float By)
+{
+	return uint8(FMath::Clamp(FMath::RoundToInt(float(A) * By), 0, 255));
+}
+
+FColor WithAlpha(FColor C, float Alpha)
+{
+	C.A = ScaleAlpha(C.A, Alpha);
+	return C;
+}
+
+// What a quad needs besides its corners.
+struct FQuad
+{
+	float Left = 0.f, Right = 0.f, Bottom = 0.f, Top = 0.f;
+	float U0 = 0.f, V0 = 0.f, U1 = 0.f, V1 = 0.f;
+	float Page = 0.f;
+	FColor Color = FColor(255, 255, 255, 255);
+	float LayerCode = 0.f;
+	// Glow boost, or for a small-text face its contrast.
+	float Extra44 = 0.f;
+	// Synthetic italic about this baseline.
+	bool bItalic = false;
+	float Baseline = 0.f;
+	// Paint: the slot and whether this is a face layer (the only ones the CPU paints).
+	uint8 Slot = 0;
+	bool bFaceLayer = false;
+};
+
+// The glyph whose quads are being emitted: what fill and paint read of it.
+struct FQuadOwner
+{
+	int32 Line = 0;
+	int32 RunBox = -1;
+	FVessaTextRect GlyphRect;
+	const FSpan* FillSpan = nullptr;
+	float FillProgress = 0.f;
+};
+
+class FEmitter
+{
+public:
+	FEmitter(const FVessaTextLayoutResult& InResult, const FVessaTextBuildParams& InParams, FVessaUIGeometry& InGeometry, FWorkspace& InWork,
+		const int32* RegionQuads)
+		: Result(InResult), Params(InParams), Geometry(InGeometry), Work(InWork)
+	{
+		int32 Start = 0;
+		for (int32 R = 0; R < NumRegions; ++R)
+		{
+			RegionNext[R] = Start;
+			Start += 6 * RegionQuads[R];
+		}
+	}
+
+	int32 GetNextVertex() const { return NextVertex; }
+	int32 GetNextFaceIndex() const { return RegionNext[RegionFace]; }
+
+	void Emit(const FQuad& Q, ERegion Region, const FQuadOwner& Owner)
+	{
+		const int32 First = NextVertex;
+		NextVertex += 4;
+		const float Ys[4] = {Q.Left, Q.Right, Q.Left, Q.Right};
+		const float Zs[4] = {Q.Bottom, Q.Bottom, Q.Top, Q.Top};
+		const float Us[4] = {Q.U0, Q.U1, Q.U0, Q.U1};
+		const float Vs[4] = {Q.V1, Q.V1, Q.V0, Q.V0};
+		const FSpan* Span = Owner.FillSpan;
+		const float SpanWidth = Span ? Span->Right - Span->Left : 0.f;
+		for (int32 K = 0; K < 4; ++K)
+		{
+			float Y = Ys[K];
+			if (Q.bItalic)
+			{
+				// Shears about the baseline: what lies below it moves left, what lies above moves right.
+				Y += (Zs[K] - Q.Baseline) * Params.Slant;
+			}
+			FVessaUILocalVertex& Local = Geometry.LocalVertices[First + K];
+			Local.Position = FVector3f(0.f, Y, Zs[K]);
+			Local.Normal = Params.bWriteNormals ? FVector3f(-1.f, 0.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
+			Local.Tangent = Params.bWriteNormals ? FVector3f(0.f, 1.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
+
+			FVessaUIVertexAttribute& A = Geometry.VertexAttributes[First + K];
+			// The canvas transform replaces these; until then the record is local and whole.
+			A.Position = Local.Position;
+			A.TangentX = FPackedNormal();
+			A.TangentZ = FPackedNormal();
+			A.Color = Q.Color;
+			A.UV0 = FVector2f(Us[K], Vs[K]);
+			// UV1.x is the visual's data row, written by the batch mesh.
+			A.UV1.Y = Q.Page;
+			A.UV2 = FVector2f(Q.LayerCode, SpanWidth >= Thin ? FMath::Clamp((Y - Span->Left) / SpanWidth, 0.f, 1.f) : 0.f);
+			A.UV3 = FVector2f(Owner.FillProgress, Q.Extra44);
+			std::memset(A.ExtraData, 0, sizeof(A.ExtraData));
+		}
+		if (Q.Slot > 0)
+		{
+			ApplyTextPaintToQuad(First, Q, Owner);
+		}
+		uint16* Index = Geometry.Indices.GetData() + RegionNext[Region];
+		RegionNext[Region] += 6;
+		const uint16 V = uint16(First);
+		Index[0] = V;
+		Index[1] = uint16(V + 3);
+		Index[2] = uint16(V + 2);
+		Index[3] = V;
+		Index[4] = uint16(V + 1);
+		Index[5] = uint16(V + 3);
+	}
+
+private:
+	// The rectangle of the glyph's Run box: its paint run's, else every line laid end to end.
+	void RunBox(uint8 Slot, const FQuadOwner& Owner, float& OutLeft, float& OutWidth, float& OutBottom, float& OutTop) const
+	{
+		if (Slot >= 2 && Result.PaintRunBoxes.IsValidIndex(Owner.RunBox))
+		{
+			const FVessaTextPaintRunBox& Box = Result.PaintRunBoxes[Owner.RunBox];
+			OutLeft = Box.X0 - Box.Offset;
+			OutWidth = Box.Total;
+			OutBottom = Box.Y0;
+			OutTop = Box.Y1;
+			return;
+		}
+		if (Work.Lines.IsValidIndex(Owner.Line))
+		{
+			const FLineEntry& Line = Work.Lines[Owner.Line];
+			const FLineEntry& Last = Work.Lines.Last();
+			OutLeft = Line.Rect.Left - Line.Before;
+			OutWidth = Last.Before + (Last.Rect.Right - Last.Rect.Left);
+			OutBottom = Line.Rect.Bottom;
+			OutTop = Line.Rect.Top;
+			return;
+		}
+		OutLeft = Result.TextRect.Left;
+		OutWidth = Result.TextRect.Right - Result.TextRect.Left;
+		OutBottom = Result.TextRect.Bottom;
+		OutTop = Result.TextRect.Top;
+	}
+
+	void Box(EVessaTextPaintBox Kind, uint8 Slot, const FQuadOwner& Owner, float& OutLeft, float& OutWidth, float& OutBottom, float& OutTop) const
+	{
+		FVessaTextRect R = Result.TextRect;
+		switch (Kind)
+		{
+		case EVessaTextPaintBox::ContentBox: R = Result.BoxRect; break;
+		case EVessaTextPaintBox::Line:
+			if (Result.LineRects.IsValidIndex(Owner.Line)) R = Result.LineRects[Owner.Line];
+			break;
+		case EVessaTextPaintBox::Glyph: R = Owner.GlyphRect; break;
+		case EVessaTextPaintBox::Run: RunBox(Slot, Owner, OutLeft, OutWidth, OutBottom, OutTop); return;
+		default: break;
+		}
+		OutLeft = R.Left;
+		OutWidth = R.Right - R.Left;
+		OutBottom = R.Bottom;
+		OutTop = R.Top;
+	}
+
+	// Gives the quad's vertices their place in the slot's paint box. On the CPU the face gradient
+	// colours them; else the shader gets the place and a layer code 128 x slot higher.
+	void ApplyTextPaintToQuad(int32 First, const FQuad& Q, const FQuadOwner& Owner)
+	{
+		const FVessaTextPaintSlot& Slot = Params.PaintSlots[Q.Slot];
+		if (Params.bPaintOnCpu && (!Q.bFaceLayer || !Slot.FaceGradient)) return;
+		float HLeft, HWidth, HBottom, HTop, VLeft, VWidth, VBottom, VTop;
+		Box(Slot.BoxHorizontal, Q.Slot, Owner, HLeft, HWidth, HBottom, HTop);
+		Box(Slot.BoxVertical, Q.Slot, Owner, VLeft, VWidth, VBottom, VTop);
+		const float VHeight = VTop - VBottom;
+		for (int32 K = 0; K < 4; ++K)
+		{
+			const FVector3f& P = Geometry.LocalVertices[First + K].Position;
+			const float U = HWidth >= Thin ? (P.Y - HLeft) / HWidth : 0.f;
+			const float V = VHeight >= Thin ? (VTop - P.Z) / VHeight : 0.f;
+			FVessaUIVertexAttribute& A = Geometry.VertexAttributes[First + K];
+			if (Params.bPaintOnCpu)
+			{
+				const FLinearColor Paint = Slot.FaceGradient->Evaluate(FVector2f(U, V), Slot.Aspect, Params.PaintTransform);
+				const FColor C = A.Color;
+				A.Color = FLinearColor(FLinearColor::sRGBToLinearTable[C.R] * Paint.R, FLinearColor::sRGBToLinearTable[C.G] * Paint.G,
+					FLinearColor::sRGBToLinearTable[C.B] * Paint.B, float(C.A) / 255.f * Paint.A)
+							  .ToFColorSRGB();
+			}
+			else
+			{
+				const float Coordinate[2] = {U, V};
+				std::memcpy(A.ExtraData, Coordinate, sizeof(Coordinate));
+				A.UV2.X += 128.f * float(Q.Slot);
+			}
+		}
+	}
+
+	const FVessaTextLayoutResult& Result;
+	const FVessaTextBuildParams& Params;
+	FVessaUIGeometry& Geometry;
+	FWorkspace& Work;
+	int32 NextVertex = 0;
+	int32 RegionNext[NumRegions] = {};
+};
+
+// The builder's state for one build.
+class FBuild
+{
+public:
+	FBuild(const FVessaTextLayoutResult& InResult, const FVessaTextBuildParams& InParams, FVessaUIGeometry& InGeometry,
+		TArray<FVessaUITextCharProperty>& InRanges, FWorkspace& InWork)
+		: Result(InResult), Params(InParams), Geometry(InGeometry), Ranges(InRanges), Work(InWork)
+	{
+	}
+
+	void Run()
+	{
+		Ranges.Reset();
+		Ranges.SetNum(Result.VisibleCharCount);
+		PlanLayers();
+		PlanGlyphs();
+		ApplyBudget();
+		ComputeFillSpans();
+		BuildLineTable();
+		if (!Params.bPerCharacterGeometry) CollectDecorationRuns();
+		Size();
+		Emit();
+		if (Params.SmallTextReport)
+		{
+			Params.SmallTextReport->FacesDrawn = SmallFacesDrawn;
+			Params.SmallTextReport->GlyphsPending = GlyphsPending;
+		}
+		if (SmallFacesDrawn > 0) FVessaUIStats::AddCounter(EVessaUIStatCounter::CoverageItemsDrawn, uint64(SmallFacesDrawn));
+	}
+
+private:
+	// Step 2: the layers every glyph has.
+	void PlanLayers()
+	{
+		if (!Params.bDistanceField)
+		{
+			Layers.bDrop = Params.UnderlayColor.A != 0
+				&& (FMath::Abs(Params.UnderlayOffset.X) > 0.0001f || FMath::Abs(Params.UnderlayOffset.Y) > 0.0001f);
+			Layers.bOutlines = Params.OutlineColor.A != 0 && Params.OutlineWidth > 0.f;
+		}
+		else if (Params.bFieldEffects)
+		{
+			Layers.bUnderlay = Params.bUnderlayLayer;
+			Layers.bOutlineGlow = !(Layers.bUnderlay && !Params.bOutlineLayer);
+		}
+		Layers.bColorDrop = Layers.bDrop;
+		Layers.bColorInset = Params.bDistanceField && Layers.bUnderlay;
+
+		bSmallText = Params.bSmallTextRaster && IsValid(Params.SmallTextFont) && Params.SmallTextRasterScale > 0.f
+			&& Params.SmallTextSizeScale > 0.f && !Layers.bDrop && !Layers.bOutlines
+			&& (Layers.FieldQuads() == 0 || Params.SmallTextEffectFace != EVessaSmallTextEffectFace::Field);
+
+		bAnySlot = false;
+		for (int32 S = 1; S < FVessaTextBuildParams::NumPaintSlots; ++S) bAnySlot |= Params.PaintSlots[S].IsInUse();
+
+		if (Params.bDistanceField && Params.bFieldEffects && Params.FieldParams.Spread > 0.f)
+		{
+			const FVessaTextFieldParams& F = Params.FieldParams;
+			const float Extent = FMath::Max(Params.EffectExtents.X, Params.EffectExtents.Y);
+			Grow = FMath::Max(FMath::Min(FMath::Max(F.AtlasMargin - F.MarginTaken, 0.f), F.Spread * Extent + 1.5f - F.MarginTaken), 0.f);
+		}
+	}
+
+	uint8 SlotOfKey(int32 PaintIndex) const
+	{
+		if (!Params.PaintSlotOfKey.IsValidIndex(PaintIndex)) return 0;
+		const uint8 Slot = Params.PaintSlotOfKey[PaintIndex];
+		return Slot >= 2 && Slot < FVessaTextBuildParams::NumPaintSlots && Params.PaintSlots[Slot].IsInUse() ? Slot : 0;
+	}
+
+	int32 FindFillSegment(int32 CharIndex) const
+	{
+		if (!Params.FillSegments || CharIndex < 0) return -1;
+		for (int32 S = 0; S < Params.FillSegments->Num(); ++S)
+		{
+			const FVessaTextFillSegment& Segment = (*Params.FillSegments)[S];
+			if (CharIndex >= Segment.StartCharIndex && CharIndex <= Segment.EndCharIndex) return S;
+		}
+		return -1;
+	}
+
+	// Steps 3 and 4: colour, paint slots and how each glyph is drawn.
+	void PlanGlyphs()
+	{
+		const TArray<FVessaTextDisplayGlyph>& Glyphs = Result.Glyphs;
+		Work.Glyphs.SetNum(Glyphs.Num());
+		const FVessaTextPaintSlot& Layer = Params.PaintSlots[1];
+		int32 NextChar = 0;
+		int32 LastElement = -1;
+		for (int32 I = 0; I < Glyphs.Num(); ++I)
+		{
+			const FVessaTextDisplayGlyph& G = Glyphs[I];
+			FGlyphPlan& Plan = Work.Glyphs[I];
+			Plan = FGlyphPlan();
+			// Visible characters are numbered as the layout numbers them: one per element.
+			if (G.bVisible)
+			{
+				if (G.Element != LastElement || NextChar == 0)
+				{
+					++NextChar;
+					LastElement = G.Element;
+				}
+				Plan.CharIndex = NextChar - 1;
+			}
+			Plan.FillSegment = FindFillSegment(Plan.CharIndex);
+
+			const FVessaTextDisplayStyle& S = G.Style;
+			FColor Color = Params.Color;
+			if (S.bHasColor) Color = WithAlpha(S.Color, Params.Alpha);
+			if (S.bHasTint) Color = MultiplyColor(Color, S.Tint);
+			if (Params.TagColors && Plan.CharIndex >= 0)
+			{
+				for (const FVessaTextTagColor& Tag : *Params.TagColors)
+				{
+					if (!Result.CustomTags.IsValidIndex(Tag.TagIndex)) continue;
+					const FVessaUIText_RichTextCustomTag& Custom = Result.CustomTags[Tag.TagIndex];
+					if (Plan.CharIndex >= Custom.CharIndexStart && Plan.CharIndex <= Custom.CharIndexEnd)
+					{
+						Color = WithAlpha(Tag.Color, Params.Alpha);
+						Plan.bTagColored = true;
+					}
+				}
+			}
+			const bool bColorGlyph = G.Metrics.bColor != 0;
+			if (bAnySlot && !Plan.bTagColored && !S.bPaintOff && !bColorGlyph)
+			{
+				Plan.FaceSlot = SlotOfKey(S.PaintIndex);
+				if (Plan.FaceSlot == 0 && (Layer.FaceGradient || Layer.OverlayGradient) && !S.bHasColor) Plan.FaceSlot = 1;
+			}
+			Plan.OutlineSlot = Layer.OutlineGradient && !S.bPaintOff ? 1 : 0;
+			if (Plan.FaceSlot > 0 && Params.PaintSlots[Plan.FaceSlot].FaceGradient)
+			{
+				Color = S.bHasTint ? MultiplyColor(Params.PaintBaseColor, S.Tint) : Params.PaintBaseColor;
+			}
+			Plan.Color = Color;
+			Plan.Dilation = Params.bDistanceField && S.bSyntheticBold ? Params.BoldDilation : 0.f;
+
+			if (G.Kind != 0 || !G.bMetricsFinal) continue;
+			Plan.Draw = bColorGlyph ? EDraw::Color : EDraw::Normal;
+			if (bColorGlyph || !bSmallText || G.FontSize * Params.SmallTextRasterScale > Params.SmallTextMaxPixelSize) continue;
+			PlanSmallText(G, Plan);
+		}
+	}
+
+	void PlanSmallText(const FVessaTextDisplayGlyph& G, FGlyphPlan& Plan)
+	{
+		const int32 PixelSize = FMath::RoundToInt(G.FontSize * Params.SmallTextSizeScale * 64.f);
+		uint8 Flags = (G.Style.bSyntheticBold ? 1 : 0) | (G.Style.bSyntheticItalic ? 2 : 0);
+		if (Layers.FieldQuads() > 0)
+		{
+			const float Outline = G.FontSize * Params.SmallTextOutlineWidth * Params.SmallTextRasterScale;
+			if (Params.SmallTextEffectFace == EVessaSmallTextEffectFace::Unhinted
+				|| (Params.SmallTextEffectFace == EVessaSmallTextEffectFace::Auto && Outline > 0.f && Outline < 2.f))
+			{
+				Flags |= 4;
+			}
+		}
+		FVessaCoverageGlyph Coverage;
+		if (PixelSize <= 0 || !Params.SmallTextFont->GetCoverageCharData(G.Metrics.FontIndex, G.Metrics.GlyphIndex, PixelSize, Flags, Coverage))
+		{
+			return;
+		}
+		if (Coverage.bPending)
+		{
+			Plan.Draw = EDraw::Pending;
+			++GlyphsPending;
+			return;
+		}
+		// Quarter pixels across, whole pixels down, on the screen's pixel grid.
+		const float Scale = Params.SmallTextRasterScale;
+		const FVector2f Offset = Params.SmallTextPixelOffset;
+		const float PenX = std::floor((G.X * Scale + Offset.X) * 4.f + 0.5f) * 0.25f;
+		const float PenPixel = std::floor(PenX);
+		const float BaselinePixel = std::floor(G.Y * Scale + Offset.Y + 0.5f);
+		FSmallItem& Item = Work.SmallItems.AddDefaulted_GetRef();
+		Item.Glyph = Coverage;
+		Item.Phase = FMath::Clamp(int32((PenX - PenPixel) * 4.f + 0.5f), 0, 3);
+		const float Left = PenPixel + float(Coverage.BearingX);
+		const float Top = BaselinePixel + float(Coverage.BearingY);
+		Item.Rect.Left = (Left - Offset.X) / Scale;
+		Item.Rect.Right = (Left + float(Coverage.Width) - Offset.X) / Scale;
+		Item.Rect.Top = (Top - Offset.Y) / Scale;
+		Item.Rect.Bottom = (Top - float(Coverage.Height) - Offset.Y) / Scale;
+		Plan.SmallItem = Work.SmallItems.Num() - 1;
+		Plan.Draw = EDraw::SmallText;
+	}
+
+	int32 QuadsOf(const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan) const
+	{
+		int32 Quads = 0;
+		switch (Plan.Draw)
+		{
+		case EDraw::Normal: Quads = Layers.NormalQuads(); break;
+		case EDraw::SmallText: Quads = Layers.SmallQuads(); break;
+		case EDraw::Color: Quads = Layers.ColorQuads(); break;
+		default: return 0;
+		}
+		if (Params.bPerCharacterGeometry)
+		{
+			Quads += Layers.NormalQuads() * (int32(G.Style.bUnderline) + int32(G.Style.bStrikethrough));
+		}
+		return Quads;
+	}
+
+	// Step 5: the first glyph that would pass the quad limit and all after it are not drawn.
+	void ApplyBudget()
+	{
+		int32 Quads = 0;
+		DrawnEnd = Result.Glyphs.Num();
+		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+		{
+			const int32 Need = QuadsOf(Result.Glyphs[I], Work.Glyphs[I]);
+			if (Quads + Need > MaxTextQuads)
+			{
+				DrawnEnd = I;
+				for (int32 J = I; J < Result.Glyphs.Num(); ++J) Work.Glyphs[J].Draw = EDraw::None;
+				if (!GTextQuadLimitHit.exchange(true))
+				{
+					UE_LOG(LogVessaGUI, Warning, TEXT("A text needs more than %d quads; the glyphs past them are not drawn."), MaxTextQuads);
+				}
+				break;
+			}
+			Quads += Need;
+		}
+		GlyphQuads = Quads;
+	}
+
+	// The face rectangle of a normal or colour glyph.
+	FVessaTextRect GlyphRect(const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan) const
+	{
+		if (Plan.Draw == EDraw::SmallText) return Work.SmallItems[Plan.SmallItem].Rect;
+		FVessaTextRect R;
+		R.Left = G.X + G.Metrics.BearingX + (Plan.Draw == EDraw::Normal ? Plan.Dilation * G.FontSize : 0.f);
+		R.Right = R.Left + G.Metrics.Width;
+		R.Top = G.Y + G.Metrics.BearingY;
+		R.Bottom = R.Top - G.Metrics.Height;
+		return R;
+	}
+
+	static bool IsDrawn(EDraw Draw) { return Draw == EDraw::Normal || Draw == EDraw::SmallText || Draw == EDraw::Color; }
+
+	// Step 6.
+	void ComputeFillSpans()
+	{
+		Work.SegmentSpans.SetNum(Params.FillSegments ? Params.FillSegments->Num() : 0);
+		int32 Lines = Result.LineRects.Num();
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs) Lines = FMath::Max(Lines, G.Line + 1);
+		Work.LineSpans.SetNum(Lines);
+		for (FSpan& Span : Work.SegmentSpans) Span = FSpan();
+		for (FSpan& Span : Work.LineSpans) Span = FSpan();
+		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+		{
+			const FGlyphPlan& Plan = Work.Glyphs[I];
+			if (!IsDrawn(Plan.Draw)) continue;
+			const FVessaTextRect R = GlyphRect(Result.Glyphs[I], Plan);
+			if (Plan.FillSegment >= 0) Work.SegmentSpans[Plan.FillSegment].Add(R.Left, R.Right);
+			if (Result.Glyphs[I].Line >= 0) Work.LineSpans[Result.Glyphs[I].Line].Add(R.Left, R.Right);
+		}
+	}
+
+	// Step 7.
+	void BuildLineTable()
+	{
+		bool bRun = false;
+		for (const FVessaTextPaintSlot& Slot : Params.PaintSlots)
+		{
+			bRun |= Slot.IsInUse() && (Slot.BoxHorizontal == EVessaTextPaintBox::Run || Slot.BoxVertical == EVessaTextPaintBox::Run);
+		}
+		if (!bRun) return;
+		float Before = 0.f;
+		for (const FVessaTextRect& Rect : Result.LineRects)
+		{
+			FLineEntry& Entry = Work.Lines.AddDefaulted_GetRef();
+			Entry.Rect = Rect;
+			Entry.Before = Before;
+			Before += Rect.Right - Rect.Left;
+		}
+	}
+
+	bool UsesGlyphBox(uint8 Slot) const
+	{
+		const FVessaTextPaintSlot& S = Params.PaintSlots[Slot];
+		return Slot > 0 && (S.BoxHorizontal == EVessaTextPaintBox::Glyph || S.BoxVertical == EVessaTextPaintBox::Glyph);
+	}
+
+	static const FVessaTextDecorationStrip& Strip(const FVessaTextDisplayGlyph& G, uint8 Kind) { return Kind == 0 ? G.Underline : G.Strikethrough; }
+	static bool HasMark(const FVessaTextDisplayGlyph& G, uint8 Kind) { return Kind == 0 ? G.Style.bUnderline : G.Style.bStrikethrough; }
+
+	// The horizontal extent a decoration covers under a glyph: its advance box.
+	static void PenBox(const FVessaTextDisplayGlyph& G, float& OutLeft, float& OutRight)
+	{
+		OutLeft = G.X + G.Adjust;
+		OutRight = OutLeft + G.Advance;
+	}
+
+	// Step 8: underline runs, then strikethrough runs, merged while they look alike.
+	void CollectDecorationRuns()
+	{
+		const int32 Left = MaxTextQuads - GlyphQuads;
+		const int32 PerRun = Layers.NormalQuads();
+		for (uint8 Kind = 0; Kind < 2; ++Kind)
+		{
+			int32 Open = -1;
+			for (int32 I = 0; I < DrawnEnd; ++I)
+			{
+				const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+				if (!HasMark(G, Kind))
+				{
+					Open = -1;
+					continue;
+				}
+				const FGlyphPlan& Plan = Work.Glyphs[I];
+				float L, R;
+				PenBox(G, L, R);
+				if (Open >= 0)
+				{
+					FDecorationRun& Run = Work.Runs[Open];
+					const FVessaTextDisplayGlyph& F = Result.Glyphs[Run.Glyph];
+					const FGlyphPlan& FPlan = Work.Glyphs[Run.Glyph];
+					const FVessaUICharData& A = Strip(F, Kind).Metrics;
+					const FVessaUICharData& B = Strip(G, Kind).Metrics;
+					if (F.Line == G.Line && FPlan.Color == Plan.Color && FPlan.FillSegment == Plan.FillSegment && FPlan.FaceSlot == Plan.FaceSlot
+						&& FPlan.OutlineSlot == Plan.OutlineSlot && F.PaintRunBox == G.PaintRunBox && FPlan.Dilation == Plan.Dilation
+						&& FMath::Abs((F.Y + A.BearingY) - (G.Y + B.BearingY)) <= 0.01f && FMath::Abs(A.Height - B.Height) <= 0.01f
+						&& !UsesGlyphBox(Plan.FaceSlot))
+					{
+						Run.Left = FMath::Min(Run.Left, L);
+						Run.Right = FMath::Max(Run.Right, R);
+						continue;
+					}
+				}
+				if ((Work.Runs.Num() + 1) * PerRun > Left)
+				{
+					Open = -1;
+					continue;
+				}
+				Work.Runs.Add({I, Kind, L, R});
+				Open = UsesGlyphBox(Plan.FaceSlot) ? -1 : Work.Runs.Num() - 1;
+			}
+		}
+	}
+
+	// Step 9.
+	void Size()
+	{
+		for (int32 R = 0; R < NumRegions; ++R) RegionQuads[R] = 0;
+		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+		{
+			const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+			switch (Work.Glyphs[I].Draw)
+			{
+			case EDraw::Normal: Layers.CountNormal(RegionQuads); break;
+			case EDraw::SmallText: Layers.CountSmall(RegionQuads); break;
+			case EDraw::Color: Layers.CountColor(RegionQuads); break;
+			default: continue;
+			}
+			if (Params.bPerCharacterGeometry)
+			{
+				for (uint8 Kind = 0; Kind < 2; ++Kind)
+					if (HasMark(G, Kind)) Layers.CountNormal(RegionQuads);
+			}
+		}
+		for (int32 Run = 0; Run < Work.Runs.Num(); ++Run) Layers.CountNormal(RegionQuads);
+		int32 Quads = 0;
+		for (int32 R = 0; R < NumRegions; ++R) Quads += RegionQuads[R];
+		Geometry.ResizeUIVertexPositions(4 * Quads);
+		Geometry.ResizeUIVertexAttributes(4 * Quads);
+		Geometry.ResizeUIIndices(6 * Quads);
+		Geometry.bIsTextGeometry = true;
+	}
+
+	float Code(int32 ModeBase, float Dilation) const { return Params.bDistanceField ? float(ModeBase) + Dilation : 0.f; }
+
+	FQuadOwner OwnerOf(int32 I, const FVessaTextRect& Rect) const
+	{
+		const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+		const FGlyphPlan& Plan = Work.Glyphs[I];
+		FQuadOwner Owner;
+		Owner.Line = G.Line;
+		Owner.RunBox = G.PaintRunBox;
+		Owner.GlyphRect = Rect;
+		if (Plan.FillSegment >= 0)
+		{
+			Owner.FillSpan = &Work.SegmentSpans[Plan.FillSegment];
+			Owner.FillProgress = (*Params.FillSegments)[Plan.FillSegment].Progress;
+		}
+		else
+		{
+			Owner.FillSpan = Work.LineSpans.IsValidIndex(G.Line) ? &Work.LineSpans[G.Line] : nullptr;
+			Owner.FillProgress = Params.FillProgress;
+		}
+		return Owner;
+	}
+
+	float GlowOf(const FGlyphPlan& Plan) const
+	{
+		return Plan.FillSegment >= 0 ? (*Params.FillSegments)[Plan.FillSegment].GlowBoost : Params.GlowBoost;
+	}
+
+	static void Offset(FQuad& Q, float Dx, float Dz)
+	{
+		Q.Left += Dx;
+		Q.Right += Dx;
+		Q.Bottom += Dz;
+		Q.Top += Dz;
+	}
+
+	// Grows a distance-field quad so that its effect is not cut off.
+	void GrowField(FQuad& Q, float FontSize) const
+	{
+		if (Grow <= 0.f) return;
+		const float UV = Grow * Params.FieldParams.TexelSize;
+		const float Pos = Grow * FontSize / Params.FieldParams.Spread;
+		Q.U0 -= UV;
+		Q.V0 -= UV;
+		Q.U1 += UV;
+		Q.V1 += UV;
+		Q.Left -= Pos;
+		Q.Right += Pos;
+		Q.Bottom -= Pos;
+		Q.Top += Pos;
+	}
+
+	// Drop copy, outline copies, underlay, outline-or-glow and face of a glyph or decoration.
+	void EmitNormalLayers(FEmitter& Out, FQuad Face, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
+	{
+		Face.Extra44 = GlowOf(Plan);
+		if (Layers.bDrop)
+		{
+			FQuad Q = Face;
+			Offset(Q, Params.UnderlayOffset.X * FontSize, -Params.UnderlayOffset.Y * FontSize);
+			Q.Color = WithAlpha(Params.UnderlayColor, Params.TextAlpha);
+			Q.LayerCode = Code(32, Plan.Dilation);
+			Out.Emit(Q, RegionDrop, Owner);
+		}
+		if (Layers.bOutlines)
+		{
+			static const FVector2f Directions[8] = {{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+				{0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+			const float Width = Params.OutlineWidth * FontSize;
+			for (const FVector2f& D : Directions)
+			{
+				FQuad Q = Face;
+				Offset(Q, D.X * Width, D.Y * Width);
+				Q.Color = WithAlpha(Params.OutlineColor, Params.TextAlpha);
+				Q.LayerCode = Code(32, Plan.Dilation);
+				Out.Emit(Q, RegionOutline, Owner);
+			}
+		}
+		EmitFieldLayers(Out, Face, Plan, FontSize, Owner, bField);
+		if (bField) GrowField(Face, FontSize);
+		Face.LayerCode = Code(Params.bFieldEffects ? 0 : 32, Plan.Dilation);
+		Face.Slot = Plan.FaceSlot;
+		Face.bFaceLayer = true;
+		Out.Emit(Face, RegionFace, Owner);
+	}
+
+	void EmitFieldLayers(FEmitter& Out, const FQuad& Face, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
+	{
+		FQuad Field = Face;
+		if (bField) GrowField(Field, FontSize);
+		Field.Color.A = ScaleAlpha(255, Params.TextAlpha);
+		if (Layers.bUnderlay)
+		{
+			FQuad Q = Field;
+			Q.LayerCode = Code(56, Plan.Dilation);
+			Out.Emit(Q, RegionUnderlay, Owner);
+		}
+		if (Layers.bOutlineGlow)
+		{
+			FQuad Q = Field;
+			Q.LayerCode = Code(16, Plan.Dilation);
+			Q.Slot = Plan.OutlineSlot;
+			Out.Emit(Q, RegionOutlineGlow, Owner);
+		}
+	}
+
+	FQuad GlyphQuad(const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan, const FVessaTextRect& R) const
+	{
+		FQuad Q;
+		Q.Left = R.Left;
+		Q.Right = R.Right;
+		Q.Bottom = R.Bottom;
+		Q.Top = R.Top;
+		Q.U0 = G.Metrics.U0;
+		Q.V0 = G.Metrics.V0;
+		Q.U1 = G.Metrics.U1;
+		Q.V1 = G.Metrics.V1;
+		Q.Page = float(G.Metrics.AtlasSlice);
+		Q.Color = Plan.Color;
+		Q.bItalic = G.Style.bSyntheticItalic && Params.Slant != 0.f;
+		Q.Baseline = G.Y;
+		return Q;
+	}
+
+	void EmitColorGlyph(FEmitter& Out, const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan, const FQuadOwner& Owner)
+	{
+		FQuad Face = GlyphQuad(G, Plan, Owner.GlyphRect);
+		Face.Extra44 = GlowOf(Plan);
+		const FColor Copy(255, 255, 255, Plan.Color.A);
+		if (Layers.bColorDrop)
+		{
+			FQuad Q = Face;
+			Offset(Q, Params.UnderlayOffset.X * G.FontSize, -Params.UnderlayOffset.Y * G.FontSize);
+			Q.Color = Copy;
+			Q.LayerCode = -17.f;
+			Out.Emit(Q, RegionDrop, Owner);
+		}
+		if (Layers.bColorInset)
+		{
+			FQuad Q = Face;
+			const float Inset = Params.FieldParams.Spread * Params.FieldParams.TexelSize;
+			if (Q.U1 - Q.U0 > 2.f * Inset && Q.V1 - Q.V0 > 2.f * Inset)
+			{
+				Q.U0 += Inset;
+				Q.V0 += Inset;
+				Q.U1 -= Inset;
+				Q.V1 -= Inset;
+			}
+			Q.Color = Copy;
+			Q.LayerCode = -17.f;
+			Out.Emit(Q, RegionUnderlay, Owner);
+		}
+		Face.Color = FColor(255, 255, 255, ScaleAlpha(255, Params.TextAlpha));
+		Face.LayerCode = -1.f;
+		Out.Emit(Face, RegionFace, Owner);
+	}
+
+	void EmitSmallText(FEmitter& Out, const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan, const FQuadOwner& Owner)
+	{
+		const FSmallItem& Item = Work.SmallItems[Plan.SmallItem];
+		FQuad Field = GlyphQuad(G, Plan, Item.Rect);
+		Field.Extra44 = GlowOf(Plan);
+		EmitFieldLayers(Out, Field, Plan, G.FontSize, Owner, Params.bDistanceField && Params.bFieldEffects);
+		// The coverage image carries its own slant and bold.
+		FQuad Face = Field;
+		Face.bItalic = false;
+		Face.U0 = Item.Glyph.U0;
+		Face.V0 = Item.Glyph.V0;
+		Face.U1 = Item.Glyph.U1;
+		Face.V1 = Item.Glyph.V1;
+		Face.Page = float(Item.Glyph.AtlasSlice);
+		Face.LayerCode = 48.f + float(Item.Phase);
+		Face.Extra44 = Params.SmallTextContrast + (Params.bSmallTextToRenderTarget ? 16.f : 0.f);
+		Face.Slot = Plan.FaceSlot;
+		Face.bFaceLayer = true;
+		Out.Emit(Face, RegionFace, Owner);
+		++SmallFacesDrawn;
+	}
+
+	// A decoration quad set from Left to Right at the strip of glyph I.
+	void EmitDecoration(FEmitter& Out, int32 I, uint8 Kind, float Left, float Right)
+	{
+		const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+		const FGlyphPlan& Plan = Work.Glyphs[I];
+		const FVessaUICharData& M = Strip(G, Kind).Metrics;
+		FQuad Q;
+		Q.Left = Left;
+		Q.Right = Right;
+		Q.Top = G.Y + M.BearingY;
+		float Height = M.Height;
+		if (bSmallText)
+		{
+			// Whole pixels, on the pixel grid.
+			const float Scale = Params.SmallTextRasterScale;
+			const float Offset = Params.SmallTextPixelOffset.Y;
+			Height = FMath::Max(std::floor(Height * Scale + 0.5f), 1.f) / Scale;
+			Q.Top = (std::floor(Q.Top * Scale + Offset + 0.5f) - Offset) / Scale;
+		}
+		Q.Bottom = Q.Top - Height;
+		Q.U0 = M.U0;
+		Q.V0 = M.V0;
+		Q.U1 = M.U1;
+		Q.V1 = M.V1;
+		Q.Page = float(M.AtlasSlice);
+		Q.Color = Plan.Color;
+		FVessaTextRect Rect;
+		Rect.Left = Q.Left;
+		Rect.Right = Q.Right;
+		Rect.Bottom = Q.Bottom;
+		Rect.Top = Q.Top;
+		EmitNormalLayers(Out, Q, Plan, G.FontSize, OwnerOf(I, Rect), false);
+	}
+
+	// In per-character mode a glyph's decoration also spans the undrawn glyphs (spaces) after it
+	// on its line that carry the same mark.
+	void EmitOwnDecorations(FEmitter& Out, int32 I)
+	{
+		const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+		for (uint8 Kind = 0; Kind < 2; ++Kind)
+		{
+			if (!HasMark(G, Kind)) continue;
+			float Left, Right;
+			PenBox(G, Left, Right);
+			for (int32 J = I + 1; J < DrawnEnd; ++J)
+			{
+				const FVessaTextDisplayGlyph& Next = Result.Glyphs[J];
+				if (Next.Line != G.Line || !HasMark(Next, Kind) || IsDrawn(Work.Glyphs[J].Draw)) break;
+				float L, R;
+				PenBox(Next, L, R);
+				Left = FMath::Min(Left, L);
+				Right = FMath::Max(Right, R);
+			}
+			EmitDecoration(Out, I, Kind, Left, Right);
+		}
+	}
+
+	// Steps 10 and 11.
+	void Emit()
+	{
+		FEmitter Out(Result, Params, Geometry, Work, RegionQuads);
+		const bool bField = Params.bDistanceField && Params.bFieldEffects;
+		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+		{
+			const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+			const FGlyphPlan& Plan = Work.Glyphs[I];
+			if (!IsDrawn(Plan.Draw)) continue;
+			const int32 FirstVertex = Out.GetNextVertex();
+			const int32 FirstFace = Out.GetNextFaceIndex();
+			const FVessaTextRect Rect = GlyphRect(G, Plan);
+			const FQuadOwner Owner = OwnerOf(I, Rect);
+			switch (Plan.Draw)
+			{
+			case EDraw::Normal: EmitNormalLayers(Out, GlyphQuad(G, Plan, Rect), Plan, G.FontSize, Owner, bField); break;
+			case EDraw::SmallText: EmitSmallText(Out, G, Plan, Owner); break;
+			case EDraw::Color: EmitColorGlyph(Out, G, Plan, Owner); break;
+			default: break;
+			}
+			if (Params.bPerCharacterGeometry) EmitOwnDecorations(Out, I);
+			if (Plan.CharIndex >= 0 && Ranges.IsValidIndex(Plan.CharIndex))
+			{
+				AddToRange(Ranges[Plan.CharIndex], Plan.CharIndex, FirstVertex, Out.GetNextVertex(), FirstFace, Out.GetNextFaceIndex());
+			}
+		}
+		for (const FDecorationRun& Run : Work.Runs) EmitDecoration(Out, Run.Glyph, Run.Kind, Run.Left, Run.Right);
+		// Characters that drew nothing point where they would have been.
+		int32 Vertex = 0, Face = 0;
+		for (int32 C = 0; C < Ranges.Num(); ++C)
+		{
+			FVessaUITextCharProperty& Range = Ranges[C];
+			Range.CharIndex = C;
+			if (Range.VertCount > 0)
+			{
+				Vertex = Range.StartVertIndex + Range.VertCount;
+				Face = Range.StartTriangleIndex + Range.IndicesCount;
+				continue;
+			}
+			Range.StartVertIndex = Vertex;
+			Range.StartTriangleIndex = Face;
+		}
+	}
+
+	static void AddToRange(FVessaUITextCharProperty& Range, int32 Char, int32 VertexStart, int32 VertexEnd, int32 FaceStart, int32 FaceEnd)
+	{
+		if (Range.VertCount == 0)
+		{
+			Range.CharIndex = Char;
+			Range.StartVertIndex = VertexStart;
+			Range.VertCount = VertexEnd - VertexStart;
+			Range.StartTriangleIndex = FaceStart;
+			Range.IndicesCount = FaceEnd - FaceStart;
+			return;
+		}
+		// Glyphs of one character: one range covering all of them.
+		const int32 VertexLast = FMath::Max(Range.StartVertIndex + Range.VertCount, VertexEnd);
+		const int32 FaceLast = FMath::Max(Range.StartTriangleIndex + Range.IndicesCount, FaceEnd);
+		Range.StartVertIndex = FMath::Min(Range.StartVertIndex, VertexStart);
+		Range.StartTriangleIndex = FMath::Min(Range.StartTriangleIndex, FaceStart);
+		Range.VertCount = VertexLast - Range.StartVertIndex;
+		Range.IndicesCount = FaceLast - Range.StartTriangleIndex;
+	}
+
+	const FVessaTextLayoutResult& Result;
+	const FVessaTextBuildParams& Params;
+	FVessaUIGeometry& Geometry;
+	TArray<FVessaUITextCharProperty>& Ranges;
+	FWorkspace& Work;
+	FLayerPlan Layers;
+	bool bSmallText = false;
+	bool bAnySlot = false;
+	float Grow = 0.f;
+	int32 DrawnEnd = 0;
+	int32 GlyphQuads = 0;
+	int32 RegionQuads[NumRegions] = {};
+	int32 SmallFacesDrawn = 0;
+	int32 GlyphsPending = 0;
+};
+} // namespace
+
+namespace VessaUI
+{
+void BuildTextGeometry(const FVessaTextLayoutResult& Result, const FVessaTextBuildParams& Params, FVessaUIGeometry& Geometry,
+	TArray<FVessaUITextCharProperty>& CharRanges)
+{
+	FVessaUIStats::AddCounter(EVessaUIStatCounter::TextPaints, 1);
+	const bool bShared = IsInGameThread() && !GWorkspace.bInUse;
+	FWorkspace Local;
+	FWorkspace& Work = bShared ? GWorkspace : Local;
+	Work.bInUse = true;
+	Work.Reset();
+	if (Params.SmallTextReport) *Params.SmallTextReport = FVessaTextSmallTextReport();
+	FBuild(Result, Params, Geometry, CharRanges, Work).Run();
+	Work.Release();
+}
+
+bool HasTextQuadLimitBeenHit()
+{
+	return GTextQuadLimitHit.load();
+}
+} // namespace VessaUI

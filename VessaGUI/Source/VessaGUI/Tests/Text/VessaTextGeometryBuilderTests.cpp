@@ -1,0 +1,292 @@
+#include "Text/VessaTextGeometryBuilder.h"
+
+#include "Misc/OutputDeviceCapture.h"
+#include "Text/VessaTextTestFixture.h"
+#include "VessaUIStats.h"
+
+#include <cstring>
+
+// A bitmap font whose small-text glyphs are ready at once, except that of one code point, which
+// is always still on its way.
+class USmallTextTestFont : public UVessaUIFontData_Bitmap
+{
+	UCLASS_BODY(USmallTextTestFont, UVessaUIFontData_Bitmap, VessaGUITests)
+
+public:
+	uint32 PendingGlyph = 0;
+	int32 Lookups = 0;
+	virtual bool GetCoverageCharData(int32, uint32 GlyphIndex, int32 PixelSize, uint8, FVessaCoverageGlyph& Out) override
+	{
+		++Lookups;
+		Out = FVessaCoverageGlyph();
+		if (GlyphIndex == PendingGlyph)
+		{
+			Out.bPending = 1;
+			return true;
+		}
+		Out.BearingX = 1;
+		Out.BearingY = PixelSize / 64;
+		Out.Width = 6;
+		Out.Height = PixelSize / 64;
+		Out.U0 = 0.25f;
+		Out.V0 = 0.25f;
+		Out.U1 = 0.5f;
+		Out.V1 = 0.5f;
+		Out.AtlasSlice = 3;
+		return true;
+	}
+};
+
+namespace
+{
+uint64 CounterTotal(EVessaUIStatCounter Counter)
+{
+	static uint64 Totals[FVessaUIStats::NumCounters] = {};
+	const FVessaUIStats::FSnapshot Snapshot = FVessaUIStats::TakeSnapshot();
+	for (int32 Index = 0; Index < FVessaUIStats::NumCounters; ++Index) Totals[Index] += Snapshot.Counters[Index];
+	return Totals[static_cast<int32>(Counter)];
+}
+
+float LayerCode(const FVessaUIGeometry& G, int32 Vertex) { return G.VertexAttributes[Vertex].UV2.X; }
+
+FVector2f PaintCoordinate(const FVessaUIGeometry& G, int32 Vertex)
+{
+	float Out[2];
+	std::memcpy(Out, G.VertexAttributes[Vertex].ExtraData, sizeof(Out));
+	return FVector2f(Out[0], Out[1]);
+}
+
+struct FTextGeometryTest : public FTextLayoutTest
+{
+	FVessaUIGeometry Geometry;
+	TArray<FVessaUITextCharProperty> Ranges;
+	FVessaTextBuildParams Build;
+
+	int32 DrawnGlyphs() const
+	{
+		int32 N = 0;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs) N += G.Kind == 0 && G.bMetricsFinal ? 1 : 0;
+		return N;
+	}
+	void Lay(const FString& Text, bool bRichText = false, float Size = 20.f)
+	{
+		FVessaTextLayoutParams P = Params(MakeFont(DejaVuSansPath), Text, Size);
+		P.bRichText = bRichText;
+		VessaUI::LayoutText(P, Result, nullptr);
+		ASSERT_GT(DrawnGlyphs(), 0) << "the layout drew nothing";
+	}
+	void BuildIt() { VessaUI::BuildTextGeometry(Result, Build, Geometry, Ranges); }
+	int32 Quads() const { return Geometry.VertexAttributes.Num() / 4; }
+};
+} // namespace
+
+TEST_F(FTextGeometryTest, BitmapCopiesDrawLayerByLayerBelowTheFaces)
+{
+	Lay(TEXT("Abc"));
+	const FColor Drop(0, 0, 255, 255), Outline(0, 255, 0, 255), Face(255, 0, 0, 255);
+	Build.Color = Face;
+	Build.UnderlayColor = Drop;
+	Build.UnderlayOffset = FVector2f(0.1f, 0.1f);
+	Build.OutlineColor = Outline;
+	Build.OutlineWidth = 0.05f;
+	BuildIt();
+
+	const int32 N = DrawnGlyphs();
+	ASSERT_EQ(Quads(), 10 * N);
+	ASSERT_EQ(Geometry.Indices.Num(), 60 * N);
+	ASSERT_EQ(Geometry.LocalVertices.Num(), 40 * N);
+	EXPECT_TRUE(Geometry.bIsTextGeometry);
+	// Emitted glyph by glyph: drop, eight outlines, face.
+	for (int32 Glyph = 0; Glyph < N; ++Glyph)
+	{
+		const int32 First = 40 * Glyph;
+		EXPECT_EQ(Geometry.VertexAttributes[First].Color, Drop) << Glyph;
+		for (int32 Q = 1; Q <= 8; ++Q) EXPECT_EQ(Geometry.VertexAttributes[First + 4 * Q].Color, Outline) << Glyph << "." << Q;
+		EXPECT_EQ(Geometry.VertexAttributes[First + 36].Color, Face) << Glyph;
+		// The drop copy is the face moved by the offset times the size, down for a positive y.
+		const FVector3f DropCorner = Geometry.LocalVertices[First].Position;
+		const FVector3f FaceCorner = Geometry.LocalVertices[First + 36].Position;
+		EXPECT_NEAR(DropCorner.Y - FaceCorner.Y, 2.f, 1e-4f);
+		EXPECT_NEAR(DropCorner.Z - FaceCorner.Z, -2.f, 1e-4f);
+		EXPECT_EQ(LayerCode(Geometry, First), 0.f) << "bitmap fonts carry layer code 0";
+	}
+	// Index regions: every drop below every outline below every face.
+	for (int32 I = 0; I < Geometry.Indices.Num(); ++I)
+	{
+		const FColor Expected = I < 6 * N ? Drop : I < 54 * N ? Outline : Face;
+		EXPECT_EQ(Geometry.VertexAttributes[Geometry.Indices[I]].Color, Expected) << "index " << I;
+	}
+	// Quad shape: (0, 3, 2) and (0, 1, 3) over left-bottom, right-bottom, left-top, right-top.
+	const int32 FaceIndex = 54 * N;
+	const uint16 V = Geometry.Indices[FaceIndex];
+	const uint16 Expected[6] = {V, uint16(V + 3), uint16(V + 2), V, uint16(V + 1), uint16(V + 3)};
+	EXPECT_EQ(0, std::memcmp(&Geometry.Indices[FaceIndex], Expected, sizeof(Expected)));
+	const FVessaUILocalVertex* Quad = &Geometry.LocalVertices[V];
+	EXPECT_LT(Quad[0].Position.Y, Quad[1].Position.Y);
+	EXPECT_LT(Quad[0].Position.Z, Quad[2].Position.Z);
+	EXPECT_EQ(Quad[0].Position.X, 0.f);
+	const FVessaTextDisplayGlyph& First = Result.Glyphs[0];
+	EXPECT_EQ(Geometry.VertexAttributes[V].UV0, FVector2f(First.Metrics.U0, First.Metrics.V1)) << "the bottom row belongs to vertex 0";
+	EXPECT_EQ(Geometry.VertexAttributes[V + 3].UV0, FVector2f(First.Metrics.U1, First.Metrics.V0));
+
+	// A zero offset draws no drop copy even with an opaque colour.
+	Build.UnderlayOffset = FVector2f(0.f, 0.f);
+	BuildIt();
+	EXPECT_EQ(Quads(), 9 * N);
+	EXPECT_EQ(Geometry.VertexAttributes[0].Color, Outline);
+}
+
+TEST_F(FTextGeometryTest, CharacterRangesFollowVisibleCharactersAndDecorationsMerge)
+{
+	Lay(TEXT("<u>ab c</u>"), true);
+	ASSERT_EQ(Result.VisibleCharCount, 3);
+	BuildIt();
+	const int32 N = DrawnGlyphs();
+	ASSERT_EQ(N, 3);
+	// Three faces, then one merged underline over the whole run.
+	ASSERT_EQ(Quads(), 4);
+	ASSERT_EQ(Ranges.Num(), 3);
+	for (int32 C = 0; C < 3; ++C)
+	{
+		EXPECT_EQ(Ranges[C], (FVessaUITextCharProperty{C, 4 * C, 4, 6 * C, 6})) << C;
+	}
+	const FVessaUILocalVertex* Underline = &Geometry.LocalVertices[12];
+	EXPECT_LE(Underline[0].Position.Y, Geometry.LocalVertices[0].Position.Y + 0.5f);
+	EXPECT_GE(Underline[1].Position.Y, Geometry.LocalVertices[9].Position.Y - 0.5f) << "it reaches the last glyph";
+
+	// Per character, each glyph carries its own underline; the one under "b" spans the space.
+	Build.bPerCharacterGeometry = true;
+	BuildIt();
+	ASSERT_EQ(Quads(), 6);
+	for (int32 C = 0; C < 3; ++C)
+	{
+		EXPECT_EQ(Ranges[C], (FVessaUITextCharProperty{C, 8 * C, 8, 12 * C, 12})) << C;
+	}
+	const float BRight = Geometry.LocalVertices[4 * 3 + 1].Position.Y;
+	const float CLeft = Geometry.LocalVertices[4 * 4].Position.Y;
+	EXPECT_GT(BRight, Geometry.LocalVertices[4 * 2 + 1].Position.Y) << "b's underline goes on past b";
+	EXPECT_LE(BRight, CLeft + 0.5f);
+}
+
+TEST_F(FTextGeometryTest, ShaderPaintTagsFacesAndCpuPaintColoursThem)
+{
+	Lay(TEXT("Paint"));
+	FVessaGradient Gradient;
+	ASSERT_TRUE(FVessaGradient::ParseText(TEXT("linear-gradient(to right, red, blue)"), Gradient));
+	Build.Color = FColor(10, 20, 30, 255);
+	Build.PaintBaseColor = FColor(255, 255, 255, 200);
+	BuildIt();
+	const TArray<FVessaUIVertexAttribute> Plain = Geometry.VertexAttributes;
+
+	Build.PaintSlots[1].FaceGradient = &Gradient;
+	BuildIt();
+	ASSERT_EQ(Geometry.VertexAttributes.Num(), Plain.Num());
+	const FVessaTextRect Box = Result.TextRect;
+	for (int32 V = 0; V < Plain.Num(); ++V)
+	{
+		EXPECT_EQ(Geometry.VertexAttributes[V].UV2.X, Plain[V].UV2.X + 128.f) << "slot 1 adds 128";
+		EXPECT_EQ(Geometry.VertexAttributes[V].Color, Build.PaintBaseColor) << "a painted face takes the paint base colour";
+		const FVector3f P = Geometry.LocalVertices[V].Position;
+		const FVector2f UV = PaintCoordinate(Geometry, V);
+		EXPECT_NEAR(UV.X, (P.Y - Box.Left) / (Box.Right - Box.Left), 1e-5f);
+		EXPECT_NEAR(UV.Y, (Box.Top - P.Z) / (Box.Top - Box.Bottom), 1e-5f);
+	}
+
+	Build.bPaintOnCpu = true;
+	BuildIt();
+	for (int32 V = 0; V < Plain.Num(); ++V)
+	{
+		EXPECT_EQ(Geometry.VertexAttributes[V].UV2.X, Plain[V].UV2.X) << "no shader slot on the CPU path";
+		EXPECT_EQ(PaintCoordinate(Geometry, V), FVector2f(0.f, 0.f));
+		const FVector3f P = Geometry.LocalVertices[V].Position;
+		const float U = (P.Y - Box.Left) / (Box.Right - Box.Left);
+		const FLinearColor Paint = Gradient.Evaluate(FVector2f(U, (Box.Top - P.Z) / (Box.Top - Box.Bottom)), 1.f);
+		const FColor Expected = FLinearColor(Paint.R, Paint.G, Paint.B, 200.f / 255.f * Paint.A).ToFColorSRGB();
+		EXPECT_EQ(Geometry.VertexAttributes[V].Color, Expected) << V;
+	}
+	EXPECT_NE(Geometry.VertexAttributes[0].Color, Geometry.VertexAttributes.Last().Color) << "red on the left, blue on the right";
+
+	// A glyph's own colour keeps it out of the layer paint.
+	Lay(TEXT("<color=#00ff00>P</color>aint"), true);
+	Build.bPaintOnCpu = false;
+	BuildIt();
+	EXPECT_EQ(Geometry.VertexAttributes[0].Color, FColor(0, 255, 0, 255));
+	EXPECT_EQ(Geometry.VertexAttributes[0].UV2.X, 0.f);
+	EXPECT_EQ(Geometry.VertexAttributes[4].UV2.X, 128.f);
+}
+
+TEST_F(FTextGeometryTest, SmallTextGlyphsAreDrawnFromCoverageOrLeftPending)
+{
+	USmallTextTestFont* Font = NewObject<USmallTextTestFont>();
+	Font->SetFontFilePath(DejaVuSansPath, false);
+	FVessaTextLayoutParams P = Params(Font, TEXT("abab"), 12.f);
+	VessaUI::LayoutText(P, Result, nullptr);
+	ASSERT_EQ(DrawnGlyphs(), 4);
+	Font->PendingGlyph = Result.Glyphs[1].Metrics.GlyphIndex;
+
+	FVessaTextSmallTextReport Report;
+	Report.FacesDrawn = 99;
+	Build.bSmallTextRaster = true;
+	Build.SmallTextFont = Font;
+	Build.SmallTextRasterScale = 1.f;
+	Build.SmallTextSizeScale = 1.f;
+	Build.SmallTextMaxPixelSize = 16.f;
+	Build.SmallTextContrast = 0.5f;
+	Build.bSmallTextToRenderTarget = true;
+	Build.SmallTextReport = &Report;
+	const uint64 DrawnBefore = CounterTotal(EVessaUIStatCounter::CoverageItemsDrawn);
+	BuildIt();
+	EXPECT_EQ(Report.FacesDrawn, 2);
+	EXPECT_EQ(Report.GlyphsPending, 2);
+	EXPECT_EQ(CounterTotal(EVessaUIStatCounter::CoverageItemsDrawn) - DrawnBefore, 2u);
+	ASSERT_EQ(Quads(), 2) << "pending glyphs are not drawn";
+	for (int32 V = 0; V < 8; ++V)
+	{
+		const FVessaUIVertexAttribute& A = Geometry.VertexAttributes[V];
+		EXPECT_GE(A.UV2.X, 48.f);
+		EXPECT_LE(A.UV2.X, 51.f) << "48 plus the quarter-pixel phase";
+		EXPECT_EQ(A.UV1.Y, 3.f) << "the coverage glyph's atlas page";
+		EXPECT_EQ(A.UV3.Y, 16.5f) << "the contrast, raised by 16 for render targets";
+	}
+	// Whole pixels vertically.
+	EXPECT_EQ(Geometry.LocalVertices[2].Position.Z, std::floor(Geometry.LocalVertices[2].Position.Z));
+
+	// Above the small-text size the glyphs are drawn from the atlas again.
+	Build.SmallTextMaxPixelSize = 8.f;
+	BuildIt();
+	EXPECT_EQ(Report.FacesDrawn, 0);
+	EXPECT_EQ(Quads(), 4);
+}
+
+TEST_F(FTextGeometryTest, GlyphsPastTheQuadLimitAreNotDrawn)
+{
+	// One line of 20000 glyphs, one quad each.
+	FVessaTextDisplayGlyph Glyph;
+	Glyph.Kind = 0;
+	Glyph.bMetricsFinal = true;
+	Glyph.bVisible = true;
+	Glyph.FontSize = 10.f;
+	Glyph.Metrics.Width = 5.f;
+	Glyph.Metrics.Height = 8.f;
+	Glyph.Metrics.BearingY = 8.f;
+	Result.Reset();
+	for (int32 I = 0; I < 20000; ++I)
+	{
+		Glyph.Element = I;
+		Glyph.X = 6.f * float(I);
+		Result.Glyphs.Add(Glyph);
+	}
+	Result.VisibleCharCount = 20000;
+	FOutputDeviceCapture Capture;
+	BuildIt();
+	EXPECT_EQ(Quads(), VessaUI::MaxTextQuads);
+	EXPECT_EQ(Geometry.Indices.Num(), 6 * VessaUI::MaxTextQuads);
+	EXPECT_TRUE(VessaUI::HasTextQuadLimitBeenHit());
+	BuildIt();
+	EXPECT_LE(Capture.CountContaining(TEXT("quads")), 1) << "the limit is reported once per process";
+	EXPECT_EQ(Ranges[VessaUI::MaxTextQuads - 1].VertCount, 4);
+	EXPECT_EQ(Ranges[VessaUI::MaxTextQuads].VertCount, 0);
+	int32 MaxIndex = 0;
+	for (const uint16 Index : Geometry.Indices) MaxIndex = FMath::Max(MaxIndex, int32(Index));
+	EXPECT_EQ(MaxIndex, 4 * VessaUI::MaxTextQuads - 1);
+}
