@@ -290,3 +290,88 @@ TEST_F(FTextGeometryTest, GlyphsPastTheQuadLimitAreNotDrawn)
 	for (const uint16 Index : Geometry.Indices) MaxIndex = FMath::Max(MaxIndex, int32(Index));
 	EXPECT_EQ(MaxIndex, 4 * VessaUI::MaxTextQuads - 1);
 }
+
+TEST_F(FTextGeometryTest, DistanceFieldLayersCarryTheirModeCodesAndGrow)
+{
+	Lay(TEXT("Ab"));
+	ASSERT_GE(Result.Glyphs.Num(), 2);
+	// As a bold tag gives a face without a bold style face.
+	Result.Glyphs[0].Style.bSyntheticBold = true;
+	Build.bDistanceField = true;
+	Build.bFieldEffects = true;
+	Build.bUnderlayLayer = true;
+	Build.bOutlineLayer = true;
+	Build.BoldDilation = 0.25f;
+	Build.TextAlpha = 0.5f;
+	Build.Color = FColor(200, 100, 50, 255);
+	Build.FieldParams.Spread = 4.f;
+	Build.FieldParams.AtlasMargin = 3.f;
+	Build.FieldParams.MarginTaken = 1.f;
+	Build.FieldParams.TexelSize = 0.01f;
+	Build.EffectExtents = FVector2f(0.1f, 0.f);
+	FVessaGradient Outline;
+	ASSERT_TRUE(FVessaGradient::ParseText(TEXT("linear-gradient(red, blue)"), Outline));
+	Build.PaintSlots[1].OutlineGradient = &Outline;
+	BuildIt();
+
+	ASSERT_EQ(DrawnGlyphs(), 2);
+	ASSERT_EQ(Quads(), 6) << "underlay, outline-or-glow and face per glyph";
+	// Emitted per glyph in layer order; the outline layer carries the outline paint's slot.
+	const float Expected[6] = {56.25f, 16.25f + 128.f, 0.25f, 56.f, 16.f + 128.f, 0.f};
+	for (int32 Q = 0; Q < 6; ++Q) EXPECT_EQ(LayerCode(Geometry, 4 * Q), Expected[Q]) << Q;
+	EXPECT_EQ(Geometry.VertexAttributes[0].Color, FColor(200, 100, 50, 128)) << "effect layers take the text alpha";
+	EXPECT_EQ(Geometry.VertexAttributes[8].Color, FColor(200, 100, 50, 255));
+	// Regions: both underlays, both outlines, both faces.
+	const int32 Order[6] = {0, 3, 1, 4, 2, 5};
+	for (int32 R = 0; R < 6; ++R) EXPECT_EQ(Geometry.Indices[6 * R], 4 * Order[R]) << R;
+	// grow = min(max(3 - 1, 0), 4 x 0.1 + 1.5 - 1) = 0.9 texels: UVs by 0.009, positions by 0.9 x size / 4.
+	const FVessaTextDisplayGlyph& B = Result.Glyphs[1];
+	EXPECT_NEAR(Geometry.VertexAttributes[20].UV0.X, B.Metrics.U0 - 0.009f, 1e-6f);
+	EXPECT_NEAR(Geometry.LocalVertices[20].Position.Y, B.X + B.Metrics.BearingX - 0.9f * B.FontSize / 4.f, 1e-4f);
+}
+
+TEST_F(FTextGeometryTest, ColourGlyphsAreNeverPaintedAndCarryTheirOwnCodes)
+{
+	if (!FixtureHas(NotoColorEmojiPath, 0x1F600)) GTEST_SKIP() << "fonts-noto-color-emoji lacks U+1F600";
+	FVessaTextLayoutParams P = Params(MakeFullFont(), Utf16({'a', 0x1F600}));
+	VessaUI::LayoutText(P, Result, nullptr);
+	int32 Emoji = -1;
+	for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+		if (Result.Glyphs[I].Metrics.bColor && Result.Glyphs[I].bMetricsFinal) Emoji = I;
+	if (Emoji < 0) GTEST_SKIP() << "the emoji was not laid out as a colour glyph";
+	FVessaGradient Face;
+	ASSERT_TRUE(FVessaGradient::ParseText(TEXT("linear-gradient(red, blue)"), Face));
+	Build.PaintSlots[1].FaceGradient = &Face;
+	Build.UnderlayColor = FColor(0, 0, 0, 255);
+	Build.UnderlayOffset = FVector2f(0.1f, 0.f);
+	Build.Color = FColor(10, 20, 30, 100);
+	Build.TextAlpha = 0.5f;
+	BuildIt();
+	// The letter: drop and face; the emoji: its drop copy and its white face.
+	ASSERT_EQ(Quads(), 4);
+	EXPECT_EQ(LayerCode(Geometry, 4 * 2), -17.f);
+	EXPECT_EQ(Geometry.VertexAttributes[4 * 2].Color, FColor(255, 255, 255, 100)) << "white with the glyph colour's alpha";
+	EXPECT_EQ(LayerCode(Geometry, 4 * 3), -1.f) << "no paint slot on a colour glyph";
+	EXPECT_EQ(Geometry.VertexAttributes[4 * 3].Color, FColor(255, 255, 255, 128));
+	EXPECT_EQ(LayerCode(Geometry, 4 * 1), 128.f) << "the letter is painted";
+}
+
+TEST(VessaUIGeometry, ResizingZeroFillsGrowthAndShrinksOnlyWhenAsked)
+{
+	FVessaUIGeometry G;
+	G.ResizeUIVertexPositions(3);
+	G.ResizeUIVertexAttributes(3);
+	G.ResizeUIIndices(5);
+	const FVessaUILocalVertex Zero{FVector3f(0.f, 0.f, 0.f), FVector3f(0.f, 0.f, 0.f), FVector3f(0.f, 0.f, 0.f)};
+	EXPECT_EQ(G.LocalVertices[2].Normal, Zero.Normal) << "zero bytes, not the default normal";
+	EXPECT_EQ(G.VertexAttributes[1].Color, FColor(0, 0, 0, 0));
+	EXPECT_EQ(G.Indices[4], 0);
+	G.ResizeUIIndices(64);
+	G.ResizeUIIndices(2);
+	EXPECT_EQ(G.Indices.Num(), 2);
+	EXPECT_GE(G.Indices.Max(), 64) << "kept for the next build";
+	G.ResizeUIIndices(2, true);
+	EXPECT_EQ(G.Indices.Max(), 2);
+	G.ResizeUIVertexPositions(0, true);
+	EXPECT_TRUE(G.LocalVertices.IsEmpty());
+}
