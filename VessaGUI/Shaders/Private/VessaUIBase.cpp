@@ -14,13 +14,131 @@
 //   drops it by a noise threshold on its alpha;
 // - the world-space variants test against the scene depth and, with depth fade, fade alpha
 //   over VessaUI_SceneDepthBlend units in front of it.
-// Readings of the data textures (render layers, clip rows, rounded rectangles, paints, text
-// coverage) are added with the layouts that define them.
+// - an element whose widget-data row carries 0x3F04 in the high half of column 0 is a rounded
+//   rectangle: its whole shape is read from its row of VessaUI_RectBlockDataTex (the row named
+//   by the int32 in vertex bytes 40-43) and evaluated per pixel from the signed distance to the
+//   box: body (texture at UV2), corners, the one-unit soft edge, border, inner and outer shadow
+//   and the pie fill.
+// Readings of the other data textures (render layers, clip rows, paints, text coverage) are
+// added with the layouts that define them.
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace
 {
+uint32 FloatBits(float V)
+{
+	uint32 Bits = 0;
+	std::memcpy(&Bits, &V, 4);
+	return Bits;
+}
+
+FVector4f UnpackColor(float Word)
+{
+	const uint32 C = FloatBits(Word);
+	return FVector4f(float((C >> 16) & 0xFF) / 255.f, float((C >> 8) & 0xFF) / 255.f, float(C & 0xFF) / 255.f, float(C >> 24) / 255.f);
+}
+
+// Signed distance to a box of half size H with the corner radius of the point's quadrant
+// (X bottom-right, Y top-right, Z top-left, W bottom-left; local y up).
+float RoundedBoxDistance(FVector2f P, FVector2f H, const FVector4f& Radii)
+{
+	float R = P.X >= 0.f ? (P.Y < 0.f ? Radii.X : Radii.Y) : (P.Y >= 0.f ? Radii.Z : Radii.W);
+	R = FMath::Clamp(R, 0.f, FMath::Max(FMath::Min(H.X, H.Y), 0.f));
+	const float Qx = FMath::Abs(P.X) - H.X + R;
+	const float Qy = FMath::Abs(P.Y) - H.Y + R;
+	const float Outside = FMath::Sqrt(FMath::Square(FMath::Max(Qx, 0.f)) + FMath::Square(FMath::Max(Qy, 0.f)));
+	return Outside + FMath::Min(FMath::Max(Qx, Qy), 0.f) - R;
+}
+
+// A over B, both premultiplied.
+FVector4f Over(const FVector4f& A, const FVector4f& B)
+{
+	const float K = 1.f - A.W;
+	return FVector4f(A.X + B.X * K, A.Y + B.Y * K, A.Z + B.Z * K, A.W + B.W * K);
+}
+
+FVector4f Premultiply(const FVector4f& C, float Coverage)
+{
+	const float A = C.W * Coverage;
+	return FVector4f(C.X * A, C.Y * A, C.Z * A, A);
+}
+
+// The straight colour of a rounded-rectangle block at this pixel, or false when the element is
+// not one.
+bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+{
+	const FVector4f Rows = In.Get(3);
+	if (!P.VessaUI_WidgetDataTex || !P.VessaUI_RectBlockDataTex || Rows.Y < 0.f)
+	{
+		return false;
+	}
+	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
+	if ((FloatBits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X) >> 16) != 0x3F04u)
+	{
+		return false;
+	}
+	const int32 Row = FMath::RoundToInt(Rows.Y);
+	auto Texel = [&](int32 K) { return RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
+	const FVector4f T0 = Texel(0), T1 = Texel(1), T2 = Texel(2), T4 = Texel(4), T6 = Texel(6), T7 = Texel(7), T8 = Texel(8), T9 = Texel(9);
+	const uint32 Flags = FloatBits(T0.X);
+	const float W = T0.Z, H = T0.W;
+	const FVector2f UV0 = In.UV(1);
+	const FVector2f Point((UV0.X - 0.5f) * W, (0.5f - UV0.Y) * H);
+	const FVector2f Half(W * 0.5f, H * 0.5f);
+	const float D = RoundedBoxDistance(Point, Half, T1);
+	const float Coverage = FMath::Clamp(0.5f - D, 0.f, 1.f);
+	auto Tinted = [&Vertex](FVector4f C) { return FVector4f(C.X * Vertex.X, C.Y * Vertex.Y, C.Z * Vertex.Z, C.W * Vertex.W); };
+
+	FVector4f Fill(0.f, 0.f, 0.f, 0.f);
+	if (Flags & (1u << 23))
+	{
+		const FVector2f UV2 = In.UV(2);
+		const FVector4f Body = VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2));
+		const FVector4f C = UnpackColor(T2.X);
+		Fill = Tinted(FVector4f(C.X * Body.X, C.Y * Body.Y, C.Z * Body.Z, C.W * Body.W));
+	}
+	Fill = Premultiply(Fill, 1.f);
+	if (Flags & (1u << 18))
+	{
+		// The shadow falls inside where the shape moved by the offset and shrunk by the size
+		// does not reach.
+		const FVector4f C = Tinted(UnpackColor(T6.Y));
+		const float Shifted = RoundedBoxDistance(Point - FVector2f(T7.X, T7.Y), Half - FVector2f(T6.Z, T6.Z), T1);
+		const float Amount = FMath::Clamp(0.5f + Shifted / FMath::Max(T6.W, 1.f), 0.f, 1.f);
+		Fill = Over(Premultiply(C, Amount), Fill);
+	}
+	if (Flags & (1u << 20))
+	{
+		const float Band = FMath::Clamp(D + T4.Y + 0.5f, 0.f, 1.f);
+		Fill = Over(Premultiply(Tinted(UnpackColor(T4.Z)), Band), Fill);
+	}
+	float Shape = Coverage;
+	if (Flags & (1u << 17))
+	{
+		// The pie keeps the swept angle counter-clockwise from its start direction.
+		const FVector2f Centre(T7.Z - Half.X, T7.W - Half.Y);
+		float Angle = FMath::RadiansToDegrees(std::atan2(Point.Y - Centre.Y, Point.X - Centre.X)) - T8.X;
+		Angle = std::fmod(Angle, 360.f);
+		if (Angle < 0.f) Angle += 360.f;
+		if (Angle > T8.Y) Shape = 0.f;
+	}
+	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
+	if (Flags & (1u << 22))
+	{
+		const FVector4f C = Tinted(UnpackColor(T8.Z));
+		const float Blur = FMath::Max(T9.X, 1e-3f);
+		const float Ds = RoundedBoxDistance(Point - FVector2f(T9.Y, T9.Z), Half + FVector2f(T8.W, T8.W), T1 + FVector4f(T8.W, T8.W, T8.W, T8.W));
+		const float Amount = FMath::Clamp(0.5f - Ds / Blur, 0.f, 1.f);
+		Result = Over(Result, Premultiply(C, Amount));
+	}
+	OutColor = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
+	return true;
+}
+
 void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBaseVS::FParameters& P = Bindings.As<FVessaUIBaseVS::FParameters>();
@@ -29,7 +147,12 @@ void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHISh
 	Out.Interpolants[0] = In.Attributes[1];
 	Out.Interpolants[1] = FVector4f(In.Attributes[2].X, In.Attributes[2].Y, In.Attributes[3].X, In.Attributes[3].Y);
 	Out.Interpolants[2] = FVector4f(In.Attributes[4].X, In.Attributes[4].Y, In.Attributes[5].X, In.Attributes[5].Y);
-	Out.NumInterpolants = 3;
+	// The rows a rounded rectangle reads: the widget's (UV1.x) and the block's (the int32 in
+	// UV3.x), handed on as plain floats so that interpolation keeps them whole.
+	int32 BlockRow = 0;
+	std::memcpy(&BlockRow, &In.Attributes[5].X, 4);
+	Out.Interpolants[3] = FVector4f(In.Attributes[3].X, float(BlockRow), 0.f, 0.f);
+	Out.NumInterpolants = 4;
 }
 
 bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
@@ -39,8 +162,12 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
 
 	const FVector4f Vertex = In.Get(0);
-	const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
-	FVector4f Color(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
+	FVector4f Color;
+	if (!ShadeRectBlock(P, In, Vertex, Color))
+	{
+		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
+		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
+	}
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
 
 	const FVector2f ViewUV(In.SvPosition.X * P.VessaUI_ViewSizeInv.X, In.SvPosition.Y * P.VessaUI_ViewSizeInv.Y);

@@ -159,6 +159,12 @@ void SnapRange(FVessaUIGeometry& G, const int32* Indices, int32 Count, UVessaCan
 
 void FVessaUIGeometry::SetVertexColor(FColor InColor) { WriteColor(*this, InColor); }
 
+FBox2f FVessaUIImageGeometry::ComputeDrawRect(float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite)
+{
+	const FQuadRect R = ComputeQuadRect(Width, Height, Pivot, Sprite);
+	return FBox2f(FVector2f(R.Left, R.Bottom), FVector2f(R.Right, R.Top));
+}
+
 void FVessaUIImageGeometry::ComputeTiling(float Length, float TileLength, int32& OutCount, float& OutLast)
 {
 	if (!(Length > 0.0f) || !(TileLength > 0.0f))

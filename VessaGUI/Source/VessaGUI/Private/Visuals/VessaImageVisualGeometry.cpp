@@ -6,7 +6,7 @@
 namespace VessaImageVisuals
 {
 void Build(UVessaVisualBatchMesh& Visual, FVessaUIGeometry& G, EVessaUISpriteDrawType DrawType, const FVessaUISpriteInfo& Info,
-	float PixelsPerUnitMultiplier, const FFill& Fill, bool bTriangles, bool bPositions, bool bUVs, bool bColors)
+	float PixelsPerUnitMultiplier, const FFill& Fill, bool bTriangles, bool bPositions, bool bUVs, bool bColors, const FColor* InColor)
 {
 	UVessaWidget* Widget = Visual.GetWidget();
 	if (!Widget)
@@ -17,7 +17,7 @@ void Build(UVessaVisualBatchMesh& Visual, FVessaUIGeometry& G, EVessaUISpriteDra
 	const float H = Widget->GetHeight();
 	const FVector2f Pivot(static_cast<float>(Widget->GetPivot().X), static_cast<float>(Widget->GetPivot().Y));
 	UVessaCanvas* Canvas = Widget->GetRenderCanvas();
-	const FColor Color = Visual.GetFinalColor();
+	const FColor Color = InColor ? *InColor : Visual.GetFinalColor();
 	switch (DrawType)
 	{
 	case EVessaUISpriteDrawType::Sliced:

@@ -21,7 +21,7 @@ struct FFill
 // Normal, Sliced, SlicedFrame and Filled into the geometry over the visual's widget; other draw
 // types build nothing.
 void Build(UVessaVisualBatchMesh& Visual, FVessaUIGeometry& G, EVessaUISpriteDrawType DrawType, const FVessaUISpriteInfo& Info,
-	float PixelsPerUnitMultiplier, const FFill& Fill, bool bTriangles, bool bPositions, bool bUVs, bool bColors);
+	float PixelsPerUnitMultiplier, const FFill& Fill, bool bTriangles, bool bPositions, bool bUVs, bool bColors, const FColor* Color = nullptr);
 
 // Floats count as equal when neither is greater than the other.
 inline bool SameFloat(float A, float B) { return !(A > B) && !(B > A); }

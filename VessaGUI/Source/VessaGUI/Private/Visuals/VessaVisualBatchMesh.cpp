@@ -143,6 +143,8 @@ UVessaVisualBatchMesh::UVessaVisualBatchMesh()
 	Geometry = MakeShared<FVessaUIGeometry>();
 }
 
+bool UVessaVisualBatchMesh::IsScriptVisual() const { return IsScriptClass(GetClass()); }
+
 UTexture* UVessaVisualBatchMesh::GetTextureToCreateGeometry()
 {
 	return IsScriptClass(GetClass()) ? ReceiveGetTextureToCreateGeometry() : nullptr;

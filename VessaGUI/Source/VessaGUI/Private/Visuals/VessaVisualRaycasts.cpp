@@ -178,6 +178,26 @@ bool UVessaVisual::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, 
 	return FillHit(OutHit, Start, End, Widget, Frame, FVector(0.0, P.Y, P.Z), FVector(1.0, 0.0, 0.0));
 }
 
+bool UVessaVisual::TraceToLocalPlane(const FVector& Start, const FVector& End, FVector& OutLocal) const
+{
+	const UVessaWidget* Widget = GetWidget();
+	if (!IsLive(Widget))
+	{
+		return false;
+	}
+	const FTraceFrame Frame(*Widget);
+	const FVector S = Frame.ToLocal(Start);
+	const FVector E = Frame.ToLocal(End);
+	double T = 0.0;
+	if (!CrossesPlane(S, E, T))
+	{
+		return false;
+	}
+	OutLocal = S + (E - S) * T;
+	OutLocal.X = 0.0;
+	return true;
+}
+
 bool UVessaVisual::RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UVessaWidget* Widget = GetWidget();

@@ -115,6 +115,9 @@ public:
 	virtual uint16 GetPaintRowReference() const { return 0; }
 
 protected:
+	// Where a world-space segment crosses the widget's plane, in local (depth, x, y); false when
+	// it does not cross it.
+	bool TraceToLocalPlane(const FVector& Start, const FVector& End, FVector& OutLocal) const;
 	// Stores the alpha byte of Value (clamped, truncated) with the notification of a change.
 	void ApplyAlpha(float Value);
 

@@ -45,6 +45,9 @@ struct VESSAGUI_API FVessaUIImageGeometry
 	// The tiling a caller passes to BuildTiled: columns and the last column's width (rows and the
 	// last row's height likewise) for a rectangle and a tile size.
 	static void ComputeTiling(float Length, float TileLength, int32& OutCount, float& OutLast);
+	// The rectangle a single quad covers: the widget's, or with padding the part the sprite's
+	// visible pixels take of it (Min is left-bottom).
+	static FBox2f ComputeDrawRect(float Width, float Height, const FVector2f& Pivot, const FVessaUISpriteInfo& Sprite);
 	// The offset of the rectangle's centre from its pivot.
 	static FVector2f CalculatePivotOffset(float Width, float Height, const FVector2f& Pivot);
 	static void InitLocalVertices(FVessaUILocalVertex* Records, int32 Count);

@@ -5,13 +5,9 @@
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
 #include "Math/Vector4.h"
+#include "UObject/NoExportTypes.h"
 
-enum class EVessaShapeBlendOperation : uint8
-{
-	Union = 0,
-	Subtract = 1,
-	Intersect = 2,
-};
+UENUM(EVessaShapeBlendOperation, uint8, VessaGUI, Union = 0, Subtract = 1, Intersect = 2)
 
 struct FVessaShapeBlendShape
 {

@@ -125,6 +125,8 @@ public:
 	const FText& GetLastVertexCountWarning() const { return LastVertexCountWarning; }
 
 protected:
+	// A script class builds through its events and the geometry helper.
+	bool IsScriptVisual() const;
 	UVessaCanvas* GetCanvasForUpdate() const;
 	void WriteDataRowColumns(UVessaUIDataAsTexture* DataTexture, int32 Column, const uint32* Values, int32 Count);
 	void WriteFloatColumn(UVessaUIDataAsTexture* DataTexture, int32 Column, float Value) { WriteFloatColumns(DataTexture, Column, &Value, 1); }

@@ -1,0 +1,634 @@
+// The rounded-rectangle block: its data rows, texture and material, sprite hook-up, raycast,
+// quad and shader row.
+#include "Shapes/VessaRectBlock.h"
+#include "Assets/VessaUISpriteData.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaGUISettings.h"
+#include "Core/VessaMaterialParameterNames.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaUISettings.h"
+#include "Core/VessaWidget.h"
+#include "Event/VessaBaseRaycaster.h"
+#include "Geometry/VessaUIImageGeometry.h"
+#include "Library/VessaStyleFunctions.h"
+#include "Library/VessaUIUtils.h"
+#include "Shapes/VessaLayerStyle.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+
+template <typename T>
+void Put(uint8* Buffer, int32 Offset, const T& Value)
+{
+	std::memcpy(Buffer + Offset, &Value, sizeof(T));
+}
+
+UVessaRectBlockData* LoadDefaultRectBlockData()
+{
+	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+	return Settings ? Cast<UVessaRectBlockData>(VessaLoadSoftObject(Settings->DefaultRectBlockData)) : nullptr;
+}
+}
+
+UVessaRectBlock::UVessaRectBlock()
+{
+	if (!HasAnyFlags(RF_ClassDefaultObject))
+	{
+		BodyTexture = FVessaUIUtils::GetDefaultWhiteTexture();
+		BodySpriteTexture = UVessaUISpriteData::GetDefaultWhiteSolid();
+	}
+}
+
+// Units -----------------------------------------------------------------------------------------
+
+FVector2f UVessaRectBlock::GetBoxSize() const
+{
+	const UVessaWidget* Widget = GetWidget();
+	return Widget ? FVector2f(Widget->GetWidth(), Widget->GetHeight()) : FVector2f(100.0f, 100.0f);
+}
+
+float UVessaRectBlock::ToLocalLength(float Value, EVessaRectBlockUnitMode Mode) const
+{
+	if (Mode != EVessaRectBlockUnitMode::Percentage)
+	{
+		return Value;
+	}
+	const FVector2f Size = GetBoxSize();
+	return Value * FMath::Min(Size.X, Size.Y) * 0.5f;
+}
+
+float UVessaRectBlock::ToLocalBlur(float Value, EVessaRectBlockUnitMode Mode) const
+{
+	if (Mode != EVessaRectBlockUnitMode::Percentage)
+	{
+		return Value;
+	}
+	const FVector2f Size = GetBoxSize();
+	return Value * FMath::Min(Size.X, Size.Y);
+}
+
+FVector2f UVessaRectBlock::ToLocalPoint(FVector2f Value, EVessaRectBlockUnitMode Mode) const
+{
+	if (Mode != EVessaRectBlockUnitMode::Percentage)
+	{
+		return Value;
+	}
+	const FVector2f Size = GetBoxSize();
+	return FVector2f(Value.X * Size.X, Value.Y * Size.Y);
+}
+
+FVector2f UVessaRectBlock::ShadowOffset(float Angle, float Distance)
+{
+	// The light comes from the angle; the shadow falls the other way.
+	const float Phi = FMath::DegreesToRadians(Angle) + UE_PI * 0.5f;
+	return FVector2f(-Distance * std::sin(Phi), Distance * std::cos(Phi));
+}
+
+FVector4f UVessaRectBlock::GetCornerRadiusInLocalUnits() const
+{
+	if (!GetWidget() || CornerRadiusUnitMode != EVessaRectBlockUnitMode::Percentage)
+	{
+		return CornerRadius;
+	}
+	return FVector4f(ToLocalLength(CornerRadius.X, CornerRadiusUnitMode), ToLocalLength(CornerRadius.Y, CornerRadiusUnitMode),
+		ToLocalLength(CornerRadius.Z, CornerRadiusUnitMode), ToLocalLength(CornerRadius.W, CornerRadiusUnitMode));
+}
+
+uint8 UVessaRectBlock::AlphaToByte(float Alpha)
+{
+	return uint8(FMath::Clamp(FMath::FloorToInt(Alpha * 255.0f + 0.5f), 0, 255));
+}
+
+// Invalidation ----------------------------------------------------------------------------------
+
+void UVessaRectBlock::Invalidate(EInvalidation Kind)
+{
+	switch (Kind)
+	{
+	case EInvalidation::None:
+		break;
+	case EInvalidation::Redraw:
+		RectDirtyFlags |= 1;
+		RequestRedraw();
+		break;
+	case EInvalidation::Vertices:
+		RectDirtyFlags |= 1;
+		MarkVertexPositionDirty();
+		break;
+	case EInvalidation::All:
+		MarkAllDirty();
+		break;
+	}
+}
+
+void UVessaRectBlock::MarkAllDirty()
+{
+	Super::MarkAllDirty();
+	RectDirtyFlags |= 1;
+}
+
+bool UVessaRectBlock::NeedsGeometryUpdate() const { return Super::NeedsGeometryUpdate() || (RectDirtyFlags & 1) != 0; }
+
+void UVessaRectBlock::SetMaterialOverride(UMaterialInterface* Material)
+{
+	if (Material != MaterialOverride)
+	{
+		Super::SetMaterialOverride(Material);
+		MarkAllDirty();
+	}
+}
+
+// Data rows -------------------------------------------------------------------------------------
+
+void UVessaRectBlock::OnAttached()
+{
+	Super::OnAttached();
+	if (!RectBlockData)
+	{
+		RectBlockData = LoadDefaultRectBlockData();
+	}
+	if (!IsLive(RectBlockData))
+	{
+		return;
+	}
+	UVessaWidget* Widget = GetWidget();
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(Widget ? static_cast<UObject*>(Widget) : this);
+	if (Manager)
+	{
+		DataRows = Manager->FindOrCreateRectBlockDataRows(RectBlockData, RowSizeInBytes, uint8(EVessaUIDataAsTexturePixelFormat::R32G32B32A32));
+	}
+	else
+	{
+		if (!RectBlockData->IsLayoutInitialized())
+		{
+			RectBlockData->InitializeLayout(RowSizeInBytes, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, InitialRowCount);
+		}
+		DataRows = RectBlockData;
+	}
+	DataRowIndex = DataRows ? DataRows->AllocateRow() : -1;
+	RectDirtyFlags |= 1;
+}
+
+void UVessaRectBlock::OnDetached()
+{
+	if (IsLive(DataRows))
+	{
+		if (BlendRowIndex >= 0)
+		{
+			DataRows->FreeRow(BlendRowIndex);
+		}
+		if (DataRowIndex >= 0)
+		{
+			DataRows->FreeRow(DataRowIndex);
+		}
+	}
+	BlendRowIndex = -1;
+	DataRowIndex = -1;
+	ReleasePaintRows();
+	DataRows = nullptr;
+	Super::OnDetached();
+}
+
+void UVessaRectBlock::FillMaterialTextureParameters(TMap<FName, UTexture*>& Parameters) const
+{
+	if (IsLive(DataRows))
+	{
+		Parameters.Add(VessaUIMaterialParameters::RectBlockDataTexture, DataRows->GetTexture());
+	}
+}
+
+// Texture, material, sprite ---------------------------------------------------------------------
+
+bool UVessaRectBlock::IsBodySpriteLive() const { return IsLive(BodySpriteTexture); }
+
+UTexture* UVessaRectBlock::GetTextureToCreateGeometry()
+{
+	if (UTexture* Script = Super::GetTextureToCreateGeometry())
+	{
+		return Script;
+	}
+	if (BodyTextureMode == EVessaRectBlockTextureMode::Sprite)
+	{
+		if (!IsBodySpriteLive())
+		{
+			BodySpriteTexture = UVessaUISpriteData::GetDefaultWhiteSolid();
+		}
+		if (!IsBodySpriteLive())
+		{
+			return nullptr;
+		}
+		UTexture* Atlas = BodySpriteTexture->GetAtlasTexture();
+		return IsLive(Atlas) ? Atlas : nullptr;
+	}
+	if (!IsLive(BodyTexture))
+	{
+		BodyTexture = FVessaUIUtils::GetDefaultWhiteTexture();
+	}
+	return BodyTexture;
+}
+
+UMaterialInterface* UVessaRectBlock::GetMaterialToCreateGeometry()
+{
+	if (UMaterialInterface* Script = Super::GetMaterialToCreateGeometry())
+	{
+		return Script;
+	}
+	if (!IsLive(RectBlockData))
+	{
+		return nullptr;
+	}
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	// The world's rows of the project's asset, drawn by the UI's own renderer: its built-in
+	// shader reads the row without a material.
+	if (!MaterialOverride && DataRows && DataRows != RectBlockData && RectBlockData == LoadDefaultRectBlockData() && Canvas
+		&& GetDefault<UVessaUISettings>()->bUseBuiltInUIShader && Canvas->IsRenderedByVessaUIRenderer())
+	{
+		return nullptr;
+	}
+	if (!RectBlockData->DefaultMaterial)
+	{
+		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+		RectBlockData->DefaultMaterial = Settings ? Cast<UMaterialInterface>(VessaLoadSoftObject(Settings->DefaultRectBlockMaterial)) : nullptr;
+	}
+	return RectBlockData->DefaultMaterial;
+}
+
+void UVessaRectBlock::RegisterWithSprite()
+{
+	if (!IsRegisteredWithSprite() && IsBodySpriteLive())
+	{
+		BodySpriteTexture->AddRenderSprite(this);
+		RenderObjectFlags |= 1;
+	}
+}
+
+void UVessaRectBlock::UnregisterFromSprite()
+{
+	if (IsRegisteredWithSprite() && IsBodySpriteLive())
+	{
+		BodySpriteTexture->RemoveRenderSprite(this);
+	}
+	RenderObjectFlags &= ~1;
+}
+
+void UVessaRectBlock::OnWidgetStarted()
+{
+	Super::OnWidgetStarted();
+	RegisterWithSprite();
+}
+
+void UVessaRectBlock::OnWidgetStopped()
+{
+	Super::OnWidgetStopped();
+	UnregisterFromSprite();
+}
+
+void UVessaRectBlock::BeginDestroy()
+{
+	Super::BeginDestroy();
+	UnregisterFromSprite();
+}
+
+void UVessaRectBlock::ApplyAtlasTextureChange_Implementation()
+{
+	if (BodyTextureMode != EVessaRectBlockTextureMode::Sprite || !IsBodySpriteLive())
+	{
+		return;
+	}
+	Geometry->Texture = BodySpriteTexture->GetAtlasTexture();
+	// A rebuilt atlas moves the sprite too: the body UVs and the row's sprite centre follow.
+	MarkVertexUVDirty();
+	RectDirtyFlags |= 1;
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkWidgetDirty(true);
+	}
+}
+
+// Raycast and mask shape ------------------------------------------------------------------------
+
+bool UVessaRectBlock::IsRoundedCornerHit(float X, float Y) const
+{
+	const UVessaWidget* Widget = GetWidget();
+	if (!Widget)
+	{
+		return true;
+	}
+	const float W = Widget->GetWidth();
+	const float H = Widget->GetHeight();
+	const float Limit = FMath::Min(W * 0.5f, H * 0.5f);
+	const FVector4f Radii = GetCornerRadiusInLocalUnits();
+	const bool bLeft = X < 0.0f;
+	const bool bBottom = Y < 0.0f;
+	const float R = FMath::Clamp(bLeft ? (bBottom ? Radii.W : Radii.Z) : (bBottom ? Radii.X : Radii.Y), 0.0f, FMath::Max(Limit, 0.0f));
+	const float Left = Widget->GetLocalSpaceLeft();
+	const float Right = Widget->GetLocalSpaceRight();
+	const float Bottom = Widget->GetLocalSpaceBottom();
+	const float Top = Widget->GetLocalSpaceTop();
+	const float Cx = bLeft ? Left + R : Right - R;
+	const float Cy = bBottom ? Bottom + R : Top - R;
+	const bool bInsideX = bLeft ? X >= Cx : X <= Cx;
+	const bool bInsideY = bBottom ? Y >= Cy : Y <= Cy;
+	if (bInsideX || bInsideY)
+	{
+		return true;
+	}
+	const float Dx = X - Cx;
+	const float Dy = Y - Cy;
+	return Dx * Dx + Dy * Dy <= R * R;
+}
+
+bool UVessaRectBlock::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
+{
+	if (!Super::RaycastRect(OutHit, Start, End))
+	{
+		return false;
+	}
+	if (!bRaycastSupportCornerRadius)
+	{
+		return true;
+	}
+	FVector Local;
+	return !TraceToLocalPlane(Start, End, Local) || IsRoundedCornerHit(float(Local.Y), float(Local.Z));
+}
+
+bool UVessaRectBlock::GetClipShape(FVessaClipShape& OutShape) const
+{
+	OutShape = FVessaClipShape();
+	const UVessaWidget* Widget = GetWidget();
+	const FVector2f Size = GetBoxSize();
+	const FVector2D Centre = Widget ? Widget->GetLocalSpaceCenter() : FVector2D(0.0, 0.0);
+	const FVector4f Radii = GetCornerRadiusInLocalUnits();
+	OutShape.Form = 2;
+	OutShape.Centre = FVector2f(float(Centre.X), float(Centre.Y));
+	OutShape.HalfSize = Size * 0.5f;
+	OutShape.CornerRadii[0] = Radii.X;
+	OutShape.CornerRadii[1] = Radii.Y;
+	OutShape.CornerRadii[2] = Radii.Z;
+	OutShape.CornerRadii[3] = Radii.W;
+	return true;
+}
+
+// Layer effects ---------------------------------------------------------------------------------
+
+const FVessaResolvedLayerEffects* UVessaRectBlock::FindRenderedLayerEffects() const
+{
+	const UVessaWidget* Widget = GetWidget();
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	const bool bInGroup = BlendGroup.IsValid();
+	if (bInGroup && !bBlendPainter)
+	{
+		return nullptr;
+	}
+	// A group's painter draws the style of the widget that holds the group.
+	const UVessaWidget* Holder = bInGroup ? Widget->GetParent() : Widget;
+	UVessaLayerStyle* Style = UVessaLayerStyle::FindOnWidget(Holder);
+	if (!Style || Style->GetPath() != EVessaLayerStylePath::Element)
+	{
+		return nullptr;
+	}
+	const FVessaResolvedLayerEffects& Effects = Style->Resolve();
+	return Effects.Rows.Num() > 0 ? &Effects : nullptr;
+}
+
+void UVessaRectBlock::RefreshLayerEffects()
+{
+	const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
+	const float Extent = Effects ? Effects->MaxExtent : 0.0f;
+	if (Extent != LayerEffectExtent || FMath::IsNaN(Extent) || FMath::IsNaN(LayerEffectExtent))
+	{
+		LayerEffectExtent = Extent;
+		MarkAllDirty();
+		return;
+	}
+	Invalidate(EInvalidation::Redraw);
+}
+
+void UVessaRectBlock::SetSharedPaint(UObject* Group, bool bPainter, const TArray<FVector4f>* ShapeRows, const FVector4f* PaintRect)
+{
+	BlendGroup = Group;
+	if (bPainter && ShapeRows)
+	{
+		bBlendPainter = true;
+		BlendShapeRows = *ShapeRows;
+		bBlendPaintRectValid = PaintRect != nullptr;
+		BlendPaintRect = PaintRect ? *PaintRect : FVector4f(0.0f, 0.0f, 0.0f, 0.0f);
+		if (BlendRowIndex < 0 && IsLive(DataRows))
+		{
+			BlendRowIndex = DataRows->AllocateRow();
+		}
+	}
+	else
+	{
+		bBlendPainter = false;
+		BlendShapeRows.Reset();
+		bBlendPaintRectValid = false;
+		if (BlendRowIndex >= 0 && IsLive(DataRows))
+		{
+			DataRows->FreeRow(BlendRowIndex);
+		}
+		BlendRowIndex = -1;
+	}
+	// Group members share paint: their own gradient rows go.
+	if (Group)
+	{
+		ReleasePaintRows();
+	}
+	LayerEffectExtent = -1.0f;
+	MarkAllDirty();
+}
+
+// Geometry and row ------------------------------------------------------------------------------
+
+void UVessaRectBlock::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
+	bool bVertexColorChanged)
+{
+	UVessaWidget* Widget = GetWidget();
+	if (!Widget)
+	{
+		return;
+	}
+	if (IsScriptVisual())
+	{
+		Super::OnUpdateGeometry(G, bTriangleChanged, bVertexPositionChanged, bVertexUVChanged, bVertexColorChanged);
+	}
+	else
+	{
+		const float W = Widget->GetWidth();
+		const float H = Widget->GetHeight();
+		const FVector2D PivotD = Widget->GetPivot();
+		const FVector2f Pivot(float(PivotD.X), float(PivotD.Y));
+		const FVector2f Offset = ShadowOffset(OuterShadowAngle, ToLocalLength(OuterShadowDistance, OuterShadowDistanceUnitMode));
+		const float ShadowSize = ToLocalLength(OuterShadowSize, OuterShadowSizeUnitMode);
+		const float ShadowBlur = ToLocalBlur(OuterShadowBlur, OuterShadowBlurUnitMode);
+		if (bVertexPositionChanged)
+		{
+			const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
+			LayerEffectExtent = Effects ? Effects->MaxExtent : 0.0f;
+		}
+		FBox2D PaintRect(ForceInit);
+		if (bBlendPainter && bBlendPaintRectValid)
+		{
+			const FVector2D C = Widget->GetLocalSpaceCenter();
+			PaintRect = FBox2D(FVector2D(C.X + BlendPaintRect.X, C.Y - BlendPaintRect.W), FVector2D(C.X + BlendPaintRect.Z, C.Y - BlendPaintRect.Y));
+		}
+		FVessaUISpriteInfo BodySprite;
+		if (BodyTextureMode == EVessaRectBlockTextureMode::Sprite && IsBodySpriteLive())
+		{
+			BodySprite = BodySpriteTexture->GetSpriteInfo();
+		}
+		FVessaUIImageGeometry::BuildRectBlockQuad(G, bEnableOuterShadow, Offset, ShadowSize, ShadowBlur, bSoftEdge, W, H, Pivot, FVessaUISpriteInfo(),
+			BodySprite, Widget->GetRenderCanvas(), this, GetFinalColor(), bTriangleChanged, bVertexPositionChanged, bVertexUVChanged,
+			bVertexColorChanged, FMath::Max(LayerEffectExtent, 0.0f), PaintRect.bIsValid ? &PaintRect : nullptr);
+		G.QuadLayout = EVessaUIQuadLayout::None;
+		// Only the painter draws a blend group's shape; the others keep their rows.
+		if (BlendGroup.IsValid() && !bBlendPainter && (bVertexPositionChanged || bTriangleChanged))
+		{
+			for (FVessaUILocalVertex& V : G.LocalVertices)
+			{
+				V.Position = FVector3f(0.0f, 0.0f, 0.0f);
+			}
+		}
+	}
+	if (bTriangleChanged || bVertexPositionChanged || bVertexUVChanged || bVertexColorChanged)
+	{
+		for (FVessaUIVertexAttribute& A : G.VertexAttributes)
+		{
+			std::memcpy(&A.UV3.X, &DataRowIndex, sizeof(int32));
+		}
+		RectDirtyFlags |= 1;
+	}
+	if ((RectDirtyFlags & 1) && IsLive(DataRows))
+	{
+		WriteDataRow(Widget->GetWidth(), Widget->GetHeight());
+	}
+}
+
+void UVessaRectBlock::WriteDataRow(float Width, float Height)
+{
+	RectDirtyFlags &= ~1;
+	const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
+	const int32 Texels = HeaderTexels + (Effects ? Effects->Rows.Num() : 0);
+	TArray<uint8> Bytes;
+	Bytes.SetNumZeroed(Texels * 16);
+	RefreshPaintRows(Width, Height);
+	PackDataRow(Bytes.GetData(), Width, Height, Effects);
+	if (DataRowIndex >= 0)
+	{
+		DataRows->QueueRowUpdate(0, DataRowIndex, std::move(Bytes), Texels);
+	}
+	if (bBlendPainter && BlendRowIndex >= 0 && BlendShapeRows.Num() > 0)
+	{
+		TArray<uint8> Shape;
+		const int32 Count = FMath::Min(BlendShapeRows.Num(), DataRows->GetElementsPerRow());
+		Shape.SetNumZeroed(Count * 16);
+		std::memcpy(Shape.GetData(), BlendShapeRows.GetData(), Count * 16);
+		DataRows->QueueRowUpdate(0, BlendRowIndex, std::move(Shape), Count);
+	}
+}
+
+void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, const FVessaResolvedLayerEffects* Effects) const
+{
+	const bool bTextureDrawn = BodyTextureMode == EVessaRectBlockTextureMode::Texture && BodyTexture;
+	uint32 Flags = 0x3F000000u;
+	Flags |= bTextureDrawn ? uint32(BodyTextureDrawMode) : 0u;
+	Flags |= uint32(BodyTextureScaleMode) << 8;
+	if (Effects && Effects->Rows.Num() > 0) Flags |= 1u << 16;
+	if (bEnableRadialFill) Flags |= 1u << 17;
+	if (bEnableInnerShadow) Flags |= 1u << 18;
+	if (BorderPaintRow >= 0) Flags |= 1u << 19;
+	if (bEnableBorder) Flags |= 1u << 20;
+	if (BodyPaintRow >= 0) Flags |= 1u << 21;
+	if (bEnableOuterShadow) Flags |= 1u << 22;
+	if (bEnableBody) Flags |= 1u << 23;
+	Put(Buffer, 0, Flags);
+	const bool bBlendRow = BlendGroup.IsValid() && BlendRowIndex >= 0;
+	Put(Buffer, 4, bBlendRow ? float(BlendRowIndex + 1) : 0.0f);
+	Put(Buffer, 8, Width);
+	Put(Buffer, 12, Height);
+	const FVector4f Radii = GetCornerRadiusInLocalUnits();
+	Put(Buffer, 16, Radii);
+	Put(Buffer, 32, BodyColor.DWColor());
+	FVector2f SpriteCentre(0.5f, 0.5f);
+	if (BodyTextureMode == EVessaRectBlockTextureMode::Sprite && IsBodySpriteLive())
+	{
+		const FVessaUISpriteInfo& Info = BodySpriteTexture->GetSpriteInfo();
+		SpriteCentre = Info.MinUV + (Info.MaxUV - Info.MinUV) * 0.5f;
+	}
+	Put(Buffer, 36, SpriteCentre);
+	Put(Buffer, 44, float(BodyPaintRow));
+	Put(Buffer, 68, ToLocalLength(BorderWidth, BorderWidthUnitMode));
+	Put(Buffer, 72, BorderColor.DWColor());
+	Put(Buffer, 76, float(BorderPaintRow));
+	Put(Buffer, 100, InnerShadowColor.DWColor());
+	Put(Buffer, 104, ToLocalLength(InnerShadowSize, InnerShadowSizeUnitMode));
+	Put(Buffer, 108, ToLocalBlur(InnerShadowBlur, InnerShadowBlurUnitMode));
+	Put(Buffer, 112, ShadowOffset(InnerShadowAngle, ToLocalLength(InnerShadowDistance, InnerShadowDistanceUnitMode)));
+	Put(Buffer, 120, ToLocalPoint(RadialFillCenter, RadialFillCenterUnitMode));
+	Put(Buffer, 128, RadialFillRotation);
+	Put(Buffer, 132, RadialFillAngle);
+	Put(Buffer, 136, OuterShadowColor.DWColor());
+	Put(Buffer, 140, ToLocalLength(OuterShadowSize, OuterShadowSizeUnitMode));
+	Put(Buffer, 144, ToLocalBlur(OuterShadowBlur, OuterShadowBlurUnitMode));
+	Put(Buffer, 148, ShadowOffset(OuterShadowAngle, ToLocalLength(OuterShadowDistance, OuterShadowDistanceUnitMode)));
+
+	// Nine-slice margins: in texture coordinates, and fitted into the block in local units.
+	float Left = FMath::Max(float(BodyTextureMargin.Left), 0.0f);
+	float Top = FMath::Max(float(BodyTextureMargin.Top), 0.0f);
+	float Right = FMath::Max(float(BodyTextureMargin.Right), 0.0f);
+	float Bottom = FMath::Max(float(BodyTextureMargin.Bottom), 0.0f);
+	float TexW = 1.0f, TexH = 1.0f;
+	if (bTextureDrawn)
+	{
+		TexW = FMath::Max(BodyTexture->GetSurfaceWidth(), 1.0f);
+		TexH = FMath::Max(BodyTexture->GetSurfaceHeight(), 1.0f);
+	}
+	Put(Buffer, 156, FVector4f(Left / TexW, Top / TexH, Right / TexW, Bottom / TexH));
+	if (Left + Right > Width && Left + Right > 1e-4f)
+	{
+		const float Fit = FMath::Max(Width, 0.0f) / (Left + Right);
+		Left *= Fit;
+		Right *= Fit;
+	}
+	if (Top + Bottom > Height && Top + Bottom > 1e-4f)
+	{
+		const float Fit = FMath::Max(Height, 0.0f) / (Top + Bottom);
+		Top *= Fit;
+		Bottom *= Fit;
+	}
+	Put(Buffer, 172, FVector4f(Left, Top, Right, Bottom));
+	if (Effects && Effects->Rows.Num() > 0)
+	{
+		std::memcpy(Buffer + HeaderTexels * 16, Effects->Rows.GetData(), Effects->Rows.Num() * 16);
+	}
+}
+
+// Paint rows ------------------------------------------------------------------------------------
+
+void UVessaRectBlock::ReleasePaintRows()
+{
+	// The world's paint rows are not kept yet: a block holds none, so there is nothing to give
+	// back; the cached gradients go with the rows.
+	BodyPaintRow = -1;
+	BorderPaintRow = -1;
+	LastBodyGradient = FVessaGradient();
+	LastBorderGradient = FVessaGradient();
+	PaintRowOwner = nullptr;
+}
+
+void UVessaRectBlock::RefreshPaintRows(float Width, float Height)
+{
+	(void)Width;
+	(void)Height;
+	// Without the world's de-duplicated paint rows gradients are not drawn: both rows stay
+	// released (-1), as in a world without a UI manager.
+	ReleasePaintRows();
+}

@@ -1,0 +1,123 @@
+// Rounded-rectangle blocks drawn by the built-in UI shader on the CPU renderer: the block's own
+// quad, its shader row and its widget row, read back as pixels.
+#include "Core/VessaUIDataAsTexture.h"
+#include "RenderGraphBuilder.h"
+#include "RenderingThread.h"
+#include "TextureResource.h"
+#include "VessaShapesTestWorld.h"
+#include "VessaUIRenderResources.h"
+#include "VessaUISectionDrawing.h"
+
+using VessaShapeTests::FShapesWorld;
+
+namespace
+{
+constexpr int32 TargetW = 128;
+constexpr int32 TargetH = 64;
+const FLinearColor Grey(0.5f, 0.5f, 0.5f, 1.0f);
+
+class VessaRectBlockPicture : public FShapesWorld
+{
+protected:
+	// Draws the block (a 100 x 50 widget centred in a 128 x 64 target over grey) and returns
+	// the target's pixels, row by row from the top.
+	TArray<FLinearColor> Draw(UVessaRectBlock* Block)
+	{
+		Block->UpdateGeometry();
+		if (UVessaUIDataAsTexture* Widgets = Canvas->GetWidgetPropertyDataAsTexture())
+		{
+			Widgets->FlushPendingRowUpdates();
+		}
+		Block->GetDataRows()->FlushPendingRowUpdates();
+		FlushRenderingCommands();
+		const FVessaUIGeometry& G = *Block->GetGeometry();
+		TArray<FLinearColor> Pixels;
+		ENQUEUE_RENDER_COMMAND(DrawRectBlock)([&](FRHICommandListImmediate& RHICmdList) {
+			FVessaUIVertexBuffer Vertices;
+			for (int32 V = 0; V < G.LocalVertices.Num(); ++V)
+			{
+				const FVessaUIVertexAttribute& A = G.VertexAttributes[V];
+				const FVector3f& L = G.LocalVertices[V].Position;
+				FVessaUIVertex Out;
+				// One unit a pixel; clip y up as the widget's.
+				Out.Position = FVector3f(L.Y / (TargetW * 0.5f), L.Z / (TargetH * 0.5f), 0.5f);
+				Out.Color = A.Color;
+				Out.UV0 = A.UV0;
+				Out.UV1 = A.UV1;
+				Out.UV2 = A.UV2;
+				Out.UV3 = A.UV3;
+				Vertices.Vertices.Add(Out);
+			}
+			Vertices.InitResource();
+			FRHIResourceCreateInfo CreateInfo(TEXT("RectBlockIndices"), G.Indices.GetData(), uint32(G.Indices.Num() * sizeof(uint16)));
+			auto Bundle = MakeShared<FVessaUIDrawBundle>();
+			Bundle->VertexBuffer = Vertices.VertexBufferRHI;
+			Bundle->IndexBuffer = RHICreateIndexBuffer(2, uint32(G.Indices.Num() * sizeof(uint16)), BUF_Static | BUF_IndexBuffer, CreateInfo);
+			Bundle->TextureSet.bHasDrawTextures = 1;
+			Bundle->TextureSet.MainTextureRHI = static_cast<UTexture*>(G.Texture.Get())->GetResource()->TextureRHI;
+			Bundle->TextureSet.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
+			Bundle->TextureSet.RectBlockDataRHI = Block->GetDataRows()->GetTexture()->GetResource()->TextureRHI;
+			Vertices.ReleaseResource();
+			FVessaUIDrawItem Item;
+			Item.Bundle = Bundle;
+			Item.VertexCount = uint32(G.LocalVertices.Num());
+			Item.NumPrimitives = uint32(G.Indices.Num() / 3);
+
+			FRDGBuilder GraphBuilder(RHICmdList);
+			FVessaUIDrawPassSetup Setup;
+			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{Item});
+			Setup.EndItem = 1;
+			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(TargetW, TargetH), PF_A32B32G32R32F,
+				FClearValueBinding(Grey), TexCreate_RenderTargetable | TexCreate_ShaderResource), TEXT("VessaUI_RectBlockTarget"));
+			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Grey);
+			Setup.PassRect = FIntRect(0, 0, TargetW, TargetH);
+			AddScreenDrawPass(GraphBuilder, Setup);
+			GraphBuilder.Execute();
+			for (int32 Y = 0; Y < TargetH; ++Y)
+			{
+				for (int32 X = 0; X < TargetW; ++X)
+				{
+					Pixels.Add(Setup.Target->GetRHI()->ReadTexel(X, Y));
+				}
+			}
+		});
+		FlushRenderingCommands();
+		return Pixels;
+	}
+	// The pixel at local (x, y) of the widget (y up).
+	static FLinearColor At(const TArray<FLinearColor>& Pixels, float X, float Y)
+	{
+		const int32 Px = FMath::Clamp(int32(TargetW * 0.5f + X), 0, TargetW - 1);
+		const int32 Py = FMath::Clamp(int32(TargetH * 0.5f - Y), 0, TargetH - 1);
+		return Pixels[Py * TargetW + Px];
+	}
+};
+}
+
+TEST_F(VessaRectBlockPicture, BodyCornersBorderAndShadow)
+{
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f);
+	Block->SetCornerRadius(FVector4f(0.5f, 0.5f, 0.5f, 0.5f));
+	TArray<FLinearColor> Pixels = Draw(Block);
+	ASSERT_EQ(Pixels.Num(), TargetW * TargetH);
+	EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, 1.0f, 1e-3f) << "the centre is the white body";
+	// Radii of half the shorter side: 12.5 units, so the very corner is cut off.
+	EXPECT_NEAR(At(Pixels, -49.5f, 24.5f).R, 0.5f, 1e-3f) << "the corner shows the grey under it";
+	EXPECT_NEAR(At(Pixels, -49.5f, 0.0f).R, 1.0f, 0.05f);
+
+	Block->SetEnableBorder(true);
+	Block->SetBorderColor(FColor(255, 0, 0, 255));
+	Pixels = Draw(Block);
+	const FLinearColor Band = At(Pixels, 0.0f, 24.0f);
+	EXPECT_NEAR(Band.R, 1.0f, 1e-3f);
+	EXPECT_NEAR(Band.G, 0.0f, 1e-3f) << "the band along the edge is red";
+	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).G, 1.0f, 1e-3f) << "inside the band the body stays white";
+
+	Block->SetEnableBorder(false);
+	Block->SetEnableOuterShadow(true);
+	Pixels = Draw(Block);
+	EXPECT_LT(At(Pixels, -51.5f, -10.0f).R, 0.5f - 1e-3f) << "left of the box: darker";
+	EXPECT_LT(At(Pixels, 10.0f, -26.0f).R, 0.5f - 1e-3f) << "below the box: darker";
+	EXPECT_NEAR(At(Pixels, 53.0f, 10.0f).R, 0.5f, 1e-3f) << "right of the box: unchanged";
+	EXPECT_NEAR(At(Pixels, -10.0f, 28.0f).R, 0.5f, 1e-3f) << "above the box: unchanged";
+}

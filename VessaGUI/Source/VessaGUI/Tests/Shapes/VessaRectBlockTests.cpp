@@ -1,0 +1,360 @@
+#include "Event/VessaBaseRaycaster.h"
+#include "Shapes/VessaLayerStyle.h"
+#include "Shapes/VessaRectBlock.h"
+#include "VessaShapesTestWorld.h"
+#include "VessaTweener.h"
+
+#include <cmath>
+
+using VessaShapeTests::FShapesWorld;
+
+namespace
+{
+class VessaRectBlock : public FShapesWorld
+{
+protected:
+	UVessaRectBlock* Block(float W, float H, UVessaWidget** OutWidget = nullptr) { return MakeVisual<UVessaRectBlock>(W, H, OutWidget); }
+
+	// Rebuilds the block and reads its row back.
+	TArray<uint8> Row(UVessaRectBlock* B)
+	{
+		B->UpdateGeometry();
+		return ReadRow(B);
+	}
+
+	// A ray straight through the widget plane at local (x, y) of the widget.
+	static bool Hits(UVessaRectBlock* B, UVessaWidget* W, float X, float Y)
+	{
+		const FTransform T = W->GetWorldTransform();
+		const FVector Start = T.TransformPosition(FVector(10.0, X, Y));
+		const FVector End = T.TransformPosition(FVector(-10.0, X, Y));
+		FVessaUIHitResult Hit;
+		return B->LineTraceUI(Hit, Start, End);
+	}
+};
+}
+
+TEST_F(VessaRectBlock, NewBlockWritesItsDefaultRow)
+{
+	UVessaRectBlock* B = Block(100.0f, 50.0f);
+	ASSERT_NE(B->GetDataRows(), nullptr);
+	// In a world the rows live in the manager's copy, not in the asset.
+	EXPECT_NE(B->GetDataRows(), static_cast<UVessaUIDataAsTexture*>(BlockData));
+	EXPECT_EQ(B->GetDataRows()->GetRowSizeInBytes(), 2876);
+	EXPECT_EQ(B->GetDataRows()->GetFormat(), EVessaUIDataAsTexturePixelFormat::R32G32B32A32);
+	EXPECT_GE(B->GetDataRowIndex(), 0);
+	EXPECT_EQ(B->GetFontPropertyData(), 4);
+
+	const TArray<uint8> R = Row(B);
+	ASSERT_GE(R.Num(), 192);
+	EXPECT_EQ(At<uint32>(R, 0), 0x3F800000u);
+	EXPECT_EQ(At<float>(R, 4), 0.0f);
+	EXPECT_EQ(At<float>(R, 8), 100.0f);
+	EXPECT_EQ(At<float>(R, 12), 50.0f);
+	for (int32 K = 0; K < 4; ++K)
+	{
+		EXPECT_FLOAT_EQ(At<float>(R, 16 + 4 * K), 2.5f);
+	}
+	EXPECT_EQ(At<uint32>(R, 32), 0xFFFFFFFFu);
+	// The centre of the default sprite's place in its atlas.
+	const FVessaUISpriteInfo& Sprite = White->GetSpriteInfo();
+	EXPECT_FLOAT_EQ(At<float>(R, 36), (Sprite.MinUV.X + Sprite.MaxUV.X) * 0.5f);
+	EXPECT_FLOAT_EQ(At<float>(R, 40), (Sprite.MinUV.Y + Sprite.MaxUV.Y) * 0.5f);
+	EXPECT_EQ(At<float>(R, 44), -1.0f);
+	EXPECT_EQ(At<float>(R, 68), 2.0f);
+	EXPECT_EQ(At<uint32>(R, 72), 0xFF000000u);
+	EXPECT_EQ(At<float>(R, 76), -1.0f);
+	EXPECT_EQ(At<uint32>(R, 136), 0x80000000u);
+	EXPECT_EQ(At<float>(R, 140), 0.0f);
+	EXPECT_EQ(At<float>(R, 144), 4.0f);
+	EXPECT_NEAR(At<float>(R, 148), -2.83f, 0.01f);
+	EXPECT_NEAR(At<float>(R, 152), -2.83f, 0.01f);
+	EXPECT_FLOAT_EQ(At<float>(R, 132), 270.0f);
+	// Nothing beyond the header without layer effects.
+	for (int32 Offset = 192; Offset < 208; Offset += 4)
+	{
+		EXPECT_EQ(At<uint32>(R, Offset), 0u);
+	}
+	// The vertices name the row at byte 40.
+	for (const FVessaUIVertexAttribute& A : B->GetGeometry()->VertexAttributes)
+	{
+		int32 Index = -2;
+		std::memcpy(&Index, &A.UV3.X, 4);
+		EXPECT_EQ(Index, B->GetDataRowIndex());
+	}
+}
+
+TEST_F(VessaRectBlock, UnitModesMarginsAndDrawMode)
+{
+	UVessaRectBlock* B = Block(100.0f, 50.0f);
+	B->SetBorderWidthUnitMode(EVessaRectBlockUnitMode::Percentage);
+	B->SetBorderWidth(0.1f);
+	B->SetOuterShadowBlurUnitMode(EVessaRectBlockUnitMode::Percentage);
+	B->SetOuterShadowBlur(0.1f);
+	B->SetBodyTextureMargin(FMargin(60.0f, 10.0f, 60.0f, 10.0f));
+	TArray<uint8> R = Row(B);
+	EXPECT_FLOAT_EQ(At<float>(R, 68), 2.5f);
+	// Blurs are not halved.
+	EXPECT_FLOAT_EQ(At<float>(R, 144), 5.0f);
+	// Sprite mode: margins divide by 1; fitted into the width.
+	EXPECT_FLOAT_EQ(At<float>(R, 156), 60.0f);
+	EXPECT_FLOAT_EQ(At<float>(R, 164), 60.0f);
+	EXPECT_FLOAT_EQ(At<float>(R, 172), 50.0f);
+	EXPECT_FLOAT_EQ(At<float>(R, 180), 50.0f);
+	EXPECT_FLOAT_EQ(At<float>(R, 176), 10.0f);
+
+	B->SetBodyTextureDrawMode(EVessaRectBlockTextureDrawMode::Box);
+	R = Row(B);
+	EXPECT_EQ(At<uint32>(R, 0) & 0xFF, 0u) << "Sprite mode always writes draw mode 0";
+
+	UTexture2D* Texture = VessaWidgetTests::MakeCoordinateTexture(120, 40);
+	B->SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+	B->SetBodyTexture(Texture);
+	R = Row(B);
+	EXPECT_EQ(At<uint32>(R, 0) & 0xFF, 1u);
+	EXPECT_FLOAT_EQ(At<float>(R, 156), 0.5f);
+	EXPECT_FLOAT_EQ(At<float>(R, 160), 0.25f);
+	EXPECT_FLOAT_EQ(At<float>(R, 172), 50.0f);
+
+	// No texture installs the white one; a second none changes nothing.
+	B->SetBodyTexture(nullptr);
+	EXPECT_EQ(B->GetBodyTexture(), WhiteTexture);
+	B->SetEnableBorder(true);
+	B->SetEnableOuterShadow(true);
+	B->SetEnableRadialFill(true);
+	B->SetEnableInnerShadow(true);
+	B->SetEnableBody(false);
+	R = Row(B);
+	EXPECT_EQ(At<uint32>(R, 0) & 0xFFFF0000u, 0x3F000000u | (1u << 17) | (1u << 18) | (1u << 20) | (1u << 22));
+}
+
+TEST_F(VessaRectBlock, QuadGrowsForSoftEdgeAndOuterShadow)
+{
+	UVessaRectBlock* B = Block(200.0f, 100.0f);
+	B->UpdateGeometry();
+	const FVessaUIGeometry& G = *B->GetGeometry();
+	ASSERT_EQ(G.LocalVertices.Num(), 4);
+	EXPECT_EQ(G.Indices, TArray<uint16>({0, 3, 2, 0, 1, 3}));
+	EXPECT_FLOAT_EQ(G.LocalVertices[3].Position.Y - G.LocalVertices[0].Position.Y, 202.0f);
+	EXPECT_FLOAT_EQ(G.LocalVertices[3].Position.Z - G.LocalVertices[0].Position.Z, 102.0f);
+
+	UVessaRectBlock* S = Block(100.0f, 100.0f);
+	S->SetSoftEdge(false);
+	S->SetEnableOuterShadow(true);
+	S->SetOuterShadowDistance(4.0f);
+	S->SetOuterShadowSize(0.0f);
+	S->SetOuterShadowBlur(4.0f);
+	S->UpdateGeometry();
+	const FVessaUIGeometry& SG = *S->GetGeometry();
+	EXPECT_NEAR(SG.LocalVertices[0].Position.Y, -54.83f, 0.01f);
+	EXPECT_NEAR(SG.LocalVertices[0].Position.Z, -54.83f, 0.01f);
+	EXPECT_FLOAT_EQ(SG.LocalVertices[3].Position.Y, 50.0f);
+	EXPECT_FLOAT_EQ(SG.LocalVertices[3].Position.Z, 50.0f);
+}
+
+TEST_F(VessaRectBlock, RaycastFollowsTheRoundedCorners)
+{
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* B = Block(100.0f, 100.0f, &W);
+	B->SetCornerRadiusUnitMode(EVessaRectBlockUnitMode::Value);
+	B->SetCornerRadius(FVector4f(20.0f, 20.0f, 20.0f, 20.0f));
+	// The corner circle of the top-right corner is centred at (30, 30).
+	const float OnCircle = 30.0f + 20.0f * std::sqrt(0.5f) - 0.001f;
+	struct FCase
+	{
+		float X, Y;
+		bool bHit;
+	};
+	const FCase Cases[] = {
+		{0.0f, 0.0f, true},
+		{OnCircle, OnCircle, true},
+		{48.0f, 48.0f, false},
+		{-48.0f, -48.0f, false},
+		{48.0f, 0.0f, true},
+		{50.0f, 0.0f, false}, // on the edge: strict
+		{-45.0f, 29.0f, true},
+	};
+	for (const FCase& C : Cases)
+	{
+		EXPECT_EQ(Hits(B, W, C.X, C.Y), C.bHit) << C.X << ", " << C.Y;
+	}
+	// Radii above half the side behave as that half: a circle.
+	B->SetCornerRadiusUnitMode(EVessaRectBlockUnitMode::Percentage);
+	for (const float Radius : {1.0f, 3.0f})
+	{
+		B->SetCornerRadius(FVector4f(Radius, Radius, Radius, Radius));
+		EXPECT_TRUE(Hits(B, W, 35.0f, 35.0f));
+		EXPECT_FALSE(Hits(B, W, 36.0f, 36.0f));
+	}
+	B->SetRaycastSupportCornerRadius(false);
+	EXPECT_TRUE(Hits(B, W, 48.0f, 48.0f));
+
+	FVessaClipShape Shape;
+	EXPECT_TRUE(B->GetClipShape(Shape));
+	EXPECT_EQ(Shape.Form, 2);
+	EXPECT_FLOAT_EQ(Shape.HalfSize.X, 50.0f);
+	EXPECT_FLOAT_EQ(Shape.CornerRadii[0], 150.0f);
+}
+
+TEST_F(VessaRectBlock, DetachReleasesTheRowAndMaterialFollowsTheRenderer)
+{
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* B = Block(100.0f, 50.0f, &W);
+	UVessaUIDataAsTexture* Rows = B->GetDataRows();
+	const int32 Index = B->GetDataRowIndex();
+	TMap<FName, UTexture*> Parameters;
+	B->FillMaterialTextureParameters(Parameters);
+	EXPECT_EQ(Parameters.FindRef(FName(TEXT("VessaUI_RectBlockDataTexture"))), Rows->GetTexture());
+
+	W->RemoveVisual();
+	EXPECT_EQ(B->GetDataRows(), nullptr);
+	EXPECT_EQ(B->GetDataRowIndex(), -1);
+	EXPECT_TRUE(Rows->GetFreeRows().Contains(Index));
+	Parameters.Reset();
+	B->FillMaterialTextureParameters(Parameters);
+	EXPECT_EQ(Parameters.Num(), 0);
+}
+
+TEST_F(VessaRectBlock, WithoutAWorldTheAssetHoldsTheRows)
+{
+	UVessaWidget* Loose = VessaWidgetTests::MakeWidget(nullptr, TEXT("Loose"));
+	UVessaRectBlock* B = static_cast<UVessaRectBlock*>(Loose->CreateNewVisual(UVessaRectBlock::StaticClass()));
+	EXPECT_EQ(B->GetDataRows(), static_cast<UVessaUIDataAsTexture*>(BlockData));
+	EXPECT_EQ(BlockData->GetRowCapacity(), 32);
+	EXPECT_GE(B->GetDataRowIndex(), 0);
+}
+
+TEST_F(VessaRectBlock, SettersStoreWhereTheGradientIsInForce)
+{
+	UVessaRectBlock* B = Block(200.0f, 100.0f);
+	FVessaGradient G;
+	G.Stops.Add(FVessaGradientStop(0.0f, FColor(1, 2, 3, 255)));
+	G.Stops.Add(FVessaGradientStop(1.0f, FColor(9, 9, 9, 255)));
+	B->SetBodyGradient(G);
+	B->SetBodyGradientColor(FColor(200, 0, 0, 255));
+	EXPECT_EQ(B->GetBodyGradient().Stops[0].Color, FColor(200, 0, 0, 255));
+	EXPECT_EQ(B->GetBodyGradientColor(), FColor(200, 0, 0, 255));
+	B->SetBodyGradientCenterUnitMode(EVessaRectBlockUnitMode::Value);
+	B->SetBodyGradientCenter(FVector2f(50.0f, 25.0f));
+	EXPECT_FLOAT_EQ(B->GetBodyGradient().Center.X, 0.25f);
+	EXPECT_FLOAT_EQ(B->GetBodyGradient().Center.Y, 0.75f);
+	EXPECT_FLOAT_EQ(B->GetBodyGradientCenter().X, 50.0f);
+	EXPECT_FLOAT_EQ(B->GetBodyGradientCenter().Y, 25.0f);
+
+	// Removing the stops brings the two-colour fields back, untouched.
+	B->SetBodyGradient(FVessaGradient());
+	B->SetBodyGradientCenterUnitMode(EVessaRectBlockUnitMode::Percentage);
+	EXPECT_EQ(B->GetBodyGradientColor(), FColor(0, 0, 0, 255));
+	const FVessaGradient Simple = B->GetEffectiveBodyGradient();
+	EXPECT_EQ(Simple.Type, EVessaPaintType::Radial);
+	EXPECT_EQ(Simple.Size, EVessaPaintRadialSize::Explicit);
+	EXPECT_EQ(Simple.Center, FVector2f(0.5f, 0.5f));
+	EXPECT_EQ(Simple.Radius, FVector2f(0.5f, 0.5f));
+	ASSERT_EQ(Simple.Stops.Num(), 2);
+	EXPECT_EQ(Simple.Stops[0], FVessaGradientStop(0.0f, FColor(0, 0, 0, 255)));
+	EXPECT_EQ(Simple.Stops[1], FVessaGradientStop(1.0f, FColor(255, 255, 255, 255)));
+
+	B->SetBodyGradientColor(FColor(10, 20, 30, 0));
+	const FVessaGradient Flat = B->GetEffectiveBodyGradient();
+	EXPECT_EQ(Flat.Stops[0].Color, Flat.Stops[1].Color);
+}
+
+TEST_F(VessaRectBlock, LayerEffectsBothWays)
+{
+	UVessaRectBlock* B = Block(200.0f, 100.0f);
+	EXPECT_EQ(B->GetEffectsAsLayerStyle(), FVessaLayerEffects());
+	B->SetEnableOuterShadow(true);
+	B->SetOuterShadowSize(0.0f);
+	B->SetOuterShadowBlur(4.0f);
+	B->SetEnableInnerShadow(true);
+	B->SetInnerShadowSize(0.0f);
+	B->SetInnerShadowBlur(4.0f);
+	const FVessaLayerEffects Out = B->GetEffectsAsLayerStyle();
+	ASSERT_EQ(Out.DropShadows.Num(), 1);
+	EXPECT_FLOAT_EQ(Out.DropShadows[0].Size, 2.0f);
+	EXPECT_FLOAT_EQ(Out.DropShadows[0].Spread, 0.5f);
+	EXPECT_EQ(Out.DropShadows[0].Color, FColor(0, 0, 0, 255));
+	EXPECT_NEAR(Out.DropShadows[0].Opacity, 128.0f / 255.0f, 1e-6f);
+	ASSERT_EQ(Out.InnerShadows.Num(), 1);
+	EXPECT_FLOAT_EQ(Out.InnerShadows[0].Size, 4.0f);
+	EXPECT_FLOAT_EQ(Out.InnerShadows[0].Choke, 0.0f);
+
+	FVessaLayerEffects In;
+	In.DropShadows.AddDefaulted();
+	B->SetEffectsFromLayerStyle(In);
+	EXPECT_TRUE(B->GetEnableOuterShadow());
+	EXPECT_FLOAT_EQ(B->GetOuterShadowBlur(), 10.0f);
+	EXPECT_FLOAT_EQ(B->GetOuterShadowSize(), 0.0f);
+	EXPECT_FLOAT_EQ(B->GetOuterShadowDistance(), 5.0f);
+	EXPECT_EQ(B->GetOuterShadowColor().A, 191);
+	EXPECT_FLOAT_EQ(B->GetOuterShadowAngle(), 120.0f);
+	EXPECT_FALSE(B->GetEnableInnerShadow());
+	EXPECT_FALSE(B->GetEnableBorder());
+}
+
+TEST(VessaRectBlockConversions, StyleFillKeepsTheSixteenLowestStops)
+{
+	FVessaStyleGradientFill Fill;
+	Fill.Gradient.ColorStops.Reset();
+	Fill.Gradient.OpacityStops.Reset();
+	for (int32 I = 19; I >= 0; --I)
+	{
+		Fill.Gradient.ColorStops.Add(FVessaStyleGradientColorStop(I / 20.0f, 0.5f, FColor(255, 0, 0, 255)));
+	}
+	const FVessaGradient G = UVessaRectBlock::GradientFromStyleFill(Fill, 0.5f);
+	ASSERT_EQ(G.Stops.Num(), 16);
+	EXPECT_FLOAT_EQ(G.Stops[0].Position, 0.0f);
+	EXPECT_FLOAT_EQ(G.Stops[15].Position, 0.75f);
+	EXPECT_EQ(G.Stops[3].Color, FColor(255, 0, 0, 128));
+	EXPECT_FLOAT_EQ(G.Angle, 0.0f);
+
+	struct FCase
+	{
+		float Alpha;
+		uint8 Byte;
+	};
+	for (const FCase& C : {FCase{0.5f, 128}, FCase{1.5f, 255}, FCase{-1.0f, 0}, FCase{0.0f, 0}, FCase{1.0f, 255}})
+	{
+		EXPECT_EQ(UVessaRectBlock::AlphaToByte(C.Alpha), C.Byte) << C.Alpha;
+	}
+}
+
+TEST_F(VessaRectBlock, TweensReplaceByKeyAndStopWithTheirBlock)
+{
+	UVessaRectBlock* B = Block(100.0f, 100.0f);
+	UVessaTweener* Alpha = B->OuterShadowAlphaTo(0.5f, 0.2f, 0.0f, EVessaTweenEase::Linear);
+	ASSERT_NE(Alpha, nullptr);
+	EXPECT_EQ(Alpha->replaceKey, 0x04000000u);
+	Frame(0.1f);
+	Frame(0.2f);
+	EXPECT_EQ(B->GetOuterShadowColor().A, 128);
+
+	// A colour key covers its alpha bit; blur and size never meet.
+	UVessaTweener* BodyAlpha = B->BodyAlphaTo(0.0f, 10.0f, 0.0f, EVessaTweenEase::Linear);
+	UVessaTweener* Border = B->BorderColorTo(FColor::Red, 10.0f, 0.0f, EVessaTweenEase::Linear);
+	UVessaTweener* Blur = B->OuterShadowBlurTo(1.0f, 10.0f, 0.0f, EVessaTweenEase::Linear);
+	UVessaTweener* Size = B->OuterShadowSizeTo(1.0f, 10.0f, 0.0f, EVessaTweenEase::Linear);
+	ASSERT_TRUE(BodyAlpha && Border && Blur && Size);
+	EXPECT_EQ(BodyAlpha->replaceKey & 0x3u, BodyAlpha->replaceKey);
+	EXPECT_EQ(Border->replaceKey & 0x3u, 0u);
+	EXPECT_EQ(Blur->replaceKey & Size->replaceKey, 0u);
+
+	// Distance steps rebuild the quad.
+	B->SetEnableOuterShadow(true);
+	B->UpdateGeometry();
+	const float Before = B->GetGeometry()->LocalVertices[0].Position.Y;
+	UVessaTweener* Distance = B->OuterShadowDistanceTo(10.0f, 0.2f, 0.0f, EVessaTweenEase::Linear);
+	ASSERT_NE(Distance, nullptr);
+	for (int32 Step = 0; Step < 4; ++Step)
+	{
+		Frame(0.1f);
+	}
+	B->UpdateGeometry();
+	EXPECT_LT(B->GetGeometry()->LocalVertices[0].Position.Y, Before - 4.0f);
+
+	// A destroyed block: the tween runs on and touches nothing.
+	B->MarkAsGarbage();
+	CollectGarbage();
+	Frame(0.5f);
+	Frame(0.5f);
+}

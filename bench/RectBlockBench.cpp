@@ -1,0 +1,119 @@
+// Rounded-rectangle blocks rebuilt whole (quad, attributes and the 192-byte shader row of each of
+// 10,000 blocks), beside a plain loop writing the same four vertices and row bytes per block.
+#include "Assets/VessaUISpriteData.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaGUISettings.h"
+#include "Core/VessaWidget.h"
+#include "Engine/Texture2D.h"
+#include "Shapes/VessaRectBlock.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr int32 BlockCount = 10000;
+
+struct FBlockScene
+{
+	FBlockScene()
+	{
+		Data = NewObject<UVessaRectBlockData>(GetTransientPackage());
+		Data->AddToRoot();
+		White = NewObject<UVessaUISpriteData>(GetTransientPackage());
+		White->AddToRoot();
+		White->SpriteTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+		White->SpriteInfo.Width = 4;
+		White->SpriteInfo.Height = 4;
+		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
+		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
+		Root = NewObject<UVessaWidget>(GetTransientPackage());
+		Root->AddToRoot();
+		Root->AddCanvasComponent();
+		for (int32 I = 0; I < BlockCount; ++I)
+		{
+			UVessaWidget* Child = NewObject<UVessaWidget>(Root);
+			Root->AddChild(Child);
+			Child->SetWidth(100.0f + float(I % 7));
+			Child->SetHeight(40.0f);
+			UVessaRectBlock* Block = static_cast<UVessaRectBlock*>(Child->CreateNewVisual(UVessaRectBlock::StaticClass()));
+			Block->SetEnableBorder(true);
+			Block->SetEnableOuterShadow(true);
+			Blocks.Add(Block);
+		}
+		UVessaWidget::RegisterHierarchy(Root);
+	}
+	~FBlockScene()
+	{
+		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+		Settings->DefaultRectBlockData = nullptr;
+		Settings->DefaultWhiteSolidSprite = nullptr;
+		Root->RemoveFromRoot();
+		Data->RemoveFromRoot();
+		White->RemoveFromRoot();
+	}
+
+	UVessaRectBlockData* Data = nullptr;
+	UVessaUISpriteData* White = nullptr;
+	UVessaWidget* Root = nullptr;
+	TArray<UVessaRectBlock*> Blocks;
+};
+
+void BM_RectBlockRebuild(benchmark::State& State)
+{
+	FBlockScene Scene;
+	for (auto _ : State)
+	{
+		for (UVessaRectBlock* Block : Scene.Blocks)
+		{
+			Block->MarkAllDirty();
+			Block->UpdateGeometry();
+		}
+		// The queued rows go up once a frame.
+		Scene.Data->FlushPendingRowUpdates();
+	}
+	State.SetItemsProcessed(State.iterations() * BlockCount);
+}
+BENCHMARK(BM_RectBlockRebuild)->Unit(benchmark::kMillisecond);
+
+// The floor: four vertices and one zeroed row written per block, nothing decided.
+void BM_PlainQuadAndRowLoop(benchmark::State& State)
+{
+	TArray<FVessaUILocalVertex> Local;
+	TArray<FVessaUIVertexAttribute> Attributes;
+	Local.SetNum(4 * BlockCount);
+	Attributes.SetNum(4 * BlockCount);
+	TArray<uint8> Rows;
+	Rows.SetNumZeroed(192 * BlockCount);
+	for (auto _ : State)
+	{
+		for (int32 I = 0; I < BlockCount; ++I)
+		{
+			const float W = 100.0f + float(I % 7);
+			for (int32 V = 0; V < 4; ++V)
+			{
+				const float X = (V & 1) ? W * 0.5f + 1.0f : -W * 0.5f - 1.0f;
+				const float Y = (V & 2) ? 21.0f : -21.0f;
+				Local[4 * I + V].Position = FVector3f(0.0f, X, Y);
+				FVessaUIVertexAttribute& A = Attributes[4 * I + V];
+				A.Position = FVector3f(0.0f, X, Y);
+				A.Color = FColor(255, 255, 255, 255);
+				A.UV0 = FVector2f((V & 1) ? 1.0f : 0.0f, (V & 2) ? 0.0f : 1.0f);
+				std::memcpy(&A.UV3.X, &I, 4);
+			}
+			uint8* Row = Rows.GetData() + 192 * I;
+			std::memset(Row, 0, 192);
+			std::memcpy(Row + 8, &W, 4);
+		}
+		benchmark::DoNotOptimize(Rows.GetData());
+		benchmark::DoNotOptimize(Attributes.GetData());
+	}
+	State.SetItemsProcessed(State.iterations() * BlockCount);
+}
+BENCHMARK(BM_PlainQuadAndRowLoop)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_MAIN();
