@@ -12,6 +12,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "Geometry/VessaUIDataTextureResource.h"
+#include "Library/VessaUIUtils.h"
 #include "RenderingThread.h"
 #include "Shapes/VessaRectBlock.h"
 #include "VessaWidgetTestTypes.h"
@@ -86,6 +87,9 @@ protected:
 			Default->RemoveFromRoot();
 			Default->MarkAsGarbage();
 		}
+		// The plug-in's caches let go of the dead defaults before a later collection frees them.
+		UVessaUISpriteData::GetDefaultWhiteSolid();
+		FVessaUIUtils::GetDefaultWhiteTexture();
 		FlushRenderingCommands();
 		Engine->PreExit();
 		Engine->RemoveFromRoot();
