@@ -65,8 +65,12 @@ struct FBlockScene
 void BM_RectBlockRebuild(benchmark::State& State)
 {
 	FBlockScene Scene;
+	// Row writes are gathered and go up once a frame, as the UI manager has them.
+	UVessaUIDataAsTexture* Widgets = Scene.Root->GetCanvasComponent() ? Scene.Root->GetCanvasComponent()->GetWidgetPropertyDataAsTexture() : nullptr;
 	for (auto _ : State)
 	{
+		Scene.Data->BeginBatch();
+		if (Widgets) Widgets->BeginBatch();
 		for (UVessaRectBlock* Block : Scene.Blocks)
 		{
 			Block->MarkAllDirty();
@@ -74,6 +78,7 @@ void BM_RectBlockRebuild(benchmark::State& State)
 		}
 		// The queued rows go up once a frame.
 		Scene.Data->FlushPendingRowUpdates();
+		if (Widgets) Widgets->FlushPendingRowUpdates();
 	}
 	State.SetItemsProcessed(State.iterations() * BlockCount);
 }

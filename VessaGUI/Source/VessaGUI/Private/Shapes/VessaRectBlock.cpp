@@ -30,7 +30,7 @@ void Put(uint8* Buffer, int32 Offset, const T& Value)
 UVessaRectBlockData* LoadDefaultRectBlockData()
 {
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
-	return Settings ? Cast<UVessaRectBlockData>(VessaLoadSoftObject(Settings->DefaultRectBlockData)) : nullptr;
+	return Settings && !Settings->DefaultRectBlockData.IsNull() ? Cast<UVessaRectBlockData>(VessaLoadSoftObject(Settings->DefaultRectBlockData)) : nullptr;
 }
 }
 
@@ -147,10 +147,12 @@ void UVessaRectBlock::SetMaterialOverride(UMaterialInterface* Material)
 void UVessaRectBlock::OnAttached()
 {
 	Super::OnAttached();
+	UVessaRectBlockData* ProjectDefault = LoadDefaultRectBlockData();
 	if (!RectBlockData)
 	{
-		RectBlockData = LoadDefaultRectBlockData();
+		RectBlockData = ProjectDefault;
 	}
+	bProjectDefaultData = RectBlockData && RectBlockData == ProjectDefault;
 	if (!IsLive(RectBlockData))
 	{
 		return;
@@ -245,15 +247,20 @@ UMaterialInterface* UVessaRectBlock::GetMaterialToCreateGeometry()
 	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
 	// The world's rows of the project's asset, drawn by the UI's own renderer: its built-in
 	// shader reads the row without a material.
-	if (!MaterialOverride && DataRows && DataRows != RectBlockData && RectBlockData == LoadDefaultRectBlockData() && Canvas
+	if (!MaterialOverride && DataRows && DataRows != RectBlockData && bProjectDefaultData && Canvas
 		&& GetDefault<UVessaUISettings>()->bUseBuiltInUIShader && Canvas->IsRenderedByVessaUIRenderer())
 	{
 		return nullptr;
 	}
-	if (!RectBlockData->DefaultMaterial)
+	if (!RectBlockData->DefaultMaterial && !RectBlockData->bDefaultMaterialLookedUp)
 	{
+		// Looked up once per asset: a missing material is not searched for on every redraw.
+		RectBlockData->bDefaultMaterialLookedUp = true;
 		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
-		RectBlockData->DefaultMaterial = Settings ? Cast<UMaterialInterface>(VessaLoadSoftObject(Settings->DefaultRectBlockMaterial)) : nullptr;
+		if (Settings && !Settings->DefaultRectBlockMaterial.IsNull())
+		{
+			RectBlockData->DefaultMaterial = Cast<UMaterialInterface>(VessaLoadSoftObject(Settings->DefaultRectBlockMaterial));
+		}
 	}
 	return RectBlockData->DefaultMaterial;
 }

@@ -32,6 +32,8 @@ class UVessaRectBlockData : public UVessaUIDataAsTexture
 public:
 	UPROPERTY(DefaultMaterial, CPF_Edit)
 	TObjectPtr<UMaterialInterface> DefaultMaterial;
+	// The settings' default material was looked for (found or not).
+	bool bDefaultMaterialLookedUp = false;
 };
 
 // Declares the reflected getter and setter of one block property.
@@ -431,6 +433,8 @@ protected:
 	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> PaintRowOwner;
 	// Bit 0: registered with the body sprite.
 	uint8 RenderObjectFlags = 0;
+	// RectBlockData is the project's default asset (looked up once, on attach).
+	bool bProjectDefaultData = false;
 };
 
 #undef VESSA_RECT_BLOCK_ACCESSORS
