@@ -9,6 +9,19 @@
 
 #include <gtest/gtest.h>
 
+// A box of half extent Extent around its location.
+class UTestBoxComponent : public UPrimitiveComponent
+{
+	UCLASS_BODY(UTestBoxComponent, UPrimitiveComponent, EngineTests)
+
+public:
+	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), Extent, Extent.Size());
+	}
+	FVector Extent = FVector(50, 50, 50);
+};
+
 class UTestInputComponent : public UInputComponent
 {
 	UCLASS_BODY(UTestInputComponent, UInputComponent, EngineTests)
@@ -248,4 +261,42 @@ TEST_F(FInputTest, TheDeviceSubsystemKeepsEachUsersLatestHardwareAndTheMapperEac
 	EXPECT_EQ(Devices->GetInputDeviceHardwareIdentifier(Pad).HardwareDeviceIdentifier, FName(TEXT("DualSense")));
 	EXPECT_EQ(Changes, TArray<int32>({107, 0})) << "the same device again is no change";
 	Mapper.ResetMappings();
+}
+
+TEST_F(FInputTest, ALineTraceFindsTheNearestBlockingBoxOnItsChannel)
+{
+	const auto Box = [this](const FVector& Location) {
+		AActor* Actor = Game.World->SpawnActor<AActor>();
+		UTestBoxComponent* Component = Actor->CreateComponent<UTestBoxComponent>();
+		Actor->SetRootComponent(Component);
+		Component->RegisterComponent();
+		Component->SetWorldLocation(Location);
+		Component->SetCollisionEnabled(true);
+		return Component;
+	};
+	UTestBoxComponent* Near = Box(FVector(300, 0, 0));
+	UTestBoxComponent* Far = Box(FVector(600, 0, 0));
+	const FVector Start(0, 0, 0), End(1000, 0, 0);
+
+	FHitResult Hit;
+	FCollisionQueryParams Params(FName(TEXT("Test")), true);
+	Params.bReturnFaceIndex = true;
+	ASSERT_TRUE(Game.World->LineTraceSingleByChannel(Hit, Start, End, ECC_Visibility, Params));
+	EXPECT_EQ(Hit.GetComponent(), Near);
+	EXPECT_FLOAT_EQ(Hit.Time, 0.25f);
+	EXPECT_FLOAT_EQ(Hit.Distance, 250.0f);
+	EXPECT_EQ(Hit.ImpactNormal, FVector(-1, 0, 0));
+	EXPECT_EQ(Hit.FaceIndex, 0);
+	EXPECT_EQ(Hit.TraceEnd, End);
+
+	// Ignored actors, channels the box does not block and disabled collision let it through.
+	Near->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+	ASSERT_TRUE(Game.World->LineTraceSingleByChannel(Hit, Start, End, UEngineTypes::ConvertToCollisionChannel(TraceTypeQuery2)));
+	EXPECT_EQ(Hit.GetComponent(), Far);
+	EXPECT_EQ(Hit.FaceIndex, INDEX_NONE);
+	FCollisionQueryParams Ignoring(FName(TEXT("Test")), false, Far->GetOwner());
+	Near->SetCollisionEnabled(false);
+	EXPECT_FALSE(Game.World->LineTraceSingleByChannel(Hit, Start, End, ECC_Visibility, Ignoring));
+	EXPECT_FALSE(Hit.bBlockingHit);
+	EXPECT_FALSE(Game.World->LineTraceSingleByChannel(Hit, FVector(0, 500, 0), FVector(1000, 500, 0), ECC_Visibility));
 }

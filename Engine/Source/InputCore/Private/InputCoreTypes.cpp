@@ -1,5 +1,9 @@
 #include "InputCoreTypes.h"
 
+#include "Logging/LogMacros.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogInputKeys, Log, All);
+
 namespace
 {
 enum EKeyFlags : uint16
@@ -300,4 +304,52 @@ void FModifierKeysState::SetKeyDown(const FKey& Key, bool bDown)
 	else if (Key == EKeys::LeftCommand) bLeftCommand = bDown;
 	else if (Key == EKeys::RightCommand) bRightCommand = bDown;
 	else if (Key == EKeys::CapsLock && bDown) bCapsLocked = !bCapsLocked;
+}
+
+bool FKey::ExportTextItem(FString& ValueStr, const FKey&, UObject*, int32, UObject*) const
+{
+	ValueStr += KeyName.ToString();
+	return true;
+}
+
+bool FKey::ImportTextItem(const TCHAR*& Buffer, int32, UObject*, FOutputDevice*)
+{
+	if (!Buffer)
+	{
+		return false;
+	}
+	while (*Buffer == u' ' || *Buffer == u'\t')
+	{
+		++Buffer;
+	}
+	FString Text;
+	if (*Buffer == u'"')
+	{
+		for (++Buffer; *Buffer && *Buffer != u'"'; ++Buffer)
+		{
+			Text.AppendChar(*Buffer);
+		}
+		if (*Buffer != u'"')
+		{
+			return false;
+		}
+		++Buffer;
+	}
+	else
+	{
+		for (; *Buffer && *Buffer != u',' && *Buffer != u')' && *Buffer != u' ' && *Buffer != u'\t'; ++Buffer)
+		{
+			Text.AppendChar(*Buffer);
+		}
+	}
+	if (Text.IsEmpty())
+	{
+		return false;
+	}
+	KeyName = FName(*Text);
+	if (!IsValid() && !KeyName.IsNone())
+	{
+		UE_LOG(LogInputKeys, Warning, TEXT("\"%s\" is not a key; it is kept but matches no input"), *Text);
+	}
+	return true;
 }

@@ -3,6 +3,9 @@
 // a name nobody registered (a typo in a configuration file) is not a key.
 #include "CoreMinimal.h"
 
+class UObject;
+class FOutputDevice;
+
 enum class EInputAxisType : uint8
 {
 	None,
@@ -33,6 +36,10 @@ struct FKey
 	friend bool operator==(const FKey& A, const FKey& B) { return A.KeyName == B.KeyName; }
 	friend bool operator!=(const FKey& A, const FKey& B) { return !(A == B); }
 	friend uint32 GetTypeHash(const FKey& K) { return GetTypeHash(K.KeyName); }
+	// Configuration and assets write a key as its bare name ("Enter"); a name that is no
+	// registered key is kept (and reported) so that the file is not rewritten without it.
+	INPUTCORE_API bool ExportTextItem(FString& ValueStr, const FKey& DefaultValue, UObject* Parent, int32 PortFlags, UObject* ExportRootScope) const;
+	INPUTCORE_API bool ImportTextItem(const TCHAR*& Buffer, int32 PortFlags, UObject* Parent, FOutputDevice* ErrorText);
 
 	// Reflected (Engine/InputKeyReflection.h) as the key's one field; read it through GetFName.
 	FName KeyName;

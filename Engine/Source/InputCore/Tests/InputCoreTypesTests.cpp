@@ -56,3 +56,37 @@ TEST(InputCoreKeys, ModifierStateFollowsEachSideSeparately)
 	EXPECT_TRUE(State.IsCommandDown());
 	EXPECT_FALSE(State.IsControlDown());
 }
+
+TEST(InputCoreKeys, KeysReadAndWriteAsTheirBareNames)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		bool bRead;
+		const TCHAR* Name;
+		const TCHAR* Rest;
+	};
+	const FCase Cases[] = {
+		{TEXT("Enter"), true, TEXT("Enter"), TEXT("")},
+		{TEXT("  Gamepad_DPad_Up,Tab"), true, TEXT("Gamepad_DPad_Up"), TEXT(",Tab")},
+		{TEXT("\"SpaceBar\")"), true, TEXT("SpaceBar"), TEXT(")")},
+		{TEXT("NoSuchKey)"), true, TEXT("NoSuchKey"), TEXT(")")},
+		{TEXT(")"), false, TEXT(""), TEXT(")")},
+		{TEXT("\"Unclosed"), false, TEXT(""), TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Text));
+		FKey Key;
+		const TCHAR* Buffer = Case.Text;
+		EXPECT_EQ(Key.ImportTextItem(Buffer, 0, nullptr, nullptr), Case.bRead);
+		if (Case.bRead)
+		{
+			EXPECT_EQ(Key.ToString(), FString(Case.Name));
+			EXPECT_EQ(FString(Buffer), FString(Case.Rest));
+		}
+	}
+	FString Written;
+	EXPECT_TRUE(EKeys::PageDown.ExportTextItem(Written, FKey(), nullptr, 0, nullptr));
+	EXPECT_EQ(Written, FString(TEXT("PageDown")));
+}

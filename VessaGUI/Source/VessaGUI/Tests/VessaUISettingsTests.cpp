@@ -83,7 +83,7 @@ TEST(VessaUISettings, ProjectSettingsDefaults)
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	ASSERT_NE(Settings, nullptr);
 	EXPECT_EQ(Settings->DirectionKeys.Num(), 13);
-	EXPECT_EQ(Settings->DirectionKeys[4].Key, FName(TEXT("Tab")));
+	EXPECT_EQ(Settings->DirectionKeys[4].Key, EKeys::Tab);
 	EXPECT_EQ(Settings->DirectionKeys[4].Direction, EVessaUINavigationDirection::Next);
 	EXPECT_EQ(Settings->PageKeys.Num(), 4);
 	EXPECT_FLOAT_EQ(Settings->PageKeys[0].Pages, -1.f);

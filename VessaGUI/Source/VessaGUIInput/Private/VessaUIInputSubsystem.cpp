@@ -464,7 +464,7 @@ void UVessaUIInputSubsystem::EnsureEventSystemForUser(int32 UserIndex, bool bWor
 		const int32 First = GetFirstPlayerLocalIndex();
 		const bool bHasPlayer = GetLocalPlayerForUser(this, UserIndex) != nullptr;
 		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
-		UClass* ActorClass = Settings ? Cast<UClass>(Settings->EventSystemActorClass.LoadSynchronous()) : nullptr;
+		UClass* ActorClass = Settings ? Settings->EventSystemActorClass.LoadSynchronous() : nullptr;
 		if ((UserIndex == First || (bHasPlayer && UserIndex <= 7)) && ActorClass && ActorClass->IsChildOf(AActor::StaticClass()))
 		{
 			FActorSpawnParameters Params;

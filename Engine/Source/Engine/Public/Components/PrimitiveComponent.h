@@ -3,6 +3,7 @@
 // changed.
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "CollisionQueryParams.h"
 #include "Materials/MaterialInterface.h"
 #include "Math/BoxSphereBounds.h"
 #include "SceneView.h"
@@ -54,6 +55,16 @@ public:
 
 	void SetCollisionEnabled(bool bEnabled) { bCollisionEnabled = bEnabled; }
 	bool IsCollisionEnabled() const { return bCollisionEnabled; }
+	// Traces meet the component's bounding box on the channels it blocks (all, by default).
+	void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse)
+	{
+		if (Channel < ECC_MAX) Responses[Channel] = NewResponse;
+	}
+	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse)
+	{
+		for (ECollisionResponse& Response : Responses) Response = NewResponse;
+	}
+	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return Channel < ECC_MAX ? Responses[Channel] : ECR_Ignore; }
 
 protected:
 	void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
@@ -70,4 +81,8 @@ private:
 	bool bRenderTransformDirty = false;
 	bool bRenderDynamicDataDirty = false;
 	bool bCollisionEnabled = false;
+	ECollisionResponse Responses[ECC_MAX] = {
+		ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block,
+		ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block,
+		ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block, ECR_Block};
 };

@@ -2,6 +2,7 @@
 // A world: levels with their actors, a clock, timers and latent actions, world subsystems,
 // and the game framework's authority objects. The engine ticks it once a frame.
 #include "CoreMinimal.h"
+#include "CollisionQueryParams.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Engine/EngineBaseTypes.h"
@@ -85,6 +86,11 @@ public:
 	ULevel* AddLevel(FName LevelName);
 	// Ends play of the level's actors and tells the level-removed listeners.
 	void RemoveLevel(ULevel* Level);
+
+	// Traces: the nearest blocking primitive (by its bounding box) along the segment, on the
+	// channel; false, with OutHit reset, when nothing blocks.
+	ENGINE_API bool LineTraceSingleByChannel(struct FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
 
 	// Actors.
 	AActor* SpawnActor(UClass* Class, const FTransform* Transform = nullptr, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters());

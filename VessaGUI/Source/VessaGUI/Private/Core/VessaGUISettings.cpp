@@ -16,9 +16,9 @@ UVessaGUISettings::UVessaGUISettings()
 	DefaultRectBlockData = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData")));
 	NavigationSelectionClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Controls/BP_NavigationSelectionInputHandler.BP_NavigationSelectionInputHandler_C")));
 	PresetControlFolder = TEXT("/VessaGUI/Controls/");
-	EventSystemActorClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Script/VessaGUIInput.VessaStandaloneInputEventSystemActor")));
-	ConfirmKeys = {FName(TEXT("Enter")), FName(TEXT("SpaceBar")), FName(TEXT("Gamepad_FaceButton_Bottom"))};
-	BackKeys = {FName(TEXT("Escape")), FName(TEXT("Gamepad_FaceButton_Right"))};
+	EventSystemActorClass = TSoftClassPtr<AActor>(FSoftObjectPath(TEXT("/Script/VessaGUIInput.VessaStandaloneInputEventSystemActor")));
+	ConfirmKeys = {EKeys::Enter, EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom};
+	BackKeys = {EKeys::Escape, EKeys::Gamepad_FaceButton_Right};
 	struct FDirectionDefault
 	{
 		const TCHAR* Key;
@@ -36,7 +36,7 @@ UVessaGUISettings::UVessaGUISettings()
 	for (const FDirectionDefault& D : Directions)
 	{
 		FVessaUIDirectionKey Entry;
-		Entry.Key = FName(D.Key);
+		Entry.Key = FKey(D.Key);
 		Entry.Direction = D.Direction;
 		DirectionKeys.Add(Entry);
 	}
@@ -44,19 +44,19 @@ UVessaGUISettings::UVessaGUISettings()
 	for (const TPair<const TCHAR*, float>& P : Pages)
 	{
 		FVessaUIPageKey Entry;
-		Entry.Key = FName(P.Key);
+		Entry.Key = FKey(P.Key);
 		Entry.Pages = P.Value;
 		PageKeys.Add(Entry);
 	}
 	FVessaUIExtentKey Home;
-	Home.Key = FName(TEXT("Home"));
+	Home.Key = EKeys::Home;
 	Home.bToStart = true;
 	FVessaUIExtentKey End;
-	End.Key = FName(TEXT("End"));
+	End.Key = EKeys::End;
 	End.bToStart = false;
 	ExtentKeys = {Home, End};
-	PreviousTabKeys = {FName(TEXT("Gamepad_LeftShoulder"))};
-	NextTabKeys = {FName(TEXT("Gamepad_RightShoulder"))};
+	PreviousTabKeys = {EKeys::Gamepad_LeftShoulder};
+	NextTabKeys = {EKeys::Gamepad_RightShoulder};
 }
 
 const UVessaGUISettings* UVessaGUISettings::Get()

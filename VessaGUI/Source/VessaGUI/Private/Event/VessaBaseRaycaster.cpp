@@ -33,6 +33,41 @@ void UVessaBaseRaycaster::Raycast(UVessaPointerEventData* EventData, FVector& Ou
 	(void)OutHits;
 }
 
+void UVessaBaseRaycaster::TraceWorld(UVessaPointerEventData* EventData, bool bReturnFaceIndex, ETraceTypeQuery TraceChannel, FVector& OutRayOrigin,
+	FVector& OutRayDirection, FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits)
+{
+	OutHits.Reset();
+	WorldHitObject.Reset();
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	if (!GenerateRay(EventData, OutRayOrigin, OutRayDirection, OutRayEnd, RayLength))
+	{
+		return;
+	}
+	SetRememberedRay(OutRayOrigin, OutRayDirection);
+	FCollisionQueryParams Params(FName(TEXT("VessaUIRaycastWorld")), true, GetOwner());
+	Params.bReturnFaceIndex = bReturnFaceIndex;
+	FHitResult EngineHit;
+	if (!World->LineTraceSingleByChannel(EngineHit, OutRayOrigin, OutRayEnd, UEngineTypes::ConvertToCollisionChannel(TraceChannel), Params)
+		|| !EngineHit.bBlockingHit)
+	{
+		return;
+	}
+	FVessaUIHitResult& Hit = OutHits.Add_GetRef(FVessaUIHitResult::MakeForHit());
+	Hit.FaceIndex = bReturnFaceIndex ? EngineHit.FaceIndex : -1;
+	Hit.Time = EngineHit.Time;
+	Hit.Distance = EngineHit.Distance;
+	Hit.Location = EngineHit.Location;
+	Hit.ImpactPoint = EngineHit.ImpactPoint;
+	Hit.Normal = EngineHit.ImpactNormal;
+	Hit.TraceStart = EngineHit.TraceStart;
+	Hit.TraceEnd = EngineHit.TraceEnd;
+	RememberWorldHit(EngineHit.GetComponent(), Hit.Distance, Hit.Location);
+}
+
 bool UVessaBaseRaycaster::ShouldStartDrag(UVessaPointerEventData* EventData)
 {
 	(void)EventData;

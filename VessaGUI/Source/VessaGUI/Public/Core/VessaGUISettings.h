@@ -7,6 +7,8 @@
 #include "UObject/NoExportTypes.h"
 #include "Engine/DeveloperSettings.h"
 #include "UObject/SoftObjectPtr.h"
+#include "Engine/InputKeyReflection.h"
+#include "GameFramework/Actor.h"
 #include "Event/VessaUIEventTypes.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 
@@ -20,7 +22,7 @@ struct FVessaUIDirectionKey
 	USTRUCT_BODY(FVessaUIDirectionKey, VessaGUI)
 
 	UPROPERTY(Key, CPF_Edit)
-	FName Key;
+	FKey Key;
 	UPROPERTY(Direction, CPF_Edit)
 	EVessaUINavigationDirection Direction = EVessaUINavigationDirection::None;
 };
@@ -30,7 +32,7 @@ struct FVessaUIPageKey
 	USTRUCT_BODY(FVessaUIPageKey, VessaGUI)
 
 	UPROPERTY(Key, CPF_Edit)
-	FName Key;
+	FKey Key;
 	// Negative pages go backwards.
 	UPROPERTY(Pages, CPF_Edit)
 	float Pages = 0.f;
@@ -41,7 +43,7 @@ struct FVessaUIExtentKey
 	USTRUCT_BODY(FVessaUIExtentKey, VessaGUI)
 
 	UPROPERTY(Key, CPF_Edit)
-	FName Key;
+	FKey Key;
 	UPROPERTY(bToStart, CPF_Edit)
 	bool bToStart = false;
 };
@@ -113,7 +115,7 @@ public:
 	UPROPERTY(EffectPresets, CPF_Config | CPF_Edit)
 	TMap<FName, FString> EffectPresets;
 	UPROPERTY(EventSystemActorClass, CPF_Config | CPF_Edit)
-	TSoftClassPtr<UObject> EventSystemActorClass;
+	TSoftClassPtr<AActor> EventSystemActorClass;
 	UPROPERTY(bUseSlateInputSource, CPF_Config | CPF_Edit)
 	bool bUseSlateInputSource = false;
 	UPROPERTY(SlateInputConsumePolicy, CPF_Config | CPF_Edit)
@@ -139,9 +141,9 @@ public:
 	UPROPERTY(bTabStartsTextEdit, CPF_Config | CPF_Edit)
 	bool bTabStartsTextEdit = true;
 	UPROPERTY(ConfirmKeys, CPF_Config | CPF_Edit)
-	TArray<FName> ConfirmKeys;
+	TArray<FKey> ConfirmKeys;
 	UPROPERTY(BackKeys, CPF_Config | CPF_Edit)
-	TArray<FName> BackKeys;
+	TArray<FKey> BackKeys;
 	UPROPERTY(DirectionKeys, CPF_Config | CPF_Edit)
 	TArray<FVessaUIDirectionKey> DirectionKeys;
 	UPROPERTY(PageKeys, CPF_Config | CPF_Edit)
@@ -149,9 +151,9 @@ public:
 	UPROPERTY(ExtentKeys, CPF_Config | CPF_Edit)
 	TArray<FVessaUIExtentKey> ExtentKeys;
 	UPROPERTY(PreviousTabKeys, CPF_Config | CPF_Edit)
-	TArray<FName> PreviousTabKeys;
+	TArray<FKey> PreviousTabKeys;
 	UPROPERTY(NextTabKeys, CPF_Config | CPF_Edit)
-	TArray<FName> NextTabKeys;
+	TArray<FKey> NextTabKeys;
 	UPROPERTY(TooltipDelaySeconds, CPF_Config | CPF_Edit)
 	float TooltipDelaySeconds = 0.5f;
 	UPROPERTY(TooltipOffset, CPF_Config | CPF_Edit)

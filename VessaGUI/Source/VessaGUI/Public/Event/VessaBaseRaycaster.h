@@ -5,6 +5,7 @@
 // with the world's UI manager while it is active. How a ray is made and which canvases it is
 // held against is the subclasses'.
 #include "CoreMinimal.h"
+#include "CollisionQueryParams.h"
 #include "Components/ActorComponent.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -95,6 +96,10 @@ public:
 	// The component the last world trace hit, when the hit is that one: no widget, and its
 	// distance and location bit-for-bit the remembered ones.
 	UObject* FindWorldHitComponent(const FVessaUIHitResult& Hit) const;
+	// The world geometry along the pointer's ray: at most one hit (no widget), remembered for
+	// FindWorldHitComponent. The owner actor is never hit.
+	void TraceWorld(UVessaPointerEventData* EventData, bool bReturnFaceIndex, ETraceTypeQuery TraceChannel, FVector& OutRayOrigin,
+		FVector& OutRayDirection, FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits);
 
 	// For the subclasses: the ray this raycaster last made, and what its world trace hit.
 	void SetRememberedRay(const FVector& Origin, const FVector& Direction)
