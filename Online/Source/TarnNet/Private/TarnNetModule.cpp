@@ -63,6 +63,7 @@ void UseOnlineGameModeByDefault()
 
 uint32 TarnGetForcedApiVersion() { return GForcedApiVersion.load(std::memory_order_relaxed); }
 bool TarnIsSelfTestArmed() { return GSelfTestArmed.load(std::memory_order_relaxed); }
+void TarnDisarmSelfTest() { GSelfTestArmed.store(false, std::memory_order_relaxed); }
 
 void FTarnNetModule::StartupModule()
 {

@@ -1,5 +1,8 @@
 // The start-up self-tests: one line per switch given, in this fixed order.
+#include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "TarnEventLog.h"
@@ -9,6 +12,9 @@
 #include "TarnNetModule.h"
 #include "TarnRating.h"
 #include "TarnRecords.h"
+#include "TarnEventsSubsystem.h"
+#include "TarnSessionSubsystem.h"
+#include "TarnTestListener.h"
 
 namespace
 {
@@ -83,9 +89,115 @@ void TarnRunStartupSelfTests()
 	}
 }
 
+namespace
+{
+const TCHAR* const SelfTestCategory = TEXT("SelfTest");
+
+struct FLobbySelfTest
+{
+	bool bFinished = false;
+	bool bStarted = false;
+	double StartTime = 0.0;
+	bool bListenerBound = false;
+	FGuid Instance;
+};
+
+FLobbySelfTest& SelfTest()
+{
+	static FLobbySelfTest State;
+	return State;
+}
+
+void LogSelfTest(const FString& Line) { TarnLogEvent(SelfTestCategory, Line); }
+
+UWorld* FirstDedicatedServerWorld()
+{
+	for (const FWorldContext* Context : GEngine->GetWorldContexts())
+	{
+		UWorld* World = Context ? Context->World() : nullptr;
+		if (World && World->GetNetMode() == NM_DedicatedServer) return World;
+	}
+	return nullptr;
+}
+
+void Fail(const FString& Line)
+{
+	LogSelfTest(Line);
+	TarnDisarmSelfTest();
+}
+}
+
 bool TarnSelfTestTick()
 {
-	// The end-to-end scenario comes with the administration and room services; until then the
-	// armed test has nothing to drive and stops at once.
-	return false;
+	FLobbySelfTest& State = SelfTest();
+	if (!TarnIsSelfTestArmed() || State.bFinished || !GEngine) return false;
+	const double Now = FPlatformTime::Seconds();
+	if (!State.bStarted)
+	{
+		State.bStarted = true;
+		State.StartTime = Now;
+	}
+	UWorld* World = FirstDedicatedServerWorld();
+	UTarnSessionSubsystem* Sessions = World ? UTarnSessionSubsystem::Get(World) : nullptr;
+	if (!Sessions) return true;
+	if (!State.bListenerBound)
+	{
+		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(World))
+		{
+			// One listener for the life of the process, kept from the collector by the root set.
+			UTarnTestListener* Listener = NewObject<UTarnTestListener>();
+			Listener->AddToRoot();
+			Events->OnInstanceStateChanged.AddDynamic(Listener, &UTarnTestListener::HandleInstanceState);
+			Events->OnGameStart.AddDynamic(Listener, &UTarnTestListener::HandleGameStart);
+			Events->OnMatchFound.AddDynamic(Listener, &UTarnTestListener::HandleMatchFound);
+			State.bListenerBound = true;
+			LogSelfTest(FString::Printf(TEXT("[%s] event=%s events=3"), SelfTestCategory, TEXT("ListenerBound")));
+		}
+	}
+	if (!State.Instance.IsValid())
+	{
+		FGuid Id;
+		int32 Port = 0;
+		FString Error;
+		if (Sessions->SpawnInstance(TEXT("1v1"), Id, Port, Error, 0, 0, FGuid(), 2, false, FString()))
+		{
+			State.Instance = Id;
+			LogSelfTest(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d"), SelfTestCategory, TEXT("Spawned"), *Id.ToString(EGuidFormats::Digits), Port));
+		}
+		else
+		{
+			Fail(FString::Printf(TEXT("[%s] event=%s error=%s"), SelfTestCategory, TEXT("SpawnFailed"), *Error));
+		}
+		return true;
+	}
+	FTarnInstanceRecord Record;
+	const bool bFound = Sessions->GetInstance(State.Instance, Record);
+	const FString Id = State.Instance.ToString(EGuidFormats::Digits);
+	if (bFound && Record.State == ETarnInstanceState::Ready)
+	{
+		LogSelfTest(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d healthPort=%d"), SelfTestCategory, TEXT("PASS"), *Id, Record.GamePort, Record.HealthPort));
+		TarnLogStatusSnapshot(World);
+		if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetKeepInstance")))
+		{
+			LogSelfTest(FString::Printf(TEXT("[%s] event=%s instance=%s"), SelfTestCategory, TEXT("KeepInstance"), *Id));
+		}
+		else
+		{
+			Sessions->CloseInstance(State.Instance, ETarnCloseReason::ClosedByOwner);
+			LogSelfTest(FString::Printf(TEXT("[%s] event=%s instance=%s reason=ClosedByOwner"), SelfTestCategory, TEXT("Closed"), *Id));
+		}
+		State.bFinished = true;
+		return false;
+	}
+	if (bFound && Record.State == ETarnInstanceState::Closed)
+	{
+		Fail(FString::Printf(TEXT("[%s] event=%s closed reason=%s"), SelfTestCategory, TEXT("FAIL"), LexToString(Record.CloseReason)));
+		return false;
+	}
+	if (Now - State.StartTime > 180.0)
+	{
+		Fail(FString::Printf(TEXT("[%s] event=%s timeout=180s"), SelfTestCategory, TEXT("FAIL")));
+		return false;
+	}
+	return true;
 }

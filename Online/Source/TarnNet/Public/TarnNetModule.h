@@ -30,6 +30,8 @@ public:
 TARNNET_API uint32 TarnGetForcedApiVersion();
 // Set by -TarnNetSelfTest at start-up; read by the end-to-end self-test.
 TARNNET_API bool TarnIsSelfTestArmed();
+// Stops a self-test that failed; the next tick ends it.
+TARNNET_API void TarnDisarmSelfTest();
 
 // The command-line self-tests, in their fixed order; each writes one line, pass or fail.
 TARNNET_API void TarnRunStartupSelfTests();

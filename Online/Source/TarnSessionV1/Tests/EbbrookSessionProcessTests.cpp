@@ -149,8 +149,12 @@ TEST(EbbrookSessionProcesses, ARoomWhoseOwnerIsKilledEndsWithinSeconds)
 			std::error_code Ignored;
 			for (const auto& Entry : std::filesystem::directory_iterator(Folder, Ignored))
 			{
+				// The owner may still be writing it: only a whole line counts.
 				std::ifstream File(Entry.path());
-				File >> RoomPid;
+				std::stringstream Text;
+				Text << File.rdbuf();
+				const std::string Line = Text.str();
+				if (!Line.empty() && Line.back() == '\n') RoomPid = static_cast<uint32>(std::stoul(Line));
 			}
 			return RoomPid > 0;
 		},
