@@ -32,6 +32,5 @@ check "the lines come in order" '[ -n "$id" ] && [ "$out" = "[SelfTest] event=Ar
 [SelfTest] event=Closed instance=$id reason=ClosedByOwner" ]'
 [ "$fail" = 0 ] || { echo "self test lines:"; echo "$out"; }
 check "the status of the ready room is dumped" 'events "$a" Status | grep -qE "event=Instance id=.* state=Ready"'
-pid=$(events "$a" Status | sed -n 's/.*event=Instance .* pid=\([0-9]*\) .*/\1/p' | head -n 1)
-check "the room ends" '[ -n "$pid" ] && for _ in $(seq 100); do [ -e "/proc/$pid" ] || break; sleep 0.1; done; [ ! -e "/proc/$pid" ]'
+check "the room ends" 'wait_event "$a" Session "event=ProcessExit instance=$id pid=[0-9]+ " 20 && wait_event "$a" Session "event=RoomReap instance=$id from=Ready reason=ClosedByOwner " 5'
 exit $fail
