@@ -373,7 +373,7 @@ void UVessaImage::SetBrush_Material(UMaterialInterface* Value)
 	UVessaWidget::MarkLayoutForRebuild(GetWidget());
 }
 
-void UVessaImage::SetBrush_Texture(UTexture* Value)
+void UVessaImage::ReplaceBrushResource(UObject* Value)
 {
 	StopListening();
 	MarkVerticesDirty(true, true, true, false);
@@ -387,19 +387,15 @@ void UVessaImage::SetBrush_Texture(UTexture* Value)
 	UVessaWidget::MarkLayoutForRebuild(GetWidget());
 }
 
+void UVessaImage::SetBrush_Texture(UTexture* Value)
+{
+	ReplaceBrushResource(Value);
+}
+
 void UVessaImage::SetBrush_SlateSprite(UObject* Value)
 {
-	StopListening();
 	// The engine's atlas sprites carry no atlas of their own here: a new one redraws whole.
-	MarkVerticesDirty(true, true, true, false);
-	RefreshTextureAndMaterial();
-	if (Cast<UMaterialInterface>(Brush.ResourceObject.Get()))
-	{
-		MarkMaterialDirty();
-	}
-	Brush.ResourceObject = Value;
-	RefreshNativeSize();
-	UVessaWidget::MarkLayoutForRebuild(GetWidget());
+	ReplaceBrushResource(Value);
 }
 
 void UVessaImage::SetBrush_VessaUISprite(UVessaUISpriteData_BaseObject* Value)

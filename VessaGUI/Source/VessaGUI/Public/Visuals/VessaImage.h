@@ -70,6 +70,8 @@ protected:
 	void StopListening();
 	// The texture and material of the geometry are asked for again at the next update.
 	void RefreshTextureAndMaterial();
+	// Puts a texture-like resource in the brush; the material changes only when it was one.
+	void ReplaceBrushResource(UObject* Value);
 
 	UPROPERTY(Brush, CPF_Edit)
 	FVessaUIImageBrush Brush;
