@@ -1,0 +1,297 @@
+#include "EntitySystem/MovieSceneBuiltInSystems.h"
+#include "Channels/MovieSceneBoolChannel.h"
+#include "Channels/MovieSceneDoubleChannel.h"
+#include "Channels/MovieSceneFloatChannel.h"
+#include "MovieScene.h"
+#include "MovieSceneSequence.h"
+#include "MovieSceneTracksComponentTypes.h"
+#include "Sections/MovieSceneHookSection.h"
+#include "Tracks/MovieScenePropertyTrack.h"
+
+using namespace UE::MovieScene;
+
+namespace UE::MovieScene
+{
+bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime& Time, FEvaluatedChannels& Out)
+{
+	bool bAny = false;
+	int32 Component = 0;
+	for (const FMovieSceneChannelProxyEntry& Entry : Section.GetChannelProxy().GetEntries())
+	{
+		if (Entry.ChannelTypeName == FMovieSceneFloatChannel::StaticChannelTypeName() && Component < 4)
+		{
+			float Value = 0.0f;
+			if (static_cast<const FMovieSceneFloatChannel*>(Entry.Channel)->Evaluate(Time, Value))
+			{
+				Out.Value.Components[Component] = Value;
+				Out.bComponents[Component] = bAny = true;
+			}
+			++Component;
+		}
+		else if (Entry.ChannelTypeName == FMovieSceneDoubleChannel::StaticChannelTypeName() && Component < 4)
+		{
+			double Value = 0.0;
+			if (static_cast<const FMovieSceneDoubleChannel*>(Entry.Channel)->Evaluate(Time, Value))
+			{
+				Out.Value.Components[Component] = Value;
+				Out.bComponents[Component] = bAny = true;
+			}
+			++Component;
+		}
+		else if (Entry.ChannelTypeName == FMovieSceneBoolChannel::StaticChannelTypeName())
+		{
+			bool Value = false;
+			if (static_cast<const FMovieSceneBoolChannel*>(Entry.Channel)->Evaluate(Time, Value))
+			{
+				Out.Value.Bool = Value ? 1 : 0;
+				Out.bBool = bAny = true;
+			}
+		}
+	}
+	return bAny;
+}
+}
+
+namespace
+{
+const FSequenceInstance* InstanceOf(UMovieSceneEntitySystemLinker& Linker, const FEntity& Entity)
+{
+	const FInstanceHandle* Handle = Entity.Get(FBuiltInComponentTypes::Get()->InstanceHandle);
+	return Handle ? Linker.FindInstance(*Handle) : nullptr;
+}
+
+FFrameTime SceneTime(const FSequenceInstance& Instance, bool bPrevious = false)
+{
+	const UMovieSceneSequence* Sequence = Instance.Sequence.Get();
+	const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+	const FFrameTime Time = bPrevious ? Instance.Context.GetPreviousTime() : Instance.Context.GetTime();
+	return Scene ? FFrameRate::TransformTime(Time, Instance.Context.GetFrameRate(), Scene->GetTickResolution()) : Time;
+}
+
+// How one property of one object is read and written on the engine's generic road.
+struct FPropertyRoute
+{
+	const UE::MovieScene::TCustomPropertyAccessor<FDoubleIntermediateVector>* Accessor = nullptr;
+	TSharedPtr<FTrackInstancePropertyBindings> Bindings;
+
+	bool Read(UObject& Object, FIntermediateValue& Out) const
+	{
+		if (Accessor)
+		{
+			const FDoubleIntermediateVector V = Accessor->Getter(&Object);
+			Out.Components[0] = V.X;
+			Out.Components[1] = V.Y;
+			Out.Components[2] = V.Z;
+			Out.Components[3] = V.W;
+			return true;
+		}
+		return Bindings->GetCurrentValue(Object, Out);
+	}
+	void Write(UObject& Object, const FIntermediateValue& Value) const
+	{
+		if (Accessor)
+		{
+			Accessor->Setter(&Object, FDoubleIntermediateVector(Value.Components[0], Value.Components[1], Value.Components[2], Value.Components[3]));
+			return;
+		}
+		Bindings->SetCurrentValue(Object, Value);
+	}
+};
+
+FPropertyRoute RouteFor(const UMovieScenePropertyTrack& Track, const UObject& Object)
+{
+	FPropertyRoute Route;
+	if (Track.IsA<UMovieSceneDoubleVectorTrack>())
+	{
+		Route.Accessor = FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Find(Object.GetClass(), Track.GetPropertyPath());
+	}
+	if (!Route.Accessor)
+	{
+		Route.Bindings = MakeShared<FTrackInstancePropertyBindings>(Track.GetPropertyName(), Track.GetPropertyPath().ToString());
+	}
+	return Route;
+}
+}
+
+void UMovieScenePropertySystem::OnRun()
+{
+	UMovieSceneEntitySystemLinker& Linker = *GetLinker();
+	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
+	struct FContribution
+	{
+		FEvaluatedChannels Channels;
+		double Weight = 1.0;
+	};
+	struct FTarget
+	{
+		UObject* Object = nullptr;
+		UMovieScenePropertyTrack* Track = nullptr;
+		FInstanceHandle Root;
+		FName Key;
+		TArray<FContribution> Contributions;
+	};
+	TArray<FTarget> Targets;
+	// Values saved for keys whose state the linker no longer keeps are stale.
+	for (int32 Index = SavedValues.Num() - 1; Index >= 0; --Index)
+	{
+		const FSavedValue& Saved = SavedValues[Index];
+		if (!Saved.Object.IsValid() || !Linker.HasPreAnimatedState(Saved.Root, Saved.Object.Get(), Saved.Key))
+		{
+			SavedValues.RemoveAt(Index);
+		}
+	}
+	Linker.ForEachEntity({Builtins->BoundObject, Builtins->Section, Builtins->Track}, [&](FEntity& Entity) {
+		UObject* Object = *Entity.Get(Builtins->BoundObject);
+		UMovieScenePropertyTrack* Track = Cast<UMovieScenePropertyTrack>(*Entity.Get(Builtins->Track));
+		UMovieSceneSection* Section = *Entity.Get(Builtins->Section);
+		const FSequenceInstance* Instance = InstanceOf(Linker, Entity);
+		if (!IsValid(Object) || !Track || !IsValid(Section) || !Instance || Entity.Has(Builtins->Tags.NeedsUnlink))
+		{
+			return;
+		}
+		const FName Key = Track->GetPropertyPath();
+		if (!Entity.Has(Builtins->PreAnimatedKey))
+		{
+			Entity.Add(Builtins->PreAnimatedKey, Key);
+		}
+		const FFrameTime Time = SceneTime(*Instance);
+		FContribution Contribution;
+		if (!EvaluatePropertySection(*Section, Time, Contribution.Channels))
+		{
+			return;
+		}
+		Contribution.Weight = Section->EvaluateEasing(Time);
+		FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Object == Object && T.Key == Key && T.Root == Instance->RootHandle; });
+		if (!Target)
+		{
+			Target = &Targets.AddDefaulted_GetRef();
+			Target->Object = Object;
+			Target->Track = Track;
+			Target->Root = Instance->RootHandle;
+			Target->Key = Key;
+		}
+		Target->Contributions.Add(Contribution);
+	});
+	for (FTarget& Target : Targets)
+	{
+		const FPropertyRoute Route = RouteFor(*Target.Track, *Target.Object);
+		// The value before animation is what a partial weight blends towards and what a
+		// restore puts back; it is taken before the first write.
+		FSavedValue* Saved = SavedValues.FindByPredicate([&](const FSavedValue& S) {
+			return S.Root == Target.Root && S.Object.Get() == Target.Object && S.Key == Target.Key;
+		});
+		if (!Saved || !Linker.HasPreAnimatedState(Target.Root, Target.Object, Target.Key))
+		{
+			FIntermediateValue Current;
+			if (!Route.Read(*Target.Object, Current))
+			{
+				continue;
+			}
+			if (!Saved)
+			{
+				Saved = &SavedValues.AddDefaulted_GetRef();
+				Saved->Root = Target.Root;
+				Saved->Object = Target.Object;
+				Saved->Key = Target.Key;
+			}
+			Saved->Value = Current;
+			Linker.SavePreAnimatedState(Target.Root, Target.Object, Target.Key, [Route, Current](UObject* Object) { Route.Write(*Object, Current); });
+		}
+		const FIntermediateValue Initial = Saved->Value;
+		FIntermediateValue Result = Initial;
+		for (int32 Component = 0; Component < 4; ++Component)
+		{
+			double Sum = 0.0;
+			double TotalWeight = 0.0;
+			for (const FContribution& C : Target.Contributions)
+			{
+				if (C.Channels.bComponents[Component])
+				{
+					Sum += C.Channels.Value.Components[Component] * C.Weight;
+					TotalWeight += C.Weight;
+				}
+			}
+			if (TotalWeight > 0.0)
+			{
+				Result.Components[Component] = TotalWeight >= 1.0 ? Sum / TotalWeight : Sum + Initial.Components[Component] * (1.0 - TotalWeight);
+			}
+		}
+		double BoolWeight = -1.0;
+		for (const FContribution& C : Target.Contributions)
+		{
+			if (C.Channels.bBool && C.Weight > BoolWeight)
+			{
+				Result.Bool = C.Channels.Value.Bool;
+				BoolWeight = C.Weight;
+			}
+		}
+		Route.Write(*Target.Object, Result);
+	}
+}
+
+void UMovieSceneHookSystem::OnRun()
+{
+	UMovieSceneEntitySystemLinker& Linker = *GetLinker();
+	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
+	Linker.ForEachEntity({Builtins->Section}, [&](FEntity& Entity) {
+		if (Entity.Parent.IsValid())
+		{
+			return;
+		}
+		const UMovieSceneHookSection* Hook = Cast<UMovieSceneHookSection>(*Entity.Get(Builtins->Section));
+		const FSequenceInstance* Instance = InstanceOf(Linker, Entity);
+		if (!Hook || !Instance || !Instance->SharedPlaybackState)
+		{
+			return;
+		}
+		FEvaluationHookParams Params;
+		Params.Context = Instance->Context;
+		Params.SequenceID = Instance->SequenceID;
+		if (const FGuid* Binding = Entity.Get(Builtins->GenericObjectBinding))
+		{
+			Params.ObjectBindingID = *Binding;
+		}
+		const TSharedRef<const FSharedPlaybackState> State = Instance->SharedPlaybackState.ToSharedRef();
+		const bool bLinking = Entity.Has(Builtins->Tags.NeedsLink);
+		const bool bUnlinking = Entity.Has(Builtins->Tags.NeedsUnlink);
+		if (Hook->bRequiresRangedHook)
+		{
+			if (bLinking)
+			{
+				Hook->Begin(State, Params);
+			}
+			if (!bUnlinking)
+			{
+				Hook->Update(State, Params);
+			}
+			else
+			{
+				Hook->End(State, Params);
+			}
+		}
+		if (!Hook->bRequiresTriggerHooks || bUnlinking || Instance->Context.HasJumped())
+		{
+			return;
+		}
+		const FFrameTime From = SceneTime(*Instance, true);
+		const FFrameTime To = SceneTime(*Instance);
+		if (From == To)
+		{
+			return;
+		}
+		// Keys passed by the range, in the order of play: (From, To] forwards, [To, From) backwards.
+		const TArray<FFrameNumber> Times = Hook->GetTriggerTimes();
+		const bool bForwards = From < To;
+		for (int32 Step = 0; Step < Times.Num(); ++Step)
+		{
+			const int32 Index = bForwards ? Step : Times.Num() - 1 - Step;
+			const FFrameTime Key(Times[Index]);
+			const bool bPassed = bForwards ? (Key > From && Key <= To) : (Key >= To && Key < From);
+			if (bPassed)
+			{
+				Params.TriggerIndex = Index;
+				Hook->Trigger(State, Params);
+			}
+		}
+	});
+}

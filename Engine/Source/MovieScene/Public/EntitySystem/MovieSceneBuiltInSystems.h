@@ -1,0 +1,53 @@
+#pragma once
+// The engine's own systems: animated properties and hook sections.
+#include "CoreMinimal.h"
+#include "EntitySystem/MovieSceneEntitySystemLinker.h"
+#include "TrackInstancePropertyBindings.h"
+
+class UMovieSceneSection;
+
+// Evaluates the property sections of every bound object, blends the sections that animate
+// one property by their ease weights, and writes the result through the custom accessor
+// table, else through the property bindings. The value before animation is saved for restore.
+class UMovieScenePropertySystem : public UMovieSceneEntitySystem
+{
+	UCLASS_BODY(UMovieScenePropertySystem, UMovieSceneEntitySystem, MovieScene)
+
+public:
+	UMovieScenePropertySystem() { Phase = UE::MovieScene::ESystemPhase::Evaluation; }
+	void OnRun() override;
+
+private:
+	struct FSavedValue
+	{
+		UE::MovieScene::FInstanceHandle Root;
+		TWeakObjectPtr<UObject> Object;
+		FName Key;
+		UE::MovieScene::FIntermediateValue Value;
+	};
+	TArray<FSavedValue> SavedValues;
+};
+
+// Calls the hooks of hook sections: begin and end with their range, and the trigger of every
+// trigger point the evaluated range passed.
+class UMovieSceneHookSystem : public UMovieSceneEntitySystem
+{
+	UCLASS_BODY(UMovieSceneHookSystem, UMovieSceneEntitySystem, MovieScene)
+
+public:
+	UMovieSceneHookSystem() { Phase = UE::MovieScene::ESystemPhase::Evaluation; }
+	void OnRun() override;
+};
+
+namespace UE::MovieScene
+{
+struct FEvaluatedChannels
+{
+	FIntermediateValue Value;
+	bool bComponents[4] = {false, false, false, false};
+	bool bBool = false;
+};
+// The channels of a property section at a time: floats and doubles into the components in
+// channel order, a bool channel into the bool. False when no channel gave anything.
+MOVIESCENE_API bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime& Time, FEvaluatedChannels& Out);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The entity linker: it turns the sections of playing sequences into entities, one per section
+// in range and, below it, one child per bound object, and runs the entity systems over them
+// by phase. Entities that come into range are tagged Needs Link for one run of the systems,
+// those that leave it Needs Unlink, and are then destroyed.
+#include "CoreMinimal.h"
+#include "EntitySystem/MovieSceneEntitySystemTypes.h"
+#include "UObject/Object.h"
+
+class UMovieSceneEntitySystem;
+
+class UMovieSceneEntitySystemLinker : public UObject
+{
+	UCLASS_BODY(UMovieSceneEntitySystemLinker, UObject, MovieScene)
+
+public:
+	using FEntity = UE::MovieScene::FEntity;
+	using FInstanceHandle = UE::MovieScene::FInstanceHandle;
+	using FSequenceInstance = UE::MovieScene::FSequenceInstance;
+
+	// Instances ---------------------------------------------------------------------------------
+	FInstanceHandle AllocateRootInstance(const TSharedRef<UE::MovieScene::FSharedPlaybackState>& State);
+	FInstanceHandle AllocateSubInstance(FInstanceHandle Root, FMovieSceneSequenceID SequenceID, UMovieSceneSequence* Sequence);
+	// Unlinks every entity of the instance (and of its sub-instances) and forgets it.
+	void DestroyInstance(FInstanceHandle Handle);
+	bool IsHandleValid(FInstanceHandle Handle) const { return FindInstance(Handle) != nullptr; }
+	FSequenceInstance* FindInstance(FInstanceHandle Handle);
+	const FSequenceInstance* FindInstance(FInstanceHandle Handle) const { return const_cast<UMovieSceneEntitySystemLinker*>(this)->FindInstance(Handle); }
+
+	// Evaluation --------------------------------------------------------------------------------
+	// Brings the hierarchy of a root instance to the context's time: imports what came into
+	// range, unlinks what left it, and runs the systems.
+	void Evaluate(FInstanceHandle Root, const FMovieSceneContext& Context);
+	// Unlinks every entity of the hierarchy; their state is restored or kept as the instance
+	// and the sections say.
+	void FinishInstance(FInstanceHandle Root);
+	bool IsEvaluating() const { return EvaluationDepth > 0; }
+
+	// Entities ----------------------------------------------------------------------------------
+	bool HasAnyEntityWith(UE::MovieScene::FComponentTypeID Type) const;
+	// Every live entity holding all of the types, in creation order.
+	void ForEachEntity(const TArray<UE::MovieScene::FComponentTypeID>& Types, const TFunction<void(FEntity&)>& Callback);
+	FEntity* FindEntity(UE::MovieScene::FMovieSceneEntityID ID);
+	int32 NumEntities() const { return Entities.Num(); }
+
+	// Systems -----------------------------------------------------------------------------------
+	// Systems known to every linker; ordered by phase, then by the prerequisites below, then by
+	// registration.
+	static void RegisterSystemClass(UClass* SystemClass);
+	// Upstream runs before Downstream within a phase.
+	static void DefineImplicitPrerequisite(UClass* Upstream, UClass* Downstream);
+	template <typename SystemType>
+	SystemType* FindSystem() const { return static_cast<SystemType*>(FindSystem(SystemType::StaticClass())); }
+	UMovieSceneEntitySystem* FindSystem(UClass* SystemClass) const;
+
+	// Pre-animated state ------------------------------------------------------------------------
+	// Remembers how to put an object's animated aspect back, once per key and root instance.
+	void SavePreAnimatedState(FInstanceHandle Root, UObject* Object, FName Key, TFunction<void(UObject*)> Restore);
+	bool HasPreAnimatedState(FInstanceHandle Root, UObject* Object, FName Key) const;
+	// Puts the saved state back (or forgets it) for one key, or for every key of the object with None.
+	void ReleasePreAnimated(FInstanceHandle Root, UObject* Object, FName Key, bool bRestore);
+	bool ShouldRestore(const FEntity& Entity) const;
+
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+private:
+	struct FActiveSection
+	{
+		FInstanceHandle Instance;
+		UMovieSceneSection* Section = nullptr;
+		UMovieSceneTrack* Track = nullptr;
+		FGuid Binding;
+		friend bool operator==(const FActiveSection& A, const FActiveSection& B)
+		{
+			return A.Instance == B.Instance && A.Section == B.Section && A.Binding == B.Binding;
+		}
+	};
+	struct FPreAnimated
+	{
+		FInstanceHandle Root;
+		TWeakObjectPtr<UObject> Object;
+		FName Key;
+		TFunction<void(UObject*)> Restore;
+	};
+
+	void EnsureSystems();
+	void GatherActiveSections(FInstanceHandle Handle, TArray<FActiveSection>& Out);
+	void ImportSection(const FActiveSection& Active);
+	void MakeChildren(FEntity& Parent);
+	void RunPhase(UE::MovieScene::ESystemPhase Phase);
+	void RemoveUnlinked();
+	void RunAllPhases();
+	void DestroySubInstances(FInstanceHandle Root, bool bKeepRoot);
+	FEntity& AllocateEntity();
+
+	TMap<uint32, FEntity> Entities;
+	TArray<uint32> EntityOrder;
+	uint32 NextEntityID = 1;
+	TArray<FActiveSection> ActiveSections;
+	TArray<UE::MovieScene::FMovieSceneEntityID> ActiveEntities;
+	TArray<FSequenceInstance> Instances;
+	TArray<uint16> InstanceSerials;
+	TArray<FPreAnimated> PreAnimated;
+	UPROPERTY(Systems, CPF_Transient)
+	TArray<TObjectPtr<UMovieSceneEntitySystem>> Systems;
+	int32 EvaluationDepth = 0;
+};
+
+// A system: code that runs over the linker's entities in one phase each run.
+class UMovieSceneEntitySystem : public UObject
+{
+	UCLASS_BODY(UMovieSceneEntitySystem, UObject, MovieScene, CLASS_Abstract)
+
+public:
+	UE::MovieScene::ESystemPhase GetPhase() const { return Phase; }
+	// Systems whose relevant component no entity holds are not run.
+	UE::MovieScene::FComponentTypeID GetRelevantComponent() const { return RelevantComponent; }
+	UMovieSceneEntitySystemLinker* GetLinker() const { return Linker; }
+	virtual void OnRun() {}
+
+protected:
+	UE::MovieScene::ESystemPhase Phase = UE::MovieScene::ESystemPhase::Evaluation;
+	UE::MovieScene::FComponentTypeID RelevantComponent;
+
+private:
+	UMovieSceneEntitySystemLinker* Linker = nullptr;
+	friend class UMovieSceneEntitySystemLinker;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Runs queued evaluations of playing instances through a linker. Updates requested while the
+// runner is evaluating wait in its queue for the next flush.
+#include "CoreMinimal.h"
+#include "Evaluation/MovieScenePlayback.h"
+#include "EntitySystem/MovieSceneEntitySystemTypes.h"
+#include "Templates/Function.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UMovieSceneEntitySystemLinker;
+
+class MOVIESCENE_API FMovieSceneEntitySystemRunner
+{
+public:
+	explicit FMovieSceneEntitySystemRunner(UMovieSceneEntitySystemLinker* InLinker) : Linker(InLinker) {}
+
+	UMovieSceneEntitySystemLinker* GetLinker() const { return Linker.Get(); }
+	bool IsCurrentlyEvaluating() const { return bEvaluating; }
+	bool HasQueuedUpdates() const { return Queue.Num() > 0; }
+	bool HasQueuedUpdates(UE::MovieScene::FInstanceHandle Instance) const;
+	// Done after the evaluation, inside the flush.
+	using FPostEvaluation = TFunction<void()>;
+	void QueueUpdate(const FMovieSceneContext& Context, UE::MovieScene::FInstanceHandle Instance, FPostEvaluation PostEvaluation = nullptr);
+	// Evaluates every queued update in order, also those queued meanwhile. The budget is
+	// accepted for the engine's signature; every update runs.
+	void Flush(double BudgetMs = 0.0);
+	// Evaluates one update at once, unless the runner is evaluating already: then it is queued
+	// for the flush under way.
+	void EvaluateNow(const FMovieSceneContext& Context, UE::MovieScene::FInstanceHandle Instance);
+	// Drops the queued updates of an instance that goes away.
+	void DiscardQueuedUpdates(UE::MovieScene::FInstanceHandle Instance);
+
+private:
+	struct FUpdate
+	{
+		FMovieSceneContext Context;
+		UE::MovieScene::FInstanceHandle Instance;
+		FPostEvaluation PostEvaluation;
+	};
+	TWeakObjectPtr<UMovieSceneEntitySystemLinker> Linker;
+	TArray<FUpdate> Queue;
+	bool bEvaluating = false;
+};

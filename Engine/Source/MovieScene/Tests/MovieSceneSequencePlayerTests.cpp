@@ -1,0 +1,199 @@
+#include "Containers/Ticker.h"
+#include "CoreGlobals.h"
+#include "Engine/World.h"
+#include "MovieScene.h"
+#include "MovieSceneSequence.h"
+#include "MovieSceneSequencePlayer.h"
+#include "MovieSceneSequenceTickManager.h"
+#include "Tracks/MovieScenePropertyTrack.h"
+
+#include <gtest/gtest.h>
+
+class UPlayerTestTarget : public UObject
+{
+	UCLASS_BODY(UPlayerTestTarget, UObject, MovieSceneTests)
+
+public:
+	UPROPERTY(Level)
+	float Level = 0.0f;
+	UPROPERTY(bShown)
+	bool bShown = false;
+
+	UFUNCTION(SetShown, FUNC_None, "bValue")
+	void SetShown(bool bValue)
+	{
+		bShown = bValue;
+		++ShownCalls;
+	}
+	int32 ShownCalls = 0;
+};
+
+// A sequence whose bindings find their objects by path.
+class UPlayerTestSequence : public UMovieSceneSequence
+{
+	UCLASS_BODY(UPlayerTestSequence, UMovieSceneSequence, MovieSceneTests)
+
+public:
+	UPlayerTestSequence()
+	{
+		if (!HasAnyFlags(RF_ClassDefaultObject))
+		{
+			MovieScene = CreateDefaultSubobject<UMovieScene>(TEXT("MovieScene"));
+		}
+	}
+	UMovieScene* GetMovieScene() const override { return MovieScene; }
+	const FMovieSceneBindingReferences* GetBindingReferences() const override { return &References; }
+	FMovieSceneBindingReferences* GetBindingReferences() override { return &References; }
+
+	UPROPERTY(MovieScene, CPF_Instanced)
+	TObjectPtr<UMovieScene> MovieScene;
+	UPROPERTY(References)
+	FMovieSceneBindingReferences References;
+};
+
+namespace
+{
+struct FPlayerWorld
+{
+	FPlayerWorld()
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("PlayerWorld%d"), ++Serial)));
+		World->BeginPlay();
+		Target = NewObject<UPlayerTestTarget>(World);
+		Sequence = NewObject<UPlayerTestSequence>(World);
+		UMovieScene* Scene = Sequence->MovieScene;
+		Scene->SetTickResolutionDirectly(FFrameRate(60000, 1));
+		Scene->SetDisplayRate(FFrameRate(30, 1));
+		Scene->SetPlaybackRange(FFrameNumber(0), 120000);
+		const FGuid Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
+		Sequence->References.AddBinding(Guid, Target->GetPathName());
+		UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Guid);
+		Track->SetPropertyNameAndPath(FName(TEXT("Level")), TEXT("Level"));
+		Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
+		Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
+		Section->FloatCurve.AddLinearKey(FFrameNumber(0), 0.0f);
+		Section->FloatCurve.AddLinearKey(FFrameNumber(120000), 2.0f);
+		UMovieSceneBoolTrack* Bool = Scene->AddTrack<UMovieSceneBoolTrack>(Guid);
+		Bool->SetPropertyNameAndPath(FName(TEXT("bShown")), TEXT("bShown"));
+		UMovieSceneBoolSection* Shown = static_cast<UMovieSceneBoolSection*>(Bool->AddNewSection());
+		Shown->BoolCurve.AddKey(FFrameNumber(0), true);
+		Player = NewObject<UMovieSceneSequencePlayer>(World);
+		Player->InitializeForTick(World);
+	}
+	~FPlayerWorld() { World->DestroyWorld(false); }
+	void Frames(int32 Count, float Delta = 0.1f)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			++GFrameCounter;
+			World->Tick(LEVELTICK_All, Delta);
+		}
+	}
+
+	UWorld* World = nullptr;
+	UPlayerTestTarget* Target = nullptr;
+	UPlayerTestSequence* Sequence = nullptr;
+	UMovieSceneFloatSection* Section = nullptr;
+	UMovieSceneSequencePlayer* Player = nullptr;
+};
+}
+
+TEST(MovieSceneSequencePlayer, PlaysLoopsAndFinishesThroughTheWorldTickManager)
+{
+	FPlayerWorld W;
+	FMovieSceneSequencePlaybackSettings Settings;
+	Settings.LoopCount.Value = 1;
+	W.Player->Initialize(W.Sequence, Settings);
+	EXPECT_EQ(W.Player->GetDurationFrames(), 60);
+	int32 Finished = 0;
+	W.Player->OnNativeFinished.BindLambda([&Finished] { ++Finished; });
+	W.Player->Play();
+	EXPECT_TRUE(W.Target->bShown);
+	EXPECT_EQ(W.Target->ShownCalls, 1);
+	W.Frames(10);
+	EXPECT_NEAR(W.Target->Level, 1.0f, 1e-3);
+	W.Frames(15);
+	EXPECT_EQ(W.Player->GetCurrentNumLoops(), 1);
+	EXPECT_NEAR(W.Target->Level, 0.5f, 1e-3);
+	EXPECT_EQ(Finished, 0);
+	W.Frames(16);
+	EXPECT_EQ(Finished, 1);
+	EXPECT_EQ(W.Player->GetPlaybackStatus(), EMovieScenePlayerStatus::Stopped);
+}
+
+TEST(MovieSceneSequencePlayer, ReverseFromTheStartBeginsAtTheEndAndJumpsDoNotPlay)
+{
+	FPlayerWorld W;
+	W.Player->Initialize(W.Sequence, FMovieSceneSequencePlaybackSettings());
+	W.Player->PlayReverse();
+	EXPECT_NEAR(W.Player->GetCurrentTime().AsSeconds(), 2.0, 1e-3);
+	W.Frames(5);
+	EXPECT_NEAR(W.Player->GetCurrentTime().AsSeconds(), 1.5, 1e-3);
+	W.Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(0.25f, EUpdatePositionMethod::Jump));
+	EXPECT_NEAR(W.Target->Level, 0.25f, 1e-3);
+	EXPECT_TRUE(W.Player->IsPlaying());
+	W.Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(100.0f, EUpdatePositionMethod::Jump));
+	EXPECT_LT(W.Player->GetCurrentTime().AsSeconds(), 2.0);
+}
+
+TEST(MovieSceneSequencePlayer, RestoreStateOnStopAndPauseAtEnd)
+{
+	FPlayerWorld W;
+	W.Target->Level = 5.0f;
+	FMovieSceneSequencePlaybackSettings Settings;
+	Settings.FinishCompletionStateOverride = EMovieSceneCompletionModeOverride::ForceRestoreState;
+	W.Player->Initialize(W.Sequence, Settings);
+	W.Player->Play();
+	W.Frames(3);
+	EXPECT_NEAR(W.Target->Level, 0.3f, 1e-3);
+	W.Player->Stop();
+	EXPECT_FLOAT_EQ(W.Target->Level, 5.0f);
+	EXPECT_FALSE(W.Target->bShown);
+
+	Settings.FinishCompletionStateOverride = EMovieSceneCompletionModeOverride::ForceKeepState;
+	Settings.bPauseAtEnd = true;
+	W.Player->Initialize(W.Sequence, Settings);
+	int32 Finished = 0;
+	W.Player->OnNativeFinished.BindLambda([&Finished] { ++Finished; });
+	W.Player->Play();
+	W.Frames(25);
+	EXPECT_EQ(Finished, 1);
+	EXPECT_TRUE(W.Player->IsPaused());
+	EXPECT_NEAR(W.Target->Level, 2.0f, 0.01);
+}
+
+TEST(MovieSceneSequencePlayer, EasingBlendsTowardsTheValueBeforeAnimation)
+{
+	FPlayerWorld W;
+	W.Target->Level = 1.0f;
+	W.Section->Easing.bManualEaseIn = true;
+	W.Section->Easing.ManualEaseInDuration = 60000;
+	W.Player->Initialize(W.Sequence, FMovieSceneSequencePlaybackSettings());
+	W.Player->Play();
+	EXPECT_FLOAT_EQ(W.Target->Level, 1.0f);
+	W.Frames(5);
+	// Half way into the ease: half the curve (0.5 * 0.5) and half the value before (0.5 * 1).
+	EXPECT_NEAR(W.Target->Level, 0.75f, 1e-3);
+}
+
+TEST(MovieSceneSequenceTickManager, LatentActionsRunAfterTheTickAndIntervalsGroupByMilliseconds)
+{
+	FPlayerWorld W;
+	UMovieSceneSequenceTickManager* Manager = UMovieSceneSequenceTickManager::Get(W.World);
+	ASSERT_EQ(Manager, UMovieSceneSequenceTickManager::Get(W.Target));
+	bool bRan = false;
+	Manager->AddLatentAction(FMovieSceneSequenceLatentActionDelegate::CreateLambda([&bRan] { bRan = true; }));
+	EXPECT_FALSE(bRan);
+	W.Frames(1);
+	EXPECT_TRUE(bRan);
+	FMovieSceneSequenceTickInterval A;
+	FMovieSceneSequenceTickInterval B;
+	B.TickIntervalSeconds = 0.0004f;
+	EXPECT_EQ(A.RoundTickIntervalMs(), B.RoundTickIntervalMs());
+	B.bAllowRounding = false;
+	B.TickIntervalSeconds = 0.016f;
+	EXPECT_EQ(B.RoundTickIntervalMs(), 16);
+	B.bAllowRounding = true;
+	EXPECT_EQ(B.RoundTickIntervalMs(), 20);
+}
