@@ -19,17 +19,7 @@ struct FMovieSceneBoolChannel
 
 	bool Evaluate(const FFrameTime& Time, bool& OutValue) const
 	{
-		if (Times.Num() == 0)
-		{
-			if (bHasDefaultValue)
-			{
-				OutValue = DefaultValue;
-			}
-			return bHasDefaultValue;
-		}
-		const int32 Index = UE::MovieScene::Private::FindKeyAtOrBefore(Times, Time);
-		OutValue = Values[Index < 0 ? 0 : Index];
-		return true;
+		return UE::MovieScene::Private::EvaluateSteps(Times, Values, DefaultValue, bHasDefaultValue, Time, OutValue);
 	}
 
 	UPROPERTY(Times)

@@ -38,30 +38,7 @@ struct FMovieSceneDoubleChannel
 	// the last, the nearest key's value holds.
 	bool Evaluate(const FFrameTime& Time, double& OutValue) const
 	{
-		if (Times.Num() == 0)
-		{
-			if (bHasDefaultValue)
-			{
-				OutValue = DefaultValue;
-			}
-			return bHasDefaultValue;
-		}
-		const int32 Index = UE::MovieScene::Private::FindKeyAtOrBefore(Times, Time);
-		if (Index < 0)
-		{
-			OutValue = Values[0].Value;
-			return true;
-		}
-		if (Index >= Times.Num() - 1 || Values[Index].InterpMode == RCIM_Constant || FFrameTime(Times[Index]) == Time)
-		{
-			OutValue = Values[Index].Value;
-			return true;
-		}
-		const double Span = static_cast<double>(Times[Index + 1].Value - Times[Index].Value);
-		const double Alpha = (Time.AsDecimal() - static_cast<double>(Times[Index].Value)) / Span;
-		OutValue = static_cast<double>(static_cast<double>(Values[Index].Value)
-			+ (static_cast<double>(Values[Index + 1].Value) - static_cast<double>(Values[Index].Value)) * Alpha);
-		return true;
+		return UE::MovieScene::Private::EvaluateCurve(Times, Values, DefaultValue, bHasDefaultValue, Time, OutValue);
 	}
 
 	UPROPERTY(Times)

@@ -1,5 +1,5 @@
 #include "Core/VessaUIBehaviour.h"
-#include "Core/Components/VessaWidgetAnimationComponent.h"
+#include "Animation/VessaWidgetAnimationComponent.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
@@ -364,13 +364,13 @@ UVessaWidgetAnimationComponent* UVessaUIBehaviour::GetAnimationPlayer()
 		if (IsValid(Holder) && (Holder == Widget || Widget->IsChildOf(Holder))
 			&& Holder->GetComponent(UVessaWidgetAnimationComponent::StaticClass()) == AnimationPlayer.Get())
 		{
-			return AnimationPlayer;
+			return static_cast<UVessaWidgetAnimationComponent*>(AnimationPlayer.Get());
 		}
 	}
 	if (UVessaUIBehaviour* Own = Widget->GetComponent(UVessaWidgetAnimationComponent::StaticClass()))
 	{
-		AnimationPlayer = static_cast<UVessaWidgetAnimationComponent*>(Own);
-		return AnimationPlayer;
+		AnimationPlayer = Own;
+		return static_cast<UVessaWidgetAnimationComponent*>(Own);
 	}
 	AnimationPlayer = nullptr;
 	TSet<const UVessaWidget*> Visited;
@@ -379,11 +379,11 @@ UVessaWidgetAnimationComponent* UVessaUIBehaviour::GetAnimationPlayer()
 		Visited.Add(A);
 		if (UVessaUIBehaviour* Found = A->GetComponent(UVessaWidgetAnimationComponent::StaticClass()))
 		{
-			AnimationPlayer = static_cast<UVessaWidgetAnimationComponent*>(Found);
+			AnimationPlayer = Found;
 			break;
 		}
 	}
-	return AnimationPlayer;
+	return static_cast<UVessaWidgetAnimationComponent*>(AnimationPlayer.Get());
 }
 
 // Default hooks: the script event, for script classes only --------------------------------------------

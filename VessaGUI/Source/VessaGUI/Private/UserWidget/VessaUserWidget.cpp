@@ -487,6 +487,7 @@ void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* C
 		}
 		Members.Add(Property->GetFName(), Property);
 	}
+	Widget->BindAnimationMembers(Widget, Members);
 	const TArray<UVessaWidget*> Widgets = Tree->GetAllWidgets();
 	Widget->RecordBehaviourTargets(Widgets);
 	for (UVessaWidget* Listed : Widgets)
@@ -502,6 +503,7 @@ void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* C
 				(*Member)->SetObjectPropertyValue_InContainer(Widget, Listed);
 			}
 		}
+		Widget->BindAnimationMembers(Listed, Members);
 		if (UVessaUserWidget* Nested = Cast<UVessaUserWidget>(Listed); Nested && Nested != Widget)
 		{
 			Nested->Initialize();

@@ -125,8 +125,10 @@ protected:
 	bool bTickEvenWhenPaused = false;
 	UPROPERTY(CacheWidget, CPF_Transient)
 	mutable TObjectPtr<UVessaWidget> CacheWidget;
+	// The nearest animation component, held by its base class so that every behaviour need not
+	// know the animation classes.
 	UPROPERTY(AnimationPlayer, CPF_Transient)
-	TObjectPtr<UVessaWidgetAnimationComponent> AnimationPlayer;
+	TObjectPtr<UVessaUIBehaviour> AnimationPlayer;
 
 private:
 	enum EPendingSlot : int32 { SlotTransform = 1, SlotDimensions, SlotChildDimensions, SlotAttachment, SlotSiblingIndex, SlotInteractable, SlotRaycastable, SlotCount };
@@ -153,4 +155,3 @@ private:
 };
 
 #include "Core/VessaWidget.h"
-#include "Core/Components/VessaWidgetAnimationComponent.h"

@@ -4,6 +4,8 @@
 // tree's widgets, takes the content an outer tree puts into its named slots and is owned by a
 // player: widgets below it answer GetOwningPlayer with its owner.
 #include "CoreMinimal.h"
+#include "Animation/VessaUIAnimationTypes.h"
+#include "Animation/VessaWidgetAnimationPlayer.h"
 #include "Core/VessaWidget.h"
 #include "Engine/DataTable.h"
 #include "Event/VessaDragDropOperation.h"
@@ -31,8 +33,6 @@ class UVessaGestureEventData;
 class UVessaKeyEventData;
 class UVessaDragDropOperation;
 class UVessaViewModelSubsystem;
-
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaUIAnimEventDelegate, FName, EventName);
 
 class UVessaUserWidget : public UVessaWidget, public INotifyFieldValueChanged, public IVessaUICultureChangedInterface
 {
@@ -349,6 +349,97 @@ public:
 	UPROPERTY(OnAnimationEvent, CPF_BlueprintAssignable)
 	FVessaUIAnimEventDelegate OnAnimationEvent;
 
+	// Animations of the tree: each operation finds the animation component that holds the
+	// animation (or the handle's player, or every component of the tree) and forwards to it.
+	UEVENT(OnAnimationStarted, "Animation")
+	virtual void OnAnimationStarted_Implementation(UMovieSceneSequence* Animation) { (void)Animation; }
+	UEVENT(OnAnimationFinished, "Animation")
+	virtual void OnAnimationFinished_Implementation(UMovieSceneSequence* Animation) { (void)Animation; }
+	UFUNCTION(PlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	FVessaUIAnimationHandle PlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(PlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	FVessaUIAnimationHandle PlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(PlayAnimationForward, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	FVessaUIAnimationHandle PlayAnimationForward(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(PlayAnimationReverse, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	FVessaUIAnimationHandle PlayAnimationReverse(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(PlayAnimationByName, FUNC_BlueprintCallable, "Name", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	FVessaUIAnimationHandle PlayAnimationByName(const FString& Name, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(GetAnimationByName, FUNC_BlueprintCallable, "Name")
+	UMovieSceneSequence* GetAnimationByName(const FString& Name) const;
+	UFUNCTION(QueuePlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	void QueuePlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(QueuePlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	void QueuePlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
+	UFUNCTION(QueuePauseAnimation, FUNC_BlueprintCallable, "Handle")
+	void QueuePauseAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(QueueStopAnimation, FUNC_BlueprintCallable, "Handle")
+	void QueueStopAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(QueueStopAllAnimations, FUNC_BlueprintCallable)
+	void QueueStopAllAnimations();
+	UFUNCTION(StopAllAnimations, FUNC_BlueprintCallable)
+	void StopAllAnimations();
+	UFUNCTION(FlushAnimations, FUNC_BlueprintCallable)
+	void FlushAnimations();
+	UFUNCTION(PauseAnimation, FUNC_BlueprintCallable, "Handle")
+	float PauseAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(PauseAnimationsOf, FUNC_BlueprintCallable, "Animation")
+	float PauseAnimationsOf(UMovieSceneSequence* Animation);
+	UFUNCTION(ResumeAnimation, FUNC_BlueprintCallable, "Handle")
+	void ResumeAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(ReverseAnimation, FUNC_BlueprintCallable, "Handle")
+	void ReverseAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(StopAnimation, FUNC_BlueprintCallable, "Handle")
+	void StopAnimation(const FVessaUIAnimationHandle& Handle);
+	UFUNCTION(SetAnimationCurrentTime, FUNC_BlueprintCallable, "Handle", "InTime")
+	void SetAnimationCurrentTime(const FVessaUIAnimationHandle& Handle, float InTime);
+	UFUNCTION(SetNumLoopsToPlay, FUNC_BlueprintCallable, "Handle", "NumLoopsToPlay")
+	void SetNumLoopsToPlay(const FVessaUIAnimationHandle& Handle, int32 NumLoopsToPlay);
+	UFUNCTION(SetPlaybackSpeed, FUNC_BlueprintCallable, "Handle", "PlaybackSpeed")
+	void SetPlaybackSpeed(const FVessaUIAnimationHandle& Handle, float PlaybackSpeed);
+	UFUNCTION(StopAnimationsOf, FUNC_BlueprintCallable, "Animation")
+	void StopAnimationsOf(UMovieSceneSequence* Animation);
+	UFUNCTION(IsAnimationPlaying, FUNC_BlueprintCallable, "Handle")
+	bool IsAnimationPlaying(const FVessaUIAnimationHandle& Handle) const;
+	UFUNCTION(IsAnimationPaused, FUNC_BlueprintCallable, "Handle")
+	bool IsAnimationPaused(const FVessaUIAnimationHandle& Handle) const;
+	UFUNCTION(IsAnimationPlayingForward, FUNC_BlueprintCallable, "Handle")
+	bool IsAnimationPlayingForward(const FVessaUIAnimationHandle& Handle) const;
+	UFUNCTION(GetAnimationCurrentTime, FUNC_BlueprintCallable, "Handle")
+	float GetAnimationCurrentTime(const FVessaUIAnimationHandle& Handle) const;
+	UFUNCTION(HasPlayingAnimation, FUNC_BlueprintCallable, "Animation")
+	bool HasPlayingAnimation(UMovieSceneSequence* Animation) const;
+	UFUNCTION(FindAnimationInstance, FUNC_BlueprintCallable, "Animation")
+	FVessaUIAnimationHandle FindAnimationInstance(UMovieSceneSequence* Animation) const;
+	UFUNCTION(IsAnyAnimationPlaying, FUNC_BlueprintCallable)
+	bool IsAnyAnimationPlaying() const;
+	UFUNCTION(BindToAnimationStarted, FUNC_BlueprintCallable, "Animation", "Delegate")
+	void BindToAnimationStarted(UMovieSceneSequence* Animation, FVessaUIAnimationDynamicEvent Delegate);
+	UFUNCTION(BindToAnimationFinished, FUNC_BlueprintCallable, "Animation", "Delegate")
+	void BindToAnimationFinished(UMovieSceneSequence* Animation, FVessaUIAnimationDynamicEvent Delegate);
+	UFUNCTION(BindToAnimationEvent, FUNC_BlueprintCallable, "Animation", "Delegate", "AnimationEvent")
+	void BindToAnimationEvent(UMovieSceneSequence* Animation, FVessaUIAnimationDynamicEvent Delegate, EVessaUIAnimationEvent AnimationEvent);
+	UFUNCTION(UnbindFromAnimationStarted, FUNC_BlueprintCallable, "Animation", "Delegate")
+	void UnbindFromAnimationStarted(UMovieSceneSequence* Animation, FVessaUIAnimationDynamicEvent Delegate);
+	UFUNCTION(UnbindFromAnimationFinished, FUNC_BlueprintCallable, "Animation", "Delegate")
+	void UnbindFromAnimationFinished(UMovieSceneSequence* Animation, FVessaUIAnimationDynamicEvent Delegate);
+	UFUNCTION(UnbindAllFromAnimationStarted, FUNC_BlueprintCallable, "Animation")
+	void UnbindAllFromAnimationStarted(UMovieSceneSequence* Animation);
+	UFUNCTION(UnbindAllFromAnimationFinished, FUNC_BlueprintCallable, "Animation")
+	void UnbindAllFromAnimationFinished(UMovieSceneSequence* Animation);
+	UFUNCTION(FindAnimationComponentFor, FUNC_BlueprintCallable, "InAnimation")
+	UVessaWidgetAnimationComponent* FindAnimationComponentFor(UMovieSceneSequence* InAnimation) const;
+	// The components of the user widget and its tree, in the order the operations search them.
+	TArray<UVessaWidgetAnimationComponent*> CollectAnimationComponents() const;
+	// Stores the animations of a widget's animation components into this widget's members of a
+	// fitting class: widget animations by their display name, UI sequences by object name.
+	void BindAnimationMembers(UVessaWidget* Source, const TMap<FName, FObjectPropertyBase*>& Members);
+
 protected:
 	UPROPERTY(bWantsTick, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
 	bool bWantsTick = false;
@@ -414,3 +505,6 @@ class UVessaTextUserWidget : public UVessaUserWidget
 {
 	UCLASS_BODY(UVessaTextUserWidget, UVessaUserWidget, VessaGUI)
 };
+
+// The animation component the reflected operations name.
+#include "Animation/VessaWidgetAnimationComponent.h"
