@@ -584,7 +584,12 @@ bool UVessaUIWidgetBinding::SupportsBindingCreationFromObject(const UObject* Sou
 UMovieSceneCustomBinding* UVessaUIWidgetBinding::CreateNewCustomBinding(UObject* SourceObject, UMovieScene& OwnerMovieScene)
 {
 	const FString Base = SourceObject ? SourceObject->GetName() + TEXT("_WidgetBinding") : FString(TEXT("VessaUIWidgetBinding"));
-	const FName Name = MakeUniqueObjectName(&OwnerMovieScene, UVessaUIWidgetBinding::StaticClass(), FName(*Base));
+	// The plain name while it is free, so a binding reads as its widget's; a number only tells twins apart.
+	FName Name(*Base);
+	if (StaticFindObjectFast(nullptr, &OwnerMovieScene, Name))
+	{
+		Name = MakeUniqueObjectName(&OwnerMovieScene, UVessaUIWidgetBinding::StaticClass(), Name);
+	}
 	UVessaUIWidgetBinding* Binding = NewObject<UVessaUIWidgetBinding>(&OwnerMovieScene, Name, RF_Transactional);
 	if (Binding)
 	{
