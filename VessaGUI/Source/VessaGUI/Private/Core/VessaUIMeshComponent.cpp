@@ -368,7 +368,8 @@ void UVessaUIMeshComponent::ResetSectionRecord(FVessaUIMeshSection& Section)
 	Section.Material.Reset();
 	Section.Textures = FVessaDrawTextureSet();
 	Section.MaterialProxy.Reset();
-	Section.Snapshots.Reset();
+	// The snapshot list stays: the next rebuild matches idle records by it, and batching reads it
+	// to recognise unchanged geometry.
 	Section.bMatchedByContent = false;
 	Section.BackdropBounds = FBox(ForceInit);
 	Section.ChildMesh.Reset();

@@ -109,8 +109,7 @@ struct FBuiltInShaderScope
 };
 }
 
-// Off until test worlds get a scene: without one the mesh makes no render root.
-TEST(VessaCanvasSections, DISABLED_FirstFrameMakesTheRootAndOneBuiltInSectionInCommandOrder)
+TEST(VessaCanvasSections, FirstFrameMakesTheRootAndOneBuiltInSectionInCommandOrder)
 {
 	FBuiltInShaderScope BuiltIn(true);
 	FCommandLog Log;
@@ -158,8 +157,7 @@ TEST(VessaCanvasSections, DISABLED_FirstFrameMakesTheRootAndOneBuiltInSectionInC
 	EXPECT_TRUE(Renderer->GetScreenItems_RenderThread().Contains(Root));
 }
 
-// Off until test worlds get a scene: without one the mesh makes no render root.
-TEST(VessaCanvasSections, DISABLED_AMovePatchesTheSectionInPlace)
+TEST(VessaCanvasSections, AMovePatchesTheSectionInPlace)
 {
 	FSectionWorld W(3);
 	W.Frame();
@@ -186,8 +184,7 @@ TEST(VessaCanvasSections, DISABLED_AMovePatchesTheSectionInPlace)
 	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds + 1);
 }
 
-// Off until test worlds get a scene: without one the mesh makes no render root.
-TEST(VessaCanvasSections, DISABLED_IdleMeshSectionsArePooledByVertexCount)
+TEST(VessaCanvasSections, IdleMeshSectionsArePooledByVertexCount)
 {
 	struct FCase
 	{
