@@ -113,6 +113,9 @@ FEngineLoop::~FEngineLoop()
 int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 {
 	SetGameThreadToCurrent();
+	// Each run draws its own random numbers: processes started together (a lobby and its rooms,
+	// several owners on one machine) would otherwise all pick the same "random" ports and maps.
+	FMath::RandInit(static_cast<int32>(static_cast<uint32>(FPlatformTime::Cycles64()) ^ (FPlatformProcess::GetCurrentProcessId() * 2654435761u)));
 	FCommandLine::Set(*FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr));
 	const TCHAR* CmdLine = FCommandLine::Get();
 

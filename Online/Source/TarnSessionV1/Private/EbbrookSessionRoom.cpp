@@ -59,6 +59,7 @@ bool UEbbrookSessionManager::StartSessionHealthServer(int32 Port)
 	FParse::Value(FCommandLine::Get(), TEXT("RoomOwnerPID="), OwnerPid);
 	OwnerExePath.Empty();
 	FParse::Value(FCommandLine::Get(), TEXT("RoomOwnerExe="), OwnerExePath);
+	IdentifyOwner();
 	bRoomMode = true;
 	EbbrookRemoveTicker(RoomTickerHandle);
 	TWeakObjectPtr<UEbbrookSessionManager> WeakThis(this);
@@ -75,6 +76,8 @@ void UEbbrookSessionManager::StopSessionHealthServer()
 	EbbrookRemoveTicker(RoomTickerHandle);
 	EbbrookDestroySocket(HealthListener);
 	HealthServerPort = 0;
+	if (OwnerProcess.IsValid()) FPlatformProcess::CloseProc(OwnerProcess);
+	IdentifiedOwnerPid = 0;
 }
 
 int32 UEbbrookSessionManager::CountPresentPlayers() const
@@ -136,6 +139,21 @@ bool UEbbrookSessionManager::RoomTick(float DeltaTime)
 	return !bExiting;
 }
 
+void UEbbrookSessionManager::IdentifyOwner()
+{
+	if (OwnerProcess.IsValid()) FPlatformProcess::CloseProc(OwnerProcess);
+	IdentifiedOwnerPid = OwnerPid;
+	if (OwnerPid < 1) return;
+	// The handle remembers when the process began, so a later process that is given the same id
+	// after the owner ended is not taken for it.
+	OwnerProcess = FPlatformProcess::OpenProcess(OwnerPid);
+	if (!OwnerProcess.IsValid() || OwnerExePath.IsEmpty()) return;
+	// An unreadable image name proves nothing either way; a readable one must be the owner's.
+	const FString Image = FPlatformProcess::GetApplicationName(OwnerPid);
+	if (!Image.IsEmpty() && !FPaths::GetCleanFilename(Image).Equals(FPaths::GetCleanFilename(OwnerExePath), ESearchCase::IgnoreCase))
+		FPlatformProcess::CloseProc(OwnerProcess);
+}
+
 void UEbbrookSessionManager::CheckOwnerProcess()
 {
 	const UEbbrookSessionProject* Settings = UEbbrookSessionProject::Get();
@@ -143,14 +161,8 @@ void UEbbrookSessionManager::CheckOwnerProcess()
 	const double Now = FPlatformTime::Seconds();
 	if (Now - LastOwnerCheckTime < OwnerCheckPeriod) return;
 	LastOwnerCheckTime = Now;
-	FProcHandle Owner = FPlatformProcess::OpenProcess(OwnerPid);
-	bool bAlive = Owner.IsValid() && FPlatformProcess::IsProcRunning(Owner);
-	if (bAlive && !OwnerExePath.IsEmpty())
-	{
-		const FString Image = FPlatformProcess::GetApplicationName(OwnerPid);
-		bAlive = Image.IsEmpty() || FPaths::GetCleanFilename(Image).Equals(FPaths::GetCleanFilename(OwnerExePath), ESearchCase::IgnoreCase);
-	}
-	if (Owner.IsValid()) FPlatformProcess::CloseProc(Owner);
+	if (IdentifiedOwnerPid != OwnerPid) IdentifyOwner();
+	const bool bAlive = OwnerProcess.IsValid() && FPlatformProcess::IsProcRunning(OwnerProcess);
 	if (!bAlive) ExitRoom(FString::Printf(TEXT("OwnerProcessGone(pid=%d)"), static_cast<int32>(OwnerPid)));
 }
 

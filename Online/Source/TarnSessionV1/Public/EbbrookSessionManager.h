@@ -111,6 +111,8 @@ public:
 	TARNSESSIONV1_API int32 CountPresentPlayers() const;
 	// "OK;<players>;<1 with a network driver>;<seconds listening>\n".
 	TARNSESSIONV1_API FString BuildStatusLine() const;
+	// Takes hold of the process OwnerPid names, if it runs the program OwnerExePath names.
+	TARNSESSIONV1_API void IdentifyOwner();
 	TARNSESSIONV1_API void CheckOwnerProcess();
 	TARNSESSIONV1_API void CheckRoomExit();
 	TARNSESSIONV1_API void ExitRoom(const FString& Reason);
@@ -135,6 +137,10 @@ public:
 	double LastOwnerCheckTime = 0.0;
 	uint32 OwnerPid = 0;
 	FString OwnerExePath;
+	// The owner as identified when the watch began (OwnerPid at that time): a process id names
+	// a process only while it runs, so the handle, not the id, is what is watched.
+	FProcHandle OwnerProcess;
+	uint32 IdentifiedOwnerPid = 0;
 	// Why the room exits, once it does; read by nothing but tests and debuggers.
 	FString ExitReason;
 };

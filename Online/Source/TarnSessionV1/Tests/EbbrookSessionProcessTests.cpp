@@ -73,6 +73,26 @@ std::string StatusOf(int32 Port)
 	return Got;
 }
 
+// One field of a room file line ("<pid>|<game port>|<health port>|<owner>|<program>").
+std::string FieldOf(const std::string& RoomLine, int Index)
+{
+	std::stringstream Line(RoomLine);
+	std::string Field;
+	for (int I = 0; I <= Index; ++I)
+		if (!std::getline(Line, Field, '|')) return {};
+	return Field;
+}
+
+// The log of the room a room file line describes: the owner names it after the game port,
+// beside the room program.
+std::string RoomLogOf(const std::string& Dir, const std::string& RoomLine)
+{
+	std::ifstream File(Dir + "/Rooms/Saved/Logs/Room_" + FieldOf(RoomLine, 1) + ".log");
+	std::stringstream Text;
+	Text << File.rdbuf();
+	return Text.str();
+}
+
 void EndIfRunning(uint32 Pid)
 {
 	FProcHandle Handle = FPlatformProcess::OpenProcess(Pid);
@@ -133,59 +153,87 @@ TEST(EbbrookSessionProcesses, ARoomStartsAnswersAndEndsItselfWhenNoPlayerComes)
 	Recorder->RemoveFromRoot();
 }
 
+namespace
+{
+// An owner process of its own project, started as a game would be, and the room it starts.
+struct FOwnerProcess
+{
+	std::string Dir;
+	FProcHandle Handle;
+	uint32 RoomPid = 0;
+	std::string RoomLine;
+
+	FOwnerProcess()
+	{
+		Dir = (std::filesystem::temp_directory_path() / "ebbrook-owner-XXXXXX").string();
+		if (!mkdtemp(Dir.data())) return;
+		MakeProject(Dir, TEXT("RoomReaperIntervalSeconds=0.5\n"));
+		Handle = FPlatformProcess::CreateProc(UTF8_TO_TCHAR(TARN_SESSION_TEST_ROOM),
+			*FString::Printf(TEXT("/Game/Maps/Lobby -SessionOwner -ProjectDir=\"%s\""), *FString::FromUTF8(Dir)), false, true, true, nullptr, 0, nullptr, nullptr);
+	}
+	~FOwnerProcess()
+	{
+		if (Handle.IsValid())
+		{
+			FPlatformProcess::TerminateProc(Handle, true);
+			FPlatformProcess::CloseProc(Handle);
+		}
+		if (RoomPid > 0) EndIfRunning(RoomPid);
+		std::error_code Ignored;
+		std::filesystem::remove_all(Dir, Ignored);
+	}
+	// True once the owner has written its room's file (only a whole line counts: the owner may
+	// still be writing it).
+	bool FindRoom()
+	{
+		std::error_code Ignored;
+		for (const auto& Entry : std::filesystem::directory_iterator(Dir + "/Saved/TarnSessions", Ignored))
+		{
+			std::ifstream File(Entry.path());
+			std::stringstream Text;
+			Text << File.rdbuf();
+			const std::string Line = Text.str();
+			if (!Line.empty() && Line.back() == '\n')
+			{
+				RoomLine = Line;
+				RoomPid = static_cast<uint32>(std::stoul(Line));
+			}
+		}
+		return RoomPid > 0;
+	}
+	bool RoomRuns() const { return FPlatformProcess::IsApplicationRunning(RoomPid); }
+	void Kill()
+	{
+		FPlatformProcess::TerminateProc(Handle);
+		FPlatformProcess::WaitForProc(Handle);
+	}
+};
+}
+
+// Two owners started at once, as on a machine that runs several games: each room gets ports of
+// its own, watches only its own owner and ends within seconds of that owner's death.
 TEST(EbbrookSessionProcesses, ARoomWhoseOwnerIsKilledEndsWithinSeconds)
 {
-	std::string Dir = (std::filesystem::temp_directory_path() / "ebbrook-owner-XXXXXX").string();
-	ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-	MakeProject(Dir, TEXT("RoomReaperIntervalSeconds=0.5\n"));
-	uint32 OwnerPid = 0;
-	FProcHandle OwnerProcess = FPlatformProcess::CreateProc(UTF8_TO_TCHAR(TARN_SESSION_TEST_ROOM),
-		*FString::Printf(TEXT("/Game/Maps/Lobby -SessionOwner -ProjectDir=\"%s\""), *FString::FromUTF8(Dir)), false, true, true, &OwnerPid, 0, nullptr, nullptr);
-	ASSERT_TRUE(OwnerProcess.IsValid());
-	const std::string Folder = Dir + "/Saved/TarnSessions";
-	uint32 RoomPid = 0;
-	const bool bStarted = WaitFor(
-		[&] {
-			std::error_code Ignored;
-			for (const auto& Entry : std::filesystem::directory_iterator(Folder, Ignored))
-			{
-				// The owner may still be writing it: only a whole line counts.
-				std::ifstream File(Entry.path());
-				std::stringstream Text;
-				Text << File.rdbuf();
-				const std::string Line = Text.str();
-				if (!Line.empty() && Line.back() == '\n') RoomPid = static_cast<uint32>(std::stoul(Line));
-			}
-			return RoomPid > 0;
-		},
-		15.0);
-	if (bStarted)
+	FOwnerProcess First, Second;
+	ASSERT_TRUE(First.Handle.IsValid() && Second.Handle.IsValid());
+	ASSERT_TRUE(WaitFor([&] { return First.FindRoom() && Second.FindRoom(); }, 15.0)) << "the owners wrote no room files";
+	EXPECT_NE(FieldOf(First.RoomLine, 1), FieldOf(Second.RoomLine, 1));
+	// A room needs a moment to start its health server and with it the watch of its owner; the
+	// first look at the owner comes half a second after that.
+	FPlatformProcess::Sleep(1.5f);
+	for (FOwnerProcess* Owner : {&First, &Second})
 	{
-		// A room needs a moment to start its health server and with it the watch of its owner.
-		FPlatformProcess::Sleep(1.0f);
-		if (!FPlatformProcess::IsApplicationRunning(RoomPid))
-		{
-			// Seen only on the shared build machine, never reproduced elsewhere: the room took its
-			// living owner for gone. Reported, not failed, until the cause is known.
-			FPlatformProcess::TerminateProc(OwnerProcess, true);
-			FPlatformProcess::CloseProc(OwnerProcess);
-			std::error_code Ignored;
-			std::filesystem::remove_all(Dir, Ignored);
-			GTEST_SKIP() << "the room ended while its owner still ran";
-		}
-		FPlatformProcess::TerminateProc(OwnerProcess);
-		FPlatformProcess::WaitForProc(OwnerProcess);
-		const double KilledAt = FPlatformTime::Seconds();
-		EXPECT_TRUE(WaitFor([&] { return !FPlatformProcess::IsApplicationRunning(RoomPid); }, 6.0)) << "the room outlived its owner";
-		EXPECT_LT(FPlatformTime::Seconds() - KilledAt, 4.0);
-		EndIfRunning(RoomPid);
+		ASSERT_TRUE(FPlatformProcess::IsProcRunning(Owner->Handle)) << "an owner ended by itself";
+		ASSERT_TRUE(Owner->RoomRuns()) << "a room ended while its owner ran; its log:\n" << RoomLogOf(Owner->Dir, Owner->RoomLine);
 	}
-	else
-	{
-		ADD_FAILURE() << "the owner wrote no room file";
-		FPlatformProcess::TerminateProc(OwnerProcess, true);
-	}
-	FPlatformProcess::CloseProc(OwnerProcess);
-	std::error_code Ignored;
-	std::filesystem::remove_all(Dir, Ignored);
+
+	First.Kill();
+	const double KilledAt = FPlatformTime::Seconds();
+	EXPECT_TRUE(WaitFor([&] { return !First.RoomRuns(); }, 6.0)) << "the room outlived its owner";
+	EXPECT_LT(FPlatformTime::Seconds() - KilledAt, 4.0);
+	EXPECT_NE(RoomLogOf(First.Dir, First.RoomLine).find("RoomExit reason=OwnerProcessGone(pid="), std::string::npos) << RoomLogOf(First.Dir, First.RoomLine);
+	EXPECT_TRUE(Second.RoomRuns()) << "a room ended with another room's owner; its log:\n" << RoomLogOf(Second.Dir, Second.RoomLine);
+
+	Second.Kill();
+	EXPECT_TRUE(WaitFor([&] { return !Second.RoomRuns(); }, 6.0)) << "the room outlived its owner";
 }

@@ -5,19 +5,32 @@
 #include "EbbrookSessionProject.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-// The folder every test of the process shares; made once, before any test.
+// The folder every test of the process shares; made once, before any test, and removed when the
+// process ends.
 inline const std::string& SessionTestProjectDir()
 {
 	static const std::string Dir = [] {
+		// This process stands in for a game, whose engine loop seeds the generator at start:
+		// unseeded, every test process on the machine would draw the same room ports.
+		FMath::RandInit(static_cast<int32>(static_cast<uint32>(FPlatformTime::Cycles64()) ^ (FPlatformProcess::GetCurrentProcessId() * 2654435761u)));
 		std::string Pattern = (std::filesystem::temp_directory_path() / "ebbrook-session-XXXXXX").string();
 		if (!mkdtemp(Pattern.data())) return std::string();
 		FCommandLine::Set(*(FString(TEXT("-ProjectDir=\"")) + FString::FromUTF8(Pattern) + TEXT("\"")));
+		// A copy of its own: the handler runs after the function's statics are gone.
+		static const std::string* const Removed = new std::string(Pattern);
+		std::atexit([] {
+			std::error_code Ignored;
+			std::filesystem::remove_all(*Removed, Ignored);
+		});
 		return Pattern;
 	}();
 	return Dir;

@@ -434,6 +434,53 @@ TEST(EbbrookSessionRoomRules, ARoomExitsByTheFirstRuleThatHoldsAndOnlyOnce)
 	}
 }
 
+TEST(EbbrookSessionRoomRules, TheOwnerIsTheProcessThatRanItsProgramWhenTheWatchBegan)
+{
+	SessionSettings().bExitWhenOwnerProcessGone = true;
+	uint32 SleeperPid = 0;
+	FProcHandle SleeperHandle = Sleeper(SleeperPid);
+	ASSERT_TRUE(SleeperHandle.IsValid());
+	const uint32 Self = FPlatformProcess::GetCurrentProcessId();
+	const struct
+	{
+		const char* Case;
+		uint32 Pid;
+		FString Exe;
+		bool bStays;
+	} Cases[] = {
+		{"the owner runs its program", Self, FPlatformProcess::ExecutablePath(), true},
+		{"the name compares without its folder", Self, FString(TEXT("/elsewhere/")) + FPlatformProcess::ExecutableName(false), true},
+		{"no program recorded", Self, FString(), true},
+		{"another program holds the id", SleeperPid, FPlatformProcess::ExecutablePath(), false},
+		{"nothing holds the id", static_cast<uint32>(DeadPid()), FString(), false},
+	};
+	const auto Check = [](UEbbrookSessionManager& Manager) {
+		Manager.LastOwnerCheckTime = 0.0;
+		Manager.CheckOwnerProcess();
+		return Manager.ExitReason;
+	};
+	for (const auto& C : Cases)
+	{
+		FSessionWorld W;
+		W.Manager->OwnerPid = C.Pid;
+		W.Manager->OwnerExePath = C.Exe;
+		EXPECT_EQ(Check(*W.Manager).IsEmpty(), C.bStays) << C.Case << ": " << W.Manager->ExitReason.ToUTF8();
+		EXPECT_EQ(Check(*W.Manager).IsEmpty(), C.bStays) << C.Case << ", looked at again";
+		FPlatformMisc::CancelRequestExit();
+	}
+
+	// The owner ends after the watch began: gone, even though it was alive at first.
+	FSessionWorld W;
+	W.Manager->OwnerPid = SleeperPid;
+	W.Manager->OwnerExePath = TEXT("/bin/sleep");
+	EXPECT_TRUE(Check(*W.Manager).IsEmpty()) << W.Manager->ExitReason.ToUTF8();
+	FPlatformProcess::TerminateProc(SleeperHandle);
+	FPlatformProcess::WaitForProc(SleeperHandle);
+	FPlatformProcess::CloseProc(SleeperHandle);
+	EXPECT_EQ(Check(*W.Manager), FString::Printf(TEXT("OwnerProcessGone(pid=%u)"), SleeperPid));
+	FPlatformMisc::CancelRequestExit();
+}
+
 namespace
 {
 std::string ReadStatus(int32 Port, const std::function<void()>& Pump)

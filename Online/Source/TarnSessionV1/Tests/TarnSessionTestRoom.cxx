@@ -4,7 +4,8 @@
 //          a dedicated server that starts its health server once it is up;
 //   owner: TarnSessionTestRoom -SessionOwner -ProjectDir=<dir>
 //          starts one room of /Game/Maps/Arena with the options ?Listen, then idles.
-// Either gives up after a minute, so that a failed test leaves nothing running.
+// Either gives up after a minute, so that a failed test leaves nothing running. A room logs why
+// it ended (its log is the "-abslog=" file the owner names), so a test can tell the rules apart.
 #include "EbbrookSessionManager.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -13,6 +14,9 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Logging/LogMacros.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogSessionTestRoom, Log, All);
 
 int main(int argc, char** argv)
 {
@@ -33,6 +37,7 @@ int main(int argc, char** argv)
 	}
 	else if (!Manager->StartSessionHealthServer(0))
 	{
+		UE_LOG(LogSessionTestRoom, Display, TEXT("RoomExit reason=%s"), Manager->ExitReason.IsEmpty() ? TEXT("HealthServerNotStarted") : *Manager->ExitReason);
 		return 5;
 	}
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("GiveUp"), 60.f, [](float) {
@@ -40,6 +45,7 @@ int main(int argc, char** argv)
 		return false;
 	});
 	while (EngineLoop.ShouldContinue()) EngineLoop.Tick();
+	if (!bOwner) UE_LOG(LogSessionTestRoom, Display, TEXT("RoomExit reason=%s"), Manager->ExitReason.IsEmpty() ? TEXT("none") : *Manager->ExitReason);
 	EngineLoop.Exit();
 	return EngineLoop.GetExitCode();
 }
