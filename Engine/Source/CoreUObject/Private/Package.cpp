@@ -409,7 +409,17 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 			{
 				Params.SetFlags = (EObjectFlags)(Params.SetFlags | RF_ArchetypeObject);
 			}
-			Object = StaticConstructObject_Internal(Params);
+			// A sub-object its outer's constructor already made is the one the saved values belong to.
+			UObject* Made = StaticFindObjectFast(Class, Outer, Params.Name);
+			if (Made && Made->HasAnyFlags(RF_DefaultSubObject))
+			{
+				Made->SetFlags(Params.SetFlags);
+				Object = Made;
+			}
+			else
+			{
+				Object = StaticConstructObject_Internal(Params);
+			}
 			if (!Object) return false;
 			const TSharedPtr<FJsonObject>* Properties = nullptr;
 			Entry.TryGetObjectField(TEXT("Properties"), Properties);
