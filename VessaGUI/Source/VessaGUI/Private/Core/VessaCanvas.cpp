@@ -82,6 +82,10 @@ void UVessaCanvas::Awake()
 	{
 		UpdateCanvasSize();
 	}
+	if (CustomScale && IsValid(CustomScale) && !CustomScale->IsUnreachable())
+	{
+		CustomScale->Init(this);
+	}
 }
 
 void UVessaCanvas::OnUnregister()

@@ -261,9 +261,7 @@ void UVessaCanvas::BindDrawCallMaterials()
 	UTexture* LayerTable = Table ? Table->GetTexture() : nullptr;
 	UVessaUIManagerWorldSubsystem* Manager = OwningManager ? OwningManager : UVessaUIManagerWorldSubsystem::GetForObject(GetWidget());
 	UTexture* Paint = Manager ? Manager->GetPaintRowsTexture() : nullptr;
-	// The world's default rect-block data rows come with the paint rows; until a world has them
-	// the slot stays empty.
-	UTexture* RectBlock = nullptr;
+	UTexture* RectBlock = Manager ? Manager->GetDefaultRectBlockDataTexture() : nullptr;
 	const float RendererScalar = IsDrawnByUIRendererMode(RootMode) ? 1.f : 0.f;
 
 	for (FVessaUIDrawCall& Call : BatchResult.DrawCalls)

@@ -26,6 +26,8 @@ bool Differs(float A, float B)
 	return A < B || A > B;
 }
 
+bool IsLiveObject(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+
 int32 ToPixels(double Value)
 {
 	return VessaCanvasSizeToInt(Value);
@@ -273,8 +275,10 @@ bool UVessaCanvas::ConvertPositionFromViewportToCanvas(const FVector2D& InPositi
 	case EVessaCanvasScaleMode::ScaleWithScreenSize:
 		Result = FVector2D(X / CanvasScale, (H - Y) / CanvasScale);
 		return true;
+	case EVessaCanvasScaleMode::Custom:
+		return IsLiveObject(CustomScale) && CustomScale->ConvertPositionFromViewportToCanvas(FVector2D(X, Y), Result);
 	default:
-		// Custom scales convert through their script object; engine DPI scaling has no inverse here.
+		// Engine DPI scaling has no inverse here.
 		return false;
 	}
 }
@@ -294,6 +298,16 @@ bool UVessaCanvas::ConvertPositionFromCanvasToViewport(const FVector2D& InPositi
 	case EVessaCanvasScaleMode::ScaleWithScreenSize:
 		Result = FVector2D(CanvasScale * InPosition.X + ViewportOrigin.X, H - CanvasScale * InPosition.Y + ViewportOrigin.Y);
 		return true;
+	case EVessaCanvasScaleMode::Custom:
+	{
+		FVector2D Converted = Result;
+		if (!IsLiveObject(CustomScale) || !CustomScale->ConvertPositionFromCanvasToViewport(InPosition, Converted))
+		{
+			return false;
+		}
+		Result = Converted + FVector2D(ViewportOrigin.X, ViewportOrigin.Y);
+		return true;
+	}
 	default:
 		return false;
 	}
@@ -331,6 +345,75 @@ bool UVessaCanvas::ProjectWorldToScreenWithViewProjectionMatrix(const FMatrix& I
 	// Y measured upwards from the bottom edge, as canvas positions are.
 	OutPosition2D = FVector2D(((C.X * Inverse + 1.0) * 0.5) * InViewportSize.X,
 		InViewportSize.Y - (0.5 - C.Y * Inverse * 0.5) * InViewportSize.Y);
+	return true;
+}
+
+bool UVessaCanvas::ProjectWorldToAnchoredPosition(APlayerController* Player, const FVector& InWorldLocation, FVector2D& OutAnchoredPosition)
+{
+	OutAnchoredPosition = FVector2D(0.0, 0.0);
+	UVessaWidget* Widget = GetWidget();
+	if (!IsRootCanvas() || !IsLiveObject(Player) || !Widget)
+	{
+		return false;
+	}
+	FVector2D Pixels;
+	FVector2D Canvas;
+	if (!Player->ProjectWorldLocationToScreen(InWorldLocation, Pixels, false) || !ConvertPositionFromViewportToCanvas(Pixels, Canvas))
+	{
+		return false;
+	}
+	OutAnchoredPosition = Canvas - FVector2D(Widget->GetWidth() * 0.5, Widget->GetHeight() * 0.5);
+	return true;
+}
+
+namespace
+{
+// The player's projection over its part of the game viewport, with the view of the camera.
+bool GetPlayerCameraView(APlayerController* Player, UCameraComponent* PlayerCamera, FMatrix& OutViewProjection, FIntRect& OutViewRect)
+{
+	if (!IsLiveObject(Player) || !IsLiveObject(PlayerCamera))
+	{
+		return false;
+	}
+	const ULocalPlayer* LocalPlayer = Player->GetLocalPlayer();
+	UGameViewportClient* Viewport = LocalPlayer ? LocalPlayer->ViewportClient.Get() : nullptr;
+	if (!Viewport && LocalPlayer)
+	{
+		Viewport = FindGameViewport(Player->GetWorld());
+	}
+	FSceneViewProjectionData Data;
+	if (!Viewport || !LocalPlayer->GetProjectionData(Viewport->GetViewportSizeInt(), Data))
+	{
+		return false;
+	}
+	OutViewProjection = MakeViewMatrix(PlayerCamera->GetComponentLocation(), PlayerCamera->GetComponentRotation()) * Data.ProjectionMatrix;
+	OutViewRect = Data.GetConstrainedViewRect();
+	return true;
+}
+}
+
+bool UVessaCanvas::BuildViewProjectionMatrixForPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, FMatrix& OutViewProjectionMatrix)
+{
+	FIntRect Rect;
+	return GetPlayerCameraView(Player, PlayerCamera, OutViewProjectionMatrix, Rect);
+}
+
+bool UVessaCanvas::ProjectWorldToScreenWithPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, const FVector& InPosition, FVector2D& OutPosition2D)
+{
+	FMatrix ViewProjection;
+	FIntRect Rect;
+	if (!GetPlayerCameraView(Player, PlayerCamera, ViewProjection, Rect))
+	{
+		return false;
+	}
+	const FVector4 C = ViewProjection.TransformFVector4(FVector4(InPosition.X, InPosition.Y, InPosition.Z, 1.0));
+	if (!(C.W > 0.0))
+	{
+		return false;
+	}
+	const double Inverse = 1.0 / C.W;
+	// Viewport pixels, Y down, as the engine's own projection gives them.
+	OutPosition2D = FVector2D(((C.X * Inverse + 1.0) * 0.5) * Rect.Width() + Rect.Min.X, (0.5 - C.Y * Inverse * 0.5) * Rect.Height() + Rect.Min.Y);
 	return true;
 }
 
@@ -589,13 +672,40 @@ void UVessaCanvas::CalculateCanvasSizeAndScale(FIntPoint ViewportSize, FVector2D
 		OutSize = FVector2D(static_cast<float>(X) * (1.0f / S), static_cast<float>(Y) * (1.0f / S));
 		break;
 	}
+	case EVessaCanvasScaleMode::Custom:
+		// Without a live scale object this is constant pixel size.
+		if (IsLiveObject(CustomScale))
+		{
+			FIntPoint Size = ViewportSize;
+			float Scale = 1.0f;
+			CustomScale->CalculateSizeAndScale(this, ViewportSize, Size, Scale);
+			OutSize = FVector2D(Size.X, Size.Y);
+			OutScale = Scale;
+		}
+		break;
 	default:
-		// Constant pixel size; a custom scale without its script object does the same.
 		break;
 	}
 }
 
 // Setters --------------------------------------------------------------------------------
+
+void UVessaCanvas::SetCustomScale(UVessaCanvasCustomScale* Value)
+{
+	if (Value == CustomScale)
+	{
+		return;
+	}
+	CustomScale = Value;
+	if (IsLiveObject(CustomScale))
+	{
+		CustomScale->Init(this);
+	}
+	if (ScaleMode == EVessaCanvasScaleMode::Custom)
+	{
+		ApplyCanvasSizeAndScale();
+	}
+}
 
 void UVessaCanvas::SetScaleMode(EVessaCanvasScaleMode Value)
 {

@@ -1,11 +1,14 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaPaintRows.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Shapes/VessaRectBlock.h"
+#include "Library/VessaStyleFunctions.h"
 #include "Engine/World.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Event/VessaEventDispatch.h"
@@ -839,6 +842,34 @@ UTexture* UVessaUIManagerWorldSubsystem::GetPaintRowsTexture() const
 	return IsUsable(PaintRows) ? PaintRows->GetTexture() : nullptr;
 }
 
+void UVessaUIManagerWorldSubsystem::CreatePaintRows()
+{
+	if (bShutDown || IsUsable(PaintRows))
+	{
+		return;
+	}
+	PaintRows = NewObject<UVessaUIDataAsTexture>(this, NAME_None, RF_Transient);
+	PaintRows->InitializeLayout(FVessaPaintRows::RowBytes, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 32);
+	PaintRows->BeginBatch();
+	PaintRowTable = MakeShared<FVessaPaintRows>(this);
+}
+
+UTexture* UVessaUIManagerWorldSubsystem::GetDefaultRectBlockDataTexture() const
+{
+	// Most worlds never lay out a rect block: answer without loading the settings entry.
+	if (RectBlockDataRows.Num() == 0)
+	{
+		return nullptr;
+	}
+	UVessaRectBlockData* Default = UVessaRectBlockData::LoadProjectDefault();
+	if (!Default)
+	{
+		return nullptr;
+	}
+	const TObjectPtr<UVessaUIDataAsTexture>* Rows = RectBlockDataRows.Find(Default);
+	return Rows && IsUsable(*Rows) ? (*Rows)->GetTexture() : nullptr;
+}
+
 UVessaUIRenderLayerTable* UVessaUIManagerWorldSubsystem::GetRenderLayerTable()
 {
 	if (!IsUsable(RenderLayerTable))
@@ -1181,6 +1212,7 @@ void UVessaUIManagerWorldSubsystem::PostInitialize()
 {
 	Super::PostInitialize();
 	PreEndOfFrameHandle = FWorldDelegates::OnWorldPreSendAllEndOfFrameUpdates.AddUObject(this, &UVessaUIManagerWorldSubsystem::OnPreEndOfFrameUpdates);
+	CreatePaintRows();
 }
 
 void UVessaUIManagerWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)

@@ -5,6 +5,8 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/World.h"
+#include "Core/VessaPaintRows.h"
+#include "Core/VessaUIDataAsTexture.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -302,6 +304,17 @@ FVessaUIMemoryReport FVessaUIMemoryReport::Gather()
 		Entry.Path = World->GetPathName();
 		Entry.Type = EWorldType::ToString(World->WorldType);
 		Entry.NetMode = ToString(World->GetNetMode());
+		if (UVessaUIDataAsTexture* Rows = Manager->GetPaintRows(); Rows && IsValid(Rows) && !Rows->IsUnreachable())
+		{
+			// The rows the texture has room for, not the rows handed out: that is what it costs.
+			Entry.TextureRows = Rows->GetRowCapacity();
+			Entry.TextureBytes = int64(Entry.TextureRows) * FVessaPaintRows::RowBytes;
+			if (const TSharedPtr<FVessaPaintRows>& Table = Manager->GetPaintRowTable())
+			{
+				Entry.TextRows = Table->GetExclusiveRows().Num();
+				Entry.GradientRows = Table->GetRowRecords().Num();
+			}
+		}
 	}
 	Report.Worlds.StableSort([](const FWorld& A, const FWorld& B) { return LessIgnoringAsciiCase(A.Path, B.Path); });
 	return Report;

@@ -5,6 +5,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaMaterialParameterNames.h"
+#include "Core/VessaPaintRows.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
@@ -26,12 +27,12 @@ void Put(uint8* Buffer, int32 Offset, const T& Value)
 {
 	std::memcpy(Buffer + Offset, &Value, sizeof(T));
 }
+}
 
-UVessaRectBlockData* LoadDefaultRectBlockData()
+UVessaRectBlockData* UVessaRectBlockData::LoadProjectDefault()
 {
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	return Settings && !Settings->DefaultRectBlockData.IsNull() ? Cast<UVessaRectBlockData>(VessaLoadSoftObject(Settings->DefaultRectBlockData)) : nullptr;
-}
 }
 
 UVessaRectBlock::UVessaRectBlock()
@@ -147,7 +148,7 @@ void UVessaRectBlock::SetMaterialOverride(UMaterialInterface* Material)
 void UVessaRectBlock::OnAttached()
 {
 	Super::OnAttached();
-	UVessaRectBlockData* ProjectDefault = LoadDefaultRectBlockData();
+	UVessaRectBlockData* ProjectDefault = UVessaRectBlockData::LoadProjectDefault();
 	if (!RectBlockData)
 	{
 		RectBlockData = ProjectDefault;
@@ -620,10 +621,43 @@ void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, cons
 
 // Paint rows ------------------------------------------------------------------------------------
 
+namespace
+{
+// Keeps one gradient's row in step with what the block paints: a changed gradient gets its row
+// before the old one goes, so content both share keeps its row.
+void RefreshPaintRow(FVessaPaintRows* Table, const FVessaGradient* Gradient, int32& Row, FVessaGradient& Cached)
+{
+	if (!Gradient || !Table)
+	{
+		if (Table && Row >= 0)
+		{
+			Table->ReleaseRow(Row);
+		}
+		Row = -1;
+		return;
+	}
+	if (Row >= 0 && *Gradient == Cached)
+	{
+		return;
+	}
+	const int32 Previous = Row;
+	Row = Table->AcquireRow(*Gradient);
+	Cached = *Gradient;
+	if (Previous >= 0)
+	{
+		Table->ReleaseRow(Previous);
+	}
+}
+}
+
 void UVessaRectBlock::ReleasePaintRows()
 {
-	// The world's paint rows are not kept yet: a block holds none, so there is nothing to give
-	// back; the cached gradients go with the rows.
+	UVessaUIManagerWorldSubsystem* Owner = PaintRowOwner.Get();
+	if (FVessaPaintRows* Table = Owner ? Owner->GetPaintRowTable().Get() : nullptr)
+	{
+		Table->ReleaseRow(BodyPaintRow);
+		Table->ReleaseRow(BorderPaintRow);
+	}
 	BodyPaintRow = -1;
 	BorderPaintRow = -1;
 	LastBodyGradient = FVessaGradient();
@@ -631,11 +665,47 @@ void UVessaRectBlock::ReleasePaintRows()
 	PaintRowOwner = nullptr;
 }
 
+FVessaGradient UVessaRectBlock::MakeBorderLightGradient(float Width, float Height) const
+{
+	// The light's centre is widget-local (from the pivot); the gradient's is a fraction of the box.
+	const UVessaWidget* Widget = GetWidget();
+	const float Left = Widget ? Widget->GetLocalSpaceLeft() : 0.0f;
+	const float Bottom = Widget ? Widget->GetLocalSpaceBottom() : 0.0f;
+	const float W = FMath::Max(Width, 0.001f);
+	const float H = FMath::Max(Height, 0.001f);
+	return MakeSimpleGradient(BorderLightColor, BorderColor, FVector2f((BorderLightCenter.X - Left) / W, (BorderLightCenter.Y - Bottom) / H),
+		FVector2f(BorderLightRadius / W, BorderLightRadius / H), 0.0f);
+}
+
 void UVessaRectBlock::RefreshPaintRows(float Width, float Height)
 {
-	(void)Width;
-	(void)Height;
-	// Without the world's de-duplicated paint rows gradients are not drawn: both rows stay
-	// released (-1), as in a world without a UI manager.
-	ReleasePaintRows();
+	UVessaWidget* Widget = GetWidget();
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(Widget ? static_cast<UObject*>(Widget) : this);
+	if (PaintRowOwner.Get() != Manager)
+	{
+		// Rows belong to the world that handed them out.
+		ReleasePaintRows();
+		PaintRowOwner = Manager;
+	}
+	FVessaPaintRows* Table = Manager ? Manager->GetPaintRowTable().Get() : nullptr;
+	FVessaGradient Body;
+	FVessaGradient Border;
+	bool bBody = false;
+	bool bBorder = false;
+	// Blend-group members are painted by their group.
+	if (!BlendGroup.IsValid())
+	{
+		if (bEnableBody && bEnableBodyGradient)
+		{
+			Body = MakeEffectiveGradient(false);
+			bBody = Body.IsSet();
+		}
+		if (bEnableBorder && (bBorderLight || bEnableBorderGradient))
+		{
+			Border = bBorderLight ? MakeBorderLightGradient(Width, Height) : MakeEffectiveGradient(true);
+			bBorder = Border.IsSet();
+		}
+	}
+	RefreshPaintRow(Table, bBody ? &Body : nullptr, BodyPaintRow, LastBodyGradient);
+	RefreshPaintRow(Table, bBorder ? &Border : nullptr, BorderPaintRow, LastBorderGradient);
 }

@@ -38,6 +38,9 @@ UENUM(EVessaCanvasRenderTargetUpdateMode, uint8, VessaGUI, Automatic = 0, Always
 
 class UTextureRenderTarget2D;
 class ULocalPlayer;
+class APlayerController;
+class UCameraComponent;
+class UVessaCanvasCustomScale;
 
 // Bits of OverrideParameters: the inheritable settings a canvas sets itself.
 enum class EVessaCanvasOverrideParameters : uint8
@@ -146,6 +149,14 @@ public:
 	UFUNCTION(Project3DToScreen, FUNC_BlueprintCallable, "Position3D", "OutPosition2D")
 	bool Project3DToScreen(const FVector& Position3D, FVector2D& OutPosition2D);
 	static bool ProjectWorldToScreenWithViewProjectionMatrix(const FMatrix& InViewProjectionMatrix, const FVector2D& InViewportSize, const FVector& InPosition, FVector2D& OutPosition2D);
+	// Where a world location lands on this root canvas, relative to the canvas's centre.
+	UFUNCTION(ProjectWorldToAnchoredPosition, FUNC_BlueprintCallable, "Player", "InWorldLocation", "OutAnchoredPosition")
+	bool ProjectWorldToAnchoredPosition(APlayerController* Player, const FVector& InWorldLocation, FVector2D& OutAnchoredPosition);
+	// Viewport pixels (Y down) of a world position seen through a camera with the player's
+	// projection.
+	UFUNCTION(ProjectWorldToScreenWithPlayerCamera, FUNC_BlueprintCallable | FUNC_Static, "Player", "PlayerCamera", "InPosition", "OutPosition2D")
+	static bool ProjectWorldToScreenWithPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, const FVector& InPosition, FVector2D& OutPosition2D);
+	static bool BuildViewProjectionMatrixForPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, FMatrix& OutViewProjectionMatrix);
 	UFUNCTION(SetViewportPlayerIndex, FUNC_BlueprintCallable, "InLocalPlayerIndex")
 	void SetViewportPlayerIndex(int32 InLocalPlayerIndex);
 	UFUNCTION(GetViewportPlayerIndex, FUNC_BlueprintCallable)
@@ -178,6 +189,10 @@ public:
 
 	UFUNCTION(SetScaleMode, FUNC_BlueprintCallable, "Value")
 	void SetScaleMode(EVessaCanvasScaleMode Value);
+	UFUNCTION(GetCustomScale, FUNC_BlueprintCallable)
+	UVessaCanvasCustomScale* GetCustomScale() const { return CustomScale; }
+	UFUNCTION(SetCustomScale, FUNC_BlueprintCallable, "Value")
+	void SetCustomScale(UVessaCanvasCustomScale* Value);
 	UFUNCTION(SetScreenMatchMode, FUNC_BlueprintCallable, "Value")
 	void SetScreenMatchMode(EVessaCanvasScreenMatchMode Value);
 	UFUNCTION(SetMatchFromWidthToHeight, FUNC_BlueprintCallable, "Value")
@@ -447,6 +462,8 @@ protected:
 	float FarClipPlane = 10000.0f;
 	UPROPERTY(ScaleMode, CPF_Edit)
 	EVessaCanvasScaleMode ScaleMode = EVessaCanvasScaleMode::ConstantPixelSize;
+	UPROPERTY(CustomScale, CPF_Edit | CPF_Instanced)
+	TObjectPtr<UVessaCanvasCustomScale> CustomScale;
 	UPROPERTY(ReferenceResolution, CPF_Edit)
 	FVector2D ReferenceResolution = FVector2D(1280.0, 720.0);
 	UPROPERTY(MatchFromWidthToHeight, CPF_Edit)
@@ -613,3 +630,6 @@ private:
 // The types this class reflects references to.
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUIRenderLayerTable.h"
+#include "Core/VessaCanvasCustomScale.h"
+#include "Camera/CameraComponent.h"
+#include "GameFramework/PlayerController.h"

@@ -28,6 +28,7 @@ class UTexture;
 class ULevel;
 class UWorld;
 class FVessaUIRendererViewExtension;
+class FVessaPaintRows;
 enum class EVessaRenderMode : uint8;
 
 struct FVessaParkedWidgetEntry
@@ -136,6 +137,14 @@ public:
 	// Data owners.
 	static TSharedPtr<FVessaUIRendererViewExtension> GetRendererViewExtension(UWorld* World, bool bCreate);
 	UTexture* GetPaintRowsTexture() const;
+	// Makes the world's paint rows once; nothing after shutdown.
+	void CreatePaintRows();
+	UVessaUIDataAsTexture* GetPaintRows() const { return PaintRows; }
+	// The world's shared and exclusive paint rows; null before PostInitialize.
+	const TSharedPtr<FVessaPaintRows>& GetPaintRowTable() const { return PaintRowTable; }
+	// The data texture of the project's default rect-block data, once a block has laid it out
+	// in this world; none otherwise.
+	UTexture* GetDefaultRectBlockDataTexture() const;
 	// The world's render-layer table, made on the first request and kept.
 	UVessaUIRenderLayerTable* GetRenderLayerTable();
 	UVessaUIRenderLayerTable* FindRenderLayerTable() const { return RenderLayerTable; }
@@ -198,6 +207,7 @@ private:
 	TMap<TObjectPtr<UObject>, TObjectPtr<UVessaUIDataAsTexture>> RectBlockDataRows;
 	UPROPERTY(PaintRows, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> PaintRows;
+	TSharedPtr<FVessaPaintRows> PaintRowTable;
 	UPROPERTY(RenderLayerTable, CPF_Transient)
 	TObjectPtr<UVessaUIRenderLayerTable> RenderLayerTable;
 	UPROPERTY(AllCanvasArray, CPF_Transient)

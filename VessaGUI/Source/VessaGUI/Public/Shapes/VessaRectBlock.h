@@ -30,6 +30,10 @@ class UVessaRectBlockData : public UVessaUIDataAsTexture
 	UCLASS_BODY(UVessaRectBlockData, UVessaUIDataAsTexture, VessaGUI)
 
 public:
+	// The project's default data ("DefaultRectBlockData" of the settings), loaded; none when it
+	// is unset, missing or of another class.
+	static UVessaRectBlockData* LoadProjectDefault();
+
 	UPROPERTY(DefaultMaterial, CPF_Edit)
 	TObjectPtr<UMaterialInterface> DefaultMaterial;
 	// The settings' default material was looked for (found or not).
@@ -286,6 +290,7 @@ protected:
 	void RegisterWithSprite();
 	void UnregisterFromSprite();
 	void RefreshPaintRows(float Width, float Height);
+	FVessaGradient MakeBorderLightGradient(float Width, float Height) const;
 	void ReleasePaintRows();
 	void WriteDataRow(float Width, float Height);
 	bool IsRoundedCornerHit(float X, float Y) const;

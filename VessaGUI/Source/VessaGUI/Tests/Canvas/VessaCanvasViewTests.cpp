@@ -4,6 +4,10 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/Actor.h"
+#include "UObject/ScriptClass.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +248,161 @@ TEST(VessaCanvasView, ViewProjectionScreenPositionsCountYUpFromTheBottom)
 	Out = FVector2D(9, 9);
 	EXPECT_FALSE(UVessaCanvas::ProjectWorldToScreenWithViewProjectionMatrix(Behind, FVector2D(200, 100), FVector(0, 0, 0), Out));
 	EXPECT_EQ(Out, FVector2D(9, 9));
+}
+
+namespace
+{
+// A native scale object: it answers nothing, as a class without script does.
+class UNativeCanvasScale : public UVessaCanvasCustomScale
+{
+	UCLASS_BODY(UNativeCanvasScale, UVessaCanvasCustomScale, VessaGUITests)
+};
+
+UVessaCanvas* GInitSeenCanvas = nullptr;
+
+// A script scale that halves the viewport at scale 2 and converts by halving and doubling.
+UClass* MakeHalvingScaleClass()
+{
+	static UClass* Script = nullptr;
+	if (Script)
+	{
+		return Script;
+	}
+	Script = UE::CoreUObject::CreateScriptClass(UVessaCanvasCustomScale::StaticClass(), TEXT("HalvingCanvasScale"));
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveInit"), [](UObject*, UFunction* F, void* Parms) {
+		GInitSeenCanvas = *F->GetParam<UVessaCanvas*>(Parms, TEXT("InCanvas"));
+	});
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveCalculateSizeAndScale"), [](UObject*, UFunction* F, void* Parms) {
+		const FIntPoint Viewport = *F->GetParam<FIntPoint>(Parms, TEXT("InViewportSize"));
+		EXPECT_EQ(*F->GetParam<FIntPoint>(Parms, TEXT("OutVessaCanvasSize")), Viewport) << "the size starts as the viewport's";
+		EXPECT_EQ(*F->GetParam<float>(Parms, TEXT("OutScale")), 1.0f);
+		*F->GetParam<FIntPoint>(Parms, TEXT("OutVessaCanvasSize")) = FIntPoint(Viewport.X / 2, Viewport.Y / 2);
+		*F->GetParam<float>(Parms, TEXT("OutScale")) = 2.0f;
+	});
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveConvertPositionFromViewportToCanvas"), [](UObject*, UFunction* F, void* Parms) {
+		*F->GetParam<FVector2D>(Parms, TEXT("Result")) = *F->GetParam<FVector2D>(Parms, TEXT("InPosition")) * 0.5;
+		*F->GetParam<bool>(Parms, TEXT("ReturnValue")) = true;
+	});
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveConvertPositionFromCanvasToViewport"), [](UObject*, UFunction* F, void* Parms) {
+		*F->GetParam<FVector2D>(Parms, TEXT("Result")) = *F->GetParam<FVector2D>(Parms, TEXT("InPosition")) * 2.0;
+		*F->GetParam<bool>(Parms, TEXT("ReturnValue")) = true;
+	});
+	return Script;
+}
+}
+
+TEST(VessaCanvasView, ACustomScaleSizesAndConvertsThroughItsScript)
+{
+	FCanvasWorld W;
+	GInitSeenCanvas = nullptr;
+	UVessaCanvasCustomScale* Scale = NewObject<UVessaCanvasCustomScale>(W.Canvas, MakeHalvingScaleClass());
+	W.Canvas->SetScaleMode(EVessaCanvasScaleMode::Custom);
+	W.Canvas->SetCustomScale(Scale);
+	EXPECT_EQ(GInitSeenCanvas, W.Canvas) << "a new scale object is told its canvas";
+	EXPECT_EQ(W.Canvas->GetCustomScale(), Scale);
+
+	FVector2D Size;
+	float Factor = 0.f;
+	W.Canvas->CalculateCanvasSizeAndScale(FIntPoint(1280, 720), Size, Factor);
+	EXPECT_EQ(Size, FVector2D(640, 360));
+	EXPECT_EQ(Factor, 2.0f);
+
+	// Positions go to the script relative to the canvas's region; back, the origin is added.
+	FVector2D Canvas;
+	ASSERT_TRUE(W.Canvas->ConvertPositionFromViewportToCanvas(FVector2D(100, 40), Canvas));
+	EXPECT_EQ(Canvas, FVector2D(50, 20));
+	FVector2D Viewport;
+	ASSERT_TRUE(W.Canvas->ConvertPositionFromCanvasToViewport(FVector2D(50, 20), Viewport));
+	EXPECT_EQ(Viewport, FVector2D(100, 40));
+
+	// A native scale object answers nothing: pixel size, and conversions fail.
+	W.Canvas->SetCustomScale(NewObject<UNativeCanvasScale>(W.Canvas));
+	W.Canvas->CalculateCanvasSizeAndScale(FIntPoint(1280, 720), Size, Factor);
+	EXPECT_EQ(Size, FVector2D(1280, 720));
+	EXPECT_EQ(Factor, 1.0f);
+	Canvas = FVector2D(7, 7);
+	EXPECT_FALSE(W.Canvas->ConvertPositionFromViewportToCanvas(FVector2D(100, 40), Canvas));
+	EXPECT_FALSE(W.Canvas->ConvertPositionFromCanvasToViewport(FVector2D(100, 40), Canvas));
+	EXPECT_EQ(Canvas, FVector2D(7, 7));
+	W.Canvas->SetCustomScale(nullptr);
+	EXPECT_FALSE(W.Canvas->ConvertPositionFromViewportToCanvas(FVector2D(100, 40), Canvas));
+}
+
+TEST(VessaCanvasView, PlayerProjectionsUseTheCameraAndTheViewportRegion)
+{
+	UEngine* SavedEngine = GEngine;
+	if (!GEngine)
+	{
+		GEngine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
+	}
+	UGameViewportClient* SavedViewport = GEngine->GetGameViewport();
+	UGameViewportClient* Viewport = NewObject<UGameViewportClient>();
+	GEngine->GameViewport = Viewport;
+	Viewport->SetViewportSize(FIntPoint(800, 600));
+	{
+		UGameInstance* GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+		GameInstance->AddToRoot();
+		GameInstance->Init();
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("CanvasPlayerWorld")), GameInstance);
+		GameInstance->SetWorld(World);
+		FString Error;
+		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+		ASSERT_NE(Player, nullptr) << TCHAR_TO_UTF8(*Error);
+		APlayerController* Controller = World->SpawnActor<APlayerController>();
+		Player->PlayerController = Controller;
+		Controller->SetPlayer(Player);
+		World->BeginPlay();
+		UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+		UVessaWidget::RegisterHierarchy(Root);
+		UVessaCanvas* Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+
+		// The camera's place and turn, not the controller's, with the player's 90 degrees.
+		AActor* Holder = World->SpawnActor<AActor>();
+		UCameraComponent* Camera = NewObject<UCameraComponent>(Holder);
+		Camera->SetWorldLocation(FVector(0, 0, 100));
+		struct FCase
+		{
+			FVector Point;
+			bool bOk;
+			FVector2D Pixels;
+		};
+		const FCase Cases[] = {
+			{FVector(500, 0, 100), true, FVector2D(400, 300)},
+			{FVector(500, 500, 100), true, FVector2D(800, 300)},
+			{FVector(500, 0, -400), true, FVector2D(400, 300 + 300 * 500.0 / 500.0 * 4.0 / 3.0)},
+			{FVector(-500, 0, 100), false, FVector2D(0, 0)},
+		};
+		for (const FCase& Case : Cases)
+		{
+			FVector2D Out(0, 0);
+			EXPECT_EQ(UVessaCanvas::ProjectWorldToScreenWithPlayerCamera(Controller, Camera, Case.Point, Out), Case.bOk) << Case.Point.Z;
+			EXPECT_NEAR(Out.X, Case.Pixels.X, 1e-6) << Case.Point.Y;
+			EXPECT_NEAR(Out.Y, Case.Pixels.Y, 1e-6) << Case.Point.Z;
+		}
+		FMatrix Matrix;
+		EXPECT_TRUE(UVessaCanvas::BuildViewProjectionMatrixForPlayerCamera(Controller, Camera, Matrix));
+		FVector2D Out;
+		EXPECT_FALSE(UVessaCanvas::ProjectWorldToScreenWithPlayerCamera(Controller, nullptr, FVector(500, 0, 0), Out));
+		EXPECT_FALSE(UVessaCanvas::ProjectWorldToScreenWithPlayerCamera(World->SpawnActor<APlayerController>(), Camera, FVector(500, 0, 0), Out))
+			<< "a controller without a local player";
+
+		// Through the controller's own view onto the canvas, relative to its centre.
+		FVector2D Anchored(9, 9);
+		ASSERT_TRUE(Canvas->ProjectWorldToAnchoredPosition(Controller, FVector(500, 0, 0), Anchored));
+		EXPECT_NEAR(Anchored.X, 0.0, 1e-6);
+		EXPECT_NEAR(Anchored.Y, 0.0, 1e-6);
+		ASSERT_TRUE(Canvas->ProjectWorldToAnchoredPosition(Controller, FVector(500, 500, 0), Anchored));
+		EXPECT_NEAR(Anchored.X, 400.0, 1e-6);
+		EXPECT_FALSE(Canvas->ProjectWorldToAnchoredPosition(Controller, FVector(-500, 0, 0), Anchored));
+		EXPECT_EQ(Anchored, FVector2D(0, 0)) << "a failure leaves zero";
+		Canvas->SetScaleMode(EVessaCanvasScaleMode::ScaleWithEngineDPI);
+		EXPECT_FALSE(Canvas->ProjectWorldToAnchoredPosition(Controller, FVector(500, 0, 0), Anchored));
+
+		World->DestroyWorld(false);
+		GameInstance->Shutdown();
+		GameInstance->RemoveFromRoot();
+	}
+	GEngine->GameViewport = SavedViewport;
+	GEngine = SavedEngine;
 }

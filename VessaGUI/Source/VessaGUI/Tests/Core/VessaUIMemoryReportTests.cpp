@@ -4,6 +4,8 @@
 #include "Assets/VessaUISpriteData.h"
 #include "Assets/VessaUIStaticSpriteAtlasData.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaPaintRows.h"
+#include "Library/VessaGradient.h"
 #include "Core/VessaUISettings.h"
 #include "Engine/Engine.h"
 #include "RenderingThread.h"
@@ -211,6 +213,13 @@ TEST(VessaUIMemoryReport, WorldsWithAManagerAreListedByPathIgnoringCase)
 	UWorld* A = UWorld::CreateWorld(EWorldType::PIE, false, FName(TEXT("AMemoryWorld")));
 	A->SetNetMode(NM_ListenServer);
 	ASSERT_NE(UVessaUIManagerWorldSubsystem::Get(A), nullptr);
+	const TSharedPtr<FVessaPaintRows> Paint = UVessaUIManagerWorldSubsystem::Get(A)->GetPaintRowTable();
+	ASSERT_TRUE(Paint.IsValid());
+	FVessaGradient Gradient;
+	Gradient.Stops = {FVessaGradientStop(0.f, FColor::Red), FVessaGradientStop(1.f, FColor::Blue)};
+	ASSERT_GE(Paint->AcquireRow(Gradient), 0);
+	ASSERT_GE(Paint->AcquireRow(Gradient), 0);
+	ASSERT_GE(Paint->AcquireExclusiveRow(), 0);
 
 	const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
 	int32 IndexA = INDEX_NONE;
@@ -232,7 +241,11 @@ TEST(VessaUIMemoryReport, WorldsWithAManagerAreListedByPathIgnoringCase)
 						+ "\",\n      \"type\": \"PIE\",\n      \"netMode\": \"Listen Server\","),
 		std::string::npos)
 		<< Json;
-	EXPECT_NE(Json.find("\"paintRows\": {\n        \"textureRows\": 0,"), std::string::npos) << Json;
+	// The texture's room (32 rows at 512 bytes), not the three rows handed out; a shared row
+	// counts once however many hold it.
+	EXPECT_NE(Json.find("\"paintRows\": {\n        \"textureRows\": 32,\n        \"textRows\": 1,\n        \"gradientRows\": 1,\n        \"textureBytes\": 16384"),
+		std::string::npos)
+		<< Json;
 
 	FStringOutputDevice Out;
 	Report.WriteText(Out);

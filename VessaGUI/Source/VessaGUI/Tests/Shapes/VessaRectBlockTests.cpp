@@ -1,3 +1,4 @@
+#include "Core/VessaPaintRows.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Shapes/VessaLayerStyle.h"
 #include "Shapes/VessaRectBlock.h"
@@ -357,4 +358,59 @@ TEST_F(VessaRectBlock, TweensReplaceByKeyAndStopWithTheirBlock)
 	CollectGarbage();
 	Frame(0.5f);
 	Frame(0.5f);
+}
+
+TEST_F(VessaRectBlock, GradientsTakeSharedPaintRows)
+{
+	UVessaWidget* WA = nullptr;
+	UVessaRectBlock* A = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &WA, TEXT("A"));
+	UVessaRectBlock* B = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, nullptr, TEXT("B"));
+	const TSharedPtr<FVessaPaintRows> Table = Manager->GetPaintRowTable();
+	ASSERT_TRUE(Table.IsValid());
+	for (UVessaRectBlock* Each : {A, B})
+	{
+		Each->SetEnableBodyGradient(true);
+	}
+	TArray<uint8> RA = Row(A);
+	const TArray<uint8> RB = Row(B);
+	const int32 Shared = A->GetBodyPaintRow();
+	ASSERT_GE(Shared, 0);
+	EXPECT_EQ(B->GetBodyPaintRow(), Shared) << "equal gradients, one row";
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(Shared).RefCount, 2);
+	EXPECT_EQ(At<float>(RA, 44), float(Shared));
+	EXPECT_NE(At<uint32>(RA, 0) & (1u << 21), 0u);
+	EXPECT_EQ(At<uint32>(RB, 0) & (1u << 19), 0u) << "no border gradient";
+	// The row holds the block's effective gradient as the shader reads it.
+	TArray<FVector4f> Expected;
+	A->GetEffectiveBodyGradient().WritePaintRow(Expected);
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(Shared).Texels, Expected);
+
+	// A changed gradient moves to a row of its own; the other block keeps the old one.
+	A->SetBodyGradientColor(FColor(255, 0, 0, 255));
+	Row(A);
+	EXPECT_NE(A->GetBodyPaintRow(), Shared);
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(Shared).RefCount, 1);
+
+	// The border light paints the border in place of its gradient, only while the border is on.
+	A->SetEnableBorderGradient(true);
+	A->SetBorderLight(true, FVector2f(0.0f, 0.0f), 10.0f, FColor::White);
+	Row(A);
+	EXPECT_EQ(A->GetBorderPaintRow(), -1);
+	A->SetEnableBorder(true);
+	RA = Row(A);
+	ASSERT_GE(A->GetBorderPaintRow(), 0);
+	EXPECT_NE(At<uint32>(RA, 0) & (1u << 19), 0u);
+	TArray<FVector4f> LightRow;
+	UVessaRectBlock::MakeSimpleGradient(FColor::White, A->GetBorderColor(), FVector2f(0.5f, 0.5f), FVector2f(0.1f, 0.2f), 0.0f).WritePaintRow(LightRow);
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(A->GetBorderPaintRow()).Texels, LightRow) << "centred on the pivot, radius 10 of 100 x 50";
+
+	// Gradients off, or the block gone from its widget, give the rows back.
+	const int32 Own = A->GetBodyPaintRow();
+	A->SetEnableBodyGradient(false);
+	Row(A);
+	EXPECT_EQ(A->GetBodyPaintRow(), -1);
+	EXPECT_FALSE(Table->GetRowRecords().Contains(Own));
+	WA->RemoveVisual();
+	EXPECT_EQ(A->GetBorderPaintRow(), -1);
+	EXPECT_EQ(Table->GetRowRecords().Num(), 1) << "only B's row is left";
 }
