@@ -8,6 +8,7 @@
 #include "Core/VessaVisual.h"
 #include "Core/VessaGUISettings.h"
 #include "Engine/World.h"
+#include "Components/SceneComponent.h"
 #include "Core/VessaWidget.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "VessaUIClipShading.h"
@@ -15,7 +16,10 @@
 
 #include <algorithm>
 
-UVessaCanvas::UVessaCanvas() = default;
+UVessaCanvas::UVessaCanvas()
+{
+	DefaultMeshType = UVessaUIMeshComponent::StaticClass();
+}
 
 namespace
 {
@@ -117,6 +121,89 @@ void UVessaCanvas::OnUnregister()
 		Widget->OnCanvasComponentUnregistered();
 	}
 	UnbindViewportResized();
+}
+
+void UVessaCanvas::BeginDestroy()
+{
+	if (USceneComponent* Attached = AttachedRootSceneComponent.Get())
+	{
+		Attached->TransformUpdated.Remove(AttachedTransformHandle);
+	}
+	AttachedTransformHandle.Reset();
+	AttachedRootSceneComponent.Reset();
+	Super::BeginDestroy();
+}
+
+USceneComponent* UVessaCanvas::GetAttachedRootSceneComponent() const
+{
+	USceneComponent* Attached = AttachedRootSceneComponent.Get();
+	return IsLive(Attached) ? Attached : nullptr;
+}
+
+void UVessaCanvas::SetAttachedRootSceneComponent(USceneComponent* Component)
+{
+	if (AttachedRootSceneComponent.Get() == Component)
+	{
+		return;
+	}
+	if (USceneComponent* Old = AttachedRootSceneComponent.Get())
+	{
+		Old->TransformUpdated.Remove(AttachedTransformHandle);
+	}
+	AttachedTransformHandle.Reset();
+	AttachedRootSceneComponent = Component;
+	if (!Component)
+	{
+		return;
+	}
+	AttachedTransformHandle = Component->TransformUpdated.AddWeakLambda(this, [this](USceneComponent*, EUpdateTransformFlags, ETeleportType) {
+		if (UVessaWidget* Widget = GetWidget())
+		{
+			Widget->MarkTransformDirty();
+		}
+	});
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkTransformDirty();
+	}
+}
+
+void UVessaCanvas::SetRequireNormalAndTangent(bool Value)
+{
+	if (Value == bRequireNormalAndTangent)
+	{
+		return;
+	}
+	bRequireNormalAndTangent = Value;
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update);
+	RequestFullUpdate();
+	// Every geometry under the canvas is made again with or without the two vectors.
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Widget->MarkAllDirtyRecursive();
+	}
+}
+
+UClass* UVessaCanvas::GetValidMeshType(UClass* InClass)
+{
+	return InClass && InClass->IsChildOf(UVessaUIMeshComponent::StaticClass()) ? InClass : nullptr;
+}
+
+void UVessaCanvas::SetDefaultMeshType(UClass* InValue)
+{
+	if (GetValidMeshType(InValue) == GetValidMeshType(DefaultMeshType))
+	{
+		return;
+	}
+	DefaultMeshType = InValue;
+	// The next update makes a mesh of the new class.
+	if (IsLive(UIMesh))
+	{
+		UIMesh->DestroyComponent();
+	}
+	UIMesh = nullptr;
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
+	RequestFullUpdate();
 }
 
 bool UVessaCanvas::UpdateRootCanvas(bool bForce)

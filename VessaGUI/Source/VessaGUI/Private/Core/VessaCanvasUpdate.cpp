@@ -880,7 +880,8 @@ void UVessaCanvas::EnsureUIMesh()
 	}
 	if (!IsLive(UIMesh))
 	{
-		UIMesh = NewObject<UVessaUIMeshComponent>(Widget);
+		UClass* MeshClass = GetValidMeshType(DefaultMeshType);
+		UIMesh = NewObject<UVessaUIMeshComponent>(Widget, MeshClass ? MeshClass : UVessaUIMeshComponent::StaticClass());
 		if (UWorld* World = Widget->GetWorld())
 		{
 			UIMesh->RegisterComponentWithWorld(World);

@@ -221,6 +221,7 @@ public:
 	void OnRegister() override;
 	void OnUnregister() override;
 	void Awake() override;
+	void BeginDestroy() override;
 
 	void UnregisterFromRenderer(bool bRecursive);
 	void UpdateActualRenderMode(bool bRecursive);
@@ -243,14 +244,26 @@ public:
 	// The canvas's own setting, or the nearest parent's when it does not override it.
 	bool GetActualRequireNormalAndTangent();
 	bool GetRequireNormalAndTangent() const { return bRequireNormalAndTangent; }
-	void SetRequireNormalAndTangent(bool bValue) { bRequireNormalAndTangent = bValue; }
+	UFUNCTION(SetRequireNormalAndTangent, FUNC_BlueprintCallable, "Value")
+	void SetRequireNormalAndTangent(bool Value);
+	// The mesh component class the canvas draws through; a class that is no UI mesh component is
+	// kept as given but counts as none.
+	UFUNCTION(GetDefaultMeshType, FUNC_BlueprintCallable)
+	UClass* GetDefaultMeshType() const { return DefaultMeshType; }
+	UFUNCTION(SetDefaultMeshType, FUNC_BlueprintCallable, "InValue")
+	void SetDefaultMeshType(UClass* InValue);
+	static UClass* GetValidMeshType(UClass* InClass);
 	uint8 GetOverrideParameters() const { return OverrideParameters; }
 	void SetOverrideParameters(uint8 Value) { OverrideParameters = Value; }
 	// Canvas units to screen pixels, as the scale mode computed it.
 	float GetCanvasScale() const { return CanvasScale; }
 	void SetCanvasScale(float Value) { CanvasScale = Value; }
 	// The scene component the root canvas hangs from; none until canvases attach to actors.
-	USceneComponent* GetAttachedRootSceneComponent() const { return nullptr; }
+	UFUNCTION(GetAttachedRootSceneComponent, FUNC_BlueprintCallable)
+	USceneComponent* GetAttachedRootSceneComponent() const;
+	// A world-space root canvas follows the component: its widget's transform is refreshed
+	// whenever the component moves.
+	void SetAttachedRootSceneComponent(USceneComponent* Component);
 
 	// Dirty marks: flag bits and queued widgets only; the manager's passes do the work.
 	void MarkHierarchyChanged();
@@ -476,6 +489,11 @@ protected:
 	EVessaRenderMode RenderMode = EVessaRenderMode::WorldSpace;
 	UPROPERTY(bRequireNormalAndTangent, CPF_Edit)
 	bool bRequireNormalAndTangent = false;
+	UPROPERTY(DefaultMeshType, CPF_Edit)
+	TObjectPtr<UClass> DefaultMeshType;
+	UPROPERTY(AttachedRootSceneComponent)
+	TWeakObjectPtr<USceneComponent> AttachedRootSceneComponent;
+	FDelegateHandle AttachedTransformHandle;
 	UPROPERTY(OverrideParameters, CPF_Edit)
 	uint8 OverrideParameters = 0;
 

@@ -406,3 +406,36 @@ TEST(VessaCanvasView, PlayerProjectionsUseTheCameraAndTheViewportRegion)
 	GEngine->GameViewport = SavedViewport;
 	GEngine = SavedEngine;
 }
+
+TEST(VessaCanvasView, MeshTypeNormalsAndTheAttachedComponent)
+{
+	FCanvasWorld W;
+	EXPECT_EQ(W.Canvas->GetDefaultMeshType(), UVessaUIMeshComponent::StaticClass());
+	// A class that is no UI mesh is kept as given but counts as none: a second such class is no
+	// change and leaves the first stored.
+	W.Canvas->SetDefaultMeshType(AActor::StaticClass());
+	EXPECT_EQ(W.Canvas->GetDefaultMeshType(), AActor::StaticClass());
+	EXPECT_TRUE(W.Canvas->NeedsFullUpdate());
+	W.Canvas->SetDefaultMeshType(APlayerController::StaticClass());
+	EXPECT_EQ(W.Canvas->GetDefaultMeshType(), AActor::StaticClass());
+	EXPECT_EQ(UVessaCanvas::GetValidMeshType(AActor::StaticClass()), nullptr);
+
+	W.Canvas->SetRequireNormalAndTangent(true);
+	EXPECT_TRUE(W.Canvas->GetRequireNormalAndTangent());
+	EXPECT_TRUE(W.Canvas->NeedsFullUpdate());
+
+	AActor* Holder = W.World->SpawnActor<AActor>();
+	USceneComponent* Component = NewObject<USceneComponent>(Holder);
+	W.Canvas->SetAttachedRootSceneComponent(Component);
+	EXPECT_EQ(W.Canvas->GetAttachedRootSceneComponent(), Component);
+	EXPECT_EQ(W.Root->GetAttachedRootSceneComponent(), Component) << "the widgets ask their root canvas";
+	// Moving the component refreshes the canvas widget's transform.
+	W.Root->GetWorldTransform();
+	Component->SetWorldLocation(FVector(0, 0, 50));
+	EXPECT_TRUE(W.Root->IsWorldTransformStale());
+	W.Canvas->SetAttachedRootSceneComponent(nullptr);
+	W.Root->GetWorldTransform();
+	Component->SetWorldLocation(FVector(0, 0, 80));
+	EXPECT_FALSE(W.Root->IsWorldTransformStale()) << "a released component is no longer followed";
+	EXPECT_EQ(W.Canvas->GetAttachedRootSceneComponent(), nullptr);
+}

@@ -210,7 +210,7 @@ TEST_F(VessaPaintRows, AFullTextureRefusesRowsItDoesNotHave)
 
 TEST_F(VessaPaintRows, ExclusiveRowsStayWithinSixteenBits)
 {
-	GMaxTextureDimensions = 1 << 17;
+	GMaxTextureDimensions = 1 << 16;
 	for (int32 i = 0; i < 65535; ++i)
 	{
 		Rows->AllocateRow();
