@@ -14,6 +14,20 @@ UFunction* FindScriptEvent(UObject* Object, const TCHAR* Name)
 	}
 	return Object->FindFunction(FName(Name));
 }
+
+// Both conversions: a position in, a position and an answer out.
+bool CallConversion(UObject* Object, const TCHAR* EventName, const FVector2D& InPosition, FVector2D& OutResult)
+{
+	using namespace UE::CoreUObject::Private;
+	if (UFunction* Event = FindScriptEvent(Object, EventName))
+	{
+		TParamBlock<FVector2D, FVector2D, bool> Block(InPosition, OutResult, false);
+		Object->ProcessEvent(Event, Block.GetData());
+		OutResult = Block.Get<1>();
+		return Block.Get<2>();
+	}
+	return false;
+}
 }
 
 void UVessaCanvasCustomScale::Init(UVessaCanvas* InCanvas)
@@ -40,26 +54,10 @@ void UVessaCanvasCustomScale::CalculateSizeAndScale(UVessaCanvas* InCanvas, cons
 
 bool UVessaCanvasCustomScale::ConvertPositionFromViewportToCanvas(const FVector2D& InPosition, FVector2D& OutResult)
 {
-	using namespace UE::CoreUObject::Private;
-	if (UFunction* Event = FindScriptEvent(this, TEXT("ReceiveConvertPositionFromViewportToCanvas")))
-	{
-		TParamBlock<FVector2D, FVector2D, bool> Block(InPosition, OutResult, false);
-		ProcessEvent(Event, Block.GetData());
-		OutResult = Block.Get<1>();
-		return Block.Get<2>();
-	}
-	return false;
+	return CallConversion(this, TEXT("ReceiveConvertPositionFromViewportToCanvas"), InPosition, OutResult);
 }
 
 bool UVessaCanvasCustomScale::ConvertPositionFromCanvasToViewport(const FVector2D& InPosition, FVector2D& OutResult)
 {
-	using namespace UE::CoreUObject::Private;
-	if (UFunction* Event = FindScriptEvent(this, TEXT("ReceiveConvertPositionFromCanvasToViewport")))
-	{
-		TParamBlock<FVector2D, FVector2D, bool> Block(InPosition, OutResult, false);
-		ProcessEvent(Event, Block.GetData());
-		OutResult = Block.Get<1>();
-		return Block.Get<2>();
-	}
-	return false;
+	return CallConversion(this, TEXT("ReceiveConvertPositionFromCanvasToViewport"), InPosition, OutResult);
 }
