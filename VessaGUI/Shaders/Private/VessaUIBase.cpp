@@ -18,11 +18,13 @@
 //   rectangle: its whole shape is read from its row of VessaUI_RectBlockDataTex (the row named
 //   by the int32 in vertex bytes 40-43) and evaluated per pixel from the signed distance to the
 //   box: body (texture at UV2), corners, the one-unit soft edge, border, inner and outer shadow
-//   and the pie fill.
-// Readings of the other data textures (render layers, clip rows, paints, text coverage) are
-// added with the layouts that define them.
+//   and the pie fill; body and border take their gradients from their rows of
+//   VessaUI_PaintDataTex (texel 2 w and texel 4 w of the block's row) when the row says so.
+// Readings of the other data textures (render layers, clip rows, text coverage) are added with
+// the layouts that define them.
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
+#include "VessaPaintEvaluation.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,6 +54,30 @@ float RoundedBoxDistance(FVector2f P, FVector2f H, const FVector4f& Radii)
 	const float Qy = FMath::Abs(P.Y) - H.Y + R;
 	const float Outside = FMath::Sqrt(FMath::Square(FMath::Max(Qx, 0.f)) + FMath::Square(FMath::Max(Qy, 0.f)));
 	return Outside + FMath::Min(FMath::Max(Qx, Qy), 0.f) - R;
+}
+
+// The colour, as the shader holds colours (sRGB-encoded, straight alpha), of the paint-data row
+// at a point of the box; false when the row holds no paint.
+bool ShadePaintRow(const FRHITexture* PaintRows, float RowIndex, FVector2f BoxPoint, float Aspect, FVector4f& OutColor)
+{
+	if (!PaintRows || !(RowIndex >= 0.f))
+	{
+		return false;
+	}
+	const int32 Row = FMath::RoundToInt(RowIndex);
+	FVector4f Texels[FVessaPreparedPaint::RowTexels];
+	for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K)
+	{
+		Texels[K] = RHIShader::Load(PaintRows, FIntPoint(K, Row));
+	}
+	FVessaPreparedPaint Paint;
+	if (!VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Paint))
+	{
+		return false;
+	}
+	const FLinearColor C = VessaPaint::Evaluate(Paint, BoxPoint, Aspect);
+	OutColor = FVector4f(VessaPaint::SrgbEncode(C.R), VessaPaint::SrgbEncode(C.G), VessaPaint::SrgbEncode(C.B), FMath::Clamp(C.A, 0.f, 1.f));
+	return true;
 }
 
 // A over B, both premultiplied.
@@ -98,7 +124,12 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	{
 		const FVector2f UV2 = In.UV(2);
 		const FVector4f Body = VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2));
-		const FVector4f C = UnpackColor(T2.X);
+		FVector4f C = UnpackColor(T2.X);
+		if (Flags & (1u << 21))
+		{
+			// The body gradient stands in for the body colour.
+			ShadePaintRow(P.VessaUI_PaintDataTex, T2.W, UV0, W / FMath::Max(H, 1e-3f), C);
+		}
 		Fill = Tinted(FVector4f(C.X * Body.X, C.Y * Body.Y, C.Z * Body.Z, C.W * Body.W));
 	}
 	Fill = Premultiply(Fill, 1.f);
@@ -114,7 +145,12 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	if (Flags & (1u << 20))
 	{
 		const float Band = FMath::Clamp(D + T4.Y + 0.5f, 0.f, 1.f);
-		Fill = Over(Premultiply(Tinted(UnpackColor(T4.Z)), Band), Fill);
+		FVector4f C = UnpackColor(T4.Z);
+		if (Flags & (1u << 19))
+		{
+			ShadePaintRow(P.VessaUI_PaintDataTex, T4.W, UV0, W / FMath::Max(H, 1e-3f), C);
+		}
+		Fill = Over(Premultiply(Tinted(C), Band), Fill);
 	}
 	float Shape = Coverage;
 	if (Flags & (1u << 17))

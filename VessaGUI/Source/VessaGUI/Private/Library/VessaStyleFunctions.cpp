@@ -1,4 +1,5 @@
 #include "Library/VessaStyleFunctions.h"
+#include "VessaPaintEvaluation.h"
 
 #include "Core/VessaGUISettings.h"
 #include "Engine/Texture2D.h"
@@ -38,17 +39,10 @@ FVessaGradient DefaultGradient()
 	return FVessaGradient();
 }
 
-float SrgbDecodeChannel(float C)
-{
-	C = FMath::Clamp(C, 0.f, 1.f);
-	return C <= 0.04045f ? C / 12.92f : std::pow((C + 0.055f) / 1.055f, 2.4f);
-}
+// The shader's paint evaluation owns the curves, so CPU and GPU paints agree.
+float SrgbDecodeChannel(float C) { return VessaPaint::SrgbDecode(C); }
 
-float SrgbEncodeChannel(float C)
-{
-	C = FMath::Clamp(C, 0.f, 1.f);
-	return C <= 0.0031308f ? 12.92f * C : 1.055f * std::pow(C, 1.f / 2.4f) - 0.055f;
-}
+float SrgbEncodeChannel(float C) { return VessaPaint::SrgbEncode(C); }
 }
 
 bool ParseGradientCached(const FString& Text, FVessaGradient& OutGradient)

@@ -29,6 +29,9 @@ protected:
 			Widgets->FlushPendingRowUpdates();
 		}
 		Block->GetDataRows()->FlushPendingRowUpdates();
+		UVessaUIDataAsTexture* Paint = Manager->GetPaintRows();
+		Paint->FlushPendingRowUpdates();
+		Paint->BeginBatch();
 		FlushRenderingCommands();
 		const FVessaUIGeometry& G = *Block->GetGeometry();
 		TArray<FLinearColor> Pixels;
@@ -57,6 +60,7 @@ protected:
 			Bundle->TextureSet.MainTextureRHI = static_cast<UTexture*>(G.Texture.Get())->GetResource()->TextureRHI;
 			Bundle->TextureSet.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
 			Bundle->TextureSet.RectBlockDataRHI = Block->GetDataRows()->GetTexture()->GetResource()->TextureRHI;
+			Bundle->TextureSet.PaintDataRHI = Paint->GetTexture()->GetResource()->TextureRHI;
 			Vertices.ReleaseResource();
 			FVessaUIDrawItem Item;
 			Item.Bundle = Bundle;
@@ -120,4 +124,42 @@ TEST_F(VessaRectBlockPicture, BodyCornersBorderAndShadow)
 	EXPECT_LT(At(Pixels, 10.0f, -26.0f).R, 0.5f - 1e-3f) << "below the box: darker";
 	EXPECT_NEAR(At(Pixels, 53.0f, 10.0f).R, 0.5f, 1e-3f) << "right of the box: unchanged";
 	EXPECT_NEAR(At(Pixels, -10.0f, 28.0f).R, 0.5f, 1e-3f) << "above the box: unchanged";
+}
+
+TEST_F(VessaRectBlockPicture, GradientsPaintTheBodyAndTheBorder)
+{
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	FVessaGradient Across;
+	Across.Angle = 90.0f; // to the right
+	Across.Stops = {FVessaGradientStop(0.0f, FColor(255, 0, 0, 255)), FVessaGradientStop(1.0f, FColor(0, 0, 255, 255))};
+	Block->SetBodyGradient(Across);
+	Block->SetEnableBodyGradient(true);
+	TArray<FLinearColor> Pixels = Draw(Block);
+	ASSERT_GE(Block->GetBodyPaintRow(), 0);
+	const FLinearColor Left = At(Pixels, -49.0f, 0.0f);
+	const FLinearColor Right = At(Pixels, 48.0f, 0.0f);
+	const FLinearColor Middle = At(Pixels, 0.0f, 0.0f);
+	EXPECT_GT(Left.R, 0.95f);
+	EXPECT_LT(Left.B, 0.05f);
+	EXPECT_GT(Right.B, 0.95f);
+	EXPECT_LT(Right.R, 0.05f);
+	EXPECT_NEAR(Middle.R, Middle.B, 0.05f) << "half way across";
+	EXPECT_GT(Middle.R, 0.2f);
+	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, Middle.R, 1e-3f) << "the same column down the box";
+
+	// The border band takes the border's gradient: green at the top edge, over a white body.
+	FVessaGradient Down;
+	Down.Angle = 180.0f;
+	Down.Stops = {FVessaGradientStop(0.0f, FColor(0, 255, 0, 255)), FVessaGradientStop(1.0f, FColor(0, 255, 0, 255))};
+	Block->SetEnableBodyGradient(false);
+	Block->SetEnableBorder(true);
+	Block->SetBorderGradient(Down);
+	Block->SetEnableBorderGradient(true);
+	Pixels = Draw(Block);
+	ASSERT_GE(Block->GetBorderPaintRow(), 0);
+	const FLinearColor Band = At(Pixels, 0.0f, 24.0f);
+	EXPECT_NEAR(Band.G, 1.0f, 1e-3f);
+	EXPECT_NEAR(Band.R, 0.0f, 1e-3f) << "the band is the gradient's, not the border colour's";
+	EXPECT_NEAR(At(Pixels, 0.0f, 10.0f).R, 1.0f, 1e-3f) << "the body inside stays white";
 }
