@@ -1,4 +1,5 @@
 #include "Library/VessaGradient.h"
+#include "VessaPaintEvaluation.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,40 @@ TEST(VessaGradientPaintRow, EncodesThePreparedGradientWithCanonicalZeros)
 	EXPECT_EQ(std::memcmp(RowA.GetData(), RowB.GetData(), RowA.Num() * sizeof(FVector4f)), 0);
 	for (int32 I = 0; I < 32; ++I)
 		for (int32 C = 0; C < 4; ++C) EXPECT_FALSE(std::signbit(RowA[I][C]) && RowA[I][C] == 0.f) << I << "." << C;
+}
+
+TEST(VessaGradientPaintRow, TheShaderReadsTheRowAsTheGradientPaints)
+{
+	// What the UI shader evaluates from a row must be what the gradient itself paints.
+	const TCHAR* Texts[] = {
+		TEXT("linear-gradient(90deg in oklab, red, blue)"),
+		TEXT("repeating-radial-gradient(circle closest-side at left 10% top 20%, red, blue 25%)"),
+		TEXT("conic-gradient(red, blue)"),
+		TEXT("linear-gradient(red, green, blue 50%, white)"),
+		TEXT("reflecting-radial-gradient(circle 40% in srgb-linear, rgba(255, 0, 0, 0.5) 10%, white 60%)"),
+	};
+	const FVector2f Points[] = {FVector2f(0.1f, 0.2f), FVector2f(0.5f, 0.5f), FVector2f(0.9f, 0.7f), FVector2f(1.3f, -0.2f)};
+	for (const TCHAR* Text : Texts)
+	{
+		const FVessaGradient G = Read(Text);
+		TArray<FVector4f> Row;
+		G.WritePaintRow(Row);
+		FVessaPreparedPaint Paint;
+		ASSERT_TRUE(VessaPaint::ReadRow(Row.GetData(), Row.Num(), Paint)) << TCHAR_TO_UTF8(Text);
+		for (const FVector2f& P : Points)
+		{
+			const FLinearColor Own = G.Evaluate(P, 2.f);
+			const FLinearColor Shader = VessaPaint::Evaluate(Paint, P, 2.f);
+			EXPECT_NEAR(Own.R, Shader.R, 1e-6f) << TCHAR_TO_UTF8(Text);
+			EXPECT_NEAR(Own.G, Shader.G, 1e-6f) << TCHAR_TO_UTF8(Text);
+			EXPECT_NEAR(Own.B, Shader.B, 1e-6f) << TCHAR_TO_UTF8(Text);
+			EXPECT_NEAR(Own.A, Shader.A, 1e-6f) << TCHAR_TO_UTF8(Text);
+		}
+	}
+	// A row without a paint, or too short, is no paint.
+	TArray<FVector4f> Empty;
+	FVessaGradient().WritePaintRow(Empty);
+	FVessaPreparedPaint Paint;
+	EXPECT_FALSE(VessaPaint::ReadRow(Empty.GetData(), Empty.Num(), Paint));
+	EXPECT_FALSE(VessaPaint::ReadRow(Empty.GetData(), 31, Paint));
 }
