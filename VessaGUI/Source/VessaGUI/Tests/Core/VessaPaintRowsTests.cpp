@@ -1,4 +1,5 @@
 #include "Core/VessaPaintRows.h"
+#include "CoreGlobals.h"
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Engine/World.h"
@@ -228,6 +229,8 @@ TEST_F(VessaPaintRows, QueuedWritesGoUpTogetherAtTheEndOfTheFrame)
 	Table->AcquireExclusiveRow();
 	ASSERT_EQ(Rows->GetPendingUpdates().Num(), 2);
 	FVessaUIStats::TakeSnapshot();
+	// The pass runs once an engine frame: this frame may have had its pass already.
+	++GFrameCounter;
 	World->SendAllEndOfFrameUpdates();
 	EXPECT_EQ(Rows->GetPendingUpdates().Num(), 0);
 	const FVessaUIStats::FSnapshot Stats = FVessaUIStats::TakeSnapshot();
