@@ -1,6 +1,7 @@
 #include "Core/VessaTextLayout.h"
 
 #include "Hash/CityHash.h"
+#include "Text/VessaTextGeometryBuilder.h"
 #include "Text/VessaTextLayoutContext.h"
 
 bool FVessaTextLayout::SetParams(const FVessaTextLayoutParams& NewParams)
@@ -64,6 +65,12 @@ void FVessaTextLayout::DecideIncrementalState()
 	{
 		VessaUI::CreateIncrementalLayoutState(IncrementalState);
 	}
+}
+
+void FVessaTextLayout::UpdateAndBuildGeometry(FVessaUIGeometry& Geometry, const FVessaTextBuildParams& BuildParams)
+{
+	UpdateIfDirty();
+	VessaUI::BuildTextGeometry(Layout, BuildParams, Geometry, CharProperties);
 }
 
 void FVessaTextLayout::Invalidate()

@@ -1,16 +1,257 @@
 #include "Visuals/VessaText.h"
 
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIRichTextCustomStyleData.h"
+#include "Core/VessaUIRichTextImageData_BaseObject.h"
+#include "Core/VessaWidget.h"
+#include "Internationalization/Internationalization.h"
+#include "Materials/MaterialInterface.h"
+
+namespace
+{
+// Measured sizes within this of the room still fit: layout sums are not exact.
+constexpr float FitTolerance = 0.0001f;
+const FName ShadeMarkerName(TEXT("VessaUI_ShadeMarker"));
+
+// Whether a material is the plug-in's text shader (which draws colour and coverage glyphs).
+// Without a material to ask, the built-in shader draws the text.
+bool IsTextShaderMaterial(const UMaterialInterface* Material)
+{
+	if (!IsValid(Material))
+	{
+		return true;
+	}
+	float Marker = 0.f;
+	return Material->GetScalarParameterValue(ShadeMarkerName, Marker) && Marker > 0.5f;
+}
+} // namespace
+
+FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const
+{
+	FVessaTextLayoutParams P;
+	UVessaWidget* Widget = GetWidget();
+	const float W = Widget ? Widget->GetWidth() : 0.f;
+	const float H = Widget ? Widget->GetHeight() : 0.f;
+	const FVector2D Pivot = Widget ? Widget->GetPivot() : FVector2D(0.5, 0.5);
+
+	P.Text = Text.ToString();
+	if (TextTransform == EVessaUITextTransformPolicy::ToLower)
+	{
+		P.Text = P.Text.ToLower();
+	}
+	else if (TextTransform == EVessaUITextTransformPolicy::ToUpper)
+	{
+		P.Text = P.Text.ToUpper();
+	}
+	const float Aw = FMath::Max(W - Margin.Left - Margin.Right, 0.f);
+	const float Ah = FMath::Max(H - Margin.Top - Margin.Bottom, 0.f);
+	P.ContentWidth = Aw;
+	P.ContentHeight = Ah;
+	const float Px = float(Pivot.X);
+	const float Py = float(Pivot.Y);
+	P.PivotOffset.X = Aw > 1e-8f ? 0.5f - ((Margin.Left - Margin.Right) * 0.5f + (0.5f - Px) * W) / Aw : Px;
+	P.PivotOffset.Y = Ah > 1e-8f ? 0.5f - ((Margin.Bottom - Margin.Top) * 0.5f + (0.5f - Py) * H) / Ah : Py;
+	P.Color = GetFinalColor();
+	P.FontSpace = FVector2f(float(FontSpace.X), float(FontSpace.Y));
+	P.FontSize = InFontSize;
+	P.HAlign = uint8(HAlign);
+	P.VAlign = uint8(VAlign);
+	P.OverflowType = uint8(OverflowType);
+	P.WrappingPolicy = uint8(WrappingPolicy);
+	P.PhraseWrap = uint8(PhraseWrap);
+	P.bUseKerning = bUseKerning;
+	P.FontStyle = uint8(FontStyle);
+	P.bUnderline = bUnderline;
+	P.bStrikethrough = bStrikethrough;
+	P.TextTransform = uint8(TextTransform);
+	P.FlowDirection = uint8(FlowDirection);
+	P.Language = Language.IsEmpty() ? FInternationalization::Get().GetCurrentCulture()->GetName() : Language;
+	P.TabSize = TabSize;
+	P.TextJustify = uint8(TextJustify);
+	P.LastLineAlign = uint8(LastLineAlign);
+	P.bAutoWrapText = bAutoWrapText;
+	P.bRichText = bRichText;
+	P.RichTextTagFilterFlags = RichTextTagFilterFlags;
+	P.LineHeightPercentage = LineHeightPercentage;
+	P.WrapTextAt = WrapTextAt;
+	P.ExpandMeshSize = ExpandMeshSize;
+	P.DynamicPixelsPerUnit = DynamicPixelsPerUnit;
+	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	UVessaCanvas* Root = Canvas ? Canvas->GetRootCanvas() : nullptr;
+	P.CanvasScale = Root ? Root->GetCanvasScale() : 1.f;
+	P.bWorldSpace = Root ? Root->IsWorldSpace() : false;
+	P.bPixelSnap = UsesPixelSnappedVertices() && Widget && Widget->GetPixelSnappingInHierarchy();
+	P.bAllowLigatures = bLigatures && !HasPerCharacterAnimation();
+	UMaterialInterface* Material = IsValid(OverrideMaterial) ? OverrideMaterial.Get() : (IsValid(Font) ? Font->GetFontMaterial() : nullptr);
+	P.bColorFaces = IsTextShaderMaterial(Material);
+	P.Font = Font.Get();
+	P.RichTextImageData = RichTextImageData.Get();
+	P.RichTextCustomStyleData = RichTextCustomStyleData.Get();
+	return P;
+}
+
+void UVessaText::UpdateLayoutIfDirty()
+{
+	if (!IsValid(Font))
+	{
+		return;
+	}
+	UVessaWidget* Widget = GetWidget();
+	if (!Widget || !Widget->GetRenderCanvas())
+	{
+		return;
+	}
+	const float Aw = FMath::Max(Widget->GetWidth() - Margin.Left - Margin.Right, 0.f);
+	const float Ah = FMath::Max(Widget->GetHeight() - Margin.Top - Margin.Bottom, 0.f);
+	RenderedFontSize = FontSize;
+	bool bChanged = false;
+
+	if (bBestFit && Aw > 0.f && Ah > 0.f)
+	{
+		const FVessaTextLayoutParams Requested = BuildLayoutParams(FontSize);
+		if (const TOptional<float> Cached = Layout.FindBestFitSize(Requested))
+		{
+			RenderedFontSize = *Cached;
+		}
+		else
+		{
+			auto MeasureAtSize = [this, &bChanged](float Size) {
+				Layout.SetParams(BuildLayoutParams(Size));
+				bChanged |= Layout.UpdateIfDirty();
+				return Layout.GetTextSize();
+			};
+			auto Fits = [Aw, Ah](const FVector2f& Size) { return Size.X <= Aw + FitTolerance && Size.Y <= Ah + FitTolerance; };
+			int32 Lo = FMath::Max(FMath::FloorToInt32(BestFitMinSize), 1);
+			int32 Hi = FMath::FloorToInt32(FontSize);
+			int32 Result = Lo;
+			if (Hi > Lo)
+			{
+				if (Fits(MeasureAtSize(float(Hi))))
+				{
+					Result = Hi;
+				}
+				else
+				{
+					int32 Best = Lo;
+					while (Lo <= Hi)
+					{
+						const int32 Mid = Lo + (Hi - Lo) / 2;
+						if (Fits(MeasureAtSize(float(Mid))))
+						{
+							Best = Mid;
+							Lo = Mid + 1;
+						}
+						else
+						{
+							Hi = Mid - 1;
+						}
+					}
+					Result = Best;
+				}
+			}
+			RenderedFontSize = float(Result);
+			Layout.StoreBestFitSize(Requested, RenderedFontSize);
+		}
+	}
+
+	Layout.SetParams(BuildLayoutParams(RenderedFontSize));
+	bChanged |= Layout.UpdateIfDirty();
+	if (!bChanged)
+	{
+		return;
+	}
+	const FVessaTextLayoutResult& Result = Layout.GetResult();
+	bAwaitingFontGlyphs = Result.bGlyphsPending;
+	if (IsValid(RichTextImageData))
+	{
+		RichTextImageData->UpdateRichTextImageObjects(Widget, Result.ImageTags, CreatedRichTextImageObjectArray);
+	}
+	RevalidateTagColorOverrides();
+}
+
+bool UVessaText::IsTextTruncated()
+{
+	UpdateLayoutIfDirty();
+	return Layout.IsTruncated();
+}
+
+int32 UVessaText::GetVisibleCharCount()
+{
+	UpdateLayoutIfDirty();
+	return Layout.GetCharProperties().Num();
+}
+
+float UVessaText::GetPreferredWidth() const
+{
+	UVessaText* Self = const_cast<UVessaText*>(this);
+	Self->UpdateLayoutIfDirty();
+	if (Layout.GetGeneration() == 0)
+	{
+		return -1.f;
+	}
+	return FMath::Max(Layout.GetTextSize().X + Margin.Left + Margin.Right, MinDesiredWidth);
+}
+
+float UVessaText::GetPreferredHeight() const
+{
+	UVessaText* Self = const_cast<UVessaText*>(this);
+	Self->UpdateLayoutIfDirty();
+	if (Layout.GetGeneration() == 0)
+	{
+		return -1.f;
+	}
+	return Layout.GetTextSize().Y + Margin.Top + Margin.Bottom;
+}
+
+FVector2D UVessaText::GetPreferredSize(const TOptional<float>& ConstraintWidth) const
+{
+	const float Width = GetPreferredWidth();
+	const float Height = GetPreferredHeight();
+	const bool bWraps = OverflowType == EVessaUITextOverflowType::VerticalOverflow || bAutoWrapText;
+	if (!bWraps || WrapTextAt > 0.f || bBestFit || Width < 0.f || Height < 0.f)
+	{
+		return FVector2D(Width, Height);
+	}
+	UVessaWidget* Widget = GetWidget();
+	if (!Widget)
+	{
+		return FVector2D(Width, Height);
+	}
+	if (ConstraintWidth.IsSet())
+	{
+		const float W = FMath::Max(*ConstraintWidth, 0.f);
+		if (FMath::Abs(Widget->GetWidth() - W) > 0.5f)
+		{
+			FVessaTextLayoutParams P = BuildLayoutParams(FontSize);
+			P.ContentHeight = 0.f;
+			P.ContentWidth = FMath::Max(W - Margin.Left - Margin.Right, 0.f);
+			UVessaText* Self = const_cast<UVessaText*>(this);
+			if (!Self->MeasureLayout)
+			{
+				Self->MeasureLayout = MakeUnique<FVessaTextLayout>();
+			}
+			Self->MeasureLayout->SetParams(P);
+			Self->MeasureLayout->UpdateIfDirty();
+			const FVector2f Size = Self->MeasureLayout->GetTextSize();
+			return FVector2D(FMath::Max(FMath::Min(Size.X + Margin.Left + Margin.Right, W), MinDesiredWidth), Size.Y + Margin.Top + Margin.Bottom);
+		}
+	}
+	else
+	{
+		// The height depends on a width not known yet: the container lays this child out again
+		// once it is.
+		Widget->GetLayoutQueue().RecordSizeDependency();
+	}
+	return FVector2D(Width, Height);
+}
+
 void UVessaText::OnRichTextCustomStyleChanged()
 {
 	if (PaintState)
 	{
 		PaintState->bPaintRowsDirty = true;
 	}
-	Layout.Invalidate();
-	if (MeasureLayout)
-	{
-		MeasureLayout->Invalidate();
-	}
+	InvalidateLayouts();
 	MarkVerticesDirty(true, true, true, false);
 }
 
@@ -21,10 +262,6 @@ void UVessaText::OnFontGlyphsReady()
 		return;
 	}
 	bAwaitingFontGlyphs = false;
-	Layout.Invalidate();
-	if (MeasureLayout)
-	{
-		MeasureLayout->Invalidate();
-	}
+	InvalidateLayouts();
 	MarkVerticesDirty(true, true, true, true);
 }

@@ -7,6 +7,10 @@
 #include "Misc/Optional.h"
 #include "Text/VessaTextIncrementalLayoutState.h"
 #include "Text/VessaTextLayoutResult.h"
+#include "Visuals/VessaUITextCharProperty.h"
+
+struct FVessaTextBuildParams;
+struct FVessaUIGeometry;
 
 class VESSAGUI_API FVessaTextLayout
 {
@@ -26,6 +30,8 @@ public:
 	// Lays out when due and a live font is set; true when it did.
 	bool UpdateIfDirty();
 	void Invalidate();
+	// Lays out first when still due, then writes the geometry and the per-character ranges.
+	void UpdateAndBuildGeometry(FVessaUIGeometry& Geometry, const FVessaTextBuildParams& BuildParams);
 
 	TOptional<float> FindBestFitSize(const FVessaTextLayoutParams& InParams) const;
 	void StoreBestFitSize(const FVessaTextLayoutParams& InParams, float Size);
@@ -40,6 +46,7 @@ public:
 	const TArray<FVessaUIText_RichTextImageTag>& GetImageTags() const { return Layout.ImageTags; }
 	const TArray<FVessaUIText_Emoji>& GetEmojis() const { return Layout.Emojis; }
 	bool IsTruncated() const { return Layout.bTruncated; }
+	const TArray<FVessaUITextCharProperty>& GetCharProperties() const { return CharProperties; }
 	bool IsDirty() const { return bDirty; }
 	int32 GetGeneration() const { return Generation; }
 	const FVessaTextIncrementalLayoutState* GetIncrementalState() const { return IncrementalState.get(); }
@@ -51,6 +58,7 @@ private:
 
 	FVessaTextLayoutParams Params;
 	FVessaTextLayoutResult Layout;
+	TArray<FVessaUITextCharProperty> CharProperties;
 	TUniquePtr<FVessaTextLayoutParams> BestFitParams;
 	float BestFitSize = 0.f;
 	int32 Generation = 0;

@@ -5,17 +5,13 @@
 #include "CoreMinimal.h"
 #include "Containers/BitArray.h"
 #include "Text/VessaTextCultureEntry.h"
+#include "UObject/ObjectMacros.h"
 
 #include <atomic>
 
 class UVessaUIFontData_BaseObject;
 
-enum class EVessaTextFlowDirection : uint8
-{
-	Auto = 0,
-	LeftToRight = 1,
-	RightToLeft = 2,
-};
+UENUM(EVessaTextFlowDirection, uint8, VessaGUI, Auto, LeftToRight, RightToLeft)
 
 struct FVessaShapeChar
 {

@@ -1,0 +1,221 @@
+#include "Visuals/VessaText.h"
+
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaWidget.h"
+#include "Text/VessaTextBuildParams.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool IsBoldStyle(EVessaUITextFontStyle Style)
+{
+	return Style == EVessaUITextFontStyle::Bold || Style == EVessaUITextFontStyle::BoldAndItalic;
+}
+} // namespace
+
+UTexture* UVessaText::GetTextureToCreateGeometry()
+{
+	if (!IsValid(Font))
+	{
+		Font = UVessaUIFontData_BaseObject::GetDefaultFont();
+	}
+	if (!IsValid(Font))
+	{
+		return nullptr;
+	}
+	Font->InitFont();
+	Geometry->Font = Font.Get();
+	return Font->GetFontTexture();
+}
+
+UMaterialInterface* UVessaText::GetMaterialToCreateGeometry()
+{
+	if (IsValid(OverrideMaterial))
+	{
+		return OverrideMaterial;
+	}
+	if (!IsValid(Font))
+	{
+		Font = UVessaUIFontData_BaseObject::GetDefaultFont();
+	}
+	if (!IsValid(Font))
+	{
+		return nullptr;
+	}
+	Font->InitFont();
+	return Font->GetFontMaterial();
+}
+
+void UVessaText::OnBeforeCreateOrUpdateGeometry()
+{
+	if (IsValid(Font))
+	{
+		RegisterWithFont();
+	}
+	if (bRichText)
+	{
+		BindRichTextDataNotices();
+	}
+}
+
+FColor UVessaText::ComputeTint() const
+{
+	UVessaWidget* Widget = GetWidget();
+	FLinearColor M = ColorMultiplier;
+	float Opacity = 1.f;
+	if (Widget)
+	{
+		const FLinearColor Tint = Widget->GetInheritedContentTint();
+		M = FLinearColor(Tint.R * M.R, Tint.G * M.G, Tint.B * M.B, Tint.A * M.A);
+		Opacity = Widget->GetFinalRenderOpacity();
+	}
+	FColor Result(255, 255, 255, 255);
+	if (M.R != 1.f || M.G != 1.f || M.B != 1.f || M.A != 1.f)
+	{
+		Result = FLinearColor(M.R, M.G, M.B, M.A).ToFColorSRGB();
+	}
+	Result.A = uint8(FMath::Clamp(Result.A * Opacity, 0.f, 255.f));
+	return Result;
+}
+
+void UVessaText::BuildRenderParams(FVessaTextBuildParams& Out, TArray<FVessaTextTagColor>& TagColors)
+{
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	FVessaFontRenderParams Metrics;
+	Font->GetRenderParams(Metrics, ExpandMeshSize);
+
+	Out.Slant = Metrics.ItalicShear;
+	Out.bWriteNormals = Canvas && Canvas->GetActualRequireNormalAndTangent();
+	Out.Color = GetFinalColor();
+	Out.Alpha = Widget ? Widget->GetInheritedContentTint().A * Widget->GetFinalRenderOpacity() : 1.f;
+	Out.FillSegments = &FillSegments;
+	Out.FillProgress = FillProgress;
+	Out.GlowBoost = GlowBoost;
+	if (!Metrics.bDistanceField)
+	{
+		Out.UnderlayColor = TextStyle.UnderlayColor;
+		Out.UnderlayOffset = TextStyle.UnderlayOffset;
+		Out.OutlineColor = TextStyle.OutlineColor;
+		Out.OutlineWidth = TextStyle.OutlineWidth;
+	}
+	TagColors.Reset();
+	for (const FTagColorOverride& Entry : TagColorOverrides)
+	{
+		TagColors.Add({Entry.TagIndex, Entry.Color});
+	}
+	Out.TagColors = TagColors.IsEmpty() ? nullptr : &TagColors;
+	Out.bPerCharacterGeometry = HasPerCharacterAnimation();
+	if (Metrics.bDistanceField)
+	{
+		const bool bEffects = TextStyle.HasEffects();
+		const float T = (bRichText || IsBoldStyle(FontStyle)) ? Metrics.BoldOffset : 0.f;
+		float J = GlowBoost;
+		for (const FVessaTextFillSegment& Segment : FillSegments) J = FMath::Max(J, Segment.GlowBoost);
+		Out.bDistanceField = true;
+		Out.bFieldEffects = bEffects;
+		Out.bOutlineLayer = (TextStyle.OutlineColor.A != 0 && TextStyle.OutlineWidth > 0.f) || (TextStyle.GlowColor.A != 0 && TextStyle.GlowWidth > 0.f);
+		Out.BoldDilation = Metrics.BoldOffset;
+		Out.EffectExtents = FVector2f(TextStyle.GetEffectExtent(T, 0.f), bEffects ? TextStyle.GetEffectExtent(T, J) : 0.f);
+		Out.FieldParams.Spread = float(Metrics.SampleFontSize);
+		Out.FieldParams.AtlasMargin = Metrics.DistanceFieldRadius;
+		Out.FieldParams.MarginTaken = Metrics.DistanceFieldSpread;
+		Out.FieldParams.TexelSize = Metrics.AtlasTexelSize;
+		Out.bUnderlayLayer = TextStyle.UnderlayColor.A != 0;
+	}
+	// Gradients are evaluated into the vertex colours on the CPU until paint rows carry them to
+	// the shader.
+	if (TextStyle.HasGradientPaint())
+	{
+		FVessaTextPaintSlot& Slot = Out.PaintSlots[1];
+		Slot.FaceGradient = TextStyle.FacePaint.HasGradient() ? &TextStyle.FacePaint.GetEffectiveGradient() : nullptr;
+		Slot.OutlineGradient = TextStyle.OutlinePaint.HasGradient() ? &TextStyle.OutlinePaint.GetEffectiveGradient() : nullptr;
+		Slot.OverlayGradient = TextStyle.OverlayPaint.HasGradient() ? &TextStyle.OverlayPaint.GetEffectiveGradient() : nullptr;
+		Slot.BoxHorizontal = TextStyle.PaintBoxHorizontal;
+		Slot.BoxVertical = TextStyle.PaintBoxVertical;
+		const FVector2f Size = Layout.GetTextSize();
+		Slot.Aspect = Size.Y > 1e-8f ? Size.X / Size.Y : 1.f;
+		Out.bPaintOnCpu = true;
+		auto Finite = [](float V, float Fallback) { return std::isfinite(V) ? V : Fallback; };
+		Out.PaintTransform.Phase = Finite(FacePaintPhase, 0.f);
+		Out.PaintTransform.AngleOffset = Finite(PaintAngleOffset, 0.f);
+		Out.PaintTransform.CenterOffset = FVector2f(Finite(PaintCenterOffset.X, 0.f), Finite(PaintCenterOffset.Y, 0.f));
+		Out.PaintTransform.Scale = Finite(PaintScale, 1.f);
+	}
+	const FColor Tint = ComputeTint();
+	Out.PaintBaseColor = Tint;
+	Out.TextAlpha = Tint.A / 255.f;
+}
+
+void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
+	bool bVertexColorChanged)
+{
+	if (!bTriangleChanged && !bVertexPositionChanged && !bVertexUVChanged && !bVertexColorChanged)
+	{
+		return;
+	}
+	UpdateLayoutIfDirty();
+	UVessaWidget* Widget = GetWidget();
+	if (!IsValid(Font) || !Widget || !Widget->GetRenderCanvas())
+	{
+		CoverageFacesDrawn = 0;
+		CoverageGlyphsPending = 0;
+		return;
+	}
+	FVessaTextBuildParams Params;
+	TArray<FVessaTextTagColor> TagColors;
+	BuildRenderParams(Params, TagColors);
+	FVessaTextSmallTextReport Report;
+	Params.SmallTextReport = &Report;
+	Layout.UpdateAndBuildGeometry(InGeometry, Params);
+	CoverageFacesDrawn = Report.FacesDrawn;
+	CoverageGlyphsPending = Report.GlyphsPending;
+	const int32 Triangles = InGeometry.Indices.Num() / 3;
+	if (!bTriangleChanged && Triangles != LastTriangleCount)
+	{
+		VertexDirtyFlags |= VertexDirtyTriangles;
+	}
+	LastTriangleCount = Triangles;
+}
+
+uint8 UVessaText::GetFontPropertyData() const
+{
+	return IsValid(Font) ? Font->GetRenderKind() : 0;
+}
+
+void UVessaText::PackStyleBlock(const FVessaTextStyle& Style, uint32 OutWords[9])
+{
+	// The first fourteen fields of the style in declaration order, packed without padding.
+	uint8 Block[60] = {};
+	auto Put = [&Block](int32 Offset, const void* Source, size_t Bytes) { std::memcpy(Block + Offset, Source, Bytes); };
+	Put(0, &Style.FaceSoftness, 4);
+	Put(4, &Style.FaceDilate, 4);
+	Put(8, &Style.OutlineColor, 4);
+	Put(12, &Style.OutlineWidth, 4);
+	Put(16, &Style.OutlineSoftness, 4);
+	Put(20, &Style.UnderlayColor, 4);
+	Put(24, &Style.UnderlayOffset.X, 4);
+	Put(28, &Style.UnderlayOffset.Y, 4);
+	Put(32, &Style.UnderlaySoftness, 4);
+	Put(36, &Style.UnderlayDilate, 4);
+	Put(40, &Style.GlowColor, 4);
+	Put(44, &Style.GlowWidth, 4);
+	Put(48, &Style.GlowPower, 4);
+	Put(52, &Style.FillDimAlpha, 4);
+	Put(56, &Style.FillFadeWidth, 4);
+	VessaEncodeWidgetDataBlock(Block, OutWords);
+}
+
+void UVessaText::WritePropertyData(UVessaUIDataAsTexture* DataTexture)
+{
+	if (DataRow < 0 || !DataTexture)
+	{
+		return;
+	}
+	uint32 Words[9];
+	PackStyleBlock(TextStyle, Words);
+	WriteDataRowColumns(DataTexture, 4, Words, 9);
+}

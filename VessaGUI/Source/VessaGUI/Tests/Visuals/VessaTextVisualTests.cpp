@@ -1,0 +1,497 @@
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "CoreGlobals.h"
+#include "Engine/World.h"
+#include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Library/VessaTextPaintLibrary.h"
+#include "RHI.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "VessaGUICustomVersion.h"
+#include "VessaTweener.h"
+#include "Visuals/VessaText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+// A text whose created-widget lists a test can fill, as the image and emoji data do.
+class UTextProbe : public UVessaText
+{
+	UCLASS_BODY(UTextProbe, UVessaText, VessaGUITests)
+
+public:
+	TArray<UVessaWidget*>& ImageWidgets() { return CreatedRichTextImageObjectArray; }
+	void ClearDirt()
+	{
+		VertexDirtyFlags = 0;
+		RenderDirtyFlags = 0;
+	}
+	void BuildNow() { OnUpdateGeometry(*Geometry, true, true, true, true); }
+};
+
+// Bound by script-style delegates: records the hyperlink ids it hears.
+class UHyperlinkListener : public UObject
+{
+	UCLASS_BODY(UHyperlinkListener, UObject, VessaGUITests)
+
+public:
+	UFUNCTION(OnLink, FUNC_None, "Id")
+	void OnLink(FName Id) { Heard.Add(Id); }
+	TArray<FName> Heard;
+};
+
+// An object with no saved properties: its stream is what a text saved before it had any reads.
+class UEmptySaved : public UObject
+{
+	UCLASS_BODY(UEmptySaved, UObject, VessaGUITests)
+};
+
+namespace
+{
+using VessaWidgetTests::MakeWidget;
+const TCHAR* DejaVuSans = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+constexpr uint8 T = 1, P = 2, U = 4, C = 8;
+
+// A world with a UI manager, a root canvas with a layout container, and one 200 x 50 text on a
+// child, drawn with DejaVu Sans.
+struct FTextWorld
+{
+	FTextWorld()
+	{
+		static int32 Serial = 0;
+		SavedLayers = GMaxTextureArrayLayers;
+		GMaxTextureArrayLayers = 256;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("TextVisualWorld%d"), ++Serial)));
+		World->BeginPlay();
+		Font = NewObject<UVessaUIFontData_Bitmap>();
+		Font->SetFontFilePath(DejaVuSans, false);
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->CreateNewLayoutContainer(UTwoChildContainer::StaticClass());
+		Child = MakeWidget(World, TEXT("Text"));
+		Root->AddChild(Child);
+		Child->SetWidth(200.f);
+		Child->SetHeight(50.f);
+		Text = static_cast<UTextProbe*>(Child->CreateNewVisual(UTextProbe::StaticClass()));
+		Text->SetFont(Font);
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		Frame();
+	}
+	~FTextWorld()
+	{
+		World->DestroyWorld(false);
+		GMaxTextureArrayLayers = SavedLayers;
+	}
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+	}
+	// T P U C of the text, as bits.
+	uint8 Marks() const
+	{
+		const uint8 V = Text->GetVertexDirtyFlags();
+		return ((V & UVessaVisualBatchMesh::VertexDirtyTriangles) ? T : 0) | ((V & UVessaVisualBatchMesh::VertexDirtyPosition) ? P : 0) |
+			((V & UVessaVisualBatchMesh::VertexDirtyUV) ? U : 0) | ((Text->GetRenderDirtyFlags() & UVessaVisual::RenderDirtyColor) ? C : 0);
+	}
+	void Clear()
+	{
+		Text->ClearDirt();
+		Root->GetLayoutContainer()->ClearLayoutDirty();
+	}
+	bool Relaid() const { return Root->GetLayoutContainer()->IsLayoutDirty(); }
+	int32 Generation() const { return Text->GetLayout().GetGeneration(); }
+
+	int32 SavedLayers = 0;
+	UWorld* World = nullptr;
+	UVessaUIFontData_Bitmap* Font = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaWidget* Child = nullptr;
+	UTextProbe* Text = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+};
+} // namespace
+
+TEST(VessaTextVisual, ConstructedTextIsNoRaycastTargetAndCentred)
+{
+	UVessaText* Text = NewObject<UVessaText>();
+	EXPECT_FALSE(Text->GetRaycastTarget());
+	EXPECT_TRUE(Text->GetGeometry()->bIsTextGeometry);
+	EXPECT_EQ(Text->GetParagraphHorizontalAlignment(), EVessaUITextParagraphHorizontalAlign::Center);
+	EXPECT_EQ(Text->GetParagraphVerticalAlignment(), EVessaUITextParagraphVerticalAlign::Middle);
+	EXPECT_EQ(Text->GetText().ToString(), TEXT("New Text"));
+	EXPECT_EQ(Text->GetOverflowType(), EVessaUITextOverflowType::VerticalOverflow);
+	EXPECT_EQ(Text->GetWrappingPolicy(), ETextWrappingPolicy::AllowPerCharacterWrapping);
+	EXPECT_EQ(Text->GetRichTextTagFilterFlags(), -1);
+	EXPECT_FLOAT_EQ(Text->GetFillProgress(), 1.f);
+	EXPECT_FLOAT_EQ(Text->GetFacePaint().Gradient.Angle, 180.f);
+	EXPECT_TRUE(Text->GetFacePaint().Gradient.Stops.IsEmpty());
+	EXPECT_FLOAT_EQ(Text->GetPreferredWidth(), -1.f) << "never laid out";
+}
+
+TEST(VessaTextVisual, SettersMarkWhatTheirChangeReaches)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(UVessaText*)> Prepare;
+		std::function<void(UVessaText*)> Change;
+		uint8 Marks;
+		bool bRelaid;
+	};
+	const auto None = [](UVessaText*) {};
+	const FCase Cases[] = {
+		{"italic only moves glyphs", None, [](UVessaText* X) { X->SetFontStyle(EVessaUITextFontStyle::Italic); }, P, true},
+		{"bold rebuilds everything", None, [](UVessaText* X) { X->SetFontStyle(EVessaUITextFontStyle::Bold); }, T | P | U | C, true},
+		{"ellipsis moves glyphs", None, [](UVessaText* X) { X->SetOverflowType(EVessaUITextOverflowType::Ellipsis); }, P, true},
+		{"truncate rebuilds everything", None, [](UVessaText* X) { X->SetOverflowType(EVessaUITextOverflowType::Truncate); }, T | P | U | C, true},
+		{"alignment never re-lays out", None, [](UVessaText* X) { X->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left); }, P,
+			false},
+		{"vertical alignment neither", None, [](UVessaText* X) { X->SetParagraphVerticalAlignment(EVessaUITextParagraphVerticalAlign::Top); }, P, false},
+		{"minimum size without best fit", None, [](UVessaText* X) { X->SetBestFitMinSize(0.5f); }, 0, false},
+		{"minimum size with best fit", [](UVessaText* X) { X->SetBestFit(true); }, [](UVessaText* X) { X->SetBestFitMinSize(0.5f); }, P, true},
+		{"fill progress", None, [](UVessaText* X) { X->SetFillProgress(-3.f); }, U, false},
+		{"glow boost", None, [](UVessaText* X) { X->SetGlowBoost(2.f); }, P | U, false},
+		{"NaN size never lands", None, [](UVessaText* X) { X->SetFontSize(std::numeric_limits<float>::quiet_NaN()); }, 0, false},
+		{"same size", None, [](UVessaText* X) { X->SetFontSize(16.f); }, 0, false},
+		{"size", None, [](UVessaText* X) { X->SetFontSize(20.f); }, P, true},
+		{"same display string", None, [](UVessaText* X) { X->SetText(FText::FromString(TEXT("New Text"))); }, 0, false},
+		{"other letter case", None, [](UVessaText* X) { X->SetText(FText::FromString(TEXT("new text"))); }, T | P | U, true},
+		{"empty language stays", None, [](UVessaText* X) { X->SetLanguage(TEXT("")); }, 0, false},
+		{"language case differs", [](UVessaText* X) { X->SetLanguage(TEXT("en")); }, [](UVessaText* X) { X->SetLanguage(TEXT("EN")); }, P, true},
+		{"minimum width only re-lays out", None, [](UVessaText* X) { X->SetMinDesiredWidth(10.f); }, 0, true},
+		{"text style", None,
+			[](UVessaText* X) {
+				FVessaTextStyle Style = X->GetTextStyle();
+				Style.GlowWidth = 0.5f;
+				X->SetTextStyle(Style);
+			},
+			T | P | U, false},
+		{"underline", None, [](UVessaText* X) { X->SetUnderline(true); }, T | P | U | C, true},
+		{"rich text", None, [](UVessaText* X) { X->SetRichText(true); }, T | P | U | C, true},
+		{"tab size clamps", None, [](UVessaText* X) { X->SetTabSize(-4.f); }, P, true},
+		{"paint boxes", None, [](UVessaText* X) { X->SetPaintBoxes(EVessaTextPaintBox::Line, EVessaTextPaintBox::Line); }, T | P | U | C, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FTextWorld W;
+		Case.Prepare(W.Text);
+		W.Clear();
+		Case.Change(W.Text);
+		EXPECT_EQ(W.Marks(), Case.Marks);
+		EXPECT_EQ(W.Relaid(), Case.bRelaid);
+	}
+
+	FTextWorld W;
+	W.Text->SetBestFitMinSize(0.5f);
+	EXPECT_FLOAT_EQ(W.Text->GetBestFitMinSize(), 1.f);
+	W.Text->SetFillProgress(-3.f);
+	EXPECT_FLOAT_EQ(W.Text->GetFillProgress(), 0.f);
+	W.Text->SetFillProgress(7.f);
+	EXPECT_FLOAT_EQ(W.Text->GetFillProgress(), 1.f);
+	W.Text->SetTabSize(-4.f);
+	EXPECT_FLOAT_EQ(W.Text->GetTabSize(), 0.f);
+}
+
+TEST(VessaTextVisual, DroppingTheImageTagBitDestroysTheImageWidgets)
+{
+	FTextWorld W;
+	W.Text->SetRichText(true);
+	UVessaWidget* Image = MakeWidget(W.World, TEXT("Image"));
+	W.Child->AddChild(Image);
+	W.Text->ImageWidgets().Add(Image);
+	W.Text->SetRichTextTagFilterFlags(-1 & ~(1 << 8));
+	EXPECT_EQ(W.Text->GetCreatedRichTextImageObjectArray().Num(), 1) << "the image bit is still set";
+	W.Text->SetRichTextTagFilterFlags(~(1 << 9));
+	EXPECT_TRUE(W.Text->GetCreatedRichTextImageObjectArray().IsEmpty());
+	EXPECT_TRUE(Image->GetLifecycleState() == EVessaWidgetLifecycleState::Destroyed || !IsValid(Image));
+}
+
+TEST(VessaTextVisual, TextsSavedBeforeVersionSixLoadAsRaycastTargets)
+{
+	TArray<uint8> Bytes;
+	{
+		FMemoryWriter Writer(Bytes, true);
+		NewObject<UEmptySaved>()->Serialize(Writer);
+	}
+	struct FCase
+	{
+		int32 Version;
+		uint32 PortFlags;
+		bool bExpected;
+	};
+	for (const FCase& Case : {FCase{5, 0, true}, FCase{6, 0, false}, FCase{5, 0x1000, false}})
+	{
+		SCOPED_TRACE(Case.Version);
+		UVessaText* Text = NewObject<UVessaText>();
+		FMemoryReader Reader(Bytes, true);
+		Reader.SetCustomVersion(FVessaGUICustomVersion::GUID, Case.Version, TEXT("VessaGUI"));
+		Reader.SetPortFlags(Case.PortFlags);
+		Text->Serialize(Reader);
+		EXPECT_EQ(Text->GetRaycastTarget(), Case.bExpected);
+	}
+
+	// A value the old data saved wins over the migration.
+	UVessaText* Saved = NewObject<UVessaText>();
+	TArray<uint8> SavedBytes;
+	{
+		FMemoryWriter Writer(SavedBytes, true);
+		Saved->Serialize(Writer);
+	}
+	UVessaText* Loaded = NewObject<UVessaText>();
+	FMemoryReader Reader(SavedBytes, true);
+	Reader.SetCustomVersion(FVessaGUICustomVersion::GUID, 5, TEXT("VessaGUI"));
+	Loaded->Serialize(Reader);
+	EXPECT_FALSE(Loaded->GetRaycastTarget());
+}
+
+TEST(VessaTextVisual, BestFitUsesWholeSizesAndCachesItsChoice)
+{
+	{
+		FTextWorld W;
+		W.Text->SetText(FText::FromString(TEXT("Fit")));
+		W.Text->SetBestFit(true);
+		W.Text->SetFontSize(10.9f);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 10.f);
+	}
+	{
+		FTextWorld W;
+		W.Text->SetText(FText::FromString(TEXT("Fit")));
+		W.Text->SetBestFit(true);
+		W.Text->SetFontSize(40.f);
+		const int32 Before = W.Generation();
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_EQ(W.Generation(), Before + 1) << "the trial at 40 is the layout";
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 40.f);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_EQ(W.Generation(), Before + 1);
+		// A colour change keeps both the layout and the cached choice.
+		W.Text->SetColor(FColor(10, 20, 30, 255));
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_EQ(W.Generation(), Before + 1);
+		EXPECT_TRUE(W.Text->GetLayout().FindBestFitSize(W.Text->BuildLayoutParams(40.f)).IsSet());
+	}
+	{
+		FTextWorld W;
+		W.Text->SetText(FText::FromString(TEXT("A sentence far too long to fit in two hundred units at any size")));
+		W.Text->SetOverflowType(EVessaUITextOverflowType::HorizontalOverflow);
+		W.Text->SetBestFit(true);
+		W.Text->SetBestFitMinSize(9.7f);
+		W.Text->SetFontSize(30.f);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 9.f) << "nothing fits: the floor of the minimum";
+	}
+	{
+		FTextWorld W;
+		W.Text->SetBestFit(true);
+		W.Text->SetFontSize(6.f);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 8.f);
+		W.Text->SetBestFit(false);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 6.f);
+	}
+	{
+		FTextWorld W;
+		W.Text->SetBestFit(true);
+		W.Text->SetFontSize(30.f);
+		W.Text->SetMargin(FMargin(0.f, 30.f, 0.f, 30.f));
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_FLOAT_EQ(W.Text->GetRenderedFontSize(), 30.f) << "no room: best fit is skipped";
+	}
+}
+
+TEST(VessaTextVisual, PreferredSizeFollowsTheLaidOutBlock)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("Hi")));
+	const float Natural = W.Text->GetPreferredWidth();
+	EXPECT_GT(Natural, 5.f);
+	EXPECT_LT(Natural, 60.f);
+	W.Text->SetMinDesiredWidth(200.f);
+	EXPECT_FLOAT_EQ(W.Text->GetPreferredWidth(), 200.f);
+	W.Text->SetMargin(FMargin(300.f, 2.f, 0.f, 3.f));
+	EXPECT_GT(W.Text->GetPreferredWidth(), 300.f);
+	EXPECT_FLOAT_EQ(W.Text->GetPreferredHeight(), W.Text->GetLayout().GetTextSize().Y + 5.f);
+
+	// A wrapping text measured at a narrower width is taller; within half a unit it is not measured.
+	W.Text->SetMargin(FMargin());
+	W.Text->SetMinDesiredWidth(0.f);
+	W.Text->SetText(FText::FromString(TEXT("several words that wrap onto more lines")));
+	const FVector2D Wide = W.Text->GetPreferredSize(TOptional<float>(200.3f));
+	EXPECT_EQ(W.Text->GetMeasureLayout(), nullptr);
+	const FVector2D Narrow = W.Text->GetPreferredSize(TOptional<float>(60.f));
+	ASSERT_NE(W.Text->GetMeasureLayout(), nullptr);
+	EXPECT_GT(Narrow.Y, Wide.Y);
+	EXPECT_LE(Narrow.X, 60.f);
+}
+
+TEST(VessaTextVisual, HyperlinksRaiseBothEventsAndHitWithAMargin)
+{
+	FTextWorld W;
+	W.Text->SetRichText(true);
+	W.Text->SetFontSize(20.f);
+	W.Text->SetText(FText::FromString(TEXT("<a=home>Go</a> <mark>x</mark>")));
+	W.Text->BuildNow();
+	const TArray<FVessaUIText_RichTextCustomTag>& Tags = W.Text->GetRichTextCustomTagArray();
+	ASSERT_EQ(Tags.Num(), 2);
+	const int32 Link = Tags[0].bHyperlink ? 0 : 1;
+
+	TArray<FName> Native;
+	W.Text->OnHyperlinkClicked.AddLambda([&Native](FName Id) { Native.Add(Id); });
+	UHyperlinkListener* Listener = NewObject<UHyperlinkListener>();
+	FScriptDelegate Delegate;
+	Delegate.BindUFunction(Listener, TEXT("OnLink"));
+	W.Text->OnHyperlinkClickedBP.Add(Delegate);
+	EXPECT_TRUE(W.Text->ClickHyperlink(Link));
+	EXPECT_EQ(Native, TArray<FName>{FName(TEXT("home"))});
+	EXPECT_EQ(Listener->Heard, TArray<FName>{FName(TEXT("home"))});
+	EXPECT_FALSE(W.Text->ClickHyperlink(1 - Link)) << "a custom tag that is no link";
+	EXPECT_FALSE(W.Text->ClickHyperlink(5));
+	EXPECT_EQ(Native.Num(), 1);
+
+	FVessaTextLocalBox Box;
+	ASSERT_TRUE(W.Text->GetHyperlinkBounds(Link, Box));
+	const FTransform World = W.Child->GetWorldTransform();
+	auto WorldAt = [&World](float Y, float Z) { return World.TransformPosition(FVector(0.0, Y, Z)); };
+	const float K = 20.f * 0.25f;
+	const float MidZ = (Box.Min.Y + Box.Max.Y) * 0.5f;
+	EXPECT_EQ(W.Text->FindHyperlinkIndexByWorldPosition(WorldAt(Box.Min.X - K * 0.9f, MidZ)), Link);
+	EXPECT_EQ(W.Text->FindHyperlinkIndexByWorldPosition(WorldAt(Box.Min.X - K * 1.2f, MidZ)), -1);
+	FName Id;
+	EXPECT_TRUE(W.Text->FindHyperlinkByWorldPosition(WorldAt(Box.Max.X, Box.Max.Y), Id));
+	EXPECT_EQ(Id, FName(TEXT("home")));
+}
+
+TEST(VessaTextVisual, TagColourOverridesFollowTheirTag)
+{
+	FTextWorld W;
+	W.Text->SetRichText(true);
+	W.Text->SetText(FText::FromString(TEXT("<mark>ab</mark> cd")));
+	const FColor Red(255, 0, 0, 255);
+	W.Text->SetTagColorOverride(1, Red);
+	FColor Out;
+	EXPECT_TRUE(W.Text->GetTagColorOverride(1, Out)) << "kept as a placeholder";
+	W.Text->SetTagColorOverride(-1, Red);
+	EXPECT_FALSE(W.Text->GetTagColorOverride(-1, Out));
+
+	// A second tag appears: the placeholder attaches to it and survives the next layouts.
+	W.Text->SetText(FText::FromString(TEXT("<mark>ab</mark> <note>cd</note>")));
+	EXPECT_TRUE(W.Text->GetTagColorOverride(1, Out));
+	EXPECT_EQ(Out, Red);
+	W.Text->SetTagColorOverride(0, Red);
+	W.Clear();
+	W.Text->SetTagColorOverride(0, Red);
+	EXPECT_EQ(W.Marks(), 0) << "the same colour twice";
+	W.Text->SetTagColorOverride(0, FColor(0, 0, 255, 255));
+	EXPECT_EQ(W.Marks(), C);
+
+	// Tag 0 moves to other characters: its override goes, tag 1's stays while it is unchanged.
+	W.Text->SetText(FText::FromString(TEXT("xy <mark>ab</mark> <note>cd</note>")));
+	EXPECT_FALSE(W.Text->GetTagColorOverride(0, Out));
+	EXPECT_FALSE(W.Text->GetTagColorOverride(1, Out)) << "tag 1 moved as well";
+	W.Text->SetText(FText::FromString(TEXT("plain")));
+	EXPECT_TRUE(W.Text->GetRichTextCustomTagArray().IsEmpty());
+}
+
+TEST(VessaTextVisual, CaretMovesStayOnTheLaidOutLines)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("one\ntwo")));
+	int32 Slot = 1;
+	int32 Line = 0;
+	FVector2f Pos;
+	W.Text->GetCaretAtCharacterIndex(Slot, Pos, Line);
+	EXPECT_EQ(Line, 0);
+	const FVector2f First = Pos;
+	EXPECT_TRUE(!W.Text->MoveCaret(EVessaTextCaretMove::Up, Slot, Line, Pos) || Slot != 1);
+	EXPECT_EQ(Line, 0);
+	EXPECT_FLOAT_EQ(Pos.X, First.X) << "the nearest stop of line 0 is the one it was on";
+	EXPECT_FALSE(W.Text->MoveCaret(static_cast<EVessaTextCaretMove>(6), Slot, Line, Pos));
+	EXPECT_TRUE(W.Text->MoveCaret(EVessaTextCaretMove::Down, Slot, Line, Pos));
+	EXPECT_EQ(Line, 1);
+
+	const int32 Last = W.Text->GetLastCharacterIndex();
+	ASSERT_GT(Last, 3);
+	int32 Past = Last + 10;
+	W.Text->GetCaretAtCharacterIndex(Past, Pos, Line);
+	EXPECT_EQ(Past, Last);
+	EXPECT_EQ(Line, W.Text->GetLayout().GetLines().Num() - 1);
+	EXPECT_TRUE(W.Text->MoveCaret(EVessaTextCaretMove::Start, Past, Line, Pos));
+	EXPECT_EQ(Past, 0);
+	EXPECT_EQ(W.Text->SourceIndexToCharacterIndex(0), 0);
+	TArray<FVessaTextRangeRect> Rects;
+	W.Text->GetCharacterRangeBounds(2, 2, Rects);
+	EXPECT_TRUE(Rects.IsEmpty());
+	W.Text->GetCharacterRangeBounds(0, 2, Rects);
+	ASSERT_EQ(Rects.Num(), 1);
+	EXPECT_GT(Rects[0].Width, 0);
+}
+
+TEST(VessaTextVisual, GeometryBuildsOnlyWhenSomethingIsDirty)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("Build")));
+	const int32 Before = W.Generation();
+	W.Text->OnUpdateGeometry(*W.Text->GetGeometry(), false, false, false, false);
+	EXPECT_EQ(W.Generation(), Before) << "nothing dirty: not even the layout refreshes";
+	W.Text->BuildNow();
+	EXPECT_GT(W.Text->GetGeometry()->LocalVertices.Num(), 0);
+	EXPECT_EQ(W.Text->GetCharPropertyArray().Num(), 5);
+	EXPECT_EQ(W.Text->GetVisibleCharCount(), 5);
+
+	// A culture change reaches the text as a change even with the same string.
+	W.Clear();
+	IVessaUICultureChangedInterface::Execute_OnCultureChanged(W.Text);
+	EXPECT_EQ(W.Marks() & (T | P | U), T | P | U);
+	EXPECT_TRUE(W.Relaid());
+	EXPECT_TRUE(W.Text->GetLayout().IsDirty());
+}
+
+TEST(VessaTextVisual, StyleBlockPacksTheFirstFourteenFields)
+{
+	FVessaTextStyle Style;
+	Style.FaceSoftness = 0.5f;
+	Style.FaceDilate = 0.25f;
+	Style.OutlineColor = FColor(1, 2, 3, 128);
+	Style.GlowWidth = 2.f;
+	Style.GlowPower = 3.f;
+	uint32 Words[9];
+	UVessaText::PackStyleBlock(Style, Words);
+	EXPECT_EQ(Words[0], VessaPackHalfPair(0.5f, 0.25f));
+	const uint8 OutlineBytes[4] = {Style.OutlineColor.B, Style.OutlineColor.G, Style.OutlineColor.R, 129};
+	uint32 Expected = 0;
+	std::memcpy(&Expected, OutlineBytes, 4);
+	EXPECT_EQ(Words[1], Expected) << "colour bytes in memory order, a fourth byte of 128 stored as 129";
+	EXPECT_EQ(Words[4], VessaPackHalfPair(0.05f, 0.05f));
+	EXPECT_EQ(Words[7], VessaPackHalfPair(2.f, 3.f));
+	EXPECT_EQ(Words[8], VessaPackHalfPair(0.35f, 0.15f));
+}
+
+TEST(VessaTextVisual, PaintLibraryTweensThePhasesOfOneText)
+{
+	FTextWorld W;
+	UVessaTweener* Endless = UVessaTextPaintLibrary::PlayShimmer(W.Text, 1.f, 0.f, -5);
+	ASSERT_NE(Endless, nullptr);
+	EXPECT_EQ(Endless->loopType, EVessaTweenLoop::Restart);
+	EXPECT_EQ(Endless->loopCount, -1);
+	EXPECT_FLOAT_EQ(W.Text->GetOverlayPaintPhase(), -1.f) << "the sweep starts from -1";
+	UVessaTweener* Once = UVessaTextPaintLibrary::PlayShimmer(W.Text, 1.f, 0.f, 0);
+	ASSERT_NE(Once, nullptr);
+	EXPECT_EQ(Once->loopCount, 1);
+
+	// Layer 7 is no layer: the face phase moves.
+	UVessaTweener* Face = UVessaTextPaintLibrary::PaintPhaseTo(W.Text, static_cast<EVessaTextPaintLayer>(7), 2.f, 0.1f, 0.f, EVessaTweenEase::Linear);
+	ASSERT_NE(Face, nullptr);
+	for (int32 Frame = 0; Frame < 20; ++Frame) W.Frame();
+	EXPECT_FLOAT_EQ(W.Text->GetFacePaintPhase(), 2.f);
+	EXPECT_FLOAT_EQ(W.Text->GetOutlinePaintPhase(), 0.f);
+	EXPECT_EQ(UVessaTextPaintLibrary::PaintAngleTo(nullptr, 1.f, 1.f, 0.f, EVessaTweenEase::Linear), nullptr);
+}
