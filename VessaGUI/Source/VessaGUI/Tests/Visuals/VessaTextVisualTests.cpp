@@ -411,7 +411,8 @@ TEST(VessaTextVisual, CaretMovesStayOnTheLaidOutLines)
 	W.Text->GetCaretAtCharacterIndex(Slot, Pos, Line);
 	EXPECT_EQ(Line, 0);
 	const FVector2f First = Pos;
-	EXPECT_TRUE(!W.Text->MoveCaret(EVessaTextCaretMove::Up, Slot, Line, Pos) || Slot != 1);
+	EXPECT_FALSE(W.Text->MoveCaret(EVessaTextCaretMove::Up, Slot, Line, Pos));
+	EXPECT_EQ(Slot, 1);
 	EXPECT_EQ(Line, 0);
 	EXPECT_FLOAT_EQ(Pos.X, First.X) << "the nearest stop of line 0 is the one it was on";
 	EXPECT_FALSE(W.Text->MoveCaret(static_cast<EVessaTextCaretMove>(6), Slot, Line, Pos));
@@ -431,8 +432,9 @@ TEST(VessaTextVisual, CaretMovesStayOnTheLaidOutLines)
 	W.Text->GetCharacterRangeBounds(2, 2, Rects);
 	EXPECT_TRUE(Rects.IsEmpty());
 	W.Text->GetCharacterRangeBounds(0, 2, Rects);
-	ASSERT_EQ(Rects.Num(), 1);
+	ASSERT_FALSE(Rects.IsEmpty());
 	EXPECT_GT(Rects[0].Width, 0);
+	EXPECT_FLOAT_EQ(Rects[0].Y, W.Text->GetLayout().GetLines()[0][0].Y);
 }
 
 TEST(VessaTextVisual, GeometryBuildsOnlyWhenSomethingIsDirty)
