@@ -42,9 +42,9 @@ void UVessaVisual::SetColorMultiplier(const FLinearColor& Value)
 	MarkColorDirty();
 }
 
-FColor UVessaVisual::GetFinalColor() const
+FColor UVessaVisual::GetFinalColorOf(FColor Base) const
 {
-	FColor Result = Color;
+	FColor Result = Base;
 	UVessaWidget* Widget = GetWidget();
 	FLinearColor M = ColorMultiplier;
 	float Opacity = 1.0f;
@@ -56,11 +56,11 @@ FColor UVessaVisual::GetFinalColor() const
 	}
 	if (M.R != 1.0f || M.G != 1.0f || M.B != 1.0f || M.A != 1.0f)
 	{
-		FLinearColor Linear = FLinearColor::FromSRGBColor(Color);
+		FLinearColor Linear = FLinearColor::FromSRGBColor(Base);
 		Linear.R *= M.R;
 		Linear.G *= M.G;
 		Linear.B *= M.B;
-		Linear.A = (Color.A / 255.0f) * M.A;
+		Linear.A = (Base.A / 255.0f) * M.A;
 		Result = Linear.ToFColorSRGB();
 	}
 	Result.A = static_cast<uint8>(FMath::Clamp(Result.A * Opacity, 0.0f, 255.0f));

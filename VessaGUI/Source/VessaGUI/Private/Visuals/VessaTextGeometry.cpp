@@ -61,26 +61,6 @@ void UVessaText::OnBeforeCreateOrUpdateGeometry()
 	}
 }
 
-FColor UVessaText::ComputeTint() const
-{
-	UVessaWidget* Widget = GetWidget();
-	FLinearColor M = ColorMultiplier;
-	float Opacity = 1.f;
-	if (Widget)
-	{
-		const FLinearColor Tint = Widget->GetInheritedContentTint();
-		M = FLinearColor(Tint.R * M.R, Tint.G * M.G, Tint.B * M.B, Tint.A * M.A);
-		Opacity = Widget->GetFinalRenderOpacity();
-	}
-	FColor Result(255, 255, 255, 255);
-	if (M.R != 1.f || M.G != 1.f || M.B != 1.f || M.A != 1.f)
-	{
-		Result = FLinearColor(M.R, M.G, M.B, M.A).ToFColorSRGB();
-	}
-	Result.A = uint8(FMath::Clamp(Result.A * Opacity, 0.f, 255.f));
-	return Result;
-}
-
 void UVessaText::BuildRenderParams(FVessaTextBuildParams& Out, TArray<FVessaTextTagColor>& TagColors)
 {
 	UVessaWidget* Widget = GetWidget();
@@ -145,7 +125,7 @@ void UVessaText::BuildRenderParams(FVessaTextBuildParams& Out, TArray<FVessaText
 		Out.PaintTransform.CenterOffset = FVector2f(Finite(PaintCenterOffset.X, 0.f), Finite(PaintCenterOffset.Y, 0.f));
 		Out.PaintTransform.Scale = Finite(PaintScale, 1.f);
 	}
-	const FColor Tint = ComputeTint();
+	const FColor Tint = GetFinalColorOf(FColor(255, 255, 255, 255));
 	Out.PaintBaseColor = Tint;
 	Out.TextAlpha = Tint.A / 255.f;
 }

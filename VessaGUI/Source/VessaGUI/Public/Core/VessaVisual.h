@@ -53,7 +53,10 @@ public:
 	FLinearColor GetColorMultiplier() const { return ColorMultiplier; }
 	void SetColorMultiplier(const FLinearColor& Value);
 	UFUNCTION(GetFinalColor, FUNC_BlueprintCallable)
-	FColor GetFinalColor() const;
+	FColor GetFinalColor() const { return GetFinalColorOf(Color); }
+	// A colour under the widget's inherited tint, the multiplier and the final opacity, as the
+	// visual's own colour is.
+	FColor GetFinalColorOf(FColor Base) const;
 	UFUNCTION(GetFinalAlpha01, FUNC_BlueprintCallable)
 	float GetFinalAlpha01() const { return GetFinalColor().A / 255.0f; }
 	UFUNCTION(GetRaycastTarget, FUNC_BlueprintCallable)

@@ -387,7 +387,6 @@ protected:
 	bool WorldToLocal(const FVector& InWorldPosition, float& OutH, float& OutV) const;
 	void LocateSlot(int32& InOutSlot, FVector2f& OutPosition, int32& OutLine) const;
 	int32 NearestEntryInLine(int32 Line, float X, int32& OutSlot, FVector2f& OutPosition) const;
-	FColor ComputeTint() const;
 	void BuildRenderParams(struct FVessaTextBuildParams& Out, TArray<struct FVessaTextTagColor>& TagColors);
 
 	UPROPERTY(Font, CPF_Edit | CPF_Protected)
