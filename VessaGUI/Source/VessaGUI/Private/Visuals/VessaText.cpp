@@ -96,6 +96,7 @@ void UVessaText::SetFont(UVessaUIFontData_BaseObject* Value)
 	{
 		return;
 	}
+	ReleaseFontAtlasReference();
 	UnregisterFromFont();
 	Font = Value;
 	MarkTextureDirty();
@@ -619,6 +620,7 @@ void UVessaText::RegisterWithFont()
 
 void UVessaText::UnregisterFromFont()
 {
+	ReleaseFontAtlasReference();
 	if (!bFontRegistered)
 	{
 		return;
@@ -764,6 +766,8 @@ void UVessaText::OnAttached()
 void UVessaText::OnDetached()
 {
 	PaintState.reset();
+	ReleaseFontAtlasReference();
+	ParkedAtlasReference.Reset();
 	if (bCultureRegistered)
 	{
 		UVessaUIManagerWorldSubsystem::UnregisterVessaUICultureChangedEvent(this);
@@ -794,6 +798,8 @@ void UVessaText::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* Ne
 	MarkAllDirty();
 	CoverageFacesDrawn = 0;
 	CoverageGlyphsPending = 0;
+	ReleaseFontAtlasReference();
+	ParkedAtlasReference.Reset();
 	// Paint rows belong to one manager's texture; a text moving to another must take new ones.
 	PaintState.reset();
 }

@@ -49,11 +49,65 @@ UMaterialInterface* UVessaText::GetMaterialToCreateGeometry()
 	return Font->GetFontMaterial();
 }
 
+void UVessaText::SetFontAtlasReference(UVessaUIFontData_BaseObject* InFont, int32 Id)
+{
+	UVessaUIFontData_BaseObject* Held = AtlasReference.Font.Get();
+	if (Held == InFont && AtlasReference.Id == Id)
+	{
+		return;
+	}
+	const bool bSameFont = Held == InFont;
+	if (!bSameFont && Held)
+	{
+		Held->UpdateCoverageGenerationReference(AtlasReference.Id, 0);
+	}
+	if (InFont)
+	{
+		InFont->UpdateCoverageGenerationReference(bSameFont ? AtlasReference.Id : 0, Id);
+	}
+	AtlasReference.Font = InFont;
+	AtlasReference.Id = InFont ? Id : 0;
+}
+
+void UVessaText::ReleaseFontAtlasReference()
+{
+	if (UVessaUIFontData_BaseObject* Held = AtlasReference.Font.Get())
+	{
+		Held->UpdateCoverageGenerationReference(AtlasReference.Id, 0);
+	}
+	AtlasReference = FAtlasReference();
+}
+
+void UVessaText::ParkFontAtlasReference()
+{
+	const FAtlasReference Kept = AtlasReference;
+	ReleaseFontAtlasReference();
+	if (Kept.Font.IsValid() && Kept.Id != 0)
+	{
+		ParkedAtlasReference = Kept;
+	}
+}
+
 void UVessaText::OnBeforeCreateOrUpdateGeometry()
 {
 	if (IsValid(Font))
 	{
 		RegisterWithFont();
+	}
+	if (ParkedAtlasReference.IsSet())
+	{
+		const FAtlasReference Parked = *ParkedAtlasReference;
+		ParkedAtlasReference.Reset();
+		UVessaUIFontData_BaseObject* ParkedFont = Parked.Font.Get();
+		if (!ParkedFont || ParkedFont != Font || Parked.Id != ParkedFont->GetCoverageGeneration())
+		{
+			// The atlas the geometry drew from is gone: its coverage quads must be rebuilt.
+			MarkVerticesDirty(true, true, true, false);
+		}
+		else
+		{
+			SetFontAtlasReference(ParkedFont, Parked.Id);
+		}
 	}
 	if (bRichText)
 	{
@@ -143,6 +197,7 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 	{
 		CoverageFacesDrawn = 0;
 		CoverageGlyphsPending = 0;
+		ReleaseFontAtlasReference();
 		return;
 	}
 	FVessaTextBuildParams Params;
@@ -153,6 +208,14 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 	Layout.UpdateAndBuildGeometry(InGeometry, Params);
 	CoverageFacesDrawn = Report.FacesDrawn;
 	CoverageGlyphsPending = Report.GlyphsPending;
+	if (CoverageFacesDrawn > 0)
+	{
+		SetFontAtlasReference(Font, Font->GetCoverageGeneration());
+	}
+	else
+	{
+		ReleaseFontAtlasReference();
+	}
 	const int32 Triangles = InGeometry.Indices.Num() / 3;
 	if (!bTriangleChanged && Triangles != LastTriangleCount)
 	{

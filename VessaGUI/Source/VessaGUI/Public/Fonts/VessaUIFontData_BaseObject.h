@@ -134,6 +134,9 @@ public:
 	virtual bool UsesSmallTextCoverage() { return false; }
 	virtual float GetSmallTextMaxPixelSize() { return 0.f; }
 	virtual int32 GetCoverageGeneration() { return 0; }
+	// A text drawing coverage glyphs holds one reference on the atlas generation it drew from
+	// (0: none): New gains one, Old loses one. The base keeps no atlas.
+	virtual void UpdateCoverageGenerationReference(int32 OldGeneration, int32 NewGeneration) {}
 	// The small-text glyph of a face at a pixel size in 26.6 units; flags: 1 bold, 2 italic, 4 force
 	// unhinted. True with bPending set when it is not ready yet; false when the font has none.
 	virtual bool GetCoverageCharData(int32 FontIndex, uint32 GlyphIndex, int32 PixelSize, uint8 Flags, FVessaCoverageGlyph& Out)

@@ -365,6 +365,12 @@ public:
 	uint8 GetFontPropertyData() const override;
 	void WritePropertyData(UVessaUIDataAsTexture* DataTexture) override;
 
+	// The canvas parks the atlas reference before it rebuilds draw calls; the next geometry update
+	// takes it back when the font still draws from the same atlas generation.
+	void ParkFontAtlasReference();
+	UVessaUIFontData_BaseObject* GetFontAtlasReferenceFont() const { return AtlasReference.Font.Get(); }
+	int32 GetFontAtlasReferenceId() const { return AtlasReference.Id; }
+
 	// The style's 60-byte block as nine words, in the order the shader reads them.
 	static void PackStyleBlock(const FVessaTextStyle& Style, uint32 OutWords[9]);
 
@@ -387,6 +393,8 @@ protected:
 	bool WorldToLocal(const FVector& InWorldPosition, float& OutH, float& OutV) const;
 	void LocateSlot(int32& InOutSlot, FVector2f& OutPosition, int32& OutLine) const;
 	int32 NearestEntryInLine(int32 Line, float X, int32& OutSlot, FVector2f& OutPosition) const;
+	void SetFontAtlasReference(UVessaUIFontData_BaseObject* InFont, int32 Id);
+	void ReleaseFontAtlasReference();
 	void BuildRenderParams(struct FVessaTextBuildParams& Out, TArray<struct FVessaTextTagColor>& TagColors);
 
 	UPROPERTY(Font, CPF_Edit | CPF_Protected)
@@ -512,6 +520,15 @@ protected:
 	TArray<FVessaUIText_RichTextCustomTag> TagColorOverrideTags;
 	TArray<TWeakObjectPtr<UObject>> PerCharacterAnimators;
 
+	struct FAtlasReference
+	{
+		TWeakObjectPtr<UVessaUIFontData_BaseObject> Font;
+		int32 Id = 0;
+	};
+	// The coverage atlas generation the current geometry draws from, and the copy parked while
+	// the canvas rebuilds its draw calls.
+	FAtlasReference AtlasReference;
+	TOptional<FAtlasReference> ParkedAtlasReference;
 	// Coverage glyph counts of the current geometry.
 	int32 CoverageFacesDrawn = 0;
 	int32 CoverageGlyphsPending = 0;

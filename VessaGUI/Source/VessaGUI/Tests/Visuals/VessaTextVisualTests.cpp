@@ -29,6 +29,24 @@ public:
 		RenderDirtyFlags = 0;
 	}
 	void BuildNow() { OnUpdateGeometry(*Geometry, true, true, true, true); }
+	void HoldAtlas(UVessaUIFontData_BaseObject* InFont, int32 Id) { SetFontAtlasReference(InFont, Id); }
+};
+
+// A font whose coverage atlas counts the references texts hold on each generation.
+class UCountingCoverageFont : public UVessaUIFontData_Bitmap
+{
+	UCLASS_BODY(UCountingCoverageFont, UVessaUIFontData_Bitmap, VessaGUITests)
+
+public:
+	int32 Generation = 1;
+	TMap<int32, int32> References;
+	int32 GetCoverageGeneration() override { return Generation; }
+	void UpdateCoverageGenerationReference(int32 Old, int32 New) override
+	{
+		if (Old == New) return;
+		if (New != 0) ++References.FindOrAdd(New);
+		if (Old != 0 && --References.FindOrAdd(Old) < 1) References.Remove(Old);
+	}
 };
 
 // Bound by script-style delegates: records the hyperlink ids it hears.
@@ -496,4 +514,35 @@ TEST(VessaTextVisual, PaintLibraryTweensThePhasesOfOneText)
 	EXPECT_FLOAT_EQ(W.Text->GetFacePaintPhase(), 2.f);
 	EXPECT_FLOAT_EQ(W.Text->GetOutlinePaintPhase(), 0.f);
 	EXPECT_EQ(UVessaTextPaintLibrary::PaintAngleTo(nullptr, 1.f, 1.f, 0.f, EVessaTweenEase::Linear), nullptr);
+}
+
+TEST(VessaTextVisual, AParkedAtlasReferenceComesBackOnlyForTheSameGeneration)
+{
+	FTextWorld W;
+	UCountingCoverageFont* Font = NewObject<UCountingCoverageFont>();
+	Font->SetFontFilePath(DejaVuSans, false);
+	W.Text->SetFont(Font);
+	W.Text->HoldAtlas(Font, 1);
+	EXPECT_EQ(Font->References.FindRef(1), 1);
+
+	W.Text->ParkFontAtlasReference();
+	EXPECT_TRUE(Font->References.IsEmpty()) << "the canvas rebuilds without the reference";
+	W.Clear();
+	W.Text->OnBeforeCreateOrUpdateGeometry();
+	EXPECT_EQ(Font->References.FindRef(1), 1);
+	EXPECT_EQ(W.Marks(), 0);
+
+	W.Text->ParkFontAtlasReference();
+	Font->Generation = 2;
+	W.Text->OnBeforeCreateOrUpdateGeometry();
+	EXPECT_TRUE(Font->References.IsEmpty());
+	EXPECT_EQ(W.Marks(), T | P | U) << "the atlas moved on: the coverage quads are rebuilt";
+
+	// Swapping within one font moves the reference; another font releases the first one's.
+	W.Text->HoldAtlas(Font, 2);
+	W.Text->HoldAtlas(Font, 3);
+	EXPECT_FALSE(Font->References.Contains(2));
+	EXPECT_EQ(Font->References.FindRef(3), 1);
+	W.Text->SetFont(W.Font);
+	EXPECT_TRUE(Font->References.IsEmpty());
 }
