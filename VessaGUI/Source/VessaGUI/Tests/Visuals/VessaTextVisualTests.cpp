@@ -1,6 +1,7 @@
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "CoreGlobals.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "Library/VessaTextPaintLibrary.h"
@@ -82,7 +83,13 @@ struct FTextWorld
 		static int32 Serial = 0;
 		SavedLayers = GMaxTextureArrayLayers;
 		GMaxTextureArrayLayers = 256;
-		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("TextVisualWorld%d"), ++Serial)));
+		// The game instance carries the tween manager the paint tweens run on.
+		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+		GameInstance->AddToRoot();
+		GameInstance->Init();
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("TextVisualWorld%d"), ++Serial)), GameInstance);
+		World->AddToRoot();
+		GameInstance->SetWorld(World);
 		World->BeginPlay();
 		Font = NewObject<UVessaUIFontData_Bitmap>();
 		Font->SetFontFilePath(DejaVuSans, false);
@@ -102,6 +109,9 @@ struct FTextWorld
 	~FTextWorld()
 	{
 		World->DestroyWorld(false);
+		World->RemoveFromRoot();
+		GameInstance->Shutdown();
+		GameInstance->RemoveFromRoot();
 		GMaxTextureArrayLayers = SavedLayers;
 	}
 	void Frame()
@@ -126,6 +136,7 @@ struct FTextWorld
 	int32 Generation() const { return Text->GetLayout().GetGeneration(); }
 
 	int32 SavedLayers = 0;
+	UGameInstance* GameInstance = nullptr;
 	UWorld* World = nullptr;
 	UVessaUIFontData_Bitmap* Font = nullptr;
 	UVessaWidget* Root = nullptr;
