@@ -5,7 +5,7 @@
 #include "CoreMinimal.h"
 #include "Containers/BitArray.h"
 #include "Text/VessaTextCultureEntry.h"
-#include "UObject/ObjectMacros.h"
+#include "UObject/Object.h"
 
 #include <atomic>
 
