@@ -407,6 +407,7 @@ void PopGroupLayer(FVessaUIWalkContext& Walk)
 		EffectContext.Origin = Popped.Origin;
 		EffectContext.Frame = FVector4f(0.f, 0.f, float(Popped.ValidRect.Width()), float(Popped.ValidRect.Height()));
 		EffectContext.PixelScale = ProjectedPixelScale(Popped, Walk.ViewProjection, Walk.ViewportRect);
+		Popped.GroupEffect->EnsurePrepared();
 		if (FRDGTextureRef Result = Popped.GroupEffect->Apply(Walk.GraphBuilder, ShaderMap, Texture, EffectContext)) Texture = Result;
 	}
 

@@ -4,7 +4,7 @@
 // sees the changes in the order they were sent.
 #include "CoreMinimal.h"
 #include "Templates/SharedPointer.h"
-#include "VessaPostProcessRenderElementProxy.h"
+#include "VessaPostProcessProxies.h"
 
 class FTextureResource;
 class UTextureRenderTarget2D;
@@ -43,6 +43,16 @@ public:
 	void SetMaskTexture(FTextureResource* Resource) const;
 	// The texture of the target's render-target resource; none without target or resource.
 	void SetOutputTarget(UTextureRenderTarget2D* Target) const;
+	// Commands for one kind of proxy; a proxy of another kind ignores them.
+	// An effect is prepared before the proxy first holds it; none makes the proxy inactive.
+	void SetEffect(TSharedPtr<IVessaUIEffect> Effect) const;
+	void SetStrengthMap(const FVessaBlurStrengthBlock& Block) const;
+	void SetBlurStrength(float Strength) const;
+	void SetBlurStrengthAndLevel(float Strength, int32 MaxDownSampleLevel) const;
+	void SetPixelateStrength(float Strength) const;
+	void UpdateParameters(const FVessaGlassParams& Params) const;
+	void SetPixelSortParameters(int32 Passes, FVector2f Band, uint8 SortAxis, uint8 SortKey, uint8 IntervalMode, int32 IntervalLength,
+		float Randomness, bool bDescending) const;
 	// Drops the handle's reference on the render thread; the handle is empty afterwards.
 	void Release();
 

@@ -33,4 +33,17 @@ public:
 	virtual float GetCaptureMargin() const { return 0.f; }
 	// Render thread, once, before the first Apply through a proxy.
 	virtual void PrepareResources() {}
+
+	// Prepares the effect unless that already happened: a proxy does it when it takes the effect,
+	// a layer group's update or the walk before the first Apply, so every path sees its resources.
+	// Render thread only, like the caches PrepareResources fills.
+	void EnsurePrepared() const
+	{
+		if (bPrepared) return;
+		bPrepared = true;
+		const_cast<IVessaUIEffect*>(this)->PrepareResources();
+	}
+
+private:
+	mutable bool bPrepared = false;
 };

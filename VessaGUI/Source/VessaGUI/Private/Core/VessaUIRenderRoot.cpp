@@ -562,7 +562,7 @@ void FVessaUIRenderRoot::PrepareLayerData(FVessaUISectionData& Data)
 	// The style's record texture is made by the renderer on first use: only the effect prepares.
 	if (Data.LayerData)
 	{
-		const_cast<IVessaUIEffect*>(Data.LayerData.Get())->PrepareResources();
+		Data.LayerData->EnsurePrepared();
 	}
 }
 
