@@ -49,16 +49,8 @@ void AddGaussianPass(FRDGBuilder& GraphBuilder, FGlobalShaderMap* ShaderMap, FRD
 		if (!VertexShader.IsValid() || !PixelShader.IsValid()) return;
 		const FIntPoint Size = Target->Desc.Extent;
 		RHICmdList.SetViewport(0.f, 0.f, 0.f, float(Size.X), float(Size.Y), 1.f);
-		FGraphicsPipelineStateInitializer Pipeline;
-		RHICmdList.ApplyCachedRenderTargets(Pipeline);
-		Pipeline.BlendState = TStaticBlendState<>::GetRHI();
-		Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
-		Pipeline.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
-		Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIQuadVertexDeclaration.VertexDeclarationRHI;
-		Pipeline.BoundShaderState.VertexShaderRHI = VertexShader.GetVertexShader();
-		Pipeline.BoundShaderState.PixelShaderRHI = PixelShader.GetPixelShader();
-		Pipeline.PrimitiveType = PT_TriangleList;
-		SetGraphicsPipelineState(RHICmdList, Pipeline);
+		SetPostProcessPipeline(
+			RHICmdList, GVessaUIQuadVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(), PixelShader.GetPixelShader(), TStaticBlendState<>::GetRHI());
 		FVessaUIPostProcessGaussianBlurPS::FParameters Parameters;
 		Parameters.MainTex = Source->GetRHI();
 		Parameters.MainTexSampler = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI();

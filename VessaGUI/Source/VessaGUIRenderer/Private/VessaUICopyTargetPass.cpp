@@ -10,6 +10,21 @@ void DrawFullScreenQuad(FRHICommandList& RHICmdList)
 	RHICmdList.DrawIndexedPrimitive(GVessaUIFullScreenQuadIndexBuffer.IndexBufferRHI, 0, 0, 4, 0, 2, 1);
 }
 
+void SetPostProcessPipeline(FRHICommandList& RHICmdList, FRHIVertexDeclaration* Declaration, FRHIVertexShader* VertexShader,
+	FRHIPixelShader* PixelShader, FRHIBlendState* BlendState)
+{
+	FGraphicsPipelineStateInitializer Pipeline;
+	RHICmdList.ApplyCachedRenderTargets(Pipeline);
+	Pipeline.BlendState = BlendState;
+	Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
+	Pipeline.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
+	Pipeline.BoundShaderState.VertexDeclarationRHI = Declaration;
+	Pipeline.BoundShaderState.VertexShaderRHI = VertexShader;
+	Pipeline.BoundShaderState.PixelShaderRHI = PixelShader;
+	Pipeline.PrimitiveType = PT_TriangleList;
+	SetGraphicsPipelineState(RHICmdList, Pipeline);
+}
+
 void AddCopyTargetPass(FRDGBuilder& GraphBuilder, const FGlobalShaderMap* ShaderMap, FRDGTextureRef Source, FRDGTextureRef Destination,
 	FRHISamplerState* Sampler, bool bColorCorrect, bool bBlendAlpha, float Alpha, FRDGEventName&& EventName, bool bPremultiplied)
 {
@@ -32,19 +47,12 @@ void AddCopyTargetPass(FRDGBuilder& GraphBuilder, const FGlobalShaderMap* Shader
 			const FIntPoint Size = Destination->Desc.Extent;
 			RHICmdList.SetViewport(0.f, 0.f, 0.f, float(Size.X), float(Size.Y), 1.f);
 
-			FGraphicsPipelineStateInitializer Pipeline;
-			RHICmdList.ApplyCachedRenderTargets(Pipeline);
-			if (!bBlendAlpha) Pipeline.BlendState = TStaticBlendState<>::GetRHI();
+			FRHIBlendState* Blend = GVessaUIMaterialTranslucentBlendState.BlendStateRHI;
+			if (!bBlendAlpha) Blend = TStaticBlendState<>::GetRHI();
 			else if (bPremultiplied)
-				Pipeline.BlendState = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
-			else Pipeline.BlendState = GVessaUIMaterialTranslucentBlendState.BlendStateRHI;
-			Pipeline.RasterizerState = TStaticRasterizerState<>::GetRHI();
-			Pipeline.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
-			Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIQuadVertexDeclaration.VertexDeclarationRHI;
-			Pipeline.BoundShaderState.VertexShaderRHI = VertexShader.GetVertexShader();
-			Pipeline.BoundShaderState.PixelShaderRHI = PixelShader.GetPixelShader();
-			Pipeline.PrimitiveType = PT_TriangleList;
-			SetGraphicsPipelineState(RHICmdList, Pipeline);
+				Blend = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+			SetPostProcessPipeline(RHICmdList, GVessaUIQuadVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(),
+				PixelShader.GetPixelShader(), Blend);
 
 			FVessaUISimpleCopyTargetPS::FParameters Parameters;
 			Parameters.MainTex = Source->GetRHI();

@@ -88,16 +88,8 @@ void AddRenderMeshOnScreenPass(const FVessaPostProcessRenderElementProxy& Proxy,
 			(void)KeepMask, (void)KeepClip, (void)KeepMask0, (void)KeepMask1, (void)KeepSamplers;
 			if (!VertexShader.IsValid() || !PixelShader.IsValid()) return;
 			RHICmdList.SetViewport(float(ViewportRect.Min.X), float(ViewportRect.Min.Y), 0.f, float(ViewportRect.Max.X), float(ViewportRect.Max.Y), 1.f);
-			FGraphicsPipelineStateInitializer Pipeline;
-			RHICmdList.ApplyCachedRenderTargets(Pipeline);
-			Pipeline.BlendState = GVessaUIMaterialTranslucentBlendState.BlendStateRHI;
-			Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
-			Pipeline.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
-			Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIQuadVertexDeclaration.VertexDeclarationRHI;
-			Pipeline.BoundShaderState.VertexShaderRHI = VertexShader.GetVertexShader();
-			Pipeline.BoundShaderState.PixelShaderRHI = PixelShader.GetPixelShader();
-			Pipeline.PrimitiveType = PT_TriangleList;
-			SetGraphicsPipelineState(RHICmdList, Pipeline);
+			SetPostProcessPipeline(
+				RHICmdList, GVessaUIQuadVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(), PixelShader.GetPixelShader(), GVessaUIMaterialTranslucentBlendState.BlendStateRHI);
 			SetShaderParameters(RHICmdList, VertexShader, VertexShader.GetVertexShader(), VSParameters);
 			SetShaderParameters(RHICmdList, PixelShader, PixelShader.GetPixelShader(), PSParameters);
 			FBufferRHIRef Buffer = MakeVolatileVertexBuffer(TEXT("RenderMeshOnScreen"), Vertices);
@@ -156,16 +148,8 @@ void CopyRenderTargetOnMeshRegion(FVessaUIRendererViewExtension*, FRDGBuilder& G
 		[=](FRHICommandList& RHICmdList) {
 			if (!VertexShader.IsValid() || !PixelShader.IsValid() || Vertices.Num() < 4) return;
 			RHICmdList.SetViewport(float(Rect.Min.X), float(Rect.Min.Y), 0.f, float(Rect.Min.X + Rect.Max.X), float(Rect.Min.Y + Rect.Max.Y), 1.f);
-			FGraphicsPipelineStateInitializer Pipeline;
-			RHICmdList.ApplyCachedRenderTargets(Pipeline);
-			Pipeline.BlendState = TStaticBlendState<>::GetRHI();
-			Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
-			Pipeline.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
-			Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIMeshRegionVertexDeclaration.VertexDeclarationRHI;
-			Pipeline.BoundShaderState.VertexShaderRHI = VertexShader.GetVertexShader();
-			Pipeline.BoundShaderState.PixelShaderRHI = PixelShader.GetPixelShader();
-			Pipeline.PrimitiveType = PT_TriangleList;
-			SetGraphicsPipelineState(RHICmdList, Pipeline);
+			SetPostProcessPipeline(
+				RHICmdList, GVessaUIMeshRegionVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(), PixelShader.GetPixelShader(), TStaticBlendState<>::GetRHI());
 			FVessaUICopyMeshRegionPS::FParameters Parameters;
 			Parameters.MainTex = Source->GetRHI();
 			Parameters.MainTexSampler = BilinearClamp();

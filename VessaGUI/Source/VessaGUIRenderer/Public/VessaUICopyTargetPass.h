@@ -11,5 +11,10 @@ VESSAGUIRENDERER_API void AddCopyTargetPass(FRDGBuilder& GraphBuilder, const FGl
 	FRDGTextureRef Destination, FRHISamplerState* Sampler, bool bColorCorrect, bool bBlendAlpha, float Alpha, FRDGEventName&& EventName,
 	bool bPremultiplied = false);
 
+// The pipeline every UI post-process draw uses: solid, no culling, no depth test or write, the
+// bound render targets' formats and samples.
+VESSAGUIRENDERER_API void SetPostProcessPipeline(FRHICommandList& RHICmdList, FRHIVertexDeclaration* Declaration, FRHIVertexShader* VertexShader,
+	FRHIPixelShader* PixelShader, FRHIBlendState* BlendState);
+
 // Binds the full-screen quad to stream 0 and draws its two triangles.
 VESSAGUIRENDERER_API void DrawFullScreenQuad(FRHICommandList& RHICmdList);

@@ -4,15 +4,17 @@
 #include "RenderGraphBuilder.h"
 #include "Templates/Function.h"
 #include "VessaUIBlurPasses.h"
+#include "VessaUIPostProcessTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using VessaUIPostProcessTest::PassNames;
+using VessaUIPostProcessTest::ShaderMap;
+
 namespace
 {
-FGlobalShaderMap* ShaderMap() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
-
 FRDGTextureRef MakeImage(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<FLinearColor(int32, int32)> Color)
 {
 	FRDGTextureRef Texture = GraphBuilder.CreateTexture(
@@ -25,20 +27,6 @@ FRDGTextureRef MakeImage(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<FL
 			Texture->GetRHI()->Fill(Color(X, Y), 0, 0, &Pixel);
 		}
 	return Texture;
-}
-
-TArray<FString> PassNames(FRDGBuilder& GraphBuilder)
-{
-	TArray<FString> Names;
-	for (FRDGPass* Pass : GraphBuilder.GetPasses()) Names.Add(Pass->GetName());
-	return Names;
-}
-
-int32 Count(const TArray<FString>& Names, const TCHAR* Name)
-{
-	int32 N = 0;
-	for (const FString& Each : Names) N += Each == Name ? 1 : 0;
-	return N;
 }
 }
 
@@ -58,8 +46,8 @@ TEST(VessaUIBlurPyramid, LevelSizesAndPassCountsFollowTheLevelCount)
 		FRDGTextureRef Levels[VessaUIBlurPyramidLevels] = {};
 		AddBlurPyramid(GraphBuilder, ShaderMap(), Input, Case.LevelCount, Levels);
 		const TArray<FString> Names = PassNames(GraphBuilder);
-		EXPECT_EQ(Count(Names, TEXT("VessaUI_BlurDown")), Case.Downs);
-		EXPECT_EQ(Count(Names, TEXT("VessaUI_BlurUp")), Case.Ups);
+		EXPECT_EQ(VessaUIPostProcessTest::CountOf(Names, TEXT("VessaUI_BlurDown")), Case.Downs);
+		EXPECT_EQ(VessaUIPostProcessTest::CountOf(Names, TEXT("VessaUI_BlurUp")), Case.Ups);
 		EXPECT_EQ(Names.Num(), Case.Downs + Case.Ups);
 		EXPECT_EQ(Levels[0], Input);
 		for (int32 K = 1; K < VessaUIBlurPyramidLevels; ++K)
