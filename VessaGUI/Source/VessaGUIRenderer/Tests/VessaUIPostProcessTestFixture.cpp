@@ -18,12 +18,14 @@ FTextureRHIRef MakeTexture(FIntPoint Size, const FPicture& Picture, EPixelFormat
 
 FMatrix44f PixelViewProjection(FIntPoint Size)
 {
-	FMatrix44f M = FMatrix44f::Identity;
-	M.M[0][0] = 2.f / float(Size.X);
-	M.M[1][1] = -2.f / float(Size.Y);
-	M.M[2][2] = 0.f;
+	FMatrix44f M;
+	for (int32 R = 0; R < 4; ++R)
+		for (int32 C = 0; C < 4; ++C) M.M[R][C] = 0.f;
+	M.M[1][0] = 2.f / float(Size.X);
+	M.M[2][1] = -2.f / float(Size.Y);
 	M.M[3][0] = -1.f;
 	M.M[3][1] = 1.f;
+	M.M[3][3] = 1.f;
 	return M;
 }
 
@@ -36,14 +38,14 @@ void SetElementQuad(FVessaPostProcessRenderElementProxy& Proxy, float X0, float 
 	Proxy.RegionVertices.SetNum(4);
 	for (int32 I = 0; I < 4; ++I)
 	{
-		Proxy.MeshVertices[I].Position = FVector3f(Corners[I].X, Corners[I].Y, 0.f);
+		Proxy.MeshVertices[I].Position = FVector3f(0.f, Corners[I].X, Corners[I].Y);
 		Proxy.MeshVertices[I].UV0 = UVs[I];
 		Proxy.MeshVertices[I].UV1 = UVs[I];
 		Proxy.RegionVertices[I].Position = FVector3f(UVs[I].X * 2.f - 1.f, 1.f - UVs[I].Y * 2.f, 0.f);
-		Proxy.RegionVertices[I].Extra = FVector3f(Corners[I].X, Corners[I].Y, 0.f);
+		Proxy.RegionVertices[I].Extra = FVector3f(0.f, Corners[I].X, Corners[I].Y);
 	}
 	Proxy.PixelSize = FVector2f(X1 - X0, Y1 - Y0);
-	Proxy.Bounds = FBox(FVector(X0, Y0, 0.0), FVector(X1, Y1, 0.0));
+	Proxy.Bounds = FBox(FVector(0.0, X0, Y0), FVector(0.0, X1, Y1));
 }
 
 FScreenFixture::FScreenFixture(FIntPoint InSize, FPicture Picture, uint8 NumSamples)

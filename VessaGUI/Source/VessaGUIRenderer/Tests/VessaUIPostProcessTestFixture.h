@@ -23,7 +23,7 @@ inline FLinearColor Gradient(int32 X, int32 Y) { return FLinearColor(float(X) / 
 FTextureRHIRef MakeTexture(FIntPoint Size, const FPicture& Picture, EPixelFormat Format = PF_FloatRGBA, uint8 NumSamples = 1,
 	const TCHAR* Name = TEXT("VessaUITestScreen"));
 
-// Local units are the screen's pixels: local (x, y, 0) lands on pixel (x, y).
+// The UI's plane x = 0 in the screen's pixels: local (0, x, y) lands on pixel (x, y).
 FMatrix44f PixelViewProjection(FIntPoint Size);
 
 // Sets the element's mesh and region vertices to the quad [X0, X1) × [Y0, Y1) and its pixel size.
