@@ -94,9 +94,9 @@ void FVessaPostProcessProxyHandle::SetEffect(TSharedPtr<IVessaUIEffect> Effect) 
 
 void FVessaPostProcessProxyHandle::SetStrengthMap(const FVessaBlurStrengthBlock& Block) const
 {
-	UTexture* Texture = Block.Texture;
-	EnqueueFor<FVessaBackgroundBlurProxy>(Proxy, TEXT("FVessaBackgroundBlur_UpdateStrengthMap"), [Block, Texture](FVessaBackgroundBlurProxy& P) {
-		const FTextureResource* Resource = Texture ? Texture->GetResource() : nullptr;
+	// The render thread reads the texture's resource, never the game object.
+	const FTextureResource* Resource = Block.Texture ? Block.Texture->GetResource() : nullptr;
+	EnqueueFor<FVessaBackgroundBlurProxy>(Proxy, TEXT("FVessaBackgroundBlur_UpdateStrengthMap"), [Block, Resource](FVessaBackgroundBlurProxy& P) {
 		TakeTexture(Resource, P.StrengthTexture, &P.StrengthSampler);
 		P.StrengthMap = Block;
 		P.StrengthMap.Texture = nullptr;
