@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "Misc/ConfigCacheIni.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/App.h"
@@ -86,7 +87,22 @@ bool UEngine::Start(const FURL& StartURL, bool bDedicatedServer, FString& OutErr
 	Context.OwningGameInstance = GameInstance;
 	if (!bDedicatedServer)
 	{
-		GameViewport = NewObject<UGameViewportClient>(this, UGameViewportClient::StaticClass(), FName(TEXT("GameViewport")));
+		// The project may name its own viewport client class; one that does not load is reported
+		// and the engine's own is used.
+		UClass* ViewportClass = UGameViewportClient::StaticClass();
+		FString ClassName;
+		if (GConfig && GConfig->GetString(TEXT("/Script/Engine.Engine"), TEXT("GameViewportClientClassName"), ClassName, GEngineIni) && !ClassName.IsEmpty())
+		{
+			if (UClass* Configured = StaticLoadClass(UGameViewportClient::StaticClass(), nullptr, *ClassName))
+			{
+				ViewportClass = Configured;
+			}
+			else
+			{
+				UE_LOG(LogEngine, Warning, TEXT("GameViewportClientClassName '%s' is no game viewport client class; using the engine's own"), *ClassName);
+			}
+		}
+		GameViewport = NewObject<UGameViewportClient>(this, ViewportClass, FName(TEXT("GameViewport")));
 	}
 	GameInstance->Init();
 	if (!bDedicatedServer)

@@ -1,7 +1,23 @@
 #include "VessaGUIInputModule.h"
+#include "Core/VessaScriptPackages.h"
 #include "Modules/ModuleManager.h"
 
 IMPLEMENT_MODULE(FVessaGUIInputModule, VessaGUIInput)
+
+namespace
+{
+const TCHAR* const PackageName = TEXT("/Script/VessaGUIInput");
+}
+
+void FVessaGUIInputModule::StartupModule()
+{
+	VessaGUI::RegisterScriptPackage(FName(PackageName));
+}
+
+void FVessaGUIInputModule::ShutdownModule()
+{
+	VessaGUI::UnregisterScriptPackage(FName(PackageName));
+}
 
 TAutoConsoleVariable<int32> CVarVessaUIParallelRaycastMinCanvases(
 	TEXT("r.VessaUI.ParallelRaycastMinCanvases"),

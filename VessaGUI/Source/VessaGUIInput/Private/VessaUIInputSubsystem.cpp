@@ -1,3 +1,10 @@
+#include "UISelectable.h"
+#include "VessaUINavigationScope.h"
+#include "VessaUINavigationStack.h"
+#include "VessaUINestedSurface.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
 #include "VessaUIInputSubsystem.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUILog.h"
@@ -624,12 +631,58 @@ void UVessaUIInputSubsystem::ClearTextInputTarget(UObject* Object)
 			continue;
 		}
 		User->TextInputTarget.Reset();
-		if (APlayerController* Controller = User->TextKeysController.Get(); Controller && User->TextKeys)
-		{
-			Controller->PopInputComponent(User->TextKeys);
-		}
-		User->TextKeysController.Reset();
+		User->PopTextInputKeys();
 	}
+}
+
+void UVessaUIInputSubsystem::ActivateTextInputTarget(UObject* Target, int32 UserIndex)
+{
+	if (!IsValid(Target) || !Cast<IVessaUITextInputTarget>(Target))
+	{
+		return;
+	}
+	UVessaUIInputSubsystem* Subsystem = Get(Target);
+	if (!Subsystem)
+	{
+		return;
+	}
+	ClearTextInputTarget(Target);
+	const int32 Index = FMath::Max(0, UserIndex);
+	if (!Subsystem->CanCreateInputUser(Index))
+	{
+		return;
+	}
+	UVessaUIInputUser* User = Subsystem->FindOrCreateInputUser(Index);
+	if (IsValid(User) && !User->IsStopped() && IsValid(Target) && Cast<IVessaUITextInputTarget>(Target))
+	{
+		User->TextInputTarget = Target;
+		User->RefreshTextInputKeys();
+	}
+}
+
+bool UVessaUIInputSubsystem::ShouldConsumeNavigation(int32 SlateUserIndex) const
+{
+	if (bShuttingDown || !FSlateApplication::IsInitialized())
+	{
+		return false;
+	}
+	const UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
+	const TSharedPtr<SViewport> ViewportWidget = Client ? Client->GetGameViewportWidget() : nullptr;
+	if (!ViewportWidget || FSlateApplication::Get().GetUserFocusedWidget(static_cast<uint32>(SlateUserIndex)) != ViewportWidget)
+	{
+		return false;
+	}
+	const UVessaUIInputUser* User = FindInputUser(UserIndexForSlateUser(SlateUserIndex));
+	if (!User || User->IsStopped())
+	{
+		return false;
+	}
+	if (IsValid(User->GetFocusedWidget()))
+	{
+		return true;
+	}
+	const UVessaPointerEventData* Navigation = User->FindPointerEventData(0);
+	return Navigation && IsValid(Navigation->GetHighlightedComponentForNavigation());
 }
 
 // Focus --------------------------------------------------------------------------------------
@@ -892,4 +945,12 @@ void UVessaUIInputSubsystem::EnsureScreenRaycasterForCanvas(UVessaCanvas* Canvas
 			Cast<UVessaScreenSpaceRaycaster>(Made)->SetRootCanvas(Canvas);
 		}
 	}
+}
+
+UVessaWidget* UVessaUIInputSubsystem::GetScopeFocusTarget(int32 UserIndex) const
+{
+	const UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(this);
+	const UVessaUINavigationScope* Scope = Stack ? Stack->GetActiveScope(UserIndex) : nullptr;
+	const UUISelectable* Target = Scope ? Scope->ResolveFocusTarget() : nullptr;
+	return Target ? Target->GetWidget() : nullptr;
 }

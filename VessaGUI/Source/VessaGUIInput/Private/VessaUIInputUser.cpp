@@ -1,5 +1,6 @@
 #include "VessaUIInputUser.h"
 #include "Components/InputComponent.h"
+#include "CoreGlobals.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
@@ -8,6 +9,7 @@
 #include "GameFramework/InputDeviceSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "VessaEventSystem.h"
+#include "VessaGameViewportClient.h"
 #include "VessaStandaloneInputModule.h"
 #include "VessaUIInputSubsystem.h"
 
@@ -474,8 +476,94 @@ bool UVessaUIInputUser::SetGamepadModel(EVessaUIGamepadModel Model)
 	return true;
 }
 
+int32 UVessaUIInputUser::ResolveGamepadDeviceId(bool bAllowPrimary) const
+{
+	const ULocalPlayer* Player = GetLocalPlayer();
+	if (!Player)
+	{
+		return -1;
+	}
+	const FPlatformUserId PlatformUser = FPlatformUserId::CreateFromInternalId(Player->GetPlatformUserId());
+	if (const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get())
+	{
+		const FInputDeviceId Recent = Devices->GetMostRecentlyUsedInputDeviceId(PlatformUser);
+		if (Recent.GetId() >= 0
+			&& Devices->GetInputDeviceHardwareIdentifier(Recent).PrimaryDeviceType != EHardwareDevicePrimaryType::KeyboardAndMouse)
+		{
+			return Recent.GetId();
+		}
+	}
+	if (!bAllowPrimary)
+	{
+		return -1;
+	}
+	const int32 Primary = IPlatformInputDeviceMapper::Get().GetPrimaryInputDeviceForUser(PlatformUser).GetId();
+	return Primary >= 0 ? Primary : -1;
+}
+
+namespace
+{
+EVessaUIGamepadModel ModelOfDevice(int32 DeviceId)
+{
+	const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
+	const FHardwareDeviceIdentifier Hardware =
+		(Devices && DeviceId >= 0) ? Devices->GetInputDeviceHardwareIdentifier(FInputDeviceId::CreateFromInternalId(DeviceId)) : FHardwareDeviceIdentifier::Invalid;
+	// A device the engine holds no hardware record of reads as a generic pad.
+	return Hardware.IsValid() ? UVessaEventSystem::GetGamepadModelForDeviceName(Hardware.InputClassName.ToString(), Hardware.HardwareDeviceIdentifier.ToString())
+							  : EVessaUIGamepadModel::Generic;
+}
+}
+
 bool UVessaUIInputUser::ReportInputDevice(EVessaUIInputDevice Device, int32 ControllerId)
 {
+	const TWeakObjectPtr<UVessaUIInputUser> WeakThis(this);
+	if (Device == EVessaUIInputDevice::Gamepad)
+	{
+		SetKeyInputActive(true);
+		if (!WeakThis.IsValid())
+		{
+			return false;
+		}
+		int32 Resolved = -1;
+		bool bResolved = false;
+		if (ControllerId >= 0)
+		{
+			// A report that names its device settles the device for the whole frame.
+			DeviceIdFrame = GFrameCounter;
+			Resolved = ControllerId;
+			bResolved = true;
+		}
+		else if (DeviceIdFrame != GFrameCounter)
+		{
+			Resolved = ResolveGamepadDeviceId(false);
+			bResolved = Resolved >= 0;
+			if (!bResolved && CurrentInputDevice != EVessaUIInputDevice::Gamepad)
+			{
+				Resolved = ResolveGamepadDeviceId(true);
+				bResolved = Resolved >= 0;
+			}
+		}
+		if (bResolved && Resolved != CachedInputDeviceId)
+		{
+			CachedInputDeviceId = Resolved;
+			if (!bGamepadModelOverride)
+			{
+				SetGamepadModel(ModelOfDevice(Resolved));
+				if (!WeakThis.IsValid())
+				{
+					return false;
+				}
+			}
+		}
+	}
+	else if (Device == EVessaUIInputDevice::Touch)
+	{
+		SetKeyInputActive(false);
+		if (!WeakThis.IsValid())
+		{
+			return false;
+		}
+	}
 	if (ControllerId >= 0)
 	{
 		LastControllerId = ControllerId;
@@ -485,13 +573,16 @@ bool UVessaUIInputUser::ReportInputDevice(EVessaUIInputDevice Device, int32 Cont
 		return false;
 	}
 	CurrentInputDevice = Device;
-	if (Device == EVessaUIInputDevice::Gamepad)
+	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+	if (Device != EVessaUIInputDevice::Touch && Settings && Settings->bHideCursorOnGamepad)
 	{
-		SetKeyInputActive(true);
-	}
-	else if (Device == EVessaUIInputDevice::Touch)
-	{
-		SetKeyInputActive(false);
+		APlayerController* Controller = GetPlayerController();
+		const ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
+		const UVessaGameViewportClient* Client = Player ? Cast<UVessaGameViewportClient>(Player->ViewportClient.Get()) : nullptr;
+		if (Client && Client->bUIOnlyInput)
+		{
+			Controller->bShowMouseCursor = Device != EVessaUIInputDevice::Gamepad;
+		}
 	}
 	NativeInputDeviceChangedEvent.Broadcast(Device);
 	if (UVessaUIInputSubsystem* Subsystem = GetInputSubsystem())
@@ -507,29 +598,44 @@ bool UVessaUIInputUser::ReportInputDevice(EVessaUIInputDevice Device, int32 Cont
 	return true;
 }
 
+void UVessaUIInputUser::ReportInputDeviceForKey(const FKey& Key, int32 DeviceId)
+{
+	if (!Key.IsValid())
+	{
+		return;
+	}
+	EVessaUIInputDevice Device = EVessaUIInputDevice::MouseAndKeyboard;
+	if (Key.IsTouch())
+	{
+		Device = EVessaUIInputDevice::Touch;
+	}
+	else if (Key.IsGamepadKey())
+	{
+		Device = EVessaUIInputDevice::Gamepad;
+	}
+	else
+	{
+		const TWeakObjectPtr<UVessaUIInputUser> WeakThis(this);
+		SetKeyInputActive(!Key.IsMouseButton());
+		if (!WeakThis.IsValid())
+		{
+			return;
+		}
+	}
+	ReportInputDevice(Device, DeviceId);
+}
+
 bool UVessaUIInputUser::RefreshGamepadModel()
 {
 	if (bGamepadModelOverride)
 	{
 		return false;
 	}
-	int32 DeviceId = CachedInputDeviceId;
-	if (DeviceId < 0)
+	if (CachedInputDeviceId < 0)
 	{
-		if (const ULocalPlayer* Player = GetLocalPlayer())
-		{
-			const FPlatformUserId PlatformUser = FPlatformUserId::CreateFromInternalId(Player->GetPlatformUserId());
-			DeviceId = IPlatformInputDeviceMapper::Get().GetPrimaryInputDeviceForUser(PlatformUser).GetId();
-		}
+		CachedInputDeviceId = ResolveGamepadDeviceId(true);
 	}
-	const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
-	const FHardwareDeviceIdentifier Hardware =
-		(Devices && DeviceId >= 0) ? Devices->GetInputDeviceHardwareIdentifier(FInputDeviceId::CreateFromInternalId(DeviceId)) : FHardwareDeviceIdentifier::Invalid;
-	// A device the engine holds no hardware record of reads as a generic pad.
-	const EVessaUIGamepadModel Model = Hardware.IsValid() ? UVessaEventSystem::GetGamepadModelForDeviceName(Hardware.InputClassName.ToString(),
-																		 Hardware.HardwareDeviceIdentifier.ToString())
-														  : EVessaUIGamepadModel::Generic;
-	return SetGamepadModel(Model);
+	return SetGamepadModel(ModelOfDevice(CachedInputDeviceId));
 }
 
 bool UVessaUIInputUser::GetOverriddenMousePosition(FVector2D& OutPosition) const

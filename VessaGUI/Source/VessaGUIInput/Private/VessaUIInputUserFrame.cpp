@@ -8,6 +8,7 @@
 #include "VessaUIInputSubsystem.h"
 #include "VessaDispatchGuard.h"
 #include "VessaUIInputUser.h"
+#include "VessaUINavigationStack.h"
 #include "VessaUIRouting.h"
 
 namespace
@@ -219,7 +220,10 @@ void UVessaUIInputUser::SetRaycastEnabled(bool bEnable, bool bClearEvent)
 
 bool UVessaUIInputUser::UITakesKeys() const
 {
-	// Navigation scopes come with the navigation stack; without one the settings decide.
+	if (const UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(this))
+	{
+		return Stack->GetEffectiveInputMode(UserIndex) != EVessaUIScopeInputMode::Game;
+	}
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	return !Settings || Settings->InputModeWithoutScope != EVessaUIScopeInputMode::Game;
 }
@@ -405,16 +409,13 @@ void UVessaUIInputUser::NavigatePointer(UVessaPointerEventData* Data, EVessaUINa
 	PendingFocusCause = Direction == EVessaUINavigationDirection::Next || Direction == EVessaUINavigationDirection::Prev
 		? EVessaUIFocusCause::Tab
 		: EVessaUIFocusCause::Navigation;
-	// The navigation target search comes with the selectables: until then a step stays on the
-	// highlighted widget, which is what a submit press or release acts on.
 	FVessaPointerRaycastResult Result;
-	UVessaWidget* Highlight = Data->GetHighlightedComponentForNavigation();
-	const bool bFound = IsValid(Highlight);
-	if (bFound)
-	{
-		Result.Hit.HitWidget = Highlight;
-	}
 	const TWeakObjectPtr<UVessaUIInputUser> WeakThis(this);
+	const bool bFound = ResolveNavigationTarget(Direction, Data, Result);
+	if (!WeakThis.IsValid())
+	{
+		return;
+	}
 	bool bHandled = false;
 	FVessaUIHitResult Hit;
 	ProcessPointer(Data, bFound, Result, bHandled, Hit);

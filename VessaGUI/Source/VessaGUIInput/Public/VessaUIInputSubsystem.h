@@ -68,6 +68,15 @@ public:
 	int32 UserIndexForSlateUser(int32 SlateUserIndex) const;
 	static UVessaWidget* GetUsableFocusedWidgetForUser(const UObject* Object, int32 UserIndex);
 	static void ClearTextInputTarget(UObject* Object);
+	// Makes the object the text input target of that user: it takes the user's keys while it
+	// edits. Any other user holding it loses it.
+	static void ActivateTextInputTarget(UObject* Target, int32 UserIndex);
+	// Whether Slate must not move that Slate user's focus off the game viewport: the UI has
+	// a focused widget or a navigation target there.
+	bool ShouldConsumeNavigation(int32 SlateUserIndex) const;
+	// A Slate input source feeds this world's UI keys (the bindings of the event-system actors
+	// then stand aside). None is made yet.
+	bool HasSlateInputSource() const { return false; }
 	bool SetUserFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID);
 	bool IsShuttingDown() const { return bShuttingDown; }
 	// Drives every user once; the tick function calls it.
@@ -77,9 +86,8 @@ public:
 	const TMap<int32, TObjectPtr<AActor>>& GetCreatedEventSystemActors() const { return CreatedEventSystemActors; }
 	FVessaUIInputTickFunction& GetInputTickFunction() { return InputTickFunction; }
 
-	// The input services, in slot order. The scope focus target, the actions and the drags
-	// (operations 11 and 15 to 20) keep the base's answers until navigation scopes, the action
-	// router and drag and drop exist.
+	// The input services, in slot order. The actions and the drags (operations 15 to 20) keep
+	// the base's answers until the action router and drag and drop exist.
 	bool SetFocusedWidgetForPointer(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
 	bool IsFocusedWidget(const UVessaWidget* Widget, int32 UserIndex) const override;
 	void ClearFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
@@ -90,6 +98,7 @@ public:
 	UVessaWidget* GetFocusedWidget(int32 UserIndex) const override;
 	FVessaUIFocusToken GetFocusToken(int32 UserIndex) const override;
 	bool SetFocusedWidget(UVessaWidget* Widget, int32 UserIndex) override;
+	UVessaWidget* GetScopeFocusTarget(int32 UserIndex) const override;
 	EVessaUIFocusCause GetFocusCause(int32 UserIndex) const override;
 	bool IsFocusVisible(int32 UserIndex) const override;
 	UVessaPointerEventData* FindPointerEventData(int32 UserIndex, int32 PointerID) const override;

@@ -14,6 +14,23 @@ UENUM(EVessaUIInputDevice, uint8, VessaGUIInput, MouseAndKeyboard, Gamepad, Touc
 UENUM(EVessaUIGamepadModel, uint8, VessaGUIInput, Generic, Xbox, PlayStation, Switch)
 UENUM(EVessaWorldPointerSource, uint8, VessaGUIInput, Mouse, ScreenCenter)
 
+// Who took a pressed key, so that its release goes to the same receiver.
+enum class EVessaUIKeyHandler : uint8
+{
+	TextInput = 0,
+	ActionRouter = 1,
+	VirtualCursor = 2,
+	Submit = 3,
+	Navigation = 4,
+	Unhandled = 5,
+};
+
+struct FVessaUIKeyRecord
+{
+	EVessaUIKeyHandler Code = EVessaUIKeyHandler::Unhandled;
+	EVessaUINavigationDirection Direction = EVessaUINavigationDirection::None;
+};
+
 // One press, release or move of a pointer, waiting for the next frame.
 struct FVessaUIQueuedPointerInput
 {

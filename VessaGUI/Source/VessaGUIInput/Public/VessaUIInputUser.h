@@ -125,6 +125,16 @@ public:
 	// The frame: queued input, idle pointers, scrolls and the pinch.
 	void ProcessFrameInput();
 	void NavigatePointer(UVessaPointerEventData* Data, EVessaUINavigationDirection Direction, bool bSelect);
+	// The target of one navigation step from the focused widget, written into the result as
+	// its hit; false when there is none.
+	bool ResolveNavigationTarget(EVessaUINavigationDirection Direction, UVessaPointerEventData* Data, FVessaPointerRaycastResult& OutResult);
+	// Where navigation starts when nothing is focused: the active scope's focus target, else
+	// the first selectable of the user's screen roots.
+	UVessaWidget* FindDefaultFirstSelectable() const;
+	static void GatherUserNavigationRoots(const UObject* WorldContextObject, int32 UserIndex, TArray<UVessaWidget*>& OutRoots);
+	// The navigable component of the widget or its nearest ancestor, else of its first
+	// navigable descendant.
+	static UVessaUIBehaviour* FindNavigableComponentForWidget(UVessaWidget* Widget);
 	void UpdateNavigationRepeat(UVessaPointerEventData* Data);
 	void UpdatePinch();
 
@@ -141,8 +151,45 @@ public:
 	bool SetGamepadModel(EVessaUIGamepadModel Model);
 	EVessaUIGamepadModel GetGamepadModel() const { return GamepadModel; }
 	bool ReportInputDevice(EVessaUIInputDevice Device, int32 ControllerId);
+	// The device a key belongs to becomes the current one; keyboard keys show focus, mouse
+	// buttons hide it.
+	void ReportInputDeviceForKey(const FKey& Key, int32 DeviceId);
+	void NoteInputKey(const FKey& Key, int32 DeviceId) { ReportInputDeviceForKey(Key, DeviceId); }
 	EVessaUIInputDevice GetCurrentInputDevice() const { return CurrentInputDevice; }
 	bool RefreshGamepadModel();
+	int32 GetGamepadDeviceId() const { return CachedInputDeviceId; }
+
+	// Keys ----------------------------------------------------------------------------------
+	// A key from Slate; true when the UI consumed it. Modifiers may be null (then read from
+	// the player's input).
+	bool RouteSlateKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers, bool& bOutTextHandled);
+	bool RouteConfirmKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	bool ResolveAndRouteDirectionKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	bool RouteDirectionKey(const FKey& Key, EVessaUINavigationDirection Direction, bool bPressed, const FModifierKeysState* Modifiers);
+	bool RoutePageOrExtentKey(const FKey& Key, const FModifierKeysState* Modifiers);
+	bool RouteTabSwitchKey(const FKey& Key, const FModifierKeysState* Modifiers);
+	bool RouteOtherKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	bool RouteTextInputKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	bool RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers);
+	bool HandleKeyUp(const FKey& Key, const FModifierKeysState* Modifiers) { return RouteKeyRelease(Key, Modifiers); }
+	// Whether navigation can use a key of that direction now.
+	bool GetNavigationResult(EVessaUINavigationDirection Direction) const;
+	// The widget that takes the user's previous-tab and next-tab keys, or none.
+	UVessaWidget* FindTabSwitchTarget() const;
+	// Whether the UI's own key, hover and navigation handling runs for this user.
+	bool IsUIInputAllowed() const { return UITakesKeys(); }
+	const TMap<FKey, FVessaUIKeyRecord>& GetKeyRecords() const { return KeyRecords; }
+	// Text input ----------------------------------------------------------------------------
+	UObject* GetTextInputTarget() const { return TextInputTarget.Get(); }
+	void SetTextInputTarget(UObject* Target) { TextInputTarget = Target; }
+	// Rebuilds the text-key input component for the keys the target handles.
+	void RefreshTextInputKeys();
+	// Drops the text-key input component from the controller it is pushed on.
+	void PopTextInputKeys();
+	UInputComponent* GetTextKeysComponent() const { return TextKeys; }
+	// A typed character: the text target takes it when editing, else the focused widget gets
+	// it as a KeyChar event. True when taken.
+	bool HandleCharacter(TCHAR Character);
 
 	// Runs Stop, or schedules it while a dispatch runs.
 	void Teardown();
@@ -235,6 +282,22 @@ private:
 
 	TWeakObjectPtr<UObject> TextInputTarget;
 	TWeakObjectPtr<APlayerController> TextKeysController;
+	TSet<FKey> HeldTextKeys;
+	TMap<FKey, FVessaUIKeyRecord> KeyRecords;
+	uint64 DeviceIdFrame = ~0ull;
+
+	void WriteKeyRecord(const FKey& Key, EVessaUIKeyHandler Code, EVessaUINavigationDirection Direction = EVessaUINavigationDirection::None);
+	bool AskRouter(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	void ReleaseFirst(const FKey& Key, const FModifierKeysState* Modifiers);
+	FModifierKeysState ReadModifiers(const FModifierKeysState* Modifiers) const;
+	bool IsFocusedWidgetUsable() const;
+	int32 ResolveGamepadDeviceId(bool bAllowPrimary) const;
+	// The back action for this user: the navigation stack's back handling.
+	bool HandleBackKey();
+	UVessaWidget* GetActiveScopeWidget() const;
+	void OnTextKeyPressed(FKey Key);
+	void OnTextKeyRepeat(FKey Key);
+	void OnTextKeyReleased(FKey Key);
 
 	TArray<FVessaUIQueuedPointerInput> QueuedPointerInput;
 	TArray<FVessaUIQueuedScrollInput> QueuedScrollInput;

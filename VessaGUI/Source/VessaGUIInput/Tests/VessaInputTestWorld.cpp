@@ -74,7 +74,7 @@ void UTestRectRaycaster::Raycast(UVessaPointerEventData* EventData, FVector& Out
 	}
 }
 
-FVessaInputTestWorld::FVessaInputTestWorld()
+FVessaInputTestWorld::FVessaInputTestWorld(UClass* EventSystemActorClass)
 {
 	VessaInputTests::Journal().Reset();
 	GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
@@ -97,6 +97,17 @@ FVessaInputTestWorld::FVessaInputTestWorld()
 	}
 	World->BeginPlay();
 	Subsystem = UVessaUIInputSubsystem::Get(World);
+	if (EventSystemActorClass)
+	{
+		EventSystemActor = World->SpawnActor(EventSystemActorClass, nullptr, FActorSpawnParameters());
+		for (UActorComponent* Component : EventSystemActor->GetComponents())
+		{
+			EventSystem = EventSystem ? EventSystem : Cast<UVessaEventSystem>(Component);
+			Module = Module ? Module : Cast<UVessaStandaloneInputModule>(Component);
+		}
+		AddRaycaster();
+		return;
+	}
 	EventSystemActor = World->SpawnActor<AActor>();
 	EventSystem = NewObject<UVessaEventSystem>(EventSystemActor);
 	EventSystemActor->AddInstanceComponent(EventSystem);

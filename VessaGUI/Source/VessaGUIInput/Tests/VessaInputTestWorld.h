@@ -122,7 +122,9 @@ public:
 class FVessaInputTestWorld
 {
 public:
-	FVessaInputTestWorld();
+	// With an actor class, that event-system actor is spawned (taking player 0's input)
+	// in place of the plain actor with its own event system and module.
+	explicit FVessaInputTestWorld(UClass* EventSystemActorClass = nullptr);
 	~FVessaInputTestWorld();
 
 	UVessaWidget* Widget(const TCHAR* Name, UVessaWidget* Parent = nullptr, bool bRecorder = true);

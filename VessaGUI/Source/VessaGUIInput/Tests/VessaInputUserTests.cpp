@@ -1,3 +1,4 @@
+#include "UISelectable.h"
 #include "Core/VessaGUILog.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -253,11 +254,11 @@ TEST(VessaInputUser, ReleasingAPointerNowDropsItsQueuedPress)
 TEST(VessaInputUser, NextAndPrevSelectWithTheTabCause)
 {
 	FVessaInputTestWorld W;
-	UVessaWidget* A = W.Widget(TEXT("A"));
+	UVessaWidget* A = W.Root(TEXT("A"));
+	A->AddComponent<UUISelectable>();
 	UVessaUIInputUser* User = W.User();
 	UVessaPointerEventData* Data = User->FindOrCreatePointerEventData(0);
 	User->SetPointerInputType(Data, EVessaUIPointerInputType::Navigation);
-	Data->SetHighlightedWidgetForNavigation(A);
 	User->NavigatePointer(Data, EVessaUINavigationDirection::Next, true);
 	EXPECT_EQ(User->GetFocusedWidget(), A);
 	EXPECT_EQ(User->GetFocusCause(), EVessaUIFocusCause::Tab);

@@ -1,0 +1,161 @@
+#include "UISelectable.h"
+#include "Components/InputComponent.h"
+#include "EnhancedInputComponent.h"
+#include "InputAction.h"
+#include "VessaEnhancedInputEventSystemActor.h"
+#include "VessaInputSettingsGuard.h"
+#include "VessaInputTestWorld.h"
+#include "VessaStandaloneInputEventSystemActor.h"
+#include "VessaUIInputKeyConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int32 CountKeyBindings(const UInputComponent* Input, const FKey& Key, EInputEvent Event)
+{
+	int32 Count = 0;
+	for (const FInputKeyBinding& Binding : Input->KeyBindings)
+	{
+		Count += Binding.Chord.Key == Key && Binding.KeyEvent == Event ? 1 : 0;
+	}
+	return Count;
+}
+
+void Tap(FVessaInputTestWorld& W, const FKey& Key)
+{
+	W.Controller->InputKey(Key, IE_Pressed);
+	W.Frame();
+	W.Controller->InputKey(Key, IE_Released);
+	W.Frame();
+}
+}
+
+TEST(VessaEventSystemActor, TheStandaloneActorCarriesItsPartsAndBindsTheDefaultKeysOnce)
+{
+	FVessaInputTestWorld W(AVessaStandaloneInputEventSystemActor::StaticClass());
+	auto* Actor = Cast<AVessaStandaloneInputEventSystemActor>(W.EventSystemActor);
+	ASSERT_TRUE(Actor);
+	EXPECT_EQ(Actor->GetEventSystem()->GetFName(), FName(TEXT("EventSystem")));
+	EXPECT_EQ(Actor->GetInputModule()->GetFName(), FName(TEXT("VessaStandaloneInputModule")));
+	ASSERT_TRUE(Actor->GetRootComponent());
+	EXPECT_EQ(Actor->GetRootComponent()->GetFName(), FName(TEXT("DefaultSceneRoot")));
+	EXPECT_EQ(Actor->AutoReceiveInput, EAutoReceiveInput::Player0);
+	EXPECT_EQ(Actor->GamepadScrollSpeed, 1500.f);
+	EXPECT_EQ(W.EventSystem->GetCurrentInputModule(), Actor->GetInputModule());
+	// Confirm 3, directions 13 (Tab among them), pages 4, extents 2, tab switches 2; the back
+	// keys come through AnyKey.
+	EXPECT_EQ(Actor->GetBoundKeys().Num(), 24);
+	EXPECT_TRUE(Actor->GetBoundKeys().Contains(EKeys::Tab));
+	EXPECT_FALSE(Actor->GetBoundKeys().Contains(EKeys::Escape));
+	UInputComponent* Input = Actor->InputComponent;
+	ASSERT_TRUE(Input);
+	EXPECT_EQ(CountKeyBindings(Input, EKeys::Enter, IE_Pressed), 1);
+	EXPECT_EQ(CountKeyBindings(Input, EKeys::AnyKey, IE_Pressed), 1);
+	EXPECT_EQ(Input->TouchBindings.Num(), 3);
+	EXPECT_EQ(Input->AxisKeyBindings.Num(), 7) << "six gamepad axes and the wheel";
+	for (const FInputKeyBinding& Binding : Input->KeyBindings)
+	{
+		EXPECT_TRUE(Binding.bExecuteWhenPaused);
+		EXPECT_FALSE(Binding.bConsumeInput);
+	}
+}
+
+TEST(VessaEventSystemActor, AKeyBothConfirmingAndSteeringIsBoundAndProcessedOnce)
+{
+	FVessaInputSettingsGuard Settings;
+	FVessaUIDirectionKey Entry;
+	Entry.Key = EKeys::Enter;
+	Entry.Direction = EVessaUINavigationDirection::Down;
+	Settings->DirectionKeys.Add(Entry);
+	FVessaInputTestWorld W(AVessaStandaloneInputEventSystemActor::StaticClass());
+	auto* Actor = Cast<AVessaStandaloneInputEventSystemActor>(W.EventSystemActor);
+	EXPECT_EQ(CountKeyBindings(Actor->InputComponent, EKeys::Enter, IE_Pressed), 1);
+	UVessaWidget* Button = W.Widget(TEXT("Button"));
+	Button->AddComponent<UUISelectable>();
+	W.Raycaster->AddRect(Button, 0, 0, 100, 100);
+	ASSERT_TRUE(Button->SetFocus(0, 0));
+	W.TakeJournal();
+	Tap(W, EKeys::Enter);
+	const TArray<FString> Journal = W.TakeJournal();
+	EXPECT_EQ(Journal.FilterByPredicate([](const FString& E) { return E == TEXT("Button:Down"); }).Num(), 1) << ::testing::PrintToString(Journal);
+}
+
+TEST(VessaEventSystemActor, KeyConfigurationFollowsTheSettings)
+{
+	FVessaInputSettingsGuard Settings;
+	Settings->bTabNavigation = false;
+	{
+		FVessaInputTestWorld W(AVessaStandaloneInputEventSystemActor::StaticClass());
+		auto* Actor = Cast<AVessaStandaloneInputEventSystemActor>(W.EventSystemActor);
+		EXPECT_FALSE(Actor->GetBoundKeys().Contains(EKeys::Tab));
+		EXPECT_EQ(Actor->GetBoundKeys().Num(), 23);
+	}
+	// The platform's accept button confirms with no confirm keys at all and is no back key
+	// even when listed as one; its back button is a back key even when listed as confirming.
+	Settings->ConfirmKeys = {EKeys::Gamepad_FaceButton_Right};
+	Settings->BackKeys = {EKeys::Gamepad_FaceButton_Bottom, EKeys::Escape, FKey(TEXT("NoSuchKey"))};
+	const FVessaUIInputKeyConfig& Config = FVessaUIInputKeyConfig::Get();
+	EXPECT_TRUE(Config.IsConfirmKey(EKeys::Gamepad_FaceButton_Bottom));
+	EXPECT_FALSE(Config.IsConfirmKey(EKeys::Gamepad_FaceButton_Right));
+	EXPECT_TRUE(Config.IsBackKey(EKeys::Gamepad_FaceButton_Right));
+	EXPECT_FALSE(Config.IsBackKey(EKeys::Gamepad_FaceButton_Bottom));
+	EXPECT_EQ(Config.GetBackKeys().Num(), 2) << "the invalid key is left out";
+	Settings->ConfirmKeys.Reset();
+	EXPECT_EQ(FVessaUIInputKeyConfig::Get().GetConfirmKeys(), TArray<FKey>({EKeys::Gamepad_FaceButton_Bottom}));
+	Settings->bUsePlatformAcceptBack = false;
+	EXPECT_TRUE(FVessaUIInputKeyConfig::Get().GetConfirmKeys().IsEmpty());
+	EXPECT_EQ(FVessaUIInputKeyConfig::Get().GetTabKeyStep(EKeys::Gamepad_LeftShoulder), -1);
+	EXPECT_EQ(FVessaUIInputKeyConfig::Get().GetTabKeyStep(EKeys::Gamepad_RightShoulder), 1);
+	EXPECT_EQ(FVessaUIInputKeyConfig::Get().GetTabKeyStep(EKeys::Enter), 0);
+}
+
+TEST(VessaEventSystemActor, AModifierReleasedAloneRoutesNothing)
+{
+	FVessaInputSettingsGuard Settings;
+	Settings->ConfirmKeys = {EKeys::LeftShift};
+	FVessaInputTestWorld W(AVessaStandaloneInputEventSystemActor::StaticClass());
+	UVessaWidget* Button = W.Widget(TEXT("Button"));
+	Button->AddComponent<UUISelectable>();
+	W.Raycaster->AddRect(Button, 0, 0, 100, 100);
+	ASSERT_TRUE(Button->SetFocus(0, 0));
+	W.Controller->InputKey(EKeys::LeftShift, IE_Pressed);
+	W.Frame();
+	ASSERT_TRUE(W.User()->GetKeyRecords().Contains(EKeys::LeftShift));
+	W.TakeJournal();
+	W.Controller->InputKey(EKeys::LeftShift, IE_Released);
+	W.Frame();
+	EXPECT_TRUE(W.User()->GetKeyRecords().Contains(EKeys::LeftShift)) << "the release went nowhere";
+	EXPECT_FALSE(W.TakeJournal().Contains(TEXT("Button:Up")));
+}
+
+TEST(VessaEventSystemActor, AnEnhancedActorBindsItsActionsOnlyOnAnEnhancedComponent)
+{
+	for (const bool bEnhanced : {false, true})
+	{
+		FVessaInputTestWorld W;
+		FActorSpawnParameters Params;
+		Params.bDeferConstruction = true;
+		auto* Actor = Cast<AVessaEnhancedInputEventSystemActor>(W.World->SpawnActor(AVessaEnhancedInputEventSystemActor::StaticClass(), nullptr, Params));
+		ASSERT_TRUE(Actor);
+		Actor->AutoReceiveInput = EAutoReceiveInput::Player0;
+		Actor->TriggerLeftAction = NewObject<UInputAction>(Actor);
+		Actor->MouseWheelAction = NewObject<UInputAction>(Actor);
+		if (bEnhanced)
+		{
+			Actor->InputComponent = NewObject<UEnhancedInputComponent>(Actor);
+			Actor->InputComponent->RegisterComponent();
+		}
+		Actor->FinishSpawning(FTransform::Identity);
+		UInputComponent* Input = Actor->InputComponent;
+		ASSERT_TRUE(Input);
+		EXPECT_EQ(CountKeyBindings(Input, EKeys::LeftMouseButton, IE_Pressed), 0) << bEnhanced;
+		EXPECT_EQ(Input->TouchBindings.Num(), 3);
+		EXPECT_EQ(Input->AxisKeyBindings.Num(), 6) << "the gamepad axes, no wheel";
+		EXPECT_EQ(CountKeyBindings(Input, EKeys::AnyKey, IE_Pressed), 1);
+		EXPECT_EQ(Actor->GetBoundKeys().Num(), 24);
+		const UEnhancedInputComponent* Enhanced = Cast<UEnhancedInputComponent>(Input);
+		EXPECT_EQ(Enhanced ? Enhanced->GetActionEventBindings().Num() : 0, bEnhanced ? 4 : 0)
+			<< "three trigger events of the left action and the wheel; the missing actions are skipped";
+	}
+}
