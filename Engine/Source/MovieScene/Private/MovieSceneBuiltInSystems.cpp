@@ -5,6 +5,8 @@
 #include "MovieScene.h"
 #include "MovieSceneSequence.h"
 #include "MovieSceneTracksComponentTypes.h"
+#include "Materials/MaterialInterface.h"
+#include "Sections/MovieSceneParameterSection.h"
 #include "Sections/MovieSceneHookSection.h"
 #include "Tracks/MovieScenePropertyTrack.h"
 
@@ -294,4 +296,247 @@ void UMovieSceneHookSystem::OnRun()
 			}
 		}
 	});
+}
+
+// Material parameters ------------------------------------------------------------------------------
+
+namespace
+{
+enum class EParameterKind : uint8
+{
+	Scalar,
+	Vector,
+	Color,
+};
+
+// What one section gives one parameter at a time: up to four components, and how it blends.
+struct FParameterContribution
+{
+	FLinearColor Value;
+	int32 NumComponents = 0;
+	double Weight = 1.0;
+	bool bAbsolute = true;
+};
+
+FName ParameterKey(EParameterKind Kind, FName ParameterName)
+{
+	return FName(*FString::Printf(TEXT("%s:%s"), Kind == EParameterKind::Scalar ? TEXT("Scalar") : TEXT("Vector"), *ParameterName.ToString()));
+}
+
+// Calls Visit(kind, name, key, contribution) for every parameter of the section that gives a value at Time.
+template <typename VisitorType>
+void EvaluateParameters(const UMovieSceneParameterSection& Section, const FFrameTime& Time, const VisitorType& Visit)
+{
+	const auto Evaluate = [&Time](std::initializer_list<const FMovieSceneFloatChannel*> Channels, FParameterContribution& Out) {
+		bool bAny = false;
+		float* Components[4] = {&Out.Value.R, &Out.Value.G, &Out.Value.B, &Out.Value.A};
+		int32 Index = 0;
+		for (const FMovieSceneFloatChannel* Channel : Channels)
+		{
+			bAny |= Channel->Evaluate(Time, *Components[Index++]);
+		}
+		Out.NumComponents = Index;
+		return bAny;
+	};
+	for (const FScalarParameterNameAndCurve& Entry : Section.ScalarParameterNamesAndCurves)
+	{
+		FParameterContribution C;
+		if (Evaluate({&Entry.ParameterCurve}, C))
+		{
+			Visit(EParameterKind::Scalar, Entry.ParameterName, C);
+		}
+	}
+	for (const FVectorParameterNameAndCurves& Entry : Section.VectorParameterNamesAndCurves)
+	{
+		FParameterContribution C;
+		if (Evaluate({&Entry.XCurve, &Entry.YCurve, &Entry.ZCurve}, C))
+		{
+			Visit(EParameterKind::Vector, Entry.ParameterName, C);
+		}
+	}
+	for (const FColorParameterNameAndCurves& Entry : Section.ColorParameterNamesAndCurves)
+	{
+		FParameterContribution C;
+		if (Evaluate({&Entry.RedCurve, &Entry.GreenCurve, &Entry.BlueCurve, &Entry.AlphaCurve}, C))
+		{
+			Visit(EParameterKind::Color, Entry.ParameterName, C);
+		}
+	}
+}
+
+bool ReadParameter(const UMaterialInstanceDynamic& Material, EParameterKind Kind, FName ParameterName, FLinearColor& Out)
+{
+	if (Kind == EParameterKind::Scalar)
+	{
+		float Value = 0.0f;
+		const bool bFound = Material.GetScalarParameterValue(ParameterName, Value);
+		Out = FLinearColor(Value, 0.0f, 0.0f, 0.0f);
+		return bFound;
+	}
+	return Material.GetVectorParameterValue(ParameterName, Out);
+}
+
+void WriteParameter(UMaterialInstanceDynamic& Material, EParameterKind Kind, FName ParameterName, const FLinearColor& Value)
+{
+	if (Kind == EParameterKind::Scalar)
+	{
+		Material.SetScalarParameterValue(ParameterName, Value.R);
+	}
+	else
+	{
+		Material.SetVectorParameterValue(ParameterName, Value);
+	}
+}
+}
+
+UMovieSceneMaterialParameterSystem::UMovieSceneMaterialParameterSystem()
+{
+	Phase = ESystemPhase::Evaluation;
+	if (!HasAnyFlags(RF_ClassDefaultObject))
+	{
+		RelevantComponent = FBuiltInComponentTypes::Get()->BoundMaterial;
+	}
+}
+
+void UMovieSceneMaterialParameterSystem::OnRun()
+{
+	UMovieSceneEntitySystemLinker& Linker = *GetLinker();
+	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
+	struct FTarget
+	{
+		FInstanceHandle Root;
+		UMaterialInstanceDynamic* Material = nullptr;
+		EParameterKind Kind = EParameterKind::Scalar;
+		FName ParameterName;
+		FName Key;
+		TArray<FParameterContribution> Contributions;
+	};
+	struct FReleased
+	{
+		FInstanceHandle Root;
+		UMaterialInstanceDynamic* Material = nullptr;
+		FName Key;
+		bool bRestore = false;
+	};
+	TArray<FTarget> Targets;
+	TArray<FReleased> Released;
+	for (int32 Index = SavedParameters.Num() - 1; Index >= 0; --Index)
+	{
+		const FSavedParameter& Saved = SavedParameters[Index];
+		if (!Saved.Material.IsValid() || !Linker.HasPreAnimatedState(Saved.Root, Saved.Material.Get(), Saved.Key))
+		{
+			SavedParameters.RemoveAt(Index);
+		}
+	}
+	Linker.ForEachEntity({Builtins->BoundMaterial, Builtins->Section, Builtins->InstanceHandle}, [&](FEntity& Entity) {
+		UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(*Entity.Get(Builtins->BoundMaterial));
+		const UMovieSceneParameterSection* Section = Cast<UMovieSceneParameterSection>(*Entity.Get(Builtins->Section));
+		const FSequenceInstance* Instance = InstanceOf(Linker, Entity);
+		if (!IsValid(Material) || !IsValid(Section) || !Instance)
+		{
+			return;
+		}
+		const FInstanceHandle Root = Instance->RootHandle;
+		const FFrameTime Time = SceneTime(*Instance);
+		if (Entity.Has(Builtins->Tags.NeedsUnlink))
+		{
+			const bool bRestore = Linker.ShouldRestore(Entity);
+			EvaluateParameters(*Section, Time, [&](EParameterKind Kind, FName Name, const FParameterContribution&) {
+				Released.Add(FReleased{Root, Material, ParameterKey(Kind, Name), bRestore});
+			});
+			return;
+		}
+		const FOptionalMovieSceneBlendType Blend = Section->GetBlendType();
+		const bool bAbsolute = Entity.Has(Builtins->Tags.AbsoluteBlend) || !Blend.IsValid() || Blend.Get() == EMovieSceneBlendType::Absolute;
+		const double Weight = Section->EvaluateEasing(Time);
+		EvaluateParameters(*Section, Time, [&](EParameterKind Kind, FName Name, FParameterContribution Contribution) {
+			Contribution.Weight = Weight;
+			Contribution.bAbsolute = bAbsolute;
+			const FName Key = ParameterKey(Kind, Name);
+			FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Root == Root && T.Material == Material && T.Key == Key; });
+			if (!Target)
+			{
+				Target = &Targets.AddDefaulted_GetRef();
+				Target->Root = Root;
+				Target->Material = Material;
+				Target->Kind = Kind;
+				Target->ParameterName = Name;
+				Target->Key = Key;
+			}
+			Target->Contributions.Add(Contribution);
+		});
+	});
+	for (FTarget& Target : Targets)
+	{
+		FSavedParameter* Saved = SavedParameters.FindByPredicate([&](const FSavedParameter& S) {
+			return S.Root == Target.Root && S.Material.Get() == Target.Material && S.Key == Target.Key;
+		});
+		if (!Saved || !Linker.HasPreAnimatedState(Target.Root, Target.Material, Target.Key))
+		{
+			FLinearColor Current(0.0f, 0.0f, 0.0f, Target.Kind == EParameterKind::Scalar ? 0.0f : 1.0f);
+			ReadParameter(*Target.Material, Target.Kind, Target.ParameterName, Current);
+			if (!Saved)
+			{
+				Saved = &SavedParameters.AddDefaulted_GetRef();
+				Saved->Root = Target.Root;
+				Saved->Material = Target.Material;
+				Saved->Key = Target.Key;
+			}
+			Saved->Value = Current;
+			const EParameterKind Kind = Target.Kind;
+			const FName Name = Target.ParameterName;
+			Linker.SavePreAnimatedState(Target.Root, Target.Material, Target.Key, [Kind, Name, Current](UObject* Object) {
+				if (UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(Object))
+				{
+					WriteParameter(*Material, Kind, Name, Current);
+				}
+			});
+		}
+		const FLinearColor Initial = Saved->Value;
+		const float InitialComponents[4] = {Initial.R, Initial.G, Initial.B, Initial.A};
+		float Result[4] = {Initial.R, Initial.G, Initial.B, Initial.A};
+		for (int32 Component = 0; Component < 4; ++Component)
+		{
+			double Sum = 0.0;
+			double TotalWeight = 0.0;
+			double Added = 0.0;
+			for (const FParameterContribution& C : Target.Contributions)
+			{
+				if (Component >= C.NumComponents)
+				{
+					continue;
+				}
+				const float Values[4] = {C.Value.R, C.Value.G, C.Value.B, C.Value.A};
+				if (C.bAbsolute)
+				{
+					Sum += Values[Component] * C.Weight;
+					TotalWeight += C.Weight;
+				}
+				else
+				{
+					Added += Values[Component] * C.Weight;
+				}
+			}
+			double Value = InitialComponents[Component];
+			if (TotalWeight > 0.0)
+			{
+				Value = TotalWeight >= 1.0 ? Sum / TotalWeight : Sum + InitialComponents[Component] * (1.0 - TotalWeight);
+			}
+			Result[Component] = static_cast<float>(Value + Added);
+		}
+		WriteParameter(*Target.Material, Target.Kind, Target.ParameterName, FLinearColor(Result[0], Result[1], Result[2], Result[3]));
+	}
+	for (const FReleased& Release : Released)
+	{
+		// Another section of the same play still animating the parameter keeps its saved value.
+		bool bStillAnimated = false;
+		for (const FTarget& Target : Targets)
+		{
+			bStillAnimated |= Target.Root == Release.Root && Target.Material == Release.Material && Target.Key == Release.Key;
+		}
+		if (!bStillAnimated)
+		{
+			Linker.ReleasePreAnimated(Release.Root, Release.Material, Release.Key, Release.bRestore);
+		}
+	}
 }

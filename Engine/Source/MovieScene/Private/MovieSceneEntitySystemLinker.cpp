@@ -76,6 +76,7 @@ void RegisterBuiltIns()
 		bDone = true;
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieScenePropertySystem::StaticClass());
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneHookSystem::StaticClass());
+		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneMaterialParameterSystem::StaticClass());
 	}
 }
 
@@ -566,7 +567,23 @@ void UMovieSceneEntitySystemLinker::RemoveUnlinked()
 		{
 			const FInstanceHandle* Handle = Entity->Get(Builtins->InstanceHandle);
 			const FSequenceInstance* Instance = Handle ? FindInstance(*Handle) : nullptr;
-			if (Instance)
+			// While another entity of the same play still animates that aspect, its saved state stays.
+			bool bStillAnimated = false;
+			for (const auto& Pair : Entities)
+			{
+				const FEntity& Other = Pair.Value;
+				if (Other.Has(Builtins->Tags.NeedsUnlink) || !Instance)
+				{
+					continue;
+				}
+				UObject* const* OtherObject = Other.Get(Builtins->BoundObject);
+				const FName* OtherKey = Other.Get(Builtins->PreAnimatedKey);
+				const FInstanceHandle* OtherHandle = Other.Get(Builtins->InstanceHandle);
+				const FSequenceInstance* OtherInstance = OtherHandle ? FindInstance(*OtherHandle) : nullptr;
+				bStillAnimated |= OtherObject && *OtherObject == *Object && OtherKey && *OtherKey == *Key && OtherInstance
+					&& OtherInstance->RootHandle == Instance->RootHandle;
+			}
+			if (Instance && !bStillAnimated)
 			{
 				ReleasePreAnimated(Instance->RootHandle, *Object, *Key, ShouldRestore(*Entity));
 			}
@@ -600,6 +617,7 @@ void UMovieSceneEntitySystemLinker::RemoveUnlinked()
 	for (auto& Pair : Entities)
 	{
 		Pair.Value.Remove(Builtins->Tags.NeedsLink);
+		Pair.Value.Remove(Builtins->Tags.BoundMaterialChanged);
 	}
 }
 
@@ -643,6 +661,8 @@ void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieS
 			ImportSection(Active);
 		}
 	}
+	// Importing may have registered the systems of the components it made.
+	EnsureSystems();
 	RunAllPhases();
 	RemoveUnlinked();
 	--EvaluationDepth;

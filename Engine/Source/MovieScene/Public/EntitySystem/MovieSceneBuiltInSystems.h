@@ -2,6 +2,7 @@
 // The engine's own systems: animated properties and hook sections.
 #include "CoreMinimal.h"
 #include "EntitySystem/MovieSceneEntitySystemLinker.h"
+#include "Math/Color.h"
 #include "TrackInstancePropertyBindings.h"
 
 class UMovieSceneSection;
@@ -37,6 +38,29 @@ class UMovieSceneHookSystem : public UMovieSceneEntitySystem
 public:
 	UMovieSceneHookSystem() { Phase = UE::MovieScene::ESystemPhase::Evaluation; }
 	void OnRun() override;
+};
+
+// Writes the curves of material parameter sections into the dynamic material instance bound to
+// each of their objects (the bound material component), blending the sections that animate one
+// parameter of one material by their ease weights: absolute sections towards the value before
+// animation, the others added on top. Values before animation are saved for restore.
+class UMovieSceneMaterialParameterSystem : public UMovieSceneEntitySystem
+{
+	UCLASS_BODY(UMovieSceneMaterialParameterSystem, UMovieSceneEntitySystem, MovieScene)
+
+public:
+	UMovieSceneMaterialParameterSystem();
+	void OnRun() override;
+
+private:
+	struct FSavedParameter
+	{
+		UE::MovieScene::FInstanceHandle Root;
+		TWeakObjectPtr<UObject> Material;
+		FName Key;
+		FLinearColor Value;
+	};
+	TArray<FSavedParameter> SavedParameters;
 };
 
 namespace UE::MovieScene
