@@ -162,7 +162,7 @@ void UMovieScenePropertySystem::OnRun()
 		{
 			return;
 		}
-		Contribution.Weight = Section->EvaluateEasing(Time);
+		Contribution.Weight = Section->EvaluateEasing(Time) * Linker.GetSequenceWeight(Instance->Handle);
 		FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Object == Object && T.Key == Key && T.Root == Instance->RootHandle; });
 		if (!Target)
 		{
@@ -448,7 +448,7 @@ void UMovieSceneMaterialParameterSystem::OnRun()
 		}
 		const FOptionalMovieSceneBlendType Blend = Section->GetBlendType();
 		const bool bAbsolute = Entity.Has(Builtins->Tags.AbsoluteBlend) || !Blend.IsValid() || Blend.Get() == EMovieSceneBlendType::Absolute;
-		const double Weight = Section->EvaluateEasing(Time);
+		const double Weight = Section->EvaluateEasing(Time) * Linker.GetSequenceWeight(Instance->Handle);
 		EvaluateParameters(*Section, Time, [&](EParameterKind Kind, FName Name, FParameterContribution Contribution) {
 			Contribution.Weight = Weight;
 			Contribution.bAbsolute = bAbsolute;

@@ -696,6 +696,24 @@ void UMovieSceneEntitySystemLinker::FinishInstance(FInstanceHandle Root)
 	}
 }
 
+double UMovieSceneEntitySystemLinker::GetSequenceWeight(FInstanceHandle Handle) const
+{
+	const FSequenceInstance* Instance = FindInstance(Handle);
+	const FSequenceInstance* Root = Instance ? FindInstance(Instance->RootHandle) : nullptr;
+	if (!Root)
+	{
+		return 1.0;
+	}
+	const double* RootWeight = Root->SequenceWeights.Find(MovieSceneSequenceID::Root);
+	double Weight = RootWeight ? *RootWeight : 1.0;
+	if (Instance != Root)
+	{
+		const double* Own = Root->SequenceWeights.Find(Instance->SequenceID);
+		Weight *= Own ? *Own : 1.0;
+	}
+	return Weight;
+}
+
 // Pre-animated state ------------------------------------------------------------------------------
 
 void UMovieSceneEntitySystemLinker::SavePreAnimatedState(FInstanceHandle Root, UObject* Object, FName Key, TFunction<void(UObject*)> Restore)

@@ -508,6 +508,13 @@ void UMovieSceneSequencePlayer::UpdateMovieSceneInstanceThroughLinker(FMovieScen
 	}
 	FMovieSceneContext Context(InRange, PlayerStatus);
 	Context.SetHasJumped(bHasJumped);
+	if (UMovieSceneEntitySystemLinker* Linker = InstanceLinker.Get())
+	{
+		if (FSequenceInstance* Instance = Linker->FindInstance(RootInstance))
+		{
+			Instance->SequenceWeights = SequenceWeights;
+		}
+	}
 	FMovieSceneEntitySystemRunner* Runner = CurrentRunner ? CurrentRunner : GetRunner();
 	const bool bWasEvaluating = bIsEvaluating;
 	bIsEvaluating = true;

@@ -86,6 +86,7 @@ public:
 	void SetWeight(double InWeight, FMovieSceneSequenceID SequenceID = MovieSceneSequenceID::Root);
 	void RemoveWeight(FMovieSceneSequenceID SequenceID = MovieSceneSequenceID::Root);
 	TOptional<double> GetWeight(FMovieSceneSequenceID SequenceID = MovieSceneSequenceID::Root) const;
+	bool HasSequenceWeights() const { return SequenceWeights.Num() > 0; }
 	// Playback stops at this frame when it reaches it.
 	void SetStopPoint(TOptional<FFrameNumber> Frame) { StopPoint = Frame; }
 	bool FindStopPoint(FFrameTime From, FFrameTime To, FFrameTime& OutStop) const;

@@ -35,6 +35,8 @@ public:
 	// and the sections say.
 	void FinishInstance(FInstanceHandle Root);
 	bool IsEvaluating() const { return EvaluationDepth > 0; }
+	// The weight the player gave the instance's sequence (times the root's for a nested one); 1 without one.
+	double GetSequenceWeight(FInstanceHandle Handle) const;
 
 	// Entities ----------------------------------------------------------------------------------
 	bool HasAnyEntityWith(UE::MovieScene::FComponentTypeID Type) const;

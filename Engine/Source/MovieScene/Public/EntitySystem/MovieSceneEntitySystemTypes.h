@@ -170,6 +170,8 @@ struct FSequenceInstance
 	// Restore the animated state when the instance finishes (the player's choice), else the
 	// sections' own completion modes decide.
 	TOptional<bool> RestoreStateOverride;
+	// On the root: the player's weights by sequence, which scale what each sequence's sections contribute.
+	TMap<FMovieSceneSequenceID, double> SequenceWeights;
 
 	bool IsRootSequence() const { return Handle == RootHandle; }
 	const TSharedRef<FSharedPlaybackState> GetSharedPlaybackState() const { return SharedPlaybackState.ToSharedRef(); }

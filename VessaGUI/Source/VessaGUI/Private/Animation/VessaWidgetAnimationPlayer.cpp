@@ -154,7 +154,7 @@ bool UVessaWidgetAnimationPlayer::TryDirectEvaluation(const FMovieSceneEvaluatio
 		PreviousEvaluator.Reset();
 		DirectSequenceKey = Sequence.Get();
 		if (CVarVessaUIAnimationDirectEvaluation.GetValueOnGameThread() != 0 && Sequence && !PlaybackSettings.bDynamicWeighting && !HasPlaybackClient()
-			&& ForcesCompletionState())
+			&& ForcesCompletionState() && !HasSequenceWeights())
 		{
 			CurrentEvaluator = Spare && Spare->IsBuiltFor(Sequence) ? Spare : FVessaDirectAnimationEvaluator::Build(Sequence);
 			if (CurrentEvaluator)
@@ -163,7 +163,8 @@ bool UVessaWidgetAnimationPlayer::TryDirectEvaluation(const FMovieSceneEvaluatio
 			}
 		}
 	}
-	if (CurrentEvaluator && CVarVessaUIAnimationDirectEvaluation.GetValueOnGameThread() == 0)
+	// Direct evaluation writes whole values: a weighted play is blended by the engine.
+	if (CurrentEvaluator && (CVarVessaUIAnimationDirectEvaluation.GetValueOnGameThread() == 0 || HasSequenceWeights()))
 	{
 		// Handed to the sequencer: the next update goes the engine's way.
 		CurrentEvaluator->Release(ForcesRestoreState());
@@ -224,7 +225,7 @@ void UVessaWidgetAnimationPlayer::TickFromSequenceTickManager(float DeltaSeconds
 		const bool bHasDuration = DurationFrames != 0 || DurationSubFrames != 0.0f;
 		if (!HasPendingStart() && !IsInUpdate() && bHasDuration && PlaybackSettings.PlayRate > 0.0f && GetTimeController() == OwnTimeController
 			&& OwnTimeController && CurrentEvaluator && CVarVessaUIAnimationDirectEvaluation.GetValueOnGameThread() != 0 && !PlaybackSettings.bDynamicWeighting
-			&& !HasObserver() && !HasPlaybackClient() && !IsEvaluating())
+			&& !HasSequenceWeights() && !HasObserver() && !HasPlaybackClient() && !IsEvaluating())
 		{
 			bTickedLite = true;
 			FMovieSceneEntitySystemRunner* PreviousRunner = GetCurrentRunner();

@@ -120,3 +120,30 @@ TEST(VessaAnimatedPropertyRoads, AnyDeletionMakesTheKeptBoundObjectBeLookedUpAga
 	EXPECT_EQ(Track.KeptBoundObject, W.Target);
 	EXPECT_EQ(VessaGUI::GetKeptPointerVerificationFailures(), Failures);
 }
+
+TEST(VessaAnimatedPropertyRoads, AWeightBlendsThePlayWithTheValueBeforeItOnTheEngineRoad)
+{
+	FAnimationWorld W;
+	W.Target->SetRenderOpacity(0.2f);
+	UVessaWidgetAnimation* Animation = W.MakeOpacityAnimation(TEXT("Fade"));
+	const FVessaUIAnimationHandle Handle = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Frames(2);
+	ASSERT_TRUE(Handle.GetPlayer()->HasDirectEvaluator());
+	W.Component->SetAnimationWeight(Handle, 0.5f);
+	W.Frames(8);
+	// 1 s into a 0 → 1 ramp over 2 s, at half weight against the 0.2 before the play.
+	EXPECT_FALSE(Handle.GetPlayer()->HasDirectEvaluator());
+	EXPECT_NEAR(W.Target->GetRenderOpacity(), 0.5f * 0.5f + 0.5f * 0.2f, 1e-3);
+	W.Component->ClearAnimationWeight(Handle);
+	W.Frames(5);
+	EXPECT_NEAR(W.Target->GetRenderOpacity(), 0.75f, 1e-3);
+	W.Component->StopAnimation(Handle);
+	EXPECT_FLOAT_EQ(W.Target->GetRenderOpacity(), 0.2f);
+
+	// A weight of 0 from the start leaves the value as it was.
+	const FVessaUIAnimationHandle Quiet = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Component->SetAnimationWeight(Quiet, 0.0f);
+	W.Frames(10);
+	EXPECT_NEAR(W.Target->GetRenderOpacity(), 0.2f, 1e-3);
+}
+

@@ -260,3 +260,14 @@ TEST(VessaUIMaterialTrack, AMaterialChosenByTheAnimationIsDrawnAsAnInstanceAndTh
 	W.Frames(2);
 	EXPECT_EQ(W.Animated(), Own);
 }
+
+TEST(VessaUIMaterialTrack, APlaysWeightScalesItsParametersAgainstTheMaterialsOwnValues)
+{
+	FMaterialWorld W;
+	UVessaWidgetAnimation* Animation = W.MakeMaterialAnimation(TEXT("Shine"));
+	const FVessaUIAnimationHandle Handle = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Component->SetAnimationWeight(Handle, 0.5f);
+	W.Frames(10);
+	// Half of the ramp's 0.5 at 1 s and half of Glass's own 5.
+	EXPECT_NEAR(W.GlowOf(W.Animated()), 0.5f * 0.5f + 0.5f * 5.0f, 0.02f);
+}
