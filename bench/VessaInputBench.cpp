@@ -2,6 +2,7 @@
 // screen of N raycast-target rectangles, timing the input user's raycast and its processing of
 // the pointer (hover walk included), beside the floor: a plain loop over the same rectangles
 // keeping the top-most one that contains the pointer.
+#include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -10,6 +11,7 @@
 #include "VessaScreenSpaceRaycaster.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
+#include "Visuals/VessaVisualEmpty.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,35 +40,6 @@ TArray<FBenchRect> MakeRects(int32 Count)
 	return Rects;
 }
 
-class UBenchRectRaycaster : public UVessaScreenSpaceRaycaster
-{
-	UCLASS_BODY(UBenchRectRaycaster, UVessaScreenSpaceRaycaster, VessaInputBench, TEXT("Engine"))
-
-public:
-	void Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection, FVector& OutRayEnd,
-		TArray<FVessaUIHitResult>& OutHits) override
-	{
-		OutRayOrigin = FVector(EventData->PointerPosition.X, EventData->PointerPosition.Y, 0);
-		OutRayDirection = FVector(0, 0, 1);
-		OutRayEnd = OutRayOrigin + OutRayDirection * 1000.0;
-		const double X = EventData->PointerPosition.X;
-		const double Y = EventData->PointerPosition.Y;
-		for (int32 I = Rects.Num() - 1; I >= 0; --I)
-		{
-			const FBenchRect& R = Rects[I];
-			if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
-			{
-				FVessaUIHitResult Hit = FVessaUIHitResult::MakeForHit();
-				Hit.HitWidget = Widgets[I];
-				Hit.Distance = 100.f;
-				OutHits.Add(Hit);
-			}
-		}
-	}
-	TArray<FBenchRect> Rects;
-	TArray<UVessaWidget*> Widgets;
-};
-
 struct FBenchWorld
 {
 	explicit FBenchWorld(int32 Count)
@@ -79,19 +52,29 @@ struct FBenchWorld
 		GameInstance->SetWorld(World);
 		World->BeginPlay();
 		User = UVessaUIInputSubsystem::Get(World)->FindOrCreateInputUser(0);
-		AActor* Host = World->SpawnActor<AActor>();
-		Raycaster = NewObject<UBenchRectRaycaster>(Host);
-		Host->AddInstanceComponent(Raycaster);
-		Raycaster->RegisterComponent();
+		// A 1920x1080 overlay canvas whose children are the rectangles, each with a visual
+		// the ray is tested against.
 		UVessaWidget* Root = NewObject<UVessaWidget>(World);
-		Raycaster->Rects = MakeRects(Count);
-		for (int32 I = 0; I < Count; ++I)
+		UVessaCanvas* Canvas = Root->AddCanvasComponent();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		Canvas->SetOverrideViewportSize(true, FIntPoint(1920, 1080));
+		for (const FBenchRect& R : MakeRects(Count))
 		{
 			UVessaWidget* W = NewObject<UVessaWidget>(World);
 			W->SetParent(Root);
-			Raycaster->Widgets.Add(W);
+			// Canvas units from the centre, Y up.
+			W->SetAnchoredPosition(FVector2D((R.Left + R.Right) * 0.5 - 960.0, 540.0 - (R.Top + R.Bottom) * 0.5));
+			W->SetWidth(R.Right - R.Left);
+			W->SetHeight(R.Bottom - R.Top);
+			W->CreateNewVisual(UVessaVisualEmpty::StaticClass());
 		}
 		UVessaWidget::RegisterHierarchy(Root);
+		Canvas->UpdateCanvasSize();
+		AActor* Host = World->SpawnActor<AActor>();
+		Raycaster = NewObject<UVessaScreenSpaceRaycaster>(Host);
+		Host->AddInstanceComponent(Raycaster);
+		Raycaster->RegisterComponent();
+		Raycaster->SetRootCanvas(Canvas);
 		Data = User->FindOrCreatePointerEventData(0);
 	}
 	~FBenchWorld()
@@ -110,7 +93,7 @@ struct FBenchWorld
 	UGameInstance* GameInstance = nullptr;
 	UWorld* World = nullptr;
 	UVessaUIInputUser* User = nullptr;
-	UBenchRectRaycaster* Raycaster = nullptr;
+	UVessaScreenSpaceRaycaster* Raycaster = nullptr;
 	UVessaPointerEventData* Data = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "Logging/LogMacros.h"
 #include "Math/InverseRotationMatrix.h"
 #include "Math/TranslationMatrix.h"
+#include "SceneView.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogGameMode, Log, All);
 
@@ -341,17 +342,7 @@ bool APlayerController::DeprojectScreenPositionToWorld(float ScreenX, float Scre
 	if (!LP || !Viewport || !LP->GetProjectionData(Viewport->GetViewportSizeInt(), Data)) return false;
 	const FIntRect& Rect = Data.GetConstrainedViewRect();
 	if (Rect.Width() <= 0 || Rect.Height() <= 0) return false;
-	const double NX = (ScreenX - Rect.Min.X) / Rect.Width() * 2.0 - 1.0;
-	const double NY = 1.0 - (ScreenY - Rect.Min.Y) / Rect.Height() * 2.0;
-	const FMatrix Inverse = Data.ComputeViewProjectionMatrix().Inverse();
-	// Reversed depth: 1 is the near plane.
-	const FVector4 Near = Inverse.TransformFVector4(FVector4(NX, NY, 1.0, 1.0));
-	const FVector4 Far = Inverse.TransformFVector4(FVector4(NX, NY, 0.01, 1.0));
-	if (Near.W == 0.0 || Far.W == 0.0) return false;
-	const FVector Start(Near.X / Near.W, Near.Y / Near.W, Near.Z / Near.W);
-	const FVector End(Far.X / Far.W, Far.Y / Far.W, Far.Z / Far.W);
-	WorldLocation = Start;
-	WorldDirection = (End - Start).GetSafeNormal();
+	FSceneView::DeprojectScreenToWorld(FVector2D(ScreenX, ScreenY), Rect, Data.ComputeViewProjectionMatrix().Inverse(), WorldLocation, WorldDirection);
 	return true;
 }
 

@@ -81,6 +81,21 @@ void FViewMatrices::Recompute()
 
 // ---- views
 
+void FSceneView::DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, const FMatrix& InvViewProjectionMatrix,
+	FVector& OutWorldOrigin, FVector& OutWorldDirection)
+{
+	const double Width = FMath::Max(ViewRect.Width(), 1);
+	const double Height = FMath::Max(ViewRect.Height(), 1);
+	const double NX = (ScreenPosition.X - ViewRect.Min.X) / Width * 2.0 - 1.0;
+	const double NY = 1.0 - (ScreenPosition.Y - ViewRect.Min.Y) / Height * 2.0;
+	const FVector4 Near = InvViewProjectionMatrix.TransformFVector4(FVector4(NX, NY, 1.0, 1.0));
+	const FVector4 Far = InvViewProjectionMatrix.TransformFVector4(FVector4(NX, NY, 0.01, 1.0));
+	const FVector Start = Near.W != 0.0 ? FVector(Near.X / Near.W, Near.Y / Near.W, Near.Z / Near.W) : FVector(Near.X, Near.Y, Near.Z);
+	const FVector End = Far.W != 0.0 ? FVector(Far.X / Far.W, Far.Y / Far.W, Far.Z / Far.W) : FVector(Far.X, Far.Y, Far.Z);
+	OutWorldOrigin = Start;
+	OutWorldDirection = (End - Start).GetSafeNormal();
+}
+
 FSceneView::FSceneView(const FSceneViewInitOptions& O)
 	: Family(O.ViewFamily), ViewMatrices(O), ViewLocation(O.ViewLocation.IsZero() ? O.ViewOrigin : O.ViewLocation), ViewRotation(O.ViewRotation),
 	  FOV(O.FOV), BackgroundColor(O.BackgroundColor), UnscaledViewRect(O.GetConstrainedViewRect()), UnconstrainedViewRect(O.ViewRect),

@@ -192,6 +192,11 @@ public:
 	ENGINE_API FRHIUniformBuffer* GetOrCreateViewUniformBuffer() const;
 	// A world point in pixels of the family target; false behind the camera.
 	ENGINE_API bool WorldToPixel(const FVector& WorldPoint, FVector2D& OutPixel) const;
+	// The ray under a pixel of the view rectangle, through the inverse of a view-projection;
+	// with a view-projection that leaves out the view's translation the origin is relative to
+	// the view origin. Reversed depth: the ray starts on the near plane.
+	ENGINE_API static void DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, const FMatrix& InvViewProjectionMatrix,
+		FVector& OutWorldOrigin, FVector& OutWorldDirection);
 };
 
 class FSceneViewFamily

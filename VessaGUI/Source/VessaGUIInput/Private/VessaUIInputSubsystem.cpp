@@ -21,6 +21,7 @@
 #include "VessaBaseInputModule.h"
 #include "VessaEventSystem.h"
 #include "VessaScreenSpaceRaycaster.h"
+#include "VessaWorldSpaceRaycaster.h"
 #include "VessaUIInputUser.h"
 
 void FVessaUIInputTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
@@ -503,8 +504,8 @@ void UVessaUIInputSubsystem::EnsureEventSystemForUser(int32 UserIndex, bool bWor
 		for (const TWeakObjectPtr<UVessaBaseRaycaster>& Weak : Manager->GetAllRaycasterArray())
 		{
 			UVessaBaseRaycaster* Raycaster = Weak.Get();
-			// The world-space raycaster comes with the world-space UI; only screen raycasters count here.
-			if (IsValid(Raycaster) && Raycaster->GetUserIndex() == UserIndex && !bWorldSpace && Cast<UVessaScreenSpaceRaycaster>(Raycaster))
+			const bool bWantedKind = bWorldSpace ? Cast<UVessaWorldSpaceRaycaster>(Raycaster) != nullptr : Cast<UVessaScreenSpaceRaycaster>(Raycaster) != nullptr;
+			if (IsValid(Raycaster) && Raycaster->GetUserIndex() == UserIndex && bWantedKind)
 			{
 				return;
 			}
@@ -516,9 +517,8 @@ void UVessaUIInputSubsystem::EnsureEventSystemForUser(int32 UserIndex, bool bWor
 UVessaBaseRaycaster* UVessaUIInputSubsystem::FindOrCreateInteractionRaycaster(int32 UserIndex, bool bWorldSpace, UVessaCanvas* Host)
 {
 	UWorld* World = GetWorld();
-	if (!World || bShuttingDown || bWorldSpace)
+	if (!World || bShuttingDown)
 	{
-		// The world-space raycaster is not built here: nothing to make for world-space UI.
 		return nullptr;
 	}
 	TObjectPtr<AActor>& Entry = InteractionHosts.FindOrAdd(UserIndex);
@@ -541,13 +541,23 @@ UVessaBaseRaycaster* UVessaUIInputSubsystem::FindOrCreateInteractionRaycaster(in
 	}
 	for (UActorComponent* Component : HostActor->GetComponents())
 	{
-		if (UVessaScreenSpaceRaycaster* Existing = Cast<UVessaScreenSpaceRaycaster>(Component))
+		UVessaBaseRaycaster* Existing = Cast<UVessaBaseRaycaster>(Component);
+		if (Existing && (bWorldSpace ? Existing->IsA<UVessaWorldSpaceRaycaster>() : Existing->IsA<UVessaScreenSpaceRaycaster>()))
 		{
 			return Existing;
 		}
 	}
-	UVessaScreenSpaceRaycaster* Raycaster = NewObject<UVessaScreenSpaceRaycaster>(HostActor);
-	Raycaster->SetRootCanvas(Host);
+	UVessaBaseRaycaster* Raycaster = nullptr;
+	if (bWorldSpace)
+	{
+		Raycaster = NewObject<UVessaWorldSpaceRaycaster>(HostActor);
+	}
+	else
+	{
+		UVessaScreenSpaceRaycaster* Screen = NewObject<UVessaScreenSpaceRaycaster>(HostActor);
+		Screen->SetRootCanvas(Host);
+		Raycaster = Screen;
+	}
 	Raycaster->SetUserIndex(UserIndex);
 	HostActor->AddInstanceComponent(Raycaster);
 	Raycaster->RegisterComponent();

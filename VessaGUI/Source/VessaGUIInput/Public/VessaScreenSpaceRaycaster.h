@@ -12,6 +12,8 @@ class UVessaScreenSpaceRaycaster : public UVessaBaseRaycaster
 	UCLASS_BODY(UVessaScreenSpaceRaycaster, UVessaBaseRaycaster, VessaGUIInput, TEXT("Engine"))
 
 public:
+	bool GenerateRay(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection, FVector& OutRayEnd,
+		float& OutRayLength) override;
 	void Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection, FVector& OutRayEnd,
 		TArray<FVessaUIHitResult>& OutHits) override;
 	bool ShouldStartDrag(UVessaPointerEventData* EventData) override;

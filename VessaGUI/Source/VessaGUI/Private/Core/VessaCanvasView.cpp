@@ -501,6 +501,16 @@ bool UVessaCanvas::IsPositionInPlayerViewport(const FVector2D& Position)
 	return Rect.Min.X <= Position.X && Position.X < Rect.Max.X && Rect.Min.Y <= Position.Y && Position.Y < Rect.Max.Y;
 }
 
+bool UVessaCanvas::IsInsideViewRect(const FVector2D& Position)
+{
+	const FIntRect Rect = GetViewRect();
+	if (!GetWorld() || Rect.Width() <= 0 || Rect.Height() <= 0)
+	{
+		return true;
+	}
+	return Rect.Min.X <= Position.X && Position.X < Rect.Max.X && Rect.Min.Y <= Position.Y && Position.Y < Rect.Max.Y;
+}
+
 void UVessaCanvas::SetViewportPlayerIndex(int32 InLocalPlayerIndex)
 {
 	const int32 Value = InLocalPlayerIndex < 0 ? -1 : InLocalPlayerIndex;

@@ -2,7 +2,126 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
+#include "Async/ParallelFor.h"
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaVisual.h"
 #include "Engine/World.h"
+#include "Misc/App.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// The cheap test: could the segment touch what the visual draws? Only reads flags and the
+// widget's bounds (computed from its primed parents when stale).
+bool IsRaycastCandidate(UVessaVisual* Visual, const FVector& Start, const FVector& End)
+{
+	UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	if (!Widget || !Widget->GetRaycastableInHierarchy() || !Widget->GetHitTestVisibleInHierarchy() || !Visual->GetRaycastTarget())
+	{
+		return false;
+	}
+	// Only a rectangle is known to lie within the widget's sphere.
+	if (Visual->GetRaycastType() != EVessaVisualRaycastType::Rect)
+	{
+		return true;
+	}
+	FVector Centre;
+	double Radius = 0.0;
+	if (!Widget->GetWorldBoundingSphere(Centre, Radius))
+	{
+		return true;
+	}
+	const FVector Segment = End - Start;
+	const double LengthSquared = Segment.SizeSquared();
+	double T = LengthSquared == 0.0 ? 0.0 : FVector::DotProduct(Centre - Start, Segment) / LengthSquared;
+	if (!(T > 0.0))
+	{
+		T = 0.0;
+	}
+	T = FMath::Min(T, 1.0);
+	return (Centre - (Start + Segment * T)).SizeSquared() <= Radius * Radius;
+}
+
+void PrimeWidget(UVessaWidget* Widget)
+{
+	if (Widget)
+	{
+		(void)Widget->GetWorldTransform();
+		(void)Widget->GetHeight();
+		(void)Widget->GetWidth();
+	}
+}
+
+void SortedDistinct(TArray<UVessaWidget*>& Widgets)
+{
+	Widgets.Sort([](const UVessaWidget* A, const UVessaWidget* B) { return A < B; });
+	TArray<UVessaWidget*> Out;
+	Out.Reserve(Widgets.Num());
+	for (UVessaWidget* Widget : Widgets)
+	{
+		if (Widget && (Out.Num() == 0 || Out.Last() != Widget))
+		{
+			Out.Add(Widget);
+		}
+	}
+	Widgets = std::move(Out);
+}
+
+void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVector& End, TArray<UVessaVisual*>& OutVisuals)
+{
+	const TArray<TWeakObjectPtr<UVessaVisual>>& List = Canvas->GetVisualList();
+	const int32 Count = List.Num();
+	const int32 MinVisuals = CVarVessaUIParallelRaycastMinVisuals.GetValueOnAnyThread();
+	if (MinVisuals <= 0 || Count < MinVisuals || !FApp::ShouldUseThreadingForPerformance())
+	{
+		for (const TWeakObjectPtr<UVessaVisual>& Weak : List)
+		{
+			UVessaVisual* Visual = Weak.Get();
+			if (IsRaycastCandidate(Visual, Start, End))
+			{
+				OutVisuals.Add(Visual);
+			}
+		}
+		return;
+	}
+	// Widget geometry caches fill from the parent's: prime the grandparents here and the
+	// parents level by level, so that no two threads ever fill the same widget's cache.
+	TArray<UVessaVisual*> Visuals;
+	Visuals.SetNum(Count);
+	TArray<UVessaWidget*> Parents;
+	TArray<UVessaWidget*> Grandparents;
+	Parents.SetNum(Count);
+	Grandparents.SetNum(Count);
+	ParallelFor(TEXT("VessaUI_RaycastParentsOf"), Count, 512, [&](int32 Index) {
+		UVessaVisual* Visual = List[Index].Get();
+		Visuals[Index] = Visual;
+		UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+		UVessaWidget* Parent = Widget ? Widget->GetParent() : nullptr;
+		Parents[Index] = Parent;
+		Grandparents[Index] = Parent ? Parent->GetParent() : nullptr;
+	});
+	SortedDistinct(Parents);
+	SortedDistinct(Grandparents);
+	for (UVessaWidget* Grandparent : Grandparents)
+	{
+		PrimeWidget(Grandparent);
+	}
+	ParallelFor(TEXT("VessaUI_RaycastParents"), Parents.Num(), 256, [&](int32 Index) { PrimeWidget(Parents[Index]); });
+	TArray<uint8> Flags;
+	Flags.SetNumZeroed(Count);
+	ParallelFor(TEXT("VessaUI_RaycastCandidates"), Count, 256,
+		[&](int32 Index) { Flags[Index] = IsRaycastCandidate(Visuals[Index], Start, End) ? 1 : 0; });
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Flags[Index])
+		{
+			OutVisuals.Add(Visuals[Index]);
+		}
+	}
+}
+} // namespace
 
 UVessaBaseRaycaster::UVessaBaseRaycaster()
 {
@@ -31,6 +150,77 @@ void UVessaBaseRaycaster::Raycast(UVessaPointerEventData* EventData, FVector& Ou
 	(void)OutRayDirection;
 	(void)OutRayEnd;
 	(void)OutHits;
+}
+
+void UVessaBaseRaycaster::RaycastCanvas(UVessaPointerEventData* EventData, UVessaCanvas* Canvas, FVector& OutRayOrigin,
+	FVector& OutRayDirection, FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits)
+{
+	float Length = RayLength;
+	if (!GenerateRay(EventData, OutRayOrigin, OutRayDirection, OutRayEnd, Length))
+	{
+		return;
+	}
+	RayLength = Length;
+	SetRememberedRay(OutRayOrigin, OutRayDirection);
+	TArray<UVessaVisual*> Candidates;
+	GatherRaycastCandidates(Canvas, OutRayOrigin, OutRayEnd, Candidates);
+	BuildSortedHits(Candidates, OutRayOrigin, OutRayEnd, OutHits);
+}
+
+void UVessaBaseRaycaster::GatherRaycastCandidates(UVessaCanvas* Canvas, const FVector& RayStart, const FVector& RayEnd, TArray<UVessaVisual*>& OutVisuals)
+{
+	if (!Canvas)
+	{
+		return;
+	}
+	TArray<UVessaCanvas*> Work;
+	Work.Add(Canvas);
+	for (int32 Index = 0; Index < Work.Num(); ++Index)
+	{
+		UVessaCanvas* Current = Work[Index];
+		GatherFromOneCanvas(Current, RayStart, RayEnd, OutVisuals);
+		int32 Insert = Index + 1;
+		for (const TWeakObjectPtr<UVessaCanvas>& Child : Current->GetChildrenCanvasArray())
+		{
+			// A canvas listed twice would be visited forever; the list is never long.
+			UVessaCanvas* Live = Child.Get();
+			if (Live && !Work.Contains(Live))
+			{
+				Work.Insert(Live, Insert++);
+			}
+		}
+	}
+}
+
+void UVessaBaseRaycaster::BuildSortedHits(const TArray<UVessaVisual*>& Visuals, const FVector& RayStart, const FVector& RayEnd, TArray<FVessaUIHitResult>& OutHits)
+{
+	const int32 First = OutHits.Num();
+	for (UVessaVisual* Visual : Visuals)
+	{
+		if (!IsValid(Visual))
+		{
+			continue;
+		}
+		FVessaUIHitResult Hit = FVessaUIHitResult::MakeForHit();
+		if (!Visual->LineTraceUI(Hit, RayStart, RayEnd))
+		{
+			continue;
+		}
+		UVessaWidget* Widget = Visual->GetWidget();
+		if (Widget && Widget->IsPointVisibleOnClip(Hit.Location))
+		{
+			OutHits.Add(Hit);
+		}
+	}
+	if (OutHits.Num() - First > 1)
+	{
+		std::sort(OutHits.GetData() + First, OutHits.GetData() + OutHits.Num(), &UVessaBaseRaycaster::CompareHits);
+	}
+}
+
+void UVessaBaseRaycaster::PrimeWidgetGeometry(UVessaUIBehaviour* Component)
+{
+	PrimeWidget(Component ? Component->GetWidget() : nullptr);
 }
 
 void UVessaBaseRaycaster::TraceWorld(UVessaPointerEventData* EventData, bool bReturnFaceIndex, ETraceTypeQuery TraceChannel, FVector& OutRayOrigin,

@@ -177,6 +177,12 @@ public:
 	static bool GetPlayerViewportRect(const ULocalPlayer* Player, FIntPoint ViewportSize, FIntRect& OutRect);
 	FIntRect GetViewportRect();
 	bool IsPositionInPlayerViewport(const FVector2D& Position);
+	// The part of the viewport the canvas is drawn into, in viewport pixels (left, top,
+	// right, bottom): the region its size was last taken from.
+	FIntRect GetViewRect() const { return FIntRect(ViewportOrigin, ViewportOrigin + CanvasPixelSize); }
+	// Half-open, so that two canvases side by side never both claim the pixel between them;
+	// a canvas with no viewport or an empty region claims every position.
+	bool IsInsideViewRect(const FVector2D& Position);
 	FIntPoint GetCanvasPixelSize() const { return CanvasPixelSize; }
 	FIntPoint GetViewportOrigin() const { return ViewportOrigin; }
 	void SetOverrideViewportSize(bool bHas, FIntPoint Size)

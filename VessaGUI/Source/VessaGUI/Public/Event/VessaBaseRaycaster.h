@@ -11,6 +11,9 @@
 
 class UVessaWidget;
 class UVessaPointerEventData;
+class UVessaCanvas;
+class UVessaVisual;
+class UVessaUIBehaviour;
 
 // One thing a ray met: UI (with its widget) or world geometry (without).
 struct FVessaUIHitResult
@@ -89,6 +92,21 @@ public:
 	void Activate(bool bReset = false) override;
 	void Deactivate() override;
 	void OnUnregister() override;
+
+	// The hits of one canvas tree along the pointer's ray, drawn-on-top first. When no ray can
+	// be made nothing is touched: neither the remembered ray nor the hit list.
+	void RaycastCanvas(UVessaPointerEventData* EventData, UVessaCanvas* Canvas, FVector& OutRayOrigin, FVector& OutRayDirection,
+		FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits);
+	// The visuals of a canvas and of the canvases below it (depth first, parents first) that the
+	// segment can touch: the cheap tests only. Safe on a worker once the canvas's widget geometry
+	// is primed; a canvas with many visuals spreads its own tests over the workers.
+	static void GatherRaycastCandidates(UVessaCanvas* Canvas, const FVector& RayStart, const FVector& RayEnd, TArray<UVessaVisual*>& OutVisuals);
+	// The exact tests of the candidates, kept where the hit point is not clipped away, sorted
+	// by CompareHits. Game thread only.
+	static void BuildSortedHits(const TArray<UVessaVisual*>& Visuals, const FVector& RayStart, const FVector& RayEnd, TArray<FVessaUIHitResult>& OutHits);
+	// Computes the cached world transform, width and height of the component's widget, so that
+	// workers only ever read them.
+	static void PrimeWidgetGeometry(UVessaUIBehaviour* Component);
 
 	// A before B: the hit drawn on top first. The higher canvas sort order wins between
 	// canvases; within one order, the widget drawn later. Distance takes no part.
