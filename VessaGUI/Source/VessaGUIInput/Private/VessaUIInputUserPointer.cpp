@@ -11,6 +11,7 @@
 #include "VessaScreenSpaceRaycaster.h"
 #include "VessaDispatchGuard.h"
 #include "VessaUIInputUser.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "VessaUINestedSurface.h"
 #include "VessaUIRouting.h"
 
@@ -769,10 +770,14 @@ void UVessaUIInputUser::ProcessPointer(UVessaPointerEventData* Data, bool bHit, 
 	const double Now = GetPointerClock();
 	if (Data->bPressed && !Data->bWasPressed)
 	{
-		// The popup layer that may swallow a press outside its popups comes with the controls;
-		// until then no popup is open and the press goes on.
 		UVessaWidget* Entered = Data->EnterWidget.Get();
-		if (bHit && !IsAlive(Entered))
+		UVessaUIPopupLayer* Popups = UVessaUIPopupLayer::Get(this);
+		if (Popups && Popups->HandlePointerPress(UserIndex, bHit && IsAlive(Entered) ? Entered : nullptr))
+		{
+			// A press that closed popups from outside them is used up there.
+			Data->PressWidget = nullptr;
+		}
+		else if (bHit && !IsAlive(Entered))
 		{
 			ProcessComponentPress(Data, Result);
 		}

@@ -1056,6 +1056,10 @@ void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 	RunStartWalk();
 	RunTickWalk(DeltaTime);
 	RemoveDeferredTickEntries();
+	if (OnPostBehaviourTick.IsBound())
+	{
+		OnPostBehaviourTick.Broadcast();
+	}
 	int32 PassCounter = 0;
 	RunLayoutPasses(PassCounter);
 	if (OnLayoutPassCompleted.IsBound())

@@ -1,6 +1,8 @@
 #include "Layout/VessaLayoutContainerMenuAnchor.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGUISettings.h"
 #include "Core/VessaWidget.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "Engine/World.h"
 #include "UserWidget/VessaUserWidget.h"
 
@@ -62,7 +64,8 @@ UVessaWidget* UVessaLayoutContainerMenuAnchor::GetSecondChild() const
 
 UVessaWidget* UVessaLayoutContainerMenuAnchor::GetMenuContent() const
 {
-	return GetSecondChild();
+	UVessaWidget* Popup = PopupWidget.Get();
+	return IsValid(Popup) ? Popup : GetSecondChild();
 }
 
 FVessaLayoutControlAnchor UVessaLayoutContainerMenuAnchor::GetLayoutControlAnchor(UVessaWidget* Widget) const
@@ -292,13 +295,111 @@ void UVessaLayoutContainerMenuAnchor::SetIsOpen(bool Value)
 		if (IsValid(Menu))
 		{
 			Menu->SetCollapsedByLayout(false);
+			if (bUseApplicationMenuStack)
+			{
+				OpenAsPopup(Menu);
+			}
 		}
+	}
+	else if (IsPopupOpenInLayer())
+	{
+		// The layer's closed callback hides the menu and forgets it.
+		UVessaUIPopupLayer::Get(GetWidget())->ClosePopupOf(PopupWidget.Get(), EVessaPopupDismissReason::Explicit);
 	}
 	else
 	{
+		PopupWidget.Reset();
 		CloseMenu(true);
 	}
 	UVessaWidget::MarkLayoutForRebuild(GetWidget());
+}
+
+bool UVessaLayoutContainerMenuAnchor::IsPopupOpenInLayer() const
+{
+	UVessaWidget* Popup = PopupWidget.Get();
+	UVessaUIPopupLayer* Layer = IsValid(Popup) ? UVessaUIPopupLayer::Get(Popup) : nullptr;
+	return Layer && Layer->IsPopupOpen(Popup);
+}
+
+bool UVessaLayoutContainerMenuAnchor::OpenAsPopup(UVessaWidget* Menu)
+{
+	UVessaWidget* Owner = GetWidget();
+	UVessaUIPopupLayer* Layer = IsValid(Owner) ? UVessaUIPopupLayer::Get(Owner) : nullptr;
+	if (!Layer || !IsValid(Menu))
+	{
+		return false;
+	}
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.Opener = Owner;
+	Request.UserIndex = Owner->GetOwningPlayerIndex();
+	const UVessaGUISettings* Settings = GetDefault<UVessaGUISettings>();
+	Request.OutsideClick = Settings && Settings->bMenusConsumeOutsideClick ? EVessaPopupOutsideClick::Consume : EVessaPopupOutsideClick::PassThrough;
+	Request.OnReposition = TDelegate<void(UVessaWidget*)>::CreateUObject(this, &UVessaLayoutContainerMenuAnchor::PlacePopup);
+	Request.OnClosed = TDelegate<void(UVessaWidget*, uint8)>::CreateUObject(this, &UVessaLayoutContainerMenuAnchor::HandlePopupClosed);
+	PopupWidget = Menu;
+	if (Layer->OpenPopup(Request))
+	{
+		if (!bIsOpen)
+		{
+			// Closed again from inside the layer's callbacks.
+			Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+			return false;
+		}
+		return true;
+	}
+	if (PopupWidget.Get() == Menu && !Layer->IsPopupOpen(Menu))
+	{
+		PopupWidget.Reset();
+	}
+	return false;
+}
+
+void UVessaLayoutContainerMenuAnchor::HandlePopupClosed(UVessaWidget* Closed, uint8 Reason)
+{
+	if (Closed != PopupWidget.Get())
+	{
+		return;
+	}
+	PopupWidget.Reset();
+	bIsOpen = false;
+	// A menu kept through a world teardown is hidden for reuse, not destroyed.
+	CloseMenu(Reason != static_cast<uint8>(EVessaPopupDismissReason::WorldTeardown) && !bDetaching);
+	UVessaWidget::MarkLayoutForRebuild(GetWidget());
+}
+
+void UVessaLayoutContainerMenuAnchor::PlacePopup(UVessaWidget* Menu)
+{
+	UVessaWidget* Owner = GetWidget();
+	UVessaWidget* Parent = IsValid(Menu) ? Menu->GetParent() : nullptr;
+	if (!IsValid(Owner) || !IsValid(Parent))
+	{
+		return;
+	}
+	FVector2D Position, Size;
+	ComputeMenuRect(Menu, Position, Size);
+	const UVessaPanelSlot* Slot = GetSlotOrDefault(Menu);
+	const FMargin& Padding = Slot->GetPadding();
+	const float Width = FMath::Max(Safe(Size.X - HorizontalTotal(Padding)), 0.f);
+	const float Height = FMath::Max(Safe(Size.Y - VerticalTotal(Padding)), 0.f);
+	Menu->SetWidth(Width);
+	Menu->SetHeight(Height);
+	double OffsetX = Safe(Padding.Left) + Safe(Position.X) + Safe(Slot->GetNudge().X);
+	const double OffsetY = Safe(Padding.Top) + Safe(Position.Y) + Safe(Slot->GetNudge().Y);
+	if (IsRightToLeft())
+	{
+		OffsetX = Owner->GetWidth() - (Width + OffsetX);
+	}
+	const FVector2D MenuPivot = Menu->GetPivot();
+	// The menu's pivot in the anchor's local space, y up.
+	const FVector PivotPoint(0, Owner->GetLocalSpaceLeft() + OffsetX + Width * MenuPivot.X, Owner->GetLocalSpaceTop() - OffsetY - (1.0 - MenuPivot.Y) * Height);
+	const FVector InRoot = Owner->GetTransformToRootCanvas().TransformPosition(PivotPoint);
+	const FTransform ParentToRoot = Parent->GetTransformToRootCanvas();
+	FVector Local = ParentToRoot.GetRotation().UnrotateVector(InRoot - ParentToRoot.GetTranslation());
+	const FVector Scale = ParentToRoot.GetScale3D();
+	Local.Y = FMath::Abs(Scale.Y) <= 1e-8 ? 0.0 : Local.Y / Scale.Y;
+	Local.Z = FMath::Abs(Scale.Z) <= 1e-8 ? 0.0 : Local.Z / Scale.Z;
+	Menu->SetAnchoredPosition(FVector2D(Local.Y, Local.Z));
 }
 
 void UVessaLayoutContainerMenuAnchor::SetFitInWindow(bool Value)
@@ -352,6 +453,11 @@ void UVessaLayoutContainerMenuAnchor::SetUseApplicationMenuStack(bool Value)
 void UVessaLayoutContainerMenuAnchor::OnDetached()
 {
 	bDetaching = true;
+	if (IsPopupOpenInLayer())
+	{
+		UVessaUIPopupLayer::Get(GetWidget())->ClosePopupOf(PopupWidget.Get(), EVessaPopupDismissReason::Explicit);
+	}
+	PopupWidget.Reset();
 	CreatedMenu.Reset();
 	if (UVessaWidget* Menu = GetSecondChild())
 	{

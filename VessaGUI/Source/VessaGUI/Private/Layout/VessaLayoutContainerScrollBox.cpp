@@ -1,4 +1,5 @@
 #include "Layout/VessaLayoutContainerScrollBox.h"
+#include "Visuals/VessaImage.h"
 #include "Core/Components/VessaScrollBoxInputHandler.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaGUILog.h"
@@ -35,6 +36,16 @@ void UVessaLayoutContainerScrollBox::OnWidgetStarted()
 	if (!IsValid(Widget) || !World || !World->IsGameWorld())
 	{
 		return;
+	}
+	// An invisible image takes the hits for dragging the content, also between the children.
+	if (!IsValid(Widget->GetVisual()))
+	{
+		if (UVessaVisual* Image = Widget->CreateNewVisual(UVessaImage::StaticClass()))
+		{
+			Image->SetColor(FColor(0, 0, 0, 0));
+			Image->SetRaycastType(EVessaVisualRaycastType::Rect);
+			Image->SetRaycastTarget(true);
+		}
 	}
 	if (!InputHandler.IsValid())
 	{

@@ -1,4 +1,5 @@
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
@@ -419,6 +420,14 @@ UVessaPanelSlot* UVessaPanelLayoutBase::GetSlotOrDefault(const UVessaWidget* Chi
 		if (UVessaPanelSlot* Slot = Child->GetPanelSlot(); IsValid(Slot))
 		{
 			return Slot;
+		}
+		// An elevated popup keeps being laid out by the slot it had at home.
+		if (UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(Child))
+		{
+			if (UVessaPanelSlot* Saved = Layer->GetSavedPanelSlot(const_cast<UVessaWidget*>(Child)))
+			{
+				return Saved;
+			}
 		}
 	}
 	return UVessaPanelSlot::StaticClass()->GetDefaultObject<UVessaPanelSlot>();

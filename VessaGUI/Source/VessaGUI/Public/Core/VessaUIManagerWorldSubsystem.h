@@ -180,6 +180,9 @@ public:
 	int32 GetEndOfFramePassCount() const { return EndOfFramePasses; }
 
 	TMulticastDelegate<void()> OnLayoutPassCompleted;
+	// Once per tick, after every ticking behaviour ran: for services that follow what the
+	// behaviours moved.
+	TMulticastDelegate<void()> OnPostBehaviourTick;
 	TMulticastDelegate<void()> OnTransformNotificationsFlushed;
 
 	// Packages duplicated for play in the editor, kept UI-wide.

@@ -81,8 +81,14 @@ private:
 	UVessaWidget* CreateMenuContent();
 	void CloseMenu(bool bDestroyCreated);
 	bool GetRootGeometry(FVector2D& OutRootSize, FVector2D& OutOrigin, FVector2D& OutScale) const;
+	// The popup path: the menu handed to the world's popup layer, and the layer's callbacks.
+	bool OpenAsPopup(UVessaWidget* Menu);
+	void HandlePopupClosed(UVessaWidget* Closed, uint8 Reason);
+	void PlacePopup(UVessaWidget* Menu);
+	bool IsPopupOpenInLayer() const;
 
 	TWeakObjectPtr<UVessaWidget> CreatedMenu;
+	TWeakObjectPtr<UVessaWidget> PopupWidget;
 	bool bDetaching = false;
 };
 

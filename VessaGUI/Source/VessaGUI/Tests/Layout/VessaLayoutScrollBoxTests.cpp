@@ -2,6 +2,8 @@
 #include "VessaLayoutTestWorld.h"
 #include "Event/VessaUIScrollbarInterface.h"
 #include "Layout/VessaLayoutContainerScrollBox.h"
+#include "Visuals/VessaImage.h"
+#include "Visuals/VessaVisualEmpty.h"
 
 using namespace VessaLayoutTests;
 
@@ -130,4 +132,23 @@ TEST(VessaScrollBox, FractionsAndScrollingIntoView)
 		EXPECT_EQ(Box->GetViewFraction(), 1.f);
 		EXPECT_EQ(Box->GetViewOffsetFraction(), 0.f);
 	}
+}
+
+TEST(VessaScrollBox, AStartedScrollBoxTakesHitsThroughAnInvisibleImage)
+{
+	FScroll S(300, 1000);
+	UVessaVisual* Image = S.Root->GetVisual();
+	ASSERT_NE(Image, nullptr);
+	EXPECT_TRUE(Image->IsA<UVessaImage>());
+	EXPECT_EQ(Image->GetColor().A, 0);
+	EXPECT_TRUE(Image->GetRaycastTarget());
+	EXPECT_EQ(Image->GetRaycastType(), EVessaVisualRaycastType::Rect);
+
+	// A visual of its own is kept.
+	FLayoutWorld W;
+	UVessaWidget* Owned = W.Make(TEXT("Owned"), nullptr, 100, 100);
+	UVessaVisual* Mine = Owned->CreateNewVisual(UVessaVisualEmpty::StaticClass());
+	W.Container<UVessaLayoutContainerScrollBox>(Owned);
+	W.Frame();
+	EXPECT_EQ(Owned->GetVisual(), Mine);
 }

@@ -1,0 +1,275 @@
+#include "Core/VessaCanvas.h"
+#include "Layout/VessaLayoutContainerMenuAnchor.h"
+#include "Layout/VessaLayoutContainerStackBox.h"
+#include "Layout/VessaLayoutTestWorld.h"
+#include "Layout/VessaPanelSlot.h"
+#include "Library/VessaUIPopupLayer.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+
+using VessaLayoutTests::FLayoutWorld;
+
+namespace
+{
+// A world-space board (its own popup host) with a panel inside it that holds the widgets the
+// tests open as popups. Closed callbacks write "Widget:Reason" into Closed.
+struct FPopupScene
+{
+	FPopupScene()
+	{
+		Board = W.Make(TEXT("Board"), nullptr, 1000, 1000);
+		Board->AddCanvasComponent();
+		Home = W.Make(TEXT("Home"), Board, 400, 400);
+		Home->SetAnchoredPosition(FVector2D(100, 100));
+		Layer = UVessaUIPopupLayer::Get(W.World);
+	}
+	UVessaWidget* Make(const TCHAR* Name, UVessaWidget* Parent, double X, double Y)
+	{
+		UVessaWidget* Widget = W.Make(Name, Parent, 100, 80);
+		Widget->SetAnchoredPosition(FVector2D(X, Y));
+		return Widget;
+	}
+	bool Open(UVessaWidget* Widget, UVessaWidget* Opener = nullptr, int32 User = 0,
+		EVessaPopupOutsideClick OutsideClick = EVessaPopupOutsideClick::Consume)
+	{
+		FVessaPopupRequest Request;
+		Request.Widget = Widget;
+		Request.Opener = Opener;
+		Request.UserIndex = User;
+		Request.OutsideClick = OutsideClick;
+		Request.OnClosed = TDelegate<void(UVessaWidget*, uint8)>::CreateLambda([this](UVessaWidget* Closed, uint8 Reason) {
+			const UEnum* Reasons = StaticEnum<EVessaPopupDismissReason>();
+			Log.Add(FString::Printf(TEXT("%s:%s"), Closed ? *Closed->GetDisplayName() : TEXT("(dead)"), *Reasons->GetNameStringByValue(Reason)));
+		});
+		return Layer->OpenPopup(Request);
+	}
+	TArray<FString> TakeLog() { return std::move(Log); }
+
+	FLayoutWorld W;
+	UVessaWidget* Board = nullptr;
+	UVessaWidget* Home = nullptr;
+	UVessaUIPopupLayer* Layer = nullptr;
+	TArray<FString> Log;
+};
+} // namespace
+
+TEST(VessaUIPopupLayer, OpeningElevatesInPlaceAndClosingPutsTheWidgetBackExactly)
+{
+	FPopupScene S;
+	UVessaWidget* Before = S.Make(TEXT("Before"), S.Home, 0, 0);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 50, 60);
+	S.Make(TEXT("After"), S.Home, 0, 0);
+	const FVector WorldBefore = Menu->GetWorldLocation();
+	const int32 SiblingBefore = Menu->GetSiblingIndex();
+	ASSERT_NE(S.Layer, nullptr);
+
+	ASSERT_TRUE(S.Open(Menu));
+	EXPECT_EQ(Menu->GetParent(), S.Board);
+	EXPECT_TRUE(Menu->GetWorldLocation().Equals(WorldBefore, 1e-6));
+	EXPECT_FLOAT_EQ(Menu->GetWidth(), 100.f);
+	// Its own canvas, sorted above everything else of the board.
+	UVessaCanvas* Canvas = Menu->GetComponent<UVessaCanvas>();
+	ASSERT_NE(Canvas, nullptr);
+	EXPECT_TRUE(Canvas->GetOverrideSorting());
+	EXPECT_EQ(Canvas->GetSortOrder(), 2);
+	// A second open changes nothing.
+	EXPECT_TRUE(S.Open(Menu));
+	EXPECT_EQ(S.Layer->GetNumPopups(), 1);
+
+	S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Menu:Explicit")});
+	EXPECT_FALSE(S.Layer->IsPopupOpen(Menu));
+	EXPECT_EQ(Menu->GetParent(), S.Home);
+	EXPECT_EQ(Menu->GetSiblingIndex(), SiblingBefore);
+	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>(), nullptr);
+	(void)Before;
+
+	// Already under its host: nothing moves and nothing is restored.
+	UVessaWidget* Direct = S.Make(TEXT("Direct"), S.Board, 0, 0);
+	ASSERT_TRUE(S.Open(Direct));
+	S.Layer->ClosePopupOf(Direct, EVessaPopupDismissReason::Explicit);
+	EXPECT_EQ(Direct->GetParent(), S.Board);
+}
+
+TEST(VessaUIPopupLayer, TheSortOrderClimbsAboveTheHostsCanvasesButStaysBelowTheCeiling)
+{
+	FPopupScene S;
+	UVessaWidget* Lifted = S.Make(TEXT("Lifted"), S.Home, 0, 0);
+	UVessaCanvas* LiftedCanvas = Lifted->AddCanvasComponent();
+	LiftedCanvas->SetOverrideSorting(true);
+	LiftedCanvas->SetSortOrder(5);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(Menu));
+	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>()->GetSortOrder(), 7);
+	S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+
+	// A canvas at the ceiling or above it does not count.
+	LiftedCanvas->SetSortOrder(29000);
+	ASSERT_TRUE(S.Open(Menu));
+	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>()->GetSortOrder(), 2);
+	S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+	LiftedCanvas->SetSortOrder(28998);
+	ASSERT_TRUE(S.Open(Menu));
+	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>()->GetSortOrder(), 28999);
+}
+
+TEST(VessaUIPopupLayer, AnElevatedWidgetIsLaidOutByTheSlotItHadAtHome)
+{
+	FPopupScene S;
+	S.W.Container<UVessaLayoutContainerStackBox>(S.Home);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	UVessaPanelSlot* Slot = Menu->GetPanelSlot();
+	ASSERT_NE(Slot, nullptr);
+	Slot->SetPadding(FMargin(3, 4, 5, 6));
+	ASSERT_TRUE(S.Open(Menu));
+	UVessaPanelSlot* Saved = S.Layer->GetSavedPanelSlot(Menu);
+	ASSERT_NE(Saved, nullptr);
+	EXPECT_NE(Saved, Slot);
+	EXPECT_EQ(Saved->GetPadding(), FMargin(3, 4, 5, 6));
+	S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+	EXPECT_EQ(S.Layer->GetSavedPanelSlot(Menu), nullptr);
+	ASSERT_NE(Menu->GetPanelSlot(), nullptr);
+	EXPECT_EQ(Menu->GetPanelSlot()->GetPadding(), FMargin(3, 4, 5, 6));
+}
+
+TEST(VessaUIPopupLayer, PopupsReplaceTheirSiblingsPerUser)
+{
+	FPopupScene S;
+	UVessaWidget* First = S.Make(TEXT("First"), S.Home, 0, 0);
+	UVessaWidget* Item = S.Make(TEXT("Item"), First, 0, 0);
+	UVessaWidget* Child = S.Make(TEXT("Child"), S.Home, 0, 0);
+	UVessaWidget* OtherChild = S.Make(TEXT("OtherChild"), S.Home, 0, 0);
+	UVessaWidget* Second = S.Make(TEXT("Second"), S.Home, 0, 0);
+	UVessaWidget* OtherUsers = S.Make(TEXT("OtherUsers"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(First));
+	ASSERT_TRUE(S.Open(OtherUsers, nullptr, 1));
+	// Opened from inside First: its child, which replaces only First's other children.
+	ASSERT_TRUE(S.Open(Child, Item));
+	ASSERT_TRUE(S.Open(OtherChild, Item));
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Child:Replaced")});
+	EXPECT_TRUE(S.Layer->IsPopupOpen(First));
+	// A second root popup of user 0 closes the first with its children.
+	ASSERT_TRUE(S.Open(Second));
+	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("OtherChild:ParentClosed"), TEXT("First:Replaced")}));
+	EXPECT_TRUE(S.Layer->IsPopupOpen(OtherUsers));
+	EXPECT_EQ(S.Layer->GetTopPopupWidget(0), Second);
+}
+
+TEST(VessaUIPopupLayer, APressOutsideClosesThePopupsAboveIt)
+{
+	FPopupScene S;
+	UVessaWidget* A = S.Make(TEXT("A"), S.Home, 0, 0);
+	UVessaWidget* InA = S.Make(TEXT("InA"), A, 0, 0);
+	UVessaWidget* B = S.Make(TEXT("B"), S.Home, 0, 0);
+	UVessaWidget* InB = S.Make(TEXT("InB"), B, 0, 0);
+	UVessaWidget* C = S.Make(TEXT("C"), S.Home, 0, 0);
+	UVessaWidget* Stays = S.Make(TEXT("Stays"), S.Home, 0, 0);
+	UVessaWidget* Theirs = S.Make(TEXT("Theirs"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(A));
+	ASSERT_TRUE(S.Open(B, InA));
+	ASSERT_TRUE(S.Open(C, InB));
+	ASSERT_TRUE(S.Open(Theirs, nullptr, 1));
+	// Inside B: only C goes.
+	EXPECT_TRUE(S.Layer->HandlePointerPress(0, InB));
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("C:OutsideClick")});
+	// On nothing: everything of user 0, and the press is used up.
+	EXPECT_TRUE(S.Layer->HandlePointerPress(0, nullptr));
+	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("B:OutsideClick"), TEXT("A:OutsideClick")}));
+	EXPECT_TRUE(S.Layer->IsPopupOpen(Theirs));
+	EXPECT_FALSE(S.Layer->HandlePointerPress(0, nullptr));
+
+	ASSERT_TRUE(S.Open(Stays, nullptr, 0, EVessaPopupOutsideClick::Ignore));
+	EXPECT_FALSE(S.Layer->HandlePointerPress(0, nullptr));
+	EXPECT_TRUE(S.Layer->IsPopupOpen(Stays));
+}
+
+TEST(VessaUIPopupLayer, APassThroughPopupConsumesOnlyAPressOnItsOpener)
+{
+	FPopupScene S;
+	UVessaWidget* Opener = S.Make(TEXT("Opener"), S.Home, -100, 0);
+	UVessaWidget* Elsewhere = S.Make(TEXT("Elsewhere"), S.Home, 100, 0);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(Menu, Opener, 0, EVessaPopupOutsideClick::PassThrough));
+	EXPECT_TRUE(S.Layer->HandlePointerPress(0, Opener));
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Menu:OutsideClick")});
+	ASSERT_TRUE(S.Open(Menu, Opener, 0, EVessaPopupOutsideClick::PassThrough));
+	EXPECT_FALSE(S.Layer->HandlePointerPress(0, Elsewhere));
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Menu:OutsideClick")});
+}
+
+TEST(VessaUIPopupLayer, APopupFollowsItsOpenerAndClosesWhenTheOpenerIsLost)
+{
+	FPopupScene S;
+	UVessaWidget* Opener = S.Make(TEXT("Opener"), S.Home, -100, 0);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(Menu, Opener));
+	const FVector2D Start = Menu->GetAnchoredPosition();
+	Opener->SetAnchoredPosition(FVector2D(-100, 25));
+	S.W.Frame();
+	EXPECT_TRUE(Menu->GetAnchoredPosition().Equals(Start + FVector2D(0, 25), 1e-6));
+	Opener->SetVisibility(EVessaWidgetVisibility::Hidden);
+	S.W.Frame();
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Menu:OpenerLost")});
+	EXPECT_EQ(Menu->GetParent(), S.Home);
+
+	// A popup with its own placement is asked every frame instead.
+	int32 Calls = 0;
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.OnReposition = TDelegate<void(UVessaWidget*)>::CreateLambda([&Calls](UVessaWidget*) { ++Calls; });
+	ASSERT_TRUE(S.Layer->OpenPopup(Request));
+	EXPECT_EQ(Calls, 1);
+	S.W.Frame();
+	S.W.Frame();
+	EXPECT_EQ(Calls, 3);
+}
+
+TEST(VessaUIPopupLayer, WorldTeardownOnlyTellsEachPopupItClosed)
+{
+	FPopupScene S;
+	UVessaWidget* A = S.Make(TEXT("A"), S.Home, 0, 0);
+	UVessaWidget* B = S.Make(TEXT("B"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(A));
+	ASSERT_TRUE(S.Open(B, nullptr, 1));
+	S.Layer->OnUIManagerTeardown(S.W.World);
+	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("B:WorldTeardown"), TEXT("A:WorldTeardown")}));
+	EXPECT_EQ(A->GetParent(), S.Board);
+	EXPECT_FALSE(S.Open(A));
+}
+
+TEST(VessaMenuAnchor, OnTheApplicationMenuStackTheMenuIsAPopupPlacedBelowTheAnchor)
+{
+	FPopupScene S;
+	UVessaWidget* AnchorWidget = S.W.Make(TEXT("Anchor"), S.Home, 100, 30);
+	UVessaLayoutContainerMenuAnchor* Anchor = S.W.Container<UVessaLayoutContainerMenuAnchor>(AnchorWidget);
+	Anchor->SetFitInWindow(false);
+	Anchor->SetUseApplicationMenuStack(true);
+	S.W.Make(TEXT("Face"), AnchorWidget, 60, 20);
+	UVessaWidget* Menu = S.W.Make(TEXT("Menu"), AnchorWidget, 250, 80);
+	S.W.Frame();
+	Anchor->SetIsOpen(true);
+	S.W.Frame();
+	ASSERT_TRUE(S.Layer->IsPopupOpen(Menu));
+	EXPECT_EQ(Menu->GetParent(), S.Board);
+	EXPECT_EQ(Anchor->GetMenuContent(), Menu);
+	// A combo box menu: as wide as the anchor, its top edge on the anchor's bottom edge.
+	EXPECT_FLOAT_EQ(Menu->GetWidth(), 100.f);
+	const FVector AnchorBottomLeft = AnchorWidget->GetWorldTransform().TransformPosition(
+		FVector(0, AnchorWidget->GetLocalSpaceLeft(), AnchorWidget->GetLocalSpaceBottom()));
+	const FVector MenuTopLeft = Menu->GetWorldTransform().TransformPosition(FVector(0, Menu->GetLocalSpaceLeft(), Menu->GetLocalSpaceTop()));
+	EXPECT_TRUE(MenuTopLeft.Equals(AnchorBottomLeft, 1e-4)) << TCHAR_TO_UTF8(*MenuTopLeft.ToString()) << " vs " << TCHAR_TO_UTF8(*AnchorBottomLeft.ToString());
+
+	// A press outside closes it; the anchor follows and takes its menu back, hidden.
+	S.Layer->HandlePointerPress(0, nullptr);
+	EXPECT_FALSE(Anchor->IsOpen());
+	EXPECT_EQ(Menu->GetParent(), AnchorWidget);
+	EXPECT_TRUE(Menu->IsCollapsedByLayout());
+
+	// Closing the anchor closes its popup.
+	Anchor->SetIsOpen(true);
+	ASSERT_TRUE(S.Layer->IsPopupOpen(Menu));
+	Anchor->SetIsOpen(false);
+	EXPECT_FALSE(S.Layer->IsPopupOpen(Menu));
+	EXPECT_EQ(Menu->GetParent(), AnchorWidget);
+}
