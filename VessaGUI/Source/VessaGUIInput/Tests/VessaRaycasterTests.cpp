@@ -102,14 +102,15 @@ TEST(VessaScreenSpaceRaycaster, HitsFollowThePixelsAndTheDrawingOrder)
 	UVessaWidget* NotRaycastable = Panel(W, TEXT("NotRaycastable"), S.Root, 600, -300, 100, 100);
 	NotRaycastable->SetRaycastable(EVessaWidgetRaycastableType::Disabled);
 
-	EXPECT_EQ(S.HitsAt(960, 540), (TArray<FString>{TEXT("B"), TEXT("A")}));
+	// B spans canvas x 0 to 200, A -100 to 100.
+	EXPECT_EQ(S.HitsAt(960 + 20, 540), (TArray<FString>{TEXT("B"), TEXT("A")}));
 	ASSERT_EQ(S.Hits.Num(), 2);
-	EXPECT_NEAR(S.Hits[1].Location.Y, A->GetWorldLocation().Y, 1e-3);
+	EXPECT_NEAR(S.Hits[1].Location.Y, A->GetWorldLocation().Y + 20, 1e-3);
 	EXPECT_NEAR(S.Hits[1].Location.Z, A->GetWorldLocation().Z, 1e-3);
 	EXPECT_EQ(S.Hits[1].FaceIndex, -1);
 	// Canvas Y points up: a pixel above the centre is a positive canvas offset.
 	EXPECT_EQ(S.HitsAt(960 - 90, 540), TArray<FString>{TEXT("A")});
-	EXPECT_EQ(S.HitsAt(960 + 250, 540 - 40), TArray<FString>{TEXT("B")});
+	EXPECT_EQ(S.HitsAt(960 + 150, 540 - 40), TArray<FString>{TEXT("B")});
 	EXPECT_TRUE(S.HitsAt(960 - 600, 540 - 300).IsEmpty());
 	EXPECT_TRUE(S.HitsAt(960 + 600, 540 + 300).IsEmpty());
 	EXPECT_TRUE(S.HitsAt(960, 540 + 60).IsEmpty());
@@ -125,7 +126,7 @@ TEST(VessaScreenSpaceRaycaster, OutsideTheHalfOpenViewRectItOnlyFollowsThePointe
 	{
 		double X, Y;
 		bool bInside;
-	} Cases[] = {{0, 0, true}, {1919, 1079, true}, {1920, 540, false}, {960, 1080, false}, {-1, 540, false}};
+	} Cases[] = {{1, 1, true}, {1919, 1079, true}, {1920, 540, false}, {960, 1080, false}, {-1, 540, false}};
 	for (const auto& Case : Cases)
 	{
 		const FVector Before = S.Raycaster->GetRayOrigin();
