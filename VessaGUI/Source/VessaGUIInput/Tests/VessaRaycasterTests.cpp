@@ -38,6 +38,17 @@ struct FScopedConsoleInt
 	int32 Saved;
 };
 
+// The hit widgets' names, "(world)" for world geometry.
+TArray<FString> HitNames(const TArray<FVessaUIHitResult>& Hits)
+{
+	TArray<FString> Names;
+	for (const FVessaUIHitResult& Hit : Hits)
+	{
+		Names.Add(Hit.GetWidget() ? Hit.GetWidget()->GetDisplayName() : TEXT("(world)"));
+	}
+	return Names;
+}
+
 // A widget with a rectangle visual, placed relative to its parent's centre.
 UVessaWidget* Panel(FVessaInputTestWorld& W, const TCHAR* Name, UVessaWidget* Parent, double X, double Y, float Width, float Height)
 {
@@ -71,12 +82,7 @@ struct FScreenScene
 		FVector Origin, Direction, End;
 		Hits.Reset();
 		Raycaster->Raycast(Data, Origin, Direction, End, Hits);
-		TArray<FString> Names;
-		for (const FVessaUIHitResult& Hit : Hits)
-		{
-			Names.Add(Hit.GetWidget() ? Hit.GetWidget()->GetDisplayName() : TEXT("(world)"));
-		}
-		return Names;
+		return HitNames(Hits);
 	}
 
 	FVessaInputTestWorld& W;
@@ -253,12 +259,7 @@ struct FWorldScene
 		FVector Origin, Direction, End;
 		Hits.Reset();
 		Raycaster->Raycast(Data, Origin, Direction, End, Hits);
-		TArray<FString> Names;
-		for (const FVessaUIHitResult& Hit : Hits)
-		{
-			Names.Add(Hit.GetWidget() ? Hit.GetWidget()->GetDisplayName() : TEXT("(world)"));
-		}
-		return Names;
+		return HitNames(Hits);
 	}
 	URaycastWallComponent* Wall(double X)
 	{
