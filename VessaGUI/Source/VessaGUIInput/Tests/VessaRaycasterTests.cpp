@@ -111,8 +111,10 @@ TEST(VessaScreenSpaceRaycaster, HitsFollowThePixelsAndTheDrawingOrder)
 	// B spans canvas x 0 to 200, A -100 to 100.
 	EXPECT_EQ(S.HitsAt(960 + 20, 540), (TArray<FString>{TEXT("B"), TEXT("A")}));
 	ASSERT_EQ(S.Hits.Num(), 2);
-	EXPECT_NEAR(S.Hits[1].Location.Y, A->GetWorldLocation().Y + 20, 1e-3);
-	EXPECT_NEAR(S.Hits[1].Location.Z, A->GetWorldLocation().Z, 1e-3);
+	// Twenty pixels right of the centre are twenty canvas units into A.
+	const FVector Expected = A->GetWorldTransform().TransformPosition(FVector(0, 20, 0));
+	EXPECT_NEAR(S.Hits[1].Location.Y, Expected.Y, 1e-3);
+	EXPECT_NEAR(S.Hits[1].Location.Z, Expected.Z, 1e-3);
 	EXPECT_EQ(S.Hits[1].FaceIndex, -1);
 	// Canvas Y points up: a pixel above the centre is a positive canvas offset.
 	EXPECT_EQ(S.HitsAt(960 - 90, 540), TArray<FString>{TEXT("A")});
