@@ -1,5 +1,6 @@
 // How a canvas's draw calls become the sections of its UI mesh, with their materials, texture
 // sets and drawing order.
+#include "Visuals/VessaVisualDirectMesh.h"
 #include "Core/VessaCanvas.h"
 
 #include "Core/VessaGUISettings.h"
@@ -122,8 +123,31 @@ void UVessaCanvas::SyncDrawCallSections()
 			}
 			break;
 		case EVessaUIDrawCallKind::DirectMesh:
-			if (Call.DirectMeshVisual.IsValid())
+			if (UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(Call.DirectMeshVisual.Get()); IsValid(DirectMesh))
 			{
+				FVessaDirectMeshSectionInfo Info;
+				Call.bSectionDrawn = DirectMesh->GetSectionDrawInfo(int32(Call.SectionIndex), Info);
+				if (Call.bSectionDrawn)
+				{
+					Call.bUsesUIShader = Info.bUseUIShader;
+					Call.MainTexture = Info.Texture.Get();
+					Call.Material = Info.bUseUIShader ? nullptr : Info.Material.Get();
+					Call.BlendMode = Info.bUseUIShader ? Info.BlendMode : 0;
+					UTexture* Mask0 = nullptr;
+					UTexture* Mask1 = nullptr;
+					UVessaWidget* Owner = DirectMesh->GetWidget();
+					if (const FVessaClipNode* ClipNode = Owner ? Owner->GetClipNode().Get() : nullptr)
+					{
+						UVessaWidget::GatherClipRegions(ClipNode, Mask0, Mask1);
+					}
+					Call.ClipMaskTexture0 = Mask0;
+					Call.ClipMaskTexture1 = Mask1;
+					bNeedsLayerBounds |= Call.bUsesUIShader && IsSpecialBlendMode(Call.BlendMode);
+				}
+				if (Call.SectionIndex == 0 && DirectMesh->NeedsPerFrameUpdate())
+				{
+					PerFrameDirectMeshVisuals.Add(DirectMesh);
+				}
 				Kind = EVessaUISectionKind::DirectMesh;
 			}
 			break;

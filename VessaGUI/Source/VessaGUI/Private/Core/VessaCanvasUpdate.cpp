@@ -21,6 +21,7 @@
 #include "SceneViewExtension.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualDirectMesh.h"
 #include "Visuals/VessaVisualPostProcess.h"
 
 #include <algorithm>
@@ -682,10 +683,23 @@ void UVessaCanvas::GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCa
 		}
 		return;
 	}
+	if (Visual->GetVisualType() == EVessaVisualType::DirectMesh)
+	{
+		UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(Visual);
+		if (DirectMesh && DirectMesh->HaveValidData() && DirectMesh->HasMeshToDraw())
+		{
+			FVessaCanvasDrawEntry& Entry = Entries.AddDefaulted_GetRef();
+			Entry.Kind = static_cast<uint8>(EVessaUIDrawCallKind::DirectMesh);
+			Entry.DirectMeshVisual = DirectMesh;
+			Entry.SectionCount = FMath::Max(1, DirectMesh->GetSectionCount());
+			Entry.Widget = Widget;
+		}
+		return;
+	}
 	UVessaVisualBatchMesh* BatchMesh = Cast<UVessaVisualBatchMesh>(Visual);
 	if (Visual->GetVisualType() != EVessaVisualType::BatchMesh || !BatchMesh)
 	{
-		// No direct-mesh visual exists yet; a visual of any other kind draws nothing.
+		// A visual of any other kind draws nothing.
 		return;
 	}
 	const TSharedPtr<FVessaUIGeometry>& Geometry = BatchMesh->GetGeometry();
@@ -1061,6 +1075,13 @@ void UVessaCanvas::FlushMeshUpdates()
 		}
 	}
 	SectionUploadList.Reset();
+	for (const TWeakObjectPtr<UObject>& Entry : PerFrameDirectMeshVisuals)
+	{
+		if (UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(Entry.Get()); IsLive(DirectMesh) && DirectMesh->HasChangedThisFrame())
+		{
+			bBoundsChanged = true;
+		}
+	}
 	if (bBoundsChanged)
 	{
 		bBoundsChanged = false;

@@ -10,6 +10,8 @@
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaUIGeometry.h"
+#include "Visuals/VessaVisualDirectMesh.h"
+#include "Core/VessaWidget.h"
 
 #include <cstring>
 
@@ -588,9 +590,31 @@ FVessaUIMeshSectionRef UVessaUIMeshComponent::AcquireSection(EVessaUISectionKind
 		}
 		break;
 	case EVessaUISectionKind::DirectMesh:
+	{
 		S.Visual = DrawCall.DirectMeshVisual;
 		S.VisualSectionIndex = int32(DrawCall.SectionIndex);
-		// The visual fills its own vertices through UpdateSectionGeometry once it has them.
+		S.Bounds = FBox(ForceInit);
+		if (UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(S.Visual.Get()); IsValid(DirectMesh))
+		{
+			FVector Min;
+			FVector Max;
+			DirectMesh->GetMeshBounds(Min, Max);
+			// From the visual's widget into the canvas widget's space, then into the world.
+			FTransform ToCanvas = FTransform::Identity;
+			UVessaCanvas* Live = Canvas.Get();
+			const UVessaWidget* VisualWidget = DirectMesh->GetWidget();
+			const UVessaWidget* CanvasWidget = IsValid(Live) ? Live->GetWidget() : nullptr;
+			if (VisualWidget && CanvasWidget)
+			{
+				const FTransform CanvasWorld = CanvasWidget->GetWorldTransform();
+				const FVector Scale = CanvasWorld.GetScale3D();
+				const bool bInvertible = FMath::Abs(Scale.X) > 1e-8 || FMath::Abs(Scale.Y) > 1e-8 || FMath::Abs(Scale.Z) > 1e-8;
+				ToCanvas = VisualWidget->GetWorldTransform() * (bInvertible ? CanvasWorld.Inverse() : FTransform::Identity);
+			}
+			const FBox Local = FBox(Min.ComponentMin(Max), Min.ComponentMax(Max));
+			S.Bounds = ToWorld(Local.TransformBy(ToCanvas));
+			DirectMesh->FillSection(TWeakObjectPtr<UVessaCanvas>(Live), Section, S.VisualSectionIndex);
+		}
 		if (RenderRoot && S.Proxy)
 		{
 			FVessaUIRenderSectionProxy* Proxy = S.Proxy;
@@ -601,6 +625,7 @@ FVessaUIMeshSectionRef UVessaUIMeshComponent::AcquireSection(EVessaUISectionKind
 			});
 		}
 		break;
+	}
 	case EVessaUISectionKind::PostProcess:
 		S.Visual = DrawCall.PostProcessVisual;
 		S.Bounds = FBox(FVector(DrawCall.PostProcessRectMin, 0.0), FVector(DrawCall.PostProcessRectMax, 0.0));

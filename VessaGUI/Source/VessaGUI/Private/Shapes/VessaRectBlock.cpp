@@ -10,6 +10,7 @@
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
 #include "Event/VessaBaseRaycaster.h"
+#include "Shapes/VessaShapeBlendGroup.h"
 #include "Geometry/VessaUIImageGeometry.h"
 #include "Library/VessaStyleFunctions.h"
 #include "Library/VessaUIUtils.h"
@@ -353,6 +354,32 @@ bool UVessaRectBlock::IsRoundedCornerHit(float X, float Y) const
 
 bool UVessaRectBlock::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
+	// A blended member is hit where the blended shape is its own, also past its rectangle.
+	if (const UVessaShapeBlendGroup* Group = Cast<UVessaShapeBlendGroup>(BlendGroup.Get()); IsLive(Group))
+	{
+		UVessaWidget* Widget = GetWidget();
+		FVector Local;
+		if (!Widget || !TraceToLocalPlane(Start, End, Local))
+		{
+			return false;
+		}
+		const FMatrix Render = Widget->GetRenderMatrix();
+		const FVector4 Crossing = Render.TransformPosition(Local);
+		const FVector World(Crossing.X, Crossing.Y, Crossing.Z);
+		if (!Group->HitTestMember(this, World))
+		{
+			return false;
+		}
+		OutHit.TraceStart = Start;
+		OutHit.TraceEnd = End;
+		OutHit.HitWidget = Widget;
+		OutHit.Location = World;
+		OutHit.ImpactPoint = World;
+		const FVector4 Axis = Render.TransformVector(FVector(1.0, 0.0, 0.0));
+		OutHit.Normal = FVector(Axis.X, Axis.Y, Axis.Z).GetSafeNormal(1e-8);
+		OutHit.Distance = static_cast<float>((World - Start).Size());
+		return true;
+	}
 	if (!Super::RaycastRect(OutHit, Start, End))
 	{
 		return false;

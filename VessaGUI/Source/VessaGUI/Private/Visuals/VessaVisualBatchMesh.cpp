@@ -1,4 +1,6 @@
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "VessaVisualDataRow.h"
+#include "VessaVisualSpace.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaGUIConsoleVariables.h"
@@ -25,16 +27,6 @@ void RecordMaterialWithoutShadeMarker(const UMaterialInterface* Material)
 {
 	std::lock_guard<std::mutex> Lock(GMaterialsWithoutShadeMarkerLock);
 	GMaterialsWithoutShadeMarker.insert(Material);
-}
-
-// Point p in widget-local space taken into the canvas widget's local space by the inverse of
-// its world transform; a scale component at or below 1e-8 gives 0 on that axis.
-FVector InverseTransformPositionSafe(const FTransform& T, const FVector& P)
-{
-	const FVector Unrotated = T.GetRotation().Inverse().RotateVector(P - T.GetTranslation());
-	const FVector S = T.GetScale3D();
-	auto Div = [](double V, double D) { return FMath::Abs(D) <= 1e-8 ? 0.0 : V / D; };
-	return FVector(Div(Unrotated.X, S.X), Div(Unrotated.Y, S.Y), Div(Unrotated.Z, S.Z));
 }
 
 // A class made by a script (or not compiled in) builds through its events.
@@ -322,32 +314,17 @@ UVessaCanvas* UVessaVisualBatchMesh::GetCanvasForUpdate() const
 
 void UVessaVisualBatchMesh::WriteDataRowColumns(UVessaUIDataAsTexture* DataTexture, int32 Column, const uint32* Values, int32 Count)
 {
-	if (DataRow < 0 || !DataTexture)
-	{
-		return;
-	}
-	TArray<uint8> Bytes;
-	Bytes.SetNum(Count * 4);
-	std::memcpy(Bytes.GetData(), Values, Count * 4);
-	DataTexture->QueueRowUpdate(Column, DataRow, std::move(Bytes), Count);
+	VessaVisualDataRow::WriteColumns(DataTexture, DataRow, Column, Values, Count);
 }
 
 void UVessaVisualBatchMesh::WriteFloatColumns(UVessaUIDataAsTexture* DataTexture, int32 Column, const float* Values, int32 Count)
 {
-	uint32 Words[16];
-	check(Count <= 16);
-	std::memcpy(Words, Values, Count * 4);
-	WriteDataRowColumns(DataTexture, Column, Words, Count);
+	VessaVisualDataRow::WriteFloatColumns(DataTexture, DataRow, Column, Values, Count);
 }
 
 void UVessaVisualBatchMesh::WriteLayerColumn(UVessaUIDataAsTexture* DataTexture, int32 Value)
 {
-	if (DataRow < 0 || !DataTexture || Value == CachedLayerValue)
-	{
-		return;
-	}
-	CachedLayerValue = Value;
-	WriteFloatColumn(DataTexture, 15, static_cast<float>(Value));
+	VessaVisualDataRow::WriteLayerColumn(DataTexture, DataRow, CachedLayerValue, Value);
 }
 
 void UVessaVisualBatchMesh::UpdateGeometry()
@@ -499,22 +476,7 @@ void UVessaVisualBatchMesh::UpdateGeometry()
 				Shared->bInUse.store(0);
 			});
 		}
-		if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::Size)))
-		{
-			const float Size[2] = {Widget->GetWidth(), Widget->GetHeight()};
-			WriteFloatColumns(DataTexture, 2, Size, 2);
-		}
-		if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::CenterPosition)))
-		{
-			const FVector2D LocalCentre = Widget->GetLocalSpaceCenter();
-			FVector Centre = Widget->GetWorldTransform().TransformPosition(FVector(0.0, LocalCentre.X, LocalCentre.Y));
-			if (UVessaWidget* CanvasWidget = Canvas->GetWidget())
-			{
-				Centre = InverseTransformPositionSafe(CanvasWidget->GetWorldTransform(), Centre);
-			}
-			const float Values[2] = {static_cast<float>(Centre.Y), static_cast<float>(Centre.Z)};
-			WriteFloatColumns(DataTexture, 13, Values, 2);
-		}
+		VessaVisualDataRow::WriteSizeAndCentreColumns(DataTexture, DataRow, *Widget, Canvas, PropertiesForMaterial);
 	}
 
 	if (G.LocalVertices.Num() >= MaxVertices)
@@ -607,4 +569,61 @@ bool UVessaVisualBatchMesh::GetClipShape(FVessaClipShape& OutShape) const
 	OutShape.bFillCenter = G.QuadLayout != EVessaUIQuadLayout::SlicedWithoutCenter;
 	OutShape.Form = 1;
 	return true;
+}
+
+// Data row columns --------------------------------------------------------------------------------
+
+namespace VessaVisualDataRow
+{
+void WriteColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, const uint32* Values, int32 Count)
+{
+	if (Row < 0 || !DataTexture)
+	{
+		return;
+	}
+	TArray<uint8> Bytes;
+	Bytes.SetNum(Count * 4);
+	std::memcpy(Bytes.GetData(), Values, Count * 4);
+	DataTexture->QueueRowUpdate(Column, Row, std::move(Bytes), Count);
+}
+
+void WriteFloatColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, const float* Values, int32 Count)
+{
+	uint32 Words[16];
+	check(Count <= 16);
+	std::memcpy(Words, Values, Count * 4);
+	WriteColumns(DataTexture, Row, Column, Words, Count);
+}
+
+void WriteLayerColumn(UVessaUIDataAsTexture* DataTexture, int32 Row, int32& InOutCachedValue, int32 Value)
+{
+	if (Row < 0 || !DataTexture || Value == InOutCachedValue)
+	{
+		return;
+	}
+	InOutCachedValue = Value;
+	const float AsFloat = static_cast<float>(Value);
+	WriteFloatColumns(DataTexture, Row, 15, &AsFloat, 1);
+}
+
+void WriteSizeAndCentreColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, const UVessaWidget& Widget, const UVessaCanvas* Canvas,
+	uint8 PropertiesForMaterial)
+{
+	if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::Size)))
+	{
+		const float Size[2] = {Widget.GetWidth(), Widget.GetHeight()};
+		WriteFloatColumns(DataTexture, Row, 2, Size, 2);
+	}
+	if (PropertiesForMaterial & (1u << static_cast<uint8>(EVessaVisualPropertiesForMaterial::CenterPosition)))
+	{
+		const FVector2D LocalCentre = Widget.GetLocalSpaceCenter();
+		FVector Centre = Widget.GetWorldTransform().TransformPosition(FVector(0.0, LocalCentre.X, LocalCentre.Y));
+		if (const UVessaWidget* CanvasWidget = Canvas ? Canvas->GetWidget() : nullptr)
+		{
+			Centre = InverseTransformPositionSafe(CanvasWidget->GetWorldTransform(), Centre);
+		}
+		const float Values[2] = {static_cast<float>(Centre.Y), static_cast<float>(Centre.Z)};
+		WriteFloatColumns(DataTexture, Row, 13, Values, 2);
+	}
+}
 }

@@ -7,6 +7,10 @@
 #include "Visuals/VessaRingSectorRaycast.h"
 #include "Visuals/VessaUIGeometry.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualDirectMesh.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIMeshComponent.h"
+#include "VessaVisualSpace.h"
 #include "Visuals/VessaVisualPostProcess.h"
 #include "Visuals/VessaVisualCustomRaycast.h"
 #include <cmath>
@@ -261,6 +265,68 @@ bool UVessaVisualPostProcess::LineTraceUI(FVessaUIHitResult& OutHit, const FVect
 	default:
 		return RaycastRect(OutHit, Start, End);
 	}
+}
+
+// Direct mesh -------------------------------------------------------------------------------------
+
+bool UVessaVisualDirectMesh::LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
+{
+	switch (RaycastType)
+	{
+	case EVessaVisualRaycastType::Mesh:
+		break;
+	case EVessaVisualRaycastType::Custom:
+	case EVessaVisualRaycastType::VisiblePixel:
+		return RaycastCustom(OutHit, Start, End);
+	default:
+		return RaycastRect(OutHit, Start, End);
+	}
+	// The section's vertices are in the root canvas widget's space.
+	TSharedPtr<FVessaUIMeshSection> Pinned = Section.Pin();
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = IsLive(Widget) ? Widget->GetRenderCanvas() : nullptr;
+	UVessaCanvas* Root = IsLive(Canvas) ? Canvas->GetRootCanvas() : nullptr;
+	UVessaWidget* RootWidget = IsLive(Root) ? Root->GetWidget() : nullptr;
+	if (!Pinned || !IsLive(RootWidget))
+	{
+		return RaycastRect(OutHit, Start, End);
+	}
+	const FVessaUIMeshSection& S = *Pinned;
+	const int32 Vertices = FMath::Min(S.VertexCount, S.Vertices.Num());
+	const int32 Indices = FMath::Min(S.IndexCount, S.Indices.Num());
+	if (Indices < 3)
+	{
+		return RaycastRect(OutHit, Start, End);
+	}
+	const FTransform Space = RootWidget->GetWorldTransform();
+	const FVector LocalStart = InverseTransformPositionSafe(Space, Start);
+	const FVector LocalEnd = InverseTransformPositionSafe(Space, End);
+	for (int32 Face = 0; Face < Indices / 3; ++Face)
+	{
+		const int32 I0 = S.Indices[Face * 3];
+		const int32 I1 = S.Indices[Face * 3 + 1];
+		const int32 I2 = S.Indices[Face * 3 + 2];
+		if (I0 >= Vertices || I1 >= Vertices || I2 >= Vertices)
+		{
+			continue;
+		}
+		FVector Point;
+		FVector Normal;
+		if (FMath::SegmentTriangleIntersection(LocalStart, LocalEnd, FVector(S.Vertices[I0].Position), FVector(S.Vertices[I1].Position),
+				FVector(S.Vertices[I2].Position), Point, Normal))
+		{
+			OutHit.TraceStart = Start;
+			OutHit.TraceEnd = End;
+			OutHit.HitWidget = Widget;
+			OutHit.Location = Space.TransformPosition(Point);
+			OutHit.ImpactPoint = OutHit.Location;
+			OutHit.Normal = Space.TransformVector(Normal).GetSafeNormal(1e-8);
+			OutHit.Distance = static_cast<float>((OutHit.Location - Start).Size());
+			OutHit.FaceIndex = Face;
+			return true;
+		}
+	}
+	return false;
 }
 
 // Batch mesh --------------------------------------------------------------------------------------

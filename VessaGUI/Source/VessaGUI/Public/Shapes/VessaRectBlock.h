@@ -230,6 +230,8 @@ public:
 	void FillMaterialTextureParameters(TMap<FName, UTexture*>& Parameters) const;
 
 	int32 GetDataRowIndex() const { return DataRowIndex; }
+	UObject* GetBlendGroup() const { return BlendGroup.Get(); }
+	bool IsBlendPainter() const { return bBlendPainter; }
 	uint8 GetRectDirtyFlags() const { return RectDirtyFlags; }
 	bool IsRegisteredWithSprite() const { return (RenderObjectFlags & 1) != 0; }
 	int32 GetBodyPaintRow() const { return BodyPaintRow; }

@@ -1,0 +1,262 @@
+// Direct-mesh visuals on a real canvas: their draw calls, the sections the canvas hands them,
+// the data row they write into their sections and the traces against those sections.
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIMeshComponent.h"
+#include "Core/VessaUIRenderRoot.h"
+#include "Core/VessaUISettings.h"
+#include "Engine/World.h"
+#include "Event/VessaBaseRaycaster.h"
+#include "RenderingThread.h"
+#include "UObject/UObjectGlobals.h"
+#include "Visuals/VessaVisualDirectMesh.h"
+
+#include <gtest/gtest.h>
+
+using VessaWidgetTests::MakeWidget;
+
+// Draws its widget's rectangle as one quad per section, each section a quarter narrower; the
+// rectangle is written in the canvas widget's space (the widget sits at the canvas origin).
+class UTestDirectMeshVisual : public UVessaVisualDirectMesh
+{
+	UCLASS_BODY(UTestDirectMeshVisual, UVessaVisualDirectMesh, VessaGUITests)
+
+public:
+	bool HaveValidData() const override { return bValid; }
+	UMaterialInterface* GetMaterial() const override { return nullptr; }
+	int32 GetSectionCount() const override { return SectionCount; }
+	bool GetSectionDrawInfo(int32 Index, FVessaDirectMeshSectionInfo& OutInfo) const override
+	{
+		OutInfo = FVessaDirectMeshSectionInfo();
+		OutInfo.bUseUIShader = true;
+		return Index != HiddenSection;
+	}
+	bool NeedsPerFrameUpdate() const override { return bPerFrame; }
+	bool HasChangedThisFrame() override
+	{
+		++ChangeQueries;
+		return false;
+	}
+	void FillSection(const TWeakObjectPtr<UVessaCanvas>& InCanvas, const TSharedPtr<FVessaUIMeshSection>& InSection, int32 Index) override
+	{
+		Super::FillSection(InCanvas, InSection, Index);
+		++Fills;
+		UVessaWidget* W = GetWidget();
+		const float Inset = float(Index) * W->GetWidth() * 0.125f;
+		const FVector2D Min = W->GetLocalSpaceLeftBottomPoint();
+		const FVector2D Max = W->GetLocalSpaceRightTopPoint();
+		FVessaUIMeshSection& S = *InSection;
+		S.Vertices.SetNum(4);
+		const FVector3f Corners[4] = {FVector3f(0.f, float(Min.X) + Inset, float(Min.Y)), FVector3f(0.f, float(Max.X) - Inset, float(Min.Y)),
+			FVector3f(0.f, float(Min.X) + Inset, float(Max.Y)), FVector3f(0.f, float(Max.X) - Inset, float(Max.Y))};
+		for (int32 K = 0; K < 4; ++K)
+		{
+			S.Vertices[K] = FVessaUIVertex();
+			S.Vertices[K].Position = Corners[K];
+		}
+		S.Indices = {0, 3, 2, 0, 1, 3};
+		S.VertexCount = 4;
+		S.IndexCount = 6;
+		S.Bounds = FBox(FVector(Corners[0]), FVector(Corners[3]));
+		if (UVessaUIMeshComponent* Mesh = GetMeshComponent())
+		{
+			Mesh->UpdateSectionGeometry(InSection, true);
+		}
+		if (Index == 0)
+		{
+			UpdateSectionRowData();
+		}
+		ClearSectionDirty();
+	}
+
+	bool bValid = true;
+	bool bPerFrame = false;
+	int32 SectionCount = 1;
+	int32 HiddenSection = -1;
+	int32 Fills = 0;
+	int32 ChangeQueries = 0;
+};
+
+namespace
+{
+// Quad, direct mesh, quad: the direct mesh keeps the two quads apart.
+struct FDirectMeshWorld
+{
+	explicit FDirectMeshWorld(int32 Sections = 1)
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("DirectMeshWorld%d"), ++Serial)));
+		World->BeginPlay();
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->SetWidth(800.0f);
+		Root->SetHeight(200.0f);
+		auto AddQuad = [this](double X) {
+			UVessaWidget* W = MakeWidget(World, TEXT("Quad"));
+			Root->AddChild(W);
+			W->SetWidth(10.0f);
+			W->SetHeight(10.0f);
+			W->SetAnchoredPosition(FVector2D(X, 0.0));
+			W->CreateNewVisual(UTestQuadVisual::StaticClass());
+		};
+		AddQuad(-300.0);
+		Widget = MakeWidget(World, TEXT("Direct"));
+		Root->AddChild(Widget);
+		Widget->SetWidth(80.0f);
+		Widget->SetHeight(40.0f);
+		Visual = Cast<UTestDirectMeshVisual>(Widget->CreateNewVisual(UTestDirectMeshVisual::StaticClass()));
+		Visual->SectionCount = Sections;
+		AddQuad(300.0);
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		Canvas->SetCullElementsOutsideCanvas(false);
+	}
+	~FDirectMeshWorld()
+	{
+		World->DestroyWorld(false);
+		FlushRenderingCommands();
+	}
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+		FlushRenderingCommands();
+	}
+	const TArray<FVessaUIDrawCall>& DrawCalls() const { return Canvas->GetDrawCalls(); }
+
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaWidget* Widget = nullptr;
+	UTestDirectMeshVisual* Visual = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+};
+}
+
+TEST(VessaDirectMesh, SetSectionAtGrowsTheListAndIndexZeroStartsItAgain)
+{
+	FDirectMeshWorld W;
+	UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+	UTestDirectMeshVisual* Visual = NewObject<UTestDirectMeshVisual>(GetTransientPackage());
+	TSharedPtr<FVessaUIMeshSection> Section = MakeShared<FVessaUIMeshSection>();
+	Section->Visual = Visual;
+	Section->VisualSectionIndex = 2;
+	Visual->SetSectionAt(Mesh, Section, 2);
+	EXPECT_EQ(Visual->GetExtraSectionCount(), 3);
+	EXPECT_EQ(Visual->GetSectionAt(0), nullptr) << "entries 0 and 1 stay empty";
+	EXPECT_EQ(Visual->GetSectionAt(2), Section);
+	EXPECT_EQ(Visual->GetMeshComponent(), Mesh);
+
+	// A record handed on to another index or visual is no longer the visual's.
+	Section->VisualSectionIndex = 1;
+	EXPECT_EQ(Visual->GetSectionAt(2), nullptr);
+	Section->VisualSectionIndex = 2;
+	Section->Visual = W.Visual;
+	EXPECT_EQ(Visual->GetSectionAt(2), nullptr);
+	Section->Visual = Visual;
+	Visual->SetSectionAt(nullptr, nullptr, -1);
+	EXPECT_EQ(Visual->GetExtraSectionCount(), 3) << "a negative index only remembers the component";
+	EXPECT_EQ(Visual->GetSectionAt(2), nullptr) << "no live component";
+	Visual->SetSectionAt(Mesh, Section, 0);
+	EXPECT_EQ(Visual->GetExtraSectionCount(), 1);
+}
+
+TEST(VessaDirectMesh, ACanvasGivesEachDrawnSectionItsOwnMeshSection)
+{
+	FDirectMeshWorld W(3);
+	W.Visual->HiddenSection = 1;
+	W.Frame();
+	W.Frame();
+	const TArray<FVessaUIDrawCall>& Calls = W.DrawCalls();
+	ASSERT_EQ(Calls.Num(), 5) << "batch, three direct-mesh sections, batch";
+	EXPECT_EQ(Calls[0].GetKind(), EVessaUIDrawCallKind::Batch);
+	EXPECT_EQ(Calls[4].GetKind(), EVessaUIDrawCallKind::Batch) << "a quad never joins a batch before a direct mesh";
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		const FVessaUIDrawCall& Call = Calls[1 + Index];
+		ASSERT_EQ(Call.GetKind(), EVessaUIDrawCallKind::DirectMesh);
+		EXPECT_EQ(Call.SectionIndex, uint32(Index));
+		EXPECT_EQ(Call.bSectionDrawn, Index != 1);
+		ASSERT_TRUE(Call.Section.IsValid());
+		EXPECT_EQ(Call.Section->Kind, EVessaUISectionKind::DirectMesh);
+		EXPECT_EQ(W.Visual->GetSectionAt(Index), Call.Section) << Index;
+		EXPECT_EQ(Call.Section->RenderPriority, 1 + Index);
+		// Drawn through the UI shader: the full texture set; the hidden section is left unbound.
+		EXPECT_EQ(Call.Section->Textures.bHasDrawTextures, Index != 1 ? 1 : 0) << Index;
+	}
+	EXPECT_EQ(W.Visual->Fills, 3);
+
+	// The render side holds each section's quad.
+	const FVessaUIMeshSection& First = *Calls[1].Section;
+	ASSERT_NE(First.Proxy, nullptr);
+	const FVessaUISectionProxy_Mesh* Proxy = static_cast<const FVessaUISectionProxy_Mesh*>(First.Proxy);
+	EXPECT_EQ(Proxy->VertexCount, 4);
+	EXPECT_EQ(Proxy->TriangleCount, 2);
+	ASSERT_TRUE(W.Canvas->GetUIMesh()->GetRenderRoot().IsValid());
+	EXPECT_TRUE(W.Canvas->GetUIMesh()->GetRenderRoot()->SectionProxies.Contains(First.Proxy));
+
+	// Bounds: the widget's 80 x 40 rectangle, in world space (the canvas sits at the origin).
+	EXPECT_TRUE(First.Bounds.IsValid);
+	EXPECT_NEAR(First.Bounds.GetExtent().Y, 40.0, 1e-3);
+	EXPECT_NEAR(First.Bounds.GetExtent().Z, 20.0, 1e-3);
+
+	// The data row went into the first section's vertices.
+	ASSERT_GE(W.Visual->GetDataRow(), 0);
+	EXPECT_EQ(First.Vertices[0].UV1.X, float(W.Visual->GetDataRow()));
+}
+
+TEST(VessaDirectMesh, InvalidDataDrawsNothingAndThePerFrameListIsAskedEachFrame)
+{
+	{
+		FDirectMeshWorld W;
+		W.Visual->bValid = false;
+		W.Frame();
+		for (const FVessaUIDrawCall& Call : W.DrawCalls())
+		{
+			EXPECT_NE(Call.GetKind(), EVessaUIDrawCallKind::DirectMesh);
+		}
+		EXPECT_EQ(W.Visual->Fills, 0);
+	}
+	{
+		FDirectMeshWorld W;
+		W.Visual->bPerFrame = true;
+		W.Frame();
+		const int32 After = W.Visual->ChangeQueries;
+		EXPECT_GE(After, 1);
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(W.Visual->ChangeQueries, After + 2) << "once per frame";
+	}
+}
+
+TEST(VessaDirectMesh, AMeshTraceWalksTheSectionAndFallsBackToTheRectangle)
+{
+	FDirectMeshWorld W(1);
+	W.Frame();
+	W.Frame();
+	W.Visual->SetRaycastType(EVessaVisualRaycastType::Mesh);
+	struct FCase
+	{
+		double Y;
+		double Z;
+		bool bHit;
+	};
+	// The section covers the widget's rectangle, 80 x 40 around the canvas origin.
+	for (const FCase& Case : {FCase{0.0, 0.0, true}, FCase{35.0, 15.0, true}, FCase{45.0, 0.0, false}, FCase{0.0, 25.0, false}})
+	{
+		FVessaUIHitResult Hit;
+		EXPECT_EQ(W.Visual->LineTraceUI(Hit, FVector(-10.0, Case.Y, Case.Z), FVector(10.0, Case.Y, Case.Z)), Case.bHit) << Case.Y << ", " << Case.Z;
+		if (Case.bHit)
+		{
+			EXPECT_EQ(Hit.HitWidget, W.Widget);
+			EXPECT_NEAR(Hit.Location.Y, Case.Y, 1e-3);
+			EXPECT_GE(Hit.FaceIndex, 0);
+		}
+	}
+
+	// Without a section the trace is the rectangle's.
+	UTestDirectMeshVisual* Loose = NewObject<UTestDirectMeshVisual>(GetTransientPackage());
+	Loose->SetRaycastType(EVessaVisualRaycastType::Mesh);
+	FVessaUIHitResult Hit;
+	EXPECT_FALSE(Loose->LineTraceUI(Hit, FVector(-10.0, 0.0, 0.0), FVector(10.0, 0.0, 0.0))) << "no widget: no hit";
+}
