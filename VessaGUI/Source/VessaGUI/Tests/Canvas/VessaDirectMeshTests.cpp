@@ -136,7 +136,9 @@ struct FDirectMeshWorld
 TEST(VessaDirectMesh, SetSectionAtGrowsTheListAndIndexZeroStartsItAgain)
 {
 	FDirectMeshWorld W;
+	W.Frame();
 	UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+	ASSERT_NE(Mesh, nullptr);
 	UTestDirectMeshVisual* Visual = NewObject<UTestDirectMeshVisual>(GetTransientPackage());
 	TSharedPtr<FVessaUIMeshSection> Section = MakeShared<FVessaUIMeshSection>();
 	Section->Visual = Visual;
@@ -241,15 +243,19 @@ TEST(VessaDirectMesh, AMeshTraceWalksTheSectionAndFallsBackToTheRectangle)
 		double Z;
 		bool bHit;
 	};
-	// The section covers the widget's rectangle, 80 x 40 around the canvas origin.
-	for (const FCase& Case : {FCase{0.0, 0.0, true}, FCase{35.0, 15.0, true}, FCase{45.0, 0.0, false}, FCase{0.0, 25.0, false}})
+	// The section covers the widget's rectangle, 80 x 40 around the canvas widget's origin; the
+	// overlay canvas scales its widget into the world, so the rays are aimed through it.
+	const FTransform Space = W.Root->GetWorldTransform();
+	for (const FCase& Case : {FCase{10.0, -5.0, true}, FCase{35.0, 15.0, true}, FCase{45.0, 0.0, false}, FCase{0.0, 25.0, false}})
 	{
 		FVessaUIHitResult Hit;
-		EXPECT_EQ(W.Visual->LineTraceUI(Hit, FVector(-10.0, Case.Y, Case.Z), FVector(10.0, Case.Y, Case.Z)), Case.bHit) << Case.Y << ", " << Case.Z;
+		const FVector Start = Space.TransformPosition(FVector(-10.0, Case.Y, Case.Z));
+		const FVector End = Space.TransformPosition(FVector(10.0, Case.Y, Case.Z));
+		EXPECT_EQ(W.Visual->LineTraceUI(Hit, Start, End), Case.bHit) << Case.Y << ", " << Case.Z;
 		if (Case.bHit)
 		{
 			EXPECT_EQ(Hit.HitWidget, W.Widget);
-			EXPECT_NEAR(Hit.Location.Y, Case.Y, 1e-3);
+			EXPECT_NEAR(Space.InverseTransformPosition(Hit.Location).Y, Case.Y, 1e-3);
 			EXPECT_GE(Hit.FaceIndex, 0);
 		}
 	}
