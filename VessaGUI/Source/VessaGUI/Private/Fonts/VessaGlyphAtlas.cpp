@@ -100,6 +100,27 @@ void UVessaUIFontData_FreeTypeRender::TakeCell(FVessaGlyphPackerSlot& Slot)
 	Slot.Packer.Init(C, C, false);
 	Slot.Packer.ResetWithFreeRect(FVessaPackerRect{Slot.Cell.X, Slot.Cell.Y, C, C});
 	Slot.bActive = true;
+	if (&Slot != &CoveragePacker)
+	{
+		return;
+	}
+	CoverageCellsInUse.Add(Slot.Cell);
+	const int32 Limit = VessaUISettings::GetMaxCoverageCells();
+	const int32 SoftLimit = CoverageCellLimitOverride >= 1 ? CoverageCellLimitOverride : Limit;
+	if (CoverageCellsInUse.Num() <= SoftLimit)
+	{
+		return;
+	}
+	// Right after a retirement the texts still ask for what they draw: the cells may grow to twice
+	// the limit before the next retirement, rather than retiring every frame.
+	if (bCoverageRetiredRecently && CoverageCellsInUse.Num() <= 2 * Limit)
+	{
+		CoverageCellLimitOverride = CoverageCellsInUse.Num();
+	}
+	else
+	{
+		RequestCoverageRetirement();
+	}
 }
 
 bool UVessaUIFontData_FreeTypeRender::AllocateAtlasRect(int32 Slot, int32 Width, int32 Height, int32& OutSlice, int32& OutX, int32& OutY)
@@ -110,6 +131,7 @@ bool UVessaUIFontData_FreeTypeRender::AllocateAtlasRect(int32 Slot, int32 Width,
 		return false;
 	}
 	FVessaGlyphPackerSlot& PackerSlot = Slot == 0 ? FieldPacker : CoveragePacker;
+	RecycleRetiredCoverageCells();
 	bool bResetThisCall = false;
 	for (int32 Attempt = 0; Attempt < MaxAllocateAttempts; ++Attempt)
 	{
@@ -133,7 +155,13 @@ bool UVessaUIFontData_FreeTypeRender::AllocateAtlasRect(int32 Slot, int32 Width,
 		const int32 HardLimit = FMath::Max(GMaxTextureArrayLayers, 1);
 		if (Slices >= HardLimit)
 		{
-			if (Slot != 0 || bResetThisCall)
+			if (Slot != 0)
+			{
+				// Coverage glyphs never grow a full atlas: they are thrown away and asked for again.
+				RequestCoverageRetirement();
+				return false;
+			}
+			if (bResetThisCall)
 			{
 				return false;
 			}
@@ -214,13 +242,18 @@ bool UVessaUIFontData_FreeTypeRender::WriteAtlasPixels(
 		std::memcpy(AtlasCpuTexels.GetData() + SliceBase + (int64(Y + Row) * S + X) * BytesPerTexel, Source + int64(Row) * SourceStride,
 			size_t(Width) * BytesPerTexel);
 	}
+	MarkAtlasDirty(Slice, X, Y, Width, Height);
+	return true;
+}
+
+void UVessaUIFontData_FreeTypeRender::MarkAtlasDirty(int32 Slice, int32 X, int32 Y, int32 Width, int32 Height)
+{
 	FDirtyRect& Dirty = DirtyRegions.FindOrAdd(Slice, FDirtyRect{X, Y, X + Width, Y + Height});
 	Dirty.MinX = FMath::Min(Dirty.MinX, X);
 	Dirty.MinY = FMath::Min(Dirty.MinY, Y);
 	Dirty.MaxX = FMath::Max(Dirty.MaxX, X + Width);
 	Dirty.MaxY = FMath::Max(Dirty.MaxY, Y + Height);
 	DirtyFonts().Add(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
-	return true;
 }
 
 bool UVessaUIFontData_FreeTypeRender::InsertPaddedGlyph(const FVessaGlyphImage& Image, FVessaUICharData& OutCharData)
@@ -304,9 +337,17 @@ void UVessaUIFontData_FreeTypeRender::ClearAtlasState()
 	}
 	AtlasCpuTexels.Reset();
 	AtlasBytesPerTexel = 0;
+	// Texts that drew coverage cells must not take the new atlas's texels for theirs.
+	if (CoverageCellsInUse.Num() > 0 || RetiredCoverageCells.Num() > 0)
+	{
+		AdvanceCoverageGeneration();
+	}
 	FreeCells.Reset();
 	FieldPacker = FVessaGlyphPackerSlot();
 	CoveragePacker = FVessaGlyphPackerSlot();
+	CoverageCellsInUse.Reset();
+	RetiredCoverageCells.Reset();
+	bCoverageRetireRequested = false;
 	if (Texture && !Texture->HasBegunDestroy())
 	{
 		Texture->RemoveFromRoot();
@@ -327,6 +368,7 @@ void UVessaUIFontData_FreeTypeRender::ResetAtlas()
 	AtlasTexelSize = 1.f / float(GetAtlasSliceSize());
 	ClearCharDataCache();
 	ColorGlyphs.Empty();
+	CoverageGlyphs.Empty();
 }
 
 namespace
@@ -528,6 +570,7 @@ void UVessaUIFontData_FreeTypeRender::TickFontAtlases()
 			ResetRecentlyFonts().Remove(Weak);
 		}
 	}
+	TickCoverageMaintenance();
 }
 
 int64 UVessaUIFontData_FreeTypeRender::GetAtlasGpuBytes(const UTexture2DArray* AtlasTexture)
@@ -550,6 +593,9 @@ void UVessaUIFontData_FreeTypeRender::GetAtlasMemoryStats(FVessaFontAtlasStats& 
 	OutStats.FreeCells = FreeCells.Num();
 	OutStats.FieldGlyphs = GetCachedCharDataCount();
 	OutStats.ColorGlyphs = ColorGlyphs.Num();
+	OutStats.CoverageGlyphs = CoverageGlyphs.Num();
+	OutStats.CoverageCells = CoverageCellsInUse.Num();
+	OutStats.RetiredCoverageCells = GetRetiredCoverageCellCount();
 	OutStats.FaceBytes = int64(FontBinaryArray.GetAllocatedSize()) + int64(ExternalFileBytes.GetAllocatedSize())
 		+ (SharedFontBytes.IsValid() ? int64(SharedFontBytes->GetAllocatedSize()) : 0);
 	if (!Texture)

@@ -154,14 +154,7 @@ bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(int32 Width, int32 He
 	{
 		return false;
 	}
-	// The border stays empty so that bilinear sampling at the edge reads nothing of a neighbour.
-	TArray<uint8> Bordered;
-	Bordered.SetNumZeroed((Width + 2) * (Height + 2) * 4);
-	for (int32 Row = 0; Row < Height; ++Row)
-	{
-		std::memcpy(Bordered.GetData() + (int64(Row + 1) * (Width + 2) + 1) * 4, Texels + int64(Row) * Width * 4, size_t(Width) * 4);
-	}
-	if (!WriteAtlasPixels(X, Y, Slice, Width + 2, Height + 2, (Width + 2) * 4, 4, Bordered.GetData()))
+	if (!WriteBorderedBitmap(Slice, X, Y, Width, Height, Texels))
 	{
 		return false;
 	}
@@ -177,6 +170,18 @@ bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(int32 Width, int32 He
 	OutCharData.V1 = float(Y + 1 + Height) / S;
 	OutCharData.AtlasSlice = Slice;
 	return true;
+}
+
+bool UVessaUIFontData_FreeTypeRender::WriteBorderedBitmap(int32 Slice, int32 X, int32 Y, int32 Width, int32 Height, const uint8* Texels)
+{
+	// The border stays empty so that bilinear sampling at the edge reads nothing of a neighbour.
+	TArray<uint8> Bordered;
+	Bordered.SetNumZeroed((Width + 2) * (Height + 2) * 4);
+	for (int32 Row = 0; Row < Height; ++Row)
+	{
+		std::memcpy(Bordered.GetData() + (int64(Row + 1) * (Width + 2) + 1) * 4, Texels + int64(Row) * Width * 4, size_t(Width) * 4);
+	}
+	return WriteAtlasPixels(X, Y, Slice, Width + 2, Height + 2, (Width + 2) * 4, 4, Bordered.GetData());
 }
 
 FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size)
@@ -250,6 +255,7 @@ void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
 	{
 		PendingFieldGlyphs.Empty();
 		PendingColorGlyphs.Empty();
+		PendingCoverageGlyphs.Empty();
 		return;
 	}
 	TArray<FVessaGlyphRasterResult> Results;
@@ -276,6 +282,17 @@ void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
 				&& InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Placed);
 			ColorGlyphs.Add(Key, bPlaced ? Placed : MakeAdvanceOnlyColorCharData(int32(R.FaceSlot), R.GlyphIndex, R.Color.PixelSize));
 			bAnnounce = true;
+		}
+		else if (R.Kind == 1)
+		{
+			const FCoverageKey Key{R.FaceSlot, R.GlyphIndex, R.Coverage.Size, uint8(R.FileValue), R.Coverage.Hinting};
+			PendingCoverageGlyphs.Remove(Key);
+			if (!CoverageGlyphs.Contains(Key))
+			{
+				StoreCoverageResult(Key, Result.bSuccess && Result.Coverage.Pixels.Num() > 0, Result.Coverage);
+			}
+			bCoverageChanged = true;
+			AddToCoverageMaintenance();
 		}
 		else if (R.Kind == 0)
 		{
@@ -330,7 +347,7 @@ void UVessaUIFontData_FreeTypeRender::TickRasterRequests()
 		{
 			Font->ProcessRasterResults();
 		}
-		if (!Font || (Font->PendingFieldGlyphs.Num() == 0 && Font->PendingColorGlyphs.Num() == 0))
+		if (!Font || (Font->PendingFieldGlyphs.Num() == 0 && Font->PendingColorGlyphs.Num() == 0 && Font->PendingCoverageGlyphs.Num() == 0))
 		{
 			RasterRequestFonts().Remove(Weak);
 		}

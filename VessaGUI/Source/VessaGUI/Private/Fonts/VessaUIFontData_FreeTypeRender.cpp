@@ -307,6 +307,7 @@ void UVessaUIFontData_FreeTypeRender::ClearMetricCaches()
 void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 {
 	DropRasterQueue();
+	PendingCoverageGlyphs.Empty();
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
@@ -318,6 +319,8 @@ void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 		return;
 	}
 	ClearCharDataCache();
+	ColorGlyphs.Empty();
+	CoverageGlyphs.Empty();
 	NotifyTextsFontTextureChanged();
 }
 
@@ -329,6 +332,7 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	bFaceLoadFailed = false;
 	SharedFontBytes.Reset();
 	DropRasterQueue();
+	ForgetCoverageState();
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
@@ -348,6 +352,7 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	Face = nullptr;
 	bHasKerning = false;
 	ClearCharDataCache();
+	ColorGlyphs.Empty();
 
 	if (!IsGarbageCollecting() && !HasBegunDestroy())
 	{

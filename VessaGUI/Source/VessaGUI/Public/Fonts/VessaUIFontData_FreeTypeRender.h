@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Fonts/VessaAtlasStagingPool.h"
+#include "Fonts/VessaGlyphRasterServices.h"
 #include "Core/VessaUISettings.h"
 #include "Library/VessaRectPacker.h"
 #include "Templates/SharedPointer.h"
@@ -33,6 +34,15 @@ struct FVessaGlyphAtlasCell
 	int32 X = 0;
 	int32 Y = 0;
 	bool operator==(const FVessaGlyphAtlasCell&) const = default;
+};
+
+// Coverage cells thrown away together under one generation; reused once no text draws with it.
+struct FVessaRetiredCoverageCells
+{
+	int32 Generation = 0;
+	// The engine frame they were retired in.
+	uint64 Frame = 0;
+	TArray<FVessaGlyphAtlasCell> Cells;
 };
 
 struct FVessaGlyphPackerSlot
@@ -184,6 +194,9 @@ public:
 	virtual bool IsColorFontIndex(int32 FontIndex) override;
 	virtual void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) override;
 	virtual void UnregisterRenderText(UVessaText* Text) override;
+	virtual int32 GetCoverageGeneration() override;
+	virtual bool GetCoverageCharData(int32 FontIndex, uint32 GlyphIndex, int32 PixelSize, uint8 Flags, FVessaCoverageGlyph& Out) override;
+	virtual void UpdateCoverageGenerationReference(int32 OldGeneration, int32 NewGeneration) override;
 
 	// Added by the FreeType font, in slot order; the kinds and the atlas define them.
 	virtual int32 GetGlyphPadding() const { return 1; }
@@ -302,6 +315,21 @@ public:
 	int32 GetPendingColorGlyphCount() const { return PendingColorGlyphs.Num(); }
 	int32 GetColorGlyphCount() const { return ColorGlyphs.Num(); }
 
+	// Small-text coverage glyphs: cells of their own in the atlas, retired all at once under a
+	// generation when too many are in use, and reused once no text draws with that generation.
+	bool InsertCoverageBitmap(const VessaUI::FVessaCoverageGlyph& Bitmap, FVessaCoverageGlyph& Out);
+	void RetireCoverageCells();
+	bool RecycleRetiredCoverageCells();
+	void RequestCoverageRetirement();
+	// The tick's last step: retirements, budgets, and the effects notice of changed fonts.
+	static void TickCoverageMaintenance();
+	int32 GetCoverageGlyphCount() const { return CoverageGlyphs.Num(); }
+	int32 GetPendingCoverageGlyphCount() const { return PendingCoverageGlyphs.Num(); }
+	int32 GetCoverageCellsInUseCount() const { return CoverageCellsInUse.Num(); }
+	int32 GetRetiredCoverageCellCount() const;
+	int32 GetCoverageGenerationReferences(int32 Generation) const;
+	bool IsCoverageRetireRequested() const { return bCoverageRetireRequested; }
+
 	void ReportOverlappingContours(int32 FontIndex, uint32 GlyphIndex, float Area);
 	int32 OverlapReportCount = 0;
 
@@ -324,6 +352,12 @@ protected:
 	bool GrowAtlasCpuCopy(int32 Slices, int32 BytesPerTexel);
 	void TakeCell(FVessaGlyphPackerSlot& Slot);
 	void PushSliceCells(int32 Slice);
+	void MarkAtlasDirty(int32 Slice, int32 X, int32 Y, int32 Width, int32 Height);
+	// Writes a W x H four-byte bitmap inside a zero border of one texel at (X, Y).
+	bool WriteBorderedBitmap(int32 Slice, int32 X, int32 Y, int32 Width, int32 Height, const uint8* Texels);
+	void AdvanceCoverageGeneration();
+	bool IsCoverageOverBudget() const;
+	void ForgetCoverageState();
 	FVessaUICharData LookupGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold);
 	void ClearHasGlyphCache();
 
@@ -363,6 +397,41 @@ protected:
 	TSet<FFieldKey> PendingFieldGlyphs;
 	TMap<uint64, int32> ColorKinds;
 	void AddToRasterRequests();
+
+	struct FCoverageKey
+	{
+		uint32 FontIndex = 0;
+		uint32 GlyphIndex = 0;
+		// 26.6 units.
+		int32 PixelSize = 0;
+		uint8 Flags = 0;
+		uint8 Hinting = 0;
+		bool operator==(const FCoverageKey&) const = default;
+		friend uint32 GetTypeHash(const FCoverageKey& K)
+		{
+			return HashCombineFast(HashCombineFast(K.FontIndex, K.GlyphIndex), HashCombineFast(uint32(K.PixelSize), uint32(K.Flags) << 8 | K.Hinting));
+		}
+	};
+	struct FCoverageEntry
+	{
+		FVessaCoverageGlyph Glyph;
+		bool bFailed = false;
+	};
+	TMap<FCoverageKey, FCoverageEntry> CoverageGlyphs;
+	TSet<FCoverageKey> PendingCoverageGlyphs;
+	TArray<FVessaGlyphAtlasCell> CoverageCellsInUse;
+	TArray<FVessaRetiredCoverageCells> RetiredCoverageCells;
+	int32 CoverageGeneration = 1;
+	TMap<int32, int32> CoverageGenerationRefs;
+	bool bCoverageRetireRequested = false;
+	bool bCoverageOverBudget = false;
+	// The font's OnFontEffectsChanged is due.
+	bool bCoverageChanged = false;
+	bool bCoverageRetiredRecently = false;
+	uint64 CoverageRetireFrame = 0;
+	int32 CoverageCellLimitOverride = 0;
+	void StoreCoverageResult(const FCoverageKey& Key, bool bRastered, const VessaUI::FVessaCoverageGlyph& Bitmap);
+	void AddToCoverageMaintenance();
 
 	TArray<uint8> AtlasCpuTexels;
 	int32 AtlasBytesPerTexel = 0;
