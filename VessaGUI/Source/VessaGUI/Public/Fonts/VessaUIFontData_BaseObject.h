@@ -144,9 +144,6 @@ public:
 		Out = FVessaCoverageGlyph();
 		return false;
 	}
-	// A text tells the font which coverage generation it now draws with (0: none), so that cells
-	// of a generation still on screen are not reused.
-	virtual void UpdateCoverageGenerationReference(int32 OldGeneration, int32 NewGeneration) {}
 	virtual void GetAtlasMemoryStats(FVessaFontAtlasStats& OutStats) {}
 	virtual void RegisterRenderText(UVessaText* Text) {}
 	virtual void UnregisterRenderText(UVessaText* Text) {}
