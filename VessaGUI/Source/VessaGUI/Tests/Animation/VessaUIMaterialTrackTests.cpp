@@ -4,6 +4,7 @@
 #include "Assets/VessaUISpriteData.h"
 #include "Materials/MaterialInterface.h"
 #include "Visuals/VessaImage.h"
+#include "Visuals/VessaText.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +271,31 @@ TEST(VessaUIMaterialTrack, APlaysWeightScalesItsParametersAgainstTheMaterialsOwn
 	W.Frames(10);
 	// Half of the ramp's 0.5 at 1 s and half of Glass's own 5.
 	EXPECT_NEAR(W.GlowOf(W.Animated()), 0.5f * 0.5f + 0.5f * 5.0f, 0.02f);
+}
+
+TEST(VessaUIMaterialTrack, ATextGetsItsOverrideMaterialBackAndReusesAKeptInstance)
+{
+	FMaterialWorld W;
+	UVessaText* Text = Cast<UVessaText>(W.Icon->CreateNewVisual(UVessaText::StaticClass()));
+	ASSERT_NE(Text, nullptr);
+	Text->SetOverrideMaterial(W.Glass);
+	UVessaWidgetAnimation* Animation = W.MakeMaterialAnimation(TEXT("Shine"), Text);
+	const FVessaUIAnimationHandle First = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Frames(3);
+	UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Text->GetOverrideMaterial());
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->Parent, W.Glass);
+	EXPECT_EQ(Instance->GetName(), TEXT("Glass_Animated"));
+	EXPECT_NEAR(W.GlowOf(Instance), 0.15f, 0.02f);
+	W.Component->StopAnimation(First);
+	W.Frame();
+	EXPECT_EQ(Text->GetOverrideMaterial(), W.Glass);
+
+	W.Component->PlayAnimation(Animation);
+	W.Frames(25);
+	UMaterialInstanceDynamic* Kept = Cast<UMaterialInstanceDynamic>(Text->GetOverrideMaterial());
+	ASSERT_NE(Kept, nullptr);
+	W.Component->PlayAnimation(Animation);
+	W.Frames(3);
+	EXPECT_EQ(Text->GetOverrideMaterial(), Kept);
 }
