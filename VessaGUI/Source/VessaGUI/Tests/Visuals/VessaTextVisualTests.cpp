@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Internationalization/Internationalization.h"
 #include "Library/VessaTextPaintLibrary.h"
 #include "RHI.h"
 #include "Serialization/MemoryReader.h"
@@ -556,4 +557,21 @@ TEST(VessaTextVisual, AParkedAtlasReferenceComesBackOnlyForTheSameGeneration)
 	EXPECT_EQ(Font->References.FindRef(3), 1);
 	W.Text->SetFont(W.Font);
 	EXPECT_TRUE(Font->References.IsEmpty());
+}
+
+TEST(VessaTextVisual, TheWorldsCultureChangeReachesItsTexts)
+{
+	const FString Saved = FInternationalization::Get().GetCurrentCulture()->GetName();
+	{
+		FTextWorld W;
+		// A language of its own: only the notice, not the parameters, can bring a new layout.
+		W.Text->SetLanguage(TEXT("en"));
+		W.Text->UpdateLayoutIfDirty();
+		const int32 Before = W.Generation();
+		FInternationalization::Get().SetCurrentCulture(Saved == TEXT("fr") ? TEXT("de") : TEXT("fr"));
+		W.Frame();
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_GT(W.Generation(), Before);
+	}
+	FInternationalization::Get().SetCurrentCulture(Saved);
 }
