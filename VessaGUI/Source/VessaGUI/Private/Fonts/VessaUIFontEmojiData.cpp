@@ -1,7 +1,11 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 
+#include "Core/VessaWidget.h"
 #include "Serialization/Archive.h"
+#include "Text/VessaTextLayoutResult.h"
 #include "VessaGUICustomVersion.h"
+#include "Visuals/VessaImageWidgetPool.h"
+#include "Visuals/VessaSpriteBase.h"
 
 #include <utility>
 
@@ -153,4 +157,24 @@ void UVessaUIFontEmojiData::PostLoad()
 {
 	Super::PostLoad();
 	MigrateLoadedKeys(GetLinkerCustomVersion(FVessaGUICustomVersion::GUID));
+}
+
+void UVessaUIFontEmojiData::UpdateEmojiWidgets(UVessaWidget* Owner, const TArray<FVessaUIText_Emoji>& Placements, TArray<UVessaWidget*>& Pool) const
+{
+	if (!IsValid(Owner)) return;
+	VessaImageWidgetPool::Resize(Owner, Pool, Placements.Num());
+	for (int32 K = 0; K < Placements.Num(); ++K)
+	{
+		const FVessaUIText_Emoji& Placement = Placements[K];
+		UVessaWidget* Widget = Pool[K];
+		if (!IsValid(Widget)) continue;
+		UVessaSpriteBase* Visual = VessaImageWidgetPool::EnsureSpriteVisual(Widget);
+		Widget->SetDisplayName(FString::Printf(TEXT("[%d]"), int32(Placement.EmojiCode)));
+		const FVessaUIFontEmojiDataItem* Item = FindItemByText(Placement.Sequence);
+		if (!Item && Placement.EmojiCode != 0) Item = FindItemByCode(Placement.EmojiCode);
+		// An emoji the data does not know keeps whatever its widget showed.
+		if (Item) VessaImageWidgetPool::ShowFrames(Widget, Visual, Item->Frames, GetFramesPerSecond(*Item));
+		Widget->SetAnchoredPosition(Placement.Position);
+		Widget->SetSizeDelta(Placement.Size);
+	}
 }

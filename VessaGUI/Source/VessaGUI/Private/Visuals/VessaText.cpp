@@ -6,6 +6,7 @@
 #include "Core/VessaWidget.h"
 #include "Serialization/Archive.h"
 #include "VessaGUICustomVersion.h"
+#include "Visuals/VessaTextPaintDefaults.h"
 
 namespace
 {
@@ -20,10 +21,9 @@ bool CutsGlyphs(EVessaUITextOverflowType Type)
 {
 	return Type == EVessaUITextOverflowType::Truncate || Type == EVessaUITextOverflowType::MiddleEllipsis;
 }
+} // namespace
 
-// The text's paints start as an empty linear gradient pointing down, whatever the gradient
-// type's own defaults are.
-FVessaGradient MakeTextPaintGradient()
+FVessaGradient VessaTextPaintDefaults::MakeTextPaintGradient()
 {
 	FVessaGradient Gradient;
 	Gradient.Type = EVessaPaintType::Linear;
@@ -39,14 +39,13 @@ FVessaGradient MakeTextPaintGradient()
 	Gradient.Interpolation = EVessaPaintInterpolation::SRGB;
 	return Gradient;
 }
-} // namespace
 
 UVessaText::UVessaText()
 {
 	Text = FText::FromString(TEXT("New Text"));
 	bRaycastTarget = false;
 	Geometry->bIsTextGeometry = true;
-	const FVessaGradient Gradient = MakeTextPaintGradient();
+	const FVessaGradient Gradient = VessaTextPaintDefaults::MakeTextPaintGradient();
 	TextStyle.FacePaint.Gradient = Gradient;
 	TextStyle.OutlinePaint.Gradient = Gradient;
 	TextStyle.OverlayPaint.Gradient = Gradient;
@@ -243,15 +242,9 @@ void UVessaText::SetPaint(FVessaTextPaint& Stored, const FVessaTextPaint& Value)
 	{
 		MarkVerticesDirty(true, true, true, true);
 	}
-	else if (PaintState)
-	{
-		// Same layers, other colours: the paint rows are written again at the next build.
-		PaintState->bPaintRowsDirty = true;
-		MarkVerticesDirty(false, false, false, true);
-	}
 	else
 	{
-		MarkVerticesDirty(false, false, false, true);
+		PaintRefresh();
 	}
 }
 
@@ -261,8 +254,7 @@ void UVessaText::SetOverlayBlend(EVessaTextOverlayBlend Value)
 	TextStyle.OverlayBlend = Value;
 	if (IsAttached())
 	{
-		if (PaintState) PaintState->bPaintRowsDirty = true;
-		MarkVerticesDirty(false, false, false, true);
+		PaintRefresh();
 	}
 }
 
@@ -281,8 +273,18 @@ void UVessaText::SetPaintParameter(float& Stored, float Value)
 {
 	if (!FloatDiffers(Stored, Value)) return;
 	Stored = Value;
-	// Paints are evaluated into the vertex colours until the paint rows carry them.
-	if (IsAttached() && TextStyle.HasGradientPaint())
+	OnPaintParameterChanged();
+}
+
+void UVessaText::OnPaintParameterChanged()
+{
+	if (!PaintState) return;
+	// The shader reads the parameters from the paint row; baked paints need new vertex colours.
+	if (!PaintState->bBaked)
+	{
+		UploadPaintTexels();
+	}
+	else if (IsAttached())
 	{
 		MarkVerticesDirty(false, false, false, true);
 	}
@@ -293,10 +295,7 @@ void UVessaText::SetPaintCenterOffset(FVector2D Value)
 	const FVector2f Narrow(float(Value.X), float(Value.Y));
 	if (!FloatDiffers(PaintCenterOffset.X, Narrow.X) && !FloatDiffers(PaintCenterOffset.Y, Narrow.Y)) return;
 	PaintCenterOffset = Narrow;
-	if (IsAttached() && TextStyle.HasGradientPaint())
-	{
-		MarkVerticesDirty(false, false, false, true);
-	}
+	OnPaintParameterChanged();
 }
 
 void UVessaText::SetFillProgress(float Value)
@@ -529,7 +528,7 @@ void UVessaText::SetRichTextCustomStyleData(UVessaUIRichTextCustomStyleData* Val
 	RichTextCustomStyleData = Value;
 	if (PaintState)
 	{
-		PaintState->bPaintRowsDirty = true;
+		PaintState->bTagsStale = true;
 	}
 	MarkVerticesDirty(true, true, true, true);
 	MarkLayout();
@@ -715,7 +714,7 @@ void UVessaText::BeginDestroy()
 	Super::BeginDestroy();
 	UnregisterFromFont();
 	UnbindRichTextDataNotices();
-	PaintState.reset();
+	ReleasePaintState();
 }
 
 void UVessaText::Serialize(FArchive& Ar)
@@ -765,7 +764,7 @@ void UVessaText::OnAttached()
 
 void UVessaText::OnDetached()
 {
-	PaintState.reset();
+	ReleasePaintState();
 	ReleaseFontAtlasReference();
 	ParkedAtlasReference.Reset();
 	if (bCultureRegistered)
@@ -801,5 +800,10 @@ void UVessaText::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* Ne
 	ReleaseFontAtlasReference();
 	ParkedAtlasReference.Reset();
 	// Paint rows belong to one manager's texture; a text moving to another must take new ones.
-	PaintState.reset();
+	if (PaintState)
+	{
+		UVessaWidget* NewWidget = NewCanvas ? NewCanvas->GetWidget() : nullptr;
+		UVessaUIManagerWorldSubsystem* Manager = NewWidget ? UVessaUIManagerWorldSubsystem::GetForObject(NewWidget) : nullptr;
+		if (!Manager || PaintState->Owner.Get() != Manager) ReleasePaintRows();
+	}
 }

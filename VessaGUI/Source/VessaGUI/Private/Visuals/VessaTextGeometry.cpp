@@ -160,19 +160,29 @@ void UVessaText::BuildRenderParams(FVessaTextBuildParams& Out, TArray<FVessaText
 		Out.FieldParams.TexelSize = Metrics.AtlasTexelSize;
 		Out.bUnderlayLayer = TextStyle.UnderlayColor.A != 0;
 	}
-	// Gradients are evaluated into the vertex colours on the CPU until paint rows carry them to
-	// the shader.
-	if (TextStyle.HasGradientPaint())
+	// The paint block: style paints share builder slot 1, tag gradients take slots 2..9. A slot is
+	// handed over only where something can draw it: baked colours, or a shared row the shader reads.
+	if (PaintState && (PaintState->bBaked || PaintState->PaintRow >= 0))
 	{
-		FVessaTextPaintSlot& Slot = Out.PaintSlots[1];
-		Slot.FaceGradient = TextStyle.FacePaint.HasGradient() ? &TextStyle.FacePaint.GetEffectiveGradient() : nullptr;
-		Slot.OutlineGradient = TextStyle.OutlinePaint.HasGradient() ? &TextStyle.OutlinePaint.GetEffectiveGradient() : nullptr;
-		Slot.OverlayGradient = TextStyle.OverlayPaint.HasGradient() ? &TextStyle.OverlayPaint.GetEffectiveGradient() : nullptr;
-		Slot.BoxHorizontal = TextStyle.PaintBoxHorizontal;
-		Slot.BoxVertical = TextStyle.PaintBoxVertical;
-		const FVector2f Size = Layout.GetTextSize();
-		Slot.Aspect = Size.Y > 1e-8f ? Size.X / Size.Y : 1.f;
-		Out.bPaintOnCpu = true;
+		const FVessaTextPaintState& State = *PaintState;
+		auto SlotGradient = [&State](int32 K) { return State.IsSlotInUse(K) ? &State.Slots[K].Gradient : nullptr; };
+		FVessaTextPaintSlot& Style = Out.PaintSlots[1];
+		Style.FaceGradient = SlotGradient(0);
+		Style.OutlineGradient = SlotGradient(1);
+		Style.OverlayGradient = SlotGradient(2);
+		Style.BoxHorizontal = TextStyle.PaintBoxHorizontal;
+		Style.BoxVertical = TextStyle.PaintBoxVertical;
+		Style.Aspect = State.PaintBoxAspect;
+		for (int32 K = 0; K < FVessaTextPaintState::NumTagSlots; ++K)
+		{
+			FVessaTextPaintSlot& Tag = Out.PaintSlots[2 + K];
+			Tag.FaceGradient = SlotGradient(FVessaTextPaintState::FirstTagSlot + K);
+			Tag.BoxHorizontal = EVessaTextPaintBox::Run;
+			Tag.BoxVertical = EVessaTextPaintBox::Run;
+			Tag.Aspect = 1.f;
+		}
+		Out.PaintSlotOfKey = State.TagPaintIndices;
+		Out.bPaintOnCpu = State.bBaked;
 		auto Finite = [](float V, float Fallback) { return std::isfinite(V) ? V : Fallback; };
 		Out.PaintTransform.Phase = Finite(FacePaintPhase, 0.f);
 		Out.PaintTransform.AngleOffset = Finite(PaintAngleOffset, 0.f);
@@ -200,6 +210,7 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 		ReleaseFontAtlasReference();
 		return;
 	}
+	RefreshPaints();
 	FVessaTextBuildParams Params;
 	TArray<FVessaTextTagColor> TagColors;
 	BuildRenderParams(Params, TagColors);

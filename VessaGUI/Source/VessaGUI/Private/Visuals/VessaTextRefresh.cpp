@@ -4,6 +4,7 @@
 #include "Core/VessaUIRichTextCustomStyleData.h"
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Core/VessaWidget.h"
+#include "CoreGlobals.h"
 #include "Internationalization/Internationalization.h"
 #include "Materials/MaterialInterface.h"
 
@@ -14,17 +15,36 @@ constexpr float FitTolerance = 0.0001f;
 const FName ShadeMarkerName(TEXT("VessaUI_ShadeMarker"));
 
 // Whether a material is the plug-in's text shader (which draws colour and coverage glyphs).
-// Without a material to ask, the built-in shader draws the text.
+// Without a material to ask, the built-in shader draws the text. Parameter queries walk the
+// material's parents, so each material is asked once per frame.
 bool IsTextShaderMaterial(const UMaterialInterface* Material)
 {
 	if (!IsValid(Material))
 	{
 		return true;
 	}
+	static uint64 CachedFrame = ~uint64(0);
+	static TMap<const UMaterialInterface*, bool> Answers;
+	if (CachedFrame != GFrameCounter)
+	{
+		CachedFrame = GFrameCounter;
+		Answers.Reset();
+	}
+	if (const bool* Known = Answers.Find(Material))
+	{
+		return *Known;
+	}
 	float Marker = 0.f;
-	return Material->GetScalarParameterValue(ShadeMarkerName, Marker) && Marker > 0.5f;
+	const bool bCapable = Material->GetScalarParameterValue(ShadeMarkerName, Marker) && Marker > 0.5f;
+	Answers.Add(Material, bCapable);
+	return bCapable;
 }
 } // namespace
+
+bool UVessaText::IsMaterialCoverageCapable() const
+{
+	return IsTextShaderMaterial(IsValid(OverrideMaterial) ? OverrideMaterial.Get() : (IsValid(Font) ? Font->GetFontMaterial() : nullptr));
+}
 
 FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const
 {
@@ -82,8 +102,7 @@ FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const
 	P.bWorldSpace = Root ? Root->IsWorldSpace() : false;
 	P.bPixelSnap = UsesPixelSnappedVertices() && Widget && Widget->GetPixelSnappingInHierarchy();
 	P.bAllowLigatures = bLigatures && !HasPerCharacterAnimation();
-	UMaterialInterface* Material = IsValid(OverrideMaterial) ? OverrideMaterial.Get() : (IsValid(Font) ? Font->GetFontMaterial() : nullptr);
-	P.bColorFaces = IsTextShaderMaterial(Material);
+	P.bColorFaces = IsMaterialCoverageCapable();
 	P.Font = Font.Get();
 	P.RichTextImageData = RichTextImageData.Get();
 	P.RichTextCustomStyleData = RichTextCustomStyleData.Get();
@@ -165,6 +184,10 @@ void UVessaText::UpdateLayoutIfDirty()
 	if (IsValid(RichTextImageData))
 	{
 		RichTextImageData->UpdateRichTextImageObjects(Widget, Result.ImageTags, CreatedRichTextImageObjectArray);
+	}
+	if (IsValid(Font) && IsValid(Font->EmojiData))
+	{
+		Font->EmojiData->UpdateEmojiWidgets(Widget, Result.Emojis, CreatedEmojiObjectArray);
 	}
 	RevalidateTagColorOverrides();
 }
@@ -249,7 +272,7 @@ void UVessaText::OnRichTextCustomStyleChanged()
 {
 	if (PaintState)
 	{
-		PaintState->bPaintRowsDirty = true;
+		PaintState->bTagsStale = true;
 	}
 	InvalidateLayouts();
 	MarkVerticesDirty(true, true, true, false);

@@ -41,5 +41,7 @@ public:
 		return Item.OverrideAnimationFps >= 0.f ? Item.OverrideAnimationFps : AnimationFps;
 	}
 
+	virtual void UpdateRichTextImageObjects(UVessaWidget* Owner, const TArray<FVessaUIText_RichTextImageTag>& Placements,
+		TArray<UVessaWidget*>& Created) override;
 	virtual bool GetImageSize(FName TagName, int32& OutWidth, int32& OutHeight) const override;
 };

@@ -7,6 +7,9 @@
 #include "Delegates/Delegate.h"
 #include "UObject/Object.h"
 
+class UVessaWidget;
+struct FVessaUIText_Emoji;
+
 struct VESSAGUI_API FVessaUIFontEmojiKey
 {
 	USTRUCT_BODY(FVessaUIFontEmojiKey, VessaGUI)
@@ -69,6 +72,9 @@ public:
 	// The emoji a cluster's text spells, variation selectors ignored.
 	const FVessaUIFontEmojiDataItem* FindItemByText(const FString& Text) const;
 	static FVessaUIFontEmojiKey MakeKeyFromText(const FString& Text);
+
+	// Keeps one child widget of Owner per placed emoji in Pool, each showing the emoji's frames.
+	void UpdateEmojiWidgets(UVessaWidget* Owner, const TArray<FVessaUIText_Emoji>& Placements, TArray<UVessaWidget*>& Pool) const;
 
 	// The frame rate an item plays at: its own when 0 or more.
 	float GetFramesPerSecond(const FVessaUIFontEmojiDataItem& Item) const

@@ -34,11 +34,48 @@ UENUM(EVessaTextCaretMove, uint8, VessaGUI, Left, Right, Up, Down, Start, End)
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaTextHyperlinkEvent, FName, Id);
 
-// The text's share of the world's paint rows.
+// One gradient a text paints with, and the shared gradient row of the world that holds it.
+struct FVessaTextPaintStateSlot
+{
+	FVessaGradient Gradient;
+	// Index of the shared row in the owner's paint rows; -1 none.
+	int32 Entry = -1;
+	bool bSet = false;
+};
+
+// The text's share of the world's paint rows: which gradient fills which slot, the row of its
+// own the shader reads the slots from, and the texels last written there.
 struct FVessaTextPaintState
 {
-	// The next geometry build resolves the text's paint rows again.
-	bool bPaintRowsDirty = true;
+	static constexpr int32 NumSlots = 11;
+	static constexpr int32 FirstTagSlot = 3;
+	static constexpr int32 NumTagSlots = 8;
+	static constexpr int32 NumTexels = 32;
+
+	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> Owner;
+	int32 PaintRow = -1;
+	// 0 face, 1 outline, 2 overlay; 3..10 the rich-text gradient tags in order of appearance.
+	FVessaTextPaintStateSlot Slots[NumSlots];
+	// The layout's gradient tag names and serial the tag slots were resolved from.
+	TArray<FName> TagKeys;
+	uint64 TagSerial = 0;
+	// Per gradient tag: 0 no gradient, 2..9 the tag slot 0..7 it paints with.
+	TArray<uint8> TagPaintIndices;
+	bool bTagsStale = true;
+	bool bBaked = false;
+	float PaintBoxAspect = 1.f;
+	FVector4f TexelCache[NumTexels];
+	bool bTexelCacheValid = false;
+	struct FAssetListener
+	{
+		TWeakObjectPtr<UVessaGradientAsset> Asset;
+		FDelegateHandle Handle;
+	};
+	TArray<FAssetListener> AssetListeners;
+
+	// Bit 0 baked, bit k + 1 slot k in use; 0 while neither baked nor holding a row.
+	uint32 GetPaintFlags() const;
+	bool IsSlotInUse(int32 Slot) const { return Slots[Slot].bSet && (bBaked || Slots[Slot].Entry >= 0); }
 };
 
 // One rectangle of a character range: left x, the line's caret y and the width in whole units.
@@ -377,6 +414,21 @@ public:
 	const FVessaTextLayout& GetLayout() const { return Layout; }
 	const FVessaTextLayout* GetMeasureLayout() const { return MeasureLayout.get(); }
 	const FVessaTextPaintState* GetPaintState() const { return PaintState.get(); }
+	// The text's own paint row + 1; 0 without one.
+	uint16 GetPaintRowReference() const override;
+
+	// Resolves the gradient slots, their rows and the text's own row; answers whether the vertices
+	// must be rebuilt because what is painted, or with which slot, changed.
+	bool RefreshPaints();
+	// Marks all vertices when a paint change needs new ones and no rebuild is pending.
+	void PaintRefresh();
+	// Writes the runs of the 32 texels that differ from what the row holds.
+	void UploadPaintTexels();
+	void ReleasePaintRows();
+	void ReleasePaintState();
+	// Whether the material the text draws with is the plug-in's text shader (reads paint rows and
+	// draws coverage glyphs); answered once per material and frame.
+	bool IsMaterialCoverageCapable() const;
 	bool IsAwaitingFontGlyphs() const { return bAwaitingFontGlyphs; }
 
 protected:
@@ -384,6 +436,7 @@ protected:
 	void InvalidateLayouts();
 	void SetPaint(FVessaTextPaint& Stored, const FVessaTextPaint& Value);
 	void SetPaintParameter(float& Stored, float Value);
+	void OnPaintParameterChanged();
 	void DestroyCreatedWidgets(TArray<UVessaWidget*>& Widgets);
 	void BindRichTextDataNotices();
 	void UnbindRichTextDataNotices();

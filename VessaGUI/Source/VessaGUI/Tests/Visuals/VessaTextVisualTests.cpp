@@ -5,7 +5,11 @@
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "Internationalization/Internationalization.h"
+#include "Core/VessaPaintRows.h"
+#include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaUIRichTextCustomStyleData.h"
 #include "Library/VessaTextPaintLibrary.h"
+#include "Materials/MaterialInterface.h"
 #include "RHI.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
@@ -574,4 +578,178 @@ TEST(VessaTextVisual, TheWorldsCultureChangeReachesItsTexts)
 		EXPECT_GT(W.Generation(), Before);
 	}
 	FInternationalization::Get().SetCurrentCulture(Saved);
+}
+
+namespace
+{
+FVessaTextPaint GradientPaint(FColor From, FColor To)
+{
+	FVessaTextPaint Paint;
+	Paint.bEnabled = true;
+	Paint.Gradient.Stops = {FVessaGradientStop(0.f, From), FVessaGradientStop(1.f, To)};
+	return Paint;
+}
+
+// The row updates queued for one paint row since batching began.
+TArray<FVessaUIDataRowUpdate> UpdatesOfRow(UVessaUIDataAsTexture* Rows, int32 Row)
+{
+	TArray<FVessaUIDataRowUpdate> Out;
+	for (const FVessaUIDataRowUpdate& Update : Rows->GetPendingUpdates())
+	{
+		if (Update.Row == Row) Out.Add(Update);
+	}
+	return Out;
+}
+
+FVector4f TexelOf(const FVessaUIDataRowUpdate& Update, int32 K)
+{
+	FVector4f Texel;
+	std::memcpy(&Texel, Update.Data.GetData() + K * sizeof(FVector4f), sizeof(FVector4f));
+	return Texel;
+}
+} // namespace
+
+TEST(VessaTextVisual, AShaderPaintedTextAnimatesItsPhaseThroughOneTexel)
+{
+	FTextWorld W;
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(W.World);
+	UVessaUIDataAsTexture* Rows = Manager->GetPaintRows();
+	W.Text->SetText(FText::FromString(TEXT("Paint")));
+	W.Text->SetFacePaint(GradientPaint(FColor::Red, FColor::Blue));
+	Rows->BeginBatch();
+	W.Text->BuildNow();
+	const FVessaTextPaintState* State = W.Text->GetPaintState();
+	ASSERT_NE(State, nullptr);
+	ASSERT_GE(State->PaintRow, 0);
+	EXPECT_FALSE(State->bBaked);
+	EXPECT_EQ(W.Text->GetPaintRowReference(), uint16(State->PaintRow + 1));
+	const int32 FaceEntry = State->Slots[0].Entry;
+	ASSERT_GE(FaceEntry, 0);
+	EXPECT_EQ(State->GetPaintFlags(), 1u << 1) << "slot 0 in use, not baked";
+
+	// The whole row went up once: one column in use, the face entry, no outline or overlay.
+	TArray<FVessaUIDataRowUpdate> First = UpdatesOfRow(Rows, State->PaintRow);
+	ASSERT_FALSE(First.IsEmpty());
+	const FVessaUIDataRowUpdate& Whole = First.Last();
+	ASSERT_EQ(Whole.X, 0);
+	ASSERT_EQ(Whole.Count, 32);
+	EXPECT_EQ(TexelOf(Whole, 0), FVector4f(1.f, 0.f, 0.f, 0.f));
+	EXPECT_EQ(TexelOf(Whole, 1), FVector4f(float(FaceEntry), -1.f, -1.f, 0.f));
+	EXPECT_EQ(TexelOf(Whole, 2), FVector4f(-1.f, -1.f, -1.f, -1.f)) << "a column not in use";
+	EXPECT_EQ(TexelOf(Whole, 19), FVector4f(0.f, 0.f, 0.f, 1.f));
+	EXPECT_EQ(TexelOf(Whole, 31), FVector4f(0.f, 0.f, 0.f, 0.f));
+	Rows->FlushPendingRowUpdates();
+
+	for (float Phase : {0.25f, 0.5f, 0.75f})
+	{
+		Rows->BeginBatch();
+		W.Clear();
+		W.Text->SetFacePaintPhase(Phase);
+		const TArray<FVessaUIDataRowUpdate> Step = UpdatesOfRow(Rows, State->PaintRow);
+		ASSERT_EQ(Step.Num(), 1);
+		EXPECT_EQ(Step[0].X, 10);
+		EXPECT_EQ(Step[0].Count, 1);
+		EXPECT_FLOAT_EQ(TexelOf(Step[0], 0).X, Phase);
+		EXPECT_EQ(W.Marks(), 0) << "the shader reads the phase: no vertex work";
+		Rows->FlushPendingRowUpdates();
+	}
+}
+
+TEST(VessaTextVisual, AnotherMaterialBakesThePaintsIntoColours)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("Baked")));
+	W.Text->SetOverrideMaterial(NewObject<UMaterial>(GetTransientPackage()));
+	W.Text->SetFacePaint(GradientPaint(FColor::Red, FColor::Blue));
+	W.Text->BuildNow();
+	const FVessaTextPaintState* State = W.Text->GetPaintState();
+	ASSERT_NE(State, nullptr);
+	EXPECT_TRUE(State->bBaked);
+	EXPECT_EQ(State->PaintRow, -1);
+	EXPECT_EQ(W.Text->GetPaintRowReference(), 0);
+	EXPECT_EQ(State->GetPaintFlags(), 1u | (1u << 1));
+	// The first vertex is coloured by the gradient's start, not the text's white.
+	ASSERT_GT(W.Text->GetGeometry()->VertexAttributes.Num(), 0);
+	EXPECT_NE(W.Text->GetGeometry()->VertexAttributes[0].Color, FColor(255, 255, 255, 255));
+	for (float Phase : {0.3f, 0.6f})
+	{
+		W.Clear();
+		W.Text->SetFacePaintPhase(Phase);
+		EXPECT_EQ(W.Marks(), C);
+	}
+}
+
+TEST(VessaTextVisual, TextsShareGradientRowsAndTheLastGradientOffDropsTheState)
+{
+	FTextWorld W;
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(W.World);
+	const TSharedPtr<FVessaPaintRows>& Table = Manager->GetPaintRowTable();
+	UVessaWidget* OtherWidget = MakeWidget(W.World, TEXT("Other"));
+	W.Root->AddChild(OtherWidget);
+	OtherWidget->SetWidth(200.f);
+	OtherWidget->SetHeight(50.f);
+	UTextProbe* Other = static_cast<UTextProbe*>(OtherWidget->CreateNewVisual(UTextProbe::StaticClass()));
+	Other->SetFont(W.Font);
+	W.Frame();
+	for (UTextProbe* Each : {W.Text, Other})
+	{
+		Each->SetText(FText::FromString(TEXT("Shared")));
+		Each->SetFacePaint(GradientPaint(FColor::Green, FColor::Yellow));
+		Each->BuildNow();
+	}
+	ASSERT_NE(W.Text->GetPaintState(), nullptr);
+	ASSERT_NE(Other->GetPaintState(), nullptr);
+	const int32 Entry = W.Text->GetPaintState()->Slots[0].Entry;
+	ASSERT_GE(Entry, 0);
+	EXPECT_EQ(Other->GetPaintState()->Slots[0].Entry, Entry);
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(Entry).RefCount, 2);
+	EXPECT_NE(W.Text->GetPaintState()->PaintRow, Other->GetPaintState()->PaintRow) << "each text has a row of its own";
+	EXPECT_EQ(Table->GetExclusiveRows().Num(), 2);
+
+	OtherWidget->RemoveVisual();
+	ASSERT_TRUE(Table->GetRowRecords().Contains(Entry)) << "the remaining text keeps the shared row";
+	EXPECT_EQ(Table->GetRowRecords().FindChecked(Entry).RefCount, 1);
+	EXPECT_EQ(Table->GetExclusiveRows().Num(), 1);
+
+	// Changing the gradient of a shared row's last holder moves to a new row and frees the old.
+	W.Text->SetFacePaint(GradientPaint(FColor::Green, FColor::Black));
+	W.Text->BuildNow();
+	EXPECT_FALSE(Table->GetRowRecords().Contains(Entry));
+
+	FVessaTextPaint Off = W.Text->GetFacePaint();
+	Off.bEnabled = false;
+	W.Text->SetFacePaint(Off);
+	W.Text->BuildNow();
+	EXPECT_EQ(W.Text->GetPaintState(), nullptr);
+	EXPECT_EQ(W.Text->GetPaintRowReference(), 0);
+	EXPECT_TRUE(Table->GetExclusiveRows().IsEmpty());
+	EXPECT_TRUE(Table->GetRowRecords().IsEmpty());
+}
+
+TEST(VessaTextVisual, OnlyEightGradientTagsTakeSlots)
+{
+	FTextWorld W;
+	UVessaUIRichTextCustomStyleData* Styles = NewObject<UVessaUIRichTextCustomStyleData>();
+	FString Markup;
+	TMap<FName, FVessaUIRichTextCustomStyleItemData> Map;
+	for (int32 K = 1; K <= 9; ++K)
+	{
+		FVessaUIRichTextCustomStyleItemData Item;
+		Item.paintType = EVessaUIRichTextCustomStyleData_PaintType::Set;
+		Item.paint = GradientPaint(FColor(uint8(K * 20), 0, 0, 255), FColor::White);
+		Map.Add(FName(*FString::Printf(TEXT("g%d"), K)), Item);
+		Markup += FString::Printf(TEXT("<gradient=g%d>%c</gradient>"), K, TCHAR('a' + K - 1));
+	}
+	Styles->SetDataMap(Map);
+	W.Text->SetRichText(true);
+	W.Text->SetRichTextCustomStyleData(Styles);
+	W.Text->SetText(FText::FromString(Markup));
+	W.Text->BuildNow();
+	const FVessaTextPaintState* State = W.Text->GetPaintState();
+	ASSERT_NE(State, nullptr);
+	ASSERT_EQ(State->TagPaintIndices.Num(), 9);
+	for (int32 K = 0; K < 8; ++K) EXPECT_EQ(State->TagPaintIndices[K], uint8(2 + K)) << K;
+	EXPECT_EQ(State->TagPaintIndices[8], 0) << "the ninth tag draws without a gradient";
+	for (int32 K = 3; K < 11; ++K) EXPECT_GE(State->Slots[K].Entry, 0) << K;
+	EXPECT_EQ(State->Slots[0].Entry, -1) << "no face paint of the style";
 }
