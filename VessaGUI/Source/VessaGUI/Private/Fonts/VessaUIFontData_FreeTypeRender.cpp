@@ -1,4 +1,5 @@
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
+#include "Fonts/VessaGlyphRasterServices.h"
 
 #include "Core/VessaGUILog.h"
 #include "Engine/FontFace.h"
@@ -201,19 +202,44 @@ void UVessaUIFontData_FreeTypeRender::LoadFace()
 	++FaceSerial;
 	++StateSerial;
 	bHasKerning = FT_HAS_KERNING(Face);
-	if (HarfBuzzFont)
-	{
-		hb_font_destroy(HarfBuzzFont);
-	}
+	StrikeAdvanceCache.Empty();
+	DestroyHarfBuzzFonts();
 	hb_face_t* HbFace = hb_ft_face_create_referenced(Face);
 	HarfBuzzFont = hb_font_create(HbFace);
 	hb_ot_font_set_funcs(HarfBuzzFont);
 	hb_face_destroy(HbFace);
+	if (FT_HAS_COLOR(Face) && FT_HAS_FIXED_SIZES(Face) && Face->num_fixed_sizes > 0)
+	{
+		// The OpenType advances of a strike face are its design units; the strikes draw at their
+		// own widths, so shaping must space by those.
+		ColorStrikeFont = hb_font_create_sub_font(HarfBuzzFont);
+		hb_font_set_funcs(ColorStrikeFont, ColorStrikeFontFuncs(), this, nullptr);
+	}
 
 	if (RenderTextArray.Num() > 0)
 	{
 		ResetAtlas();
 	}
+}
+
+namespace
+{
+hb_position_t StrikeAdvanceCallback(hb_font_t* Font, void* FontData, hb_codepoint_t Glyph, void* /*UserData*/)
+{
+	return static_cast<UVessaUIFontData_FreeTypeRender*>(FontData)->GetStrikeAdvance(Font, Glyph);
+}
+} // namespace
+
+hb_font_funcs_t* UVessaUIFontData_FreeTypeRender::ColorStrikeFontFuncs()
+{
+	// Made once and immutable: every strike font of the process shares them.
+	static hb_font_funcs_t* Funcs = [] {
+		hb_font_funcs_t* Made = hb_font_funcs_create();
+		hb_font_funcs_set_glyph_h_advance_func(Made, &StrikeAdvanceCallback, nullptr, nullptr);
+		hb_font_funcs_make_immutable(Made);
+		return Made;
+	}();
+	return Funcs;
 }
 
 UVessaUIFontData_FreeTypeRender* UVessaUIFontData_FreeTypeRender::ResolveFontIndex(int32 FontIndex) const
@@ -337,11 +363,8 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
 	ClearHasGlyphCache();
-	if (HarfBuzzFont)
-	{
-		hb_font_destroy(HarfBuzzFont);
-		HarfBuzzFont = nullptr;
-	}
+	StrikeAdvanceCache.Empty();
+	DestroyHarfBuzzFonts();
 	ClearAtlasState();
 	if (Library)
 	{
@@ -433,9 +456,56 @@ hb_font_t* UVessaUIFontData_FreeTypeRender::GetHarfBuzzFont(int32 FontIndex, flo
 	{
 		return nullptr;
 	}
+	hb_font_t* Font = ColorStrikeFont ? ColorStrikeFont : HarfBuzzFont;
 	const int32 Scale = ToHalfUp26Dot6(Size);
-	hb_font_set_scale(HarfBuzzFont, Scale, Scale);
-	return HarfBuzzFont;
+	hb_font_set_scale(Font, Scale, Scale);
+	return Font;
+}
+
+void UVessaUIFontData_FreeTypeRender::DestroyHarfBuzzFonts()
+{
+	if (ColorStrikeFont)
+	{
+		hb_font_destroy(ColorStrikeFont);
+		ColorStrikeFont = nullptr;
+	}
+	if (HarfBuzzFont)
+	{
+		hb_font_destroy(HarfBuzzFont);
+		HarfBuzzFont = nullptr;
+	}
+}
+
+int32 UVessaUIFontData_FreeTypeRender::GetStrikeAdvance(hb_font_t* Font, uint32 Glyph)
+{
+	int32 XScale = 0;
+	int32 YScale = 0;
+	hb_font_get_scale(Font, &XScale, &YScale);
+	const TPair<int32, uint32> Key(XScale, Glyph);
+	if (const int32* Known = StrikeAdvanceCache.Find(Key))
+	{
+		return *Known;
+	}
+	int32 Advance = 0;
+	float StrikeAdvance = 0.f;
+	if (Face && VessaUI::GetScaledStrikeAdvance(Face, Glyph, float(XScale) / 64.f, StrikeAdvance))
+	{
+		Advance = int32(std::floor(StrikeAdvance * 64.f + 0.5f));
+	}
+	else if (hb_font_t* Parent = hb_font_get_parent(Font))
+	{
+		int32 ParentX = 0;
+		int32 ParentY = 0;
+		hb_font_get_scale(Parent, &ParentX, &ParentY);
+		const int64 ParentAdvance = hb_font_get_glyph_h_advance(Parent, Glyph);
+		Advance = ParentX != 0 ? int32(ParentAdvance * int64(XScale) / int64(ParentX)) : 0;
+	}
+	if (StrikeAdvanceCache.Num() > 4095)
+	{
+		StrikeAdvanceCache.Empty();
+	}
+	StrikeAdvanceCache.Add(Key, Advance);
+	return Advance;
 }
 
 FVessaFontIdentity UVessaUIFontData_FreeTypeRender::GetFontIdentity(int32 FontIndex)

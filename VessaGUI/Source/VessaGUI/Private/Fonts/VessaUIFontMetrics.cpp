@@ -1,5 +1,6 @@
 // Vertical metrics, decorations and kerning of the FreeType font.
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
+#include "Fonts/VessaGlyphRasterServices.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -52,8 +53,18 @@ bool UVessaUIFontData_FreeTypeRender::ComputeVerticalMetrics(
 	}
 	if (bUseStrikes)
 	{
-		// Bitmap strikes are measured by the colour-glyph support, which this font does not carry yet.
-		return false;
+		// A face of bitmap strikes alone: the strike drawn at this size, scaled to it.
+		const int32 Strike = FT_HAS_FIXED_SIZES(InFace) ? VessaUI::SelectStrike(InFace, Size) : -1;
+		if (Strike < 0 || FT_Select_Size(InFace, Strike) != 0 || InFace->size->metrics.y_ppem == 0)
+		{
+			return false;
+		}
+		const FT_Size_Metrics& Metrics = InFace->size->metrics;
+		const float Scale = Size / static_cast<float>(Metrics.y_ppem);
+		OutAscender = static_cast<float>(Metrics.ascender) / 64.f * Scale;
+		OutDescender = static_cast<float>(-Metrics.descender) / 64.f * Scale;
+		OutLineHeight = static_cast<float>(Metrics.height) / 64.f * Scale;
+		return true;
 	}
 
 	double A = 0, D = 0, G = 0;

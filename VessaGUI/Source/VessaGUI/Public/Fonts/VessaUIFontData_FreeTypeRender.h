@@ -23,6 +23,7 @@ struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct FT_GlyphSlotRec_;
 struct FT_Bitmap_;
+struct hb_font_funcs_t;
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_GlyphSlotRec_* FT_GlyphSlot;
@@ -481,6 +482,19 @@ protected:
 	FT_Library Library = nullptr;
 	FT_Face Face = nullptr;
 	hb_font_t* HarfBuzzFont = nullptr;
+	// For colour faces of bitmap strikes: a sub-font of HarfBuzzFont whose advances are the
+	// strikes' own, scaled to the size shaped at.
+	hb_font_t* ColorStrikeFont = nullptr;
+	// (horizontal scale, glyph) to advance in 26.6.
+	TMap<TPair<int32, uint32>, int32> StrikeAdvanceCache;
+
+public:
+	// The colour strike font's horizontal advance (its HarfBuzz callback).
+	int32 GetStrikeAdvance(hb_font_t* Font, uint32 Glyph);
+
+protected:
+	static hb_font_funcs_t* ColorStrikeFontFuncs();
+	void DestroyHarfBuzzFonts();
 
 private:
 	struct FDependency

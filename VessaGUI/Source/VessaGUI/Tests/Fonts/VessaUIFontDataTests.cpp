@@ -1,10 +1,14 @@
 #include "Fonts/VessaFontTestTypes.h"
 
 #include "Core/VessaGUISettings.h"
+#include "Fonts/VessaGlyphRasterServices.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
+
+#include <cmath>
 
 namespace
 {
@@ -325,4 +329,33 @@ TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
 	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::InitFont());
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaUIFontData::GetCharData)")), 1);
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaGUISpriteData_BaseObject::InitFont)")), 1);
+}
+
+TEST(VessaUIFontFace, AColourStrikeFaceShapesWithItsStrikeAdvances)
+{
+	const TCHAR* NotoEmojiPath = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+	FFixtureFace Fixture(NotoEmojiPath, 0);
+	ASSERT_NE(Fixture.Face, nullptr) << "fonts-noto-color-emoji";
+	ASSERT_TRUE(FT_HAS_COLOR(Fixture.Face) && FT_HAS_FIXED_SIZES(Fixture.Face)) << "fonts-noto-color-emoji: not a colour strike face";
+	const uint32 Glyph = FT_Get_Char_Index(Fixture.Face, 0x1F600);
+	ASSERT_NE(Glyph, 0u) << "fonts-noto-color-emoji: no U+1F600";
+
+	UTestFreeTypeFont* Font = MakeFont(NotoEmojiPath);
+	hb_font_t* Shaping = Font->GetHarfBuzzFont(0, 32.f);
+	ASSERT_NE(Shaping, nullptr);
+	hb_font_t* Parent = hb_font_get_parent(Shaping);
+	ASSERT_NE(Parent, nullptr) << "the strike font is a sub-font of the face's font";
+	float StrikeAdvance = 0.f;
+	ASSERT_TRUE(VessaUI::GetScaledStrikeAdvance(Fixture.Face, Glyph, 32.f, StrikeAdvance));
+	EXPECT_EQ(hb_font_get_glyph_h_advance(Shaping, Glyph), hb_position_t(std::floor(StrikeAdvance * 64.f + 0.5f)));
+	// Asked again at another size, the cache answers per scale.
+	Shaping = Font->GetHarfBuzzFont(0, 16.f);
+	ASSERT_TRUE(VessaUI::GetScaledStrikeAdvance(Fixture.Face, Glyph, 16.f, StrikeAdvance));
+	EXPECT_EQ(hb_font_get_glyph_h_advance(Shaping, Glyph), hb_position_t(std::floor(StrikeAdvance * 64.f + 0.5f)));
+
+	// A face without strikes shapes with its own font.
+	UTestFreeTypeFont* Plain = MakeFont(DejaVuSansPath);
+	hb_font_t* PlainFont = Plain->GetHarfBuzzFont(0, 32.f);
+	ASSERT_NE(PlainFont, nullptr);
+	EXPECT_EQ(hb_font_get_parent(PlainFont), hb_font_get_empty());
 }

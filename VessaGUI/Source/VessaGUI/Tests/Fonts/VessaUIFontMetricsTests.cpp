@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -226,4 +227,38 @@ TEST(VessaUIFontMetrics, FreeTypeSourceUsesTheHintedSizeMetrics)
 		FT_Get_Kerning(Fixture.Face, FT_Get_Char_Index(Fixture.Face, 'A'), FT_Get_Char_Index(Fixture.Face, 'V'), FT_KERNING_DEFAULT, &K);
 		EXPECT_FLOAT_EQ(Font->GetKerning('A', 'V', 20.f), float(K.x) / 64.f);
 	}
+}
+
+TEST(VessaUIFontMetrics, AFaceOfBitmapStrikesAloneIsMeasuredFromItsStrike)
+{
+	// A BDF face: strikes only, no hhea, no OS/2 and no units per em.
+	std::string Bdf =
+		"STARTFONT 2.1\nFONT -Test-Strike-Medium-R-Normal--16-160-75-75-C-80-ISO10646-1\nSIZE 16 75 75\n"
+		"FONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 3\nPIXEL_SIZE 16\nFONT_ASCENT 12\nFONT_DESCENT 4\nENDPROPERTIES\n"
+		"CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -4\nBITMAP\n";
+	for (int32 Row = 0; Row < 16; ++Row) Bdf += "FF\n";
+	Bdf += "ENDCHAR\nENDFONT\n";
+	FT_Library Library = nullptr;
+	ASSERT_EQ(FT_Init_FreeType(&Library), 0);
+	FT_Face Face = nullptr;
+	ASSERT_EQ(FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bdf.data()), FT_Long(Bdf.size()), 0, &Face), 0)
+		<< "libfreetype6: no BDF driver";
+	ASSERT_FALSE(FT_IS_SCALABLE(Face));
+	ASSERT_GT(Face->num_fixed_sizes, 0);
+	ASSERT_EQ(FT_Select_Size(Face, 0), 0);
+	const FT_Size_Metrics Strike = Face->size->metrics;
+	ASSERT_GT(Strike.y_ppem, 0);
+
+	for (float Size : {16.f, 32.f, 10.f})
+	{
+		float A = 0.f, D = 0.f, L = 0.f;
+		ASSERT_TRUE(UVessaUIFontData_FreeTypeRender::ComputeVerticalMetrics(Face, EVessaUIFontVerticalMetrics::Hhea, Size, A, D, L)) << Size;
+		const float Scale = Size / float(Strike.y_ppem);
+		EXPECT_FLOAT_EQ(A, float(Strike.ascender) / 64.f * Scale) << Size;
+		EXPECT_FLOAT_EQ(D, float(-Strike.descender) / 64.f * Scale) << Size;
+		EXPECT_FLOAT_EQ(L, float(Strike.height) / 64.f * Scale) << Size;
+		EXPECT_GT(A, 0.f);
+	}
+	FT_Done_Face(Face);
+	FT_Done_FreeType(Library);
 }
