@@ -24,19 +24,21 @@ bool IsTextShaderMaterial(const UMaterialInterface* Material)
 		return true;
 	}
 	static uint64 CachedFrame = ~uint64(0);
-	static TMap<const UMaterialInterface*, bool> Answers;
+	// Weak keys: a material freed and another made at its address within a frame is not confused.
+	static TMap<TWeakObjectPtr<const UMaterialInterface>, bool> Answers;
 	if (CachedFrame != GFrameCounter)
 	{
 		CachedFrame = GFrameCounter;
 		Answers.Reset();
 	}
-	if (const bool* Known = Answers.Find(Material))
+	const TWeakObjectPtr<const UMaterialInterface> Key(Material);
+	if (const bool* Known = Answers.Find(Key))
 	{
 		return *Known;
 	}
 	float Marker = 0.f;
 	const bool bCapable = Material->GetScalarParameterValue(ShadeMarkerName, Marker) && Marker > 0.5f;
-	Answers.Add(Material, bCapable);
+	Answers.Add(Key, bCapable);
 	return bCapable;
 }
 } // namespace
