@@ -1,4 +1,5 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaWidgetTreeHost.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaPaintRows.h"
@@ -9,7 +10,9 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Shapes/VessaRectBlock.h"
 #include "Library/VessaStyleFunctions.h"
+#include "Components/ActorComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Event/VessaEventDispatch.h"
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
@@ -1243,9 +1246,66 @@ void UVessaUIManagerWorldSubsystem::HandleWorldCleanup(UWorld* InWorld, bool bSe
 
 void UVessaUIManagerWorldSubsystem::HandleLevelRemoved(ULevel* Level, UWorld* InWorld)
 {
-	(void)Level;
-	(void)InWorld;
-	// Widget-tree hosts are told here once presenter components exist.
+	if (Level && InWorld && InWorld == GetWorld())
+	{
+		NotifyWidgetTreeHosts(IVessaWidgetTreeHost::ReleaseReasonLevelRemoved, Level);
+	}
+}
+
+namespace
+{
+ULevel* LevelOfHost(UObject* Object)
+{
+	if (const AActor* Actor = Cast<AActor>(Object))
+	{
+		return Actor->GetLevel();
+	}
+	if (const UActorComponent* Component = Cast<UActorComponent>(Object))
+	{
+		const AActor* Owner = Component->GetOwner();
+		return Owner ? Owner->GetLevel() : nullptr;
+	}
+	return Object->GetTypedOuter<ULevel>();
+}
+}
+
+bool UVessaUIManagerWorldSubsystem::RegisterWidgetTreeHost(UObject* Host)
+{
+	if (!IsValid(Host) || !Host->GetClass()->ImplementsInterface(UVessaWidgetTreeHost::StaticClass()))
+	{
+		return false;
+	}
+	WidgetTreeHosts.RemoveAll([](const TWeakObjectPtr<UObject>& Entry) { return !Entry.IsValid(); });
+	if (!WidgetTreeHosts.Contains(Host))
+	{
+		WidgetTreeHosts.Add(Host);
+	}
+	return true;
+}
+
+void UVessaUIManagerWorldSubsystem::UnregisterWidgetTreeHost(UObject* Host)
+{
+	WidgetTreeHosts.RemoveAll([Host](const TWeakObjectPtr<UObject>& Entry) { return !Entry.IsValid() || Entry.Get() == Host; });
+}
+
+void UVessaUIManagerWorldSubsystem::NotifyWidgetTreeHosts(uint8 Reason, ULevel* Level)
+{
+	// A host may register, unregister or destroy others while it releases its tree.
+	const TArray<TWeakObjectPtr<UObject>> Hosts = WidgetTreeHosts;
+	for (const TWeakObjectPtr<UObject>& Entry : Hosts)
+	{
+		UObject* Object = Entry.Get();
+		IVessaWidgetTreeHost* Host = IsValid(Object) ? Cast<IVessaWidgetTreeHost>(Object) : nullptr;
+		if (!Host)
+		{
+			continue;
+		}
+		if (Level && LevelOfHost(Object) != Level)
+		{
+			continue;
+		}
+		Host->ReleaseWidgetTree(Reason);
+	}
 }
 
 bool UVessaUIManagerWorldSubsystem::AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener)
@@ -1294,6 +1354,7 @@ void UVessaUIManagerWorldSubsystem::Shutdown()
 	{
 		Listener->OnUIManagerTeardown(World);
 	}
+	NotifyWidgetTreeHosts(IVessaWidgetTreeHost::ReleaseReasonShutdown, nullptr);
 	WidgetTreeHosts.Reset();
 	DestroyAllWidgets();
 	ParkedWidgets.Reset();

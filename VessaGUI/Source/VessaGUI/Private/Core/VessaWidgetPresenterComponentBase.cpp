@@ -1,7 +1,11 @@
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaUIInputServices.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "Library/VessaUIBPLibrary.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 
@@ -90,19 +94,47 @@ void UVessaWidgetPresenterComponentBase::ApplyPresentationValues(UVessaWidget* W
 	}
 }
 
+void UVessaWidgetPresenterComponentBase::ReleaseWidgetTree(uint8 Reason)
+{
+	(void)Reason;
+	UnloadWidget();
+}
+
+void UVessaWidgetPresenterComponentBase::ReloadWidgetTree()
+{
+	if (IsRegistered() && !IsBeingDestroyed() && IsValid(this) && !HasAnyFlags(RF_BeginDestroyed))
+	{
+		LoadWidget();
+	}
+}
+
 void UVessaWidgetPresenterComponentBase::OnRegister()
 {
 	Super::OnRegister();
 	const UWorld* World = GetWorld();
-	if (!IsPresentingWorld(World) || World->IsGameWorld())
+	if (!IsPresentingWorld(World))
+	{
+		return;
+	}
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World))
+	{
+		Manager->RegisterWidgetTreeHost(this);
+	}
+	if (World->IsGameWorld())
 	{
 		return;
 	}
 	// Outside play the widget is kept across re-registration while it is what the settings ask.
-	if (!(LoadedWidget.IsValid() && IsLoadedWidgetCurrent()))
+	UVessaWidget* Widget = LoadedWidget.Get();
+	if (IsValid(Widget) && IsLoadedWidgetCurrent())
 	{
-		LoadWidget();
+		if (UVessaCanvas* Canvas = RootCanvas.Get())
+		{
+			Canvas->SetAttachedRootSceneComponent(this);
+		}
+		return;
 	}
+	LoadWidget();
 }
 
 void UVessaWidgetPresenterComponentBase::OnUnregister()
@@ -139,6 +171,10 @@ void UVessaWidgetPresenterComponentBase::EndPlay(EEndPlayReason::Type Reason)
 void UVessaWidgetPresenterComponentBase::OnComponentDestroyed(bool bDestroyingHierarchy)
 {
 	UnloadWidget();
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld()))
+	{
+		Manager->UnregisterWidgetTreeHost(this);
+	}
 	Super::OnComponentDestroyed(bDestroyingHierarchy);
 }
 
@@ -270,7 +306,30 @@ void UVessaWorldWidgetComponent::LoadWidget()
 		return;
 	}
 	ApplyWidgetAnchors();
+	UVessaUIBPLibrary::AttachWidgetToSceneComponent(Widget, this);
 	ApplyPresentationValues(Widget);
+}
+
+void UVessaWorldWidgetComponent::BeginPlay()
+{
+	Super::BeginPlay();
+	UWorld* World = GetWorld();
+	if (!World || !World->IsGameWorld())
+	{
+		return;
+	}
+	UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
+	if (!Services)
+	{
+		return;
+	}
+	// Pointers of every local player reach world widgets through a world-space raycaster.
+	const UGameInstance* GameInstance = World->GetGameInstance();
+	const int32 Players = GameInstance ? GameInstance->GetNumLocalPlayers() : 0;
+	for (int32 Index = 0; Index < FMath::Max(Players, 1); ++Index)
+	{
+		Services->EnsureEventSystemForUser(Index, true);
+	}
 }
 
 void UVessaWorldWidgetComponent::HandleWidgetCreated(UVessaUserWidget* Widget)
@@ -288,7 +347,8 @@ void UVessaWorldWidgetComponent::ApplyCanvasSettings()
 		return;
 	}
 	Canvas->SetRenderMode(Backend == EVessaWorldWidgetBackend::UERenderer ? EVessaRenderMode::WorldSpace : EVessaRenderMode::WorldSpace_VessaUI);
-	Canvas->SetSortOrder(SortOrder);
+	Canvas->SetSortOrder(SortOrder, true);
+	Canvas->SetTraceChannel(TraceChannel);
 }
 
 void UVessaWorldWidgetComponent::ApplyWidgetAnchors()

@@ -1,4 +1,9 @@
 #include "Library/VessaUIBPLibrary.h"
+#include "Components/SceneComponent.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaWidget.h"
+#include "UserWidget/VessaUserWidget.h"
 
 namespace
 {
@@ -92,3 +97,31 @@ VESSA_UI_FOR_EACH_TYPED_DELEGATE(VESSA_UI_TYPED_FUNCTIONS)
 
 #undef VESSA_UI_EXECUTE_FUNCTION
 #undef VESSA_UI_TYPED_FUNCTIONS
+
+UVessaWidget* UVessaUIBPLibrary::DuplicateWidget(UObject*, UVessaWidget* Target, UVessaWidget* Parent)
+{
+	if (!IsValid(Parent) || !IsValid(Target))
+	{
+		return nullptr;
+	}
+	return UVessaUserWidget::CloneWidget(Parent->GetOuter(), Target, Parent);
+}
+
+bool UVessaUIBPLibrary::AttachWidgetToSceneComponent(UVessaWidget* InRoot, USceneComponent* InSceneComponent)
+{
+	if (!IsValid(InRoot) || !IsValid(InSceneComponent) || InRoot->GetParent())
+	{
+		return false;
+	}
+	UVessaCanvas* Canvas = InRoot->GetComponent<UVessaCanvas>();
+	if (!IsValid(Canvas))
+	{
+		return false;
+	}
+	Canvas->SetAttachedRootSceneComponent(InSceneComponent);
+	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(InRoot))
+	{
+		Manager->UnqueueRemovedChild(InRoot);
+	}
+	return true;
+}

@@ -8,11 +8,9 @@
 #include "Library/VessaFieldPathObserver.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
+#include "UserWidget/VessaBindingValues.h"
 #include "UserWidget/VessaUIForAdapter.h"
 #include "UserWidget/VessaUserWidget.h"
-
-#include <cstring>
-#include <new>
 
 using UE::FieldNotification::FFieldId;
 
@@ -23,55 +21,19 @@ void FVessaFieldPathWatcherDeleter::operator()(FVessaFieldPathObserverHolder* Ho
 
 namespace
 {
-// Raw memory for one value of a struct (a parameter block) or of one property, initialised as
-// its type's own empty value: a block of zero bytes is no valid string or array.
-class FValueBlock
+UVessaWidget* WidgetMember(const UObject* Object, FName Name)
 {
-public:
-	explicit FValueBlock(const UStruct* InStruct)
-		: Struct(InStruct), Size(FMath::Max(InStruct->GetPropertiesSize(), 1)), Alignment(FMath::Max(InStruct->GetMinAlignment(), 1))
+	if (Name.IsNone())
 	{
-		Allocate();
-		Struct->InitializeStruct(Data);
+		return nullptr;
 	}
-	explicit FValueBlock(const FProperty* InProperty)
-		: Property(InProperty), Size(FMath::Max(InProperty->ElementSize, 1)), Alignment(FMath::Max(InProperty->GetMinAlignment(), 1))
-	{
-		Allocate();
-		Property->InitializeValue(Data);
-	}
-	~FValueBlock()
-	{
-		if (Struct)
-		{
-			Struct->DestroyStruct(Data);
-		}
-		else
-		{
-			Property->DestroyValue(Data);
-		}
-		::operator delete(Data, std::align_val_t{static_cast<size_t>(Alignment)});
-	}
-	FValueBlock(const FValueBlock&) = delete;
-	FValueBlock& operator=(const FValueBlock&) = delete;
+	const FObjectPropertyBase* Property = FindFProperty<FObjectPropertyBase>(Object->GetClass(), Name);
+	return Property ? Cast<UVessaWidget>(Property->GetObjectPropertyValue_InContainer(Object)) : nullptr;
+}
+}
 
-	void* Get() const { return Data; }
-
-private:
-	void Allocate()
-	{
-		Data = ::operator new(static_cast<size_t>(Size), std::align_val_t{static_cast<size_t>(Alignment)});
-		std::memset(Data, 0, static_cast<size_t>(Size));
-	}
-
-	const UStruct* Struct = nullptr;
-	const FProperty* Property = nullptr;
-	int32 Size = 0;
-	int32 Alignment = 1;
-	void* Data = nullptr;
-};
-
-// The first property of a function when it is a parameter it takes (not its return value).
+namespace VessaUI::BindingValues
+{
 FProperty* FirstParameterOf(const UFunction* Function)
 {
 	const TArray<FProperty*>& Properties = Function->GetPropertyLink();
@@ -83,19 +45,6 @@ FProperty* FirstParameterOf(const UFunction* Function)
 	return First->HasAnyPropertyFlags(CPF_Parm) && !First->HasAnyPropertyFlags(CPF_ReturnParm) ? First : nullptr;
 }
 
-UVessaWidget* WidgetMember(const UObject* Object, FName Name)
-{
-	if (Name.IsNone())
-	{
-		return nullptr;
-	}
-	const FObjectPropertyBase* Property = FindFProperty<FObjectPropertyBase>(Object->GetClass(), Name);
-	return Property ? Cast<UVessaWidget>(Property->GetObjectPropertyValue_InContainer(Object)) : nullptr;
-}
-
-// Writes Value (of the source property's type) into the target's property, through its setter
-// when it has one; false when the types neither match nor convert. Unchanged values of the same
-// type are left alone and count as not written.
 bool WriteBoundValue(const FProperty* Source, const void* Value, const FProperty* Property, UObject* Target)
 {
 	const bool bSameType = VessaUI::IsSamePropertyType(Source, Property);
@@ -123,6 +72,8 @@ bool WriteBoundValue(const FProperty* Source, const void* Value, const FProperty
 	return true;
 }
 }
+
+using namespace VessaUI::BindingValues;
 
 // Set-up ------------------------------------------------------------------------------------------
 

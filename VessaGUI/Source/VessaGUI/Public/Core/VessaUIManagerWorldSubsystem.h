@@ -132,6 +132,14 @@ public:
 	// world has no manager; a null object or listener, or one already registered, is accepted.
 	static bool AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener);
 	static void RegisterVessaUICultureChangedEvent(UObject* InItem);
+	// Hosts of widget trees (objects implementing UVessaWidgetTreeHost), told by
+	// NotifyWidgetTreeHosts to release their trees. Registering refuses other objects and adds a
+	// host once; both calls drop stale entries.
+	bool RegisterWidgetTreeHost(UObject* Host);
+	void UnregisterWidgetTreeHost(UObject* Host);
+	// Every live host whose level is Level (any host when Level is null) releases its tree.
+	void NotifyWidgetTreeHosts(uint8 Reason, ULevel* Level);
+	int32 GetWidgetTreeHostCount() const { return WidgetTreeHosts.Num(); }
 	static void UnregisterVessaUICultureChangedEvent(UObject* InItem);
 
 	// Data owners.

@@ -7,6 +7,7 @@
 #include "GameFramework/Actor.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
+#include "Core/VessaWidgetTreeHost.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UserWidget/VessaWidgetTree.h"
 
@@ -14,9 +15,10 @@ class UVessaUserWidget;
 
 UENUM(EVessaWorldWidgetBackend, uint8, VessaGUI, VessaUIRenderer = 0, UERenderer = 1)
 
-class UVessaWidgetPresenterComponentBase : public USceneComponent
+class UVessaWidgetPresenterComponentBase : public USceneComponent, public IVessaWidgetTreeHost
 {
 	UCLASS_BODY(UVessaWidgetPresenterComponentBase, USceneComponent, VessaGUI, CLASS_Abstract)
+	IMPLEMENTS_INTERFACE(IVessaWidgetTreeHost)
 
 public:
 	UVessaWidgetPresenterComponentBase();
@@ -46,6 +48,11 @@ public:
 	void SetWidgetVisible(bool Value);
 	UFUNCTION(GetWidgetVisible, FUNC_BlueprintCallable)
 	bool GetWidgetVisible() const { return bWidgetVisible; }
+
+	// The UI manager's notices: the reason is not needed to let the tree go.
+	void ReleaseWidgetTree(uint8 Reason) override;
+	void ReloadWidgetTree() override;
+	UObject* GetTreeHostObject() const override { return const_cast<UVessaWidgetPresenterComponentBase*>(this); }
 
 	void OnRegister() override;
 	void OnUnregister() override;
@@ -115,6 +122,7 @@ public:
 
 	void LoadWidget() override;
 	bool IsLoadedWidgetCurrent() const override;
+	void BeginPlay() override;
 
 private:
 	UClass* GetUserWidgetClass() const;

@@ -1,6 +1,7 @@
 #pragma once
 // UVessaUIBPLibrary: the UI's script functions. Here: firing UI event delegates from scripts,
-// and registering script delegates as native listeners of the typed variants.
+// registering script delegates as native listeners of the typed variants, duplicating widgets
+// and attaching a widget root to a scene component.
 #include "CoreMinimal.h"
 #include "Event/VessaUIEventDelegate.h"
 #include "GameFramework/Actor.h"
@@ -69,6 +70,9 @@ DECLARE_DYNAMIC_DELEGATE_OneParam(FVessaUIEventDelegate_Vector4_DynamicDelegate,
 	X(Vector3, Vector3, const FVector&) \
 	X(Vector4, Vector4, const FVector4&)
 
+class USceneComponent;
+class UVessaWidget;
+
 class UVessaUIBPLibrary : public UBlueprintFunctionLibrary
 {
 	UCLASS_BODY(UVessaUIBPLibrary, UBlueprintFunctionLibrary, VessaGUI)
@@ -104,6 +108,16 @@ public:
 	UFUNCTION(VessaUIEventDelegate_Empty_Execute, FUNC_BlueprintCallable, "InEvent")
 	static void VessaUIEventDelegate_Empty_Execute(FVessaUIEventDelegate_Empty& InEvent);
 	VESSA_UI_FOR_EACH_TYPED_DELEGATE(VESSA_UI_TYPED_FUNCTIONS)
+
+	// A registered copy of Target's subtree under Parent, in Parent's outer; null without a live
+	// Parent or Target.
+	UFUNCTION(DuplicateWidget, FUNC_BlueprintCallable, "WorldContextObject", "Target", "Parent")
+	static UVessaWidget* DuplicateWidget(UObject* WorldContextObject, UVessaWidget* Target, UVessaWidget* Parent);
+	// Makes the canvas of a parentless root follow the scene component, and keeps the root from
+	// being destroyed as a parked widget. False unless both are live and the root has no parent
+	// and has a canvas.
+	UFUNCTION(AttachWidgetToSceneComponent, FUNC_BlueprintCallable, "InRoot", "InSceneComponent")
+	static bool AttachWidgetToSceneComponent(UVessaWidget* InRoot, USceneComponent* InSceneComponent);
 };
 
 #undef VESSA_UI_EXECUTE_FUNCTION

@@ -4,7 +4,10 @@
 // module registers to make adapters of its own for list controls.
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "Core/VessaWidgetTypes.h"
+#include "Containers/Ticker.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaEachBindingWatcher.h"
 #include "UserWidget/VessaWidgetTree.h"
 
 class UVessaUserWidget;
@@ -17,13 +20,25 @@ class UVessaUIForAdapter : public UObject
 public:
 	// Sets the adapter up for the owner's binding and refreshes it.
 	void Initialize(UVessaUserWidget* InOwner, const FVessaWidgetEachBinding& InBinding, UVessaWidget* InHost, UVessaWidget* InTemplate);
-	// Regenerates the copies from the items.
+	// Regenerates the copies from the items; a request made while one runs becomes another pass.
 	void Refresh();
 	// Removes every copy.
 	void Reset();
+	void BeginDestroy() override;
 
 	UVessaUserWidget* GetOwner() const { return Owner.Get(); }
 	const FVessaWidgetEachBinding& GetBinding() const { return Binding; }
+	const TArray<TObjectPtr<UVessaWidget>>& GetCopies() const { return Copies; }
+	const TArray<TObjectPtr<UObject>>& GetItems() const { return Items; }
+	const FVessaEachBindingWatcher& GetWatcher() const { return Watcher; }
+	EVessaWidgetVisibility GetCopyVisibility() const { return CopyVisibility; }
+	bool IsReady() const { return bReady; }
+	int32 GetRetryCount() const { return RetryCount; }
+
+	// How many passes one Refresh call runs at most, and how many next-tick waits for nested
+	// user widgets an adapter makes before it regenerates anyway.
+	static constexpr int32 MaxPassesPerRefresh = 4;
+	static constexpr int32 MaxReadinessRetries = 4;
 
 	UPROPERTY(Owner)
 	TWeakObjectPtr<UVessaUserWidget> Owner;
@@ -37,6 +52,23 @@ public:
 	TArray<TObjectPtr<UVessaWidget>> Copies;
 	UPROPERTY(Binding)
 	FVessaWidgetEachBinding Binding;
+
+private:
+	void AdoptExistingCopies();
+	void GatherItems(TArray<UObject*>& OutItems) const;
+	void RefreshOnce();
+	bool IsSubtreeReady(UVessaWidget* Widget) const;
+	void OrderCopies(UVessaWidget* Parent, const TArray<UVessaWidget*>& NewCopies) const;
+	void RefreshEntryBinding(UVessaWidget* Copy, int32 Index);
+	void CancelRetry();
+
+	FVessaEachBindingWatcher Watcher;
+	EVessaWidgetVisibility CopyVisibility = EVessaWidgetVisibility::Visible;
+	FTSTicker::FDelegateHandle RetryTickerHandle;
+	int32 RetryCount = 0;
+	bool bReady = false;
+	bool bRefreshing = false;
+	bool bRefreshRequested = false;
 };
 
 // Registered by the controls module; the UI core reaches it only through these operations.

@@ -2,8 +2,11 @@
 
 #include "Core/VessaCanvas.h"
 #include "Core/VessaTreeBridges.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
+#include "Engine/Level.h"
 #include "Engine/World.h"
+#include "Library/VessaUIBPLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +26,13 @@ public:
 struct FPresenterWorld
 {
 	UWorld* World = nullptr;
-	explicit FPresenterWorld(const TCHAR* Name)
+	explicit FPresenterWorld(const TCHAR* Name, EWorldType::Type Type = EWorldType::Game)
 	{
-		World = UWorld::CreateWorld(EWorldType::Game, false, FName(Name));
-		World->BeginPlay();
+		World = UWorld::CreateWorld(Type, false, FName(Name));
+		if (Type == EWorldType::Game)
+		{
+			World->BeginPlay();
+		}
 	}
 	~FPresenterWorld() { World->DestroyWorld(false); }
 };
@@ -137,4 +143,63 @@ TEST(VessaWorldWidgetPresenter, TreeBridgesSayWhoseTreeAReferenceReaches)
 	EXPECT_EQ(Labels.FindRef(ComponentPath + TEXT(" -> ") + Loaded->GetPathName()), TEXT("its own actor's tree"));
 	EXPECT_EQ(Labels.FindRef(Other->GetPathName() + TEXT(" -> ") + Other->Target->GetPathName()), TEXT("the tree of ") + Presenter->GetPathName());
 	EXPECT_EQ(Labels.FindRef(Third->GetPathName() + TEXT(" -> ") + Loose->GetPathName()), TEXT("a tree no presenter in this world loaded"));
+}
+
+TEST(VessaWorldWidgetPresenter, TheWidgetFollowsTheComponentAndLetsGoWhenTheManagerAsks)
+{
+	FPresenterWorld Setup(TEXT("PresenterHost"));
+	AVessaWorldWidgetActor* Actor = Setup.World->SpawnActor<AVessaWorldWidgetActor>();
+	UVessaWorldWidgetComponent* Component = Actor->GetWidgetComponent();
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Setup.World);
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_EQ(Manager->GetWidgetTreeHostCount(), 1);
+	// Only tree hosts are taken, once each.
+	EXPECT_FALSE(Manager->RegisterWidgetTreeHost(Actor));
+	EXPECT_TRUE(Manager->RegisterWidgetTreeHost(Component));
+	EXPECT_EQ(Manager->GetWidgetTreeHostCount(), 1);
+
+	Component->SetTraceChannel(3);
+	Component->SetWidgetClass(MakePanelClass(TEXT("WBP_PresentedHost"), UVessaUserWidget::StaticClass(), false));
+	UVessaWidget* Widget = Component->GetLoadedWidget();
+	ASSERT_NE(Widget, nullptr);
+	EXPECT_EQ(Component->GetLoadedCanvas()->GetAttachedRootSceneComponent(), Component);
+	EXPECT_EQ(Component->GetLoadedCanvas()->GetTraceChannel(), 3);
+	EXPECT_FALSE(Widget->IsParked());
+
+	// A widget with a parent, or without a canvas, is not attached.
+	UVessaWidget* Child = NewObject<UVessaWidget>(Setup.World);
+	Child->SetParentBeforeAwake(Widget);
+	EXPECT_FALSE(UVessaUIBPLibrary::AttachWidgetToSceneComponent(Child, Component));
+	EXPECT_FALSE(UVessaUIBPLibrary::AttachWidgetToSceneComponent(NewObject<UVessaWidget>(Setup.World), Component));
+	EXPECT_FALSE(UVessaUIBPLibrary::AttachWidgetToSceneComponent(Widget, nullptr));
+
+	// Another level leaving the world leaves the widget; the presenter's own level takes it.
+	Manager->NotifyWidgetTreeHosts(IVessaWidgetTreeHost::ReleaseReasonLevelRemoved, NewObject<ULevel>(Setup.World));
+	EXPECT_TRUE(IsValid(Widget));
+	Manager->NotifyWidgetTreeHosts(IVessaWidgetTreeHost::ReleaseReasonLevelRemoved, Actor->GetLevel());
+	EXPECT_FALSE(IsValid(Widget));
+	EXPECT_EQ(Component->GetLoadedWidget(), nullptr);
+	// Reloading makes it again; the manager's shutdown releases it.
+	Component->ReloadWidgetTree();
+	Widget = Component->GetLoadedWidget();
+	ASSERT_NE(Widget, nullptr);
+	Manager->Shutdown();
+	EXPECT_EQ(Component->GetLoadedWidget(), nullptr);
+	EXPECT_EQ(Manager->GetWidgetTreeHostCount(), 0);
+}
+
+TEST(VessaWorldWidgetPresenter, AnEditorWorldKeepsTheWidgetAcrossRegistration)
+{
+	FPresenterWorld Setup(TEXT("PresenterEditor"), EWorldType::Editor);
+	AVessaWorldWidgetActor* Actor = Setup.World->SpawnActor<AVessaWorldWidgetActor>();
+	UVessaWorldWidgetComponent* Component = Actor->GetWidgetComponent();
+	Component->SetWidgetClass(MakePanelClass(TEXT("WBP_PresentedEditor"), UVessaUserWidget::StaticClass(), false));
+	UVessaWidget* Widget = Component->GetLoadedWidget();
+	ASSERT_NE(Widget, nullptr);
+	UVessaCanvas* Canvas = Component->GetLoadedCanvas();
+	Canvas->SetAttachedRootSceneComponent(nullptr);
+	Component->UnregisterComponent();
+	Component->RegisterComponent();
+	EXPECT_EQ(Component->GetLoadedWidget(), Widget);
+	EXPECT_EQ(Canvas->GetAttachedRootSceneComponent(), Component);
 }
