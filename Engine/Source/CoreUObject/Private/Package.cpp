@@ -16,6 +16,7 @@
 #include "Policies/PrettyJsonPrintPolicy.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -317,6 +318,107 @@ bool ImportJson(const FProperty* P, const TSharedPtr<FJsonValue>& Json, void* Va
 	return bOk;
 }
 
+// Script-class members ----------------------------------------------------------------------------
+
+// The type text of a script class's own variable in a package ("int32", "Object:/Script/M.C"),
+// empty for the types a package cannot describe.
+FString ScriptMemberType(const FProperty* P)
+{
+	if (CastField<FBoolProperty>(P)) return TEXT("bool");
+	if (CastField<FIntProperty>(P)) return TEXT("int32");
+	if (CastField<FInt64Property>(P)) return TEXT("int64");
+	if (const FByteProperty* Byte = CastField<FByteProperty>(P)) return Byte->Enum ? FString() : FString(TEXT("uint8"));
+	if (CastField<FFloatProperty>(P)) return TEXT("float");
+	if (CastField<FDoubleProperty>(P)) return TEXT("double");
+	if (CastField<FStrProperty>(P)) return TEXT("FString");
+	if (CastField<FNameProperty>(P)) return TEXT("FName");
+	if (CastField<FTextProperty>(P)) return TEXT("FText");
+	if (CastField<FClassProperty>(P)) return FString();
+	if (const FObjectProperty* Object = CastField<FObjectProperty>(P))
+	{
+		return Object->PropertyClass ? TEXT("Object:") + Object->PropertyClass->GetPathName() : FString();
+	}
+	return FString();
+}
+
+// Adds the variable a package describes to a script class; null for a type it cannot make.
+FProperty* AddScriptMember(UClass* Class, FName Name, const FString& Type, EPropertyFlags Flags)
+{
+	using UE::CoreUObject::AddScriptProperty;
+	if (Type == TEXT("bool")) return AddScriptProperty<bool>(Class, Name, Flags);
+	if (Type == TEXT("int32")) return AddScriptProperty<int32>(Class, Name, Flags);
+	if (Type == TEXT("int64")) return AddScriptProperty<int64>(Class, Name, Flags);
+	if (Type == TEXT("uint8")) return AddScriptProperty<uint8>(Class, Name, Flags);
+	if (Type == TEXT("float")) return AddScriptProperty<float>(Class, Name, Flags);
+	if (Type == TEXT("double")) return AddScriptProperty<double>(Class, Name, Flags);
+	if (Type == TEXT("FString")) return AddScriptProperty<FString>(Class, Name, Flags);
+	if (Type == TEXT("FName")) return AddScriptProperty<FName>(Class, Name, Flags);
+	if (Type == TEXT("FText")) return AddScriptProperty<FText>(Class, Name, Flags);
+	static const FString ObjectPrefix(TEXT("Object:"));
+	if (Type.StartsWith(ObjectPrefix, ESearchCase::CaseSensitive))
+	{
+		const FString HeldPath = Type.Mid(ObjectPrefix.Len());
+		UClass* Held = FindFirstClass(*HeldPath);
+		if (!Held) Held = StaticLoadClass(UObject::StaticClass(), nullptr, *HeldPath);
+		if (!Held) return nullptr;
+		FProperty* Property = AddScriptProperty<TObjectPtr<UObject>>(Class, Name, Flags);
+		if (FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Property)) Object->SetPropertyClass(Held);
+		return Property;
+	}
+	return nullptr;
+}
+
+// Reads "Members": [{"Name", "Type", "Flags"}]; a member that cannot be made is logged and left
+// out, the rest of the class still loads.
+void ImportScriptMembers(UClass* Script, const FJsonObject& Entry, const FString& FileHint)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Members = nullptr;
+	if (!Entry.TryGetArrayField(TEXT("Members"), Members)) return;
+	for (const TSharedPtr<FJsonValue>& Value : *Members)
+	{
+		const TSharedPtr<FJsonObject>* Member = nullptr;
+		FString Name, Type, FlagsText;
+		if (!Value.IsValid() || !Value->TryGetObject(Member) || !(*Member)->TryGetStringField(TEXT("Name"), Name) || Name.IsEmpty()
+			|| !(*Member)->TryGetStringField(TEXT("Type"), Type))
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s: script class %s has a member entry without a name or type"), *FileHint, *Script->GetName());
+			continue;
+		}
+		(*Member)->TryGetStringField(TEXT("Flags"), FlagsText);
+		const EPropertyFlags Flags = (EPropertyFlags)(FlagsText.IsEmpty() ? 0ull : std::strtoull(TCHAR_TO_UTF8(*FlagsText), nullptr, 10));
+		if (Script->FindPropertyByName(FName(*Name)))
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s: script class %s already has a member %s"), *FileHint, *Script->GetName(), *Name);
+			continue;
+		}
+		if (!AddScriptMember(Script, FName(*Name), Type, Flags))
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s: script class %s: member %s has a type that cannot be made: %s"), *FileHint, *Script->GetName(), *Name, *Type);
+		}
+	}
+}
+
+void ExportScriptMembers(UClass* Script, FJsonObject& Entry)
+{
+	TArray<TSharedPtr<FJsonValue>> Members;
+	for (FProperty* P : Script->GetPropertyLink())
+	{
+		if (P->GetOwnerStruct() != Script) continue;
+		const FString Type = ScriptMemberType(P);
+		if (Type.IsEmpty())
+		{
+			UE_LOG(LogUObject, Warning, TEXT("Script class %s: member %s is of a type a package cannot describe and is not saved"), *Script->GetName(), *P->GetName());
+			continue;
+		}
+		TSharedPtr<FJsonObject> Member = MakeShared<FJsonObject>();
+		Member->SetStringField(TEXT("Name"), P->GetName());
+		Member->SetStringField(TEXT("Type"), Type);
+		Member->SetStringField(TEXT("Flags"), FString::Printf(TEXT("%llu"), static_cast<unsigned long long>(P->GetPropertyFlags())));
+		Members.Add(MakeShared<FJsonValueObject>(Member));
+	}
+	if (!Members.IsEmpty()) Entry.SetArrayField(TEXT("Members"), Members);
+}
+
 // Package files ----------------------------------------------------------------------------------
 
 struct FPendingObject
@@ -367,6 +469,7 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 				UE_LOG(LogUObject, Warning, TEXT("%s: script class %s has no parent class %s"), *FileHint, *Name, *ParentPath);
 				return false;
 			}
+			ImportScriptMembers(static_cast<UClass*>(Object), Entry, FileHint);
 			const TSharedPtr<FJsonObject>* ClassProperties = nullptr;
 			if (ClassObjectClass && Entry.TryGetObjectField(TEXT("Properties"), ClassProperties))
 			{
@@ -439,6 +542,7 @@ TSharedPtr<FJsonObject> ExportObjectJson(UObject* Object)
 	{
 		Entry->SetStringField(TEXT("Name"), Object->GetName());
 		Entry->SetStringField(TEXT("ParentClass"), AsClass->GetSuperClass()->GetPathName());
+		ExportScriptMembers(AsClass, *Entry);
 		if (!AsClass->ScriptDefaultProperties.IsEmpty())
 		{
 			TSharedPtr<FJsonObject> Defaults = MakeShared<FJsonObject>();

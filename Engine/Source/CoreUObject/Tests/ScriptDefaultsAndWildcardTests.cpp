@@ -93,6 +93,32 @@ TEST(ScriptDefaults, PackageDefinedScriptClassesKeepUnnamedMembersToo)
 	EXPECT_NE(A->Record.Stamp, B->Record.Stamp);
 }
 
+TEST(ScriptDefaults, PackageDefinedScriptClassesDeclareTheirOwnMembers)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("script-members-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Tests");
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	std::ofstream(Root / "Tests" / "Members.json") << R"({"Objects": [{"Name": "BP_Members_C", "ParentClass": "/Script/CoreUObjectTests.StampedThing",
+		"Members": [{"Name": "Count", "Type": "int32", "Flags": "1"}, {"Name": "Other", "Type": "Object:/Script/CoreUObjectTests.StampedThing"},
+			{"Name": "Odd", "Type": "FVector"}, {"Type": "int32"}, {"Name": "Title", "Type": "FString"}],
+		"Defaults": {"Count": 5}}]})";
+	UClass* Loaded = LoadObject<UClass>(nullptr, TEXT("/Game/Tests/Members.BP_Members_C"));
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	std::filesystem::remove_all(Root);
+	ASSERT_NE(Loaded, nullptr);
+	const FProperty* Count = Loaded->FindPropertyByName(TEXT("Count"));
+	ASSERT_NE(Count, nullptr);
+	EXPECT_TRUE(Count->HasAnyPropertyFlags(CPF_Edit));
+	const FObjectPropertyBase* Other = CastField<FObjectPropertyBase>(Loaded->FindPropertyByName(TEXT("Other")));
+	ASSERT_NE(Other, nullptr);
+	EXPECT_EQ(Other->PropertyClass, UStampedThing::StaticClass());
+	// A type a package cannot describe is left out; the member of the parent keeps its own type.
+	EXPECT_EQ(Loaded->FindPropertyByName(TEXT("Odd")), nullptr);
+	EXPECT_NE(CastField<FStrProperty>(Loaded->FindPropertyByName(TEXT("Title"))), nullptr);
+	UObject* Object = NewObject<UStampedThing>(nullptr, Loaded);
+	EXPECT_EQ(*Count->ContainerPtrToValuePtr<int32>(Object), 5);
+}
+
 TEST(ScriptDefaults, MapsKeyedByClassRoundTripAsText)
 {
 	UStampedThing* A = NewObject<UStampedThing>();

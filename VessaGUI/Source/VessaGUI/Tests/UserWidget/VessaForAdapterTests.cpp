@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using UE::FieldNotification::FFieldId;
-using UE::FieldNotification::FReflectedClassDescriptor;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FAdapterValueEvent, float, Value);
 DECLARE_DYNAMIC_DELEGATE(FAdapterSingleEvent);
@@ -22,10 +21,9 @@ DECLARE_DYNAMIC_DELEGATE(FAdapterSingleEvent);
 namespace
 {
 // An item that announces its Label.
-class UAdapterItem : public UObject, public INotifyFieldValueChanged
+class UAdapterItem : public UTestFieldNotifyObject
 {
-	UCLASS_BODY(UAdapterItem, UObject, VessaGUITests)
-	IMPLEMENTS_INTERFACE(INotifyFieldValueChanged)
+	UCLASS_BODY(UAdapterItem, UTestFieldNotifyObject, VessaGUITests)
 
 public:
 	UPROPERTY(Label, CPF_FieldNotify)
@@ -42,21 +40,8 @@ public:
 	void SetLabel(const FString& Value)
 	{
 		Label = Value;
-		BroadcastFieldValueChanged(FReflectedClassDescriptor::Get().GetField(GetClass(), TEXT("Label")));
+		BroadcastFieldByName(TEXT("Label"));
 	}
-
-	FDelegateHandle AddFieldValueChangedDelegate(FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate) override
-	{
-		return Delegates.Add(this, InFieldId, std::move(InNewDelegate));
-	}
-	bool RemoveFieldValueChangedDelegate(FFieldId InFieldId, FDelegateHandle InHandle) override { return Delegates.Remove(InFieldId, InHandle); }
-	int32 RemoveAllFieldValueChangedDelegates(FFieldId InFieldId, const void* InUserObject) override { return Delegates.RemoveAll(InFieldId, InUserObject); }
-	int32 RemoveAllFieldValueChangedDelegates(const void* InUserObject) override { return Delegates.RemoveAll(InUserObject); }
-	const UE::FieldNotification::IClassDescriptor& GetFieldNotificationDescriptor() const override { return FReflectedClassDescriptor::Get(); }
-	void BroadcastFieldValueChanged(FFieldId InFieldId) override { Delegates.Broadcast(this, InFieldId); }
-
-private:
-	UE::FieldNotification::FFieldMulticastDelegate Delegates;
 };
 
 // An item that announces nothing.

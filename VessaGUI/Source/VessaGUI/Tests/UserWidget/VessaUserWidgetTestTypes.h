@@ -2,6 +2,7 @@
 // Fixtures of the user-widget tests: a native user widget with members for the tree's widgets,
 // and generated classes built as an asset would build them.
 #include "CoreMinimal.h"
+#include "UObject/FieldNotification.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 
@@ -17,6 +18,41 @@ public:
 	// Named like a widget of the tree but of a class the widget is not: left alone.
 	UPROPERTY(Footer)
 	TObjectPtr<UVessaUserWidget> Footer;
+};
+
+// An object that announces its reflected FieldNotify members to listeners.
+class UTestFieldNotifyObject : public UObject, public INotifyFieldValueChanged
+{
+	UCLASS_BODY(UTestFieldNotifyObject, UObject, VessaGUITests)
+	IMPLEMENTS_INTERFACE(INotifyFieldValueChanged)
+
+public:
+	void BroadcastFieldByName(const TCHAR* Name)
+	{
+		BroadcastFieldValueChanged(UE::FieldNotification::FReflectedClassDescriptor::Get().GetField(GetClass(), Name));
+	}
+
+	FDelegateHandle AddFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate) override
+	{
+		return Delegates.Add(this, InFieldId, std::move(InNewDelegate));
+	}
+	bool RemoveFieldValueChangedDelegate(UE::FieldNotification::FFieldId InFieldId, FDelegateHandle InHandle) override
+	{
+		return Delegates.Remove(InFieldId, InHandle);
+	}
+	int32 RemoveAllFieldValueChangedDelegates(UE::FieldNotification::FFieldId InFieldId, const void* InUserObject) override
+	{
+		return Delegates.RemoveAll(InFieldId, InUserObject);
+	}
+	int32 RemoveAllFieldValueChangedDelegates(const void* InUserObject) override { return Delegates.RemoveAll(InUserObject); }
+	const UE::FieldNotification::IClassDescriptor& GetFieldNotificationDescriptor() const override
+	{
+		return UE::FieldNotification::FReflectedClassDescriptor::Get();
+	}
+	void BroadcastFieldValueChanged(UE::FieldNotification::FFieldId InFieldId) override { Delegates.Broadcast(this, InFieldId); }
+
+private:
+	UE::FieldNotification::FFieldMulticastDelegate Delegates;
 };
 
 // A widget that refers to others of its tree in the ways the instantiation repairs.

@@ -24,10 +24,9 @@ namespace
 {
 // What the bindings read: a value that announces its change, one that does not, and a child of
 // the same kind.
-class UBindingViewModel : public UObject, public INotifyFieldValueChanged
+class UBindingViewModel : public UTestFieldNotifyObject
 {
-	UCLASS_BODY(UBindingViewModel, UObject, VessaGUITests)
-	IMPLEMENTS_INTERFACE(INotifyFieldValueChanged)
+	UCLASS_BODY(UBindingViewModel, UTestFieldNotifyObject, VessaGUITests)
 
 public:
 	UPROPERTY(Health, CPF_FieldNotify)
@@ -38,21 +37,8 @@ public:
 	void SetHealth(int32 Value)
 	{
 		Health = Value;
-		BroadcastFieldValueChanged(FReflectedClassDescriptor::Get().GetField(GetClass(), TEXT("Health")));
+		BroadcastFieldByName(TEXT("Health"));
 	}
-
-	FDelegateHandle AddFieldValueChangedDelegate(FFieldId InFieldId, FFieldValueChangedDelegate InNewDelegate) override
-	{
-		return Delegates.Add(this, InFieldId, std::move(InNewDelegate));
-	}
-	bool RemoveFieldValueChangedDelegate(FFieldId InFieldId, FDelegateHandle InHandle) override { return Delegates.Remove(InFieldId, InHandle); }
-	int32 RemoveAllFieldValueChangedDelegates(FFieldId InFieldId, const void* InUserObject) override { return Delegates.RemoveAll(InFieldId, InUserObject); }
-	int32 RemoveAllFieldValueChangedDelegates(const void* InUserObject) override { return Delegates.RemoveAll(InUserObject); }
-	const UE::FieldNotification::IClassDescriptor& GetFieldNotificationDescriptor() const override { return FReflectedClassDescriptor::Get(); }
-	void BroadcastFieldValueChanged(FFieldId InFieldId) override { Delegates.Broadcast(this, InFieldId); }
-
-private:
-	UE::FieldNotification::FFieldMulticastDelegate Delegates;
 };
 
 // A plain widget that takes values through setters and raises events.
