@@ -3,6 +3,7 @@
 #include "Containers/Ticker.h"
 #include "Engine/World.h"
 #include "Event/VessaUIEventDelegate.h"
+#include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Library/VessaUIBPLibrary.h"
 #include "UObject/FieldNotification.h"
 #include "UObject/ScriptDelegates.h"
@@ -341,6 +342,15 @@ TEST(VessaUIForAdapter, DesignedVisibilityAndFullParentsShapeTheCopies)
 	EXPECT_EQ(Copy->GetParent(), Setup.List);
 	EXPECT_EQ(Copy->GetDisplayName(), TEXT("Header"));
 	EXPECT_EQ(Copy->GetOuter(), Setup.List->GetOuter());
+
+	// A parent that takes one child holds the template alone: the items get no copies.
+	Setup.Header->DestroyWidget();
+	Copy->DestroyWidget();
+	ASSERT_NE(Setup.List->CreateNewLayoutContainer(UVessaLayoutContainerSizeBox::StaticClass()), nullptr);
+	Setup.Owner->Items = {Setup.Item(TEXT("B")), Setup.Item(TEXT("C"))};
+	Adapter->Initialize(Setup.Owner, Setup.Binding, Setup.List, Setup.Row);
+	EXPECT_EQ(Adapter->GetCopies(), TArray<TObjectPtr<UVessaWidget>>({nullptr, nullptr}));
+	EXPECT_EQ(Setup.List->GetChildrenCount(), 1);
 }
 
 TEST(VessaEachBindingRuntime, CopiesAreSearchedByDisplayNameOutsideNestedTrees)
@@ -358,10 +368,13 @@ TEST(VessaEachBindingRuntime, CopiesAreSearchedByDisplayNameOutsideNestedTrees)
 		VessaUserWidgetTests::MakePanelClass(TEXT("WBP_EachNames"), UVessaUserWidget::StaticClass(), false));
 	Panel->SetDisplayName(TEXT("Panel"));
 	Panel->SetParent(Copy);
+	ASSERT_NE(Panel->GetWidgetFromName(TEXT("Title")), nullptr);
+	// Content placed into the panel's slot sits under the widget that hosts the slot.
+	UVessaWidget* Body = Panel->FindSlotWidget(TEXT("Body"));
+	ASSERT_NE(Body, nullptr);
 	UVessaWidget* Content = NewObject<UVessaWidget>(Setup.World);
 	Content->SetDisplayName(TEXT("Content"));
-	Content->SetParentBeforeAwake(Copy);
-	ASSERT_TRUE(Panel->SetContentForNamedSlot(TEXT("Body"), Content));
+	Content->SetParentBeforeAwake(Body);
 
 	TArray<UVessaWidget*> Widgets;
 	VessaUI::CollectBindableWidgets(Copy, Widgets);

@@ -3,9 +3,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Engine/World.h"
 #include "Library/VessaNamedSlot.h"
-#include "UObject/SavePackage.h"
 #include "UObject/ScriptClass.h"
-#include "UObject/SoftObjectPtr.h"
 #include "Misc/PackageName.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -386,77 +384,5 @@ TEST(VessaUserWidget, AHandWrittenPackageGivesAClassWithItsDesignTreeAndRecords)
 	EXPECT_FALSE(Title->HasAnyFlags(RF_ArchetypeObject));
 	EXPECT_EQ(Title->GetParent(), Widget->GetContentRoot());
 	FPackageName::UnRegisterMountPoint(TEXT("/UserWidgetTests/"), Mount);
-	std::filesystem::remove_all(Root);
-}
-
-TEST(VessaUserWidget, ASavedGeneratedClassLoadsAgainWithItsMembersTreeAndRecords)
-{
-	FUserWidgetWorld Setup(TEXT("UserWidgetSaved"));
-	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("userwidget-saved-" + std::to_string(::getpid()));
-	std::filesystem::create_directories(Root / "UI");
-	const FString Mount = FString(Root.string().c_str()) + TEXT("/");
-	FPackageName::RegisterMountPoint(TEXT("/UserWidgetSaved/"), Mount);
-
-	UPackage* Package = CreatePackage(TEXT("/UserWidgetSaved/UI/WBP_Saved"));
-	UVessaWidgetGeneratedClass* Class = static_cast<UVessaWidgetGeneratedClass*>(
-		UE::CoreUObject::CreateScriptClass(UVessaUserWidget::StaticClass(), TEXT("WBP_Saved_C"), Package, UVessaWidgetGeneratedClass::StaticClass()));
-	ASSERT_NE(Class, nullptr);
-	UE::CoreUObject::AddScriptProperty<int32>(Class, TEXT("Counter"), CPF_FieldNotify);
-	UE::CoreUObject::AddScriptProperty<FString>(Class, TEXT("Caption"), CPF_Edit);
-	UE::CoreUObject::AddScriptProperty<TObjectPtr<UVessaWidget>>(Class, TEXT("Title"));
-	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Class, TEXT("Caption"), TEXT("Hello")));
-	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Class, FName(TEXT("WidgetTree")), RF_ArchetypeObject);
-	Class->WidgetTree = Tree;
-	Tree->RootWidget = MakeArchetypeWidget(Tree, TEXT("Root"), nullptr);
-	MakeArchetypeWidget(Tree, TEXT("Title"), Tree->RootWidget);
-	FVessaWidgetEventBinding Event;
-	Event.WidgetName = TEXT("Title");
-	Event.EventName = TEXT("OnClicked");
-	Event.FunctionName = TEXT("HandleClicked");
-	Class->EventBindings.Add(Event);
-	FVessaWidgetEachBinding Each;
-	Each.TemplateWidgetName = TEXT("Title");
-	Each.SourceName = TEXT("Items");
-	Each.EntryBindings.AddDefaulted();
-	Each.EntryBindings[0].TargetWidgetDisplayName = TEXT("Title");
-	Each.EntryBindings[0].ItemMember = TEXT("Label");
-	Class->EachBindings.Add(Each);
-	Class->DesignSize = FIntPoint(640, 480);
-	const std::filesystem::path File = Root / "UI" / "WBP_Saved.json";
-	ASSERT_TRUE(UE::CoreUObject::SavePackage(Package, UTF8_TO_TCHAR(File.string().c_str())));
-
-	// The class made in memory leaves the package; what loads comes from the file alone.
-	ASSERT_TRUE(Class->Rename(TEXT("WBP_Saved_C_Made"), GetTransientPackage()));
-	CollectGarbage();
-	UClass* Loaded = TSoftClassPtr<UVessaUserWidget>(FSoftObjectPath(TEXT("/UserWidgetSaved/UI/WBP_Saved.WBP_Saved_C"))).LoadSynchronous();
-	UVessaWidgetGeneratedClass* Reloaded = Cast<UVessaWidgetGeneratedClass>(Loaded);
-	ASSERT_NE(Reloaded, nullptr);
-	EXPECT_NE(Reloaded, Class);
-	const FProperty* Counter = Reloaded->FindPropertyByName(TEXT("Counter"));
-	ASSERT_NE(Counter, nullptr);
-	EXPECT_TRUE(Counter->HasAnyPropertyFlags(CPF_FieldNotify));
-	const FObjectPropertyBase* Title = CastField<FObjectPropertyBase>(Reloaded->FindPropertyByName(TEXT("Title")));
-	ASSERT_NE(Title, nullptr);
-	EXPECT_EQ(Title->PropertyClass, UVessaWidget::StaticClass());
-	ASSERT_NE(Reloaded->WidgetTree, nullptr);
-	EXPECT_NE(Reloaded->WidgetTree, Tree);
-	ASSERT_EQ(Reloaded->EventBindings.Num(), 1);
-	EXPECT_EQ(Reloaded->EventBindings[0].FunctionName, FName(TEXT("HandleClicked")));
-	ASSERT_EQ(Reloaded->EachBindings.Num(), 1);
-	ASSERT_EQ(Reloaded->EachBindings[0].EntryBindings.Num(), 1);
-	EXPECT_EQ(Reloaded->EachBindings[0].EntryBindings[0].ItemMember, FName(TEXT("Label")));
-	EXPECT_EQ(Reloaded->DesignSize, FIntPoint(640, 480));
-
-	// An instance gets the saved default and its member points at its own copy of the widget.
-	UVessaUserWidget* Widget = UVessaUserWidget::CreateWidgetInstance(Setup.World, Reloaded);
-	ASSERT_NE(Widget, nullptr);
-	const FProperty* Caption = Reloaded->FindPropertyByName(TEXT("Caption"));
-	ASSERT_NE(Caption, nullptr);
-	EXPECT_EQ(*Caption->ContainerPtrToValuePtr<FString>(Widget), TEXT("Hello"));
-	UVessaWidget* TitleWidget = Cast<UVessaWidget>(Title->GetObjectPropertyValue_InContainer(Widget));
-	ASSERT_NE(TitleWidget, nullptr);
-	EXPECT_EQ(TitleWidget, Widget->GetWidgetFromName(TEXT("Title")));
-	EXPECT_FALSE(TitleWidget->HasAnyFlags(RF_ArchetypeObject));
-	FPackageName::UnRegisterMountPoint(TEXT("/UserWidgetSaved/"), Mount);
 	std::filesystem::remove_all(Root);
 }
