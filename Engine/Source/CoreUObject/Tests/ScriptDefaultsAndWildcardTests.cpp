@@ -1,5 +1,6 @@
 #include "Misc/PackageName.h"
 #include "UObject/NoExportTypes.h"
+#include "UObject/SavePackage.h"
 #include "UObject/ScriptClass.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WildcardValue.h"
@@ -117,6 +118,41 @@ TEST(ScriptDefaults, PackageDefinedScriptClassesDeclareTheirOwnMembers)
 	EXPECT_NE(CastField<FStrProperty>(Loaded->FindPropertyByName(TEXT("Title"))), nullptr);
 	UObject* Object = NewObject<UStampedThing>(nullptr, Loaded);
 	EXPECT_EQ(*Count->ContainerPtrToValuePtr<int32>(Object), 5);
+}
+
+TEST(ScriptDefaults, SavedScriptClassesLoadAgainWithTheirMembers)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("script-members-saved-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Tests");
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Saved"));
+	UClass* Made = UE::CoreUObject::CreateScriptClass(UStampedThing::StaticClass(), TEXT("BP_Saved_C"), Package);
+	ASSERT_NE(Made, nullptr);
+	UE::CoreUObject::AddScriptProperty<int32>(Made, TEXT("Count"), CPF_Edit);
+	UE::CoreUObject::AddScriptProperty<FText>(Made, TEXT("Caption"));
+	UE::CoreUObject::AddScriptProperty<TObjectPtr<UStampedThing>>(Made, TEXT("Buddy"));
+	UE::CoreUObject::AddScriptProperty<TArray<int32>>(Made, TEXT("Numbers"));
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Made, TEXT("Count"), TEXT("9")));
+	const std::filesystem::path File = Root / "Tests" / "Saved.json";
+	ASSERT_TRUE(UE::CoreUObject::SavePackage(Package, UTF8_TO_TCHAR(File.string().c_str())));
+	ASSERT_TRUE(Made->Rename(TEXT("BP_Saved_C_Made"), GetTransientPackage()));
+	CollectGarbage();
+	UClass* Loaded = LoadObject<UClass>(nullptr, TEXT("/Game/Tests/Saved.BP_Saved_C"));
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), FString((Root.string() + "/").c_str()));
+	std::filesystem::remove_all(Root);
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_NE(Loaded, Made);
+	const FProperty* Count = Loaded->FindPropertyByName(TEXT("Count"));
+	ASSERT_NE(Count, nullptr);
+	EXPECT_TRUE(Count->HasAnyPropertyFlags(CPF_Edit));
+	EXPECT_NE(CastField<FTextProperty>(Loaded->FindPropertyByName(TEXT("Caption"))), nullptr);
+	const FObjectPropertyBase* Buddy = CastField<FObjectPropertyBase>(Loaded->FindPropertyByName(TEXT("Buddy")));
+	ASSERT_NE(Buddy, nullptr);
+	EXPECT_EQ(Buddy->PropertyClass, UStampedThing::StaticClass());
+	// An array member is of a type a package does not describe: it is left out with a log line.
+	EXPECT_EQ(Loaded->FindPropertyByName(TEXT("Numbers")), nullptr);
+	UObject* Object = NewObject<UStampedThing>(nullptr, Loaded);
+	EXPECT_EQ(*Count->ContainerPtrToValuePtr<int32>(Object), 9);
 }
 
 TEST(ScriptDefaults, MapsKeyedByClassRoundTripAsText)
