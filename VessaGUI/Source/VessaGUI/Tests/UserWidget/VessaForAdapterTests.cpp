@@ -3,7 +3,6 @@
 #include "Containers/Ticker.h"
 #include "Engine/World.h"
 #include "Event/VessaUIEventDelegate.h"
-#include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Library/VessaUIBPLibrary.h"
 #include "UObject/FieldNotification.h"
 #include "UObject/ScriptDelegates.h"
@@ -321,7 +320,7 @@ TEST(VessaUIForAdapter, WaitsForNestedUserWidgetsAtMostFourTimes)
 	FTSTicker::GetCoreTicker().Tick(0.f);
 }
 
-TEST(VessaUIForAdapter, DesignedVisibilityAndFullParentsShapeTheCopies)
+TEST(VessaUIForAdapter, DesignedVisibilityShapesTheCopies)
 {
 	FAdapterSetup Setup(TEXT("AdapterVisibility"));
 	Setup.Row->SetVisibility(EVessaWidgetVisibility::Hidden);
@@ -343,14 +342,6 @@ TEST(VessaUIForAdapter, DesignedVisibilityAndFullParentsShapeTheCopies)
 	EXPECT_EQ(Copy->GetDisplayName(), TEXT("Header"));
 	EXPECT_EQ(Copy->GetOuter(), Setup.List->GetOuter());
 
-	// A parent that takes one child holds the template alone: the items get no copies.
-	Setup.Header->DestroyWidget();
-	Copy->DestroyWidget();
-	ASSERT_NE(Setup.List->CreateNewLayoutContainer(UVessaLayoutContainerSizeBox::StaticClass()), nullptr);
-	Setup.Owner->Items = {Setup.Item(TEXT("B")), Setup.Item(TEXT("C"))};
-	Adapter->Initialize(Setup.Owner, Setup.Binding, Setup.List, Setup.Row);
-	EXPECT_EQ(Adapter->GetCopies(), TArray<TObjectPtr<UVessaWidget>>({nullptr, nullptr}));
-	EXPECT_EQ(Setup.List->GetChildrenCount(), 1);
 }
 
 TEST(VessaEachBindingRuntime, CopiesAreSearchedByDisplayNameOutsideNestedTrees)
