@@ -1,4 +1,5 @@
 #include "Event/VessaBaseRaycaster.h"
+#include "Misc/AssertionMacros.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
@@ -133,24 +134,11 @@ UVessaBaseRaycaster::UVessaBaseRaycaster()
 
 bool UVessaBaseRaycaster::GenerateRay(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
 	FVector& OutRayEnd, float& OutRayLength)
-{
-	(void)EventData;
-	(void)OutRayOrigin;
-	(void)OutRayDirection;
-	(void)OutRayEnd;
-	(void)OutRayLength;
-	return false;
-}
+PURE_VIRTUAL(UVessaGUIBaseRaycaster::GenerateRay, (void)EventData; (void)OutRayOrigin; (void)OutRayDirection; (void)OutRayEnd; (void)OutRayLength; return false;)
 
 void UVessaBaseRaycaster::Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection,
 	FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits)
-{
-	(void)EventData;
-	(void)OutRayOrigin;
-	(void)OutRayDirection;
-	(void)OutRayEnd;
-	(void)OutHits;
-}
+PURE_VIRTUAL(UVessaGUIBaseRaycaster::Raycast, (void)EventData; (void)OutRayOrigin; (void)OutRayDirection; (void)OutRayEnd; (void)OutHits;)
 
 void UVessaBaseRaycaster::RaycastCanvas(UVessaPointerEventData* EventData, UVessaCanvas* Canvas, FVector& OutRayOrigin,
 	FVector& OutRayDirection, FVector& OutRayEnd, TArray<FVessaUIHitResult>& OutHits)
@@ -259,10 +247,7 @@ void UVessaBaseRaycaster::TraceWorld(UVessaPointerEventData* EventData, bool bRe
 }
 
 bool UVessaBaseRaycaster::ShouldStartDrag(UVessaPointerEventData* EventData)
-{
-	(void)EventData;
-	return false;
-}
+PURE_VIRTUAL(UVessaBaseRaycaster::ShouldStartDrag, (void)EventData; return false;)
 
 bool UVessaBaseRaycaster::IsPointerWithinDragThreshold(UVessaPointerEventData* EventData)
 {

@@ -196,6 +196,13 @@ public:
 	// Packages duplicated for play in the editor, kept UI-wide.
 	static void NoteDuplicatedForPIE(const UObject* Object);
 
+	// Index of the behaviour being ticked, -1 outside the tick walk.
+	int32 GetCurrentTickIndex() const { return CurrentTickIndex; }
+	// The engine frame of the last end-of-frame pass (all bits set before the first) and whether
+	// the next end-of-frame notice runs the pass regardless.
+	uint64 GetLastEndOfFramePassFrame() const { return LastEndOfFramePassFrame; }
+	bool IsEndOfFramePassForced() const { return bForceEndOfFramePass; }
+
 private:
 	void ExpireParkedWidgets();
 	void SendCultureNotices();
@@ -273,7 +280,8 @@ private:
 	bool bShutDown = false;
 	int32 CurrentTickIndex = -1;
 	uint64 LastEndOfFramePassFrame = ~0ull;
-	bool bForceEndOfFramePass = false;
+	// Set from the start, so that the first end-of-frame notice runs the pass.
+	bool bForceEndOfFramePass = true;
 	TArray<TWeakObjectPtr<UVessaCanvas>> RenderTargetCanvases;
 	TArray<TWeakObjectPtr<UVessaCanvas>> ResortCanvases;
 	bool bCultureChanged = false;

@@ -33,6 +33,9 @@ class UVessaCanvas;
 class UVessaUIManagerWorldSubsystem;
 class USceneComponent;
 class APlayerController;
+class UVessaUserWidget;
+struct FVessaWidgetSpec;
+struct FVessaWidgetSpecPostBuild;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaWidgetVisibilityChangedEvent, EVessaWidgetVisibility, Visibility);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVessaWidgetFocusEvent, int32, UserIndex, int32, PointerId);
@@ -660,6 +663,14 @@ public:
 	UFUNCTION(RemovePanelSlot, FUNC_BlueprintCallable)
 	void RemovePanelSlot() { ReleasePanelSlot(); }
 	bool SyncRequiredComponents(UVessaLayoutContainer* OldContainer, UVessaLayoutContainer* NewContainer);
+
+	// Building from specs ------------------------------------------------------------------------
+	// Builds a control's default content under the control, in the control's widget tree (made on
+	// first use); the root becomes the tree's root widget. Null for a dead control or tree.
+	static UVessaWidget* BuildFromSpec(UVessaUserWidget* Control, FVessaWidgetSpec Spec);
+	// One spec and its children, inside Outer and under Parent; the spec's post-build callables
+	// are collected in PostBuild for the outermost caller to run. Null when no widget was made.
+	static UVessaWidget* CreateFromSpec(UObject* Outer, FVessaWidgetSpec& Spec, UVessaWidget* Parent, TArray<FVessaWidgetSpecPostBuild>& PostBuild);
 
 	// Identity -----------------------------------------------------------------------------------
 	const FGuid& GetWidgetGuid() const { return WidgetGuid; }

@@ -11,6 +11,8 @@ class UVessaNamedSlot : public UVessaUIBehaviour
 public:
 	UVessaNamedSlot() { SkipNativeTick(StaticClass()); SkipNativeTransformNotify(StaticClass()); }
 
+	int32 GetChildCapacityLimit() const override { return bAcceptsSeveral ? -1 : 1; }
+
 	UPROPERTY(bAcceptsSeveral, CPF_Edit)
 	bool bAcceptsSeveral = false;
 	UPROPERTY(bIsDefaultSlot, CPF_Edit)
