@@ -41,41 +41,8 @@ bool NeedsBlendLayer(const FVessaCanvasDrawEntry& Entry, bool bBuiltInShader)
 
 void VessaSortLayerScopes(TArray<FVessaLayerScope>& Scopes)
 {
-	const int32 Num = Scopes.Num();
-	for (int32 Index = 0; Index + 1 < Num; Index += 2)
-	{
-		if (ScopeBefore(Scopes[Index + 1], Scopes[Index]))
-		{
-			std::swap(Scopes[Index], Scopes[Index + 1]);
-		}
-	}
-	TArray<FVessaLayerScope> Buffer;
-	Buffer.SetNum(Num);
-	for (int32 Width = 2; Width < Num; Width *= 2)
-	{
-		for (int32 Start = 0; Start < Num; Start += 2 * Width)
-		{
-			const int32 Mid = FMath::Min(Start + Width, Num);
-			const int32 End = FMath::Min(Start + 2 * Width, Num);
-			int32 L = Start;
-			int32 R = Mid;
-			int32 Out = Start;
-			while (L < Mid && R < End)
-			{
-				// Ties keep the left run first: the sort is stable.
-				Buffer[Out++] = ScopeBefore(Scopes[R], Scopes[L]) ? Scopes[R++] : Scopes[L++];
-			}
-			while (L < Mid)
-			{
-				Buffer[Out++] = Scopes[L++];
-			}
-			while (R < End)
-			{
-				Buffer[Out++] = Scopes[R++];
-			}
-		}
-		std::swap(Scopes, Buffer);
-	}
+	// Stable: scopes that compare equal keep the order they were opened in.
+	Scopes.StableSort(ScopeBefore);
 }
 
 int32 VessaMakeLayerIndex(int32 ObjectIndex, int32 RunningNumber)
