@@ -1,6 +1,7 @@
 // The text engine's whole layout (markup, elements, breaks, faces, shaping, lines, placement) over
 // a mix of paragraphs with the shape cache off and on, beside ICU's character and line iterators
 // and HarfBuzz run directly over the same UTF-16 text: the floor any break-aware layout pays.
+// Typing into a long text is measured with the kept layout state against a relayout from nothing.
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "HAL/IConsoleManager.h"
 #include "Text/VessaShapeCache.h"
@@ -99,6 +100,72 @@ void BM_LayoutText(benchmark::State& State)
 	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.ShapeCache"))->Set(TEXT("1"));
 }
 BENCHMARK(BM_LayoutText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void SetTextVariables(int32 Value)
+{
+	for (const TCHAR* Name : {TEXT("VessaGUI.Text.IncrementalLayout"), TEXT("VessaGUI.Text.IncrementalParse"),
+			 TEXT("VessaGUI.Text.IncrementalMeasure"), TEXT("VessaGUI.Text.InPlaceDisplayList")})
+	{
+		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::FromInt(Value));
+	}
+}
+
+// One character typed into (and, the next iteration, taken out of) a wrapped 10 KB paragraph at
+// its start, middle or end (first argument), laid out with the kept state (second argument 1) or
+// from nothing with the incremental switches off (0). Droid Sans Fallback is the face because its
+// runs are cut into cached words, so a window of a few words can be shaped alone.
+void BM_TypeCharacter(benchmark::State& State)
+{
+	static UVessaUIFontData_Bitmap* Font = [] {
+		GMaxTextureArrayLayers = FMath::Max(GMaxTextureArrayLayers, 256);
+		return MakeFont(TEXT("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
+	}();
+	const bool bIncremental = State.range(1) != 0;
+	SetTextVariables(bIncremental ? 1 : 0);
+	FVessaTextLayoutParams P;
+	P.Font = Font;
+	P.Text = Repeat(TEXT("The marrow-vale card battle opens at dusk; every player draws seven. "), 10 * 1024);
+	P.FontSize = 18.f;
+	P.ContentWidth = 480.f;
+	P.ContentHeight = 100000.f;
+	P.bAutoWrapText = true;
+	const int32 At = State.range(0) == 0 ? 0 : State.range(0) == 1 ? P.Text.Len() / 2 : P.Text.Len();
+	const FString Plain = P.Text;
+	FString Typed = Plain;
+	Typed.InsertAt(At, TEXT('x'));
+
+	FVessaTextLayoutResult Result;
+	TUniquePtr<FVessaTextIncrementalLayoutState> Kept;
+	VessaUI::CreateIncrementalLayoutState(Kept);
+	// The first layout makes the atlas and keeps nothing; the second fills the state.
+	VessaUI::LayoutText(P, Result, &Kept);
+	VessaUI::LayoutText(P, Result, &Kept);
+	const uint64 CallsBefore = VessaUI::GetShapeStatistics().ShapeCalls.load();
+	int64 Relaid = 0;
+	bool bTyped = false;
+	for (auto _ : State)
+	{
+		bTyped = !bTyped;
+		P.Text = bTyped ? Typed : Plain;
+		uint64 Mark = 0;
+		for (const uint64 Serial : Result.LineSerials)
+		{
+			Mark = FMath::Max(Mark, Serial);
+		}
+		VessaUI::LayoutText(P, Result, bIncremental ? &Kept : nullptr);
+		for (const uint64 Serial : Result.LineSerials)
+		{
+			Relaid += Serial > Mark ? 1 : 0;
+		}
+		benchmark::DoNotOptimize(Result.Glyphs.Num());
+	}
+	State.counters["HarfBuzzCalls"] = benchmark::Counter(double(VessaUI::GetShapeStatistics().ShapeCalls.load() - CallsBefore),
+		benchmark::Counter::kAvgIterations);
+	State.counters["RelaidLines"] = benchmark::Counter(double(Relaid), benchmark::Counter::kAvgIterations);
+	State.counters["Lines"] = double(Result.Lines.Num());
+	SetTextVariables(1);
+}
+BENCHMARK(BM_TypeCharacter)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"at", "incremental"})->Unit(benchmark::kMillisecond);
 
 // The floor: ICU's character and line iterators over the same text, nothing else.
 void BM_IcuCharacterAndLineIterators(benchmark::State& State)

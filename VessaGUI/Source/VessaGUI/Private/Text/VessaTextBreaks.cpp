@@ -3,7 +3,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Tasks/Task.h"
 #include "Text/VessaTextBreakIterators.h"
-#include "Text/VessaTextLayoutContext.h"
+#include "Text/VessaTextEditMode.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -380,12 +380,13 @@ void FVessaTextLayoutContext::ComputeGraphemeBoundaries()
 	ClusterStartBits.Init(true, N);
 	ComputeParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits,
 		bUseIncrementalState && IncrementalState ? &IncrementalState->ClusterStartBits : nullptr);
+	VessaTextEdit::FindChangedClusterBoundaries(*this);
 }
 
 void FVessaTextLayoutContext::ComputeLineBreakOpportunities()
 {
 	const int32 N = NumElements();
-	const FVessaTextIncrementalLayoutState* State = bUseIncrementalState && !bParseReused ? IncrementalState : nullptr;
+	const FVessaTextIncrementalLayoutState* State = bUseIncrementalState ? IncrementalState : nullptr;
 	LineBreakBits.Init(false, N);
 	ComputeParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, State && State->bHasLineBreakBits ? &State->LineBreakBits : nullptr);
 	if (Params->PhraseWrap == PhraseWrapCJKDictionary)

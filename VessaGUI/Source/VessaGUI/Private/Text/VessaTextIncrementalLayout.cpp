@@ -22,6 +22,14 @@ bool WrapsWith(const FVessaTextLayoutParams& P)
 	return P.OverflowType == 1 || P.bAutoWrapText;
 }
 
+// Replaces Items[First, End) by Replacement, moving what follows.
+template <typename T>
+void SpliceWindow(TArray<T>& Items, int32 First, int32 End, const TArray<T>& Replacement)
+{
+	Items.RemoveAt(First, End - First);
+	Items.Insert(Replacement, First);
+}
+
 void FoldFaceHash(uint64& H, uint64 Value)
 {
 	H ^= Value + (H << 6) + (H >> 2) + 0x9e3779b97f4a7c15ull;
@@ -240,4 +248,233 @@ bool FVessaTextLayoutContext::CanReuseKeptLine(int32 Line, int32 KeptLine, int32
 		return true;
 	}
 	return false;
+}
+
+bool FVessaTextLayoutContext::EditDisplayListInPlace()
+{
+	if (!IncrementalState || !bUseIncrementalState || !bLayoutParamsUnchanged || VessaUI::IsCutOverflow(Params->OverflowType))
+	{
+		return false;
+	}
+	FVessaTextIncrementalLayoutState& S = *IncrementalState;
+	FVessaTextLayoutResult& R = *Result;
+	const int32 KeptCount = S.LineLayouts.Num();
+	const int32 NewCount = LineSegments.Num();
+	if (!S.bDisplayListInPlaceValid || bHasMarkupPaint || S.bHasMarkupPaint || S.ResultOwner != Result || S.ResultSerial != R.Serial ||
+		KeptCount == 0 || NewCount == 0 || R.Lines.Num() != KeptCount || R.LineSerials.Num() != KeptCount)
+	{
+		return false;
+	}
+	int32 CaretCount = 0;
+	for (const TArray<FVessaTextCaretStop>& Line : R.Lines)
+	{
+		CaretCount += Line.Num();
+	}
+	const FVessaTextLineLayout& KeptLast = S.LineLayouts.Last();
+	if (KeptLast.EndGlyph != R.Glyphs.Num() || KeptLast.EndImage != R.ImageTags.Num() || KeptLast.EndEmoji != R.Emojis.Num() ||
+		KeptLast.EndSegment != R.Segments.Num() || KeptLast.EndUnplacedCaret != CaretCount || S.UnplacedGlyphPositions.Num() != R.Glyphs.Num() ||
+		S.UnplacedImagePositions.Num() != R.ImageTags.Num() || S.UnplacedEmojiPositions.Num() != R.Emojis.Num() ||
+		S.UnplacedSegmentX.Num() != R.Segments.Num() || S.UnplacedCaretPositions.Num() != CaretCount)
+	{
+		return false;
+	}
+
+	// The unchanged lines at the start and at the end.
+	int32 Prefix = 0;
+	int32 ElementShift = 0;
+	int32 SourceShift = 0;
+	while (Prefix < NewCount && Prefix < KeptCount && SegmentReuse.IsValidIndex(Prefix) && SegmentReuse[Prefix] == Prefix &&
+		CanReuseKeptLine(Prefix, Prefix, ElementShift, SourceShift) && ElementShift == 0 && SourceShift == 0)
+	{
+		++Prefix;
+	}
+	struct FSuffixLine
+	{
+		int32 ElementShift = 0;
+		int32 SourceShift = 0;
+	};
+	TArray<FSuffixLine> Suffix;
+	for (int32 N = NewCount - 1, K = KeptCount - 1; N >= Prefix && K >= Prefix; --N, --K)
+	{
+		if (!SegmentReuse.IsValidIndex(N) || SegmentReuse[N] != K || !CanReuseKeptLine(N, K, ElementShift, SourceShift))
+		{
+			break;
+		}
+		Suffix.Insert(FSuffixLine{ElementShift, SourceShift}, 0);
+	}
+	const int32 SuffixCount = Suffix.Num();
+	const int32 NewMiddleEnd = NewCount - SuffixCount;
+	const int32 KeptMiddleEnd = KeptCount - SuffixCount;
+
+	// The changed lines, laid out on their own.
+	KeptResult.Reset();
+	Output = &KeptResult;
+	TArray<FVessaTextLineLayout> Middle;
+	for (int32 I = Prefix; I < NewMiddleEnd; ++I)
+	{
+		FVessaTextLineLayout& Line = Middle.AddDefaulted_GetRef();
+		Line.bLastLine = I == NewCount - 1;
+		LayoutLine(I, Line);
+	}
+	Output = Result;
+	TArray<FVector2f> NewCarets;
+	for (int32 M = 0; M < Middle.Num(); ++M)
+	{
+		Middle[M].FirstUnplacedCaret = NewCarets.Num();
+		for (const FVessaTextCaretStop& Stop : KeptResult.Lines[M])
+		{
+			NewCarets.Add(FVector2f(Stop.X, Stop.Y));
+		}
+		Middle[M].EndUnplacedCaret = NewCarets.Num();
+	}
+
+	UnplacedGlyphPositions = std::move(S.UnplacedGlyphPositions);
+	UnplacedCaretPositions = std::move(S.UnplacedCaretPositions);
+	UnplacedImagePositions = std::move(S.UnplacedImagePositions);
+	UnplacedEmojiPositions = std::move(S.UnplacedEmojiPositions);
+	UnplacedSegmentX = std::move(S.UnplacedSegmentX);
+
+	// Where the kept middle lines stand in each array; the new items take their place.
+	const TArray<FVessaTextLineLayout>& KL = S.LineLayouts;
+	auto WindowOf = [&](auto FirstOf, int32 Total, int32& OutFirst, int32& OutEnd)
+	{
+		OutFirst = Prefix < KeptCount ? FirstOf(KL[Prefix]) : Total;
+		OutEnd = KeptMiddleEnd < KeptCount ? FirstOf(KL[KeptMiddleEnd]) : Total;
+	};
+	int32 GlyphFirst = 0, GlyphEnd = 0, ImageFirst = 0, ImageEnd = 0, EmojiFirst = 0, EmojiEnd = 0, SegmentFirst = 0, SegmentEnd = 0,
+		  CaretFirst = 0, CaretEnd = 0;
+	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstGlyph; }, R.Glyphs.Num(), GlyphFirst, GlyphEnd);
+	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstImage; }, R.ImageTags.Num(), ImageFirst, ImageEnd);
+	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstEmoji; }, R.Emojis.Num(), EmojiFirst, EmojiEnd);
+	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstSegment; }, R.Segments.Num(), SegmentFirst, SegmentEnd);
+	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstUnplacedCaret; }, CaretCount, CaretFirst, CaretEnd);
+
+	TArray<FVector2f> GlyphPositions;
+	for (const FVessaTextDisplayGlyph& Glyph : KeptResult.Glyphs)
+	{
+		GlyphPositions.Add(FVector2f(Glyph.X, Glyph.Y));
+	}
+	TArray<FVector2D> ImagePositions;
+	for (const FVessaUIText_RichTextImageTag& Image : KeptResult.ImageTags)
+	{
+		ImagePositions.Add(Image.Position);
+	}
+	TArray<FVector2D> EmojiPositions;
+	for (const FVessaUIText_Emoji& Emoji : KeptResult.Emojis)
+	{
+		EmojiPositions.Add(Emoji.Position);
+	}
+	TArray<FVector2f> SegmentX;
+	for (const FVessaTextSegment& Segment : KeptResult.Segments)
+	{
+		SegmentX.Add(FVector2f(Segment.X0, Segment.X1));
+	}
+	SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
+	SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
+	SpliceWindow(R.ImageTags, ImageFirst, ImageEnd, KeptResult.ImageTags);
+	SpliceWindow(UnplacedImagePositions, ImageFirst, ImageEnd, ImagePositions);
+	SpliceWindow(R.Emojis, EmojiFirst, EmojiEnd, KeptResult.Emojis);
+	SpliceWindow(UnplacedEmojiPositions, EmojiFirst, EmojiEnd, EmojiPositions);
+	SpliceWindow(R.Segments, SegmentFirst, SegmentEnd, KeptResult.Segments);
+	SpliceWindow(UnplacedSegmentX, SegmentFirst, SegmentEnd, SegmentX);
+	SpliceWindow(UnplacedCaretPositions, CaretFirst, CaretEnd, NewCarets);
+
+	TArray<uint64> NewSerials;
+	for (int32 M = 0; M < Middle.Num(); ++M)
+	{
+		NewSerials.Add(++GTextLineSerial);
+	}
+	SpliceWindow(R.Lines, Prefix, KeptMiddleEnd, KeptResult.Lines);
+	SpliceWindow(R.LineSerials, Prefix, KeptMiddleEnd, NewSerials);
+
+	// The line records: the prefix as it was, the new lines moved to the window, the suffix moved
+	// by how much each window grew.
+	const int32 GlyphDelta = KeptResult.Glyphs.Num() - (GlyphEnd - GlyphFirst);
+	const int32 ImageDelta = KeptResult.ImageTags.Num() - (ImageEnd - ImageFirst);
+	const int32 EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
+	const int32 SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
+	const int32 CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
+	LineLayouts.Reset(NewCount);
+	for (int32 I = 0; I < Prefix; ++I)
+	{
+		LineLayouts.Add(KL[I]);
+	}
+	for (FVessaTextLineLayout& Line : Middle)
+	{
+		Line.FirstGlyph += GlyphFirst;
+		Line.EndGlyph += GlyphFirst;
+		Line.FirstImage += ImageFirst;
+		Line.EndImage += ImageFirst;
+		Line.FirstEmoji += EmojiFirst;
+		Line.EndEmoji += EmojiFirst;
+		Line.FirstSegment += SegmentFirst;
+		Line.EndSegment += SegmentFirst;
+		Line.FirstUnplacedCaret += CaretFirst;
+		Line.EndUnplacedCaret += CaretFirst;
+		LineLayouts.Add(Line);
+	}
+	for (int32 Q = 0; Q < SuffixCount; ++Q)
+	{
+		FVessaTextLineLayout Line = KL[KeptMiddleEnd + Q];
+		Line.FirstGlyph += GlyphDelta;
+		Line.EndGlyph += GlyphDelta;
+		Line.FirstImage += ImageDelta;
+		Line.EndImage += ImageDelta;
+		Line.FirstEmoji += EmojiDelta;
+		Line.EndEmoji += EmojiDelta;
+		Line.FirstSegment += SegmentDelta;
+		Line.EndSegment += SegmentDelta;
+		Line.FirstUnplacedCaret += CaretDelta;
+		Line.EndUnplacedCaret += CaretDelta;
+		LineLayouts.Add(Line);
+
+		// A moved line says so: its indices and its serial are new.
+		const int32 Index = NewMiddleEnd + Q;
+		const FSuffixLine& Shift = Suffix[Q];
+		if (Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q)
+		{
+			continue;
+		}
+		for (int32 G = Line.FirstGlyph; G < Line.EndGlyph; ++G)
+		{
+			FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
+			Glyph.Element += Shift.ElementShift;
+			Glyph.SourceIndex += Shift.SourceShift;
+			Glyph.Line = Index;
+		}
+		for (FVessaTextCaretStop& Stop : R.Lines[Index])
+		{
+			if (Stop.SourceIndex != -1)
+			{
+				Stop.SourceIndex += Shift.SourceShift;
+			}
+		}
+		for (int32 K = Line.FirstSegment; K < Line.EndSegment; ++K)
+		{
+			R.Segments[K].SourceStart += Shift.SourceShift;
+			R.Segments[K].SourceEnd += Shift.SourceShift;
+			R.Segments[K].Line = Index;
+		}
+		R.LineSerials[Index] = ++GTextLineSerial;
+	}
+
+	const float Spacing = Params->FontSpace.Y;
+	float Y = 0.f;
+	PenY = 0.f;
+	bool bPending = false;
+	for (FVessaTextLineLayout& Line : LineLayouts)
+	{
+		Line.Y = Y;
+		Y -= Line.Height + Spacing;
+		PenY += Line.Height + Spacing;
+		bPending |= Line.bGlyphsPending;
+	}
+	RelaidLineBits.Init(false, NewCount);
+	for (int32 I = Prefix; I < NewMiddleEnd; ++I)
+	{
+		RelaidLineBits[I] = true;
+	}
+	R.bGlyphsPending = bPending;
+	KeptResult.Reset();
+	return true;
 }

@@ -225,6 +225,15 @@ void FVessaTextLayoutContext::Prepare()
 
 	Cultures.Reset();
 	Cultures.Add(VessaUI::GetPrioritizedCultureNames(P.Language));
+	// The shaper resolved the same language for the kept layout already.
+	if (IncrementalState && !IncrementalState->Cultures.IsEmpty())
+	{
+		const FString& KeptLanguage = IncrementalState->Cultures[0].Language;
+		if (KeptLanguage.Len() == Cultures[0].Language.Len() && KeptLanguage.Equals(Cultures[0].Language, ESearchCase::CaseSensitive))
+		{
+			Cultures[0].ShaperLanguage = IncrementalState->Cultures[0].ShaperLanguage;
+		}
+	}
 	CultureIndexCache.Reset();
 
 	bIncrementalParse = GVessaGUITextIncrementalParse.Get() != 0;
@@ -268,17 +277,6 @@ uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)
 	}
 	CultureIndexCache.Add(Language, Index);
 	return Index;
-}
-
-bool FVessaTextLayoutContext::TryIncrementalParse()
-{
-	// The incremental parse needs a kept state this layout may use.
-	return false;
-}
-
-bool FVessaTextLayoutContext::EditDisplayListInPlace()
-{
-	return false;
 }
 
 void FVessaTextLayoutContext::RunTabPass()

@@ -2,7 +2,7 @@
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Assets/VessaUISpriteData_BaseObject.h"
 #include "Fonts/VessaUIFontEmojiData.h"
-#include "Text/VessaTextLayoutContext.h"
+#include "Text/VessaTextEditMode.h"
 
 #include <bit>
 #include <cmath>
@@ -289,6 +289,10 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 		{
 			CopyKeptParagraphShaping(P, Paragraph.KeptIndex);
 		}
+		else if (bParseReused && P == EditParagraph && IncrementalState && IncrementalState->Paragraphs.IsValidIndex(P))
+		{
+			VessaTextEdit::ReshapeEditedParagraph(*this, P);
+		}
 		else
 		{
 			if (Paragraph.FirstElement < Paragraph.ContentEnd)
@@ -327,14 +331,7 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 	const int32 First = Para.FirstElement;
 	const int32 End = Para.ContentEnd;
 	BuildShapeChars(First, First, End, ShapeChars, ShapeExtraCodePoints);
-	FVessaShapeParams ShapeParams;
-	ShapeParams.Font = Font;
-	ShapeParams.bKerning = bKerning ? 1 : 0;
-	ShapeParams.bLigatures = bLigatures ? 1 : 0;
-	ShapeParams.FlowDirection = Params->FlowDirection;
-	ShapeParams.Cultures = &Cultures;
-	ShapeParams.ExtraCodePoints = ShapeExtraCodePoints.IsEmpty() ? nullptr : &ShapeExtraCodePoints;
-	ShapeParams.bAllowColorFaces = Params->bColorFaces ? 1 : 0;
+	const FVessaShapeParams ShapeParams = VessaTextEdit::MakeShapeParams(*this);
 	uint8 bParagraphRtl = 0;
 	if (!VessaUI::ShapeTextRun(ShapeChars, ShapeParams, ShapedRuns, bParagraphRtl, &ShapeLevels, &ShapeCharInfo))
 	{
@@ -352,26 +349,54 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 		Record.GlyphAdvance = 0.f;
 		Record.AdvanceWithSpacing = 0.f;
 		Record.bUnitStartAllowed = 1;
-		Record.Script = ShapeCharInfo.Scripts.IsValidIndex(Index) ? ShapeCharInfo.Scripts[Index] : 0;
-		Record.bOwnScript = ShapeCharInfo.OwnScriptBits.IsValidIndex(Index) && ShapeCharInfo.OwnScriptBits[Index] ? 1 : 0;
-		Record.bWordStart = ShapeCharInfo.WordStartBits.IsValidIndex(Index) && ShapeCharInfo.WordStartBits[Index] ? 1 : 0;
-		if (Record.bInlineImage || Record.bEmoji)
-		{
-			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
-			Record.Metrics = Metrics;
-			Record.GlyphAdvance = Metrics.Advance;
-		}
+		VessaTextEdit::TakeShapedCharInfo(*this, E, Index);
 	}
 	const int32 FirstNewGlyph = Glyphs.Num();
 	AppendShapedRuns(ShapedRuns, First, NextRunId);
 	FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+	VessaTextEdit::CloseGlyphRanges(*this, First, End, FirstNewGlyph);
+	return true;
+}
+
+namespace VessaTextEdit
+{
+FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& C)
+{
+	FVessaShapeParams ShapeParams;
+	ShapeParams.Font = C.Font;
+	ShapeParams.bKerning = C.bKerning ? 1 : 0;
+	ShapeParams.bLigatures = C.bLigatures ? 1 : 0;
+	ShapeParams.FlowDirection = C.Params->FlowDirection;
+	// The culture list keeps the languages the shaper resolves.
+	ShapeParams.Cultures = &C.Cultures;
+	ShapeParams.ExtraCodePoints = C.ShapeExtraCodePoints.IsEmpty() ? nullptr : &C.ShapeExtraCodePoints;
+	ShapeParams.bAllowColorFaces = C.Params->bColorFaces ? 1 : 0;
+	return ShapeParams;
+}
+
+void TakeShapedCharInfo(FVessaTextLayoutContext& C, int32 Element, int32 Index)
+{
+	FVessaTextElementRecord& Record = C.ElementRecords[Element];
+	Record.Script = C.ShapeCharInfo.Scripts.IsValidIndex(Index) ? C.ShapeCharInfo.Scripts[Index] : 0;
+	Record.bOwnScript = C.ShapeCharInfo.OwnScriptBits.IsValidIndex(Index) && C.ShapeCharInfo.OwnScriptBits[Index] ? 1 : 0;
+	Record.bWordStart = C.ShapeCharInfo.WordStartBits.IsValidIndex(Index) && C.ShapeCharInfo.WordStartBits[Index] ? 1 : 0;
+	if (Record.bInlineImage || Record.bEmoji)
+	{
+		const FVessaGlyphMetrics Metrics = C.GetInlineObjectMetrics(Element);
+		Record.Metrics = Metrics;
+		Record.GlyphAdvance = Metrics.Advance;
+	}
+}
+
+void CloseGlyphRanges(FVessaTextLayoutContext& C, int32 First, int32 End, int32 FirstNewGlyph)
+{
 	int32 RunningEnd = FirstNewGlyph;
 	for (int32 E = First; E < End; ++E)
 	{
-		FVessaTextElementRecord& Record = ElementRecords[E];
+		FVessaTextElementRecord& Record = C.ElementRecords[E];
 		if (Record.RunId >= 0 && Record.GlyphCount > 0)
 		{
-			Record.Metrics = Glyphs[Record.FirstGlyph].Metrics;
+			Record.Metrics = C.Glyphs[Record.FirstGlyph].Metrics;
 			Record.Metrics.Advance = Record.GlyphAdvance;
 			RunningEnd = Record.FirstGlyph + Record.GlyphCount;
 		}
@@ -381,8 +406,9 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 			Record.FirstGlyph = RunningEnd;
 		}
 	}
-	return true;
 }
+
+} // namespace VessaTextEdit
 
 void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First, int32 End, TArray<FVessaShapeChar>& OutChars,
 	TArray<int32>& OutExtraCodePoints)
@@ -474,17 +500,6 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 	}
 	NextRunId = RunId;
 }
-
-void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int32 End)
-{
-	(void)Paragraph;
-	for (int32 G = First; G < End; ++G)
-	{
-		FVessaTextGlyph& Glyph = Glyphs[G];
-		Glyph.Metrics = GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
-	}
-}
-
 void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, int32 End)
 {
 	int32 PreviousCodePoint = 0;

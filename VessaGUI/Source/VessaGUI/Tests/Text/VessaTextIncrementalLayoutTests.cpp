@@ -19,6 +19,7 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 	{
 		SetVariable(TEXT("VessaGUI.Text.InPlaceDisplayList"), 1);
 		SetVariable(TEXT("VessaGUI.Text.IncrementalParse"), 1);
+		SetVariable(TEXT("VessaGUI.Text.IncrementalMeasure"), 1);
 		FTextLayoutTest::TearDown();
 	}
 	static void SetVariable(const TCHAR* Name, int32 Value) { IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::FromInt(Value)); }
@@ -76,6 +77,45 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		EXPECT_EQ(A.VisibleCharCount, B.VisibleCharCount);
 		EXPECT_EQ(A.ElementCount, B.ElementCount);
 		EXPECT_EQ(A.LineSerials.Num(), B.LineSerials.Num());
+		ASSERT_EQ(A.CustomTags.Num(), B.CustomTags.Num());
+		for (int32 T = 0; T < A.CustomTags.Num(); ++T)
+		{
+			EXPECT_TRUE(A.CustomTags[T].TagName == B.CustomTags[T].TagName && A.CustomTags[T].CharIndexStart == B.CustomTags[T].CharIndexStart &&
+				A.CustomTags[T].CharIndexEnd == B.CustomTags[T].CharIndexEnd)
+				<< "tag " << T;
+		}
+		EXPECT_EQ(A.CustomTagElementRanges, B.CustomTagElementRanges);
+	}
+
+	// What the incremental parse decided for one edit.
+	struct FEditOutcome
+	{
+		bool bSpliced = false;
+		int32 First = -1;
+		int32 NewCount = -1;
+		int32 CountDelta = 0;
+		int32 SourceDelta = 0;
+		int32 Paragraph = -1;
+		bool bWindow = false;
+		int32 ReshapedFirst = -1;
+		int32 ReshapedEnd = -1;
+		bool bInPlace = false;
+	};
+
+	// Lays the edited text out with the kept state, then from nothing, and compares the two.
+	FEditOutcome EditAndCompare(FVessaTextLayoutParams& P, const FString& NewText, const char* What)
+	{
+		P.Text = NewText;
+		FEditOutcome Outcome;
+		{
+			FVessaTextLayoutContext Context(P, Result, State.get());
+			Context.Run();
+			Outcome = {Context.bParseReused, Context.EditFirst, Context.EditNewCount, Context.EditCountDelta, Context.EditSourceDelta,
+				Context.EditParagraph, Context.bReshapedWindow, Context.ReshapedFirst, Context.ReshapedEnd, Context.bEditedInPlace};
+		}
+		VessaUI::LayoutText(P, Fresh, nullptr);
+		ExpectSameLayout(Result, Fresh, What);
+		return Outcome;
 	}
 
 	static FString Paragraphs(int32 Count, int32 Changed = -1)
@@ -189,4 +229,273 @@ TEST_F(FIncrementalLayoutTest, FontSetupChangeResetsTheKeptState)
 	Q = P;
 	Q.Text = P.Text.ToUpper();
 	EXPECT_FALSE(Q == P);
+}
+
+TEST_F(FIncrementalLayoutTest, EditsOfALongLineEqualAFullLayout)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FString Text;
+	while (Text.Len() < 10000)
+	{
+		Text += TEXT("Sphinx of black quartz, judge my vow. ");
+	}
+	Text.LeftInline(10000);
+	FVessaTextLayoutParams P = Params(Full, Text);
+	P.ContentWidth = 400.f;
+	P.bAutoWrapText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	ASSERT_TRUE(State->bValid);
+	const TArray<FVessaTextElement> Before = State->Elements;
+
+	// One letter typed in the middle: only the letter is new, everything after it moved by one.
+	FString Typed = Text;
+	Typed.InsertAt(5003, TEXT('x'));
+	FEditOutcome Edit = EditAndCompare(P, Typed, "letter typed");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(Edit.NewCount, 1);
+	EXPECT_EQ(Edit.CountDelta, 1);
+	EXPECT_EQ(Edit.SourceDelta, 1);
+	EXPECT_EQ(Edit.Paragraph, 0);
+	ASSERT_EQ(State->Elements.Num(), Before.Num() + 1);
+	EXPECT_EQ(State->Elements[Edit.First].SourceIndex, 5003);
+	for (const int32 E : {Edit.First + 1, Edit.First + 500, Before.Num()})
+	{
+		EXPECT_EQ(State->Elements[E].SourceIndex, Before[E - 1].SourceIndex + 1) << E;
+	}
+
+	// An emoji, then its presentation selector typed right after it: the emoji is read again.
+	FString WithEmoji = Typed;
+	WithEmoji.InsertAt(7000, TEXT("\u2764 "));
+	Edit = EditAndCompare(P, WithEmoji, "emoji typed");
+	EXPECT_TRUE(Edit.bSpliced);
+	FString Selector = WithEmoji;
+	Selector.InsertAt(7001, TEXT("\uFE0F"));
+	Edit = EditAndCompare(P, Selector, "selector typed");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(State->Elements[Edit.First].SourceIndex, 7000);
+	EXPECT_EQ(State->Elements[Edit.First].SourceLength, 2);
+	EXPECT_EQ(Edit.CountDelta, 0);
+
+	// A deletion, a paste of several words, and a word replaced by a shorter one.
+	FString Deleted = Selector;
+	Deleted.RemoveAt(2000, 1);
+	Edit = EditAndCompare(P, Deleted, "deletion");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(Edit.NewCount, 0);
+	EXPECT_EQ(Edit.CountDelta, -1);
+	FString Pasted = Deleted;
+	Pasted.InsertAt(3000, TEXT("pasted words of some length "));
+	Edit = EditAndCompare(P, Pasted, "paste");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(Edit.CountDelta, 28);
+	FString Replaced = Pasted.Left(100) + TEXT("ox") + Pasted.Mid(106);
+	EXPECT_TRUE(EditAndCompare(P, Replaced, "replaced").bSpliced);
+	FString AtEnd = Replaced + TEXT("!");
+	EXPECT_TRUE(EditAndCompare(P, AtEnd, "typed at the end").bSpliced);
+	FString AtStart = TEXT("A") + AtEnd;
+	EXPECT_TRUE(EditAndCompare(P, AtStart, "typed at the start").bSpliced);
+
+	// Enter makes a paragraph: the full path runs.
+	FString Entered = AtStart;
+	Entered.InsertAt(4000, TEXT('\n'));
+	EXPECT_FALSE(EditAndCompare(P, Entered, "enter").bSpliced);
+	// The same text again: an empty window, every paragraph taken over.
+	P.HAlign = 1;
+	Edit = EditAndCompare(P, Entered, "same text, other alignment");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(Edit.Paragraph, -1);
+	for (int32 I = 0; I < State->Paragraphs.Num(); ++I)
+	{
+		EXPECT_EQ(State->Paragraphs[I].KeptIndex, I);
+	}
+}
+
+TEST_F(FIncrementalLayoutTest, EditsAcrossParagraphsEqualAFullLayout)
+{
+	for (const int32 InPlace : {0, 1})
+	{
+		SetVariable(TEXT("VessaGUI.Text.InPlaceDisplayList"), InPlace);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Font, Paragraphs(200));
+		P.ContentWidth = 300.f;
+		P.bAutoWrapText = true;
+		P.TabSize = 4.f;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+
+		FString Text = P.Text;
+		const int32 At = Text.Find(TEXT("Paragraph 100 ")) + 12;
+		Text.InsertAt(At, TEXT('7'));
+		FEditOutcome Edit = EditAndCompare(P, Text, "letter in paragraph 100");
+		ASSERT_TRUE(Edit.bSpliced);
+		EXPECT_EQ(Edit.Paragraph, 100);
+		for (int32 I = 0; I < 200; ++I)
+		{
+			EXPECT_EQ(State->Paragraphs[I].KeptIndex, I == 100 ? -1 : I) << I;
+		}
+		EXPECT_EQ(State->Paragraphs[101].FirstElement, State->Paragraphs[100].End);
+
+		// A letter replaced by another: with the display list edited in place only the lines of
+		// that paragraph are new; every other line keeps its serial.
+		const TArray<uint64> Serials = Result.LineSerials;
+		const int32 FirstLine = State->Paragraphs[100].FirstSegment;
+		const int32 EndLine = State->Paragraphs[100].EndSegment;
+		Text[At + 2] = TEXT('5');
+		Edit = EditAndCompare(P, Text, "letter replaced");
+		ASSERT_TRUE(Edit.bSpliced);
+		EXPECT_EQ(Edit.bInPlace, InPlace == 1);
+		ASSERT_EQ(Result.LineSerials.Num(), Serials.Num());
+		if (InPlace == 1)
+		{
+			for (int32 L = 0; L < Serials.Num(); ++L)
+			{
+				EXPECT_EQ(Result.LineSerials[L] != Serials[L], L >= FirstLine && L < EndLine) << L;
+			}
+		}
+
+		// A tab typed into a paragraph, then an edit of the first and of the last paragraph.
+		Text.InsertAt(Text.Find(TEXT("Paragraph 150 ")) + 14, TEXT('\t'));
+		EXPECT_TRUE(EditAndCompare(P, Text, "tab typed").bSpliced);
+		Text.InsertAt(0, TEXT("Intro "));
+		EXPECT_TRUE(EditAndCompare(P, Text, "first paragraph").bSpliced);
+		Text.RemoveAt(Text.Len() - 4, 4);
+		EXPECT_TRUE(EditAndCompare(P, Text, "last paragraph").bSpliced);
+
+		// A paste that replaces text across a line break, and a deleted line break.
+		const int32 From = Text.Find(TEXT("Paragraph 60 ")) + 20;
+		const int32 To = Text.Find(TEXT("Paragraph 61 ")) + 5;
+		Text = Text.Left(From) + TEXT("replacement") + Text.Mid(To);
+		EXPECT_FALSE(EditAndCompare(P, Text, "paste across paragraphs").bSpliced);
+		Text.RemoveAt(Text.Find(TEXT("\nParagraph 30 ")), 1);
+		EXPECT_FALSE(EditAndCompare(P, Text, "line break deleted").bSpliced);
+		// Deleting the only character of a line between two line breaks changes the paragraphs.
+		Text.InsertAt(Text.Find(TEXT("\nParagraph 40 ")), TEXT("\nz"));
+		EditAndCompare(P, Text, "one-letter line added");
+		Text.RemoveAt(Text.Find(TEXT("\nz\n")) + 1, 1);
+		EXPECT_FALSE(EditAndCompare(P, Text, "one-letter line emptied").bSpliced);
+	}
+}
+
+TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("plain <b>bold</b>after and <color=red>red</color> words\nsecond <u>line</u>"));
+	P.bRichText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+
+	// Right after a closing tag: the letter takes the style of what follows the tag.
+	FString Text = P.Text;
+	Text.InsertAt(Text.Find(TEXT("</b>")) + 4, TEXT('X'));
+	FEditOutcome Edit = EditAndCompare(P, Text, "after a closing tag");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_FALSE(State->ElementRecords[Edit.First].Style.bBold);
+	EXPECT_TRUE(State->ElementBits[Edit.First]);
+	EXPECT_FALSE(State->ElementBits[Edit.First + 1]);
+	// Inside a styled run, and inside the second paragraph's tag span.
+	Text.InsertAt(Text.Find(TEXT("red</color>")) + 1, TEXT("ee"));
+	Edit = EditAndCompare(P, Text, "inside red");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_EQ(State->ElementRecords[Edit.First].Style.Color, FColor(255, 0, 0, 255));
+	Text.InsertAt(Text.Find(TEXT("line</u>")) + 2, TEXT('n'));
+	EXPECT_TRUE(EditAndCompare(P, Text, "inside the underline").bSpliced);
+	Text.InsertAt(Text.Find(TEXT("plain")), TEXT("Very "));
+	EXPECT_TRUE(EditAndCompare(P, Text, "at the start").bSpliced);
+
+	// Markup typed, or an edit inside a tag: the full path.
+	FString Tagged = Text;
+	Tagged.InsertAt(Tagged.Find(TEXT("words")), TEXT('<'));
+	EXPECT_FALSE(EditAndCompare(P, Tagged, "a '<' typed").bSpliced);
+	Tagged = Text.Replace(TEXT("color=red"), TEXT("color=blue"));
+	EXPECT_FALSE(EditAndCompare(P, Tagged, "inside a tag").bSpliced);
+	Tagged += TEXT("&amp;");
+	EXPECT_FALSE(EditAndCompare(P, Tagged, "an entity").bSpliced);
+}
+
+TEST_F(FIncrementalLayoutTest, ALongParagraphIsSplicedOnlyWhenMeasuredInPart)
+{
+	FString Text;
+	for (int32 I = 0; I < 10; ++I)
+	{
+		Text += TEXT("words to be measured ");
+	}
+	FVessaTextLayoutParams P = Params(Font, Text);
+	P.ContentWidth = 300.f;
+	P.bAutoWrapText = true;
+	WarmAtlas(P);
+	for (const int32 Measure : {0, 1})
+	{
+		SetVariable(TEXT("VessaGUI.Text.IncrementalMeasure"), Measure);
+		LayBothAndCompare(P, "layout");
+		FString Edited = P.Text;
+		Edited.InsertAt(50, TEXT('q'));
+		EXPECT_EQ(EditAndCompare(P, Edited, "letter typed").bSpliced, Measure == 1);
+	}
+	SetVariable(TEXT("VessaGUI.Text.IncrementalMeasure"), 1);
+}
+
+TEST_F(FIncrementalLayoutTest, ALongParagraphIsReshapedInAWindow)
+{
+	// Droid Sans Fallback's runs are cut into words, so a window of a few words can be shaped alone.
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	auto Sentence = [](int32 Elements)
+	{
+		FString Text;
+		while (Text.Len() < Elements)
+		{
+			Text += TEXT("quick brown foxes jump over lazy dogs ");
+		}
+		return Text.Left(Elements);
+	};
+	struct FCase
+	{
+		int32 Elements;
+		bool bWindow;
+	};
+	// 500 and 63 elements once the letter is typed.
+	for (const FCase& Case : {FCase{499, true}, FCase{62, false}})
+	{
+		SCOPED_TRACE(Case.Elements);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Cut, TEXT("Heading\n") + Sentence(Case.Elements) + TEXT("\nAfter the long one"));
+		P.ContentWidth = 250.f;
+		P.bAutoWrapText = true;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		const TArray<FVessaTextGlyph> KeptGlyphs = State->Glyphs;
+		const int32 KeptEnd = State->Paragraphs[1].EndGlyph;
+
+		FString Text = P.Text;
+		Text.InsertAt(8 + Case.Elements / 2, TEXT('k'));
+		const FEditOutcome Edit = EditAndCompare(P, Text, "letter typed");
+		ASSERT_TRUE(Edit.bSpliced);
+		EXPECT_EQ(Edit.Paragraph, 1);
+		EXPECT_EQ(Edit.bWindow, Case.bWindow);
+		const FVessaTextParagraph& Edited = State->Paragraphs[1];
+		if (Case.bWindow)
+		{
+			EXPECT_LT(Edit.ReshapedEnd - Edit.ReshapedFirst, 40);
+			EXPECT_GT(Edited.ReusedPrefix + Edited.ReusedSuffix, 400);
+		}
+		else
+		{
+			EXPECT_EQ(Edit.ReshapedFirst, Edited.FirstElement);
+			EXPECT_EQ(Edit.ReshapedEnd, Edited.ContentEnd);
+		}
+		// The last paragraph's glyphs are the kept ones, only moved.
+		const int32 Moved = State->Paragraphs[2].FirstGlyph - KeptEnd;
+		for (int32 G = State->Paragraphs[2].FirstGlyph; G < State->Paragraphs[2].EndGlyph; ++G)
+		{
+			EXPECT_EQ(State->Glyphs[G].GlyphId, KeptGlyphs[G - Moved].GlyphId);
+			EXPECT_EQ(State->Glyphs[G].Element, KeptGlyphs[G - Moved].Element + 1);
+		}
+
+		// Deleting a word, then typing at the paragraph's very start and end.
+		Text.RemoveAt(8 + Case.Elements / 3, 6);
+		EXPECT_TRUE(EditAndCompare(P, Text, "word deleted").bSpliced);
+		Text.InsertAt(8, TEXT("Now "));
+		EXPECT_TRUE(EditAndCompare(P, Text, "typed at the start").bSpliced);
+		Text.InsertAt(Text.Find(TEXT("\nAfter")), TEXT(" end"));
+		EXPECT_TRUE(EditAndCompare(P, Text, "typed at the end").bSpliced);
+	}
 }

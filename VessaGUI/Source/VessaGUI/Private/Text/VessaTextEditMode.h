@@ -1,0 +1,30 @@
+#pragma once
+// The steps of a layout in edit mode, when the incremental parse spliced an edit into what the
+// text's last layout kept: the markup test of the parse, the reshaping of the edited paragraph in
+// a window, and the glyph-metrics cache the kept state carries between edits.
+#include "CoreMinimal.h"
+#include "Containers/BitArray.h"
+#include "Text/VessaTextLayoutContext.h"
+
+namespace VessaTextEdit
+{
+// Whether an edit between the common start and end lies clear of every tag and entity.
+bool CheckMarkupSafety(const FVessaTextLayoutContext& Context, int32 Prefix, int32 OldEnd, int32 NewEnd, int32 ReadStart, int32 ReadEnd);
+// Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
+void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount);
+// The elements of the edited paragraph outside the edit whose cluster starts changed.
+void FindChangedClusterBoundaries(FVessaTextLayoutContext& Context);
+// The paragraph that holds the edit, shaped again whole or in a window around the edit.
+void ReshapeEditedParagraph(FVessaTextLayoutContext& Context, int32 Paragraph);
+// Glyph metrics through the kept state's cache.
+void FillGlyphMetricsCached(FVessaTextLayoutContext& Context, int32 First, int32 End);
+// Restores an element's shaping results to those of a new record.
+void ResetElementShaping(FVessaTextLayoutContext& Context, int32 Element);
+
+// Shared with the full shaping path.
+FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& Context);
+// The shaper's script and word-start answers for an element, and its inline-object metrics.
+void TakeShapedCharInfo(FVessaTextLayoutContext& Context, int32 Element, int32 Index);
+// Gives glyphless elements of [First, End) the glyph position after the one before them.
+void CloseGlyphRanges(FVessaTextLayoutContext& Context, int32 First, int32 End, int32 FirstNewGlyph);
+} // namespace VessaTextEdit

@@ -1,0 +1,511 @@
+// Shaping the paragraph an edit touched. A long paragraph is shaped again only in a window
+// around the edit, bounded by points where shaping may restart; the glyphs on either side are
+// the kept layout's, moved to their new places.
+#include "Text/VessaTextEditMode.h"
+
+#include <bit>
+
+
+namespace
+{
+// The cache empties itself at CacheLimit entries; twice as many slots keep probing short.
+constexpr int32 CacheLimit = 8192;
+constexpr int32 CacheSlots = 16384;
+
+bool SameGlyphKey(const FVessaTextGlyph& A, const FVessaTextGlyph& B)
+{
+	return A.Face != -1 && A.Face == B.Face && A.GlyphId == B.GlyphId && A.Scale == B.Scale && A.bSyntheticBold == B.bSyntheticBold &&
+		A.bColorFace == B.bColorFace;
+}
+} // namespace
+
+void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int32 End)
+{
+	FVessaTextLayoutContext& C = *this;
+	if (C.bParseReused && C.IncrementalState)
+	{
+		VessaTextEdit::FillGlyphMetricsCached(C, First, End);
+		return;
+	}
+	// A changed paragraph's glyphs at the same distance from a donor's start or end are often the
+	// donor's own glyphs: their metrics need not be asked again.
+	const FVessaTextIncrementalLayoutState* S = C.bUseIncrementalState ? C.IncrementalState : nullptr;
+	const FVessaTextParagraph* PrefixDonor = nullptr;
+	const FVessaTextParagraph* SuffixDonor = nullptr;
+	if (S && C.Paragraphs.IsValidIndex(Paragraph))
+	{
+		const FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+		PrefixDonor = S->Paragraphs.IsValidIndex(P.PrefixDonor) ? &S->Paragraphs[P.PrefixDonor] : nullptr;
+		SuffixDonor = S->Paragraphs.IsValidIndex(P.SuffixDonor) ? &S->Paragraphs[P.SuffixDonor] : nullptr;
+	}
+	for (int32 G = First; G < End; ++G)
+	{
+		FVessaTextGlyph& Glyph = C.Glyphs[G];
+		const FVessaTextGlyph* Kept = nullptr;
+		auto Try = [&](int32 K, const FVessaTextParagraph& D)
+		{
+			if (!Kept && K >= D.FirstGlyph && K < D.EndGlyph && S->Glyphs.IsValidIndex(K))
+			{
+				const FVessaTextGlyph& Candidate = S->Glyphs[K];
+				if (!Candidate.Metrics.bPending && SameGlyphKey(Candidate, Glyph))
+				{
+					Kept = &Candidate;
+				}
+			}
+		};
+		if (PrefixDonor)
+		{
+			Try(PrefixDonor->FirstGlyph + (G - First), *PrefixDonor);
+		}
+		if (SuffixDonor)
+		{
+			Try(SuffixDonor->EndGlyph - (End - G), *SuffixDonor);
+		}
+		Glyph.Metrics = Kept ? Kept->Metrics : C.GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+	}
+}
+
+namespace VessaTextEdit
+{
+void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutFirst, int32& OutLast);
+bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph);
+bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph);
+void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End);
+
+void FillGlyphMetricsCached(FVessaTextLayoutContext& C, int32 First, int32 End)
+{
+	// The kept cache is an open-addressed table of CacheSlots entries (a free slot has scale 0,
+	// which no cached glyph has); the entry after the table counts the entries in it.
+	TArray<FVessaTextGlyphMetricsEntry>& Table = C.IncrementalState->GlyphMetricsCache;
+	auto Clear = [&Table]()
+	{
+		Table.Reset();
+		Table.SetNum(CacheSlots + 1);
+	};
+	if (Table.Num() != CacheSlots + 1)
+	{
+		Clear();
+	}
+	for (int32 G = First; G < End; ++G)
+	{
+		FVessaTextGlyph& Glyph = C.Glyphs[G];
+		const uint32 Hash = HashCombineFast(HashCombineFast(uint32(Glyph.Face), uint32(Glyph.GlyphId)),
+			HashCombineFast(std::bit_cast<uint32>(Glyph.Scale), uint32(Glyph.bSyntheticBold) + 2u * uint32(Glyph.bColorFace)));
+		auto Matches = [&Glyph](const FVessaTextGlyphMetricsEntry& E)
+		{
+			return E.Face == Glyph.Face && E.GlyphId == Glyph.GlyphId && E.Scale == Glyph.Scale && E.bSyntheticBold == Glyph.bSyntheticBold &&
+				E.bColorFace == Glyph.bColorFace;
+		};
+		int32 Slot = int32(Hash & uint32(CacheSlots - 1));
+		while (Table[Slot].Scale != 0.f && !Matches(Table[Slot]))
+		{
+			Slot = (Slot + 1) & (CacheSlots - 1);
+		}
+		if (Table[Slot].Scale != 0.f)
+		{
+			Glyph.Metrics = Table[Slot].Metrics;
+			continue;
+		}
+		Glyph.Metrics = C.GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+		// Provisional metrics are asked again next time.
+		if (Glyph.Metrics.bPending || !(Glyph.Scale > 0.f))
+		{
+			continue;
+		}
+		if (Table[CacheSlots].GlyphId >= CacheLimit)
+		{
+			Clear();
+			Slot = int32(Hash & uint32(CacheSlots - 1));
+		}
+		FVessaTextGlyphMetricsEntry& Entry = Table[Slot];
+		Entry.Face = Glyph.Face;
+		Entry.GlyphId = Glyph.GlyphId;
+		Entry.Scale = Glyph.Scale;
+		Entry.bSyntheticBold = Glyph.bSyntheticBold;
+		Entry.bColorFace = Glyph.bColorFace;
+		Entry.Metrics = Glyph.Metrics;
+		++Table[CacheSlots].GlyphId;
+	}
+}
+
+void ResetElementShaping(FVessaTextLayoutContext& C, int32 Element)
+{
+	FVessaTextElementRecord& Record = C.ElementRecords[Element];
+	FVessaTextElementRecord Fresh;
+	Fresh.Style = Record.Style;
+	Fresh.PaintInfo[0] = Record.PaintInfo[0];
+	Fresh.PaintInfo[1] = Record.PaintInfo[1];
+	Fresh.StyleSourceIndex = Record.StyleSourceIndex;
+	Fresh.bNewline = Record.bNewline;
+	Fresh.bNewlinePairSecond = Record.bNewlinePairSecond;
+	Fresh.bWhitespace = Record.bWhitespace;
+	Fresh.bTab = Record.bTab;
+	Fresh.bInlineImage = Record.bInlineImage;
+	Fresh.bEmoji = Record.bEmoji;
+	Fresh.EmojiEntry = Record.EmojiEntry;
+	Fresh.CultureIndex = Record.CultureIndex;
+	Fresh.bShapedText = Record.bShapedText;
+	Record = Fresh;
+}
+
+void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutFirst, int32& OutLast)
+{
+	const FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+	const int32 S = FMath::Clamp(C.EditFirst, P.FirstElement, P.ContentEnd);
+	const int32 E = FMath::Max(S, FMath::Min(C.EditFirst + C.EditNewCount, P.ContentEnd));
+	OutFirst = FMath::Max(P.FirstElement, S - 1);
+	OutLast = FMath::Clamp(E, P.FirstElement, P.ContentEnd - 1);
+	if (C.ChangedBoundaryFirst != -1)
+	{
+		OutFirst = FMath::Max(P.FirstElement, FMath::Min(OutFirst, C.ChangedBoundaryFirst));
+		OutLast = FMath::Min(P.ContentEnd - 1, FMath::Max(OutLast, C.ChangedBoundaryEnd));
+	}
+}
+
+void FindChangedClusterBoundaries(FVessaTextLayoutContext& C)
+{
+	C.ChangedBoundaryFirst = -1;
+	C.ChangedBoundaryEnd = -1;
+	if (!C.bParseReused || !C.IncrementalState || !C.Paragraphs.IsValidIndex(C.EditParagraph))
+	{
+		return;
+	}
+	const TBitArray<>& Kept = C.IncrementalState->ClusterStartBits;
+	const FVessaTextParagraph& P = C.Paragraphs[C.EditParagraph];
+	const int32 After = C.EditFirst + C.EditNewCount;
+	for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
+	{
+		if (E >= C.EditFirst && E < After)
+		{
+			continue;
+		}
+		const int32 K = E < C.EditFirst ? E : E - C.EditCountDelta;
+		if (!Kept.IsValidIndex(K) || Kept[K] != C.ClusterStartBits[E])
+		{
+			C.ChangedBoundaryFirst = C.ChangedBoundaryFirst == -1 ? E : C.ChangedBoundaryFirst;
+			C.ChangedBoundaryEnd = E;
+		}
+	}
+}
+
+void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
+{
+	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+	const FVessaTextParagraph& K = C.IncrementalState->Paragraphs[Paragraph];
+	C.GlyphCountDelta = 0;
+	C.RunCountDelta = 0;
+	C.bReshapedWindow = false;
+	// Everything before the paragraph came out as kept, so its glyphs and runs start where they did.
+	const bool bAligned = C.Glyphs.Num() == K.FirstGlyph && C.NextRunId == K.FirstRun;
+	if (bAligned && C.bIncrementalMeasure && P.ContentEnd - P.FirstElement >= 64)
+	{
+		C.bReshapedWindow = C.bComplexShaping ? ReshapeWindowComplex(C, Paragraph) : ReshapeWindowElements(C, Paragraph);
+	}
+	if (!C.bReshapedWindow)
+	{
+		for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
+		{
+			ResetElementShaping(C, E);
+		}
+		P.PrefixDonor = -1;
+		P.SuffixDonor = -1;
+		P.ReusedPrefix = 0;
+		P.ReusedSuffix = 0;
+		const int32 FirstGlyph = C.Glyphs.Num();
+		if (P.FirstElement < P.ContentEnd)
+		{
+			if (!C.bComplexShaping || !C.ShapeParagraphComplex(Paragraph))
+			{
+				C.ShapeElements(P.FirstElement, P.FirstElement, P.ContentEnd);
+			}
+			C.MarkUnits(P.FirstElement, P.ContentEnd, P.FirstElement, P.ContentEnd - 1, true);
+		}
+		P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, -1);
+		C.GlyphCountDelta = (C.Glyphs.Num() - FirstGlyph) - (K.EndGlyph - K.FirstGlyph);
+		C.RunCountDelta = C.NextRunId - K.EndRun;
+		C.ReshapedFirst = P.FirstElement;
+		C.ReshapedEnd = P.ContentEnd;
+	}
+}
+
+bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)
+{
+	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+	const FVessaTextIncrementalLayoutState& S = *C.IncrementalState;
+	const FVessaTextParagraph& K = S.Paragraphs[Paragraph];
+	const int32 First = P.FirstElement;
+	const int32 End = P.ContentEnd;
+	if (First >= End)
+	{
+		return false;
+	}
+	auto ClusterBit = [&C](int32 E) { return !C.ClusterStartBits.IsValidIndex(E) || C.ClusterStartBits[E]; };
+	int32 RangeFirst = 0;
+	int32 RangeLast = 0;
+	GetEditRange(C, Paragraph, RangeFirst, RangeLast);
+	int32 I = RangeFirst;
+	while (I > First && !ClusterBit(I))
+	{
+		--I;
+	}
+	// The cluster after the edited one is redone too: its kerning pair changed.
+	int32 J = RangeLast + 1;
+	for (int32 Found = 0; J < End; ++J)
+	{
+		if (ClusterBit(J) && ++Found == 2)
+		{
+			break;
+		}
+	}
+	const int32 OldStart = I == First ? K.FirstGlyph : C.ElementRecords[I].FirstGlyph;
+	const int32 OldEnd = J == End ? K.EndGlyph : C.ElementRecords[J].FirstGlyph;
+	if (OldStart < K.FirstGlyph || OldEnd > K.EndGlyph || OldStart > OldEnd)
+	{
+		return false;
+	}
+	C.Glyphs.Append(S.Glyphs.GetData() + K.FirstGlyph, OldStart - K.FirstGlyph);
+	for (int32 E = I; E < J; ++E)
+	{
+		ResetElementShaping(C, E);
+	}
+	const int32 NewStart = C.Glyphs.Num();
+	C.ShapeElements(First, I, J);
+	C.GlyphCountDelta = (C.Glyphs.Num() - NewStart) - (OldEnd - OldStart);
+	for (int32 G = OldEnd; G < K.EndGlyph; ++G)
+	{
+		FVessaTextGlyph& Glyph = C.Glyphs.Add_GetRef(S.Glyphs[G]);
+		Glyph.Element += C.EditCountDelta;
+	}
+	for (int32 E = J; E < End; ++E)
+	{
+		C.ElementRecords[E].FirstGlyph += C.GlyphCountDelta;
+	}
+	C.NextRunId = K.EndRun;
+	FinishWindow(C, Paragraph, I, J);
+	return true;
+}
+
+bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
+{
+	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+	const FVessaTextIncrementalLayoutState& S = *C.IncrementalState;
+	const FVessaTextParagraph& K = S.Paragraphs[Paragraph];
+	const int32 First = P.FirstElement;
+	const int32 End = P.ContentEnd;
+	if (First >= End)
+	{
+		return false;
+	}
+	auto Rec = [&C](int32 E) -> const FVessaTextElementRecord& { return C.ElementRecords[E]; };
+	auto ContinuesRun = [&](int32 E)
+	{
+		return E > First && Rec(E).RunId != -1 && Rec(E).RunId == Rec(E - 1).RunId && VessaUI::IsWordCacheScript(uint32(Rec(E).Script));
+	};
+	int32 RangeFirst = 0;
+	int32 RangeLast = 0;
+	GetEditRange(C, Paragraph, RangeFirst, RangeLast);
+
+	// Start two safe points back, and never inside a run whose words carry their neighbours.
+	int32 O = RangeFirst;
+	while (O > First && !Rec(O).bWordStart)
+	{
+		--O;
+	}
+	if (O > First)
+	{
+		--O;
+		while (O > First && !Rec(O).bWordStart)
+		{
+			--O;
+		}
+	}
+	while (ContinuesRun(O))
+	{
+		--O;
+	}
+	int32 Carried = 0;
+	for (int32 E = O - 1; E >= First; --E)
+	{
+		if (Rec(E).bOwnScript)
+		{
+			Carried = Rec(E).Script;
+			break;
+		}
+	}
+	const int32 Pre = FMath::Max(First, O - 8);
+	auto FindEnd = [&](int32 From)
+	{
+		int32 L = FMath::Min(From, End);
+		while (L < End && !Rec(L).bWordStart)
+		{
+			++L;
+		}
+		if (L < End)
+		{
+			++L;
+			while (L < End && !Rec(L).bWordStart)
+			{
+				++L;
+			}
+		}
+		while (L < End && ContinuesRun(L))
+		{
+			++L;
+		}
+		return L;
+	};
+
+	int32 Last = FindEnd(RangeLast + 1);
+	bool bAccepted = false;
+	for (int32 Attempt = 0; Attempt < 2 && !bAccepted; ++Attempt)
+	{
+		int32 Post = FMath::Min(End, Last + 8);
+		int32 NextCluster = Last + 1;
+		while (NextCluster < End && C.ClusterStartBits.IsValidIndex(NextCluster) && !C.ClusterStartBits[NextCluster])
+		{
+			++NextCluster;
+		}
+		Post = FMath::Min(End, FMath::Max(Post, NextCluster));
+		if (O >= Last)
+		{
+			return false;
+		}
+		C.BuildShapeChars(First, Pre, Post, C.ShapeChars, C.ShapeExtraCodePoints);
+		const FVessaShapeParams ShapeParams = MakeShapeParams(C);
+		FVessaShapeRange Range;
+		Range.First = O - Pre;
+		Range.End = Last - Pre;
+		Range.CarriedScript = Carried;
+		Range.bResolveLeading = O == First ? 1 : 0;
+		if (!VessaUI::ShapeTextRange(C.ShapeChars, ShapeParams, Range, C.ShapedRuns, C.ShapeCharInfo))
+		{
+			return false;
+		}
+		if (O == First && !C.ShapeCharInfo.bAnyOwnScript)
+		{
+			return false;
+		}
+		if (Last == End)
+		{
+			bAccepted = true;
+			break;
+		}
+		// The script in force where the window ends must be the one the kept text after it saw.
+		int32 Seam = 0;
+		for (int32 E = Last - 1; E >= RangeLast && Seam == 0; --E)
+		{
+			Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
+		}
+		for (int32 W = C.OldWindowShaperBits.Num() - 1; W >= 0 && Seam == 0; --W)
+		{
+			Seam = C.OldWindowShaperBits[W] && C.OldWindowShaperValues.IsValidIndex(W) ? C.OldWindowShaperValues[W] : 0;
+		}
+		for (int32 E = RangeFirst - 1; E >= First && Seam == 0; --E)
+		{
+			Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
+		}
+		if (Seam == 0 || C.ShapeCharInfo.LastScript == 0)
+		{
+			return false;
+		}
+		if (Seam == C.ShapeCharInfo.LastScript)
+		{
+			bAccepted = true;
+			break;
+		}
+		int32 Next = Last;
+		while (Next < End - 1 && !Rec(Next).bOwnScript)
+		{
+			++Next;
+		}
+		RangeLast = Next;
+		Last = FindEnd(RangeLast + 1);
+	}
+	if (!bAccepted)
+	{
+		return false;
+	}
+
+	const int32 OldStart = O == First ? K.FirstGlyph : Rec(O).FirstGlyph;
+	const int32 OldEnd = Last == End ? K.EndGlyph : Rec(Last).FirstGlyph;
+	if (OldStart < K.FirstGlyph || OldEnd > K.EndGlyph || OldStart > OldEnd)
+	{
+		return false;
+	}
+	int32 FirstNewRun = K.FirstRun;
+	if (O > First && Rec(O - 1).RunId != -1 && Rec(O - 1).RunId == Rec(O).RunId)
+	{
+		FirstNewRun = Rec(O - 1).RunId;
+	}
+	else
+	{
+		int32 LastBefore = K.FirstRun - 1;
+		for (int32 E = First; E < O; ++E)
+		{
+			LastBefore = FMath::Max(LastBefore, Rec(E).RunId);
+		}
+		FirstNewRun = LastBefore + 1;
+	}
+	int32 RunAfter = K.EndRun;
+	bool bLastRunHasElement = false;
+	for (int32 E = Last; E < End; ++E)
+	{
+		if (Rec(E).RunId != -1)
+		{
+			RunAfter = Rec(E).RunId;
+			bLastRunHasElement = E == Last;
+			break;
+		}
+	}
+	const bool bMergeLast = C.ShapeCharInfo.bContinuesPastRange && bLastRunHasElement;
+
+	C.Glyphs.Append(S.Glyphs.GetData() + K.FirstGlyph, OldStart - K.FirstGlyph);
+	const int32 NewStart = C.Glyphs.Num();
+	for (int32 E = O; E < Last; ++E)
+	{
+		ResetElementShaping(C, E);
+		FVessaTextElementRecord& Record = C.ElementRecords[E];
+		const int32 Index = E - O;
+		Record.FirstGlyph = NewStart;
+		TakeShapedCharInfo(C, E, Index);
+	}
+	C.AppendShapedRuns(C.ShapedRuns, Pre, FirstNewRun);
+	FillGlyphMetricsCached(C, NewStart, C.Glyphs.Num());
+	CloseGlyphRanges(C, O, Last, NewStart);
+	const int32 LastNewRun = C.NextRunId - 1;
+	C.GlyphCountDelta = (C.Glyphs.Num() - NewStart) - (OldEnd - OldStart);
+	C.RunCountDelta = (bMergeLast ? LastNewRun : LastNewRun + 1) - RunAfter;
+	for (int32 G = OldEnd; G < K.EndGlyph; ++G)
+	{
+		FVessaTextGlyph& Glyph = C.Glyphs.Add_GetRef(S.Glyphs[G]);
+		Glyph.Element += C.EditCountDelta;
+	}
+	for (int32 E = Last; E < End; ++E)
+	{
+		FVessaTextElementRecord& Record = C.ElementRecords[E];
+		Record.FirstGlyph += C.GlyphCountDelta;
+		if (Record.RunId != -1)
+		{
+			Record.RunId += C.RunCountDelta;
+		}
+	}
+	C.NextRunId = K.EndRun + C.RunCountDelta;
+	FinishWindow(C, Paragraph, O, Last);
+	return true;
+}
+
+void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End)
+{
+	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
+	C.MarkUnits(P.FirstElement, P.ContentEnd, First, End, P.bHasTabs);
+	if (P.bHasTabs && C.Params->FontSpace.X < 0.f && First > P.FirstElement)
+	{
+		C.ComputeAdvances(P.FirstElement, P.FirstElement, First - 1);
+	}
+	P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, First);
+	P.ReusedPrefix = First - P.FirstElement;
+	P.ReusedSuffix = FMath::Max(P.ContentEnd - End - 1, 0);
+	C.ReshapedFirst = First;
+	C.ReshapedEnd = End;
+}
+} // namespace VessaTextEdit

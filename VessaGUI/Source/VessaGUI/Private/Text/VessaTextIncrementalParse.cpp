@@ -1,0 +1,750 @@
+// The incremental parse: an edited text is compared with the one the kept layout was made from,
+// only the elements around the edit are read again, and they are spliced into what the kept
+// layout found. Every paragraph the edit did not touch is taken over where it stands.
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Tasks/Task.h"
+#include "Text/VessaTextEditMode.h"
+
+namespace
+{
+bool IsLowSurrogateUnit(TCHAR C)
+{
+	return C >= 0xDC00 && C <= 0xDFFF;
+}
+
+bool IsLineBreakCodePoint(uint32 C)
+{
+	return C == '\r' || C == '\n';
+}
+
+// How far past its start a kept element is affected by an edit: the unit after it may join it
+// (a low surrogate, a joiner, a joiner and an emoji).
+int32 ElementReach(const FVessaTextElement& E, const FString& OldText)
+{
+	const int32 End = E.SourceIndex + E.SourceLength;
+	if (End >= OldText.Len())
+	{
+		return End + 1;
+	}
+	const TCHAR Next = OldText[End];
+	if (Next == 0x200D)
+	{
+		return End + (End + 1 < OldText.Len() && IsLowSurrogateUnit(OldText[End + 1]) ? 3 : 2);
+	}
+	return End + (IsLowSurrogateUnit(Next) ? 2 : 1);
+}
+
+bool HasAnyOf(const FString& Text, int32 From, int32 To, const TCHAR* Units)
+{
+	From = FMath::Max(From, 0);
+	To = FMath::Min(To, Text.Len());
+	for (int32 I = From; I < To; ++I)
+	{
+		for (const TCHAR* U = Units; *U; ++U)
+		{
+			if (Text[I] == *U)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+template <typename T>
+void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
+{
+	if (NewCount < OldCount)
+	{
+		Array.RemoveAt(First + NewCount, OldCount - NewCount);
+	}
+	else if (NewCount > OldCount)
+	{
+		TArray<T> Slots;
+		Slots.SetNum(NewCount - OldCount);
+		Array.Insert(Slots, First + OldCount);
+	}
+}
+} // namespace
+
+namespace VessaTextEdit
+{
+void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount)
+{
+	const int32 Num = Bits.Num();
+	First = FMath::Clamp(First, 0, Num);
+	OldCount = FMath::Clamp(OldCount, 0, Num - First);
+	NewCount = FMath::Max(NewCount, 0);
+	const int32 Delta = NewCount - OldCount;
+	const int32 Tail = First + OldCount;
+	if (Delta > 0)
+	{
+		Bits.SetNum(Num + Delta, false);
+		for (int32 I = Num - 1; I >= Tail; --I)
+		{
+			Bits[I + Delta] = Bits[I];
+		}
+	}
+	else if (Delta < 0)
+	{
+		for (int32 I = Tail; I < Num; ++I)
+		{
+			Bits[I + Delta] = Bits[I];
+		}
+		Bits.SetNum(Num + Delta, false);
+	}
+	Bits.SetRange(First, NewCount, false);
+}
+
+bool CheckMarkupSafety(const FVessaTextLayoutContext& C, int32 Prefix, int32 OldEnd, int32 NewEnd, int32 ReadStart, int32 ReadEnd)
+{
+	const FVessaTextIncrementalLayoutState& S = *C.IncrementalState;
+	const FString& OldText = S.Params.Text;
+	const FString& NewText = C.Params->Text;
+	if (HasAnyOf(OldText, Prefix, OldEnd, TEXT("<>;&")) || HasAnyOf(NewText, Prefix, NewEnd, TEXT("<>;&")) ||
+		HasAnyOf(NewText, ReadStart, ReadEnd, TEXT("&<>")))
+	{
+		return false;
+	}
+	// Inside a tag: a '<' before the edit with no '>' after it, or a '>' after it with no '<'.
+	for (int32 I = FMath::Min(ReadStart, Prefix) - 1; I >= 0; --I)
+	{
+		if (NewText[I] == '>')
+		{
+			break;
+		}
+		if (NewText[I] == '<')
+		{
+			return false;
+		}
+	}
+	for (int32 I = FMath::Max(NewEnd, ReadEnd); I < NewText.Len(); ++I)
+	{
+		if (NewText[I] == '<')
+		{
+			break;
+		}
+		if (NewText[I] == '>')
+		{
+			return false;
+		}
+	}
+	// Inside an entity.
+	if (HasAnyOf(NewText, Prefix - 16, Prefix, TEXT("&")) || HasAnyOf(NewText, NewEnd, NewEnd + 16, TEXT(";")))
+	{
+		return false;
+	}
+	// Where markup stood between two kept elements.
+	for (int32 E = 0; E + 1 < S.Elements.Num(); ++E)
+	{
+		const int32 End = S.Elements[E].SourceIndex + S.Elements[E].SourceLength;
+		const int32 NextStart = S.Elements[E + 1].SourceIndex;
+		if (End >= Prefix)
+		{
+			break;
+		}
+		if (Prefix > End && Prefix < NextStart)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+} // namespace VessaTextEdit
+
+bool FVessaTextLayoutContext::TryIncrementalParse()
+{
+	bParseReused = false;
+	EditParagraph = -1;
+	if (!IncrementalState || !bUseIncrementalState || !bIncrementalParse || !bStyleUnchanged)
+	{
+		return false;
+	}
+	FVessaTextIncrementalLayoutState& S = *IncrementalState;
+	const int32 Count = S.Elements.Num();
+	if (S.ProvisionalParagraphCount != 0 || S.Paragraphs.IsEmpty() || S.ElementRecords.Num() != Count || S.ElementBits.Num() != Count ||
+		S.ElementTextOffsets.Num() != Count || S.ElementCodePoints.Num() != Count || S.ClusterStartBits.Num() != Count ||
+		S.UnitStartBits.Num() != Count)
+	{
+		return false;
+	}
+	const bool bRich = Params->bRichText;
+	const FString& OldText = S.Params.Text;
+	const FString& NewText = Params->Text;
+	const int32 OldLength = OldText.Len();
+	const int32 NewLength = NewText.Len();
+	const int32 Shorter = FMath::Min(OldLength, NewLength);
+	int32 Prefix = 0;
+	while (Prefix < Shorter && OldText[Prefix] == NewText[Prefix])
+	{
+		++Prefix;
+	}
+	int32 Suffix = 0;
+	while (Suffix < Shorter - Prefix && OldText[OldLength - 1 - Suffix] == NewText[NewLength - 1 - Suffix])
+	{
+		++Suffix;
+	}
+	const int32 OldEnd = OldLength - Suffix;
+	const int32 NewEnd = NewLength - Suffix;
+	const int32 SourceDelta = NewLength - OldLength;
+
+	TArray<FVessaTextElement, TInlineAllocator<16>> NewElements;
+	int32 First = Count;
+	int32 WindowEnd = Count;
+	FVessaTextCharStyle NewStyle = BaseStyle;
+	const bool bIdentical = Prefix == OldLength && Prefix == NewLength;
+	const auto ContentCount = [](const FVessaTextParagraph& P) { return P.ContentEnd - P.FirstElement; };
+	const auto ParagraphOf = [&S](int32 Element)
+	{
+		int32 Lo = 0;
+		int32 Hi = S.Paragraphs.Num() - 1;
+		while (Lo < Hi)
+		{
+			const int32 Mid = (Lo + Hi + 1) / 2;
+			if (S.Paragraphs[Mid].FirstElement <= Element)
+			{
+				Lo = Mid;
+			}
+			else
+			{
+				Hi = Mid - 1;
+			}
+		}
+		return Lo;
+	};
+	const bool bShapeCacheUsable = GVessaGUITextShapeCache.Get() != 0 && IsInGameThread();
+	const bool bRightToLeft = Params->FlowDirection == uint8(EVessaTextFlowDirection::RightToLeft);
+
+	if (!bIdentical)
+	{
+		// The first element the edit can reach: a cheap bound by bisection, then the exact reach.
+		int32 Lo = 0;
+		int32 Hi = Count;
+		while (Lo < Hi)
+		{
+			const int32 Mid = (Lo + Hi) / 2;
+			const FVessaTextElement& E = S.Elements[Mid];
+			if (E.SourceIndex + E.SourceLength + 3 > Prefix)
+			{
+				Hi = Mid;
+			}
+			else
+			{
+				Lo = Mid + 1;
+			}
+		}
+		First = Lo;
+		while (First < Count && ElementReach(S.Elements[First], OldText) <= Prefix)
+		{
+			++First;
+		}
+
+		// A long paragraph is only worth the splice when its edited part can be measured alone.
+		if (!(bIncrementalMeasure && (!bComplexShaping || (!bRightToLeft && bShapeCacheUsable))))
+		{
+			int32 Touched = First;
+			while (Touched < Count && S.Elements[Touched].SourceIndex + S.Elements[Touched].SourceLength <= Prefix)
+			{
+				++Touched;
+			}
+			if (ContentCount(S.Paragraphs[ParagraphOf(FMath::Min(Touched, Count - 1))]) >= 64)
+			{
+				return false;
+			}
+		}
+
+		// Read the new text until it meets the kept elements again.
+		const int32 ReadStart = First < Count ? S.Elements[First].SourceIndex : Prefix;
+		int32 Read = ReadStart;
+		int32 Cursor = First;
+		for (;;)
+		{
+			if (Read >= NewEnd)
+			{
+				const int32 OldPoint = Read - SourceDelta;
+				while (Cursor < Count && S.Elements[Cursor].SourceIndex < OldPoint)
+				{
+					++Cursor;
+				}
+				if (OldPoint >= OldLength || (Cursor < Count && S.Elements[Cursor].SourceIndex == OldPoint) ||
+					(Cursor > 0 && S.Elements[Cursor - 1].SourceIndex + S.Elements[Cursor - 1].SourceLength == OldPoint))
+				{
+					break;
+				}
+			}
+			if (Read >= NewLength)
+			{
+				return false;
+			}
+			if (bRich && (NewText[Read] == '<' || NewText[Read] == '>' || NewText[Read] == '&'))
+			{
+				return false;
+			}
+			NewElements.Add(VessaUI::ReadTextElement(*NewText, NewLength, Read));
+			++Read;
+		}
+		const int32 ReadEnd = Read;
+		WindowEnd = Cursor;
+
+		if (bRich)
+		{
+			for (int32 E = FMath::Max(First - 1, 0); E <= FMath::Min(WindowEnd, Count - 1); ++E)
+			{
+				if (S.ElementRecords[E].bInlineImage)
+				{
+					return false;
+				}
+			}
+		}
+
+		// What was read again and came out the same is not part of the window.
+		int32 NewFront = 0;
+		int32 NewBack = NewElements.Num();
+		while (NewFront < NewBack && First < WindowEnd && NewElements[NewFront].SourceIndex + NewElements[NewFront].SourceLength <= Prefix &&
+			NewElements[NewFront] == S.Elements[First])
+		{
+			++NewFront;
+			++First;
+		}
+		while (NewFront < NewBack && First < WindowEnd)
+		{
+			const FVessaTextElement& N = NewElements[NewBack - 1];
+			const FVessaTextElement& K = S.Elements[WindowEnd - 1];
+			if (N.SourceIndex < NewEnd || N.CodePoint != K.CodePoint || N.SourceLength != K.SourceLength || N.bEmojiCluster != K.bEmojiCluster ||
+				N.bFromEntity != K.bFromEntity || N.SourceIndex != K.SourceIndex + SourceDelta)
+			{
+				break;
+			}
+			--NewBack;
+			--WindowEnd;
+		}
+		NewElements.RemoveAt(NewBack, NewElements.Num() - NewBack);
+		NewElements.RemoveAt(0, NewFront);
+
+		// Line breaks change paragraphs: the full path handles them.
+		if (NewElements.IsEmpty() && First == WindowEnd)
+		{
+			return false;
+		}
+		for (const FVessaTextElement& N : NewElements)
+		{
+			if (IsLineBreakCodePoint(N.CodePoint))
+			{
+				return false;
+			}
+		}
+		for (int32 E = First; E < WindowEnd; ++E)
+		{
+			if (IsLineBreakCodePoint(S.Elements[E].CodePoint))
+			{
+				return false;
+			}
+		}
+		if (WindowEnd < Count && S.ElementRecords[WindowEnd].bNewlinePairSecond)
+		{
+			return false;
+		}
+		if (NewElements.IsEmpty() && First > 0 && S.ElementRecords[First - 1].bNewline && WindowEnd < Count && S.ElementRecords[WindowEnd].bNewline)
+		{
+			return false;
+		}
+
+		EditParagraph = ParagraphOf(First);
+		const FVessaTextParagraph& Edited = S.Paragraphs[EditParagraph];
+		if (First < Edited.FirstElement || WindowEnd > Edited.ContentEnd)
+		{
+			EditParagraph = -1;
+			return false;
+		}
+		const int32 WillHave = ContentCount(Edited) + NewElements.Num() - (WindowEnd - First);
+		if (WillHave >= 64)
+		{
+			if (!bIncrementalMeasure)
+			{
+				EditParagraph = -1;
+				return false;
+			}
+			if (bComplexShaping)
+			{
+				int32 Bidi = Edited.BidiCount;
+				for (const FVessaTextElement& N : NewElements)
+				{
+					Bidi += VessaUI::RequiresBidiProcessing(N.CodePoint) ? 1 : 0;
+				}
+				for (int32 E = First; E < WindowEnd; ++E)
+				{
+					Bidi -= VessaUI::RequiresBidiProcessing(S.Elements[E].CodePoint) ? 1 : 0;
+				}
+				if (Bidi > 0 || bRightToLeft || !bShapeCacheUsable)
+				{
+					EditParagraph = -1;
+					return false;
+				}
+			}
+		}
+
+		if (bRich)
+		{
+			if (!VessaTextEdit::CheckMarkupSafety(*this, Prefix, OldEnd, NewEnd, ReadStart, ReadEnd))
+			{
+				EditParagraph = -1;
+				return false;
+			}
+			const bool bBeforeUsable = First > 0 && !S.ElementRecords[First - 1].bNewline;
+			const FName BeforeLanguage = bBeforeUsable ? S.ElementRecords[First - 1].Style.Language : NAME_None;
+			for (int32 E = First; E < WindowEnd; ++E)
+			{
+				if (S.ElementRecords[E].Style.Language != BeforeLanguage)
+				{
+					EditParagraph = -1;
+					return false;
+				}
+			}
+			if (!NewElements.IsEmpty())
+			{
+				// The new elements take the style of what they were typed into.
+				const int32 BeforeEnd = First > 0 ? S.Elements[First - 1].SourceIndex + S.Elements[First - 1].SourceLength : 0;
+				const int32 NewStart = NewElements[0].SourceIndex;
+				bool bChosen = false;
+				if (NewStart > BeforeEnd)
+				{
+					if (First < Count && NewStart == S.Elements[First].SourceIndex && S.ElementBits[First])
+					{
+						NewStyle = S.ElementRecords[First].Style;
+						bChosen = true;
+					}
+					else if (First == Count && NewStart == OldLength)
+					{
+						NewStyle = S.FinalStyle;
+						bChosen = true;
+					}
+				}
+				else if (First > 0)
+				{
+					NewStyle = S.ElementRecords[First - 1].Style;
+					bChosen = true;
+				}
+				else if (First < WindowEnd)
+				{
+					NewStyle = S.ElementRecords[First].Style;
+					bChosen = true;
+				}
+				else if (WindowEnd < Count && !S.ElementBits[WindowEnd])
+				{
+					NewStyle = S.ElementRecords[WindowEnd].Style;
+					bChosen = true;
+				}
+				else if (OldLength == 0)
+				{
+					NewStyle = S.FinalStyle;
+					bChosen = true;
+				}
+				if (!bChosen || (!NewStyle.Language.IsNone() && !S.CultureIndexCache.Contains(NewStyle.Language)))
+				{
+					EditParagraph = -1;
+					return false;
+				}
+				// No tag stands right before a new element, and none of them is an image.
+				NewStyle.TagEvent = 0;
+				NewStyle.bTagIsHyperlink = false;
+				NewStyle.ImageName = NAME_None;
+				NewStyle.ImageWidth = 0.f;
+				NewStyle.ImageHeight = 0.f;
+				NewStyle.ImageAlign = 0;
+			}
+		}
+	}
+
+	// The splice: from here on the edit is taken.
+	const int32 OldCount = WindowEnd - First;
+	const int32 NewCount = NewElements.Num();
+	OldWindowElements.Reset();
+	OldWindowSourceIndex.Reset();
+	OldWindowShaperValues.Reset();
+	OldWindowShaperBits.Init(false, OldCount);
+	int32 OldTabs = 0;
+	int32 OldBidi = 0;
+	int32 OldSpecial = 0;
+	for (int32 E = First; E < WindowEnd; ++E)
+	{
+		const FVessaTextElementRecord& Record = S.ElementRecords[E];
+		OldWindowElements.Add(S.Elements[E]);
+		OldWindowSourceIndex.Add(bRich ? Record.StyleSourceIndex : S.Elements[E].SourceIndex);
+		OldWindowShaperValues.Add(Record.Script);
+		OldWindowShaperBits[E - First] = Record.bOwnScript != 0;
+		OldTabs += Record.bTab ? 1 : 0;
+		OldBidi += VessaUI::RequiresBidiProcessing(S.Elements[E].CodePoint) ? 1 : 0;
+		OldSpecial += (Record.bInlineImage || Record.bEmoji) ? 1 : 0;
+	}
+	bParseReused = true;
+	EditFirst = First;
+	EditNewCount = NewCount;
+	EditOldEnd = WindowEnd;
+	EditCountDelta = NewCount - OldCount;
+	EditSourceDelta = SourceDelta;
+	EditTextDelta = 0;
+	bPositionsShifted = false;
+
+	// The kept arrays are copied, not moved: the paragraphs taken over are read from the state by
+	// the same steps that take over paragraphs found by content.
+	Elements = S.Elements;
+	ElementBits = S.ElementBits;
+	ElementText = S.ElementText;
+	ElementTextOffsets = S.ElementTextOffsets;
+	ElementCodePoints = S.ElementCodePoints;
+	ElementRecords = S.ElementRecords;
+	ClusterStartBits = S.ClusterStartBits;
+	UnitStartBits = S.UnitStartBits;
+	LineBreakBits = S.LineBreakBits;
+	WordBreakBits = S.WordBreakBits;
+	BreakOpportunityBits = S.BreakOpportunityBits;
+	TagSpans = S.TagSpans;
+	SpecialElements = S.SpecialElements;
+	if (!S.Cultures.IsEmpty())
+	{
+		Cultures = S.Cultures;
+	}
+	CultureIndexCache = S.CultureIndexCache;
+	FinalStyle = S.FinalStyle;
+	bEndsWithTag = S.bEndsWithTag;
+	bHasMarkupPaint = S.bHasMarkupPaint;
+
+	if (NewCount > 0 || OldCount > 0)
+	{
+		const int32 OldFirstOffset = First < Count ? S.ElementTextOffsets[First] : S.ElementText.Len();
+		const int32 OldEndOffset = WindowEnd < Count ? S.ElementTextOffsets[WindowEnd] : S.ElementText.Len();
+		ResizeWindow(Elements, First, OldCount, NewCount);
+		ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
+		ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
+		ResizeWindow(ElementRecords, First, OldCount, NewCount);
+		for (int32 I = 0; I < NewCount; ++I)
+		{
+			ElementCodePoints[First + I] = 0;
+			ElementTextOffsets[First + I] = 0;
+			ElementRecords[First + I] = FVessaTextElementRecord();
+		}
+		VessaTextEdit::ResizeBitWindow(ElementBits, First, OldCount, NewCount);
+		VessaTextEdit::ResizeBitWindow(ClusterStartBits, First, OldCount, NewCount);
+		VessaTextEdit::ResizeBitWindow(UnitStartBits, First, OldCount, NewCount);
+		for (TBitArray<>* Bits : {&LineBreakBits, &WordBreakBits, &BreakOpportunityBits})
+		{
+			if (Bits->Num() == Count)
+			{
+				VessaTextEdit::ResizeBitWindow(*Bits, First, OldCount, NewCount);
+			}
+		}
+		FString Slice;
+		for (const FVessaTextElement& N : NewElements)
+		{
+			Slice.AppendChars(*NewText + N.SourceIndex, N.SourceLength);
+		}
+		ElementText = S.ElementText.Left(OldFirstOffset) + Slice + S.ElementText.Mid(OldEndOffset);
+		EditTextDelta = Slice.Len() - (OldEndOffset - OldFirstOffset);
+
+		int32 Offset = OldFirstOffset;
+		for (int32 I = 0; I < NewCount; ++I)
+		{
+			const int32 E = First + I;
+			Elements[E] = NewElements[I];
+			ElementCodePoints[E] = int32(NewElements[I].CodePoint);
+			ElementTextOffsets[E] = Offset;
+			Offset += NewElements[I].SourceLength;
+			FVessaTextElementRecord& Record = ElementRecords[E];
+			Record.Style = bRich ? NewStyle : BaseStyle;
+			if (bRich)
+			{
+				Record.Style.SourceIndex = NewElements[I].SourceIndex;
+				Record.StyleSourceIndex = NewElements[I].SourceIndex;
+			}
+			else
+			{
+				Record.StyleSourceIndex = Record.Style.SourceIndex;
+			}
+			Record.PaintInfo[0] = Record.Style.PaintPriority;
+			Record.PaintInfo[1] = Record.Style.bPaintOff;
+			bHasMarkupPaint |= Record.Style.PaintPriority > 0;
+			ClassifyElement(E, Record);
+		}
+
+		// Everything after the window moves.
+		const int32 After = First + NewCount;
+		if (SourceDelta != 0 || EditTextDelta != 0)
+		{
+			for (int32 E = After; E < Elements.Num(); ++E)
+			{
+				if (SourceDelta != 0)
+				{
+					Elements[E].SourceIndex += SourceDelta;
+					if (bRich)
+					{
+						ElementRecords[E].StyleSourceIndex += SourceDelta;
+						ElementRecords[E].Style.SourceIndex += SourceDelta;
+					}
+				}
+				ElementTextOffsets[E] += EditTextDelta;
+			}
+			bPositionsShifted = true;
+		}
+		if (bRich)
+		{
+			auto MarkupBefore = [this](int32 E)
+			{
+				const int32 PreviousEnd = E > 0 ? Elements[E - 1].SourceIndex + Elements[E - 1].SourceLength : 0;
+				return Elements[E].SourceIndex > PreviousEnd;
+			};
+			if (NewCount > 0)
+			{
+				ElementBits[First] = MarkupBefore(First);
+			}
+			if (After < Elements.Num())
+			{
+				ElementBits[After] = MarkupBefore(After);
+			}
+			else
+			{
+				const int32 LastEnd = Elements.IsEmpty() ? 0 : Elements.Last().SourceIndex + Elements.Last().SourceLength;
+				bEndsWithTag = LastEnd < NewLength;
+			}
+			for (FVessaRichTextTagSpan& Span : TagSpans)
+			{
+				if (Span.FirstElement >= WindowEnd)
+				{
+					Span.FirstElement += EditCountDelta;
+					Span.OpenSourceIndex += SourceDelta;
+				}
+				if (Span.bClosed && Span.LastElement >= WindowEnd)
+				{
+					Span.LastElement += EditCountDelta;
+					Span.CloseSourceIndex += SourceDelta;
+				}
+			}
+		}
+
+		SpecialElements.Reset();
+		for (const int32 E : S.SpecialElements)
+		{
+			if (E < First)
+			{
+				SpecialElements.Add(E);
+			}
+		}
+		for (int32 E = First; E < After; ++E)
+		{
+			if (ElementRecords[E].bInlineImage || ElementRecords[E].bEmoji)
+			{
+				SpecialElements.Add(E);
+			}
+		}
+		for (const int32 E : S.SpecialElements)
+		{
+			if (E >= WindowEnd)
+			{
+				SpecialElements.Add(E + EditCountDelta);
+			}
+		}
+	}
+
+	Paragraphs = S.Paragraphs;
+	for (int32 I = 0; I < Paragraphs.Num(); ++I)
+	{
+		FVessaTextParagraph& P = Paragraphs[I];
+		if (I == EditParagraph)
+		{
+			int32 NewTabs = 0;
+			int32 NewBidi = 0;
+			int32 NewSpecial = 0;
+			for (int32 E = First; E < First + NewCount; ++E)
+			{
+				const FVessaTextElementRecord& Record = ElementRecords[E];
+				NewTabs += Record.bTab ? 1 : 0;
+				NewBidi += VessaUI::RequiresBidiProcessing(Elements[E].CodePoint) ? 1 : 0;
+				NewSpecial += (Record.bInlineImage || Record.bEmoji) ? 1 : 0;
+			}
+			P.ContentEnd += EditCountDelta;
+			P.End += EditCountDelta;
+			P.TabCount += NewTabs - OldTabs;
+			P.BidiCount += NewBidi - OldBidi;
+			P.SpecialCount += NewSpecial - OldSpecial;
+			P.bHasTabs = P.TabCount > 0;
+			P.bHashed = false;
+			P.KeptIndex = -1;
+			P.bKept = false;
+			P.bStylesIdentical = false;
+			P.PrefixDonor = I;
+			P.SuffixDonor = I;
+			P.CommonPrefix = EditFirst - P.FirstElement;
+			P.CommonSuffix = P.ContentEnd - (EditFirst + EditNewCount);
+			P.ReusedPrefix = 0;
+			P.ReusedSuffix = 0;
+			continue;
+		}
+		if (EditParagraph >= 0 && I > EditParagraph)
+		{
+			P.FirstElement += EditCountDelta;
+			P.ContentEnd += EditCountDelta;
+			P.End += EditCountDelta;
+		}
+		P.KeptIndex = I;
+		P.bKept = true;
+		P.bStylesIdentical = true;
+		P.PrefixDonor = -1;
+		P.SuffixDonor = -1;
+		P.CommonPrefix = 0;
+		P.CommonSuffix = 0;
+		P.ReusedPrefix = 0;
+		P.ReusedSuffix = 0;
+	}
+	if (EditParagraph >= 0)
+	{
+		ReshapedFirst = Paragraphs[EditParagraph].FirstElement;
+		ReshapedEnd = Paragraphs[EditParagraph].ContentEnd;
+	}
+
+	// An image or emoji outside the window measures as it did, or nothing kept can be trusted.
+	bool bSpecialsHold = true;
+	for (const int32 E : SpecialElements)
+	{
+		if (E >= First && E < First + NewCount)
+		{
+			continue;
+		}
+		FVessaTextElementRecord& Record = ElementRecords[E];
+		if (Record.bEmoji)
+		{
+			const FVessaUIFontEmojiDataItem* Before = Record.EmojiEntry;
+			FVessaTextElementRecord Probe = Record;
+			if (!ResolveFontEmoji(E, Probe) || Probe.EmojiEntry != Before)
+			{
+				bSpecialsHold = false;
+				break;
+			}
+		}
+		const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
+		if (Metrics.Width != Record.Metrics.Width || Metrics.Height != Record.Metrics.Height || Metrics.Advance != Record.Metrics.Advance)
+		{
+			bSpecialsHold = false;
+			break;
+		}
+	}
+	if (!bSpecialsHold)
+	{
+		VessaUI::ResetIncrementalLayoutState(S);
+		bUseIncrementalState = false;
+		bWrapSettingsUnchanged = false;
+		bLayoutParamsUnchanged = false;
+		bStyleUnchanged = false;
+		bParseReused = false;
+		bPositionsShifted = false;
+		EditParagraph = -1;
+		ElementRecords.Reset();
+		Glyphs.Reset();
+		Paragraphs.Reset();
+		SpecialElements.Reset();
+		Cultures.SetNum(FMath::Min(Cultures.Num(), 1));
+		CultureIndexCache.Reset();
+		return false;
+	}
+	return true;
+}
