@@ -607,14 +607,15 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				const int32 LastEnd = Elements.IsEmpty() ? 0 : Elements.Last().SourceIndex + Elements.Last().SourceLength;
 				bEndsWithTag = LastEnd < NewLength;
 			}
+			// Tags at or after where the old text resumes moved with it.
 			for (FVessaRichTextTagSpan& Span : TagSpans)
 			{
-				if (Span.FirstElement >= WindowEnd)
+				if (Span.OpenSourceIndex >= OldEnd)
 				{
 					Span.FirstElement += EditCountDelta;
 					Span.OpenSourceIndex += SourceDelta;
 				}
-				if (Span.bClosed && Span.LastElement >= WindowEnd)
+				if (Span.bClosed && Span.CloseSourceIndex >= OldEnd)
 				{
 					Span.LastElement += EditCountDelta;
 					Span.CloseSourceIndex += SourceDelta;

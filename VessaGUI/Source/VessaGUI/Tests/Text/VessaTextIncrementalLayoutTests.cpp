@@ -300,9 +300,9 @@ TEST_F(FIncrementalLayoutTest, EditsOfALongLineEqualAFullLayout)
 	FString Entered = AtStart;
 	Entered.InsertAt(4000, TEXT('\n'));
 	EXPECT_FALSE(EditAndCompare(P, Entered, "enter").bSpliced);
-	// The same text again: an empty window, every paragraph taken over.
-	P.HAlign = 1;
-	Edit = EditAndCompare(P, Entered, "same text, other alignment");
+	// The same text again, aligned otherwise in the box: an empty window, every paragraph taken over.
+	P.VAlign = P.VAlign == 1 ? 2 : 1;
+	Edit = EditAndCompare(P, Entered, "same text, other vertical alignment");
 	EXPECT_TRUE(Edit.bSpliced);
 	EXPECT_EQ(Edit.Paragraph, -1);
 	for (int32 I = 0; I < State->Paragraphs.Num(); ++I)
@@ -341,7 +341,7 @@ TEST_F(FIncrementalLayoutTest, EditsAcrossParagraphsEqualAFullLayout)
 		const TArray<uint64> Serials = Result.LineSerials;
 		const int32 FirstLine = State->Paragraphs[100].FirstSegment;
 		const int32 EndLine = State->Paragraphs[100].EndSegment;
-		Text[At + 2] = TEXT('5');
+		Text[At + 1] = TEXT('5');
 		Edit = EditAndCompare(P, Text, "letter replaced");
 		ASSERT_TRUE(Edit.bSpliced);
 		EXPECT_EQ(Edit.bInPlace, InPlace == 1);
@@ -399,6 +399,11 @@ TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
 	EXPECT_EQ(State->ElementRecords[Edit.First].Style.Color, FColor(255, 0, 0, 255));
 	Text.InsertAt(Text.Find(TEXT("line</u>")) + 2, TEXT('n'));
 	EXPECT_TRUE(EditAndCompare(P, Text, "inside the underline").bSpliced);
+	// Right after an opening tag the letter joins the tag's span.
+	Text.InsertAt(Text.Find(TEXT("<u>")) + 3, TEXT('N'));
+	Edit = EditAndCompare(P, Text, "after an opening tag");
+	EXPECT_TRUE(Edit.bSpliced);
+	EXPECT_TRUE(State->ElementRecords[Edit.First].Style.bUnderline);
 	Text.InsertAt(Text.Find(TEXT("plain")), TEXT("Very "));
 	EXPECT_TRUE(EditAndCompare(P, Text, "at the start").bSpliced);
 
