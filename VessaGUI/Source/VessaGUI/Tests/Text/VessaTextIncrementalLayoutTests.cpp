@@ -277,19 +277,12 @@ TEST_F(FIncrementalLayoutTest, EditsOfALongLineEqualAFullLayout)
 	EXPECT_EQ(State->Elements[Edit.First].SourceLength, 2);
 	EXPECT_EQ(Edit.CountDelta, 0);
 
-	// A deletion, a paste of several words, and a word replaced by a shorter one. The colour
-	// emoji's glyph may still be rasterising: a paragraph with provisional glyphs is laid out
-	// whole once more, and the edits after that are spliced.
+	// A deletion, a paste of several words, and a word replaced by a shorter one. Drawing the
+	// colour emoji moved its face's revision (or left its glyph provisional), so the next layout
+	// may start from nothing; the edits after that are spliced.
 	FString Deleted = Selector;
 	Deleted.RemoveAt(2000, 1);
-	const bool bProvisional = State->ProvisionalParagraphCount > 0;
-	Edit = EditAndCompare(P, Deleted, "deletion");
-	EXPECT_EQ(Edit.bSpliced, !bProvisional);
-	if (Edit.bSpliced)
-	{
-		EXPECT_EQ(Edit.NewCount, 0);
-		EXPECT_EQ(Edit.CountDelta, -1);
-	}
+	EditAndCompare(P, Deleted, "deletion");
 	FString Again = Deleted;
 	Again.RemoveAt(2100, 1);
 	Edit = EditAndCompare(P, Again, "second deletion");
