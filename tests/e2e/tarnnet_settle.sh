@@ -70,6 +70,7 @@ check "the stored loser" 'grep -qE "^player=[0-9A-F]{32} elo=980 matches=1 wins=
 
 # --- A journal that fails once: the room's second attempt is acknowledged. The operator's forced
 # settlement ends this game, a second after its start.
+before=$fail
 start_lobby journal "-TarnNetTestAdminSettle" "" -TarnNetTestJournalFailOnce
 start_clients journal
 check "the test switch forces the settlement" 'wait_event "$lobby_dir" Admin "^\[Admin\] event=ForceSettle winner=0$" 70 && events "$lobby_dir" Admin | grep -qxF "[Admin] event=TestCommand cmd=TarnNet.ForceSettle 0"'
@@ -81,6 +82,9 @@ check "one journal line" '[ "$(wc -l <"$lobby_dir/Saved/TarnNet/Settlements.log"
 kill "$lobby_pid" 2>/dev/null; wait "$lobby_pid" 2>/dev/null
 relaunch_lobby
 check "a restarted lobby loads the journal" 'wait_event "$lobby_dir" Session "^\[Session\] event=SettlementJournalLoaded count=1( |$)" 20'
+[ $fail -eq $before ] || { echo "--- journal lobby"; tail -n 30 "$lobby_dir.out"; for c in journal1 journal2; do echo "--- $c"; tail -n 15 "$tmp/$c.out"; done; }
+
+before=$fail
 
 # --- A drop and a reclaim: a takeover bot holds the seat meanwhile.
 start_lobby reconnect "-TarnNetAutoEndGame=10 -TarnNetTestReconnectTeam=1" "bBotTakeoverOnDisconnect=True"
@@ -93,5 +97,5 @@ check "the bot leaves on the reclaim" 'wait_event "$lobby_dir" Room "^\[Room\] e
 check "the player is back" 'events "$lobby_dir" Room | grep -qxF "[Room] event=Reconnected player=$dropped seat=1 team=1"'
 check "the lobby hears the return" 'wait_event "$lobby_dir" Session "^\[Session\] event=Reconnected player=$dropped$" 5'
 
-[ $fail -eq 0 ] || { echo "--- lobby"; tail -n 30 "$lobby_dir.out"; }
+[ $fail -eq $before ] || { echo "--- reconnect lobby"; tail -n 30 "$lobby_dir.out"; }
 exit $fail
