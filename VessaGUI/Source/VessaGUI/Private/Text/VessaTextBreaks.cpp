@@ -3,7 +3,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Tasks/Task.h"
 #include "Text/VessaTextBreakIterators.h"
-#include "Text/VessaTextEditMode.h"
+#include "Text/VessaTextLayoutContext.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -263,6 +263,7 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 			{
 				Bits[E] = true;
 				OutLast = E;
+				++BreakElementsComputed;
 				if (Stop(E, true))
 				{
 					break;
@@ -316,6 +317,7 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 		}
 		Bits[E] = bBit;
 		OutLast = E;
+		++BreakElementsComputed;
 		if (Stop(E, bBit))
 		{
 			break;
@@ -374,19 +376,156 @@ void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitA
 	}
 }
 
+void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged,
+	int32& OutLastChanged)
+{
+	OutFirstChanged = -1;
+	OutLastChanged = -1;
+	if (!Paragraphs.IsValidIndex(EditParagraph) || Bits.Num() < NumElements())
+	{
+		return;
+	}
+	const FVessaTextParagraph& P = Paragraphs[EditParagraph];
+	const FVessaBreakSpan Span = MakeBreakSpan(EditParagraph, EditParagraph);
+	const int32 H = FMath::Clamp(EditFirst, P.FirstElement, P.ContentEnd);
+	const int32 D = FMath::Max(H, FMath::Min(EditFirst + EditNewCount, P.ContentEnd));
+	if (bAllowPartial && P.ContentEnd - P.FirstElement >= 64)
+	{
+		// Scripts that break by dictionary (and, for words, CJK) need the whole run around the edit.
+		auto NeedsContext = [this, Kind](int32 E)
+		{
+			if (Kind == EVessaBreakKind::Grapheme) return false;
+			const int32 C = ElementCodePoints[E];
+			return VessaUI::IsComplexContextCodePoint(C) || (Kind == EVessaBreakKind::Word && VessaUI::IsCjkCodePoint(C));
+		};
+		int32 L = H;
+		while (L > P.FirstElement && NeedsContext(L - 1)) --L;
+		// Restart two boundaries back, and at least 32 units before the edit, so that the
+		// iterator sees the context the rules look back on.
+		int32 Restart = P.FirstElement;
+		bool bFirstMet = false;
+		for (int32 J = L - 1; J > P.FirstElement; --J)
+		{
+			if (!Bits[J]) continue;
+			if (!bFirstMet)
+			{
+				bFirstMet = true;
+				continue;
+			}
+			if (Span.OffsetOf(H) - Span.OffsetOf(J) > 31)
+			{
+				Restart = J;
+				break;
+			}
+		}
+		int32 O = D;
+		while (O < P.ContentEnd && NeedsContext(O)) ++O;
+		const int32 E = Restart > P.FirstElement ? Restart + 1 : P.FirstElement;
+		TBitArray<> Old;
+		Old.Init(false, P.ContentEnd - E);
+		for (int32 K = E; K < P.ContentEnd; ++K) Old[K - E] = Bits[K];
+		int32 Last = E - 1;
+		ComputeBreakBits(Kind, Span, E, P.ContentEnd, Bits,
+			[&](int32 A, bool bBit) { return bBit && A >= O && A > Restart && Old[A - E]; }, Last);
+		for (int32 K = E; K <= Last; ++K)
+		{
+			if ((K >= H && K < D) || Bits[K] == Old[K - E]) continue;
+			if (OutFirstChanged == -1 || K < OutFirstChanged) OutFirstChanged = K;
+			OutLastChanged = FMath::Max(OutLastChanged, K);
+		}
+	}
+	else
+	{
+		int32 Last = 0;
+		ComputeBreakBits(Kind, Span, Span.First, Span.End, Bits, [](int32, bool) { return false; }, Last);
+		if (P.FirstElement < P.ContentEnd)
+		{
+			OutFirstChanged = P.FirstElement;
+			OutLastChanged = P.ContentEnd - 1;
+		}
+	}
+	if (P.FirstElement < P.ContentEnd)
+	{
+		Bits[P.FirstElement] = Kind == EVessaBreakKind::Grapheme;
+	}
+}
+
 void FVessaTextLayoutContext::ComputeGraphemeBoundaries()
 {
 	const int32 N = NumElements();
+	ChangedBoundaryFirst = -1;
+	ChangedBoundaryEnd = -1;
+	// The parse kept the last layout's cluster starts, moved past the edit.
+	if (bParseReused && ClusterStartBits.Num() == N)
+	{
+		RecomputeEditedParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits, true, ChangedBoundaryFirst, ChangedBoundaryEnd);
+		return;
+	}
 	ClusterStartBits.Init(true, N);
 	ComputeParagraphBreaks(EVessaBreakKind::Grapheme, ClusterStartBits,
 		bUseIncrementalState && IncrementalState ? &IncrementalState->ClusterStartBits : nullptr);
-	VessaTextEdit::FindChangedClusterBoundaries(*this);
+}
+
+bool FVessaTextLayoutContext::RecomputeEditedLineBreaks()
+{
+	const int32 N = NumElements();
+	const bool bPhrase = Params->PhraseWrap == PhraseWrapCJKDictionary;
+	const FVessaTextIncrementalLayoutState* State = IncrementalState;
+	if (!bParseReused || !State || !State->bHasLineBreakBits || (bPhrase && !State->bHasWordBreakBits) || LineBreakBits.Num() != N ||
+		BreakOpportunityBits.Num() != N || (bPhrase && WordBreakBits.Num() != N))
+	{
+		return false;
+	}
+	if (!Paragraphs.IsValidIndex(EditParagraph))
+	{
+		return true;
+	}
+	FVessaTextParagraph& P = Paragraphs[EditParagraph];
+	int32 LineFirst = -1, LineLast = -1, WordFirst = -1, WordLast = -1;
+	RecomputeEditedParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, true, LineFirst, LineLast);
+	if (bPhrase)
+	{
+		RecomputeEditedParagraphBreaks(EVessaBreakKind::Word, WordBreakBits, true, WordFirst, WordLast);
+	}
+	int32 E = bReshapedWindow ? ReshapedFirst : P.FirstElement;
+	int32 D = bReshapedWindow ? ReshapedEnd : P.ContentEnd;
+	for (const auto& [First, Last] : {TPair<int32, int32>(LineFirst, LineLast), TPair<int32, int32>(WordFirst, WordLast)})
+	{
+		if (First < 0) continue;
+		E = FMath::Min(E, First);
+		D = FMath::Max(D, Last + 1);
+	}
+	const int32 I = FMath::Max(P.FirstElement, E - 1);
+	const int32 End = FMath::Min(D + 1, P.ContentEnd);
+	if (I >= End)
+	{
+		return true;
+	}
+	TBitArray<> Before;
+	Before.Init(false, End - I);
+	for (int32 K = I; K < End; ++K) Before[K - I] = BreakOpportunityBits[K];
+	MergeBreakOpportunities(I, End);
+	if (bReshapedWindow)
+	{
+		// A changed break outside the reshaped words ends the reuse of the kept segments there.
+		for (int32 K = I; K < End; ++K)
+		{
+			if (BreakOpportunityBits[K] == Before[K - I]) continue;
+			P.ReusedPrefix = FMath::Min(P.ReusedPrefix, FMath::Max(K - P.FirstElement, 0));
+			P.ReusedSuffix = FMath::Min(P.ReusedSuffix, FMath::Max(P.ContentEnd - K - 1, 0));
+		}
+	}
+	return true;
 }
 
 void FVessaTextLayoutContext::ComputeLineBreakOpportunities()
 {
+	if (RecomputeEditedLineBreaks())
+	{
+		return;
+	}
 	const int32 N = NumElements();
-	const FVessaTextIncrementalLayoutState* State = bUseIncrementalState ? IncrementalState : nullptr;
+	const FVessaTextIncrementalLayoutState* State = bUseIncrementalState && !bParseReused ? IncrementalState : nullptr;
 	LineBreakBits.Init(false, N);
 	ComputeParagraphBreaks(EVessaBreakKind::Line, LineBreakBits, State && State->bHasLineBreakBits ? &State->LineBreakBits : nullptr);
 	if (Params->PhraseWrap == PhraseWrapCJKDictionary)

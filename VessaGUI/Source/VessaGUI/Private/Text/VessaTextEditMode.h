@@ -12,8 +12,6 @@ namespace VessaTextEdit
 bool CheckMarkupSafety(const FVessaTextLayoutContext& Context, int32 Prefix, int32 OldEnd, int32 NewEnd, int32 ReadStart, int32 ReadEnd);
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
 void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount);
-// The elements of the edited paragraph outside the edit whose cluster starts changed.
-void FindChangedClusterBoundaries(FVessaTextLayoutContext& Context);
 // The paragraph that holds the edit, shaped again whole or in a window around the edit.
 void ReshapeEditedParagraph(FVessaTextLayoutContext& Context, int32 Paragraph);
 // Glyph metrics through the kept state's cache.

@@ -162,32 +162,6 @@ void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutF
 	}
 }
 
-void FindChangedClusterBoundaries(FVessaTextLayoutContext& C)
-{
-	C.ChangedBoundaryFirst = -1;
-	C.ChangedBoundaryEnd = -1;
-	if (!C.bParseReused || !C.IncrementalState || !C.Paragraphs.IsValidIndex(C.EditParagraph))
-	{
-		return;
-	}
-	const TBitArray<>& Kept = C.IncrementalState->ClusterStartBits;
-	const FVessaTextParagraph& P = C.Paragraphs[C.EditParagraph];
-	const int32 After = C.EditFirst + C.EditNewCount;
-	for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
-	{
-		if (E >= C.EditFirst && E < After)
-		{
-			continue;
-		}
-		const int32 K = E < C.EditFirst ? E : E - C.EditCountDelta;
-		if (!Kept.IsValidIndex(K) || Kept[K] != C.ClusterStartBits[E])
-		{
-			C.ChangedBoundaryFirst = C.ChangedBoundaryFirst == -1 ? E : C.ChangedBoundaryFirst;
-			C.ChangedBoundaryEnd = E;
-		}
-	}
-}
-
 void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 {
 	FVessaTextParagraph& P = C.Paragraphs[Paragraph];

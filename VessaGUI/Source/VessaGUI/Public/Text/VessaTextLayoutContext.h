@@ -73,7 +73,12 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void CopyKeptSegments(int32 KeptParagraph, int32 FromSegment, int32 Shift, int32 HardBreak, bool bKeepReuse);
 	void ComputeGraphemeBoundaries();
 	void ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits);
+	// Edit mode: the bits of paragraph EditParagraph around the edit, computed until they agree
+	// with the kept ones again. Reports the elements outside the edit whose bits changed.
+	void RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged, int32& OutLastChanged);
 	void ComputeLineBreakOpportunities();
+	// The line-break phase in edit mode, over the kept bits; false when they cannot serve.
+	bool RecomputeEditedLineBreaks();
 	void MergeBreakOpportunities(int32 First, int32 End);
 	FVessaBreakSpan MakeBreakSpan(int32 FirstParagraph, int32 LastParagraph) const;
 	void ShapeParagraphs();
@@ -173,6 +178,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 ReshapedEnd = -1;
 	int32 ChangedBoundaryFirst = -1;
 	int32 ChangedBoundaryEnd = -1;
+	// Elements whose break bits this layout computed, all kinds together.
+	int32 BreakElementsComputed = 0;
 	int32 GlyphCountDelta = 0;
 	int32 RunCountDelta = 0;
 	bool bPositionsShifted = false;

@@ -100,6 +100,7 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		int32 ReshapedFirst = -1;
 		int32 ReshapedEnd = -1;
 		bool bInPlace = false;
+		int32 BreakElements = 0;
 	};
 
 	// Lays the edited text out with the kept state, then from nothing, and compares the two.
@@ -111,7 +112,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			FVessaTextLayoutContext Context(P, Result, State.get());
 			Context.Run();
 			Outcome = {Context.bParseReused, Context.EditFirst, Context.EditNewCount, Context.EditCountDelta, Context.EditSourceDelta,
-				Context.EditParagraph, Context.bReshapedWindow, Context.ReshapedFirst, Context.ReshapedEnd, Context.bEditedInPlace};
+				Context.EditParagraph, Context.bReshapedWindow, Context.ReshapedFirst, Context.ReshapedEnd, Context.bEditedInPlace,
+				Context.BreakElementsComputed};
 		}
 		VessaUI::LayoutText(P, Fresh, nullptr);
 		ExpectSameLayout(Result, Fresh, What);
@@ -508,5 +510,89 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphIsReshapedInAWindow)
 		EXPECT_TRUE(EditAndCompare(P, Text, "typed at the start").bSpliced);
 		Text.InsertAt(Text.Find(TEXT("\nAfter")), TEXT(" end"));
 		EXPECT_TRUE(EditAndCompare(P, Text, "typed at the end").bSpliced);
+	}
+}
+
+// A long paragraph's cluster starts and line breaks are found again only around an edit, until
+// they agree with the kept ones: the bits equal those of a layout from nothing, and so do the
+// lines, for edits that move breaks (a space typed or deleted), change clusters (a combining
+// mark) or need dictionary context (Thai).
+TEST_F(FIncrementalLayoutTest, ALongParagraphFindsItsBreaksAgainOnlyAroundTheEdit)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FString Text;
+	while (Text.Len() < 10000)
+	{
+		// The combining acute keeps the cluster pass off its fast path.
+		Text += TEXT("Sphinx of black quartz, judge my vow at the cafe\u0301. ");
+	}
+	Text.LeftInline(10000);
+	FVessaTextLayoutParams P = Params(Full, Text);
+	P.ContentWidth = 400.f;
+	P.bAutoWrapText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	ASSERT_TRUE(State->bValid);
+
+	TUniquePtr<FVessaTextIncrementalLayoutState> FreshState;
+	VessaUI::CreateIncrementalLayoutState(FreshState);
+	FVessaTextLayoutResult FromNothing;
+	auto ExpectSameBits = [&](const char* What)
+	{
+		SCOPED_TRACE(What);
+		VessaUI::ResetIncrementalLayoutState(*FreshState);
+		VessaUI::LayoutText(P, FromNothing, &FreshState);
+		ASSERT_EQ(State->Paragraphs.Num(), FreshState->Paragraphs.Num());
+		for (const FVessaTextParagraph& Paragraph : State->Paragraphs)
+		{
+			for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+			{
+				ASSERT_EQ(State->ClusterStartBits[E], FreshState->ClusterStartBits[E]) << "cluster start " << E;
+				ASSERT_EQ(State->LineBreakBits[E], FreshState->LineBreakBits[E]) << "line break " << E;
+				ASSERT_EQ(State->BreakOpportunityBits[E], FreshState->BreakOpportunityBits[E]) << "break opportunity " << E;
+			}
+		}
+	};
+
+	struct FEdit
+	{
+		const char* What;
+		int32 At;
+		int32 Remove;
+		const TCHAR* Insert;
+		// Plain edits are always spliced; the others may be declined by the parse, which then
+		// lays the text out as a whole.
+		bool bPlain = true;
+	};
+	const int32 Word = Text.Find(TEXT("quartz"), ESearchCase::CaseSensitive, ESearchDir::FromStart, 5000);
+	ASSERT_GT(Word, 0);
+	const FEdit Edits[] = {
+		{"letter typed in a word", Word + 3, 0, TEXT("x")},
+		{"space typed into a word", Word + 3, 0, TEXT(" ")},
+		{"that space deleted", Word + 3, 1, TEXT("")},
+		{"space between words deleted", Word + 8, 1, TEXT("")},
+		{"combining mark typed", Word + 2, 0, TEXT("\u0308"), false},
+		{"Thai typed", Word + 1, 0, TEXT("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), false},
+		{"at the paragraph's start", 0, 0, TEXT("A ")},
+		{"at its end", -1, 0, TEXT(" end")},
+	};
+	for (const FEdit& Edit : Edits)
+	{
+		SCOPED_TRACE(Edit.What);
+		FString Edited = P.Text;
+		const int32 At = Edit.At < 0 ? Edited.Len() : Edit.At;
+		Edited.RemoveAt(At, Edit.Remove);
+		Edited.InsertAt(At, Edit.Insert);
+		const FEditOutcome Outcome = EditAndCompare(P, Edited, Edit.What);
+		if (Edit.bPlain)
+		{
+			ASSERT_TRUE(Outcome.bSpliced);
+		}
+		ExpectSameBits(Edit.What);
+		if (Outcome.bSpliced)
+		{
+			// Whole, the paragraph's two passes would take 20,000 elements.
+			EXPECT_LT(Outcome.BreakElements, 600);
+		}
 	}
 }
