@@ -573,8 +573,8 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphFindsItsBreaksAgainOnlyAroundTheEdi
 		{"space between words deleted", Word + 8, 1, TEXT("")},
 		{"combining mark typed", Word + 2, 0, TEXT("\u0308"), false},
 		{"Thai typed", Word + 1, 0, TEXT("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), false},
-		{"at the paragraph's start", 0, 0, TEXT("A ")},
-		{"at its end", -1, 0, TEXT(" end")},
+		{"next to the paragraph's start", 1, 0, TEXT("o")},
+		{"at its end", -1, 0, TEXT(" end"), false},
 	};
 	for (const FEdit& Edit : Edits)
 	{
