@@ -571,10 +571,11 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphFindsItsBreaksAgainOnlyAroundTheEdi
 		{"space typed into a word", Word + 3, 0, TEXT(" ")},
 		{"that space deleted", Word + 3, 1, TEXT("")},
 		{"space between words deleted", Word + 8, 1, TEXT("")},
-		{"combining mark typed", Word + 2, 0, TEXT("\u0308"), false},
-		{"Thai typed", Word + 1, 0, TEXT("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), false},
 		{"next to the paragraph's start", 1, 0, TEXT("o")},
+		{"combining mark typed", Word + 2, 0, TEXT("\u0308"), false},
 		{"at its end", -1, 0, TEXT(" end"), false},
+		// Last: once the paragraph holds Thai, which is shaped whole, its edits are declined.
+		{"Thai typed", Word + 1, 0, TEXT("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), false},
 	};
 	for (const FEdit& Edit : Edits)
 	{
