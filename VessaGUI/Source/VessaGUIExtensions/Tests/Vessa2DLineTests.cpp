@@ -227,8 +227,10 @@ TEST_F(Vessa2DLine, ChildrenLineFollowsItsChildrenUntilTheyLeave)
 	EXPECT_EQ(L->GetSubscribedChildren().Num(), 2);
 	EXPECT_NEAR(At(G, 2).X, 40.0 + 5.0 * 20.0 / std::sqrt(80.0 * 80.0 + 20.0 * 20.0), 1e-4);
 
+	// Moves reach the line through the children's transform events, sent with the frame.
+	EXPECT_TRUE(B->GetTransformChangedEvent().IsBoundToObject(L));
 	B->SetRelativeLocation(FVector(0, 60, 0));
-	EXPECT_NE(L->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyPosition, 0) << "a child's move marks the positions";
+	Frame();
 	EXPECT_EQ(At(Built(L), 2), FVector2D(60, -5));
 
 	UVessaWidget* C = VessaExtensionsTests::MakeWidget(World, TEXT("C"));
@@ -237,6 +239,5 @@ TEST_F(Vessa2DLine, ChildrenLineFollowsItsChildrenUntilTheyLeave)
 	Built(L);
 	EXPECT_EQ(L->GetSubscribedChildren().Num(), 1);
 	EXPECT_EQ(L->GetGeometry()->LocalVertices.Num(), 0) << "one child left: no line";
-	B->SetRelativeLocation(FVector(0, 90, 0));
-	EXPECT_EQ(L->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyPosition, 0) << "the line no longer follows B";
+	EXPECT_FALSE(B->GetTransformChangedEvent().IsBoundToObject(L)) << "the line no longer follows B";
 }

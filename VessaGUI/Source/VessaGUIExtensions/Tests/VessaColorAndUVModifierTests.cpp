@@ -96,7 +96,8 @@ TEST_F(VessaColorAndUVModifiers, PositionAsUVWritesItsChannel)
 	const FVessaUIGeometry& G = Built(L);
 	// Vertex 0 lies at (-50, -5).
 	EXPECT_EQ(G.VertexAttributes[0].UV2, FVector2f(-25.0f, -10.0f));
-	EXPECT_EQ(G.VertexAttributes[0].UV0, FVector2f(0.0f, 0.5f)) << "the texture's UVs stay";
+	const FVector4f Rect = L->GetUVRect();
+	EXPECT_EQ(G.VertexAttributes[0].UV0, FVector2f(Rect.X, (Rect.Y + Rect.W) * 0.5f)) << "the texture's UVs stay";
 	M->SetUVChannel(0);
 	EXPECT_EQ(Built(L).VertexAttributes[0].UV0, FVector2f(-25.0f, -10.0f));
 }

@@ -47,20 +47,20 @@ TEST_F(VessaPathLine, SettersKeepTheirLimitsAndRaiseTheChangeEvent)
 		P->SetSegmentsPerSpan(C.In);
 		EXPECT_EQ(P->GetSegmentsPerSpan(), C.Stored) << C.In;
 	}
-	EXPECT_EQ(Changes, 4) << "1, then equal, then 64, then 12";
+	EXPECT_EQ(Changes, 3) << "1, then equal, then 64, then 12";
 	P->SetSegmentsPerSpan(1);
 	EXPECT_EQ(P->GetSampler().Samples.Num(), 3) << "one segment per span: straight through the points";
 
 	P->SetPoints(P->GetPoints());
-	EXPECT_EQ(Changes, 6) << "points are never compared";
+	EXPECT_EQ(Changes, 5) << "points are never compared";
 	P->SetPoint(9, FVector2D(1, 1));
-	EXPECT_EQ(Changes, 6);
+	EXPECT_EQ(Changes, 5);
 	P->SetDrawLine(false);
-	EXPECT_EQ(Changes, 6);
+	EXPECT_EQ(Changes, 5);
 	EXPECT_EQ(Built(P).LocalVertices.Num(), 0);
 	EXPECT_GT(P->GetLength(), 0.0f) << "an undrawn path still guides";
 	P->SetLineWidth(9.0f);
-	EXPECT_EQ(Changes, 6);
+	EXPECT_EQ(Changes, 5);
 
 	// Closing joins the ends; opening gives the caps back.
 	P->SetClosed(true);

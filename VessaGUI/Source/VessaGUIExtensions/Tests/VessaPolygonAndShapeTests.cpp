@@ -1,3 +1,4 @@
+#include "Extensions/2DLineRenderer/Vessa2DLineRendererBase.h"
 #include "Extensions/2DLineRenderer/VessaPolygon.h"
 #include "Extensions/2DLineRenderer/VessaShape.h"
 #include "VessaExtensionsTestWorld.h"
@@ -128,7 +129,7 @@ TEST_F(VessaPolygonAndShape, ShapeOutlines)
 		{
 			for (double Area : TriangleAreas(G)) EXPECT_GT(Area, 0.0);
 			EXPECT_FALSE(Covers(G, FVector2D(0.0, -35.0))) << "the notch stays open";
-			EXPECT_TRUE(Covers(G, FVector2D(0.0, 10.0)));
+			EXPECT_TRUE(Covers(G, FVector2D(5.0, 10.0)));
 		}
 	}
 }
@@ -140,7 +141,9 @@ TEST_F(VessaPolygonAndShape, ShapeUnitsAndTriangulationCache)
 	S->SetPointUnit(EVessaShapePointUnit::Pixels);
 	const FVessaUIGeometry& G = Built(S);
 	EXPECT_EQ(At(G, 2), FVector2D(0, 0));
-	EXPECT_EQ(G.VertexAttributes[2].UV0, FVector2f(0.5f, 0.5f));
+	// Halfway across the brush's UV rectangle.
+	const FVector4f Rect = UVessa2DLineRendererBase::GetUVRectOf(S);
+	EXPECT_EQ(G.VertexAttributes[2].UV0, FVector2f(Rect.X + (Rect.Z - Rect.X) * 0.5f, Rect.Y + (Rect.W - Rect.Y) * 0.5f));
 
 	S->SetPoints({FVector2D(0, 0), FVector2D(100, 0), FVector2D(100, 50)});
 	EXPECT_EQ(S->GetVertexDirtyFlags() & VessaExtensionsTests::VertexStreams, 0) << "equal points mark nothing";

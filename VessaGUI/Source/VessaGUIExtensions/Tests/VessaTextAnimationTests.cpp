@@ -1,4 +1,5 @@
 #include "Fonts/VessaUIFontData_Bitmap.h"
+#include "RHI.h"
 #include "TextAnimation/VessaMeshModifierTextAnimation.h"
 #include "TextAnimation/VessaTextAnimationEasedProperties.h"
 #include "TextAnimation/VessaTextAnimationWaveProperties.h"
@@ -27,6 +28,18 @@ namespace
 class VessaTextAnimationModifier : public FExtensionsWorld
 {
 protected:
+	// The glyph atlases are texture arrays.
+	void SetUp() override
+	{
+		SavedLayers = GMaxTextureArrayLayers;
+		GMaxTextureArrayLayers = 256;
+		FExtensionsWorld::SetUp();
+	}
+	void TearDown() override
+	{
+		FExtensionsWorld::TearDown();
+		GMaxTextureArrayLayers = SavedLayers;
+	}
 	UVessaText* MakeText(const TCHAR* String, bool bRich = false)
 	{
 		UVessaText* Text = MakeVisual<UVessaText>(400.0f, 60.0f, &TextWidget, TEXT("Text"));
@@ -35,6 +48,8 @@ protected:
 		Text->SetFont(Font);
 		Text->SetRichText(bRich);
 		Text->SetText(FText::FromString(String));
+		// The character records come with the geometry.
+		Built(Text);
 		return Text;
 	}
 	UVessaMeshModifierTextAnimation* AddAnimation(UVessaText* Text)
@@ -71,6 +86,7 @@ protected:
 	}
 
 	UVessaWidget* TextWidget = nullptr;
+	int32 SavedLayers = 0;
 };
 }
 
@@ -101,6 +117,7 @@ TEST_F(VessaTextAnimationModifier, RangeSelectorRampsAcrossTheRun)
 	EXPECT_FALSE(Range->Select(Text, S)) << "start not below end";
 
 	Text->SetText(FText::FromString(TEXT("abcde")));
+	Built(Text);
 	Range->SetEnd(0.5f);
 	ASSERT_TRUE(Range->Select(Text, S));
 	EXPECT_EQ(S.EndIndex, 2) << "2.5 truncated";
@@ -115,6 +132,7 @@ TEST_F(VessaTextAnimationModifier, RandomSelectorRepeatsItsSeed)
 	FVessaTextAnimationSelection A, B;
 	ASSERT_TRUE(Random->Select(Text, A));
 	ASSERT_TRUE(Random->Select(Text, B));
+	ASSERT_EQ(A.Weights.Num(), 8);
 	EXPECT_EQ(A.Weights, B.Weights);
 	FRandomStream Stream(42);
 	EXPECT_EQ(A.Weights[0], Stream.GetFraction()) << "Offset 0.5: the plain fractions";
@@ -184,7 +202,8 @@ TEST_F(VessaTextAnimationModifier, PropertiesRegisterOncePerObjectAndTheTextDrop
 TEST_F(VessaTextAnimationModifier, AnimatedTextMovesItsSelectedGlyphs)
 {
 	UVessaText* Text = MakeText(TEXT("abcd"));
-	const FVessaUIGeometry Plain = Built(Text);
+	// The geometry's own copy leaves the local vertices out: keep them by hand.
+	const TArray<FVessaUILocalVertex> Plain = Built(Text).LocalVertices;
 	UVessaMeshModifierTextAnimation* M = AddAnimation(Text);
 	auto* Range = NewObject<UVessaMeshModifierTextAnimation_RangeSelector>(M);
 	Range->SetOffset(1.0f);
@@ -195,9 +214,9 @@ TEST_F(VessaTextAnimationModifier, AnimatedTextMovesItsSelectedGlyphs)
 	bool T, P, U, C;
 	M->GetModifiedChannels(T, P, U, C);
 	const FVessaUIGeometry& G = Built(Text);
-	ASSERT_EQ(G.LocalVertices.Num(), Plain.LocalVertices.Num());
+	ASSERT_EQ(G.LocalVertices.Num(), Plain.Num());
 	ASSERT_GT(G.LocalVertices.Num(), 0);
-	EXPECT_NEAR(G.LocalVertices[0].Position.Z - Plain.LocalVertices[0].Position.Z, 7.0f, 1e-3f);
+	EXPECT_NEAR(G.LocalVertices[0].Position.Z - Plain[0].Position.Z, 7.0f, 1e-3f);
 }
 
 TEST_F(VessaTextAnimationModifier, EasedPropertiesFollowTheWeight)
