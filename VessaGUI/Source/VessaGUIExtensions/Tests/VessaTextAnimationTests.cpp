@@ -335,7 +335,10 @@ TEST_F(VessaTextAnimationModifier, WavesTravelWithWorldTimeAndStopWhenRemoved)
 	M->SetProperties({Wave});
 	UVessaTweener* Tweener = Wave->GetUpdateTweener();
 	ASSERT_NE(Tweener, nullptr);
-	EXPECT_TRUE(UVessaTweenBPLibrary::IsTweening(Wave, Tweener));
+	Frame();
+	EXPECT_TRUE(UVessaTweenBPLibrary::IsTweening(Wave, Tweener)) << "an update tweener runs until it is killed";
 	M->SetProperties({});
+	// A killed tweener leaves the manager's list at its next tick.
+	Frame();
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Wave, Tweener)) << "removing the wave kills its tweener";
 }
