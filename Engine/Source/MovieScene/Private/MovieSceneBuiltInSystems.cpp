@@ -2,6 +2,7 @@
 #include "Channels/MovieSceneBoolChannel.h"
 #include "Channels/MovieSceneDoubleChannel.h"
 #include "Channels/MovieSceneFloatChannel.h"
+#include "Channels/MovieSceneObjectPathChannel.h"
 #include "MovieScene.h"
 #include "MovieSceneSequence.h"
 #include "MovieSceneTracksComponentTypes.h"
@@ -539,4 +540,37 @@ void UMovieSceneMaterialParameterSystem::OnRun()
 			Linker.ReleasePreAnimated(Release.Root, Release.Material, Release.Key, Release.bRestore);
 		}
 	}
+}
+
+UMovieSceneObjectPathChannelEvaluatorSystem::UMovieSceneObjectPathChannelEvaluatorSystem()
+{
+	Phase = ESystemPhase::Instantiation;
+	if (!HasAnyFlags(RF_ClassDefaultObject))
+	{
+		RelevantComponent = FBuiltInComponentTypes::Get()->ObjectPathChannel;
+	}
+}
+
+void UMovieSceneObjectPathChannelEvaluatorSystem::OnRun()
+{
+	UMovieSceneEntitySystemLinker& Linker = *GetLinker();
+	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
+	Linker.ForEachEntity({Builtins->ObjectPathChannel, Builtins->InstanceHandle}, [&](FEntity& Entity) {
+		const FSequenceInstance* Instance = InstanceOf(Linker, Entity);
+		const FMovieSceneObjectPathChannel* Channel = *Entity.Get(Builtins->ObjectPathChannel);
+		if (!Instance || !Channel || Entity.Has(Builtins->Tags.NeedsUnlink))
+		{
+			return;
+		}
+		UObject* Chosen = nullptr;
+		if (Channel->Evaluate(SceneTime(*Instance), Chosen))
+		{
+			Entity.Add(Builtins->ObjectResult, Chosen);
+		}
+		else
+		{
+			// A channel without keys or a default chooses nothing, not "no object".
+			Entity.Remove(Builtins->ObjectResult);
+		}
+	});
 }

@@ -37,6 +37,7 @@ FBuiltInComponentTypes::FBuiltInComponentTypes()
 	InstanceHandle = Registry.NewComponentType<FInstanceHandle>(TEXT("Instance Handle"), EComponentTypeFlags::CopyToChildren);
 	BoundObject = Registry.NewComponentType<UObject*>(TEXT("Bound Object"));
 	ObjectResult = Registry.NewComponentType<UObject*>(TEXT("Object Result"), EComponentTypeFlags::CopyToChildren);
+	ObjectPathChannel = Registry.NewComponentType<const FMovieSceneObjectPathChannel*>(TEXT("Object Path Channel"), EComponentTypeFlags::CopyToChildren);
 	BoundMaterial = Registry.NewComponentType<UObject*>(TEXT("Bound Material"));
 	Section = Registry.NewComponentType<UMovieSceneSection*>(TEXT("Section"), EComponentTypeFlags::CopyToChildren);
 	Track = Registry.NewComponentType<UMovieSceneTrack*>(TEXT("Track"), EComponentTypeFlags::CopyToChildren);
@@ -77,6 +78,7 @@ void RegisterBuiltIns()
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieScenePropertySystem::StaticClass());
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneHookSystem::StaticClass());
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneMaterialParameterSystem::StaticClass());
+		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneObjectPathChannelEvaluatorSystem::StaticClass());
 	}
 }
 

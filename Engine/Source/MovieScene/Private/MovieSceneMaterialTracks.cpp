@@ -1,5 +1,8 @@
 #include "Tracks/MovieSceneMaterialTrack.h"
 
+#include "Sections/MovieScenePrimitiveMaterialSection.h"
+#include "Materials/MaterialInterface.h"
+
 namespace
 {
 template <typename EntryType>
@@ -81,9 +84,49 @@ void UMovieSceneParameterSection::ImportEntityImpl(UMovieSceneEntitySystemLinker
 	}
 }
 
+bool FMovieSceneObjectPathChannel::Evaluate(const FFrameTime& Time, UObject*& OutValue) const
+{
+	TSoftObjectPtr<UObject> Chosen;
+	if (!UE::MovieScene::Private::EvaluateSteps(Times, Values, DefaultValue, bHasDefaultValue, Time, Chosen))
+	{
+		return false;
+	}
+	UObject* Object = Chosen.IsNull() ? nullptr : Chosen.LoadSynchronous();
+	OutValue = Object && (!PropertyClass || Object->IsA(PropertyClass.Get())) ? Object : nullptr;
+	return true;
+}
+
+UMovieScenePrimitiveMaterialSection::UMovieScenePrimitiveMaterialSection()
+{
+	MaterialChannel.PropertyClass = UMaterialInterface::StaticClass();
+}
+
+EMovieSceneChannelProxyType UMovieScenePrimitiveMaterialSection::CacheChannelProxy()
+{
+	AddChannel(MaterialChannel);
+	return EMovieSceneChannelProxyType::Static;
+}
+
+void UMovieScenePrimitiveMaterialSection::ImportEntityImpl(UMovieSceneEntitySystemLinker* EntityLinker,
+	const UE::MovieScene::FMovieSceneEntityImportParams& Params, UE::MovieScene::FImportedEntity* OutImportedEntity)
+{
+	if (!OutImportedEntity)
+	{
+		return;
+	}
+	const FMovieSceneObjectPathChannel* Channel = &MaterialChannel;
+	OutImportedEntity->AddBuilder([Channel](UE::MovieScene::FEntity& Entity) {
+		Entity.Add(UE::MovieScene::FBuiltInComponentTypes::Get()->ObjectPathChannel, Channel);
+	});
+	if (IMovieSceneParameterSectionExtender* Extender = dynamic_cast<IMovieSceneParameterSectionExtender*>(GetOuter()))
+	{
+		Extender->ExtendEntity(this, EntityLinker, Params, OutImportedEntity);
+	}
+}
+
 bool UMovieSceneMaterialTrack::SupportsType(TSubclassOf<UMovieSceneSection> SectionClass) const
 {
-	return SectionClass.Get() == UMovieSceneParameterSection::StaticClass();
+	return SectionClass.Get() == UMovieSceneParameterSection::StaticClass() || SectionClass.Get() == UMovieScenePrimitiveMaterialSection::StaticClass();
 }
 
 UMovieSceneSection* UMovieSceneMaterialTrack::CreateNewSection()

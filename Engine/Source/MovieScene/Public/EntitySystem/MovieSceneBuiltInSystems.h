@@ -63,6 +63,18 @@ private:
 	TArray<FSavedParameter> SavedParameters;
 };
 
+// Evaluates the object path channel of every entity that has one (children included) at its
+// instance's time into the entity's object result, before the instantiation systems that act
+// on the chosen object. Systems that need the result first order themselves after this one.
+class UMovieSceneObjectPathChannelEvaluatorSystem : public UMovieSceneEntitySystem
+{
+	UCLASS_BODY(UMovieSceneObjectPathChannelEvaluatorSystem, UMovieSceneEntitySystem, MovieScene)
+
+public:
+	UMovieSceneObjectPathChannelEvaluatorSystem();
+	void OnRun() override;
+};
+
 namespace UE::MovieScene
 {
 struct FEvaluatedChannels

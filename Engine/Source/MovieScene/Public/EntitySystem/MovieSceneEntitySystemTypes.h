@@ -13,6 +13,7 @@ class UMovieSceneSection;
 class UMovieSceneTrack;
 class UMovieSceneSequence;
 class UMovieSceneEntitySystemLinker;
+struct FMovieSceneObjectPathChannel;
 
 namespace UE::MovieScene
 {
@@ -120,6 +121,8 @@ struct MOVIESCENE_API FBuiltInComponentTypes
 	TComponentTypeID<FInstanceHandle> InstanceHandle;
 	TComponentTypeID<UObject*> BoundObject;
 	TComponentTypeID<UObject*> ObjectResult;
+	// The channel whose object, at the instance's time, is the entity's object result.
+	TComponentTypeID<const FMovieSceneObjectPathChannel*> ObjectPathChannel;
 	TComponentTypeID<UObject*> BoundMaterial;
 	TComponentTypeID<UMovieSceneSection*> Section;
 	TComponentTypeID<UMovieSceneTrack*> Track;

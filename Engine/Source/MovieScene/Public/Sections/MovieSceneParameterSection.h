@@ -52,12 +52,13 @@ struct FColorParameterNameAndCurves
 
 class UMovieSceneParameterSection;
 
-// A track that adds to the entities its parameter sections import.
+// A track that adds to the entities its material sections import (parameter sections, and
+// sections that choose the material).
 class IMovieSceneParameterSectionExtender
 {
 public:
 	virtual ~IMovieSceneParameterSectionExtender() = default;
-	virtual void ExtendEntity(UMovieSceneParameterSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
+	virtual void ExtendEntity(UMovieSceneSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
 		const UE::MovieScene::FMovieSceneEntityImportParams& Params, UE::MovieScene::FImportedEntity* OutImportedEntity) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "Animation/VessaUIMaterialTrack.h"
 
+#include "EntitySystem/MovieSceneBuiltInSystems.h"
 #include "Materials/MaterialInterface.h"
 #include "UObject/GCObject.h"
 #include "Visuals/VessaImage.h"
@@ -79,6 +80,9 @@ const FVessaUIMaterialComponents& FVessaUIMaterialComponents::Get()
 		};
 		Registry.RegisterChildInitializer(MakeShared<FSlotInitializer>());
 		UMovieSceneEntitySystemLinker::RegisterSystemClass(UMovieSceneVessaUIMaterialSystem::StaticClass());
+		// The chosen material must be known before it is put on the visuals.
+		UMovieSceneEntitySystemLinker::DefineImplicitPrerequisite(
+			UMovieSceneObjectPathChannelEvaluatorSystem::StaticClass(), UMovieSceneVessaUIMaterialSystem::StaticClass());
 	});
 	return Components;
 }
@@ -168,7 +172,7 @@ UMovieSceneVessaUIMaterialTrack::UMovieSceneVessaUIMaterialTrack()
 	}
 }
 
-void UMovieSceneVessaUIMaterialTrack::ExtendEntity(UMovieSceneParameterSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
+void UMovieSceneVessaUIMaterialTrack::ExtendEntity(UMovieSceneSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
 	const FMovieSceneEntityImportParams& Params, FImportedEntity* OutImportedEntity)
 {
 	(void)EntityLinker;
@@ -315,17 +319,20 @@ void UMovieSceneVessaUIMaterialSystem::OnRun()
 		}
 	}
 
-	// Materials chosen by the animation; an instance of the chosen material already on the visual stays.
+	// Materials chosen by the animation; an instance of the chosen material already on the visual
+	// stays. Not only on link: a later key of the channel that chooses another material switches too.
 	for (const FLive& Row : Live)
 	{
-		FEntity* Entity = Row.bLinking && Row.bSwitcher ? Linker.FindEntity(Row.ID) : nullptr;
-		if (!Entity)
+		FEntity* Entity = Row.bSwitcher ? Linker.FindEntity(Row.ID) : nullptr;
+		UObject* const* Result = Entity ? Entity->Get(Builtins->ObjectResult) : nullptr;
+		if (!Result)
 		{
 			continue;
 		}
-		UMaterialInterface* Chosen = Cast<UMaterialInterface>(*Entity->Get(Builtins->ObjectResult));
-		const UMaterialInstanceDynamic* Current = Cast<UMaterialInstanceDynamic>(Row.Accessor.GetMaterial());
-		if (!(Current && Chosen && Current->Parent == Chosen))
+		UMaterialInterface* Chosen = Cast<UMaterialInterface>(*Result);
+		UMaterialInterface* Current = Row.Accessor.GetMaterial();
+		const UMaterialInstanceDynamic* CurrentDynamic = Cast<UMaterialInstanceDynamic>(Current);
+		if (Current != Chosen && !(CurrentDynamic && Chosen && CurrentDynamic->Parent == Chosen))
 		{
 			Row.Accessor.SetMaterial(Chosen);
 		}

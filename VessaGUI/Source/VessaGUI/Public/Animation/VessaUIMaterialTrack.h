@@ -59,7 +59,7 @@ public:
 	UMovieSceneVessaUIMaterialTrack();
 	FName GetTrackName() const override { return TrackName; }
 	// The material property name goes on the entity, and a section that names no blend type of its own blends as absolute.
-	void ExtendEntity(UMovieSceneParameterSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
+	void ExtendEntity(UMovieSceneSection* Section, UMovieSceneEntitySystemLinker* EntityLinker,
 		const UE::MovieScene::FMovieSceneEntityImportParams& Params, UE::MovieScene::FImportedEntity* OutImportedEntity) override;
 
 	UPROPERTY(PropertyName)

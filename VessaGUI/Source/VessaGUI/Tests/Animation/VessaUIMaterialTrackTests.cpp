@@ -3,32 +3,13 @@
 #include "Animation/VessaUIMaterialTrack.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Materials/MaterialInterface.h"
+#include "Sections/MovieScenePrimitiveMaterialSection.h"
 #include "Visuals/VessaImage.h"
 #include "Visuals/VessaText.h"
 
 #include <gtest/gtest.h>
 
 using VessaAnimationTests::FAnimationWorld;
-
-// A section that also chooses the material to draw, as a material-switching section would.
-class UTestMaterialChoiceSection : public UMovieSceneParameterSection
-{
-	UCLASS_BODY(UTestMaterialChoiceSection, UMovieSceneParameterSection, VessaGUITests)
-
-public:
-	void ImportEntityImpl(UMovieSceneEntitySystemLinker* EntityLinker, const UE::MovieScene::FMovieSceneEntityImportParams& Params,
-		UE::MovieScene::FImportedEntity* OutImportedEntity) override
-	{
-		UObject* Material = Chosen;
-		OutImportedEntity->AddBuilder([Material](UE::MovieScene::FEntity& Entity) {
-			Entity.Add(UE::MovieScene::FBuiltInComponentTypes::Get()->ObjectResult, Material);
-		});
-		Super::ImportEntityImpl(EntityLinker, Params, OutImportedEntity);
-	}
-
-	UPROPERTY(Chosen)
-	TObjectPtr<UMaterialInterface> Chosen;
-};
 
 namespace
 {
@@ -239,27 +220,70 @@ TEST(VessaUIMaterialTrack, AMaterialChosenByTheAnimationIsDrawnAsAnInstanceAndTh
 	FMaterialWorld W;
 	UVessaWidgetAnimation* Animation = W.MakeMaterialAnimation(TEXT("Shine"));
 	UMaterial* Frost = NewObject<UMaterial>(W.World, FName(TEXT("Frost")));
-	UTestMaterialChoiceSection* Choice = NewObject<UTestMaterialChoiceSection>(W.Track);
-	Choice->Chosen = Frost;
+	UMaterial* Ember = NewObject<UMaterial>(W.World, FName(TEXT("Ember")));
+	ASSERT_TRUE(W.Track->SupportsType(UMovieScenePrimitiveMaterialSection::StaticClass()));
+	UMovieScenePrimitiveMaterialSection* Choice = NewObject<UMovieScenePrimitiveMaterialSection>(W.Track);
 	Choice->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(60)));
+	Choice->MaterialChannel.AddKey(FFrameNumber(0), Frost);
+	Choice->MaterialChannel.AddKey(FFrameNumber(30), Ember);
 	W.Track->AddSection(*Choice);
-	W.Track->RemoveSection(*W.Parameters);
 
+	// The chosen material is drawn as an instance, and the parameter section writes into it.
 	const FVessaUIAnimationHandle Handle = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
-	W.Frames(2);
+	W.Frames(5);
+	UMaterialInstanceDynamic* First = W.Animated();
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(First->Parent, Frost);
+	EXPECT_EQ(First->GetName(), TEXT("Frost_Animated"));
+	EXPECT_NEAR(W.GlowOf(First), 0.25f, 0.02f);
+	W.Frames(5);
+	EXPECT_EQ(W.Animated(), First) << "the same choice keeps its instance";
+
+	// The key at 1 s chooses another material; the parameters follow into its instance.
+	W.Frames(5);
 	ASSERT_NE(W.Animated(), nullptr);
-	EXPECT_EQ(W.Animated()->Parent, Frost);
-	EXPECT_EQ(W.Animated()->GetName(), TEXT("Frost_Animated"));
+	EXPECT_EQ(W.Animated()->Parent, Ember);
+	EXPECT_EQ(W.Animated()->GetName(), TEXT("Ember_Animated"));
+	EXPECT_NEAR(W.GlowOf(W.Animated()), 0.75f, 0.02f);
 	W.Component->StopAnimation(Handle);
 	W.Frame();
 	EXPECT_EQ(W.Image->GetBrush().ResourceObject, W.Glass);
 
 	// An instance of the chosen material already drawn stays; nothing new is made.
+	W.Track->RemoveSection(*W.Parameters);
 	UMaterialInstanceDynamic* Own = UMaterialInstanceDynamic::Create(Frost, W.Image, FName(TEXT("Own")));
 	W.Image->SetBrush_Material(Own);
 	W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
 	W.Frames(2);
 	EXPECT_EQ(W.Animated(), Own);
+}
+
+TEST(VessaUIMaterialTrack, AChoiceThatIsNoMaterialDrawsNoneAndAnEmptyChannelChoosesNothing)
+{
+	FMaterialWorld W;
+	UVessaWidgetAnimation* Animation = W.MakeMaterialAnimation(TEXT("Shine"));
+	W.Track->RemoveSection(*W.Parameters);
+	UMovieScenePrimitiveMaterialSection* Choice = NewObject<UMovieScenePrimitiveMaterialSection>(W.Track);
+	Choice->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(60)));
+	W.Track->AddSection(*Choice);
+
+	// No key and no default: the image keeps drawing an instance of its own material.
+	FVessaUIAnimationHandle Handle = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Frames(2);
+	ASSERT_NE(W.Animated(), nullptr);
+	EXPECT_EQ(W.Animated()->Parent, W.Glass);
+	W.Component->StopAnimation(Handle);
+	W.Frame();
+	ASSERT_EQ(W.Image->GetBrush().ResourceObject, W.Glass);
+
+	// A key holding something that is not a material chooses none.
+	Choice->MaterialChannel.SetDefault(NewObject<UVessaUISpriteData>(W.World));
+	Handle = W.Component->PlayAnimation(Animation, 0.0f, 1, EVessaUIAnimationPlayMode::Forward, 1.0f, true);
+	W.Frames(2);
+	EXPECT_EQ(W.Image->GetBrush().ResourceObject, nullptr);
+	W.Component->StopAnimation(Handle);
+	W.Frame();
+	EXPECT_EQ(W.Image->GetBrush().ResourceObject, W.Glass);
 }
 
 TEST(VessaUIMaterialTrack, APlaysWeightScalesItsParametersAgainstTheMaterialsOwnValues)
