@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Core/VessaPaintRows.h"
 #include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaUIMeshComponent.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -251,7 +252,42 @@ FTotals SumUp(const FVessaUIMemoryReport& Report)
 	}
 	return T;
 }
-} // namespace
+
+// What the sections cost is what their arrays hold room for, not what is in use.
+void CountSection(const FVessaUIMeshSectionRef& Section, int32& InOutCount, FVessaUIMemoryReport::FWorld& Entry)
+{
+	if (!Section || (Section->Kind != EVessaUISectionKind::Mesh && Section->Kind != EVessaUISectionKind::DirectMesh))
+	{
+		return;
+	}
+	++InOutCount;
+	Entry.VertexBytes += 64 * int64(Section->Vertices.Max());
+	Entry.IndexBytes += 2 * int64(Section->Indices.Max());
+}
+
+void GatherMeshes(const UWorld& World, FVessaUIMemoryReport::FWorld& Entry)
+{
+	for (TObjectIterator<UVessaUIMeshComponent> It(NotLiveInstances); It; ++It)
+	{
+		const UVessaUIMeshComponent* Mesh = *It;
+		if (!IsValid(Mesh) || Mesh->GetWorld() != &World)
+		{
+			continue;
+		}
+		++Entry.Meshes;
+		for (const FVessaUIMeshSectionRef& Section : Mesh->GetSections())
+		{
+			CountSection(Section, Entry.Sections, Entry);
+		}
+		// The mesh pool is counted by its buckets; what the pooled records hold, and the pooled
+		// direct-mesh records, the component does not show.
+		for (int32 Bucket = 0; Bucket < UVessaUIMeshComponent::NumIdleBuckets; ++Bucket)
+		{
+			Entry.PooledSections += Mesh->GetIdleMeshSectionCount(Bucket);
+		}
+	}
+}
+}
 
 FVessaUIMemoryReport FVessaUIMemoryReport::Gather()
 {
@@ -304,6 +340,12 @@ FVessaUIMemoryReport FVessaUIMemoryReport::Gather()
 		Entry.Path = World->GetPathName();
 		Entry.Type = EWorldType::ToString(World->WorldType);
 		Entry.NetMode = ToString(World->GetNetMode());
+		for (const UVessaCanvas* Canvas : Manager->GetRegisteredCanvases())
+		{
+			Entry.Canvases += Canvas ? 1 : 0;
+		}
+		Entry.Widgets = Manager->GetRegisteredWidgets().Num();
+		GatherMeshes(*World, Entry);
 		if (UVessaUIDataAsTexture* Rows = Manager->GetPaintRows(); Rows && IsValid(Rows) && !Rows->IsUnreachable())
 		{
 			// The rows the texture has room for, not the rows handed out: that is what it costs.

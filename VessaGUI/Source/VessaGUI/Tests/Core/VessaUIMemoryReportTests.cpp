@@ -1,5 +1,9 @@
 #include "Core/VessaUIMemoryReport.h"
 
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "CoreGlobals.h"
+
 #include "Assets/VessaUIDynamicSpriteAtlasManager.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Assets/VessaUIStaticSpriteAtlasData.h"
@@ -366,4 +370,56 @@ TEST(VessaUIMemoryReport, StaticSpriteAtlasesReportTheirPagesWithoutASpriteCount
 	ASSERT_NE(Object, std::string::npos);
 	EXPECT_EQ(Json.substr(Object, Json.find('}', Object) - Object).find("sprites"), std::string::npos);
 	Atlas->MarkAsGarbage();
+}
+
+TEST(VessaUIMemoryReport, AWorldCountsItsCanvasesWidgetsAndTheSectionsOfItsMeshes)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("MeshMemoryWorld")));
+	World->BeginPlay();
+	UVessaWidget* Root = VessaWidgetTests::MakeWidget(World, TEXT("Root"));
+	Root->SetWidth(800.0f);
+	Root->SetHeight(200.0f);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		UVessaWidget* Quad = VessaWidgetTests::MakeWidget(World, TEXT("Quad"));
+		Root->AddChild(Quad);
+		Quad->SetWidth(10.0f);
+		Quad->SetHeight(10.0f);
+		Quad->SetAnchoredPosition(FVector2D(-300.0 + Index * 20.0, 0.0));
+		Quad->CreateNewVisual(UTestQuadVisual::StaticClass());
+	}
+	UVessaWidget::RegisterHierarchy(Root);
+	UVessaCanvas* Canvas = Root->AddComponent<UVessaCanvas>();
+	Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+	Canvas->SetCullElementsOutsideCanvas(false);
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+		FlushRenderingCommands();
+	}
+
+	const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
+	const FVessaUIMemoryReport::FWorld* Entry = Report.Worlds.FindByPredicate([](const FVessaUIMemoryReport::FWorld& W) { return W.Name == TEXT("MeshMemoryWorld"); });
+	ASSERT_NE(Entry, nullptr);
+	EXPECT_EQ(Entry->Canvases, 1);
+	EXPECT_EQ(Entry->Widgets, 4);
+	EXPECT_EQ(Entry->Meshes, 1);
+	// The three quads batch into one mesh section holding at least their 12 vertices and 18 indices.
+	EXPECT_EQ(Entry->Sections, 1);
+	EXPECT_GE(Entry->VertexBytes, 64 * 12);
+	EXPECT_EQ(Entry->VertexBytes % 64, 0);
+	EXPECT_GE(Entry->IndexBytes, 2 * 18);
+	EXPECT_EQ(Entry->IndexBytes % 2, 0);
+	const std::string Json = Report.ToJson().ToUTF8();
+	EXPECT_NE(Json.find("\"canvases\": 1,\n      \"widgets\": 4,\n      \"meshes\": 1,\n      \"sections\": 1,"), std::string::npos) << Json;
+
+	// A canvas that goes away is no longer counted, nor are widgets destroyed with the world.
+	World->DestroyWorld(false);
+	FlushRenderingCommands();
+	for (const FVessaUIMemoryReport::FWorld& W : FVessaUIMemoryReport::Gather().Worlds)
+	{
+		EXPECT_NE(W.Name, TEXT("MeshMemoryWorld"));
+	}
 }

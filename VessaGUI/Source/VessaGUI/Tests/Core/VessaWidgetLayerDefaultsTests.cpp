@@ -69,17 +69,17 @@ struct FScratchValue
 TEST(VessaWidgetLayerDefaults, NewObjectsStartWithTheTablesValues)
 {
 	const FRow Rows[] = {
-		{TEXT("VessaWorldWidgetComponent"), false,
+		{TEXT("VessaWorldWidgetComponent"), true,
 			{{TEXT("Backend"), TEXT("VessaUIRenderer")}, {TEXT("bUseDesignSize"), TEXT("True")}, {TEXT("DrawSize"), TEXT("(X=1920,Y=1080)")},
 				{TEXT("Pivot"), TEXT("(X=0.5,Y=0.5)")}}},
 		{TEXT("UISpriteSequencePlayer"), false, {{TEXT("bSnapSpriteSize"), TEXT("True")}}},
 		{TEXT("VessaUIGeometryHelper"), true, {}},
-		{TEXT("VessaViewModel"), false, {}},
-		{TEXT("VessaViewModelSubsystem"), false, {}},
-		{TEXT("VessaVisualCustomRaycast"), false, {}},
-		{TEXT("VessaUICustomMeshSource"), false, {}},
+		{TEXT("VessaViewModel"), true, {}},
+		{TEXT("VessaViewModelSubsystem"), true, {}},
+		{TEXT("VessaVisualCustomRaycast"), true, {}},
+		{TEXT("VessaUICustomMeshSource"), true, {}},
 		{TEXT("VessaWidgetSubObjectBehaviour"), true, {}},
-		{TEXT("VessaWidgetTree"), false, {}},
+		{TEXT("VessaWidgetTree"), true, {}},
 	};
 	for (const FRow& Row : Rows)
 	{

@@ -118,7 +118,7 @@ struct FCaptureFixture
 		FlushRenderingCommands();
 		FillTexture(Target->GameThread_GetRenderTargetResource()->GetRenderTargetTexture(), Seed);
 		Canvas->GetClass()->FindPropertyByName(TEXT("RenderTarget"))->SetValue_InContainer(Canvas, &Target);
-		if (Manager) Manager->AddCanvas(Canvas);
+		// The canvas put itself on the manager's list when it was registered: that list is what is captured.
 		return Canvas;
 	}
 	UWorld* World = nullptr;
