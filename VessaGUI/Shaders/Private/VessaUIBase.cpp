@@ -17,7 +17,7 @@
 // - an element whose widget-data row carries 0x3F04 in the high half of column 0 is a rounded
 //   rectangle: its whole shape is read from its row of VessaUI_RectBlockDataTex (the row named
 //   by the int32 in vertex bytes 40-43) and evaluated per pixel from the signed distance to the
-//   box: body (texture at UV2), corners, the one-unit soft edge, border, inner and outer shadow
+//   box: body (texture at UV2, nine-sliced or fitted as the row's draw and scale modes say), corners, the one-unit soft edge, border, inner and outer shadow
 //   and the pie fill; body and border take their gradients from their rows of
 //   VessaUI_PaintDataTex (texel 2 w and texel 4 w of the block's row) when the row says so.
 // Readings of the other data textures (render layers, clip rows, text coverage) are added with
@@ -95,6 +95,60 @@ FVector4f Premultiply(const FVector4f& C, float Coverage)
 
 // The straight colour of a rounded-rectangle block at this pixel, or false when the element is
 // not one.
+// One axis of a nine-slice: the margins keep their local size (P and the sizes in local units,
+// measured from the start edge), the middle stretches; the answer is the texture coordinate.
+float SliceAxis(float Position, float Size, float StartMargin, float EndMargin, float StartUV, float EndUV, bool& bOutMiddle)
+{
+	bOutMiddle = false;
+	if (Position < StartMargin)
+	{
+		return StartMargin > 0.f ? Position / StartMargin * StartUV : 0.f;
+	}
+	if (Position > Size - EndMargin)
+	{
+		return EndMargin > 0.f ? 1.f - (Size - Position) / EndMargin * EndUV : 1.f;
+	}
+	bOutMiddle = true;
+	const float Middle = Size - StartMargin - EndMargin;
+	const float Along = Middle > 1e-4f ? (Position - StartMargin) / Middle : 0.5f;
+	return StartUV + Along * (1.f - StartUV - EndUV);
+}
+
+// Where the body texture is read for this pixel of the block (UV runs 0..1 over the block from
+// its top left): nine-slice Box and Border keep the margins of texels 9-11 at their size, Border
+// leaving the middle empty; FitIn and Envelop keep the texture's aspect, centred, FitIn leaving
+// the rest of the block empty. The row writes a draw mode only for a plain texture; the scale
+// modes apply when the body reads a whole texture (its UV centre, texel 2 yz, at the middle),
+// since a packed sprite's own size is not in the row. False where the body shows no texture.
+bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const FVector4f& T10, const FVector4f& T11, float W, float H,
+	const FRHITexture* Texture, FVector2f& InOutUV)
+{
+	const uint32 DrawMode = Flags & 0xffu;
+	const uint32 ScaleMode = (Flags >> 8) & 0xffu;
+	const bool bWholeTexture = T2.Y == 0.5f && T2.Z == 0.5f;
+	const float X = InOutUV.X * W, Y = InOutUV.Y * H;
+	if (DrawMode == 1 || DrawMode == 2)
+	{
+		bool bMiddleX = false, bMiddleY = false;
+		InOutUV.X = SliceAxis(X, W, T10.W, T11.Y, T9.W, T10.Y, bMiddleX);
+		InOutUV.Y = SliceAxis(Y, H, T11.X, T11.Z, T10.X, T10.Z, bMiddleY);
+		return !(DrawMode == 2 && bMiddleX && bMiddleY);
+	}
+	if ((ScaleMode == 1 || ScaleMode == 2) && Texture && bWholeTexture)
+	{
+		const FIntPoint Size = Texture->GetSizeXY();
+		const float TW = float(FMath::Max(Size.X, 1)), TH = float(FMath::Max(Size.Y, 1));
+		const float Scale = ScaleMode == 1 ? FMath::Min(W / TW, H / TH) : FMath::Max(W / TW, H / TH);
+		if (Scale <= 0.f)
+		{
+			return false;
+		}
+		InOutUV = FVector2f(0.5f + (X - W * 0.5f) / (TW * Scale), 0.5f + (Y - H * 0.5f) / (TH * Scale));
+		return InOutUV.X >= 0.f && InOutUV.X <= 1.f && InOutUV.Y >= 0.f && InOutUV.Y <= 1.f;
+	}
+	return true;
+}
+
 bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
 {
 	const FVector4f Rows = In.Get(3);
@@ -110,6 +164,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	const int32 Row = FMath::RoundToInt(Rows.Y);
 	auto Texel = [&](int32 K) { return RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
 	const FVector4f T0 = Texel(0), T1 = Texel(1), T2 = Texel(2), T4 = Texel(4), T6 = Texel(6), T7 = Texel(7), T8 = Texel(8), T9 = Texel(9);
+	const FVector4f T10 = Texel(10), T11 = Texel(11);
 	const uint32 Flags = FloatBits(T0.X);
 	const float W = T0.Z, H = T0.W;
 	const FVector2f UV0 = In.UV(1);
@@ -122,8 +177,10 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	FVector4f Fill(0.f, 0.f, 0.f, 0.f);
 	if (Flags & (1u << 23))
 	{
-		const FVector2f UV2 = In.UV(2);
-		const FVector4f Body = VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2));
+		FVector2f UV2 = In.UV(2);
+		const FVector4f Body = BodyTextureUV(Flags, T2, T9, T10, T11, W, H, P.VessaUI_MainTex, UV2)
+			? VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2))
+			: FVector4f(0.f, 0.f, 0.f, 0.f);
 		FVector4f C = UnpackColor(T2.X);
 		if (Flags & (1u << 21))
 		{

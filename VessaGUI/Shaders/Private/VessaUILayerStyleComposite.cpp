@@ -115,9 +115,24 @@ float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f
 	const int32 Type = int32(R4.Y);
 	if (Type == 1) return std::hypot(DX / HalfW, DY / HalfH) / Scale;
 	const float CosA = std::cos(R4.Z), SinA = std::sin(R4.Z);
+	if (Type == 2)
+	{
+		// A sweep around the centre, starting at the angle and turning counter-clockwise on screen.
+		constexpr float Turn = 6.2831853f;
+		const float Swept = std::atan2(-DY, DX) - R4.Z;
+		const float Fraction = Swept / Turn;
+		return Fraction - std::floor(Fraction);
+	}
 	// Angle 0 runs left to right, 90 bottom to top.
 	const float Along = DX * CosA - DY * SinA;
 	const float Extent = std::abs(HalfW * CosA) + std::abs(HalfH * SinA);
+	if (Type == 4)
+	{
+		// Rhombus rings whose tip points along the angle, reaching 1 at the frame's edge on both axes.
+		const float Across = DX * SinA + DY * CosA;
+		const float AcrossExtent = std::abs(HalfW * SinA) + std::abs(HalfH * CosA);
+		return (std::abs(Along) / std::max(Extent, 1e-3f) + std::abs(Across) / std::max(AcrossExtent, 1e-3f)) / Scale;
+	}
 	const float U = Along / std::max(Extent, 1e-3f) / Scale;
 	if (Type == 3) return std::abs(U);
 	return 0.5f + 0.5f * U;

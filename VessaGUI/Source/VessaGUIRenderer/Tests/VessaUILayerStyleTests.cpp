@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -241,4 +242,56 @@ TEST(VessaUILayerStyle, APatternOverlayTilesItsTextureOverTheCoverage)
 	EXPECT_NEAR(Styled->ReadTexel(4, 1).R, 1.f, 1e-3f);
 	EXPECT_NEAR(Styled->ReadTexel(5, 1).B, 1.f, 1e-3f);
 	EXPECT_NEAR(Styled->ReadTexel(7, 1).A, 0.f, 1e-3f);	// outside the coverage
+}
+
+TEST(VessaUILayerStyle, AngleAndDiamondGradientOverlaysFollowTheirShapes)
+{
+	// A gradient whose red rises evenly from 0 to 1 over its 32 colours, so red reads as the position.
+	TArray<FVector4f> Table;
+	for (int32 Row = 0; Row < 8; ++Row)
+	{
+		float Lanes[4];
+		for (int32 Lane = 0; Lane < 4; ++Lane)
+		{
+			const uint32 Red = uint32(FMath::RoundToInt(float(Row * 4 + Lane) * 255.f / 31.f));
+			Lanes[Lane] = std::bit_cast<float>((255u << 24) | (Red << 16));
+		}
+		Table.Add(FVector4f(Lanes[0], Lanes[1], Lanes[2], Lanes[3]));
+	}
+	const struct
+	{
+		const char* Name;
+		int32 Type;
+		float Degrees;
+		FVector4f Frame;
+		TArray<TPair<FIntPoint, float>> Expected;
+	} Cases[] = {
+		// A sweep from the angle, counter-clockwise: from the left (90°) a quarter turn is left, half below.
+		{"angle", 2, 90.f, FVector4f(8.5f, 8.5f, 8, 8), {{FIntPoint(4, 8), 0.25f}, {FIntPoint(8, 12), 0.5f}, {FIntPoint(12, 8), 0.75f}}},
+		{"angle from the right", 2, 0.f, FVector4f(8.5f, 8.5f, 8, 8), {{FIntPoint(8, 4), 0.25f}, {FIntPoint(4, 8), 0.5f}, {FIntPoint(8, 12), 0.75f}}},
+		// Rhombus rings: |x| / half width + |y| / half height, on a frame twice as wide as high.
+		{"diamond", 4, 90.f, FVector4f(8.5f, 8.5f, 8, 4),
+			{{FIntPoint(8, 8), 0.f}, {FIntPoint(12, 8), 0.5f}, {FIntPoint(8, 6), 0.5f}, {FIntPoint(10, 7), 0.5f}, {FIntPoint(14, 8), 0.75f}}},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(4, 0, 1, 0), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, -1),
+			FVector4f(0, float(Case.Type), FMath::DegreesToRadians(Case.Degrees), 1.f), FVector4f(0, 0, 0, 0)});
+		Style.Records.Append(Table);
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(17, 17), [](int32, int32) { return true; });
+		FVessaUIStyleFrame Frame;
+		Frame.Frame = Case.Frame;
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		for (const TPair<FIntPoint, float>& Point : Case.Expected)
+		{
+			EXPECT_NEAR(Layers[0].Texture->GetRHI()->ReadTexel(Point.Key.X, Point.Key.Y).R, Point.Value, 0.01f) << Point.Key.X << "," << Point.Key.Y;
+		}
+	}
 }

@@ -163,3 +163,95 @@ TEST_F(VessaRectBlockPicture, GradientsPaintTheBodyAndTheBorder)
 	EXPECT_NEAR(Band.R, 0.0f, 1e-3f) << "the band is the gradient's, not the border colour's";
 	EXPECT_NEAR(At(Pixels, 0.0f, 10.0f).R, 1.0f, 1e-3f) << "the body inside stays white";
 }
+
+namespace
+{
+// A texture whose texel colours come from their column and row.
+UTexture2D* MakeTexture(int32 W, int32 H, TFunctionRef<FColor(int32, int32)> Texel)
+{
+	UTexture2D* Texture = VessaShapeTests::MakeSolidTexture(W, H, FColor(0, 0, 0, 255));
+	FColor* Texels = static_cast<FColor*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	for (int32 Y = 0; Y < H; ++Y)
+	{
+		for (int32 X = 0; X < W; ++X)
+		{
+			Texels[Y * W + X] = Texel(X, Y);
+		}
+	}
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	Texture->UpdateResource();
+	return Texture;
+}
+}
+
+TEST_F(VessaRectBlockPicture, NineSliceKeepsTheMarginsAndBorderLeavesTheMiddleEmpty)
+{
+	// Five red columns, ten green, five blue; margins of five texels left and right.
+	UTexture2D* Bands = MakeTexture(20, 10, [](int32 X, int32) {
+		return X < 5 ? FColor(255, 0, 0, 255) : X < 15 ? FColor(0, 255, 0, 255) : FColor(0, 0, 255, 255);
+	});
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	Block->SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+	Block->SetBodyTexture(Bands);
+	Block->SetBodyTextureMargin(FMargin(5.0f, 0.0f, 5.0f, 0.0f));
+
+	// Stretched whole, ten units in from the left edge are still in the red quarter.
+	TArray<FLinearColor> Pixels = Draw(Block);
+	EXPECT_NEAR(At(Pixels, -40.0f, 0.0f).R, 1.0f, 1e-3f);
+
+	Block->SetBodyTextureDrawMode(EVessaRectBlockTextureDrawMode::Box);
+	Pixels = Draw(Block);
+	const struct
+	{
+		float X;
+		FLinearColor Expected;
+	} BoxCases[] = {
+		{-47.5f, FLinearColor(1, 0, 0, 1)}, // inside the five-unit left margin
+		{-40.0f, FLinearColor(0, 1, 0, 1)}, // the middle stretches over the rest
+		{0.0f, FLinearColor(0, 1, 0, 1)},
+		{47.5f, FLinearColor(0, 0, 1, 1)}, // the right margin
+	};
+	for (const auto& Case : BoxCases)
+	{
+		const FLinearColor Got = At(Pixels, Case.X, 0.0f);
+		EXPECT_NEAR(Got.R, Case.Expected.R, 1e-3f) << Case.X;
+		EXPECT_NEAR(Got.G, Case.Expected.G, 1e-3f) << Case.X;
+		EXPECT_NEAR(Got.B, Case.Expected.B, 1e-3f) << Case.X;
+	}
+
+	Block->SetBodyTextureDrawMode(EVessaRectBlockTextureDrawMode::Border);
+	Pixels = Draw(Block);
+	EXPECT_NEAR(At(Pixels, -47.5f, 0.0f).R, 1.0f, 1e-3f) << "the margins draw";
+	EXPECT_NEAR(At(Pixels, 47.5f, 0.0f).B, 1.0f, 1e-3f);
+	EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, 0.5f, 1e-3f) << "the middle shows the grey under the block";
+	EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).G, 0.5f, 1e-3f);
+}
+
+TEST_F(VessaRectBlockPicture, FitInAndEnvelopKeepTheTexturesAspect)
+{
+	// A square texture: two red rows at the top, green below.
+	UTexture2D* Square = MakeTexture(10, 10, [](int32, int32 Y) { return Y < 2 ? FColor(255, 0, 0, 255) : FColor(0, 255, 0, 255); });
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	Block->SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+	Block->SetBodyTexture(Square);
+
+	// Stretched, five units below the top edge is the first texel row.
+	TArray<FLinearColor> Pixels = Draw(Block);
+	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, 1.0f, 1e-3f);
+
+	// Fitted in: a 50 x 50 square in the middle, nothing beside it.
+	Block->SetBodyTextureScaleMode(EVessaRectBlockTextureScaleMode::FitIn);
+	Pixels = Draw(Block);
+	EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).G, 1.0f, 1e-3f);
+	EXPECT_NEAR(At(Pixels, -40.0f, 0.0f).R, 0.5f, 1e-3f) << "beside the fitted image: the grey under the block";
+	EXPECT_NEAR(At(Pixels, 40.0f, 0.0f).G, 0.5f, 1e-3f);
+
+	// Enveloping: 100 x 100, cropped top and bottom, so five units below the top is a quarter down.
+	Block->SetBodyTextureScaleMode(EVessaRectBlockTextureScaleMode::Envelop);
+	Pixels = Draw(Block);
+	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).G, 1.0f, 1e-3f);
+	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, 0.0f, 1e-3f);
+	EXPECT_NEAR(At(Pixels, -45.0f, 0.0f).G, 1.0f, 1e-3f) << "the whole width is covered";
+}
