@@ -16,8 +16,10 @@
 // Size × Spread to nothing at Size outside the edge; inner shadows and inner glows do the same
 // inward with Choke. A stroke covers the band [0, Size] outside, [−Size, 0] inside or
 // [−Size/2, Size/2] centred on the edge, antialiased by half a pixel on each side.
-// Pattern overlays and pattern strokes tile their texture from the offset in their rows. Satin
-// and bevel rows are read past but not drawn.
+// Pattern overlays and pattern strokes tile their texture from the offset in their rows. Shadows
+// and glows are shaped by their range, contour table and noise; gradient glows jitter their
+// gradient position. Satin shows where the shape and its offset copies differ. Bevel rows are
+// read past but not drawn.
 #include "RenderGraphResources.h"
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
@@ -138,6 +140,37 @@ float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f
 	return 0.5f + 0.5f * U;
 }
 
+// The contour curve of table Index (64 samples at j/63, four a row from FirstRow) at T; a linear
+// contour (index −1) is T itself.
+float ContourAt(const FStyleReader& Style, int32 FirstRow, float Index, float T)
+{
+	T = std::clamp(T, 0.f, 1.f);
+	if (Index < 0.f) return T;
+	const int32 Base = FirstRow + 16 * int32(Index);
+	auto Sample = [&](int32 J) {
+		const FVector4f Row = Style.Row(Base + J / 4);
+		const float Lanes[4] = {Row.X, Row.Y, Row.Z, Row.W};
+		return Lanes[J % 4];
+	};
+	const float At = T * 63.f;
+	const int32 Lower = std::clamp(int32(std::floor(At)), 0, 63), Upper = std::min(Lower + 1, 63);
+	const float F = At - float(Lower);
+	return std::clamp(Sample(Lower) * (1.f - F) + Sample(Upper) * F, 0.f, 1.f);
+}
+
+// The shaping every shadow and glow shares (r3 = (noise, range, jitter, contour index)): the
+// falloff is taken over the range (a smaller range reaches full strength sooner), run through the
+// contour only where the effect reaches, and noise takes up to its amount away per pixel.
+float ShapeFalloff(const FStyleReader& Style, int32 ContourRow, const FVector4f& R3, float Falloff, float Noise)
+{
+	if (Falloff <= 0.f) return 0.f;
+	// Shadows always carry a range of 1; a row without one (0) counts as the full range too.
+	const float Range = R3.Y > 0.f ? std::clamp(R3.Y, 0.01f, 1.f) : 1.f;
+	const float Ranged = std::clamp(1.f - (1.f - Falloff) / Range, 0.f, 1.f);
+	const float Shaped = ContourAt(Style, ContourRow, R3.W, Ranged);
+	return Shaped * (1.f - std::clamp(R3.X, 0.f, 1.f) * Noise);
+}
+
 // A pattern fill: tiles of r2.xy local units from the offset r2.zw, in the texture of slot r5.z.
 FVector4f PatternColor(const FVessaUILayerStyleCompositePS::FParameters& P, const FVector4f& R2, const FVector4f& R5, float PixelsPerUnit, float X,
 	float Y, bool& bOutHasTexture)
@@ -173,6 +206,9 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	FVector4f Main = Content * std::clamp(Header.Z, 0.f, 1.f);
 	FVector4f Outer[3] = {FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0)};
 	const float Here = Field.Signed(Pixel);
+	// Two independent per-pixel values for noise and jitter.
+	const float Noise = VessaUIShaderMath::PixelNoise(In.SvPosition);
+	const float Noise2 = VessaUIShaderMath::PixelNoise(FVector4f(In.SvPosition.Y + 7919.f, In.SvPosition.X + 104729.f, 0.f, 0.f));
 
 	for (int32 Effect = 0; Effect < EffectCount; ++Effect)
 	{
@@ -188,10 +224,20 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		{
 			FIntPoint At = Pixel;
 			if (Kind == 1) At = FIntPoint(int32(std::floor(X - R2.Z * PixelsPerUnit)), int32(std::floor(Y - R2.W * PixelsPerUnit)));
-			float Alpha = Falloff(Field.Signed(At), Size, R2.Y) * Opacity;
+			const FVector4f R3 = Style.Row(Base + 3);
+			const float Shape = Falloff(Field.Signed(At), Size, R2.Y);
+			float Alpha = ShapeFalloff(Style, int32(Tables.X), R3, Shape, Noise) * Opacity;
 			if (Kind == 1 && (Flags & 2)) Alpha *= 1.f - Coverage;
 			const int32 Channel = std::clamp(int32(R1.W), 0, 2);
-			Outer[Channel] = Over(Premultiplied(R1, Alpha), Outer[Channel]);
+			FVector4f Color(R1.X, R1.Y, R1.Z, 1.f);
+			if (Kind == 2 && (Flags & 128))
+			{
+				// A gradient glow runs from its start at the edge to its end where it fades out.
+				const float Jitter = std::clamp(R3.Z, 0.f, 1.f) * (Noise2 - 0.5f);
+				Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(Style.Row(Base + 4).X), 1.f - Shape + Jitter);
+				Alpha *= Color.W;
+			}
+			Outer[Channel] = Over(Premultiplied(Color, Alpha), Outer[Channel]);
 			break;
 		}
 		case 3:	// pattern overlay
@@ -213,17 +259,44 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		case 5:	// colour overlay
 			Main = BlendInto(Mode, Premultiplied(R1, Opacity * Coverage), Main);
 			break;
+		case 6:	// satin
+		{
+			// The shape moved by the offset both ways, each softened over Size: where the two
+			// copies differ the satin shows, through its contour, inverted when asked.
+			const FVector4f R3 = Style.Row(Base + 3);
+			const float DX = R2.Z * PixelsPerUnit, DY = R2.W * PixelsPerUnit;
+			const float Soft = std::max(Size, 1.f);
+			auto Covered = [&](float OX, float OY) {
+				const FIntPoint At(int32(std::floor(X - OX)), int32(std::floor(Y - OY)));
+				return std::clamp(0.5f - Field.Signed(At) / Soft, 0.f, 1.f);
+			};
+			float Amount = ContourAt(Style, int32(Tables.X), R3.W, std::abs(Covered(DX, DY) - Covered(-DX, -DY)));
+			if (Flags & 4) Amount = 1.f - Amount;
+			Main = BlendInto(Mode, Premultiplied(R1, Amount * Opacity * Coverage), Main);
+			break;
+		}
 		case 7:	// inner glow
 		{
-			float Alpha = Falloff(-Here, Size, R2.Y);
-			if (Flags & 16) Alpha = 1.f - Alpha;
-			Main = BlendInto(Mode, Premultiplied(R1, Alpha * Opacity * Coverage), Main);
+			const FVector4f R3 = Style.Row(Base + 3);
+			float Shape = Falloff(-Here, Size, R2.Y);
+			if (Flags & 16) Shape = 1.f - Shape;
+			float Alpha = ShapeFalloff(Style, int32(Tables.X), R3, Shape, Noise);
+			FVector4f Color(R1.X, R1.Y, R1.Z, 1.f);
+			if (Flags & 128)
+			{
+				const float Jitter = std::clamp(R3.Z, 0.f, 1.f) * (Noise2 - 0.5f);
+				Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(Style.Row(Base + 4).X), 1.f - Shape + Jitter);
+				Alpha *= Color.W;
+			}
+			Main = BlendInto(Mode, Premultiplied(Color, Alpha * Opacity * Coverage), Main);
 			break;
 		}
 		case 8:	// inner shadow
 		{
+			const FVector4f R3 = Style.Row(Base + 3);
 			const FIntPoint At(int32(std::floor(X - R2.Z * PixelsPerUnit)), int32(std::floor(Y - R2.W * PixelsPerUnit)));
-			const float Alpha = 1.f - Falloff(-Field.Signed(At), Size, 1.f - std::clamp(R2.Y, 0.f, 1.f));
+			const float Shape = 1.f - Falloff(-Field.Signed(At), Size, 1.f - std::clamp(R2.Y, 0.f, 1.f));
+			const float Alpha = ShapeFalloff(Style, int32(Tables.X), R3, Shape, Noise);
 			Main = BlendInto(Mode, Premultiplied(R1, Alpha * Opacity * Coverage), Main);
 			break;
 		}

@@ -295,3 +295,93 @@ TEST(VessaUILayerStyle, AngleAndDiamondGradientOverlaysFollowTheirShapes)
 		}
 	}
 }
+
+TEST(VessaUILayerStyle, AGlowIsShapedByItsRangeContourAndNoise)
+{
+	// A 10 × 10 square at (10, 10); a red outer glow of eight pixels, spread 0: its falloff is
+	// 1 − d / 8 at d pixels from the edge, 0.6875 at (22, 15) and 0.1875 at (26, 15).
+	auto Square = [](int32 X, int32 Y) { return X >= 10 && X < 20 && Y >= 10 && Y < 20; };
+	// Contour 0: a step from 0 to 1 half way.
+	TArray<FVector4f> Step;
+	for (int32 Row = 0; Row < 16; ++Row) Step.Add(Row < 8 ? FVector4f(0, 0, 0, 0) : FVector4f(1, 1, 1, 1));
+	// The style outlives the graph: the pass reads its record texture when the graph runs.
+	auto Glow = [&](const FVector4f& R3, FVessaUILayerStyleRenderData& Style, FVessaUIStyledLayerList& Layers, FRDGBuilder& GraphBuilder) {
+		Style.Records = StyleRows({FVector4f(2, 0, 1, 0), FVector4f(1, 0, 0, 0), FVector4f(8, 0, 0, 0), R3});
+		Style.Records.Append(Step);
+		Style.RecordCount = Style.Records.Num();
+		Style.OuterSlotCount = 1;
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+	};
+	const struct
+	{
+		const char* Name;
+		FVector4f R3;
+		float Near, Far;
+	} Cases[] = {
+		{"linear", FVector4f(0, 1, 0, -1), 0.6875f, 0.1875f},
+		{"step contour", FVector4f(0, 1, 0, 0), 1.f, 0.f},
+		{"half range", FVector4f(0, 0.5f, 0, -1), 0.375f, 0.f},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FVessaUILayerStyleRenderData Style;
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIStyledLayerList Layers;
+		Glow(Case.R3, Style, Layers, GraphBuilder);
+		ASSERT_EQ(Layers.Num(), 2);
+		GraphBuilder.Execute();
+		FRHITexture* Outer = Layers[0].Texture->GetRHI();
+		EXPECT_NEAR(Outer->ReadTexel(22, 15).A, Case.Near, 0.02f);
+		EXPECT_NEAR(Outer->ReadTexel(22, 15).R, Case.Near, 0.02f) << "premultiplied red";
+		EXPECT_NEAR(Outer->ReadTexel(26, 15).A, Case.Far, 0.02f);
+	}
+	{
+		SCOPED_TRACE("full noise");
+		FVessaUILayerStyleRenderData Style;
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIStyledLayerList Layers;
+		Glow(FVector4f(1, 1, 0, -1), Style, Layers, GraphBuilder);
+		ASSERT_EQ(Layers.Num(), 2);
+		GraphBuilder.Execute();
+		// Under the square the glow is whole; noise takes a different share away at each pixel.
+		float Low = 1.f, High = 0.f;
+		for (int32 Y = 10; Y < 20; ++Y)
+			for (int32 X = 10; X < 20; ++X)
+			{
+				const float A = Layers[0].Texture->GetRHI()->ReadTexel(X, Y).A;
+				Low = FMath::Min(Low, A);
+				High = FMath::Max(High, A);
+			}
+		EXPECT_LT(Low, 0.3f);
+		EXPECT_GT(High, 0.7f);
+	}
+}
+
+TEST(VessaUILayerStyle, SatinShowsWhereTheShapeAndItsOffsetCopiesDiffer)
+{
+	// A white 10 × 10 square at (10, 10); a blue, hard satin offset four pixels along x.
+	auto Square = [](int32 X, int32 Y) { return X >= 10 && X < 20 && Y >= 10 && Y < 20; };
+	for (const bool bInvert : {false, true})
+	{
+		SCOPED_TRACE(bInvert ? "inverted" : "plain");
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(6, 0, 1, bInvert ? 4.f : 0.f), FVector4f(0, 0, 1, 0), FVector4f(0, 0, 4, 0)});
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		FRHITexture* Styled = Layers[0].Texture->GetRHI();
+		// Near the right edge one copy covers the pixel and the other does not; in the middle both do.
+		const float Edge = bInvert ? 1.f : 0.f, Middle = bInvert ? 0.f : 1.f;
+		EXPECT_NEAR(Styled->ReadTexel(18, 15).R, Edge, 1e-3f);
+		EXPECT_NEAR(Styled->ReadTexel(11, 15).R, Edge, 1e-3f) << "and near the left edge";
+		EXPECT_NEAR(Styled->ReadTexel(15, 15).R, Middle, 1e-3f);
+		EXPECT_NEAR(Styled->ReadTexel(15, 15).B, 1.f, 1e-3f) << "white or blue, blue stays whole";
+		EXPECT_NEAR(Styled->ReadTexel(25, 15).A, 0.f, 1e-3f) << "nothing outside the shape";
+	}
+}
