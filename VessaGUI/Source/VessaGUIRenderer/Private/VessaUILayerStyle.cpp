@@ -123,6 +123,12 @@ void AddStyledGroupPass(const FVessaUILayerStyleRenderData& Style, FRDGBuilder& 
 		return;
 	}
 
+	// The pass binds these textures by pointer and runs when the graph executes, which may be after
+	// the render data that owns them has gone: the graph keeps its own references until it ends.
+	GraphBuilder.AllocObject<FTextureRHIRef>(Style.RecordTexture);
+	if (Style.Pattern0) GraphBuilder.AllocObject<FTextureRHIRef>(Style.Pattern0);
+	if (Style.Pattern1) GraphBuilder.AllocObject<FTextureRHIRef>(Style.Pattern1);
+
 	auto* Parameters = GraphBuilder.AllocParameters<FVessaUILayerStyleCompositePS::FParameters>();
 	Parameters->VessaUI_StyleGroup = GroupTexture;
 	Parameters->VessaUI_StyleField = Field;

@@ -304,8 +304,9 @@ TEST(VessaUILayerStyle, AGlowIsShapedByItsRangeContourAndNoise)
 	// Contour 0: a step from 0 to 1 half way.
 	TArray<FVector4f> Step;
 	for (int32 Row = 0; Row < 16; ++Row) Step.Add(Row < 8 ? FVector4f(0, 0, 0, 0) : FVector4f(1, 1, 1, 1));
-	// The style outlives the graph: the pass reads its record texture when the graph runs.
-	auto Glow = [&](const FVector4f& R3, FVessaUILayerStyleRenderData& Style, FVessaUIStyledLayerList& Layers, FRDGBuilder& GraphBuilder) {
+	// The style is gone before the graph runs, as render data may be: the pass must not depend on it.
+	auto Glow = [&](const FVector4f& R3, FVessaUIStyledLayerList& Layers, FRDGBuilder& GraphBuilder) {
+		FVessaUILayerStyleRenderData Style;
 		Style.Records = StyleRows({FVector4f(2, 0, 1, 0), FVector4f(1, 0, 0, 0), FVector4f(8, 0, 0, 0), R3});
 		Style.Records.Append(Step);
 		Style.RecordCount = Style.Records.Num();
@@ -326,10 +327,9 @@ TEST(VessaUILayerStyle, AGlowIsShapedByItsRangeContourAndNoise)
 	for (const auto& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		FVessaUILayerStyleRenderData Style;
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 		FVessaUIStyledLayerList Layers;
-		Glow(Case.R3, Style, Layers, GraphBuilder);
+		Glow(Case.R3, Layers, GraphBuilder);
 		ASSERT_EQ(Layers.Num(), 2);
 		GraphBuilder.Execute();
 		FRHITexture* Outer = Layers[0].Texture->GetRHI();
@@ -339,10 +339,9 @@ TEST(VessaUILayerStyle, AGlowIsShapedByItsRangeContourAndNoise)
 	}
 	{
 		SCOPED_TRACE("full noise");
-		FVessaUILayerStyleRenderData Style;
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 		FVessaUIStyledLayerList Layers;
-		Glow(FVector4f(1, 1, 0, -1), Style, Layers, GraphBuilder);
+		Glow(FVector4f(1, 1, 0, -1), Layers, GraphBuilder);
 		ASSERT_EQ(Layers.Num(), 2);
 		GraphBuilder.Execute();
 		// Under the square the glow is whole; noise takes a different share away at each pixel.
