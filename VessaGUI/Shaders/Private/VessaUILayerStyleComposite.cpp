@@ -18,8 +18,9 @@
 // [−Size/2, Size/2] centred on the edge, antialiased by half a pixel on each side.
 // Pattern overlays and pattern strokes tile their texture from the offset in their rows. Shadows
 // and glows are shaped by their range, contour table and noise; gradient glows jitter their
-// gradient position. Satin shows where the shape and its offset copies differ. Bevel rows are
-// read past but not drawn.
+// gradient position. Satin shows where the shape and its offset copies differ. A bevel lights the
+// surface its style raises along the edge, from the style's light or a point light, and gradient
+// fills may dither.
 #include "RenderGraphResources.h"
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
@@ -171,6 +172,80 @@ float ShapeFalloff(const FStyleReader& Style, int32 ContourRow, const FVector4f&
 	return Shaped * (1.f - std::clamp(R3.X, 0.f, 1.f) * Noise);
 }
 
+// The height (0..1) of a bevel's surface at signed distance D in pixels (positive outside), from
+// its rows: r1.w the inset of the band (local units), r2.x its size, r3 = (depth, contour range,
+// sin altitude, contour index), r5.zw the style and technique.
+float BevelHeight(const FStyleReader& Style, int32 ContourRow, const FVector4f& R1, const FVector4f& R2, const FVector4f& R3, const FVector4f& R5,
+	float PixelsPerUnit, float D)
+{
+	const float S = std::max(R2.X * PixelsPerUnit, 1e-3f);
+	D -= R1.W * PixelsPerUnit;
+	float T;
+	switch (int32(R5.Z))
+	{
+	case 1: T = D <= 0.f ? 1.f : 1.f - D / S; break;	// outer bevel: the surround rises to the edge
+	case 2:
+	case 4: T = 0.5f - D / S; break;	// emboss, centred on the edge
+	case 3: T = std::abs(D) / (0.5f * S); break;	// pillow emboss: both sides sink into the edge
+	default: T = -D / S; break;	// inner bevel
+	}
+	T = std::clamp(T, 0.f, 1.f);
+	// Smooth rounds the profile, chisel hard keeps it straight, chisel soft lies between.
+	constexpr float HalfPi = 1.5707963f;
+	const int32 Technique = int32(R5.W);
+	float H = Technique == 1 ? T : Technique == 2 ? 0.5f * (T + std::sin(T * HalfPi)) : std::sin(T * HalfPi);
+	if (R3.W >= 0.f) H = ContourAt(Style, ContourRow, R3.W, H / std::clamp(R3.Y, 0.01f, 1.f));
+	return H;
+}
+
+// A bevel's highlight (X) and shadow (Y) amounts at a pixel: the surface's normal from the height
+// around it (over the soften distance) against the light, relative to how a flat surface is lit.
+FVector2f BevelShading(const FStyleReader& Style, const FField& Field, int32 ContourRow, int32 Base, int32 Flags, const FVector4f& Frame,
+	float PixelsPerUnit, FIntPoint Pixel)
+{
+	const FVector4f R1 = Style.Row(Base + 1), R2 = Style.Row(Base + 2), R3 = Style.Row(Base + 3), R5 = Style.Row(Base + 5);
+	const int32 Step = std::max(1, int32(std::lround(R2.Y * PixelsPerUnit)));
+	auto Height = [&](int32 DX, int32 DY) {
+		return BevelHeight(Style, ContourRow, R1, R2, R3, R5, PixelsPerUnit, Field.Signed(FIntPoint(Pixel.X + DX, Pixel.Y + DY)));
+	};
+	// Height in pixels: the band's size times the depth; down turns the slopes over.
+	const float Scale = R2.X * PixelsPerUnit * std::clamp(R3.X, 0.01f, 10.f) * ((Flags & 512) ? -1.f : 1.f);
+	const float SlopeX = (Height(Step, 0) - Height(-Step, 0)) * Scale / float(2 * Step);
+	const float SlopeY = (Height(0, Step) - Height(0, -Step)) * Scale / float(2 * Step);
+	const float NormalLength = std::sqrt(SlopeX * SlopeX + SlopeY * SlopeY + 1.f);
+	const float NX = -SlopeX / NormalLength, NY = -SlopeY / NormalLength, NZ = 1.f / NormalLength;
+
+	float LX = R2.Z, LY = R2.W, LZ = R3.Z, Reach = 1.f;
+	if (Flags & 2048)
+	{
+		// A point light (relative to the style's centre, y down) with its height and radius.
+		const FVector4f R6 = Style.Row(Base + 6);
+		const float X = float(Pixel.X) + 0.5f, Y = float(Pixel.Y) + 0.5f;
+		const float ToX = Frame.X + R6.X * PixelsPerUnit - X, ToY = Frame.Y + R6.Y * PixelsPerUnit - Y;
+		const float ToZ = std::max(R6.Z, 1.f) * PixelsPerUnit;
+		const float Length = std::sqrt(ToX * ToX + ToY * ToY + ToZ * ToZ);
+		LX = ToX / Length;
+		LY = ToY / Length;
+		LZ = ToZ / Length;
+		const float Planar = std::hypot(ToX, ToY) / (std::max(R6.W, 1.f) * PixelsPerUnit);
+		Reach = std::clamp(1.f - Planar, 0.f, 1.f);
+	}
+	const float Lit = NX * LX + NY * LY + NZ * LZ, Flat = std::clamp(LZ, 0.f, 1.f);
+	float Highlight = std::clamp((Lit - Flat) / std::max(1.f - Flat, 1e-3f), 0.f, 1.f);
+	float Shadow = std::clamp((Flat - Lit) / std::max(Flat, 1e-3f), 0.f, 1.f);
+	// The gloss contour reshapes the lighting where there is some.
+	if (Highlight > 0.f) Highlight = ContourAt(Style, ContourRow, R5.Y, Highlight);
+	if (Shadow > 0.f) Shadow = ContourAt(Style, ContourRow, R5.Y, Shadow);
+	return FVector2f(Highlight * Reach, Shadow * Reach);
+}
+
+// Up to half a step of an 8-bit channel either way, so a smooth gradient does not band.
+FVector4f Dithered(const FVector4f& Color, float Noise)
+{
+	const float Offset = (Noise - 0.5f) / 255.f;
+	return FVector4f(std::clamp(Color.X + Offset, 0.f, 1.f), std::clamp(Color.Y + Offset, 0.f, 1.f), std::clamp(Color.Z + Offset, 0.f, 1.f), Color.W);
+}
+
 // A pattern fill: tiles of r2.xy local units from the offset r2.zw, in the texture of slot r5.z.
 FVector4f PatternColor(const FVessaUILayerStyleCompositePS::FParameters& P, const FVector4f& R2, const FVector4f& R5, float PixelsPerUnit, float X,
 	float Y, bool& bOutHasTexture)
@@ -252,7 +327,8 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 			const FVector4f R4 = Style.Row(Base + 4), R5 = Style.Row(Base + 5);
 			float T = GradientPosition(R4, R5, P.VessaUI_StyleFrame, PixelsPerUnit, X, Y);
 			if (Flags & 32) T = 1.f - T;
-			const FVector4f Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(R4.X), T);
+			FVector4f Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(R4.X), T);
+			if (Flags & 64) Color = Dithered(Color, Noise);
 			Main = BlendInto(Mode, Premultiplied(Color, Color.W * Opacity * Coverage), Main);
 			break;
 		}
@@ -318,8 +394,19 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 				float T = GradientPosition(R4, R5, P.VessaUI_StyleFrame, PixelsPerUnit, X, Y);
 				if (Flags & 32) T = 1.f - T;
 				Color = GradientColor(Style, int32(Tables.Y) + 8 * int32(R4.X), T);
+				if (Flags & 64) Color = Dithered(Color, Noise);
 			}
 			Main = BlendInto(Mode, Premultiplied(Color, Color.W * Band * Opacity), Main);
+			break;
+		}
+		case 10:	// bevel and emboss
+		{
+			const FVector2f Shading = BevelShading(Style, Field, int32(Tables.X), Base, Flags, P.VessaUI_StyleFrame, PixelsPerUnit, Pixel);
+			// An inner bevel lies on the shape; the other styles reach past its edge.
+			const float Mask = int32(Style.Row(Base + 5).Z) == 0 ? Coverage : 1.f;
+			const FVector4f R4 = Style.Row(Base + 4);
+			Main = BlendInto(int32(Style.Row(Base + 5).X), Premultiplied(R4, Shading.Y * std::clamp(R4.W, 0.f, 1.f) * Mask), Main);
+			Main = BlendInto(Mode, Premultiplied(R1, Shading.X * Opacity * Mask), Main);
 			break;
 		}
 		default: break;

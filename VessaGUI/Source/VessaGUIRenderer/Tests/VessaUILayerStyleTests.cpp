@@ -15,8 +15,8 @@ namespace
 {
 FGlobalShaderMap* ShaderMap() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
 
-// A group texture with the pixels for which Covered holds opaque white, the rest transparent.
-FRDGTextureRef MakeGroup(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<bool(int32, int32)> Covered)
+// A group texture with the pixels for which Covered holds opaque white (or Fill), the rest transparent.
+FRDGTextureRef MakeGroup(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<bool(int32, int32)> Covered, FLinearColor Fill = FLinearColor(1, 1, 1, 1))
 {
 	FRDGTextureRef Texture = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(Size, PF_FloatRGBA, FClearValueBinding::Transparent,
 															TexCreate_RenderTargetable | TexCreate_ShaderResource),
@@ -25,7 +25,7 @@ FRDGTextureRef MakeGroup(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<bo
 		for (int32 X = 0; X < Size.X; ++X)
 		{
 			const FIntRect Pixel(X, Y, X + 1, Y + 1);
-			Texture->GetRHI()->Fill(Covered(X, Y) ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 0), 0, 0, &Pixel);
+			Texture->GetRHI()->Fill(Covered(X, Y) ? Fill : FLinearColor(0, 0, 0, 0), 0, 0, &Pixel);
 		}
 	return Texture;
 }
@@ -382,5 +382,91 @@ TEST(VessaUILayerStyle, SatinShowsWhereTheShapeAndItsOffsetCopiesDiffer)
 		EXPECT_NEAR(Styled->ReadTexel(15, 15).R, Middle, 1e-3f);
 		EXPECT_NEAR(Styled->ReadTexel(15, 15).B, 1.f, 1e-3f) << "white or blue, blue stays whole";
 		EXPECT_NEAR(Styled->ReadTexel(25, 15).A, 0.f, 1e-3f) << "nothing outside the shape";
+	}
+}
+
+TEST(VessaUILayerStyle, ABevelLightsTheSideFacingItsLightAndShadesTheOther)
+{
+	// A mid-grey 20 x 20 square at (10, 10); a smooth bevel five pixels wide, white screen highlight
+	// and black multiply shadow at full opacity, lit from above (90 degrees) at an altitude of 30.
+	auto Square = [](int32 X, int32 Y) { return X >= 10 && X < 30 && Y >= 10 && Y < 30; };
+	const float Altitude = FMath::DegreesToRadians(30.f);
+	const FVector4f FromAbove(0, 0, 0, -std::cos(Altitude));
+	const struct
+	{
+		const char* Name;
+		int32 Style, Flags;
+		FVector4f Light, PointLight;
+		FIntPoint Bright, Dark, Plain, Empty;
+	} Cases[] = {
+		{"inner bevel", 0, 0, FromAbove, FVector4f(), {20, 12}, {20, 27}, {20, 20}, {20, 7}},
+		{"inner bevel down", 0, 512, FromAbove, FVector4f(), {20, 27}, {20, 12}, {20, 20}, {20, 7}},
+		{"outer bevel", 1, 0, FromAbove, FVector4f(), {20, 7}, {20, 32}, {20, 20}, {20, 37}},
+		// A point light far to the left at the square's height lights the left side.
+		{"point light", 0, 2048, FVector4f(), FVector4f(-40, 0, 10, 200), {12, 20}, {27, 20}, {20, 20}, {5, 20}},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(10, 9, 1, float(Case.Flags)), FVector4f(1, 1, 1, 0),
+			FVector4f(5, 0, Case.Light.Z, Case.Light.W), FVector4f(1, 0.5f, std::sin(Altitude), -1), FVector4f(0, 0, 0, 1),
+			FVector4f(2, -1, float(Case.Style), 0), Case.PointLight});
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(40, 40), Square, FLinearColor(0.5f, 0.5f, 0.5f, 1));
+		FVessaUIStyleFrame Frame;
+		Frame.Frame = FVector4f(20, 20, 10, 10);
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		FRHITexture* Styled = Layers[0].Texture->GetRHI();
+		const FLinearColor Bright = Styled->ReadTexel(Case.Bright.X, Case.Bright.Y), Dark = Styled->ReadTexel(Case.Dark.X, Case.Dark.Y);
+		// Outside the square the layer is transparent: compare straight colours.
+		EXPECT_GT(Bright.A, 0.05f);
+		EXPECT_GT(Bright.R / Bright.A, 0.6f) << "lit";
+		EXPECT_GT(Dark.A, 0.05f);
+		EXPECT_LT(Dark.R / Dark.A, 0.4f) << "shaded";
+		EXPECT_NEAR(Styled->ReadTexel(Case.Plain.X, Case.Plain.Y).R, 0.5f, 0.01f) << "the flat middle keeps its colour";
+		EXPECT_NEAR(Styled->ReadTexel(Case.Empty.X, Case.Empty.Y).A, 0.f, 1e-3f) << "beyond the bevel nothing is drawn";
+	}
+}
+
+TEST(VessaUILayerStyle, ADitheredGradientVariesByLessThanAnEightBitStep)
+{
+	// A gradient of one colour, mid grey, over a whole 16 x 16 layer: dithered it varies from pixel
+	// to pixel around the grey, by at most half an 8-bit step; plain it is the grey everywhere.
+	const uint32 Grey = (255u << 24) | (128u << 16) | (128u << 8) | 128u;
+	TArray<FVector4f> Table;
+	for (int32 Row = 0; Row < 8; ++Row)
+		Table.Add(FVector4f(std::bit_cast<float>(Grey), std::bit_cast<float>(Grey), std::bit_cast<float>(Grey), std::bit_cast<float>(Grey)));
+	for (const bool bDither : {false, true})
+	{
+		SCOPED_TRACE(bDither ? "dithered" : "plain");
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(4, 0, 1, bDither ? 64.f : 0.f), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, 0), FVector4f(0, 0, 0, -1),
+			FVector4f(0, 0, 0, 1.f), FVector4f(0, 0, 0, 0)});
+		Style.Records.Append(Table);
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(16, 16), [](int32, int32) { return true; });
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		const float Expected = 128.f / 255.f;
+		float Low = 1.f, High = 0.f;
+		for (int32 Y = 0; Y < 16; ++Y)
+			for (int32 X = 0; X < 16; ++X)
+			{
+				const float R = Layers[0].Texture->GetRHI()->ReadTexel(X, Y).R;
+				Low = FMath::Min(Low, R);
+				High = FMath::Max(High, R);
+			}
+		EXPECT_GE(Low, Expected - 0.5f / 255.f - 1e-3f);
+		EXPECT_LE(High, Expected + 0.5f / 255.f + 1e-3f);
+		if (bDither) EXPECT_GT(High - Low, 0.5f / 255.f) << "the pixels differ";
+		else EXPECT_NEAR(High - Low, 0.f, 1e-4f);
 	}
 }

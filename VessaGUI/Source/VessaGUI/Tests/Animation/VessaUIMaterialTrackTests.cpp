@@ -236,11 +236,12 @@ TEST(VessaUIMaterialTrack, AMaterialChosenByTheAnimationIsDrawnAsAnInstanceAndTh
 	EXPECT_EQ(First->Parent, Frost);
 	EXPECT_EQ(First->GetName(), TEXT("Frost_Animated"));
 	EXPECT_NEAR(W.GlowOf(First), 0.25f, 0.02f);
-	W.Frames(5);
+	// 0.8 s, short of the next key at 1 s (which a tenth-second step would reach only by rounding).
+	W.Frames(3);
 	EXPECT_EQ(W.Animated(), First) << "the same choice keeps its instance";
 
 	// The key at 1 s chooses another material; the parameters follow into its instance.
-	W.Frames(5);
+	W.Frames(7);
 	ASSERT_NE(W.Animated(), nullptr);
 	EXPECT_EQ(W.Animated()->Parent, Ember);
 	EXPECT_EQ(W.Animated()->GetName(), TEXT("Ember_Animated"));

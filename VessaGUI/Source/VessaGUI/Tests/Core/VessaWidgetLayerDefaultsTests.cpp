@@ -72,7 +72,7 @@ TEST(VessaWidgetLayerDefaults, NewObjectsStartWithTheTablesValues)
 		{TEXT("VessaWorldWidgetComponent"), true,
 			{{TEXT("Backend"), TEXT("VessaUIRenderer")}, {TEXT("bUseDesignSize"), TEXT("True")}, {TEXT("DrawSize"), TEXT("(X=1920,Y=1080)")},
 				{TEXT("Pivot"), TEXT("(X=0.5,Y=0.5)")}}},
-		{TEXT("UISpriteSequencePlayer"), false, {{TEXT("bSnapSpriteSize"), TEXT("True")}}},
+		{TEXT("UISpriteSequencePlayer"), true, {{TEXT("bSnapSpriteSize"), TEXT("True")}}},
 		{TEXT("VessaUIGeometryHelper"), true, {}},
 		{TEXT("VessaViewModel"), true, {}},
 		{TEXT("VessaViewModelSubsystem"), true, {}},

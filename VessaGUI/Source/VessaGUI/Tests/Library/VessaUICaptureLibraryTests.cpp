@@ -118,7 +118,9 @@ struct FCaptureFixture
 		FlushRenderingCommands();
 		FillTexture(Target->GameThread_GetRenderTargetResource()->GetRenderTargetTexture(), Seed);
 		Canvas->GetClass()->FindPropertyByName(TEXT("RenderTarget"))->SetValue_InContainer(Canvas, &Target);
-		// The canvas put itself on the manager's list when it was registered: that list is what is captured.
+		// Starting the tree registers the canvas, which puts it on the manager's list: that list is
+		// what is captured.
+		VessaWidgetTests::StartTree(Widget);
 		return Canvas;
 	}
 	UWorld* World = nullptr;
