@@ -20,10 +20,13 @@
 //   box: body (texture at UV2, nine-sliced or fitted as the row's draw and scale modes say), corners, the one-unit soft edge, border, inner and outer shadow
 //   and the pie fill; body and border take their gradients from their rows of
 //   VessaUI_PaintDataTex (texel 2 w and texel 4 w of the block's row) when the row says so.
+// - an element whose widget row carries a text's render kind (0x3F01-0x3F03) is a text glyph,
+//   shaded from its font atlas, its style block and its paint row (VessaUITextShading.cpp).
 // Readings of the other data textures (render layers, clip rows, text coverage) are added with
 // the layouts that define them.
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
+#include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
 
 #include <cmath>
@@ -244,7 +247,8 @@ void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHISh
 	// UV3.x), handed on as plain floats so that interpolation keeps them whole.
 	int32 BlockRow = 0;
 	std::memcpy(&BlockRow, &In.Attributes[5].X, 4);
-	Out.Interpolants[3] = FVector4f(In.Attributes[3].X, float(BlockRow), 0.f, 0.f);
+	// A painted text glyph's place in its paint box (the attribute's last two floats) rides along.
+	Out.Interpolants[3] = FVector4f(In.Attributes[3].X, float(BlockRow), In.Attributes[8].X, In.Attributes[8].Y);
 	Out.NumInterpolants = 4;
 }
 
@@ -256,7 +260,7 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 
 	const FVector4f Vertex = In.Get(0);
 	FVector4f Color;
-	if (!ShadeRectBlock(P, In, Vertex, Color))
+	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color))
 	{
 		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
 		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);

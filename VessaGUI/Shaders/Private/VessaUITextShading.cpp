@@ -1,0 +1,295 @@
+// Text glyphs in the built-in UI shader.
+//
+// Distances are kept in ems (fractions of the font size), the unit of every style field: an
+// atlas texel of a distance-field font is 1 / SampleFontSize em, and its texel value v stands for
+// (v - 0.5) x 2 x SDFRadius texels inside the outline (VessaUI_FontAtlasInfo holds the atlas
+// size, 2 x SDFRadius and +-SampleFontSize). A pixel's size in ems comes from the atlas UV's
+// screen derivatives, so edges stay one pixel soft at every scale.
+//
+// Layers (the geometry draws every underlay below every outline below every face):
+// - face (mode 0, or mode 2 without field effects): the vertex colour over the outline grown by
+//   FaceDilate plus the glyph's bold dilation, softened by FaceSoftness;
+// - outline-or-glow (mode 1): OutlineColor over the outline grown by OutlineWidth more
+//   (softened by OutlineSoftness), over GlowColor fading out GlowWidth x (1 + glow boost) beyond
+//   it with exponent GlowPower;
+// - underlay (mode 3): UnderlayColor over the outline (grown as the outline's, plus
+//   UnderlayDilate) moved by UnderlayOffset (right and down), softened by UnderlaySoftness.
+// Effect colours take the vertex alpha (the text's alpha); all layers dim to FillDimAlpha past
+// the fill progress, over FillFadeWidth of the fill coordinate. Bitmap fonts, colour glyphs and
+// small-text faces read their atlas texel as colour x vertex colour.
+//
+// Paints: a layer code of 128 x s and more names paint slot s; the text's paint row holds, per
+// column (slot - 1), the shared gradient rows of face, outline and overlay, their phases, the
+// box aspect and the placement offsets. Face and outline colours are multiplied by their
+// gradient in linear light, as the CPU paints baked vertices; the overlay covers the face
+// (Normal) or adds to it (Add).
+#include "VessaUITextShading.h"
+#include "VessaPaintEvaluation.h"
+#include "VessaUIShaderMath.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+uint32 Bits(float V)
+{
+	uint32 B = 0;
+	std::memcpy(&B, &V, 4);
+	return B;
+}
+
+FVector4f ByteGroupColor(float Word)
+{
+	const uint32 C = Bits(Word);
+	return FVector4f(float((C >> 16) & 0xFF) / 255.f, float((C >> 8) & 0xFF) / 255.f, float(C & 0xFF) / 255.f, float(C >> 24) / 255.f);
+}
+
+FVector2f HalfPair(float Word)
+{
+	const uint32 C = Bits(Word);
+	return FVector2f(FFloat16::FromBits(uint16(C >> 16)).GetFloat(), FFloat16::FromBits(uint16(C & 0xFFFF)).GetFloat());
+}
+
+float Finite(float V, float Fallback) { return std::isfinite(V) ? V : Fallback; }
+
+// The text's style block, columns 4-12 of its widget row.
+struct FTextStyleBlock
+{
+	float FaceSoftness = 0.f, FaceDilate = 0.f;
+	FVector4f OutlineColor;
+	float OutlineWidth = 0.f, OutlineSoftness = 0.f;
+	FVector4f UnderlayColor;
+	FVector2f UnderlayOffset;
+	float UnderlaySoftness = 0.f, UnderlayDilate = 0.f;
+	FVector4f GlowColor;
+	float GlowWidth = 0.f, GlowPower = 1.f;
+	float FillDimAlpha = 1.f, FillFadeWidth = 0.f;
+
+	void Read(const FRHITexture* Rows, int32 Row)
+	{
+		float W[9];
+		for (int32 K = 0; K < 9; ++K) W[K] = RHIShader::Load(Rows, FIntPoint(4 + K, Row)).X;
+		const FVector2f P1 = HalfPair(W[0]), P2 = HalfPair(W[2]), P3 = HalfPair(W[4]), P4 = HalfPair(W[5]), P5 = HalfPair(W[7]), P6 = HalfPair(W[8]);
+		FaceSoftness = FMath::Max(Finite(P1.X, 0.f), 0.f);
+		FaceDilate = Finite(P1.Y, 0.f);
+		OutlineColor = ByteGroupColor(W[1]);
+		OutlineWidth = FMath::Max(Finite(P2.X, 0.f), 0.f);
+		OutlineSoftness = FMath::Max(Finite(P2.Y, 0.f), 0.f);
+		UnderlayColor = ByteGroupColor(W[3]);
+		UnderlayOffset = FVector2f(Finite(P3.X, 0.f), Finite(P3.Y, 0.f));
+		UnderlaySoftness = FMath::Max(Finite(P4.X, 0.f), 0.f);
+		UnderlayDilate = Finite(P4.Y, 0.f);
+		GlowColor = ByteGroupColor(W[6]);
+		GlowWidth = FMath::Max(Finite(P5.X, 0.f), 0.f);
+		GlowPower = FMath::Max(Finite(P5.Y, 1.f), 1e-3f);
+		FillDimAlpha = FMath::Clamp(Finite(P6.X, 1.f), 0.f, 1.f);
+		FillFadeWidth = FMath::Max(Finite(P6.Y, 0.f), 0.f);
+	}
+};
+
+// The layer code: paint slot, mode and bold dilation.
+struct FLayer
+{
+	enum EKind : uint8 { Face, OutlineGlow, Underlay, Texel };
+	EKind Kind = Face;
+	int32 Slot = 0;
+	float Dilation = 0.f;
+
+	explicit FLayer(float Code)
+	{
+		if (!(Code >= 0.f))
+		{
+			// Colour glyphs (-1 face, -17 copies) are never painted.
+			Kind = Texel;
+			return;
+		}
+		Slot = int32(Code / 128.f);
+		const float Rest = Code - 128.f * float(Slot);
+		if (Rest < 16.f) { Kind = Face; Dilation = Rest; }
+		else if (Rest < 32.f) { Kind = OutlineGlow; Dilation = Rest - 16.f; }
+		else if (Rest < 48.f) { Kind = Face; Dilation = Rest - 32.f; }
+		else if (Rest < 56.f) { Kind = Texel; }
+		else { Kind = Underlay; Dilation = Rest - 56.f; }
+	}
+};
+
+float Coverage(float Distance, float Width) { return FMath::Clamp(Distance / FMath::Max(Width, 1e-5f) + 0.5f, 0.f, 1.f); }
+
+FVector4f Mul(const FVector4f& A, const FVector4f& B) { return FVector4f(A.X * B.X, A.Y * B.Y, A.Z * B.Z, A.W * B.W); }
+
+// Straight A over straight B, straight result.
+FVector4f Over(const FVector4f& A, const FVector4f& B)
+{
+	const float Alpha = A.W + B.W * (1.f - A.W);
+	if (Alpha <= 0.f) return FVector4f(0.f, 0.f, 0.f, 0.f);
+	auto Mix = [&](float Ca, float Cb) { return (Ca * A.W + Cb * B.W * (1.f - A.W)) / Alpha; };
+	return FVector4f(Mix(A.X, B.X), Mix(A.Y, B.Y), Mix(A.Z, B.Z), Alpha);
+}
+
+// The slot's column of the text's paint row: which shared rows paint which layer, and how.
+struct FPaintColumn
+{
+	FVector4f Entries = FVector4f(-1.f, -1.f, -1.f, -1.f);
+	FVector4f Phases;
+	FVector4f Placement = FVector4f(0.f, 0.f, 0.f, 1.f);
+	bool bValid = false;
+
+	FPaintColumn(const FRHITexture* Rows, float RowReference, int32 Slot)
+	{
+		const int32 Row = int32(RowReference) - 1;
+		const int32 Column = Slot - 1;
+		if (!Rows || Row < 0 || Column < 0 || Column > 8) return;
+		const int32 InUse = int32(RHIShader::Load(Rows, FIntPoint(0, Row)).X);
+		if (Column >= InUse) return;
+		Entries = RHIShader::Load(Rows, FIntPoint(1 + Column, Row));
+		Phases = RHIShader::Load(Rows, FIntPoint(10 + Column, Row));
+		Placement = RHIShader::Load(Rows, FIntPoint(19 + Column, Row));
+		bValid = true;
+	}
+
+	// The gradient's linear colour at the paint coordinate; false without a gradient row.
+	bool Evaluate(const FRHITexture* Rows, float Entry, float Phase, FVector2f Point, FLinearColor& Out) const
+	{
+		if (!bValid || !(Entry >= 0.f)) return false;
+		const int32 GradientRow = FMath::RoundToInt(Entry);
+		FVector4f Texels[FVessaPreparedPaint::RowTexels];
+		for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K) Texels[K] = RHIShader::Load(Rows, FIntPoint(K, GradientRow));
+		FVessaPreparedPaint Paint;
+		if (!VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Paint)) return false;
+		FVessaPaintOffsets Offsets;
+		Offsets.Phase = Finite(Phase, 0.f);
+		Offsets.AngleOffset = Finite(Placement.X, 0.f);
+		Offsets.CenterOffset = FVector2f(Finite(Placement.Y, 0.f), Finite(Placement.Z, 0.f));
+		Offsets.Scale = Finite(Placement.W, 1.f);
+		const float Aspect = Phases.W > 0.f && std::isfinite(Phases.W) ? Phases.W : 1.f;
+		Out = VessaPaint::Evaluate(Paint, Point, Aspect, Offsets);
+		return true;
+	}
+};
+
+// An sRGB-encoded colour times a linear paint, in linear light.
+FVector4f Painted(const FVector4f& Color, const FLinearColor& Paint)
+{
+	using namespace VessaPaint;
+	return FVector4f(SrgbEncode(SrgbDecode(Color.X) * Paint.R), SrgbEncode(SrgbDecode(Color.Y) * Paint.G), SrgbEncode(SrgbDecode(Color.Z) * Paint.B),
+		Color.W * FMath::Clamp(Paint.A, 0.f, 1.f));
+}
+
+FVector4f Overlaid(const FVector4f& Color, const FLinearColor& Overlay, bool bAdd)
+{
+	using namespace VessaPaint;
+	const float A = FMath::Clamp(Overlay.A, 0.f, 1.f);
+	auto Channel = [&](float C, float O) {
+		const float L = SrgbDecode(C);
+		return SrgbEncode(bAdd ? L + O * A : L + (O - L) * A);
+	};
+	return FVector4f(Channel(Color.X, Overlay.R), Channel(Color.Y, Overlay.G), Channel(Color.Z, Overlay.B), Color.W);
+}
+
+// The distance in ems, inside positive, of the glyph outline at an atlas point.
+float FieldDistance(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Page, bool bMultiChannel, FVector2f DX, FVector2f DY)
+{
+	const FVector4f T = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
+	const float V = bMultiChannel ? FMath::Max(FMath::Min(T.X, T.Y), FMath::Min(FMath::Max(T.X, T.Y), T.Z)) : T.X;
+	const float Spread = FMath::Max(P.VessaUI_FontAtlasInfo.Z, 1e-3f);
+	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
+	return (V - 0.5f) * Spread / EmTexels;
+}
+}
+
+bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+{
+	if (!P.VessaUI_WidgetDataTex || !P.VessaUI_FontTex)
+	{
+		return false;
+	}
+	const FVector4f Rows = In.Get(3);
+	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
+	const uint32 Column0 = Bits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X);
+	const uint32 Kind = Column0 >> 16;
+	if (Kind < 0x3F01u || Kind > 0x3F03u)
+	{
+		return false;
+	}
+	const FVector4f Atlas = In.Get(1);
+	const FVector2f UV(Atlas.X, Atlas.Y);
+	const int32 Page = FMath::Max(FMath::RoundToInt(Atlas.W), 0);
+	const FVector2f DX = In.DUVDX(1), DY = In.DUVDY(1);
+	const FVector4f Attributes = In.Get(2);
+	const FLayer Layer(Attributes.X);
+
+	FTextStyleBlock Style;
+	Style.Read(P.VessaUI_WidgetDataTex, WidgetRow);
+	// Past the fill progress the text dims; progress 0 dims all of it, 1 none.
+	const float Fade = FMath::Max(Style.FillFadeWidth, 1e-4f);
+	const float FillEdge = FMath::Clamp(Attributes.Z, 0.f, 1.f) * (1.f + Fade) - Fade;
+	const float Fill = FMath::Lerp(1.f, Style.FillDimAlpha, FMath::Clamp((Attributes.Y - FillEdge) / Fade, 0.f, 1.f));
+
+	const FPaintColumn Paint(P.VessaUI_PaintDataTex, float(Column0 & 0xFFFFu), Layer.Slot);
+	const FVector2f PaintPoint(Rows.Z, Rows.W);
+	FLinearColor Gradient;
+	auto PaintFace = [&](FVector4f Color) {
+		if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.X, Paint.Phases.X, PaintPoint, Gradient)) Color = Painted(Color, Gradient);
+		if (Layer.Slot == 1 && Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Z, Paint.Phases.Z, PaintPoint, Gradient))
+		{
+			Color = Overlaid(Color, Gradient, Paint.Entries.W >= 0.5f);
+		}
+		return Color;
+	};
+
+	if (Kind == 0x3F01u || Layer.Kind == FLayer::Texel)
+	{
+		const FVector4f Texel = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
+		OutColor = Mul(PaintFace(Vertex), Texel);
+		OutColor.W *= Fill;
+		return true;
+	}
+
+	const bool bMultiChannel = Kind == 0x3F03u;
+	const FVector2f AtlasSize(FMath::Max(P.VessaUI_FontAtlasInfo.X, 1.f), FMath::Max(P.VessaUI_FontAtlasInfo.Y, 1.f));
+	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
+	const float TexelsPerPixel = 0.5f * (FVector2f(DX.X * AtlasSize.X, DX.Y * AtlasSize.Y).Size() + FVector2f(DY.X * AtlasSize.X, DY.Y * AtlasSize.Y).Size());
+	const float Pixel = FMath::Max(TexelsPerPixel / EmTexels, 1e-5f);
+	const float Grown = Style.FaceDilate + Layer.Dilation;
+
+	FVector4f Color;
+	if (Layer.Kind == FLayer::Underlay)
+	{
+		const FVector2f Shift(Style.UnderlayOffset.X * EmTexels / AtlasSize.X, Style.UnderlayOffset.Y * EmTexels / AtlasSize.Y);
+		const float D = FieldDistance(P, UV - Shift, Page, bMultiChannel, DX, DY);
+		Color = Style.UnderlayColor;
+		Color.W *= Vertex.W * Coverage(D + Grown + Style.OutlineWidth + Style.UnderlayDilate, Pixel + Style.UnderlaySoftness);
+	}
+	else if (Layer.Kind == FLayer::OutlineGlow)
+	{
+		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY) + Grown;
+		const bool bOutline = Style.OutlineColor.W > 0.f && Style.OutlineWidth > 0.f;
+		FVector4f Outline(0.f, 0.f, 0.f, 0.f);
+		if (bOutline)
+		{
+			Outline = Style.OutlineColor;
+			if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Y, Paint.Phases.Y, PaintPoint, Gradient)) Outline = Painted(Outline, Gradient);
+			Outline.W *= Coverage(D + Style.OutlineWidth, Pixel + Style.OutlineSoftness);
+		}
+		FVector4f Glow(0.f, 0.f, 0.f, 0.f);
+		if (Style.GlowColor.W > 0.f && Style.GlowWidth > 0.f)
+		{
+			const float Reach = Style.GlowWidth * (1.f + FMath::Max(Finite(Attributes.W, 0.f), 0.f));
+			const float Beyond = FMath::Max(-(D + (bOutline ? Style.OutlineWidth : 0.f)), 0.f);
+			Glow = Style.GlowColor;
+			Glow.W *= std::pow(FMath::Clamp(1.f - Beyond / Reach, 0.f, 1.f), Style.GlowPower);
+		}
+		Color = Over(Outline, Glow);
+		Color.W *= Vertex.W;
+	}
+	else
+	{
+		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY);
+		Color = PaintFace(Vertex);
+		Color.W *= Coverage(D + Grown, Pixel + Style.FaceSoftness);
+	}
+	Color.W *= Fill;
+	OutColor = Color;
+	return true;
+}

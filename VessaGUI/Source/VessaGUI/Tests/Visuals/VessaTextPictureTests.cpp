@@ -1,0 +1,368 @@
+// Texts drawn by the built-in UI shader on the CPU renderer: the text's own quads, its widget
+// row (render kind and style block), the font atlas and the paint rows, read back as pixels.
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
+#include "Core/VessaUIDataAsTexture.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaUISettings.h"
+#include "CoreGlobals.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Fonts/VessaUIFontData_DistanceField.h"
+#include "RHI.h"
+#include "RenderGraphBuilder.h"
+#include "RenderingThread.h"
+#include "TextureResource.h"
+#include "VessaUIRenderResources.h"
+#include "VessaUISectionDrawing.h"
+#include "Visuals/VessaText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using VessaWidgetTests::MakeWidget;
+const TCHAR* DejaVuSans = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+constexpr int32 TargetW = 256;
+constexpr int32 TargetH = 96;
+const FLinearColor Grey(0.5f, 0.5f, 0.5f, 1.f);
+
+// The drawn target, row by row from the top; local (0, 0) of the text's widget at its centre.
+struct FPicture
+{
+	TArray<FLinearColor> Pixels;
+	FLinearColor At(float X, float Y) const
+	{
+		const int32 Px = FMath::Clamp(int32(TargetW * 0.5f + X), 0, TargetW - 1);
+		const int32 Py = FMath::Clamp(int32(TargetH * 0.5f - Y), 0, TargetH - 1);
+		return Pixels[Py * TargetW + Px];
+	}
+	// Pixels whose colour differs from the grey background by more than the tolerance.
+	int32 CountChanged(float Tolerance = 0.02f) const
+	{
+		int32 N = 0;
+		for (const FLinearColor& C : Pixels)
+		{
+			if (FMath::Abs(C.R - Grey.R) > Tolerance || FMath::Abs(C.G - Grey.G) > Tolerance || FMath::Abs(C.B - Grey.B) > Tolerance) ++N;
+		}
+		return N;
+	}
+	// The summed colour of the pixels matching the predicate, and how many did.
+	template <typename FPredicate>
+	int32 Count(FPredicate&& Predicate) const
+	{
+		int32 N = 0;
+		for (const FLinearColor& C : Pixels) N += Predicate(C) ? 1 : 0;
+		return N;
+	}
+	// The mean colour of the changed pixels of a column range [X0, X1) in local x.
+	FLinearColor MeanChanged(float X0, float X1) const
+	{
+		FLinearColor Sum(0, 0, 0, 0);
+		int32 N = 0;
+		for (int32 Y = 0; Y < TargetH; ++Y)
+		{
+			for (int32 X = int32(TargetW * 0.5f + X0); X < int32(TargetW * 0.5f + X1); ++X)
+			{
+				const FLinearColor& C = Pixels[Y * TargetW + FMath::Clamp(X, 0, TargetW - 1)];
+				if (FMath::Abs(C.R - Grey.R) + FMath::Abs(C.G - Grey.G) + FMath::Abs(C.B - Grey.B) > 0.3f)
+				{
+					Sum += C;
+					++N;
+				}
+			}
+		}
+		return N > 0 ? Sum * (1.f / float(N)) : Sum;
+	}
+};
+
+// A world with a UI manager and a root canvas holding one 240 x 80 text, glyphs rasterised at
+// once so that the first picture has them all.
+class VessaTextPicture : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		static int32 Serial = 0;
+		SavedLayers = GMaxTextureArrayLayers;
+		GMaxTextureArrayLayers = 256;
+		Settings = GetMutableDefault<UVessaUISettings>();
+		bSavedAsync = Settings->bAsyncGlyphRasterization;
+		Settings->bAsyncGlyphRasterization = false;
+		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+		GameInstance->AddToRoot();
+		GameInstance->Init();
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("TextPictureWorld%d"), ++Serial)), GameInstance);
+		World->AddToRoot();
+		GameInstance->SetWorld(World);
+		World->BeginPlay();
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->SetWidth(240.f);
+		Root->SetHeight(80.f);
+		Text = static_cast<UVessaText*>(Root->CreateNewVisual(UVessaText::StaticClass()));
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+	}
+	void TearDown() override
+	{
+		World->DestroyWorld(false);
+		World->RemoveFromRoot();
+		GameInstance->Shutdown();
+		GameInstance->RemoveFromRoot();
+		Settings->bAsyncGlyphRasterization = bSavedAsync;
+		GMaxTextureArrayLayers = SavedLayers;
+	}
+
+	UVessaUIFontData_DistanceField* FieldFont(EVessaUISdfSource Source = EVessaUISdfSource::OutlineMultiChannel)
+	{
+		UVessaUIFontData_DistanceField* Font = NewObject<UVessaUIFontData_DistanceField>();
+		Font->SdfSource = Source;
+		Font->SetFontFilePath(DejaVuSans, false);
+		return Font;
+	}
+
+	void Show(UVessaUIFontData_BaseObject* Font, const TCHAR* String, float Size = 48.f)
+	{
+		Text->SetFont(Font);
+		Text->SetFontSize(Size);
+		Text->SetColor(FColor(255, 255, 255, 255));
+		Text->SetText(FText::FromString(String));
+	}
+
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+	}
+
+	// Updates the text as a frame does, flushes its rows and draws its quads alone into a
+	// grey target, one unit a pixel.
+	FPicture Draw()
+	{
+		Frame();
+		if (UVessaUIDataAsTexture* Widgets = Canvas->GetWidgetPropertyDataAsTexture()) Widgets->FlushPendingRowUpdates();
+		UVessaUIDataAsTexture* Paint = UVessaUIManagerWorldSubsystem::Get(World)->GetPaintRows();
+		if (Paint)
+		{
+			Paint->FlushPendingRowUpdates();
+			Paint->BeginBatch();
+		}
+		FlushRenderingCommands();
+		const FVessaUIGeometry& G = *Text->GetGeometry();
+		UTexture* FontTexture = Text->GetFont() ? Text->GetFont()->GetFontTexture() : nullptr;
+		const FVector4f AtlasInfo = VessaComputeFontAtlasInfo(FontTexture, Text->GetFont());
+		FPicture Out;
+		if (G.Indices.IsEmpty() || !FontTexture || !FontTexture->GetResource()) return Out;
+		ENQUEUE_RENDER_COMMAND(DrawText)([&](FRHICommandListImmediate& RHICmdList) {
+			FVessaUIVertexBuffer Vertices;
+			for (int32 V = 0; V < G.LocalVertices.Num(); ++V)
+			{
+				const FVessaUIVertexAttribute& A = G.VertexAttributes[V];
+				const FVector3f& L = G.LocalVertices[V].Position;
+				FVessaUIVertex Vertex;
+				Vertex.Position = FVector3f(L.Y / (TargetW * 0.5f), L.Z / (TargetH * 0.5f), 0.5f);
+				Vertex.Color = A.Color;
+				Vertex.UV0 = A.UV0;
+				Vertex.UV1 = A.UV1;
+				Vertex.UV2 = A.UV2;
+				Vertex.UV3 = A.UV3;
+				std::memcpy(&Vertex.Extra, A.ExtraData, sizeof(Vertex.Extra));
+				Vertices.Vertices.Add(Vertex);
+			}
+			Vertices.InitResource();
+			FRHIResourceCreateInfo CreateInfo(TEXT("TextIndices"), G.Indices.GetData(), uint32(G.Indices.Num() * sizeof(uint16)));
+			auto Bundle = MakeShared<FVessaUIDrawBundle>();
+			Bundle->VertexBuffer = Vertices.VertexBufferRHI;
+			Bundle->IndexBuffer = RHICreateIndexBuffer(2, uint32(G.Indices.Num() * sizeof(uint16)), BUF_Static | BUF_IndexBuffer, CreateInfo);
+			FVessaDrawTextureSet& Set = Bundle->TextureSet;
+			Set.bHasDrawTextures = 1;
+			Set.FontTextureRHI = FontTexture->GetResource()->TextureRHI;
+			Set.FontSamplerRHI = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI();
+			Set.FontAtlasInfo = AtlasInfo;
+			Set.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
+			if (Paint) Set.PaintDataRHI = Paint->GetTexture()->GetResource()->TextureRHI;
+			Vertices.ReleaseResource();
+			FVessaUIDrawItem Item;
+			Item.Bundle = Bundle;
+			Item.VertexCount = uint32(G.LocalVertices.Num());
+			Item.NumPrimitives = uint32(G.Indices.Num() / 3);
+
+			FRDGBuilder GraphBuilder(RHICmdList);
+			FVessaUIDrawPassSetup Setup;
+			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{Item});
+			Setup.EndItem = 1;
+			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(TargetW, TargetH), PF_A32B32G32R32F,
+				FClearValueBinding(Grey), TexCreate_RenderTargetable | TexCreate_ShaderResource), TEXT("VessaUI_TextTarget"));
+			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Grey);
+			Setup.PassRect = FIntRect(0, 0, TargetW, TargetH);
+			AddScreenDrawPass(GraphBuilder, Setup);
+			GraphBuilder.Execute();
+			for (int32 Y = 0; Y < TargetH; ++Y)
+			{
+				for (int32 X = 0; X < TargetW; ++X) Out.Pixels.Add(Setup.Target->GetRHI()->ReadTexel(X, Y));
+			}
+		});
+		FlushRenderingCommands();
+		return Out;
+	}
+
+	int32 SavedLayers = 0;
+	bool bSavedAsync = true;
+	UVessaUISettings* Settings = nullptr;
+	UGameInstance* GameInstance = nullptr;
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UVessaText* Text = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+};
+
+bool IsWhite(const FLinearColor& C) { return C.R > 0.95f && C.G > 0.95f && C.B > 0.95f; }
+bool IsGrey(const FLinearColor& C) { return FMath::Abs(C.R - 0.5f) < 0.02f && FMath::Abs(C.G - 0.5f) < 0.02f && FMath::Abs(C.B - 0.5f) < 0.02f; }
+} // namespace
+
+// A glyph is its outline, not its quad: the stem of an "l" is white, the space beside it grey,
+// and the pixels covered stay close to the glyph's area for each kind of atlas.
+TEST_F(VessaTextPicture, GlyphsShowTheirOutlinesForEveryAtlasKind)
+{
+	struct FCase
+	{
+		const char* Name;
+		UVessaUIFontData_BaseObject* Font;
+	};
+	UVessaUIFontData_Bitmap* Bitmap = NewObject<UVessaUIFontData_Bitmap>();
+	Bitmap->SetFontFilePath(DejaVuSans, false);
+	const FCase Cases[] = {
+		{"multichannel field", FieldFont(EVessaUISdfSource::OutlineMultiChannel)},
+		{"single-channel field", FieldFont(EVessaUISdfSource::BitmapSingleChannel)},
+		{"bitmap", Bitmap},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Show(Case.Font, TEXT("l"), 64.f);
+		const FPicture Picture = Draw();
+		ASSERT_EQ(Picture.Pixels.Num(), TargetW * TargetH);
+		const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
+		const float CentreX = 0.5f * (Box.Left + Box.Right);
+		const float CentreY = 0.5f * (Box.Bottom + Box.Top);
+		EXPECT_TRUE(IsWhite(Picture.At(CentreX, CentreY))) << "the stem";
+		EXPECT_TRUE(IsGrey(Picture.At(CentreX + 10.f, CentreY))) << "beside the stem, inside the quad";
+		// DejaVu Sans's "l" at 64: a stem about 9 by 49 units.
+		const int32 Covered = Picture.Count([](const FLinearColor& C) { return C.R > 0.75f; });
+		EXPECT_GT(Covered, 300);
+		EXPECT_LT(Covered, 650) << "no solid quads";
+	}
+}
+
+// The style block reaches the picture: each effect changes the pixels it should, and only those.
+TEST_F(VessaTextPicture, StyleEffectsDrawFromTheStyleBlock)
+{
+	Show(FieldFont(), TEXT("l"), 64.f);
+	const FPicture Plain = Draw();
+	const int32 PlainWhite = Plain.Count(IsWhite);
+	const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
+	const float CentreX = 0.5f * (Box.Left + Box.Right);
+	const float CentreY = 0.5f * (Box.Bottom + Box.Top);
+	// The stem's right edge, found on the plain picture.
+	float Edge = CentreX;
+	while (Edge < CentreX + 30.f && IsWhite(Plain.At(Edge + 1.f, CentreY))) Edge += 1.f;
+	ASSERT_LT(Edge, CentreX + 30.f);
+
+	{
+		SCOPED_TRACE("outline");
+		FVessaTextStyle Style = Text->GetTextStyle();
+		Style.OutlineColor = FColor(255, 0, 0, 255);
+		Style.OutlineWidth = 0.08f;
+		Text->SetTextStyle(Style);
+		const FPicture Picture = Draw();
+		const FLinearColor Ring = Picture.At(Edge + 3.f, CentreY);
+		EXPECT_GT(Ring.R, 0.9f);
+		EXPECT_LT(Ring.G, 0.1f) << "red just outside the face";
+		EXPECT_TRUE(IsWhite(Picture.At(CentreX, CentreY))) << "the face stays on top";
+		EXPECT_TRUE(IsGrey(Picture.At(Edge + 12.f, CentreY))) << "beyond the outline's 5 units";
+	}
+	{
+		SCOPED_TRACE("underlay");
+		FVessaTextStyle Style;
+		Style.UnderlayColor = FColor(0, 0, 0, 255);
+		Style.UnderlayOffset = FVector2f(0.1f, 0.1f);
+		Text->SetTextStyle(Style);
+		const FPicture Picture = Draw();
+		// Moved 6.4 units right and down: dark right of the stem and below its foot, not left of it.
+		EXPECT_LT(Picture.At(Edge + 3.f, CentreY).R, 0.1f);
+		EXPECT_TRUE(IsGrey(Picture.At(CentreX - 12.f, CentreY)));
+		EXPECT_LT(Picture.At(CentreX + 3.f, Box.Bottom - 3.f).R, 0.1f);
+		EXPECT_TRUE(IsWhite(Picture.At(CentreX, CentreY)));
+	}
+	{
+		SCOPED_TRACE("glow");
+		FVessaTextStyle Style;
+		Style.GlowColor = FColor(0, 255, 0, 255);
+		Style.GlowWidth = 0.2f;
+		Style.GlowPower = 1.f;
+		Text->SetTextStyle(Style);
+		const FPicture Picture = Draw();
+		const FLinearColor Near = Picture.At(Edge + 2.f, CentreY), Far = Picture.At(Edge + 8.f, CentreY);
+		EXPECT_GT(Near.G, Far.G) << "the glow fades with the distance";
+		EXPECT_GT(Far.G, 0.5f + 0.02f);
+		EXPECT_LT(Near.R, 0.5f) << "green over grey";
+	}
+	{
+		SCOPED_TRACE("dilate and softness");
+		FVessaTextStyle Style;
+		Style.FaceDilate = 0.05f;
+		Text->SetTextStyle(Style);
+		EXPECT_GT(Draw().Count(IsWhite), PlainWhite + 50) << "a dilated face covers more";
+		Style.FaceDilate = 0.f;
+		Style.FaceSoftness = 0.2f;
+		Text->SetTextStyle(Style);
+		const FPicture Soft = Draw();
+		const int32 Partial = Soft.Count([](const FLinearColor& C) { return C.R > 0.55f && C.R < 0.95f; });
+		const int32 PlainPartial = Plain.Count([](const FLinearColor& C) { return C.R > 0.55f && C.R < 0.95f; });
+		EXPECT_GT(Partial, 2 * PlainPartial) << "soft edges";
+	}
+	{
+		SCOPED_TRACE("fill");
+		Text->SetTextStyle(FVessaTextStyle());
+		Text->SetFillProgress(0.f);
+		const FLinearColor Dim = Draw().At(CentreX, CentreY);
+		// White at the style's 0.35 over grey.
+		EXPECT_NEAR(Dim.R, 0.5f + 0.35f * 0.5f, 0.03f);
+		Text->SetFillProgress(1.f);
+		EXPECT_TRUE(IsWhite(Draw().At(CentreX, CentreY)));
+	}
+}
+
+// A face gradient across the text block, painted by the shader from the paint rows: the first
+// letter red, the last blue, and a phase change repaints without new vertices.
+TEST_F(VessaTextPicture, FacePaintsComeFromThePaintRows)
+{
+	Show(FieldFont(), TEXT("IIII"), 64.f);
+	FVessaTextPaint Face;
+	Face.bEnabled = true;
+	Face.Gradient.Angle = 90.f;
+	Face.Gradient.Stops = {FVessaGradientStop(0.f, FColor(255, 0, 0, 255)), FVessaGradientStop(1.f, FColor(0, 0, 255, 255))};
+	Text->SetFacePaint(Face);
+	FPicture Picture = Draw();
+	ASSERT_NE(Text->GetPaintState(), nullptr);
+	ASSERT_FALSE(Text->GetPaintState()->bBaked) << "the shader paints";
+	const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
+	const float Quarter = 0.25f * (Box.Right - Box.Left);
+	const FLinearColor First = Picture.MeanChanged(Box.Left, Box.Left + Quarter);
+	const FLinearColor Last = Picture.MeanChanged(Box.Right - Quarter, Box.Right);
+	EXPECT_GT(First.R, First.B + 0.3f);
+	EXPECT_GT(Last.B, Last.R + 0.3f);
+
+	// Half a period later the gradient has moved; the vertices stay as they were.
+	const TArray<FVessaUIVertexAttribute> Before = Text->GetGeometry()->VertexAttributes;
+	Text->SetFacePaintPhase(0.5f);
+	Picture = Draw();
+	const FLinearColor Moved = Picture.MeanChanged(Box.Left, Box.Left + Quarter);
+	EXPECT_GT(FMath::Abs(Moved.R - First.R) + FMath::Abs(Moved.B - First.B), 0.2f);
+	ASSERT_EQ(Text->GetGeometry()->VertexAttributes.Num(), Before.Num());
+	EXPECT_EQ(std::memcmp(Text->GetGeometry()->VertexAttributes.GetData(), Before.GetData(), Before.Num() * sizeof(FVessaUIVertexAttribute)), 0);
+}
