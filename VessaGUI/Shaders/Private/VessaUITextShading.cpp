@@ -2,8 +2,8 @@
 //
 // Distances are kept in ems (fractions of the font size), the unit of every style field: an
 // atlas texel of a distance-field font is 1 / SampleFontSize em, and its texel value v stands for
-// (v - 0.5) x 2 x SDFRadius texels inside the outline (VessaUI_FontAtlasInfo holds the atlas
-// size, 2 x SDFRadius and +-SampleFontSize). A pixel's size in ems comes from the atlas UV's
+// (v - 0.5) x 2 x SDFRadius texels inside the outline (VessaUI_FontAtlasInfo's z and w hold
+// +-2 x SDFRadius and +-SampleFontSize). A pixel's size in ems comes from the atlas UV's
 // screen derivatives, so edges stay one pixel soft at every scale.
 //
 // Layers (the geometry draws every underlay below every outline below every face):
@@ -192,7 +192,8 @@ float FieldDistance(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Pa
 {
 	const FVector4f T = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
 	const float V = bMultiChannel ? FMath::Max(FMath::Min(T.X, T.Y), FMath::Min(FMath::Max(T.X, T.Y), T.Z)) : T.X;
-	const float Spread = FMath::Max(P.VessaUI_FontAtlasInfo.Z, 1e-3f);
+	// The sign of the range and of the em size carries the correction settings, not the field.
+	const float Spread = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.Z), 1e-3f);
 	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
 	return (V - 0.5f) * Spread / EmTexels;
 }
@@ -247,7 +248,9 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	}
 
 	const bool bMultiChannel = Kind == 0x3F03u;
-	const FVector2f AtlasSize(FMath::Max(P.VessaUI_FontAtlasInfo.X, 1.f), FMath::Max(P.VessaUI_FontAtlasInfo.Y, 1.f));
+	const FRHITexture* AtlasData = P.VessaUI_FontTex->GetReferencedTexture();
+	const FIntPoint AtlasExtent = AtlasData ? AtlasData->GetSizeXY() : FIntPoint(int32(P.VessaUI_FontAtlasInfo.X), int32(P.VessaUI_FontAtlasInfo.Y));
+	const FVector2f AtlasSize(FMath::Max(float(AtlasExtent.X), 1.f), FMath::Max(float(AtlasExtent.Y), 1.f));
 	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
 	const float TexelsPerPixel = 0.5f * (FVector2f(DX.X * AtlasSize.X, DX.Y * AtlasSize.Y).Size() + FVector2f(DY.X * AtlasSize.X, DY.Y * AtlasSize.Y).Size());
 	const float Pixel = FMath::Max(TexelsPerPixel / EmTexels, 1e-5f);

@@ -100,11 +100,19 @@ protected:
 		GameInstance->SetWorld(World);
 		World->BeginPlay();
 		Root = MakeWidget(World, TEXT("Root"));
-		Root->SetWidth(240.f);
-		Root->SetHeight(80.f);
-		Text = static_cast<UVessaText*>(Root->CreateNewVisual(UVessaText::StaticClass()));
+		UVessaWidget* Child = MakeWidget(World, TEXT("Text"));
+		Root->AddChild(Child);
+		Child->SetWidth(240.f);
+		Child->SetHeight(80.f);
+		Text = static_cast<UVessaText*>(Child->CreateNewVisual(UVessaText::StaticClass()));
+		UVessaWidget::RegisterHierarchy(Root);
 		Canvas = Root->AddComponent<UVessaCanvas>();
 		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		Frame();
+		if (Text->GetDataRow() < 0)
+		{
+			Canvas->RegisterWidgetDataRow(Text);
+		}
 	}
 	void TearDown() override
 	{
@@ -224,8 +232,8 @@ bool IsWhite(const FLinearColor& C) { return C.R > 0.95f && C.G > 0.95f && C.B >
 bool IsGrey(const FLinearColor& C) { return FMath::Abs(C.R - 0.5f) < 0.02f && FMath::Abs(C.G - 0.5f) < 0.02f && FMath::Abs(C.B - 0.5f) < 0.02f; }
 } // namespace
 
-// A glyph is its outline, not its quad: the stem of an "l" is white, the space beside it grey,
-// and the pixels covered stay close to the glyph's area for each kind of atlas.
+// A glyph is its outline, not its quad: across the middle of an "o" the row is grey, white
+// (the ring), grey (the counter), white, grey, for each kind of atlas.
 TEST_F(VessaTextPicture, GlyphsShowTheirOutlinesForEveryAtlasKind)
 {
 	struct FCase
@@ -243,18 +251,22 @@ TEST_F(VessaTextPicture, GlyphsShowTheirOutlinesForEveryAtlasKind)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		Show(Case.Font, TEXT("l"), 64.f);
+		Show(Case.Font, TEXT("o"), 64.f);
 		const FPicture Picture = Draw();
 		ASSERT_EQ(Picture.Pixels.Num(), TargetW * TargetH);
+		const TArray<FVessaTextDisplayGlyph>& Glyphs = Text->GetLayout().GetResult().Glyphs;
+		ASSERT_GE(Glyphs.Num(), 1);
+		// The "o" stands on the baseline, 0.55 em high: its middle about 17 units above it.
 		const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
 		const float CentreX = 0.5f * (Box.Left + Box.Right);
-		const float CentreY = 0.5f * (Box.Bottom + Box.Top);
-		EXPECT_TRUE(IsWhite(Picture.At(CentreX, CentreY))) << "the stem";
-		EXPECT_TRUE(IsGrey(Picture.At(CentreX + 10.f, CentreY))) << "beside the stem, inside the quad";
-		// DejaVu Sans's "l" at 64: a stem about 9 by 49 units.
-		const int32 Covered = Picture.Count([](const FLinearColor& C) { return C.R > 0.75f; });
-		EXPECT_GT(Covered, 300);
-		EXPECT_LT(Covered, 650) << "no solid quads";
+		const float Middle = Glyphs[0].Y + 17.f;
+		TArray<bool> Row;
+		for (float X = CentreX - 40.f; X <= CentreX + 40.f; X += 1.f) Row.Add(IsWhite(Picture.At(X, Middle)));
+		int32 Runs = 0;
+		for (int32 K = 0; K < Row.Num(); ++K) Runs += Row[K] && (K == 0 || !Row[K - 1]) ? 1 : 0;
+		EXPECT_EQ(Runs, 2) << "two strokes of the ring";
+		EXPECT_TRUE(IsGrey(Picture.At(CentreX, Middle))) << "the counter";
+		EXPECT_TRUE(IsGrey(Picture.At(CentreX, Middle + 30.f))) << "above the glyph";
 	}
 }
 
@@ -267,10 +279,14 @@ TEST_F(VessaTextPicture, StyleEffectsDrawFromTheStyleBlock)
 	const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
 	const float CentreX = 0.5f * (Box.Left + Box.Right);
 	const float CentreY = 0.5f * (Box.Bottom + Box.Top);
-	// The stem's right edge, found on the plain picture.
+	ASSERT_TRUE(IsWhite(Plain.At(CentreX, CentreY)));
+	// The stem's right edge and its foot, found on the plain picture.
 	float Edge = CentreX;
 	while (Edge < CentreX + 30.f && IsWhite(Plain.At(Edge + 1.f, CentreY))) Edge += 1.f;
 	ASSERT_LT(Edge, CentreX + 30.f);
+	float Foot = CentreY;
+	while (Foot > CentreY - 60.f && IsWhite(Plain.At(CentreX, Foot - 1.f))) Foot -= 1.f;
+	ASSERT_GT(Foot, CentreY - 60.f);
 
 	{
 		SCOPED_TRACE("outline");
@@ -293,9 +309,9 @@ TEST_F(VessaTextPicture, StyleEffectsDrawFromTheStyleBlock)
 		Text->SetTextStyle(Style);
 		const FPicture Picture = Draw();
 		// Moved 6.4 units right and down: dark right of the stem and below its foot, not left of it.
-		EXPECT_LT(Picture.At(Edge + 3.f, CentreY).R, 0.1f);
+		EXPECT_LT(Picture.At(Edge + 4.f, CentreY).R, 0.1f);
 		EXPECT_TRUE(IsGrey(Picture.At(CentreX - 12.f, CentreY)));
-		EXPECT_LT(Picture.At(CentreX + 3.f, Box.Bottom - 3.f).R, 0.1f);
+		EXPECT_LT(Picture.At(CentreX + 6.f, Foot - 3.f).R, 0.1f);
 		EXPECT_TRUE(IsWhite(Picture.At(CentreX, CentreY)));
 	}
 	{
@@ -357,12 +373,13 @@ TEST_F(VessaTextPicture, FacePaintsComeFromThePaintRows)
 	EXPECT_GT(First.R, First.B + 0.3f);
 	EXPECT_GT(Last.B, Last.R + 0.3f);
 
-	// Half a period later the gradient has moved; the vertices stay as they were.
+	// Moved half the box to the right, the red reaches the last letter; the vertices stay as
+	// they were.
 	const TArray<FVessaUIVertexAttribute> Before = Text->GetGeometry()->VertexAttributes;
 	Text->SetFacePaintPhase(0.5f);
 	Picture = Draw();
-	const FLinearColor Moved = Picture.MeanChanged(Box.Left, Box.Left + Quarter);
-	EXPECT_GT(FMath::Abs(Moved.R - First.R) + FMath::Abs(Moved.B - First.B), 0.2f);
+	const FLinearColor Moved = Picture.MeanChanged(Box.Right - Quarter, Box.Right);
+	EXPECT_GT(Moved.R, Last.R + 0.2f);
 	ASSERT_EQ(Text->GetGeometry()->VertexAttributes.Num(), Before.Num());
 	EXPECT_EQ(std::memcmp(Text->GetGeometry()->VertexAttributes.GetData(), Before.GetData(), Before.Num() * sizeof(FVessaUIVertexAttribute)), 0);
 }
