@@ -10,6 +10,7 @@
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "Fonts/VessaUIFontData_DistanceField.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "RHI.h"
 #include "RenderGraphBuilder.h"
 #include "RenderingThread.h"
@@ -147,11 +148,16 @@ protected:
 		World->SendAllEndOfFrameUpdates();
 	}
 
-	// Updates the text as a frame does, flushes its rows and draws its quads alone into a
-	// grey target, one unit a pixel.
+	// Updates the text as a frame does, uploads the glyph atlases and the rows and draws the
+	// text's quads alone into a grey target, one unit a pixel.
 	FPicture Draw()
 	{
-		Frame();
+		// A second frame picks up what the first one's new glyphs changed in the atlas.
+		for (int32 K = 0; K < 2; ++K)
+		{
+			Frame();
+			UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+		}
 		if (UVessaUIDataAsTexture* Widgets = Canvas->GetWidgetPropertyDataAsTexture()) Widgets->FlushPendingRowUpdates();
 		UVessaUIDataAsTexture* Paint = UVessaUIManagerWorldSubsystem::Get(World)->GetPaintRows();
 		if (Paint)
