@@ -1,4 +1,9 @@
 #include "NiagaraEmitter.h"
+// Every renderer class registers itself when a source of this library includes it: assets name
+// them by path before any caller has.
+#include "NiagaraMeshRendererProperties.h"
+#include "NiagaraRibbonRendererProperties.h"
+#include "NiagaraSpriteRendererProperties.h"
 
 bool UNiagaraEmitter::WritesParticleAttribute(const FNiagaraVariableBase& Attribute) const
 {

@@ -20,3 +20,6 @@ public:
 
 	virtual bool GetIsActive() const { return bIsEnabled; }
 };
+
+// The types renderer properties reflect references to.
+#include "Materials/MaterialInterface.h"
