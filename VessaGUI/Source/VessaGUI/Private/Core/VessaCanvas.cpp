@@ -1,6 +1,7 @@
 #include "Core/VessaCanvas.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
+#include "Core/VessaClipNode.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -50,6 +51,11 @@ void UVessaCanvas::OnRegister()
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		Widget->OnCanvasComponentRegistered(this);
+		Widget->OnAttachmentChangedEvent.RemoveAll(this);
+		Widget->OnActiveInHierarchyChangedEvent.RemoveAll(this);
+		Widget->OnAttachmentChangedEvent.AddWeakLambda(this, [this]() { OnWidgetAttachmentChanged(); });
+		Widget->OnActiveInHierarchyChangedEvent.AddWeakLambda(this, [this](bool) { OnWidgetActiveChanged(); });
+		OnWidgetAttachmentChanged();
 	}
 	if (!IsLive(ClipDataAsTexture))
 	{
@@ -119,6 +125,8 @@ void UVessaCanvas::OnUnregister()
 	if (IsValid(Widget))
 	{
 		Widget->OnCanvasComponentUnregistered();
+		Widget->OnAttachmentChangedEvent.RemoveAll(this);
+		Widget->OnActiveInHierarchyChangedEvent.RemoveAll(this);
 	}
 	UnbindViewportResized();
 }
@@ -314,6 +322,70 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 	{
 		InParent->ChildrenCanvasArray.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
 		InParent->MarkHierarchyChanged();
+	}
+}
+
+void UVessaCanvas::OnWidgetAttachmentChanged()
+{
+	AddDirtyFlags(EVessaCanvasDirtyFlags::Update);
+	RequestFullUpdate();
+	UnregisterFromRenderer(true);
+	UpdateActualRenderMode(true);
+	UVessaWidget* Widget = GetWidget();
+	UVessaWidget* Parent = IsLive(Widget) ? Widget->GetLiveParent() : nullptr;
+	UVessaCanvas* NewParent = nullptr;
+	for (UVessaWidget* Ancestor = Parent; Ancestor; Ancestor = Ancestor->GetLiveParent())
+	{
+		if (UVessaCanvas* Candidate = Ancestor->GetCanvasComponent(); IsLive(Candidate))
+		{
+			NewParent = Candidate;
+			break;
+		}
+	}
+	SetParentCanvas(NewParent);
+	bTopLevelWidget = Parent == nullptr;
+}
+
+void UVessaCanvas::OnWidgetActiveChanged()
+{
+	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLive(Parent))
+	{
+		Parent->MarkHierarchyChanged();
+	}
+}
+
+TSharedPtr<FVessaClipNode> UVessaCanvas::RegisterClipData(UVessaWidget* Widget)
+{
+	if (!Widget || !UpdateRootCanvas(false))
+	{
+		return nullptr;
+	}
+	UVessaCanvas* Root = GetRootCanvas();
+	if (!IsLive(Root) || !IsLive(Root->ClipDataAsTexture))
+	{
+		return nullptr;
+	}
+	TSharedPtr<FVessaClipNode> Node = MakeShared<FVessaClipNode>(FVessaClipNode::KindRect, Widget, Root->ClipDataAsTexture, nullptr);
+	Root->ClipDataEntries.Add(Node);
+	return Node;
+}
+
+void UVessaCanvas::UnregisterClipData(UVessaWidget* Widget, const TSharedPtr<FVessaClipNode>& Handle)
+{
+	UVessaCanvas* Root = GetRootCanvas();
+	if (!Handle || !IsLive(Root))
+	{
+		return;
+	}
+	TArray<TSharedPtr<FVessaClipNode>>& Entries = Root->ClipDataEntries;
+	if (!IsLive(Widget))
+	{
+		Entries.RemoveAll([&Handle](const TSharedPtr<FVessaClipNode>& Entry) { return Entry == Handle; });
+		return;
+	}
+	for (FVessaClipNode* Node = Handle.Get(); Node && Node->Owner.Get() == Widget; Node = Node->Parent.Get())
+	{
+		Entries.RemoveAll([Node](const TSharedPtr<FVessaClipNode>& Entry) { return Entry.Get() == Node; });
 	}
 }
 

@@ -8,6 +8,11 @@
 #include "Core/VessaUISettings.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "RenderingThread.h"
+#include "Shapes/VessaLayerGroup.h"
+#include "Shapes/VessaLayerStyle.h"
+#include "VessaUIEffect.h"
+#include "VessaUILayerStyleRenderData.h"
 #include "VessaUISectionData.h"
 
 #include <cmath>
@@ -36,6 +41,128 @@ bool NeedsBlendLayer(const FVessaCanvasDrawEntry& Entry, bool bBuiltInShader)
 		return false;
 	}
 	return uint8(Entry.Element->BlendMode) > uint8(EVessaUIBlendMode::Multiply) && (Entry.Element->Material.IsValid() || !bBuiltInShader);
+}
+
+UVessaVisual* LiveVisualOf(const UVessaWidget* Widget)
+{
+	UVessaVisual* Visual = Widget ? Widget->GetVisual() : nullptr;
+	return IsValid(Visual) ? Visual : nullptr;
+}
+
+UVessaVisual* CustomSectionVisualOf(const FVessaCanvasDrawEntry& Entry)
+{
+	if (Entry.Kind != uint8(EVessaUIDrawCallKind::Batch))
+	{
+		return nullptr;
+	}
+	UVessaVisual* Visual = LiveVisualOf(Entry.Widget.Get());
+	return Visual && Visual->FillsOwnLayerSectionData() ? Visual : nullptr;
+}
+
+// Why a widget is drawn into a layer of its own; nothing set when it is not.
+struct FOwnLayer
+{
+	UVessaLayerGroup* Group = nullptr;
+	UVessaVisual* Visual = nullptr;
+	UVessaLayerStyle* Style = nullptr;
+	// The style is on the layer path but cannot take the whole widget: its layer holds the
+	// widget alone.
+	bool bStyleOnWidgetAlone = false;
+	bool NeedsSubtreeLayer() const { return Group || Visual || (Style && !bStyleOnWidgetAlone); }
+};
+
+FOwnLayer FindOwnLayer(UVessaWidget* Widget)
+{
+	FOwnLayer Result;
+	if (UVessaLayerGroup* Group = Cast<UVessaLayerGroup>(Widget->GetLayerGroup()); IsValid(Group) && Group->IsIsolated())
+	{
+		Result.Group = Group;
+	}
+	UVessaVisual* Visual = LiveVisualOf(Widget);
+	if (Visual && Visual->DrawsAsOwnLayer())
+	{
+		Result.Visual = Visual;
+	}
+	if (UVessaLayerStyle* Style = UVessaLayerStyle::FindOnWidget(Widget); Style && Style->GetPath() == EVessaLayerStylePath::Group)
+	{
+		Result.Style = Style;
+		Result.bStyleOnWidgetAlone = !Style->NeedsGroupLayer() && !Result.Visual && !Result.Group;
+	}
+	return Result;
+}
+
+// The render side's copy of a style's resolved effects, made once per resolved snapshot so that
+// an unchanged style keeps the identity the mesh compares by.
+TSharedPtr<const FVessaUILayerStyleRenderData> StyleRenderDataFor(const TSharedPtr<const FVessaResolvedLayerEffects>& Effects)
+{
+	struct FCached
+	{
+		TWeakPtr<const FVessaResolvedLayerEffects> Source;
+		TSharedPtr<const FVessaUILayerStyleRenderData> RenderData;
+	};
+	static TMap<const FVessaResolvedLayerEffects*, FCached> Cache;
+	if (!Effects)
+	{
+		return nullptr;
+	}
+	if (const FCached* Found = Cache.Find(Effects.Get()); Found && Found->Source.Pin() == Effects)
+	{
+		return Found->RenderData;
+	}
+	for (auto It = Cache.CreateIterator(); It; ++It)
+	{
+		if (!It->Value.Source.IsValid())
+		{
+			It.RemoveCurrent();
+		}
+	}
+	TSharedPtr<FVessaUILayerStyleRenderData> Data = MakeShared<FVessaUILayerStyleRenderData>();
+	Data->Records = Effects->Rows;
+	Data->RecordCount = Effects->Rows.Num();
+	Data->OuterSlotCount = FMath::Clamp(Effects->ChannelCount, 0, 3);
+	for (int32 Slot = 0; Slot < 3; ++Slot)
+	{
+		Data->OuterSlotBlendModes[Slot] = EVessaUIBlendMode(Effects->ChannelBlendModes[Slot]);
+	}
+	if (Effects->HasTextures())
+	{
+		UTexture* Pattern0 = Effects->Textures[0].Get();
+		UTexture* Pattern1 = Effects->Textures[1].Get();
+		ENQUEUE_RENDER_COMMAND(FVessaUILayerStyle_UpdatePatterns)([Data, Pattern0, Pattern1]() { Data->UpdateRenderResources(Pattern0, Pattern1); });
+	}
+	Cache.Add(Effects.Get(), FCached{Effects, Data});
+	return Data;
+}
+
+float StyleMarginOf(UVessaLayerStyle* Style, TSharedPtr<const FVessaUILayerStyleRenderData>& OutData)
+{
+	const TSharedPtr<const FVessaResolvedLayerEffects> Effects = Style->GetCachedEffects();
+	OutData = StyleRenderDataFor(Effects);
+	return Effects ? Effects->MaxExtent : 0.f;
+}
+
+// The group's blend mode, opacity and mask into the layer's section data: the mask's clip-data
+// row and textures, the clip data in slot 3 and the mask's own in slots 7 and 8.
+void VessaFillGroupLayerData(UVessaLayerGroup* Group, UVessaCanvas* Canvas, FVessaUISectionData& Data)
+{
+	FVessaLayerGroupRenderParams Params;
+	Group->FillRenderLayerParams(Params, Canvas);
+	Data.BlendMode = uint8(Params.BlendMode);
+	Data.Opacity = Params.Opacity;
+	Data.MaskData = uint64(FMath::Max(Params.MaskRow, 0));
+	TWeakObjectPtr<UTexture>* Slots[3] = {&Data.Textures.ClipDataTexture, &Data.Textures.ClipMaskTexture0, &Data.Textures.ClipMaskTexture1};
+	for (int32 Slot = 0; Slot < 3; ++Slot)
+	{
+		*Slots[Slot] = Params.Textures.IsValidIndex(Slot) ? Params.Textures[Slot] : nullptr;
+	}
+}
+
+void GrowBounds(FBox& Bounds, float Margin)
+{
+	if (Bounds.IsValid && Margin > 0.f)
+	{
+		Bounds = Bounds.ExpandBy(double(Margin));
+	}
 }
 }
 
@@ -72,6 +199,7 @@ FVector4f VessaComputeLayerStyleRect(const FTransform& ComponentToWorld, const F
 
 void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 {
+	auto FillGroupLayerData = [this](UVessaLayerGroup* Group, FVessaUISectionData& Data) { VessaFillGroupLayerData(Group, this, Data); };
 	if (!IsValid(UIMesh) || !UIMesh->IsDrawnByUIRenderer())
 	{
 		return;
@@ -87,16 +215,27 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			break;
 		}
 	}
-	bool bBlendEntry = false;
-	for (const FVessaCanvasDrawEntry& Entry : Entries)
+	bool bLayerWidget = false;
+	for (const TObjectPtr<UVessaWidget>& Widget : WidgetList)
 	{
-		if (NeedsBlendLayer(Entry, bBuiltIn))
+		if (IsValid(Widget) && Widget->GetRenderCanvas() == this)
 		{
-			bBlendEntry = true;
-			break;
+			const FOwnLayer Own = FindOwnLayer(Widget);
+			if (Own.Group || Own.Visual || Own.Style)
+			{
+				bLayerWidget = true;
+				break;
+			}
 		}
 	}
-	if (!bClipWidget && !bBlendEntry)
+	bool bBlendEntry = false;
+	bool bCustomEntry = false;
+	for (const FVessaCanvasDrawEntry& Entry : Entries)
+	{
+		bBlendEntry |= NeedsBlendLayer(Entry, bBuiltIn);
+		bCustomEntry |= CustomSectionVisualOf(Entry) != nullptr;
+	}
+	if (!bClipWidget && !bLayerWidget && !bBlendEntry && !bCustomEntry)
 	{
 		return;
 	}
@@ -134,6 +273,45 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 		Data->LayerIndex = VessaMakeLayerIndex(ObjectIndex, Running);
 		return Data;
 	};
+	if (bLayerWidget)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			UVessaWidget* Widget = WidgetList[Index];
+			if (!IsValid(Widget) || Widget->GetRenderCanvas() != this)
+			{
+				continue;
+			}
+			const FOwnLayer Own = FindOwnLayer(Widget);
+			if (!Own.Group && !Own.Visual && !Own.Style)
+			{
+				continue;
+			}
+			TSharedPtr<FVessaUISectionData> Data = NewData(0);
+			FVessaLayerScope& Scope = Scopes.AddDefaulted_GetRef();
+			Scope.First = Index;
+			Scope.Last = Own.NeedsSubtreeLayer() ? SubtreeEnd[Index] - 1 : Index;
+			Scope.Type = 2;
+			Scope.SectionData = Data;
+			Scope.Widget = Widget;
+			if (Own.Group)
+			{
+				Scope.LayerGroup = Own.Group;
+				FillGroupLayerData(Own.Group, *Data);
+			}
+			if (Own.Visual)
+			{
+				Scope.LayerVisual = Own.Visual;
+				Data->LayerData = Own.Visual->GetLayerData();
+			}
+			if (Own.Style)
+			{
+				Scope.LayerStyle = Own.Style;
+				StyleMarginOf(Own.Style, Data->EffectData);
+			}
+			++Running;
+		}
+	}
 	if (bClipWidget)
 	{
 		TSet<const UVessaWidget*> Clipped;
@@ -173,7 +351,9 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			}
 			const int32* LastIndex = WidgetOrderMap.Find(Siblings[LastSibling]);
 			const int32 ClipLast = (LastIndex ? SubtreeEnd[*LastIndex] : SubtreeEnd[Index]) - 1;
-			const int32 SourceLast = Below->GetVisual() ? *BelowIndex : SubtreeEnd[*BelowIndex] - 1;
+			const UVessaLayerGroup* BelowGroup = Cast<UVessaLayerGroup>(Below->GetLayerGroup());
+			const bool bSourceSubtree = !Below->GetVisual() || (IsValid(BelowGroup) && BelowGroup->IsIsolated());
+			const int32 SourceLast = bSourceSubtree ? SubtreeEnd[*BelowIndex] - 1 : *BelowIndex;
 			TSharedPtr<FVessaUISectionData> Source = NewData(1);
 			TSharedPtr<FVessaUISectionData> Target = NewData(2);
 			Target->LayerIndex = Source->LayerIndex;
@@ -203,12 +383,26 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 		Previous = Found ? *Found : Previous;
 		EntryWidget[Index] = Previous;
 	}
-	TArray<bool> BlendEntry;
-	BlendEntry.Init(false, Entries.Num());
-	if (bBlendEntry)
+	// Entries whose visual fills a layer section of its own: replaced by a scope of their own.
+	TArray<TSharedPtr<FVessaUISectionData>> CustomData;
+	CustomData.SetNum(Entries.Num());
+	bool bAnyCustom = false;
+	if (bBlendEntry || bCustomEntry)
 	{
 		for (int32 Index = 0; Index < Entries.Num(); ++Index)
 		{
+			if (UVessaVisual* Custom = CustomSectionVisualOf(Entries[Index]))
+			{
+				TSharedPtr<FVessaUISectionData> Data = MakeShared<FVessaUISectionData>();
+				if (Custom->FillCustomSectionData(*Data))
+				{
+					Data->LayerIndex = VessaMakeLayerIndex(ObjectIndex, Running);
+					++Running;
+					CustomData[Index] = Data;
+					bAnyCustom = true;
+				}
+				continue;
+			}
 			if (NeedsBlendLayer(Entries[Index], bBuiltIn))
 			{
 				TSharedPtr<FVessaUISectionData> Data = NewData(0);
@@ -223,7 +417,7 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			}
 		}
 	}
-	if (Scopes.Num() == 0)
+	if (Scopes.Num() == 0 && !bAnyCustom)
 	{
 		return;
 	}
@@ -268,6 +462,19 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			}
 			++NextScope;
 		}
+		if (CustomData[Index])
+		{
+			FVessaCanvasDrawEntry Begin;
+			Begin.Kind = uint8(EVessaUIDrawCallKind::LayerBegin);
+			Begin.LayerSectionData = CustomData[Index];
+			Begin.CustomSectionVisual = Entries[Index].Widget.IsValid() ? Entries[Index].Widget->GetVisual() : nullptr;
+			Begin.Widget = Entries[Index].Widget;
+			FVessaCanvasDrawEntry End = Begin;
+			End.Kind = uint8(EVessaUIDrawCallKind::LayerEnd);
+			Out.Add(std::move(Begin));
+			Out.Add(std::move(End));
+			continue;
+		}
 		Out.Add(std::move(Entries[Index]));
 		while (Stack.Num() > 0 && Scopes[Stack.Last()].Type == 3)
 		{
@@ -283,6 +490,7 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 
 void UVessaCanvas::UpdateLayerScopeBounds()
 {
+	auto FillGroupLayerData = [this](UVessaLayerGroup* Group, FVessaUISectionData& Data) { VessaFillGroupLayerData(Group, this, Data); };
 	if (!bNeedsLayerBounds || !IsValid(UIMesh))
 	{
 		return;
@@ -295,11 +503,26 @@ void UVessaCanvas::UpdateLayerScopeBounds()
 		bool bUnbounded = false;
 	};
 	TArray<FOpen> Stack;
-	auto Finish = [this, &M](const FOpen& Scope) {
+	auto Finish = [this, &M, &FillGroupLayerData](const FOpen& Scope) {
 		FVessaUIDrawCall& Begin = BatchResult.DrawCalls[Scope.Begin];
 		FVessaUISectionData Data = Begin.LayerSectionData ? *Begin.LayerSectionData : FVessaUISectionData();
 		Data.Textures.ReleaseResources();
-		if (Scope.bUnbounded)
+		if (UVessaLayerGroup* Group = Cast<UVessaLayerGroup>(Begin.LayerGroup.Get()); IsValid(Group))
+		{
+			FillGroupLayerData(Group, Data);
+		}
+		if (UVessaVisual* Custom = Cast<UVessaVisual>(Begin.CustomSectionVisual.Get()); IsValid(Custom))
+		{
+			const int32 LayerIndex = Data.LayerIndex;
+			Data = FVessaUISectionData();
+			Data.LayerIndex = LayerIndex;
+			if (!Custom->FillCustomSectionData(Data))
+			{
+				Data.Textures = FVessaDrawTextureSet();
+				Data.bCustomContent = 1;
+			}
+		}
+		else if (Scope.bUnbounded)
 		{
 			Data.Bounds = FBox(FVector(0, 0, 0), FVector(0, 0, 0));
 			Data.Bounds.IsValid = 0;
@@ -312,6 +535,27 @@ void UVessaCanvas::UpdateLayerScopeBounds()
 		{
 			const FBoxSphereBounds Whole = UIMesh->CalcBounds(UIMesh->GetComponentTransform());
 			Data.Bounds = FBox(Whole.Origin - Whole.BoxExtent, Whole.Origin + Whole.BoxExtent);
+		}
+		if (UVessaVisual* LayerVisual = Cast<UVessaVisual>(Begin.LayerVisual.Get()); IsValid(LayerVisual))
+		{
+			Data.LayerData = LayerVisual->GetLayerData();
+			if (Data.LayerData)
+			{
+				GrowBounds(Data.Bounds, Data.LayerData->GetCaptureMargin());
+			}
+		}
+		if (UVessaLayerStyle* Style = Cast<UVessaLayerStyle>(Begin.LayerStyle.Get()); IsValid(Style))
+		{
+			const float Margin = StyleMarginOf(Style, Data.EffectData);
+			if (Data.EffectData)
+			{
+				GrowBounds(Data.Bounds, Margin);
+			}
+			if (const UVessaWidget* StyleWidget = Style->GetWidget())
+			{
+				Data.LayerStyleRect = VessaComputeLayerStyleRect(UIMesh->GetComponentTransform(), StyleWidget->GetWorldTransform(), StyleWidget->GetWidth(),
+					StyleWidget->GetHeight(), StyleWidget->GetPivot());
+			}
 		}
 		Data.LayerTransform = M;
 		UIMesh->SetLayerSectionData(Begin.Section, Data);

@@ -355,6 +355,13 @@ void UVessaCanvas::BindDrawCallMaterials()
 		Parameters.SetTexture(VessaUIMaterialParameters::ClipMaskTexture1, AsTexture(Call.ClipMaskTexture1.Get()));
 		const FVector4f Atlas = VessaComputeFontAtlasInfo(Call.FontTexture.Get(), Call.FontData.Get());
 		Parameters.SetVector(VessaUIMaterialParameters::FontAtlasInfo, FLinearColor(Atlas.X, Atlas.Y, Atlas.Z, Atlas.W));
+		for (const TWeakObjectPtr<UVessaVisual>& Entry : Call.Visuals)
+		{
+			if (const UVessaVisual* Visual = Entry.Get(); IsValid(Visual))
+			{
+				Visual->AddMaterialParameters(Parameters);
+			}
+		}
 		if (Proxy && !Parameters.Equals(Proxy->GetGameThreadParameters()))
 		{
 			Proxy->SetParameters(Parameters);

@@ -20,6 +20,7 @@
 #include "RHI.h"
 #include "SceneViewExtension.h"
 #include "VessaUIStats.h"
+#include "Visuals/VessaText.h"
 #include "Visuals/VessaVisualBatchMesh.h"
 #include "Visuals/VessaVisualDirectMesh.h"
 #include "Visuals/VessaVisualPostProcess.h"
@@ -324,16 +325,24 @@ void UVessaCanvas::UpdateWidget(UVessaWidget* Widget, UVessaCanvas* Root)
 {
 	if (Root)
 	{
-		Widget->RefreshClipNode(Root->ClipDataAsTexture, Root->ClipDataEntries);
+		Widget->RefreshClipNode(this);
 	}
 	if (!DrawsWidget(Widget))
 	{
 		return;
 	}
 	UVessaVisual* Visual = Widget->GetVisual();
-	if (IsLive(Visual) && Widget->GetRenderVisibleInHierarchy())
+	if (!IsLive(Visual))
+	{
+		return;
+	}
+	if (Widget->GetRenderVisibleInHierarchy())
 	{
 		Visual->UpdateGeometry();
+	}
+	else if (Visual->IsA<UVessaText>())
+	{
+		Visual->OnHiddenInCanvasUpdate();
 	}
 }
 

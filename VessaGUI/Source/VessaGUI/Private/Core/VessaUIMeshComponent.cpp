@@ -7,6 +7,7 @@
 #include "RenderingThread.h"
 #include "SceneInterface.h"
 #include "VessaUIMaterialProxy.h"
+#include "VessaUIMeshSceneProxy.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaUIGeometry.h"
@@ -237,6 +238,11 @@ void UVessaUIMeshComponent::ReleaseRenderRoot()
 		FVessaUIRenderRootRef Root = std::move(RenderRoot);
 		RenderRoot.Reset();
 		ENQUEUE_RENDER_COMMAND(FVessaUIRenderRoot_Release)([Root]() { Root->Release(); });
+		// The scene proxy draws the released root: the next one takes the new root.
+		if (SceneProxy)
+		{
+			MarkRenderStateDirty();
+		}
 	}
 	for (const FVessaUIMeshSectionRef& Section : Sections)
 	{
@@ -657,6 +663,10 @@ FVessaUIMeshSectionRef UVessaUIMeshComponent::AcquireSection(EVessaUISectionKind
 			ChildMesh->OwnerMesh = this;
 			ChildMesh->OnRenderRootCreated.AddWeakLambda(this, [this](UVessaUIMeshComponent* Child) { ReassignChildCanvasSectionData(this, Child); });
 		}
+		if (IsValid(ChildMesh))
+		{
+			ChildMesh->SyncSceneProxyState();
+		}
 		if (!S.Proxy)
 		{
 			AddSectionToRoot(S);
@@ -979,6 +989,7 @@ void UVessaUIMeshComponent::FlushPendingSectionUpdates()
 		EmptyPending();
 		return;
 	}
+	SyncSceneProxyState();
 	if (PendingBackdropBounds.Num() > 0)
 	{
 		ENQUEUE_RENDER_COMMAND(FVessaUIMeshSectionProxy_SetBackdropBounds)([List = std::move(PendingBackdropBounds)]() {
@@ -1181,4 +1192,37 @@ int32 UVessaUIMeshComponent::GetNumMaterials() const
 		}
 	}
 	return Count;
+}
+
+FPrimitiveSceneProxy* UVessaUIMeshComponent::CreateSceneProxy()
+{
+	if (Sections.Num() == 0)
+	{
+		return nullptr;
+	}
+	GetOrCreateRenderRoot();
+	if (!RenderRoot)
+	{
+		return nullptr;
+	}
+	return new FVessaUIMeshSceneProxy(this, RenderRoot);
+}
+
+void UVessaUIMeshComponent::SyncSceneProxyState()
+{
+	// The proxy is made with the root and the owner state of its time; it is made again when
+	// either has changed, and made first once a section exists.
+	if (!SceneProxy || Sections.Num() == 0)
+	{
+		if ((Sections.Num() > 0) != (SceneProxy != nullptr) && !IsRenderStateDirty())
+		{
+			MarkRenderStateDirty();
+		}
+		return;
+	}
+	const FVessaUIMeshSceneProxy* Proxy = static_cast<const FVessaUIMeshSceneProxy*>(SceneProxy);
+	if ((Proxy->GetRoot() != RenderRoot || Proxy->WasMadeWithoutOwnerMesh() != !OwnerMesh.IsValid()) && !IsRenderStateDirty())
+	{
+		MarkRenderStateDirty();
+	}
 }

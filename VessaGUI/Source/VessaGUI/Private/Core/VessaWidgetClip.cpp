@@ -603,9 +603,9 @@ void UVessaWidget::RefreshClipMaterials()
 
 // Nodes ----------------------------------------------------------------------------------------
 
-void UVessaWidget::RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TSharedPtr<FVessaClipNode>>& NodeList)
+void UVessaWidget::RefreshClipNode(UVessaCanvas* Canvas)
 {
-	if (!HasState(EVessaHierarchyState::ClipDirty))
+	if (!HasState(EVessaHierarchyState::ClipDirty) || !IsLive(Canvas))
 	{
 		return;
 	}
@@ -613,13 +613,23 @@ void UVessaWidget::RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TS
 
 	if (HasState(EVessaHierarchyState::ClipChainDirty))
 	{
-		for (FVessaClipNode* Node = ClipNode.Get(); Node && Node->Owner.Get() == this; Node = Node->Parent.Get())
+		if (ClipNode && ClipNode->Owner.Get() == this)
 		{
-			NodeList.RemoveAll([Node](const TSharedPtr<FVessaClipNode>& Entry) { return Entry.Get() == Node; });
+			Canvas->UnregisterClipData(this, ClipNode);
 		}
 		ClipNode.Reset();
 		SetState(EVessaHierarchyState::ClipChainDirty, false);
 	}
+	// A record of this widget's own, chained onto Parent.
+	auto MakeNode = [this, Canvas](uint8 Kind, TSharedPtr<FVessaClipNode> Parent) {
+		TSharedPtr<FVessaClipNode> Node = Canvas->RegisterClipData(this);
+		if (Node)
+		{
+			Node->Kind = Kind;
+			Node->Parent = std::move(Parent);
+		}
+		return Node;
+	};
 
 	UVessaWidget* ParentWidget = GetLiveParent();
 	TSharedPtr<FVessaClipNode> P = ParentWidget ? ParentWidget->ClipNode : nullptr;
@@ -641,9 +651,11 @@ void UVessaWidget::RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TS
 	else if (UVessaWidget* Underlay = FindClipToBelowUnderlay())
 	{
 		TSharedPtr<FVessaClipNode> UnderlayParent = IsOverrideMode(Mode) ? nullptr : Underlay->ClipNode;
-		UnderlayNode = MakeShared<FVessaClipNode>(FVessaClipNode::KindUnderlay, this, DataTexture, UnderlayParent);
-		UnderlayNode->Underlay = Underlay;
-		NodeList.Add(UnderlayNode);
+		UnderlayNode = MakeNode(FVessaClipNode::KindUnderlay, UnderlayParent);
+		if (UnderlayNode)
+		{
+			UnderlayNode->Underlay = Underlay;
+		}
 	}
 	const TSharedPtr<FVessaClipNode> Below = UnderlayNode ? UnderlayNode : P;
 
@@ -655,15 +667,13 @@ void UVessaWidget::RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TS
 	case EVessaWidgetClipping::ClipToBounds:
 		if (!bKept)
 		{
-			ClipNode = MakeShared<FVessaClipNode>(FVessaClipNode::KindRect, this, DataTexture, Below);
-			NodeList.Add(ClipNode);
+			ClipNode = MakeNode(FVessaClipNode::KindRect, Below);
 		}
 		break;
 	case EVessaWidgetClipping::ClipToBoundsWithoutIntersecting:
 		if (!bKept)
 		{
-			ClipNode = MakeShared<FVessaClipNode>(FVessaClipNode::KindRect, this, DataTexture, UnderlayNode);
-			NodeList.Add(ClipNode);
+			ClipNode = MakeNode(FVessaClipNode::KindRect, UnderlayNode);
 		}
 		break;
 	case EVessaWidgetClipping::Disabled:

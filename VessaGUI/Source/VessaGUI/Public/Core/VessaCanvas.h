@@ -231,6 +231,11 @@ public:
 
 	void UnregisterFromRenderer(bool bRecursive);
 	void UpdateActualRenderMode(bool bRecursive);
+	// The widget's events, subscribed while registered: a move in the tree finds the new parent
+	// canvas; hiding or showing the widget rebuilds the parent's draw calls.
+	void OnWidgetAttachmentChanged();
+	void OnWidgetActiveChanged();
+	bool IsTopLevelWidget() const { return bTopLevelWidget; }
 	using FActualRenderModeChanged = TMulticastDelegate<void(UVessaCanvas*, EVessaRenderMode, EVessaRenderMode)>;
 	FActualRenderModeChanged OnActualRenderModeChanged;
 
@@ -287,6 +292,12 @@ public:
 	// The root's clip data rows; made at registration with row 0 taken.
 	UVessaUIDataAsTexture* GetClipDataAsTexture() const { return ClipDataAsTexture; }
 	TArray<TSharedPtr<FVessaClipNode>>& GetClipDataEntries() { return ClipDataEntries; }
+	// A clip-data record for the widget on the root's clip data rows, listed with the root; none
+	// without a root, its texture or a widget.
+	TSharedPtr<FVessaClipNode> RegisterClipData(UVessaWidget* Widget);
+	// Takes the record, and the records chained behind it that the same widget owns, off the
+	// root's list.
+	void UnregisterClipData(UVessaWidget* Widget, const TSharedPtr<FVessaClipNode>& Handle);
 	// Background callables (vertex transforms of large geometries); made on demand.
 	FVessaCanvasAsyncFunctionQueue* GetAsyncFunctionQueue();
 	// Runs the callable on the deferred work queue, or at once when the queue is off.
@@ -579,6 +590,7 @@ private:
 	UVessaWidget* CachedWidget = nullptr;
 	EVessaRenderMode CachedActualRenderMode = EVessaRenderMode::None;
 	TArray<TSharedPtr<FVessaClipNode>> ClipDataEntries;
+	bool bTopLevelWidget = false;
 	TArray<TWeakObjectPtr<UVessaWidget>> PartialUpdateQueue;
 	TArray<TWeakObjectPtr<UVessaWidget>> InProgressUpdateQueue;
 	TMap<const UVessaWidget*, int32> WidgetOrderMap;

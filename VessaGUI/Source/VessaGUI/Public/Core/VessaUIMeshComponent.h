@@ -131,6 +131,11 @@ public:
 	// Engine.
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	int32 GetNumMaterials() const override;
+	// Only with a section and a render root.
+	FPrimitiveSceneProxy* CreateSceneProxy() override;
+	// Asks the engine for a new scene proxy when the present one was made for another root or
+	// owner state, or when none exists yet and the mesh has a section.
+	void SyncSceneProxyState();
 
 protected:
 	void OnRegister() override;

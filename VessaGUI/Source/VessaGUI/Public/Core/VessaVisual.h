@@ -15,6 +15,9 @@ class UVessaWidget;
 class UVessaVisualCustomRaycast;
 struct FVessaUIHitResult;
 struct FVessaUIGeometry;
+struct FVessaUIMaterialParameterSet;
+struct FVessaUISectionData;
+class IVessaUIEffect;
 
 UENUM(EVessaVisualType, uint8, VessaGUI, None = 0, BatchMesh = 1, PostProcess = 2, DirectMesh = 3)
 UENUM(EVessaVisualRaycastType, uint8, VessaGUI, Rect = 0, Mesh = 1, Custom = 2, VisiblePixel = 3)
@@ -108,6 +111,19 @@ public:
 	virtual void MarkAllDirty();
 	// The canvas calls this for each dirty widget's visual during its update.
 	virtual void UpdateGeometry() {}
+	// The canvas update found the widget hidden in its hierarchy; only the text reacts.
+	virtual void OnHiddenInCanvasUpdate() {}
+	// The visual's own values for the material proxy of the draw call it is drawn in, beside the
+	// UI's; most visuals have none.
+	virtual void AddMaterialParameters(FVessaUIMaterialParameterSet& Parameters) const { (void)Parameters; }
+	// Layer hooks. A visual that fills its own section data is drawn as a layer section of its
+	// own making; one that draws as a layer has its widget's subtree drawn into a layer first.
+	virtual bool FillsOwnLayerSectionData() const { return false; }
+	virtual bool DrawsAsOwnLayer() const { return false; }
+	// False when the visual declines: its layer then shows nothing of its own.
+	virtual bool FillCustomSectionData(FVessaUISectionData& Data) { (void)Data; return false; }
+	// The effect applied to the layer, whose capture margin widens the layer's bounds.
+	virtual TSharedPtr<const IVessaUIEffect> GetLayerData() const { return nullptr; }
 	virtual bool UsesPixelSnappedVertices() const { return true; }
 	virtual void GetLocalRect(FVector2D& OutMin, FVector2D& OutMax) const;
 	virtual void GetLocalBounds(FVector& OutMin, FVector& OutMax) const;

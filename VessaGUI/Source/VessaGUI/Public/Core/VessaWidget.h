@@ -904,7 +904,8 @@ public:
 	void RefreshClipMaterials();
 	// Called by the canvas for each widget whose clip is dirty while it rebuilds: makes, keeps or
 	// shares the widget's clip node. NodeList keeps the canvas's nodes alive.
-	void RefreshClipNode(UVessaUIDataAsTexture* DataTexture, TArray<TSharedPtr<FVessaClipNode>>& NodeList);
+	// The widget's clip records come from, and go back to, the canvas that draws it.
+	void RefreshClipNode(UVessaCanvas* Canvas);
 	// Writes the node's chain into its data row; queues the row only when its bytes changed.
 	static void WriteClipNodeRow(FVessaClipNode& Node);
 	static void GatherClipLevels(const FVessaClipNode& Node, TArray<FVessaClipLevel>& OutLevels);

@@ -1,11 +1,14 @@
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaLayerScopes.h"
+#include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUISettings.h"
 #include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "RenderingThread.h"
+#include "Shapes/VessaLayerGroup.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaUIEffect.h"
 #include "VessaUISectionData.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +175,149 @@ TEST(VessaLayerScopes, SortIsStableWiderFirstAndIndicesWrapUnsigned)
 	EXPECT_FLOAT_EQ(Rect.W, 50.f);
 	const FTransform Flat(FQuat::Identity, FVector(0, 0, 0), FVector(1, 0, 1));
 	EXPECT_FLOAT_EQ(VessaComputeLayerStyleRect(Flat, Widget, 100.f, 50.f, FVector2D(0.5, 0.5)).X, 0.f) << "no scale: no coordinate";
+}
+
+namespace
+{
+// The section data the mesh holds for the canvas's first layer section.
+const FVessaUISectionData* FirstLayerData(const UVessaCanvas* Canvas)
+{
+	for (const FVessaUIDrawCall& Call : Canvas->GetDrawCalls())
+	{
+		if (Call.GetKind() == EVessaUIDrawCallKind::LayerBegin && Call.Section)
+		{
+			return &Call.Section->SectionData;
+		}
+	}
+	return nullptr;
+}
+
+// The world bounds of the canvas's first batch section.
+FBox FirstBatchBounds(const UVessaCanvas* Canvas)
+{
+	for (const FVessaUIDrawCall& Call : Canvas->GetDrawCalls())
+	{
+		if (Call.GetKind() == EVessaUIDrawCallKind::Batch && Call.Section)
+		{
+			return Call.Section->Bounds;
+		}
+	}
+	return FBox(ForceInit);
+}
+
+class FMarginEffect final : public IVessaUIEffect
+{
+public:
+	FRDGTextureRef Apply(FRDGBuilder&, FGlobalShaderMap*, FRDGTextureRef Source, const FVessaUIEffectContext&) const override { return Source; }
+	float GetCaptureMargin() const override { return 5.f; }
+};
+
+// A quad drawn into a layer of its own, with an effect that reaches 5 units past it.
+class ULayeredQuadVisual : public UTestQuadVisual
+{
+	UCLASS_BODY(ULayeredQuadVisual, UTestQuadVisual, VessaGUITests)
+
+public:
+	bool DrawsAsOwnLayer() const override { return true; }
+	TSharedPtr<const IVessaUIEffect> GetLayerData() const override { return Effect; }
+	TSharedPtr<const IVessaUIEffect> Effect = MakeShared<FMarginEffect>();
+};
+
+// A quad that is its own layer section: it fills the section data, or declines once told to.
+class UCustomSectionQuadVisual : public UTestQuadVisual
+{
+	UCLASS_BODY(UCustomSectionQuadVisual, UTestQuadVisual, VessaGUITests)
+
+public:
+	bool FillsOwnLayerSectionData() const override { return true; }
+	bool FillCustomSectionData(FVessaUISectionData& Data) override
+	{
+		++Fills;
+		Data.Opacity = 0.25f;
+		return bFill;
+	}
+	bool bFill = true;
+	int32 Fills = 0;
+};
+}
+
+TEST(VessaLayerScopes, AGroupBelowFullOpacityDrawsItsSubtreeAsOneLayer)
+{
+	FScopeWorld W;
+	UVessaWidget* Group = MakeWidget(W.World, TEXT("Group"));
+	W.Root->AddChild(Group);
+	Group->SetWidth(100.0f);
+	Group->SetHeight(100.0f);
+	for (const double X : {-20.0, 0.0, 20.0})
+	{
+		W.Quad(Group, X);
+	}
+	W.Quad(W.Root, 200.0);
+	UVessaLayerGroup* Layer = Group->AddComponent<UVessaLayerGroup>();
+	ASSERT_NE(Layer, nullptr);
+	Layer->SetGroupOpacity(0.5f);
+	W.Start();
+	W.Frame();
+	EXPECT_EQ(W.Kinds(), TEXT("(B)B")) << "the three images batch inside the layer; the fourth stays out";
+	const FVessaUISectionData* Data = FirstLayerData(W.Canvas);
+	ASSERT_NE(Data, nullptr);
+	EXPECT_EQ(Data->Kind, 0);
+	EXPECT_FLOAT_EQ(Data->Opacity, 0.5f);
+	ASSERT_TRUE(Data->Bounds.IsValid);
+	const FBox Images = FirstBatchBounds(W.Canvas);
+	ASSERT_TRUE(Images.IsValid);
+	EXPECT_TRUE(Data->Bounds.GetSize().Equals(Images.GetSize(), 1e-3)) << "the layer covers the three images";
+
+	// Back at full opacity the group needs no layer.
+	Layer->SetGroupOpacity(1.0f);
+	W.Canvas->MarkAllDirty(true);
+	W.Frame();
+	W.Frame();
+	EXPECT_EQ(W.Kinds(), TEXT("B"));
+}
+
+TEST(VessaLayerScopes, ALayerVisualWidensItsLayerAndACustomSectionReplacesItsEntry)
+{
+	{
+		FScopeWorld W;
+		UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+		W.Root->AddChild(Holder);
+		Holder->SetWidth(10.0f);
+		Holder->SetHeight(10.0f);
+		Holder->CreateNewVisual(ULayeredQuadVisual::StaticClass());
+		W.Start();
+		W.Frame();
+		EXPECT_EQ(W.Kinds(), TEXT("(B)"));
+		const FVessaUISectionData* Data = FirstLayerData(W.Canvas);
+		ASSERT_NE(Data, nullptr);
+		ASSERT_TRUE(Data->LayerData.IsValid());
+		ASSERT_TRUE(Data->Bounds.IsValid);
+		const FBox Quad = FirstBatchBounds(W.Canvas);
+		ASSERT_TRUE(Quad.IsValid);
+		EXPECT_NEAR(Data->Bounds.GetSize().Y, Quad.GetSize().Y + 10.0, 1e-3) << "the effect's margin on each side";
+	}
+	{
+		FScopeWorld W;
+		W.Quad(W.Root, -100.0);
+		UVessaWidget* Holder = MakeWidget(W.World, TEXT("Custom"));
+		W.Root->AddChild(Holder);
+		Holder->SetWidth(10.0f);
+		Holder->SetHeight(10.0f);
+		UCustomSectionQuadVisual* Custom = static_cast<UCustomSectionQuadVisual*>(Holder->CreateNewVisual(UCustomSectionQuadVisual::StaticClass()));
+		W.Quad(W.Root, 100.0);
+		W.Start();
+		W.Frame();
+		EXPECT_EQ(W.Kinds(), TEXT("B()B")) << "the entry became a layer section of its own";
+		const FVessaUISectionData* Data = FirstLayerData(W.Canvas);
+		ASSERT_NE(Data, nullptr);
+		EXPECT_FLOAT_EQ(Data->Opacity, 0.25f);
+		EXPECT_EQ(Data->bCustomContent, 0);
+		EXPECT_NE(Data->LayerIndex, 0) << "the index survives the refill";
+
+		Custom->bFill = false;
+		W.Frame();
+		Data = FirstLayerData(W.Canvas);
+		ASSERT_NE(Data, nullptr);
+		EXPECT_EQ(Data->bCustomContent, 1) << "a declined fill shows nothing of its own";
+	}
 }

@@ -10,8 +10,10 @@
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_DistanceField.h"
 #include "RenderingThread.h"
+#include "SceneView.h"
 #include "UObject/UObjectGlobals.h"
 #include "VessaUIMaterialProxy.h"
+#include "Core/VessaUIMeshSceneProxy.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
 
@@ -330,4 +332,139 @@ TEST(VessaCanvasSections, WithoutTheBuiltInShaderTheDefaultMaterialGoesThroughAP
 		EXPECT_EQ(Scalar, Mode == EVessaRenderMode::WorldSpace ? 0.f : 1.f);
 		EXPECT_TRUE(W.Canvas->GetMaterialProxyReferences().Contains(Material));
 	}
+}
+
+namespace
+{
+struct FSceneProxyDraw
+{
+	FPrimitiveViewRelevance Relevance;
+	int32 Batches = 0;
+	uint32 Primitives = 0;
+	TArray<const TUniformBufferRef<FPrimitiveUniformShaderParameters>*> UniformBuffers;
+	bool bAllHaveFactoryAndMaterial = true;
+};
+
+// What the engine's mesh pass gets from a component's scene proxy for one view.
+FSceneProxyDraw DrawThroughSceneProxy(UVessaUIMeshComponent* Mesh)
+{
+	FSceneProxyDraw Result;
+	FPrimitiveSceneProxy* Proxy = Mesh->SceneProxy;
+	ENQUEUE_RENDER_COMMAND(TestCollectUIMeshElements)([Proxy, &Result]() {
+		FSceneViewInitOptions Options;
+		Options.SetViewRectangle(FIntRect(0, 0, 64, 64));
+		const FSceneView View(Options);
+		TArray<const FSceneView*> Views;
+		Views.Add(&View);
+		Result.Relevance = Proxy->GetViewRelevance(&View);
+		FMeshElementCollector Collector(1);
+		Proxy->GetDynamicMeshElements(Views, FSceneViewFamily(FSceneViewFamily::ConstructionValues(nullptr, nullptr, FEngineShowFlags(ESFIM_Game))), 1u,
+			Collector);
+		Result.Batches = Collector.GetMeshBatchCount(0);
+		for (const FMeshElementCollector::FMeshAndProxy& Entry : Collector.MeshBatchesPerView[0])
+		{
+			Result.Primitives += Entry.Mesh->GetNumPrimitives();
+			Result.UniformBuffers.Add(Entry.Mesh->Elements[0].PrimitiveUniformBufferResource);
+			Result.bAllHaveFactoryAndMaterial &= Entry.Mesh->VertexFactory != nullptr && Entry.Mesh->MaterialRenderProxy != nullptr;
+		}
+	});
+	FlushRenderingCommands();
+	return Result;
+}
+}
+
+TEST(VessaCanvasSections, OnlyAnEngineSceneCanvasDrawsThroughItsSceneProxy)
+{
+	{
+		FSectionWorld W(3, EVessaRenderMode::WorldSpace);
+		W.Frame();
+		W.Frame();
+		UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+		ASSERT_TRUE(Mesh->IsEngineSceneMode());
+		ASSERT_NE(Mesh->SceneProxy, nullptr) << "made once the mesh had a section and a root";
+		ASSERT_TRUE(Mesh->GetRenderRoot().IsValid());
+		EXPECT_EQ(Mesh->GetRenderRoot()->OwnerSceneProxy, Mesh->SceneProxy);
+		EXPECT_TRUE(Mesh->GetRenderRoot()->IsReadyToDraw());
+		const FSceneProxyDraw Draw = DrawThroughSceneProxy(Mesh);
+		EXPECT_TRUE(Draw.Relevance.bDrawRelevance);
+		EXPECT_TRUE(Draw.Relevance.bDynamicRelevance);
+		EXPECT_FALSE(Draw.Relevance.bStaticRelevance);
+		ASSERT_EQ(Draw.Batches, 1) << "one batch for the one section";
+		EXPECT_EQ(Draw.Primitives, 6u) << "three quads";
+		EXPECT_TRUE(Draw.bAllHaveFactoryAndMaterial) << "a section without a material draws with the default surface material";
+		EXPECT_TRUE(Draw.Relevance.bOpaque || Draw.Relevance.bMasked || Draw.Relevance.bNormalTranslucency) << "material relevance merged";
+
+		// Without sections the engine gets no proxy; with them again, one on the new root.
+		Mesh->ClearSections();
+		W.Frame();
+		EXPECT_EQ(Mesh->SceneProxy, nullptr);
+		W.Canvas->MarkAllDirty(true);
+		W.Frame();
+		W.Frame();
+		ASSERT_NE(Mesh->SceneProxy, nullptr);
+		ASSERT_TRUE(Mesh->GetRenderRoot().IsValid());
+		EXPECT_EQ(static_cast<FVessaUIMeshSceneProxy*>(Mesh->SceneProxy)->GetRoot(), Mesh->GetRenderRoot());
+		EXPECT_EQ(Mesh->GetRenderRoot()->OwnerSceneProxy, Mesh->SceneProxy);
+		EXPECT_EQ(DrawThroughSceneProxy(Mesh).Batches, 1);
+	}
+	{
+		FSectionWorld W(3);
+		W.Frame();
+		W.Frame();
+		UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+		ASSERT_FALSE(Mesh->IsEngineSceneMode());
+		ASSERT_NE(Mesh->SceneProxy, nullptr);
+		EXPECT_TRUE(Mesh->GetRenderRoot()->IsReadyToDraw()) << "the UI renderer draws a root with an owner";
+		const FSceneProxyDraw Draw = DrawThroughSceneProxy(Mesh);
+		EXPECT_FALSE(Draw.Relevance.bDrawRelevance) << "the UI renderer draws this root";
+		EXPECT_FALSE(Draw.Relevance.bDynamicRelevance);
+		EXPECT_FALSE(Draw.Relevance.bRenderInMainPass);
+		EXPECT_TRUE(Draw.Relevance.bOpaque || Draw.Relevance.bMasked || Draw.Relevance.bNormalTranslucency) << "merged in both modes";
+		EXPECT_EQ(Draw.Batches, 0);
+	}
+}
+
+TEST(VessaCanvasSections, ANestedCanvasDrawsInsideItsParentsSceneProxyWithItsOwnTransform)
+{
+	FSectionWorld W(2, EVessaRenderMode::WorldSpace);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	UVessaWidget* Inner = MakeWidget(W.World, TEXT("Inner"));
+	Holder->AddChild(Inner);
+	Inner->SetWidth(10.0f);
+	Inner->SetHeight(10.0f);
+	Inner->CreateNewVisual(UTestQuadVisual::StaticClass());
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		W.Frame();
+	}
+	UVessaUIMeshComponent* Parent = W.Canvas->GetUIMesh();
+	UVessaUIMeshComponent* Child = Nested->GetUIMesh();
+	ASSERT_NE(Child, nullptr);
+	ASSERT_EQ(Child->GetOwnerMesh(), Parent);
+	ASSERT_NE(Parent->SceneProxy, nullptr);
+	ASSERT_NE(Child->SceneProxy, nullptr);
+	EXPECT_FALSE(static_cast<FVessaUIMeshSceneProxy*>(Child->SceneProxy)->WasMadeWithoutOwnerMesh()) << "remade once it had an owner";
+	EXPECT_FALSE(Child->GetRenderRoot()->IsReadyToDraw());
+
+	EXPECT_EQ(DrawThroughSceneProxy(Child).Batches, 0) << "the parent draws it";
+	const FSceneProxyDraw Draw = DrawThroughSceneProxy(Parent);
+	ASSERT_EQ(Draw.Batches, 2) << "the parent's section, then the child's";
+	EXPECT_EQ(Draw.Primitives, 6u);
+	EXPECT_EQ(Draw.UniformBuffers[0], &Parent->SceneProxy->GetUniformBuffer());
+	EXPECT_EQ(Draw.UniformBuffers[1], &Child->SceneProxy->GetUniformBuffer()) << "the child's vertices are in its own space";
+
+	// Sorting itself, the child draws on its own again.
+	Nested->SetOverrideSorting(true);
+	W.Canvas->MarkAllDirty(true);
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		W.Frame();
+	}
+	EXPECT_EQ(Child->GetOwnerMesh(), nullptr);
+	ASSERT_NE(Child->SceneProxy, nullptr);
+	EXPECT_EQ(DrawThroughSceneProxy(Child).Batches, 1);
+	EXPECT_EQ(DrawThroughSceneProxy(Parent).Batches, 1);
 }

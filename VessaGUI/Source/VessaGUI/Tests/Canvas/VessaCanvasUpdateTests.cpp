@@ -1,14 +1,19 @@
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
+#include "Core/VessaClipNode.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIMeshComponent.h"
+#include "Core/VessaUISettings.h"
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
+#include "VessaUIMaterialProxy.h"
 #include "VessaUIStats.h"
+#include "Visuals/VessaText.h"
 
 #include "VessaCanvasTestSupport.h"
 
@@ -415,4 +420,163 @@ TEST(VessaCanvasUpdate, DepthSettingsComeFromTheNearestCanvasThatSetsThem)
 	EXPECT_TRUE(Nested->IsRootCanvas());
 	EXPECT_TRUE(W.Canvas->NeedsUpdate());
 	EXPECT_TRUE(W.Canvas->NeedsDrawCallRebuild());
+}
+
+namespace
+{
+// A text that counts the canvas's notices that it is hidden.
+class UHiddenNoticeText : public UVessaText
+{
+	UCLASS_BODY(UHiddenNoticeText, UVessaText, VessaGUITests)
+
+public:
+	void OnHiddenInCanvasUpdate() override { ++HiddenNotices; }
+	int32 HiddenNotices = 0;
+};
+
+// A quad that brings a material value of its own.
+class UParameterQuadVisual : public UTestQuadVisual
+{
+	UCLASS_BODY(UParameterQuadVisual, UTestQuadVisual, VessaGUITests)
+
+public:
+	void AddMaterialParameters(FVessaUIMaterialParameterSet& Parameters) const override { Parameters.SetScalar(TEXT("QuadGlow"), 0.25f); }
+};
+
+bool HasChildCanvasEntry(const UVessaCanvas* Canvas)
+{
+	for (const FVessaCanvasDrawEntry& Entry : Canvas->GetCachedDrawEntries())
+	{
+		if (Entry.Kind == static_cast<uint8>(EVessaUIDrawCallKind::ChildCanvas))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+}
+
+TEST(VessaCanvasUpdate, AMovedCanvasFindsItsParentCanvasAndHidingItRebuildsTheParent)
+{
+	FUpdateWorld W(2);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	Holder->SetWidth(100.0f);
+	Holder->SetHeight(100.0f);
+	W.AddQuad(Holder, FVector2D(0.0, 0.0));
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Moved = Holder->AddComponent<UVessaCanvas>();
+	W.Frame();
+	EXPECT_TRUE(Moved->IsTopLevelWidget());
+	EXPECT_EQ(Moved->GetParentCanvas(), nullptr);
+
+	// Under a quad of the root: the nearest ancestor that carries a canvas is the root.
+	Holder->SetParent(W.Widgets[0]);
+	EXPECT_EQ(Moved->GetParentCanvas(), W.Canvas);
+	EXPECT_FALSE(Moved->IsTopLevelWidget());
+	EXPECT_TRUE(W.Canvas->GetChildrenCanvasArray().Contains(TWeakObjectPtr<UVessaCanvas>(Moved)));
+	W.Frame();
+	W.Frame();
+	EXPECT_EQ(Moved->GetRootCanvas(), W.Canvas);
+	EXPECT_TRUE(HasChildCanvasEntry(W.Canvas));
+
+	// Hidden: the parent draws again without it.
+	W.Canvas->ClearUpdateMarks();
+	Holder->SetWidgetActive(false);
+	EXPECT_TRUE(W.Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::StructureChanged));
+	EXPECT_TRUE(W.Canvas->NeedsDrawCallRebuild());
+	EXPECT_TRUE(W.Canvas->NeedsFullUpdate());
+	W.Frame();
+	EXPECT_FALSE(HasChildCanvasEntry(W.Canvas));
+	W.Canvas->ClearUpdateMarks();
+	Holder->SetWidgetActive(true);
+	EXPECT_TRUE(W.Canvas->NeedsDrawCallRebuild()) << "shown again";
+	W.Frame();
+	EXPECT_TRUE(HasChildCanvasEntry(W.Canvas));
+
+	// Out of the tree again: a root of its own.
+	Holder->RemoveFromParent();
+	EXPECT_EQ(Moved->GetParentCanvas(), nullptr);
+	EXPECT_TRUE(Moved->IsTopLevelWidget());
+	EXPECT_FALSE(W.Canvas->GetChildrenCanvasArray().Contains(TWeakObjectPtr<UVessaCanvas>(Moved)));
+	W.Frame();
+	EXPECT_EQ(Moved->GetRootCanvas(), Moved);
+}
+
+TEST(VessaCanvasUpdate, ClipRecordsOfANestedCanvasLiveOnTheRootsRows)
+{
+	FUpdateWorld W(1);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	Holder->SetWidth(100.0f);
+	Holder->SetHeight(100.0f);
+	UVessaWidget* Clipped = W.AddQuad(Holder, FVector2D(0.0, 0.0));
+	Clipped->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	W.Frame();
+	W.Frame();
+
+	const TSharedPtr<FVessaClipNode> Node = Clipped->GetClipNode();
+	ASSERT_TRUE(Node.IsValid());
+	EXPECT_EQ(Node->DataTexture.Get(), W.Canvas->GetClipDataAsTexture()) << "the root's rows";
+	EXPECT_GE(Node->DataRowIndex, 1) << "row 0 is never handed out";
+	EXPECT_TRUE(W.Canvas->GetClipDataEntries().Contains(Node));
+	EXPECT_EQ(Nested->GetClipDataEntries().Num(), 0) << "only root canvases list records";
+
+	Clipped->SetClipping(EVessaWidgetClipping::Inherit);
+	W.Frame();
+	EXPECT_FALSE(W.Canvas->GetClipDataEntries().Contains(Node)) << "given back when the widget stops clipping";
+
+	// Direct calls: nothing without a widget; a handle whose widget is gone leaves alone.
+	EXPECT_FALSE(Nested->RegisterClipData(nullptr).IsValid());
+	const int32 Before = W.Canvas->GetClipDataEntries().Num();
+	const TSharedPtr<FVessaClipNode> Handle = Nested->RegisterClipData(Clipped);
+	ASSERT_TRUE(Handle.IsValid());
+	EXPECT_EQ(W.Canvas->GetClipDataEntries().Num(), Before + 1);
+	Nested->UnregisterClipData(nullptr, Handle);
+	EXPECT_EQ(W.Canvas->GetClipDataEntries().Num(), Before);
+}
+
+TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
+{
+	FUpdateWorld W(1);
+	UVessaWidget* Label = MakeWidget(W.World, TEXT("Label"));
+	W.Root->AddChild(Label);
+	UHiddenNoticeText* Text = static_cast<UHiddenNoticeText*>(Label->CreateNewVisual(UHiddenNoticeText::StaticClass()));
+	ASSERT_NE(Text, nullptr);
+	W.Canvas->MarkAllDirty(true);
+	W.Frame();
+	EXPECT_EQ(Text->HiddenNotices, 0) << "shown";
+	Label->SetWidgetActive(false);
+	W.Canvas->MarkAllDirty(true);
+	W.Frame();
+	EXPECT_EQ(Text->HiddenNotices, 1);
+
+	// Drawn with the canvas's material: the quad's own value joins the UI's in the proxy's set.
+	UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
+	const bool bSavedBuiltIn = Settings->bUseBuiltInUIShader;
+	Settings->bUseBuiltInUIShader = false;
+	UMaterial* Material = NewObject<UMaterial>(GetTransientPackage());
+	W.Canvas->SetDefaultMaterial(Material);
+	UVessaWidget* Glow = MakeWidget(W.World, TEXT("Glow"));
+	W.Root->AddChild(Glow);
+	Glow->SetWidth(10.0f);
+	Glow->SetHeight(10.0f);
+	ASSERT_NE(Glow->CreateNewVisual(UParameterQuadVisual::StaticClass()), nullptr);
+	W.Canvas->MarkAllDirty(true);
+	W.Frame();
+	W.Frame();
+	bool bFound = false;
+	for (const FVessaUIMeshSectionRef& Section : W.Canvas->GetUIMesh()->GetSections())
+	{
+		if (Section->MaterialProxy)
+		{
+			for (const auto& Entry : Section->MaterialProxy->GetGameThreadParameters().Scalars)
+			{
+				bFound |= Entry.Name == FName(TEXT("QuadGlow")) && Entry.Value == 0.25f;
+			}
+		}
+	}
+	Settings->bUseBuiltInUIShader = bSavedBuiltIn;
+	EXPECT_TRUE(bFound);
 }

@@ -16,8 +16,8 @@ using VessaWidgetTests::MakeWidget;
 
 namespace
 {
-// A root with a canvas, the canvas's clip data texture (row 0 kept back, as the canvas does)
-// and the node list the canvas would keep.
+// A root with a canvas, the canvas's clip data texture (row 0 kept back) and a copy of the
+// canvas's record list as of the last refresh.
 struct FClipTree
 {
 	FClipTree()
@@ -26,9 +26,7 @@ struct FClipTree
 		Root->SetWidth(1000.0f);
 		Root->SetHeight(1000.0f);
 		Canvas = Root->AddCanvasComponent();
-		Data = NewObject<UVessaUIDataAsTexture>();
-		Data->InitializeLayout(2304, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
-		Data->AllocateRow();
+		Data = Canvas->GetClipDataAsTexture();
 		Data->BeginBatch();
 	}
 	UVessaWidget* Add(UVessaWidget* Parent, const TCHAR* Name, float Size, EVessaWidgetClipping Mode, FVector2D Position = FVector2D(0, 0))
@@ -53,7 +51,8 @@ struct FClipTree
 	}
 	void RefreshFrom(UVessaWidget* W)
 	{
-		W->RefreshClipNode(Data, Nodes);
+		W->RefreshClipNode(Canvas);
+		Nodes = Canvas->GetClipDataEntries();
 		for (UVessaWidget* Child : W->GetChildren())
 		{
 			RefreshFrom(Child);
