@@ -26,8 +26,6 @@ struct FClipTree
 		Root->SetWidth(1000.0f);
 		Root->SetHeight(1000.0f);
 		Canvas = Root->AddCanvasComponent();
-		Data = Canvas->GetClipDataAsTexture();
-		Data->BeginBatch();
 	}
 	UVessaWidget* Add(UVessaWidget* Parent, const TCHAR* Name, float Size, EVessaWidgetClipping Mode, FVector2D Position = FVector2D(0, 0))
 	{
@@ -46,6 +44,9 @@ struct FClipTree
 		{
 			VessaWidgetTests::StartTree(Root);
 			bStarted = true;
+			// The canvas registers with the started tree and takes its rows then.
+			Data = Canvas->GetClipDataAsTexture();
+			Data->BeginBatch();
 		}
 		RefreshFrom(Root);
 	}
