@@ -376,7 +376,9 @@ FSceneProxyDraw DrawThroughSceneProxy(UVessaUIMeshComponent* Mesh)
 TEST(VessaCanvasSections, OnlyAnEngineSceneCanvasDrawsThroughItsSceneProxy)
 {
 	{
+		// The engine's passes draw only sections with a material.
 		FSectionWorld W(3, EVessaRenderMode::WorldSpace);
+		W.Canvas->SetDefaultMaterial(NewObject<UMaterial>(GetTransientPackage()));
 		W.Frame();
 		W.Frame();
 		UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
@@ -391,7 +393,7 @@ TEST(VessaCanvasSections, OnlyAnEngineSceneCanvasDrawsThroughItsSceneProxy)
 		EXPECT_FALSE(Draw.Relevance.bStaticRelevance);
 		ASSERT_EQ(Draw.Batches, 1) << "one batch for the one section";
 		EXPECT_EQ(Draw.Primitives, 6u) << "three quads";
-		EXPECT_TRUE(Draw.bAllHaveFactoryAndMaterial) << "a section without a material draws with the default surface material";
+		EXPECT_TRUE(Draw.bAllHaveFactoryAndMaterial);
 		EXPECT_TRUE(Draw.Relevance.bOpaque || Draw.Relevance.bMasked || Draw.Relevance.bNormalTranslucency) << "material relevance merged";
 
 		// Without sections the engine gets no proxy; with them again, one on the new root.
@@ -436,6 +438,8 @@ TEST(VessaCanvasSections, ANestedCanvasDrawsInsideItsParentsSceneProxyWithItsOwn
 	Inner->CreateNewVisual(UTestQuadVisual::StaticClass());
 	UVessaWidget::RegisterHierarchy(Holder);
 	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	// Only the parent has a material: the nested sections draw with it.
+	W.Canvas->SetDefaultMaterial(NewObject<UMaterial>(GetTransientPackage()));
 	for (int32 Frame = 0; Frame < 3; ++Frame)
 	{
 		W.Frame();
@@ -456,7 +460,8 @@ TEST(VessaCanvasSections, ANestedCanvasDrawsInsideItsParentsSceneProxyWithItsOwn
 	EXPECT_EQ(Draw.UniformBuffers[0], &Parent->SceneProxy->GetUniformBuffer());
 	EXPECT_EQ(Draw.UniformBuffers[1], &Child->SceneProxy->GetUniformBuffer()) << "the child's vertices are in its own space";
 
-	// Sorting itself, the child draws on its own again.
+	// Sorting itself, the child draws on its own, with a material of its own.
+	Nested->SetDefaultMaterial(NewObject<UMaterial>(GetTransientPackage()));
 	Nested->SetOverrideSorting(true);
 	W.Canvas->MarkAllDirty(true);
 	for (int32 Frame = 0; Frame < 2; ++Frame)
