@@ -342,7 +342,12 @@ void UVessaCanvas::OnWidgetAttachmentChanged()
 			break;
 		}
 	}
-	SetParentCanvas(NewParent);
+	if (ParentCanvas.Get() != NewParent)
+	{
+		SetParentCanvas(NewParent);
+		// The root may have changed with the parent.
+		UpdateActualRenderMode(true);
+	}
 	bTopLevelWidget = Parent == nullptr;
 }
 

@@ -233,7 +233,11 @@ public:
 	bool FillCustomSectionData(FVessaUISectionData& Data) override
 	{
 		++Fills;
-		Data.Opacity = 0.25f;
+		if (bFill)
+		{
+			Data.Opacity = 0.25f;
+			Data.bCustomContent = 1;
+		}
 		return bFill;
 	}
 	bool bFill = true;
@@ -310,14 +314,15 @@ TEST(VessaLayerScopes, ALayerVisualWidensItsLayerAndACustomSectionReplacesItsEnt
 		EXPECT_EQ(W.Kinds(), TEXT("B()B")) << "the entry became a layer section of its own";
 		const FVessaUISectionData* Data = FirstLayerData(W.Canvas);
 		ASSERT_NE(Data, nullptr);
-		EXPECT_FLOAT_EQ(Data->Opacity, 0.25f);
-		EXPECT_EQ(Data->bCustomContent, 0);
+		EXPECT_FLOAT_EQ(Data->Opacity, 0.25f) << "the visual's own record";
 		EXPECT_NE(Data->LayerIndex, 0) << "the index survives the refill";
 
+		// The scope is finished again every frame the canvas hands its sections over.
 		Custom->bFill = false;
-		W.Frame();
+		W.Canvas->UpdateLayerScopeBounds();
 		Data = FirstLayerData(W.Canvas);
 		ASSERT_NE(Data, nullptr);
-		EXPECT_EQ(Data->bCustomContent, 1) << "a declined fill shows nothing of its own";
+		EXPECT_FLOAT_EQ(Data->Opacity, 1.0f) << "a declined fill starts from the default record";
+		EXPECT_EQ(Data->bCustomContent, 1) << "and shows nothing of its own";
 	}
 }

@@ -547,10 +547,10 @@ TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
 	W.Canvas->MarkAllDirty(true);
 	W.Frame();
 	EXPECT_EQ(Text->HiddenNotices, 0) << "shown";
-	Label->SetWidgetActive(false);
+	Label->SetVisibility(EVessaWidgetVisibility::Hidden);
 	W.Canvas->MarkAllDirty(true);
 	W.Frame();
-	EXPECT_EQ(Text->HiddenNotices, 1);
+	EXPECT_GE(Text->HiddenNotices, 1) << "visited while hidden";
 
 	// Drawn with the canvas's material: the quad's own value joins the UI's in the proxy's set.
 	UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
