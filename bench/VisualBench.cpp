@@ -103,11 +103,7 @@ void BM_WriteClipNodeRowUnchanged(benchmark::State& State)
 {
 	UVessaWidget* Root = NewObject<UVessaWidget>(GetTransientPackage());
 	Root->AddToRoot();
-	Root->AddCanvasComponent();
-	UVessaUIDataAsTexture* Data = NewObject<UVessaUIDataAsTexture>(Root);
-	Data->InitializeLayout(2304, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
-	Data->AllocateRow();
-	TArray<TSharedPtr<FVessaClipNode>> Nodes;
+	UVessaCanvas* Canvas = Root->AddCanvasComponent();
 	TArray<UVessaWidget*> Chain;
 	UVessaWidget* Parent = Root;
 	FVessaClipMask Mask;
@@ -126,7 +122,13 @@ void BM_WriteClipNodeRowUnchanged(benchmark::State& State)
 	UVessaWidget::RegisterHierarchy(Root);
 	for (UVessaWidget* W : Chain)
 	{
-		W->RefreshClipNode(Data, Nodes);
+		W->RefreshClipNode(Canvas);
+	}
+	if (!Chain.Last()->GetClipNode())
+	{
+		State.SkipWithError("the canvas gave no clip rows");
+		Root->RemoveFromRoot();
+		return;
 	}
 	FVessaClipNode& Node = *Chain.Last()->GetClipNode();
 	UVessaWidget::WriteClipNodeRow(Node);
