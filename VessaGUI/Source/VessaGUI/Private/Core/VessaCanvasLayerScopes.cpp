@@ -3,6 +3,7 @@
 #include "Core/VessaLayerScopes.h"
 
 #include "Core/VessaCanvas.h"
+#include "Core/VessaClipShape.h"
 #include "Core/VessaUIDrawCall.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUISettings.h"
@@ -339,6 +340,13 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			}
 			const int32* BelowIndex = Below ? WidgetOrderMap.Find(Below) : nullptr;
 			if (!BelowIndex || Clipped.Contains(Below))
+			{
+				continue;
+			}
+			// A sibling whose shape serves as a mask as it is clips through its clip-node row; one
+			// not drawn yet gets its layers once it has drawn.
+			FVessaClipShape Shape;
+			if (UVessaWidget::GetClipShapeOfWidget(Below, Shape) || Shape.bNotDrawnYet)
 			{
 				continue;
 			}
