@@ -1,4 +1,6 @@
 #include "UISelectable.h"
+#include "VessaUIActionRouter.h"
+#include "VessaUIDragDrop.h"
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
 #include "VessaUINestedSurface.h"
@@ -901,6 +903,54 @@ UVessaPointerEventData* UVessaUIInputSubsystem::FindPointerEventData(int32 UserI
 {
 	const UVessaUIInputUser* User = FindInputUser(UserIndex);
 	return User ? User->FindPointerEventData(PointerID) : nullptr;
+}
+
+bool UVessaUIInputSubsystem::HasActionRouter() const
+{
+	return UVessaUIActionRouter::Get(this) != nullptr;
+}
+
+FVessaUIActionHandle UVessaUIInputSubsystem::RegisterAction(UVessaWidget* Widget, const FDataTableRowHandle& Action,
+	const FVessaUIActionExecutedDelegate& Callback, int32 UserIndex, bool bDisplayInActionBar)
+{
+	UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this);
+	if (!Router)
+	{
+		return FVessaUIActionHandle(-1);
+	}
+	UVessaUINavigationScope* Scope = nullptr;
+	for (UVessaWidget* Current = Widget; IsValid(Current) && !Scope; Current = Current->GetParent())
+	{
+		UVessaUINavigationScope* Found = Current->GetComponent<UVessaUINavigationScope>();
+		Scope = IsValid(Found) ? Found : nullptr;
+	}
+	return Router->RegisterAction(Scope, Action, Callback, UserIndex, bDisplayInActionBar);
+}
+
+void UVessaUIInputSubsystem::UnregisterAction(FVessaUIActionHandle Handle)
+{
+	if (UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this))
+	{
+		Router->UnregisterAction(Handle);
+	}
+}
+
+bool UVessaUIInputSubsystem::IsDragInProgress() const
+{
+	const UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);
+	return Drags && Drags->IsDragInProgress();
+}
+
+UVessaDragDropOperation* UVessaUIInputSubsystem::GetDragOperation(int32 UserIndex) const
+{
+	const UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);
+	return Drags ? Drags->GetDragOperationForUserPointer(UserIndex, 0) : nullptr;
+}
+
+bool UVessaUIInputSubsystem::CancelActiveDrag()
+{
+	UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);
+	return Drags && Drags->CancelActiveDrag();
 }
 
 void UVessaUIInputSubsystem::EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace)

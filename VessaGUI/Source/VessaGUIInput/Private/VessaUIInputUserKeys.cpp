@@ -12,6 +12,9 @@
 #include "GameFramework/PlayerInput.h"
 #include "Library/VessaUIScrollRoutines.h"
 #include "Screen/VessaScreenUISubsystem.h"
+#include "VessaUIActionRouter.h"
+#include "VessaUIDragDrop.h"
+#include "VessaUIVirtualCursorSubsystem.h"
 #include "VessaUIInputKeyConfig.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
@@ -48,11 +51,17 @@ void UVessaUIInputUser::WriteKeyRecord(const FKey& Key, EVessaUIKeyHandler Code,
 
 bool UVessaUIInputUser::AskRouter(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers)
 {
-	// The action router arrives with the UI actions; until then no action takes a key.
-	(void)Key;
-	(void)bPressed;
-	(void)Modifiers;
-	return false;
+	UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this);
+	if (!Router)
+	{
+		return false;
+	}
+	if (!Modifiers)
+	{
+		return Router->HandleKey(UserIndex, Key, bPressed);
+	}
+	return Router->HandleKeyWithModifiers(UserIndex, Key, bPressed, Modifiers->IsShiftDown(), Modifiers->IsControlDown(),
+		Modifiers->IsAltDown(), Modifiers->IsCommandDown());
 }
 
 void UVessaUIInputUser::ReleaseFirst(const FKey& Key, const FModifierKeysState* Modifiers)
@@ -162,6 +171,12 @@ bool UVessaUIInputUser::RouteConfirmKey(const FKey& Key, bool bPressed, const FM
 		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
+	if (UVessaUIVirtualCursorSubsystem* Cursor = UVessaUIVirtualCursorSubsystem::Get(this); Cursor && Cursor->IsVirtualCursorActiveForUser(UserIndex))
+	{
+		Cursor->SetConfirmPressedForUser(UserIndex, true);
+		WriteKeyRecord(Key, EVessaUIKeyHandler::VirtualCursor);
+		return true;
+	}
 	if (UITakesKeys() && IsFocusedWidgetUsable())
 	{
 		HandleNavigationTrigger(true, 0);
@@ -203,6 +218,12 @@ bool UVessaUIInputUser::RouteDirectionKey(const FKey& Key, EVessaUINavigationDir
 	if (AskRouter(Key, true, Modifiers))
 	{
 		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
+		return true;
+	}
+	// The stick moves the virtual cursor: directions do not navigate meanwhile.
+	if (const UVessaUIVirtualCursorSubsystem* Cursor = UVessaUIVirtualCursorSubsystem::Get(this); Cursor && Cursor->IsVirtualCursorActiveForUser(UserIndex))
+	{
+		WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);
 		return true;
 	}
 	if (!UITakesKeys())
@@ -294,11 +315,17 @@ bool UVessaUIInputUser::RouteOtherKey(const FKey& Key, bool bPressed, const FMod
 		return true;
 	}
 	WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);
-	if (FVessaUIInputKeyConfig::Get().IsBackKey(Key) && UITakesKeys())
+	if (!FVessaUIInputKeyConfig::Get().IsBackKey(Key))
 	{
-		return HandleBackKey();
+		return false;
 	}
-	return false;
+	// A drag in progress takes the back key before any scope sees it.
+	UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);
+	if (Drags && Drags->CancelActiveDragForUser(UserIndex))
+	{
+		return true;
+	}
+	return UITakesKeys() && HandleBackKey();
 }
 
 bool UVessaUIInputUser::RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers)
@@ -320,7 +347,12 @@ bool UVessaUIInputUser::RouteKeyRelease(const FKey& Key, const FModifierKeysStat
 	switch (Record.Code)
 	{
 	case EVessaUIKeyHandler::ActionRouter: return true;
-	case EVessaUIKeyHandler::VirtualCursor: return true;
+	case EVessaUIKeyHandler::VirtualCursor:
+		if (UVessaUIVirtualCursorSubsystem* Cursor = UVessaUIVirtualCursorSubsystem::Get(this))
+		{
+			Cursor->SetConfirmPressedForUser(UserIndex, false);
+		}
+		return true;
 	case EVessaUIKeyHandler::Submit:
 		HandleNavigationTrigger(false, 0);
 		return IsFocusedWidgetUsable();
@@ -498,7 +530,6 @@ void UVessaUIInputUser::OnTextKeyReleased(FKey Key)
 
 bool UVessaUIInputUser::HandleBackKey()
 {
-	// A drag in progress is ended by the back key once drag and drop is in place.
 	UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(this);
 	return Stack && Stack->HandleBack(UserIndex);
 }
@@ -508,4 +539,34 @@ UVessaWidget* UVessaUIInputUser::GetActiveScopeWidget() const
 	const UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(this);
 	const UVessaUINavigationScope* Scope = Stack ? Stack->GetActiveScope(UserIndex) : nullptr;
 	return Scope ? Scope->GetWidget() : nullptr;
+}
+
+// Drags ----------------------------------------------------------------------------------------
+
+void UVessaUIInputUser::CancelDrags()
+{
+	// Each dragging pointer's press ends as if cancelled: end-drag without a drop, then up.
+	RunOrDefer([WeakThis = TWeakObjectPtr<UVessaUIInputUser>(this)]()
+	{
+		UVessaUIInputUser* Self = WeakThis.Get();
+		if (!Self)
+		{
+			return;
+		}
+		TArray<UVessaPointerEventData*> Dragging;
+		for (const TPair<int32, TObjectPtr<UVessaPointerEventData>>& Pair : Self->PointerEventDataMap)
+		{
+			if (IsValid(Pair.Value) && Pair.Value->bIsDragging)
+			{
+				Dragging.Add(Pair.Value);
+			}
+		}
+		for (UVessaPointerEventData* Data : Dragging)
+		{
+			if (WeakThis.IsValid() && IsValid(Data))
+			{
+				Self->CancelPointerPress(Data);
+			}
+		}
+	});
 }

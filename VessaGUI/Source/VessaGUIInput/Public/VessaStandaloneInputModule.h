@@ -38,6 +38,8 @@ public:
 	static int32 GetTouchPointerID(int32 InTouchID) { return InTouchID + 100; }
 
 	void QueueTrigger(const FVector& Position, bool bPress, int32 PointerID, EVessaUIMouseButtonType Button, bool bIsTouch);
+	// A press from the virtual cursor is not held back by bIgnoreMouseUntilItMoves.
+	void MarkMouseMoved() { bMouseHasMoved = true; }
 
 	FVector2D OverrideMousePosition = FVector2D(0, 0);
 	UPROPERTY(bIgnoreMouseUntilItMoves)

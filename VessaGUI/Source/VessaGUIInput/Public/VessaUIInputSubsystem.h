@@ -86,8 +86,7 @@ public:
 	const TMap<int32, TObjectPtr<AActor>>& GetCreatedEventSystemActors() const { return CreatedEventSystemActors; }
 	FVessaUIInputTickFunction& GetInputTickFunction() { return InputTickFunction; }
 
-	// The input services, in slot order. The actions and the drags (operations 15 to 20) keep
-	// the base's answers until the action router and drag and drop exist.
+	// The input services, in slot order.
 	bool SetFocusedWidgetForPointer(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
 	bool IsFocusedWidget(const UVessaWidget* Widget, int32 UserIndex) const override;
 	void ClearFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID) override;
@@ -102,6 +101,15 @@ public:
 	EVessaUIFocusCause GetFocusCause(int32 UserIndex) const override;
 	bool IsFocusVisible(int32 UserIndex) const override;
 	UVessaPointerEventData* FindPointerEventData(int32 UserIndex, int32 PointerID) const override;
+	bool HasActionRouter() const override;
+	// Registers with the nearest live navigation scope on the widget or above it.
+	FVessaUIActionHandle RegisterAction(UVessaWidget* Widget, const FDataTableRowHandle& Action,
+		const FVessaUIActionExecutedDelegate& Callback, int32 UserIndex, bool bDisplayInActionBar) override;
+	void UnregisterAction(FVessaUIActionHandle Handle) override;
+	bool IsDragInProgress() const override;
+	// The operation of the user's pointer 0.
+	UVessaDragDropOperation* GetDragOperation(int32 UserIndex) const override;
+	bool CancelActiveDrag() override;
 	void EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace) override;
 	void EnsureScreenRaycasterForCanvas(UVessaCanvas* Canvas, int32 UserIndex) override;
 

@@ -105,6 +105,8 @@ public:
 		FVessaUIHitResult& OutHit);
 	void UpdateEnterExit(UVessaPointerEventData* Data, UVessaWidget* OldWidget, UVessaWidget* NewWidget);
 	void CancelPointerPress(UVessaPointerEventData* Data);
+	// Every dragging pointer ends its drag without a drop; queued while dispatching.
+	void CancelDrags();
 	void DetectSwipe(UVessaPointerEventData* Data);
 	void ApplyHoverCursor(UVessaPointerEventData* Data);
 	void RestoreMouseCursor();
@@ -114,6 +116,7 @@ public:
 	UVessaPointerEventData* SetPointerPosition(int32 PointerID, const FVector& Position);
 	void QueuePointerInput(int32 PointerID, const FVector& Position, bool bPressed, EVessaUIMouseButtonType Button, bool bRemoveAfter);
 	void QueueScrollInput(int32 PointerID, const FVector2D& Axis);
+	const TArray<FVessaUIQueuedPointerInput>& GetQueuedPointerInput() const { return QueuedPointerInput; }
 	void HandleNavigationInput(EVessaUINavigationDirection Direction, bool bPress, int32 PointerID);
 	void HandleNavigationTrigger(bool bPress, int32 PointerID);
 	void RequestNavigation(EVessaUINavigationDirection Direction);
@@ -181,6 +184,7 @@ public:
 	const TMap<FKey, FVessaUIKeyRecord>& GetKeyRecords() const { return KeyRecords; }
 	// Text input ----------------------------------------------------------------------------
 	UObject* GetTextInputTarget() const { return TextInputTarget.Get(); }
+	UVessaBaseInputModule* GetCurrentInputModule() const { return CurrentInputModule.Get(); }
 	void SetTextInputTarget(UObject* Target) { TextInputTarget = Target; }
 	// Rebuilds the text-key input component for the keys the target handles.
 	void RefreshTextInputKeys();

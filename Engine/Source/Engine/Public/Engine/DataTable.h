@@ -17,9 +17,48 @@ struct ENGINE_API FTableRowBase
 	virtual ~FTableRowBase() = default;
 };
 
-class UDataTable : public UObject
+class ENGINE_API UDataTable : public UObject
 {
 	UCLASS_BODY(UDataTable, UObject, Engine)
+
+public:
+	~UDataTable() override;
+
+	// Setting another row structure empties the table: its rows were of the old one.
+	void SetRowStruct(const UScriptStruct* InRowStruct);
+	const UScriptStruct* GetRowStruct() const { return RowStruct; }
+
+	// Adds or replaces a row. The value must be of the table's row structure or one derived
+	// from it; false (and a log line) otherwise or for an empty name.
+	template <typename T>
+	bool AddRow(FName RowName, const T& Row)
+	{
+		return AddRowInternal(RowName, T::StaticStruct(), &Row);
+	}
+	bool RemoveRow(FName RowName);
+	void EmptyTable();
+	TArray<FName> GetRowNames() const;
+	int32 GetNumRows() const { return Rows.Num(); }
+
+	// The row, when the table's row structure is T or derived from it. ContextString names the
+	// caller in the log lines a wrong structure or a missing row write.
+	template <typename T>
+	T* FindRow(FName RowName, const TCHAR* ContextString, bool bWarnIfRowMissing = true) const
+	{
+		return static_cast<T*>(FindRowChecked(RowName, T::StaticStruct(), ContextString, bWarnIfRowMissing));
+	}
+	// The row's memory without a structure check; null when missing.
+	uint8* FindRowUnchecked(FName RowName) const;
+
+private:
+	bool AddRowInternal(FName RowName, const UScriptStruct* ValueStruct, const void* Value);
+	void* FindRowChecked(FName RowName, const UScriptStruct* Asked, const TCHAR* ContextString, bool bWarnIfRowMissing) const;
+	uint8* AllocateRow() const;
+	void FreeRow(uint8* Memory) const;
+
+	const UScriptStruct* RowStruct = nullptr;
+	TMap<FName, uint8*> Rows;
+	TArray<FName> RowOrder;
 };
 
 struct FDataTableRowHandle
@@ -30,6 +69,12 @@ struct FDataTableRowHandle
 	friend bool operator==(const FDataTableRowHandle& A, const FDataTableRowHandle& B)
 	{
 		return A.DataTable == B.DataTable && A.RowName == B.RowName;
+	}
+
+	template <typename T>
+	T* GetRow(const TCHAR* ContextString) const
+	{
+		return DataTable ? DataTable->FindRow<T>(RowName, ContextString) : nullptr;
 	}
 
 	UPROPERTY(DataTable)

@@ -1,0 +1,390 @@
+#include "Engine/DataTable.h"
+#include "EnhancedInputSubsystems.h"
+#include "Event/VessaKeyInterface.h"
+#include "InputMappingContext.h"
+#include "UObject/SoftObjectPtr.h"
+#include "VessaInputTestWorld.h"
+#include "VessaUIActionRouter.h"
+#include "VessaUIActionTrigger.h"
+#include "VessaUINavigationScope.h"
+#include "VessaUINavigationStack.h"
+
+#include <gtest/gtest.h>
+
+// The callback target of one registration: it notes its name in the journal when run.
+class UActionProbe : public UObject
+{
+	UCLASS_BODY(UActionProbe, UObject, VessaGUIInputTests)
+
+public:
+	UFUNCTION(Fire, FUNC_None)
+	void Fire() { VessaInputTests::Journal().Add(Name); }
+	FString Name;
+};
+
+// Takes every key its widget is sent while bTake is set.
+class UKeyTaker : public UVessaUIBehaviour, public IVessaKeyInterface
+{
+	UCLASS_BODY(UKeyTaker, UVessaUIBehaviour, VessaGUIInputTests)
+	IMPLEMENTS_INTERFACE(IVessaKeyInterface)
+
+public:
+	void OnKeyDown_Implementation(UVessaKeyEventData* EventData) override { Take(EventData, TEXT("Down")); }
+	void OnKeyUp_Implementation(UVessaKeyEventData* EventData) override { Take(EventData, TEXT("Up")); }
+	void OnAnalogValueChanged_Implementation(UVessaKeyEventData* EventData) override { Take(EventData, TEXT("Analog")); }
+	void Take(UVessaKeyEventData* EventData, const TCHAR* What)
+	{
+		Seen.Add(What);
+		if (bTake)
+		{
+			EventData->SetHandled();
+		}
+	}
+	bool bTake = true;
+	TArray<FString> Seen;
+};
+
+// Counts its script event.
+class UCountingTrigger : public UVessaUIActionTrigger
+{
+	UCLASS_BODY(UCountingTrigger, UVessaUIActionTrigger, VessaGUIInputTests)
+
+public:
+	void ReceiveOnActionTriggered_Implementation() override { ++Triggered; }
+	int32 Triggered = 0;
+};
+
+namespace
+{
+struct FRouterWorld : FVessaInputTestWorld
+{
+	FRouterWorld()
+	{
+		Router = UVessaUIActionRouter::Get(World);
+		Table = NewObject<UDataTable>(World);
+		Table->SetRowStruct(FVessaUIInputActionData::StaticStruct());
+	}
+
+	FDataTableRowHandle Row(const TCHAR* Name, const FVessaUIInputActionData& Data)
+	{
+		Table->AddRow(FName(Name), Data);
+		FDataTableRowHandle Handle;
+		Handle.DataTable = Table;
+		Handle.RowName = FName(Name);
+		return Handle;
+	}
+
+	FVessaUIActionExecutedDelegate Probe(const TCHAR* Name)
+	{
+		UActionProbe* Object = NewObject<UActionProbe>(World);
+		Object->Name = Name;
+		Probes.Add(Object);
+		FVessaUIActionExecutedDelegate Callback;
+		Callback.BindUFunction(Object, FName(TEXT("Fire")));
+		return Callback;
+	}
+
+	int32 Register(const TCHAR* Name, const FVessaUIInputActionData& Data, UVessaUINavigationScope* Scope = nullptr, int32 UserIndex = 0)
+	{
+		return Router->RegisterAction(Scope, Row(Name, Data), Probe(Name), UserIndex, true).Id;
+	}
+
+	UVessaUINavigationScope* Scope(const TCHAR* Name, int32 SortOrder)
+	{
+		return Root(Name, SortOrder)->AddComponent<UVessaUINavigationScope>();
+	}
+
+	bool Press(const FKey& Key, bool bShift = false, bool bCtrl = false)
+	{
+		return Router->HandleKeyWithModifiers(0, Key, true, bShift, bCtrl, false, false);
+	}
+	bool Release(const FKey& Key) { return Router->HandleKeyWithModifiers(0, Key, false, false, false, false, false); }
+
+	UEnhancedInputLocalPlayerSubsystem* EnhancedInput() const
+	{
+		return GameInstance->GetLocalPlayerByIndex(0)->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+	}
+
+	UVessaUIActionRouter* Router = nullptr;
+	UDataTable* Table = nullptr;
+	TArray<UActionProbe*> Probes;
+};
+
+FVessaUIInputActionData Keyed(const FKey& Keyboard, const FKey& Gamepad = FKey())
+{
+	FVessaUIInputActionData Data;
+	Data.KeyboardKey = Keyboard;
+	Data.GamepadKey = Gamepad;
+	return Data;
+}
+
+FVessaUIInputActionData Held(const FKey& Keyboard, float HoldTime)
+{
+	FVessaUIInputActionData Data = Keyed(Keyboard);
+	Data.HoldTime = HoldTime;
+	return Data;
+}
+}
+
+TEST(VessaDataTable, RowsAreFoundByTheirStructureOrABaseOfIt)
+{
+	UDataTable* Table = NewObject<UDataTable>(GetTransientPackage());
+	Table->SetRowStruct(FVessaUIInputActionData::StaticStruct());
+	EXPECT_TRUE(Table->AddRow(FName(TEXT("Confirm")), Keyed(EKeys::Enter)));
+	EXPECT_FALSE(Table->AddRow(FName(TEXT("Wrong")), FVessaUIActionBinding())) << "not the table's row structure";
+	ASSERT_NE(Table->FindRow<FVessaUIInputActionData>(FName(TEXT("Confirm")), TEXT("Test")), nullptr);
+	EXPECT_EQ(Table->FindRow<FVessaUIInputActionData>(FName(TEXT("Confirm")), TEXT("Test"))->KeyboardKey, EKeys::Enter);
+	EXPECT_NE(Table->FindRow<FTableRowBase>(FName(TEXT("Confirm")), TEXT("Test")), nullptr) << "a base of the row structure";
+	EXPECT_EQ(Table->FindRow<FVessaUIActionBinding>(FName(TEXT("Confirm")), TEXT("Test")), nullptr);
+	EXPECT_EQ(Table->FindRow<FVessaUIInputActionData>(FName(TEXT("Missing")), TEXT("Test"), false), nullptr);
+	EXPECT_EQ(Table->GetRowNames(), TArray<FName>({FName(TEXT("Confirm"))}));
+	Table->SetRowStruct(FVessaUIActionBinding::StaticStruct());
+	EXPECT_EQ(Table->GetNumRows(), 0) << "rows of another structure go with it";
+}
+
+TEST(VessaActionRouter, RegistrationHandlesPruningAndBindingsChanged)
+{
+	FRouterWorld W;
+	ASSERT_NE(W.Router, nullptr);
+	TArray<int32> Changed;
+	W.Router->OnBindingsChanged.AddLambda([&](int32 User) { Changed.Add(User); });
+	EXPECT_EQ(W.Register(TEXT("A"), Keyed(EKeys::Enter)), 0);
+	EXPECT_EQ(W.Register(TEXT("B"), Keyed(EKeys::Escape), nullptr, 1), 1);
+	FDataTableRowHandle Missing;
+	Missing.DataTable = W.Table;
+	Missing.RowName = FName(TEXT("Nope"));
+	EXPECT_EQ(W.Router->RegisterAction(nullptr, Missing, W.Probe(TEXT("X")), 0, true).Id, -1);
+	EXPECT_EQ(W.Router->RegisterAction(nullptr, FDataTableRowHandle(), W.Probe(TEXT("X")), 0, true).Id, -1);
+	UDataTable* Other = NewObject<UDataTable>(W.World);
+	Other->SetRowStruct(FVessaUIActionBinding::StaticStruct());
+	Other->AddRow(FName(TEXT("A")), FVessaUIActionBinding());
+	FDataTableRowHandle WrongStruct;
+	WrongStruct.DataTable = Other;
+	WrongStruct.RowName = FName(TEXT("A"));
+	EXPECT_EQ(W.Router->RegisterAction(nullptr, WrongStruct, W.Probe(TEXT("X")), 0, true).Id, -1);
+	EXPECT_EQ(Changed, TArray<int32>({0, 1}));
+
+	// A dead scope's registration stays until the next registration.
+	UVessaUINavigationScope* Scope = W.Scope(TEXT("Menu"), 0);
+	W.Register(TEXT("Scoped"), Keyed(EKeys::Tab), Scope);
+	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 3);
+	Scope->GetWidget()->DestroyWidget();
+	CollectGarbage();
+	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 3);
+	W.Register(TEXT("Later"), Keyed(EKeys::F1));
+	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 3);
+	EXPECT_FALSE(W.Router->GetRegisteredActions().ContainsByPredicate([](const FVessaUIRegisteredAction& R) { return R.HandleId == 2; }));
+
+	Changed.Reset();
+	W.Router->RefreshInputActionKeys();
+	EXPECT_EQ(Changed, TArray<int32>({0, 1})) << "users 0, 1, 0: once each, in first-seen order";
+	Changed.Reset();
+	W.Router->UnregisterAction(FVessaUIActionHandle(1));
+	W.Router->UnregisterAction(FVessaUIActionHandle(1));
+	EXPECT_EQ(Changed, TArray<int32>({1})) << "a second removal finds nothing";
+}
+
+TEST(VessaActionRouter, ScopedBeforeGlobalAndTheMostModifiersWin)
+{
+	FRouterWorld W;
+	UVessaUINavigationScope* Scope = W.Scope(TEXT("Menu"), 0);
+	W.Register(TEXT("Scoped"), Keyed(EKeys::Enter), Scope);
+	W.Register(TEXT("Global"), Keyed(EKeys::Enter));
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Scoped")})) << "the scoped one fires although the global one is newer";
+	EXPECT_TRUE(W.Release(EKeys::Enter));
+	EXPECT_FALSE(W.Release(EKeys::Enter)) << "no longer held";
+
+	FVessaUIInputActionData Save = Keyed(EKeys::X);
+	Save.bRequiresCtrl = true;
+	W.Register(TEXT("CtrlX"), Save);
+	W.Register(TEXT("X"), Keyed(EKeys::X));
+	W.Press(EKeys::X, false, true);
+	W.Press(EKeys::X);
+	W.Press(EKeys::X, true, true);
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("CtrlX"), TEXT("X"), TEXT("CtrlX")}));
+
+	// A covered scope's action neither runs nor prompts.
+	const int32 Covered = W.Register(TEXT("Covered"), Keyed(EKeys::Tab), Scope);
+	W.Scope(TEXT("Dialog"), 5);
+	EXPECT_FALSE(W.Router->ExecuteAction(FVessaUIActionHandle(Covered)));
+	EXPECT_FALSE(W.Press(EKeys::Tab));
+	TArray<FVessaUIActionBinding> Prompts;
+	W.Router->GetDisplayBindings(0, Prompts);
+	EXPECT_FALSE(Prompts.ContainsByPredicate([&](const FVessaUIActionBinding& B) { return B.Handle.Id == Covered; }));
+	EXPECT_EQ(Prompts.Num(), 3) << "the three global rows, newest first";
+	EXPECT_EQ(Prompts[0].Key, EKeys::X);
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+	EXPECT_FALSE(W.Router->ExecuteAction(FVessaUIActionHandle(-1)));
+}
+
+TEST(VessaActionRouter, OwnKeysBeatMappedKeysAndMappedKeysPromptByDevice)
+{
+	FRouterWorld W;
+	UInputAction* Action = NewObject<UInputAction>(W.World);
+	UInputMappingContext* Context = NewObject<UInputMappingContext>(W.World);
+	Context->MapKey(Action, EKeys::Enter);
+	Context->MapKey(Action, EKeys::TouchKeys[0]);
+	Context->MapKey(Action, EKeys::Gamepad_FaceButton_Bottom);
+	Context->MapKey(Action, EKeys::SpaceBar);
+	ASSERT_NE(W.EnhancedInput(), nullptr);
+	W.EnhancedInput()->AddMappingContext(Context, 0);
+
+	FVessaUIInputActionData Mapped;
+	Mapped.InputAction = TSoftObjectPtr<UInputAction>(Action);
+	W.Register(TEXT("Mapped"), Mapped);
+	W.Register(TEXT("Own"), Keyed(EKeys::Enter));
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_TRUE(W.Press(EKeys::SpaceBar));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Own"), TEXT("Mapped")}));
+	EXPECT_TRUE(W.Router->GetConflictingKeys().Contains(EKeys::Enter));
+	EXPECT_FALSE(W.Router->GetConflictingKeys().Contains(EKeys::SpaceBar));
+
+	// Keys are asked once per registration until refreshed.
+	Context->UnmapKey(Action, EKeys::SpaceBar);
+	EXPECT_TRUE(W.Press(EKeys::SpaceBar));
+	W.Router->RefreshInputActionKeys();
+	EXPECT_FALSE(W.Press(EKeys::SpaceBar));
+	W.TakeJournal();
+
+	TArray<FVessaUIActionBinding> Prompts;
+	W.User()->ReportInputDevice(EVessaUIInputDevice::Touch, -1);
+	W.Router->GetDisplayBindings(0, Prompts);
+	ASSERT_EQ(Prompts.Num(), 1) << "on touch only a mapped key that is neither gamepad nor touch prompts";
+	EXPECT_EQ(Prompts[0].Key, EKeys::Enter);
+	W.User()->ReportInputDevice(EVessaUIInputDevice::Gamepad, -1);
+	W.Router->GetDisplayBindings(0, Prompts);
+	ASSERT_EQ(Prompts.Num(), 1) << "the own row names no gamepad key";
+	EXPECT_EQ(Prompts[0].Key, EKeys::Gamepad_FaceButton_Bottom);
+
+	FVessaUIInputActionData Hidden = Keyed(EKeys::Escape, EKeys::Gamepad_FaceButton_Right);
+	Hidden.bDisplayInActionBar = false;
+	W.Register(TEXT("Hidden"), Hidden);
+	W.Router->GetDisplayBindings(0, Prompts);
+	EXPECT_EQ(Prompts.Num(), 1) << "a row not shown in the action bar gives no prompt";
+}
+
+TEST(VessaActionRouter, HoldsReportProgressAndFireOnce)
+{
+	FRouterWorld W;
+	TArray<TPair<int32, float>> Reports;
+	W.Router->OnHoldProgressChanged.AddLambda([&](int32 Id, float Progress) { Reports.Emplace(Id, Progress); });
+	const int32 Hold = W.Register(TEXT("Hold"), Held(EKeys::Enter, 0.5f));
+	W.Press(EKeys::Enter);
+	W.Frame(0.1f);
+	W.Frame(0.1f);
+	W.Frame(0.1f);
+	EXPECT_NEAR(W.Router->GetHoldProgress(FVessaUIActionHandle(Hold)), 0.6f, 1e-4f);
+	W.Release(EKeys::Enter);
+	ASSERT_FALSE(Reports.IsEmpty());
+	EXPECT_EQ(Reports.Last().Value, 0.f);
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+
+	W.Press(EKeys::Enter);
+	for (int32 Frame = 0; Frame < 8; ++Frame)
+	{
+		W.Frame(0.125f);
+	}
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Hold")})) << "held for 1 s: fires once, at 0.5 s";
+	EXPECT_EQ(Reports.Last().Value, 1.f);
+	W.Release(EKeys::Enter);
+
+	// A hold whose scope is covered at 0.4 s drops to 0 and never fires.
+	UVessaUINavigationScope* Scope = W.Scope(TEXT("Menu"), 0);
+	const int32 Scoped = W.Register(TEXT("Scoped"), Held(EKeys::Tab, 1.f), Scope);
+	W.Press(EKeys::Tab);
+	Reports.Reset();
+	for (int32 Frame = 0; Frame < 4; ++Frame)
+	{
+		W.Frame(0.1f);
+	}
+	W.Scope(TEXT("Dialog"), 5);
+	W.Frame(0.1f);
+	W.Frame(0.1f);
+	ASSERT_EQ(Reports.Num(), 5);
+	EXPECT_EQ(Reports[3].Key, Scoped);
+	EXPECT_NEAR(Reports[3].Value, 0.4f, 1e-4f);
+	EXPECT_EQ(Reports[4].Value, 0.f);
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+}
+
+TEST(VessaActionRouter, TheFocusedWidgetTakesKeysAndAnalogValuesFirst)
+{
+	FRouterWorld W;
+	UVessaWidget* Field = W.Widget(TEXT("Field"), nullptr, false);
+	UKeyTaker* Taker = Field->AddComponent<UKeyTaker>();
+	ASSERT_TRUE(W.Subsystem->SetFocusedWidget(Field, 0));
+	W.Register(TEXT("Confirm"), Keyed(EKeys::Enter));
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_TRUE(W.Release(EKeys::Enter)) << "the field's press is still a consumed release";
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+	Taker->bTake = false;
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Confirm")}));
+
+	Taker->Seen.Reset();
+	Taker->bTake = true;
+	EXPECT_TRUE(W.Router->RouteAnalog(0, EKeys::Gamepad_LeftX, 0.5f));
+	Taker->bTake = false;
+	EXPECT_TRUE(W.Router->RouteAnalog(0, EKeys::Gamepad_LeftX, 0.5009f)) << "a move of 0.001 or less keeps the answer";
+	EXPECT_FALSE(W.Router->RouteAnalog(0, EKeys::Gamepad_LeftX, 0.6f));
+	EXPECT_EQ(Taker->Seen, TArray<FString>({TEXT("Analog"), TEXT("Analog")}));
+}
+
+TEST(VessaActionRouter, KeyRoutingAsksTheRouterFirst)
+{
+	FRouterWorld W;
+	W.Register(TEXT("Confirm"), Keyed(EKeys::Enter));
+	bool bText = false;
+	EXPECT_TRUE(W.User()->RouteSlateKey(EKeys::Enter, true, nullptr, bText));
+	const FVessaUIKeyRecord* Record = W.User()->GetKeyRecords().Find(EKeys::Enter);
+	ASSERT_NE(Record, nullptr);
+	EXPECT_EQ(Record->Code, EVessaUIKeyHandler::ActionRouter);
+	EXPECT_TRUE(W.User()->RouteSlateKey(EKeys::Enter, false, nullptr, bText));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Confirm")}));
+	EXPECT_TRUE(W.Subsystem->HasActionRouter());
+}
+
+TEST(VessaActionTrigger, RegistersWhileItsWidgetTakesInputAndClicksIt)
+{
+	FRouterWorld W;
+	UVessaWidget* Panel = W.Root(TEXT("Panel"));
+	UVessaUINavigationScope* Scope = Panel->AddComponent<UVessaUINavigationScope>();
+	UVessaWidget* Button = W.Widget(TEXT("Button"), Panel);
+	UCountingTrigger* Trigger = Button->AddComponent<UCountingTrigger>();
+	EXPECT_FALSE(Trigger->IsActionBound()) << "no action yet";
+	const FDataTableRowHandle Confirm = W.Row(TEXT("Confirm"), Keyed(EKeys::Enter));
+	Trigger->SetAction(Confirm);
+	ASSERT_TRUE(Trigger->IsActionBound());
+	const int32 First = Trigger->GetRegisteredHandle();
+	EXPECT_EQ(W.Router->GetRegisteredActions()[0].Scope.Get(), Scope);
+	Trigger->SetAction(Confirm);
+	EXPECT_EQ(Trigger->GetRegisteredHandle(), First) << "the same row does not re-register";
+
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Button:Click")}));
+	EXPECT_EQ(Trigger->Triggered, 1);
+	EXPECT_EQ(Trigger->SyntheticPointerEvent->PointerID, -1);
+	W.Release(EKeys::Enter);
+
+	Trigger->SetAction(W.Row(TEXT("Back"), Keyed(EKeys::Escape)));
+	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 1) << "the old handle went before the new one came";
+	EXPECT_NE(Trigger->GetRegisteredHandle(), First);
+
+	Button->SetIsEnabled(false);
+	EXPECT_FALSE(Trigger->IsActionBound()) << "not interactable: unregistered";
+	Trigger->TriggerAction();
+	EXPECT_EQ(Trigger->Triggered, 1) << "a disabled widget is not clicked";
+	Button->SetIsEnabled(true);
+	EXPECT_TRUE(Trigger->IsActionBound());
+
+	Button->SetWidgetActive(false);
+	EXPECT_FALSE(Trigger->IsActionBound());
+	Trigger->bBindGlobally = true;
+	Trigger->RegisterWithRouter();
+	EXPECT_FALSE(Trigger->IsActionBound()) << "an inactive widget does not register";
+	Button->SetWidgetActive(true);
+	ASSERT_TRUE(Trigger->IsActionBound());
+	EXPECT_TRUE(W.Router->GetRegisteredActions().Last().Scope.IsExplicitlyNull()) << "bound globally inside a scope";
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+}

@@ -1,0 +1,295 @@
+#include "Core/VessaCanvas.h"
+#include "Core/VessaGUISettings.h"
+#include "Screen/VessaScreenUISubsystem.h"
+#include "UISelectable.h"
+#include "UserWidget/VessaUserWidget.h"
+#include "VessaInputSettingsGuard.h"
+#include "VessaInputTestWorld.h"
+#include "VessaUIModalSubsystem.h"
+#include "VessaUINavigationStack.h"
+#include "VessaUITooltipSubsystem.h"
+#include "Visuals/VessaText.h"
+
+#include <gtest/gtest.h>
+
+// A dialog with one button.
+class UTestDialog : public UVessaUserWidget
+{
+	UCLASS_BODY(UTestDialog, UVessaUserWidget, VessaGUIInputTests)
+
+public:
+	void NativeOnInitialized() override
+	{
+		Super::NativeOnInitialized();
+		Button = NewObject<UVessaWidget>(GetOuter());
+		Button->SetDisplayName(TEXT("DialogButton"));
+		Button->AddComponent<UUISelectable>();
+		Button->SetParent(this);
+	}
+	UVessaWidget* Button = nullptr;
+};
+
+namespace
+{
+UVessaCanvas* CanvasOf(UVessaWidget* Widget)
+{
+	return Widget ? Widget->GetComponent<UVessaCanvas>() : nullptr;
+}
+}
+
+TEST(VessaModals, ModalsStackSortAboveTheScreensAndReportTheirResults)
+{
+	FVessaInputTestWorld W;
+	UVessaUIModalSubsystem* Modals = UVessaUIModalSubsystem::Get(W.World);
+	ASSERT_NE(Modals, nullptr);
+	TArray<FString> Results;
+	auto Note = [&Results](const TCHAR* Who) { return [&Results, Who](FName Result) { Results.Add(FString(Who) + TEXT(":") + Result.ToString()); }; };
+
+	UVessaUserWidget* Lower = Modals->ShowModalNative(UTestDialog::StaticClass(), Note(TEXT("Lower")), 0);
+	ASSERT_NE(Lower, nullptr);
+	UVessaWidget* LowerScrim = Modals->GetTopScrim(0);
+	UVessaUserWidget* Upper = Modals->ShowModalNative(UTestDialog::StaticClass(), Note(TEXT("Upper")), 0);
+	UVessaWidget* UpperScrim = Modals->GetTopScrim(0);
+	ASSERT_NE(LowerScrim, nullptr);
+	EXPECT_EQ(LowerScrim->GetDisplayName(), TEXT("VessaUIModalScrim"));
+	EXPECT_EQ(CanvasOf(LowerScrim)->GetSortOrder(), 25000);
+	EXPECT_EQ(CanvasOf(UpperScrim)->GetSortOrder(), 25100);
+	EXPECT_EQ(Modals->GetActiveModalWidget(0), Upper);
+	EXPECT_EQ(W.User()->GetFocusedWidget(), Cast<UTestDialog>(Upper)->Button) << "focus went into the new dialog";
+	EXPECT_EQ(Modals->GetModalDepth(1), 0);
+	Modals->ShowModalNative(UTestDialog::StaticClass(), Note(TEXT("Other")), 1);
+	EXPECT_EQ(Modals->GetModalDepth(0), 2) << "user 1's modal leaves user 0's stack alone";
+	EXPECT_TRUE(Modals->IsAnyModalActive());
+
+	// Back closes only the top one; focus returns to the dialog below.
+	UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(W.World);
+	EXPECT_TRUE(Stack->HandleBack(0));
+	EXPECT_EQ(Results, TArray<FString>({TEXT("Upper:Back")}));
+	EXPECT_EQ(Modals->GetModalDepth(0), 1);
+	EXPECT_FALSE(IsValid(UpperScrim));
+	EXPECT_EQ(W.User()->GetFocusedWidget(), Cast<UTestDialog>(Lower)->Button);
+
+	Results.Reset();
+	Modals->ShowModalNative(UTestDialog::StaticClass(), Note(TEXT("Second")), 0);
+	Modals->CloseAllModals(FName(TEXT("Done")), 0);
+	EXPECT_EQ(Results, TArray<FString>({TEXT("Second:Done"), TEXT("Lower:Done")})) << "top first";
+	EXPECT_FALSE(Modals->IsModalActive(0));
+	EXPECT_FALSE(IsValid(LowerScrim));
+}
+
+TEST(VessaModals, FromTheFortiethModalTheScrimSortsAt28900)
+{
+	FVessaInputTestWorld W;
+	UVessaUIModalSubsystem* Modals = UVessaUIModalSubsystem::Get(W.World);
+	TArray<int32> Orders;
+	for (int32 Index = 0; Index < 41; ++Index)
+	{
+		Modals->ShowModalNative(UTestDialog::StaticClass(), nullptr, 0);
+		Orders.Add(CanvasOf(Modals->GetTopScrim(0))->GetSortOrder());
+	}
+	EXPECT_EQ(Orders[38], 28800);
+	EXPECT_EQ(Orders[39], 28900);
+	EXPECT_EQ(Orders[40], 28900);
+}
+
+TEST(VessaModals, AClassThatIsNoUserWidgetReportsInvalidAndBuildsNothing)
+{
+	FVessaInputTestWorld W;
+	UVessaUIModalSubsystem* Modals = UVessaUIModalSubsystem::Get(W.World);
+	TArray<FName> Results;
+	EXPECT_EQ(Modals->ShowModalNative(UVessaWidget::StaticClass(), [&](FName R) { Results.Add(R); }, 0), nullptr);
+	EXPECT_EQ(Modals->ShowModalNative(nullptr, [&](FName R) { Results.Add(R); }, 0), nullptr);
+	EXPECT_EQ(Results, TArray<FName>({FName(TEXT("Invalid")), FName(TEXT("Invalid"))}));
+	EXPECT_EQ(Modals->GetModalDepth(0), 0);
+	UVessaWidget* Root = UVessaScreenUISubsystem::GetForWorld(W.World)->GetOrCreateScreenRootForUserIndex(0);
+	for (UVessaWidget* Child : Root->GetChildren())
+	{
+		EXPECT_NE(Child->GetDisplayName(), TEXT("VessaUIModalScrim"));
+	}
+}
+
+TEST(VessaModals, APressOnTheScrimReachesNothingBelowIt)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Below = W.Widget(TEXT("Below"));
+	W.Raycaster->AddRect(Below, 0, 0, 200, 200);
+	UVessaUIModalSubsystem* Modals = UVessaUIModalSubsystem::Get(W.World);
+	Modals->ShowModalNative(UTestDialog::StaticClass(), nullptr, 0);
+	UVessaWidget* Scrim = Modals->GetTopScrim(0);
+	UVessaWidget* Root = Scrim->GetParent();
+	Root->AddComponent<UEventRecorder>();
+	W.Raycaster->AddRect(Scrim, 0, 0, 1920, 1080);
+	W.TakeJournal();
+	W.Press(50, 50);
+	W.Frame();
+	W.Release(50, 50);
+	W.Frame();
+	for (const FString& Entry : W.TakeJournal())
+	{
+		EXPECT_FALSE(Entry.StartsWith(TEXT("Below:"))) << TCHAR_TO_UTF8(*Entry);
+		EXPECT_FALSE(Entry.EndsWith(TEXT(":Down")) || Entry.EndsWith(TEXT(":Click"))) << TCHAR_TO_UTF8(*Entry);
+	}
+}
+
+TEST(VessaModals, TeardownDestroysModalsWithoutCallingBack)
+{
+	int32 Calls = 0;
+	TWeakObjectPtr<UVessaWidget> Scrim;
+	{
+		FVessaInputTestWorld W;
+		UVessaUIModalSubsystem* Modals = UVessaUIModalSubsystem::Get(W.World);
+		Modals->ShowModalNative(UTestDialog::StaticClass(), [&Calls](FName) { ++Calls; }, 0);
+		Scrim = Modals->GetTopScrim(0);
+		ASSERT_TRUE(Scrim.IsValid());
+	}
+	EXPECT_EQ(Calls, 0);
+	EXPECT_FALSE(Scrim.IsValid());
+}
+
+// Tooltips -------------------------------------------------------------------------------------------
+
+namespace
+{
+struct FTooltipWorld : FVessaInputTestWorld
+{
+	FTooltipWorld()
+	{
+		Tooltips = UVessaUITooltipSubsystem::Get(World);
+		ScreenRoot = UVessaScreenUISubsystem::GetForWorld(World)->GetOrCreateScreenRootForUserIndex(0);
+	}
+	UVessaWidget* OnScreen(const TCHAR* Name, UVessaWidget* Parent, float Left, float Top, float Right, float Bottom)
+	{
+		UVessaWidget* Made = Widget(Name, Parent ? Parent : ScreenRoot);
+		Raycaster->AddRect(Made, Left, Top, Right, Bottom);
+		return Made;
+	}
+	UVessaWidget* Holder() const { return Tooltips->FindTooltipHolder(0); }
+	float HoverTime() const
+	{
+		const FVessaUITooltipUserState* State = Tooltips->FindUserState(0);
+		return State ? State->HoverTime : 0.f;
+	}
+	UVessaUITooltipSubsystem* Tooltips = nullptr;
+	UVessaWidget* ScreenRoot = nullptr;
+};
+}
+
+TEST(VessaTooltips, ShownOnTheFrameTheRestReachesTheDelayBesideThePointer)
+{
+	FTooltipWorld W;
+	ASSERT_NE(W.Tooltips, nullptr);
+	ASSERT_NE(W.ScreenRoot, nullptr);
+	UVessaWidget* Button = W.OnScreen(TEXT("Button"), nullptr, 900, 500, 1000, 560);
+	Button->SetToolTipText(FText::FromString(TEXT("Opens the map")));
+	W.Move(950, 530);
+	float Before = 0.f;
+	int32 Frames = 0;
+	for (; Frames < 60 && !W.Holder(); ++Frames)
+	{
+		Before = W.HoverTime();
+		W.Frame(1.f / 60.f);
+	}
+	UVessaWidget* Holder = W.Holder();
+	ASSERT_NE(Holder, nullptr);
+	EXPECT_LT(Before, 0.5f) << "nothing before the rest reached the delay";
+	EXPECT_GE(W.HoverTime(), 0.5f);
+	EXPECT_EQ(Holder->GetDisplayName(), TEXT("VessaUITooltip"));
+	EXPECT_EQ(Holder->GetPivot(), FVector2D(0, 1));
+	EXPECT_EQ(CanvasOf(Holder)->GetSortOrder(), 30000);
+	ASSERT_EQ(Holder->GetChildren().Num(), 1);
+	EXPECT_EQ(Holder->GetChildren()[0]->GetDisplayName(), TEXT("VessaUITooltipText"));
+	FVector2D InCanvas;
+	ASSERT_TRUE(W.ScreenRoot->GetRenderCanvas()->ConvertPositionFromViewportToCanvas(FVector2D(950, 530), InCanvas));
+	const FVector2D Expected = InCanvas - W.ScreenRoot->GetSize() * 0.5 + FVector2D(18, -22);
+	EXPECT_NEAR(Holder->GetAnchoredPosition().X, Expected.X, 1e-3);
+	EXPECT_NEAR(Holder->GetAnchoredPosition().Y, Expected.Y, 1e-3);
+
+	// A press hides it until the pointer leaves and comes back.
+	W.Press(950, 530);
+	W.Frame(1.f / 60.f);
+	W.Release(950, 530);
+	EXPECT_EQ(W.Holder(), nullptr);
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		W.Frame(1.f / 60.f);
+	}
+	EXPECT_EQ(W.Holder(), nullptr) << "suppressed while the pointer stays";
+	W.Move(10, 10);
+	W.Frame(1.f / 60.f);
+	W.Move(950, 530);
+	for (int32 Frame = 0; Frame < 40; ++Frame)
+	{
+		W.Frame(1.f / 60.f);
+	}
+	EXPECT_NE(W.Holder(), nullptr) << "back on the button after leaving it";
+}
+
+TEST(VessaTooltips, AParentsTextServesItsChildAndShowTooltipForIsImmediate)
+{
+	FTooltipWorld W;
+	UVessaWidget* Panel = W.OnScreen(TEXT("Panel"), nullptr, 0, 0, 400, 400);
+	Panel->SetToolTipText(FText::FromString(TEXT("Inventory")));
+	UVessaWidget* Slot = W.OnScreen(TEXT("Slot"), Panel, 10, 10, 50, 50);
+	EXPECT_EQ(UVessaUITooltipSubsystem::FindTooltipSource(Slot), Panel);
+	EXPECT_EQ(UVessaUITooltipSubsystem::FindTooltipSource(W.ScreenRoot), nullptr);
+
+	W.Tooltips->ShowTooltipFor(Slot);
+	EXPECT_EQ(W.Holder(), nullptr) << "the slot has no text of its own";
+	W.Tooltips->ShowTooltipFor(Panel);
+	ASSERT_NE(W.Holder(), nullptr) << "at once, without the delay";
+	W.Tooltips->HideTooltipForUser(0);
+	EXPECT_EQ(W.Holder(), nullptr);
+}
+
+TEST(VessaTooltips, TheBubbleKeepsItsMinimumWidthAndANavigationTooltipSitsAtTheCorner)
+{
+	FVessaInputSettingsGuard Guard;
+	GetMutableDefault<UVessaGUISettings>()->TooltipMaxWidth = 40.f;
+	FTooltipWorld W;
+	UVessaWidget* Button = W.Widget(TEXT("Button"), W.ScreenRoot);
+	Button->SetWidth(100);
+	Button->SetHeight(40);
+	Button->SetAnchoredPosition(FVector2D(-200, 100));
+	Button->SetToolTipText(FText::FromString(TEXT("A long explanation of what this button does")));
+	W.Tooltips->ShowTooltipFor(Button);
+	UVessaWidget* Holder = W.Holder();
+	ASSERT_NE(Holder, nullptr);
+	EXPECT_FLOAT_EQ(Holder->GetChildren()[0]->GetWidth(), 50.f);
+	EXPECT_FLOAT_EQ(Holder->GetWidth(), 70.f);
+	// Bottom-right corner of the button in the root's centred space, then the offset.
+	const FVector2D Centre = Button->GetLocalSpaceCenter();
+	const FVector World = Button->GetWorldTransform().TransformPosition(FVector(Centre.X + 50, Centre.Y - 20, 0));
+	const FVector InRoot = W.ScreenRoot->GetWorldTransform().InverseTransformPosition(World);
+	EXPECT_NEAR(Holder->GetAnchoredPosition().X, InRoot.X + 18, 1e-3);
+	EXPECT_NEAR(Holder->GetAnchoredPosition().Y, InRoot.Y - 22, 1e-3);
+}
+
+TEST(VessaTooltips, AWorldSpaceSourceHangsItsTooltipUnderItsRootCanvasWidget)
+{
+	FTooltipWorld W;
+	UVessaWidget* Board = W.Widget(TEXT("Board"));
+	UVessaCanvas* Canvas = Board->AddComponent<UVessaCanvas>();
+	Canvas->SetRenderMode(EVessaRenderMode::WorldSpace);
+	UVessaWidget* Card = W.Widget(TEXT("Card"), Board);
+	Card->SetToolTipText(FText::FromString(TEXT("Fireball")));
+	W.Tooltips->ShowTooltipFor(Card);
+	ASSERT_NE(W.Holder(), nullptr);
+	EXPECT_EQ(W.Holder()->GetParent(), Board);
+}
+
+TEST(VessaTooltips, TouchNeverShowsTooltips)
+{
+	FTooltipWorld W;
+	UVessaWidget* Button = W.OnScreen(TEXT("Button"), nullptr, 0, 0, 100, 100);
+	Button->SetToolTipText(FText::FromString(TEXT("Tip")));
+	W.Tooltips->ShowTooltipFor(Button);
+	ASSERT_NE(W.Holder(), nullptr);
+	W.Module->InputTouchTrigger(true, 0, FVector(50, 50, 0));
+	W.Frame(1.f / 60.f);
+	EXPECT_EQ(W.Holder(), nullptr) << "a touch press hides it";
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		W.Frame(1.f / 60.f);
+	}
+	EXPECT_EQ(W.Holder(), nullptr);
+}
