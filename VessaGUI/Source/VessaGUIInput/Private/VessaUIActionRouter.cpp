@@ -1,6 +1,5 @@
 #include "VessaUIActionRouter.h"
 
-#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/LocalPlayer.h"
@@ -9,6 +8,7 @@
 #include "Event/VessaKeyEventDispatch.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/App.h"
+#include "VessaUIServiceLifecycle.h"
 #include "VessaEventSystem.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
@@ -42,12 +42,7 @@ float HoldFraction(const FVessaUIRegisteredAction& Registration)
 
 UVessaUIActionRouter* UVessaUIActionRouter::Get(const UObject* WorldContextObject)
 {
-	if (!IsValid(WorldContextObject))
-	{
-		return nullptr;
-	}
-	const UWorld* World = WorldContextObject->GetWorld();
-	return IsValid(World) ? Cast<UVessaUIActionRouter>(World->GetSubsystemBase(StaticClass())) : nullptr;
+	return VessaUIServiceLifecycle::FindInWorld<UVessaUIActionRouter>(WorldContextObject);
 }
 
 bool UVessaUIActionRouter::ShouldCreateSubsystem(UObject* Outer) const
@@ -58,8 +53,7 @@ bool UVessaUIActionRouter::ShouldCreateSubsystem(UObject* Outer) const
 void UVessaUIActionRouter::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVessaUIManagerWorldSubsystem>();
-	UVessaUIManagerWorldSubsystem::AddShutdownListener(GetWorld(), this, this);
+	VessaUIServiceLifecycle::Start(this, Collection, false);
 }
 
 void UVessaUIActionRouter::Deinitialize()

@@ -1,16 +1,15 @@
 #include "VessaUIDragDrop.h"
 
 #include "Core/VessaCanvas.h"
-#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Engine/LocalPlayer.h"
 #include "Event/VessaPointerEventData.h"
 #include "Misc/App.h"
+#include "VessaUIServiceLifecycle.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "UserWidget/VessaUserWidget.h"
-#include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 
 namespace
@@ -166,12 +165,7 @@ void IVessaUIDragVisual::Execute_OnDragVisualCreated(UObject* Object, UVessaDrag
 
 UVessaUIDragDropSubsystem* UVessaUIDragDropSubsystem::Get(const UObject* WorldContextObject)
 {
-	if (!IsValid(WorldContextObject))
-	{
-		return nullptr;
-	}
-	const UWorld* World = WorldContextObject->GetWorld();
-	return IsValid(World) ? Cast<UVessaUIDragDropSubsystem>(World->GetSubsystemBase(StaticClass())) : nullptr;
+	return VessaUIServiceLifecycle::FindInWorld<UVessaUIDragDropSubsystem>(WorldContextObject);
 }
 
 bool UVessaUIDragDropSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -182,10 +176,7 @@ bool UVessaUIDragDropSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVessaUIDragDropSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVessaUIManagerWorldSubsystem>();
-	Collection.InitializeDependency<UVessaUIInputSubsystem>();
-	UVessaUIManagerWorldSubsystem::AddShutdownListener(GetWorld(), this, this);
-	if (UVessaUIInputSubsystem* Input = UVessaUIInputSubsystem::Get(this))
+	if (UVessaUIInputSubsystem* Input = VessaUIServiceLifecycle::Start(this, Collection, true))
 	{
 		InputSubsystem = Input;
 		InputEventHandle = Input->NativeInputEvent.AddUObject(this, &ThisClass::HandleInputEvent);
@@ -359,15 +350,8 @@ void UVessaUIDragDropSubsystem::CreateDragVisual(const FDragKey& Key)
 		const FVessaUIDragEntry* Now = Drags.Find(Key);
 		return !bTornDown && Now && Now->Operation.Get() == Operation && Now->PointerEventData.Get() == Data && IsDragging(*Now);
 	};
-	int32 UserIndex = Data->UserIndex;
 	const UVessaUIInputSubsystem* Input = Cast<UVessaUIInputSubsystem>(InputSubsystem.Get());
-	if (const UVessaUIInputUser* User = Input ? Input->FindInputUser(UserIndex) : nullptr; User && User->IsScriptUser())
-	{
-		const UWorld* World = GetWorld();
-		const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
-		const ULocalPlayer* Player = First ? First->GetLocalPlayer() : nullptr;
-		UserIndex = Player ? Player->GetControllerId() : 0;
-	}
+	const int32 UserIndex = Input ? Input->ResolveControllerIndex(Data->UserIndex) : Data->UserIndex;
 	UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(GetWorld());
 	UVessaWidget* Root = Screens ? Screens->GetOrCreateScreenRootForUserIndex(UserIndex) : nullptr;
 	if (!IsValid(Root) || !StillLive())

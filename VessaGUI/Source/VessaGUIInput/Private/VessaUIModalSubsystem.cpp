@@ -2,11 +2,11 @@
 
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
-#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Library/VessaUIPopupLayer.h"
 #include "Misc/App.h"
+#include "VessaUIServiceLifecycle.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UIEventBlocker.h"
@@ -49,12 +49,7 @@ bool UVessaUIModalScope::HandleBackAction_Implementation()
 
 UVessaUIModalSubsystem* UVessaUIModalSubsystem::Get(const UObject* WorldContextObject)
 {
-	if (!IsValid(WorldContextObject))
-	{
-		return nullptr;
-	}
-	const UWorld* World = WorldContextObject->GetWorld();
-	return IsValid(World) ? Cast<UVessaUIModalSubsystem>(World->GetSubsystemBase(StaticClass())) : nullptr;
+	return VessaUIServiceLifecycle::FindInWorld<UVessaUIModalSubsystem>(WorldContextObject);
 }
 
 bool UVessaUIModalSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -65,8 +60,7 @@ bool UVessaUIModalSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVessaUIModalSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVessaUIManagerWorldSubsystem>();
-	UVessaUIManagerWorldSubsystem::AddShutdownListener(GetWorld(), this, this);
+	VessaUIServiceLifecycle::Start(this, Collection, false);
 }
 
 void UVessaUIModalSubsystem::Deinitialize()

@@ -2,14 +2,13 @@
 
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
-#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Misc/App.h"
+#include "VessaUIServiceLifecycle.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UserWidget/VessaUserWidget.h"
-#include "VessaUIInputSubsystem.h"
 #include "Visuals/VessaText.h"
 
 namespace
@@ -68,12 +67,7 @@ void IVessaUITooltipContent::Execute_SetTooltipSource(UObject* Object, UVessaWid
 
 UVessaUITooltipSubsystem* UVessaUITooltipSubsystem::Get(const UObject* WorldContextObject)
 {
-	if (!IsValid(WorldContextObject))
-	{
-		return nullptr;
-	}
-	const UWorld* World = WorldContextObject->GetWorld();
-	return IsValid(World) ? Cast<UVessaUITooltipSubsystem>(World->GetSubsystemBase(StaticClass())) : nullptr;
+	return VessaUIServiceLifecycle::FindInWorld<UVessaUITooltipSubsystem>(WorldContextObject);
 }
 
 bool UVessaUITooltipSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -84,10 +78,7 @@ bool UVessaUITooltipSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVessaUITooltipSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVessaUIManagerWorldSubsystem>();
-	Collection.InitializeDependency<UVessaUIInputSubsystem>();
-	UVessaUIManagerWorldSubsystem::AddShutdownListener(GetWorld(), this, this);
-	if (UVessaUIInputSubsystem* Input = UVessaUIInputSubsystem::Get(this))
+	if (UVessaUIInputSubsystem* Input = VessaUIServiceLifecycle::Start(this, Collection, true))
 	{
 		InputSubsystem = Input;
 		InputEventHandle = Input->NativeInputEvent.AddUObject(this, &ThisClass::HandleInputEvent);

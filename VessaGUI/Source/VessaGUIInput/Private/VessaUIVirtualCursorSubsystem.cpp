@@ -2,7 +2,6 @@
 
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
-#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -10,11 +9,11 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/App.h"
+#include "VessaUIServiceLifecycle.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaStandaloneInputModule.h"
-#include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 #include "VessaUINestedSurface.h"
 
@@ -26,12 +25,7 @@ constexpr float StickDeadZone = 0.08f;
 
 UVessaUIVirtualCursorSubsystem* UVessaUIVirtualCursorSubsystem::Get(const UObject* WorldContextObject)
 {
-	if (!IsValid(WorldContextObject))
-	{
-		return nullptr;
-	}
-	const UWorld* World = WorldContextObject->GetWorld();
-	return IsValid(World) ? Cast<UVessaUIVirtualCursorSubsystem>(World->GetSubsystemBase(StaticClass())) : nullptr;
+	return VessaUIServiceLifecycle::FindInWorld<UVessaUIVirtualCursorSubsystem>(WorldContextObject);
 }
 
 float UVessaUIVirtualCursorSubsystem::GetUIFrameSeconds(const UObject* WorldContextObject, float FallbackSeconds)
@@ -57,10 +51,7 @@ bool UVessaUIVirtualCursorSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVessaUIVirtualCursorSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVessaUIManagerWorldSubsystem>();
-	Collection.InitializeDependency<UVessaUIInputSubsystem>();
-	UVessaUIManagerWorldSubsystem::AddShutdownListener(GetWorld(), this, this);
-	if (UVessaUIInputSubsystem* Input = UVessaUIInputSubsystem::Get(this))
+	if (UVessaUIInputSubsystem* Input = VessaUIServiceLifecycle::Start(this, Collection, true))
 	{
 		InputSubsystem = Input;
 		DeviceChangedHandle = Input->NativeInputDeviceChangedEvent.AddUObject(this, &ThisClass::HandleInputDeviceChanged);
@@ -135,15 +126,8 @@ void UVessaUIVirtualCursorSubsystem::ActivateVirtualCursorForUser(int32 InUserIn
 	}
 	State.Position = Module->OverrideMousePosition;
 
-	int32 RootIndex = InUserIndex;
 	const UVessaUIInputSubsystem* Input = Cast<UVessaUIInputSubsystem>(InputSubsystem.Get());
-	if (const UVessaUIInputUser* User = Input ? Input->FindInputUser(InUserIndex) : nullptr; User && User->IsScriptUser())
-	{
-		const UWorld* World = GetWorld();
-		const APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
-		const ULocalPlayer* Player = First ? First->GetLocalPlayer() : nullptr;
-		RootIndex = Player ? Player->GetControllerId() : 0;
-	}
+	const int32 RootIndex = Input ? Input->ResolveControllerIndex(InUserIndex) : InUserIndex;
 	UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(GetWorld());
 	UVessaWidget* Root = Screens ? Screens->GetOrCreateScreenRootForUserIndex(RootIndex) : nullptr;
 	if (!IsValid(Root))
