@@ -102,6 +102,7 @@ TEST(VessaDragDrop, EntriesPerUserAndPointerSortTheirVisualsByPointer)
 	EXPECT_TRUE(Drags->IsDragInProgressForUser(1));
 	EXPECT_EQ(W.Subsystem->GetDragOperation(0), First);
 
+	// User 0 has a screen root for the visuals; its pointers sort their visuals apart.
 	const struct
 	{
 		int32 Pointer;
@@ -109,8 +110,11 @@ TEST(VessaDragDrop, EntriesPerUserAndPointerSortTheirVisualsByPointer)
 	} Cases[] = {{0, 29000}, {5, 29005}, {1000, 29900}, {-3, 29000}};
 	for (const auto& Case : Cases)
 	{
-		Broadcast(W, 2, Case.Pointer, EVessaUIPointerEventType::BeginDrag, Operation(W));
-		const FVessaUIDragEntry* Entry = Drags->FindDrag(2, Case.Pointer);
+		if (Case.Pointer != 0)
+		{
+			Broadcast(W, 0, Case.Pointer, EVessaUIPointerEventType::BeginDrag, Operation(W));
+		}
+		const FVessaUIDragEntry* Entry = Drags->FindDrag(0, Case.Pointer);
 		ASSERT_NE(Entry, nullptr);
 		UVessaWidget* Holder = Entry->DragVisualHolder.Get();
 		ASSERT_NE(Holder, nullptr) << Case.Pointer;
@@ -120,11 +124,11 @@ TEST(VessaDragDrop, EntriesPerUserAndPointerSortTheirVisualsByPointer)
 	}
 
 	// A destroyed operation ends its drag and its visual at the next tick.
-	TWeakObjectPtr<UVessaWidget> Holder = Drags->FindDrag(2, 5)->DragVisualHolder;
-	UVessaDragDropOperation* Doomed = Drags->GetDragOperationForUserPointer(2, 5);
+	TWeakObjectPtr<UVessaWidget> Holder = Drags->FindDrag(0, 5)->DragVisualHolder;
+	UVessaDragDropOperation* Doomed = Drags->GetDragOperationForUserPointer(0, 5);
 	Doomed->MarkAsGarbage();
 	W.Frame();
-	EXPECT_EQ(Drags->FindDrag(2, 5), nullptr);
+	EXPECT_EQ(Drags->FindDrag(0, 5), nullptr);
 	EXPECT_FALSE(Holder.IsValid());
 	EXPECT_NE(Drags->FindDrag(0, 0), nullptr);
 }
