@@ -156,6 +156,12 @@ struct FTooltipWorld : FVessaInputTestWorld
 	{
 		Tooltips = UVessaUITooltipSubsystem::Get(World);
 		ScreenRoot = UVessaScreenUISubsystem::GetForWorld(World)->GetOrCreateScreenRootForUserIndex(0);
+		// A 1920 x 1080 view, as a player's viewport would give it.
+		if (UVessaCanvas* Canvas = ScreenRoot ? ScreenRoot->GetRenderCanvas() : nullptr)
+		{
+			Canvas->SetOverrideViewportSize(true, FIntPoint(1920, 1080));
+			Canvas->UpdateCanvasSize();
+		}
 	}
 	UVessaWidget* OnScreen(const TCHAR* Name, UVessaWidget* Parent, float Left, float Top, float Right, float Bottom)
 	{
