@@ -283,19 +283,23 @@ TEST(VessaTooltips, AWorldSpaceSourceHangsItsTooltipUnderItsRootCanvasWidget)
 	EXPECT_EQ(W.Holder()->GetParent(), Board);
 }
 
-TEST(VessaTooltips, TouchNeverShowsTooltips)
+TEST(VessaTooltips, TouchNeverShowsTooltipsAndATouchPressHidesOne)
 {
 	FTooltipWorld W;
 	UVessaWidget* Button = W.OnScreen(TEXT("Button"), nullptr, 0, 0, 100, 100);
 	Button->SetToolTipText(FText::FromString(TEXT("Tip")));
+	W.Module->InputTouchTrigger(true, 0, FVector(50, 50, 0));
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		W.Frame(1.f / 60.f);
+	}
+	EXPECT_EQ(W.Holder(), nullptr) << "a finger resting on the button shows nothing";
+	W.Module->InputTouchTrigger(false, 0, FVector(50, 50, 0));
+	W.Frame(1.f / 60.f);
+
 	W.Tooltips->ShowTooltipFor(Button);
 	ASSERT_NE(W.Holder(), nullptr);
 	W.Module->InputTouchTrigger(true, 0, FVector(50, 50, 0));
 	W.Frame(1.f / 60.f);
 	EXPECT_EQ(W.Holder(), nullptr) << "a touch press hides it";
-	for (int32 Frame = 0; Frame < 60; ++Frame)
-	{
-		W.Frame(1.f / 60.f);
-	}
-	EXPECT_EQ(W.Holder(), nullptr);
 }
