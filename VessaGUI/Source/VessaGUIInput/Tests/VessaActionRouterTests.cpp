@@ -62,8 +62,11 @@ struct FRouterWorld : FVessaInputTestWorld
 	{
 		Router = UVessaUIActionRouter::Get(World);
 		Table = NewObject<UDataTable>(World);
+		// Nothing else holds the table: it must outlive the collections some tests run.
+		Table->AddToRoot();
 		Table->SetRowStruct(FVessaUIInputActionData::StaticStruct());
 	}
+	~FRouterWorld() { Table->RemoveFromRoot(); }
 
 	FDataTableRowHandle Row(const TCHAR* Name, const FVessaUIInputActionData& Data)
 	{
