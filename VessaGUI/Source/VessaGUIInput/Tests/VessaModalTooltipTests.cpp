@@ -57,7 +57,7 @@ TEST(VessaModals, ModalsStackSortAboveTheScreensAndReportTheirResults)
 	EXPECT_EQ(Modals->GetActiveModalWidget(0), Upper);
 	EXPECT_EQ(W.User()->GetFocusedWidget(), Cast<UTestDialog>(Upper)->Button) << "focus went into the new dialog";
 	EXPECT_EQ(Modals->GetModalDepth(1), 0);
-	Modals->ShowModalNative(UTestDialog::StaticClass(), Note(TEXT("Other")), 1);
+	Modals->ShowModalNative(UTestDialog::StaticClass(), nullptr, 1);
 	EXPECT_EQ(Modals->GetModalDepth(0), 2) << "user 1's modal leaves user 0's stack alone";
 	EXPECT_TRUE(Modals->IsAnyModalActive());
 
