@@ -3,8 +3,8 @@
 #include "Screen/VessaScreenUISubsystem.h"
 #include "UISelectable.h"
 #include "UserWidget/VessaUserWidget.h"
-#include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
+#include "VessaSettingRestore.h"
 #include "VessaUIModalSubsystem.h"
 #include "VessaUINavigationStack.h"
 #include "VessaUITooltipSubsystem.h"
@@ -249,8 +249,8 @@ TEST(VessaTooltips, AParentsTextServesItsChildAndShowTooltipForIsImmediate)
 
 TEST(VessaTooltips, TheBubbleKeepsItsMinimumWidthAndANavigationTooltipSitsAtTheCorner)
 {
-	FVessaInputSettingsGuard Guard;
-	GetMutableDefault<UVessaGUISettings>()->TooltipMaxWidth = 40.f;
+	TSettingRestore<float> Restore(GetMutableDefault<UVessaGUISettings>()->TooltipMaxWidth);
+	Restore.Value = 40.f;
 	FTooltipWorld W;
 	UVessaWidget* Button = W.Widget(TEXT("Button"), W.ScreenRoot);
 	Button->SetWidth(100);

@@ -4,8 +4,8 @@
 #include "Engine/GameViewportClient.h"
 #include "GameFramework/PlayerInput.h"
 #include "UISelectable.h"
-#include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
+#include "VessaSettingRestore.h"
 #include "VessaUIVirtualCursorSubsystem.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ TEST(VessaVirtualCursor, TheStickMovesTheCursorBeyondTheDeadZoneAtSpeedTimesDefl
 	W.Hold(1, 0, 0.5f);
 	EXPECT_NEAR(W.Position().X, 600.0, 1e-3);
 	{
-		FVessaInputSettingsGuard Guard;
-		GetMutableDefault<UVessaGUISettings>()->VirtualCursorSpeed = 1000.f;
+		TSettingRestore<float> Restore(GetMutableDefault<UVessaGUISettings>()->VirtualCursorSpeed);
+		Restore.Value = 1000.f;
 		W.Hold(-1, 0, 4.f);
 		W.Hold(1, 0, 0.5f);
 		EXPECT_NEAR(W.Position().X, 500.0, 1e-3);
@@ -154,8 +154,8 @@ TEST(VessaVirtualCursor, ConfirmKeysPressTheCursorAndDirectionsAreConsumed)
 
 TEST(VessaVirtualCursor, GamepadUseShowsTheCursorWhenAutomatic)
 {
-	FVessaInputSettingsGuard Guard;
-	GetMutableDefault<UVessaGUISettings>()->bAutoVirtualCursorOnGamepad = true;
+	TSettingRestore<bool> Restore(GetMutableDefault<UVessaGUISettings>()->bAutoVirtualCursorOnGamepad);
+	Restore.Value = true;
 	FCursorWorld W;
 	W.User()->ReportInputDevice(EVessaUIInputDevice::Gamepad, -1);
 	EXPECT_TRUE(W.Cursor->IsVirtualCursorActive());
