@@ -17,6 +17,7 @@
 #include "Engine/Level.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Misc/App.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
@@ -25,6 +26,7 @@
 #include "VessaScreenSpaceRaycaster.h"
 #include "VessaWorldSpaceRaycaster.h"
 #include "VessaUIInputUser.h"
+#include "VessaUISlateInputSource.h"
 
 void FVessaUIInputTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
 {
@@ -46,7 +48,8 @@ UVessaUIInputSubsystem* UVessaUIInputSubsystem::Get(const UObject* Object)
 
 bool UVessaUIInputSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
-	return Super::ShouldCreateSubsystem(Outer);
+	// A commandlet has no players to take input from.
+	return !IsRunningCommandlet() && Super::ShouldCreateSubsystem(Outer);
 }
 
 void UVessaUIInputSubsystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -89,6 +92,7 @@ void UVessaUIInputSubsystem::TeardownWorldUI(UWorld* World)
 		NativeInputUserRemovedEvent.Broadcast(User);
 		User->Teardown();
 	}
+	SetSlateInputSourceEnabled(false);
 	bShuttingDown = true;
 	if (InputTickFunction.IsTickFunctionRegistered())
 	{
@@ -136,6 +140,10 @@ void UVessaUIInputSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 		InputTickFunction.bStartWithTickEnabled = true;
 		InputTickFunction.RegisterTickFunction(InWorld.PersistentLevel);
 		InputTickFunction.SetTickFunctionEnable(true);
+	}
+	if (const UVessaGUISettings* Settings = UVessaGUISettings::Get(); Settings && Settings->bUseSlateInputSource)
+	{
+		SetSlateInputSourceEnabled(true);
 	}
 	UGameInstance* GameInstance = InWorld.GetGameInstance();
 	if (!GameInstance)
@@ -598,6 +606,32 @@ int32 UVessaUIInputSubsystem::ResolveControllerIndex(int32 UserIndex) const
 {
 	const UVessaUIInputUser* User = FindInputUser(UserIndex);
 	return User && User->IsScriptUser() ? GetFirstPlayerLocalIndex() : UserIndex;
+}
+
+void UVessaUIInputSubsystem::SetSlateInputSourceEnabled(bool bEnable)
+{
+	if (bEnable == SlateInputSource.IsValid())
+	{
+		return;
+	}
+	if (!bEnable)
+	{
+		if (FSlateApplication::IsInitialized())
+		{
+			FSlateApplication::Get().UnregisterInputPreProcessor(SlateInputSource);
+		}
+		SlateInputSource.Reset();
+		return;
+	}
+	if (bShuttingDown)
+	{
+		return;
+	}
+	SlateInputSource = MakeShared<FVessaUISlateInputSource>(this);
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().RegisterInputPreProcessor(SlateInputSource);
+	}
 }
 
 int32 UVessaUIInputSubsystem::UserIndexForSlateUser(int32 SlateUserIndex) const

@@ -20,6 +20,7 @@ class UVessaBaseRaycaster;
 class UVessaEventSystem;
 class UVessaUIInputUser;
 class UVessaUIInputSubsystem;
+class FVessaUISlateInputSource;
 
 struct FVessaUIInputTickFunction : public FTickFunction
 {
@@ -74,9 +75,13 @@ public:
 	// Whether Slate must not move that Slate user's focus off the game viewport: the UI has
 	// a focused widget or a navigation target there.
 	bool ShouldConsumeNavigation(int32 SlateUserIndex) const;
-	// A Slate input source feeds this world's UI keys (the bindings of the event-system actors
-	// then stand aside). None is made yet.
-	bool HasSlateInputSource() const { return false; }
+	// A Slate input source feeds this world's UI input (the bindings of the event-system actors
+	// then stand aside).
+	bool HasSlateInputSource() const { return SlateInputSource.IsValid(); }
+	// Creates the source and registers it with the application (at its default place), or
+	// unregisters and drops it. Nothing is made while shutting down.
+	void SetSlateInputSourceEnabled(bool bEnable);
+	FVessaUISlateInputSource* GetSlateInputSource() const { return SlateInputSource.Get(); }
 	bool SetUserFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID);
 	bool IsShuttingDown() const { return bShuttingDown; }
 	// Drives every user once; the tick function calls it.
@@ -143,6 +148,7 @@ private:
 	FVessaUIInputTickFunction InputTickFunction;
 	FDelegateHandle LocalPlayerAddedHandle;
 	FDelegateHandle LocalPlayerRemovedHandle;
+	TSharedPtr<FVessaUISlateInputSource> SlateInputSource;
 	bool bShuttingDown = false;
 	bool bTicking = false;
 };

@@ -114,9 +114,12 @@ public:
 
 	// Input entry points ------------------------------------------------------------------
 	UVessaPointerEventData* SetPointerPosition(int32 PointerID, const FVector& Position);
+	// The mouse pointer leaves the viewport: it moves to (-1, -1), so its hover ends.
+	void MoveMouseOffViewport() { SetPointerPosition(0, FVector(-1, -1, 0)); }
 	void QueuePointerInput(int32 PointerID, const FVector& Position, bool bPressed, EVessaUIMouseButtonType Button, bool bRemoveAfter);
 	void QueueScrollInput(int32 PointerID, const FVector2D& Axis);
 	const TArray<FVessaUIQueuedPointerInput>& GetQueuedPointerInput() const { return QueuedPointerInput; }
+	const TArray<FVessaUIQueuedScrollInput>& GetQueuedScrollInput() const { return QueuedScrollInput; }
 	void HandleNavigationInput(EVessaUINavigationDirection Direction, bool bPress, int32 PointerID);
 	void HandleNavigationTrigger(bool bPress, int32 PointerID);
 	void RequestNavigation(EVessaUINavigationDirection Direction);
@@ -175,6 +178,9 @@ public:
 	bool RouteTextInputKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
 	bool RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool HandleKeyUp(const FKey& Key, const FModifierKeysState* Modifiers) { return RouteKeyRelease(Key, Modifiers); }
+	// Offers a key press (an auto-repeat from Slate) to the action router alone; true when an
+	// action took it.
+	bool RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers) { return AskRouter(Key, true, Modifiers); }
 	// Whether navigation can use a key of that direction now.
 	bool GetNavigationResult(EVessaUINavigationDirection Direction) const;
 	// The widget that takes the user's previous-tab and next-tab keys, or none.

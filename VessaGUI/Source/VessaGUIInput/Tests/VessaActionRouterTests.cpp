@@ -1,5 +1,6 @@
 #include "Engine/DataTable.h"
 #include "EnhancedInputSubsystems.h"
+#include "EnhancedPlayerInput.h"
 #include "Event/VessaKeyInterface.h"
 #include "InputMappingContext.h"
 #include "UObject/SoftObjectPtr.h"
@@ -230,6 +231,8 @@ TEST(VessaActionRouter, OwnKeysBeatMappedKeysAndMappedKeysPromptByDevice)
 	Context->MapKey(Action, EKeys::TouchKeys[0]);
 	Context->MapKey(Action, EKeys::Gamepad_FaceButton_Bottom);
 	Context->MapKey(Action, EKeys::SpaceBar);
+	// Mapping contexts apply to an enhanced player input; the test's controller gets one.
+	W.Controller->PlayerInput = NewObject<UEnhancedPlayerInput>(W.Controller);
 	ASSERT_NE(W.EnhancedInput(), nullptr);
 	W.EnhancedInput()->AddMappingContext(Context, 0);
 

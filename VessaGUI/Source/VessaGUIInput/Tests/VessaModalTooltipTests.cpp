@@ -299,7 +299,7 @@ TEST(VessaTooltips, TouchNeverShowsTooltipsAndATouchPressHidesOne)
 
 	W.Tooltips->ShowTooltipFor(Button);
 	ASSERT_NE(W.Holder(), nullptr);
-	W.Module->InputTouchTrigger(true, 0, FVector(50, 50, 0));
+	W.Module->InputTouchTrigger(true, 1, FVector(50, 50, 0));
 	W.Frame(1.f / 60.f);
 	EXPECT_EQ(W.Holder(), nullptr) << "a touch press hides it";
 }
