@@ -6,6 +6,10 @@
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Layout/VessaLayoutContainer.h"
+#include "Layout/VessaLayoutContainerOverlay.h"
+#include "Layout/VessaLayoutContainerSizeBox.h"
+#include "Layout/VessaLayoutContainerStackBox.h"
+#include "Library/VessaNamedSlot.h"
 #include "Layout/VessaLayoutSelf.h"
 #include "Layout/VessaPanelSlot.h"
 #include "UserWidget/VessaUserWidget.h"
@@ -50,6 +54,106 @@ FVessaWidgetSpec& FVessaWidgetSpec::operator=(FVessaWidgetSpec&& Other) noexcept
 FVessaWidgetSpec::~FVessaWidgetSpec()
 {
 	Children.Empty();
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::AddChild(FVessaWidgetSpec&& Child)
+{
+	Children.Add(std::move(Child));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::AddChildren(FVessaWidgetSpec&& A, FVessaWidgetSpec&& B)
+{
+	Children.Reserve(Children.Num() + 2);
+	Children.Add(std::move(A));
+	Children.Add(std::move(B));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::AddChildren(FVessaWidgetSpec&& A, FVessaWidgetSpec&& B, FVessaWidgetSpec&& C)
+{
+	Children.Reserve(Children.Num() + 3);
+	Children.Add(std::move(A));
+	Children.Add(std::move(B));
+	Children.Add(std::move(C));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::AddChildren(FVessaWidgetSpec&& A, FVessaWidgetSpec&& B, FVessaWidgetSpec&& C, FVessaWidgetSpec&& D)
+{
+	Children.Reserve(Children.Num() + 4);
+	Children.Add(std::move(A));
+	Children.Add(std::move(B));
+	Children.Add(std::move(C));
+	Children.Add(std::move(D));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::WithHorizontalBox()
+{
+	return WithComponent<UVessaLayoutContainerHorizontalBox>();
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::WithVerticalBox()
+{
+	return WithComponent<UVessaLayoutContainerVerticalBox>();
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::WithOverlayLayout()
+{
+	return WithComponent<UVessaLayoutContainerOverlay>();
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::WithSizeBox(TUniqueFunction<void(UVessaLayoutContainerSizeBox*)> Init)
+{
+	if (!Init)
+	{
+		return WithComponent<UVessaLayoutContainerSizeBox>();
+	}
+	return WithComponent<UVessaLayoutContainerSizeBox>(std::move(Init));
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::WithNamedSlot(TUniqueFunction<void(UVessaNamedSlot*)> Init)
+{
+	if (!Init)
+	{
+		return WithComponent<UVessaNamedSlot>();
+	}
+	return WithComponent<UVessaNamedSlot>(std::move(Init));
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::OnWidgetCreated(TUniqueFunction<void(UVessaWidget*)> Callback)
+{
+	WidgetInitializers.Add(std::move(Callback));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::OnLayoutElementCreated(TUniqueFunction<void(UVessaPanelSlot*)> Callback)
+{
+	PanelSlotInitializers.Add(std::move(Callback));
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::BindTo(TObjectPtr<UVessaWidget>* Target)
+{
+	WidgetReferenceInitializers.Add([Target](UVessaWidget*& Widget) {
+		if (Target)
+		{
+			*Target = Widget;
+		}
+	});
+	return *this;
+}
+
+FVessaWidgetSpec& FVessaWidgetSpec::BindTo(UVessaWidget** Target)
+{
+	WidgetReferenceInitializers.Add([Target](UVessaWidget*& Widget) {
+		if (Target)
+		{
+			*Target = Widget;
+		}
+	});
+	return *this;
 }
 
 namespace

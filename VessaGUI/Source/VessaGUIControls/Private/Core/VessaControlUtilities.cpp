@@ -1,0 +1,88 @@
+#include "Core/VessaControlUtilities.h"
+
+#include "Assets/VessaUISpriteData_BaseObject.h"
+#include "Components/UIButton.h"
+#include "Core/VessaWidget.h"
+#include "Engine/Texture.h"
+#include "Shapes/VessaRectBlock.h"
+#include "UIEventBlocker.h"
+#include "UIEventTrigger.h"
+
+namespace
+{
+bool IsLiveWidget(const UVessaWidget* Widget)
+{
+	return Widget && IsValid(Widget) && !Widget->IsUnreachable();
+}
+}
+
+namespace VessaControls
+{
+UUIButton* FindButtonComponent(UVessaWidget* Widget)
+{
+	return Widget ? Cast<UUIButton>(Widget->GetComponent(UUIButton::StaticClass())) : nullptr;
+}
+
+UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget)
+{
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	if (UUIButton* Found = FindButtonComponent(Widget))
+	{
+		return Found;
+	}
+	return Cast<UUIButton>(Widget->AddComponent(UUIButton::StaticClass()));
+}
+
+UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget)
+{
+	return Widget ? Cast<UUIEventTrigger>(Widget->GetComponent(UUIEventTrigger::StaticClass())) : nullptr;
+}
+
+UUIEventTrigger* FindOrAddEventTrigger(UVessaWidget* Widget)
+{
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	if (UUIEventTrigger* Found = FindEventTriggerComponent(Widget))
+	{
+		return Found;
+	}
+	return Cast<UUIEventTrigger>(Widget->AddComponent(UUIEventTrigger::StaticClass()));
+}
+
+UUIEventBlocker* FindEventBlockerInParents(UVessaWidget* Widget, bool bIncludeSelf)
+{
+	UVessaWidget* Current = bIncludeSelf ? Widget : (Widget ? Widget->GetParent() : nullptr);
+	while (IsLiveWidget(Current))
+	{
+		UUIEventBlocker* Blocker = Cast<UUIEventBlocker>(Current->GetComponent(UUIEventBlocker::StaticClass()));
+		if (Blocker && IsValid(Blocker))
+		{
+			return Blocker;
+		}
+		Current = Current->GetParent();
+	}
+	return nullptr;
+}
+
+void ApplyFaceBrush(UVessaWidget* Widget, const FVessaUIFaceBrush& Brush)
+{
+	UVessaRectBlock* Block = Widget ? Cast<UVessaRectBlock>(Widget->GetVisual()) : nullptr;
+	if (!Block)
+	{
+		return;
+	}
+	UVessaUISpriteData_BaseObject* Sprite = Cast<UVessaUISpriteData_BaseObject>(Brush.Image.Get());
+	Block->SetBodySpriteTexture(Sprite);
+	Block->SetBodyTexture(Cast<UTexture>(Brush.Image.Get()));
+	Block->SetBodyTextureMode(Sprite ? EVessaRectBlockTextureMode::Sprite : EVessaRectBlockTextureMode::Texture);
+	Block->SetBodyTextureScaleMode(Brush.ScaleMode);
+	Block->SetBodyTextureDrawMode(Brush.DrawMode);
+	Block->SetBodyTextureMargin(Brush.Margin);
+	Block->SetBodyColor(Brush.Tint);
+}
+}

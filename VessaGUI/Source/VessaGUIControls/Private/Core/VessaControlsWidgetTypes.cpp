@@ -1,0 +1,30 @@
+// The controls module's rows of the widget-type registry, in their listed order: every styled
+// control under the category "Native". The module's shut-down takes them back. A row is added
+// here, at its place in the order, together with its control class.
+#include "Core/VessaWidgetTypeRegistry.h"
+
+#include "Controls/VessaBorder.h"
+#include "Controls/VessaButton.h"
+#include "Controls/VessaEditableText.h"
+
+namespace
+{
+void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
+{
+	FVessaWidgetTypeEntry Entry;
+	Entry.Category = FName(TEXT("Native"));
+	Entry.TypeName = FName(TypeName);
+	Entry.Factory = Factory;
+	Entry.Flags = 0;
+	Entry.Module = FName(TEXT("VessaGUIControls"));
+	FVessaWidgetTypeRegistry::Register(Entry);
+}
+
+[[maybe_unused]] const bool GControlWidgetTypesRegistered = [] {
+	RegisterControl(TEXT("Border"), [] { return UVessaBorder::StaticClass(); });
+	RegisterControl(TEXT("Button"), [] { return UVessaButton::StaticClass(); });
+	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
+	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
+	return true;
+}();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// How controls reach the interaction components on their part widgets, and how they paint a
+// part from a face brush. No state of its own.
+#include "CoreMinimal.h"
+#include "Style/VessaUIFaceBrush.h"
+
+class UVessaWidget;
+class UUIEventTrigger;
+class UUIEventBlocker;
+class UUIButton;
+
+#ifndef VESSAGUICONTROLS_API
+#define VESSAGUICONTROLS_API
+#endif
+
+namespace VessaControls
+{
+// The widget's first button component (or a subclass); null without a widget.
+VESSAGUICONTROLS_API UUIButton* FindButtonComponent(UVessaWidget* Widget);
+// The same, adding one when there is none; null for a null widget.
+VESSAGUICONTROLS_API UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget);
+// The widget's first event trigger (or a subclass); the widget must exist.
+VESSAGUICONTROLS_API UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget);
+// The same, adding one when there is none; null for a null widget.
+VESSAGUICONTROLS_API UUIEventTrigger* FindOrAddEventTrigger(UVessaWidget* Widget);
+// The first live blocker on the widget (when bIncludeSelf) or up its parent chain; the walk
+// ends at the root or at the first widget being destroyed.
+VESSAGUICONTROLS_API UUIEventBlocker* FindEventBlockerInParents(UVessaWidget* Widget, bool bIncludeSelf);
+
+// Subscribes Method of Subscriber to an event that carries a one-byte state and a flag, holding
+// the subscriber weakly.
+template <typename TEvent, typename TSubscriber, typename TMethod>
+auto BindStateDelegate(TEvent& Event, TSubscriber* Subscriber, TMethod Method)
+{
+	return Event.AddUObject(Subscriber, Method);
+}
+
+// Paints the widget's rect-block visual from the brush (image, modes, margin, tint); a widget
+// without a rect block is left as it is. The brush's image size is not used.
+VESSAGUICONTROLS_API void ApplyFaceBrush(UVessaWidget* Widget, const FVessaUIFaceBrush& Brush);
+}
