@@ -59,6 +59,22 @@ struct FPicture
 		for (const FLinearColor& C : Pixels) N += Predicate(C) ? 1 : 0;
 		return N;
 	}
+	// The local x range [X0, X1) of the columns holding pixels changed as MeanChanged counts them.
+	void ChangedExtent(float& X0, float& X1) const
+	{
+		int32 Min = TargetW, Max = -1;
+		for (int32 I = 0; I < Pixels.Num(); ++I)
+		{
+			const FLinearColor& C = Pixels[I];
+			if (FMath::Abs(C.R - Grey.R) + FMath::Abs(C.G - Grey.G) + FMath::Abs(C.B - Grey.B) > 0.3f)
+			{
+				Min = FMath::Min(Min, I % TargetW);
+				Max = FMath::Max(Max, I % TargetW);
+			}
+		}
+		X0 = float(Min) - TargetW * 0.5f;
+		X1 = float(Max + 1) - TargetW * 0.5f;
+	}
 	// The mean colour of the changed pixels of a column range [X0, X1) in local x.
 	FLinearColor MeanChanged(float X0, float X1) const
 	{
@@ -362,9 +378,10 @@ TEST_F(VessaTextPicture, StyleEffectsDrawFromTheStyleBlock)
 // A face gradient across the text block, painted by the shader from the paint rows: the first
 // letter red, the last blue, and a phase change repaints without new vertices.
 // Disabled while the shader's reading of the paint rows is wrong: the painted faces come out black.
-TEST_F(VessaTextPicture, DISABLED_FacePaintsComeFromThePaintRows)
+TEST_F(VessaTextPicture, FacePaintsComeFromThePaintRows)
 {
-	Show(FieldFont(), TEXT("IIII"), 64.f);
+	// The gradient spans the widget's box, so the letters fill most of its width.
+	Show(FieldFont(), TEXT("MMMM"), 64.f);
 	FVessaTextPaint Face;
 	Face.bEnabled = true;
 	Face.Gradient.Angle = 90.f;
@@ -374,10 +391,12 @@ TEST_F(VessaTextPicture, DISABLED_FacePaintsComeFromThePaintRows)
 	ASSERT_EQ(Picture.Pixels.Num(), TargetW * TargetH);
 	ASSERT_NE(Text->GetPaintState(), nullptr);
 	ASSERT_FALSE(Text->GetPaintState()->bBaked) << "the shader paints";
-	const FVessaTextRect Box = Text->GetLayout().GetResult().TextRect;
-	const float Quarter = 0.25f * (Box.Right - Box.Left);
-	const FLinearColor First = Picture.MeanChanged(Box.Left, Box.Left + Quarter);
-	const FLinearColor Last = Picture.MeanChanged(Box.Right - Quarter, Box.Right);
+	float InkLeft = 0.f, InkRight = 0.f;
+	Picture.ChangedExtent(InkLeft, InkRight);
+	ASSERT_GT(InkRight - InkLeft, 160.f) << "the letters span most of the box";
+	const float Quarter = 0.25f * (InkRight - InkLeft);
+	const FLinearColor First = Picture.MeanChanged(InkLeft, InkLeft + Quarter);
+	const FLinearColor Last = Picture.MeanChanged(InkRight - Quarter, InkRight);
 	EXPECT_GT(First.R, First.B + 0.3f);
 	EXPECT_GT(Last.B, Last.R + 0.3f);
 
@@ -386,7 +405,7 @@ TEST_F(VessaTextPicture, DISABLED_FacePaintsComeFromThePaintRows)
 	const TArray<FVessaUIVertexAttribute> Before = Text->GetGeometry()->VertexAttributes;
 	Text->SetFacePaintPhase(0.5f);
 	Picture = Draw();
-	const FLinearColor Moved = Picture.MeanChanged(Box.Right - Quarter, Box.Right);
+	const FLinearColor Moved = Picture.MeanChanged(InkRight - Quarter, InkRight);
 	EXPECT_GT(Moved.R, Last.R + 0.2f);
 	ASSERT_EQ(Text->GetGeometry()->VertexAttributes.Num(), Before.Num());
 	EXPECT_EQ(std::memcmp(Text->GetGeometry()->VertexAttributes.GetData(), Before.GetData(), Before.Num() * sizeof(FVessaUIVertexAttribute)), 0);
