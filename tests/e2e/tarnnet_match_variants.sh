@@ -93,6 +93,8 @@ check "D: and exits normally" 'wait_event "$tmp/d" Session "event=ProcessExit in
 check "A: the game starts" 'wait_event "$tmp/a" Room "^\[Room\] event=GameStart players=2 max=2 bots=0 " 45'
 assigned=$(events "$tmp/a" Assign | grep -m1 "event=Assigned ")
 game=$(sed -n 's/.* port=\([0-9]*\)$/\1/p' <<<"$assigned")
+# The room's push reaches the lobby a moment after the game starts.
+wait_event "$tmp/a" Session "event=PushEvent instance=[0-9A-F]{32} to=PLAYING" 15 || fail=1
 instance=$(events "$tmp/a" Session | sed -n 's/.*event=PushEvent instance=\([0-9A-F]*\) to=PLAYING.*/\1/p' | head -n 1)
 secret=5EC2E7000000000000000000000000A5
 player=$(public_id $secret)
