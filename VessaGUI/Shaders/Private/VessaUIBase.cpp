@@ -235,7 +235,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	return true;
 }
 
-void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
+void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBaseVS::FParameters& P = Bindings.As<FVessaUIBaseVS::FParameters>();
 	const FVector4f& Position = In.Attributes[0];
@@ -252,7 +252,7 @@ void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHISh
 	Out.NumInterpolants = 4;
 }
 
-bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	using namespace VessaUIShaderMath;
 	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
@@ -295,5 +295,5 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 }
 }
 
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVS)
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainPS", &MainPS)
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainPS", &MainPSUIBase)

@@ -17,7 +17,7 @@
 
 namespace
 {
-void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
+void MainVSUIComposite(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
 {
 	const float X = (In.VertexId & 1u) ? 3.f : -1.f;
 	const float Y = (In.VertexId & 2u) ? 3.f : -1.f;
@@ -40,7 +40,7 @@ bool PixelToLocal(const FVessaUICompositePS::FParameters& P, const FVector4f& Sv
 	return true;
 }
 
-bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+bool MainPSUIComposite(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	using namespace VessaUIShaderMath;
 	const FVessaUICompositePS::FParameters& P = Bindings.As<FVessaUICompositePS::FParameters>();
@@ -95,5 +95,5 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 }
 }
 
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIComposite", "MainVS", &MainVS)
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIComposite", "MainPS", &MainPS)
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIComposite", "MainVS", &MainVSUIComposite)
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIComposite", "MainPS", &MainPSUIComposite)

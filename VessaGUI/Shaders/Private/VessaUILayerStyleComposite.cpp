@@ -41,7 +41,7 @@ struct FStyleReader
 	}
 };
 
-struct FField
+struct FCompositeField
 {
 	const FRHITexture* Texture = nullptr;
 	FIntPoint Size;
@@ -200,7 +200,7 @@ float BevelHeight(const FStyleReader& Style, int32 ContourRow, const FVector4f& 
 
 // A bevel's highlight (X) and shadow (Y) amounts at a pixel: the surface's normal from the height
 // around it (over the soften distance) against the light, relative to how a flat surface is lit.
-FVector2f BevelShading(const FStyleReader& Style, const FField& Field, int32 ContourRow, int32 Base, int32 Flags, const FVector4f& Frame,
+FVector2f BevelShading(const FStyleReader& Style, const FCompositeField& Field, int32 ContourRow, int32 Base, int32 Flags, const FVector4f& Frame,
 	float PixelsPerUnit, FIntPoint Pixel)
 {
 	const FVector4f R1 = Style.Row(Base + 1), R2 = Style.Row(Base + 2), R3 = Style.Row(Base + 3), R5 = Style.Row(Base + 5);
@@ -267,7 +267,7 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 	const int32 Slots = std::clamp(Domain.Get<FVessaUILayerStyleCompositePS::FOuterSlots>(), 0, 3);
 	const FRHITexture* Group = P.VessaUI_StyleGroup ? P.VessaUI_StyleGroup->GetRHI() : nullptr;
 	FStyleReader Style{P.VessaUI_StyleRecord, P.VessaUI_StyleRecord ? P.VessaUI_StyleRecord->GetSizeXY().X : 0};
-	FField Field{P.VessaUI_StyleField ? P.VessaUI_StyleField->GetRHI() : nullptr,
+	FCompositeField Field{P.VessaUI_StyleField ? P.VessaUI_StyleField->GetRHI() : nullptr,
 		FIntPoint(std::max(1, int32(P.VessaUI_StyleParams.Z)), std::max(1, int32(P.VessaUI_StyleParams.W)))};
 	const float PixelsPerUnit = std::max(P.VessaUI_StyleParams.X, 0.001f);
 	const FIntPoint Pixel(int32(In.SvPosition.X), int32(In.SvPosition.Y));

@@ -22,7 +22,7 @@ void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHISh
 	Out.NumInterpolants = 3;
 }
 
-bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+bool MainPSUIShader(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FMaterial* Material = GetBoundMaterial(Bindings);
 	if (!Material) return false;
@@ -77,5 +77,5 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainVS", &MainVS, TEXT("VessaUI_RenderLayerWidgetData"),
 	TEXT("VessaUI_RenderLayerTable"))
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainPS", &MainPS, TEXT("_VessaUIGammaValues"),
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainPS", &MainPSUIShader, TEXT("_VessaUIGammaValues"),
 	TEXT("_SceneDepthTextureScaleOffset"), TEXT("_SceneDepthBlend"), TEXT("_SceneDepthFade"))

@@ -119,7 +119,7 @@ float Coverage(float Distance, float Width) { return FMath::Clamp(Distance / FMa
 FVector4f Mul(const FVector4f& A, const FVector4f& B) { return FVector4f(A.X * B.X, A.Y * B.Y, A.Z * B.Z, A.W * B.W); }
 
 // Straight A over straight B, straight result.
-FVector4f Over(const FVector4f& A, const FVector4f& B)
+FVector4f OverUITextShading(const FVector4f& A, const FVector4f& B)
 {
 	const float Alpha = A.W + B.W * (1.f - A.W);
 	if (Alpha <= 0.f) return FVector4f(0.f, 0.f, 0.f, 0.f);
@@ -283,7 +283,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 			Glow = Style.GlowColor;
 			Glow.W *= std::pow(FMath::Clamp(1.f - Beyond / Reach, 0.f, 1.f), Style.GlowPower);
 		}
-		Color = Over(Outline, Glow);
+		Color = OverUITextShading(Outline, Glow);
 		Color.W *= Vertex.W;
 	}
 	else

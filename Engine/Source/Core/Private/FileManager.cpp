@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string ToNative(const TCHAR* Path)
+std::string ToNativeFileManager(const TCHAR* Path)
 {
 	FString Normal(Path ? Path : u"");
 	FPaths::NormalizeFilename(Normal);
@@ -122,7 +122,7 @@ IFileManager& IFileManager::Get()
 
 bool IFileManager::MakeDirectory(const TCHAR* Path, bool Tree)
 {
-	std::string Native = ToNative(Path);
+	std::string Native = ToNativeFileManager(Path);
 	while (Native.size() > 1 && Native.back() == '/') Native.pop_back();
 	if (Native.empty()) return false;
 	if (Tree) return MakeTree(Native);
@@ -133,8 +133,8 @@ bool IFileManager::MakeDirectory(const TCHAR* Path, bool Tree)
 
 bool IFileManager::Move(const TCHAR* Dest, const TCHAR* Src, bool Replace, bool EvenIfReadOnly, bool, bool)
 {
-	const std::string To = ToNative(Dest);
-	const std::string From = ToNative(Src);
+	const std::string To = ToNativeFileManager(Dest);
+	const std::string From = ToNativeFileManager(Src);
 	struct stat Info;
 	if (!StatPath(From, Info) || To.empty()) return false;
 	struct stat DestInfo;
@@ -162,7 +162,7 @@ bool IFileManager::Move(const TCHAR* Dest, const TCHAR* Src, bool Replace, bool 
 
 bool IFileManager::Delete(const TCHAR* Filename, bool RequireExists, bool EvenReadOnly, bool)
 {
-	const std::string Native = ToNative(Filename);
+	const std::string Native = ToNativeFileManager(Filename);
 	struct stat Info;
 	if (lstat(Native.c_str(), &Info) != 0) return !RequireExists;
 	if (S_ISDIR(Info.st_mode)) return false;
@@ -173,32 +173,32 @@ bool IFileManager::Delete(const TCHAR* Filename, bool RequireExists, bool EvenRe
 bool IFileManager::FileExists(const TCHAR* Filename)
 {
 	struct stat Info;
-	return StatPath(ToNative(Filename), Info) && S_ISREG(Info.st_mode);
+	return StatPath(ToNativeFileManager(Filename), Info) && S_ISREG(Info.st_mode);
 }
 
 bool IFileManager::DirectoryExists(const TCHAR* InDirectory)
 {
 	struct stat Info;
-	return StatPath(ToNative(InDirectory), Info) && S_ISDIR(Info.st_mode);
+	return StatPath(ToNativeFileManager(InDirectory), Info) && S_ISDIR(Info.st_mode);
 }
 
 bool IFileManager::IsReadOnly(const TCHAR* Filename)
 {
 	struct stat Info;
-	return StatPath(ToNative(Filename), Info) && (Info.st_mode & S_IWUSR) == 0;
+	return StatPath(ToNativeFileManager(Filename), Info) && (Info.st_mode & S_IWUSR) == 0;
 }
 
 int64 IFileManager::FileSize(const TCHAR* Filename)
 {
 	struct stat Info;
-	if (!StatPath(ToNative(Filename), Info) || !S_ISREG(Info.st_mode)) return -1;
+	if (!StatPath(ToNativeFileManager(Filename), Info) || !S_ISREG(Info.st_mode)) return -1;
 	return static_cast<int64>(Info.st_size);
 }
 
 FDateTime IFileManager::GetTimeStamp(const TCHAR* Path)
 {
 	struct stat Info;
-	if (!StatPath(ToNative(Path), Info)) return FDateTime::MinValue();
+	if (!StatPath(ToNativeFileManager(Path), Info)) return FDateTime::MinValue();
 	return ToDateTime(Info.st_mtim);
 }
 
@@ -206,7 +206,7 @@ FFileStatData IFileManager::GetStatData(const TCHAR* FilenameOrDirectory)
 {
 	FFileStatData Data;
 	struct stat Info;
-	if (!StatPath(ToNative(FilenameOrDirectory), Info)) return Data;
+	if (!StatPath(ToNativeFileManager(FilenameOrDirectory), Info)) return Data;
 	Data.CreationTime = ToDateTime(Info.st_ctim);
 	Data.AccessTime = ToDateTime(Info.st_atim);
 	Data.ModificationTime = ToDateTime(Info.st_mtim);
@@ -240,7 +240,7 @@ void IFileManager::FindFilesRecursive(TArray<FString>& FileNames, const TCHAR* S
 {
 	if (bClearFileNames) FileNames.Reset();
 	const FString Wildcard(Filename && *Filename ? Filename : u"*");
-	std::vector<std::string> Pending{ToNative(StartDirectory)};
+	std::vector<std::string> Pending{ToNativeFileManager(StartDirectory)};
 	// Depth first, in name order, without recursion: deep trees cannot exhaust the stack.
 	while (!Pending.empty())
 	{
@@ -272,7 +272,7 @@ bool IFileManager::IterateDirectory(const TCHAR* Directory, FDirectoryVisitor& V
 
 bool IFileManager::IterateDirectory(const TCHAR* Directory, FDirectoryVisitorFunc Visitor)
 {
-	const std::string Dir = ToNative(Directory);
+	const std::string Dir = ToNativeFileManager(Directory);
 	std::vector<FEntry> Entries;
 	if (!ListDirectory(Dir, Entries)) return false;
 	for (const FEntry& Entry : Entries)

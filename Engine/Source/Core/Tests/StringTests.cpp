@@ -436,3 +436,5 @@ TEST(FNameTest, ThreadsInterningTheSameTextAgree)
 			EXPECT_EQ(Seen[T][I].GetNumber(), NAME_EXTERNAL_TO_INTERNAL(T));
 		}
 }
+
+#undef EXPECT_SAME_TEXT

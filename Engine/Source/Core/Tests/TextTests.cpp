@@ -113,3 +113,5 @@ TEST(FTextTest, IdenticalToMeansTheSameText)
 }
 
 #undef LOCTEXT_NAMESPACE
+
+#undef EXPECT_TEXT

@@ -10,7 +10,7 @@
 
 namespace
 {
-int ToPollTimeout(const FTimespan& Time)
+int ToPollTimeoutTcpListener(const FTimespan& Time)
 {
 	const int64 Ms = (Time.GetTicks() + ETimespan::TicksPerMillisecond - 1) / ETimespan::TicksPerMillisecond;
 	return Ms <= 0 ? 0 : (Ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(Ms));
@@ -82,7 +82,7 @@ void FTcpListener::Stop()
 void FTcpListener::Run()
 {
 	pthread_setname_np(pthread_self(), "FTcpListener");
-	const int Timeout = ToPollTimeout(SleepTime);
+	const int Timeout = ToPollTimeoutTcpListener(SleepTime);
 	while (!bStopping)
 	{
 		pollfd Fds[2] = {{Socket->GetNativeSocket(), POLLIN, 0}, {WakeFds[0], POLLIN, 0}};

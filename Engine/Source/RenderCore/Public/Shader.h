@@ -64,7 +64,7 @@ struct FShaderEntryPointRegistration
 #define UE_SHADER_CONCAT(A, B) UE_SHADER_CONCAT_INNER(A, B)
 // IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/X/Private/File", "MainPS", &Function, TEXT("LooseName"), ...)
 #define IMPLEMENT_SHADER_ENTRY_POINT(VirtualSourceFile, EntryName, Function, ...) \
-	static FShaderEntryPointRegistration UE_SHADER_CONCAT(GShaderEntryPoint, __LINE__)(TEXT(VirtualSourceFile), TEXT(EntryName), Function, {__VA_ARGS__});
+	static FShaderEntryPointRegistration UE_SHADER_CONCAT(GShaderEntryPoint, __COUNTER__)(TEXT(VirtualSourceFile), TEXT(EntryName), Function, {__VA_ARGS__});
 
 // ---- permutations
 

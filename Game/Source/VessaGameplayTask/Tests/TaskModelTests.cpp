@@ -6,7 +6,7 @@
 namespace
 {
 using Lib = UVessaGameplayTaskBlueprintLibrary;
-const FName Kill(TEXT("Kill"));
+const FName KillTaskModel(TEXT("Kill"));
 }
 
 TEST(TaskModelTests, SecondsBecomeTicksInSinglePrecisionRoundedDown)
@@ -123,7 +123,7 @@ TEST(TaskConditionTests, CompletionModesAndTheVetoOfRequiredConditions)
 TEST(TaskConditionTests, AnOwnedConditionCompletesItsTaskInsideTheNotification)
 {
 	UTestTask* Task = NewObject<UTestTask>();
-	UVessaTaskConditionTemplate* Condition = Task->GetTaskCondition(Kill);
+	UVessaTaskConditionTemplate* Condition = Task->GetTaskCondition(KillTaskModel);
 	Condition->InitializeCondition(Task);
 	UTestTaskRecorder* Rec = NewObject<UTestTaskRecorder>();
 	Rec->Label = TEXT("Completed");

@@ -6,7 +6,7 @@
 namespace
 {
 using Lib = UVessaGameplayTaskBlueprintLibrary;
-const FName Kill(TEXT("Kill"));
+const FName KillTaskSaveAndLibrary(TEXT("Kill"));
 const FGuid G1(1, 2, 3, 4);
 const FGuid G2(5, 6, 7, 8);
 
@@ -27,7 +27,7 @@ struct FScopedTaskMapping
 UVessaTask* MakeTask(UClass* Class, int32 Kills)
 {
 	UVessaTask* Task = NewObject<UVessaTask>(GetTransientPackage(), Class);
-	Task->GetTaskCondition(Kill)->Count = Kills;
+	Task->GetTaskCondition(KillTaskSaveAndLibrary)->Count = Kills;
 	return Task;
 }
 }
@@ -44,15 +44,15 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	ASSERT_EQ(Saved.SaveData.Num(), 2);
 	EXPECT_EQ(Saved.SaveData[0].TaskGuid, G1);
 	EXPECT_EQ(Saved.SaveData[0].TaskProgress.Num(), 1);
-	EXPECT_EQ(Saved.SaveData[0].TaskProgress.FindRef(Kill), 2);
+	EXPECT_EQ(Saved.SaveData[0].TaskProgress.FindRef(KillTaskSaveAndLibrary), 2);
 	EXPECT_EQ(Saved.SaveData[1].TaskGuid, G2);
-	EXPECT_EQ(Saved.SaveData[1].TaskProgress.FindRef(Kill), 5);
+	EXPECT_EQ(Saved.SaveData[1].TaskProgress.FindRef(KillTaskSaveAndLibrary), 5);
 
 	// Round trip: same classes, same counts; B is complete at 5 of 5.
 	const TArray<UVessaTask*> Restored = Lib::DestructVessaGameplayTaskSaveData(Saved);
 	ASSERT_EQ(Restored.Num(), 2);
 	EXPECT_EQ(Restored[0]->GetClass(), UTestSaveTaskA::StaticClass());
-	EXPECT_EQ(Restored[0]->GetTaskCondition(Kill)->Count, 2);
+	EXPECT_EQ(Restored[0]->GetTaskCondition(KillTaskSaveAndLibrary)->Count, 2);
 	EXPECT_EQ(Restored[0]->TaskState, EVessaTaskState::EQTS_Accept);
 	EXPECT_EQ(Restored[1]->TaskState, EVessaTaskState::EQTS_Completed);
 
@@ -60,7 +60,7 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	FVessaTaskSaveData Data;
 	FVessaTaskSaveSingle Over;
 	Over.TaskGuid = G1;
-	Over.TaskProgress.Add(Kill, 7);
+	Over.TaskProgress.Add(KillTaskSaveAndLibrary, 7);
 	Over.TaskProgress.Add(FName(TEXT("NotACondition")), 1);
 	FVessaTaskSaveSingle Unknown;
 	Unknown.TaskGuid = FGuid(9, 9, 9, 9);
@@ -69,7 +69,7 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	const TArray<UVessaTask*> Again = Lib::DestructVessaGameplayTaskSaveData(Data);
 	ASSERT_EQ(Again.Num(), 1);
 	EXPECT_EQ(Again[0]->GetClass(), UTestSaveTaskA::StaticClass());
-	EXPECT_EQ(Again[0]->GetTaskCondition(Kill)->Count, 5);
+	EXPECT_EQ(Again[0]->GetTaskCondition(KillTaskSaveAndLibrary)->Count, 5);
 	EXPECT_EQ(Again[0]->TaskState, EVessaTaskState::EQTS_Completed);
 	EXPECT_EQ(Again[0]->OwnerComponent, nullptr);
 	// Without a component completion raises only the update events (once per remaining entry).
@@ -181,7 +181,7 @@ TEST_F(TaskWorldTest, AListenerFiresItsPinsForAsLongAsTheGameInstanceLives)
 	ASSERT_TRUE(Weak.IsValid()) << "kept alive by the game instance";
 
 	TaskTest::Log().Reset();
-	Listener->Task->GetTaskCondition(Kill)->SetCount(3);
+	Listener->Task->GetTaskCondition(KillTaskSaveAndLibrary)->SetCount(3);
 	EXPECT_GE(CountInLog(TEXT("Task.Pin Task")), 2);
 	// The completed pin fires again on each timer step that re-applies the completion.
 	Listener->OnTaskUpdate.Clear();

@@ -27,7 +27,7 @@ const FName BasicBlock(TEXT("Basic"));
 void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
 void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategory, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextGameEnd(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 void LogSkipped(const FString& Reason) { LogRoom(FString::Printf(TEXT("[%s] event=%s reason=%s"), RoomCategory, TEXT("SettlementSkipped"), *Reason)); }
 
@@ -124,7 +124,7 @@ struct FSettleRun
 	// The no-contest rules; true when the player is left out of the rating.
 	bool IsNoContest(const ATarnPlayerState& P, ETarnPlayerOutcome Outcome, bool bForfeited, bool bLogForfeit) const
 	{
-		const FString Id = IdText(P.TarnPlayerId);
+		const FString Id = IdTextGameEnd(P.TarnPlayerId);
 		if (P.JoinRole == ETarnJoinRole::LateJoinPlayer && !Settings.bLateJoinRated)
 		{
 			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s outcome=NoContest reason=late_join_not_rated"), RoomCategory, TEXT("PlayerOutcome"), *Id));
@@ -177,7 +177,7 @@ struct FSettleRun
 	void LogEloChanged(const ATarnPlayerState& P, int32 Team, ETarnPlayerOutcome Outcome, int32 Delta, const TCHAR* Suffix)
 	{
 		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s team=%d outcome=%s old=%d new=%d delta=%d rule=%s%s"), ProfileCategory, TEXT("EloChanged"),
-			*IdText(P.TarnPlayerId), Team, LexToString(Outcome), P.Elo - Delta, P.Elo, Delta, *Rule->GetName(), Suffix));
+			*IdTextGameEnd(P.TarnPlayerId), Team, LexToString(Outcome), P.Elo - Delta, P.Elo, Delta, *Rule->GetName(), Suffix));
 	}
 
 	void ApplyTeamRatings(const TArray<ATarnPlayerState*>& Players, bool bFirstSide, double Expected, double Actual)
@@ -280,7 +280,7 @@ void SettleMultiTeam(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings,
 	FString AvgText;
 	for (const double Value : Avg) AvgText += FString::Printf(TEXT("%.0f "), Value);
 	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s result=%s winner=%d teams=%d teamAvgs=[%s] rated=%d forfeits=%d conceded=%d changes=%d"), RoomCategory,
-		TEXT("Settlement"), *IdText(Settlement.MatchId), LexToString(Result), Winner, TeamCount, *AvgText, Settlement.bRated ? 1 : 0, Run.Forfeits, Run.Conceded,
+		TEXT("Settlement"), *IdTextGameEnd(Settlement.MatchId), LexToString(Result), Winner, TeamCount, *AvgText, Settlement.bRated ? 1 : 0, Run.Forfeits, Run.Conceded,
 		Settlement.Changes.Num()));
 }
 
@@ -315,7 +315,7 @@ void SettleRemake(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings, FT
 	}
 	Settlement.bRated = Run.Rated > 0;
 	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s result=Remake rated=%d forfeits=%d changes=%d (others NoContest)"), RoomCategory, TEXT("Settlement"),
-		*IdText(Settlement.MatchId), Settlement.bRated ? 1 : 0, Run.Rated, Settlement.Changes.Num()));
+		*IdTextGameEnd(Settlement.MatchId), Settlement.bRated ? 1 : 0, Run.Rated, Settlement.Changes.Num()));
 }
 }
 
@@ -323,7 +323,7 @@ void UTarnRoomSubsystem::ReportPlayerOutcome(FGuid PlayerId, ETarnPlayerOutcome 
 {
 	if (!PlayerId.IsValid()) return;
 	PlayerOutcomes.Add(PlayerId, Outcome);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s outcome=%s"), RoomCategory, TEXT("PlayerOutcomeReported"), *IdText(PlayerId), LexToString(Outcome)));
+	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s outcome=%s"), RoomCategory, TEXT("PlayerOutcomeReported"), *IdTextGameEnd(PlayerId), LexToString(Outcome)));
 }
 
 void UTarnRoomSubsystem::EndGame(const FString& Reason) { FinishGame(Reason, ETarnMatchResult::Aborted, -1); }
@@ -401,7 +401,7 @@ void UTarnRoomSubsystem::SettleMatch(ETarnMatchResult Result, FTarnSettlement& S
 	Run.ApplyTeamRatings(TeamB, false, E, A);
 	Settlement.bRated = Run.Rated > 0;
 	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s result=%s winner=%d avg0=%.0f avg1=%.0f rated=%d forfeits=%d conceded=%d changes=%d"), RoomCategory, TEXT("Settlement"),
-		*IdText(Settlement.MatchId), LexToString(Result), Settlement.WinnerTeam, Avg0, Avg1, Settlement.bRated ? 1 : 0, Run.Forfeits, Run.Conceded, Settlement.Changes.Num()));
+		*IdTextGameEnd(Settlement.MatchId), LexToString(Result), Settlement.WinnerTeam, Avg0, Avg1, Settlement.bRated ? 1 : 0, Run.Forfeits, Run.Conceded, Settlement.Changes.Num()));
 }
 
 void UTarnRoomSubsystem::FinishGame(const FString& Reason, ETarnMatchResult Result, int32 WinnerTeam)
@@ -420,13 +420,13 @@ void UTarnRoomSubsystem::FinishGame(const FString& Reason, ETarnMatchResult Resu
 	for (const TPair<FGuid, FTarnDisconnectedSeat>& Entry : DisconnectedSeats)
 	{
 		ForfeitedPlayers.Add(Entry.Key);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s reason=match_end"), RoomCategory, TEXT("ReconnectExpired"), *IdText(Entry.Key)));
+		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s reason=match_end"), RoomCategory, TEXT("ReconnectExpired"), *IdTextGameEnd(Entry.Key)));
 	}
 	DisconnectedSeats.Reset();
 	if (World)
 		for (TPair<FGuid, FTimerHandle>& Entry : ReconnectTimers) World->GetTimerManager().ClearTimer(Entry.Value);
 	ReconnectTimers.Reset();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s reason=%s result=%s match=%s"), RoomCategory, TEXT("GameEnd"), *Reason, LexToString(Result), *IdText(MatchId)));
+	LogRoom(FString::Printf(TEXT("[%s] event=%s reason=%s result=%s match=%s"), RoomCategory, TEXT("GameEnd"), *Reason, LexToString(Result), *IdTextGameEnd(MatchId)));
 
 	FTarnSettlement Settlement;
 	Settlement.MatchId = MatchId;
@@ -444,7 +444,7 @@ void UTarnRoomSubsystem::FinishGame(const FString& Reason, ETarnMatchResult Resu
 	if (Settlement.bRated || Result != ETarnMatchResult::None)
 	{
 		++StateVersion;
-		StartSettlementDelivery(FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=%d;rated=%d;changes=%d;version=%d"), *InstanceId, *IdText(Settlement.MatchId),
+		StartSettlementDelivery(FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=%d;rated=%d;changes=%d;version=%d"), *InstanceId, *IdTextGameEnd(Settlement.MatchId),
 			Settlement.WinnerTeam, Settlement.bRated ? 1 : 0, Settlement.Changes.Num(), StateVersion));
 	}
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this))

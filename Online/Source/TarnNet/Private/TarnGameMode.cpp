@@ -50,16 +50,16 @@ void AGM_TarnTest::PostLogin(APlayerController* NewPlayer)
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryGameMode = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomGameMode(const FString& Line) { TarnLogEvent(RoomCategoryGameMode, Line); }
 
 void BindTrace(ATarnPlayerState& State, const FString& Text, const APlayerController& Controller)
 {
 	FGuid Trace;
 	if (!FGuid::Parse(Text, Trace)) return;
 	State.TarnTraceId = Trace;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategory, TEXT("TraceBound"), *Text, *Controller.GetName()));
+	LogRoomGameMode(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategoryGameMode, TEXT("TraceBound"), *Text, *Controller.GetName()));
 }
 }
 
@@ -86,7 +86,7 @@ APlayerController* ATarnGameMode::Login(UObject* NewPlayer, const FString& Porta
 		if (UGameplayStatics::HasOption(Options, TEXT("TarnTeam")))
 		{
 			State->DesiredTeamId = FCString::Atoi(*UGameplayStatics::ParseOption(Options, TEXT("TarnTeam")));
-			LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d player=%s"), RoomCategory, TEXT("TeamBound"), State->DesiredTeamId, *Controller->GetName()));
+			LogRoomGameMode(FString::Printf(TEXT("[%s] event=%s team=%d player=%s"), RoomCategoryGameMode, TEXT("TeamBound"), State->DesiredTeamId, *Controller->GetName()));
 		}
 		State->bJoinTokenValid = !bRequireToken;
 		return Controller;
@@ -107,7 +107,7 @@ APlayerController* ATarnGameMode::Login(UObject* NewPlayer, const FString& Porta
 	if (Rest.IsEmpty())
 	{
 		State->bJoinTokenPending = true;
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s trace=%s"), RoomCategory, TEXT("JoinTokenPending"), *Controller->GetName(), *TracePart));
+		LogRoomGameMode(FString::Printf(TEXT("[%s] event=%s player=%s trace=%s"), RoomCategoryGameMode, TEXT("JoinTokenPending"), *Controller->GetName(), *TracePart));
 		return Controller;
 	}
 	FGuid TokenInstance, TokenPlayer;
@@ -118,7 +118,7 @@ APlayerController* ATarnGameMode::Login(UObject* NewPlayer, const FString& Porta
 	{
 		State->bJoinTokenValid = false;
 		if (!State->bJoinTokenPending)
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s error=%s"), RoomCategory, TEXT("JoinTokenRejected"), *Controller->GetName(),
+			LogRoomGameMode(FString::Printf(TEXT("[%s] event=%s player=%s error=%s"), RoomCategoryGameMode, TEXT("JoinTokenRejected"), *Controller->GetName(),
 				Error.IsEmpty() ? TEXT("missing") : *Error));
 		return Controller;
 	}
@@ -130,7 +130,7 @@ APlayerController* ATarnGameMode::Login(UObject* NewPlayer, const FString& Porta
 	State->JoinRole = static_cast<ETarnJoinRole>(Role);
 	State->DesiredTeamId = State->JoinRole == ETarnJoinRole::Spectator ? -1 : Team;
 	if (TokenPlayer.IsValid()) State->TarnPlayerId = TokenPlayer;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s instance=%s role=%d team=%d"), RoomCategory, TEXT("JoinTokenBound"), *TokenPlayer.ToString(EGuidFormats::Digits),
+	LogRoomGameMode(FString::Printf(TEXT("[%s] event=%s player=%s instance=%s role=%d team=%d"), RoomCategoryGameMode, TEXT("JoinTokenBound"), *TokenPlayer.ToString(EGuidFormats::Digits),
 		*TokenInstance.ToString(EGuidFormats::Digits), static_cast<int32>(Role), Team));
 	return Controller;
 }

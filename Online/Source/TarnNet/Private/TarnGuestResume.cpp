@@ -17,16 +17,16 @@
 
 namespace
 {
-const TCHAR* const ProfileCategory = TEXT("Profile");
+const TCHAR* const ProfileCategoryGuestResume = TEXT("Profile");
 
-void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategory, Line); }
+void LogProfileGuestResume(const FString& Line) { TarnLogEvent(ProfileCategoryGuestResume, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextGuestResume(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 }
 
 FGuid TarnGuestPublicId(const FGuid& GuestSecret)
 {
-	const FTCHARToUTF8 Text(*(FString(TEXT("TarnNet:guest:")) + IdText(GuestSecret)));
+	const FTCHARToUTF8 Text(*(FString(TEXT("TarnNet:guest:")) + IdTextGuestResume(GuestSecret)));
 	uint8 Digest[32];
 	TarnSha256(reinterpret_cast<const uint8*>(Text.Get()), Text.Length(), Digest);
 	uint32 Words[4];
@@ -47,7 +47,7 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 	const UTarnIdentitySubsystem* Identity = UTarnIdentitySubsystem::Get(this);
 	if (!Identity || !Identity->Provider.IsValid() || !Identity->Provider->GetName().Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s reason=non_guest_provider"), ProfileCategory, TEXT("GuestIdRejected")));
+		LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s reason=non_guest_provider"), ProfileCategoryGuestResume, TEXT("GuestIdRejected")));
 		return;
 	}
 	ATarnPlayerState* State = GetTarnPlayerState();
@@ -55,17 +55,17 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 	if (!State || State->TarnPlayerId == PlayerId) return;
 	if (Settings->bRequireJoinToken && State->TokenPlayerId.IsValid() && State->TokenPlayerId != PlayerId)
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s reason=token_mismatch tokenPlayer=%s guest=%s"), ProfileCategory, TEXT("GuestIdRejected"), *IdText(State->TokenPlayerId),
-			*IdText(PlayerId)));
+		LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s reason=token_mismatch tokenPlayer=%s guest=%s"), ProfileCategoryGuestResume, TEXT("GuestIdRejected"), *IdTextGuestResume(State->TokenPlayerId),
+			*IdTextGuestResume(PlayerId)));
 		SendClientError(4002, TEXT("identity does not match join token"));
 		return;
 	}
 	State->TarnPlayerId = PlayerId;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s id=%s"), ProfileCategory, TEXT("GuestIdResumed"), *GetName(), *IdText(PlayerId)));
+	LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s player=%s id=%s"), ProfileCategoryGuestResume, TEXT("GuestIdResumed"), *GetName(), *IdTextGuestResume(PlayerId)));
 	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
 	if (Profiles && Profiles->IsBanned(PlayerId))
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s id=%s stage=guest_resume"), ProfileCategory, TEXT("AdminBannedLogin"), *GetName(), *IdText(PlayerId)));
+		LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s player=%s id=%s stage=guest_resume"), ProfileCategoryGuestResume, TEXT("AdminBannedLogin"), *GetName(), *IdTextGuestResume(PlayerId)));
 		SendClientError(4004, TEXT("banned"));
 		Destroy();
 		return;
@@ -76,8 +76,8 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 		if (Older && Older != this && IsValid(Older))
 		{
 			const bool bAllow = FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestAllowDuplicateSession"));
-			LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s old=%s new=%s"), ProfileCategory, bAllow ? TEXT("SessionDuplicateAllowed") : TEXT("SessionReplaced"),
-				*IdText(PlayerId), *Older->GetName(), *GetName()));
+			LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s player=%s old=%s new=%s"), ProfileCategoryGuestResume, bAllow ? TEXT("SessionDuplicateAllowed") : TEXT("SessionReplaced"),
+				*IdTextGuestResume(PlayerId), *Older->GetName(), *GetName()));
 			if (!bAllow)
 			{
 				// The newer connection is the one that stays.
@@ -93,7 +93,7 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 		if (Profiles->ReadBasicBlock(PlayerId, FName(TEXT("Basic")), &Basic))
 		{
 			State->Elo = Profiles->ApplySeasonRollAndDecay(PlayerId, Basic);
-			LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d level=%d season=%d"), ProfileCategory, TEXT("BasicLoaded"), *IdText(PlayerId), State->Elo, Basic.Level,
+			LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d level=%d season=%d"), ProfileCategoryGuestResume, TEXT("BasicLoaded"), *IdTextGuestResume(PlayerId), State->Elo, Basic.Level,
 				Basic.SeasonId));
 		}
 	}

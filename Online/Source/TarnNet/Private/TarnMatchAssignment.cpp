@@ -21,18 +21,18 @@
 namespace
 {
 const TCHAR* const MatchCategory = TEXT("Match");
-const TCHAR* const SessionCategory = TEXT("Session");
+const TCHAR* const SessionCategoryMatchAssignment = TEXT("Session");
 
 void LogMatch(const FString& Line) { TarnLogEvent(MatchCategory, Line); }
-void LogSession(const FString& Line) { TarnLogEvent(SessionCategory, Line); }
+void LogSessionMatchAssignment(const FString& Line) { TarnLogEvent(SessionCategoryMatchAssignment, Line); }
 
-FString Digits(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString DigitsMatchAssignment(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 // Queues the room's SETMATCH; its answer comes back to the service while the service lives.
 void QueueSetMatch(UTarnSessionSubsystem& Session, const FGuid& InstanceId, int32 HealthPort, const FGuid& MatchId)
 {
 	const TWeakObjectPtr<UTarnSessionSubsystem> WeakSession(&Session);
-	Session.QueueControlCommand(HealthPort, FString::Printf(TEXT("SETMATCH;match=%s"), *Digits(MatchId)), [WeakSession, InstanceId, MatchId](bool bOk) {
+	Session.QueueControlCommand(HealthPort, FString::Printf(TEXT("SETMATCH;match=%s"), *DigitsMatchAssignment(MatchId)), [WeakSession, InstanceId, MatchId](bool bOk) {
 		if (UTarnSessionSubsystem* Self = WeakSession.Get())
 		{
 			Self->HandleMatchAck(InstanceId, MatchId, bOk);
@@ -49,7 +49,7 @@ bool UTarnSessionSubsystem::AssignMatchToInstance(const FGuid& InstanceId, const
 		return false;
 	}
 	QueueSetMatch(*this, InstanceId, Entry->Record.HealthPort, MatchId);
-	Entry->LastResultKey = Digits(MatchId);
+	Entry->LastResultKey = DigitsMatchAssignment(MatchId);
 	Entry->bMatchAcked = false;
 	Entry->MatchAckTime = 0.0;
 	Entry->AckedMatchId = MatchId;
@@ -57,8 +57,8 @@ bool UTarnSessionSubsystem::AssignMatchToInstance(const FGuid& InstanceId, const
 	{
 		Entry->bClaimed = true;
 	}
-	LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s warm=%d"), SessionCategory, TEXT("MatchAssignedToInstance"), *Digits(InstanceId),
-		*Digits(MatchId), Entry->bWarm ? 1 : 0));
+	LogSessionMatchAssignment(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s warm=%d"), SessionCategoryMatchAssignment, TEXT("MatchAssignedToInstance"), *DigitsMatchAssignment(InstanceId),
+		*DigitsMatchAssignment(MatchId), Entry->bWarm ? 1 : 0));
 	return true;
 }
 
@@ -85,8 +85,8 @@ bool UTarnSessionSubsystem::ClaimWarmInstance(const FString& Mode, int32 Capacit
 			Entry.AckedMatchId = MatchId;
 			QueueSetMatch(*this, Record.InstanceId, Record.HealthPort, MatchId);
 		}
-		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d mode=%s capacity=%d match=%s"), SessionCategory, TEXT("WarmClaimed"),
-			*Digits(Record.InstanceId), Record.GamePort, *Mode, Record.MaxPlayers, *Digits(MatchId)));
+		LogSessionMatchAssignment(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d mode=%s capacity=%d match=%s"), SessionCategoryMatchAssignment, TEXT("WarmClaimed"),
+			*DigitsMatchAssignment(Record.InstanceId), Record.GamePort, *Mode, Record.MaxPlayers, *DigitsMatchAssignment(MatchId)));
 		return true;
 	}
 	return false;
@@ -153,7 +153,7 @@ void UTarnMatcherSubsystem::RejectPendingMatch(int32 Index, int32 Code, const FS
 	}
 	const FTarnPendingMatch Match = PendingMatches[Index];
 	PendingMatches.RemoveAt(Index);
-	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=%s code=%s"), MatchCategory, TEXT("MatchRejected"), *Digits(Match.MatchId), *Reason,
+	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=%s code=%s"), MatchCategory, TEXT("MatchRejected"), *DigitsMatchAssignment(Match.MatchId), *Reason,
 		*TarnErrorCodeName(Code)));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance()))
 	{
@@ -222,8 +222,8 @@ void UTarnMatcherSubsystem::ProcessPendingMatches()
 			if (Entry->bMatchAcked && Entry->AckedMatchId == Match.MatchId)
 			{
 				Match.bAwaitingSetMatchAck = false;
-				LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s"), MatchCategory, TEXT("MatchAckReady"), *Digits(Match.MatchId),
-					*Digits(Match.InstanceId)));
+				LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s"), MatchCategory, TEXT("MatchAckReady"), *DigitsMatchAssignment(Match.MatchId),
+					*DigitsMatchAssignment(Match.InstanceId)));
 			}
 			else
 			{
@@ -239,7 +239,7 @@ void UTarnMatcherSubsystem::ProcessPendingMatches()
 						Match.LastSetMatchSentAt = Now;
 						++Match.SetMatchAttempts;
 						LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s attempt=%d/%d"), MatchCategory, TEXT("MatchAckRetry"),
-							*Digits(Match.MatchId), *Digits(Match.InstanceId), Match.SetMatchAttempts, Retries));
+							*DigitsMatchAssignment(Match.MatchId), *DigitsMatchAssignment(Match.InstanceId), Match.SetMatchAttempts, Retries));
 					}
 				}
 				continue;
@@ -265,7 +265,7 @@ void UTarnMatcherSubsystem::ProcessPendingMatches()
 		if (bTwoTeams)
 		{
 			LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s players=%d teamSize=%d bots=%d waited=%.1fs"), MatchCategory,
-				TEXT("MatchPendingReady"), *Digits(Match.MatchId), *Digits(Match.InstanceId), Match.Entries.Num(), Match.TeamSize, Match.BotCount,
+				TEXT("MatchPendingReady"), *DigitsMatchAssignment(Match.MatchId), *DigitsMatchAssignment(Match.InstanceId), Match.Entries.Num(), Match.TeamSize, Match.BotCount,
 				Now - Match.CreatedAt));
 		}
 		TArray<ATarnPlayerController*> Live;
@@ -306,14 +306,14 @@ void UTarnMatcherSubsystem::ProcessPendingMatches()
 			}
 			LogMatch(FString::Printf(
 				TEXT("[%s] event=%s trace=%s match=%s teamSize=%d bots=%d players=%d avgA=%.0f avgB=%.0f mode=%s winrate=%.2f waitMs=%.0f lowQuality=%d instance=%s"),
-				MatchCategory, TEXT("MatchFound"), *Digits(TraceId), *Digits(Match.MatchId), Match.TeamSize, Match.BotCount, Live.Num(), AverageA, AverageB,
-				*Match.Mode, Expected, (Now - Oldest) * 1000.0, bLowQuality ? 1 : 0, *Digits(Match.InstanceId)));
+				MatchCategory, TEXT("MatchFound"), *DigitsMatchAssignment(TraceId), *DigitsMatchAssignment(Match.MatchId), Match.TeamSize, Match.BotCount, Live.Num(), AverageA, AverageB,
+				*Match.Mode, Expected, (Now - Oldest) * 1000.0, bLowQuality ? 1 : 0, *DigitsMatchAssignment(Match.InstanceId)));
 		}
 		else
 		{
 			LogMatch(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s teamSize=%d teamCount=%d players=%d mode=%s instance=%s"), MatchCategory,
-				TEXT("MatchFound"), *Digits(TraceId), *Digits(Match.MatchId), Match.TeamSize, Match.TeamCount, Live.Num(), *Match.Mode,
-				*Digits(Match.InstanceId)));
+				TEXT("MatchFound"), *DigitsMatchAssignment(TraceId), *DigitsMatchAssignment(Match.MatchId), Match.TeamSize, Match.TeamCount, Live.Num(), *Match.Mode,
+				*DigitsMatchAssignment(Match.InstanceId)));
 		}
 		// The ready checks may reach back into the matcher: work from a copy.
 		const FTarnPendingMatch HandedOff = Match;

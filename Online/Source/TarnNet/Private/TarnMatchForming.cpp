@@ -16,9 +16,9 @@
 
 namespace
 {
-const TCHAR* const MatchCategory = TEXT("Match");
+const TCHAR* const MatchCategoryMatchForming = TEXT("Match");
 
-void LogMatch(const FString& Line) { TarnLogEvent(MatchCategory, Line); }
+void LogMatchMatchForming(const FString& Line) { TarnLogEvent(MatchCategoryMatchForming, Line); }
 
 FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
@@ -133,7 +133,7 @@ void UTarnMatcherSubsystem::MatchTwoTeamModes()
 			if (Queue.Num() > 0 && Now - LastWaitingLogTime > 10.0)
 			{
 				LastWaitingLogTime = Now;
-				LogMatch(FString::Printf(TEXT("[%s] event=%s queue=%d modes=%d"), MatchCategory, TEXT("Waiting"), Queue.Num(), Modes.Num()));
+				LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s queue=%d modes=%d"), MatchCategoryMatchForming, TEXT("Waiting"), Queue.Num(), Modes.Num()));
 			}
 			return;
 		}
@@ -163,7 +163,7 @@ bool UTarnMatcherSubsystem::FormTwoTeamMatch(const FTarnMatchProposal& Plan, dou
 
 	const int32 HumansA = Plan.SideA.QueueIndices.Num();
 	const int32 HumansB = Plan.SideB.QueueIndices.Num();
-	LogMatch(FString::Printf(TEXT("[%s] event=%s teamSize=%d humansA=%d humansB=%d bots=%d teamA=[%s] teamB=[%s] avgA=%.0f avgB=%.0f"), MatchCategory, TEXT("MatchTeams"),
+	LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s teamSize=%d humansA=%d humansB=%d bots=%d teamA=[%s] teamB=[%s] avgA=%.0f avgB=%.0f"), MatchCategoryMatchForming, TEXT("MatchTeams"),
 		Plan.TeamSize, HumansA, HumansB, Plan.Bots, *TeamText[0], *TeamText[1], Sum[0] / FMath::Max(HumansA, 1), Sum[1] / FMath::Max(HumansB, 1)));
 
 	const int32 Required = 2 * Plan.TeamSize;
@@ -182,20 +182,20 @@ bool UTarnMatcherSubsystem::FormTwoTeamMatch(const FTarnMatchProposal& Plan, dou
 		Pending.HumansA = HumansA;
 		Pending.HumansB = HumansB;
 		if (Room.Kind == FRoomChoice::ReadyRoom)
-			LogMatch(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d bots=%d players=%d waiting=setmatch_ack"), MatchCategory,
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d bots=%d players=%d waiting=setmatch_ack"), MatchCategoryMatchForming,
 				TEXT("MatchPendingAck"), *IdText(TraceId), *IdText(MatchId), *IdText(Room.InstanceId), Plan.TeamSize, Plan.Bots, Players));
 		else
-			LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d bots=%d players=%d waiting=ready"), MatchCategory,
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d bots=%d players=%d waiting=ready"), MatchCategoryMatchForming,
 				TEXT("MatchPendingInstance"), *IdText(MatchId), *IdText(Room.InstanceId), Room.Port, Plan.TeamSize, Plan.Bots, Players));
 		return true;
 	}
 	case FRoomChoice::SpawnFailed:
-		LogMatch(FString::Printf(TEXT("[%s] event=%s reason=spawnFailed error=%s"), MatchCategory, TEXT("MatchRejected"), *Room.Error));
+		LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=spawnFailed error=%s"), MatchCategoryMatchForming, TEXT("MatchRejected"), *Room.Error));
 		RaiseMatchFailed(GetGameInstance(), 6003, Room.Error);
 		return false;
 	case FRoomChoice::NoServer:
 	default:
-		LogMatch(FString::Printf(TEXT("[%s] event=%s reason=noServer queue=%d required=%d"), MatchCategory, TEXT("MatchRejected"), Queue.Num(), Required));
+		LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=noServer queue=%d required=%d"), MatchCategoryMatchForming, TEXT("MatchRejected"), Queue.Num(), Required));
 		RaiseMatchFailed(GetGameInstance(), 6003, TEXT("noServer"));
 		return false;
 	}
@@ -248,7 +248,7 @@ void UTarnMatcherSubsystem::PackMultiTeamModes()
 		TArray<TArray<int32>> Teams;
 		if (!TarnPackParties(Parties, TeamCount, TeamSize, Teams))
 		{
-			LogMatch(FString::Printf(TEXT("[%s] event=%s reason=multi_no_pack mode=%s parties=%d teamSize=%d"), MatchCategory, TEXT("MatchRejected"), *Mode, Parties.Num(),
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=multi_no_pack mode=%s parties=%d teamSize=%d"), MatchCategoryMatchForming, TEXT("MatchRejected"), *Mode, Parties.Num(),
 				TeamSize));
 			continue;
 		}
@@ -279,7 +279,7 @@ void UTarnMatcherSubsystem::PackMultiTeamModes()
 		const FGuid MatchId = FGuid::NewGuid();
 		const FGuid TraceId = FGuid::NewGuid();
 		const int32 Players = Entries.Num();
-		LogMatch(FString::Printf(TEXT("[%s] event=%s mode=%s teamSize=%d teamCount=%d players=%d teams=%s"), MatchCategory, TEXT("MatchTeams"), *Mode, TeamSize, TeamCount,
+		LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s mode=%s teamSize=%d teamCount=%d players=%d teams=%s"), MatchCategoryMatchForming, TEXT("MatchTeams"), *Mode, TeamSize, TeamCount,
 			Players, *TeamsText));
 
 		const FRoomChoice Room = ChooseRoom(Session, Mode, Required, 0, TeamCount, MatchId);
@@ -287,22 +287,22 @@ void UTarnMatcherSubsystem::PackMultiTeamModes()
 		{
 		case FRoomChoice::ReadyRoom:
 			PendingMatches.Add(MakePending(MatchId, Room, Mode, TeamSize, TeamCount, std::move(Entries), Now));
-			LogMatch(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d teamCount=%d players=%d waiting=setmatch_ack"), MatchCategory,
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d teamCount=%d players=%d waiting=setmatch_ack"), MatchCategoryMatchForming,
 				TEXT("MatchPendingAck"), *IdText(TraceId), *IdText(MatchId), *IdText(Room.InstanceId), TeamSize, TeamCount, Players));
 			return;
 		case FRoomChoice::WarmRoom:
 		case FRoomChoice::Spawned:
 			PendingMatches.Add(MakePending(MatchId, Room, Mode, TeamSize, TeamCount, std::move(Entries), Now));
-			LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d teamCount=%d players=%d"), MatchCategory, TEXT("MatchPendingInstance"),
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d teamCount=%d players=%d"), MatchCategoryMatchForming, TEXT("MatchPendingInstance"),
 				*IdText(MatchId), *IdText(Room.InstanceId), Room.Port, TeamSize, TeamCount, Players));
 			return;
 		case FRoomChoice::SpawnFailed:
-			LogMatch(FString::Printf(TEXT("[%s] event=%s reason=spawnFailed error=%s"), MatchCategory, TEXT("MatchRejected"), *Room.Error));
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=spawnFailed error=%s"), MatchCategoryMatchForming, TEXT("MatchRejected"), *Room.Error));
 			RaiseMatchFailed(GetGameInstance(), 6003, Room.Error);
 			break;
 		case FRoomChoice::NoServer:
 		default:
-			LogMatch(FString::Printf(TEXT("[%s] event=%s reason=noServer mode=%s required=%d"), MatchCategory, TEXT("MatchRejected"), *Mode, Required));
+			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=noServer mode=%s required=%d"), MatchCategoryMatchForming, TEXT("MatchRejected"), *Mode, Required));
 			RaiseMatchFailed(GetGameInstance(), 6003, TEXT("noServer"));
 			break;
 		}

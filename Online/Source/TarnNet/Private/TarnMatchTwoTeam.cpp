@@ -11,7 +11,7 @@
 
 namespace
 {
-const TCHAR* const MatchCategory = TEXT("Match");
+const TCHAR* const MatchCategoryMatchTwoTeam = TEXT("Match");
 
 struct FModeShape
 {
@@ -130,7 +130,7 @@ bool UTarnMatcherSubsystem::PlanTwoTeamMatch(const TArray<FString>& Modes, doubl
 		for (int32 Group = Groups.Num() - 1; Group >= 0; --Group)
 			if (Groups[Group].Num() > Shape.TeamSize)
 			{
-				TarnLogEvent(MatchCategory, FString::Printf(TEXT("[%s] event=%s reason=partyTooLarge partySize=%d teamSize=%d mode=%s"), MatchCategory,
+				TarnLogEvent(MatchCategoryMatchTwoTeam, FString::Printf(TEXT("[%s] event=%s reason=partyTooLarge partySize=%d teamSize=%d mode=%s"), MatchCategoryMatchTwoTeam,
 												TEXT("MatchRejected"), Groups[Group].Num(), Shape.TeamSize, *Mode));
 				Groups.RemoveAt(Group);
 			}
@@ -184,7 +184,7 @@ bool UTarnMatcherSubsystem::PlanTwoTeamMatch(const TArray<FString>& Modes, doubl
 		if (Selected.Num() > 0 && Proposals.IsValidIndex(Selected[0].ProposalIndex))
 		{
 			OutPlan = Proposals[Selected[0].ProposalIndex];
-			TarnLogEvent(MatchCategory, FString::Printf(TEXT("[%s] event=%s name=%s candidates=%d selected=%d score=%.1f"), MatchCategory, TEXT("MatchPolicy"),
+			TarnLogEvent(MatchCategoryMatchTwoTeam, FString::Printf(TEXT("[%s] event=%s name=%s candidates=%d selected=%d score=%.1f"), MatchCategoryMatchTwoTeam, TEXT("MatchPolicy"),
 											*Policy->GetName(), Offered, Selected.Num(), OutPlan.Score));
 			return true;
 		}
@@ -243,7 +243,7 @@ bool UTarnMatcherSubsystem::PlanBotFill(const TArray<FString>& Modes, double Now
 		OutPlan.SideA = std::move(A);
 		OutPlan.SideB = std::move(B);
 		OutPlan.Score = Score;
-		TarnLogEvent(MatchCategory, FString::Printf(TEXT("[%s] event=%s mode=%s teamSize=%d humans=%d bots=%d waitMs=%.0f"), MatchCategory, TEXT("BotFillCandidate"),
+		TarnLogEvent(MatchCategoryMatchTwoTeam, FString::Printf(TEXT("[%s] event=%s mode=%s teamSize=%d humans=%d bots=%d waitMs=%.0f"), MatchCategoryMatchTwoTeam, TEXT("BotFillCandidate"),
 										*Mode, TeamSize, Humans, Bots, Waited * 1000.0));
 	}
 	return bHeld;

@@ -100,9 +100,9 @@ bool TarnRecentOpponentSelfCheck(FString& OutError)
 
 namespace
 {
-const TCHAR* const MatchCategory = TEXT("Match");
+const TCHAR* const MatchCategoryMatcherSubsystem = TEXT("Match");
 
-void LogMatch(const FString& Line) { TarnLogEvent(MatchCategory, Line); }
+void LogMatchMatcherSubsystem(const FString& Line) { TarnLogEvent(MatchCategoryMatcherSubsystem, Line); }
 
 FString PlayerText(const ATarnPlayerController* Controller) { return Controller ? Controller->GetName() : FString(TEXT("None")); }
 
@@ -126,14 +126,14 @@ bool UTarnMatcherSubsystem::Enqueue(ATarnPlayerController* Controller, const FSt
 	if (PlayerId.IsValid())
 		if (const double* Deadline = DodgeDeadlines.Find(PlayerId); Deadline && Now < *Deadline)
 		{
-			LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s reason=dodge_cooldown remain=%.0fs"), MatchCategory, TEXT("QueueBlocked"), *PlayerText(Controller),
+			LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s reason=dodge_cooldown remain=%.0fs"), MatchCategoryMatcherSubsystem, TEXT("QueueBlocked"), *PlayerText(Controller),
 				FMath::Max(*Deadline - Now, 0.0)));
 			return false;
 		}
 	for (const FTarnQueueEntry& Entry : Queue)
 		if (Entry.Controller.Get() == Controller)
 		{
-			LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s reason=alreadyQueued"), MatchCategory, TEXT("MatchRejected"), *PlayerText(Controller)));
+			LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s reason=alreadyQueued"), MatchCategoryMatcherSubsystem, TEXT("MatchRejected"), *PlayerText(Controller)));
 			return false;
 		}
 
@@ -152,7 +152,7 @@ bool UTarnMatcherSubsystem::Enqueue(ATarnPlayerController* Controller, const FSt
 	Entry.NegativeReputation = NegativeReputationOf(GetGameInstance(), State);
 
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	LogMatch(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s mode=%s teamSize=%d party=%s allowBots=%d elo=%d queue=%d"), MatchCategory, TEXT("QueueJoin"),
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s mode=%s teamSize=%d party=%s allowBots=%d elo=%d queue=%d"), MatchCategoryMatcherSubsystem, TEXT("QueueJoin"),
 		*Entry.TraceId.ToString(EGuidFormats::Digits), *PlayerText(Controller), *Mode, Settings ? Settings->GetTeamSizeForMode(Mode) : 1,
 		*Entry.PartyId.ToString(EGuidFormats::Short), Entry.bAllowBots ? 1 : 0, Entry.Elo, Queue.Num()));
 	return true;
@@ -163,7 +163,7 @@ bool UTarnMatcherSubsystem::CancelQueue(ATarnPlayerController* Controller)
 	// A null controller matches the entries whose controller is gone: their weak pointers read null.
 	const int32 Removed = Queue.RemoveAll([Controller](const FTarnQueueEntry& Entry) { return Entry.Controller.Get() == Controller; });
 	if (Removed == 0) return false;
-	LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s queue=%d"), MatchCategory, TEXT("QueueCancel"), *PlayerText(Controller), Queue.Num()));
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s queue=%d"), MatchCategoryMatcherSubsystem, TEXT("QueueCancel"), *PlayerText(Controller), Queue.Num()));
 	return true;
 }
 
@@ -183,7 +183,7 @@ void UTarnMatcherSubsystem::ExpireQueue()
 	for (const FTarnQueueEntry& Entry : Expired)
 	{
 		ATarnPlayerController* Controller = Entry.Controller.Get();
-		LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s waited=%.1fs"), MatchCategory, TEXT("QueueTimeout"), *PlayerText(Controller), Now - Entry.EnqueuedAt));
+		LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s waited=%.1fs"), MatchCategoryMatcherSubsystem, TEXT("QueueTimeout"), *PlayerText(Controller), Now - Entry.EnqueuedAt));
 		if (Events) Events->OnMatchFailed.Broadcast(6001, FString(TEXT("queue timeout")));
 		if (Controller) Controller->SendClientError(6001, TEXT("match timeout"));
 	}
@@ -195,7 +195,7 @@ void UTarnMatcherSubsystem::ApplyDodgePenalty(const FGuid& PlayerId)
 	if (!PlayerId.IsValid() || !Settings || !Settings->bEnableDodgePenalty) return;
 	const double Cooldown = FMath::Max<double>(Settings->DodgeCooldownSeconds, 1.0);
 	DodgeDeadlines.Add(PlayerId, FPlatformTime::Seconds() + Cooldown);
-	LogMatch(FString::Printf(TEXT("[%s] event=%s player=%s cooldown=%.0fs"), MatchCategory, TEXT("DodgePenalty"), *PlayerId.ToString(EGuidFormats::Digits), Cooldown));
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s cooldown=%.0fs"), MatchCategoryMatcherSubsystem, TEXT("DodgePenalty"), *PlayerId.ToString(EGuidFormats::Digits), Cooldown));
 }
 
 void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, const FString& Message)
@@ -205,7 +205,7 @@ void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, con
 	if (!ReadyCheckPlayers.RemoveAndCopyValue(MatchId, Players)) return;
 	for (const TWeakObjectPtr<ATarnPlayerController>& Player : Players)
 		if (ATarnPlayerController* Controller = Player.Get()) Controller->AbortReadyCheck(Code, Message);
-	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=readyCheckFailed code=%s"), MatchCategory, TEXT("MatchRejected"), *MatchId.ToString(EGuidFormats::Digits),
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s match=%s reason=readyCheckFailed code=%s"), MatchCategoryMatcherSubsystem, TEXT("MatchRejected"), *MatchId.ToString(EGuidFormats::Digits),
 		*TarnErrorCodeName(Code)));
 }
 
@@ -217,7 +217,7 @@ void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 P
 	TArray<TWeakObjectPtr<APlayerController>>& Pool = AutoPartyPools.FindOrAdd(Mode);
 	if (Pool.ContainsByPredicate([Controller](const TWeakObjectPtr<APlayerController>& Held) { return Held.Get() == Controller; })) return;
 	Pool.Add(Controller);
-	LogMatch(FString::Printf(TEXT("[%s] event=%s mode=%s size=%d pool=%d player=%s"), MatchCategory, TEXT("AutoPartyJoin"), *Mode, PartySize, Pool.Num(),
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s mode=%s size=%d pool=%d player=%s"), MatchCategoryMatcherSubsystem, TEXT("AutoPartyJoin"), *Mode, PartySize, Pool.Num(),
 		*Controller->GetName()));
 	if (Pool.Num() < PartySize) return;
 
@@ -233,5 +233,5 @@ void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 P
 	}
 	const FGuid PartyId = FGuid::NewGuid();
 	for (APlayerController* Player : Players) Enqueue(Cast<ATarnPlayerController>(Player), Mode, PartyId, 0, false);
-	LogMatch(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d"), MatchCategory, TEXT("PartyCreated"), *PartyId.ToString(EGuidFormats::Short), *Mode, Players.Num()));
+	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d"), MatchCategoryMatcherSubsystem, TEXT("PartyCreated"), *PartyId.ToString(EGuidFormats::Short), *Mode, Players.Num()));
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const TCHAR* const SessionCategory = TEXT("Session");
+const TCHAR* const SessionCategoryMetrics = TEXT("Session");
 
 struct FMetric
 {
@@ -58,7 +58,7 @@ void UTarnSessionSubsystem::TickMetrics()
 		{TEXT("reconnects"), TEXT("tarn_reconnects"), true, ReconnectCount},
 	};
 
-	FString Line = FString::Printf(TEXT("[%s] event=%s"), SessionCategory, TEXT("MetricsSnapshot"));
+	FString Line = FString::Printf(TEXT("[%s] event=%s"), SessionCategoryMetrics, TEXT("MetricsSnapshot"));
 	FString Json = FString::Printf(TEXT("{\"timestamp\":\"%s\""), *FDateTime::UtcNow().ToIso8601());
 	FString Text;
 	for (const FMetric& Metric : Metrics)
@@ -68,7 +68,7 @@ void UTarnSessionSubsystem::TickMetrics()
 		Text += FString::Printf(TEXT("# TYPE %s %s\n%s %d\n"), Metric.Name, Metric.bCounter ? TEXT("counter") : TEXT("gauge"), Metric.Name, Metric.Value);
 	}
 	Json += TEXT("}");
-	TarnLogEvent(SessionCategory, Line);
+	TarnLogEvent(SessionCategoryMetrics, Line);
 	LastMetricsJson = Json;
 	LastMetricsPrometheus = Text;
 	ExportMetrics(LastMetricsJson, LastMetricsPrometheus);
@@ -88,6 +88,6 @@ void UTarnSessionSubsystem::ExportMetrics(const FString& Json, const FString& Te
 	// Each task owns its copy; a failed write is tried again by the next snapshot.
 	if (bJson) Async(EAsyncExecution::ThreadPool, [Json, Path = Directory / TEXT("metrics.json")]() { TarnWriteTextFileTask(Json, Path); });
 	if (bProm) Async(EAsyncExecution::ThreadPool, [Text, Path = Directory / TEXT("metrics.prom")]() { TarnWriteTextFileTask(Text, Path); });
-	TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s dir=%s format=%d json=%s prom=%s"), SessionCategory, TEXT("MetricsExported"), *Directory,
+	TarnLogEvent(SessionCategoryMetrics, FString::Printf(TEXT("[%s] event=%s dir=%s format=%d json=%s prom=%s"), SessionCategoryMetrics, TEXT("MetricsExported"), *Directory,
 		Format, bJson ? TEXT("1") : TEXT("0"), bProm ? TEXT("1") : TEXT("0")));
 }

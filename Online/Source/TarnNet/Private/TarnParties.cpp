@@ -13,7 +13,7 @@ namespace
 {
 const TCHAR* const PartyCategory = TEXT("Party");
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextParties(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 void LogParty(const FString& Line) { TarnLogEvent(PartyCategory, Line); }
 
@@ -57,7 +57,7 @@ bool UTarnPartySubsystem::CreateParty(ATarnPlayerController* Controller, FString
 	Creator.bOnline = true;
 	Parties.Add(Party.PartyId, Party);
 	PartyOfPlayer.Add(PlayerId, Party.PartyId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s leader=%s mode=%s size=1/%d"), PartyCategory, TEXT("Created"), *IdText(Party.PartyId), *IdText(PlayerId),
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s leader=%s mode=%s size=1/%d"), PartyCategory, TEXT("Created"), *IdTextParties(Party.PartyId), *IdTextParties(PlayerId),
 		*Party.Mode, Party.MaxMembers));
 	OnPartyCreated.Broadcast(Party.PartyId);
 	BroadcastPartyUpdate(Party);
@@ -77,7 +77,7 @@ bool UTarnPartySubsystem::SetMemberReady(const FGuid& PlayerId, bool bReady, FSt
 
 	for (FTarnPartyMember& Member : Party->Members)
 		if (Member.PlayerId == PlayerId) Member.bReady = bReady;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s ready=%d"), PartyCategory, TEXT("ReadyChanged"), *IdText(Party->PartyId), *IdText(PlayerId), bReady ? 1 : 0));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s ready=%d"), PartyCategory, TEXT("ReadyChanged"), *IdTextParties(Party->PartyId), *IdTextParties(PlayerId), bReady ? 1 : 0));
 	// A copy: listeners may change the tables.
 	const FTarnParty Changed = *Party;
 	BroadcastPartyUpdate(Changed);
@@ -114,7 +114,7 @@ bool UTarnPartySubsystem::SetPartyMode(const FGuid& PlayerId, const FString& Mod
 	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
 	if (!OutReason.IsEmpty()) return false;
 	Party->Mode = Mode;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s"), PartyCategory, TEXT("ModeChanged"), *IdText(Party->PartyId), *Mode));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s"), PartyCategory, TEXT("ModeChanged"), *IdTextParties(Party->PartyId), *Mode));
 	BroadcastPartyUpdate(FTarnParty(*Party));
 	return true;
 }
@@ -126,7 +126,7 @@ bool UTarnPartySubsystem::SetPartyRanked(const FGuid& PlayerId, bool bRanked, FS
 	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
 	if (!OutReason.IsEmpty()) return false;
 	Party->bRanked = bRanked;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s ranked=%d"), PartyCategory, TEXT("RankedChanged"), *IdText(Party->PartyId), bRanked ? 1 : 0));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s ranked=%d"), PartyCategory, TEXT("RankedChanged"), *IdTextParties(Party->PartyId), bRanked ? 1 : 0));
 	BroadcastPartyUpdate(FTarnParty(*Party));
 	return true;
 }
@@ -138,8 +138,8 @@ bool UTarnPartySubsystem::TransferLeader(const FGuid& PlayerId, const FGuid& Tar
 	if (Party && !IsMember(*Party, TargetId)) OutReason = TEXT("target_not_member");
 	if (!OutReason.IsEmpty()) return false;
 	Party->LeaderId = TargetId;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s old=%s new=%s reason=transfer"), PartyCategory, TEXT("LeaderChanged"), *IdText(Party->PartyId), *IdText(PlayerId),
-		*IdText(TargetId)));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s old=%s new=%s reason=transfer"), PartyCategory, TEXT("LeaderChanged"), *IdTextParties(Party->PartyId), *IdTextParties(PlayerId),
+		*IdTextParties(TargetId)));
 	BroadcastPartyUpdate(FTarnParty(*Party));
 	return true;
 }
@@ -211,7 +211,7 @@ bool UTarnPartySubsystem::JoinParty(ATarnPlayerController* Controller, const FGu
 	Member.bInMatch = false;
 	Member.bOnline = true;
 	PartyOfPlayer.Add(PlayerId, PartyId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s size=%d/%d"), PartyCategory, TEXT("MemberJoined"), *IdText(PartyId), *IdText(PlayerId),
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s size=%d/%d"), PartyCategory, TEXT("MemberJoined"), *IdTextParties(PartyId), *IdTextParties(PlayerId),
 		Party->Members.Num(), Party->MaxMembers));
 	BroadcastPartyUpdate(FTarnParty(*Party));
 	return true;
@@ -243,15 +243,15 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 		return false;
 	}
 	RemovePartyMember(*Party, PlayerId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=%s size=%d"), PartyCategory, TEXT("MemberLeft"), *IdText(PartyId), *IdText(PlayerId), *Reason,
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=%s size=%d"), PartyCategory, TEXT("MemberLeft"), *IdTextParties(PartyId), *IdTextParties(PlayerId), *Reason,
 		Party->Members.Num()));
 	if (Party->Members.Num() > 0)
 	{
 		if (Party->LeaderId == PlayerId)
 		{
 			Party->LeaderId = Party->Members[0].PlayerId;
-			LogParty(FString::Printf(TEXT("[%s] event=%s party=%s old=%s new=%s reason=leader_left"), PartyCategory, TEXT("LeaderChanged"), *IdText(PartyId), *IdText(PlayerId),
-				*IdText(Party->LeaderId)));
+			LogParty(FString::Printf(TEXT("[%s] event=%s party=%s old=%s new=%s reason=leader_left"), PartyCategory, TEXT("LeaderChanged"), *IdTextParties(PartyId), *IdTextParties(PlayerId),
+				*IdTextParties(Party->LeaderId)));
 		}
 		const FTarnParty Remaining = *Party;
 		OnPartyLeft.Broadcast(PartyId, Reason);
@@ -260,7 +260,7 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 	}
 	Party->State = ETarnPartyState::Closed;
 	Parties.Remove(PartyId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s reason=empty"), PartyCategory, TEXT("Closed"), *IdText(PartyId)));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s reason=empty"), PartyCategory, TEXT("Closed"), *IdTextParties(PartyId)));
 	OnPartyLeft.Broadcast(PartyId, Reason);
 	return true;
 }
@@ -273,7 +273,7 @@ bool UTarnPartySubsystem::KickPartyMember(const FGuid& LeaderId, const FGuid& Ta
 	else if (Party && (TargetId == LeaderId || !IsMember(*Party, TargetId))) OutReason = TEXT("target_not_member");
 	if (!OutReason.IsEmpty()) return false;
 	RemovePartyMember(*Party, TargetId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=kick"), PartyCategory, TEXT("MemberLeft"), *IdText(Party->PartyId), *IdText(TargetId)));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s reason=kick"), PartyCategory, TEXT("MemberLeft"), *IdTextParties(Party->PartyId), *IdTextParties(TargetId)));
 	BroadcastPartyUpdate(FTarnParty(*Party));
 	return true;
 }
@@ -286,7 +286,7 @@ void UTarnPartySubsystem::CancelPartyQueue(const FTarnParty& Party)
 	FTarnParty* Stored = Parties.Find(Party.PartyId);
 	if (!Stored || Stored->State != ETarnPartyState::Queued) return;
 	Stored->State = ETarnPartyState::Idle;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategory, TEXT("QueueCanceled"), *IdText(Party.PartyId)));
+	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategory, TEXT("QueueCanceled"), *IdTextParties(Party.PartyId)));
 	const FTarnParty Idle = *Stored;
 	BroadcastPartyUpdate(Idle);
 	OnPartyStateChanged.Broadcast(Idle.PartyId, ETarnPartyState::Idle);

@@ -20,9 +20,9 @@
 
 namespace
 {
-const TCHAR* const PartyCategory = TEXT("Party");
+const TCHAR* const PartyCategoryPlayerController = TEXT("Party");
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextPlayerController(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 bool IsNetClient(const AActor* Actor) { return Actor->GetNetMode() == NM_Client; }
 
@@ -77,15 +77,15 @@ void ATarnPlayerController::ClientPartyInviteExpired(FGuid InviteId)
 {
 	if (PendingPartyInvite.InviteId == InviteId) PendingPartyInvite = FTarnPartyInvite();
 	OnPartyInviteExpired.Broadcast(InviteId);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s"), PartyCategory, TEXT("InviteExpiredClient"), *IdText(InviteId)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s invite=%s"), PartyCategoryPlayerController, TEXT("InviteExpiredClient"), *IdTextPlayerController(InviteId)));
 }
 
 void ATarnPlayerController::ClientPartyInviteResult(FGuid InviteId, bool bAccepted, const FString& Reason)
 {
 	if (PendingPartyInvite.InviteId == InviteId) PendingPartyInvite = FTarnPartyInvite();
 	OnPartyInviteResult.Broadcast(InviteId, bAccepted, Reason);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s accepted=%d reason=%s"), PartyCategory, TEXT("InviteResult"),
-		*IdText(InviteId), bAccepted ? 1 : 0, *Reason));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s invite=%s accepted=%d reason=%s"), PartyCategoryPlayerController, TEXT("InviteResult"),
+		*IdTextPlayerController(InviteId), bAccepted ? 1 : 0, *Reason));
 	// Both the invitee and the inviter hear of an acceptance, so in a test run both get ready.
 	if (bAccepted && FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestPartyReadyOnAccept")))
 		UE::Net::CallRemote<&ATarnPlayerController::ServerSetPartyReady>(this, TEXT("ServerSetPartyReady"), true);
@@ -94,33 +94,33 @@ void ATarnPlayerController::ClientPartyInviteResult(FGuid InviteId, bool bAccept
 void ATarnPlayerController::ClientPartyReadyChanged(FGuid PartyId, FGuid PlayerId, bool bReady)
 {
 	OnPartyReadyChanged.Broadcast(PartyId, PlayerId, bReady);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s player=%s ready=%d"), PartyCategory, TEXT("ClientReady"), *IdText(PartyId),
-		*IdText(PlayerId), bReady ? 1 : 0));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s player=%s ready=%d"), PartyCategoryPlayerController, TEXT("ClientReady"), *IdTextPlayerController(PartyId),
+		*IdTextPlayerController(PlayerId), bReady ? 1 : 0));
 }
 
 void ATarnPlayerController::ClientPartyRematchStarted(FGuid PartyId)
 {
 	OnPartyRematchStarted.Broadcast(PartyId);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategory, TEXT("ClientRematch"), *IdText(PartyId)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s"), PartyCategoryPlayerController, TEXT("ClientRematch"), *IdTextPlayerController(PartyId)));
 }
 
 void ATarnPlayerController::ClientPartyReturned(FGuid PartyId, FGuid MatchId)
 {
 	OnPartyReturned.Broadcast(PartyId, MatchId);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategory, TEXT("ClientReturned"), *IdText(PartyId), *IdText(MatchId)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategoryPlayerController, TEXT("ClientReturned"), *IdTextPlayerController(PartyId), *IdTextPlayerController(MatchId)));
 }
 
 void ATarnPlayerController::ClientPartyStateChanged(FGuid PartyId, ETarnPartyState State)
 {
 	OnPartyStateChanged.Broadcast(PartyId, State);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s state=%d"), PartyCategory, TEXT("ClientState"), *IdText(PartyId), static_cast<int32>(State)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s state=%d"), PartyCategoryPlayerController, TEXT("ClientState"), *IdTextPlayerController(PartyId), static_cast<int32>(State)));
 }
 
 void ATarnPlayerController::ClientPartyUpdated(FGuid PartyId, const FTarnPartySnapshot& Snapshot)
 {
 	OnPartyUpdated.Broadcast(PartyId, Snapshot);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s leader=%s members=%d state=%d"), PartyCategory, TEXT("ClientUpdated"), *IdText(PartyId),
-		*IdText(Snapshot.Party.LeaderId), Snapshot.Party.Members.Num(), static_cast<int32>(Snapshot.Party.State)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s leader=%s members=%d state=%d"), PartyCategoryPlayerController, TEXT("ClientUpdated"), *IdTextPlayerController(PartyId),
+		*IdTextPlayerController(Snapshot.Party.LeaderId), Snapshot.Party.Members.Num(), static_cast<int32>(Snapshot.Party.State)));
 }
 
 void ATarnPlayerController::ClientProfileBlockChunk(FName BlockId, int32 Version, int32 Index, const TArray<uint8>& Data)
@@ -216,8 +216,8 @@ void ATarnPlayerController::ClientReceivePartyInvite(const FTarnPartyInvite& Inv
 {
 	PendingPartyInvite = Invite;
 	OnPartyInviteReceived.Broadcast(Invite);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s mode=%s ttl=%ds"), PartyCategory, TEXT("InviteReceived"),
-		*IdText(Invite.InviteId), *IdText(Invite.PartyId), *IdText(Invite.InviterId), *Invite.PartyMode, Invite.RemainingSeconds));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s mode=%s ttl=%ds"), PartyCategoryPlayerController, TEXT("InviteReceived"),
+		*IdTextPlayerController(Invite.InviteId), *IdTextPlayerController(Invite.PartyId), *IdTextPlayerController(Invite.InviterId), *Invite.PartyMode, Invite.RemainingSeconds));
 	if (!FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestPartyAutoAccept"))) return;
 	UWorld* World = GetWorld();
 	if (!World) return;
@@ -234,7 +234,7 @@ void ATarnPlayerController::ClientReceivePartyInvite(const FTarnPartyInvite& Inv
 void ATarnPlayerController::ClientStartReadyCheck(float TimeoutSeconds, FGuid TraceId)
 {
 	TarnLogEvent(TEXT("Ready"), FString::Printf(TEXT("[%s] event=%s trace=%s client player=%s timeout=%.1fs"), TEXT("Ready"), TEXT("ReadyCheckStart"),
-		*IdText(TraceId), *GetName(), static_cast<double>(TimeoutSeconds)));
+		*IdTextPlayerController(TraceId), *GetName(), static_cast<double>(TimeoutSeconds)));
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	UWorld* World = GetWorld();
 	if (!Settings || !Settings->bAutoAcceptReadyCheck || !World) return;
@@ -388,7 +388,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 	const FGuid* PartyId = Party->PartyOfPlayer.Find(State->TarnPlayerId);
 	if (!PartyId || !PartyId->IsValid())
 	{
-		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategory, TEXT("TestCycleFailed")));
+		TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategoryPlayerController, TEXT("TestCycleFailed")));
 		return;
 	}
 	// Open to any member in any state: it only walks the party through a match and back.
@@ -397,10 +397,10 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 	FString Reason;
 	if (!Party->MarkPartyInMatch(PartyOfCaller, MatchId, Reason))
 	{
-		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s reason=%s"), PartyCategory, TEXT("TestCycleFailed"), *Reason));
+		TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s reason=%s"), PartyCategoryPlayerController, TEXT("TestCycleFailed"), *Reason));
 		return;
 	}
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategory, TEXT("TestCycleBegin"), *IdText(PartyOfCaller), *IdText(MatchId)));
+	TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategoryPlayerController, TEXT("TestCycleBegin"), *IdTextPlayerController(PartyOfCaller), *IdTextPlayerController(MatchId)));
 	UWorld* World = GetWorld();
 	if (!World) return;
 	// The handle is not kept: the return cannot be called off.
@@ -413,7 +413,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 			UTarnPartySubsystem* Parties = Self ? UTarnPartySubsystem::Get(Self) : nullptr;
 			if (!Parties) return;
 			const bool bReturned = Parties->ReturnPartiesFromMatch(MatchId);
-			TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s match=%s ok=%d"), PartyCategory, TEXT("TestCycleReturn"), *IdText(MatchId), bReturned ? 1 : 0));
+			TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s match=%s ok=%d"), PartyCategoryPlayerController, TEXT("TestCycleReturn"), *IdTextPlayerController(MatchId), bReturned ? 1 : 0));
 		},
 		2.0f, false);
 }

@@ -18,14 +18,14 @@
 
 namespace
 {
-const TCHAR* const ProfileCategory = TEXT("Profile");
+const TCHAR* const ProfileCategoryProfileHistory = TEXT("Profile");
 const FName BasicBlock(TEXT("Basic"));
 const FName HistoryBlock(TEXT("MatchHistory"));
 constexpr int32 MaxHistoryRecords = 50;
 
-void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategory, Line); }
+void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategoryProfileHistory, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextProfileHistory(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 // Counters only ever grow; one that would overflow starts again from 0 instead of going negative.
 int32 CountUp(int32 Value) { return Value == std::numeric_limits<int32>::max() ? 0 : Value + 1; }
@@ -63,7 +63,7 @@ bool UTarnProfileSubsystem::ApplyRating(const FGuid& PlayerId, int32 NewElo, boo
 		Basic.SeasonLosses += 1;
 	}
 	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d matches=%d wins=%d losses=%d draws=%d"), ProfileCategory, TEXT("RatingApplied"), *IdText(PlayerId), Basic.Elo,
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d matches=%d wins=%d losses=%d draws=%d"), ProfileCategoryProfileHistory, TEXT("RatingApplied"), *IdTextProfileHistory(PlayerId), Basic.Elo,
 		Basic.Matches, Basic.Wins, Basic.Losses, Basic.Draws));
 	return true;
 }
@@ -106,7 +106,7 @@ bool UTarnProfileSubsystem::AppendMatchHistory(FGuid PlayerId, const FTarnMatchR
 	History.Matches.Add(Record);
 	if (History.Matches.Num() > MaxHistoryRecords) History.Matches.RemoveAt(0, History.Matches.Num() - MaxHistoryRecords);
 	if (!WriteMatchHistoryBlock(PlayerId, HistoryBlock, History)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s match=%s count=%d"), ProfileCategory, TEXT("MatchHistoryUpdated"), *IdText(PlayerId), *IdText(Record.MatchId),
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s match=%s count=%d"), ProfileCategoryProfileHistory, TEXT("MatchHistoryUpdated"), *IdTextProfileHistory(PlayerId), *IdTextProfileHistory(Record.MatchId),
 		History.Matches.Num()));
 	OnMatchHistoryUpdated.Broadcast(PlayerId, Record);
 	return true;
@@ -131,7 +131,7 @@ bool UTarnProfileSubsystem::ApplyBehaviorPenalty(FGuid PlayerId, int32 Amount, b
 	Basic.NegativeReputation = FMath::Max(0, CountUp(Basic.NegativeReputation));
 	if (bLeaver) Basic.LeaverCount = FMath::Max(0, CountUp(Basic.LeaverCount));
 	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d leaver=%d penalty=%d reason=%s"), ProfileCategory, TEXT("BehaviorChanged"), *IdText(PlayerId),
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d leaver=%d penalty=%d reason=%s"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
 		Basic.BehaviorScore, Basic.NegativeReputation, Basic.LeaverCount, Amount, *Reason));
 	OnBehaviorChanged.Broadcast(PlayerId, Basic.BehaviorScore, Basic.NegativeReputation);
 	return true;
@@ -144,7 +144,7 @@ bool UTarnProfileSubsystem::ApplyBehaviorRecovery(FGuid PlayerId, int32 Amount)
 	Basic.BehaviorScore = FMath::Clamp(Basic.BehaviorScore + FMath::Max(Amount, 0), 0, 100);
 	if (Basic.BehaviorScore >= 80 && Basic.NegativeReputation > 0) Basic.NegativeReputation -= 1;
 	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d recovery=%d"), ProfileCategory, TEXT("BehaviorChanged"), *IdText(PlayerId),
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d recovery=%d"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
 		Basic.BehaviorScore, Basic.NegativeReputation, Amount));
 	OnBehaviorChanged.Broadcast(PlayerId, Basic.BehaviorScore, Basic.NegativeReputation);
 	return true;
@@ -214,7 +214,7 @@ void ATarnPlayerController::LogMatchHistoryQuery()
 	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
 	const bool bOk = Profiles && Profiles->GetMatchHistory(Id, 5, Records);
 	const bool bAny = Records.Num() > 0;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s ok=%d count=%d firstMatch=%s firstMode=%s firstOutcome=%d"), ProfileCategory, TEXT("HistoryQuery"), *IdText(Id),
-		bOk ? 1 : 0, Records.Num(), bAny ? *IdText(Records[0].MatchId) : TEXT("none"), bAny ? *Records[0].Mode : TEXT("none"),
+	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s ok=%d count=%d firstMatch=%s firstMode=%s firstOutcome=%d"), ProfileCategoryProfileHistory, TEXT("HistoryQuery"), *IdTextProfileHistory(Id),
+		bOk ? 1 : 0, Records.Num(), bAny ? *IdTextProfileHistory(Records[0].MatchId) : TEXT("none"), bAny ? *Records[0].Mode : TEXT("none"),
 		bAny ? static_cast<int32>(Records[0].Outcome) : 0));
 }

@@ -11,11 +11,11 @@
 
 namespace
 {
-const TCHAR* const ProfileCategory = TEXT("Profile");
+const TCHAR* const ProfileCategoryProfileSubsystem = TEXT("Profile");
 
-void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategory, Line); }
+void LogProfileProfileSubsystem(const FString& Line) { TarnLogEvent(ProfileCategoryProfileSubsystem, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextProfileSubsystem(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 int32 PayloadCrc(const TArray<uint8>& Payload) { return static_cast<int32>(FCrc::MemCrc32(Payload.GetData(), Payload.Num())); }
 
@@ -43,7 +43,7 @@ void UTarnProfileSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	}
 	else
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s requested=%s fallback=File"), ProfileCategory, TEXT("StoreFactoryMissing"), *Requested));
+		LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s requested=%s fallback=File"), ProfileCategoryProfileSubsystem, TEXT("StoreFactoryMissing"), *Requested));
 		Store = Registry.Create(FName(TEXT("File")));
 	}
 	if (!Store.IsValid()) Store = MakeShared<FTarnMemoryProfileStore>();
@@ -56,7 +56,7 @@ void UTarnProfileSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	RegisterBlock(FName(TEXT("World")), FTarnWorldProfile::StaticStruct(), 1, false);
 	RegisterBlock(FName(TEXT("Guild")), FTarnGuildProfile::StaticStruct(), 1, false);
 
-	LogProfile(FString::Printf(TEXT("[%s] event=%s store=%s requested=%s blocks=%d"), ProfileCategory, TEXT("StoreReady"), *Store->GetName(), *Requested,
+	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s store=%s requested=%s blocks=%d"), ProfileCategoryProfileSubsystem, TEXT("StoreReady"), *Store->GetName(), *Requested,
 		BlockDefinitions.Num()));
 }
 
@@ -95,7 +95,7 @@ void UTarnProfileSubsystem::RegisterBlock(FName BlockId, const UScriptStruct* St
 	if (BlockId.IsNone() || !StructType) return;
 	const int32 Schema = FMath::Max(1, SchemaVersion);
 	BlockDefinitions.Add(BlockId, FTarnProfileBlockDefinition{StructType, Schema, bRequired});
-	LogProfile(FString::Printf(TEXT("[%s] event=%s block=%s schema=%d required=%d"), ProfileCategory, TEXT("BlockRegistered"), *BlockId.ToString(),
+	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s block=%s schema=%d required=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockRegistered"), *BlockId.ToString(),
 		Schema, bRequired ? 1 : 0));
 }
 
@@ -147,7 +147,7 @@ bool UTarnProfileSubsystem::GetOrCreateBlock(const FGuid& PlayerId, FName BlockI
 	const int32 Size = Block.Header.SizeBytes;
 	Profile->Add(BlockId, std::move(Block));
 	SaveProfile(PlayerId);
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d"), ProfileCategory, TEXT("BlockCreated"), *IdText(PlayerId),
+	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockCreated"), *IdTextProfileSubsystem(PlayerId),
 		*BlockId.ToString(), OutVersion, Size));
 	return true;
 }
@@ -158,7 +158,7 @@ bool UTarnProfileSubsystem::ApplyBlock(const FGuid& PlayerId, FName BlockId, int
 	const int32 Max = GetMaxBlockBytes();
 	if (Payload.Num() > Max)
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s block=%s size=%d max=%d"), ProfileCategory, TEXT("BlockTooLarge"), *IdText(PlayerId),
+		LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s size=%d max=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockTooLarge"), *IdTextProfileSubsystem(PlayerId),
 			*BlockId.ToString(), Payload.Num(), Max));
 		return false;
 	}
@@ -173,8 +173,8 @@ bool UTarnProfileSubsystem::ApplyBlock(const FGuid& PlayerId, FName BlockId, int
 	const FTarnProfileBlockHeader Header = Block.Header;
 	Profile->Add(BlockId, std::move(Block));
 	SaveProfile(PlayerId);
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d schema=%d size=%d"), ProfileCategory, TEXT("BlockApplied"),
-		*IdText(PlayerId), *BlockId.ToString(), Header.Version, Header.SchemaVersion, Header.SizeBytes));
+	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d schema=%d size=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockApplied"),
+		*IdTextProfileSubsystem(PlayerId), *BlockId.ToString(), Header.Version, Header.SchemaVersion, Header.SizeBytes));
 	return true;
 }
 

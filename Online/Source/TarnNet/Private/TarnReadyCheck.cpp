@@ -15,9 +15,9 @@
 namespace
 {
 const TCHAR* const ReadyCategory = TEXT("Ready");
-const TCHAR* const AssignCategory = TEXT("Assign");
+const TCHAR* const AssignCategoryReadyCheck = TEXT("Assign");
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextReadyCheck(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 FString PublicAddressOf(const UTarnNetSettings* Settings)
 {
@@ -52,7 +52,7 @@ void ATarnPlayerController::StartReadyCheck(const FTarnInstanceRecord& Instance,
 		if (ATarnPlayerController* Self = WeakThis.Get()) Self->OnReadyCheckTimeout();
 	}, Timeout, false);
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s match=%s timeout=%.1fs"), ReadyCategory, TEXT("ReadyCheckStart"),
-		*IdText(TraceId), *IdText(ReadyCheckInstanceId), *GetName(), *IdText(MatchId), static_cast<double>(Timeout)));
+		*IdTextReadyCheck(TraceId), *IdTextReadyCheck(ReadyCheckInstanceId), *GetName(), *IdTextReadyCheck(MatchId), static_cast<double>(Timeout)));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnReadyCheckStarted.Broadcast(TraceId, Timeout);
 	UE::Net::CallRemote<&ATarnPlayerController::ClientStartReadyCheck>(this, TEXT("ClientStartReadyCheck"), Timeout, TraceId);
 }
@@ -63,8 +63,8 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 	UWorld* World = GetWorld();
 	if (!World || GetNetMode() == NM_Client || !ReadyCheckInstanceId.IsValid()) return;
 	World->GetTimerManager().ClearTimer(ReadyCheckTimer);
-	const FString Trace = IdText(ReadyCheckTraceId);
-	const FString Instance = IdText(ReadyCheckInstanceId);
+	const FString Trace = IdTextReadyCheck(ReadyCheckTraceId);
+	const FString Instance = IdTextReadyCheck(ReadyCheckInstanceId);
 	if (!bAccept)
 	{
 		TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s reason=declined code=%s"), ReadyCategory, TEXT("ReadyCheckFailed"),
@@ -98,7 +98,7 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 	const FString Address = PublicAddressOf(Settings);
 	const FString Lobby = LobbyAddressOf(Settings);
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s"), ReadyCategory, TEXT("ReadyCheckPassed"), *Trace, *Instance, *GetName()));
-	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s address=%s port=%d"), AssignCategory, TEXT("Assigned"), *Trace,
+	TarnLogEvent(AssignCategoryReadyCheck, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s address=%s port=%d"), AssignCategoryReadyCheck, TEXT("Assigned"), *Trace,
 		*Instance, *GetName(), *Address, Record.GamePort));
 	const FString Token = Session->CreateJoinToken(ReadyCheckInstanceId, PlayerIdOf(this), ETarnJoinRole::Player, ReadyCheckTeamId);
 	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveAssignment>(this, TEXT("ClientReceiveAssignment"), Address, Record.GamePort, ReadyCheckInstanceId, Lobby,
@@ -111,7 +111,7 @@ void ATarnPlayerController::OnReadyCheckTimeout()
 {
 	if (!ReadyCheckInstanceId.IsValid()) return;
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s code=%s"), ReadyCategory, TEXT("ReadyCheckTimeout"),
-		*IdText(ReadyCheckTraceId), *IdText(ReadyCheckInstanceId), *GetName(), *TarnErrorCodeName(6007)));
+		*IdTextReadyCheck(ReadyCheckTraceId), *IdTextReadyCheck(ReadyCheckInstanceId), *GetName(), *TarnErrorCodeName(6007)));
 	SendClientError(6007, TEXT("ready check timeout"));
 	const FGuid MatchId = ReadyCheckMatchId;
 	ReadyCheckInstanceId.Invalidate();
@@ -132,14 +132,14 @@ void ATarnPlayerController::AbortReadyCheck(int32 Code, const FString& Message)
 	ReadyCheckInstanceId.Invalidate();
 	ReadyCheckMatchId.Invalidate();
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s player=%s code=%s message=%s"), ReadyCategory, TEXT("ReadyCheckFailed"),
-		*IdText(ReadyCheckTraceId), *GetName(), *TarnErrorCodeName(Code), *Message));
+		*IdTextReadyCheck(ReadyCheckTraceId), *GetName(), *TarnErrorCodeName(Code), *Message));
 	SendClientError(Code, Message);
 }
 
 void ATarnPlayerController::FailAcceptedReadyCheck(int32 Code, const FString& Message)
 {
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s code=%s message=%s"), ReadyCategory, TEXT("ReadyCheckFailed"),
-		*IdText(ReadyCheckTraceId), *IdText(ReadyCheckInstanceId), *GetName(), *TarnErrorCodeName(Code), *Message));
+		*IdTextReadyCheck(ReadyCheckTraceId), *IdTextReadyCheck(ReadyCheckInstanceId), *GetName(), *TarnErrorCodeName(Code), *Message));
 	SendClientError(Code, Message);
 	ReadyCheckInstanceId.Invalidate();
 	ReadyCheckMatchId.Invalidate();
@@ -163,7 +163,7 @@ void ATarnPlayerController::ServerRequestAssignment(const FString& Mode)
 			return;
 		}
 	}
-	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s player=%s reason=no_ready_instance mode=%s"), AssignCategory, TEXT("Rejected"), *GetName(), *Mode));
+	TarnLogEvent(AssignCategoryReadyCheck, FString::Printf(TEXT("[%s] event=%s player=%s reason=no_ready_instance mode=%s"), AssignCategoryReadyCheck, TEXT("Rejected"), *GetName(), *Mode));
 	SendClientError(6003, TEXT("no ready instance"));
 }
 
@@ -175,8 +175,8 @@ void ATarnPlayerController::SendRequestedAssignment(const FTarnInstanceRecord& I
 	const FGuid TraceId = FGuid::NewGuid();
 	const FString Token = Session->CreateJoinToken(Instance.InstanceId, PlayerIdOf(this), Role, -1);
 	const bool bSpectator = Role == ETarnJoinRole::Spectator;
-	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s instance=%s port=%d trace=%s"), AssignCategory, bSpectator ? TEXT("SpectateAssigned") : TEXT("LateJoinAssigned"),
-		*IdText(Instance.InstanceId), Instance.GamePort, *IdText(TraceId)));
+	TarnLogEvent(AssignCategoryReadyCheck, FString::Printf(TEXT("[%s] event=%s instance=%s port=%d trace=%s"), AssignCategoryReadyCheck, bSpectator ? TEXT("SpectateAssigned") : TEXT("LateJoinAssigned"),
+		*IdTextReadyCheck(Instance.InstanceId), Instance.GamePort, *IdTextReadyCheck(TraceId)));
 	(bSpectator ? bSpectateAssigned : bLateJoinAssigned) = true;
 	// Nothing is reserved: a late joiner or spectator takes no place the matcher hands out.
 	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveAssignment>(this, TEXT("ClientReceiveAssignment"), PublicAddressOf(Settings), Instance.GamePort, Instance.InstanceId,
@@ -208,7 +208,7 @@ void ATarnPlayerController::ServerRequestLateJoin(FGuid InstanceId)
 	if (!bFound)
 	{
 		// The client is not told; its automation asks again.
-		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s reason=no_playing_slot"), AssignCategory, TEXT("LateJoinRejected")));
+		TarnLogEvent(AssignCategoryReadyCheck, FString::Printf(TEXT("[%s] event=%s reason=no_playing_slot"), AssignCategoryReadyCheck, TEXT("LateJoinRejected")));
 		return;
 	}
 	SendRequestedAssignment(Chosen, ETarnJoinRole::LateJoinPlayer);
@@ -244,7 +244,7 @@ void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
 	}
 	if (!bFound)
 	{
-		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s reason=no_instance"), AssignCategory, TEXT("SpectateRejected")));
+		TarnLogEvent(AssignCategoryReadyCheck, FString::Printf(TEXT("[%s] event=%s reason=no_instance"), AssignCategoryReadyCheck, TEXT("SpectateRejected")));
 		return;
 	}
 	SendRequestedAssignment(Chosen, ETarnJoinRole::Spectator);
@@ -257,7 +257,7 @@ void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
 	if (!Session) return;
 	Session->AdjustReservedSlots(InstanceId, -1);
-	TarnLogEvent(TEXT("Travel"), FString::Printf(TEXT("[%s] event=%s instance=%s player=%s"), TEXT("Travel"), TEXT("ReportFailedHandled"), *IdText(InstanceId), *GetName()));
+	TarnLogEvent(TEXT("Travel"), FString::Printf(TEXT("[%s] event=%s instance=%s player=%s"), TEXT("Travel"), TEXT("ReportFailedHandled"), *IdTextReadyCheck(InstanceId), *GetName()));
 }
 
 bool ATarnPlayerController::QueryAssignedRoom(FString& OutAddress, int32& OutPort, FGuid& OutInstanceId) const

@@ -22,9 +22,9 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomControlServer = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomControlServer(const FString& Line) { TarnLogEvent(RoomCategoryRoomControlServer, Line); }
 
 // Results of commands already run are kept for repeats; past this many the table starts over.
 constexpr int32 MaxRememberedControlResults = 64;
@@ -90,7 +90,7 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 
 	if (!Request.StartsWith(TEXT("STATUS"), ESearchCase::IgnoreCase) && !TarnControlTokenMatches(Request, RoomControlToken))
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s remote=%s"), RoomCategory, TEXT("ControlAuthFailed"), *Remote.ToString()));
+		LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s remote=%s"), RoomCategoryRoomControlServer, TEXT("ControlAuthFailed"), *Remote.ToString()));
 		TarnSendControlUtf8(*Connection, TEXT("ERR;reason=bad_token\n"));
 		return Finish();
 	}
@@ -111,7 +111,7 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 		if (const FString* Stored = ControlRequestResults.Find(Req))
 		{
 			CommandResult = *Stored;
-			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u op=%s"), RoomCategory, TEXT("ControlCmdDuplicate"), Req, *Op));
+			LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s req=%u op=%s"), RoomCategoryRoomControlServer, TEXT("ControlCmdDuplicate"), Req, *Op));
 		}
 		else
 		{
@@ -144,7 +144,7 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 			{
 				ControlRequestResults.Empty();
 			}
-			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u op=%s result=%s"), RoomCategory, TEXT("ControlCmd"), Req, *Op, *CommandResult));
+			LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s req=%u op=%s result=%s"), RoomCategoryRoomControlServer, TEXT("ControlCmd"), Req, *Op, *CommandResult));
 		}
 		Reply = FString::Printf(TEXT("CMD_ACK;req=%u;%s\n"), Req, *CommandResult);
 	}
@@ -190,7 +190,7 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 		if (ControlAcksToDrop > 0)
 		{
 			--ControlAcksToDrop;
-			LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u remaining=%d"), RoomCategory, TEXT("ControlAckDropped"), Frame.RequestId,
+			LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s req=%u remaining=%d"), RoomCategoryRoomControlServer, TEXT("ControlAckDropped"), Frame.RequestId,
 				ControlAcksToDrop));
 			return Finish();
 		}
@@ -216,19 +216,19 @@ void UTarnRoomSubsystem::OnMatchAssignedRequest(const FString& MatchText)
 		return;
 	}
 	MatchId = Parsed;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s"), RoomCategory, TEXT("MatchAssigned"), *MatchId.ToString(EGuidFormats::Digits)));
+	LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s match=%s"), RoomCategoryRoomControlServer, TEXT("MatchAssigned"), *MatchId.ToString(EGuidFormats::Digits)));
 }
 
 void UTarnRoomSubsystem::OnStopRequested(bool bCommandForm, const FString& RequestText)
 {
 	if (bCommandForm)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s req=%u healthPort=%d"), RoomCategory, TEXT("StopRequested"),
+		LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s req=%u healthPort=%d"), RoomCategoryRoomControlServer, TEXT("StopRequested"),
 			LastControlRequestId.load(std::memory_order_relaxed), HealthPort));
 	}
 	else
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s cmd=%s healthPort=%d"), RoomCategory, TEXT("StopRequested"),
+		LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s cmd=%s healthPort=%d"), RoomCategoryRoomControlServer, TEXT("StopRequested"),
 			*TarnMaskControlToken(RequestText), HealthPort));
 	}
 	if (GLog)
@@ -240,13 +240,13 @@ void UTarnRoomSubsystem::OnStopRequested(bool bCommandForm, const FString& Reque
 
 void UTarnRoomSubsystem::OnControlInfoRequest(const FString& RequestText)
 {
-	LogRoom(FString::Printf(TEXT("[%s] event=%s cmd=%s"), RoomCategory, TEXT("ControlRequest"), *TarnMaskControlToken(RequestText)));
+	LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s cmd=%s"), RoomCategoryRoomControlServer, TEXT("ControlRequest"), *TarnMaskControlToken(RequestText)));
 }
 
 void UTarnRoomSubsystem::SimulateHealthServerHang()
 {
 	StopHealthListener();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s simulated hang (test hook)"), RoomCategory, TEXT("HealthServerStopped")));
+	LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s simulated hang (test hook)"), RoomCategoryRoomControlServer, TEXT("HealthServerStopped")));
 }
 
 void UTarnRoomSubsystem::PushToLobby(const FString& Line)
@@ -313,7 +313,7 @@ void UTarnRoomSubsystem::PushToLobby(const FString& Line)
 		if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetDebugLobbyLost")) && LastLobbyContactTime - LastDebugLogTime > 5.0)
 		{
 			LastDebugLogTime = LastLobbyContactTime;
-			LogRoom(FString::Printf(TEXT("[%s] event=%s target=%s:%d bytes=%d line=%s"), RoomCategory, TEXT("ControlPushOK"), *Host, Port,
+			LogRoomRoomControlServer(FString::Printf(TEXT("[%s] event=%s target=%s:%d bytes=%d line=%s"), RoomCategoryRoomControlServer, TEXT("ControlPushOK"), *Host, Port,
 				BytesSent, *Line.Left(24)));
 		}
 	}

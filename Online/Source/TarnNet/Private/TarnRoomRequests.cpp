@@ -18,11 +18,11 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomRequests = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomRequests(const FString& Line) { TarnLogEvent(RoomCategoryRoomRequests, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextRoomRequests(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 ATarnPlayerState* FindPlayer(const UWorld* World, const FGuid& PlayerId)
 {
@@ -51,7 +51,7 @@ bool UTarnRoomSubsystem::RequestPause(int32 TeamId)
 	}
 	if (PauseCounts[TeamId] >= FMath::Max(1, Settings->MaxPausesPerTeam))
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d reason=count"), RoomCategory, TEXT("PauseRejected"), TeamId));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s team=%d reason=count"), RoomCategoryRoomRequests, TEXT("PauseRejected"), TeamId));
 		return false;
 	}
 	bPaused = true;
@@ -78,7 +78,7 @@ bool UTarnRoomSubsystem::RequestPause(int32 TeamId)
 			}, Duration, false);
 		}
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d paused=1 duration=%.1f count=%d"), RoomCategory, TEXT("PauseChanged"), TeamId, static_cast<double>(Duration),
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s team=%d paused=1 duration=%.1f count=%d"), RoomCategoryRoomRequests, TEXT("PauseChanged"), TeamId, static_cast<double>(Duration),
 		PauseCounts[TeamId]));
 	OnPauseChanged.Broadcast(true, Duration);
 	return true;
@@ -107,7 +107,7 @@ bool UTarnRoomSubsystem::Resume()
 			}, SavedTurnRemaining, false);
 		}
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d paused=0"), RoomCategory, TEXT("PauseChanged"), PausedTeam));
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s team=%d paused=0"), RoomCategoryRoomRequests, TEXT("PauseChanged"), PausedTeam));
 	SavedTimeLimitRemaining = -1.f;
 	SavedTurnRemaining = -1.f;
 	PauseEndTime = 0.0;
@@ -129,7 +129,7 @@ void UTarnRoomSubsystem::RequestSurrender(APlayerState* PlayerState)
 	if (!Requester || !Settings || !Settings->bEnableSurrenderVote || !bMatchStarted) return;
 	if (RoomTeamSize <= 1 || RoomTeamCount != 2)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=not_team_mode teamSize=%d"), RoomCategory, TEXT("SurrenderRejected"), RoomTeamSize));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s reason=not_team_mode teamSize=%d"), RoomCategoryRoomRequests, TEXT("SurrenderRejected"), RoomTeamSize));
 		return;
 	}
 	const int32 Team = Requester->TeamId;
@@ -137,18 +137,18 @@ void UTarnRoomSubsystem::RequestSurrender(APlayerState* PlayerState)
 	const double Elapsed = GameStartTime > 0.0 ? FPlatformTime::Seconds() - GameStartTime : 0.0;
 	if (Settings->SurrenderVoteMinSeconds > 0.f && Elapsed < Settings->SurrenderVoteMinSeconds)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=too_early elapsed=%.0fs min=%.0fs"), RoomCategory, TEXT("SurrenderRejected"), Elapsed,
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s reason=too_early elapsed=%.0fs min=%.0fs"), RoomCategoryRoomRequests, TEXT("SurrenderRejected"), Elapsed,
 			static_cast<double>(Settings->SurrenderVoteMinSeconds)));
 		return;
 	}
 	if (SurrenderVoteTeams.Contains(Team))
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=vote_active team=%d"), RoomCategory, TEXT("SurrenderRejected"), Team));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s reason=vote_active team=%d"), RoomCategoryRoomRequests, TEXT("SurrenderRejected"), Team));
 		return;
 	}
 	SurrenderVoteTeams.Add(Team);
 	SurrenderYesVotes.FindOrAdd(Team).Add(Requester->TarnPlayerId);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d by=%s"), RoomCategory, TEXT("SurrenderVoteStarted"), Team, *IdText(Requester->TarnPlayerId)));
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s team=%d by=%s"), RoomCategoryRoomRequests, TEXT("SurrenderVoteStarted"), Team, *IdTextRoomRequests(Requester->TarnPlayerId)));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSurrenderVoteStarted.Broadcast(Team, Requester->TarnPlayerId);
 }
 
@@ -156,15 +156,15 @@ bool UTarnRoomSubsystem::RequestTeamSwitch(FGuid PlayerId)
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!Settings || !Settings->bEnableTeamSwitch || bMatchStarted || !PlayerId.IsValid()) return false;
-	const FString Player = IdText(PlayerId);
+	const FString Player = IdTextRoomRequests(PlayerId);
 	if (Settings->TeamSwitchWindowSeconds > 0.f && RoomStartTime > 0.0 && FPlatformTime::Seconds() - RoomStartTime > Settings->TeamSwitchWindowSeconds)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s reason=window"), RoomCategory, TEXT("TeamSwitchRejected"), *Player));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s reason=window"), RoomCategoryRoomRequests, TEXT("TeamSwitchRejected"), *Player));
 		return false;
 	}
 	if (GetTeamSwitchCount(PlayerId) >= FMath::Max(1, Settings->MaxTeamSwitchesPerPlayer))
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s reason=count"), RoomCategory, TEXT("TeamSwitchRejected"), *Player));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s reason=count"), RoomCategoryRoomRequests, TEXT("TeamSwitchRejected"), *Player));
 		return false;
 	}
 	UWorld* World = GetWorld();
@@ -199,7 +199,7 @@ bool UTarnRoomSubsystem::RequestTeamSwitch(FGuid PlayerId)
 	const int32 Last = (Target + 1) * TeamSize - 1;
 	if (Last < First)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s reason=full"), RoomCategory, TEXT("TeamSwitchRejected"), *Player));
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s reason=full"), RoomCategoryRoomRequests, TEXT("TeamSwitchRejected"), *Player));
 		return false;
 	}
 	const int32 OldSeat = Mover->Seat;
@@ -234,7 +234,7 @@ bool UTarnRoomSubsystem::RequestTeamSwitch(FGuid PlayerId)
 	Mover->bRoomMaster = NewSeat == 0;
 	Mover->OnRep_FactionId();
 	++TeamSwitchCounts.FindOrAdd(PlayerId);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s oldTeam=%d newTeam=%d seat=%d->%d swap=%d"), RoomCategory, TEXT("TeamSwitched"), *Player, OldTeam, Target, OldSeat,
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s oldTeam=%d newTeam=%d seat=%d->%d swap=%d"), RoomCategoryRoomRequests, TEXT("TeamSwitched"), *Player, OldTeam, Target, OldSeat,
 		NewSeat, bSwap ? 1 : 0));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnTeamBalanced.Broadcast(PlayerId, OldTeam, Target);
 	return true;
@@ -254,7 +254,7 @@ void UTarnRoomSubsystem::ReportPlayerStats(FGuid PlayerId, const FTarnMatchStats
 		State->MatchStats = Stats;
 		State->OnRep_MatchStats();
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s placement=%d kills=%d assists=%d deaths=%d damage=%d score=%d"), RoomCategory, TEXT("StatsReported"), *IdText(PlayerId),
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s placement=%d kills=%d assists=%d deaths=%d damage=%d score=%d"), RoomCategoryRoomRequests, TEXT("StatsReported"), *IdTextRoomRequests(PlayerId),
 		Stats.Placement, Stats.Kills, Stats.Assists, Stats.Deaths, Stats.Damage, Stats.Score));
 }
 
@@ -279,7 +279,7 @@ void UTarnRoomSubsystem::ArmAfkWatch()
 	World->GetTimerManager().SetTimer(AfkTimer, [WeakThis]() {
 		if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->TickAfk();
 	}, 1.0f, true);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s timeout=%.0fs testTeam=%d"), RoomCategory, TEXT("AfkDetectionArmed"), static_cast<double>(Settings->AfkTimeoutSeconds),
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s timeout=%.0fs testTeam=%d"), RoomCategoryRoomRequests, TEXT("AfkDetectionArmed"), static_cast<double>(Settings->AfkTimeoutSeconds),
 		AfkTestTeam));
 }
 
@@ -306,7 +306,7 @@ void UTarnRoomSubsystem::TickAfk()
 		if (!Last || Now - *Last <= Settings->AfkTimeoutSeconds) continue;
 		// Forfeited for the rest of the match, so it is reported once.
 		ForfeitedPlayers.Add(Id);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d idle=%.0fs timeout=%.0fs"), RoomCategory, TEXT("PlayerAfk"), *IdText(Id), State->Seat, Now - *Last,
+		LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d idle=%.0fs timeout=%.0fs"), RoomCategoryRoomRequests, TEXT("PlayerAfk"), *IdTextRoomRequests(Id), State->Seat, Now - *Last,
 			static_cast<double>(Settings->AfkTimeoutSeconds)));
 		if (Events) Events->OnAfkDetected.Broadcast(Id, State->Seat);
 	}
@@ -327,7 +327,7 @@ void UTarnRoomSubsystem::ReplicateMatchStats()
 			State->OnRep_MatchStats();
 			++Updated;
 		}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s players=%d stats=%d"), RoomCategory, TEXT("StatsReplicated"), Updated, MatchStatsByPlayer.Num()));
+	LogRoomRoomRequests(FString::Printf(TEXT("[%s] event=%s players=%d stats=%d"), RoomCategoryRoomRequests, TEXT("StatsReplicated"), Updated, MatchStatsByPlayer.Num()));
 }
 
 bool ATarnPlayerController::GetMatchStats(FGuid PlayerId, FTarnMatchStats& OutStats) const

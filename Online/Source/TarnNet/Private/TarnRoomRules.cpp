@@ -17,13 +17,13 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomRules = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomRules(const FString& Line) { TarnLogEvent(RoomCategoryRoomRules, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextRoomRules(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
-const TArray<TObjectPtr<APlayerState>>* PlayerArrayOf(const UWorld* World)
+const TArray<TObjectPtr<APlayerState>>* PlayerArrayOfRoomRules(const UWorld* World)
 {
 	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
 	return GameState ? &GameState->PlayerArray : nullptr;
@@ -42,7 +42,7 @@ bool IsActiveRoomCall(const ATarnPlayerController& Controller, UTarnRoomSubsyste
 void UTarnRoomSubsystem::FillBots()
 {
 	TSet<int32> Taken;
-	if (const auto* Players = PlayerArrayOf(GetWorld()))
+	if (const auto* Players = PlayerArrayOfRoomRules(GetWorld()))
 		for (const APlayerState* Entry : *Players)
 			if (const ATarnPlayerState* P = Cast<ATarnPlayerState>(Entry); P && P->Seat != -1) Taken.Add(P->Seat);
 	const int32 TeamSize = FMath::Max(RoomTeamSize, 1);
@@ -61,7 +61,7 @@ void UTarnRoomSubsystem::FillBots()
 		Bot.TeamId = Seat / TeamSize;
 		Taken.Add(Seat);
 		Bots.Add(Bot);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d team=%d"), RoomCategory, TEXT("BotSpawned"), *Bot.DisplayName, Bot.Seat, Bot.TeamId));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d team=%d"), RoomCategoryRoomRules, TEXT("BotSpawned"), *Bot.DisplayName, Bot.Seat, Bot.TeamId));
 		if (Events) Events->OnBotJoined.Broadcast(Bot.BotId, Bot.DisplayName, Bot.Seat, Bot.TeamId);
 	}
 }
@@ -76,7 +76,7 @@ void UTarnRoomSubsystem::SpawnTakeoverBot(int32 Seat, int32 TeamId)
 	Bot.Seat = Seat;
 	Bot.TeamId = TeamId;
 	Bots.Add(Bot);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d team=%d reason=takeover"), RoomCategory, TEXT("BotSpawned"), *Bot.DisplayName, Seat, TeamId));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d team=%d reason=takeover"), RoomCategoryRoomRules, TEXT("BotSpawned"), *Bot.DisplayName, Seat, TeamId));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnBotJoined.Broadcast(Bot.BotId, Bot.DisplayName, Seat, TeamId);
 }
 
@@ -86,19 +86,19 @@ void UTarnRoomSubsystem::HandlePlayerDisconnected(ATarnPlayerState* P)
 {
 	if (!bMatchStarted || !P || !P->TarnPlayerId.IsValid() || DisconnectedSeats.Contains(P->TarnPlayerId)) return;
 	const FGuid Id = P->TarnPlayerId;
-	const FString Player = IdText(Id);
+	const FString Player = IdTextRoomRules(Id);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const float Window = Settings ? Settings->ReconnectWindowSeconds : 0.f;
 	const bool bTakeover = Settings && Settings->bBotTakeoverOnDisconnect;
 	if (Window <= 0.f)
 	{
 		ForfeitedPlayers.Add(Id);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d reason=reconnect_disabled"), RoomCategory, TEXT("PlayerLeftMatch"), *Player, P->Seat));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d reason=reconnect_disabled"), RoomCategoryRoomRules, TEXT("PlayerLeftMatch"), *Player, P->Seat));
 		if (bTakeover) SpawnTakeoverBot(P->Seat, P->TeamId);
 		return;
 	}
 	DisconnectedSeats.Add(Id, FTarnDisconnectedSeat{P->Seat, P->TeamId, FPlatformTime::Seconds()});
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d window=%.0fs"), RoomCategory, TEXT("PlayerDisconnected"), *Player, P->Seat, P->TeamId,
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d window=%.0fs"), RoomCategoryRoomRules, TEXT("PlayerDisconnected"), *Player, P->Seat, P->TeamId,
 		static_cast<double>(Window)));
 	PushToLobby(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=%lld"), *InstanceId, *Player,
 		static_cast<long long>(TarnNowUnixSeconds() + static_cast<int64>(Window))));
@@ -126,15 +126,15 @@ bool UTarnRoomSubsystem::ReclaimSeat(ATarnPlayerState* P)
 	for (int32 I = Bots.Num() - 1; I >= 0; --I)
 	{
 		if (Bots[I].Seat != Held.Seat) continue;
-		LogRoom(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d reason=reconnect"), RoomCategory, TEXT("BotRemoved"), *Bots[I].DisplayName, Bots[I].Seat));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s name=%s seat=%d reason=reconnect"), RoomCategoryRoomRules, TEXT("BotRemoved"), *Bots[I].DisplayName, Bots[I].Seat));
 		Bots.RemoveAt(I);
 	}
 	ForfeitedPlayers.Remove(Id);
 	P->Seat = Held.Seat;
 	P->TeamId = Held.TeamId;
 	P->bReady = false;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategory, TEXT("Reconnected"), *IdText(Id), Held.Seat, Held.TeamId));
-	PushToLobby(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s"), *InstanceId, *IdText(Id)));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategoryRoomRules, TEXT("Reconnected"), *IdTextRoomRules(Id), Held.Seat, Held.TeamId));
+	PushToLobby(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s"), *InstanceId, *IdTextRoomRules(Id)));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this))
 	{
 		Events->OnPlayerReconnected.Broadcast(Id, Held.Seat);
@@ -151,8 +151,8 @@ void UTarnRoomSubsystem::HandleReconnectExpired(FGuid PlayerId)
 	if (!DisconnectedSeats.RemoveAndCopyValue(PlayerId, Held)) return;
 	ReconnectTimers.Remove(PlayerId);
 	ForfeitedPlayers.Add(PlayerId);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d reason=timeout"), RoomCategory, TEXT("ReconnectExpired"), *IdText(PlayerId), Held.Seat, Held.TeamId));
-	PushToLobby(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s;expired=1"), *InstanceId, *IdText(PlayerId)));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d reason=timeout"), RoomCategoryRoomRules, TEXT("ReconnectExpired"), *IdTextRoomRules(PlayerId), Held.Seat, Held.TeamId));
+	PushToLobby(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s;expired=1"), *InstanceId, *IdTextRoomRules(PlayerId)));
 	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this);
 	if (Events) Events->OnReconnectExpired.Broadcast(PlayerId);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
@@ -161,13 +161,13 @@ void UTarnRoomSubsystem::HandleReconnectExpired(FGuid PlayerId)
 		if (Settings->bSafeToLeaveOnAbandon)
 		{
 			bSafeToLeave = true;
-			LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s reason=abandon"), RoomCategory, TEXT("SafeToLeave"), *IdText(MatchId)));
+			LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s match=%s reason=abandon"), RoomCategoryRoomRules, TEXT("SafeToLeave"), *IdTextRoomRules(MatchId)));
 			if (Events) Events->OnSafeToLeave.Broadcast();
 		}
 		const double Elapsed = FPlatformTime::Seconds() - GameStartTime;
 		if (Settings->bEnableRemake && GameStartTime > 0.0 && Elapsed <= Settings->RemakeWindowSeconds)
 		{
-			LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s elapsed=%.0fs window=%.0fs"), RoomCategory, TEXT("RemakeTriggered"), *IdText(MatchId), Elapsed,
+			LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s match=%s elapsed=%.0fs window=%.0fs"), RoomCategoryRoomRules, TEXT("RemakeTriggered"), *IdTextRoomRules(MatchId), Elapsed,
 				static_cast<double>(Settings->RemakeWindowSeconds)));
 			if (Events) Events->OnRemakeTriggered.Broadcast(TEXT("abandon"));
 			FinishGame(TEXT("Remake"), ETarnMatchResult::Remake, -1);
@@ -190,20 +190,20 @@ void UTarnRoomSubsystem::VoteSurrender(APlayerState* PlayerState, bool bYes)
 	if (bYes) Yes.Add(P->TarnPlayerId);
 	else Yes.Remove(P->TarnPlayerId);
 	int32 Members = 0;
-	if (const auto* Players = PlayerArrayOf(GetWorld()))
+	if (const auto* Players = PlayerArrayOfRoomRules(GetWorld()))
 		for (const APlayerState* Entry : *Players)
 			if (const ATarnPlayerState* Other = Cast<ATarnPlayerState>(Entry); Other && Other->TeamId == Team && !ForfeitedPlayers.Contains(Other->TarnPlayerId)) ++Members;
 	Members = FMath::Max(Members, 1);
 	const int32 Required = FMath::Clamp(static_cast<int32>(std::ceil(Members * static_cast<double>(Settings->SurrenderVoteYesRatio))), 1, Members);
 	// Yes votes of players who left or forfeited still count.
 	const int32 YesCount = Yes.Num();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d yes=%d required=%d members=%d"), RoomCategory, TEXT("SurrenderVote"), Team, YesCount, Required, Members));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s team=%d yes=%d required=%d members=%d"), RoomCategoryRoomRules, TEXT("SurrenderVote"), Team, YesCount, Required, Members));
 	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this);
 	if (Events) Events->OnSurrenderVoteUpdated.Broadcast(Team, YesCount, Required);
 	if (YesCount < Required) return;
 	SurrenderVoteTeams.Remove(Team);
 	SurrenderYesVotes.Remove(Team);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d yes=%d required=%d"), RoomCategory, TEXT("SurrenderPassed"), Team, YesCount, Required));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s team=%d yes=%d required=%d"), RoomCategoryRoomRules, TEXT("SurrenderPassed"), Team, YesCount, Required));
 	if (Events) Events->OnSurrenderPassed.Broadcast(Team);
 	FinishGame(TEXT("Surrender"), Team == 0 ? ETarnMatchResult::TeamBWin : ETarnMatchResult::TeamAWin, -1);
 }
@@ -213,7 +213,7 @@ void UTarnRoomSubsystem::PlayerConcede(APlayerState* PlayerState)
 	ATarnPlayerState* P = Cast<ATarnPlayerState>(PlayerState);
 	if (!bMatchStarted || !P) return;
 	ConcededPlayers.Add(P->TarnPlayerId);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s team=%d"), RoomCategory, TEXT("PlayerConceded"), *IdText(P->TarnPlayerId), P->TeamId));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s team=%d"), RoomCategoryRoomRules, TEXT("PlayerConceded"), *IdTextRoomRules(P->TarnPlayerId), P->TeamId));
 	// In a larger room the game goes on; the concession only reaches the settlement.
 	if (RoomMaxPlayers <= 2) FinishGame(TEXT("Concede"), P->TeamId == 0 ? ETarnMatchResult::TeamBWin : ETarnMatchResult::TeamAWin, -1);
 }
@@ -226,13 +226,13 @@ void UTarnRoomSubsystem::RegisterSpectator(ATarnPlayerState* P)
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!Settings || !Settings->bAllowSpectators)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=spectator_disabled player=%s"), RoomCategory, TEXT("JoinRejected"), *P->GetName()));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s reason=spectator_disabled player=%s"), RoomCategoryRoomRules, TEXT("JoinRejected"), *P->GetName()));
 		return;
 	}
 	const FGuid Id = P->TarnPlayerId;
 	if (!Spectators.Contains(Id) && Spectators.Num() >= Settings->MaxSpectators)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=spectator_full count=%d max=%d"), RoomCategory, TEXT("JoinRejected"), Spectators.Num(), Settings->MaxSpectators));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s reason=spectator_full count=%d max=%d"), RoomCategoryRoomRules, TEXT("JoinRejected"), Spectators.Num(), Settings->MaxSpectators));
 		return;
 	}
 	Spectators.AddUnique(Id);
@@ -240,7 +240,7 @@ void UTarnRoomSubsystem::RegisterSpectator(ATarnPlayerState* P)
 	P->TeamId = -1;
 	P->bReady = false;
 	StartSpectatorDelay(Id);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategory, TEXT("SpectatorJoined"), *IdText(Id), Spectators.Num()));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategoryRoomRules, TEXT("SpectatorJoined"), *IdTextRoomRules(Id), Spectators.Num()));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSpectatorJoined.Broadcast(Id, P->TarnDisplayName);
 }
 
@@ -257,7 +257,7 @@ void UTarnRoomSubsystem::StartSpectatorDelay(const FGuid& PlayerId)
 	const float Delay = GetSpectatorDelaySeconds();
 	if (Delay <= 0.f || !PlayerId.IsValid()) return;
 	SpectatorDelayStart.Add(PlayerId, FPlatformTime::Seconds());
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s delay=%.1f"), RoomCategory, TEXT("SpectatorDelayStarted"), *IdText(PlayerId), static_cast<double>(Delay)));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s delay=%.1f"), RoomCategoryRoomRules, TEXT("SpectatorDelayStarted"), *IdTextRoomRules(PlayerId), static_cast<double>(Delay)));
 	OnSpectatorDelayChanged.Broadcast(PlayerId, true, Delay);
 }
 
@@ -282,7 +282,7 @@ void UTarnRoomSubsystem::TickSpectatorDelays()
 		{
 			// A delay no tick saw running ends silently and keeps its entry.
 			Ended.Add(Entry.Key);
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("SpectatorDelayEnded"), *IdText(Entry.Key)));
+			LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomRules, TEXT("SpectatorDelayEnded"), *IdTextRoomRules(Entry.Key)));
 			OnSpectatorDelayChanged.Broadcast(Entry.Key, false, 0.f);
 		}
 	}
@@ -296,7 +296,7 @@ void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 InTurnIndex)
 	UWorld* World = GetWorld();
 	if (!IsRoomActive() || !(Seconds > 0.f) || !World)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.2f turn=%d"), RoomCategory, TEXT("TurnStartRejected"), static_cast<double>(Seconds), InTurnIndex));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s seconds=%.2f turn=%d"), RoomCategoryRoomRules, TEXT("TurnStartRejected"), static_cast<double>(Seconds), InTurnIndex));
 		return;
 	}
 	FTimerManager& Timers = World->GetTimerManager();
@@ -306,13 +306,13 @@ void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 InTurnIndex)
 	TurnIndex = InTurnIndex;
 	TurnEndTime = FPlatformTime::Seconds() + Seconds;
 	Timers.SetTimer(TurnTimer, FTimerDelegate::CreateUObject(this, &UTarnRoomSubsystem::HandleTurnTimeout), Seconds, false);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategory, TEXT("TurnStarted"), TurnIndex, static_cast<double>(Seconds)));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategoryRoomRules, TEXT("TurnStarted"), TurnIndex, static_cast<double>(Seconds)));
 	OnTurnStarted.Broadcast(TurnIndex, Seconds);
 }
 
 void UTarnRoomSubsystem::HandleTurnTimeout()
 {
-	LogRoom(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategory, TEXT("TurnTimeout"), TurnIndex, static_cast<double>(TurnDuration)));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategoryRoomRules, TEXT("TurnTimeout"), TurnIndex, static_cast<double>(TurnDuration)));
 	TurnEndTime = 0.0;
 	// The index stays: the next turn is the game's to start.
 	OnTurnTimeout.Broadcast(TurnIndex);
@@ -326,7 +326,7 @@ void UTarnRoomSubsystem::StopTurnTimer()
 	if (Timers.IsTimerActive(TurnTimer))
 	{
 		Timers.ClearTimer(TurnTimer);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s turn=%d"), RoomCategory, TEXT("TurnStopped"), TurnIndex));
+		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s turn=%d"), RoomCategoryRoomRules, TEXT("TurnStopped"), TurnIndex));
 	}
 	TurnEndTime = 0.0;
 }
@@ -355,7 +355,7 @@ int32 UTarnRoomSubsystem::FactionForTeam(int32 TeamId) const
 
 bool UTarnRoomSubsystem::AssignFaction(FGuid PlayerId, int32 FactionId)
 {
-	const auto* Players = PlayerArrayOf(GetWorld());
+	const auto* Players = PlayerArrayOfRoomRules(GetWorld());
 	if (!IsRoomActive() || !PlayerId.IsValid() || !Players) return false;
 	for (APlayerState* Entry : *Players)
 	{
@@ -363,7 +363,7 @@ bool UTarnRoomSubsystem::AssignFaction(FGuid PlayerId, int32 FactionId)
 		if (!P || P->TarnPlayerId != PlayerId) continue;
 		P->FactionId = FactionId;
 		P->OnRep_FactionId();
-		TarnLogEvent(TEXT("Faction"), FString::Printf(TEXT("[%s] event=%s player=%s faction=%d source=override"), TEXT("Faction"), TEXT("FactionAssigned"), *IdText(PlayerId),
+		TarnLogEvent(TEXT("Faction"), FString::Printf(TEXT("[%s] event=%s player=%s faction=%d source=override"), TEXT("Faction"), TEXT("FactionAssigned"), *IdTextRoomRules(PlayerId),
 			FactionId));
 		return true;
 	}
@@ -373,7 +373,7 @@ bool UTarnRoomSubsystem::AssignFaction(FGuid PlayerId, int32 FactionId)
 int32 UTarnRoomSubsystem::AutoBalance()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	const auto* Players = PlayerArrayOf(GetWorld());
+	const auto* Players = PlayerArrayOfRoomRules(GetWorld());
 	if (!Settings || !Settings->bEnableTeamSwitch || bMatchStarted || !Players || RoomTeamCount < 1) return 0;
 	TArray<int32> Counts;
 	Counts.SetNumZeroed(RoomTeamCount);
@@ -413,7 +413,7 @@ void ATarnPlayerController::ServerConcede()
 {
 	UTarnRoomSubsystem* Room = nullptr;
 	if (!IsActiveRoomCall(*this, Room)) return;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("ConcedeRequested"), *GetName()));
+	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomRules, TEXT("ConcedeRequested"), *GetName()));
 	Room->PlayerConcede(PlayerState);
 }
 

@@ -10,9 +10,9 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomSeries = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomSeries(const FString& Line) { TarnLogEvent(RoomCategoryRoomSeries, Line); }
 
 int32 At(const TArray<int32>& Values, int32 Index) { return Values.IsValidIndex(Index) ? Values[Index] : 0; }
 }
@@ -145,18 +145,18 @@ void UTarnRoomSubsystem::SetupSeries()
 	if (!Settings || !Settings->bEnableSeries) return;
 	if (RoomTeamCount <= 1)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=teamCount teamCount=%d"), RoomCategory, TEXT("SeriesDisabled"), RoomTeamCount));
+		LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s reason=teamCount teamCount=%d"), RoomCategoryRoomSeries, TEXT("SeriesDisabled"), RoomTeamCount));
 		return;
 	}
 	ETarnSeriesFormat Format = Settings->SeriesFormat;
 	if (Format == ETarnSeriesFormat::Auto) Format = RoomTeamCount == 2 ? ETarnSeriesFormat::BestOf : ETarnSeriesFormat::PointsRace;
 	if (Format == ETarnSeriesFormat::BestOf && RoomTeamCount != 2)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=bestof_requires_two_teams teamCount=%d"), RoomCategory, TEXT("SeriesDisabled"), RoomTeamCount));
+		LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s reason=bestof_requires_two_teams teamCount=%d"), RoomCategoryRoomSeries, TEXT("SeriesDisabled"), RoomTeamCount));
 		return;
 	}
 	SeriesState.Init(RoomTeamCount, Format, Settings->SeriesBestOf, Settings->SeriesPointsTarget);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s format=%d bestOf=%d winsNeeded=%d pointsTarget=%d teams=%d"), RoomCategory, TEXT("SeriesArmed"),
+	LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s format=%d bestOf=%d winsNeeded=%d pointsTarget=%d teams=%d"), RoomCategoryRoomSeries, TEXT("SeriesArmed"),
 		static_cast<int32>(SeriesState.Format), SeriesState.BestOf, SeriesState.WinsNeeded, SeriesState.PointsTarget, RoomTeamCount));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSeriesStarted.Broadcast(SeriesState.BestOf, SeriesState.WinsNeeded);
 }
@@ -180,16 +180,16 @@ void UTarnRoomSubsystem::EndRound(int32 WinnerTeam, const FString& Reason)
 	const int32 WinsA = At(SeriesState.TeamWins, 0), WinsB = At(SeriesState.TeamWins, 1);
 	const int32 PointsA = At(SeriesState.TeamScores, 0), PointsB = At(SeriesState.TeamScores, 1);
 	const int32 Format = static_cast<int32>(SeriesState.Format);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s round=%d format=%d winner=%d wins=%d-%d points=%d-%d reason=%s"), RoomCategory, TEXT("RoundEnded"), Round, Format, WinnerTeam,
+	LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s round=%d format=%d winner=%d wins=%d-%d points=%d-%d reason=%s"), RoomCategoryRoomSeries, TEXT("RoundEnded"), Round, Format, WinnerTeam,
 		WinsA, WinsB, PointsA, PointsB, *Reason));
 	UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this);
 	if (Events) Events->OnRoundEnded.Broadcast(Round, WinnerTeam, bBestOf ? WinsA : PointsA, bBestOf ? WinsB : PointsB);
 	if (!SeriesState.bFinished)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s nextRound=%d"), RoomCategory, TEXT("RoundAdvanced"), SeriesState.CurrentRound));
+		LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s nextRound=%d"), RoomCategoryRoomSeries, TEXT("RoundAdvanced"), SeriesState.CurrentRound));
 		return;
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s format=%d winner=%d wins=%d-%d points=%d-%d rounds=%d"), RoomCategory, TEXT("SeriesFinished"), Format, SeriesState.WinnerTeam,
+	LogRoomRoomSeries(FString::Printf(TEXT("[%s] event=%s format=%d winner=%d wins=%d-%d points=%d-%d rounds=%d"), RoomCategoryRoomSeries, TEXT("SeriesFinished"), Format, SeriesState.WinnerTeam,
 		WinsA, WinsB, PointsA, PointsB, RoundResults.Num()));
 	if (Events) Events->OnSeriesFinished.Broadcast(SeriesState.WinnerTeam, WinsA, WinsB);
 	FinishGame(TEXT("Series"), ETarnMatchResult::TeamWin, SeriesState.WinnerTeam);

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int32 RoomApiVersion = 1;
+constexpr int32 RoomApiVersionRoomStart = 1;
 constexpr int32 RoomProtocolVersion = 1;
 
 void LogCategory(const TCHAR* Category, const FString& Line) { TarnLogEvent(Category, Line); }
@@ -86,9 +86,9 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s after=%.0fs"), Room, TEXT("LobbyLostTestArmed"), LobbyLostAfter));
 	}
 	int32 LobbyApi = 0;
-	if (FParse::Value(CommandLine, TEXT("TarnApiVersion="), LobbyApi) && LobbyApi != RoomApiVersion)
+	if (FParse::Value(CommandLine, TEXT("TarnApiVersion="), LobbyApi) && LobbyApi != RoomApiVersionRoomStart)
 	{
-		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s lobby=%d room=%d"), Room, TEXT("ApiMismatch"), LobbyApi, RoomApiVersion));
+		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s lobby=%d room=%d"), Room, TEXT("ApiMismatch"), LobbyApi, RoomApiVersionRoomStart));
 		FPlatformMisc::RequestExit(false, TEXT("TarnApiMismatch"));
 		return;
 	}
@@ -129,7 +129,7 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 	LogoutHandle = FGameModeEvents::GameModeLogoutEvent.AddUObject(this, &UTarnRoomSubsystem::HandlePlayerLogout);
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s port=%d"), Room, TEXT("HealthServerReady"), HealthPort));
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s build=%s api=%d protocol=%d"), Room, TEXT("BuildInfo"), *FApp::GetBuildVersion(),
-		RoomApiVersion, RoomProtocolVersion));
+		RoomApiVersionRoomStart, RoomProtocolVersion));
 
 	FParse::Value(CommandLine, TEXT("TarnInstanceId="), InstanceId);
 	FParse::Value(CommandLine, TEXT("TarnLobbyControl="), LobbyControlAddress);
@@ -143,7 +143,7 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 	{
 		RoomMode = World->URL.GetOption(TEXT("TarnMode="), TEXT("1v1"));
 		PushToLobby(FString::Printf(TEXT("HELLO;instance=%s;mode=%s;gamePort=%d;healthPort=%d;version=%d;api=%d"), *InstanceId, *RoomMode,
-			World->URL.Port, HealthPort, StateVersion, RoomApiVersion));
+			World->URL.Port, HealthPort, StateVersion, RoomApiVersionRoomStart));
 		TarnRemoveCoreTicker(RoomTickerHandle);
 		RoomTickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTarnRoomSubsystem::TickRoom), 1.f);
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s instance=%s lobby=%s"), Room, TEXT("PushArmed"), *InstanceId, *LobbyControlAddress));

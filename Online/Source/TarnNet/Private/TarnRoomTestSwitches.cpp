@@ -14,11 +14,11 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomTestSwitches = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomTestSwitches(const FString& Line) { TarnLogEvent(RoomCategoryRoomTestSwitches, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextRoomTestSwitches(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 // The first player state matching, in player-array order.
 template <typename Predicate>
@@ -107,7 +107,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 				UTarnRoomSubsystem* Self = WeakThis.Get();
 				ATarnPlayerState* P = Self ? FindPlayer(Self->GetWorld(), [Team](const ATarnPlayerState& S) { return S.TeamId == Team; }) : nullptr;
 				if (!P) return;
-				LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s team=%d"), RoomCategory, TEXT("AutoConcede"), *IdText(P->TarnPlayerId), Team));
+				LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s team=%d"), RoomCategoryRoomTestSwitches, TEXT("AutoConcede"), *IdTextRoomTestSwitches(P->TarnPlayerId), Team));
 				Self->PlayerConcede(P);
 			},
 			3.f, false);
@@ -115,7 +115,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 
 	if (const int32 Team = TeamSwitch(TEXT("TarnNetTestReconnectTeam=")); Team >= 0)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s team=%d"), RoomCategory, TEXT("TestReconnectArmed"), Team));
+		LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s team=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectArmed"), Team));
 		const ATarnPlayerState* Target = FindPlayer(World, [Team](const ATarnPlayerState& S) { return S.TeamId == Team; });
 		TestReconnectSeat = Target ? Target->Seat : -1;
 		Timers.SetTimer(
@@ -124,17 +124,17 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 				UTarnRoomSubsystem* Self = WeakThis.Get();
 				if (!Self) return;
 				const int32 Seat = Self->TestReconnectSeat;
-				LogRoom(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategory, TEXT("TestReconnectFired"), Seat));
+				LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectFired"), Seat));
 				const UWorld* Alive = Self->GetWorld();
 				if (ATarnPlayerState* P = FindPlayer(Alive, [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
 				{
-					LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("TestReconnectDisconnect"), *IdText(P->TarnPlayerId)));
+					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectDisconnect"), *IdTextRoomTestSwitches(P->TarnPlayerId)));
 					// The connection stays up: only the room's bookkeeping sees a drop.
 					Self->HandlePlayerDisconnected(P);
 					return;
 				}
 				const AGameStateBase* GameState = Alive ? Alive->GetGameState() : nullptr;
-				LogRoom(FString::Printf(TEXT("[%s] event=%s seat=%d players=%d"), RoomCategory, TEXT("TestReconnectNoTarget"), Seat, GameState ? GameState->PlayerArray.Num() : 0));
+				LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seat=%d players=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectNoTarget"), Seat, GameState ? GameState->PlayerArray.Num() : 0));
 			},
 			3.f, false);
 		Timers.SetTimer(
@@ -145,12 +145,12 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 				const int32 Seat = Self->TestReconnectSeat;
 				if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestReconnectNoClaim")))
 				{
-					LogRoom(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategory, TEXT("TestReconnectSkipClaim"), Seat));
+					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectSkipClaim"), Seat));
 					return;
 				}
 				if (ATarnPlayerState* P = FindPlayer(Self->GetWorld(), [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
 				{
-					LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("TestReconnectClaim"), *IdText(P->TarnPlayerId)));
+					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectClaim"), *IdTextRoomTestSwitches(P->TarnPlayerId)));
 					Self->ReclaimSeat(P);
 				}
 			},
@@ -194,7 +194,7 @@ void UTarnRoomSubsystem::ArmAutoEndTestSwitch()
 	UWorld* World = GetWorld();
 	float Seconds = 0.f;
 	if (!World || !FParse::Value(FCommandLine::Get(), TEXT("TarnNetAutoEndGame="), Seconds) || !(Seconds > 0.f)) return;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.1f"), RoomCategory, TEXT("AutoEndArmed"), static_cast<double>(Seconds)));
+	LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seconds=%.1f"), RoomCategoryRoomTestSwitches, TEXT("AutoEndArmed"), static_cast<double>(Seconds)));
 	const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
 	World->GetTimerManager().SetTimer(
 		AutoEndTimer,

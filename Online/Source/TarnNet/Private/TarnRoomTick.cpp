@@ -20,7 +20,7 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomTick = TEXT("Room");
 
 // Seconds of the last heartbeat debug line, for the whole process.
 std::atomic<double> LastHeartbeatDebugLine{0.0};
@@ -43,7 +43,7 @@ void UTarnRoomSubsystem::TickJoinTokenDeadlines(double Now)
 		// The room does not close the connection itself: the client leaves by the return.
 		if (ATarnPlayerController* Controller = Cast<ATarnPlayerController>(State->GetOwner()))
 		{
-			TarnLogEvent(RoomCategory, FString::Printf(TEXT("[%s] event=%s player=%s timeout=15s"), RoomCategory, TEXT("JoinTokenTimeout"), *Controller->GetName()));
+			TarnLogEvent(RoomCategoryRoomTick, FString::Printf(TEXT("[%s] event=%s player=%s timeout=15s"), RoomCategoryRoomTick, TEXT("JoinTokenTimeout"), *Controller->GetName()));
 			UE::Net::CallRemote<&ATarnPlayerController::ClientReturnToLobby>(Controller, TEXT("ClientReturnToLobby"), ReturnAddress());
 		}
 		It.RemoveCurrent();
@@ -70,12 +70,12 @@ bool UTarnRoomSubsystem::TickRoom(float /*DeltaTime*/)
 	if (FParse::Param(FCommandLine::Get(), TEXT("TarnNetDebugLobbyLost")) && Now - LastHeartbeatDebugLine.load() >= 5.0)
 	{
 		LastHeartbeatDebugLine.store(Now);
-		TarnLogEvent(RoomCategory, FString::Printf(TEXT("[%s] event=%s last=%.0fs timeout=%.0fs"), RoomCategory, TEXT("LobbyHeartbeat"), Since, Timeout));
+		TarnLogEvent(RoomCategoryRoomTick, FString::Printf(TEXT("[%s] event=%s last=%.0fs timeout=%.0fs"), RoomCategoryRoomTick, TEXT("LobbyHeartbeat"), Since, Timeout));
 	}
 	if (Timeout > 0.0 && LastLobbyContactTime > 0.0 && Since > Timeout)
 	{
-		TarnLogEvent(RoomCategory,
-			FString::Printf(TEXT("[%s] event=%s instance=%s last=%.0fs timeout=%.0fs"), RoomCategory, TEXT("LobbyLost"), *InstanceId, Since, Timeout));
+		TarnLogEvent(RoomCategoryRoomTick,
+			FString::Printf(TEXT("[%s] event=%s instance=%s last=%.0fs timeout=%.0fs"), RoomCategoryRoomTick, TEXT("LobbyLost"), *InstanceId, Since, Timeout));
 		bPushEnabled = false;
 		if (GLog)
 		{

@@ -21,8 +21,8 @@ namespace
 std::string U8(const FString& S) { return S.ToUTF8(); }
 
 // SHA-1 of "TarnNet:v1:alice:secret1", made with sha1sum.
-const char* const AliceHash = "98b9c416d0479b537e024b869e081f84203b23ba";
-const FGuid AliceId(0xA11CE, 1, 2, 3);
+const char* const AliceHashAccount = "98b9c416d0479b537e024b869e081f84203b23ba";
+const FGuid AliceIdAccount(0xA11CE, 1, 2, 3);
 
 size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
 {
@@ -63,7 +63,7 @@ struct FAccounts
 	void SeedAlice(bool bBanned = false, const char* Reason = "")
 	{
 		std::ofstream(Dir + "/Accounts.json", std::ios::binary)
-			<< "{\"version\":1,\"accounts\":[{\"user\":\"alice\",\"hash\":\"" << AliceHash << "\",\"playerId\":\"" << U8(TarnStoreIdText(AliceId))
+			<< "{\"version\":1,\"accounts\":[{\"user\":\"alice\",\"hash\":\"" << AliceHashAccount << "\",\"playerId\":\"" << U8(TarnStoreIdText(AliceIdAccount))
 			<< "\",\"created\":\"\",\"lastLogin\":\"\",\"ip\":\"\",\"banned\":" << (bBanned ? "true" : "false") << ",\"banReason\":\"" << Reason << "\"}]}";
 	}
 	std::string File(const char* Name) const { return FTarnTestProject::ReadBytes(Dir + "/" + Name); }
@@ -76,10 +76,10 @@ struct FAccounts
 
 TEST(TarnAccounts, PasswordHashFollowsItsFormAndCompareIgnoresOnlyCase)
 {
-	EXPECT_EQ(U8(TarnPasswordHash(TEXT("alice"), TEXT("secret1"))), AliceHash);
+	EXPECT_EQ(U8(TarnPasswordHash(TEXT("alice"), TEXT("secret1"))), AliceHashAccount);
 	// The user is trimmed and folded, the password is not.
-	EXPECT_EQ(U8(TarnPasswordHash(TEXT("  ALICE "), TEXT("secret1"))), AliceHash);
-	EXPECT_NE(U8(TarnPasswordHash(TEXT("alice"), TEXT("Secret1"))), AliceHash);
+	EXPECT_EQ(U8(TarnPasswordHash(TEXT("  ALICE "), TEXT("secret1"))), AliceHashAccount);
+	EXPECT_NE(U8(TarnPasswordHash(TEXT("alice"), TEXT("Secret1"))), AliceHashAccount);
 	EXPECT_TRUE(TarnDigestEquals(TEXT("abcDEF"), TEXT("ABCdef")));
 	EXPECT_FALSE(TarnDigestEquals(TEXT("abcdef"), TEXT("abcdeg")));
 	EXPECT_FALSE(TarnDigestEquals(TEXT("abc"), TEXT("abcd")));
@@ -125,7 +125,7 @@ TEST(TarnAccounts, NameAndPasswordLimitsComeBeforeTheLookup)
 	EXPECT_EQ(Count(Lines, "[Account] event=LoginFailed user=alice result=4 message=密码错误"), 1u);
 	EXPECT_EQ(Count(Lines, "[Account] event=LoginFailed user=nobody result=2 message=账号或密码格式不正确"), 2u);
 	// A login without a controller is "local" and skips identity, device and duplicates.
-	EXPECT_EQ(Count(Lines, "[Account] event=LoginOk user=alice id=" + U8(TarnStoreIdText(AliceId)) + " ip=local"), 2u);
+	EXPECT_EQ(Count(Lines, "[Account] event=LoginOk user=alice id=" + U8(TarnStoreIdText(AliceIdAccount)) + " ip=local"), 2u);
 }
 
 TEST(TarnAccounts, TokensKeepFiveMatchInAnyCaseExpireAndAreReReadOnAMiss)
@@ -156,7 +156,7 @@ TEST(TarnAccounts, TokensKeepFiveMatchInAnyCaseExpireAndAreReReadOnAMiss)
 	const FTarnLoginOutcome Lower = A.Service->LoginWithToken(nullptr, TEXT(" Alice "), Issued[5].ToLower());
 	EXPECT_TRUE(Lower.bSuccess);
 	EXPECT_EQ(Lower.Token, Issued[5].ToLower());
-	EXPECT_EQ(Lower.PlayerId, AliceId);
+	EXPECT_EQ(Lower.PlayerId, AliceIdAccount);
 	EXPECT_EQ(A.Service->GetCachedToken(), Issued[5].ToLower());
 
 	// A token another server wrote to the file is found by the re-read.
@@ -290,7 +290,7 @@ TEST(TarnAccounts, ClearingOperationsEachTouchTheirOwnFields)
 	FAccounts A("Clearing");
 	auto Fill = [&]() {
 		A.Service->CachedUser = TEXT("alice");
-		A.Service->CachedPlayerId = AliceId;
+		A.Service->CachedPlayerId = AliceIdAccount;
 		A.Service->CachedServer = TEXT("10.0.0.1:7777");
 		A.Service->CachedSavedAt = TEXT("2026-03-05T09:00:00.000Z");
 		A.Service->CachedToken = TEXT("TOKEN-1");
@@ -318,24 +318,24 @@ TEST(TarnAccounts, ClearingOperationsEachTouchTheirOwnFields)
 
 	ASSERT_TRUE(A.Service->LoadClientSession());
 	EXPECT_EQ(A.Service->GetCachedUser(), TEXT("alice"));
-	EXPECT_EQ(A.Service->GetCachedPlayerId(), AliceId);
+	EXPECT_EQ(A.Service->GetCachedPlayerId(), AliceIdAccount);
 	EXPECT_EQ(A.Service->GetCachedToken(), TEXT("TOKEN-1"));
 
 	// Caching a login keeps the token of the same user only.
-	EXPECT_TRUE(A.Service->CacheLogin(TEXT(" ALICE "), AliceId, TEXT("")));
+	EXPECT_TRUE(A.Service->CacheLogin(TEXT(" ALICE "), AliceIdAccount, TEXT("")));
 	EXPECT_EQ(A.Service->GetCachedToken(), TEXT("TOKEN-1"));
 	EXPECT_EQ(A.Service->GetCachedServer(), TEXT("10.0.0.1:7777"));
 	EXPECT_TRUE(A.Service->CacheLogin(TEXT("bob"), FGuid(), TEXT("10.0.0.2:7777")));
 	EXPECT_TRUE(A.Service->GetCachedToken().IsEmpty());
 	EXPECT_EQ(A.Service->GetCachedServer(), TEXT("10.0.0.2:7777"));
 
-	A.Service->RememberClientSession(TEXT(" carol "), TEXT("SECRET-TOKEN"), AliceId);
+	A.Service->RememberClientSession(TEXT(" carol "), TEXT("SECRET-TOKEN"), AliceIdAccount);
 	EXPECT_EQ(A.Service->GetCachedUser(), TEXT("carol"));
 	EXPECT_EQ(A.Service->GetCachedServer(), TEXT("10.0.0.2:7777"));
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.05");
 	EXPECT_EQ(Count(Lines, "[Account] event=ClientSessionCleared "), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=ClientSessionCached user=carol hasToken=1 len=12 player=" + U8(AliceId.ToString(EGuidFormats::Digits))), 1u);
+	EXPECT_EQ(Count(Lines, "[Account] event=ClientSessionCached user=carol hasToken=1 len=12 player=" + U8(AliceIdAccount.ToString(EGuidFormats::Digits))), 1u);
 	EXPECT_EQ(Count(Lines, "SECRET-TOKEN"), 0u);
 }
 
@@ -427,7 +427,7 @@ TEST(TarnAccounts, ANetworkClientNeitherLogsInNorRegisters)
 	EXPECT_EQ(A.Service->LoginWithToken(nullptr, TEXT("alice"), TEXT("t")).Result, ETarnAccountResult::ServerOnly);
 	EXPECT_EQ(A.Service->RegisterAccount(TEXT("bob"), TEXT("secret2")).Message, TEXT("只能在服务器端注册账号"));
 	EXPECT_FALSE(A.Service->SaveAccounts());
-	EXPECT_FALSE(A.Service->CacheLogin(TEXT("alice"), AliceId, TEXT("")));
+	EXPECT_FALSE(A.Service->CacheLogin(TEXT("alice"), AliceIdAccount, TEXT("")));
 	EXPECT_FALSE(A.Service->IsServerSide());
 }
 

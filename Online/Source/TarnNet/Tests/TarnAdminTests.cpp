@@ -27,9 +27,9 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8Admin(const FString& S) { return S.ToUTF8(); }
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
+size_t CountAdmin(const std::vector<std::string>& Lines, const std::string& Needle)
 {
 	return static_cast<size_t>(std::count(Lines.begin(), Lines.end(), Needle));
 }
@@ -101,14 +101,14 @@ TEST(TarnAdmin, UsageLinesAndRefusalsCallNothing)
 	S.Run(TEXT("TarnNet.CloseInstance 00000000000000000000000000000000"));
 	S.Run(TEXT("TarnNet.CloseInstance ") + Absent.ToString());
 	const std::vector<std::string> Lines = TarnEventLines("Admin", "2027.01.03");
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed ban usage"), 2u);
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed unban usage"), 1u);
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed kick usage"), 1u);
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed close_instance usage"), 1u);
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed kick player=00000001000000020000000300000004 reason=not_online"), 1u);
-	EXPECT_EQ(Count(Lines, "[Admin] event=CommandFailed close_instance reason=no_session"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed ban usage"), 2u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed unban usage"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed kick usage"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed close_instance usage"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed kick player=00000001000000020000000300000004 reason=not_online"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CommandFailed close_instance reason=no_session"), 1u);
 	// A well-formed id of no instance is logged and refused by the session service.
-	EXPECT_EQ(Count(Lines, "[Admin] event=CloseInstance instance=00000001000000020000000300000004"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Admin] event=CloseInstance instance=00000001000000020000000300000004"), 1u);
 	UTarnAdminSubsystem* Admin = UTarnAdminSubsystem::Get(S.Fixture.World);
 	EXPECT_FALSE(Admin->BanPlayer(FGuid(), TEXT("x")));
 	EXPECT_FALSE(Admin->UnbanPlayer(FGuid()));
@@ -132,8 +132,8 @@ TEST(TarnAdmin, ABanStoresTheReasonAndKicksThePlayer)
 	EXPECT_TRUE(S.Profiles->IsBanned(Cheater));
 	FTarnBasicProfile Basic;
 	ASSERT_TRUE(S.Profiles->ReadBasicBlock(Cheater, TEXT("Basic"), &Basic));
-	EXPECT_EQ(U8(Basic.BanReason), "console_ban cheating twice");
-	EXPECT_EQ(Count(TarnEventLines("Profile", "2027.01.04"), "[Profile] event=AdminBan player=" + CheaterPlain + " reason=console_ban cheating twice"), 1u);
+	EXPECT_EQ(U8Admin(Basic.BanReason), "console_ban cheating twice");
+	EXPECT_EQ(CountAdmin(TarnEventLines("Profile", "2027.01.04"), "[Profile] event=AdminBan player=" + CheaterPlain + " reason=console_ban cheating twice"), 1u);
 
 	S.Run(TEXT("TarnNet.Unban ") + Cheater.ToString());
 	EXPECT_FALSE(S.Profiles->IsBanned(Cheater));
@@ -198,13 +198,13 @@ TEST(TarnAdmin, DeviceCommandsResolvePlayersAndListRecords)
 	S.Run(TEXT("TarnNet.DeviceUnban ") + Cheater.ToString());
 
 	const std::vector<std::string> Lines = TarnEventLines("Device", "2027.01.07");
-	EXPECT_EQ(Count(Lines, "[Device] event=Banned key=" + U8(Latest) + " until=" + std::to_string(Now + 1800) + " operator=console saved=1"), 1u);
+	EXPECT_EQ(CountAdmin(Lines, "[Device] event=Banned key=" + U8Admin(Latest) + " until=" + std::to_string(Now + 1800) + " operator=console saved=1"), 1u);
 	ASSERT_NE(S.Devices->FindDevice(Latest), nullptr);
-	EXPECT_EQ(U8(S.Devices->FindDevice(Latest)->BanReason), "two words");
+	EXPECT_EQ(U8Admin(S.Devices->FindDevice(Latest)->BanReason), "two words");
 	EXPECT_FALSE(S.Devices->FindDevice(Old)->bBanned);
 	ASSERT_NE(S.Devices->FindDevice(Other), nullptr);
 	EXPECT_EQ(S.Devices->FindDevice(Other)->BanUntil, 0) << "minutes that are not a number make the ban permanent";
-	EXPECT_EQ(U8(S.Devices->FindDevice(Other)->BanReason), "console");
+	EXPECT_EQ(U8Admin(S.Devices->FindDevice(Other)->BanReason), "console");
 	EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("[Device] event=Banned ", 0) == 0; }), 2);
 	EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("[Device] event=UnbanFailed", 0) == 0; }), 0)
 		<< "an unknown key's unban is quiet";
@@ -228,10 +228,10 @@ TEST(TarnAdmin, DeviceCommandsResolvePlayersAndListRecords)
 namespace
 {
 // The lobby's command line for one test, restored after it.
-struct FScopedSwitches
+struct FScopedSwitchesAdmin
 {
-	explicit FScopedSwitches(const FString& Switches) : Old(FCommandLine::Get()) { FCommandLine::Set(*(Old + TEXT(" ") + Switches)); }
-	~FScopedSwitches() { FCommandLine::Set(*Old); }
+	explicit FScopedSwitchesAdmin(const FString& Switches) : Old(FCommandLine::Get()) { FCommandLine::Set(*(Old + TEXT(" ") + Switches)); }
+	~FScopedSwitchesAdmin() { FCommandLine::Set(*Old); }
 	FString Old;
 };
 
@@ -248,7 +248,7 @@ ATarnPlayerState* Seat(FAdminServer& S, const FGuid& Id)
 TEST(TarnAdminTestHooks, CloseWaitsForAReadyRoomAndRunsOnce)
 {
 	UE::Test::FTestClock Clock(FDateTime(2027, 1, 8, 10, 0, 0));
-	FScopedSwitches Switches(TEXT("-TarnNetTestAdminClose"));
+	FScopedSwitchesAdmin Switches(TEXT("-TarnNetTestAdminClose"));
 	FAdminServer S("HookClose");
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
 	const FGuid Room(0x11, 0x22, 0x33, 0x44);
@@ -270,7 +270,7 @@ TEST(TarnAdminTestHooks, CloseWaitsForAReadyRoomAndRunsOnce)
 TEST(TarnAdminTestHooks, KickThenBanTheFirstPlayerAndUnbanTwoSecondsLater)
 {
 	UE::Test::FTestClock Clock(FDateTime(2027, 1, 9, 10, 0, 0));
-	FScopedSwitches Switches(TEXT("-TarnNetTestAdminKick -TarnNetTestAdminBan -TarnNetTestAdminBanId=00000000000000000000000000000000"));
+	FScopedSwitchesAdmin Switches(TEXT("-TarnNetTestAdminKick -TarnNetTestAdminBan -TarnNetTestAdminBanId=00000000000000000000000000000000"));
 	FAdminServer S("HookBan");
 	Seat(S, Cheater);
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
@@ -299,7 +299,7 @@ TEST(TarnAdminTestHooks, KickThenBanTheFirstPlayerAndUnbanTwoSecondsLater)
 TEST(TarnAdminTestHooks, ABanIdWithoutPlayersIsBannedAndUnbannedAfterThreeMinutes)
 {
 	UE::Test::FTestClock Clock(FDateTime(2027, 1, 10, 10, 0, 0));
-	FScopedSwitches Switches(TEXT("-TarnNetTestAdminBanId=") + Cheater.ToString() + TEXT(" -TarnNetTestAdminBan -TarnNetTestUnbanId=junk"));
+	FScopedSwitchesAdmin Switches(TEXT("-TarnNetTestAdminBanId=") + Cheater.ToString() + TEXT(" -TarnNetTestAdminBan -TarnNetTestUnbanId=junk"));
 	FAdminServer S("HookGate");
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(S.Fixture.GameInstance);
 	Session->RunAdminTestHooks();

@@ -49,7 +49,7 @@ public:
 	TArray<FString> Seen;
 };
 
-size_t Count(const std::string& Text, const std::string& Needle)
+size_t CountControllerCalls(const std::string& Text, const std::string& Needle)
 {
 	size_t N = 0;
 	for (size_t At = Text.find(Needle); At != std::string::npos; At = Text.find(Needle, At + 1)) ++N;
@@ -154,7 +154,7 @@ TEST(TarnControllerCalls, PartyCallsWithoutTheirSubjectsAnswerOnlyCreateAndJoin)
 	Lonely->ServerCreateParty();
 	Lonely->ServerCreateParty();
 	Lonely->ServerJoinParty(FGuid(1, 2, 3, 4));
-	EXPECT_EQ(Count(FTarnTestProject::ReadBytes(AssignLog), "| [Assign] event=Failed code=9001 Unknown message=\r\n"), 2u);
+	EXPECT_EQ(CountControllerCalls(FTarnTestProject::ReadBytes(AssignLog), "| [Assign] event=Failed code=9001 Unknown message=\r\n"), 2u);
 
 	// With the party service but no player state of ours, every other party call stays silent.
 	FTarnWorldFixture Fixture;
@@ -200,8 +200,8 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	EXPECT_FALSE(State->bAllowBots) << "inside the interval the call is dropped";
 	const std::string Name = Controller->GetName().ToUTF8();
 	const std::string Match = TarnCategoryLog(Project.Path, "Match");
-	EXPECT_EQ(Count(Match, "| [Match] event=BotPreference player=" + Name + " allowBots=0\r\n"), 1u);
-	EXPECT_EQ(Count(Match, "allowBots=1"), 0u);
+	EXPECT_EQ(CountControllerCalls(Match, "| [Match] event=BotPreference player=" + Name + " allowBots=0\r\n"), 1u);
+	EXPECT_EQ(CountControllerCalls(Match, "allowBots=1"), 0u);
 
 	// A profile block for a player without an identity is refused with its own error.
 	Controller->ServerRequestProfileBlock(FName(TEXT("Basic")), 0);
@@ -368,7 +368,7 @@ TEST(TarnControllerCalls, RepNotificationsLogAndRaiseTheOwningControllersEvent)
 	const std::string Stats = TarnCategoryLog(Project.Path, "Stats");
 	EXPECT_NE(Stats.find("| [Stats] event=StatsReplicatedClient player=0000000A000000000000000000000002 placement=1 kills=2 deaths=4 assists=3 score=6\r\n"),
 		std::string::npos);
-	EXPECT_EQ(Count(TarnCategoryLog(Project.Path, "Faction"), "event=FactionAssignedClient player=0000000A00000000000000000000000"), 2u);
+	EXPECT_EQ(CountControllerCalls(TarnCategoryLog(Project.Path, "Faction"), "event=FactionAssignedClient player=0000000A00000000000000000000000"), 2u);
 	EXPECT_NE(TarnCategoryLog(Project.Path, "Faction").find("| [Faction] event=FactionAssignedClient player=0000000A000000000000000000000001 faction=2\r\n"),
 		std::string::npos);
 }
@@ -425,8 +425,8 @@ TEST_F(FTarnPeers, ServerCallsReachTheCallersOwnControllerInOrder)
 	// The name and the number of the acknowledgement arrived; so did the bot preference.
 	EXPECT_NE(WaitForEvent("server", "Profile", " block=Inventory version=3\r\n").find("| [Profile] event=BlockAck player="), std::string::npos);
 	const std::string Match = WaitForEvent("server", "Match", "event=BotPreference");
-	EXPECT_EQ(Count(Match, "event=BotPreference player="), 1u);
-	EXPECT_EQ(Count(Match, " allowBots=0\r\n"), 1u);
+	EXPECT_EQ(CountControllerCalls(Match, "event=BotPreference player="), 1u);
+	EXPECT_EQ(CountControllerCalls(Match, " allowBots=0\r\n"), 1u);
 }
 
 TEST_F(FTarnPeers, ClientCallsReachOnlyTheOwningClientAndReplicationNotifiesIt)
@@ -523,7 +523,7 @@ TEST_F(FTarnPeers, ThrottleDropsASecondCallInsideItsIntervalWithoutAReply)
 		(std::vector<std::string>{"server Throttle Alice party_ready", "server Throttle Alice party_ready", "server Throttle Alice party_mode",
 			"server Throttle Alice party_ranked", "server Throttle Alice allowbots"}));
 	const std::string Client = TarnCategoryLog(Dir("server"), "Client");
-	EXPECT_EQ(Count(Client, "event=RpcThrottled"), 1u) << Client;
+	EXPECT_EQ(CountControllerCalls(Client, "event=RpcThrottled"), 1u) << Client;
 	EXPECT_NE(Client.find("| [Client] event=RpcThrottled key=party_ready min=0.2s\r\n"), std::string::npos);
 
 	// Alice is in no party: each call let through was refused with its own reply, and the

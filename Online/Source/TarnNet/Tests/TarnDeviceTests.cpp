@@ -20,14 +20,14 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8Device(const FString& S) { return S.ToUTF8(); }
 
 // SHA-256 of "001122334455" and of the hardware text of that adapter, made with sha256sum.
 const std::string MacDigest = "a9b2ad6f4919c2ddcc2e04825227372ce079c0fe392d636d293d9f048a2c7926";
 const std::string HardwareKey = "d412a8d5df75bb085daf2e231774b9856282ef6e52faec0db5411c93b5d55818";
 const std::string MacSourceKey = "9ffc48e3bfe6cffb9f675e1b0df15364568d18a28f155551ae09be04fafc4868";
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
+size_t CountDevice(const std::vector<std::string>& Lines, const std::string& Needle)
 {
 	return static_cast<size_t>(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Needle) != std::string::npos; }));
 }
@@ -86,10 +86,10 @@ TEST(TarnDevices, EvidenceHashesTheAdapterWithAndWithoutTheEnvironment)
 	const FTarnDeviceEvidence Evidence = UTarnDeviceFingerprintLibrary::GenerateEvidence();
 	EXPECT_FALSE(Evidence.bWeak);
 	EXPECT_EQ(Evidence.Version, 1);
-	EXPECT_EQ(U8(Evidence.Platform), "Linux");
-	EXPECT_EQ(U8(Evidence.HardwareKey), HardwareKey);
-	EXPECT_EQ(U8(Evidence.CompositeKey),
-		U8(TarnSha256Hex(FString::FromUTF8("TRNDEV/1|H|mac=64:" + MacDigest + "|E|platform=5:linux|res=9:1920x1080|lang=7:zh-hans|tz=4:+480"))));
+	EXPECT_EQ(U8Device(Evidence.Platform), "Linux");
+	EXPECT_EQ(U8Device(Evidence.HardwareKey), HardwareKey);
+	EXPECT_EQ(U8Device(Evidence.CompositeKey),
+		U8Device(TarnSha256Hex(FString::FromUTF8("TRNDEV/1|H|mac=64:" + MacDigest + "|E|platform=5:linux|res=9:1920x1080|lang=7:zh-hans|tz=4:+480"))));
 	EXPECT_EQ(Evidence.Candidates, (TArray<FString>{Evidence.HardwareKey, Evidence.CompositeKey, FString::FromUTF8(MacSourceKey)}));
 
 	// Off the game thread: the same hardware key, another composite key.
@@ -119,8 +119,8 @@ TEST(TarnDevices, WeakEvidenceCannotBeRegistered)
 	const FGuid Player(1, 2, 3, 4);
 	FString Error;
 	EXPECT_FALSE(R.Registry->RegisterDevice(Player, Evidence, TEXT("127.0.0.1:5000"), Error));
-	EXPECT_EQ(U8(Error), "invalid_hardware_key");
-	EXPECT_EQ(Count(TarnEventLines("Device", "2026.06.02"), "[Device] event=RegisterFailed reason=invalid_hardware_key player=" + U8(Player.ToString())), 1u);
+	EXPECT_EQ(U8Device(Error), "invalid_hardware_key");
+	EXPECT_EQ(CountDevice(TarnEventLines("Device", "2026.06.02"), "[Device] event=RegisterFailed reason=invalid_hardware_key player=" + U8Device(Player.ToString())), 1u);
 }
 
 TEST(TarnDevices, RegistrationKeepsTheNewestCandidatesAccountsAndAddresses)
@@ -135,7 +135,7 @@ TEST(TarnDevices, RegistrationKeepsTheNewestCandidatesAccountsAndAddresses)
 	for (int I = 1; I <= 9; ++I) Evidence.Candidates.Add(Key(I));
 	Evidence.Candidates.Add(TEXT("not a key"));
 	FString Error;
-	ASSERT_TRUE(R.Registry->RegisterDevice(Player, Evidence, TEXT("127.0.0.1:1"), Error)) << U8(Error);
+	ASSERT_TRUE(R.Registry->RegisterDevice(Player, Evidence, TEXT("127.0.0.1:1"), Error)) << U8Device(Error);
 	for (int I = 2; I <= 5; ++I)
 	{
 		FTarnDeviceEvidence Again = Evidence;
@@ -166,7 +166,7 @@ TEST(TarnDevices, RegistrationKeepsTheNewestCandidatesAccountsAndAddresses)
 	ASSERT_TRUE(Reader.Registry->LoadDevices());
 	ASSERT_NE(Reader.Registry->FindDevice(Key(0)), nullptr);
 	EXPECT_EQ(Reader.Registry->FindDevice(Key(0))->Candidates, Record->Candidates);
-	EXPECT_EQ(Count(TarnEventLines("Device", "2026.06.03"), "[Device] event=Registered player=" + U8(Player.ToString()) + " key=" + U8(Key(0)) + " weak=0 saved=1"), 1u);
+	EXPECT_EQ(CountDevice(TarnEventLines("Device", "2026.06.03"), "[Device] event=Registered player=" + U8Device(Player.ToString()) + " key=" + U8Device(Key(0)) + " weak=0 saved=1"), 1u);
 }
 
 TEST(TarnDevices, BansRunForTheirMinutesAndAnUnknownUnbanIsQuiet)
@@ -189,19 +189,19 @@ TEST(TarnDevices, BansRunForTheirMinutesAndAnUnknownUnbanIsQuiet)
 	EXPECT_TRUE(R.Registry->FindDevice(Key(1))->bBanned);
 
 	EXPECT_FALSE(R.Registry->BanDevice(TEXT("short"), 5, TEXT("ops"), TEXT(""), Error));
-	EXPECT_EQ(U8(Error), "invalid_hardware_key");
+	EXPECT_EQ(U8Device(Error), "invalid_hardware_key");
 	ASSERT_TRUE(R.Registry->UnbanDevice(TEXT(" ") + Key(1).ToUpper(), TEXT("lead"), Error));
 	EXPECT_FALSE(R.Registry->FindDevice(Key(1))->bBanned);
 	EXPECT_EQ(R.Registry->FindDevice(Key(1))->BanOperator, TEXT("lead"));
 	EXPECT_TRUE(R.Registry->FindDevice(Key(1))->BanReason.IsEmpty());
 	EXPECT_FALSE(R.Registry->UnbanDevice(Key(3), TEXT("lead"), Error));
-	EXPECT_EQ(U8(Error), "not_found");
+	EXPECT_EQ(U8Device(Error), "not_found");
 
 	const std::vector<std::string> Lines = TarnEventLines("Device", "2026.06.04");
-	EXPECT_EQ(Count(Lines, "[Device] event=Banned key=" + U8(Key(1)) + " until=" + std::to_string(TarnNowUnixSeconds() + 5400) + " operator=ops saved=1"), 1u);
-	EXPECT_EQ(Count(Lines, "[Device] event=BanFailed reason=invalid_hardware_key key=short"), 1u);
-	EXPECT_EQ(Count(Lines, "event=Unbanned"), 1u);
-	EXPECT_EQ(Count(Lines, U8(Key(3))), 0u);
+	EXPECT_EQ(CountDevice(Lines, "[Device] event=Banned key=" + U8Device(Key(1)) + " until=" + std::to_string(TarnNowUnixSeconds() + 5400) + " operator=ops saved=1"), 1u);
+	EXPECT_EQ(CountDevice(Lines, "[Device] event=BanFailed reason=invalid_hardware_key key=short"), 1u);
+	EXPECT_EQ(CountDevice(Lines, "event=Unbanned"), 1u);
+	EXPECT_EQ(CountDevice(Lines, U8Device(Key(3))), 0u);
 }
 
 TEST(TarnDevices, ANetworkClientKeepsNoRegistry)
@@ -212,8 +212,8 @@ TEST(TarnDevices, ANetworkClientKeepsNoRegistry)
 	FTarnDeviceEvidence Evidence;
 	Evidence.HardwareKey = Key(1);
 	EXPECT_FALSE(R.Registry->RegisterDevice(FGuid(1, 1, 1, 1), Evidence, TEXT(""), Error));
-	EXPECT_EQ(U8(Error), "server_only");
+	EXPECT_EQ(U8Device(Error), "server_only");
 	EXPECT_FALSE(R.Registry->BanDevice(Key(1), 1, TEXT(""), TEXT(""), Error));
 	EXPECT_FALSE(R.Registry->UnbanDevice(Key(1), TEXT(""), Error));
-	EXPECT_EQ(U8(Error), "server_only");
+	EXPECT_EQ(U8Device(Error), "server_only");
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8EventLog(const FString& S) { return S.ToUTF8(); }
 
 // Every test uses categories of its own: the writer's states live for the whole process.
 struct FEventLogTest : ::testing::Test
@@ -34,7 +34,7 @@ TEST_F(FEventLogTest, LineGoesToTheCategoryFolderAndTheLocalDaysFileByteForByte)
 	Clock.Advance(FTimespan::FromMilliseconds(19));
 	TarnLogEvent(TEXT("Match"), FString(u"[Match] event=Named name=玩家"));
 
-	EXPECT_EQ(U8(TarnGetGroupedLogDir()), Project / "Saved/Logs/TarnNet");
+	EXPECT_EQ(U8EventLog(TarnGetGroupedLogDir()), Project / "Saved/Logs/TarnNet");
 	EXPECT_EQ(FTarnTestProject::ReadBytes(CategoryFile("Match", "2026.12.18")),
 		"2026-12-18T09:15:02.481Z | [Match] event=SettlementDuplicate match=AB instance=\r\n"
 		"2026-12-18T09:15:02.500Z | [Match] event=Named name=\xe7\x8e\xa9\xe5\xae\xb6\r\n");
@@ -54,7 +54,7 @@ TEST(TarnEventLog, CategoriesAreCleanedForFolderAndFileNames)
 	};
 	for (const FCase& Case : Cases)
 	{
-		EXPECT_EQ(U8(TarnSanitizeLogCategory(FString(Case.In))), U8(FString(Case.Out)));
+		EXPECT_EQ(U8EventLog(TarnSanitizeLogCategory(FString(Case.In))), U8EventLog(FString(Case.Out)));
 	}
 }
 

@@ -29,23 +29,23 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
-std::string Hex(const FGuid& Id) { return U8(Id.ToString(EGuidFormats::Digits)); }
+std::string U8GameEnd(const FString& S) { return S.ToUTF8(); }
+std::string Hex(const FGuid& Id) { return U8GameEnd(Id.ToString(EGuidFormats::Digits)); }
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
+size_t CountGameEnd(const std::vector<std::string>& Lines, const std::string& Needle)
 {
 	return static_cast<size_t>(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Needle) != std::string::npos; }));
 }
-bool Has(const std::vector<std::string>& Lines, const std::string& Needle) { return Count(Lines, Needle) > 0; }
+bool Has(const std::vector<std::string>& Lines, const std::string& Needle) { return CountGameEnd(Lines, Needle) > 0; }
 
 // The command line with extra switches for one test.
-struct FScopedSwitches
+struct FScopedSwitchesGameEnd
 {
-	explicit FScopedSwitches(const FString& Switches) : Old((TarnSharedTestProject(), FString(FCommandLine::Get())))
+	explicit FScopedSwitchesGameEnd(const FString& Switches) : Old((TarnSharedTestProject(), FString(FCommandLine::Get())))
 	{
 		FCommandLine::Set(*(Old + TEXT(" ") + Switches));
 	}
-	~FScopedSwitches() { FCommandLine::Set(*Old); }
+	~FScopedSwitchesGameEnd() { FCommandLine::Set(*Old); }
 	FString Old;
 };
 
@@ -159,7 +159,7 @@ TEST(TarnSettlement, TwoTeamsRateBothSidesAndStoreTheProfiles)
 	EXPECT_EQ(History[0].EloDelta, -20);
 	EXPECT_EQ(History[0].Result, ETarnMatchResult::TeamWin);
 	// The room is ready again and every player goes back.
-	EXPECT_EQ(Count(Room, "event=ReturnRequested "), 2u);
+	EXPECT_EQ(CountGameEnd(Room, "event=ReturnRequested "), 2u);
 	EXPECT_FALSE(R.Room->HasGameStarted());
 }
 
@@ -253,7 +253,7 @@ TEST(TarnSettlement, ARemakeRatesOnlyTheForfeitedPlayer)
 
 TEST(TarnSettlement, OutcomeRules)
 {
-	FScopedSwitches Switches(TEXT("-TarnNetOutcomeTeam1=Win"));
+	FScopedSwitchesGameEnd Switches(TEXT("-TarnNetOutcomeTeam1=Win"));
 	FTestRoom R(8, 4, 2);
 	ATarnPlayerState* Conceder = R.Add(A, 0);
 	ATarnPlayerState* Drawer = R.Add(B, 0);
@@ -272,7 +272,7 @@ TEST(TarnSettlement, OutcomeRules)
 	EXPECT_EQ(Settlement.Changes[1].Outcome, ETarnPlayerOutcome::Draw) << "a reported draw on the winning team";
 	EXPECT_EQ(Settlement.Changes[2].Outcome, ETarnPlayerOutcome::Win) << "the team override";
 	EXPECT_EQ(Settlement.Changes[3].Outcome, ETarnPlayerOutcome::Win);
-	EXPECT_EQ(Count(R.Lines("Room"), "event=PlayerOutcomeReported "), 2u) << "the zero id is not recorded";
+	EXPECT_EQ(CountGameEnd(R.Lines("Room"), "event=PlayerOutcomeReported "), 2u) << "the zero id is not recorded";
 	EXPECT_EQ(Conceder->Elo, 1000 - 20);
 	EXPECT_EQ(Drawer->Elo, 1000);
 }
@@ -286,7 +286,7 @@ TEST(TarnSettlement, AWinnerNoTeamHasMakesEveryoneLose)
 	R.Room->FinishGame(TEXT("AdminForceSettle"), ETarnMatchResult::TeamWin, 5);
 	const std::vector<std::string> Room = R.Lines("Room");
 	EXPECT_TRUE(Has(Room, "result=TeamWin winner=5 avg0=1000 avg1=1000 rated=1"));
-	EXPECT_EQ(Count(R.Lines("Profile"), "outcome=Loss old=1000"), 2u);
+	EXPECT_EQ(CountGameEnd(R.Lines("Profile"), "outcome=Loss old=1000"), 2u);
 	EXPECT_EQ(R.Room->PendingResultLine, TEXT("RESULT;instance=;match=000000AA000000BB000000CC000000DD;winner=5;rated=1;changes=2;version=2"));
 }
 
@@ -302,8 +302,8 @@ TEST(TarnGameEnd, ScriptEndsAreAbortedAndEndOnce)
 	EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=Script result=Aborted"));
 	EXPECT_FALSE(Has(Room, "reason=Again"));
 	EXPECT_TRUE(Has(Room, "[Room] event=SettlementSkipped reason=aborted"));
-	EXPECT_EQ(Count(Room, "event=ReturnRequested "), 2u);
-	EXPECT_EQ(Count(Room, "lobby=127.0.0.1:57200"), 2u) << "the default lobby address";
+	EXPECT_EQ(CountGameEnd(Room, "event=ReturnRequested "), 2u);
+	EXPECT_EQ(CountGameEnd(Room, "lobby=127.0.0.1:57200"), 2u) << "the default lobby address";
 	EXPECT_EQ(R.Room->PendingResultLine, TEXT("RESULT;instance=;match=000000AA000000BB000000CC000000DD;winner=-1;rated=0;changes=0;version=2"));
 
 	// A game ended with no result and no rating sends no result line.
@@ -345,7 +345,7 @@ TEST(TarnSettlementDelivery, AClosedLobbyGetsThreeAttemptsThenNothing)
 	R.Room->bPushEnabled = true;
 	R.Room->LobbyControlAddress = FString::Printf(TEXT("127.0.0.1:%d"), ClosedPort);
 	const auto WaitFor = [&R](size_t Timeouts, int32 Rounds = 400) {
-		for (int32 I = 0; I < Rounds && Count(R.Lines("Room"), "event=SettlementAckTimeout ") < Timeouts; ++I)
+		for (int32 I = 0; I < Rounds && CountGameEnd(R.Lines("Room"), "event=SettlementAckTimeout ") < Timeouts; ++I)
 		{
 			FPlatformProcess::Sleep(0.01f);
 			FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
@@ -355,16 +355,16 @@ TEST(TarnSettlementDelivery, AClosedLobbyGetsThreeAttemptsThenNothing)
 	for (size_t Attempt = 1; Attempt <= 3; ++Attempt)
 	{
 		WaitFor(Attempt);
-		EXPECT_EQ(Count(R.Lines("Room"), "event=SettlementAckTimeout attempt=" + std::to_string(Attempt)), 1u);
+		EXPECT_EQ(CountGameEnd(R.Lines("Room"), "event=SettlementAckTimeout attempt=" + std::to_string(Attempt)), 1u);
 		// The retry waits its two seconds.
 		R.Advance(1.9);
-		EXPECT_EQ(Count(R.Lines("Room"), "event=SettlementPush "), Attempt);
+		EXPECT_EQ(CountGameEnd(R.Lines("Room"), "event=SettlementPush "), Attempt);
 		R.Advance(0.2);
 	}
 	WaitFor(4, 20);
 	const std::vector<std::string> Room = R.Lines("Room");
-	EXPECT_EQ(Count(Room, "event=SettlementPush "), 3u);
-	EXPECT_EQ(Count(Room, "event=SettlementAckTimeout "), 3u);
+	EXPECT_EQ(CountGameEnd(Room, "event=SettlementPush "), 3u);
+	EXPECT_EQ(CountGameEnd(Room, "event=SettlementAckTimeout "), 3u);
 	EXPECT_FALSE(R.Fixture.World->GetTimerManager().IsTimerActive(R.Room->SettlementRetryTimer));
 }
 
@@ -378,10 +378,10 @@ TEST(TarnRoomBots, FillTakesTheLowestFreeSeats)
 	Second->Seat = 2;
 	R.Room->FillBots();
 	ASSERT_EQ(R.Room->GetBots().Num(), 2) << "no third seat is free";
-	EXPECT_EQ(U8(R.Room->Bots[0].DisplayName), "Bot_1");
+	EXPECT_EQ(U8GameEnd(R.Room->Bots[0].DisplayName), "Bot_1");
 	EXPECT_EQ(R.Room->Bots[0].Seat, 1);
 	EXPECT_EQ(R.Room->Bots[0].TeamId, 0);
-	EXPECT_EQ(U8(R.Room->Bots[1].DisplayName), "Bot_2");
+	EXPECT_EQ(U8GameEnd(R.Room->Bots[1].DisplayName), "Bot_2");
 	EXPECT_EQ(R.Room->Bots[1].Seat, 3);
 	EXPECT_TRUE(Has(R.Lines("Room"), "[Room] event=BotSpawned name=Bot_2 seat=3 team=1"));
 }
@@ -398,7 +398,7 @@ TEST(TarnRoomReconnect, TakeoverBotLeavesWhenThePlayerReclaims)
 	R.Start();
 	R.Room->HandlePlayerDisconnected(Dropped);
 	ASSERT_EQ(R.Room->Bots.Num(), 1);
-	EXPECT_EQ(U8(R.Room->Bots[0].DisplayName), "Bot_Reconnect_3");
+	EXPECT_EQ(U8GameEnd(R.Room->Bots[0].DisplayName), "Bot_Reconnect_3");
 	Dropped->Seat = -1;
 	Dropped->bReady = true;
 	EXPECT_TRUE(R.Room->TryReclaimSeat(Dropped));
@@ -551,7 +551,7 @@ TEST(TarnRoomSpectators, DelayLengthsListAndTheEndOfADelay)
 	R.Clock.AdvanceSeconds(180.01);
 	EXPECT_FALSE(R.Room->IsSpectatorDelayed(Watchers[1]->TarnPlayerId));
 	R.Room->TickSpectatorDelays();
-	EXPECT_EQ(Count(R.Lines("Room"), "event=SpectatorDelayEnded "), 4u);
+	EXPECT_EQ(CountGameEnd(R.Lines("Room"), "event=SpectatorDelayEnded "), 4u);
 	EXPECT_EQ(R.Room->SpectatorDelayStart.Num(), 0);
 }
 
@@ -568,7 +568,7 @@ TEST(TarnRoomTurns, AReplacedTurnTimesOutOnce)
 	EXPECT_FALSE(Has(R.Lines("Room"), "event=TurnTimeout "));
 	R.Advance(0.2);
 	const std::vector<std::string> Room = R.Lines("Room");
-	EXPECT_EQ(Count(Room, "event=TurnTimeout "), 1u);
+	EXPECT_EQ(CountGameEnd(Room, "event=TurnTimeout "), 1u);
 	EXPECT_TRUE(Has(Room, "[Room] event=TurnTimeout turn=2 duration=20.0s"));
 	EXPECT_FALSE(Has(Room, "event=TurnStopped "));
 	EXPECT_EQ(R.Room->GetTurnRemaining(), 0.f);
@@ -626,7 +626,7 @@ TEST(TarnRoomFactions, AutoBalanceMovesOnePlayerFromTheLargestTeam)
 
 TEST(TarnRoomSeries, TheTestRoundsPlayZeroOneZeroThreeSecondsApart)
 {
-	FScopedSwitches Switches(TEXT("-TarnNetTestSeries"));
+	FScopedSwitchesGameEnd Switches(TEXT("-TarnNetTestSeries"));
 	FTestRoom R(27);
 	TTarnScopedValue<bool> Series(R.Settings->bEnableSeries, true);
 	R.Add(A, 0);
@@ -638,7 +638,7 @@ TEST(TarnRoomSeries, TheTestRoundsPlayZeroOneZeroThreeSecondsApart)
 	EXPECT_FALSE(Has(R.Lines("Room"), "event=RoundEnded "));
 	for (int32 I = 0; I < 4; ++I) R.Advance(3.0);
 	const std::vector<std::string> Room = R.Lines("Room");
-	EXPECT_EQ(Count(Room, "event=RoundEnded "), 3u);
+	EXPECT_EQ(CountGameEnd(Room, "event=RoundEnded "), 3u);
 	EXPECT_TRUE(Has(Room, "[Room] event=RoundEnded round=1 format=1 winner=0 wins=1-0 points=0-0 reason=TestSeries"));
 	EXPECT_TRUE(Has(Room, "[Room] event=SeriesFinished format=1 winner=0 wins=2-1 points=0-0 rounds=3"));
 	EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=Series result=TeamWin"));
@@ -693,18 +693,18 @@ TEST(TarnAdminForceSettle, TheConsoleSettlesForTheGivenTeamOrTeamZero)
 		R.Start();
 		Type(R, Case.Line);
 		const std::string Winner = std::to_string(Case.Winner);
-		EXPECT_EQ(R.Lines("Admin"), std::vector<std::string>{"[Admin] event=ForceSettle winner=" + Winner}) << U8(Case.Line);
+		EXPECT_EQ(R.Lines("Admin"), std::vector<std::string>{"[Admin] event=ForceSettle winner=" + Winner}) << U8GameEnd(Case.Line);
 		const std::vector<std::string> Room = R.Lines("Room");
-		EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=AdminForceSettle result=TeamWin match=000000AA000000BB000000CC000000DD")) << U8(Case.Line);
-		EXPECT_TRUE(Has(Room, "result=TeamWin winner=" + Winner + " ")) << U8(Case.Line);
-		EXPECT_EQ(Zero->Elo, Case.Winner == 0 ? 1020 : 980) << U8(Case.Line);
-		EXPECT_FALSE(R.Room->HasGameStarted()) << U8(Case.Line);
+		EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=AdminForceSettle result=TeamWin match=000000AA000000BB000000CC000000DD")) << U8GameEnd(Case.Line);
+		EXPECT_TRUE(Has(Room, "result=TeamWin winner=" + Winner + " ")) << U8GameEnd(Case.Line);
+		EXPECT_EQ(Zero->Elo, Case.Winner == 0 ? 1020 : 980) << U8GameEnd(Case.Line);
+		EXPECT_FALSE(R.Room->HasGameStarted()) << U8GameEnd(Case.Line);
 	}
 }
 
 TEST(TarnAdminForceSettle, TheTestSwitchSettlesForTeamZeroASecondAfterTheStart)
 {
-	FScopedSwitches Switches(TEXT("-TarnNetTestAdminSettle"));
+	FScopedSwitchesGameEnd Switches(TEXT("-TarnNetTestAdminSettle"));
 	FTestRoom R(10, 2, 2, 5);
 	ATarnPlayerState* Zero = R.Add(A, 0);
 	R.Add(B, 1);

@@ -13,9 +13,9 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8IdentityAssign(const FString& S) { return S.ToUTF8(); }
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
+size_t CountIdentityAssign(const std::vector<std::string>& Lines, const std::string& Needle)
 {
 	return static_cast<size_t>(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Needle) != std::string::npos; }));
 }
@@ -56,12 +56,12 @@ TEST(TarnIdentityAssignment, AServerGivesAGuestIdOnceWithTheRatingOfItsProfile)
 	EXPECT_FALSE(Identity->AssignIdentity(Unserved));
 	EXPECT_FALSE(Unserved->TarnPlayerId.IsValid());
 
-	const std::string IdText = U8(Id.ToString(EGuidFormats::Digits));
-	EXPECT_EQ(Count(TarnEventLines("Profile", "2026.07.01"), "[Profile] event=BasicLoaded player=" + IdText + " elo=1000 level=1"), 1u);
+	const std::string IdText = U8IdentityAssign(Id.ToString(EGuidFormats::Digits));
+	EXPECT_EQ(CountIdentityAssign(TarnEventLines("Profile", "2026.07.01"), "[Profile] event=BasicLoaded player=" + IdText + " elo=1000 level=1"), 1u);
 	const std::vector<std::string> Lines = TarnEventLines("Identity", "2026.07.01");
-	EXPECT_EQ(Count(Lines, "[Identity] event=Assigned player=" + U8(State->GetName()) + " id=" + IdText + " name=Guest_"), 1u);
-	EXPECT_EQ(Count(Lines, "[Identity] event=PlayerStateClassMissing player=" + U8(Plain->GetName()) + " hint=set GameMode PlayerStateClass to ATarnPlayerState"), 1u);
-	EXPECT_EQ(Count(Lines, "[Identity] event=AuthFailed code=0 None player=" + U8(Unserved->GetName())), 1u);
+	EXPECT_EQ(CountIdentityAssign(Lines, "[Identity] event=Assigned player=" + U8IdentityAssign(State->GetName()) + " id=" + IdText + " name=Guest_"), 1u);
+	EXPECT_EQ(CountIdentityAssign(Lines, "[Identity] event=PlayerStateClassMissing player=" + U8IdentityAssign(Plain->GetName()) + " hint=set GameMode PlayerStateClass to ATarnPlayerState"), 1u);
+	EXPECT_EQ(CountIdentityAssign(Lines, "[Identity] event=AuthFailed code=0 None player=" + U8IdentityAssign(Unserved->GetName())), 1u);
 }
 
 TEST(TarnIdentityAssignment, AStandaloneGameIsAlwaysTheMachinesOwnPlayerAndAClientAssignsNothing)
@@ -78,7 +78,7 @@ TEST(TarnIdentityAssignment, AStandaloneGameIsAlwaysTheMachinesOwnPlayerAndAClie
 		EXPECT_EQ(State->TarnPlayerId, First);
 		EXPECT_EQ(State->TarnPlayerId, TarnGetOrCreateLocalPlayerId());
 	}
-	EXPECT_EQ(Count(TarnEventLines("Identity", "2026.07.02"), "[Identity] event=LocalPlayerId id=" + U8(First.ToString(EGuidFormats::Digits))), 2u);
+	EXPECT_EQ(CountIdentityAssign(TarnEventLines("Identity", "2026.07.02"), "[Identity] event=LocalPlayerId id=" + U8IdentityAssign(First.ToString(EGuidFormats::Digits))), 2u);
 
 	FTarnWorldFixture Client;
 	Client.World->SetNetMode(NM_Client);

@@ -50,7 +50,7 @@ struct FWorldFirstFixture
 	UWorld* World = nullptr;
 };
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Line) { return static_cast<size_t>(std::count(Lines.begin(), Lines.end(), Line)); }
+size_t CountIdentity(const std::vector<std::string>& Lines, const std::string& Line) { return static_cast<size_t>(std::count(Lines.begin(), Lines.end(), Line)); }
 
 // Runs the identity child with a project folder of its own and returns what it printed.
 std::string RunChild(const std::string& ProjectDir, const std::string& Args)
@@ -81,8 +81,8 @@ TEST(TarnIdentity, AnUnknownProviderFallsBackToGuestAndOnlyServersHookTheLogin)
 		EXPECT_EQ(Identity->Provider->GetName(), TEXT("Guest"));
 		EXPECT_TRUE(Identity->PostLoginHandle.IsValid());
 		const std::vector<std::string> Lines = TarnEventLines("Identity", "2026.10.01");
-		EXPECT_EQ(Count(Lines, "[Identity] event=ProviderMissing requested=Nope fallback=Guest"), 1u);
-		EXPECT_EQ(Count(Lines, "[Identity] event=ProviderReady provider=Guest requested=Nope"), 1u);
+		EXPECT_EQ(CountIdentity(Lines, "[Identity] event=ProviderMissing requested=Nope fallback=Guest"), 1u);
+		EXPECT_EQ(CountIdentity(Lines, "[Identity] event=ProviderReady provider=Guest requested=Nope"), 1u);
 	}
 	for (ENetMode Mode : {NM_Client, NM_DedicatedServer})
 	{
@@ -93,7 +93,7 @@ TEST(TarnIdentity, AnUnknownProviderFallsBackToGuestAndOnlyServersHookTheLogin)
 		EXPECT_TRUE(Identity->Provider.IsValid());
 		EXPECT_EQ(Identity->PostLoginHandle.IsValid(), Mode != NM_Client);
 		const std::vector<std::string> Lines = TarnEventLines("Identity", Mode == NM_Client ? "2026.10.02" : "2026.10.03");
-		EXPECT_EQ(Count(Lines, "[Identity] event=ProviderReady provider=Guest requested=Guest"), Mode == NM_Client ? 0u : 1u);
+		EXPECT_EQ(CountIdentity(Lines, "[Identity] event=ProviderReady provider=Guest requested=Guest"), Mode == NM_Client ? 0u : 1u);
 	}
 }
 
@@ -184,8 +184,8 @@ TEST(TarnIdentity, ABannedProfileIsTurnedAwayAfterLogin)
 	EXPECT_FALSE(Kept->IsActorBeingDestroyed());
 
 	const std::vector<std::string> Lines = TarnEventLines("Identity", "2026.10.05");
-	EXPECT_EQ(Count(Lines, "[Identity] event=AdminBannedLogin player=" + Banned.ToString(EGuidFormats::Digits).ToUTF8()), 1u);
-	EXPECT_EQ(Count(Lines, "[Identity] event=AdminBannedLogin player=" + Welcome.ToString(EGuidFormats::Digits).ToUTF8()), 0u);
+	EXPECT_EQ(CountIdentity(Lines, "[Identity] event=AdminBannedLogin player=" + Banned.ToString(EGuidFormats::Digits).ToUTF8()), 1u);
+	EXPECT_EQ(CountIdentity(Lines, "[Identity] event=AdminBannedLogin player=" + Welcome.ToString(EGuidFormats::Digits).ToUTF8()), 0u);
 
 	// A login to another world's game mode is not this service's business.
 	FTarnWorldFixture Other;

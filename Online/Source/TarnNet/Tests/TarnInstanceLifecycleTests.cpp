@@ -6,7 +6,7 @@
 
 namespace
 {
-std::string Digits(const FGuid& Id) { return FString(Id.ToString(EGuidFormats::Digits)).ToUTF8(); }
+std::string DigitsInstanceLifecycle(const FGuid& Id) { return FString(Id.ToString(EGuidFormats::Digits)).ToUTF8(); }
 
 // A room the test answers for: spawned by the mock spawner (so it counts as running) but probed
 // like a real one, at a health port where the test listens.
@@ -40,16 +40,16 @@ TEST(TarnInstanceLifecycle, AMockRoomIsReadyOnTheNextTickAndAClosedOneIsPurgedAf
 	const FGuid Id = F.Spawn();
 	F.Tick(0.25);
 	EXPECT_EQ(F.Entry(Id).Record.State, ETarnInstanceState::Ready);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthFirstOK instance=" + Digits(Id) + " state=READY elapsed=0.25s mock=1"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthFirstOK instance=" + DigitsInstanceLifecycle(Id) + " state=READY elapsed=0.25s mock=1"));
 	EXPECT_FALSE(F.Session->CloseInstance(FGuid(9, 9, 9, 9), ETarnCloseReason::ClosedByOwner));
 	ASSERT_TRUE(F.Session->CloseInstance(Id, ETarnCloseReason::ClosedByOwner));
 	// Closing twice changes nothing.
 	EXPECT_TRUE(F.Session->CloseInstance(Id, ETarnCloseReason::Unresponsive));
 	EXPECT_EQ(F.Entry(Id).Record.CloseReason, ETarnCloseReason::ClosedByOwner);
 	const std::vector<std::string> Close = F.Lines.Next();
-	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=StopCommand instance=" + Digits(Id)));
-	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=ProcessExit instance=" + Digits(Id) + " pid=999999 exitCode=-1 aliveBeforeStop=1"));
-	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=RoomReap instance=" + Digits(Id) + " from=Ready reason=ClosedByOwner port="));
+	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=StopCommand instance=" + DigitsInstanceLifecycle(Id)));
+	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=ProcessExit instance=" + DigitsInstanceLifecycle(Id) + " pid=999999 exitCode=-1 aliveBeforeStop=1"));
+	EXPECT_TRUE(TarnHasLine(Close, "[Session] event=RoomReap instance=" + DigitsInstanceLifecycle(Id) + " from=Ready reason=ClosedByOwner port="));
 	FTarnInstanceRecord Record;
 	// The retention is never below 5 s.
 	F.Tick(4.9);
@@ -57,7 +57,7 @@ TEST(TarnInstanceLifecycle, AMockRoomIsReadyOnTheNextTickAndAClosedOneIsPurgedAf
 	EXPECT_EQ(F.Session->GetInstances().Num(), 1);
 	F.Tick(0.2);
 	EXPECT_FALSE(F.Session->GetInstance(Id, Record));
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=InstancePurged instance=" + Digits(Id)));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=InstancePurged instance=" + DigitsInstanceLifecycle(Id)));
 	F.Settings->ClosedRetentionSeconds = 60.f;
 }
 
@@ -79,11 +79,11 @@ TEST(TarnInstanceLifecycle, ArrivalsUseUpReservationsAndTheRestLapse)
 	EXPECT_EQ(Record.ReservedPlayers, 1);
 	F.ProbeRound(1.0);
 	EXPECT_EQ(Record.ReservedPlayers, 0);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=ReservationExpired instance=" + Digits(R.Id) + " healthPort=" +
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=ReservationExpired instance=" + DigitsInstanceLifecycle(R.Id) + " healthPort=" +
 		std::to_string(Record.HealthPort) + " reserved=0"));
 	ASSERT_TRUE(F.Session->ReserveSlot(R.Id, 2));
 	ASSERT_TRUE(F.Session->ReserveSlot(R.Id, -5));
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=SlotReleased instance=" + Digits(R.Id) + " released=2 reserved=0"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=SlotReleased instance=" + DigitsInstanceLifecycle(R.Id) + " released=2 reserved=0"));
 	EXPECT_FALSE(F.Session->ReserveSlot(R.Id, 0));
 }
 
@@ -100,18 +100,18 @@ TEST(TarnInstanceLifecycle, ProbesFollowTheRoomsStateAndStopWhileItsPushesAreFre
 	FTarnRoomInstance& Entry = F.Entry(R.Id);
 	EXPECT_EQ(Entry.Record.State, ETarnInstanceState::Playing);
 	EXPECT_TRUE(Entry.bPlayed);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthFirstOK instance=" + Digits(R.Id) + " gamePort=" +
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthFirstOK instance=" + DigitsInstanceLifecycle(R.Id) + " gamePort=" +
 		std::to_string(Entry.Record.GamePort) + " healthPort=" + std::to_string(Entry.Record.HealthPort) + " players=1 state=PLAYING elapsed=2.00s"));
 	R.Room.Answer("OK;0;READY\n");
 	F.ProbeRound();
 	EXPECT_EQ(Entry.Record.State, ETarnInstanceState::Ready);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=InstanceReadyAgain instance=" + Digits(R.Id) + " players=0 reserved=0"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=InstanceReadyAgain instance=" + DigitsInstanceLifecycle(R.Id) + " players=0 reserved=0"));
 
 	// Failures count in a row; a good answer starts the count again.
 	R.Room.Answer("ERR\n");
 	for (int Round = 0; Round < 4; ++Round) F.ProbeRound();
 	EXPECT_EQ(Entry.HealthFailures, 4);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthProbeFailed instance=" + Digits(R.Id) + " failures=4/5"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=HealthProbeFailed instance=" + DigitsInstanceLifecycle(R.Id) + " failures=4/5"));
 	R.Room.Answer("OK;0;READY\n");
 	F.ProbeRound();
 	EXPECT_EQ(Entry.HealthFailures, 0);
@@ -138,9 +138,9 @@ TEST(TarnInstanceLifecycle, TheEmptyReapWaitsOutItsGraceAndSparesUnclaimedWarmRo
 	Room.Room.Answer("OK;0;READY\n");
 	F.ProbeRound();
 	const std::vector<std::string> Empty = F.Lines.Next();
-	EXPECT_TRUE(TarnHasLine(Empty, "[Session] event=RoomEmpty instance=" + Digits(Room.Id) + " port="));
+	EXPECT_TRUE(TarnHasLine(Empty, "[Session] event=RoomEmpty instance=" + DigitsInstanceLifecycle(Room.Id) + " port="));
 	// The warm room never had a player: no line, and no reap while unclaimed.
-	EXPECT_FALSE(TarnHasLine(Empty, "[Session] event=RoomEmpty instance=" + Digits(Warm.Id)));
+	EXPECT_FALSE(TarnHasLine(Empty, "[Session] event=RoomEmpty instance=" + DigitsInstanceLifecycle(Warm.Id)));
 	F.ProbeRound(20.0);
 	// A player in between starts the grace again.
 	Room.Room.Answer("OK;1;READY\n");
@@ -168,15 +168,15 @@ TEST(TarnInstanceLifecycle, AClosedRoomThatPlayedWithoutAResultCountsAMissingSet
 		F.Entry(Id).Record.State = ETarnInstanceState::Playing;
 		F.Entry(Id).LastResultKey = TEXT("M1");
 	}
-	F.Session->SettlementJournal.JournaledInstanceIds.Add(FString(Digits(Settled).c_str()));
+	F.Session->SettlementJournal.JournaledInstanceIds.Add(FString(DigitsInstanceLifecycle(Settled).c_str()));
 	F.Session->CloseInstance(Played, ETarnCloseReason::Unresponsive);
 	F.Session->CloseInstance(Stopped, ETarnCloseReason::StopAll);
 	F.Session->CloseInstance(Settled, ETarnCloseReason::Unresponsive);
 	EXPECT_EQ(F.Session->MissingSettlements, 1);
 	const std::vector<std::string> Lines = F.Lines.Next();
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + Digits(Played) + " match=M1 from=Playing reason=Unresponsive players=0"));
-	EXPECT_FALSE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + Digits(Stopped)));
-	EXPECT_FALSE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + Digits(Settled)));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + DigitsInstanceLifecycle(Played) + " match=M1 from=Playing reason=Unresponsive players=0"));
+	EXPECT_FALSE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + DigitsInstanceLifecycle(Stopped)));
+	EXPECT_FALSE(TarnHasLine(Lines, "[Session] event=SettlementMissing instance=" + DigitsInstanceLifecycle(Settled)));
 }
 
 TEST(TarnInstanceLifecycle, TheWarmPoolTopsUpOneRoomPerCooldown)
@@ -264,10 +264,10 @@ TEST(TarnInstanceLifecycle, RealRoomsAnswerThenHangOrExit)
 	EXPECT_EQ(ExitEntry.Record.State, ETarnInstanceState::Closed);
 	EXPECT_EQ(ExitEntry.Record.CloseReason, ETarnCloseReason::SpawnFailed);
 	std::vector<std::string> Lines = F.Lines.Next();
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=HealthFirstOK instance=" + Digits(Hung) + " gamePort="));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=ProcessExit instance=" + Digits(Exits) + " pid=" + std::to_string(ExitEntry.Record.Pid) +
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=HealthFirstOK instance=" + DigitsInstanceLifecycle(Hung) + " gamePort="));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=ProcessExit instance=" + DigitsInstanceLifecycle(Exits) + " pid=" + std::to_string(ExitEntry.Record.Pid) +
 		" exitCode=0 aliveBeforeStop=0"));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=RoomReap instance=" + Digits(Exits) + " from=Spawning reason=SpawnFailed"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=RoomReap instance=" + DigitsInstanceLifecycle(Exits) + " from=Spawning reason=SpawnFailed"));
 
 	ASSERT_TRUE(WaitUntil([&] {
 		F.ProbeRound();
@@ -275,9 +275,9 @@ TEST(TarnInstanceLifecycle, RealRoomsAnswerThenHangOrExit)
 	}));
 	Lines = F.Lines.Next();
 	for (int Failures = 1; Failures <= 5; ++Failures)
-		EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=HealthProbeFailed instance=" + Digits(Hung) + " failures=" + std::to_string(Failures) + "/5"));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=RoomUnresponsive instance=" + Digits(Hung) + " failures=5 threshold=5"));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=ProcessForced instance=" + Digits(Hung) + " pid=" + std::to_string(HungEntry.Record.Pid) + " reason=close"));
+		EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=HealthProbeFailed instance=" + DigitsInstanceLifecycle(Hung) + " failures=" + std::to_string(Failures) + "/5"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=RoomUnresponsive instance=" + DigitsInstanceLifecycle(Hung) + " failures=5 threshold=5"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=ProcessForced instance=" + DigitsInstanceLifecycle(Hung) + " pid=" + std::to_string(HungEntry.Record.Pid) + " reason=close"));
 	EXPECT_EQ(HungEntry.Record.CloseReason, ETarnCloseReason::Unresponsive);
 	EXPECT_FALSE(HungEntry.ProcessHandle.IsValid());
 	EXPECT_TRUE(F.Session->UsedGamePorts.IsEmpty() && F.Session->UsedHealthPorts.IsEmpty());
@@ -305,6 +305,6 @@ TEST(TarnInstanceLifecycle, ARoomThatNeverAnswersIsClosedAfterTheStartupTimeout)
 	F.ProbeRound(30.5);
 	EXPECT_EQ(Entry.Record.State, ETarnInstanceState::Closed);
 	EXPECT_EQ(Entry.Record.CloseReason, ETarnCloseReason::StartupTimeout);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=StartupTimeout instance=" + Digits(Id) + " port=" + std::to_string(Entry.Record.GamePort) +
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=StartupTimeout instance=" + DigitsInstanceLifecycle(Id) + " port=" + std::to_string(Entry.Record.GamePort) +
 		" timeout=60.0s"));
 }

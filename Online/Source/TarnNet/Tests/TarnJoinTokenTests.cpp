@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8JoinToken(const FString& S) { return S.ToUTF8(); }
 
 const FString Secret(TEXT("0123456789abcdef0123456789abcdef"));
 const FGuid Instance(0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
@@ -43,7 +43,7 @@ struct FJoinTokenTest : ::testing::Test
 
 TEST(TarnJoinToken, SignatureMatchesAnIndependentComputation)
 {
-	EXPECT_EQ(U8(TarnBuildJoinToken(Secret, Instance, Player, 0, 1, 0)),
+	EXPECT_EQ(U8JoinToken(TarnBuildJoinToken(Secret, Instance, Player, 0, 1, 0)),
 		"11111111222222223333333344444444.AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDD.0.1.0."
 		"eb8168eb15bb3d41fb97d722c5c9279b0857f11c2b00433fd31b301f4b9030e1");
 }
@@ -86,7 +86,7 @@ TEST_F(FJoinTokenTest, ValidationTable)
 	for (const FCase& Case : Cases)
 	{
 		const FResult R = Check(Case.Token, Case.Expected);
-		EXPECT_EQ(U8(R.Error), Case.Error) << Case.Name;
+		EXPECT_EQ(U8JoinToken(R.Error), Case.Error) << Case.Name;
 		EXPECT_EQ(R.bOk, *Case.Error == 0) << Case.Name;
 		if (!R.bOk)
 		{
@@ -111,7 +111,7 @@ TEST_F(FJoinTokenTest, ExpiryFollowsTheClock)
 	Clock.AdvanceSeconds(10);
 	EXPECT_TRUE(Check(Token).bOk);
 	Clock.AdvanceSeconds(1);
-	EXPECT_EQ(U8(Check(Token).Error), "token_expired");
+	EXPECT_EQ(U8JoinToken(Check(Token).Error), "token_expired");
 }
 
 TEST_F(FJoinTokenTest, RotationAcceptsThePreviousKeyOnlyWhileItIsSet)
@@ -127,10 +127,10 @@ TEST_F(FJoinTokenTest, RotationAcceptsThePreviousKeyOnlyWhileItIsSet)
 	EXPECT_TRUE(Error.IsEmpty());
 	EXPECT_EQ(Role, 3);
 	EXPECT_FALSE(TarnValidateJoinTokenWithRotation(New, FString(), Token, Instance, I, P, Role, Team, Error));
-	EXPECT_EQ(U8(Error), "token_signature");
+	EXPECT_EQ(U8JoinToken(Error), "token_signature");
 	// Under the previous key the instance is still checked.
 	EXPECT_FALSE(TarnValidateJoinTokenWithRotation(New, Old, Token, FGuid(9, 9, 9, 9), I, P, Role, Team, Error));
-	EXPECT_EQ(U8(Error), "token_instance");
+	EXPECT_EQ(U8JoinToken(Error), "token_instance");
 }
 
 TEST_F(FJoinTokenTest, CheckLogsTheOutcomeWithoutTheToken)
@@ -151,7 +151,7 @@ TEST_F(FJoinTokenTest, CheckLogsTheOutcomeWithoutTheToken)
 TEST_F(FJoinTokenTest, SelfTestPassesAndWritesNoKeyOrToken)
 {
 	FString Error(TEXT("stale"));
-	EXPECT_TRUE(TarnRunTokenSelfTest(Error)) << U8(Error);
+	EXPECT_TRUE(TarnRunTokenSelfTest(Error)) << U8JoinToken(Error);
 	EXPECT_TRUE(Error.IsEmpty());
 	const std::string Log = FTarnTestProject::ReadBytes(Project / "Saved/Logs/TarnNet/Token/Marrowvale-Token-2026.12.18.log");
 	EXPECT_EQ(Log.find("key"), std::string::npos);

@@ -4,7 +4,7 @@
 
 namespace
 {
-FTarnQueueEntry Entry(double EnqueuedAt, int32 Elo = 1000)
+FTarnQueueEntry EntryMatchmakingRecords(double EnqueuedAt, int32 Elo = 1000)
 {
 	FTarnQueueEntry E;
 	E.EnqueuedAt = EnqueuedAt;
@@ -21,7 +21,7 @@ FTarnPartyGroup Group(int32 Size, double Oldest, uint32 Tag)
 	return G;
 }
 
-FTarnMatchCandidate Candidate(double Score, std::initializer_list<uint32> A, std::initializer_list<uint32> B)
+FTarnMatchCandidate CandidateMatchmakingRecords(double Score, std::initializer_list<uint32> A, std::initializer_list<uint32> B)
 {
 	FTarnMatchCandidate C;
 	C.Score = Score;
@@ -33,7 +33,7 @@ FTarnMatchCandidate Candidate(double Score, std::initializer_list<uint32> A, std
 
 TEST(TarnMatchmakingOrderings, BotFillGroupsLongestWaitingPartyFirst)
 {
-	const TArray<FTarnQueueEntry> Queue = {Entry(30), Entry(10), Entry(20), Entry(5)};
+	const TArray<FTarnQueueEntry> Queue = {EntryMatchmakingRecords(30), EntryMatchmakingRecords(10), EntryMatchmakingRecords(20), EntryMatchmakingRecords(5)};
 	TArray<TArray<int32>> Groups = {{0}, {1, 3}, {2}};
 	TarnSortBotFillGroups(Groups, Queue);
 	// The group's first entry counts, not its oldest: {1, 3} waits since 10.
@@ -56,7 +56,7 @@ TEST(TarnMatchmakingOrderings, PackerGroupsLargestFirstThenLongestWaiting)
 TEST(TarnMatchmakingOrderings, PackerTeamsNumberedByAverageRatingAscending)
 {
 	// Team size 2; sums 2400, 2000 and 2200.
-	TArray<FTarnQueueEntry> Entries = {Entry(0, 1200), Entry(0, 1200), Entry(0, 900), Entry(0, 1100), Entry(0, 1000), Entry(0, 1200)};
+	TArray<FTarnQueueEntry> Entries = {EntryMatchmakingRecords(0, 1200), EntryMatchmakingRecords(0, 1200), EntryMatchmakingRecords(0, 900), EntryMatchmakingRecords(0, 1100), EntryMatchmakingRecords(0, 1000), EntryMatchmakingRecords(0, 1200)};
 	const TArray<TArray<int32>> Teams = {{0, 1}, {2, 3}, {4, 5}};
 	const TArray<int32> Order = TarnNumberTeamsByAverageElo(Teams, Entries, 2);
 	EXPECT_EQ(Order, (TArray<int32>{1, 2, 0}));
@@ -64,7 +64,7 @@ TEST(TarnMatchmakingOrderings, PackerTeamsNumberedByAverageRatingAscending)
 	for (int32 I = 0; I < 6; ++I) EXPECT_EQ(Entries[I].Team, Expected[I]) << I;
 
 	// A team size below 1 gives every team the average 0; numbers are still all handed out.
-	TArray<FTarnQueueEntry> Two = {Entry(0, 1500), Entry(0, 900)};
+	TArray<FTarnQueueEntry> Two = {EntryMatchmakingRecords(0, 1500), EntryMatchmakingRecords(0, 900)};
 	const TArray<int32> Any = TarnNumberTeamsByAverageElo({{0}, {1}}, Two, 0);
 	EXPECT_EQ(Any.Num(), 2);
 	EXPECT_NE(Two[0].Team, Two[1].Team);
@@ -74,7 +74,7 @@ TEST(TarnMatchmakingOrderings, PolicySelectionTakesTheBestAndSkipsSharedPlayers)
 {
 	// 5 and 10 share player 2 (in different lists): only 10. 7 shares nothing and comes second.
 	const TArray<FTarnMatchCandidate> Result =
-		TarnSelectCandidates({Candidate(5, {1}, {2}), Candidate(10, {2, 3}, {4}), Candidate(7, {5}, {6}), Candidate(6, {6}, {7})});
+		TarnSelectCandidates({CandidateMatchmakingRecords(5, {1}, {2}), CandidateMatchmakingRecords(10, {2, 3}, {4}), CandidateMatchmakingRecords(7, {5}, {6}), CandidateMatchmakingRecords(6, {6}, {7})});
 	ASSERT_EQ(Result.Num(), 2);
 	EXPECT_EQ(Result[0].Score, 10);
 	EXPECT_EQ(Result[1].Score, 7);

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string Hex(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
+std::string HexParty(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
 
 struct FPartyFixture
 {
@@ -66,7 +66,7 @@ TEST(TarnParties, CreateMakesAnOpenRankedPartyWithItsCreatorReady)
 	ASSERT_EQ(Party.Members.Num(), 1);
 	EXPECT_TRUE(Party.Members[0].bReady);
 	EXPECT_EQ(Party.Members[0].DisplayName, TEXT("Player1"));
-	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=Created party=" + Hex(PartyId) + " leader=" + Hex(FGuid(1, 0, 0, 0)) + " mode=1v1 size=1/5"}));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=Created party=" + HexParty(PartyId) + " leader=" + HexParty(FGuid(1, 0, 0, 0)) + " mode=1v1 size=1/5"}));
 
 	FTarnPartySnapshot Snapshot;
 	EXPECT_TRUE(A->GetMyParty(Snapshot));
@@ -135,14 +135,14 @@ TEST(TarnParties, SettingsRefuseInTheirOrder)
 	EXPECT_TRUE(F.Parties->SetPartyRanked(Leader, false, Reason));
 	EXPECT_TRUE(F.Parties->TransferLeader(Leader, Leader, Reason));
 	EXPECT_TRUE(F.Parties->TransferLeader(Leader, Member, Reason));
-	const std::string P = Hex(PartyId);
+	const std::string P = HexParty(PartyId);
 	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
-							 "[Party] event=ReadyChanged party=" + P + " player=" + Hex(Member) + " ready=1",
-							 "[Party] event=ReadyChanged party=" + P + " player=" + Hex(Member) + " ready=1",
+							 "[Party] event=ReadyChanged party=" + P + " player=" + HexParty(Member) + " ready=1",
+							 "[Party] event=ReadyChanged party=" + P + " player=" + HexParty(Member) + " ready=1",
 							 "[Party] event=ModeChanged party=" + P + " mode=Chaos 7v7",
 							 "[Party] event=RankedChanged party=" + P + " ranked=0",
-							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(Leader) + " new=" + Hex(Leader) + " reason=transfer",
-							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(Leader) + " new=" + Hex(Member) + " reason=transfer",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + HexParty(Leader) + " new=" + HexParty(Leader) + " reason=transfer",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + HexParty(Leader) + " new=" + HexParty(Member) + " reason=transfer",
 						 }));
 	const FTarnParty& Party = F.Parties->Parties.FindChecked(PartyId);
 	EXPECT_EQ(Party.LeaderId, Member);
@@ -171,7 +171,7 @@ TEST(TarnParties, JoinLeaveAndKick)
 	ATarnPlayerController* A = F.Player(1);
 	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
 	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
-	const std::string P = Hex(PartyId);
+	const std::string P = HexParty(PartyId);
 	const FGuid IdA(1, 0, 0, 0), IdB(2, 0, 0, 0), IdC(3, 0, 0, 0);
 	ATarnPlayerController* B = F.Player(2);
 	ASSERT_TRUE(F.Parties->JoinParty(B, PartyId, Reason));
@@ -197,10 +197,10 @@ TEST(TarnParties, JoinLeaveAndKick)
 	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
 							 "[Party] event=QueueCanceled party=" + P,
 							 // A is the one member connected here: its client hears of the Idle party.
-							 "[Party] event=ClientUpdated party=" + P + " leader=" + Hex(IdA) + " members=5 state=0",
+							 "[Party] event=ClientUpdated party=" + P + " leader=" + HexParty(IdA) + " members=5 state=0",
 							 "[Party] event=ClientState party=" + P + " state=0",
-							 "[Party] event=MemberLeft party=" + P + " player=" + Hex(IdA) + " reason=left size=4",
-							 "[Party] event=LeaderChanged party=" + P + " old=" + Hex(IdA) + " new=" + Hex(IdB) + " reason=leader_left",
+							 "[Party] event=MemberLeft party=" + P + " player=" + HexParty(IdA) + " reason=left size=4",
+							 "[Party] event=LeaderChanged party=" + P + " old=" + HexParty(IdA) + " new=" + HexParty(IdB) + " reason=leader_left",
 						 }));
 	EXPECT_EQ(F.Parties->Parties[PartyId].State, ETarnPartyState::Idle);
 	EXPECT_FALSE(F.Parties->GetPartyIdForPlayer(IdA).IsValid());
@@ -211,7 +211,7 @@ TEST(TarnParties, JoinLeaveAndKick)
 	EXPECT_FALSE(F.Parties->KickPartyMember(IdC, IdB, Reason));
 	EXPECT_EQ(Reason, TEXT("not_leader"));
 	ASSERT_TRUE(F.Parties->KickPartyMember(IdB, IdC, Reason));
-	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=MemberLeft party=" + P + " player=" + Hex(IdC) + " reason=kick"}));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=MemberLeft party=" + P + " player=" + HexParty(IdC) + " reason=kick"}));
 
 	// The last member out closes the party.
 	for (uint32 Id : {4u, 5u, 2u}) ASSERT_TRUE(F.Parties->LeaveParty(FGuid(Id, 0, 0, 0), TEXT("left"), Reason));
@@ -293,11 +293,11 @@ TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
 	EXPECT_EQ(Invite.PartyMode, TEXT("1v1"));
 	EXPECT_EQ(Invite.ExpiresAtUnix, Now + 30);
 	EXPECT_EQ(Invite.RemainingSeconds, 30);
-	const std::string I = Hex(Invite.InviteId), P = Hex(PartyId);
+	const std::string I = HexParty(Invite.InviteId), P = HexParty(PartyId);
 	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
-							 "[Party] event=InviteCreated invite=" + I + " party=" + P + " inviter=" + Hex(FGuid(1, 0, 0, 0)) + " target=" + Hex(FGuid(2, 0, 0, 0)) +
+							 "[Party] event=InviteCreated invite=" + I + " party=" + P + " inviter=" + HexParty(FGuid(1, 0, 0, 0)) + " target=" + HexParty(FGuid(2, 0, 0, 0)) +
 								 " mode=1v1 ttl=30s",
-							 "[Party] event=InviteReceived invite=" + I + " party=" + P + " inviter=" + Hex(FGuid(1, 0, 0, 0)) + " mode=1v1 ttl=30s",
+							 "[Party] event=InviteReceived invite=" + I + " party=" + P + " inviter=" + HexParty(FGuid(1, 0, 0, 0)) + " mode=1v1 ttl=30s",
 						 }));
 	FTarnPartyInvite Pending;
 	ASSERT_TRUE(B->GetPendingPartyInvite(Pending));
@@ -339,8 +339,8 @@ TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
 	ASSERT_EQ(TarnNowUnixSeconds(), ToB.ExpiresAtUnix);
 	EXPECT_TRUE(F.Parties->TickInviteExpiry());
 	EXPECT_EQ(F.Lines(), (std::vector<std::string>{
-							 "[Party] event=InviteExpired invite=" + Hex(ToB.InviteId) + " party=" + Hex(ToB.PartyId) + " target=" + Hex(FGuid(2, 0, 0, 0)),
-							 "[Party] event=InviteExpiredClient invite=" + Hex(ToB.InviteId),
+							 "[Party] event=InviteExpired invite=" + HexParty(ToB.InviteId) + " party=" + HexParty(ToB.PartyId) + " target=" + HexParty(FGuid(2, 0, 0, 0)),
+							 "[Party] event=InviteExpiredClient invite=" + HexParty(ToB.InviteId),
 						 }));
 	FTarnPartyInvite Pending;
 	EXPECT_FALSE(B->GetPendingPartyInvite(Pending));
@@ -358,7 +358,7 @@ TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
 	EXPECT_TRUE(F.Parties->InviteOfInvitee.IsEmpty());
 	const std::vector<std::string> Lines = F.Lines();
 	ASSERT_FALSE(Lines.empty());
-	EXPECT_EQ(Lines[0], "[Party] event=InviteDeclined invite=" + Hex(ToC.InviteId) + " party=" + Hex(ToC.PartyId) + " player=" + Hex(FGuid(3, 0, 0, 0)));
+	EXPECT_EQ(Lines[0], "[Party] event=InviteDeclined invite=" + HexParty(ToC.InviteId) + " party=" + HexParty(ToC.PartyId) + " player=" + HexParty(FGuid(3, 0, 0, 0)));
 	EXPECT_FALSE(F.Parties->DeclineInvite(FGuid(3, 0, 0, 0), ToC.InviteId, Reason));
 	EXPECT_EQ(Reason, TEXT("invite_not_found"));
 }
@@ -373,7 +373,7 @@ TEST(TarnPartyInvites, AcceptJoinsThePartyAndAFailedJoinLeavesTheInviteOpen)
 	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
 	FTarnPartyInvite Invite;
 	ASSERT_TRUE(F.Parties->InvitePartyMember(FGuid(1, 0, 0, 0), FGuid(2, 0, 0, 0), Invite, Reason));
-	const std::string I = Hex(Invite.InviteId);
+	const std::string I = HexParty(Invite.InviteId);
 
 	// Addressed to another player: not found for it, and nothing changes.
 	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(1, 0, 0, 0), Invite.InviteId, Reason));
@@ -396,7 +396,7 @@ TEST(TarnPartyInvites, AcceptJoinsThePartyAndAFailedJoinLeavesTheInviteOpen)
 	EXPECT_EQ(F.Parties->GetPartyIdForPlayer(FGuid(2, 0, 0, 0)), PartyId);
 	EXPECT_TRUE(F.Parties->Invites.IsEmpty());
 	const std::vector<std::string> Lines = F.Lines();
-	const std::string Updated = "[Party] event=ClientUpdated party=" + Hex(PartyId) + " leader=" + Hex(FGuid(1, 0, 0, 0)) + " members=2";
+	const std::string Updated = "[Party] event=ClientUpdated party=" + HexParty(PartyId) + " leader=" + HexParty(FGuid(1, 0, 0, 0)) + " members=2";
 	const std::string Result = "[Party] event=InviteResult invite=" + I + " accepted=1 reason=accepted";
 	int32 UpdatesBeforeResult = 0, Results = 0;
 	for (const std::string& Line : Lines)
@@ -406,7 +406,7 @@ TEST(TarnPartyInvites, AcceptJoinsThePartyAndAFailedJoinLeavesTheInviteOpen)
 	}
 	EXPECT_EQ(UpdatesBeforeResult, 2);
 	EXPECT_EQ(Results, 2);
-	EXPECT_TRUE(HasLine(Lines, "[Party] event=InviteAccepted invite=" + I + " party=" + Hex(PartyId) + " player=" + Hex(FGuid(2, 0, 0, 0))));
+	EXPECT_TRUE(HasLine(Lines, "[Party] event=InviteAccepted invite=" + I + " party=" + HexParty(PartyId) + " player=" + HexParty(FGuid(2, 0, 0, 0))));
 
 	// Only once.
 	EXPECT_FALSE(F.Parties->AcceptInvite(FGuid(2, 0, 0, 0), Invite.InviteId, Reason));
@@ -430,7 +430,7 @@ TEST(TarnPartyInvites, AnOfflineInviteeCannotAcceptAndHearsNothing)
 	EXPECT_TRUE(F.Parties->Invites.Contains(Invite.InviteId));
 	F.Clock.AdvanceSeconds(30);
 	F.Parties->TickInviteExpiry();
-	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=InviteExpired invite=" + Hex(Invite.InviteId) + " party=" + Hex(Invite.PartyId) + " target=" + Hex(FGuid(2, 0, 0, 0))}));
+	EXPECT_EQ(F.Lines(), (std::vector<std::string>{"[Party] event=InviteExpired invite=" + HexParty(Invite.InviteId) + " party=" + HexParty(Invite.PartyId) + " target=" + HexParty(FGuid(2, 0, 0, 0))}));
 	FTarnPartyInvite Pending;
 	// Not told: it still holds the invite it was sent.
 	EXPECT_TRUE(B->GetPendingPartyInvite(Pending));

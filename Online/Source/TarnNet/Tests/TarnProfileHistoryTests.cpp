@@ -14,7 +14,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8ProfileHistory(const FString& S) { return S.ToUTF8(); }
 
 struct FProfiles
 {
@@ -129,13 +129,13 @@ TEST(TarnProfileHistory, RankInfoFallsBackToTheBuiltInMapper)
 	ASSERT_TRUE(P.Profiles->ApplyRating(Player, 1950, true, false, false));
 	FTarnRankInfo Info;
 	ASSERT_TRUE(P.Profiles->GetRankInfo(Player, Info));
-	EXPECT_EQ(U8(Info.TierName), "Master");
-	EXPECT_EQ(U8(Info.Division), "I");
+	EXPECT_EQ(U8ProfileHistory(Info.TierName), "Master");
+	EXPECT_EQ(U8ProfileHistory(Info.Division), "I");
 	FTarnRankInfo Untouched;
 	Untouched.Elo = 5;
 	EXPECT_FALSE(P.Profiles->GetRankInfo(FGuid(), Untouched));
 	EXPECT_EQ(Untouched.Elo, 5);
-	EXPECT_EQ(U8(P.Profiles->GetStoreName()), "Memory");
+	EXPECT_EQ(U8ProfileHistory(P.Profiles->GetStoreName()), "Memory");
 }
 
 TEST(TarnProfileHistory, ARecordCarriesDurationAndTeammates)
@@ -165,7 +165,7 @@ TEST(TarnProfileHistory, ARecordCarriesDurationAndTeammates)
 	ASSERT_TRUE(P.Profiles->GetMatchHistory(States[0]->TarnPlayerId, 0, Records));
 	ASSERT_EQ(Records.Num(), 1);
 	EXPECT_EQ(Records[0].DurationSeconds, 0);
-	EXPECT_EQ(U8(Records[0].Mode), "2v2");
+	EXPECT_EQ(U8ProfileHistory(Records[0].Mode), "2v2");
 	ASSERT_EQ(Records[0].Teammates.Num(), 1);
 	EXPECT_EQ(Records[0].Teammates[0], States[1]->TarnPlayerId);
 	ASSERT_TRUE(P.Profiles->GetMatchHistory(States[3]->TarnPlayerId, 0, Records));

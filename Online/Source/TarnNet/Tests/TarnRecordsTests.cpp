@@ -6,7 +6,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8Records(const FString& S) { return S.ToUTF8(); }
 }
 
 TEST(TarnRecords, DefaultsOfTheMatchSideRecords)
@@ -15,7 +15,7 @@ TEST(TarnRecords, DefaultsOfTheMatchSideRecords)
 	EXPECT_FALSE(Party.PartyId.IsValid());
 	EXPECT_FALSE(Party.LeaderId.IsValid());
 	EXPECT_FALSE(Party.MatchId.IsValid());
-	EXPECT_EQ(U8(Party.Mode), "1v1");
+	EXPECT_EQ(U8Records(Party.Mode), "1v1");
 	EXPECT_EQ(Party.State, ETarnPartyState::Idle);
 	EXPECT_EQ(Party.MaxMembers, 5);
 	EXPECT_EQ(Party.JoinPolicy, ETarnPartyJoinPolicy::InviteOnly);
@@ -121,9 +121,9 @@ TEST(TarnRecords, DefaultsOfTheAccountAndProfileRecords)
 	EXPECT_EQ(FTarnEditorSessionSlot().PieIndex, -1);
 
 	const FTarnLANHostSettings Host;
-	EXPECT_EQ(U8(Host.RoomName), "LAN Room");
-	EXPECT_EQ(U8(Host.Map), "/Game/Maps/PlotMap");
-	EXPECT_EQ(U8(Host.Mode), "1v1");
+	EXPECT_EQ(U8Records(Host.RoomName), "LAN Room");
+	EXPECT_EQ(U8Records(Host.Map), "/Game/Maps/PlotMap");
+	EXPECT_EQ(U8Records(Host.Mode), "1v1");
 	EXPECT_EQ(Host.MaxPlayers, 2);
 	EXPECT_EQ(Host.GamePort, 0);
 	EXPECT_FALSE(Host.bPassword);
@@ -143,11 +143,11 @@ TEST(TarnRecords, CopiesAreDeepAndMovesEmptyTheSourcesStringsAndArrays)
 	Copy.Members[0].DisplayName = TEXT("Bea");
 	Copy.Members.Add(FTarnPartyMember());
 	EXPECT_EQ(Party.Members.Num(), 1);
-	EXPECT_EQ(U8(Party.Members[0].DisplayName), "Ada");
+	EXPECT_EQ(U8Records(Party.Members[0].DisplayName), "Ada");
 
 	FTarnParty Moved = std::move(Party);
 	EXPECT_EQ(Moved.Members.Num(), 1);
-	EXPECT_EQ(U8(Moved.Mode), "2v2");
+	EXPECT_EQ(U8Records(Moved.Mode), "2v2");
 	EXPECT_TRUE(Party.Members.IsEmpty());
 	EXPECT_TRUE(Party.Mode.IsEmpty());
 	EXPECT_EQ(Party.MaxMembers, 3);

@@ -21,9 +21,9 @@
 
 namespace
 {
-std::string Utf8(const FString& Text) { return Text.ToUTF8(); }
+std::string Utf8RoomControl(const FString& Text) { return Text.ToUTF8(); }
 
-TArray<uint8> Bytes(const std::string& Text)
+TArray<uint8> BytesRoomControl(const std::string& Text)
 {
 	TArray<uint8> Out;
 	Out.Append(reinterpret_cast<const uint8*>(Text.data()), int32(Text.size()));
@@ -39,7 +39,7 @@ TArray<uint8> LengthPrefix(uint32 Length, int32 TotalBytes)
 }
 
 // One exchange with a control port: send the bytes, read what comes back until the peer closes.
-std::string Exchange(int32 Port, const TArray<uint8>& Request)
+std::string ExchangeRoomControl(int32 Port, const TArray<uint8>& Request)
 {
 	FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Port, TEXT("test"));
 	if (!Socket) return "<no connection>";
@@ -50,14 +50,14 @@ std::string Exchange(int32 Port, const TArray<uint8>& Request)
 	return std::string(reinterpret_cast<const char*>(Reply.GetData()), Reply.Num());
 }
 
-std::string ExchangeText(int32 Port, const std::string& Line) { return Exchange(Port, Bytes(Line)); }
+std::string ExchangeText(int32 Port, const std::string& Line) { return ExchangeRoomControl(Port, BytesRoomControl(Line)); }
 
 FTarnControlFrame ExchangeFrame(int32 Port, uint8 Kind, uint32 Id, const FString& Payload, bool& bAnswered)
 {
 	FTarnControlFrame Frame{Kind, Id, Payload};
-	const std::string Reply = Exchange(Port, TarnEncodeControlFrame(Frame));
+	const std::string Reply = ExchangeRoomControl(Port, TarnEncodeControlFrame(Frame));
 	FTarnControlFrame Answer;
-	bAnswered = TarnDecodeControlFrame(Bytes(Reply), Answer);
+	bAnswered = TarnDecodeControlFrame(BytesRoomControl(Reply), Answer);
 	return Answer;
 }
 
@@ -131,12 +131,12 @@ TEST(TarnControlFrame, EncodesBigEndianAndDecodesOnlyWholeFramesWithinTheLengthL
 	ASSERT_TRUE(TarnDecodeControlFrame(Hello, Frame));
 	EXPECT_EQ(Frame.Kind, 3);
 	EXPECT_EQ(Frame.RequestId, 1u);
-	EXPECT_EQ(Utf8(Frame.Payload), "HELLO;instance=X");
+	EXPECT_EQ(Utf8RoomControl(Frame.Payload), "HELLO;instance=X");
 
 	// A multi-byte payload keeps its characters; the id keeps all 32 bits.
 	ASSERT_TRUE(TarnDecodeControlFrame(TarnEncodeControlFrame({2, 0xFEDCBA98u, FString::FromUTF8("Grüße;ok=1")}), Frame));
 	EXPECT_EQ(Frame.RequestId, 0xFEDCBA98u);
-	EXPECT_EQ(Utf8(Frame.Payload), "Grüße;ok=1");
+	EXPECT_EQ(Utf8RoomControl(Frame.Payload), "Grüße;ok=1");
 
 	struct FCase
 	{
@@ -154,7 +154,7 @@ TEST(TarnControlFrame, EncodesBigEndianAndDecodesOnlyWholeFramesWithinTheLengthL
 		{"length 4", LengthPrefix(4, 9), false},
 		{"length 0", LengthPrefix(0, 16), false},
 		{"one byte short", Truncated, false},
-		{"a text line", Bytes("STATUS;token=T\n"), false},
+		{"a text line", BytesRoomControl("STATUS;token=T\n"), false},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -189,18 +189,18 @@ TEST(TarnControlFrame, TokenRuleAndFieldLookup)
 	}
 	FString Value;
 	EXPECT_TRUE(TarnFindControlField(TEXT("CMD;REQ=12;op=SETMATCH;;match=AB=CD;"), TEXT("req"), Value));
-	EXPECT_EQ(Utf8(Value), "12");
+	EXPECT_EQ(Utf8RoomControl(Value), "12");
 	EXPECT_TRUE(TarnFindControlField(TEXT("CMD;REQ=12;op=SETMATCH;;match=AB=CD;"), TEXT("match"), Value));
-	EXPECT_EQ(Utf8(Value), "AB=CD");
+	EXPECT_EQ(Utf8RoomControl(Value), "AB=CD");
 	EXPECT_FALSE(TarnFindControlField(TEXT("CMD;op=STOP"), TEXT("req"), Value));
-	EXPECT_EQ(Utf8(TarnMaskControlToken(TEXT("STOP;TOKEN=secret;x=1"))), "STOP;TOKEN=***;x=1");
+	EXPECT_EQ(Utf8RoomControl(TarnMaskControlToken(TEXT("STOP;TOKEN=secret;x=1"))), "STOP;TOKEN=***;x=1");
 }
 
 TEST(TarnRoomControl, AnswersEachTextRequestByTheDispatchRules)
 {
 	FRoom Room;
 	const FString Guid = TEXT("0123456789ABCDEF0123456789ABCDEF");
-	const std::string G = Utf8(Guid);
+	const std::string G = Utf8RoomControl(Guid);
 	struct FCase
 	{
 		std::string Request;
@@ -247,7 +247,7 @@ TEST(TarnRoomControl, AnswersEachTextRequestByTheDispatchRules)
 	EXPECT_EQ(Room.Room->MatchId.ToString(EGuidFormats::Digits), Guid);
 	EXPECT_EQ(ExchangeText(Room.Port, "SETMATCH;token=T;match=" + Other + "\n"), "OK;SETMATCH\n");
 	RunGameThread();
-	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Other);
+	EXPECT_EQ(Utf8RoomControl(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Other);
 }
 
 TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
@@ -262,18 +262,18 @@ TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
 		EXPECT_FALSE(bAnswered) << Attempt;
 	}
 	EXPECT_EQ(Room.Room->ControlAcksToDrop, 0);
-	EXPECT_EQ(ExchangeText(Room.Port, "CMD;req=7;op=SETMATCH;match=" + Utf8(Match) + ";token=T;\n"), "CMD_ACK;req=7;ok=1\n");
+	EXPECT_EQ(ExchangeText(Room.Port, "CMD;req=7;op=SETMATCH;match=" + Utf8RoomControl(Match) + ";token=T;\n"), "CMD_ACK;req=7;ok=1\n");
 	FTarnControlFrame Answer = ExchangeFrame(Room.Port, 1, 8, TEXT("op=STOPX;token=T;"), bAnswered);
 	ASSERT_TRUE(bAnswered);
 	EXPECT_EQ(Answer.Kind, 2);
 	EXPECT_EQ(Answer.RequestId, 8u);
-	EXPECT_EQ(Utf8(Answer.Payload), "ok=0;reason=unknown_op");
+	EXPECT_EQ(Utf8RoomControl(Answer.Payload), "ok=0;reason=unknown_op");
 	// A frame of another kind is read as text (at most a status request), and a binary command
 	// with a bad token is refused as text.
-	EXPECT_EQ(Exchange(Room.Port, TarnEncodeControlFrame({5, 9, TEXT("op=STOP;token=T;")})).substr(0, 11), "OK;0;Ready;");
-	EXPECT_EQ(Exchange(Room.Port, TarnEncodeControlFrame({1, 9, TEXT("op=STOP;token=x;")})), "ERR;reason=bad_token\n");
+	EXPECT_EQ(ExchangeRoomControl(Room.Port, TarnEncodeControlFrame({5, 9, TEXT("op=STOP;token=T;")})).substr(0, 11), "OK;0;Ready;");
+	EXPECT_EQ(ExchangeRoomControl(Room.Port, TarnEncodeControlFrame({1, 9, TEXT("op=STOP;token=x;")})), "ERR;reason=bad_token\n");
 	RunGameThread();
-	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Utf8(Match));
+	EXPECT_EQ(Utf8RoomControl(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Utf8RoomControl(Match));
 	const std::string Log = RoomLog();
 	EXPECT_NE(Log.find("[Room] event=ControlAckDropped req=7 remaining=0"), std::string::npos);
 	EXPECT_NE(Log.find("[Room] event=ControlCmdDuplicate req=7 op=SETMATCH"), std::string::npos);
@@ -331,7 +331,7 @@ TEST(TarnRoomControl, PushesCarryTheTokenSuffixAndTheRightKind)
 		R.bPushEnabled = true;
 		R.LobbyControlAddress = Target;
 		R.PushToLobby(TEXT("HEALTH;instance=ABCDEF;state=READY;players=0;version=3"));
-		EXPECT_EQ(R.LastLobbyContactTime, 0.0) << Utf8(FString(Target));
+		EXPECT_EQ(R.LastLobbyContactTime, 0.0) << Utf8RoomControl(FString(Target));
 	}
 	R.LobbyControlAddress = Sink.Address();
 	R.bPushEnabled = false;
@@ -365,7 +365,7 @@ TEST(TarnRoomControl, PushesCarryTheTokenSuffixAndTheRightKind)
 		ASSERT_TRUE(TarnDecodeControlFrame(Received[Index], Frame)) << Index;
 		EXPECT_EQ(Frame.Kind, Expected[Index].Kind) << Index;
 		EXPECT_EQ(Frame.RequestId, Expected[Index].Id) << Index;
-		EXPECT_EQ(Utf8(Frame.Payload), Expected[Index].Payload) << Index;
+		EXPECT_EQ(Utf8RoomControl(Frame.Payload), Expected[Index].Payload) << Index;
 	}
 	// The listener went with the shut-down.
 	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n"), "<no connection>");
@@ -429,7 +429,7 @@ TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 	const FTarnHealthReply Health = TarnProbeRoomHealth(Room.Port);
 	EXPECT_TRUE(Health.bOk);
 	EXPECT_EQ(Health.Players, 0);
-	EXPECT_EQ(Utf8(Health.State), "READY");
+	EXPECT_EQ(Utf8RoomControl(Health.State), "READY");
 	EXPECT_FALSE(TarnProbeRoomHealth(ClosedPort()).bOk);
 	EXPECT_FALSE(TarnProbeRoomHealth(0).bOk);
 	EXPECT_FALSE(TarnProbePortFree(Room.Port));
@@ -443,7 +443,7 @@ TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 	EXPECT_NE(Log.find("op=SETMATCH attempt=2"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("transport=binary attempt=3"), std::string::npos) << Log;
 	RunGameThread();
-	EXPECT_EQ(Utf8(Room.Room->MatchId.ToString(EGuidFormats::Digits)), "00000000000000000000000000000042");
+	EXPECT_EQ(Utf8RoomControl(Room.Room->MatchId.ToString(EGuidFormats::Digits)), "00000000000000000000000000000042");
 	// A wrong token is never acknowledged.
 	EXPECT_FALSE(TarnSendControlCommand(Room.Port, TEXT("STOP"), TEXT("x")));
 	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Session").find("op=STOP reply=ERR;reason=bad_token"), std::string::npos);

@@ -10,12 +10,12 @@
 
 namespace
 {
-std::string U8(const FString& Text) { return Text.ToUTF8(); }
+std::string U8RoomSpawn(const FString& Text) { return Text.ToUTF8(); }
 
 // The SpawnStart line of one instance.
 std::string SpawnLine(const std::vector<std::string>& Lines, const FGuid& Id)
 {
-	const std::string Prefix = "[Session] event=SpawnStart instance=" + U8(Id.ToString(EGuidFormats::Digits)) + " ";
+	const std::string Prefix = "[Session] event=SpawnStart instance=" + U8RoomSpawn(Id.ToString(EGuidFormats::Digits)) + " ";
 	for (const std::string& Line : Lines)
 		if (Line.rfind(Prefix, 0) == 0) return Line;
 	return std::string();
@@ -50,7 +50,7 @@ TEST(TarnRoomSpawn, RefusalsLeaveNothingBehindAndReleaseTheirPorts)
 		int32 Port = 7;
 		FString Error;
 		EXPECT_FALSE(L.Session->SpawnInstance(TEXT("1v1"), Id, Port, Error)) << Case.Name;
-		EXPECT_EQ(U8(Error), Case.Error) << Case.Name;
+		EXPECT_EQ(U8RoomSpawn(Error), Case.Error) << Case.Name;
 		EXPECT_FALSE(Id.IsValid()) << Case.Name;
 		EXPECT_EQ(Port, 0) << Case.Name;
 		EXPECT_EQ(L.Session->RoomInstances.Num(), 0) << Case.Name;
@@ -74,7 +74,7 @@ TEST(TarnRoomSpawn, TheCapacityGuardCountsOpenRoomsOnly)
 	int32 Port = 0;
 	FString Error;
 	EXPECT_FALSE(F.Session->SpawnInstance(TEXT("1v1"), Id, Port, Error));
-	EXPECT_EQ(U8(Error), "at_capacity (2/2)");
+	EXPECT_EQ(U8RoomSpawn(Error), "at_capacity (2/2)");
 	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=CapacityReached active=2 max=2"));
 	// A closed room kept for its retention no longer counts, and no longer holds its ports.
 	ASSERT_TRUE(F.Session->CloseInstance(First, ETarnCloseReason::ClosedByOwner));
@@ -124,16 +124,16 @@ TEST(TarnRoomSpawn, TheCommandLineAndTheNewEntry)
 	EXPECT_TRUE(Entry.bWarm);
 	EXPECT_EQ(Entry.Record.State, ETarnInstanceState::Spawning);
 	EXPECT_EQ(Entry.Record.MaxPlayers, 1);
-	EXPECT_EQ(U8(Entry.Record.MapPackage), "/Game/Maps/Other");
+	EXPECT_EQ(U8RoomSpawn(Entry.Record.MapPackage), "/Game/Maps/Other");
 	EXPECT_EQ(Entry.Record.GamePort, Port);
 	EXPECT_EQ(Entry.Record.LastWinnerTeam, -1);
 	EXPECT_EQ(Entry.EmptySince, -1.0);
 	const std::string Line = SpawnLine(F.Lines.Next(), Id);
-	const std::string Instance = U8(Id.ToString(EGuidFormats::Digits));
+	const std::string Instance = U8RoomSpawn(Id.ToString(EGuidFormats::Digits));
 	const std::string Expected = "pid=999999 port=" + std::to_string(Port) + " healthPort=" + std::to_string(Entry.Record.HealthPort) +
 		" capacity=1 mode=duo map=/Game/Maps/Other args=-Prefix /Game/Maps/Other?TarnMode=duo -PORT=" + std::to_string(Port) +
 		" -TarnHealthPort=" + std::to_string(Entry.Record.HealthPort) +
-		" -TarnMaxPlayers=1 -TarnBotFill=3 -TarnTeamCount=2 -TarnApiVersion=1 -TarnBuildVersion=" + U8(FApp::GetBuildVersion()) +
+		" -TarnMaxPlayers=1 -TarnBotFill=3 -TarnTeamCount=2 -TarnApiVersion=1 -TarnBuildVersion=" + U8RoomSpawn(FApp::GetBuildVersion()) +
 		" -TarnMatchId=0000000A0000000B0000000C0000000D -TarnInstanceId=" + Instance +
 		" -TarnLobbyControl= -TarnControlToken=*** -log -abslog=\"" + TarnSharedTestProject().Path + "/Saved/TarnNet/Logs/instance_" +
 		std::to_string(Port) + ".log\" -Extra=1";
@@ -201,7 +201,7 @@ TEST(TarnRoomSpawn, TheSpawnerIsChosenByTheTestSwitch)
 {
 	const std::pair<const TCHAR*, const char*> Cases[] = {
 		{TEXT("Log"), "LogOnly"}, {TEXT("log"), "LogOnly"}, {TEXT("MOCK"), "Mock"}, {TEXT("LogOnly"), "Process"}, {TEXT(""), "Process"}};
-	for (const auto& [Kind, Name] : Cases) EXPECT_EQ(U8(TarnMakeRoomSpawner(Kind)->GetName()), Name) << U8(Kind);
+	for (const auto& [Kind, Name] : Cases) EXPECT_EQ(U8RoomSpawn(TarnMakeRoomSpawner(Kind)->GetName()), Name) << U8RoomSpawn(Kind);
 	FTarnProcessSpawner Process;
 	FProcHandle None;
 	// An empty handle is not running and has no exit code, without asking the platform.
@@ -212,5 +212,5 @@ TEST(TarnRoomSpawn, TheSpawnerIsChosenByTheTestSwitch)
 	FProcHandle Handle;
 	FString Error;
 	EXPECT_FALSE(Process.Spawn(TEXT("/nonexistent/RoomServer"), TEXT("-x"), Pid, Handle, Error));
-	EXPECT_EQ(U8(Error), "CreateProc failed: /nonexistent/RoomServer");
+	EXPECT_EQ(U8RoomSpawn(Error), "CreateProc failed: /nonexistent/RoomServer");
 }

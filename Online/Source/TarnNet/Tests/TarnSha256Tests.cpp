@@ -7,9 +7,9 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8Sha256(const FString& S) { return S.ToUTF8(); }
 
-std::string Hex(const uint8* Digest) { return U8(TarnBytesToLowerHex(Digest, 32)); }
+std::string Hex(const uint8* Digest) { return U8Sha256(TarnBytesToLowerHex(Digest, 32)); }
 
 std::string Streaming(const std::string& Bytes)
 {
@@ -46,7 +46,7 @@ TEST(TarnSha256, StandardVectorsThroughBothEntryPointsAndTheTextForm)
 	{
 		EXPECT_EQ(Streaming(Case.Input), Case.Digest) << Case.Input;
 		EXPECT_EQ(Buffered(Case.Input), Case.Digest) << Case.Input;
-		EXPECT_EQ(U8(TarnSha256Hex(FString::FromUTF8(Case.Input))), Case.Digest) << Case.Input;
+		EXPECT_EQ(U8Sha256(TarnSha256Hex(FString::FromUTF8(Case.Input))), Case.Digest) << Case.Input;
 	}
 }
 
@@ -76,16 +76,16 @@ TEST(TarnSha256, BlockBoundariesGiveTheSameDigestInBothForms)
 TEST(TarnSha256, TextIsHashedAsUtf8)
 {
 	// "密钥" is six UTF-8 bytes, not two code units.
-	EXPECT_EQ(U8(TarnSha256Hex(FString(u"密钥"))), "f67bca8f42bcf07373a9ed1eb3dcd45d527a18e3c2d1803d2b76d74234cb1403");
+	EXPECT_EQ(U8Sha256(TarnSha256Hex(FString(u"密钥"))), "f67bca8f42bcf07373a9ed1eb3dcd45d527a18e3c2d1803d2b76d74234cb1403");
 }
 
 TEST(TarnHmacSha256, PublishedTextVectors)
 {
-	EXPECT_EQ(U8(TarnHmacSha256Hex(TEXT("key"), TEXT("The quick brown fox jumps over the lazy dog"))),
+	EXPECT_EQ(U8Sha256(TarnHmacSha256Hex(TEXT("key"), TEXT("The quick brown fox jumps over the lazy dog"))),
 		"f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
-	EXPECT_EQ(U8(TarnHmacSha256Hex(TEXT("Jefe"), TEXT("what do ya want for nothing?"))),
+	EXPECT_EQ(U8Sha256(TarnHmacSha256Hex(TEXT("Jefe"), TEXT("what do ya want for nothing?"))),
 		"5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-	EXPECT_EQ(U8(TarnHmacSha256Hex(FString(u"密钥"), FString(u"消息"))),
+	EXPECT_EQ(U8Sha256(TarnHmacSha256Hex(FString(u"密钥"), FString(u"消息"))),
 		"51785c6051c3d60392c441ada800662e64a027761ff96d71237c51da0eb25020");
 }
 
@@ -114,7 +114,7 @@ TEST(TarnHmacSha256, Rfc4231ByteKeysThroughTheByteEntryPoint)
 		EXPECT_EQ(Mac.substr(0, std::strlen(Case.Mac)), Case.Mac) << Case.Message;
 	}
 	// The ASCII-only cases give the same result through the text form.
-	EXPECT_EQ(U8(TarnHmacSha256Hex(TEXT("Jefe"), TEXT("what do ya want for nothing?"))), Hmac("Jefe", "what do ya want for nothing?"));
+	EXPECT_EQ(U8Sha256(TarnHmacSha256Hex(TEXT("Jefe"), TEXT("what do ya want for nothing?"))), Hmac("Jefe", "what do ya want for nothing?"));
 }
 
 TEST(TarnHmacSha256, KeyOfSixtyFourBytesIsUsedAsItIsAndOneMoreIsHashed)

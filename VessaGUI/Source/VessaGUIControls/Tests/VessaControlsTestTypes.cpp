@@ -11,7 +11,7 @@ using VessaControlsTests::Journal;
 
 namespace
 {
-FString NameOf(const UVessaWidget* Widget)
+FString NameOfControlsTestTypes(const UVessaWidget* Widget)
 {
 	return Widget ? Widget->GetDisplayName() : FString(TEXT("null"));
 }
@@ -46,7 +46,7 @@ void UTestPartsControl::BuildDefaultParts()
 
 void UTestPartsControl::OnPartsBound()
 {
-	Journal().Add(FString::Printf(TEXT("OnPartsBound:%s Face=%s Label=%s"), *GetDisplayName(), *NameOf(Face), *NameOf(Label)));
+	Journal().Add(FString::Printf(TEXT("OnPartsBound:%s Face=%s Label=%s"), *GetDisplayName(), *NameOfControlsTestTypes(Face), *NameOfControlsTestTypes(Label)));
 	if (Face)
 	{
 		Selectable = Face->AddComponent<UUISelectable>();

@@ -10,7 +10,7 @@
 
 namespace
 {
-FRHISamplerState* BilinearClamp() { return TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(); }
+FRHISamplerState* BilinearClampUIImageEffects() { return TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(); }
 
 // A texture of the source's size and format (and sRGB flag) for an effect pass to write.
 FRDGTextureRef CreateLike(FRDGBuilder& GraphBuilder, FRDGTextureRef Source, const TCHAR* Name)
@@ -74,9 +74,9 @@ FRDGTextureRef FVessaUIAdjustEffect::Apply(FRDGBuilder& GraphBuilder, FGlobalSha
 	}
 	Parameters->VessaUI_AdjustCount = FMath::Min(Pack.Count, FVessaAdjustmentPack::MaxAdjustments);
 	Parameters->VessaUI_AdjustTable = GetAdjustTable(*this, FRHICommandListImmediate::Get());
-	Parameters->VessaUI_AdjustTableSampler = BilinearClamp();
+	Parameters->VessaUI_AdjustTableSampler = BilinearClampUIImageEffects();
 	Parameters->VessaUI_AdjustLut = LutTexture ? LutTexture.GetReference() : GWhiteTexture->TextureRHI.GetReference();
-	Parameters->VessaUI_AdjustLutSampler = LutSampler ? LutSampler.GetReference() : BilinearClamp();
+	Parameters->VessaUI_AdjustLutSampler = LutSampler ? LutSampler.GetReference() : BilinearClampUIImageEffects();
 	AddEffectPass<FVessaUIAdjustPS>(GraphBuilder, ShaderMap, Parameters, Target, TEXT("VessaUI_Adjusted"));
 	return Target;
 }
@@ -101,7 +101,7 @@ FRDGTextureRef FVessaUIStylizeEffect::Apply(FRDGBuilder& GraphBuilder, FGlobalSh
 		if (!Target) return Current;
 		auto* Parameters = GraphBuilder.AllocParameters<FVessaUIStylizePS::FParameters>();
 		Parameters->VessaUI_SourceTex = Current;
-		Parameters->VessaUI_SourceSampler = BilinearClamp();
+		Parameters->VessaUI_SourceSampler = BilinearClampUIImageEffects();
 		Parameters->VessaUI_EffectFlags = EffectFlags(Context, 1.f, 0);
 		Parameters->VessaUI_EffectOrigin = EffectOrigin(Context, Source);
 		for (int32 Row = 0; Row < FVessaUIStylizeData::RowsPerLayer; ++Row)

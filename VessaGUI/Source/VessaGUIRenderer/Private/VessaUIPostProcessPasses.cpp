@@ -11,18 +11,18 @@
 
 namespace
 {
-FRHISamplerState* BilinearClamp() { return TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(); }
+FRHISamplerState* BilinearClampUIPostProcessPasses() { return TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(); }
 
 template <typename T>
-FRHITexture* OrDefault(const T& Texture, FTexture* Fallback)
+FRHITexture* OrDefaultUIPostProcessPasses(const T& Texture, FTexture* Fallback)
 {
 	return Texture ? Texture.GetReference() : Fallback->TextureRHI.GetReference();
 }
 
-FRHISamplerState* OrBilinear(FRHISamplerState* Sampler) { return Sampler ? Sampler : BilinearClamp(); }
+FRHISamplerState* OrBilinearUIPostProcessPasses(FRHISamplerState* Sampler) { return Sampler ? Sampler : BilinearClampUIPostProcessPasses(); }
 
 template <typename TVertex>
-FBufferRHIRef MakeVolatileVertexBuffer(const TCHAR* Name, const TArray<TVertex>& Vertices)
+FBufferRHIRef MakeVolatileVertexBufferUIPostProcessPasses(const TCHAR* Name, const TArray<TVertex>& Vertices)
 {
 	const uint32 Size = uint32(Vertices.Num()) * uint32(sizeof(TVertex));
 	FRHIResourceCreateInfo CreateInfo(Name, Vertices.GetData(), Size);
@@ -61,18 +61,18 @@ void AddRenderMeshOnScreenPass(const FVessaPostProcessRenderElementProxy& Proxy,
 	VSParameters.LocalToWorld = Proxy.LocalToCanvas;
 	FVessaUIRenderMeshPS::FParameters PSParameters;
 	PSParameters.MainTex = Result->GetRHI();
-	PSParameters.MainTexSampler = OrBilinear(Sampler);
+	PSParameters.MainTexSampler = OrBilinearUIPostProcessPasses(Sampler);
 	PSParameters.TintColor = Proxy.TintColor;
 	PSParameters.TintMode = int32(Proxy.TintMode);
-	PSParameters.MaskTex = OrDefault(Proxy.MaskTexture, GWhiteTexture);
-	PSParameters.MaskTexSampler = OrBilinear(Proxy.MaskSampler);
-	PSParameters.ClipDataTex = OrDefault(Proxy.ClipDataTexture, GBlackTexture);
-	PSParameters.VessaUI_MaskTex0 = OrDefault(Proxy.ClipMaskTexture0, GWhiteTexture);
-	PSParameters.VessaUI_MaskTexSampler0 = OrBilinear(Proxy.ClipMaskSampler0);
-	PSParameters.VessaUI_MaskTex1 = OrDefault(Proxy.ClipMaskTexture1, GWhiteTexture);
-	PSParameters.VessaUI_MaskTexSampler1 = OrBilinear(Proxy.ClipMaskSampler1);
+	PSParameters.MaskTex = OrDefaultUIPostProcessPasses(Proxy.MaskTexture, GWhiteTexture);
+	PSParameters.MaskTexSampler = OrBilinearUIPostProcessPasses(Proxy.MaskSampler);
+	PSParameters.ClipDataTex = OrDefaultUIPostProcessPasses(Proxy.ClipDataTexture, GBlackTexture);
+	PSParameters.VessaUI_MaskTex0 = OrDefaultUIPostProcessPasses(Proxy.ClipMaskTexture0, GWhiteTexture);
+	PSParameters.VessaUI_MaskTexSampler0 = OrBilinearUIPostProcessPasses(Proxy.ClipMaskSampler0);
+	PSParameters.VessaUI_MaskTex1 = OrDefaultUIPostProcessPasses(Proxy.ClipMaskTexture1, GWhiteTexture);
+	PSParameters.VessaUI_MaskTexSampler1 = OrBilinearUIPostProcessPasses(Proxy.ClipMaskSampler1);
 	PSParameters.SceneDepthTex = bDepth ? SceneDepthTexture->GetRHI() : GBlackTexture->TextureRHI.GetReference();
-	PSParameters.SceneDepthTexSampler = BilinearClamp();
+	PSParameters.SceneDepthTexSampler = BilinearClampUIPostProcessPasses();
 	PSParameters.SceneDepthTextureScaleOffset = SceneDepthScaleOffset;
 	PSParameters.SceneDepthBlend = SceneDepthBlend;
 	PSParameters.SceneDepthFade = SceneDepthFade;
@@ -92,7 +92,7 @@ void AddRenderMeshOnScreenPass(const FVessaPostProcessRenderElementProxy& Proxy,
 				RHICmdList, GVessaUIQuadVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(), PixelShader.GetPixelShader(), GVessaUIMaterialTranslucentBlendState.BlendStateRHI);
 			SetShaderParameters(RHICmdList, VertexShader, VertexShader.GetVertexShader(), VSParameters);
 			SetShaderParameters(RHICmdList, PixelShader, PixelShader.GetPixelShader(), PSParameters);
-			FBufferRHIRef Buffer = MakeVolatileVertexBuffer(TEXT("RenderMeshOnScreen"), Vertices);
+			FBufferRHIRef Buffer = MakeVolatileVertexBufferUIPostProcessPasses(TEXT("RenderMeshOnScreen"), Vertices);
 			RHICmdList.SetStreamSource(0, Buffer, 0);
 			RHICmdList.DrawIndexedPrimitive(GVessaUIFullScreenQuadIndexBuffer.IndexBufferRHI, 0, 0, uint32(Vertices.Num()), 0, 2, 1);
 		});
@@ -152,12 +152,12 @@ void CopyRenderTargetOnMeshRegion(FVessaUIRendererViewExtension*, FRDGBuilder& G
 				RHICmdList, GVessaUIMeshRegionVertexDeclaration.VertexDeclarationRHI, VertexShader.GetVertexShader(), PixelShader.GetPixelShader(), TStaticBlendState<>::GetRHI());
 			FVessaUICopyMeshRegionPS::FParameters Parameters;
 			Parameters.MainTex = Source->GetRHI();
-			Parameters.MainTexSampler = BilinearClamp();
+			Parameters.MainTexSampler = BilinearClampUIPostProcessPasses();
 			Parameters.MainTextureScaleOffset = TextureScaleOffset;
 			Parameters.LocalToClip = LocalToClip;
 			Parameters.IsRenderTarget = bRenderTarget ? 1.f : 0.f;
 			SetShaderParameters(RHICmdList, PixelShader, PixelShader.GetPixelShader(), Parameters);
-			FBufferRHIRef Buffer = MakeVolatileVertexBuffer(TEXT("CopyRenderTargetOnMeshRegion"), Vertices);
+			FBufferRHIRef Buffer = MakeVolatileVertexBufferUIPostProcessPasses(TEXT("CopyRenderTargetOnMeshRegion"), Vertices);
 			RHICmdList.SetStreamSource(0, Buffer, 0);
 			RHICmdList.DrawIndexedPrimitive(GVessaUIFullScreenQuadIndexBuffer.IndexBufferRHI, 0, 0, 4, 0, 2, 1);
 		});

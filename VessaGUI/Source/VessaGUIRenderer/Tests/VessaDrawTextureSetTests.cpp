@@ -11,7 +11,7 @@
 
 namespace
 {
-FTextureRHIRef MakeTexture(const TCHAR* Name)
+FTextureRHIRef MakeTextureDrawTextureSet(const TCHAR* Name)
 {
 	return RHICreateTexture(FRHITextureCreateDesc::Create2D(Name, 2, 2, PF_B8G8R8A8));
 }
@@ -34,8 +34,8 @@ void OnRenderThread(F&& Body)
 
 TEST(VessaDrawTextureSet, CopiesAndMovesKeepTheCountsTheirRulesPromise)
 {
-	FTextureRHIRef Main = MakeTexture(TEXT("Main"));
-	FTextureRHIRef Clip = MakeTexture(TEXT("Clip"));
+	FTextureRHIRef Main = MakeTextureDrawTextureSet(TEXT("Main"));
+	FTextureRHIRef Clip = MakeTextureDrawTextureSet(TEXT("Clip"));
 	UTexture2D* Weak = UTexture2D::CreateTransient(2, 2);
 	FVessaDrawTextureSet Source;
 	Source.bHasDrawTextures = 1;
@@ -86,7 +86,7 @@ TEST(VessaDrawTextureSet, RefreshTakesStableReferencesAndTheCurrentSamplers)
 	FVessaDrawTextureSet Set;
 	Set.FontTexture = Font;
 	Set.ClipMaskTexture1 = Mask;
-	Set.MainTextureRHI = MakeTexture(TEXT("Stale"));
+	Set.MainTextureRHI = MakeTextureDrawTextureSet(TEXT("Stale"));
 	const FVessaDrawTextureSet::FResolvedTextures Textures = Set.ResolveTextures();
 	EXPECT_EQ(Textures[0], nullptr);
 	EXPECT_EQ(Textures[1], Font);

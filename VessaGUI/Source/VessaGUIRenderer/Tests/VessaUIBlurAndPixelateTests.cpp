@@ -8,12 +8,12 @@ using namespace VessaUIPostProcessTest;
 
 namespace
 {
-FLinearColor Checker(int32 X, int32 Y) { return ((X + Y) & 1) ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 1); }
+FLinearColor CheckerUIBlurAndPixelate(int32 X, int32 Y) { return ((X + Y) & 1) ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 1); }
 }
 
 TEST(VessaBackgroundBlurProxy, BlursOnlyTheRegionUnderTheElement)
 {
-	FScreenFixture Screen(FIntPoint(64, 48), Checker);
+	FScreenFixture Screen(FIntPoint(64, 48), CheckerUIBlurAndPixelate);
 	FVessaBackgroundBlurProxy Proxy;
 	SetElementQuad(Proxy, 8, 8, 40, 40);
 	Proxy.BlurStrength = 1.f;
@@ -39,7 +39,7 @@ TEST(VessaBackgroundBlurProxy, BlursOnlyTheRegionUnderTheElement)
 		EXPECT_NEAR(C.A, 1.f, 1e-3f);
 	}
 	for (const FIntPoint P : {FIntPoint(7, 20), FIntPoint(40, 20), FIntPoint(20, 7), FIntPoint(20, 40), FIntPoint(60, 44)})
-		ExpectNear(Screen.Texel(P.X, P.Y), Checker(P.X, P.Y));
+		ExpectNear(Screen.Texel(P.X, P.Y), CheckerUIBlurAndPixelate(P.X, P.Y));
 }
 
 TEST(VessaBackgroundBlurProxy, DrawsNothingWithoutStrengthAndNoDownsampleForSmallOrUncappedElements)
@@ -78,7 +78,7 @@ TEST(VessaBackgroundBlurProxy, DrawsNothingWithoutStrengthAndNoDownsampleForSmal
 
 TEST(VessaBackgroundBlurProxy, AFullTargetElementBlursTheScreenInPlace)
 {
-	FScreenFixture Screen(FIntPoint(64, 48), Checker);
+	FScreenFixture Screen(FIntPoint(64, 48), CheckerUIBlurAndPixelate);
 	FVessaBackgroundBlurProxy Proxy;
 	SetElementQuad(Proxy, 0, 0, 64, 48);
 	Proxy.bFullTarget = 1;

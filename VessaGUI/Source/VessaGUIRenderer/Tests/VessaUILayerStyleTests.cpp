@@ -13,7 +13,7 @@
 
 namespace
 {
-FGlobalShaderMap* ShaderMap() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
+FGlobalShaderMap* ShaderMapLayerStyleTests() { return GetGlobalShaderMap(GMaxRHIShaderPlatform); }
 
 // A group texture with the pixels for which Covered holds opaque white (or Fill), the rest transparent.
 FRDGTextureRef MakeGroup(FRDGBuilder& GraphBuilder, FIntPoint Size, TFunction<bool(int32, int32)> Covered, FLinearColor Fill = FLinearColor(1, 1, 1, 1))
@@ -62,12 +62,12 @@ TEST(VessaUIJumpFlood, RunsAnInitPassAndTheHalvingStepsThenOneMore)
 		FRDGTextureRef Group = GraphBuilder.CreateTexture(
 			FRDGTextureDesc::Create2D(Case.Size, PF_FloatRGBA, FClearValueBinding::Transparent, TexCreate_RenderTargetable | TexCreate_ShaderResource),
 			TEXT("VessaUI_GroupTexture"));
-		EXPECT_NE(AddJumpFloodPasses(GraphBuilder, ShaderMap(), Group), nullptr);
+		EXPECT_NE(AddJumpFloodPasses(GraphBuilder, ShaderMapLayerStyleTests(), Group), nullptr);
 		EXPECT_EQ(CountPasses(GraphBuilder, TEXT("VessaUIJumpFloodInit")), 1);
 		EXPECT_EQ(CountPasses(GraphBuilder, TEXT("VessaUIJumpFloodStep")), Case.Steps);
 	}
 	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
-	EXPECT_EQ(AddJumpFloodPasses(GraphBuilder, ShaderMap(), nullptr), nullptr);
+	EXPECT_EQ(AddJumpFloodPasses(GraphBuilder, ShaderMapLayerStyleTests(), nullptr), nullptr);
 }
 
 TEST(VessaUIJumpFlood, TheFieldIsWithinAPixelOfTheBruteForceDistance)
@@ -80,7 +80,7 @@ TEST(VessaUIJumpFlood, TheFieldIsWithinAPixelOfTheBruteForceDistance)
 	};
 	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 	FRDGTextureRef Group = MakeGroup(GraphBuilder, Size, Covered);
-	FRDGTextureRef Field = AddJumpFloodPasses(GraphBuilder, ShaderMap(), Group);
+	FRDGTextureRef Field = AddJumpFloodPasses(GraphBuilder, ShaderMapLayerStyleTests(), Group);
 	ASSERT_NE(Field, nullptr);
 	GraphBuilder.Execute();
 	float WorstError = 0.f;
@@ -122,7 +122,7 @@ TEST(VessaUILayerStyle, OuterSlotsAreClampedAndAMissingInputGivesThePlainGroup)
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(4, 4), [](int32, int32) { return true; });
 		const int32 PassesBefore = GraphBuilder.GetPasses().Num();
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 		ASSERT_EQ(Layers.Num(), Case.Slots + 1);
 		EXPECT_TRUE(Layers.Last().bMain);
 		EXPECT_EQ(Layers.Last().Texture == Group, !Case.bStyled);
@@ -161,7 +161,7 @@ TEST(VessaUILayerStyle, ADropShadowAndAStrokeLandWhereTheirRowsSay)
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
 		FVessaUIStyledLayerList Layers;
 		FVessaUIStyleFrame Frame;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, Frame, Layers);
 		ASSERT_EQ(Layers.Num(), 2);
 		GraphBuilder.Execute();
 		FRHITexture* Shadow = Layers[0].Texture->GetRHI();
@@ -184,7 +184,7 @@ TEST(VessaUILayerStyle, ADropShadowAndAStrokeLandWhereTheirRowsSay)
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 		ASSERT_EQ(Layers.Num(), 1);
 		GraphBuilder.Execute();
 		FRHITexture* Styled = Layers[0].Texture->GetRHI();
@@ -231,7 +231,7 @@ TEST(VessaUILayerStyle, APatternOverlayTilesItsTextureOverTheCoverage)
 	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 	FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(8, 4), [](int32 X, int32) { return X < 6; });
 	FVessaUIStyledLayerList Layers;
-	AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+	AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 	ASSERT_EQ(Layers.Num(), 1);
 	GraphBuilder.Execute();
 	FRHITexture* Styled = Layers[0].Texture->GetRHI();
@@ -286,7 +286,7 @@ TEST(VessaUILayerStyle, AngleAndDiamondGradientOverlaysFollowTheirShapes)
 		FVessaUIStyleFrame Frame;
 		Frame.Frame = Case.Frame;
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, Frame, Layers);
 		ASSERT_EQ(Layers.Num(), 1);
 		GraphBuilder.Execute();
 		for (const TPair<FIntPoint, float>& Point : Case.Expected)
@@ -312,7 +312,7 @@ TEST(VessaUILayerStyle, AGlowIsShapedByItsRangeContourAndNoise)
 		Style.RecordCount = Style.Records.Num();
 		Style.OuterSlotCount = 1;
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 	};
 	const struct
 	{
@@ -371,7 +371,7 @@ TEST(VessaUILayerStyle, SatinShowsWhereTheShapeAndItsOffsetCopiesDiffer)
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 		ASSERT_EQ(Layers.Num(), 1);
 		GraphBuilder.Execute();
 		FRHITexture* Styled = Layers[0].Texture->GetRHI();
@@ -418,7 +418,7 @@ TEST(VessaUILayerStyle, ABevelLightsTheSideFacingItsLightAndShadesTheOther)
 		FVessaUIStyleFrame Frame;
 		Frame.Frame = FVector4f(20, 20, 10, 10);
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, Frame, Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, Frame, Layers);
 		ASSERT_EQ(Layers.Num(), 1);
 		GraphBuilder.Execute();
 		FRHITexture* Styled = Layers[0].Texture->GetRHI();
@@ -452,7 +452,7 @@ TEST(VessaUILayerStyle, ADitheredGradientVariesByLessThanAnEightBitStep)
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
 		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(16, 16), [](int32, int32) { return true; });
 		FVessaUIStyledLayerList Layers;
-		AddStyledGroupPass(Style, GraphBuilder, ShaderMap(), Group, FVessaUIStyleFrame(), Layers);
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
 		ASSERT_EQ(Layers.Num(), 1);
 		GraphBuilder.Execute();
 		const float Expected = 128.f / 255.f;

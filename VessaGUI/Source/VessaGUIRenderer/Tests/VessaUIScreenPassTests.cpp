@@ -16,9 +16,9 @@ const FColor Green(0, 255, 0, 255);
 
 
 // A screen-space canvas with one root and its camera over a Width × Height target.
-struct FScreenFixture : FExtensionFixture
+struct FScreenFixtureUIScreenPass : FExtensionFixture
 {
-	FScreenFixture(int32 Width, int32 Height, uint8 SampleCount = 1) : FExtensionFixture(SampleCount), Provider(Width, Height)
+	FScreenFixtureUIScreenPass(int32 Width, int32 Height, uint8 SampleCount = 1) : FExtensionFixture(SampleCount), Provider(Width, Height)
 	{
 		Canvas = NewObject<UObject>();
 		Extension->RegisterCanvas(Canvas, &Provider);
@@ -44,7 +44,7 @@ FTestRoot QuadRoot(float X0, float Y0, float X1, float Y1, FColor Color, EVessaU
 
 TEST(VessaUIScreenPass, AWorldWithoutRenderRootsPreparesNothingAndCountsNoRun)
 {
-	FScreenFixture F(32, 16);
+	FScreenFixtureUIScreenPass F(32, 16);
 	F.Apply();
 	FTestTarget Target(32, 16);
 	FTestFamily Family(Target, {FIntRect(0, 0, 32, 16)});
@@ -65,7 +65,7 @@ TEST(VessaUIScreenPass, MultisamplingDrawsIntoTheIntermediateAndResolvesElseDraw
 	for (const FCase& Case : {FCase{4, true}, FCase{2, true}, FCase{1, false}, FCase{0, false}})
 	{
 		SCOPED_TRACE(int32(Case.SampleCount));
-		FScreenFixture F(32, 16, Case.SampleCount);
+		FScreenFixtureUIScreenPass F(32, 16, Case.SampleCount);
 		FTestRoot Root = QuadRoot(4, 4, 20, 12, Red);
 		F.AddRoot(Root);
 		F.Apply();
@@ -96,7 +96,7 @@ TEST(VessaUIScreenPass, MultisamplingDrawsIntoTheIntermediateAndResolvesElseDraw
 
 TEST(VessaUIScreenPass, ResolveAveragesTheSamplesOfAnEdgePixel)
 {
-	FScreenFixture F(16, 16, 4);
+	FScreenFixtureUIScreenPass F(16, 16, 4);
 	// A triangle edge through pixel centres leaves some of their samples uncovered.
 	FTestRoot Root = QuadRoot(2.5f, 2.5f, 9.5f, 9.5f, Red);
 	F.AddRoot(Root);
@@ -131,7 +131,7 @@ TEST(VessaUIScreenPass, RenderScaleShrinksOnlyWhatSurvivesScaling)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		FScreenFixture F(Case.Width, Case.Height);
+		FScreenFixtureUIScreenPass F(Case.Width, Case.Height);
 		F.Provider.RenderScale = Case.Scale;
 		F.Provider.bDepthTest = Case.bDepthTest;
 		FTestRoot Root = QuadRoot(0, 0, 1, 1, Red, Case.Mode);
@@ -155,7 +155,7 @@ TEST(VessaUIScreenPass, RenderScaleShrinksOnlyWhatSurvivesScaling)
 
 TEST(VessaUIScreenPass, ARenderScaledPassIsCompositedBackAtFullSize)
 {
-	FScreenFixture F(64, 32);
+	FScreenFixtureUIScreenPass F(64, 32);
 	F.Provider.RenderScale = 0.5f;
 	FTestRoot Root = QuadRoot(16, 8, 48, 24, Red);
 	F.AddRoot(Root);
@@ -169,7 +169,7 @@ TEST(VessaUIScreenPass, ARenderScaledPassIsCompositedBackAtFullSize)
 
 TEST(VessaUIScreenPass, CaptureAndReflectionViewsGetNoScreenSpaceUI)
 {
-	FScreenFixture F(16, 16);
+	FScreenFixtureUIScreenPass F(16, 16);
 	FTestRoot Root = QuadRoot(0, 0, 16, 16, Red);
 	F.AddRoot(Root);
 	F.Apply();
@@ -255,7 +255,7 @@ TEST(VessaUIRenderTargetCanvas, ClearsThroughTheSRGBTableAndDrawsWithGammaOne)
 
 TEST(VessaUIScreenPass, ADepthTestedCanvasBindsItsDepthToBaseLayerPassesAndClearsItOnce)
 {
-	FScreenFixture F(16, 16);
+	FScreenFixtureUIScreenPass F(16, 16);
 	F.Provider.bDepthTest = true;
 	FTestRoot Root;
 	Root.Sections.AddDefaulted_GetRef().Items.Add(QuadItem(0, 0, 8, 8, Red));

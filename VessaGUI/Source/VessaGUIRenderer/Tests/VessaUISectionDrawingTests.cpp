@@ -99,7 +99,7 @@ FDrawResult DrawScreen(TArray<FVessaUIDrawItem> Items, TFunction<void(FVessaUIDr
 	return Result;
 }
 
-const FLinearColor Red(1, 0, 0, 1), Blue(0, 0, 1, 1);
+const FLinearColor RedUISectionDrawing(1, 0, 0, 1), Blue(0, 0, 1, 1);
 
 // Half-transparent green, whatever the vertices say.
 void HalfGreen(const FMaterialPixelParameters&, FMaterialPixelOutputs& Out)
@@ -113,7 +113,7 @@ IMPLEMENT_MATERIAL_FUNCTION("VessaUITest_HalfGreen", &HalfGreen)
 TEST(VessaUISectionDrawing, AWhiteQuadInVertexColourCoversItsPixelsOnly)
 {
 	const FDrawResult Result = DrawScreen({BuiltInItem(MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, FColor(255, 0, 0, 255), EVessaUIBlendMode::Alpha))});
-	ExpectColor(Result.Centre, Red, "inside");
+	ExpectColor(Result.Centre, RedUISectionDrawing, "inside");
 	ExpectColor(Result.Corner, Blue, "outside");
 	EXPECT_EQ(Result.Stats.ItemsDrawn, 1);
 
@@ -168,7 +168,7 @@ TEST(VessaUISectionDrawing, SkippedMaterialItemsLeaveTheRestDrawnAndTheWireframe
 		[&View](FVessaUIDrawPassSetup& Setup, FRDGBuilder&) { Setup.View = &View; });
 	EXPECT_EQ(Result.Stats.ItemsSkipped, 1) << "a lit surface material has no UI shaders";
 	EXPECT_EQ(Result.Stats.ItemsDrawn, 1);
-	ExpectColor(Result.Centre, Red, "the built-in item after it");
+	ExpectColor(Result.Centre, RedUISectionDrawing, "the built-in item after it");
 	ExpectColor(Result.Corner, Blue, "nothing of the skipped item");
 
 	const UMaterial* Wireframe = UMaterial::GetDefaultWireframeMaterial();
@@ -219,7 +219,7 @@ TEST(VessaUISectionDrawing, WorldSectionsTestAgainstSceneDepthAndFadeWithTheirRa
 		GraphBuilder.Execute();
 		return Setup.Target->GetRHI()->ReadTexel(Size / 2, Size / 2);
 	};
-	ExpectColor(Draw(0.5f, 0), Red, "in front, no fade");
+	ExpectColor(Draw(0.5f, 0), RedUISectionDrawing, "in front, no fade");
 	ExpectColor(Draw(0.5f, 3), FLinearColor(0.5f, 0, 0.5f, 1), "in front by half the blend depth, faded");
 	ExpectColor(Draw(0.3f, 0), Blue, "behind the scene");
 }

@@ -24,7 +24,7 @@ FString ProjectQlocDir() { return FullDir(FPaths::Combine(FPaths::ProjectDir(), 
 
 bool SameDir(const FString& A, const FString& B) { return A.Equals(B, ESearchCase::IgnoreCase); }
 
-std::u16string AsciiLower(const FString& S)
+std::u16string AsciiLowerTextSource(const FString& S)
 {
 	std::u16string Out = S.GetStdString();
 	for (char16_t& C : Out)
@@ -74,10 +74,10 @@ bool FVessaLocTextSource::IsCultureName(const FString& Name)
 		TArray<FString> All;
 		FInternationalization::Get().GetCultureNames(All);
 		std::unordered_set<std::u16string> Set;
-		for (const FString& N : All) Set.insert(AsciiLower(N));
+		for (const FString& N : All) Set.insert(AsciiLowerTextSource(N));
 		return Set;
 	}();
-	return !Name.IsEmpty() && Names.count(AsciiLower(Name)) > 0;
+	return !Name.IsEmpty() && Names.count(AsciiLowerTextSource(Name)) > 0;
 }
 
 TArray<FString> FVessaLocTextSource::BuildCultureChain(const TArray<FString>& PrioritizedCultures, const TArray<TPair<FString, FString>>& Fallbacks)

@@ -7,7 +7,7 @@
 
 namespace
 {
-UVessaTweener* WithDelayAndEase(UVessaTweener* Tweener, float Delay, EVessaTweenEase Ease)
+UVessaTweener* WithDelayAndEaseTweenMaterials(UVessaTweener* Tweener, float Delay, EVessaTweenEase Ease)
 {
 	if (!Tweener) return nullptr;
 	return Tweener->SetDelay(Delay)->SetEase(Ease);
@@ -35,7 +35,7 @@ UVessaTweener* ScalarTween(UObject* WorldContextObject, UMaterialInstanceDynamic
 	if (!Target->InitializeScalarParameterAndGetIndex(ParameterName, Current, Index)) Index = -1;
 	const auto Getter = FVessaTweenMaterialScalarGetterFunction::CreateWeakLambda(Target, [Target, Info](float& OutValue) { return ReadScalar(Target, Info, OutValue); });
 	const auto Setter = FVessaTweenMaterialScalarSetterFunction::CreateUObject(Target, &UMaterialInstanceDynamic::SetScalarParameterByIndex);
-	return WithDelayAndEase(UVessaTweenBPLibrary::MaterialScalarTo(WorldContextObject, Getter, Setter, EndValue, Duration, Index), Delay, Ease);
+	return WithDelayAndEaseTweenMaterials(UVessaTweenBPLibrary::MaterialScalarTo(WorldContextObject, Getter, Setter, EndValue, Duration, Index), Delay, Ease);
 }
 
 UVessaTweener* VectorTween(UObject* WorldContextObject, UMaterialInstanceDynamic* Target, FName ParameterName, const FLinearColor& EndValue, float Duration,
@@ -49,7 +49,7 @@ UVessaTweener* VectorTween(UObject* WorldContextObject, UMaterialInstanceDynamic
 	if (!Target->InitializeVectorParameterAndGetIndex(ParameterName, Current, Index)) Index = -1;
 	const auto Getter = FVessaTweenMaterialVectorGetterFunction::CreateWeakLambda(Target, [Target, Info](FLinearColor& OutValue) { return ReadVector(Target, Info, OutValue); });
 	const auto Setter = FVessaTweenMaterialVectorSetterFunction::CreateUObject(Target, &UMaterialInstanceDynamic::SetVectorParameterByIndex);
-	return WithDelayAndEase(UVessaTweenBPLibrary::MaterialVectorTo(WorldContextObject, Getter, Setter, EndValue, Duration, Index), Delay, Ease);
+	return WithDelayAndEaseTweenMaterials(UVessaTweenBPLibrary::MaterialVectorTo(WorldContextObject, Getter, Setter, EndValue, Duration, Index), Delay, Ease);
 }
 
 // The element's dynamic instance, made from its material when it has none yet.

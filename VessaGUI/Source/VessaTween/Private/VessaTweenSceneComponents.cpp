@@ -11,7 +11,7 @@ bool IsLiveComponent(const USceneComponent* Component) { return ::IsValid(Compon
 
 ETeleportType TeleportFromFlag(bool bTeleport) { return bTeleport ? ETeleportType::TeleportPhysics : ETeleportType::None; }
 
-UVessaTweener* WithDelayAndEase(UVessaTweener* Tweener, float Delay, EVessaTweenEase Ease)
+UVessaTweener* WithDelayAndEaseTweenSceneComponents(UVessaTweener* Tweener, float Delay, EVessaTweenEase Ease)
 {
 	if (!Tweener) return nullptr;
 	return Tweener->SetDelay(Delay)->SetEase(Ease);
@@ -58,7 +58,7 @@ UVessaTweener* AxisTween(USceneComponent* Target, ETweenAxis Axis, bool bWorld, 
 				Target->SetRelativeLocation(WithAxis(Target->GetRelativeLocation(), Axis, Value));
 		});
 	}
-	return WithDelayAndEase(UVessaTweenBPLibrary::DoubleTo(Target, Getter, Setter, EndValue, Duration), Delay, Ease);
+	return WithDelayAndEaseTweenSceneComponents(UVessaTweenBPLibrary::DoubleTo(Target, Getter, Setter, EndValue, Duration), Delay, Ease);
 }
 
 UVessaTweener* PositionTween(USceneComponent* Target, bool bWorld, const FVector& EndValue, bool bSweep, bool bTeleport, float Duration, float Delay,
@@ -74,7 +74,7 @@ UVessaTweener* PositionTween(USceneComponent* Target, bool bWorld, const FVector
 		else
 			Target->SetRelativeLocation(Value, Sweep, Hit, Teleport);
 	});
-	return WithDelayAndEase(UVessaTweenBPLibrary::PositionTo(Target, Getter, Setter, EndValue, Duration, bSweep, nullptr, bTeleport), Delay, Ease);
+	return WithDelayAndEaseTweenSceneComponents(UVessaTweenBPLibrary::PositionTo(Target, Getter, Setter, EndValue, Duration, bSweep, nullptr, bTeleport), Delay, Ease);
 }
 
 // Relative rotation as a quaternion comes from the conversion cache, untouched; the world one
@@ -100,7 +100,7 @@ UVessaTweener* QuaternionTween(USceneComponent* Target, bool bWorld, const FQuat
 	EVessaTweenEase Ease)
 {
 	if (!IsLiveComponent(Target)) return nullptr;
-	return WithDelayAndEase(UVessaTweenBPLibrary::RotationQuatTo(Target, MakeQuatGetter(Target, bWorld), MakeQuatSetter(Target, bWorld), EndValue, Duration, bSweep,
+	return WithDelayAndEaseTweenSceneComponents(UVessaTweenBPLibrary::RotationQuatTo(Target, MakeQuatGetter(Target, bWorld), MakeQuatSetter(Target, bWorld), EndValue, Duration, bSweep,
 								nullptr, bTeleport),
 		Delay, Ease);
 }
@@ -109,7 +109,7 @@ UVessaTweener* EulerTween(USceneComponent* Target, bool bWorld, const FVector& E
 	EVessaTweenEase Ease)
 {
 	if (!IsLiveComponent(Target)) return nullptr;
-	return WithDelayAndEase(UVessaTweenBPLibrary::RotationEulerTo(Target, MakeQuatGetter(Target, bWorld), MakeQuatSetter(Target, bWorld), EulerAngle, Duration,
+	return WithDelayAndEaseTweenSceneComponents(UVessaTweenBPLibrary::RotationEulerTo(Target, MakeQuatGetter(Target, bWorld), MakeQuatSetter(Target, bWorld), EulerAngle, Duration,
 								bSweep, nullptr, bTeleport),
 		Delay, Ease);
 }
@@ -135,7 +135,7 @@ UVessaTweener* RotatorTween(USceneComponent* Target, bool bWorld, const FRotator
 		else
 			Target->SetRelativeRotation(Value, bPassSweep, Record, Teleport);
 	});
-	return WithDelayAndEase(UVessaTweenBPLibrary::RotatorTo(Target, Getter, Setter, EndValue, Duration), Delay, Ease);
+	return WithDelayAndEaseTweenSceneComponents(UVessaTweenBPLibrary::RotatorTo(Target, Getter, Setter, EndValue, Duration), Delay, Ease);
 }
 }
 
@@ -229,5 +229,5 @@ UVessaTweener* UVessaTweenBPLibrary::LocalScaleTo(USceneComponent* target, const
 	if (!IsLiveComponent(target)) return nullptr;
 	const auto Getter = FVessaTweenVector3GetterFunction::CreateWeakLambda(target, [target]() { return target->GetRelativeScale3D(); });
 	const auto Setter = FVessaTweenVector3SetterFunction::CreateWeakLambda(target, [target](const FVector& Value) { target->SetRelativeScale3D(Value); });
-	return WithDelayAndEase(Vector3To(target, Getter, Setter, endValue, duration), delay, ease);
+	return WithDelayAndEaseTweenSceneComponents(Vector3To(target, Getter, Setter, endValue, duration), delay, ease);
 }

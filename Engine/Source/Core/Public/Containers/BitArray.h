@@ -213,7 +213,7 @@ private:
 	void Reallocate(int32 NewMaxWords)
 	{
 		uint32* NewHeap = new uint32[static_cast<SIZE_T>(NewMaxWords)]();
-		std::copy(Words(), Words() + WordsFor(NumBits), NewHeap);
+		std::copy_n(Words(), std::min(WordsFor(NumBits), NewMaxWords), NewHeap);
 		FreeHeap();
 		Heap = NewHeap;
 		MaxWords = NewMaxWords;

@@ -24,7 +24,7 @@ UVessaCanvas::UVessaCanvas()
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveCanvas(const UObject* Object)
 {
 	return IsValid(Object);
 }
@@ -57,7 +57,7 @@ void UVessaCanvas::OnRegister()
 		Widget->OnActiveInHierarchyChangedEvent.AddWeakLambda(this, [this](bool) { OnWidgetActiveChanged(); });
 		OnWidgetAttachmentChanged();
 	}
-	if (!IsLive(ClipDataAsTexture))
+	if (!IsLiveCanvas(ClipDataAsTexture))
 	{
 		ClipDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
 		ClipDataAsTexture->InitializeLayout(VessaUIClip::MaskRowTexels * 16, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
@@ -109,7 +109,7 @@ void UVessaCanvas::OnUnregister()
 		Manager->RemoveCanvas(this);
 	}
 	ClearDrawCalls();
-	if (IsLive(UIMesh))
+	if (IsLiveCanvas(UIMesh))
 	{
 		UIMesh->DestroyComponent();
 	}
@@ -145,7 +145,7 @@ void UVessaCanvas::BeginDestroy()
 USceneComponent* UVessaCanvas::GetAttachedRootSceneComponent() const
 {
 	USceneComponent* Attached = AttachedRootSceneComponent.Get();
-	return IsLive(Attached) ? Attached : nullptr;
+	return IsLiveCanvas(Attached) ? Attached : nullptr;
 }
 
 void UVessaCanvas::SetAttachedRootSceneComponent(USceneComponent* Component)
@@ -205,7 +205,7 @@ void UVessaCanvas::SetDefaultMeshType(UClass* InValue)
 	}
 	DefaultMeshType = InValue;
 	// The next update makes a mesh of the new class.
-	if (IsLive(UIMesh))
+	if (IsLiveCanvas(UIMesh))
 	{
 		UIMesh->DestroyComponent();
 	}
@@ -243,7 +243,7 @@ void UVessaCanvas::UnregisterFromRenderer(bool bRecursive)
 		for (const TWeakObjectPtr<UVessaCanvas>& Child : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 		{
 			UVessaCanvas* C = Child.Get();
-			if (IsLive(C) && !C->bForceRenderToTarget)
+			if (IsLiveCanvas(C) && !C->bForceRenderToTarget)
 			{
 				C->UnregisterFromRenderer(true);
 			}
@@ -269,7 +269,7 @@ void UVessaCanvas::UpdateActualRenderMode(bool bRecursive)
 		for (const TWeakObjectPtr<UVessaCanvas>& Child : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 		{
 			UVessaCanvas* C = Child.Get();
-			if (IsLive(C) && !C->bForceRenderToTarget)
+			if (IsLiveCanvas(C) && !C->bForceRenderToTarget)
 			{
 				C->UpdateActualRenderMode(true);
 			}
@@ -312,13 +312,13 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 	}
 	ClearDrawCalls();
 	MarkAllDirty(true);
-	if (IsLive(Old))
+	if (IsLiveCanvas(Old))
 	{
 		Old->ChildrenCanvasArray.Remove(TWeakObjectPtr<UVessaCanvas>(this));
 		Old->MarkHierarchyChanged();
 	}
 	ParentCanvas = InParent;
-	if (IsLive(InParent))
+	if (IsLiveCanvas(InParent))
 	{
 		InParent->ChildrenCanvasArray.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
 		InParent->MarkHierarchyChanged();
@@ -332,11 +332,11 @@ void UVessaCanvas::OnWidgetAttachmentChanged()
 	UnregisterFromRenderer(true);
 	UpdateActualRenderMode(true);
 	UVessaWidget* Widget = GetWidget();
-	UVessaWidget* Parent = IsLive(Widget) ? Widget->GetLiveParent() : nullptr;
+	UVessaWidget* Parent = IsLiveCanvas(Widget) ? Widget->GetLiveParent() : nullptr;
 	UVessaCanvas* NewParent = nullptr;
 	for (UVessaWidget* Ancestor = Parent; Ancestor; Ancestor = Ancestor->GetLiveParent())
 	{
-		if (UVessaCanvas* Candidate = Ancestor->GetCanvasComponent(); IsLive(Candidate))
+		if (UVessaCanvas* Candidate = Ancestor->GetCanvasComponent(); IsLiveCanvas(Candidate))
 		{
 			NewParent = Candidate;
 			break;
@@ -353,7 +353,7 @@ void UVessaCanvas::OnWidgetAttachmentChanged()
 
 void UVessaCanvas::OnWidgetActiveChanged()
 {
-	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLive(Parent))
+	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLiveCanvas(Parent))
 	{
 		Parent->MarkHierarchyChanged();
 	}
@@ -366,7 +366,7 @@ TSharedPtr<FVessaClipNode> UVessaCanvas::RegisterClipData(UVessaWidget* Widget)
 		return nullptr;
 	}
 	UVessaCanvas* Root = GetRootCanvas();
-	if (!IsLive(Root) || !IsLive(Root->ClipDataAsTexture))
+	if (!IsLiveCanvas(Root) || !IsLiveCanvas(Root->ClipDataAsTexture))
 	{
 		return nullptr;
 	}
@@ -378,12 +378,12 @@ TSharedPtr<FVessaClipNode> UVessaCanvas::RegisterClipData(UVessaWidget* Widget)
 void UVessaCanvas::UnregisterClipData(UVessaWidget* Widget, const TSharedPtr<FVessaClipNode>& Handle)
 {
 	UVessaCanvas* Root = GetRootCanvas();
-	if (!Handle || !IsLive(Root))
+	if (!Handle || !IsLiveCanvas(Root))
 	{
 		return;
 	}
 	TArray<TSharedPtr<FVessaClipNode>>& Entries = Root->ClipDataEntries;
-	if (!IsLive(Widget))
+	if (!IsLiveCanvas(Widget))
 	{
 		Entries.RemoveAll([&Handle](const TSharedPtr<FVessaClipNode>& Entry) { return Entry == Handle; });
 		return;
@@ -502,7 +502,7 @@ void UVessaCanvas::MarkWidgetRenderLayerModeChanged(UVessaWidget* Widget)
 
 bool UVessaCanvas::DrawsWidget(const UVessaWidget* Widget) const
 {
-	return IsLive(Widget) && Widget->GetRenderCanvas() == this;
+	return IsLiveCanvas(Widget) && Widget->GetRenderCanvas() == this;
 }
 
 void UVessaCanvas::MarkWidgetStructureDirty(UVessaWidget* Widget)
@@ -521,7 +521,7 @@ void UVessaCanvas::MarkWidgetStructureDirty(UVessaWidget* Widget)
 
 void UVessaCanvas::MarkVisualDirty(UVessaVisual* Visual)
 {
-	UVessaWidget* Widget = IsLive(Visual) ? Visual->GetWidget() : nullptr;
+	UVessaWidget* Widget = IsLiveCanvas(Visual) ? Visual->GetWidget() : nullptr;
 	if (DrawsWidget(Widget))
 	{
 		MarkWidgetDirty(Widget, true);
@@ -550,7 +550,7 @@ void UVessaCanvas::MarkHierarchyChanged()
 
 void UVessaCanvas::EnsureWidgetPropertyDataAsTexture()
 {
-	if (!IsLive(WidgetPropertyDataAsTexture))
+	if (!IsLiveCanvas(WidgetPropertyDataAsTexture))
 	{
 		WidgetPropertyDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
 		WidgetPropertyDataAsTexture->InitializeLayout(64, EVessaUIDataAsTexturePixelFormat::R32, 128);
@@ -559,7 +559,7 @@ void UVessaCanvas::EnsureWidgetPropertyDataAsTexture()
 
 void UVessaCanvas::RegisterWidgetDataRow(UVessaVisual* Visual)
 {
-	if (!IsLive(Visual))
+	if (!IsLiveCanvas(Visual))
 	{
 		return;
 	}
@@ -595,7 +595,7 @@ void UVessaCanvas::UnregisterWidgetDataRow(UVessaVisual* Visual)
 	VisualList.Remove(TWeakObjectPtr<UVessaVisual>(Visual));
 	if (Visual->GetDataRow() >= 0)
 	{
-		if (IsLive(WidgetPropertyDataAsTexture))
+		if (IsLiveCanvas(WidgetPropertyDataAsTexture))
 		{
 			WidgetPropertyDataAsTexture->FreeRow(Visual->GetDataRow());
 		}
@@ -647,7 +647,7 @@ UVessaCanvas* UVessaCanvas::FindCanvasSetting(uint8 OverrideBit)
 	{
 		Visited.Add(Current);
 		UVessaCanvas* Parent = Current->ParentCanvas.Get();
-		if (Current->IsRootCanvas() || (Current->OverrideParameters & OverrideBit) != 0 || !IsLive(Parent))
+		if (Current->IsRootCanvas() || (Current->OverrideParameters & OverrideBit) != 0 || !IsLiveCanvas(Parent))
 		{
 			break;
 		}
@@ -703,7 +703,7 @@ void UVessaCanvas::SetDepthFade(int32 Value)
 
 UMaterialInterface* UVessaCanvas::GetDefaultMaterial()
 {
-	if (!IsLive(DefaultMaterial))
+	if (!IsLiveCanvas(DefaultMaterial))
 	{
 		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 		UObject* Listed = Settings ? Settings->DefaultUIMaterial.LoadSynchronous() : nullptr;
@@ -743,7 +743,7 @@ void UVessaCanvas::SetForceRenderToTarget(bool Value)
 			Widget->MarkAllDirtyForCanvas(this);
 		}
 	}
-	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLive(Parent))
+	if (UVessaCanvas* Parent = ParentCanvas.Get(); IsLiveCanvas(Parent))
 	{
 		Parent->MarkWidgetDirty(GetWidget(), true);
 	}
@@ -752,7 +752,7 @@ void UVessaCanvas::SetForceRenderToTarget(bool Value)
 UTexture* UVessaCanvas::GetClipDataTexture()
 {
 	UVessaCanvas* Root = UpdateRootCanvas(false) ? GetRootCanvas() : nullptr;
-	if (!Root || !IsLive(Root->ClipDataAsTexture))
+	if (!Root || !IsLiveCanvas(Root->ClipDataAsTexture))
 	{
 		return nullptr;
 	}

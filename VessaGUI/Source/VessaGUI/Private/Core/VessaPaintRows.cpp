@@ -10,7 +10,7 @@ namespace
 {
 constexpr int32 InitialBuckets = 128;
 
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLivePaintRows(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
 bool SameTexels(const TArray<FVector4f>& A, const TArray<FVector4f>& B)
 {
@@ -60,7 +60,7 @@ UVessaUIDataAsTexture* FVessaPaintRows::GetUsableTexture() const
 		return nullptr;
 	}
 	UVessaUIDataAsTexture* Texture = Manager->GetPaintRows();
-	return IsLive(Texture) ? Texture : nullptr;
+	return IsLivePaintRows(Texture) ? Texture : nullptr;
 }
 
 int32 FVessaPaintRows::AllocatePaintRow(UVessaUIDataAsTexture* Texture) const

@@ -87,7 +87,7 @@ UObject* FitObjectArgument(const UFunction* Function, UObject* Value)
 	return Value->IsA(Parameter->PropertyClass) ? Value : nullptr;
 }
 
-bool IsObjectType(EVessaUIEventDelegateParameterType Type)
+bool IsObjectTypeUIEventDelegateData(EVessaUIEventDelegateParameterType Type)
 {
 	return Type == EVessaUIEventDelegateParameterType::Asset || Type == EVessaUIEventDelegateParameterType::VessaWidget
 		|| Type == EVessaUIEventDelegateParameterType::PointerEvent || Type == EVessaUIEventDelegateParameterType::Class;
@@ -142,7 +142,7 @@ void FVessaUIEventDelegateData::FindAndExecute(UObject* Target, void* Params)
 		ExecuteWithStoredParameter(Target, CacheFunction);
 		return;
 	}
-	if (IsObjectType(ParamType))
+	if (IsObjectTypeUIEventDelegateData(ParamType))
 	{
 		UObject* Fitted = FitObjectArgument(CacheFunction, *static_cast<UObject**>(Params));
 		Target->ProcessEvent(CacheFunction, &Fitted);

@@ -9,7 +9,7 @@ constexpr float Unreached = 1e37f;
 constexpr int32 MaxIterations = 10;
 constexpr float MinImprovement = 0.001f;
 
-struct FField
+struct FCoverageField
 {
 	float* D;
 	float* P; // x, y pairs
@@ -41,7 +41,7 @@ float EdgeDistance(float Gx, float Gy, float A)
 	return std::sqrt(2.0f * G1 * G2 * (1.0f - A)) - (G1 + G2) / 2.0f;
 }
 
-void Seed(const FField& F, const uint8* C, int32 W, int32 H, int32 Stride)
+void Seed(const FCoverageField& F, const uint8* C, int32 W, int32 H, int32 Stride)
 {
 	auto Cov = [&](int32 X, int32 Y) { return static_cast<float>(C[Y * Stride + X]); };
 	for (int32 Y = 1; Y <= H - 2; ++Y)
@@ -83,7 +83,7 @@ void Seed(const FField& F, const uint8* C, int32 W, int32 H, int32 Stride)
 }
 
 // Takes the neighbour's edge point when it is nearer than the running best by a margin.
-bool TryCandidate(const FField& F, int32 X, int32 Y, int32 Nx, int32 Ny, float& Best, float& BestX, float& BestY)
+bool TryCandidate(const FCoverageField& F, int32 X, int32 Y, int32 Nx, int32 Ny, float& Best, float& BestX, float& BestY)
 {
 	const float* Q = F.Point(Nx, Ny);
 	const float Dx = static_cast<float>(X) - Q[0];
@@ -99,7 +99,7 @@ bool TryCandidate(const FField& F, int32 X, int32 Y, int32 Nx, int32 Ny, float& 
 	return false;
 }
 
-int32 Propagate(const FField& F, int32 W, int32 H)
+int32 Propagate(const FCoverageField& F, int32 W, int32 H)
 {
 	int32 Changed = 0;
 	for (int32 Y = 1; Y <= H - 2; ++Y)
@@ -189,7 +189,7 @@ void ComputeCoverageDistanceField(uint8* Out, int32 OutStride, float Radius, con
 	}
 
 	const int32 Count = Width * Height;
-	const FField F{WorkMemory, WorkMemory + Count, Width};
+	const FCoverageField F{WorkMemory, WorkMemory + Count, Width};
 	for (int32 I = 0; I < Count; ++I)
 	{
 		F.D[I] = Unreached;

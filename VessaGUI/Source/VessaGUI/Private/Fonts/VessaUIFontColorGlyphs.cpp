@@ -16,7 +16,7 @@
 namespace
 {
 // Unscaled, unhinted, no bitmaps, transforms ignored.
-constexpr FT_Int32 OutlineProbeLoadFlags = 0x80B;
+constexpr FT_Int32 OutlineProbeLoadFlagsUIFontColorGlyphs = 0x80B;
 
 TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>>& RasterRequestFonts()
 {
@@ -111,7 +111,7 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::MakePendingCharData(int32 Font
 			return Data;
 		}
 	}
-	if (FT_Load_Glyph(IndexFace, GlyphIndex, OutlineProbeLoadFlags) == 0 && IndexFace->units_per_EM != 0)
+	if (FT_Load_Glyph(IndexFace, GlyphIndex, OutlineProbeLoadFlagsUIFontColorGlyphs) == 0 && IndexFace->units_per_EM != 0)
 	{
 		Data.Advance = float(double(Size) / IndexFace->units_per_EM * double(IndexFace->glyph->advance.x));
 		if (bBold)

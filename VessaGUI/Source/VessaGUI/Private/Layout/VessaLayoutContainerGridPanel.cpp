@@ -8,7 +8,7 @@ namespace
 {
 constexpr int32 MaxTracks = UVessaLayoutContainerGridPanel::MaxTracks;
 
-void Rebuild(UVessaWidget* Owner)
+void RebuildLayoutContainerGridPanel(UVessaWidget* Owner)
 {
 	if (Owner)
 	{
@@ -183,7 +183,7 @@ void UVessaLayoutContainerGridPanel::SetColumnFill(const TArray<float>& Value)
 	if (Clean != ColumnFill)
 	{
 		ColumnFill = std::move(Clean);
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -193,7 +193,7 @@ void UVessaLayoutContainerGridPanel::SetRowFill(const TArray<float>& Value)
 	if (Clean != RowFill)
 	{
 		RowFill = std::move(Clean);
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -233,7 +233,7 @@ void UVessaLayoutContainerGridPanel::SetPadding(FMargin Value)
 	if (!(Clean == Padding))
 	{
 		Padding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -243,7 +243,7 @@ void UVessaLayoutContainerGridPanel::SetSpacing(FVector2D Value)
 	if (Clean != Spacing)
 	{
 		Spacing = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -314,7 +314,7 @@ void UVessaLayoutContainerUniformGridPanel::SetMinDesiredSlotHeight(float Value)
 	if (Clean != MinDesiredSlotHeight)
 	{
 		MinDesiredSlotHeight = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -324,7 +324,7 @@ void UVessaLayoutContainerUniformGridPanel::SetMinDesiredSlotWidth(float Value)
 	if (Clean != MinDesiredSlotWidth)
 	{
 		MinDesiredSlotWidth = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -334,7 +334,7 @@ void UVessaLayoutContainerUniformGridPanel::SetPadding(FMargin Value)
 	if (!(Clean == Padding))
 	{
 		Padding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -345,7 +345,7 @@ void UVessaLayoutContainerUniformGridPanel::SetSlotPadding(FMargin Value)
 	if (!(Clean == SlotPadding))
 	{
 		SlotPadding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }
 
@@ -355,6 +355,6 @@ void UVessaLayoutContainerUniformGridPanel::SetSpacing(FVector2D Value)
 	if (Clean != Spacing)
 	{
 		Spacing = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerGridPanel(GetWidget());
 	}
 }

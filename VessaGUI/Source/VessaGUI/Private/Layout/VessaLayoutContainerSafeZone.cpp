@@ -40,7 +40,7 @@ FMargin NormalizeFractions(const FMargin& Value)
 	return M;
 }
 
-void Rebuild(UVessaWidget* Owner)
+void RebuildLayoutContainerSafeZone(UVessaWidget* Owner)
 {
 	if (Owner)
 	{
@@ -190,7 +190,7 @@ void UVessaLayoutContainerSafeZone::OnAttached()
 		{
 			if (bUsePlatformSafeZone)
 			{
-				Rebuild(GetWidget());
+				RebuildLayoutContainerSafeZone(GetWidget());
 			}
 		});
 	}
@@ -212,7 +212,7 @@ void UVessaLayoutContainerSafeZone::OnDetached()
 		if (Value != Field) \
 		{ \
 			Field = Value; \
-			Rebuild(GetWidget()); \
+			RebuildLayoutContainerSafeZone(GetWidget()); \
 		} \
 	}
 VESSA_SAFEZONE_FLAG_SETTER(SetUsePlatformSafeZone, bUsePlatformSafeZone)
@@ -236,7 +236,7 @@ void UVessaLayoutContainerSafeZone::SetSafePadding(FMargin Value)
 	if (!(Clean == SafePadding))
 	{
 		SafePadding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerSafeZone(GetWidget());
 	}
 }
 
@@ -246,7 +246,7 @@ void UVessaLayoutContainerSafeZone::SetSafeAreaScale(FMargin Value)
 	if (!(Clean == SafeAreaScale))
 	{
 		SafeAreaScale = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerSafeZone(GetWidget());
 	}
 }
 
@@ -256,6 +256,6 @@ void UVessaLayoutContainerSafeZone::SetNormalizedSafePadding(FMargin Value)
 	if (!(Clean == NormalizedSafePadding))
 	{
 		NormalizedSafePadding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerSafeZone(GetWidget());
 	}
 }

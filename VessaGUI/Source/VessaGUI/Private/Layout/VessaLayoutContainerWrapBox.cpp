@@ -6,7 +6,7 @@ using namespace VessaLayout;
 
 namespace
 {
-void Rebuild(UVessaWidget* Owner)
+void RebuildLayoutContainerWrapBox(UVessaWidget* Owner)
 {
 	if (Owner)
 	{
@@ -35,7 +35,7 @@ void UVessaLayoutContainerWrapBox::SetExplicitWrapSize(bool Value)
 	if (Value != bExplicitWrapSize)
 	{
 		bExplicitWrapSize = Value;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 
@@ -44,7 +44,7 @@ void UVessaLayoutContainerWrapBox::SetHorizontalAlignment(EVessaPanelHorizontalA
 	if (Value != HorizontalAlignment)
 	{
 		HorizontalAlignment = Value;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 
@@ -54,7 +54,7 @@ void UVessaLayoutContainerWrapBox::SetOrientation(EVessaPanelOrientation Value)
 	if (Clean != Orientation)
 	{
 		Orientation = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 
@@ -64,7 +64,7 @@ void UVessaLayoutContainerWrapBox::SetPadding(FMargin Value)
 	if (!(Clean == Padding))
 	{
 		Padding = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 
@@ -74,7 +74,7 @@ void UVessaLayoutContainerWrapBox::SetSpacing(FVector2D Value)
 	if (Clean != Spacing)
 	{
 		Spacing = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 
@@ -84,7 +84,7 @@ void UVessaLayoutContainerWrapBox::SetWrapSize(float Value)
 	if (Clean != WrapSize)
 	{
 		WrapSize = Clean;
-		Rebuild(GetWidget());
+		RebuildLayoutContainerWrapBox(GetWidget());
 	}
 }
 

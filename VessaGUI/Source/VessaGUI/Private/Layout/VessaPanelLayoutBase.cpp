@@ -26,7 +26,7 @@ bool IsFiniteNonNegative(double Value)
 	return std::isfinite(Value) && Value >= 0.0;
 }
 
-bool IsLaidOut(const UVessaWidget* Widget)
+bool IsLaidOutPanelLayoutBase(const UVessaWidget* Widget)
 {
 	return Widget->GetWidgetActive() && Widget->GetVisibility() != EVessaWidgetVisibility::Collapsed;
 }
@@ -305,7 +305,7 @@ FVector2D UVessaPanelLayoutBase::ComputeNaturalSize(UVessaWidget* Widget, const 
 	{
 		for (UVessaWidget* Child : Widget->GetChildren())
 		{
-			if (!IsValid(Child) || !IsLaidOut(Child) || Child->GetIgnoreLayout())
+			if (!IsValid(Child) || !IsLaidOutPanelLayoutBase(Child) || Child->GetIgnoreLayout())
 			{
 				continue;
 			}
@@ -351,7 +351,7 @@ TArray<UVessaWidget*> UVessaPanelLayoutBase::CollectLayoutChildren(bool bEnsureS
 	bool bHandledIgnoring = false;
 	for (UVessaWidget* Child : Owner->GetChildren())
 	{
-		if (!IsValid(Child) || (!IsLaidOut(Child) && !Child->GetIgnoreLayout()))
+		if (!IsValid(Child) || (!IsLaidOutPanelLayoutBase(Child) && !Child->GetIgnoreLayout()))
 		{
 			continue;
 		}

@@ -12,7 +12,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveRectBlockProperties(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
 FColor WithAlpha(FColor C, uint8 A)
 {
@@ -106,7 +106,7 @@ void UVessaRectBlock::SetBorderGradient(const FVessaGradient& InGradient) { SetC
 
 void UVessaRectBlock::SetBodyTexture(UTexture* value)
 {
-	if (!IsLive(value))
+	if (!IsLiveRectBlockProperties(value))
 	{
 		value = FVessaUIUtils::GetDefaultWhiteTexture();
 	}
@@ -139,7 +139,7 @@ void UVessaRectBlock::SetBodySpriteTexture(UVessaUISpriteData_BaseObject* value)
 	{
 		return;
 	}
-	const bool bSameAtlas = IsBodySpriteLive() && IsLive(value) && BodySpriteTexture->GetAtlasTexture() == value->GetAtlasTexture();
+	const bool bSameAtlas = IsBodySpriteLive() && IsLiveRectBlockProperties(value) && BodySpriteTexture->GetAtlasTexture() == value->GetAtlasTexture();
 	if (!bSameAtlas)
 	{
 		const bool bWasRegistered = IsRegisteredWithSprite();
@@ -184,7 +184,7 @@ void UVessaRectBlock::SetSizeFromBodyTexture()
 		Widget->SetWidth(float(uint16(int32(Info.Width + Info.Padding.Left + Info.Padding.Right))));
 		Widget->SetHeight(float(uint16(int32(Info.Height + Info.Padding.Top + Info.Padding.Bottom))));
 	}
-	else if (BodyTextureMode == EVessaRectBlockTextureMode::Texture && IsLive(BodyTexture))
+	else if (BodyTextureMode == EVessaRectBlockTextureMode::Texture && IsLiveRectBlockProperties(BodyTexture))
 	{
 		Widget->SetWidth(BodyTexture->GetSurfaceWidth());
 		Widget->SetHeight(BodyTexture->GetSurfaceHeight());

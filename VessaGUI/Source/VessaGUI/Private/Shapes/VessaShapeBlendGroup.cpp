@@ -8,7 +8,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveShapeBlendGroup(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
@@ -16,12 +16,12 @@ bool IsLive(const UObject* Object)
 // A child that takes part: live, active in hierarchy and drawn by a rect block.
 UVessaRectBlock* QualifyingBlock(UVessaWidget* Child)
 {
-	if (!IsLive(Child) || !Child->GetWidgetActiveInHierarchy())
+	if (!IsLiveShapeBlendGroup(Child) || !Child->GetWidgetActiveInHierarchy())
 	{
 		return nullptr;
 	}
 	UVessaRectBlock* Block = Cast<UVessaRectBlock>(Child->GetVisual());
-	return IsLive(Block) ? Block : nullptr;
+	return IsLiveShapeBlendGroup(Block) ? Block : nullptr;
 }
 
 // The inverse of a widget's render matrix; a matrix that maps everything to a point gives the
@@ -74,12 +74,12 @@ void UVessaShapeBlendGroup::SetBlendEnabled(bool Value)
 
 bool UVessaShapeBlendGroup::IsActive() const
 {
-	return bBlendEnabled && IsRegistered() && IsLive(Target.Get());
+	return bBlendEnabled && IsRegistered() && IsLiveShapeBlendGroup(Target.Get());
 }
 
 bool UVessaShapeBlendGroup::CanGather() const
 {
-	return bBlendEnabled && IsRegistered() && IsLive(GetWidget());
+	return bBlendEnabled && IsRegistered() && IsLiveShapeBlendGroup(GetWidget());
 }
 
 void UVessaShapeBlendGroup::Gather(const UVessaWidget* Space, TArray<FVessaShapeBlendShape>& OutShapes,
@@ -146,7 +146,7 @@ void UVessaShapeBlendGroup::Refresh()
 	for (const TWeakObjectPtr<UVessaRectBlock>& Old : Members)
 	{
 		UVessaRectBlock* Block = Old.Get();
-		if (IsLive(Block) && !NewMembers.Contains(Old))
+		if (IsLiveShapeBlendGroup(Block) && !NewMembers.Contains(Old))
 		{
 			Block->SetSharedPaint(nullptr, false, nullptr, nullptr);
 		}
@@ -175,7 +175,7 @@ void UVessaShapeBlendGroup::Refresh()
 	for (const TWeakObjectPtr<UVessaRectBlock>& Entry : Members)
 	{
 		UVessaRectBlock* Block = Entry.Get();
-		if (!IsLive(Block))
+		if (!IsLiveShapeBlendGroup(Block))
 		{
 			continue;
 		}
@@ -196,7 +196,7 @@ void UVessaShapeBlendGroup::NotifyLayerStyle() const
 bool UVessaShapeBlendGroup::HitTestMember(const UVessaVisual* Visual, const FVector& WorldPoint) const
 {
 	const UVessaRectBlock* TargetBlock = Target.Get();
-	if (!bBlendEnabled || !IsRegistered() || !IsLive(TargetBlock) || ShapeRows.Num() == 0 || !(FMath::RoundToInt(2.0f * ShapeRows[0].X + 0.5f) > 1))
+	if (!bBlendEnabled || !IsRegistered() || !IsLiveShapeBlendGroup(TargetBlock) || ShapeRows.Num() == 0 || !(FMath::RoundToInt(2.0f * ShapeRows[0].X + 0.5f) > 1))
 	{
 		return false;
 	}
@@ -220,7 +220,7 @@ void UVessaShapeBlendGroup::GetShapeForTarget(const UVessaWidget* Widget, TArray
 	{
 		*OutBounds = FVector4f(0.f, 0.f, 0.f, 0.f);
 	}
-	if (!bBlendEnabled || !IsRegistered() || !IsLive(Target.Get()))
+	if (!bBlendEnabled || !IsRegistered() || !IsLiveShapeBlendGroup(Target.Get()))
 	{
 		return;
 	}
@@ -252,7 +252,7 @@ void UVessaShapeBlendGroup::OnUnregister()
 {
 	for (const TWeakObjectPtr<UVessaRectBlock>& Entry : Members)
 	{
-		if (UVessaRectBlock* Block = Entry.Get(); IsLive(Block))
+		if (UVessaRectBlock* Block = Entry.Get(); IsLiveShapeBlendGroup(Block))
 		{
 			Block->SetSharedPaint(nullptr, false, nullptr, nullptr);
 		}

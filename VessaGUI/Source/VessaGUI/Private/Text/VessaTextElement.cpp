@@ -35,7 +35,7 @@ bool IsVariationSelector(uint32 C)
 	return (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0100 && C <= 0xE01EF);
 }
 
-bool IsRegionalIndicator(uint32 C)
+bool IsRegionalIndicatorTextElement(uint32 C)
 {
 	return C >= 0x1F1E6 && C <= 0x1F1FF;
 }
@@ -70,7 +70,7 @@ FVessaTextElement ReadTextElement(const TCHAR* Text, int32 Length, int32& InOutP
 	bool bPresentation = D > 0xA8 && IsEmojiPresentation(D);
 	const bool bPictographic = D > 0xA8 && IsExtendedPictographic(D);
 	const bool bKeycapBase = D == '#' || D == '*' || (D >= '0' && D <= '9');
-	const bool bCandidate = bPresentation || bPictographic || bKeycapBase || IsRegionalIndicator(D);
+	const bool bCandidate = bPresentation || bPictographic || bKeycapBase || IsRegionalIndicatorTextElement(D);
 	bool bTextPresentation = false;
 	bool bCluster = false;
 	bool bDecided = false;
@@ -99,7 +99,7 @@ FVessaTextElement ReadTextElement(const TCHAR* Text, int32 Length, int32& InOutP
 		bCluster = !bTextPresentation;
 		bDecided = true;
 	}
-	else if (IsRegionalIndicator(D) && C >= 0 && IsRegionalIndicator(uint32(C)))
+	else if (IsRegionalIndicatorTextElement(D) && C >= 0 && IsRegionalIndicatorTextElement(uint32(C)))
 	{
 		F = Next;
 		bCluster = true;

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float SizeTolerance = 0.0001f;
+constexpr float SizeToleranceTextLineOverflow = 0.0001f;
 constexpr uint32 EllipsisCodePoint = 0x2026;
 
 enum : uint8
@@ -45,7 +45,7 @@ int32 FVessaTextLayoutContext::CountFittingPieces(float Limit, bool bRtl, float 
 		{
 			continue;
 		}
-		if (PieceFarEdge(Piece, bRtl, PenEnd) > Limit + SizeTolerance)
+		if (PieceFarEdge(Piece, bRtl, PenEnd) > Limit + SizeToleranceTextLineOverflow)
 		{
 			return I;
 		}
@@ -101,7 +101,7 @@ void FVessaTextLayoutContext::TruncateLine(int32 Segment, bool bRtl, float PenEn
 	if (bWantEllipsis && StyleElement >= 0)
 	{
 		Glyph = MakeEllipsisGlyph(StyleElement);
-		if (Glyph.Advance <= Width + SizeTolerance)
+		if (Glyph.Advance <= Width + SizeToleranceTextLineOverflow)
 		{
 			Fitting = CountFittingPieces(Width - Glyph.Advance, bRtl, PenEnd);
 			bPlaceEllipsis = true;
@@ -219,7 +219,7 @@ void FVessaTextLayoutContext::ApplyMiddleEllipsis(int32 Segment, bool bRtl, floa
 			StyleElement = Candidate;
 		}
 		const float F = Glyph.Advance + Spacing;
-		if (F + Left + Right <= Width + SizeTolerance || (CutFirst == 0 && CutEnd == N))
+		if (F + Left + Right <= Width + SizeToleranceTextLineOverflow || (CutFirst == 0 && CutEnd == N))
 		{
 			break;
 		}
@@ -245,7 +245,7 @@ void FVessaTextLayoutContext::ApplyMiddleEllipsis(int32 Segment, bool bRtl, floa
 		++CutEnd;
 	}
 	bool bPlaceEllipsis = true;
-	if (Glyph.Advance > Width + SizeTolerance)
+	if (Glyph.Advance > Width + SizeToleranceTextLineOverflow)
 	{
 		CutFirst = 0;
 		CutEnd = N;

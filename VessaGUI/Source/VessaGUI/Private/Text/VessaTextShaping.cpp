@@ -12,7 +12,7 @@ namespace
 {
 // The parameters' WrappingPolicy value that lets a word longer than the line be cut.
 constexpr uint8 AllowPerCharacterWrapping = 1;
-constexpr float SizeTolerance = 0.0001f;
+constexpr float SizeToleranceTextShaping = 0.0001f;
 
 void ScaleMetrics(FVessaGlyphMetrics& Metrics, float Factor)
 {
@@ -669,7 +669,7 @@ float FVessaTextLayoutContext::TabAdvanceAt(int32 Element, float X)
 {
 	EnsureTabMetrics();
 	float Advance = 0.f;
-	if (TabStopWidth > SizeTolerance)
+	if (TabStopWidth > SizeToleranceTextShaping)
 	{
 		Advance = TabStopWidth - std::fmod(FMath::Max(X, 0.f), TabStopWidth);
 		// A stop closer than half a space is skipped for the next one.
@@ -842,7 +842,7 @@ void FVessaTextLayoutContext::SegmentParagraph(int32 ParagraphIndex, int32 Start
 				LastBreak = K;
 			}
 			// White space never breaks a line: trailing spaces hang past the width.
-			if (Record.bUnitStart && !Record.bWhitespace && X + Record.UnitAdvance > WrapWidth + SizeTolerance)
+			if (Record.bUnitStart && !Record.bWhitespace && X + Record.UnitAdvance > WrapWidth + SizeToleranceTextShaping)
 			{
 				if (LastBreak > Start)
 				{

@@ -11,7 +11,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveImage(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
 uint16 Truncate16(float V) { return uint16(int32(FMath::Max(V, 0.0f))); }
 
@@ -34,7 +34,7 @@ UVessaImage::UVessaImage()
 UVessaUISpriteData_BaseObject* UVessaImage::GetSpriteResource() const
 {
 	UVessaUISpriteData_BaseObject* Sprite = Cast<UVessaUISpriteData_BaseObject>(Brush.ResourceObject.Get());
-	return IsLive(Sprite) ? Sprite : nullptr;
+	return IsLiveImage(Sprite) ? Sprite : nullptr;
 }
 
 void UVessaImage::RefreshNativeSize()
@@ -110,7 +110,7 @@ UTexture* UVessaImage::GetTextureToCreateGeometry()
 		return Script;
 	}
 	UObject* Resource = Brush.ResourceObject.Get();
-	if (UTexture* Texture = Cast<UTexture>(Resource); IsLive(Texture))
+	if (UTexture* Texture = Cast<UTexture>(Resource); IsLiveImage(Texture))
 	{
 		return Texture;
 	}
@@ -129,7 +129,7 @@ UMaterialInterface* UVessaImage::GetMaterialToCreateGeometry()
 		return Script;
 	}
 	UMaterialInterface* Material = Cast<UMaterialInterface>(Brush.ResourceObject.Get());
-	return IsLive(Material) ? Material : nullptr;
+	return IsLiveImage(Material) ? Material : nullptr;
 }
 
 void UVessaImage::OnBeforeCreateOrUpdateGeometry()

@@ -9,7 +9,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveSprite(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
 // Sizes with padding as the sprite's pixel rectangle holds them: truncated to 16 bits.
 uint16 PaddedSize(float Size, float Before, float After) { return static_cast<uint16>(static_cast<int32>(Size + Before + After)); }
@@ -28,7 +28,7 @@ UVessaSpriteBase::UVessaSpriteBase()
 	}
 }
 
-bool UVessaSpriteBase::IsSpriteLive() const { return IsLive(Sprite); }
+bool UVessaSpriteBase::IsSpriteLive() const { return IsLiveSprite(Sprite); }
 
 void UVessaSpriteBase::EnsureSprite()
 {
@@ -72,7 +72,7 @@ void UVessaSpriteBase::UnregisterFromSprite()
 
 void UVessaSpriteBase::SetSprite(UVessaUISpriteData_BaseObject* Value, bool bSetSize)
 {
-	if (!IsLive(Value))
+	if (!IsLiveSprite(Value))
 	{
 		Value = UVessaUISpriteData::GetDefaultWhiteSolid();
 	}
@@ -80,7 +80,7 @@ void UVessaSpriteBase::SetSprite(UVessaUISpriteData_BaseObject* Value, bool bSet
 	{
 		return;
 	}
-	const bool bSameAtlas = IsSpriteLive() && IsLive(Value) && Sprite->GetAtlasTexture() == Value->GetAtlasTexture();
+	const bool bSameAtlas = IsSpriteLive() && IsLiveSprite(Value) && Sprite->GetAtlasTexture() == Value->GetAtlasTexture();
 	if (!bSameAtlas)
 	{
 		UnregisterFromSprite();

@@ -10,9 +10,9 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveVisualPostProcess(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
-FTextureResource* ResourceOf(const UTexture* Texture) { return IsLive(Texture) ? Texture->GetResource() : nullptr; }
+FTextureResource* ResourceOf(const UTexture* Texture) { return IsLiveVisualPostProcess(Texture) ? Texture->GetResource() : nullptr; }
 }
 
 UVessaVisualPostProcess::UVessaVisualPostProcess()
@@ -239,7 +239,7 @@ void UVessaVisualPostProcess::UpdateRenderProxy()
 		if (const FVessaClipNode* Node = Widget->GetClipNode().Get())
 		{
 			// The clip rows the node's levels were written to: the root canvas's clip data.
-			if (const UVessaUIDataAsTexture* ClipData = Node->DataTexture.Get(); IsLive(ClipData))
+			if (const UVessaUIDataAsTexture* ClipData = Node->DataTexture.Get(); IsLiveVisualPostProcess(ClipData))
 			{
 				Data.ClipDataTexture = ResourceOf(ClipData->GetTexture());
 			}
@@ -290,7 +290,7 @@ void UVessaVisualPostProcess::SendSourceTextureToRenderer()
 	if (!bUseFullSize && RenderType == EVessaBackgroundBlurRenderType::RenderTarget)
 	{
 		Target = OutputRenderTarget ? OutputRenderTarget.Get() : AutoOutputRenderTarget.Get();
-		if (!IsLive(Target))
+		if (!IsLiveVisualPostProcess(Target))
 		{
 			Target = nullptr;
 		}
@@ -391,7 +391,7 @@ void UVessaVisualPostProcess::UpdateGeometry()
 {
 	UVessaWidget* Widget = GetWidget();
 	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
-	if (!Widget || !IsLive(Canvas))
+	if (!Widget || !IsLiveVisualPostProcess(Canvas))
 	{
 		return;
 	}

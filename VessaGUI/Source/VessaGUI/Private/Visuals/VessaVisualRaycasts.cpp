@@ -17,7 +17,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveVisualRaycasts(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
@@ -161,7 +161,7 @@ int32 TraceFirstTriangle(const FTraceFrame& Frame, const FVessaUIGeometry& G, co
 bool UVessaVisual::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UVessaWidget* Widget = GetWidget();
-	if (!IsLive(Widget))
+	if (!IsLiveVisualRaycasts(Widget))
 	{
 		return false;
 	}
@@ -185,7 +185,7 @@ bool UVessaVisual::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, 
 bool UVessaVisual::TraceToLocalPlane(const FVector& Start, const FVector& End, FVector& OutLocal) const
 {
 	const UVessaWidget* Widget = GetWidget();
-	if (!IsLive(Widget))
+	if (!IsLiveVisualRaycasts(Widget))
 	{
 		return false;
 	}
@@ -205,7 +205,7 @@ bool UVessaVisual::TraceToLocalPlane(const FVector& Start, const FVector& End, F
 bool UVessaVisual::RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UVessaWidget* Widget = GetWidget();
-	if (!IsLive(Widget))
+	if (!IsLiveVisualRaycasts(Widget))
 	{
 		return false;
 	}
@@ -224,7 +224,7 @@ bool UVessaVisual::RaycastCustom(FVessaUIHitResult& OutHit, const FVector& Start
 {
 	UVessaWidget* Widget = GetWidget();
 	UVessaVisualCustomRaycast* Strategy = CustomRaycastObject;
-	if (!IsLive(Widget) || !IsLive(Strategy))
+	if (!IsLiveVisualRaycasts(Widget) || !IsLiveVisualRaycasts(Strategy))
 	{
 		return false;
 	}
@@ -284,10 +284,10 @@ bool UVessaVisualDirectMesh::LineTraceUI(FVessaUIHitResult& OutHit, const FVecto
 	// The section's vertices are in the root canvas widget's space.
 	TSharedPtr<FVessaUIMeshSection> Pinned = Section.Pin();
 	UVessaWidget* Widget = GetWidget();
-	UVessaCanvas* Canvas = IsLive(Widget) ? Widget->GetRenderCanvas() : nullptr;
-	UVessaCanvas* Root = IsLive(Canvas) ? Canvas->GetRootCanvas() : nullptr;
-	UVessaWidget* RootWidget = IsLive(Root) ? Root->GetWidget() : nullptr;
-	if (!Pinned || !IsLive(RootWidget))
+	UVessaCanvas* Canvas = IsLiveVisualRaycasts(Widget) ? Widget->GetRenderCanvas() : nullptr;
+	UVessaCanvas* Root = IsLiveVisualRaycasts(Canvas) ? Canvas->GetRootCanvas() : nullptr;
+	UVessaWidget* RootWidget = IsLiveVisualRaycasts(Root) ? Root->GetWidget() : nullptr;
+	if (!Pinned || !IsLiveVisualRaycasts(RootWidget))
 	{
 		return RaycastRect(OutHit, Start, End);
 	}
@@ -349,7 +349,7 @@ bool UVessaVisualBatchMesh::LineTraceUI(FVessaUIHitResult& OutHit, const FVector
 bool UVessaVisualBatchMesh::RaycastVisiblePixel(float Threshold, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UVessaWidget* Widget = GetWidget();
-	if (!IsLive(Widget))
+	if (!IsLiveVisualRaycasts(Widget))
 	{
 		return false;
 	}
@@ -380,7 +380,7 @@ bool UVessaVisualCustomRaycast::Raycast(UVessaVisual* Visual, const FVector& Loc
 bool UVessaVisualCustomRaycast::GetRaycastPixelFromUIBatchMeshVisual(UVessaVisualBatchMesh* InVisual, const FVector& InLocalSpaceRayStart,
 	const FVector& InLocalSpaceRayEnd, FVector2D& OutUV, FColor& OutPixel, FVector& OutHitPoint, FVector& OutHitNormal)
 {
-	if (!IsLive(InVisual) || !InVisual->GetGeometry().IsValid())
+	if (!IsLiveVisualRaycasts(InVisual) || !InVisual->GetGeometry().IsValid())
 	{
 		return false;
 	}
@@ -431,7 +431,7 @@ bool UVessaRingSectorRaycast::Raycast(UVessaVisual* Visual, const FVector& Local
 	const FVector P = LocalStart + (LocalEnd - LocalStart) * T;
 	double Cy = 0.0;
 	double Cz = 0.0;
-	if (const UVessaWidget* Widget = IsLive(Visual) ? Visual->GetWidget() : nullptr)
+	if (const UVessaWidget* Widget = IsLiveVisualRaycasts(Visual) ? Visual->GetWidget() : nullptr)
 	{
 		const FVector2D Pivot = Widget->GetPivot();
 		Cy = (0.5 - Pivot.X) * Widget->GetWidth();

@@ -16,7 +16,6 @@
 #include <cmath>
 
 using VessaWidgetTests::MakeWidget;
-using VessaCanvasTests::FScopedCVar;
 using VessaCanvasTests::StatCount;
 
 namespace
@@ -178,7 +177,7 @@ TEST(VessaCanvasRenderLayers, StillLayersAreDemotedAndSwitchingLayersOffRemovesT
 	W.Frame();
 	ASSERT_TRUE(W.Panel->OwnsRenderLayer());
 	{
-		FScopedCVar Off(CVarVessaUIRenderLayers, 0);
+		VessaCanvasTests::FScopedCVar Off(CVarVessaUIRenderLayers, 0);
 		W.Canvas->MarkAllDirty(false);
 		W.Frame();
 		EXPECT_FALSE(W.Panel->OwnsRenderLayer());

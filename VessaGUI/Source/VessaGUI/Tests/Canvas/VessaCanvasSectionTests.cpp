@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 using VessaWidgetTests::MakeWidget;
-using VessaCanvasTests::FScopedCVar;
 using VessaCanvasTests::StatCount;
 
 namespace

@@ -23,7 +23,6 @@
 #include <cstring>
 
 using VessaWidgetTests::MakeWidget;
-using VessaCanvasTests::FScopedCVar;
 using VessaCanvasTests::StatCount;
 
 namespace
@@ -178,7 +177,7 @@ TEST(VessaCanvasUpdate, GeometryOf65535VerticesAddsNoEntry)
 
 TEST(VessaCanvasUpdate, OneColourChangeReplacesOneEntryAndHidingTakesTheMergePath)
 {
-	FScopedCVar Verify(CVarVessaUIVerifyPartialPrepare, 1);
+	VessaCanvasTests::FScopedCVar Verify(CVarVessaUIVerifyPartialPrepare, 1);
 	FUpdateWorld W(40);
 	const int32 Ensures = FDebug::GetNumEnsureFailures();
 	TArray<FVessaCanvasDrawEntry> Before = W.Canvas->GetCachedDrawEntries();
@@ -233,7 +232,7 @@ TEST(VessaCanvasUpdate, MovesKeepTheDrawCallsUnlessTheyCanChangeTheBatching)
 	EXPECT_EQ(W.Canvas->GetBatchResult().CulledVisuals.Num(), 1);
 
 	// With the variable off every move rebuilds.
-	FScopedCVar Off(CVarVessaUIRefreshMovesInPlace, 0);
+	VessaCanvasTests::FScopedCVar Off(CVarVessaUIRefreshMovesInPlace, 0);
 	W.Widgets[0]->SetAnchoredPosition(FVector2D(-800.0, 0.0));
 	W.Frame();
 	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds + 2);
@@ -379,7 +378,7 @@ TEST(VessaCanvasUpdate, ColourChangesRefreshVerticesOnTheGameThreadBelowTheThres
 	const TCHAR* Loop = TEXT("VessaUI_RefreshDrawCallVertices");
 	for (const int32 Threshold : {0, 1})
 	{
-		FScopedCVar Variable(CVarVessaUIParallelVertexRefreshMinCanvases, Threshold);
+		VessaCanvasTests::FScopedCVar Variable(CVarVessaUIParallelVertexRefreshMinCanvases, Threshold);
 		const int32 Loops = GetParallelForNameCount(Loop);
 		const uint64 Rebuilds = StatCount(EVessaUIStatCounter::DrawCallRebuilds);
 		const FColor Colour(static_cast<uint8>(40 + Threshold), 50, 60, 255);

@@ -12,7 +12,7 @@
 
 namespace
 {
-const TCHAR* NotoEmojiPath = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+const TCHAR* NotoEmojiPathUIFontAsyncGlyphs = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
 
 template <typename T>
 T* MakeFont(const TCHAR* Path)
@@ -111,10 +111,10 @@ TEST(VessaUIFontAsyncGlyphs, AFontWhoseQueueIsGoneDropsItsPendingGlyphs)
 TEST(VessaUIFontAsyncGlyphs, ColourGlyphsRasterAtQuantisedSizes)
 {
 	NextFrame();
-	FFixtureFace Fixture(NotoEmojiPath, 0);
+	FFixtureFace Fixture(NotoEmojiPathUIFontAsyncGlyphs, 0);
 	ASSERT_NE(Fixture.Face, nullptr) << "fonts-noto-color-emoji";
 	ASSERT_NE(FT_Get_Char_Index(Fixture.Face, 0x1F600), 0u) << "fonts-noto-color-emoji: no U+1F600";
-	UVessaUIFontData_Bitmap* Font = MakeFont<UVessaUIFontData_Bitmap>(NotoEmojiPath);
+	UVessaUIFontData_Bitmap* Font = MakeFont<UVessaUIFontData_Bitmap>(NotoEmojiPathUIFontAsyncGlyphs);
 	const FVessaUICharData At33 = Font->GetCharData(0x1F600, 33.f, false);
 	const FVessaUICharData At34 = Font->GetCharData(0x1F600, 34.f, false);
 	ASSERT_TRUE(At33.bColor);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const TCHAR* NotoEmojiPath = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+const TCHAR* NotoEmojiPathUIFontCoverageGlyphs = TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
 
 // A distance-field font over DejaVu Sans drawing small text from coverage, in an atlas of 256-texel
 // cells; the renderer's layer limit stands in for a started one.
@@ -207,7 +207,7 @@ TEST_F(FCoverageTest, WhatCannotBeCoverageIsRefusedOnceAndRemembered)
 	EXPECT_EQ(Font->GetCoverageGeneration(), 0);
 
 	// A colour face and a face of fixed sizes have no coverage glyphs.
-	for (const TCHAR* Path : {NotoEmojiPath, TerminusPath})
+	for (const TCHAR* Path : {NotoEmojiPathUIFontCoverageGlyphs, TerminusPath})
 	{
 		FFixtureFace Fixture(Path, 0);
 		ASSERT_NE(Fixture.Face, nullptr) << TCHAR_TO_UTF8(Path);

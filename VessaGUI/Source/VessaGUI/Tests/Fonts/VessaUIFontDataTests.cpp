@@ -22,11 +22,11 @@ UTestFreeTypeFont* MakeFont(const TCHAR* Path = nullptr)
 	return Font;
 }
 
-struct FLogCapture : public FOutputDevice
+struct FLogCaptureUIFontData : public FOutputDevice
 {
 	TArray<FString> Lines;
-	FLogCapture() { FOutputDeviceRedirector::Get()->AddOutputDevice(this); }
-	~FLogCapture() override { FOutputDeviceRedirector::Get()->RemoveOutputDevice(this); }
+	FLogCaptureUIFontData() { FOutputDeviceRedirector::Get()->AddOutputDevice(this); }
+	~FLogCaptureUIFontData() override { FOutputDeviceRedirector::Get()->RemoveOutputDevice(this); }
 	void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Lines.Add(Message); }
 	int32 Count(const TCHAR* Needle) const
 	{
@@ -302,7 +302,7 @@ TEST(VessaUIFontData, AnUnsetDefaultFontReportsOnEveryCall)
 	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
 	const TSoftObjectPtr<UVessaUIFontData_BaseObject> Saved = Settings->DefaultFont;
 	Settings->DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>();
-	FLogCapture Log;
+	FLogCaptureUIFontData Log;
 	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
 	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
 	EXPECT_EQ(Log.Count(TEXT("[UVessaUIFontData_BaseObject::GetDefaultFont].")), 2);
@@ -324,7 +324,7 @@ TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
 	EXPECT_EQ(Base->GetMaxRasterSize(), 200.f);
 	float A = 0, D = 0, L = 0;
 	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::GetVerticalMetrics(1, 10.f, A, D, L));
-	FLogCapture Log;
+	FLogCaptureUIFontData Log;
 	EXPECT_EQ(Base->UVessaUIFontData_BaseObject::GetCharData('A', 10.f, false), FVessaUICharData());
 	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::InitFont());
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaUIFontData::GetCharData)")), 1);

@@ -13,7 +13,7 @@ using namespace VessaLayoutTests;
 
 namespace
 {
-UVessaWidget* Sized(FLayoutWorld& W, UVessaWidget* Parent, const TCHAR* Name, double Width, double Height)
+UVessaWidget* SizedLayoutSingleContent(FLayoutWorld& W, UVessaWidget* Parent, const TCHAR* Name, double Width, double Height)
 {
 	UVessaWidget* Child = W.Make(Name, Parent, 10, 10);
 	W.Rule<UFixedSizeRule>(Child)->Wanted = FVector2D(Width, Height);
@@ -26,7 +26,7 @@ TEST(VessaSizeBox, AnOverrideIsTheWholeSizeAndTheContentGetsWhatThePaddingLeaves
 	FLayoutWorld W;
 	UVessaWidget* Root = W.Make(TEXT("Size"), nullptr, 200, 200);
 	UVessaLayoutContainerSizeBox* Box = W.Container<UVessaLayoutContainerSizeBox>(Root);
-	UVessaWidget* Content = Sized(W, Root, TEXT("Content"), 500, 20);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 500, 20);
 	Box->SetOverrideWidth(true);
 	Box->SetWidthOverride(200);
 	Box->SetPadding(FMargin(10));
@@ -54,7 +54,7 @@ TEST(VessaSizeBox, AspectLimitsWidenWithinTheRectangle)
 	FLayoutWorld W;
 	UVessaWidget* Root = W.Make(TEXT("Size"), nullptr, 400, 400);
 	UVessaLayoutContainerSizeBox* Box = W.Container<UVessaLayoutContainerSizeBox>(Root);
-	UVessaWidget* Content = Sized(W, Root, TEXT("Content"), 200, 100);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 200, 100);
 	UVessaPanelSlot* Slot = Box->EnsureSlot(Content);
 	Slot->SetHorizontalAlignment(EVessaPanelHorizontalAlignment::Left);
 	Slot->SetVerticalAlignment(EVessaPanelVerticalAlignment::Top);
@@ -79,7 +79,7 @@ TEST(VessaBorder, ADisabledBorderDimsItsBrushAndPadsItsContent)
 	EXPECT_FLOAT_EQ(Root->GetVisual()->GetColorMultiplier().A, 1.f);
 
 	// The content is laid out inside the border's padding.
-	UVessaWidget* Content = Sized(W, Root, TEXT("Content"), 20, 20);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 20, 20);
 	Border->SetPadding(FMargin(5));
 	W.Frame();
 	EXPECT_EQ(Content->GetWidth(), 90.f);
@@ -93,7 +93,7 @@ TEST(VessaScaleBox, ScaleToFillScalesUpAndForcesClipping)
 	FLayoutWorld W;
 	UVessaWidget* Root = W.Make(TEXT("Scale"), nullptr, 200, 100);
 	UVessaLayoutContainerScaleBox* Box = W.Container<UVessaLayoutContainerScaleBox>(Root);
-	UVessaWidget* Content = Sized(W, Root, TEXT("Content"), 100, 100);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 100, 100);
 	EXPECT_EQ(Content->GetPanelSlot()->GetHorizontalAlignment(), EVessaPanelHorizontalAlignment::Center);
 	W.Frame();
 	// ScaleToFit by default: 1, centred.
@@ -118,7 +118,7 @@ TEST(VessaSafeZone, NormalizedPaddingIsCappedAndScalesTheDesiredSize)
 	EXPECT_FLOAT_EQ(Zone->GetNormalizedSafePadding().Left, 0.499f);
 	EXPECT_FLOAT_EQ(Zone->GetNormalizedSafePadding().Right, 0.499f);
 	Zone->SetNormalizedSafePadding(FMargin(0.1f, 0, 0, 0));
-	UVessaWidget* Content = Sized(W, Root, TEXT("Content"), 90, 20);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 90, 20);
 	W.Frame();
 	EXPECT_NEAR(TopLeftInParent(Content).X, 100.0, 1e-3);
 	EXPECT_NEAR(Zone->GetDesiredSize().X, 100.0, 1e-3);
@@ -161,8 +161,8 @@ TEST(VessaMenuAnchor, PlacesTheOpenMenuByItsPlacementAndHidesItWhenClosed)
 	UVessaWidget* Root = W.Make(TEXT("Anchor"), nullptr, 100, 30);
 	UVessaLayoutContainerMenuAnchor* Anchor = W.Container<UVessaLayoutContainerMenuAnchor>(Root);
 	Anchor->SetFitInWindow(false);
-	UVessaWidget* Face = Sized(W, Root, TEXT("Face"), 60, 20);
-	UVessaWidget* Menu = Sized(W, Root, TEXT("Menu"), 250, 80);
+	UVessaWidget* Face = SizedLayoutSingleContent(W, Root, TEXT("Face"), 60, 20);
+	UVessaWidget* Menu = SizedLayoutSingleContent(W, Root, TEXT("Menu"), 250, 80);
 	W.Frame();
 	EXPECT_TRUE(Menu->IsCollapsedByLayout());
 	EXPECT_EQ(Face->GetWidth(), 100.f);

@@ -75,7 +75,7 @@ class UEmptySaved : public UObject
 namespace
 {
 using VessaWidgetTests::MakeWidget;
-const TCHAR* DejaVuSans = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const TCHAR* DejaVuSansTextVisual = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 constexpr uint8 T = 1, P = 2, U = 4, C = 8;
 
@@ -97,7 +97,7 @@ struct FTextWorld
 		GameInstance->SetWorld(World);
 		World->BeginPlay();
 		Font = NewObject<UVessaUIFontData_Bitmap>();
-		Font->SetFontFilePath(DejaVuSans, false);
+		Font->SetFontFilePath(DejaVuSansTextVisual, false);
 		Root = MakeWidget(World, TEXT("Root"));
 		Root->CreateNewLayoutContainer(UTwoChildContainer::StaticClass());
 		Child = MakeWidget(World, TEXT("Text"));
@@ -536,7 +536,7 @@ TEST(VessaTextVisual, AParkedAtlasReferenceComesBackOnlyForTheSameGeneration)
 {
 	FTextWorld W;
 	UCountingCoverageFont* Font = NewObject<UCountingCoverageFont>();
-	Font->SetFontFilePath(DejaVuSans, false);
+	Font->SetFontFilePath(DejaVuSansTextVisual, false);
 	W.Text->SetFont(Font);
 	W.Text->HoldAtlas(Font, 1);
 	EXPECT_EQ(Font->References.FindRef(1), 1);
