@@ -3,14 +3,7 @@
 #include "Core/VessaWidget.h"
 #include "Event/VessaPointerDownUpInterface.h"
 #include "Event/VessaPointerEventData.h"
-
-namespace
-{
-TPair<int32, int32> PointerKey(const UVessaPointerEventData* EventData)
-{
-	return IsValid(EventData) ? TPair<int32, int32>(EventData->UserIndex, EventData->PointerID) : TPair<int32, int32>(-1, -1);
-}
-}
+#include "VessaUIInputHelpers.h"
 
 UUIButton::UUIButton() : OnClick(EVessaUIEventDelegateParameterType::Empty)
 {
@@ -45,7 +38,7 @@ bool UUIButton::OnPointerDown_Implementation(UVessaPointerEventData* EventData)
 	{
 		return bResult;
 	}
-	const TPair<int32, int32> Key = PointerKey(EventData);
+	const TPair<int32, int32> Key = MakeUserPointerKey(EventData);
 	ButtonPressingPointers.Remove(Key);
 	const bool bFirst = ButtonPressingPointers.Num() == 0;
 	ButtonPressingPointers.Add(Key);
@@ -64,7 +57,7 @@ bool UUIButton::OnPointerDown_Implementation(UVessaPointerEventData* EventData)
 
 bool UUIButton::OnPointerUp_Implementation(UVessaPointerEventData* EventData)
 {
-	const bool bLast = ButtonPressingPointers.Remove(PointerKey(EventData)) > 0 && ButtonPressingPointers.Num() == 0;
+	const bool bLast = ButtonPressingPointers.Remove(MakeUserPointerKey(EventData)) > 0 && ButtonPressingPointers.Num() == 0;
 	bButtonPressed = ButtonPressingPointers.Num() > 0;
 	const bool bAccepted = IsPointerButtonAccepted(EventData);
 	const bool bResult = Super::OnPointerUp_Implementation(EventData);
