@@ -1,12 +1,10 @@
 // Rounded-rectangle blocks drawn by the built-in UI shader on the CPU renderer: the block's own
 // quad, its shader row and its widget row, read back as pixels.
 #include "Core/VessaUIDataAsTexture.h"
-#include "RenderGraphBuilder.h"
+#include "../VessaGeometryPicture.h"
 #include "RenderingThread.h"
 #include "TextureResource.h"
 #include "VessaShapesTestWorld.h"
-#include "VessaUIRenderResources.h"
-#include "VessaUISectionDrawing.h"
 
 using VessaShapeTests::FShapesWorld;
 
@@ -34,66 +32,17 @@ protected:
 		Paint->BeginBatch();
 		FlushRenderingCommands();
 		const FVessaUIGeometry& G = *Block->GetGeometry();
-		TArray<FLinearColor> Pixels;
-		ENQUEUE_RENDER_COMMAND(DrawRectBlock)([&](FRHICommandListImmediate& RHICmdList) {
-			FVessaUIVertexBuffer Vertices;
-			for (int32 V = 0; V < G.LocalVertices.Num(); ++V)
-			{
-				const FVessaUIVertexAttribute& A = G.VertexAttributes[V];
-				const FVector3f& L = G.LocalVertices[V].Position;
-				FVessaUIVertex Out;
-				// One unit a pixel; clip y up as the widget's.
-				Out.Position = FVector3f(L.Y / (TargetW * 0.5f), L.Z / (TargetH * 0.5f), 0.5f);
-				Out.Color = A.Color;
-				Out.UV0 = A.UV0;
-				Out.UV1 = A.UV1;
-				Out.UV2 = A.UV2;
-				Out.UV3 = A.UV3;
-				Vertices.Vertices.Add(Out);
-			}
-			Vertices.InitResource();
-			FRHIResourceCreateInfo CreateInfo(TEXT("RectBlockIndices"), G.Indices.GetData(), uint32(G.Indices.Num() * sizeof(uint16)));
-			auto Bundle = MakeShared<FVessaUIDrawBundle>();
-			Bundle->VertexBuffer = Vertices.VertexBufferRHI;
-			Bundle->IndexBuffer = RHICreateIndexBuffer(2, uint32(G.Indices.Num() * sizeof(uint16)), BUF_Static | BUF_IndexBuffer, CreateInfo);
-			Bundle->TextureSet.bHasDrawTextures = 1;
-			Bundle->TextureSet.MainTextureRHI = static_cast<UTexture*>(G.Texture.Get())->GetResource()->TextureRHI;
-			Bundle->TextureSet.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
-			Bundle->TextureSet.RectBlockDataRHI = Block->GetDataRows()->GetTexture()->GetResource()->TextureRHI;
-			Bundle->TextureSet.PaintDataRHI = Paint->GetTexture()->GetResource()->TextureRHI;
-			Vertices.ReleaseResource();
-			FVessaUIDrawItem Item;
-			Item.Bundle = Bundle;
-			Item.VertexCount = uint32(G.LocalVertices.Num());
-			Item.NumPrimitives = uint32(G.Indices.Num() / 3);
-
-			FRDGBuilder GraphBuilder(RHICmdList);
-			FVessaUIDrawPassSetup Setup;
-			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{Item});
-			Setup.EndItem = 1;
-			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(TargetW, TargetH), PF_A32B32G32R32F,
-				FClearValueBinding(Grey), TexCreate_RenderTargetable | TexCreate_ShaderResource), TEXT("VessaUI_RectBlockTarget"));
-			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Grey);
-			Setup.PassRect = FIntRect(0, 0, TargetW, TargetH);
-			AddScreenDrawPass(GraphBuilder, Setup);
-			GraphBuilder.Execute();
-			for (int32 Y = 0; Y < TargetH; ++Y)
-			{
-				for (int32 X = 0; X < TargetW; ++X)
-				{
-					Pixels.Add(Setup.Target->GetRHI()->ReadTexel(X, Y));
-				}
-			}
+		return VessaPictureTests::DrawGeometryPicture(G, FIntPoint(TargetW, TargetH), Grey, [&](FVessaDrawTextureSet& Set) {
+			Set.MainTextureRHI = static_cast<UTexture*>(G.Texture.Get())->GetResource()->TextureRHI;
+			Set.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
+			Set.RectBlockDataRHI = Block->GetDataRows()->GetTexture()->GetResource()->TextureRHI;
+			Set.PaintDataRHI = Paint->GetTexture()->GetResource()->TextureRHI;
 		});
-		FlushRenderingCommands();
-		return Pixels;
 	}
 	// The pixel at local (x, y) of the widget (y up).
 	static FLinearColor At(const TArray<FLinearColor>& Pixels, float X, float Y)
 	{
-		const int32 Px = FMath::Clamp(int32(TargetW * 0.5f + X), 0, TargetW - 1);
-		const int32 Py = FMath::Clamp(int32(TargetH * 0.5f - Y), 0, TargetH - 1);
-		return Pixels[Py * TargetW + Px];
+		return VessaPictureTests::PictureAt(Pixels, FIntPoint(TargetW, TargetH), X, Y);
 	}
 };
 }

@@ -1,5 +1,6 @@
 // Texts drawn by the built-in UI shader on the CPU renderer: the text's own quads, its widget
 // row (render kind and style block), the font atlas and the paint rows, read back as pixels.
+#include "../VessaGeometryPicture.h"
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -12,16 +13,12 @@
 #include "Fonts/VessaUIFontData_DistanceField.h"
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "RHI.h"
-#include "RenderGraphBuilder.h"
 #include "RenderingThread.h"
 #include "TextureResource.h"
-#include "VessaUIRenderResources.h"
-#include "VessaUISectionDrawing.h"
 #include "Visuals/VessaText.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace
 {
@@ -186,57 +183,14 @@ protected:
 		UTexture* FontTexture = Text->GetFont() ? Text->GetFont()->GetFontTexture() : nullptr;
 		const FVector4f AtlasInfo = VessaComputeFontAtlasInfo(FontTexture, Text->GetFont());
 		FPicture Out;
-		if (G.Indices.IsEmpty() || !FontTexture || !FontTexture->GetResource()) return Out;
-		ENQUEUE_RENDER_COMMAND(DrawText)([&](FRHICommandListImmediate& RHICmdList) {
-			FVessaUIVertexBuffer Vertices;
-			for (int32 V = 0; V < G.LocalVertices.Num(); ++V)
-			{
-				const FVessaUIVertexAttribute& A = G.VertexAttributes[V];
-				const FVector3f& L = G.LocalVertices[V].Position;
-				FVessaUIVertex Vertex;
-				Vertex.Position = FVector3f(L.Y / (TargetW * 0.5f), L.Z / (TargetH * 0.5f), 0.5f);
-				Vertex.Color = A.Color;
-				Vertex.UV0 = A.UV0;
-				Vertex.UV1 = A.UV1;
-				Vertex.UV2 = A.UV2;
-				Vertex.UV3 = A.UV3;
-				std::memcpy(&Vertex.Extra, A.ExtraData, sizeof(Vertex.Extra));
-				Vertices.Vertices.Add(Vertex);
-			}
-			Vertices.InitResource();
-			FRHIResourceCreateInfo CreateInfo(TEXT("TextIndices"), G.Indices.GetData(), uint32(G.Indices.Num() * sizeof(uint16)));
-			auto Bundle = MakeShared<FVessaUIDrawBundle>();
-			Bundle->VertexBuffer = Vertices.VertexBufferRHI;
-			Bundle->IndexBuffer = RHICreateIndexBuffer(2, uint32(G.Indices.Num() * sizeof(uint16)), BUF_Static | BUF_IndexBuffer, CreateInfo);
-			FVessaDrawTextureSet& Set = Bundle->TextureSet;
-			Set.bHasDrawTextures = 1;
+		if (!FontTexture || !FontTexture->GetResource()) return Out;
+		Out.Pixels = VessaPictureTests::DrawGeometryPicture(G, FIntPoint(TargetW, TargetH), Grey, [&](FVessaDrawTextureSet& Set) {
 			Set.FontTextureRHI = FontTexture->GetResource()->TextureRHI;
 			Set.FontSamplerRHI = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI();
 			Set.FontAtlasInfo = AtlasInfo;
 			Set.WidgetPropertyDataRHI = Canvas->GetWidgetPropertyDataAsTexture()->GetTexture()->GetResource()->TextureRHI;
 			if (Paint) Set.PaintDataRHI = Paint->GetTexture()->GetResource()->TextureRHI;
-			Vertices.ReleaseResource();
-			FVessaUIDrawItem Item;
-			Item.Bundle = Bundle;
-			Item.VertexCount = uint32(G.LocalVertices.Num());
-			Item.NumPrimitives = uint32(G.Indices.Num() / 3);
-
-			FRDGBuilder GraphBuilder(RHICmdList);
-			FVessaUIDrawPassSetup Setup;
-			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{Item});
-			Setup.EndItem = 1;
-			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(TargetW, TargetH), PF_A32B32G32R32F,
-				FClearValueBinding(Grey), TexCreate_RenderTargetable | TexCreate_ShaderResource), TEXT("VessaUI_TextTarget"));
-			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Grey);
-			Setup.PassRect = FIntRect(0, 0, TargetW, TargetH);
-			AddScreenDrawPass(GraphBuilder, Setup);
-			GraphBuilder.Execute();
-			for (int32 Y = 0; Y < TargetH; ++Y)
-			{
-				for (int32 X = 0; X < TargetW; ++X) Out.Pixels.Add(Setup.Target->GetRHI()->ReadTexel(X, Y));
-			}
 		});
-		FlushRenderingCommands();
 		return Out;
 	}
 
