@@ -109,26 +109,33 @@ TEST_F(FVessaUIControlTest, TemplateThatLeadsBackToItselfFallsBackToDefaultParts
 	EXPECT_FALSE(Journal().Contains(TEXT("BuildDefaultParts:Outer")));
 }
 
-// Off for now: children added under a started part at run time are not found yet (the lookups of
-// the parts built from specs and templates pass); to be looked into before it is switched on.
-TEST_F(FVessaUIControlTest, DISABLED_FindPartWalksDepthFirstLastChildFirstAndStopsAtUserWidgets)
+TEST_F(FVessaUIControlTest, FindPartWalksDepthFirstLastChildFirstAndStopsAtUserWidgets)
 {
 	UTestPartsControl* Control = MakeControl<UTestPartsControl>();
 	ASSERT_NE(Control, nullptr);
-	// Face → {Label, Twin → {Deep}, Twin → {a nested control}, two names with non-ASCII letters}.
-	auto Add = [this](const TCHAR* Name, UVessaWidget* Parent) {
+	ASSERT_NE(Control->Label.Get(), nullptr);
+	// Face holds a one-child size box that Label already fills, so the extra widgets go under
+	// Label: Face → {Label → {Twin → {Deep}, Twin → {a nested control}, two names with
+	// non-ASCII letters}}.
+	UVessaWidget* Body = Control->Label;
+	bool bAllAttached = true;
+	auto Add = [this, &bAllAttached](const TCHAR* Name, UVessaWidget* Parent) {
 		UVessaWidget* Widget = NewObject<UVessaWidget>(World);
 		Widget->SetDisplayName(Name);
 		Parent->AddChild(Widget);
+		bAllAttached = bAllAttached && Widget->GetParent() == Parent;
 		return Widget;
 	};
-	UVessaWidget* First = Add(TEXT("Twin"), Control->Face);
+	UVessaWidget* First = Add(TEXT("Twin"), Body);
 	UVessaWidget* Deep = Add(TEXT("Deep"), First);
-	UVessaWidget* Second = Add(TEXT("Twin"), Control->Face);
+	UVessaWidget* Second = Add(TEXT("Twin"), Body);
 	UTestPartsControl* Nested = static_cast<UTestPartsControl*>(UVessaUserWidget::CreateWidgetInstance(World, UTestPartsControl::StaticClass(), Second));
+	ASSERT_NE(Nested, nullptr);
 	Nested->SetDisplayName(TEXT("NestedControl"));
-	Add(TEXT("\u00DCnit"), Control->Face);
-	UVessaWidget* Accented = Add(TEXT("\u00D6l"), Control->Face);
+	Add(TEXT("\u00DCnit"), Body);
+	UVessaWidget* Accented = Add(TEXT("\u00D6l"), Body);
+	ASSERT_TRUE(bAllAttached);
+	ASSERT_EQ(Nested->GetParent(), Second);
 	StartTree();
 
 	struct FCase
