@@ -5,6 +5,7 @@
 
 #include "Controls/VessaBorder.h"
 #include "Controls/VessaButton.h"
+#include "Controls/VessaDialog.h"
 #include "Controls/VessaEditableText.h"
 
 namespace
@@ -23,6 +24,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 [[maybe_unused]] const bool GControlWidgetTypesRegistered = [] {
 	RegisterControl(TEXT("Border"), [] { return UVessaBorder::StaticClass(); });
 	RegisterControl(TEXT("Button"), [] { return UVessaButton::StaticClass(); });
+	RegisterControl(TEXT("Dialog"), [] { return UVessaDialog::StaticClass(); });
 	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	return true;
