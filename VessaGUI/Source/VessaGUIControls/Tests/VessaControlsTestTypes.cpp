@@ -7,14 +7,16 @@
 
 #include <utility>
 
-using VessaControlsTests::Journal;
-
-namespace
+namespace VessaControlsTests
 {
-FString NameOfControlsTestTypes(const UVessaWidget* Widget)
+FString NameOf(const UVessaWidget* Widget)
 {
 	return Widget ? Widget->GetDisplayName() : FString(TEXT("null"));
 }
+}
+
+namespace
+{
 
 FVessaWidgetSpec FaceSpec()
 {
@@ -40,13 +42,13 @@ void UTestPartsControl::DeclareParts(TArray<FVessaPartDeclaration>& OutParts)
 
 void UTestPartsControl::BuildDefaultParts()
 {
-	Journal().Add(TEXT("BuildDefaultParts:") + GetDisplayName());
+	VessaControlsTests::Journal().Add(TEXT("BuildDefaultParts:") + GetDisplayName());
 	UVessaWidget::BuildFromSpec(this, FaceSpec());
 }
 
 void UTestPartsControl::OnPartsBound()
 {
-	Journal().Add(FString::Printf(TEXT("OnPartsBound:%s Face=%s Label=%s"), *GetDisplayName(), *NameOfControlsTestTypes(Face), *NameOfControlsTestTypes(Label)));
+	VessaControlsTests::Journal().Add(FString::Printf(TEXT("OnPartsBound:%s Face=%s Label=%s"), *GetDisplayName(), *VessaControlsTests::NameOf(Face), *VessaControlsTests::NameOf(Label)));
 	if (Face)
 	{
 		Selectable = Face->AddComponent<UUISelectable>();
@@ -56,7 +58,7 @@ void UTestPartsControl::OnPartsBound()
 
 void UTestPartsControl::PopulateParts()
 {
-	Journal().Add(TEXT("PopulateParts:") + GetDisplayName());
+	VessaControlsTests::Journal().Add(TEXT("PopulateParts:") + GetDisplayName());
 }
 
 void UTestPartsControl::ApplyStyle()
@@ -64,7 +66,7 @@ void UTestPartsControl::ApplyStyle()
 	++ApplyCount;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupButtonStyle);
 	ApplyFaceStyle(Resolved.StateFaces, Resolved.FaceBrush);
-	Journal().Add(TEXT("ApplyStyle:") + GetDisplayName());
+	VessaControlsTests::Journal().Add(TEXT("ApplyStyle:") + GetDisplayName());
 }
 
 void UTestSlotControl::BuildDefaultParts()

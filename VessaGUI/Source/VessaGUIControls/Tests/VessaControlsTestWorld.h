@@ -23,6 +23,9 @@ namespace VessaControlsTests
 // Lines the test controls and script overrides write, in order.
 TArray<FString>& Journal();
 
+// The widget's display name, "null" without one.
+FString NameOf(const UVessaWidget* Widget);
+
 // A texture of the given size with its render resource.
 UTexture2D* MakeTexture(int32 Width, int32 Height);
 

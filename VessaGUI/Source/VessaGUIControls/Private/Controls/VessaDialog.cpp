@@ -26,27 +26,6 @@ bool IsLiveObject(const UObject* Object)
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
 
-TCHAR FoldAscii(TCHAR C)
-{
-	return (C >= 'A' && C <= 'Z') ? static_cast<TCHAR>(C - 'A' + 'a') : C;
-}
-
-bool EqualsIgnoringAsciiCase(const FString& A, const FString& B)
-{
-	if (A.Len() != B.Len())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < A.Len(); ++Index)
-	{
-		if (FoldAscii(A[Index]) != FoldAscii(B[Index]))
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
 FString ButtonNameFor(const FVessaDialogButton& Record)
 {
 	return Record.Result.IsNone() ? FString(TEXT("DialogButton")) : Record.Result.ToString();
@@ -387,7 +366,7 @@ bool UVessaDialog::NeedsButtonRebuild() const
 	{
 		const UVessaButton* Widget = ButtonWidgets[Index];
 		if (!VessaDialogInternal::IsLiveObject(Widget)
-			|| !VessaDialogInternal::EqualsIgnoringAsciiCase(Widget->GetDisplayName(), VessaDialogInternal::ButtonNameFor(Buttons[Index])))
+			|| !VessaControls::EqualsIgnoringAsciiCase(Widget->GetDisplayName(), VessaDialogInternal::ButtonNameFor(Buttons[Index])))
 		{
 			return true;
 		}

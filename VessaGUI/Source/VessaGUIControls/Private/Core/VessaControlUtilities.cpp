@@ -18,6 +18,23 @@ bool IsLiveWidget(const UVessaWidget* Widget)
 
 namespace VessaControls
 {
+bool EqualsIgnoringAsciiCase(const FString& A, const FString& B)
+{
+	auto Fold = [](TCHAR C) { return (C >= 'A' && C <= 'Z') ? static_cast<TCHAR>(C - 'A' + 'a') : C; };
+	if (A.Len() != B.Len())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < A.Len(); ++Index)
+	{
+		if (Fold(A[Index]) != Fold(B[Index]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 UUIButton* FindButtonComponent(UVessaWidget* Widget)
 {
 	return Widget ? Cast<UUIButton>(Widget->GetComponent(UUIButton::StaticClass())) : nullptr;

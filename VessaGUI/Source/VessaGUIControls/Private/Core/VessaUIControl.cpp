@@ -9,29 +9,6 @@
 
 namespace
 {
-TCHAR FoldAscii(TCHAR C)
-{
-	return (C >= 'A' && C <= 'Z') ? static_cast<TCHAR>(C - 'A' + 'a') : C;
-}
-
-// Part names are authored by hand in templates; only ASCII letters fold, everything else must
-// match exactly.
-bool EqualsIgnoringAsciiCase(const FString& A, const FString& B)
-{
-	if (A.Len() != B.Len())
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < A.Len(); ++Index)
-	{
-		if (FoldAscii(A[Index]) != FoldAscii(B[Index]))
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
 bool IsLive(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
@@ -157,7 +134,7 @@ UVessaWidget* UVessaUIControl::FindPart(FName InName) const
 		{
 			continue;
 		}
-		if (EqualsIgnoringAsciiCase(Candidate->GetDisplayName(), Wanted))
+		if (VessaControls::EqualsIgnoringAsciiCase(Candidate->GetDisplayName(), Wanted))
 		{
 			return Candidate;
 		}

@@ -15,6 +15,10 @@ class UUIButton;
 
 namespace VessaControls
 {
+// Part and button names are authored by hand; only ASCII letters fold, everything else must
+// match exactly.
+VESSAGUICONTROLS_API bool EqualsIgnoringAsciiCase(const FString& A, const FString& B);
+
 // The widget's first button component (or a subclass); null without a widget.
 VESSAGUICONTROLS_API UUIButton* FindButtonComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.

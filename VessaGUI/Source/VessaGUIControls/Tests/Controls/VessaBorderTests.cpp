@@ -7,8 +7,6 @@
 #include "UIEventTrigger.h"
 #include "VessaControlsTestWorld.h"
 
-namespace
-{
 class FVessaBorderTest : public FControlsWorld
 {
 protected:
@@ -25,7 +23,6 @@ protected:
 	UVessaBorder* Border = nullptr;
 	UVessaRectBlock* Face = nullptr;
 };
-}
 
 TEST_F(FVessaBorderTest, FaceColourIsBackgroundTimesBrushColourTruncated)
 {

@@ -7,8 +7,6 @@
 #include "Shapes/VessaRectBlock.h"
 #include "VessaControlsTestWorld.h"
 
-namespace
-{
 class FVessaButtonTest : public FControlsWorld
 {
 protected:
@@ -32,7 +30,6 @@ protected:
 	UVessaButton* Button = nullptr;
 	UVessaRectBlock* Face = nullptr;
 };
-}
 
 TEST_F(FVessaButtonTest, StyleReachesFaceComponentAndHeight)
 {

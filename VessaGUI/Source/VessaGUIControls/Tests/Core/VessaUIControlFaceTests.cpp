@@ -6,11 +6,12 @@
 #include "VessaControlsTestTypes.h"
 #include "VessaControlsTestWorld.h"
 
-namespace
+namespace VessaUIControlFaceTestsInternal
 {
 UVessaRectBlock* BlockOf(const UVessaWidget* Widget)
 {
 	return Widget ? Cast<UVessaRectBlock>(Widget->GetVisual()) : nullptr;
+}
 }
 
 class FVessaUIControlFaceTest : public FControlsWorld
@@ -21,7 +22,7 @@ protected:
 		FControlsWorld::SetUp();
 		Control = MakeControl<UTestPartsControl>();
 		ASSERT_NE(Control, nullptr);
-		Face = BlockOf(Control->Face);
+		Face = VessaUIControlFaceTestsInternal::BlockOf(Control->Face);
 		ASSERT_NE(Face, nullptr);
 		ASSERT_NE(Control->Selectable, nullptr);
 		Image = VessaControlsTests::MakeTexture(8, 8);
@@ -40,7 +41,6 @@ protected:
 	UVessaRectBlock* Face = nullptr;
 	UTexture2D* Image = nullptr;
 };
-}
 
 TEST_F(FVessaUIControlFaceTest, TintMultipliesPerChannelRoundingDown)
 {
@@ -112,7 +112,7 @@ TEST_F(FVessaUIControlFaceTest, SelectableStateRepaintsFaceAndForeground)
 	EXPECT_EQ(Face->GetBodyColor(), FColor(9, 8, 7, 255));
 	// The face tint never reaches the foreground.
 	Control->SetStateFaceTint(FColor(0, 0, 0, 0));
-	EXPECT_EQ(BlockOf(Control->Label)->GetColor(), FColor(1, 2, 3, 255));
+	EXPECT_EQ(VessaUIControlFaceTestsInternal::BlockOf(Control->Label)->GetColor(), FColor(1, 2, 3, 255));
 
 	// Binding the same selectable again subscribes once; binding none lets go of it.
 	Control->BindInteractiveFace(Control->Selectable, Control->Face, Control->Label);

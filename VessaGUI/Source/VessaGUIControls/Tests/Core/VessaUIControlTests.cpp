@@ -6,15 +6,6 @@
 #include "VessaControlsTestTypes.h"
 #include "VessaControlsTestWorld.h"
 
-using VessaControlsTests::Journal;
-
-namespace
-{
-FString NameOf(const UVessaWidget* Widget)
-{
-	return Widget ? Widget->GetDisplayName() : FString(TEXT("null"));
-}
-}
 
 using FVessaUIControlTest = FControlsWorld;
 
@@ -34,7 +25,7 @@ TEST_F(FVessaUIControlTest, InitialisationRunsScriptHooksAroundBindingAndStyling
 		TEXT("ApplyStyle:C"),
 		TEXT("OnControlReady:C"),
 	};
-	EXPECT_EQ(Journal(), Expected);
+	EXPECT_EQ(VessaControlsTests::Journal(), Expected);
 	EXPECT_EQ(Control->ApplyCount, 1);
 	// The root of the default parts is both the tree's root and the control's child.
 	ASSERT_NE(Control->GetWidgetTree(), nullptr);
@@ -52,11 +43,11 @@ TEST_F(FVessaUIControlTest, DesignedTreeWinsOverTemplateAndBindsItsWidgets)
 
 	UTestPartsControl* Control = MakeControl<UTestPartsControl>(Designed);
 	ASSERT_NE(Control, nullptr);
-	for (const FString& Line : Journal())
+	for (const FString& Line : VessaControlsTests::Journal())
 	{
 		EXPECT_FALSE(Line.StartsWith(TEXT("BuildDefaultParts"))) << TCHAR_TO_UTF8(*Line);
 	}
-	EXPECT_EQ(NameOf(Control->Face), TEXT("Face"));
+	EXPECT_EQ(VessaControlsTests::NameOf(Control->Face), TEXT("Face"));
 	EXPECT_EQ(Control->Label.Get(), nullptr);
 	EXPECT_EQ(Control->GetUnboundRequiredParts(), TArray<FName>({FName(TEXT("Icon"))}));
 }
@@ -72,12 +63,12 @@ TEST_F(FVessaUIControlTest, TemplateSuppliesContentUnlessItIsTheControlsOwnKind)
 	};
 	for (const FCase& Case : {FCase{TemplateClass, false}, FCase{UTestPartsControl::StaticClass(), true}, FCase{Subclass, true}, FCase{nullptr, true}})
 	{
-		Journal().Reset();
+		VessaControlsTests::Journal().Reset();
 		UTestPartsControl* Control = static_cast<UTestPartsControl*>(UVessaUserWidget::CreateWidget(World, UTestPartsControl::StaticClass()));
 		Control->SetTemplate(Case.Template);
 		UVessaUserWidget::FinishDeferredBuild(Control);
 		const FString Name = Case.Template ? Case.Template->GetName() : FString(TEXT("none"));
-		EXPECT_EQ(Journal()[0].StartsWith(TEXT("BuildDefaultParts")), Case.bBuildsDefaults) << TCHAR_TO_UTF8(*Name);
+		EXPECT_EQ(VessaControlsTests::Journal()[0].StartsWith(TEXT("BuildDefaultParts")), Case.bBuildsDefaults) << TCHAR_TO_UTF8(*Name);
 		// "face" in the template is found by the part name "Face".
 		ASSERT_NE(Control->Face.Get(), nullptr) << TCHAR_TO_UTF8(*Name);
 		EXPECT_EQ(Control->Face->GetDisplayName(), Case.bBuildsDefaults ? TEXT("Face") : TEXT("face"));
@@ -101,12 +92,12 @@ TEST_F(FVessaUIControlTest, TemplateThatLeadsBackToItselfFallsBackToDefaultParts
 	UVessaUserWidget::FinishDeferredBuild(Control);
 
 	// The outer control took the template; the nested one, already inside it, built defaults.
-	EXPECT_EQ(NameOf(Control->Label), TEXT("Label"));
+	EXPECT_EQ(VessaControlsTests::NameOf(Control->Label), TEXT("Label"));
 	UTestPartsControl* Inner = Cast<UTestPartsControl>(Control->FindPart(TEXT("Nested")));
 	ASSERT_NE(Inner, nullptr);
-	EXPECT_EQ(NameOf(Inner->Face), TEXT("Face"));
-	EXPECT_TRUE(Journal().Contains(TEXT("BuildDefaultParts:Nested")));
-	EXPECT_FALSE(Journal().Contains(TEXT("BuildDefaultParts:Outer")));
+	EXPECT_EQ(VessaControlsTests::NameOf(Inner->Face), TEXT("Face"));
+	EXPECT_TRUE(VessaControlsTests::Journal().Contains(TEXT("BuildDefaultParts:Nested")));
+	EXPECT_FALSE(VessaControlsTests::Journal().Contains(TEXT("BuildDefaultParts:Outer")));
 }
 
 TEST_F(FVessaUIControlTest, FindPartWalksDepthFirstLastChildFirstAndStopsAtUserWidgets)
