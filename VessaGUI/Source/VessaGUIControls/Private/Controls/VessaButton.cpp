@@ -76,6 +76,35 @@ void UVessaButton::OnPartsBound()
 		}
 		BindInteractiveFace(ButtonBehaviour, FaceNode, nullptr);
 	}
+	UpdateDragSource();
+}
+
+void UVessaButton::SetAllowDragDrop(bool bInAllowDragDrop)
+{
+	bAllowDragDrop = bInAllowDragDrop;
+	UpdateDragSource();
+}
+
+void UVessaButton::UpdateDragSource()
+{
+	if (!bAllowDragDrop)
+	{
+		if (DragSource)
+		{
+			DragSource->DestroyComponent();
+		}
+		DragSource = nullptr;
+		return;
+	}
+	DragSource = nullptr;
+	if (FaceNode)
+	{
+		DragSource = FaceNode->GetComponent<UVessaUIDragSource>();
+		if (!DragSource)
+		{
+			DragSource = FaceNode->AddComponent<UVessaUIDragSource>();
+		}
+	}
 }
 
 void UVessaButton::ApplyStyle()

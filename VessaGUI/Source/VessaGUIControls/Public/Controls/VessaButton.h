@@ -7,6 +7,7 @@
 #include "Math/Color.h"
 #include "Style/VessaUIStyles.h"
 #include "UObject/ScriptDelegates.h"
+#include "VessaUIDragDrop.h"
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVessaButtonClickedEvent);
 
@@ -56,6 +57,13 @@ public:
 	void SetAcceptedMouseButtons(int32 InAcceptedMouseButtons);
 	UFUNCTION(GetAcceptedMouseButtons, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	int32 GetAcceptedMouseButtons() const { return AcceptedMouseButtons; }
+	// The face becomes a drag source while this is on; turning it off destroys the source.
+	UFUNCTION(SetAllowDragDrop, FUNC_BlueprintCallable, "bInAllowDragDrop")
+	void SetAllowDragDrop(bool bInAllowDragDrop);
+	UFUNCTION(GetAllowDragDrop, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAllowDragDrop() const { return bAllowDragDrop; }
+	UFUNCTION(GetDragSource, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	UVessaUIDragSource* GetDragSource() const { return DragSource; }
 	UFUNCTION(IsPressed, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool IsPressed() const;
 	UUIButton* GetButtonBehaviour() const { return ButtonBehaviour; }
@@ -102,7 +110,10 @@ protected:
 	TObjectPtr<UVessaWidget> ContentNode;
 	UPROPERTY(ButtonBehaviour, CPF_Transient)
 	TObjectPtr<UUIButton> ButtonBehaviour;
+	UPROPERTY(DragSource, CPF_Transient)
+	TObjectPtr<UVessaUIDragSource> DragSource;
 
 private:
 	void CopyMethodsIntoButton();
+	void UpdateDragSource();
 };

@@ -100,3 +100,27 @@ TEST_F(FVessaButtonTest, PointerSequenceRaisesEventsOnceNativeFirst)
 	Component->OnPointerClick_Implementation(Mouse);
 	EXPECT_EQ(Events, TArray<FString>({TEXT("pressed"), TEXT("data"), TEXT("clicked"), TEXT("released")}));
 }
+
+TEST_F(FVessaButtonTest, DragDropPutsADragSourceOnTheFaceAndTakesItAway)
+{
+	UVessaWidget* FaceWidget = Button->GetFaceNode();
+	EXPECT_EQ(Button->GetDragSource(), nullptr);
+	EXPECT_EQ(FaceWidget->GetComponent<UVessaUIDragSource>(), nullptr);
+	Button->SetAllowDragDrop(true);
+	UVessaUIDragSource* First = Button->GetDragSource();
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(FaceWidget->GetComponent<UVessaUIDragSource>(), First);
+	// Asking again keeps the source the face already carries.
+	Button->SetAllowDragDrop(true);
+	EXPECT_EQ(Button->GetDragSource(), First);
+	Button->SetAllowDragDrop(false);
+	EXPECT_EQ(Button->GetDragSource(), nullptr);
+	EXPECT_EQ(FaceWidget->GetComponent<UVessaUIDragSource>(), nullptr);
+
+	// A button built with the flag on starts with its source.
+	UVessaButton* Draggable = static_cast<UVessaButton*>(UVessaUserWidget::CreateWidget(World, UVessaButton::StaticClass()));
+	Draggable->bAllowDragDrop = true;
+	UVessaUserWidget::FinishDeferredBuild(Draggable);
+	ASSERT_NE(Draggable->GetDragSource(), nullptr);
+	EXPECT_EQ(Draggable->GetFaceNode()->GetComponent<UVessaUIDragSource>(), Draggable->GetDragSource());
+}
