@@ -1,4 +1,5 @@
 #include "GameFramework/Controller.h"
+#include "GameFramework/ForceFeedbackEffect.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
@@ -266,9 +267,72 @@ void APlayerController::TickActor(float DeltaTime, ELevelTick TickType, FActorTi
 	if (TickType != LEVELTICK_ViewportsOnly && IsLocalController())
 	{
 		const UWorld* World = GetWorld();
-		ProcessPlayerInput(DeltaTime, (World && World->IsPaused()) || TickType == LEVELTICK_PauseTick);
+		const bool bPaused = (World && World->IsPaused()) || TickType == LEVELTICK_PauseTick;
+		ProcessPlayerInput(DeltaTime, bPaused);
+		AdvanceForceFeedback(DeltaTime, bPaused);
 	}
 	Super::TickActor(DeltaTime, TickType, ThisTickFunction);
+}
+
+// Force feedback -------------------------------------------------------------------------------
+
+void APlayerController::ClientPlayForceFeedback(UForceFeedbackEffect* ForceFeedbackEffect, FForceFeedbackParameters Params)
+{
+	if (!IsValid(ForceFeedbackEffect) || !IsLocalController())
+	{
+		return;
+	}
+	if (Params.Tag != NAME_None)
+	{
+		ActiveForceFeedbackEffects.RemoveAll([&](const FActiveForceFeedbackEffect& Active) { return Active.Parameters.Tag == Params.Tag; });
+	}
+	FActiveForceFeedbackEffect& Added = ActiveForceFeedbackEffects.AddDefaulted_GetRef();
+	Added.ForceFeedbackEffect = ForceFeedbackEffect;
+	Added.Parameters = Params;
+	++ForceFeedbackPlayCount;
+}
+
+void APlayerController::ClientStopForceFeedback(UForceFeedbackEffect* ForceFeedbackEffect, FName Tag)
+{
+	ActiveForceFeedbackEffects.RemoveAll([&](const FActiveForceFeedbackEffect& Active) {
+		const bool bEffectMatches = !ForceFeedbackEffect || Active.ForceFeedbackEffect.Get() == ForceFeedbackEffect;
+		const bool bTagMatches = Tag == NAME_None || Active.Parameters.Tag == Tag;
+		return bEffectMatches && bTagMatches;
+	});
+}
+
+void APlayerController::AdvanceForceFeedback(float DeltaTime, bool bGamePaused)
+{
+	const UWorld* World = GetWorld();
+	const float Dilation = World ? World->GetTimeDilation() : 1.f;
+	for (int32 Index = ActiveForceFeedbackEffects.Num() - 1; Index >= 0; --Index)
+	{
+		FActiveForceFeedbackEffect& Active = ActiveForceFeedbackEffects[Index];
+		const UForceFeedbackEffect* Effect = Active.ForceFeedbackEffect.Get();
+		if (!Effect)
+		{
+			ActiveForceFeedbackEffects.RemoveAt(Index);
+			continue;
+		}
+		if (bGamePaused && !Active.Parameters.bPlayWhilePaused)
+		{
+			continue;
+		}
+		// The frame's time arrives dilated; an effect that ignores dilation runs on real time.
+		Active.PlayTime += Active.Parameters.bIgnoreTimeDilation && Dilation > 0.f ? DeltaTime / Dilation : DeltaTime;
+		if (Active.PlayTime < Effect->Duration)
+		{
+			continue;
+		}
+		if (!Active.Parameters.bLooping)
+		{
+			ActiveForceFeedbackEffects.RemoveAt(Index);
+		}
+		else if (Effect->Duration > 0.f)
+		{
+			Active.PlayTime = FMath::Fmod(Active.PlayTime, Effect->Duration);
+		}
+	}
 }
 
 void APlayerController::SetIgnoreMoveInput(bool bNewMoveInput)

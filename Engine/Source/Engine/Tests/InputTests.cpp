@@ -2,6 +2,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameFramework/ForceFeedbackEffect.h"
 #include "GameFramework/InputDeviceSubsystem.h"
 #include "GameFramework/InputSettings.h"
 #include "GameFramework/PlayerController.h"
@@ -299,4 +300,51 @@ TEST_F(FInputTest, ALineTraceFindsTheNearestBlockingBoxOnItsChannel)
 	EXPECT_FALSE(Game.World->LineTraceSingleByChannel(Hit, Start, End, ECC_Visibility, Ignoring));
 	EXPECT_FALSE(Hit.bBlockingHit);
 	EXPECT_FALSE(Game.World->LineTraceSingleByChannel(Hit, FVector(0, 500, 0), FVector(1000, 500, 0), ECC_Visibility));
+}
+
+TEST_F(FInputTest, ForceFeedbackRunsForItsDurationLoopsHoldsWhilePausedAndATagReplaces)
+{
+	UForceFeedbackEffect* Short = NewObject<UForceFeedbackEffect>(Game.World);
+	Short->Duration = 0.05f;
+	UForceFeedbackEffect* Long = NewObject<UForceFeedbackEffect>(Game.World);
+	Long->Duration = 1.0f;
+	PC->ClientPlayForceFeedback(nullptr);
+	EXPECT_EQ(PC->GetForceFeedbackPlayCount(), 0) << "no effect, nothing plays";
+
+	PC->ClientPlayForceFeedback(Short);
+	FForceFeedbackParameters Looping;
+	Looping.bLooping = true;
+	PC->ClientPlayForceFeedback(Short, Looping);
+	ASSERT_EQ(PC->GetActiveForceFeedbackEffects().Num(), 2);
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Frame();
+	}
+	ASSERT_EQ(PC->GetActiveForceFeedbackEffects().Num(), 1) << "the plain one ended after its duration";
+	EXPECT_TRUE(PC->GetActiveForceFeedbackEffects()[0].Parameters.bLooping);
+	EXPECT_LT(PC->GetActiveForceFeedbackEffects()[0].PlayTime, Short->Duration);
+
+	// A tag replaces the effect playing under it; stopping by tag leaves the others.
+	FForceFeedbackParameters Tagged;
+	Tagged.Tag = TEXT("Hit");
+	PC->ClientPlayForceFeedback(Long, Tagged);
+	PC->ClientPlayForceFeedback(Short, Tagged);
+	EXPECT_EQ(PC->GetActiveForceFeedbackEffects().Num(), 2);
+	EXPECT_EQ(PC->GetActiveForceFeedbackEffects().Last().ForceFeedbackEffect.Get(), Short);
+	PC->ClientStopForceFeedback(nullptr, TEXT("Hit"));
+	EXPECT_EQ(PC->GetActiveForceFeedbackEffects().Num(), 1);
+
+	// While paused only an effect that plays while paused runs on.
+	PC->ClientStopForceFeedback(nullptr, NAME_None);
+	FForceFeedbackParameters WhilePaused;
+	WhilePaused.bPlayWhilePaused = true;
+	PC->ClientPlayForceFeedback(Long);
+	PC->ClientPlayForceFeedback(Long, WhilePaused);
+	Game.World->SetPaused(true);
+	Frame(0.5f);
+	ASSERT_EQ(PC->GetActiveForceFeedbackEffects().Num(), 2);
+	EXPECT_EQ(PC->GetActiveForceFeedbackEffects()[0].PlayTime, 0.f);
+	EXPECT_FLOAT_EQ(PC->GetActiveForceFeedbackEffects()[1].PlayTime, 0.5f);
+	Game.World->SetPaused(false);
+	EXPECT_EQ(PC->GetForceFeedbackPlayCount(), 6);
 }

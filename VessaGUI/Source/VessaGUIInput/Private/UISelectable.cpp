@@ -1,4 +1,5 @@
 #include "UISelectable.h"
+#include "Core/Components/VessaWidgetNavigation.h"
 #include "Core/Components/VessaNavigationSearch.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
@@ -7,6 +8,9 @@
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Event/UINavigationInputSelectionHandler.h"
 #include "Event/VessaPointerEventData.h"
 #include "UISelectableTransition.h"
 #include "VessaEventSystem.h"
@@ -395,17 +399,44 @@ void UUISelectable::SetUseFocusRing(bool Value)
 
 void UUISelectable::ShowFocusRing()
 {
-	// The ring widget arrives with the navigation highlight; until then nothing is drawn.
-	if (!bUseFocusRing || !FocusRingHandler.IsValid())
+	if (!bUseFocusRing)
 	{
 		return;
 	}
-	bFocusRingShown = true;
+	if (!FocusRingHandler.IsValid())
+	{
+		FocusRingHandler = UUINavigationInputSelectionHandler::GetForWidget(GetWidget());
+	}
+	if (UUINavigationInputSelectionHandler* Handler = FocusRingHandler.Get())
+	{
+		Handler->SelectWidget(GetWidget());
+		bFocusRingShown = true;
+	}
 }
 
 void UUISelectable::HideFocusRing()
 {
+	if (bFocusRingShown)
+	{
+		if (UUINavigationInputSelectionHandler* Handler = FocusRingHandler.Get())
+		{
+			Handler->SelectWidget(nullptr);
+		}
+	}
 	bFocusRingShown = false;
+}
+
+UUISelectable* UUISelectable::FindFocusSuccessor(UVessaWidget*& OutFocused) const
+{
+	OutFocused = nullptr;
+	const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
+	UVessaWidget* Focused = Services ? Services->GetFocusedWidget(GetEffectiveUserIndex()) : nullptr;
+	if (!IsValid(Focused) || Focused == GetWidget())
+	{
+		return nullptr;
+	}
+	OutFocused = Focused;
+	return GetSelectableOfWidget(Focused);
 }
 
 void UUISelectable::WatchInputUser()
@@ -487,7 +518,17 @@ bool UUISelectable::OnPointerExit_Implementation(UVessaPointerEventData* EventDa
 		return AllowEventBubbleUp;
 	}
 	UnwatchInputUser();
-	// The ring may stay drawn: the next focused widget's own ring takes it over.
+	if (bFocusRingShown)
+	{
+		// The ring stays for a next focused widget that draws its own ring: it takes the ring
+		// over. Only one that draws none leaves it to be hidden here.
+		UVessaWidget* Focused = nullptr;
+		const UUISelectable* Next = FindFocusSuccessor(Focused);
+		if (Next && !Next->bUseFocusRing)
+		{
+			HideFocusRing();
+		}
+	}
 	bFocusRingShown = false;
 	return AllowEventBubbleUp;
 }
@@ -559,7 +600,22 @@ bool UUISelectable::OnPointerDeselect_Implementation(UVessaBaseEventData* EventD
 	UnwatchInputUser();
 	if (bFocusRingShown)
 	{
-		HideFocusRing();
+		// A ring that the next focused widget will show through the same highlight is left in
+		// place, so it glides over instead of fading out and back in.
+		UVessaWidget* Focused = nullptr;
+		const UUISelectable* Next = FindFocusSuccessor(Focused);
+		const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this);
+		const bool bHandedOver = Next && Next->IsInteractable() && Next->bUseFocusRing && Services
+			&& Services->IsFocusVisible(GetEffectiveUserIndex()) && UUINavigationInputSelectionHandler::FindForWidget(Focused) == FocusRingHandler.Get()
+			&& FocusRingHandler.IsValid();
+		if (bHandedOver)
+		{
+			bFocusRingShown = false;
+		}
+		else
+		{
+			HideFocusRing();
+		}
 	}
 	return AllowEventBubbleUp;
 }
@@ -634,12 +690,24 @@ bool UUISelectable::ShouldActivateOnUp(const UVessaPointerEventData* EventData) 
 	return ClickMethod == EVessaUIClickMethod::MouseUp;
 }
 
-void UUISelectable::PlayClickFeedback() const
+void UUISelectable::PlayClickFeedback(const UVessaPointerEventData* EventData) const
 {
-	USoundBase* Sound = Style && Style->ClickedSound ? Style->ClickedSound.Get() : ClickedSound.Get();
+	const UVessaWidget* Widget = GetWidget();
+	USoundBase* Sound = Style ? Style->ClickedSound.Get() : ClickedSound.Get();
 	if (Sound)
 	{
-		VessaUI::PlayUISound(GetWidget(), Sound);
+		VessaUI::PlayUISound(Widget, Sound);
+	}
+	UForceFeedbackEffect* Effect = Style ? Style->ClickedForceFeedback.Get() : nullptr;
+	UWorld* World = Widget ? Widget->GetWorld() : nullptr;
+	if (!IsValid(Effect) || !IsValid(World) || !World->IsGameWorld())
+	{
+		return;
+	}
+	const int32 User = EventData ? EventData->UserIndex : Widget->GetOwningPlayerIndex();
+	if (APlayerController* Controller = UGameplayStatics::GetPlayerController(World, User))
+	{
+		Controller->ClientPlayForceFeedback(Effect);
 	}
 }
 
@@ -729,7 +797,7 @@ UUISelectable* UUISelectable::FollowExplicitNavigation(UUISelectable* Start, EVe
 	return nullptr;
 }
 
-UUISelectable* UUISelectable::FindSelectableInternal(FVector Direction, UVessaWidget* Root, bool bRestrictToRootCanvas)
+UVessaUIBehaviour* UUISelectable::FindSelectableInternal(FVector Direction, UVessaWidget* Root, bool bRestrictToRootCanvas)
 {
 	if (Direction.SizeSquared() > 1e-8)
 	{
@@ -757,17 +825,17 @@ UUISelectable* UUISelectable::FindSelectableInternal(FVector Direction, UVessaWi
 		}
 	}
 	UVessaWidget* Restrict = IsValid(Widget) ? Widget->GetRestrictNavigationAreaWidget() : nullptr;
-	return Cast<UUISelectable>(VessaNavigation::FindNavigationTargetInDirection(this, Direction, Root, Restrict, 0));
+	return VessaNavigation::FindNavigationTargetInDirection(this, Direction, Root, Restrict, 0);
 }
 
 UUISelectable* UUISelectable::FindSelectable(const FVector& Direction, UVessaWidget* Root)
 {
-	return FindSelectableInternal(Direction, Root, false);
+	return Cast<UUISelectable>(FindSelectableInternal(Direction, Root, false));
 }
 
 UUISelectable* UUISelectable::FindSelectable(const FVector& Direction)
 {
-	return FindSelectableInternal(Direction, nullptr, true);
+	return Cast<UUISelectable>(FindSelectableInternal(Direction, nullptr, true));
 }
 
 UVessaUIBehaviour* UUISelectable::FindSelectable(EVessaUINavigationDirection Direction)
@@ -789,13 +857,13 @@ UVessaUIBehaviour* UUISelectable::FindSelectable(EVessaUINavigationDirection Dir
 	case EUISelectableNavigationMode::Auto: break;
 	default: return nullptr;
 	}
-	auto Lookup = [&](EVessaUINavigationDirection Axis) -> UUISelectable* {
+	auto Lookup = [&](EVessaUINavigationDirection Axis) -> UVessaUIBehaviour* {
 		return FindSelectableInternal(VessaNavigation::GetDirectionVector(Widget, Axis), nullptr, true);
 	};
 	if (Direction == EVessaUINavigationDirection::Next || Direction == EVessaUINavigationDirection::Prev)
 	{
 		const bool bNext = Direction == EVessaUINavigationDirection::Next;
-		UUISelectable* Found = Lookup(bNext ? EVessaUINavigationDirection::Right : EVessaUINavigationDirection::Left);
+		UVessaUIBehaviour* Found = Lookup(bNext ? EVessaUINavigationDirection::Right : EVessaUINavigationDirection::Left);
 		if (!Found || Found == this)
 		{
 			Found = Lookup(bNext ? EVessaUINavigationDirection::Down : EVessaUINavigationDirection::Up);
@@ -809,7 +877,14 @@ UVessaUIBehaviour* UUISelectable::FindSelectableByTabOrder(EVessaUINavigationDir
 {
 	// The hierarchy tab order comes with tab navigation; until then it finds nothing beyond
 	// this selectable, unless its mode closes the direction.
-	if (!IsValid(GetWidget()) || GetNavigationMode(Direction) == EUISelectableNavigationMode::None)
+	UVessaWidget* Widget = GetWidget();
+	if (!IsValid(Widget))
+	{
+		return nullptr;
+	}
+	const UVessaWidgetNavigation* Rules = Cast<UVessaWidgetNavigation>(VessaNavigation::FindNavigationComponent(Widget));
+	const bool bHasRule = Rules && Rules->HasRuleFor(Direction);
+	if (!bHasRule && GetNavigationMode(Direction) == EUISelectableNavigationMode::None)
 	{
 		return nullptr;
 	}

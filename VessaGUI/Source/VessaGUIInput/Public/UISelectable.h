@@ -16,6 +16,7 @@
 #include "VessaTweener.h"
 
 class UUISelectableTransition;
+class UUINavigationInputSelectionHandler;
 class UVessaSelectableStyle;
 class UVessaTweener;
 class UVessaUIInputUser;
@@ -252,7 +253,7 @@ public:
 	bool ShouldActivateOnDown(const UVessaPointerEventData* EventData) const;
 	bool ShouldActivateOnUp(const UVessaPointerEventData* EventData) const;
 	// The clicked sound and force feedback of an activation.
-	void PlayClickFeedback() const;
+	void PlayClickFeedback(const UVessaPointerEventData* EventData = nullptr) const;
 	void ShowFocusRing();
 	void HideFocusRing();
 	void UnwatchInputUser();
@@ -362,7 +363,9 @@ private:
 	int32 GetEffectiveUserIndex() const;
 	void WatchInputUser();
 	void OnInputUserFocusVisibilityChanged(bool bVisible);
-	UUISelectable* FindSelectableInternal(FVector Direction, UVessaWidget* Root, bool bRestrictToRootCanvas);
+	UVessaUIBehaviour* FindSelectableInternal(FVector Direction, UVessaWidget* Root, bool bRestrictToRootCanvas);
+	// The selectable of the user's focused widget when focus has moved to another widget.
+	UUISelectable* FindFocusSuccessor(UVessaWidget*& OutFocused) const;
 	UVessaUIBehaviour* FindSelectableByTabOrder(EVessaUINavigationDirection Direction);
 	FColor ColorOfState(EUISelectableSelectionState State) const;
 	FVessaUIImageBrush BrushOfState(EUISelectableSelectionState State) const;
@@ -376,7 +379,7 @@ private:
 	TSet<FPressingPointer> PressingPointers;
 	bool bHoveredByNavigation = false;
 	bool bSelected = false;
-	TWeakObjectPtr<UVessaUIBehaviour> FocusRingHandler;
+	TWeakObjectPtr<UUINavigationInputSelectionHandler> FocusRingHandler;
 	int32 InteractingUserIndex = -1;
 	TWeakObjectPtr<UVessaUIInputUser> WatchedInputUser;
 	FDelegateHandle WatchedInputUserHandle;

@@ -1,5 +1,6 @@
 #pragma once
-// Tests change the UI settings' key lists and switches; the guard puts them back.
+// Tests change the UI settings' key lists, switches and highlight class; the guard puts them
+// back.
 #include "Core/VessaGUISettings.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -20,11 +21,12 @@ private:
 		bool bUsePlatformAcceptBack, bTabNavigation, bHideCursorOnGamepad, bFocusVisibleOnlyFromKeys;
 		EVessaUITabOrder TabOrder;
 		EVessaUIScopeInputMode InputModeWithoutScope;
+		TSoftClassPtr<UObject> NavigationSelectionClass;
 	};
 	static FSaved Capture(const UVessaGUISettings& S)
 	{
 		return {S.ConfirmKeys, S.BackKeys, S.PreviousTabKeys, S.NextTabKeys, S.DirectionKeys, S.PageKeys, S.ExtentKeys, S.bUsePlatformAcceptBack,
-			S.bTabNavigation, S.bHideCursorOnGamepad, S.bFocusVisibleOnlyFromKeys, S.TabOrder, S.InputModeWithoutScope};
+			S.bTabNavigation, S.bHideCursorOnGamepad, S.bFocusVisibleOnlyFromKeys, S.TabOrder, S.InputModeWithoutScope, S.NavigationSelectionClass};
 	}
 	static void Restore(UVessaGUISettings& S, const FSaved& V)
 	{
@@ -41,6 +43,7 @@ private:
 		S.bFocusVisibleOnlyFromKeys = V.bFocusVisibleOnlyFromKeys;
 		S.TabOrder = V.TabOrder;
 		S.InputModeWithoutScope = V.InputModeWithoutScope;
+		S.NavigationSelectionClass = V.NavigationSelectionClass;
 	}
 
 	UVessaGUISettings* Settings;

@@ -1,4 +1,5 @@
 #include "VessaInputTestWorld.h"
+#include "CoreGlobals.h"
 #include "UObject/UObjectGlobals.h"
 
 namespace VessaInputTests
@@ -181,6 +182,10 @@ UEventRecorder* FVessaInputTestWorld::Recorder(UVessaWidget* W) const
 void FVessaInputTestWorld::Frame(float DeltaSeconds)
 {
 	World->Tick(LEVELTICK_All, DeltaSeconds);
+	// As the engine loop does after each frame: per-frame guards (the tween manager's among
+	// them) run again only in a new frame.
+	++GFrameCounter;
+	GFrameNumber = static_cast<uint32>(GFrameCounter);
 }
 
 TArray<FString> FVessaInputTestWorld::TakeJournal()

@@ -45,6 +45,24 @@ struct FInputModeGameAndUI : FInputModeDataBase
 };
 
 class UPrimitiveComponent;
+class UForceFeedbackEffect;
+
+// How a force feedback effect plays: a tag replaces an effect playing under the same tag.
+struct FForceFeedbackParameters
+{
+	FName Tag;
+	bool bLooping = false;
+	bool bIgnoreTimeDilation = false;
+	bool bPlayWhilePaused = false;
+};
+
+// An effect playing on the controller's pad, with how long it has run.
+struct FActiveForceFeedbackEffect
+{
+	TWeakObjectPtr<UForceFeedbackEffect> ForceFeedbackEffect;
+	FForceFeedbackParameters Parameters;
+	float PlayTime = 0.f;
+};
 
 class APlayerController : public AController
 {
@@ -131,6 +149,16 @@ public:
 	// Ends the owning client's game: it returns to the default map with the reason kept.
 	void ClientReturnToMainMenuWithTextReason(const FText& ReturnReason);
 
+	// Plays the effect on this player's pad (a local controller only: no pad is driven for a
+	// remote player). A non-looping effect ends once its duration has run.
+	void ClientPlayForceFeedback(UForceFeedbackEffect* ForceFeedbackEffect, FForceFeedbackParameters Params = FForceFeedbackParameters());
+	// Stops the effect under the tag (or every playing copy of the effect, or everything when
+	// both are empty).
+	void ClientStopForceFeedback(UForceFeedbackEffect* ForceFeedbackEffect, FName Tag);
+	const TArray<FActiveForceFeedbackEffect>& GetActiveForceFeedbackEffects() const { return ActiveForceFeedbackEffects; }
+	// How many effects were started on this controller.
+	int32 GetForceFeedbackPlayCount() const { return ForceFeedbackPlayCount; }
+
 	void BeginPlay() override;
 	void EndPlay(EEndPlayReason::Type Reason) override;
 	void Destroyed() override;
@@ -147,6 +175,9 @@ private:
 	int32 FlushPressedKeysCount = 0;
 	TMap<FKey, double> KeyDownSince;
 	TArray<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
+	TArray<FActiveForceFeedbackEffect> ActiveForceFeedbackEffects;
+	int32 ForceFeedbackPlayCount = 0;
+	void AdvanceForceFeedback(float DeltaTime, bool bGamePaused);
 	uint8 IgnoreMoveInput = 0;
 	uint8 IgnoreLookInput = 0;
 };

@@ -2,10 +2,12 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaGUISettings.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Library/VessaUIBPLibrary.h"
+#include "Event/UINavigationInputSelectionHandler.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 
@@ -374,4 +376,27 @@ AVessaWorldWidgetActor::AVessaWorldWidgetActor()
 	PrimaryActorTick.bCanEverTick = false;
 	WidgetComponent = CreateDefaultSubobject<UVessaWorldWidgetComponent>(TEXT("WidgetComponent"));
 	SetRootComponent(WidgetComponent);
+}
+
+UUINavigationInputSelectionHandler* UVessaWidgetPresenterComponentBase::GetNavigationSelection()
+{
+	if (NavigationSelection.IsValid())
+	{
+		return NavigationSelection.Get();
+	}
+	UClass* Class = NavigationSelectionClass && NavigationSelectionClass->IsChildOf(UVessaUserWidget::StaticClass()) ? NavigationSelectionClass.Get() : nullptr;
+	if (!Class)
+	{
+		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+		if (Settings && !Settings->NavigationSelectionClass.IsNull())
+		{
+			Class = Cast<UClass>(Settings->NavigationSelectionClass.LoadSynchronous());
+		}
+	}
+	// The highlight lives inside the presented widget, so it moves and draws with it.
+	if (UVessaUserWidget* Highlight = Class ? UVessaUserWidget::CreateWidgetInstance(GetWorld(), Class, GetLoadedWidget()) : nullptr)
+	{
+		NavigationSelection = UUINavigationInputSelectionHandler::EnsureOnWidget(Highlight);
+	}
+	return NavigationSelection.Get();
 }

@@ -2,6 +2,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaWidget.h"
+#include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/World.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaTweenBPLibrary.h"
@@ -27,11 +28,20 @@ FVector SafeInverseScale(const FVector& Scale)
 	auto Inverse = [](double V) { return FMath::Abs(V) <= 1e-8 ? 0.0 : 1.0 / V; };
 	return FVector(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
 }
+
+UVessaWidgetPresenterComponentBase* PresenterOf(const UVessaWidget* Widget)
+{
+	return IsValid(Widget) ? Cast<UVessaWidgetPresenterComponentBase>(Widget->GetAttachedRootSceneComponent()) : nullptr;
+}
 }
 
 UUINavigationInputSelectionHandler* UUINavigationInputSelectionHandler::FindForWidget(const UVessaWidget* Widget)
 {
-	// World widgets follow their presenter's own highlight once presenters keep one.
+	// World widgets keep their highlight on their presenter, made there on demand.
+	if (const UVessaWidgetPresenterComponentBase* Presenter = PresenterOf(Widget))
+	{
+		return Presenter->FindNavigationSelection();
+	}
 	UVessaWidget* Root = RootCanvasWidgetOf(Widget);
 	const TWeakObjectPtr<UUINavigationInputSelectionHandler>* Found = Root ? Registry().Find(Root) : nullptr;
 	return Found ? Found->Get() : nullptr;
@@ -42,6 +52,10 @@ UUINavigationInputSelectionHandler* UUINavigationInputSelectionHandler::GetForWi
 	if (!IsValid(Widget))
 	{
 		return nullptr;
+	}
+	if (UVessaWidgetPresenterComponentBase* Presenter = PresenterOf(Widget))
+	{
+		return Presenter->GetNavigationSelection();
 	}
 	UVessaWidget* Root = RootCanvasWidgetOf(Widget);
 	UWorld* World = Widget->GetWorld();
@@ -94,6 +108,11 @@ UUINavigationInputSelectionHandler* UUINavigationInputSelectionHandler::EnsureOn
 	if (!Handler)
 	{
 		return nullptr;
+	}
+	if (!Handler->ThisCanvas.IsValid())
+	{
+		// A highlight with a canvas of its own is raised above its hierarchy on each selection.
+		Handler->ThisCanvas = Highlight->GetComponent<UVessaCanvas>();
 	}
 	Highlight->SetRaycastable(EVessaWidgetRaycastableType::Disabled);
 	Highlight->SetIgnoreLayout(true);

@@ -8,6 +8,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Core/VessaWidgetTreeHost.h"
+#include "Event/UINavigationInputSelectionHandler.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UserWidget/VessaWidgetTree.h"
 
@@ -28,6 +29,12 @@ public:
 	UFUNCTION(GetLoadedCanvas, FUNC_BlueprintCallable)
 	UVessaCanvas* GetLoadedCanvas() const;
 	UVessaWidgetTree* GetOwnedTree() const { return OwnedTree; }
+	// The highlight that key and gamepad navigation glide over this presenter's widget, made
+	// on the first request from the presenter's class or the settings' class.
+	UFUNCTION(GetNavigationSelection, FUNC_BlueprintCallable)
+	UUINavigationInputSelectionHandler* GetNavigationSelection();
+	// The highlight made so far, without making one.
+	UUINavigationInputSelectionHandler* FindNavigationSelection() const { return NavigationSelection.Get(); }
 
 	// Makes the widget from the presenter's settings, replacing the one loaded before.
 	virtual void LoadWidget() {}
@@ -73,6 +80,8 @@ protected:
 	TWeakObjectPtr<UVessaWidget> LoadedWidget;
 	UPROPERTY(NavigationSelectionClass, CPF_Edit)
 	TObjectPtr<UClass> NavigationSelectionClass;
+	UPROPERTY(NavigationSelection, CPF_Transient)
+	TWeakObjectPtr<UUINavigationInputSelectionHandler> NavigationSelection;
 	UPROPERTY(WidgetOpacity, CPF_Edit | CPF_Interp, &ThisClass::GetWidgetOpacity, &ThisClass::SetWidgetOpacity)
 	float WidgetOpacity = 1.f;
 	UPROPERTY(WidgetOffset, CPF_Edit | CPF_Interp, &ThisClass::GetWidgetOffset, &ThisClass::SetWidgetOffset)

@@ -88,9 +88,9 @@ UVessaUIBehaviour* FindNavigationComponent(const UVessaWidget* Widget)
 			}
 		}
 	}
-	// A rules component decides alone when nothing else can; its rules themselves are not
-	// read yet, so one never overrides a navigable component of its widget.
-	if (Rules && !Chosen)
+	// A rules component without any rule leaves the decision to the widget's other navigable
+	// component, so adding one to a selectable changes nothing until a rule is set.
+	if (Rules && (Interfaces.IsEmpty() || Rules->HasAnyRule()))
 	{
 		return Rules;
 	}
@@ -194,6 +194,11 @@ UVessaUIBehaviour* FindClosestInDirection(UVessaUIBehaviour* Origin, const FVect
 		{
 			Score(Entry.Get());
 		}
+	}
+	const TArray<TWeakObjectPtr<UVessaWidgetNavigation>> Rules = UVessaWidgetNavigation::GetRegisteredNavigations();
+	for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : Rules)
+	{
+		Score(Entry.Get());
 	}
 	return Result;
 }
