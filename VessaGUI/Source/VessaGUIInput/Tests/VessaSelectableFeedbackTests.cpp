@@ -135,7 +135,7 @@ TEST(VessaSelectableFeedback, ANewStateKillsTheRunningTintTween)
 	EXPECT_NE(Press, Hover);
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, Hover)) << "killed without completing";
 	EXPECT_NE(ColourOf(Button), FColor(200, 200, 200, 255)) << "a completed hover tween would have set its end colour";
-	// An instant apply stops the tween too and sets the colour at once.
+	// The next change stops the press tween in turn and tints on to its own colour.
 	Button->SetInteractable(false);
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, Press));
 	RunFrames(W, 6);
