@@ -90,6 +90,8 @@ TEST(VessaSelectableFeedback, TheClickRoadTintsThroughHoverAndPressWithItsSounds
 		}
 	});
 	UGameplayStatics::ClearPlayedSounds();
+	// Before its first frame a selectable is not started and applies every state at once.
+	W.Frame();
 
 	W.Move(50, 50);
 	W.Frame();
@@ -132,12 +134,16 @@ TEST(VessaSelectableFeedback, ANewStateKillsTheRunningTintTween)
 	UVessaTweener* Press = Button->GetTransitionTweener();
 	ASSERT_TRUE(Press);
 	EXPECT_NE(Press, Hover);
-	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, Hover)) << "killed without completing";
+	// A killed tweener stays listed, so still "tweening", until the manager's next tick drops it.
+	EXPECT_FALSE(Hover->IsStillRunning()) << "killed";
 	EXPECT_NE(ColourOf(Button), FColor(200, 200, 200, 255)) << "a completed hover tween would have set its end colour";
 	// The next change stops the press tween in turn and tints on to its own colour.
 	Button->SetInteractable(false);
+	EXPECT_FALSE(Press->IsStillRunning());
+	W.Frame();
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, Hover));
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, Press));
-	RunFrames(W, 6);
+	RunFrames(W, 5);
 	EXPECT_EQ(ColourOf(Button), Button->GetDisabledColor());
 }
 
@@ -199,6 +205,7 @@ struct FRingFixture
 		Root = W.Root(TEXT("Root"));
 		Left = PlaceButton(W, Root, TEXT("Left"), -50, 0);
 		Right = PlaceButton(W, Root, TEXT("Right"), 50, 0);
+		W.Frame();
 	}
 	bool Key(const FKey& Key)
 	{
