@@ -210,7 +210,9 @@ struct FRingFixture
 	bool Key(const FKey& Key)
 	{
 		bool bText = false;
+		// The key only holds a direction; the user's frame moves the focus while it is held.
 		const bool bHandled = W.User()->RouteSlateKey(Key, true, nullptr, bText);
+		W.Frame();
 		W.User()->RouteSlateKey(Key, false, nullptr, bText);
 		W.Frame();
 		return bHandled;
