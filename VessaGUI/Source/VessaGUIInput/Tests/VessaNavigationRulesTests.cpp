@@ -32,7 +32,7 @@ UVessaWidget* Place(FVessaInputTestWorld& W, UVessaWidget* Parent, const TCHAR* 
 	return Widget;
 }
 
-UUISelectable* PlaceButton(FVessaInputTestWorld& W, UVessaWidget* Parent, const TCHAR* Name, double X, double Y)
+UUISelectable* PlaceRuleButton(FVessaInputTestWorld& W, UVessaWidget* Parent, const TCHAR* Name, double X, double Y)
 {
 	UVessaWidget* Widget = Place(W, Parent, Name, X, Y);
 	Widget->CreateNewVisual(UVessaImage::StaticClass());
@@ -72,7 +72,7 @@ TEST(VessaNavigationRules, ARulesComponentDecidesOnlyOnceItHasARule)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 0, 0);
+	UUISelectable* Button = PlaceRuleButton(W, Root, TEXT("Button"), 0, 0);
 	UVessaWidgetNavigation* Rules = Button->GetWidget()->GetOrCreateNavigation();
 	ASSERT_TRUE(Rules);
 	EXPECT_TRUE(UVessaWidgetNavigation::GetRegisteredNavigations().Contains(TWeakObjectPtr<UVessaWidgetNavigation>(Rules)));
@@ -134,9 +134,9 @@ TEST(VessaNavigationRules, OnNavigateFollowsEachRule)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Named = PlaceButton(W, Root, TEXT("Named Target"), 0, 200);
-	UUISelectable* Linked = PlaceButton(W, Root, TEXT("Linked"), 0, -200);
-	UUISelectable* Beside = PlaceButton(W, Root, TEXT("Beside"), 100, 0);
+	UUISelectable* Named = PlaceRuleButton(W, Root, TEXT("Named Target"), 0, 200);
+	UUISelectable* Linked = PlaceRuleButton(W, Root, TEXT("Linked"), 0, -200);
+	UUISelectable* Beside = PlaceRuleButton(W, Root, TEXT("Beside"), 100, 0);
 	UVessaWidget* Origin = Place(W, Root, TEXT("Origin"), 0, 0);
 	UVessaWidgetNavigation* Rules = Origin->GetOrCreateNavigation();
 	UNavigationAnswer* Answer = NewObject<UNavigationAnswer>(W.World);
@@ -190,9 +190,9 @@ TEST(VessaNavigationRules, AnEscapingRuleLeavesTheMoveToTheWidgetsSelectable)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Origin = PlaceButton(W, Root, TEXT("Origin"), 0, 0);
-	UUISelectable* Right = PlaceButton(W, Root, TEXT("Right"), 100, 0);
-	UUISelectable* Left = PlaceButton(W, Root, TEXT("Left"), -100, 0);
+	UUISelectable* Origin = PlaceRuleButton(W, Root, TEXT("Origin"), 0, 0);
+	UUISelectable* Right = PlaceRuleButton(W, Root, TEXT("Right"), 100, 0);
+	UUISelectable* Left = PlaceRuleButton(W, Root, TEXT("Left"), -100, 0);
 	Origin->SetNavigationRight(EUISelectableNavigationMode::Explicit);
 	Origin->SetNavigationRightExplicit(Left);
 	UVessaWidgetNavigation* Rules = Origin->GetWidget()->GetOrCreateNavigation();
@@ -228,7 +228,7 @@ TEST(VessaNavigationSearch, DirectionsOnALaidOutGrid)
 	{
 		for (int32 Col = 0; Col < 3; ++Col)
 		{
-			Grid[Row][Col] = PlaceButton(W, Root, Names[Row][Col], (Col - 1) * 100.0, (1 - Row) * 100.0);
+			Grid[Row][Col] = PlaceRuleButton(W, Root, Names[Row][Col], (Col - 1) * 100.0, (1 - Row) * 100.0);
 		}
 	}
 	UUISelectable* Centre = Grid[1][1];
@@ -266,10 +266,10 @@ TEST(VessaNavigationSearch, ACandidateExactlyBesideTheStartIsNeverChosen)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Origin = PlaceButton(W, Root, TEXT("Origin"), 0, 0);
+	UUISelectable* Origin = PlaceRuleButton(W, Root, TEXT("Origin"), 0, 0);
 	// The start point for Right is the origin's right edge, x = 20: a candidate centred there
 	// lies at a right angle to the move.
-	UUISelectable* Above = PlaceButton(W, Root, TEXT("Above"), 20, 100);
+	UUISelectable* Above = PlaceRuleButton(W, Root, TEXT("Above"), 20, 100);
 	const FVector Right = RightOf(Origin);
 	EXPECT_EQ(VessaNavigation::FindNavigationTargetInDirection(Origin, Right, Root, nullptr), Origin);
 	Above->GetWidget()->SetAnchoredPosition(FVector2D(20.5, 100));
@@ -280,10 +280,10 @@ TEST(VessaNavigationSearch, SelectablesScoreBeforeRulesComponentsOnEqualScores)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Origin = PlaceButton(W, Root, TEXT("Origin"), 0, 0);
+	UUISelectable* Origin = PlaceRuleButton(W, Root, TEXT("Origin"), 0, 0);
 	// The rules widget registers first and sits at the mirror place of the selectable.
 	UVessaWidgetNavigation* Rules = Place(W, Root, TEXT("Rules"), 100, 30)->GetOrCreateNavigation();
-	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 100, -30);
+	UUISelectable* Button = PlaceRuleButton(W, Root, TEXT("Button"), 100, -30);
 	EXPECT_EQ(Origin->FindSelectable(EVessaUINavigationDirection::Right), Button);
 	Button->SetInteractable(false);
 	EXPECT_EQ(Origin->FindSelectable(EVessaUINavigationDirection::Right), Rules) << "a rules component is a candidate too";
@@ -296,9 +296,9 @@ TEST(VessaNavigationSearch, NextFallsBackToTheRowBelow)
 	Settings->TabOrder = EVessaUITabOrder::LegacyGeometric;
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* A = PlaceButton(W, Root, TEXT("A"), -100, 100);
-	UUISelectable* B = PlaceButton(W, Root, TEXT("B"), 0, 100);
-	UUISelectable* C = PlaceButton(W, Root, TEXT("C"), -100, 0);
+	UUISelectable* A = PlaceRuleButton(W, Root, TEXT("A"), -100, 100);
+	UUISelectable* B = PlaceRuleButton(W, Root, TEXT("B"), 0, 100);
+	UUISelectable* C = PlaceRuleButton(W, Root, TEXT("C"), -100, 0);
 	EXPECT_EQ(A->FindSelectable(EVessaUINavigationDirection::Next), B);
 	EXPECT_EQ(B->FindSelectable(EVessaUINavigationDirection::Next), C) << "nothing to the right of B";
 	EXPECT_EQ(C->FindSelectable(EVessaUINavigationDirection::Prev), A) << "nothing to the left: up";
@@ -308,8 +308,8 @@ TEST(VessaNavigationSearch, AWrapRuleWalksBackToTheFarEnd)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* First = PlaceButton(W, Root, TEXT("First"), -100, 0);
-	PlaceButton(W, Root, TEXT("Middle"), 0, 0);
+	UUISelectable* First = PlaceRuleButton(W, Root, TEXT("First"), -100, 0);
+	PlaceRuleButton(W, Root, TEXT("Middle"), 0, 0);
 	UVessaWidgetNavigation* Rules = Place(W, Root, TEXT("Last"), 100, 0)->GetOrCreateNavigation();
 	EXPECT_EQ(Navigate(Rules, EVessaUINavigationDirection::Right), nullptr) << "Escape finds nothing on the right";
 	Rules->SetRule(EVessaUINavigationDirection::Right, EVessaUINavigationRule::Wrap);
@@ -345,8 +345,8 @@ TEST(VessaNavigationSearch, NestedEscapeAreasStopAtTheEighth)
 		FVessaInputTestWorld W;
 		UVessaWidget* Root = W.Root(TEXT("Root"));
 		TArray<UVessaWidget*> Areas = NestAreas(W, Root, Depth);
-		UUISelectable* Origin = PlaceButton(W, Areas[0], TEXT("Origin"), 0, 0);
-		UUISelectable* Outside = PlaceButton(W, Root, TEXT("Outside"), 300, 0);
+		UUISelectable* Origin = PlaceRuleButton(W, Areas[0], TEXT("Origin"), 0, 0);
+		UUISelectable* Outside = PlaceRuleButton(W, Root, TEXT("Outside"), 300, 0);
 		UVessaUIBehaviour* Found = VessaNavigation::FindNavigationTargetInDirection(Origin, RightOf(Origin), Root, Areas[0]);
 		if (Depth == 8)
 		{
@@ -356,7 +356,7 @@ TEST(VessaNavigationSearch, NestedEscapeAreasStopAtTheEighth)
 		{
 			EXPECT_EQ(Found, Origin) << "the ninth area is not left";
 			// Inside the ninth area (outside the eighth) is still reached.
-			UUISelectable* InNinth = PlaceButton(W, Areas[8], TEXT("InNinth"), 250, 0);
+			UUISelectable* InNinth = PlaceRuleButton(W, Areas[8], TEXT("InNinth"), 250, 0);
 			EXPECT_EQ(VessaNavigation::FindNavigationTargetInDirection(Origin, RightOf(Origin), Root, Areas[0]), InNinth);
 		}
 	}
@@ -368,10 +368,10 @@ TEST(VessaNavigationSearch, BoundaryRulesOfTheRestrictArea)
 	UVessaWidget* Root = W.Root(TEXT("Root"));
 	UVessaWidget* Area = Place(W, Root, TEXT("Area"), 0, 0, 400);
 	Area->SetRestrictNavigationArea(true);
-	UUISelectable* First = PlaceButton(W, Area, TEXT("First"), -100, 0);
-	PlaceButton(W, Area, TEXT("Middle"), 0, 0);
-	UUISelectable* Last = PlaceButton(W, Area, TEXT("Last"), 100, 0);
-	PlaceButton(W, Root, TEXT("Outside"), 300, 0);
+	UUISelectable* First = PlaceRuleButton(W, Area, TEXT("First"), -100, 0);
+	PlaceRuleButton(W, Area, TEXT("Middle"), 0, 0);
+	UUISelectable* Last = PlaceRuleButton(W, Area, TEXT("Last"), 100, 0);
+	PlaceRuleButton(W, Root, TEXT("Outside"), 300, 0);
 	const FVector Right = RightOf(Last);
 	struct FCase
 	{

@@ -34,7 +34,7 @@ class UTestNavigationHighlight : public UVessaUserWidget
 namespace
 {
 template <typename T = UUISelectable>
-T* PlaceButton(FVessaInputTestWorld& W, UVessaWidget* Root, const TCHAR* Name, double X, double Y)
+T* PlaceFeedbackButton(FVessaInputTestWorld& W, UVessaWidget* Root, const TCHAR* Name, double X, double Y)
 {
 	UVessaWidget* Widget = W.Widget(Name, Root);
 	Widget->SetAnchoredPositionAndSizeDelta(FVector2D(X, Y), FVector2D(40, 40));
@@ -76,7 +76,7 @@ TEST(VessaSelectableFeedback, TheClickRoadTintsThroughHoverAndPressWithItsSounds
 	FVessaInputTestWorld W;
 	ASSERT_TRUE(UVessaTweenManager::FindForObject(W.World));
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 0, 0);
+	UUISelectable* Button = PlaceFeedbackButton(W, Root, TEXT("Button"), 0, 0);
 	W.Raycaster->AddRect(Button->GetWidget(), 0, 0, 100, 100);
 	USoundBase* HoverSound = NewObject<USoundBase>(W.World, TEXT("HoverSound"));
 	USoundBase* PressSound = NewObject<USoundBase>(W.World, TEXT("PressSound"));
@@ -122,7 +122,7 @@ TEST(VessaSelectableFeedback, ANewStateKillsTheRunningTintTween)
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	auto* Button = PlaceButton<UTweenWatchedSelectable>(W, Root, TEXT("Button"), 0, 0);
+	auto* Button = PlaceFeedbackButton<UTweenWatchedSelectable>(W, Root, TEXT("Button"), 0, 0);
 	W.Frame();
 	UVessaPointerEventData* Data = NewObject<UVessaPointerEventData>(W.World);
 	Button->OnPointerEnter_Implementation(Data);
@@ -151,7 +151,7 @@ TEST(VessaSelectableFeedback, ClickFeedbackPlaysTheStylesSoundAndRumbleOnTheUser
 {
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 0, 0);
+	UUISelectable* Button = PlaceFeedbackButton(W, Root, TEXT("Button"), 0, 0);
 	USoundBase* Own = NewObject<USoundBase>(W.World, TEXT("OwnClick"));
 	USoundBase* Styled = NewObject<USoundBase>(W.World, TEXT("StyleClick"));
 	Button->SetClickedSound(Own);
@@ -203,8 +203,8 @@ struct FRingFixture
 	{
 		UseTestHighlight(Settings);
 		Root = W.Root(TEXT("Root"));
-		Left = PlaceButton(W, Root, TEXT("Left"), -50, 0);
-		Right = PlaceButton(W, Root, TEXT("Right"), 50, 0);
+		Left = PlaceFeedbackButton(W, Root, TEXT("Left"), -50, 0);
+		Right = PlaceFeedbackButton(W, Root, TEXT("Right"), 50, 0);
 		W.Frame();
 	}
 	bool Key(const FKey& Key)
@@ -277,8 +277,8 @@ TEST(VessaNavigationHighlight, EachRootCanvasHasItsOwnHighlight)
 	FVessaInputTestWorld W;
 	UVessaWidget* RootA = W.Root(TEXT("A"));
 	UVessaWidget* RootB = W.Root(TEXT("B"), 3);
-	UUISelectable* InA = PlaceButton(W, RootA, TEXT("InA"), 0, 0);
-	UUISelectable* InB = PlaceButton(W, RootB, TEXT("InB"), 0, 0);
+	UUISelectable* InA = PlaceFeedbackButton(W, RootA, TEXT("InA"), 0, 0);
+	UUISelectable* InB = PlaceFeedbackButton(W, RootB, TEXT("InB"), 0, 0);
 	EXPECT_EQ(UUINavigationInputSelectionHandler::FindForWidget(InA->GetWidget()), nullptr) << "finding never makes one";
 	UUINavigationInputSelectionHandler* A = UUINavigationInputSelectionHandler::GetForWidget(InA->GetWidget());
 	UUINavigationInputSelectionHandler* B = UUINavigationInputSelectionHandler::GetForWidget(InB->GetWidget());
@@ -306,8 +306,8 @@ TEST(VessaNavigationHighlight, SelectingAgainRestartsTheGlideAndNoneFadesWithout
 	UseTestHighlight(Settings);
 	FVessaInputTestWorld W;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* One = PlaceButton(W, Root, TEXT("One"), -100, 0);
-	UUISelectable* Two = PlaceButton(W, Root, TEXT("Two"), 100, 0);
+	UUISelectable* One = PlaceFeedbackButton(W, Root, TEXT("One"), -100, 0);
+	UUISelectable* Two = PlaceFeedbackButton(W, Root, TEXT("Two"), 100, 0);
 	UUINavigationInputSelectionHandler* Handler = UUINavigationInputSelectionHandler::GetForWidget(One->GetWidget());
 	ASSERT_TRUE(Handler);
 	UVessaWidget* Highlight = Handler->GetWidget();
@@ -394,7 +394,7 @@ TEST(VessaNavigationHighlight, AWorldWidgetsHighlightLivesOnItsPresenter)
 	Presenter->SetWidgetClass(UTestPresentedPanel::StaticClass());
 	UVessaWidget* Panel = Presenter->GetLoadedWidget();
 	ASSERT_TRUE(Panel);
-	UUISelectable* Button = PlaceButton(W, Panel, TEXT("Button"), 0, 0);
+	UUISelectable* Button = PlaceFeedbackButton(W, Panel, TEXT("Button"), 0, 0);
 	EXPECT_EQ(UUINavigationInputSelectionHandler::FindForWidget(Button->GetWidget()), nullptr);
 	UUINavigationInputSelectionHandler* Handler = UUINavigationInputSelectionHandler::GetForWidget(Button->GetWidget());
 	ASSERT_TRUE(Handler);
@@ -404,7 +404,7 @@ TEST(VessaNavigationHighlight, AWorldWidgetsHighlightLivesOnItsPresenter)
 	EXPECT_TRUE(Handler->GetWidget()->IsA<UTestNavigationHighlight>());
 	// A screen widget of the same world is served by its own root canvas, not the presenter.
 	UVessaWidget* Root = W.Root(TEXT("Root"));
-	UUISelectable* OnScreen = PlaceButton(W, Root, TEXT("OnScreen"), 0, 0);
+	UUISelectable* OnScreen = PlaceFeedbackButton(W, Root, TEXT("OnScreen"), 0, 0);
 	UUINavigationInputSelectionHandler* Screen = UUINavigationInputSelectionHandler::GetForWidget(OnScreen->GetWidget());
 	ASSERT_TRUE(Screen);
 	EXPECT_NE(Screen, Handler);
