@@ -73,6 +73,9 @@ FColor ColourOf(const UUISelectable* Button)
 
 TEST(VessaSelectableFeedback, TheClickRoadTintsThroughHoverAndPressWithItsSounds)
 {
+	// Declared before the world: its teardown still moves the pointer off the button, and the
+	// handler below writes here.
+	TArray<EUISelectableSelectionState> States;
 	FVessaInputTestWorld W;
 	ASSERT_TRUE(UVessaTweenManager::FindForObject(W.World));
 	UVessaWidget* Root = W.Root(TEXT("Root"));
@@ -82,7 +85,6 @@ TEST(VessaSelectableFeedback, TheClickRoadTintsThroughHoverAndPressWithItsSounds
 	USoundBase* PressSound = NewObject<USoundBase>(W.World, TEXT("PressSound"));
 	Button->SetHoveredSound(HoverSound);
 	Button->SetPressedSound(PressSound);
-	TArray<EUISelectableSelectionState> States;
 	Button->OnSelectionStateChanged.AddLambda([&](EUISelectableSelectionState State, bool) {
 		if (States.IsEmpty() || States.Last() != State)
 		{
