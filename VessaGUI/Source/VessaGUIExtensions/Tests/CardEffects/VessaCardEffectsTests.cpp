@@ -1,10 +1,12 @@
 // The tilt card and the holo foil on a real widget, following a pointer of the world's input
 // users whose ray a test raycaster gives.
 #include "CardEffects/VessaHoloFoil.h"
+#include "CardEffects/VessaPointerLight.h"
 #include "CardEffects/VessaTiltCard.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Event/VessaPointerEventData.h"
 #include "Misc/PackageName.h"
+#include "Shapes/VessaRectBlock.h"
 #include "VessaExtensionsTestWorld.h"
 #include "VessaGUIExtensionsModule.h"
 #include "VessaUIInputSubsystem.h"
@@ -187,4 +189,65 @@ TEST_F(FVessaCardWorld, HoloFoilAppliesItsMaterialAndFollowsThePointerUpToOneAnd
 	EXPECT_EQ(Visual->GetMaterialOverride(), nullptr);
 	EXPECT_EQ(Foil->GetFoilMaterial(), nullptr);
 	FPackageName::UnRegisterMountPoint(TEXT("/VessaGUI/"), Content);
+}
+
+namespace VessaCardEffectsTests
+{
+// A real rounded-rectangle block that lets the test see whether its border is revealed.
+class UVessaLightProbeBlock : public UVessaRectBlock
+{
+	UCLASS_BODY(UVessaLightProbeBlock, UVessaRectBlock, VessaGUIExtensionsTests)
+
+public:
+	bool IsBorderLit() const { return bBorderLight; }
+	FColor GetRevealColor() const { return BorderLightColor; }
+};
+}
+
+TEST_F(FVessaCardWorld, PointerLightFadesWithThePointerAndSwitchesOffWhatLeftIt)
+{
+	UVessaPointerLight* Light = Card->AddComponent<UVessaPointerLight>();
+	Light->SetRadius(0.5f);
+	EXPECT_FLOAT_EQ(Light->GetRadius(), 1.0f);
+	Light->SetRadius(180.0f);
+	UVessaWidget* Inner = VessaExtensionsTests::MakeWidget(World, TEXT("Inner"));
+	Card->AddChild(Inner);
+	Inner->SetWidth(50.0f);
+	Inner->SetHeight(50.0f);
+	auto* Block = static_cast<VessaCardEffectsTests::UVessaLightProbeBlock*>(Inner->CreateNewVisual(VessaCardEffectsTests::UVessaLightProbeBlock::StaticClass()));
+	Block->SetEnableBorder(true);
+
+	// 50 units past the right edge is within the radius: the light fades in at 6 per second.
+	PointAt(150.0, 0.0);
+	Light->UpdateLight(0.1f);
+	EXPECT_NEAR(Light->GetCurrentIntensity(), 0.6f, 1e-5f);
+	EXPECT_EQ(Light->GetCurrentPosition(), FVector2D(150.0, 0.0));
+	EXPECT_TRUE(Block->IsBorderLit());
+	EXPECT_EQ(Block->GetRevealColor().A, 153);
+	Light->UpdateLight(0.1f);
+	EXPECT_FLOAT_EQ(Light->GetCurrentIntensity(), 1.0f);
+
+	// 200 units out it fades away in a game world and the border goes dark when it is gone.
+	PointAt(300.0, 0.0);
+	Light->UpdateLight(0.1f);
+	EXPECT_NEAR(Light->GetCurrentIntensity(), 0.4f, 1e-5f);
+	EXPECT_EQ(Light->GetCurrentPosition(), FVector2D(150.0, 0.0)) << "an unseen pointer leaves the light where it was";
+	EXPECT_TRUE(Block->IsBorderLit());
+	Light->UpdateLight(0.1f);
+	EXPECT_EQ(Light->GetCurrentIntensity(), 0.0f);
+	EXPECT_FALSE(Block->IsBorderLit());
+
+	// A block moved out of the lit subtree is switched off on the next update.
+	Light->SetFollowPointer(false);
+	Light->SetLightPosition(FVector2D(10.0, 10.0));
+	EXPECT_TRUE(Block->IsBorderLit());
+	Inner->SetParent(Root, false);
+	Light->UpdateLight(0.1f);
+	EXPECT_FALSE(Block->IsBorderLit());
+	Inner->SetParent(Card, false);
+	Light->UpdateLight(0.1f);
+	EXPECT_TRUE(Block->IsBorderLit());
+	Light->SetEnabled(false);
+	EXPECT_FALSE(Block->IsBorderLit());
+	EXPECT_EQ(Light->GetCurrentIntensity(), 0.0f);
 }
