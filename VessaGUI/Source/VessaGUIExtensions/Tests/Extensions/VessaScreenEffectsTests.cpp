@@ -1,0 +1,120 @@
+// Blur, pixelate and pixel sort under a real canvas: what their proxies hold once the render
+// commands they sent have run.
+#include "Extensions/VessaBackgroundBlur.h"
+#include "Extensions/VessaBackgroundPixelate.h"
+#include "Extensions/VessaPixelSort.h"
+#include "RenderingThread.h"
+#include "VessaExtensionsTestWorld.h"
+
+namespace VessaScreenEffectsTests
+{
+// A pixel sort whose pass limit can be set past the setter's clamp, as a saved asset may hold.
+class UVessaPixelSortProbe : public UVessaPixelSort
+{
+	UCLASS_BODY(UVessaPixelSortProbe, UVessaPixelSort, VessaGUIExtensionsTests)
+
+public:
+	void ForceMaxSortPasses(int32 Value) { MaxSortPasses = Value; }
+};
+
+template <typename TProxy, typename TVisual>
+TProxy& ProxyOf(TVisual* Visual)
+{
+	FlushRenderingCommands();
+	return static_cast<TProxy&>(*Visual->GetRenderProxyHandle().Get());
+}
+}
+
+using FVessaScreenEffectsWorld = VessaExtensionsTests::FExtensionsWorld;
+
+TEST_F(FVessaScreenEffectsWorld, BlurSendsNothingBeforeItsProxyAndEverythingWhenItIsMade)
+{
+	UVessaBackgroundBlur* Blur = MakeVisual<UVessaBackgroundBlur>(100.0f, 100.0f);
+	Blur->SetBlurStrength(0.2f);
+	Blur->SetMaxDownSampleLevel(4);
+	FVessaBlurStrengthMap Map;
+	Map.Kind = EVessaBlurStrengthMapKind::Radial;
+	Map.Start = FVector2D(0.25, 0.75);
+	Map.InnerRadius = 0.5f;
+	Map.OuterRadius = 0.3f;
+	Map.MaxLevel = 9;
+	Map.Frequency = 0.0f;
+	Map.Channel = EVessaClipMaskChannel::Red;
+	Blur->SetStrengthMap(Map);
+	Blur->SetAlpha(0.5f);
+	EXPECT_FALSE(Blur->GetRenderProxyHandle().IsValid());
+
+	ASSERT_TRUE(Blur->GetRenderProxy().IsValid());
+	FVessaBackgroundBlurProxy& Proxy = VessaScreenEffectsTests::ProxyOf<FVessaBackgroundBlurProxy>(Blur);
+	// The strength times the final alpha (an alpha byte of 127).
+	EXPECT_NEAR(Proxy.BlurStrength, 0.2f * 127.0f / 255.0f, 1e-6f);
+	EXPECT_EQ(Proxy.MaxDownSampleLevel, 4);
+	EXPECT_EQ(Proxy.StrengthMap.Kind, EVessaBlurStrengthMapKind::Radial);
+	// An outer radius below the inner one sends the inner one twice.
+	EXPECT_EQ(Proxy.StrengthMap.Points, FVector4f(0.25f, 0.75f, 0.5f, 0.5f));
+	EXPECT_EQ(Proxy.StrengthMap.MaxLevel, 5);
+	EXPECT_FLOAT_EQ(Proxy.StrengthMap.Frequency, 0.01f);
+	EXPECT_EQ(Proxy.StrengthMap.Channel, 0);
+
+	// Without the alpha rule the stored strength goes as it is; a map is sent even when equal.
+	Blur->SetApplyAlphaToBlur(false);
+	EXPECT_FLOAT_EQ(VessaScreenEffectsTests::ProxyOf<FVessaBackgroundBlurProxy>(Blur).BlurStrength, 0.2f);
+	Map.MaxLevel = 0;
+	Map.Kind = EVessaBlurStrengthMapKind::Procedural;
+	Blur->SetStrengthMap(Map);
+	FVessaBackgroundBlurProxy& After = VessaScreenEffectsTests::ProxyOf<FVessaBackgroundBlurProxy>(Blur);
+	EXPECT_EQ(After.StrengthMap.MaxLevel, 1);
+	EXPECT_EQ(After.StrengthMap.Points, FVector4f(0.0f, 0.5f, 1.0f, 0.5f));
+}
+
+TEST_F(FVessaScreenEffectsWorld, PixelateFollowsTheFinalAlphaAtEveryPush)
+{
+	UVessaBackgroundPixelate* Pixelate = MakeVisual<UVessaBackgroundPixelate>(100.0f, 100.0f);
+	Pixelate->SetPixelateStrength(20.0f);
+	Pixelate->GetRenderProxy();
+	EXPECT_FLOAT_EQ(VessaScreenEffectsTests::ProxyOf<FVessaBackgroundPixelateProxy>(Pixelate).PixelateStrength, 20.0f);
+	Pixelate->SetAlpha(0.2f);
+	Pixelate->UpdateRenderProxy();
+	EXPECT_NEAR(VessaScreenEffectsTests::ProxyOf<FVessaBackgroundPixelateProxy>(Pixelate).PixelateStrength, 20.0f * 51.0f / 255.0f, 1e-5f);
+	Pixelate->SetApplyAlphaToStrength(false);
+	EXPECT_FLOAT_EQ(VessaScreenEffectsTests::ProxyOf<FVessaBackgroundPixelateProxy>(Pixelate).PixelateStrength, 20.0f);
+}
+
+TEST_F(FVessaScreenEffectsWorld, PixelSortBoundsWhatItSends)
+{
+	auto* Sort = MakeVisual<VessaScreenEffectsTests::UVessaPixelSortProbe>(100.0f, 100.0f);
+	Sort->SetMaxSortPasses(0);
+	EXPECT_EQ(Sort->GetMaxSortPasses(), 1);
+	Sort->SetMaxSortPasses(1000);
+	EXPECT_EQ(Sort->GetMaxSortPasses(), 512);
+	Sort->SetMaxSortPasses(32);
+	Sort->SetThresholdMin(0.9f);
+	Sort->SetThresholdMax(0.1f);
+	Sort->SetIntervalLength(1);
+	Sort->SetRandomness(3.0f);
+	Sort->SetSortKey(EVessaPixelSortKey::Hue);
+	Sort->GetRenderProxy();
+	const FVessaPixelSortProxy& Proxy = VessaScreenEffectsTests::ProxyOf<FVessaPixelSortProxy>(Sort);
+	EXPECT_EQ(Proxy.Passes, 16);
+	EXPECT_EQ(Proxy.Band, FVector2f(0.1f, 0.9f));
+	EXPECT_EQ(Proxy.IntervalLength, 2);
+	EXPECT_FLOAT_EQ(Proxy.Randomness, 1.0f);
+	EXPECT_EQ(Proxy.SortKey, uint8(EVessaPixelSortKey::Hue));
+	EXPECT_EQ(Proxy.SortAxis, uint8(EVessaPixelSortAxis::Vertical));
+
+	struct FCase
+	{
+		float Strength;
+		int32 MaxPasses;
+		int32 Passes;
+	};
+	// Halves round up; strength beyond 1 is full; a limit of 0 (from an asset) sends none.
+	const FCase Cases[] = {{0.5f, 32, 16}, {1.5f, 32, 32}, {0.5f, 33, 17}, {-1.0f, 32, 0}, {0.5f, 0, 0}};
+	for (const FCase& Case : Cases)
+	{
+		Sort->ForceMaxSortPasses(Case.MaxPasses);
+		Sort->SetSortStrength(Case.Strength);
+		Sort->UpdateRenderProxy();
+		EXPECT_EQ(VessaScreenEffectsTests::ProxyOf<FVessaPixelSortProxy>(Sort).Passes, Case.Passes) << Case.Strength << " x " << Case.MaxPasses;
+	}
+}
