@@ -84,6 +84,7 @@ void UVessaVisualPostProcess::SetRenderType(EVessaBackgroundBlurRenderType Value
 	RenderType = Value;
 	MarkWidget(false);
 	SendSourceTextureToRenderer();
+	OnOutputRenderTargetChanged.Broadcast(this);
 }
 
 void UVessaVisualPostProcess::SetTintMode(EVessaPostProcessTintMode Value)
@@ -324,6 +325,7 @@ void UVessaVisualPostProcess::UpdateAutoOutputRenderTarget()
 		AutoOutputRenderTarget = Target;
 		AutoTargetReference.Reset(Target);
 		SendSourceTextureToRenderer();
+		OnOutputRenderTargetChanged.Broadcast(this);
 		return;
 	}
 	UTextureRenderTarget2D* Target = OutputRenderTarget ? OutputRenderTarget.Get() : AutoOutputRenderTarget.Get();
@@ -335,6 +337,7 @@ void UVessaVisualPostProcess::UpdateAutoOutputRenderTarget()
 	Target->InitCustomFormat(uint32(W), uint32(H), PF_B8G8R8A8, false);
 	Target->UpdateResourceImmediate();
 	SendSourceTextureToRenderer();
+	OnOutputRenderTargetChanged.Broadcast(this);
 }
 
 // Overrides -----------------------------------------------------------------------------------

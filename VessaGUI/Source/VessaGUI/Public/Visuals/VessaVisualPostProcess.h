@@ -87,6 +87,10 @@ public:
 	void SendMaskTextureToRenderer();
 	void SendSourceTextureToRenderer();
 	void UpdateAutoOutputRenderTarget();
+	// Raised when the target the effect draws into may have changed: another render type, or the
+	// automatic target made or resized. Render elements that show the output follow it.
+	using FOutputRenderTargetChanged = TMulticastDelegate<void(UVessaVisualPostProcess*)>;
+	FOutputRenderTargetChanged OnOutputRenderTargetChanged;
 
 	const TSharedPtr<FVessaUIGeometry>& GetGeometry() const { return Geometry; }
 	uint8 GetEffectDirtyFlags() const { return EffectDirtyFlags; }

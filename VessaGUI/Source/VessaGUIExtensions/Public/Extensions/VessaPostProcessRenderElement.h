@@ -1,14 +1,56 @@
 #pragma once
-// Widgets and texts that draw with the output of a post-process visual rendered into a target.
-// Their material binding is still to come: for now they are creatable types that draw as their
-// bases do.
+// Widgets and texts that draw with the output of a post-process visual rendered into a target:
+// the element's material gets that target and the matrix that maps world positions into the
+// effect's rectangle, so it samples the effect at the right place wherever the element sits.
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Visuals/VessaText.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualPostProcess.h"
+
+class UMaterialInstanceDynamic;
 
 class UVessaPostProcessRenderElement : public UVessaVisualBatchMesh
 {
 	UCLASS_BODY(UVessaPostProcessRenderElement, UVessaVisualBatchMesh, VessaGUIExtensions)
+
+public:
+	~UVessaPostProcessRenderElement() override;
+
+	// The four rows of the world-to-effect transform: the inverse of the source widget's world
+	// transform (identity for a zero scale), with width, height and the left-bottom corner in W.
+	static void SetWorldToPostProcessParameters(const UVessaVisualPostProcess* Source, UMaterialInstanceDynamic* Instance);
+
+	UMaterialInstanceDynamic* GetMaterialInstance() const { return MaterialInstanceDynamic; }
+	bool IsSubscribed() const { return bSubscribed; }
+
+	void OnWidgetStarted() override;
+	void OnWidgetStopped() override;
+	UTexture* GetTextureToCreateGeometry() override;
+	UMaterialInterface* GetMaterialToCreateGeometry() override;
+	void OnBeforeCreateOrUpdateGeometry() override;
+	void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
+		bool bVertexColorChanged) override;
+
+	UPROPERTY(PostProcess, CPF_Edit)
+	TWeakObjectPtr<UVessaVisualPostProcess> PostProcess;
+	// Parent of the instance; an instance once made stays in use.
+	UPROPERTY(Material, CPF_Edit)
+	TObjectPtr<UMaterialInterface> Material;
+
+protected:
+	void SubscribeToPostProcess();
+	void UnsubscribeFromPostProcess();
+	void EnsureMaterialInstance();
+
+	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
+	TObjectPtr<UMaterialInstanceDynamic> MaterialInstanceDynamic;
+	bool bSubscribed = false;
+	TWeakObjectPtr<UVessaWidget> SubscribedWidget;
+	TWeakObjectPtr<UVessaVisualPostProcess> SubscribedSource;
+	FDelegateHandle DimensionsHandle;
+	FDelegateHandle TransformHandle;
+	FDelegateHandle TargetHandle;
 };
 
 class UVessaPostProcessRenderElement_Text : public UVessaText

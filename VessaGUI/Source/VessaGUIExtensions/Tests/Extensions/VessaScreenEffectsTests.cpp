@@ -3,6 +3,8 @@
 #include "Extensions/VessaBackgroundBlur.h"
 #include "Extensions/VessaBackgroundPixelate.h"
 #include "Extensions/VessaPixelSort.h"
+#include "Extensions/VessaPostProcessRenderElement.h"
+#include "VessaGUIExtensionsModule.h"
 #include "RenderingThread.h"
 #include "VessaExtensionsTestWorld.h"
 
@@ -116,5 +118,51 @@ TEST_F(FVessaScreenEffectsWorld, PixelSortBoundsWhatItSends)
 		Sort->SetSortStrength(Case.Strength);
 		Sort->UpdateRenderProxy();
 		EXPECT_EQ(VessaScreenEffectsTests::ProxyOf<FVessaPixelSortProxy>(Sort).Passes, Case.Passes) << Case.Strength << " x " << Case.MaxPasses;
+	}
+}
+
+TEST_F(FVessaScreenEffectsWorld, RenderElementFollowsItsSourcesTargetAndPlace)
+{
+	UVessaWidget* SourceWidget = nullptr;
+	UVessaBackgroundBlur* Source = MakeVisual<UVessaBackgroundBlur>(120.0f, 80.0f, &SourceWidget, TEXT("Source"));
+	SourceWidget->SetPivot(FVector2D(0.25, 0.5));
+	UVessaPostProcessRenderElement* Element = MakeVisual<UVessaPostProcessRenderElement>(60.0f, 40.0f, nullptr, TEXT("Element"));
+	Element->Material = NewObject<UMaterial>(World, FName(TEXT("ElementMaterial")));
+	Element->PostProcess = Source;
+	Built(Element);
+	ASSERT_TRUE(Element->IsSubscribed());
+	UMaterialInstanceDynamic* Instance = Element->GetMaterialInstance();
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_TRUE(Instance->HasAnyFlags(RF_Transient | RF_TextExportTransient | RF_DuplicateTransient));
+	EXPECT_EQ(Element->GetMaterialToCreateGeometry(), Instance);
+	// A source drawn to the screen gives no texture and no matrix.
+	EXPECT_EQ(Element->GetTextureToCreateGeometry(), nullptr);
+	FLinearColor Row;
+	EXPECT_FALSE(Instance->GetVectorParameterValue(VessaGUIExtensions::World2PostProcessRowNames[0], Row));
+
+	// Switching it to a target raises its event; the target it makes is the element's texture.
+	Source->SetRenderType(EVessaBackgroundBlurRenderType::RenderTarget);
+	EXPECT_NE(Element->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyTexture, 0);
+	SourceWidget->SetWidth(128.0f);
+	ASSERT_NE(Source->GetAutoOutputRenderTarget(), nullptr);
+	EXPECT_EQ(Element->GetTextureToCreateGeometry(), Source->GetAutoOutputRenderTarget());
+	Built(Element);
+	ASSERT_TRUE(Instance->GetVectorParameterValue(VessaGUIExtensions::World2PostProcessRowNames[0], Row));
+	EXPECT_FLOAT_EQ(Row.A, 128.0f);
+	ASSERT_TRUE(Instance->GetVectorParameterValue(VessaGUIExtensions::World2PostProcessRowNames[2], Row));
+	EXPECT_FLOAT_EQ(Row.A, -32.0f);
+	ASSERT_TRUE(Instance->GetVectorParameterValue(VessaGUIExtensions::World2PostProcessRowNames[3], Row));
+	EXPECT_FLOAT_EQ(Row.A, -40.0f);
+
+	// A source with zero world scale gives the identity rows.
+	SourceWidget->SetRelativeScale(FVector(0.0, 0.0, 0.0));
+	Built(Element);
+	for (int32 R = 0; R < 4; ++R)
+	{
+		ASSERT_TRUE(Instance->GetVectorParameterValue(VessaGUIExtensions::World2PostProcessRowNames[R], Row));
+		for (int32 C = 0; C < 3; ++C)
+		{
+			EXPECT_FLOAT_EQ((&Row.R)[C], R == C ? 1.0f : 0.0f) << R << "," << C;
+		}
 	}
 }
