@@ -1,18 +1,25 @@
 // The cost of routing one key press through the action router with N registrations, the
 // matching one the oldest, beside the floor: a plain loop over the same rows comparing keys.
+// And the cost of one Next move over a screen of N tab stops, beside a plain pre-order walk
+// of the same tree.
+#include "Core/VessaCanvas.h"
+#include "Core/VessaWidget.h"
 #include "Engine/DataTable.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
+#include "UISelectable.h"
 #include "VessaUIActionRouter.h"
+#include "VessaUITabNavigation.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-struct FRouterBenchWorld
+// A started game world, gone with the benchmark.
+struct FServicesBenchGame
 {
-	explicit FRouterBenchWorld(int32 Count)
+	FServicesBenchGame()
 	{
 		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
 		GameInstance->AddToRoot();
@@ -21,6 +28,23 @@ struct FRouterBenchWorld
 		World->AddToRoot();
 		GameInstance->SetWorld(World);
 		World->BeginPlay();
+	}
+	~FServicesBenchGame()
+	{
+		World->DestroyWorld(false);
+		World->RemoveFromRoot();
+		GameInstance->Shutdown();
+		GameInstance->RemoveFromRoot();
+		CollectGarbage();
+	}
+	UGameInstance* GameInstance = nullptr;
+	UWorld* World = nullptr;
+};
+
+struct FRouterBenchWorld : FServicesBenchGame
+{
+	explicit FRouterBenchWorld(int32 Count)
+	{
 		Router = UVessaUIActionRouter::Get(World);
 		Table = NewObject<UDataTable>(World);
 		Table->SetRowStruct(FVessaUIInputActionData::StaticStruct());
@@ -40,16 +64,6 @@ struct FRouterBenchWorld
 			Rows.Add(I == 0 ? Wanted : Filler);
 		}
 	}
-	~FRouterBenchWorld()
-	{
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
-		CollectGarbage();
-	}
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UVessaUIActionRouter* Router = nullptr;
 	UDataTable* Table = nullptr;
 	TArray<FVessaUIInputActionData> Rows;
@@ -85,6 +99,78 @@ void PlainKeyScan(benchmark::State& State)
 	}
 }
 BENCHMARK(PlainKeyScan)->Arg(1000);
+
+// A screen of N buttons in rows of 25, each row a panel, the move starting halfway.
+struct FTabBenchWorld : FServicesBenchGame
+{
+	explicit FTabBenchWorld(int32 Count)
+	{
+		Screen = NewObject<UVessaWidget>(World);
+		Screen->AddComponent<UVessaCanvas>()->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+		UVessaWidget* Row = nullptr;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			if (I % 25 == 0)
+			{
+				Row = NewObject<UVessaWidget>(World);
+				Row->SetParent(Screen);
+			}
+			UVessaWidget* Button = NewObject<UVessaWidget>(World);
+			Button->SetParent(Row);
+			Button->SetAnchoredPositionAndSizeDelta(FVector2D(0, 0), FVector2D(40, 40));
+			Button->AddComponent<UUISelectable>();
+			Buttons.Add(Button);
+		}
+		UVessaWidget::RegisterHierarchy(Screen);
+		World->Tick(LEVELTICK_All, 0.016f);
+	}
+	UVessaWidget* Screen = nullptr;
+	TArray<UVessaWidget*> Buttons;
+};
+
+void TabNextMove(benchmark::State& State)
+{
+	FTabBenchWorld B(static_cast<int32>(State.range(0)));
+	UVessaWidget* From = B.Buttons[B.Buttons.Num() / 2];
+	if (VessaTabNavigation::ResolveTabNavigation(B.World, 0, From, false, false).Widget != B.Buttons[B.Buttons.Num() / 2 + 1])
+	{
+		State.SkipWithError("the move does not reach the next button");
+		return;
+	}
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(VessaTabNavigation::ResolveTabNavigation(B.World, 0, From, false, false).Widget);
+	}
+}
+BENCHMARK(TabNextMove)->Arg(1000);
+
+// The floor: a pre-order walk of the same tree that lists the focusable widgets.
+void PlainPreOrderWalk(benchmark::State& State)
+{
+	FTabBenchWorld B(static_cast<int32>(State.range(0)));
+	TArray<UVessaWidget*> Pending;
+	TArray<UVessaWidget*> Listed;
+	for (auto _ : State)
+	{
+		Pending.Reset();
+		Listed.Reset();
+		Pending.Add(B.Screen);
+		while (Pending.Num() > 0)
+		{
+			UVessaWidget* At = Pending.Pop();
+			if (At->GetIsFocusable())
+			{
+				Listed.Add(At);
+			}
+			for (int32 I = At->GetChildrenCount() - 1; I >= 0; --I)
+			{
+				Pending.Add(At->GetChildByIndex(I));
+			}
+		}
+		benchmark::DoNotOptimize(Listed.Num());
+	}
+}
+BENCHMARK(PlainPreOrderWalk)->Arg(1000);
 }
 
 BENCHMARK_MAIN();

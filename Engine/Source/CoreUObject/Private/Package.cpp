@@ -1,5 +1,6 @@
 #include "ObjectSystem.h"
 #include "UObject/SavePackage.h"
+#include "UObject/PackageJsonHooks.h"
 #include "Serialization/Archive.h"
 #include "UObject/UnrealType.h"
 #include "UObject/ScriptClass.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 
 using namespace UE::CoreUObject::Private;
 
@@ -425,7 +427,31 @@ struct FPendingObject
 {
 	UObject* Object;
 	TSharedPtr<FJsonObject> Properties;
+	TSharedPtr<FJsonObject> Entry;
 };
+
+TMap<FString, FPackageJsonHooks>& PackageJsonHookRegistry()
+{
+	static TMap<FString, FPackageJsonHooks> Registry;
+	return Registry;
+}
+
+const FPackageJsonHooks* FindPackageJsonHooks(const UClass* Class)
+{
+	const TMap<FString, FPackageJsonHooks>& Registry = PackageJsonHookRegistry();
+	if (Registry.IsEmpty())
+	{
+		return nullptr;
+	}
+	for (const UClass* Step = Class; Step; Step = Step->GetSuperClass())
+	{
+		if (const FPackageJsonHooks* Found = Registry.Find(Step->GetPathName()))
+		{
+			return Found;
+		}
+	}
+	return nullptr;
+}
 
 bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries, const FString& FileHint, TArray<FPendingObject>& Out)
 {
@@ -473,7 +499,7 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 			const TSharedPtr<FJsonObject>* ClassProperties = nullptr;
 			if (ClassObjectClass && Entry.TryGetObjectField(TEXT("Properties"), ClassProperties))
 			{
-				Out.Add(FPendingObject{Object, *ClassProperties});
+				Out.Add(FPendingObject{Object, *ClassProperties, TSharedPtr<FJsonObject>()});
 			}
 			const TSharedPtr<FJsonObject>* Defaults = nullptr;
 			if (Entry.TryGetObjectField(TEXT("Defaults"), Defaults))
@@ -526,7 +552,7 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 			if (!Object) return false;
 			const TSharedPtr<FJsonObject>* Properties = nullptr;
 			Entry.TryGetObjectField(TEXT("Properties"), Properties);
-			Out.Add(FPendingObject{Object, Properties ? *Properties : TSharedPtr<FJsonObject>()});
+			Out.Add(FPendingObject{Object, Properties ? *Properties : TSharedPtr<FJsonObject>(), *EntryPtr});
 		}
 		const TArray<TSharedPtr<FJsonValue>>* Inner = nullptr;
 		if (Entry.TryGetArrayField(TEXT("SubObjects"), Inner) && !CreateObjects(Object, *Inner, FileHint, Out)) return false;
@@ -586,6 +612,7 @@ TSharedPtr<FJsonObject> ExportObjectJson(UObject* Object)
 			::operator delete(Scratch, std::align_val_t(std::max(P->GetMinAlignment(), 8)));
 		}
 		if (!Properties->Values.IsEmpty()) Entry->SetObjectField(TEXT("Properties"), Properties);
+		if (const FPackageJsonHooks* Hooks = FindPackageJsonHooks(Object->GetClass()); Hooks && Hooks->Export) Hooks->Export(Object, *Entry);
 	}
 	TArray<UObject*> Inner;
 	GetObjectsWithOuter(Object, Inner, false, RF_Transient);
@@ -663,8 +690,45 @@ UPackage* LoadPackage(UPackage* InOuter, const TCHAR* InLongPackageName, uint32 
 	{
 		if (P.Properties.IsValid()) ImportStructJson(P.Object->GetClass(), *P.Properties, P.Object, P.Object);
 	}
+	for (const FPendingObject& P : Pending)
+	{
+		const FPackageJsonHooks* Hooks = P.Entry.IsValid() ? FindPackageJsonHooks(P.Object->GetClass()) : nullptr;
+		if (Hooks && Hooks->Import) Hooks->Import(P.Object, *P.Entry, Filename);
+	}
 	for (const FPendingObject& P : Pending) P.Object->PostLoad();
 	return Package;
+}
+
+void UE::CoreUObject::RegisterPackageJsonHooks(const TCHAR* ClassPath, FPackageJsonHooks Hooks)
+{
+	PackageJsonHookRegistry().Add(FString(ClassPath), std::move(Hooks));
+}
+
+TSharedPtr<FJsonObject> UE::CoreUObject::ExportStructToJson(const UStruct* Struct, const void* Value)
+{
+	const TSharedPtr<FJsonValue> Exported = ExportStructJson(Struct, Value, nullptr);
+	const TSharedPtr<FJsonObject>* Object = nullptr;
+	return Exported.IsValid() && Exported->TryGetObject(Object) ? *Object : MakeShared<FJsonObject>();
+}
+
+bool UE::CoreUObject::ImportStructFromJson(const UStruct* Struct, const FJsonObject& Object, void* Value, UObject* Owner)
+{
+	bool bAllFit = true;
+	for (const auto& Pair : Object.Values)
+	{
+		FProperty* Field = Struct->FindPropertyByName(FName(*Pair.Key));
+		if (!Field)
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s has no property %s; its value is skipped"), *Struct->GetName(), *Pair.Key);
+			continue;
+		}
+		if (!ImportJson(Field, Pair.Value, Field->ContainerPtrToValuePtr(Value), Owner))
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s.%s: the value does not fit"), *Struct->GetName(), *Pair.Key);
+			bAllFit = false;
+		}
+	}
+	return bAllFit;
 }
 
 int32 UObject::GetLinkerCustomVersion(const FGuid& Key) const

@@ -1,8 +1,13 @@
 #include "Engine/DataTable.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
 #include "Logging/LogMacros.h"
 #include "UObject/Class.h"
+#include "UObject/PackageJsonHooks.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <new>
+#include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogDataTable, Log, All);
 
@@ -120,4 +125,90 @@ void* UDataTable::FindRowChecked(FName RowName, const UScriptStruct* Asked, cons
 		UE_LOG(LogDataTable, Warning, TEXT("%s: data table '%s' has no row '%s'"), Context, *GetName(), *RowName.ToString());
 	}
 	return Memory;
+}
+
+// In a package a table is its row structure's path and its rows in order, each a name and the
+// row's values: {"RowStruct": "/Script/Module.Row", "Rows": [{"Name": "A", "Values": {...}}]}.
+void UDataTable::ExportRowsToJson(FJsonObject& Entry) const
+{
+	if (!RowStruct)
+	{
+		return;
+	}
+	Entry.SetStringField(TEXT("RowStruct"), RowStruct->GetPathName());
+	TArray<TSharedPtr<FJsonValue>> Items;
+	for (const FName& Name : RowOrder)
+	{
+		TSharedPtr<FJsonObject> Item = MakeShared<FJsonObject>();
+		Item->SetStringField(TEXT("Name"), Name.ToString());
+		Item->SetObjectField(TEXT("Values"), UE::CoreUObject::ExportStructToJson(RowStruct, Rows.FindRef(Name)));
+		Items.Add(MakeShared<FJsonValueObject>(Item));
+	}
+	Entry.SetArrayField(TEXT("Rows"), Items);
+}
+
+void UDataTable::ImportRowsFromJson(const FJsonObject& Entry, const FString& FileHint)
+{
+	FString StructPath;
+	if (!Entry.TryGetStringField(TEXT("RowStruct"), StructPath))
+	{
+		return;
+	}
+	const UScriptStruct* Struct = FindObject<UScriptStruct>(nullptr, *StructPath);
+	if (!Struct || !Struct->IsChildOf(FTableRowBase::StaticStruct()))
+	{
+		UE_LOG(LogDataTable, Error, TEXT("%s: data table '%s' names %s, which is no row structure; the table stays empty"), *FileHint, *GetName(),
+			*StructPath);
+		EmptyTable();
+		RowStruct = nullptr;
+		return;
+	}
+	SetRowStruct(Struct);
+	EmptyTable();
+	const TArray<TSharedPtr<FJsonValue>>* Items = nullptr;
+	if (!Entry.TryGetArrayField(TEXT("Rows"), Items))
+	{
+		return;
+	}
+	for (const TSharedPtr<FJsonValue>& ItemValue : *Items)
+	{
+		const TSharedPtr<FJsonObject>* Item = nullptr;
+		FString Name;
+		if (!ItemValue.IsValid() || !ItemValue->TryGetObject(Item) || !(*Item)->TryGetStringField(TEXT("Name"), Name) || Name.IsEmpty())
+		{
+			UE_LOG(LogDataTable, Error, TEXT("%s: data table '%s' has a row without a name; it is skipped"), *FileHint, *GetName());
+			continue;
+		}
+		const FName RowName(*Name);
+		if (Rows.Contains(RowName))
+		{
+			UE_LOG(LogDataTable, Error, TEXT("%s: data table '%s' has row '%s' twice; the first stays"), *FileHint, *GetName(), *Name);
+			continue;
+		}
+		// A row whose values do not fit is left out whole rather than kept half-read.
+		uint8* Memory = AllocateRow();
+		const TSharedPtr<FJsonObject>* Values = nullptr;
+		if ((*Item)->TryGetObjectField(TEXT("Values"), Values) && !UE::CoreUObject::ImportStructFromJson(RowStruct, **Values, Memory, this))
+		{
+			UE_LOG(LogDataTable, Error, TEXT("%s: data table '%s' row '%s' has values that do not fit; the row is skipped"), *FileHint, *GetName(),
+				*Name);
+			FreeRow(Memory);
+			continue;
+		}
+		Rows.Add(RowName, Memory);
+		RowOrder.Add(RowName);
+	}
+}
+
+namespace DataTablePackageJson
+{
+const bool bRegistered = []()
+{
+	FPackageJsonHooks Hooks;
+	Hooks.Export = [](const UObject* Object, FJsonObject& Entry) { static_cast<const UDataTable*>(Object)->ExportRowsToJson(Entry); };
+	Hooks.Import = [](UObject* Object, const FJsonObject& Entry, const FString& FileHint)
+	{ static_cast<UDataTable*>(Object)->ImportRowsFromJson(Entry, FileHint); };
+	UE::CoreUObject::RegisterPackageJsonHooks(TEXT("/Script/Engine.DataTable"), std::move(Hooks));
+	return true;
+}();
 }

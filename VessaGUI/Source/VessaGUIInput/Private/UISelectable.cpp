@@ -1,4 +1,5 @@
 #include "UISelectable.h"
+#include "VessaUITabNavigation.h"
 #include "Core/Components/VessaWidgetNavigation.h"
 #include "Core/Components/VessaNavigationSearch.h"
 #include "Core/VessaCanvas.h"
@@ -875,8 +876,6 @@ UVessaUIBehaviour* UUISelectable::FindSelectable(EVessaUINavigationDirection Dir
 
 UVessaUIBehaviour* UUISelectable::FindSelectableByTabOrder(EVessaUINavigationDirection Direction)
 {
-	// The hierarchy tab order comes with tab navigation; until then it finds nothing beyond
-	// this selectable, unless its mode closes the direction.
 	UVessaWidget* Widget = GetWidget();
 	if (!IsValid(Widget))
 	{
@@ -888,7 +887,34 @@ UVessaUIBehaviour* UUISelectable::FindSelectableByTabOrder(EVessaUINavigationDir
 	{
 		return nullptr;
 	}
-	return this;
+	// The tab order is a user's: the one interacting with this selectable, else one whose
+	// focus is here, else the widget's owner.
+	const UVessaUIInputServices* Services = UVessaUIInputServices::Get(Widget);
+	int32 User = -1;
+	if (InteractingUserIndex >= 0 && Services && Services->IsFocusedWidget(Widget, InteractingUserIndex))
+	{
+		User = InteractingUserIndex;
+	}
+	if (User < 0 && Services)
+	{
+		TArray<int32> Users;
+		Services->GetUserIndices(Users);
+		for (const int32 Candidate : Users)
+		{
+			if (Services->GetFocusedWidget(Candidate) == Widget)
+			{
+				User = Candidate;
+				break;
+			}
+		}
+	}
+	if (User < 0)
+	{
+		User = Widget->GetOwningPlayerIndex();
+	}
+	const FVessaTabNavigationResult Found = VessaTabNavigation::ResolveTabNavigation(Widget, User, Widget,
+		Direction == EVessaUINavigationDirection::Prev, false);
+	return Found.NavigationComponent ? Found.NavigationComponent : this;
 }
 
 UUISelectable* UUISelectable::FindSelectableOnLeft()

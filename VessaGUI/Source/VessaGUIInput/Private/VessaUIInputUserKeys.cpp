@@ -21,6 +21,7 @@
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
 #include "VessaUINestedSurface.h"
+#include "VessaUITabNavigation.h"
 
 namespace
 {
@@ -94,8 +95,10 @@ bool UVessaUIInputUser::GetNavigationResult(EVessaUINavigationDirection Directio
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	if (IsTabDirection(Direction) && Settings && Settings->TabOrder == EVessaUITabOrder::Hierarchy)
 	{
-		// The hierarchy tab order comes with tab navigation; until then it finds no target.
-		return false;
+		// Only a move that would land somewhere uses the key; a query never closes popups.
+		const UVessaWidget* Focused = FocusedWidget.Get();
+		return IsValid(VessaTabNavigation::ResolveTabNavigation(this, UserIndex, IsValid(Focused) ? FocusedWidget.Get() : nullptr,
+			Direction == EVessaUINavigationDirection::Prev, false).Widget);
 	}
 	return IsFocusedWidgetUsable();
 }

@@ -13,6 +13,7 @@
 #include "VessaUIInputUser.h"
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
+#include "VessaUITabNavigation.h"
 
 UVessaUIBehaviour* UVessaUIInputUser::FindNavigableComponentForWidget(UVessaWidget* Widget)
 {
@@ -141,14 +142,29 @@ bool UVessaUIInputUser::ResolveNavigationTarget(EVessaUINavigationDirection Dire
 			Target = FindDefaultFirstSelectable();
 		}
 	}
-	else if (Selected)
+	else
 	{
-		// The hierarchy tab order comes with tab navigation; until then a tab step stays.
-		Target = Selected->GetWidget();
-	}
-	else if (!Current)
-	{
-		Target = FindDefaultFirstSelectable();
+		const FVessaTabNavigationResult Tab = VessaTabNavigation::ResolveTabNavigation(this, UserIndex, Current,
+			Direction == EVessaUINavigationDirection::Prev, true);
+		if (IsValid(Tab.Widget))
+		{
+			Target = Tab.Widget;
+		}
+		else if (Tab.bClosedPopup)
+		{
+			// The popup closed under the focus: the move lands wherever the focus went.
+			UVessaWidget* Focused = IsValid(FocusedWidget.Get()) ? FocusedWidget.Get() : nullptr;
+			UVessaUIBehaviour* Landing = FindNavigableComponentForWidget(Focused);
+			Target = Landing ? Landing->GetWidget() : nullptr;
+		}
+		else if (Selected)
+		{
+			Target = Selected->GetWidget();
+		}
+		else if (!Current)
+		{
+			Target = FindDefaultFirstSelectable();
+		}
 	}
 	if (!IsValid(Target))
 	{

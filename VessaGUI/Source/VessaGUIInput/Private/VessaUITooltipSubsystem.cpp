@@ -202,7 +202,10 @@ void UVessaUITooltipSubsystem::HandleInputEvent(UVessaBaseEventData* EventData)
 	}
 	FVessaUITooltipUserState& State = UserStates.FindOrAdd(Data->UserIndex);
 	const EVessaUIPointerEventType Type = Data->EventType;
-	const bool bPress = Type == EVessaUIPointerEventType::Down || Type == EVessaUIPointerEventType::BeginDrag;
+	// A second press soon after a click arrives as a double click in place of its Down; it is a
+	// press all the same.
+	const bool bPress = Type == EVessaUIPointerEventType::Down || Type == EVessaUIPointerEventType::DoubleClick
+		|| Type == EVessaUIPointerEventType::BeginDrag;
 	if (IsTouchPointer(Data))
 	{
 		if (bPress)

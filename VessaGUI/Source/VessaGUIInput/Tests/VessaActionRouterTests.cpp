@@ -1,4 +1,6 @@
 #include "Engine/DataTable.h"
+#include "Misc/PackageName.h"
+#include "UObject/SavePackage.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
 #include "Event/VessaKeyInterface.h"
@@ -11,6 +13,11 @@
 #include "VessaUINavigationStack.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 // The callback target of one registration: it notes its name in the journal when run.
 class UActionProbe : public UObject
@@ -144,6 +151,60 @@ TEST(VessaDataTable, RowsAreFoundByTheirStructureOrABaseOfIt)
 	EXPECT_EQ(Table->GetRowNames(), TArray<FName>({FName(TEXT("Confirm"))}));
 	Table->SetRowStruct(FVessaUIActionBinding::StaticStruct());
 	EXPECT_EQ(Table->GetNumRows(), 0) << "rows of another structure go with it";
+}
+
+TEST(VessaDataTable, TablesLoadFromJsonPackagesAndRowsThatDoNotReadAreLeftOut)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("vessa-table-content-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Tables");
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), FString(Root.string().c_str()) + TEXT("/"));
+	const FString RowStruct = FVessaUIInputActionData::StaticStruct()->GetPathName();
+	const FString Text = FString::Printf(TEXT(R"({ "Objects": [ { "Class": "/Script/Engine.DataTable", "Name": "UIActions",
+		"RowStruct": "%s", "Rows": [
+		{ "Name": "Confirm", "Values": { "KeyboardKey": "Enter", "HoldTime": 0.5 } },
+		{ "Name": "Broken", "Values": { "HoldTime": [ 1 ] } },
+		{ "Name": "Confirm", "Values": { "KeyboardKey": "SpaceBar" } },
+		{ "Values": { } },
+		{ "Name": "Back", "Values": { "KeyboardKey": "Escape", "bRequiresCtrl": true } } ] } ] })"),
+		*RowStruct);
+	std::ofstream(Root / "Tables/UIActions.json", std::ios::binary) << TCHAR_TO_UTF8(*Text);
+	std::ofstream(Root / "Tables/NoRows.json", std::ios::binary)
+		<< R"({ "Objects": [ { "Class": "/Script/Engine.DataTable", "Name": "NoRows", "RowStruct": "/Script/Nowhere.NoSuchRow", "Rows": [ { "Name": "A" } ] } ] })";
+
+	UDataTable* Table = LoadObject<UDataTable>(nullptr, TEXT("/Game/Tables/UIActions.UIActions"));
+	ASSERT_NE(Table, nullptr);
+	EXPECT_EQ(Table->GetRowStruct(), FVessaUIInputActionData::StaticStruct());
+	EXPECT_EQ(Table->GetRowNames(), TArray<FName>({FName(TEXT("Confirm")), FName(TEXT("Back"))})) << "bad, doubled and nameless rows are left out";
+	const FVessaUIInputActionData* Confirm = Table->FindRow<FVessaUIInputActionData>(FName(TEXT("Confirm")), TEXT("Test"));
+	ASSERT_NE(Confirm, nullptr);
+	EXPECT_EQ(Confirm->KeyboardKey, EKeys::Enter) << "the first of two rows of one name stays";
+	EXPECT_FLOAT_EQ(Confirm->HoldTime, 0.5f);
+
+	// Saved and loaded again under another name, the rows come back as they were.
+	ASSERT_TRUE(UE::CoreUObject::SavePackage(Table->GetOutermost(), *FString((Root / "Tables/Copy.json").string().c_str())));
+	UDataTable* Copy = LoadObject<UDataTable>(nullptr, TEXT("/Game/Tables/Copy.UIActions"));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetRowNames(), Table->GetRowNames());
+	const FVessaUIInputActionData* Back = Copy->FindRow<FVessaUIInputActionData>(FName(TEXT("Back")), TEXT("Test"));
+	ASSERT_NE(Back, nullptr);
+	EXPECT_EQ(Back->KeyboardKey, EKeys::Escape);
+	EXPECT_TRUE(Back->bRequiresCtrl);
+
+	// A table naming no known row structure loads empty, and lookups say so instead of failing hard.
+	UDataTable* NoRows = LoadObject<UDataTable>(nullptr, TEXT("/Game/Tables/NoRows.NoRows"));
+	ASSERT_NE(NoRows, nullptr);
+	EXPECT_EQ(NoRows->GetNumRows(), 0);
+	EXPECT_EQ(NoRows->FindRow<FVessaUIInputActionData>(FName(TEXT("A")), TEXT("Test")), nullptr);
+
+	// The loaded table serves the router as a made one does.
+	FRouterWorld W;
+	FDataTableRowHandle Handle;
+	Handle.DataTable = Table;
+	Handle.RowName = FName(TEXT("Confirm"));
+	EXPECT_GE(W.Router->RegisterAction(nullptr, Handle, W.Probe(TEXT("Loaded")), 0, true).Id, 0);
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), FString(Root.string().c_str()) + TEXT("/"));
+	std::filesystem::remove_all(Root);
 }
 
 TEST(VessaActionRouter, RegistrationHandlesPruningAndBindingsChanged)

@@ -302,4 +302,15 @@ TEST(VessaTooltips, TouchNeverShowsTooltipsAndATouchPressHidesOne)
 	W.Module->InputTouchTrigger(true, 1, FVector(50, 50, 0));
 	W.Frame(1.f / 60.f);
 	EXPECT_EQ(W.Holder(), nullptr) << "a touch press hides it";
+	W.Module->InputTouchTrigger(false, 1, FVector(50, 50, 0));
+	W.Frame(1.f / 60.f);
+
+	// The same finger again right after its tap: that press comes as a double click.
+	W.Tooltips->ShowTooltipFor(Button);
+	ASSERT_NE(W.Holder(), nullptr);
+	W.Module->InputTouchTrigger(true, 1, FVector(50, 50, 0));
+	W.Frame(1.f / 60.f);
+	EXPECT_EQ(W.Holder(), nullptr) << "a quick second tap hides it too";
+	W.Module->InputTouchTrigger(false, 1, FVector(50, 50, 0));
+	W.Frame(1.f / 60.f);
 }

@@ -7,6 +7,8 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/ReflectionBuilder.h"
 
+class FJsonObject;
+
 struct ENGINE_API FTableRowBase
 {
 	USTRUCT_BODY(FTableRowBase, Engine)
@@ -49,6 +51,10 @@ public:
 	}
 	// The row's memory without a structure check; null when missing.
 	uint8* FindRowUnchecked(FName RowName) const;
+
+	// The rows in a package entry, and back; a row that does not read is logged and left out.
+	void ExportRowsToJson(FJsonObject& Entry) const;
+	void ImportRowsFromJson(const FJsonObject& Entry, const FString& FileHint);
 
 private:
 	bool AddRowInternal(FName RowName, const UScriptStruct* ValueStruct, const void* Value);

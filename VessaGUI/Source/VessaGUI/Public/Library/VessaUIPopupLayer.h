@@ -85,6 +85,8 @@ public:
 	// From the top down, the user's open popup that is the widget or holds it (-1: any user).
 	UVessaWidget* FindPopupContaining(UVessaWidget* Widget, int32 UserIndex) const;
 	UVessaWidget* GetTopPopupWidget(int32 UserIndex) const;
+	// The widget lies in no popup and its canvas sorts above the popup's under one root canvas.
+	bool IsDrawnAbovePopup(UVessaWidget* Widget, UVessaWidget* Popup) const { return IsAbovePopup(Widget, Popup, this); }
 	void GetOpenPopupWidgets(int32 UserIndex, TArray<UVessaWidget*>& OutWidgets) const;
 	void SetPopupDismissOnOutsideClick(UVessaWidget* Widget, EVessaPopupOutsideClick Value);
 	// A press of one of the user's pointers, before any widget sees it: closes the popups it
