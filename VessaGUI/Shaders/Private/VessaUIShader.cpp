@@ -10,7 +10,7 @@
 
 namespace
 {
-void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
+void MainVSUIShader(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVector4f& Position = In.Attributes[0];
 	const FVector4f Local(Position.X, Position.Y, Position.Z, 1.f);
@@ -75,7 +75,7 @@ bool MainPSUIShader(const FPixelShaderInput& In, FPixelShaderOutput& Out, const 
 }
 }
 
-IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainVS", &MainVS, TEXT("VessaUI_RenderLayerWidgetData"),
+IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainVS", &MainVSUIShader, TEXT("VessaUI_RenderLayerWidgetData"),
 	TEXT("VessaUI_RenderLayerTable"))
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIShader", "MainPS", &MainPSUIShader, TEXT("_VessaUIGammaValues"),
 	TEXT("_SceneDepthTextureScaleOffset"), TEXT("_SceneDepthBlend"), TEXT("_SceneDepthFade"))

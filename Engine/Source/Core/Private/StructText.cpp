@@ -2,7 +2,7 @@
 
 namespace
 {
-bool IsBlank(TCHAR C) { return C == TEXT(' ') || C == TEXT('\t') || C == TEXT('\r') || C == TEXT('\n'); }
+bool IsBlankStructText(TCHAR C) { return C == TEXT(' ') || C == TEXT('\t') || C == TEXT('\r') || C == TEXT('\n'); }
 bool IsNameChar(TCHAR C)
 {
 	return (C >= TEXT('a') && C <= TEXT('z')) || (C >= TEXT('A') && C <= TEXT('Z')) || (C >= TEXT('0') && C <= TEXT('9')) || C == TEXT('_');
@@ -60,7 +60,7 @@ public:
 			if (NameEnd > Pos)
 			{
 				int32 After = NameEnd;
-				while (After < Text.Len() && IsBlank(Text[After])) ++After;
+				while (After < Text.Len() && IsBlankStructText(Text[After])) ++After;
 				if (After < Text.Len() && Text[After] == TEXT('='))
 				{
 					Field.Name = Text.Mid(Pos, NameEnd - Pos);
@@ -144,7 +144,7 @@ public:
 
 	void SkipBlanks()
 	{
-		while (Pos < Text.Len() && IsBlank(Text[Pos])) ++Pos;
+		while (Pos < Text.Len() && IsBlankStructText(Text[Pos])) ++Pos;
 	}
 	int32 ScanName() const
 	{
@@ -191,7 +191,7 @@ bool FStructText::Parse(const FString& Text, FStructTextValue& OutValue, FString
 	int32 Position = 0;
 	FStructTextValue Value;
 	if (!ParseValue(Text, Position, Value, OutError)) return false;
-	while (Position < Text.Len() && IsBlank(Text[Position])) ++Position;
+	while (Position < Text.Len() && IsBlankStructText(Text[Position])) ++Position;
 	if (Position < Text.Len())
 	{
 		if (OutError) *OutError = FString::Printf(TEXT("unexpected text after the value at character %d"), Position + 1);

@@ -10,7 +10,7 @@
 
 namespace
 {
-TCHAR FoldAscii(TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; }
+TCHAR FoldAsciiUnrealString(TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; }
 
 // Four code units at once: A..Z become a..z, every other unit (any non-ASCII one too) stays.
 uint64 FoldAscii4(uint64 Units)
@@ -316,7 +316,7 @@ bool FString::MatchesWildcard(const FString& Wildcard, ESearchCase::Type Case) c
 	const TCHAR* S = Str.c_str();
 	const TCHAR* W = *Wildcard;
 	const TCHAR *StarW = nullptr, *StarS = nullptr;
-	auto Same = [Case](TCHAR A, TCHAR B) { return Case == ESearchCase::CaseSensitive ? A == B : FoldAscii(A) == FoldAscii(B); };
+	auto Same = [Case](TCHAR A, TCHAR B) { return Case == ESearchCase::CaseSensitive ? A == B : FoldAsciiUnrealString(A) == FoldAsciiUnrealString(B); };
 	while (*S)
 	{
 		if (*W == u'*') { StarW = ++W; StarS = S; }

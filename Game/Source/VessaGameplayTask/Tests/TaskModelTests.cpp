@@ -5,7 +5,7 @@
 
 namespace
 {
-using Lib = UVessaGameplayTaskBlueprintLibrary;
+using LibTaskModel = UVessaGameplayTaskBlueprintLibrary;
 const FName KillTaskModel(TEXT("Kill"));
 }
 
@@ -35,12 +35,12 @@ TEST(TaskModelTests, DefaultsOfTasksHandlesAndSettings)
 	EXPECT_EQ(Task->GetWorld(), nullptr);
 
 	FVessaTaskSpecHandle Empty;
-	EXPECT_EQ(Lib::GetHandleState(Empty), EVessaTaskState::EQTS_Initialized);
-	EXPECT_FALSE(Lib::IsHandleCompleted(Empty));
-	EXPECT_FALSE(Lib::IsHandleFailed(Empty));
+	EXPECT_EQ(LibTaskModel::GetHandleState(Empty), EVessaTaskState::EQTS_Initialized);
+	EXPECT_FALSE(LibTaskModel::IsHandleCompleted(Empty));
+	EXPECT_FALSE(LibTaskModel::IsHandleFailed(Empty));
 	FVessaTaskSpecHandle WithTask;
 	WithTask.Task = Task;
-	EXPECT_FALSE(Lib::IsHandleValid(WithTask)) << "validity is the GUID's alone";
+	EXPECT_FALSE(LibTaskModel::IsHandleValid(WithTask)) << "validity is the GUID's alone";
 	EXPECT_EQ(FVessaTaskSpecHandleContainer().ContainerState, EVessaTaskSpecHandleContainerState::Empty);
 
 	const UVessaGameplayTaskSetting* Settings = GetDefault<UVessaGameplayTaskSetting>();
@@ -106,18 +106,18 @@ TEST(TaskConditionTests, CompletionModesAndTheVetoOfRequiredConditions)
 		Container.CompletionMode = Case.Mode;
 		Container.CustomConditionCount = Case.Custom;
 		for (int32 I = 0; I < Case.Conditions.Num(); ++I) Container.Conditions.Add(FName(*FString::Printf(TEXT("C%d"), I)), Case.Conditions[I]);
-		EXPECT_EQ(Lib::ConditionCompletedCount(Container), Case.ExpectedCount) << Case.Name;
-		EXPECT_EQ(Lib::IsConditionsCompleted(Container), Case.bExpected) << Case.Name;
+		EXPECT_EQ(LibTaskModel::ConditionCompletedCount(Container), Case.ExpectedCount) << Case.Name;
+		EXPECT_EQ(LibTaskModel::IsConditionsCompleted(Container), Case.bExpected) << Case.Name;
 	}
 	// A missing condition object counts as incomplete and never vetoes.
 	FVessaTaskConditionContainer Holes;
 	Holes.CompletionMode = M::EQTCCM_Any;
 	Holes.Conditions.Add(FName(TEXT("Gone")), nullptr);
 	Holes.Conditions.Add(FName(TEXT("Done")), Make(1, 1, false));
-	EXPECT_EQ(Lib::ConditionCompletedCount(Holes), 1);
-	EXPECT_TRUE(Lib::IsConditionsCompleted(Holes));
-	EXPECT_EQ(Lib::GetConditionByName(Holes, FName(TEXT("Done"))), Holes.Conditions.FindRef(FName(TEXT("Done"))));
-	EXPECT_FALSE(Lib::UpdateConditionByName(Holes, FName(TEXT("Nope"))));
+	EXPECT_EQ(LibTaskModel::ConditionCompletedCount(Holes), 1);
+	EXPECT_TRUE(LibTaskModel::IsConditionsCompleted(Holes));
+	EXPECT_EQ(LibTaskModel::GetConditionByName(Holes, FName(TEXT("Done"))), Holes.Conditions.FindRef(FName(TEXT("Done"))));
+	EXPECT_FALSE(LibTaskModel::UpdateConditionByName(Holes, FName(TEXT("Nope"))));
 }
 
 TEST(TaskConditionTests, AnOwnedConditionCompletesItsTaskInsideTheNotification)

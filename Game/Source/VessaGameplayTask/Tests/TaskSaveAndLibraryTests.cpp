@@ -5,7 +5,7 @@
 
 namespace
 {
-using Lib = UVessaGameplayTaskBlueprintLibrary;
+using LibTaskSaveAndLibrary = UVessaGameplayTaskBlueprintLibrary;
 const FName KillTaskSaveAndLibrary(TEXT("Kill"));
 const FGuid G1(1, 2, 3, 4);
 const FGuid G2(5, 6, 7, 8);
@@ -35,11 +35,11 @@ UVessaTask* MakeTask(UClass* Class, int32 Kills)
 TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 {
 	FScopedTaskMapping Mapping({{UTestSaveTaskA::StaticClass(), G1}, {UTestSaveTaskB::StaticClass(), G2}});
-	EXPECT_EQ(Lib::GetVessaTaskGuid(UTestSaveTaskA::StaticClass()), G1);
-	EXPECT_EQ(Lib::GetVessaTaskGuid(UTestTask::StaticClass()), FGuid());
-	EXPECT_EQ(Lib::GetVessaTaskClassByGUID(G2).Get(), UTestSaveTaskB::StaticClass());
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskGuid(UTestSaveTaskA::StaticClass()), G1);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskGuid(UTestTask::StaticClass()), FGuid());
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskClassByGUID(G2).Get(), UTestSaveTaskB::StaticClass());
 
-	const FVessaTaskSaveData Saved = Lib::ConstructVessaGameplayTaskSaveData(
+	const FVessaTaskSaveData Saved = LibTaskSaveAndLibrary::ConstructVessaGameplayTaskSaveData(
 		{MakeTask(UTestSaveTaskA::StaticClass(), 2), nullptr, MakeTask(UTestSaveTaskB::StaticClass(), 5)});
 	ASSERT_EQ(Saved.SaveData.Num(), 2);
 	EXPECT_EQ(Saved.SaveData[0].TaskGuid, G1);
@@ -49,7 +49,7 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	EXPECT_EQ(Saved.SaveData[1].TaskProgress.FindRef(KillTaskSaveAndLibrary), 5);
 
 	// Round trip: same classes, same counts; B is complete at 5 of 5.
-	const TArray<UVessaTask*> Restored = Lib::DestructVessaGameplayTaskSaveData(Saved);
+	const TArray<UVessaTask*> Restored = LibTaskSaveAndLibrary::DestructVessaGameplayTaskSaveData(Saved);
 	ASSERT_EQ(Restored.Num(), 2);
 	EXPECT_EQ(Restored[0]->GetClass(), UTestSaveTaskA::StaticClass());
 	EXPECT_EQ(Restored[0]->GetTaskCondition(KillTaskSaveAndLibrary)->Count, 2);
@@ -66,7 +66,7 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	Unknown.TaskGuid = FGuid(9, 9, 9, 9);
 	Data.SaveData = {Unknown, Over};
 	TaskTest::Log().Reset();
-	const TArray<UVessaTask*> Again = Lib::DestructVessaGameplayTaskSaveData(Data);
+	const TArray<UVessaTask*> Again = LibTaskSaveAndLibrary::DestructVessaGameplayTaskSaveData(Data);
 	ASSERT_EQ(Again.Num(), 1);
 	EXPECT_EQ(Again[0]->GetClass(), UTestSaveTaskA::StaticClass());
 	EXPECT_EQ(Again[0]->GetTaskCondition(KillTaskSaveAndLibrary)->Count, 5);
@@ -75,8 +75,8 @@ TEST(TaskSaveTests, SavingAndRestoringThroughTheClassGuidMapping)
 	// Without a component completion raises only the update events (once per remaining entry).
 	EXPECT_FALSE(TaskTest::Log().Contains(FString(TEXT("BP_TaskCompleted"))));
 
-	EXPECT_TRUE(Lib::DestructVessaGameplayTaskSaveData(FVessaTaskSaveData()).IsEmpty());
-	EXPECT_TRUE(Lib::ConstructVessaGameplayTaskSaveData({}).SaveData.IsEmpty());
+	EXPECT_TRUE(LibTaskSaveAndLibrary::DestructVessaGameplayTaskSaveData(FVessaTaskSaveData()).IsEmpty());
+	EXPECT_TRUE(LibTaskSaveAndLibrary::ConstructVessaGameplayTaskSaveData({}).SaveData.IsEmpty());
 }
 
 TEST(TaskSaveTests, TheMappingIsReadFromTheConfigurationText)
@@ -86,7 +86,7 @@ TEST(TaskSaveTests, TheMappingIsReadFromTheConfigurationText)
 	ASSERT_NE(Property, nullptr);
 	const FString Text = FString::Printf(TEXT("((%s, (A=1,B=2,C=3,D=4)))"), *UTestSaveTaskA::StaticClass()->GetPathName());
 	ASSERT_NE(Property->ImportText_InContainer(*Text, GetMutableDefault<UVessaGameplayTaskSetting>(), nullptr, 0), nullptr);
-	EXPECT_EQ(Lib::GetVessaTaskClassByGUID(G1).Get(), UTestSaveTaskA::StaticClass());
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskClassByGUID(G1).Get(), UTestSaveTaskA::StaticClass());
 }
 
 TEST(TaskLibraryTests, HandleComparisonsFiltersAndContainerLookups)
@@ -101,66 +101,66 @@ TEST(TaskLibraryTests, HandleComparisonsFiltersAndContainerLookups)
 	FVessaTaskSpecHandleContainer Container;
 	FVessaTaskSpecHandle Proto;
 	Proto.Task = Done;
-	const FVessaTaskSpecHandle HDone = Lib::AddContainerHandle(Container, Proto);
+	const FVessaTaskSpecHandle HDone = LibTaskSaveAndLibrary::AddContainerHandle(Container, Proto);
 	EXPECT_EQ(Container.ContainerState, EVessaTaskSpecHandleContainerState::AllCompleted);
 	Proto.Task = Open;
-	Lib::AddContainerHandle(Container, Proto);
-	EXPECT_TRUE(Lib::IsContainerSomeCompleted(Container));
+	LibTaskSaveAndLibrary::AddContainerHandle(Container, Proto);
+	EXPECT_TRUE(LibTaskSaveAndLibrary::IsContainerSomeCompleted(Container));
 	Proto.Task = nullptr;
-	const FVessaTaskSpecHandle HNone = Lib::AddContainerHandle(Container, Proto);
+	const FVessaTaskSpecHandle HNone = LibTaskSaveAndLibrary::AddContainerHandle(Container, Proto);
 	Proto.Task = Mixed;
-	Lib::AddContainerHandle(Container, Proto);
+	LibTaskSaveAndLibrary::AddContainerHandle(Container, Proto);
 	EXPECT_TRUE(HDone.IsValid());
 	EXPECT_FALSE(HDone.Guid == HNone.Guid);
 
-	EXPECT_FALSE(Lib::EqualEqual_TaskHandleTask(HNone, nullptr));
-	EXPECT_TRUE(Lib::NotEqual_TaskHandleTask(HNone, nullptr));
-	EXPECT_TRUE(Lib::EqualEqual_TaskHandleTask(HDone, Done));
-	EXPECT_TRUE(Lib::EqualEqual_TaskHandleTaskClass(HDone, UTestTask::StaticClass()));
-	EXPECT_FALSE(Lib::EqualEqual_TaskHandleTaskClass(HDone, UVessaTask::StaticClass())) << "exact class only";
-	EXPECT_TRUE(Lib::EqualEqual_TaskHandleTaskName(HDone, FName(TEXT("Task"))));
-	EXPECT_TRUE(Lib::NotEqual_TaskHandleTaskName(HNone, FName(TEXT("Task"))));
+	EXPECT_FALSE(LibTaskSaveAndLibrary::EqualEqual_TaskHandleTask(HNone, nullptr));
+	EXPECT_TRUE(LibTaskSaveAndLibrary::NotEqual_TaskHandleTask(HNone, nullptr));
+	EXPECT_TRUE(LibTaskSaveAndLibrary::EqualEqual_TaskHandleTask(HDone, Done));
+	EXPECT_TRUE(LibTaskSaveAndLibrary::EqualEqual_TaskHandleTaskClass(HDone, UTestTask::StaticClass()));
+	EXPECT_FALSE(LibTaskSaveAndLibrary::EqualEqual_TaskHandleTaskClass(HDone, UVessaTask::StaticClass())) << "exact class only";
+	EXPECT_TRUE(LibTaskSaveAndLibrary::EqualEqual_TaskHandleTaskName(HDone, FName(TEXT("Task"))));
+	EXPECT_TRUE(LibTaskSaveAndLibrary::NotEqual_TaskHandleTaskName(HNone, FName(TEXT("Task"))));
 
 	// States compare whole: the mixed task is not "completed" for the filter, the empty handle is "initialised".
-	const TArray<FVessaTaskSpecHandle> Initialized = Lib::FilterContainerHandlesByTaskState(Container, EVessaTaskState::EQTS_Initialized);
+	const TArray<FVessaTaskSpecHandle> Initialized = LibTaskSaveAndLibrary::FilterContainerHandlesByTaskState(Container, EVessaTaskState::EQTS_Initialized);
 	ASSERT_EQ(Initialized.Num(), 1);
 	EXPECT_EQ(Initialized[0].Guid, HNone.Guid);
-	EXPECT_EQ(Lib::FilterContainerHandlesByTaskState(Container, EVessaTaskState::EQTS_Completed).Num(), 1);
-	EXPECT_EQ(Lib::FilterContainerHandlesByTaskPriority(Container, EVessaTaskPriority::EQTP_Normal).Num(), 2);
-	EXPECT_EQ(Lib::FilterTasksByState({Done, nullptr, Open}, EVessaTaskState::EQTS_Accept), TArray<UVessaTask*>({Open}));
-	EXPECT_EQ(Lib::FilterTasksByPriority({Done, nullptr, Open}, EVessaTaskPriority::EQTP_High), TArray<UVessaTask*>({Done}));
-	EXPECT_EQ(Lib::FilterTasksByType({Done, nullptr}, nullptr), TArray<UVessaTask*>({Done}));
-	EXPECT_TRUE(Lib::IsHandleFailed(Container.Handles[3]));
+	EXPECT_EQ(LibTaskSaveAndLibrary::FilterContainerHandlesByTaskState(Container, EVessaTaskState::EQTS_Completed).Num(), 1);
+	EXPECT_EQ(LibTaskSaveAndLibrary::FilterContainerHandlesByTaskPriority(Container, EVessaTaskPriority::EQTP_Normal).Num(), 2);
+	EXPECT_EQ(LibTaskSaveAndLibrary::FilterTasksByState({Done, nullptr, Open}, EVessaTaskState::EQTS_Accept), TArray<UVessaTask*>({Open}));
+	EXPECT_EQ(LibTaskSaveAndLibrary::FilterTasksByPriority({Done, nullptr, Open}, EVessaTaskPriority::EQTP_High), TArray<UVessaTask*>({Done}));
+	EXPECT_EQ(LibTaskSaveAndLibrary::FilterTasksByType({Done, nullptr}, nullptr), TArray<UVessaTask*>({Done}));
+	EXPECT_TRUE(LibTaskSaveAndLibrary::IsHandleFailed(Container.Handles[3]));
 
-	EXPECT_EQ(Lib::FindContainerHandleIndex(FVessaTaskSpecHandleContainer(), HDone), -1);
+	EXPECT_EQ(LibTaskSaveAndLibrary::FindContainerHandleIndex(FVessaTaskSpecHandleContainer(), HDone), -1);
 	FVessaTaskSpecHandleContainer Twice;
-	Lib::SetContainerHandles(Twice, {HNone, HDone, HDone});
-	EXPECT_EQ(Lib::FindContainerHandleIndex(Twice, HDone), 1);
-	EXPECT_EQ(Lib::FindContainerHandleByClass(Container, Open).Guid, Container.Handles[1].Guid);
-	EXPECT_FALSE(Lib::FindContainerHandleByClass(Container, nullptr).IsValid());
-	EXPECT_EQ(Lib::FindContainerHandleByTaskClass(Container, UTestChainTask::StaticClass()).Task, Mixed);
-	EXPECT_EQ(Lib::FindContainerHandleByTaskName(Container, FName(TEXT("Sub"))).Task, Open);
-	EXPECT_TRUE(Lib::RemoveContainerHandle(Twice, HDone));
+	LibTaskSaveAndLibrary::SetContainerHandles(Twice, {HNone, HDone, HDone});
+	EXPECT_EQ(LibTaskSaveAndLibrary::FindContainerHandleIndex(Twice, HDone), 1);
+	EXPECT_EQ(LibTaskSaveAndLibrary::FindContainerHandleByClass(Container, Open).Guid, Container.Handles[1].Guid);
+	EXPECT_FALSE(LibTaskSaveAndLibrary::FindContainerHandleByClass(Container, nullptr).IsValid());
+	EXPECT_EQ(LibTaskSaveAndLibrary::FindContainerHandleByTaskClass(Container, UTestChainTask::StaticClass()).Task, Mixed);
+	EXPECT_EQ(LibTaskSaveAndLibrary::FindContainerHandleByTaskName(Container, FName(TEXT("Sub"))).Task, Open);
+	EXPECT_TRUE(LibTaskSaveAndLibrary::RemoveContainerHandle(Twice, HDone));
 	EXPECT_EQ(Twice.Handles.Num(), 1);
 
 	// Time arithmetic on handles.
 	FVessaTaskSpecHandle H;
-	Lib::AddHandleTimeWithSeconds(H, 1.5f);
-	Lib::AddHandleTime(H, FTimespan(5));
-	EXPECT_EQ(Lib::GetHandleRunningTime(H).GetTicks(), 15000005);
+	LibTaskSaveAndLibrary::AddHandleTimeWithSeconds(H, 1.5f);
+	LibTaskSaveAndLibrary::AddHandleTime(H, FTimespan(5));
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetHandleRunningTime(H).GetTicks(), 15000005);
 
 	// Task data is returned only for a task-data class.
 	Done->TaskData = NewObject<UVessaTaskData>(Done);
-	EXPECT_EQ(Lib::GetTaskData(Done, UVessaTaskData::StaticClass()), Done->TaskData);
-	EXPECT_EQ(Lib::GetTaskData(Done, UVessaTask::StaticClass()), nullptr);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetTaskData(Done, UVessaTaskData::StaticClass()), Done->TaskData);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetTaskData(Done, UVessaTask::StaticClass()), nullptr);
 	EXPECT_EQ(Done->TaskData->GetTaskIcon(), nullptr);
 }
 
 TEST_F(TaskWorldTest, ComponentLookupsAndReflectedLibraryCalls)
 {
-	EXPECT_EQ(Lib::GetVessaTaskComponent(Holder), Component);
-	EXPECT_EQ(Lib::GetVessaTaskComponents(Holder).Num(), 1);
-	EXPECT_EQ(Lib::GetVessaTaskComponent(nullptr), nullptr);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskComponent(Holder), Component);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskComponents(Holder).Num(), 1);
+	EXPECT_EQ(LibTaskSaveAndLibrary::GetVessaTaskComponent(nullptr), nullptr);
 	// Scripts reach the library by name.
 	UFunction* Function = UVessaGameplayTaskBlueprintLibrary::StaticClass()->FindFunctionByName(FName(TEXT("IsHandleValid")));
 	ASSERT_NE(Function, nullptr);

@@ -14,9 +14,9 @@
 
 namespace
 {
-const TCHAR* const SessionCategory = TEXT("Session");
+const TCHAR* const SessionCategoryInstanceLifecycle = TEXT("Session");
 
-void LogSession(const FString& Line) { TarnLogEvent(SessionCategory, Line); }
+void LogSessionInstanceLifecycle(const FString& Line) { TarnLogEvent(SessionCategoryInstanceLifecycle, Line); }
 
 // A room whose HEALTH pushes are younger than this is not probed.
 constexpr double FreshPushSeconds = 5.0;
@@ -112,7 +112,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 				Record.State = ETarnInstanceState::Ready;
 				Record.CurrentPlayers = 0;
 				Entry.ReadyClock = Now;
-				LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s state=READY elapsed=%.2fs mock=1"), SessionCategory, TEXT("HealthFirstOK"),
+				LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s state=READY elapsed=%.2fs mock=1"), SessionCategoryInstanceLifecycle, TEXT("HealthFirstOK"),
 					*Instance, Now - Entry.SpawnClock));
 				Announce(*this, Record);
 				continue;
@@ -126,7 +126,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 				Entry.bPlayed |= bPlaying;
 				Entry.ReadyClock = Now;
 				Record.CurrentPlayers = Reply.Players;
-				LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s gamePort=%d healthPort=%d players=%d state=%s elapsed=%.2fs"), SessionCategory,
+				LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s gamePort=%d healthPort=%d players=%d state=%s elapsed=%.2fs"), SessionCategoryInstanceLifecycle,
 					TEXT("HealthFirstOK"), *Instance, Record.GamePort, Record.HealthPort, Reply.Players, *Reply.State, Now - Entry.SpawnClock));
 				Announce(*this, Record);
 				continue;
@@ -137,7 +137,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 			}
 			if (Now - Entry.SpawnClock > Tick.StartupTimeout)
 			{
-				LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d timeout=%.1fs"), SessionCategory, TEXT("StartupTimeout"), *Instance,
+				LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d timeout=%.1fs"), SessionCategoryInstanceLifecycle, TEXT("StartupTimeout"), *Instance,
 					Record.GamePort, Tick.StartupTimeout));
 				CloseInstanceEntry(Entry, ETarnCloseReason::StartupTimeout);
 			}
@@ -170,11 +170,11 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 			if (!Reply.bOk)
 			{
 				++Entry.HealthFailures;
-				LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s failures=%d/%d"), SessionCategory, TEXT("HealthProbeFailed"), *Instance,
+				LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s failures=%d/%d"), SessionCategoryInstanceLifecycle, TEXT("HealthProbeFailed"), *Instance,
 					Entry.HealthFailures, Tick.FailureThreshold));
 				if (Entry.HealthFailures >= Tick.FailureThreshold)
 				{
-					LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s failures=%d threshold=%d"), SessionCategory, TEXT("RoomUnresponsive"),
+					LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s failures=%d threshold=%d"), SessionCategoryInstanceLifecycle, TEXT("RoomUnresponsive"),
 						*Instance, Entry.HealthFailures, Tick.FailureThreshold));
 					CloseInstanceEntry(Entry, ETarnCloseReason::Unresponsive);
 				}
@@ -208,7 +208,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 		{
 			Record.State = ETarnInstanceState::Ready;
 			Entry.EmptySince = -1.0;
-			LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s players=%d reserved=%d"), SessionCategory, TEXT("InstanceReadyAgain"), *Instance,
+			LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s players=%d reserved=%d"), SessionCategoryInstanceLifecycle, TEXT("InstanceReadyAgain"), *Instance,
 				Record.CurrentPlayers, Record.ReservedPlayers));
 			Announce(*this, Record);
 		}
@@ -216,7 +216,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 		{
 			Entry.ReservationTimes.RemoveAt(0);
 			Record.ReservedPlayers = FMath::Max(Record.ReservedPlayers - 1, 0);
-			LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s healthPort=%d reserved=%d"), SessionCategory, TEXT("ReservationExpired"), *Instance,
+			LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s healthPort=%d reserved=%d"), SessionCategoryInstanceLifecycle, TEXT("ReservationExpired"), *Instance,
 				Record.HealthPort, Record.ReservedPlayers));
 		}
 		const bool bReapable = Tick.bEmptyReap && (!Entry.bWarm || Entry.bClaimed);
@@ -231,7 +231,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 				Entry.EmptySince = Now;
 				if (Entry.bHadPlayers)
 				{
-					LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d current=%d reserved=%d grace=%.1fs"), SessionCategory, TEXT("RoomEmpty"),
+					LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d current=%d reserved=%d grace=%.1fs"), SessionCategoryInstanceLifecycle, TEXT("RoomEmpty"),
 						*Instance, Record.GamePort, Record.CurrentPlayers, Record.ReservedPlayers, Tick.EmptyGrace));
 				}
 			}
@@ -244,7 +244,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 	for (const FGuid& Id : Purge)
 	{
 		RoomInstances.Remove(Id);
-		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s"), SessionCategory, TEXT("InstancePurged"), *Digits(Id)));
+		LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s"), SessionCategoryInstanceLifecycle, TEXT("InstancePurged"), *Digits(Id)));
 	}
 	TickWarmPool();
 	TickMetrics();
@@ -268,19 +268,19 @@ void UTarnSessionSubsystem::CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCl
 		const FString Token = TarnLobbyControlToken();
 		const FString Line = Token.IsEmpty() ? FString(TEXT("STOP\n")) : FString::Printf(TEXT("STOP;token=%s\n"), *Token);
 		Async(EAsyncExecution::ThreadPool, [Port = Record.HealthPort, Line]() { TarnSendControlLine(Port, Line); });
-		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s healthPort=%d queued=1"), SessionCategory, TEXT("StopCommand"), *Instance, Record.HealthPort));
+		LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s healthPort=%d queued=1"), SessionCategoryInstanceLifecycle, TEXT("StopCommand"), *Instance, Record.HealthPort));
 	}
 	if (Spawner)
 	{
 		const bool bAlive = Spawner->IsRunning(Entry.ProcessHandle);
 		const int32 ExitCode = bAlive ? -1 : Spawner->GetExitCode(Entry.ProcessHandle);
-		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d exitCode=%d aliveBeforeStop=%d"), SessionCategory, TEXT("ProcessExit"), *Instance,
+		LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d exitCode=%d aliveBeforeStop=%d"), SessionCategoryInstanceLifecycle, TEXT("ProcessExit"), *Instance,
 			Record.Pid, ExitCode, bAlive ? 1 : 0));
 		// The STOP line may never be read: a running room is ended at once.
 		Spawner->Terminate(Entry.ProcessHandle);
 		if (bAlive)
 		{
-			LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d reason=close"), SessionCategory, TEXT("ProcessForced"), *Instance, Record.Pid));
+			LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d reason=close"), SessionCategoryInstanceLifecycle, TEXT("ProcessForced"), *Instance, Record.Pid));
 		}
 	}
 	if (Entry.bPlayed && !Entry.bResultReceived)
@@ -293,7 +293,7 @@ void UTarnSessionSubsystem::CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCl
 		if (!bRecorded && Reason != ETarnCloseReason::StopAll && Reason != ETarnCloseReason::LobbyShutdown)
 		{
 			++MissingSettlements;
-			LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s from=%s reason=%s players=%d"), SessionCategory, TEXT("SettlementMissing"),
+			LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s from=%s reason=%s players=%d"), SessionCategoryInstanceLifecycle, TEXT("SettlementMissing"),
 				*Instance, *Entry.LastResultKey, LexToString(From), LexToString(Reason), Record.CurrentPlayers));
 		}
 	}
@@ -302,7 +302,7 @@ void UTarnSessionSubsystem::CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCl
 	Entry.ClosedClock = FPlatformTime::Seconds();
 	Entry.ReservationTimes.Empty();
 	Record.ReservedPlayers = 0;
-	LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s from=%s reason=%s port=%d players=%d"), SessionCategory, TEXT("RoomReap"), *Instance,
+	LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s from=%s reason=%s port=%d players=%d"), SessionCategoryInstanceLifecycle, TEXT("RoomReap"), *Instance,
 		LexToString(From), LexToString(Reason), Record.GamePort, Record.CurrentPlayers));
 	Announce(*this, Record);
 }
@@ -402,11 +402,11 @@ void UTarnSessionSubsystem::TickWarmPool()
 	LastWarmPoolAttempt = Now;
 	if (bStarted)
 	{
-		LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d mode=%s capacity=%d target=%d"), SessionCategory, TEXT("WarmPoolSpawn"),
+		LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s port=%d mode=%s capacity=%d target=%d"), SessionCategoryInstanceLifecycle, TEXT("WarmPoolSpawn"),
 			*Digits(InstanceId), Port, *Settings->WarmPoolMode, Capacity, Target));
 	}
 	else
 	{
-		LogSession(FString::Printf(TEXT("[%s] event=%s error=%s"), SessionCategory, TEXT("WarmPoolFailed"), *Error));
+		LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s error=%s"), SessionCategoryInstanceLifecycle, TEXT("WarmPoolFailed"), *Error));
 	}
 }

@@ -20,7 +20,7 @@ const TCHAR* const MatchCategoryMatchForming = TEXT("Match");
 
 void LogMatchMatchForming(const FString& Line) { TarnLogEvent(MatchCategoryMatchForming, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextMatchForming(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 FString NameOf(const FTarnQueueEntry& Entry)
 {
@@ -183,10 +183,10 @@ bool UTarnMatcherSubsystem::FormTwoTeamMatch(const FTarnMatchProposal& Plan, dou
 		Pending.HumansB = HumansB;
 		if (Room.Kind == FRoomChoice::ReadyRoom)
 			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d bots=%d players=%d waiting=setmatch_ack"), MatchCategoryMatchForming,
-				TEXT("MatchPendingAck"), *IdText(TraceId), *IdText(MatchId), *IdText(Room.InstanceId), Plan.TeamSize, Plan.Bots, Players));
+				TEXT("MatchPendingAck"), *IdTextMatchForming(TraceId), *IdTextMatchForming(MatchId), *IdTextMatchForming(Room.InstanceId), Plan.TeamSize, Plan.Bots, Players));
 		else
 			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d bots=%d players=%d waiting=ready"), MatchCategoryMatchForming,
-				TEXT("MatchPendingInstance"), *IdText(MatchId), *IdText(Room.InstanceId), Room.Port, Plan.TeamSize, Plan.Bots, Players));
+				TEXT("MatchPendingInstance"), *IdTextMatchForming(MatchId), *IdTextMatchForming(Room.InstanceId), Room.Port, Plan.TeamSize, Plan.Bots, Players));
 		return true;
 	}
 	case FRoomChoice::SpawnFailed:
@@ -288,13 +288,13 @@ void UTarnMatcherSubsystem::PackMultiTeamModes()
 		case FRoomChoice::ReadyRoom:
 			PendingMatches.Add(MakePending(MatchId, Room, Mode, TeamSize, TeamCount, std::move(Entries), Now));
 			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s trace=%s match=%s instance=%s teamSize=%d teamCount=%d players=%d waiting=setmatch_ack"), MatchCategoryMatchForming,
-				TEXT("MatchPendingAck"), *IdText(TraceId), *IdText(MatchId), *IdText(Room.InstanceId), TeamSize, TeamCount, Players));
+				TEXT("MatchPendingAck"), *IdTextMatchForming(TraceId), *IdTextMatchForming(MatchId), *IdTextMatchForming(Room.InstanceId), TeamSize, TeamCount, Players));
 			return;
 		case FRoomChoice::WarmRoom:
 		case FRoomChoice::Spawned:
 			PendingMatches.Add(MakePending(MatchId, Room, Mode, TeamSize, TeamCount, std::move(Entries), Now));
 			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s match=%s instance=%s port=%d teamSize=%d teamCount=%d players=%d"), MatchCategoryMatchForming, TEXT("MatchPendingInstance"),
-				*IdText(MatchId), *IdText(Room.InstanceId), Room.Port, TeamSize, TeamCount, Players));
+				*IdTextMatchForming(MatchId), *IdTextMatchForming(Room.InstanceId), Room.Port, TeamSize, TeamCount, Players));
 			return;
 		case FRoomChoice::SpawnFailed:
 			LogMatchMatchForming(FString::Printf(TEXT("[%s] event=%s reason=spawnFailed error=%s"), MatchCategoryMatchForming, TEXT("MatchRejected"), *Room.Error));

@@ -106,7 +106,7 @@ void LogMatchMatcherSubsystem(const FString& Line) { TarnLogEvent(MatchCategoryM
 
 FString PlayerText(const ATarnPlayerController* Controller) { return Controller ? Controller->GetName() : FString(TEXT("None")); }
 
-bool IsServerWorld(const UWorld* World) { return World && World->GetNetMode() != NM_Client; }
+bool IsServerWorldMatcherSubsystem(const UWorld* World) { return World && World->GetNetMode() != NM_Client; }
 
 int32 NegativeReputationOf(UGameInstance* GameInstance, const ATarnPlayerState* State)
 {
@@ -119,7 +119,7 @@ int32 NegativeReputationOf(UGameInstance* GameInstance, const ATarnPlayerState* 
 
 bool UTarnMatcherSubsystem::Enqueue(ATarnPlayerController* Controller, const FString& Mode, const FGuid& PartyId, int32 Elo, bool bFullPartyTeam)
 {
-	if (!IsServerWorld(GetWorld()) || !Controller) return false;
+	if (!IsServerWorldMatcherSubsystem(GetWorld()) || !Controller) return false;
 	const double Now = FPlatformTime::Seconds();
 	const ATarnPlayerState* State = Controller->GetTarnPlayerState();
 	const FGuid PlayerId = State ? State->TarnPlayerId : FGuid();
@@ -211,7 +211,7 @@ void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, con
 
 void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 PartySize, const FString& Mode)
 {
-	if (!IsServerWorld(GetWorld()) || !Controller || PartySize < 1) return;
+	if (!IsServerWorldMatcherSubsystem(GetWorld()) || !Controller || PartySize < 1) return;
 	if (Queue.ContainsByPredicate([Controller](const FTarnQueueEntry& Entry) { return Entry.Controller.Get() == Controller; })) return;
 	// The map's keys compare ignoring case, so "2V2" joins the pool of "2v2".
 	TArray<TWeakObjectPtr<APlayerController>>& Pool = AutoPartyPools.FindOrAdd(Mode);

@@ -8,10 +8,10 @@
 
 namespace
 {
-const TCHAR* const PartyCategory = TEXT("Party");
+const TCHAR* const PartyCategoryPartyInvites = TEXT("Party");
 constexpr int32 InviteTtlSeconds = 30;
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextPartyInvites(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 void SendInviteResult(ATarnPlayerController* Controller, const FGuid& InviteId, bool bAccepted, const TCHAR* Reason)
 {
@@ -50,8 +50,8 @@ bool UTarnPartySubsystem::InvitePartyMember(const FGuid& InviterId, const FGuid&
 	Invites.Add(Invite.InviteId, Invite);
 	InviteOfInvitee.Add(TargetId, Invite.InviteId);
 	OutInvite = Invite;
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s target=%s mode=%s ttl=%ds"), PartyCategory, TEXT("InviteCreated"),
-									*IdText(Invite.InviteId), *IdText(Invite.PartyId), *IdText(InviterId), *IdText(TargetId), *Invite.PartyMode, InviteTtlSeconds));
+	TarnLogEvent(PartyCategoryPartyInvites, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s target=%s mode=%s ttl=%ds"), PartyCategoryPartyInvites, TEXT("InviteCreated"),
+									*IdTextPartyInvites(Invite.InviteId), *IdTextPartyInvites(Invite.PartyId), *IdTextPartyInvites(InviterId), *IdTextPartyInvites(TargetId), *Invite.PartyMode, InviteTtlSeconds));
 	UE::Net::CallRemote<&ATarnPlayerController::ClientReceivePartyInvite>(Target, TEXT("ClientReceivePartyInvite"), Invite);
 	OnPartyInviteReceived.Broadcast(Invite);
 	return true;
@@ -71,8 +71,8 @@ bool UTarnPartySubsystem::AcceptInvite(const FGuid& PlayerId, const FGuid& Invit
 	const FTarnPartyInvite Invite = *Found;
 	if (!JoinParty(Invitee, Invite.PartyId, OutReason)) return false;
 	RemoveInvite(InviteId);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s player=%s"), PartyCategory, TEXT("InviteAccepted"), *IdText(InviteId),
-									*IdText(Invite.PartyId), *IdText(PlayerId)));
+	TarnLogEvent(PartyCategoryPartyInvites, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s player=%s"), PartyCategoryPartyInvites, TEXT("InviteAccepted"), *IdTextPartyInvites(InviteId),
+									*IdTextPartyInvites(Invite.PartyId), *IdTextPartyInvites(PlayerId)));
 	SendInviteResult(Invitee, InviteId, true, TEXT("accepted"));
 	OnPartyInviteResult.Broadcast(InviteId, true, TEXT("accepted"));
 	SendInviteResult(FindMemberController(Invite.InviterId), InviteId, true, TEXT("accepted"));
@@ -90,8 +90,8 @@ bool UTarnPartySubsystem::DeclineInvite(const FGuid& PlayerId, const FGuid& Invi
 	}
 	const FTarnPartyInvite Invite = *Found;
 	RemoveInvite(InviteId);
-	TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s player=%s"), PartyCategory, TEXT("InviteDeclined"), *IdText(InviteId),
-									*IdText(Invite.PartyId), *IdText(PlayerId)));
+	TarnLogEvent(PartyCategoryPartyInvites, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s player=%s"), PartyCategoryPartyInvites, TEXT("InviteDeclined"), *IdTextPartyInvites(InviteId),
+									*IdTextPartyInvites(Invite.PartyId), *IdTextPartyInvites(PlayerId)));
 	SendInviteResult(FindMemberController(PlayerId), InviteId, false, TEXT("declined"));
 	SendInviteResult(FindMemberController(Invite.InviterId), InviteId, false, TEXT("declined"));
 	OnPartyInviteResult.Broadcast(InviteId, false, TEXT("declined"));
@@ -112,8 +112,8 @@ bool UTarnPartySubsystem::TickInviteExpiry()
 		if (!Found) continue;
 		const FTarnPartyInvite Invite = *Found;
 		RemoveInvite(InviteId);
-		TarnLogEvent(PartyCategory, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s target=%s"), PartyCategory, TEXT("InviteExpired"), *IdText(InviteId),
-										*IdText(Invite.PartyId), *IdText(Invite.InviteeId)));
+		TarnLogEvent(PartyCategoryPartyInvites, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s target=%s"), PartyCategoryPartyInvites, TEXT("InviteExpired"), *IdTextPartyInvites(InviteId),
+										*IdTextPartyInvites(Invite.PartyId), *IdTextPartyInvites(Invite.InviteeId)));
 		// The inviter is not told.
 		if (ATarnPlayerController* Invitee = FindMemberController(Invite.InviteeId))
 			UE::Net::CallRemote<&ATarnPlayerController::ClientPartyInviteExpired>(Invitee, TEXT("ClientPartyInviteExpired"), InviteId);

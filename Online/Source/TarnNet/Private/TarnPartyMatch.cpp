@@ -16,7 +16,7 @@ const TCHAR* const PartyCategoryPartyMatch = TEXT("Party");
 
 FString IdTextPartyMatch(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
-void LogParty(const FString& Line) { TarnLogEvent(PartyCategoryPartyMatch, Line); }
+void LogPartyPartyMatch(const FString& Line) { TarnLogEvent(PartyCategoryPartyMatch, Line); }
 }
 
 void UTarnPartySubsystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -28,7 +28,7 @@ void UTarnPartySubsystem::Initialize(FSubsystemCollectionBase& Collection)
 		return !Self || Self->TickInviteExpiry();
 	}),
 		1.0f);
-	LogParty(FString::Printf(TEXT("[%s] event=%s maxMembers=5 inviteTtl=30s"), PartyCategoryPartyMatch, TEXT("Ready")));
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s maxMembers=5 inviteTtl=30s"), PartyCategoryPartyMatch, TEXT("Ready")));
 }
 
 namespace
@@ -89,7 +89,7 @@ bool UTarnPartySubsystem::StartPartyMatch(const FGuid& PlayerId, FString& OutRea
 	const ETarnPartyEloMode EloMode = !Settings ? ETarnPartyEloMode::Max : Party->bRanked ? Settings->PartyMatchEloMode : Settings->PartyCasualEloMode;
 	Party->EffectiveElo = AggregatePartyElo(Ratings, EloMode);
 	Party->bFullPartyTeam = Party->Members.Num() == TeamSize;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s ranked=%d size=%d effectiveElo=%d minElo=%d maxElo=%d pool=%s"), PartyCategoryPartyMatch,
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s ranked=%d size=%d effectiveElo=%d minElo=%d maxElo=%d pool=%s"), PartyCategoryPartyMatch,
 		TEXT("PartyMatchQuality"), *IdTextPartyMatch(Party->PartyId), *Party->Mode, Party->bRanked ? 1 : 0, Party->Members.Num(), Party->EffectiveElo, MinElo, MaxElo,
 		Party->bFullPartyTeam ? TEXT("full") : TEXT("mixed")));
 
@@ -121,9 +121,9 @@ bool UTarnPartySubsystem::StartPartyMatch(const FGuid& PlayerId, FString& OutRea
 		}
 
 	Party->State = ETarnPartyState::Queued;
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d eloMode=party"), PartyCategoryPartyMatch, TEXT("QueueStarted"), *IdTextPartyMatch(Party->PartyId), *Party->Mode,
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d eloMode=party"), PartyCategoryPartyMatch, TEXT("QueueStarted"), *IdTextPartyMatch(Party->PartyId), *Party->Mode,
 		Party->Members.Num()));
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s state=Queued mode=%s size=%d"), PartyCategoryPartyMatch, TEXT("StateChanged"), *IdTextPartyMatch(Party->PartyId), *Party->Mode,
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s state=Queued mode=%s size=%d"), PartyCategoryPartyMatch, TEXT("StateChanged"), *IdTextPartyMatch(Party->PartyId), *Party->Mode,
 		Party->Members.Num()));
 	const FTarnParty Queued = *Party;
 	BroadcastPartyUpdate(Queued);
@@ -145,7 +145,7 @@ bool UTarnPartySubsystem::BeginPartyMatches(const FGuid& MatchId, const TArray<A
 		Handled.Add(Id);
 		FString Reason;
 		if (MarkPartyInMatch(Id, MatchId, Reason)) bMarked = true;
-		else LogParty(FString::Printf(TEXT("[%s] event=%s party=%s error=%s"), PartyCategoryPartyMatch, TEXT("BeginMatchFailed"), *IdTextPartyMatch(Id), *Reason));
+		else LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s error=%s"), PartyCategoryPartyMatch, TEXT("BeginMatchFailed"), *IdTextPartyMatch(Id), *Reason));
 	}
 	return bMarked;
 }
@@ -166,7 +166,7 @@ bool UTarnPartySubsystem::MarkPartyInMatch(const FGuid& PartyId, const FGuid& Ma
 		Member.bReady = false;
 		Member.bInMatch = true;
 	}
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategoryPartyMatch, TEXT("MatchStarted"), *IdTextPartyMatch(PartyId), *IdTextPartyMatch(MatchId)));
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s match=%s"), PartyCategoryPartyMatch, TEXT("MatchStarted"), *IdTextPartyMatch(PartyId), *IdTextPartyMatch(MatchId)));
 	const FTarnParty InMatch = *Party;
 	BroadcastPartyUpdate(InMatch);
 	OnPartyStateChanged.Broadcast(PartyId, ETarnPartyState::InMatch);
@@ -191,7 +191,7 @@ bool UTarnPartySubsystem::PartyRematch(const FGuid& PlayerId, FString& OutReason
 	if (!StartPartyMatch(PlayerId, OutReason)) return false;
 
 	const FTarnParty Requeued = Parties.FindChecked(PartyId);
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s"), PartyCategoryPartyMatch, TEXT("RematchStarted"), *IdTextPartyMatch(PartyId), *Requeued.Mode));
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s"), PartyCategoryPartyMatch, TEXT("RematchStarted"), *IdTextPartyMatch(PartyId), *Requeued.Mode));
 	OnPartyRematchStarted.Broadcast(PartyId);
 	for (const FTarnPartyMember& Member : Requeued.Members)
 		if (ATarnPlayerController* Controller = FindMemberController(Member.PlayerId))
@@ -214,7 +214,7 @@ bool UTarnPartySubsystem::ReturnPartyFromMatch(const FGuid& PartyId, const FGuid
 		Member.bInMatch = false;
 		Member.bReady = Member.PlayerId == Party->LeaderId;
 	}
-	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s match=%s size=%d"), PartyCategoryPartyMatch, TEXT("Returned"), *IdTextPartyMatch(PartyId), *IdTextPartyMatch(MatchId), Party->Members.Num()));
+	LogPartyPartyMatch(FString::Printf(TEXT("[%s] event=%s party=%s match=%s size=%d"), PartyCategoryPartyMatch, TEXT("Returned"), *IdTextPartyMatch(PartyId), *IdTextPartyMatch(MatchId), Party->Members.Num()));
 	const FTarnParty Returned = *Party;
 	BroadcastPartyUpdate(Returned);
 	OnPartyReturned.Broadcast(PartyId, MatchId);

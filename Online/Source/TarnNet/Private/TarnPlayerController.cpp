@@ -26,7 +26,7 @@ FString IdTextPlayerController(const FGuid& Id) { return Id.ToString(EGuidFormat
 
 bool IsNetClient(const AActor* Actor) { return Actor->GetNetMode() == NM_Client; }
 
-const TCHAR* const ProfileCategory = TEXT("Profile");
+const TCHAR* const ProfileCategoryPlayerController = TEXT("Profile");
 // The drop test switch drops one chunk per process, so the re-request gets a whole block.
 std::atomic<bool> GProfileChunkDropped{false};
 
@@ -143,7 +143,7 @@ void ATarnPlayerController::ClientProfileBlockChunk(FName BlockId, int32 Version
 		Profiles->ApplyBlock(State->TarnPlayerId, BlockId, Pending->Version, Pending->SchemaVersion, Pending->Buffer);
 	const int32 Size = Pending->SizeBytes;
 	UE::Net::CallRemote<&ATarnPlayerController::ServerProfileBlockAck>(this, TEXT("ServerProfileBlockAck"), BlockId, Version);
-	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s version=%d size=%d"), ProfileCategory, TEXT("BlockLoaded"), *BlockId.ToString(), Version, Size));
+	TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s version=%d size=%d"), ProfileCategoryPlayerController, TEXT("BlockLoaded"), *BlockId.ToString(), Version, Size));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnProfileUpdated.Broadcast(BlockId, Version, Size);
 	PendingProfileBlocks.Remove(BlockId);
 }
@@ -156,13 +156,13 @@ void ATarnPlayerController::OnProfileBlockTimeout(FName BlockId)
 	const int32 MaxRetries = ProfileMaxRetries();
 	if (Pending->Retries > MaxRetries)
 	{
-		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s retries=%d"), ProfileCategory, TEXT("ChunkTimeout"), *BlockId.ToString(), Pending->Retries));
+		TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s retries=%d"), ProfileCategoryPlayerController, TEXT("ChunkTimeout"), *BlockId.ToString(), Pending->Retries));
 		PendingProfileBlocks.Remove(BlockId);
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this))
 			Events->OnError.Broadcast(5004, FString::Printf(TEXT("profile block timeout: %s"), *BlockId.ToString()));
 		return;
 	}
-	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s retry=%d/%d received=%d/%d"), ProfileCategory, TEXT("ChunkRetry"), *BlockId.ToString(),
+	TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s retry=%d/%d received=%d/%d"), ProfileCategoryPlayerController, TEXT("ChunkRetry"), *BlockId.ToString(),
 		Pending->Retries, MaxRetries, Pending->ReceivedChunks.Num(), Pending->ChunkCount));
 	// No new timer here: the answer's definition starts one. An unanswered re-request leaves
 	// the download without a timer.
@@ -195,7 +195,7 @@ void ATarnPlayerController::ClientProfileBlockDef(FName BlockId, int32 Version, 
 			if (ATarnPlayerController* PC = Weak.Get()) PC->OnProfileBlockTimeout(BlockId);
 		}, ProfileChunkTimeoutSeconds(), false);
 	}
-	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s version=%d schema=%d size=%d chunks=%d"), ProfileCategory, TEXT("BlockRequested"),
+	TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s version=%d schema=%d size=%d chunks=%d"), ProfileCategoryPlayerController, TEXT("BlockRequested"),
 		*BlockId.ToString(), Version, SchemaVersion, TotalBytes, ChunkCount));
 }
 
@@ -491,21 +491,21 @@ void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 Known
 	const int32 Size = Payload.Num();
 	if (Size > Profiles->GetMaxBlockBytes())
 	{
-		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s size=%d max=%d"), ProfileCategory, TEXT("BlockTooLarge"), *BlockText, Size,
+		TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s size=%d max=%d"), ProfileCategoryPlayerController, TEXT("BlockTooLarge"), *BlockText, Size,
 			Profiles->GetMaxBlockBytes()));
 		CallRemote<&ATarnPlayerController::ClientProfileBlockError>(this, TEXT("ClientProfileBlockError"), BlockId, 5001, FString(TEXT("block too large")));
 		return;
 	}
 	if (KnownVersion != 0 && KnownVersion == Version)
 	{
-		TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d"), ProfileCategory, TEXT("BlockUpToDate"), *PlayerText, *BlockText, Version));
+		TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d"), ProfileCategoryPlayerController, TEXT("BlockUpToDate"), *PlayerText, *BlockText, Version));
 		CallRemote<&ATarnPlayerController::ClientProfileBlockDef>(this, TEXT("ClientProfileBlockDef"), BlockId, Version, Schema, Size, 0);
 		return;
 	}
 	const int32 ChunkBytes = ProfileChunkBytes();
 	// An empty block still travels as one empty chunk.
 	const int32 ChunkCount = FMath::Max(1, (Size + ChunkBytes - 1) / ChunkBytes);
-	TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d chunks=%d"), ProfileCategory, TEXT("BlockServed"), *PlayerText,
+	TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d chunks=%d"), ProfileCategoryPlayerController, TEXT("BlockServed"), *PlayerText,
 		*BlockText, Version, Size, ChunkCount));
 	CallRemote<&ATarnPlayerController::ClientProfileBlockDef>(this, TEXT("ClientProfileBlockDef"), BlockId, Version, Schema, Size, ChunkCount);
 	int32 DropIndex = -1;
@@ -514,7 +514,7 @@ void ATarnPlayerController::ServerRequestProfileBlock(FName BlockId, int32 Known
 	{
 		if (bDropArmed && I == DropIndex && !GProfileChunkDropped.exchange(true))
 		{
-			TarnLogEvent(ProfileCategory, FString::Printf(TEXT("[%s] event=%s block=%s index=%d"), ProfileCategory, TEXT("ChunkDropped"), *BlockText, I));
+			TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s index=%d"), ProfileCategoryPlayerController, TEXT("ChunkDropped"), *BlockText, I));
 			continue;
 		}
 		const int32 Start = I * ChunkBytes;

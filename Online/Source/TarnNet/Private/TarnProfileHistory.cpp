@@ -19,11 +19,11 @@
 namespace
 {
 const TCHAR* const ProfileCategoryProfileHistory = TEXT("Profile");
-const FName BasicBlock(TEXT("Basic"));
+const FName BasicBlockProfileHistory(TEXT("Basic"));
 const FName HistoryBlock(TEXT("MatchHistory"));
 constexpr int32 MaxHistoryRecords = 50;
 
-void LogProfile(const FString& Line) { TarnLogEvent(ProfileCategoryProfileHistory, Line); }
+void LogProfileProfileHistory(const FString& Line) { TarnLogEvent(ProfileCategoryProfileHistory, Line); }
 
 FString IdTextProfileHistory(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
@@ -39,7 +39,7 @@ bool UTarnProfileSubsystem::WriteMatchHistoryBlock(const FGuid& PlayerId, FName 
 bool UTarnProfileSubsystem::ApplyRating(const FGuid& PlayerId, int32 NewElo, bool bWin, bool bDraw, bool bForfeit)
 {
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	Basic.Matches += 1;
 	Basic.SeasonMatches += 1;
 	Basic.Elo = NewElo;
@@ -62,8 +62,8 @@ bool UTarnProfileSubsystem::ApplyRating(const FGuid& PlayerId, int32 NewElo, boo
 		Basic.Losses += 1;
 		Basic.SeasonLosses += 1;
 	}
-	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d matches=%d wins=%d losses=%d draws=%d"), ProfileCategoryProfileHistory, TEXT("RatingApplied"), *IdTextProfileHistory(PlayerId), Basic.Elo,
+	if (!WriteBasicBlock(PlayerId, BasicBlockProfileHistory, Basic)) return false;
+	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s elo=%d matches=%d wins=%d losses=%d draws=%d"), ProfileCategoryProfileHistory, TEXT("RatingApplied"), *IdTextProfileHistory(PlayerId), Basic.Elo,
 		Basic.Matches, Basic.Wins, Basic.Losses, Basic.Draws));
 	return true;
 }
@@ -106,7 +106,7 @@ bool UTarnProfileSubsystem::AppendMatchHistory(FGuid PlayerId, const FTarnMatchR
 	History.Matches.Add(Record);
 	if (History.Matches.Num() > MaxHistoryRecords) History.Matches.RemoveAt(0, History.Matches.Num() - MaxHistoryRecords);
 	if (!WriteMatchHistoryBlock(PlayerId, HistoryBlock, History)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s match=%s count=%d"), ProfileCategoryProfileHistory, TEXT("MatchHistoryUpdated"), *IdTextProfileHistory(PlayerId), *IdTextProfileHistory(Record.MatchId),
+	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s match=%s count=%d"), ProfileCategoryProfileHistory, TEXT("MatchHistoryUpdated"), *IdTextProfileHistory(PlayerId), *IdTextProfileHistory(Record.MatchId),
 		History.Matches.Num()));
 	OnMatchHistoryUpdated.Broadcast(PlayerId, Record);
 	return true;
@@ -126,12 +126,12 @@ bool UTarnProfileSubsystem::GetMatchHistory(FGuid PlayerId, int32 MaxCount, TArr
 bool UTarnProfileSubsystem::ApplyBehaviorPenalty(FGuid PlayerId, int32 Amount, bool bLeaver, const FString& Reason)
 {
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	Basic.BehaviorScore = FMath::Clamp(Basic.BehaviorScore - FMath::Max(Amount, 0), 0, 100);
 	Basic.NegativeReputation = FMath::Max(0, CountUp(Basic.NegativeReputation));
 	if (bLeaver) Basic.LeaverCount = FMath::Max(0, CountUp(Basic.LeaverCount));
-	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d leaver=%d penalty=%d reason=%s"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
+	if (!WriteBasicBlock(PlayerId, BasicBlockProfileHistory, Basic)) return false;
+	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d leaver=%d penalty=%d reason=%s"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
 		Basic.BehaviorScore, Basic.NegativeReputation, Basic.LeaverCount, Amount, *Reason));
 	OnBehaviorChanged.Broadcast(PlayerId, Basic.BehaviorScore, Basic.NegativeReputation);
 	return true;
@@ -140,11 +140,11 @@ bool UTarnProfileSubsystem::ApplyBehaviorPenalty(FGuid PlayerId, int32 Amount, b
 bool UTarnProfileSubsystem::ApplyBehaviorRecovery(FGuid PlayerId, int32 Amount)
 {
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	Basic.BehaviorScore = FMath::Clamp(Basic.BehaviorScore + FMath::Max(Amount, 0), 0, 100);
 	if (Basic.BehaviorScore >= 80 && Basic.NegativeReputation > 0) Basic.NegativeReputation -= 1;
-	if (!WriteBasicBlock(PlayerId, BasicBlock, Basic)) return false;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d recovery=%d"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
+	if (!WriteBasicBlock(PlayerId, BasicBlockProfileHistory, Basic)) return false;
+	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d recovery=%d"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),
 		Basic.BehaviorScore, Basic.NegativeReputation, Amount));
 	OnBehaviorChanged.Broadcast(PlayerId, Basic.BehaviorScore, Basic.NegativeReputation);
 	return true;
@@ -153,13 +153,13 @@ bool UTarnProfileSubsystem::ApplyBehaviorRecovery(FGuid PlayerId, int32 Amount)
 int32 UTarnProfileSubsystem::GetBehaviorScore(FGuid PlayerId)
 {
 	FTarnBasicProfile Basic;
-	return ReadBasicBlock(PlayerId, BasicBlock, &Basic) ? Basic.BehaviorScore : 100;
+	return ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic) ? Basic.BehaviorScore : 100;
 }
 
 int32 UTarnProfileSubsystem::GetNegativeReputation(FGuid PlayerId)
 {
 	FTarnBasicProfile Basic;
-	return ReadBasicBlock(PlayerId, BasicBlock, &Basic) ? Basic.NegativeReputation : 0;
+	return ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic) ? Basic.NegativeReputation : 0;
 }
 
 FString UTarnProfileSubsystem::GetStoreName() const { return Store.IsValid() ? Store->GetName() : FString(TEXT("None")); }
@@ -167,7 +167,7 @@ FString UTarnProfileSubsystem::GetStoreName() const { return Store.IsValid() ? S
 bool UTarnProfileSubsystem::GetRankInfo(FGuid PlayerId, FTarnRankInfo& OutInfo)
 {
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const FName MapperName(Settings && !Settings->RankMapperName.IsEmpty() ? *Settings->RankMapperName : TEXT("Default"));
 	const FTarnFactoryRegistry<ITarnRankMapper>& Registry = TarnRankMapperRegistry();
@@ -180,7 +180,7 @@ bool UTarnProfileSubsystem::GetSeasonHistory(FGuid PlayerId, TArray<FTarnSeasonR
 {
 	OutHistory.Reset();
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	OutHistory = Basic.SeasonHistory;
 	return true;
 }
@@ -189,7 +189,7 @@ bool UTarnProfileSubsystem::GetSeasonSummary(FGuid PlayerId, FTarnSeasonRecord& 
 {
 	OutSummary = FTarnSeasonRecord();
 	FTarnBasicProfile Basic;
-	if (!ReadBasicBlock(PlayerId, BasicBlock, &Basic)) return false;
+	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
 	OutSummary.SeasonId = Basic.SeasonId;
 	OutSummary.StartElo = Basic.SeasonStartElo;
 	OutSummary.EndElo = Basic.Elo;
@@ -214,7 +214,7 @@ void ATarnPlayerController::LogMatchHistoryQuery()
 	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
 	const bool bOk = Profiles && Profiles->GetMatchHistory(Id, 5, Records);
 	const bool bAny = Records.Num() > 0;
-	LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s ok=%d count=%d firstMatch=%s firstMode=%s firstOutcome=%d"), ProfileCategoryProfileHistory, TEXT("HistoryQuery"), *IdTextProfileHistory(Id),
+	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s ok=%d count=%d firstMatch=%s firstMode=%s firstOutcome=%d"), ProfileCategoryProfileHistory, TEXT("HistoryQuery"), *IdTextProfileHistory(Id),
 		bOk ? 1 : 0, Records.Num(), bAny ? *IdTextProfileHistory(Records[0].MatchId) : TEXT("none"), bAny ? *Records[0].Mode : TEXT("none"),
 		bAny ? static_cast<int32>(Records[0].Outcome) : 0));
 }

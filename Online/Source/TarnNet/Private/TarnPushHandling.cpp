@@ -17,8 +17,8 @@
 
 namespace
 {
-const TCHAR* const SessionCategory = TEXT("Session");
-const TCHAR* const AssignCategory = TEXT("Assign");
+const TCHAR* const SessionCategoryPushHandling = TEXT("Session");
+const TCHAR* const AssignCategoryPushHandling = TEXT("Assign");
 
 FString IdTextPushHandling(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
@@ -64,7 +64,7 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		Entry.InstanceId = Instance;
 		Entry.ExpiresAt = Expires;
 		++ReconnectCount;
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s player=%s instance=%s expires=%.0f"), SessionCategory, TEXT("ReconnectRegistered"), *IdTextPushHandling(Player),
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s player=%s instance=%s expires=%.0f"), SessionCategoryPushHandling, TEXT("ReconnectRegistered"), *IdTextPushHandling(Player),
 			*IdTextPushHandling(Instance), Expires));
 		return;
 	}
@@ -72,7 +72,7 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 	{
 		const FGuid Player = ParseId(TarnFindPushField(Parts, TEXT("player")));
 		ReconnectEntries.Remove(Player);
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s player=%s"), SessionCategory, TEXT("Reconnected"), *IdTextPushHandling(Player)));
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s player=%s"), SessionCategoryPushHandling, TEXT("Reconnected"), *IdTextPushHandling(Player)));
 		return;
 	}
 	FTarnRoomInstance* Entry = RoomInstances.Find(Instance);
@@ -85,14 +85,14 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 	{
 		Entry->LastPushClock = Now;
 		Entry->bPushHealth = true;
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s instance=%s mode=%s gamePort=%s healthPort=%s"), SessionCategory, TEXT("PushHello"), *IdTextPushHandling(Instance),
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s instance=%s mode=%s gamePort=%s healthPort=%s"), SessionCategoryPushHandling, TEXT("PushHello"), *IdTextPushHandling(Instance),
 			*TarnFindPushField(Parts, TEXT("mode")), *TarnFindPushField(Parts, TEXT("gamePort")), *TarnFindPushField(Parts, TEXT("healthPort"))));
 		return;
 	}
 	if (Verb.Equals(TEXT("BYE"), ESearchCase::IgnoreCase))
 	{
 		Entry->bPushHealth = false;
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s instance=%s reason=%s"), SessionCategory, TEXT("PushBye"), *IdTextPushHandling(Instance),
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s instance=%s reason=%s"), SessionCategoryPushHandling, TEXT("PushBye"), *IdTextPushHandling(Instance),
 			*TarnFindPushField(Parts, TEXT("reason"))));
 		return;
 	}
@@ -113,13 +113,13 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		{
 			Journal.RecordedMatchIds.Add(Entry->LastResultKey);
 			++SettlementCount;
-			TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s match=%s instance=%s winner=%d rated=%d changes=%s"), SessionCategory, TEXT("SettlementRecorded"),
+			TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s match=%s instance=%s winner=%d rated=%d changes=%s"), SessionCategoryPushHandling, TEXT("SettlementRecorded"),
 				*Entry->LastResultKey, *IdTextPushHandling(Instance), Winner, Rated != 0 ? 1 : 0, *TarnFindPushField(Parts, TEXT("changes"))));
 		}
 		else
 		{
 			++DuplicateSettlementCount;
-			TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s match=%s instance=%s"), SessionCategory, TEXT("SettlementDuplicate"), *Entry->LastResultKey,
+			TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s match=%s instance=%s"), SessionCategoryPushHandling, TEXT("SettlementDuplicate"), *Entry->LastResultKey,
 				*IdTextPushHandling(Instance)));
 		}
 		return;
@@ -151,7 +151,7 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		Record.State = ETarnInstanceState::Ready;
 		Entry->ReadyClock = Now;
 		bChanged = true;
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s instance=%s players=%d version=%d"), SessionCategory, TEXT("PushReady"), *IdTextPushHandling(Instance),
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s instance=%s players=%d version=%d"), SessionCategoryPushHandling, TEXT("PushReady"), *IdTextPushHandling(Instance),
 			Record.CurrentPlayers, Version));
 	}
 	else if (State.Equals(TEXT("READY"), ESearchCase::IgnoreCase) && Record.State == ETarnInstanceState::Playing)
@@ -164,7 +164,7 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance()))
 			Events->OnInstanceStateChanged.Broadcast(Instance, Record.State, ETarnCloseReason::None);
 	if (bEvent)
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s instance=%s to=%s reason=%s version=%d"), SessionCategory, TEXT("PushEvent"), *IdTextPushHandling(Instance), *State,
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s instance=%s to=%s reason=%s version=%d"), SessionCategoryPushHandling, TEXT("PushEvent"), *IdTextPushHandling(Instance), *State,
 			*TarnFindPushField(Parts, TEXT("reason")), Version));
 }
 
@@ -175,7 +175,7 @@ bool UTarnSessionSubsystem::FindReconnectEntry(const FGuid& PlayerId, FGuid& Out
 	if (Entry->ExpiresAt > 0.0 && Entry->ExpiresAt < static_cast<double>(TarnNowUnixSeconds()))
 	{
 		ReconnectEntries.Remove(PlayerId);
-		TarnLogEvent(SessionCategory, FString::Printf(TEXT("[%s] event=%s player=%s"), SessionCategory, TEXT("ReconnectExpired"), *IdTextPushHandling(PlayerId)));
+		TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s player=%s"), SessionCategoryPushHandling, TEXT("ReconnectExpired"), *IdTextPushHandling(PlayerId)));
 		return false;
 	}
 	OutInstanceId = Entry->InstanceId;
@@ -191,20 +191,20 @@ void ATarnPlayerController::ServerReconnect()
 	const ATarnPlayerState* State = GetTarnPlayerState();
 	if (!State || !State->TarnPlayerId.IsValid())
 	{
-		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s reason=no_player_id"), AssignCategory, TEXT("ReconnectRejected")));
+		TarnLogEvent(AssignCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s reason=no_player_id"), AssignCategoryPushHandling, TEXT("ReconnectRejected")));
 		return;
 	}
 	const FGuid Player = State->TarnPlayerId;
 	FGuid Instance;
 	if (!Session->FindReconnectEntry(Player, Instance))
 	{
-		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s player=%s reason=no_entry"), AssignCategory, TEXT("ReconnectRejected"), *IdTextPushHandling(Player)));
+		TarnLogEvent(AssignCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s player=%s reason=no_entry"), AssignCategoryPushHandling, TEXT("ReconnectRejected"), *IdTextPushHandling(Player)));
 		return;
 	}
 	FTarnInstanceRecord Record;
 	if (!Session->GetInstance(Instance, Record) || Record.State != ETarnInstanceState::Playing)
 	{
-		TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s instance=%s reason=not_playing"), AssignCategory, TEXT("ReconnectRejected"), *IdTextPushHandling(Instance)));
+		TarnLogEvent(AssignCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s instance=%s reason=not_playing"), AssignCategoryPushHandling, TEXT("ReconnectRejected"), *IdTextPushHandling(Instance)));
 		return;
 	}
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
@@ -212,7 +212,7 @@ void ATarnPlayerController::ServerReconnect()
 	const FString Lobby = Settings && !Settings->LobbyAddress.IsEmpty() ? Settings->LobbyAddress : FString(TEXT("127.0.0.1:57200"));
 	const FGuid TraceId = FGuid::NewGuid();
 	const FString Token = Session->CreateJoinToken(Instance, Player, ETarnJoinRole::ReconnectPlayer, -1);
-	TarnLogEvent(AssignCategory, FString::Printf(TEXT("[%s] event=%s player=%s instance=%s port=%d"), AssignCategory, TEXT("ReconnectAssigned"), *IdTextPushHandling(Player), *IdTextPushHandling(Instance),
+	TarnLogEvent(AssignCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s player=%s instance=%s port=%d"), AssignCategoryPushHandling, TEXT("ReconnectAssigned"), *IdTextPushHandling(Player), *IdTextPushHandling(Instance),
 		Record.GamePort));
 	bReconnectAssigned = true;
 	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveAssignment>(this, TEXT("ClientReceiveAssignment"), Address, Record.GamePort, Instance, Lobby, TraceId, -1,

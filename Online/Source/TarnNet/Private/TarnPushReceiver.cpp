@@ -24,7 +24,7 @@ namespace
 {
 const TCHAR* const SessionCategoryPushReceiver = TEXT("Session");
 
-void LogSession(const FString& Line) { TarnLogEvent(SessionCategoryPushReceiver, Line); }
+void LogSessionPushReceiver(const FString& Line) { TarnLogEvent(SessionCategoryPushReceiver, Line); }
 
 // Journal lines are "|"-separated and CR LF-ended: a field must hold none of those.
 FString JournalField(const FString& Value)
@@ -128,7 +128,7 @@ bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FStri
 		Journal.JournalLines.Pop();
 		OutError = TEXT("rename_failed");
 	}
-	LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"), *Key, *OutError));
+	LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"), *Key, *OutError));
 	return false;
 }
 
@@ -159,7 +159,7 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 	{
 		if (!TarnControlTokenMatches(Line, Expected) || (Expected.IsEmpty() && !Remote.Address.IsLoopbackAddress()))
 		{
-			LogSession(FString::Printf(TEXT("[%s] event=%s remote=%s"), SessionCategoryPushReceiver, TEXT("ControlAuthFailed"), *Remote.ToString()));
+			LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s remote=%s"), SessionCategoryPushReceiver, TEXT("ControlAuthFailed"), *Remote.ToString()));
 			continue;
 		}
 		if (Line.StartsWith(TEXT("RESULT;"), ESearchCase::IgnoreCase))
@@ -171,7 +171,7 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 			{
 				bJournalFailedOnce = true;
 				Error = TEXT("test_fail_once");
-				LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (test hook)"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"),
+				LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (test hook)"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"),
 					*Match, *Error));
 			}
 			else
@@ -180,7 +180,7 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 			}
 			if (!bStored)
 			{
-				LogSession(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (no ack, room will retry)"), SessionCategoryPushReceiver,
+				LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (no ack, room will retry)"), SessionCategoryPushReceiver,
 					TEXT("SettlementPersistFailed"), *Match, *Error));
 				continue;
 			}

@@ -15,9 +15,9 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomArrivals = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomArrivals(const FString& Line) { TarnLogEvent(RoomCategoryRoomArrivals, Line); }
 
 bool IsSpectator(const APlayerState* State)
 {
@@ -38,7 +38,7 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 	if (!IsRoomActive() || !GameMode || !NewPlayer || GameMode->GetWorld() != World) return;
 	ATarnPlayerState* State = Cast<ATarnPlayerState>(NewPlayer->PlayerState);
 	const FString Trace = State && State->TarnTraceId.IsValid() ? State->TarnTraceId.ToString(EGuidFormats::Digits) : FString();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategory, TEXT("PlayerArrived"), *Trace, *NewPlayer->GetName()));
+	LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategoryRoomArrivals, TEXT("PlayerArrived"), *Trace, *NewPlayer->GetName()));
 	const bool bSpectator = IsSpectator(State);
 	const auto SendBack = [NewPlayer]() {
 		if (ATarnPlayerController* Tarn = Cast<ATarnPlayerController>(NewPlayer))
@@ -48,7 +48,7 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 	if (State && State->bJoinTokenPending && !State->bJoinTokenValid)
 	{
 		if (ATarnGameMode* TarnMode = Cast<ATarnGameMode>(GameMode)) TarnMode->JoinTokenDeadlines.Add(TWeakObjectPtr<APlayerState>(State), FPlatformTime::Seconds() + 15.0);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s waiting_for_rpc timeout=15s"), RoomCategory, TEXT("JoinTokenPendingSeat"), *NewPlayer->GetName()));
+		LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s player=%s waiting_for_rpc timeout=15s"), RoomCategoryRoomArrivals, TEXT("JoinTokenPendingSeat"), *NewPlayer->GetName()));
 		return;
 	}
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
@@ -58,13 +58,13 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 		if (!FGuid::Parse(InstanceId, RoomInstance)) RoomInstance = FGuid();
 		if (!State->bJoinTokenValid)
 		{
-			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=bad_join_token player=%s"), RoomCategory, TEXT("JoinRejected"), *NewPlayer->GetName()));
+			LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s reason=bad_join_token player=%s"), RoomCategoryRoomArrivals, TEXT("JoinRejected"), *NewPlayer->GetName()));
 			SendBack();
 			return;
 		}
 		if (State->TokenInstanceId.IsValid() && RoomInstance.IsValid() && State->TokenInstanceId != RoomInstance)
 		{
-			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=token_instance_mismatch token=%s room=%s"), RoomCategory, TEXT("JoinRejected"),
+			LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s reason=token_instance_mismatch token=%s room=%s"), RoomCategoryRoomArrivals, TEXT("JoinRejected"),
 				*State->TokenInstanceId.ToString(EGuidFormats::Digits), *RoomInstance.ToString(EGuidFormats::Digits)));
 			SendBack();
 			return;
@@ -74,7 +74,7 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 			const FString Key = State->JoinTokenRaw.ToLower();
 			if (UsedJoinTokens.Contains(Key))
 			{
-				LogRoom(FString::Printf(TEXT("[%s] event=%s reason=token_reused player=%s"), RoomCategory, TEXT("JoinRejected"), *NewPlayer->GetName()));
+				LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s reason=token_reused player=%s"), RoomCategoryRoomArrivals, TEXT("JoinRejected"), *NewPlayer->GetName()));
 				SendBack();
 				return;
 			}
@@ -92,7 +92,7 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 		SendBack();
 		return;
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s reason=full players=%d max=%d player=%s"), RoomCategory, TEXT("JoinRejected"), Count, RoomMaxPlayers, *NewPlayer->GetName()));
+	LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s reason=full players=%d max=%d player=%s"), RoomCategoryRoomArrivals, TEXT("JoinRejected"), Count, RoomMaxPlayers, *NewPlayer->GetName()));
 	SendBack();
 }
 
@@ -107,19 +107,19 @@ void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController
 		Spectators.Remove(State->TarnPlayerId);
 		SpectatorDelayStart.Remove(State->TarnPlayerId);
 		DelayedSpectators.Remove(State->TarnPlayerId);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategory, TEXT("SpectatorLeft"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
+		LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategoryRoomArrivals, TEXT("SpectatorLeft"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
 			Spectators.Num()));
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnSpectatorLeft.Broadcast(State->TarnPlayerId);
 		return;
 	}
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d"), RoomCategory, TEXT("PlayerLeft"), *Controller->GetName(), State->Seat));
+	LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d"), RoomCategoryRoomArrivals, TEXT("PlayerLeft"), *Controller->GetName(), State->Seat));
 	if (bMatchStarted)
 	{
 		if (bSafeToLeave)
 		{
 			// Once the match was abandoned, leaving costs nothing.
 			ReportPlayerOutcome(State->TarnPlayerId, ETarnPlayerOutcome::NoContest);
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d action=leave"), RoomCategory, TEXT("SafeToLeave"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
+			LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d action=leave"), RoomCategoryRoomArrivals, TEXT("SafeToLeave"), *State->TarnPlayerId.ToString(EGuidFormats::Digits),
 				State->Seat));
 		}
 		else

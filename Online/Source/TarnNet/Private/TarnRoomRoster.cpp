@@ -17,13 +17,13 @@
 
 namespace
 {
-const TCHAR* const RoomCategory = TEXT("Room");
+const TCHAR* const RoomCategoryRoomRoster = TEXT("Room");
 
-void LogRoom(const FString& Line) { TarnLogEvent(RoomCategory, Line); }
+void LogRoomRoomRoster(const FString& Line) { TarnLogEvent(RoomCategoryRoomRoster, Line); }
 
-FString IdText(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString IdTextRoomRoster(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
-bool IsSpectator(const APlayerState* State)
+bool IsSpectatorRoomRoster(const APlayerState* State)
 {
 	const ATarnPlayerState* Tarn = Cast<ATarnPlayerState>(State);
 	return Tarn && Tarn->JoinRole == ETarnJoinRole::Spectator;
@@ -64,14 +64,14 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 		return;
 	case ETarnJoinRole::ReconnectPlayer:
 		if (ReclaimSeat(P))
-			LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("ReconnectSeated"), *P->GetName()));
+			LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomRoster, TEXT("ReconnectSeated"), *P->GetName()));
 		else
-			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=reconnect_expired player=%s"), RoomCategory, TEXT("JoinRejected"), *P->GetName()));
+			LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s reason=reconnect_expired player=%s"), RoomCategoryRoomRoster, TEXT("JoinRejected"), *P->GetName()));
 		return;
 	case ETarnJoinRole::LateJoinPlayer:
 		if (!(Settings && Settings->bAllowLateJoin && bMatchStarted))
 		{
-			LogRoom(FString::Printf(TEXT("[%s] event=%s reason=late_join_disabled player=%s"), RoomCategory, TEXT("JoinRejected"), *P->GetName()));
+			LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s reason=late_join_disabled player=%s"), RoomCategoryRoomRoster, TEXT("JoinRejected"), *P->GetName()));
 			return;
 		}
 		break;
@@ -137,12 +137,12 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 		const FTarnBotSeat Bot = Bots[Index];
 		Bots.RemoveAt(Index);
 		Candidate = Bot.Seat;
-		LogRoom(FString::Printf(TEXT("[%s] event=%s bot=%s seat=%d team=%d player=%s"), RoomCategory, TEXT("BotReplaced"), *Bot.DisplayName, Bot.Seat, Bot.TeamId, *P->GetName()));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s bot=%s seat=%d team=%d player=%s"), RoomCategoryRoomRoster, TEXT("BotReplaced"), *Bot.DisplayName, Bot.Seat, Bot.TeamId, *P->GetName()));
 		if (Events) Events->OnBotReplaced.Broadcast(Bot.BotId, Bot.Seat, P->TarnPlayerId);
 	}
 	if (Candidate >= MaxPlayers)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=no_free_seat seat=%d max=%d player=%s"), RoomCategory, TEXT("JoinRejected"), Candidate, MaxPlayers, *P->GetName()));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s reason=no_free_seat seat=%d max=%d player=%s"), RoomCategoryRoomRoster, TEXT("JoinRejected"), Candidate, MaxPlayers, *P->GetName()));
 		return;
 	}
 	P->Seat = Candidate;
@@ -150,14 +150,14 @@ void UTarnRoomSubsystem::AssignSeat(ATarnPlayerState* P)
 	P->bRoomMaster = Candidate == 0;
 	P->FactionId = FactionForTeam(P->TeamId);
 	P->OnRep_FactionId();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d master=%d count=%d max=%d"), RoomCategory, TEXT("SeatAssigned"), *P->GetName(), P->Seat,
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d master=%d count=%d max=%d"), RoomCategoryRoomRoster, TEXT("SeatAssigned"), *P->GetName(), P->Seat,
 		P->TeamId, P->bRoomMaster ? 1 : 0, N, MaxPlayers));
 	TarnLogEvent(TEXT("Faction"), FString::Printf(TEXT("[%s] event=%s player=%s faction=%d source=%s"), TEXT("Faction"), TEXT("FactionAssigned"), *P->GetName(), P->FactionId,
 		P->FactionId == P->TeamId ? TEXT("team") : TEXT("config")));
 	EvaluateTeamSwitchTestSwitch();
 	if (bLateJoiner)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategory, TEXT("LateJoinSeated"), *IdText(P->TarnPlayerId), P->Seat, P->TeamId));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategoryRoomRoster, TEXT("LateJoinSeated"), *IdTextRoomRoster(P->TarnPlayerId), P->Seat, P->TeamId));
 		if (Events && P->TarnPlayerId.IsValid()) Events->OnLateJoin.Broadcast(P->TarnPlayerId, P->Seat, P->TeamId);
 	}
 	if (Events) Events->OnPlayerJoined.Broadcast(P->TarnPlayerId, P->TarnDisplayName, P->Seat);
@@ -174,7 +174,7 @@ void UTarnRoomSubsystem::SeatAfterJoinToken(ATarnPlayerController* Controller)
 	{
 		Count = 0;
 		for (const APlayerState* Entry : *Players)
-			if (!IsSpectator(Entry)) ++Count;
+			if (!IsSpectatorRoomRoster(Entry)) ++Count;
 	}
 	const bool bSpectator = State->JoinRole == ETarnJoinRole::Spectator;
 	if (bSpectator || Count <= RoomMaxPlayers)
@@ -184,7 +184,7 @@ void UTarnRoomSubsystem::SeatAfterJoinToken(ATarnPlayerController* Controller)
 	}
 	else
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=full players=%d max=%d player=%s"), RoomCategory, TEXT("JoinRejected"), Count, RoomMaxPlayers, *Controller->GetName()));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s reason=full players=%d max=%d player=%s"), RoomCategoryRoomRoster, TEXT("JoinRejected"), Count, RoomMaxPlayers, *Controller->GetName()));
 	}
 	SendBack(Controller, 0, FString());
 }
@@ -198,7 +198,7 @@ void UTarnRoomSubsystem::TryStartGame()
 	int32 R = 0;
 	for (const APlayerState* Entry : *Players)
 	{
-		if (!Entry || IsSpectator(Entry)) continue;
+		if (!Entry || IsSpectatorRoomRoster(Entry)) continue;
 		++H;
 		if (const ATarnPlayerState* State = Cast<ATarnPlayerState>(Entry); State && State->bReady) ++R;
 	}
@@ -220,17 +220,17 @@ void UTarnRoomSubsystem::TryStartGame()
 		const ATarnPlayerState* State = Cast<ATarnPlayerState>(Entry);
 		if (!State) continue;
 		if (TeamCounts.IsValidIndex(State->TeamId)) ++TeamCounts[State->TeamId];
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=%d bot=0"), RoomCategory, TEXT("Roster"), *State->TarnDisplayName, State->Seat, State->TeamId,
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=%d bot=0"), RoomCategoryRoomRoster, TEXT("Roster"), *State->TarnDisplayName, State->Seat, State->TeamId,
 			State->Elo));
 	}
 	for (const FTarnBotSeat& Bot : Bots)
 	{
 		if (TeamCounts.IsValidIndex(Bot.TeamId)) ++TeamCounts[Bot.TeamId];
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=0 bot=1"), RoomCategory, TEXT("Roster"), *Bot.DisplayName, Bot.Seat, Bot.TeamId));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d elo=0 bot=1"), RoomCategoryRoomRoster, TEXT("Roster"), *Bot.DisplayName, Bot.Seat, Bot.TeamId));
 	}
 	FString Teams;
 	for (int32 Team = 0; Team < TeamCounts.Num(); ++Team) Teams += FString::Printf(TEXT("team%d=%d "), Team, TeamCounts[Team]);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s players=%d max=%d bots=%d teams=%d [%s]"), RoomCategory, TEXT("GameStart"), H + Bots.Num(), RoomMaxPlayers, Bots.Num(),
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s players=%d max=%d bots=%d teams=%d [%s]"), RoomCategoryRoomRoster, TEXT("GameStart"), H + Bots.Num(), RoomMaxPlayers, Bots.Num(),
 		RoomTeamCount, *Teams));
 	ArmStartTestSwitches();
 	if (Settings && Settings->bEnableMatchTimeLimit && World)
@@ -240,7 +240,7 @@ void UTarnRoomSubsystem::TryStartGame()
 		World->GetTimerManager().SetTimer(MatchTimeLimitTimer, [WeakThis]() {
 			if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->OnMatchTimeLimit();
 		}, Seconds, false);
-		LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategory, TEXT("MatchTimeLimitArmed"), static_cast<double>(Seconds)));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategoryRoomRoster, TEXT("MatchTimeLimitArmed"), static_cast<double>(Seconds)));
 	}
 	ArmMatchTestSwitches();
 	++StateVersion;
@@ -253,14 +253,14 @@ void UTarnRoomSubsystem::TryStartGame()
 void UTarnRoomSubsystem::OnMatchTimeLimit()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	LogRoom(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategory, TEXT("MatchTimeout"), Settings ? static_cast<double>(Settings->MatchTimeLimitSeconds) : 0.0));
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s seconds=%.0f"), RoomCategoryRoomRoster, TEXT("MatchTimeout"), Settings ? static_cast<double>(Settings->MatchTimeLimitSeconds) : 0.0));
 	FinishGame(TEXT("Timeout"), Settings ? Settings->MatchTimeoutResult : ETarnMatchResult::Draw, -1);
 }
 
 void UTarnRoomSubsystem::MarkPlayerForfeit(FGuid PlayerId)
 {
 	ForfeitedPlayers.Add(PlayerId);
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategory, TEXT("PlayerForfeitMarked"), *IdText(PlayerId)));
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomRoster, TEXT("PlayerForfeitMarked"), *IdTextRoomRoster(PlayerId)));
 }
 
 void UTarnRoomSubsystem::NotifyPlayerIdentity(APlayerState* PlayerState)
@@ -270,8 +270,8 @@ void UTarnRoomSubsystem::NotifyPlayerIdentity(APlayerState* PlayerState)
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (Settings && Settings->bRequireJoinToken && P->TokenPlayerId.IsValid() && P->TarnPlayerId.IsValid() && P->TokenPlayerId != P->TarnPlayerId)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s reason=token_player_mismatch tokenPlayer=%s player=%s"), RoomCategory, TEXT("JoinRejected"), *IdText(P->TokenPlayerId),
-			*IdText(P->TarnPlayerId)));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s reason=token_player_mismatch tokenPlayer=%s player=%s"), RoomCategoryRoomRoster, TEXT("JoinRejected"), *IdTextRoomRoster(P->TokenPlayerId),
+			*IdTextRoomRoster(P->TarnPlayerId)));
 		SendBack(Cast<AController>(P->GetOwner()), 4002, TEXT("identity does not match join token"));
 		return;
 	}
@@ -282,7 +282,7 @@ void UTarnRoomSubsystem::NotifyPlayerIdentity(APlayerState* PlayerState)
 			{
 				const ATarnPlayerState* Other = Cast<ATarnPlayerState>(Entry);
 				if (!Other || Other == P || Other->JoinRole == ETarnJoinRole::Spectator || Other->TarnPlayerId != P->TarnPlayerId) continue;
-				LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s existing=%s new=%s released=1"), RoomCategory, TEXT("RoomSessionDuplicate"), *IdText(P->TarnPlayerId),
+				LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s existing=%s new=%s released=1"), RoomCategoryRoomRoster, TEXT("RoomSessionDuplicate"), *IdTextRoomRoster(P->TarnPlayerId),
 					*Other->GetName(), *P->GetName()));
 				P->Seat = -1;
 				P->TeamId = -1;
@@ -294,7 +294,7 @@ void UTarnRoomSubsystem::NotifyPlayerIdentity(APlayerState* PlayerState)
 	}
 	if (P->JoinRole == ETarnJoinRole::LateJoinPlayer && P->TarnPlayerId.IsValid())
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategory, TEXT("LateJoinIdentity"), *IdText(P->TarnPlayerId), P->Seat, P->TeamId));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategoryRoomRoster, TEXT("LateJoinIdentity"), *IdTextRoomRoster(P->TarnPlayerId), P->Seat, P->TeamId));
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnLateJoin.Broadcast(P->TarnPlayerId, P->Seat, P->TeamId);
 	}
 }
@@ -309,7 +309,7 @@ void ATarnPlayerController::ServerSetReady(bool bReady)
 	ATarnPlayerState* State = GetTarnPlayerState();
 	if (!Room || !Room->IsRoomActive() || !State || State->JoinRole == ETarnJoinRole::Spectator) return;
 	State->bReady = bReady;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d ready=%d"), RoomCategory, TEXT("ReadyChanged"), *State->GetName(), State->Seat, bReady ? 1 : 0));
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d ready=%d"), RoomCategoryRoomRoster, TEXT("ReadyChanged"), *State->GetName(), State->Seat, bReady ? 1 : 0));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnReadyChanged.Broadcast(State->TarnPlayerId, bReady);
 	Room->TryStartGame();
 }
@@ -351,7 +351,7 @@ void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FS
 	{
 		FString PreviousError;
 		bValid = TarnValidateJoinToken(Settings->JoinTokenPreviousSecret, Token, Expected, TokenInstance, TokenPlayer, Role, Team, PreviousError);
-		if (bValid) LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s key=previous"), RoomCategory, TEXT("JoinTokenRotated"), *GetName()));
+		if (bValid) LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s key=previous"), RoomCategoryRoomRoster, TEXT("JoinTokenRotated"), *GetName()));
 	}
 	// A token is accepted once per room process, whichever way it arrives.
 	const FString UsedKey = Token.ToLower();
@@ -362,7 +362,7 @@ void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FS
 	}
 	if (!bValid)
 	{
-		LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s error=%s"), RoomCategory, TEXT("JoinTokenRejectedLate"), *GetName(), *Error));
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s error=%s"), RoomCategoryRoomRoster, TEXT("JoinTokenRejectedLate"), *GetName(), *Error));
 		SendClientError(4002, Error);
 		UE::Net::CallRemote<&ATarnPlayerController::ClientReturnToLobby>(this, TEXT("ClientReturnToLobby"), Settings->LobbyAddress);
 		return;
@@ -375,7 +375,7 @@ void ATarnPlayerController::ServerSubmitJoinToken(const FString& Token, const FS
 	State->JoinRole = static_cast<ETarnJoinRole>(Role);
 	State->DesiredTeamId = State->JoinRole == ETarnJoinRole::Spectator ? -1 : Team;
 	if (TokenPlayer.IsValid()) State->TarnPlayerId = TokenPlayer;
-	LogRoom(FString::Printf(TEXT("[%s] event=%s player=%s role=%d team=%d trace=%s"), RoomCategory, TEXT("JoinTokenBoundLate"), *IdText(TokenPlayer), static_cast<int32>(Role),
+	LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s role=%d team=%d trace=%s"), RoomCategoryRoomRoster, TEXT("JoinTokenBoundLate"), *IdTextRoomRoster(TokenPlayer), static_cast<int32>(Role),
 		Team, *Trace));
 	// A refusal by the identity rules sends the client back; it still goes through the seating,
 	// and leaves when its client follows the return.

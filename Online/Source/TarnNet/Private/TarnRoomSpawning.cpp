@@ -16,9 +16,9 @@
 
 namespace
 {
-const TCHAR* const SessionCategory = TEXT("Session");
+const TCHAR* const SessionCategoryRoomSpawning = TEXT("Session");
 
-void LogSession(const FString& Line) { TarnLogEvent(SessionCategory, Line); }
+void LogSessionRoomSpawning(const FString& Line) { TarnLogEvent(SessionCategoryRoomSpawning, Line); }
 
 constexpr int32 RoomApiVersion = 1;
 constexpr uint32 MockPid = 999999;
@@ -76,11 +76,11 @@ void RotateInstanceLog(const FString& Directory, const FString& LogPath, int32 G
 	const FString Archived = Directory / FString::Printf(TEXT("instance_%d_%s.log"), GamePort, *FDateTime::Now().ToString(TEXT("%Y%m%d_%H%M%S")));
 	if (Files.Move(*Archived, *LogPath, true))
 	{
-		LogSession(FString::Printf(TEXT("[%s] event=%s port=%d archived=%s"), SessionCategory, TEXT("LogRotated"), GamePort, *Archived));
+		LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s port=%d archived=%s"), SessionCategoryRoomSpawning, TEXT("LogRotated"), GamePort, *Archived));
 	}
 	else
 	{
-		LogSession(FString::Printf(TEXT("[%s] event=%s port=%d"), SessionCategory, TEXT("LogRotateFailed"), GamePort));
+		LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s port=%d"), SessionCategoryRoomSpawning, TEXT("LogRotateFailed"), GamePort));
 	}
 }
 }
@@ -263,7 +263,7 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 		if (Active >= Settings->MaxInstances)
 		{
 			OutError = FString::Printf(TEXT("at_capacity (%d/%d)"), Active, Settings->MaxInstances);
-			LogSession(FString::Printf(TEXT("[%s] event=%s active=%d max=%d"), SessionCategory, TEXT("CapacityReached"), Active, Settings->MaxInstances));
+			LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s active=%d max=%d"), SessionCategoryRoomSpawning, TEXT("CapacityReached"), Active, Settings->MaxInstances));
 			return false;
 		}
 	}
@@ -331,7 +331,7 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 		UsedGamePorts.Remove(GamePort);
 		UsedHealthPorts.Remove(HealthPort);
 		OutError = SpawnError.IsEmpty() ? FString(TEXT("spawner_failed")) : SpawnError;
-		LogSession(FString::Printf(TEXT("[%s] event=%s exe=%s reason=%s"), SessionCategory, TEXT("SpawnFailed"), *Exe, *OutError));
+		LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s exe=%s reason=%s"), SessionCategoryRoomSpawning, TEXT("SpawnFailed"), *Exe, *OutError));
 		return false;
 	}
 
@@ -356,7 +356,7 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 	OutInstanceId = InstanceId;
 	OutPort = GamePort;
 	// The token lets its holder stop rooms and settle matches: the log shows only that one was passed.
-	LogSession(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d port=%d healthPort=%d capacity=%d mode=%s map=%s args=%s"), SessionCategory,
+	LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d port=%d healthPort=%d capacity=%d mode=%s map=%s args=%s"), SessionCategoryRoomSpawning,
 		TEXT("SpawnStart"), *InstanceId.ToString(EGuidFormats::Digits), Record.Pid, GamePort, HealthPort, Capacity, *Mode, *Map,
 		*BuildArgs(TEXT("***"))));
 	return true;
@@ -384,6 +384,6 @@ void UTarnSessionSubsystem::CleanupInstanceLogs()
 			++Removed;
 		}
 	}
-	LogSession(FString::Printf(TEXT("[%s] event=%s removed=%d retention=%dd dir=%s"), SessionCategory, TEXT("LogCleanup"), Removed, RetentionDays,
+	LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s removed=%d retention=%dd dir=%s"), SessionCategoryRoomSpawning, TEXT("LogCleanup"), Removed, RetentionDays,
 		*Directory));
 }

@@ -22,7 +22,7 @@ FString IdTextRoomTestSwitches(const FGuid& Id) { return Id.ToString(EGuidFormat
 
 // The first player state matching, in player-array order.
 template <typename Predicate>
-ATarnPlayerState* FindPlayer(const UWorld* World, Predicate&& Matches)
+ATarnPlayerState* FindPlayerRoomTestSwitches(const UWorld* World, Predicate&& Matches)
 {
 	if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
 		for (APlayerState* Entry : GameState->PlayerArray)
@@ -105,7 +105,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 			AutoConcedeTimer,
 			[WeakThis, Team]() {
 				UTarnRoomSubsystem* Self = WeakThis.Get();
-				ATarnPlayerState* P = Self ? FindPlayer(Self->GetWorld(), [Team](const ATarnPlayerState& S) { return S.TeamId == Team; }) : nullptr;
+				ATarnPlayerState* P = Self ? FindPlayerRoomTestSwitches(Self->GetWorld(), [Team](const ATarnPlayerState& S) { return S.TeamId == Team; }) : nullptr;
 				if (!P) return;
 				LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s team=%d"), RoomCategoryRoomTestSwitches, TEXT("AutoConcede"), *IdTextRoomTestSwitches(P->TarnPlayerId), Team));
 				Self->PlayerConcede(P);
@@ -116,7 +116,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 	if (const int32 Team = TeamSwitch(TEXT("TarnNetTestReconnectTeam=")); Team >= 0)
 	{
 		LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s team=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectArmed"), Team));
-		const ATarnPlayerState* Target = FindPlayer(World, [Team](const ATarnPlayerState& S) { return S.TeamId == Team; });
+		const ATarnPlayerState* Target = FindPlayerRoomTestSwitches(World, [Team](const ATarnPlayerState& S) { return S.TeamId == Team; });
 		TestReconnectSeat = Target ? Target->Seat : -1;
 		Timers.SetTimer(
 			TestReconnectDropTimer,
@@ -126,7 +126,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 				const int32 Seat = Self->TestReconnectSeat;
 				LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectFired"), Seat));
 				const UWorld* Alive = Self->GetWorld();
-				if (ATarnPlayerState* P = FindPlayer(Alive, [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
+				if (ATarnPlayerState* P = FindPlayerRoomTestSwitches(Alive, [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
 				{
 					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectDisconnect"), *IdTextRoomTestSwitches(P->TarnPlayerId)));
 					// The connection stays up: only the room's bookkeeping sees a drop.
@@ -148,7 +148,7 @@ void UTarnRoomSubsystem::ArmMatchTestSwitches()
 					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s seat=%d"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectSkipClaim"), Seat));
 					return;
 				}
-				if (ATarnPlayerState* P = FindPlayer(Self->GetWorld(), [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
+				if (ATarnPlayerState* P = FindPlayerRoomTestSwitches(Self->GetWorld(), [Seat](const ATarnPlayerState& S) { return S.Seat == Seat; }))
 				{
 					LogRoomRoomTestSwitches(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomTestSwitches, TEXT("TestReconnectClaim"), *IdTextRoomTestSwitches(P->TarnPlayerId)));
 					Self->ReclaimSeat(P);
@@ -168,7 +168,7 @@ void UTarnRoomSubsystem::ArmSurrenderTestSwitch(FTimerManager& Timers)
 		TestSurrenderRequestTimer,
 		[WeakThis, Team]() {
 			UTarnRoomSubsystem* Self = WeakThis.Get();
-			if (ATarnPlayerState* P = Self ? FindPlayer(Self->GetWorld(), [Team](const ATarnPlayerState& S) { return S.TeamId == Team; }) : nullptr)
+			if (ATarnPlayerState* P = Self ? FindPlayerRoomTestSwitches(Self->GetWorld(), [Team](const ATarnPlayerState& S) { return S.TeamId == Team; }) : nullptr)
 				Self->RequestSurrender(P);
 		},
 		3.f, false);
@@ -232,7 +232,7 @@ void UTarnRoomSubsystem::EvaluateTeamSwitchTestSwitch()
 		TestTeamSwitchTimer,
 		[WeakThis]() {
 			UTarnRoomSubsystem* Self = WeakThis.Get();
-			if (const ATarnPlayerState* P = Self ? FindPlayer(Self->GetWorld(), [](const ATarnPlayerState& S) { return S.TarnPlayerId.IsValid(); }) : nullptr)
+			if (const ATarnPlayerState* P = Self ? FindPlayerRoomTestSwitches(Self->GetWorld(), [](const ATarnPlayerState& S) { return S.TarnPlayerId.IsValid(); }) : nullptr)
 				Self->RequestTeamSwitch(P->TarnPlayerId);
 		},
 		0.2f, false);

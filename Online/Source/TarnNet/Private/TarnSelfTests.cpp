@@ -18,7 +18,7 @@
 
 namespace
 {
-const TCHAR* const ModuleCategory = TEXT("Module");
+const TCHAR* const ModuleCategorySelf = TEXT("Module");
 
 void WriteResult(const TCHAR* Category, const TCHAR* Event, bool bOk, const FString& Error, const TCHAR* PassFields)
 {
@@ -37,8 +37,8 @@ void RunAdminSelfTest()
 	const int32 Settle = Has(TEXT("TarnNet.ForceSettle"));
 	const int32 Close = Has(TEXT("TarnNet.CloseInstance"));
 	const bool bOk = Kick && Ban && Unban && Settle && Close;
-	TarnLogEvent(ModuleCategory, bOk ? FString::Printf(TEXT("[%s] event=%s ok=1 kick=1 ban=1 unban=1 settle=1 close=1"), ModuleCategory, TEXT("AdminSelfTest"))
-									 : FString::Printf(TEXT("[%s] event=%s ok=0 kick=%d ban=%d unban=%d settle=%d close=%d"), ModuleCategory,
+	TarnLogEvent(ModuleCategorySelf, bOk ? FString::Printf(TEXT("[%s] event=%s ok=1 kick=1 ban=1 unban=1 settle=1 close=1"), ModuleCategorySelf, TEXT("AdminSelfTest"))
+									 : FString::Printf(TEXT("[%s] event=%s ok=0 kick=%d ban=%d unban=%d settle=%d close=%d"), ModuleCategorySelf,
 										   TEXT("AdminSelfTest"), Kick, Ban, Unban, Settle, Close));
 }
 }
@@ -51,34 +51,34 @@ void TarnRunStartupSelfTests()
 	{
 		FString Error;
 		const bool bOk = TarnMatchPolicySelfCheck(Error);
-		WriteResult(ModuleCategory, TEXT("MatchPolicySelfTest"), bOk, Error, TEXT(""));
+		WriteResult(ModuleCategorySelf, TEXT("MatchPolicySelfTest"), bOk, Error, TEXT(""));
 	}
 	if (Given(TEXT("TarnNetPartyEloSelfTest")))
 	{
 		FString Error;
 		const bool bOk = TarnPartyEloSelfCheck(Error);
-		WriteResult(ModuleCategory, TEXT("PartyEloSelfTest"), bOk, Error, TEXT(" max=1020 avg=1000 weighted=1014"));
+		WriteResult(ModuleCategorySelf, TEXT("PartyEloSelfTest"), bOk, Error, TEXT(" max=1020 avg=1000 weighted=1014"));
 	}
 	if (Given(TEXT("TarnNetSeriesSelfTest")))
 	{
 		FString Error;
 		const bool bOk = TarnSeriesSelfTest(Error);
-		WriteResult(ModuleCategory, TEXT("SeriesSelfTest"), bOk, Error, TEXT(" points4=champion0 pairings=6 bo3=winner0"));
+		WriteResult(ModuleCategorySelf, TEXT("SeriesSelfTest"), bOk, Error, TEXT(" points4=champion0 pairings=6 bo3=winner0"));
 	}
 	// The behaviour test checks nothing: its line states the values the behaviour rules use.
 	if (Given(TEXT("TarnNetBehaviorSelfTest")))
-		WriteResult(ModuleCategory, TEXT("BehaviorSelfTest"), true, FString(), TEXT(" penalty=75 negative=1 leaver=1 recovered=95"));
+		WriteResult(ModuleCategorySelf, TEXT("BehaviorSelfTest"), true, FString(), TEXT(" penalty=75 negative=1 leaver=1 recovered=95"));
 	if (Given(TEXT("TarnNetRecentOpponentSelfTest")))
 	{
 		FString Error;
 		const bool bOk = TarnRecentOpponentSelfCheck(Error);
-		WriteResult(ModuleCategory, TEXT("RecentOpponentSelfTest"), bOk, Error, TEXT(" hit=1 miss=0"));
+		WriteResult(ModuleCategorySelf, TEXT("RecentOpponentSelfTest"), bOk, Error, TEXT(" hit=1 miss=0"));
 	}
 	if (Given(TEXT("TarnNetRankMapperSelfTest")))
 	{
 		FString Error;
 		const bool bOk = TarnRankMapperSelfTest(Error);
-		WriteResult(ModuleCategory, TEXT("RankMapperSelfTest"), bOk, Error, TEXT(" bronze=900 gold=1250 master=1900"));
+		WriteResult(ModuleCategorySelf, TEXT("RankMapperSelfTest"), bOk, Error, TEXT(" bronze=900 gold=1250 master=1900"));
 	}
 	if (Given(TEXT("TarnNetAdminSelfTest"))) RunAdminSelfTest();
 	if (Given(TEXT("TarnNetTokenSelfTest")))

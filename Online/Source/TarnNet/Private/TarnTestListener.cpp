@@ -4,23 +4,23 @@
 
 namespace
 {
-const TCHAR* const SelfTestCategory = TEXT("SelfTest");
+const TCHAR* const SelfTestCategoryTestListener = TEXT("SelfTest");
 }
 
 void UTarnTestListener::HandleGameStart(FGuid MatchId, int32 PlayerCount)
 {
-	TarnLogEvent(SelfTestCategory, FString::Printf(TEXT("[%s] event=%s match=%s players=%d"), SelfTestCategory, TEXT("EventGameStart"),
+	TarnLogEvent(SelfTestCategoryTestListener, FString::Printf(TEXT("[%s] event=%s match=%s players=%d"), SelfTestCategoryTestListener, TEXT("EventGameStart"),
 		*MatchId.ToString(EGuidFormats::Digits), PlayerCount));
 }
 
 void UTarnTestListener::HandleInstanceState(FGuid InstanceId, ETarnInstanceState NewState, ETarnCloseReason Reason)
 {
-	TarnLogEvent(SelfTestCategory, FString::Printf(TEXT("[%s] event=%s instance=%s state=%s reason=%s"), SelfTestCategory, TEXT("EventState"),
+	TarnLogEvent(SelfTestCategoryTestListener, FString::Printf(TEXT("[%s] event=%s instance=%s state=%s reason=%s"), SelfTestCategoryTestListener, TEXT("EventState"),
 		*InstanceId.ToString(EGuidFormats::Digits), LexToString(NewState), LexToString(Reason)));
 }
 
 void UTarnTestListener::HandleMatchFound(FGuid MatchId, const FString& Mode)
 {
-	TarnLogEvent(SelfTestCategory, FString::Printf(TEXT("[%s] event=%s match=%s mode=%s"), SelfTestCategory, TEXT("EventMatchFound"),
+	TarnLogEvent(SelfTestCategoryTestListener, FString::Printf(TEXT("[%s] event=%s match=%s mode=%s"), SelfTestCategoryTestListener, TEXT("EventMatchFound"),
 		*MatchId.ToString(EGuidFormats::Digits), *Mode));
 }

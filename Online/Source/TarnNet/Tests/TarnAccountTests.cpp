@@ -24,7 +24,7 @@ std::string U8(const FString& S) { return S.ToUTF8(); }
 const char* const AliceHashAccount = "98b9c416d0479b537e024b869e081f84203b23ba";
 const FGuid AliceIdAccount(0xA11CE, 1, 2, 3);
 
-size_t Count(const std::vector<std::string>& Lines, const std::string& Needle)
+size_t CountAccount(const std::vector<std::string>& Lines, const std::string& Needle)
 {
 	return static_cast<size_t>(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Needle) != std::string::npos; }));
 }
@@ -122,10 +122,10 @@ TEST(TarnAccounts, NameAndPasswordLimitsComeBeforeTheLookup)
 		EXPECT_EQ(Out.User, C.User.TrimStartAndEnd());
 	}
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.01");
-	EXPECT_EQ(Count(Lines, "[Account] event=LoginFailed user=alice result=4 message=密码错误"), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=LoginFailed user=nobody result=2 message=账号或密码格式不正确"), 2u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=LoginFailed user=alice result=4 message=密码错误"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=LoginFailed user=nobody result=2 message=账号或密码格式不正确"), 2u);
 	// A login without a controller is "local" and skips identity, device and duplicates.
-	EXPECT_EQ(Count(Lines, "[Account] event=LoginOk user=alice id=" + U8(TarnStoreIdText(AliceIdAccount)) + " ip=local"), 2u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=LoginOk user=alice id=" + U8(TarnStoreIdText(AliceIdAccount)) + " ip=local"), 2u);
 }
 
 TEST(TarnAccounts, TokensKeepFiveMatchInAnyCaseExpireAndAreReReadOnAMiss)
@@ -183,18 +183,18 @@ TEST(TarnAccounts, TokensKeepFiveMatchInAnyCaseExpireAndAreReReadOnAMiss)
 	EXPECT_EQ(A.Service->LoginWithToken(nullptr, TEXT("alice"), TEXT("")).Result, ETarnAccountResult::InvalidInput);
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.02");
-	EXPECT_EQ(Count(Lines, "event=TokenIssued user=alice len=36 tokens=4 expires=never"), 1u);
-	EXPECT_EQ(Count(Lines, "event=TokenIssued user=alice len=36 tokens=5 expires=never"), 3u);
-	EXPECT_EQ(Count(Lines, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-03T09:00:00.000Z"), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=TokenReloaded user=alice len=36 hit=1 tokens=5"), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=TokenMismatch user=alice len=36 tokens=[ok, ok, ok, ok, ok]"), 1u);
-	for (const FString& T : Issued) EXPECT_EQ(Count(Lines, U8(T)), 0u);
+	EXPECT_EQ(CountAccount(Lines, "event=TokenIssued user=alice len=36 tokens=4 expires=never"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "event=TokenIssued user=alice len=36 tokens=5 expires=never"), 3u);
+	EXPECT_EQ(CountAccount(Lines, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-03T09:00:00.000Z"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=TokenReloaded user=alice len=36 hit=1 tokens=5"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=TokenMismatch user=alice len=36 tokens=[ok, ok, ok, ok, ok]"), 1u);
+	for (const FString& T : Issued) EXPECT_EQ(CountAccount(Lines, U8(T)), 0u);
 	// A day later: the expired token is listed as such, and the next token expires a day on.
 	const std::vector<std::string> Later = TarnEventLines("Account", "2026.03.03");
-	EXPECT_EQ(Count(Later, "[Account] event=TokenReloaded user=alice len=36 hit=0 tokens=5"), 1u);
-	EXPECT_EQ(Count(Later, "[Account] event=TokenMismatch user=alice len=36 tokens=[ok, ok, ok, ok, expired]"), 1u);
-	EXPECT_EQ(Count(Later, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-04T09:00:01.000Z"), 0u);
-	EXPECT_EQ(Count(Later, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-04T09:00:00.000Z"), 1u);
+	EXPECT_EQ(CountAccount(Later, "[Account] event=TokenReloaded user=alice len=36 hit=0 tokens=5"), 1u);
+	EXPECT_EQ(CountAccount(Later, "[Account] event=TokenMismatch user=alice len=36 tokens=[ok, ok, ok, ok, expired]"), 1u);
+	EXPECT_EQ(CountAccount(Later, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-04T09:00:01.000Z"), 0u);
+	EXPECT_EQ(CountAccount(Later, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-04T09:00:00.000Z"), 1u);
 }
 
 TEST(TarnAccounts, AReadOnlyStoreIsNeverWrittenAndSaysSoOnce)
@@ -229,8 +229,8 @@ TEST(TarnAccounts, AReadOnlyStoreIsNeverWrittenAndSaysSoOnce)
 	Settings->bAccountsReadOnly = true;
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.13");
-	EXPECT_EQ(Count(Lines, "[Account] event=SaveSkipped reason=readonly path=" + A.Dir + "/Accounts.json"), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=RegisterRejected user=bob reason=readonly"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=SaveSkipped reason=readonly path=" + A.Dir + "/Accounts.json"), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=RegisterRejected user=bob reason=readonly"), 1u);
 }
 
 TEST(TarnAccounts, RegistrationChecksInOrderAndFindingNeverShowsTheHash)
@@ -271,8 +271,8 @@ TEST(TarnAccounts, RegistrationChecksInOrderAndFindingNeverShowsTheHash)
 	EXPECT_FALSE(A.Service->SetAccountBanned(TEXT("nobody"), true, TEXT("x")));
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.04");
-	EXPECT_EQ(Count(Lines, "LoginFailed user=Bob"), 0u);
-	EXPECT_EQ(Count(Lines, "LoginFailed user=b:ob"), 0u);
+	EXPECT_EQ(CountAccount(Lines, "LoginFailed user=Bob"), 0u);
+	EXPECT_EQ(CountAccount(Lines, "LoginFailed user=b:ob"), 0u);
 }
 
 TEST(TarnAccounts, SavingBeforeAnyReadKeepsTheStoredAccounts)
@@ -334,9 +334,9 @@ TEST(TarnAccounts, ClearingOperationsEachTouchTheirOwnFields)
 	EXPECT_EQ(A.Service->GetCachedServer(), TEXT("10.0.0.2:7777"));
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.05");
-	EXPECT_EQ(Count(Lines, "[Account] event=ClientSessionCleared "), 1u);
-	EXPECT_EQ(Count(Lines, "[Account] event=ClientSessionCached user=carol hasToken=1 len=12 player=" + U8(AliceIdAccount.ToString(EGuidFormats::Digits))), 1u);
-	EXPECT_EQ(Count(Lines, "SECRET-TOKEN"), 0u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=ClientSessionCleared "), 1u);
+	EXPECT_EQ(CountAccount(Lines, "[Account] event=ClientSessionCached user=carol hasToken=1 len=12 player=" + U8(AliceIdAccount.ToString(EGuidFormats::Digits))), 1u);
+	EXPECT_EQ(CountAccount(Lines, "SECRET-TOKEN"), 0u);
 }
 
 TEST(TarnAccounts, RememberedNamesMoveToTheFrontAndAreCapped)

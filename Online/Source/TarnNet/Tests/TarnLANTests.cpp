@@ -54,9 +54,9 @@ FInternetAddr Addr(const TCHAR* Ip, int32 Port = 40000)
 
 using SocketTest::FSocketPtr;
 
-FSocketPtr BoundSocket(const FName& Type, int32 Port, bool bLoopbackOnly = true)
+FSocketPtr BoundSocket(const FName& TypeLAN, int32 Port, bool bLoopbackOnly = true)
 {
-	FSocketPtr Socket(ISocketSubsystem::Get()->CreateSocket(Type, TEXT("test")));
+	FSocketPtr Socket(ISocketSubsystem::Get()->CreateSocket(TypeLAN, TEXT("test")));
 	FInternetAddr At;
 	if (bLoopbackOnly) At.SetLoopbackAddress();
 	else At.SetAnyAddress();
@@ -612,7 +612,7 @@ TEST(TarnLANJoin, AListenServerRefusesAWrongPasswordWith3004)
 
 namespace
 {
-void Type(const TCHAR* Line, UWorld* World)
+void TypeLAN(const TCHAR* Line, UWorld* World)
 {
 	FOutputDeviceNull Ar;
 	IConsoleManager::Get().ProcessUserConsoleInput(Line, Ar, World);
@@ -644,9 +644,9 @@ TEST(TarnLANNetwork, TwoGamesFindEachOtherAndLoseTheRoomWhenItGoes)
 		return Until();
 	};
 
-	Type(TEXT("TarnNet.LANAdvertise MyRoom 57123"), A.World);
+	TypeLAN(TEXT("TarnNet.LANAdvertise MyRoom 57123"), A.World);
 	ASSERT_TRUE(HostLAN->bAdvertising);
-	Type(TEXT("TarnNet.LANDiscover"), B.World);
+	TypeLAN(TEXT("TarnNet.LANDiscover"), B.World);
 	ASSERT_NE(SeekerLAN->DiscoverySocket, nullptr);
 	ASSERT_TRUE(Pump([&] { return SeekerLAN->Rooms.Num() == 1; }, 3.0));
 	const FTarnLANRoomInfo Room = SeekerLAN->GetRooms()[0];
@@ -660,12 +660,12 @@ TEST(TarnLANNetwork, TwoGamesFindEachOtherAndLoseTheRoomWhenItGoes)
 	// A stop says goodbye: the room goes at once, long before its time to live. (The bye must
 	// not come within the sender's rate interval of its last offer, or it is not heard.)
 	FPlatformProcess::Sleep(0.1f);
-	Type(TEXT("TarnNet.LANStop"), A.World);
+	TypeLAN(TEXT("TarnNet.LANStop"), A.World);
 	EXPECT_EQ(HostLAN->DiscoverySocket, nullptr);
 	EXPECT_TRUE(Pump([&] { return SeekerLAN->Rooms.IsEmpty(); }, 0.5));
 
 	// A host that dies says nothing: the room lives out its time to live.
-	Type(TEXT("TarnNet.LANAdvertise MyRoom"), A.World);
+	TypeLAN(TEXT("TarnNet.LANAdvertise MyRoom"), A.World);
 	ASSERT_TRUE(Pump([&] { return SeekerLAN->Rooms.Num() == 1; }, 3.0));
 	EXPECT_EQ(SeekerLAN->GetRooms()[0].GamePort, 57100) << "no port given";
 	HostLAN->bAdvertising = false;

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string Digits(const FGuid& Id) { return FString(Id.ToString(EGuidFormats::Digits)).ToUTF8(); }
+std::string DigitsMatchAssignment(const FGuid& Id) { return FString(Id.ToString(EGuidFormats::Digits)).ToUTF8(); }
 
 struct FAssignFixture : FTarnLobbyFixture
 {
@@ -69,30 +69,30 @@ TEST(TarnMatchAssignment, AnAcknowledgedMatchIsHandedToItsPlayers)
 	ATarnPlayerController* A = F.Player(1, 1000);
 	ATarnPlayerController* B = F.Player(2, 1100);
 	const FGuid Match = F.Pending(Room, true, A, B).MatchId;
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAssignedToInstance instance=" + Digits(Room) + " match=" + Digits(Match) + " warm=0"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAssignedToInstance instance=" + DigitsMatchAssignment(Room) + " match=" + DigitsMatchAssignment(Match) + " warm=0"));
 	// The room refused; only an acknowledgement of this match counts.
 	F.Session->HandleMatchAck(Room, Match, false);
 	F.Process(5.0);
 	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1);
 	F.Process(0.2);
-	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + Digits(Match) + " instance=" + Digits(Room) + " attempt=1/2"));
+	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + DigitsMatchAssignment(Match) + " instance=" + DigitsMatchAssignment(Room) + " attempt=1/2"));
 	F.Session->HandleMatchAck(Room, FGuid(7, 7, 7, 7), true);
 	F.Process(0.1);
 	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1);
 	F.Session->HandleMatchAck(Room, Match, true);
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAck instance=" + Digits(Room) + " match=" + Digits(Match) + " ok=1"));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=MatchAck instance=" + DigitsMatchAssignment(Room) + " match=" + DigitsMatchAssignment(Match) + " ok=1"));
 	F.Process(0.1);
 	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 0);
 	const std::vector<std::string> Lines = F.MatchLines.Next();
-	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchAckReady match=" + Digits(Match)));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchPendingReady match=" + Digits(Match) + " instance=" + Digits(Room) + " players=2 teamSize=1 bots=0 waited=5.4s"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchAckReady match=" + DigitsMatchAssignment(Match)));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Match] event=MatchPendingReady match=" + DigitsMatchAssignment(Match) + " instance=" + DigitsMatchAssignment(Room) + " players=2 teamSize=1 bots=0 waited=5.4s"));
 	bool bFound = false;
 	for (const std::string& Line : Lines)
 		if (Line.rfind("[Match] event=MatchFound trace=", 0) == 0)
 		{
 			bFound = true;
-			EXPECT_NE(Line.find(" match=" + Digits(Match) + " teamSize=1 bots=0 players=2 avgA=1000 avgB=1100 mode=1v1 winrate=0.36 waitMs=7400 lowQuality=1 instance=" +
-						  Digits(Room)),
+			EXPECT_NE(Line.find(" match=" + DigitsMatchAssignment(Match) + " teamSize=1 bots=0 players=2 avgA=1000 avgB=1100 mode=1v1 winrate=0.36 waitMs=7400 lowQuality=1 instance=" +
+						  DigitsMatchAssignment(Room)),
 				std::string::npos)
 				<< Line;
 		}
@@ -107,7 +107,7 @@ TEST(TarnMatchAssignment, AnAcknowledgedMatchIsHandedToItsPlayers)
 	F.Process(0.1);
 	bFound = false;
 	for (const std::string& Line : F.MatchLines.Next())
-		if (Line.rfind("[Match] event=MatchFound trace=", 0) == 0 && Line.find(Digits(Fair)) != std::string::npos)
+		if (Line.rfind("[Match] event=MatchFound trace=", 0) == 0 && Line.find(DigitsMatchAssignment(Fair)) != std::string::npos)
 			bFound = Line.find(" winrate=0.50 ") != std::string::npos && Line.find(" lowQuality=0 ") != std::string::npos;
 	EXPECT_TRUE(bFound);
 }
@@ -152,12 +152,12 @@ TEST(TarnMatchAssignment, RejectionsTellThePlayersWhy)
 			// Ten resends at most, however many the setting allows.
 			for (int Round = 0; Round < 10; ++Round) F.Process(5.1);
 			EXPECT_EQ(F.Matcher->PendingMatches.Num(), 1) << Case.Name;
-			EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + Digits(Match) + " instance=" + Digits(Room) + " attempt=10/10"))
+			EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchAckRetry match=" + DigitsMatchAssignment(Match) + " instance=" + DigitsMatchAssignment(Room) + " attempt=10/10"))
 				<< Case.Name;
 		}
 		F.Process(Case.bAwaitingAck && Case.Retries > 0 ? 5.1 : Case.Wait);
 		EXPECT_EQ(F.Matcher->PendingMatches.Num(), 0) << Case.Name;
-		EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + Digits(Match) + " reason=" + Case.Reason + " code=" + Case.Code))
+		EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + DigitsMatchAssignment(Match) + " reason=" + Case.Reason + " code=" + Case.Code))
 			<< Case.Name;
 		EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=" + Case.Code + " message=" + Case.Reason)) << Case.Name;
 		if (Case.Reason == "instance startup timeout")
@@ -184,8 +184,8 @@ TEST(TarnMatchAssignment, AWarmRoomIsClaimedOnlyForItsModeAndExactSize)
 	EXPECT_TRUE(F.Entry(Warm).bClaimed);
 	EXPECT_EQ(F.Entry(Warm).AckedMatchId, Match);
 	EXPECT_TRUE(F.Entry(Warm).LastResultKey.IsEmpty());
-	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=WarmClaimed instance=" + Digits(Warm) + " port=" + std::to_string(Port) +
-		" mode=2V2 capacity=4 match=" + Digits(Match)));
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=WarmClaimed instance=" + DigitsMatchAssignment(Warm) + " port=" + std::to_string(Port) +
+		" mode=2V2 capacity=4 match=" + DigitsMatchAssignment(Match)));
 	// Claimed once only; assigning needs an open room and a match.
 	EXPECT_FALSE(F.Session->ClaimWarmInstance(TEXT("2v2"), 0, FGuid(), Id, Port));
 	EXPECT_FALSE(F.Session->AssignMatchToInstance(Warm, FGuid()));
@@ -227,9 +227,9 @@ TEST(TarnMatchAssignment, ARealRoomAcknowledgesAfterTwoDroppedAnswers)
 	for (const std::string& Line : Lines)
 		bAck |= Line.rfind("[Session] event=ControlAck req=", 0) == 0 && Line.find(" op=SETMATCH transport=binary attempt=3") != std::string::npos;
 	EXPECT_TRUE(bAck);
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=MatchAck instance=" + Digits(Room) + " match=" + Digits(Match) + " ok=1"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=MatchAck instance=" + DigitsMatchAssignment(Room) + " match=" + DigitsMatchAssignment(Match) + " ok=1"));
 	const std::string RoomLog = TarnCategoryLog(TarnSharedTestProject().Path, "Room");
-	EXPECT_NE(RoomLog.find("event=MatchAssigned match=" + Digits(Match)), std::string::npos);
+	EXPECT_NE(RoomLog.find("event=MatchAssigned match=" + DigitsMatchAssignment(Match)), std::string::npos);
 }
 
 TEST(TarnMatchAssignment, OneOfThreeReadyChecksTimingOutRejectsTheMatchForThoseStillAsked)
@@ -264,7 +264,7 @@ TEST(TarnMatchAssignment, OneOfThreeReadyChecksTimingOutRejectsTheMatchForThoseS
 	F.World.World->GetTimerManager().Tick(1.1f);
 	const std::vector<std::string> Lines = Ready.Next();
 	const std::string Name = FString(Players[1]->GetName()).ToUTF8();
-	EXPECT_TRUE(TarnHasLine(Lines, "[Ready] event=ReadyCheckTimeout trace=00000009000000090000000900000002 instance=" + Digits(Room) + " player=" + Name +
+	EXPECT_TRUE(TarnHasLine(Lines, "[Ready] event=ReadyCheckTimeout trace=00000009000000090000000900000002 instance=" + DigitsMatchAssignment(Room) + " player=" + Name +
 		" code=6007 ReadyTimeout"));
 	// Both who accepted were already assigned: the rejection tells nobody else.
 	EXPECT_EQ(Lines.size(), 1u);
@@ -284,7 +284,7 @@ TEST(TarnMatchAssignment, OneOfThreeReadyChecksTimingOutRejectsTheMatchForThoseS
 	EXPECT_TRUE(TarnHasLine(Ready.Next(), "[Ready] event=ReadyCheckFailed trace=00000008000000080000000800000008 player=" + FString(Waiting->GetName()).ToUTF8() +
 		" code=6007 ReadyTimeout message=ready check timeout"));
 	EXPECT_FALSE(Waiting->ReadyCheckInstanceId.IsValid());
-	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + Digits(Second) + " reason=readyCheckFailed code=6007 ReadyTimeout"));
+	EXPECT_TRUE(TarnHasLine(F.MatchLines.Next(), "[Match] event=MatchRejected match=" + DigitsMatchAssignment(Second) + " reason=readyCheckFailed code=6007 ReadyTimeout"));
 	Silent->ServerEnqueueMatch(TEXT("1v1"));
 	EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=6006 PenaltyCooldown"));
 }
@@ -307,7 +307,7 @@ TEST(TarnMatchAssignment, AnAcceptanceForARoomThatFilledOrStartedReservesNothing
 		Change(F.Entry(Room));
 		FTarnNewLines Ready{"Ready"};
 		Player->ServerReadyCheckReply(true);
-		EXPECT_TRUE(TarnHasLine(Ready.Next(), "[Ready] event=ReadyCheckFailed trace=00000007000000070000000700000007 instance=" + Digits(Room) + " player=" +
+		EXPECT_TRUE(TarnHasLine(Ready.Next(), "[Ready] event=ReadyCheckFailed trace=00000007000000070000000700000007 instance=" + DigitsMatchAssignment(Room) + " player=" +
 			FString(Player->GetName()).ToUTF8() + " code=6003 "));
 		EXPECT_TRUE(TarnHasLine(F.AssignLines.Next(), "[Assign] event=Failed code=6003 NoInstance message=instance no longer available"));
 		EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Saved.ReservedPlayers);

@@ -8,7 +8,7 @@
 
 namespace
 {
-FTarnQueueEntry Entry(uint32 Player, const TCHAR* Mode, int32 Elo, double EnqueuedAt, uint32 Party = 0)
+FTarnQueueEntry EntryMatchTwoTeam(uint32 Player, const TCHAR* Mode, int32 Elo, double EnqueuedAt, uint32 Party = 0)
 {
 	FTarnQueueEntry E;
 	E.PlayerId = FGuid(Player, 0, 0, 0);
@@ -59,8 +59,8 @@ struct FPassFixture
 
 TEST(TarnTwoTeamPass, TeamSidesComeDepthFirstInIndexOrder)
 {
-	const TArray<FTarnQueueEntry> Queue = {Entry(1, TEXT("m"), 1000, 5), Entry(2, TEXT("m"), 1200, 3), Entry(3, TEXT("m"), 900, 9), Entry(4, TEXT("m"), 1100, 9),
-		Entry(5, TEXT("m"), 1000, 1)};
+	const TArray<FTarnQueueEntry> Queue = {EntryMatchTwoTeam(1, TEXT("m"), 1000, 5), EntryMatchTwoTeam(2, TEXT("m"), 1200, 3), EntryMatchTwoTeam(3, TEXT("m"), 900, 9), EntryMatchTwoTeam(4, TEXT("m"), 1100, 9),
+		EntryMatchTwoTeam(5, TEXT("m"), 1000, 1)};
 	// Group sizes 1, 1, 2, 1.
 	const TArray<TArray<int32>> Groups = {{0}, {1}, {2, 3}, {4}};
 	const TArray<FTarnMatchSide> Sides = TarnBuildTeamSides(Groups, Queue, 2, 4.0);
@@ -79,7 +79,7 @@ TEST(TarnTwoTeamPass, TeamSidesComeDepthFirstInIndexOrder)
 	TArray<TArray<int32>> Solo;
 	for (int32 I = 0; I < 11; ++I)
 	{
-		Eleven.Add(Entry(I + 1, TEXT("m"), 1000, 0));
+		Eleven.Add(EntryMatchTwoTeam(I + 1, TEXT("m"), 1000, 0));
 		Solo.Add({I});
 	}
 	EXPECT_EQ(TarnBuildTeamSides(Solo, Eleven, 1, 0.0).Num(), 10);
@@ -88,7 +88,7 @@ TEST(TarnTwoTeamPass, TeamSidesComeDepthFirstInIndexOrder)
 TEST(TarnTwoTeamPass, TheRatingWindowWidensWithWaiting)
 {
 	FPassFixture F;
-	F.Matcher->Queue = {Entry(1, TEXT("1v1"), 1000, 100.0), Entry(2, TEXT("1v1"), 1150, 100.0)};
+	F.Matcher->Queue = {EntryMatchTwoTeam(1, TEXT("1v1"), 1000, 100.0), EntryMatchTwoTeam(2, TEXT("1v1"), 1150, 100.0)};
 	FTarnMatchProposal Plan;
 	// 150 > 100 + 20 x 2.4.
 	EXPECT_FALSE(F.Matcher->PlanTwoTeamMatch({TEXT("1v1")}, 102.4, Plan));
@@ -121,7 +121,7 @@ TEST(TarnTwoTeamPass, ScoresWaitingGapReputationAndRecentOpponents)
 	for (const FCase& Case : Cases)
 	{
 		FPassFixture F;
-		F.Matcher->Queue = {Entry(1, TEXT("1v1"), 1000, 0.0), Entry(2, TEXT("1v1"), 1000, 0.0)};
+		F.Matcher->Queue = {EntryMatchTwoTeam(1, TEXT("1v1"), 1000, 0.0), EntryMatchTwoTeam(2, TEXT("1v1"), 1000, 0.0)};
 		F.Matcher->Queue[0].NegativeReputation = Case.ReputationA;
 		F.Matcher->Queue[1].NegativeReputation = Case.ReputationB;
 		if (Case.bMetBefore) F.Matcher->RecentOpponents.Add(FGuid(1, 0, 0, 0), {FGuid(2, 0, 0, 0)});
@@ -136,8 +136,8 @@ TEST(TarnTwoTeamPass, PartiesStayWholeAndTooLargeOnesAreNamedEveryPass)
 	FPassFixture F;
 	F.Settings->ModeConfigs = {Mode(TEXT("2v2"), 2)};
 	// A party of three, a party of two and two solos; the party of two meets the two solos.
-	F.Matcher->Queue = {Entry(1, TEXT("2v2"), 1000, 0, 7), Entry(2, TEXT("2v2"), 1000, 0, 7), Entry(3, TEXT("2V2"), 1000, 0, 7), Entry(4, TEXT("2v2"), 1000, 0, 8),
-		Entry(5, TEXT("2v2"), 1000, 0), Entry(6, TEXT("2v2"), 1000, 0, 8), Entry(7, TEXT("2v2"), 1000, 0)};
+	F.Matcher->Queue = {EntryMatchTwoTeam(1, TEXT("2v2"), 1000, 0, 7), EntryMatchTwoTeam(2, TEXT("2v2"), 1000, 0, 7), EntryMatchTwoTeam(3, TEXT("2V2"), 1000, 0, 7), EntryMatchTwoTeam(4, TEXT("2v2"), 1000, 0, 8),
+		EntryMatchTwoTeam(5, TEXT("2v2"), 1000, 0), EntryMatchTwoTeam(6, TEXT("2v2"), 1000, 0, 8), EntryMatchTwoTeam(7, TEXT("2v2"), 1000, 0)};
 	FTarnMatchProposal Plan;
 	for (int32 Pass = 0; Pass < 2; ++Pass)
 	{
@@ -162,7 +162,7 @@ TEST(TarnTwoTeamPass, BotFillCompletesTheOldestPartiesAfterItsDelay)
 	TTarnScopedValue<float> After(F.Settings->BotFillSeconds, 5.f);
 	TTarnScopedValue<bool> EachSide(F.Settings->bBotFillRequireHumanEachSide, true);
 	// Three solos that no two-against-two pairing can hold; oldest first: P1, P2, P3.
-	F.Matcher->Queue = {Entry(3, TEXT("2v2"), 1200, 3.0), Entry(1, TEXT("2v2"), 1000, 1.0), Entry(2, TEXT("2v2"), 1100, 2.0)};
+	F.Matcher->Queue = {EntryMatchTwoTeam(3, TEXT("2v2"), 1200, 3.0), EntryMatchTwoTeam(1, TEXT("2v2"), 1000, 1.0), EntryMatchTwoTeam(2, TEXT("2v2"), 1100, 2.0)};
 	FTarnMatchProposal Plan;
 	EXPECT_FALSE(F.Matcher->PlanTwoTeamMatch({TEXT("2v2")}, 5.9, Plan));
 	ASSERT_TRUE(F.Matcher->PlanTwoTeamMatch({TEXT("2v2")}, 6.0, Plan));
@@ -233,8 +233,8 @@ TEST(TarnTwoTeamPass, TheMatchersDimensionsDecideWhoMayMeet)
 		FPassFixture F;
 		if (Case.bWithDefaults) F.Matcher->Dimensions = TarnMakeDefaultMatchDimensions();
 		if (Case.bRefuseB) F.Matcher->Dimensions.Add(MakeShared<FRefusePlayerDimension>(2u));
-		FTarnQueueEntry A = Entry(1, Case.ModeA, 1000, 0.0);
-		FTarnQueueEntry B = Entry(2, Case.ModeB, Case.EloB, 0.0);
+		FTarnQueueEntry A = EntryMatchTwoTeam(1, Case.ModeA, 1000, 0.0);
+		FTarnQueueEntry B = EntryMatchTwoTeam(2, Case.ModeB, Case.EloB, 0.0);
 		A.PartySize = Case.SizeA;
 		B.PartySize = Case.SizeB;
 		EXPECT_EQ(F.Matcher->AreCompatible(A, B), Case.bCompatible) << Case.Name;
@@ -247,14 +247,14 @@ TEST(TarnTwoTeamPass, ARefusingDimensionSkipsThePairAndStopsTheLaterOnes)
 	TSharedRef<FRefusePlayerDimension> First = MakeShared<FRefusePlayerDimension>(2u);
 	TSharedRef<FRefusePlayerDimension> Second = MakeShared<FRefusePlayerDimension>(99u);
 	F.Matcher->Dimensions = {First, Second};
-	F.Matcher->Queue = {Entry(1, TEXT("1v1"), 1000, 0.0), Entry(2, TEXT("1v1"), 1000, 0.0)};
+	F.Matcher->Queue = {EntryMatchTwoTeam(1, TEXT("1v1"), 1000, 0.0), EntryMatchTwoTeam(2, TEXT("1v1"), 1000, 0.0)};
 	FTarnMatchProposal Plan;
 	EXPECT_FALSE(F.Matcher->PlanTwoTeamMatch({TEXT("1v1")}, 10.0, Plan));
 	EXPECT_EQ(First->Asked, 1);
 	EXPECT_EQ(Second->Asked, 0);
 
 	// A third player whom no dimension refuses meets the first instead.
-	F.Matcher->Queue.Add(Entry(3, TEXT("1v1"), 1000, 0.0));
+	F.Matcher->Queue.Add(EntryMatchTwoTeam(3, TEXT("1v1"), 1000, 0.0));
 	ASSERT_TRUE(F.Matcher->PlanTwoTeamMatch({TEXT("1v1")}, 10.0, Plan));
 	EXPECT_EQ(PlayersOf(Plan.SideA, F.Matcher->Queue), (TArray<uint32>{1}));
 	EXPECT_EQ(PlayersOf(Plan.SideB, F.Matcher->Queue), (TArray<uint32>{3}));

@@ -18,7 +18,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8NetSettings(const FString& S) { return S.ToUTF8(); }
 
 std::vector<std::string> Warnings(const FOutputDeviceCapture& Capture)
 {
@@ -46,13 +46,13 @@ TEST(TarnNetSettings, DefaultsOfTheSettingsClasses)
 	EXPECT_EQ(S->HealthPortRange, FIntPoint(58100, 58150));
 	EXPECT_EQ(S->LANGamePortRange, FIntPoint(57100, 57150));
 	EXPECT_EQ(S->RoomMapSelection, ETarnRoomMapSelection::First);
-	EXPECT_EQ(U8(S->PublicAddress), "127.0.0.1");
-	EXPECT_EQ(U8(S->LobbyControlAddress), "127.0.0.1:57300");
+	EXPECT_EQ(U8NetSettings(S->PublicAddress), "127.0.0.1");
+	EXPECT_EQ(U8NetSettings(S->LobbyControlAddress), "127.0.0.1:57300");
 	EXPECT_EQ(S->LobbyControlPort, 57300);
 	EXPECT_EQ(S->LANDiscoveryPort, 57350);
-	EXPECT_EQ(U8(S->LANMulticastAddress), "239.255.42.99");
+	EXPECT_EQ(U8NetSettings(S->LANMulticastAddress), "239.255.42.99");
 	EXPECT_FLOAT_EQ(S->LANMinPacketInterval, 0.05f);
-	EXPECT_EQ(U8(S->MatchPolicyName), "GreedyWindow");
+	EXPECT_EQ(U8NetSettings(S->MatchPolicyName), "GreedyWindow");
 	EXPECT_EQ(S->PartyMatchEloMode, ETarnPartyEloMode::Max);
 	EXPECT_EQ(S->PartyCasualEloMode, ETarnPartyEloMode::Average);
 	EXPECT_EQ(S->MatchTimeoutResult, ETarnMatchResult::Draw);
@@ -61,15 +61,15 @@ TEST(TarnNetSettings, DefaultsOfTheSettingsClasses)
 	EXPECT_FLOAT_EQ(S->MatchTimeLimitSeconds, 600.f);
 	EXPECT_EQ(S->BehaviorPenaltyDodge, 10);
 	EXPECT_EQ(S->BehaviorPenaltyAfk, 15);
-	EXPECT_EQ(U8(S->JoinTokenSecret), U8(FString(TarnDevelopmentJoinTokenSecret)));
+	EXPECT_EQ(U8NetSettings(S->JoinTokenSecret), U8NetSettings(FString(TarnDevelopmentJoinTokenSecret)));
 	EXPECT_EQ(S->JoinTokenSecret.Len(), 19);
-	EXPECT_EQ(U8(S->JoinTokenKeyId), "dev");
+	EXPECT_EQ(U8NetSettings(S->JoinTokenKeyId), "dev");
 	EXPECT_EQ(S->JoinTokenTtlSeconds, 300);
 	EXPECT_TRUE(S->bRequireJoinToken);
 	EXPECT_EQ(S->MetricsFormat, ETarnMetricsFormat::Json);
-	EXPECT_EQ(U8(S->MetricsExportDir), "TarnNet/Metrics");
-	EXPECT_EQ(U8(S->ProfileStoreName), "File");
-	EXPECT_EQ(U8(S->AuthProviderName), "Guest");
+	EXPECT_EQ(U8NetSettings(S->MetricsExportDir), "TarnNet/Metrics");
+	EXPECT_EQ(U8NetSettings(S->ProfileStoreName), "File");
+	EXPECT_EQ(U8NetSettings(S->AuthProviderName), "Guest");
 	EXPECT_EQ(S->ProfileMaxBlockBytes, 262144);
 	EXPECT_EQ(S->GetCategoryName(), FName(TEXT("TarnNet")));
 	EXPECT_EQ(S->GetClass()->GetConfigName(), FName(TEXT("Game")));
@@ -169,32 +169,32 @@ TEST(TarnNetSettings, RoomMapChoice)
 	S->ModeConfigs.Add(Mode(TEXT("1V1"), {TEXT("/Game/Maps/Shadowed.Shadowed")}));
 	TMap<FString, int32> Counters;
 
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT("/Game/Maps/Override"))), "/Game/Maps/Override");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("1V1"), TEXT(""))), "/Game/Maps/A");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("3v3"), TEXT(""))), "/Game/Maps/Global");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("Empty"), TEXT(""))), "/Game/Maps/Global");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT("/Game/Maps/Override"))), "/Game/Maps/Override");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("1V1"), TEXT(""))), "/Game/Maps/A");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("3v3"), TEXT(""))), "/Game/Maps/Global");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("Empty"), TEXT(""))), "/Game/Maps/Global");
 
 	S->RoomMapSelection = ETarnRoomMapSelection::RoundRobin;
 	std::vector<std::string> Order;
-	for (int I = 0; I < 4; ++I) Order.push_back(U8(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT(""))));
+	for (int I = 0; I < 4; ++I) Order.push_back(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT(""))));
 	EXPECT_EQ(Order, (std::vector<std::string>{"/Game/Maps/A", "/Game/Maps/B", "/Game/Maps/C", "/Game/Maps/A"}));
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/D");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT(""))), "/Game/Maps/B");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/D");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("1v1"), TEXT(""))), "/Game/Maps/B");
 	// A counter that reached the top wraps instead of overflowing.
 	Counters.FindOrAdd(TEXT("2v2")) = INT32_MAX;
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/E");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/D");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/E");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/D");
 
 	S->RoomMapSelection = ETarnRoomMapSelection::Random;
 	for (int I = 0; I < 50; ++I)
 	{
-		const std::string Map = U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT("")));
+		const std::string Map = U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT("")));
 		EXPECT_TRUE(Map == "/Game/Maps/D" || Map == "/Game/Maps/E") << Map;
 	}
 
 	// Without settings only an override gives a map.
-	EXPECT_EQ(U8(TarnResolveRoomMap(nullptr, Counters, TEXT("1v1"), TEXT(""))), "");
-	EXPECT_EQ(U8(TarnResolveRoomMap(nullptr, Counters, TEXT("1v1"), TEXT("/Game/X"))), "/Game/X");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(nullptr, Counters, TEXT("1v1"), TEXT(""))), "");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(nullptr, Counters, TEXT("1v1"), TEXT("/Game/X"))), "/Game/X");
 }
 
 TEST(TarnNetSettings, JoinTokenCreationFallsBackWithoutSettings)
@@ -208,7 +208,7 @@ TEST(TarnNetSettings, JoinTokenCreationFallsBackWithoutSettings)
 
 	// No settings: the development key and 300 seconds.
 	const FString Fallback = TarnCreateJoinToken(nullptr, Instance, Player, ETarnJoinRole::Spectator, 3);
-	EXPECT_TRUE(TarnValidateJoinToken(TarnDevelopmentJoinTokenSecret, Fallback, Instance, I, P, Role, Team, Error)) << U8(Error);
+	EXPECT_TRUE(TarnValidateJoinToken(TarnDevelopmentJoinTokenSecret, Fallback, Instance, I, P, Role, Team, Error)) << U8NetSettings(Error);
 	EXPECT_TRUE(Fallback.Contains(FString::Printf(TEXT(".2.3.%lld."), static_cast<long long>(TarnNowUnixSeconds() + 300))));
 
 	UTarnNetSettings* S = NewObject<UTarnNetSettings>();
@@ -222,14 +222,14 @@ TEST(TarnNetSettings, JoinTokenCreationFallsBackWithoutSettings)
 
 	const FString OldCommandLine = FCommandLine::Get();
 	FCommandLine::Set(*(OldCommandLine + TEXT(" -TarnNetTestUsePreviousSecret")));
-	EXPECT_EQ(U8(TarnJoinTokenSigningKey(S)), "previous-previous-previous-previous");
+	EXPECT_EQ(U8NetSettings(TarnJoinTokenSigningKey(S)), "previous-previous-previous-previous");
 	S->JoinTokenPreviousSecret.Empty();
-	EXPECT_EQ(U8(TarnJoinTokenSigningKey(S)), "0123456789abcdef0123456789abcdef");
-	EXPECT_EQ(U8(TarnJoinTokenSigningKey(nullptr)), U8(FString(TarnDevelopmentJoinTokenSecret)));
+	EXPECT_EQ(U8NetSettings(TarnJoinTokenSigningKey(S)), "0123456789abcdef0123456789abcdef");
+	EXPECT_EQ(U8NetSettings(TarnJoinTokenSigningKey(nullptr)), U8NetSettings(FString(TarnDevelopmentJoinTokenSecret)));
 	FCommandLine::Set(*OldCommandLine);
 	// An empty key in the settings is used as it is.
 	S->JoinTokenSecret.Empty();
-	EXPECT_EQ(U8(TarnJoinTokenSigningKey(S)), "");
+	EXPECT_EQ(U8NetSettings(TarnJoinTokenSigningKey(S)), "");
 }
 
 TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
@@ -264,7 +264,7 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 		S->LoadConfig();
 		EXPECT_EQ(S->MaxInstances, 8);
 		EXPECT_EQ(S->GamePortRange, FIntPoint(57000, 57100));
-		EXPECT_EQ(U8(S->JoinTokenSecret), U8(FString(TarnDevelopmentJoinTokenSecret)));
+		EXPECT_EQ(U8NetSettings(S->JoinTokenSecret), U8NetSettings(FString(TarnDevelopmentJoinTokenSecret)));
 		GConfig = OldConfig;
 	}
 
@@ -279,17 +279,17 @@ TEST(TarnNetSettings, LoadedFromGameIniWithCommandLineOverrides)
 	GConfig = OldConfig;
 
 	EXPECT_EQ(S->MaxInstances, 3);
-	EXPECT_EQ(U8(S->JoinTokenKeyId), "k2");
+	EXPECT_EQ(U8NetSettings(S->JoinTokenKeyId), "k2");
 	EXPECT_FALSE(S->bRequireJoinToken);
 	EXPECT_EQ(S->RoomMapSelection, ETarnRoomMapSelection::RoundRobin);
 	EXPECT_EQ(S->GamePortRange, FIntPoint(60000, 60010));
 	ASSERT_EQ(S->ModeConfigs.Num(), 1);
-	EXPECT_EQ(U8(S->ModeConfigs[0].Mode), "2v2");
+	EXPECT_EQ(U8NetSettings(S->ModeConfigs[0].Mode), "2v2");
 	EXPECT_EQ(S->ModeConfigs[0].TeamSize, 2);
 	// The configured pool feeds the room map choice.
 	TMap<FString, int32> Counters;
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/Duo");
-	EXPECT_EQ(U8(TarnResolveRoomMap(S, Counters, TEXT("2V2"), TEXT(""))), "/Game/Maps/Trio");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2v2"), TEXT(""))), "/Game/Maps/Duo");
+	EXPECT_EQ(U8NetSettings(TarnResolveRoomMap(S, Counters, TEXT("2V2"), TEXT(""))), "/Game/Maps/Trio");
 	// Keys the files do not mention keep their defaults.
 	EXPECT_EQ(S->LobbyControlPort, 57300);
 	EXPECT_FALSE(A->bAccountsReadOnly);

@@ -12,8 +12,8 @@
 
 namespace
 {
-std::string Hex(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
-std::string Hex(uint32 Id) { return Hex(FGuid(Id, 0, 0, 0)); }
+std::string HexPartyMatch(const FGuid& Id) { return TCHAR_TO_UTF8(*Id.ToString(EGuidFormats::Digits)); }
+std::string HexPartyMatch(uint32 Id) { return HexPartyMatch(FGuid(Id, 0, 0, 0)); }
 
 // A lobby world with a "2v2" and a "3v3" mode; each player is connected with an id and a rating.
 struct FStartFixture
@@ -95,7 +95,7 @@ TEST(TarnPartyStart, RefusalsInTheirOrderLeaveThePartyIdleAndUnqueued)
 		{"two in a mode without a configuration", [](FStartFixture& F) { F.Party({F.Player(1), F.Player(2)}, TEXT("1v1")); return FGuid(1, 0, 0, 0); },
 			"party_too_large_for_mode"},
 		{"a member not ready", [](FStartFixture& F) { F.Party({F.Player(1), F.Player(2)}, TEXT("2v2"), false); return FGuid(1, 0, 0, 0); },
-			"member_not_ready:" + Hex(2)},
+			"member_not_ready:" + HexPartyMatch(2)},
 		{"spread above the limit", [](FStartFixture& F) {
 			 F.Settings->PartyMaxEloSpread = 100;
 			 F.Party({F.Player(1, 1000), F.Player(2, 1101)});
@@ -111,7 +111,7 @@ TEST(TarnPartyStart, RefusalsInTheirOrderLeaveThePartyIdleAndUnqueued)
 			 F.Parties->SetPartyMode(FGuid(1, 0, 0, 0), TEXT("3v3"), Ignored);
 			 F.Parties->Parties[P].Members[2].bReady = true;
 			 return FGuid(1, 0, 0, 0);
-		 }, "member_offline:" + Hex(3)},
+		 }, "member_offline:" + HexPartyMatch(3)},
 		{"a member already queued alone", [](FStartFixture& F) {
 			 ATarnPlayerController* B = F.Player(2);
 			 F.Party({F.Player(1), B});
@@ -191,7 +191,7 @@ TEST(TarnPartyStart, QueuesEveryMemberWithThePartysRatingAndPool)
 			EXPECT_EQ(Entry.Mode, Case.Mode);
 			EXPECT_EQ(Entry.bFullPartyTeam, bFull);
 		}
-		const std::string Party = Hex(P);
+		const std::string Party = HexPartyMatch(P);
 		const std::string Mode = TCHAR_TO_UTF8(Case.Mode);
 		const std::vector<std::string> Lines = F.Lines("Party");
 		ASSERT_GE(Lines.size(), 3u);
@@ -237,9 +237,9 @@ TEST(TarnPartyMatch, BeginMarksEachPartyOnceAndTheReturnMakesOnlyTheLeaderReady)
 		EXPECT_FALSE(Member.bReady);
 	}
 	// Each connected member's client hears the party and then its state (the calls run here).
-	const std::string Party = Hex(P);
-	const std::string Update = "[Party] event=ClientUpdated party=" + Party + " leader=" + Hex(1) + " members=2 state=";
-	EXPECT_EQ(F.Lines("Party"), (std::vector<std::string>{"[Party] event=MatchStarted party=" + Party + " match=" + Hex(MatchId), Update + "3", Update + "3",
+	const std::string Party = HexPartyMatch(P);
+	const std::string Update = "[Party] event=ClientUpdated party=" + Party + " leader=" + HexPartyMatch(1) + " members=2 state=";
+	EXPECT_EQ(F.Lines("Party"), (std::vector<std::string>{"[Party] event=MatchStarted party=" + Party + " match=" + HexPartyMatch(MatchId), Update + "3", Update + "3",
 									"[Party] event=ClientState party=" + Party + " state=3", "[Party] event=ClientState party=" + Party + " state=3"}));
 	// Nobody of a party: nothing marked.
 	EXPECT_FALSE(F.Parties->BeginPartyMatches(MatchId, {Solo}));
@@ -259,9 +259,9 @@ TEST(TarnPartyMatch, BeginMarksEachPartyOnceAndTheReturnMakesOnlyTheLeaderReady)
 	EXPECT_TRUE(F.Of(P).Members[0].bReady);
 	EXPECT_FALSE(F.Of(P).Members[1].bReady);
 	EXPECT_FALSE(F.Of(P).Members[1].bInMatch);
-	const std::string Returned = "[Party] event=ClientReturned party=" + Party + " match=" + Hex(MatchId);
+	const std::string Returned = "[Party] event=ClientReturned party=" + Party + " match=" + HexPartyMatch(MatchId);
 	const std::string Idle = "[Party] event=ClientState party=" + Party + " state=0";
-	EXPECT_EQ(F.Lines("Party"), (std::vector<std::string>{"[Party] event=Returned party=" + Party + " match=" + Hex(MatchId) + " size=2", Update + "0", Update + "0",
+	EXPECT_EQ(F.Lines("Party"), (std::vector<std::string>{"[Party] event=Returned party=" + Party + " match=" + HexPartyMatch(MatchId) + " size=2", Update + "0", Update + "0",
 									Returned, Idle, Returned, Idle}));
 	// A zero match id fits any party.
 	EXPECT_TRUE(F.Parties->ReturnPartyFromMatch(P, FGuid(), Reason));
@@ -292,10 +292,10 @@ TEST(TarnPartyMatch, RematchRequeuesFromAnyStateAndAFailedOneLeavesThePartyIdle)
 	EXPECT_EQ(F.Matcher->GetQueueCount(), 2);
 	const std::vector<std::string> Lines = F.Lines("Party");
 	ASSERT_GE(Lines.size(), 3u);
-	EXPECT_EQ(Lines.front(), "[Party] event=QueueCanceled party=" + Hex(P));
+	EXPECT_EQ(Lines.front(), "[Party] event=QueueCanceled party=" + HexPartyMatch(P));
 	const std::vector<std::string> Last(Lines.end() - 3, Lines.end());
-	EXPECT_EQ(Last, (std::vector<std::string>{"[Party] event=RematchStarted party=" + Hex(P) + " mode=2v2", "[Party] event=ClientRematch party=" + Hex(P),
-						"[Party] event=ClientRematch party=" + Hex(P)}));
+	EXPECT_EQ(Last, (std::vector<std::string>{"[Party] event=RematchStarted party=" + HexPartyMatch(P) + " mode=2v2", "[Party] event=ClientRematch party=" + HexPartyMatch(P),
+						"[Party] event=ClientRematch party=" + HexPartyMatch(P)}));
 }
 
 TEST(TarnAutoParty, ThePoolQueuesItsFirstPlayersUnderOneNewParty)
@@ -357,10 +357,10 @@ TEST(TarnPartyMatch, TheTestCycleTakesThePartyThroughAMatchAndBackAfterTwoSecond
 	F.Parties->Parties[P].State = ETarnPartyState::Queued;
 	B->ServerTestPartyMatchCycle();
 	EXPECT_EQ(F.Of(P).State, ETarnPartyState::InMatch);
-	const std::string Match = Hex(F.Of(P).MatchId);
+	const std::string Match = HexPartyMatch(F.Of(P).MatchId);
 	std::vector<std::string> Lines = F.Lines("Party");
 	ASSERT_FALSE(Lines.empty());
-	EXPECT_EQ(Lines.back(), "[Party] event=TestCycleBegin party=" + Hex(P) + " match=" + Match);
+	EXPECT_EQ(Lines.back(), "[Party] event=TestCycleBegin party=" + HexPartyMatch(P) + " match=" + Match);
 
 	F.World.World->GetTimerManager().Tick(1.9f);
 	EXPECT_EQ(F.Of(P).State, ETarnPartyState::InMatch);
@@ -390,7 +390,7 @@ TEST(TarnPartyCalls, ARefusedCallRepliesWithItsCodeAndWordAndASucceededOneSaysNo
 	const std::string Prefix = "[Assign] event=Failed code=";
 	const FCase Cases[] = {
 		{"a member's start", [B] { B->ServerStartPartyMatch(); }, {Prefix + "7003 NotPartyLeader message=not_leader"}},
-		{"a start with a member not ready", [A] { A->ServerStartPartyMatch(); }, {Prefix + "9001 Unknown message=member_not_ready:" + Hex(2)}},
+		{"a start with a member not ready", [A] { A->ServerStartPartyMatch(); }, {Prefix + "9001 Unknown message=member_not_ready:" + HexPartyMatch(2)}},
 		{"a second party", [A] { A->ServerCreateParty(); }, {Prefix + "7005 PartyPlayerBusy message=already_in_party"}},
 		{"a member's leave", [B] { B->ServerLeaveParty(); }, {}},
 		{"after leaving, a kick", [B] { B->ServerKickPartyMember(FGuid(1, 0, 0, 0)); }, {Prefix + "7001 PartyNotFound message=not_in_party"}},

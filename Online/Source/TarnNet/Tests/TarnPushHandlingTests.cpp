@@ -8,14 +8,14 @@
 
 namespace
 {
-FString Hex(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
+FString HexPushHandling(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
 struct FPushLobby : FTarnLobbyFixture
 {
 	void Push(const FString& Line) { Session->HandlePushLine(Line); }
 	FString Health(const FGuid& Id, const TCHAR* State, int32 Players, int32 Version)
 	{
-		return FString::Printf(TEXT("HEALTH;instance=%s;state=%s;players=%d;version=%d"), *Hex(Id), State, Players, Version);
+		return FString::Printf(TEXT("HEALTH;instance=%s;state=%s;players=%d;version=%d"), *HexPushHandling(Id), State, Players, Version);
 	}
 };
 }
@@ -29,7 +29,7 @@ TEST(TarnPushHandling, HealthAndEventLinesMoveTheInstanceStateAndIgnoreOlderVers
 	L.Push(L.Health(Id, TEXT("READY"), 0, 0));
 	EXPECT_EQ(L.Entry(Id).Record.State, ETarnInstanceState::Ready);
 	EXPECT_TRUE(L.Entry(Id).bPushHealth);
-	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=PushReady instance=" + Hex(Id).ToUTF8() + " players=0 version=0"));
+	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=PushReady instance=" + HexPushHandling(Id).ToUTF8() + " players=0 version=0"));
 
 	// READY on a Ready entry changes nothing.
 	L.Push(L.Health(Id, TEXT("READY"), 1, 5));
@@ -41,10 +41,10 @@ TEST(TarnPushHandling, HealthAndEventLinesMoveTheInstanceStateAndIgnoreOlderVers
 	L.Push(L.Health(Id, TEXT("PLAYING"), 2, 4));
 	EXPECT_EQ(L.Entry(Id).Record.State, ETarnInstanceState::Ready);
 	EXPECT_EQ(L.Entry(Id).Record.CurrentPlayers, 1);
-	L.Push(FString::Printf(TEXT("EVENT;instance=%s;state=PLAYING;version=5;reason=start"), *Hex(Id)));
+	L.Push(FString::Printf(TEXT("EVENT;instance=%s;state=PLAYING;version=5;reason=start"), *HexPushHandling(Id)));
 	EXPECT_EQ(L.Entry(Id).Record.State, ETarnInstanceState::Playing);
 	EXPECT_TRUE(L.Entry(Id).bPlayed);
-	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=PushEvent instance=" + Hex(Id).ToUTF8() + " to=PLAYING reason=start version=5"));
+	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=PushEvent instance=" + HexPushHandling(Id).ToUTF8() + " to=PLAYING reason=start version=5"));
 
 	L.Entry(Id).EmptySince = 12.0;
 	L.Push(L.Health(Id, TEXT("READY"), 0, 6));
@@ -54,8 +54,8 @@ TEST(TarnPushHandling, HealthAndEventLinesMoveTheInstanceStateAndIgnoreOlderVers
 	// Lines the lobby cannot place are dropped.
 	const FTarnInstanceRecord Before = L.Entry(Id).Record;
 	for (const FString& Bad : {FString(TEXT("HEALTH")), FString(TEXT("HEALTH;instance=nothex;state=PLAYING")),
-			 FString::Printf(TEXT("HEALTH;instance=%s;state=PLAYING;version=9"), *Hex(FGuid(1, 2, 3, 4))),
-			 FString::Printf(TEXT("SHOUT;instance=%s;state=PLAYING;version=9"), *Hex(Id))})
+			 FString::Printf(TEXT("HEALTH;instance=%s;state=PLAYING;version=9"), *HexPushHandling(FGuid(1, 2, 3, 4))),
+			 FString::Printf(TEXT("SHOUT;instance=%s;state=PLAYING;version=9"), *HexPushHandling(Id))})
 		L.Push(Bad);
 	EXPECT_EQ(L.Entry(Id).Record.State, Before.State);
 }
@@ -66,7 +66,7 @@ TEST(TarnPushHandling, ResultsAreRecordedOnceAndFallBackToTheInstanceId)
 	const FGuid Id = L.Spawn();
 	L.Session->SettlementJournal.RecordedMatchIds.Empty();
 	const FGuid Match(9, 9, 9, 9);
-	const FString Line = FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=1;rated=1;changes=+12"), *Hex(Id), *Hex(Match));
+	const FString Line = FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=1;rated=1;changes=+12"), *HexPushHandling(Id), *HexPushHandling(Match));
 	L.Push(Line);
 	L.Push(Line);
 	EXPECT_EQ(L.Session->SettlementCount, 1);
@@ -74,11 +74,11 @@ TEST(TarnPushHandling, ResultsAreRecordedOnceAndFallBackToTheInstanceId)
 	EXPECT_EQ(L.Entry(Id).Record.LastWinnerTeam, 1);
 	EXPECT_TRUE(L.Entry(Id).Record.bLastRated);
 	const std::vector<std::string> Lines = L.Lines.Next();
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementRecorded match=" + Hex(Match).ToUTF8() + " instance=" + Hex(Id).ToUTF8() + " winner=1 rated=1 changes=+12"));
-	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementDuplicate match=" + Hex(Match).ToUTF8()));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementRecorded match=" + HexPushHandling(Match).ToUTF8() + " instance=" + HexPushHandling(Id).ToUTF8() + " winner=1 rated=1 changes=+12"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Session] event=SettlementDuplicate match=" + HexPushHandling(Match).ToUTF8()));
 
-	L.Push(FString::Printf(TEXT("RESULT;instance=%s;winner=0;rated=0"), *Hex(Id)));
-	EXPECT_EQ(L.Entry(Id).LastResultKey, Hex(Id));
+	L.Push(FString::Printf(TEXT("RESULT;instance=%s;winner=0;rated=0"), *HexPushHandling(Id)));
+	EXPECT_EQ(L.Entry(Id).LastResultKey, HexPushHandling(Id));
 	EXPECT_FALSE(L.Entry(Id).Record.bLastRated);
 	EXPECT_EQ(L.Session->SettlementCount, 2);
 }
@@ -91,20 +91,20 @@ TEST(TarnPushHandling, TheReconnectRegistryKeepsEntriesUntilReconnectedOrExpired
 	const FGuid Q(0xB, 0, 0, 2);
 	FGuid Found;
 	// expires=0 never ends; a zero player is ignored.
-	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=0;token=T"), *Hex(Room), *Hex(P)));
-	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=nothex;expires=0"), *Hex(Room)));
+	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=0;token=T"), *HexPushHandling(Room), *HexPushHandling(P)));
+	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=nothex;expires=0"), *HexPushHandling(Room)));
 	EXPECT_EQ(L.Session->ReconnectCount, 1);
-	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=ReconnectRegistered player=" + Hex(P).ToUTF8() + " instance=" + Hex(Room).ToUTF8() + " expires=0"));
+	EXPECT_TRUE(TarnHasLine(L.Lines.Next(), "[Session] event=ReconnectRegistered player=" + HexPushHandling(P).ToUTF8() + " instance=" + HexPushHandling(Room).ToUTF8() + " expires=0"));
 	ASSERT_TRUE(L.Session->FindReconnectEntry(P, Found));
 	EXPECT_EQ(Found, Room);
 	EXPECT_TRUE(L.Session->FindReconnectEntry(P, Found));
 
 	// An expiry in the past is found once as expired and removed.
-	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=%lld"), *Hex(Room), *Hex(Q), static_cast<long long>(TarnNowUnixSeconds() - 5)));
+	L.Push(FString::Printf(TEXT("DISCONNECT;instance=%s;player=%s;expires=%lld"), *HexPushHandling(Room), *HexPushHandling(Q), static_cast<long long>(TarnNowUnixSeconds() - 5)));
 	EXPECT_FALSE(L.Session->FindReconnectEntry(Q, Found));
 	EXPECT_FALSE(L.Session->ReconnectEntries.Contains(Q));
 
-	L.Push(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s;expired=1"), *Hex(Room), *Hex(P)));
+	L.Push(FString::Printf(TEXT("RECONNECTED;instance=%s;player=%s;expired=1"), *HexPushHandling(Room), *HexPushHandling(P)));
 	EXPECT_FALSE(L.Session->FindReconnectEntry(P, Found));
 }
 

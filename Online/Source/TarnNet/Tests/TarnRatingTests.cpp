@@ -10,7 +10,7 @@
 
 namespace
 {
-std::string U8(const FString& S) { return S.ToUTF8(); }
+std::string U8Rating(const FString& S) { return S.ToUTF8(); }
 
 // Every rating key at its default for one test.
 struct FDefaultRatingSettings
@@ -128,14 +128,14 @@ TEST(TarnRating, DefaultRankMapperTable)
 	{
 		const FTarnRankInfo Info = Mapper.MapElo(Case.Elo);
 		EXPECT_EQ(Info.Elo, Case.Elo);
-		EXPECT_EQ(U8(Info.TierName), Case.Tier) << Case.Elo;
-		EXPECT_EQ(U8(Info.Division), Case.Division) << Case.Elo;
+		EXPECT_EQ(U8Rating(Info.TierName), Case.Tier) << Case.Elo;
+		EXPECT_EQ(U8Rating(Info.Division), Case.Division) << Case.Elo;
 		EXPECT_EQ(Info.Stars, Case.Stars) << Case.Elo;
 		EXPECT_EQ(Info.NextThreshold, Case.Next) << Case.Elo;
 		EXPECT_NEAR(Info.Progress, Case.Progress, 0.001f) << Case.Elo;
 	}
 	FString Error;
-	EXPECT_TRUE(TarnRankMapperSelfTest(Error)) << U8(Error);
+	EXPECT_TRUE(TarnRankMapperSelfTest(Error)) << U8Rating(Error);
 }
 
 TEST(TarnRating, RegistryHoldsTheBuiltInsAndIgnoresNamelessEntries)
@@ -234,5 +234,5 @@ TEST(TarnSeries, RoundResults)
 	EXPECT_EQ(WinsAndDraw.WinnerTeam, 0);
 
 	FString Error;
-	EXPECT_TRUE(TarnSeriesSelfTest(Error)) << U8(Error);
+	EXPECT_TRUE(TarnSeriesSelfTest(Error)) << U8Rating(Error);
 }

@@ -9,20 +9,20 @@ namespace
 {
 std::string U8Sha256(const FString& S) { return S.ToUTF8(); }
 
-std::string Hex(const uint8* Digest) { return U8Sha256(TarnBytesToLowerHex(Digest, 32)); }
+std::string HexSha256(const uint8* Digest) { return U8Sha256(TarnBytesToLowerHex(Digest, 32)); }
 
 std::string Streaming(const std::string& Bytes)
 {
 	uint8 Digest[32];
 	TarnSha256(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()), Digest);
-	return Hex(Digest);
+	return HexSha256(Digest);
 }
 
 std::string Buffered(const std::string& Bytes)
 {
 	uint8 Digest[32];
 	TarnSha256Digest(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size(), Digest);
-	return Hex(Digest);
+	return HexSha256(Digest);
 }
 
 std::string Hmac(const std::string& Key, const std::string& Message)
@@ -30,7 +30,7 @@ std::string Hmac(const std::string& Key, const std::string& Message)
 	uint8 Digest[32];
 	TarnHmacSha256(reinterpret_cast<const uint8*>(Key.data()), static_cast<int32>(Key.size()),
 		reinterpret_cast<const uint8*>(Message.data()), static_cast<int32>(Message.size()), Digest);
-	return Hex(Digest);
+	return HexSha256(Digest);
 }
 }
 

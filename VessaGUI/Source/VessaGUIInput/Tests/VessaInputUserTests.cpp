@@ -11,7 +11,7 @@
 
 namespace
 {
-using FJournal = TArray<FString>;
+using FJournalInputUser = TArray<FString>;
 }
 
 TEST(VessaInputUser, ResetAllPointersGoesInAscendingIdOrder)
@@ -200,14 +200,14 @@ TEST(VessaInputSubsystem, SelectionDeselectsTheOldWidgetBeforeSelectingTheNew)
 	User->SetSelectComponent(A, Data, EVessaUIFocusCause::Script);
 	W.TakeJournal();
 	User->SetSelectComponent(B, Data, EVessaUIFocusCause::Script);
-	EXPECT_EQ(W.TakeJournal(), FJournal({TEXT("A:Deselect"), TEXT("A:Lost"), TEXT("B:Select"), TEXT("B:Received")}));
+	EXPECT_EQ(W.TakeJournal(), FJournalInputUser({TEXT("A:Deselect"), TEXT("A:Lost"), TEXT("B:Select"), TEXT("B:Received")}));
 
 	// A deselect handler that moves the focus on wins over the outer change.
 	W.Recorder(B)->HookEvent = TEXT("Deselect");
 	W.Recorder(B)->Hook = [&](UVessaBaseEventData*) { User->SetSelectComponent(C, Data, EVessaUIFocusCause::Script); };
 	User->SetSelectComponent(A, Data, EVessaUIFocusCause::Script);
 	EXPECT_EQ(User->GetFocusedWidget(), C);
-	const FJournal Events = W.TakeJournal();
+	const FJournalInputUser Events = W.TakeJournal();
 	EXPECT_FALSE(Events.Contains(TEXT("A:Select")));
 	EXPECT_TRUE(Events.Contains(TEXT("B:Lost")));
 	W.Recorder(B)->Hook = nullptr;
@@ -248,7 +248,7 @@ TEST(VessaInputUser, ReleasingAPointerNowDropsItsQueuedPress)
 	W.Press(10, 10);
 	W.User()->ReleasePointerNow(0);
 	W.Frame();
-	EXPECT_EQ(W.TakeJournal(), FJournal()) << "the queued press is gone";
+	EXPECT_EQ(W.TakeJournal(), FJournalInputUser()) << "the queued press is gone";
 }
 
 TEST(VessaInputUser, NextAndPrevSelectWithTheTabCause)
@@ -306,7 +306,7 @@ TEST(VessaInputUser, APointerWhosePressRaycasterDiesIsReleasedInTheNextFrame)
 	Own->GetOwner()->Destroy();
 	Own->MarkAsGarbage();
 	W.Frame();
-	const FJournal Events = W.TakeJournal();
+	const FJournalInputUser Events = W.TakeJournal();
 	ASSERT_GE(Events.Num(), 2);
 	EXPECT_EQ(Events[0], TEXT("A:Up"));
 	EXPECT_EQ(Events[1], TEXT("A:Exit"));
@@ -323,8 +323,8 @@ TEST(VessaInputSubsystem, RemovingTheRegisteredEventSystemReleasesAndExitsEveryP
 	W.TakeJournal();
 	UVessaEventSystem* Stranger = NewObject<UVessaEventSystem>(W.World);
 	W.Subsystem->RemoveEventSystem(Stranger);
-	EXPECT_EQ(W.TakeJournal(), FJournal()) << "not the registered one: nothing changes";
+	EXPECT_EQ(W.TakeJournal(), FJournalInputUser()) << "not the registered one: nothing changes";
 	W.Subsystem->RemoveEventSystem(W.EventSystem);
-	EXPECT_EQ(W.TakeJournal(), FJournal({TEXT("A:Up"), TEXT("A:Exit")}));
+	EXPECT_EQ(W.TakeJournal(), FJournalInputUser({TEXT("A:Up"), TEXT("A:Exit")}));
 	EXPECT_EQ(W.Subsystem->FindRegisteredEventSystem(0), nullptr);
 }

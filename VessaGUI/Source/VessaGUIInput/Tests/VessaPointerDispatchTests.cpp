@@ -4,7 +4,7 @@
 
 namespace
 {
-using FJournal = TArray<FString>;
+using FJournalPointerDispatch = TArray<FString>;
 
 // A button (with a non-interactable label inside) over a background, 1920x1080 of screen.
 struct FClickFixture
@@ -21,7 +21,7 @@ struct FClickFixture
 		W.Frame();
 		W.TakeJournal();
 	}
-	FJournal Click(float X, float Y, float HoldSeconds = 0.f, EVessaUIMouseButtonType Button = EVessaUIMouseButtonType::Left)
+	FJournalPointerDispatch Click(float X, float Y, float HoldSeconds = 0.f, EVessaUIMouseButtonType Button = EVessaUIMouseButtonType::Left)
 	{
 		W.Move(X, Y);
 		W.Press(X, Y, Button);
@@ -44,15 +44,15 @@ struct FClickFixture
 TEST(VessaPointerDispatch, ClicksCountPressesAndTheThirdQuickPressIsAPlainPressAgain)
 {
 	FClickFixture F;
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:Enter"), TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}))
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:Enter"), TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}))
 		<< "the background, entered before, is the common parent";
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:DoubleClick"), TEXT("Button:Up"), TEXT("Button:Click")}));
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}));
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:DoubleClick"), TEXT("Button:Up"), TEXT("Button:Click")}));
-	EXPECT_EQ(F.Click(150, 150, 0.f, EVessaUIMouseButtonType::Right), FJournal({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}))
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:DoubleClick"), TEXT("Button:Up"), TEXT("Button:Click")}));
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}));
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:DoubleClick"), TEXT("Button:Up"), TEXT("Button:Click")}));
+	EXPECT_EQ(F.Click(150, 150, 0.f, EVessaUIMouseButtonType::Right), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}))
 		<< "another button starts counting anew";
 	F.W.Frame(1.0f);
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")})) << "too late for a double click";
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")})) << "too late for a double click";
 }
 
 TEST(VessaPointerDispatch, ADoubleClickTimeOfZeroMakesEveryPressAPlainOne)
@@ -60,7 +60,7 @@ TEST(VessaPointerDispatch, ADoubleClickTimeOfZeroMakesEveryPressAPlainOne)
 	FClickFixture F;
 	F.W.EventSystem->SetDoubleClickTime(0.f);
 	F.Click(150, 150);
-	EXPECT_EQ(F.Click(150, 150), FJournal({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}));
+	EXPECT_EQ(F.Click(150, 150), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:Up"), TEXT("Button:Click")}));
 }
 
 TEST(VessaPointerDispatch, ADragBeyondTheThresholdDropsOnWhatLiesBelowAndSendsNoClick)
@@ -73,14 +73,14 @@ TEST(VessaPointerDispatch, ADragBeyondTheThresholdDropsOnWhatLiesBelowAndSendsNo
 	F.W.Frame();
 	F.W.Move(154, 150);
 	F.W.Frame();
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Down")})) << "4 px is within the 5 px threshold";
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Down")})) << "4 px is within the 5 px threshold";
 	F.W.Move(600, 150);
 	F.W.Frame();
 	F.W.Frame();
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Exit"), TEXT("Other:Enter"), TEXT("Button:BeginDrag"), TEXT("Button:Drag")}));
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Exit"), TEXT("Other:Enter"), TEXT("Button:BeginDrag"), TEXT("Button:Drag")}));
 	F.W.Release(600, 150);
 	F.W.Frame();
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Swipe"), TEXT("Button:Up"), TEXT("Other:DragDrop"), TEXT("Button:EndDrag")}))
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Swipe"), TEXT("Button:Up"), TEXT("Other:DragDrop"), TEXT("Button:EndDrag")}))
 		<< "450 px within a quarter second is also a swipe";
 }
 
@@ -88,7 +88,7 @@ TEST(VessaPointerDispatch, AHeldPressSendsOneLongPressAndAReleaseElsewhereOnlyUp
 {
 	FClickFixture F;
 	EXPECT_EQ(F.Click(150, 150, 0.6f).FilterByPredicate([](const FString& E) { return !E.Contains(TEXT("Enter")) && !E.Contains(TEXT("Exit")); }),
-		FJournal({TEXT("Button:Down"), TEXT("Button:LongPress"), TEXT("Button:Up"), TEXT("Button:Click")}));
+		FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:LongPress"), TEXT("Button:Up"), TEXT("Button:Click")}));
 
 	// The pointer stays within the drag threshold while the UI under it changes.
 	F.W.Frame(1.0f);
@@ -97,7 +97,7 @@ TEST(VessaPointerDispatch, AHeldPressSendsOneLongPressAndAReleaseElsewhereOnlyUp
 	F.W.Raycaster->AddRect(F.Other, 140, 140, 160, 160);
 	F.W.Release(150, 150);
 	F.W.Frame();
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Down"), TEXT("Button:Exit"), TEXT("Other:Enter"), TEXT("Button:Up")}));
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Button:Exit"), TEXT("Other:Enter"), TEXT("Button:Up")}));
 }
 
 TEST(VessaPointerDispatch, AReparentedPressedWidgetGetsUpInTheNextFrame)
@@ -109,7 +109,7 @@ TEST(VessaPointerDispatch, AReparentedPressedWidgetGetsUpInTheNextFrame)
 	F.W.TakeJournal();
 	F.Button->SetParent(F.Other);
 	F.W.Frame();
-	const FJournal Events = F.W.TakeJournal();
+	const FJournalPointerDispatch Events = F.W.TakeJournal();
 	ASSERT_GT(Events.Num(), 0);
 	EXPECT_EQ(Events[0], TEXT("Button:Up"));
 	EXPECT_FALSE(Events.Contains(TEXT("Button:Click")));
@@ -129,7 +129,7 @@ TEST(VessaPointerDispatch, TheEnterExitWalkLeavesAndEntersOnlyWhatChanged)
 	struct FStep
 	{
 		UVessaWidget* To;
-		FJournal Expected;
+		FJournalPointerDispatch Expected;
 	};
 	const FStep Steps[] = {
 		{Parent, {TEXT("Parent:Enter"), TEXT("Root:Enter")}},
@@ -246,10 +246,10 @@ TEST(VessaPointerDispatch, ANativeHandlerAnsweringFalseKeepsThePressFromTheParen
 	F.W.Recorder(F.Background)->bBubble = true;
 	UVessaPointerEventData* Data = F.W.User()->FindOrCreatePointerEventData(0);
 	UVessaEventSystem::ExecuteEvent_OnPointerDown(F.Button, Data, true);
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Down")}));
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Down")}));
 	F.W.Recorder(F.Button)->bBubble = true;
 	F.W.User()->SendPointerDown(F.Button, Data);
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Down"), TEXT("Background:Down")}));
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Down"), TEXT("Background:Down")}));
 }
 
 TEST(VessaPointerDispatch, TwoReceiversOfOneWidgetBothHearAndTheFirstFalseStopsTheParent)
@@ -258,5 +258,5 @@ TEST(VessaPointerDispatch, TwoReceiversOfOneWidgetBothHearAndTheFirstFalseStopsT
 	F.Button->AddComponent<UEventRecorder>()->bBubble = true;
 	F.W.Recorder(F.Button)->bBubble = false;
 	UVessaEventSystem::ExecuteEvent_OnPointerClick(F.Button, F.W.User()->FindOrCreatePointerEventData(0), true);
-	EXPECT_EQ(F.W.TakeJournal(), FJournal({TEXT("Button:Click"), TEXT("Button:Click")}));
+	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Click"), TEXT("Button:Click")}));
 }

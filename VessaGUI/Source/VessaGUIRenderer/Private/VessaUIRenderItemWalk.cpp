@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr double MinClipW = 0.0001;
+constexpr double MinClipWUIRenderItemWalk = 0.0001;
 
 FIntRect Intersect(const FIntRect& A, const FIntRect& B)
 {
@@ -187,7 +187,7 @@ FIntRect ProjectBoundsToPixelRect(const FBox& Bounds, const FMatrix& ViewProject
 		const FVector Point((Corner & 1) ? Bounds.Max.X : Bounds.Min.X, (Corner & 2) ? Bounds.Max.Y : Bounds.Min.Y,
 			(Corner & 4) ? Bounds.Max.Z : Bounds.Min.Z);
 		const FVector4 Clip = ViewProjection.TransformFVector4(FVector4(Point.X, Point.Y, Point.Z, 1.0));
-		if (Clip.W <= MinClipW) return Viewport;
+		if (Clip.W <= MinClipWUIRenderItemWalk) return Viewport;
 		const FVector2D Pixel = ClipToPixel(Clip, Viewport);
 		MinX = FMath::Min(MinX, Pixel.X);
 		MinY = FMath::Min(MinY, Pixel.Y);
@@ -202,7 +202,7 @@ FIntRect ProjectBoundsToPixelRect(const FBox& Bounds, const FMatrix& ViewProject
 bool ProjectPointToPixel(const FVector& Point, const FMatrix& ViewProjection, const FIntRect& Viewport, FVector2D& OutPixel)
 {
 	const FVector4 Clip = ViewProjection.TransformFVector4(FVector4(Point.X, Point.Y, Point.Z, 1.0));
-	if (Clip.W <= MinClipW) return false;
+	if (Clip.W <= MinClipWUIRenderItemWalk) return false;
 	OutPixel = ClipToPixel(Clip, Viewport);
 	return true;
 }

@@ -12,7 +12,7 @@ using namespace VessaUIRenderTest;
 
 namespace
 {
-const FColor Red(255, 0, 0, 255);
+const FColor RedUIWorldAndGroup(255, 0, 0, 255);
 const FColor Blue(0, 0, 255, 255);
 
 
@@ -69,7 +69,7 @@ TEST(VessaUIWorldSpace, EqualPrioritiesDrawFartherFirstSoTheNearOneIsOnTop)
 {
 	FExtensionFixture F;
 	FTestRoot Near, Far;
-	Near.Sections.Add(MeshSection(0, 0, 10, 16, Red));
+	Near.Sections.Add(MeshSection(0, 0, 10, 16, RedUIWorldAndGroup));
 	Near.Origin = FVector(0, 8, 8);	// 10 units from the camera
 	Near.ComponentId = 7;
 	Far.Sections.Add(MeshSection(6, 0, 16, 16, Blue));
@@ -171,7 +171,7 @@ TEST(VessaUIGroups, CompositeClampsOpacityAndFallsBackToAlphaWhenTheBackdropCopy
 		SCOPED_TRACE(Case.Name);
 		FGroupFixture F(16, PF_A32B32G32R32F, FLinearColor(0.5f, 0.5f, 0.5f, 1));
 		F.Root.Sections.Add(LayerMarker(true, 1, 2, 2, 14, 14, 0, Case.Mode, Case.Opacity));
-		F.Root.Sections.Add(MeshSection(2, 2, 14, 14, Red));
+		F.Root.Sections.Add(MeshSection(2, 2, 14, 14, RedUIWorldAndGroup));
 		F.Root.Sections.Add(LayerMarker(false, 1));
 		if (Case.bFailCopy)
 		{
@@ -190,7 +190,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		SCOPED_TRACE("outside");
 		FGroupFixture F;
 		F.Root.Sections.Add(LayerMarker(true, 1, 40, 40, 50, 50));
-		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, RedUIWorldAndGroup));
 		F.Root.Sections.Add(LayerMarker(false, 1));
 		const FVessaUIStats::FSnapshot Stats = F.Render();
 		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 0u);
@@ -200,7 +200,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		SCOPED_TRACE("dependent without its remembered group");
 		FGroupFixture F;
 		F.Root.Sections.Add(LayerMarker(true, 5, 0, 0, 16, 16, 2));
-		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, RedUIWorldAndGroup));
 		F.Root.Sections.Add(LayerMarker(false, 5));
 		F.Render();
 		ExpectTexel(F.Target.Texel(8, 8), FLinearColor(0, 0, 0, 1), 4e-3f);
@@ -212,7 +212,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		F.Root.Sections.Add(MeshSection(0, 0, 8, 16, Blue));
 		F.Root.Sections.Add(LayerMarker(false, 5));
 		F.Root.Sections.Add(LayerMarker(true, 5, 0, 0, 16, 16, 2));
-		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, Red));
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, RedUIWorldAndGroup));
 		F.Root.Sections.Add(LayerMarker(false, 5));
 		const FVessaUIStats::FSnapshot Stats = F.Render();
 		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 2u);
@@ -225,7 +225,7 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 		FGroupFixture F;
 		F.Root.Sections.Add(LayerMarker(true, 1, 0, 0, 16, 16));
 		F.Root.Sections.Add(LayerMarker(true, 2, 0, 0, 16, 16));
-		F.Root.Sections.Add(MeshSection(0, 0, 8, 16, Red));
+		F.Root.Sections.Add(MeshSection(0, 0, 8, 16, RedUIWorldAndGroup));
 		F.Root.Sections.Add(LayerMarker(false, 99));	// not open: nothing happens
 		F.Root.Sections.Add(LayerMarker(false, 1));	// pops 2, then 1
 		F.Root.Sections.Add(MeshSection(8, 0, 16, 16, Blue));	// now on the base layer

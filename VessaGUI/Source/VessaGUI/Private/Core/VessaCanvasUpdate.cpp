@@ -31,7 +31,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveCanvasUpdate(const UObject* Object)
 {
 	return IsValid(Object);
 }
@@ -125,7 +125,7 @@ void VessaEncodeWidgetDataBlock(const uint8 Block[60], uint32 OutWords[9])
 
 void VessaQueueWidgetDataRow(UVessaUIDataAsTexture* Texture, int32 Row, const uint8 Block[60])
 {
-	if (!IsLive(Texture) || Row < 0)
+	if (!IsLiveCanvasUpdate(Texture) || Row < 0)
 	{
 		return;
 	}
@@ -145,7 +145,7 @@ void UVessaCanvas::RefreshClipData()
 	{
 		return;
 	}
-	const bool bDeferHere = IsLive(ClipDataAsTexture) && !ClipDataAsTexture->IsBatching();
+	const bool bDeferHere = IsLiveCanvasUpdate(ClipDataAsTexture) && !ClipDataAsTexture->IsBatching();
 	if (bDeferHere)
 	{
 		ClipDataAsTexture->BeginBatch();
@@ -274,7 +274,7 @@ void UVessaCanvas::RebuildWidgetOrderMap()
 	WidgetOrderMap.Reserve(WidgetList.Num());
 	for (int32 Index = 0; Index < WidgetList.Num(); ++Index)
 	{
-		if (IsLive(WidgetList[Index]))
+		if (IsLiveCanvasUpdate(WidgetList[Index]))
 		{
 			WidgetOrderMap.Add(WidgetList[Index], Index);
 		}
@@ -332,7 +332,7 @@ void UVessaCanvas::UpdateWidget(UVessaWidget* Widget, UVessaCanvas* Root)
 		return;
 	}
 	UVessaVisual* Visual = Widget->GetVisual();
-	if (!IsLive(Visual))
+	if (!IsLiveCanvasUpdate(Visual))
 	{
 		return;
 	}
@@ -351,7 +351,7 @@ void UVessaCanvas::UpdateCanvas()
 	for (const TWeakObjectPtr<UVessaCanvas>& Weak : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 	{
 		UVessaCanvas* Child = Weak.Get();
-		if (IsLive(Child) && !Child->bForceRenderToTarget)
+		if (IsLiveCanvasUpdate(Child) && !Child->bForceRenderToTarget)
 		{
 			Child->UpdateCanvas();
 		}
@@ -457,7 +457,7 @@ void UVessaCanvas::UpdateCanvas()
 			FVessaUIStats::AddCounter(EVessaUIStatCounter::WidgetsUpdated, WidgetList.Num());
 		}
 		InProgressUpdateQueue.Reset();
-		if (IsLive(WidgetPropertyDataAsTexture))
+		if (IsLiveCanvasUpdate(WidgetPropertyDataAsTexture))
 		{
 			WidgetPropertyDataAsTexture->FlushPendingRowUpdates();
 		}
@@ -498,7 +498,7 @@ void UVessaCanvas::SubmitBatchJob()
 	GetCullRect(Request.CullRectMin, Request.CullRectMax);
 	Request.bCull = ShouldCullElements();
 	Request.Stamp = GFrameCounter;
-	if (IsLive(UIMesh))
+	if (IsLiveCanvasUpdate(UIMesh))
 	{
 		Request.LiveSectionElements = UIMesh->SnapshotSectionsForBatching();
 	}
@@ -543,7 +543,7 @@ void UVessaCanvas::DecideRenderTargetRedraw()
 	}
 	EnsureRenderTargetForRedraw();
 	UTextureRenderTarget2D* Target = RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get();
-	if (IsLive(Target) && GetOrCreateRenderTargetRenderer())
+	if (IsLiveCanvasUpdate(Target) && GetOrCreateRenderTargetRenderer())
 	{
 		bRenderTargetDrawPending = true;
 		if (OwningManager)
@@ -663,7 +663,7 @@ void UVessaCanvas::GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCa
 	if (Widget->CarriesCanvas() && Widget->GetRenderCanvas() != this)
 	{
 		UVessaCanvas* Nested = Widget->GetCanvasComponent();
-		if (!IsLive(Nested) || Nested->bForceRenderToTarget || Nested->bOverrideSorting)
+		if (!IsLiveCanvasUpdate(Nested) || Nested->bForceRenderToTarget || Nested->bOverrideSorting)
 		{
 			return;
 		}
@@ -675,7 +675,7 @@ void UVessaCanvas::GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCa
 		return;
 	}
 	UVessaVisual* Visual = Widget->GetVisual();
-	if (!IsLive(Visual) || !Widget->GetRenderVisibleInHierarchy())
+	if (!IsLiveCanvasUpdate(Visual) || !Widget->GetRenderVisibleInHierarchy())
 	{
 		return;
 	}
@@ -901,7 +901,7 @@ void UVessaCanvas::EnsureUIMesh()
 	{
 		return;
 	}
-	if (!IsLive(UIMesh))
+	if (!IsLiveCanvasUpdate(UIMesh))
 	{
 		UClass* MeshClass = GetValidMeshType(DefaultMeshType);
 		UIMesh = NewObject<UVessaUIMeshComponent>(Widget, MeshClass ? MeshClass : UVessaUIMeshComponent::StaticClass());
@@ -947,7 +947,7 @@ void UVessaCanvas::EnsureUIMesh()
 
 void UVessaCanvas::ClearDrawCalls()
 {
-	if (IsLive(UIMesh))
+	if (IsLiveCanvasUpdate(UIMesh))
 	{
 		UIMesh->ClearSections();
 		bRenderModeChangedForMesh = true;
@@ -976,12 +976,12 @@ void UVessaCanvas::FinishCanvasUpdateRecursive(TArray<UVessaCanvas*>& R, TArray<
 	for (const TWeakObjectPtr<UVessaCanvas>& Weak : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 	{
 		UVessaCanvas* Child = Weak.Get();
-		if (IsLive(Child) && !Child->bForceRenderToTarget)
+		if (IsLiveCanvasUpdate(Child) && !Child->bForceRenderToTarget)
 		{
 			Child->FinishCanvasUpdateRecursive(R, U);
 		}
 	}
-	if (!IsLive(UIMesh))
+	if (!IsLiveCanvasUpdate(UIMesh))
 	{
 		return;
 	}
@@ -1038,7 +1038,7 @@ void UVessaCanvas::ApplyPendingSectionOrders()
 	for (const TWeakObjectPtr<UVessaCanvas>& Weak : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 	{
 		UVessaCanvas* Child = Weak.Get();
-		if (IsLive(Child) && !Child->bForceRenderToTarget)
+		if (IsLiveCanvasUpdate(Child) && !Child->bForceRenderToTarget)
 		{
 			Child->ApplyPendingSectionOrders();
 		}
@@ -1047,7 +1047,7 @@ void UVessaCanvas::ApplyPendingSectionOrders()
 
 void UVessaCanvas::FlushMeshUpdates()
 {
-	if (!IsLive(UIMesh))
+	if (!IsLiveCanvasUpdate(UIMesh))
 	{
 		SectionUploadList.Reset();
 		bBoundsChanged = false;
@@ -1061,7 +1061,7 @@ void UVessaCanvas::FlushMeshUpdates()
 	else if (TendRenderLayers())
 	{
 		PlaceRenderLayers();
-		if (UVessaUIRenderLayerTable* Table = RenderLayerTable.Get(); IsLive(Table))
+		if (UVessaUIRenderLayerTable* Table = RenderLayerTable.Get(); IsLiveCanvasUpdate(Table))
 		{
 			Table->Flush();
 		}
@@ -1086,7 +1086,7 @@ void UVessaCanvas::FlushMeshUpdates()
 	SectionUploadList.Reset();
 	for (const TWeakObjectPtr<UObject>& Entry : PerFrameDirectMeshVisuals)
 	{
-		if (UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(Entry.Get()); IsLive(DirectMesh) && DirectMesh->HasChangedThisFrame())
+		if (UVessaVisualDirectMesh* DirectMesh = Cast<UVessaVisualDirectMesh>(Entry.Get()); IsLiveCanvasUpdate(DirectMesh) && DirectMesh->HasChangedThisFrame())
 		{
 			bBoundsChanged = true;
 		}
@@ -1105,7 +1105,7 @@ void UVessaCanvas::RefreshDrawCallVertices()
 	bBoundsChanged = false;
 	SectionUploadList.Reset();
 	const UVessaUIRenderLayerTable* Table = RenderLayerTable.Get();
-	auto Lookup = [Table](int32 Row) { return IsLive(Table) ? Table->ReadRow(Row) : FMatrix44f::Identity; };
+	auto Lookup = [Table](int32 Row) { return IsLiveCanvasUpdate(Table) ? Table->ReadRow(Row) : FMatrix44f::Identity; };
 	for (int32 Index = 0; Index < BatchResult.DrawCalls.Num(); ++Index)
 	{
 		FVessaUIDrawCall& Call = BatchResult.DrawCalls[Index];
@@ -1126,7 +1126,7 @@ void UVessaCanvas::RefreshDrawCallVertices()
 		{
 			bBoundsChanged = true;
 		}
-		if (!Call.Section || !IsLive(UIMesh))
+		if (!Call.Section || !IsLiveCanvasUpdate(UIMesh))
 		{
 			SectionUploadList.Add(Index);
 		}
@@ -1159,7 +1159,7 @@ void UVessaCanvas::EnsureRenderTargetForRedraw()
 	const int32 MaxSize = std::max(1, GMaxTextureDimensions);
 	const int32 Width = std::min(W, MaxSize);
 	const int32 Height = std::min(H, MaxSize);
-	if (UTextureRenderTarget2D* Target = RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get(); IsLive(Target))
+	if (UTextureRenderTarget2D* Target = RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get(); IsLiveCanvasUpdate(Target))
 	{
 		if (RenderTargetSizeMode == EVessaCanvasRenderTargetSizeMode::RenderTargetFitToCanvas && (Target->SizeX != Width || Target->SizeY != Height))
 		{
@@ -1181,7 +1181,7 @@ void UVessaCanvas::DrawRenderTargetIfPending()
 	}
 	bRenderTargetDrawPending = false;
 	UTextureRenderTarget2D* Target = RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get();
-	if (RenderTargetRenderer && IsLive(Target))
+	if (RenderTargetRenderer && IsLiveCanvasUpdate(Target))
 	{
 		RenderTargetRenderer->DrawRenderTargetCanvas(Target, RenderTargetClearColor);
 		++RenderTargetDraws;
@@ -1265,7 +1265,7 @@ void UVessaCanvas::CollectCanvasesRecursive(TArray<UVessaCanvas*>& OutCanvases, 
 	for (const TWeakObjectPtr<UVessaCanvas>& Weak : ChildrenCanvasArray)
 	{
 		UVessaCanvas* Child = Weak.Get();
-		if (IsLive(Child) && !OutCanvases.Contains(Child))
+		if (IsLiveCanvasUpdate(Child) && !OutCanvases.Contains(Child))
 		{
 			Child->CollectCanvasesRecursive(OutCanvases, true);
 		}

@@ -7,11 +7,11 @@ namespace
 using EBoolType = EVessaUIRichTextCustomStyleData_BoolType;
 
 // The float nearest 1/255, as the renderer's colour products use it.
-constexpr float ByteToUnit = 0.003921569f;
+constexpr float ByteToUnitUIRichTextCustomStyleData = 0.003921569f;
 
 uint8 MultiplyChannel(uint8 A, uint8 B)
 {
-	return uint8(float(uint32(A) * uint32(B)) * ByteToUnit);
+	return uint8(float(uint32(A) * uint32(B)) * ByteToUnitUIRichTextCustomStyleData);
 }
 
 FColor Multiply(const FColor& A, const FColor& B)

@@ -26,25 +26,25 @@ constexpr uint32 DirtyAllRect = 0x3f;
 
 // A float counts as changed only when it is less or greater than the stored one, so a NaN
 // never applies.
-bool Differs(double A, double B)
+bool DiffersWidget(double A, double B)
 {
 	return A < B || A > B;
 }
-bool Differs(const FVector2D& A, const FVector2D& B)
+bool DiffersWidget(const FVector2D& A, const FVector2D& B)
 {
-	return Differs(A.X, B.X) || Differs(A.Y, B.Y);
+	return DiffersWidget(A.X, B.X) || DiffersWidget(A.Y, B.Y);
 }
-bool Differs(const FVector& A, const FVector& B)
+bool DiffersWidget(const FVector& A, const FVector& B)
 {
-	return Differs(A.X, B.X) || Differs(A.Y, B.Y) || Differs(A.Z, B.Z);
+	return DiffersWidget(A.X, B.X) || DiffersWidget(A.Y, B.Y) || DiffersWidget(A.Z, B.Z);
 }
-bool Differs(const FRotator& A, const FRotator& B)
+bool DiffersWidget(const FRotator& A, const FRotator& B)
 {
-	return Differs(A.Pitch, B.Pitch) || Differs(A.Yaw, B.Yaw) || Differs(A.Roll, B.Roll);
+	return DiffersWidget(A.Pitch, B.Pitch) || DiffersWidget(A.Yaw, B.Yaw) || DiffersWidget(A.Roll, B.Roll);
 }
-bool Differs(const FQuat& A, const FQuat& B)
+bool DiffersWidget(const FQuat& A, const FQuat& B)
 {
-	return Differs(A.X, B.X) || Differs(A.Y, B.Y) || Differs(A.Z, B.Z) || Differs(A.W, B.W);
+	return DiffersWidget(A.X, B.X) || DiffersWidget(A.Y, B.Y) || DiffersWidget(A.Z, B.Z) || DiffersWidget(A.W, B.W);
 }
 
 float ToFloat(double Value)
@@ -412,7 +412,7 @@ bool ParentHasContainer(const UVessaWidget* Widget)
 
 void UVessaWidget::SetPivot(FVector2D Value)
 {
-	if (!Differs(Value, AnchorData.Pivot))
+	if (!DiffersWidget(Value, AnchorData.Pivot))
 	{
 		return;
 	}
@@ -427,7 +427,7 @@ void UVessaWidget::SetPivot(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 {
-	if (!Differs(Value, AnchorData.AnchoredPosition))
+	if (!DiffersWidget(Value, AnchorData.AnchoredPosition))
 	{
 		return;
 	}
@@ -442,7 +442,7 @@ void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 
 void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 {
-	if (!Differs(Value, AnchorData.AnchoredPosition.X))
+	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.X))
 	{
 		return;
 	}
@@ -457,7 +457,7 @@ void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 
 void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 {
-	if (!Differs(Value, AnchorData.AnchoredPosition.Y))
+	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.Y))
 	{
 		return;
 	}
@@ -472,7 +472,7 @@ void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 
 void UVessaWidget::SetSizeDelta(FVector2D Value)
 {
-	if (!Differs(Value, AnchorData.SizeDelta))
+	if (!DiffersWidget(Value, AnchorData.SizeDelta))
 	{
 		return;
 	}
@@ -484,8 +484,8 @@ void UVessaWidget::SetSizeDelta(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D Size)
 {
-	const bool bPositionChanged = Differs(Position, AnchorData.AnchoredPosition);
-	const bool bSizeChanged = Differs(Size, AnchorData.SizeDelta);
+	const bool bPositionChanged = DiffersWidget(Position, AnchorData.AnchoredPosition);
+	const bool bSizeChanged = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPositionChanged && !bSizeChanged)
 	{
 		return;
@@ -506,7 +506,7 @@ void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D
 
 void UVessaWidget::SetAnchorMin(FVector2D Value)
 {
-	if (!GetLiveParent() || !Differs(Value, AnchorData.AnchorMin))
+	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMin))
 	{
 		return;
 	}
@@ -517,7 +517,7 @@ void UVessaWidget::SetAnchorMin(FVector2D Value)
 
 void UVessaWidget::SetAnchorMax(FVector2D Value)
 {
-	if (!GetLiveParent() || !Differs(Value, AnchorData.AnchorMax))
+	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMax))
 	{
 		return;
 	}
@@ -529,7 +529,7 @@ void UVessaWidget::SetAnchorMax(FVector2D Value)
 void UVessaWidget::SetWidth(float Value)
 {
 	const float V = Value > 0.f ? Value : 0.f;
-	if (!Differs(V, GetWidth()))
+	if (!DiffersWidget(V, GetWidth()))
 	{
 		return;
 	}
@@ -547,7 +547,7 @@ void UVessaWidget::SetWidth(float Value)
 void UVessaWidget::SetHeight(float Value)
 {
 	const float V = Value > 0.f ? Value : 0.f;
-	if (!Differs(V, GetHeight()))
+	if (!DiffersWidget(V, GetHeight()))
 	{
 		return;
 	}
@@ -569,7 +569,7 @@ void UVessaWidget::SetAnchorOffsetLeft(float Value)
 	{
 		return;
 	}
-	if (Differs(Value, RectCache[RectLeft]) || (RectDirtyMask & DirtyLeft))
+	if (DiffersWidget(Value, RectCache[RectLeft]) || (RectDirtyMask & DirtyLeft))
 	{
 		RectDirtyMask &= ~DirtyLeft;
 		CopyRectCacheToAnimatable();
@@ -596,7 +596,7 @@ void UVessaWidget::SetAnchorOffsetRight(float Value)
 	{
 		return;
 	}
-	if (Differs(Value, RectCache[RectRight]) || (RectDirtyMask & DirtyRight))
+	if (DiffersWidget(Value, RectCache[RectRight]) || (RectDirtyMask & DirtyRight))
 	{
 		RectDirtyMask &= ~DirtyRight;
 		CopyRectCacheToAnimatable();
@@ -623,7 +623,7 @@ void UVessaWidget::SetAnchorOffsetTop(float Value)
 	{
 		return;
 	}
-	if (Differs(Value, RectCache[RectTop]) || (RectDirtyMask & DirtyTop))
+	if (DiffersWidget(Value, RectCache[RectTop]) || (RectDirtyMask & DirtyTop))
 	{
 		RectDirtyMask &= ~DirtyTop;
 		CopyRectCacheToAnimatable();
@@ -650,7 +650,7 @@ void UVessaWidget::SetAnchorOffsetBottom(float Value)
 	{
 		return;
 	}
-	if (Differs(Value, RectCache[RectBottom]) || (RectDirtyMask & DirtyBottom))
+	if (DiffersWidget(Value, RectCache[RectBottom]) || (RectDirtyMask & DirtyBottom))
 	{
 		RectDirtyMask &= ~DirtyBottom;
 		CopyRectCacheToAnimatable();
@@ -677,8 +677,8 @@ void UVessaWidget::SetAnchorOffset(FMargin Value)
 	{
 		return;
 	}
-	const bool bX = (RectDirtyMask & (DirtyLeft | DirtyRight)) || Differs(Value.Left, RectCache[RectLeft]) || Differs(Value.Right, RectCache[RectRight]);
-	const bool bY = (RectDirtyMask & (DirtyTop | DirtyBottom)) || Differs(Value.Top, RectCache[RectTop]) || Differs(Value.Bottom, RectCache[RectBottom]);
+	const bool bX = (RectDirtyMask & (DirtyLeft | DirtyRight)) || DiffersWidget(Value.Left, RectCache[RectLeft]) || DiffersWidget(Value.Right, RectCache[RectRight]);
+	const bool bY = (RectDirtyMask & (DirtyTop | DirtyBottom)) || DiffersWidget(Value.Top, RectCache[RectTop]) || DiffersWidget(Value.Bottom, RectCache[RectBottom]);
 	if (!bX && !bY)
 	{
 		return;
@@ -710,7 +710,7 @@ void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, b
 	}
 	double& Min = Axis == 0 ? AnchorData.AnchorMin.X : AnchorData.AnchorMin.Y;
 	double& Max = Axis == 0 ? AnchorData.AnchorMax.X : AnchorData.AnchorMax.Y;
-	if (!Differs(Value.X, Min) && !Differs(Value.Y, Max))
+	if (!DiffersWidget(Value.X, Min) && !DiffersWidget(Value.Y, Max))
 	{
 		return;
 	}
@@ -759,20 +759,20 @@ void UVessaWidget::SetVerticalAnchorMinMax(FVector2D Value, bool bKeepSize, bool
 
 void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVector2D MaxValue, bool bKeepSize, bool bKeepRelativeLocation)
 {
-	if (!GetLiveParent() || (!Differs(MinValue, AnchorData.AnchorMin) && !Differs(MaxValue, AnchorData.AnchorMax)))
+	if (!GetLiveParent() || (!DiffersWidget(MinValue, AnchorData.AnchorMin) && !DiffersWidget(MaxValue, AnchorData.AnchorMax)))
 	{
 		return;
 	}
 	const FVector RememberedLocation = RelativeLocation;
 	const float OldWidth = GetWidth();
 	const float OldHeight = GetHeight();
-	if (Differs(MinValue, AnchorData.AnchorMin))
+	if (DiffersWidget(MinValue, AnchorData.AnchorMin))
 	{
 		AnchorData.AnchorMin = MinValue;
 		OnRectChanged(false, true, true, true, true);
 		MarkLayoutDirty(this, false);
 	}
-	if (Differs(MaxValue, AnchorData.AnchorMax))
+	if (DiffersWidget(MaxValue, AnchorData.AnchorMax))
 	{
 		AnchorData.AnchorMax = MaxValue;
 		OnRectChanged(false, true, true, true, true);
@@ -791,7 +791,7 @@ void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVec
 
 void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 {
-	if (!Differs(Position, AnchorData.AnchoredPosition))
+	if (!DiffersWidget(Position, AnchorData.AnchoredPosition))
 	{
 		return;
 	}
@@ -802,7 +802,7 @@ void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 
 void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 {
-	if (!Differs(Size, AnchorData.SizeDelta))
+	if (!DiffersWidget(Size, AnchorData.SizeDelta))
 	{
 		return;
 	}
@@ -813,8 +813,8 @@ void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 
 void UVessaWidget::SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVector2D Size)
 {
-	const bool bPosition = Differs(Position, AnchorData.AnchoredPosition);
-	const bool bSize = Differs(Size, AnchorData.SizeDelta);
+	const bool bPosition = DiffersWidget(Position, AnchorData.AnchoredPosition);
+	const bool bSize = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPosition && !bSize)
 	{
 		return;
@@ -999,7 +999,7 @@ FVector UVessaWidget::GetUpVector() const
 
 void UVessaWidget::SetRelativeLocation(FVector Value)
 {
-	if (!Differs(Value, RelativeLocation))
+	if (!DiffersWidget(Value, RelativeLocation))
 	{
 		return;
 	}
@@ -1017,7 +1017,7 @@ void UVessaWidget::SetRelativeLocation(FVector Value)
 
 void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRotation)
 {
-	if (!Differs(InLocation, RelativeLocation) && !Differs(InRotation, RelativeRotation))
+	if (!DiffersWidget(InLocation, RelativeLocation) && !DiffersWidget(InRotation, RelativeRotation))
 	{
 		return;
 	}
@@ -1037,7 +1037,7 @@ void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRo
 
 void UVessaWidget::SetRelativeRotation(FQuat Value)
 {
-	if (!Differs(Value, RelativeRotation))
+	if (!DiffersWidget(Value, RelativeRotation))
 	{
 		return;
 	}
@@ -1051,7 +1051,7 @@ void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 	// The rotator keeps what the user wrote (a roll of 370 stays 370); the quaternion is the truth.
 	RelativeRotationEuler = Value;
 	const FQuat Q = Value.Quaternion();
-	if (Differs(Q, RelativeRotation))
+	if (DiffersWidget(Q, RelativeRotation))
 	{
 		RelativeRotation = Q;
 		MarkTransformDirty();
@@ -1060,7 +1060,7 @@ void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 
 void UVessaWidget::SetRelativeScale(FVector Value)
 {
-	if (!Differs(Value, RelativeScale))
+	if (!DiffersWidget(Value, RelativeScale))
 	{
 		return;
 	}
@@ -1073,7 +1073,7 @@ void UVessaWidget::SetLayoutScale(float X, float Y)
 	auto Clean = [](float V) { return std::isfinite(V) ? (V < 0.f ? 0.f : V) : 1.f; };
 	const float NX = Clean(X);
 	const float NY = Clean(Y);
-	if (!Differs(NX, LayoutScaleX) && !Differs(NY, LayoutScaleY))
+	if (!DiffersWidget(NX, LayoutScaleX) && !DiffersWidget(NY, LayoutScaleY))
 	{
 		return;
 	}
@@ -1137,7 +1137,7 @@ void UVessaWidget::SetRenderValueCommon()
 
 void UVessaWidget::SetRenderTranslation(FVector Value)
 {
-	if (!Differs(Value, RenderTranslation))
+	if (!DiffersWidget(Value, RenderTranslation))
 	{
 		return;
 	}
@@ -1147,7 +1147,7 @@ void UVessaWidget::SetRenderTranslation(FVector Value)
 
 void UVessaWidget::SetRenderRotation(FRotator Value)
 {
-	if (!Differs(Value, RenderRotation))
+	if (!DiffersWidget(Value, RenderRotation))
 	{
 		return;
 	}
@@ -1157,7 +1157,7 @@ void UVessaWidget::SetRenderRotation(FRotator Value)
 
 void UVessaWidget::SetRenderScale(FVector Value)
 {
-	if (!Differs(Value, RenderScale))
+	if (!DiffersWidget(Value, RenderScale))
 	{
 		return;
 	}
@@ -1167,7 +1167,7 @@ void UVessaWidget::SetRenderScale(FVector Value)
 
 void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 {
-	if (!Differs(Value, RenderTransformPivot))
+	if (!DiffersWidget(Value, RenderTransformPivot))
 	{
 		return;
 	}
@@ -1177,7 +1177,7 @@ void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 
 void UVessaWidget::SetRenderTransformAngle(float InAngle)
 {
-	if (!Differs(InAngle, RenderRotation.Roll))
+	if (!DiffersWidget(InAngle, RenderRotation.Roll))
 	{
 		return;
 	}
@@ -1293,7 +1293,7 @@ void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 {
 	float V = Value > 179.f ? 179.f : Value;
 	V = V < 1.f ? 1.f : V;
-	if (!Differs(V, PerspectiveFieldOfView))
+	if (!DiffersWidget(V, PerspectiveFieldOfView))
 	{
 		return;
 	}
@@ -1305,7 +1305,7 @@ void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 
 void UVessaWidget::SetPerspectiveOrigin(FVector2D Value)
 {
-	if (!Differs(Value, PerspectiveOrigin))
+	if (!DiffersWidget(Value, PerspectiveOrigin))
 	{
 		return;
 	}

@@ -19,7 +19,7 @@
 
 namespace
 {
-bool FloatDiffers(float A, float B)
+bool FloatDiffersWidgetClip(float A, float B)
 {
 	return A < B || A > B;
 }
@@ -31,7 +31,7 @@ bool DoubleDiffers(double A, double B)
 
 bool MarginDiffers(const FMargin& A, const FMargin& B)
 {
-	return FloatDiffers(A.Left, B.Left) || FloatDiffers(A.Top, B.Top) || FloatDiffers(A.Right, B.Right) || FloatDiffers(A.Bottom, B.Bottom);
+	return FloatDiffersWidgetClip(A.Left, B.Left) || FloatDiffersWidgetClip(A.Top, B.Top) || FloatDiffersWidgetClip(A.Right, B.Right) || FloatDiffersWidgetClip(A.Bottom, B.Bottom);
 }
 
 bool IsLive(const UObject* Object)
@@ -298,12 +298,12 @@ bool FVessaClipMask::IsEnabled() const
 
 bool FVessaClipMask::operator==(const FVessaClipMask& Other) const
 {
-	return Shape == Other.Shape && Sides == Other.Sides && !FloatDiffers(Roundness, Other.Roundness) && !FloatDiffers(InnerRatio, Other.InnerRatio)
+	return Shape == Other.Shape && Sides == Other.Sides && !FloatDiffersWidgetClip(Roundness, Other.Roundness) && !FloatDiffersWidgetClip(InnerRatio, Other.InnerRatio)
 		&& !MarginDiffers(Feather, Other.Feather) && Source == Other.Source && Texture == Other.Texture && Channel == Other.Channel
-		&& Fill == Other.Fill && Pattern == Other.Pattern && !FloatDiffers(Frequency, Other.Frequency) && Seed == Other.Seed
-		&& !FloatDiffers(Rotation, Other.Rotation) && !DoubleDiffers(Scale.X, Other.Scale.X) && !DoubleDiffers(Scale.Y, Other.Scale.Y)
-		&& !DoubleDiffers(Offset.X, Other.Offset.X) && !DoubleDiffers(Offset.Y, Other.Offset.Y) && !FloatDiffers(Threshold, Other.Threshold)
-		&& !FloatDiffers(Softness, Other.Softness) && bReverse == Other.bReverse && bInvert == Other.bInvert && HitTest == Other.HitTest;
+		&& Fill == Other.Fill && Pattern == Other.Pattern && !FloatDiffersWidgetClip(Frequency, Other.Frequency) && Seed == Other.Seed
+		&& !FloatDiffersWidgetClip(Rotation, Other.Rotation) && !DoubleDiffers(Scale.X, Other.Scale.X) && !DoubleDiffers(Scale.Y, Other.Scale.Y)
+		&& !DoubleDiffers(Offset.X, Other.Offset.X) && !DoubleDiffers(Offset.Y, Other.Offset.Y) && !FloatDiffersWidgetClip(Threshold, Other.Threshold)
+		&& !FloatDiffersWidgetClip(Softness, Other.Softness) && bReverse == Other.bReverse && bInvert == Other.bInvert && HitTest == Other.HitTest;
 }
 
 // Clip nodes -----------------------------------------------------------------------------------
@@ -375,8 +375,8 @@ void UVessaWidget::SetClipping(EVessaWidgetClipping Value)
 
 void UVessaWidget::SetClippingCornerRadius(FVector4f Value)
 {
-	if (!FloatDiffers(Value.X, ClippingCornerRadius.X) && !FloatDiffers(Value.Y, ClippingCornerRadius.Y) && !FloatDiffers(Value.Z, ClippingCornerRadius.Z)
-		&& !FloatDiffers(Value.W, ClippingCornerRadius.W))
+	if (!FloatDiffersWidgetClip(Value.X, ClippingCornerRadius.X) && !FloatDiffersWidgetClip(Value.Y, ClippingCornerRadius.Y) && !FloatDiffersWidgetClip(Value.Z, ClippingCornerRadius.Z)
+		&& !FloatDiffersWidgetClip(Value.W, ClippingCornerRadius.W))
 	{
 		return;
 	}

@@ -10,7 +10,7 @@ namespace
 {
 // Script events run only for script classes: a native class without an override keeps the
 // native default.
-UFunction* FindScriptEvent(UObject* Object, const TCHAR* Name)
+UFunction* FindScriptEventUICustomMeshSource(UObject* Object, const TCHAR* Name)
 {
 	if (Object->GetClass()->IsNative())
 	{
@@ -39,7 +39,7 @@ void UVessaUICustomMeshSource::OnFillMesh(UVessaVisualBatchMesh* InVessaMesh, bo
 	bool InVertexUVChanged, bool InVertexColorChanged)
 {
 	using namespace UE::CoreUObject::Private;
-	if (UFunction* Event = FindScriptEvent(this, TEXT("ReceiveOnFillMesh")))
+	if (UFunction* Event = FindScriptEventUICustomMeshSource(this, TEXT("ReceiveOnFillMesh")))
 	{
 		TParamBlock<UVessaVisualBatchMesh*, bool, bool, bool, bool> Block(InVessaMesh, InTriangleChanged, InVertexPositionChanged, InVertexUVChanged,
 			InVertexColorChanged);
@@ -51,7 +51,7 @@ bool UVessaUICustomMeshSource::GetHitUV(UVessaVisualBatchMesh* InVessaMesh, int3
 	const FVector& InLineEnd, FVector2D& OutHitUV)
 {
 	using namespace UE::CoreUObject::Private;
-	if (UFunction* Event = FindScriptEvent(this, TEXT("ReceiveGetHitUV")))
+	if (UFunction* Event = FindScriptEventUICustomMeshSource(this, TEXT("ReceiveGetHitUV")))
 	{
 		TParamBlock<UVessaVisualBatchMesh*, int32, FVector, FVector, FVector, FVector2D, bool> Block(InVessaMesh, InHitFaceIndex, InHitPoint, InLineStart,
 			InLineEnd, OutHitUV, false);
@@ -65,7 +65,7 @@ bool UVessaUICustomMeshSource::GetHitUV(UVessaVisualBatchMesh* InVessaMesh, int3
 bool UVessaUICustomMeshSource::SupportDrawcallBatching()
 {
 	using namespace UE::CoreUObject::Private;
-	if (UFunction* Event = FindScriptEvent(this, TEXT("ReceiveSupportDrawcallBatching")))
+	if (UFunction* Event = FindScriptEventUICustomMeshSource(this, TEXT("ReceiveSupportDrawcallBatching")))
 	{
 		TParamBlock<bool> Block(false);
 		ProcessEvent(Event, Block.GetData());

@@ -7,7 +7,7 @@ using namespace VessaLayout;
 
 namespace
 {
-float PositiveOrZero(float Value)
+float PositiveOrZeroPanelSlot(float Value)
 {
 	return std::isfinite(Value) && Value > 0.f ? Value : 0.f;
 }
@@ -33,7 +33,7 @@ void UVessaPanelSlot::CaptureAuthoredLayout(bool bForce)
 	bHasAuthoredGeometry = true;
 	bLayoutGeometryApplied = false;
 	LayoutGeometryControlMask = 0;
-	AuthoredDesiredSizeFallback = FVector2f(PositiveOrZero(Child->GetWidth()), PositiveOrZero(Child->GetHeight()));
+	AuthoredDesiredSizeFallback = FVector2f(PositiveOrZeroPanelSlot(Child->GetWidth()), PositiveOrZeroPanelSlot(Child->GetHeight()));
 }
 
 void UVessaPanelSlot::SetLayoutGeometryControl(bool bX, bool bY, bool bWidth, bool bHeight)
@@ -60,7 +60,7 @@ void UVessaPanelSlot::SyncAuthoredSize()
 		return;
 	}
 	bHasAuthoredGeometry = true;
-	AuthoredDesiredSizeFallback = FVector2f(PositiveOrZero(Child->GetWidth()), PositiveOrZero(Child->GetHeight()));
+	AuthoredDesiredSizeFallback = FVector2f(PositiveOrZeroPanelSlot(Child->GetWidth()), PositiveOrZeroPanelSlot(Child->GetHeight()));
 }
 
 bool UVessaPanelSlot::RestoreAuthoredLayout(bool bForce)

@@ -12,7 +12,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveUIPopupLayer(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
@@ -25,7 +25,7 @@ uint64 KeyOf(const UObject* Object)
 
 bool IsSameOrInside(const UVessaWidget* Widget, const UVessaWidget* Other)
 {
-	return IsLive(Widget) && IsLive(Other) && (Widget == Other || Widget->IsChildOf(Other));
+	return IsLiveUIPopupLayer(Widget) && IsLiveUIPopupLayer(Other) && (Widget == Other || Widget->IsChildOf(Other));
 }
 
 // A position of the root canvas's space in the local space of Parent: the inverse rotation,
@@ -72,7 +72,7 @@ void ReleaseSavedSlot(FVessaPopupPlacement& Placement)
 
 UVessaUIPopupLayer* UVessaUIPopupLayer::Get(const UObject* WorldContextObject)
 {
-	if (!IsLive(WorldContextObject))
+	if (!IsLiveUIPopupLayer(WorldContextObject))
 	{
 		return nullptr;
 	}
@@ -159,7 +159,7 @@ bool UVessaUIPopupLayer::IsPopupOpen(UVessaWidget* Widget) const
 
 UVessaWidget* UVessaUIPopupLayer::FindPopupContaining(UVessaWidget* Widget, int32 UserIndex) const
 {
-	if (!IsLive(Widget))
+	if (!IsLiveUIPopupLayer(Widget))
 	{
 		return nullptr;
 	}
@@ -180,7 +180,7 @@ UVessaWidget* UVessaUIPopupLayer::GetTopPopupWidget(int32 UserIndex) const
 	for (int32 Index = Popups.Num() - 1; Index >= 0; --Index)
 	{
 		const FVessaPopupEntry& Entry = Popups[Index];
-		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLive(Entry.Widget.Get()))
+		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLiveUIPopupLayer(Entry.Widget.Get()))
 		{
 			return Entry.Widget.Get();
 		}
@@ -193,7 +193,7 @@ void UVessaUIPopupLayer::GetOpenPopupWidgets(int32 UserIndex, TArray<UVessaWidge
 	OutWidgets.Reset();
 	for (const FVessaPopupEntry& Entry : Popups)
 	{
-		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLive(Entry.Widget.Get()))
+		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLiveUIPopupLayer(Entry.Widget.Get()))
 		{
 			OutWidgets.Add(Entry.Widget.Get());
 		}
@@ -226,7 +226,7 @@ bool UVessaUIPopupLayer::Elevate(UVessaWidget* InWidget)
 
 void UVessaUIPopupLayer::Restore(UVessaWidget* InWidget)
 {
-	if (!IsLive(InWidget))
+	if (!IsLiveUIPopupLayer(InWidget))
 	{
 		return;
 	}
@@ -242,7 +242,7 @@ void UVessaUIPopupLayer::Restore(UVessaWidget* InWidget)
 bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 {
 	UVessaWidget* Widget = Request.Widget;
-	if (!IsLive(Widget) || bTornDown)
+	if (!IsLiveUIPopupLayer(Widget) || bTornDown)
 	{
 		return false;
 	}
@@ -252,7 +252,7 @@ bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 	}
 	UVessaWidget* Opener = nullptr;
 	UVessaWidget* Parent = nullptr;
-	if (IsLive(Request.Opener) && !IsSameOrInside(Request.Opener, Widget))
+	if (IsLiveUIPopupLayer(Request.Opener) && !IsSameOrInside(Request.Opener, Widget))
 	{
 		Opener = Request.Opener;
 		Parent = FindPopupContaining(Opener, Request.UserIndex);
@@ -263,7 +263,7 @@ bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 		return false;
 	}
 	UVessaWidget* Home = Widget->GetParent();
-	if (!IsLive(Home))
+	if (!IsLiveUIPopupLayer(Home))
 	{
 		RestoreWidget(Widget);
 		return false;
@@ -285,9 +285,9 @@ bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 		ClosePopup(Key, EVessaPopupDismissReason::Replaced);
 	}
 	// Their callbacks may have done anything.
-	if (!IsLive(Widget) || IsPopupOpen(Widget))
+	if (!IsLiveUIPopupLayer(Widget) || IsPopupOpen(Widget))
 	{
-		return IsLive(Widget) && IsPopupOpen(Widget);
+		return IsLiveUIPopupLayer(Widget) && IsPopupOpen(Widget);
 	}
 	if (Widget->GetParent() != Home)
 	{
@@ -318,7 +318,7 @@ bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 	{
 		Request.OnReposition.Execute(Widget);
 	}
-	return IsLive(this) && IsLive(Widget) && IsPopupOpen(Widget);
+	return IsLiveUIPopupLayer(this) && IsLiveUIPopupLayer(Widget) && IsPopupOpen(Widget);
 }
 
 void UVessaUIPopupLayer::ClosePopupOf(UVessaWidget* Widget, EVessaPopupDismissReason Reason)
@@ -375,7 +375,7 @@ void UVessaUIPopupLayer::ClosePopup(uint64 Key, EVessaPopupDismissReason Reason)
 	Popups.RemoveAt(Index);
 	UpdatePostTickBinding();
 	UVessaWidget* Widget = Entry.Widget.Get();
-	if (!IsLive(Widget))
+	if (!IsLiveUIPopupLayer(Widget))
 	{
 		// A weak key still names the record after its widget died.
 		if (FVessaPopupPlacement* Placement = Placements.Find(Entry.Widget))
@@ -400,7 +400,7 @@ bool UVessaUIPopupLayer::HandlePointerPress(int32 UserIndex, UVessaWidget* Press
 	TArray<UVessaWidget*> Widgets;
 	for (const FVessaPopupEntry& Entry : Popups)
 	{
-		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLive(Entry.Widget.Get()))
+		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLiveUIPopupLayer(Entry.Widget.Get()))
 		{
 			Listed.Add(Entry.Key);
 			Widgets.Add(Entry.Widget.Get());
@@ -425,7 +425,7 @@ bool UVessaUIPopupLayer::HandlePointerPress(int32 UserIndex, UVessaWidget* Press
 		{
 			bConsumed = true;
 		}
-		else if (IsLive(Pressed) && IsSameOrInside(Pressed, Entry.Opener.Get()))
+		else if (IsLiveUIPopupLayer(Pressed) && IsSameOrInside(Pressed, Entry.Opener.Get()))
 		{
 			// A press on the opener closes its menu and does not open it again.
 			bConsumed = true;
@@ -439,7 +439,7 @@ bool UVessaUIPopupLayer::HandlePointerPress(int32 UserIndex, UVessaWidget* Press
 
 bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 {
-	if (!IsLive(Widget))
+	if (!IsLiveUIPopupLayer(Widget))
 	{
 		return false;
 	}
@@ -447,12 +447,12 @@ bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 	{
 		return true;
 	}
-	if (!IsLive(Host) || Host == Widget || Host->IsChildOf(Widget))
+	if (!IsLiveUIPopupLayer(Host) || Host == Widget || Host->IsChildOf(Widget))
 	{
 		return false;
 	}
 	UVessaWidget* Home = Widget->GetParent();
-	if (!IsLive(Home))
+	if (!IsLiveUIPopupLayer(Home))
 	{
 		return false;
 	}
@@ -466,7 +466,7 @@ bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 	const FVector2D Pivot = Widget->GetPivot();
 	const int32 SiblingIndex = Widget->GetSiblingIndex();
 	UVessaPanelSlot* Saved = nullptr;
-	if (UVessaPanelSlot* Slot = Widget->GetPanelSlot(); IsLive(Slot))
+	if (UVessaPanelSlot* Slot = Widget->GetPanelSlot(); IsLiveUIPopupLayer(Slot))
 	{
 		Saved = NewObject<UVessaPanelSlot>(GetTransientPackage(), Slot->GetClass());
 		Saved->AddToRoot();
@@ -495,7 +495,7 @@ bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 
 void UVessaUIPopupLayer::RestoreWidget(UVessaWidget* Widget)
 {
-	if (!IsLive(Widget))
+	if (!IsLiveUIPopupLayer(Widget))
 	{
 		return;
 	}
@@ -505,13 +505,13 @@ void UVessaUIPopupLayer::RestoreWidget(UVessaWidget* Widget)
 		return;
 	}
 	UVessaWidget* Home = Placement.HomeParent.Get();
-	if (IsLive(Home))
+	if (IsLiveUIPopupLayer(Home))
 	{
 		Widget->SetParent(Home, false, Placement.HomeSiblingIndex);
 		if (Widget->GetParent() == Home)
 		{
 			UVessaCanvas* Canvas = Placement.PopupCanvas.Get();
-			if (IsLive(Canvas) && Canvas->GetWidget() == Widget)
+			if (IsLiveUIPopupLayer(Canvas) && Canvas->GetWidget() == Widget)
 			{
 				Canvas->SetSortOrder(Placement.SavedSortOrder, true);
 				if (Placement.bCanvasAdded)
@@ -525,7 +525,7 @@ void UVessaUIPopupLayer::RestoreWidget(UVessaWidget* Widget)
 				}
 			}
 			UVessaPanelSlot* Slot = Widget->GetPanelSlot();
-			if (Placement.SavedPanelSlot && IsLive(Slot))
+			if (Placement.SavedPanelSlot && IsLiveUIPopupLayer(Slot))
 			{
 				if (Slot->GetClass() != Placement.SavedPanelSlot->GetClass())
 				{
@@ -541,19 +541,19 @@ void UVessaUIPopupLayer::RestoreWidget(UVessaWidget* Widget)
 
 UVessaWidget* UVessaUIPopupLayer::FindPopupHost(UVessaWidget* Widget, UVessaWidget* Reference) const
 {
-	UVessaCanvas* Root = IsLive(Reference) ? Reference->GetRootCanvas() : nullptr;
-	if (IsLive(Root))
+	UVessaCanvas* Root = IsLiveUIPopupLayer(Reference) ? Reference->GetRootCanvas() : nullptr;
+	if (IsLiveUIPopupLayer(Root))
 	{
 		const EVessaRenderMode Mode = Root->GetActualRenderMode();
 		UVessaWidget* Owner = Root->GetWidget();
-		if ((Mode == EVessaRenderMode::WorldSpace || Mode == EVessaRenderMode::RenderTarget || Mode == EVessaRenderMode::WorldSpace_VessaUI) && IsLive(Owner))
+		if ((Mode == EVessaRenderMode::WorldSpace || Mode == EVessaRenderMode::RenderTarget || Mode == EVessaRenderMode::WorldSpace_VessaUI) && IsLiveUIPopupLayer(Owner))
 		{
 			return Owner;
 		}
 	}
-	UWorld* World = IsLive(Widget) ? Widget->GetWorld() : nullptr;
+	UWorld* World = IsLiveUIPopupLayer(Widget) ? Widget->GetWorld() : nullptr;
 	UVessaScreenUISubsystem* Screens = World ? World->GetSubsystem<UVessaScreenUISubsystem>() : nullptr;
-	return IsLive(Screens) ? Screens->GetOrCreateScreenRootForWidget(Widget) : nullptr;
+	return IsLiveUIPopupLayer(Screens) ? Screens->GetOrCreateScreenRootForWidget(Widget) : nullptr;
 }
 
 int32 UVessaUIPopupLayer::ComputePopupSortOrder(UVessaWidget* Host, UVessaWidget* Popup)
@@ -571,7 +571,7 @@ int32 UVessaUIPopupLayer::ComputePopupSortOrder(UVessaWidget* Host, UVessaWidget
 		for (UVessaCanvas* Canvas : Canvases)
 		{
 			UVessaWidget* Owner = Canvas ? Canvas->GetWidget() : nullptr;
-			if (!Canvas || (IsLive(Owner) && IsSameOrInside(Owner, Popup)))
+			if (!Canvas || (IsLiveUIPopupLayer(Owner) && IsSameOrInside(Owner, Popup)))
 			{
 				continue;
 			}
@@ -644,7 +644,7 @@ void UVessaUIPopupLayer::OnPostTick()
 	TArray<uint64> Dead;
 	for (int32 Index = Popups.Num() - 1; Index >= 0; --Index)
 	{
-		if (!Popups[Index].bClosing && !IsLive(Popups[Index].Widget.Get()))
+		if (!Popups[Index].bClosing && !IsLiveUIPopupLayer(Popups[Index].Widget.Get()))
 		{
 			Dead.Add(Popups[Index].Key);
 		}
@@ -662,7 +662,7 @@ void UVessaUIPopupLayer::OnPostTick()
 	{
 		UVessaWidget* Widget = Weak.Get();
 		const int32 Index = FindPopupIndex(Widget);
-		if (!IsLive(Widget) || Index == INDEX_NONE || Popups[Index].bClosing)
+		if (!IsLiveUIPopupLayer(Widget) || Index == INDEX_NONE || Popups[Index].bClosing)
 		{
 			continue;
 		}
@@ -677,7 +677,7 @@ void UVessaUIPopupLayer::OnPostTick()
 			const TDelegate<void(UVessaWidget*)> Reposition = Entry.OnReposition;
 			Reposition.Execute(Widget);
 		}
-		else if (IsLive(Opener) && IsLive(Widget->GetParent()))
+		else if (IsLiveUIPopupLayer(Opener) && IsLiveUIPopupLayer(Widget->GetParent()))
 		{
 			const FVector2D Offset = ComputeOpenerOffset(Opener, Widget->GetParent());
 			const FVector2D Delta = Offset - Entry.OpenerOffset;
@@ -694,13 +694,13 @@ void UVessaUIPopupLayer::OnPostTick()
 
 bool UVessaUIPopupLayer::IsAbovePopup(UVessaWidget* Widget, UVessaWidget* Popup, const UVessaUIPopupLayer* Layer)
 {
-	if (!IsLive(Widget) || !IsLive(Popup) || Layer->FindPopupContaining(Widget, -1))
+	if (!IsLiveUIPopupLayer(Widget) || !IsLiveUIPopupLayer(Popup) || Layer->FindPopupContaining(Widget, -1))
 	{
 		return false;
 	}
 	UVessaCanvas* WidgetCanvas = Widget->GetRenderCanvas();
 	UVessaCanvas* PopupCanvas = Popup->GetRenderCanvas();
-	if (!IsLive(WidgetCanvas) || !IsLive(PopupCanvas) || WidgetCanvas->GetRootCanvas() != PopupCanvas->GetRootCanvas())
+	if (!IsLiveUIPopupLayer(WidgetCanvas) || !IsLiveUIPopupLayer(PopupCanvas) || WidgetCanvas->GetRootCanvas() != PopupCanvas->GetRootCanvas())
 	{
 		return false;
 	}
@@ -709,7 +709,7 @@ bool UVessaUIPopupLayer::IsAbovePopup(UVessaWidget* Widget, UVessaWidget* Popup,
 
 bool UVessaUIPopupLayer::IsWidgetLive(UVessaWidget* Widget)
 {
-	if (!IsLive(Widget))
+	if (!IsLiveUIPopupLayer(Widget))
 	{
 		return false;
 	}

@@ -21,10 +21,10 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveRectBlock(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
 template <typename T>
-void Put(uint8* Buffer, int32 Offset, const T& Value)
+void PutRectBlock(uint8* Buffer, int32 Offset, const T& Value)
 {
 	std::memcpy(Buffer + Offset, &Value, sizeof(T));
 }
@@ -155,7 +155,7 @@ void UVessaRectBlock::OnAttached()
 		RectBlockData = ProjectDefault;
 	}
 	bProjectDefaultData = RectBlockData && RectBlockData == ProjectDefault;
-	if (!IsLive(RectBlockData))
+	if (!IsLiveRectBlock(RectBlockData))
 	{
 		return;
 	}
@@ -179,7 +179,7 @@ void UVessaRectBlock::OnAttached()
 
 void UVessaRectBlock::OnDetached()
 {
-	if (IsLive(DataRows))
+	if (IsLiveRectBlock(DataRows))
 	{
 		if (BlendRowIndex >= 0)
 		{
@@ -199,7 +199,7 @@ void UVessaRectBlock::OnDetached()
 
 void UVessaRectBlock::FillMaterialTextureParameters(TMap<FName, UTexture*>& Parameters) const
 {
-	if (IsLive(DataRows))
+	if (IsLiveRectBlock(DataRows))
 	{
 		Parameters.Add(VessaUIMaterialParameters::RectBlockDataTexture, DataRows->GetTexture());
 	}
@@ -207,7 +207,7 @@ void UVessaRectBlock::FillMaterialTextureParameters(TMap<FName, UTexture*>& Para
 
 // Texture, material, sprite ---------------------------------------------------------------------
 
-bool UVessaRectBlock::IsBodySpriteLive() const { return IsLive(BodySpriteTexture); }
+bool UVessaRectBlock::IsBodySpriteLive() const { return IsLiveRectBlock(BodySpriteTexture); }
 
 UTexture* UVessaRectBlock::GetTextureToCreateGeometry()
 {
@@ -226,9 +226,9 @@ UTexture* UVessaRectBlock::GetTextureToCreateGeometry()
 			return nullptr;
 		}
 		UTexture* Atlas = BodySpriteTexture->GetAtlasTexture();
-		return IsLive(Atlas) ? Atlas : nullptr;
+		return IsLiveRectBlock(Atlas) ? Atlas : nullptr;
 	}
-	if (!IsLive(BodyTexture))
+	if (!IsLiveRectBlock(BodyTexture))
 	{
 		BodyTexture = FVessaUIUtils::GetDefaultWhiteTexture();
 	}
@@ -241,7 +241,7 @@ UMaterialInterface* UVessaRectBlock::GetMaterialToCreateGeometry()
 	{
 		return Script;
 	}
-	if (!IsLive(RectBlockData))
+	if (!IsLiveRectBlock(RectBlockData))
 	{
 		return nullptr;
 	}
@@ -355,7 +355,7 @@ bool UVessaRectBlock::IsRoundedCornerHit(float X, float Y) const
 bool UVessaRectBlock::RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	// A blended member is hit where the blended shape is its own, also past its rectangle.
-	if (const UVessaShapeBlendGroup* Group = Cast<UVessaShapeBlendGroup>(BlendGroup.Get()); IsLive(Group))
+	if (const UVessaShapeBlendGroup* Group = Cast<UVessaShapeBlendGroup>(BlendGroup.Get()); IsLiveRectBlock(Group))
 	{
 		UVessaWidget* Widget = GetWidget();
 		FVector Local;
@@ -456,7 +456,7 @@ void UVessaRectBlock::SetSharedPaint(UObject* Group, bool bPainter, const TArray
 		BlendShapeRows = *ShapeRows;
 		bBlendPaintRectValid = PaintRect != nullptr;
 		BlendPaintRect = PaintRect ? *PaintRect : FVector4f(0.0f, 0.0f, 0.0f, 0.0f);
-		if (BlendRowIndex < 0 && IsLive(DataRows))
+		if (BlendRowIndex < 0 && IsLiveRectBlock(DataRows))
 		{
 			BlendRowIndex = DataRows->AllocateRow();
 		}
@@ -466,7 +466,7 @@ void UVessaRectBlock::SetSharedPaint(UObject* Group, bool bPainter, const TArray
 		bBlendPainter = false;
 		BlendShapeRows.Reset();
 		bBlendPaintRectValid = false;
-		if (BlendRowIndex >= 0 && IsLive(DataRows))
+		if (BlendRowIndex >= 0 && IsLiveRectBlock(DataRows))
 		{
 			DataRows->FreeRow(BlendRowIndex);
 		}
@@ -541,7 +541,7 @@ void UVessaRectBlock::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangleChange
 		}
 		RectDirtyFlags |= 1;
 	}
-	if ((RectDirtyFlags & 1) && IsLive(DataRows))
+	if ((RectDirtyFlags & 1) && IsLiveRectBlock(DataRows))
 	{
 		WriteDataRow(Widget->GetWidth(), Widget->GetHeight());
 	}
@@ -584,36 +584,36 @@ void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, cons
 	if (BodyPaintRow >= 0) Flags |= 1u << 21;
 	if (bEnableOuterShadow) Flags |= 1u << 22;
 	if (bEnableBody) Flags |= 1u << 23;
-	Put(Buffer, 0, Flags);
+	PutRectBlock(Buffer, 0, Flags);
 	const bool bBlendRow = BlendGroup.IsValid() && BlendRowIndex >= 0;
-	Put(Buffer, 4, bBlendRow ? float(BlendRowIndex + 1) : 0.0f);
-	Put(Buffer, 8, Width);
-	Put(Buffer, 12, Height);
+	PutRectBlock(Buffer, 4, bBlendRow ? float(BlendRowIndex + 1) : 0.0f);
+	PutRectBlock(Buffer, 8, Width);
+	PutRectBlock(Buffer, 12, Height);
 	const FVector4f Radii = GetCornerRadiusInLocalUnits();
-	Put(Buffer, 16, Radii);
-	Put(Buffer, 32, BodyColor.DWColor());
+	PutRectBlock(Buffer, 16, Radii);
+	PutRectBlock(Buffer, 32, BodyColor.DWColor());
 	FVector2f SpriteCentre(0.5f, 0.5f);
 	if (BodyTextureMode == EVessaRectBlockTextureMode::Sprite && IsBodySpriteLive())
 	{
 		const FVessaUISpriteInfo& Info = BodySpriteTexture->GetSpriteInfo();
 		SpriteCentre = Info.MinUV + (Info.MaxUV - Info.MinUV) * 0.5f;
 	}
-	Put(Buffer, 36, SpriteCentre);
-	Put(Buffer, 44, float(BodyPaintRow));
-	Put(Buffer, 68, ToLocalLength(BorderWidth, BorderWidthUnitMode));
-	Put(Buffer, 72, BorderColor.DWColor());
-	Put(Buffer, 76, float(BorderPaintRow));
-	Put(Buffer, 100, InnerShadowColor.DWColor());
-	Put(Buffer, 104, ToLocalLength(InnerShadowSize, InnerShadowSizeUnitMode));
-	Put(Buffer, 108, ToLocalBlur(InnerShadowBlur, InnerShadowBlurUnitMode));
-	Put(Buffer, 112, ShadowOffset(InnerShadowAngle, ToLocalLength(InnerShadowDistance, InnerShadowDistanceUnitMode)));
-	Put(Buffer, 120, ToLocalPoint(RadialFillCenter, RadialFillCenterUnitMode));
-	Put(Buffer, 128, RadialFillRotation);
-	Put(Buffer, 132, RadialFillAngle);
-	Put(Buffer, 136, OuterShadowColor.DWColor());
-	Put(Buffer, 140, ToLocalLength(OuterShadowSize, OuterShadowSizeUnitMode));
-	Put(Buffer, 144, ToLocalBlur(OuterShadowBlur, OuterShadowBlurUnitMode));
-	Put(Buffer, 148, ShadowOffset(OuterShadowAngle, ToLocalLength(OuterShadowDistance, OuterShadowDistanceUnitMode)));
+	PutRectBlock(Buffer, 36, SpriteCentre);
+	PutRectBlock(Buffer, 44, float(BodyPaintRow));
+	PutRectBlock(Buffer, 68, ToLocalLength(BorderWidth, BorderWidthUnitMode));
+	PutRectBlock(Buffer, 72, BorderColor.DWColor());
+	PutRectBlock(Buffer, 76, float(BorderPaintRow));
+	PutRectBlock(Buffer, 100, InnerShadowColor.DWColor());
+	PutRectBlock(Buffer, 104, ToLocalLength(InnerShadowSize, InnerShadowSizeUnitMode));
+	PutRectBlock(Buffer, 108, ToLocalBlur(InnerShadowBlur, InnerShadowBlurUnitMode));
+	PutRectBlock(Buffer, 112, ShadowOffset(InnerShadowAngle, ToLocalLength(InnerShadowDistance, InnerShadowDistanceUnitMode)));
+	PutRectBlock(Buffer, 120, ToLocalPoint(RadialFillCenter, RadialFillCenterUnitMode));
+	PutRectBlock(Buffer, 128, RadialFillRotation);
+	PutRectBlock(Buffer, 132, RadialFillAngle);
+	PutRectBlock(Buffer, 136, OuterShadowColor.DWColor());
+	PutRectBlock(Buffer, 140, ToLocalLength(OuterShadowSize, OuterShadowSizeUnitMode));
+	PutRectBlock(Buffer, 144, ToLocalBlur(OuterShadowBlur, OuterShadowBlurUnitMode));
+	PutRectBlock(Buffer, 148, ShadowOffset(OuterShadowAngle, ToLocalLength(OuterShadowDistance, OuterShadowDistanceUnitMode)));
 
 	// Nine-slice margins: in texture coordinates, and fitted into the block in local units.
 	float Left = FMath::Max(float(BodyTextureMargin.Left), 0.0f);
@@ -626,7 +626,7 @@ void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, cons
 		TexW = FMath::Max(BodyTexture->GetSurfaceWidth(), 1.0f);
 		TexH = FMath::Max(BodyTexture->GetSurfaceHeight(), 1.0f);
 	}
-	Put(Buffer, 156, FVector4f(Left / TexW, Top / TexH, Right / TexW, Bottom / TexH));
+	PutRectBlock(Buffer, 156, FVector4f(Left / TexW, Top / TexH, Right / TexW, Bottom / TexH));
 	if (Left + Right > Width && Left + Right > 1e-4f)
 	{
 		const float Fit = FMath::Max(Width, 0.0f) / (Left + Right);
@@ -639,7 +639,7 @@ void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, cons
 		Top *= Fit;
 		Bottom *= Fit;
 	}
-	Put(Buffer, 172, FVector4f(Left, Top, Right, Bottom));
+	PutRectBlock(Buffer, 172, FVector4f(Left, Top, Right, Bottom));
 	if (Effects && Effects->Rows.Num() > 0)
 	{
 		std::memcpy(Buffer + HeaderTexels * 16, Effects->Rows.GetData(), Effects->Rows.Num() * 16);

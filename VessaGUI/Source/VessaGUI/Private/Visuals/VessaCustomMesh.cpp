@@ -3,7 +3,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveCustomMesh(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 }
 
 void UVessaCustomMesh::SetCustomMesh(UVessaUICustomMeshSource* Value)
@@ -15,11 +15,11 @@ void UVessaCustomMesh::SetCustomMesh(UVessaUICustomMeshSource* Value)
 	}
 }
 
-bool UVessaCustomMesh::SupportsDrawCallBatching() const { return !IsLive(CustomMesh) || CustomMesh->SupportDrawcallBatching(); }
+bool UVessaCustomMesh::SupportsDrawCallBatching() const { return !IsLiveCustomMesh(CustomMesh) || CustomMesh->SupportDrawcallBatching(); }
 
 bool UVessaCustomMesh::HitTestPoint(int32 FaceIndex, const FVector& HitPoint, const FVector& Start, const FVector& End, FVector2D& OutUV)
 {
-	return !IsLive(CustomMesh) || CustomMesh->GetHitUV(this, FaceIndex, HitPoint, Start, End, OutUV);
+	return !IsLiveCustomMesh(CustomMesh) || CustomMesh->GetHitUV(this, FaceIndex, HitPoint, Start, End, OutUV);
 }
 
 UTexture* UVessaCustomMesh::GetTextureToCreateGeometry()
@@ -39,7 +39,7 @@ void UVessaCustomMesh::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangles, bo
 		Super::OnUpdateGeometry(G, bTriangles, bPositions, bUVs, bColors);
 		return;
 	}
-	if (!IsLive(CustomMesh))
+	if (!IsLiveCustomMesh(CustomMesh))
 	{
 		return;
 	}

@@ -13,7 +13,7 @@ namespace
 constexpr uint32 PortFlagDuplicateForPIE = 0x1000;
 
 // A float setter applies only when the new value is less or greater, so a NaN never lands.
-bool FloatDiffers(float Stored, float Value) { return Value < Stored || Value > Stored; }
+bool FloatDiffersText(float Stored, float Value) { return Value < Stored || Value > Stored; }
 
 bool HasBoldBit(EVessaUITextFontStyle Style) { return (uint8(Style) & ~uint8(EVessaUITextFontStyle::Italic)) != 0; }
 
@@ -129,7 +129,7 @@ void UVessaText::SetText(const FText& Value)
 
 void UVessaText::SetFontSize(float Value)
 {
-	if (!FloatDiffers(FontSize, Value)) return;
+	if (!FloatDiffersText(FontSize, Value)) return;
 	FontSize = Value;
 	MarkVertexPositionDirty();
 	MarkLayout();
@@ -137,7 +137,7 @@ void UVessaText::SetFontSize(float Value)
 
 void UVessaText::SetFontSpace(FVector2D Value)
 {
-	if (!FloatDiffers(float(FontSpace.X), float(Value.X)) && !FloatDiffers(float(FontSpace.Y), float(Value.Y))) return;
+	if (!FloatDiffersText(float(FontSpace.X), float(Value.X)) && !FloatDiffersText(float(FontSpace.Y), float(Value.Y))) return;
 	FontSpace = Value;
 	MarkVertexPositionDirty();
 	MarkLayout();
@@ -271,7 +271,7 @@ void UVessaText::SetPaintBoxes(EVessaTextPaintBox InHorizontal, EVessaTextPaintB
 
 void UVessaText::SetPaintParameter(float& Stored, float Value)
 {
-	if (!FloatDiffers(Stored, Value)) return;
+	if (!FloatDiffersText(Stored, Value)) return;
 	Stored = Value;
 	OnPaintParameterChanged();
 }
@@ -293,7 +293,7 @@ void UVessaText::OnPaintParameterChanged()
 void UVessaText::SetPaintCenterOffset(FVector2D Value)
 {
 	const FVector2f Narrow(float(Value.X), float(Value.Y));
-	if (!FloatDiffers(PaintCenterOffset.X, Narrow.X) && !FloatDiffers(PaintCenterOffset.Y, Narrow.Y)) return;
+	if (!FloatDiffersText(PaintCenterOffset.X, Narrow.X) && !FloatDiffersText(PaintCenterOffset.Y, Narrow.Y)) return;
 	PaintCenterOffset = Narrow;
 	OnPaintParameterChanged();
 }
@@ -301,7 +301,7 @@ void UVessaText::SetPaintCenterOffset(FVector2D Value)
 void UVessaText::SetFillProgress(float Value)
 {
 	const float Clamped = FMath::Clamp(Value, 0.f, 1.f);
-	if (!FloatDiffers(FillProgress, Clamped)) return;
+	if (!FloatDiffersText(FillProgress, Clamped)) return;
 	FillProgress = Clamped;
 	MarkVertexUVDirty();
 }
@@ -309,7 +309,7 @@ void UVessaText::SetFillProgress(float Value)
 void UVessaText::SetGlowBoost(float Value)
 {
 	const float Clamped = FMath::Max(Value, 0.f);
-	if (!FloatDiffers(GlowBoost, Clamped)) return;
+	if (!FloatDiffersText(GlowBoost, Clamped)) return;
 	GlowBoost = Clamped;
 	MarkVerticesDirty(false, true, true, false);
 }
@@ -329,8 +329,8 @@ void UVessaText::ClearFillSegments()
 
 void UVessaText::SetMargin(const FMargin& Value)
 {
-	if (!FloatDiffers(Margin.Left, Value.Left) && !FloatDiffers(Margin.Top, Value.Top) && !FloatDiffers(Margin.Right, Value.Right) &&
-		!FloatDiffers(Margin.Bottom, Value.Bottom))
+	if (!FloatDiffersText(Margin.Left, Value.Left) && !FloatDiffersText(Margin.Top, Value.Top) && !FloatDiffersText(Margin.Right, Value.Right) &&
+		!FloatDiffersText(Margin.Bottom, Value.Bottom))
 	{
 		return;
 	}
@@ -342,7 +342,7 @@ void UVessaText::SetMargin(const FMargin& Value)
 void UVessaText::SetLineHeightPercentage(float Value)
 {
 	const float Clamped = FMath::Max(Value, 0.f);
-	if (!FloatDiffers(LineHeightPercentage, Clamped)) return;
+	if (!FloatDiffersText(LineHeightPercentage, Clamped)) return;
 	LineHeightPercentage = Clamped;
 	MarkVertexPositionDirty();
 	MarkLayout();
@@ -351,7 +351,7 @@ void UVessaText::SetLineHeightPercentage(float Value)
 void UVessaText::SetWrapTextAt(float Value)
 {
 	const float Clamped = FMath::Max(Value, 0.f);
-	if (!FloatDiffers(WrapTextAt, Clamped)) return;
+	if (!FloatDiffersText(WrapTextAt, Clamped)) return;
 	WrapTextAt = Clamped;
 	MarkVertexPositionDirty();
 	MarkLayout();
@@ -360,7 +360,7 @@ void UVessaText::SetWrapTextAt(float Value)
 void UVessaText::SetMinDesiredWidth(float Value)
 {
 	const float Clamped = FMath::Max(Value, 0.f);
-	if (!FloatDiffers(MinDesiredWidth, Clamped)) return;
+	if (!FloatDiffersText(MinDesiredWidth, Clamped)) return;
 	MinDesiredWidth = Clamped;
 	MarkLayout();
 }
@@ -400,7 +400,7 @@ void UVessaText::SetLanguage(const FString& Value)
 void UVessaText::SetTabSize(float Value)
 {
 	const float Clamped = FMath::Max(Value, 0.f);
-	if (!FloatDiffers(TabSize, Clamped)) return;
+	if (!FloatDiffersText(TabSize, Clamped)) return;
 	TabSize = Clamped;
 	MarkVertexPositionDirty();
 	MarkLayout();
@@ -460,7 +460,7 @@ void UVessaText::SetBestFit(bool Value)
 void UVessaText::SetBestFitMinSize(float Value)
 {
 	const float Clamped = FMath::Max(Value, 1.f);
-	if (!FloatDiffers(BestFitMinSize, Clamped)) return;
+	if (!FloatDiffersText(BestFitMinSize, Clamped)) return;
 	BestFitMinSize = Clamped;
 	if (bBestFit)
 	{
@@ -480,14 +480,14 @@ void UVessaText::SetOverrideMaterial(UMaterialInterface* Value)
 
 void UVessaText::SetExpandMeshSize(float Value)
 {
-	if (!FloatDiffers(ExpandMeshSize, Value)) return;
+	if (!FloatDiffersText(ExpandMeshSize, Value)) return;
 	ExpandMeshSize = Value;
 	MarkVerticesDirty(false, true, true, false);
 }
 
 void UVessaText::SetDynamicPixelsPerUnit(float Value)
 {
-	if (!FloatDiffers(DynamicPixelsPerUnit, Value)) return;
+	if (!FloatDiffersText(DynamicPixelsPerUnit, Value)) return;
 	DynamicPixelsPerUnit = Value;
 	MarkVerticesDirty(false, true, true, false);
 }

@@ -7,12 +7,12 @@
 
 namespace
 {
-bool IsLive(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
+bool IsLiveTexture(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 }
 
 // Texture base --------------------------------------------------------------------------------
 
-bool UVessaTextureBase::IsTextureLive() const { return IsLive(Texture); }
+bool UVessaTextureBase::IsTextureLive() const { return IsLiveTexture(Texture); }
 
 void UVessaTextureBase::SetTexture(UTexture* Value)
 {

@@ -12,7 +12,7 @@
 
 namespace
 {
-UTestFreeTypeFont* MakeFont(const TCHAR* Path = nullptr)
+UTestFreeTypeFont* MakeFontUIFontData(const TCHAR* Path = nullptr)
 {
 	UTestFreeTypeFont* Font = NewObject<UTestFreeTypeFont>();
 	if (Path)
@@ -42,7 +42,7 @@ struct FLogCaptureUIFontData : public FOutputDevice
 
 TEST(VessaUIFontFace, AMissingFileFailsOnceAndIsNotRetriedUntilThePathChanges)
 {
-	UTestFreeTypeFont* Font = MakeFont(TEXT("/nonexistent/dir/NoSuchFont.ttf"));
+	UTestFreeTypeFont* Font = MakeFontUIFontData(TEXT("/nonexistent/dir/NoSuchFont.ttf"));
 	EXPECT_EQ(Font->GetFace(0), nullptr);
 	EXPECT_TRUE(Font->HasFaceLoadFailed());
 	const int32 Serial = Font->FaceSerial;
@@ -65,7 +65,7 @@ TEST(VessaUIFontFace, AFaceIndexPastTheCollectionOpensItsLastFace)
 	FFixtureFace Last(MicroHeiPath, Faces - 1);
 	ASSERT_NE(Last.Face, nullptr);
 
-	UTestFreeTypeFont* Font = MakeFont(MicroHeiPath);
+	UTestFreeTypeFont* Font = MakeFontUIFontData(MicroHeiPath);
 	Font->FontFace = 7;
 	FT_Face Face = Font->GetFace(0);
 	ASSERT_NE(Face, nullptr);
@@ -73,7 +73,7 @@ TEST(VessaUIFontFace, AFaceIndexPastTheCollectionOpensItsLastFace)
 	EXPECT_EQ(Face->face_index, Faces - 1);
 	EXPECT_STREQ(Face->family_name, Last.Face->family_name);
 
-	UTestFreeTypeFont* Negative = MakeFont(MicroHeiPath);
+	UTestFreeTypeFont* Negative = MakeFontUIFontData(MicroHeiPath);
 	Negative->FontFace = -3;
 	ASSERT_NE(Negative->GetFace(0), nullptr);
 	EXPECT_EQ(Negative->FontFace, 0);
@@ -81,8 +81,8 @@ TEST(VessaUIFontFace, AFaceIndexPastTheCollectionOpensItsLastFace)
 
 TEST(VessaUIFontFace, ReplacingAFallbacksFileIsNoticedByThePrimary)
 {
-	UTestFreeTypeFont* Primary = MakeFont(DejaVuSansPath);
-	UTestFreeTypeFont* Fallback = MakeFont(MicroHeiPath);
+	UTestFreeTypeFont* Primary = MakeFontUIFontData(DejaVuSansPath);
+	UTestFreeTypeFont* Fallback = MakeFontUIFontData(MicroHeiPath);
 	Primary->SetFallbackFonts({Fallback});
 	UCountingText* Text = NewObject<UCountingText>();
 	Primary->RegisterRenderText(Text);
@@ -107,7 +107,7 @@ TEST(VessaUIFontFace, ReplacingAFallbacksFileIsNoticedByThePrimary)
 
 TEST(VessaUIFontFace, GlyphsLoadAtTheHalfUpCharacterHeight)
 {
-	UTestFreeTypeFont* Font = MakeFont(DejaVuSansPath);
+	UTestFreeTypeFont* Font = MakeFontUIFontData(DejaVuSansPath);
 	FT_Face Face = Font->GetFace(0);
 	ASSERT_NE(Face, nullptr);
 	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(0.5f), 64);
@@ -178,9 +178,9 @@ TEST(VessaUIFontFace, BitmapRowsConvertToCoverageInEveryPixelMode)
 
 TEST(VessaUIFontChain, SettersKeepOnlyRealOtherFonts)
 {
-	UTestFreeTypeFont* Font = MakeFont();
-	UTestFreeTypeFont* A = MakeFont();
-	UTestFreeTypeFont* B = MakeFont();
+	UTestFreeTypeFont* Font = MakeFontUIFontData();
+	UTestFreeTypeFont* A = MakeFontUIFontData();
+	UTestFreeTypeFont* B = MakeFontUIFontData();
 	UCountingText* Text = NewObject<UCountingText>();
 	Font->RegisterRenderText(Text);
 	const int32 Serial = Font->StateSerial;
@@ -205,9 +205,9 @@ TEST(VessaUIFontChain, SettersKeepOnlyRealOtherFonts)
 
 TEST(VessaUIFontChain, TheSnapshotTrimsCulturesAndClampsScale)
 {
-	UTestFreeTypeFont* Font = MakeFont();
+	UTestFreeTypeFont* Font = MakeFontUIFontData();
 	FVessaUIFontFallback Entry;
-	Entry.Font = MakeFont();
+	Entry.Font = MakeFontUIFontData();
 	Entry.Cultures = TEXT("zh; ;  ja ;");
 	Entry.Scale = 0.f;
 	Entry.Ranges = {FInt32Interval(0x4E00, 0x9FFF), FInt32Interval(5, 1)};
@@ -229,9 +229,9 @@ TEST(VessaUIFontChain, TheSnapshotTrimsCulturesAndClampsScale)
 
 TEST(VessaUIFontChain, FontIndicesNameFallbacksThenStyleFonts)
 {
-	UTestFreeTypeFont* Font = MakeFont(DejaVuSansPath);
-	UTestFreeTypeFont* Fallback = MakeFont(MicroHeiPath);
-	UTestFreeTypeFont* Bold = MakeFont(DejaVuSansPath);
+	UTestFreeTypeFont* Font = MakeFontUIFontData(DejaVuSansPath);
+	UTestFreeTypeFont* Fallback = MakeFontUIFontData(MicroHeiPath);
+	UTestFreeTypeFont* Bold = MakeFontUIFontData(DejaVuSansPath);
 	Font->SetFallbackFonts({Fallback});
 	Font->SetStyleFonts(Bold, Font, nullptr);
 
@@ -259,8 +259,8 @@ TEST(VessaUIFontChain, FontIndicesNameFallbacksThenStyleFonts)
 
 TEST(VessaUIFontChain, TheStateHashMixesTheFaceSerialsOfOtherFonts)
 {
-	UTestFreeTypeFont* Font = MakeFont();
-	UTestFreeTypeFont* A = MakeFont();
+	UTestFreeTypeFont* Font = MakeFontUIFontData();
+	UTestFreeTypeFont* A = MakeFontUIFontData();
 	Font->SetFallbackFonts({A});
 	Font->SetStyleFonts(nullptr, Font, nullptr);
 	A->FaceSerial = 5;
@@ -273,9 +273,9 @@ TEST(VessaUIFontChain, OldFallbackListsMoveIntoEntriesBeforeVersionFour)
 {
 	for (const int32 Version : {3, 4})
 	{
-		UTestFreeTypeFont* Font = MakeFont();
-		UTestFreeTypeFont* A = MakeFont();
-		UTestFreeTypeFont* B = MakeFont();
+		UTestFreeTypeFont* Font = MakeFontUIFontData();
+		UTestFreeTypeFont* A = MakeFontUIFontData();
+		UTestFreeTypeFont* B = MakeFontUIFontData();
 		Font->FallbackFontArray = {A, nullptr, B};
 		FVessaUIFontFallback Kept;
 		Kept.Font = B;
@@ -312,7 +312,7 @@ TEST(VessaUIFontData, AnUnsetDefaultFontReportsOnEveryCall)
 
 TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
 {
-	UTestFreeTypeFont* Font = MakeFont();
+	UTestFreeTypeFont* Font = MakeFontUIFontData();
 	UVessaUIFontData_BaseObject* Base = Font;
 	// Without a face the centre offset is the size itself, which the base formulas turn into
 	// an ascender of minus half the size and a descender of one and a half times it.
@@ -340,7 +340,7 @@ TEST(VessaUIFontFace, AColourStrikeFaceShapesWithItsStrikeAdvances)
 	const uint32 Glyph = FT_Get_Char_Index(Fixture.Face, 0x1F600);
 	ASSERT_NE(Glyph, 0u) << "fonts-noto-color-emoji: no U+1F600";
 
-	UTestFreeTypeFont* Font = MakeFont(NotoEmojiPath);
+	UTestFreeTypeFont* Font = MakeFontUIFontData(NotoEmojiPath);
 	hb_font_t* Shaping = Font->GetHarfBuzzFont(0, 32.f);
 	ASSERT_NE(Shaping, nullptr);
 	hb_font_t* Parent = hb_font_get_parent(Shaping);
@@ -354,7 +354,7 @@ TEST(VessaUIFontFace, AColourStrikeFaceShapesWithItsStrikeAdvances)
 	EXPECT_EQ(hb_font_get_glyph_h_advance(Shaping, Glyph), hb_position_t(std::floor(StrikeAdvance * 64.f + 0.5f)));
 
 	// A face without strikes shapes with its own font.
-	UTestFreeTypeFont* Plain = MakeFont(DejaVuSansPath);
+	UTestFreeTypeFont* Plain = MakeFontUIFontData(DejaVuSansPath);
 	hb_font_t* PlainFont = Plain->GetHarfBuzzFont(0, 32.f);
 	ASSERT_NE(PlainFont, nullptr);
 	EXPECT_EQ(hb_font_get_parent(PlainFont), hb_font_get_empty());

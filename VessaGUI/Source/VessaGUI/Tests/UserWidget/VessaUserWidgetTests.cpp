@@ -17,10 +17,10 @@ using namespace VessaUserWidgetTests;
 
 namespace
 {
-struct FUserWidgetWorld
+struct FUserWidgetWorldUserWidget
 {
 	UWorld* World = nullptr;
-	explicit FUserWidgetWorld(const TCHAR* Name, bool bBeginPlay = true)
+	explicit FUserWidgetWorldUserWidget(const TCHAR* Name, bool bBeginPlay = true)
 	{
 		World = UWorld::CreateWorld(EWorldType::Game, false, FName(Name));
 		if (bBeginPlay)
@@ -29,7 +29,7 @@ struct FUserWidgetWorld
 		}
 		Events().Reset();
 	}
-	~FUserWidgetWorld() { World->DestroyWorld(false); }
+	~FUserWidgetWorldUserWidget() { World->DestroyWorld(false); }
 };
 
 FString Names(const TArray<UVessaWidget*>& Widgets)
@@ -45,7 +45,7 @@ FString Names(const TArray<UVessaWidget*>& Widgets)
 
 TEST(VessaUserWidget, CreationInstantiatesTheDesignTreeAndRaisesTheLifecycleInOrder)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetCreation"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetCreation"));
 	UVessaWidgetGeneratedClass* Class = MakePanelClass(TEXT("WBP_Creation"), UTestPanelWidget::StaticClass(), false);
 	bool bSetupSawTree = false;
 	UVessaUserWidget* Made = UVessaUserWidget::CreateWidgetInstance(Setup.World, Class, nullptr, [&](UVessaUserWidget* Widget) {
@@ -94,7 +94,7 @@ TEST(VessaUserWidget, CreationInstantiatesTheDesignTreeAndRaisesTheLifecycleInOr
 
 TEST(VessaUserWidget, CreationRefusesWhatCannotMakeAUserWidget)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetRefusals"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetRefusals"));
 	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(nullptr, UVessaUserWidget::StaticClass()), nullptr);
 	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(Setup.World, UVessaWidget::StaticClass()), nullptr);
 	EXPECT_EQ(UVessaUserWidget::CreateWidgetInstance(Setup.World, nullptr), nullptr);
@@ -114,7 +114,7 @@ TEST(VessaUserWidget, CreationRefusesWhatCannotMakeAUserWidget)
 
 TEST(VessaUserWidget, HostChildrenMoveUnderTheDefaultSlotInOrder)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetHostChildren"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetHostChildren"));
 	for (const bool bDefaultSlot : {true, false})
 	{
 		UVessaWidgetGeneratedClass* Class = MakePanelClass(bDefaultSlot ? TEXT("WBP_WithSlot") : TEXT("WBP_WithoutSlot"), UVessaUserWidget::StaticClass(), bDefaultSlot);
@@ -145,7 +145,7 @@ TEST(VessaUserWidget, HostChildrenMoveUnderTheDefaultSlotInOrder)
 
 TEST(VessaUserWidget, NamedSlotContentComesFromTheWidgetsOwnTree)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetSlots"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetSlots"));
 	UVessaWidgetTree* OuterTree = NewObject<UVessaWidgetTree>(Setup.World);
 	UVessaWidget* Screen = NewObject<UVessaWidget>(OuterTree);
 	UVessaUserWidget* Panel = NewObject<UVessaUserWidget>(OuterTree, MakePanelClass(TEXT("WBP_Slots"), UVessaUserWidget::StaticClass(), false));
@@ -170,7 +170,7 @@ TEST(VessaUserWidget, NamedSlotContentComesFromTheWidgetsOwnTree)
 
 TEST(VessaUserWidget, TagsAreSoughtOnTheWidgetsOwnLevel)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetTags"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetTags"));
 	// Outer's tree: Root → {Inner (a nested panel), Mine}; Outer gives Inner's Body slot the
 	// tagged Given. Inner's own Title is tagged and stays out; so does what a host gave Outer.
 	UVessaWidgetGeneratedClass* InnerClass = MakePanelClass(TEXT("WBP_Inner"), UVessaUserWidget::StaticClass(), false);
@@ -197,7 +197,7 @@ TEST(VessaUserWidget, TagsAreSoughtOnTheWidgetsOwnLevel)
 
 TEST(VessaUserWidget, CloneInitialisesCopiesFromTheirCopiedRoots)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetClone"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetClone"));
 	UVessaWidget* Host = NewObject<UVessaWidget>(Setup.World);
 	Host->SetDisplayName(TEXT("Host"));
 	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, MakePanelClass(TEXT("WBP_Clone"), UVessaUserWidget::StaticClass(), false));
@@ -237,7 +237,7 @@ TEST(VessaUserWidget, CloneInitialisesCopiesFromTheirCopiedRoots)
 
 TEST(VessaUserWidget, InstantiationPointsTreeReferencesAtTheInstance)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetRemap"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetRemap"));
 	UVessaWidgetGeneratedClass* Class = MakePanelClass(TEXT("WBP_Remap"), UVessaUserWidget::StaticClass(), true);
 	UVessaWidgetTree* Design = Class->WidgetTree;
 	UVessaWidget* Body = Design->FindWidgetByVariableName(TEXT("Body"));
@@ -264,7 +264,7 @@ TEST(VessaUserWidget, InstantiationPointsTreeReferencesAtTheInstance)
 
 TEST(VessaUserWidget, CloneKeepsSlotContentOnTheCopiedContent)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetCloneSlots"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetCloneSlots"));
 	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Setup.World);
 	UVessaWidget* Host = NewObject<UVessaWidget>(Tree);
 	Tree->RootWidget = Host;
@@ -289,7 +289,7 @@ TEST(VessaUserWidget, CloneKeepsSlotContentOnTheCopiedContent)
 
 TEST(VessaUserWidget, ParentUserWidgetIsFoundThroughParentsAndTheTreeOuter)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetParent"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetParent"));
 	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, MakePanelClass(TEXT("WBP_Parent"), UVessaUserWidget::StaticClass(), false));
 	UVessaWidget* Title = Panel->GetWidgetFromName(TEXT("Title"));
 	EXPECT_EQ(UVessaUserWidget::FindParentUserWidget(Title), Panel);
@@ -301,7 +301,7 @@ TEST(VessaUserWidget, ParentUserWidgetIsFoundThroughParentsAndTheTreeOuter)
 
 TEST(VessaUserWidget, InputActionsNeedServices)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetActions"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetActions"));
 	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, UVessaUserWidget::StaticClass());
 	ASSERT_NE(Panel, nullptr);
 	const FVessaUIActionHandle Handle = Panel->ListenForInputAction(FDataTableRowHandle(), FVessaUIActionExecutedDelegate(), false);
@@ -312,7 +312,7 @@ TEST(VessaUserWidget, InputActionsNeedServices)
 
 TEST(VessaUserWidget, AHandWrittenPackageGivesAClassWithItsDesignTreeAndRecords)
 {
-	FUserWidgetWorld Setup(TEXT("UserWidgetPackage"));
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetPackage"));
 	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("userwidget-content-" + std::to_string(::getpid()));
 	std::filesystem::create_directories(Root / "UI");
 	const FString Mount = FString(Root.string().c_str()) + TEXT("/");

@@ -24,12 +24,12 @@ namespace
 const FName TagA(TEXT("SpriteVisualA"));
 const FName TagB(TEXT("SpriteVisualB"));
 
-UTexture2D* MakeTexture(int32 W, int32 H) { return VessaWidgetTests::MakeCoordinateTexture(W, H); }
+UTexture2D* MakeTextureSpriteVisual(int32 W, int32 H) { return VessaWidgetTests::MakeCoordinateTexture(W, H); }
 
-UVessaUISpriteData* MakeSprite(int32 W, int32 H, FName Tag)
+UVessaUISpriteData* MakeSpriteSpriteVisual(int32 W, int32 H, FName Tag)
 {
 	UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>(GetTransientPackage());
-	Sprite->SpriteTexture = MakeTexture(W, H);
+	Sprite->SpriteTexture = MakeTextureSpriteVisual(W, H);
 	Sprite->PackingTag = Tag;
 	if (Tag.IsNone())
 	{
@@ -57,8 +57,8 @@ protected:
 		GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Add(TagA, Atlas);
 		GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Add(TagB, Atlas);
 
-		White = MakeSprite(4, 4, NAME_None);
-		WhiteTexture = MakeTexture(2, 2);
+		White = MakeSpriteSpriteVisual(4, 4, NAME_None);
+		WhiteTexture = MakeTextureSpriteVisual(2, 2);
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
 		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
 		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
@@ -123,7 +123,7 @@ protected:
 TEST_F(VessaImageVisuals, TiledAtlasSpriteCountsOneColumnMoreThanWholeTilesFit)
 {
 	UVessaSprite* Visual = Start<UVessaSprite>();
-	Visual->SetSprite(MakeSprite(32, 32, TagA), false);
+	Visual->SetSprite(MakeSpriteSpriteVisual(32, 32, TagA), false);
 	Child->SetHeight(32.0f);
 	Visual->SetDrawType(EVessaUISpriteDrawType::Tiled);
 	ASSERT_FALSE(Visual->GetSprite()->IsIndividual());
@@ -161,7 +161,7 @@ TEST_F(VessaImageVisuals, TiledAtlasSpriteCountsOneColumnMoreThanWholeTilesFit)
 TEST_F(VessaImageVisuals, TiledIndividualSpriteRepeatsByTextureCoordinates)
 {
 	UVessaSprite* Visual = Start<UVessaSprite>();
-	Visual->SetSprite(MakeSprite(32, 32, NAME_None), false);
+	Visual->SetSprite(MakeSpriteSpriteVisual(32, 32, NAME_None), false);
 	Visual->SetDrawType(EVessaUISpriteDrawType::Tiled);
 	Child->SetWidth(80.0f);
 	Visual->UpdateGeometry();
@@ -176,8 +176,8 @@ TEST_F(VessaImageVisuals, SetSpriteKeepsTheRegistrationWithinOneAtlas)
 {
 	UVessaSprite* Visual = Start<UVessaSprite>();
 	EXPECT_EQ(Visual->GetSprite(), White) << "a new sprite visual shows the default white sprite";
-	UVessaUISpriteData* First = MakeSprite(16, 16, TagA);
-	UVessaUISpriteData* Second = MakeSprite(8, 8, TagA);
+	UVessaUISpriteData* First = MakeSpriteSpriteVisual(16, 16, TagA);
+	UVessaUISpriteData* Second = MakeSpriteSpriteVisual(8, 8, TagA);
 	Visual->SetSprite(First, false);
 	EXPECT_TRUE(Registered(Visual, TagA));
 	Visual->UpdateGeometry();
@@ -194,7 +194,7 @@ TEST_F(VessaImageVisuals, SetSpriteKeepsTheRegistrationWithinOneAtlas)
 	EXPECT_EQ(Visual->GetGeometry()->VertexAttributes[3].UV0, Second->GetSpriteInfo().MaxUV * FVector2f(1.0f, 0.0f) + Second->GetSpriteInfo().MinUV * FVector2f(0.0f, 1.0f));
 
 	// Another atlas: the visual moves its registration and takes the other texture.
-	UVessaUISpriteData* Other = MakeSprite(8, 8, TagB);
+	UVessaUISpriteData* Other = MakeSpriteSpriteVisual(8, 8, TagB);
 	Visual->SetSprite(Other, true);
 	EXPECT_FALSE(Registered(Visual, TagA));
 	EXPECT_TRUE(Registered(Visual, TagB));
@@ -215,9 +215,9 @@ TEST_F(VessaImageVisuals, SetSpriteKeepsTheRegistrationWithinOneAtlas)
 TEST_F(VessaImageVisuals, ARebuiltAtlasReachesTheVisualWithItsNewTexelPlace)
 {
 	UVessaSprite* Visual = Start<UVessaSprite>();
-	UVessaUISpriteData* Unused = MakeSprite(40, 40, TagA);
+	UVessaUISpriteData* Unused = MakeSpriteSpriteVisual(40, 40, TagA);
 	ASSERT_NE(Unused->GetAtlasTexture(), nullptr);
-	UVessaUISpriteData* Shown = MakeSprite(16, 16, TagA);
+	UVessaUISpriteData* Shown = MakeSpriteSpriteVisual(16, 16, TagA);
 	Visual->SetSprite(Shown, false);
 	Visual->UpdateGeometry();
 	const FVector2f Before = Visual->GetGeometry()->VertexAttributes[0].UV0;
@@ -298,11 +298,11 @@ TEST_F(VessaImageVisuals, SetterMarksFollowTheDrawTypeAndFillMethod)
 TEST_F(VessaImageVisuals, NativeSizeOfTheSpriteWithItsPadding)
 {
 	UVessaSprite* Visual = Start<UVessaSprite>();
-	UVessaUISpriteData* Plain = MakeSprite(20, 10, NAME_None);
+	UVessaUISpriteData* Plain = MakeSpriteSpriteVisual(20, 10, NAME_None);
 	Visual->SetSprite(Plain, false);
 	EXPECT_EQ(Visual->GetPreferredSize(), FVector2D(20.0, 10.0)) << "no padding: the pixel size";
 
-	UVessaUISpriteData* Padded = MakeSprite(20, 10, NAME_None);
+	UVessaUISpriteData* Padded = MakeSpriteSpriteVisual(20, 10, NAME_None);
 	Padded->SpriteInfo.Padding = FMargin(1.0f, 2.0f, 3.0f, 4.0f);
 	Visual->SetSprite(Padded, true);
 	EXPECT_EQ(Visual->GetPreferredSize(), FVector2D(24.0, 16.0));
@@ -317,7 +317,7 @@ TEST_F(VessaImageVisuals, NativeSizeOfTheSpriteWithItsPadding)
 TEST_F(VessaImageVisuals, TextureQuadCarriesItsTextureDataRowAndCorners)
 {
 	UVessaTexture* Visual = Start<UVessaTexture>();
-	UTexture2D* Picture = MakeTexture(8, 4);
+	UTexture2D* Picture = MakeTextureSpriteVisual(8, 4);
 	Visual->SetTexture(Picture);
 	EXPECT_EQ(Visual->GetPreferredSize(), FVector2D(8.0, 4.0));
 	UVessaUIDataAsTexture* Data = Canvas->GetWidgetPropertyDataAsTexture();
@@ -375,7 +375,7 @@ TEST_F(VessaImageVisuals, TextureQuadCarriesItsTextureDataRowAndCorners)
 TEST_F(VessaImageVisuals, TextureSpriteInfoMapsTheUVRectAndItsBorder)
 {
 	UVessaTexture* Visual = Start<UVessaTexture>();
-	Visual->SetTexture(MakeTexture(256, 128));
+	Visual->SetTexture(MakeTextureSpriteVisual(256, 128));
 	FVessaUISpriteInfo Info;
 	Info.Border.Left = 16.0f;
 	Visual->SetSpriteInfo(Info);
@@ -406,7 +406,7 @@ TEST_F(VessaImageVisuals, TextureSpriteInfoMapsTheUVRectAndItsBorder)
 TEST_F(VessaImageVisuals, TiledTextureTakesItsUVsFromTheWidgetSize)
 {
 	UVessaTexture* Visual = Start<UVessaTexture>();
-	Visual->SetTexture(MakeTexture(64, 64));
+	Visual->SetTexture(MakeTextureSpriteVisual(64, 64));
 	Visual->SetDrawType(EVessaUISpriteDrawType::Tiled);
 	EXPECT_EQ(Visual->GetSpriteInfo().MaxUV, FVector2f(1.0f, 1.0f)) << "UVs wait for the next size change";
 

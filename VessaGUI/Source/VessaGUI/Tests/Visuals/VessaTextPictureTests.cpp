@@ -24,9 +24,9 @@ namespace
 {
 using VessaWidgetTests::MakeWidget;
 const TCHAR* DejaVuSans = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-constexpr int32 TargetW = 256;
-constexpr int32 TargetH = 96;
-const FLinearColor Grey(0.5f, 0.5f, 0.5f, 1.f);
+constexpr int32 TargetWTextPicture = 256;
+constexpr int32 TargetHTextPicture = 96;
+const FLinearColor GreyTextPicture(0.5f, 0.5f, 0.5f, 1.f);
 
 // The drawn target, row by row from the top; local (0, 0) of the text's widget at its centre.
 struct FPicture
@@ -34,9 +34,9 @@ struct FPicture
 	TArray<FLinearColor> Pixels;
 	FLinearColor At(float X, float Y) const
 	{
-		const int32 Px = FMath::Clamp(int32(TargetW * 0.5f + X), 0, TargetW - 1);
-		const int32 Py = FMath::Clamp(int32(TargetH * 0.5f - Y), 0, TargetH - 1);
-		return Pixels[Py * TargetW + Px];
+		const int32 Px = FMath::Clamp(int32(TargetWTextPicture * 0.5f + X), 0, TargetWTextPicture - 1);
+		const int32 Py = FMath::Clamp(int32(TargetHTextPicture * 0.5f - Y), 0, TargetHTextPicture - 1);
+		return Pixels[Py * TargetWTextPicture + Px];
 	}
 	// Pixels whose colour differs from the grey background by more than the tolerance.
 	int32 CountChanged(float Tolerance = 0.02f) const
@@ -44,7 +44,7 @@ struct FPicture
 		int32 N = 0;
 		for (const FLinearColor& C : Pixels)
 		{
-			if (FMath::Abs(C.R - Grey.R) > Tolerance || FMath::Abs(C.G - Grey.G) > Tolerance || FMath::Abs(C.B - Grey.B) > Tolerance) ++N;
+			if (FMath::Abs(C.R - GreyTextPicture.R) > Tolerance || FMath::Abs(C.G - GreyTextPicture.G) > Tolerance || FMath::Abs(C.B - GreyTextPicture.B) > Tolerance) ++N;
 		}
 		return N;
 	}
@@ -59,30 +59,30 @@ struct FPicture
 	// The local x range [X0, X1) of the columns holding pixels changed as MeanChanged counts them.
 	void ChangedExtent(float& X0, float& X1) const
 	{
-		int32 Min = TargetW, Max = -1;
+		int32 Min = TargetWTextPicture, Max = -1;
 		for (int32 I = 0; I < Pixels.Num(); ++I)
 		{
 			const FLinearColor& C = Pixels[I];
-			if (FMath::Abs(C.R - Grey.R) + FMath::Abs(C.G - Grey.G) + FMath::Abs(C.B - Grey.B) > 0.3f)
+			if (FMath::Abs(C.R - GreyTextPicture.R) + FMath::Abs(C.G - GreyTextPicture.G) + FMath::Abs(C.B - GreyTextPicture.B) > 0.3f)
 			{
-				Min = FMath::Min(Min, I % TargetW);
-				Max = FMath::Max(Max, I % TargetW);
+				Min = FMath::Min(Min, I % TargetWTextPicture);
+				Max = FMath::Max(Max, I % TargetWTextPicture);
 			}
 		}
-		X0 = float(Min) - TargetW * 0.5f;
-		X1 = float(Max + 1) - TargetW * 0.5f;
+		X0 = float(Min) - TargetWTextPicture * 0.5f;
+		X1 = float(Max + 1) - TargetWTextPicture * 0.5f;
 	}
 	// The mean colour of the changed pixels of a column range [X0, X1) in local x.
 	FLinearColor MeanChanged(float X0, float X1) const
 	{
 		FLinearColor Sum(0, 0, 0, 0);
 		int32 N = 0;
-		for (int32 Y = 0; Y < TargetH; ++Y)
+		for (int32 Y = 0; Y < TargetHTextPicture; ++Y)
 		{
-			for (int32 X = int32(TargetW * 0.5f + X0); X < int32(TargetW * 0.5f + X1); ++X)
+			for (int32 X = int32(TargetWTextPicture * 0.5f + X0); X < int32(TargetWTextPicture * 0.5f + X1); ++X)
 			{
-				const FLinearColor& C = Pixels[Y * TargetW + FMath::Clamp(X, 0, TargetW - 1)];
-				if (FMath::Abs(C.R - Grey.R) + FMath::Abs(C.G - Grey.G) + FMath::Abs(C.B - Grey.B) > 0.3f)
+				const FLinearColor& C = Pixels[Y * TargetWTextPicture + FMath::Clamp(X, 0, TargetWTextPicture - 1)];
+				if (FMath::Abs(C.R - GreyTextPicture.R) + FMath::Abs(C.G - GreyTextPicture.G) + FMath::Abs(C.B - GreyTextPicture.B) > 0.3f)
 				{
 					Sum += C;
 					++N;
@@ -184,7 +184,7 @@ protected:
 		const FVector4f AtlasInfo = VessaComputeFontAtlasInfo(FontTexture, Text->GetFont());
 		FPicture Out;
 		if (!FontTexture || !FontTexture->GetResource()) return Out;
-		Out.Pixels = VessaPictureTests::DrawGeometryPicture(G, FIntPoint(TargetW, TargetH), Grey, [&](FVessaDrawTextureSet& Set) {
+		Out.Pixels = VessaPictureTests::DrawGeometryPicture(G, FIntPoint(TargetWTextPicture, TargetHTextPicture), GreyTextPicture, [&](FVessaDrawTextureSet& Set) {
 			Set.FontTextureRHI = FontTexture->GetResource()->TextureRHI;
 			Set.FontSamplerRHI = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI();
 			Set.FontAtlasInfo = AtlasInfo;
@@ -229,7 +229,7 @@ TEST_F(VessaTextPicture, GlyphsShowTheirOutlinesForEveryAtlasKind)
 		SCOPED_TRACE(Case.Name);
 		Show(Case.Font, TEXT("o"), 64.f);
 		const FPicture Picture = Draw();
-		ASSERT_EQ(Picture.Pixels.Num(), TargetW * TargetH);
+		ASSERT_EQ(Picture.Pixels.Num(), TargetWTextPicture * TargetHTextPicture);
 		const TArray<FVessaTextDisplayGlyph>& Glyphs = Text->GetLayout().GetResult().Glyphs;
 		ASSERT_GE(Glyphs.Num(), 1);
 		// The "o" stands on the baseline, 0.55 em high: its middle about 17 units above it.
@@ -342,7 +342,7 @@ TEST_F(VessaTextPicture, FacePaintsComeFromThePaintRows)
 	Face.Gradient.Stops = {FVessaGradientStop(0.f, FColor(255, 0, 0, 255)), FVessaGradientStop(1.f, FColor(0, 0, 255, 255))};
 	Text->SetFacePaint(Face);
 	FPicture Picture = Draw();
-	ASSERT_EQ(Picture.Pixels.Num(), TargetW * TargetH);
+	ASSERT_EQ(Picture.Pixels.Num(), TargetWTextPicture * TargetHTextPicture);
 	ASSERT_NE(Text->GetPaintState(), nullptr);
 	ASSERT_FALSE(Text->GetPaintState()->bBaked) << "the shader paints";
 	float InkLeft = 0.f, InkRight = 0.f;
