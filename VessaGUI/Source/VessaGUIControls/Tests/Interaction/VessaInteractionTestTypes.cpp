@@ -22,6 +22,11 @@ void UInteractionListener::OnInt(int32 Value)
 	Events->Add(FString::Printf(TEXT("%s:%d"), *Tag, Value));
 }
 
+void UInteractionListener::OnFloat(float Value)
+{
+	Events->Add(FString::Printf(TEXT("%s:%g"), *Tag, Value));
+}
+
 UVessaWidget* FInteractionWorld::AddWidget(const TCHAR* Name, UVessaWidget* Parent)
 {
 	UVessaWidget* Widget = NewObject<UVessaWidget>(World);

@@ -17,6 +17,8 @@ public:
 	void OnBool(bool Value);
 	UFUNCTION(OnInt, FUNC_None, "Value")
 	void OnInt(int32 Value);
+	UFUNCTION(OnFloat, FUNC_None, "Value")
+	void OnFloat(float Value);
 
 	TArray<FString>* Events = nullptr;
 	FString Tag;
