@@ -7,6 +7,7 @@
 #include "Controls/VessaButton.h"
 #include "Controls/VessaDialog.h"
 #include "Controls/VessaEditableText.h"
+#include "Controls/VessaInputKeySelector.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("Button"), [] { return UVessaButton::StaticClass(); });
 	RegisterControl(TEXT("Dialog"), [] { return UVessaDialog::StaticClass(); });
 	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
+	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	return true;
 }();
