@@ -177,6 +177,8 @@ TEST_F(FVessaInputKeySelectorTest, CaptureBindsKeysAboveEverythingForTheOwningPl
 	EXPECT_TRUE(Bound.Contains(EKeys::Gamepad_FaceButton_Right));
 	EXPECT_TRUE(Bound.Contains(EKeys::Escape));
 	ASSERT_NE(KBinding, nullptr);
+	// As the controller does, the handler runs from a copy: it may end the capture it came from.
+	const FInputActionUnifiedDelegate PressK = KBinding->KeyDelegate;
 
 	// While a pause holds this kind of UI, presses are ignored.
 	UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
@@ -185,14 +187,14 @@ TEST_F(FVessaInputKeySelectorTest, CaptureBindsKeysAboveEverythingForTheOwningPl
 	Settings->bScreenSpaceUIAffectByGamePause = true;
 	Settings->bWorldSpaceUIAffectByGamePause = true;
 	World->SetPaused(true);
-	KBinding->KeyDelegate.Execute(VessaInputKeySelectorTestsInternal::KeyK);
+	PressK.Execute(VessaInputKeySelectorTestsInternal::KeyK);
 	EXPECT_TRUE(Selector->GetIsListening());
 	Settings->bScreenSpaceUIAffectByGamePause = bScreen;
 	Settings->bWorldSpaceUIAffectByGamePause = bWorld;
 	World->SetPaused(false);
 
 	const TWeakObjectPtr<AActor> WeakAgent = Agent;
-	KBinding->KeyDelegate.Execute(VessaInputKeySelectorTestsInternal::KeyK);
+	PressK.Execute(VessaInputKeySelectorTestsInternal::KeyK);
 	EXPECT_FALSE(Selector->GetIsListening());
 	EXPECT_EQ(Selector->GetSelectedKey(), VessaInputKeySelectorTestsInternal::KeyK);
 	// Listening ended, so the capture actor went with it.
