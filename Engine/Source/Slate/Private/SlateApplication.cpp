@@ -443,6 +443,67 @@ void FSlateApplication::SetAllUserFocus(const TSharedPtr<SWidget>& WidgetToFocus
 	}
 }
 
+void FSlateApplication::SetAllUserFocusToGameViewport(EFocusCause ReasonFocusIsChanging)
+{
+	++GameViewportFocusRequests;
+	LastGameViewportFocusCause = ReasonFocusIsChanging;
+	if (const TSharedPtr<SViewport> Viewport = GetGameViewport())
+	{
+		SetAllUserFocus(Viewport, ReasonFocusIsChanging);
+	}
+}
+
+// Controller input from the platform, handed on as the key events of the device's user.
+class FSlateControllerMessageHandler : public FGenericApplicationMessageHandler
+{
+public:
+	explicit FSlateControllerMessageHandler(FSlateApplication& InApplication) : Application(InApplication) {}
+
+	bool OnControllerButtonPressed(FName KeyName, FPlatformUserId PlatformUserId, FInputDeviceId InputDeviceId, bool IsRepeat) override
+	{
+		Record(EControllerMessageKind::Pressed, KeyName, PlatformUserId, InputDeviceId, IsRepeat, 0.f);
+		return Application.ProcessKeyDownEvent(FKeyEvent(FKey(KeyName), Application.GetModifierKeys(), UserIndexOf(PlatformUserId), IsRepeat));
+	}
+	bool OnControllerButtonReleased(FName KeyName, FPlatformUserId PlatformUserId, FInputDeviceId InputDeviceId, bool IsRepeat) override
+	{
+		Record(EControllerMessageKind::Released, KeyName, PlatformUserId, InputDeviceId, IsRepeat, 0.f);
+		return Application.ProcessKeyUpEvent(FKeyEvent(FKey(KeyName), Application.GetModifierKeys(), UserIndexOf(PlatformUserId), IsRepeat));
+	}
+	bool OnControllerAnalog(FName KeyName, FPlatformUserId PlatformUserId, FInputDeviceId InputDeviceId, float AnalogValue) override
+	{
+		Record(EControllerMessageKind::Analog, KeyName, PlatformUserId, InputDeviceId, false, AnalogValue);
+		return Application.ProcessAnalogInputEvent(
+			FAnalogInputEvent(FKey(KeyName), Application.GetModifierKeys(), UserIndexOf(PlatformUserId), false, AnalogValue));
+	}
+
+private:
+	static uint32 UserIndexOf(FPlatformUserId PlatformUserId)
+	{
+		const int32 Index = IPlatformInputDeviceMapper::Get().GetUserIndexForPlatformUser(PlatformUserId);
+		return Index < 0 ? 0u : static_cast<uint32>(Index);
+	}
+	void Record(EControllerMessageKind Kind, FName KeyName, FPlatformUserId User, FInputDeviceId Device, bool bRepeat, float Value)
+	{
+		// Bounded like the announcements: a long run keeps the newest.
+		constexpr int32 MaxKept = 256;
+		if (Application.ControllerMessages.Num() >= MaxKept)
+		{
+			Application.ControllerMessages.RemoveAt(0);
+		}
+		Application.ControllerMessages.Add(FControllerMessage{Kind, KeyName, User, Device, bRepeat, Value});
+	}
+	FSlateApplication& Application;
+};
+
+FGenericApplicationMessageHandler& FSlateApplication::GetMessageHandler()
+{
+	if (!MessageHandler)
+	{
+		MessageHandler = MakeShared<FSlateControllerMessageHandler>(*this).ToSharedPtr();
+	}
+	return *MessageHandler;
+}
+
 void FSlateApplication::ClearUserFocus(uint32 UserIndex, EFocusCause ReasonFocusIsChanging)
 {
 	SetUserFocus(UserIndex, TSharedPtr<SWidget>(), ReasonFocusIsChanging);

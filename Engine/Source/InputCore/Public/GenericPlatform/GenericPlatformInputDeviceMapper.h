@@ -61,6 +61,9 @@ public:
 	INPUTCORE_API virtual FPlatformUserId GetUserForInputDevice(FInputDeviceId DeviceId) const;
 	INPUTCORE_API virtual int32 GetAllInputDevicesForUser(FPlatformUserId UserId, TArray<FInputDeviceId>& OutInputDevices) const;
 	INPUTCORE_API virtual EInputDeviceConnectionState GetInputDeviceConnectionState(FInputDeviceId DeviceId) const;
+	// The user of a single-user platform, and the device input without a known source comes from.
+	FPlatformUserId GetPrimaryPlatformUser() const { return FPlatformUserId::CreateFromInternalId(0); }
+	FInputDeviceId GetDefaultInputDevice() const { return FInputDeviceId::CreateFromInternalId(0); }
 	FPlatformUserId GetPlatformUserForUserIndex(int32 LocalUserIndex) const { return FPlatformUserId::CreateFromInternalId(LocalUserIndex); }
 	int32 GetUserIndexForPlatformUser(FPlatformUserId UserId) const { return UserId.GetInternalId(); }
 

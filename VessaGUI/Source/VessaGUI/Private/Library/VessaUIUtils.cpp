@@ -6,6 +6,7 @@
 #include "Containers/Set.h"
 #include "Engine/Texture2D.h"
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -147,4 +148,21 @@ UTexture2D* FVessaUIUtils::CreateSolidTexture(int32 Size, uint32 FillValue, UObj
 	for (int64 I = 0; I < Count; ++I) Pixels[I] = FillValue;
 	Mip.BulkData.Unlock();
 	return Texture;
+}
+
+int32 TruncateToInt32Saturating(double Value)
+{
+	if (std::isnan(Value))
+	{
+		return 0;
+	}
+	if (Value >= 2147483647.0)
+	{
+		return std::numeric_limits<int32>::max();
+	}
+	if (Value <= -2147483648.0)
+	{
+		return std::numeric_limits<int32>::min();
+	}
+	return static_cast<int32>(Value);
 }

@@ -4,14 +4,22 @@
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
 
-class UVessaNamedSlot : public UVessaUIBehaviour
+class UVessaWidget;
+
+class VESSAGUI_API UVessaNamedSlot : public UVessaUIBehaviour
 {
 	UCLASS_BODY(UVessaNamedSlot, UVessaUIBehaviour, VessaGUI)
 
 public:
-	UVessaNamedSlot() { SkipNativeTick(StaticClass()); SkipNativeTransformNotify(StaticClass()); }
+	UVessaNamedSlot();
 
 	int32 GetChildCapacityLimit() const override { return bAcceptsSeveral ? -1 : 1; }
+
+	// The owner's first live child.
+	UFUNCTION(GetSlotContent, FUNC_BlueprintCallable)
+	UVessaWidget* GetSlotContent() const;
+	// The owner's variable name; none without a live owner.
+	FName GetSlotName() const;
 
 	UPROPERTY(bAcceptsSeveral, CPF_Edit)
 	bool bAcceptsSeveral = false;

@@ -1,18 +1,20 @@
 #pragma once
 // The scroll routines keyboard, gamepad and focus navigation share: find the scroll
 // containers around a widget and scroll them by a delta, by pages, to an edge, or so that a
-// widget comes into view. Containers are the widgets' scroll-box layouts.
+// widget comes into view. Containers are the widgets' scroll-box layouts and their scrollable
+// components.
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
 
+class IVessaUIScrollable;
 class UVessaLayoutContainerScrollBox;
 class UVessaWidget;
 
-// A scroll container: a scroll box (the only kind so far).
+// A scroll container: a scroll box or a scrollable component.
 struct FVessaScrollTarget
 {
 	UVessaLayoutContainerScrollBox* ScrollBox = nullptr;
-	UObject* Scrollable = nullptr;
+	IVessaUIScrollable* Scrollable = nullptr;
 	bool IsSet() const { return ScrollBox != nullptr || Scrollable != nullptr; }
 };
 

@@ -31,3 +31,7 @@ VESSAGUI_API FColor MultiplyColor(FColor A, FColor B);
 // floor(v * height), each clamped to the texture). False, leaving OutPixel untouched, when the
 // texture's CPU data cannot be read; a texture of another pixel format is reported once.
 VESSAGUI_API bool ReadTexturePixel(const UTexture* Texture, const FVector2D& UV, FColor& OutPixel);
+
+// Truncates toward zero as a cast does where the cast is defined; NaN gives 0 and values beyond
+// the int32 range give its nearest end, where a plain cast would be undefined.
+VESSAGUI_API int32 TruncateToInt32Saturating(double Value);

@@ -45,6 +45,7 @@
 #include "Library/VessaContentWidget.h"
 #include "Library/VessaGradientAsset.h"
 #include "Library/VessaNamedSlot.h"
+#include "Library/VessaNamedSlotHost.h"
 #include "Library/VessaUIPopupLayer.h"
 #include "Shapes/VessaLayerStyle.h"
 #include "Shapes/VessaRectBlock.h"
@@ -266,7 +267,8 @@ std::vector<FDefaultsRow> DefaultsTable()
 				{"bDropWasHandled", "False"}}},
 		{UVessaUIInputServices::StaticClass(), UWorldSubsystem::StaticClass(), false, {}},
 		{UVessaScrollBoxInputHandler::StaticClass(), Behaviour, true, {}},
-		{UVessaNamedSlot::StaticClass(), Behaviour, true, {{"bAcceptsSeveral", "False"}}},
+		{UVessaNamedSlot::StaticClass(), Behaviour, true, {{"bAcceptsSeveral", "False"}, {"bIsDefaultSlot", "False"}}},
+		{UVessaNamedSlotHost::StaticClass(), Behaviour, true, {{"NamedSlots", "()"}}},
 		{UVessaContentWidget::StaticClass(), Behaviour, true, {{"Content", "None"}}},
 		{UVessaMeshModifierMirror::StaticClass(), UVessaMeshModifierBase::StaticClass(), true, {}},
 	};

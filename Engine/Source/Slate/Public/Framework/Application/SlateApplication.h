@@ -6,6 +6,7 @@
 // the focused widget (keys) or the widget under the pointer (mouse and touch).
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "Framework/Application/GenericApplicationMessageHandler.h"
 #include "Framework/Application/IInputProcessor.h"
 #include "Framework/Application/SlateUser.h"
 #include "Layout/Margin.h"
@@ -35,6 +36,13 @@ private:
 	TArray<FString> Announcements;
 };
 
+// What the platform says of its displays. Paddings are (left, top, right, bottom) in pixels.
+struct FDisplayMetrics
+{
+	FVector4 TitleSafePaddingSize = FVector4(0, 0, 0, 0);
+	FVector4 ActionSafePaddingSize = FVector4(0, 0, 0, 0);
+};
+
 class FSlateApplication
 {
 public:
@@ -55,6 +63,15 @@ public:
 	// What the platform reports; tests and the executable set it.
 	void SetDisplaySafeZone(const FVector2D& DisplaySize, const FMargin& SafeZone);
 	FVector2D GetDisplaySize() const { return DisplaySize; }
+	void GetDisplayMetrics(FDisplayMetrics& OutDisplayMetrics) const { OutDisplayMetrics = DisplayMetrics; }
+	// What the platform reports; tests and the executable set it.
+	void SetDisplayMetrics(const FDisplayMetrics& InDisplayMetrics) { DisplayMetrics = InDisplayMetrics; }
+
+	// The handler the platform calls for controller input: it feeds the key and analog entry
+	// points below with the user of the platform user, and keeps what it was handed.
+	FGenericApplicationMessageHandler& GetMessageHandler();
+	const TArray<FControllerMessage>& GetControllerMessages() const { return ControllerMessages; }
+	void ClearControllerMessages() { ControllerMessages.Reset(); }
 
 	// Pre-processors -------------------------------------------------------------------------
 	// Index INDEX_NONE appends; another index inserts there (clamped). A processor already
@@ -101,6 +118,11 @@ public:
 	// False (nothing changes) for a widget that does not take keyboard focus or is hidden.
 	bool SetUserFocus(uint32 UserIndex, const TSharedPtr<SWidget>& WidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	void SetAllUserFocus(const TSharedPtr<SWidget>& WidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
+	// Every user's focus to the game viewport; nothing without one.
+	void SetAllUserFocusToGameViewport(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
+	// How the last call above asked for it (tests).
+	int32 GetGameViewportFocusRequests() const { return GameViewportFocusRequests; }
+	EFocusCause GetLastGameViewportFocusCause() const { return LastGameViewportFocusCause; }
 	void ClearUserFocus(uint32 UserIndex, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	void ClearAllUserFocus(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	TSharedPtr<SWidget> GetUserFocusedWidget(uint32 UserIndex) const;
@@ -150,6 +172,12 @@ private:
 
 	FVector2D DisplaySize = FVector2D(1920, 1080);
 	FMargin DisplaySafeZone;
+	FDisplayMetrics DisplayMetrics;
+	TSharedPtr<FGenericApplicationMessageHandler> MessageHandler;
+	TArray<FControllerMessage> ControllerMessages;
+	int32 GameViewportFocusRequests = 0;
+	EFocusCause LastGameViewportFocusCause = EFocusCause::SetDirectly;
+	friend class FSlateControllerMessageHandler;
 	FGenericAccessibleMessageHandler AccessibleMessageHandler;
 	TArray<TSharedPtr<IInputProcessor>> PreProcessors;
 	TMap<int32, TSharedPtr<FSlateUser>> Users;
