@@ -3,6 +3,8 @@
 // first live child in sibling order, however it got there; setting new content replaces it.
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
+#include "Core/VessaWidget.h"
+#include "Layout/VessaPanelSlot.h"
 
 class UVessaPanelSlot;
 class UVessaWidget;

@@ -3,6 +3,7 @@
 // the widget's variable name; the content an outer tree supplies becomes its child.
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
+#include "Core/VessaWidget.h"
 
 class UVessaWidget;
 

@@ -4,6 +4,7 @@
 // a saved asset are pruned on registration, and a child's entries go when it leaves.
 #include "CoreMinimal.h"
 #include "Core/VessaUIBehaviour.h"
+#include "Core/VessaWidget.h"
 
 class UVessaWidget;
 

@@ -5,6 +5,11 @@
 // components, sprite metrics and synthetic controller input.
 #include "CoreMinimal.h"
 #include "Assets/VessaUISpriteInfo.h"
+#include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
+#include "Core/VessaWidget.h"
+#include "GameFramework/PlayerController.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "Event/VessaUIEventDelegate.h"
 #include "GameFramework/Actor.h"
 #include "InputCoreTypes.h"

@@ -3,6 +3,9 @@
 // projected onto the screen, a player's screen geometry and panel slot access, for scripts.
 #include "CoreMinimal.h"
 #include "Kismet/BlueprintFunctionLibrary.h"
+#include "Core/VessaWidget.h"
+#include "GameFramework/PlayerController.h"
+#include "Layout/VessaPanelSlot.h"
 #include "Library/VessaUIWidgetGeometry.h"
 
 class APlayerController;

@@ -3,6 +3,7 @@
 // that convert between widget units and screen pixels.
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
+#include "Core/VessaWidget.h"
 
 class UVessaWidget;
 

@@ -4,6 +4,7 @@
 // widget's bottom-left with y up; viewport pixels have theirs at the top-left with y down.
 #include "CoreMinimal.h"
 #include "Kismet/BlueprintFunctionLibrary.h"
+#include "Core/VessaWidget.h"
 #include "Library/VessaUIWidgetGeometry.h"
 
 class UGameViewportClient;

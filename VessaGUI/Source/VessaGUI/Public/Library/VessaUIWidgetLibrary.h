@@ -3,6 +3,12 @@
 // safe zone, the mouse, game viewport focus and image brushes, for scripts and controls.
 #include "CoreMinimal.h"
 #include "Geometry/VessaUIImageBrush.h"
+#include "Engine/Texture2D.h"
+#include "Event/VessaDragDropOperation.h"
+#include "Event/VessaPointerEventData.h"
+#include "Core/VessaWidget.h"
+#include "GameFramework/PlayerController.h"
+#include "Materials/MaterialInterface.h"
 #include "Kismet/BlueprintFunctionLibrary.h"
 
 class APlayerController;
