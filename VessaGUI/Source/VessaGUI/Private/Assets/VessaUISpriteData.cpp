@@ -13,7 +13,7 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveInUISpriteData(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
@@ -30,7 +30,7 @@ UVessaUISpriteData* GDefaultWhiteSolid = nullptr;
 
 UVessaUISpriteData* UVessaUISpriteData::CreateVessaUISpriteData(UObject* Outer, UTexture2D* InSpriteTexture, FMargin InBorder, FName InPackingTag)
 {
-	if (!IsLive(InSpriteTexture))
+	if (!IsLiveInUISpriteData(InSpriteTexture))
 	{
 		return nullptr;
 	}
@@ -42,7 +42,7 @@ UVessaUISpriteData* UVessaUISpriteData::CreateVessaUISpriteData(UObject* Outer, 
 			FText::FromString(WhereFrom(TEXT("UVessaUISpriteData::CreateVessaUISpriteData"), __LINE__)));
 		UE_LOG(LogVessaGUI, Warning, TEXT("%s"), *Message.ToString());
 	}
-	UObject* Owner = IsLive(Outer) ? Outer : GetTransientPackage();
+	UObject* Owner = IsLiveInUISpriteData(Outer) ? Outer : GetTransientPackage();
 	UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>(Owner);
 	Sprite->PackingTag = InPackingTag;
 	Sprite->SpriteTexture = InSpriteTexture;
@@ -54,7 +54,7 @@ UVessaUISpriteData* UVessaUISpriteData::CreateVessaUISpriteData(UObject* Outer, 
 
 UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 {
-	if (IsLive(GDefaultWhiteSolid))
+	if (IsLiveInUISpriteData(GDefaultWhiteSolid))
 	{
 		return GDefaultWhiteSolid;
 	}
@@ -161,7 +161,7 @@ void UVessaUISpriteData::InitSpriteData()
 		}
 		return;
 	}
-	if (!IsLive(PackingAtlas))
+	if (!IsLiveInUISpriteData(PackingAtlas))
 	{
 		return;
 	}
@@ -183,7 +183,7 @@ const FVessaUISpriteInfo& UVessaUISpriteData::GetSpriteInfo()
 
 bool UVessaUISpriteData::IsIndividual() const
 {
-	if (IsLive(PackingAtlas))
+	if (IsLiveInUISpriteData(PackingAtlas))
 	{
 		return false;
 	}
@@ -217,7 +217,7 @@ void UVessaUISpriteData::AddRenderSprite(UObject* Renderer)
 
 void UVessaUISpriteData::RemoveRenderSprite(UObject* Renderer)
 {
-	if (IsLive(PackingAtlas) || PackingTag.IsNone())
+	if (IsLiveInUISpriteData(PackingAtlas) || PackingTag.IsNone())
 	{
 		return;
 	}
@@ -311,7 +311,7 @@ bool UVessaUIStaticSpriteAtlasData::ReadPixel(int32 InTextureIndex, const FVecto
 		return false;
 	}
 	UTexture2D* Page = AtlasTextureArray[InTextureIndex];
-	if (!IsLive(Page) || Page->GetPlatformData()->Mips.Num() == 0)
+	if (!IsLiveInUISpriteData(Page) || Page->GetPlatformData()->Mips.Num() == 0)
 	{
 		return false;
 	}

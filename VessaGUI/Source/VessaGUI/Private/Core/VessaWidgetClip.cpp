@@ -34,7 +34,7 @@ bool MarginDiffers(const FMargin& A, const FMargin& B)
 	return FloatDiffersWidgetClip(A.Left, B.Left) || FloatDiffersWidgetClip(A.Top, B.Top) || FloatDiffersWidgetClip(A.Right, B.Right) || FloatDiffersWidgetClip(A.Bottom, B.Bottom);
 }
 
-bool IsLive(const UObject* Object)
+bool IsLiveInWidgetClip(const UObject* Object)
 {
 	return Object && IsValid(Object) && !Object->IsUnreachable();
 }
@@ -47,7 +47,7 @@ bool IsOverrideMode(EVessaWidgetClipping Mode)
 
 UTexture* AsTexture(UObject* Object)
 {
-	return IsLive(Object) ? Cast<UTexture>(Object) : nullptr;
+	return IsLiveInWidgetClip(Object) ? Cast<UTexture>(Object) : nullptr;
 }
 
 FVector2f LevelPoint(const FMatrix& Transform, const FVector& WorldPoint)
@@ -311,7 +311,7 @@ bool FVessaClipMask::operator==(const FVessaClipMask& Other) const
 FVessaClipNode::FVessaClipNode(uint8 InKind, UVessaWidget* InOwner, UVessaUIDataAsTexture* InDataTexture, TSharedPtr<FVessaClipNode> InParent)
 	: Kind(InKind), Owner(InOwner), DataTexture(InDataTexture), Parent(std::move(InParent))
 {
-	if (IsLive(InDataTexture))
+	if (IsLiveInWidgetClip(InDataTexture))
 	{
 		DataRowIndex = InDataTexture->AllocateRow();
 	}
@@ -320,7 +320,7 @@ FVessaClipNode::FVessaClipNode(uint8 InKind, UVessaWidget* InOwner, UVessaUIData
 FVessaClipNode::~FVessaClipNode()
 {
 	UVessaUIDataAsTexture* Texture = DataTexture.Get();
-	if (IsLive(Texture) && DataRowIndex >= 0)
+	if (IsLiveInWidgetClip(Texture) && DataRowIndex >= 0)
 	{
 		Texture->FreeRow(DataRowIndex);
 	}
@@ -351,7 +351,7 @@ EVessaWidgetClipping UVessaWidget::GetEffectiveClipping(bool bWithMaskOverride) 
 
 bool UVessaWidget::IsClipMaskOverrideActive() const
 {
-	return ClipMaskOverride && IsLive(ClipMaskOverrideOwner.Get());
+	return ClipMaskOverride && IsLiveInWidgetClip(ClipMaskOverrideOwner.Get());
 }
 
 const FVessaClipMask& UVessaWidget::GetClipMaskInEffect() const
@@ -455,7 +455,7 @@ void UVessaWidget::SetClipToBelow(bool Value)
 	{
 		for (UVessaWidget* Sibling : P->Children)
 		{
-			if (Sibling != this && IsLive(Sibling) && Sibling->bClipToBelow)
+			if (Sibling != this && IsLiveInWidgetClip(Sibling) && Sibling->bClipToBelow)
 			{
 				Sibling->MarkClipDirty(true);
 			}
@@ -506,7 +506,7 @@ UVessaWidget* UVessaWidget::FindClipToBelowUnderlay() const
 	for (int32 Earlier = Index - 1; Earlier >= 0; --Earlier)
 	{
 		UVessaWidget* Sibling = P->Children[Earlier];
-		if (IsLive(Sibling) && !Sibling->bClipToBelow)
+		if (IsLiveInWidgetClip(Sibling) && !Sibling->bClipToBelow)
 		{
 			return Sibling;
 		}
@@ -535,7 +535,7 @@ void UVessaWidget::MarkClipDirty(bool bChain)
 	while (Stack.Num() > 0)
 	{
 		UVessaWidget* D = Stack.Pop();
-		if (!IsLive(D) || Visited.Contains(D))
+		if (!IsLiveInWidgetClip(D) || Visited.Contains(D))
 		{
 			continue;
 		}
@@ -562,7 +562,7 @@ void UVessaWidget::RefreshChildrenClip()
 {
 	for (UVessaWidget* Child : Children)
 	{
-		if (IsLive(Child) && Child->bClipToBelow)
+		if (IsLiveInWidgetClip(Child) && Child->bClipToBelow)
 		{
 			Child->MarkClipDirty(true);
 		}
@@ -577,13 +577,13 @@ void UVessaWidget::RefreshClipMaterials()
 	while (Stack.Num() > 0)
 	{
 		UVessaWidget* W = Stack.Pop();
-		if (!IsLive(W) || Visited.Contains(W))
+		if (!IsLiveInWidgetClip(W) || Visited.Contains(W))
 		{
 			continue;
 		}
 		Visited.Add(W);
 		UVessaVisual* V = W->GetVisual();
-		if (IsLive(V))
+		if (IsLiveInWidgetClip(V))
 		{
 			if (UVessaVisualBatchMesh* BatchMesh = Cast<UVessaVisualBatchMesh>(V))
 			{
@@ -605,7 +605,7 @@ void UVessaWidget::RefreshClipMaterials()
 
 void UVessaWidget::RefreshClipNode(UVessaCanvas* Canvas)
 {
-	if (!HasState(EVessaHierarchyState::ClipDirty) || !IsLive(Canvas))
+	if (!HasState(EVessaHierarchyState::ClipDirty) || !IsLiveInWidgetClip(Canvas))
 	{
 		return;
 	}
@@ -681,7 +681,7 @@ void UVessaWidget::RefreshClipNode(UVessaCanvas* Canvas)
 		break;
 	}
 
-	if (IsLive(Visual))
+	if (IsLiveInWidgetClip(Visual))
 	{
 		Visual->RefreshClipDataIndex();
 	}
@@ -690,8 +690,8 @@ void UVessaWidget::RefreshClipNode(UVessaCanvas* Canvas)
 bool UVessaWidget::GetClipShapeOfWidget(const UVessaWidget* Widget, FVessaClipShape& OutShape)
 {
 	OutShape = FVessaClipShape();
-	const UVessaVisual* V = IsLive(Widget) ? Widget->GetVisual() : nullptr;
-	if (!IsLive(V))
+	const UVessaVisual* V = IsLiveInWidgetClip(Widget) ? Widget->GetVisual() : nullptr;
+	if (!IsLiveInWidgetClip(V))
 	{
 		OutShape.Reason = TEXT("it draws nothing of its own");
 		return false;
@@ -721,7 +721,7 @@ void UVessaWidget::GatherClipLevels(const FVessaClipNode& Start, TArray<FVessaCl
 	for (const FVessaClipNode* Node = &Start; Node && OutLevels.Num() < VessaUIClip::MaxLevels; Node = Node->Parent.Get())
 	{
 		UVessaWidget* Owner = Node->Owner.Get();
-		if (!IsLive(Owner))
+		if (!IsLiveInWidgetClip(Owner))
 		{
 			break;
 		}
@@ -730,7 +730,7 @@ void UVessaWidget::GatherClipLevels(const FVessaClipNode& Start, TArray<FVessaCl
 		if (Node->Kind == FVessaClipNode::KindUnderlay)
 		{
 			UVessaWidget* Underlay = Node->Underlay.Get();
-			if (!IsLive(Underlay) || !GetClipShapeOfWidget(Underlay, Level.Shape))
+			if (!IsLiveInWidgetClip(Underlay) || !GetClipShapeOfWidget(Underlay, Level.Shape))
 			{
 				continue;
 			}
@@ -793,7 +793,7 @@ void UVessaWidget::GatherClipRegions(const FVessaClipNode* Start, UTexture*& Out
 	for (const FVessaClipNode* Node = Start; Node && Walked < VessaUIClip::MaxLevels; Node = Node->Parent.Get(), ++Walked)
 	{
 		const UVessaWidget* Owner = Node->Owner.Get();
-		if (!IsLive(Owner))
+		if (!IsLiveInWidgetClip(Owner))
 		{
 			break;
 		}
@@ -833,12 +833,12 @@ void UVessaWidget::GatherClipRegions(const FVessaClipNode* Start, UTexture*& Out
 void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 {
 	UVessaWidget* Owner = Node.Owner.Get();
-	if (!IsLive(Owner))
+	if (!IsLiveInWidgetClip(Owner))
 	{
 		return;
 	}
 	UVessaCanvas* Canvas = Owner->GetRenderCanvas();
-	if (!IsLive(Canvas))
+	if (!IsLiveInWidgetClip(Canvas))
 	{
 		return;
 	}
@@ -874,7 +874,7 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 	uint32 Flags = 0;
 	int32 LiveNodes = 0;
 	const bool bByVessaRenderer = Canvas->IsRenderedByVessaUIRenderer();
-	for (const FVessaClipNode* Walk = &Node; Walk && IsLive(Walk->Owner.Get()); Walk = Walk->Parent.Get())
+	for (const FVessaClipNode* Walk = &Node; Walk && IsLiveInWidgetClip(Walk->Owner.Get()); Walk = Walk->Parent.Get())
 	{
 		if (++LiveNodes > VessaUIClip::MaxLevels)
 		{
@@ -884,7 +884,7 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 		if (Walk->Kind == FVessaClipNode::KindUnderlay && !bByVessaRenderer)
 		{
 			FVessaClipShape Shape;
-			if (IsLive(Walk->Underlay.Get()) && !GetClipShapeOfWidget(Walk->Underlay.Get(), Shape) && !Shape.bNotDrawnYet)
+			if (IsLiveInWidgetClip(Walk->Underlay.Get()) && !GetClipShapeOfWidget(Walk->Underlay.Get(), Shape) && !Shape.bNotDrawnYet)
 			{
 				Flags |= FVessaClipNode::DiagnosticUnderlayWithoutShape;
 			}
@@ -905,7 +905,7 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 	Node.DiagnosticFlags = Flags;
 
 	const UVessaWidget* CanvasWidget = Canvas->GetWidget();
-	const FMatrix C = IsLive(CanvasWidget) ? CanvasWidget->GetWorldTransform().ToMatrixWithScale() : FMatrix();
+	const FMatrix C = IsLiveInWidgetClip(CanvasWidget) ? CanvasWidget->GetWorldTransform().ToMatrixWithScale() : FMatrix();
 	TArray<uint8> Bytes;
 	bool bWide = false;
 	for (const FVessaClipLevel& Level : Levels)
@@ -936,7 +936,7 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 		return;
 	}
 	Node.LastRowBytes = Bytes;
-	if (UVessaUIDataAsTexture* Texture = Node.DataTexture.Get(); IsLive(Texture) && Node.DataRowIndex >= 0)
+	if (UVessaUIDataAsTexture* Texture = Node.DataTexture.Get(); IsLiveInWidgetClip(Texture) && Node.DataRowIndex >= 0)
 	{
 		Texture->QueueRowUpdate(0, Node.DataRowIndex, std::move(Bytes), RowTexels);
 	}
@@ -951,7 +951,7 @@ bool UVessaWidget::IsPointVisibleOnClip(FVector Value) const
 	{
 		return true;
 	}
-	for (const FVessaClipNode* Node = Start; Node && IsLive(Node->Owner.Get()); Node = Node->Parent.Get())
+	for (const FVessaClipNode* Node = Start; Node && IsLiveInWidgetClip(Node->Owner.Get()); Node = Node->Parent.Get())
 	{
 		if (Node->Kind != FVessaClipNode::KindUnderlay)
 		{
@@ -959,7 +959,7 @@ bool UVessaWidget::IsPointVisibleOnClip(FVector Value) const
 		}
 		const UVessaWidget* Underlay = Node->Underlay.Get();
 		UVessaCanvas* Canvas = Node->Owner->GetRenderCanvas();
-		if (!IsLive(Underlay) || !IsLive(Canvas) || !Canvas->IsRenderedByVessaUIRenderer())
+		if (!IsLiveInWidgetClip(Underlay) || !IsLiveInWidgetClip(Canvas) || !Canvas->IsRenderedByVessaUIRenderer())
 		{
 			continue;
 		}

@@ -14,7 +14,7 @@ namespace
 {
 bool IsLiveRectBlockProperties(const UObject* Object) { return Object && IsValid(Object) && !Object->IsUnreachable(); }
 
-FColor WithAlpha(FColor C, uint8 A)
+FColor WithByteAlpha(FColor C, uint8 A)
 {
 	C.A = A;
 	return C;
@@ -360,7 +360,7 @@ FVessaStyleGradientFill UVessaRectBlock::MakeStyleGradient(const FVessaGradient&
 	for (const FVessaGradientStop& Stop : Gradient.Stops)
 	{
 		const float P = FMath::Clamp(Stop.Position, 0.0f, 1.0f);
-		Fill.Gradient.ColorStops.Add(FVessaStyleGradientColorStop(P, 0.5f, WithAlpha(Stop.Color, 255)));
+		Fill.Gradient.ColorStops.Add(FVessaStyleGradientColorStop(P, 0.5f, WithByteAlpha(Stop.Color, 255)));
 		Fill.Gradient.OpacityStops.Add(FVessaStyleGradientOpacityStop(P, 0.5f, Stop.Color.A / 255.0f));
 	}
 	return Fill;
@@ -415,7 +415,7 @@ FVessaLayerEffects UVessaRectBlock::GetEffectsAsLayerStyle() const
 	{
 		FVessaStyleDropShadow S;
 		S.BlendMode = EVessaUIBlendMode::Alpha;
-		S.Color = WithAlpha(OuterShadowColor, 255);
+		S.Color = WithByteAlpha(OuterShadowColor, 255);
 		S.Opacity = OuterShadowColor.A / 255.0f;
 		S.bUseGlobalLight = false;
 		S.Angle = OuterShadowAngle;
@@ -429,7 +429,7 @@ FVessaLayerEffects UVessaRectBlock::GetEffectsAsLayerStyle() const
 	{
 		FVessaStyleInnerShadow S;
 		S.BlendMode = EVessaUIBlendMode::Alpha;
-		S.Color = WithAlpha(InnerShadowColor, 255);
+		S.Color = WithByteAlpha(InnerShadowColor, 255);
 		S.Opacity = InnerShadowColor.A / 255.0f;
 		S.bUseGlobalLight = false;
 		S.Angle = InnerShadowAngle;
@@ -444,7 +444,7 @@ FVessaLayerEffects UVessaRectBlock::GetEffectsAsLayerStyle() const
 		FVessaStyleStroke S;
 		S.Position = EVessaStyleStrokePosition::Inside;
 		S.Size = FMath::Abs(ToLocalLength(BorderWidth, BorderWidthUnitMode));
-		S.Color = WithAlpha(BorderColor, 255);
+		S.Color = WithByteAlpha(BorderColor, 255);
 		S.Opacity = BorderColor.A / 255.0f;
 		const FVessaGradient Gradient = GetEffectiveBorderGradient();
 		if (bEnableBorderGradient && Gradient.IsSet())
@@ -475,7 +475,7 @@ void UVessaRectBlock::SetEffectsFromLayerStyle(const FVessaLayerEffects& InStyle
 		const float A = std::fmod(bGlobal ? InStyle.GlobalLightAngle : Own, 360.0f);
 		return A < 0.0f ? A + 360.0f : A;
 	};
-	auto Colored = [](FColor C, float Opacity) { return WithAlpha(C, AlphaToByte(FMath::Clamp(Opacity, 0.0f, 1.0f))); };
+	auto Colored = [](FColor C, float Opacity) { return WithByteAlpha(C, AlphaToByte(FMath::Clamp(Opacity, 0.0f, 1.0f))); };
 	const bool bOn = InStyle.bEnabled;
 
 	const FVessaStyleDropShadow* Drop = bOn ? InStyle.DropShadows.FindByPredicate([](const FVessaStyleDropShadow& E) { return E.bEnabled; }) : nullptr;
@@ -584,7 +584,7 @@ VESSA_RECT_BLOCK_FLOAT_TWEEN(BodyAlphaTo, 0x2, B->BodyColor.A / 255.0f, VESSA_AL
 VESSA_RECT_BLOCK_COLOR_TWEEN(BodyColorTo, 0x3, B->BodyColor, if (B->BodyColor != V) { VESSA_D(BodyColor); })
 VESSA_RECT_BLOCK_COLOR_TWEEN(BodyGradientColorTo, 0x18, B->GetBodyGradientColor(), B->SetGradientColorValue(false, V))
 VESSA_RECT_BLOCK_FLOAT_TWEEN(BodyGradientAlphaTo, 0x10, B->GetBodyGradientColor().A / 255.0f,
-	B->SetGradientColorValue(false, WithAlpha(B->GetBodyGradientColor(), AlphaToByte(V))))
+	B->SetGradientColorValue(false, WithByteAlpha(B->GetBodyGradientColor(), AlphaToByte(V))))
 VESSA_RECT_BLOCK_VECTOR2_TWEEN(BodyGradientCenterTo, 0x20, B->GetBodyGradientCenter(), B->SetGradientCenterValue(false, V))
 VESSA_RECT_BLOCK_VECTOR2_TWEEN(BodyGradientRadiusTo, 0x40, B->GetBodyGradientRadius(), B->SetGradientRadiusValue(false, V))
 VESSA_RECT_BLOCK_FLOAT_TWEEN(BodyGradientRotationTo, 0x80, B->GetBodyGradientRotation(), B->SetGradientRotationValue(false, V))
@@ -593,7 +593,7 @@ VESSA_RECT_BLOCK_COLOR_TWEEN(BorderColorTo, 0x600, B->BorderColor, VESSA_D(Borde
 VESSA_RECT_BLOCK_FLOAT_TWEEN(BorderAlphaTo, 0x400, B->BorderColor.A / 255.0f, VESSA_ALPHA(BorderColor))
 VESSA_RECT_BLOCK_COLOR_TWEEN(BorderGradientColorTo, 0x1800, B->GetBorderGradientColor(), B->SetGradientColorValue(true, V))
 VESSA_RECT_BLOCK_FLOAT_TWEEN(BorderGradientAlphaTo, 0x1000, B->GetBorderGradientColor().A / 255.0f,
-	B->SetGradientColorValue(true, WithAlpha(B->GetBorderGradientColor(), AlphaToByte(V))))
+	B->SetGradientColorValue(true, WithByteAlpha(B->GetBorderGradientColor(), AlphaToByte(V))))
 VESSA_RECT_BLOCK_VECTOR2_TWEEN(BorderGradientCenterTo, 0x2000, B->GetBorderGradientCenter(), B->SetGradientCenterValue(true, V))
 VESSA_RECT_BLOCK_VECTOR2_TWEEN(BorderGradientRadiusTo, 0x4000, B->GetBorderGradientRadius(), B->SetGradientRadiusValue(true, V))
 VESSA_RECT_BLOCK_FLOAT_TWEEN(BorderGradientRotationTo, 0x8000, B->GetBorderGradientRotation(), B->SetGradientRotationValue(true, V))

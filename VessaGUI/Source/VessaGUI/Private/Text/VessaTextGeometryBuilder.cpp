@@ -172,7 +172,7 @@ uint8 ScaleAlpha(uint8 A, float By)
 	return uint8(FMath::Clamp(FMath::RoundToInt(float(A) * By), 0, 255));
 }
 
-FColor WithAlpha(FColor C, float Alpha)
+FColor WithFloatAlpha(FColor C, float Alpha)
 {
 	C.A = ScaleAlpha(C.A, Alpha);
 	return C;
@@ -472,7 +472,7 @@ private:
 
 			const FVessaTextDisplayStyle& S = G.Style;
 			FColor Color = Params.Color;
-			if (S.bHasColor) Color = WithAlpha(S.Color, Params.Alpha);
+			if (S.bHasColor) Color = WithFloatAlpha(S.Color, Params.Alpha);
 			if (S.bHasTint) Color = MultiplyColor(Color, S.Tint);
 			if (Params.TagColors && Plan.CharIndex >= 0)
 			{
@@ -482,7 +482,7 @@ private:
 					const FVessaUIText_RichTextCustomTag& Custom = Result.CustomTags[Tag.TagIndex];
 					if (Plan.CharIndex >= Custom.CharIndexStart && Plan.CharIndex <= Custom.CharIndexEnd)
 					{
-						Color = WithAlpha(Tag.Color, Params.Alpha);
+						Color = WithFloatAlpha(Tag.Color, Params.Alpha);
 						Plan.bTagColored = true;
 					}
 				}
@@ -795,7 +795,7 @@ private:
 		{
 			FQuad Q = Face;
 			Offset(Q, Params.UnderlayOffset.X * FontSize, -Params.UnderlayOffset.Y * FontSize);
-			Q.Color = WithAlpha(Params.UnderlayColor, Params.TextAlpha);
+			Q.Color = WithFloatAlpha(Params.UnderlayColor, Params.TextAlpha);
 			Q.LayerCode = Code(32, Plan.Dilation);
 			Out.Emit(Q, RegionDrop, Owner);
 		}
@@ -808,7 +808,7 @@ private:
 			{
 				FQuad Q = Face;
 				Offset(Q, D.X * Width, D.Y * Width);
-				Q.Color = WithAlpha(Params.OutlineColor, Params.TextAlpha);
+				Q.Color = WithFloatAlpha(Params.OutlineColor, Params.TextAlpha);
 				Q.LayerCode = Code(32, Plan.Dilation);
 				Out.Emit(Q, RegionOutline, Owner);
 			}
