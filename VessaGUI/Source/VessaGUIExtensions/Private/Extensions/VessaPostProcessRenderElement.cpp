@@ -4,59 +4,97 @@
 #include "Geometry/VessaUIImageGeometry.h"
 #include "VessaGUIExtensionsModule.h"
 
+namespace VessaPostProcessRenderElementDetail
+{
+// Binds an element weakly to its source's size, place and target; false when already bound or
+// the source has no widget.
+template <typename TElement>
+bool Subscribe(TElement* Element, bool bTextElement)
+{
+	UVessaVisualPostProcess* Source = Element->PostProcess.Get();
+	UVessaWidget* SourceWidget = IsValid(Source) ? Source->GetWidget() : nullptr;
+	if (Element->bSubscribed || !SourceWidget)
+	{
+		return false;
+	}
+	Element->bSubscribed = true;
+	Element->SubscribedWidget = SourceWidget;
+	Element->SubscribedSource = Source;
+	// A callback after the element is gone does nothing.
+	TWeakObjectPtr<TElement> WeakElement(Element);
+	Element->DimensionsHandle = SourceWidget->OnDimensionsChangedEvent.AddLambda([WeakElement](bool, bool, bool) {
+		if (TElement* Self = WeakElement.Get())
+		{
+			Self->RequestRedraw();
+		}
+	});
+	Element->TransformHandle = SourceWidget->GetTransformChangedEvent().AddLambda([WeakElement]() {
+		if (TElement* Self = WeakElement.Get())
+		{
+			Self->RequestRedraw();
+		}
+	});
+	Element->TargetHandle = Source->OnOutputRenderTargetChanged.AddLambda([WeakElement, bTextElement](UVessaVisualPostProcess*) {
+		if (TElement* Self = WeakElement.Get())
+		{
+			Self->MarkTextureDirty();
+			if (bTextElement)
+			{
+				Self->MarkMaterialDirty();
+			}
+		}
+	});
+	return true;
+}
+
+template <typename TElement>
+void Unsubscribe(TElement* Element)
+{
+	if (!Element->bSubscribed)
+	{
+		return;
+	}
+	Element->bSubscribed = false;
+	if (UVessaWidget* Widget = Element->SubscribedWidget.Get())
+	{
+		Widget->OnDimensionsChangedEvent.Remove(Element->DimensionsHandle);
+		Widget->GetTransformChangedEvent().Remove(Element->TransformHandle);
+	}
+	if (UVessaVisualPostProcess* Source = Element->SubscribedSource.Get())
+	{
+		Source->OnOutputRenderTargetChanged.Remove(Element->TargetHandle);
+	}
+	Element->SubscribedWidget.Reset();
+	Element->SubscribedSource.Reset();
+}
+
+UTexture* OutputOf(const UVessaVisualPostProcess* Source)
+{
+	return VessaPostProcessRenderElementDetail::OutputOf(Source);
+}
+
+UMaterialInstanceDynamic* MakeInstance(UMaterialInterface* Parent, UObject* Outer)
+{
+	UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Parent, Outer);
+	if (Instance)
+	{
+		// Made at run time for this element alone: never saved, exported or copied.
+		Instance->SetFlags(RF_Transient | RF_TextExportTransient | RF_DuplicateTransient);
+	}
+	return Instance;
+}
+}
+
 UVessaPostProcessRenderElement::~UVessaPostProcessRenderElement() = default;
 
 void UVessaPostProcessRenderElement::SubscribeToPostProcess()
 {
-	UVessaVisualPostProcess* Source = PostProcess.Get();
-	UVessaWidget* SourceWidget = IsValid(Source) ? Source->GetWidget() : nullptr;
-	if (bSubscribed || !SourceWidget)
-	{
-		return;
-	}
-	bSubscribed = true;
-	SubscribedWidget = SourceWidget;
-	SubscribedSource = Source;
-	// Weak to the element: a callback after it is gone does nothing.
-	TWeakObjectPtr<UVessaPostProcessRenderElement> WeakThis(this);
-	DimensionsHandle = SourceWidget->OnDimensionsChangedEvent.AddLambda([WeakThis](bool, bool, bool) {
-		if (UVessaPostProcessRenderElement* Self = WeakThis.Get())
-		{
-			Self->RequestRedraw();
-		}
-	});
-	TransformHandle = SourceWidget->GetTransformChangedEvent().AddLambda([WeakThis]() {
-		if (UVessaPostProcessRenderElement* Self = WeakThis.Get())
-		{
-			Self->RequestRedraw();
-		}
-	});
-	TargetHandle = Source->OnOutputRenderTargetChanged.AddLambda([WeakThis](UVessaVisualPostProcess*) {
-		if (UVessaPostProcessRenderElement* Self = WeakThis.Get())
-		{
-			Self->MarkTextureDirty();
-		}
-	});
+	VessaPostProcessRenderElementDetail::Subscribe(this, false);
 }
 
 void UVessaPostProcessRenderElement::UnsubscribeFromPostProcess()
 {
-	if (!bSubscribed)
-	{
-		return;
-	}
-	bSubscribed = false;
-	if (UVessaWidget* Widget = SubscribedWidget.Get())
-	{
-		Widget->OnDimensionsChangedEvent.Remove(DimensionsHandle);
-		Widget->GetTransformChangedEvent().Remove(TransformHandle);
-	}
-	if (UVessaVisualPostProcess* Source = SubscribedSource.Get())
-	{
-		Source->OnOutputRenderTargetChanged.Remove(TargetHandle);
-	}
-	SubscribedWidget.Reset();
-	SubscribedSource.Reset();
+	VessaPostProcessRenderElementDetail::Unsubscribe(this);
 }
 
 void UVessaPostProcessRenderElement::EnsureMaterialInstance()
@@ -65,12 +103,7 @@ void UVessaPostProcessRenderElement::EnsureMaterialInstance()
 	{
 		return;
 	}
-	MaterialInstanceDynamic = UMaterialInstanceDynamic::Create(Material, this);
-	if (MaterialInstanceDynamic)
-	{
-		// Made at run time for this element alone: never saved, exported or copied.
-		MaterialInstanceDynamic->SetFlags(RF_Transient | RF_TextExportTransient | RF_DuplicateTransient);
-	}
+	MaterialInstanceDynamic = VessaPostProcessRenderElementDetail::MakeInstance(Material, this);
 }
 
 UMaterialInterface* UVessaPostProcessRenderElement::GetMaterialToCreateGeometry()
@@ -154,6 +187,68 @@ void UVessaPostProcessRenderElement::OnWidgetStarted()
 }
 
 void UVessaPostProcessRenderElement::OnWidgetStopped()
+{
+	Super::OnWidgetStopped();
+	UnsubscribeFromPostProcess();
+}
+
+// Text element -------------------------------------------------------------------------------
+
+UVessaPostProcessRenderElement_Text::~UVessaPostProcessRenderElement_Text() = default;
+
+void UVessaPostProcessRenderElement_Text::SubscribeToPostProcess()
+{
+	VessaPostProcessRenderElementDetail::Subscribe(this, true);
+}
+
+void UVessaPostProcessRenderElement_Text::UnsubscribeFromPostProcess()
+{
+	VessaPostProcessRenderElementDetail::Unsubscribe(this);
+}
+
+void UVessaPostProcessRenderElement_Text::EnsureMaterialInstance()
+{
+	UMaterialInterface* Parent = GetOverrideMaterial();
+	if (IsValid(MaterialInstanceDynamic) && MaterialInstanceDynamic->Parent != Parent)
+	{
+		MaterialInstanceDynamic = nullptr;
+	}
+	if (!IsValid(MaterialInstanceDynamic) && Parent)
+	{
+		MaterialInstanceDynamic = VessaPostProcessRenderElementDetail::MakeInstance(Parent, this);
+	}
+}
+
+UMaterialInterface* UVessaPostProcessRenderElement_Text::GetMaterialToCreateGeometry()
+{
+	EnsureMaterialInstance();
+	return MaterialInstanceDynamic;
+}
+
+void UVessaPostProcessRenderElement_Text::OnBeforeCreateOrUpdateGeometry()
+{
+	Super::OnBeforeCreateOrUpdateGeometry();
+	SubscribeToPostProcess();
+	UVessaVisualPostProcess* Source = PostProcess.Get();
+	if (!IsValid(Source))
+	{
+		return;
+	}
+	EnsureMaterialInstance();
+	if (IsValid(MaterialInstanceDynamic) && Source->GetRenderType() == EVessaBackgroundBlurRenderType::RenderTarget)
+	{
+		MaterialInstanceDynamic->SetTextureParameterValue(VessaGUIExtensions::PostProcessTextureName, VessaPostProcessRenderElementDetail::OutputOf(Source));
+		UVessaPostProcessRenderElement::SetWorldToPostProcessParameters(Source, MaterialInstanceDynamic);
+	}
+}
+
+void UVessaPostProcessRenderElement_Text::OnWidgetStarted()
+{
+	Super::OnWidgetStarted();
+	SubscribeToPostProcess();
+}
+
+void UVessaPostProcessRenderElement_Text::OnWidgetStopped()
 {
 	Super::OnWidgetStopped();
 	UnsubscribeFromPostProcess();

@@ -10,6 +10,14 @@
 
 class UMaterialInstanceDynamic;
 
+namespace VessaPostProcessRenderElementDetail
+{
+template <typename TElement>
+bool Subscribe(TElement* Element, bool bTextElement);
+template <typename TElement>
+void Unsubscribe(TElement* Element);
+}
+
 class UVessaPostProcessRenderElement : public UVessaVisualBatchMesh
 {
 	UCLASS_BODY(UVessaPostProcessRenderElement, UVessaVisualBatchMesh, VessaGUIExtensions)
@@ -39,6 +47,11 @@ public:
 	TObjectPtr<UMaterialInterface> Material;
 
 protected:
+	template <typename TElement>
+	friend bool VessaPostProcessRenderElementDetail::Subscribe(TElement* Element, bool bTextElement);
+	template <typename TElement>
+	friend void VessaPostProcessRenderElementDetail::Unsubscribe(TElement* Element);
+
 	void SubscribeToPostProcess();
 	void UnsubscribeFromPostProcess();
 	void EnsureMaterialInstance();
@@ -53,7 +66,42 @@ protected:
 	FDelegateHandle TargetHandle;
 };
 
+// Text whose material instance (made from the text's OverrideMaterial) gets the source's target
+// as "VessaUI_PostProcessTexture" and the same rows; without an override there is no instance.
 class UVessaPostProcessRenderElement_Text : public UVessaText
 {
 	UCLASS_BODY(UVessaPostProcessRenderElement_Text, UVessaText, VessaGUIExtensions)
+
+public:
+	~UVessaPostProcessRenderElement_Text() override;
+
+	UMaterialInstanceDynamic* GetMaterialInstance() const { return MaterialInstanceDynamic; }
+	bool IsSubscribed() const { return bSubscribed; }
+
+	void OnWidgetStarted() override;
+	void OnWidgetStopped() override;
+	UMaterialInterface* GetMaterialToCreateGeometry() override;
+	void OnBeforeCreateOrUpdateGeometry() override;
+
+	UPROPERTY(PostProcess, CPF_Edit)
+	TWeakObjectPtr<UVessaVisualPostProcess> PostProcess;
+
+protected:
+	template <typename TElement>
+	friend bool VessaPostProcessRenderElementDetail::Subscribe(TElement* Element, bool bTextElement);
+	template <typename TElement>
+	friend void VessaPostProcessRenderElementDetail::Unsubscribe(TElement* Element);
+
+	void SubscribeToPostProcess();
+	void UnsubscribeFromPostProcess();
+	void EnsureMaterialInstance();
+
+	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
+	TObjectPtr<UMaterialInstanceDynamic> MaterialInstanceDynamic;
+	bool bSubscribed = false;
+	TWeakObjectPtr<UVessaWidget> SubscribedWidget;
+	TWeakObjectPtr<UVessaVisualPostProcess> SubscribedSource;
+	FDelegateHandle DimensionsHandle;
+	FDelegateHandle TransformHandle;
+	FDelegateHandle TargetHandle;
 };

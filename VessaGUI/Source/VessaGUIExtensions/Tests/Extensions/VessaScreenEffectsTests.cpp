@@ -166,3 +166,34 @@ TEST_F(FVessaScreenEffectsWorld, RenderElementFollowsItsSourcesTargetAndPlace)
 		}
 	}
 }
+
+TEST_F(FVessaScreenEffectsWorld, TextRenderElementRemakesItsInstanceForANewOverrideMaterial)
+{
+	UVessaWidget* SourceWidget = nullptr;
+	UVessaBackgroundBlur* Source = MakeVisual<UVessaBackgroundBlur>(64.0f, 32.0f, &SourceWidget, TEXT("TextSource"));
+	Source->SetRenderType(EVessaBackgroundBlurRenderType::RenderTarget);
+	SourceWidget->SetWidth(100.0f);
+	ASSERT_NE(Source->GetAutoOutputRenderTarget(), nullptr);
+	auto* Text = MakeVisual<UVessaPostProcessRenderElement_Text>(60.0f, 20.0f, nullptr, TEXT("GlassText"));
+	Text->PostProcess = Source;
+	EXPECT_EQ(Text->GetMaterialToCreateGeometry(), nullptr) << "no override, no instance";
+
+	UMaterial* First = NewObject<UMaterial>(World, FName(TEXT("TextFirst")));
+	UMaterial* Second = NewObject<UMaterial>(World, FName(TEXT("TextSecond")));
+	Text->SetOverrideMaterial(First);
+	UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Text->GetMaterialToCreateGeometry());
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->Parent, First);
+	EXPECT_EQ(Text->GetMaterialToCreateGeometry(), Instance);
+	Text->OnBeforeCreateOrUpdateGeometry();
+	EXPECT_TRUE(Text->IsSubscribed());
+	UTexture* Bound = nullptr;
+	ASSERT_TRUE(Instance->GetTextureParameterValue(VessaGUIExtensions::PostProcessTextureName, Bound));
+	EXPECT_EQ(Bound, Source->GetAutoOutputRenderTarget());
+
+	Text->SetOverrideMaterial(Second);
+	UMaterialInstanceDynamic* Remade = Cast<UMaterialInstanceDynamic>(Text->GetMaterialToCreateGeometry());
+	ASSERT_NE(Remade, nullptr);
+	EXPECT_NE(Remade, Instance);
+	EXPECT_EQ(Remade->Parent, Second);
+}
