@@ -68,9 +68,14 @@ void Unsubscribe(TElement* Element)
 	Element->SubscribedSource.Reset();
 }
 
+// The target the source draws into: its own when one is set, else the one it keeps itself.
 UTexture* OutputOf(const UVessaVisualPostProcess* Source)
 {
-	return VessaPostProcessRenderElementDetail::OutputOf(Source);
+	if (UTextureRenderTarget2D* Own = Source->GetOutputRenderTarget())
+	{
+		return Own;
+	}
+	return Source->GetAutoOutputRenderTarget();
 }
 
 UMaterialInstanceDynamic* MakeInstance(UMaterialInterface* Parent, UObject* Outer)
@@ -119,11 +124,7 @@ UTexture* UVessaPostProcessRenderElement::GetTextureToCreateGeometry()
 	{
 		return nullptr;
 	}
-	if (UTextureRenderTarget2D* Own = Source->GetOutputRenderTarget())
-	{
-		return Own;
-	}
-	return Source->GetAutoOutputRenderTarget();
+	return VessaPostProcessRenderElementDetail::OutputOf(Source);
 }
 
 void UVessaPostProcessRenderElement::SetWorldToPostProcessParameters(const UVessaVisualPostProcess* Source, UMaterialInstanceDynamic* Instance)
