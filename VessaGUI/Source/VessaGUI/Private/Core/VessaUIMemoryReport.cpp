@@ -279,11 +279,16 @@ void GatherMeshes(const UWorld& World, FVessaUIMemoryReport::FWorld& Entry)
 		{
 			CountSection(Section, Entry.Sections, Entry);
 		}
-		// The mesh pool is counted by its buckets; what the pooled records hold, and the pooled
-		// direct-mesh records, the component does not show.
+		for (const FVessaUIMeshSectionRef& Section : Mesh->GetIdleSections())
+		{
+			CountSection(Section, Entry.PooledSections, Entry);
+		}
 		for (int32 Bucket = 0; Bucket < UVessaUIMeshComponent::NumIdleBuckets; ++Bucket)
 		{
-			Entry.PooledSections += Mesh->GetIdleMeshSectionCount(Bucket);
+			for (const FVessaUIMeshSectionRef& Section : Mesh->GetIdleMeshSections(Bucket))
+			{
+				CountSection(Section, Entry.PooledSections, Entry);
+			}
 		}
 	}
 }

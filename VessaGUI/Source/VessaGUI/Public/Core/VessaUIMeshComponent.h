@@ -123,6 +123,9 @@ public:
 	const TArray<FVessaUIMeshSectionRef>& GetSections() const { return Sections; }
 	int32 GetIdleSectionCount() const { return IdleSections.Num(); }
 	int32 GetIdleMeshSectionCount(int32 Bucket) const { return IdleMeshSections[Bucket].Num(); }
+	// The pooled records themselves: they keep the room their arrays had, which the memory report counts.
+	const TArray<FVessaUIMeshSectionRef>& GetIdleSections() const { return IdleSections; }
+	const TArray<FVessaUIMeshSectionRef>& GetIdleMeshSections(int32 Bucket) const { return IdleMeshSections[Bucket]; }
 	const TArray<UMaterialInterface*>& GetUsedMaterials() const { return UsedMaterials; }
 	// What the canvas has handed over (for the passes' own checks).
 	int32 GetSectionUpdateCount() const { return SectionUpdateCount; }

@@ -379,9 +379,10 @@ TEST(VessaUIMemoryReport, AWorldCountsItsCanvasesWidgetsAndTheSectionsOfItsMeshe
 	UVessaWidget* Root = VessaWidgetTests::MakeWidget(World, TEXT("Root"));
 	Root->SetWidth(800.0f);
 	Root->SetHeight(200.0f);
+	TArray<UVessaWidget*> Quads;
 	for (int32 Index = 0; Index < 3; ++Index)
 	{
-		UVessaWidget* Quad = VessaWidgetTests::MakeWidget(World, TEXT("Quad"));
+		UVessaWidget* Quad = Quads.Add_GetRef(VessaWidgetTests::MakeWidget(World, TEXT("Quad")));
 		Root->AddChild(Quad);
 		Quad->SetWidth(10.0f);
 		Quad->SetHeight(10.0f);
@@ -414,6 +415,29 @@ TEST(VessaUIMemoryReport, AWorldCountsItsCanvasesWidgetsAndTheSectionsOfItsMeshe
 	EXPECT_EQ(Entry->IndexBytes % 2, 0);
 	const std::string Json = Report.ToJson().ToUTF8();
 	EXPECT_NE(Json.find("\"canvases\": 1,\n      \"widgets\": 4,\n      \"meshes\": 1,\n      \"sections\": 1,"), std::string::npos) << Json;
+
+	// With nothing left to draw the section's record goes back to the mesh's pool, and the room
+	// its arrays had is still held: it counts as pooled, with its bytes.
+	const int64 VertexBytesInUse = Entry->VertexBytes;
+	const int64 IndexBytesInUse = Entry->IndexBytes;
+	for (UVessaWidget* Quad : Quads)
+	{
+		Quad->SetVisibility(EVessaWidgetVisibility::Collapsed);
+	}
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+		FlushRenderingCommands();
+	}
+	const FVessaUIMemoryReport Pooled = FVessaUIMemoryReport::Gather();
+	const FVessaUIMemoryReport::FWorld* PooledEntry = Pooled.Worlds.FindByPredicate([](const FVessaUIMemoryReport::FWorld& W) { return W.Name == TEXT("MeshMemoryWorld"); });
+	ASSERT_NE(PooledEntry, nullptr);
+	EXPECT_EQ(PooledEntry->Sections, 0);
+	EXPECT_EQ(PooledEntry->PooledSections, 1);
+	EXPECT_EQ(PooledEntry->VertexBytes, VertexBytesInUse);
+	EXPECT_EQ(PooledEntry->IndexBytes, IndexBytesInUse);
 
 	// A canvas that goes away is no longer counted, nor are widgets destroyed with the world.
 	World->DestroyWorld(false);
