@@ -394,7 +394,7 @@ FVessaTabScope ResolveTabScope(const UObject* WorldContextObject, int32 UserInde
 	if (const UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(WorldContextObject))
 	{
 		UVessaWidget* Popup = Layer->GetTopPopupWidget(UserIndex);
-		if (IsValid(Popup) && !(bCurrentLive && Layer->IsDrawnAbovePopup(Current, Popup)))
+		if (IsValid(Popup) && !(bCurrentLive && Layer->IsAbovePopup(Current, Popup)))
 		{
 			Scope.Kind = EVessaTabScopeKind::Popup;
 			Scope.Widget = Popup;

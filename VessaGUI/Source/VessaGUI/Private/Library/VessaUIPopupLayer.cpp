@@ -1,12 +1,16 @@
 #include "Library/VessaUIPopupLayer.h"
+#include "Core/Components/VessaNavigationSearch.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Screen/VessaScreenUISubsystem.h"
+#include "UObject/GCObject.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
+#include "Visuals/VessaVisualEmpty.h"
 
 #include <utility>
 
@@ -62,11 +66,7 @@ void CopyPanelSlotProperties(const UVessaPanelSlot* Source, UVessaPanelSlot* Tar
 
 void ReleaseSavedSlot(FVessaPopupPlacement& Placement)
 {
-	if (Placement.SavedPanelSlot)
-	{
-		Placement.SavedPanelSlot->RemoveFromRoot();
-		Placement.SavedPanelSlot = nullptr;
-	}
+	Placement.SavedPanelSlot = nullptr;
 }
 } // namespace
 
@@ -96,6 +96,19 @@ void UVessaUIPopupLayer::Deinitialize()
 	Super::Deinitialize();
 }
 
+void UVessaUIPopupLayer::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	UVessaUIPopupLayer* This = static_cast<UVessaUIPopupLayer*>(InThis);
+	for (TPair<TWeakObjectPtr<UVessaWidget>, FVessaPopupPlacement>& Pair : This->Placements)
+	{
+		if (Pair.Value.SavedPanelSlot)
+		{
+			Collector.AddReferencedObject(Pair.Value.SavedPanelSlot, This);
+		}
+	}
+	Super::AddReferencedObjects(InThis, Collector);
+}
+
 void UVessaUIPopupLayer::OnUIManagerTeardown(UWorld* World)
 {
 	(void)World;
@@ -111,11 +124,9 @@ void UVessaUIPopupLayer::OnUIManagerTeardown(UWorld* World)
 	{
 		Taken[Index].OnClosed.ExecuteIfBound(Taken[Index].Widget.Get(), static_cast<uint8>(EVessaPopupDismissReason::WorldTeardown));
 	}
-	for (TPair<TWeakObjectPtr<UVessaWidget>, FVessaPopupPlacement>& Pair : Placements)
-	{
-		ReleaseSavedSlot(Pair.Value);
-	}
+	// The sheets stay where they are: the world takes its widgets down itself.
 	Placements.Reset();
+	Sheets.Reset();
 }
 
 FVessaPopupPlacement* UVessaUIPopupLayer::FindPlacement(UVessaWidget* Widget)
@@ -177,15 +188,53 @@ UVessaWidget* UVessaUIPopupLayer::FindPopupContaining(UVessaWidget* Widget, int3
 
 UVessaWidget* UVessaUIPopupLayer::GetTopPopupWidget(int32 UserIndex) const
 {
+	const int32 Index = FindTopOpenEntry(UserIndex);
+	return Index == INDEX_NONE ? nullptr : Popups[Index].Widget.Get();
+}
+
+int32 UVessaUIPopupLayer::FindTopOpenEntry(int32 UserIndex) const
+{
 	for (int32 Index = Popups.Num() - 1; Index >= 0; --Index)
 	{
 		const FVessaPopupEntry& Entry = Popups[Index];
 		if (!Entry.bClosing && Entry.UserIndex == UserIndex && IsLiveUIPopupLayer(Entry.Widget.Get()))
 		{
-			return Entry.Widget.Get();
+			return Index;
 		}
 	}
-	return nullptr;
+	return INDEX_NONE;
+}
+
+EVessaPopupTabBehavior UVessaUIPopupLayer::GetTopPopupTabBehavior(int32 UserIndex) const
+{
+	const int32 Index = FindTopOpenEntry(UserIndex);
+	return Index == INDEX_NONE ? EVessaPopupTabBehavior::Cycle : Popups[Index].TabBehavior;
+}
+
+int32 UVessaUIPopupLayer::GetNumPopups() const
+{
+	int32 Count = 0;
+	for (const FVessaPopupEntry& Entry : Popups)
+	{
+		Count += Entry.bClosing ? 0 : 1;
+	}
+	return Count;
+}
+
+bool UVessaUIPopupLayer::IsOtherUsersSheet(const UVessaWidget* Widget, int32 UserIndex) const
+{
+	if (!Widget)
+	{
+		return false;
+	}
+	for (const TPair<int32, TWeakObjectPtr<UVessaWidget>>& Pair : Sheets)
+	{
+		if (Pair.Key != UserIndex && Pair.Value.Get() == Widget)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void UVessaUIPopupLayer::GetOpenPopupWidgets(int32 UserIndex, TArray<UVessaWidget*>& OutWidgets) const
@@ -206,6 +255,7 @@ void UVessaUIPopupLayer::SetPopupDismissOnOutsideClick(UVessaWidget* Widget, EVe
 	if (Index != INDEX_NONE && !Popups[Index].bClosing)
 	{
 		Popups[Index].OutsideClick = Value;
+		RefreshClickBlocker(Popups[Index].UserIndex);
 	}
 }
 
@@ -310,13 +360,40 @@ bool UVessaUIPopupLayer::OpenPopup(const FVessaPopupRequest& Request)
 	Entry.UserIndex = Request.UserIndex;
 	Entry.OutsideClick = Request.OutsideClick;
 	Entry.bRestoreOnClose = Request.bRestoreOnClose;
+	Entry.TabBehavior = Request.TabBehavior;
 	Entry.OnReposition = Request.OnReposition;
 	Entry.OnClosed = Request.OnClosed;
+	Entry.OnClosing = Request.OnClosing;
 	Entry.OpenerOffset = Opener ? ComputeOpenerOffset(Opener, Home) : FVector2D(0, 0);
+	Entry.FocusSnapshot.Capture(Opener ? Opener : Widget);
+	const int32 UserIndex = Request.UserIndex;
 	UpdatePostTickBinding();
+	RefreshClickBlocker(UserIndex);
 	if (Request.OnReposition.IsBound())
 	{
 		Request.OnReposition.Execute(Widget);
+	}
+	if (Request.bFocusOnOpen)
+	{
+		TWeakObjectPtr<UVessaUIInputServices> Services = UVessaUIInputServices::Get(Widget);
+		if (Services.IsValid())
+		{
+			const FVessaUIFocusToken Before = Services->GetFocusToken(UserIndex);
+			bool bFocused = false;
+			if (IsSameOrInside(Request.InitialFocus, Widget))
+			{
+				bFocused = Services->SetFocusedWidget(Request.InitialFocus, UserIndex);
+			}
+			// Someone who moved the focus meanwhile (a callback, the popup itself) keeps it.
+			if (!bFocused && IsLiveUIPopupLayer(this) && IsLiveUIPopupLayer(Widget) && Services.IsValid()
+				&& Services->GetFocusToken(UserIndex) == Before && IsPopupOpen(Widget))
+			{
+				if (UVessaWidget* First = FindFirstNavigable(Widget))
+				{
+					Services->SetFocusedWidget(First, UserIndex);
+				}
+			}
+		}
 	}
 	return IsLiveUIPopupLayer(this) && IsLiveUIPopupLayer(Widget) && IsPopupOpen(Widget);
 }
@@ -374,15 +451,18 @@ void UVessaUIPopupLayer::ClosePopup(uint64 Key, EVessaPopupDismissReason Reason)
 	FVessaPopupEntry Entry = std::move(Popups[Index]);
 	Popups.RemoveAt(Index);
 	UpdatePostTickBinding();
+	RefreshClickBlocker(Entry.UserIndex);
 	UVessaWidget* Widget = Entry.Widget.Get();
 	if (!IsLiveUIPopupLayer(Widget))
 	{
+		Widget = nullptr;
+	}
+	Entry.OnClosing.ExecuteIfBound(Widget, static_cast<uint8>(Reason));
+	Entry.FocusSnapshot.Restore(Widget);
+	if (!IsLiveUIPopupLayer(Entry.Widget.Get()))
+	{
 		// A weak key still names the record after its widget died.
-		if (FVessaPopupPlacement* Placement = Placements.Find(Entry.Widget))
-		{
-			ReleaseSavedSlot(*Placement);
-			Placements.Remove(Entry.Widget);
-		}
+		Placements.Remove(Entry.Widget);
 		Widget = nullptr;
 	}
 	else if (Entry.bRestoreOnClose && !IsPopupOpen(Widget))
@@ -421,7 +501,7 @@ bool UVessaUIPopupLayer::HandlePointerPress(int32 UserIndex, UVessaWidget* Press
 		}
 		const FVessaPopupEntry& Entry = Popups[EntryIndex];
 		UVessaWidget* Popup = Entry.Widget.Get();
-		if (Entry.OutsideClick == EVessaPopupOutsideClick::Consume && !IsAbovePopup(Pressed, Popup, this))
+		if (Entry.OutsideClick == EVessaPopupOutsideClick::Consume && !IsAbovePopup(Pressed, Popup))
 		{
 			bConsumed = true;
 		}
@@ -433,6 +513,73 @@ bool UVessaUIPopupLayer::HandlePointerPress(int32 UserIndex, UVessaWidget* Press
 		ClosePopup(Listed[Index], EVessaPopupDismissReason::OutsideClick);
 	}
 	return bConsumed;
+}
+
+// Back and tab ------------------------------------------------------------------------------------
+
+bool UVessaUIPopupLayer::HandleBack(int32 UserIndex)
+{
+	const int32 Index = FindTopOpenEntry(UserIndex);
+	if (Index == INDEX_NONE)
+	{
+		return false;
+	}
+	const uint64 Key = Popups[Index].Key;
+	UVessaWidget* Popup = Popups[Index].Widget.Get();
+	// A dialog shown over the menu takes the back action itself.
+	if (const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this))
+	{
+		if (IsAbovePopup(Services->GetFocusedWidget(UserIndex), Popup))
+		{
+			return false;
+		}
+	}
+	ClosePopup(Key, EVessaPopupDismissReason::Back);
+	return true;
+}
+
+UVessaWidget* UVessaUIPopupLayer::CloseForTab(int32 UserIndex)
+{
+	const int32 Top = FindTopOpenEntry(UserIndex);
+	if (Top == INDEX_NONE || Popups[Top].TabBehavior != EVessaPopupTabBehavior::CloseAndContinue)
+	{
+		return nullptr;
+	}
+	TArray<uint64> Keys;
+	TWeakObjectPtr<UVessaWidget> Opener;
+	for (int32 Index = Popups.Num() - 1; Index >= 0; --Index)
+	{
+		const FVessaPopupEntry& Entry = Popups[Index];
+		if (Entry.bClosing || Entry.UserIndex != UserIndex || !IsLiveUIPopupLayer(Entry.Widget.Get()))
+		{
+			continue;
+		}
+		if (Entry.TabBehavior != EVessaPopupTabBehavior::CloseAndContinue)
+		{
+			break;
+		}
+		Keys.Add(Entry.Key);
+		Opener = Entry.Opener;
+	}
+	for (const uint64 Key : Keys)
+	{
+		ClosePopup(Key, EVessaPopupDismissReason::Tab);
+	}
+	UVessaWidget* Continue = Opener.Get();
+	if (!IsLiveUIPopupLayer(Continue))
+	{
+		return nullptr;
+	}
+	// The opener may be a group whose own item got the focus back: go on from that item.
+	if (const UVessaUIInputServices* Services = UVessaUIInputServices::Get(this))
+	{
+		UVessaWidget* Focused = Services->GetFocusedWidget(UserIndex);
+		if (IsLiveUIPopupLayer(Focused) && Focused != Continue && Focused->IsChildOf(Continue))
+		{
+			return Focused;
+		}
+	}
+	return Continue;
 }
 
 // Elevation --------------------------------------------------------------------------------------
@@ -469,15 +616,10 @@ bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 	if (UVessaPanelSlot* Slot = Widget->GetPanelSlot(); IsLiveUIPopupLayer(Slot))
 	{
 		Saved = NewObject<UVessaPanelSlot>(GetTransientPackage(), Slot->GetClass());
-		Saved->AddToRoot();
 		CopyPanelSlotProperties(Slot, Saved);
 	}
 	if (!Widget->TrySetParent(Host, false, -1))
 	{
-		if (Saved)
-		{
-			Saved->RemoveFromRoot();
-		}
 		return false;
 	}
 	Widget->SetHorizontalAndVerticalAnchorMinMax(FVector2D(0.5, 0.5), FVector2D(0.5, 0.5), false, false);
@@ -615,6 +757,86 @@ void UVessaUIPopupLayer::PreparePopupCanvas(UVessaWidget* Widget, UVessaWidget* 
 	}
 }
 
+// Click blocker ---------------------------------------------------------------------------------------
+
+void UVessaUIPopupLayer::RefreshClickBlocker(int32 UserIndex)
+{
+	UVessaWidget* Host = nullptr;
+	bool bHostTaken = false;
+	bool bFoundOrder = false;
+	int32 Lowest = 0;
+	bool bAnyConsume = false;
+	for (const FVessaPopupEntry& Entry : Popups)
+	{
+		UVessaWidget* Popup = Entry.Widget.Get();
+		if (Entry.bClosing || Entry.UserIndex != UserIndex || !IsLiveUIPopupLayer(Popup))
+		{
+			continue;
+		}
+		if (!bHostTaken)
+		{
+			Host = Popup->GetParent();
+			bHostTaken = true;
+		}
+		if (UVessaCanvas* Canvas = Popup->GetComponent<UVessaCanvas>())
+		{
+			const int32 Order = Canvas->GetActualSortOrder();
+			Lowest = bFoundOrder ? FMath::Min(Lowest, Order) : Order;
+			bFoundOrder = true;
+		}
+		bAnyConsume = bAnyConsume || Entry.OutsideClick == EVessaPopupOutsideClick::Consume;
+	}
+	const bool bNeeded = bAnyConsume && !bTornDown && IsLiveUIPopupLayer(Host) && bFoundOrder;
+
+	const TWeakObjectPtr<UVessaWidget>* Found = Sheets.Find(UserIndex);
+	UVessaWidget* Sheet = Found ? Found->Get() : nullptr;
+	if (!IsLiveUIPopupLayer(Sheet))
+	{
+		Sheet = nullptr;
+	}
+	if (bNeeded && Sheet && Sheet->GetParent() == Host)
+	{
+		if (UVessaCanvas* Canvas = Sheet->GetComponent<UVessaCanvas>())
+		{
+			Canvas->SetSortOrder(Lowest - 1, true);
+		}
+		return;
+	}
+	if (Sheet)
+	{
+		Sheet->DestroyWidget();
+	}
+	Sheets.Remove(UserIndex);
+	if (!bNeeded)
+	{
+		return;
+	}
+	// Invisible and host-wide, just under the user's popups: a press anywhere else of the host
+	// lands on it and so counts as outside every popup.
+	Sheet = NewObject<UVessaWidget>(Host->GetOuter());
+	Sheet->SetDisplayName(TEXT("VessaUIPopupSheet"));
+	Sheet->SetParent(Host, false, -1);
+	UVessaWidget::RegisterHierarchy(Sheet);
+	Sheet->SetSizeDelta(FVector2D(0, 0));
+	Sheet->SetAnchorMin(FVector2D(0, 0));
+	Sheet->SetAnchorMax(FVector2D(1, 1));
+	Sheet->CreateNewVisual(UVessaVisualEmpty::StaticClass());
+	UVessaCanvas* Canvas = Sheet->AddCanvasComponent();
+	if (Canvas)
+	{
+		Canvas->SetOverrideSorting(true);
+		if (UVessaCanvas* HostRoot = Host->GetRootCanvas())
+		{
+			Canvas->SetTraceChannel(HostRoot->GetTraceChannel());
+		}
+	}
+	Sheets.Add(UserIndex, Sheet);
+	if (Canvas)
+	{
+		Canvas->SetSortOrder(Lowest - 1, true);
+	}
+}
+
 // Per frame ----------------------------------------------------------------------------------------
 
 void UVessaUIPopupLayer::UpdatePostTickBinding()
@@ -692,9 +914,9 @@ void UVessaUIPopupLayer::OnPostTick()
 
 // Queries ----------------------------------------------------------------------------------------
 
-bool UVessaUIPopupLayer::IsAbovePopup(UVessaWidget* Widget, UVessaWidget* Popup, const UVessaUIPopupLayer* Layer)
+bool UVessaUIPopupLayer::IsAbovePopup(UVessaWidget* Widget, UVessaWidget* Popup) const
 {
-	if (!IsLiveUIPopupLayer(Widget) || !IsLiveUIPopupLayer(Popup) || Layer->FindPopupContaining(Widget, -1))
+	if (!IsLiveUIPopupLayer(Widget) || !IsLiveUIPopupLayer(Popup) || FindPopupContaining(Widget, -1))
 	{
 		return false;
 	}
@@ -713,14 +935,39 @@ bool UVessaUIPopupLayer::IsWidgetLive(UVessaWidget* Widget)
 	{
 		return false;
 	}
+	// Before the UI manager starts its widgets, awake ones count as started.
+	const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(Widget);
+	const bool bAwakeIsEnough = Manager && !Manager->HasBegunPlay();
 	for (UVessaWidget* Step = Widget; Step; Step = Step->GetParent())
 	{
-		if (!Step->IsAwakeOrStarted())
+		const EVessaWidgetLifecycleState State = Step->GetLifecycleState();
+		if (State != EVessaWidgetLifecycleState::Started && !(bAwakeIsEnough && State == EVessaWidgetLifecycleState::Awake))
 		{
 			return false;
 		}
 	}
 	return Widget->GetWidgetActiveInHierarchy() && Widget->GetRenderVisibleInHierarchy() && Widget->GetInteractableInHierarchy();
+}
+
+UVessaWidget* UVessaUIPopupLayer::FindFirstNavigable(UVessaWidget* Widget)
+{
+	if (!IsLiveUIPopupLayer(Widget) || !Widget->GetWidgetActiveInHierarchy())
+	{
+		return nullptr;
+	}
+	if (VessaNavigation::CanNavigateToComponent(VessaNavigation::FindNavigationComponent(Widget)))
+	{
+		return Widget;
+	}
+	Widget->EnsureChildrenSorted();
+	for (UVessaWidget* Child : Widget->GetChildren())
+	{
+		if (UVessaWidget* Found = FindFirstNavigable(Child))
+		{
+			return Found;
+		}
+	}
+	return nullptr;
 }
 
 FVector2D UVessaUIPopupLayer::ComputeOpenerOffset(UVessaWidget* Opener, UVessaWidget* Parent)

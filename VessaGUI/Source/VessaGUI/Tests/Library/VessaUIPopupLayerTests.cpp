@@ -4,6 +4,8 @@
 #include "Layout/VessaLayoutTestWorld.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Library/VessaUIPopupLayer.h"
+#include "UObject/StrongObjectPtr.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -38,6 +40,10 @@ struct FPopupScene
 		Request.Opener = Opener;
 		Request.UserIndex = User;
 		Request.OutsideClick = OutsideClick;
+		return Open(Request);
+	}
+	bool Open(FVessaPopupRequest& Request)
+	{
 		Request.OnClosed = TDelegate<void(UVessaWidget*, uint8)>::CreateLambda([this](UVessaWidget* Closed, uint8 Reason) {
 			const UEnum* Reasons = StaticEnum<EVessaPopupDismissReason>();
 			Log.Add(FString::Printf(TEXT("%s:%s"), Closed ? *Closed->GetDisplayName() : TEXT("(dead)"), *Reasons->GetNameStringByValue(Reason)));
@@ -45,6 +51,19 @@ struct FPopupScene
 		return Layer->OpenPopup(Request);
 	}
 	TArray<FString> TakeLog() { return std::move(Log); }
+	// The host's popup sheets, in child order.
+	TArray<UVessaWidget*> Sheets(UVessaWidget* Host) const
+	{
+		TArray<UVessaWidget*> Found;
+		for (UVessaWidget* Child : Host->GetChildren())
+		{
+			if (IsValid(Child) && Child->GetDisplayName() == TEXT("VessaUIPopupSheet"))
+			{
+				Found.Add(Child);
+			}
+		}
+		return Found;
+	}
 
 	FLayoutWorld W;
 	UVessaWidget* Board = nullptr;
@@ -272,4 +291,159 @@ TEST(VessaMenuAnchor, OnTheApplicationMenuStackTheMenuIsAPopupPlacedBelowTheAnch
 	Anchor->SetIsOpen(false);
 	EXPECT_FALSE(S.Layer->IsPopupOpen(Menu));
 	EXPECT_EQ(Menu->GetParent(), AnchorWidget);
+}
+
+TEST(VessaUIPopupLayer, ASheetUnderTheUsersPopupsCatchesPressesOnTheRestOfTheHost)
+{
+	FPopupScene S;
+	UVessaWidget* Lifted = S.Make(TEXT("Lifted"), S.Home, 0, 0);
+	UVessaCanvas* LiftedCanvas = Lifted->AddCanvasComponent();
+	LiftedCanvas->SetOverrideSorting(true);
+	LiftedCanvas->SetSortOrder(5);
+	UVessaWidget* A = S.Make(TEXT("A"), S.Home, 0, 0);
+	UVessaWidget* InA = S.Make(TEXT("InA"), A, 0, 0);
+	UVessaWidget* B = S.Make(TEXT("B"), S.Home, 0, 0);
+	UVessaWidget* InB = S.Make(TEXT("InB"), B, 0, 0);
+	UVessaWidget* C = S.Make(TEXT("C"), S.Home, 0, 0);
+	UVessaWidget* Theirs = S.Make(TEXT("Theirs"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Open(A));
+	ASSERT_EQ(A->GetComponent<UVessaCanvas>()->GetSortOrder(), 7);
+	TArray<UVessaWidget*> Sheets = S.Sheets(S.Board);
+	ASSERT_EQ(Sheets.Num(), 1);
+	UVessaWidget* Sheet = Sheets[0];
+	UVessaCanvas* SheetCanvas = Sheet->GetComponent<UVessaCanvas>();
+	ASSERT_NE(SheetCanvas, nullptr);
+	EXPECT_EQ(SheetCanvas->GetSortOrder(), 6);
+	EXPECT_TRUE(SheetCanvas->GetOverrideSorting());
+	EXPECT_FLOAT_EQ(Sheet->GetWidth(), S.Board->GetWidth());
+	EXPECT_FLOAT_EQ(Sheet->GetHeight(), S.Board->GetHeight());
+	EXPECT_NE(Sheet->GetVisual(), nullptr);
+
+	// Nested popups sort above their parents and share the one sheet, kept under the lowest.
+	ASSERT_TRUE(S.Open(B, InA));
+	ASSERT_TRUE(S.Open(C, InB));
+	EXPECT_GT(C->GetComponent<UVessaCanvas>()->GetSortOrder(), B->GetComponent<UVessaCanvas>()->GetSortOrder());
+	EXPECT_EQ(S.Sheets(S.Board), TArray<UVessaWidget*>{Sheet});
+	EXPECT_EQ(SheetCanvas->GetSortOrder(), 6);
+
+	// Another user gets a sheet of its own, which is no block for user 0 and the other way round.
+	ASSERT_TRUE(S.Open(Theirs, nullptr, 1));
+	ASSERT_EQ(S.Sheets(S.Board).Num(), 2);
+	UVessaWidget* TheirSheet = S.Sheets(S.Board)[0] == Sheet ? S.Sheets(S.Board)[1] : S.Sheets(S.Board)[0];
+	EXPECT_FALSE(S.Layer->IsOtherUsersSheet(Sheet, 0));
+	EXPECT_TRUE(S.Layer->IsOtherUsersSheet(Sheet, 1));
+	EXPECT_TRUE(S.Layer->IsOtherUsersSheet(TheirSheet, 0));
+	EXPECT_FALSE(S.Layer->IsOtherUsersSheet(InB, 1));
+
+	// A press on the sheet is outside every popup: all three close, and the press is used.
+	EXPECT_TRUE(S.Layer->HandlePointerPress(0, Sheet));
+	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("C:OutsideClick"), TEXT("B:OutsideClick"), TEXT("A:OutsideClick")}));
+	EXPECT_FALSE(IsValid(Sheet)) << "no popup of user 0 is left to guard";
+	EXPECT_EQ(S.Sheets(S.Board), TArray<UVessaWidget*>{TheirSheet});
+
+	// Only popups that a press outside closes and swallows need one.
+	ASSERT_TRUE(S.Open(A, nullptr, 0, EVessaPopupOutsideClick::Ignore));
+	EXPECT_EQ(S.Sheets(S.Board).Num(), 1);
+	S.Layer->SetPopupDismissOnOutsideClick(A, EVessaPopupOutsideClick::Consume);
+	EXPECT_EQ(S.Sheets(S.Board).Num(), 2);
+	S.Layer->SetPopupDismissOnOutsideClick(A, EVessaPopupOutsideClick::PassThrough);
+	EXPECT_EQ(S.Sheets(S.Board).Num(), 1);
+}
+
+TEST(VessaUIPopupLayer, APopupLeftUnderItsHostGoesHomeOnRestoreWithItsPlaceAndSlot)
+{
+	FPopupScene S;
+	S.W.Container<UVessaLayoutContainerStackBox>(S.Home);
+	S.Make(TEXT("Before"), S.Home, 0, 0);
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	S.Make(TEXT("After"), S.Home, 0, 0);
+	Menu->GetPanelSlot()->SetPadding(FMargin(1, 2, 3, 4));
+	const int32 SiblingBefore = Menu->GetSiblingIndex();
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.bRestoreOnClose = false;
+	ASSERT_TRUE(S.Open(Request));
+	S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::Explicit);
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("Menu:Explicit")});
+	EXPECT_EQ(Menu->GetParent(), S.Board);
+	// The record and its copy of the slot outlive a collection while the widget is away.
+	const TWeakObjectPtr<UVessaPanelSlot> Saved = S.Layer->GetSavedPanelSlot(Menu);
+	ASSERT_TRUE(Saved.IsValid());
+	{
+		const TStrongObjectPtr<UVessaWidget> Keep(S.Board);
+		const TStrongObjectPtr<UVessaWidget> KeepHome(S.Home);
+		CollectGarbage();
+	}
+	ASSERT_TRUE(Saved.IsValid());
+
+	S.Layer->Restore(Menu);
+	EXPECT_TRUE(S.TakeLog().IsEmpty()) << "nothing was open any more";
+	EXPECT_EQ(Menu->GetParent(), S.Home);
+	EXPECT_EQ(Menu->GetSiblingIndex(), SiblingBefore);
+	EXPECT_EQ(Menu->GetPanelSlot()->GetPadding(), FMargin(1, 2, 3, 4));
+	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>(), nullptr);
+	EXPECT_EQ(S.Layer->GetSavedPanelSlot(Menu), nullptr);
+}
+
+TEST(VessaUIPopupLayer, APopupWhoseWidgetDiedClosesNextFrameAndItsCallbacksGetNone)
+{
+	FPopupScene S;
+	UVessaWidget* Menu = S.Make(TEXT("Menu"), S.Home, 0, 0);
+	TArray<FString> Closing;
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.OnClosing = TDelegate<void(UVessaWidget*, uint8)>::CreateLambda([&Closing](UVessaWidget* Widget, uint8) {
+		Closing.Add(Widget ? Widget->GetDisplayName() : FString(TEXT("(dead)")));
+	});
+	ASSERT_TRUE(S.Open(Request));
+	Menu->DestroyWidget();
+	EXPECT_EQ(S.Layer->GetNumPopups(), 1);
+	S.W.Frame();
+	EXPECT_EQ(Closing, TArray<FString>{TEXT("(dead)")});
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("(dead):Explicit")});
+	EXPECT_EQ(S.Layer->GetNumPopups(), 0);
+	EXPECT_TRUE(S.Sheets(S.Board).IsEmpty());
+}
+
+TEST(VessaUIPopupLayer, BackClosesTheTopPopupAndTabClosesTheRunOfCloseAndContinuePopups)
+{
+	FPopupScene S;
+	UVessaWidget* Opener = S.Make(TEXT("Opener"), S.Home, 0, 0);
+	UVessaWidget* A = S.Make(TEXT("A"), S.Home, 0, 0);
+	UVessaWidget* InA = S.Make(TEXT("InA"), A, 0, 0);
+	UVessaWidget* B = S.Make(TEXT("B"), S.Home, 0, 0);
+	UVessaWidget* InB = S.Make(TEXT("InB"), B, 0, 0);
+	UVessaWidget* C = S.Make(TEXT("C"), S.Home, 0, 0);
+	const auto OpenWith = [&S](UVessaWidget* Widget, UVessaWidget* From, EVessaPopupTabBehavior Tab) {
+		FVessaPopupRequest Request;
+		Request.Widget = Widget;
+		Request.Opener = From;
+		Request.TabBehavior = Tab;
+		return S.Open(Request);
+	};
+	EXPECT_FALSE(S.Layer->HandleBack(0));
+	EXPECT_EQ(S.Layer->GetTopPopupTabBehavior(0), EVessaPopupTabBehavior::Cycle);
+	EXPECT_EQ(S.Layer->CloseForTab(0), nullptr);
+
+	ASSERT_TRUE(OpenWith(A, Opener, EVessaPopupTabBehavior::Cycle));
+	ASSERT_TRUE(OpenWith(B, InA, EVessaPopupTabBehavior::CloseAndContinue));
+	ASSERT_TRUE(OpenWith(C, InB, EVessaPopupTabBehavior::CloseAndContinue));
+	EXPECT_EQ(S.Layer->GetTopPopupTabBehavior(0), EVessaPopupTabBehavior::CloseAndContinue);
+	EXPECT_EQ(S.Layer->GetTopPopupTabBehavior(1), EVessaPopupTabBehavior::Cycle);
+	EXPECT_TRUE(S.Layer->HandleBack(0));
+	EXPECT_EQ(S.TakeLog(), TArray<FString>{TEXT("C:Back")});
+	ASSERT_TRUE(OpenWith(C, InB, EVessaPopupTabBehavior::CloseAndContinue));
+
+	// C and B go; the move goes on from B's opener, inside A, which keeps cycling.
+	EXPECT_EQ(S.Layer->CloseForTab(0), InA);
+	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("C:Tab"), TEXT("B:Tab")}));
+	EXPECT_TRUE(S.Layer->IsPopupOpen(A));
+	EXPECT_EQ(S.Layer->CloseForTab(0), nullptr);
+	EXPECT_TRUE(S.Layer->IsPopupOpen(A));
+
+	// An opener that died leaves the move nowhere to go on from.
+	ASSERT_TRUE(OpenWith(B, InA, EVessaPopupTabBehavior::CloseAndContinue));
+	InA->DestroyWidget();
+	EXPECT_EQ(S.Layer->CloseForTab(0), nullptr);
+	EXPECT_FALSE(S.Layer->IsPopupOpen(B));
 }
