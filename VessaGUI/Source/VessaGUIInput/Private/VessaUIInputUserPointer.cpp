@@ -157,6 +157,12 @@ bool UVessaUIInputUser::RaycastPointer(UVessaPointerEventData* Data, FVessaPoint
 	Data->HoverComponentArray.Reset();
 	const TArray<TWeakObjectPtr<UVessaBaseRaycaster>> Raycasters = Manager->GetAllRaycasterArray();
 	bool bCacheAllowed = true;
+	// Another user's popup sheet must not stop this user's pointer.
+	const UVessaUIPopupLayer* PopupFilter = UVessaUIPopupLayer::Get(this);
+	if (PopupFilter && PopupFilter->GetNumPopups() == 0)
+	{
+		PopupFilter = nullptr;
+	}
 	for (const TWeakObjectPtr<UVessaBaseRaycaster>& Weak : Raycasters)
 	{
 		UVessaBaseRaycaster* Raycaster = Weak.Get();
@@ -179,6 +185,11 @@ bool UVessaUIInputUser::RaycastPointer(UVessaPointerEventData* Data, FVessaPoint
 		{
 			UVessaWidget* Dragged = Data->DragWidget.Get();
 			Hits.RemoveAll([Dragged](const FVessaUIHitResult& Hit) { return Dragged && IsSameOrDescendant(Hit.GetWidget(), Dragged); });
+		}
+		if (PopupFilter)
+		{
+			const int32 User = UserIndex;
+			Hits.RemoveAll([PopupFilter, User](const FVessaUIHitResult& Hit) { return PopupFilter->IsOtherUsersSheet(Hit.GetWidget(), User); });
 		}
 		if (Hits.Num() == 0)
 		{

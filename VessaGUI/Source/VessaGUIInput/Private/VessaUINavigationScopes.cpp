@@ -3,6 +3,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "Misc/App.h"
 #include "UISelectable.h"
 #include "VessaEventSystem.h"
@@ -396,7 +397,10 @@ bool UVessaUINavigationStack::HandleBack(int32 InUserIndex)
 			}
 		}
 	}
-	// Popups come with the popup layer; none is open until then.
+	if (UVessaUIPopupLayer* Popups = UVessaUIPopupLayer::Get(this); Popups && Popups->HandleBack(InUserIndex))
+	{
+		return true;
+	}
 	TArray<TWeakObjectPtr<UVessaUINavigationScope>> Candidates;
 	for (int32 Index = Scopes.Num() - 1; Index >= 0; --Index)
 	{
@@ -452,6 +456,13 @@ UVessaUINavigationScope* UVessaUINavigationStack::FindConfiningScope(const UVess
 
 UVessaWidget* UVessaUINavigationStack::GetNavigationRoot(const UVessaWidget* Widget, int32 UserIndex) const
 {
+	if (const UVessaUIPopupLayer* Popups = UVessaUIPopupLayer::Get(this))
+	{
+		if (UVessaWidget* Popup = Popups->FindPopupContaining(const_cast<UVessaWidget*>(Widget), UserIndex))
+		{
+			return Popup;
+		}
+	}
 	const UVessaUINavigationScope* Scope = FindConfiningScope(Widget, UserIndex);
 	return Scope ? Scope->GetWidget() : nullptr;
 }

@@ -51,23 +51,16 @@ EVessaUINavigationDirection DirectionOf(bool bReverse)
 	return bReverse ? EVessaUINavigationDirection::Prev : EVessaUINavigationDirection::Next;
 }
 
-// The popup layer does not yet say how its popups take the tab key, so every popup keeps the
-// move inside it and wraps (the layer's default); the close-and-continue path runs once the
-// layer reports that behaviour and closes for it.
 namespace Popups
 {
 bool IsTopCloseAndContinue(const UVessaUIPopupLayer* Layer, int32 UserIndex)
 {
-	(void)Layer;
-	(void)UserIndex;
-	return false;
+	return Layer && Layer->GetTopPopupTabBehavior(UserIndex) == EVessaPopupTabBehavior::CloseAndContinue;
 }
 
 UVessaWidget* CloseTopForTab(UVessaUIPopupLayer* Layer, int32 UserIndex)
 {
-	(void)Layer;
-	(void)UserIndex;
-	return nullptr;
+	return Layer ? Layer->CloseForTab(UserIndex) : nullptr;
 }
 }
 

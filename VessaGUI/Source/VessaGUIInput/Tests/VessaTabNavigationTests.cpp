@@ -268,6 +268,85 @@ TEST(VessaTabNavigation, AnOpenPopupHoldsTheMoveAndIsNoStopOutsideIt)
 	EXPECT_EQ(W.Move(Two), Opener);
 }
 
+TEST(VessaTabNavigation, TabOnACloseAndContinuePopupClosesItAndGoesOnAfterItsOpener)
+{
+	FTabWorld W;
+	UVessaWidget* Host = UVessaScreenUISubsystem::GetForWorld(W.World)->GetOrCreateScreenRootForUserIndex(0);
+	ASSERT_TRUE(Host);
+	W.Button(TEXT("Before"), Host);
+	UVessaWidget* Opener = W.Button(TEXT("Opener"), Host);
+	UVessaWidget* After = W.Button(TEXT("After"), Host);
+	UVessaWidget* Holder = W.Panel(TEXT("Holder"), Host);
+	UVessaWidget* Menu = W.Panel(TEXT("Menu"), Holder);
+	UVessaWidget* One = W.Button(TEXT("One"), Menu);
+	UVessaWidget* Two = W.Button(TEXT("Two"), Menu);
+	W.Frame();
+	UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(W.World);
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.Opener = Opener;
+	Request.TabBehavior = EVessaPopupTabBehavior::CloseAndContinue;
+	ASSERT_TRUE(Layer->OpenPopup(Request));
+	W.Frame();
+
+	// A selectable's own lookup only asks: the popup holds the move and stays open.
+	EXPECT_EQ(W.Move(Two), One);
+	ASSERT_TRUE(Layer->IsPopupOpen(Menu));
+	// The tab key closes it and the move continues in the screen from the opener.
+	const FVessaTabNavigationResult Forward = VessaTabNavigation::ResolveTabNavigation(W.World, 0, Two, false, true);
+	EXPECT_TRUE(Forward.bClosedPopup);
+	EXPECT_FALSE(Layer->IsPopupOpen(Menu));
+	EXPECT_EQ(W.Name(Forward.Widget), TEXT("After"));
+	ASSERT_TRUE(Layer->OpenPopup(Request));
+	const FVessaTabNavigationResult Backward = VessaTabNavigation::ResolveTabNavigation(W.World, 0, One, true, true);
+	EXPECT_TRUE(Backward.bClosedPopup);
+	EXPECT_EQ(W.Name(Backward.Widget), TEXT("Before"));
+
+	// A cycling popup keeps the tab key inside even from input.
+	Request.TabBehavior = EVessaPopupTabBehavior::Cycle;
+	ASSERT_TRUE(Layer->OpenPopup(Request));
+	const FVessaTabNavigationResult Cycled = VessaTabNavigation::ResolveTabNavigation(W.World, 0, Two, false, true);
+	EXPECT_FALSE(Cycled.bClosedPopup);
+	EXPECT_EQ(Cycled.Widget, One);
+	EXPECT_TRUE(Layer->IsPopupOpen(Menu));
+	(void)After;
+}
+
+TEST(VessaTabNavigation, AMoveOnACanvasDrawnAboveThePopupIsNotHeldByIt)
+{
+	FTabWorld W;
+	UVessaWidget* Host = UVessaScreenUISubsystem::GetForWorld(W.World)->GetOrCreateScreenRootForUserIndex(0);
+	ASSERT_TRUE(Host);
+	UVessaWidget* Opener = W.Button(TEXT("Opener"), Host);
+	UVessaWidget* Holder = W.Panel(TEXT("Holder"), Host);
+	UVessaWidget* Menu = W.Panel(TEXT("Menu"), Holder);
+	UVessaWidget* One = W.Button(TEXT("One"), Menu);
+	W.Button(TEXT("Two"), Menu);
+	// A dialog over the open menu, on a canvas of the same screen sorted above it.
+	UVessaWidget* Dialog = W.Panel(TEXT("Dialog"), Host);
+	UVessaCanvas* DialogCanvas = Dialog->AddCanvasComponent();
+	DialogCanvas->SetOverrideSorting(true);
+	DialogCanvas->SetSortOrder(29500);
+	UVessaWidget* Ok = W.Button(TEXT("Ok"), Dialog);
+	UVessaWidget* Cancel = W.Button(TEXT("Cancel"), Dialog);
+	W.Frame();
+	UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(W.World);
+	FVessaPopupRequest Request;
+	Request.Widget = Menu;
+	Request.Opener = Opener;
+	ASSERT_TRUE(Layer->OpenPopup(Request));
+	W.Frame();
+	ASSERT_TRUE(Layer->IsAbovePopup(Ok, Menu));
+	EXPECT_FALSE(Layer->IsAbovePopup(Opener, Menu)) << "under the popup's canvas";
+
+	const FVessaTabNavigationResult FromDialog = VessaTabNavigation::ResolveTabNavigation(W.World, 0, Ok, false, true);
+	EXPECT_NE(FromDialog.Scope.Kind, EVessaTabScopeKind::Popup);
+	EXPECT_EQ(FromDialog.Widget, Cancel);
+	EXPECT_TRUE(Layer->IsPopupOpen(Menu));
+	// Below the dialog the popup holds the move as before.
+	EXPECT_EQ(VessaTabNavigation::ResolveTabNavigation(W.World, 0, Opener, false, true).Widget, One);
+}
+
 TEST(VessaTabNavigation, AnOpenTooltipIsNeverAStop)
 {
 	FTabWorld W;

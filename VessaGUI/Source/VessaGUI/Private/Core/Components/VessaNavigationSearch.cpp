@@ -4,6 +4,7 @@
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "Event/VessaNavigationInterface.h"
 #include "Library/VessaUIScrollRoutines.h"
 
@@ -311,6 +312,13 @@ UVessaWidget* GetNavigationRoot(UVessaWidget* Widget)
 		if (UVessaWidget* Resolved = Resolver(Widget))
 		{
 			return Resolved;
+		}
+	}
+	if (const UVessaUIPopupLayer* Popups = UVessaUIPopupLayer::Get(Widget))
+	{
+		if (UVessaWidget* Popup = Popups->FindPopupContaining(Widget, -1))
+		{
+			return Popup;
 		}
 	}
 	if (Widget->IsScreenSpaceOverlayUI() || Widget->IsRenderTargetUI())
