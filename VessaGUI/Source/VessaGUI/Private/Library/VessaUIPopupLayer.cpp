@@ -683,7 +683,22 @@ void UVessaUIPopupLayer::RestoreWidget(UVessaWidget* Widget)
 
 UVessaWidget* UVessaUIPopupLayer::FindPopupHost(UVessaWidget* Widget, UVessaWidget* Reference) const
 {
+	// A canvas drawn into its own target inside another tree is still part of that tree's screen:
+	// the popup goes to the outermost one.
 	UVessaCanvas* Root = IsLiveUIPopupLayer(Reference) ? Reference->GetRootCanvas() : nullptr;
+	TSet<const UVessaCanvas*> Visited;
+	while (IsLiveUIPopupLayer(Root) && Root->GetParentCanvas() && !Visited.Contains(Root))
+	{
+		Visited.Add(Root);
+		UVessaWidget* Owner = Root->GetWidget();
+		UVessaWidget* Above = IsLiveUIPopupLayer(Owner) ? Owner->GetParent() : nullptr;
+		UVessaCanvas* Next = IsLiveUIPopupLayer(Above) ? Above->GetRootCanvas() : nullptr;
+		if (!IsLiveUIPopupLayer(Next) || Next == Root)
+		{
+			break;
+		}
+		Root = Next;
+	}
 	if (IsLiveUIPopupLayer(Root))
 	{
 		const EVessaRenderMode Mode = Root->GetActualRenderMode();

@@ -104,6 +104,17 @@ TEST(VessaUIPopupLayer, OpeningElevatesInPlaceAndClosingPutsTheWidgetBackExactly
 	EXPECT_EQ(Menu->GetComponent<UVessaCanvas>(), nullptr);
 	(void)Before;
 
+	// A panel drawn into its own target inside the board is no host of its own.
+	UVessaWidget* Offscreen = S.Make(TEXT("Offscreen"), S.Home, 0, 0);
+	Offscreen->AddCanvasComponent()->SetForceRenderToTarget(true);
+	UVessaWidget* Inner = S.Make(TEXT("Inner"), Offscreen, 0, 0);
+	ASSERT_EQ(Inner->GetRootCanvas(), Offscreen->GetComponent<UVessaCanvas>());
+	ASSERT_TRUE(S.Open(Inner));
+	EXPECT_EQ(Inner->GetParent(), S.Board);
+	S.Layer->ClosePopupOf(Inner, EVessaPopupDismissReason::Explicit);
+	EXPECT_EQ(Inner->GetParent(), Offscreen);
+	S.TakeLog();
+
 	// Already under its host: nothing moves and nothing is restored.
 	UVessaWidget* Direct = S.Make(TEXT("Direct"), S.Board, 0, 0);
 	ASSERT_TRUE(S.Open(Direct));
