@@ -306,6 +306,26 @@ bool UObject::Rename(const TCHAR* NewName, UObject* NewOuter)
 		UE_LOG(LogUObject, Warning, TEXT("Cannot rename %s to %s: the name is taken"), *GetPathName(), NewName ? NewName : TEXT(""));
 		return false;
 	}
+	// A class's default object lives beside it under its name: left behind, it would keep the
+	// old name taken in the old package and be found there in place of the next class's.
+	UClass* AsClass = Cast<UClass>(this);
+	UObject* Defaults = AsClass ? AsClass->GetDefaultObject(false) : nullptr;
+	if (Defaults && Defaults->GetOuter() == GetOuter())
+	{
+		const FName DefaultsName(*(FString(TEXT("Default__")) + TargetName.ToString()));
+		if (Defaults->GetFName() != DefaultsName || TargetOuter != GetOuter())
+		{
+			if (GetHashTables().ByName.Contains(FNameKey{TargetOuter, DefaultsName}))
+			{
+				UE_LOG(LogUObject, Warning, TEXT("Cannot rename %s: the name of its default object %s is taken"), *GetPathName(), *DefaultsName.ToString());
+				return false;
+			}
+			UnhashObject(Defaults);
+			Defaults->NamePrivate = DefaultsName;
+			Defaults->OuterPrivate = TargetOuter;
+			HashObject(Defaults);
+		}
+	}
 	UnhashObject(this);
 	NamePrivate = TargetName;
 	OuterPrivate = TargetOuter;

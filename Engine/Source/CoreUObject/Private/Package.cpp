@@ -529,6 +529,12 @@ bool CreateObjects(UObject* Outer, const TArray<TSharedPtr<FJsonValue>>& Entries
 				UE_LOG(LogUObject, Warning, TEXT("%s: object %s has an unknown class %s"), *FileHint, *Name, *ClassPath);
 				return false;
 			}
+			// Files written before default objects were left out list the default object of
+			// their own script class; the class makes that one itself.
+			if (Class->GetOuter() == Outer && !Class->IsNative() && FName(*Name) == Class->GetDefaultObjectName())
+			{
+				continue;
+			}
 			FStaticConstructObjectParameters Params(Class);
 			Params.Outer = Outer;
 			Params.Name = FName(*Name);
@@ -782,7 +788,9 @@ FString ExportPackageToJson(UPackage* Package)
 	TArray<TSharedPtr<FJsonValue>> Entries;
 	for (UObject* O : Top)
 	{
-		if (IsValid(O)) Entries.Add(MakeShared<FJsonValueObject>(ExportObjectJson(O)));
+		// A class's default object is its class's to make: written as an object of its own it
+		// would load as a second object beside the one the class makes.
+		if (IsValid(O) && !O->HasAnyFlags(RF_ClassDefaultObject)) Entries.Add(MakeShared<FJsonValueObject>(ExportObjectJson(O)));
 	}
 	// The versions the objects are written with, so that loading the file again runs no
 	// migration meant for older data.
@@ -791,7 +799,7 @@ FString ExportPackageToJson(UPackage* Package)
 	FCustomVersionCollector Collector;
 	for (UObject* O : All)
 	{
-		if (IsValid(O)) O->Serialize(Collector);
+		if (IsValid(O) && !O->IsTemplate(RF_ClassDefaultObject)) O->Serialize(Collector);
 	}
 	TArray<FCustomVersion> Used = Collector.GetCustomVersions().GetAllVersions();
 	if (Used.Num() > 0)

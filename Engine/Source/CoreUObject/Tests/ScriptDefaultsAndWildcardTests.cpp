@@ -155,6 +155,62 @@ TEST(ScriptDefaults, SavedScriptClassesLoadAgainWithTheirMembers)
 	EXPECT_EQ(*Count->ContainerPtrToValuePtr<int32>(Object), 9);
 }
 
+// A package's script class and its default object, as the package's own top-level objects.
+FString ScriptDefaultsTests_TopLevel(UPackage* Package)
+{
+	TArray<UObject*> Top;
+	GetObjectsWithOuter(Package, Top, false);
+	FString Result;
+	for (UObject* Object : Top)
+	{
+		Result += (Result.IsEmpty() ? TEXT("") : TEXT(",")) + Object->GetName() + (Object->HasAnyFlags(RF_ClassDefaultObject) ? TEXT("(CDO)") : TEXT(""));
+	}
+	return Result;
+}
+
+TEST(ScriptDefaults, AScriptClassKeepsOneDefaultObjectThroughSaveMoveAndLoad)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("script-cdo-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Tests");
+	const FString Mount = FString((Root.string() + "/").c_str());
+	FPackageName::RegisterMountPoint(TEXT("/Game/"), Mount);
+
+	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Once"));
+	UClass* Made = UE::CoreUObject::CreateScriptClass(UStampedThing::StaticClass(), TEXT("BP_Once_C"), Package);
+	ASSERT_NE(Made, nullptr);
+	UE::CoreUObject::AddScriptProperty<int32>(Made, TEXT("Count"));
+	ASSERT_TRUE(UE::CoreUObject::SetScriptDefault(Made, TEXT("Count"), TEXT("3")));
+	UObject* MadeDefaults = Made->GetDefaultObject();
+	const std::filesystem::path File = Root / "Tests" / "Once.json";
+	ASSERT_TRUE(UE::CoreUObject::SavePackage(Package, UTF8_TO_TCHAR(File.string().c_str())));
+	std::string Text((std::istreambuf_iterator<char>(std::ifstream(File).rdbuf())), std::istreambuf_iterator<char>());
+	EXPECT_EQ(Text.find("Default__"), std::string::npos) << Text;
+
+	// The default object moves with its class and takes the class's new name.
+	ASSERT_TRUE(Made->Rename(TEXT("BP_Once_C_Made"), GetTransientPackage()));
+	EXPECT_EQ(MadeDefaults->GetOuter(), GetTransientPackage());
+	EXPECT_EQ(MadeDefaults->GetName(), TEXT("Default__BP_Once_C_Made"));
+	EXPECT_EQ(ScriptDefaultsTests_TopLevel(Package), FString());
+	// The emptied package may go with the collection: the load makes the one it needs.
+	CollectGarbage();
+
+	UClass* Loaded = LoadObject<UClass>(nullptr, TEXT("/Game/Tests/Once.BP_Once_C"));
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(ScriptDefaultsTests_TopLevel(Loaded->GetOutermost()), TEXT("BP_Once_C,Default__BP_Once_C(CDO)"));
+	EXPECT_EQ(StaticFindObject(nullptr, nullptr, TEXT("/Game/Tests/Once.Default__BP_Once_C")), Loaded->GetDefaultObject());
+
+	// A file that still lists the default object as an object of its own loads without a second one.
+	std::ofstream(Root / "Tests" / "Listed.json") << R"({"Objects": [{"Name": "BP_Listed_C", "ParentClass": "/Script/CoreUObjectTests.StampedThing"},
+		{"Class": "/Game/Tests/Listed.BP_Listed_C", "Name": "Default__BP_Listed_C"}]})";
+	UClass* Listed = LoadObject<UClass>(nullptr, TEXT("/Game/Tests/Listed.BP_Listed_C"));
+	ASSERT_NE(Listed, nullptr);
+	Listed->GetDefaultObject();
+	EXPECT_EQ(ScriptDefaultsTests_TopLevel(Listed->GetOutermost()), TEXT("BP_Listed_C,Default__BP_Listed_C(CDO)"));
+
+	FPackageName::UnRegisterMountPoint(TEXT("/Game/"), Mount);
+	std::filesystem::remove_all(Root);
+}
+
 TEST(ScriptDefaults, MapsKeyedByClassRoundTripAsText)
 {
 	UStampedThing* A = NewObject<UStampedThing>();
