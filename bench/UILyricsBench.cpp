@@ -1,7 +1,11 @@
 // The lyrics readers on generated 10,000-line texts, beside the floor: one plain pass over the
 // same text that splits it into lines and finds every tag bracket. All report bytes of UTF-16
-// text per second.
+// text per second. Beside them, the order fields the lyrics screens' mask transitions generate,
+// per texture, with the floor of one plain distance pass over a field of the same size.
 #include "Lyrics/VessaLyricsLibrary.h"
+#include "MaskTransition/VessaMaskTransitionOrder.h"
+
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +124,53 @@ void BM_ScanFloorTTML(benchmark::State& State)
 	ScanFloor(State, MakeTtml());
 }
 BENCHMARK(BM_ScanFloorTTML)->Unit(benchmark::kMillisecond);
+
+void BM_BuildInkOrder(benchmark::State& State)
+{
+	TArray<float> Field;
+	for (auto _ : State)
+	{
+		VessaMaskTransitionOrder::BuildInkOrder(FVector2D(0.4, 0.6), 16.0f / 9.0f, 3, Field);
+		benchmark::DoNotOptimize(Field.GetData());
+	}
+	State.counters["texels"] = double(Field.Num());
+}
+BENCHMARK(BM_BuildInkOrder)->Unit(benchmark::kMillisecond);
+
+void BM_BuildShatterOrder(benchmark::State& State)
+{
+	TArray<float> Field;
+	for (auto _ : State)
+	{
+		VessaMaskTransitionOrder::BuildShatterOrder(FVector2D(0.5, 0.5), 16.0f / 9.0f, 3, 24, Field);
+		benchmark::DoNotOptimize(Field.GetData());
+	}
+	State.counters["texels"] = double(Field.Num());
+}
+BENCHMARK(BM_BuildShatterOrder)->Unit(benchmark::kMillisecond);
+
+// The floor: the distance of every texel from the centre, written into a field of the same size.
+void BM_OrderFloor(benchmark::State& State)
+{
+	const int32 N = int32(State.range(0));
+	TArray<float> Field;
+	Field.SetNumUninitialized(N * N);
+	for (auto _ : State)
+	{
+		for (int32 Y = 0; Y < N; ++Y)
+		{
+			const float Dy = (float(Y) + 0.5f) / float(N) - 0.5f;
+			for (int32 X = 0; X < N; ++X)
+			{
+				const float Dx = (float(X) + 0.5f) / float(N) - 0.5f;
+				Field[Y * N + X] = std::sqrt(Dx * Dx + Dy * Dy);
+			}
+		}
+		benchmark::DoNotOptimize(Field.GetData());
+	}
+	State.counters["texels"] = double(Field.Num());
+}
+BENCHMARK(BM_OrderFloor)->Arg(VessaMaskTransitionOrder::InkSize)->Arg(VessaMaskTransitionOrder::ShatterSize)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
