@@ -2,8 +2,9 @@
 // - DuplicateWidget of a 1,000-widget subtree (each widget with a visual, a component and, under
 //   its stacking parent, a panel slot) beside the object system's DuplicateObject of the same
 //   objects; time and allocations per copy.
-// - RelocateFocusFrom on a panel of 1,000 focusable widgets holding two users' focus, beside a
-//   plain loop that picks the nearest of the same 1,000 rectangles.
+// - RelocateFocusFrom on a panel of 1,000 selectables holding two users' focus, so that each
+//   user's scope default (its first selectable, outside the panel) is resolved and focused,
+//   beside a plain loop that picks the nearest of the same 1,000 rectangles.
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
@@ -15,7 +16,10 @@
 #include "Library/VessaNamedSlotHost.h"
 #include "Library/VessaUIBPLibrary.h"
 #include "UObject/ObjectDuplication.h"
+#include "UISelectable.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaUINavigationScope.h"
+#include "VessaUINavigationStack.h"
 #include "Visuals/VessaVisualEmpty.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +50,7 @@ struct FLibraryBenchScene
 		// Ten children per widget, breadth first; every parent stacks its children.
 		Parent = Make(nullptr);
 		Source = Make(nullptr);
-		TArray<UVessaWidget*> All = {Source};
+		All = {Source};
 		for (int32 Index = 1; Index < SubtreeSize; ++Index)
 		{
 			UVessaWidget* Holder = All[(Index - 1) / 10];
@@ -59,20 +63,39 @@ struct FLibraryBenchScene
 		UVessaWidget::RegisterHierarchy(Source);
 		UVessaWidget::RegisterHierarchy(Parent);
 
-		// Focus: 1,000 focusable rectangles in a grid inside the panel.
-		Panel = Make(nullptr);
+		// Focus: each user's scope holds its default first, then the panel of 1,000 selectable
+		// rectangles in a grid.
+		UVessaWidget* ScopeOne = NewObject<UVessaWidget>(World);
+		UVessaWidget* ScopeZero = NewObject<UVessaWidget>(World);
+		ScopeOne->AddChild(ScopeZero);
+		Default = NewObject<UVessaWidget>(World);
+		Default->SetSizeDelta(FVector2D(20, 10));
+		Default->AddComponent<UUISelectable>();
+		ScopeZero->AddChild(Default);
+		Panel = NewObject<UVessaWidget>(World);
+		ScopeZero->AddChild(Panel);
 		for (int32 Index = 0; Index < SubtreeSize; ++Index)
 		{
 			UVessaWidget* Item = NewObject<UVessaWidget>(World);
-			Item->SetIsFocusable(true);
 			Item->SetSizeDelta(FVector2D(20, 10));
 			Item->SetAnchoredPosition(FVector2D((Index % 40) * 25.0, (Index / 40) * 15.0));
+			Item->AddComponent<UUISelectable>();
 			Panel->AddChild(Item);
 			Items.Add(Item);
 			Rects.Add(FBox2D(FVector2D((Index % 40) * 25.0, (Index / 40) * 15.0), FVector2D((Index % 40) * 25.0 + 20, (Index / 40) * 15.0 + 10)));
 		}
-		UVessaWidget::RegisterHierarchy(Panel);
+		UVessaWidget::RegisterHierarchy(ScopeOne);
 		Services = UVessaUIInputServices::Get(World);
+		if (UVessaUINavigationStack* Stack = UVessaUINavigationStack::Get(World))
+		{
+			int32 User = 1;
+			for (UVessaWidget* Holder : {ScopeOne, ScopeZero})
+			{
+				UVessaUINavigationScope* Scope = Holder->AddComponent<UVessaUINavigationScope>();
+				Scope->SetUserIndex(User--);
+				Stack->PushScope(Scope);
+			}
+		}
 	}
 	~FLibraryBenchScene()
 	{
@@ -99,7 +122,10 @@ struct FLibraryBenchScene
 	UVessaWidget* Parent = nullptr;
 	UVessaWidget* Source = nullptr;
 	UVessaWidget* Panel = nullptr;
+	UVessaWidget* Default = nullptr;
 	UVessaUIInputServices* Services = nullptr;
+	// The source subtree, breadth first.
+	TArray<UVessaWidget*> All;
 	TArray<UVessaWidget*> Items;
 	TArray<FBox2D> Rects;
 };
@@ -126,9 +152,31 @@ void CollectEveryFew(benchmark::State& State, int64_t& Made)
 	}
 }
 
+int32 CountSubtree(UVessaWidget* Widget)
+{
+	int32 Count = 1;
+	for (UVessaWidget* Child : Widget->GetChildren())
+	{
+		Count += CountSubtree(Child);
+	}
+	return Count;
+}
+
 void BM_DuplicateWidget(benchmark::State& State)
 {
 	FLibraryBenchScene& Bench = LibraryScene();
+	// A copy that falls short of the whole subtree would time the wrong work.
+	UVessaWidget* Probe = UVessaUIBPLibrary::DuplicateWidget(Bench.World, Bench.Source, Bench.Parent);
+	const int32 Copied = Probe ? CountSubtree(Probe) : 0;
+	if (Probe)
+	{
+		Probe->DestroyWidget();
+	}
+	if (Copied != SubtreeSize)
+	{
+		State.SkipWithError("the copy does not hold the whole subtree");
+		return;
+	}
 	uint64_t Allocations = 0;
 	int64_t Made = 0;
 	for (auto _ : State)
@@ -149,20 +197,30 @@ void BM_DuplicateWidget(benchmark::State& State)
 }
 BENCHMARK(BM_DuplicateWidget)->Unit(benchmark::kMillisecond);
 
-// The floor: the same objects copied by the object system alone, without registration.
+// The floor: each widget of the subtree (with its visual and components) copied by the object
+// system alone, without hierarchy, registration or reference repair.
 void BM_DuplicateObjectOfTheSameObjects(benchmark::State& State)
 {
 	FLibraryBenchScene& Bench = LibraryScene();
 	uint64_t Allocations = 0;
 	int64_t Made = 0;
+	TArray<UVessaWidget*> Copies;
+	Copies.Reserve(SubtreeSize);
 	for (auto _ : State)
 	{
 		const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
-		UVessaWidget* Copy = DuplicateObject(Bench.Source, Bench.World);
+		for (UVessaWidget* Widget : Bench.All)
+		{
+			Copies.Add(DuplicateObject(Widget, Bench.World));
+		}
 		Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
-		benchmark::DoNotOptimize(Copy);
+		benchmark::DoNotOptimize(Copies.GetData());
 		State.PauseTiming();
-		Copy->MarkAsGarbage();
+		for (UVessaWidget* Copy : Copies)
+		{
+			Copy->MarkAsGarbage();
+		}
+		Copies.Reset();
 		State.ResumeTiming();
 		CollectEveryFew(State, Made);
 	}
@@ -185,9 +243,14 @@ void BM_RelocateFocusFrom(benchmark::State& State)
 		Bench.Services->SetFocusedWidget(Bench.Items[500], 0);
 		Bench.Services->SetFocusedWidget(Bench.Items[999], 1);
 		State.ResumeTiming();
-		Moved += VessaUIFocus::RelocateFocusFrom(Bench.Panel, Bench.Items[0]);
+		Moved += VessaUIFocus::RelocateFocusFrom(Bench.Panel, nullptr);
 	}
 	benchmark::DoNotOptimize(Moved);
+	// Both users should land on their scope's default; anything else measures the wrong road.
+	if (Bench.Services->GetFocusedWidget(0) != Bench.Default || Bench.Services->GetFocusedWidget(1) != Bench.Default)
+	{
+		State.SkipWithError("the scope default did not take the focus");
+	}
 	State.SetItemsProcessed(State.iterations() * SubtreeSize);
 }
 BENCHMARK(BM_RelocateFocusFrom)->Unit(benchmark::kMicrosecond);
