@@ -262,9 +262,13 @@ TEST(VessaUIPopupLayer, WorldTeardownOnlyTellsEachPopupItClosed)
 	UVessaWidget* B = S.Make(TEXT("B"), S.Home, 0, 0);
 	ASSERT_TRUE(S.Open(A));
 	ASSERT_TRUE(S.Open(B, nullptr, 1));
+	const TArray<UVessaWidget*> Sheets = S.Sheets(S.Board);
+	ASSERT_EQ(Sheets.Num(), 2);
 	S.Layer->OnUIManagerTeardown(S.W.World);
 	EXPECT_EQ(S.TakeLog(), (TArray<FString>{TEXT("B:WorldTeardown"), TEXT("A:WorldTeardown")}));
 	EXPECT_EQ(A->GetParent(), S.Board);
+	EXPECT_EQ(S.Sheets(S.Board), Sheets) << "the sheets are left to the world";
+	EXPECT_EQ(S.Layer->GetNumPopups(), 0);
 	EXPECT_FALSE(S.Open(A));
 }
 
