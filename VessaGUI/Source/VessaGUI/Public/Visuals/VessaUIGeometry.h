@@ -7,6 +7,7 @@
 #include "Math/Box2D.h"
 #include "Math/PackedNormal.h"
 #include "Math/Transform.h"
+#include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaUIBlendMode.h"
@@ -48,6 +49,17 @@ struct FVessaUIVertexAttribute
 };
 static_assert(sizeof(FVessaUIVertexAttribute) == 64, "the shaders read 64-byte vertices");
 
+// How finely a deformer wants its widget's mesh cut before it bends it.
+struct FVessaSubdivisionSettings
+{
+	// Side of a grid cell in local units; below 0.25 counts as 0.25.
+	float CellLength = 8.0f;
+	// Vertex count allowed after cutting (never above 65534).
+	int32 VertexBudget = 8192;
+	// Cut quads by vertical lines only and leave other triangles whole.
+	bool bColumnsOnly = false;
+};
+
 struct VESSAGUI_API FVessaUIGeometry
 {
 	FVessaUIGeometry() = default;
@@ -65,6 +77,15 @@ struct VESSAGUI_API FVessaUIGeometry
 	bool IsSameAs(const FVessaUIGeometry& Other) const;
 	// The packed colour into every attribute record (when only the colour changed).
 	void SetVertexColor(FColor InColor);
+	// Adds vertices so that a smooth plane mapping can bend straight edges: axis-aligned quads
+	// are cut along square grid cells, other triangles split evenly, the cell grown until the
+	// result fits the budget. Old vertices keep their indices; new ones are appended and the
+	// triangles replaced. Returns the number added (0: left as it was). OutSourceMap, when given,
+	// names for every vertex the one it was made from.
+	int32 Subdivide(const FVessaSubdivisionSettings& Settings, TArray<int32>* OutSourceMap = nullptr);
+	// Moves every vertex through a mapping of the widget plane (Y, Z) and turns its tangent as
+	// the mapping turns the plane there.
+	void ApplyPlanarDeformation(TFunctionRef<FVector2f(const FVector2f&)> Mapping);
 	// Set the element count of the position, attribute or index array. New elements are all
 	// zero bytes; the allocation is given back only when asked, so rebuilt geometry keeps it.
 	void ResizeUIVertexPositions(int32 Count, bool bShrinkAllocation = false);
