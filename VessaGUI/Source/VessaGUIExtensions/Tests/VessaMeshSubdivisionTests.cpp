@@ -3,6 +3,7 @@
 #include "Visuals/VessaTexture.h"
 #include "Visuals/VessaUIGeometry.h"
 
+#include <cmath>
 #include <set>
 
 using VessaExtensionsTests::FExtensionsWorld;
@@ -39,6 +40,15 @@ protected:
 		Shape->SetPoints(Points);
 		return MeshOf(Shape);
 	}
+	// The geometry's own copy leaves the local vertices behind (they never go to the renderer).
+	static FVessaUIGeometry CopyOf(const FVessaUIGeometry& G)
+	{
+		FVessaUIGeometry Out;
+		Out.LocalVertices = G.LocalVertices;
+		Out.VertexAttributes = G.VertexAttributes;
+		Out.Indices = G.Indices;
+		return Out;
+	}
 	static FVessaSubdivisionSettings Cells(float Length, bool bColumnsOnly = false, int32 Budget = 8192)
 	{
 		FVessaSubdivisionSettings S;
@@ -47,12 +57,13 @@ protected:
 		S.VertexBudget = Budget;
 		return S;
 	}
+	// Blended positions are weighted sums: equal to a thousandth.
 	static std::set<float> Distinct(const FVessaUIGeometry& G, bool bZ)
 	{
 		std::set<float> Out;
 		for (const FVessaUILocalVertex& V : G.LocalVertices)
 		{
-			Out.insert(bZ ? V.Position.Z : V.Position.Y);
+			Out.insert(std::round((bZ ? V.Position.Z : V.Position.Y) * 1000.0f) / 1000.0f);
 		}
 		return Out;
 	}
@@ -79,7 +90,7 @@ TEST_F(VessaMeshSubdivision, QuadIsCutAlongTheGridFromItsCorner)
 	// 20 x 10 centred: Y -10..10, Z -5..5; the grid starts at the lower-left corner.
 	FVessaUIGeometry G = TextureQuad(20.0f, 10.0f);
 	const float SourceTurn = Turn(G, 0);
-	const FVessaUIGeometry Before = G;
+	const FVessaUIGeometry Before = CopyOf(G);
 	TArray<int32> Map;
 	EXPECT_EQ(G.Subdivide(Cells(8.0f), &Map), 8);
 	EXPECT_EQ(G.LocalVertices.Num(), 12);
@@ -171,16 +182,16 @@ TEST_F(VessaMeshSubdivision, LooseTrianglesSplitEvenly)
 {
 	struct FCase
 	{
-		const TCHAR* Name;
+		const char* Name;
 		float Width, Height, Cell;
 		int32 Added, Triangles;
 	};
 	// Legs 60 and 80: the longest edge is 100. Ten splits per edge give 66 points and 100
 	// triangles; a hundred would exceed the cap of 64 (65 * 66 / 2 points).
 	const FCase Cases[] = {
-		{TEXT("ten splits"), 60.0f, 80.0f, 10.0f, 63, 100},
-		{TEXT("capped at 64"), 60.0f, 80.0f, 1.0f, 65 * 66 / 2 - 3, 64 * 64},
-		{TEXT("one split copies it"), 60.0f, 80.0f, 100.0f, 0, 1},
+		{"ten splits", 60.0f, 80.0f, 10.0f, 63, 100},
+		{"capped at 64", 60.0f, 80.0f, 1.0f, 65 * 66 / 2 - 3, 64 * 64},
+		{"one split copies it", 60.0f, 80.0f, 100.0f, 0, 1},
 	};
 	for (const FCase& C : Cases)
 	{
@@ -252,7 +263,7 @@ TEST_F(VessaMeshSubdivision, PlanarDeformationMovesPointsAndTurnsTangents)
 	FVessaUIGeometry G = TextureQuad(20.0f, 10.0f);
 	G.LocalVertices[0].Tangent = FVector3f(0.25f, 2.0f, 0.0f);
 	G.LocalVertices[1].Tangent = FVector3f(0.0f, 0.0f, 0.0f);
-	const FVessaUIGeometry Before = G;
+	const FVessaUIGeometry Before = CopyOf(G);
 	// A quarter turn about the origin: (Y, Z) -> (-Z, Y).
 	G.ApplyPlanarDeformation([](const FVector2f& P) { return FVector2f(-P.Y, P.X); });
 	for (int32 i = 0; i < 4; ++i)

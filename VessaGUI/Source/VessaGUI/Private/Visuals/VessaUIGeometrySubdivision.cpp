@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // Deformers bend a mesh through a smooth mapping of the plane; a glyph or image quad has only
 // its four corners, so its edges would stay straight. The cuts here give the mapping enough
@@ -479,7 +480,7 @@ int32 FVessaUIGeometry::Subdivide(const FVessaSubdivisionSettings& Settings, TAr
 	{
 		Builder.EmitLoose(Indices[t * 3], Indices[t * 3 + 1], Indices[t * 3 + 2], Splits);
 	}
-	Indices = MoveTemp(Builder.NewIndices);
+	Indices = std::move(Builder.NewIndices);
 	return LocalVertices.Num() - N;
 }
 
