@@ -7,6 +7,7 @@
 #include "Controls/VessaButton.h"
 #include "Controls/VessaDialog.h"
 #include "Controls/VessaEditableText.h"
+#include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
 
 namespace
@@ -27,6 +28,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("Button"), [] { return UVessaButton::StaticClass(); });
 	RegisterControl(TEXT("Dialog"), [] { return UVessaDialog::StaticClass(); });
 	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
+	RegisterControl(TEXT("ExpandableArea"), [] { return UVessaExpandableArea::StaticClass(); });
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	return true;

@@ -81,7 +81,8 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 			Controls.Add(Entry.TypeName.ToString());
 		}
 	}
-	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("EditableText"), TEXT("InputKeySelector"), TEXT("MultiLineEditableText")}));
+	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("EditableText"), TEXT("ExpandableArea"), TEXT("InputKeySelector"),
+		TEXT("MultiLineEditableText")}));
 }
 
 TEST(VessaGUIControlsModule, SnapConsoleVariableStartsOffWithItsHelp)
