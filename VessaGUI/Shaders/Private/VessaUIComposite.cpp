@@ -7,13 +7,16 @@
 //   clip space → VessaUI_ClipToCanvas → VessaUI_CanvasToUV.
 // - A dependent group is shown only where its underlay (the remembered group, texel
 //   p − VessaUI_CompositeOrigins.zw) has coverage: colour × underlay alpha.
-// - Colour × clamp(opacity) (VessaUI_CompositeParams.y), × the two clip masks at the pixel's
-//   place in the view when clipping.
+// - Colour × clamp(opacity) (VessaUI_CompositeParams.y); a masked group also × the coverage of
+//   its clip-data row (VessaUI_MaskClipCoordinate names the row of VessaUI_ClipDataTex) at the
+//   pixel's point in the canvas, through VessaUIClipShading as the widget hit test reads the same
+//   row, its mask blocks sampling VessaUI_MaskTex0/1.
 // - Modes 4 to 26 with a backdrop blend against the backdrop copy at p − VessaUI_CompositeFlags.yz
 //   with VessaUIBase's formulas; Dissolve keeps or drops each pixel by its alpha.
 // - The result is premultiplied; the blend state does the rest.
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
+#include "VessaUIClipShading.h"
 
 namespace
 {
@@ -38,6 +41,48 @@ bool PixelToLocal(const FVessaUICompositePS::FParameters& P, const FVector4f& Sv
 	if (std::abs(Local.W) < 1e-12f) return false;
 	OutLocal = FVector4f(Local.X / Local.W, Local.Y / Local.W, Local.Z / Local.W, 1.f);
 	return true;
+}
+
+// The levels of one clip-data row, read only as far as the row goes.
+int32 CompositeReadClipRow(const FRHITexture* Texture, int32 Row, FVector4f (&OutTexels)[VessaUIClip::MaskRowTexels])
+{
+	if (!Texture || Row < 0 || Row >= Texture->GetSizeXY().Y) return 0;
+	const int32 Width = std::min(Texture->GetSizeXY().X, VessaUIClip::MaskRowTexels);
+	int32 Count = 0;
+	for (int32 Level = 0; Level < VessaUIClip::MaxLevels && Count + 5 <= Width; ++Level)
+	{
+		for (int32 K = 0; K < 5; ++K) OutTexels[Count + K] = RHIShader::Load(Texture, FIntPoint(Count + K, Row));
+		if (OutTexels[Count + 3].W != 1.f) break;
+		const bool bBlock = OutTexels[Count + 3].Z != 0.f;
+		if (bBlock && Count + 9 > Width) break;
+		if (bBlock)
+		{
+			for (int32 K = 5; K < 9; ++K) OutTexels[Count + K] = RHIShader::Load(Texture, FIntPoint(Count + K, Row));
+		}
+		Count += bBlock ? 9 : 5;
+	}
+	return Count;
+}
+
+float CompositeClipRowCoverage(const FVessaUICompositePS::FParameters& P, const FVector4f& SvPosition)
+{
+	FVector4f Local, Right;
+	if (!PixelToLocal(P, SvPosition, Local)) return 0.f;
+	// One pixel in canvas units softens the edges by as much as the element shader's.
+	float PixelSize = 0.f;
+	if (PixelToLocal(P, FVector4f(SvPosition.X + 1.f, SvPosition.Y, SvPosition.Z, SvPosition.W), Right))
+	{
+		PixelSize = FVector3f(Right.X - Local.X, Right.Y - Local.Y, Right.Z - Local.Z).Size();
+	}
+	FVector4f Texels[VessaUIClip::MaskRowTexels];
+	const int32 Count = CompositeReadClipRow(P.VessaUI_ClipDataTex, int32(P.VessaUI_MaskClipCoordinate + 0.5f), Texels);
+	auto Sample = [&P](int32 Slot, const FVector2f& UV, FLinearColor& OutColor) {
+		const FRHITexture* Texture = Slot == 0 ? P.VessaUI_MaskTex0 : P.VessaUI_MaskTex1;
+		if (!Texture) return false;
+		OutColor = RHIShader::ToColor(RHIShader::SampleLevel(Texture, Slot == 0 ? P.VessaUI_MaskTexSampler0 : P.VessaUI_MaskTexSampler1, UV, 0.f));
+		return true;
+	};
+	return VessaUIClip::RowCoverage(Texels, Count, FVector3f(Local.X, Local.Y, Local.Z), PixelSize, Sample);
 }
 
 bool MainPSUIComposite(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
@@ -71,10 +116,7 @@ bool MainPSUIComposite(const FPixelShaderInput& In, FPixelShaderOutput& Out, con
 	float Scale = Opacity;
 	if (Domain.Get<FVessaUICompositePS::FClip>())
 	{
-		const FVector4f& Rect = P.VessaUI_ViewportRect;
-		const FVector2f ViewUV((In.SvPosition.X - Rect.X) / Rect.Z, (In.SvPosition.Y - Rect.Y) / Rect.W);
-		Scale *= SampleMask(P.VessaUI_MaskTex0, P.VessaUI_MaskTexSampler0, ViewUV);
-		Scale *= SampleMask(P.VessaUI_MaskTex1, P.VessaUI_MaskTexSampler1, ViewUV);
+		Scale *= CompositeClipRowCoverage(P, In.SvPosition);
 	}
 	Color = Color * Scale;
 

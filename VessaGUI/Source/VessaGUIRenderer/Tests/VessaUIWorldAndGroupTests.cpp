@@ -236,6 +236,64 @@ TEST(VessaUIGroups, GroupsOutsideTheParentOrUnmatchedDrawNothingAndAClosingMarke
 	}
 }
 
+namespace
+{
+// Clip data rows as the canvas writes them: row 1 holds one level, a rounded square of half size 5
+// and corner radius 4 centred on the canvas point (0, 8, 8).
+FTextureRHIRef WorldAndGroupTests_MakeClipRows()
+{
+	FTextureRHIRef Rows = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUITestClipRows"), 256, 4, PF_A32B32G32R32F)
+											   .SetFlags(TexCreate_ShaderResource)
+											   .SetClearValue(FClearValueBinding::Transparent));
+	const FLinearColor Level[5] = {FLinearColor(1, 0, 0, 0), FLinearColor(0, 1, 0, -8), FLinearColor(0, 0, 1, -8), FLinearColor(5, 5, 0, 1),
+		FLinearColor(4, 4, 4, 4)};
+	for (int32 Y = 0; Y < 4; ++Y)
+		for (int32 X = 0; X < 256; ++X) Rows->WriteTexel(X, Y, Y == 1 && X < 5 ? Level[X] : FLinearColor(0, 0, 0, 0));
+	return Rows;
+}
+}
+
+TEST(VessaUIGroups, AMaskedGroupCompositesOnlyWhereItsClipDataRowCovers)
+{
+	struct FCase
+	{
+		const char* Name;
+		uint64 MaskRow;
+		bool bWithRows;
+		bool bClipped;
+	};
+	const FCase Cases[] = {
+		{"the mask's row", 1, true, true},
+		{"no mask row", 0, true, false},
+		{"a row without the clip data texture", 1, false, false},
+		{"an empty row", 2, true, false},
+	};
+	const FTextureRHIRef Rows = WorldAndGroupTests_MakeClipRows();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FGroupFixture F;
+		// The mask is read at the pixel's point on the group's plane, so the camera's depth must invert.
+		F.Provider.Projection.M[2][2] = 0.001;
+		F.Extension->SetScreenSpaceViewParameter();
+		FSection Open = LayerMarker(true, 1, 0, 0, 16, 16, 0, EVessaUIBlendMode::Alpha, 1.f);
+		Open.Layer.MaskData = Case.MaskRow;
+		if (Case.bWithRows) Open.Layer.Textures.ClipDataRHI = Rows;
+		F.Root.Sections.Add(Open);
+		F.Root.Sections.Add(MeshSection(0, 0, 16, 16, RedUIWorldAndGroup));
+		F.Root.Sections.Add(LayerMarker(false, 1));
+		const FVessaUIStats::FSnapshot Stats = F.Render();
+		EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::GroupsComposited), 1u);
+		const FLinearColor Red(1, 0, 0, 1), Black(0, 0, 0, 1);
+		ExpectTexel(F.Target.Texel(8, 8), Red, 4e-3f);
+		ExpectTexel(F.Target.Texel(5, 10), Red, 4e-3f);
+		// Outside the square, and inside its bounding box but beyond the rounded corner.
+		ExpectTexel(F.Target.Texel(1, 8), Case.bClipped ? Black : Red, 4e-3f);
+		ExpectTexel(F.Target.Texel(14, 14), Case.bClipped ? Black : Red, 4e-3f);
+		ExpectTexel(F.Target.Texel(3, 3), Case.bClipped ? Black : Red, 4e-3f);
+	}
+}
+
 TEST(VessaUIGroups, ARegionCopyOfAMultisampledLayerResolvesItWholeAtTheOrigin)
 {
 	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
