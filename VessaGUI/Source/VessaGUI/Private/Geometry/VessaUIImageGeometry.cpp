@@ -1,5 +1,6 @@
 #include "Geometry/VessaUIImageGeometry.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaCanvasPixelSnapping.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 
@@ -206,27 +207,11 @@ void SnapRange(FVessaUIGeometry& G, const int32* Indices, int32 Count, UVessaCan
 		return;
 	}
 	UVessaWidget* Widget = Visual->GetWidget();
-	if (!Widget || !Widget->GetPixelSnappingInHierarchy() || Widget->GetRenderLayerRoot())
+	FVessaCanvasPixelGrid Grid;
+	if (!Widget || !Widget->GetPixelSnappingInHierarchy() || !Grid.Init(Widget))
 	{
 		return;
 	}
-	UVessaCanvas* Root = Widget->GetRootCanvas();
-	UVessaWidget* RootWidget = IsValid(Root) ? Root->GetWidget() : nullptr;
-	if (!RootWidget)
-	{
-		return;
-	}
-	const FTransform RootWorld = RootWidget->GetWorldTransform();
-	const FVector RootScale = RootWorld.GetScale3D();
-	const bool bDegenerate = FMath::Abs(RootScale.X) <= 1e-8 && FMath::Abs(RootScale.Y) <= 1e-8 && FMath::Abs(RootScale.Z) <= 1e-8;
-	const FTransform T = Widget->GetWorldTransform() * (bDegenerate ? FTransform() : RootWorld.Inverse());
-	if (!IsWithinUICoordinateLimit(T))
-	{
-		return;
-	}
-	const float S = Root->GetCanvasScale();
-	const float HalfW = RootWidget->GetWidth() * 0.5f;
-	const float HalfH = RootWidget->GetHeight() * 0.5f;
 	for (int32 n = 0; n < Count; ++n)
 	{
 		const int32 I = Indices ? Indices[n] : n;
@@ -235,11 +220,7 @@ void SnapRange(FVessaUIGeometry& G, const int32* Indices, int32 Count, UVessaCan
 			continue;
 		}
 		FVector3f& L = G.LocalVertices[I].Position;
-		const FVector P = T.TransformPosition(FVector(L.X, L.Y, L.Z));
-		const float X = std::floor((float(P.Y) - HalfW) * S + 0.5f) / S + HalfW;
-		const float Y = std::floor((float(P.Z) - HalfH) * S + 0.5f) / S + HalfH;
-		const FVector Back = T.InverseTransformPosition(FVector(L.X, X, Y));
-		L = FVector3f(float(Back.X), float(Back.Y), float(Back.Z));
+		L = Grid.Snap(L);
 	}
 }
 }

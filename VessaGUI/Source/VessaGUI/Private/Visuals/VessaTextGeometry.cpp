@@ -1,6 +1,7 @@
 #include "Visuals/VessaText.h"
 
 #include "Core/VessaCanvas.h"
+#include "Core/VessaCanvasPixelSnapping.h"
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaWidget.h"
 #include "Text/VessaTextBuildParams.h"
@@ -233,6 +234,12 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 		VertexDirtyFlags |= VertexDirtyTriangles;
 	}
 	LastTriangleCount = Triangles;
+	// Coverage glyphs are made on the pixel grid already; moving them again would blur them.
+	// Until texts keep a small-text state, a geometry drawing coverage glyphs is the active case.
+	if (Layout.GetParams().bPixelSnap && CoverageFacesDrawn == 0)
+	{
+		VessaUI::SnapTextGeometryToPixels(Widget->GetRenderCanvas(), InGeometry, Layout.GetCharProperties(), this);
+	}
 }
 
 uint8 UVessaText::GetFontPropertyData() const

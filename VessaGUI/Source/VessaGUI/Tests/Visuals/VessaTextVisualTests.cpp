@@ -17,6 +17,8 @@
 #include "VessaTweener.h"
 #include "Visuals/VessaText.h"
 
+#include "Core/VessaCanvasPixelSnapping.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -489,6 +491,86 @@ TEST(VessaTextVisual, GeometryBuildsOnlyWhenSomethingIsDirty)
 	EXPECT_EQ(W.Marks() & (T | P | U), T | P | U);
 	EXPECT_TRUE(W.Relaid());
 	EXPECT_TRUE(W.Text->GetLayout().IsDirty());
+}
+
+namespace
+{
+// Each drawn character's lower-left corner and size in root-canvas pixels.
+struct FTextVisualTests_CharBox
+{
+	FVector2f Corner;
+	FVector2f Size;
+};
+TArray<FTextVisualTests_CharBox> TextVisualTests_CharBoxes(const FTextWorld& W)
+{
+	const FTransform ToRoot = W.Child->GetWorldTransform() * W.Root->GetWorldTransform().Inverse();
+	const float S = W.Canvas->GetCanvasScale();
+	const FVector2f Half(W.Root->GetWidth() * 0.5f, W.Root->GetHeight() * 0.5f);
+	const TArray<FVessaUILocalVertex>& Vertices = W.Text->GetGeometry()->LocalVertices;
+	TArray<FTextVisualTests_CharBox> Boxes;
+	for (const FVessaUITextCharProperty& Char : W.Text->GetCharPropertyArray())
+	{
+		if (Char.VertCount <= 0)
+		{
+			continue;
+		}
+		FVector2f Min(1e30f, 1e30f), Max(-1e30f, -1e30f);
+		for (int32 I = Char.StartVertIndex; I < Char.StartVertIndex + Char.VertCount; ++I)
+		{
+			const FVector3f& L = Vertices[I].Position;
+			const FVector P = ToRoot.TransformPosition(FVector(L.X, L.Y, L.Z));
+			const FVector2f Pixel((float(P.Y) - Half.X) * S, (float(P.Z) - Half.Y) * S);
+			Min = FVector2f(FMath::Min(Min.X, Pixel.X), FMath::Min(Min.Y, Pixel.Y));
+			Max = FVector2f(FMath::Max(Max.X, Pixel.X), FMath::Max(Max.Y, Pixel.Y));
+		}
+		Boxes.Add({Min, Max - Min});
+	}
+	return Boxes;
+}
+float TextVisualTests_OffGrid(float Pixel) { return FMath::Abs(Pixel - std::round(Pixel)); }
+} // namespace
+
+TEST(VessaTextVisual, SnappingMovesEachCharacterOntoThePixelGridWithItsSize)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("Snap it")));
+	// A third of a pixel off the grid across and down.
+	W.Child->SetRelativeLocation(FVector(0, 10.33, -4.67));
+	W.Child->SetPixelSnapping(EWidgetPixelSnapping::Disabled);
+	W.Text->BuildNow();
+	const TArray<FTextVisualTests_CharBox> Free = TextVisualTests_CharBoxes(W);
+	ASSERT_EQ(Free.Num(), 6);
+	float Worst = 0.f;
+	for (const FTextVisualTests_CharBox& Box : Free)
+	{
+		Worst = FMath::Max(Worst, FMath::Max(TextVisualTests_OffGrid(Box.Corner.X), TextVisualTests_OffGrid(Box.Corner.Y)));
+	}
+	EXPECT_GT(Worst, 0.1f) << "without snapping the characters keep their place between pixels";
+
+	W.Child->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
+	W.Text->BuildNow();
+	const TArray<FTextVisualTests_CharBox> Snapped = TextVisualTests_CharBoxes(W);
+	ASSERT_EQ(Snapped.Num(), Free.Num());
+	for (int32 I = 0; I < Snapped.Num(); ++I)
+	{
+		SCOPED_TRACE(I);
+		EXPECT_LT(TextVisualTests_OffGrid(Snapped[I].Corner.X), 1e-3f);
+		EXPECT_LT(TextVisualTests_OffGrid(Snapped[I].Corner.Y), 1e-3f);
+		EXPECT_LE(FMath::Abs(Snapped[I].Corner.X - Free[I].Corner.X), 0.5f + 1e-3f);
+		EXPECT_LE(FMath::Abs(Snapped[I].Corner.Y - Free[I].Corner.Y), 0.5f + 1e-3f);
+		// The glyph moves whole: it keeps the size it was rasterised at.
+		EXPECT_NEAR(Snapped[I].Size.X, Free[I].Size.X, 1e-3f);
+		EXPECT_NEAR(Snapped[I].Size.Y, Free[I].Size.Y, 1e-3f);
+	}
+
+	// Snapping what is on the grid already moves nothing.
+	const TArray<FVessaUILocalVertex> Before = W.Text->GetGeometry()->LocalVertices;
+	VessaUI::SnapTextGeometryToPixels(W.Canvas, *W.Text->GetGeometry(), W.Text->GetCharPropertyArray(), W.Text);
+	for (int32 I = 0; I < Before.Num(); ++I)
+	{
+		EXPECT_NEAR(W.Text->GetGeometry()->LocalVertices[I].Position.Y, Before[I].Position.Y, 1e-3f);
+		EXPECT_NEAR(W.Text->GetGeometry()->LocalVertices[I].Position.Z, Before[I].Position.Z, 1e-3f);
+	}
 }
 
 TEST(VessaTextVisual, StyleBlockPacksTheFirstFourteenFields)
