@@ -11,6 +11,7 @@
 #include "Library/VessaStyleFunctions.h"
 #include "Library/VessaUIUtils.h"
 #include "Math/TranslationMatrix.h"
+#include "Shapes/VessaLayerGroup.h"
 #include "Visuals/VessaVisualBatchMesh.h"
 #include "VessaUIClipShading.h"
 #include <cmath>
@@ -769,8 +770,21 @@ void UVessaWidget::GatherClipLevels(const FVessaClipNode& Start, TArray<FVessaCl
 		}
 		else
 		{
-			// Layer-group levels come with the layer groups themselves.
-			continue;
+			// A group's mask covers the widget's own rectangle, without its clipping margin or
+			// corners: those clip the children, not the composited group.
+			const UVessaLayerGroup* Group = Cast<UVessaLayerGroup>(Owner->GetLayerGroup());
+			if (!IsLiveInWidgetClip(Group) || !Group->GetGroupMaskInEffect().IsEnabled())
+			{
+				continue;
+			}
+			const FVector2D Pivot = Owner->GetPivot();
+			const double W = Owner->GetWidth();
+			const double H = Owner->GetHeight();
+			Level.Widget = Owner;
+			Level.Transform = FTranslationMatrix(FVector(0.0, (0.5 - Pivot.X) * W, (0.5 - Pivot.Y) * H)) * Owner->GetClipMatrix();
+			Level.HalfSize = FVector2f(static_cast<float>(W / 2.0), static_cast<float>(H / 2.0));
+			Level.Mask = &Group->GetGroupMaskInEffect();
+			Level.Texture = AsTexture(Level.Mask->GetTextureInUse());
 		}
 		OutLevels.Add(Level);
 	}

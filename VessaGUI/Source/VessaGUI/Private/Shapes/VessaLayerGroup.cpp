@@ -24,7 +24,14 @@ void UVessaLayerGroup::RequestFullUpdate(bool bRebuildDrawCalls)
 
 void UVessaLayerGroup::ReleaseMaskEntry()
 {
-	MaskEntryRow = -1;
+	if (MaskEntry)
+	{
+		if (UVessaCanvas* Root = MaskEntryCanvas.Get(); Root && IsValid(Root))
+		{
+			Root->UnregisterClipData(MaskEntry->Owner.Get(), MaskEntry);
+		}
+		MaskEntry.Reset();
+	}
 	MaskEntryCanvas = nullptr;
 }
 
@@ -153,14 +160,24 @@ void UVessaLayerGroup::FillRenderLayerParams(FVessaLayerGroupRenderParams& Param
 	{
 		return;
 	}
-	if (MaskEntryRow < 0 || MaskEntryCanvas.Get() != Root)
+	if (!MaskEntry || MaskEntryCanvas.Get() != Root)
 	{
 		ReleaseMaskEntry();
-		MaskEntryCanvas = Root;
+		MaskEntry = Root->RegisterClipData(GetWidget());
+		if (MaskEntry)
+		{
+			MaskEntry->Kind = FVessaClipNode::KindLayerGroup;
+			MaskEntryCanvas = Root;
+		}
 	}
-	if (MaskEntryRow >= 0)
+	if (MaskEntry && MaskEntry->DataRowIndex >= 0)
 	{
-		Params.MaskRow = MaskEntryRow;
+		// Written here too, so that a new entry or a mask changed since the last clip refresh is
+		// not composited through a stale row or texture; an unchanged row queues nothing.
+		UVessaWidget::WriteClipNodeRow(*MaskEntry);
+		Params.MaskRow = MaskEntry->DataRowIndex;
 		Params.Textures.Add(Root->GetClipDataTexture());
+		Params.Textures.Add(MaskEntry->MaskTextures[0]);
+		Params.Textures.Add(MaskEntry->MaskTextures[1]);
 	}
 }

@@ -3,6 +3,7 @@
 // layer and combined with what lies below by the group's blend mode, opacity and mask. A group
 // that needs none of that passes its children through unchanged.
 #include "CoreMinimal.h"
+#include "Core/VessaClipNode.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaWidgetTypes.h"
 #include "VessaUIBlendMode.h"
@@ -58,7 +59,10 @@ public:
 	void FillRenderLayerParams(FVessaLayerGroupRenderParams& Params, UVessaCanvas* Canvas);
 	// Gives a held mask entry back to the canvas that made it.
 	void ReleaseMaskEntry();
-	bool HasMaskEntry() const { return MaskEntryRow >= 0; }
+	bool HasMaskEntry() const { return MaskEntry.IsValid(); }
+	const TSharedPtr<FVessaClipNode>& GetMaskEntry() const { return MaskEntry; }
+	// The mask as the clip rows read it, by reference for the row writer.
+	const FVessaClipMask& GetGroupMaskInEffect() const { return GroupMask; }
 
 	void OnRegister() override;
 	void OnUnregister() override;
@@ -78,8 +82,9 @@ protected:
 	UPROPERTY(GroupMask, CPF_Edit)
 	FVessaClipMask GroupMask;
 
-	// The mask entry the root canvas keeps for this group: its clip-data row, -1 when none.
-	int32 MaskEntryRow = -1;
+	// The entry the root canvas keeps for this group's mask: a clip-data row of its own and the
+	// mask's two textures.
+	TSharedPtr<FVessaClipNode> MaskEntry;
 	TWeakObjectPtr<UVessaCanvas> MaskEntryCanvas;
 	bool bCachedIsolated = false;
 };

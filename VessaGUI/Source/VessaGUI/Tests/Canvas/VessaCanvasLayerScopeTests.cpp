@@ -9,10 +9,14 @@
 #include "RenderingThread.h"
 #include "Shapes/VessaLayerGroup.h"
 #include "UObject/UObjectGlobals.h"
+#include "Core/VessaClipNode.h"
+#include "VessaUIClipShading.h"
 #include "VessaUIEffect.h"
 #include "VessaUISectionData.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using VessaWidgetTests::MakeWidget;
 
@@ -354,4 +358,70 @@ TEST(VessaLayerScopes, ALayerVisualWidensItsLayerAndACustomSectionReplacesItsEnt
 		EXPECT_FLOAT_EQ(Data->Opacity, 1.0f) << "a declined fill starts from the default record";
 		EXPECT_EQ(Data->bCustomContent, 1) << "and shows nothing of its own";
 	}
+}
+
+TEST(VessaLayerScopes, AMaskedGroupsLayerCarriesItsOwnClipRowUntilTheMaskMasksNothing)
+{
+	FScopeWorld W;
+	UTestQuadVisual* Quad = W.Quad(W.Root, 0.0);
+	UVessaWidget* Widget = Quad->GetWidget();
+	Widget->SetWidth(100.0f);
+	Widget->SetHeight(50.0f);
+	UVessaLayerGroup* Group = Widget->AddComponent<UVessaLayerGroup>();
+	Group->SetIsolation(EVessaLayerGroupIsolation::Isolated);
+	FVessaClipMask Ellipse;
+	Ellipse.Shape = EVessaClipMaskShape::Ellipse;
+	Group->SetGroupMask(Ellipse);
+	W.Start();
+
+	auto BeginData = [&W]() -> const FVessaUISectionData* {
+		for (const FVessaUIDrawCall& Call : W.Canvas->GetDrawCalls())
+		{
+			if (Call.GetKind() == EVessaUIDrawCallKind::LayerBegin && Call.Section)
+			{
+				return &Call.Section->SectionData;
+			}
+		}
+		return nullptr;
+	};
+	const FVessaUISectionData* Data = BeginData();
+	ASSERT_NE(Data, nullptr);
+	const TSharedPtr<FVessaClipNode> Entry = Group->GetMaskEntry();
+	ASSERT_TRUE(Entry.IsValid());
+	EXPECT_GE(Entry->DataRowIndex, 1) << "row 0 is the canvas's own";
+	EXPECT_EQ(Data->MaskData, uint64(Entry->DataRowIndex));
+	EXPECT_EQ(Data->Textures.ClipDataTexture.Get(), W.Canvas->GetClipDataTexture());
+	EXPECT_TRUE(W.Canvas->GetClipDataEntries().Contains(Entry));
+
+	// The row as the group composite reads it per pixel: the ellipse inscribed in the widget.
+	TArray<FVector4f> Row;
+	Row.SetNum(Entry->LastRowBytes.Num() / 16);
+	std::memcpy(Row.GetData(), Entry->LastRowBytes.GetData(), Row.Num() * 16);
+	ASSERT_GT(Row.Num(), 0);
+	auto Coverage = [&](double Y, double Z) {
+		const FVector2D Pivot = Widget->GetPivot();
+		const FVector Local(0.0, Y + (0.5 - Pivot.X) * 100.0, Z + (0.5 - Pivot.Y) * 50.0);
+		const FVector P = W.Root->GetWorldTransform().InverseTransformPosition(Widget->GetWorldTransform().TransformPosition(Local));
+		auto NoTexture = [](int32, const FVector2f&, FLinearColor&) { return false; };
+		return VessaUIClip::RowCoverage(Row.GetData(), Row.Num(), FVector3f(float(P.X), float(P.Y), float(P.Z)), 0.0f, NoTexture);
+	};
+	struct FCase
+	{
+		double Y, Z;
+		float Expected;
+	};
+	for (const FCase& Case : {FCase{0, 0, 1.f}, FCase{45, 0, 1.f}, FCase{0, -23, 1.f}, FCase{45, 20, 0.f}, FCase{-45, -20, 0.f}, FCase{60, 0, 0.f}})
+	{
+		EXPECT_FLOAT_EQ(Coverage(Case.Y, Case.Z), Case.Expected) << Case.Y << ", " << Case.Z;
+	}
+
+	// A mask that masks nothing gives the row back; the layer stays (isolated) without it.
+	Group->SetGroupMask(FVessaClipMask());
+	W.Frame();
+	Data = BeginData();
+	ASSERT_NE(Data, nullptr);
+	EXPECT_FALSE(Group->HasMaskEntry());
+	EXPECT_EQ(Data->MaskData, 0u);
+	EXPECT_EQ(Data->Textures.ClipDataTexture.Get(), nullptr);
+	EXPECT_FALSE(W.Canvas->GetClipDataEntries().Contains(Entry));
 }
