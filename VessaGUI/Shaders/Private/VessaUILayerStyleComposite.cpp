@@ -19,8 +19,8 @@
 // Pattern overlays and pattern strokes tile their texture from the offset in their rows. Shadows
 // and glows are shaped by their range, contour table and noise; gradient glows jitter their
 // gradient position. Satin shows where the shape and its offset copies differ. A bevel lights the
-// surface its style raises along the edge, from the style's light or a point light, and gradient
-// fills may dither.
+// surface its style raises along the edge, from the style's light or a point light; its contour and
+// gloss contour may be anti-aliased, and gradient fills may dither.
 #include "RenderGraphResources.h"
 #include "VessaUIShaders.h"
 #include "VessaUIShaderMath.h"
@@ -159,6 +159,17 @@ float ContourAt(const FStyleReader& Style, int32 FirstRow, float Index, float T)
 	return std::clamp(Sample(Lower) * (1.f - F) + Sample(Upper) * F, 0.f, 1.f);
 }
 
+// The contour averaged over the span its input sweeps within about one pixel, so that the steps
+// and corners of a sharp contour do not alias into hard rings.
+float SmoothedContourAt(const FStyleReader& Style, int32 FirstRow, float Index, float T, float Span)
+{
+	if (Index < 0.f || Span <= 0.f) return ContourAt(Style, FirstRow, Index, T);
+	constexpr int32 Taps = 5;
+	float Sum = 0.f;
+	for (int32 K = 0; K < Taps; ++K) Sum += ContourAt(Style, FirstRow, Index, T + Span * ((float(K) + 0.5f) / float(Taps) - 0.5f));
+	return Sum / float(Taps);
+}
+
 // The shaping every shadow and glow shares (r3 = (noise, range, jitter, contour index)): the
 // falloff is taken over the range (a smaller range reaches full strength sooner), run through the
 // contour only where the effect reaches, and noise takes up to its amount away per pixel.
@@ -176,26 +187,32 @@ float ShapeFalloff(const FStyleReader& Style, int32 ContourRow, const FVector4f&
 // its rows: r1.w the inset of the band (local units), r2.x its size, r3 = (depth, contour range,
 // sin altitude, contour index), r5.zw the style and technique.
 float BevelHeight(const FStyleReader& Style, int32 ContourRow, const FVector4f& R1, const FVector4f& R2, const FVector4f& R3, const FVector4f& R5,
-	float PixelsPerUnit, float D)
+	float PixelsPerUnit, float D, bool bAntiAliased)
 {
 	const float S = std::max(R2.X * PixelsPerUnit, 1e-3f);
+	const int32 Style5 = int32(R5.Z), Technique = int32(R5.W);
+	auto Profile = [S, Style5, Technique](float At) {
+		float T;
+		switch (Style5)
+		{
+		case 1: T = At <= 0.f ? 1.f : 1.f - At / S; break;	// outer bevel: the surround rises to the edge
+		case 2:
+		case 4: T = 0.5f - At / S; break;	// emboss, centred on the edge
+		case 3: T = std::abs(At) / (0.5f * S); break;	// pillow emboss: both sides sink into the edge
+		default: T = -At / S; break;	// inner bevel
+		}
+		T = std::clamp(T, 0.f, 1.f);
+		// Smooth rounds the profile, chisel hard keeps it straight, chisel soft lies between.
+		constexpr float HalfPi = 1.5707963f;
+		return Technique == 1 ? T : Technique == 2 ? 0.5f * (T + std::sin(T * HalfPi)) : std::sin(T * HalfPi);
+	};
 	D -= R1.W * PixelsPerUnit;
-	float T;
-	switch (int32(R5.Z))
-	{
-	case 1: T = D <= 0.f ? 1.f : 1.f - D / S; break;	// outer bevel: the surround rises to the edge
-	case 2:
-	case 4: T = 0.5f - D / S; break;	// emboss, centred on the edge
-	case 3: T = std::abs(D) / (0.5f * S); break;	// pillow emboss: both sides sink into the edge
-	default: T = -D / S; break;	// inner bevel
-	}
-	T = std::clamp(T, 0.f, 1.f);
-	// Smooth rounds the profile, chisel hard keeps it straight, chisel soft lies between.
-	constexpr float HalfPi = 1.5707963f;
-	const int32 Technique = int32(R5.W);
-	float H = Technique == 1 ? T : Technique == 2 ? 0.5f * (T + std::sin(T * HalfPi)) : std::sin(T * HalfPi);
-	if (R3.W >= 0.f) H = ContourAt(Style, ContourRow, R3.W, H / std::clamp(R3.Y, 0.01f, 1.f));
-	return H;
+	const float H = Profile(D);
+	if (R3.W < 0.f) return H;
+	const float Range = std::clamp(R3.Y, 0.01f, 1.f);
+	// Anti-aliased, the contour is averaged over what the profile sweeps across this pixel.
+	const float Span = bAntiAliased ? std::abs(Profile(D + 0.5f) - Profile(D - 0.5f)) / Range : 0.f;
+	return SmoothedContourAt(Style, ContourRow, R3.W, H / Range, Span);
 }
 
 // A bevel's highlight (X) and shadow (Y) amounts at a pixel: the surface's normal from the height
@@ -206,7 +223,7 @@ FVector2f BevelShading(const FStyleReader& Style, const FCompositeField& Field, 
 	const FVector4f R1 = Style.Row(Base + 1), R2 = Style.Row(Base + 2), R3 = Style.Row(Base + 3), R5 = Style.Row(Base + 5);
 	const int32 Step = std::max(1, int32(std::lround(R2.Y * PixelsPerUnit)));
 	auto Height = [&](int32 DX, int32 DY) {
-		return BevelHeight(Style, ContourRow, R1, R2, R3, R5, PixelsPerUnit, Field.Signed(FIntPoint(Pixel.X + DX, Pixel.Y + DY)));
+		return BevelHeight(Style, ContourRow, R1, R2, R3, R5, PixelsPerUnit, Field.Signed(FIntPoint(Pixel.X + DX, Pixel.Y + DY)), (Flags & 1) != 0);
 	};
 	// Height in pixels: the band's size times the depth; down turns the slopes over.
 	const float Scale = R2.X * PixelsPerUnit * std::clamp(R3.X, 0.01f, 10.f) * ((Flags & 512) ? -1.f : 1.f);
@@ -234,8 +251,11 @@ FVector2f BevelShading(const FStyleReader& Style, const FCompositeField& Field, 
 	float Highlight = std::clamp((Lit - Flat) / std::max(1.f - Flat, 1e-3f), 0.f, 1.f);
 	float Shadow = std::clamp((Flat - Lit) / std::max(Flat, 1e-3f), 0.f, 1.f);
 	// The gloss contour reshapes the lighting where there is some.
-	if (Highlight > 0.f) Highlight = ContourAt(Style, ContourRow, R5.Y, Highlight);
-	if (Shadow > 0.f) Shadow = ContourAt(Style, ContourRow, R5.Y, Shadow);
+	// Across the band the lighting changes by about 1 / S per pixel, which the anti-aliased gloss
+	// averages over.
+	const float GlossSpan = (Flags & 1024) ? 1.f / std::max(R2.X * PixelsPerUnit, 1.f) : 0.f;
+	if (Highlight > 0.f) Highlight = SmoothedContourAt(Style, ContourRow, R5.Y, Highlight, GlossSpan);
+	if (Shadow > 0.f) Shadow = SmoothedContourAt(Style, ContourRow, R5.Y, Shadow, GlossSpan);
 	return FVector2f(Highlight * Reach, Shadow * Reach);
 }
 

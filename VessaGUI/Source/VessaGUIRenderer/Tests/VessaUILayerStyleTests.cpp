@@ -470,3 +470,72 @@ TEST(VessaUILayerStyle, ADitheredGradientVariesByLessThanAnEightBitStep)
 		else EXPECT_NEAR(High - Low, 0.f, 1e-4f);
 	}
 }
+
+TEST(VessaUILayerStyle, AnAntiAliasedBevelContourSoftensTheStepOfASharpContour)
+{
+	// A mid-grey 40 x 40 square at (10, 10) under a smooth inner bevel twelve pixels wide, lit from
+	// above, white screen highlight and black multiply shadow. Contour 0 is a hard step, put on the
+	// bevel's profile or on its gloss. Through a hard gloss step a pixel is plain grey, white or black
+	// but for the table's own interpolation; anti-aliased, pixels where the step falls lie between.
+	// Each flag acts on its own contour only, and only at the step: the middle keeps its grey. The
+	// step lies inside a pixel's footprint (at 26 / 63), not on a pixel boundary, where filtering
+	// changes nothing.
+	auto Square = [](int32 X, int32 Y) { return X >= 10 && X < 50 && Y >= 10 && Y < 50; };
+	TArray<FVector4f> Step;
+	for (int32 Row = 0; Row < 16; ++Row)
+	{
+		auto At = [Row](int32 Lane) { return Row * 4 + Lane < 26 ? 0.f : 1.f; };
+		Step.Add(FVector4f(At(0), At(1), At(2), At(3)));
+	}
+	const float Altitude = FMath::DegreesToRadians(30.f);
+	auto Picture = [&](bool bGloss, int32 Flags) {
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(10, 9, 1, float(Flags)), FVector4f(1, 1, 1, 0), FVector4f(12, 0, 0, -std::cos(Altitude)),
+			FVector4f(1, 1, std::sin(Altitude), bGloss ? -1.f : 0.f), FVector4f(0, 0, 0, 1), FVector4f(2, bGloss ? 0.f : -1.f, 0, 0), FVector4f()});
+		Style.Records.Append(Step);
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(60, 60), Square, FLinearColor(0.5f, 0.5f, 0.5f, 1));
+		FVessaUIStyleFrame Frame;
+		Frame.Frame = FVector4f(30, 30, 20, 20);
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, Frame, Layers);
+		EXPECT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		TArray<float> Red;
+		for (int32 Y = 10; Y < 50; ++Y)
+			for (int32 X = 10; X < 50; ++X) Red.Add(Layers.Last().Texture->GetRHI()->ReadTexel(X, Y).R);
+		return Red;
+	};
+	auto Between = [](const TArray<float>& Red) {
+		int32 Count = 0;
+		for (const float R : Red) Count += std::abs(R) > 0.02f && std::abs(R - 0.5f) > 0.02f && std::abs(R - 1.f) > 0.02f ? 1 : 0;
+		return Count;
+	};
+	auto Differing = [](const TArray<float>& A, const TArray<float>& B) {
+		int32 Count = 0;
+		for (int32 I = 0; I < A.Num(); ++I) Count += std::abs(A[I] - B[I]) > 0.01f ? 1 : 0;
+		return Count;
+	};
+	const struct
+	{
+		const char* Name;
+		bool bGloss;
+		int32 AntiAliasFlag;
+	} Cases[] = {{"profile contour", false, 1}, {"gloss contour", true, 1024}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const TArray<float> Hard = Picture(Case.bGloss, 0);
+		const TArray<float> Smooth = Picture(Case.bGloss, Case.AntiAliasFlag);
+		EXPECT_GT(Differing(Hard, Smooth), 0) << "the flag is read";
+		EXPECT_EQ(Differing(Hard, Picture(Case.bGloss, Case.AntiAliasFlag ^ 1025)), 0) << "the other contour's flag changes nothing";
+		EXPECT_NEAR(Smooth[20 * 40 + 20], 0.5f, 0.01f) << "the flat middle";
+		if (Case.bGloss)
+		{
+			// Only the table's own interpolation between two samples leaves a pixel between hard.
+			EXPECT_LE(Between(Hard), 4);
+			EXPECT_GT(Between(Smooth), Between(Hard));
+		}
+	}
+}
