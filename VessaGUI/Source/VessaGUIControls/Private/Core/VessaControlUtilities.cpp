@@ -4,6 +4,8 @@
 #include "Components/UIButton.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Texture.h"
+#include "Interaction/UIScrollView.h"
+#include "Interaction/UIToggle.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UIEventBlocker.h"
 #include "UIEventTrigger.h"
@@ -51,6 +53,16 @@ UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget)
 		return Found;
 	}
 	return Cast<UUIButton>(Widget->AddComponent(UUIButton::StaticClass()));
+}
+
+UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget)
+{
+	return Widget ? Cast<UUIScrollView>(Widget->GetComponent(UUIScrollView::StaticClass())) : nullptr;
+}
+
+UUIToggle* FindToggleComponent(UVessaWidget* Widget)
+{
+	return Widget ? Cast<UUIToggle>(Widget->GetComponent(UUIToggle::StaticClass())) : nullptr;
 }
 
 UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget)

@@ -1,6 +1,7 @@
 #include "Core/VessaPartInit.h"
 
 #include "Core/VessaWidget.h"
+#include "Interaction/UIScrollView.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Visuals/VessaText.h"
@@ -165,5 +166,11 @@ void TextLeftTop(UVessaText* Text)
 void SizeBoxOverrideHeight(UVessaLayoutContainerSizeBox* SizeBox)
 {
 	SizeBox->SetOverrideHeight(true);
+}
+
+void ScrollVerticalOnly(UUIScrollView* ScrollView)
+{
+	ScrollView->SetHorizontal(false);
+	ScrollView->SetVertical(true);
 }
 }

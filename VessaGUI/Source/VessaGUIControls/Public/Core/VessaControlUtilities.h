@@ -8,6 +8,8 @@ class UVessaWidget;
 class UUIEventTrigger;
 class UUIEventBlocker;
 class UUIButton;
+class UUIScrollView;
+class UUIToggle;
 
 #ifndef VESSAGUICONTROLS_API
 #define VESSAGUICONTROLS_API
@@ -23,6 +25,9 @@ VESSAGUICONTROLS_API bool EqualsIgnoringAsciiCase(const FString& A, const FStrin
 VESSAGUICONTROLS_API UUIButton* FindButtonComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.
 VESSAGUICONTROLS_API UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget);
+// The widget's first scroll view or toggle component (or a subclass); null without a widget.
+VESSAGUICONTROLS_API UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget);
+VESSAGUICONTROLS_API UUIToggle* FindToggleComponent(UVessaWidget* Widget);
 // The widget's first event trigger (or a subclass); the widget must exist.
 VESSAGUICONTROLS_API UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.

@@ -1,8 +1,8 @@
 #pragma once
 // The small initialisers the controls share when they describe their default parts: widget
-// callbacks, panel-slot callbacks, text-visual callbacks and a size-box initialiser. Each is a
-// plain function so that a spec can name it; SetSize and SetAnchors make a callable that
-// carries its values.
+// callbacks, panel-slot callbacks, text-visual callbacks, a size-box and a scroll-view
+// initialiser. Each is a plain function so that a spec can name it; SetSize and SetAnchors make
+// a callable that carries its values.
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
@@ -10,6 +10,7 @@ class UVessaWidget;
 class UVessaPanelSlot;
 class UVessaText;
 class UVessaLayoutContainerSizeBox;
+class UUIScrollView;
 
 #ifndef VESSAGUICONTROLS_API
 #define VESSAGUICONTROLS_API
@@ -51,4 +52,7 @@ VESSAGUICONTROLS_API void TextLeftTop(UVessaText* Text);
 
 // Size-box initialiser.
 VESSAGUICONTROLS_API void SizeBoxOverrideHeight(UVessaLayoutContainerSizeBox* SizeBox);
+
+// Scroll-view initialiser.
+VESSAGUICONTROLS_API void ScrollVerticalOnly(UUIScrollView* ScrollView);
 }

@@ -3,6 +3,7 @@
 // turns presses on the track, drags and navigation along the bar into value changes.
 #include "CoreMinimal.h"
 #include "Event/VessaPointerDragInterface.h"
+#include "Event/VessaUIScrollbarInterface.h"
 #include "Event/VessaUIEventDelegate.h"
 #include "UISelectable.h"
 #include "UObject/ScriptDelegates.h"
@@ -12,10 +13,11 @@ UENUM(EUIScrollbarDirectionType, uint8, VessaGUIControls, LeftToRight, RightToLe
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FUIScrollbarValueChangedEvent, float, Value);
 
-class UUIScrollbar : public UUISelectable, public IVessaPointerDragInterface
+class UUIScrollbar : public UUISelectable, public IVessaPointerDragInterface, public IVessaUIScrollbarInterface
 {
 	UCLASS_BODY(UUIScrollbar, UUISelectable, VessaGUIControls)
 	IMPLEMENTS_INTERFACE(IVessaPointerDragInterface)
+	IMPLEMENTS_INTERFACE(IVessaUIScrollbarInterface)
 
 public:
 	using FNativeValueEvent = TMulticastDelegate<void(float)>;
@@ -34,6 +36,11 @@ public:
 	bool OnPointerDrag_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnPointerEndDrag_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnNavigate_Implementation(EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& Result) override;
+
+	// A scroll box that owns the bar mirrors its position here without raising the bar's value
+	// events: only a user's move of the bar reports back, through the native value event.
+	void SetScrollbarValueAndSize(float InValue, float InSize) override { SetValueAndSize(InValue, InSize, false); }
+	FValueChanged* GetScrollbarValueChangedEvent() override { return &OnValueChangedNative; }
 
 	UFUNCTION(GetValue, FUNC_BlueprintCallable)
 	float GetValue() const { return Value; }
