@@ -91,6 +91,10 @@ struct VESSAGUI_API FVessaUIGeometry
 	void ResizeUIVertexPositions(int32 Count, bool bShrinkAllocation = false);
 	void ResizeUIVertexAttributes(int32 Count, bool bShrinkAllocation = false);
 	void ResizeUIIndices(int32 Count, bool bShrinkAllocation = false);
+	// Readies vertices that a modifier copied from FirstVertex on: a copy carries no paint
+	// coordinate, and a text copy keeps only the face part of its layer code, colour-glyph faces
+	// becoming the code of a copy.
+	void PrepareCopiedVertices(int32 FirstVertex);
 
 	std::atomic<uint8> bInUse{0};
 	TArray<FVessaUILocalVertex> LocalVertices;
