@@ -193,6 +193,28 @@ TEST_F(VessaTextOnPathModifier, FollowsThePathAndBothWidgetsMoving)
 	Path->SetPoints({FVector2D(-300.0, 30.0), FVector2D(300.0, 30.0)});
 	EXPECT_NEAR(GlyphCentres()[2].Y, Before + 30.0f, 1e-3f);
 
+	// Each of the three notices asks for the text's positions; once back on the circle, none does.
+	const TFunction<void()> Notices[] = {
+		[&] { Path->OnPathChanged.Broadcast(); },
+		[&] { PathWidget->GetTransformChangedEvent().Broadcast(); },
+		[&] { TextWidget->GetTransformChangedEvent().Broadcast(); },
+	};
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		if (Round == 1)
+		{
+			M->SetSource(EVessaTextPathSource::Circle);
+		}
+		for (int32 n = 0; n < 3; ++n)
+		{
+			Built(Text);
+			ASSERT_EQ(Text->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyPosition, 0);
+			Notices[n]();
+			EXPECT_EQ((Text->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyPosition) != 0, Round == 0) << "notice " << n;
+		}
+	}
+	M->SetSource(EVessaTextPathSource::Path);
+
 	// A path widget whose visual is no path leaves the text as built.
 	M->SetPathWidget(Root);
 	const FVessaUIGeometry& G = Built(Text);
