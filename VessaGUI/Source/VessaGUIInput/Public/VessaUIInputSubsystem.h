@@ -84,6 +84,10 @@ public:
 	FVessaUISlateInputSource* GetSlateInputSource() const { return SlateInputSource.Get(); }
 	bool SetUserFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID);
 	bool IsShuttingDown() const { return bShuttingDown; }
+	// Once a text field has seen a character event, keys stop typing characters of their own: the
+	// host delivers characters, and typing from both would double them.
+	bool HasSeenCharacterEvents() const { return bCharacterEventsSeen; }
+	void MarkCharacterEventsSeen() { bCharacterEventsSeen = true; }
 	// Drives every user once; the tick function calls it.
 	void TickInput();
 
@@ -150,5 +154,6 @@ private:
 	FDelegateHandle LocalPlayerRemovedHandle;
 	TSharedPtr<FVessaUISlateInputSource> SlateInputSource;
 	bool bShuttingDown = false;
+	bool bCharacterEventsSeen = false;
 	bool bTicking = false;
 };

@@ -123,6 +123,8 @@ public:
 	void HandleNavigationInput(EVessaUINavigationDirection Direction, bool bPress, int32 PointerID);
 	void HandleNavigationTrigger(bool bPress, int32 PointerID);
 	void RequestNavigation(EVessaUINavigationDirection Direction);
+	// The step asked for and not taken yet; None when there is none.
+	EVessaUINavigationDirection GetPendingNavigation() const { return PendingNavigation; }
 	bool SetPointerInputType(UVessaPointerEventData* Data, EVessaUIPointerInputType InputType);
 	void SetRaycastEnabled(bool bEnable, bool bClearEvent);
 	bool GetRaycastEnabled() const { return bRayEventEnable; }
@@ -197,6 +199,8 @@ public:
 	// Drops the text-key input component from the controller it is pushed on.
 	void PopTextInputKeys();
 	UInputComponent* GetTextKeysComponent() const { return TextKeys; }
+	// Whether the key went down through the text-key bindings and has not come up yet.
+	bool IsTextKeyHeld(const FKey& Key) const { return HeldTextKeys.Contains(Key); }
 	// A typed character: the text target takes it when editing, else the focused widget gets
 	// it as a KeyChar event. True when taken.
 	bool HandleCharacter(TCHAR Character);

@@ -2,7 +2,7 @@
 // UVessaTextInput: the styled text field. Its "Background" part is the field box and carries the
 // text input component; ApplyStyle paints the box and the component's state colours from the
 // text input style.
-#include "Components/UITextInput.h"
+#include "Interaction/UITextInput.h"
 #include "Core/VessaUIControl.h"
 #include "Style/VessaUIStyles.h"
 

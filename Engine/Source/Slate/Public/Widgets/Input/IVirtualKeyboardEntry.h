@@ -1,0 +1,19 @@
+#pragma once
+// How a text field asks the platform for an on-screen keyboard: its layout, when it opens and
+// what closing it means for the text.
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+
+UENUM(EVirtualKeyboardType, uint8, Slate, Default = 0, Number = 1, Web = 2, Email = 3, Password = 4, AlphaNumeric = 5)
+UENUM(EVirtualKeyboardTrigger, uint8, Slate, OnFocusByPointer = 0, OnAllFocusEvents = 1)
+UENUM(EVirtualKeyboardDismissAction, uint8, Slate, TextChangeOnDismiss = 0, TextCommitOnAccept = 1, TextCommitOnDismiss = 2)
+
+struct FVirtualKeyboardOptions
+{
+	USTRUCT_BODY(FVirtualKeyboardOptions, Slate)
+
+	UPROPERTY(bEnableAutocorrect, CPF_Edit)
+	bool bEnableAutocorrect = false;
+
+	bool operator==(const FVirtualKeyboardOptions&) const = default;
+};
