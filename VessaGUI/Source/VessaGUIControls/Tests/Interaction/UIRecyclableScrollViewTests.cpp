@@ -48,6 +48,24 @@ public:
 	TFunction<void(int32)> OnSet;
 };
 
+// A cell made from a class: the instance sizes itself and carries the cell marker.
+class URecyclableTestCellWidget : public UVessaUserWidget
+{
+	UCLASS_BODY(URecyclableTestCellWidget, UVessaUserWidget, VessaGUIControlsTests)
+
+public:
+	void NativeOnInitialized() override
+	{
+		Super::NativeOnInitialized();
+		SetWidth(200.f);
+		SetHeight(25.f);
+		if (!GetComponent<URecyclableTestCell>())
+		{
+			AddComponent<URecyclableTestCell>();
+		}
+	}
+};
+
 namespace
 {
 // A 200 x 200 viewport carrying the view, its content (pivot at the top left) and a 200 x 20
@@ -308,4 +326,39 @@ TEST_F(FUIRecyclableScrollViewTest, AnEmptyDataSetHasNoCellsAndIgnoresScrolling)
 	const TArray<FString> Fills = {TEXT("Before"), TEXT("After")};
 	EXPECT_EQ(Source->Log, Fills) << "only the refill's bracket, no cell";
 	EXPECT_EQ(Scroll->GetDataSource().GetObject(), Source);
+}
+
+TEST_F(FUIRecyclableScrollViewTest, APrefabTemplateIsMadeOnceFromItsClassAndDroppedWithIt)
+{
+	Scroll->CellTemplateType = EUIRecyclableScrollViewCellTemplateType::Prefab;
+	Scroll->SetCellTemplateClass(URecyclableTestCellWidget::StaticClass());
+	Start(100);
+	// 25-unit cells: nine fit strictly above 200, so ten lines.
+	ASSERT_EQ(Scroll->GetCacheCellList().Num(), 10);
+	EXPECT_EQ(ShownInOrder(), Range(0, 10));
+	TArray<UVessaWidget*> Made;
+	for (UVessaWidget* Child : Content->GetChildren())
+	{
+		if (Cast<URecyclableTestCellWidget>(Child))
+		{
+			Made.Add(Child);
+		}
+	}
+	EXPECT_EQ(Made.Num(), 11) << "ten cells and the one instance they were copied from";
+	Scroll->RecreateList();
+	int32 Templates = 0;
+	UVessaWidget* Instance = nullptr;
+	for (UVessaWidget* Child : Content->GetChildren())
+	{
+		if (Cast<URecyclableTestCellWidget>(Child) && !Child->GetWidgetActive())
+		{
+			++Templates;
+			Instance = Child;
+		}
+	}
+	EXPECT_EQ(Templates, 1) << "a rebuild reuses the instance";
+	Scroll->SetCellTemplateClass(nullptr);
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	EXPECT_EQ(Scroll->GetCacheCellList().Num(), 10) << "the cells stay until cleared";
 }
