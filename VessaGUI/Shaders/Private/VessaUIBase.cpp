@@ -152,6 +152,33 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 	return true;
 }
 
+// The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
+// header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
+// rows): the content (premultiplied) is scaled by the fill opacity and the colour overlays are
+// blended over where it has coverage. The other kinds are not drawn by this path.
+template <typename FTexelOfRow>
+FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content)
+{
+	constexpr int32 FirstTexel = 12;
+	const FVector4f Header = Texel(FirstTexel);
+	const int32 EffectCount = FMath::Clamp(int32(Header.X), 0, 10);
+	const float Coverage = FMath::Clamp(Content.W, 0.f, 1.f);
+	FVector4f Main = Content * FMath::Clamp(Header.Z, 0.f, 1.f);
+	for (int32 Effect = 0; Effect < EffectCount; ++Effect)
+	{
+		const int32 Base = FirstTexel + 2 + 7 * Effect;
+		const FVector4f R0 = Texel(Base);
+		if (int32(R0.X) != 5)
+		{
+			continue;
+		}
+		const FVector4f R1 = Texel(Base + 1);
+		const float Alpha = FMath::Clamp(R0.Z, 0.f, 1.f) * Coverage;
+		Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(R1.X * Alpha, R1.Y * Alpha, R1.Z * Alpha, Alpha), Main);
+	}
+	return Main;
+}
+
 bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
 {
 	const FVector4f Rows = In.Get(3);
@@ -223,6 +250,10 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		if (Angle > T8.Y) Shape = 0.f;
 	}
 	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
+	if (Flags & (1u << 16))
+	{
+		Result = ShadeBlockLayerEffects(Texel, Result);
+	}
 	if (Flags & (1u << 22))
 	{
 		const FVector4f C = Tinted(UnpackColor(T8.Z));

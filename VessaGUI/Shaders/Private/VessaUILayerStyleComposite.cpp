@@ -78,21 +78,7 @@ FVector4f Over(const FVector4f& Top, const FVector4f& Below) { return Top + Belo
 FVector4f Premultiplied(const FVector4f& Row, float Alpha) { return FVector4f(Row.X * Alpha, Row.Y * Alpha, Row.Z * Alpha, Alpha); }
 
 // Puts an effect colour (premultiplied) over what is there, in the effect's blend mode.
-FVector4f BlendInto(int32 Mode, const FVector4f& Effect, const FVector4f& Below)
-{
-	using namespace VessaUIShaderMath;
-	if (Effect.W <= 0.f) return Below;
-	if (Mode == 1) return Below + FVector4f(Effect.X, Effect.Y, Effect.Z, 0.f);
-	if (Mode == 2)
-	{
-		const float A = Effect.W;
-		const FVector4f Straight(Effect.X / A, Effect.Y / A, Effect.Z / A, 1.f);
-		const FVector4f Multiplied(Below.X * Straight.X, Below.Y * Straight.Y, Below.Z * Straight.Z, Below.W);
-		return Multiplied * A + Below * (1.f - A) + FVector4f(Effect.X, Effect.Y, Effect.Z, A) * (1.f - Below.W);
-	}
-	if (Mode >= 4) return Over(BlendWithBackdrop(Mode, Effect, Below), Below);
-	return Over(Effect, Below);
-}
+FVector4f BlendInto(int32 Mode, const FVector4f& Effect, const FVector4f& Below) { return VessaUIShaderMath::BlendEffectInto(Mode, Effect, Below); }
 
 FVector4f GradientColor(const FStyleReader& Style, int32 FirstRow, float T)
 {

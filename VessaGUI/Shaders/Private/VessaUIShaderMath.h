@@ -164,4 +164,22 @@ inline FVector4f BlendWithBackdrop(int32 Mode, const FVector4f& Source, const FV
 	const float Own = As * (1.f - Ab), Both = As * Ab;
 	return FVector4f(Cs.R * Own + Mixed.R * Both, Cs.G * Own + Mixed.G * Both, Cs.B * Own + Mixed.B * Both, As);
 }
+
+// Puts an effect colour (premultiplied) over what is there (premultiplied), in the effect's blend
+// mode: the layer-style composite and the rounded-rectangle block's own effects blend alike.
+inline FVector4f BlendEffectInto(int32 Mode, const FVector4f& Effect, const FVector4f& Below)
+{
+	auto Over = [](const FVector4f& Top, const FVector4f& Under) { return Top + Under * (1.f - Top.W); };
+	if (Effect.W <= 0.f) return Below;
+	if (Mode == 1) return Below + FVector4f(Effect.X, Effect.Y, Effect.Z, 0.f);
+	if (Mode == 2)
+	{
+		const float A = Effect.W;
+		const FVector4f Straight(Effect.X / A, Effect.Y / A, Effect.Z / A, 1.f);
+		const FVector4f Multiplied(Below.X * Straight.X, Below.Y * Straight.Y, Below.Z * Straight.Z, Below.W);
+		return Multiplied * A + Below * (1.f - A) + FVector4f(Effect.X, Effect.Y, Effect.Z, A) * (1.f - Below.W);
+	}
+	if (Mode >= 4) return Over(BlendWithBackdrop(Mode, Effect, Below), Below);
+	return Over(Effect, Below);
+}
 }

@@ -3,6 +3,7 @@
 #include "Core/VessaUIDataAsTexture.h"
 #include "../VessaGeometryPicture.h"
 #include "RenderingThread.h"
+#include "Shapes/VessaLayerStyle.h"
 #include "TextureResource.h"
 #include "VessaShapesTestWorld.h"
 
@@ -203,4 +204,53 @@ TEST_F(VessaRectBlockPicture, FitInAndEnvelopKeepTheTexturesAspect)
 	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).G, 1.0f, 1e-3f);
 	EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, 0.0f, 1e-3f);
 	EXPECT_NEAR(At(Pixels, -45.0f, 0.0f).G, 1.0f, 1e-3f) << "the whole width is covered";
+}
+
+TEST_F(VessaRectBlockPicture, ALayerStyleOnTheElementPathFadesTheFillAndLaysColourOverlaysOnTheBlock)
+{
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &W);
+	Block->SetCornerRadius(FVector4f(0.5f, 0.5f, 0.5f, 0.5f));
+	UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+	auto Overlay = [](FColor Color, float Opacity, EVessaUIBlendMode Mode) {
+		FVessaStyleColorOverlay O;
+		O.Color = Color;
+		O.Opacity = Opacity;
+		O.BlendMode = Mode;
+		return O;
+	};
+	struct FCase
+	{
+		const char* Name;
+		float FillOpacity;
+		TArray<FVessaStyleColorOverlay> Overlays;
+		FLinearColor Centre;
+	};
+	// A white block over grey 0.5: the fill fades towards the grey, an overlay covers the block at
+	// its opacity whatever the fill, and a Multiply overlay darkens what lies under it.
+	const FCase Cases[] = {
+		{"fill opacity", 0.5f, {}, FLinearColor(0.75f, 0.75f, 0.75f)},
+		{"opaque overlay", 1.0f, {Overlay(FColor(255, 0, 0), 1.0f, EVessaUIBlendMode::Alpha)}, FLinearColor(1.0f, 0.0f, 0.0f)},
+		{"half overlay", 1.0f, {Overlay(FColor(255, 0, 0), 0.5f, EVessaUIBlendMode::Alpha)}, FLinearColor(1.0f, 0.5f, 0.5f)},
+		{"overlay over no fill", 0.0f, {Overlay(FColor(0, 0, 255), 1.0f, EVessaUIBlendMode::Alpha)}, FLinearColor(0.0f, 0.0f, 1.0f)},
+		{"multiply overlays in order", 1.0f,
+			{Overlay(FColor(255, 0, 0), 1.0f, EVessaUIBlendMode::Alpha), Overlay(FColor(0, 255, 255), 1.0f, EVessaUIBlendMode::Multiply)},
+			FLinearColor(0.0f, 0.0f, 0.0f)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FVessaLayerEffects Effects;
+		Effects.FillOpacity = Case.FillOpacity;
+		Effects.ColorOverlays = Case.Overlays;
+		Style->SetStyle(Effects);
+		ASSERT_EQ(Style->GetPath(), EVessaLayerStylePath::Element);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const FLinearColor Centre = At(Pixels, 0.0f, 0.0f);
+		EXPECT_NEAR(Centre.R, Case.Centre.R, 0.01f);
+		EXPECT_NEAR(Centre.G, Case.Centre.G, 0.01f);
+		EXPECT_NEAR(Centre.B, Case.Centre.B, 0.01f);
+		EXPECT_NEAR(At(Pixels, -49.5f, 24.5f).R, 0.5f, 1e-3f) << "the cut-off corner keeps the grey";
+		EXPECT_NEAR(At(Pixels, 0.0f, 30.0f).G, 0.5f, 1e-3f) << "nothing outside the block";
+	}
 }
