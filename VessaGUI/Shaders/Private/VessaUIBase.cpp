@@ -154,10 +154,11 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 
 // The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
 // header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
-// rows): the content (premultiplied) is scaled by the fill opacity and the colour overlays are
-// blended over where it has coverage. The other kinds are not drawn by this path.
+// rows): the content (premultiplied) is scaled by the fill opacity and the colour and gradient
+// overlays are blended over where it has coverage. The other kinds are not drawn by this path.
+// Box is the pixel's point in block units from the top left, y down; Size the block's size.
 template <typename FTexelOfRow>
-FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content)
+FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& SvPosition)
 {
 	constexpr int32 FirstTexel = 12;
 	const FVector4f Header = Texel(FirstTexel);
@@ -168,13 +169,29 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 	{
 		const int32 Base = FirstTexel + 2 + 7 * Effect;
 		const FVector4f R0 = Texel(Base);
-		if (int32(R0.X) != 5)
+		const int32 Kind = int32(R0.X), Flags = int32(R0.W);
+		FVector4f Color;
+		if (Kind == 5)
+		{
+			Color = Texel(Base + 1);
+			Color.W = 1.f;
+		}
+		else if (Kind == 4)
+		{
+			const FVector4f R4 = Texel(Base + 4), R5 = Texel(Base + 5);
+			const FVector4f Frame(Size.X * 0.5f, Size.Y * 0.5f, Size.X * 0.5f, Size.Y * 0.5f);
+			float T = VessaUIShaderMath::StyleGradientPosition(R4, R5, Frame, 1.f, Box.X, Box.Y);
+			if (Flags & 32) T = 1.f - T;
+			const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
+			Color = VessaUIShaderMath::StyleGradientColor([&Texel](int32 Row) { return Texel(FirstTexel + Row); }, FirstGradientRow + 8 * int32(R4.X), T);
+			if (Flags & 64) Color = VessaUIShaderMath::DitheredColor(Color, VessaUIShaderMath::PixelNoise(SvPosition));
+		}
+		else
 		{
 			continue;
 		}
-		const FVector4f R1 = Texel(Base + 1);
-		const float Alpha = FMath::Clamp(R0.Z, 0.f, 1.f) * Coverage;
-		Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(R1.X * Alpha, R1.Y * Alpha, R1.Z * Alpha, Alpha), Main);
+		const float Alpha = Color.W * FMath::Clamp(R0.Z, 0.f, 1.f) * Coverage;
+		Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Main);
 	}
 	return Main;
 }
@@ -252,7 +269,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
 	if (Flags & (1u << 16))
 	{
-		Result = ShadeBlockLayerEffects(Texel, Result);
+		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), In.SvPosition);
 	}
 	if (Flags & (1u << 22))
 	{

@@ -82,49 +82,12 @@ FVector4f BlendInto(int32 Mode, const FVector4f& Effect, const FVector4f& Below)
 
 FVector4f GradientColor(const FStyleReader& Style, int32 FirstRow, float T)
 {
-	T = std::clamp(T, 0.f, 1.f) * 31.f;
-	const int32 Lower = std::clamp(int32(std::floor(T)), 0, 31), Upper = std::min(Lower + 1, 31);
-	auto Sample = [&](int32 Index) {
-		const FVector4f Row = Style.Row(FirstRow + Index / 4);
-		const float Lanes[4] = {Row.X, Row.Y, Row.Z, Row.W};
-		const uint32 Word = std::bit_cast<uint32>(Lanes[Index % 4]);
-		return FVector4f(float((Word >> 16) & 0xff) / 255.f, float((Word >> 8) & 0xff) / 255.f, float(Word & 0xff) / 255.f,
-			float((Word >> 24) & 0xff) / 255.f);
-	};
-	const float F = T - float(Lower);
-	return Sample(Lower) * (1.f - F) + Sample(Upper) * F;
+	return VessaUIShaderMath::StyleGradientColor([&Style](int32 Row) { return Style.Row(Row); }, FirstRow, T);
 }
 
-// Where the pixel lies along a gradient fill (r4 = index, type, angle in radians, scale; r5.xy offset).
 float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f& Frame, float PixelsPerUnit, float X, float Y)
 {
-	const float DX = X - (Frame.X + R5.X * PixelsPerUnit), DY = Y - (Frame.Y + R5.Y * PixelsPerUnit);
-	const float Scale = std::max(R4.W, 0.1f);
-	const float HalfW = std::max(Frame.Z, 1e-3f), HalfH = std::max(Frame.W, 1e-3f);
-	const int32 Type = int32(R4.Y);
-	if (Type == 1) return std::hypot(DX / HalfW, DY / HalfH) / Scale;
-	const float CosA = std::cos(R4.Z), SinA = std::sin(R4.Z);
-	if (Type == 2)
-	{
-		// A sweep around the centre, starting at the angle and turning counter-clockwise on screen.
-		constexpr float Turn = 6.2831853f;
-		const float Swept = std::atan2(-DY, DX) - R4.Z;
-		const float Fraction = Swept / Turn;
-		return Fraction - std::floor(Fraction);
-	}
-	// Angle 0 runs left to right, 90 bottom to top.
-	const float Along = DX * CosA - DY * SinA;
-	const float Extent = std::abs(HalfW * CosA) + std::abs(HalfH * SinA);
-	if (Type == 4)
-	{
-		// Rhombus rings whose tip points along the angle, reaching 1 at the frame's edge on both axes.
-		const float Across = DX * SinA + DY * CosA;
-		const float AcrossExtent = std::abs(HalfW * SinA) + std::abs(HalfH * CosA);
-		return (std::abs(Along) / std::max(Extent, 1e-3f) + std::abs(Across) / std::max(AcrossExtent, 1e-3f)) / Scale;
-	}
-	const float U = Along / std::max(Extent, 1e-3f) / Scale;
-	if (Type == 3) return std::abs(U);
-	return 0.5f + 0.5f * U;
+	return VessaUIShaderMath::StyleGradientPosition(R4, R5, Frame, PixelsPerUnit, X, Y);
 }
 
 // The contour curve of table Index (64 samples at j/63, four a row from FirstRow) at T; a linear
@@ -246,11 +209,7 @@ FVector2f BevelShading(const FStyleReader& Style, const FCompositeField& Field, 
 }
 
 // Up to half a step of an 8-bit channel either way, so a smooth gradient does not band.
-FVector4f Dithered(const FVector4f& Color, float Noise)
-{
-	const float Offset = (Noise - 0.5f) / 255.f;
-	return FVector4f(std::clamp(Color.X + Offset, 0.f, 1.f), std::clamp(Color.Y + Offset, 0.f, 1.f), std::clamp(Color.Z + Offset, 0.f, 1.f), Color.W);
-}
+FVector4f Dithered(const FVector4f& Color, float Noise) { return VessaUIShaderMath::DitheredColor(Color, Noise); }
 
 // A pattern fill: tiles of r2.xy local units from the offset r2.zw, in the texture of slot r5.z.
 FVector4f PatternColor(const FVessaUILayerStyleCompositePS::FParameters& P, const FVector4f& R2, const FVector4f& R5, float PixelsPerUnit, float X,

@@ -253,4 +253,24 @@ TEST_F(VessaRectBlockPicture, ALayerStyleOnTheElementPathFadesTheFillAndLaysColo
 		EXPECT_NEAR(At(Pixels, -49.5f, 24.5f).R, 0.5f, 1e-3f) << "the cut-off corner keeps the grey";
 		EXPECT_NEAR(At(Pixels, 0.0f, 30.0f).G, 0.5f, 1e-3f) << "nothing outside the block";
 	}
+
+	// A gradient overlay from black on the left to white on the right, and reversed.
+	for (const bool bReverse : {false, true})
+	{
+		SCOPED_TRACE(bReverse ? "reversed gradient" : "gradient");
+		FVessaStyleGradientOverlay Across;
+		Across.Fill.Gradient.ColorStops = {{0.f, 0.5f, FColor(0, 0, 0, 255)}, {1.f, 0.5f, FColor(255, 255, 255, 255)}};
+		Across.Fill.Gradient.OpacityStops.Empty();
+		Across.Fill.Angle = 0.f;
+		Across.Fill.bReverse = bReverse;
+		FVessaLayerEffects Effects;
+		Effects.GradientOverlays = {Across};
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const float Left = At(Pixels, -45.0f, 0.0f).R, Right = At(Pixels, 45.0f, 0.0f).R;
+		EXPECT_NEAR(bReverse ? Right : Left, 0.05f, 0.03f);
+		EXPECT_NEAR(bReverse ? Left : Right, 0.95f, 0.03f);
+		EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, 0.5f, 0.03f);
+		EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, At(Pixels, 0.0f, -20.0f).R, 1e-3f) << "the same down a column";
+	}
 }
