@@ -63,15 +63,7 @@ struct FCompositeField
 	}
 };
 
-// 1 up to Size × Spread from the edge, falling to 0 at Size.
-float Falloff(float Distance, float Size, float Spread)
-{
-	Distance = std::max(Distance, 0.f);
-	const float Solid = Size * std::clamp(Spread, 0.f, 1.f);
-	const float Soft = std::max(Size - Solid, 1e-3f);
-	if (Size <= 0.f) return Distance <= 0.5f ? 1.f : 0.f;
-	return std::clamp(1.f - (Distance - Solid) / Soft, 0.f, 1.f);
-}
+float Falloff(float Distance, float Size, float Spread) { return VessaUIShaderMath::StyleFalloff(Distance, Size, Spread); }
 
 FVector4f Over(const FVector4f& Top, const FVector4f& Below) { return Top + Below * (1.f - Top.W); }
 
@@ -90,22 +82,9 @@ float GradientPosition(const FVector4f& R4, const FVector4f& R5, const FVector4f
 	return VessaUIShaderMath::StyleGradientPosition(R4, R5, Frame, PixelsPerUnit, X, Y);
 }
 
-// The contour curve of table Index (64 samples at j/63, four a row from FirstRow) at T; a linear
-// contour (index −1) is T itself.
 float ContourAt(const FStyleReader& Style, int32 FirstRow, float Index, float T)
 {
-	T = std::clamp(T, 0.f, 1.f);
-	if (Index < 0.f) return T;
-	const int32 Base = FirstRow + 16 * int32(Index);
-	auto Sample = [&](int32 J) {
-		const FVector4f Row = Style.Row(Base + J / 4);
-		const float Lanes[4] = {Row.X, Row.Y, Row.Z, Row.W};
-		return Lanes[J % 4];
-	};
-	const float At = T * 63.f;
-	const int32 Lower = std::clamp(int32(std::floor(At)), 0, 63), Upper = std::min(Lower + 1, 63);
-	const float F = At - float(Lower);
-	return std::clamp(Sample(Lower) * (1.f - F) + Sample(Upper) * F, 0.f, 1.f);
+	return VessaUIShaderMath::StyleContourAt([&Style](int32 Row) { return Style.Row(Row); }, FirstRow, Index, T);
 }
 
 // The contour averaged over the span its input sweeps within about one pixel, so that the steps
@@ -119,17 +98,9 @@ float SmoothedContourAt(const FStyleReader& Style, int32 FirstRow, float Index, 
 	return Sum / float(Taps);
 }
 
-// The shaping every shadow and glow shares (r3 = (noise, range, jitter, contour index)): the
-// falloff is taken over the range (a smaller range reaches full strength sooner), run through the
-// contour only where the effect reaches, and noise takes up to its amount away per pixel.
 float ShapeFalloff(const FStyleReader& Style, int32 ContourRow, const FVector4f& R3, float Falloff, float Noise)
 {
-	if (Falloff <= 0.f) return 0.f;
-	// Shadows always carry a range of 1; a row without one (0) counts as the full range too.
-	const float Range = R3.Y > 0.f ? std::clamp(R3.Y, 0.01f, 1.f) : 1.f;
-	const float Ranged = std::clamp(1.f - (1.f - Falloff) / Range, 0.f, 1.f);
-	const float Shaped = ContourAt(Style, ContourRow, R3.W, Ranged);
-	return Shaped * (1.f - std::clamp(R3.X, 0.f, 1.f) * Noise);
+	return VessaUIShaderMath::StyleShapeFalloff([&Style](int32 Row) { return Style.Row(Row); }, ContourRow, R3, Falloff, Noise);
 }
 
 // The height (0..1) of a bevel's surface at signed distance D in pixels (positive outside), from
@@ -336,7 +307,8 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		{
 			const FVector4f R3 = Style.Row(Base + 3);
 			const FIntPoint At(int32(std::floor(X - R2.Z * PixelsPerUnit)), int32(std::floor(Y - R2.W * PixelsPerUnit)));
-			const float Shape = 1.f - Falloff(-Field.Signed(At), Size, 1.f - std::clamp(R2.Y, 0.f, 1.f));
+			// Whole where the moved shape does not reach, fading over Size inside it past the choke.
+			const float Shape = Falloff(-Field.Signed(At), Size, std::clamp(R2.Y, 0.f, 1.f));
 			const float Alpha = ShapeFalloff(Style, int32(Tables.X), R3, Shape, Noise);
 			Main = BlendInto(Mode, Premultiplied(R1, Alpha * Opacity * Coverage), Main);
 			break;

@@ -217,6 +217,49 @@ inline float StyleGradientPosition(const FVector4f& R4, const FVector4f& R5, con
 	return 0.5f + 0.5f * U;
 }
 
+// 1 up to Size × Spread from the edge, falling to 0 at Size.
+inline float StyleFalloff(float Distance, float Size, float Spread)
+{
+	Distance = std::max(Distance, 0.f);
+	const float Solid = Size * std::clamp(Spread, 0.f, 1.f);
+	const float Soft = std::max(Size - Solid, 1e-3f);
+	if (Size <= 0.f) return Distance <= 0.5f ? 1.f : 0.f;
+	return std::clamp(1.f - (Distance - Solid) / Soft, 0.f, 1.f);
+}
+
+// The contour curve of table Index (64 samples at j/63, four a row from FirstRow) at T; a linear
+// contour (index −1) is T itself.
+template <typename FRowOf>
+inline float StyleContourAt(const FRowOf& RowOf, int32 FirstRow, float Index, float T)
+{
+	T = std::clamp(T, 0.f, 1.f);
+	if (Index < 0.f) return T;
+	const int32 Base = FirstRow + 16 * int32(Index);
+	auto Sample = [&](int32 J) {
+		const FVector4f Row = RowOf(Base + J / 4);
+		const float Lanes[4] = {Row.X, Row.Y, Row.Z, Row.W};
+		return Lanes[J % 4];
+	};
+	const float At = T * 63.f;
+	const int32 Lower = std::clamp(int32(std::floor(At)), 0, 63), Upper = std::min(Lower + 1, 63);
+	const float F = At - float(Lower);
+	return std::clamp(Sample(Lower) * (1.f - F) + Sample(Upper) * F, 0.f, 1.f);
+}
+
+// The shaping every shadow and glow shares (r3 = (noise, range, jitter, contour index)): the
+// falloff is taken over the range (a smaller range reaches full strength sooner), run through the
+// contour only where the effect reaches, and noise takes up to its amount away per pixel.
+template <typename FRowOf>
+inline float StyleShapeFalloff(const FRowOf& RowOf, int32 ContourRow, const FVector4f& R3, float Falloff, float Noise)
+{
+	if (Falloff <= 0.f) return 0.f;
+	// Shadows always carry a range of 1; a row without one (0) counts as the full range too.
+	const float Range = R3.Y > 0.f ? std::clamp(R3.Y, 0.01f, 1.f) : 1.f;
+	const float Ranged = std::clamp(1.f - (1.f - Falloff) / Range, 0.f, 1.f);
+	const float Shaped = StyleContourAt(RowOf, ContourRow, R3.W, Ranged);
+	return Shaped * (1.f - std::clamp(R3.X, 0.f, 1.f) * Noise);
+}
+
 // Up to half a step of an 8-bit channel either way, so that a smooth gradient does not band.
 inline FVector4f DitheredColor(const FVector4f& Color, float Noise)
 {

@@ -539,3 +539,29 @@ TEST(VessaUILayerStyle, AnAntiAliasedBevelContourSoftensTheStepOfASharpContour)
 		}
 	}
 }
+
+TEST(VessaUILayerStyle, AnInnerShadowDarkensInsideTheEdgeAndFadesInward)
+{
+	// A white 20 x 20 square at (6, 6); a black inner shadow four pixels deep, no offset.
+	auto Square = [](int32 X, int32 Y) { return X >= 6 && X < 26 && Y >= 6 && Y < 26; };
+	for (const float Choke : {0.f, 0.5f})
+	{
+		SCOPED_TRACE(Choke);
+		FVessaUILayerStyleRenderData Style;
+		Style.Records = StyleRows({FVector4f(8, 0, 1, 0), FVector4f(0, 0, 0, 0), FVector4f(4, Choke, 0, 0), FVector4f(0, 1, 0, -1)});
+		Style.RecordCount = Style.Records.Num();
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FRDGTextureRef Group = MakeGroup(GraphBuilder, FIntPoint(32, 32), Square);
+		FVessaUIStyledLayerList Layers;
+		AddStyledGroupPass(Style, GraphBuilder, ShaderMapLayerStyleTests(), Group, FVessaUIStyleFrame(), Layers);
+		ASSERT_EQ(Layers.Num(), 1);
+		GraphBuilder.Execute();
+		FRHITexture* Styled = Layers[0].Texture->GetRHI();
+		EXPECT_LT(Styled->ReadTexel(6, 16).R, 0.15f) << "dark at the edge";
+		// 2.5 pixels in: 1 − 2.5 / 4 of the shadow without a choke; choked by half it stays whole for
+		// two pixels and then falls over the other two.
+		EXPECT_NEAR(Styled->ReadTexel(8, 16).R, Choke > 0.f ? 0.25f : 0.625f, 0.05f);
+		EXPECT_NEAR(Styled->ReadTexel(16, 16).R, 1.f, 1e-3f) << "the middle keeps the content";
+		EXPECT_NEAR(Styled->ReadTexel(16, 16).A, 1.f, 1e-3f);
+	}
+}
