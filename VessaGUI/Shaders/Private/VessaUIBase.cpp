@@ -155,10 +155,12 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 // The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
 // header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
 // rows): the content (premultiplied) is scaled by the fill opacity and the colour and gradient
-// overlays are blended over where it has coverage. The other kinds are not drawn by this path.
+// overlays, the inner glow and the inner shadows are blended over where it has coverage. The
+// other kinds are not drawn by this path.
 // Box is the pixel's point in block units from the top left, y down; Size the block's size.
 template <typename FTexelOfRow>
-FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& SvPosition)
+FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& Radii,
+	const FVector4f& SvPosition)
 {
 	constexpr int32 FirstTexel = 12;
 	const FVector4f Header = Texel(FirstTexel);
@@ -185,6 +187,39 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 			const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
 			Color = VessaUIShaderMath::StyleGradientColor([&Texel](int32 Row) { return Texel(FirstTexel + Row); }, FirstGradientRow + 8 * int32(R4.X), T);
 			if (Flags & 64) Color = VessaUIShaderMath::DitheredColor(Color, VessaUIShaderMath::PixelNoise(SvPosition));
+		}
+		else if (Kind == 7 || Kind == 8)
+		{
+			// Inner glow and inner shadow, from the box's own distance (y up here, so the row's
+			// downward offset turns over): the glow fades inward from the edge, or out from the
+			// centre, over its size past the choke; the shadow lies where the shape moved by its
+			// offset does not reach.
+			const FVector4f R1 = Texel(Base + 1), R2 = Texel(Base + 2), R3 = Texel(Base + 3);
+			const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
+			const FVector2f Point(Box.X - Half.X, Half.Y - Box.Y);
+			auto RowOf = [&Texel](int32 Row) { return Texel(FirstTexel + Row); };
+			const int32 ContourRow = int32(Texel(FirstTexel + 1).X);
+			const float Noise = VessaUIShaderMath::PixelNoise(SvPosition);
+			float Shape;
+			if (Kind == 7)
+			{
+				Shape = VessaUIShaderMath::StyleFalloff(-RoundedBoxDistance(Point, Half, Radii), R2.X, R2.Y);
+				if (Flags & 16) Shape = 1.f - Shape;
+			}
+			else
+			{
+				const float Moved = RoundedBoxDistance(Point - FVector2f(R2.Z, -R2.W), Half, Radii);
+				Shape = VessaUIShaderMath::StyleFalloff(-Moved, R2.X, R2.Y);
+			}
+			const float Amount = VessaUIShaderMath::StyleShapeFalloff(RowOf, ContourRow, R3, Shape, Noise);
+			Color = FVector4f(R1.X, R1.Y, R1.Z, Amount);
+			if (Kind == 7 && (Flags & 128))
+			{
+				const float Jitter = FMath::Clamp(R3.Z, 0.f, 1.f) * (VessaUIShaderMath::PixelNoise(FVector4f(SvPosition.Y + 7919.f, SvPosition.X + 104729.f, 0.f, 0.f)) - 0.5f);
+				const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
+				const FVector4f Shaded = VessaUIShaderMath::StyleGradientColor(RowOf, FirstGradientRow + 8 * int32(Texel(Base + 4).X), 1.f - Shape + Jitter);
+				Color = FVector4f(Shaded.X, Shaded.Y, Shaded.Z, Amount * Shaded.W);
+			}
 		}
 		else
 		{
@@ -269,7 +304,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
 	if (Flags & (1u << 16))
 	{
-		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), In.SvPosition);
+		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), T1, In.SvPosition);
 	}
 	if (Flags & (1u << 22))
 	{

@@ -274,3 +274,51 @@ TEST_F(VessaRectBlockPicture, ALayerStyleOnTheElementPathFadesTheFillAndLaysColo
 		EXPECT_NEAR(At(Pixels, 0.0f, 20.0f).R, At(Pixels, 0.0f, -20.0f).R, 1e-3f) << "the same down a column";
 	}
 }
+
+TEST_F(VessaRectBlockPicture, InnerShadowsAndInnerGlowsFollowTheBlocksOwnEdge)
+{
+	// A white 100 x 50 block with square corners; effects ten units deep, at full opacity.
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &W);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+	{
+		SCOPED_TRACE("inner shadow");
+		FVessaStyleInnerShadow Shadow;
+		Shadow.Color = FColor(0, 0, 0, 255);
+		Shadow.Opacity = 1.0f;
+		Shadow.Size = 10.0f;
+		Shadow.Distance = 0.0f;
+		Shadow.Choke = 0.0f;
+		Shadow.BlendMode = EVessaUIBlendMode::Alpha;
+		Shadow.Contour = FVessaStyleContour();
+		FVessaLayerEffects Effects;
+		Effects.InnerShadows = {Shadow};
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		EXPECT_LT(At(Pixels, -49.5f, 0.0f).R, 0.2f) << "dark just inside the edge";
+		EXPECT_NEAR(At(Pixels, -45.0f, 0.0f).R, 0.5f, 0.1f) << "half way through its size";
+		EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, 1.0f, 1e-3f) << "the middle stays white";
+		EXPECT_NEAR(At(Pixels, -52.0f, 0.0f).R, 0.5f, 1e-3f) << "nothing outside";
+	}
+	for (const bool bFromCentre : {false, true})
+	{
+		SCOPED_TRACE(bFromCentre ? "inner glow from the centre" : "inner glow from the edge");
+		FVessaStyleInnerGlow Glow;
+		Glow.bEnabled = true;
+		Glow.Color = FColor(255, 0, 0, 255);
+		Glow.Opacity = 1.0f;
+		Glow.Size = 10.0f;
+		Glow.Choke = 0.0f;
+		Glow.Noise = 0.0f;
+		Glow.BlendMode = EVessaUIBlendMode::Alpha;
+		Glow.Source = bFromCentre ? EVessaStyleGlowSource::Center : EVessaStyleGlowSource::Edge;
+		FVessaLayerEffects Effects;
+		Effects.InnerGlow = Glow;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const float EdgeGreen = At(Pixels, -49.5f, 0.0f).G, MiddleGreen = At(Pixels, 0.0f, 0.0f).G;
+		EXPECT_NEAR(bFromCentre ? MiddleGreen : EdgeGreen, 0.0f, 0.15f) << "red where the glow is whole";
+		EXPECT_NEAR(bFromCentre ? EdgeGreen : MiddleGreen, 1.0f, 1e-3f) << "white where it has faded";
+	}
+}
