@@ -155,8 +155,8 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 // The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
 // header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
 // rows): the content (premultiplied) is scaled by the fill opacity and the colour and gradient
-// overlays, the inner glow and the inner shadows are blended over where it has coverage. The
-// other kinds are not drawn by this path.
+// overlays, the inner glow and the inner shadows are blended over where it has coverage, and
+// colour and gradient strokes in their bands. The other kinds are not drawn by this path.
 // Box is the pixel's point in block units from the top left, y down; Size the block's size.
 template <typename FTexelOfRow>
 FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& Radii,
@@ -220,6 +220,32 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 				const FVector4f Shaded = VessaUIShaderMath::StyleGradientColor(RowOf, FirstGradientRow + 8 * int32(Texel(Base + 4).X), 1.f - Shape + Jitter);
 				Color = FVector4f(Shaded.X, Shaded.Y, Shaded.Z, Amount * Shaded.W);
 			}
+		}
+		else if (Kind == 9 && !(Flags & 256))
+		{
+			// A stroke in its band outside, inside or across the edge, softened by half a unit
+			// each side, in its colour or gradient; it reaches past the content, so coverage does
+			// not hold it back. Pattern strokes need the style's textures, which this draw lacks.
+			const FVector4f R2 = Texel(Base + 2);
+			const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
+			const float Here = RoundedBoxDistance(FVector2f(Box.X - Half.X, Half.Y - Box.Y), Half, Radii);
+			const int32 Position = int32(R2.Y);
+			const float Low = Position == 0 ? 0.f : Position == 1 ? -R2.X : -R2.X * 0.5f;
+			const float Band = FMath::Clamp(FMath::Min(Here - Low, Low + R2.X - Here) + 0.5f, 0.f, 1.f);
+			const FVector4f R1 = Texel(Base + 1);
+			Color = FVector4f(R1.X, R1.Y, R1.Z, 1.f);
+			if (Flags & 128)
+			{
+				const FVector4f R4 = Texel(Base + 4), R5 = Texel(Base + 5);
+				float T = VessaUIShaderMath::StyleGradientPosition(R4, R5, FVector4f(Half.X, Half.Y, Half.X, Half.Y), 1.f, Box.X, Box.Y);
+				if (Flags & 32) T = 1.f - T;
+				const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
+				Color = VessaUIShaderMath::StyleGradientColor([&Texel](int32 Row) { return Texel(FirstTexel + Row); }, FirstGradientRow + 8 * int32(R4.X), T);
+				if (Flags & 64) Color = VessaUIShaderMath::DitheredColor(Color, VessaUIShaderMath::PixelNoise(SvPosition));
+			}
+			const float Alpha = Color.W * Band * FMath::Clamp(R0.Z, 0.f, 1.f);
+			Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Main);
+			continue;
 		}
 		else
 		{

@@ -322,3 +322,48 @@ TEST_F(VessaRectBlockPicture, InnerShadowsAndInnerGlowsFollowTheBlocksOwnEdge)
 		EXPECT_NEAR(bFromCentre ? EdgeGreen : MiddleGreen, 1.0f, 1e-3f) << "white where it has faded";
 	}
 }
+
+TEST_F(VessaRectBlockPicture, StrokesLieInTheirBandAroundTheBlocksEdge)
+{
+	// A white 100 x 50 block with square corners over grey, a red stroke three units wide.
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &W);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+	struct FCase
+	{
+		EVessaStyleStrokePosition Position;
+		float X;
+		FLinearColor Expected;
+	};
+	const FLinearColor Red(1, 0, 0), White(1, 1, 1), Grey(0.5f, 0.5f, 0.5f);
+	const FCase Cases[] = {
+		{EVessaStyleStrokePosition::Outside, -51.5f, Red},
+		{EVessaStyleStrokePosition::Outside, -48.5f, White},
+		{EVessaStyleStrokePosition::Outside, -54.5f, Grey},
+		{EVessaStyleStrokePosition::Inside, -48.5f, Red},
+		{EVessaStyleStrokePosition::Inside, -46.0f, White},
+		{EVessaStyleStrokePosition::Inside, -51.5f, Grey},
+		{EVessaStyleStrokePosition::Center, -49.5f, Red},
+		{EVessaStyleStrokePosition::Center, -50.5f, Red},
+		{EVessaStyleStrokePosition::Center, -53.0f, Grey},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(::testing::Message() << int32(Case.Position) << " at " << Case.X);
+		FVessaStyleStroke Stroke;
+		Stroke.bEnabled = true;
+		Stroke.Size = 3.0f;
+		Stroke.Position = Case.Position;
+		Stroke.Opacity = 1.0f;
+		Stroke.BlendMode = EVessaUIBlendMode::Alpha;
+		Stroke.Color = FColor(255, 0, 0, 255);
+		FVessaLayerEffects Effects;
+		Effects.Strokes = {Stroke};
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const FLinearColor Got = At(Pixels, Case.X, 0.0f);
+		EXPECT_NEAR(Got.R, Case.Expected.R, 0.02f);
+		EXPECT_NEAR(Got.G, Case.Expected.G, 0.02f);
+	}
+}
