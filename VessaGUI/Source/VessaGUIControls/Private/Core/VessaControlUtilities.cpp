@@ -4,6 +4,7 @@
 #include "Components/UIButton.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Texture.h"
+#include "Interaction/UIRecyclableScrollView.h"
 #include "Interaction/UIScrollView.h"
 #include "Interaction/UIToggle.h"
 #include "Shapes/VessaRectBlock.h"
@@ -58,6 +59,11 @@ UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget)
 UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget)
 {
 	return Widget ? Cast<UUIScrollView>(Widget->GetComponent(UUIScrollView::StaticClass())) : nullptr;
+}
+
+UUIRecyclableScrollView* FindRecyclableScrollViewComponent(UVessaWidget* Widget)
+{
+	return Widget ? Cast<UUIRecyclableScrollView>(Widget->GetComponent(UUIRecyclableScrollView::StaticClass())) : nullptr;
 }
 
 UUIToggle* FindToggleComponent(UVessaWidget* Widget)

@@ -9,6 +9,7 @@ class UUIEventTrigger;
 class UUIEventBlocker;
 class UUIButton;
 class UUIScrollView;
+class UUIRecyclableScrollView;
 class UUIToggle;
 
 #ifndef VESSAGUICONTROLS_API
@@ -25,8 +26,10 @@ VESSAGUICONTROLS_API bool EqualsIgnoringAsciiCase(const FString& A, const FStrin
 VESSAGUICONTROLS_API UUIButton* FindButtonComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.
 VESSAGUICONTROLS_API UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget);
-// The widget's first scroll view or toggle component (or a subclass); null without a widget.
+// The widget's first scroll view, recyclable scroll view or toggle component (or a subclass);
+// null without a widget.
 VESSAGUICONTROLS_API UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget);
+VESSAGUICONTROLS_API UUIRecyclableScrollView* FindRecyclableScrollViewComponent(UVessaWidget* Widget);
 VESSAGUICONTROLS_API UUIToggle* FindToggleComponent(UVessaWidget* Widget);
 // The widget's first event trigger (or a subclass); the widget must exist.
 VESSAGUICONTROLS_API UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget);

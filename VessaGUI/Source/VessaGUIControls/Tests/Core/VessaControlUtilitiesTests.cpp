@@ -3,6 +3,7 @@
 #include "Components/UIButton.h"
 #include "Core/VessaPartInit.h"
 #include "Core/VessaWidgetSpec.h"
+#include "Interaction/UIRecyclableScrollView.h"
 #include "Interaction/UIScrollView.h"
 #include "Interaction/UIScrollbar.h"
 #include "Interaction/UIToggle.h"
@@ -31,6 +32,13 @@ TEST_F(FVessaControlUtilitiesTest, LookupsFindTheFirstComponentAndAddAButtonOnce
 	EXPECT_EQ(VessaControls::FindScrollViewComponent(Widget), View);
 	EXPECT_EQ(VessaControls::FindToggleComponent(Toggle->GetWidget()), Toggle);
 	EXPECT_EQ(VessaControls::FindToggleComponent(Widget), nullptr);
+
+	// A recyclable view is a scroll view too; a plain scroll view is not a recyclable one.
+	UVessaWidget* ListWidget = AddWidget(TEXT("List"));
+	UUIRecyclableScrollView* Recyclable = ListWidget->AddComponent<UUIRecyclableScrollView>();
+	EXPECT_EQ(VessaControls::FindRecyclableScrollViewComponent(ListWidget), Recyclable);
+	EXPECT_EQ(VessaControls::FindScrollViewComponent(ListWidget), Recyclable);
+	EXPECT_EQ(VessaControls::FindRecyclableScrollViewComponent(Widget), nullptr);
 }
 
 TEST_F(FVessaControlUtilitiesTest, TheBlockerWalkSkipsTheWidgetOnRequestAndEndsAtADeadParent)
