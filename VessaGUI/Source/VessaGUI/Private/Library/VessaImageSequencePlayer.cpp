@@ -1,6 +1,7 @@
 #include "Library/VessaImageSequencePlayer.h"
 
 #include "Core/VessaWidget.h"
+#include "Library/VessaNumericConversion.h"
 #include "VessaCallTweeners.h"
 #include "VessaTweenBPLibrary.h"
 #include "Visuals/VessaSpriteBase.h"
@@ -52,7 +53,7 @@ void UVessaImageSequencePlayer::Play()
 		{
 			// Without a clock a single pass is over at once: show its last frame.
 			ElapsedTime = CachedDuration;
-			const int32 Frames = int32(std::floor(CachedDuration * Fps + 0.5f));
+			const int32 Frames = VessaTruncToInt32Saturated(std::floor(double(CachedDuration * Fps) + 0.5));
 			OnUpdateAnimation(FMath::Max(Frames - 1, 0));
 			Stop();
 		}
@@ -82,7 +83,27 @@ void UVessaImageSequencePlayer::AdvanceClock(float DeltaTime)
 		}
 		ElapsedTime -= CachedDuration;
 	}
-	OnUpdateAnimation(int32(ElapsedTime * Fps));
+	OnUpdateAnimation(VessaTruncToInt32Saturated(ElapsedTime * Fps));
+}
+
+void UVessaImageSequencePlayer::SeekFrame(int32 frameNumber)
+{
+	ClampFps();
+	ElapsedTime = float(frameNumber) / Fps;
+	if (!CanPlay()) return;
+	CachedDuration = GetDuration();
+	OnPrepareAnimation();
+	OnUpdateAnimation(frameNumber);
+}
+
+void UVessaImageSequencePlayer::SeekTime(float time)
+{
+	ElapsedTime = time;
+	ClampFps();
+	if (!CanPlay()) return;
+	CachedDuration = GetDuration();
+	OnPrepareAnimation();
+	OnUpdateAnimation(VessaTruncToInt32Saturated(Fps * ElapsedTime));
 }
 
 void UVessaImageSequencePlayer::Awake()

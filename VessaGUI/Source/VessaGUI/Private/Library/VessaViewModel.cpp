@@ -37,6 +37,21 @@ UObject* UVessaViewModelSubsystem::Find(UClass* Class, FName Name) const
 	return nullptr;
 }
 
+UObject* UVessaViewModelSubsystem::FindOrCreate(UClass* Class, FName Name)
+{
+	if (UObject* Found = Find(Class, Name))
+	{
+		return Found;
+	}
+	if (!Class || Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Deprecated | CLASS_NewerVersionExists))
+	{
+		return nullptr;
+	}
+	UObject* Made = NewObject<UObject>(GetOuter(), Class);
+	Register(Made, Name);
+	return Made;
+}
+
 void UVessaViewModelSubsystem::Register(UObject* ViewModel, FName Name)
 {
 	if (!IsValid(ViewModel))

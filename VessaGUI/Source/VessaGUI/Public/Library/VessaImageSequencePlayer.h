@@ -15,24 +15,42 @@ class VESSAGUI_API UVessaImageSequencePlayer : public UVessaUIBehaviour
 	UCLASS_BODY(UVessaImageSequencePlayer, UVessaUIBehaviour, VessaGUI, CLASS_Abstract)
 
 public:
+	// Starts from frame 0, or resumes a paused player.
 	UFUNCTION(Play, FUNC_BlueprintCallable)
 	void Play();
+	// The clock stops; the frame shown stays.
+	UFUNCTION(Pause, FUNC_BlueprintCallable)
+	void Pause() { bPaused = true; }
 	UFUNCTION(Stop, FUNC_BlueprintCallable)
 	void Stop();
+	// Show a frame or the frame at a time without starting playback.
+	UFUNCTION(SeekFrame, FUNC_BlueprintCallable, "frameNumber")
+	void SeekFrame(int32 frameNumber);
+	UFUNCTION(SeekTime, FUNC_BlueprintCallable, "time")
+	void SeekTime(float time);
 	UFUNCTION(SetFps, FUNC_BlueprintCallable, "value")
 	void SetFps(float value);
 	UFUNCTION(GetFps, FUNC_BlueprintCallable)
 	float GetFps() const { return Fps; }
+	UFUNCTION(SetLoop, FUNC_BlueprintCallable, "value")
+	void SetLoop(bool value) { bLoop = value; }
+	UFUNCTION(GetLoop, FUNC_BlueprintCallable)
+	bool GetLoop() const { return bLoop; }
 	UFUNCTION(GetIsPlaying, FUNC_BlueprintCallable)
 	bool GetIsPlaying() const { return bPlaying && !bPaused; }
 
 	float GetElapsedTime() const { return ElapsedTime; }
+	float GetCachedDuration() const { return CachedDuration; }
 
 	// Own virtual operations, in slot order.
+	// Whether there is something to play; subclasses also find what they show here.
 	virtual bool CanPlay() { return true; }
+	// Called once the duration of a pass is known.
 	virtual void OnPrepareAnimation() {}
-	virtual void OnUpdateAnimation(int32 /*Frame*/) PURE_VIRTUAL(UVessaImageSequencePlayer::OnUpdateAnimation, );
-	virtual float GetDuration() const PURE_VIRTUAL(UVessaImageSequencePlayer::GetDuration, return 0.f;);
+	virtual void OnUpdateAnimation(int32 Frame) PURE_VIRTUAL(UVessaUIImageSequencePlayer::OnUpdateAnimation, (void)Frame;);
+	// The length of one pass in seconds.
+	UFUNCTION(GetDuration, FUNC_BlueprintCallable)
+	virtual float GetDuration() const PURE_VIRTUAL(UVessaGUIImageSequencePlayer::GetDuration, return 0.f;);
 
 protected:
 	void Awake() override;

@@ -68,6 +68,10 @@ public:
 	// first, then one of any name.
 	UFUNCTION(Find, FUNC_BlueprintCallable, "Class", "Name")
 	UObject* Find(UClass* Class, FName Name) const;
+	// Finds, or makes one in the game instance and registers it; null for a class that cannot be
+	// made (abstract, deprecated or superseded).
+	UFUNCTION(FindOrCreate, FUNC_BlueprintCallable, "Class", "Name")
+	UObject* FindOrCreate(UClass* Class, FName Name);
 	// A name is a unique key; an unnamed registration is unique per exact class.
 	UFUNCTION(Register, FUNC_BlueprintCallable, "ViewModel", "Name")
 	void Register(UObject* ViewModel, FName Name);
@@ -80,7 +84,10 @@ public:
 	FVessaViewModelRegisteredEvent OnRegistered;
 	TMulticastDelegate<void(UObject*, FName)> OnRegisteredNative;
 
+	const TArray<FVessaViewModelRegistryEntry>& GetEntries() const { return Entries; }
+
 private:
+	// In registration order; entries whose objects died stay until unregistered.
 	UPROPERTY(Entries, CPF_Transient)
 	TArray<FVessaViewModelRegistryEntry> Entries;
 };
