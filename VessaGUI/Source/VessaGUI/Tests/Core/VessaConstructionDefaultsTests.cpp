@@ -43,6 +43,22 @@
 #include "Layout/VessaLayoutSelfSpacer.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Library/VessaContentWidget.h"
+#include "Library/VessaDataBinding.h"
+#include "Library/VessaImageSequencePlayer.h"
+#include "Library/VessaResponsiveBehaviour.h"
+#include "Library/VessaUIPlayTweenComponent.h"
+#include "Library/VessaUIPlayTweenSequenceComponent.h"
+#include "Library/VessaUIPlayTween_Color.h"
+#include "Library/VessaUIPlayTween_Double.h"
+#include "Library/VessaUIPlayTween_Float.h"
+#include "Library/VessaUIPlayTween_Int.h"
+#include "Library/VessaUIPlayTween_LinearColor.h"
+#include "Library/VessaUIPlayTween_Quaternion.h"
+#include "Library/VessaUIPlayTween_Rotator.h"
+#include "Library/VessaUIPlayTween_Vector2.h"
+#include "Library/VessaUIPlayTween_Vector3.h"
+#include "Library/VessaUIPlayTween_Vector4.h"
+#include "Library/VessaVisualBatchMeshModifierHelper.h"
 #include "Library/VessaGradientAsset.h"
 #include "Library/VessaNamedSlot.h"
 #include "Library/VessaNamedSlotHost.h"
@@ -270,7 +286,39 @@ std::vector<FDefaultsRow> DefaultsTable()
 		{UVessaNamedSlot::StaticClass(), Behaviour, true, {{"bAcceptsSeveral", "False"}, {"bIsDefaultSlot", "False"}}},
 		{UVessaNamedSlotHost::StaticClass(), Behaviour, true, {{"NamedSlots", "()"}}},
 		{UVessaContentWidget::StaticClass(), Behaviour, true, {{"Content", "None"}}},
-		{UVessaMeshModifierMirror::StaticClass(), UVessaMeshModifierBase::StaticClass(), true, {}},
+		{UVessaMeshModifierMirror::StaticClass(), UVessaMeshModifierBase::StaticClass(), true, {{"bMirrorHorizontally", "True"}, {"bMirrorVertically", "False"}}},
+		{UVessaDataBinding::StaticClass(), Behaviour, true,
+			{{"UpdateMode", "OnAwake"}, {"SourceObject", "None"}, {"TargetObject", "None"}, {"SourceProperty", "None"}, {"TargetProperty", "None"}}},
+		{UVessaResponsiveBehaviour::StaticClass(), Behaviour, true, {{"Rules", "()"}, {"ActiveRule", "None"}}},
+		{UVessaUIPlayTween::StaticClass(), Object, false,
+			{{"LoopType", "Once"}, {"LoopCount", "1"}, {"EaseType", "Linear"}, {"EaseCurve", "None"}, {"Duration", "0.5"}, {"StartDelay", "0.0"},
+				{"bAffectByGamePause", "False"}, {"bAffectByTimeDilation", "False"}, {"OnStart.SupportParameterType", "Empty"},
+				{"OnUpdateProgress.SupportParameterType", "Float"}, {"OnComplete.SupportParameterType", "Empty"},
+				{"OnCycleComplete.SupportParameterType", "Int32"}, {"Tweener", "None"}}},
+		{UVessaUIPlayTweenComponent::StaticClass(), Behaviour, true, {{"bPlayOnStart", "True"}, {"PlayTween", "None"}}},
+		{UVessaUIPlayTweenSequenceComponent::StaticClass(), Behaviour, true,
+			{{"bPlayOnStart", "True"}, {"bPlayNextWhenCycleComplete", "False"}, {"PlayTweenArray", "()"}, {"OnComplete.SupportParameterType", "Empty"}}},
+		{UVessaUIPlayTween_Float::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "0.0"}, {"To", "1.0"}, {"OnUpdateValue.SupportParameterType", "Float"}}},
+		{UVessaUIPlayTween_Double::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "0.0"}, {"To", "1.0"}, {"OnUpdateValue.SupportParameterType", "Double"}}},
+		{UVessaUIPlayTween_Int::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "0"}, {"To", "100"}, {"OnUpdateValue.SupportParameterType", "Int32"}}},
+		{UVessaUIPlayTween_Color::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(B=255,G=255,R=255,A=255)"}, {"To", "(B=0,G=255,R=0,A=255)"}, {"OnUpdateValue.SupportParameterType", "Color"}}},
+		{UVessaUIPlayTween_LinearColor::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(R=1.0,G=1.0,B=1.0,A=1.0)"}, {"To", "(R=0.0,G=1.0,B=0.0,A=1.0)"}, {"OnUpdateValue.SupportParameterType", "LinearColor"}}},
+		{UVessaUIPlayTween_Vector2::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(X=0.0,Y=0.0)"}, {"To", "(X=1.0,Y=1.0)"}, {"OnUpdateValue.SupportParameterType", "Vector2"}}},
+		{UVessaUIPlayTween_Vector3::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(X=0.0,Y=0.0,Z=0.0)"}, {"To", "(X=1.0,Y=1.0,Z=1.0)"}, {"OnUpdateValue.SupportParameterType", "Vector3"}}},
+		{UVessaUIPlayTween_Vector4::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(X=0.0,Y=0.0,Z=0.0,W=0.0)"}, {"To", "(X=1.0,Y=1.0,Z=1.0,W=1.0)"}, {"OnUpdateValue.SupportParameterType", "Vector4"}}},
+		{UVessaUIPlayTween_Rotator::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(Pitch=0.0,Yaw=0.0,Roll=0.0)"}, {"To", "(Pitch=0.0,Yaw=0.0,Roll=90.0)"}, {"OnUpdateValue.SupportParameterType", "Rotator"}}},
+		{UVessaUIPlayTween_Quaternion::StaticClass(), UVessaUIPlayTween::StaticClass(), true,
+			{{"From", "(X=0.0,Y=0.0,Z=0.0,W=1.0)"}, {"OnUpdateValue.SupportParameterType", "Quaternion"}}},
+		{UVessaVisualBatchMeshModifierHelper::StaticClass(), UVessaUIGeometryHelper::StaticClass(), true, {}},
 	};
 	// The preset's effect set is on while every single effect in it is off.
 	for (const auto& Value : kEffectsAllOff) Rows[22].Values.emplace_back(Value[0], Value[1]);
@@ -359,6 +407,10 @@ TEST(VessaConstructionDefaults, AbstractOperationsReportTheirNamesAndAnswerNeutr
 	EXPECT_TRUE(Hits.IsEmpty());
 	EXPECT_FALSE(Raycaster->ShouldStartDrag(nullptr));
 	EXPECT_FALSE(GetDefault<UVessaLayout>()->GetLayoutControlAnchor(nullptr).ControlsAnything());
+	UVessaImageSequencePlayer* Player = GetMutableDefault<UVessaImageSequencePlayer>();
+	Player->OnUpdateAnimation(3);
+	EXPECT_EQ(Player->GetDuration(), 0.0f);
+	GetMutableDefault<UVessaUIPlayTween>()->ApplyProgress(0.5f);
 	// The layout-self base answers the same without a word.
 	EXPECT_FALSE(GetDefault<UVessaLayoutSelf>()->GetLayoutControlAnchor(nullptr).ControlsAnything());
 	EXPECT_EQ(Capture.GetLinesUTF8(), (std::vector<std::string>{
@@ -370,6 +422,9 @@ TEST(VessaConstructionDefaults, AbstractOperationsReportTheirNamesAndAnswerNeutr
 		"LogCore: Error: Pure virtual not implemented (UVessaGUIBaseRaycaster::Raycast)",
 		"LogCore: Error: Pure virtual not implemented (UVessaBaseRaycaster::ShouldStartDrag)",
 		"LogCore: Error: Pure virtual not implemented (UVessaLayout::GetLayoutControlAnchor)",
+		"LogCore: Error: Pure virtual not implemented (UVessaUIImageSequencePlayer::OnUpdateAnimation)",
+		"LogCore: Error: Pure virtual not implemented (UVessaGUIImageSequencePlayer::GetDuration)",
+		"LogCore: Error: Pure virtual not implemented (UVessaGUIPlayTween::OnUpdate)",
 	}));
 }
 
