@@ -95,8 +95,10 @@ TEST(VessaMeshModifierBase, AttachesItselfWhileRegisteredAndOnlyToABatchMesh)
 	UVessaWidget* Empty = MakeWidget(nullptr, TEXT("Plain"));
 	Q.Root->AddChild(Empty);
 	Empty->CreateNewVisual(UTestVisual::StaticClass());
+	VessaWidgetTests::StartTree(Empty);
 	TArray<FString> Log;
 	UMeshModifierBaseTests_Probe* Probe = Empty->AddComponent<UMeshModifierBaseTests_Probe>();
+	ASSERT_TRUE(Probe->IsRegistered());
 	Probe->Log = &Log;
 	EXPECT_EQ(Probe->GetVisualBatchMesh(), nullptr);
 	EXPECT_EQ(Probe->GetAttachedMesh(), nullptr);
