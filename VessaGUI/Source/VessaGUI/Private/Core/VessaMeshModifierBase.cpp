@@ -113,10 +113,7 @@ void UVessaMeshModifierBase::ModifyUIGeometry(FVessaUIGeometry& Geometry, bool b
 	Helper->BindGeometry(&Geometry);
 	ReceiveModifyUIGeometry(Helper);
 	// The geometry is the mesh's own and lives on; a script that kept the helper must not reach it.
-	if (GeometryModifierHelper == Helper)
-	{
-		Helper->BindGeometry(nullptr);
-	}
+	Helper->BindGeometry(nullptr);
 }
 
 void FVessaUIGeometry::PrepareCopiedVertices(int32 FirstVertex)
