@@ -1,7 +1,10 @@
 #include "CoreGlobals.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "Core/VessaWidget.h"
+#include "Library/VessaUIPlayTweenComponent.h"
 #include "Library/VessaUIPlayTweenSequenceComponent.h"
+#include "VessaTweenBPLibrary.h"
 #include "Library/VessaUIPlayTween_Color.h"
 #include "Library/VessaUIPlayTween_Float.h"
 #include "Library/VessaUIPlayTween_Int.h"
@@ -282,4 +285,31 @@ TEST(VessaUIPlayTweenSequence, InstantTweensStopAtTheNestingGuard)
 	Short->Play();
 	EXPECT_EQ(Done, 1);
 	EXPECT_FALSE(Short->IsPlaying());
+}
+
+TEST(VessaUIPlayTweenComponent, AwakePlaysAndDestructionKillsTheTween)
+{
+	FPlayTweenTests_World W(true);
+	UVessaWidget* Widget = NewObject<UVessaWidget>(W.World);
+	UVessaUIPlayTweenComponent* Single = Widget->AddComponent<UVessaUIPlayTweenComponent>();
+	Single->PlayTween = W.FloatTween(EVessaTweenLoop::Restart, -1, 0.1f);
+	UVessaUIPlayTweenSequenceComponent* Sequence = Widget->AddComponent<UVessaUIPlayTweenSequenceComponent>();
+	Sequence->PlayTweenArray = {W.FloatTween(EVessaTweenLoop::Restart, -1, 0.1f)};
+	UVessaWidget::RegisterHierarchy(Widget);
+	UVessaTweener* SingleTweener = Single->PlayTween->GetTweener();
+	UVessaTweener* SequenceTweener = Sequence->PlayTweenArray[0]->GetTweener();
+	ASSERT_NE(SingleTweener, nullptr) << "played on awake";
+	ASSERT_NE(SequenceTweener, nullptr);
+	EXPECT_TRUE(Sequence->IsPlaying());
+	W.Frame(0.05f);
+	EXPECT_TRUE(UVessaTweenBPLibrary::IsTweening(W.World, SingleTweener));
+
+	Widget->DestroyWidget();
+	const int32 Values = W.Listener->Floats.Num();
+	W.Frame(0.05f);
+	EXPECT_EQ(W.Listener->Floats.Num(), Values) << "no step after destruction";
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, SingleTweener));
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(W.World, SequenceTweener));
+	EXPECT_FALSE(Sequence->IsPlaying());
+	EXPECT_EQ(W.Completions(), 0) << "killed without completion";
 }
