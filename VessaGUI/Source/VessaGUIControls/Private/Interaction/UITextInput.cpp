@@ -1,6 +1,7 @@
 #include "Interaction/UITextInput.h"
 
 #include "Controls/VessaTextInputCustomValidation.h"
+#include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Visuals/VessaText.h"
 
@@ -172,16 +173,31 @@ void UUITextInput::SetReadOnly(bool Value)
 void UUITextInput::SetCaretColor(FColor Value)
 {
 	CaretColor = Value;
+	if (UVessaWidget* Caret = CaretWidget.Get(); IsValid(Caret) && Caret->GetVisual())
+	{
+		Caret->GetVisual()->SetColor(Value);
+	}
 }
 
 void UUITextInput::SetCaretWidth(float Value)
 {
 	CaretWidth = Value;
+	if (UVessaWidget* Caret = CaretWidget.Get(); IsValid(Caret))
+	{
+		Caret->SetWidth(Value);
+	}
 }
 
 void UUITextInput::SetSelectionColor(FColor Value)
 {
 	SelectionColor = Value;
+	for (const TWeakObjectPtr<UVessaVisual>& Rect : SelectionMaskObjectArray)
+	{
+		if (UVessaVisual* Visual = Rect.Get(); IsValid(Visual))
+		{
+			Visual->SetColor(Value);
+		}
+	}
 }
 
 void UUITextInput::SetAllowContextMenu(bool Value)
@@ -197,13 +213,4 @@ void UUITextInput::SetPlaceHolder(UVessaWidget* Value)
 {
 	PlaceHolder = Value;
 	UpdatePlaceHolder();
-}
-
-// The edit menu is not built yet: F10, the menu key and right clicks open nothing so far.
-void UUITextInput::ShowContextMenu()
-{
-}
-
-void UUITextInput::HideContextMenu()
-{
 }

@@ -161,10 +161,10 @@ void UUITextInput::DeactivateInput(bool InFireEvent)
 	}
 	UVessaUIInputSubsystem::ClearTextInputTarget(this);
 	SetCanExecuteTick(false);
-	ClearSelectionRects();
+	UpdateCaretPosition(true);
 	AnchorStop = CaretStop;
 	AnchorLine = CaretLine;
-	CompositionRects.Reset();
+	ClearCompositionVisuals();
 	HideContextMenu();
 	UpdatePlaceHolder();
 
@@ -410,8 +410,7 @@ bool UUITextInput::OnPointerDown_Implementation(UVessaPointerEventData* EventDat
 	PressWorldPoint = EventData->GetWorldPointInPlane();
 	bPressed = true;
 	bLongPress = bAllowContextMenu && EventData->MouseButtonType == EVessaUIMouseButtonType::Left;
-	const UWorld* World = GetWorld();
-	PressTime = World ? World->GetTimeSeconds() : FPlatformTime::Seconds() + 16777216.0;
+	PressTime = GetPressClockSeconds();
 	int32 Stop = 0;
 	int32 Line = 0;
 	if (bInputActive && FindStopUnderPointer(EventData, Stop, Line))

@@ -274,10 +274,7 @@ void UUITextInput::SetSelectionStops(int32 InAnchorStop, int32 InCaretStop)
 
 void UUITextInput::ShowCaret(bool bKeepSelection)
 {
-	if (!bKeepSelection)
-	{
-		ClearSelectionRects();
-	}
+	UpdateCaretPosition(!bKeepSelection);
 }
 
 void UUITextInput::UpdateSelectionRects()
@@ -289,11 +286,12 @@ void UUITextInput::UpdateSelectionRects()
 		return;
 	}
 	Visual->GetCharacterRangeBounds(FMath::Min(CaretStop, AnchorStop), FMath::Max(CaretStop, AnchorStop), SelectionRects);
+	UpdateSelectionMasks();
 }
 
 void UUITextInput::ClearSelectionRects()
 {
-	SelectionRects.Reset();
+	ClearSelectionMasks();
 }
 
 void UUITextInput::UpdatePlaceHolder()
@@ -302,19 +300,6 @@ void UUITextInput::UpdatePlaceHolder()
 	{
 		Widget->SetWidgetActive(!bInputActive && Text.IsEmpty());
 	}
-}
-
-void UUITextInput::UpdateCompositionUnderlines()
-{
-	CompositionRects.Reset();
-	UVessaText* Visual = GetLaidOutVisual();
-	if (!Visual || CompositionLength <= 0)
-	{
-		return;
-	}
-	const int32 Start = CharToCaretIndex(CompositionBegin);
-	const int32 End = CharToCaretIndex(CompositionBegin + CompositionLength);
-	Visual->GetCharacterRangeBounds(Start, End, CompositionRects);
 }
 
 // Filtering ------------------------------------------------------------------------------

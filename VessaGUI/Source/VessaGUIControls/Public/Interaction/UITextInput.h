@@ -63,6 +63,8 @@ public:
 	void OnDestroy() override;
 	void OnDimensionsChanged(bool PivotChanged, bool WidthChanged, bool HeightChanged) override;
 	void OnInteractableChanged(bool Interactable) override;
+	// Caret blink and the long press that opens the edit menu.
+	void Tick(float DeltaTime) override;
 
 	// Pointer and selection handlers.
 	bool OnPointerEnter_Implementation(UVessaPointerEventData* EventData) override;
@@ -158,9 +160,15 @@ public:
 	FString FilterInsertion(const FString& Source, FString& InOutCandidate, int32 InsertIndex);
 	bool IsCharacterAllowed(TCHAR Unit, const FString& Candidate, int32 InsertIndex);
 	void ApplyOverflowMode();
-	// Opens the edit menu where the caret is; the menu itself is drawn by the visuals.
 	void ShowContextMenu();
 	void HideContextMenu();
+	UFUNCTION(IsContextMenuOpen, FUNC_BlueprintCallable)
+	bool IsContextMenuOpen() const;
+	// 0 Undo, 1 Redo, 2 Cut, 3 Copy, 4 Paste, 5 Select All.
+	void RunContextMenuAction(int32 Action);
+	UFUNCTION(SetCompositionRange, FUNC_BlueprintCallable, "InBeginCharIndex", "InLength")
+	void SetCompositionRange(int32 InBeginCharIndex, int32 InLength);
+	void ClearCompositionVisuals();
 
 	int32 GetCaretStop() const { return CaretStop; }
 	int32 GetAnchorStop() const { return AnchorStop; }
@@ -425,6 +433,17 @@ protected:
 	// Caret stop and line under a pointer, in the widget's plane.
 	bool FindStopUnderPointer(UVessaPointerEventData* EventData, int32& OutStop, int32& OutLine);
 	bool IsWordCharacter(TCHAR Unit) const;
+	void UpdateCaretWidget(const FVector2f& Position, bool bClearRects);
+	void UpdateCaretPosition(bool bClearRects);
+	void UpdateSelectionMasks();
+	void ClearSelectionMasks();
+	// Places one pooled rectangle per entry; the pool only grows, unused entries are hidden.
+	void LayOutRects(const TArray<FVessaTextRangeRect>& Rects, TArray<TWeakObjectPtr<UVessaVisual>>& Pool, const TCHAR* NameFormat,
+		float Height, FColor Color, float YOffset);
+	// Selects the field's widget again after a press on the menu or its blocker took the selection.
+	void ReselectOwnWidget();
+	// The world's time; without a world a counter far above any world time, as press times were kept.
+	double GetPressClockSeconds() const;
 	bool TypeFromKey(TCHAR Unit);
 	bool HaveCharacterEventsArrived() const;
 
@@ -450,6 +469,8 @@ protected:
 	bool bLongPress = false;
 	FVector PressWorldPoint = FVector::ZeroVector;
 	double PressTime = 0.0;
+	float BlinkNextToggle = 0.f;
+	float BlinkElapsed = 0.f;
 	TArray<FVessaTextRangeRect> SelectionRects;
 	TArray<FVessaTextRangeRect> CompositionRects;
 };

@@ -1,0 +1,145 @@
+#include "Components/UIButton.h"
+#include "Event/VessaBaseEventData.h"
+#include "UITextInputTestTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using FUITextInputVisualsTest = FTextInputWorld;
+
+UVessaWidget* UITextInputVisualsTests_Child(UVessaWidget* Parent, const TCHAR* Name)
+{
+	return Parent ? Parent->FindChildByDisplayName(Name, false) : nullptr;
+}
+}
+
+TEST_F(FUITextInputVisualsTest, TheCaretStaysFor0Point8SecondsThenBlinksAtTheRate)
+{
+	Start(TEXT("abc"));
+	UVessaWidget* Caret = UITextInputVisualsTests_Child(Field, TEXT("Caret"));
+	ASSERT_NE(Caret, nullptr);
+	EXPECT_TRUE(Caret->GetWidgetActive());
+	// Quarter seconds are exact in float, so the toggle moments fall where they should.
+	const float Expected[] = {1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f};
+	for (int32 Step = 0; Step < int32(UE_ARRAY_COUNT(Expected)); ++Step)
+	{
+		Frame(0.25f);
+		EXPECT_EQ(Caret->GetRenderOpacity(), Expected[Step]) << "after " << (Step + 1) * 0.25f << " s";
+	}
+	// A move shows it again and restarts the delay.
+	Key(TEXT("Left"));
+	EXPECT_EQ(Caret->GetRenderOpacity(), 1.f);
+	Frame(0.75f);
+	EXPECT_EQ(Caret->GetRenderOpacity(), 1.f);
+	Input->DeactivateInput(false);
+	EXPECT_FALSE(Caret->GetWidgetActive());
+	EXPECT_EQ(UITextInputVisualsTests_Child(Field, TEXT("Caret")), Caret) << "kept, only hidden";
+}
+
+TEST_F(FUITextInputVisualsTest, SelectionRectanglesArePooledPerLineAndHidden)
+{
+	Input->SetAllowMultiLine(true);
+	Start(TEXT("first\nsecond"));
+	Input->SelectAll();
+	UVessaWidget* First = UITextInputVisualsTests_Child(Field, TEXT("Selection0"));
+	UVessaWidget* Second = UITextInputVisualsTests_Child(Field, TEXT("Selection1"));
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_TRUE(First->GetWidgetActive());
+	EXPECT_TRUE(Second->GetWidgetActive());
+	EXPECT_GT(First->GetWidth(), 0.f);
+	EXPECT_GT(First->GetRelativeLocation().Z, Second->GetRelativeLocation().Z) << "the first line is higher (y up)";
+	EXPECT_EQ(First->GetHeight(), Visual->GetFontSize());
+
+	Key(TEXT("Right"));
+	EXPECT_FALSE(First->GetWidgetActive());
+	EXPECT_FALSE(Second->GetWidgetActive());
+	Key(TEXT("Home"));
+	Key(TEXT("Right"), Shift);
+	EXPECT_TRUE(First->GetWidgetActive());
+	EXPECT_FALSE(Second->GetWidgetActive());
+	EXPECT_EQ(UITextInputVisualsTests_Child(Field, TEXT("Selection2")), nullptr);
+
+	Input->SetSelectionColor(FColor(1, 2, 3, 4));
+	EXPECT_EQ(First->GetVisual()->GetColor(), FColor(1, 2, 3, 4));
+}
+
+TEST_F(FUITextInputVisualsTest, CompositionUnderlineCoversTheRange)
+{
+	Start(TEXT("abcdef"));
+	Input->SetCompositionRange(1, 10);
+	EXPECT_EQ(Input->GetCompositionBeginIndex(), 1);
+	EXPECT_EQ(Input->GetCompositionLength(), 5) << "clamped to the text";
+	UVessaWidget* Underline = UITextInputVisualsTests_Child(Field, TEXT("CompositionUnderline0"));
+	ASSERT_NE(Underline, nullptr);
+	EXPECT_TRUE(Underline->GetWidgetActive());
+	EXPECT_FLOAT_EQ(Underline->GetHeight(), 1.5f);
+	const float Wide = Underline->GetWidth();
+	Input->SetCompositionRange(1, 1);
+	EXPECT_LT(Underline->GetWidth(), Wide);
+	Input->DeactivateInput(false);
+	EXPECT_FALSE(Underline->GetWidgetActive());
+	EXPECT_EQ(Input->GetCompositionLength(), 0);
+}
+
+TEST_F(FUITextInputVisualsTest, AReadOnlySelectionOffersCopyAndSelectAllOnly)
+{
+	Visual->SetFontSize(15.f);
+	Input->SetReadOnly(true);
+	Input->SetSelectAllWhenActivateInput(true);
+	Start(TEXT("read me"));
+	Key(TEXT("F10"), Shift);
+	UVessaWidget* Menu = Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu"), false);
+	ASSERT_NE(Menu, nullptr);
+	ASSERT_TRUE(Input->IsContextMenuOpen());
+	TArray<FString> Rows;
+	for (UVessaWidget* Row : Menu->GetChildren())
+	{
+		Rows.Add(Row->GetDisplayName());
+	}
+	EXPECT_EQ(Rows, TArray<FString>({TEXT("ContextMenuEntry_Copy"), TEXT("ContextMenuEntry_SelectAll")}));
+	EXPECT_FLOAT_EQ(Menu->GetHeight(), 62.f) << "two rows of 15 x 1.8 and the margin";
+	EXPECT_NE(Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu_Blocker"), false), nullptr);
+
+	UVessaWidget* CopyRow = Menu->GetChildren()[0];
+	UUIButton* Button = CopyRow->GetComponent<UUIButton>();
+	ASSERT_NE(Button, nullptr);
+	EXPECT_EQ(Button->GetHoveredColor(), FColor(74, 79, 92, 255));
+	EXPECT_EQ(Button->GetPressedColor(), FColor(38, 43, 56, 255));
+	EXPECT_EQ(UITextInputVisualsTests_Child(CopyRow, TEXT("Label"))->GetVisual()->GetColor(), Input->ContextMenuTextColor);
+
+	// Pressing a row deselects the field, which stays active; the row's action runs.
+	UVessaBaseEventData* Deselect = NewObject<UVessaBaseEventData>(World);
+	Deselect->SelectedComponent = CopyRow;
+	Input->OnPointerDeselect_Implementation(Deselect);
+	EXPECT_TRUE(Input->IsInputActive());
+	Button->OnClickNative.Broadcast();
+	EXPECT_EQ(Clipboard(), TEXT("read me"));
+	EXPECT_FALSE(Input->IsContextMenuOpen());
+	EXPECT_EQ(Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu_Blocker"), false), nullptr);
+	EXPECT_TRUE(Input->IsInputActive());
+
+	// Elsewhere, a deselection ends the edit.
+	Deselect->SelectedComponent = Root;
+	Input->OnPointerDeselect_Implementation(Deselect);
+	EXPECT_FALSE(Input->IsInputActive());
+}
+
+TEST_F(FUITextInputVisualsTest, NoMenuOpensWithNothingToOffer)
+{
+	Input->SetReadOnly(true);
+	Start(TEXT(""));
+	Key(TEXT("F10"), Shift);
+	EXPECT_FALSE(Input->IsContextMenuOpen());
+	Input->SetReadOnly(false);
+	Input->SetAllowContextMenu(false);
+	Start(TEXT("abc"));
+	Key(TEXT("Gamepad_Special_Right"));
+	EXPECT_FALSE(Input->IsContextMenuOpen());
+	Input->SetAllowContextMenu(true);
+	Key(TEXT("Gamepad_Special_Right"));
+	EXPECT_TRUE(Input->IsContextMenuOpen());
+	Input->SetAllowContextMenu(false);
+	EXPECT_FALSE(Input->IsContextMenuOpen()) << "switching it off closes it";
+}
