@@ -1,6 +1,7 @@
 #include "Interaction/UITextInput.h"
 
 #include "Controls/VessaTextInputCustomValidation.h"
+#include "Interaction/UITextInputMethodContext.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Visuals/VessaText.h"
@@ -12,9 +13,29 @@ UUITextInput::UUITextInput()
 	SkipNativeTransformNotify(StaticClass());
 }
 
+UUITextInput::~UUITextInput()
+{
+	if (TextInputMethodContext)
+	{
+		TextInputMethodContext->ClearOwner();
+	}
+	if (VirtualKeyboardEntry)
+	{
+		VirtualKeyboardEntry->ClearOwner();
+	}
+}
+
 void UUITextInput::Awake()
 {
 	Super::Awake();
+	if (!VirtualKeyboardEntry)
+	{
+		VirtualKeyboardEntry = MakeShared<FUIVirtualKeyboardEntry>(this);
+	}
+	if (!TextInputMethodContext)
+	{
+		TextInputMethodContext = MakeShared<FUITextInputMethodContext>(this);
+	}
 	// Ticking (caret blink, long press) runs only while the input is active.
 	SetCanExecuteTick(false);
 }
@@ -36,6 +57,15 @@ void UUITextInput::OnDestroy()
 	Super::OnDestroy();
 	DeactivateInput(false);
 	HideContextMenu();
+	// The engine may keep the context and the entry; they must not reach a dead input.
+	if (TextInputMethodContext)
+	{
+		TextInputMethodContext->ClearOwner();
+	}
+	if (VirtualKeyboardEntry)
+	{
+		VirtualKeyboardEntry->ClearOwner();
+	}
 }
 
 void UUITextInput::OnDimensionsChanged(bool PivotChanged, bool WidthChanged, bool HeightChanged)

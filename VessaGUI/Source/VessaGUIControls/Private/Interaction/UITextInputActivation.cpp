@@ -9,7 +9,7 @@
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
-#include "HAL/PlatformTime.h"
+#include "Interaction/UITextInputMethodContext.h"
 #include "UObject/UObjectIterator.h"
 #include "VessaEventSystem.h"
 #include "VessaUIInputKeyConfig.h"
@@ -150,6 +150,10 @@ void UUITextInput::DeactivateInput(bool InFireEvent)
 	if (!bInputActive)
 	{
 		return;
+	}
+	if (TextInputMethodContext && TextInputMethodContext->IsComposing())
+	{
+		TextInputMethodContext->EndCompositionFor(InFireEvent);
 	}
 	PendingHighSurrogate = 0;
 	KeyTypedUnit = 0;
@@ -314,6 +318,10 @@ bool UUITextInput::HandleKeyWithModifierBits(const FKey& Key, uint8 ModifierBits
 	{
 		return false;
 	}
+	if (IsComposing())
+	{
+		return true;
+	}
 	if (!GetTextComponent())
 	{
 		return false;
@@ -362,7 +370,7 @@ bool UUITextInput::HandleKeyFromPlayerInput(const FKey& Key, APlayerController* 
 		}
 	}
 	UPlayerInput* PlayerInput = IsValid(Controller) ? Controller->GetPlayerInput() : nullptr;
-	if (!PlayerInput || !GetTextComponent())
+	if (IsComposing() || !PlayerInput || !GetTextComponent())
 	{
 		return false;
 	}

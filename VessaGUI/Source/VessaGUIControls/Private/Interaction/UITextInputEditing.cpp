@@ -253,7 +253,7 @@ void UUITextInput::SetCaretAndAnchor(int32 Stop)
 	AnchorLine = CaretLine;
 }
 
-void UUITextInput::SetSelectionStops(int32 InAnchorStop, int32 InCaretStop)
+void UUITextInput::SetStopsQuietly(int32 InAnchorStop, int32 InCaretStop)
 {
 	SetCaretAndAnchor(InAnchorStop);
 	const int32 Anchor = CaretStop;
@@ -261,6 +261,11 @@ void UUITextInput::SetSelectionStops(int32 InAnchorStop, int32 InCaretStop)
 	SetCaretAndAnchor(InCaretStop);
 	AnchorStop = Anchor;
 	AnchorLine = AnchorLineHere;
+}
+
+void UUITextInput::SetSelectionStops(int32 InAnchorStop, int32 InCaretStop)
+{
+	SetStopsQuietly(InAnchorStop, InCaretStop);
 	if (IsAnyTextSelected())
 	{
 		ShowCaret(true);

@@ -17,6 +17,8 @@
 #include "VessaUINestedSurface.h"
 #include "Widgets/Input/IVirtualKeyboardEntry.h"
 
+class FUITextInputMethodContext;
+class FUIVirtualKeyboardEntry;
 class UVessaText;
 class UVessaTextInputCustomValidation;
 class UVessaWidget;
@@ -55,6 +57,7 @@ public:
 	using FIsKeyHeld = TFunctionRef<bool(const FKey&)>;
 
 	UUITextInput();
+	~UUITextInput() override;
 
 	// Lifecycle.
 	void Awake() override;
@@ -169,6 +172,14 @@ public:
 	UFUNCTION(SetCompositionRange, FUNC_BlueprintCallable, "InBeginCharIndex", "InLength")
 	void SetCompositionRange(int32 InBeginCharIndex, int32 InLength);
 	void ClearCompositionVisuals();
+	// While an input method composes, keys belong to it.
+	bool IsComposing() const;
+	// A new text from the on-screen keyboard: only the changed middle goes through the filter.
+	void ApplyTextFromVirtualKeyboard(const FString& InNewText);
+	// Caret at InCaret, anchor at InAnchor (character indices), never inside a pair.
+	void SetSelectionByCharIndices(int32 InCaret, int32 InAnchor);
+	TSharedPtr<FUITextInputMethodContext> GetTextInputMethodContext() const { return TextInputMethodContext; }
+	TSharedPtr<FUIVirtualKeyboardEntry> GetVirtualKeyboardEntry() const { return VirtualKeyboardEntry; }
 
 	int32 GetCaretStop() const { return CaretStop; }
 	int32 GetAnchorStop() const { return AnchorStop; }
@@ -176,6 +187,10 @@ public:
 	int32 GetCaretCharIndex() { return CaretToCharIndex(CaretStop); }
 	// Puts caret and anchor on caret stops (clamped to the laid-out stops) without editing.
 	void SetSelectionStops(int32 InAnchorStop, int32 InCaretStop);
+	// The same without touching the caret or selection visuals.
+	void SetStopsQuietly(int32 InAnchorStop, int32 InCaretStop);
+	// Nothing left to submit: a later deactivation stays silent about the text.
+	void MarkSubmitted() { bSubmitted = true; }
 	const TArray<FVessaTextRangeRect>& GetSelectionRects() const { return SelectionRects; }
 	const TArray<FUITextInputUndoState>& GetUndoStack() const { return UndoStack; }
 	const TArray<FUITextInputUndoState>& GetRedoStack() const { return RedoStack; }
@@ -473,6 +488,8 @@ protected:
 	float BlinkElapsed = 0.f;
 	TArray<FVessaTextRangeRect> SelectionRects;
 	TArray<FVessaTextRangeRect> CompositionRects;
+	TSharedPtr<FUITextInputMethodContext> TextInputMethodContext;
+	TSharedPtr<FUIVirtualKeyboardEntry> VirtualKeyboardEntry;
 };
 
 #include "Controls/VessaTextInputCustomValidation.h"
