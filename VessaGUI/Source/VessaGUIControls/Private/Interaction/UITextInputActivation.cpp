@@ -469,6 +469,43 @@ bool UUITextInput::OnPointerDoubleClick_Implementation(UVessaPointerEventData* E
 	return AllowEventBubbleUp;
 }
 
+bool UUITextInput::OnPointerBeginDrag_Implementation(UVessaPointerEventData* EventData)
+{
+	(void)EventData;
+	bLongPress = false;
+	return bInputActive ? AllowEventBubbleUp : true;
+}
+
+bool UUITextInput::OnPointerDrag_Implementation(UVessaPointerEventData* EventData)
+{
+	if (!bInputActive)
+	{
+		return true;
+	}
+	UVessaText* Visual = GetTextComponent();
+	int32 Stop = 0;
+	int32 Line = 0;
+	if (Visual && FindStopUnderPointer(EventData, Stop, Line))
+	{
+		// Only the caret follows the pointer; the anchor stays where the press put it.
+		const int32 Anchor = AnchorStop;
+		const int32 AnchorLineHere = AnchorLine;
+		SetCaretAndAnchor(FMath::Min(Stop, FMath::Max(Visual->GetLastCharacterIndex(), 0)));
+		AnchorStop = Anchor;
+		AnchorLine = AnchorLineHere;
+		UpdateSelectionRects();
+		ShowCaret(true);
+		UpdateDisplayAndScroll();
+	}
+	return AllowEventBubbleUp;
+}
+
+bool UUITextInput::OnPointerEndDrag_Implementation(UVessaPointerEventData* EventData)
+{
+	(void)EventData;
+	return bInputActive ? AllowEventBubbleUp : true;
+}
+
 bool UUITextInput::OnPointerSelect_Implementation(UVessaBaseEventData* EventData)
 {
 	Super::OnPointerSelect_Implementation(EventData);

@@ -7,6 +7,7 @@
 #include "CoreMinimal.h"
 #include "Event/VessaPointerClickInterface.h"
 #include "Event/VessaPointerDoubleClickInterface.h"
+#include "Event/VessaPointerDragInterface.h"
 #include "Event/VessaUIEventDelegate.h"
 #include "Framework/Text/TextLayout.h"
 #include "InputCoreTypes.h"
@@ -43,11 +44,13 @@ struct FUITextInputUndoState
 class UUITextInput : public UUISelectable,
 					 public IVessaPointerClickInterface,
 					 public IVessaPointerDoubleClickInterface,
+					 public IVessaPointerDragInterface,
 					 public IVessaUITextInputTarget
 {
 	UCLASS_BODY(UUITextInput, UUISelectable, VessaGUIControls)
 	IMPLEMENTS_INTERFACE(IVessaPointerClickInterface)
 	IMPLEMENTS_INTERFACE(IVessaPointerDoubleClickInterface)
+	IMPLEMENTS_INTERFACE(IVessaPointerDragInterface)
 	IMPLEMENTS_INTERFACE(IVessaUITextInputTarget)
 
 public:
@@ -75,6 +78,9 @@ public:
 	bool OnPointerUp_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnPointerClick_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnPointerDoubleClick_Implementation(UVessaPointerEventData* EventData) override;
+	bool OnPointerBeginDrag_Implementation(UVessaPointerEventData* EventData) override;
+	bool OnPointerDrag_Implementation(UVessaPointerEventData* EventData) override;
+	bool OnPointerEndDrag_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnPointerSelect_Implementation(UVessaBaseEventData* EventData) override;
 	bool OnPointerDeselect_Implementation(UVessaBaseEventData* EventData) override;
 
