@@ -206,6 +206,75 @@ void UUITextInput::UpdateDisplayAndScroll()
 	{
 		Visual->SetText(FText::FromString(Display));
 	}
+	UVessaWidget* TextWidget = Visual->GetWidget();
+	UVessaWidget* ClipArea = TextWidget ? TextWidget->GetParent() : nullptr;
+	if (!ClipArea || !IsValid(TextWidget->GetRenderCanvas()))
+	{
+		return;
+	}
+	// The text moves inside its parent so that the caret stays in view, and never leaves a gap
+	// on the side it scrolled away from.
+	const UVessaWidget* Caret = CaretWidget.Get();
+	const bool bCaret = IsValid(Caret) && Caret->GetWidgetActive();
+	if (!bAllowMultiLine)
+	{
+		const float Offset = float(TextWidget->GetRelativeLocation().Y);
+		const float Left = Offset + TextWidget->GetLocalSpaceLeft();
+		const float Right = Offset + TextWidget->GetLocalSpaceRight();
+		const float ClipLeft = ClipArea->GetLocalSpaceLeft();
+		const float ClipRight = ClipArea->GetLocalSpaceRight();
+		float Shift = 0.f;
+		if (Left < ClipLeft && Right < ClipRight)
+		{
+			Shift = FMath::Min(ClipLeft - Left, ClipRight - Right);
+		}
+		else if (Right > ClipRight && Left > ClipLeft)
+		{
+			Shift = -FMath::Min(Right - ClipRight, Left - ClipLeft);
+		}
+		if (bCaret)
+		{
+			const float CaretX = Offset + Shift + float(Caret->GetRelativeLocation().Y);
+			if (CaretX < ClipLeft)
+			{
+				Shift += ClipLeft - CaretX;
+			}
+			else if (CaretX > ClipRight && Right - Left > ClipRight - ClipLeft)
+			{
+				Shift += ClipRight - CaretX;
+			}
+		}
+		if (Shift != 0.f)
+		{
+			TextWidget->SetHorizontalAnchoredPosition(float(TextWidget->GetAnchoredPosition().X) + Shift);
+		}
+		return;
+	}
+	const float Offset = float(TextWidget->GetRelativeLocation().Z);
+	const float Bottom = Offset + TextWidget->GetLocalSpaceBottom();
+	const float Top = Offset + TextWidget->GetLocalSpaceTop();
+	const float ClipBottom = ClipArea->GetLocalSpaceBottom();
+	const float ClipTop = ClipArea->GetLocalSpaceTop();
+	float Shift = 0.f;
+	if (bCaret)
+	{
+		UVessaUIFontData_BaseObject* Font = Visual->GetFont();
+		const float HalfLine = Font ? 0.5f * Font->GetLineHeight(Visual->GetFontSize()) : 0.5f * Visual->GetFontSize();
+		const float CaretY = Offset + float(Caret->GetRelativeLocation().Z);
+		if (CaretY - HalfLine < ClipBottom)
+		{
+			Shift = ClipBottom - (CaretY - HalfLine);
+		}
+		else if (CaretY + HalfLine > ClipTop && Top - Bottom > ClipTop - ClipBottom)
+		{
+			Shift = ClipTop - (CaretY + HalfLine);
+		}
+	}
+	if (Shift != 0.f)
+	{
+		const FVector2D Anchored = TextWidget->GetAnchoredPosition();
+		TextWidget->SetAnchoredPosition(FVector2D(Anchored.X, Anchored.Y + Shift));
+	}
 }
 
 int32 UUITextInput::CaretToCharIndex(int32 Stop)

@@ -143,3 +143,26 @@ TEST_F(FUITextInputVisualsTest, NoMenuOpensWithNothingToOffer)
 	Input->SetAllowContextMenu(false);
 	EXPECT_FALSE(Input->IsContextMenuOpen()) << "switching it off closes it";
 }
+
+TEST_F(FUITextInputVisualsTest, ALongSingleLineScrollsToKeepTheCaretOnTheClipEdge)
+{
+	UVessaWidget* Clip = AddWidget(TEXT("Clip"));
+	Clip->SetWidth(100.f);
+	Clip->SetHeight(40.f);
+	Field->SetParent(Clip);
+	Field->SetWidth(600.f);
+	Visual->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left);
+	StartTree();
+	Frame();
+	auto CaretInClip = [this]() {
+		const UVessaWidget* Caret = UITextInputVisualsTests_Child(Field, TEXT("Caret"));
+		return float(Field->GetRelativeLocation().Y + Caret->GetRelativeLocation().Y);
+	};
+	Start(TEXT("the quick brown fox jumps over the lazy dog"));
+	EXPECT_NEAR(CaretInClip(), Clip->GetLocalSpaceRight(), 0.01f) << "the end of the text sits on the right edge";
+	Key(TEXT("Home"));
+	EXPECT_NEAR(CaretInClip(), Clip->GetLocalSpaceLeft(), 0.01f) << "back at the start on the left edge";
+	Key(TEXT("Right"));
+	EXPECT_GE(CaretInClip(), Clip->GetLocalSpaceLeft());
+	EXPECT_LE(CaretInClip(), Clip->GetLocalSpaceRight());
+}
