@@ -12,6 +12,7 @@
 #include "Core/VessaUIRenderLayerTable.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Visuals/VessaText.h"
 #include "CoreGlobals.h"
 #include "Misc/App.h"
 #include "VessaUIStats.h"
@@ -135,6 +136,8 @@ void UVessaCanvas::RequestRenderLayerPlacement(UVessaWidget* Widget)
 		{
 			Widget->FlushTransformNotices();
 		}
+		// Small texts under the layer were placed for its old position on the pixel grid.
+		UVessaText::OnLayerRootMoved(Widget);
 	}
 	if (bRenderLayerPlacementRequested)
 	{

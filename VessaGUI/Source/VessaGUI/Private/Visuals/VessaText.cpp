@@ -712,6 +712,7 @@ void UVessaText::OnCultureChanged_Implementation()
 void UVessaText::BeginDestroy()
 {
 	Super::BeginDestroy();
+	ResetSmallText();
 	UnregisterFromFont();
 	UnbindRichTextDataNotices();
 	ReleasePaintState();
@@ -754,6 +755,7 @@ void UVessaText::OnWidgetStopped()
 void UVessaText::OnAttached()
 {
 	Super::OnAttached();
+	BindSmallTextSettingsListener();
 	RenderDirtyFlags |= RenderDirtyColor | RenderDirtyTransform;
 	if (!bCultureRegistered && GetWorld())
 	{
@@ -764,6 +766,7 @@ void UVessaText::OnAttached()
 
 void UVessaText::OnDetached()
 {
+	ResetSmallText();
 	ReleasePaintState();
 	ReleaseFontAtlasReference();
 	ParkedAtlasReference.Reset();
@@ -795,6 +798,7 @@ void UVessaText::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* Ne
 {
 	Super::OnRenderCanvasChanged(OldCanvas, NewCanvas, Widget);
 	MarkAllDirty();
+	ResetSmallText();
 	CoverageFacesDrawn = 0;
 	CoverageGlyphsPending = 0;
 	ReleaseFontAtlasReference();

@@ -1,5 +1,7 @@
 #include "Visuals/VessaText.h"
 
+#include "Core/VessaGUISettings.h"
+
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasPixelSnapping.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -212,9 +214,24 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 		return;
 	}
 	RefreshPaints();
+	UpdateSmallTextState();
 	FVessaTextBuildParams Params;
 	TArray<FVessaTextTagColor> TagColors;
 	BuildRenderParams(Params, TagColors);
+	if (SmallTextState == EVessaTextSmallTextState::Coverage)
+	{
+		const UVessaGUISettings* Settings = GetDefault<UVessaGUISettings>();
+		Params.bSmallTextRaster = true;
+		Params.SmallTextFont = Font;
+		Params.SmallTextRasterScale = SmallTextPixelScale;
+		Params.SmallTextSizeScale = SmallTextPixelScale;
+		Params.SmallTextMaxPixelSize = Font->GetSmallTextMaxPixelSize();
+		Params.SmallTextPixelOffset = SmallTextPixelOffset;
+		Params.SmallTextContrast = Settings->SmallTextContrast;
+		Params.bSmallTextToRenderTarget = bSmallTextToRenderTarget;
+		Params.SmallTextEffectFace = Settings->SmallTextEffectFace;
+		Params.SmallTextOutlineWidth = TextStyle.OutlineColor.A != 0 && TextStyle.OutlineWidth > 0.f ? TextStyle.OutlineWidth : 0.f;
+	}
 	FVessaTextSmallTextReport Report;
 	Params.SmallTextReport = &Report;
 	Layout.UpdateAndBuildGeometry(InGeometry, Params);
@@ -235,8 +252,7 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 	}
 	LastTriangleCount = Triangles;
 	// Coverage glyphs are made on the pixel grid already; moving them again would blur them.
-	// Until texts keep a small-text state, a geometry drawing coverage glyphs is the active case.
-	if (Layout.GetParams().bPixelSnap && CoverageFacesDrawn == 0)
+	if (Layout.GetParams().bPixelSnap && SmallTextState != EVessaTextSmallTextState::Coverage)
 	{
 		VessaUI::SnapTextGeometryToPixels(Widget->GetRenderCanvas(), InGeometry, Layout.GetCharProperties(), this);
 	}

@@ -3,6 +3,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIRichTextCustomStyleData.h"
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
+#include "Core/VessaUISettings.h"
 #include "Core/VessaWidget.h"
 #include "CoreGlobals.h"
 #include "Internationalization/Internationalization.h"
@@ -45,7 +46,14 @@ bool IsTextShaderMaterial(const UMaterialInterface* Material)
 
 bool UVessaText::IsMaterialCoverageCapable() const
 {
-	return IsTextShaderMaterial(IsValid(OverrideMaterial) ? OverrideMaterial.Get() : (IsValid(Font) ? Font->GetFontMaterial() : nullptr));
+	if (IsValid(OverrideMaterial)) return IsTextShaderMaterial(OverrideMaterial.Get());
+	if (IsValid(Font) && IsValid(Font->GetFontMaterial())) return IsTextShaderMaterial(Font->GetFontMaterial());
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	if (!Canvas) return true;
+	// The plug-in's own renderer draws a canvas without materials with the built-in text shader.
+	if (GetDefault<UVessaUISettings>()->bUseBuiltInUIShader && Canvas->IsRenderedByVessaUIRenderer()) return true;
+	return IsTextShaderMaterial(Canvas->GetDefaultMaterial());
 }
 
 FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const

@@ -31,6 +31,11 @@ UENUM(EVessaTextJustify, uint8, VessaGUI, Auto, InterWord, InterCharacter, None)
 UENUM(EVessaTextLastLineAlign, uint8, VessaGUI, Auto, Start, Center, End, Justify)
 UENUM(EVessaTextSmallTextRaster, uint8, VessaGUI, Auto, Off)
 UENUM(EVessaTextCaretMove, uint8, VessaGUI, Left, Right, Up, Down, Start, End)
+// Stored values; 12 is not used.
+UENUM(EVessaTextSmallTextState, uint8, VessaGUI, Undecided = 0, Coverage = 1, RasterOff = 2, FontUnsupported = 3,
+	OverrideMaterialUnsupported = 4, MaterialUnsupported = 5, EffectsNeedField = 6, ModifiedGeometry = 7, PixelSnappingDisabled = 8,
+	NoCanvas = 9, CanvasModeUnsupported = 10, ScreenScaleBelowOne = 11, NotPixelAligned = 13, TooLarge = 14, Moving = 15,
+	SoftOrDilatedFace = 16, LayerMoving = 17)
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaTextHyperlinkEvent, FName, Id);
 
@@ -431,7 +436,41 @@ public:
 	bool IsMaterialCoverageCapable() const;
 	bool IsAwaitingFontGlyphs() const { return bAwaitingFontGlyphs; }
 
+	// Small text drawn from the font's coverage glyphs while it lands on the pixel grid.
+	EVessaTextSmallTextState GetSmallTextState() const { return SmallTextState; }
+	void UpdateSmallTextState();
+	virtual bool NeedsRefreshOnTransformChange() const override;
+	// The canvas tells a render-layer root's texts that the root moved; a no-op for roots without
+	// registered texts.
+	static void OnLayerRootMoved(UVessaWidget* Root);
+	// Sends the world's still texts back to coverage, a budget of them per frame.
+	static void ProcessStillWatch(TWeakObjectPtr<UVessaUIManagerWorldSubsystem> Manager);
+	static void OnSmallTextSettingsChanged();
+
+	struct FSmallTextPlacement
+	{
+		float Scale = 0.f;
+		FVector2f Offset = FVector2f(0.f, 0.f);
+		bool bToRenderTarget = false;
+	};
+	// The pixel mapping of a widget under its root canvas: a state other than Coverage on failure.
+	static EVessaTextSmallTextState MeasurePixelMapping(UVessaWidget* Widget, FSmallTextPlacement& Out);
+
 protected:
+	friend struct FVessaTextSmallTextRegistry;
+	EVessaTextSmallTextState MeasureWithLayerTest(FSmallTextPlacement& Out);
+	bool HandleSmallTextMove();
+	void RecheckSmallText(bool& bOutRebuild, bool& bOutReregister);
+	void JoinStillWatch();
+	void LeaveStillWatch();
+	void RegisterUnderLayerRoot(UVessaWidget* Root, bool bMoving);
+	void LeaveLayerRegistration();
+	void ResetSmallText();
+	static void BindSmallTextSettingsListener();
+	UVessaWidget* FindSmallTextLayerRoot() const;
+	bool IsSamePlacement(const FSmallTextPlacement& P) const;
+	void MarkSmallTextRebuild() { MarkVerticesDirty(true, true, true, false); }
+
 	void MarkLayout();
 	void InvalidateLayouts();
 	void SetPaint(FVessaTextPaint& Stored, const FVessaTextPaint& Value);
@@ -586,4 +625,22 @@ protected:
 	int32 CoverageFacesDrawn = 0;
 	int32 CoverageGlyphsPending = 0;
 	int32 LastTriangleCount = 0;
+
+	EVessaTextSmallTextState SmallTextState = EVessaTextSmallTextState::Undecided;
+	float SmallTextPixelScale = 0.f;
+	float CoveragePixelScale = 0.f;
+	FVector2f SmallTextPixelOffset = FVector2f(0.f, 0.f);
+	bool bSmallTextToRenderTarget = false;
+	float MinGlyphScale = 0.f;
+	float LastMeasuredScale = 0.f;
+	int32 StillFrames = 0;
+	bool bScaleKnown = false;
+	bool bInStillWatch = false;
+	int32 StillWatchIndex = -1;
+	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> StillWatchManager;
+	bool bCoveragePending = false;
+	TWeakObjectPtr<UVessaWidget> SmallTextLayerRoot;
+	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> SmallTextLayerManager;
+	int32 SmallTextLayerIndex = -1;
+	bool bSmallTextLayerMoving = false;
 };
