@@ -198,10 +198,11 @@ TEST(VessaTextSmallText, ATinyTurnOfALongTextIsNotPixelAligned)
 	W.Text->MarkAllDirty();
 	W.Frame();
 	EXPECT_EQ(W.Text->GetSmallTextState(), EVessaTextSmallTextState::NotPixelAligned);
-	// The same turn of a short text stays within the 1/8 pixel.
+	// The same turn of a short text stays within the 1/8 pixel: once the turned text has held
+	// still for three frames it is back on coverage.
 	W.Widget()->SetWidth(200.f);
 	W.Text->MarkAllDirty();
-	W.Frame();
+	for (int32 F = 0; F < 4; ++F) W.Frame();
 	EXPECT_EQ(W.Text->GetSmallTextState(), EVessaTextSmallTextState::Coverage);
 }
 
