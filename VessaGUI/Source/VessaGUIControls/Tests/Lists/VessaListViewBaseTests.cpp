@@ -240,3 +240,29 @@ TEST_F(FVessaListViewBaseTest, ReplacingTextItemsClearsTheSelectionAndNotifiesOn
 	EXPECT_EQ(List->GetItemAt(5), nullptr);
 	EXPECT_EQ(List->GetRowItemIndex(9), -1);
 }
+
+TEST_F(FVessaListViewBaseTest, ARowTemplateClassRebuildsThePoolWithContentInPlaceOfTheLabel)
+{
+	List->SetItems(Texts(3));
+	UVessaWidget* OldRow = List->GetRowWidget(0);
+	ASSERT_NE(OldRow, nullptr);
+	UClass* Content = VessaControlsTests::MakeDesignedClass(TEXT("ListViewBaseTestsRowContent"), UVessaUserWidget::StaticClass(), {TEXT("Badge")});
+	List->SetRowTemplateClass(Content);
+	ASSERT_EQ(List->GetRealizedRowCount(), 3);
+	UVessaWidget* Row = List->GetRowWidget(0);
+	EXPECT_NE(Row, OldRow) << "a new content class clones every row again";
+	UVessaWidget* RowContent = Row->FindChildByDisplayName(TEXT("RowContent"));
+	ASSERT_NE(RowContent, nullptr);
+	EXPECT_TRUE(RowContent->IsA(Content));
+	EXPECT_FALSE(Row->FindChildByDisplayName(TEXT("RowLabel"))->GetWidgetActive());
+	Take();
+	// A class that is no user widget counts as none, the same as the current none.
+	List->SetRowTemplateClass(nullptr);
+	Row = List->GetRowWidget(0);
+	EXPECT_EQ(Row->FindChildByDisplayName(TEXT("RowContent")), nullptr);
+	EXPECT_TRUE(Row->FindChildByDisplayName(TEXT("RowLabel"))->GetWidgetActive());
+	Take();
+	List->SetRowTemplateClass(UVessaWidget::StaticClass());
+	EXPECT_TRUE(Take().IsEmpty());
+	EXPECT_EQ(List->GetRowWidget(0), Row);
+}
