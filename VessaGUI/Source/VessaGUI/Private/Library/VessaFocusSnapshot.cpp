@@ -31,6 +31,27 @@ TArray<FUserStamp> TakeStamps(const UVessaUIInputServices* Services)
 	}
 	return Stamps;
 }
+
+// Visits every user whose focus has not moved since the walk began, so that a move made for one user
+// never gets a second, stale move of its own; the walk ends when a move destroyed the services.
+// Visit answers whether it moved or cleared that user's focus; the answer is the count of those.
+template <typename FVisit>
+int32 ForEachUserStillAsStamped(const TWeakObjectPtr<UVessaUIInputServices>& Services, FVisit&& Visit)
+{
+	int32 Count = 0;
+	for (const FUserStamp& User : TakeStamps(Services.Get()))
+	{
+		if (!Services.IsValid())
+		{
+			break;
+		}
+		if (Services->GetFocusToken(User.UserIndex) == User.Stamp && Visit(User.UserIndex))
+		{
+			++Count;
+		}
+	}
+	return Count;
+}
 } // namespace VessaFocusSnapshotPrivate
 
 void FVessaFocusSnapshot::Capture(UVessaWidget* Widget)
@@ -79,49 +100,36 @@ int32 FVessaFocusSnapshot::Restore(UVessaWidget* ClosedWidget)
 	{
 		return 0;
 	}
-	const TArray<VessaFocusSnapshotPrivate::FUserStamp> Stamps = VessaFocusSnapshotPrivate::TakeStamps(Services.Get());
-	int32 Count = 0;
-	for (const VessaFocusSnapshotPrivate::FUserStamp& User : Stamps)
-	{
-		if (!Services.IsValid())
-		{
-			break;
-		}
-		if (!(Services->GetFocusToken(User.UserIndex) == User.Stamp))
-		{
-			continue;
-		}
-		const FVessaFocusSnapshotUser* Record = Records.FindByPredicate([&User](const FVessaFocusSnapshotUser& R) { return R.UserIndex == User.UserIndex; });
-		UVessaWidget* Focused = Services->GetFocusedWidget(User.UserIndex);
+	return VessaFocusSnapshotPrivate::ForEachUserStillAsStamped(Services, [&](int32 UserIndex) {
+		const FVessaFocusSnapshotUser* Record = Records.FindByPredicate([UserIndex](const FVessaFocusSnapshotUser& R) { return R.UserIndex == UserIndex; });
+		UVessaWidget* Focused = Services->GetFocusedWidget(UserIndex);
 		const bool bInClosed = IsValid(Focused) && IsAtOrInside(Focused, ClosedWidget);
 		const bool bLost = !IsValid(Focused) && Record && Record->bHadFocus;
 		if (!bInClosed && !bLost)
 		{
-			continue;
+			return false;
 		}
 		UVessaWidget* Candidates[] = {SavedOwner, Record ? Record->FocusedWidget.Get() : nullptr, nullptr};
-		bool bMoved = false;
-		for (int32 Step = 0; Step < 3 && !bMoved && Services.IsValid(); ++Step)
+		for (int32 Step = 0; Step < 3 && Services.IsValid(); ++Step)
 		{
-			// The scope default is asked only when it is needed: finding it may be costly.
-			UVessaWidget* Candidate = Step == 2 ? Services->GetScopeFocusTarget(User.UserIndex) : Candidates[Step];
 			if (Step == 1 && !Record)
 			{
 				continue;
 			}
-			bMoved = VessaUIFocus::TryFocusCandidate(Services.Get(), User.UserIndex, Candidate, ClosedWidget);
+			// The scope default is asked only when it is needed: finding it may be costly.
+			UVessaWidget* Candidate = Step == 2 ? Services->GetScopeFocusTarget(UserIndex) : Candidates[Step];
+			if (VessaUIFocus::TryFocusCandidate(Services.Get(), UserIndex, Candidate, ClosedWidget))
+			{
+				return true;
+			}
 		}
-		if (bMoved)
+		if (bInClosed && Services.IsValid())
 		{
-			++Count;
+			Services->ClearFocus(Focused, UserIndex, 0);
+			return true;
 		}
-		else if (bInClosed && Services.IsValid())
-		{
-			Services->ClearFocus(Focused, User.UserIndex, 0);
-			++Count;
-		}
-	}
-	return Count;
+		return false;
+	});
 }
 
 bool VessaUIFocus::IsUsableFocusTarget(UVessaWidget* Candidate, UVessaWidget* Excluded)
@@ -183,30 +191,18 @@ int32 VessaUIFocus::RelocateFocusFrom(UVessaWidget* Widget, UVessaWidget* Fallba
 	{
 		return 0;
 	}
-	const TArray<VessaFocusSnapshotPrivate::FUserStamp> Stamps = VessaFocusSnapshotPrivate::TakeStamps(Services.Get());
-	int32 Count = 0;
-	for (const VessaFocusSnapshotPrivate::FUserStamp& User : Stamps)
-	{
-		if (!Services.IsValid())
-		{
-			break;
-		}
-		if (!(Services->GetFocusToken(User.UserIndex) == User.Stamp))
-		{
-			continue;
-		}
-		UVessaWidget* Focused = Services->GetFocusedWidget(User.UserIndex);
+	return VessaFocusSnapshotPrivate::ForEachUserStillAsStamped(Services, [&](int32 UserIndex) {
+		UVessaWidget* Focused = Services->GetFocusedWidget(UserIndex);
 		if (!VessaFocusSnapshotPrivate::IsAtOrInside(Focused, Widget))
 		{
-			continue;
+			return false;
 		}
-		if (!TryFocusCandidate(Services.Get(), User.UserIndex, Fallback, Widget)
-			&& !(Services.IsValid() && TryFocusCandidate(Services.Get(), User.UserIndex, Services->GetScopeFocusTarget(User.UserIndex), Widget))
+		if (!TryFocusCandidate(Services.Get(), UserIndex, Fallback, Widget)
+			&& !(Services.IsValid() && TryFocusCandidate(Services.Get(), UserIndex, Services->GetScopeFocusTarget(UserIndex), Widget))
 			&& Services.IsValid())
 		{
-			Services->ClearFocus(Focused, User.UserIndex, 0);
+			Services->ClearFocus(Focused, UserIndex, 0);
 		}
-		++Count;
-	}
-	return Count;
+		return true;
+	});
 }
