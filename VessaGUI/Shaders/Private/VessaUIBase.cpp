@@ -154,9 +154,14 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 
 // The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
 // header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
-// rows): the content (premultiplied) is scaled by the fill opacity and the colour and gradient
-// overlays, the inner glow and the inner shadows are blended over where it has coverage, and
-// colour and gradient strokes in their bands. The other kinds are not drawn by this path.
+// rows), shaped from the block's own rounded-box distance where the layer-style composite reads
+// its distance field: the content (premultiplied) is scaled by the fill opacity, the overlays,
+// satin, inner glow, inner shadows and bevels are blended over where it has coverage, strokes lie
+// in their bands, and drop shadows and outer glows, gathered by their channel, go under it.
+// The block takes this path only while its style needs no texture, so pattern overlays and
+// pattern strokes have nothing to tile here and draw nothing, as the composite does without one.
+// One draw cannot see what lies under the element, so the outer channels go under the block in
+// their order as plain layers whatever their blend modes.
 // Box is the pixel's point in block units from the top left, y down; Size the block's size.
 template <typename FTexelOfRow>
 FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& Radii,
@@ -167,13 +172,70 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 	const int32 EffectCount = FMath::Clamp(int32(Header.X), 0, 10);
 	const float Coverage = FMath::Clamp(Content.W, 0.f, 1.f);
 	FVector4f Main = Content * FMath::Clamp(Header.Z, 0.f, 1.f);
+	FVector4f Outer[3] = {FVector4f(0.f, 0.f, 0.f, 0.f), FVector4f(0.f, 0.f, 0.f, 0.f), FVector4f(0.f, 0.f, 0.f, 0.f)};
+	const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
+	// The block's point from its centre, y up, as its distance is taken.
+	const FVector2f Point(Box.X - Half.X, Half.Y - Box.Y);
+	auto RowOf = [&Texel](int32 Row) { return Texel(FirstTexel + Row); };
+	const int32 ContourRow = int32(Texel(FirstTexel + 1).X);
+	const float Noise = VessaUIShaderMath::PixelNoise(SvPosition);
+	const float Noise2 = VessaUIShaderMath::PixelNoise(FVector4f(SvPosition.Y + 7919.f, SvPosition.X + 104729.f, 0.f, 0.f));
+	// The distance where the shape moved by a downward offset reaches.
+	auto MovedDistance = [&](float OffsetX, float OffsetY) { return RoundedBoxDistance(Point - FVector2f(OffsetX, -OffsetY), Half, Radii); };
 	for (int32 Effect = 0; Effect < EffectCount; ++Effect)
 	{
 		const int32 Base = FirstTexel + 2 + 7 * Effect;
 		const FVector4f R0 = Texel(Base);
 		const int32 Kind = int32(R0.X), Flags = int32(R0.W);
 		FVector4f Color;
-		if (Kind == 5)
+		if (Kind == 1 || Kind == 2)
+		{
+			// Drop shadow (the shape moved by its offset) and outer glow, fading out past the edge
+			// over their size from the spread; a knocked-out shadow leaves the block's own pixels.
+			const FVector4f R1 = Texel(Base + 1), R2 = Texel(Base + 2), R3 = Texel(Base + 3);
+			const float Distance = Kind == 1 ? MovedDistance(R2.Z, R2.W) : RoundedBoxDistance(Point, Half, Radii);
+			const float Shape = VessaUIShaderMath::StyleFalloff(Distance, R2.X, R2.Y);
+			float Alpha = VessaUIShaderMath::StyleShapeFalloff(RowOf, ContourRow, R3, Shape, Noise) * FMath::Clamp(R0.Z, 0.f, 1.f);
+			if (Kind == 1 && (Flags & 2)) Alpha *= 1.f - Coverage;
+			Color = FVector4f(R1.X, R1.Y, R1.Z, 1.f);
+			if (Kind == 2 && (Flags & 128))
+			{
+				const float Jitter = FMath::Clamp(R3.Z, 0.f, 1.f) * (Noise2 - 0.5f);
+				const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
+				Color = VessaUIShaderMath::StyleGradientColor(RowOf, FirstGradientRow + 8 * int32(Texel(Base + 4).X), 1.f - Shape + Jitter);
+				Alpha *= Color.W;
+			}
+			FVector4f& Channel = Outer[FMath::Clamp(int32(R1.W), 0, 2)];
+			Channel = Over(FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Channel);
+			continue;
+		}
+		if (Kind == 6)
+		{
+			// Satin: where the shape moved by its offset one way and the other differ, through its
+			// contour, inverted when asked.
+			const FVector4f R1 = Texel(Base + 1), R2 = Texel(Base + 2), R3 = Texel(Base + 3);
+			const float Soft = FMath::Max(R2.X, 1.f);
+			auto Covered = [&](float OX, float OY) { return FMath::Clamp(0.5f - MovedDistance(OX, OY) / Soft, 0.f, 1.f); };
+			float Amount = VessaUIShaderMath::StyleContourAt(RowOf, ContourRow, R3.W, std::abs(Covered(R2.Z, R2.W) - Covered(-R2.Z, -R2.W)));
+			if (Flags & 4) Amount = 1.f - Amount;
+			Color = FVector4f(R1.X, R1.Y, R1.Z, Amount);
+		}
+		else if (Kind == 10)
+		{
+			// Bevel and emboss, lit from the surface the block's own distance raises; an inner
+			// bevel lies on the block, the other styles reach past its edge.
+			auto SignedAt = [&](int32 DX, int32 DY) { return RoundedBoxDistance(Point + FVector2f(float(DX), -float(DY)), Half, Radii); };
+			const FVector2f Shading =
+				VessaUIShaderMath::StyleBevelShading(RowOf, SignedAt, ContourRow, Base - FirstTexel, Flags, FVector4f(Half.X, Half.Y, Half.X, Half.Y), 1.f, Box.X, Box.Y);
+			const FVector4f R1 = Texel(Base + 1), R4 = Texel(Base + 4), R5 = Texel(Base + 5);
+			const float Mask = int32(R5.Z) == 0 ? Coverage : 1.f;
+			const float ShadowAlpha = Shading.Y * FMath::Clamp(R4.W, 0.f, 1.f) * Mask;
+			Main = VessaUIShaderMath::BlendEffectInto(int32(R5.X), FVector4f(R4.X * ShadowAlpha, R4.Y * ShadowAlpha, R4.Z * ShadowAlpha, ShadowAlpha), Main);
+			const float LightAlpha = Shading.X * FMath::Clamp(R0.Z, 0.f, 1.f) * Mask;
+			Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(R1.X * LightAlpha, R1.Y * LightAlpha, R1.Z * LightAlpha, LightAlpha), Main);
+			continue;
+		}
+		else if (Kind == 5)
 		{
 			Color = Texel(Base + 1);
 			Color.W = 1.f;
@@ -195,11 +257,6 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 			// centre, over its size past the choke; the shadow lies where the shape moved by its
 			// offset does not reach.
 			const FVector4f R1 = Texel(Base + 1), R2 = Texel(Base + 2), R3 = Texel(Base + 3);
-			const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
-			const FVector2f Point(Box.X - Half.X, Half.Y - Box.Y);
-			auto RowOf = [&Texel](int32 Row) { return Texel(FirstTexel + Row); };
-			const int32 ContourRow = int32(Texel(FirstTexel + 1).X);
-			const float Noise = VessaUIShaderMath::PixelNoise(SvPosition);
 			float Shape;
 			if (Kind == 7)
 			{
@@ -208,14 +265,13 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 			}
 			else
 			{
-				const float Moved = RoundedBoxDistance(Point - FVector2f(R2.Z, -R2.W), Half, Radii);
-				Shape = VessaUIShaderMath::StyleFalloff(-Moved, R2.X, R2.Y);
+				Shape = VessaUIShaderMath::StyleFalloff(-MovedDistance(R2.Z, R2.W), R2.X, R2.Y);
 			}
 			const float Amount = VessaUIShaderMath::StyleShapeFalloff(RowOf, ContourRow, R3, Shape, Noise);
 			Color = FVector4f(R1.X, R1.Y, R1.Z, Amount);
 			if (Kind == 7 && (Flags & 128))
 			{
-				const float Jitter = FMath::Clamp(R3.Z, 0.f, 1.f) * (VessaUIShaderMath::PixelNoise(FVector4f(SvPosition.Y + 7919.f, SvPosition.X + 104729.f, 0.f, 0.f)) - 0.5f);
+				const float Jitter = FMath::Clamp(R3.Z, 0.f, 1.f) * (Noise2 - 0.5f);
 				const int32 FirstGradientRow = int32(Texel(FirstTexel + 1).Y);
 				const FVector4f Shaded = VessaUIShaderMath::StyleGradientColor(RowOf, FirstGradientRow + 8 * int32(Texel(Base + 4).X), 1.f - Shape + Jitter);
 				Color = FVector4f(Shaded.X, Shaded.Y, Shaded.Z, Amount * Shaded.W);
@@ -225,10 +281,9 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 		{
 			// A stroke in its band outside, inside or across the edge, softened by half a unit
 			// each side, in its colour or gradient; it reaches past the content, so coverage does
-			// not hold it back. Pattern strokes need the style's textures, which this draw lacks.
+			// not hold it back.
 			const FVector4f R2 = Texel(Base + 2);
-			const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
-			const float Here = RoundedBoxDistance(FVector2f(Box.X - Half.X, Half.Y - Box.Y), Half, Radii);
+			const float Here = RoundedBoxDistance(Point, Half, Radii);
 			const int32 Position = int32(R2.Y);
 			const float Low = Position == 0 ? 0.f : Position == 1 ? -R2.X : -R2.X * 0.5f;
 			const float Band = FMath::Clamp(FMath::Min(Here - Low, Low + R2.X - Here) + 0.5f, 0.f, 1.f);
@@ -254,7 +309,7 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 		const float Alpha = Color.W * FMath::Clamp(R0.Z, 0.f, 1.f) * Coverage;
 		Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Main);
 	}
-	return Main;
+	return Over(Main, Over(Outer[2], Over(Outer[1], Outer[0])));
 }
 
 bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)

@@ -260,6 +260,96 @@ inline float StyleShapeFalloff(const FRowOf& RowOf, int32 ContourRow, const FVec
 	return Shaped * (1.f - std::clamp(R3.X, 0.f, 1.f) * Noise);
 }
 
+// The contour averaged over the span its input sweeps within about one pixel, so that the steps
+// and corners of a sharp contour do not alias into hard rings.
+template <typename FRowOf>
+inline float StyleSmoothedContourAt(const FRowOf& RowOf, int32 FirstRow, float Index, float T, float Span)
+{
+	if (Index < 0.f || Span <= 0.f) return StyleContourAt(RowOf, FirstRow, Index, T);
+	constexpr int32 Taps = 5;
+	float Sum = 0.f;
+	for (int32 K = 0; K < Taps; ++K) Sum += StyleContourAt(RowOf, FirstRow, Index, T + Span * ((float(K) + 0.5f) / float(Taps) - 0.5f));
+	return Sum / float(Taps);
+}
+
+// The height (0..1) of a bevel's surface at signed distance D in pixels (positive outside), from
+// its rows: r1.w the inset of the band (local units), r2.x its size, r3 = (depth, contour range,
+// sin altitude, contour index), r5.zw the style and technique.
+template <typename FRowOf>
+inline float StyleBevelHeight(const FRowOf& RowOf, int32 ContourRow, const FVector4f& R1, const FVector4f& R2, const FVector4f& R3, const FVector4f& R5,
+	float PixelsPerUnit, float D, bool bAntiAliased)
+{
+	const float S = std::max(R2.X * PixelsPerUnit, 1e-3f);
+	const int32 Style5 = int32(R5.Z), Technique = int32(R5.W);
+	auto Profile = [S, Style5, Technique](float At) {
+		float T;
+		switch (Style5)
+		{
+		case 1: T = At <= 0.f ? 1.f : 1.f - At / S; break;	// outer bevel: the surround rises to the edge
+		case 2:
+		case 4: T = 0.5f - At / S; break;	// emboss, centred on the edge
+		case 3: T = std::abs(At) / (0.5f * S); break;	// pillow emboss: both sides sink into the edge
+		default: T = -At / S; break;	// inner bevel
+		}
+		T = std::clamp(T, 0.f, 1.f);
+		// Smooth rounds the profile, chisel hard keeps it straight, chisel soft lies between.
+		constexpr float HalfPi = 1.5707963f;
+		return Technique == 1 ? T : Technique == 2 ? 0.5f * (T + std::sin(T * HalfPi)) : std::sin(T * HalfPi);
+	};
+	D -= R1.W * PixelsPerUnit;
+	const float H = Profile(D);
+	if (R3.W < 0.f) return H;
+	const float Range = std::clamp(R3.Y, 0.01f, 1.f);
+	// Anti-aliased, the contour is averaged over what the profile sweeps across this pixel.
+	const float Span = bAntiAliased ? std::abs(Profile(D + 0.5f) - Profile(D - 0.5f)) / Range : 0.f;
+	return StyleSmoothedContourAt(RowOf, ContourRow, R3.W, H / Range, Span);
+}
+
+// A bevel's highlight (X) and shadow (Y) amounts at the pixel whose centre is (X, Y), y down: the
+// surface's normal from the height around it (over the soften distance) against the light,
+// relative to how a flat surface is lit. SignedAt(DX, DY) is the signed distance in pixels at the
+// pixel DX, DY away (y down); Frame is the style's centre and half size in pixels.
+template <typename FRowOf, typename FSignedAt>
+inline FVector2f StyleBevelShading(const FRowOf& RowOf, const FSignedAt& SignedAt, int32 ContourRow, int32 Base, int32 Flags, const FVector4f& Frame,
+	float PixelsPerUnit, float X, float Y)
+{
+	const FVector4f R1 = RowOf(Base + 1), R2 = RowOf(Base + 2), R3 = RowOf(Base + 3), R5 = RowOf(Base + 5);
+	const int32 Step = std::max(1, int32(std::lround(R2.Y * PixelsPerUnit)));
+	auto Height = [&](int32 DX, int32 DY) {
+		return StyleBevelHeight(RowOf, ContourRow, R1, R2, R3, R5, PixelsPerUnit, SignedAt(DX, DY), (Flags & 1) != 0);
+	};
+	// Height in pixels: the band's size times the depth; down turns the slopes over.
+	const float Scale = R2.X * PixelsPerUnit * std::clamp(R3.X, 0.01f, 10.f) * ((Flags & 512) ? -1.f : 1.f);
+	const float SlopeX = (Height(Step, 0) - Height(-Step, 0)) * Scale / float(2 * Step);
+	const float SlopeY = (Height(0, Step) - Height(0, -Step)) * Scale / float(2 * Step);
+	const float NormalLength = std::sqrt(SlopeX * SlopeX + SlopeY * SlopeY + 1.f);
+	const float NX = -SlopeX / NormalLength, NY = -SlopeY / NormalLength, NZ = 1.f / NormalLength;
+
+	float LX = R2.Z, LY = R2.W, LZ = R3.Z, Reach = 1.f;
+	if (Flags & 2048)
+	{
+		// A point light (relative to the style's centre, y down) with its height and radius.
+		const FVector4f R6 = RowOf(Base + 6);
+		const float ToX = Frame.X + R6.X * PixelsPerUnit - X, ToY = Frame.Y + R6.Y * PixelsPerUnit - Y;
+		const float ToZ = std::max(R6.Z, 1.f) * PixelsPerUnit;
+		const float Length = std::sqrt(ToX * ToX + ToY * ToY + ToZ * ToZ);
+		LX = ToX / Length;
+		LY = ToY / Length;
+		LZ = ToZ / Length;
+		const float Planar = std::hypot(ToX, ToY) / (std::max(R6.W, 1.f) * PixelsPerUnit);
+		Reach = std::clamp(1.f - Planar, 0.f, 1.f);
+	}
+	const float Lit = NX * LX + NY * LY + NZ * LZ, Flat = std::clamp(LZ, 0.f, 1.f);
+	float Highlight = std::clamp((Lit - Flat) / std::max(1.f - Flat, 1e-3f), 0.f, 1.f);
+	float Shadow = std::clamp((Flat - Lit) / std::max(Flat, 1e-3f), 0.f, 1.f);
+	// The gloss contour reshapes the lighting where there is some. Across the band the lighting
+	// changes by about 1 / S per pixel, which the anti-aliased gloss averages over.
+	const float GlossSpan = (Flags & 1024) ? 1.f / std::max(R2.X * PixelsPerUnit, 1.f) : 0.f;
+	if (Highlight > 0.f) Highlight = StyleSmoothedContourAt(RowOf, ContourRow, R5.Y, Highlight, GlossSpan);
+	if (Shadow > 0.f) Shadow = StyleSmoothedContourAt(RowOf, ContourRow, R5.Y, Shadow, GlossSpan);
+	return FVector2f(Highlight * Reach, Shadow * Reach);
+}
+
 // Up to half a step of an 8-bit channel either way, so that a smooth gradient does not band.
 inline FVector4f DitheredColor(const FVector4f& Color, float Noise)
 {

@@ -367,3 +367,140 @@ TEST_F(VessaRectBlockPicture, StrokesLieInTheirBandAroundTheBlocksEdge)
 		EXPECT_NEAR(Got.G, Case.Expected.G, 0.02f);
 	}
 }
+
+TEST_F(VessaRectBlockPicture, DropShadowsAndOuterGlowsLieUnderTheBlockOutsideItsEdge)
+{
+	// A white 100 x 50 block with square corners over grey 0.5; effects in plain Alpha blending at
+	// full opacity with a linear falloff (range 1): a size-4 falloff covers the pixel whose centre
+	// lies 2.5 units outside the edge by 0.375.
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &W);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+	auto Shadow = [](float Angle, float Distance, float Size) {
+		FVessaStyleDropShadow S;
+		S.BlendMode = EVessaUIBlendMode::Alpha;
+		S.Opacity = 1.0f;
+		S.bUseGlobalLight = false;
+		S.Angle = Angle;
+		S.Distance = Distance;
+		S.Size = Size;
+		return S;
+	};
+	{
+		SCOPED_TRACE("a drop shadow without offset rings the block");
+		FVessaLayerEffects Effects;
+		Effects.DropShadows = {Shadow(0.0f, 0.0f, 4.0f)};
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		EXPECT_NEAR(At(Pixels, -52.5f, 0.5f).R, 0.3125f, 0.02f);
+		EXPECT_NEAR(At(Pixels, 52.5f, 0.5f).R, 0.3125f, 0.02f);
+		EXPECT_NEAR(At(Pixels, 0.5f, 27.5f).R, 0.3125f, 0.02f);
+		EXPECT_NEAR(At(Pixels, -58.0f, 0.0f).R, 0.5f, 1e-3f) << "nothing past its size";
+		EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, 1.0f, 1e-3f) << "the block lies over its shadow";
+	}
+	{
+		SCOPED_TRACE("a light from the left throws the shadow to the right");
+		FVessaLayerEffects Effects;
+		Effects.DropShadows = {Shadow(180.0f, 6.0f, 2.0f)};
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		EXPECT_LT(At(Pixels, 53.0f, 0.0f).R, 0.05f) << "inside the moved shape";
+		EXPECT_NEAR(At(Pixels, -53.0f, 0.0f).R, 0.5f, 1e-3f) << "the lit side has none";
+	}
+	{
+		SCOPED_TRACE("a knocked-out shadow leaves a half-transparent block's own pixels");
+		Block->SetBodyColor(FColor(255, 255, 255, 128));
+		float Inside[2] = {};
+		for (const bool bKnockOut : {false, true})
+		{
+			FVessaStyleDropShadow S = Shadow(0.0f, 0.0f, 4.0f);
+			S.Color = FColor(255, 0, 0, 255);
+			S.bLayerKnocksOut = bKnockOut;
+			FVessaLayerEffects Effects;
+			Effects.DropShadows = {S};
+			Style->SetStyle(Effects);
+			Inside[bKnockOut ? 1 : 0] = At(Draw(Block), 0.0f, 0.0f).G;
+		}
+		EXPECT_LT(Inside[0], Inside[1] - 0.1f) << "the red shadow shows through only without the knock-out";
+		Block->SetBodyColor(FColor(255, 255, 255, 255));
+	}
+	{
+		SCOPED_TRACE("an outer glow");
+		FVessaLayerEffects Effects;
+		Effects.OuterGlow.bEnabled = true;
+		Effects.OuterGlow.BlendMode = EVessaUIBlendMode::Alpha;
+		Effects.OuterGlow.Opacity = 1.0f;
+		Effects.OuterGlow.Color = FColor(255, 0, 0, 255);
+		Effects.OuterGlow.Size = 4.0f;
+		Effects.OuterGlow.Range = 1.0f;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const FLinearColor Near = At(Pixels, -52.5f, 0.5f);
+		EXPECT_NEAR(Near.R, 0.6875f, 0.02f);
+		EXPECT_NEAR(Near.G, 0.3125f, 0.02f);
+		EXPECT_NEAR(At(Pixels, -58.0f, 0.0f).G, 0.5f, 1e-3f);
+		EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).G, 1.0f, 1e-3f);
+	}
+}
+
+TEST_F(VessaRectBlockPicture, SatinAndBevelsShadeTheBlockFromItsOwnEdge)
+{
+	UVessaWidget* W = nullptr;
+	UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(100.0f, 50.0f, &W);
+	Block->SetCornerRadius(FVector4f(0.0f, 0.0f, 0.0f, 0.0f));
+	UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+	for (const bool bInvert : {false, true})
+	{
+		// A black satin moved six units left and right, linear: the copies differ near the left
+		// and right edges and agree in the middle.
+		SCOPED_TRACE(bInvert ? "inverted satin" : "satin");
+		FVessaLayerEffects Effects;
+		Effects.Satin.bEnabled = true;
+		Effects.Satin.BlendMode = EVessaUIBlendMode::Alpha;
+		Effects.Satin.Opacity = 1.0f;
+		Effects.Satin.Angle = 0.0f;
+		Effects.Satin.Distance = 6.0f;
+		Effects.Satin.Size = 1.0f;
+		Effects.Satin.Contour = FVessaStyleContour();
+		Effects.Satin.bInvert = bInvert;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		const float Edge = At(Pixels, -47.0f, 0.0f).R, Middle = At(Pixels, 0.0f, 0.0f).R;
+		EXPECT_NEAR(bInvert ? Middle : Edge, 0.0f, 0.05f) << "the satin is whole";
+		EXPECT_NEAR(bInvert ? Edge : Middle, 1.0f, 0.05f) << "no satin";
+		EXPECT_NEAR(At(Pixels, -53.0f, 0.0f).R, 0.5f, 1e-3f) << "nothing outside the block";
+	}
+	{
+		// A grey block with an inner bevel lit from the left, low: the left band faces the light,
+		// the right band turns away from it, the flat middle and everything outside stay.
+		SCOPED_TRACE("inner bevel");
+		Block->SetBodyColor(FColor(128, 128, 128, 255));
+		Style->SetStyle(FVessaLayerEffects());
+		const float Flat = At(Draw(Block), 0.0f, 0.0f).R;
+		FVessaLayerEffects Effects;
+		FVessaStyleBevelEmboss& Bevel = Effects.BevelEmboss;
+		Bevel.bEnabled = true;
+		Bevel.Size = 8.0f;
+		Bevel.bUseGlobalLight = false;
+		Bevel.Angle = 180.0f;
+		Bevel.Altitude = 30.0f;
+		Bevel.HighlightMode = EVessaUIBlendMode::Alpha;
+		Bevel.ShadowMode = EVessaUIBlendMode::Alpha;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Pixels = Draw(Block);
+		EXPECT_GT(At(Pixels, -46.0f, 0.0f).R, Flat + 0.1f) << "highlight on the lit band";
+		EXPECT_LT(At(Pixels, 46.0f, 0.0f).R, Flat - 0.1f) << "shadow on the far band";
+		EXPECT_NEAR(At(Pixels, 0.0f, 0.0f).R, Flat, 0.01f) << "the flat middle";
+		EXPECT_NEAR(At(Pixels, -53.0f, 0.0f).R, 0.5f, 1e-3f) << "an inner bevel stays on the block";
+		Bevel.Angle = 90.0f;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> FromAbove = Draw(Block);
+		EXPECT_GT(At(FromAbove, 0.0f, 21.0f).R, Flat + 0.1f) << "a light from above lights the top band";
+		EXPECT_LT(At(FromAbove, 0.0f, -21.0f).R, Flat - 0.1f);
+		Bevel.Style = EVessaStyleBevelStyle::OuterBevel;
+		Style->SetStyle(Effects);
+		const TArray<FLinearColor> Outer = Draw(Block);
+		EXPECT_NE(At(Outer, 53.0f, 0.0f).R, 0.5f) << "an outer bevel lights the surround";
+	}
+}
