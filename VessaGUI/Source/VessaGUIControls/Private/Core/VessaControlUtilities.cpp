@@ -120,4 +120,13 @@ void ApplyFaceBrush(UVessaWidget* Widget, const FVessaUIFaceBrush& Brush)
 	Block->SetBodyTextureMargin(Brush.Margin);
 	Block->SetBodyColor(Brush.Tint);
 }
+
+void SetUniformCornerRadius(UVessaWidget* Widget, float Radius)
+{
+	if (UVessaRectBlock* Block = Widget ? Cast<UVessaRectBlock>(Widget->GetVisual()) : nullptr)
+	{
+		Block->SetCornerRadiusUnitMode(EVessaRectBlockUnitMode::Value);
+		Block->SetCornerRadius(FVector4f(Radius, Radius, Radius, Radius));
+	}
+}
 }

@@ -9,6 +9,7 @@
 #include "Controls/VessaEditableText.h"
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
+#include "Controls/VessaScrollBar.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("ExpandableArea"), [] { return UVessaExpandableArea::StaticClass(); });
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
+	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	return true;
 }();
 }

@@ -50,4 +50,7 @@ auto BindStateDelegate(TEvent& Event, TSubscriber* Subscriber, TMethod Method)
 // Paints the widget's rect-block visual from the brush (image, modes, margin, tint); a widget
 // without a rect block is left as it is. The brush's image size is not used.
 VESSAGUICONTROLS_API void ApplyFaceBrush(UVessaWidget* Widget, const FVessaUIFaceBrush& Brush);
+// Rounds all four corners of the widget's rect-block visual by Radius, in units rather than as a
+// share of the size; a widget without a rect block is left as it is.
+VESSAGUICONTROLS_API void SetUniformCornerRadius(UVessaWidget* Widget, float Radius);
 }
