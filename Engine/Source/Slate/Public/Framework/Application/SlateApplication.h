@@ -9,8 +9,10 @@
 #include "Framework/Application/GenericApplicationMessageHandler.h"
 #include "Framework/Application/IInputProcessor.h"
 #include "Framework/Application/SlateUser.h"
+#include "Input/HittestGrid.h"
 #include "Layout/Margin.h"
 #include "Math/Vector2D.h"
+#include "Rendering/SlateRenderer.h"
 #include "Templates/SharedPointer.h"
 #include "Widgets/SViewport.h"
 #include "Widgets/SWidget.h"
@@ -41,6 +43,20 @@ struct FDisplayMetrics
 {
 	FVector4 TitleSafePaddingSize = FVector4(0, 0, 0, 0);
 	FVector4 ActionSafePaddingSize = FVector4(0, 0, 0, 0);
+};
+
+// A user that no device drives: a host of widgets in a texture sends its input as this user.
+// The handle keeps the user's index; the user goes when it is unregistered.
+class FSlateVirtualUserHandle
+{
+public:
+	FSlateVirtualUserHandle(int32 InUserIndex, int32 InVirtualUserIndex) : UserIndex(InUserIndex), VirtualUserIndex(InVirtualUserIndex) {}
+	int32 GetUserIndex() const { return UserIndex; }
+	int32 GetVirtualUserIndex() const { return VirtualUserIndex; }
+
+private:
+	int32 UserIndex = 0;
+	int32 VirtualUserIndex = 0;
 };
 
 class FSlateApplication
@@ -152,6 +168,25 @@ public:
 	void UnregisterGameViewport();
 	TSharedPtr<SViewport> GetGameViewport() const { return GameViewport.Pin(); }
 
+	// Virtual windows and users ---------------------------------------------------------------
+	// The user of a virtual user index: the same handle while one is held, else a new user
+	// after the hardware users' indices.
+	TSharedRef<FSlateVirtualUserHandle> FindOrCreateVirtualUser(int32 VirtualUserIndex);
+	// Drops the user with its focus and the pointer paths routed for it.
+	void UnregisterUser(int32 UserIndex);
+	void RegisterVirtualWindow(const TSharedRef<SWindow>& InWindow);
+	void UnregisterVirtualWindow(const TSharedRef<SWindow>& InWindow);
+	const TArray<TSharedRef<SWindow>>& GetVirtualWindows() const { return VirtualWindows; }
+	// Input along a path that a host found itself: the event bubbles from the last widget to
+	// the first until one handles it. A press gives the user's focus to the deepest focusable
+	// widget of the path; a move sends leave and enter to the widgets that left or joined the
+	// path of that user's pointer.
+	FReply RoutePointerDownEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
+	FReply RoutePointerUpEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
+	bool RoutePointerMoveEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent, bool bIsSynthetic);
+	FReply RouteMouseWheelOrGestureEvent(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent = nullptr);
+	FSlateRenderer* GetRenderer() { return &Renderer; }
+
 private:
 	struct FCapture
 	{
@@ -190,4 +225,9 @@ private:
 	TSharedRef<ICursor> PlatformCursor;
 	FOnApplicationActivationStateChanged ActivationStateChangedEvent;
 	bool bAppIsActive = true;
+	TMap<int32, TWeakPtr<FSlateVirtualUserHandle>> VirtualUsers;
+	TArray<TSharedRef<SWindow>> VirtualWindows;
+	// The widgets each routed pointer (user index << 32 | pointer index) was last over.
+	TMap<uint64, TArray<TWeakPtr<SWidget>>> RoutedPointerPaths;
+	FSlateRenderer Renderer;
 };
