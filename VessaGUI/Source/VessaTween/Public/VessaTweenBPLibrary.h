@@ -12,7 +12,15 @@
 #include "VessaTweenerSpring.h"
 #include "VessaValueTweeners.h"
 
+#include "Blueprint/UserWidget.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/CanvasPanel.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/Image.h"
+#include "Components/OverlaySlot.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/VerticalBoxSlot.h"
 #include "Components/SceneComponent.h"
 #include "Materials/MaterialInterface.h"
 
@@ -171,6 +179,29 @@ public:
 	UFUNCTION(MeshMaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay", "ease")
 	static UVessaTweener* MeshMaterialVectorParameterTo(UPrimitiveComponent* target, int32 materialIndex, FName parameterName, const FLinearColor& endValue, float duration,
 		float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+
+	// UMG widgets and slots: they run while the game is paused and in undilated time, and read
+	// their start value when they start ---------------------------------------------------------
+#define VESSA_UMG_TWEEN(Name, TargetType, ValueType) \
+	UFUNCTION(Name, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "endValue", "duration", "delay", "ease") \
+	static UVessaTweener* Name(UObject* WorldContextObject, TargetType* target, ValueType endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	VESSA_UMG_TWEEN(UMG_BorderSlot_PaddingTo, UBorderSlot, const FMargin&)
+	VESSA_UMG_TWEEN(UMG_ButtonSlot_PaddingTo, UButtonSlot, const FMargin&)
+	VESSA_UMG_TWEEN(UMG_HorizontalBoxSlot_PaddingTo, UHorizontalBoxSlot, const FMargin&)
+	VESSA_UMG_TWEEN(UMG_OverlaySlot_PaddingTo, UOverlaySlot, const FMargin&)
+	VESSA_UMG_TWEEN(UMG_VerticalBoxSlot_PaddingTo, UVerticalBoxSlot, const FMargin&)
+	VESSA_UMG_TWEEN(UMG_Border_ContentColorAndOpacityTo, UBorder, const FLinearColor&)
+	VESSA_UMG_TWEEN(UMG_Button_ColorAndOpacityTo, UButton, const FLinearColor&)
+	VESSA_UMG_TWEEN(UMG_Image_ColorAndOpacityTo, UImage, const FLinearColor&)
+	VESSA_UMG_TWEEN(UMG_UserWidget_ColorAndOpacityTo, UUserWidget, const FLinearColor&)
+	VESSA_UMG_TWEEN(UMG_CanvasPanelSlot_PositionTo, UCanvasPanelSlot, const FVector2D&)
+	VESSA_UMG_TWEEN(UMG_CanvasPanelSlot_SizeTo, UCanvasPanelSlot, const FVector2D&)
+	VESSA_UMG_TWEEN(UMG_RenderOpacityTo, UWidget, float)
+	VESSA_UMG_TWEEN(UMG_RenderTransform_AngleTo, UWidget, float)
+	VESSA_UMG_TWEEN(UMG_RenderTransform_ScaleTo, UWidget, const FVector2D&)
+	VESSA_UMG_TWEEN(UMG_RenderTransform_ShearTo, UWidget, const FVector2D&)
+	VESSA_UMG_TWEEN(UMG_RenderTransform_TranslationTo, UWidget, const FVector2D&)
+#undef VESSA_UMG_TWEEN
 
 private:
 	template <typename TweenerType>
