@@ -131,42 +131,38 @@ void VessaUIGeometrySubdivision_CutList(float Lo, float Hi, float Origin, float 
 	Out.Add(Hi);
 }
 
-float VessaUIGeometrySubdivision_Blend(const float* Values, const float* Weights, int32 Count)
+// The shared value when every source agrees (no rounding drift on a flat attribute), else the
+// weighted sum.
+template <typename T>
+bool VessaUIGeometrySubdivision_WeightedSum(const T* Values, const float* Weights, int32 Count, float& OutSum)
 {
 	bool bSame = true;
 	for (int32 i = 1; i < Count; ++i)
 	{
 		bSame &= Values[i] == Values[0];
 	}
+	OutSum = 0.0f;
 	if (bSame)
 	{
-		return Values[0];
+		return false;
 	}
-	float Sum = 0.0f;
 	for (int32 i = 0; i < Count; ++i)
 	{
-		Sum += Weights[i] * Values[i];
+		OutSum += Weights[i] * float(Values[i]);
 	}
-	return Sum;
+	return true;
+}
+
+float VessaUIGeometrySubdivision_Blend(const float* Values, const float* Weights, int32 Count)
+{
+	float Sum;
+	return VessaUIGeometrySubdivision_WeightedSum(Values, Weights, Count, Sum) ? Sum : Values[0];
 }
 
 uint8 VessaUIGeometrySubdivision_BlendByte(const uint8* Values, const float* Weights, int32 Count)
 {
-	bool bSame = true;
-	for (int32 i = 1; i < Count; ++i)
-	{
-		bSame &= Values[i] == Values[0];
-	}
-	if (bSame)
-	{
-		return Values[0];
-	}
-	float Sum = 0.0f;
-	for (int32 i = 0; i < Count; ++i)
-	{
-		Sum += Weights[i] * float(Values[i]);
-	}
-	return uint8(FMath::Clamp(FMath::FloorToInt32(Sum + 0.5f), 0, 255));
+	float Sum;
+	return VessaUIGeometrySubdivision_WeightedSum(Values, Weights, Count, Sum) ? uint8(FMath::Clamp(FMath::FloorToInt32(Sum + 0.5f), 0, 255)) : Values[0];
 }
 
 // Every float of the two records as one flat list, in a fixed order, so that one loop blends

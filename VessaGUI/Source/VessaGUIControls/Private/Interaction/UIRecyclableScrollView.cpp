@@ -497,17 +497,8 @@ void UUIRecyclableScrollView::OnContentScrolled()
 	{
 		return;
 	}
-	const int64 Generation = ++ListGeneration;
-	if (!IsPassStillValid(Generation))
-	{
-		if (bRecreatePending)
-		{
-			RecreateList();
-		}
-		return;
-	}
-	IUIRecyclableScrollViewDataSource::Execute_BeforeSetCell(DataSource);
-	if (!IsPassStillValid(Generation))
+	int64 Generation = 0;
+	if (!BeginCellPass(Generation))
 	{
 		return;
 	}
@@ -619,6 +610,21 @@ void UUIRecyclableScrollView::OnContentScrolled()
 	}
 }
 
+bool UUIRecyclableScrollView::BeginCellPass(int64& OutGeneration)
+{
+	OutGeneration = ++ListGeneration;
+	if (!IsPassStillValid(OutGeneration))
+	{
+		if (bRecreatePending)
+		{
+			RecreateList();
+		}
+		return false;
+	}
+	IUIRecyclableScrollViewDataSource::Execute_BeforeSetCell(DataSource);
+	return IsPassStillValid(OutGeneration);
+}
+
 void UUIRecyclableScrollView::UpdateCellData()
 {
 	if (!HasLiveDataSource())
@@ -630,17 +636,8 @@ void UUIRecyclableScrollView::UpdateCellData()
 		RecreateList();
 		return;
 	}
-	const int64 Generation = ++ListGeneration;
-	if (!IsPassStillValid(Generation))
-	{
-		if (bRecreatePending)
-		{
-			RecreateList();
-		}
-		return;
-	}
-	IUIRecyclableScrollViewDataSource::Execute_BeforeSetCell(DataSource);
-	if (!IsPassStillValid(Generation))
+	int64 Generation = 0;
+	if (!BeginCellPass(Generation))
 	{
 		return;
 	}

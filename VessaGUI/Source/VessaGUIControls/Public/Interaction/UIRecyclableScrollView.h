@@ -168,6 +168,9 @@ protected:
 	bool IsLoopingEffective() const { return bInfiniteLoop && GetPerLineCount() == 1; }
 	int32 WrapDataIndex(int32 Index) const;
 	bool IsPassStillValid(int64 Generation);
+	// Opens a pass over the cells: a new generation, then the data source's before-set notice;
+	// false when the pass is already stale (a pending re-creation has then run).
+	bool BeginCellPass(int64& OutGeneration);
 	bool HasLiveDataSource() const;
 	void BindScrollChanged();
 	void UnbindScrollChanged();
