@@ -1075,6 +1075,10 @@ void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 	{
 		OnTransformNotificationsFlushed.Broadcast();
 	}
+	if (OnBeforeCanvasUpdate.IsBound())
+	{
+		OnBeforeCanvasUpdate.Broadcast();
+	}
 	RunCanvasPass();
 	// Glyphs asked for during the tick reach their atlas textures before anything draws.
 	UVessaUIFontData_FreeTypeRender::TickFontAtlases();

@@ -202,6 +202,17 @@ bool UVessaVisual::TraceToLocalPlane(const FVector& Start, const FVector& End, F
 	return true;
 }
 
+bool UVessaVisual::FillHitFromLocal(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End, const FVector& LocalPoint,
+	const FVector& LocalNormal) const
+{
+	UVessaWidget* Widget = GetWidget();
+	if (!IsLiveVisualRaycasts(Widget))
+	{
+		return false;
+	}
+	return FillHit(OutHit, Start, End, Widget, FTraceFrame(*Widget), LocalPoint, LocalNormal);
+}
+
 bool UVessaVisual::RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UVessaWidget* Widget = GetWidget();

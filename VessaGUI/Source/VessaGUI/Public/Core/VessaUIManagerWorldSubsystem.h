@@ -192,6 +192,9 @@ public:
 	// behaviours moved.
 	TMulticastDelegate<void()> OnPostBehaviourTick;
 	TMulticastDelegate<void()> OnTransformNotificationsFlushed;
+	// Once per UI update, after layout and before the canvases update: for what follows the laid-out
+	// widgets into what the canvases draw.
+	TMulticastDelegate<void()> OnBeforeCanvasUpdate;
 
 	// Packages duplicated for play in the editor, kept UI-wide.
 	static void NoteDuplicatedForPIE(const UObject* Object);

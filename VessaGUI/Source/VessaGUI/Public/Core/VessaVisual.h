@@ -137,6 +137,8 @@ protected:
 	// Where a world-space segment crosses the widget's plane, in local (depth, x, y); false when
 	// it does not cross it.
 	bool TraceToLocalPlane(const FVector& Start, const FVector& End, FVector& OutLocal) const;
+	// Fills a hit on the widget at a local (depth, x, y) point with a local normal, in world space.
+	bool FillHitFromLocal(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End, const FVector& LocalPoint, const FVector& LocalNormal) const;
 	// Stores the alpha byte of Value (clamped, truncated) with the notification of a change.
 	void ApplyAlpha(float Value);
 
