@@ -10,6 +10,7 @@
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaScrollBar.h"
+#include "Controls/VessaTabView.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
+	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	return true;
 }();
 }

@@ -1,0 +1,460 @@
+#include "Controls/VessaTabView.h"
+
+#include "Core/VessaUIInputServices.h"
+#include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/LocalPlayer.h"
+#include "Event/VessaPointerEventData.h"
+#include "GameFramework/PlayerController.h"
+#include "Interaction/VessaInteractionTestTypes.h"
+#include "Layout/VessaLayoutContainerWidgetSwitcher.h"
+#include "VessaUIActionRouter.h"
+#include "Visuals/VessaText.h"
+
+namespace
+{
+UClass* VessaTabViewTests_ClassOf(const TCHAR* TypeName)
+{
+	for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
+	{
+		if (Entry.TypeName == FName(TypeName) && Entry.Factory)
+		{
+			return Entry.Factory();
+		}
+	}
+	return nullptr;
+}
+
+TArray<FText> VessaTabViewTests_Labels(std::initializer_list<const TCHAR*> Labels)
+{
+	TArray<FText> Out;
+	for (const TCHAR* Label : Labels)
+	{
+		Out.Add(FText::FromString(Label));
+	}
+	return Out;
+}
+
+// A tab view made by its type name, with a listener on every event writing into Events.
+class FVessaTabViewTest : public FInteractionWorld
+{
+protected:
+	void SetUp() override
+	{
+		FInteractionWorld::SetUp();
+		UClass* Class = VessaTabViewTests_ClassOf(TEXT("TabView"));
+		ASSERT_NE(Class, nullptr);
+		View = MakeControl<UVessaTabView>(Class);
+		ASSERT_NE(View, nullptr);
+		View->OnTabChangedNative.AddLambda([this](int32 Index) { Events.Add(FString::Printf(TEXT("changedNative:%d"), Index)); });
+		Listen(View->OnTabChanged, TEXT("changed"), TEXT("OnInt"));
+		Listen(View->OnValueChangedBP, TEXT("value"), TEXT("OnInt"));
+		View->OnTabClosedNative.AddLambda([this](int32 Index) { Events.Add(FString::Printf(TEXT("closedNative:%d"), Index)); });
+		Listen(View->OnTabClosed, TEXT("closed"), TEXT("OnInt"));
+		View->OnTabGeneratedNative.AddLambda([this](int32 Index, UVessaWidget*) { Events.Add(FString::Printf(TEXT("generatedNative:%d"), Index)); });
+		View->OnTabReorderedNative.AddLambda([this](int32 From, int32 To) { Events.Add(FString::Printf(TEXT("reordered:%d,%d"), From, To)); });
+	}
+
+	UVessaWidget* AddPage(const TCHAR* Name)
+	{
+		UVessaWidget* Page = NewObject<UVessaWidget>(World);
+		Page->SetDisplayName(Name);
+		Page->SetIsFocusable(true);
+		View->AddPage(Page);
+		return Page;
+	}
+
+	void AddPages(int32 Count)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			AddPage(*FString::Printf(TEXT("Page%d"), Index));
+		}
+	}
+
+	FString LabelOf(int32 Index) const
+	{
+		const UVessaText* Text = Cast<UVessaText>(View->GetTabs()[Index].LabelNode->GetVisual());
+		return Text ? Text->GetText().ToString() : FString(TEXT("no text"));
+	}
+
+	FString PageNames() const
+	{
+		FString Out;
+		for (int32 Index = 0; Index < View->GetPageCount(); ++Index)
+		{
+			Out += (Index ? TEXT(",") : TEXT("")) + View->GetPage(Index)->GetDisplayName();
+		}
+		return Out;
+	}
+
+	UVessaUIInputServices* MakePlayer()
+	{
+		FString Error;
+		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+		APlayerController* Controller = World->SpawnActor<APlayerController>();
+		Player->PlayerController = Controller;
+		Controller->SetPlayer(Player);
+		StartTree();
+		return UVessaUIInputServices::Get(World);
+	}
+
+	UVessaTabView* View = nullptr;
+};
+}
+
+TEST_F(FVessaTabViewTest, TabsFollowTheLargerOfPagesAndLabelsWithTheirPartsAndLabelFallbacks)
+{
+	EXPECT_TRUE(View->GetUnboundRequiredParts().IsEmpty());
+	EXPECT_TRUE(View->GetTabs().IsEmpty());
+	EXPECT_FALSE(View->GetIndicatorNode()->GetWidgetActive()) << "no tab, no indicator";
+
+	AddPage(TEXT("Deck"));
+	AddPage(TEXT("Shop"));
+	Take();
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("Cards"), TEXT(""), TEXT("Trade")}));
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("generatedNative:0"), TEXT("generatedNative:1"), TEXT("generatedNative:2")})) << "a rebuild raises no change";
+	TArray<FText> Labels = View->GetTabLabels();
+	Labels.Add(FText());
+	View->SetTabLabels(Labels);
+	ASSERT_EQ(View->GetTabs().Num(), 4);
+	EXPECT_EQ(View->GetPageCount(), 2);
+
+	// Label, else the page's name, else the tab's number.
+	EXPECT_EQ(LabelOf(0), TEXT("Cards"));
+	EXPECT_EQ(LabelOf(1), TEXT("Shop"));
+	EXPECT_EQ(LabelOf(2), TEXT("Trade"));
+	EXPECT_EQ(LabelOf(3), TEXT("4"));
+
+	const FVessaTabViewTab& Tab = View->GetTabs()[3];
+	EXPECT_EQ(Tab.TabNode->GetDisplayName(), TEXT("Tab_3"));
+	EXPECT_EQ(Tab.SelectedNode->GetDisplayName(), TEXT("Selected"));
+	EXPECT_EQ(Tab.CloseNode->GetDisplayName(), TEXT("Tab_3_Close"));
+	EXPECT_FALSE(Tab.CloseNode->GetWidgetActive()) << "not closable";
+	const UVessaWidget* Glyph = Tab.CloseNode->FindChildByDisplayName(TEXT("Tab_3_CloseGlyph"));
+	ASSERT_NE(Glyph, nullptr);
+	EXPECT_EQ(Cast<UVessaText>(Glyph->GetVisual())->GetText().ToString(), TEXT("x"));
+	EXPECT_EQ(Tab.TabNode->GetParent(), View->GetStripNode());
+	EXPECT_FLOAT_EQ(Tab.SelectedNode->GetHeight(), 34.0f);
+
+	Take();
+	// Clamped to the tabs; the switcher takes the index as it stands, past the last page too.
+	View->SetActiveTabIndex(3);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("changedNative:3"), TEXT("changed:3"), TEXT("value:3")}));
+	EXPECT_EQ(View->GetPageSwitcher()->GetActiveWidgetIndex(), 3);
+	EXPECT_TRUE(View->GetTabs()[3].Toggle->GetValue());
+	EXPECT_FALSE(View->GetTabs()[0].Toggle->GetValue());
+	EXPECT_TRUE(View->GetIndicatorNode()->GetWidgetActive());
+	View->SetActiveTabIndex(3);
+	EXPECT_TRUE(Take().IsEmpty()) << "the active index raises nothing";
+	View->SetActiveTabIndex(-5);
+	EXPECT_EQ(View->GetActiveTabIndex(), 0);
+	View->SetActiveTabIndex(99);
+	EXPECT_EQ(View->GetActiveTabIndex(), 3);
+	Take();
+	View->SetActiveTabIndexWithoutNotify(1);
+	EXPECT_EQ(View->GetActiveTabIndex(), 1);
+	EXPECT_EQ(View->GetActivePage(), View->GetPage(1));
+	EXPECT_TRUE(Take().IsEmpty());
+
+	// Fewer labels clamp the index without an event.
+	View->SetTabLabels({});
+	View->SetActiveTabIndexWithoutNotify(1);
+	EXPECT_TRUE(Take().Contains(TEXT("generatedNative:1")));
+	EXPECT_EQ(View->GetTabs().Num(), 2);
+}
+
+TEST_F(FVessaTabViewTest, EnabledStatesGrowOnlyToDisableAndTogglesFollowThem)
+{
+	View->SetTabEnabled(5, true);
+	EXPECT_TRUE(View->GetTabEnabledStates().IsEmpty()) << "enabling beyond the array changes nothing";
+	View->SetTabEnabled(5, false);
+	EXPECT_EQ(View->GetTabEnabledStates(), TArray<bool>({true, true, true, true, true, false}));
+	EXPECT_TRUE(View->IsTabEnabled(-1));
+	EXPECT_TRUE(View->IsTabEnabled(9));
+	EXPECT_FALSE(View->IsTabEnabled(5));
+
+	AddPages(3);
+	View->SetTabEnabledStates({true, false});
+	EXPECT_TRUE(View->GetTabs()[0].Toggle->IsInteractable());
+	EXPECT_FALSE(View->GetTabs()[1].Toggle->IsInteractable());
+	EXPECT_TRUE(View->GetTabs()[2].Toggle->IsInteractable()) << "beyond the array counts as enabled";
+}
+
+TEST_F(FVessaTabViewTest, ClosingRaisesClosedThenRebuildsThenReportsTheChange)
+{
+	struct FCase
+	{
+		int32 Active;
+		int32 Closed;
+		TArray<FString> Tail;
+		FString Pages;
+	};
+	const FCase Cases[] = {
+		{1, 1, {TEXT("changedNative:1"), TEXT("changed:1"), TEXT("value:1")}, TEXT("Page0,Page2")},
+		{2, 2, {TEXT("changedNative:1"), TEXT("changed:1"), TEXT("value:1")}, TEXT("Page0,Page1")},
+		{2, 0, {TEXT("changedNative:1"), TEXT("changed:1"), TEXT("value:1")}, TEXT("Page1,Page2")},
+		{0, 2, {}, TEXT("Page0,Page1")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FString::Printf(TEXT("active %d, close %d"), Case.Active, Case.Closed)));
+		while (View->GetPageCount() > 0)
+		{
+			View->CloseTab(0);
+		}
+		View->SetTabLabels({});
+		AddPages(3);
+		View->SetActiveTabIndexWithoutNotify(Case.Active);
+		Take();
+		View->CloseTab(Case.Closed);
+		TArray<FString> Expected = {FString::Printf(TEXT("closedNative:%d"), Case.Closed), FString::Printf(TEXT("closed:%d"), Case.Closed),
+			TEXT("generatedNative:0"), TEXT("generatedNative:1")};
+		Expected.Append(Case.Tail);
+		EXPECT_EQ(Take(), Expected);
+		EXPECT_EQ(PageNames(), Case.Pages);
+		EXPECT_EQ(View->GetTabs().Num(), 2);
+		EXPECT_EQ(View->GetStripNode()->GetChildrenCount(), 3) << "two tabs and the indicator";
+	}
+
+	// A tab with a label but no page takes its label and enabled entry with it.
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("A"), TEXT("B"), TEXT("C")}));
+	View->SetTabEnabled(2, false);
+	View->CloseTab(2);
+	EXPECT_EQ(View->GetTabLabels().Num(), 2);
+	EXPECT_EQ(View->GetTabEnabledStates().Num(), 2);
+	EXPECT_EQ(View->GetPageCount(), 2);
+	View->CloseTab(7);
+	EXPECT_EQ(View->GetTabs().Num(), 2) << "out of range does nothing";
+}
+
+TEST_F(FVessaTabViewTest, AListenerThatRebuildsDuringACloseEndsTheCloseSilently)
+{
+	AddPages(3);
+	View->SetActiveTabIndexWithoutNotify(1);
+	bool bRebuilt = false;
+	View->OnTabGeneratedNative.AddLambda([this, &bRebuilt](int32, UVessaWidget*) {
+		if (!bRebuilt && View->GetPageCount() == 2)
+		{
+			bRebuilt = true;
+			View->SetTabLabels(VessaTabViewTests_Labels({TEXT("One"), TEXT("Two")}));
+		}
+	});
+	Take();
+	View->CloseTab(1);
+	EXPECT_TRUE(bRebuilt);
+	const TArray<FString> Seen = Take();
+	EXPECT_FALSE(Seen.Contains(TEXT("changedNative:1"))) << "the newer rebuild took over";
+	EXPECT_EQ(View->GetTabs().Num(), 2);
+	EXPECT_EQ(View->GetStripNode()->GetChildrenCount(), 3) << "no tab of the abandoned rebuild is left behind";
+	EXPECT_EQ(LabelOf(1), TEXT("Two"));
+}
+
+TEST_F(FVessaTabViewTest, MovingKeepsPagesLabelsAndTheActiveTabInStep)
+{
+	AddPages(3);
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("A"), TEXT("B"), TEXT("C")}));
+	View->SetActiveTabIndexWithoutNotify(1);
+	UVessaWidget* Moved = View->GetTabs()[0].TabNode;
+	const int32 Base = View->GetTabs()[0].TabNode->GetSiblingIndex();
+	Take();
+
+	View->MoveTab(0, 2);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("reordered:0,2"), TEXT("changedNative:0"), TEXT("changed:0"), TEXT("value:0")}));
+	EXPECT_EQ(View->GetActiveTabIndex(), 0);
+	EXPECT_EQ(PageNames(), TEXT("Page1,Page2,Page0"));
+	EXPECT_TRUE(View->GetTabLabels()[2].EqualTo(FText::FromString(TEXT("A"))));
+	EXPECT_EQ(View->GetTabs()[2].TabNode, Moved);
+	EXPECT_EQ(LabelOf(2), TEXT("A"));
+	EXPECT_EQ(View->GetActivePage(), View->GetPage(0));
+
+	// Back to the front: the tabs keep the indicator before them.
+	View->MoveTab(2, 0);
+	EXPECT_EQ(Moved->GetSiblingIndex(), Base);
+	EXPECT_EQ(View->GetIndicatorNode()->GetSiblingIndex(), 0);
+	Take();
+	for (const TPair<int32, int32> Invalid : {TPair<int32, int32>(2, 2), TPair<int32, int32>(-1, 0), TPair<int32, int32>(0, 3)})
+	{
+		View->MoveTab(Invalid.Key, Invalid.Value);
+	}
+	EXPECT_TRUE(Take().IsEmpty());
+}
+
+TEST_F(FVessaTabViewTest, DraggingReordersTabByTabAsThePointerEntersEachTab)
+{
+	AddPages(3);
+	Frame();
+	auto PointerOver = [this](int32 Index, EVessaUIPointerInputType Type = EVessaUIPointerInputType::Pointer) {
+		UVessaWidget* Tab = View->GetTabs()[Index].TabNode;
+		UVessaPointerEventData* Data = Pointer();
+		Data->InputType = Type;
+		Data->WorldPoint = Tab->GetWorldTransform().TransformPosition(FVector(0.0, Tab->GetLocalSpaceLeft(), Tab->GetLocalSpaceCenter().Y));
+		return Data;
+	};
+	ASSERT_NE(View->GetTabs()[0].TabNode->GetWorldLocation(), View->GetTabs()[2].TabNode->GetWorldLocation()) << "the strip laid the tabs out";
+
+	// Not draggable, or navigation input: no drag.
+	View->NativeOnBeginDrag(PointerOver(0));
+	EXPECT_EQ(View->GetDraggingTabIndex(), -1);
+	View->SetTabsDraggable(true);
+	View->NativeOnBeginDrag(PointerOver(0, EVessaUIPointerInputType::Navigation));
+	EXPECT_EQ(View->GetDraggingTabIndex(), -1);
+
+	Take();
+	View->NativeOnBeginDrag(PointerOver(0));
+	EXPECT_EQ(View->GetDraggingTabIndex(), 0) << "the left edge counts";
+	View->NativeOnDrag(PointerOver(1));
+	View->NativeOnDrag(PointerOver(2));
+	View->NativeOnEndDrag(PointerOver(2));
+	TArray<FString> Seen = Take();
+	Seen.RemoveAll([](const FString& Line) { return !Line.StartsWith(TEXT("reordered")); });
+	EXPECT_EQ(Seen, TArray<FString>({TEXT("reordered:0,1"), TEXT("reordered:1,2")}));
+	EXPECT_EQ(View->GetDraggingTabIndex(), -1);
+	EXPECT_EQ(PageNames(), TEXT("Page1,Page2,Page0"));
+
+	Frame();
+	View->NativeOnBeginDrag(PointerOver(2));
+	View->NativeOnDrag(PointerOver(0));
+	Seen = Take();
+	Seen.RemoveAll([](const FString& Line) { return !Line.StartsWith(TEXT("reordered")); });
+	EXPECT_EQ(Seen, TArray<FString>({TEXT("reordered:2,0")})) << "a jump moves once";
+	EXPECT_EQ(PageNames(), TEXT("Page0,Page1,Page2"));
+}
+
+TEST_F(FVessaTabViewTest, SwitchingSkipsDisabledTabsAndWraps)
+{
+	AddPages(4);
+	View->SetTabEnabled(1, false);
+	struct FCase
+	{
+		int32 Active;
+		int32 Direction;
+		int32 Expected;
+	};
+	for (const FCase& Case : {FCase{0, 1, 2}, FCase{3, 1, 0}, FCase{0, 2, 3}, FCase{2, -1, 0}, FCase{0, -1, 3}, FCase{0, 0, -1}, FCase{0, 3, -1}})
+	{
+		View->SetActiveTabIndexWithoutNotify(Case.Active);
+		EXPECT_EQ(View->FindNextEnabledTab(Case.Direction), Case.Expected) << Case.Active << " by " << Case.Direction;
+	}
+	EXPECT_TRUE(View->CanSwitchTab(7));
+
+	// Only the active tab enabled: nowhere to go.
+	View->SetTabEnabledStates({false, true, false, false});
+	View->SetActiveTabIndexWithoutNotify(1);
+	EXPECT_EQ(View->FindNextEnabledTab(1), -1);
+	EXPECT_EQ(View->FindNextEnabledTab(-1), -1);
+	EXPECT_FALSE(View->CanSwitchTab(0));
+	EXPECT_FALSE(View->SwitchTab(0, true));
+}
+
+TEST_F(FVessaTabViewTest, TheRouterHearsOnlyWhenAvailabilityChanges)
+{
+	UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(World);
+	ASSERT_NE(Router, nullptr);
+	int32 Notices = 0;
+	Router->OnBindingsChanged.AddLambda([&Notices](int32) { ++Notices; });
+	AddPages(2);
+	EXPECT_EQ(Notices, 1);
+	EXPECT_TRUE(View->IsTabSwitchAvailableCached());
+	View->SetTabEnabled(0, true);
+	View->SetStyle(FVessaTabViewStyle());
+	EXPECT_EQ(Notices, 1) << "restyling with the same availability is silent";
+
+	View->SetWidgetActive(false);
+	EXPECT_EQ(Notices, 2);
+	EXPECT_FALSE(View->IsTabSwitchAvailableCached());
+	View->SetWidgetActive(true);
+	EXPECT_EQ(Notices, 3);
+}
+
+TEST_F(FVessaTabViewTest, FocusOnAClosedTabLandsOnTheTabNowAtItsPlace)
+{
+	UVessaUIInputServices* Services = MakePlayer();
+	ASSERT_NE(Services, nullptr);
+	AddPages(3);
+	View->SetTabsClosable(true);
+	StartTree();
+
+	// On the active tab's close button: the tab that took its place.
+	View->SetActiveTabIndex(1);
+	UVessaWidget* Replacement = View->GetTabs()[2].TabNode;
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].CloseNode, 0));
+	View->GetTabs()[1].CloseBehaviour->OnClickNative.Broadcast();
+	EXPECT_EQ(View->GetPageCount(), 2);
+	EXPECT_NE(Services->GetFocusedWidget(0), nullptr);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[1].TabNode);
+	EXPECT_NE(Replacement, View->GetTabs()[1].TabNode) << "the tabs were built anew";
+
+	// The last tab: the new last one.
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].TabNode, 0));
+	View->CloseTab(1);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode);
+
+	// Focus outside the view stays where it is.
+	UVessaWidget* Outside = AddWidget(TEXT("Outside"));
+	Outside->SetIsFocusable(true);
+	StartTree();
+	ASSERT_TRUE(Services->SetFocusedWidget(Outside, 0));
+	AddPage(TEXT("Late"));
+	View->CloseTab(0);
+	EXPECT_EQ(Services->GetFocusedWidget(0), Outside);
+
+	// Closing buttons away moves focus off them to their tab.
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[0].CloseNode, 0));
+	View->SetTabsClosable(false);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode);
+	View->GetTabs()[0].CloseBehaviour->OnClickNative.Broadcast();
+	EXPECT_EQ(View->GetTabs().Num(), 1) << "a click closes only while closable";
+}
+
+TEST_F(FVessaTabViewTest, DisablingTheFocusedTabMovesFocusToTheNextUsableTab)
+{
+	UVessaUIInputServices* Services = MakePlayer();
+	AddPages(3);
+	StartTree();
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].TabNode, 0));
+	View->SetTabEnabled(1, false);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[2].TabNode);
+	View->SetTabEnabled(2, false);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode) << "no next usable tab: the last usable one";
+
+	// Renaming keeps the player on the tab with its label.
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("A"), TEXT("B"), TEXT("C")}));
+	View->SetTabEnabledStates({});
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[2].TabNode, 0));
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("A"), TEXT("B"), TEXT("C")}));
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[2].TabNode);
+}
+
+TEST_F(FVessaTabViewTest, APlayersTabChangeCanCarryFocusIntoTheNewPage)
+{
+	UVessaUIInputServices* Services = MakePlayer();
+	AddPages(2);
+	UVessaWidget* Inner = NewObject<UVessaWidget>(World);
+	Inner->SetDisplayName(TEXT("Inner"));
+	Inner->AddComponent(UUIButton::StaticClass());
+	Inner->SetParent(View->GetPage(1));
+	StartTree();
+	View->SetFocusPageOnTabChange(true);
+	Take();
+
+	// A click on a tab goes through the toggle group and raises the change once.
+	UVessaPointerEventData* Mouse = Pointer();
+	UUIToggle* Toggle = View->GetTabs()[1].Toggle;
+	Toggle->OnPointerDown_Implementation(Mouse);
+	Toggle->OnPointerUp_Implementation(Mouse);
+	Toggle->OnPointerClick_Implementation(Mouse);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("changedNative:1"), TEXT("changed:1"), TEXT("value:1")}));
+	EXPECT_EQ(Services->GetFocusedWidget(0), Inner);
+
+	// A next-tab key with focus on the strip moves the focus along with the active tab.
+	View->SetFocusPageOnTabChange(false);
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].TabNode, 0));
+	EXPECT_TRUE(View->SwitchTab(0, true));
+	EXPECT_EQ(View->GetActiveTabIndex(), 0);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode);
+
+	// Code changes are not the player's: focus stays.
+	View->SetFocusPageOnTabChange(true);
+	View->SetActiveTabIndex(1);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode);
+}
