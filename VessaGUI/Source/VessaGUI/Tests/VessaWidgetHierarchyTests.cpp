@@ -205,6 +205,39 @@ TEST(VessaWidgetHierarchy, DuplicateSubtreePairsAndRemapsReferences)
 	EXPECT_EQ(UVessaWidget::DuplicateSubtree(Outer, nullptr), nullptr);
 }
 
+// A component that names an object elsewhere in its tree.
+class UHierarchyTestsReferencingBehaviour : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UHierarchyTestsReferencingBehaviour, UVessaUIBehaviour, VessaGUITests)
+
+public:
+	UPROPERTY(Target)
+	TWeakObjectPtr<UObject> Target;
+};
+
+TEST(VessaWidgetHierarchy, DuplicateSubtreeRemapsWhatComponentsNameInsideTheCopy)
+{
+	UPackage* Outer = CreatePackage(TEXT("/Game/Tests/ComponentDuplicates"));
+	UVessaWidget* Root = MakeWidget(Outer, TEXT("Root"));
+	UVessaWidget* Label = MakeWidget(Outer, TEXT("Label"));
+	Root->AddChild(Label);
+	UTestVisual* LabelVisual = static_cast<UTestVisual*>(Label->CreateNewVisual(UTestVisual::StaticClass()));
+	UHierarchyTestsReferencingBehaviour* OnRoot = Root->AddComponent<UHierarchyTestsReferencingBehaviour>();
+	UHierarchyTestsReferencingBehaviour* OnLabel = Label->AddComponent<UHierarchyTestsReferencingBehaviour>();
+	UVessaWidget* Outside = MakeWidget(Outer, TEXT("Outside"));
+	OnRoot->Target = LabelVisual;
+	OnLabel->Target = Outside;
+
+	UVessaWidget* Copy = UVessaWidget::DuplicateSubtree(Outer, Root);
+	ASSERT_NE(Copy, nullptr);
+	UVessaWidget* LabelCopy = Copy->GetChildByIndex(0);
+	const auto* RootComponent = static_cast<UHierarchyTestsReferencingBehaviour*>(Copy->GetAllComponents()[0]);
+	const auto* LabelComponent = static_cast<UHierarchyTestsReferencingBehaviour*>(LabelCopy->GetAllComponents()[0]);
+	EXPECT_EQ(RootComponent->Target.Get(), LabelCopy->GetVisual()) << "a child's visual: the copied one";
+	EXPECT_EQ(LabelComponent->Target.Get(), Outside) << "outside the subtree: kept";
+	EXPECT_EQ(OnRoot->Target.Get(), LabelVisual) << "the source is untouched";
+}
+
 TEST(VessaWidgetComponents, AddMoveRemoveAndClassChecks)
 {
 	UVessaWidget* W = MakeWidget(nullptr, TEXT("W"));

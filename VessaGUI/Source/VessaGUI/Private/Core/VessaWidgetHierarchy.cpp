@@ -1296,7 +1296,9 @@ UVessaWidget* UVessaWidget::DuplicateSubtree(UObject* NewOuter, UVessaWidget* So
 		GetObjectsWithOuter(CopiedWidget, Nested, true);
 		for (UObject* Inner : Nested)
 		{
-			if (!IsValid(Inner) || Inner->IsA<UVessaWidget>() || Inner->IsA<UVessaUIBehaviour>())
+			// Components too: a component of one copied widget often names a part of another (a
+			// row's label, a toggle's check mark), and a copy must name the copied part.
+			if (!IsValid(Inner) || Inner->IsA<UVessaWidget>())
 			{
 				continue;
 			}
