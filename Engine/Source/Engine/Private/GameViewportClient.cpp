@@ -76,6 +76,10 @@ void UGameViewportClient::BeginDestroy()
 		ENQUEUE_RENDER_COMMAND(DeleteViewport)([V] { delete V; });
 		FlushRenderingCommands();
 	}
+	while (ViewportContent.Num() > 0)
+	{
+		RemoveViewportWidgetContent(ViewportContent.Last().Widget);
+	}
 	if (GameViewportWidget && FSlateApplication::IsInitialized() && FSlateApplication::Get().GetGameViewport() == GameViewportWidget)
 	{
 		FSlateApplication::Get().UnregisterGameViewport();

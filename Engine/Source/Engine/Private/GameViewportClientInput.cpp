@@ -205,6 +205,61 @@ void UGameViewportClient::CreateGameViewportWidget()
 	GameViewportWidget->SetViewportInterface(GameViewportInput);
 	UpdateGameViewportWidgetGeometry();
 	FSlateApplication::Get().RegisterGameViewport(GameViewportWidget.ToSharedRef());
+	PlaceViewportWidgetContent();
+}
+
+void UGameViewportClient::AddViewportWidgetContent(TSharedRef<SWidget> InViewportContent, const int32 ZOrder)
+{
+	for (const FViewportContent& Existing : ViewportContent)
+	{
+		if (Existing.Widget == InViewportContent)
+		{
+			return;
+		}
+	}
+	int32 Index = 0;
+	while (Index < ViewportContent.Num() && ViewportContent[Index].ZOrder <= ZOrder)
+	{
+		++Index;
+	}
+	ViewportContent.Insert(FViewportContent{InViewportContent, ZOrder}, Index);
+	PlaceViewportWidgetContent();
+}
+
+void UGameViewportClient::RemoveViewportWidgetContent(TSharedRef<SWidget> InViewportContent)
+{
+	for (int32 Index = ViewportContent.Num() - 1; Index >= 0; --Index)
+	{
+		if (ViewportContent[Index].Widget == InViewportContent)
+		{
+			ViewportContent.RemoveAt(Index);
+		}
+	}
+	if (FSlateApplication::IsInitialized())
+	{
+		if (const TSharedPtr<SWindow> Window = FSlateApplication::Get().FindWidgetWindow(InViewportContent))
+		{
+			Window->RemoveOverlay(InViewportContent);
+		}
+	}
+}
+
+void UGameViewportClient::PlaceViewportWidgetContent()
+{
+	if (!GameViewportWidget || !FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	const TSharedPtr<SWindow> Window = FSlateApplication::Get().FindWidgetWindow(GameViewportWidget.ToSharedRef());
+	if (!Window)
+	{
+		return;
+	}
+	const int32 ViewportIndex = Window->GetOverlays().IndexOfByKey(GameViewportWidget.ToSharedRef());
+	for (int32 Index = 0; Index < ViewportContent.Num(); ++Index)
+	{
+		Window->InsertOverlay(ViewportContent[Index].Widget, ViewportIndex + 1 + Index);
+	}
 }
 
 void UGameViewportClient::UpdateGameViewportWidgetGeometry()

@@ -348,3 +348,35 @@ TEST_F(FInputTest, ForceFeedbackRunsForItsDurationLoopsHoldsWhilePausedAndATagRe
 	Game.World->SetPaused(false);
 	EXPECT_EQ(PC->GetForceFeedbackPlayCount(), 6);
 }
+
+TEST_F(FInputTest, ViewportContentSitsOverTheGameByOrderInTheGamesWindow)
+{
+	UGameViewportClient* Viewport = Game.Engine->GetGameViewport();
+	FSlateApplication& App = FSlateApplication::Get();
+	const TSharedRef<SWidget> GameWidget = Viewport->GetGameViewportWidget().ToSharedRef();
+	const TSharedPtr<SWindow> Window = App.FindWidgetWindow(GameWidget);
+	ASSERT_TRUE(Window.IsValid());
+	const TSharedRef<SWidget> Other = MakeShared<SWidget>();
+	Window->AddOverlay(Other);
+
+	const TSharedRef<SWidget> High = MakeShared<SWidget>();
+	const TSharedRef<SWidget> Low = MakeShared<SWidget>();
+	const TSharedRef<SWidget> LowLater = MakeShared<SWidget>();
+	Viewport->AddViewportWidgetContent(High, 5);
+	Viewport->AddViewportWidgetContent(Low, 0);
+	Viewport->AddViewportWidgetContent(LowLater, 0);
+	const TArray<TSharedRef<SWidget>>& Overlays = Window->GetOverlays();
+	const int32 At = Overlays.IndexOfByKey(GameWidget);
+	ASSERT_EQ(Overlays.Num(), At + 5);
+	EXPECT_TRUE(Overlays[At + 1] == Low);
+	EXPECT_TRUE(Overlays[At + 2] == LowLater);
+	EXPECT_TRUE(Overlays[At + 3] == High);
+	EXPECT_TRUE(Overlays[At + 4] == Other) << "the window's own widgets stay over the game's";
+	EXPECT_EQ(App.FindWidgetWindow(Low).Get(), Window.Get());
+	EXPECT_EQ(App.FindWidgetWindow(Window.ToSharedRef()).Get(), Window.Get());
+
+	Viewport->RemoveViewportWidgetContent(Low);
+	EXPECT_FALSE(App.FindWidgetWindow(Low).IsValid());
+	EXPECT_EQ(Overlays.Num(), At + 4);
+	Window->RemoveOverlay(Other);
+}

@@ -7,6 +7,12 @@ FString& PlatformApplicationMisc_Clipboard()
 	static FString Clipboard;
 	return Clipboard;
 }
+
+bool& PlatformApplicationMisc_RequiresVirtualKeyboard()
+{
+	static bool bRequires = false;
+	return bRequires;
+}
 }
 
 void FPlatformApplicationMisc::ClipboardCopy(const TCHAR* Str)
@@ -17,4 +23,14 @@ void FPlatformApplicationMisc::ClipboardCopy(const TCHAR* Str)
 void FPlatformApplicationMisc::ClipboardPaste(FString& Dest)
 {
 	Dest = PlatformApplicationMisc_Clipboard();
+}
+
+bool FPlatformApplicationMisc::RequiresVirtualKeyboard()
+{
+	return PlatformApplicationMisc_RequiresVirtualKeyboard();
+}
+
+void FPlatformApplicationMisc::SetRequiresVirtualKeyboard(bool bRequires)
+{
+	PlatformApplicationMisc_RequiresVirtualKeyboard() = bRequires;
 }

@@ -1,5 +1,8 @@
 #include "Framework/Application/SlateApplication.h"
 
+#include "GenericPlatform/GenericTextInputMethodSystem.h"
+#include "Widgets/Input/IVirtualKeyboardEntry.h"
+
 #include <memory>
 
 namespace
@@ -55,7 +58,10 @@ void FSlateApplication::Shutdown()
 	CurrentApplication().reset();
 }
 
-FSlateApplication::FSlateApplication() : PlatformCursor(MakeShared<FSlateCursor>(*this)) {}
+FSlateApplication::FSlateApplication()
+	: PlatformCursor(MakeShared<FSlateCursor>(*this)), TextInputMethodSystem(MakeShared<FGenericTextInputMethodSystem>().ToSharedPtr())
+{
+}
 
 FSlateApplication::~FSlateApplication() = default;
 
@@ -617,6 +623,39 @@ void FSlateApplication::UnregisterGameViewport()
 		MainWindow->RemoveOverlay(Viewport.ToSharedRef());
 	}
 	GameViewport.Reset();
+}
+
+TSharedPtr<SWindow> FSlateApplication::FindWidgetWindow(TSharedRef<const SWidget> InWidget) const
+{
+	for (const TSharedRef<SWindow>& Window : Windows)
+	{
+		if (static_cast<const SWidget*>(&Window.Get()) == &InWidget.Get())
+		{
+			return Window.ToSharedPtr();
+		}
+		for (const TSharedRef<SWidget>& Widget : Window->GetOverlays())
+		{
+			if (&Widget.Get() == &InWidget.Get())
+			{
+				return Window.ToSharedPtr();
+			}
+		}
+	}
+	return TSharedPtr<SWindow>();
+}
+
+// Text input methods and the on-screen keyboard --------------------------------------------
+
+ITextInputMethodSystem* FSlateApplication::GetTextInputMethodSystem() const
+{
+	return TextInputMethodSystem.Get();
+}
+
+void FSlateApplication::ShowVirtualKeyboard(bool bShow, int32 UserIndex, TSharedPtr<IVirtualKeyboardEntry> TextEntryWidget)
+{
+	bVirtualKeyboardShown = bShow;
+	VirtualKeyboardUserIndex = UserIndex;
+	VirtualKeyboardEntry = bShow ? TextEntryWidget : TSharedPtr<IVirtualKeyboardEntry>();
 }
 
 // Widget focus queries ------------------------------------------------------------------------

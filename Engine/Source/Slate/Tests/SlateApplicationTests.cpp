@@ -1,4 +1,7 @@
 #include "Framework/Application/SlateApplication.h"
+#include "GenericPlatform/GenericTextInputMethodSystem.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "Widgets/Input/IVirtualKeyboardEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,87 @@ TEST_F(FSlateInputTest, UnhandledNavigationKeysAskTheGameViewportWhetherToKeepFo
 	EXPECT_TRUE(App->ProcessKeyDownEvent(App->MakeKeyEvent(EKeys::Down)));
 	EXPECT_FALSE(App->ProcessKeyDownEvent(App->MakeKeyEvent(EKeys::A)));
 	EXPECT_EQ(Interface->Users, TArray<int32>({0}));
+}
+
+namespace
+{
+class FSlateTestImeContext : public ITextInputMethodContext
+{
+public:
+	bool IsComposing() override { return false; }
+	bool IsReadOnly() override { return false; }
+	uint32 GetTextLength() override { return 0; }
+	void GetSelectionRange(uint32& B, uint32& L, ECaretPosition& P) override { B = L = 0; P = ECaretPosition::Ending; }
+	void SetSelectionRange(const uint32, const uint32, const ECaretPosition) override {}
+	void GetTextInRange(const uint32, const uint32, FString& Out) override { Out.Reset(); }
+	void SetTextInRange(const uint32, const uint32, const FString&) override {}
+	int32 GetCharacterIndexFromPoint(const FVector2D&) override { return 0; }
+	bool GetTextBounds(const uint32, const uint32, FVector2D&, FVector2D&) override { return false; }
+	void GetScreenBounds(FVector2D&, FVector2D&) override {}
+	TSharedPtr<SWindow> GetWindow() override { return nullptr; }
+	void BeginComposition() override {}
+	void UpdateCompositionRange(const int32, const uint32) override {}
+	void EndComposition() override {}
+};
+}
+
+TEST(SlateApplication, OnlyARegisteredContextBecomesTheActiveOneUntilItLeaves)
+{
+	FSlateApplication::Create();
+	FGenericTextInputMethodSystem& System = FSlateApplication::Get().GetGenericTextInputMethodSystem();
+	EXPECT_EQ(FSlateApplication::Get().GetTextInputMethodSystem(), static_cast<ITextInputMethodSystem*>(&System));
+	const TSharedRef<ITextInputMethodContext> First = MakeShared<FSlateTestImeContext>();
+	const TSharedRef<ITextInputMethodContext> Second = MakeShared<FSlateTestImeContext>();
+
+	System.ActivateContext(First);
+	EXPECT_FALSE(System.IsActiveContext(First)) << "not registered";
+	const TSharedPtr<ITextInputMethodChangeNotifier> Notifier = System.RegisterContext(First);
+	ASSERT_TRUE(Notifier.IsValid());
+	EXPECT_EQ(System.RegisterContext(First).Get(), Notifier.Get()) << "a second registration keeps the first";
+	System.RegisterContext(Second);
+	EXPECT_EQ(System.GetNumRegisteredContexts(), 2);
+	System.ActivateContext(First);
+	System.ActivateContext(Second);
+	EXPECT_FALSE(System.IsActiveContext(First));
+	EXPECT_TRUE(System.IsActiveContext(Second));
+	System.DeactivateContext(First);
+	EXPECT_TRUE(System.IsActiveContext(Second)) << "deactivating another leaves the active one";
+
+	Notifier->NotifyLayoutChanged(ITextInputMethodChangeNotifier::ELayoutChangeType::Changed);
+	EXPECT_EQ(System.GetNotifier(&First.Get())->GetLayoutChanges().Num(), 1);
+	System.UnregisterContext(Second);
+	EXPECT_FALSE(System.GetActiveContext().IsValid()) << "leaving ends its activity";
+	EXPECT_FALSE(System.IsRegistered(&Second.Get()));
+	EXPECT_TRUE(System.IsRegistered(&First.Get()));
+	FSlateApplication::Shutdown();
+}
+
+TEST(SlateApplication, TheOnScreenKeyboardHoldsItsEntryOnlyWhileShown)
+{
+	FSlateApplication::Create();
+	FSlateApplication& App = FSlateApplication::Get();
+	EXPECT_FALSE(App.IsVirtualKeyboardShown());
+	EXPECT_FALSE(FPlatformApplicationMisc::RequiresVirtualKeyboard());
+	class FEntry : public IVirtualKeyboardEntry
+	{
+	public:
+		void SetTextFromVirtualKeyboard(const FText&, ETextEntryType) override {}
+		void SetSelectionFromVirtualKeyboard(int, int) override {}
+		FText GetText() const override { return FText(); }
+		bool GetSelection(int&, int&) override { return false; }
+		FText GetHintText() const override { return FText(); }
+		EVirtualKeyboardType GetVirtualKeyboardType() const override { return EVirtualKeyboardType::Default; }
+		FVirtualKeyboardOptions GetVirtualKeyboardOptions() const override { return FVirtualKeyboardOptions(); }
+		bool IsMultilineEntry() const override { return false; }
+		bool IsVirtualKeyboardDismissedOnEnter() const override { return false; }
+	};
+	const TSharedPtr<IVirtualKeyboardEntry> Entry = MakeShared<FEntry>().ToSharedPtr();
+	App.ShowVirtualKeyboard(true, 2, Entry);
+	EXPECT_TRUE(App.IsVirtualKeyboardShown());
+	EXPECT_EQ(App.GetVirtualKeyboardUserIndex(), 2);
+	EXPECT_EQ(App.GetVirtualKeyboardEntry().Get(), Entry.Get());
+	App.ShowVirtualKeyboard(false, 2);
+	EXPECT_FALSE(App.IsVirtualKeyboardShown());
+	EXPECT_EQ(Entry.GetSharedReferenceCount(), 1) << "a hidden keyboard lets the entry go";
+	FSlateApplication::Shutdown();
 }

@@ -103,6 +103,11 @@ public:
 	// The widget that shows the game, made with the client while a Slate application runs.
 	TSharedPtr<SViewport> GetGameViewportWidget() const { return GameViewportWidget; }
 	ENGINE_API void CreateGameViewportWidget();
+	// Widgets shown over the game in the viewport's window, higher orders above lower ones
+	// (equal orders in the order they came); they sit right over the game, under the window's
+	// other widgets. Without a window yet they wait and are placed when the widget is made.
+	ENGINE_API void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
+	ENGINE_API void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
 	// The local player with that controller id, else null.
 	ENGINE_API ULocalPlayer* FindLocalPlayerByControllerId(int32 ControllerId) const;
 	// The picture; null until the first frame drew.
@@ -115,6 +120,14 @@ protected:
 
 private:
 	void UpdateGameViewportWidgetGeometry();
+	void PlaceViewportWidgetContent();
+
+	struct FViewportContent
+	{
+		TSharedRef<SWidget> Widget;
+		int32 ZOrder = 0;
+	};
+	TArray<FViewportContent> ViewportContent;
 
 	FCustomNavigationHandler CustomNavigationEvent;
 	TSharedPtr<SViewport> GameViewportWidget;

@@ -33,3 +33,31 @@ public:
 	virtual void UpdateCompositionRange(const int32 InBeginIndex, const uint32 InLength) = 0;
 	virtual void EndComposition() = 0;
 };
+
+// What a registered context tells the input method when its side changes.
+class ITextInputMethodChangeNotifier
+{
+public:
+	enum class ELayoutChangeType : uint8
+	{
+		Created = 0,
+		Changed = 1,
+		Destroyed = 2,
+	};
+
+	virtual ~ITextInputMethodChangeNotifier() = default;
+	virtual void NotifyLayoutChanged(const ELayoutChangeType ChangeType) = 0;
+};
+
+// The platform's input method: a context takes part only while registered, and composes only
+// while it is the active one.
+class ITextInputMethodSystem
+{
+public:
+	virtual ~ITextInputMethodSystem() = default;
+	virtual TSharedPtr<ITextInputMethodChangeNotifier> RegisterContext(const TSharedRef<ITextInputMethodContext>& Context) = 0;
+	virtual void UnregisterContext(const TSharedRef<ITextInputMethodContext>& Context) = 0;
+	virtual void ActivateContext(const TSharedRef<ITextInputMethodContext>& Context) = 0;
+	virtual void DeactivateContext(const TSharedRef<ITextInputMethodContext>& Context) = 0;
+	virtual bool IsActiveContext(const TSharedRef<ITextInputMethodContext>& Context) const = 0;
+};

@@ -65,6 +65,12 @@ public:
 		Overlays.Remove(Widget);
 		Overlays.Add(Widget);
 	}
+	// At Index among the widgets (clamped), bottom first.
+	void InsertOverlay(const TSharedRef<SWidget>& Widget, int32 Index)
+	{
+		Overlays.Remove(Widget);
+		Overlays.Insert(Widget, FMath::Clamp(Index, 0, Overlays.Num()));
+	}
 	void RemoveOverlay(const TSharedRef<SWidget>& Widget) { Overlays.Remove(Widget); }
 	const TArray<TSharedRef<SWidget>>& GetOverlays() const { return Overlays; }
 

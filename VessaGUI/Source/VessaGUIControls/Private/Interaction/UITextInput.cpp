@@ -60,6 +60,7 @@ void UUITextInput::OnDestroy()
 	// The engine may keep the context and the entry; they must not reach a dead input.
 	if (TextInputMethodContext)
 	{
+		TextInputMethodContext->ReleaseWindowBox();
 		TextInputMethodContext->ClearOwner();
 	}
 	if (VirtualKeyboardEntry)
@@ -109,6 +110,7 @@ void UUITextInput::SetInputType(EUITextInputType Value)
 	}
 	InputType = Value;
 	RevalidateText();
+	ReconsiderTextInputMethod();
 }
 
 void UUITextInput::SetCustomValidation(UVessaTextInputCustomValidation* Value)
@@ -163,6 +165,7 @@ void UUITextInput::SetDisplayType(EUITextInputDisplayType Value)
 		SetCaretAndAnchor(0);
 	}
 	UpdateDisplayAndScroll();
+	ReconsiderTextInputMethod();
 }
 
 void UUITextInput::SetPasswordChar(const FString& Value)

@@ -7,8 +7,10 @@
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Event/VessaPointerEventData.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "Interaction/UITextInputMethodContext.h"
 #include "UObject/UObjectIterator.h"
 #include "VessaEventSystem.h"
@@ -91,6 +93,31 @@ void UUITextInput::ActivateInput(UVessaPointerEventData* EventData)
 	ActiveUserIndex = bLiveEvent ? EventData->UserIndex : (Widget ? Widget->GetOwningPlayerIndex() : 0);
 	const bool bPointerActivation = bLiveEvent && EventData->InputType == EVessaUIPointerInputType::Pointer;
 
+	if (!VirtualKeyboardEntry)
+	{
+		VirtualKeyboardEntry = MakeShared<FUIVirtualKeyboardEntry>(this);
+	}
+	if (!TextInputMethodContext)
+	{
+		TextInputMethodContext = MakeShared<FUITextInputMethodContext>(this);
+	}
+	// A device without a keyboard types through the on-screen one; elsewhere the platform's
+	// input method composes into the field.
+	if (FSlateApplication::IsInitialized())
+	{
+		if (FPlatformApplicationMisc::RequiresVirtualKeyboard())
+		{
+			if (VirtualKeyboardTrigger == EVirtualKeyboardTrigger::OnAllFocusEvents || bPointerActivation)
+			{
+				FSlateApplication::Get().ShowVirtualKeyboard(true, GetVirtualKeyboardUserId(), VirtualKeyboardEntry);
+			}
+		}
+		else
+		{
+			RegisterTextInputMethod();
+		}
+	}
+
 	bInputActive = true;
 	ApplyOverflowMode();
 	// Typing changes a little text at a time; the visual may lay out only what changed.
@@ -151,12 +178,17 @@ void UUITextInput::DeactivateInput(bool InFireEvent)
 	{
 		return;
 	}
+	UnregisterTextInputMethod();
 	if (TextInputMethodContext && TextInputMethodContext->IsComposing())
 	{
 		TextInputMethodContext->EndCompositionFor(InFireEvent);
 	}
 	PendingHighSurrogate = 0;
 	KeyTypedUnit = 0;
+	if (FSlateApplication::IsInitialized() && FPlatformApplicationMisc::RequiresVirtualKeyboard())
+	{
+		FSlateApplication::Get().ShowVirtualKeyboard(false, GetVirtualKeyboardUserId());
+	}
 	bInputActive = false;
 	ApplyOverflowMode();
 	if (UVessaText* Visual = GetTextComponent())
@@ -404,6 +436,11 @@ bool UUITextInput::OnPointerEnter_Implementation(UVessaPointerEventData* EventDa
 	if (bAutoActivateInputWhenNavigateIn && IsValid(EventData) && EventData->InputType == EVessaUIPointerInputType::Navigation)
 	{
 		ActivateInput(EventData);
+	}
+	// A field shows the text beam over it unless its widget asks for another cursor.
+	if (UVessaWidget* Own = GetWidget(); Own && Own->GetCursor() == EMouseCursor::Default)
+	{
+		Own->SetCursor(EMouseCursor::TextEditBeam);
 	}
 	return AllowEventBubbleUp;
 }

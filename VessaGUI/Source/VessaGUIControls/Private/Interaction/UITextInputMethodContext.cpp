@@ -1,8 +1,17 @@
 #include "Interaction/UITextInputMethodContext.h"
 
 #include "Core/VessaWidget.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "Interaction/UITextInput.h"
+#include "SceneView.h"
 #include "Visuals/VessaText.h"
+#include "Widgets/Layout/SBox.h"
 
 namespace
 {
@@ -18,6 +27,97 @@ int32 UITextInputMethodContext_SafeIndex(const FString& Text, int32 Index)
 		++Index;
 	}
 	return Index;
+}
+
+// The game viewport's view of the field's player: where the platform puts its candidate list.
+struct FUITextInputMethodContext_View
+{
+	FMatrix ViewProjection;
+	FMatrix InverseViewProjection;
+	FIntRect ViewRect;
+};
+
+bool UITextInputMethodContext_GetView(const UUITextInput& Input, FUITextInputMethodContext_View& Out)
+{
+	const UWorld* World = Input.GetWorld();
+	const UGameViewportClient* Viewport = GEngine ? GEngine->GetGameViewport() : nullptr;
+	const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (!Viewport || !GameInstance)
+	{
+		return false;
+	}
+	const ULocalPlayer* Player = GameInstance->GetLocalPlayerByIndex(Input.GetActiveUserIndex());
+	if (!Player)
+	{
+		Player = GameInstance->GetFirstGamePlayer();
+	}
+	FSceneViewProjectionData Data;
+	if (!Player || !Player->GetProjectionData(Viewport->GetViewportSizeInt(), Data))
+	{
+		return false;
+	}
+	Out.ViewProjection = Data.ComputeViewProjectionMatrix();
+	Out.InverseViewProjection = Out.ViewProjection.Inverse();
+	Out.ViewRect = Data.GetConstrainedViewRect();
+	return true;
+}
+
+// A point behind the eye (clip-space w not positive) has no place on the screen.
+bool UITextInputMethodContext_ProjectToScreen(const FUITextInputMethodContext_View& View, const FVector& World, FVector2D& OutScreen)
+{
+	const FVector4 Clip = View.ViewProjection.TransformFVector4(FVector4(World, 1.0));
+	if (Clip.W <= 0.0)
+	{
+		return false;
+	}
+	OutScreen.X = View.ViewRect.Min.X + (0.5 + Clip.X / Clip.W * 0.5) * View.ViewRect.Width();
+	OutScreen.Y = View.ViewRect.Min.Y + (0.5 - Clip.Y / Clip.W * 0.5) * View.ViewRect.Height();
+	return true;
+}
+
+// The ray under a screen point meets the plane through the widget that faces along its depth
+// axis; a ray along the plane or one that would have to run backwards meets nothing.
+bool UITextInputMethodContext_ScreenPointToPlane(const FUITextInputMethodContext_View& View, const FVector2D& Screen, const UVessaWidget& Widget,
+	FVector& OutWorld)
+{
+	FVector Origin;
+	FVector Direction;
+	FSceneView::DeprojectScreenToWorld(Screen, View.ViewRect, View.InverseViewProjection, Origin, Direction);
+	const FTransform Transform = Widget.GetWorldTransform();
+	const FVector Normal = Transform.GetRotation().RotateVector(FVector(1.0, 0.0, 0.0)).GetSafeNormal();
+	const double Cosine = FVector::DotProduct(Direction.GetSafeNormal(), Normal);
+	if (FMath::Abs(Cosine) < 0.0001)
+	{
+		return false;
+	}
+	const double Distance = FVector::DotProduct(Transform.GetTranslation() - Origin, Normal) / FVector::DotProduct(Direction, Normal);
+	if (Distance < 0.0)
+	{
+		return false;
+	}
+	OutWorld = Origin + Direction * Distance;
+	return true;
+}
+
+// A point of the widget's face (horizontal, vertical) in the world.
+FVector UITextInputMethodContext_LocalToWorld(const UVessaWidget& Widget, double H, double V)
+{
+	return Widget.GetWorldTransform().TransformPosition(FVector(0.0, H, V));
+}
+
+void UITextInputMethodContext_Bound(const TArray<FVector2D>& Points, FVector2D& Position, FVector2D& Size)
+{
+	FVector2D Min = Points[0];
+	FVector2D Max = Points[0];
+	for (const FVector2D& Point : Points)
+	{
+		Min.X = FMath::Min(Min.X, Point.X);
+		Min.Y = FMath::Min(Min.Y, Point.Y);
+		Max.X = FMath::Max(Max.X, Point.X);
+		Max.Y = FMath::Max(Max.Y, Point.Y);
+	}
+	Position = Min;
+	Size = Max - Min;
 }
 } // namespace
 
@@ -100,29 +200,120 @@ void FUITextInputMethodContext::SetTextInRange(const uint32 BeginIndex, const ui
 
 int32 FUITextInputMethodContext::GetCharacterIndexFromPoint(const FVector2D& Point)
 {
-	(void)Point;
-	// Without a game viewport to deproject through, the point meets no plane: the caret answers.
-	return Owner ? FMath::Clamp(Owner->CaretToCharIndex(Owner->GetCaretStop()), 0, Owner->Text.Len()) : 0;
+	if (!Owner)
+	{
+		return 0;
+	}
+	int32 Stop = Owner->GetCaretStop();
+	UVessaText* Visual = Owner->GetTextComponent();
+	const UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	FUITextInputMethodContext_View View;
+	FVector Hit;
+	if (Widget && UITextInputMethodContext_GetView(*Owner, View) && UITextInputMethodContext_ScreenPointToPlane(View, Point, *Widget, Hit))
+	{
+		FVector2f Position(0.f, 0.f);
+		int32 Line = 0;
+		Visual->FindCharacterIndexAtWorldPosition(Hit, Position, Line, Stop);
+	}
+	return FMath::Clamp(Owner->CaretToCharIndex(Stop), 0, Owner->Text.Len());
 }
 
 bool FUITextInputMethodContext::GetTextBounds(const uint32 BeginIndex, const uint32 Length, FVector2D& Position, FVector2D& Size)
 {
-	(void)BeginIndex;
-	(void)Length;
-	GetScreenBounds(Position, Size);
+	// The answer is never "clipped": the platform places its list by the bounds as they are.
+	UVessaText* Visual = Owner ? Owner->GetTextComponent() : nullptr;
+	const UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	FUITextInputMethodContext_View View;
+	if (!Widget || !UITextInputMethodContext_GetView(*Owner, View))
+	{
+		GetScreenBounds(Position, Size);
+		return false;
+	}
+	const int32 TextLength = Owner->Text.Len();
+	const int32 Begin = int32(FMath::Min<uint32>(BeginIndex, uint32(TextLength)));
+	const int32 End = int32(FMath::Min<int64>(int64(Begin) + int64(Length), int64(TextLength)));
+	const float HalfFont = Visual->GetFontSize() * 0.5f;
+	TArray<FVector2D> Points;
+	for (const int32 Index : {Begin, End})
+	{
+		int32 Stop = Owner->CharToCaretIndex(Index);
+		FVector2f Caret(0.f, 0.f);
+		int32 Line = 0;
+		Visual->GetCaretAtCharacterIndex(Stop, Caret, Line);
+		for (const float Offset : {HalfFont, -HalfFont})
+		{
+			FVector2D Screen;
+			if (!UITextInputMethodContext_ProjectToScreen(View, UITextInputMethodContext_LocalToWorld(*Widget, Caret.X, Caret.Y + Offset), Screen))
+			{
+				GetScreenBounds(Position, Size);
+				return false;
+			}
+			Points.Add(Screen);
+		}
+	}
+	UITextInputMethodContext_Bound(Points, Position, Size);
 	return false;
 }
 
 void FUITextInputMethodContext::GetScreenBounds(FVector2D& Position, FVector2D& Size)
 {
-	// Nothing projects without a game viewport's scene view.
 	Position = FVector2D(0.0, 0.0);
 	Size = FVector2D(0.0, 0.0);
+	UVessaText* Visual = Owner ? Owner->GetTextComponent() : nullptr;
+	const UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	FUITextInputMethodContext_View View;
+	if (!Widget || !UITextInputMethodContext_GetView(*Owner, View))
+	{
+		return;
+	}
+	const double Left = Widget->GetLocalSpaceLeft();
+	const double Right = Widget->GetLocalSpaceRight();
+	const double Bottom = Widget->GetLocalSpaceBottom();
+	const double Top = Widget->GetLocalSpaceTop();
+	TArray<FVector2D> Points;
+	for (const FVector2D& Corner : {FVector2D(Left, Bottom), FVector2D(Right, Bottom), FVector2D(Right, Top), FVector2D(Left, Top)})
+	{
+		FVector2D Screen;
+		if (UITextInputMethodContext_ProjectToScreen(View, UITextInputMethodContext_LocalToWorld(*Widget, Corner.X, Corner.Y), Screen))
+		{
+			Points.Add(Screen);
+		}
+	}
+	if (Points.Num() > 0)
+	{
+		UITextInputMethodContext_Bound(Points, Position, Size);
+	}
 }
 
 TSharedPtr<SWindow> FUITextInputMethodContext::GetWindow()
 {
-	return nullptr;
+	UGameViewportClient* Viewport = GEngine ? GEngine->GetGameViewport() : nullptr;
+	if (!Owner || !Viewport || !FSlateApplication::IsInitialized())
+	{
+		return nullptr;
+	}
+	if (!WindowBox)
+	{
+		WindowBox = MakeShared<SBox>().ToSharedPtr();
+		// It only marks the place; the pointer goes through it to the game.
+		WindowBox->SetHitTestVisible(false);
+		Viewport->AddViewportWidgetContent(WindowBox.ToSharedRef(), 0);
+		WindowBoxViewport = Viewport;
+	}
+	return FSlateApplication::Get().FindWidgetWindow(WindowBox.ToSharedRef());
+}
+
+void FUITextInputMethodContext::ReleaseWindowBox()
+{
+	if (WindowBox)
+	{
+		if (UGameViewportClient* Viewport = WindowBoxViewport.Get())
+		{
+			Viewport->RemoveViewportWidgetContent(WindowBox.ToSharedRef());
+		}
+		WindowBox.Reset();
+	}
+	WindowBoxViewport.Reset();
 }
 
 void FUITextInputMethodContext::BeginComposition()
@@ -264,6 +455,73 @@ bool FUIVirtualKeyboardEntry::IsMultilineEntry() const
 }
 
 // The input's side ------------------------------------------------------------------------
+
+void UUITextInput::RegisterTextInputMethod()
+{
+	// A password never reaches the input method: the context would hand it the clear text.
+	if (bTextInputMethodRegistered || IsPasswordMode() || !TextInputMethodContext || !FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	ITextInputMethodSystem* System = FSlateApplication::Get().GetTextInputMethodSystem();
+	if (!System)
+	{
+		return;
+	}
+	const TSharedRef<ITextInputMethodContext> Context = TextInputMethodContext.ToSharedRef();
+	TextInputMethodChangeNotifier = System->RegisterContext(Context);
+	bTextInputMethodRegistered = true;
+	System->ActivateContext(Context);
+	if (TextInputMethodChangeNotifier)
+	{
+		TextInputMethodChangeNotifier->NotifyLayoutChanged(ITextInputMethodChangeNotifier::ELayoutChangeType::Changed);
+	}
+}
+
+void UUITextInput::UnregisterTextInputMethod()
+{
+	if (!bTextInputMethodRegistered)
+	{
+		return;
+	}
+	bTextInputMethodRegistered = false;
+	TextInputMethodChangeNotifier.Reset();
+	ITextInputMethodSystem* System = FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetTextInputMethodSystem() : nullptr;
+	if (!System || !TextInputMethodContext)
+	{
+		return;
+	}
+	const TSharedRef<ITextInputMethodContext> Context = TextInputMethodContext.ToSharedRef();
+	if (System->IsActiveContext(Context))
+	{
+		System->DeactivateContext(Context);
+	}
+	System->UnregisterContext(Context);
+}
+
+void UUITextInput::ReconsiderTextInputMethod()
+{
+	if (!bInputActive)
+	{
+		return;
+	}
+	if (IsPasswordMode())
+	{
+		UnregisterTextInputMethod();
+	}
+	else if (!FPlatformApplicationMisc::RequiresVirtualKeyboard())
+	{
+		RegisterTextInputMethod();
+	}
+}
+
+int32 UUITextInput::GetVirtualKeyboardUserId() const
+{
+	const UWorld* World = GetWorld();
+	const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	const ULocalPlayer* Player = GameInstance ? GameInstance->GetLocalPlayerByIndex(ActiveUserIndex) : nullptr;
+	return Player ? Player->GetPlatformUserId() : 0;
+}
 
 bool UUITextInput::IsComposing() const
 {

@@ -20,6 +20,7 @@
 
 class FUITextInputMethodContext;
 class FUIVirtualKeyboardEntry;
+class ITextInputMethodChangeNotifier;
 class UVessaText;
 class UVessaTextInputCustomValidation;
 class UVessaWidget;
@@ -187,6 +188,8 @@ public:
 	TSharedPtr<FUITextInputMethodContext> GetTextInputMethodContext() const { return TextInputMethodContext; }
 	TSharedPtr<FUIVirtualKeyboardEntry> GetVirtualKeyboardEntry() const { return VirtualKeyboardEntry; }
 
+	// The user whose field this is while active (the last one after).
+	int32 GetActiveUserIndex() const { return ActiveUserIndex; }
 	int32 GetCaretStop() const { return CaretStop; }
 	int32 GetAnchorStop() const { return AnchorStop; }
 	int32 GetCaretLine() const { return CaretLine; }
@@ -466,6 +469,14 @@ protected:
 	// The world's time; without a world a counter far above any world time, as press times were kept.
 	double GetPressClockSeconds() const;
 	bool TypeFromKey(TCHAR Unit);
+	// The platform's input method hears of the field only while it is active and not a password.
+	void RegisterTextInputMethod();
+	void UnregisterTextInputMethod();
+	// An active field that turns into a password leaves the input method, and one that stops
+	// being one joins it.
+	void ReconsiderTextInputMethod();
+	// The platform user of the active user's local player; 0 without one.
+	int32 GetVirtualKeyboardUserId() const;
 	bool HaveCharacterEventsArrived() const;
 
 	int32 CaretStop = 0;
@@ -496,6 +507,8 @@ protected:
 	TArray<FVessaTextRangeRect> CompositionRects;
 	TSharedPtr<FUITextInputMethodContext> TextInputMethodContext;
 	TSharedPtr<FUIVirtualKeyboardEntry> VirtualKeyboardEntry;
+	TSharedPtr<ITextInputMethodChangeNotifier> TextInputMethodChangeNotifier;
+	bool bTextInputMethodRegistered = false;
 };
 
 #include "Controls/VessaTextInputCustomValidation.h"

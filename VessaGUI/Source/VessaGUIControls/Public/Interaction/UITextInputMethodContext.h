@@ -5,8 +5,11 @@
 // a plain pointer to its input that the input clears when it is destroyed.
 #include "CoreMinimal.h"
 #include "GenericPlatform/ITextInputMethodSystem.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Widgets/Input/IVirtualKeyboardEntry.h"
 
+class SBox;
+class UGameViewportClient;
 class UUITextInput;
 
 class FUITextInputMethodContext : public ITextInputMethodContext
@@ -32,9 +35,15 @@ public:
 	// Ends an open composition; the value-changed event only when asked.
 	void EndCompositionFor(bool bNotify);
 	void ClearOwner() { Owner = nullptr; }
+	// Takes the window box off the game viewport it was put on and lets it go.
+	void ReleaseWindowBox();
 
 private:
 	UUITextInput* Owner = nullptr;
+	// An empty widget on the game viewport: the input method asks for a window, and the field
+	// itself is no Slate widget, so the box stands in to find the one the game shows in.
+	TSharedPtr<SBox> WindowBox;
+	TWeakObjectPtr<UGameViewportClient> WindowBoxViewport;
 	FString TextBeforeComposition;
 	bool bComposing = false;
 	// The composition already recorded its undo state.

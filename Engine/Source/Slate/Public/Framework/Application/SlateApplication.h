@@ -17,6 +17,10 @@
 #include "Widgets/SViewport.h"
 #include "Widgets/SWidget.h"
 
+class FGenericTextInputMethodSystem;
+class ITextInputMethodSystem;
+class IVirtualKeyboardEntry;
+
 // Speaks announcements for assistive technology. Here it keeps the latest ones, in order, for
 // whoever reads them back (a test, a diagnostic command); a long run keeps only the newest.
 class FGenericAccessibleMessageHandler
@@ -167,6 +171,20 @@ public:
 	void RegisterGameViewport(const TSharedRef<SViewport>& InViewport);
 	void UnregisterGameViewport();
 	TSharedPtr<SViewport> GetGameViewport() const { return GameViewport.Pin(); }
+	// The window that is the widget or holds it among its widgets; null when none does.
+	TSharedPtr<SWindow> FindWidgetWindow(TSharedRef<const SWidget> InWidget) const;
+
+	// Text input methods and the on-screen keyboard ------------------------------------------
+	// The platform's input method; text fields register their contexts with it while edited.
+	ITextInputMethodSystem* GetTextInputMethodSystem() const;
+	// The same, for whoever plays the input method (tests, tools).
+	FGenericTextInputMethodSystem& GetGenericTextInputMethodSystem() const { return *TextInputMethodSystem; }
+	// Shows the on-screen keyboard for a user, typing into the entry, or hides it (the entry is
+	// then let go). There is one keyboard: showing it again moves it to the new user and entry.
+	void ShowVirtualKeyboard(bool bShow, int32 UserIndex, TSharedPtr<IVirtualKeyboardEntry> TextEntryWidget = nullptr);
+	bool IsVirtualKeyboardShown() const { return bVirtualKeyboardShown; }
+	int32 GetVirtualKeyboardUserIndex() const { return VirtualKeyboardUserIndex; }
+	TSharedPtr<IVirtualKeyboardEntry> GetVirtualKeyboardEntry() const { return VirtualKeyboardEntry; }
 
 	// Virtual windows and users ---------------------------------------------------------------
 	// The user of a virtual user index: the same handle while one is held, else a new user
@@ -230,4 +248,8 @@ private:
 	// The widgets each routed pointer (user index << 32 | pointer index) was last over.
 	TMap<uint64, TArray<TWeakPtr<SWidget>>> RoutedPointerPaths;
 	FSlateRenderer Renderer;
+	TSharedPtr<FGenericTextInputMethodSystem> TextInputMethodSystem;
+	TSharedPtr<IVirtualKeyboardEntry> VirtualKeyboardEntry;
+	int32 VirtualKeyboardUserIndex = 0;
+	bool bVirtualKeyboardShown = false;
 };
