@@ -1,8 +1,11 @@
 #include "Lists/VessaListViewBase.h"
 
+#include "Interaction/UIScrollView.h"
+#include "Lists/VessaListViewBaseInternal.h"
 #include "Core/VessaControlUtilities.h"
 #include "Core/VessaPartInit.h"
 #include "Core/VessaWidgetSpec.h"
+#include "Layout/VessaLayoutSelfAuthoredSurface.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UserWidget/VessaUserWidget.h"
@@ -12,69 +15,58 @@
 #include <cmath>
 #include <utility>
 
-namespace VessaListViewBaseInternal
-{
-constexpr int32 MaxOverscan = 16;
-// Without a usable viewport or pitch the pool covers this many lines before overscan.
-constexpr int32 LinesWithoutViewport = 16;
-// Space kept between a row's content and its edges.
-constexpr float RowContentInset = 10.0f;
-
-bool IsLiveObject(const UObject* Object)
-{
-	return Object && IsValid(Object) && !Object->IsUnreachable();
-}
-
-float PitchOf(const FVessaListStyle& InStyle)
-{
-	return FMath::Max(InStyle.RowHeight + InStyle.RowSpacing, 0.0001f);
-}
-
-// A class that is not a user widget class shows no content.
-UClass* EffectiveUserWidgetClass(UClass* InClass)
-{
-	return InClass && InClass->IsChildOf(UVessaUserWidget::StaticClass()) ? InClass : nullptr;
-}
-}
-
 using namespace VessaListViewBaseInternal;
+
+UVessaListViewBase::UVessaListViewBase()
+{
+	SetTabNavigation(EVessaWidgetTabNavigation::Once);
+}
 
 // Parts and style -------------------------------------------------------------------------------
 
 void UVessaListViewBase::DeclareParts(TArray<FVessaPartDeclaration>& OutParts)
 {
-	OutParts.Add({FName(TEXT("Viewport")), &ViewportNode, false});
+	OutParts.Add({FName(TEXT("Face")), &FaceNode, true});
+	OutParts.Add({FName(TEXT("Viewport")), &ViewportNode, true});
 	OutParts.Add({FName(TEXT("Column")), &ColumnNode, true});
 	OutParts.Add({FName(TEXT("RowTemplate")), &RowTemplateNode, true});
+	OutParts.Add({FName(TEXT("RowLabel")), &RowLabelNode, false});
 }
 
 void UVessaListViewBase::BuildDefaultParts()
 {
+	CreateNewLayoutSelf(UVessaLayoutSelfAuthoredSurface::StaticClass());
+
 	FVessaWidgetSpec LabelSpec;
 	LabelSpec.Name = FName(TEXT("RowLabel"));
 	LabelSpec.VisualClass = UVessaText::StaticClass();
-	LabelSpec.OnWidgetCreated(&VessaPartInit::StretchToParent).OnVisualCreated(&VessaPartInit::TextLeftMiddle);
+	LabelSpec.OnVisualCreated(&VessaPartInit::TextLeftMiddle).OnLayoutElementCreated(&VessaPartInit::SlotFillPad10And10);
 
 	FVessaWidgetSpec RowTemplate;
 	RowTemplate.Name = FName(TEXT("RowTemplate"));
 	RowTemplate.VisualClass = UVessaRectBlock::StaticClass();
 	RowTemplate.OnWidgetCreated(&VessaPartInit::Deactivate);
+	RowTemplate.WithOverlayLayout().WithComponent<UVessaListRowButton>();
 	RowTemplate.AddChild(std::move(LabelSpec));
 
+	// A strip hanging from the viewport's top edge; the scroll view moves it.
 	FVessaWidgetSpec Column;
 	Column.Name = FName(TEXT("Column"));
+	Column.OnWidgetCreated(VessaPartInit::SetAnchors(FVector2D(0.0, 1.0), FVector2D(1.0, 1.0))).OnWidgetCreated(&VessaPartInit::PivotHalfOne);
 	Column.AddChild(std::move(RowTemplate));
 
 	FVessaWidgetSpec Viewport;
 	Viewport.Name = FName(TEXT("Viewport"));
-	Viewport.OnWidgetCreated(&VessaPartInit::StretchToParent);
+	Viewport.VisualClass = UVessaRectBlock::StaticClass();
+	Viewport.OnWidgetCreated(&VessaPartInit::StretchToParent).OnWidgetCreated(&VessaPartInit::ClipToBounds);
 	Viewport.AddChild(std::move(Column));
 
-	FVessaWidgetSpec Root;
-	Root.Name = FName(TEXT("List"));
-	Root.OnWidgetCreated(&VessaPartInit::StretchToParent);
-	Root.AddChild(std::move(Viewport));
-	UVessaWidget::BuildFromSpec(this, std::move(Root));
+	FVessaWidgetSpec Face;
+	Face.Name = FName(TEXT("Face"));
+	Face.VisualClass = UVessaRectBlock::StaticClass();
+	Face.OnWidgetCreated(&VessaPartInit::StretchToParent).OnWidgetCreated(&VessaPartInit::ClipToBounds);
+	Face.AddChild(std::move(Viewport));
+	UVessaWidget::BuildFromSpec(this, std::move(Face));
 }
 
 void UVessaListViewBase::OnPartsBound()
@@ -85,6 +77,28 @@ void UVessaListViewBase::OnPartsBound()
 		PrepareRowTemplate(RowTemplateNode);
 	}
 	OnDimensionsChangedEvent.AddWeakLambda(this, [this](bool, bool bWidth, bool bHeight) { HandleListDimensionsChanged(bWidth, bHeight); });
+
+	if (IsLiveObject(ViewportNode))
+	{
+		ScrollBehaviour = VessaControls::FindScrollViewComponent(ViewportNode);
+		if (!ScrollBehaviour)
+		{
+			ScrollBehaviour = Cast<UUIScrollView>(ViewportNode->AddComponent(UUIScrollView::StaticClass()));
+		}
+		if (ScrollBehaviour)
+		{
+			ScrollBehaviour->SetHorizontal(false);
+			ScrollBehaviour->SetVertical(true);
+			ScrollBehaviour->SetCoordinateMode(EVessaScrollCoordinateMode::AnchoredPosition);
+		}
+	}
+	if (ScrollBehaviour && IsLiveObject(ColumnNode))
+	{
+		ScrollBehaviour->SetContent(ColumnNode);
+		ScrollBehaviour->OnValueChangedNative.AddUObject(this, &UVessaListViewBase::HandleScrollProgressChanged);
+		VessaControls::BindStateDelegate(ScrollBehaviour->OnDragStateChanged, this, &UVessaListViewBase::HandleScrollInteraction);
+		ScrollBehaviour->OnFocusWidgetChanged.AddUObject(this, &UVessaListViewBase::HandleScrollViewFocus);
+	}
 }
 
 void UVessaListViewBase::ApplyStyle()
@@ -104,21 +118,6 @@ void UVessaListViewBase::SetOrientation(EVessaPanelOrientation InOrientation)
 		Orientation = InOrientation;
 		RebuildRows();
 	}
-}
-
-bool UVessaListViewBase::NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, UVessaWidget*& OutTarget)
-{
-	(void)PoolIndex;
-	(void)Direction;
-	OutTarget = nullptr;
-	return false;
-}
-
-int32 UVessaListViewBase::GetNavigationTarget(int32 DisplayIndex, EVessaUINavigationDirection Direction) const
-{
-	(void)DisplayIndex;
-	(void)Direction;
-	return -1;
 }
 
 void UVessaListViewBase::BuildVisibleItemIndices(TArray<int32>& OutIndices) const
@@ -348,50 +347,6 @@ void UVessaListViewBase::RemoveItems(const TArray<UObject*>& InItems)
 	UnlockRefresh();
 }
 
-// Selection bookkeeping the item edits rely on ----------------------------------------------------
-
-void UVessaListViewBase::SetSelectedIndices(const TArray<int32>& InIndices)
-{
-	SelectedIndices.Reset();
-	for (int32 Index : InIndices)
-	{
-		if (Index >= 0 && Index < GetNumItems() && !SelectedIndices.Contains(Index))
-		{
-			SelectedIndices.Add(Index);
-		}
-	}
-	SelectedIndex = SelectedIndices.Num() > 0 ? SelectedIndices.Last() : -1;
-	RefreshRowColors();
-}
-
-void UVessaListViewBase::NormalizeSelection()
-{
-	const int32 Count = GetNumItems();
-	const int32 Before = SelectedIndices.Num();
-	SelectedIndices.RemoveAll([Count](int32 Index) { return Index < 0 || Index >= Count; });
-	if (SelectedIndex >= Count || (SelectedIndex >= 0 && !SelectedIndices.Contains(SelectedIndex)))
-	{
-		SelectedIndex = SelectedIndices.Num() > 0 ? SelectedIndices[0] : -1;
-	}
-	if (SelectedIndices.Num() != Before)
-	{
-		bSelectionChangedByNormalize = true;
-	}
-}
-
-void UVessaListViewBase::NotifySelectionChanged()
-{
-	if (RefreshLockCount > 0)
-	{
-		bSelectionNoticePending = true;
-		return;
-	}
-	RefreshRowColors();
-	const int32 Index = SelectedIndex;
-	OnSelectionChangedNative.Broadcast(Index);
-	OnSelectionChanged.Broadcast(Index);
-}
-
 // Rows ------------------------------------------------------------------------------------------
 
 void UVessaListViewBase::BroadcastRowEvent(FNativeRowEvent& Native, FVessaListRowEvent& Script, int32 ItemIndex, UVessaWidget* Row, UObject* Item)
@@ -431,12 +386,6 @@ void UVessaListViewBase::SetVirtualizationOverscan(int32 InOverscan)
 		VirtualizationOverscan = Value;
 		RebuildRows();
 	}
-}
-
-void UVessaListViewBase::SetScrollOffset(float InOffset)
-{
-	ScrollOffset = FMath::Max(InOffset, 0.0f);
-	UpdateVisibleRows(false);
 }
 
 UVessaWidget* UVessaListViewBase::GetRowWidget(int32 InItemIndex) const
@@ -504,7 +453,7 @@ void UVessaListViewBase::RebuildRows()
 	if (bSelectionChangedByNormalize)
 	{
 		bSelectionChangedByNormalize = false;
-		NotifySelectionChanged();
+		BroadcastSelectionChanged();
 	}
 }
 
@@ -545,9 +494,7 @@ void UVessaListViewBase::ResizeRowPool(int32 Wanted)
 		HoveredRows.Remove(Last);
 		if (FocusMemoryPoolIndex == Last)
 		{
-			FocusMemoryPoolIndex = -1;
-			FocusMemoryItemIndex = -1;
-			FocusMemoryItem = nullptr;
+			ClearFocusMemory();
 		}
 		UVessaWidget* Row = RowNodes[Last];
 		RowNodes.RemoveAt(Last);
@@ -598,6 +545,12 @@ UVessaWidget* UVessaListViewBase::CreateRow(int32 PoolIndex)
 			RowButton->OwningList = this;
 			RowButton->PoolIndex = PoolIndex;
 		}
+		Button->OnClickNative.AddWeakLambda(this, [this, PoolIndex]() { HandleRowClicked(PoolIndex); });
+		Button->OnDoubleClickNative.AddWeakLambda(this, [this, PoolIndex]() { HandleRowDoubleClicked(PoolIndex); });
+		Button->OnSelectionStateChanged.AddWeakLambda(this, [this, PoolIndex](EUISelectableSelectionState State, bool) {
+			HandleRowStateChanged(PoolIndex, State);
+			ApplyRowFace(PoolIndex, State);
+		});
 	}
 	OnRowCreated(Row, PoolIndex);
 	BroadcastRowEvent(OnRowInitializedNative, OnRowInitialized, -1, Row, nullptr);
@@ -747,11 +700,9 @@ void UVessaListViewBase::BindRow(int32 PoolIndex, int32 DisplayIndex, int32 Item
 	RowSourceIndices[PoolIndex] = ItemIndex;
 	RowStates.SetNum(RowNodes.Num());
 	RowStates[PoolIndex] = FVessaListRowState{ItemObject, ItemSetGeneration, DisplayIndex};
-	if (FocusMemoryPoolIndex == PoolIndex && FocusMemoryItemIndex == ItemIndex)
+	if (FocusMemoryPoolIndex == PoolIndex && ResolveRowItemIndex(PoolIndex) == ItemIndex)
 	{
-		FocusMemoryPoolIndex = -1;
-		FocusMemoryItemIndex = -1;
-		FocusMemoryItem = nullptr;
+		ClearFocusMemory();
 	}
 
 	Row->SetWidgetActive(true);
@@ -792,6 +743,12 @@ void UVessaListViewBase::BindRow(int32 PoolIndex, int32 DisplayIndex, int32 Item
 	}
 	ApplyRowColors(Row, DisplayIndex, ItemIndex, InStyle);
 	OnRowBound(Row, PoolIndex, ItemIndex);
+	if (bChanged && HoveredRows.Contains(PoolIndex))
+	{
+		// The pointer still rests on the row: the hover moves to its new item.
+		OnItemIsHoveredChangedNative.Broadcast(ItemIndex, ItemObject, true);
+		OnItemIsHoveredChanged.Broadcast(ItemIndex, ItemObject, true);
+	}
 	BroadcastRowEvent(OnRowGeneratedNative, OnRowGenerated, ItemIndex, Row, ItemObject);
 }
 
@@ -803,7 +760,24 @@ void UVessaListViewBase::ReleaseRow(int32 PoolIndex, bool bNotifyHover)
 	}
 	const int32 OldItem = RowSourceIndices[PoolIndex];
 	UObject* OldObject = RowStates.IsValidIndex(PoolIndex) ? RowStates[PoolIndex].Item.Get() : nullptr;
-	(void)bNotifyHover;
+	if (bNotifyHover)
+	{
+		if (HoveredRows.Contains(PoolIndex))
+		{
+			OnItemIsHoveredChangedNative.Broadcast(OldItem, OldObject, false);
+			OnItemIsHoveredChanged.Broadcast(OldItem, OldObject, false);
+		}
+		if (FocusMemoryPoolIndex != PoolIndex && IsRowFocused(PoolIndex))
+		{
+			FocusMemoryPoolIndex = PoolIndex;
+			FocusMemoryItemIndex = OldItem;
+			FocusMemoryItem = OldObject;
+		}
+	}
+	if (!RowNodes.IsValidIndex(PoolIndex))
+	{
+		return;
+	}
 	BroadcastRowEvent(OnRowReleasedNative, OnRowReleased, OldItem, RowNodes[PoolIndex], OldObject);
 }
 
@@ -951,6 +925,15 @@ void UVessaListViewBase::UpdateColumnLayout(const FVessaListStyle& InStyle)
 	else
 	{
 		ColumnNode->SetWidth(Length);
+	}
+}
+
+void UVessaListViewBase::UpdateViewportLayout(const FVessaListStyle& InStyle)
+{
+	(void)InStyle;
+	if (ScrollBehaviour)
+	{
+		ScrollBehaviour->RectRangeChanged();
 	}
 }
 

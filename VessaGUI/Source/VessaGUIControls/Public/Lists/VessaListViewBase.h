@@ -6,16 +6,28 @@
 // widgets. The Y axis points up, so a vertical list places its rows at negative Y.
 #include "Components/UIButton.h"
 #include "Core/VessaUIControl.h"
+#include "Event/VessaNavigationInterface.h"
 #include "Event/VessaUIEventTypes.h"
+// Both kinds of list select by the same modes, declared with the interaction list.
+#include "Interaction/UIListView.h"
 #include "Internationalization/Text.h"
 #include "Layout/VessaLayoutTypes.h"
 #include "Style/VessaUIStyles.h"
 #include "UObject/ScriptDelegates.h"
+#include "UObject/ScriptInterface.h"
 #include "UObject/WeakObjectPtr.h"
+
+class UUIScrollView;
+class UVessaKeyEventData;
+class UVessaPointerEventData;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FVessaListRowEvent, int32, ItemIndex, UVessaWidget*, Row, UObject*, Item);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaListEntriesGeneratedEvent, int32, RealizedRowCount);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaListSelectionChangedEvent, int32, SelectedIndex);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVessaListItemEvent, int32, ItemIndex, UObject*, Item);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FVessaListItemHoverEvent, int32, ItemIndex, UObject*, Item, bool, bIsHovered);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVessaListScrolledEvent, float, CurrentOffset, float, ViewFraction);
+DECLARE_DYNAMIC_DELEGATE_RetVal_TwoParams(bool, FVessaListItemSelectableQuery, int32, ItemIndex, UObject*, Item);
 
 // What a pooled row was last bound to.
 struct FVessaListRowState
@@ -33,8 +45,12 @@ public:
 	using FNativeRowEvent = TMulticastDelegate<void(int32, UVessaWidget*, UObject*)>;
 	using FNativeRowsGeneratedEvent = TMulticastDelegate<void(int32)>;
 	using FNativeSelectionChangedEvent = TMulticastDelegate<void(int32)>;
+	using FNativeItemEvent = TMulticastDelegate<void(int32, UObject*)>;
+	using FNativeItemHoverEvent = TMulticastDelegate<void(int32, UObject*, bool)>;
+	using FNativeScrolledEvent = TMulticastDelegate<void(float, float)>;
 
-	UVessaListViewBase() = default;
+	// Tab focus that arrives at the list goes to one of its rows.
+	UVessaListViewBase();
 
 	void ApplyStyle() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
@@ -43,7 +59,7 @@ public:
 
 	// The list's own slots, after the control's; the views override several of them.
 	virtual void SetOrientation(EVessaPanelOrientation InOrientation);
-	virtual bool NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, UVessaWidget*& OutTarget);
+	virtual bool NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& OutResult);
 	virtual void GetListStyle(FVessaListStyle& OutStyle) const;
 	virtual void BuildVisibleItemIndices(TArray<int32>& OutIndices) const;
 	virtual int32 GetItemsPerLine() const { return 1; }
@@ -132,19 +148,111 @@ public:
 	void RefreshRowColors();
 	void NotifySelectionChanged();
 
-	// The scroll position along the list axis, grown as the content moves towards its end; the
-	// scroll view binding keeps it, and the rows follow through UpdateVisibleRows.
-	float GetScrollOffsetAlongAxis() const { return ScrollOffset; }
-	void SetScrollOffset(float InOffset);
-	virtual void UpdateViewportLayout(const FVessaListStyle& InStyle) { (void)InStyle; }
+	virtual void UpdateViewportLayout(const FVessaListStyle& InStyle);
 
-	const TArray<int32>& GetSelectedIndices() const { return SelectedIndices; }
+	// Selection ------------------------------------------------------------------------------------
+	UFUNCTION(GetSelectedIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	int32 GetSelectedIndex() const { return SelectedIndex; }
+	UFUNCTION(SetSelectedIndex, FUNC_BlueprintCallable, "InIndex")
+	void SetSelectedIndex(int32 InIndex);
+	UFUNCTION(SetSelectedIndexWithoutNotify, FUNC_BlueprintCallable, "InIndex")
+	void SetSelectedIndexWithoutNotify(int32 InIndex);
+	UFUNCTION(GetSelectedIndices, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	TArray<int32> GetSelectedIndices() const { return SelectedIndices; }
+	// Takes the indices as they are; the rebuild that follows brings them within the rules.
+	UFUNCTION(SetSelectedIndices, FUNC_BlueprintCallable, "InIndices")
 	void SetSelectedIndices(const TArray<int32>& InIndices);
+	UFUNCTION(GetSelectedItems, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	TArray<UObject*> GetSelectedItems() const;
+	UFUNCTION(GetNumItemsSelected, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	int32 GetNumItemsSelected() const { return SelectedIndices.Num(); }
+	UFUNCTION(IsItemSelected, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InItemIndex")
+	bool IsItemSelected(int32 InItemIndex) const { return InItemIndex != -1 && SelectedIndices.Contains(InItemIndex); }
+	UFUNCTION(SetItemSelection, FUNC_BlueprintCallable, "InItemIndex", "bInSelected", "bInClearOthers")
+	void SetItemSelection(int32 InItemIndex, bool bInSelected, bool bInClearOthers);
+	UFUNCTION(ClearSelection, FUNC_BlueprintCallable)
+	void ClearSelection();
+	UFUNCTION(GetSelectionMode, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	EUIListSelectionMode GetSelectionMode() const { return SelectionMode; }
+	UFUNCTION(SetSelectionMode, FUNC_BlueprintCallable, "InMode")
+	void SetSelectionMode(EUIListSelectionMode InMode);
+	UFUNCTION(IsItemSelectableOrNavigable, FUNC_BlueprintCallable, "InItemIndex")
+	bool IsItemSelectableOrNavigable(int32 InItemIndex) const;
+	UFUNCTION(NavigateToIndex, FUNC_BlueprintCallable, "InItemIndex")
+	void NavigateToIndex(int32 InItemIndex);
+	UFUNCTION(ScrollIndexIntoView, FUNC_BlueprintCallable, "InItemIndex")
+	void ScrollIndexIntoView(int32 InItemIndex) { ScrollItemIntoView(InItemIndex, true); }
+	UFUNCTION(ScrollItemIntoView, FUNC_BlueprintCallable, "InItemIndex", "bInAnimate")
+	bool ScrollItemIntoView(int32 InItemIndex, bool bInAnimate);
+	UFUNCTION(FocusSelectedRow, FUNC_BlueprintCallable)
+	bool FocusSelectedRow();
+	UFUNCTION(GetSelectItemOnNavigation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetSelectItemOnNavigation() const { return bSelectItemOnNavigation; }
+	UFUNCTION(SetSelectItemOnNavigation, FUNC_BlueprintCallable, "bInSelect")
+	void SetSelectItemOnNavigation(bool bInSelect) { bSelectItemOnNavigation = bInSelect; }
+	UFUNCTION(GetClearScrollVelocityOnSelection, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetClearScrollVelocityOnSelection() const { return bClearScrollVelocityOnSelection; }
+	UFUNCTION(SetClearScrollVelocityOnSelection, FUNC_BlueprintCallable, "bInClear")
+	void SetClearScrollVelocityOnSelection(bool bInClear) { bClearScrollVelocityOnSelection = bInClear; }
+	UFUNCTION(GetReturnFocusToSelection, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetReturnFocusToSelection() const { return bReturnFocusToSelection; }
+	UFUNCTION(SetReturnFocusToSelection, FUNC_BlueprintCallable, "bInReturn")
+	void SetReturnFocusToSelection(bool bInReturn) { bReturnFocusToSelection = bInReturn; }
+	UFUNCTION(GetAllowKeepPreselectedItems, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAllowKeepPreselectedItems() const { return bAllowKeepPreselectedItems; }
+	UFUNCTION(SetAllowKeepPreselectedItems, FUNC_BlueprintCallable, "bInAllow")
+	void SetAllowKeepPreselectedItems(bool bInAllow);
+	UFUNCTION(GetEnableFixedLineOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableFixedLineOffset() const { return bEnableFixedLineOffset; }
+	UFUNCTION(SetEnableFixedLineOffset, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableFixedLineOffset(bool bInEnable);
+	UFUNCTION(GetFixedLineScrollOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetFixedLineScrollOffset() const { return FixedLineScrollOffset; }
+	UFUNCTION(SetFixedLineScrollOffset, FUNC_BlueprintCallable, "InOffset")
+	void SetFixedLineScrollOffset(float InOffset);
+
+	// What other parts of the list and the views build on.
+	void BroadcastSelectionChanged();
+	void SelectRange(int32 InItemIndex, bool bClearFirst);
+	void SelectAll();
+	void HandleRowClicked(int32 PoolIndex);
+	void HandleRowDoubleClicked(int32 PoolIndex);
+	void HandleRowStateChanged(int32 PoolIndex, EUISelectableSelectionState State);
+	void HandleScrollViewFocus(UVessaWidget* Widget);
+	// The item a row stands for; a recycled row that had focus still stands for its old item
+	// while that item is shown, so navigation goes on from where focus was.
+	int32 ResolveRowItemIndex(int32 PoolIndex) const;
+	int32 FindNavigationTarget(int32 PoolIndex, EVessaUINavigationDirection Direction);
+	bool FocusItemRow(int32 InItemIndex, TScriptInterface<IVessaNavigationInterface>& OutResult);
+	bool SelectAndFocusItem(int32 InItemIndex, TScriptInterface<IVessaNavigationInterface>& OutResult);
+	// Shift and Ctrl (or Command) as the pointer's user holds them; both false without either.
+	void GetPointerModifierKeys(const UVessaPointerEventData* EventData, bool& bOutShift, bool& bOutCtrl) const;
+	int32 GetRangeAnchorIndex() const { return RangeAnchorIndex; }
+	int32 GetPendingSelectedIndex() const { return PendingSelectedIndex; }
+	int32 GetFocusMemoryPoolIndex() const { return FocusMemoryPoolIndex; }
+
+	UVessaWidget* GetTabNavigationEntry(bool bForward) override;
+
+	// Scrolling ------------------------------------------------------------------------------------
+	UFUNCTION(GetScrollOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetScrollOffset() const { return GetScrollOffsetAlongAxis(); }
+	UFUNCTION(SetScrollOffset, FUNC_BlueprintCallable, "InOffset")
+	void SetScrollOffset(float InOffset) { SetScrollOffsetAlongAxis(InOffset); }
+	UFUNCTION(EndInertialScrolling, FUNC_BlueprintCallable)
+	void EndInertialScrolling();
+	UFUNCTION(GetViewFraction, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetViewFraction() const;
+	float GetScrollOffsetAlongAxis() const;
+	void SetScrollOffsetAlongAxis(float InOffset);
+	bool IsContentLongerThanViewport() const;
+	UUIScrollView* GetScrollView() const { return ScrollBehaviour; }
+	void HandleScrollProgressChanged(FVector2D Progress);
+	void HandleScrollInteraction(uint8 Phase, bool bTouch);
 	const TArray<TObjectPtr<UVessaWidget>>& GetRowNodes() const { return RowNodes; }
 	const TArray<int32>& GetVisibleItemIndices() const { return VisibleItemIndices; }
 	int32 GetWindowStart() const { return WindowStart; }
 	int32 GetRowsGeneration() const { return RowsGeneration; }
+	UVessaWidget* GetFaceNode() const { return FaceNode; }
 	UVessaWidget* GetColumnNode() const { return ColumnNode; }
 	UVessaWidget* GetViewportNode() const { return ViewportNode; }
 	UVessaWidget* GetRowTemplateNode() const { return RowTemplateNode; }
@@ -165,6 +273,30 @@ public:
 	EVessaPanelOrientation Orientation = EVessaPanelOrientation::Vertical;
 	UPROPERTY(bAlternatingRowColors, CPF_Edit | CPF_BlueprintVisible)
 	bool bAlternatingRowColors = false;
+	UPROPERTY(SelectedIndex, CPF_Edit | CPF_BlueprintVisible)
+	int32 SelectedIndex = -1;
+	UPROPERTY(SelectionMode, CPF_Edit | CPF_BlueprintVisible)
+	EUIListSelectionMode SelectionMode = EUIListSelectionMode::Single;
+	UPROPERTY(SelectedIndices, CPF_Edit | CPF_BlueprintVisible)
+	TArray<int32> SelectedIndices;
+	UPROPERTY(bSelectItemOnNavigation, CPF_Edit | CPF_BlueprintVisible)
+	bool bSelectItemOnNavigation = true;
+	UPROPERTY(bAllowKeepPreselectedItems, CPF_Edit | CPF_BlueprintVisible)
+	bool bAllowKeepPreselectedItems = false;
+	UPROPERTY(bClearScrollVelocityOnSelection, CPF_Edit | CPF_BlueprintVisible)
+	bool bClearScrollVelocityOnSelection = false;
+	UPROPERTY(bReturnFocusToSelection, CPF_Edit | CPF_BlueprintVisible)
+	bool bReturnFocusToSelection = false;
+	UPROPERTY(bEnableFixedLineOffset, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableFixedLineOffset = false;
+	UPROPERTY(FixedLineScrollOffset, CPF_Edit | CPF_BlueprintVisible)
+	float FixedLineScrollOffset = 0.5f;
+	UPROPERTY(OnIsItemSelectableOrNavigable, CPF_Edit | CPF_BlueprintVisible)
+	FVessaListItemSelectableQuery OnIsItemSelectableOrNavigable;
+	UPROPERTY(bEnableScrollAnimation, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableScrollAnimation = false;
+	UPROPERTY(ScrollingAnimationInterpolationSpeed, CPF_Edit | CPF_BlueprintVisible)
+	float ScrollingAnimationInterpolationSpeed = 6.667f;
 
 	UPROPERTY(OnRowInitialized, CPF_BlueprintAssignable)
 	FVessaListRowEvent OnRowInitialized;
@@ -178,14 +310,41 @@ public:
 	FVessaListRowEvent OnItemScrolledIntoView;
 	UPROPERTY(OnSelectionChanged, CPF_BlueprintAssignable)
 	FVessaListSelectionChangedEvent OnSelectionChanged;
+	UPROPERTY(OnValueChangedBP, CPF_BlueprintAssignable)
+	FVessaListSelectionChangedEvent OnValueChangedBP;
+	UPROPERTY(OnItemClicked, CPF_BlueprintAssignable)
+	FVessaListItemEvent OnItemClicked;
+	UPROPERTY(OnItemDoubleClicked, CPF_BlueprintAssignable)
+	FVessaListItemEvent OnItemDoubleClicked;
+	UPROPERTY(OnItemIsHoveredChanged, CPF_BlueprintAssignable)
+	FVessaListItemHoverEvent OnItemIsHoveredChanged;
+	UPROPERTY(OnListViewScrolled, CPF_BlueprintAssignable)
+	FVessaListScrolledEvent OnListViewScrolled;
+	UPROPERTY(OnListViewFinishedScrolling, CPF_BlueprintAssignable)
+	FVessaListScrolledEvent OnListViewFinishedScrolling;
+	UPROPERTY(OnListViewTouchStart, CPF_BlueprintAssignable)
+	FVessaListScrolledEvent OnListViewTouchStart;
+	UPROPERTY(OnListViewTouchMove, CPF_BlueprintAssignable)
+	FVessaListScrolledEvent OnListViewTouchMove;
+	UPROPERTY(OnListViewTouchEnd, CPF_BlueprintAssignable)
+	FVessaListScrolledEvent OnListViewTouchEnd;
 	FNativeRowEvent OnRowInitializedNative;
 	FNativeRowEvent OnRowGeneratedNative;
 	FNativeRowEvent OnRowReleasedNative;
 	FNativeRowsGeneratedEvent OnRowsGeneratedNative;
 	FNativeRowEvent OnItemScrolledIntoViewNative;
 	FNativeSelectionChangedEvent OnSelectionChangedNative;
+	FNativeItemEvent OnItemClickedNative;
+	FNativeItemEvent OnItemDoubleClickedNative;
+	FNativeItemHoverEvent OnItemIsHoveredChangedNative;
+	FNativeScrolledEvent OnListViewScrolledNative;
+	FNativeScrolledEvent OnListViewFinishedScrollingNative;
+	FNativeScrolledEvent OnListViewTouchStartNative;
+	FNativeScrolledEvent OnListViewTouchMoveNative;
+	FNativeScrolledEvent OnListViewTouchEndNative;
 
 protected:
+	bool NativeOnKeyDown(UVessaKeyEventData* EventData) override;
 	UVessaWidget* CreateRow(int32 PoolIndex);
 	void ApplyRowColors(UVessaWidget* Row, int32 DisplayIndex, int32 ItemIndex, const FVessaListStyle& InStyle);
 	void NormalizeSelection();
@@ -195,13 +354,23 @@ protected:
 	void UnlockRefresh();
 	void BroadcastRowEvent(FNativeRowEvent& Native, FVessaListRowEvent& Script, int32 ItemIndex, UVessaWidget* Row, UObject* Item);
 	bool RowIsUnchanged(int32 PoolIndex, int32 ItemIndex, UObject* ItemObject) const;
+	// Row colours, then the two selection events.
+	void SelectionNotice();
+	void BroadcastScrollEvent(FNativeScrolledEvent& Native, FVessaListScrolledEvent& Script);
+	void ClearFocusMemory();
+	void EndInertiaOnSelection();
+	bool IsRowFocused(int32 PoolIndex) const;
 
+	UPROPERTY(FaceNode, CPF_Transient)
+	TObjectPtr<UVessaWidget> FaceNode;
 	UPROPERTY(ViewportNode, CPF_Transient)
 	TObjectPtr<UVessaWidget> ViewportNode;
 	UPROPERTY(ColumnNode, CPF_Transient)
 	TObjectPtr<UVessaWidget> ColumnNode;
 	UPROPERTY(RowTemplateNode, CPF_Transient)
 	TObjectPtr<UVessaWidget> RowTemplateNode;
+	UPROPERTY(RowLabelNode, CPF_Transient)
+	TObjectPtr<UVessaWidget> RowLabelNode;
 	UPROPERTY(RowNodes, CPF_Transient)
 	TArray<TObjectPtr<UVessaWidget>> RowNodes;
 	UPROPERTY(PoolRowTemplateClass, CPF_Transient)
@@ -212,9 +381,17 @@ protected:
 	bool bVirtualizing = false;
 	int32 WindowStart = 0;
 
-	TArray<int32> SelectedIndices;
-	int32 SelectedIndex = -1;
+	UPROPERTY(ScrollBehaviour, CPF_Transient)
+	TObjectPtr<UUIScrollView> ScrollBehaviour;
+
+	int32 RangeAnchorIndex = -1;
+	int32 PendingSelectedIndex = -1;
+	TArray<int32> KeptSelectedIndices;
 	bool bSelectionChangedByNormalize = false;
+	float AnimatedScrollTarget = 0.0f;
+	bool bAnimatedScrollActive = false;
+	bool bPointerInteractionActive = false;
+	bool bApplyingEdgeScroll = false;
 
 	int32 ItemSetGeneration = 0;
 	int32 RowsGeneration = 0;
@@ -226,7 +403,6 @@ protected:
 	int32 FocusMemoryPoolIndex = -1;
 	int32 FocusMemoryItemIndex = -1;
 	TWeakObjectPtr<UObject> FocusMemoryItem;
-	float ScrollOffset = 0.0f;
 };
 
 // The button of every row: it knows its list and its place in the pool.
@@ -237,8 +413,14 @@ class UVessaListRowButton : public UUIButton
 public:
 	UVessaListRowButton() = default;
 
+	// The list moves between its rows itself; elsewhere the selectable's own rules apply.
+	bool OnNavigate_Implementation(EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& Result) override;
+
 	UPROPERTY(OwningList, CPF_Transient)
 	TObjectPtr<UVessaListViewBase> OwningList;
 	UPROPERTY(PoolIndex, CPF_Transient)
 	int32 PoolIndex = -1;
 };
+
+// The reflected members above name this class; every file that sees this one sees it whole.
+#include "Interaction/UIScrollView.h"

@@ -202,6 +202,7 @@ TEST_F(FVessaListViewBaseTest, ItemEditsKeepTheSelectionOnItsObjects)
 	List->AddItemsAt(Objects(1, TEXT("Start")), -4);
 	EXPECT_EQ(Names(), TArray<FString>({TEXT("Start0"), TEXT("Card0"), TEXT("Card1"), TEXT("Card2"), TEXT("Card3"), TEXT("End0")}));
 
+	List->SetSelectionMode(EUIListSelectionMode::Multi);
 	List->SetSelectedIndices({2, 4});
 	EXPECT_EQ(List->GetSelectedIndex(), 4);
 	Take();
