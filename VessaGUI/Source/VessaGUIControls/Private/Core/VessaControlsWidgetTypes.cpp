@@ -9,6 +9,7 @@
 #include "Controls/VessaEditableText.h"
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
+#include "Controls/VessaMenuAnchor.h"
 #include "Controls/VessaScrollBar.h"
 #include "Controls/VessaTabView.h"
 
@@ -33,6 +34,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("ExpandableArea"), [] { return UVessaExpandableArea::StaticClass(); });
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
+	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	return true;

@@ -14,12 +14,12 @@
 #include "Core/VessaUIControl.h"
 #include "Internationalization/Text.h"
 #include "Interaction/UIToggle.h"
+#include "Layout/VessaLayoutContainerWidgetSwitcher.h"
 #include "Style/VessaUIStyles.h"
 #include "UObject/ScriptDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaUINestedSurface.h"
 
-class UVessaLayoutContainerWidgetSwitcher;
 class UVessaPointerEventData;
 class UVessaText;
 

@@ -1,0 +1,230 @@
+#include "Controls/VessaMenuAnchor.h"
+
+#include "Core/VessaGUISettings.h"
+#include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/LocalPlayer.h"
+#include "Event/VessaPointerEventData.h"
+#include "GameFramework/PlayerController.h"
+#include "Interaction/VessaInteractionTestTypes.h"
+#include "Library/VessaUIPopupLayer.h"
+#include "Style/VessaUIStyleSheet.h"
+#include "VessaUIInputSubsystem.h"
+#include "VessaUIInputUser.h"
+
+namespace
+{
+// A 100 x 30 anchor hanging from the root's top-left corner at (X, Y), made by its type name.
+class FVessaMenuAnchorTest : public FInteractionWorld
+{
+protected:
+	void SetUp() override
+	{
+		FInteractionWorld::SetUp();
+		UClass* Class = nullptr;
+		for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
+		{
+			if (Entry.TypeName == FName(TEXT("MenuAnchor")))
+			{
+				Class = Entry.Factory();
+			}
+		}
+		ASSERT_NE(Class, nullptr);
+		Anchor = MakeControl<UVessaMenuAnchor>(Class);
+		ASSERT_NE(Anchor, nullptr);
+		Place(10.0, 10.0);
+		Anchor->OnMenuOpenChangedNative.AddLambda([this](bool bOpen) { Events.Add(bOpen ? TEXT("native:open") : TEXT("native:closed")); });
+		Listen(Anchor->OnMenuOpenChanged, TEXT("script"), TEXT("OnBool"));
+	}
+
+	void Place(double X, double Y)
+	{
+		Anchor->SetHorizontalAndVerticalAnchorMinMax(FVector2D(0.0, 1.0), FVector2D(0.0, 1.0), false, false);
+		Anchor->SetPivot(FVector2D(0.0, 1.0));
+		Anchor->SetAnchoredPositionAndSizeDelta(FVector2D(X, -Y), FVector2D(100.0, 30.0));
+	}
+
+	UVessaMenuAnchor* Anchor = nullptr;
+};
+}
+
+TEST_F(FVessaMenuAnchorTest, PlacementsHangTheMenuFromTheAnchorsTopLeftCorner)
+{
+	EXPECT_TRUE(Anchor->GetUnboundRequiredParts().IsEmpty());
+	EXPECT_EQ(Anchor->GetDefaultSlotName(), FName(TEXT("Menu")));
+	EXPECT_FALSE(Anchor->GetPopupNode()->GetWidgetActive());
+	Anchor->SetStyleSource(EVessaUIStyleSource::Inline);
+	struct FCase
+	{
+		EVessaMenuPlacement Placement;
+		FVector2D Position;
+		FVector2D Size;
+	};
+	const FCase Cases[] = {
+		{EVessaMenuPlacement::BelowAnchor, FVector2D(0.0, -32.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::CenteredBelowAnchor, FVector2D(-50.0, -32.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::BelowRightAnchor, FVector2D(-100.0, -32.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::ComboBox, FVector2D(0.0, -32.0), FVector2D(100.0, 150.0)},
+		{EVessaMenuPlacement::ComboBoxRight, FVector2D(0.0, -32.0), FVector2D(100.0, 150.0)},
+		{EVessaMenuPlacement::AboveAnchor, FVector2D(0.0, 152.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::AboveRightAnchor, FVector2D(-100.0, 152.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::MenuRight, FVector2D(102.0, 0.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::MenuLeft, FVector2D(-202.0, 0.0), FVector2D(200.0, 150.0)},
+		{EVessaMenuPlacement::Center, FVector2D(-50.0, 60.0), FVector2D(200.0, 150.0)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Anchor->SetPlacement(Case.Placement);
+		const UVessaWidget* Popup = Anchor->GetPopupNode();
+		EXPECT_EQ(Anchor->GetMenuPosition(), Case.Position) << static_cast<int32>(Case.Placement);
+		EXPECT_EQ(Popup->GetSizeDelta(), Case.Size) << static_cast<int32>(Case.Placement);
+		EXPECT_EQ(Popup->GetPivot(), FVector2D(0.0, 1.0));
+	}
+
+	// No menu size: the part's own size on that axis.
+	Anchor->SetPlacement(EVessaMenuPlacement::MenuLeft);
+	Anchor->SetMenuSize(FVector2D(0.0, 0.0));
+	Anchor->ApplyStyle();
+	EXPECT_EQ(Anchor->GetPopupNode()->GetSizeDelta(), FVector2D(200.0, 150.0));
+}
+
+TEST_F(FVessaMenuAnchorTest, FittingInTheWindowPushesTheMenuBackWithoutFlipping)
+{
+	Anchor->SetStyleSource(EVessaUIStyleSource::Inline);
+	Place(750.0, 10.0);
+	Anchor->FitInWindow(true);
+	Anchor->ApplyStyle();
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(-150.0, -32.0)) << "the right edge meets the window's, still below";
+
+	Place(300.0, 500.0);
+	Anchor->ApplyStyle();
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(0.0, -(600.0 - 150.0 - 500.0))) << "pushed up from the bottom, not moved above";
+
+	Place(750.0, 10.0);
+	Anchor->SetMenuSize(FVector2D(1000.0, 150.0));
+	Anchor->ApplyStyle();
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(-750.0, -32.0)) << "wider than the window: its left edge";
+
+	Anchor->FitInWindow(false);
+	Anchor->ApplyStyle();
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(0.0, -32.0));
+}
+
+TEST_F(FVessaMenuAnchorTest, UnderTheSheetSetPlacementChangesOnlyTheInlineStyle)
+{
+	UVessaUIStyleSheet* Sheet = NewObject<UVessaUIStyleSheet>(GetTransientPackage());
+	Sheet->AddToRoot();
+	Sheet->MenuAnchor.Placement = EVessaMenuPlacement::MenuRight;
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+	Anchor->ApplyStyle();
+	Anchor->SetPlacement(EVessaMenuPlacement::MenuLeft);
+	EXPECT_EQ(Anchor->GetPlacement(), EVessaMenuPlacement::MenuRight);
+	EXPECT_EQ(Anchor->GetStyle().Placement, EVessaMenuPlacement::MenuLeft);
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(102.0, 0.0));
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = nullptr;
+	Sheet->RemoveFromRoot();
+}
+
+TEST_F(FVessaMenuAnchorTest, OpenAndCloseAlternateTheirEventsThroughThePopupLayer)
+{
+	UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(World);
+	ASSERT_NE(Layer, nullptr);
+	Anchor->ToggleOpen(false);
+	EXPECT_TRUE(Anchor->IsOpen());
+	EXPECT_TRUE(Anchor->IsPopupElevated());
+	EXPECT_TRUE(Layer->IsPopupOpen(Anchor->GetPopupNode()));
+	EXPECT_TRUE(Anchor->GetPopupNode()->GetWidgetActive());
+	EXPECT_FLOAT_EQ(Anchor->GetPopupNode()->GetRenderOpacity(), 0.0f) << "the fade starts from nothing";
+	EXPECT_NE(Anchor->GetOpenTween(), nullptr);
+	Anchor->Open(false);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:open"), TEXT("script:true")})) << "opening while open does nothing";
+
+	Anchor->ToggleOpen(false);
+	EXPECT_FALSE(Anchor->IsOpen());
+	EXPECT_FALSE(Layer->IsPopupOpen(Anchor->GetPopupNode()));
+	EXPECT_FALSE(Anchor->GetPopupNode()->GetWidgetActive());
+	EXPECT_EQ(Anchor->GetPopupNode()->GetParent(), Anchor) << "back at its place";
+	EXPECT_EQ(Anchor->GetMenuPosition(), FVector2D(0.0, -32.0));
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:closed"), TEXT("script:false")}));
+	Anchor->Close();
+	EXPECT_TRUE(Take().IsEmpty());
+
+	// Without a duration the menu shows at once; an inactive anchor does not open.
+	FVessaMenuAnchorStyle Instant;
+	Instant.TransitionDuration = 0.0f;
+	Anchor->SetStyleSource(EVessaUIStyleSource::Inline);
+	Anchor->SetStyle(Instant);
+	Anchor->Open(false);
+	EXPECT_FLOAT_EQ(Anchor->GetPopupNode()->GetRenderOpacity(), 1.0f);
+	Anchor->Close();
+	Anchor->SetWidgetActive(false);
+	Anchor->Open(false);
+	EXPECT_FALSE(Anchor->IsOpen());
+}
+
+TEST_F(FVessaMenuAnchorTest, ThePressThatDismissedTheMenuDoesNotReopenIt)
+{
+	FString Error;
+	ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+	APlayerController* Controller = World->SpawnActor<APlayerController>();
+	Player->PlayerController = Controller;
+	Controller->SetPlayer(Player);
+	StartTree();
+	UVessaUIInputUser* User = UVessaUIInputSubsystem::Get(World)->FindInputUser(0);
+	ASSERT_NE(User, nullptr);
+	UVessaWidget* Opener = AddWidget(TEXT("Opener"));
+	EXPECT_TRUE(Anchor->ShouldOpenDueToClick());
+
+	Anchor->Open(false);
+	UVessaPointerEventData* Mouse = User->FindOrCreatePointerEventData(0);
+	Mouse->bPressed = true;
+	Mouse->bWasPressed = false;
+	Mouse->PressTime = 4.0;
+	Mouse->PressWidget = Opener;
+	UVessaUIPopupLayer::Get(World)->HandlePointerPress(0, Opener);
+	EXPECT_FALSE(Anchor->IsOpen());
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:open"), TEXT("script:true"), TEXT("native:closed"), TEXT("script:false")}));
+	EXPECT_FALSE(Anchor->ShouldOpenDueToClick()) << "the same press";
+
+	Mouse->PressTime = 5.0;
+	EXPECT_TRUE(Anchor->ShouldOpenDueToClick()) << "a new press";
+	Mouse->PressTime = 4.0;
+	Mouse->PressWidget = nullptr;
+	EXPECT_TRUE(Anchor->ShouldOpenDueToClick()) << "the press lost its widget";
+
+	Anchor->SetCloseOnClickOutside(false);
+	Anchor->Open(false);
+	EXPECT_FALSE(UVessaUIPopupLayer::Get(World)->HandlePointerPress(0, Opener));
+	EXPECT_TRUE(Anchor->IsOpen()) << "outside clicks are ignored";
+	EXPECT_FALSE(Anchor->ShouldOpenDueToClick()) << "never while open";
+}
+
+TEST_F(FVessaMenuAnchorTest, TheMenuClassInstanceIsKeptUntilTheClassChanges)
+{
+	UClass* MenuClass = VessaControlsTests::MakeDesignedClass(TEXT("VessaMenuAnchorTests_Menu"), UVessaUserWidget::StaticClass(), {TEXT("Item")});
+	Anchor->SetMenuClass(MenuClass);
+	Anchor->Open(false);
+	UVessaUserWidget* Instance = Anchor->GetMenuInstance();
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->GetDisplayName(), TEXT("MenuContent"));
+	EXPECT_EQ(Instance->GetParent(), Anchor->GetMenuNode());
+	Anchor->Close();
+	Anchor->Open(false);
+	EXPECT_EQ(Anchor->GetMenuInstance(), Instance) << "reused by the next opening";
+
+	Take();
+	Anchor->SetMenuClass(MenuClass);
+	EXPECT_TRUE(Anchor->IsOpen()) << "the same class changes nothing";
+	Anchor->SetMenuClass(nullptr);
+	EXPECT_FALSE(Anchor->IsOpen());
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:closed"), TEXT("script:false")}));
+	EXPECT_EQ(Anchor->GetMenuInstance(), nullptr);
+	EXPECT_EQ(Instance->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+
+	// Content the game supplies, and a nested anchor that is open.
+	UVessaMenuAnchor* Nested = static_cast<UVessaMenuAnchor*>(UVessaUserWidget::CreateWidgetInstance(World, UVessaMenuAnchor::StaticClass(), Anchor->GetMenuNode()));
+	StartTree();
+	Anchor->Open(false);
+	EXPECT_FALSE(Anchor->HasOpenSubMenus());
+	Nested->Open(false);
+	EXPECT_TRUE(Anchor->HasOpenSubMenus());
+}
