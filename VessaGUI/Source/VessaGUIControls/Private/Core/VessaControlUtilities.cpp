@@ -71,6 +71,16 @@ UUIToggle* FindToggleComponent(UVessaWidget* Widget)
 	return Widget ? Cast<UUIToggle>(Widget->GetComponent(UUIToggle::StaticClass())) : nullptr;
 }
 
+UUIToggle* FindOrAddToggleComponent(UVessaWidget* Widget)
+{
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	UUIToggle* Found = FindToggleComponent(Widget);
+	return Found ? Found : Cast<UUIToggle>(Widget->AddComponent(UUIToggle::StaticClass()));
+}
+
 UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget)
 {
 	return Widget ? Cast<UUIEventTrigger>(Widget->GetComponent(UUIEventTrigger::StaticClass())) : nullptr;

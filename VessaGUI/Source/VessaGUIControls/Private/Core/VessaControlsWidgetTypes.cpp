@@ -10,8 +10,10 @@
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaMenuAnchor.h"
+#include "Controls/VessaRadioButton.h"
 #include "Controls/VessaScrollBar.h"
 #include "Controls/VessaTabView.h"
+#include "Controls/VessaToggle.h"
 
 namespace
 {
@@ -35,8 +37,10 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
+	RegisterControl(TEXT("RadioButton"), [] { return UVessaRadioButton::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
+	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });
 	return true;
 }();
 }

@@ -31,6 +31,8 @@ VESSAGUICONTROLS_API UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget);
 VESSAGUICONTROLS_API UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget);
 VESSAGUICONTROLS_API UUIRecyclableScrollView* FindRecyclableScrollViewComponent(UVessaWidget* Widget);
 VESSAGUICONTROLS_API UUIToggle* FindToggleComponent(UVessaWidget* Widget);
+// The same, adding a toggle when there is none; null for a null widget.
+VESSAGUICONTROLS_API UUIToggle* FindOrAddToggleComponent(UVessaWidget* Widget);
 // The widget's first event trigger (or a subclass); the widget must exist.
 VESSAGUICONTROLS_API UUIEventTrigger* FindEventTriggerComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.
