@@ -11,6 +11,7 @@
 #include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaMenuAnchor.h"
 #include "Controls/VessaRadioButton.h"
+#include "Controls/VessaRingMenu.h"
 #include "Controls/VessaScrollBar.h"
 #include "Controls/VessaTabView.h"
 #include "Controls/VessaToggle.h"
@@ -38,6 +39,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
 	RegisterControl(TEXT("RadioButton"), [] { return UVessaRadioButton::StaticClass(); });
+	RegisterControl(TEXT("RingMenu"), [] { return UVessaRingMenu::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });

@@ -82,7 +82,8 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 		}
 	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("EditableText"), TEXT("ExpandableArea"), TEXT("InputKeySelector"),
-		TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("RadioButton"), TEXT("ScrollBar"), TEXT("TabView"), TEXT("Toggle")}));
+		TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("RadioButton"), TEXT("RingMenu"), TEXT("ScrollBar"), TEXT("TabView"),
+		TEXT("Toggle")}));
 }
 
 TEST(VessaGUIControlsModule, SnapConsoleVariableStartsOffWithItsHelp)

@@ -1,0 +1,228 @@
+#include "Controls/VessaRingMenu.h"
+
+#include "Core/VessaWidgetTypeRegistry.h"
+#include "Interaction/VessaInteractionTestTypes.h"
+#include "Shapes/VessaRectBlock.h"
+#include "Visuals/VessaRingSectorRaycast.h"
+
+namespace
+{
+TArray<FVessaRingMenuItem> VessaRingMenuTests_Items(std::initializer_list<float> Weights)
+{
+	TArray<FVessaRingMenuItem> Items;
+	for (const float Weight : Weights)
+	{
+		FVessaRingMenuItem Item;
+		Item.Weight = Weight;
+		Item.Label = FText::FromString(FString::Printf(TEXT("Item%d"), Items.Num()));
+		Item.Tag = FName(*FString::Printf(TEXT("Tag%d"), Items.Num()));
+		Items.Add(Item);
+	}
+	return Items;
+}
+
+class FVessaRingMenuTest : public FInteractionWorld
+{
+protected:
+	void SetUp() override
+	{
+		FInteractionWorld::SetUp();
+		UClass* Class = nullptr;
+		for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
+		{
+			if (Entry.TypeName == FName(TEXT("RingMenu")))
+			{
+				Class = Entry.Factory();
+			}
+		}
+		ASSERT_NE(Class, nullptr);
+		Menu = MakeControl<UVessaRingMenu>(Class);
+		ASSERT_NE(Menu, nullptr);
+		Menu->SetStyleSource(EVessaUIStyleSource::Inline);
+		Menu->OnHighlightChangedNative.AddLambda([this](int32 Index) { Events.Add(FString::Printf(TEXT("highlight:%d"), Index)); });
+		Menu->OnSelectionChangedNative.AddLambda([this](int32 Index) { Events.Add(FString::Printf(TEXT("selection:%d"), Index)); });
+		Listen(Menu->OnValueChangedBP, TEXT("value"), TEXT("OnInt"));
+		Menu->OnItemActivatedNative.AddLambda([this](int32 Index, FName Tag) { Events.Add(FString::Printf(TEXT("activated:%d:%s"), Index, *Tag.ToString())); });
+	}
+
+	UVessaRingSectorRaycast* HitOf(int32 Index) const
+	{
+		return Cast<UVessaRingSectorRaycast>(Menu->GetWedgeWidget(Index)->GetVisual()->GetCustomRaycastObject());
+	}
+
+	UVessaRectBlock* BlockOf(int32 Index) const { return Cast<UVessaRectBlock>(Menu->GetWedgeWidget(Index)->GetVisual()); }
+
+	UVessaRingMenu* Menu = nullptr;
+};
+}
+
+TEST_F(FVessaRingMenuTest, ItemsShareTheSweepByWeightClockwiseFromTheTop)
+{
+	EXPECT_TRUE(Menu->IsOpen()) << "a new menu counts as open";
+	EXPECT_FLOAT_EQ(Menu->GetRingNode()->GetRenderOpacity(), 1.0f) << "without playing the opening";
+	EXPECT_FLOAT_EQ(Menu->GetWidth(), 400.0f);
+
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1, 1}));
+	ASSERT_EQ(Menu->GetWedgeNodes().Num(), 4);
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		EXPECT_FLOAT_EQ(Menu->GetItemStartAngle(Index), 90.0f * Index);
+		EXPECT_FLOAT_EQ(Menu->GetItemSweepAngle(Index), 90.0f);
+		EXPECT_EQ(Menu->GetWedgeWidget(Index)->GetDisplayName(), FString::Printf(TEXT("Wedge_%d"), Index));
+		EXPECT_EQ(Menu->GetWedgeWidget(Index)->GetVisual()->GetRaycastType(), EVessaVisualRaycastType::Custom);
+	}
+	// The gap comes off the drawn arc only: 1 to 89 on the block, 0 to 90 for the hits.
+	EXPECT_FLOAT_EQ(BlockOf(0)->GetRadialFillRotation(), 1.0f - 90.0f);
+	EXPECT_FLOAT_EQ(BlockOf(0)->GetRadialFillAngle(), 88.0f);
+	EXPECT_TRUE(BlockOf(0)->GetEnableRadialFill());
+	EXPECT_FLOAT_EQ(HitOf(0)->StartAngle, 0.0f);
+	EXPECT_FLOAT_EQ(HitOf(0)->SweepAngle, 90.0f);
+	EXPECT_FLOAT_EQ(HitOf(0)->InnerRadius, 80.0f);
+	EXPECT_FLOAT_EQ(BlockOf(0)->GetBorderWidth(), (200.0f - 80.0f) / 200.0f);
+
+	struct FAngle
+	{
+		float Angle;
+		int32 Index;
+	};
+	for (const FAngle Case : {FAngle{0.0f, 0}, FAngle{89.9f, 0}, FAngle{90.0f, 1}, FAngle{-90.0f, 3}, FAngle{270.0f, 3}, FAngle{719.0f, 3}})
+	{
+		EXPECT_EQ(Menu->IndexAtAngle(Case.Angle), Case.Index) << Case.Angle;
+	}
+
+	Menu->HighlightByDirection(FVector2D(1.0, 0.0));
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 1) << "right is 90 degrees";
+	Menu->HighlightByDirection(FVector2D(0.1, 0.1));
+	EXPECT_EQ(Menu->GetHighlightedIndex(), -1) << "shorter than the stick dead zone";
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("highlight:1"), TEXT("highlight:-1")}));
+
+	// Weights 1 and 3 over half a circle; weights not above 0 count as 1.
+	FVessaRingMenuStyle Half;
+	Half.SweepAngle = 180.0f;
+	Menu->SetStyle(Half);
+	Menu->SetItems(VessaRingMenuTests_Items({1, 3}));
+	EXPECT_FLOAT_EQ(Menu->GetItemSweepAngle(0), 45.0f);
+	EXPECT_FLOAT_EQ(Menu->GetItemSweepAngle(1), 135.0f);
+	EXPECT_FLOAT_EQ(Menu->GetItemStartAngle(1), 45.0f);
+	EXPECT_EQ(Menu->IndexAtAngle(200.0f), -1) << "outside the sweep";
+	Menu->SetItems(VessaRingMenuTests_Items({0, -2}));
+	EXPECT_FLOAT_EQ(Menu->GetItemSweepAngle(0), 90.0f);
+	EXPECT_EQ(Menu->GetWedgeNodes().Num(), 2) << "surplus wedges go";
+}
+
+TEST_F(FVessaRingMenuTest, SteppingWrapsOnlyAroundAFullCircleAndSkipsDisabledItems)
+{
+	TArray<FVessaRingMenuItem> Items = VessaRingMenuTests_Items({1, 1, 1, 1});
+	Items[1].bEnabled = false;
+	Menu->SetItems(Items);
+	Menu->StepHighlight(1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 0) << "the first step lands on the first item";
+	Menu->StepHighlight(1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 2) << "the disabled item is skipped";
+	Menu->StepHighlight(2);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 0) << "a full circle wraps";
+
+	FVessaRingMenuStyle Open;
+	Open.SweepAngle = 270.0f;
+	Menu->SetStyle(Open);
+	Menu->SetHighlightedIndex(3);
+	Menu->StepHighlight(1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 3) << "an open arc stops at its end";
+	Menu->SetHighlightedIndex(-1);
+	Menu->StepHighlight(-1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 3) << "backwards from none lands on the last";
+
+	Take();
+	Menu->SetHighlightedIndex(1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), -1);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("highlight:-1")})) << "a disabled item clears the highlight";
+	for (FVessaRingMenuItem& Item : Items)
+	{
+		Item.bEnabled = false;
+	}
+	Menu->SetItems(Items);
+	Menu->StepHighlight(1);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), -1);
+}
+
+TEST_F(FVessaRingMenuTest, ActivationSelectsAndCanDeselectWhileHighlightGrowsTheHitArea)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1, 1}));
+	Menu->SetHighlightedIndex(2);
+	EXPECT_FLOAT_EQ(HitOf(2)->OuterRadius, 212.0f);
+	EXPECT_FLOAT_EQ(HitOf(1)->OuterRadius, 200.0f);
+	EXPECT_EQ(Menu->GetWedgeWidget(2)->GetSizeDelta(), FVector2D(424.0, 424.0));
+	Take();
+	Menu->ActivateHighlighted();
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("selection:2"), TEXT("value:2"), TEXT("activated:2:Tag2")}));
+	Menu->SetAllowDeselect(true);
+	Menu->ActivateHighlighted();
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("selection:-1"), TEXT("value:-1"), TEXT("activated:2:Tag2")}));
+
+	// A slice reaches by its scale, highlighted or not.
+	Menu->SetHitArea(EVessaRingHitArea::Slice);
+	Menu->RebuildItems();
+	EXPECT_FLOAT_EQ(HitOf(2)->OuterRadius, 400.0f);
+	Menu->SetDeadZoneRadius(30.0f);
+	Menu->RebuildItems();
+	EXPECT_FLOAT_EQ(HitOf(0)->InnerRadius, 30.0f);
+}
+
+TEST_F(FVessaRingMenuTest, LabelsStackUnderIconsAndHideWhenEmpty)
+{
+	TArray<FVessaRingMenuItem> Items = VessaRingMenuTests_Items({1, 1});
+	Items[1].Label = FText();
+	Menu->SetItems(Items);
+	UVessaWidget* Content = Menu->GetWedgeWidget(0)->FindChildByDisplayName(TEXT("Content"));
+	ASSERT_NE(Content, nullptr);
+	UVessaWidget* Label = Content->FindChildByDisplayName(TEXT("Label"));
+	UVessaWidget* Icon = Content->FindChildByDisplayName(TEXT("Icon"));
+	EXPECT_TRUE(Label->GetWidgetActive());
+	EXPECT_FALSE(Icon->GetWidgetActive());
+	EXPECT_DOUBLE_EQ(Label->GetSizeDelta().Y, 39.0) << "2.6 times the font size";
+	// Halfway between the radii, at the item's middle angle (90 degrees: to the right).
+	EXPECT_NEAR(Content->GetAnchoredPosition().X, 140.0, 1e-3);
+	EXPECT_NEAR(Content->GetAnchoredPosition().Y, 0.0, 1e-3);
+
+	UVessaWidget* Empty = Menu->GetWedgeWidget(1)->FindChildByDisplayName(TEXT("Content"));
+	EXPECT_FALSE(Empty->FindChildByDisplayName(TEXT("Label"))->GetWidgetActive());
+	EXPECT_FALSE(Empty->FindChildByDisplayName(TEXT("Icon"))->GetWidgetActive());
+	EXPECT_DOUBLE_EQ(Empty->GetSizeDelta().Y, 0.0);
+}
+
+TEST_F(FVessaRingMenuTest, ClosingTakesNoHitsAndHidesTheRingWhenTheFadeEnds)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1}));
+	Menu->SetHighlightedIndex(0);
+	Take();
+	Menu->Close();
+	EXPECT_FALSE(Menu->IsOpen());
+	EXPECT_EQ(Menu->GetHighlightedIndex(), -1);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("highlight:-1")}));
+	EXPECT_TRUE(Menu->IsRaycastSuspendedByClose());
+	EXPECT_EQ(Menu->GetRingNode()->GetRaycastable(), EVessaWidgetRaycastableType::Disabled);
+	EXPECT_TRUE(Menu->GetRingNode()->GetWidgetActive()) << "still fading";
+
+	// Opening during the fade stops it and gives the hits back.
+	Frame(0.05f);
+	Menu->Open();
+	EXPECT_EQ(Menu->GetRingNode()->GetRaycastable(), EVessaWidgetRaycastableType::Inherit);
+	EXPECT_FALSE(Menu->IsRaycastSuspendedByClose());
+	EXPECT_FLOAT_EQ(Menu->GetRingNode()->GetRenderOpacity(), 0.0f) << "the opening starts from nothing";
+	EXPECT_NEAR(Menu->GetRingNode()->GetRelativeScale().Y, 0.86, 1e-6) << "scaled from the style's start";
+	for (int32 Step = 0; Step < 5; ++Step)
+	{
+		Frame(0.05f);
+	}
+	EXPECT_TRUE(Menu->GetRingNode()->GetWidgetActive()) << "the killed fade hides nothing";
+	EXPECT_FLOAT_EQ(Menu->GetRingNode()->GetRenderOpacity(), 1.0f);
+
+	Menu->Close();
+	for (int32 Step = 0; Step < 5; ++Step)
+	{
+		Frame(0.05f);
+	}
+	EXPECT_FALSE(Menu->GetRingNode()->GetWidgetActive());
+	Menu->ToggleOpen();
+	EXPECT_TRUE(Menu->GetRingNode()->GetWidgetActive());
+}
