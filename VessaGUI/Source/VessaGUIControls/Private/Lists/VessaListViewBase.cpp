@@ -1,6 +1,8 @@
 #include "Lists/VessaListViewBase.h"
 
 #include "Interaction/UIScrollView.h"
+#include "Lists/VessaListRowDragSource.h"
+#include "Lists/VessaListRowDropTarget.h"
 #include "Lists/VessaListViewBaseInternal.h"
 #include "Core/VessaControlUtilities.h"
 #include "Core/VessaPartInit.h"
@@ -266,6 +268,10 @@ void UVessaListViewBase::SetItemObjects(const TArray<UObject*>& InItems)
 	const int32 CurrentIndex = GetIndexForItem(CurrentObject);
 	SelectedIndex = CurrentIndex >= 0 && SelectedIndices.Contains(CurrentIndex) ? CurrentIndex
 		: (SelectedIndices.Num() > 0 ? SelectedIndices[0] : -1);
+	if (bDragInProgress)
+	{
+		DraggedItemIndex = GetIndexForItem(DraggedItem.Get());
+	}
 
 	OnItemsReplaced(Previous);
 	RebuildRows();
@@ -447,6 +453,7 @@ void UVessaListViewBase::RebuildRows()
 	}
 	UpdateViewportLayout(ListStyle);
 	UpdateVisibleRows(true);
+	FinishDragOfDestroyedRow();
 	const int32 PoolSize = RowNodes.Num();
 	OnRowsGeneratedNative.Broadcast(PoolSize);
 	OnRowsGenerated.Broadcast(PoolSize);
@@ -495,6 +502,10 @@ void UVessaListViewBase::ResizeRowPool(int32 Wanted)
 		if (FocusMemoryPoolIndex == Last)
 		{
 			ClearFocusMemory();
+		}
+		if (bDragInProgress && DraggedRowIndex == Last)
+		{
+			bDragRowDestroyed = true;
 		}
 		UVessaWidget* Row = RowNodes[Last];
 		RowNodes.RemoveAt(Last);
@@ -552,6 +563,7 @@ UVessaWidget* UVessaListViewBase::CreateRow(int32 PoolIndex)
 			ApplyRowFace(PoolIndex, State);
 		});
 	}
+	AttachRowDragDrop(Row, PoolIndex);
 	OnRowCreated(Row, PoolIndex);
 	BroadcastRowEvent(OnRowInitializedNative, OnRowInitialized, -1, Row, nullptr);
 	return Row;
@@ -958,4 +970,5 @@ void UVessaListViewBase::HandleListDimensionsChanged(bool bWidthChanged, bool bH
 		}
 	}
 	UpdateVisibleRows(true);
+	FinishDragOfDestroyedRow();
 }

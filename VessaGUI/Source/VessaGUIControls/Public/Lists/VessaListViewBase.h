@@ -6,6 +6,7 @@
 // widgets. The Y axis points up, so a vertical list places its rows at negative Y.
 #include "Components/UIButton.h"
 #include "Core/VessaUIControl.h"
+#include "Event/VessaDragDropOperation.h"
 #include "Event/VessaNavigationInterface.h"
 #include "Event/VessaUIEventTypes.h"
 // Both kinds of list select by the same modes, declared with the interaction list.
@@ -21,12 +22,18 @@ class UUIScrollView;
 class UVessaKeyEventData;
 class UVessaPointerEventData;
 
+UENUM(EVessaItemDropZone, uint8, VessaGUIControls, AboveItem = 0, OntoItem = 1, BelowItem = 2)
+UENUM(EVessaListFingerDrag, uint8, VessaGUIControls, ScrollList = 0, PickUpRow = 1)
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FVessaListRowEvent, int32, ItemIndex, UVessaWidget*, Row, UObject*, Item);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaListEntriesGeneratedEvent, int32, RealizedRowCount);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaListSelectionChangedEvent, int32, SelectedIndex);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVessaListItemEvent, int32, ItemIndex, UObject*, Item);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FVessaListItemHoverEvent, int32, ItemIndex, UObject*, Item, bool, bIsHovered);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVessaListScrolledEvent, float, CurrentOffset, float, ViewFraction);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FVessaListItemDragEvent, int32, ItemIndex, UObject*, Item, UVessaDragDropOperation*, Operation);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FVessaListItemDropEvent, int32, ItemIndex, UObject*, Item, UVessaDragDropOperation*, Operation, EVessaItemDropZone, DropZone);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaListDraggingStateEvent, bool, bIsDragging);
 DECLARE_DYNAMIC_DELEGATE_RetVal_TwoParams(bool, FVessaListItemSelectableQuery, int32, ItemIndex, UObject*, Item);
 
 // What a pooled row was last bound to.
@@ -48,6 +55,9 @@ public:
 	using FNativeItemEvent = TMulticastDelegate<void(int32, UObject*)>;
 	using FNativeItemHoverEvent = TMulticastDelegate<void(int32, UObject*, bool)>;
 	using FNativeScrolledEvent = TMulticastDelegate<void(float, float)>;
+	using FNativeItemDragEvent = TMulticastDelegate<void(int32, UObject*, UVessaDragDropOperation*)>;
+	using FNativeItemDropEvent = TMulticastDelegate<void(int32, UObject*, UVessaDragDropOperation*, EVessaItemDropZone)>;
+	using FNativeDraggingStateEvent = TMulticastDelegate<void(bool)>;
 
 	// Tab focus that arrives at the list goes to one of its rows.
 	UVessaListViewBase();
@@ -233,6 +243,70 @@ public:
 
 	UVessaWidget* GetTabNavigationEntry(bool bForward) override;
 
+	// Drag and drop --------------------------------------------------------------------------------
+	UFUNCTION(GetAllowDragging, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAllowDragging() const { return bAllowDragging; }
+	UFUNCTION(SetAllowDragging, FUNC_BlueprintCallable, "bInAllow")
+	void SetAllowDragging(bool bInAllow);
+	UFUNCTION(GetAllowDragDrop, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAllowDragDrop() const { return bAllowDragDrop; }
+	UFUNCTION(SetAllowDragDrop, FUNC_BlueprintCallable, "bInAllow")
+	void SetAllowDragDrop(bool bInAllow);
+	UFUNCTION(GetFingerDrag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	EVessaListFingerDrag GetFingerDrag() const { return FingerDrag; }
+	// These store only: rows keep what they were given until they are attached again.
+	UFUNCTION(SetFingerDrag, FUNC_BlueprintCallable, "InFingerDrag")
+	void SetFingerDrag(EVessaListFingerDrag InFingerDrag) { FingerDrag = InFingerDrag; }
+	UFUNCTION(SetDragOperationTag, FUNC_BlueprintCallable, "InTag")
+	void SetDragOperationTag(FName InTag) { DragOperationTag = InTag; }
+	UFUNCTION(SetDragDropVisualEntryClass, FUNC_BlueprintCallable, "InClass")
+	void SetDragDropVisualEntryClass(UClass* InClass) { DragDropVisualEntryClass = InClass; }
+	// Kept for the asset's sake; operations are always plain drag-and-drop operations.
+	UFUNCTION(SetDragDropOperationClass, FUNC_BlueprintCallable, "InClass")
+	void SetDragDropOperationClass(UClass* InClass) { DragDropOperationClass = InClass; }
+	UFUNCTION(SetDragDropVisualPivot, FUNC_BlueprintCallable, "InPivot")
+	void SetDragDropVisualPivot(FVector2D InPivot) { DragDropVisualPivot = InPivot; }
+	UFUNCTION(SetDragDropVisualOffset, FUNC_BlueprintCallable, "InOffset")
+	void SetDragDropVisualOffset(FVector2D InOffset) { DragDropVisualOffset = InOffset; }
+	UFUNCTION(GetEnableDragEdgeScrolling, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableDragEdgeScrolling() const { return bEnableDragEdgeScrolling; }
+	UFUNCTION(SetEnableDragEdgeScrolling, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableDragEdgeScrolling(bool bInEnable);
+	UFUNCTION(GetDragEdgeScrollBandSize, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetDragEdgeScrollBandSize() const { return DragEdgeScrollBandSize; }
+	UFUNCTION(SetDragEdgeScrollBandSize, FUNC_BlueprintCallable, "InSize")
+	void SetDragEdgeScrollBandSize(float InSize) { DragEdgeScrollBandSize = FMath::Max(InSize, 0.0f); }
+	UFUNCTION(GetDragEdgeScrollSpeed, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetDragEdgeScrollSpeed() const { return DragEdgeScrollSpeed; }
+	UFUNCTION(SetDragEdgeScrollSpeed, FUNC_BlueprintCallable, "InSpeed")
+	void SetDragEdgeScrollSpeed(float InSpeed) { DragEdgeScrollSpeed = FMath::Max(InSpeed, 0.0f); }
+	UFUNCTION(GetIsDraggingListItem, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetIsDraggingListItem() const { return bDragInProgress; }
+	UFUNCTION(GetDraggedItemIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	int32 GetDraggedItemIndex() const { return DraggedItemIndex; }
+	UFUNCTION(CancelListViewDragDrop, FUNC_BlueprintCallable)
+	bool CancelListViewDragDrop() { return CancelActiveDrag(); }
+	UFUNCTION(ResolveDropZone, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "InFractionAlongRow", "InEdgeFraction")
+	static EVessaItemDropZone ResolveDropZone(float InFractionAlongRow, float InEdgeFraction);
+
+	// What the row components call.
+	void AttachRowDragDrop(UVessaWidget* Row, int32 PoolIndex);
+	void ReattachRowDragDrop();
+	void HandleRowDragDetected(int32 PoolIndex, UVessaDragDropOperation* Operation);
+	void FinishRowDrag(UVessaDragDropOperation* Operation);
+	bool CancelActiveDrag();
+	bool AcceptDropOnRow(int32 PoolIndex, UVessaDragDropOperation* Operation, EVessaItemDropZone Zone);
+	EVessaItemDropZone ResolveRowDropZoneAtPoint(int32 PoolIndex, const FVector& WorldPoint) const;
+	void HandleRowDragEnter(int32 PoolIndex, UVessaDragDropOperation* Operation);
+	void HandleRowDragLeave(int32 PoolIndex, UVessaDragDropOperation* Operation);
+	void HandleRowDragOver(int32 PoolIndex, UVessaDragDropOperation* Operation);
+	bool FindDragPointerWorldPoint(const UVessaDragDropOperation* Operation, FVector& OutPoint) const;
+	bool IsWorldPointInViewport(const FVector& WorldPoint) const;
+	// +1 towards the end, -1 towards the start, 0 away from both edge bands or outside.
+	int32 GetDragEdgeScrollDirection(const FVector& WorldPoint) const;
+	void StopDragEdgeScrolling();
+	bool IsEdgeScrollActive() const { return bEdgeScrollActive; }
+
 	// Scrolling ------------------------------------------------------------------------------------
 	UFUNCTION(GetScrollOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetScrollOffset() const { return GetScrollOffsetAlongAxis(); }
@@ -293,6 +367,30 @@ public:
 	float FixedLineScrollOffset = 0.5f;
 	UPROPERTY(OnIsItemSelectableOrNavigable, CPF_Edit | CPF_BlueprintVisible)
 	FVessaListItemSelectableQuery OnIsItemSelectableOrNavigable;
+	UPROPERTY(bAllowDragging, CPF_Edit | CPF_BlueprintVisible)
+	bool bAllowDragging = false;
+	UPROPERTY(bAllowDragDrop, CPF_Edit | CPF_BlueprintVisible)
+	bool bAllowDragDrop = false;
+	UPROPERTY(FingerDrag, CPF_Edit | CPF_BlueprintVisible)
+	EVessaListFingerDrag FingerDrag = EVessaListFingerDrag::ScrollList;
+	UPROPERTY(DragDropVisualPivot, CPF_Edit | CPF_BlueprintVisible)
+	FVector2D DragDropVisualPivot = FVector2D(0.5, 0.5);
+	UPROPERTY(DragDropVisualOffset, CPF_Edit | CPF_BlueprintVisible)
+	FVector2D DragDropVisualOffset = FVector2D(0.0, 0.0);
+	UPROPERTY(DragDropVisualEntryClass, CPF_Edit | CPF_BlueprintVisible)
+	TObjectPtr<UClass> DragDropVisualEntryClass;
+	UPROPERTY(DragDropOperationClass, CPF_Edit | CPF_BlueprintVisible)
+	TObjectPtr<UClass> DragDropOperationClass;
+	UPROPERTY(DragOperationTag, CPF_Edit | CPF_BlueprintVisible)
+	FName DragOperationTag;
+	UPROPERTY(bEnableDragEdgeScrolling, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableDragEdgeScrolling = false;
+	UPROPERTY(DragEdgeScrollBandSize, CPF_Edit | CPF_BlueprintVisible)
+	float DragEdgeScrollBandSize = 24.0f;
+	UPROPERTY(DragEdgeScrollSpeed, CPF_Edit | CPF_BlueprintVisible)
+	float DragEdgeScrollSpeed = 600.0f;
+	UPROPERTY(ActiveDragOperation, CPF_Transient)
+	TObjectPtr<UVessaDragDropOperation> ActiveDragOperation;
 	UPROPERTY(bEnableScrollAnimation, CPF_Edit | CPF_BlueprintVisible)
 	bool bEnableScrollAnimation = false;
 	UPROPERTY(ScrollingAnimationInterpolationSpeed, CPF_Edit | CPF_BlueprintVisible)
@@ -318,6 +416,18 @@ public:
 	FVessaListItemEvent OnItemDoubleClicked;
 	UPROPERTY(OnItemIsHoveredChanged, CPF_BlueprintAssignable)
 	FVessaListItemHoverEvent OnItemIsHoveredChanged;
+	UPROPERTY(OnItemDragDetected, CPF_BlueprintAssignable)
+	FVessaListItemDragEvent OnItemDragDetected;
+	UPROPERTY(OnItemDragEnter, CPF_BlueprintAssignable)
+	FVessaListItemDragEvent OnItemDragEnter;
+	UPROPERTY(OnItemDragLeave, CPF_BlueprintAssignable)
+	FVessaListItemDragEvent OnItemDragLeave;
+	UPROPERTY(OnItemAcceptDrop, CPF_BlueprintAssignable)
+	FVessaListItemDropEvent OnItemAcceptDrop;
+	UPROPERTY(OnItemDragCancelled, CPF_BlueprintAssignable)
+	FVessaListItemDragEvent OnItemDragCancelled;
+	UPROPERTY(OnDraggingStateChanged, CPF_BlueprintAssignable)
+	FVessaListDraggingStateEvent OnDraggingStateChanged;
 	UPROPERTY(OnListViewScrolled, CPF_BlueprintAssignable)
 	FVessaListScrolledEvent OnListViewScrolled;
 	UPROPERTY(OnListViewFinishedScrolling, CPF_BlueprintAssignable)
@@ -337,6 +447,12 @@ public:
 	FNativeItemEvent OnItemClickedNative;
 	FNativeItemEvent OnItemDoubleClickedNative;
 	FNativeItemHoverEvent OnItemIsHoveredChangedNative;
+	FNativeItemDragEvent OnItemDragDetectedNative;
+	FNativeItemDragEvent OnItemDragEnterNative;
+	FNativeItemDragEvent OnItemDragLeaveNative;
+	FNativeItemDropEvent OnItemAcceptDropNative;
+	FNativeItemDragEvent OnItemDragCancelledNative;
+	FNativeDraggingStateEvent OnDraggingStateChangedNative;
 	FNativeScrolledEvent OnListViewScrolledNative;
 	FNativeScrolledEvent OnListViewFinishedScrollingNative;
 	FNativeScrolledEvent OnListViewTouchStartNative;
@@ -357,6 +473,10 @@ protected:
 	// Row colours, then the two selection events.
 	void SelectionNotice();
 	void BroadcastScrollEvent(FNativeScrolledEvent& Native, FVessaListScrolledEvent& Script);
+	void BroadcastDragEvent(FNativeItemDragEvent& Native, FVessaListItemDragEvent& Script, int32 ItemIndex, UObject* Item, UVessaDragDropOperation* Operation);
+	void BroadcastDraggingState(bool bIsDragging);
+	// A row whose drag was recorded was destroyed by the pool: the drag ends with its operation.
+	void FinishDragOfDestroyedRow();
 	void ClearFocusMemory();
 	void EndInertiaOnSelection();
 	bool IsRowFocused(int32 PoolIndex) const;
@@ -392,6 +512,13 @@ protected:
 	bool bAnimatedScrollActive = false;
 	bool bPointerInteractionActive = false;
 	bool bApplyingEdgeScroll = false;
+	bool bEdgeScrollActive = false;
+	double LastEdgeScrollTime = -1.0;
+	bool bDragInProgress = false;
+	int32 DraggedItemIndex = -1;
+	int32 DraggedRowIndex = -1;
+	TWeakObjectPtr<UObject> DraggedItem;
+	bool bDragRowDestroyed = false;
 
 	int32 ItemSetGeneration = 0;
 	int32 RowsGeneration = 0;
