@@ -63,11 +63,15 @@ void UVessaListViewBase::BuildDefaultParts()
 	Viewport.OnWidgetCreated(&VessaPartInit::StretchToParent).OnWidgetCreated(&VessaPartInit::ClipToBounds);
 	Viewport.AddChild(std::move(Column));
 
+	FVessaWidgetSpec ScrollBar;
+	ScrollBar.Name = FName(TEXT("ScrollBar"));
+	ScrollBar.WidgetClass = UVessaScrollBar::StaticClass();
+
 	FVessaWidgetSpec Face;
 	Face.Name = FName(TEXT("Face"));
 	Face.VisualClass = UVessaRectBlock::StaticClass();
 	Face.OnWidgetCreated(&VessaPartInit::StretchToParent).OnWidgetCreated(&VessaPartInit::ClipToBounds);
-	Face.AddChild(std::move(Viewport));
+	Face.AddChildren(std::move(Viewport), std::move(ScrollBar));
 	UVessaWidget::BuildFromSpec(this, std::move(Face));
 }
 
@@ -101,10 +105,63 @@ void UVessaListViewBase::OnPartsBound()
 		VessaControls::BindStateDelegate(ScrollBehaviour->OnDragStateChanged, this, &UVessaListViewBase::HandleScrollInteraction);
 		ScrollBehaviour->OnFocusWidgetChanged.AddUObject(this, &UVessaListViewBase::HandleScrollViewFocus);
 	}
+
+	ScrollBarNode = Cast<UVessaScrollBar>(FindPart(FName(TEXT("ScrollBar"))));
+	if (ScrollBarNode)
+	{
+		ScrollBarNode->Initialize();
+		ScrollBarNode->SetScrollView(ScrollBehaviour);
+		// The bar follows the list; keys and tabs stay with the rows.
+		ScrollBarNode->SetTabNavigation(EVessaWidgetTabNavigation::None);
+		if (UUIScrollbar* Bar = ScrollBarNode->GetBarBehaviour())
+		{
+			Bar->SetCanNavigateHere(false);
+		}
+	}
 }
 
 void UVessaListViewBase::ApplyStyle()
 {
+	FVessaListStyle ListStyle;
+	GetListStyle(ListStyle);
+	if (IsLiveObject(FaceNode))
+	{
+		VessaControls::SetUniformCornerRadius(FaceNode, ListStyle.CornerRadius);
+		VessaControls::ApplyFaceBrush(FaceNode, ListStyle.BackgroundBrush);
+		if (UVessaVisual* Visual = FaceNode->GetVisual())
+		{
+			Visual->SetColor(ListStyle.Background);
+		}
+	}
+	if (UVessaVisual* Visual = IsLiveObject(ViewportNode) ? ViewportNode->GetVisual() : nullptr)
+	{
+		Visual->SetColor(FColor(0, 0, 0, 0));
+	}
+	if (IsLiveObject(ScrollBarNode))
+	{
+		ScrollBarNode->SetStyleSource(EVessaUIStyleSource::Inline);
+		ScrollBarNode->SetStyle(ListStyle.Bar);
+		ScrollBarNode->SetDirection(EUIScrollbarDirectionType::TopToBottom);
+	}
+	if (ScrollBehaviour)
+	{
+		ScrollBehaviour->SetHorizontal(Orientation == EVessaPanelOrientation::Horizontal);
+		ScrollBehaviour->SetVertical(Orientation == EVessaPanelOrientation::Vertical);
+		ScrollBehaviour->SetCoordinateMode(EVessaScrollCoordinateMode::AnchoredPosition);
+		// One wheel notch moves one line, times the multiplier.
+		ScrollBehaviour->SetScrollSensitivity(PitchOf(ListStyle) * FMath::Max(WheelScrollMultiplier, 0.0f));
+		PushScrollSettings();
+	}
+	if (IsLiveObject(RowTemplateNode))
+	{
+		VessaControls::ApplyFaceBrush(RowTemplateNode, ListStyle.RowBrush);
+		RowTemplateNode->SetHeight(ListStyle.RowHeight);
+	}
+	if (UVessaText* Label = IsLiveObject(RowLabelNode) ? Cast<UVessaText>(RowLabelNode->GetVisual()) : nullptr)
+	{
+		Label->SetColor(ListStyle.TextColor);
+		Label->SetFontSize(ListStyle.FontSize);
+	}
 	RebuildRows();
 }
 
@@ -118,7 +175,11 @@ void UVessaListViewBase::SetOrientation(EVessaPanelOrientation InOrientation)
 	if (Orientation != InOrientation)
 	{
 		Orientation = InOrientation;
-		RebuildRows();
+		ApplyStyle();
+		if (ScrollBehaviour)
+		{
+			ScrollBehaviour->SetScrollOffset(FVector2D(0.0, 0.0));
+		}
 	}
 }
 
@@ -940,15 +1001,6 @@ void UVessaListViewBase::UpdateColumnLayout(const FVessaListStyle& InStyle)
 	}
 }
 
-void UVessaListViewBase::UpdateViewportLayout(const FVessaListStyle& InStyle)
-{
-	(void)InStyle;
-	if (ScrollBehaviour)
-	{
-		ScrollBehaviour->RectRangeChanged();
-	}
-}
-
 void UVessaListViewBase::HandleListDimensionsChanged(bool bWidthChanged, bool bHeightChanged)
 {
 	if (!bWidthChanged && !bHeightChanged)
@@ -971,4 +1023,13 @@ void UVessaListViewBase::HandleListDimensionsChanged(bool bWidthChanged, bool bH
 	}
 	UpdateVisibleRows(true);
 	FinishDragOfDestroyedRow();
+}
+
+// Row button ------------------------------------------------------------------------------------
+
+UVessaListRowButton::UVessaListRowButton()
+{
+	// Like the plain button it has no per-frame or transform work; subclasses decide for themselves.
+	SkipNativeTick(StaticClass());
+	SkipNativeTransformNotify(StaticClass());
 }

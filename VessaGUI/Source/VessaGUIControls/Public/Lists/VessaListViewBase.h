@@ -5,6 +5,7 @@
 // can show (plus an overscan) exist, and scrolling moves rows to new items instead of creating
 // widgets. The Y axis points up, so a vertical list places its rows at negative Y.
 #include "Components/UIButton.h"
+#include "Controls/VessaScrollBar.h"
 #include "Core/VessaUIControl.h"
 #include "Event/VessaDragDropOperation.h"
 #include "Event/VessaNavigationInterface.h"
@@ -68,6 +69,7 @@ public:
 	void OnPartsBound() override;
 
 	// The list's own slots, after the control's; the views override several of them.
+	UFUNCTION(SetOrientation, FUNC_BlueprintCallable, "InOrientation")
 	virtual void SetOrientation(EVessaPanelOrientation InOrientation);
 	virtual bool NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& OutResult);
 	virtual void GetListStyle(FVessaListStyle& OutStyle) const;
@@ -145,6 +147,7 @@ public:
 	int32 GetVirtualizationOverscan() const { return VirtualizationOverscan; }
 	UFUNCTION(SetVirtualizationOverscan, FUNC_BlueprintCallable, "InOverscan")
 	void SetVirtualizationOverscan(int32 InOverscan);
+	UFUNCTION(GetOrientation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaPanelOrientation GetOrientation() const { return Orientation; }
 
 	void UpdateVisibleRows(bool bForce);
@@ -159,6 +162,8 @@ public:
 	void NotifySelectionChanged();
 
 	virtual void UpdateViewportLayout(const FVessaListStyle& InStyle);
+	void UpdateScrollShadows(const FVessaListStyle& InStyle);
+	void PushScrollSettings();
 
 	// Selection ------------------------------------------------------------------------------------
 	UFUNCTION(GetSelectedIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure)
@@ -316,6 +321,78 @@ public:
 	void EndInertialScrolling();
 	UFUNCTION(GetViewFraction, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetViewFraction() const;
+	UFUNCTION(ScrollToTop, FUNC_BlueprintCallable)
+	void ScrollToTop();
+	UFUNCTION(ScrollToBottom, FUNC_BlueprintCallable)
+	void ScrollToBottom();
+	UFUNCTION(GetOverscroll, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetOverscroll() const;
+	UFUNCTION(GetShowScrollBar, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetShowScrollBar() const { return bShowScrollBar; }
+	UFUNCTION(SetShowScrollBar, FUNC_BlueprintCallable, "bInShow")
+	void SetShowScrollBar(bool bInShow);
+	UFUNCTION(GetScrollBarVisibility, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	EVessaScrollBoxScrollbarVisibility GetScrollBarVisibility() const { return ScrollBarVisibility; }
+	UFUNCTION(SetScrollBarVisibility, FUNC_BlueprintCallable, "InVisibility")
+	void SetScrollBarVisibility(EVessaScrollBoxScrollbarVisibility InVisibility);
+	UFUNCTION(GetWheelScrollMultiplier, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetWheelScrollMultiplier() const { return WheelScrollMultiplier; }
+	UFUNCTION(SetWheelScrollMultiplier, FUNC_BlueprintCallable, "InMultiplier")
+	void SetWheelScrollMultiplier(float InMultiplier);
+	UFUNCTION(GetConsumeMouseWheel, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	EVessaScrollBoxConsumeMouseWheel GetConsumeMouseWheel() const { return ConsumeMouseWheel; }
+	UFUNCTION(SetConsumeMouseWheel, FUNC_BlueprintCallable, "InConsume")
+	void SetConsumeMouseWheel(EVessaScrollBoxConsumeMouseWheel InConsume);
+	UFUNCTION(GetAllowOverscroll, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAllowOverscroll() const { return bAllowOverscroll; }
+	UFUNCTION(SetAllowOverscroll, FUNC_BlueprintCallable, "bInAllow")
+	void SetAllowOverscroll(bool bInAllow);
+	UFUNCTION(GetEnableTouchScrolling, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableTouchScrolling() const { return bEnableTouchScrolling; }
+	UFUNCTION(SetEnableTouchScrolling, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableTouchScrolling(bool bInEnable);
+	UFUNCTION(GetEnableRightClickScrolling, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableRightClickScrolling() const { return bEnableRightClickScrolling; }
+	UFUNCTION(SetEnableRightClickScrolling, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableRightClickScrolling(bool bInEnable);
+	UFUNCTION(GetIsPointerScrollingEnabled, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetIsPointerScrollingEnabled() const { return bIsPointerScrollingEnabled; }
+	UFUNCTION(SetIsPointerScrollingEnabled, FUNC_BlueprintCallable, "bInEnable")
+	void SetIsPointerScrollingEnabled(bool bInEnable);
+	UFUNCTION(GetIsGamepadScrollingEnabled, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetIsGamepadScrollingEnabled() const { return bIsGamepadScrollingEnabled; }
+	UFUNCTION(SetIsGamepadScrollingEnabled, FUNC_BlueprintCallable, "bInEnable")
+	void SetIsGamepadScrollingEnabled(bool bInEnable);
+	UFUNCTION(GetScrollIntoViewDestination, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	EVessaUIScrollDestination GetScrollIntoViewDestination() const { return ScrollIntoViewDestination; }
+	UFUNCTION(SetScrollIntoViewDestination, FUNC_BlueprintCallable, "InDestination")
+	void SetScrollIntoViewDestination(EVessaUIScrollDestination InDestination);
+	UFUNCTION(GetEnableScrollAnimation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableScrollAnimation() const { return bEnableScrollAnimation; }
+	UFUNCTION(SetEnableScrollAnimation, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableScrollAnimation(bool bInEnable);
+	UFUNCTION(GetEnableTouchAnimatedScrolling, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableTouchAnimatedScrolling() const { return bEnableTouchAnimatedScrolling; }
+	UFUNCTION(SetEnableTouchAnimatedScrolling, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableTouchAnimatedScrolling(bool bInEnable);
+	UFUNCTION(GetScrollingAnimationInterpolationSpeed, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetScrollingAnimationInterpolationSpeed() const { return ScrollingAnimationInterpolationSpeed; }
+	UFUNCTION(SetScrollingAnimationInterpolationSpeed, FUNC_BlueprintCallable, "InSpeed")
+	void SetScrollingAnimationInterpolationSpeed(float InSpeed);
+	UFUNCTION(GetEnableShadowBrush, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetEnableShadowBrush() const { return bEnableShadowBrush; }
+	UFUNCTION(SetEnableShadowBrush, FUNC_BlueprintCallable, "bInEnable")
+	void SetEnableShadowBrush(bool bInEnable);
+	UFUNCTION(SetShadowBrush, FUNC_BlueprintCallable, "InShadowBrush")
+	void SetShadowBrush(const FVessaUIFaceBrush& InShadowBrush);
+	UFUNCTION(GetShadowBrushThickness, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	float GetShadowBrushThickness() const { return ShadowBrushThickness; }
+	UFUNCTION(SetShadowBrushThickness, FUNC_BlueprintCallable, "InThickness")
+	void SetShadowBrushThickness(float InThickness);
+	UFUNCTION(GetAlternatingRowColors, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+	bool GetAlternatingRowColors() const { return bAlternatingRowColors; }
+	UFUNCTION(SetAlternatingRowColors, FUNC_BlueprintCallable, "bInAlternate")
+	void SetAlternatingRowColors(bool bInAlternate);
 	float GetScrollOffsetAlongAxis() const;
 	void SetScrollOffsetAlongAxis(float InOffset);
 	bool IsContentLongerThanViewport() const;
@@ -330,6 +407,10 @@ public:
 	UVessaWidget* GetColumnNode() const { return ColumnNode; }
 	UVessaWidget* GetViewportNode() const { return ViewportNode; }
 	UVessaWidget* GetRowTemplateNode() const { return RowTemplateNode; }
+	UVessaWidget* GetRowLabelNode() const { return RowLabelNode; }
+	UVessaScrollBar* GetScrollBarNode() const { return ScrollBarNode; }
+	UVessaWidget* GetShadowStartNode() const { return ShadowStartNode; }
+	UVessaWidget* GetShadowEndNode() const { return ShadowEndNode; }
 
 	UPROPERTY(Style, CPF_Edit | CPF_BlueprintVisible)
 	FVessaListStyle Style;
@@ -395,6 +476,34 @@ public:
 	bool bEnableScrollAnimation = false;
 	UPROPERTY(ScrollingAnimationInterpolationSpeed, CPF_Edit | CPF_BlueprintVisible)
 	float ScrollingAnimationInterpolationSpeed = 6.667f;
+	UPROPERTY(bEnableTouchAnimatedScrolling, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableTouchAnimatedScrolling = false;
+	UPROPERTY(bShowScrollBar, CPF_Edit | CPF_BlueprintVisible)
+	bool bShowScrollBar = true;
+	UPROPERTY(ScrollBarVisibility, CPF_Edit | CPF_BlueprintVisible)
+	EVessaScrollBoxScrollbarVisibility ScrollBarVisibility = EVessaScrollBoxScrollbarVisibility::AutoHide;
+	UPROPERTY(WheelScrollMultiplier, CPF_Edit | CPF_BlueprintVisible)
+	float WheelScrollMultiplier = 1.0f;
+	UPROPERTY(ConsumeMouseWheel, CPF_Edit | CPF_BlueprintVisible)
+	EVessaScrollBoxConsumeMouseWheel ConsumeMouseWheel = EVessaScrollBoxConsumeMouseWheel::WhenScrollingPossible;
+	UPROPERTY(bAllowOverscroll, CPF_Edit | CPF_BlueprintVisible)
+	bool bAllowOverscroll = true;
+	UPROPERTY(bEnableTouchScrolling, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableTouchScrolling = true;
+	UPROPERTY(bEnableRightClickScrolling, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableRightClickScrolling = true;
+	UPROPERTY(ScrollIntoViewDestination, CPF_Edit | CPF_BlueprintVisible)
+	EVessaUIScrollDestination ScrollIntoViewDestination = EVessaUIScrollDestination::IntoView;
+	UPROPERTY(bIsPointerScrollingEnabled, CPF_Edit | CPF_BlueprintVisible)
+	bool bIsPointerScrollingEnabled = true;
+	UPROPERTY(bIsGamepadScrollingEnabled, CPF_Edit | CPF_BlueprintVisible)
+	bool bIsGamepadScrollingEnabled = true;
+	UPROPERTY(bEnableShadowBrush, CPF_Edit | CPF_BlueprintVisible)
+	bool bEnableShadowBrush = false;
+	UPROPERTY(ShadowBrush, CPF_Edit | CPF_BlueprintVisible)
+	FVessaUIFaceBrush ShadowBrush;
+	UPROPERTY(ShadowBrushThickness, CPF_Edit | CPF_BlueprintVisible)
+	float ShadowBrushThickness = 12.0f;
 
 	UPROPERTY(OnRowInitialized, CPF_BlueprintAssignable)
 	FVessaListRowEvent OnRowInitialized;
@@ -503,6 +612,13 @@ protected:
 
 	UPROPERTY(ScrollBehaviour, CPF_Transient)
 	TObjectPtr<UUIScrollView> ScrollBehaviour;
+	// Kept only when the "ScrollBar" part is a scroll bar control.
+	UPROPERTY(ScrollBarNode, CPF_Transient)
+	TObjectPtr<UVessaScrollBar> ScrollBarNode;
+	UPROPERTY(ShadowStartNode, CPF_Transient)
+	TObjectPtr<UVessaWidget> ShadowStartNode;
+	UPROPERTY(ShadowEndNode, CPF_Transient)
+	TObjectPtr<UVessaWidget> ShadowEndNode;
 
 	int32 RangeAnchorIndex = -1;
 	int32 PendingSelectedIndex = -1;
@@ -538,7 +654,7 @@ class UVessaListRowButton : public UUIButton
 	UCLASS_BODY(UVessaListRowButton, UUIButton, VessaGUIControls)
 
 public:
-	UVessaListRowButton() = default;
+	UVessaListRowButton();
 
 	// The list moves between its rows itself; elsewhere the selectable's own rules apply.
 	bool OnNavigate_Implementation(EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& Result) override;

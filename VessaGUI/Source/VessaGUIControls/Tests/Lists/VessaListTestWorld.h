@@ -49,13 +49,12 @@ protected:
 		List->OnSelectionChangedNative.AddLambda([this](int32 Index) { Events.Add(FString::Printf(TEXT("selection:%d"), Index)); });
 	}
 
-	// A viewport of a fixed length, whatever the list's own size.
+	// A list 200 wide; its viewport fills it but for the scroll bar's room at the right.
 	void SetViewportLength(float Length)
 	{
-		UVessaWidget* Viewport = List->GetViewportNode();
-		Viewport->SetAnchorMin(FVector2D(0.0, 0.0));
-		Viewport->SetAnchorMax(FVector2D(0.0, 0.0));
-		Viewport->SetSizeDelta(FVector2D(200.0, Length));
+		List->SetAnchorMin(FVector2D(0.5, 0.5));
+		List->SetAnchorMax(FVector2D(0.5, 0.5));
+		List->SetSizeDelta(FVector2D(200.0, Length));
 	}
 
 	TArray<FText> Texts(int32 Count)
