@@ -10,6 +10,7 @@ class AGameModeBase;
 class AGameStateBase;
 class AActor;
 class USoundBase;
+struct FHitResult;
 
 // A played sound, as the recorder keeps it (there is no audio device here).
 struct FPlayedSound
@@ -56,5 +57,8 @@ public:
 	static int32 GetIntOption(const FString& Options, const FString& Key, int32 DefaultValue);
 
 	static bool ProjectWorldToScreen(APlayerController* Player, const FVector& WorldPosition, FVector2D& ScreenPosition, bool bPlayerViewportRelative = false);
+	// The texture position of a hit on complex collision, from the hit triangle's UVs of the
+	// channel. Needs the physics setting bSupportUVFromHitResults; false without it.
+	static bool FindCollisionUV(const FHitResult& Hit, int32 UVChannel, FVector2D& UV);
 	static bool DeprojectScreenToWorld(APlayerController* Player, const FVector2D& ScreenPosition, FVector& WorldPosition, FVector& WorldDirection);
 };
