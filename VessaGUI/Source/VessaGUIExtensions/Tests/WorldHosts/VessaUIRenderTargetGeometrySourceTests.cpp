@@ -1,0 +1,321 @@
+#include "WorldHosts/VessaUIRenderTargetGeometrySource.h"
+#include "WorldHosts/VessaUIRenderTargetInteraction.h"
+
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "GameFramework/Actor.h"
+#include "PhysicsEngine/BodySetup.h"
+#include "PhysicsEngine/PhysicsSettings.h"
+#include "UObject/UnrealType.h"
+#include "VessaExtensionsTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace VessaExtensionsTests;
+
+// An actor with a geometry source in front of a canvas that renders into a W x H target.
+class FGeometrySourceTest : public FExtensionsWorld
+{
+protected:
+	void SetUp() override
+	{
+		FExtensionsWorld::SetUp();
+		Actor = World->SpawnActor<AActor>();
+		Source = Actor->CreateComponent<UVessaUIRenderTargetGeometrySource>();
+		Actor->SetRootComponent(Source);
+		Source->RegisterComponent();
+	}
+	void TearDown() override
+	{
+		UPhysicsSettings::Get()->bSupportUVFromHitResults = false;
+		FExtensionsWorld::TearDown();
+	}
+
+	void ShowCanvas(int32 Width, int32 Height)
+	{
+		Target = NewObject<UTextureRenderTarget2D>(World);
+		Target->InitAutoFormat(uint32(Width), uint32(Height));
+		Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+		Canvas->SetRenderTarget(Target);
+		Source->SetCanvas(Canvas);
+	}
+
+	void Cylinder(float Angle)
+	{
+		Source->SetGeometryMode(EVessaUIRenderTargetGeometryMode::Cylinder);
+		Source->SetCylinderArcAngle(Angle);
+	}
+
+	FVector2D Trace(int32 Face, const FVector& Point, const FVector& Start, const FVector& End, bool& bOk)
+	{
+		FVector2D UV(-1, -1);
+		bOk = Source->PerformLineTrace_Implementation(Face, Point, Start, End, UV);
+		return UV;
+	}
+
+	AActor* Actor = nullptr;
+	UVessaUIRenderTargetGeometrySource* Source = nullptr;
+	UTextureRenderTarget2D* Target = nullptr;
+};
+}
+
+TEST_F(FGeometrySourceTest, TheArcIsSplitByItsAngleAndTheAngleIsKeptWithinAHalfTurn)
+{
+	ShowCanvas(800, 600);
+	struct FCase
+	{
+		float Set;
+		float Stored;
+		int32 Segments;
+	};
+	const FCase Cases[] = {
+		{45.0f, 45.0f, 11},
+		{90.0f, 90.0f, 18},
+		{180.0f, 180.0f, 32},
+		{200.0f, 180.0f, 32},
+		{-400.0f, -180.0f, 32},
+		{0.0f, 1.0f, 4},
+	};
+	Source->SetGeometryMode(EVessaUIRenderTargetGeometryMode::Cylinder);
+	for (const FCase& Case : Cases)
+	{
+		Source->SetCylinderArcAngle(Case.Set);
+		EXPECT_EQ(Source->GetCylinderArcAngle(), Case.Stored) << Case.Set;
+		EXPECT_EQ(UVessaUIRenderTargetGeometrySource::GetCylinderSegmentCount(Case.Stored), Case.Segments) << Case.Set;
+		EXPECT_EQ(Source->GetVertices().Num(), 2 * Case.Segments + 2) << Case.Set;
+		EXPECT_EQ(Source->GetIndices().Num(), 6 * Case.Segments) << Case.Set;
+	}
+}
+
+TEST_F(FGeometrySourceTest, TheArcStartsAndEndsOnTheOriginPlaneAndBulgesTowardItsSign)
+{
+	ShowCanvas(800, 600);
+	for (const float Angle : {90.0f, -90.0f})
+	{
+		Cylinder(Angle);
+		const TArray<FDynamicMeshVertex>& V = Source->GetVertices();
+		const int32 Last = V.Num() - 1;
+		const float Sagitta = Source->GetSurfaceDepth();
+		EXPECT_GT(Sagitta, 0.0f);
+		EXPECT_EQ(V[0].Position.X, 0.0f);
+		EXPECT_NEAR(V[Last].Position.X, 0.0f, 1e-2);
+		// The middle column of an even split lies on the axis of symmetry.
+		const int32 Middle = (V.Num() / 2 - 1) / 2 * 2;
+		EXPECT_NEAR(FMath::Abs(V[Middle].Position.X), Sagitta, 1.0) << Angle;
+		EXPECT_GT(V[Middle].Position.X * Angle, 0.0f) << Angle;
+		// Arc length W: the chord is shorter, and the bounds sit half the depth toward the bulge.
+		EXPECT_LT(Source->GetSurfaceWidth(), 800.0f);
+		const FBoxSphereBounds Bounds = Source->CalcBounds(FTransform::Identity);
+		EXPECT_NEAR(Bounds.Origin.X, (Angle > 0 ? 0.5 : -0.5) * Sagitta, 1e-3) << Angle;
+		EXPECT_NEAR(Bounds.BoxExtent.Y, Source->GetSurfaceWidth() * 0.5, 1e-3);
+		// Half the 800 x 600 target's diagonal, no larger than the box's corner once transformed.
+		EXPECT_NEAR(Bounds.SphereRadius, FMath::Min(500.0, Bounds.BoxExtent.Size()), 1e-6);
+	}
+
+	// Zero set on the property itself: a flat strip as wide as the chord of a 0.01-radian arc.
+	Source->SetGeometryMode(EVessaUIRenderTargetGeometryMode::Plane);
+	// Written as a property edit would, past the setter's clamp.
+	const FProperty* Angle = Source->GetClass()->FindPropertyByName(FName(TEXT("CylinderArcAngle")));
+	ASSERT_NE(Angle, nullptr);
+	*Angle->ContainerPtrToValuePtr<float>(Source) = 0.0f;
+	Source->SetGeometryMode(EVessaUIRenderTargetGeometryMode::Cylinder);
+	for (const FDynamicMeshVertex& Vertex : Source->GetVertices())
+	{
+		EXPECT_EQ(Vertex.Position.X, 0.0f);
+	}
+	const float Chord = 2.0f * (800.0f / 0.01f) * std::sin(0.005f);
+	EXPECT_NEAR(Source->GetVertices().Last().Position.Y - Source->GetVertices()[0].Position.Y, Chord, 0.05);
+}
+
+TEST_F(FGeometrySourceTest, ThePivotPutsThatPointOfThePictureAtTheOrigin)
+{
+	ShowCanvas(800, 600);
+	struct FCase
+	{
+		FVector2D Pivot;
+		int32 Corner;
+	};
+	// Vertex 0 is the bottom-left corner, vertex 3 the top-right one.
+	const FCase Cases[] = {{FVector2D(0, 0), 0}, {FVector2D(1, 1), 3}};
+	for (const FCase& Case : Cases)
+	{
+		Source->SetPivot(Case.Pivot);
+		EXPECT_EQ(Source->GetVertices()[Case.Corner].Position, FVector3f(0, 0, 0));
+	}
+	Source->SetPivot(FVector2D(0.5, 0.5));
+	EXPECT_EQ(Source->GetVertices()[3].Position, FVector3f(0, 400, 300));
+	EXPECT_EQ(Source->GetIndices(), TArray<uint16>({0, 3, 2, 0, 1, 3}));
+	// Simple collision: one box of the picture's size about its centre.
+	UBodySetup* Setup = Source->GetBodySetup();
+	ASSERT_NE(Setup, nullptr);
+	ASSERT_EQ(Setup->AggGeom.BoxElems.Num(), 1);
+	EXPECT_EQ(Setup->AggGeom.BoxElems[0].Y, 800.0f);
+	EXPECT_EQ(Setup->AggGeom.BoxElems[0].Z, 600.0f);
+}
+
+TEST_F(FGeometrySourceTest, WithoutACanvasThereIsNothingToShowOrHit)
+{
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
+	EXPECT_TRUE(Source->GetVertices().IsEmpty());
+	EXPECT_EQ(Source->GetBodySetup(), nullptr);
+	EXPECT_FALSE(Source->ContainsPhysicsTriMeshData(true));
+	Source->SetWorldScale3D(FVector(1, 3, 5));
+	EXPECT_EQ(Source->GetCollisionShape(0.0f).GetBox(), FVector(0.01, 3, 5));
+	EXPECT_EQ(Source->GetCollisionShape(-10.0f).GetBox(), FVector(0, 0, 0));
+
+	// Begun with the world, a rebuild keeps retrying on tween updates until a canvas turns up.
+	ASSERT_NE(Source->GetPendingRebuild(), nullptr);
+	Frame();
+	EXPECT_NE(Source->GetPendingRebuild(), nullptr);
+	Target = NewObject<UTextureRenderTarget2D>(World);
+	Target->InitAutoFormat(64, 32);
+	Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+	Canvas->SetRenderTarget(Target);
+	Source->SetCanvas(Canvas);
+	Frame();
+	EXPECT_EQ(Source->GetPendingRebuild(), nullptr);
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(64, 32));
+	EXPECT_TRUE(Source->ContainsPhysicsTriMeshData(true));
+
+	// The target removed: the canvas is forgotten.
+	Source->OnCanvasRenderTargetChanged(nullptr);
+	Canvas->SetRenderTarget(nullptr);
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
+}
+
+TEST_F(FGeometrySourceTest, APlaneHitMapsToTheCanvasPositionUnderIt)
+{
+	ShowCanvas(800, 600);
+	Source->SetWorldLocation(FVector(100, 0, 0));
+	struct FCase
+	{
+		FVector Local;
+		FVector2D UV;
+	};
+	const FCase Cases[] = {
+		{FVector(0, 0, 0), FVector2D(0.5, 0.5)},
+		{FVector(0, 400, 300), FVector2D(1, 1)},
+		{FVector(0, -400, -300), FVector2D(0, 0)},
+		{FVector(0, 200, 0), FVector2D(0.75, 0.5)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		bool bOk = false;
+		const FVector2D UV = Trace(-1, Case.Local + FVector(100, 0, 0), FVector::ZeroVector, FVector::ZeroVector, bOk);
+		EXPECT_TRUE(bOk);
+		EXPECT_NEAR(UV.X, Case.UV.X, 1e-9) << TCHAR_TO_UTF8(*Case.Local.ToString());
+		EXPECT_NEAR(UV.Y, Case.UV.Y, 1e-9) << TCHAR_TO_UTF8(*Case.Local.ToString());
+	}
+}
+
+TEST_F(FGeometrySourceTest, CylinderTracesTakeTheNearerCrossingAndTheBackOnlyWhenAllowed)
+{
+	ShowCanvas(800, 600);
+	Cylinder(90.0f);
+	const float Depth = Source->GetSurfaceDepth();
+	bool bOk = false;
+
+	// From the front (the -X side, inside the arc) through the middle, 10 units right of centre:
+	// the arc runs nearly along Y there, so u moves by about 10 / W.
+	FVector2D UV = Trace(-1, FVector::ZeroVector, FVector(-1000, 10, 0), FVector(1000, 10, 0), bOk);
+	ASSERT_TRUE(bOk);
+	EXPECT_NEAR(UV.X, 0.5125, 1e-3);
+	EXPECT_NEAR(UV.Y, 0.5, 1e-6);
+
+	// From behind (+X): refused until the back answers too.
+	Trace(-1, FVector::ZeroVector, FVector(1000, 10, 0), FVector(-1000, 10, 0), bOk);
+	EXPECT_FALSE(bOk);
+	Source->SetEnableInteractOnBackside(true);
+	UV = Trace(-1, FVector::ZeroVector, FVector(1000, 10, 0), FVector(-1000, 10, 0), bOk);
+	EXPECT_TRUE(bOk);
+	EXPECT_NEAR(UV.X, 0.5125, 1e-3);
+
+	// A line along Y inside the bulge crosses the arc twice (it starts behind one of the two
+	// crossings, so the back must answer); the crossing nearer its start wins.
+	const FVector Start(Depth * 0.5, -1000, 150);
+	const FVector End(Depth * 0.5, 1000, 150);
+	UV = Trace(-1, FVector::ZeroVector, Start, End, bOk);
+	ASSERT_TRUE(bOk);
+	EXPECT_LT(UV.X, 0.5);
+	UV = Trace(-1, FVector::ZeroVector, End, Start, bOk);
+	ASSERT_TRUE(bOk);
+	EXPECT_GT(UV.X, 0.5);
+	EXPECT_NEAR(UV.Y, 0.75, 1e-6);
+	Source->SetEnableInteractOnBackside(false);
+
+	// A line parallel to the surface, outside the strip's height, and a face that does not exist.
+	Trace(-1, FVector::ZeroVector, FVector(-1000, 0, 700), FVector(1000, 0, 700), bOk);
+	EXPECT_FALSE(bOk);
+	Trace(Source->GetIndices().Num() / 3, FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector, bOk);
+	EXPECT_FALSE(bOk);
+}
+
+TEST_F(FGeometrySourceTest, AFaceOfTheComplexCollisionMapsToTheSamePlaceAsTheLine)
+{
+	ShowCanvas(800, 600);
+	Cylinder(120.0f);
+	Source->SetWorldLocation(FVector(0, 50, 20));
+	FCollisionQueryParams Params(FName(TEXT("Test")), true);
+	Params.bReturnFaceIndex = true;
+	const FVector Start(-1000, 180, 80);
+	const FVector End(1000, 180, 80);
+	FHitResult Hit;
+	ASSERT_TRUE(Source->LineTraceComponent(Hit, Start, End, Params));
+	ASSERT_GE(Hit.FaceIndex, 0);
+	bool bByFace = false;
+	bool bByLine = false;
+	const FVector2D ByFace = Trace(Hit.FaceIndex, Hit.Location, Start, End, bByFace);
+	const FVector2D ByLine = Trace(-1, Hit.Location, Start, End, bByLine);
+	ASSERT_TRUE(bByFace && bByLine);
+	EXPECT_NEAR(ByFace.X, ByLine.X, 1e-4);
+	EXPECT_NEAR(ByFace.Y, ByLine.Y, 1e-4);
+	EXPECT_NEAR(ByFace.Y, 0.6, 1e-4);
+}
+
+TEST_F(FGeometrySourceTest, OnAStaticMeshTheHitsUVsNeedTheProjectSetting)
+{
+	ShowCanvas(800, 600);
+	// A 2 x 2 quad facing -X, its UVs running with Y and down Z.
+	UStaticMesh* Mesh = NewObject<UStaticMesh>(World);
+	Mesh->Positions = {FVector3f(0, -1, -1), FVector3f(0, 1, -1), FVector3f(0, -1, 1), FVector3f(0, 1, 1)};
+	Mesh->Indices = {0, 3, 2, 0, 1, 3};
+	Mesh->UVChannels = {{FVector2D(0, 1), FVector2D(1, 1), FVector2D(0, 0), FVector2D(1, 0)}};
+	UStaticMeshComponent* MeshComponent = Actor->CreateComponent<UStaticMeshComponent>();
+	MeshComponent->SetStaticMesh(Mesh);
+	MeshComponent->RegisterComponent();
+	Source->AttachToComponent(MeshComponent, FAttachmentTransformRules::KeepRelativeTransform);
+	Source->SetGeometryMode(EVessaUIRenderTargetGeometryMode::StaticMesh);
+	EXPECT_TRUE(Source->GetVertices().IsEmpty());
+	EXPECT_FALSE(Source->ContainsPhysicsTriMeshData(true));
+	EXPECT_EQ(Source->CalcBounds(FTransform::Identity).BoxExtent, FVector(0, 0, 0));
+
+	bool bOk = true;
+	Trace(-1, FVector::ZeroVector, FVector(-5, 0.5, 0.5), FVector(5, 0.5, 0.5), bOk);
+	EXPECT_FALSE(bOk) << "UVs of hits are off by default";
+	UPhysicsSettings::Get()->bSupportUVFromHitResults = true;
+	const FVector2D UV = Trace(-1, FVector::ZeroVector, FVector(-5, 0.5, 0.5), FVector(5, 0.5, 0.5), bOk);
+	ASSERT_TRUE(bOk);
+	EXPECT_NEAR(UV.X, 0.75, 1e-6);
+	EXPECT_NEAR(UV.Y, 0.75, 1e-6);
+}
+
+TEST(FVessaUIRenderTargetInteraction, EveryPointerHandlerAnswersTheBubbleSetting)
+{
+	UVessaUIRenderTargetInteraction* Interaction = NewObject<UVessaUIRenderTargetInteraction>();
+	for (const bool bBubble : {false, true})
+	{
+		Interaction->bAllowEventBubbleUp = bBubble;
+		EXPECT_EQ(Interaction->OnPointerExit_Implementation(nullptr), bBubble);
+		EXPECT_EQ(Interaction->OnPointerEnter_Implementation(nullptr), bBubble);
+		EXPECT_EQ(Interaction->OnPointerUp_Implementation(nullptr), bBubble);
+		EXPECT_EQ(Interaction->OnPointerDown_Implementation(nullptr), bBubble);
+		EXPECT_EQ(Interaction->OnPointerDoubleClick_Implementation(nullptr), bBubble);
+		EXPECT_EQ(Interaction->OnPointerScroll_Implementation(nullptr), bBubble);
+	}
+	// Without a source on an actor there is nothing to continue into.
+	FVessaPointerRaycastResult Out;
+	EXPECT_FALSE(Interaction->RaycastNested(FVessaPointerRaycastResult(), nullptr, Out));
+}
