@@ -6,6 +6,7 @@
 #include "Controls/VessaBorder.h"
 #include "Controls/VessaButton.h"
 #include "Controls/VessaDialog.h"
+#include "Controls/VessaDropdown.h"
 #include "Controls/VessaEditableText.h"
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
@@ -33,6 +34,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("Border"), [] { return UVessaBorder::StaticClass(); });
 	RegisterControl(TEXT("Button"), [] { return UVessaButton::StaticClass(); });
 	RegisterControl(TEXT("Dialog"), [] { return UVessaDialog::StaticClass(); });
+	RegisterControl(TEXT("Dropdown"), [] { return UVessaDropdown::StaticClass(); });
 	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
 	RegisterControl(TEXT("ExpandableArea"), [] { return UVessaExpandableArea::StaticClass(); });
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });

@@ -81,9 +81,9 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 			Controls.Add(Entry.TypeName.ToString());
 		}
 	}
-	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("EditableText"), TEXT("ExpandableArea"), TEXT("InputKeySelector"),
-		TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("RadioButton"), TEXT("RingMenu"), TEXT("ScrollBar"), TEXT("TabView"),
-		TEXT("Toggle")}));
+	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
+		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("RadioButton"), TEXT("RingMenu"), TEXT("ScrollBar"),
+		TEXT("TabView"), TEXT("Toggle")}));
 }
 
 TEST(VessaGUIControlsModule, SnapConsoleVariableStartsOffWithItsHelp)
