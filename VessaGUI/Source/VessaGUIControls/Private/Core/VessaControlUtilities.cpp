@@ -6,6 +6,7 @@
 #include "Engine/Texture.h"
 #include "Interaction/UIRecyclableScrollView.h"
 #include "Interaction/UIScrollView.h"
+#include "Interaction/UITextInput.h"
 #include "Interaction/UIToggle.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UIEventBlocker.h"
@@ -54,6 +55,19 @@ UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget)
 		return Found;
 	}
 	return Cast<UUIButton>(Widget->AddComponent(UUIButton::StaticClass()));
+}
+
+UUITextInput* FindOrAddTextInputComponent(UVessaWidget* Widget)
+{
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	if (UUITextInput* Found = Cast<UUITextInput>(Widget->GetComponent(UUITextInput::StaticClass())))
+	{
+		return Found;
+	}
+	return Cast<UUITextInput>(Widget->AddComponent(UUITextInput::StaticClass()));
 }
 
 UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget)

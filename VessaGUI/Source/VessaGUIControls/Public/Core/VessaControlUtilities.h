@@ -11,6 +11,7 @@ class UUIButton;
 class UUIScrollView;
 class UUIRecyclableScrollView;
 class UUIToggle;
+class UUITextInput;
 
 #ifndef VESSAGUICONTROLS_API
 #define VESSAGUICONTROLS_API
@@ -26,6 +27,9 @@ VESSAGUICONTROLS_API bool EqualsIgnoringAsciiCase(const FString& A, const FStrin
 VESSAGUICONTROLS_API UUIButton* FindButtonComponent(UVessaWidget* Widget);
 // The same, adding one when there is none; null for a null widget.
 VESSAGUICONTROLS_API UUIButton* FindOrAddButtonComponent(UVessaWidget* Widget);
+// The widget's first text input component (or a subclass), adding one when there is none; null
+// for a null widget.
+VESSAGUICONTROLS_API UUITextInput* FindOrAddTextInputComponent(UVessaWidget* Widget);
 // The widget's first scroll view, recyclable scroll view or toggle component (or a subclass);
 // null without a widget.
 VESSAGUICONTROLS_API UUIScrollView* FindScrollViewComponent(UVessaWidget* Widget);
