@@ -9,6 +9,7 @@
 #include "Event/VessaPointerDoubleClickInterface.h"
 #include "Event/VessaPointerDragInterface.h"
 #include "Event/VessaUIEventDelegate.h"
+#include "Engine/InputKeyReflection.h"
 #include "Framework/Text/TextLayout.h"
 #include "InputCoreTypes.h"
 #include "Visuals/VessaText.h"
