@@ -4,11 +4,15 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Materials/MaterialInterface.h"
+#include "PrimitiveSceneProxy.h"
+#include "SceneInterface.h"
 #include "GameFramework/Actor.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "PhysicsEngine/PhysicsSettings.h"
 #include "UObject/UnrealType.h"
 #include "VessaExtensionsTestWorld.h"
+#include "WorldHosts/VessaUIRenderTargetGeometrySourceSceneProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +304,36 @@ TEST_F(FGeometrySourceTest, OnAStaticMeshTheHitsUVsNeedTheProjectSetting)
 	ASSERT_TRUE(bOk);
 	EXPECT_NEAR(UV.X, 0.75, 1e-6);
 	EXPECT_NEAR(UV.Y, 0.75, 1e-6);
+}
+
+TEST_F(FGeometrySourceTest, ARebuildOfTheSameCountsReachesTheProxyInPlaceAndOtherCountsMakeANewOne)
+{
+	ASSERT_NE(World->Scene, nullptr);
+	Source->SetMaterial(0, UMaterial::GetDefaultMaterial(MD_Surface));
+	ShowCanvas(800, 600);
+	Cylinder(45.0f);
+	Source->RecreateRenderState();
+	FlushRenderingCommands();
+	const auto* Proxy = static_cast<const FPrimitiveSceneProxy*>(Source->SceneProxy);
+	ASSERT_NE(Proxy, nullptr);
+	Source->ClearRenderDirtyFlags();
+
+	// Another pivot moves every vertex but keeps the counts: no new proxy is asked for, the new
+	// positions reach the one there is.
+	const FVector3f Before = Source->GetVertices()[3].Position;
+	Source->SetPivot(FVector2D(0, 0));
+	EXPECT_FALSE(Source->IsRenderStateDirty());
+	Source->SendRenderUpdates();
+	FlushRenderingCommands();
+	ASSERT_EQ(Source->SceneProxy, Proxy);
+	const FVessaUIGeometrySourceSection* Section = static_cast<const FVessaUIRenderTargetGeometrySourceSceneProxy*>(Proxy)->GetSection();
+	ASSERT_NE(Section, nullptr);
+	EXPECT_EQ(Section->VertexBuffers.PositionVertexBuffer.VertexPosition(3), Source->GetVertices()[3].Position);
+	EXPECT_NE(Source->GetVertices()[3].Position, Before);
+
+	// Another segment count does.
+	Source->SetCylinderArcAngle(180.0f);
+	EXPECT_TRUE(Source->IsRenderStateDirty());
 }
 
 TEST(FVessaUIRenderTargetInteraction, EveryPointerHandlerAnswersTheBubbleSetting)
