@@ -4,6 +4,8 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Event/VessaPointerEventData.h"
+#include "Visuals/VessaImage.h"
 #include "Materials/MaterialInterface.h"
 #include "PrimitiveSceneProxy.h"
 #include "SceneInterface.h"
@@ -334,6 +336,46 @@ TEST_F(FGeometrySourceTest, ARebuildOfTheSameCountsReachesTheProxyInPlaceAndOthe
 	// Another segment count does.
 	Source->SetCylinderArcAngle(180.0f);
 	EXPECT_TRUE(Source->IsRenderStateDirty());
+}
+
+TEST_F(FGeometrySourceTest, ANestedRaycastFindsTheCanvasWidgetUnderTheWorldHit)
+{
+	ShowCanvas(400, 400);
+	UVessaWidget* Panel = nullptr;
+	UVessaImage* Image = MakeVisual<UVessaImage>(400.0f, 400.0f, &Panel, TEXT("Panel"));
+	Image->SetRaycastTarget(true);
+	UVessaUIRenderTargetInteraction* Interaction = Actor->CreateComponent<UVessaUIRenderTargetInteraction>();
+	Interaction->RegisterComponent();
+	UVessaPointerEventData* Data = NewObject<UVessaPointerEventData>(World);
+
+	// The world ray met the picture a quarter from its left and a quarter from its top.
+	FVessaPointerRaycastResult Outer;
+	Outer.RayOrigin = FVector(-500, -100, 100);
+	Outer.RayDirection = FVector(1, 0, 0);
+	Outer.Hit.FaceIndex = -1;
+	Outer.Hit.Location = FVector(0, -100, 100);
+	FVessaPointerRaycastResult Nested;
+	ASSERT_TRUE(Interaction->RaycastNested(Outer, Data, Nested));
+	EXPECT_EQ(Interaction->GetLineTraceSource(), Source);
+	EXPECT_EQ(Interaction->GetTargetCanvas(), Canvas);
+	EXPECT_EQ(Nested.Raycaster.Get(), Interaction);
+	EXPECT_NEAR(Nested.RayDirection.Size(), 1.0, 1e-9);
+	EXPECT_EQ(Nested.Hit.GetWidget(), Panel);
+	EXPECT_TRUE(Nested.HitWidgets.Contains(Panel));
+
+	// Mapped beyond the picture's right edge: the ray passes beside the panel, and the answer is
+	// still yes, with the ray and no target.
+	Outer.Hit.Location = FVector(0, 280, 100);
+	ASSERT_TRUE(Interaction->RaycastNested(Outer, Data, Nested));
+	EXPECT_EQ(Nested.Hit.GetWidget(), nullptr);
+	EXPECT_TRUE(Nested.HitWidgets.IsEmpty());
+	EXPECT_EQ(Nested.Raycaster.Get(), Interaction);
+
+	// A world hit the surface cannot map (a face the plane ignores still maps; a cylinder face
+	// that does not exist does not) leaves the event system's own result.
+	Cylinder(90.0f);
+	Outer.Hit.FaceIndex = 100000;
+	EXPECT_FALSE(Interaction->RaycastNested(Outer, Data, Nested));
 }
 
 TEST(FVessaUIRenderTargetInteraction, EveryPointerHandlerAnswersTheBubbleSetting)
