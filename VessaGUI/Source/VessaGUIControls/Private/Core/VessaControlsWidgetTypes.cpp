@@ -14,6 +14,7 @@
 #include "Controls/VessaRadioButton.h"
 #include "Controls/VessaRingMenu.h"
 #include "Controls/VessaScrollBar.h"
+#include "Controls/VessaScrollBox.h"
 #include "Controls/VessaSpinBox.h"
 #include "Controls/VessaTabView.h"
 #include "Controls/VessaToggle.h"
@@ -44,6 +45,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("RadioButton"), [] { return UVessaRadioButton::StaticClass(); });
 	RegisterControl(TEXT("RingMenu"), [] { return UVessaRingMenu::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
+	RegisterControl(TEXT("ScrollBox"), [] { return UVessaScrollBox::StaticClass(); });
 	RegisterControl(TEXT("SpinBox"), [] { return UVessaSpinBox::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });

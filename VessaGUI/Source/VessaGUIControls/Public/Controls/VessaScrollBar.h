@@ -17,6 +17,8 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaScrollBarValueChangedEvent, fl
 class UVessaScrollBar : public UVessaUIControl
 {
 	UCLASS_BODY(UVessaScrollBar, UVessaUIControl, VessaGUIControls)
+	// A scroll box styles its bar directly, without the setters' re-applications.
+	friend class UVessaScrollBox;
 
 public:
 	using FNativeValueEvent = TMulticastDelegate<void(float)>;

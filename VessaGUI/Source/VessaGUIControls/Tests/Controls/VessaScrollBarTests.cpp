@@ -1,6 +1,6 @@
 #include "Controls/VessaScrollBar.h"
 
-#include "Core/VessaWidgetTypeRegistry.h"
+#include "VessaControlTypeLookup.h"
 #include "Interaction/UIScrollViewTestWorld.h"
 #include "Visuals/VessaText.h"
 
@@ -16,14 +16,7 @@ protected:
 	void SetUp() override
 	{
 		FScrollViewWorld::SetUp();
-		UClass* BarClass = nullptr;
-		for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
-		{
-			if (Entry.TypeName == FName(TEXT("ScrollBar")) && Entry.Category == FName(TEXT("Native")))
-			{
-				BarClass = Entry.Factory();
-			}
-		}
+		UClass* BarClass = VessaControlTypeLookup_ClassOf(TEXT("ScrollBar"));
 		ASSERT_EQ(BarClass, UVessaScrollBar::StaticClass());
 		Bar = MakeControl<UVessaScrollBar>(BarClass);
 		ASSERT_NE(Bar, nullptr);
