@@ -153,4 +153,10 @@ void SetUniformCornerRadius(UVessaWidget* Widget, float Radius)
 		Block->SetCornerRadius(FVector4f(Radius, Radius, Radius, Radius));
 	}
 }
+
+FColor MultiplyColors(FColor A, FColor B)
+{
+	auto Channel = [](uint8 X, uint8 Y) { return static_cast<uint8>((static_cast<uint32>(X) * static_cast<uint32>(Y)) / 255u); };
+	return FColor(Channel(A.R, B.R), Channel(A.G, B.G), Channel(A.B, B.B), Channel(A.A, B.A));
+}
 }

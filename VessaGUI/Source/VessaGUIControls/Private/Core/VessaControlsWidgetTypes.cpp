@@ -15,6 +15,7 @@
 #include "Controls/VessaRingMenu.h"
 #include "Controls/VessaScrollBar.h"
 #include "Controls/VessaScrollBox.h"
+#include "Controls/VessaSlider.h"
 #include "Controls/VessaSpinBox.h"
 #include "Controls/VessaTabView.h"
 #include "Controls/VessaToggle.h"
@@ -46,6 +47,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("RingMenu"), [] { return UVessaRingMenu::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	RegisterControl(TEXT("ScrollBox"), [] { return UVessaScrollBox::StaticClass(); });
+	RegisterControl(TEXT("Slider"), [] { return UVessaSlider::StaticClass(); });
 	RegisterControl(TEXT("SpinBox"), [] { return UVessaSpinBox::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });

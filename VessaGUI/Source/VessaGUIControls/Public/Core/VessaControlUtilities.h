@@ -59,4 +59,7 @@ VESSAGUICONTROLS_API void ApplyFaceBrush(UVessaWidget* Widget, const FVessaUIFac
 // Rounds all four corners of the widget's rect-block visual by Radius, in units rather than as a
 // share of the size; a widget without a rect block is left as it is.
 VESSAGUICONTROLS_API void SetUniformCornerRadius(UVessaWidget* Widget, float Radius);
+// A tint applied to a style colour, channel by channel with alpha, each a * b / 255 rounded down
+// so that a white tint leaves the colour exactly as it was.
+VESSAGUICONTROLS_API FColor MultiplyColors(FColor A, FColor B);
 }

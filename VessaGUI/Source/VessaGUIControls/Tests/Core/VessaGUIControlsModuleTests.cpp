@@ -83,7 +83,7 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
 		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("RadioButton"), TEXT("RingMenu"), TEXT("ScrollBar"),
-		TEXT("ScrollBox"), TEXT("SpinBox"), TEXT("TabView"), TEXT("Toggle")}));
+		TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("Toggle")}));
 }
 
 TEST(VessaGUIControlsModule, SnapConsoleVariableStartsOffWithItsHelp)
