@@ -11,6 +11,7 @@
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaMenuAnchor.h"
+#include "Controls/VessaProgressBar.h"
 #include "Controls/VessaRadioButton.h"
 #include "Controls/VessaRingMenu.h"
 #include "Controls/VessaScrollBar.h"
@@ -18,6 +19,7 @@
 #include "Controls/VessaSlider.h"
 #include "Controls/VessaSpinBox.h"
 #include "Controls/VessaTabView.h"
+#include "Controls/VessaThrobber.h"
 #include "Controls/VessaToggle.h"
 
 namespace
@@ -43,6 +45,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
+	RegisterControl(TEXT("ProgressBar"), [] { return UVessaProgressBar::StaticClass(); });
 	RegisterControl(TEXT("RadioButton"), [] { return UVessaRadioButton::StaticClass(); });
 	RegisterControl(TEXT("RingMenu"), [] { return UVessaRingMenu::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
@@ -50,6 +53,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("Slider"), [] { return UVessaSlider::StaticClass(); });
 	RegisterControl(TEXT("SpinBox"), [] { return UVessaSpinBox::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
+	RegisterControl(TEXT("Throbber"), [] { return UVessaThrobber::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });
 	return true;
 }();
