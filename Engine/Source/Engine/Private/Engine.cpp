@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "MapPackage.h"
 #include "Misc/ConfigCacheIni.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
@@ -124,6 +125,9 @@ bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError
 		OutError = TEXT("The URL is not valid");
 		return false;
 	}
+	// Read before the old world goes, so a map that does not load leaves the player where it was.
+	TArray<AActor*> Placed;
+	if (!UE::Engine::Private::FindPlacedActors(URL.Map, Placed, OutError)) return false;
 	if (UWorld* Old = Context.World())
 	{
 		// The local players' controllers go with the old world.
@@ -153,6 +157,8 @@ bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError
 	if (const TCHAR* GameOption = URL.GetOption(TEXT("game="), nullptr)) ModeClass = FindFirstClass(GameOption);
 	if (!ModeClass) ModeClass = GameModeClass ? GameModeClass.Get() : AGameModeBase::StaticClass();
 	if (!World->SetGameMode(ModeClass, OutError)) return false;
+	// The level's own actors exist before the players arrive, as a loaded level's do.
+	UE::Engine::Private::SpawnPlacedActors(World, Placed);
 	if (World->GetNetMode() == NM_ListenServer || World->GetNetMode() == NM_DedicatedServer)
 		if (!World->Listen(URL, OutError)) return false;
 	if (GameInstance)

@@ -1,6 +1,7 @@
 #pragma once
 // The samples module: the native halves of the UI family's demonstration screens. It adds no
-// widget types; start-up and shut-down only list and unlist its script package.
+// widget types; start-up and shut-down list and unlist its script package and mount its content
+// (the screens' widget trees and the maps that show them) as /VessaGUISamples/.
 #include "CoreMinimal.h"
 #include "Modules/ModuleInterface.h"
 
@@ -23,4 +24,7 @@ namespace VessaGUISamples
 {
 VESSAGUISAMPLES_API extern const FName ModuleName;
 VESSAGUISAMPLES_API extern const FName ScriptPackageName;
+VESSAGUISAMPLES_API extern const TCHAR* const ContentRoot;
+// The folder the content root is mounted on.
+VESSAGUISAMPLES_API FString GetContentDir();
 } // namespace VessaGUISamples

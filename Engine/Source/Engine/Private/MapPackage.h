@@ -1,0 +1,18 @@
+#pragma once
+// A map's package lists the actors its level places, each written as an actor object with its
+// components. Loading a map spawns one actor per entry into the new world and gives it the
+// entry's values, as a level's saved actors come back when it loads.
+#include "CoreMinimal.h"
+
+class AActor;
+class UWorld;
+
+namespace UE::Engine::Private
+{
+// The actors the map's package places, in the order written. A map without a package places
+// nothing and is no error (an empty level); a package that exists but does not load is one.
+bool FindPlacedActors(const FString& MapPath, TArray<AActor*>& OutPlaced, FString& OutError);
+// Spawns a copy of each placed actor into the world's persistent level, components included,
+// before the world begins play.
+void SpawnPlacedActors(UWorld* World, const TArray<AActor*>& Placed);
+} // namespace UE::Engine::Private
