@@ -6,6 +6,8 @@
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "HAL/IConsoleManager.h"
 #include "Modules/ModuleManager.h"
+#include "UObject/UObjectGlobals.h"
+#include "UserWidget/VessaUIForAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,52 @@ UClass* NoClass()
 {
 	return nullptr;
 }
+
+// Stands in for a host that another module installs while the controls module runs.
+class FVessaControlsModuleTests_ForeignHost : public FVessaUIAdapterHost
+{
+public:
+	bool AcceptsHost(UVessaWidget*) const override { return false; }
+	UObject* CreateAdapter(UVessaUserWidget*, const FVessaWidgetEachBinding&, UVessaWidget*, UVessaWidget*, UVessaWidget*) override { return nullptr; }
+	void RefreshAdapter(UObject*) override {}
+	const FVessaWidgetEachBinding* GetAdapterBinding(const UObject*) const override { return nullptr; }
+};
+
+// Every row the controls module may register, in the order the rows stand, with the class
+// each one creates.
+struct FVessaControlsModuleTests_Row
+{
+	const TCHAR* TypeName;
+	const TCHAR* ClassName;
+};
+const FVessaControlsModuleTests_Row VessaControlsModuleTests_Table[] = {
+	{TEXT("Border"), TEXT("VessaBorder")},
+	{TEXT("Button"), TEXT("VessaButton")},
+	{TEXT("Dialog"), TEXT("VessaDialog")},
+	{TEXT("Dropdown"), TEXT("VessaDropdown")},
+	{TEXT("EditableText"), TEXT("VessaEditableText")},
+	{TEXT("ExpandableArea"), TEXT("VessaExpandableArea")},
+	{TEXT("InputKeySelector"), TEXT("VessaInputKeySelector")},
+	{TEXT("List"), TEXT("VessaListView")},
+	{TEXT("MultiLineEditableText"), TEXT("VessaMultiLineEditableText")},
+	{TEXT("MenuAnchor"), TEXT("VessaMenuAnchor")},
+	{TEXT("NativeWidgetHost"), TEXT("VessaNativeWidgetHost")},
+	{TEXT("ProgressBar"), TEXT("VessaProgressBar")},
+	{TEXT("RadioButton"), TEXT("VessaRadioButton")},
+	{TEXT("RichText"), TEXT("VessaRichTextBlock")},
+	{TEXT("RingMenu"), TEXT("VessaRingMenu")},
+	{TEXT("ScrollBar"), TEXT("VessaScrollBar")},
+	{TEXT("ScrollBox"), TEXT("VessaScrollBox")},
+	{TEXT("Slider"), TEXT("VessaSlider")},
+	{TEXT("SpinBox"), TEXT("VessaSpinBox")},
+	{TEXT("TabView"), TEXT("VessaTabView")},
+	{TEXT("TextInput"), TEXT("VessaTextInput")},
+	{TEXT("Throbber"), TEXT("VessaThrobber")},
+	{TEXT("TileView"), TEXT("VessaTileView")},
+	{TEXT("Toggle"), TEXT("VessaToggle")},
+	{TEXT("TreeView"), TEXT("VessaTreeView")},
+};
+constexpr int32 VessaControlsModuleTests_TableRows = static_cast<int32>(UE_ARRAY_COUNT(VessaControlsModuleTests_Table));
 
 FString Rows()
 {
@@ -81,9 +129,49 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 			Controls.Add(Entry.TypeName.ToString());
 		}
 	}
+	// Whatever rows exist keep the table's relative order, and each creates the table's class
+	// (the rich text block under "RichText").
+	int32 Next = 0;
+	for (const FString& TypeName : Controls)
+	{
+		while (Next < VessaControlsModuleTests_TableRows && TypeName != VessaControlsModuleTests_Table[Next].TypeName)
+		{
+			++Next;
+		}
+		ASSERT_LT(Next, VessaControlsModuleTests_TableRows) << "out of order or unknown: " << TCHAR_TO_UTF8(*TypeName);
+		const FVessaWidgetTypeEntry* Entry = FVessaWidgetTypeRegistry::GetEntries().FindByPredicate(
+			[&](const FVessaWidgetTypeEntry& Candidate) { return Candidate.TypeName == FName(*TypeName); });
+		EXPECT_EQ(Entry->Factory(), FindFirstClass(VessaControlsModuleTests_Table[Next].ClassName)) << TCHAR_TO_UTF8(*TypeName);
+	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
 		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("ProgressBar"), TEXT("RadioButton"), TEXT("RingMenu"),
 		TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("Throbber"), TEXT("Toggle")}));
+}
+
+TEST(VessaGUIControlsModule, ShutdownLeavesAnAdapterHostAnotherModuleInstalled)
+{
+	const TArray<FVessaWidgetTypeEntry> Before = FVessaWidgetTypeRegistry::GetEntries();
+	FVessaUIAdapterHost* Previous = VessaUI::GetAdapterHost();
+	const bool bHadPackage = VessaGUI::GetScriptPackages().Contains(FName(TEXT("/Script/VessaGUIControls")));
+	FVessaControlsModuleTests_ForeignHost Foreign;
+	FVessaGUIControlsModule Module;
+	Module.StartupModule();
+	VessaUI::SetAdapterHost(&Foreign);
+	Module.ShutdownModule();
+	EXPECT_EQ(VessaUI::GetAdapterHost(), &Foreign);
+
+	VessaUI::SetAdapterHost(Previous);
+	for (const FVessaWidgetTypeEntry& Entry : Before)
+	{
+		if (Entry.Module == FName(TEXT("VessaGUIControls")))
+		{
+			FVessaWidgetTypeRegistry::Register(Entry);
+		}
+	}
+	if (bHadPackage)
+	{
+		VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIControls")));
+	}
 }
 
 TEST(VessaGUIControlsModule, SnapConsoleVariableStartsOffWithItsHelp)
