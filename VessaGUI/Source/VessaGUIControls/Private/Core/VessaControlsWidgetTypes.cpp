@@ -19,6 +19,7 @@
 #include "Controls/VessaSlider.h"
 #include "Controls/VessaSpinBox.h"
 #include "Controls/VessaTabView.h"
+#include "Controls/VessaTextInput.h"
 #include "Controls/VessaThrobber.h"
 #include "Controls/VessaToggle.h"
 
@@ -53,6 +54,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("Slider"), [] { return UVessaSlider::StaticClass(); });
 	RegisterControl(TEXT("SpinBox"), [] { return UVessaSpinBox::StaticClass(); });
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
+	RegisterControl(TEXT("TextInput"), [] { return UVessaTextInput::StaticClass(); });
 	RegisterControl(TEXT("Throbber"), [] { return UVessaThrobber::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });
 	return true;

@@ -11,6 +11,24 @@
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 
+// The game's content event: makes a fresh widget each time it is asked, and counts the asks.
+class UVessaMenuAnchorTestsContentSource : public UObject
+{
+	UCLASS_BODY(UVessaMenuAnchorTestsContentSource, UObject, VessaGUIControlsTests)
+
+public:
+	UFUNCTION(MakeContent, FUNC_None)
+	UVessaWidget* MakeContent()
+	{
+		++Calls;
+		UVessaWidget* Content = NewObject<UVessaWidget>(GetOuter());
+		Content->SetDisplayName(TEXT("Provided"));
+		return Content;
+	}
+
+	int32 Calls = 0;
+};
+
 namespace
 {
 // A 100 x 30 anchor hanging from the root's top-left corner at (X, Y), made by its type name.
@@ -227,4 +245,39 @@ TEST_F(FVessaMenuAnchorTest, TheMenuClassInstanceIsKeptUntilTheClassChanges)
 	EXPECT_FALSE(Anchor->HasOpenSubMenus());
 	Nested->Open(false);
 	EXPECT_TRUE(Anchor->HasOpenSubMenus());
+}
+
+TEST_F(FVessaMenuAnchorTest, TheHostsSlotContentComesBeforeTheContentEventWhichBeatsTheMenuClass)
+{
+	UVessaMenuAnchorTestsContentSource* Source = NewObject<UVessaMenuAnchorTestsContentSource>(World);
+	Anchor->OnGetUserMenuContentEvent.BindUFunction(Source, FName(TEXT("MakeContent")));
+	Anchor->SetMenuClass(VessaControlsTests::MakeDesignedClass(TEXT("VessaMenuAnchorTests_Unused"), UVessaUserWidget::StaticClass(), {}));
+
+	// What the host placed into the anchor is the menu: the event is not asked.
+	ASSERT_EQ(Anchor->FindSlotWidget(FName(TEXT("Menu"))), Anchor->GetMenuNode());
+	UVessaWidget* Placed = NewObject<UVessaWidget>(World);
+	Placed->SetParent(Anchor->GetMenuNode(), false, -1);
+	Anchor->Open(false);
+	EXPECT_EQ(Source->Calls, 0);
+	EXPECT_EQ(Anchor->GetMenuInstance(), nullptr);
+	Anchor->Close();
+
+	// Without it the event supplies the content once, kept across openings, ahead of the class.
+	Placed->DestroyWidget();
+	Anchor->Open(false);
+	Anchor->Close();
+	Anchor->Open(false);
+	EXPECT_EQ(Source->Calls, 1);
+	EXPECT_EQ(Anchor->GetMenuInstance(), nullptr);
+	ASSERT_EQ(Anchor->GetMenuNode()->GetChildrenCount(), 1);
+	EXPECT_EQ(Anchor->GetMenuNode()->GetChildByIndex(0)->GetDisplayName(), TEXT("Provided"));
+
+	// A destructed anchor closes and refuses to open until it is constructed again.
+	Anchor->NativeDestruct();
+	EXPECT_FALSE(Anchor->IsOpen());
+	Anchor->Open(false);
+	EXPECT_FALSE(Anchor->IsOpen());
+	Anchor->NativeConstruct();
+	Anchor->Open(false);
+	EXPECT_TRUE(Anchor->IsOpen());
 }

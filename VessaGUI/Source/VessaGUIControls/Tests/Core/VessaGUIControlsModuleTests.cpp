@@ -145,7 +145,8 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
 		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("ProgressBar"), TEXT("RadioButton"), TEXT("RingMenu"),
-		TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("Throbber"), TEXT("Toggle")}));
+		TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("TextInput"), TEXT("Throbber"),
+		TEXT("Toggle")}));
 }
 
 TEST(VessaGUIControlsModule, ShutdownLeavesAnAdapterHostAnotherModuleInstalled)
