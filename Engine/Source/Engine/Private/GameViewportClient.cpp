@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Engine/WorldRenderTime.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
@@ -64,6 +65,7 @@ void UGameViewportClient::Draw()
 		for (const TSharedRef<ISceneViewExtension>& E : ViewFamily.ViewExtensions) E->SetupView(ViewFamily, *const_cast<FSceneView*>(View));
 	for (const TSharedRef<ISceneViewExtension>& E : ViewFamily.ViewExtensions) E->BeginRenderViewFamily(ViewFamily);
 	Renderer->BeginRenderingViewFamily(&ViewFamily);
+	NoteWorldRendered(MyWorld);
 	ENQUEUE_RENDER_COMMAND(ViewportHasPicture)([V] { V->SetHasPicture(true); });
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Engine/WorldRenderTime.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
@@ -254,6 +255,7 @@ TEST_F(SceneRendererTest, NullRHIFramesDrawNothingAndAskNoExtension)
 	EXPECT_EQ(Engine->GetGameViewport()->Viewport, nullptr);
 	EXPECT_TRUE(Recorder->SetupPlayers.IsEmpty());
 	EXPECT_EQ(Recorder->Rendered.load(), 0);
+	EXPECT_EQ(GetWorldLastRenderTime(World), 0.0);
 	// Resources behave as ever: the scene still holds the quad's proxy.
 	EXPECT_EQ(World->Scene->GetNumPrimitives(), 1);
 
@@ -261,6 +263,8 @@ TEST_F(SceneRendererTest, NullRHIFramesDrawNothingAndAskNoExtension)
 	for (int32 I = 0; I < 3; ++I) EXPECT_FALSE(Frame().IsEmpty());
 	EXPECT_EQ(Recorder->SetupPlayers.Num(), 6);
 	EXPECT_EQ(Recorder->Rendered.load(), 6);
+	// Work that only matters while the world is seen reads when it was last drawn.
+	EXPECT_DOUBLE_EQ(GetWorldLastRenderTime(World), World->GetTimeSeconds());
 }
 
 TEST_F(SceneRendererTest, ExtensionsAreHeldWeaklyAndRunByPriority)

@@ -22,6 +22,7 @@
 #include "Controls/VessaTextInput.h"
 #include "Controls/VessaThrobber.h"
 #include "Controls/VessaToggle.h"
+#include "UMG/VessaUMGWidget.h"
 
 namespace
 {
@@ -57,6 +58,13 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("TextInput"), [] { return UVessaTextInput::StaticClass(); });
 	RegisterControl(TEXT("Throbber"), [] { return UVessaThrobber::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });
+	// The UMG host is a visual, not a control: no category, flagged as such. It stays last.
+	FVessaWidgetTypeEntry UMGWidget;
+	UMGWidget.TypeName = FName(TEXT("UMGWidget"));
+	UMGWidget.Factory = [] { return UVessaUMGWidget::StaticClass(); };
+	UMGWidget.Flags = 1;
+	UMGWidget.Module = FName(TEXT("VessaGUIControls"));
+	FVessaWidgetTypeRegistry::Register(UMGWidget);
 	return true;
 }();
 }

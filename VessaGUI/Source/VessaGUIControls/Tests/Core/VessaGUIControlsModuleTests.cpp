@@ -1,6 +1,7 @@
 #include "Core/VessaGUIControlsModule.h"
 
 #include "Core/VessaUIControl.h"
+#include "UMG/VessaUMGWidget.h"
 
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaWidgetTypeRegistry.h"
@@ -116,10 +117,21 @@ TEST(VessaGUIControlsModule, ShutdownRemovesOnlyItsOwnRowsAndPackage)
 TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 {
 	TArray<FString> Controls;
+	bool bSawUMGWidget = false;
 	for (const FVessaWidgetTypeEntry& Entry : FVessaWidgetTypeRegistry::GetEntries())
 	{
-		if (Entry.Module == FName(TEXT("VessaGUIControls")))
+		if (Entry.Module == FName(TEXT("VessaGUIControls")) && Entry.TypeName == FName(TEXT("UMGWidget")))
 		{
+			// The UMG host is a visual: no category, flag 1.
+			EXPECT_EQ(Entry.Category, NAME_None);
+			EXPECT_EQ(Entry.Flags, 1);
+			ASSERT_NE(Entry.Factory, nullptr);
+			EXPECT_EQ(Entry.Factory(), UVessaUMGWidget::StaticClass());
+			bSawUMGWidget = true;
+		}
+		else if (Entry.Module == FName(TEXT("VessaGUIControls")))
+		{
+			EXPECT_FALSE(bSawUMGWidget) << "the UMG host's row stays last";
 			EXPECT_EQ(Entry.Category, FName(TEXT("Native")));
 			EXPECT_EQ(Entry.Flags, 0);
 			ASSERT_NE(Entry.Factory, nullptr);
@@ -147,6 +159,7 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("ProgressBar"), TEXT("RadioButton"), TEXT("RingMenu"),
 		TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("TextInput"), TEXT("Throbber"),
 		TEXT("Toggle")}));
+	EXPECT_TRUE(bSawUMGWidget);
 }
 
 TEST(VessaGUIControlsModule, ShutdownLeavesAnAdapterHostAnotherModuleInstalled)
