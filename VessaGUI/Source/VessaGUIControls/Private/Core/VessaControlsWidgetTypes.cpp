@@ -11,8 +11,10 @@
 #include "Controls/VessaExpandableArea.h"
 #include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaMenuAnchor.h"
+#include "Controls/VessaNativeWidgetHost.h"
 #include "Controls/VessaProgressBar.h"
 #include "Controls/VessaRadioButton.h"
+#include "Controls/VessaRichTextBlock.h"
 #include "Controls/VessaRingMenu.h"
 #include "Controls/VessaScrollBar.h"
 #include "Controls/VessaScrollBox.h"
@@ -47,8 +49,10 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
+	RegisterControl(TEXT("NativeWidgetHost"), [] { return UVessaNativeWidgetHost::StaticClass(); });
 	RegisterControl(TEXT("ProgressBar"), [] { return UVessaProgressBar::StaticClass(); });
 	RegisterControl(TEXT("RadioButton"), [] { return UVessaRadioButton::StaticClass(); });
+	RegisterControl(TEXT("RichText"), [] { return UVessaRichTextBlock::StaticClass(); });
 	RegisterControl(TEXT("RingMenu"), [] { return UVessaRingMenu::StaticClass(); });
 	RegisterControl(TEXT("ScrollBar"), [] { return UVessaScrollBar::StaticClass(); });
 	RegisterControl(TEXT("ScrollBox"), [] { return UVessaScrollBox::StaticClass(); });

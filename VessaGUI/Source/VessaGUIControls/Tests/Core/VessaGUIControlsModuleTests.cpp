@@ -1,5 +1,7 @@
 #include "Core/VessaGUIControlsModule.h"
 
+#include "Controls/VessaNativeWidgetHost.h"
+#include "Controls/VessaRichTextBlock.h"
 #include "Core/VessaUIControl.h"
 #include "UMG/VessaUMGWidget.h"
 
@@ -156,9 +158,9 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 		EXPECT_EQ(Entry->Factory(), FindFirstClass(VessaControlsModuleTests_Table[Next].ClassName)) << TCHAR_TO_UTF8(*TypeName);
 	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
-		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("ProgressBar"), TEXT("RadioButton"), TEXT("RingMenu"),
-		TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("TextInput"), TEXT("Throbber"),
-		TEXT("Toggle")}));
+		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("NativeWidgetHost"), TEXT("ProgressBar"), TEXT("RadioButton"),
+		TEXT("RichText"), TEXT("RingMenu"), TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("TextInput"),
+		TEXT("Throbber"), TEXT("Toggle")}));
 	EXPECT_TRUE(bSawUMGWidget);
 }
 
