@@ -8,6 +8,7 @@
 #include "Layout/VessaLayoutContainerStackBox.h"
 #include "Layout/VessaLayoutContainerWidgetSwitcher.h"
 #include "Layout/VessaPanelSlot.h"
+#include "Library/VessaFocusSnapshot.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UserWidget/VessaWidgetTree.h"
 #include "VessaUIActionRouter.h"
