@@ -640,11 +640,16 @@ void UVessaDropdown::HandleItemCreated(int32 Index, UVessaWidget* Row)
 			Brush.DrawMode = EVessaRectBlockTextureDrawMode::Image;
 			Brush.Margin = FMargin(0.0f, 0.0f, 0.0f, 0.0f);
 			VessaControls::ApplyFaceBrush(Icon, Brush);
-			Icon->SetWidth(Resolved.ItemHeight * DropdownIconScale);
-			Icon->SetHeight(Resolved.ItemHeight * DropdownIconScale);
+			const float Side = Resolved.ItemHeight * DropdownIconScale;
+			Icon->SetWidth(Side);
+			Icon->SetHeight(Side);
 			if (UVessaPanelSlot* Slot = Icon->GetPanelSlot())
 			{
 				Slot->CaptureAuthoredLayout(true);
+				// A fresh row is laid out once while still 0 wide, and moving the list into the popup layer
+				// then records that squeezed width as the icon's own; the limits keep it square regardless.
+				Slot->SetMinDesiredSize(FVector2D(Side, Side));
+				Slot->SetMaxDesiredSize(FVector2D(Side, Side));
 			}
 		}
 	}

@@ -71,6 +71,11 @@ void SizeSpinBoxButton(UVessaWidget* Button, const FVessaSpinBoxStyle& Resolved)
 	if (UVessaPanelSlot* Slot = Button->GetPanelSlot())
 	{
 		Slot->CaptureAuthoredLayout(true);
+		// An Auto slot measures the button by its glyph, which is narrower than the button; the limits
+		// make the measured size the button's own whatever the glyph.
+		const FVector2D Size(Resolved.ButtonWidth, Resolved.Height);
+		Slot->SetMinDesiredSize(Size);
+		Slot->SetMaxDesiredSize(Size);
 	}
 }
 

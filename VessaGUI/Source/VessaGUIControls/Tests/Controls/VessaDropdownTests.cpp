@@ -202,6 +202,11 @@ TEST_F(FVessaDropdownTest, RowsShowTheirIconAndTheContentOfAUserWidgetClass)
 	UVessaWidget* Shown = Row(0)->FindChildByDisplayName(TEXT("ItemIcon"), true);
 	EXPECT_EQ(IconSize, FVector2D(18.0, 18.0)) << "0.6 of the item height, square, by the time the row is announced";
 	EXPECT_EQ(Cast<UVessaRectBlock>(Shown->GetVisual())->GetBodyTexture(), Icon);
+	// The open list has been laid out in the popup layer by now; a further pass must not change the icon either.
+	EXPECT_EQ(FVector2D(Shown->GetWidth(), Shown->GetHeight()), FVector2D(18.0, 18.0)) << "after the open list's layout";
+	UVessaWidget::MarkLayoutForRebuild(Row(0));
+	Frame();
+	EXPECT_EQ(FVector2D(Shown->GetWidth(), Shown->GetHeight()), FVector2D(18.0, 18.0)) << "after another layout pass of the row";
 	CloseAndSettle();
 
 	// A class that is no user widget counts as none; a user-widget class fills every row.

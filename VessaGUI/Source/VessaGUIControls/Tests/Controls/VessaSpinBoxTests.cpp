@@ -102,6 +102,13 @@ TEST_F(FVessaSpinBoxTest, ANewSpinBoxCountsInWholeStepsWithinItsBoundsAndCommits
 	EXPECT_FLOAT_EQ(Spin->GetMaxValue(), 100.0f);
 	EXPECT_FALSE(Spin->bOverride_MinSliderValue || Spin->bOverride_MaxSliderValue);
 	EXPECT_EQ(Shown(), TEXT("0"));
+	// Laid out by the frame of the fixture: each button keeps its styled size, not its glyph's width.
+	for (const UVessaWidget* Button : {Spin->FindPart(FName(TEXT("Decrement"))), Spin->FindPart(FName(TEXT("Increment")))})
+	{
+		ASSERT_NE(Button, nullptr);
+		EXPECT_FLOAT_EQ(Button->GetWidth(), 26.0f);
+		EXPECT_FLOAT_EQ(Button->GetHeight(), 34.0f);
+	}
 
 	Spin->GetIncrementBehaviour()->OnClickNative.Broadcast();
 	EXPECT_EQ(Take(), TArray<FString>({TEXT("bp:1"), TEXT("changed:1"), TEXT("native-committed:1"), TEXT("committed:1")}));
