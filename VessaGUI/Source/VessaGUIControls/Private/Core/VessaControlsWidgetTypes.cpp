@@ -24,6 +24,9 @@
 #include "Controls/VessaTextInput.h"
 #include "Controls/VessaThrobber.h"
 #include "Controls/VessaToggle.h"
+#include "Lists/VessaListView.h"
+#include "Lists/VessaTileView.h"
+#include "Lists/VessaTreeView.h"
 #include "UMG/VessaUMGWidget.h"
 
 namespace
@@ -47,6 +50,7 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("EditableText"), [] { return UVessaEditableText::StaticClass(); });
 	RegisterControl(TEXT("ExpandableArea"), [] { return UVessaExpandableArea::StaticClass(); });
 	RegisterControl(TEXT("InputKeySelector"), [] { return UVessaInputKeySelector::StaticClass(); });
+	RegisterControl(TEXT("List"), [] { return UVessaListView::StaticClass(); });
 	RegisterControl(TEXT("MultiLineEditableText"), [] { return UVessaMultiLineEditableText::StaticClass(); });
 	RegisterControl(TEXT("MenuAnchor"), [] { return UVessaMenuAnchor::StaticClass(); });
 	RegisterControl(TEXT("NativeWidgetHost"), [] { return UVessaNativeWidgetHost::StaticClass(); });
@@ -61,7 +65,9 @@ void RegisterControl(const TCHAR* TypeName, UClass* (*Factory)())
 	RegisterControl(TEXT("TabView"), [] { return UVessaTabView::StaticClass(); });
 	RegisterControl(TEXT("TextInput"), [] { return UVessaTextInput::StaticClass(); });
 	RegisterControl(TEXT("Throbber"), [] { return UVessaThrobber::StaticClass(); });
+	RegisterControl(TEXT("TileView"), [] { return UVessaTileView::StaticClass(); });
 	RegisterControl(TEXT("Toggle"), [] { return UVessaToggle::StaticClass(); });
+	RegisterControl(TEXT("TreeView"), [] { return UVessaTreeView::StaticClass(); });
 	// The UMG host is a visual, not a control: no category, flagged as such. It stays last.
 	FVessaWidgetTypeEntry UMGWidget;
 	UMGWidget.TypeName = FName(TEXT("UMGWidget"));

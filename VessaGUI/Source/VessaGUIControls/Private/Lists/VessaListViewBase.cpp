@@ -167,7 +167,28 @@ void UVessaListViewBase::ApplyStyle()
 
 void UVessaListViewBase::GetListStyle(FVessaListStyle& OutStyle) const
 {
-	ResolveStyle(OutStyle, Style, &VessaControls::LookupListStyle);
+	// Built on first use, once for every list; the views that own a style override this.
+	static const FVessaListStyle SharedDefault;
+	OutStyle = SharedDefault;
+}
+
+float UVessaListViewBase::GetLeadingCrossPadding(const FVessaListStyle& InStyle) const
+{
+	return Orientation == EVessaPanelOrientation::Vertical ? InStyle.Padding.Left : InStyle.Padding.Top;
+}
+
+float UVessaListViewBase::GetTrailingCrossPadding(const FVessaListStyle& InStyle) const
+{
+	return Orientation == EVessaPanelOrientation::Vertical ? InStyle.Padding.Right : InStyle.Padding.Bottom;
+}
+
+float UVessaListViewBase::GetViewportCrossLength() const
+{
+	if (!IsLiveObject(ViewportNode))
+	{
+		return 0.0f;
+	}
+	return Orientation == EVessaPanelOrientation::Vertical ? ViewportNode->GetWidth() : ViewportNode->GetHeight();
 }
 
 void UVessaListViewBase::SetOrientation(EVessaPanelOrientation InOrientation)
@@ -782,7 +803,7 @@ void UVessaListViewBase::BindRow(int32 PoolIndex, int32 DisplayIndex, int32 Item
 	UUIButton* Button = VessaControls::FindButtonComponent(Row);
 	ApplyRowFace(PoolIndex, Button ? Button->GetCurrentSelectionState() : EUISelectableSelectionState::Normal);
 	LayoutRow(Row, DisplayIndex, InStyle);
-	const float Indent = GetRowIndent(ItemIndex) + RowContentInset;
+	const float Indent = GetRowContentIndent(ItemIndex) + RowContentInset;
 	const FMargin Inset(Indent, 0.0f, RowContentInset, 0.0f);
 
 	UVessaWidget* Content = Row->FindChildByDisplayName(TEXT("RowContent"));

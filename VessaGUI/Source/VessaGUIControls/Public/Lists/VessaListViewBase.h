@@ -78,7 +78,8 @@ public:
 	virtual void LayoutRow(UVessaWidget* Row, int32 DisplayIndex, const FVessaListStyle& InStyle);
 	virtual void OnItemsReplaced(const TArray<TObjectPtr<UObject>>& PreviousItems) { (void)PreviousItems; }
 	virtual int32 GetItemDepth(int32 ItemIndex) const { (void)ItemIndex; return 0; }
-	virtual float GetRowIndent(int32 ItemIndex) const { (void)ItemIndex; return 0.0f; }
+	// How far a bound row's content and label start from the row's leading edge, before the inset.
+	virtual float GetRowContentIndent(int32 ItemIndex) const { (void)ItemIndex; return 0.0f; }
 	virtual void PrepareRowTemplate(UVessaWidget* RowTemplate) { (void)RowTemplate; }
 	virtual void OnRowCreated(UVessaWidget* Row, int32 PoolIndex) { (void)Row; (void)PoolIndex; }
 	virtual void OnRowBound(UVessaWidget* Row, int32 PoolIndex, int32 ItemIndex) { (void)Row; (void)PoolIndex; (void)ItemIndex; }
@@ -149,6 +150,11 @@ public:
 	void SetVirtualizationOverscan(int32 InOverscan);
 	UFUNCTION(GetOrientation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaPanelOrientation GetOrientation() const { return Orientation; }
+
+	// The cross axis of the list: the paddings at its two ends and the viewport's length on it.
+	float GetLeadingCrossPadding(const FVessaListStyle& InStyle) const;
+	float GetTrailingCrossPadding(const FVessaListStyle& InStyle) const;
+	float GetViewportCrossLength() const;
 
 	void UpdateVisibleRows(bool bForce);
 	void BindRow(int32 PoolIndex, int32 DisplayIndex, int32 ItemIndex, const FVessaListStyle& InStyle);
@@ -412,8 +418,6 @@ public:
 	UVessaWidget* GetShadowStartNode() const { return ShadowStartNode; }
 	UVessaWidget* GetShadowEndNode() const { return ShadowEndNode; }
 
-	UPROPERTY(Style, CPF_Edit | CPF_BlueprintVisible)
-	FVessaListStyle Style;
 	UPROPERTY(Items, CPF_Edit | CPF_BlueprintVisible)
 	TArray<FText> Items;
 	UPROPERTY(ItemObjects, CPF_Edit | CPF_BlueprintVisible)

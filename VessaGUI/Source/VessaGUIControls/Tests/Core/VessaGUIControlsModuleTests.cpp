@@ -158,9 +158,9 @@ TEST(VessaGUIControlsModule, ControlRowsAreRegisteredAsNativeTypes)
 		EXPECT_EQ(Entry->Factory(), FindFirstClass(VessaControlsModuleTests_Table[Next].ClassName)) << TCHAR_TO_UTF8(*TypeName);
 	}
 	EXPECT_EQ(Controls, TArray<FString>({TEXT("Border"), TEXT("Button"), TEXT("Dialog"), TEXT("Dropdown"), TEXT("EditableText"), TEXT("ExpandableArea"),
-		TEXT("InputKeySelector"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("NativeWidgetHost"), TEXT("ProgressBar"), TEXT("RadioButton"),
-		TEXT("RichText"), TEXT("RingMenu"), TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"), TEXT("TextInput"),
-		TEXT("Throbber"), TEXT("Toggle")}));
+		TEXT("InputKeySelector"), TEXT("List"), TEXT("MultiLineEditableText"), TEXT("MenuAnchor"), TEXT("NativeWidgetHost"), TEXT("ProgressBar"),
+		TEXT("RadioButton"), TEXT("RichText"), TEXT("RingMenu"), TEXT("ScrollBar"), TEXT("ScrollBox"), TEXT("Slider"), TEXT("SpinBox"), TEXT("TabView"),
+		TEXT("TextInput"), TEXT("Throbber"), TEXT("TileView"), TEXT("Toggle"), TEXT("TreeView")}));
 	EXPECT_TRUE(bSawUMGWidget);
 }
 

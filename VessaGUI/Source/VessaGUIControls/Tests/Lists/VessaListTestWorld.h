@@ -5,7 +5,7 @@
 #include "Engine/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VessaInteractionTestTypes.h"
-#include "Lists/VessaListViewBase.h"
+#include "Lists/VessaListView.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ inline void PrintTo(const TArray<int32>& Entries, std::ostream* Out)
 	*Out << "]";
 }
 
-// The base is abstract; the views add nothing the base's own rules need.
-class UListViewBaseTests_List : public UVessaListViewBase
+// The base is abstract; the plain list adds only its inline style, which these tests set.
+class UListViewBaseTests_List : public UVessaListView
 {
-	UCLASS_BODY(UListViewBaseTests_List, UVessaListViewBase, VessaGUIControlsTests)
+	UCLASS_BODY(UListViewBaseTests_List, UVessaListView, VessaGUIControlsTests)
 
 public:
 	UListViewBaseTests_List() = default;
