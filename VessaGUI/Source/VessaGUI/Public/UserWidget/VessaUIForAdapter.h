@@ -77,6 +77,10 @@ class VESSAGUI_API FVessaUIAdapterHost
 public:
 	virtual ~FVessaUIAdapterHost() = default;
 	virtual bool AcceptsHost(UVessaWidget* HostWidget) const = 0;
+	// Readies the host widget and the cell template for repeating; true when the cells stack
+	// vertically.
+	virtual bool PrepareRepeaterWidget(UVessaWidget* HostWidget, UVessaWidget* TemplateWidget) = 0;
+	virtual void SetRepeaterContent(UVessaWidget* HostWidget, UVessaWidget* ContentWidget) = 0;
 	virtual UObject* CreateAdapter(UVessaUserWidget* Owner, const FVessaWidgetEachBinding& Binding, UVessaWidget* HostWidget,
 		UVessaWidget* TemplateWidget, UVessaWidget* ContentWidget) = 0;
 	virtual void RefreshAdapter(UObject* Adapter) = 0;

@@ -3,6 +3,7 @@
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Modules/ModuleManager.h"
+#include "Repeater/VessaControlsAdapterHost.h"
 
 IMPLEMENT_MODULE(FVessaGUIControlsModule, VessaGUIControls)
 
@@ -15,10 +16,12 @@ const TCHAR* const ScriptPackageName = TEXT("/Script/VessaGUIControls");
 void FVessaGUIControlsModule::StartupModule()
 {
 	VessaGUI::RegisterScriptPackage(FName(VessaControls::ScriptPackageName));
+	VessaControls::InstallRepeaterHost();
 }
 
 void FVessaGUIControlsModule::ShutdownModule()
 {
+	VessaControls::RemoveRepeaterHost();
 	FVessaWidgetTypeRegistry::UnregisterModule(FName(VessaControls::ModuleName));
 	VessaGUI::UnregisterScriptPackage(FName(VessaControls::ScriptPackageName));
 }
