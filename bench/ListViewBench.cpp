@@ -187,3 +187,5 @@ void BM_PlainRowWritesPerFrame(benchmark::State& State)
 }
 BENCHMARK(BM_PlainRowWritesPerFrame)->Unit(benchmark::kNanosecond);
 }
+
+BENCHMARK_MAIN();
