@@ -4,6 +4,7 @@
 #include "Core/VessaPartInit.h"
 #include "Core/VessaWidgetSpec.h"
 #include "Interaction/UIListView.h"
+#include "Layout/VessaLayoutSelfAuthoredSurface.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UObject/ParamBlock.h"
@@ -82,6 +83,47 @@ void UVessaTreeView::SetOrientation(EVessaPanelOrientation InOrientation)
 	Super::SetOrientation(EVessaPanelOrientation::Vertical);
 }
 
+bool UVessaTreeView::NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& OutResult)
+{
+	const bool bLeft = Direction == EVessaUINavigationDirection::Left;
+	if (!bLeft && Direction != EVessaUINavigationDirection::Right)
+	{
+		return Super::NavigateFromRow(PoolIndex, Direction, OutResult);
+	}
+	const int32 Item = ResolveRowItemIndex(PoolIndex);
+	if (Item < 0 || Item >= GetNumItems())
+	{
+		return false;
+	}
+	const bool bHasChildren = ItemHasChildren(Item);
+	if (bLeft && bHasChildren && IsItemExpanded(Item))
+	{
+		SetItemExpanded(Item, false);
+	}
+	else if (bLeft)
+	{
+		const int32 Parent = FindParentItem(Item);
+		if (Parent != -1 && IsItemSelectableOrNavigable(Parent) && SelectAndFocusItem(Parent, OutResult))
+		{
+			return true;
+		}
+	}
+	else if (bHasChildren && !IsItemExpanded(Item))
+	{
+		SetItemExpanded(Item, true);
+	}
+	else if (bHasChildren && IsItemSelectableOrNavigable(Item + 1) && SelectAndFocusItem(Item + 1, OutResult))
+	{
+		return true;
+	}
+	// An expansion listener may have torn the tree down.
+	if (!TreeViewIsLive(this))
+	{
+		return false;
+	}
+	return FocusItemRow(Item, OutResult);
+}
+
 // Depths and the visible items ------------------------------------------------------------------
 
 int32 UVessaTreeView::GetItemDepth(int32 ItemIndex) const
@@ -92,6 +134,23 @@ int32 UVessaTreeView::GetItemDepth(int32 ItemIndex) const
 bool UVessaTreeView::ItemHasChildren(int32 InItemIndex) const
 {
 	return InItemIndex >= 0 && InItemIndex + 1 < GetNumItems() && GetItemDepth(InItemIndex + 1) > GetItemDepth(InItemIndex);
+}
+
+int32 UVessaTreeView::FindParentItem(int32 InItemIndex) const
+{
+	if (InItemIndex < 0 || InItemIndex >= GetNumItems())
+	{
+		return -1;
+	}
+	const int32 Depth = GetItemDepth(InItemIndex);
+	for (int32 Index = InItemIndex - 1; Index >= 0; --Index)
+	{
+		if (GetItemDepth(Index) < Depth)
+		{
+			return Index;
+		}
+	}
+	return -1;
 }
 
 void UVessaTreeView::BuildVisibleItemIndices(TArray<int32>& OutIndices) const
@@ -365,6 +424,10 @@ void UVessaTreeView::PrepareRowTemplate(UVessaWidget* RowTemplate)
 	Twisty.Name = FName(TreeViewTwistyName);
 	Twisty.VisualClass = UVessaRectBlock::StaticClass();
 	Twisty.WithOverlayLayout().WithButton<UUIButton>();
+	// The size each row gives its twisty is recorded as the slot's authored size; this rule makes
+	// the row's layout keep it instead of shrinking the twisty to its glyph, or to nothing once an
+	// image brush hides the glyph.
+	Twisty.OnWidgetCreated([](UVessaWidget* Widget) { Widget->CreateNewLayoutSelf(UVessaLayoutSelfAuthoredSurface::StaticClass()); });
 	Twisty.OnLayoutElementCreated([](UVessaPanelSlot* Slot) {
 		Slot->SetHorizontalAlignment(EVessaPanelHorizontalAlignment::Left);
 		Slot->SetVerticalAlignment(EVessaPanelVerticalAlignment::Center);

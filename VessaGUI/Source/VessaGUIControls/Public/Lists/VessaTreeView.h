@@ -21,6 +21,9 @@ public:
 
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void SetOrientation(EVessaPanelOrientation InOrientation) override;
+	// Left collapses an open item or climbs to its parent; Right opens a closed item or steps
+	// into its first child. Where neither applies, focus stays on the item's own row.
+	bool NavigateFromRow(int32 PoolIndex, EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& OutResult) override;
 	void GetListStyle(FVessaListStyle& OutStyle) const override;
 	void BuildVisibleItemIndices(TArray<int32>& OutIndices) const override;
 	void OnItemsReplaced(const TArray<TObjectPtr<UObject>>& PreviousItems) override;
@@ -101,6 +104,8 @@ protected:
 	TObjectPtr<UVessaWidget> TwistyGlyphTemplateNode;
 
 private:
+	// The nearest earlier item with a smaller depth, -1 for a root or an index without an item.
+	int32 FindParentItem(int32 InItemIndex) const;
 	void BroadcastExpansion(int32 ItemIndex, bool bExpanded);
 	// Adds the item and its descendants depth first; false when a refresh or an item
 	// replacement ran meanwhile, or the tree went away.

@@ -4,8 +4,10 @@
 
 #include "Core/VessaControlUtilities.h"
 #include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/Texture2D.h"
 #include "Interaction/UIListView.h"
 #include "Interaction/VessaInteractionTestTypes.h"
+#include "Layout/VessaPanelSlot.h"
 #include "Visuals/VessaText.h"
 
 // A list of the base class itself, which has no style of its own.
@@ -60,6 +62,22 @@ public:
 	}
 
 	TArray<FString>* Events = nullptr;
+};
+
+// Refuses the items it holds, for selection and for navigation alike.
+class UListViewsTests_Refusal : public UObject
+{
+	UCLASS_BODY(UListViewsTests_Refusal, UObject, VessaGUIControlsTests)
+
+public:
+	UFUNCTION(IsSelectable, FUNC_None, "ItemIndex", "Item")
+	bool IsSelectable(int32 ItemIndex, UObject* Item)
+	{
+		(void)Item;
+		return !Refused.Contains(ItemIndex);
+	}
+
+	TSet<int32> Refused;
 };
 
 namespace
@@ -140,6 +158,46 @@ protected:
 			});
 		}
 		return Tree;
+	}
+
+	void Refuse(UVessaListViewBase* List, std::initializer_list<int32> Items)
+	{
+		UListViewsTests_Refusal* Query = NewObject<UListViewsTests_Refusal>(World);
+		Query->Refused.Append(TArray<int32>(Items));
+		FVessaListItemSelectableQuery Bound;
+		Bound.BindUFunction(Query, FName(TEXT("IsSelectable")));
+		List->OnIsItemSelectableOrNavigable = Bound;
+	}
+
+	static UUIButton* RowButtonOf(UVessaListViewBase* List, int32 Item)
+	{
+		UVessaWidget* Row = List->GetRowWidget(Item);
+		return Row ? VessaControls::FindButtonComponent(Row) : nullptr;
+	}
+
+	// The list's answer to a navigation from the row of an item: the item whose row button
+	// takes the focus, -1 when the list does not handle it or lands on no row.
+	static int32 NavigateFrom(UVessaListViewBase* List, int32 Item, EVessaUINavigationDirection Direction)
+	{
+		const UVessaListRowButton* From = Cast<UVessaListRowButton>(RowButtonOf(List, Item));
+		if (!From)
+		{
+			ADD_FAILURE() << "no row shows item " << Item;
+			return -1;
+		}
+		TScriptInterface<IVessaNavigationInterface> Result;
+		if (!List->NavigateFromRow(From->PoolIndex, Direction, Result))
+		{
+			return -1;
+		}
+		for (int32 Index = 0; Index < List->GetNumItems(); ++Index)
+		{
+			if (Result.GetObject() && Result.GetObject() == RowButtonOf(List, Index))
+			{
+				return Index;
+			}
+		}
+		return -1;
 	}
 
 	static FString Shape(UVessaTreeView* Tree)
@@ -406,6 +464,23 @@ TEST_F(FVessaListViewsTest, GridNavigationStepsByLineAndColumnAndWrapsOnlyWhenAs
 	}
 }
 
+TEST_F(FVessaListViewsTest, ArrowKeysOnTileRowsFollowTheGridAndStepOverRefusedTiles)
+{
+	UVessaTileView* Tiles = MakeTiles(300.0, 400.0, 10);
+	ASSERT_NE(Tiles, nullptr);
+	ASSERT_EQ(Tiles->GetItemsPerLine(), 3);
+	Refuse(Tiles, {4});
+	using D = EVessaUINavigationDirection;
+	EXPECT_EQ(NavigateFrom(Tiles, 1, D::Down), 7) << "tile 4 is refused, so the step goes on down its column";
+	EXPECT_EQ(Tiles->GetSelectedIndex(), 7);
+	EXPECT_EQ(NavigateFrom(Tiles, 3, D::Right), 5);
+	EXPECT_EQ(NavigateFrom(Tiles, 8, D::Down), 9);
+	EXPECT_EQ(NavigateFrom(Tiles, 2, D::Right), -1) << "no wrap by default";
+	Tiles->SetWrapHorizontalNavigation(true);
+	EXPECT_EQ(NavigateFrom(Tiles, 2, D::Right), 3);
+	EXPECT_EQ(NavigateFrom(Tiles, 5, D::Left), 3) << "wrapping never lands on the refused tile either";
+}
+
 TEST_F(FVessaListViewsTest, EntrySizeSettersTakeTheInlineStyleAndAtLeastOneUnit)
 {
 	UVessaTileView* Tiles = MakeTiles(300.0, 200.0, 3);
@@ -598,7 +673,12 @@ TEST_F(FVessaListViewsTest, RowsOfItemsWithChildrenShowATwistyThatTogglesTheirIt
 	EXPECT_FALSE(TwistyOf(1)->GetWidgetActive());
 	EXPECT_FALSE(TwistyOf(2)->GetWidgetActive());
 	EXPECT_EQ(GlyphOf(0)->GetText().ToString(), FString(TEXT("\u25BC")));
+	// Laid out by the row, the twisty keeps the style's size, whatever its glyph measures.
 	EXPECT_EQ(TwistyOf(0)->GetWidth(), 14.0f);
+	EXPECT_EQ(TwistyOf(0)->GetHeight(), 14.0f);
+	ASSERT_NE(TwistyOf(0)->GetPanelSlot(), nullptr);
+	EXPECT_EQ(TwistyOf(0)->GetPanelSlot()->GetPadding().Left, 10.0f);
+	EXPECT_EQ(GlyphOf(0)->GetFontSize(), 14.0f);
 	// Without a brush image the box is see-through and only the glyph shows.
 	EXPECT_EQ(TwistyOf(0)->GetVisual()->GetColor().A, 0);
 	EXPECT_EQ(GlyphOf(0)->GetColor(), Tree->GetStyle().TwistyColor);
@@ -614,10 +694,67 @@ TEST_F(FVessaListViewsTest, RowsOfItemsWithChildrenShowATwistyThatTogglesTheirIt
 	EXPECT_EQ(Tree->GetRowCount(), 2);
 	EXPECT_EQ(GlyphOf(0)->GetText().ToString(), FString(TEXT("\u25B6")));
 
+	// With an image the box shows in the twisty colour at the brush's size, and the glyph goes.
+	FVessaTreeViewStyle TreeStyle = Tree->GetStyle();
+	TreeStyle.CollapsedBrush.Image = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	TreeStyle.CollapsedBrush.ImageSize = FVector2D(20.0, 12.0);
+	Tree->SetStyle(TreeStyle);
+	Frame();
+	EXPECT_FALSE(TwistyOf(0)->FindChildByDisplayName(TEXT("TwistyGlyph"))->GetWidgetActive());
+	EXPECT_EQ(TwistyOf(0)->GetWidth(), 20.0f);
+	EXPECT_EQ(TwistyOf(0)->GetHeight(), 12.0f);
+	EXPECT_EQ(TwistyOf(0)->GetVisual()->GetColor(), TreeStyle.TwistyColor);
+
 	// The label starts past the twisty; the script's indent is the level's alone.
 	Tree->SetItemDepths({0, 2, 0});
 	EXPECT_EQ(Tree->GetRowIndent(1), 32.0f);
 	EXPECT_EQ(Tree->GetRowContentIndent(1), 32.0f + 14.0f + 4.0f);
+}
+
+TEST_F(FVessaListViewsTest, LeftAndRightCloseAndOpenItemsOrMoveToTheParentAndTheFirstChild)
+{
+	UVessaTreeView* Tree = MakeTree();
+	ASSERT_NE(Tree, nullptr);
+	Tree->SetItemsWithDepths(ListViewsTests_Texts(5), {0, 1, 2, 1, 0});
+	Take();
+	using D = EVessaUINavigationDirection;
+	// One walk through the tree: each step starts where the state of the last one left it.
+	struct FStep
+	{
+		int32 From;
+		D Direction;
+		int32 Focus;
+		int32 Selected;
+		TArray<int32> Visible;
+		TArray<FString> Events;
+	};
+	const TArray<int32> All = {0, 1, 2, 3, 4};
+	const TArray<int32> Shut1 = {0, 1, 3, 4};
+	const FStep Steps[] = {
+		{2, D::Right, 2, -1, All, {}}, // a leaf: focus stays on its row, nothing is chosen
+		{2, D::Left, 1, 1, All, {}},   // a leaf climbs to its parent
+		{1, D::Left, 1, 1, Shut1, {TEXT("native:1:shut")}},
+		{1, D::Left, 0, 0, Shut1, {}}, // closed already: on to the parent
+		{0, D::Right, 1, 1, Shut1, {}}, // open already: into the first child
+		{1, D::Right, 1, 1, All, {TEXT("native:1:open")}},
+		{4, D::Left, 4, 1, All, {}}, // a root without children has nowhere to go
+		{2, D::Down, 3, 3, All, {}}, // the other directions are the list's
+	};
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(testing::Message() << "from " << Step.From << " direction " << static_cast<int>(Step.Direction));
+		EXPECT_EQ(NavigateFrom(Tree, Step.From, Step.Direction), Step.Focus);
+		EXPECT_EQ(Tree->GetSelectedIndex(), Step.Selected);
+		EXPECT_EQ(Tree->GetVisibleItemIndices(), Step.Visible);
+		EXPECT_EQ(Take(), Step.Events);
+	}
+
+	// A refused parent or first child keeps the focus on the row it started from.
+	Refuse(Tree, {0, 2});
+	EXPECT_EQ(NavigateFrom(Tree, 3, D::Left), 3);
+	EXPECT_EQ(NavigateFrom(Tree, 1, D::Right), 1);
+	EXPECT_EQ(Tree->GetSelectedIndex(), 3);
+	EXPECT_TRUE(Take().IsEmpty());
 }
 
 TEST_F(FVessaListViewsTest, ATreeStaysVertical)
