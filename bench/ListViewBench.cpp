@@ -64,10 +64,10 @@ struct FListScene
 			Texts.Add(FText::FromString(FString::Printf(TEXT("Item %d"), Index)));
 		}
 		List = static_cast<UVessaListView*>(UVessaUserWidget::CreateWidgetInstance(World, UVessaListView::StaticClass(), Root));
-		UVessaWidget* Viewport = List->GetViewportNode();
-		Viewport->SetAnchorMin(FVector2D(0.0, 0.0));
-		Viewport->SetAnchorMax(FVector2D(0.0, 0.0));
-		Viewport->SetSizeDelta(FVector2D(200.0, ViewportLength));
+		// The viewport fills the list; the scroll bar's room is taken across, not along it.
+		List->SetAnchorMin(FVector2D(0.5, 0.5));
+		List->SetAnchorMax(FVector2D(0.5, 0.5));
+		List->SetSizeDelta(FVector2D(200.0, ViewportLength));
 		List->Style.RowHeight = RowHeight;
 		List->Style.RowSpacing = 0.0f;
 		List->Style.Padding = FMargin(0.0f, 0.0f, 0.0f, 0.0f);

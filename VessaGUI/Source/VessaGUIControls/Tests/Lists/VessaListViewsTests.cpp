@@ -114,14 +114,16 @@ TArray<FText> ListViewsTests_Texts(int32 Count)
 class FVessaListViewsTest : public FInteractionWorld
 {
 protected:
-	// Gives the list's viewport a fixed size, whatever the list's own.
+	// The viewport fills the list; without a scroll bar it keeps all of it.
 	void SizeViewport(UVessaListViewBase* List, double Width, double Height)
 	{
-		UVessaWidget* Viewport = List->GetViewportNode();
-		ASSERT_NE(Viewport, nullptr);
-		Viewport->SetAnchorMin(FVector2D(0.0, 0.0));
-		Viewport->SetAnchorMax(FVector2D(0.0, 0.0));
-		Viewport->SetSizeDelta(FVector2D(Width, Height));
+		List->SetShowScrollBar(false);
+		List->SetAnchorMin(FVector2D(0.5, 0.5));
+		List->SetAnchorMax(FVector2D(0.5, 0.5));
+		List->SetSizeDelta(FVector2D(Width, Height));
+		ASSERT_NE(List->GetViewportNode(), nullptr);
+		ASSERT_EQ(List->GetViewportNode()->GetWidth(), Width);
+		ASSERT_EQ(List->GetViewportNode()->GetHeight(), Height);
 	}
 
 	UVessaTileView* MakeTiles(double Width, double Height, int32 Count)
