@@ -4,6 +4,7 @@
 #include "Lists/VessaListViewBase.h"
 
 #include "Core/VessaControlUtilities.h"
+#include "Engine/World.h"
 #include "Interaction/UIScrollView.h"
 #include "Lists/VessaListViewBaseInternal.h"
 #include "Shapes/VessaRectBlock.h"
