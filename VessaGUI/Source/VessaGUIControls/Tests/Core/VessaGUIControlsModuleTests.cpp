@@ -26,6 +26,8 @@ class FVessaControlsModuleTests_ForeignHost : public FVessaUIAdapterHost
 {
 public:
 	bool AcceptsHost(UVessaWidget*) const override { return false; }
+	bool PrepareRepeaterWidget(UVessaWidget*, UVessaWidget*) override { return false; }
+	void SetRepeaterContent(UVessaWidget*, UVessaWidget*) override {}
 	UObject* CreateAdapter(UVessaUserWidget*, const FVessaWidgetEachBinding&, UVessaWidget*, UVessaWidget*, UVessaWidget*) override { return nullptr; }
 	void RefreshAdapter(UObject*) override {}
 	const FVessaWidgetEachBinding* GetAdapterBinding(const UObject*) const override { return nullptr; }
