@@ -137,20 +137,12 @@ void UVessaRadioButton::SetStyle(const FVessaRadioButtonStyle& InStyle)
 
 EVessaCheckState UVessaRadioButton::GetCheckedState() const
 {
-	if (ToggleBehaviour && CheckedState != EVessaCheckState::Undetermined)
-	{
-		return ToggleBehaviour->GetValue() ? EVessaCheckState::Checked : EVessaCheckState::Unchecked;
-	}
-	return CheckedState;
+	return VessaControls::ReadCheckState(ToggleBehaviour, CheckedState);
 }
 
 bool UVessaRadioButton::IsChecked() const
 {
-	if (ToggleBehaviour && CheckedState != EVessaCheckState::Undetermined)
-	{
-		return ToggleBehaviour->GetValue();
-	}
-	return CheckedState == EVessaCheckState::Checked;
+	return GetCheckedState() == EVessaCheckState::Checked;
 }
 
 bool UVessaRadioButton::GetIsOn() const

@@ -185,22 +185,23 @@ void UVessaToggle::SetStyle(const FVessaToggleStyle& InStyle)
 	ApplyStyle();
 }
 
+EVessaCheckState VessaControls::ReadCheckState(const UUIToggle* Toggle, EVessaCheckState Stored)
+{
+	if (Toggle && Stored != EVessaCheckState::Undetermined)
+	{
+		return Toggle->GetValue() ? EVessaCheckState::Checked : EVessaCheckState::Unchecked;
+	}
+	return Stored;
+}
+
 EVessaCheckState UVessaToggle::GetCheckedState() const
 {
-	if (ToggleBehaviour && CheckedState != EVessaCheckState::Undetermined)
-	{
-		return ToggleBehaviour->GetValue() ? EVessaCheckState::Checked : EVessaCheckState::Unchecked;
-	}
-	return CheckedState;
+	return VessaControls::ReadCheckState(ToggleBehaviour, CheckedState);
 }
 
 bool UVessaToggle::IsChecked() const
 {
-	if (ToggleBehaviour && CheckedState != EVessaCheckState::Undetermined)
-	{
-		return ToggleBehaviour->GetValue();
-	}
-	return CheckedState == EVessaCheckState::Checked;
+	return GetCheckedState() == EVessaCheckState::Checked;
 }
 
 bool UVessaToggle::GetIsOn() const

@@ -12,6 +12,13 @@ UENUM(EVessaCheckState, uint8, VessaGUIControls, Unchecked = 0, Checked = 1, Und
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaToggleChangedEvent, bool, bIsOn);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaCheckStateChangedEvent, EVessaCheckState, CheckedState);
+
+namespace VessaControls
+{
+// The state a check control shows: the component's value once it has one, except that
+// Undetermined is the control's own and stays until it is set otherwise.
+VESSAGUICONTROLS_API EVessaCheckState ReadCheckState(const UUIToggle* Toggle, EVessaCheckState Stored);
+}
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVessaToggleSimpleEvent);
 
 class UVessaToggle : public UVessaUIControl
