@@ -52,10 +52,12 @@ check "the game starts" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameStart
 check "the auto end is armed" 'wait_event "$lobby_dir" Room "^\[Room\] event=AutoEndArmed seconds=5.0$" 5'
 check "the game ends for team 0" 'wait_event "$lobby_dir" Room "^\[Room\] event=GameEnd reason=AutoEnd result=TeamWin match=[0-9A-F]{32}$" 15'
 match=$(events "$lobby_dir" Room | sed -n 's/.*event=GameEnd reason=AutoEnd result=TeamWin match=\([0-9A-F]*\)$/\1/p' | head -n 1)
-check "the rule is announced" 'events "$lobby_dir" Room | grep -qxF "[Room] event=RatingRuleReady rule=Elo version=1"'
-check "the winner gains 20" 'events "$lobby_dir" Profile | grep -qE "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=0 outcome=Win old=1000 new=1020 delta=20 rule=Elo$"'
-check "the loser loses 20" 'events "$lobby_dir" Profile | grep -qE "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=1 outcome=Loss old=1000 new=980 delta=-20 rule=Elo$"'
-check "the settlement line" 'events "$lobby_dir" Room | grep -qxF "[Room] event=Settlement match=$match result=TeamWin winner=0 avg0=1000 avg1=1000 rated=1 forfeits=0 conceded=0 changes=2"'
+# The rating and the settlement follow the game's end in the room, and each category's log
+# reaches its file on its own: wait for every line rather than read once.
+check "the rule is announced" 'wait_event "$lobby_dir" Room "^\[Room\] event=RatingRuleReady rule=Elo version=1$" 10'
+check "the winner gains 20" 'wait_event "$lobby_dir" Profile "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=0 outcome=Win old=1000 new=1020 delta=20 rule=Elo$" 10'
+check "the loser loses 20" 'wait_event "$lobby_dir" Profile "^\[Profile\] event=EloChanged player=[0-9A-F]{32} team=1 outcome=Loss old=1000 new=980 delta=-20 rule=Elo$" 10'
+check "the settlement line" 'wait_event "$lobby_dir" Room "^\[Room\] event=Settlement match=$match result=TeamWin winner=0 avg0=1000 avg1=1000 rated=1 forfeits=0 conceded=0 changes=2$" 10'
 check "the first attempt is acknowledged" 'wait_event "$lobby_dir" Room "^\[Room\] event=SettlementAcked reply=match=$match;ok=1$" 10 && [ "$(events "$lobby_dir" Room | grep -c "event=SettlementPush ")" = 1 ] && events "$lobby_dir" Room | grep -qxF "[Room] event=SettlementPush attempt=1"'
 # Read once the lobby has acknowledged, so that the line is there.
 instance=$(events "$lobby_dir" Session | sed -n "s/.*event=SettlementRecorded match=$match instance=\([0-9A-F]*\) .*/\1/p" | head -n 1)
@@ -91,10 +93,10 @@ start_lobby reconnect "-TarnNetAutoEndGame=10 -TarnNetTestReconnectTeam=1" "bBot
 start_clients reconnect
 check "the player of team 1 drops" 'wait_event "$lobby_dir" Room "^\[Room\] event=PlayerDisconnected player=[0-9A-F]{32} seat=1 team=1 window=120s$" 70'
 dropped=$(room_player PlayerDisconnected)
-check "a takeover bot sits down" 'events "$lobby_dir" Room | grep -qxF "[Room] event=BotSpawned name=Bot_Reconnect_1 seat=1 team=1 reason=takeover"'
+check "a takeover bot sits down" 'wait_event "$lobby_dir" Room "^\[Room\] event=BotSpawned name=Bot_Reconnect_1 seat=1 team=1 reason=takeover$" 10'
 check "the lobby holds the seat" 'wait_event "$lobby_dir" Session "event=ReconnectRegistered player=$dropped " 5'
 check "the bot leaves on the reclaim" 'wait_event "$lobby_dir" Room "^\[Room\] event=BotRemoved name=Bot_Reconnect_1 seat=1 reason=reconnect$" 10'
-check "the player is back" 'events "$lobby_dir" Room | grep -qxF "[Room] event=Reconnected player=$dropped seat=1 team=1"'
+check "the player is back" 'wait_event "$lobby_dir" Room "^\[Room\] event=Reconnected player=$dropped seat=1 team=1$" 10'
 check "the lobby hears the return" 'wait_event "$lobby_dir" Session "^\[Session\] event=Reconnected player=$dropped$" 5'
 
 [ $fail -eq $before ] || { echo "--- reconnect lobby"; tail -n 30 "$lobby_dir.out"; }
