@@ -3,15 +3,12 @@
 #include <cstddef>
 
 #include "BenchAllocationCounter.h"
+#include "BenchGameWorld.h"
+#include "BenchUIDefaults.h"
 
-#include "Assets/VessaUISpriteData.h"
 #include "Components/UIButton.h"
 #include "Controls/VessaButton.h"
 #include "Core/VessaCanvas.h"
-#include "Core/VessaGUISettings.h"
-#include "Engine/Engine.h"
-#include "Engine/GameInstance.h"
-#include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Shapes/VessaRectBlock.h"
@@ -24,39 +21,18 @@ namespace
 {
 constexpr int32 ButtonCount = 1000;
 
-struct FButtonScene
+struct FButtonScene : FBenchGameWorld
 {
 	FButtonScene()
+		: FBenchGameWorld(EEngine::Started)
 	{
-		Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
-		Data = NewObject<UVessaRectBlockData>(GetTransientPackage());
-		Data->AddToRoot();
-		White = NewObject<UVessaUISpriteData>(GetTransientPackage());
-		White->AddToRoot();
-		White->SpriteTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
-		White->SpriteInfo.Width = 4;
-		White->SpriteInfo.Height = 4;
 		Sheet = NewObject<UVessaUIStyleSheet>(GetTransientPackage());
 		Sheet->AddToRoot();
 		FVessaButtonStyle Tall;
 		Tall.Height = 52.0f;
 		Tall.Normal = FColor(20, 30, 40, 255);
 		Sheet->ButtonVariants.Add(FName(TEXT("Tall")), Tall);
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
-
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
+		FBenchUIDefaults::MutableSettings()->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
 		Root = NewObject<UVessaWidget>(World);
 		Root->AddToRoot();
 		Root->AddCanvasComponent();
@@ -70,28 +46,12 @@ struct FButtonScene
 	}
 	~FButtonScene()
 	{
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = nullptr;
-		Settings->DefaultWhiteSolidSprite = nullptr;
-		Settings->DefaultStyleSheet = nullptr;
+		FBenchUIDefaults::MutableSettings()->DefaultStyleSheet = nullptr;
 		Root->RemoveFromRoot();
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
 		Sheet->RemoveFromRoot();
-		Data->RemoveFromRoot();
-		White->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
 	}
 
-	UEngine* Engine = nullptr;
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
-	UVessaRectBlockData* Data = nullptr;
-	UVessaUISpriteData* White = nullptr;
+	FBenchUIDefaults Defaults;
 	UVessaUIStyleSheet* Sheet = nullptr;
 	UVessaWidget* Root = nullptr;
 	TArray<UVessaButton*> Buttons;

@@ -5,20 +5,17 @@
 #include <cstddef>
 
 #include "BenchAllocationCounter.h"
+#include "BenchGameWorld.h"
+#include "BenchUIDefaults.h"
 
-#include "Assets/VessaUISpriteData.h"
 #include "Components/UIButton.h"
 #include "Controls/VessaTabView.h"
 #include "Controls/VessaToggle.h"
 #include "Core/VessaCanvas.h"
-#include "Core/VessaGUISettings.h"
 #include "Core/VessaPartInit.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaWidgetSpec.h"
-#include "Engine/Engine.h"
-#include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
-#include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
@@ -38,33 +35,12 @@ constexpr int32 ToggleCount = 200;
 
 // A started game world with two local players, the plug-in's default sprite and rect-block data
 // and a root widget with a canvas: what a running screen gives its controls.
-struct FControlsScene
+struct FControlsScene : FBenchGameWorld
 {
 	FControlsScene()
+		: FBenchGameWorld(EEngine::Started)
 	{
-		Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
-		Data = NewObject<UVessaRectBlockData>(GetTransientPackage());
-		Data->AddToRoot();
-		White = NewObject<UVessaUISpriteData>(GetTransientPackage());
-		White->AddToRoot();
-		White->SpriteTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
-		White->SpriteInfo.Width = 4;
-		White->SpriteInfo.Height = 4;
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultStyleSheet = nullptr;
-
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
+		FBenchUIDefaults::MutableSettings()->DefaultStyleSheet = nullptr;
 		for (int32 Index = 0; Index < 2; ++Index)
 		{
 			FString Error;
@@ -84,19 +60,7 @@ struct FControlsScene
 
 	~FControlsScene()
 	{
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = nullptr;
-		Settings->DefaultWhiteSolidSprite = nullptr;
 		Root->RemoveFromRoot();
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
-		Data->RemoveFromRoot();
-		White->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
 	}
 
 	// Everything under the root registered and started, as a running screen has it.
@@ -126,11 +90,7 @@ struct FControlsScene
 		return Page;
 	}
 
-	UEngine* Engine = nullptr;
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
-	UVessaRectBlockData* Data = nullptr;
-	UVessaUISpriteData* White = nullptr;
+	FBenchUIDefaults Defaults;
 	UVessaWidget* Root = nullptr;
 	UVessaUIInputServices* Services = nullptr;
 };

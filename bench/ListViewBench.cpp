@@ -5,13 +5,10 @@
 #include <cstddef>
 
 #include "BenchAllocationCounter.h"
+#include "BenchGameWorld.h"
+#include "BenchUIDefaults.h"
 
-#include "Assets/VessaUISpriteData.h"
 #include "Core/VessaCanvas.h"
-#include "Core/VessaGUISettings.h"
-#include "Engine/Engine.h"
-#include "Engine/GameInstance.h"
-#include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "Lists/VessaListView.h"
 #include "Shapes/VessaRectBlock.h"
@@ -27,32 +24,11 @@ constexpr float RowHeight = 30.0f;
 constexpr float ViewportLength = 300.0f;
 constexpr int32 PoolSize = 15;
 
-struct FListScene
+struct FListScene : FBenchGameWorld
 {
 	FListScene()
+		: FBenchGameWorld(EEngine::Started)
 	{
-		Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
-		Data = NewObject<UVessaRectBlockData>(GetTransientPackage());
-		Data->AddToRoot();
-		White = NewObject<UVessaUISpriteData>(GetTransientPackage());
-		White->AddToRoot();
-		White->SpriteTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
-		White->SpriteInfo.Width = 4;
-		White->SpriteInfo.Height = 4;
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		Root = NewObject<UVessaWidget>(World);
 		Root->AddToRoot();
 		Root->AddCanvasComponent();
@@ -89,19 +65,7 @@ struct FListScene
 	}
 	~FListScene()
 	{
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = nullptr;
-		Settings->DefaultWhiteSolidSprite = nullptr;
 		Root->RemoveFromRoot();
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
-		Data->RemoveFromRoot();
-		White->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
 	}
 
 	// The next page, back to the top once the last one was shown.
@@ -115,11 +79,7 @@ struct FListScene
 		return Offset;
 	}
 
-	UEngine* Engine = nullptr;
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
-	UVessaRectBlockData* Data = nullptr;
-	UVessaUISpriteData* White = nullptr;
+	FBenchUIDefaults Defaults;
 	UVessaWidget* Root = nullptr;
 	UVessaListView* List = nullptr;
 	TArray<FText> Texts;

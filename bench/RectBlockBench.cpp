@@ -1,10 +1,9 @@
 // Rounded-rectangle blocks rebuilt whole (quad, attributes and the 192-byte shader row of each of
 // 10,000 blocks), beside a plain loop writing the same four vertices and row bytes per block.
-#include "Assets/VessaUISpriteData.h"
+#include "BenchUIDefaults.h"
+
 #include "Core/VessaCanvas.h"
-#include "Core/VessaGUISettings.h"
 #include "Core/VessaWidget.h"
-#include "Engine/Texture2D.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -20,16 +19,6 @@ struct FBlockScene
 {
 	FBlockScene()
 	{
-		Data = NewObject<UVessaRectBlockData>(GetTransientPackage());
-		Data->AddToRoot();
-		White = NewObject<UVessaUISpriteData>(GetTransientPackage());
-		White->AddToRoot();
-		White->SpriteTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
-		White->SpriteInfo.Width = 4;
-		White->SpriteInfo.Height = 4;
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
 		Root = NewObject<UVessaWidget>(GetTransientPackage());
 		Root->AddToRoot();
 		Root->AddCanvasComponent();
@@ -48,16 +37,10 @@ struct FBlockScene
 	}
 	~FBlockScene()
 	{
-		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultRectBlockData = nullptr;
-		Settings->DefaultWhiteSolidSprite = nullptr;
 		Root->RemoveFromRoot();
-		Data->RemoveFromRoot();
-		White->RemoveFromRoot();
 	}
 
-	UVessaRectBlockData* Data = nullptr;
-	UVessaUISpriteData* White = nullptr;
+	FBenchUIDefaults Defaults;
 	UVessaWidget* Root = nullptr;
 	TArray<UVessaRectBlock*> Blocks;
 };
@@ -69,7 +52,7 @@ void BM_RectBlockRebuild(benchmark::State& State)
 	UVessaUIDataAsTexture* Widgets = Scene.Root->GetCanvasComponent() ? Scene.Root->GetCanvasComponent()->GetWidgetPropertyDataAsTexture() : nullptr;
 	for (auto _ : State)
 	{
-		Scene.Data->BeginBatch();
+		Scene.Defaults.Data->BeginBatch();
 		if (Widgets) Widgets->BeginBatch();
 		for (UVessaRectBlock* Block : Scene.Blocks)
 		{
@@ -77,7 +60,7 @@ void BM_RectBlockRebuild(benchmark::State& State)
 			Block->UpdateGeometry();
 		}
 		// The queued rows go up once a frame.
-		Scene.Data->FlushPendingRowUpdates();
+		Scene.Defaults.Data->FlushPendingRowUpdates();
 		if (Widgets) Widgets->FlushPendingRowUpdates();
 	}
 	State.SetItemsProcessed(State.iterations() * BlockCount);

@@ -4,6 +4,8 @@
 // formulas on two doubles; 1,000 idle views ticking; and the recycle pass of a 100,000-item list,
 // moved by one row, dragged a line per frame and jumped to its end, beside writing one cell's
 // position directly.
+#include "BenchGameWorld.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -69,21 +71,11 @@ constexpr int32 FlingFrames = 10000;
 constexpr double FlingSpeed = 5000.0;
 constexpr float FrameSeconds = 1.f / 60.f;
 
-struct FScrollScene
+struct FScrollScene : FBenchGameWorld
 {
 	FScrollScene()
+		: FBenchGameWorld(EEngine::Started)
 	{
-		Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		Root = NewObject<UVessaWidget>(World);
 		Root->AddToRoot();
 		Root->AddCanvasComponent();
@@ -152,13 +144,6 @@ struct FScrollScene
 	{
 		Source->RemoveFromRoot();
 		Root->RemoveFromRoot();
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
 	}
 
 	UVessaWidget* MakeWidget(UVessaWidget* Parent, float Width, float Height)
@@ -170,9 +155,6 @@ struct FScrollScene
 		return Widget;
 	}
 
-	UEngine* Engine = nullptr;
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UVessaWidget* Root = nullptr;
 	TArray<UUIScrollView*> Views;
 	TArray<UVessaWidget*> Contents;

@@ -2,6 +2,8 @@
 // through the tick helpers of a game world as the engine ticks them, all on one tick type and
 // spread over the four. Beside them the floor: a plain loop evaluating the same eases over the
 // same values into the same storage. Allocations a frame are counted (0 once warm).
+#include "BenchGameWorld.h"
+
 #include "CoreGlobals.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -24,10 +26,8 @@ namespace
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
 // One game instance with its manager and one game world with its tick helpers.
-struct FTweenScene
+struct FTweenScene : FBenchGameWorld
 {
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UObject* Context = nullptr;
 	AVessaTweenTickHelperActor* Helper = nullptr;
 	TArray<UActorComponent*> HelperComponents;
@@ -35,13 +35,6 @@ struct FTweenScene
 
 	explicit FTweenScene(int32 Count, bool bFourTypes)
 	{
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		World->Tick(LEVELTICK_All, FrameSeconds); // the world's frame delta, read by the helpers
 		for (AActor* Actor : World->GetAllActors())
 			if (AVessaTweenTickHelperActor* H = Cast<AVessaTweenTickHelperActor>(Actor)) Helper = H;
@@ -61,10 +54,7 @@ struct FTweenScene
 	}
 	~FTweenScene()
 	{
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
+		TearDown();
 		CollectGarbage();
 	}
 	static float DurationOf(int32 Index) { return 1.0f + static_cast<float>(Index % 7) * 0.25f; }

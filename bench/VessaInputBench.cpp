@@ -2,6 +2,8 @@
 // screen of N raycast-target rectangles, timing the input user's raycast and its processing of
 // the pointer (hover walk included), beside the floor: a plain loop over the same rectangles
 // keeping the top-most one that contains the pointer.
+#include "BenchGameWorld.h"
+
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
@@ -40,17 +42,10 @@ TArray<FBenchRect> MakeRects(int32 Count)
 	return Rects;
 }
 
-struct FBenchWorld
+struct FBenchWorld : FBenchGameWorld
 {
 	explicit FBenchWorld(int32 Count)
 	{
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		User = UVessaUIInputSubsystem::Get(World)->FindOrCreateInputUser(0);
 		// A 1920x1080 overlay canvas whose children are the rectangles, each with a visual
 		// the ray is tested against.
@@ -79,10 +74,7 @@ struct FBenchWorld
 	}
 	~FBenchWorld()
 	{
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
+		TearDown();
 		CollectGarbage();
 	}
 	void Step(int64 Frame)
@@ -90,8 +82,6 @@ struct FBenchWorld
 		// One pixel further each frame, wrapping inside the screen.
 		Data->PointerPosition = FVector(static_cast<double>(Frame % 1900) + 0.5, 540.5, 0);
 	}
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UVessaUIInputUser* User = nullptr;
 	UVessaScreenSpaceRaycaster* Raycaster = nullptr;
 	UVessaPointerEventData* Data = nullptr;

@@ -2,6 +2,8 @@
 // matching one the oldest, beside the floor: a plain loop over the same rows comparing keys.
 // And the cost of one Next move over a screen of N tab stops, beside a plain pre-order walk
 // of the same tree.
+#include "BenchGameWorld.h"
+
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Engine/DataTable.h"
@@ -16,29 +18,14 @@
 
 namespace
 {
-// A started game world, gone with the benchmark.
-struct FServicesBenchGame
+// A started game world, gone with the benchmark, its garbage collected.
+struct FServicesBenchGame : FBenchGameWorld
 {
-	FServicesBenchGame()
-	{
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
-	}
 	~FServicesBenchGame()
 	{
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
+		TearDown();
 		CollectGarbage();
 	}
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 };
 
 struct FRouterBenchWorld : FServicesBenchGame

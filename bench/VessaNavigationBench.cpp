@@ -1,6 +1,8 @@
 // The cost of one directional move: a selectable in the middle of a grid of N selectables on
 // a screen canvas asks for the best one to its right, beside the floor: a plain loop scoring
 // the same centres by dot over squared distance.
+#include "BenchGameWorld.h"
+
 #include "Core/Components/VessaNavigationSearch.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
@@ -14,17 +16,10 @@
 
 namespace
 {
-struct FBenchWorld
+struct FBenchWorld : FBenchGameWorld
 {
 	explicit FBenchWorld(int32 Count)
 	{
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		Root = NewObject<UVessaWidget>(World);
 		UVessaCanvas* Canvas = Root->AddComponent<UVessaCanvas>();
 		Canvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
@@ -47,14 +42,9 @@ struct FBenchWorld
 	}
 	~FBenchWorld()
 	{
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
+		TearDown();
 		CollectGarbage();
 	}
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UVessaWidget* Root = nullptr;
 	TArray<UUISelectable*> Selectables;
 	TArray<FVector> Centres;
