@@ -1,6 +1,33 @@
 #include "VessaUIControlsGalleryPanel.h"
 
+#include "Controls/VessaDropdown.h"
+#include "Controls/VessaRingMenu.h"
+#include "UserWidget/VessaWidgetTree.h"
+
 #define LOCTEXT_NAMESPACE "VessaUIShowcase"
+
+namespace VessaUIControlsGalleryPanelImpl
+{
+const TCHAR* const DropdownOptions[] = {
+	TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra"), TEXT("Epic"), TEXT("Cinematic"), TEXT("Custom"), TEXT("Auto"),
+};
+
+struct FWheelEntry
+{
+	const TCHAR* Label;
+	const TCHAR* Tag;
+	float Weight;
+	bool bEnabled;
+};
+
+const FWheelEntry WheelEntries[] = {
+	{TEXT("攻击"), TEXT("Attack"), 1.0f, true},
+	{TEXT("防御"), TEXT("Defend"), 1.0f, true},
+	{TEXT("道具"), TEXT("Item"), 2.0f, true},
+	{TEXT("逃跑"), TEXT("Flee"), 1.0f, false},
+	{TEXT("等待"), TEXT("Wait"), 1.0f, true},
+};
+} // namespace VessaUIControlsGalleryPanelImpl
 
 void UVessaUIControlsGalleryPanel::LogEvent(const FString& InLine)
 {
@@ -48,6 +75,34 @@ void UVessaUIControlsGalleryPanel::NativeOnInitialized()
 	// The user widget's own hook, not the showcase's: the demo-data rule follows here once.
 	UVessaUserWidget::NativeOnInitialized();
 	PopulateDemoDataWhenEmpty();
+	if (!WidgetTree)
+	{
+		return;
+	}
+	using namespace VessaUIControlsGalleryPanelImpl;
+	// The screen may leave either control out or put something else under its name.
+	if (UVessaDropdown* Dropdown = Cast<UVessaDropdown>(WidgetTree->FindWidgetByVariableName(TEXT("NativeDropdown"))))
+	{
+		TArray<FText> Options;
+		for (const TCHAR* Option : DropdownOptions)
+		{
+			Options.Add(FText::FromString(Option));
+		}
+		Dropdown->SetOptions(Options);
+	}
+	if (UVessaRingMenu* Wheel = Cast<UVessaRingMenu>(WidgetTree->FindWidgetByVariableName(TEXT("GalleryWheel"))))
+	{
+		TArray<FVessaRingMenuItem> Items;
+		for (const FWheelEntry& Entry : WheelEntries)
+		{
+			FVessaRingMenuItem& Item = Items.AddDefaulted_GetRef();
+			Item.Label = FText::FromString(Entry.Label);
+			Item.Tag = FName(Entry.Tag);
+			Item.Weight = Entry.Weight;
+			Item.bEnabled = Entry.bEnabled;
+		}
+		Wheel->SetItems(Items);
+	}
 }
 
 #undef LOCTEXT_NAMESPACE

@@ -1,6 +1,7 @@
 #pragma once
 // The native half of the controls gallery: the showcase's model plus a short log of the events the
-// gallery's controls raise, newest first.
+// gallery's controls raise, newest first. At initialisation it fills the screen's dropdown
+// ("NativeDropdown") with its options and its ring menu ("GalleryWheel") with its items.
 #include "CoreMinimal.h"
 #include "VessaUIShowcasePanel.h"
 

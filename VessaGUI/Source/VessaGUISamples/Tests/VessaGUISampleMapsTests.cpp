@@ -2,13 +2,18 @@
 // tree over its native panel) in front of the player's view, with the controls bound to the
 // panel's handlers.
 #include "Components/UIButton.h"
+#include "Controls/VessaDropdown.h"
+#include "Controls/VessaRingMenu.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
+#include "Interaction/UIDropdown.h"
 #include "Interaction/UIToggle.h"
+#include "Library/VessaUIPopupLayer.h"
 #include "Modules/ModuleManager.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 #include "VessaGUISamplesModule.h"
@@ -59,6 +64,7 @@ protected:
 		return nullptr;
 	}
 	void Step() { Engine->Tick(1.f / 60.f); }
+	UVessaPointerEventData* Pointer() const { return NewObject<UVessaPointerEventData>(World); }
 	FString TextOf(UVessaUserWidget* Panel, const TCHAR* Name)
 	{
 		UVessaWidget* Widget = Panel->GetWidgetFromName(Name);
@@ -134,4 +140,121 @@ TEST_F(FVessaSampleMap, TheShowcaseMapShowsWhatPlaysAndOpensTheShippedDialog)
 	EXPECT_EQ(Dialog->GetClass(), Showcase->ModalDialogClass.Get());
 	Dialog->Close(FName(TEXT("Confirm")));
 	EXPECT_EQ(Showcase->LastModalResult, FName(TEXT("Confirm")));
+}
+
+namespace
+{
+// The widget's rectangle on the screen's plane: (horizontal, vertical) min and max in world units.
+FBox2D ScreenRectOf(const UVessaWidget* Widget)
+{
+	FBox2D Rect(ForceInit);
+	for (const double U : {0.0, 1.0})
+	{
+		for (const double V : {0.0, 1.0})
+		{
+			const double X = Widget->GetLocalSpaceLeft() + (Widget->GetLocalSpaceRight() - Widget->GetLocalSpaceLeft()) * U;
+			const double Y = Widget->GetLocalSpaceBottom() + (Widget->GetLocalSpaceTop() - Widget->GetLocalSpaceBottom()) * V;
+			const FVector Corner = Widget->GetWorldTransform().TransformPosition(FVector(0.0, X, Y));
+			Rect += FVector2D(Corner.Y, Corner.Z);
+		}
+	}
+	return Rect;
+}
+} // namespace
+
+TEST_F(FVessaSampleMap, TheGalleryMapFillsItsDropdownAndWheelAndLogsTheWheelsPicks)
+{
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/ControlsGallery"));
+	auto* Gallery = Cast<UVessaUIControlsGalleryPanel>(Panel);
+	ASSERT_NE(Gallery, nullptr);
+	auto* Dropdown = Cast<UVessaDropdown>(Panel->GetWidgetFromName(TEXT("NativeDropdown")));
+	auto* Wheel = Cast<UVessaRingMenu>(Panel->GetWidgetFromName(TEXT("GalleryWheel")));
+	ASSERT_NE(Dropdown, nullptr);
+	ASSERT_NE(Wheel, nullptr);
+
+	// Both sit in room of their own: the screen's other controls and panels stay uncovered.
+	UVessaWidget* Root = Panel->GetContentRoot();
+	ASSERT_NE(Root, nullptr);
+	for (UVessaWidget* Added : {static_cast<UVessaWidget*>(Dropdown), static_cast<UVessaWidget*>(Wheel)})
+	{
+		EXPECT_EQ(Added->GetParent(), Root);
+		const FBox2D Rect = ScreenRectOf(Added);
+		EXPECT_TRUE(ScreenRectOf(Root).IsInside(Rect)) << TCHAR_TO_UTF8(*Added->GetDisplayName());
+		for (UVessaWidget* Other : Root->GetChildren())
+		{
+			if (Other != Dropdown && Other != Wheel)
+			{
+				EXPECT_FALSE(Rect.Intersect(ScreenRectOf(Other))) << TCHAR_TO_UTF8(*Added->GetDisplayName()) << " over " << TCHAR_TO_UTF8(*Other->GetDisplayName());
+			}
+		}
+	}
+
+	// The dropdown offers the eight quality levels and shows the first; a pick stays the
+	// dropdown's own (the gallery has no handler for it), so the log is left alone.
+	const TArray<FString> Levels = {TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra"), TEXT("Epic"), TEXT("Cinematic"), TEXT("Custom"), TEXT("Auto")};
+	TArray<FString> Options;
+	for (const FText& Option : Dropdown->GetOptions())
+	{
+		Options.Add(Option.ToString());
+	}
+	EXPECT_EQ(Options, Levels);
+	auto Caption = [Dropdown] { return CastChecked<UVessaText>(Dropdown->GetCaptionNode()->GetVisual())->GetText().ToString(); };
+	EXPECT_EQ(Caption(), TEXT("Low"));
+	Dropdown->GetDropdownBehaviour()->OnPointerClick_Implementation(Pointer());
+	Step();
+	ASSERT_TRUE(Dropdown->IsOpen());
+	EXPECT_TRUE(UVessaUIPopupLayer::Get(World)->IsPopupOpen(Dropdown->GetListNode()));
+	const TArray<UUIDropdownItemComponent*> Rows = Dropdown->GetDropdownBehaviour()->GetCreatedItemArray();
+	ASSERT_EQ(Rows.Num(), Levels.Num());
+	Rows[5]->GetWidget()->GetComponent<UUIToggle>()->OnPointerClick_Implementation(Pointer());
+	Step();
+	EXPECT_FALSE(Dropdown->IsOpen());
+	EXPECT_EQ(Dropdown->GetSelectedIndex(), 5);
+	EXPECT_EQ(Caption(), TEXT("Cinematic"));
+	EXPECT_EQ(Gallery->GalleryClickTotal, 0);
+
+	// The wheel's five actions, "Item" twice as wide, "Flee" shown but not pickable.
+	struct FItem
+	{
+		const TCHAR* Label;
+		const TCHAR* Tag;
+		float Weight;
+		bool bEnabled;
+	};
+	const FItem Expected[] = {
+		{TEXT("攻击"), TEXT("Attack"), 1.f, true},
+		{TEXT("防御"), TEXT("Defend"), 1.f, true},
+		{TEXT("道具"), TEXT("Item"), 2.f, true},
+		{TEXT("逃跑"), TEXT("Flee"), 1.f, false},
+		{TEXT("等待"), TEXT("Wait"), 1.f, true},
+	};
+	const TArray<FVessaRingMenuItem>& Items = Wheel->GetItems();
+	ASSERT_EQ(Items.Num(), int32(UE_ARRAY_COUNT(Expected)));
+	for (int32 Index = 0; Index < Items.Num(); ++Index)
+	{
+		EXPECT_EQ(Items[Index].Label.ToString(), Expected[Index].Label) << Index;
+		EXPECT_EQ(Items[Index].Tag, FName(Expected[Index].Tag)) << Index;
+		EXPECT_FLOAT_EQ(Items[Index].Weight, Expected[Index].Weight) << Index;
+		EXPECT_EQ(Items[Index].bEnabled, Expected[Index].bEnabled) << Index;
+		EXPECT_FALSE(Items[Index].bOverrideColor) << Index;
+		EXPECT_EQ(Items[Index].Payload, nullptr) << Index;
+	}
+	EXPECT_FLOAT_EQ(Wheel->GetItemSweepAngle(2), 2.f * Wheel->GetItemSweepAngle(0));
+	EXPECT_EQ(Wheel->GetHighlightedIndex(), -1);
+
+	// Clicking wedges: each enabled one reaches OnGalleryWheelPick with its tag.
+	auto ClickWedge = [&](int32 Index) {
+		UVessaWidget* Wedge = Wheel->GetWedgeWidget(Index);
+		UUIButton* Button = Wedge ? Wedge->GetComponent<UUIButton>() : nullptr;
+		ASSERT_NE(Button, nullptr) << Index;
+		Button->OnPointerClick_Implementation(Pointer());
+	};
+	ClickWedge(1);
+	ClickWedge(3);
+	ClickWedge(4);
+	EXPECT_EQ(Gallery->EventLines, (TArray<FString>{TEXT("02 · RingMenu -> Wait"), TEXT("01 · RingMenu -> Defend")}));
+	EXPECT_EQ(Wheel->GetSelectedIndex(), 4);
+	Step();
+	EXPECT_EQ(TextOf(Panel, TEXT("EventLog")), TEXT("02 · RingMenu -> Wait\n01 · RingMenu -> Defend"));
+	EXPECT_EQ(TextOf(Panel, TEXT("ClickTotal")), TEXT("events: 2"));
 }

@@ -1,6 +1,8 @@
 // The samples' native halves in a real game world: the module's package, the dialog's records, the
 // showcase's demo model and modal round trip, and the gallery's event log.
 #include "Assets/VessaUISpriteData.h"
+#include "Controls/VessaDropdown.h"
+#include "Controls/VessaRingMenu.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaWidget.h"
@@ -12,6 +14,9 @@
 #include "Modules/ModuleManager.h"
 #include "RenderingThread.h"
 #include "Shapes/VessaRectBlock.h"
+#include "UObject/ScriptClass.h"
+#include "UserWidget/VessaWidgetGeneratedClass.h"
+#include "UserWidget/VessaWidgetTree.h"
 #include "VessaGUISamplesModule.h"
 #include "VessaUIControlsGalleryPanel.h"
 #include "VessaUIModalSubsystem.h"
@@ -45,6 +50,25 @@ UTexture2D* MakeWhite(int32 Size)
 	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
 	Texture->UpdateResource();
 	return Texture;
+}
+
+// A gallery screen whose tree holds, under Root, one archetype per (name, class) pair.
+UClass* MakeGalleryScreen(const TCHAR* Name, std::initializer_list<TPair<const TCHAR*, UClass*>> Children)
+{
+	auto* Class = static_cast<UVessaWidgetGeneratedClass*>(UE::CoreUObject::CreateScriptClass(
+		UVessaUIControlsGalleryPanel::StaticClass(), Name, nullptr, UVessaWidgetGeneratedClass::StaticClass()));
+	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Class, FName(TEXT("WidgetTree")), RF_ArchetypeObject);
+	Class->WidgetTree = Tree;
+	UVessaWidget* Root = NewObject<UVessaWidget>(Tree, UVessaWidget::StaticClass(), FName(TEXT("Root")), RF_ArchetypeObject);
+	Root->SetDisplayName(TEXT("Root"));
+	Tree->RootWidget = Root;
+	for (const TPair<const TCHAR*, UClass*>& Child : Children)
+	{
+		UVessaWidget* Widget = NewObject<UVessaWidget>(Tree, Child.Value, FName(Child.Key), RF_ArchetypeObject);
+		Widget->SetDisplayName(Child.Key);
+		Widget->SetParentBeforeAwake(Root);
+	}
+	return Class;
 }
 
 FString LabelOf(UObject* Track) { return CastChecked<UVessaUIShowcaseTrack>(Track)->Label.ToString(); }
@@ -215,4 +239,26 @@ TEST_F(FVessaSamplesWorld, TheGalleryKeepsItsFourNewestEventsNumbered)
 	EXPECT_EQ(Gallery->GetClickTotalText().ToString(), TEXT("events: 5"));
 	EXPECT_EQ(Gallery->GetEventLogText().ToString(),
 		TEXT("05 · Chip landed in the well\n04 · Button A clicked\n03 · RingMenu -> Attack\n02 · SpinBox -> 2.5"));
+}
+
+TEST_F(FVessaSamplesWorld, TheGalleryFillsOnlyTheControlsItsNamesFind)
+{
+	// Each control under the other's name: neither is of the class its name asks for.
+	UClass* Swapped = VST::MakeGalleryScreen(TEXT("SwappedGallery_C"),
+		{{TEXT("NativeDropdown"), UVessaRingMenu::StaticClass()}, {TEXT("GalleryWheel"), UVessaDropdown::StaticClass()}});
+	auto* Gallery = Cast<UVessaUIControlsGalleryPanel>(UVessaUserWidget::CreateWidgetInstance(World, Swapped));
+	ASSERT_NE(Gallery, nullptr);
+	auto* Ring = Cast<UVessaRingMenu>(Gallery->GetWidgetFromName(TEXT("NativeDropdown")));
+	auto* Dropdown = Cast<UVessaDropdown>(Gallery->GetWidgetFromName(TEXT("GalleryWheel")));
+	ASSERT_TRUE(Ring && Dropdown);
+	EXPECT_EQ(Ring->GetItemCount(), 0);
+	EXPECT_EQ(Dropdown->GetOptionCount(), 0);
+	EXPECT_EQ(Gallery->GetTrackCount(), 6) << "the demo data does not hang on the controls";
+
+	// Neither present: the screen still comes up with its demo data.
+	UClass* Bare = VST::MakeGalleryScreen(TEXT("BareGallery_C"), {{TEXT("Other"), UVessaWidget::StaticClass()}});
+	auto* Plain = Cast<UVessaUIControlsGalleryPanel>(UVessaUserWidget::CreateWidgetInstance(World, Bare));
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_EQ(Plain->GetTrackCount(), 6);
+	EXPECT_EQ(Plain->History.Num(), 3);
 }
