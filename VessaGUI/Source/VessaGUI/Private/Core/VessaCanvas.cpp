@@ -100,6 +100,10 @@ void UVessaCanvas::Awake()
 
 void UVessaCanvas::OnUnregister()
 {
+	if (RenderTarget || AutoRenderTarget)
+	{
+		OnRenderTargetChanged.Broadcast(nullptr);
+	}
 	UVessaWidget* Widget = GetWidget();
 	CachedWidget = nullptr;
 	Super::OnUnregister();

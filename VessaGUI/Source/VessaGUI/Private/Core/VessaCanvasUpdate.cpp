@@ -1164,6 +1164,8 @@ void UVessaCanvas::EnsureRenderTargetForRedraw()
 		if (RenderTargetSizeMode == EVessaCanvasRenderTargetSizeMode::RenderTargetFitToCanvas && (Target->SizeX != Width || Target->SizeY != Height))
 		{
 			Target->ResizeTarget(Width, Height);
+			// Whoever shows the target maps its pixels: a new size is a new picture for them.
+			OnRenderTargetChanged.Broadcast(Target);
 		}
 		return;
 	}
@@ -1171,6 +1173,7 @@ void UVessaCanvas::EnsureRenderTargetForRedraw()
 	Made->RenderTargetFormat = RTF_RGBA8;
 	Made->InitAutoFormat(Width, Height);
 	AutoRenderTarget = Made;
+	OnRenderTargetChanged.Broadcast(Made);
 }
 
 void UVessaCanvas::DrawRenderTargetIfPending()

@@ -804,4 +804,5 @@ void UVessaCanvas::SetRenderTarget(UTextureRenderTarget2D* Value)
 	{
 		UpdateCanvasSize();
 	}
+	OnRenderTargetChanged.Broadcast(RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get());
 }

@@ -238,6 +238,12 @@ public:
 	bool IsTopLevelWidget() const { return bTopLevelWidget; }
 	using FActualRenderModeChanged = TMulticastDelegate<void(UVessaCanvas*, EVessaRenderMode, EVessaRenderMode)>;
 	FActualRenderModeChanged OnActualRenderModeChanged;
+	// The target the canvas draws into now: the explicit one, else the one it made for itself.
+	// Raised when the explicit target is replaced, when an update makes or resizes the canvas's
+	// target, and with none when a canvas that had a target is torn down. Listeners bind with an
+	// owner object so that RemoveAll drops them together.
+	using FRenderTargetChanged = TMulticastDelegate<void(UTextureRenderTarget2D*)>;
+	FRenderTargetChanged OnRenderTargetChanged;
 
 	UVessaCanvas* GetRootCanvas();
 	UVessaCanvas* GetParentCanvas() const { return ParentCanvas.Get(); }

@@ -577,3 +577,57 @@ TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
 	Settings->bUseBuiltInUIShader = bSavedBuiltIn;
 	EXPECT_TRUE(bFound);
 }
+
+TEST(VessaCanvasUpdate, TheRenderTargetEventNamesTheTargetTheCanvasNowDrawsInto)
+{
+	FUpdateWorld W(1);
+	TArray<UTextureRenderTarget2D*> Heard;
+	W.Canvas->OnRenderTargetChanged.AddLambda([&Heard](UTextureRenderTarget2D* Target) { Heard.Add(Target); });
+	W.Canvas->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
+	W.Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+	EXPECT_EQ(Heard.Num(), 0) << "no target yet";
+	W.Frame();
+	UTextureRenderTarget2D* Made = W.Canvas->GetActualRenderTarget();
+	ASSERT_TRUE(IsValid(Made));
+	ASSERT_EQ(Heard.Num(), 1) << "made by the update";
+	EXPECT_EQ(Heard[0], Made);
+	W.Frame();
+	W.Frame();
+	EXPECT_EQ(Heard.Num(), 1) << "redraws at the same size say nothing";
+
+	// The target follows the canvas at half resolution.
+	W.Canvas->SetRenderTargetResolutionScale(0.5f);
+	W.Frame();
+	ASSERT_EQ(Heard.Num(), 2);
+	EXPECT_EQ(Heard[1], Made);
+	EXPECT_EQ(Made->SizeX, 1000);
+	EXPECT_EQ(Made->SizeY, 100);
+
+	// An explicit target is named at once, and is resized to follow the canvas like its own.
+	UTextureRenderTarget2D* Explicit = NewObject<UTextureRenderTarget2D>(W.World);
+	Explicit->InitAutoFormat(64, 32);
+	W.Canvas->SetRenderTarget(Explicit);
+	ASSERT_EQ(Heard.Num(), 3);
+	EXPECT_EQ(Heard[2], Explicit);
+	W.Canvas->SetRenderTarget(Explicit);
+	EXPECT_EQ(Heard.Num(), 3) << "the same target again";
+	W.Frame();
+	ASSERT_EQ(Heard.Num(), 4);
+	EXPECT_EQ(Heard[3], Explicit);
+	EXPECT_EQ(Explicit->SizeX, 1000);
+	// Without it the canvas's own target is the one drawn into again.
+	W.Canvas->SetRenderTarget(nullptr);
+	ASSERT_EQ(Heard.Num(), 5);
+	EXPECT_EQ(Heard[4], Made);
+
+	W.Canvas->DestroyComponent();
+	ASSERT_EQ(Heard.Num(), 6) << "torn down";
+	EXPECT_EQ(Heard[5], nullptr);
+
+	// A canvas that never had a target says nothing when it goes.
+	FUpdateWorld Plain(1);
+	int32 PlainHeard = 0;
+	Plain.Canvas->OnRenderTargetChanged.AddLambda([&PlainHeard](UTextureRenderTarget2D*) { ++PlainHeard; });
+	Plain.Canvas->DestroyComponent();
+	EXPECT_EQ(PlainHeard, 0);
+}

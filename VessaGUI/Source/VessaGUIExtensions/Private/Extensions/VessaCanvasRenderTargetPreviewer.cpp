@@ -35,14 +35,10 @@ void UVessaCanvasRenderTargetPreviewer::SubscribeToCanvas()
 		return;
 	}
 	bSubscribed = true;
-	// A canvas that starts or stops rendering to a target changes what is shown.
-	TWeakObjectPtr<UVessaCanvasRenderTargetPreviewer> WeakThis(this);
-	RenderModeHandle = Previewed->OnActualRenderModeChanged.AddLambda([WeakThis](UVessaCanvas*, EVessaRenderMode, EVessaRenderMode) {
-		if (UVessaCanvasRenderTargetPreviewer* Self = WeakThis.Get())
-		{
-			Self->OnPreviewTargetChanged();
-		}
-	});
+	// A new, made or resized target is a new picture and perhaps a new size; a canvas that
+	// starts or stops rendering to a target changes whether there is a picture at all.
+	Previewed->OnRenderTargetChanged.AddWeakLambda(this, [this](UTextureRenderTarget2D*) { OnPreviewTargetChanged(); });
+	Previewed->OnActualRenderModeChanged.AddWeakLambda(this, [this](UVessaCanvas*, EVessaRenderMode, EVessaRenderMode) { OnPreviewTargetChanged(); });
 	OnPreviewTargetChanged();
 }
 
@@ -55,10 +51,10 @@ void UVessaCanvasRenderTargetPreviewer::UnsubscribeFromCanvas()
 	bSubscribed = false;
 	if (UVessaCanvas* Previewed = Canvas.Get(); IsValid(Previewed))
 	{
-		Previewed->OnActualRenderModeChanged.Remove(RenderModeHandle);
+		Previewed->OnRenderTargetChanged.RemoveAll(this);
+		Previewed->OnActualRenderModeChanged.RemoveAll(this);
 		MarkTextureDirty();
 	}
-	RenderModeHandle.Reset();
 }
 
 void UVessaCanvasRenderTargetPreviewer::OnPreviewTargetChanged()

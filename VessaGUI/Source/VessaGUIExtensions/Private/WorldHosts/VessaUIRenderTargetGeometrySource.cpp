@@ -96,7 +96,15 @@ UVessaCanvas* UVessaUIRenderTargetGeometrySource::GetCanvas() const
 		return nullptr;
 	}
 	CachedCanvas = Canvas;
+	const_cast<UVessaUIRenderTargetGeometrySource*>(this)->SubscribeToCanvas(Canvas);
 	return Canvas;
+}
+
+void UVessaUIRenderTargetGeometrySource::SubscribeToCanvas(UVessaCanvas* Canvas)
+{
+	// A canvas met again after its teardown notice still holds the earlier binding.
+	Canvas->OnRenderTargetChanged.RemoveAll(this);
+	Canvas->OnRenderTargetChanged.AddUObject(this, &UVessaUIRenderTargetGeometrySource::OnCanvasRenderTargetChanged);
 }
 
 void UVessaUIRenderTargetGeometrySource::SetCanvas(UVessaCanvas* Value)
@@ -105,7 +113,15 @@ void UVessaUIRenderTargetGeometrySource::SetCanvas(UVessaCanvas* Value)
 	{
 		return;
 	}
+	if (UVessaCanvas* Old = CachedCanvas.Get())
+	{
+		Old->OnRenderTargetChanged.RemoveAll(this);
+	}
 	CachedCanvas = Value;
+	if (Value)
+	{
+		SubscribeToCanvas(Value);
+	}
 	RequestDeferredRebuild();
 	RefreshGeometry();
 }

@@ -71,5 +71,4 @@ protected:
 	float GroupOpacity = 1.0f;
 	bool bOwnSection = false;
 	bool bSubscribed = false;
-	FDelegateHandle RenderModeHandle;
 };

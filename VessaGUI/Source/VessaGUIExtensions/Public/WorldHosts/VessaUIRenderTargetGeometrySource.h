@@ -128,6 +128,7 @@ private:
 	void BuildMeshData();
 	void BuildPlane(double Width, double Height);
 	void BuildCylinder(float Width, float Height);
+	void SubscribeToCanvas(UVessaCanvas* Canvas);
 	void RefreshGeometry();
 	void RequestDeferredRebuild();
 	void DeferredRebuild();

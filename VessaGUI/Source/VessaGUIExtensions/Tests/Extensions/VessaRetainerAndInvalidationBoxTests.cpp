@@ -227,3 +227,33 @@ TEST_F(FVessaBoxWorld, PreviewerOpacityAboveOneIsClampedAndAMaterialBlocksTheOwn
 	Previewer->SetPreviewMaterial(nullptr);
 	EXPECT_TRUE(Previewer->FillsOwnLayerSectionData());
 }
+
+TEST_F(FVessaBoxWorld, ThePreviewerTakesTheSizeOfEachTargetItsCanvasDrawsInto)
+{
+	Nested->SetForceRenderToTarget(true);
+	Nested->SetRenderMode(EVessaRenderMode::RenderTarget);
+	Nested->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
+	UVessaCanvasRenderTargetPreviewer* Previewer = MakeVisual<UVessaCanvasRenderTargetPreviewer>(100.0f, 50.0f, nullptr, TEXT("Preview"));
+	Previewer->SetPreviewCanvas(Nested);
+	const auto Size = [Previewer] { return FIntPoint(Previewer->GetPreviewSpriteInfo().Width, Previewer->GetPreviewSpriteInfo().Height); };
+
+	// The target the canvas makes for itself, then the same target resized to follow the box.
+	Draw();
+	ASSERT_TRUE(IsValid(Nested->GetActualRenderTarget()));
+	EXPECT_EQ(Size(), FIntPoint(100, 50));
+	Box->SetWidth(60.0f);
+	Box->SetHeight(30.0f);
+	Draw();
+	EXPECT_EQ(Size(), FIntPoint(60, 30));
+
+	UTextureRenderTarget2D* Explicit = NewObject<UTextureRenderTarget2D>(World);
+	Explicit->InitAutoFormat(128, 64);
+	Nested->SetRenderTarget(Explicit);
+	EXPECT_EQ(Size(), FIntPoint(128, 64)) << "at once";
+	EXPECT_EQ(Previewer->GetTextureToCreateGeometry(), Explicit);
+
+	// Another canvas shown: the first one's events no longer reach the previewer.
+	Previewer->SetPreviewCanvas(Canvas);
+	EXPECT_FALSE(Nested->OnRenderTargetChanged.IsBoundToObject(Previewer));
+	EXPECT_FALSE(Nested->OnActualRenderModeChanged.IsBoundToObject(Previewer));
+}

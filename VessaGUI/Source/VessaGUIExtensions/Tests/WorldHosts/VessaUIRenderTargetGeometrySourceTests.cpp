@@ -192,6 +192,59 @@ TEST_F(FGeometrySourceTest, WithoutACanvasThereIsNothingToShowOrHit)
 	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
 }
 
+TEST_F(FGeometrySourceTest, TheSurfaceFollowsItsCanvasTargetUntilTheCanvasGoes)
+{
+	StartTree(Root);
+	ShowCanvas(800, 600);
+	Source->SetMaterial(0, UMaterial::GetDefaultMaterial(MD_Surface));
+	UMaterialInstanceDynamic* Instance = Source->GetMaterialInstance();
+	ASSERT_NE(Instance, nullptr);
+	const auto MainTexture = [Instance] {
+		UTexture* Texture = nullptr;
+		return Instance->GetTextureParameterValue(FName(TEXT("MainTexture")), Texture) ? Texture : nullptr;
+	};
+	EXPECT_EQ(MainTexture(), Target);
+	// Vertex 3 is the top-right corner: half the target's pixels each way from the centre.
+	const auto TopRight = [this] { return Source->GetVertices()[3].Position; };
+	EXPECT_EQ(TopRight(), FVector3f(0, 400, 300));
+
+	UTextureRenderTarget2D* Replacement = NewObject<UTextureRenderTarget2D>(World);
+	Replacement->InitAutoFormat(256, 128);
+	Canvas->SetRenderTarget(Replacement);
+	EXPECT_EQ(MainTexture(), Replacement);
+	EXPECT_EQ(TopRight(), FVector3f(0, 128, 64));
+
+	// Redrawn, the target is resized to the 400 x 400 canvas, and the surface with it.
+	Canvas->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
+	Frame();
+	ASSERT_EQ(Replacement->SizeX, 400);
+	EXPECT_EQ(TopRight(), FVector3f(0, 200, 200));
+
+	// Shown elsewhere, the first canvas's changes no longer reach it.
+	UVessaWidget* OtherRoot = MakeWidget(World, TEXT("OtherRoot"));
+	StartTree(OtherRoot);
+	UVessaCanvas* Other = OtherRoot->AddCanvasComponent();
+	OtherRoot->SetWidth(50.0f);
+	OtherRoot->SetHeight(50.0f);
+	Other->SetRenderMode(EVessaRenderMode::RenderTarget);
+	UTextureRenderTarget2D* OtherTarget = NewObject<UTextureRenderTarget2D>(World);
+	OtherTarget->InitAutoFormat(32, 16);
+	Other->SetRenderTarget(OtherTarget);
+	Source->SetCanvas(Other);
+	EXPECT_FALSE(Canvas->OnRenderTargetChanged.IsBoundToObject(Source));
+	EXPECT_EQ(TopRight(), FVector3f(0, 16, 8));
+	Canvas->SetRenderTarget(Target);
+	EXPECT_EQ(TopRight(), FVector3f(0, 16, 8));
+	EXPECT_EQ(Source->GetCanvas(), Other);
+
+	// Torn down, the canvas is forgotten and the texture let go.
+	ASSERT_NE(MainTexture(), nullptr);
+	Other->DestroyComponent();
+	EXPECT_EQ(Source->GetCanvas(), nullptr);
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
+	EXPECT_EQ(MainTexture(), nullptr);
+}
+
 TEST_F(FGeometrySourceTest, APlaneHitMapsToTheCanvasPositionUnderIt)
 {
 	ShowCanvas(800, 600);
