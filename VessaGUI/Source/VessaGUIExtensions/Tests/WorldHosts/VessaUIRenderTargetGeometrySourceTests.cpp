@@ -2,6 +2,7 @@
 #include "WorldHosts/VessaUIRenderTargetInteraction.h"
 
 #include "Components/StaticMeshComponent.h"
+#include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Event/VessaPointerEventData.h"
@@ -12,7 +13,11 @@
 #include "GameFramework/Actor.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "PhysicsEngine/PhysicsSettings.h"
+#include "UObject/ScriptClass.h"
 #include "UObject/UnrealType.h"
+#include "UserWidget/VessaUserWidget.h"
+#include "UserWidget/VessaWidgetGeneratedClass.h"
+#include "UserWidget/VessaWidgetTree.h"
 #include "VessaExtensionsTestWorld.h"
 #include "WorldHosts/VessaUIRenderTargetGeometrySourceSceneProxy.h"
 
@@ -243,6 +248,41 @@ TEST_F(FGeometrySourceTest, TheSurfaceFollowsItsCanvasTargetUntilTheCanvasGoes)
 	EXPECT_EQ(Source->GetCanvas(), nullptr);
 	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
 	EXPECT_EQ(MainTexture(), nullptr);
+}
+
+TEST_F(FGeometrySourceTest, ACanvasFoundThroughThePresenterStaysFollowedWhenFoundAgain)
+{
+	AVessaWorldWidgetActor* Host = World->SpawnActor<AVessaWorldWidgetActor>();
+	ASSERT_NE(Host, nullptr);
+	auto* Class = static_cast<UVessaWidgetGeneratedClass*>(UE::CoreUObject::CreateScriptClass(
+		UVessaUserWidget::StaticClass(), TEXT("WBP_GeometrySourceScreen"), nullptr, UVessaWidgetGeneratedClass::StaticClass()));
+	UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Class, FName(TEXT("WidgetTree")), RF_ArchetypeObject);
+	Class->WidgetTree = Tree;
+	Tree->RootWidget = NewObject<UVessaWidget>(Tree, UVessaWidget::StaticClass(), FName(TEXT("Root")), RF_ArchetypeObject);
+	Host->GetWidgetComponent()->SetWidgetClass(Class);
+	UVessaCanvas* Shown = Host->GetWidgetComponent()->GetLoadedCanvas();
+	ASSERT_NE(Shown, nullptr);
+	Shown->SetRenderMode(EVessaRenderMode::RenderTarget);
+	Target = NewObject<UTextureRenderTarget2D>(World);
+	Target->InitAutoFormat(200, 100);
+	Shown->SetRenderTarget(Target);
+
+	Source->TargetWidgetPresenter.HelperActor = Host;
+	ASSERT_EQ(Source->GetCanvas(), Shown);
+	const auto ShowTarget = [this, Shown](int32 Width, int32 Height) {
+		UTextureRenderTarget2D* Next = NewObject<UTextureRenderTarget2D>(World);
+		Next->InitAutoFormat(uint32(Width), uint32(Height));
+		Shown->SetRenderTarget(Next);
+		return Source->GetVertices()[3].Position;
+	};
+	EXPECT_EQ(ShowTarget(64, 32), FVector3f(0, 32, 16));
+
+	// Without a target the canvas is let go; the next target finds it again and keeps it followed.
+	Shown->SetRenderTarget(nullptr);
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
+	EXPECT_EQ(ShowTarget(16, 8), FVector3f(0, 8, 4));
+	EXPECT_EQ(Source->GetCanvas(), Shown);
+	EXPECT_EQ(ShowTarget(40, 20), FVector3f(0, 20, 10));
 }
 
 TEST_F(FGeometrySourceTest, APlaneHitMapsToTheCanvasPositionUnderIt)
