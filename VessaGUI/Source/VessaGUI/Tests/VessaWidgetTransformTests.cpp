@@ -16,13 +16,20 @@ bool Near(const FVector& A, const FVector& B, double Tolerance = 1e-4)
 // Restores a console variable when the test ends.
 struct FScopedCVar
 {
-	FScopedCVar(TAutoConsoleVariable<int32>& InVariable, int32 Value) : Variable(InVariable), Old(InVariable.GetValueOnGameThread())
+	FScopedCVar(TAutoConsoleVariable<int32>& InVariable, int32 Value)
+		: Variable(InVariable), Old(InVariable.GetValueOnGameThread()), OldFlags(InVariable->GetFlags())
 	{
 		Variable->Set(Value);
 	}
-	~FScopedCVar() { Variable->Set(Old); }
+	// Who set it last goes back too, so the variable reads as never changed.
+	~FScopedCVar()
+	{
+		Variable->Set(Old);
+		Variable->SetFlags(OldFlags);
+	}
 	TAutoConsoleVariable<int32>& Variable;
 	int32 Old;
+	EConsoleVariableFlags OldFlags;
 };
 }
 

@@ -20,11 +20,18 @@ struct FScopedCVar
 	FScopedCVar(const TCHAR* Name, int32 Value) : Variable(IConsoleManager::Get().FindConsoleVariable(Name))
 	{
 		Previous = Variable->GetInt();
+		PreviousFlags = Variable->GetFlags();
 		Variable->Set(Value);
 	}
-	~FScopedCVar() { Variable->Set(Previous); }
+	// Who set it last goes back too, so the variable reads as never changed.
+	~FScopedCVar()
+	{
+		Variable->Set(Previous);
+		Variable->SetFlags(PreviousFlags);
+	}
 	IConsoleVariable* Variable;
 	int32 Previous = 0;
+	EConsoleVariableFlags PreviousFlags = ECVF_Default;
 };
 
 struct FAnimationWorld

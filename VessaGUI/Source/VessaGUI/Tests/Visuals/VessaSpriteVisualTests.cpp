@@ -7,6 +7,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
 #include "Engine/Texture2D.h"
+#include "Library/VessaUIUtils.h"
 #include "RenderingThread.h"
 #include "Visuals/VessaSprite.h"
 #include "Visuals/VessaTexture.h"
@@ -75,12 +76,14 @@ protected:
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
 		Settings->DefaultWhiteSolidSprite = nullptr;
 		Settings->DefaultWhiteSolidTexture = nullptr;
-		// The cached defaults go with their objects.
 		for (UObject* Default : {static_cast<UObject*>(White), static_cast<UObject*>(WhiteTexture)})
 		{
 			Default->RemoveFromRoot();
 			Default->MarkAsGarbage();
 		}
+		// The plug-in's caches let go of the dead defaults before a later collection frees them.
+		UVessaUISpriteData::GetDefaultWhiteSolid();
+		FVessaUIUtils::GetDefaultWhiteTexture();
 		UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(TagA);
 		UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(TagB);
 		GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Remove(TagA);

@@ -57,6 +57,7 @@ struct FVessaTextSmallTextTests_World
 		GUISettings = GetMutableDefault<UVessaGUISettings>();
 		SavedBudget = GUISettings->SmallTextRepaintBudgetPerFrame;
 		SavedOnMove = CVarVessaGUITextSmallTextOnMove.GetValueOnGameThread();
+		SavedOnMoveFlags = CVarVessaGUITextSmallTextOnMove->GetFlags();
 		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
 		GameInstance->AddToRoot();
 		GameInstance->Init();
@@ -87,6 +88,8 @@ struct FVessaTextSmallTextTests_World
 		UISettings->bAsyncGlyphRasterization = bSavedAsync;
 		GUISettings->SmallTextRepaintBudgetPerFrame = SavedBudget;
 		CVarVessaGUITextSmallTextOnMove->Set(SavedOnMove);
+		// Who set it last goes back too, so the variable reads as never changed.
+		CVarVessaGUITextSmallTextOnMove->SetFlags(SavedOnMoveFlags);
 		UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 	}
 	UTextSmallTextProbe* AddText(UVessaWidget* Parent, const TCHAR* Name)
@@ -113,6 +116,7 @@ struct FVessaTextSmallTextTests_World
 	bool bSavedAsync = true;
 	int32 SavedBudget = 0;
 	int32 SavedOnMove = 0;
+	EConsoleVariableFlags SavedOnMoveFlags = ECVF_Default;
 	UVessaUISettings* UISettings = nullptr;
 	UVessaGUISettings* GUISettings = nullptr;
 	UGameInstance* GameInstance = nullptr;

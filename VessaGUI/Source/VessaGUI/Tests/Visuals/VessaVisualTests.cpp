@@ -174,13 +174,17 @@ TEST(VessaVisualBatchMesh, LargeGeometriesGoToTheCanvasQueueFromTheThreshold)
 	}
 
 	// 0 sends every geometry, even a quad, to the worker.
-	IConsoleManager::Get().FindConsoleVariable(TEXT("r.VessaUI.AsyncVertexTransformMinVertices"))->Set(0);
+	IConsoleVariable* MinVertices = IConsoleManager::Get().FindConsoleVariable(TEXT("r.VessaUI.AsyncVertexTransformMinVertices"));
+	const EConsoleVariableFlags SavedFlags = MinVertices->GetFlags();
+	MinVertices->Set(0);
 	FQuadFixture Z;
 	Z.Canvas->GetAsyncFunctionQueue()->Enable();
 	Z.Visual->UpdateGeometry();
 	EXPECT_TRUE(Z.Canvas->GetAsyncFunctionQueue()->GetCurrentTask().IsValid());
 	Z.Canvas->GetAsyncFunctionQueue()->VessaWaitForAsyncJob();
-	IConsoleManager::Get().FindConsoleVariable(TEXT("r.VessaUI.AsyncVertexTransformMinVertices"))->Set(Saved);
+	MinVertices->Set(Saved);
+	// Who set it last goes back too, so the variable reads as never changed.
+	MinVertices->SetFlags(SavedFlags);
 }
 
 TEST(VessaVisualBatchMesh, SnapshotsAreCopiedOnlyWhenTheGeometryChanged)
