@@ -7,6 +7,7 @@
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/Engine.h"
 #include "Misc/CoreDelegates.h"
+#include "Misc/PackageName.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -16,6 +17,9 @@ namespace
 {
 // Set only while the accessor registration waits for the engine to finish starting.
 FDelegateHandle GPostEngineInitHandle;
+
+const TCHAR* const ContentRoot = TEXT("/VessaGUI/");
+FString GetContentDir() { return FString(UTF8_TO_TCHAR(VESSAGUI_CONTENT_DIR)); }
 }
 
 void FVessaGUIModule::StartupModule()
@@ -23,6 +27,9 @@ void FVessaGUIModule::StartupModule()
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));
 	FVessaGUIRendererModule::SetRendererSettingsProvider(&VessaGUI::GetRendererSettings);
+	// What the drawing path falls back on (the white texture and sprite, the rect-block rows, the
+	// default font) travels with the program: a run pointed at its own project folder finds it too.
+	FPackageName::RegisterMountPoint(ContentRoot, GetContentDir());
 	// Before the engine object exists the animation system is not set up; the registration
 	// then waits for the engine to say it has started.
 	if (GEngine)
@@ -41,6 +48,7 @@ void FVessaGUIModule::ShutdownModule()
 		GPostEngineInitHandle.Reset();
 	}
 	FVessaGUIRendererModule::SetRendererSettingsProvider(nullptr);
+	FPackageName::UnRegisterMountPoint(ContentRoot, GetContentDir());
 	VessaGUI::StopObjectDeletionTracking();
 	FVessaWidgetTypeRegistry::UnregisterModule(FName(TEXT("VessaGUI")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));

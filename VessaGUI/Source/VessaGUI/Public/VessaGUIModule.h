@@ -1,6 +1,7 @@
 #pragma once
-// The UI core module. Its start-up makes the module's script packages known and gives the
-// renderer its settings provider; its shut-down takes both back.
+// The UI core module. Its start-up makes the module's script packages known, gives the renderer
+// its settings provider and mounts the plug-in's content as "/VessaGUI/"; its shut-down takes
+// all three back.
 #include "CoreTypes.h"
 #include "Modules/ModuleInterface.h"
 #include "VessaGUIRendererModule.h"

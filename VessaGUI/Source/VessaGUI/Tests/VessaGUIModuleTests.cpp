@@ -1,11 +1,16 @@
+#include "Assets/VessaUISpriteData.h"
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/Texture2D.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Shapes/VessaRectBlock.h"
 #include "VessaGUICustomVersion.h"
 #include "VessaGUIModule.h"
 #include "VessaGUIRendererModule.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Serialization/CustomVersion.h"
 #include "UObject/UObjectGlobals.h"
@@ -98,6 +103,43 @@ TEST(VessaGUIModule, StartUpListsPackagesAndInstallsTheProviderAndShutDownTakesB
 	EXPECT_TRUE(Packages().empty());
 	for (const TCHAR* Module : {TEXT("VessaGUIControls"), TEXT("VessaGUIExtensions")}) FVessaWidgetTypeRegistry::UnregisterModule(FName(Module));
 	EXPECT_TRUE(WidgetTypes().empty());
+}
+
+TEST(VessaGUIModule, StartUpMountsTheDefaultContentTheDrawingPathFallsBackOn)
+{
+	ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("VessaGUI"))), nullptr);
+	// The paths the settings name by default (tests put objects of their own into the shared settings).
+	auto Load = [](const TCHAR* Path) { return FSoftObjectPath(Path).TryLoad(); };
+	// A project folder of its own, without the plug-in beside it: the content comes from the mount.
+	FEngineIniProject Project("");
+	const char* Kept = std::getenv(FPaths::ProjectDirEnvironmentVariable);
+	const std::string KeptDir = Kept ? Kept : "";
+	::setenv(FPaths::ProjectDirEnvironmentVariable, Project.Root.string().c_str(), 1);
+	struct FRestore
+	{
+		bool bHad;
+		std::string Dir;
+		~FRestore() { bHad ? ::setenv(FPaths::ProjectDirEnvironmentVariable, Dir.c_str(), 1) : ::unsetenv(FPaths::ProjectDirEnvironmentVariable); }
+	} Restore{Kept != nullptr, KeptDir};
+	ASSERT_TRUE(FPaths::ProjectDir().StartsWith(FString(Project.Root.string().c_str())));
+
+	UTexture2D* White = Cast<UTexture2D>(Load(TEXT("/VessaGUI/Textures/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));
+	ASSERT_NE(White, nullptr);
+	ASSERT_EQ(White->GetPixelFormat(), PF_B8G8R8A8);
+	ASSERT_GT(White->GetSizeX() * White->GetSizeY(), 0);
+	const FColor* Texels = static_cast<const FColor*>(White->GetPlatformData()->Mips[0].BulkData.LockReadOnly());
+	int32 NotWhite = 0;
+	for (int32 I = 0; I < White->GetSizeX() * White->GetSizeY(); ++I) NotWhite += Texels[I] != FColor(255, 255, 255, 255);
+	White->GetPlatformData()->Mips[0].BulkData.Unlock();
+	EXPECT_EQ(NotWhite, 0) << "a tint through the white texture keeps its colour";
+
+	UVessaUISpriteData* Sprite = Cast<UVessaUISpriteData>(Load(TEXT("/VessaGUI/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));
+	ASSERT_NE(Sprite, nullptr);
+	EXPECT_EQ(Sprite->SpriteTexture, White);
+	EXPECT_EQ(Sprite->SpriteInfo.Width, White->GetSizeX());
+	EXPECT_EQ(Sprite->SpriteInfo.Height, White->GetSizeY());
+	EXPECT_NE(Cast<UVessaRectBlockData>(Load(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData"))), nullptr);
+	EXPECT_NE(Cast<UVessaUIFontData_BaseObject>(Load(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField"))), nullptr);
 }
 
 TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)

@@ -65,6 +65,16 @@ protected:
 	}
 	void Step() { Engine->Tick(1.f / 60.f); }
 	UVessaPointerEventData* Pointer() const { return NewObject<UVessaPointerEventData>(World); }
+	// The screen stands where its actor stands and shows the player its front: a widget is seen
+	// from the front by a view that looks along the widget's forward axis.
+	void ExpectFacesThePlayer(UVessaUserWidget* Panel)
+	{
+		FVector ViewLocation;
+		FRotator ViewRotation;
+		World->GetFirstPlayerController()->GetPlayerViewPoint(ViewLocation, ViewRotation);
+		EXPECT_TRUE(Panel->GetWorldLocation().Equals(Screen->GetActorLocation(), 1e-6));
+		EXPECT_NEAR(FVector::DotProduct(Panel->GetForwardVector(), ViewRotation.Vector()), 1.0, 1e-9) << "the back of the screen shows";
+	}
 	FString TextOf(UVessaUserWidget* Panel, const TCHAR* Name)
 	{
 		UVessaWidget* Widget = Panel->GetWidgetFromName(Name);
@@ -100,6 +110,7 @@ TEST_F(FVessaSampleMap, TheGalleryMapShowsTheGalleryFacingThePlayerAndLogsItsCon
 	EXPECT_NEAR(Ahead.Y, 0.0, 1e-6);
 	EXPECT_NEAR(Ahead.Z, 0.0, 1e-6);
 	EXPECT_FLOAT_EQ(World->GetFirstPlayerController()->FOV, 90.f);
+	ExpectFacesThePlayer(Panel);
 
 	EXPECT_EQ(TextOf(Panel, TEXT("EventLog")), TEXT("interact with anything below…"));
 	EXPECT_EQ(TextOf(Panel, TEXT("ClickTotal")), TEXT("events: 0"));
@@ -125,6 +136,7 @@ TEST_F(FVessaSampleMap, TheShowcaseMapShowsWhatPlaysAndOpensTheShippedDialog)
 	auto* Showcase = Cast<UVessaUIShowcasePanel>(Panel);
 	ASSERT_NE(Showcase, nullptr);
 	EXPECT_EQ(Panel->GetClass()->GetName(), TEXT("WBP_Showcase_C"));
+	ExpectFacesThePlayer(Panel);
 	EXPECT_EQ(TextOf(Panel, TEXT("NowPlaying")), TEXT("Now playing · Lanterns on the Weir — The Marrow Choir"));
 
 	ASSERT_NE(Showcase->ModalDialogClass.Get(), nullptr);

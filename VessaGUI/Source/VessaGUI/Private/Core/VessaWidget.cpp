@@ -940,8 +940,9 @@ void UVessaWidget::UpdateWorldTransform() const
 	}
 	else if (USceneComponent* Attached = GetAttachedRootSceneComponent())
 	{
-		(void)Attached;
-		CachedWorldTransform = Local;
+		// A root that follows a scene component (a screen placed in a level) stands in that
+		// component's frame: the actor's location and turn carry the whole tree.
+		CachedWorldTransform = Local * Attached->GetComponentTransform();
 	}
 	else
 	{
@@ -957,6 +958,10 @@ FTransform UVessaWidget::ComputeWorldTransform() const
 	{
 		return Local * (P->bWorldTransformStale ? P->ComputeWorldTransform() : P->CachedWorldTransform);
 	}
+	if (USceneComponent* Attached = GetAttachedRootSceneComponent())
+	{
+		return Local * Attached->GetComponentTransform();
+	}
 	return Local;
 }
 
@@ -969,6 +974,10 @@ FTransform UVessaWidget::GetTransformToRootCanvas() const
 	{
 		Visited.Add(P);
 		Result = Result * P->GetRelativeTransform();
+	}
+	if (USceneComponent* Attached = GetAttachedRootSceneComponent())
+	{
+		Result = Result * Attached->GetComponentTransform();
 	}
 	return Result;
 }
@@ -1103,6 +1112,10 @@ void UVessaWidget::SetWorldTransformInternal(const FTransform& WorldTransform)
 	if (const UVessaWidget* P = GetLiveParent())
 	{
 		Relative = WorldTransform.GetRelativeTransform(P->GetTransformToRootCanvas());
+	}
+	else if (USceneComponent* Attached = GetAttachedRootSceneComponent())
+	{
+		Relative = WorldTransform.GetRelativeTransform(Attached->GetComponentTransform());
 	}
 	RelativeLocation = Relative.GetTranslation();
 	RelativeRotation = Relative.GetRotation();

@@ -439,3 +439,40 @@ TEST(VessaCanvasView, MeshTypeNormalsAndTheAttachedComponent)
 	EXPECT_FALSE(W.Root->IsWorldTransformStale()) << "a released component is no longer followed";
 	EXPECT_EQ(W.Canvas->GetAttachedRootSceneComponent(), nullptr);
 }
+
+TEST(VessaCanvasView, ARootCanvasAttachedToASceneComponentStandsInThatComponentsFrame)
+{
+	FCanvasWorld W;
+	UVessaWidget* Child = MakeWidget(W.World, TEXT("Child"));
+	Child->SetParent(W.Root);
+	W.Root->SetRelativeLocation(FVector(0, 10, 0));
+	Child->SetRelativeLocation(FVector(0, 100, 50));
+
+	AActor* Holder = W.World->SpawnActor<AActor>();
+	USceneComponent* Component = NewObject<USceneComponent>(Holder);
+	// A screen placed in a level: ahead of the origin and turned a quarter to the left.
+	Component->SetWorldLocationAndRotation(FVector(640, 0, 0), FRotator(0, 90, 0));
+	W.Canvas->SetAttachedRootSceneComponent(Component);
+
+	const FVector RootAt = W.Root->GetWorldLocation();
+	EXPECT_NEAR(RootAt.X, 630.0, 1e-6) << "the root's own offset turns with the component";
+	EXPECT_NEAR(RootAt.Y, 0.0, 1e-6);
+	const FVector ChildAt = Child->GetWorldLocation();
+	EXPECT_NEAR(ChildAt.X, 530.0, 1e-6);
+	EXPECT_NEAR(ChildAt.Y, 0.0, 1e-6);
+	EXPECT_NEAR(ChildAt.Z, 50.0, 1e-6);
+	EXPECT_NEAR(W.Root->GetForwardVector().Y, 1.0, 1e-9) << "the front faces where the component faces";
+	EXPECT_TRUE(Child->GetTransformToRootCanvas().GetTranslation().Equals(ChildAt, 1e-6))
+		<< "the chain of relative transforms ends in the component as well";
+
+	// World setters invert the same chain, for the root and below it.
+	W.Root->SetWorldLocation(FVector(640, 20, 30));
+	EXPECT_TRUE(W.Root->GetRelativeLocation().Equals(FVector(20, 0, 30), 1e-6)) << "20 along the world's Y is 20 ahead of the turned component";
+	Child->SetWorldLocation(FVector(600, 0, 0));
+	EXPECT_TRUE(Child->GetWorldLocation().Equals(FVector(600, 0, 0), 1e-6));
+
+	// The root follows the component when it moves.
+	Component->SetWorldLocation(FVector(800, 0, 0));
+	EXPECT_TRUE(W.Root->GetWorldLocation().Equals(FVector(800, 20, 30), 1e-6));
+	W.Canvas->SetAttachedRootSceneComponent(nullptr);
+}

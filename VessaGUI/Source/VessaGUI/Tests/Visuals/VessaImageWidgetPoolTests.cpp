@@ -194,7 +194,7 @@ TEST(VessaImageWidgetPool, RichTextImagesSwitchBetweenOneFrameAndAPlayer)
 	Map.Add(TEXT("coin"), Coin);
 	Data->SetImageMap(Map);
 	Data->UpdateRichTextImageObjects(W.Owner, {Tag}, Created);
-	EXPECT_EQ(SpriteOf(Widget)->GetSprite(), nullptr);
+	EXPECT_EQ(SpriteOf(Widget)->GetSprite(), UVessaUISpriteData::GetDefaultWhiteSolid());
 	FVessaUIText_RichTextImageTag Unknown = Tag;
 	Unknown.TagName = TEXT("gem");
 	Unknown.TintColor = FColor(1, 2, 3, 4);
