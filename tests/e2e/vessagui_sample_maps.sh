@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The samples' maps opened as a user opens them: the map URL first, a project folder of the run's
+# own, a capture after the first frame. The picture must show the screen the map places in front
+# of the player, the right way round: each screen's colours where its layout puts them.
+set -u
+exe="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+
+# Reads an 8-bit RGB(A) PNG and checks colour rows "name R G B share side": at least `share` of the
+# picture within 6 of the colour in every channel, with the centre of those pixels in the named part
+# of the picture (any, top, left, right, lower-left, lower-right). Other controls may be added to a
+# screen in its free space, so nothing is read at fixed coordinates.
+colours() {
+	python3 - "$@" <<'EOF'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        sys.exit(path + ' is not a PNG')
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                sys.exit('%s: only 8-bit RGB or RGBA without interlacing is read' % path)
+        elif kind == b'IDAT':
+            idat += body
+    bpp = 4 if colour == 6 else 3
+    stride = width * bpp
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride if kind else 0):
+            a = line[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if kind == 1: line[x] = (line[x] + a) & 255
+            elif kind == 2: line[x] = (line[x] + b) & 255
+            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, bpp, rows
+
+path, specs = sys.argv[1], sys.argv[2:]
+width, height, bpp, rows = read_png(path)
+wanted = []
+for spec in specs:
+    name, r, g, b, share, side = spec.split(':')
+    wanted.append((name, (int(r), int(g), int(b)), float(share), side, [0, 0.0, 0.0]))
+for y, line in enumerate(rows):
+    for x in range(0, width * bpp, bpp):
+        pixel = line[x], line[x + 1], line[x + 2]
+        for _, colour, _, _, sums in wanted:
+            if abs(pixel[0] - colour[0]) <= 6 and abs(pixel[1] - colour[1]) <= 6 and abs(pixel[2] - colour[2]) <= 6:
+                sums[0] += 1
+                sums[1] += x // bpp
+                sums[2] += y
+sides = {
+    'any': lambda u, v: True, 'top': lambda u, v: v < 0.2, 'left': lambda u, v: u < 0.5, 'right': lambda u, v: u > 0.5,
+    'lower-left': lambda u, v: u < 0.5 and v > 0.5, 'lower-right': lambda u, v: u > 0.5 and v > 0.5,
+}
+bad = 0
+for name, colour, share, side, (count, sx, sy) in wanted:
+    found = count / float(width * height)
+    u, v = (sx / count / width, sy / count / height) if count else (-1.0, -1.0)
+    good = found >= share and count > 0 and sides[side](u, v)
+    bad += not good
+    print('%s %s %s: %.1f%% of the picture, centred at (%.2f, %.2f), wanted %.1f%% %s'
+          % ('ok' if good else 'FAIL', name, colour, found * 100, u, v, share * 100, side))
+sys.exit(1 if bad else 0)
+EOF
+}
+
+# Runs the executable on a map as a user would and leaves the capture line in $line.
+run_map() {
+	local dir="$tmp/$1"
+	out=$("$exe" "/VessaGUISamples/Maps/$1" -ProjectDir="$dir" -Frames=10 -FixedDeltaTime=0.0166667 -ExecCmds="VessaUI.Capture $dir/Captures" </dev/null 2>&1)
+	rc=$?
+	picture="$dir/Captures/Viewport.png"
+}
+
+check "python3 reads the pictures" 'command -v python3 >/dev/null'
+
+run_map ControlsGallery
+check "the gallery map runs and exits 0" '[ $rc -eq 0 ]'
+check "the gallery's capture names its picture" 'grep -qxF "VessaUI.Capture wrote $picture" <<<"$out"'
+check "the gallery's picture is written" '[ -s "$picture" ]'
+check "the gallery shows its background, header and event log, unmirrored" 'colours "$picture" \
+	background:24:28:44:0.10:any header:52:84:168:0.03:top "log panel":36:42:64:0.05:right'
+check "the gallery finds the UI's default content" '! grep -q "Missing some content" "$tmp/ControlsGallery/Saved/Logs/Marrowvale.log"'
+
+run_map Showcase
+check "the showcase map runs and exits 0" '[ $rc -eq 0 ]'
+check "the showcase's capture names its picture" 'grep -qxF "VessaUI.Capture wrote $picture" <<<"$out"'
+check "the showcase shows its background, now-playing bar, dialog button and drop well, unmirrored" 'colours "$picture" \
+	background:40:22:58:0.20:any bar:230:70:120:0.05:top button:250:190:40:0.01:lower-left well:70:200:210:0.02:lower-right'
+exit $fail
