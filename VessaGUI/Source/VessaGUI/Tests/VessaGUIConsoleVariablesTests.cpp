@@ -167,6 +167,7 @@ TEST(VessaGUIConsoleVariables, BoundIntegersFollowTheConsoleOnEveryThread)
 		IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Case.Name);
 		ASSERT_NE(Variable, nullptr);
 		const int32 Default = Case.Module.Get();
+		const EConsoleVariableFlags Flags = Variable->GetFlags();
 		std::atomic<int32> SeenOnWorker{-12345};
 		std::thread Setter([&] { Variable->Set(TEXT("77"), ECVF_SetByConsole); });
 		std::thread Reader([&] {
@@ -178,12 +179,19 @@ TEST(VessaGUIConsoleVariables, BoundIntegersFollowTheConsoleOnEveryThread)
 		EXPECT_EQ(Variable->GetInt(), 77);
 		Variable->Set(*FString::FromInt(Default), ECVF_SetByConsole);
 		EXPECT_EQ(Case.Module.Get(), Default);
+		// Left set by the console, the variable would refuse every later set by code.
+		Variable->SetFlags(Flags);
 	}
 }
 
 TEST(VessaGUIConsoleVariables, SmallTextChangesBroadcastOnTheGameThreadOncePerChange)
 {
 	ASSERT_TRUE(IsInGameThread());
+	// Left set by the console, these would refuse every later set by code.
+	IConsoleVariable* const Touched[] = {CVarVessaGUITextSmallTextCoverage.AsVariable(), CVarVessaGUITextSmallTextMaxPixelSize.AsVariable(),
+		CVarVessaUIRenderLayers.AsVariable()};
+	EConsoleVariableFlags Flags[UE_ARRAY_COUNT(Touched)];
+	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index) Flags[Index] = Touched[Index]->GetFlags();
 	int32 Broadcasts = 0;
 	bool bOffGameThread = false;
 	const FDelegateHandle Handle = VessaGUI::GetOnSmallTextSettingsChanged().AddLambda([&] {
@@ -211,6 +219,7 @@ TEST(VessaGUIConsoleVariables, SmallTextChangesBroadcastOnTheGameThreadOncePerCh
 	EXPECT_EQ(Broadcasts, 4) << "other variables carry no hook";
 	CVarVessaUIRenderLayers->Set(TEXT("1"), ECVF_SetByConsole);
 	VessaGUI::GetOnSmallTextSettingsChanged().Remove(Handle);
+	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index) Touched[Index]->SetFlags(Flags[Index]);
 }
 
 TEST(VessaGUIConsoleVariables, CommandsWithoutTheirSubjectSayWhyOnTheOutputDevice)
