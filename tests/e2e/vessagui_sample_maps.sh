@@ -98,8 +98,9 @@ run_map ControlsGallery
 check "the gallery map runs and exits 0" '[ $rc -eq 0 ]'
 check "the gallery's capture names its picture" 'grep -qxF "VessaUI.Capture wrote $picture" <<<"$out"'
 check "the gallery's picture is written" '[ -s "$picture" ]'
-check "the gallery shows its background, header and event log, unmirrored" 'colours "$picture" \
-	background:24:28:44:0.10:any header:52:84:168:0.03:top "log panel":36:42:64:0.05:right'
+check "the gallery shows its background, header, buttons, toggle and event log, unmirrored" 'colours "$picture" \
+	background:24:28:44:0.10:any header:52:84:168:0.03:top "button A":224:120:40:0.02:left "button B":40:176:120:0.02:left \
+	toggle:150:60:200:0.02:left "log panel":36:42:64:0.05:right'
 check "the gallery finds the UI's default content" '! grep -q "Missing some content" "$tmp/ControlsGallery/Saved/Logs/Marrowvale.log"'
 
 run_map Showcase
