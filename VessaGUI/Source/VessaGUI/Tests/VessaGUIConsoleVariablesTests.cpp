@@ -187,11 +187,16 @@ TEST(VessaGUIConsoleVariables, BoundIntegersFollowTheConsoleOnEveryThread)
 TEST(VessaGUIConsoleVariables, SmallTextChangesBroadcastOnTheGameThreadOncePerChange)
 {
 	ASSERT_TRUE(IsInGameThread());
-	// Left set by the console, these would refuse every later set by code.
+	// Put back afterwards: left set by the console, these would refuse every later set by code.
 	IConsoleVariable* const Touched[] = {CVarVessaGUITextSmallTextCoverage.AsVariable(), CVarVessaGUITextSmallTextMaxPixelSize.AsVariable(),
 		CVarVessaUIRenderLayers.AsVariable()};
 	EConsoleVariableFlags Flags[UE_ARRAY_COUNT(Touched)];
-	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index) Flags[Index] = Touched[Index]->GetFlags();
+	FString Values[UE_ARRAY_COUNT(Touched)];
+	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index)
+	{
+		Flags[Index] = Touched[Index]->GetFlags();
+		Values[Index] = Touched[Index]->GetString();
+	}
 	int32 Broadcasts = 0;
 	bool bOffGameThread = false;
 	const FDelegateHandle Handle = VessaGUI::GetOnSmallTextSettingsChanged().AddLambda([&] {
@@ -219,7 +224,11 @@ TEST(VessaGUIConsoleVariables, SmallTextChangesBroadcastOnTheGameThreadOncePerCh
 	EXPECT_EQ(Broadcasts, 4) << "other variables carry no hook";
 	CVarVessaUIRenderLayers->Set(TEXT("1"), ECVF_SetByConsole);
 	VessaGUI::GetOnSmallTextSettingsChanged().Remove(Handle);
-	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index) Touched[Index]->SetFlags(Flags[Index]);
+	for (size_t Index = 0; Index < UE_ARRAY_COUNT(Touched); ++Index)
+	{
+		Touched[Index]->Set(*Values[Index], ECVF_SetByConsole);
+		Touched[Index]->SetFlags(Flags[Index]);
+	}
 }
 
 TEST(VessaGUIConsoleVariables, CommandsWithoutTheirSubjectSayWhyOnTheOutputDevice)

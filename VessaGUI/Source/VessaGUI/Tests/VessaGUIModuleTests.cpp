@@ -14,12 +14,15 @@
 #include "Modules/ModuleManager.h"
 #include "Serialization/CustomVersion.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 #include <unistd.h>
@@ -60,6 +63,35 @@ struct FEngineIniProject
 	static inline int32 Counter = 0;
 };
 
+// Puts every field of the UI settings' default object back as it was when the scope began,
+// whatever reloads wrote in between: later tests in the process read these settings.
+struct FUISettingsRestore
+{
+	FUISettingsRestore()
+	{
+		const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
+		for (TFieldIterator<FProperty> It(UVessaUISettings::StaticClass()); It; ++It)
+		{
+			void* Value = ::operator new(static_cast<size_t>(It->GetSize()), Alignment(**It));
+			It->InitializeValue(Value);
+			It->CopyCompleteValue(Value, It->ContainerPtrToValuePtr(Settings));
+			Saved.push_back({*It, Value});
+		}
+	}
+	~FUISettingsRestore()
+	{
+		UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
+		for (const auto& [Property, Value] : Saved)
+		{
+			Property->CopyCompleteValue(Property->ContainerPtrToValuePtr(Settings), Value);
+			Property->DestroyValue(Value);
+			::operator delete(Value, Alignment(*Property));
+		}
+	}
+	static std::align_val_t Alignment(const FProperty& Property) { return std::align_val_t(std::max<size_t>(Property.GetMinAlignment(), 8)); }
+	std::vector<std::pair<FProperty*, void*>> Saved;
+};
+
 // Reloads the settings' default object from a configuration made of these folders.
 void ReloadSettingsFrom(const FString& ConfigDir, const FString& SavedConfigDir)
 {
@@ -73,6 +105,9 @@ void ReloadSettingsFrom(const FString& ConfigDir, const FString& SavedConfigDir)
 
 TEST(VessaGUIModule, StartUpListsPackagesAndInstallsTheProviderAndShutDownTakesBackPackagesProviderAndWidgetTypes)
 {
+	// The module's shut-down takes back the types static initialisation registered; later tests
+	// in the process find them again.
+	const TArray<FVessaWidgetTypeEntry> TypesBefore = FVessaWidgetTypeRegistry::GetEntries();
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIInput")));
 	VessaGUI::RegisterScriptPackage(NAME_None);
 	// Entries of the core module between other modules' entries.
@@ -103,6 +138,7 @@ TEST(VessaGUIModule, StartUpListsPackagesAndInstallsTheProviderAndShutDownTakesB
 	EXPECT_TRUE(Packages().empty());
 	for (const TCHAR* Module : {TEXT("VessaGUIControls"), TEXT("VessaGUIExtensions")}) FVessaWidgetTypeRegistry::UnregisterModule(FName(Module));
 	EXPECT_TRUE(WidgetTypes().empty());
+	for (const FVessaWidgetTypeEntry& Entry : TypesBefore) FVessaWidgetTypeRegistry::Register(Entry);
 }
 
 TEST(VessaGUIModule, StartUpMountsTheDefaultContentTheDrawingPathFallsBackOn)
@@ -146,6 +182,7 @@ TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
 {
 	const char* SourceDir = std::getenv("MV_SOURCE_DIR");
 	ASSERT_NE(SourceDir, nullptr);
+	FUISettingsRestore Restore;
 	FEngineIniProject Empty("");
 	ReloadSettingsFrom(FString((std::string(SourceDir) + "/Config").c_str()), Empty.Dir("Saved/Config"));
 	FVessaUIRendererSettings Answer = VessaGUI::GetRendererSettings();
@@ -181,6 +218,7 @@ TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
 
 TEST(VessaGUIModule, AtlasSettingsReadFromTheEngineConfiguration)
 {
+	FUISettingsRestore Restore;
 	FEngineIniProject Project(
 		"[/Script/VessaGUI.VessaUISettings]\n"
 		"DefaultAtlasSetting=(AtlasTextureMaxSize=SIZE_512x512,AtlasTextureUseSRGB=False,AtlasTextureFilter=TF_Nearest,SpaceBetweenSprites=0)\n"

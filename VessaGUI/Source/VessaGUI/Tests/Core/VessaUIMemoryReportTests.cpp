@@ -1,5 +1,6 @@
 #include "Core/VessaUIMemoryReport.h"
 
+#include "../VessaFreshProcess.h"
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "CoreGlobals.h"
@@ -117,20 +118,22 @@ std::string ReadBytes(const std::filesystem::path& Path)
 
 TEST(VessaUIMemoryReport, NothingLoadedGivesZerosAndEmptyLists)
 {
-	const std::vector<std::string> Text = RunLines(TEXT("VessaGUI.Memory"));
-	const std::vector<std::string> Expected = {
-		"VessaGUI.Memory: 0 font(s), atlases 0.0 KiB on the GPU and 0.0 KiB copied on the CPU, font files 0.0 KiB; "
-		"0 sprite atlas page(s), 0.0 KiB; 0 world(s), canvas geometry 0.0 KiB, paint rows 0.0 KiB.",
-		"Fonts (atlas slices x side, GPU, CPU copy; cells: field / coverage / retired coverage / free of all; "
-		"glyphs: field / colour / coverage; face bytes):",
-		"Sprite atlases:",
-		"Worlds:",
-	};
-	EXPECT_EQ(Text, Expected);
+	VessaWidgetTests::RunInFreshProcess([] {
+		const std::vector<std::string> Text = RunLines(TEXT("VessaGUI.Memory"));
+		const std::vector<std::string> Expected = {
+			"VessaGUI.Memory: 0 font(s), atlases 0.0 KiB on the GPU and 0.0 KiB copied on the CPU, font files 0.0 KiB; "
+			"0 sprite atlas page(s), 0.0 KiB; 0 world(s), canvas geometry 0.0 KiB, paint rows 0.0 KiB.",
+			"Fonts (atlas slices x side, GPU, CPU copy; cells: field / coverage / retired coverage / free of all; "
+			"glyphs: field / colour / coverage; face bytes):",
+			"Sprite atlases:",
+			"Worlds:",
+		};
+		EXPECT_EQ(Text, Expected);
 
-	const std::string Json = RunOutput(TEXT("VessaGUI.Memory jSoN"));
-	EXPECT_EQ(Json.rfind("{\n  \"version\": 1,\n  \"totals\": {\n    \"fontGpuBytes\": 0,", 0), 0u) << Json;
-	EXPECT_NE(Json.find("\"fonts\": [],\n  \"spriteAtlases\": [],\n  \"worlds\": []\n}"), std::string::npos) << Json;
+		const std::string Json = RunOutput(TEXT("VessaGUI.Memory jSoN"));
+		EXPECT_EQ(Json.rfind("{\n  \"version\": 1,\n  \"totals\": {\n    \"fontGpuBytes\": 0,", 0), 0u) << Json;
+		EXPECT_NE(Json.find("\"fonts\": [],\n  \"spriteAtlases\": [],\n  \"worlds\": []\n}"), std::string::npos) << Json;
+	});
 }
 
 TEST(VessaUIMemoryReport, SizeTexts)
@@ -182,33 +185,37 @@ TEST(VessaUIMemoryReport, JsonEscapesAndOptionalSpriteCount)
 
 TEST(VessaUIMemoryReport, FileArgumentWritesTheJsonUnderSaved)
 {
-	FTempProject Project;
-	const std::string Json = RunOutput(TEXT("VessaGUI.Memory json file=out.json"));
-	// The printed entry ends the log line with a newline the file does not have.
-	ASSERT_FALSE(Json.empty());
-	EXPECT_EQ(ReadBytes(Project.Dir / "Saved" / "out.json") + "\n", Json);
+	VessaWidgetTests::RunInFreshProcess([] {
+		FTempProject Project;
+		const std::string Json = RunOutput(TEXT("VessaGUI.Memory json file=out.json"));
+		// The printed entry ends the log line with a newline the file does not have.
+		ASSERT_FALSE(Json.empty());
+		EXPECT_EQ(ReadBytes(Project.Dir / "Saved" / "out.json") + "\n", Json);
 
-	// Quotes around the path go; folders are made; the last File= counts; an empty one writes nothing.
-	const std::filesystem::path Absolute = Project.Dir / "elsewhere" / "deep" / "report.json";
-	const std::string Line = "VessaGUI.Memory File=first.json File=\"" + Absolute.string() + "\"";
-	const std::vector<std::string> Text = RunLines(*FString::FromUTF8(Line.c_str()));
-	ASSERT_FALSE(Text.empty());
-	EXPECT_EQ(Text[0].rfind("VessaGUI.Memory: 0 font(s)", 0), 0u) << Text[0];
-	EXPECT_TRUE(std::filesystem::exists(Absolute));
-	EXPECT_FALSE(std::filesystem::exists(Project.Dir / "Saved" / "first.json"));
-	EXPECT_EQ(ReadBytes(Absolute).rfind("{\n  \"version\": 1,", 0), 0u);
+		// Quotes around the path go; folders are made; the last File= counts; an empty one writes nothing.
+		const std::filesystem::path Absolute = Project.Dir / "elsewhere" / "deep" / "report.json";
+		const std::string Line = "VessaGUI.Memory File=first.json File=\"" + Absolute.string() + "\"";
+		const std::vector<std::string> Text = RunLines(*FString::FromUTF8(Line.c_str()));
+		ASSERT_FALSE(Text.empty());
+		EXPECT_EQ(Text[0].rfind("VessaGUI.Memory: 0 font(s)", 0), 0u) << Text[0];
+		EXPECT_TRUE(std::filesystem::exists(Absolute));
+		EXPECT_FALSE(std::filesystem::exists(Project.Dir / "Saved" / "first.json"));
+		EXPECT_EQ(ReadBytes(Absolute).rfind("{\n  \"version\": 1,", 0), 0u);
 
-	RunLines(TEXT("VessaGUI.Memory File="));
-	RunLines(TEXT("VessaGUI.Memory File=\"\""));
-	EXPECT_FALSE(std::filesystem::exists(Project.Dir / "Saved" / "\"\""));
+		RunLines(TEXT("VessaGUI.Memory File="));
+		RunLines(TEXT("VessaGUI.Memory File=\"\""));
+		EXPECT_FALSE(std::filesystem::exists(Project.Dir / "Saved" / "\"\""));
+	});
 }
 
 TEST(VessaUIMemoryReport, UnknownArgumentIsRefusedAndTheReportStillRuns)
 {
-	const std::vector<std::string> Text = RunLines(TEXT("VessaGUI.Memory Foo"));
-	ASSERT_EQ(Text.size(), 5u);
-	EXPECT_EQ(Text[0], "VessaGUI.Memory: 'Foo' is not an argument it takes (Json, File=<path>).");
-	EXPECT_EQ(Text[1].rfind("VessaGUI.Memory: 0 font(s)", 0), 0u);
+	VessaWidgetTests::RunInFreshProcess([] {
+		const std::vector<std::string> Text = RunLines(TEXT("VessaGUI.Memory Foo"));
+		ASSERT_EQ(Text.size(), 5u);
+		EXPECT_EQ(Text[0], "VessaGUI.Memory: 'Foo' is not an argument it takes (Json, File=<path>).");
+		EXPECT_EQ(Text[1].rfind("VessaGUI.Memory: 0 font(s)", 0), 0u);
+	});
 }
 
 TEST(VessaUIMemoryReport, WorldsWithAManagerAreListedByPathIgnoringCase)
@@ -272,30 +279,32 @@ TEST(VessaUIMemoryReport, WorldsWithAManagerAreListedByPathIgnoringCase)
 
 TEST(VessaUIMemoryReport, FontsAreListedByPathIgnoringCaseWithTheirAtlasFigures)
 {
-	UMemoryTestFont* Second = NewObject<UMemoryTestFont>(GetTransientPackage(), FName(TEXT("bMemoryFont")));
-	UMemoryTestFont* First = NewObject<UMemoryTestFont>(GetTransientPackage(), FName(TEXT("AMemoryFont")));
-	const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
-	ASSERT_EQ(Report.Fonts.Num(), 2);
-	EXPECT_EQ(Report.Fonts[0].Path, First->GetPathName());
-	EXPECT_EQ(Report.Fonts[1].Path, Second->GetPathName());
-	EXPECT_EQ(Report.Fonts[0].Class, TEXT("MemoryTestFont"));
+	VessaWidgetTests::RunInFreshProcess([] {
+		UMemoryTestFont* Second = NewObject<UMemoryTestFont>(GetTransientPackage(), FName(TEXT("bMemoryFont")));
+		UMemoryTestFont* First = NewObject<UMemoryTestFont>(GetTransientPackage(), FName(TEXT("AMemoryFont")));
+		const FVessaUIMemoryReport Report = FVessaUIMemoryReport::Gather();
+		ASSERT_EQ(Report.Fonts.Num(), 2);
+		EXPECT_EQ(Report.Fonts[0].Path, First->GetPathName());
+		EXPECT_EQ(Report.Fonts[1].Path, Second->GetPathName());
+		EXPECT_EQ(Report.Fonts[0].Class, TEXT("MemoryTestFont"));
 
-	FStringOutputDevice Out;
-	Report.WriteText(Out);
-	TArray<FString> Lines;
-	FString(Out).ParseIntoArrayLines(Lines, true);
-	ASSERT_EQ(Lines.Num(), 6);
-	EXPECT_EQ(Lines[0].ToUTF8().rfind("VessaGUI.Memory: 2 font(s), atlases 4.00 MiB on the GPU and 2.00 MiB copied on the CPU, "
-									  "font files 4.0 KiB;",
-				  0),
-		0u)
-		<< Lines[0].ToUTF8();
-	EXPECT_EQ(Lines[2].ToUTF8(), "  " + First->GetPathName().ToUTF8()
-									 + " [MemoryTestFont]: 2 x 1024 at 4 B/texel, 2.00 MiB, 1024.0 KiB; cells 12 / 0 / 0 / 500 "
-									   "of 512; glyphs 40 / 0 (0 texels) / 0; faces 2.0 KiB");
-	First->MarkAsGarbage();
-	Second->MarkAsGarbage();
-	EXPECT_EQ(FVessaUIMemoryReport::Gather().Fonts.Num(), 0);
+		FStringOutputDevice Out;
+		Report.WriteText(Out);
+		TArray<FString> Lines;
+		FString(Out).ParseIntoArrayLines(Lines, true);
+		ASSERT_EQ(Lines.Num(), 6);
+		EXPECT_EQ(Lines[0].ToUTF8().rfind("VessaGUI.Memory: 2 font(s), atlases 4.00 MiB on the GPU and 2.00 MiB copied on the CPU, "
+										  "font files 4.0 KiB;",
+					  0),
+			0u)
+			<< Lines[0].ToUTF8();
+		EXPECT_EQ(Lines[2].ToUTF8(), "  " + First->GetPathName().ToUTF8()
+										 + " [MemoryTestFont]: 2 x 1024 at 4 B/texel, 2.00 MiB, 1024.0 KiB; cells 12 / 0 / 0 / 500 "
+										   "of 512; glyphs 40 / 0 (0 texels) / 0; faces 2.0 KiB");
+		First->MarkAsGarbage();
+		Second->MarkAsGarbage();
+		EXPECT_EQ(FVessaUIMemoryReport::Gather().Fonts.Num(), 0);
+	});
 }
 
 TEST(VessaUIMemoryReport, DynamicSpriteAtlasesReportTheirPagesAndSprites)

@@ -4,6 +4,7 @@
 #include "Fonts/VessaGlyphRasterServices.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaFreshProcess.h"
 
 #include <gtest/gtest.h>
 #include <hb.h>
@@ -297,17 +298,20 @@ TEST(VessaUIFontChain, OldFallbackListsMoveIntoEntriesBeforeVersionFour)
 	}
 }
 
+// In a child process: a default font found earlier in the run stays cached.
 TEST(VessaUIFontData, AnUnsetDefaultFontReportsOnEveryCall)
 {
-	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-	const TSoftObjectPtr<UVessaUIFontData_BaseObject> Saved = Settings->DefaultFont;
-	Settings->DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>();
-	FLogCaptureUIFontData Log;
-	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
-	EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
-	EXPECT_EQ(Log.Count(TEXT("[UVessaUIFontData_BaseObject::GetDefaultFont].")), 2);
-	EXPECT_EQ(Log.Count(TEXT("Load default font error! Missing some content of VessaUI plugin")), 2);
-	Settings->DefaultFont = Saved;
+	VessaWidgetTests::RunInFreshProcess([] {
+		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+		const TSoftObjectPtr<UVessaUIFontData_BaseObject> Saved = Settings->DefaultFont;
+		Settings->DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>();
+		FLogCaptureUIFontData Log;
+		EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
+		EXPECT_EQ(UVessaUIFontData_BaseObject::GetDefaultFont(), nullptr);
+		EXPECT_EQ(Log.Count(TEXT("[UVessaUIFontData_BaseObject::GetDefaultFont].")), 2);
+		EXPECT_EQ(Log.Count(TEXT("Load default font error! Missing some content of VessaUI plugin")), 2);
+		Settings->DefaultFont = Saved;
+	});
 }
 
 TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
