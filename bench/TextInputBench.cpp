@@ -5,6 +5,8 @@
 // full relayout per character). The floor beside them: the same 1,000 insertions into a plain
 // string, each keeping a copy as the undo state does. Counters: layouts per keystroke and the
 // bytes the undo stack holds at the end.
+#include "BenchGameWorld.h"
+
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
@@ -60,22 +62,12 @@ void SetIncrementalSwitches(int32 Value)
 	}
 }
 
-struct FTextInputScene
+struct FTextInputScene : FBenchGameWorld
 {
 	FTextInputScene()
+		: FBenchGameWorld(EEngine::Started)
 	{
 		GMaxTextureArrayLayers = 256;
-		Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
-		Engine->AddToRoot();
-		Engine->Init();
-		GEngine = Engine;
-		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
-		GameInstance->AddToRoot();
-		GameInstance->Init();
-		World = UWorld::CreateWorld(EWorldType::Game, false, NAME_None, GameInstance);
-		World->AddToRoot();
-		GameInstance->SetWorld(World);
-		World->BeginPlay();
 		Font = NewObject<UVessaUIFontData_Bitmap>(GetTransientPackage());
 		Font->AddToRoot();
 		Font->SetFontFilePath(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), false);
@@ -108,13 +100,6 @@ struct FTextInputScene
 	{
 		Root->RemoveFromRoot();
 		Font->RemoveFromRoot();
-		World->DestroyWorld(false);
-		World->RemoveFromRoot();
-		GameInstance->Shutdown();
-		GameInstance->RemoveFromRoot();
-		Engine->PreExit();
-		Engine->RemoveFromRoot();
-		GEngine = nullptr;
 	}
 
 	// The field back at its long text, active, the caret in the middle, no history.
@@ -129,9 +114,6 @@ struct FTextInputScene
 		return Input;
 	}
 
-	UEngine* Engine = nullptr;
-	UGameInstance* GameInstance = nullptr;
-	UWorld* World = nullptr;
 	UVessaUIFontData_Bitmap* Font = nullptr;
 	UVessaWidget* Root = nullptr;
 	UUITextInput* Inputs[2] = {nullptr, nullptr};
