@@ -9,12 +9,14 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/UIDropdown.h"
 #include "Interaction/UIToggle.h"
 #include "Library/VessaUIPopupLayer.h"
 #include "Modules/ModuleManager.h"
+#include "Text/VessaClusterFontSelection.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 #include "VessaGUISamplesModule.h"
 #include "VessaUIControlsGalleryPanel.h"
@@ -269,4 +271,45 @@ TEST_F(FVessaSampleMap, TheGalleryMapFillsItsDropdownAndWheelAndLogsTheWheelsPic
 	Step();
 	EXPECT_EQ(TextOf(Panel, TEXT("EventLog")), TEXT("02 · RingMenu -> Wait\n01 · RingMenu -> Defend"));
 	EXPECT_EQ(TextOf(Panel, TEXT("ClickTotal")), TEXT("events: 2"));
+}
+
+TEST_F(FVessaSampleMap, TheWheelsChineseLabelsDrawFromTheSamplesCjkFallbackFont)
+{
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/ControlsGallery"));
+	ASSERT_NE(Panel, nullptr);
+	auto* Wheel = Cast<UVessaRingMenu>(Panel->GetWidgetFromName(TEXT("GalleryWheel")));
+	ASSERT_NE(Wheel, nullptr);
+	Step();
+
+	// The samples' font reaches its fallback through the shipped packages alone.
+	UVessaUIFontData_FreeTypeRender* Primary = nullptr;
+	for (int32 Index = 0; Index < Wheel->GetItems().Num(); ++Index)
+	{
+		UVessaWidget* Wedge = Wheel->GetWedgeWidget(Index);
+		UVessaWidget* Content = Wedge ? Wedge->FindChildByDisplayName(TEXT("Content")) : nullptr;
+		UVessaWidget* Label = Content ? Content->FindChildByDisplayName(TEXT("Label")) : nullptr;
+		UVessaText* Text = Label ? Cast<UVessaText>(Label->GetVisual()) : nullptr;
+		ASSERT_NE(Text, nullptr) << Index;
+		const FString Shown = Text->GetText().ToString();
+		EXPECT_EQ(Shown, Wheel->GetItems()[Index].Label.ToString()) << Index;
+		auto* Font = Cast<UVessaUIFontData_FreeTypeRender>(Text->GetFont());
+		ASSERT_NE(Font, nullptr) << Index;
+		EXPECT_EQ(Font->GetPathName(), TEXT("/VessaGUISamples/Fonts/SamplesFont.SamplesFont")) << Index;
+		ASSERT_EQ(Font->Fallbacks.Num(), 1);
+		ASSERT_NE(Font->Fallbacks[0].Font, nullptr) << "the fallback package did not load";
+		EXPECT_EQ(Font->Fallbacks[0].Font->GetPathName(), TEXT("/VessaGUISamples/Fonts/SamplesFontCJK.SamplesFontCJK"));
+		Primary = Font;
+		// Each character is a real glyph of the fallback (index 1), never the primary's missing glyph.
+		for (const TCHAR Char : Shown)
+		{
+			const FVessaUICharData Glyph = Font->GetCharData(uint32(Char), Text->GetFontSize(), false);
+			EXPECT_EQ(Glyph.FontIndex, 1) << Index << " U+" << std::hex << uint32(Char);
+			EXPECT_NE(Glyph.GlyphIndex, 0u) << Index << " U+" << std::hex << uint32(Char);
+			EXPECT_GT(Glyph.Advance, 0.f) << Index << " U+" << std::hex << uint32(Char);
+		}
+	}
+	ASSERT_NE(Primary, nullptr);
+	// Latin text keeps drawing from the primary, and laying the screen out noted nothing missing.
+	EXPECT_EQ(Primary->GetCharData(uint32('A'), 15.f, false).FontIndex, 0);
+	EXPECT_FALSE(VessaUI::HasNotedMissingCharacter(Primary));
 }
