@@ -188,6 +188,7 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	ATarnPlayerState* State = Fixture.World->SpawnActor<ATarnPlayerState>();
 	UTarnCallsCatcherForTest* Catcher = NewObject<UTarnCallsCatcherForTest>();
 	UTarnEventsSubsystem::Get(Controller)->OnError.AddDynamic(Catcher, &UTarnCallsCatcherForTest::HandleError);
+	const FTarnCategoryLogMark MatchMark(Project.Path, "Match");
 
 	// Without a player state the preference has nowhere to go, yet the key's interval starts.
 	Controller->ServerSetAllowBots(false);
@@ -199,7 +200,7 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	Controller->ServerSetAllowBots(true);
 	EXPECT_FALSE(State->bAllowBots) << "inside the interval the call is dropped";
 	const std::string Name = Controller->GetName().ToUTF8();
-	const std::string Match = TarnCategoryLog(Project.Path, "Match");
+	const std::string Match = MatchMark.Gained();
 	EXPECT_EQ(CountControllerCalls(Match, "| [Match] event=BotPreference player=" + Name + " allowBots=0\r\n"), 1u);
 	EXPECT_EQ(CountControllerCalls(Match, "allowBots=1"), 0u);
 

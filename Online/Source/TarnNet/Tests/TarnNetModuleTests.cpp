@@ -1,3 +1,4 @@
+#include "TarnAdminSubsystem.h"
 #include "TarnNetModule.h"
 #include "TarnServerTextLog.h"
 #include "TarnTestProject.h"
@@ -79,7 +80,8 @@ TEST(TarnNetModule, StartsAndStopsInProcessLeavingTheLoadTimeCommands)
 	EXPECT_FALSE(FNetworkVersion::GetLocalNetworkVersionOverride.IsBound());
 	EXPECT_FALSE(FNetworkVersion::IsNetworkCompatibleOverride.IsBound());
 
-	// Put the command back for the rest of the process.
-	IConsoleManager::Get().RegisterConsoleCommand(TEXT("TarnNet.Ban"), *BanHelp, FConsoleCommandWithWorldAndArgsDelegate());
+	// Put the command back, handler and all, for the rest of the process: the administration
+	// tests ban through it.
+	IConsoleManager::Get().RegisterConsoleCommand(TEXT("TarnNet.Ban"), *BanHelp, FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&TarnAdminBanCommand));
 	EXPECT_EQ(TarnCommands().Num(), 16);
 }

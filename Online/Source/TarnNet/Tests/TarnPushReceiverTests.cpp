@@ -169,8 +169,8 @@ TEST(TarnPushReceiver, AnEmptyTokenSettingGivesTheLobbyARandomOne)
 	EXPECT_EQ(Token.Len(), 32);
 	for (const TCHAR Char : Token) EXPECT_TRUE(FChar::IsHexDigit(Char));
 	EXPECT_EQ(TarnLobbyControlToken(), Token);
-	const size_t Before = std::string(SessionLog()).size();
+	const FTarnCategoryLogMark Before(TarnSharedTestProject().Path, "Session");
 	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + "\n")), "");
-	EXPECT_NE(SessionLog().find("event=ControlAuthFailed", Before), std::string::npos);
+	EXPECT_NE(Before.Gained().find("event=ControlAuthFailed"), std::string::npos);
 	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + ";token=" + Utf8(Token) + "\n")), "ACK;match=" + M + "\n");
 }

@@ -437,9 +437,9 @@ TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 
 	// Two acknowledgements dropped: the third binary attempt gets through.
 	Room.Room->ControlAcksToDrop = 2;
-	const std::string Before = TarnCategoryLog(TarnSharedTestProject().Path, "Session");
+	const FTarnCategoryLogMark Before(TarnSharedTestProject().Path, "Session");
 	EXPECT_TRUE(TarnSendControlCommand(Room.Port, TEXT("SETMATCH;match=00000000000000000000000000000042"), TEXT("T")));
-	std::string Log = TarnCategoryLog(TarnSharedTestProject().Path, "Session").substr(Before.size());
+	std::string Log = Before.Gained();
 	EXPECT_NE(Log.find("op=SETMATCH attempt=2"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("transport=binary attempt=3"), std::string::npos) << Log;
 	RunGameThread();
@@ -453,9 +453,9 @@ TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 	FPlatformMisc::CancelRequestExit();
 
 	FTextOnlyRoom TextRoom;
-	const size_t Mark = TarnCategoryLog(TarnSharedTestProject().Path, "Session").size();
+	const FTarnCategoryLogMark Mark(TarnSharedTestProject().Path, "Session");
 	EXPECT_TRUE(TarnSendControlCommand(TextRoom.Port(), TEXT("STOP"), TEXT("T")));
-	Log = TarnCategoryLog(TarnSharedTestProject().Path, "Session").substr(Mark);
+	Log = Mark.Gained();
 	EXPECT_NE(Log.find("op=STOP attempt=3"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("op=STOP transport=text"), std::string::npos) << Log;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -87,6 +88,40 @@ inline std::string TarnCategoryLog(const std::string& ProjectDir, const std::str
 	for (const auto& File : Files) All += FTarnTestProject::ReadBytes(File.string());
 	return All;
 }
+
+// What a category's logs gain after the mark is made, day files oldest first. An offset into the
+// joined text would not do: a test whose clock stands in the future leaves a file that sorts
+// after today's, so today's new lines land before the offset.
+class FTarnCategoryLogMark
+{
+public:
+	FTarnCategoryLogMark(const std::string& ProjectDir, const std::string& Category)
+		: Dir(std::filesystem::path(ProjectDir) / "Saved/Logs/TarnNet" / Category)
+	{
+		for (const auto& [File, Text] : Files()) Sizes[File] = Text.size();
+	}
+	std::string Gained() const
+	{
+		std::string All;
+		for (const auto& [File, Text] : Files())
+		{
+			const auto Found = Sizes.find(File);
+			All += Found == Sizes.end() ? Text : Text.substr(std::min(Found->second, Text.size()));
+		}
+		return All;
+	}
+
+private:
+	std::map<std::string, std::string> Files() const
+	{
+		std::map<std::string, std::string> Out;
+		std::error_code Ignored;
+		for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ignored)) Out[Entry.path().string()] = FTarnTestProject::ReadBytes(Entry.path().string());
+		return Out;
+	}
+	std::filesystem::path Dir;
+	std::map<std::string, size_t> Sizes;
+};
 
 inline FTarnTestProject& TarnSharedTestProject()
 {
