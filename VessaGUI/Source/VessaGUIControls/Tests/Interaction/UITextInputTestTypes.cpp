@@ -1,5 +1,7 @@
 #include "UITextInputTestTypes.h"
 
+#include "UObject/UObjectGlobals.h"
+
 void UTextInputTestListener::OnString(const FString& Value)
 {
 	Events->Add(FString::Printf(TEXT("%s:%s"), *Tag, *Value));
@@ -28,6 +30,9 @@ void FTextInputWorld::TearDown()
 {
 	Font->RemoveFromRoot();
 	FInteractionWorld::TearDown();
+	// Each test's font holds its own glyph atlas, a hundred megabytes of it: collected here, the
+	// fonts of a whole run in one process do not pile up.
+	CollectGarbage();
 }
 
 void FTextInputWorld::Start(const FString& Initial)
