@@ -9,12 +9,18 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Fonts/VessaUIFontData_DistanceField.h"
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
+#include "HAL/PlatformTime.h"
+#include "ImageUtils.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/UIDropdown.h"
 #include "Interaction/UIToggle.h"
+#include "Library/VessaUICaptureLibrary.h"
 #include "Library/VessaUIPopupLayer.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
@@ -26,6 +32,10 @@
 #include "Visuals/VessaText.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -312,4 +322,69 @@ TEST_F(FVessaSampleMap, TheWheelsChineseLabelsDrawFromTheSamplesCjkFallbackFont)
 	// Latin text keeps drawing from the primary, and laying the screen out noted nothing missing.
 	EXPECT_EQ(Primary->GetCharData(uint32('A'), 15.f, false).FontIndex, 0);
 	EXPECT_FALSE(VessaUI::HasNotedMissingCharacter(Primary));
+}
+
+namespace
+{
+TArray<FColor> ReadPicture(const FString& Path, int32& OutWidth, int32& OutHeight)
+{
+	TArray<uint8> Bytes;
+	TArray<FColor> Pixels;
+	OutWidth = OutHeight = 0;
+	if (FFileHelper::LoadFileToArray(Bytes, *Path)) FImageUtils::PNGDecompressImage(Bytes, OutWidth, OutHeight, Pixels);
+	return Pixels;
+}
+
+int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
+{
+	int32 Count = 0;
+	for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index) Count += A[Index] != B[Index] ? 1 : 0;
+	return Count + FMath::Abs(A.Num() - B.Num());
+}
+} // namespace
+
+// A capture taken straight after the frame that first drew a text, while the background rasteriser
+// still works on its glyphs, shows the text as it looks once they have arrived, not with holes.
+TEST_F(FVessaSampleMap, ACaptureRightAfterANewTextsFirstFrameHoldsAllItsGlyphs)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("vessa-samples-capture-" + std::to_string(::getpid()));
+	std::filesystem::remove_all(Dir);
+	const FString Root(Dir.string().c_str());
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/ControlsGallery"));
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_NE(Engine->GetGameViewport(), nullptr);
+	for (int32 Frame = 0; Frame < 3; ++Frame) Step();
+	UVessaWidget* Title = Panel->GetWidgetFromName(TEXT("Title"));
+	UVessaText* Text = Title ? Cast<UVessaText>(Title->GetVisual()) : nullptr;
+	ASSERT_NE(Text, nullptr);
+
+	// A font of its own, so none of these glyphs was drawn before, and more of them than one
+	// frame rasterises at once.
+	UVessaUIFontData_DistanceField* Font = NewObject<UVessaUIFontData_DistanceField>();
+	Font->SetFontFilePath(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), false);
+	Text->SetFont(Font);
+	Text->SetText(FText::FromString(TEXT("αβγδεζηθικλμνξοπρστυφχψω ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ")));
+	Step();
+	const FString Drawn = Root + TEXT("/Drawn.png");
+	ASSERT_TRUE(UVessaUICaptureLibrary::SaveViewportToPng(World, Drawn));
+	const TArray<FString> Written = UVessaUICaptureLibrary::CaptureAll(World, Root + TEXT("/AtOnce"));
+	ASSERT_FALSE(Written.IsEmpty());
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World), 0);
+
+	// The same screen once the frames have placed every glyph.
+	for (int32 Frame = 0; Frame < 600 && (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) > 0 || Frame < 3); ++Frame)
+	{
+		UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(FPlatformTime::Seconds() + 5.0);
+		Step();
+	}
+	const FString Settled = Root + TEXT("/Settled.png");
+	ASSERT_TRUE(UVessaUICaptureLibrary::SaveViewportToPng(World, Settled));
+
+	int32 W = 0, H = 0;
+	const TArray<FColor> SettledPixels = ReadPicture(Settled, W, H);
+	ASSERT_GT(W * H, 0);
+	// The frame itself lacked glyphs: what the capture had to make up for.
+	EXPECT_GT(CountDifferentPixels(ReadPicture(Drawn, W, H), SettledPixels), 0);
+	EXPECT_EQ(CountDifferentPixels(ReadPicture(Written[0], W, H), SettledPixels), 0);
+	std::filesystem::remove_all(Dir);
 }

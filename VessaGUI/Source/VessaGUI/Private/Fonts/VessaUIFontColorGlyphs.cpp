@@ -7,6 +7,8 @@
 #include "CoreGlobals.h"
 #include "Fonts/VessaGlyphRasterQueue.h"
 #include "Fonts/VessaGlyphRasterServices.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -352,4 +354,45 @@ void UVessaUIFontData_FreeTypeRender::TickRasterRequests()
 			RasterRequestFonts().Remove(Weak);
 		}
 	}
+}
+
+int32 UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(const UWorld* World)
+{
+	int32 Count = 0;
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : RasterRequestFonts())
+	{
+		const UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		if (!Font)
+		{
+			continue;
+		}
+		const bool bDrawnThere = !World || Font->RenderTextArray.ContainsByPredicate([World](const TWeakObjectPtr<UVessaText>& Text) {
+			return Text.IsValid() && Text->GetWorld() == World;
+		});
+		if (bDrawnThere)
+		{
+			Count += Font->PendingFieldGlyphs.Num() + Font->PendingColorGlyphs.Num() + Font->PendingCoverageGlyphs.Num();
+		}
+	}
+	return Count;
+}
+
+bool UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(double Deadline)
+{
+	const TArray<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>> Fonts = RasterRequestFonts().Array();
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : Fonts)
+	{
+		UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		// Held here: a font dropping its queue meanwhile must not free it under the test below.
+		const TSharedPtr<FVessaGlyphRasterQueue> Queue = Font ? Font->RasterQueue : nullptr;
+		while (Queue.IsValid() && Queue->IsWorkerRunning())
+		{
+			if (FPlatformTime::Seconds() >= Deadline)
+			{
+				return false;
+			}
+			FPlatformProcess::Sleep(0.001f);
+		}
+	}
+	return true;
 }

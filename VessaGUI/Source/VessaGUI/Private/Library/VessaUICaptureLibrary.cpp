@@ -1,13 +1,16 @@
 #include "Library/VessaUICaptureLibrary.h"
 
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformTime.h"
 #include "ImageUtils.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
@@ -53,6 +56,46 @@ bool WritePixelsAsPng(const TArray<FColor>& Pixels, FIntPoint Size, const FStrin
 FString UnderCaptureDirectory(const FString& Path)
 {
 	return FPaths::IsRelative(Path) ? FPaths::Combine(UVessaUICaptureLibrary::GetCaptureDirectory(), Path) : Path;
+}
+
+// How long a capture waits for glyphs the background rasteriser still has: long enough for a
+// first screen's worth of text, short enough that a stuck worker cannot hang a scripted run.
+constexpr double GlyphWaitSecondsCapture = 10.0;
+
+// A text drawn before its glyphs came back from the background rasteriser leaves their places
+// empty until a later frame places them, rebuilds the text and draws again. A capture taken in
+// that gap (a run's -ExecCmds come right after its first frame) would keep the holes, so it first
+// waits for the glyphs and runs the UI's update, without time passing, until the texts have them.
+// True when the UI was updated, so the pictures must be drawn again.
+bool FinishPendingGlyphs(UWorld* World)
+{
+	if (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) == 0) return false;
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	const double Start = FPlatformTime::Seconds();
+	const double Deadline = Start + GlyphWaitSecondsCapture;
+	// A text rebuilt with its glyphs may ask for new ones (a line broken anew, a fallback face),
+	// and those are queued too, so the rounds go on while glyphs arrive and time is left.
+	bool bUpdated = false;
+	while (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) > 0)
+	{
+		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
+		// Placing the results announces them: the texts waiting for them mark themselves for a rebuild.
+		UVessaUIFontData_FreeTypeRender::TickRasterRequests();
+		if (Manager)
+		{
+			Manager->Tick(0.f);
+			Manager->OnPreEndOfFrameUpdates(World);
+		}
+		bUpdated = true;
+		if (!bWorkersDone || FPlatformTime::Seconds() >= Deadline) break;
+	}
+	const int32 Left = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
+	if (Left > 0)
+	{
+		UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Capture: %d glyphs were still being rasterised after %.1f s; the pictures lack them"), Left,
+			FPlatformTime::Seconds() - Start);
+	}
+	return bUpdated;
 }
 
 bool RendersIntoTarget(UVessaCanvas* Canvas)
@@ -110,6 +153,13 @@ TArray<FString> UVessaUICaptureLibrary::CaptureAll(UObject* InWorldContextObject
 	FString Directory;
 	if (InDirectory.IsEmpty()) Directory = FPaths::Combine(GetCaptureDirectory(), FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S")));
 	else Directory = UnderCaptureDirectory(InDirectory);
+
+	if (FinishPendingGlyphs(World))
+	{
+		// The viewport still holds the frame drawn before the update.
+		UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
+		if (Client && Client->GetWorld() == World && Client->Viewport) Client->Draw();
+	}
 
 	const FString ViewportPath = ResolveCapturePath(FPaths::Combine(Directory, TEXT("Viewport.png")));
 	if (SaveViewportToPng(World, ViewportPath)) Written.Add(ViewportPath);

@@ -18,6 +18,7 @@
 #include "Engine/Texture2D.h"
 
 class UVessaUIFontData_FreeTypeRender;
+class UWorld;
 class FVessaGlyphRasterQueue;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
@@ -312,6 +313,12 @@ public:
 	void ProcessRasterResults();
 	// The tick's first step: every font with requests out collects its results.
 	static void TickRasterRequests();
+	// Glyphs still on their way from the background rasteriser, of every font or, given a world,
+	// of the fonts a text of that world draws with.
+	static int32 GetPendingRasterGlyphCount(const UWorld* World = nullptr);
+	// Waits until no font's background worker runs, or until the deadline (FPlatformTime::Seconds);
+	// false when a worker was still running at the deadline.
+	static bool WaitForRasterWorkers(double Deadline);
 	int32 GetPendingFieldGlyphCount() const { return PendingFieldGlyphs.Num(); }
 	int32 GetPendingColorGlyphCount() const { return PendingColorGlyphs.Num(); }
 	int32 GetColorGlyphCount() const { return ColorGlyphs.Num(); }
