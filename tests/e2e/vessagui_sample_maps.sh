@@ -84,6 +84,71 @@ sys.exit(1 if bad else 0)
 EOF
 }
 
+# The gallery's wheel: wedges in the lower left of the picture, found by their resting colour. Their
+# arcs follow the compass: the gap between the last wedge and the first is straight up from the
+# centre, and the double-width third wedge runs unbroken across straight down.
+wheel() {
+	python3 - "$@" <<'EOF'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        sys.exit(path + ' is not a PNG')
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                sys.exit('%s: only 8-bit RGB or RGBA without interlacing is read' % path)
+        elif kind == b'IDAT':
+            idat += body
+    bpp = 4 if colour == 6 else 3
+    stride = width * bpp
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride if kind else 0):
+            a = line[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if kind == 1: line[x] = (line[x] + a) & 255
+            elif kind == 2: line[x] = (line[x] + b) & 255
+            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, bpp, rows
+
+width, height, bpp, rows = read_png(sys.argv[1])
+wedge = tuple(int(c) for c in sys.argv[2].split(':'))
+def is_wedge(x, y):
+    line = rows[y]
+    return all(abs(line[x * bpp + k] - wedge[k]) <= 6 for k in range(3))
+points = [(x, y) for y in range(height // 2, height) for x in range(width // 2) if is_wedge(x, y)]
+if not points:
+    sys.exit('no wedge pixels in the lower left')
+top, bottom = min(y for _, y in points), max(y for _, y in points)
+radius = (bottom - top) / 2.0
+# The rightmost wedge rests; the leftmost is disabled and has another colour.
+cx, cy = int(round(max(x for x, _ in points) - radius)), int(round((top + bottom) / 2.0))
+def wedge_share(y0, y1):
+    cells = [(x, y) for y in range(int(y0), int(y1)) for x in range(cx - 1, cx + 2)]
+    return sum(is_wedge(x, y) for x, y in cells) / float(len(cells))
+up, down = wedge_share(cy - 0.9 * radius, cy - 0.7 * radius), wedge_share(cy + 0.7 * radius, cy + 0.9 * radius)
+print('wheel centred at (%d, %d), radius %.0f: wedge colour %.0f%% straight up, %.0f%% straight down' % (cx, cy, radius, up * 100, down * 100))
+sys.exit(0 if radius > 20 and up < 0.2 and down > 0.9 else 1)
+EOF
+}
+
 # Runs the executable on a map as a user would and leaves the capture line in $line.
 run_map() {
 	local dir="$tmp/$1"
@@ -101,6 +166,7 @@ check "the gallery's picture is written" '[ -s "$picture" ]'
 check "the gallery shows its background, header, buttons, toggle and event log, unmirrored" 'colours "$picture" \
 	background:24:28:44:0.10:any header:52:84:168:0.03:top "button A":224:120:40:0.02:left "button B":40:176:120:0.02:left \
 	toggle:150:60:200:0.02:left "log panel":36:42:64:0.05:right'
+check "the gallery's wheel draws its wedges where their compass angles put them" 'wheel "$picture" 50:55:67'
 check "the gallery finds the UI's default content" '! grep -q "Missing some content" "$tmp/ControlsGallery/Saved/Logs/Marrowvale.log"'
 
 run_map Showcase

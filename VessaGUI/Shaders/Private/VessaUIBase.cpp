@@ -375,9 +375,11 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	float Shape = Coverage;
 	if (Flags & (1u << 17))
 	{
-		// The pie keeps the swept angle counter-clockwise from its start direction.
+		// The pie keeps the swept angle clockwise on screen from its start direction (0 along +x),
+		// so a start of compass angle - 90 lines a pie up with compass angles, as ring wedges and
+		// radial progress bars place theirs.
 		const FVector2f Centre(T7.Z - Half.X, T7.W - Half.Y);
-		float Angle = FMath::RadiansToDegrees(std::atan2(Point.Y - Centre.Y, Point.X - Centre.X)) - T8.X;
+		float Angle = FMath::RadiansToDegrees(std::atan2(Centre.Y - Point.Y, Point.X - Centre.X)) - T8.X;
 		Angle = std::fmod(Angle, 360.f);
 		if (Angle < 0.f) Angle += 360.f;
 		if (Angle > T8.Y) Shape = 0.f;
