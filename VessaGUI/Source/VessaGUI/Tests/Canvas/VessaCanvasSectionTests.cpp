@@ -178,10 +178,12 @@ TEST(VessaCanvasSections, AMovePatchesTheSectionInPlace)
 
 	// Without in-place moves the same change rebuilds.
 	const int32 Old = CVarVessaUIRefreshMovesInPlace.GetValueOnGameThread();
+	const EConsoleVariableFlags OldFlags = CVarVessaUIRefreshMovesInPlace->GetFlags();
 	CVarVessaUIRefreshMovesInPlace->Set(0);
 	W.Quads[1]->SetAnchoredPosition(FVector2D(-265.0, 5.0));
 	W.Frame();
 	CVarVessaUIRefreshMovesInPlace->Set(Old);
+	CVarVessaUIRefreshMovesInPlace->SetFlags(OldFlags);
 	EXPECT_EQ(StatCount(EVessaUIStatCounter::DrawCallRebuilds), Rebuilds + 1);
 }
 

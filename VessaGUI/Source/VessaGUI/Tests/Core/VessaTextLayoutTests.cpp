@@ -31,14 +31,21 @@ FString LongText(int32 Length, int32 Seed)
 
 struct FIncrementalVariable
 {
+	IConsoleVariable* Var = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"));
 	FString Saved;
+	EConsoleVariableFlags SavedFlags = ECVF_Default;
 	explicit FIncrementalVariable(const TCHAR* Value)
 	{
-		IConsoleVariable* Var = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"));
 		Saved = Var->GetString();
+		SavedFlags = Var->GetFlags();
 		Var->Set(Value);
 	}
-	~FIncrementalVariable() { IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"))->Set(*Saved); }
+	// Who set it last goes back too, so the variable reads as never changed.
+	~FIncrementalVariable()
+	{
+		Var->Set(*Saved);
+		Var->SetFlags(SavedFlags);
+	}
 };
 }
 

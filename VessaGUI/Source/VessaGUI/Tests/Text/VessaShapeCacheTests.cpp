@@ -19,6 +19,7 @@ struct FShapeCacheTest : public FTextLayoutTest
 	void SetUp() override
 	{
 		FTextLayoutTest::SetUp();
+		for (int32 Index = 0; Index < 2; ++Index) SavedFlags[Index] = IConsoleManager::Get().FindConsoleVariable(Switches[Index])->GetFlags();
 		Font = MakeFont(DejaVuSansPath);
 		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
 		SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 4096);
@@ -28,8 +29,12 @@ struct FShapeCacheTest : public FTextLayoutTest
 	{
 		SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 4096);
 		VessaUI::FlushShapeCache();
+		// Who set them last goes back too, so the variables read as never changed.
+		for (int32 Index = 0; Index < 2; ++Index) IConsoleManager::Get().FindConsoleVariable(Switches[Index])->SetFlags(SavedFlags[Index]);
 		FTextLayoutTest::TearDown();
 	}
+	static constexpr const TCHAR* Switches[2] = {TEXT("VessaGUI.Text.ShapeCache"), TEXT("VessaGUI.Text.ShapeCacheKB")};
+	EConsoleVariableFlags SavedFlags[2] = {};
 	static void SetVariable(const TCHAR* Name, int32 Value)
 	{
 		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::FromInt(Value));

@@ -12,16 +12,23 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 	void SetUp() override
 	{
 		FTextLayoutTest::SetUp();
+		for (int32 Index = 0; Index < 3; ++Index) SavedFlags[Index] = IConsoleManager::Get().FindConsoleVariable(Switches[Index])->GetFlags();
 		Font = MakeFont(DejaVuSansPath);
 		VessaUI::CreateIncrementalLayoutState(State);
 	}
 	void TearDown() override
 	{
-		SetVariable(TEXT("VessaGUI.Text.InPlaceDisplayList"), 1);
-		SetVariable(TEXT("VessaGUI.Text.IncrementalParse"), 1);
-		SetVariable(TEXT("VessaGUI.Text.IncrementalMeasure"), 1);
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			SetVariable(Switches[Index], 1);
+			// Who set it last goes back too, so the variable reads as never changed.
+			IConsoleManager::Get().FindConsoleVariable(Switches[Index])->SetFlags(SavedFlags[Index]);
+		}
 		FTextLayoutTest::TearDown();
 	}
+	static constexpr const TCHAR* Switches[3] = {TEXT("VessaGUI.Text.InPlaceDisplayList"), TEXT("VessaGUI.Text.IncrementalParse"),
+		TEXT("VessaGUI.Text.IncrementalMeasure")};
+	EConsoleVariableFlags SavedFlags[3] = {};
 	static void SetVariable(const TCHAR* Name, int32 Value) { IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::FromInt(Value)); }
 
 	// A layout during which the font's atlas texture is made keeps no state: the first layout

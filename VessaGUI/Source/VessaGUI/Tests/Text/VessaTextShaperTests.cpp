@@ -329,9 +329,11 @@ TEST_F(FShaperTest, RangeShapesAWindowWithTheWholeArrayAsContext)
 	}
 	IConsoleVariable* Cache = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.ShapeCache"));
 	ASSERT_NE(Cache, nullptr);
+	const EConsoleVariableFlags SavedFlags = Cache->GetFlags();
 	Cache->Set(TEXT("0"));
 	EXPECT_FALSE(VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{0, 2, 0, 0}, Runs, Info));
 	Cache->Set(TEXT("1"));
+	Cache->SetFlags(SavedFlags);
 	bool bOffThread = true;
 	std::thread Worker([&] { bOffThread = VessaUI::ShapeTextRange(Chars, ShapeParams, FVessaShapeRange{0, 2, 0, 0}, Runs, Info); });
 	Worker.join();

@@ -177,9 +177,12 @@ TEST_F(FTextLayoutTest, LayoutsMoveTheSerialAndADeadFontRunsNoPhase)
 	TUniquePtr<FVessaTextIncrementalLayoutState> State = MakeUnique<FVessaTextIncrementalLayoutState>();
 	State->TextLength = 99;
 	const int32 Saved = GVessaGUITextIncrementalLayout.Get();
-	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"))->Set(TEXT("0"));
+	IConsoleVariable* Incremental = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"));
+	const EConsoleVariableFlags SavedFlags = Incremental->GetFlags();
+	Incremental->Set(TEXT("0"));
 	VessaUI::LayoutText(P, Result, &State);
-	IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.IncrementalLayout"))->Set(*FString::Printf(TEXT("%d"), Saved));
+	Incremental->Set(*FString::Printf(TEXT("%d"), Saved));
+	Incremental->SetFlags(SavedFlags);
 	EXPECT_EQ(State->TextLength, 0);
 	EXPECT_EQ(State->ResultSerial, 0u);
 
