@@ -76,7 +76,8 @@ bool FinishPendingGlyphs(UWorld* World)
 	// A text rebuilt with its glyphs may ask for new ones (a line broken anew, a fallback face),
 	// and those are queued too, so the rounds go on while glyphs arrive and time is left.
 	bool bUpdated = false;
-	while (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) > 0)
+	int32 Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
+	while (Pending > 0)
 	{
 		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
 		// Placing the results announces them: the texts waiting for them mark themselves for a rebuild.
@@ -88,6 +89,10 @@ bool FinishPendingGlyphs(UWorld* World)
 		}
 		bUpdated = true;
 		if (!bWorkersDone || FPlatformTime::Seconds() >= Deadline) break;
+		// Idle workers and nothing placed: what is still counted will not come by waiting.
+		const int32 Before = Pending;
+		Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
+		if (Pending == Before && UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(0.0)) break;
 	}
 	const int32 Left = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
 	if (Left > 0)
