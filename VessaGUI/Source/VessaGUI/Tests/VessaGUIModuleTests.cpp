@@ -4,6 +4,7 @@
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/Texture2D.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "Shapes/VessaRectBlock.h"
 #include "VessaGUICustomVersion.h"
 #include "VessaGUIModule.h"
@@ -175,7 +176,19 @@ TEST(VessaGUIModule, StartUpMountsTheDefaultContentTheDrawingPathFallsBackOn)
 	EXPECT_EQ(Sprite->SpriteInfo.Width, White->GetSizeX());
 	EXPECT_EQ(Sprite->SpriteInfo.Height, White->GetSizeY());
 	EXPECT_NE(Cast<UVessaRectBlockData>(Load(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData"))), nullptr);
-	EXPECT_NE(Cast<UVessaUIFontData_BaseObject>(Load(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField"))), nullptr);
+	auto* Font = Cast<UVessaUIFontData_FreeTypeRender>(Load(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField")));
+	ASSERT_NE(Font, nullptr);
+	// Texts with no font of their own still draw Chinese: the default font falls back on a CJK face.
+	ASSERT_EQ(Font->Fallbacks.Num(), 1);
+	ASSERT_NE(Font->Fallbacks[0].Font, nullptr) << "the fallback package did not load";
+	EXPECT_EQ(Font->Fallbacks[0].Font->GetPathName(), TEXT("/VessaGUI/DefaultFontCJK_DistanceField.DefaultFontCJK_DistanceField"));
+	for (const TCHAR Char : FString(TEXT("确认取消")))
+	{
+		const FVessaUICharData Glyph = Font->GetCharData(uint32(Char), 20.f, false);
+		EXPECT_EQ(Glyph.FontIndex, 1) << "U+" << std::hex << uint32(Char);
+		EXPECT_NE(Glyph.GlyphIndex, 0u) << "U+" << std::hex << uint32(Char);
+	}
+	EXPECT_EQ(Font->GetCharData(uint32('A'), 20.f, false).FontIndex, 0) << "Latin stays on the primary face";
 }
 
 TEST(VessaGUIModule, ProviderAnswersFromTheUISettings)
