@@ -7,7 +7,7 @@ source "$(dirname "$0")/tarnnet_e2e.bash"
 bases=()
 pick_base() {
   while :; do
-    base=$((20000 + RANDOM % 30000))
+    random_base
     local near=0
     for b in "${bases[@]}"; do [ $(( base > b ? base - b : b - base )) -lt 50 ] && near=1; done
     [ $near -eq 0 ] || continue

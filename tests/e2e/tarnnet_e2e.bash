@@ -2,6 +2,7 @@
 # the processes and folder of one run, checks, and waiting for event log lines.
 # Sets: exe, server, tmp, pids, fail. Keeps the folder when KEEP is set.
 exe="$1"
+source "$(dirname "${BASH_SOURCE[0]}")/free_ports.bash"
 server="$(dirname "$exe")/MarrowvaleServer"
 tmp=$(mktemp -d)
 pids=()
@@ -17,7 +18,7 @@ listening() { (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # A base port whose first three ports are free (lobby, its control port, the first room).
 pick_base() {
   while :; do
-    base=$((20000 + RANDOM % 30000))
+    random_base
     listening "$base" || listening $((base + 1)) || listening $((base + 2)) || break
   done
 }

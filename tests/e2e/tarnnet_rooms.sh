@@ -25,10 +25,11 @@ wait_event() {
   done
   echo "never logged: $3"; return 1
 }
+source "$(dirname "$0")/free_ports.bash"
 # A control port with nothing behind it; the rooms' ports follow it.
 pick_base() {
   while :; do
-    base=$((20000 + RANDOM % 30000))
+    random_base
     listening "$base" || listening $((base + 1)) || break
   done
 }
