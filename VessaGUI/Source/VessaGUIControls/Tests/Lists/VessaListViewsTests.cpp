@@ -8,6 +8,7 @@
 #include "Interaction/UIListView.h"
 #include "Interaction/VessaInteractionTestTypes.h"
 #include "Layout/VessaPanelSlot.h"
+#include "Lists/VessaListTestWorld.h"
 #include "Visuals/VessaText.h"
 
 // A list of the base class itself, which has no style of its own.
@@ -62,22 +63,6 @@ public:
 	}
 
 	TArray<FString>* Events = nullptr;
-};
-
-// Refuses the items it holds, for selection and for navigation alike.
-class UListViewsTests_Refusal : public UObject
-{
-	UCLASS_BODY(UListViewsTests_Refusal, UObject, VessaGUIControlsTests)
-
-public:
-	UFUNCTION(IsSelectable, FUNC_None, "ItemIndex", "Item")
-	bool IsSelectable(int32 ItemIndex, UObject* Item)
-	{
-		(void)Item;
-		return !Refused.Contains(ItemIndex);
-	}
-
-	TSet<int32> Refused;
 };
 
 namespace
@@ -164,7 +149,7 @@ protected:
 
 	void Refuse(UVessaListViewBase* List, std::initializer_list<int32> Items)
 	{
-		UListViewsTests_Refusal* Query = NewObject<UListViewsTests_Refusal>(World);
+		UListViewBaseTests_Query* Query = NewObject<UListViewBaseTests_Query>(World);
 		Query->Refused.Append(TArray<int32>(Items));
 		FVessaListItemSelectableQuery Bound;
 		Bound.BindUFunction(Query, FName(TEXT("IsSelectable")));
