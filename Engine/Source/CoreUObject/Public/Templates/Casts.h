@@ -1,7 +1,8 @@
 #pragma once
 // Cast<T>: to a class (checked with IsA) or to a native interface (through the class's
 // implemented interfaces); null when the object is not one.
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
 #include "UObject/ObjectPtr.h"
 
 #include <type_traits>

@@ -1,6 +1,7 @@
 #pragma once
 // TSubclassOf: a class reference restricted to T and its children (null otherwise).
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
 
 template <typename T>
 class TSubclassOf

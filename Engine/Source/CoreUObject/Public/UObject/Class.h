@@ -1,7 +1,7 @@
 #pragma once
 // The reflected types: structs (fields in declaration order, inherited first), classes,
 // functions (a struct of parameters) and enumerations.
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
 #include "Serialization/CustomVersion.h"
 #include "Templates/Tuple.h"
 

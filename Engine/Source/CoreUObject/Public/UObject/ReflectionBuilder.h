@@ -2,7 +2,9 @@
 // What the declaration macros expand to: registration of native types and their members, the
 // mapping from C++ member types to properties, and the thunks that call native functions and
 // events with a parameter block. Nothing here is called by hand.
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
+#include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"

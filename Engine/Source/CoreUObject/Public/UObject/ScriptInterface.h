@@ -2,7 +2,9 @@
 // TScriptInterface: an object and its native interface part. The interface pointer is null
 // for an object that implements the interface in script only; calls then go through the
 // interface's Execute_ dispatchers with GetObject().
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
+#include "UObject/ObjectPtr.h"
 
 class FScriptInterface
 {

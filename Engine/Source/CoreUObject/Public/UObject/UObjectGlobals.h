@@ -1,6 +1,7 @@
 #pragma once
 // Making, finding and collecting objects.
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
 #include "Delegates/Delegate.h"
 #include "Templates/Function.h"
 

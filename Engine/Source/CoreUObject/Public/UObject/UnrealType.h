@@ -4,7 +4,9 @@
 // export and import it as text, serialise it, and which object references it holds.
 // A property declared with accessors is read and written through them by GetValue_InContainer
 // and SetValue_InContainer, and so by every reflected write (text import, config, animation).
-#include "UObject/Object.h"
+#include "UObject/ObjectCore.h"
+#include "UObject/Class.h"
+#include "UObject/UObjectGlobals.h"
 #include "Misc/StructText.h"
 
 #include <functional>
