@@ -62,6 +62,36 @@ FPicture FPicture::Crop(const FIntRect& Rect) const
 	return Out;
 }
 
+FPicture FPicture::Shrink(int32 Factor) const
+{
+	if (Factor <= 1 || IsEmpty()) return *this;
+	FPicture Out;
+	Out.Size = FIntPoint(Size.X / Factor, Size.Y / Factor);
+	Out.Pixels.Reserve(Out.Size.X * Out.Size.Y);
+	const int32 Count = Factor * Factor;
+	for (int32 Y = 0; Y < Out.Size.Y; ++Y)
+	{
+		for (int32 X = 0; X < Out.Size.X; ++X)
+		{
+			int32 Sum[4] = {0, 0, 0, 0};
+			for (int32 V = 0; V < Factor; ++V)
+			{
+				for (int32 U = 0; U < Factor; ++U)
+				{
+					const FColor& C = At(X * Factor + U, Y * Factor + V);
+					Sum[0] += C.R;
+					Sum[1] += C.G;
+					Sum[2] += C.B;
+					Sum[3] += C.A;
+				}
+			}
+			Out.Pixels.Add(FColor(uint8((Sum[0] + Count / 2) / Count), uint8((Sum[1] + Count / 2) / Count), uint8((Sum[2] + Count / 2) / Count),
+				uint8((Sum[3] + Count / 2) / Count)));
+		}
+	}
+	return Out;
+}
+
 bool IsUpdatingReferences()
 {
 	const char* Value = std::getenv("MV_UPDATE_REFERENCES");

@@ -37,6 +37,9 @@ struct FPicture
 	FColor At(int32 X, int32 Y) const { return Pixels[Y * Size.X + X]; }
 	// The part of the picture inside Rect (clamped to the picture).
 	FPicture Crop(const FIntRect& Rect) const;
+	// Each Factor x Factor block averaged into one pixel (edges that do not fill a block are
+	// dropped), so that a whole screen fits a small reference.
+	FPicture Shrink(int32 Factor) const;
 };
 
 struct FTolerance
