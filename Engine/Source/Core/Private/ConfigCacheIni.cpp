@@ -308,7 +308,7 @@ void FConfigCacheIni::InitializeConfigSystem()
 	if (GConfig != nullptr) return;
 	// Never destroyed: settings are read until the very end of the program.
 	GConfig = new FConfigCacheIni(FPaths::ProjectConfigDir(), FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Config")), FCommandLine::Get());
-	for (const TCHAR* Name : {TEXT("Engine"), TEXT("Game"), TEXT("VessaGUI"), TEXT("EditorPerProjectUserSettings")})
+	for (const TCHAR* Name : {TEXT("Engine"), TEXT("Game"), TEXT("EditorPerProjectUserSettings")})
 	{
 		GConfig->FindConfigFile(Name);
 	}

@@ -87,6 +87,13 @@ FString FPaths::ProjectDir()
 	return WithTrailingSlash(ConvertRelativePathToFull(Dir));
 }
 
+FString FPaths::RootDir()
+{
+	FString Dir = ProjectDirFromInstallLayout();
+	if (Dir.IsEmpty()) Dir = WorkingDirectory();
+	return WithTrailingSlash(ConvertRelativePathToFull(Dir));
+}
+
 FString FPaths::ProjectSavedDir() { return ProjectDir() + TEXT("Saved/"); }
 FString FPaths::ProjectLogDir() { return ProjectSavedDir() + TEXT("Logs/"); }
 FString FPaths::ProjectConfigDir() { return ProjectDir() + TEXT("Config/"); }

@@ -21,6 +21,10 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Interfaces/IPluginManager.h"
+#include "ProjectDescriptor.h"
+
+#include <utility>
 #include "Tasks/Task.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -89,19 +93,94 @@ bool ReadNumberOption(const TCHAR* CmdLine, const TCHAR* Key, double Min, bool b
 }
 }
 
-const TArray<FString>& FEngineLoop::GetModuleStartupOrder()
+namespace
 {
-	// Engine layer first, then the UI plug-in's modules in their listed order, then the online
-	// and game modules.
-	static const TArray<FString> Order = {
-		TEXT("CoreUObject"), TEXT("Engine"), TEXT("Net"), TEXT("RHI"), TEXT("Renderer"), TEXT("Slate"), TEXT("UMG"),
-		TEXT("VessaGUI"), TEXT("VessaTween"), TEXT("VessaGUIControls"), TEXT("VessaGUIRenderer"), TEXT("VessaGUIInput"),
-		TEXT("VessaGUIExtensions"), TEXT("VessaGUINiagara"), TEXT("VessaGUISamples"), TEXT("VessaLoc"),
-		TEXT("TarnNet"), TEXT("TarnSessionV1"), TEXT("KVRM_FUCLB"),
-		TEXT("Marrowvale"), TEXT("VessaGameplayTask"), TEXT("EbbrookInventory"), TEXT("RoduZerev"),
+struct FDescribedStartup
+{
+	TArray<FString> Modules;
+	// The enabled plug-ins, in the order their modules start.
+	TArray<FString> Plugins;
+};
+
+FDescribedStartup GatherDescribedStartup()
+{
+	FDescribedStartup Startup;
+	TArray<FString>& Order = Startup.Modules;
+	Order = {TEXT("CoreUObject"), TEXT("Engine"), TEXT("Net"), TEXT("RHI"), TEXT("Renderer"), TEXT("Slate"), TEXT("UMG")};
+	// A run in a project folder of its own (tests, parallel runs) still starts the shipped modules.
+	FString ProjectFile = FProjectDescriptor::FindProjectFile(FPaths::ProjectDir());
+	if (ProjectFile.IsEmpty()) ProjectFile = FProjectDescriptor::FindProjectFile(FPaths::RootDir());
+	if (ProjectFile.IsEmpty())
+	{
+		UE_LOG(LogEngineLoop, Warning, TEXT("No project descriptor (*.uproject) in %s or %s: modules start in registration order"), *FPaths::ProjectDir(), *FPaths::RootDir());
+		return Startup;
+	}
+	FProjectDescriptor Project;
+	FString Reason;
+	if (!Project.Load(ProjectFile, Reason))
+	{
+		UE_LOG(LogEngineLoop, Error, TEXT("Project descriptor %s: %s"), *ProjectFile, *Reason);
+		return Startup;
+	}
+
+	struct FDescribedPlugin
+	{
+		FString Name;
+		FPluginDescriptor Descriptor;
 	};
-	return Order;
+	TArray<FDescribedPlugin> Found;
+	for (const TPair<FString, EPluginType>& File : IPluginManager::FindPluginDescriptorFiles(FPaths::GetPath(ProjectFile)))
+	{
+		if (File.Value == EPluginType::Mod) continue;
+		FDescribedPlugin Plugin{FPaths::GetBaseFilename(File.Key), FPluginDescriptor()};
+		if (!Plugin.Descriptor.Load(File.Key, Reason))
+		{
+			UE_LOG(LogEngineLoop, Error, TEXT("Plug-in descriptor %s: %s"), *File.Key, *Reason);
+			continue;
+		}
+		Found.Add(std::move(Plugin));
+	}
+	TArray<const FDescribedPlugin*> Enabled;
+	auto FindFound = [&Found](const FString& Name) -> const FDescribedPlugin* {
+		for (const FDescribedPlugin& P : Found)
+			if (P.Name.Equals(Name, ESearchCase::IgnoreCase)) return &P;
+		return nullptr;
+	};
+	for (const FPluginReferenceDescriptor& Ref : Project.Plugins)
+	{
+		const FDescribedPlugin* Plugin = FindFound(Ref.Name);
+		if (!Plugin)
+		{
+			if (Ref.bEnabled) UE_LOG(LogEngineLoop, Error, TEXT("Project %s enables plug-in %s, which has no descriptor"), *ProjectFile, *Ref.Name);
+			continue;
+		}
+		if (Ref.bEnabled && !Enabled.Contains(Plugin)) Enabled.Add(Plugin);
+	}
+	for (const FDescribedPlugin& Plugin : Found)
+	{
+		bool bNamed = false;
+		for (const FPluginReferenceDescriptor& Ref : Project.Plugins) bNamed |= Ref.Name.Equals(Plugin.Name, ESearchCase::IgnoreCase);
+		if (!bNamed && Plugin.Descriptor.bEnabledByDefault) Enabled.Add(&Plugin);
+	}
+
+	auto AddModules = [&Order](const TArray<FModuleDescriptor>& Modules, ELoadingPhase::Type Phase) {
+		for (const FModuleDescriptor& Module : Modules)
+		{
+			const FString Name = Module.Name.ToString();
+			if (Module.LoadingPhase == Phase && Module.IsLoadedInCurrentConfiguration() && !Order.Contains(Name)) Order.Add(Name);
+		}
+	};
+	for (int32 Phase = ELoadingPhase::EarliestPossible; Phase < ELoadingPhase::None; ++Phase)
+	{
+		for (const FDescribedPlugin* Plugin : Enabled) AddModules(Plugin->Descriptor.Modules, static_cast<ELoadingPhase::Type>(Phase));
+		AddModules(Project.Modules, static_cast<ELoadingPhase::Type>(Phase));
+	}
+	for (const FDescribedPlugin* Plugin : Enabled) Startup.Plugins.Add(Plugin->Name);
+	return Startup;
 }
+}
+
+TArray<FString> FEngineLoop::GetModuleStartupOrder() { return GatherDescribedStartup().Modules; }
 
 FEngineLoop::FEngineLoop() : Input(std::make_shared<FInputQueue>()) {}
 
@@ -148,6 +227,8 @@ int32 FEngineLoop::PreInit(int32 ArgC, const char* const* ArgV)
 
 	// The settings files, then the console variables they set; -ExecCmds run later and win.
 	FConfigCacheIni::InitializeConfigSystem();
+	// Each enabled plug-in's settings file ("<Plugin>.ini") is read with the engine's own.
+	for (const FString& Plugin : GatherDescribedStartup().Plugins) GConfig->FindConfigFile(Plugin);
 	ApplyCVarSettingsFromIni(TEXT("ConsoleVariables"), *GEngineIni, ECVF_SetBySystemSettingsIni);
 
 	FString ExecCmds;

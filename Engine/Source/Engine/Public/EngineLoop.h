@@ -32,8 +32,11 @@ public:
 	// Runs PreInit, Init, the loop and Exit; returns the process's exit code.
 	ENGINE_API int32 Run(int32 ArgC, const char* const* ArgV);
 
-	// Modules start in this order; any other registered module starts after them.
-	ENGINE_API static const TArray<FString>& GetModuleStartupOrder();
+	// Modules start in this order: the engine layer's own, then, loading phase by phase, the
+	// modules of the plug-ins the project's descriptor enables (in its order, then the other
+	// plug-ins enabled by default) and the project's own. The descriptors are the project
+	// folder's, else the install's. Any other registered module starts after them.
+	ENGINE_API static TArray<FString> GetModuleStartupOrder();
 
 	// Seconds the last frame advanced the clocks by.
 	double GetDeltaSeconds() const { return DeltaSeconds; }

@@ -1,5 +1,6 @@
 #pragma once
 // What an input action holds: a button (bool), one axis, two or three.
+#include "UObject/Object.h"
 #include "CoreMinimal.h"
 #include "UObject/DeclarationMacros.h"
 

@@ -217,3 +217,7 @@ protected:
 	bool bIsInUpdate = false;
 	bool bUpdateRequested = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

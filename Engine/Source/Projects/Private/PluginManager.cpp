@@ -35,6 +35,9 @@ public:
 	bool IsEnabled() const override { return bEnabled; }
 	bool IsMounted() const override { return bMounted; }
 	bool CanContainContent() const override { return bCanContainContent; }
+	const FPluginDescriptor& GetDescriptor() const override { return Descriptor; }
+
+	FPluginDescriptor Descriptor;
 };
 
 class FPluginManager final : public IPluginManager
@@ -68,25 +71,7 @@ public:
 		for (const TSharedRef<FPlugin>& P : Plugins)
 			if (P->bMounted && P->Type == EPluginType::Mod) Kept.Add(P);
 		Plugins = Kept;
-		const FString Root = FPaths::ProjectDir();
-		IFileManager& FM = IFileManager::Get();
-		// Top-level folders holding their own descriptor: <project>/<Dir>/<Dir>.uplugin and the like.
-		TArray<FString> TopDirs;
-		FM.FindFiles(TopDirs, *FPaths::Combine(Root, TEXT("*")), false, true);
-		for (const FString& Dir : TopDirs)
-		{
-			if (Dir == TEXT("Plugins") || Dir == TEXT("Mods") || Dir == TEXT("Saved") || Dir == TEXT("build") || Dir.StartsWith(TEXT("."))) continue;
-			TArray<FString> Descriptors;
-			FM.FindFiles(Descriptors, *FPaths::Combine(Root, Dir, TEXT("*.uplugin")), true, false);
-			for (const FString& D : Descriptors) Add(FPaths::Combine(Root, Dir, D), EPluginType::Project, true, nullptr);
-		}
-		for (const auto& [Sub, Type] : {std::pair{TEXT("Plugins"), EPluginType::Project}, std::pair{TEXT("Mods"), EPluginType::Mod}})
-		{
-			TArray<FString> Found;
-			FM.FindFilesRecursive(Found, *FPaths::Combine(Root, Sub), TEXT("*.uplugin"), true, false);
-			Found.Sort();
-			for (const FString& D : Found) Add(D, Type, true, nullptr);
-		}
+		for (const TPair<FString, EPluginType>& Found : FindPluginDescriptorFiles(FPaths::ProjectDir())) Add(Found.Key, Found.Value, true, nullptr);
 	}
 
 	bool AddToPluginsList(const FString& PluginFilename, FString* OutFailReason) override
@@ -152,20 +137,15 @@ private:
 			if (OutFailReason) *OutFailReason = Reason;
 			return false;
 		};
-		FString Text;
-		if (!FFileHelper::LoadFileToString(Text, *Descriptor)) return Fail(FString::Printf(TEXT("Cannot read plug-in descriptor %s"), *Descriptor));
-		TSharedPtr<FJsonObject> Json;
-		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Json) || !Json)
-			return Fail(FString::Printf(TEXT("Plug-in descriptor %s is not a JSON object"), *Descriptor));
 		TSharedRef<FPlugin> P = MakeShared<FPlugin>();
+		FString Reason;
+		if (!P->Descriptor.Load(Descriptor, Reason)) return Fail(FString::Printf(TEXT("Plug-in descriptor %s: %s"), *Descriptor, *Reason));
 		P->Name = FPaths::GetBaseFilename(Descriptor);
-		if (!Json->TryGetStringField(TEXT("FriendlyName"), P->FriendlyName)) P->FriendlyName = P->Name;
+		P->FriendlyName = P->Descriptor.FriendlyName.IsEmpty() ? P->Name : P->Descriptor.FriendlyName;
 		P->DescriptorFileName = FPaths::ConvertRelativePathToFull(Descriptor);
 		P->Type = Type;
-		Json->TryGetBoolField(TEXT("CanContainContent"), P->bCanContainContent);
-		bool bEnabledByDefault = true;
-		Json->TryGetBoolField(TEXT("EnabledByDefault"), bEnabledByDefault);
-		P->bEnabled = bMountedAtStart && bEnabledByDefault;
+		P->bCanContainContent = P->Descriptor.bCanContainContent;
+		P->bEnabled = bMountedAtStart && P->Descriptor.bEnabledByDefault;
 		P->bMounted = P->bEnabled;
 		for (const TSharedRef<FPlugin>& Existing : Plugins)
 			if (Existing->Name.Equals(P->Name, ESearchCase::IgnoreCase))
@@ -181,6 +161,30 @@ private:
 	FNewPluginMountedEvent NewPluginMounted;
 	FNewPluginMountedEvent PluginUnmounted;
 };
+}
+
+TArray<TPair<FString, EPluginType>> IPluginManager::FindPluginDescriptorFiles(const FString& Root)
+{
+	TArray<TPair<FString, EPluginType>> Out;
+	IFileManager& FM = IFileManager::Get();
+	// Top-level folders holding their own descriptor: <project>/<Dir>/<Dir>.uplugin and the like.
+	TArray<FString> TopDirs;
+	FM.FindFiles(TopDirs, *FPaths::Combine(Root, TEXT("*")), false, true);
+	for (const FString& Dir : TopDirs)
+	{
+		if (Dir == TEXT("Plugins") || Dir == TEXT("Mods") || Dir == TEXT("Saved") || Dir == TEXT("build") || Dir.StartsWith(TEXT("."))) continue;
+		TArray<FString> Descriptors;
+		FM.FindFiles(Descriptors, *FPaths::Combine(Root, Dir, TEXT("*.uplugin")), true, false);
+		for (const FString& D : Descriptors) Out.Add(TPair<FString, EPluginType>(FPaths::Combine(Root, Dir, D), EPluginType::Project));
+	}
+	for (const auto& [Sub, Type] : {std::pair{TEXT("Plugins"), EPluginType::Project}, std::pair{TEXT("Mods"), EPluginType::Mod}})
+	{
+		TArray<FString> Found;
+		FM.FindFilesRecursive(Found, *FPaths::Combine(Root, Sub), TEXT("*.uplugin"), true, false);
+		Found.Sort();
+		for (const FString& D : Found) Out.Add(TPair<FString, EPluginType>(D, Type));
+	}
+	return Out;
 }
 
 IPluginManager& IPluginManager::Get()

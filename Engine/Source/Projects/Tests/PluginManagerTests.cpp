@@ -1,4 +1,5 @@
 #include "Interfaces/IPluginManager.h"
+#include "ProjectDescriptor.h"
 
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
@@ -86,4 +87,53 @@ TEST_F(PluginManagerTest, MountAndUnmountEventsWhileRunning)
 	PM.OnNewPluginCreated().Remove(A);
 	PM.OnNewPluginMounted().Remove(B);
 	PM.OnPluginUnmounted().Remove(C);
+}
+
+TEST_F(PluginManagerTest, PluginDescriptorsCarryTheirModules)
+{
+	Write("Plugins/Two/Two.uplugin", R"({"Modules": [{"Name": "TwoCore", "Type": "Runtime"}, {"Name": "TwoLate", "Type": "ClientOnly", "LoadingPhase": "PostDefault"}]})");
+	IPluginManager::Get().RefreshPluginsList();
+	TSharedPtr<IPlugin> Two = IPluginManager::Get().FindPlugin(TEXT("Two"));
+	ASSERT_TRUE(Two.IsValid());
+	const TArray<FModuleDescriptor>& Modules = Two->GetDescriptor().Modules;
+	ASSERT_EQ(Modules.Num(), 2);
+	EXPECT_EQ(Modules[0].Name, FName(TEXT("TwoCore")));
+	EXPECT_EQ(Modules[0].LoadingPhase, ELoadingPhase::Default);
+	EXPECT_EQ(Modules[1].Type, EHostType::ClientOnly);
+	EXPECT_EQ(Modules[1].LoadingPhase, ELoadingPhase::PostDefault);
+}
+
+TEST(DescriptorTest, ReadsModuleEntriesAndRefusesBadOnes)
+{
+	struct FCase
+	{
+		const char* Text;
+		bool bOk;
+		const TCHAR* ReasonPart;
+	};
+	const FCase Cases[] = {
+		{R"({"Modules": [{"Name": "A", "Type": "Runtime", "LoadingPhase": "PreDefault"}], "Plugins": [{"Name": "P", "Enabled": false}]})", true, TEXT("")},
+		{R"({})", true, TEXT("")},
+		{R"({"Modules": [{"Type": "Runtime"}]})", false, TEXT("no \"Name\"")},
+		{R"({"Modules": [{"Name": "A"}]})", false, TEXT("no \"Type\"")},
+		{R"({"Modules": [{"Name": "A", "Type": "Sideways"}]})", false, TEXT("unknown type")},
+		{R"({"Modules": [{"Name": "A", "Type": "Runtime", "LoadingPhase": "Soon"}]})", false, TEXT("unknown loading phase")},
+		{R"({"Modules": {"Name": "A"}})", false, TEXT("not an array")},
+		{R"({"Plugins": [{"Enabled": true}]})", false, TEXT("plug-in entry")},
+		{R"([1, 2])", false, TEXT("not a JSON object")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FProjectDescriptor Project;
+		FString Reason;
+		EXPECT_EQ(Project.Read(FString(Case.Text), Reason), Case.bOk) << Case.Text;
+		EXPECT_TRUE(Reason.Contains(Case.ReasonPart)) << Case.Text << " gave " << TCHAR_TO_UTF8(*Reason);
+	}
+	FProjectDescriptor Project;
+	FString Reason;
+	ASSERT_TRUE(Project.Read(FString(Cases[0].Text), Reason));
+	ASSERT_EQ(Project.Modules.Num(), 1);
+	EXPECT_EQ(Project.Modules[0].LoadingPhase, ELoadingPhase::PreDefault);
+	ASSERT_EQ(Project.Plugins.Num(), 1);
+	EXPECT_FALSE(Project.Plugins[0].bEnabled);
 }

@@ -23,3 +23,7 @@ public:
 	UINTERFACE_EVENT(TaskCompleted, "Task")
 	virtual void TaskCompleted_Implementation(UVessaTask* Task) { (void)Task; }
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaTask.h"

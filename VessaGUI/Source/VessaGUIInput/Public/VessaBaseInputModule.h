@@ -35,3 +35,7 @@ class UVessaPointerInputModule : public UVessaBaseInputModule
 {
 	UCLASS_BODY(UVessaPointerInputModule, UVessaBaseInputModule, VessaGUIInput, TEXT("Engine"))
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaEventSystem.h"

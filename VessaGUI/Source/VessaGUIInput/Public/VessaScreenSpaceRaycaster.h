@@ -59,3 +59,8 @@ protected:
 	float DragThresholdSquare = 25.f;
 	TWeakObjectPtr<UVessaCanvas> RootCanvas;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaCanvas.h"
+#include "Core/VessaWidget.h"

@@ -54,3 +54,7 @@ private:
 	bool bFirstMousePositionSeen = false;
 	bool bMouseHasMoved = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaEventSystem.h"

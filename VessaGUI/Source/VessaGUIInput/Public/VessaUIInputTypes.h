@@ -110,3 +110,7 @@ struct FVessaPendingDeselect
 	int64 Counter = 0;
 	bool bReselected = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

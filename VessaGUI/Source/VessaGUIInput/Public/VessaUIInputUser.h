@@ -327,3 +327,7 @@ private:
 	double PinchStartDistance = 0.0;
 	double LastPinchDistance = 0.0;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaBaseInputModule.h"

@@ -58,3 +58,7 @@ public:
 	virtual bool CanSwitchTabs(int32 UserIndex) const = 0;
 	virtual bool SwitchTab(int32 UserIndex, bool bForward) = 0;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

@@ -79,3 +79,7 @@ protected:
 private:
 	bool bLastGatherParallel = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

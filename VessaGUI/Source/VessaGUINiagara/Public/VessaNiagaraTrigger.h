@@ -66,3 +66,7 @@ private:
 
 // The types this class reflects references to.
 #include "Core/VessaWidget.h"
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaNiagaraSystem.h"

@@ -23,7 +23,7 @@ class IVessaCanvasViewProvider;
 class IVessaUIRenderRoot;
 class UTextureRenderTarget2D;
 class UWorld;
-struct FMaterialRenderProxy;
+class FMaterialRenderProxy;
 
 // A canvas as the render thread names it: its object slot and serial number. A null canvas is
 // all zeros.

@@ -51,3 +51,7 @@ public:
 	bool ShouldCreateSubsystem(UObject* Outer) const override;
 	void PostInitialize() override;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "VessaTweenManager.h"

@@ -31,7 +31,9 @@ public:
 		: Data(std::exchange(Other.Data, nullptr)), ArrayNum(std::exchange(Other.ArrayNum, 0)), ArrayMax(std::exchange(Other.ArrayMax, 0)) {}
 	template <typename OtherAllocator, typename = std::enable_if_t<!std::is_same_v<OtherAllocator, AllocatorType>>>
 	TArray(const TArray<T, OtherAllocator>& Other) { Append(Other.GetData(), Other.Num()); }
-	template <typename U, typename OtherAllocator, typename = std::enable_if_t<!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>>>
+	// conjunction stops at the same-type test, so that an array of a type that holds arrays of
+	// itself never asks whether the still incomplete type is constructible.
+	template <typename U, typename OtherAllocator, typename = std::enable_if_t<std::conjunction_v<std::negation<std::is_same<U, T>>, std::is_constructible<T, const U&>>>>
 	explicit TArray(const TArray<U, OtherAllocator>& Other)
 	{
 		Reserve(Other.Num());

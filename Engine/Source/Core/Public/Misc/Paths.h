@@ -28,6 +28,9 @@ public:
 	CORE_API static FString ProjectLogDir();
 	CORE_API static FString ProjectConfigDir();
 	CORE_API static FString ProjectContentDir();
+	// The folder the program was installed or built from (step 3 of the project folder, else the
+	// working directory), whatever -ProjectDir= says: where the shipped descriptors are.
+	CORE_API static FString RootDir();
 	// The LocalizationPaths of [Internationalization] in the Game configuration, each relative to
 	// the project folder unless written absolute.
 	CORE_API static TArray<FString> GetGameLocalizationPaths();

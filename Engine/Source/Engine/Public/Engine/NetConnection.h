@@ -47,3 +47,7 @@ private:
 	double LastPingSentTime = -1.0;
 	FString CloseReason;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "GameFramework/PlayerController.h"

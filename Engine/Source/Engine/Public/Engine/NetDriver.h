@@ -95,3 +95,7 @@ void CallRemote(ActorType* Actor, FName Name, ArgTypes&&... Args)
 		::UE::CoreUObject::Private::CallThroughProcessEvent<Method>(Actor, Function, std::forward<ArgTypes>(Args)...);
 }
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "GameFramework/PlayerController.h"

@@ -25,3 +25,8 @@ public:
 	ENGINE_API static UClass* GetDefaultPlayerInputClass();
 	ENGINE_API static UClass* GetDefaultInputComponentClass();
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Components/InputComponent.h"
+#include "GameFramework/PlayerInput.h"

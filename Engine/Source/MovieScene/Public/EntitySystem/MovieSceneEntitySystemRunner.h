@@ -41,3 +41,7 @@ private:
 	TArray<FUpdate> Queue;
 	bool bEvaluating = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "EntitySystem/MovieSceneEntitySystemLinker.h"

@@ -30,3 +30,7 @@ public:
 	UPROPERTY(TimeScale)
 	double TimeScale = 1.0;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

@@ -17,3 +17,7 @@ public:
 	// A sub-section playing Sequence from StartFrame for Duration frames.
 	UMovieSceneSubSection* AddSequence(UMovieSceneSequence* Sequence, FFrameNumber StartFrame, int32 Duration);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

@@ -7,6 +7,8 @@
 #include "Containers/UnrealString.h"
 #include "Delegates/Delegate.h"
 #include "Templates/SharedPointer.h"
+#include "Templates/Tuple.h"
+#include "PluginDescriptor.h"
 
 #define PROJECTS_API
 
@@ -35,6 +37,7 @@ public:
 	virtual bool IsEnabled() const = 0;
 	virtual bool IsMounted() const = 0;
 	virtual bool CanContainContent() const = 0;
+	virtual const FPluginDescriptor& GetDescriptor() const = 0;
 };
 
 class IPluginManager
@@ -51,6 +54,9 @@ public:
 	virtual TArray<TSharedRef<IPlugin>> GetDiscoveredPlugins() = 0;
 	// Finds the plug-ins of the current project folder again; mounted ones stay as they are.
 	virtual void RefreshPluginsList() = 0;
+	// The descriptor files a project folder holds, in the order they are found: top-level
+	// folders' own descriptors, then Plugins/ and Mods/ (sorted), each with its type.
+	PROJECTS_API static TArray<TPair<FString, EPluginType>> FindPluginDescriptorFiles(const FString& ProjectDir);
 	// Adds one plug-in from its descriptor file (not yet mounted); false with a reason when
 	// the file is unreadable or names a plug-in already known.
 	virtual bool AddToPluginsList(const FString& PluginFilename, FString* OutFailReason = nullptr) = 0;

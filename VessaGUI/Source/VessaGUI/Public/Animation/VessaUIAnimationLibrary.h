@@ -18,3 +18,7 @@ public:
 	UFUNCTION(GetAnimationFromHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure, "Handle")
 	static UMovieSceneSequence* GetAnimationFromHandle(const FVessaUIAnimationHandle& Handle);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

@@ -42,3 +42,7 @@ private:
 	uint64 TickSerial = 0;
 	bool bTicking = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "EntitySystem/MovieSceneEntitySystemLinker.h"

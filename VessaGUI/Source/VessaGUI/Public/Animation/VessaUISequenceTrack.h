@@ -44,3 +44,7 @@ public:
 	UVessaUISequenceSystem();
 	void OnRun() override;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

@@ -90,3 +90,6 @@ private:
 	int32 Serial = 0;
 };
 
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "MovieSceneSequence.h"

@@ -77,3 +77,7 @@ public:
 private:
 	void BroadcastAtlasChanged();
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Assets/VessaUISpriteData.h"

@@ -25,3 +25,7 @@ public:
 	static UVessaUISpriteData_BaseObject* Execute_SpriteRenderGetSprite(const UObject* Object);
 	static void Execute_ApplyAtlasTextureChange(const UObject* Object);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Assets/VessaUISpriteData_BaseObject.h"

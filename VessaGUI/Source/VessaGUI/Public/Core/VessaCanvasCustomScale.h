@@ -45,3 +45,7 @@ public:
 		return false;
 	}
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaCanvas.h"

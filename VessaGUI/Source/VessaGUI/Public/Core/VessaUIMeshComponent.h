@@ -205,3 +205,7 @@ private:
 	int32 SectionUpdateCount = 0;
 	int32 FlushCount = 0;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaCanvas.h"

@@ -148,3 +148,7 @@ protected:
 	float WorldHitDistance = 0.f;
 	FVector WorldHitLocation = FVector(0, 0, 0);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

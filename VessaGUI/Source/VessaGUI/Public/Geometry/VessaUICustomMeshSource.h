@@ -70,3 +70,7 @@ public:
 	UPROPERTY(CurveScale, CPF_Edit)
 	float CurveScale = 100.0f;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Visuals/VessaVisualBatchMesh.h"

@@ -53,3 +53,9 @@ protected:
 private:
 	bool bIsScriptClass = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Layout/VessaLayoutContainer.h"
+#include "VessaTweener.h"
+#include "Core/VessaWidget.h"

@@ -19,3 +19,9 @@ public:
 	UPROPERTY(EaseCurve, CPF_Edit)
 	FRuntimeFloatCurve EaseCurve;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Layout/VessaLayoutContainer.h"
+#include "VessaTweener.h"
+#include "Core/VessaWidget.h"

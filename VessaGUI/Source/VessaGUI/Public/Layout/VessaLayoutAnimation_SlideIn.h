@@ -25,3 +25,9 @@ public:
 	UPROPERTY(SizeOffset, CPF_Edit)
 	FVector2D SizeOffset = FVector2D(0, 0);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Layout/VessaLayoutContainer.h"
+#include "VessaTweener.h"
+#include "Core/VessaWidget.h"

@@ -33,3 +33,7 @@ struct FVessaLayoutDebugInfo
 	UPROPERTY(Clipping)
 	FString Clipping;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

@@ -105,3 +105,7 @@ protected:
 	UPROPERTY(bSnapSpriteSize, CPF_Edit | CPF_Protected)
 	bool bSnapSpriteSize = true;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Assets/VessaUISpriteData_BaseObject.h"

@@ -23,3 +23,8 @@ public:
 	UFUNCTION(PlayShimmer, FUNC_Static | FUNC_BlueprintCallable, "Text", "Duration", "Delay", "Loops")
 	static UVessaTweener* PlayShimmer(UVessaText* Text, float Duration, float Delay, int32 Loops);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Visuals/VessaText.h"
+#include "VessaTweener.h"

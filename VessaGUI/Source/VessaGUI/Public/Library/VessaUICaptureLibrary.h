@@ -37,3 +37,8 @@ public:
 	// The body of "VessaUI.Capture": one line per file written, or one line for nothing.
 	static void RunCaptureCommand(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Engine/TextureRenderTarget2D.h"
+#include "Core/VessaCanvas.h"

@@ -158,3 +158,7 @@ private:
 	TMap<int32, TWeakObjectPtr<UVessaWidget>> Sheets;
 	bool bTornDown = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

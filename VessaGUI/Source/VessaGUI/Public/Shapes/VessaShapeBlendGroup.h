@@ -71,3 +71,7 @@ private:
 	FVector4f ShapeBounds = FVector4f(0.f, 0.f, 0.f, 0.f);
 	bool bHasBounds = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Shapes/VessaRectBlock.h"

@@ -92,3 +92,7 @@ VESSAGUI_API void UnbindRoutesNamed(UObject* Target, const FProperty* EventPrope
 // Removes the item's binding of that function name from the event.
 VESSAGUI_API void UnbindRoute(UObject* Target, const FProperty* EventProperty, UObject* Item, FName FunctionName);
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

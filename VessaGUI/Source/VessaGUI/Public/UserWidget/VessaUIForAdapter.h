@@ -93,3 +93,8 @@ namespace VessaUI
 VESSAGUI_API FVessaUIAdapterHost* GetAdapterHost();
 VESSAGUI_API void SetAdapterHost(FVessaUIAdapterHost* Host);
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "UserWidget/VessaUserWidget.h"
+#include "Core/VessaWidget.h"

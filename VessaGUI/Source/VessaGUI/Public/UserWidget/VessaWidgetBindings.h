@@ -50,3 +50,7 @@ namespace VessaUI
 // and why each polled binding is polled.
 VESSAGUI_API void DumpPropertyBindings();
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

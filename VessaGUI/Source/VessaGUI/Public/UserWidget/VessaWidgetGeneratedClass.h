@@ -24,3 +24,6 @@ public:
 	FIntPoint DesignSize = FIntPoint(1920, 1080);
 };
 
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

@@ -186,3 +186,7 @@ VESSAGUI_API FName MakeWidgetVariableName(const UVessaWidget* Widget);
 // The nearest UVessaWidgetTree among the object's outers.
 VESSAGUI_API UVessaWidgetTree* FindEnclosingWidgetTree(const UObject* Object);
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaWidget.h"

@@ -1,5 +1,6 @@
 #pragma once
 // How the sprite and texture visuals lay their image over the widget's rectangle.
+#include "UObject/Object.h"
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
 

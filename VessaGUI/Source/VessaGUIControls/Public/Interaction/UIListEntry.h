@@ -56,3 +56,7 @@ public:
 private:
 	TWeakObjectPtr<UUIListView> OwnerList;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Interaction/UIListView.h"

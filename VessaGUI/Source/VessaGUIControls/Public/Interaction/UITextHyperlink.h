@@ -109,3 +109,7 @@ private:
 	// The tag index of each entry of LinkStops.
 	TArray<int32> LinkStopTagIndices;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Visuals/VessaText.h"

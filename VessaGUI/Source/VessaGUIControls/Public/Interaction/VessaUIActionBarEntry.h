@@ -57,3 +57,8 @@ private:
 	TWeakObjectPtr<UVessaUIActionRouter> SubscribedRouter;
 	FDelegateHandle HoldProgressHandle;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Visuals/VessaImage.h"
+#include "Visuals/VessaText.h"

@@ -23,3 +23,7 @@ public:
 	UPROPERTY(PoolIndex, CPF_Transient)
 	int32 PoolIndex = -1;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Lists/VessaListViewBase.h"

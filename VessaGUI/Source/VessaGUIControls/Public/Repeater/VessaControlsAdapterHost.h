@@ -30,3 +30,8 @@ VESSAGUICONTROLS_API void InstallRepeaterHost();
 // Clears the core's host only while it is the module's own; someone else's stays.
 VESSAGUICONTROLS_API void RemoveRepeaterHost();
 }
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "UserWidget/VessaUserWidget.h"
+#include "Core/VessaWidget.h"

@@ -11,6 +11,7 @@
 #include "Event/VessaPointerScrollInterface.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Input/HittestGrid.h"
+#include "Engine/InputKeyReflection.h"
 #include "UMG/VessaUMGWidget.h"
 #include "UMG/VessaUMGWidgetInteractionManager.h"
 

@@ -81,3 +81,7 @@ protected:
 	EVessaRenderMode SavedRenderMode = EVessaRenderMode::ScreenSpaceOverlay;
 	EVessaCanvasRenderTargetUpdateMode SavedUpdateMode = EVessaCanvasRenderTargetUpdateMode::Automatic;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Extensions/VessaCanvasRenderTargetPreviewer.h"

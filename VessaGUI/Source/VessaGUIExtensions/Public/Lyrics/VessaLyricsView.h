@@ -150,3 +150,8 @@ protected:
 	float LastEvaluatedTime = 0.0f;
 	bool bEvaluatedLastUpdate = false;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Visuals/VessaText.h"
+#include "Fonts/VessaUIFontData_BaseObject.h"

@@ -146,3 +146,7 @@ private:
 	TArray<FDynamicMeshVertex> Vertices;
 	TArray<uint16> Indices;
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "PhysicsEngine/BodySetup.h"

@@ -37,3 +37,7 @@ public:
 	static bool Execute_PerformLineTrace(const UObject* Object, int32 InHitFaceIndex, const FVector& InHitPoint, const FVector& InLineStart,
 		const FVector& InLineEnd, FVector2D& OutHitUV);
 };
+
+// The classes the reflected members above name: their registration needs them complete by
+// the end of any file that includes this one, and including them last keeps include cycles harmless.
+#include "Core/VessaCanvas.h"
