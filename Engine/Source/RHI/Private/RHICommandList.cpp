@@ -5,6 +5,7 @@
 #include "Math/Float16.h"
 #include "Math/PackedNormal.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -199,6 +200,11 @@ struct FRHICommandList::FState
 	std::vector<uint8> VertexDone;
 	std::vector<FSetupTriangle> Triangles;
 	std::vector<FVector4f> Interpolants;
+	std::vector<uint32> Indices;
+	// Triangles binned by tile: the tiles' first entries into one list of triangle indices.
+	std::vector<int32> TileStart;
+	std::vector<int32> TileTriangles;
+	std::vector<int32> ActiveTiles;
 };
 
 FRHICommandList::FRHICommandList() : State(new FState) {}
@@ -369,15 +375,47 @@ void FRHICommandList::DrawIndexedPrimitive(FRHIBuffer* IndexBuffer, int32 BaseVe
 
 namespace
 {
+// How a target's texels are written: the 8-bit layouts most draws go to are coded inline,
+// with the same rounding as the format's own encoder; everything else goes through it.
+enum class ETargetLayout : uint8
+{
+	Generic,
+	B8G8R8A8,
+	R8G8B8A8,
+};
+
+// Blends the rasteriser spells out, with the same float operations as the general blend.
+enum class ETargetBlend : uint8
+{
+	Opaque,
+	Premultiplied,	// colour and alpha: One, InverseSourceAlpha, Add, all channels written
+	Generic,
+};
+
+struct FTargetWriter
+{
+	uint8* Base = nullptr;	// the mip and slice drawn into
+	int32 RowTexels = 0;
+	uint32 Bpp = 0;
+	EPixelFormat Format = PF_Unknown;
+	ETargetLayout Layout = ETargetLayout::Generic;
+	ETargetBlend BlendKind = ETargetBlend::Generic;
+	const FBlendStateInitializerRHI::FRenderTarget* Blend = nullptr;
+	bool bSRGB = false;
+};
+
 struct FDrawContext
 {
 	FTarget Targets[MaxSimultaneousRenderTargets];
+	FTargetWriter Writers[MaxSimultaneousRenderTargets];
 	int32 NumTargets = 0;
 	FRHITexture* Depth = nullptr;
 	bool bDepthWrite = false;
 	ECompareFunction DepthFunc = CF_Always;
 	int32 NumSamples = 1;
 	const FIntPoint* SamplePositions = nullptr;
+	// The reach of the sample positions around a pixel centre, in sub-pixels.
+	int64 SampleMinX = 0, SampleMaxX = 0, SampleMinY = 0, SampleMaxY = 0;
 	FIntRect RenderRect;
 	FPixelShaderFunction PS = nullptr;
 	const FRHIShaderBindings* PSBindings = nullptr;
@@ -388,34 +426,52 @@ struct FDrawContext
 	bool bWireframe = false;
 };
 
-inline int64 Edge(const FSetupTriangle& T, int32 I, int64 PX, int64 PY)
+// A triangle's edge and weight terms, worked out once rather than per sample and pixel. The
+// float terms are the very values the per-pixel weights were built from, so the weights keep
+// their bits.
+struct FTriangleTerms
 {
-	const int32 J = I == 2 ? 0 : I + 1;
-	return (T.X[J] - T.X[I]) * (PY - T.Y[I]) - (T.Y[J] - T.Y[I]) * (PX - T.X[I]);
+	int64 EA[3], EB[3];	// edge i: EA * (y - Y[i]) - EB * (x - X[i])
+	float FA[3], FB[3], FX[3], FY[3];
+	float InvArea;
+};
+
+FTriangleTerms TermsOf(const FSetupTriangle& T)
+{
+	FTriangleTerms R;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		const int32 J = I == 2 ? 0 : I + 1;
+		R.EA[I] = T.X[J] - T.X[I];
+		R.EB[I] = T.Y[J] - T.Y[I];
+		R.FA[I] = float(T.X[J] - T.X[I]);
+		R.FB[I] = float(T.Y[J] - T.Y[I]);
+		R.FX[I] = float(T.X[I]);
+		R.FY[I] = float(T.Y[I]);
+	}
+	R.InvArea = 1.f / float(T.Area);
+	return R;
 }
 
-inline bool Inside(const FSetupTriangle& T, int64 PX, int64 PY, int64 E[3])
+inline bool Inside(const FSetupTriangle& T, const FTriangleTerms& R, int64 PX, int64 PY)
 {
 	for (int32 I = 0; I < 3; ++I)
 	{
-		E[I] = Edge(T, I, PX, PY);
-		if (E[I] < 0 || (E[I] == 0 && !T.bTopLeft[I])) return false;
+		const int64 E = R.EA[I] * (PY - T.Y[I]) - R.EB[I] * (PX - T.X[I]);
+		if (E < 0 || (E == 0 && !T.bTopLeft[I])) return false;
 	}
 	return true;
 }
 
 // Weights of the three corners at a point: corner k's weight is the edge opposite it.
-inline void Weights(const FSetupTriangle& T, float PX, float PY, float W[3])
+inline void Weights(const FTriangleTerms& R, float PX, float PY, float W[3])
 {
-	auto E = [&T](int32 I, float X, float Y) {
-		const int32 J = I == 2 ? 0 : I + 1;
-		return float(T.X[J] - T.X[I]) * (Y - float(T.Y[I])) - float(T.Y[J] - T.Y[I]) * (X - float(T.X[I]));
-	};
-	const float InvArea = 1.f / float(T.Area);
-	W[0] = E(1, PX, PY) * InvArea;
-	W[1] = E(2, PX, PY) * InvArea;
+	W[0] = (R.FA[1] * (PY - R.FY[1]) - R.FB[1] * (PX - R.FX[1])) * R.InvArea;
+	W[1] = (R.FA[2] * (PY - R.FY[2]) - R.FB[2] * (PX - R.FX[2])) * R.InvArea;
 	W[2] = 1.f - W[0] - W[1];
 }
+
+inline void Weights(const FSetupTriangle& T, float PX, float PY, float W[3]) { Weights(TermsOf(T), PX, PY, W); }
 
 void InterpolateAt(const FDrawContext& C, const FSetupTriangle& T, float PX, float PY, FVector4f* Out)
 {
@@ -429,22 +485,104 @@ void InterpolateAt(const FDrawContext& C, const FSetupTriangle& T, float PX, flo
 	for (int32 I = 0; I < N; ++I) Out[I] = (V[I] * P0 + V[N + I] * P1 + V[2 * N + I] * P2) * Inv;
 }
 
-void WriteSample(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, int32 S)
+// Saturated and rounded to nearest as the format encoder does; the value is never negative
+// after saturation, so truncation is the floor.
+inline uint8 EncodeUnorm8(float V)
+{
+	const float S = V == V ? (V < 0.f ? 0.f : (V > 1.f ? 1.f : V)) : 0.f;
+	return uint8(uint32(S * 255.f + 0.5f));
+}
+
+// The texel's four bytes as one word in memory order, put together in registers: written whole,
+// a later read of it is not held up waiting on four byte stores.
+inline uint32 PackFast(ETargetLayout Layout, const FLinearColor& V)
+{
+	static_assert(std::endian::native == std::endian::little, "texel words are put together in little-endian order");
+	const uint32 First = EncodeUnorm8(Layout == ETargetLayout::B8G8R8A8 ? V.B : V.R);
+	const uint32 Third = EncodeUnorm8(Layout == ETargetLayout::B8G8R8A8 ? V.R : V.B);
+	return First | (uint32(EncodeUnorm8(V.G)) << 8) | (Third << 16) | (uint32(EncodeUnorm8(V.A)) << 24);
+}
+
+inline void EncodeFast(ETargetLayout Layout, const FLinearColor& V, uint8* P)
+{
+	const uint32 Word = PackFast(Layout, V);
+	std::memcpy(P, &Word, 4);
+}
+
+// float(B) / 255.f for every code, made when compiling: a table read in place of a division per channel.
+struct FRasterUnormTable
+{
+	float Values[256];
+	constexpr FRasterUnormTable() : Values()
+	{
+		for (int32 B = 0; B < 256; ++B) Values[B] = float(B) / 255.f;
+	}
+};
+constexpr FRasterUnormTable GRasterUnorm8;
+
+inline FLinearColor DecodeFast(ETargetLayout Layout, const uint8* P)
+{
+	const float* U = GRasterUnorm8.Values;
+	if (Layout == ETargetLayout::B8G8R8A8) return FLinearColor(U[P[2]], U[P[1]], U[P[0]], U[P[3]]);
+	return FLinearColor(U[P[0]], U[P[1]], U[P[2]], U[P[3]]);
+}
+
+inline FLinearColor BlendPremultiplied(const FLinearColor& S, const FLinearColor& D)
+{
+	const float K = 1.f - S.A;
+	return FLinearColor(S.R + D.R * K, S.G + D.G * K, S.B + D.B * K, S.A + D.A * K);
+}
+
+// One pixel's shaded colour into the samples of its mask that passed the depth test.
+void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, uint32 Mask)
 {
 	for (int32 I = 0; I < C.NumTargets; ++I)
 	{
-		const FTarget& T = C.Targets[I];
-		if (!T.Texture) continue;
-		uint8* P = T.Texture->GetSamplePtr(X, Y, T.Mip, T.Slice, S);
+		const FTargetWriter& T = C.Writers[I];
+		if (!T.Base) continue;
+		uint8* Pixel = T.Base + (uint64(Y) * uint64(T.RowTexels) + uint64(X)) * uint64(C.NumSamples) * T.Bpp;
 		const FLinearColor Src = RHIShader::ToColor(Out.Color[I]);
-		if (T.Blend->IsOpaque()) UE::PixelFormat::EncodeTexel(T.Texture->GetFormat(), Src, P, T.bSRGB);
-		else
+		if (T.BlendKind == ETargetBlend::Opaque)
 		{
-			const FLinearColor Dst = UE::PixelFormat::DecodeTexel(T.Texture->GetFormat(), P, T.bSRGB);
-			UE::PixelFormat::EncodeTexel(T.Texture->GetFormat(), Blend(*T.Blend, Src, Dst), P, T.bSRGB);
+			// Every sample takes the same bytes: encoded once.
+			if (T.Layout != ETargetLayout::Generic)
+			{
+				const uint32 Word = PackFast(T.Layout, Src);
+				for (int32 S = 0; S < C.NumSamples; ++S)
+					if (Mask & (1u << S)) std::memcpy(Pixel + S * 4, &Word, 4);
+				continue;
+			}
+			uint8 Encoded[16];
+			UE::PixelFormat::EncodeTexel(T.Format, Src, Encoded, T.bSRGB);
+			for (int32 S = 0; S < C.NumSamples; ++S)
+				if (Mask & (1u << S)) std::memcpy(Pixel + S * T.Bpp, Encoded, T.Bpp);
+			continue;
+		}
+		if (T.BlendKind == ETargetBlend::Premultiplied && T.Layout != ETargetLayout::Generic)
+		{
+			// Nothing over a texel leaves its code as it was: 8-bit codes come back from their
+			// linear value unchanged.
+			if (Src.R == 0.f && Src.G == 0.f && Src.B == 0.f && Src.A == 0.f) continue;
+			for (int32 S = 0; S < C.NumSamples; ++S)
+			{
+				if (!(Mask & (1u << S))) continue;
+				uint8* P = Pixel + S * T.Bpp;
+				EncodeFast(T.Layout, BlendPremultiplied(Src, DecodeFast(T.Layout, P)), P);
+			}
+			continue;
+		}
+		for (int32 S = 0; S < C.NumSamples; ++S)
+		{
+			if (!(Mask & (1u << S))) continue;
+			uint8* P = Pixel + S * T.Bpp;
+			const FLinearColor Dst = UE::PixelFormat::DecodeTexel(T.Format, P, T.bSRGB);
+			const FLinearColor Blended = T.BlendKind == ETargetBlend::Premultiplied ? BlendPremultiplied(Src, Dst) : Blend(*T.Blend, Src, Dst);
+			UE::PixelFormat::EncodeTexel(T.Format, Blended, P, T.bSRGB);
 		}
 	}
 }
+
+void WriteSample(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, int32 S) { WritePixel(C, Out, X, Y, 1u << S); }
 
 bool TestDepth(const FDrawContext& C, int32 X, int32 Y, int32 S, float Z)
 {
@@ -455,12 +593,14 @@ bool TestDepth(const FDrawContext& C, int32 X, int32 Y, int32 S, float Z)
 	return true;
 }
 
-float DepthAt(const FSetupTriangle& T, float PX, float PY)
+float DepthAt(const FTriangleTerms& R, const FSetupTriangle& T, float PX, float PY)
 {
 	float W[3];
-	Weights(T, PX, PY, W);
+	Weights(R, PX, PY, W);
 	return W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2];
 }
+
+float DepthAt(const FSetupTriangle& T, float PX, float PY) { return DepthAt(TermsOf(T), T, PX, PY); }
 
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
 {
@@ -469,33 +609,83 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	const int32 X1 = FMath::Min(T.MaxX, Tile.Max.X - 1);
 	const int32 Y1 = FMath::Min(T.MaxY, Tile.Max.Y - 1);
 	if (X0 > X1 || Y0 > Y1) return;
+	const FTriangleTerms R = TermsOf(T);
 	const int32 N = C.NumInterpolants;
+	const uint32 AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
 	FVector4f Quad[4][MaxShaderInterpolants];
 	FVector4f DDX[MaxShaderInterpolants];
 	FVector4f DDY[MaxShaderInterpolants];
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 		for (int32 QX = X0; QX <= X1; QX += 2)
 		{
+			// The edges over the box holding every sample of the quad: an edge being linear, its
+			// extremes lie on the box's corners, so a quad wholly inside or outside an edge needs
+			// no test per sample.
+			const int64 BX0 = int64(QX) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
+			const int64 BX1 = int64(QX + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
+			const int64 BY0 = int64(QY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
+			const int64 BY1 = int64(QY + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+			bool bFull = true, bNone = false;
+			for (int32 I = 0; I < 3; ++I)
+			{
+				const int64 A = R.EA[I], B = R.EB[I];
+				const int64 Low = A * ((A > 0 ? BY0 : BY1) - T.Y[I]) - B * ((B > 0 ? BX1 : BX0) - T.X[I]);
+				const int64 High = A * ((A > 0 ? BY1 : BY0) - T.Y[I]) - B * ((B > 0 ? BX0 : BX1) - T.X[I]);
+				if (High < 0)
+				{
+					bNone = true;
+					break;
+				}
+				if (Low <= 0) bFull = false;
+			}
+			if (bNone) continue;
 			uint32 Masks[4] = {0, 0, 0, 0};
 			bool bAny = false;
 			for (int32 P = 0; P < 4; ++P)
 			{
 				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
 				if (PX < Tile.Min.X || PY < Tile.Min.Y || PX > X1 || PY > Y1 || PX < T.MinX || PY < T.MinY) continue;
-				const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY) * SubPixelOne + SubPixelOne / 2;
-				for (int32 S = 0; S < C.NumSamples; ++S)
+				if (bFull) Masks[P] = AllSamples;
+				else
 				{
-					int64 E[3];
-					if (Inside(T, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16), E))
-						Masks[P] |= 1u << S;
+					const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY) * SubPixelOne + SubPixelOne / 2;
+					for (int32 S = 0; S < C.NumSamples; ++S)
+						if (Inside(T, R, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16)))
+							Masks[P] |= 1u << S;
 				}
 				bAny |= Masks[P] != 0;
 			}
 			if (!bAny) continue;
-			// The whole quad is shaded for its derivatives, as hardware shades helper pixels.
-			for (int32 P = 0; P < 4; ++P)
-				InterpolateAt(C, T, float((QX + (P & 1)) * SubPixelOne + SubPixelOne / 2), float((QY + (P >> 1)) * SubPixelOne + SubPixelOne / 2),
-					Quad[P]);
+			// The whole quad is shaded for its derivatives, as hardware shades helper pixels. Its
+			// four pixels go side by side, each with the operations a single pixel takes.
+			float QuadW[4][3];
+			float Persp[3][4], Inv[4];
+			{
+				const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FX1 = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
+				const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FY1 = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
+				const float PXs[4] = {FX0, FX1, FX0, FX1}, PYs[4] = {FY0, FY0, FY1, FY1};
+				float W0[4], W1[4], W2[4];
+				for (int32 P = 0; P < 4; ++P)
+				{
+					W0[P] = (R.FA[1] * (PYs[P] - R.FY[1]) - R.FB[1] * (PXs[P] - R.FX[1])) * R.InvArea;
+					W1[P] = (R.FA[2] * (PYs[P] - R.FY[2]) - R.FB[2] * (PXs[P] - R.FX[2])) * R.InvArea;
+					W2[P] = 1.f - W0[P] - W1[P];
+				}
+				for (int32 P = 0; P < 4; ++P)
+				{
+					Persp[0][P] = W0[P] * T.InvW[0];
+					Persp[1][P] = W1[P] * T.InvW[1];
+					Persp[2][P] = W2[P] * T.InvW[2];
+					const float Sum = Persp[0][P] + Persp[1][P] + Persp[2][P];
+					Inv[P] = Sum != 0.f ? 1.f / Sum : 0.f;
+					QuadW[P][0] = W0[P];
+					QuadW[P][1] = W1[P];
+					QuadW[P][2] = W2[P];
+				}
+				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
+				for (int32 P = 0; P < 4; ++P)
+					for (int32 I = 0; I < N; ++I) Quad[P][I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
+			}
 			for (int32 I = 0; I < N; ++I)
 			{
 				DDX[I] = Quad[1][I] - Quad[0][I];
@@ -512,20 +702,21 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				In.DDY = DDY;
 				In.NumInterpolants = N;
 				In.bIsFrontFace = T.bFrontFace;
-				float W[3];
-				Weights(T, CX, CY, W);
+				const float* W = QuadW[P];
 				In.SvPosition = FVector4f(PX + 0.5f, PY + 0.5f, W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2],
 					W[0] * T.InvW[0] + W[1] * T.InvW[1] + W[2] * T.InvW[2]);
 				FPixelShaderOutput Out;
 				if (C.PS && !C.PS(In, Out, *C.PSBindings)) continue;
-				for (int32 S = 0; S < C.NumSamples; ++S)
-				{
-					if (!(Masks[P] & (1u << S))) continue;
-					const float Z = C.NumSamples == 1 ? In.SvPosition.Z
-						: DepthAt(T, CX + C.SamplePositions[S].X * float(SubPixelOne / 16), CY + C.SamplePositions[S].Y * float(SubPixelOne / 16));
-					if (!TestDepth(C, PX, PY, S, Z)) continue;
-					if (C.PS) WriteSample(C, Out, PX, PY, S);
-				}
+				uint32 Passed = Masks[P];
+				if (C.Depth)
+					for (int32 S = 0; S < C.NumSamples; ++S)
+					{
+						if (!(Passed & (1u << S))) continue;
+						const float Z = C.NumSamples == 1 ? In.SvPosition.Z
+							: DepthAt(R, T, CX + C.SamplePositions[S].X * float(SubPixelOne / 16), CY + C.SamplePositions[S].Y * float(SubPixelOne / 16));
+						if (!TestDepth(C, PX, PY, S, Z)) Passed &= ~(1u << S);
+					}
+				if (C.PS && Passed) WritePixel(C, Out, PX, PY, Passed);
 			}
 		}
 }
@@ -648,6 +839,36 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	}
 	if (!bExtentSet) return;
 	RHIGetSamplePositions(C.NumSamples, C.SamplePositions);
+	for (int32 Smp = 0; Smp < C.NumSamples; ++Smp)
+	{
+		const int64 SX = C.SamplePositions[Smp].X * (SubPixelOne / 16), SY = C.SamplePositions[Smp].Y * (SubPixelOne / 16);
+		C.SampleMinX = Smp == 0 ? SX : FMath::Min(C.SampleMinX, SX);
+		C.SampleMaxX = Smp == 0 ? SX : FMath::Max(C.SampleMaxX, SX);
+		C.SampleMinY = Smp == 0 ? SY : FMath::Min(C.SampleMinY, SY);
+		C.SampleMaxY = Smp == 0 ? SY : FMath::Max(C.SampleMaxY, SY);
+	}
+	for (int32 I = 0; I < C.NumTargets; ++I)
+	{
+		const FTarget& T = C.Targets[I];
+		FTargetWriter& W = C.Writers[I];
+		if (!T.Texture) continue;
+		W.Base = T.Texture->GetMipData(T.Mip, T.Slice);
+		W.RowTexels = T.Texture->GetDesc().GetMipExtent(T.Mip).X;
+		W.Bpp = T.Bpp;
+		W.Format = T.Texture->GetFormat();
+		W.bSRGB = T.bSRGB;
+		W.Layout = T.bSRGB ? ETargetLayout::Generic
+			: W.Format == PF_B8G8R8A8 ? ETargetLayout::B8G8R8A8
+			: W.Format == PF_R8G8B8A8 ? ETargetLayout::R8G8B8A8
+									  : ETargetLayout::Generic;
+		W.Blend = T.Blend;
+		const FBlendStateInitializerRHI::FRenderTarget& B = *T.Blend;
+		W.BlendKind = B.IsOpaque() ? ETargetBlend::Opaque
+			: (B.ColorBlendOp == BO_Add && B.ColorSrcBlend == BF_One && B.ColorDestBlend == BF_InverseSourceAlpha && B.AlphaBlendOp == BO_Add
+				  && B.AlphaSrcBlend == BF_One && B.AlphaDestBlend == BF_InverseSourceAlpha && B.ColorWriteMask == CW_RGBA)
+			? ETargetBlend::Premultiplied
+			: ETargetBlend::Generic;
+	}
 	const FRasterizerStateInitializerRHI Raster = S.PSO.RasterizerState ? S.PSO.RasterizerState->Initializer : FRasterizerStateInitializerRHI();
 	C.bWireframe = Raster.FillMode == FM_Wireframe;
 
@@ -675,7 +896,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	// Corner indices of the primitives, before the base vertex is added.
 	const bool bStrip = S.PSO.PrimitiveType == PT_TriangleStrip;
 	const uint32 NumIndices = bStrip ? NumPrimitives + 2 : NumPrimitives * 3;
-	std::vector<uint32> Indices(NumIndices);
+	std::vector<uint32>& Indices = S.Indices;
+	Indices.resize(NumIndices);
 	if (IndexBuffer)
 	{
 		const uint32 Stride = IndexBuffer->GetStride() == 4 ? 4 : 2;
@@ -830,23 +1052,78 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		C.NumTriangles = int32(S.Triangles.size());
 		C.Interpolants = S.Interpolants.data();
 
-		// Tiles of the covered area run in parallel; each keeps the draw's order of triangles.
+		// Tiles of the covered area run in parallel; each keeps the draw's order of triangles
+		// and visits only the triangles binned to it.
 		FIntRect Bounds(S.Triangles[0].MinX, S.Triangles[0].MinY, S.Triangles[0].MaxX + 1, S.Triangles[0].MaxY + 1);
-		for (const FSetupTriangle& T : S.Triangles) Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+		int64 Work = 0;
+		for (const FSetupTriangle& T : S.Triangles)
+		{
+			Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+			Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
+		}
 		const int32 TX0 = (Bounds.Min.X & ~1), TY0 = (Bounds.Min.Y & ~1);
 		const int32 TilesX = (Bounds.Max.X - TX0 + TileSize - 1) / TileSize, TilesY = (Bounds.Max.Y - TY0 + TileSize - 1) / TileSize;
-		auto RunTile = [&C, TX0, TY0, TilesX, &Bounds](int32 TileIndex) {
+		const int32 NumTiles = TilesX * TilesY;
+		auto TileRect = [TX0, TY0, TilesX, &Bounds](int32 TileIndex) {
 			const int32 X = TX0 + (TileIndex % TilesX) * TileSize, Y = TY0 + (TileIndex / TilesX) * TileSize;
 			FIntRect Tile(X, Y, X + TileSize, Y + TileSize);
 			Tile.Clip(Bounds);
-			for (int32 I = 0; I < C.NumTriangles; ++I)
-			{
-				if (C.bWireframe) RasterizeWireInTile(C, C.Triangles[I], Tile);
-				else RasterizeTriangleInTile(C, C.Triangles[I], Tile);
-			}
+			return Tile;
 		};
-		const int32 NumTiles = TilesX * TilesY;
-		if (NumTiles <= 2) for (int32 I = 0; I < NumTiles; ++I) RunTile(I);
-		else ParallelFor(TEXT("RHIRasterTiles"), NumTiles, 1, RunTile);
+		auto RasterizeIn = [&C](const FSetupTriangle& T, const FIntRect& Tile) {
+			if (C.bWireframe) RasterizeWireInTile(C, T, Tile);
+			else RasterizeTriangleInTile(C, T, Tile);
+		};
+		// Small draws are not worth handing to the workers.
+		constexpr int64 ParallelWork = 64 * 64 * 4;
+		if (NumTiles <= 2 || Work * C.NumSamples < ParallelWork)
+		{
+			for (int32 I = 0; I < NumTiles; ++I)
+			{
+				const FIntRect Tile = TileRect(I);
+				for (const FSetupTriangle& T : S.Triangles) RasterizeIn(T, Tile);
+			}
+			continue;
+		}
+		// Wireframe edges draw only within their triangle's bounds, so they bin as filled triangles do.
+		auto TileRange = [TX0, TY0, TilesX, TilesY](const FSetupTriangle& T, int32& OutX0, int32& OutY0, int32& OutX1, int32& OutY1) {
+			OutX0 = FMath::Clamp((T.MinX - TX0) / TileSize, 0, TilesX - 1);
+			OutX1 = FMath::Clamp((T.MaxX - TX0) / TileSize, 0, TilesX - 1);
+			OutY0 = FMath::Clamp((T.MinY - TY0) / TileSize, 0, TilesY - 1);
+			OutY1 = FMath::Clamp((T.MaxY - TY0) / TileSize, 0, TilesY - 1);
+		};
+		S.TileStart.assign(size_t(NumTiles) + 1, 0);
+		for (const FSetupTriangle& T : S.Triangles)
+		{
+			int32 BX0, BY0, BX1, BY1;
+			TileRange(T, BX0, BY0, BX1, BY1);
+			for (int32 Y = BY0; Y <= BY1; ++Y)
+				for (int32 X = BX0; X <= BX1; ++X) S.TileStart[size_t(Y * TilesX + X) + 1]++;
+		}
+		for (int32 I = 0; I < NumTiles; ++I) S.TileStart[size_t(I) + 1] += S.TileStart[size_t(I)];
+		S.TileTriangles.resize(size_t(S.TileStart[size_t(NumTiles)]));
+		S.ActiveTiles.clear();
+		{
+			std::vector<int32>& Fill = S.ActiveTiles;
+			Fill.assign(S.TileStart.begin(), S.TileStart.end() - 1);
+			for (int32 Index = 0; Index < C.NumTriangles; ++Index)
+			{
+				int32 BX0, BY0, BX1, BY1;
+				TileRange(S.Triangles[size_t(Index)], BX0, BY0, BX1, BY1);
+				for (int32 Y = BY0; Y <= BY1; ++Y)
+					for (int32 X = BX0; X <= BX1; ++X) S.TileTriangles[size_t(Fill[size_t(Y * TilesX + X)]++)] = Index;
+			}
+			Fill.clear();
+			for (int32 I = 0; I < NumTiles; ++I)
+				if (S.TileStart[size_t(I) + 1] > S.TileStart[size_t(I)]) Fill.push_back(I);
+		}
+		const int32* Binned = S.TileTriangles.data();
+		const int32* Starts = S.TileStart.data();
+		const int32* Active = S.ActiveTiles.data();
+		ParallelFor(TEXT("RHIRasterTiles"), int32(S.ActiveTiles.size()), 1, [&C, &TileRect, &RasterizeIn, Binned, Starts, Active](int32 Slot) {
+			const int32 TileIndex = Active[Slot];
+			const FIntRect Tile = TileRect(TileIndex);
+			for (int32 K = Starts[TileIndex]; K < Starts[TileIndex + 1]; ++K) RasterizeIn(C.Triangles[Binned[K]], Tile);
+		});
 	}
 }

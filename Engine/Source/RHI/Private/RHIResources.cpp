@@ -93,12 +93,16 @@ void FRHITexture::Fill(const FLinearColor& Value, int32 Mip, int32 Slice, const 
 	const uint32 Bpp = GetBytesPerTexel();
 	uint8 Texel[16];
 	UE::PixelFormat::EncodeTexel(Desc.Format, Value, Texel, IsSRGB());
-	for (int32 Y = R.Min.Y; Y < R.Max.Y; ++Y)
-	{
-		uint8* Row = GetSamplePtr(R.Min.X, Y, Mip, Slice, 0);
-		const int32 Count = R.Width() * Desc.NumSamples;
-		for (int32 I = 0; I < Count; ++I) std::memcpy(Row + I * Bpp, Texel, Bpp);
-	}
+	if (R.Width() <= 0 || R.Height() <= 0) return;
+	// The first row texel by texel, then every row as a copy of it.
+	uint8* First = GetSamplePtr(R.Min.X, R.Min.Y, Mip, Slice, 0);
+	const size_t RowBytes = size_t(R.Width()) * Desc.NumSamples * Bpp;
+	bool bUniformBytes = true;
+	for (uint32 I = 1; I < Bpp; ++I) bUniformBytes &= Texel[I] == Texel[0];
+	if (bUniformBytes) std::memset(First, Texel[0], RowBytes);
+	else
+		for (size_t Offset = 0; Offset < RowBytes; Offset += Bpp) std::memcpy(First + Offset, Texel, Bpp);
+	for (int32 Y = R.Min.Y + 1; Y < R.Max.Y; ++Y) std::memcpy(GetSamplePtr(R.Min.X, Y, Mip, Slice, 0), First, RowBytes);
 }
 
 FRHITextureReference::FRHITextureReference()

@@ -108,32 +108,70 @@ int32 Address(int32 I, int32 Size, ESamplerAddressMode Mode, bool& bBorder)
 	}
 }
 
-FLinearColor Fetch(const FRHITexture* T, const FSamplerStateInitializerRHI& S, int32 X, int32 Y, int32 Mip, int32 Slice)
+// One mip of a texture as the sampler reads it, looked up once per sample rather than per texel.
+struct FMipView
 {
-	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
+	const uint8* Data = nullptr;
+	FIntPoint Extent;
+	uint64 TexelStride = 0;	// a texel's bytes times the samples it holds: texels read sample 0
+	EPixelFormat Format = PF_Unknown;
+	bool bSRGB = false;
+	bool bEightBit = false;	// B8G8R8A8 or R8G8B8A8, decoded inline
+
+	FMipView(const FRHITexture* T, int32 Mip, int32 Slice)
+		: Data(T->GetMipData(Mip, Slice)), Extent(T->GetDesc().GetMipExtent(Mip)),
+		  TexelStride(uint64(T->GetNumSamples()) * T->GetBytesPerTexel()), Format(T->GetFormat()), bSRGB(T->IsSRGB()),
+		  bEightBit(Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8)
+	{
+	}
+};
+
+// float(B) / 255.f for every code, made when compiling: a table read in place of a division per channel.
+struct FUnormTable
+{
+	float Values[256];
+	constexpr FUnormTable() : Values()
+	{
+		for (int32 B = 0; B < 256; ++B) Values[B] = float(B) / 255.f;
+	}
+};
+constexpr FUnormTable GRHIShaderUnorm8;
+
+inline float DecodeChannel(uint8 B, bool bSRGB) { return bSRGB ? FLinearColor::sRGBToLinearTable[B] : GRHIShaderUnorm8.Values[B]; }
+
+FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int32 X, int32 Y)
+{
 	bool bBorder = false;
-	X = Address(X, E.X, S.AddressU, bBorder);
-	Y = Address(Y, E.Y, S.AddressV, bBorder);
+	X = Address(X, M.Extent.X, S.AddressU, bBorder);
+	Y = Address(Y, M.Extent.Y, S.AddressV, bBorder);
 	if (bBorder) return S.BorderColor;
-	return UE::PixelFormat::DecodeTexel(T->GetFormat(), T->GetSamplePtr(X, Y, Mip, Slice, 0), T->IsSRGB());
+	const uint8* P = M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride;
+	if (M.bEightBit)
+	{
+		// As the format decoder reads these layouts.
+		if (M.Format == PF_B8G8R8A8) return FLinearColor(DecodeChannel(P[2], M.bSRGB), DecodeChannel(P[1], M.bSRGB), DecodeChannel(P[0], M.bSRGB), GRHIShaderUnorm8.Values[P[3]]);
+		return FLinearColor(DecodeChannel(P[0], M.bSRGB), DecodeChannel(P[1], M.bSRGB), DecodeChannel(P[2], M.bSRGB), GRHIShaderUnorm8.Values[P[3]]);
+	}
+	return UE::PixelFormat::DecodeTexel(M.Format, P, M.bSRGB);
 }
 
 FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& S, FVector2f UV, int32 Mip, int32 Slice, bool bLinear)
 {
-	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
+	const FMipView M(T, Mip, Slice);
+	const FIntPoint E = M.Extent;
 	const float U = UV.X * float(E.X);
 	const float V = UV.Y * float(E.Y);
-	if (!bLinear) return Fetch(T, S, int32(std::floor(U)), int32(std::floor(V)), Mip, Slice);
+	if (!bLinear) return Fetch(M, S, int32(std::floor(U)), int32(std::floor(V)));
 	const float FU = U - 0.5f;
 	const float FV = V - 0.5f;
 	const int32 X0 = int32(std::floor(FU));
 	const int32 Y0 = int32(std::floor(FV));
 	const float AX = FU - float(X0);
 	const float AY = FV - float(Y0);
-	const FLinearColor C00 = Fetch(T, S, X0, Y0, Mip, Slice);
-	const FLinearColor C10 = Fetch(T, S, X0 + 1, Y0, Mip, Slice);
-	const FLinearColor C01 = Fetch(T, S, X0, Y0 + 1, Mip, Slice);
-	const FLinearColor C11 = Fetch(T, S, X0 + 1, Y0 + 1, Mip, Slice);
+	const FLinearColor C00 = Fetch(M, S, X0, Y0);
+	const FLinearColor C10 = Fetch(M, S, X0 + 1, Y0);
+	const FLinearColor C01 = Fetch(M, S, X0, Y0 + 1);
+	const FLinearColor C11 = Fetch(M, S, X0 + 1, Y0 + 1);
 	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
 }
 

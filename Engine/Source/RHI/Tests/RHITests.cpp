@@ -448,3 +448,137 @@ TEST(RHIRasterizer, AFullHDFrameCoversEveryPixelOnceAcrossTiles)
 		}
 	EXPECT_EQ(Wrong, 0);
 }
+
+namespace
+{
+// Small triangles scattered over a target, overlapping, in vertex colours some of which are
+// wholly transparent, at depths that make a depth test pass and fail.
+std::vector<FVertex> ScatteredTriangles(int32 Count, int32 Width, int32 Height, uint32 Seed)
+{
+	std::vector<FVertex> V;
+	uint32 State = Seed;
+	auto Next = [&State] {
+		State = State * 1664525u + 1013904223u;
+		return State >> 8;
+	};
+	auto Unit = [&Next] { return float(Next() % 10000) / 10000.f; };
+	for (int32 T = 0; T < Count; ++T)
+	{
+		const float CX = Unit() * Width, CY = Unit() * Height;
+		for (int32 K = 0; K < 3; ++K)
+		{
+			const uint8 A = Next() % 3 == 0 ? 0 : uint8(Next());
+			const FColor C = Next() % 4 == 0 ? FColor(0, 0, 0, 0) : FColor(uint8(Next() % (A + 1u)), uint8(Next() % (A + 1u)), uint8(Next() % (A + 1u)), A);
+			V.push_back({CX + (Unit() - 0.5f) * 90.f, CY + (Unit() - 0.5f) * 90.f, Unit(), C, Unit(), Unit()});
+		}
+	}
+	return V;
+}
+
+struct FScatterCase
+{
+	const char* Name;
+	EPixelFormat Format;
+	int32 Samples;
+	bool bDepth;
+	FRHIBlendState* Blend;
+};
+
+// The target's and depth's bytes after drawing the triangles in one draw, or one draw each.
+std::vector<uint8> DrawScattered(const FScatterCase& Case, const std::vector<FVertex>& Triangles, bool bOneDrawEach)
+{
+	constexpr int32 W = 333, H = 250;
+	FTextureRHIRef T = MakeTarget(W, H, Case.Format, FLinearColor(0.1f, 0.3f, 0.5f, 0.7f), Case.Samples);
+	FTextureRHIRef D = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("ScatterDepth"), W, H, PF_DepthStencil)
+											.SetFlags(TexCreate_DepthStencilTargetable)
+											.SetClearValue(FClearValueBinding::DepthZero)
+											.SetNumSamples(Case.Samples));
+	FRHIRenderPassInfo Info(T, ERenderTargetActions::Clear_Store);
+	if (Case.bDepth)
+		Info = FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store, D, EDepthStencilTargetActions::ClearDepthStencil_StoreDepthStencil);
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(Info, TEXT("Scatter"));
+	FQuadDrawer Drawer;
+	FRHIDepthStencilState* Depth = Case.bDepth ? TStaticDepthStencilState<true, CF_Greater>::GetRHI() : TStaticDepthStencilState<false, CF_Always>::GetRHI();
+	if (bOneDrawEach)
+		for (size_t I = 0; I < Triangles.size(); I += 3) Drawer.Draw(RHICmdList, {Triangles[I], Triangles[I + 1], Triangles[I + 2]}, Case.Blend, Depth);
+	else Drawer.Draw(RHICmdList, Triangles, Case.Blend, Depth);
+	RHICmdList.EndRenderPass();
+	std::vector<uint8> Bytes(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0) * Case.Samples);
+	if (Case.bDepth) Bytes.insert(Bytes.end(), D->GetMipData(0), D->GetMipData(0) + D->GetMipBytes(0) * Case.Samples);
+	return Bytes;
+}
+}
+
+TEST(RHIRasterizer, ADrawOfManyTrianglesLeavesTheBytesOfDrawingThemOneByOne)
+{
+	// One large draw is binned by tile and shaded in parallel; one small draw each stays on the
+	// calling thread. Both keep the triangles' order, so every byte agrees.
+	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	FRHIBlendState* Straight = TStaticBlendState<CW_RGBA, BO_Add, BF_SourceAlpha, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	const FScatterCase Cases[] = {
+		{"premultiplied, 8-bit", PF_B8G8R8A8, 1, false, Premultiplied},
+		{"premultiplied, 4 samples, depth", PF_R8G8B8A8, 4, true, Premultiplied},
+		{"opaque, 8 samples, depth", PF_B8G8R8A8, 8, true, TStaticBlendState<>::GetRHI()},
+		{"straight alpha, half floats", PF_FloatRGBA, 2, false, Straight},
+		{"additive, 10-bit", PF_A2B10G10R10, 1, false, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_Zero, BF_One>::GetRHI()},
+	};
+	const std::vector<FVertex> Triangles = ScatteredTriangles(400, 333, 250, 5);
+	for (const FScatterCase& Case : Cases)
+	{
+		const std::vector<uint8> Together = DrawScattered(Case, Triangles, false);
+		const std::vector<uint8> OneByOne = DrawScattered(Case, Triangles, true);
+		ASSERT_EQ(Together.size(), OneByOne.size()) << Case.Name;
+		size_t Differing = 0;
+		for (size_t I = 0; I < Together.size(); ++I) Differing += Together[I] != OneByOne[I] ? 1 : 0;
+		EXPECT_EQ(Differing, 0u) << Case.Name;
+	}
+}
+
+TEST(RHIRasterizer, AWhollyTransparentSourceLeavesTheTargetOnlyWhereItsBlendAddsNothing)
+{
+	// Every 8-bit code in the target: a skipped write must leave each exactly as a written one.
+	constexpr int32 W = 256, H = 4;
+	struct FCase
+	{
+		const char* Name;
+		FVector4f Source;
+		FRHIBlendState* Blend;
+		bool bChanges;
+	} Cases[] = {
+		{"nothing over, premultiplied", FVector4f(0, 0, 0, 0), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI(), false},
+		{"light with no alpha, premultiplied", FVector4f(0.5f, 0, 0, 0), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI(), true},
+		{"light with no alpha, additive", FVector4f(0.25f, 0.25f, 0, 0), TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_Zero, BF_One>::GetRHI(), true},
+		{"nothing, replacing", FVector4f(0, 0, 0, 0), TStaticBlendState<>::GetRHI(), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTextureRHIRef T = MakeTarget(W, H, PF_B8G8R8A8, FLinearColor(0, 0, 0, 0));
+		uint8* Texels = T->GetMipData(0);
+		for (int32 I = 0; I < W * H; ++I)
+			for (int32 C = 0; C < 4; ++C) Texels[I * 4 + C] = uint8(I + C * 37);
+		const std::vector<uint8> Before(Texels, Texels + W * H * 4);
+		FRHICommandList RHICmdList;
+		RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Load_Store), TEXT("Transparent"));
+		FQuadDrawer Drawer;
+		static FVector4f GSource;
+		GSource = Case.Source;
+		struct FSourcePS
+		{
+			static bool Run(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+			{
+				Out.Color[0] = GSource;
+				return true;
+			}
+		};
+		Drawer.PS = RHICreatePixelShader(&FSourcePS::Run, TEXT("SourcePS"));
+		std::vector<FVertex> V;
+		FQuadDrawer::AddQuad(V, 0, 0, W, H, FColor(0, 0, 0, 0));
+		Drawer.Draw(RHICmdList, V, Case.Blend);
+		RHICmdList.EndRenderPass();
+		int32 Changed = 0;
+		for (int32 I = 0; I < W * H * 4; ++I) Changed += Texels[I] != Before[size_t(I)] ? 1 : 0;
+		if (Case.bChanges) EXPECT_GT(Changed, 0) << Case.Name;
+		else EXPECT_EQ(Changed, 0) << Case.Name;
+	}
+}
