@@ -71,6 +71,15 @@ FString ProjectDirFromInstallLayout()
 	}
 	return Project.IsEmpty() ? FString(TEXT("/")) : Project;
 }
+
+// The executable and the checkout it was built from do not move while it runs, so the link and
+// the marker file are read once; the command line and the environment stay live because a run
+// (or a test) may point itself elsewhere at any time.
+const FString& CachedProjectDirFromInstallLayout()
+{
+	static const FString FromInstallLayout = ProjectDirFromInstallLayout();
+	return FromInstallLayout;
+}
 }
 
 FString FPaths::ProjectDir()
@@ -82,14 +91,14 @@ FString FPaths::ProjectDir()
 		const char* FromEnvironment = std::getenv(ProjectDirEnvironmentVariable);
 		if (FromEnvironment && *FromEnvironment) Dir = FString::FromUTF8(FromEnvironment);
 	}
-	if (Dir.IsEmpty()) Dir = ProjectDirFromInstallLayout();
+	if (Dir.IsEmpty()) Dir = CachedProjectDirFromInstallLayout();
 	if (Dir.IsEmpty()) Dir = WorkingDirectory();
 	return WithTrailingSlash(ConvertRelativePathToFull(Dir));
 }
 
 FString FPaths::RootDir()
 {
-	FString Dir = ProjectDirFromInstallLayout();
+	FString Dir = CachedProjectDirFromInstallLayout();
 	if (Dir.IsEmpty()) Dir = WorkingDirectory();
 	return WithTrailingSlash(ConvertRelativePathToFull(Dir));
 }
