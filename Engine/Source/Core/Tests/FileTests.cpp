@@ -127,7 +127,7 @@ TEST(FFileHelperTest, SaveEncodingsAndReadBack)
 	int Index = 0;
 	for (const FCase& C : Cases)
 	{
-		const FString Path = Temp / ("f" + std::to_string(Index++)).c_str();
+		const FString Path = Temp / (std::string("f").append(std::to_string(Index++))).c_str();
 		ASSERT_TRUE(FFileHelper::SaveStringToFile(C.Text, *Path, C.Encoding));
 		const std::string Bytes = ReadBytes(Path.ToUTF8());
 		EXPECT_EQ(Bytes.substr(0, C.Expected.size()), C.Expected) << Index;

@@ -52,7 +52,7 @@ struct FNiagaraContent
 			else if (Rest[Pos] == '}' && --Depth == 0)
 			{
 				const std::string Obj = Rest.substr(Start + 1, Pos - Start - 1);
-				const std::string RName = "R" + std::to_string(Count++);
+				const std::string RName = std::string("R").append(std::to_string(Count++));
 				RendererRefs += (RendererRefs.empty() ? "" : ",") + std::string("\"") + Path + ":E0.R" + std::to_string(Count - 1) + "\"";
 				RendererObjects += (RendererObjects.empty() ? "" : ",") + std::string("{\"Name\":\"") + RName + "\"," + Obj + "}";
 			}

@@ -10,7 +10,7 @@ struct FDebug
 
 // The body of a virtual that an abstract base cannot implement: it reports the programming
 // error and returns the given value instead of stopping the program.
-//   virtual bool InitFont() PURE_VIRTUAL(UVessaUIFontData_BaseObject::InitFont, return false;);
+//   virtual bool InitFont() PURE_VIRTUAL(UFontData::InitFont, return false;);
 #define PURE_VIRTUAL(Function, ...) \
 	{ \
 		UE_LOG(LogCore, Error, TEXT("Pure virtual not implemented (%s)"), TEXT(#Function)); \

@@ -1,11 +1,11 @@
 #pragma once
 // The configuration cache. Each configuration is known by its base name ("Engine", "Game",
-// "VessaGUI", ...) and is read, the first time it is asked for, from
+// a plug-in's name, ...) and is read, the first time it is asked for, from
 //   1. <project>/Config/Default<Name>.ini
 //   2. <project>/Saved/Config/<Name>.ini, over it
 //   3. -ini:<Name>:[Section]:Key=Value[,[Section]:Key=Value...] options of the command line.
 // File syntax, per line:
-//   [Section]          a section (any text, e.g. [/Script/TarnNet.TarnNetSettings])
+//   [Section]          a section (any text, e.g. [/Script/Module.SettingsClass])
 //   Key=Value          sets; the first line of a key in a file replaces what lower files gave,
 //                      later lines of the same key in that file add values (arrays)
 //   +Key=Value         adds the value unless the key already holds it

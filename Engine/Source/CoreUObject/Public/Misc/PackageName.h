@@ -7,7 +7,7 @@
 class FPackageName
 {
 public:
-	// Root is "/Game/" or "/VessaGUI/"; ContentPath is a folder.
+	// Root is "/Game/" or a plug-in's "/<Plugin>/"; ContentPath is a folder.
 	static void RegisterMountPoint(const FString& RootPath, const FString& ContentPath);
 	static void UnRegisterMountPoint(const FString& RootPath, const FString& ContentPath);
 	// "/Game/Maps/A" -> "<Content>/Maps/A.json"; false for script packages and unknown roots.

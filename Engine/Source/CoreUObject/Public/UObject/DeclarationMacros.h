@@ -105,7 +105,7 @@ public:
 
 // The same for a name that is overloaded natively: Signature (a function or member-function
 // pointer type) picks the overload that scripts reach.
-//   UFUNCTION_OVERLOAD(FloatTo, UVessaTweener* (*)(UObject*, float), FUNC_BlueprintCallable, "WorldContextObject", "Value")
+//   UFUNCTION_OVERLOAD(FloatTo, UTweener* (*)(UObject*, float), FUNC_BlueprintCallable, "WorldContextObject", "Value")
 #define UFUNCTION_OVERLOAD(Name, Signature, ...) \
 	static void UE_DescribeFunction_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder) \
 	{ \
@@ -153,7 +153,7 @@ public:
 		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeFunction_##Name};
 
 // A reflected enumeration, at namespace scope; each entry is written once:
-//   UENUM(EVessaVisibility, uint8, VessaGUI, Visible, Collapsed = 3, Hidden)
+//   UENUM(EVisibility, uint8, MyModule, Visible, Collapsed = 3, Hidden)
 // Entries may carry UMETA(DisplayName = "...").
 #define UMETA(...)
 #define UE_ENUM_ENTRY_VALUE(EnumName, Entry) static_cast<int64>(((::UE::CoreUObject::Private::TEnumEntryEater<EnumName>)EnumName::Entry)),

@@ -1,6 +1,6 @@
 #pragma once
 // FSoftObjectPath: the path of an object that need not be loaded, as a long package path:
-// "/Game/Maps/A.A", "/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField", a
+// "/Game/Maps/A.A", "/<Plugin>/Font.Font", a
 // sub-object after ':' ("/Game/A.A:Sub"). The export form Class'/Game/A.A' is accepted too.
 #include "CoreMinimal.h"
 
