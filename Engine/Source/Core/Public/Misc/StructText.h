@@ -18,6 +18,15 @@ class FStructTextValue
 public:
 	enum class EKind : uint8 { Text, Quoted, Group };
 
+	// Copies and moves are defined below FStructTextField: the array of fields needs its element
+	// type whole before the compiler looks at how to copy it.
+	FStructTextValue() = default;
+	FStructTextValue(const FStructTextValue& Other);
+	FStructTextValue(FStructTextValue&& Other);
+	FStructTextValue& operator=(const FStructTextValue& Other);
+	FStructTextValue& operator=(FStructTextValue&& Other);
+	~FStructTextValue();
+
 	EKind GetKind() const { return Kind; }
 	bool IsGroup() const { return Kind == EKind::Group; }
 	bool IsQuoted() const { return Kind == EKind::Quoted; }
@@ -43,6 +52,12 @@ struct FStructTextField
 	FString Name;
 	FStructTextValue Value;
 };
+
+inline FStructTextValue::FStructTextValue(const FStructTextValue& Other) = default;
+inline FStructTextValue::FStructTextValue(FStructTextValue&& Other) = default;
+inline FStructTextValue& FStructTextValue::operator=(const FStructTextValue& Other) = default;
+inline FStructTextValue& FStructTextValue::operator=(FStructTextValue&& Other) = default;
+inline FStructTextValue::~FStructTextValue() = default;
 
 inline const FStructTextValue& FStructTextValue::operator[](int32 Index) const { return Fields[Index].Value; }
 

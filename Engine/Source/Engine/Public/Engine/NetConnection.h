@@ -44,7 +44,6 @@ private:
 	ENetConnectionState State = ENetConnectionState::Pending;
 	TArray<uint8> RecvBuffer;
 	TArray<uint8> SendBuffer;
-	double LastPingSentTime = -1.0;
 	FString CloseReason;
 };
 
