@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace
+// A named namespace: operators of an internal-linkage enumeration that a file leaves unused
+// are dead code to the compiler.
+namespace EnumClassFlagsTestTypes
 {
 enum class EExampleFlags : uint8
 {
@@ -14,6 +16,7 @@ enum class EExampleFlags : uint8
 };
 ENUM_CLASS_FLAGS(EExampleFlags)
 }
+using EnumClassFlagsTestTypes::EExampleFlags;
 
 TEST(EnumClassFlags, OperatorsKeepTheEnumerationType)
 {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace
+// A named namespace: the permutation dimensions declare names that an internal-linkage class
+// leaves unused.
+namespace RenderGraphTestTypes
 {
 BEGIN_SHADER_PARAMETER_STRUCT(FTestParameters, )
 	SHADER_PARAMETER(FVector4f, Tint)
@@ -71,6 +73,7 @@ FRDGTextureDesc TargetDesc(int32 Size = 4)
 		TexCreate_RenderTargetable | TexCreate_ShaderResource);
 }
 }
+using namespace RenderGraphTestTypes;
 
 TEST(ShaderParameters, MetadataListsMembersInOrder)
 {
