@@ -40,7 +40,7 @@ TEST(VessaRaycasterWorldTrace, TheWorldTraceGivesOneWidgetlessHitAndRemembersItB
 	UForwardRaycaster* Raycaster = NewObject<UForwardRaycaster>(Host);
 	Host->AddInstanceComponent(Raycaster);
 	Raycaster->RegisterComponent();
-	const auto Box = [&W](AActor* Owner, double X) {
+	const auto Box = [](AActor* Owner, double X) {
 		UTraceBoxComponent* C = NewObject<UTraceBoxComponent>(Owner);
 		Owner->AddInstanceComponent(C);
 		Owner->SetRootComponent(C);

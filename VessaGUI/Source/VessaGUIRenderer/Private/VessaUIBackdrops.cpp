@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr double MinClipW = 0.0001;
 constexpr int32 MaxGlassShapeRows = 129;
 
 FRHISamplerState* BilinearClamp() { return TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(); }

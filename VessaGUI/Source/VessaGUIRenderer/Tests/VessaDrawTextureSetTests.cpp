@@ -53,7 +53,9 @@ TEST(VessaDrawTextureSet, CopiesAndMovesKeepTheCountsTheirRulesPromise)
 	EXPECT_EQ(Copy.BlendMode, EVessaUIBlendMode::Screen);
 	Copy.CopyFrom(Source);
 	EXPECT_EQ(Main.GetRefCount(), MainCount + 1) << "copying onto equal resources changes no count";
-	Copy = Copy;
+	// Through a reference, as self-assignment happens in real code.
+	const FVessaDrawTextureSet& SameSet = Copy;
+	Copy = SameSet;
 	EXPECT_EQ(Main.GetRefCount(), MainCount + 1);
 
 	FVessaDrawTextureSet Moved(std::move(Source));
