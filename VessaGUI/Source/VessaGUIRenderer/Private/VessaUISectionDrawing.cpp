@@ -9,6 +9,9 @@
 #include "VessaUIShaders.h"
 #include "VessaUIStats.h"
 
+#include <cstring>
+#include <new>
+
 DEFINE_LOG_CATEGORY_STATIC(LogVessaUIRenderer, Log, All);
 
 namespace
@@ -155,13 +158,47 @@ void DrawRange(FRHICommandList& RHICmdList, const FDrawRange& Range, uint32 Vert
 	RHICmdList.DrawIndexedPrimitive(Range.Bundle->IndexBuffer, 0, 0, VertexCount, Range.FirstIndex, Range.NumPrimitives, 1);
 }
 
-void DrawBuiltInSection(FPassContext& Context, const FVessaUIDrawItem& Item)
+// Shader parameters built into zeroed storage, so that two sets holding the same values hold
+// the same bytes and can be compared as the shader reads them.
+template <typename ParametersType>
+struct TComparableParameters
+{
+	alignas(ParametersType) uint8 Bytes[sizeof(ParametersType)] = {};
+	ParametersType* Parameters = nullptr;
+
+	TComparableParameters() { Parameters = new (Bytes) ParametersType; }
+	~TComparableParameters() { Parameters->~ParametersType(); }
+	TComparableParameters(const TComparableParameters&) = delete;
+	TComparableParameters& operator=(const TComparableParameters&) = delete;
+	ParametersType& operator*() { return *Parameters; }
+	bool SameAs(const TComparableParameters& Other) const { return std::memcmp(Bytes, Other.Bytes, sizeof(Bytes)) == 0; }
+};
+
+// A built-in item ready to draw: its pipeline, its shaders' parameters and its buffers.
+struct FBuiltInDraw
+{
+	FDrawRange Range;
+	uint32 VertexCount = 0;
+	uint64 PipelineKey = 0;
+	EVessaUIBlendMode Mode = EVessaUIBlendMode::Alpha;
+	int32 Key = 0;
+	TComparableParameters<FVessaUIBaseVS::FParameters> VertexParameters;
+	TComparableParameters<FVessaUIBasePS::FParameters> PixelParameters;
+
+	// Drawing the other in the same draw gives the same pixels: the same pipeline and parameters.
+	bool BatchesWith(const FBuiltInDraw& Other) const
+	{
+		return PipelineKey == Other.PipelineKey && VertexParameters.SameAs(Other.VertexParameters) && PixelParameters.SameAs(Other.PixelParameters);
+	}
+};
+
+bool PrepareBuiltInDraw(FPassContext& Context, const FVessaUIDrawItem& Item, FBuiltInDraw& Draw)
 {
 	const FDrawRange Range = RangeOf(*Context.Setup.Items, Item, Context.bWorld);
 	if (!Range.Bundle || !Range.Bundle->VertexBuffer || !Range.Bundle->IndexBuffer)
 	{
 		++Context.Stats().ItemsSkipped;
-		return;
+		return false;
 	}
 	const FVessaDrawTextureSet& Textures = Range.Bundle->TextureSet;
 	const bool bBackdrop = Context.Backdrop != nullptr;
@@ -180,42 +217,25 @@ void DrawBuiltInSection(FPassContext& Context, const FVessaUIDrawItem& Item)
 		Cache.PixelShaders[Key] = TShaderMapRef<FVessaUIBasePS>(Context.ShaderMap, Permutation);
 		Cache.bFetched[Key] = true;
 	}
-	const TShaderRef<FVessaUIBaseVS>& VertexShader = Cache.VertexShaders[Key];
-	const TShaderRef<FVessaUIBasePS>& PixelShader = Cache.PixelShaders[Key];
-	if (!VertexShader.IsValid() || !PixelShader.IsValid())
+	if (!Cache.VertexShaders[Key].IsValid() || !Cache.PixelShaders[Key].IsValid())
 	{
 		++Context.Stats().ItemsSkipped;
-		return;
+		return false;
 	}
-
-	FRHICommandList& RHICmdList = Context.RHICmdList;
-	const uint64 PipelineKey = uint64(Mode) | (uint64(Context.Setup.bDepthTest) << 8) | (uint64(Item.SectionFlags & 1) << 9) | (uint64(Key) << 10)
+	Draw.Range = Range;
+	Draw.VertexCount = Item.VertexCount;
+	Draw.Mode = Mode;
+	Draw.Key = Key;
+	Draw.PipelineKey = uint64(Mode) | (uint64(Context.Setup.bDepthTest) << 8) | (uint64(Item.SectionFlags & 1) << 9) | (uint64(Key) << 10)
 		| (uint64(PT_TriangleList) << 16);
-	if (PipelineKey != Cache.LastPipelineKey)
-	{
-		FGraphicsPipelineStateInitializer Pipeline;
-		RHICmdList.ApplyCachedRenderTargets(Pipeline);
-		Pipeline.BlendState = BuiltInBlendState(Mode);
-		Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
-		Pipeline.DepthStencilState = Context.Setup.bDepthTest ? TStaticDepthStencilState<false, CF_GreaterEqual>::GetRHI()
-															  : TStaticDepthStencilState<false, CF_Always>::GetRHI();
-		Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIVertexDeclaration.VertexDeclarationRHI;
-		Pipeline.BoundShaderState.VertexShaderRHI = VertexShader.GetVertexShader();
-		Pipeline.BoundShaderState.PixelShaderRHI = PixelShader.GetPixelShader();
-		Pipeline.PrimitiveType = PT_TriangleList;
-		SetGraphicsPipelineState(RHICmdList, Pipeline);
-		Cache.LastPipelineKey = PipelineKey;
-		++Context.Stats().PipelineStateSets;
-	}
 
-	FVessaUIBaseVS::FParameters VertexParameters;
+	FVessaUIBaseVS::FParameters& VertexParameters = *Draw.VertexParameters;
 	VertexParameters.VessaUI_MVP = ModelViewProjection(Context, Item);
 	VertexParameters.VessaUI_RenderLayerTable = OrDefault(Textures.RenderLayerTableRHI, GBlackTexture);
 	VertexParameters.VessaUI_RenderLayerWidgetData = OrDefault(Textures.WidgetPropertyDataRHI, GBlackTexture);
-	SetShaderParameters(RHICmdList, VertexShader, VertexShader.GetVertexShader(), VertexParameters);
 
 	const FIntRect& Rect = Context.Setup.PassRect;
-	FVessaUIBasePS::FParameters Parameters;
+	FVessaUIBasePS::FParameters& Parameters = *Draw.PixelParameters;
 	Parameters.VessaUI_GammaValues = GammaValues(Context.Setup.Gamma);
 	Parameters.VessaUI_FontAtlasInfo = Textures.FontAtlasInfo;
 	Parameters.VessaUI_MainTex = OrDefault(Textures.MainTextureRHI, GWhiteTexture);
@@ -239,10 +259,135 @@ void DrawBuiltInSection(FPassContext& Context, const FVessaUIDrawItem& Item)
 	Parameters.VessaUI_BlendParams = FVector4f(float(uint8(Mode)), bBackdrop && Context.Setup.bDrawsIntoViewTarget ? 1.f : 0.f,
 		bBackdrop ? float(Context.Setup.BackdropOrigin.X) : 0.f, bBackdrop ? float(Context.Setup.BackdropOrigin.Y) : 0.f);
 	Parameters.VessaUI_BackdropTex = OrDefault(Context.Backdrop, GBlackTexture);
-	SetShaderParameters(RHICmdList, PixelShader, PixelShader.GetPixelShader(), Parameters);
+	return true;
+}
 
-	DrawRange(RHICmdList, Range, Item.VertexCount);
-	++Context.Stats().ItemsDrawn;
+// Vertices and indices of consecutive items drawn as one, kept from batch to batch and frame to
+// frame by the thread that draws them.
+struct FBatchStaging
+{
+	FBufferRHIRef Vertices;
+	FBufferRHIRef Indices;
+	TArray<uint8> VertexBytes;
+	TArray<uint32> IndexValues;
+};
+
+FBatchStaging& BatchStaging()
+{
+	thread_local FBatchStaging Staging;
+	return Staging;
+}
+
+// Grows a staging buffer to hold at least the bytes asked for; it never shrinks.
+FRHIBuffer* StagingBuffer(FBufferRHIRef& Buffer, uint32 Bytes, bool bIndices)
+{
+	if (!Buffer || Buffer->GetSize() < Bytes)
+	{
+		const uint32 Size = FMath::Max(Bytes, Buffer ? Buffer->GetSize() * 2 : 64u * 1024u);
+		FRHIResourceCreateInfo CreateInfo(bIndices ? TEXT("VessaUIBatchIndices") : TEXT("VessaUIBatchVertices"));
+		Buffer = bIndices ? RHICreateIndexBuffer(4, Size, BUF_Dynamic | BUF_IndexBuffer, CreateInfo)
+						  : RHICreateVertexBuffer(Size, BUF_Dynamic | BUF_VertexBuffer, CreateInfo);
+	}
+	return Buffer.GetReference();
+}
+
+// The indices of a draw range as 32-bit values; false when the range lies outside its buffer or
+// names a vertex its vertex buffer does not hold whole, which only a draw of its own reads as the
+// rasteriser does.
+bool AppendRangeIndices(const FDrawRange& Range, uint32 BaseVertex, uint32 NumVertices, TArray<uint32>& Out)
+{
+	const FRHIBuffer* IndexBuffer = Range.Bundle->IndexBuffer;
+	const uint32 Stride = IndexBuffer->GetStride() == 4 ? 4 : 2;
+	const uint64 Count = uint64(Range.NumPrimitives) * 3;
+	if ((uint64(Range.FirstIndex) + Count) * Stride > IndexBuffer->GetSize()) return false;
+	const uint8* Data = IndexBuffer->GetData() + uint64(Range.FirstIndex) * Stride;
+	for (uint64 I = 0; I < Count; ++I)
+	{
+		uint32 Value = 0;
+		if (Stride == 4) std::memcpy(&Value, Data + I * 4, 4);
+		else
+		{
+			uint16 Short = 0;
+			std::memcpy(&Short, Data + I * 2, 2);
+			Value = Short;
+		}
+		if (Value >= NumVertices) return false;
+		Out.Add(Value + BaseVertex);
+	}
+	return true;
+}
+
+void SubmitBuiltInPipeline(FPassContext& Context, const FBuiltInDraw& Draw)
+{
+	FBuiltInCache& Cache = Context.BuiltIn;
+	if (Draw.PipelineKey == Cache.LastPipelineKey) return;
+	FRHICommandList& RHICmdList = Context.RHICmdList;
+	FGraphicsPipelineStateInitializer Pipeline;
+	RHICmdList.ApplyCachedRenderTargets(Pipeline);
+	Pipeline.BlendState = BuiltInBlendState(Draw.Mode);
+	Pipeline.RasterizerState = TStaticRasterizerState<FM_Solid, CM_None>::GetRHI();
+	Pipeline.DepthStencilState = Context.Setup.bDepthTest ? TStaticDepthStencilState<false, CF_GreaterEqual>::GetRHI()
+														  : TStaticDepthStencilState<false, CF_Always>::GetRHI();
+	Pipeline.BoundShaderState.VertexDeclarationRHI = GVessaUIVertexDeclaration.VertexDeclarationRHI;
+	Pipeline.BoundShaderState.VertexShaderRHI = Cache.VertexShaders[Draw.Key].GetVertexShader();
+	Pipeline.BoundShaderState.PixelShaderRHI = Cache.PixelShaders[Draw.Key].GetPixelShader();
+	Pipeline.PrimitiveType = PT_TriangleList;
+	SetGraphicsPipelineState(RHICmdList, Pipeline);
+	Cache.LastPipelineKey = Draw.PipelineKey;
+	++Context.Stats().PipelineStateSets;
+}
+
+// Draws a run of items that batch with the first: state is set once, and a run of more than one
+// item goes in one draw over their vertices and indices gathered into the staging buffers. The
+// rasteriser keeps a draw's triangles in order, so the pixels are those of the items one by one.
+void SubmitBuiltInBatch(FPassContext& Context, const FBuiltInDraw& First, const TArray<FDrawRange>& Ranges, int32 NumItems)
+{
+	FRHICommandList& RHICmdList = Context.RHICmdList;
+	SubmitBuiltInPipeline(Context, First);
+	const TShaderRef<FVessaUIBaseVS>& VertexShader = Context.BuiltIn.VertexShaders[First.Key];
+	const TShaderRef<FVessaUIBasePS>& PixelShader = Context.BuiltIn.PixelShaders[First.Key];
+	SetShaderParameters(RHICmdList, VertexShader, VertexShader.GetVertexShader(), *First.VertexParameters.Parameters);
+	SetShaderParameters(RHICmdList, PixelShader, PixelShader.GetPixelShader(), *First.PixelParameters.Parameters);
+	if (Ranges.Num() <= 1)
+	{
+		DrawRange(RHICmdList, First.Range, First.VertexCount);
+		Context.Stats().ItemsDrawn += NumItems;
+		return;
+	}
+	FBatchStaging& Staging = BatchStaging();
+	Staging.VertexBytes.Reset();
+	Staging.IndexValues.Reset();
+	const uint32 Stride = uint32(sizeof(FVessaUIVertex));
+	const FVessaUIDrawBundle* LastBundle = nullptr;
+	uint32 LastBase = 0, LastCount = 0;
+	bool bGathered = true;
+	for (const FDrawRange& Range : Ranges)
+	{
+		// Items of one bundle share its vertices: they are copied once for the run of them.
+		if (Range.Bundle != LastBundle)
+		{
+			const FRHIBuffer* Vertices = Range.Bundle->VertexBuffer;
+			LastBase = uint32(Staging.VertexBytes.Num()) / Stride;
+			LastCount = Vertices->GetSize() / Stride;
+			Staging.VertexBytes.Append(Vertices->GetData(), int32(LastCount * Stride));
+			LastBundle = Range.Bundle;
+		}
+		bGathered = bGathered && AppendRangeIndices(Range, LastBase, LastCount, Staging.IndexValues);
+	}
+	if (!bGathered)
+	{
+		// A range past its index buffer: each item is drawn on its own, as the rasteriser refuses it.
+		for (const FDrawRange& Range : Ranges) DrawRange(RHICmdList, Range, First.VertexCount);
+		Context.Stats().ItemsDrawn += NumItems;
+		return;
+	}
+	FRHIBuffer* Vertices = StagingBuffer(Staging.Vertices, uint32(Staging.VertexBytes.Num()), false);
+	FRHIBuffer* Indices = StagingBuffer(Staging.Indices, uint32(Staging.IndexValues.Num()) * 4u, true);
+	std::memcpy(Vertices->GetData(), Staging.VertexBytes.GetData(), size_t(Staging.VertexBytes.Num()));
+	std::memcpy(Indices->GetData(), Staging.IndexValues.GetData(), size_t(Staging.IndexValues.Num()) * 4u);
+	RHICmdList.SetStreamSource(0, Vertices, 0);
+	RHICmdList.DrawIndexedPrimitive(Indices, 0, 0, uint32(Staging.VertexBytes.Num()) / Stride, 0, uint32(Staging.IndexValues.Num()) / 3u, 1);
+	Context.Stats().ItemsDrawn += NumItems;
 }
 
 void DumpMaterialDraw(const FPassContext& Context, int32 Index, const TCHAR* Outcome)
@@ -351,11 +496,40 @@ void DrawItems(FPassContext& Context, int32 First, int32 End)
 	End = FMath::Min(End, Items.Num());
 	if (Context.Setup.bDrawNormal)
 	{
+		// Built-in items wait in a batch while the next ones share its pipeline and parameters.
+		FBuiltInDraw Drafts[2];
+		int32 Current = 0;
+		bool bPending = false;
+		int32 PendingItems = 0;
+		TArray<FDrawRange> Ranges;
+		auto Flush = [&]() {
+			if (bPending) SubmitBuiltInBatch(Context, Drafts[Current], Ranges, PendingItems);
+			bPending = false;
+			PendingItems = 0;
+			Ranges.Reset();
+		};
 		for (int32 Index = First; Index < End; ++Index)
 		{
-			if (Items[Index].bBuiltIn) DrawBuiltInSection(Context, Items[Index]);
-			else DrawMaterialSection(Context, Items[Index], Index, false);
+			if (!Items[Index].bBuiltIn)
+			{
+				Flush();
+				DrawMaterialSection(Context, Items[Index], Index, false);
+				continue;
+			}
+			FBuiltInDraw& Next = Drafts[bPending ? 1 - Current : Current];
+			Next.~FBuiltInDraw();
+			new (&Next) FBuiltInDraw;
+			if (!PrepareBuiltInDraw(Context, Items[Index], Next)) continue;
+			if (bPending && !Drafts[Current].BatchesWith(Next))
+			{
+				Flush();
+				Current = 1 - Current;
+			}
+			bPending = true;
+			++PendingItems;
+			Ranges.Add(Next.Range);
 		}
+		Flush();
 	}
 	if (Context.Setup.bDrawWireframe)
 		for (int32 Index = First; Index < End; ++Index) DrawMaterialSection(Context, Items[Index], Index, true);
