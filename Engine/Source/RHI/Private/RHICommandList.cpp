@@ -2,9 +2,11 @@
 #include "RHIPrivate.h"
 
 #include "Async/ParallelFor.h"
+#include "Tasks/Task.h"
 #include "Math/Float16.h"
 #include "Math/PackedNormal.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -1120,10 +1122,20 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		const int32* Binned = S.TileTriangles.data();
 		const int32* Starts = S.TileStart.data();
 		const int32* Active = S.ActiveTiles.data();
-		ParallelFor(TEXT("RHIRasterTiles"), int32(S.ActiveTiles.size()), 1, [&C, &TileRect, &RasterizeIn, Binned, Starts, Active](int32 Slot) {
-			const int32 TileIndex = Active[Slot];
-			const FIntRect Tile = TileRect(TileIndex);
-			for (int32 K = Starts[TileIndex]; K < Starts[TileIndex + 1]; ++K) RasterizeIn(C.Triangles[Binned[K]], Tile);
+		// Each lane takes the next tile as it finishes one, so a lane held up by the machine keeps
+		// back one tile rather than a share of them.
+		const int32 NumActive = int32(S.ActiveTiles.size());
+		const int32 Lanes = FMath::Min(NumActive, UE::Tasks::GetNumWorkerThreads() + 1);
+		std::atomic<int32> NextSlot{0};
+		ParallelFor(TEXT("RHIRasterTiles"), Lanes, 1, [&C, &TileRect, &RasterizeIn, &NextSlot, NumActive, Binned, Starts, Active](int32) {
+			for (;;)
+			{
+				const int32 Slot = NextSlot.fetch_add(1, std::memory_order_relaxed);
+				if (Slot >= NumActive) return;
+				const int32 TileIndex = Active[Slot];
+				const FIntRect Tile = TileRect(TileIndex);
+				for (int32 K = Starts[TileIndex]; K < Starts[TileIndex + 1]; ++K) RasterizeIn(C.Triangles[Binned[K]], Tile);
+			}
 		});
 	}
 }
