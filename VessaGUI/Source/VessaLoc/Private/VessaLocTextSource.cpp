@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -192,7 +193,8 @@ TOptional<FVessaLocSourceRecord> FVessaLocTextSource::FindSourceRecord(const FTe
 	return TOptional<FVessaLocSourceRecord>();
 }
 
-TSharedPtr<const FVessaLocDocument> FVessaLocTextSource::LoadDocument(const FString& Path, const FString& FolderCulture)
+TSharedPtr<const FVessaLocDocument> FVessaLocTextSource::LoadDocument(const FString& Path, const FString& FolderCulture,
+	TArray<FVessaLocDiagnostic>* OutDiagnostics)
 {
 	FScopeLock ScopeLock(Lock);
 	const FFileStatData Stat = IFileManager::Get().GetStatData(*Path);
@@ -206,16 +208,41 @@ TSharedPtr<const FVessaLocDocument> FVessaLocTextSource::LoadDocument(const FStr
 	if (Found != FileCache.end() && Found->second.ModificationTime == Stat.ModificationTime && Found->second.Size == Stat.FileSize)
 		return Found->second.Succeeded ? Found->second.Document : nullptr;
 
-	// A file's culture line that disagrees with its folder, and entries with a text but no src,
-	// are only warnings for the authoring tools; at run time the file serves its folder's
-	// culture and such entries are simply not handed over.
-	(void)FolderCulture;
 	auto Document = MakeShared<FVessaLocDocument>();
 	TArray<FVessaLocDiagnostic> Diagnostics;
 	FVessaLocCachedFile Cached;
 	Cached.ModificationTime = Stat.ModificationTime;
 	Cached.Size = Stat.FileSize;
 	Cached.Succeeded = VessaLoc::ReadFile(Path, *Document, Diagnostics);
+	// A culture line that disagrees with the folder, and entries with a text but no src, are
+	// warnings for the authoring tools: the file serves its folder's culture, and such entries
+	// are not handed over.
+	auto Warn = [&Diagnostics](int32 Code, int32 Line, int32 Column, const FString& Message)
+	{
+		FVessaLocDiagnostic& D = Diagnostics.AddDefaulted_GetRef();
+		D.Severity = EVessaLocSeverity::Warning;
+		D.Code = Code;
+		D.Line = Line;
+		D.Column = Column;
+		D.Message = Message;
+	};
+	if (Document->HasCulture && !Document->Culture.Equals(FolderCulture, ESearchCase::IgnoreCase))
+	{
+		Warn(1012, 0, 0, FString::Printf(TEXT("the file says 'culture %s' but is in the %s folder; it is loaded as %s"), *Document->Culture,
+			*FolderCulture, *FolderCulture));
+	}
+	for (const FVessaLocItem& Item : Document->Items)
+	{
+		if (Item.Kind == EVessaLocItemKind::Entry && Item.Entry.Value(EVessaLocFieldId::Text) && !Item.Entry.Value(EVessaLocFieldId::Src))
+		{
+			Warn(1014, Item.Entry.Line, Item.Entry.Column,
+				FString::Printf(TEXT("'%s' has a text but no src; it is not loaded until it has one"), *Item.Entry.Key));
+		}
+	}
+	if (OutDiagnostics)
+	{
+		*OutDiagnostics = std::move(Diagnostics);
+	}
 	if (Cached.Succeeded) Cached.Document = Document;
 	FileCache[CacheKey] = Cached;
 	return Cached.Document;

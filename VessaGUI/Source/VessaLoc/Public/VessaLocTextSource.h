@@ -20,6 +20,7 @@
 #include "Misc/DateTime.h"
 #include "Misc/Optional.h"
 #include "Templates/Tuple.h"
+#include "VessaLocDiagnostic.h"
 #include "VessaLocDocument.h"
 #include "VessaLocSettings.h"
 
@@ -75,8 +76,10 @@ public:
 	void AddRuntimeRoot(FVessaLocRoot Root);
 	void RemoveRuntimeRoots(const FString& Dir);
 	// The document of a file that read without error; read again only when its modification
-	// time or size changed.
-	TSharedPtr<const FVessaLocDocument> LoadDocument(const FString& Path, const FString& FolderCulture);
+	// time or size changed. A read's diagnostics, with the loading warnings, go to
+	// OutDiagnostics when given (the run time passes none and drops them).
+	TSharedPtr<const FVessaLocDocument> LoadDocument(const FString& Path, const FString& FolderCulture,
+		TArray<FVessaLocDiagnostic>* OutDiagnostics = nullptr);
 	// The project's settings, read again only when qloc.ini's time stamp changed.
 	FVessaLocSettings GetSettings();
 	// After this, loads add nothing; the other answers stay as they were.

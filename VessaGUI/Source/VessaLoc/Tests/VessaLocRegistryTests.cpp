@@ -427,3 +427,30 @@ TEST_F(VessaLocRegistryTest, MountsFromAnotherThreadDuringLoads)
 	Mounter.join();
 	EXPECT_TRUE(Registry->GetRuntimeRoots().IsEmpty());
 }
+
+TEST_F(VessaLocRegistryTest, LoadingWarnsOfAForeignCultureLineAndOfTextsWithoutSource)
+{
+	MakeDir("Qloc");
+	Write("Qloc/fr/w.qloc", "qloc 1\nculture de\nnamespace UI\nPlay { src \"Play\" text \"Jouer\" }\nLone { text \"Seul\" }\n");
+	StartModule();
+	TArray<FVessaLocDiagnostic> Diagnostics;
+	ASSERT_TRUE(Registry->LoadDocument(Path("Qloc/fr/w.qloc"), TEXT("fr"), &Diagnostics).IsValid());
+	ASSERT_EQ(Diagnostics.Num(), 2);
+	EXPECT_EQ(Diagnostics[0].Code, 1012);
+	EXPECT_EQ(Diagnostics[0].Severity, EVessaLocSeverity::Warning);
+	EXPECT_EQ(Diagnostics[0].Line, 0);
+	EXPECT_EQ(Diagnostics[0].Message.ToUTF8(), "the file says 'culture de' but is in the fr folder; it is loaded as fr");
+	EXPECT_EQ(Diagnostics[1].Code, 1014);
+	EXPECT_EQ(Diagnostics[1].Line, 5);
+	EXPECT_EQ(Diagnostics[1].Message.ToUTF8(), "'Lone' has a text but no src; it is not loaded until it has one");
+	// Warnings only: the file serves its folder, the lone text is not handed over.
+	const FTextLocalizationResource French = Load({TEXT("fr")});
+	EXPECT_EQ(TextOf(French, TEXT("UI"), TEXT("Play")), "Jouer @-938");
+	EXPECT_EQ(TextOf(French, TEXT("UI"), TEXT("Lone")), "none");
+
+	// A culture line that matches its folder, in any case, warns of nothing.
+	Write("Qloc/fr/v.qloc", "qloc 1\nculture FR\nnamespace UI\nOk { src \"Ok\" text \"D'accord\" }\n");
+	Diagnostics.Reset();
+	ASSERT_TRUE(Registry->LoadDocument(Path("Qloc/fr/v.qloc"), TEXT("fr"), &Diagnostics).IsValid());
+	EXPECT_EQ(Diagnostics.Num(), 0);
+}
