@@ -1,6 +1,7 @@
 // The glass pane on a real canvas: its settings as the proxy receives them, the blended outline
 // of a shape blend group followed at each UI update, and hit tests against either outline.
 #include "Extensions/VessaGlass.h"
+#include "Event/VessaBaseRaycaster.h"
 #include "Shapes/VessaRectBlock.h"
 #include "Shapes/VessaShapeBlendGroup.h"
 #include "VessaExtensionsTestWorld.h"
