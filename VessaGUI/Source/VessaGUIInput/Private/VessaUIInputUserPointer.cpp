@@ -417,7 +417,9 @@ void UVessaUIInputUser::UpdateEnterExit(UVessaPointerEventData* Data, UVessaWidg
 	auto EnterChain = [&](UVessaWidget* New, UVessaWidget* Common) {
 		const int32 Base = Data->EnterWidgetStack.Num();
 		Send(this, New, Data, EVessaUIPointerEventType::Enter, false);
-		if (!WeakThis.IsValid())
+		// A widget that died in its own Enter ends the walk: neither it nor its ancestors are
+		// entered or recorded.
+		if (!WeakThis.IsValid() || !IsAlive(New))
 		{
 			return;
 		}
@@ -429,7 +431,7 @@ void UVessaUIInputUser::UpdateEnterExit(UVessaPointerEventData* Data, UVessaWidg
 		for (UVessaWidget* P = New->GetParent(); P && IsAlive(P) && P != Common; P = P->GetParent())
 		{
 			Send(this, P, Data, EVessaUIPointerEventType::Enter, false);
-			if (!WeakThis.IsValid())
+			if (!WeakThis.IsValid() || !IsAlive(P))
 			{
 				return;
 			}

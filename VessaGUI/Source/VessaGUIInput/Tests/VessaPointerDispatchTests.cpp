@@ -157,6 +157,32 @@ TEST(VessaPointerDispatch, TheEnterExitWalkLeavesAndEntersOnlyWhatChanged)
 	EXPECT_EQ(Data->EnterWidgetStack.Num(), 0);
 }
 
+TEST(VessaPointerDispatch, AWidgetThatDiesInItsOwnEnterIsNotRecordedAndItsAncestorsAreNotEntered)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Root = W.Widget(TEXT("Root"));
+	UVessaWidget* Leaf = W.Widget(TEXT("Leaf"), Root);
+	UVessaWidget* Other = W.Widget(TEXT("Other"), Root);
+	UEventRecorder* Recorder = W.Recorder(Leaf);
+	Recorder->HookEvent = TEXT("Enter");
+	Recorder->Hook = [Leaf](UVessaBaseEventData*) { Leaf->DestroyWidget(); };
+	UVessaUIInputUser* User = W.User();
+	UVessaPointerEventData* Data = User->FindOrCreatePointerEventData(0);
+
+	User->UpdateEnterExit(Data, nullptr, Leaf);
+	EXPECT_EQ(W.TakeJournal(), FJournalPointerDispatch({TEXT("Leaf:Enter")}));
+	EXPECT_EQ(Data->EnterWidgetStack.Num(), 0);
+	EXPECT_NE(Data->GetHighlightedComponentForNavigation(), Leaf);
+
+	// The next move starts from nothing: the root is entered then, once.
+	Data->bPointerExitDelivered = false;
+	User->UpdateEnterExit(Data, Data->EnterWidget.Get(), Other);
+	EXPECT_EQ(W.TakeJournal(), FJournalPointerDispatch({TEXT("Other:Enter"), TEXT("Root:Enter")}));
+	ASSERT_EQ(Data->EnterWidgetStack.Num(), 2);
+	EXPECT_EQ(Data->EnterWidgetStack[0].Get(), Root);
+	EXPECT_EQ(Data->EnterWidgetStack[1].Get(), Other);
+}
+
 TEST(VessaPointerDispatch, HitsPreferTheHigherSortOrderAndSkipWhatCannotBeInteractedWith)
 {
 	FVessaInputTestWorld W;
