@@ -21,6 +21,7 @@
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 #include "VessaUINavigationStack.h"
+#include "VessaUITooltipSubsystem.h"
 #include "Visuals/VessaImage.h"
 
 UUISelectable::UUISelectable() = default;
@@ -848,6 +849,14 @@ UVessaUIBehaviour* UUISelectable::FindSelectable(EVessaUINavigationDirection Dir
 		return FindSelectableByTabOrder(Direction);
 	}
 	UVessaWidget* Widget = GetWidget();
+	// The widget's own navigation rules for the direction go before the selectable's modes.
+	if (UVessaWidgetNavigation* Rules = IsValid(Widget) ? Widget->GetNavigation() : nullptr; IsValid(Rules) && Rules->HasRuleFor(Direction))
+	{
+		TScriptInterface<IVessaNavigationInterface> Answer;
+		IVessaNavigationInterface::Execute_OnNavigate(Rules, Direction, Answer);
+		UVessaUIBehaviour* Target = Cast<UVessaUIBehaviour>(Answer.GetObject());
+		return Target ? Target : this;
+	}
 	if (!IsValid(Widget) || Direction == EVessaUINavigationDirection::None)
 	{
 		return nullptr;
@@ -958,11 +967,39 @@ UUISelectable* UUISelectable::FindFirstSelectable(UObject* WorldContextObject, U
 		const UVessaWidget* Widget = Selectable->GetWidget();
 		return !Root || (Widget && (Widget == Root || Widget->IsChildOf(Root)));
 	};
+	// A tooltip on screen is no place to start: its selectables are left out everywhere.
+	TArray<const UVessaWidget*> Tooltips;
+	if (const UVessaUITooltipSubsystem* TooltipService = UVessaUITooltipSubsystem::Get(WorldContextObject))
+	{
+		TArray<int32> Users;
+		if (const UVessaUIInputServices* Services = UVessaUIInputServices::Get(WorldContextObject))
+		{
+			Services->GetUserIndices(Users);
+		}
+		for (const int32 User : Users)
+		{
+			if (const UVessaWidget* Holder = TooltipService->FindTooltipHolder(User); IsValid(Holder))
+			{
+				Tooltips.AddUnique(Holder);
+			}
+		}
+	}
+	auto Excluded = [&Tooltips](const UUISelectable* Selectable) {
+		const UVessaWidget* Widget = Selectable->GetWidget();
+		for (const UVessaWidget* Tooltip : Tooltips)
+		{
+			if (Widget && (Widget == Tooltip || Widget->IsChildOf(Tooltip)))
+			{
+				return true;
+			}
+		}
+		return false;
+	};
 	UUISelectable* Current = nullptr;
 	for (const TWeakObjectPtr<UVessaUIBehaviour>& Entry : Manager->GetAllSelectableArray())
 	{
 		UUISelectable* Candidate = Cast<UUISelectable>(Entry.Get());
-		if (IsValid(Candidate) && IVessaNavigationInterface::Execute_CanNavigateHere(Candidate) && UnderRoot(Candidate))
+		if (IsValid(Candidate) && IVessaNavigationInterface::Execute_CanNavigateHere(Candidate) && UnderRoot(Candidate) && !Excluded(Candidate))
 		{
 			Current = Candidate;
 			break;
@@ -987,7 +1024,7 @@ UUISelectable* UUISelectable::FindFirstSelectable(UObject* WorldContextObject, U
 		{
 			Next = Current->FindSelectable(Widget->GetUpVector());
 		}
-		if (!IsValid(Next) || Next == Current || Visited.Contains(Next) || !UnderRoot(Next))
+		if (!IsValid(Next) || Next == Current || Visited.Contains(Next) || !UnderRoot(Next) || Excluded(Next))
 		{
 			return Current;
 		}

@@ -742,13 +742,22 @@ bool UVessaUIInputSubsystem::CanTakeFocus(const UVessaWidget* Widget)
 		{
 			return false;
 		}
-		(void)Manager;
+		// A tree the manager holds for removal is on its way out: nothing in it takes focus.
+		if (Manager && Manager->IsWidgetParked(W))
+		{
+			return false;
+		}
 	}
 	if (!Widget->GetInteractableInHierarchy())
 	{
 		return false;
 	}
-	return !Widget->GetWidgetActiveInHierarchy() || Widget->GetRenderVisibleInHierarchy();
+	if (Widget->GetWidgetActiveInHierarchy() && !Widget->GetRenderVisibleInHierarchy())
+	{
+		return false;
+	}
+	const UUISelectable* Selectable = UUISelectable::GetSelectableOfWidget(Widget);
+	return !Selectable || (Selectable->GetInteractable() && Selectable->GetCanNavigateHere());
 }
 
 bool UVessaUIInputSubsystem::SetUserFocus(UVessaWidget* Widget, int32 UserIndex, int32 PointerID)

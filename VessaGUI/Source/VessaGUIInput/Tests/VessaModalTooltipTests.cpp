@@ -8,6 +8,7 @@
 #include "VessaUIModalSubsystem.h"
 #include "VessaUINavigationStack.h"
 #include "VessaUITooltipSubsystem.h"
+#include "Visuals/VessaImage.h"
 #include "Visuals/VessaText.h"
 
 #include <gtest/gtest.h>
@@ -313,4 +314,26 @@ TEST(VessaTooltips, TouchNeverShowsTooltipsAndATouchPressHidesOne)
 	EXPECT_EQ(W.Holder(), nullptr) << "a quick second tap hides it too";
 	W.Module->InputTouchTrigger(false, 1, FVector(50, 50, 0));
 	W.Frame(1.f / 60.f);
+}
+
+TEST(VessaTooltips, TheFirstSelectableIsNeverOneInsideAnOpenTooltip)
+{
+	FTooltipWorld W;
+	UVessaWidget* Source = W.Widget(TEXT("Source"), W.ScreenRoot);
+	Source->SetToolTipText(FText::FromString(TEXT("Explains")));
+	W.Tooltips->ShowTooltipFor(Source);
+	UVessaWidget* Holder = W.Holder();
+	ASSERT_NE(Holder, nullptr);
+	// A selectable inside the tooltip registers first and stands further left and up.
+	UVessaWidget* Inside = W.Widget(TEXT("Inside"), Holder, false);
+	Inside->SetAnchoredPositionAndSizeDelta(FVector2D(-800, 400), FVector2D(40, 40));
+	Inside->CreateNewVisual(UVessaImage::StaticClass());
+	Inside->AddComponent<UUISelectable>();
+	UVessaWidget* Button = W.Widget(TEXT("Button"), W.ScreenRoot, false);
+	Button->SetAnchoredPositionAndSizeDelta(FVector2D(0, 0), FVector2D(40, 40));
+	Button->CreateNewVisual(UVessaImage::StaticClass());
+	UUISelectable* Outside = Button->AddComponent<UUISelectable>();
+	W.Frame();
+	ASSERT_EQ(W.Holder(), Holder);
+	EXPECT_EQ(UUISelectable::FindFirstSelectable(W.World, nullptr), Outside);
 }

@@ -386,3 +386,23 @@ TEST(VessaNavigationSearch, BoundaryRulesOfTheRestrictArea)
 			<< "boundary rule " << static_cast<int>(Case.Rule);
 	}
 }
+
+TEST(VessaNavigationRules, TheWidgetsRulesGoBeforeTheSelectablesOwnModes)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Root = W.Root(TEXT("Root"));
+	UUISelectable* Button = PlaceRuleButton(W, Root, TEXT("Button"), 0, 0);
+	UUISelectable* Far = PlaceRuleButton(W, Root, TEXT("Far"), 0, 300);
+	PlaceRuleButton(W, Root, TEXT("Near"), 100, 0);
+	W.Frame();
+	Button->SetNavigationRight(EUISelectableNavigationMode::None);
+	EXPECT_EQ(Button->FindSelectableOnRight(), nullptr) << "no rule yet: the selectable's mode closes the direction";
+
+	UVessaWidgetNavigation* Rules = Button->GetWidget()->GetOrCreateNavigation();
+	Rules->SetRule(EVessaUINavigationDirection::Right, EVessaUINavigationRule::Explicit);
+	Rules->SetExplicitTarget(EVessaUINavigationDirection::Right, Far->GetWidget());
+	EXPECT_EQ(Button->FindSelectableOnRight(), Far);
+	// A rule that keeps the move where it is answers the selectable itself.
+	Rules->SetRule(EVessaUINavigationDirection::Right, EVessaUINavigationRule::Stop);
+	EXPECT_EQ(Button->FindSelectableOnRight(), Button);
+}

@@ -8,6 +8,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Components/SceneComponent.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "UObject/UnrealType.h"
 
@@ -168,7 +169,14 @@ bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 	}
 	if (bKeepWorldPosition)
 	{
-		ApplyRelative(RelativeLocation, RelativeRotation, RelativeScale, ToRoot, OldLayoutX, OldLayoutY);
+		// A widget that now roots a canvas following a scene component stands in that
+		// component's frame: its kept place is taken relative to the component.
+		FTransform Kept = ToRoot;
+		if (USceneComponent* Attached = GetAttachedRootSceneComponent())
+		{
+			Kept = ToRoot.GetRelativeTransform(Attached->GetComponentTransform());
+		}
+		ApplyRelative(RelativeLocation, RelativeRotation, RelativeScale, Kept, OldLayoutX, OldLayoutY);
 	}
 	else
 	{
@@ -468,13 +476,19 @@ void UVessaWidget::OnChildRemoved(UVessaWidget* Child)
 	bool bAffected = false;
 	for (const UVessaWidget* W = this; ; W = W->Parent.Get())
 	{
-		if (!IsValid(W) || Visited.Contains(W) || W->bIgnoreLayout)
+		if (!IsValid(W) || Visited.Contains(W))
 		{
 			break;
 		}
+		// A layout on the widget counts before its own ignore flag: that flag takes the widget
+		// out of its parent's layout, not its children out of its own.
 		if (IsValid(W->LayoutContainer) || IsValid(W->LayoutSelf))
 		{
 			bAffected = true;
+			break;
+		}
+		if (W->bIgnoreLayout)
+		{
 			break;
 		}
 		Visited.Add(W);

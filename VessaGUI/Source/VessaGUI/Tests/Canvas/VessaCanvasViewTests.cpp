@@ -440,6 +440,31 @@ TEST(VessaCanvasView, MeshTypeNormalsAndTheAttachedComponent)
 	EXPECT_EQ(W.Canvas->GetAttachedRootSceneComponent(), nullptr);
 }
 
+TEST(VessaCanvasView, ADetachedWidgetWhoseOwnCanvasFollowsAComponentKeepsItsWorldPlace)
+{
+	FCanvasWorld W;
+	AActor* Holder = W.World->SpawnActor<AActor>();
+	USceneComponent* Screen = NewObject<USceneComponent>(Holder);
+	Screen->SetWorldLocationAndRotation(FVector(640, 0, 0), FRotator(0, 90, 0));
+	W.Canvas->SetAttachedRootSceneComponent(Screen);
+	UVessaWidget* Panel = MakeWidget(W.World, TEXT("Panel"));
+	Panel->SetParent(W.Root);
+	Panel->SetRelativeLocation(FVector(0, 100, 50));
+	// The panel's own canvas follows a second component, turned the other way.
+	USceneComponent* Stand = NewObject<USceneComponent>(Holder);
+	Stand->SetWorldLocationAndRotation(FVector(0, 300, 0), FRotator(0, -90, 0));
+	UVessaCanvas* PanelCanvas = Panel->AddComponent<UVessaCanvas>();
+	PanelCanvas->SetAttachedRootSceneComponent(Stand);
+	const FVector Before = Panel->GetWorldLocation();
+	const FVector Forward = Panel->GetForwardVector();
+
+	ASSERT_TRUE(Panel->DetachFromParent(true));
+	EXPECT_TRUE(Panel->GetWorldLocation().Equals(Before, 1e-6)) << "the place is kept in the new component's frame";
+	EXPECT_TRUE(Panel->GetForwardVector().Equals(Forward, 1e-9));
+	PanelCanvas->SetAttachedRootSceneComponent(nullptr);
+	W.Canvas->SetAttachedRootSceneComponent(nullptr);
+}
+
 TEST(VessaCanvasView, ARootCanvasAttachedToASceneComponentStandsInThatComponentsFrame)
 {
 	FCanvasWorld W;

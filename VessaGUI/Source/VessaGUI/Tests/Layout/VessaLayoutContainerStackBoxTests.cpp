@@ -111,3 +111,17 @@ TEST(VessaStackBox, SettersSanitiseAndIgnoreTheirStoredValue)
 	S.Box->SetPadding(FMargin(NAN, -3, 2e12f, 1));
 	EXPECT_EQ(S.Box->GetPadding(), FMargin(0, -3, 1e9f, 1));
 }
+
+TEST(VessaStackBox, ABoxThatItsParentIgnoresStillLaysOutAgainWhenAChildLeaves)
+{
+	// The ignore flag takes the box out of its own parent's layout, not its children out of the box.
+	FStack S(100, 300);
+	S.Root->SetIgnoreLayout(true);
+	S.Add(30, 50);
+	S.Add(30, 50);
+	S.W.Frame();
+	ASSERT_DOUBLE_EQ(TopLeftInParent(S.Children[1]).Y, 50.0);
+	ASSERT_TRUE(S.Children[0]->DetachFromParent(false));
+	S.W.Frame();
+	EXPECT_DOUBLE_EQ(TopLeftInParent(S.Children[1]).Y, 0.0);
+}

@@ -760,11 +760,19 @@ void UVessaRingMenu::RefreshHubLabel()
 	{
 		return;
 	}
+	// Following the highlight shows an item's label only while an index names one; with nothing
+	// highlighted or selected the hub keeps its own text rather than going blank.
 	FText Shown = HubText;
 	if (bHubFollowsHighlight)
 	{
-		const int32 Index = HighlightedIndex != -1 ? HighlightedIndex : SelectedIndex;
-		Shown = Items.IsValidIndex(Index) ? Items[Index].Label : FText();
+		if (Items.IsValidIndex(HighlightedIndex))
+		{
+			Shown = Items[HighlightedIndex].Label;
+		}
+		else if (Items.IsValidIndex(SelectedIndex))
+		{
+			Shown = Items[SelectedIndex].Label;
+		}
 	}
 	Text->SetText(Shown);
 }

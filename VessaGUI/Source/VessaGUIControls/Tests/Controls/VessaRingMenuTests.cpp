@@ -4,6 +4,7 @@
 #include "Interaction/VessaInteractionTestTypes.h"
 #include "Shapes/VessaRectBlock.h"
 #include "Visuals/VessaRingSectorRaycast.h"
+#include "Visuals/VessaText.h"
 
 namespace
 {
@@ -188,6 +189,27 @@ TEST_F(FVessaRingMenuTest, LabelsStackUnderIconsAndHideWhenEmpty)
 	EXPECT_FALSE(Empty->FindChildByDisplayName(TEXT("Label"))->GetWidgetActive());
 	EXPECT_FALSE(Empty->FindChildByDisplayName(TEXT("Icon"))->GetWidgetActive());
 	EXPECT_DOUBLE_EQ(Empty->GetSizeDelta().Y, 0.0);
+}
+
+TEST_F(FVessaRingMenuTest, TheHubShowsTheHighlightedThenTheSelectedLabelElseItsOwnText)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1}));
+	Menu->SetHubText(FText::FromString(TEXT("Choose")));
+	UVessaText* Hub = Cast<UVessaText>(Menu->GetHubLabelNode()->GetVisual());
+	ASSERT_NE(Hub, nullptr);
+	auto Shown = [Hub] { return Hub->GetText().ToString(); };
+	EXPECT_EQ(Shown(), TEXT("Choose")) << "nothing highlighted or selected";
+	Menu->SetSelectedIndex(2);
+	EXPECT_EQ(Shown(), TEXT("Item2"));
+	Menu->SetHighlightedIndex(1);
+	EXPECT_EQ(Shown(), TEXT("Item1")) << "the highlight goes before the selection";
+	Menu->SetHighlightedIndex(-1);
+	EXPECT_EQ(Shown(), TEXT("Item2"));
+	Menu->SetSelectedIndex(-1);
+	EXPECT_EQ(Shown(), TEXT("Choose"));
+	Menu->SetHubFollowsHighlight(false);
+	Menu->SetHighlightedIndex(0);
+	EXPECT_EQ(Shown(), TEXT("Choose")) << "not following: always the hub's own text";
 }
 
 TEST_F(FVessaRingMenuTest, ClosingTakesNoHitsAndHidesTheRingWhenTheFadeEnds)
