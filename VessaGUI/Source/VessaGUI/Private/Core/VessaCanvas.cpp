@@ -12,6 +12,7 @@
 #include "Components/SceneComponent.h"
 #include "Core/VessaWidget.h"
 #include "Core/VessaUIMeshComponent.h"
+#include "Core/VessaUIRenderLayerTable.h"
 #include "VessaUIClipShading.h"
 #include "VessaUIRendererViewExtension.h"
 
@@ -86,6 +87,8 @@ void UVessaCanvas::Awake()
 	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls | EVessaCanvasDirtyFlags::NeedsResort);
 	if (OwningManager && !HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList))
 	{
+		// The manager's resort pass takes only canvases marked as listed.
+		AddDirtyFlags(EVessaCanvasDirtyFlags::InResortList);
 		OwningManager->AddCanvasToResort(this);
 	}
 	if (IsRootCanvas() && (RenderMode == EVessaRenderMode::ScreenSpaceOverlay || RenderMode == EVessaRenderMode::RenderTarget))
@@ -113,6 +116,28 @@ void UVessaCanvas::OnUnregister()
 		Manager->RemoveCanvas(this);
 	}
 	ClearDrawCalls();
+	// The layers' rows go back to the world's table and their widgets draw as plain widgets
+	// again, so that a canvas registered later starts without stale layers.
+	const bool bHadLayers = RenderLayers.Num() > 0;
+	UVessaUIRenderLayerTable* LayerTable = RenderLayerTable.Get();
+	for (const FVessaCanvasRenderLayer& Layer : RenderLayers)
+	{
+		if (IsValid(LayerTable) && Layer.Row != 0)
+		{
+			LayerTable->FreeRow(Layer.Row);
+		}
+		if (UVessaWidget* LayerWidget = Layer.Widget.Get(); IsValid(LayerWidget))
+		{
+			LayerWidget->SetRenderLayerRow(0);
+			LayerWidget->ClearRenderLayerFlags(EVessaWidgetRenderLayerFlags::IsRenderLayer | EVessaWidgetRenderLayerFlags::TransformNoticePending);
+		}
+	}
+	RenderLayers.Reset();
+	ClearRenderLayerCandidates();
+	if (bHadLayers)
+	{
+		VessaBumpChangeCounter();
+	}
 	if (IsLiveCanvas(UIMesh))
 	{
 		UIMesh->DestroyComponent();
@@ -126,6 +151,7 @@ void UVessaCanvas::OnUnregister()
 	ShutdownDeferredWorkQueue();
 	ClipDataEntries.Reset();
 	UnregisterFromRenderer(true);
+	UpdateActualRenderMode(true);
 	if (IsValid(Widget))
 	{
 		Widget->OnCanvasComponentUnregistered();

@@ -268,3 +268,24 @@ TEST(VessaUIRenderLayerTable, AFullTableRefusesNewRowsButHandsOutMaturedOnes)
 	EXPECT_EQ(Table->GetRowCapacity(), 128);
 	GMaxTextureDimensions = SavedMax;
 }
+
+TEST(VessaCanvasRenderLayers, RemovingTheCanvasReleasesItsLayersAndTheirRows)
+{
+	FLayerWorld W;
+	W.MoveFrame();
+	W.MoveFrame();
+	W.Frame();
+	ASSERT_TRUE(W.Panel->OwnsRenderLayer());
+	const int32 Row = W.Panel->GetRenderLayerRow();
+	ASSERT_NE(Row, 0);
+	UVessaUIRenderLayerTable* Table = W.Table();
+	ASSERT_NE(Table, nullptr);
+	const int32 Used = Table->GetUsedRows();
+
+	W.Root->RemoveComponent(W.Canvas);
+	EXPECT_FALSE(W.Panel->OwnsRenderLayer()) << "the widget draws as a plain widget again";
+	EXPECT_EQ(W.Panel->GetRenderLayerRow(), 0);
+	EXPECT_EQ(W.Canvas->GetRenderLayers().Num(), 0);
+	EXPECT_EQ(W.Canvas->GetRenderLayerCandidates().Num(), 0);
+	EXPECT_EQ(Table->GetUsedRows(), Used - 1) << "the row went back to the world's table";
+}

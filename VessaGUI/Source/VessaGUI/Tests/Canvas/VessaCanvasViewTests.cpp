@@ -506,3 +506,13 @@ TEST(VessaCanvasView, ARootCanvasAttachedToASceneComponentStandsInThatComponents
 	EXPECT_TRUE(W.Root->GetWorldLocation().Equals(W.Root->GetRelativeLocation(), 1e-6));
 	EXPECT_TRUE(Child->GetWorldLocation().Equals(W.Root->GetRelativeLocation() + Child->GetRelativeLocation(), 1e-6));
 }
+
+TEST(VessaCanvasView, AnAwakenedCanvasIsResortedByItsManagerOnTheNextFrame)
+{
+	FCanvasWorld W;
+	ASSERT_NE(W.Canvas->OwningManager, nullptr);
+	EXPECT_TRUE(W.Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList)) << "listed, so the resort pass takes it";
+	W.World->Tick(LEVELTICK_All, 0.016f);
+	EXPECT_FALSE(W.Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::InResortList));
+	EXPECT_FALSE(W.Canvas->HasDirtyFlags(EVessaCanvasDirtyFlags::NeedsResort)) << "the sort the canvas asked for on waking ran";
+}
