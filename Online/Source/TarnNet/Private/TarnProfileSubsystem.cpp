@@ -84,6 +84,14 @@ void UTarnProfileSubsystem::UnloadProfile(const FGuid& PlayerId) { Profiles.Remo
 
 FTarnProfileData* UTarnProfileSubsystem::FindCachedProfile(const FGuid& PlayerId) { return Profiles.Find(PlayerId); }
 
+FTarnProfileBlock* UTarnProfileSubsystem::AddCachedBlock(const FGuid& PlayerId, FTarnProfileBlock Block)
+{
+	FTarnProfileData* Profile = Profiles.Find(PlayerId);
+	if (!Profile) return nullptr;
+	const FName BlockId = Block.Header.BlockId;
+	return &Profile->Add(BlockId, std::move(Block));
+}
+
 int32 UTarnProfileSubsystem::GetMaxBlockBytes() const
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
@@ -145,7 +153,7 @@ bool UTarnProfileSubsystem::GetOrCreateBlock(const FGuid& PlayerId, FName BlockI
 	OutSchemaVersion = Block.Header.SchemaVersion;
 	OutPayload = Block.Payload;
 	const int32 Size = Block.Header.SizeBytes;
-	Profile->Add(BlockId, std::move(Block));
+	AddCachedBlock(PlayerId, std::move(Block));
 	SaveProfile(PlayerId);
 	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d size=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockCreated"), *IdTextProfileSubsystem(PlayerId),
 		*BlockId.ToString(), OutVersion, Size));
@@ -162,16 +170,14 @@ bool UTarnProfileSubsystem::ApplyBlock(const FGuid& PlayerId, FName BlockId, int
 			*BlockId.ToString(), Payload.Num(), Max));
 		return false;
 	}
-	FTarnProfileData* Profile = Profiles.Find(PlayerId);
-	if (!Profile) return false;
+	if (!FindCachedProfile(PlayerId)) return false;
 	FTarnProfileBlock Block;
 	Block.Header.BlockId = BlockId;
 	Block.Header.Version = Version >= 1 ? Version : PayloadCrc(Payload);
 	Block.Header.SchemaVersion = FMath::Max(1, SchemaVersion);
 	Block.Header.SizeBytes = Payload.Num();
 	Block.Payload = Payload;
-	const FTarnProfileBlockHeader Header = Block.Header;
-	Profile->Add(BlockId, std::move(Block));
+	const FTarnProfileBlockHeader Header = AddCachedBlock(PlayerId, std::move(Block))->Header;
 	SaveProfile(PlayerId);
 	LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s version=%d schema=%d size=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockApplied"),
 		*IdTextProfileSubsystem(PlayerId), *BlockId.ToString(), Header.Version, Header.SchemaVersion, Header.SizeBytes));

@@ -63,6 +63,9 @@ public:
 	TARNNET_API void UnloadProfile(const FGuid& PlayerId);
 	// The cached profile, or null when it is not loaded.
 	TARNNET_API FTarnProfileData* FindCachedProfile(const FGuid& PlayerId);
+	// Puts the block into the cached profile under its id, replacing one of that id, and
+	// returns the stored block; null when the profile is not cached. Nothing is saved.
+	TARNNET_API FTarnProfileBlock* AddCachedBlock(const FGuid& PlayerId, FTarnProfileBlock Block);
 
 	// Adds or replaces a block definition (schema at least 1). A None id or no type is ignored.
 	TARNNET_API void RegisterBlock(FName BlockId, const UScriptStruct* StructType, int32 SchemaVersion, bool bRequired);

@@ -245,3 +245,32 @@ TEST(TarnProfileStores, ApplyBlockFillsVersionAndSchemaAndRefusesLargePayloads)
 	EXPECT_EQ(Read.DisplayName, TEXT("名字"));
 	EXPECT_EQ(ReadVersion, Profiles->FindCachedProfile(Player)->Find(FName(TEXT("Basic")))->Header.Version);
 }
+
+TEST(TarnProfileStores, ACachedBlockIsAddedOrReplacedButNotSavedUntilTheProfileIs)
+{
+	FScopedStoreName Name(TEXT("File"));
+	FTarnWorldFixture Fixture;
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::GetForGameInstance(Fixture.GameInstance);
+	const FGuid Player = FGuid::NewGuid();
+	FTarnProfileBlock Block;
+	Block.Header.BlockId = FName(TEXT("Notes"));
+	Block.Header.Version = 7;
+	Block.Payload = {1, 2, 3};
+	EXPECT_EQ(Profiles->AddCachedBlock(Player, Block), nullptr) << "the profile is not cached";
+
+	ASSERT_TRUE(Profiles->LoadProfile(Player));
+	FTarnProfileBlock* Stored = Profiles->AddCachedBlock(Player, Block);
+	ASSERT_NE(Stored, nullptr);
+	EXPECT_EQ(Stored, Profiles->FindCachedProfile(Player)->Find(FName(TEXT("Notes"))));
+	Block.Header.Version = 8;
+	Block.Payload = {9};
+	Stored = Profiles->AddCachedBlock(Player, Block);
+	ASSERT_EQ(Profiles->FindCachedProfile(Player)->Num(), 1) << "one block per id";
+	EXPECT_EQ(Stored->Header.Version, 8);
+	EXPECT_EQ(Stored->Payload, TArray<uint8>({9}));
+	EXPECT_EQ(ReadFileProfile(Player).Find(FName(TEXT("Notes"))), nullptr) << "nothing saved yet";
+	ASSERT_TRUE(Profiles->SaveProfile(Player));
+	const FTarnProfileData OnDisk = ReadFileProfile(Player);
+	ASSERT_NE(OnDisk.Find(FName(TEXT("Notes"))), nullptr);
+	EXPECT_EQ(OnDisk.Find(FName(TEXT("Notes")))->Header.Version, 8);
+}
