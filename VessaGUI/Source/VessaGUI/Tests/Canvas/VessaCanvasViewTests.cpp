@@ -458,7 +458,7 @@ TEST(VessaCanvasView, ADetachedWidgetWhoseOwnCanvasFollowsAComponentKeepsItsWorl
 	const FVector Before = Panel->GetWorldLocation();
 	const FVector Forward = Panel->GetForwardVector();
 
-	ASSERT_TRUE(Panel->DetachFromParent(true));
+	ASSERT_TRUE(Panel->TrySetParent(nullptr, true));
 	EXPECT_TRUE(Panel->GetWorldLocation().Equals(Before, 1e-6)) << "the place is kept in the new component's frame";
 	EXPECT_TRUE(Panel->GetForwardVector().Equals(Forward, 1e-9));
 	PanelCanvas->SetAttachedRootSceneComponent(nullptr);

@@ -121,7 +121,7 @@ TEST(VessaStackBox, ABoxThatItsParentIgnoresStillLaysOutAgainWhenAChildLeaves)
 	S.Add(30, 50);
 	S.W.Frame();
 	ASSERT_DOUBLE_EQ(TopLeftInParent(S.Children[1]).Y, 50.0);
-	ASSERT_TRUE(S.Children[0]->DetachFromParent(false));
+	ASSERT_TRUE(S.Children[0]->TrySetParent(nullptr));
 	S.W.Frame();
 	EXPECT_DOUBLE_EQ(TopLeftInParent(S.Children[1]).Y, 0.0);
 }
