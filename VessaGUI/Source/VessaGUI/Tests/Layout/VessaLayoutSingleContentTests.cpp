@@ -183,3 +183,26 @@ TEST(VessaMenuAnchor, PlacesTheOpenMenuByItsPlacementAndHidesItWhenClosed)
 	Empty->SetIsOpen(true);
 	EXPECT_TRUE(Empty->IsOpen());
 }
+
+TEST(VessaBorder, TheMirrorIsOnOnlyForRightToLeftFlowWhileTheBorderAsksForIt)
+{
+	FLayoutWorld W;
+	UVessaWidget* Root = W.Make(TEXT("Border"), nullptr, 100, 100);
+	Root->CreateNewVisual(UTestVisual::StaticClass());
+	UVessaLayoutContainerBorder* Border = W.Container<UVessaLayoutContainerBorder>(Root);
+	EXPECT_EQ(Border->GetFlipModifier(), nullptr) << "no mirror unless asked for";
+	Border->SetFlipForRightToLeftFlowDirection(true);
+	UVessaMeshModifierMirror* Mirror = Border->GetFlipModifier();
+	ASSERT_NE(Mirror, nullptr);
+	EXPECT_TRUE(Mirror->GetMirrorHorizontally());
+	EXPECT_FALSE(Mirror->GetMirrorVertically());
+	W.Frame();
+	EXPECT_FALSE(Mirror->GetEnable()) << "left to right: nothing to mirror";
+
+	Root->SetFlowDirectionPreference(EVessaFlowDirectionPreference::RightToLeft);
+	W.Frame();
+	EXPECT_TRUE(Mirror->GetEnable());
+	Border->SetFlipForRightToLeftFlowDirection(false);
+	W.Frame();
+	EXPECT_FALSE(IsValid(Mirror) && Mirror->GetEnable()) << "not asked for any more";
+}
