@@ -8,6 +8,7 @@
 #include "Core/VessaUIDrawCall.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaGUISettings.h"
+#include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "Components/SceneComponent.h"
 #include "Core/VessaWidget.h"
@@ -731,15 +732,48 @@ void UVessaCanvas::SetDepthFade(int32 Value)
 	PushDepthParams();
 }
 
+namespace VessaCanvasDefaultMaterial
+{
+// The frame in which the settings' material was last looked for and not found, and its path.
+// Every text and image asks for the default material as it refreshes; a project without that
+// asset would otherwise search the object table and the content folder for each of them. A
+// later frame looks again, so an asset loaded or a setting changed since is found.
+struct FMiss
+{
+	uint64 Frame = ~uint64(0);
+	FSoftObjectPath Path;
+};
+FMiss& LastMiss()
+{
+	static FMiss Miss;
+	return Miss;
+}
+}
+
 UMaterialInterface* UVessaCanvas::GetDefaultMaterial()
 {
 	if (!IsLiveCanvas(DefaultMaterial))
 	{
 		const UVessaGUISettings* Settings = UVessaGUISettings::Get();
-		UObject* Listed = Settings ? Settings->DefaultUIMaterial.LoadSynchronous() : nullptr;
+		if (!Settings)
+		{
+			return DefaultMaterial;
+		}
+		VessaCanvasDefaultMaterial::FMiss& Miss = VessaCanvasDefaultMaterial::LastMiss();
+		const FSoftObjectPath& Path = Settings->DefaultUIMaterial.ToSoftObjectPath();
+		if (Miss.Frame == GFrameCounter && Miss.Path == Path)
+		{
+			return DefaultMaterial;
+		}
+		UObject* Listed = Settings->DefaultUIMaterial.LoadSynchronous();
 		if (UMaterialInterface* Material = Cast<UMaterialInterface>(Listed))
 		{
 			DefaultMaterial = Material;
+		}
+		else
+		{
+			Miss.Frame = GFrameCounter;
+			Miss.Path = Path;
 		}
 	}
 	return DefaultMaterial;
