@@ -308,11 +308,47 @@ void UVessaCanvas::UpdateActualRenderMode(bool bRecursive)
 	}
 }
 
+namespace VessaCanvasRootWalk
+{
+// The canvases a walk up the parents has passed: nesting is shallow, so the first ones are kept
+// inline and the walk every text and image refresh asks for allocates nothing; a chain that
+// loops still ends.
+struct FPassedCanvases
+{
+	static constexpr int32 InlineCount = 16;
+	const UVessaCanvas* Near[InlineCount] = {};
+	int32 NearNum = 0;
+	TSet<const UVessaCanvas*> Far;
+	bool Contains(const UVessaCanvas* C) const
+	{
+		for (int32 Index = 0; Index < NearNum; ++Index)
+		{
+			if (Near[Index] == C)
+			{
+				return true;
+			}
+		}
+		return Far.Num() > 0 && Far.Contains(C);
+	}
+	void Add(const UVessaCanvas* C)
+	{
+		if (NearNum < InlineCount)
+		{
+			Near[NearNum++] = C;
+		}
+		else
+		{
+			Far.Add(C);
+		}
+	}
+};
+}
+
 UVessaCanvas* UVessaCanvas::GetRootCanvas()
 {
 	// A canvas that renders into its own target is a root, and the root of those below it.
 	UVessaCanvas* Root = this;
-	TSet<const UVessaCanvas*> Visited;
+	VessaCanvasRootWalk::FPassedCanvases Visited;
 	Visited.Add(this);
 	if (!bForceRenderToTarget)
 	{

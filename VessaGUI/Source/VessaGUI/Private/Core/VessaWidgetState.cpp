@@ -392,9 +392,45 @@ FLinearColor UVessaWidget::GetInheritedContentTint() const
 	return Result;
 }
 
+namespace VessaWidgetStateWalk
+{
+// The widgets a walk up the parents has passed: real hierarchies are shallow, so the first ones
+// are kept inline and the walk asked for by every text refresh allocates nothing; a chain that
+// loops still ends.
+struct FPassedWidgets
+{
+	static constexpr int32 InlineCount = 32;
+	const UVessaWidget* Near[InlineCount] = {};
+	int32 NearNum = 0;
+	TSet<const UVessaWidget*> Far;
+	bool Contains(const UVessaWidget* W) const
+	{
+		for (int32 Index = 0; Index < NearNum; ++Index)
+		{
+			if (Near[Index] == W)
+			{
+				return true;
+			}
+		}
+		return Far.Num() > 0 && Far.Contains(W);
+	}
+	void Add(const UVessaWidget* W)
+	{
+		if (NearNum < InlineCount)
+		{
+			Near[NearNum++] = W;
+		}
+		else
+		{
+			Far.Add(W);
+		}
+	}
+};
+}
+
 bool UVessaWidget::GetPixelSnappingInHierarchy() const
 {
-	TSet<const UVessaWidget*> Visited;
+	VessaWidgetStateWalk::FPassedWidgets Visited;
 	for (const UVessaWidget* W = this; W && !Visited.Contains(W); W = W->GetLiveParent())
 	{
 		Visited.Add(W);
