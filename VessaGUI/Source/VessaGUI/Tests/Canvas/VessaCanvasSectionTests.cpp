@@ -474,3 +474,19 @@ TEST(VessaCanvasSections, ANestedCanvasDrawsInsideItsParentsSceneProxyWithItsOwn
 	EXPECT_EQ(DrawThroughSceneProxy(Child).Batches, 1);
 	EXPECT_EQ(DrawThroughSceneProxy(Parent).Batches, 1);
 }
+
+TEST(VessaCanvasSections, ADefaultMaterialMissingFromTheSettingsIsFoundTheFrameAfterItAppears)
+{
+	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+	ASSERT_NE(Settings, nullptr);
+	const TSoftObjectPtr<UObject> Saved = Settings->DefaultUIMaterial;
+	Settings->DefaultUIMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/CanvasSectionTests/Late.Late")));
+	UVessaWidget* Root = NewObject<UVessaWidget>(GetTransientPackage());
+	UVessaCanvas* Canvas = Root->AddCanvasComponent();
+	EXPECT_EQ(Canvas->GetDefaultMaterial(), nullptr);
+	EXPECT_EQ(Canvas->GetDefaultMaterial(), nullptr) << "asked again in the same frame";
+	UMaterial* Late = NewObject<UMaterial>(CreatePackage(TEXT("/CanvasSectionTests/Late")), FName(TEXT("Late")));
+	++GFrameCounter;
+	EXPECT_EQ(Canvas->GetDefaultMaterial(), Late) << "a later frame looks again";
+	Settings->DefaultUIMaterial = Saved;
+}
