@@ -232,7 +232,30 @@ FVector4f Sample(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2
 FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
 {
 	if (!Readable(T, Slice) || Mip < 0 || Mip >= int32(T->GetNumMips())) return FVector4f(0, 0, 0, 0);
-	return ToVector(T->ReadTexel(P.X, P.Y, Mip, Slice, 0));
+	// As ReadTexel reads sample 0, with the layouts data rows use most read in place.
+	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
+	if (P.X < 0 || P.Y < 0 || P.X >= E.X || P.Y >= E.Y) return FVector4f(0, 0, 0, 0);
+	const uint8* Texel = T->GetMipData(Mip, Slice) + (uint64(P.Y) * uint64(E.X) + uint64(P.X)) * uint64(T->GetNumSamples()) * T->GetBytesPerTexel();
+	switch (T->GetFormat())
+	{
+	case PF_A32B32G32R32F:
+	{
+		float V[4];
+		std::memcpy(V, Texel, 16);
+		return FVector4f(V[0], V[1], V[2], V[3]);
+	}
+	case PF_B8G8R8A8:
+	{
+		const bool bSRGB = T->IsSRGB();
+		return FVector4f(DecodeChannel(Texel[2], bSRGB), DecodeChannel(Texel[1], bSRGB), DecodeChannel(Texel[0], bSRGB), GRHIShaderUnorm8.Values[Texel[3]]);
+	}
+	case PF_R8G8B8A8:
+	{
+		const bool bSRGB = T->IsSRGB();
+		return FVector4f(DecodeChannel(Texel[0], bSRGB), DecodeChannel(Texel[1], bSRGB), DecodeChannel(Texel[2], bSRGB), GRHIShaderUnorm8.Values[Texel[3]]);
+	}
+	default: return ToVector(UE::PixelFormat::DecodeTexel(T->GetFormat(), Texel, T->IsSRGB()));
+	}
 }
 
 FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
