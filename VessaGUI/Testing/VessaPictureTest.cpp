@@ -102,7 +102,7 @@ FString ReferencePath(const FString& Folder, const FString& Name)
 {
 	const FString Base = FPaths::IsRelative(Folder) ? FPaths::Combine(FPaths::ProjectDir(), Folder) : Folder;
 	FString Path = FPaths::Combine(Base, Name);
-	if (FPaths::GetExtension(Path).IsEmpty()) Path += TEXT(".png");
+	if (!Path.EndsWith(TEXT(".png"), ESearchCase::IgnoreCase)) Path += TEXT(".png");
 	return FPaths::ConvertRelativePathToFull(Path);
 }
 

@@ -54,7 +54,7 @@ struct FTolerance
 bool IsUpdatingReferences();
 
 // Where a reference lives: Folder relative to the checkout (the project folder of a test run in
-// a build tree), or absolute. Name gets ".png" when it has no extension.
+// a build tree), or absolute. Name gets ".png" unless it ends so (names may hold dots: "Button.Hovered").
 FString ReferencePath(const FString& Folder, const FString& Name);
 
 // Compares Drawn with the reference PNG at ReferencePngPath (see above).
