@@ -178,10 +178,19 @@ TEST(VessaGUIModule, StartUpMountsTheDefaultContentTheDrawingPathFallsBackOn)
 	EXPECT_NE(Cast<UVessaRectBlockData>(Load(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData"))), nullptr);
 	auto* Font = Cast<UVessaUIFontData_FreeTypeRender>(Load(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField")));
 	ASSERT_NE(Font, nullptr);
-	// Texts with no font of their own still draw Chinese: the default font falls back on a CJK face.
-	ASSERT_EQ(Font->Fallbacks.Num(), 1);
+	// Texts with no font of their own still draw Chinese and colour emoji: the default font falls
+	// back on a CJK face, then on the colour emoji face.
+	ASSERT_EQ(Font->Fallbacks.Num(), 2);
 	ASSERT_NE(Font->Fallbacks[0].Font, nullptr) << "the fallback package did not load";
 	EXPECT_EQ(Font->Fallbacks[0].Font->GetPathName(), TEXT("/VessaGUI/DefaultFontCJK_DistanceField.DefaultFontCJK_DistanceField"));
+	ASSERT_NE(Font->Fallbacks[1].Font, nullptr) << "the emoji fallback package did not load";
+	EXPECT_EQ(Font->Fallbacks[1].Font->GetPathName(), TEXT("/VessaGUI/DefaultFontEmoji_DistanceField.DefaultFontEmoji_DistanceField"));
+	for (const uint32 Emoji : {0x1F44Du, 0x1F3FDu, 0x1F1EBu})
+	{
+		const FVessaUICharData Glyph = Font->GetCharData(Emoji, 20.f, false);
+		EXPECT_EQ(Glyph.FontIndex, 2) << "U+" << std::hex << Emoji;
+		EXPECT_NE(Glyph.GlyphIndex, 0u) << "U+" << std::hex << Emoji;
+	}
 	for (const TCHAR Char : FString(TEXT("确认取消")))
 	{
 		const FVessaUICharData Glyph = Font->GetCharData(uint32(Char), 20.f, false);

@@ -305,9 +305,11 @@ TEST_F(FVessaSampleMap, TheWheelsChineseLabelsDrawFromTheSamplesCjkFallbackFont)
 		auto* Font = Cast<UVessaUIFontData_FreeTypeRender>(Text->GetFont());
 		ASSERT_NE(Font, nullptr) << Index;
 		EXPECT_EQ(Font->GetPathName(), TEXT("/VessaGUISamples/Fonts/SamplesFont.SamplesFont")) << Index;
-		ASSERT_EQ(Font->Fallbacks.Num(), 1);
+		ASSERT_EQ(Font->Fallbacks.Num(), 2);
 		ASSERT_NE(Font->Fallbacks[0].Font, nullptr) << "the fallback package did not load";
 		EXPECT_EQ(Font->Fallbacks[0].Font->GetPathName(), TEXT("/VessaGUISamples/Fonts/SamplesFontCJK.SamplesFontCJK"));
+		ASSERT_NE(Font->Fallbacks[1].Font, nullptr) << "the emoji fallback package did not load";
+		EXPECT_EQ(Font->Fallbacks[1].Font->GetPathName(), TEXT("/VessaGUISamples/Fonts/SamplesFontEmoji.SamplesFontEmoji"));
 		Primary = Font;
 		// Each character is a real glyph of the fallback (index 1), never the primary's missing glyph.
 		for (const TCHAR Char : Shown)
@@ -321,6 +323,7 @@ TEST_F(FVessaSampleMap, TheWheelsChineseLabelsDrawFromTheSamplesCjkFallbackFont)
 	ASSERT_NE(Primary, nullptr);
 	// Latin text keeps drawing from the primary, and laying the screen out noted nothing missing.
 	EXPECT_EQ(Primary->GetCharData(uint32('A'), 15.f, false).FontIndex, 0);
+	EXPECT_EQ(Primary->GetCharData(0x1F44Du, 15.f, false).FontIndex, 2) << "emoji draw from the colour emoji fallback";
 	EXPECT_FALSE(VessaUI::HasNotedMissingCharacter(Primary));
 }
 
