@@ -95,6 +95,10 @@ protected:
 		BlockData = NewObject<UVessaRectBlockData>(GetTransientPackage());
 		BlockData->AddToRoot();
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+		// Put back at tear-down, so that later tests in the process find the shipped defaults.
+		SavedSprite = Settings->DefaultWhiteSolidSprite;
+		SavedTexture = Settings->DefaultWhiteSolidTexture;
+		SavedBlockData = Settings->DefaultRectBlockData;
 		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
 		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
 		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(BlockData);
@@ -109,9 +113,9 @@ protected:
 	void TearDown() override
 	{
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultWhiteSolidSprite = nullptr;
-		Settings->DefaultWhiteSolidTexture = nullptr;
-		Settings->DefaultRectBlockData = nullptr;
+		Settings->DefaultWhiteSolidSprite = SavedSprite;
+		Settings->DefaultWhiteSolidTexture = SavedTexture;
+		Settings->DefaultRectBlockData = SavedBlockData;
 		World->DestroyWorld(false);
 		World->RemoveFromRoot();
 		GameInstance->Shutdown();
@@ -138,6 +142,9 @@ protected:
 	UVessaUISpriteData* White = nullptr;
 	UTexture2D* WhiteTexture = nullptr;
 	UVessaRectBlockData* BlockData = nullptr;
+	decltype(UVessaGUISettings::DefaultWhiteSolidSprite) SavedSprite;
+	decltype(UVessaGUISettings::DefaultWhiteSolidTexture) SavedTexture;
+	decltype(UVessaGUISettings::DefaultRectBlockData) SavedBlockData;
 	UGameInstance* GameInstance = nullptr;
 	UWorld* World = nullptr;
 };
