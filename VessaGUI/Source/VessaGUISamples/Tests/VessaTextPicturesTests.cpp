@@ -1,0 +1,149 @@
+// Text as a player reads it, small and large, in Latin, Chinese, Arabic, Hebrew and colour emoji,
+// on the showcase's world-space screen, drawn through the renderer with the UI's default font (and
+// its fallbacks) and compared with the reference pictures in Pictures/ beside this file.
+#include "Core/VessaWidgetPresenterComponentBase.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Modules/ModuleManager.h"
+#include "Shapes/VessaRectBlock.h"
+#include "UserWidget/VessaUserWidget.h"
+#include "VessaGUISamplesModule.h"
+#include "VessaPictureTest.h"
+#include "Visuals/VessaText.h"
+
+#include <gtest/gtest.h>
+
+namespace VessaTextPictures
+{
+const TCHAR* const ReferenceFolder = TEXT("VessaGUI/Source/VessaGUISamples/Tests/Pictures");
+
+struct FLine
+{
+	const TCHAR* Text;
+	float Size;
+};
+// Each script small, then large.
+const FLine Lines[] = {
+	{TEXT("Marrowvale: quick brown fox 0123"), 14.f},
+	{TEXT("Marrowvale: quick brown fox 0123"), 32.f},
+	{TEXT("确认操作：取消、确定。かな カナ"), 14.f},
+	{TEXT("确认操作：取消、确定。かな カナ"), 32.f},
+	{TEXT("مرحبا بالعالم، كيف حالك؟"), 14.f},
+	{TEXT("مرحبا بالعالم، كيف حالك؟"), 32.f},
+	{TEXT("שלום עולם, מה שלומך?"), 14.f},
+	{TEXT("שלום עולם, מה שלומך?"), 32.f},
+	{TEXT("👍 👍🏽 👨‍👩‍👧 🇫🇷 😀"), 14.f},
+	{TEXT("👍 👍🏽 👨‍👩‍👧 🇫🇷 😀"), 32.f},
+};
+
+// The lines under Parent, left-aligned from its centre-left, top line first, in light grey. Under
+// a parent that is already part of a running screen, each line is registered and started as it
+// arrives; otherwise the parent's own registration takes them in.
+void AddLines(UVessaWidget* Parent, UWorld* World, bool bParentRunning)
+{
+	double Y = 160.0;
+	for (const FLine& Line : Lines)
+	{
+		const double Height = Line.Size * 1.5;
+		UVessaWidget* Row = NewObject<UVessaWidget>(World);
+		Row->SetDisplayName(TEXT("TextPictureLine"));
+		if (bParentRunning) Row->SetParent(Parent, false, -1);
+		else Row->SetParentBeforeAwake(Parent);
+		Row->SetAnchorMin(FVector2D(0.5, 0.5));
+		Row->SetAnchorMax(FVector2D(0.5, 0.5));
+		Row->SetPivot(FVector2D(0.0, 1.0));
+		Row->SetWidth(600.f);
+		Row->SetHeight(float(Height));
+		Row->SetAnchoredPosition(FVector2D(-600.0, Y));
+		auto* Text = Cast<UVessaText>(Row->CreateNewVisual(UVessaText::StaticClass()));
+		ASSERT_NE(Text, nullptr);
+		Text->SetText(FText::FromString(Line.Text));
+		Text->SetFontSize(Line.Size);
+		Text->SetColor(FColor(236, 236, 240, 255));
+		Text->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left);
+		if (bParentRunning)
+		{
+			UVessaWidget::RegisterHierarchy(Row);
+			Row->Start();
+		}
+		Y -= Height + 2.0;
+	}
+}
+
+// The part of the 1280 x 720 view the lines take.
+const FIntRect LinesRect(30, 190, 690, 550);
+} // namespace VessaTextPictures
+
+namespace VTP = VessaTextPictures;
+
+class FVessaTextPictures : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NE(FModuleManager::Get().LoadModule(VessaGUISamples::ModuleName), nullptr);
+		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+		Engine->AddToRoot();
+		Engine->Init();
+		GEngine = Engine;
+		FString Error;
+		ASSERT_TRUE(Engine->Start(FURL(TEXT("/VessaGUISamples/Maps/Showcase")), false, Error)) << TCHAR_TO_UTF8(*Error);
+		World = Engine->GetGameInstance() ? Engine->GetGameInstance()->GetWorld() : nullptr;
+		ASSERT_NE(World, nullptr);
+		ASSERT_NE(Engine->GetGameViewport(), nullptr);
+		Engine->GetGameViewport()->SetViewportSize(FIntPoint(1280, 720));
+		Step();
+		for (TActorIterator<AVessaWorldWidgetActor> It(World); It; ++It)
+		{
+			Panel = Cast<UVessaUserWidget>(It->GetWidgetComponent()->GetLoadedWidget());
+		}
+		ASSERT_NE(Panel, nullptr);
+	}
+	void TearDown() override
+	{
+		Engine->PreExit();
+		Engine->RemoveFromRoot();
+		GEngine = nullptr;
+		CollectGarbage();
+	}
+	void Step(int32 Frames = 1)
+	{
+		for (int32 Index = 0; Index < Frames; ++Index) Engine->Tick(1.f / 60.f);
+	}
+	// The showcase's world-space screen with only the lines on it.
+	void AddWorldLines()
+	{
+		UVessaWidget* Content = Panel->GetContentRoot();
+		ASSERT_NE(Content, nullptr);
+		for (UVessaWidget* Child : Content->GetChildren()) Child->SetWidgetActive(false);
+		// A backdrop of its own, so the picture does not hang on the screen's other parts.
+		UVessaWidget* Backdrop = NewObject<UVessaWidget>(World);
+		Backdrop->SetDisplayName(TEXT("TextPictureBackdrop"));
+		Backdrop->SetParent(Content, false, -1);
+		Backdrop->SetAnchorMin(FVector2D(0.5, 0.5));
+		Backdrop->SetAnchorMax(FVector2D(0.5, 0.5));
+		Backdrop->SetWidth(1280.f);
+		Backdrop->SetHeight(720.f);
+		auto* Block = Cast<UVessaRectBlock>(Backdrop->CreateNewVisual(UVessaRectBlock::StaticClass()));
+		ASSERT_NE(Block, nullptr);
+		Block->SetBodyColor(FColor(40, 26, 58, 255));
+		UVessaWidget::RegisterHierarchy(Backdrop);
+		Backdrop->Start();
+		VTP::AddLines(Content, World, true);
+	}
+	FString Reference(const TCHAR* Name) const { return VessaPictureTest::ReferencePath(VTP::ReferenceFolder, Name); }
+
+	UEngine* Engine = nullptr;
+	UWorld* World = nullptr;
+	UVessaUserWidget* Panel = nullptr;
+};
+
+TEST_F(FVessaTextPictures, WorldSpaceTextReadsInEveryScript)
+{
+	AddWorldLines();
+	Step(3);
+	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::LinesRect), Reference(TEXT("Text.World")));
+}
