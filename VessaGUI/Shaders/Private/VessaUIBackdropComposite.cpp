@@ -4,8 +4,9 @@
 //
 // - The copy's texel for layer pixel p is p − VessaUI_BackdropOrigin.xy; the levels cover the same
 //   region at their own sizes, so they are read at the same normalized place.
-// - Coverage: the element mask's alpha at the first UV (mask permutation), the two clip masks at
-//   the pixel's place in the view, and the scene depth (dropped behind it; faded over
+// - Coverage: the element mask's alpha at the first UV (mask permutation), the element's clip
+//   (the row of ClipDataTex its UV1.x names, at the pixel's point in the canvas, with its masks in
+//   VessaUI_MaskTex0/1; outside it the pixel is not written), and the scene depth (dropped behind it; faded over
 //   SceneDepthBlend units with depth fade).
 // - Effect (kind 0): level 0, the effect's result.
 // - Blur (kind 1): the levels blended at BlurStrength × the map's strength × the level count. The
@@ -19,8 +20,12 @@
 //   spread by Dispersion), read from the pyramid at Frost × 5; then tint, saturation, brightness;
 //   a highlight of HighlightWidth on the rim facing the light (LightAngle degrees, clockwise from
 //   +x on screen) and an inner shadow of ShadowWidth on the rim facing away; all by Opacity and
-//   anti-aliased at the rim. The shape-rows permutation draws the same rounded rectangle.
+//   anti-aliased at the rim. The shape-rows permutation takes the body's outline from
+//   VessaUI_GlassShapeRows instead: the shape blend group's shapes merged as its hit test merges
+//   them, relative to the element's centre.
 #include "VessaUIShaders.h"
+#include "VessaUIClipShading.h"
+#include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 
 #include <algorithm>
@@ -37,7 +42,9 @@ void MainVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHISh
 	const FVector4f& Position = In.Attributes[0];
 	Out.Position = P.LocalToClip.TransformFVector4(FVector4f(Position.X, Position.Y, Position.Z, 1.f));
 	Out.Interpolants[0] = FVector4f(In.Attributes[1].X, In.Attributes[1].Y, In.Attributes[2].X, In.Attributes[2].Y);
-	Out.NumInterpolants = 1;
+	// The element's mesh stands in its canvas: the pixel stage clips at this point.
+	Out.Interpolants[1] = FVector4f(Position.X, Position.Y, Position.Z, 1.f);
+	Out.NumInterpolants = 2;
 }
 
 float Saturate(float V) { return std::clamp(V, 0.f, 1.f); }
@@ -136,14 +143,63 @@ float RoundedRect(FVector2f Q, FVector2f Size, const FVector4f& Radii)
 	return std::sqrt(OX * OX + OY * OY) + std::min(std::max(PX, PY), 0.f) - R;
 }
 
-FVector4f Glass(const FParameters& P, FVector2f UV, FVector2f DUVDX, FVector2f BackdropUV, float& InOutCoverage)
+// Signed distance of a shape blend group's rows at a point relative to the element's centre (y
+// down, as the rows are built for the glass widget): the rows' shapes merged by their operations
+// with the header's smoothness, as the glass's hit test evaluates them.
+float GlassShapeRowsDistance(const FVector4f* Rows, int32 NumRows, FVector2f Point)
+{
+	constexpr int32 RowsPerShape = 4, MaxShapes = 32;
+	const int32 Count = std::min(std::clamp(int32(std::floor(Rows[0].X + 0.5f)), 0, MaxShapes), (NumRows - 1) / RowsPerShape);
+	if (Count == 0) return 1e6f;
+	const float K = std::max(Rows[0].Y, 1e-4f);
+	float D = 0.f;
+	for (int32 I = 0; I < Count; ++I)
+	{
+		const FVector4f* Row = &Rows[1 + RowsPerShape * I];
+		const FVector2f Rel(Point.X - Row[1].X, Point.Y - Row[1].Y);
+		const FVector2f Local(Row[0].X * Rel.X + Row[0].Y * Rel.Y, Row[0].Z * Rel.X + Row[0].W * Rel.Y);
+		const float Dist = VessaRoundedRectDistance(Local, FVector2f(Row[1].Z, Row[1].W), Row[2]);
+		const int32 Op = int32(std::floor(Row[3].X + 0.5f));
+		if (I == 0)
+		{
+			D = Op == 1 ? 1e6f : Dist;
+			continue;
+		}
+		if (Op == 1)
+		{
+			const float H = Saturate(0.5f + 0.5f * (Dist + D) / K);
+			D = H * (Dist + D) - Dist + K * H * (1.f - H);
+		}
+		else if (Op == 2)
+		{
+			const float H = Saturate(0.5f + 0.5f * (D - Dist) / K);
+			D = Dist + H * (D - Dist) + K * H * (1.f - H);
+		}
+		else
+		{
+			const float H = Saturate(0.5f + 0.5f * (Dist - D) / K);
+			D = Dist + H * (D - Dist) - K * H * (1.f - H);
+		}
+	}
+	return D;
+}
+
+// The glass body's signed distance at Q (element units from its top left, y down): the shape blend
+// group's outline with the shape-rows permutation, else the rounded rectangle of its corners.
+float GlassDistance(const FParameters& P, bool bShapeRows, FVector2f Q, FVector2f Size)
+{
+	if (bShapeRows) return GlassShapeRowsDistance(P.VessaUI_GlassShapeRows, 129, FVector2f(Q.X - Size.X * 0.5f, Q.Y - Size.Y * 0.5f));
+	return RoundedRect(Q, Size, P.VessaUI_GlassCorners);
+}
+
+FVector4f Glass(const FParameters& P, bool bShapeRows, FVector2f UV, FVector2f DUVDX, FVector2f BackdropUV, float& InOutCoverage)
 {
 	const FVector2f Size(std::max(P.VessaUI_BackdropFlags.Z, 1e-3f), std::max(P.VessaUI_BackdropFlags.W, 1e-3f));
 	const FVector2f Q(UV.X * Size.X, UV.Y * Size.Y);
-	const float D = RoundedRect(Q, Size, P.VessaUI_GlassCorners);
+	auto Distance = [&](FVector2f At) { return GlassDistance(P, bShapeRows, At, Size); };
+	const float D = Distance(Q);
 	const float Step = 0.5f;
-	FVector2f N(RoundedRect(Q + FVector2f(Step, 0.f), Size, P.VessaUI_GlassCorners) - RoundedRect(Q - FVector2f(Step, 0.f), Size, P.VessaUI_GlassCorners),
-		RoundedRect(Q + FVector2f(0.f, Step), Size, P.VessaUI_GlassCorners) - RoundedRect(Q - FVector2f(0.f, Step), Size, P.VessaUI_GlassCorners));
+	FVector2f N(Distance(Q + FVector2f(Step, 0.f)) - Distance(Q - FVector2f(Step, 0.f)), Distance(Q + FVector2f(0.f, Step)) - Distance(Q - FVector2f(0.f, Step)));
 	const float NLength = std::sqrt(N.X * N.X + N.Y * N.Y);
 	N = NLength > 1e-6f ? FVector2f(N.X / NLength, N.Y / NLength) : FVector2f(0.f, 0.f);
 
@@ -193,6 +249,24 @@ FVector4f Glass(const FParameters& P, FVector2f UV, FVector2f DUVDX, FVector2f B
 	return C;
 }
 
+// The element's clip: the row of ClipDataTex that its vertices name in UV1.x, at the pixel's point
+// in the canvas.
+float BackdropClip(const FParameters& P, const FPixelShaderInput& In)
+{
+	constexpr int32 CanvasInterpolant = 1;
+	if (CanvasInterpolant >= In.NumInterpolants) return 1.f;
+	const FVector4f Point = In.Get(CanvasInterpolant);
+	const FVector4f& DX = In.DDX[CanvasInterpolant];
+	const FVector4f& DY = In.DDY[CanvasInterpolant];
+	VessaUIDataReading::FClipMasks Masks;
+	Masks.Texture[0] = P.VessaUI_MaskTex0;
+	Masks.Texture[1] = P.VessaUI_MaskTex1;
+	Masks.Sampler[0] = P.VessaUI_MaskTexSampler0;
+	Masks.Sampler[1] = P.VessaUI_MaskTexSampler1;
+	return VessaUIDataReading::ClipRowCoverage(P.ClipDataTex, In.Get(0).Z, FVector3f(Point.X, Point.Y, Point.Z), FVector3f(DX.X, DX.Y, DX.Z),
+		FVector3f(DY.X, DY.Y, DY.Z), Masks);
+}
+
 bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FParameters& P = Bindings.As<FParameters>();
@@ -204,9 +278,10 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 
 	float Coverage = 1.f;
 	if (Domain.Get<FVessaUIBackdropCompositePS::FElementMask>()) Coverage *= RHIShader::SampleLevel(P.MaskTex, P.MaskTexSampler, UV, 0.f).W;
-	const FVector2f ViewUV(In.SvPosition.X * P.ViewSizeInv.X, In.SvPosition.Y * P.ViewSizeInv.Y);
-	Coverage *= VessaUIShaderMath::SampleMask(P.VessaUI_MaskTex0, P.VessaUI_MaskTexSampler0, ViewUV)
-		* VessaUIShaderMath::SampleMask(P.VessaUI_MaskTex1, P.VessaUI_MaskTexSampler1, ViewUV);
+	const float Clip = BackdropClip(P, In);
+	// Outside the clip the layer keeps what it holds: the copy is not written back either.
+	if (Clip <= 0.f) return false;
+	Coverage *= Clip;
 	if (Domain.Get<FVessaUIBackdropCompositePS::FSceneDepth>())
 	{
 		float Fade = 1.f;
@@ -226,7 +301,7 @@ bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShad
 		Color = ReadLevels(P, Strength * P.VessaUI_StrengthParams.Z, BackdropUV);
 		break;
 	}
-	case 2: Color = Glass(P, UV, In.DUVDX(0), BackdropUV, Coverage); break;
+	case 2: Color = Glass(P, Domain.Get<FVessaUIBackdropCompositePS::FGlassShape>(), UV, In.DUVDX(0), BackdropUV, Coverage); break;
 	default: Color = ReadLevel(P, 0, BackdropUV); break;
 	}
 	Out.Color[0] = Lerp(Backdrop, Color, Saturate(Coverage));

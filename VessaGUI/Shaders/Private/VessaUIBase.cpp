@@ -6,12 +6,18 @@
 // - the pixel stage writes premultiplied colour: vertex colour × main texture at UV0, the colour
 //   raised to VessaUI_GammaValues.x (a gamma-2.2 view takes colours as stored with x = 1, a linear
 //   target gets them linearised with x = 2.2) and multiplied by alpha;
-// - the two clip masks scale alpha by their red channel at the pixel's place in the view (white
-//   masks clip nothing);
+// - a vertex whose widget-data row (UV1.x) names a row of VessaUI_RenderLayerTable in column 15
+//   is kept in its render layer's space; that row's matrix places it in the canvas before
+//   VessaUI_MVP, so a moving layer draws where its row says without new vertices;
+// - the pixel's alpha is scaled by the clip of the widget: the row of VessaUI_ClipDataTex that
+//   column 1 of its widget-data row names, evaluated at the pixel's point in the canvas with a
+//   one-pixel soft edge (rectangles with their corners, masks, underlay shapes), its textured
+//   levels sampling VessaUI_MaskTex0/1 (VessaUIDataReading);
 // - VessaUI_BlendParams.x is the blend mode as drawn: with a backdrop bound, modes 4 to 26 of
 //   EVessaUIBlendMode blend against the backdrop at pixel − VessaUI_BlendParams.zw with the
-//   standard separable and non-separable formulas; mode 3 (Dissolve) keeps a pixel whole or
-//   drops it by a noise threshold on its alpha;
+//   standard separable and non-separable formulas, the backdrop taken as opaque when
+//   VessaUI_BlendParams.y says the draw goes straight into the view's own target; mode 3
+//   (Dissolve) keeps a pixel whole or drops it by a noise threshold on its alpha;
 // - the world-space variants test against the scene depth and, with depth fade, fade alpha
 //   over VessaUI_SceneDepthBlend units in front of it.
 // - an element whose widget-data row carries 0x3F04 in the high half of column 0 is a rounded
@@ -20,11 +26,12 @@
 //   box: body (texture at UV2, nine-sliced or fitted as the row's draw and scale modes say), corners, the one-unit soft edge, border, inner and outer shadow
 //   and the pie fill; body and border take their gradients from their rows of
 //   VessaUI_PaintDataTex (texel 2 w and texel 4 w of the block's row) when the row says so.
+// - a particle vertex (shader kind 5, 0x3F05) takes its sub-image blend and intensity from UV3.x
+//   (ShadeParticle);
 // - an element whose widget row carries a text's render kind (0x3F01-0x3F03) is a text glyph,
 //   shaded from its font atlas, its style block and its paint row (VessaUITextShading.cpp).
-// Readings of the other data textures (render layers, clip rows, text coverage) are added with
-// the layouts that define them.
 #include "VessaUIShaders.h"
+#include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 #include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
@@ -401,11 +408,70 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	return true;
 }
 
+// The built-in particle material: a vertex of a direct mesh whose widget-data row carries shader
+// kind 5 (0x3F05 in the high half of column 0). UV3.x packs the particle's intensity, sixteenths in
+// its whole part (the vertex colour was divided by it to fit a byte), and in its fraction the
+// blend towards the next sub-image, read at UV2; the straight sRGB colour comes back brightened
+// by the intensity in linear light.
+bool ShadeParticle(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+{
+	const int32 WidgetRow = FMath::RoundToInt(In.Get(3).X);
+	if (!P.VessaUI_WidgetDataTex || WidgetRow < 0 || WidgetRow >= P.VessaUI_WidgetDataTex->GetSizeXY().Y
+		|| (FloatBits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X) >> 16) != 0x3F05u)
+	{
+		return false;
+	}
+	const FVector4f UV23 = In.Get(2);
+	const float Packed = FMath::Max(UV23.Z, 0.f);
+	const float Whole = std::floor(Packed);
+	const float Intensity = FMath::Max(Whole, 16.f) / 16.f;
+	const float Blend = FMath::Clamp((Packed - Whole) / 0.99609375f, 0.f, 1.f);
+	FVector4f Texel = VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
+	if (Blend > 0.f)
+	{
+		const FVector2f Next(UV23.X, UV23.Y);
+		const FVector2f NextDX(In.DDX[2].X, In.DDX[2].Y), NextDY(In.DDY[2].X, In.DDY[2].Y);
+		Texel = Texel + (VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, Next, NextDX, NextDY) - Texel) * Blend;
+	}
+	auto Brighten = [Intensity](float C) { return VessaPaint::SrgbEncode(FMath::Min(VessaPaint::SrgbDecode(FMath::Max(C, 0.f)) * Intensity, 1.f)); };
+	OutColor = FVector4f(Brighten(Vertex.X * Texel.X), Brighten(Vertex.Y * Texel.Y), Brighten(Vertex.Z * Texel.Z), Vertex.W * Texel.W);
+	return true;
+}
+
+// The coverage of the widget's clip at this pixel (1 without a clip row).
+float UIBaseClipOfPixel(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In)
+{
+	constexpr int32 ClipInterpolant = 4;
+	const FVector4f Clip = In.Get(ClipInterpolant);
+	if (!(Clip.W > 0.5f) || ClipInterpolant >= In.NumInterpolants) return 1.f;
+	const FVector4f& DX = In.DDX[ClipInterpolant];
+	const FVector4f& DY = In.DDY[ClipInterpolant];
+	VessaUIDataReading::FClipMasks Masks;
+	Masks.Texture[0] = P.VessaUI_MaskTex0;
+	Masks.Texture[1] = P.VessaUI_MaskTex1;
+	Masks.Sampler[0] = P.VessaUI_MaskTexSampler0;
+	Masks.Sampler[1] = P.VessaUI_MaskTexSampler1;
+	return VessaUIDataReading::ClipRowCoverage(P.VessaUI_ClipDataTex, Clip.W, FVector3f(Clip.X, Clip.Y, Clip.Z), FVector3f(DX.X, DX.Y, DX.Z),
+		FVector3f(DY.X, DY.Y, DY.Z), Masks);
+}
+
+// What lies under the pixel for a special blend mode. The view's own target holds the scene, whose
+// alpha says nothing of coverage (VessaUI_BlendParams.y is 1 when the walk draws straight into it):
+// there the backdrop is whole; a layer's target holds premultiplied coverage.
+FVector4f BackdropBelow(const FVessaUIBasePS::FParameters& P, FIntPoint Pixel)
+{
+	FVector4f Below = RHIShader::Load(P.VessaUI_BackdropTex, Pixel);
+	if (P.VessaUI_BlendParams.Y > 0.5f) Below.W = 1.f;
+	return Below;
+}
+
 void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBaseVS::FParameters& P = Bindings.As<FVessaUIBaseVS::FParameters>();
-	const FVector4f& Position = In.Attributes[0];
-	Out.Position = P.VessaUI_MVP.TransformFVector4(FVector4f(Position.X, Position.Y, Position.Z, 1.f));
+	const int32 WidgetRow = VessaUIDataReading::WidgetRowOf(In.Attributes[3].X);
+	const FVector3f Canvas = VessaUIDataReading::CanvasPosition(P.VessaUI_RenderLayerTable, P.VessaUI_RenderLayerWidgetData, WidgetRow,
+		FVector3f(In.Attributes[0].X, In.Attributes[0].Y, In.Attributes[0].Z));
+	Out.Position = P.VessaUI_MVP.TransformFVector4(FVector4f(Canvas.X, Canvas.Y, Canvas.Z, 1.f));
 	Out.Interpolants[0] = In.Attributes[1];
 	Out.Interpolants[1] = FVector4f(In.Attributes[2].X, In.Attributes[2].Y, In.Attributes[3].X, In.Attributes[3].Y);
 	Out.Interpolants[2] = FVector4f(In.Attributes[4].X, In.Attributes[4].Y, In.Attributes[5].X, In.Attributes[5].Y);
@@ -415,7 +481,9 @@ void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const 
 	std::memcpy(&BlockRow, &In.Attributes[5].X, 4);
 	// A painted text glyph's place in its paint box (the attribute's last two floats) rides along.
 	Out.Interpolants[3] = FVector4f(In.Attributes[3].X, float(BlockRow), In.Attributes[8].X, In.Attributes[8].Y);
-	Out.NumInterpolants = 4;
+	// The pixel stage clips at the point in the canvas, by the row the widget's clip node holds.
+	Out.Interpolants[4] = FVector4f(Canvas.X, Canvas.Y, Canvas.Z, VessaUIDataReading::ClipRowOf(P.VessaUI_RenderLayerWidgetData, WidgetRow));
+	Out.NumInterpolants = 5;
 }
 
 bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
@@ -426,16 +494,17 @@ bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 
 	const FVector4f Vertex = In.Get(0);
 	FVector4f Color;
-	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color))
+	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color) && !ShadeParticle(P, In, Vertex, Color))
 	{
 		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
 		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
 	}
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
 
-	const FVector2f ViewUV(In.SvPosition.X * P.VessaUI_ViewSizeInv.X, In.SvPosition.Y * P.VessaUI_ViewSizeInv.Y);
-	Color.W *= SampleMask(P.VessaUI_MaskTex0, P.VessaUI_MaskTexSampler0, ViewUV);
-	Color.W *= SampleMask(P.VessaUI_MaskTex1, P.VessaUI_MaskTexSampler1, ViewUV);
+	// A pixel outside the clip is left alone whatever the blend mode does with a transparent one.
+	const float Clip = UIBaseClipOfPixel(P, In);
+	if (Clip <= 0.f) return false;
+	Color.W *= Clip;
 
 	if (Domain.Get<FVessaUIBasePS::FWorldSpace>())
 	{
@@ -454,7 +523,7 @@ bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 	if (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex && Mode >= 4)
 	{
 		const FIntPoint Pixel(int32(In.SvPosition.X - P.VessaUI_BlendParams.Z), int32(In.SvPosition.Y - P.VessaUI_BlendParams.W));
-		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, RHIShader::Load(P.VessaUI_BackdropTex, Pixel));
+		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, BackdropBelow(P, Pixel));
 	}
 	Out.Color[0] = Premultiplied;
 	return true;

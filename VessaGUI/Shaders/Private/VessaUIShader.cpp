@@ -1,10 +1,12 @@
-// The UI's material shaders: a UI vertex placed by the view, the material's emissive colour
+// The UI's material shaders: a UI vertex (carried out of its render layer by the layer's row)
+// placed by the view, the material's emissive colour
 // raised to _VessaUIGammaValues.x as the built-in shader does, with its opacity as alpha in the
 // form the material's blend state reads (straight, premultiplied for alpha composite);
 // the world-space variants hide what lies behind the scene depth and, with depth fade, fade
 // over _SceneDepthBlend units in front of it.
 #include "MaterialShader.h"
 #include "SceneView.h"
+#include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 #include "VessaUIShaders.h"
 
@@ -12,8 +14,12 @@ namespace
 {
 void MainVSUIShader(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
-	const FVector4f& Position = In.Attributes[0];
-	const FVector4f Local(Position.X, Position.Y, Position.Z, 1.f);
+	// Vertices under a render layer are placed by their layer's row, as the built-in shader places them.
+	static const FName LayerTableName(TEXT("VessaUI_RenderLayerTable"));
+	static const FName WidgetDataName(TEXT("VessaUI_RenderLayerWidgetData"));
+	const FVector3f Canvas = VessaUIDataReading::CanvasPosition(Bindings.GetTexture(LayerTableName), Bindings.GetTexture(WidgetDataName),
+		VessaUIDataReading::WidgetRowOf(In.Attributes[3].X), FVector3f(In.Attributes[0].X, In.Attributes[0].Y, In.Attributes[0].Z));
+	const FVector4f Local(Canvas.X, Canvas.Y, Canvas.Z, 1.f);
 	const FRHIUniformBuffer* View = Bindings.GetUniformBuffer(TEXT("View"));
 	Out.Position = View ? View->As<FViewUniformShaderParameters>().WorldToClip.TransformFVector4(Local) : Local;
 	Out.Interpolants[0] = In.Attributes[1];

@@ -1,9 +1,11 @@
 // The render-mesh pass's pixel stage: the processed region at the mesh's first UV, tinted by
 // TintColor (alpha = strength) per TintMode (multiply, blend towards, add), its alpha scaled by
-// the element mask's alpha at that UV (mask permutation) and by the two clip masks at the pixel's
-// place in the view; behind the scene depth it is dropped, and with depth fade it fades out over
-// SceneDepthBlend units in front of it. The blend state composites by that alpha.
+// the element mask's alpha at that UV (mask permutation) and by the element's clip (the row of
+// ClipDataTex named by UV1.x, at the pixel's point in the canvas, its masks in VessaUI_MaskTex0/1);
+// behind the scene depth it is dropped, and with depth fade it fades out over SceneDepthBlend
+// units in front of it. The blend state composites by that alpha.
 #include "VessaUIShaders.h"
+#include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 
 namespace
@@ -22,6 +24,24 @@ FVector4f Tint(const FVector4f& Color, const FVector4f& TintColor, int32 Mode)
 	return FVector4f(Each(Color.X, TintColor.X), Each(Color.Y, TintColor.Y), Each(Color.Z, TintColor.Z), Color.W);
 }
 
+// The element's clip: the row of ClipDataTex that its vertices name in UV1.x, at the pixel's point
+// in the canvas, as the built-in shader clips the element's neighbours.
+float RenderMeshClip(const FVessaUIRenderMeshPS::FParameters& P, const FPixelShaderInput& In)
+{
+	constexpr int32 CanvasInterpolant = 2;
+	if (CanvasInterpolant >= In.NumInterpolants) return 1.f;
+	const FVector4f Point = In.Get(CanvasInterpolant);
+	const FVector4f& DX = In.DDX[CanvasInterpolant];
+	const FVector4f& DY = In.DDY[CanvasInterpolant];
+	VessaUIDataReading::FClipMasks Masks;
+	Masks.Texture[0] = P.VessaUI_MaskTex0;
+	Masks.Texture[1] = P.VessaUI_MaskTex1;
+	Masks.Sampler[0] = P.VessaUI_MaskTexSampler0;
+	Masks.Sampler[1] = P.VessaUI_MaskTexSampler1;
+	return VessaUIDataReading::ClipRowCoverage(P.ClipDataTex, In.Get(0).Z, FVector3f(Point.X, Point.Y, Point.Z), FVector3f(DX.X, DX.Y, DX.Z),
+		FVector3f(DY.X, DY.Y, DY.Z), Masks);
+}
+
 bool RenderMeshPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	using namespace VessaUIShaderMath;
@@ -31,8 +51,9 @@ bool RenderMeshPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 	FVector4f Color = Tint(RHIShader::SampleLevel(P.MainTex, P.MainTexSampler, UV, 0.f), P.TintColor, P.TintMode);
 	float Alpha = Color.W;
 	if (Domain.Get<FVessaUIRenderMeshPS::FMaskTexture>()) Alpha *= RHIShader::SampleLevel(P.MaskTex, P.MaskTexSampler, UV, 0.f).W;
-	const FVector2f ViewUV(In.SvPosition.X * P.ViewSizeInv.X, In.SvPosition.Y * P.ViewSizeInv.Y);
-	Alpha *= SampleMask(P.VessaUI_MaskTex0, P.VessaUI_MaskTexSampler0, ViewUV) * SampleMask(P.VessaUI_MaskTex1, P.VessaUI_MaskTexSampler1, ViewUV);
+	const float Clip = RenderMeshClip(P, In);
+	if (Clip <= 0.f) return false;
+	Alpha *= Clip;
 	if (Domain.Get<FVessaUIRenderMeshPS::FSceneDepth>())
 	{
 		float Fade = 1.f;

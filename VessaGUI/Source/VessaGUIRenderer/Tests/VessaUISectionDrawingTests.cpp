@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -256,4 +258,165 @@ TEST(VessaUISectionDrawing, AUIMaterialDrawsThroughItsMaterialShadersAndTracesEa
 	EXPECT_NE(Log.find("VessaUI material draw: item 0 drawn"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("VessaUI material draw: item 1 skipped: no material proxy"), std::string::npos) << Log;
 	Translucent->RemoveFromRoot();
+}
+
+namespace
+{
+// A quad as MakeQuad makes it, each vertex then adjusted.
+TSharedPtr<FVessaUIDrawBundle> MakeQuadWith(float X0, float Y0, float X1, float Y1, FColor Color, TFunctionRef<void(FVessaUIVertex&)> Adjust)
+{
+	FVessaUIVertexBuffer Vertices;
+	const FVector2f UVs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+	const FVector3f Corners[4] = {{X0, Y0, 0.5f}, {X0, Y1, 0.5f}, {X1, Y1, 0.5f}, {X1, Y0, 0.5f}};
+	for (int32 Corner = 0; Corner < 4; ++Corner)
+	{
+		FVessaUIVertex Vertex;
+		Vertex.Position = Corners[Corner];
+		Vertex.Color = Color;
+		Vertex.UV0 = UVs[Corner];
+		Adjust(Vertex);
+		Vertices.Vertices.Add(Vertex);
+	}
+	Vertices.InitResource();
+	const uint16 Indices[6] = {0, 1, 2, 0, 2, 3};
+	FRHIResourceCreateInfo CreateInfo(TEXT("TestIndices"), Indices, sizeof(Indices));
+	auto Bundle = MakeShared<FVessaUIDrawBundle>();
+	Bundle->VertexBuffer = Vertices.VertexBufferRHI;
+	Bundle->IndexBuffer = RHICreateIndexBuffer(2, sizeof(Indices), BUF_Static | BUF_IndexBuffer, CreateInfo);
+	Bundle->TextureSet.bHasDrawTextures = 1;
+	Vertices.ReleaseResource();
+	return Bundle;
+}
+
+// Rows of four-float texels, as the canvas's data textures hold them.
+FTextureRHIRef SectionDrawing_FloatRows(const TCHAR* Name, int32 Width, int32 Height, EPixelFormat Format)
+{
+	FTextureRHIRef Rows = RHICreateTexture(
+		FRHITextureCreateDesc::Create2D(Name, Width, Height, Format).SetFlags(TexCreate_ShaderResource).SetClearValue(FClearValueBinding::Transparent));
+	for (int32 Y = 0; Y < Height; ++Y)
+		for (int32 X = 0; X < Width; ++X) Rows->WriteTexel(X, Y, FLinearColor(0, 0, 0, 0));
+	return Rows;
+}
+
+float SectionDrawing_Bits(uint32 Word)
+{
+	float F;
+	std::memcpy(&F, &Word, 4);
+	return F;
+}
+} // namespace
+
+// Vertices name their widget-data row in UV1.x; column 1 of that row names the clip row and
+// column 15 the render layer's row. The clip cuts the quad at the level's edge, and the layer's
+// matrix moves the vertices before the view places them.
+TEST(VessaUISectionDrawing, WidgetRowsNameTheClipRowAndTheRenderLayerTheirVerticesFollow)
+{
+	FTextureRHIRef WidgetData = SectionDrawing_FloatRows(TEXT("VessaUITestWidgetData"), 16, 4, PF_R32_FLOAT);
+	// Row 2: clipped by clip row 1, under no layer. Row 3: no clip, under layer row 1.
+	WidgetData->WriteTexel(1, 2, FLinearColor(1, 0, 0, 0));
+	WidgetData->WriteTexel(15, 3, FLinearColor(1, 0, 0, 0));
+	FTextureRHIRef ClipRows = SectionDrawing_FloatRows(TEXT("VessaUITestClipData"), 144, 2, PF_A32B32G32R32F);
+	// One level: the left half of the view (x from -1 to 0), as tall as it.
+	const FLinearColor Level[5] = {FLinearColor(0, 0, 1, 0), FLinearColor(1, 0, 0, 0.5f), FLinearColor(0, 1, 0, 0), FLinearColor(0.5f, 2, 0, 1),
+		FLinearColor(0, 0, 0, 0)};
+	for (int32 K = 0; K < 5; ++K) ClipRows->WriteTexel(K, 1, Level[K]);
+	FTextureRHIRef LayerTable = SectionDrawing_FloatRows(TEXT("VessaUITestLayerTable"), 4, 2, PF_A32B32G32R32F);
+	// Row 0 the identity; row 1 moves one unit to the right.
+	for (int32 Row = 0; Row < 2; ++Row)
+	{
+		LayerTable->WriteTexel(0, Row, FLinearColor(1, 0, 0, Row == 1 ? 1.f : 0.f));
+		LayerTable->WriteTexel(1, Row, FLinearColor(0, 1, 0, 0));
+		LayerTable->WriteTexel(2, Row, FLinearColor(0, 0, 1, 0));
+	}
+	auto Item = [&](float X0, float X1, float WidgetRow) {
+		TSharedPtr<FVessaUIDrawBundle> Bundle = MakeQuadWith(X0, -1, X1, 1, FColor(255, 0, 0, 255), [WidgetRow](FVessaUIVertex& V) { V.UV1 = FVector2f(WidgetRow, 0); });
+		Bundle->TextureSet.WidgetPropertyDataRHI = WidgetData;
+		Bundle->TextureSet.ClipDataRHI = ClipRows;
+		Bundle->TextureSet.RenderLayerTableRHI = LayerTable;
+		return BuiltInItem(Bundle);
+	};
+	auto Draw = [](FVessaUIDrawItem DrawItem) {
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIDrawPassSetup Setup;
+		Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{std::move(DrawItem)});
+		Setup.EndItem = 1;
+		Setup.Target = Target(GraphBuilder, TEXT("VessaUI_TestTarget"), FLinearColor(0, 0, 1, 1));
+		Setup.PassRect = FIntRect(0, 0, Size, Size);
+		AddScreenDrawPass(GraphBuilder, Setup);
+		GraphBuilder.Execute();
+		TArray<FLinearColor> Row;
+		for (int32 X = 0; X < Size; ++X) Row.Add(Setup.Target->GetRHI()->ReadTexel(X, Size / 2));
+		return Row;
+	};
+
+	const TArray<FLinearColor> Clipped = Draw(Item(-1, 1, 2));
+	ExpectColor(Clipped[3], RedUISectionDrawing, "inside the clip");
+	ExpectColor(Clipped[7], RedUISectionDrawing, "the last pixel inside the clip");
+	ExpectColor(Clipped[8], Blue, "the first pixel past it");
+	ExpectColor(Clipped[13], Blue, "past the clip");
+
+	const TArray<FLinearColor> Moved = Draw(Item(-1, 0, 3));
+	ExpectColor(Moved[4], Blue, "the quad's own place");
+	ExpectColor(Moved[12], RedUISectionDrawing, "where its layer moved it");
+	ExpectColor(Moved[8], RedUISectionDrawing, "its moved left edge");
+
+	// A row the vertices do not name leaves them where they are and clips nothing.
+	const TArray<FLinearColor> Unnamed = Draw(Item(-1, 0, -1));
+	ExpectColor(Unnamed[4], RedUISectionDrawing, "in place");
+	ExpectColor(Unnamed[12], Blue, "not moved");
+}
+
+// A special blend mode reads the backdrop's alpha as the coverage of what lies below it, except in
+// the view's own target, whose alpha says nothing of that: there the backdrop counts as opaque.
+TEST(VessaUISectionDrawing, TheViewsOwnTargetIsAnOpaqueBackdrop)
+{
+	auto Darkened = [](bool bIntoViewTarget) {
+		return DrawScreen({BuiltInItem(MakeQuad(-1, -1, 1, 1, FColor(255, 128, 0, 255), EVessaUIBlendMode::Darken))},
+			[bIntoViewTarget](FVessaUIDrawPassSetup& Setup, FRDGBuilder& GraphBuilder) {
+				Setup.Backdrop = Target(GraphBuilder, TEXT("VessaUI_TestBackdrop"), FLinearColor(0, 0, 1, 0));
+				Setup.bBackdropValid = true;
+				Setup.bDrawsIntoViewTarget = bIntoViewTarget;
+			})
+			.Centre;
+	};
+	ExpectColor(Darkened(false), FLinearColor(1, 128.f / 255.f, 0, 1), "a transparent layer below: the source alone");
+	ExpectColor(Darkened(true), FLinearColor(0, 0, 0, 1), "the view's target below: the darker of each channel");
+}
+
+// The built-in particle material: shader kind 5 in the widget row, the intensity in sixteenths in
+// UV3.x's whole part and the blend towards the next sub-image (read at UV2) in its fraction.
+TEST(VessaUISectionDrawing, ParticleVerticesTakeTheirIntensityAndSubImageBlendFromUV3)
+{
+	FTextureRHIRef WidgetData = SectionDrawing_FloatRows(TEXT("VessaUITestParticleRow"), 16, 1, PF_R32_FLOAT);
+	WidgetData->WriteTexel(0, 0, FLinearColor(SectionDrawing_Bits(0x3F05u << 16), 0, 0, 0));
+	// Two sub-images side by side: black, then white.
+	const FColor Texels[2] = {FColor(0, 0, 0, 255), FColor(255, 255, 255, 255)};
+	FTextureRHIRef Sheet = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUITestSheet"), 2, 1, PF_B8G8R8A8)
+												.SetFlags(TexCreate_ShaderResource)
+												.SetInitialData(Texels, sizeof(Texels)));
+	auto Drawn = [&](float Packed, bool bParticle) {
+		TSharedPtr<FVessaUIDrawBundle> Bundle = MakeQuadWith(-1, -1, 1, 1, FColor(255, 128, 0, 255), [Packed](FVessaUIVertex& V) {
+			V.UV0 = FVector2f(0.25f, 0.5f);
+			V.UV2 = FVector2f(0.75f, 0.5f);
+			V.UV3 = FVector2f(Packed, 0.f);
+		});
+		Bundle->TextureSet.MainTextureRHI = Sheet;
+		if (bParticle) Bundle->TextureSet.WidgetPropertyDataRHI = WidgetData;
+		return DrawScreen({BuiltInItem(Bundle)}).Centre;
+	};
+	// Intensity 1, no blend: the first sub-image (black) under the vertex colour.
+	ExpectColor(Drawn(16.f, true), FLinearColor(0, 0, 0, 1), "the first sub-image");
+	// Half way to the second: mid grey times the vertex colour.
+	const FLinearColor Half = Drawn(16.f + 0.5f * 0.99609375f, true);
+	EXPECT_NEAR(Half.R, 0.5f, 0.02f);
+	EXPECT_NEAR(Half.G, 0.5f * 128.f / 255.f, 0.02f);
+	// The second sub-image at intensity 2: each channel twice as bright in linear light.
+	const FLinearColor Bright = Drawn(32.f + 0.99609375f, true);
+	EXPECT_NEAR(Bright.R, 1.f, 1e-3f) << "saturates";
+	const float G = 128.f / 255.f;
+	const float Linear = G <= 0.04045f ? G / 12.92f : std::pow((G + 0.055f) / 1.055f, 2.4f);
+	const float Doubled = 2.f * Linear;
+	EXPECT_NEAR(Bright.G, Doubled <= 0.0031308f ? Doubled * 12.92f : 1.055f * std::pow(Doubled, 1.f / 2.4f) - 0.055f, 0.01f);
+	// Without the particle row the same vertices draw as a plain textured quad at UV0.
+	ExpectColor(Drawn(32.f + 0.99609375f, false), FLinearColor(0, 0, 0, 1), "a plain mesh section");
 }
