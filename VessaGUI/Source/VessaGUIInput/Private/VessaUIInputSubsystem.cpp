@@ -723,7 +723,12 @@ bool UVessaUIInputSubsystem::ShouldConsumeNavigation(int32 SlateUserIndex) const
 	{
 		return false;
 	}
-	return IsValid(User->GetFocusedWidget()) || User->HasNavigationTarget();
+	if (IsValid(User->GetFocusedWidget()))
+	{
+		return true;
+	}
+	const UVessaPointerEventData* Navigation = User->FindPointerEventData(0);
+	return Navigation && IsValid(Navigation->GetHighlightedComponentForNavigation());
 }
 
 // Focus --------------------------------------------------------------------------------------

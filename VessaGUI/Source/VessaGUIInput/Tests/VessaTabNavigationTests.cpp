@@ -417,21 +417,3 @@ TEST(VessaTabNavigation, TheInputUsersTabMovesFocusAndReportsWhetherTheKeyWasUse
 	User->RouteSlateKey(EKeys::Tab, false, &Shift, bText);
 	EXPECT_EQ(User->GetFocusedWidget(), A);
 }
-
-TEST(VessaTabNavigation, TheUserHasANavigationTargetOnlyWhereANextMoveLands)
-{
-	FTabWorld W;
-	W.Settings->bTabWrapsAtScreenEnd = false;
-	UVessaWidget* A = W.Button(TEXT("A"));
-	UVessaWidget* B = W.Button(TEXT("B"));
-	W.Frame();
-	UVessaUIInputUser* User = W.User();
-	ASSERT_NE(User, nullptr);
-	EXPECT_FALSE(User->HasNavigationTarget()) << "nothing focused, no scope to start in";
-	ASSERT_TRUE(A->SetFocus(0, 0));
-	EXPECT_TRUE(User->HasNavigationTarget());
-	ASSERT_TRUE(B->SetFocus(0, 0));
-	EXPECT_FALSE(User->HasNavigationTarget()) << "the last stop, and the screen does not wrap";
-	W.Settings->bTabWrapsAtScreenEnd = true;
-	EXPECT_TRUE(User->HasNavigationTarget());
-}

@@ -31,17 +31,11 @@ public:
 		OutInfo.bUseUIShader = true;
 		return Index != HiddenSection;
 	}
-	bool NeedsPerFrameUpdate() const override { return bPerFrame || Super::NeedsPerFrameUpdate(); }
+	bool NeedsPerFrameUpdate() const override { return bPerFrame; }
 	bool HasChangedThisFrame() override
 	{
 		++ChangeQueries;
-		return Super::HasChangedThisFrame();
-	}
-	bool CanBoundsChangeEveryFrame() const override { return bBoundsMove; }
-	bool HaveBoundsChanged() override
-	{
-		++BoundsQueries;
-		return bBoundsMove;
+		return false;
 	}
 	void FillSection(const TWeakObjectPtr<UVessaCanvas>& InCanvas, const TSharedPtr<FVessaUIMeshSection>& InSection, int32 Index) override
 	{
@@ -81,8 +75,6 @@ public:
 	int32 HiddenSection = -1;
 	int32 Fills = 0;
 	int32 ChangeQueries = 0;
-	bool bBoundsMove = false;
-	int32 BoundsQueries = 0;
 };
 
 namespace
@@ -236,24 +228,6 @@ TEST(VessaDirectMesh, InvalidDataDrawsNothingAndThePerFrameListIsAskedEachFrame)
 		W.Frame();
 		W.Frame();
 		EXPECT_EQ(W.Visual->ChangeQueries, After + 2) << "once per frame";
-		EXPECT_EQ(W.Visual->BoundsQueries, W.Visual->ChangeQueries) << "the bounds are what may have changed";
-	}
-	{
-		// Bounds that may move every frame put the visual on the list by themselves.
-		FDirectMeshWorld W;
-		W.Visual->bBoundsMove = true;
-		W.Frame();
-		const int32 After = W.Visual->BoundsQueries;
-		EXPECT_GE(After, 1);
-		W.Frame();
-		W.Frame();
-		EXPECT_EQ(W.Visual->BoundsQueries, After + 2);
-	}
-	{
-		FDirectMeshWorld W;
-		W.Frame();
-		W.Frame();
-		EXPECT_EQ(W.Visual->ChangeQueries, 0) << "fixed bounds: never on the list";
 	}
 }
 
