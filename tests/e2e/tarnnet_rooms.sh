@@ -73,7 +73,7 @@ health=$(sed -n 's/.* healthPort=\([0-9]*\) .*/\1/p' <<<"$spawn")
 order=$(grep -oE "event=(SpawnerSelected|ControlReady|SubsystemReady|SpawnStart|WarmPoolSpawn|HealthFirstOK|PushReady)" <<<"$session" | sed 's/PushReady/HealthFirstOK/' | tr '\n' ' ')
 check "the lobby's lines in order" '[ "$order" = "event=SpawnerSelected event=ControlReady event=SubsystemReady event=SpawnStart event=WarmPoolSpawn event=HealthFirstOK " ]'
 check "the lobby's start lines" 'grep -qxF "[Session] event=SpawnerSelected type=Process" <<<"$session" && grep -qxF "[Session] event=ControlReady port=$base bind=loopback" <<<"$session" && grep -qxF "[Session] event=SubsystemReady interval=1.00s" <<<"$session"'
-check "the spawn line hides the token" 'grep -qF -- "-TarnControlToken=*** -log" <<<"$spawn" && ! grep -qF -- "-TarnControlToken=T" <<<"$spawn"'
+check "the spawn line holds no token" '! grep -qF -- "-TarnControlToken" <<<"$spawn"'
 check "the warm pool line" 'grep -qxF "[Session] event=WarmPoolSpawn instance=$instance port=$game mode=1v1 capacity=2 target=1" <<<"$session"'
 check "the room is first seen ready and empty" 'grep -qE "^\[Session\] event=(HealthFirstOK instance=$instance gamePort=$game healthPort=$health players=0 state=READY elapsed=|PushReady instance=$instance players=0 version=0$)" <<<"$session"'
 build=$(events "$a" Room | sed -n 's/.*event=BuildInfo build=\([^ ]*\) .*/\1/p' | head -n 1)
@@ -88,10 +88,11 @@ expected="/Game/Maps/PlotMap?TarnMode=1v1
 -TarnMatchId=00000000000000000000000000000000
 -TarnInstanceId=$instance
 -TarnLobbyControl=127.0.0.1:$base
--TarnControlToken=T
 -log
 -abslog=$a/Saved/TarnNet/Logs/instance_$game.log"
 check "the room's arguments" '[ -n "$room" ] && [ "$(argv_of "$room")" = "$expected" ]'
+# Every local user can read a command line; only the room's owner its environment.
+check "the room gets the token in its environment" 'tr "\0" "\n" <"/proc/$room/environ" | grep -qxF "TARNNET_CONTROL_TOKEN=T"'
 check "the room runs in the executable's folder" '[ "$(readlink -f "/proc/$room/cwd")" = "$(readlink -f "$(dirname "$server")")" ]'
 roomlog=$(events "$a" Room)
 check "the room's start lines" 'grep -qxF "[Room] event=HealthServerReady port=$health" <<<"$roomlog" && grep -qxF "[Room] event=BuildInfo build=$build api=1 protocol=1" <<<"$roomlog" && grep -qxF "[Room] event=LobbyLostArmed timeout=60s" <<<"$roomlog" && grep -qxF "[Room] event=PushArmed instance=$instance lobby=127.0.0.1:$base" <<<"$roomlog"'
@@ -119,7 +120,7 @@ instance=$(sed -n 's/.* instance=\([0-9A-F]*\) .*/\1/p' <<<"$spawn")
 args=$(argv_of "$room")
 check "the mode stays inside the one map argument" '[ "$(head -n 1 <<<"$args")" = "/Game/Maps/PlotMap?TarnMode=1v1 -TarnLobbyControl=127.0.0.1:9" ] && [ "$(grep -c "^-TarnLobbyControl=" <<<"$args")" -eq 1 ]'
 check "the room pushes to the real lobby" 'wait_event "$b" Room "event=PushArmed instance=$instance lobby=127.0.0.1:$base$"'
-check "the lobby passes a token of its own" 'grep -qE "^-TarnControlToken=[0-9A-Fa-f]{32}$" <<<"$args"'
+check "the lobby passes a token of its own, not on the command line" 'tr "\0" "\n" <"/proc/$room/environ" | grep -qE "^TARNNET_CONTROL_TOKEN=[0-9A-Fa-f]{32}$" && ! grep -q "TarnControlToken" <<<"$args"'
 printf 'HEALTH;instance=%s;state=READY;players=0;version=1\n' "$instance" >"/dev/tcp/127.0.0.1/$base"
 check "a push without the token is refused" 'wait_event "$b" Session "event=ControlAuthFailed remote=127.0.0.1:"'
 { kill -9 "$lobby"; wait "$lobby"; } 2>/dev/null

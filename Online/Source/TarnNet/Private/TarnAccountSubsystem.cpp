@@ -24,6 +24,7 @@
 #include "TarnStoreFiles.h"
 
 #include <atomic>
+#include <sys/stat.h>
 
 namespace
 {
@@ -83,6 +84,16 @@ bool TarnIsValidUserName(const FString& User)
 	{
 		const TCHAR C = Name[I];
 		if (FChar::IsWhitespace(C) || C == TEXT('/') || C == TEXT(':') || C == TEXT('\\')) return false;
+	}
+	return true;
+}
+
+bool TarnIsValidNewUserName(const FString& User)
+{
+	if (!TarnIsValidUserName(User)) return false;
+	for (const TCHAR C : User)
+	{
+		if (C < 0x20 || C == 0x7F) return false;
 	}
 	return true;
 }
@@ -164,7 +175,26 @@ void UTarnAccountSubsystem::LoadAccounts()
 	if (bAccountsLoaded) return;
 	// Set first: a file that cannot be read stays an empty store until a token miss reads again.
 	bAccountsLoaded = true;
-	TarnLoadAccountsFile(AccountsFilePath, Accounts);
+	FKeptAccountsParse Seen;
+	Seen.Path = AccountsFilePath;
+	struct stat Info;
+	if (stat(AccountsFilePath.ToUTF8().c_str(), &Info) == 0)
+	{
+		Seen.Size = static_cast<int64>(Info.st_size);
+		Seen.ModifiedNs = static_cast<int64>(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec;
+		Seen.Inode = static_cast<uint64>(Info.st_ino);
+	}
+	FKeptAccountsParse& Kept = KeptAccountsParse;
+	if (Kept.bValid && Kept.Path == Seen.Path && Kept.Size == Seen.Size && Kept.ModifiedNs == Seen.ModifiedNs && Kept.Inode == Seen.Inode)
+	{
+		// The same file as last read: the same store, without the parse.
+		Accounts = Kept.Accounts;
+		return;
+	}
+	const bool bRead = TarnLoadAccountsFile(AccountsFilePath, Accounts);
+	Seen.bValid = bRead;
+	if (bRead) Seen.Accounts = Accounts;
+	Kept = std::move(Seen);
 }
 
 bool UTarnAccountSubsystem::SaveAccounts()
@@ -392,7 +422,7 @@ FTarnLoginOutcome UTarnAccountSubsystem::RegisterAccount(const FString& User, co
 		LogAccount(FString::Printf(TEXT("[%s] event=%s user=%s reason=readonly"), AccountCategory, TEXT("RegisterRejected"), *Outcome.User));
 		return Outcome;
 	}
-	if (!TarnIsValidUserName(Outcome.User) || Password.Len() < 4 || Password.Len() > 32)
+	if (!TarnIsValidNewUserName(Outcome.User) || Password.Len() < 4 || Password.Len() > 32)
 	{
 		Outcome.Result = ETarnAccountResult::InvalidInput;
 		Outcome.Message = TEXT("账号需 1-24 位、密码需 4-32 位，且不能含空格与路径符号");

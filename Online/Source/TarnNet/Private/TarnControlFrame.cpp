@@ -189,6 +189,14 @@ void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uin
 	}
 }
 
+bool TarnControlMessageComplete(const TArray<uint8>& Buffer, bool bStopAtLineFeed)
+{
+	FTarnControlFrame Frame;
+	if (TarnDecodeControlFrame(Buffer, Frame)) return true;
+	if (!bStopAtLineFeed || MayBeFrameStart(Buffer)) return false;
+	return Buffer.Contains(uint8('\n'));
+}
+
 FString TarnControlBytesToText(const TArray<uint8>& Buffer)
 {
 	return FString::FromUTF8(reinterpret_cast<const char*>(Buffer.GetData()), Buffer.Num());

@@ -46,17 +46,25 @@ bool UTarnDeviceRegistrySubsystem::LoadDevices()
 	Devices.Reset();
 	AccountDevices.Reset();
 	bDevicesFileRefused = false;
+	bDevicesOnlyInTemp = false;
 	IFileManager& Files = IFileManager::Get();
 	FString Path = DevicesFilePath;
 	if (!Files.FileExists(*Path))
 	{
-		// The save deletes the old file before it moves the new one in; a stop between the two
-		// leaves only the new one, whole, under the temporary name.
+		// Saves of earlier versions deleted the old file before moving the new one in; a stop
+		// between the two left the only copy, whole, under the temporary name. It goes back under
+		// the file's name at once: the next save rewrites the temporary file, and a stop during
+		// that rewrite would otherwise leave no whole copy at all.
 		const FString Temp = DevicesFilePath + TEXT(".tmp");
 		FString Text;
 		TMap<FString, FTarnDeviceRecord> Recovered;
 		if (!Files.FileExists(*Temp) || !FFileHelper::LoadFileToString(Text, *Temp) || !TarnReadDevicesJson(Text, Recovered)) return true;
 		Devices = std::move(Recovered);
+		if (!Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true))
+		{
+			bDevicesOnlyInTemp = true;
+			UE_LOG(LogTarnNet, Warning, TEXT("The device registry was read from %s, which cannot be moved to %s; saves wait until it can."), *Temp, *Path);
+		}
 	}
 	else
 	{
@@ -84,6 +92,16 @@ bool UTarnDeviceRegistrySubsystem::LoadDevices()
 bool UTarnDeviceRegistrySubsystem::SaveDevices(FString& OutError)
 {
 	OutError.Empty();
+	// Writing the temporary file would truncate the only whole copy of the store.
+	if (bDevicesOnlyInTemp)
+	{
+		if (!IFileManager::Get().Move(*DevicesFilePath, *(DevicesFilePath + TEXT(".tmp")), /*Replace=*/true, /*EvenIfReadOnly=*/true))
+		{
+			OutError = TEXT("move_failed");
+			return false;
+		}
+		bDevicesOnlyInTemp = false;
+	}
 	if (bDevicesFileRefused)
 	{
 		IFileManager& Files = IFileManager::Get();
@@ -98,7 +116,7 @@ bool UTarnDeviceRegistrySubsystem::SaveDevices(FString& OutError)
 	const FString Text = TarnWriteDevicesJson(Devices);
 	const std::string Utf8 = Text.ToUTF8();
 	const TArray<uint8> Bytes(reinterpret_cast<const uint8*>(Utf8.data()), static_cast<int32>(Utf8.size()));
-	switch (TarnWriteThroughTemp(DevicesFilePath, Bytes, /*bDeleteTargetFirst=*/true))
+	switch (TarnWriteThroughTemp(DevicesFilePath, Bytes))
 	{
 	case ETarnStoreWrite::TempFailed:
 		OutError = TEXT("save_failed");

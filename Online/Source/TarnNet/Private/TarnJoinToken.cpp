@@ -8,6 +8,8 @@
 #include "TarnSha256.h"
 #include "TarnUnixTime.h"
 
+#include <cstdint>
+
 const TCHAR* const TarnDevelopmentJoinTokenSecret = TEXT("tarnnet-dev-join-k1");
 
 namespace
@@ -24,6 +26,27 @@ bool Fail(FString& OutError, const TCHAR* Reason)
 }
 
 TCHAR FoldAscii(TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; }
+
+// A number only in the one spelling the lobby writes it in (decimal digits, a minus sign for
+// a negative value, no leading zeros, no plus sign, nothing after): the room keeps each token it
+// took by its text, so a second spelling of one signed value would let one token in twice.
+bool JoinTokenReadNumber(const FString& Text, int64& Out)
+{
+	const int32 Len = Text.Len();
+	const bool bNegative = Len > 0 && Text[0] == u'-';
+	const int32 First = bNegative ? 1 : 0;
+	if (Len == First || Len - First > 19) return false;
+	if (Text[First] == u'0' && (Len - First > 1 || bNegative)) return false;
+	uint64 Magnitude = 0;
+	for (int32 I = First; I < Len; ++I)
+	{
+		if (Text[I] < u'0' || Text[I] > u'9') return false;
+		Magnitude = Magnitude * 10 + static_cast<uint64>(Text[I] - u'0');
+	}
+	if (Magnitude > (bNegative ? uint64(INT64_MAX) + 1 : uint64(INT64_MAX))) return false;
+	Out = bNegative ? static_cast<int64>(0 - Magnitude) : static_cast<int64>(Magnitude);
+	return true;
+}
 }
 
 bool TarnConstantTimeEqualsIgnoreCase(const FString& A, const FString& B)
@@ -78,18 +101,22 @@ bool TarnValidateJoinToken(const FString& Key, const FString& Token, const FGuid
 	FGuid InstanceId, PlayerId;
 	if (!FGuid::Parse(Pieces[0], InstanceId) || !FGuid::Parse(Pieces[1], PlayerId)) return Fail(OutError, TEXT("token_ids"));
 
-	// Read as the C library reads numbers; whatever is not plain decimal fails at the signature,
-	// because the payload is rebuilt from the values read.
+	// The role is judged by its value first (as the C library reads it); any spelling other than
+	// the lobby's own then fails as a signature that does not match.
 	const int64 Role = FCString::Atoi64(*Pieces[2]);
 	if (Role < 0 || Role > 3) return Fail(OutError, TEXT("token_role"));
-	const int32 TeamId = FCString::Atoi(*Pieces[3]);
-	const int64 ExpiresUnix = FCString::Atoi64(*Pieces[4]);
+	int64 ExactRole = 0, Team = 0, ExpiresUnix = 0;
+	const bool bExact = JoinTokenReadNumber(Pieces[2], ExactRole) && JoinTokenReadNumber(Pieces[3], Team) && Team >= INT32_MIN && Team <= INT32_MAX &&
+		JoinTokenReadNumber(Pieces[4], ExpiresUnix);
+	if (!bExact) return Fail(OutError, TEXT("token_signature"));
+	const int32 TeamId = static_cast<int32>(Team);
 
 	if (ExpiresUnix >= 1 && ExpiresUnix < TarnNowUnixSeconds()) return Fail(OutError, TEXT("token_expired"));
 
-	const FString Rebuilt = FString::Printf(TEXT("%s.%s.%d.%d.%lld"), *Pieces[0], *Pieces[1], static_cast<int32>(Role), TeamId,
-		static_cast<long long>(ExpiresUnix));
-	if (!TarnConstantTimeEqualsIgnoreCase(TarnHmacSha256Hex(Key, SigningInput(Rebuilt)), Pieces[5]))
+	// Signed over the text as it came, never over values read from it.
+	int32 SignatureStart = INDEX_NONE;
+	Token.FindLastChar(u'.', SignatureStart);
+	if (!TarnConstantTimeEqualsIgnoreCase(TarnHmacSha256Hex(Key, SigningInput(Token.Left(SignatureStart))), Pieces[5]))
 	{
 		return Fail(OutError, TEXT("token_signature"));
 	}

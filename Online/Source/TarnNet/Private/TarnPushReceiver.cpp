@@ -40,6 +40,26 @@ FString JournalField(const FString& Value)
 	return Out;
 }
 
+// A field that is no key keeps its line whole by losing its control characters.
+FString PushJournalValue(const FString& Value)
+{
+	FString Out;
+	for (const TCHAR Char : JournalField(Value))
+	{
+		if (Char >= 0x20 && Char != 0x7F) Out.AppendChar(Char);
+	}
+	return Out;
+}
+
+bool PushHasControlCharacter(const FString& Text)
+{
+	for (const TCHAR Char : Text)
+	{
+		if (Char < 0x20 || Char == 0x7F) return true;
+	}
+	return false;
+}
+
 FString LineField(const FString& Line, const TCHAR* Key)
 {
 	FString Value;
@@ -92,6 +112,13 @@ bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FStri
 		OutError = TEXT("no_match");
 		return false;
 	}
+	// The file would keep such a key only up to its first NUL (or otherwise not as it came), so
+	// after a restart the same result would not be known and would be recorded again.
+	if (PushHasControlCharacter(Match) || PushHasControlCharacter(Instance))
+	{
+		OutError = TEXT("invalid_key");
+		return false;
+	}
 	FScopeLock Lock(&SettlementLock);
 	FTarnSettlementJournal& Journal = SettlementJournal;
 	if (Journal.JournaledMatchKeys.Contains(Key))
@@ -102,8 +129,8 @@ bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FStri
 	{
 		Journal.JournalPath = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("TarnNet"), TEXT("Settlements.log"));
 	}
-	Journal.JournalLines.Add(FString::Printf(TEXT("%s|%s|%s|%s|%s|%lld"), *Key, *Instance, *JournalField(LineField(Line, TEXT("winner"))),
-		*JournalField(LineField(Line, TEXT("rated"))), *JournalField(LineField(Line, TEXT("changes"))), (long long)TarnNowUnixSeconds()));
+	Journal.JournalLines.Add(FString::Printf(TEXT("%s|%s|%s|%s|%s|%lld"), *Key, *Instance, *PushJournalValue(LineField(Line, TEXT("winner"))),
+		*PushJournalValue(LineField(Line, TEXT("rated"))), *PushJournalValue(LineField(Line, TEXT("changes"))), (long long)TarnNowUnixSeconds()));
 	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Journal.JournalPath), true);
 	FString Text;
 	for (const FString& JournalLine : Journal.JournalLines)
@@ -139,8 +166,13 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 		return false;
 	}
 	TArray<uint8> Buffer;
-	TarnReadControlMessage(*Connection, 0.25, Buffer);
+	TarnReadControlMessage(*Connection, PushReadSeconds, Buffer);
+	HandlePushMessage(Connection, Remote, Buffer);
+	return true;
+}
 
+void UTarnSessionSubsystem::HandlePushMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer)
+{
 	FTarnControlFrame Frame;
 	const bool bBinary = TarnDecodeControlFrame(Buffer, Frame);
 	TArray<FString> Lines;
@@ -178,6 +210,22 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 			{
 				bStored = RecordSettlementInJournal(Line, Error);
 			}
+			if (!bStored && Error == TEXT("invalid_key"))
+			{
+				// Retrying cannot help: the room is told why, and nothing is stored.
+				LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementRefused"), *Error));
+				Connection->SetNonBlocking(false);
+				if (bBinary)
+				{
+					const TArray<uint8> Refusal = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Reply), Frame.RequestId, TEXT("ok=0;reason=invalid_key")});
+					TarnSendControlBytes(*Connection, Refusal.GetData(), Refusal.Num());
+				}
+				else
+				{
+					TarnSendControlUtf8(*Connection, TEXT("ERR;reason=invalid_key\n"));
+				}
+				continue;
+			}
 			if (!bStored)
 			{
 				LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s (no ack, room will retry)"), SessionCategoryPushReceiver,
@@ -205,7 +253,6 @@ bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv
 	}
 	Connection->Close();
 	delete Connection;
-	return true;
 }
 
 bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const

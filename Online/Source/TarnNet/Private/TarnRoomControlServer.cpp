@@ -2,6 +2,7 @@
 // tasks, the pushes to the lobby and the goodbye at shut-down.
 #include "TarnRoomSubsystem.h"
 
+#include "TarnControlConnections.h"
 #include "TarnControlFrame.h"
 #include "TarnCoreTicker.h"
 #include "TarnEventLog.h"
@@ -42,7 +43,11 @@ bool UTarnRoomSubsystem::StartHealthListener()
 		return false;
 	}
 	HealthPort = Listener->GetLocalEndpoint().Port;
-	Listener->OnConnectionAccepted().BindUObject(this, &UTarnRoomSubsystem::HandleControlConnection);
+	// Connections are read side by side: idle ones must not hold the lobby's probes up.
+	HealthConnections = MakeUnique<FTarnControlConnections>(ControlReadSeconds, 64,
+		[this](FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Message) { HandleControlMessage(Connection, Remote, Message); });
+	FTarnControlConnections* Connections = HealthConnections.get();
+	Listener->OnConnectionAccepted().BindLambda([Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); });
 	HealthListener = std::move(Listener);
 	return true;
 }
@@ -54,6 +59,12 @@ void UTarnRoomSubsystem::StopHealthListener()
 		HealthListener->Stop();
 		HealthListener.reset();
 	}
+	// After the listener: nothing adds to the connections any more.
+	if (HealthConnections)
+	{
+		HealthConnections->Stop();
+		HealthConnections.reset();
+	}
 }
 
 bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
@@ -63,7 +74,13 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 		return false;
 	}
 	TArray<uint8> Buffer;
-	TarnReadControlMessage(*Connection, 0.2, Buffer);
+	TarnReadControlMessage(*Connection, ControlReadSeconds, Buffer);
+	HandleControlMessage(Connection, Remote, Buffer);
+	return true;
+}
+
+void UTarnRoomSubsystem::HandleControlMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer)
+{
 
 	FTarnControlFrame Frame;
 	const bool bBinary = TarnDecodeControlFrame(Buffer, Frame) && Frame.Kind == uint8(ETarnControlFrameKind::Command);
@@ -85,7 +102,6 @@ bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv
 	const auto Finish = [Connection]() {
 		Connection->Close();
 		delete Connection;
-		return true;
 	};
 
 	if (!Request.StartsWith(TEXT("STATUS"), ESearchCase::IgnoreCase) && !TarnControlTokenMatches(Request, RoomControlToken))

@@ -14,6 +14,10 @@
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
 namespace
 {
 const TCHAR* const SessionCategoryRoomSpawning = TEXT("Session");
@@ -135,7 +139,50 @@ void FTarnProcessSpawner::EnsureJobObject()
 	}
 }
 
-bool FTarnProcessSpawner::Spawn(const FString& ExePath, const FString& Args, uint32& OutPid, FProcHandle& OutHandle, FString& OutError)
+namespace
+{
+// The token goes into this process's environment only for the moment of the start: the child
+// takes a copy of the environment as it starts, and nothing else this process runs (nor any
+// other room's start) should see it.
+class FTarnScopedSpawnEnvironment
+{
+public:
+	explicit FTarnScopedSpawnEnvironment(const FString& Token) : Lock(Mutex())
+	{
+		if (const char* Old = getenv(TarnControlTokenEnvironmentVariable))
+		{
+			bHadOld = true;
+			OldValue = Old;
+		}
+		if (Token.IsEmpty())
+			unsetenv(TarnControlTokenEnvironmentVariable);
+		else
+			setenv(TarnControlTokenEnvironmentVariable, Token.ToUTF8().c_str(), 1);
+	}
+	~FTarnScopedSpawnEnvironment()
+	{
+		if (bHadOld)
+			setenv(TarnControlTokenEnvironmentVariable, OldValue.c_str(), 1);
+		else
+			unsetenv(TarnControlTokenEnvironmentVariable);
+	}
+	FTarnScopedSpawnEnvironment(const FTarnScopedSpawnEnvironment&) = delete;
+	FTarnScopedSpawnEnvironment& operator=(const FTarnScopedSpawnEnvironment&) = delete;
+
+private:
+	static std::mutex& Mutex()
+	{
+		static std::mutex Instance;
+		return Instance;
+	}
+	std::lock_guard<std::mutex> Lock;
+	bool bHadOld = false;
+	std::string OldValue;
+};
+}
+
+bool FTarnProcessSpawner::Spawn(const FString& ExePath, const FString& Args, const FString& ControlToken, uint32& OutPid, FProcHandle& OutHandle,
+	FString& OutError)
 {
 	EnsureJobObject();
 	OutPid = 0;
@@ -145,8 +192,12 @@ bool FTarnProcessSpawner::Spawn(const FString& ExePath, const FString& Args, uin
 	ExePath.FindLastChar(u'\\', Backslash);
 	const int32 Cut = FMath::Max(Slash, Backslash);
 	const FString WorkingDirectory = Cut > 0 ? ExePath.Left(Cut) : FString();
-	FProcHandle Handle = FPlatformProcess::CreateProc(*ExePath, *Args, true, true, true, &OutPid, 0,
-		WorkingDirectory.IsEmpty() ? nullptr : *WorkingDirectory, nullptr);
+	FProcHandle Handle;
+	{
+		const FTarnScopedSpawnEnvironment Environment(ControlToken);
+		Handle = FPlatformProcess::CreateProc(*ExePath, *Args, true, true, true, &OutPid, 0, WorkingDirectory.IsEmpty() ? nullptr : *WorkingDirectory,
+			nullptr);
+	}
 	if (!Handle.IsValid())
 	{
 		OutError = FString::Printf(TEXT("CreateProc failed: %s"), *ExePath);
@@ -186,7 +237,7 @@ int32 FTarnProcessSpawner::GetExitCode(FProcHandle& Handle)
 	return Code;
 }
 
-bool FTarnLogOnlySpawner::Spawn(const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError)
+bool FTarnLogOnlySpawner::Spawn(const FString&, const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError)
 {
 	OutPid = 0;
 	OutHandle.Reset();
@@ -194,7 +245,7 @@ bool FTarnLogOnlySpawner::Spawn(const FString&, const FString&, uint32& OutPid, 
 	return false;
 }
 
-bool FTarnMockSpawner::Spawn(const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError)
+bool FTarnMockSpawner::Spawn(const FString&, const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError)
 {
 	OutPid = MockPid;
 	OutHandle.Reset();
@@ -304,29 +355,28 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 	// The mode comes from players: a blank in it would start options of its own, which the room
 	// would read before the real ones. Such a map-and-mode part goes as one quoted argument.
 	const FString MapAndMode = TarnQuoteProcessArgument(FString::Printf(TEXT("%s?TarnMode=%s"), *Map, *Mode));
-	const FString Token = TarnLobbyControlToken();
-	auto BuildArgs = [&](const FString& TokenText) {
+	auto BuildArgs = [&]() {
 		FString Args = Settings->ServerArgsPrefix;
 		if (!Args.IsEmpty())
 		{
 			Args += TEXT(" ");
 		}
 		Args += FString::Printf(TEXT("%s -PORT=%d -TarnHealthPort=%d -TarnMaxPlayers=%d -TarnBotFill=%d -TarnTeamCount=%d -TarnApiVersion=%d ")
-								TEXT("-TarnBuildVersion=%s -TarnMatchId=%s -TarnInstanceId=%s -TarnLobbyControl=%s -TarnControlToken=%s -log -abslog=\"%s\""),
+								TEXT("-TarnBuildVersion=%s -TarnMatchId=%s -TarnInstanceId=%s -TarnLobbyControl=%s -log -abslog=\"%s\""),
 			*MapAndMode, GamePort, HealthPort, Capacity, BotCount, FMath::Max(TeamCount, 2), RoomApiVersion, *FApp::GetBuildVersion(),
-			*MatchId.ToString(EGuidFormats::Digits), *InstanceId.ToString(EGuidFormats::Digits), *Settings->LobbyControlAddress, *TokenText, *LogPath);
+			*MatchId.ToString(EGuidFormats::Digits), *InstanceId.ToString(EGuidFormats::Digits), *Settings->LobbyControlAddress, *LogPath);
 		if (!Settings->ExtraServerArgs.IsEmpty())
 		{
 			Args += TEXT(" ") + Settings->ExtraServerArgs;
 		}
 		return Args;
 	};
-	const FString Args = BuildArgs(Token);
+	const FString Args = BuildArgs();
 
 	uint32 Pid = 0;
 	FProcHandle Handle;
 	FString SpawnError;
-	if (!Spawner || !Spawner->Spawn(Exe, Args, Pid, Handle, SpawnError))
+	if (!Spawner || !Spawner->Spawn(Exe, Args, TarnLobbyControlToken(), Pid, Handle, SpawnError))
 	{
 		UsedGamePorts.Remove(GamePort);
 		UsedHealthPorts.Remove(HealthPort);
@@ -355,10 +405,9 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 	Record.bLastRated = false;
 	OutInstanceId = InstanceId;
 	OutPort = GamePort;
-	// The token lets its holder stop rooms and settle matches: the log shows only that one was passed.
 	LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d port=%d healthPort=%d capacity=%d mode=%s map=%s args=%s"), SessionCategoryRoomSpawning,
 		TEXT("SpawnStart"), *InstanceId.ToString(EGuidFormats::Digits), Record.Pid, GamePort, HealthPort, Capacity, *Mode, *Map,
-		*BuildArgs(TEXT("***"))));
+		*Args));
 	return true;
 }
 

@@ -5,10 +5,12 @@
 #include "TarnWorldReady.h"
 #include "TarnEventLog.h"
 #include "TarnNetSettings.h"
+#include "TarnRoomSpawner.h"
 #include "TarnRoomSubsystem.h"
 #include "TarnSessionSubsystem.h"
 
 #include "Engine/GameInstance.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "HAL/PlatformMisc.h"
@@ -16,6 +18,8 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -133,7 +137,12 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 
 	FParse::Value(CommandLine, TEXT("TarnInstanceId="), InstanceId);
 	FParse::Value(CommandLine, TEXT("TarnLobbyControl="), LobbyControlAddress);
-	FParse::Value(CommandLine, TEXT("TarnControlToken="), RoomControlToken);
+	// A room the lobby starts finds the token in its environment, out of other users' sight; a
+	// room started by hand may be given it on the command line.
+	if (!FParse::Value(CommandLine, TEXT("TarnControlToken="), RoomControlToken))
+	{
+		if (const char* Token = getenv(TarnControlTokenEnvironmentVariable)) RoomControlToken = FString::FromUTF8(Token);
+	}
 	FParse::Value(CommandLine, TEXT("TarnNetTestDropControlAck="), ControlAcksToDrop);
 	bPushEnabled = !InstanceId.IsEmpty() && !LobbyControlAddress.IsEmpty();
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s timeout=%.0fs"), Room, TEXT("LobbyLostArmed"),
@@ -142,8 +151,15 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 	if (bPushEnabled)
 	{
 		RoomMode = World->URL.GetOption(TEXT("TarnMode="), TEXT("1v1"));
+		// The port players reach the room on: the one it listens on, or the one it was told to
+		// listen on when its world does not listen yet.
+		int32 GamePort = World->URL.Port;
+		if (const UNetDriver* Driver = World->GetNetDriver())
+			GamePort = Driver->GetListenPort();
+		else
+			FParse::Value(CommandLine, TEXT("PORT="), GamePort);
 		PushToLobby(FString::Printf(TEXT("HELLO;instance=%s;mode=%s;gamePort=%d;healthPort=%d;version=%d;api=%d"), *InstanceId, *RoomMode,
-			World->URL.Port, HealthPort, StateVersion, RoomApiVersionRoomStart));
+			GamePort, HealthPort, StateVersion, RoomApiVersionRoomStart));
 		TarnRemoveCoreTicker(RoomTickerHandle);
 		RoomTickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTarnRoomSubsystem::TickRoom), 1.f);
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s instance=%s lobby=%s"), Room, TEXT("PushArmed"), *InstanceId, *LobbyControlAddress));
@@ -218,7 +234,12 @@ void UTarnSessionSubsystem::StartLobby(UWorld* InWorld)
 		LobbyControlListener = MakeUnique<FTcpListener>(Endpoint, FTimespan::FromSeconds(0.1));
 		if (LobbyControlListener->IsActive())
 		{
-			LobbyControlListener->OnConnectionAccepted().BindUObject(this, &UTarnSessionSubsystem::HandlePushConnection);
+			// Connections are read side by side: idle ones must not hold a settlement up.
+			LobbyControlConnections = MakeUnique<FTarnControlConnections>(PushReadSeconds, 64,
+				[this](FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Message) { HandlePushMessage(Connection, Remote, Message); });
+			FTarnControlConnections* Connections = LobbyControlConnections.get();
+			LobbyControlListener->OnConnectionAccepted().BindLambda(
+				[Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); });
 			LogCategory(Session, FString::Printf(TEXT("[%s] event=%s port=%d bind=%s"), Session, TEXT("ControlReady"),
 				int32(LobbyControlListener->GetLocalEndpoint().Port), bAll ? TEXT("all") : TEXT("loopback")));
 		}
@@ -237,5 +258,11 @@ void UTarnSessionSubsystem::StopLobbyControlListener()
 	{
 		LobbyControlListener->Stop();
 		LobbyControlListener.reset();
+	}
+	// After the listener: nothing adds to the connections any more.
+	if (LobbyControlConnections)
+	{
+		LobbyControlConnections->Stop();
+		LobbyControlConnections.reset();
 	}
 }

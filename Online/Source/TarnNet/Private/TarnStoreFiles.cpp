@@ -146,6 +146,7 @@ public:
 		if (Available > 0) std::memcpy(Out, Image.GetData() + Offset, static_cast<size_t>(Available));
 		Offset += Available;
 	}
+	void SkipBytes(int64 Count) { Offset += FMath::Max<int64>(0, FMath::Min(Count, Remaining())); }
 
 private:
 	const TArray<uint8>& Image;
@@ -508,6 +509,22 @@ bool TarnReadBinaryProfile(const TArray<uint8>& Image, FTarnProfileData& Profile
 	if (Reader.ReadU32() != 0x43525046u || Reader.ReadI32() != 1) return false;
 	const int32 Count = Reader.ReadI32();
 	if (Count > TarnProfileMaxFileBlocks) return false;
+	{
+		// The declared sizes first, read as the blocks will be, without keeping anything.
+		FProfileImageReader Sizes(Image);
+		Sizes.SkipBytes(12);
+		int64 Declared = 0;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Sizes.ReadString();
+			Sizes.SkipBytes(8);
+			const uint32 Size = Sizes.ReadU32();
+			if (Size > TarnProfileMaxFileBlockBytes) break;
+			Declared += Size;
+			if (Declared > TarnProfileMaxFileTotalBytes) return false;
+			Sizes.SkipBytes(Size);
+		}
+	}
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		FTarnProfileBlock Block;
@@ -585,12 +602,13 @@ TArray<uint8> TarnEncodeStoreText(const FString& Text)
 	return Out;
 }
 
-ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes, bool bDeleteTargetFirst)
+ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes)
 {
 	const FString Temp = Path + TEXT(".tmp");
 	IFileManager& Files = IFileManager::Get();
 	Files.MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
 	if (!WriteAndFlush(Temp, Bytes)) return ETarnStoreWrite::TempFailed;
-	if (bDeleteTargetFirst) Files.Delete(*Path, /*RequireExists=*/false, /*EvenReadOnly=*/true, /*Quiet=*/true);
+	// One rename replaces the old file: at every moment one whole copy is on disk under the
+	// file's name, so a kill anywhere in a save leaves the last saved store.
 	return Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true) ? ETarnStoreWrite::Written : ETarnStoreWrite::MoveFailed;
 }

@@ -21,6 +21,10 @@ class UGameInstance;
 // A user name is valid when, trimmed, it has 1 to 24 characters with no white space and none of
 // '/', ':' and '\\'. Letters of any script, digits and other punctuation are allowed.
 TARNNET_API bool TarnIsValidUserName(const FString& User);
+// A name a new account may take: a valid one without control characters (U+0000 to U+001F and
+// U+007F), which logs and the operator's console would show as something else. Accounts made
+// before the rule keep their names.
+TARNNET_API bool TarnIsValidNewUserName(const FString& User);
 // What the account store keeps of a login token: the SHA-256 (64 lower-case hex digits) of the
 // token in upper case, so that comparing digests ignores the letter case of tokens.
 TARNNET_API FString TarnTokenDigest(const FString& Token);
@@ -186,6 +190,21 @@ public:
 	TARNNET_API static void ResetProcessStateForTests();
 
 private:
+	// What the accounts file last parsed to, and the file it was parsed from (size, modification
+	// time in nanoseconds, inode; size -1 for no file). A read of the same file again starts from a
+	// copy of this rather than parsing: a large file costs a lot to parse, and anyone may make a
+	// token login miss.
+	struct FKeptAccountsParse
+	{
+		bool bValid = false;
+		FString Path;
+		int64 Size = -1;
+		int64 ModifiedNs = 0;
+		uint64 Inode = 0;
+		TMap<FString, FTarnAccountRecord> Accounts;
+	};
+	FKeptAccountsParse KeptAccountsParse;
+
 	bool IsNetClient() const;
 	// The enabled PIE entry for this instance, or null.
 	const struct FTarnPieAccountEntry* FindAutoLoginEntry() const;

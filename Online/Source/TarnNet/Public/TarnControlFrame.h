@@ -61,6 +61,9 @@ TARNNET_API FString TarnMaskControlToken(const FString& Line);
 // peer closes, or TimeLimitSeconds have passed; PollSleepSeconds between polls that bring nothing.
 TARNNET_API void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uint8>& OutBuffer,
 	bool bStopAtLineFeed = true, float PollSleepSeconds = 0.002f);
+// Whether TarnReadControlMessage would stop at this buffer: it holds a whole frame or (with
+// bStopAtLineFeed, and unless it may be a frame still arriving) a line feed.
+TARNNET_API bool TarnControlMessageComplete(const TArray<uint8>& Buffer, bool bStopAtLineFeed = true);
 // The whole buffer as text (UTF-8).
 TARNNET_API FString TarnControlBytesToText(const TArray<uint8>& Buffer);
 // Sends every byte; false when the connection refuses any of them.

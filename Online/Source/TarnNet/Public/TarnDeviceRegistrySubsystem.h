@@ -45,11 +45,13 @@ public:
 
 	// Replaces both maps with the device file's contents. A missing file is an empty registry
 	// (true); a file that cannot be read or is not a JSON object leaves it empty (false). When
-	// the file is missing but a complete Devices.json.tmp is there (a save stopped between
-	// deleting the old file and moving the new one into place), the registry is read from it.
+	// the file is missing but a complete Devices.json.tmp is there (left by a save of an earlier
+	// version stopped between deleting the old file and moving the new one in), the registry is
+	// read from it and it is moved back under the file's name.
 	TARNNET_API bool LoadDevices();
-	// Writes the device file; OutError is "save_failed" when the temporary file could not be
-	// written and "move_failed" when it could not take the file's place.
+	// Writes the device file through Devices.json.tmp and one rename over the old file, so a stop
+	// at any moment leaves the last saved file whole. OutError is "save_failed" when the temporary
+	// file could not be written and "move_failed" when it could not take the file's place.
 	TARNNET_API bool SaveDevices(FString& OutError);
 
 	// The shut-down writes the device file when a record changed since the last save and the
@@ -79,6 +81,10 @@ public:
 	TARNNET_API void Deinitialize() override;
 
 private:
+	// The last load read the registry from Devices.json.tmp and could not move it back under the
+	// file's name: that temporary file is the only whole copy, and no save may overwrite it.
+	bool bDevicesOnlyInTemp = false;
+
 	bool IsNetClient() const;
 	// The record of a valid key, made (version 1, first seen now) when absent.
 	FTarnDeviceRecord& FindOrAddDevice(const FString& Key, int64 Now);

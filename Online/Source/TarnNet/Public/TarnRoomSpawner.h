@@ -12,14 +12,21 @@
 #define TARNNET_API
 #endif
 
+// The environment variable a spawned room reads the lobby's control token from. The command
+// line of every process can be read by every local user; its environment only by its owner.
+// A room started by hand may still be given -TarnControlToken=.
+inline constexpr const char* TarnControlTokenEnvironmentVariable = "TARNNET_CONTROL_TOKEN";
+
 class ITarnRoomSpawner
 {
 public:
 	virtual ~ITarnRoomSpawner() = default;
 	// "Process", "LogOnly" or "Mock".
 	virtual FString GetName() const = 0;
-	// Starts ExePath with the command line Args; false with OutError when nothing started.
-	virtual bool Spawn(const FString& ExePath, const FString& Args, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) = 0;
+	// Starts ExePath with the command line Args and ControlToken in its environment (none when
+	// empty); false with OutError when nothing started.
+	virtual bool Spawn(const FString& ExePath, const FString& Args, const FString& ControlToken, uint32& OutPid, FProcHandle& OutHandle,
+		FString& OutError) = 0;
 	virtual bool IsRunning(FProcHandle& Handle) = 0;
 	// Ends a running process with everything it started, and lets go of the handle.
 	virtual void Terminate(FProcHandle& Handle) = 0;
@@ -34,7 +41,8 @@ class TARNNET_API FTarnProcessSpawner : public ITarnRoomSpawner
 public:
 	FTarnProcessSpawner();
 	FString GetName() const override { return TEXT("Process"); }
-	bool Spawn(const FString& ExePath, const FString& Args, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) override;
+	bool Spawn(const FString& ExePath, const FString& Args, const FString& ControlToken, uint32& OutPid, FProcHandle& OutHandle,
+		FString& OutError) override;
 	bool IsRunning(FProcHandle& Handle) override;
 	void Terminate(FProcHandle& Handle) override;
 	int32 GetExitCode(FProcHandle& Handle) override;
@@ -49,7 +57,7 @@ class TARNNET_API FTarnLogOnlySpawner : public ITarnRoomSpawner
 {
 public:
 	FString GetName() const override { return TEXT("LogOnly"); }
-	bool Spawn(const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) override;
+	bool Spawn(const FString&, const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) override;
 	bool IsRunning(FProcHandle&) override { return false; }
 	void Terminate(FProcHandle&) override {}
 	int32 GetExitCode(FProcHandle&) override { return -1; }
@@ -60,7 +68,7 @@ class TARNNET_API FTarnMockSpawner : public ITarnRoomSpawner
 {
 public:
 	FString GetName() const override { return TEXT("Mock"); }
-	bool Spawn(const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) override;
+	bool Spawn(const FString&, const FString&, const FString&, uint32& OutPid, FProcHandle& OutHandle, FString& OutError) override;
 	bool IsRunning(FProcHandle&) override { return true; }
 	void Terminate(FProcHandle&) override {}
 	int32 GetExitCode(FProcHandle&) override { return -1; }

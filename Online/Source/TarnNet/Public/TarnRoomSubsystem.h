@@ -8,6 +8,7 @@
 #include "TarnTables.h"
 
 #include "Common/TcpListener.h"
+#include "TarnControlConnections.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "Misc/Guid.h"
 #include "TimerManager.h"
@@ -128,6 +129,8 @@ public:
 	// Only the game thread numbers pushes.
 	uint32 PushRequestCounter = 0;
 	TUniquePtr<FTcpListener> HealthListener;
+	// Reads the health listener's connections side by side for HandleControlMessage.
+	TUniquePtr<FTarnControlConnections> HealthConnections;
 	// The lobby-lost test: from this moment the lobby counts as lost.
 	bool bLobbyLostTestArmed = false;
 	double LobbyLostTestTime = 0.0;
@@ -153,6 +156,10 @@ public:
 	TARNNET_API void StopHealthListener();
 	// The listener's delegate: answers one request and closes the connection.
 	TARNNET_API bool HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
+	// The same for a request already read; closes and deletes the connection.
+	TARNNET_API void HandleControlMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer);
+	// How long a control connection may take to send its request.
+	static constexpr double ControlReadSeconds = 0.2;
 	// Game-thread tasks of the control server.
 	TARNNET_API void OnMatchAssignedRequest(const FString& MatchText);
 	// bCommandForm: a CMD of op STOP; otherwise RequestText is the upper-case STOP line.

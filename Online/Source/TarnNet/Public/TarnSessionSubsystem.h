@@ -8,6 +8,7 @@
 #include "TarnSettlementJournal.h"
 #include "TarnControlQueue.h"
 #include "Common/TcpListener.h"
+#include "TarnControlConnections.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "Templates/UniquePtr.h"
 #include "Containers/Ticker.h"
@@ -69,6 +70,8 @@ public:
 	// Seconds between lobby ticks.
 	float TickInterval = 1.f;
 	TUniquePtr<FTcpListener> LobbyControlListener;
+	// Reads the listener's connections side by side and hands each message to HandlePushMessage.
+	TUniquePtr<FTarnControlConnections> LobbyControlConnections;
 	FDelegateHandle WorldReadyHandle;
 	TARNNET_API void Initialize(FSubsystemCollectionBase& Collection) override;
 	// Turns a server process without a room instance id into a lobby.
@@ -156,6 +159,10 @@ public:
 	// The listener's delegate: reads one push connection, checks each line's token, stores and
 	// acknowledges settlements, hands accepted lines to the game thread and closes.
 	TARNNET_API bool HandlePushConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
+	// The same for a message already read; closes and deletes the connection.
+	TARNNET_API void HandlePushMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer);
+	// How long a push connection may take to send its message.
+	static constexpr double PushReadSeconds = 0.25;
 	// Stores a RESULT line in the journal (true also when it was stored before).
 	TARNNET_API bool RecordSettlementInJournal(const FString& Line, FString& OutError);
 	// One accepted push line, on the game thread.

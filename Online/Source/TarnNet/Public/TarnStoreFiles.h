@@ -92,6 +92,8 @@ TARNNET_API void TarnWritePlayerIdFile(const FString& Path, const FGuid& Id);
 // A binary profile refuses more blocks than this and blocks larger than TarnProfileMaxFileBlockBytes.
 inline constexpr int32 TarnProfileMaxFileBlocks = 1024;
 inline constexpr uint32 TarnProfileMaxFileBlockBytes = 67108864;
+// ... and a file whose blocks declare more than this in all (twice the largest block).
+inline constexpr int64 TarnProfileMaxFileTotalBytes = 2 * int64(TarnProfileMaxFileBlockBytes);
 
 // "FPRC", version 1, the block count, then each block: id (archive string), version, schema,
 // size, payload. Integers little-endian.
@@ -99,6 +101,8 @@ TARNNET_API TArray<uint8> TarnSerializeBinaryProfile(const FTarnProfileData& Pro
 // Adds the blocks of the image to Profile. False for an image shorter than 12 bytes, another
 // magic or version, more than 1024 blocks or a block above 64 MiB; blocks read before the
 // refusal stay in Profile. Reading past the end is no refusal: what is missing reads as zero.
+// An image whose blocks declare more than 128 MiB in all is refused before any block is read,
+// so that a file cannot ask for far more than it holds.
 TARNNET_API bool TarnReadBinaryProfile(const TArray<uint8>& Image, FTarnProfileData& Profile);
 // {"player": <32 hex>, "blocks": {<id>: {"version", "schema", "payload": <Base64>}}}
 TARNNET_API FString TarnWriteJsonProfile(const FGuid& PlayerId, const FTarnProfileData& Profile);
@@ -115,8 +119,8 @@ enum class ETarnStoreWrite : uint8
 	// The temporary file could not be moved onto the path (it is left where it is).
 	MoveFailed,
 };
-// Writes Bytes to "<Path>.tmp" (making the folder), optionally deletes the file at Path, then
-// moves the temporary file onto Path, replacing it even when it is read-only.
-TARNNET_API ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes, bool bDeleteTargetFirst = false);
+// Writes Bytes to "<Path>.tmp" (making the folder), then renames the temporary file onto Path,
+// replacing it (even when it is read-only) in one step.
+TARNNET_API ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes);
 // The text in the automatic encoding (ASCII as single bytes, else FF FE and UTF-16LE).
 TARNNET_API TArray<uint8> TarnEncodeStoreText(const FString& Text);

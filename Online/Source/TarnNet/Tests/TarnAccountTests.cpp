@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +200,39 @@ TEST(TarnAccounts, TokensKeepFiveMatchInAnyCaseExpireAndAreReReadOnAMiss)
 	EXPECT_EQ(CountAccount(Later, "event=TokenIssued user=alice len=36 tokens=5 expires=2026-03-04T09:00:00.000Z"), 1u);
 }
 
+// A token miss reads the accounts file again; a file that has not changed since it was read
+// is not parsed again, with the same results as if it were.
+TEST(TarnAccounts, AMissOnAnUnchangedFileUsesTheKeptParse)
+{
+	FScopedSwitches Switches(TEXT(""));
+	FAccounts A("KeptParse");
+	A.SeedAlice();
+	const std::string Path = A.Dir + "/Accounts.json";
+	const FString Mine = A.Service->Login(nullptr, TEXT("alice"), TEXT("secret1")).Token;
+	ASSERT_FALSE(Mine.IsEmpty());
+
+	// The same file as far as size, time and inode tell, but bytes no parse could read: only a
+	// store rebuilt from the kept parse still knows alice.
+	struct stat Before;
+	ASSERT_EQ(stat(Path.c_str(), &Before), 0);
+	{
+		std::fstream Junk(Path, std::ios::in | std::ios::out | std::ios::binary);
+		Junk << std::string(static_cast<size_t>(Before.st_size), '#');
+	}
+	const struct timespec Times[2] = {Before.st_atim, Before.st_mtim};
+	ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+	const FTarnLoginOutcome Miss = A.Service->LoginWithToken(nullptr, TEXT("alice"), TEXT("not-a-token"));
+	EXPECT_EQ(Miss.Result, ETarnAccountResult::TokenInvalid) << U8(Miss.Message);
+	// As after a parse of the file: this read-only server's own token is gone with the re-read.
+	EXPECT_EQ(A.Service->LoginWithToken(nullptr, TEXT("alice"), Mine).Result, ETarnAccountResult::TokenInvalid);
+
+	// A changed file is parsed again.
+	A.SeedAlice(true, "changed");
+	EXPECT_EQ(A.Service->LoginWithToken(nullptr, TEXT("alice"), TEXT("not-a-token")).Result, ETarnAccountResult::TokenInvalid);
+	ASSERT_NE(A.Service->FindAccountRecord(TEXT("alice")), nullptr);
+	EXPECT_TRUE(A.Service->FindAccountRecord(TEXT("alice"))->bBanned);
+}
+
 TEST(TarnAccounts, AReadOnlyStoreIsNeverWrittenAndSaysSoOnce)
 {
 	UE::Test::FTestClock Clock(FDateTime(2026, 3, 13, 9, 0, 0));
@@ -273,6 +309,37 @@ TEST(TarnAccounts, RegistrationChecksInOrderAndFindingNeverShowsTheHash)
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.04");
 	EXPECT_EQ(CountAccount(Lines, "LoginFailed user=Bob"), 0u);
 	EXPECT_EQ(CountAccount(Lines, "LoginFailed user=b:ob"), 0u);
+}
+
+TEST(TarnAccounts, NewNamesRefuseControlCharactersThatStoredNamesKeep)
+{
+	FScopedSwitches Switches(TEXT("-TarnAccountsReadWrite"));
+	FAccounts A("ControlNames");
+	auto Named = [](std::initializer_list<TCHAR> Chars) {
+		FString Name;
+		for (const TCHAR C : Chars) Name.AppendChar(C);
+		return Name;
+	};
+	// An account made before the rule, its name holding U+0001.
+	const FString OldName = Named({u'o', u'l', u'd', 0x01, u'n', u'a', u'm', u'e'});
+	std::ofstream(A.Dir + "/Accounts.json", std::ios::binary)
+		<< "{\"version\":1,\"accounts\":[{\"user\":\"old\\u0001name\",\"hash\":\"" << U8(TarnPasswordHash(OldName, TEXT("secret1")))
+		<< "\",\"playerId\":\"" << U8(TarnStoreIdText(AliceIdAccount)) << "\",\"banned\":false}]}";
+	const FString Refused[] = {
+		Named({u'a', 0x00, u'b'}), Named({u'a', 0x01, u'b'}), Named({u'a', 0x1B, u'[', u'2', u'J'}), Named({u'a', 0x1F}), Named({0x7F}),
+	};
+	for (const FString& Name : Refused)
+	{
+		EXPECT_FALSE(TarnIsValidNewUserName(Name));
+		const FTarnLoginOutcome Outcome = A.Service->RegisterAccount(Name, TEXT("secret2"));
+		EXPECT_FALSE(Outcome.bSuccess);
+		EXPECT_EQ(Outcome.Result, ETarnAccountResult::InvalidInput);
+	}
+	EXPECT_TRUE(TarnIsValidNewUserName(TEXT("李雷~!")));
+	EXPECT_EQ(A.Service->GetAccountCount(), 1);
+	// The stored account is read and logs in as before.
+	EXPECT_TRUE(A.Service->HasAccount(OldName));
+	EXPECT_TRUE(A.Service->Login(nullptr, OldName, TEXT("secret1")).bSuccess);
 }
 
 TEST(TarnAccounts, SavingBeforeAnyReadKeepsTheStoredAccounts)

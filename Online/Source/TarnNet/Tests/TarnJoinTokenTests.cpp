@@ -104,6 +104,47 @@ TEST_F(FJoinTokenTest, ValidationTable)
 	EXPECT_EQ(R.TeamId, 5);
 }
 
+// The room takes each token once by its text: a second spelling of the same values under the
+// same signature would let one token in again.
+TEST_F(FJoinTokenTest, ASignedTokenVerifiesOnlyAsTheLobbyWroteIt)
+{
+	const int64 Expiry = Now() + 60;
+	const FString Ids = Instance.ToString() + TEXT(".") + Player.ToString();
+	const FString Signature = TarnHmacSha256Hex(Secret, FString::Printf(TEXT("v2|%s.0.1.%lld"), *Ids, static_cast<long long>(Expiry)));
+	const FString Written = FString::Printf(TEXT("%lld"), static_cast<long long>(Expiry));
+	ASSERT_TRUE(Check(Ids + TEXT(".0.1.") + Written + TEXT(".") + Signature).bOk);
+	ASSERT_TRUE(Check(TarnBuildJoinToken(Secret, Instance, Player, 0, -1, -7)).bOk) << "negative values are written with their sign";
+
+	const struct
+	{
+		const char* Role;
+		const char* Team;
+		FString Expiry;
+	} Respelled[] = {
+		{"00", "1", Written},
+		{"+0", "1", Written},
+		{"0x", "1", Written},
+		{"0", "+1", Written},
+		{"0", "01", Written},
+		{"0", "1x", Written},
+		{"0", " 1", Written},
+		{"0", "1", TEXT("0") + Written},
+		{"0", "1", TEXT("+") + Written},
+		{"0", "1", Written + TEXT(" ")},
+		{"-0", "1", Written},
+		{"0", "4294967297", Written},
+	};
+	for (const auto& Case : Respelled)
+	{
+		const FString Token = FString::Printf(TEXT("%s.%hs.%hs.%s.%s"), *Ids, Case.Role, Case.Team, *Case.Expiry, *Signature);
+		const FResult R = Check(Token);
+		EXPECT_FALSE(R.bOk) << U8JoinToken(Token);
+		EXPECT_EQ(U8JoinToken(R.Error), "token_signature") << U8JoinToken(Token);
+	}
+	// Nor are such spellings good when signed as written: the lobby never writes them.
+	EXPECT_EQ(U8JoinToken(Check(Sign(Secret, Ids + TEXT(".0.01.") + Written)).Error), "token_signature");
+}
+
 TEST_F(FJoinTokenTest, ExpiryFollowsTheClock)
 {
 	const FString Token = TarnBuildJoinToken(Secret, Instance, Player, 0, -1, Now() + 10);

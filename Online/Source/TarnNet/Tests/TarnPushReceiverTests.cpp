@@ -121,6 +121,35 @@ TEST(TarnPushReceiver, SeparatorsInFieldsCannotForgeJournalEntries)
 	EXPECT_EQ(Restarted.Session->SettlementJournal.RecordedMatchIds.Num(), 1);
 }
 
+// The journal file keeps a key only up to a NUL: such a key would be recorded again after a
+// restart, so it is refused with a reply that says why.
+TEST(TarnPushReceiver, ControlCharactersInKeysAreRefusedAndOtherFieldsKeepTheLineWhole)
+{
+	{
+		FLobby Lobby(TEXT("T"));
+		const std::string WithNul = std::string("RESULT;instance=") + I + ";match=AB" + '\0' + "CD;winner=1;token=T";
+		FTarnControlFrame Answer;
+		ASSERT_TRUE(TarnDecodeControlFrame(Bytes(Exchange(Lobby.Port, TarnEncodeControlFrame({6, 31, FString::FromUTF8(WithNul)}))), Answer));
+		EXPECT_EQ(Answer.RequestId, 31u);
+		EXPECT_EQ(Utf8(Answer.Payload), "ok=0;reason=invalid_key");
+		const std::string InstanceWithEscape = "RESULT;instance=X\x1b[2J;winner=1;token=T\n";
+		EXPECT_EQ(Exchange(Lobby.Port, Bytes(InstanceWithEscape)), "ERR;reason=invalid_key\n");
+		EXPECT_FALSE(FTarnTestProject::Exists(JournalPath()));
+		FString Error;
+		EXPECT_FALSE(Lobby.Session->RecordSettlementInJournal(FString::FromUTF8(WithNul), Error));
+		EXPECT_EQ(Utf8(Error), "invalid_key");
+
+		// A NUL elsewhere cannot cut the line short.
+		const std::string Changes = std::string("RESULT;instance=") + I + ";match=" + M + ";winner=1;rated=1;changes=a" + '\0' + "b;token=T";
+		ASSERT_TRUE(TarnDecodeControlFrame(Bytes(Exchange(Lobby.Port, TarnEncodeControlFrame({6, 32, FString::FromUTF8(Changes)}))), Answer));
+		EXPECT_EQ(Utf8(Answer.Payload), "match=" + M + ";ok=1");
+	}
+	const std::string Journal = FTarnTestProject::ReadBytes(JournalPath());
+	EXPECT_EQ(Journal.rfind(M + "|" + I + "|1|1|ab|", 0), 0u) << Journal;
+	FLobby Restarted(TEXT("T"), true);
+	EXPECT_EQ(Restarted.Session->SettlementJournal.RecordedMatchIds.Num(), 1);
+}
+
 TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure)
 {
 	FLobby Lobby(TEXT("T"));

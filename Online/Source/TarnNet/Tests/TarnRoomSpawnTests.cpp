@@ -135,7 +135,7 @@ TEST(TarnRoomSpawn, TheCommandLineAndTheNewEntry)
 		" -TarnHealthPort=" + std::to_string(Entry.Record.HealthPort) +
 		" -TarnMaxPlayers=1 -TarnBotFill=3 -TarnTeamCount=2 -TarnApiVersion=1 -TarnBuildVersion=" + U8RoomSpawn(FApp::GetBuildVersion()) +
 		" -TarnMatchId=0000000A0000000B0000000C0000000D -TarnInstanceId=" + Instance +
-		" -TarnLobbyControl= -TarnControlToken=*** -log -abslog=\"" + TarnSharedTestProject().Path + "/Saved/TarnNet/Logs/instance_" +
+		" -TarnLobbyControl= -log -abslog=\"" + TarnSharedTestProject().Path + "/Saved/TarnNet/Logs/instance_" +
 		std::to_string(Port) + ".log\" -Extra=1";
 	EXPECT_NE(Line.find(Expected), std::string::npos) << Line;
 
@@ -211,6 +211,6 @@ TEST(TarnRoomSpawn, TheSpawnerIsChosenByTheTestSwitch)
 	uint32 Pid = 1;
 	FProcHandle Handle;
 	FString Error;
-	EXPECT_FALSE(Process.Spawn(TEXT("/nonexistent/RoomServer"), TEXT("-x"), Pid, Handle, Error));
+	EXPECT_FALSE(Process.Spawn(TEXT("/nonexistent/RoomServer"), TEXT("-x"), TEXT("T"), Pid, Handle, Error));
 	EXPECT_EQ(U8RoomSpawn(Error), "CreateProc failed: /nonexistent/RoomServer");
 }

@@ -1,3 +1,4 @@
+#include "TarnControlClient.h"
 #include "TarnControlFrame.h"
 #include "TarnLobbyTestFixture.h"
 #include "TarnNetSettings.h"
@@ -13,8 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -28,6 +36,38 @@ int32 FreePort()
 }
 
 std::string Log(const char* Category) { return TarnCategoryLog(TarnSharedTestProject().Path, Category); }
+
+// Local connections that are made and then send nothing, open for the scope. They are made a
+// few at a time, each batch given a moment to be taken, so the listener's backlog never drops one.
+struct FIdleConnections
+{
+	FIdleConnections(int32 Port, int32 Count)
+	{
+		sockaddr_in To{};
+		To.sin_family = AF_INET;
+		To.sin_port = htons(static_cast<uint16_t>(Port));
+		To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (static_cast<int32>(Fds.size()) < Count && std::chrono::steady_clock::now() < Until)
+		{
+			std::vector<pollfd> Batch;
+			for (int32 I = 0; I < 8; ++I)
+			{
+				const int Fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+				if (Fd < 0) break;
+				connect(Fd, reinterpret_cast<const sockaddr*>(&To), sizeof(To));
+				Batch.push_back(pollfd{Fd, POLLOUT, 0});
+				Fds.push_back(Fd);
+			}
+			poll(Batch.data(), Batch.size(), 200);
+		}
+	}
+	~FIdleConnections()
+	{
+		for (const int Fd : Fds) close(Fd);
+	}
+	std::vector<int> Fds;
+};
 
 // The shared test project's command line with extra options for one scope.
 struct FScopedCommandLine
@@ -122,6 +162,22 @@ TEST(TarnRoomStart, ARoomWithALobbySaysHelloWithItsToken)
 	EXPECT_NE(Log("Room").find("[Room] event=PushArmed instance=ABC lobby=127.0.0.1:"), std::string::npos);
 }
 
+TEST(TarnRoomStart, TheHelloNamesThePortTheRoomWasGiven)
+{
+	FTarnPushCollector Lobby;
+	const int32 HealthPort = FreePort();
+	const int32 GamePort = FreePort();
+	{
+		FScopedCommandLine Line(FString::Printf(TEXT("-PORT=%d -TarnHealthPort=%d -TarnInstanceId=ABC -TarnLobbyControl=127.0.0.1:%d"), GamePort, HealthPort,
+			Lobby.Port()));
+		FTarnWorldFixture Fixture;
+	}
+	const std::vector<FTarnControlFrame> Frames = Lobby.WaitFor(1);
+	ASSERT_GE(Frames.size(), 1u);
+	const std::string Hello = Frames[0].Payload.ToUTF8();
+	EXPECT_NE(Hello.find(";gamePort=" + std::to_string(GamePort) + ";"), std::string::npos) << Hello;
+}
+
 TEST(TarnLobbyStart, OpensTheControlListenerOnLoopbackUnlessDisabled)
 {
 	const int32 Port = FreePort();
@@ -150,6 +206,44 @@ TEST(TarnLobbyStart, OpensTheControlListenerOnLoopbackUnlessDisabled)
 	Session->StartLobby();
 	EXPECT_FALSE(Session->bLobbySideEnabled);
 	EXPECT_EQ(Session->LobbyControlListener, nullptr);
+}
+
+// A room waits one second for its settlement's acknowledgement, and the lobby probes its rooms
+// on their health ports: connections that send nothing must hold neither up.
+TEST(TarnLobbyStart, IdleLocalConnectionsHoldUpNeitherSettlementsNorProbes)
+{
+	const int32 Port = FreePort();
+	TTarnScopedValue<int32> ScopedPort(GetMutableDefault<UTarnNetSettings>()->LobbyControlPort, Port);
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
+	{
+		FTarnWorldFixture Fixture;
+		UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
+		Session->StartLobby();
+		ASSERT_NE(Session->LobbyControlListener, nullptr);
+		const FIdleConnections Idle(Port, 200);
+		EXPECT_GT(Idle.Fds.size(), 100u);
+
+		FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Port, TEXT("test"));
+		ASSERT_NE(Socket, nullptr);
+		const FString Match = FGuid::NewGuid().ToString(EGuidFormats::Digits);
+		const TArray<uint8> Request = TarnEncodeControlFrame(
+			{uint8(ETarnControlFrameKind::Result), 9, FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=1;rated=0;changes=;token=T"), *Match, *Match)});
+		TarnSendControlBytes(*Socket, Request.GetData(), Request.Num());
+		TArray<uint8> Reply;
+		TarnReadControlMessage(*Socket, 1.0, Reply);
+		TarnCloseControlSocket(Socket);
+		FTarnControlFrame Answer;
+		ASSERT_TRUE(TarnDecodeControlFrame(Reply, Answer)) << "no acknowledgement within the room's wait";
+		EXPECT_EQ(Answer.Payload.ToUTF8(), "match=" + Match.ToUTF8() + ";ok=1");
+	}
+
+	const int32 HealthPort = FreePort();
+	FScopedCommandLine Line(FString::Printf(TEXT("-TarnHealthPort=%d -TarnInstanceId=ABC"), HealthPort));
+	FTarnWorldFixture Fixture;
+	const FIdleConnections Idle(HealthPort, 200);
+	EXPECT_GT(Idle.Fds.size(), 100u);
+	// The probe waits 0.3 s for its answer.
+	EXPECT_TRUE(TarnProbeRoomHealth(HealthPort).bOk);
 }
 
 TEST(TarnLobbyStart, ChoosesItsSpawnerOnceAndTicksItsRooms)

@@ -319,6 +319,31 @@ TEST(TarnStoreFiles, BinaryProfileLimitsAndShortImages)
 		EXPECT_EQ(Profile.Contains(FName(TEXT("Big"))), Size == 67108864u);
 	}
 
+	// Sizes declared past 128 MiB in all: refused before any block is read, so before any of
+	// them is allocated; the last one need not be there at all.
+	{
+		TArray<uint8> Image = Header(3);
+		AppendBlock(Image, "A", 48u << 20, 48 << 20);
+		AppendBlock(Image, "B", 48u << 20, 48 << 20);
+		AppendBlock(Image, "C", 48u << 20, 0);
+		FTarnProfileData Refused;
+		EXPECT_FALSE(TarnReadBinaryProfile(Image, Refused));
+		EXPECT_EQ(Refused.Num(), 0);
+		Image.SetNum(Image.Num() - 18);
+		EXPECT_TRUE(TarnReadBinaryProfile(Image, Refused)) << "two blocks of 48 MiB stay within the bound";
+	}
+	// A tiny file of 64 headers each declaring 64 MiB: the first block's payload runs to the end
+	// of the file and takes the other headers with it, so one block of 64 MiB is all it asks for.
+	{
+		TArray<uint8> Image = Header(64);
+		for (int32 I = 0; I < 64; ++I) AppendBlock(Image, "Tiny", 64u << 20, 0);
+		FTarnProfileData Tiny;
+		EXPECT_TRUE(TarnReadBinaryProfile(Image, Tiny));
+		size_t Held = 0;
+		for (const auto& Pair : Tiny) Held += static_cast<size_t>(Pair.Value.Payload.Num());
+		EXPECT_LE(Held, size_t(64) << 20) << Image.Num() << " bytes";
+	}
+
 	// A payload that runs past the end is kept at its declared size, zero-filled.
 	TArray<uint8> Short = Header(1);
 	AppendBlock(Short, "Cut", 10, 4);
@@ -454,14 +479,18 @@ TEST(TarnStoreFiles, DeviceFileNormalisesKeysAndTrimsLists)
 		EXPECT_TRUE(Registry->LoadDevices());
 	}
 
-	// Lost between the delete and the move: the whole temporary file is read.
+	// Left only as the whole temporary file (by a save that deleted the old file first): it is
+	// read and moved back under the file's name, so that the next save cannot overwrite it.
 	std::filesystem::rename(File, File + ".tmp");
 	{
 		FTarnWorldFixture Fixture;
 		UTarnDeviceRegistrySubsystem* Registry = UTarnDeviceRegistrySubsystem::GetForGameInstance(Fixture.GameInstance);
 		EXPECT_EQ(Registry->Devices.Num(), 2);
+		EXPECT_TRUE(FTarnTestProject::Exists(File));
+		EXPECT_FALSE(FTarnTestProject::Exists(File + ".tmp"));
 	}
 	// A temporary file that does not parse is no registry.
+	std::filesystem::remove(File);
 	WriteBytes(File + ".tmp", "{\"devices\":[");
 	{
 		FTarnWorldFixture Fixture;
