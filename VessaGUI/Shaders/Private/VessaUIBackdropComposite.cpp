@@ -253,18 +253,7 @@ FVector4f Glass(const FParameters& P, bool bShapeRows, FVector2f UV, FVector2f D
 // in the canvas.
 float BackdropClip(const FParameters& P, const FPixelShaderInput& In)
 {
-	constexpr int32 CanvasInterpolant = 1;
-	if (CanvasInterpolant >= In.NumInterpolants) return 1.f;
-	const FVector4f Point = In.Get(CanvasInterpolant);
-	const FVector4f& DX = In.DDX[CanvasInterpolant];
-	const FVector4f& DY = In.DDY[CanvasInterpolant];
-	VessaUIDataReading::FClipMasks Masks;
-	Masks.Texture[0] = P.VessaUI_MaskTex0;
-	Masks.Texture[1] = P.VessaUI_MaskTex1;
-	Masks.Sampler[0] = P.VessaUI_MaskTexSampler0;
-	Masks.Sampler[1] = P.VessaUI_MaskTexSampler1;
-	return VessaUIDataReading::ClipRowCoverage(P.ClipDataTex, In.Get(0).Z, FVector3f(Point.X, Point.Y, Point.Z), FVector3f(DX.X, DX.Y, DX.Z),
-		FVector3f(DY.X, DY.Y, DY.Z), Masks);
+	return VessaUIDataReading::ElementClipCoverage(P, In, 1);
 }
 
 bool MainPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)

@@ -44,4 +44,23 @@ float ClipCoverage(const FVector4f* Texels, int32 NumTexels, const FVector3f& Po
 // The same for the row named by RowValue (a float as the data rows carry it; 0 or less: no clip).
 float ClipRowCoverage(const FRHITexture* ClipData, float RowValue, const FVector3f& Point, const FVector3f& DDX, const FVector3f& DDY,
 	const FClipMasks& Masks);
+
+// The clip of an element drawn alone (post-process output, backdrop composites): its row is named
+// in UV1.x (interpolant 0's Z) and its canvas point comes in interpolant CanvasInterpolant; the
+// parameters carry the clip data texture and the two masks under the UI's names.
+template <typename TParameters>
+float ElementClipCoverage(const TParameters& P, const FPixelShaderInput& In, int32 CanvasInterpolant)
+{
+	if (CanvasInterpolant >= In.NumInterpolants) return 1.f;
+	const FVector4f Point = In.Get(CanvasInterpolant);
+	const FVector4f& DX = In.DDX[CanvasInterpolant];
+	const FVector4f& DY = In.DDY[CanvasInterpolant];
+	FClipMasks Masks;
+	Masks.Texture[0] = P.VessaUI_MaskTex0;
+	Masks.Texture[1] = P.VessaUI_MaskTex1;
+	Masks.Sampler[0] = P.VessaUI_MaskTexSampler0;
+	Masks.Sampler[1] = P.VessaUI_MaskTexSampler1;
+	return ClipRowCoverage(P.ClipDataTex, In.Get(0).Z, FVector3f(Point.X, Point.Y, Point.Z), FVector3f(DX.X, DX.Y, DX.Z),
+		FVector3f(DY.X, DY.Y, DY.Z), Masks);
+}
 } // namespace VessaUIDataReading
