@@ -53,8 +53,11 @@ struct FNiagaraContent
 			{
 				const std::string Obj = Rest.substr(Start + 1, Pos - Start - 1);
 				const std::string RName = std::string("R").append(std::to_string(Count++));
-				RendererRefs += (RendererRefs.empty() ? "" : ",") + std::string("\"") + Path + ":E0.R" + std::to_string(Count - 1) + "\"";
-				RendererObjects += (RendererObjects.empty() ? "" : ",") + std::string("{\"Name\":\"") + RName + "\"," + Obj + "}";
+				// Appended piece by piece: g++ -O3 warns (-Wrestrict) on a literal prepended to a temporary.
+				if (!RendererRefs.empty()) RendererRefs += ',';
+				RendererRefs.append("\"").append(Path).append(":E0.R").append(std::to_string(Count - 1)).append("\"");
+				if (!RendererObjects.empty()) RendererObjects += ',';
+				RendererObjects.append("{\"Name\":\"").append(RName).append("\",").append(Obj).append("}");
 			}
 		}
 		const std::string Json = std::string("{\"Objects\":[{\"Class\":\"/Script/Niagara.NiagaraSystem\",\"Name\":\"") + Name + "\",\"Properties\":{" +

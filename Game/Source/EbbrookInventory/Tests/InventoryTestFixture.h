@@ -86,7 +86,7 @@ public:
 	void HandleSort(const TArray<UInventoryBaseItem*>& OutItem)
 	{
 		std::string Entry = "Sort";
-		for (const UInventoryBaseItem* Item : OutItem) Entry += " " + InventoryTest::LabelOf(Item);
+		for (const UInventoryBaseItem* Item : OutItem) Entry.append(" ").append(InventoryTest::LabelOf(Item));
 		InventoryTest::Log().push_back(Entry);
 	}
 	const UObject* Watched = nullptr;

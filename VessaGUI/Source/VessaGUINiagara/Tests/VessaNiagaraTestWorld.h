@@ -28,8 +28,10 @@ inline std::string SystemJson(const std::string& Name, const std::string& Emitte
 	std::string Refs, Objects;
 	for (size_t I = 0; I < Renderers.size(); ++I)
 	{
-		Refs += (I ? "," : "") + std::string("\"") + Path + ":E0.R" + std::to_string(I) + "\"";
-		Objects += (I ? "," : "") + std::string("{\"Name\":\"R") + std::to_string(I) + "\"," + Renderers[I] + "}";
+		// Appended piece by piece: g++ -O3 warns (-Wrestrict) on a literal prepended to a temporary.
+		if (I) { Refs += ','; Objects += ','; }
+		Refs.append("\"").append(Path).append(":E0.R").append(std::to_string(I)).append("\"");
+		Objects.append("{\"Name\":\"R").append(std::to_string(I)).append("\",").append(Renderers[I]).append("}");
 	}
 	return "{\"Objects\":[{\"Class\":\"/Script/Niagara.NiagaraSystem\",\"Name\":\"" + Name + "\",\"Properties\":{\"EmitterHandles\":[{\"Name\":\"Sparks\",\"Instance\":\"" +
 		Path + ":E0\"" + Handle + "}],\"Emitters\":[\"" + Path + ":E0\"],\"UserParameters\":" + UserParameters +

@@ -19,8 +19,8 @@ std::string Layout(const FShaderParametersMetadata* Metadata)
 	for (const FShaderParametersMetadata::FMember& Member : Metadata->GetMembers())
 	{
 		if (!Out.empty()) Out += ' ';
-		Out += Utf8(Member.GetName()) + ":" + Utf8(Member.GetShaderType());
-		if (Member.GetNumElements()) Out += "[" + std::to_string(Member.GetNumElements()) + "]";
+		Out.append(Utf8(Member.GetName())).append(":").append(Utf8(Member.GetShaderType()));
+		if (Member.GetNumElements()) Out.append("[").append(std::to_string(Member.GetNumElements())).append("]");
 	}
 	return Out;
 }
