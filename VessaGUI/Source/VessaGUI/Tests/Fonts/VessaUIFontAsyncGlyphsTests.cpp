@@ -87,6 +87,7 @@ TEST(VessaUIFontAsyncGlyphs, FieldsPastTheBudgetArePendingWithTheirAdvanceUntilT
 	// Nothing more to collect: the next tick announces nothing.
 	UVessaUIFontData_FreeTypeRender::TickRasterRequests();
 	EXPECT_EQ(Announced, 1);
+	Font->OnGlyphsRasterized.Clear();
 }
 
 TEST(VessaUIFontAsyncGlyphs, AFontWhoseQueueIsGoneDropsItsPendingGlyphs)
@@ -150,4 +151,6 @@ TEST(VessaUIFontAsyncGlyphs, ColourGlyphsRasterAtQuantisedSizes)
 	// An atlas reset forgets them.
 	Font->ResetAtlas();
 	EXPECT_EQ(Font->GetColorGlyphCount(), 0);
+	// The font outlives the test; its listener counts into this test's locals.
+	Font->OnGlyphsRasterized.Clear();
 }

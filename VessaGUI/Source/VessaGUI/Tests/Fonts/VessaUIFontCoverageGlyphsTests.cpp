@@ -48,6 +48,9 @@ struct FCoverageTest : public ::testing::Test
 		Settings->MaxCoverageCells = SavedMaxCells;
 		Settings->CoverageGlyphSyncBudgetPerFrame = SavedBudget;
 		Settings->bAsyncGlyphRasterization = bSavedAsync;
+		// The font outlives the test: listeners that count into the test's locals must go before the
+		// closing tick, which may still announce a change.
+		Font->OnFontEffectsChanged.Clear();
 		UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 	}
 
