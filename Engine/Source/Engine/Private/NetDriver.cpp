@@ -63,6 +63,12 @@ enum class EMessage : uint8
 
 // A frame longer than this is a broken or hostile peer, not a message.
 constexpr uint32 MaxFrameBytes = 16u << 20;
+// What a server's connection that has not logged in yet may hold before its message is whole,
+// and what all such connections may hold together. Anyone can open a connection and start a
+// message of the largest size, so past either bound the connection (for the second, the one
+// holding most) is refused. A logged-in connection holds at most one whole message more.
+constexpr int64 MaxPendingConnectionBytes = 256 * 1024;
+constexpr int64 MaxPendingBytesTotal = 16 * 1024 * 1024;
 
 FSocket* MakeSocket(const FName& Type, const TCHAR* Description)
 {
@@ -177,26 +183,30 @@ struct FNetDriverAccess
 		C->OutBytes += 4 + Payload.Num();
 	}
 
-	static void Flush(UNetConnection* C)
+	// False when the stream has failed: nothing more will leave.
+	static bool Flush(UNetConnection* C)
 	{
-		if (!C->Socket || C->SendBuffer.Num() == 0) return;
+		if (!C->Socket || C->SendBuffer.Num() == 0) return true;
 		int32 Sent = 0;
 		if (!C->Socket->Send(C->SendBuffer.GetData(), C->SendBuffer.Num(), Sent))
 		{
-			if (C->Socket->GetConnectionState() == ESocketConnectionState::SCS_ConnectionError) MarkClosed(C, TEXT("The connection failed while sending"));
-			return;
+			if (C->Socket->GetConnectionState() != ESocketConnectionState::SCS_ConnectionError) return true;
+			MarkClosed(C, TEXT("The connection failed while sending"));
+			return false;
 		}
 		if (Sent > 0) C->SendBuffer.RemoveAt(0, Sent);
+		return true;
 	}
 
-	// Blocks briefly so a last message (a refusal) leaves before the socket closes.
+	// Blocks briefly so a last message (a refusal) leaves before the socket closes; a peer that
+	// has already gone is not waited for.
 	static void FlushBeforeClose(UNetConnection* C)
 	{
 		const double Until = FPlatformTime::Seconds() + 1.0;
 		while (C->Socket && C->SendBuffer.Num() > 0 && FPlatformTime::Seconds() < Until)
 		{
 			const int32 Before = C->SendBuffer.Num();
-			Flush(C);
+			if (!Flush(C)) break;
 			if (C->SendBuffer.Num() == Before) C->Socket->Wait(ESocketWaitConditions::WaitForWrite, FTimespan::FromSeconds(0.05));
 		}
 	}
@@ -208,26 +218,103 @@ struct FNetDriverAccess
 		C->CloseReason = Reason;
 	}
 
+	// The connection object lives on until the collector takes it; its buffers must not.
 	static void CloseSocket(UNetConnection* C)
 	{
 		FlushBeforeClose(C);
 		DestroySocket(C->Socket);
+		C->RecvBuffer.Empty();
+		C->SendBuffer.Empty();
 	}
 
-	// Reads what has arrived into the buffer; false when the stream has ended.
-	static bool Receive(UNetConnection* C)
+	// What the server's connections that have not logged in hold, over one tick.
+	struct FPendingBytes
+	{
+		int64 Total = 0;
+	};
+
+	static bool CountsAsPending(const UNetConnection* C) { return C->Driver && C->Driver->IsServer() && C->State == ENetConnectionState::Pending; }
+
+	// The bytes the connection may hold: before logging in a little, after it one whole message.
+	static int64 ReceiveLimit(const UNetConnection* C)
+	{
+		const int64 Whole = 4 + static_cast<int64>(MaxFrameBytes);
+		return CountsAsPending(C) ? MaxPendingConnectionBytes : Whole;
+	}
+
+	static void RefuseForSize(UNetConnection* C, const TCHAR* What)
+	{
+		UE_LOG(LogNet, Warning, TEXT("Refused %s: %s"), *C->LowLevelGetRemoteAddress(true), What);
+		FString Text = What;
+		Send(C, EMessage::Failure, [&](FArchive& Ar) { Ar << Text; });
+		MarkClosed(C, What);
+		C->RecvBuffer.Empty();
+	}
+
+	// Makes room for Incoming more bytes among the connections that have not logged in: refuses
+	// the one holding most until they fit, so that a few connections sending much cannot keep
+	// others (which send little) out. False when C itself was refused.
+	static bool ReservePending(UNetConnection* C, int64 Incoming, FPendingBytes& Pending)
+	{
+		UNetDriver* D = C->Driver;
+		while (Pending.Total + Incoming > MaxPendingBytesTotal)
+		{
+			UNetConnection* Largest = C;
+			int64 LargestHeld = C->RecvBuffer.Num() + Incoming;
+			for (UNetConnection* Other : D->ClientConnections)
+			{
+				if (Other && Other != C && CountsAsPending(Other) && Other->RecvBuffer.Num() > LargestHeld)
+				{
+					Largest = Other;
+					LargestHeld = Other->RecvBuffer.Num();
+				}
+			}
+			Pending.Total -= Largest->RecvBuffer.Num();
+			RefuseForSize(Largest, TEXT("The connections that have not logged in hold too much"));
+			if (Largest == C) return false;
+		}
+		return true;
+	}
+
+	// Reads what has arrived into the buffer, up to the connection's limit (the rest waits in
+	// the stream); false when the stream has ended. A connection that would go past its limit
+	// before its message is whole is refused.
+	static bool Receive(UNetConnection* C, FPendingBytes& Pending)
 	{
 		if (!C->Socket) return false;
 		uint8 Chunk[16384];
+		const int64 Limit = ReceiveLimit(C);
 		for (;;)
 		{
+			const int64 Held = C->RecvBuffer.Num();
+			if (Held >= 4)
+			{
+				uint32 Length = 0;
+				std::memcpy(&Length, C->RecvBuffer.GetData(), 4);
+				// A first message that can never fit: no use waiting for the rest of it. (Lengths
+				// past the largest message are refused as malformed when the frames are taken.)
+				if (Length <= MaxFrameBytes && Held < 4 + static_cast<int64>(Length) && 4 + static_cast<int64>(Length) > Limit)
+				{
+					if (CountsAsPending(C)) Pending.Total -= Held;
+					RefuseForSize(C, TEXT("The message is too long for a connection that has not logged in"));
+					return true;
+				}
+			}
+			// Full: the rest waits in the stream until the messages held are taken.
+			if (Held >= Limit) return true;
+			const int32 Want = static_cast<int32>(FMath::Min<int64>(sizeof(Chunk), Limit - Held));
 			int32 Read = 0;
 			// A stream reports its end (or a failure) as false; nothing to read yet is true with no bytes.
-			if (!C->Socket->Recv(Chunk, sizeof(Chunk), Read)) return false;
+			if (!C->Socket->Recv(Chunk, Want, Read)) return false;
 			if (Read == 0) return true;
+			if (CountsAsPending(C))
+			{
+				if (!ReservePending(C, Read, Pending)) return true;
+				Pending.Total += Read;
+			}
 			C->RecvBuffer.Append(Chunk, Read);
 			C->InBytes += Read;
-			if (Read < static_cast<int32>(sizeof(Chunk))) return true;
+			if (Read < Want) return true;
 		}
 	}
 
@@ -247,6 +334,8 @@ struct FNetDriverAccess
 		Out.Reset();
 		Out.Append(C->RecvBuffer.GetData() + 4, static_cast<int32>(Length));
 		C->RecvBuffer.RemoveAt(0, 4 + static_cast<int32>(Length));
+		// One large message must not keep its room for the connection's whole life.
+		if (C->RecvBuffer.Num() == 0 && C->RecvBuffer.Max() > 64 * 1024) C->RecvBuffer.Empty();
 		return true;
 	}
 
@@ -458,10 +547,13 @@ struct FNetDriverAccess
 		}
 		const bool bPing = Now - D->Impl->LastPingTime >= D->PingInterval;
 		if (bPing) D->Impl->LastPingTime = Now;
+		FPendingBytes Pending;
+		for (UNetConnection* C : D->ClientConnections)
+			if (C) Pending.Total += PendingHeld(C);
 		for (UNetConnection* C : TArray<TObjectPtr<UNetConnection>>(D->ClientConnections))
 		{
 			if (!C) continue;
-			ReadMessages(D, C);
+			ReadMessages(D, C, Pending);
 			if (C->State == ENetConnectionState::Open)
 			{
 				APlayerController* PC = C->PlayerController.Get();
@@ -642,10 +734,14 @@ struct FNetDriverAccess
 		for (FProperty* P : Params) P->DestroyValue_InContainer(Block.GetData());
 	}
 
-	static void ReadMessages(UNetDriver* D, UNetConnection* C)
+	static int64 PendingHeld(const UNetConnection* C) { return CountsAsPending(C) ? C->RecvBuffer.Num() : 0; }
+
+	static void ReadMessages(UNetDriver* D, UNetConnection* C, FPendingBytes& Pending)
 	{
 		if (C->State == ENetConnectionState::Closed) return;
-		const bool bOpen = Receive(C);
+		const bool bOpen = Receive(C, Pending);
+		// What Pending counts for this connection from here; messages taken and a login change it.
+		const int64 Counted = PendingHeld(C);
 		TArray<uint8> Frame;
 		bool bBad = false;
 		while (C->State != ENetConnectionState::Closed && NextFrame(C, Frame, bBad))
@@ -750,13 +846,15 @@ struct FNetDriverAccess
 		}
 		if (bBad) MarkClosed(C, TEXT("The peer sent a malformed message"));
 		else if (!bOpen) MarkClosed(C, TEXT("The peer closed the connection"));
+		Pending.Total += PendingHeld(C) - Counted;
 	}
 
 	static void TickClient(UNetDriver* D)
 	{
 		UNetConnection* C = D->ServerConnection;
 		if (!C) return;
-		ReadMessages(D, C);
+		FPendingBytes Unbounded;
+		ReadMessages(D, C, Unbounded);
 		const double Now = FPlatformTime::Seconds();
 		const double Limit = C->State == ENetConnectionState::Pending ? D->InitialConnectTimeout : D->ConnectionTimeout;
 		if (C->State != ENetConnectionState::Closed && Now - C->LastReceiveTime > Limit) MarkClosed(C, TEXT("The connection timed out"));
@@ -956,6 +1054,8 @@ bool UWorld::Listen(const FURL& InURL, FString& OutError)
 		return false;
 	}
 	NetDriver = Driver;
+	// The world's address names the port it is reached on, however that port was chosen.
+	URL.Port = Driver->GetListenPort();
 	return true;
 }
 

@@ -182,6 +182,8 @@ TEST_F(FNetPeers, AMalformedStreamIsDroppedAndTheServerGoesOn)
 		{"an empty frame", {0, 0, 0, 0}},
 		{"an unknown message", {1, 0, 0, 0, 0xee}},
 		{"a hello cut short", {2, 0, 0, 0, 1, 7}},
+		// Refused at once, not held until the rest (1 MiB) arrives: anyone may open a connection.
+		{"a first message longer than one who has not logged in may send", {0, 0, 0x10, 0, 1}},
 	};
 	for (const FCase& Case : Cases)
 	{
