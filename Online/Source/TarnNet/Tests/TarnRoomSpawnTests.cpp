@@ -1,9 +1,13 @@
+#include "TarnControlClient.h"
 #include "TarnLobbyTestFixture.h"
 
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/Guid.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utime.h>
@@ -213,4 +217,34 @@ TEST(TarnRoomSpawn, TheSpawnerIsChosenByTheTestSwitch)
 	FString Error;
 	EXPECT_FALSE(Process.Spawn(TEXT("/nonexistent/RoomServer"), TEXT("-x"), TEXT("T"), Pid, Handle, Error));
 	EXPECT_EQ(U8RoomSpawn(Error), "CreateProc failed: /nonexistent/RoomServer");
+}
+
+// Every local user can read a process's command line; only its owner its environment.
+TEST(TarnRoomSpawn, ARealRoomGetsTheControlTokenOutOfSightOfOtherUsers)
+{
+	FTarnLobbyFixture F;
+	F.Session->Spawner = MakeUnique<FTarnProcessSpawner>();
+	const std::string Secret = "room-token-" + FGuid::NewGuid().ToString(EGuidFormats::Digits).ToUTF8();
+	F.Settings->ControlToken = FString::FromUTF8(Secret);
+	const FGuid Id = F.Spawn();
+	FTarnRoomInstance& Entry = F.Entry(Id);
+	// The room takes real time to start; the lobby's clock only says when to probe it.
+	for (int Round = 0; Round < 400 && Entry.Record.State == ETarnInstanceState::Spawning; ++Round)
+	{
+		F.ProbeRound(0.5);
+		if (Entry.Record.State == ETarnInstanceState::Spawning) FPlatformProcess::Sleep(0.05f);
+	}
+	ASSERT_EQ(Entry.Record.State, ETarnInstanceState::Ready);
+
+	const std::string Proc = "/proc/" + std::to_string(Entry.Record.Pid);
+	const std::string CommandLine = FTarnTestProject::ReadBytes(Proc + "/cmdline");
+	EXPECT_NE(CommandLine.find("-TarnInstanceId="), std::string::npos) << "not the room's command line";
+	EXPECT_EQ(CommandLine.find(Secret), std::string::npos);
+	EXPECT_EQ(CommandLine.find("TarnControlToken"), std::string::npos);
+	EXPECT_EQ(SpawnLine(F.Lines.Next(), Id).find(Secret), std::string::npos);
+	// The room still holds the token: it obeys the lobby and nobody else.
+	EXPECT_TRUE(TarnSendControlCommand(Entry.Record.HealthPort, TEXT("SETMATCH;match=00000000000000000000000000000042"), F.Settings->ControlToken));
+	EXPECT_FALSE(TarnSendControlCommand(Entry.Record.HealthPort, TEXT("SETMATCH;match=00000000000000000000000000000043"), TEXT("guess")));
+	// Nothing else this process starts gets it.
+	EXPECT_EQ(std::getenv(TarnControlTokenEnvironmentVariable), nullptr);
 }
