@@ -241,32 +241,71 @@ FString FURL::GetShortMapName() const
 	return Name;
 }
 
-FString FURL::ToString(bool FullyQualified) const
+namespace
 {
+bool URLSameFieldsExactly(const FURL& A, const FURL& B)
+{
+	return A.Valid == B.Valid && A.Port == B.Port && A.Protocol.Equals(B.Protocol, ESearchCase::CaseSensitive) &&
+		A.Host.Equals(B.Host, ESearchCase::CaseSensitive) && A.Map.Equals(B.Map, ESearchCase::CaseSensitive) &&
+		A.Portal.Equals(B.Portal, ESearchCase::CaseSensitive) && A.Op == B.Op;
+}
+
+// How a URL has always been written: what differs from the defaults, nothing more.
+FString UsualURLString(const FURL& URL, bool FullyQualified)
+{
+	const FUrlConfig& Config = FURL::UrlConfig;
 	FString Result;
-	if (!Protocol.Equals(UrlConfig.DefaultProtocol, ESearchCase::IgnoreCase) || FullyQualified)
+	if (!URL.Protocol.Equals(Config.DefaultProtocol, ESearchCase::IgnoreCase) || FullyQualified)
 	{
-		Result += Protocol;
+		Result += URL.Protocol;
 		Result += TEXT(":");
-		if (!Host.Equals(UrlConfig.DefaultHost)) Result += TEXT("//");
+		if (!URL.Host.Equals(Config.DefaultHost)) Result += TEXT("//");
 	}
-	if (!Host.Equals(UrlConfig.DefaultHost) || Port != UrlConfig.DefaultPort)
+	if (!URL.Host.Equals(Config.DefaultHost) || URL.Port != Config.DefaultPort)
 	{
-		Result += GetHostPortString();
+		Result += URL.GetHostPortString();
 		Result += TEXT("/");
 	}
-	Result += Map;
-	for (const FString& Option : Op)
+	Result += URL.Map;
+	return Result;
+}
+
+FString URLOptionsAndPortal(const FURL& URL)
+{
+	FString Result;
+	for (const FString& Option : URL.Op)
 	{
 		Result += TEXT("?");
 		Result += Option;
 	}
-	if (!Portal.IsEmpty())
+	if (!URL.Portal.IsEmpty())
 	{
 		Result += TEXT("#");
-		Result += Portal;
+		Result += URL.Portal;
 	}
 	return Result;
+}
+}
+
+// Travel URLs go to peers as text: a URL is written as it always was, unless that text would
+// read back as another URL ("C://" written "C:" reads as a map, a map "//" as an empty far
+// host). Then the first of a few longer spellings that reads back as this URL is written.
+FString FURL::ToString(bool FullyQualified) const
+{
+	const FString Usual = UsualURLString(*this, FullyQualified) + URLOptionsAndPortal(*this);
+	if (!Valid || URLSameFieldsExactly(FURL(nullptr, *Usual, TRAVEL_Absolute), *this)) return Usual;
+	const FString Tail = TEXT("/") + Map + URLOptionsAndPortal(*this);
+	const bool bWithProtocol = !Protocol.Equals(UrlConfig.DefaultProtocol, ESearchCase::IgnoreCase) || FullyQualified;
+	const FString Candidates[] = {
+		// The far-host marker the usual spelling leaves out for the default host.
+		bWithProtocol && !Usual.StartsWith(Protocol + TEXT("://")) ? Protocol + TEXT("://") + Usual.RightChop(Protocol.Len() + 1) : FString(),
+		// Host and port spelled out, so that nothing of the map can be read as either.
+		bWithProtocol ? FString() : GetHostPortString() + Tail,
+		Protocol + TEXT("://") + GetHostPortString() + Tail,
+	};
+	for (const FString& Candidate : Candidates)
+		if (!Candidate.IsEmpty() && URLSameFieldsExactly(FURL(nullptr, *Candidate, TRAVEL_Absolute), *this)) return Candidate;
+	return Usual;
 }
 
 bool FURL::operator==(const FURL& Other) const

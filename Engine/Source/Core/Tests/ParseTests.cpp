@@ -241,6 +241,49 @@ TEST(FURLTest, TravelKeepsWhatTheTypeSays)
 	EXPECT_TRUE(FURL(TEXT("/Game/Maps/B?x")).ToString().Equals(TEXT("/Game/Maps/B?x")));
 }
 
+// URLs travel to peers as text: what is written must read back as the same URL.
+TEST(FURLTest, WrittenURLsReadBackAsThemselves)
+{
+	auto SameFields = [](const FURL& A, const FURL& B) {
+		return A.Valid == B.Valid && A.Port == B.Port && A.Protocol.Equals(B.Protocol, ESearchCase::CaseSensitive) &&
+			A.Host.Equals(B.Host, ESearchCase::CaseSensitive) && A.Map.Equals(B.Map, ESearchCase::CaseSensitive) &&
+			A.Portal.Equals(B.Portal, ESearchCase::CaseSensitive) && A.Op == B.Op;
+	};
+	// Texts whose usual spelling read back as something else, and ordinary ones.
+	const TCHAR* const Texts[] = {
+		TEXT("C://"), TEXT("////"), TEXT("///x"), TEXT("C://?a=1#p"), TEXT("ftp://"), TEXT("//"),
+		TEXT("/Game/Maps/Arena?Listen"), TEXT("127.0.0.1:23456?Name=Ana#Spawn"), TEXT("localhost:7000/Game/Maps/Lobby"),
+		TEXT("unreal://[::1]:8000"), TEXT("10.0.0.5"), TEXT("ftp://host.example/x"), TEXT("C:/Game/Maps/A"),
+	};
+	for (const TCHAR* Text : Texts)
+	{
+		const FURL URL(Text);
+		const FString Written = URL.ToString();
+		EXPECT_TRUE(SameFields(FURL(*Written), URL)) << FString(Text).ToUTF8() << " written as " << Written.ToUTF8();
+	}
+	// Fields set by hand, as a game builds a travel URL.
+	FURL Built;
+	Built.Protocol = TEXT("C");
+	EXPECT_TRUE(SameFields(FURL(*Built.ToString()), Built)) << Built.ToString().ToUTF8();
+	Built.Protocol = FURL::UrlConfig.DefaultProtocol;
+	Built.Map = TEXT("//far/away");
+	EXPECT_TRUE(SameFields(FURL(*Built.ToString()), Built)) << Built.ToString().ToUTF8();
+
+	// Ordinary URLs keep their spelling byte for byte.
+	const struct
+	{
+		const TCHAR* Text;
+		const TCHAR* Written;
+	} Kept[] = {
+		{TEXT("/Game/Maps/Arena?Listen?Name=Bo"), TEXT("/Game/Maps/Arena?Listen?Name=Bo")},
+		{TEXT("127.0.0.1:23456?Name=Ana#Spawn"), TEXT("127.0.0.1:23456/?Name=Ana#Spawn")},
+		{TEXT("10.0.0.5"), TEXT("10.0.0.5:7777/")},
+		{TEXT("unreal://[::1]:8000"), TEXT("[::1]:8000/")},
+		{TEXT("ftp://host.example/x"), TEXT("ftp://host.example:7777/x")},
+	};
+	for (const auto& Case : Kept) EXPECT_EQ(FURL(Case.Text).ToString().ToUTF8(), FString(Case.Written).ToUTF8()) << FString(Case.Text).ToUTF8();
+}
+
 TEST(FURLTest, OptionsStringAndShortMapName)
 {
 	const FURL URL(TEXT("/Game/Maps/Arena.Arena?Name=Ada?listen"));

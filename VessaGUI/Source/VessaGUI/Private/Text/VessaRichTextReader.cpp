@@ -1009,10 +1009,14 @@ void FVessaTextLayoutContext::ParseMarkup()
 			}
 			if (!RichTextState.ImageName.IsNone())
 			{
+				// The placeholder stands for its tag as an entity stands for its markup: its source
+				// is the tag itself, so that nothing reading an element's source reads the next
+				// character's, or past the end of the text after a closing image.
 				FVessaTextElement& Placeholder = Elements.AddDefaulted_GetRef();
 				Placeholder.CodePoint = 0x20;
-				Placeholder.SourceIndex = Position;
-				Placeholder.SourceLength = 1;
+				Placeholder.SourceIndex = TagStart;
+				Placeholder.SourceLength = Position - TagStart;
+				Placeholder.bFromEntity = 1;
 				FVessaTextCharStyle& Record = StyleRecords.Add_GetRef(ApplyOpenTagStyles(StyleMap, OpenSpans, BaseStyle));
 				Record.SourceIndex = RunStart;
 				ElementBits.Add(true);

@@ -171,8 +171,10 @@ TEST_F(FElementsTest, SizesScriptsAndImages)
 	const TUniquePtr<FVessaTextLayoutContext> Img = Parse(TEXT("a<img=icon,24,16,top/>b"));
 	ASSERT_EQ(Img->Elements.Num(), 3);
 	EXPECT_EQ(Img->Elements[1].CodePoint, 0x20u);
-	EXPECT_EQ(Img->Elements[1].SourceIndex, 22);
-	EXPECT_EQ(Img->Elements[1].SourceLength, 1);
+	// The placeholder's source is its tag.
+	EXPECT_EQ(Img->Elements[1].SourceIndex, 1);
+	EXPECT_EQ(Img->Elements[1].SourceLength, 21);
+	EXPECT_EQ(Img->Elements[2].SourceIndex, 22);
 	EXPECT_EQ(Img->StyleRecords[1].ImageName, FName(TEXT("icon")));
 	EXPECT_EQ(Img->StyleRecords[1].ImageWidth, 24.f);
 	EXPECT_EQ(Img->StyleRecords[1].ImageHeight, 16.f);
@@ -187,6 +189,20 @@ TEST_F(FElementsTest, SizesScriptsAndImages)
 	ASSERT_EQ(Plain->Elements.Num(), 1);
 	EXPECT_EQ(Plain->StyleRecords[0].ImageHeight, 0.f);
 	EXPECT_EQ(Plain->StyleRecords[0].ImageAlign, uint8(EVessaRichTextImageAlign::Middle));
+	// No element's source runs past the text or into another's, wherever the images stand.
+	for (const TCHAR* Text : {TEXT("<img=icon/>"), TEXT("a<img=icon/>b"), TEXT("<b><img=icon/></b>"), TEXT("x<img=a/><img=b/>"), TEXT("<img=a/>&amp;")})
+	{
+		const TUniquePtr<FVessaTextLayoutContext> Laid = Parse(Text);
+		const int32 Len = FString(Text).Len();
+		int32 Reached = 0;
+		for (const FVessaTextElement& Element : Laid->Elements)
+		{
+			EXPECT_GE(Element.SourceIndex, Reached) << FString(Text).ToUTF8();
+			EXPECT_GE(Element.SourceLength, 1) << FString(Text).ToUTF8();
+			EXPECT_LE(Element.SourceIndex + Element.SourceLength, Len) << FString(Text).ToUTF8();
+			Reached = Element.SourceIndex + Element.SourceLength;
+		}
+	}
 	for (const char* Literal : {"<img=icon,top,24/>", "<img=icon,1,2,3/>", "<img=icon,/>", "<img=icon>", "<img=/>"})
 	{
 		EXPECT_EQ(Parse(FString(Literal))->Elements.Num(), FString(Literal).Len()) << Literal;

@@ -2,8 +2,23 @@
 
 #include "Lyrics/VessaLyricsText.h"
 
+#include <cfloat>
+#include <cmath>
+
+namespace VessaLyricsLibraryTime
+{
+// A time too large for a float is the largest finite one: an infinite start or end would make
+// every comparison and subtraction downstream meaningless.
+float ToFiniteSeconds(double Seconds)
+{
+	if (std::isnan(Seconds)) return 0.0f;
+	return static_cast<float>(std::fmin(std::fmax(Seconds, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+}
+}
+
 bool ParseLyricTime(const FString& Text, float& OutSeconds)
 {
+	using VessaLyricsLibraryTime::ToFiniteSeconds;
 	const FString Trimmed = Text.TrimStartAndEnd();
 	if (Trimmed.IsEmpty())
 	{
@@ -11,7 +26,7 @@ bool ParseLyricTime(const FString& Text, float& OutSeconds)
 	}
 	if (Trimmed.EndsWith(TEXT("ms"), ESearchCase::IgnoreCase))
 	{
-		OutSeconds = static_cast<float>(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 2)) * 0.001);
+		OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 2)) * 0.001);
 		return true;
 	}
 	int32 ColonIndex = INDEX_NONE;
@@ -39,10 +54,10 @@ bool ParseLyricTime(const FString& Text, float& OutSeconds)
 			}
 			PartStart = Colon + 1;
 		}
-		OutSeconds = static_cast<float>(Value);
+		OutSeconds = ToFiniteSeconds(Value);
 		return true;
 	}
-	OutSeconds = static_cast<float>(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 1)));
+	OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 1)));
 	return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace VessaLyricsReaderTests
 {
 FString Words(const FVessaLyricLine& Line)
@@ -59,6 +62,12 @@ TEST(VessaLyricTime, ReadsClockSecondsAndMillisecondFormsAndRefusesMalformedOnes
 		{TEXT("500ms"), true, 0.5f},
 		{TEXT("62500MS"), true, 62.5f},
 		{TEXT("  00:07  "), true, 7.0f},
+		// Past what a float holds: the largest finite time, never infinity.
+		{TEXT("1e39"), true, FLT_MAX},
+		{TEXT("1e400s"), true, FLT_MAX},
+		{TEXT("1e45ms"), true, FLT_MAX},
+		{TEXT("99999999999999999999999999999999999999:00"), true, FLT_MAX},
+		{TEXT("1:1e308:00"), true, FLT_MAX},
 		// Unit letters other than s and ms are not units: the leading number counts as seconds.
 		{TEXT("1.5h"), true, 1.5f},
 		{TEXT("abcms"), true, 0.0f},
@@ -79,6 +88,26 @@ TEST(VessaLyricTime, ReadsClockSecondsAndMillisecondFormsAndRefusesMalformedOnes
 		if (Case.bOk)
 		{
 			EXPECT_FLOAT_EQ(Seconds, Case.Seconds) << FString(Case.Text).ToUTF8();
+			// A float comparison within a few steps takes infinity for the largest float.
+			EXPECT_TRUE(std::isfinite(Seconds)) << FString(Case.Text).ToUTF8();
+		}
+	}
+
+	// Through both readers, whose lines and words take their times from it.
+	FVessaLyrics Lrc;
+	ASSERT_TRUE(UVessaLyricsLibrary::ParseLRC(TEXT("[00:01.00]a\n[99999999999999999999999999999999999999:00]<1e39>b"), Lrc));
+	FVessaLyrics Ttml;
+	FString Error;
+	ASSERT_TRUE(UVessaLyricsLibrary::ParseTTML(
+		TEXT("<tt><body><div><p begin=\"1e39\" end=\"1e400s\"><span begin=\"1e45ms\" end=\"1e39\">w</span></p></div></body></tt>"), Ttml, Error))
+		<< Error.ToUTF8();
+	for (const FVessaLyrics* Lyrics : {&Lrc, &Ttml})
+	{
+		ASSERT_FALSE(Lyrics->Lines.IsEmpty());
+		for (const FVessaLyricLine& Line : Lyrics->Lines)
+		{
+			EXPECT_TRUE(std::isfinite(Line.StartTime) && std::isfinite(Line.EndTime)) << Line.StartTime << " " << Line.EndTime;
+			for (const auto& Word : Line.Words) EXPECT_TRUE(std::isfinite(Word.StartTime) && std::isfinite(Word.EndTime)) << Word.StartTime << " " << Word.EndTime;
 		}
 	}
 }
