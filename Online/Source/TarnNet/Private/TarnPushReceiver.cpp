@@ -26,11 +26,15 @@ const TCHAR* const SessionCategoryPushReceiver = TEXT("Session");
 
 void LogSessionPushReceiver(const FString& Line) { TarnLogEvent(SessionCategoryPushReceiver, Line); }
 
-// Journal lines are "|"-separated and CR LF-ended: a field must hold none of those.
+// Journal lines are "|"-separated and CR LF-ended: a field must hold none of those. Nor may it
+// start with U+FEFF: at the head of the file that reads back as a byte-order mark and is dropped,
+// so the first key would not be the key recorded, and its result would be recorded again.
 FString JournalField(const FString& Value)
 {
 	FString Out;
-	for (const TCHAR Char : Value)
+	int32 Start = 0;
+	while (Start < Value.Len() && Value[Start] == 0xFEFF) ++Start;
+	for (const TCHAR Char : Value.View().substr(Start))
 	{
 		if (Char != '|' && Char != '\r' && Char != '\n')
 		{

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +149,24 @@ TEST(TarnPushReceiver, ControlCharactersInKeysAreRefusedAndOtherFieldsKeepTheLin
 	EXPECT_EQ(Journal.rfind(M + "|" + I + "|1|1|ab|", 0), 0u) << Journal;
 	FLobby Restarted(TEXT("T"), true);
 	EXPECT_EQ(Restarted.Session->SettlementJournal.RecordedMatchIds.Num(), 1);
+}
+
+// A key sent with a leading U+FEFF, written first in the journal, would read back after a
+// restart as a byte-order mark and be lost from the key: the same result would be recorded again.
+TEST(TarnPushReceiver, AKeyStartingWithAByteOrderMarkIsKnownAfterARestart)
+{
+	const std::string Marked = "RESULT;instance=" + I + ";match=\xEF\xBB\xBF" + M + ";winner=1;rated=1;changes=2;token=T\n";
+	{
+		FLobby Lobby(TEXT("T"));
+		EXPECT_EQ(Exchange(Lobby.Port, Bytes(Marked)), "ACK;match=\xEF\xBB\xBF" + M + "\n");
+	}
+	FLobby Restarted(TEXT("T"), true);
+	EXPECT_TRUE(Restarted.Session->SettlementJournal.RecordedMatchIds.Contains(FString::FromUTF8(M)));
+	EXPECT_EQ(Exchange(Restarted.Port, Bytes(Marked)), "ACK;match=\xEF\xBB\xBF" + M + "\n");
+	EXPECT_EQ(Exchange(Restarted.Port, Bytes(Result + ";token=T\n")), "ACK;match=" + M + "\n");
+	const std::string Journal = FTarnTestProject::ReadBytes(JournalPath());
+	EXPECT_EQ(std::count(Journal.begin(), Journal.end(), '\n'), 1) << Journal;
+	EXPECT_EQ(Journal.rfind(M + "|" + I + "|1|1|2|", 0), 0u) << Journal;
 }
 
 TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure)

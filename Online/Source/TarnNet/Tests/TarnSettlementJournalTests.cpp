@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 TEST(TarnSettlementJournal, LoadKeepsWellFormedLinesAndCountsDistinctKeys)
 {
@@ -44,4 +46,31 @@ TEST(TarnSettlementJournal, LoadKeepsWellFormedLinesAndCountsDistinctKeys)
 	ASSERT_GE(Log.size(), Expected.size());
 	EXPECT_EQ(Log.substr(Log.size() - Expected.size()), Expected);
 	EXPECT_NE(Log.find("count=0 path="), std::string::npos);
+}
+
+// The file reader takes off one byte-order mark; any more would stay in the first key, which
+// would then match no result the rooms send and lose a mark on the next rewrite.
+TEST(TarnSettlementJournal, ByteOrderMarksAtTheHeadOfTheFileAreNoPartOfTheFirstKey)
+{
+	FTarnTestProject& Project = TarnSharedTestProject();
+	const std::string File = Project / "Saved/TarnNet/Settlements.log";
+	std::filesystem::create_directories(Project / "Saved/TarnNet");
+	const std::string Bom = "\xEF\xBB\xBF";
+	for (int Marks = 0; Marks <= 3; ++Marks)
+	{
+		std::string Head;
+		for (int I = 0; I < Marks; ++I) Head += Bom;
+		std::ofstream(File, std::ios::binary) << Head << "M1|I1|0|1||1766044800\r\n" << Bom << "M2|I2|0|1||1766044801\r\n";
+		FTarnSettlementJournal Journal;
+		Journal.Load();
+		ASSERT_EQ(Journal.JournalLines.Num(), 2) << Marks << " marks";
+		EXPECT_EQ(Journal.JournalLines[0].ToUTF8(), "M1|I1|0|1||1766044800") << Marks << " marks";
+		EXPECT_TRUE(Journal.RecordedMatchIds.Contains(TEXT("M1"))) << Marks << " marks";
+		EXPECT_TRUE(Journal.JournaledMatchKeys.Contains(TEXT("M1"))) << Marks << " marks";
+		// Further on it is no mark, but the recorder takes it off the keys it is sent: no key
+		// starts with one.
+		EXPECT_EQ(Journal.JournalLines[1].ToUTF8(), "M2|I2|0|1||1766044801") << Marks << " marks";
+		EXPECT_TRUE(Journal.JournaledMatchKeys.Contains(TEXT("M2"))) << Marks << " marks";
+	}
+	std::filesystem::remove(File);
 }
