@@ -124,8 +124,9 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 	if (FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(),
 			FILEWRITE_Append | FILEWRITE_Silent))
 	{
-		// Characters, not bytes: the counter is what the roll-over compares.
-		State.Size += Text.Len();
+		// The bytes on disk, as the starting size counts them: a line of wide text is longer
+		// in the file than in characters.
+		State.Size += static_cast<int64>(Text.ToUTF8().size());
 	}
 	else
 	{

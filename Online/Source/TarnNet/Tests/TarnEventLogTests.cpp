@@ -100,24 +100,38 @@ TEST_F(FEventLogTest, ExistingFileOverTheLimitIsMovedAsideUnderItsSize)
 	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Big] event=First\r\n");
 }
 
-TEST_F(FEventLogTest, RollOverCountsCharactersNotBytesAndTheLimitItselfDoesNotRoll)
+TEST_F(FEventLogTest, RollOverCountsTheBytesWrittenAndTheLimitItselfDoesNotRoll)
 {
 	const std::string File = CategoryFile("Chars", "2026.12.18");
 	std::filesystem::create_directories(std::filesystem::path(File).parent_path());
 	{ std::ofstream Create(File, std::ios::binary); }
-	std::filesystem::resize_file(File, TarnLogRollOverSize);
+	std::filesystem::resize_file(File, TarnLogRollOverSize - 80);
 
-	// At exactly the limit nothing moves. Each Chinese character counts once but is three bytes on disk.
+	// 80 bytes under the limit: the line with its stamp is 65 characters but 105 bytes on
+	// disk (each Chinese character is three), so it takes the file past the limit.
 	const FString Wide(u"[Chars] event=W 宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽");
 	TarnLogEvent(TEXT("Chars"), Wide);
-	const int64 Counted = TarnLogRollOverSize + FString::Printf(TEXT("2026-12-18T09:15:02.481Z | %s\r\n"), *Wide).Len();
-	ASSERT_FALSE(FTarnTestProject::Exists(File + "." + std::to_string(TarnLogRollOverSize)));
+	const FString Written = FString::Printf(TEXT("2026-12-18T09:15:02.481Z | %s\r\n"), *Wide);
+	ASSERT_LT(Written.Len(), 80);
+	ASSERT_GT(Written.ToUTF8().size(), 80u);
 	const uintmax_t RealSize = std::filesystem::file_size(File);
-	EXPECT_GT(static_cast<int64>(RealSize), Counted);
+	ASSERT_EQ(RealSize, static_cast<uintmax_t>(TarnLogRollOverSize - 80) + Written.ToUTF8().size());
 
+	// Over the limit by bytes: the next line moves the file aside under its real size.
 	TarnLogEvent(TEXT("Chars"), TEXT("[Chars] event=Next"));
-	EXPECT_EQ(std::filesystem::file_size(File + "." + std::to_string(Counted)), RealSize);
+	EXPECT_EQ(std::filesystem::file_size(File + "." + std::to_string(RealSize)), RealSize);
 	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Chars] event=Next\r\n");
+}
+
+TEST_F(FEventLogTest, AFileAtExactlyTheLimitDoesNotRoll)
+{
+	const std::string File = CategoryFile("AtLimit", "2026.12.18");
+	std::filesystem::create_directories(std::filesystem::path(File).parent_path());
+	{ std::ofstream Create(File, std::ios::binary); }
+	std::filesystem::resize_file(File, TarnLogRollOverSize);
+	TarnLogEvent(TEXT("AtLimit"), TEXT("[AtLimit] event=A"));
+	EXPECT_FALSE(FTarnTestProject::Exists(File + "." + std::to_string(TarnLogRollOverSize)));
+	EXPECT_GT(std::filesystem::file_size(File), static_cast<uintmax_t>(TarnLogRollOverSize));
 }
 
 TEST_F(FEventLogTest, ControlCharactersInValuesCannotForgeALine)

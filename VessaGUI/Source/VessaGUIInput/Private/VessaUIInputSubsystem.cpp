@@ -723,12 +723,7 @@ bool UVessaUIInputSubsystem::ShouldConsumeNavigation(int32 SlateUserIndex) const
 	{
 		return false;
 	}
-	if (IsValid(User->GetFocusedWidget()))
-	{
-		return true;
-	}
-	const UVessaPointerEventData* Navigation = User->FindPointerEventData(0);
-	return Navigation && IsValid(Navigation->GetHighlightedComponentForNavigation());
+	return IsValid(User->GetFocusedWidget()) || User->HasNavigationTarget();
 }
 
 // Focus --------------------------------------------------------------------------------------

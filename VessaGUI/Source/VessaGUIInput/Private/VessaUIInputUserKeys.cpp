@@ -103,6 +103,12 @@ bool UVessaUIInputUser::GetNavigationResult(EVessaUINavigationDirection Directio
 	return IsFocusedWidgetUsable();
 }
 
+bool UVessaUIInputUser::HasNavigationTarget() const
+{
+	UVessaWidget* Focused = FocusedWidget.Get();
+	return IsValid(VessaTabNavigation::ResolveTabNavigation(this, UserIndex, IsValid(Focused) ? Focused : nullptr, false, false).Widget);
+}
+
 // Routing ------------------------------------------------------------------------------------
 
 bool UVessaUIInputUser::RouteSlateKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers, bool& bOutTextHandled)

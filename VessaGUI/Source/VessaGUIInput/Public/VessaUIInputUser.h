@@ -185,6 +185,8 @@ public:
 	bool RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers) { return AskRouter(Key, true, Modifiers); }
 	// Whether navigation can use a key of that direction now.
 	bool GetNavigationResult(EVessaUINavigationDirection Direction) const;
+	// Whether a Next move by the tab order would land on a live widget.
+	bool HasNavigationTarget() const;
 	// The widget that takes the user's previous-tab and next-tab keys, or none.
 	UVessaWidget* FindTabSwitchTarget() const;
 	// Whether the UI's own key, hover and navigation handling runs for this user.

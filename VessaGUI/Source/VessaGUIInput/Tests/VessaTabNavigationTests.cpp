@@ -417,3 +417,24 @@ TEST(VessaTabNavigation, TheInputUsersTabMovesFocusAndReportsWhetherTheKeyWasUse
 	User->RouteSlateKey(EKeys::Tab, false, &Shift, bText);
 	EXPECT_EQ(User->GetFocusedWidget(), A);
 }
+
+TEST(VessaTabNavigation, TheUserHasANavigationTargetOnlyWhereANextMoveLands)
+{
+	FTabWorld W;
+	W.Settings->bTabWrapsAtScreenEnd = false;
+	W.Frame();
+	UVessaUIInputUser* User = W.User();
+	ASSERT_NE(User, nullptr);
+	EXPECT_FALSE(User->HasNavigationTarget()) << "nothing focused and no stop in the user's roots";
+	UVessaWidget* A = W.Button(TEXT("A"));
+	UVessaWidget* B = W.Button(TEXT("B"));
+	W.Frame();
+	// Without focus a Next move starts at the first stop of the user's roots.
+	EXPECT_TRUE(User->HasNavigationTarget()) << "nothing focused, but the roots hold a stop";
+	ASSERT_TRUE(A->SetFocus(0, 0));
+	EXPECT_TRUE(User->HasNavigationTarget());
+	ASSERT_TRUE(B->SetFocus(0, 0));
+	EXPECT_FALSE(User->HasNavigationTarget()) << "the last stop, and the screen does not wrap";
+	W.Settings->bTabWrapsAtScreenEnd = true;
+	EXPECT_TRUE(User->HasNavigationTarget());
+}

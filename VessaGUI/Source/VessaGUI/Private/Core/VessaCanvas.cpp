@@ -191,16 +191,16 @@ void UVessaCanvas::SetAttachedRootSceneComponent(USceneComponent* Component)
 	}
 	AttachedTransformHandle.Reset();
 	AttachedRootSceneComponent = Component;
-	if (!Component)
+	if (Component)
 	{
-		return;
+		AttachedTransformHandle = Component->TransformUpdated.AddWeakLambda(this, [this](USceneComponent*, EUpdateTransformFlags, ETeleportType) {
+			if (UVessaWidget* Widget = GetWidget())
+			{
+				Widget->MarkTransformDirty();
+			}
+		});
 	}
-	AttachedTransformHandle = Component->TransformUpdated.AddWeakLambda(this, [this](USceneComponent*, EUpdateTransformFlags, ETeleportType) {
-		if (UVessaWidget* Widget = GetWidget())
-		{
-			Widget->MarkTransformDirty();
-		}
-	});
+	// Released or taken up, the frame the widgets stand in changed either way.
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		Widget->MarkTransformDirty();

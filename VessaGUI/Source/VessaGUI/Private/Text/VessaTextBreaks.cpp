@@ -361,6 +361,13 @@ void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitA
 			}
 			continue;
 		}
+		const bool bHasDonor = State && (State->Paragraphs.IsValidIndex(Paragraph.PrefixDonor) || State->Paragraphs.IsValidIndex(Paragraph.SuffixDonor));
+		if (bHasDonor && Paragraph.ContentEnd - Paragraph.FirstElement >= 64)
+		{
+			Flush(P - 1);
+			ComputeParagraphBreaksWithDonors(Kind, Bits, *DonorBits, P);
+			continue;
+		}
 		if (PendingFirst < 0)
 		{
 			PendingFirst = P;
@@ -374,6 +381,76 @@ void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitA
 			Bits[Paragraph.FirstElement] = Kind == EVessaBreakKind::Grapheme;
 		}
 	}
+}
+
+bool FVessaTextLayoutContext::NeedsBreakContext(EVessaBreakKind Kind, int32 Element) const
+{
+	if (Kind == EVessaBreakKind::Grapheme)
+	{
+		return false;
+	}
+	const int32 C = ElementCodePoints[Element];
+	return VessaUI::IsComplexContextCodePoint(C) || (Kind == EVessaBreakKind::Word && VessaUI::IsCjkCodePoint(C));
+}
+
+void FVessaTextLayoutContext::ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>& DonorBits, int32 ParagraphIndex)
+{
+	const FVessaTextParagraph& Paragraph = Paragraphs[ParagraphIndex];
+	const FVessaTextIncrementalLayoutState& State = *IncrementalState;
+	const FVessaTextParagraph* Prefix = State.Paragraphs.IsValidIndex(Paragraph.PrefixDonor) ? &State.Paragraphs[Paragraph.PrefixDonor] : nullptr;
+	const FVessaTextParagraph* Suffix = State.Paragraphs.IsValidIndex(Paragraph.SuffixDonor) ? &State.Paragraphs[Paragraph.SuffixDonor] : nullptr;
+	const int32 First = Paragraph.FirstElement;
+	const int32 ContentEnd = Paragraph.ContentEnd;
+	const int32 PrefixCount = Prefix ? FMath::Clamp(Paragraph.CommonPrefix, 0, ContentEnd - First) : 0;
+	const int32 SuffixCount = Suffix ? FMath::Clamp(Paragraph.CommonSuffix, 0, ContentEnd - First) : 0;
+	auto DonorBit = [&DonorBits](int32 D) { return DonorBits.IsValidIndex(D) && DonorBits[D]; };
+	for (int32 K = 0; K < PrefixCount; ++K)
+	{
+		Bits[First + K] = DonorBit(Prefix->FirstElement + K);
+	}
+	for (int32 K = 0; K < SuffixCount; ++K)
+	{
+		Bits[ContentEnd - SuffixCount + K] = DonorBit(Suffix->ContentEnd - SuffixCount + K);
+	}
+
+	// Restart two boundaries back, and more than 31 units before the first changed element, so
+	// that the iterator sees the context its rules look back on.
+	const FVessaBreakSpan Span = MakeBreakSpan(ParagraphIndex, ParagraphIndex);
+	const int32 Changed = First + PrefixCount;
+	int32 H = Changed;
+	while (H > First && NeedsBreakContext(Kind, H - 1))
+	{
+		--H;
+	}
+	int32 Restart = First;
+	bool bFirstMet = false;
+	for (int32 J = H - 1; J > First; --J)
+	{
+		if (!Bits[J])
+		{
+			continue;
+		}
+		if (!bFirstMet)
+		{
+			bFirstMet = true;
+			continue;
+		}
+		if (Span.OffsetOf(Changed) - Span.OffsetOf(J) > 31)
+		{
+			Restart = J;
+			break;
+		}
+	}
+	// A dictionary-broken run that reaches into the copied suffix is computed whole.
+	int32 G = ContentEnd - SuffixCount;
+	while (G < ContentEnd && NeedsBreakContext(Kind, G))
+	{
+		++G;
+	}
+	const int32 Shift = Suffix ? Suffix->ContentEnd - ContentEnd : 0;
+	int32 Last = 0;
+	ComputeBreakBits(Kind, Span, FMath::Max(First, Restart + 1), ContentEnd, Bits,
+		[&](int32 A, bool bBit) { return bBit && Suffix && A >= G && A > Restart && DonorBit(A + Shift); }, Last);
 }
 
 void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged,
@@ -392,12 +469,7 @@ void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kin
 	if (bAllowPartial && P.ContentEnd - P.FirstElement >= 64)
 	{
 		// Scripts that break by dictionary (and, for words, CJK) need the whole run around the edit.
-		auto NeedsContext = [this, Kind](int32 E)
-		{
-			if (Kind == EVessaBreakKind::Grapheme) return false;
-			const int32 C = ElementCodePoints[E];
-			return VessaUI::IsComplexContextCodePoint(C) || (Kind == EVessaBreakKind::Word && VessaUI::IsCjkCodePoint(C));
-		};
+		auto NeedsContext = [this, Kind](int32 E) { return NeedsBreakContext(Kind, E); };
 		int32 L = H;
 		while (L > P.FirstElement && NeedsContext(L - 1)) --L;
 		// Restart two boundaries back, and at least 32 units before the edit, so that the

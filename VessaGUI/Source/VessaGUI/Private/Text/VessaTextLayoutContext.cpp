@@ -274,6 +274,19 @@ uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)
 	else if (Cultures.Num() <= 255)
 	{
 		Index = uint8(Cultures.Add(VessaUI::GetPrioritizedCultureNames(Name)));
+		// The shaper resolved this language for the kept layout already.
+		if (IncrementalState)
+		{
+			FVessaTextCultureEntry& Added = Cultures[Index];
+			for (const FVessaTextCultureEntry& Kept : IncrementalState->Cultures)
+			{
+				if (Kept.Language.Equals(Added.Language, ESearchCase::CaseSensitive))
+				{
+					Added.ShaperLanguage = Kept.ShaperLanguage;
+					break;
+				}
+			}
+		}
 	}
 	CultureIndexCache.Add(Language, Index);
 	return Index;

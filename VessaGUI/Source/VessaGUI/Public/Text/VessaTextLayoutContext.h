@@ -73,6 +73,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void CopyKeptSegments(int32 KeptParagraph, int32 FromSegment, int32 Shift, int32 HardBreak, bool bKeepReuse);
 	void ComputeGraphemeBoundaries();
 	void ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits);
+	// A changed long paragraph: the bits its prefix and suffix donors share are copied, and only
+	// the window between them is computed, until the new bits meet the suffix donor's again.
+	void ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>& DonorBits, int32 Paragraph);
+	// Scripts whose breaks depend on a dictionary (and, for words, CJK) need their whole run.
+	bool NeedsBreakContext(EVessaBreakKind Kind, int32 Element) const;
 	// Edit mode: the bits of paragraph EditParagraph around the edit, computed until they agree
 	// with the kept ones again. Reports the elements outside the edit whose bits changed.
 	void RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged, int32& OutLastChanged);

@@ -45,9 +45,10 @@ public:
 	// Asked once per frame of a visual on its canvas's per-frame list.
 	virtual bool HaveBoundsChanged() { return false; }
 	// A visual that does joins its canvas's per-frame list, which asks HasChangedThisFrame once
-	// per frame; a yes refreshes the mesh's bounds.
-	virtual bool NeedsPerFrameUpdate() const { return false; }
-	virtual bool HasChangedThisFrame() { return false; }
+	// per frame; a yes refreshes the mesh's bounds. A visual whose bounds may move every frame
+	// needs that check, and its bounds changing is what changed.
+	virtual bool NeedsPerFrameUpdate() const { return CanBoundsChangeEveryFrame(); }
+	virtual bool HasChangedThisFrame() { return HaveBoundsChanged(); }
 
 	// What the canvas asks when it hands out sections.
 	virtual int32 GetSectionCount() const { return 1; }

@@ -499,7 +499,12 @@ TEST(VessaCanvasView, ARootCanvasAttachedToASceneComponentStandsInThatComponents
 	// The root follows the component when it moves.
 	Component->SetWorldLocation(FVector(800, 0, 0));
 	EXPECT_TRUE(W.Root->GetWorldLocation().Equals(FVector(800, 20, 30), 1e-6));
+
+	// Released, the root stands in the world's frame again at once, its child with it.
 	W.Canvas->SetAttachedRootSceneComponent(nullptr);
+	EXPECT_TRUE(W.Root->IsWorldTransformStale());
+	EXPECT_TRUE(W.Root->GetWorldLocation().Equals(W.Root->GetRelativeLocation(), 1e-6));
+	EXPECT_TRUE(Child->GetWorldLocation().Equals(W.Root->GetRelativeLocation() + Child->GetRelativeLocation(), 1e-6));
 }
 
 TEST(VessaCanvasView, AnAwakenedCanvasIsResortedByItsManagerOnTheNextFrame)

@@ -31,11 +31,17 @@ public:
 		OutInfo.bUseUIShader = true;
 		return Index != HiddenSection;
 	}
-	bool NeedsPerFrameUpdate() const override { return bPerFrame; }
+	bool NeedsPerFrameUpdate() const override { return bPerFrame || Super::NeedsPerFrameUpdate(); }
 	bool HasChangedThisFrame() override
 	{
 		++ChangeQueries;
-		return false;
+		return Super::HasChangedThisFrame();
+	}
+	bool CanBoundsChangeEveryFrame() const override { return bBoundsMove; }
+	bool HaveBoundsChanged() override
+	{
+		++BoundsQueries;
+		return bBoundsMove;
 	}
 	void FillSection(const TWeakObjectPtr<UVessaCanvas>& InCanvas, const TSharedPtr<FVessaUIMeshSection>& InSection, int32 Index) override
 	{
@@ -75,6 +81,8 @@ public:
 	int32 HiddenSection = -1;
 	int32 Fills = 0;
 	int32 ChangeQueries = 0;
+	bool bBoundsMove = false;
+	int32 BoundsQueries = 0;
 };
 
 namespace
@@ -228,6 +236,24 @@ TEST(VessaDirectMesh, InvalidDataDrawsNothingAndThePerFrameListIsAskedEachFrame)
 		W.Frame();
 		W.Frame();
 		EXPECT_EQ(W.Visual->ChangeQueries, After + 2) << "once per frame";
+		EXPECT_EQ(W.Visual->BoundsQueries, W.Visual->ChangeQueries) << "the bounds are what may have changed";
+	}
+	{
+		// Bounds that may move every frame put the visual on the list by themselves.
+		FDirectMeshWorld W;
+		W.Visual->bBoundsMove = true;
+		W.Frame();
+		const int32 After = W.Visual->BoundsQueries;
+		EXPECT_GE(After, 1);
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(W.Visual->BoundsQueries, After + 2);
+	}
+	{
+		FDirectMeshWorld W;
+		W.Frame();
+		W.Frame();
+		EXPECT_EQ(W.Visual->ChangeQueries, 0) << "fixed bounds: never on the list";
 	}
 }
 

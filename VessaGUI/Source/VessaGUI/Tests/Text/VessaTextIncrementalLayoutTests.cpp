@@ -604,3 +604,124 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphFindsItsBreaksAgainOnlyAroundTheEdi
 		}
 	}
 }
+
+TEST_F(FIncrementalLayoutTest, ChangedLongParagraphComputesOnlyTheBreaksBetweenItsDonors)
+{
+	// Without the incremental parse every edit takes the full path; the changed paragraph then
+	// shares a prefix and a suffix with its kept self.
+	SetVariable(TEXT("VessaGUI.Text.IncrementalParse"), 0);
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	const FString Thai = Utf16({0x0E20, 0x0E32, 0x0E29, 0x0E32, 0x0E44, 0x0E17, 0x0E22, 0x0E40, 0x0E1B, 0x0E47, 0x0E19, 0x0E20, 0x0E32, 0x0E29, 0x0E32});
+	const FString Chinese = Utf16({0x6211, 0x4EEC, 0x4ECA, 0x5929, 0x53BB, 0x516C, 0x56ED, 0x6563, 0x6B65});
+	const FString Devanagari = Utf16({0x0915, 0x094D, 0x0937, 0x0924, 0x094D, 0x0930, 0x093F, 0x092F});
+	FString Long;
+	for (int32 I = 0; I < 24; ++I)
+	{
+		Long += FString::Printf(TEXT("Sphinx %d of black quartz "), I) + Thai + TEXT(" ") + Chinese + TEXT(" ") + Devanagari + TEXT(" ");
+	}
+	FVessaTextLayoutParams P = Params(Full, TEXT("short first line\n") + Long + TEXT("\nshort last line"));
+	P.ContentWidth = 400.f;
+	P.bAutoWrapText = true;
+	P.PhraseWrap = 1;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	ASSERT_EQ(State->Paragraphs.Num(), 3);
+
+	// Each edit is placed by a piece of text searched from the paragraph's middle word.
+	struct FEdit
+	{
+		const char* What;
+		FString Anchor;
+		int32 Offset;
+		int32 Removed;
+		FString Inserted;
+		bool bFromStart;
+	};
+	const FEdit Edits[] = {
+		{"word replaced", TEXT("black"), 0, 5, TEXT("white"), false},
+		{"letter inside a Thai run", Thai, 6, 0, Utf16({0x0E01}), false},
+		{"ideograph inside a Chinese run", Chinese, 4, 0, Utf16({0x5B66}), false},
+		{"virama joins two consonants", Devanagari, 3, 0, Utf16({0x094D}), false},
+		{"space removed between words", TEXT(" of "), 0, 1, TEXT(""), false},
+		{"start of the paragraph", TEXT("Sphinx 0 "), 0, 0, TEXT("Now "), true},
+		{"end of the paragraph", TEXT("\nshort last"), 0, 0, TEXT("!"), true},
+	};
+	FString Text = P.Text;
+	for (const FEdit& Edit : Edits)
+	{
+		SCOPED_TRACE(Edit.What);
+		const int32 From = Edit.bFromStart ? 0 : Text.Find(TEXT("Sphinx 12 "));
+		const int32 At = Text.Find(Edit.Anchor, ESearchCase::CaseSensitive, ESearchDir::FromStart, From) + Edit.Offset;
+		ASSERT_GE(At, Edit.Offset);
+		Text = Text.Left(At) + Edit.Inserted + Text.Mid(At + Edit.Removed);
+		P.Text = Text;
+		TArray<TBitArray<>> Kept;
+		TArray<FVessaTextParagraph> KeptParagraphs;
+		int32 KeptComputed = 0;
+		{
+			FVessaTextLayoutContext Context(P, Result, State.get());
+			Context.Run();
+			ASSERT_FALSE(Context.bParseReused);
+			// The commit hands the paragraphs and bits over to the kept state.
+			ASSERT_EQ(State->Paragraphs.Num(), 3);
+			EXPECT_EQ(State->Paragraphs[1].KeptIndex, -1);
+			EXPECT_TRUE(State->Paragraphs[1].PrefixDonor == 1 || State->Paragraphs[1].SuffixDonor == 1);
+			Kept = {State->ClusterStartBits, State->LineBreakBits, State->WordBreakBits, State->BreakOpportunityBits};
+			KeptParagraphs = State->Paragraphs;
+			KeptComputed = Context.BreakElementsComputed;
+		}
+		FVessaTextLayoutContext Whole(P, Fresh, nullptr);
+		Whole.Run();
+		ExpectSameLayout(Result, Fresh, Edit.What);
+		const TBitArray<>* WholeBits[4] = {&Whole.ClusterStartBits, &Whole.LineBreakBits, &Whole.WordBreakBits, &Whole.BreakOpportunityBits};
+		for (int32 K = 0; K < 4; ++K)
+		{
+			ASSERT_EQ(Kept[K].Num(), WholeBits[K]->Num()) << K;
+			// A copied paragraph leaves the bits past its content (its line end) as they start.
+			for (const FVessaTextParagraph& Paragraph : KeptParagraphs)
+			{
+				for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+				{
+					ASSERT_EQ(Kept[K][E], (*WholeBits[K])[E]) << "bits " << K << " element " << E;
+				}
+			}
+		}
+		// Three kinds over the whole text from nothing; the window around the edit is a small part.
+		EXPECT_LT(KeptComputed * 4, Whole.BreakElementsComputed) << KeptComputed << " of " << Whole.BreakElementsComputed;
+	}
+}
+
+TEST_F(FIncrementalLayoutTest, SpanLanguagesTakeTheShaperLanguageTheKeptLayoutResolved)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("plain <lang=ja>kana</lang> and <lang=fr-CA>mots</lang>"));
+	P.bRichText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	ASSERT_EQ(State->Cultures.Num(), 3);
+
+	P.Text = TEXT("<lang=fr-CA>autres</lang> plain, <lang=ja>kana</lang> and <lang=de>neu</lang>");
+	FVessaTextLayoutContext Context(P, Result, State.get());
+	Context.Prepare();
+	Context.ParseMarkup();
+	Context.BuildElementText();
+	Context.BuildElementRecords();
+	// Before any shaping: the kept layout's languages are already resolved, a new one is not.
+	ASSERT_EQ(Context.Cultures.Num(), 4);
+	for (int32 I = 1; I < 4; ++I)
+	{
+		const FVessaTextCultureEntry& Entry = Context.Cultures[I];
+		const FVessaTextCultureEntry* Kept =
+			State->Cultures.FindByPredicate([&Entry](const FVessaTextCultureEntry& K) { return K.Language == Entry.Language; });
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Entry.Language));
+		if (Kept)
+		{
+			EXPECT_NE(Kept->ShaperLanguage, 0u);
+			EXPECT_EQ(Entry.ShaperLanguage, Kept->ShaperLanguage);
+		}
+		else
+		{
+			EXPECT_EQ(Entry.Language, TEXT("de"));
+			EXPECT_EQ(Entry.ShaperLanguage, 0u);
+		}
+	}
+}
