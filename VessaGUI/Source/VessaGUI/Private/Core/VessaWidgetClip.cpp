@@ -958,12 +958,47 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 
 // Hit test -------------------------------------------------------------------------------------
 
+namespace
+{
+// A layer group shows its members only through its mask, which it applies when it composites them
+// rather than through their clip chains: a point its mask hides is not visible on any of them.
+bool IsPointInsideLayerGroupMasks(const UVessaWidget* Widget, const FVector& Value)
+{
+	int32 Guard = 0;
+	for (const UVessaWidget* W = Widget; IsLiveInWidgetClip(W) && Guard < 4096; W = W->GetParent(), ++Guard)
+	{
+		const UVessaLayerGroup* Group = Cast<UVessaLayerGroup>(W->GetLayerGroup());
+		if (!IsLiveInWidgetClip(Group) || !Group->GetGroupMaskInEffect().IsEnabled())
+		{
+			continue;
+		}
+		// A node without a data texture takes no row: it only carries the group's level here.
+		const FVessaClipNode GroupNode(FVessaClipNode::KindLayerGroup, const_cast<UVessaWidget*>(W), nullptr, nullptr);
+		TArray<FVessaClipLevel> Levels;
+		UVessaWidget::GatherClipLevels(GroupNode, Levels);
+		for (const FVessaClipLevel& Level : Levels)
+		{
+			const FVector2f P = LevelPoint(Level.Transform, Value);
+			const VessaUIClip::FVessaClipLevelShading Shading = ShadingOf(Level, true);
+			const UTexture* Texture = Level.Texture;
+			const float Coverage = VessaUIClip::LevelCoverage(Shading, P, 0.0f,
+				[Texture](int32, const FVector2f& UV, FLinearColor& OutColor) { return SampleMaskTextureOnCpu(Texture, UV, OutColor); });
+			if (Coverage < 0.5f)
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+} // namespace
+
 bool UVessaWidget::IsPointVisibleOnClip(FVector Value) const
 {
 	const FVessaClipNode* Start = ClipNode.Get();
 	if (!Start)
 	{
-		return true;
+		return IsPointInsideLayerGroupMasks(this, Value);
 	}
 	for (const FVessaClipNode* Node = Start; Node && IsLiveInWidgetClip(Node->Owner.Get()); Node = Node->Parent.Get())
 	{
@@ -992,6 +1027,10 @@ bool UVessaWidget::IsPointVisibleOnClip(FVector Value) const
 
 	TArray<FVessaClipLevel> Levels;
 	GatherClipLevels(*Start, Levels);
+	if (!IsPointInsideLayerGroupMasks(this, Value))
+	{
+		return false;
+	}
 	for (const FVessaClipLevel& Level : Levels)
 	{
 		const bool bShaded = Level.Node->Kind != FVessaClipNode::KindRect || (Level.Mask && Level.Mask->HitTest == EVessaClipMaskHitTest::Mask);
