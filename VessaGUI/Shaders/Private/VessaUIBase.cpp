@@ -146,7 +146,7 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 	}
 	if ((ScaleMode == 1 || ScaleMode == 2) && Texture && bWholeTexture)
 	{
-		const FIntPoint Size = Texture->GetSizeXY();
+		const FIntPoint Size = VessaUIShaderMath::ExtentOf(Texture);
 		const float TW = float(FMath::Max(Size.X, 1)), TH = float(FMath::Max(Size.Y, 1));
 		const float Scale = ScaleMode == 1 ? FMath::Min(W / TW, H / TH) : FMath::Max(W / TW, H / TH);
 		if (Scale <= 0.f)
@@ -416,7 +416,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 bool ShadeParticle(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
 {
 	const int32 WidgetRow = FMath::RoundToInt(In.Get(3).X);
-	if (!P.VessaUI_WidgetDataTex || WidgetRow < 0 || WidgetRow >= P.VessaUI_WidgetDataTex->GetSizeXY().Y
+	if (!P.VessaUI_WidgetDataTex || WidgetRow < 0 || WidgetRow >= VessaUIShaderMath::ExtentOf(P.VessaUI_WidgetDataTex).Y
 		|| (FloatBits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X) >> 16) != 0x3F05u)
 	{
 		return false;

@@ -46,8 +46,9 @@ bool PixelToLocal(const FVessaUICompositePS::FParameters& P, const FVector4f& Sv
 // The levels of one clip-data row, read only as far as the row goes.
 int32 CompositeReadClipRow(const FRHITexture* Texture, int32 Row, FVector4f (&OutTexels)[VessaUIClip::MaskRowTexels])
 {
-	if (!Texture || Row < 0 || Row >= Texture->GetSizeXY().Y) return 0;
-	const int32 Width = std::min(Texture->GetSizeXY().X, VessaUIClip::MaskRowTexels);
+	const FIntPoint Extent = VessaUIShaderMath::ExtentOf(Texture);
+	if (!Texture || Row < 0 || Row >= Extent.Y) return 0;
+	const int32 Width = std::min(Extent.X, VessaUIClip::MaskRowTexels);
 	int32 Count = 0;
 	for (int32 Level = 0; Level < VessaUIClip::MaxLevels && Count + 5 <= Width; ++Level)
 	{

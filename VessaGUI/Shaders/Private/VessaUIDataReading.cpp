@@ -1,4 +1,5 @@
 #include "VessaUIDataReading.h"
+#include "VessaUIShaderMath.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ int32 RowIndexOf(float Value)
 
 bool HasRow(const FRHITexture* Texture, int32 Row)
 {
-	return Texture && Row >= 0 && Row < Texture->GetSizeXY().Y;
+	return Texture && Row >= 0 && Row < VessaUIShaderMath::ExtentOf(Texture).Y;
 }
 
 float Length2(float X, float Y)
@@ -51,7 +52,7 @@ FVector3f CanvasPosition(const FRHITexture* LayerTable, const FRHITexture* Widge
 int32 ReadClipRow(const FRHITexture* ClipData, int32 Row, FVector4f (&OutTexels)[VessaUIClip::MaskRowTexels])
 {
 	if (!HasRow(ClipData, Row)) return 0;
-	const int32 Width = FMath::Min(ClipData->GetSizeXY().X, VessaUIClip::MaskRowTexels);
+	const int32 Width = FMath::Min(VessaUIShaderMath::ExtentOf(ClipData).X, VessaUIClip::MaskRowTexels);
 	int32 Count = 0;
 	for (int32 Level = 0; Level < VessaUIClip::MaxLevels && Count + 5 <= Width; ++Level)
 	{

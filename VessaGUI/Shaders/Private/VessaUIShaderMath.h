@@ -15,12 +15,20 @@ inline FVector4f ApplyGamma(const FVector4f& Color, float Exponent)
 		std::pow(std::max(Color.Z, 0.f), Exponent), Color.W);
 }
 
+// The size of the texels a texture holds. The draws bind the stable references of their textures,
+// whose own description is a placeholder's, so the size is the referenced texture's (0 × 0
+// without a texture).
+inline FIntPoint ExtentOf(const FRHITexture* Texture)
+{
+	const FRHITexture* Data = Texture ? Texture->GetReferencedTexture() : nullptr;
+	return Data ? Data->GetSizeXY() : FIntPoint(0, 0);
+}
+
 // A one-texel texture reads its texel wherever and however it is sampled (unless a border
 // colour shows outside it); the default textures are all such, so most draws skip filtering.
 inline bool IsSingleTexel(const FRHITexture* Texture, const FRHISamplerState* Sampler)
 {
-	const FRHITexture* Data = Texture->GetReferencedTexture();
-	if (!Data || Data->GetSizeXY() != FIntPoint(1, 1)) return false;
+	if (ExtentOf(Texture) != FIntPoint(1, 1)) return false;
 	return !Sampler || (Sampler->Initializer.AddressU != AM_Border && Sampler->Initializer.AddressV != AM_Border);
 }
 

@@ -116,8 +116,8 @@ TEST(VessaCanvasDrawnPixels, ClippedContentIsCutWhereItsClipSaysAndHitsOnlyWhere
 				Panel->SetClippingCornerRadius(FVector4f(12, 0, 0, 0));
 				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), Red);
 			},
-			// Bottom-right is rounded; the other corners are square.
-			{{14.4, 14.4}, {-14.4, -14.4}, {14.4, -5}}, {{14.4, -14.4}, {13, -13}}},
+			// Bottom-right is rounded (its arc runs from y = -3 down); the other corners are square.
+			{{14.4, 14.4}, {-14.4, -14.4}, {14.4, -1}}, {{14.4, -14.4}, {13, -13}}},
 		{"nested clips intersect",
 			[](FDrawnWorld& W) {
 				UVessaWidget* Outer = W.Add(W.Root, FVector2D(0, 0), FVector2D(20, 20));
