@@ -601,7 +601,9 @@ void RenderElements(FVessaUIWalkContext& Walk, const FVessaUIWalkDrawSettings& S
 		Context.Renderer = Walk.Renderer;
 		Context.ShaderMap = GetGlobalShaderMap(EShaderPlatform(Walk.ShaderPlatform));
 		Context.SceneDepthTexture = Settings.bWorldSpace ? Settings.SceneDepth : nullptr;
-		Context.LayerTarget = Walk.Top().PooledTarget;
+		// A walk without a multisampled target of its own draws straight into the canvas's or the
+		// view's texture, which is then the screen the element reads.
+		Context.LayerTarget = Walk.Top().PooledTarget ? Walk.Top().PooledTarget : TRefCountPtr<IPooledRenderTarget>(Layer.Target->GetPooledRenderTarget());
 		Context.ViewProjection = FMatrix44f(Walk.ViewProjection);
 		Context.bHasSceneDepth = Settings.bWorldSpace ? 1 : 0;
 		Context.SceneDepthBlend = Settings.bWorldSpace ? Canvas.BlendDepth : 0.f;

@@ -20,31 +20,31 @@ using namespace VessaWidgetTests;
 
 namespace
 {
-constexpr int32 PictureWidth = 64;
-constexpr int32 PictureHeight = 48;
+constexpr int32 DrawnPixelsWidth = 64;
+constexpr int32 DrawnPixelsHeight = 48;
 
 // A root canvas that draws into a 64 × 48 target of its own every frame; one canvas unit is one
 // pixel, canvas (0, 0) the target's centre, y up.
-struct FDrawnWorld
+struct FDrawnPixelsWorld
 {
-	FDrawnWorld()
+	FDrawnPixelsWorld()
 	{
 		static int32 Serial = 0;
 		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("DrawnPixelsWorld%d"), ++Serial)));
 		World->BeginPlay();
 		Root = MakeWidget(World, TEXT("Root"));
-		Root->SetWidth(float(PictureWidth));
-		Root->SetHeight(float(PictureHeight));
+		Root->SetWidth(float(DrawnPixelsWidth));
+		Root->SetHeight(float(DrawnPixelsHeight));
 		UVessaWidget::RegisterHierarchy(Root);
 		Canvas = Root->AddComponent<UVessaCanvas>();
 		Target = NewObject<UTextureRenderTarget2D>(World);
-		Target->InitCustomFormat(PictureWidth, PictureHeight, PF_B8G8R8A8, true);
+		Target->InitCustomFormat(DrawnPixelsWidth, DrawnPixelsHeight, PF_B8G8R8A8, true);
 		Target->UpdateResourceImmediate(true);
 		Canvas->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
 		Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
 		Canvas->SetRenderTarget(Target);
 	}
-	~FDrawnWorld() { World->DestroyWorld(false); }
+	~FDrawnPixelsWorld() { World->DestroyWorld(false); }
 
 	// A widget of the size at the place (its centre, relative to the parent's centre) with a quad
 	// of the colour, or none without one.
@@ -71,8 +71,8 @@ struct FDrawnWorld
 	FLinearColor At(float X, float Y) const
 	{
 		FlushRenderingCommands();
-		const int32 Px = FMath::Clamp(FMath::FloorToInt32(X + PictureWidth * 0.5f), 0, PictureWidth - 1);
-		const int32 Py = FMath::Clamp(FMath::FloorToInt32(PictureHeight * 0.5f - Y), 0, PictureHeight - 1);
+		const int32 Px = FMath::Clamp(FMath::FloorToInt32(X + DrawnPixelsWidth * 0.5f), 0, DrawnPixelsWidth - 1);
+		const int32 Py = FMath::Clamp(FMath::FloorToInt32(DrawnPixelsHeight * 0.5f - Y), 0, DrawnPixelsHeight - 1);
 		return Target->GameThread_GetRenderTargetResource()->GetRenderTargetTexture()->ReadTexel(Px, Py);
 	}
 	// The canvas point as a world point, for the hit test.
@@ -84,10 +84,10 @@ struct FDrawnWorld
 	UTextureRenderTarget2D* Target = nullptr;
 };
 
-const FColor Red(255, 0, 0, 255);
+const FColor DrawnRed(255, 0, 0, 255);
 
-bool IsRed(const FLinearColor& C) { return C.R > 0.98f && C.G < 0.02f && C.B < 0.02f && C.A > 0.98f; }
-bool IsEmpty(const FLinearColor& C) { return C.A < 0.02f; }
+bool IsDrawnRed(const FLinearColor& C) { return C.R > 0.98f && C.G < 0.02f && C.B < 0.02f && C.A > 0.98f; }
+bool IsDrawnEmpty(const FLinearColor& C) { return C.A < 0.02f; }
 } // namespace
 
 // Each case: a red widget larger than its clip, with points (canvas units) that must show red and
@@ -97,60 +97,60 @@ TEST(VessaCanvasDrawnPixels, ClippedContentIsCutWhereItsClipSaysAndHitsOnlyWhere
 	struct FCase
 	{
 		const char* Name;
-		TFunction<UVessaWidget*(FDrawnWorld&)> Build;
+		TFunction<UVessaWidget*(FDrawnPixelsWorld&)> Build;
 		TArray<FVector2D> Shown;
 		TArray<FVector2D> Hidden;
 	};
 	const TArray<FCase> Cases = {
 		{"a panel clips its larger content to its bounds",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				UVessaWidget* Panel = W.Add(W.Root, FVector2D(0, 0), FVector2D(20, 16));
 				Panel->SetClipping(EVessaWidgetClipping::ClipToBounds);
-				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), Red);
+				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 			},
 			{{0, 0}, {9.4, 7.4}, {-9.4, -7.4}}, {{10.6, 0}, {-10.6, 0}, {0, 8.6}, {0, -8.6}, {25, 15}}},
 		{"rounded clip corners cut the content's corners",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				UVessaWidget* Panel = W.Add(W.Root, FVector2D(0, 0), FVector2D(30, 30));
 				Panel->SetClipping(EVessaWidgetClipping::ClipToBounds);
 				Panel->SetClippingCornerRadius(FVector4f(12, 0, 0, 0));
-				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), Red);
+				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 			},
 			// Bottom-right is rounded (its arc runs from y = -3 down); the other corners are square.
 			{{14.4, 14.4}, {-14.4, -14.4}, {14.4, -1}}, {{14.4, -14.4}, {13, -13}}},
 		{"nested clips intersect",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				UVessaWidget* Outer = W.Add(W.Root, FVector2D(0, 0), FVector2D(20, 20));
 				Outer->SetClipping(EVessaWidgetClipping::ClipToBounds);
 				UVessaWidget* Inner = W.Add(Outer, FVector2D(10, 0), FVector2D(20, 20));
 				Inner->SetClipping(EVessaWidgetClipping::ClipToBounds);
-				return W.Add(Inner, FVector2D(0, 0), FVector2D(60, 40), Red);
+				return W.Add(Inner, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 			},
 			{{5, 0}, {1, 9}}, {{-5, 0}, {15, 0}, {5, 12}}},
 		{"a clip that ignores its ancestors' clip reaches past them",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				UVessaWidget* Outer = W.Add(W.Root, FVector2D(0, 0), FVector2D(20, 20));
 				Outer->SetClipping(EVessaWidgetClipping::ClipToBounds);
 				UVessaWidget* Inner = W.Add(Outer, FVector2D(10, 0), FVector2D(20, 20));
 				Inner->SetClipping(EVessaWidgetClipping::ClipToBoundsWithoutIntersecting);
-				return W.Add(Inner, FVector2D(0, 0), FVector2D(60, 40), Red);
+				return W.Add(Inner, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 			},
 			{{5, 0}, {15, 0}, {19, 9}}, {{-5, 0}, {21, 0}}},
 		{"an ellipse mask hit-tested by its mask hides the rectangle's corners",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				UVessaWidget* Panel = W.Add(W.Root, FVector2D(0, 0), FVector2D(30, 20));
 				Panel->SetClipping(EVessaWidgetClipping::ClipToBounds);
 				FVessaClipMask Mask;
 				Mask.Shape = EVessaClipMaskShape::Ellipse;
 				Mask.HitTest = EVessaClipMaskHitTest::Mask;
 				Panel->SetClipMask(Mask);
-				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), Red);
+				return W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 			},
 			{{0, 0}, {13, 0}, {0, 8.5}}, {{14, 9}, {-14, -9}, {16, 0}}},
 		{"a widget clipped to the sibling below shows only over it",
-			[](FDrawnWorld& W) {
+			[](FDrawnPixelsWorld& W) {
 				W.Add(W.Root, FVector2D(-10, 0), FVector2D(16, 16), FColor(0, 0, 255, 255));
-				UVessaWidget* Over = W.Add(W.Root, FVector2D(0, 0), FVector2D(60, 40), Red);
+				UVessaWidget* Over = W.Add(W.Root, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 				Over->SetClipToBelow(true);
 				return Over;
 			},
@@ -159,20 +159,20 @@ TEST(VessaCanvasDrawnPixels, ClippedContentIsCutWhereItsClipSaysAndHitsOnlyWhere
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		FDrawnWorld W;
+		FDrawnPixelsWorld W;
 		UVessaWidget* Content = Case.Build(W);
 		W.Frame();
 		W.Frame();
 		for (const FVector2D& P : Case.Shown)
 		{
 			const FLinearColor C = W.At(float(P.X), float(P.Y));
-			EXPECT_TRUE(IsRed(C)) << "drawn at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B << " " << C.A;
+			EXPECT_TRUE(IsDrawnRed(C)) << "drawn at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B << " " << C.A;
 			EXPECT_TRUE(Content->IsPointVisibleOnClip(W.WorldPoint(float(P.X), float(P.Y)))) << "hit at " << P.X << "," << P.Y;
 		}
 		for (const FVector2D& P : Case.Hidden)
 		{
 			const FLinearColor C = W.At(float(P.X), float(P.Y));
-			EXPECT_FALSE(IsRed(C)) << "cut at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B << " " << C.A;
+			EXPECT_FALSE(IsDrawnRed(C)) << "cut at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B << " " << C.A;
 			EXPECT_FALSE(Content->IsPointVisibleOnClip(W.WorldPoint(float(P.X), float(P.Y)))) << "no hit at " << P.X << "," << P.Y;
 		}
 	}
@@ -182,13 +182,13 @@ TEST(VessaCanvasDrawnPixels, ClippedContentIsCutWhereItsClipSaysAndHitsOnlyWhere
 // covered; the hard one-pixel edge of a plain clip lands on the pixel boundary.
 TEST(VessaCanvasDrawnPixels, SoftClipEdgesFadeOverTheirFeather)
 {
-	FDrawnWorld W;
+	FDrawnPixelsWorld W;
 	UVessaWidget* Panel = W.Add(W.Root, FVector2D(0, 0), FVector2D(40, 20));
 	Panel->SetClipping(EVessaWidgetClipping::ClipToBounds);
 	FVessaClipMask Mask;
 	Mask.Feather = FMargin(10.f, 0.f, 0.f, 0.f);
 	Panel->SetClipMask(Mask);
-	W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), Red);
+	W.Add(Panel, FVector2D(0, 0), FVector2D(60, 40), DrawnRed);
 	W.Frame();
 	W.Frame();
 	// The left edge is at x = -20: the coverage grows by a tenth per unit from there.
@@ -196,16 +196,16 @@ TEST(VessaCanvasDrawnPixels, SoftClipEdgesFadeOverTheirFeather)
 	EXPECT_NEAR(W.At(-12.5f, 0.f).A, 0.75f, 0.03f);
 	EXPECT_NEAR(W.At(-5.f, 0.f).A, 1.f, 0.01f);
 	EXPECT_NEAR(W.At(19.5f, 0.f).A, 1.f, 0.01f) << "the right side has no feather";
-	EXPECT_TRUE(IsEmpty(W.At(20.5f, 0.f)));
-	EXPECT_TRUE(IsEmpty(W.At(0.f, 10.5f)));
+	EXPECT_TRUE(IsDrawnEmpty(W.At(20.5f, 0.f)));
+	EXPECT_TRUE(IsDrawnEmpty(W.At(0.f, 10.5f)));
 }
 
 // A widget whose render translation changes every frame becomes a render layer; from then on only
 // its row of the layer table moves, and the picture follows the row on every frame.
 TEST(VessaCanvasDrawnPixels, AWidgetMovedAsARenderLayerDrawsWhereItsTransformSaysOnEveryFrame)
 {
-	FDrawnWorld W;
-	UVessaWidget* Mover = W.Add(W.Root, FVector2D(-24, 0), FVector2D(8, 8), Red);
+	FDrawnPixelsWorld W;
+	UVessaWidget* Mover = W.Add(W.Root, FVector2D(-24, 0), FVector2D(8, 8), DrawnRed);
 	UVessaWidget* Inside = W.Add(Mover, FVector2D(0, 0), FVector2D(4, 4), FColor(0, 255, 0, 255));
 	(void)Inside;
 	W.Frame();
@@ -218,11 +218,11 @@ TEST(VessaCanvasDrawnPixels, AWidgetMovedAsARenderLayerDrawsWhereItsTransformSay
 		bWasLayer |= Mover->GetRenderLayerRow() > 0;
 		SCOPED_TRACE(Step);
 		const float Centre = -24.f + X;
-		EXPECT_TRUE(IsRed(W.At(Centre - 3.f, 3.f))) << "the mover's corner";
+		EXPECT_TRUE(IsDrawnRed(W.At(Centre - 3.f, 3.f))) << "the mover's corner";
 		const FLinearColor Middle = W.At(Centre, 0.f);
 		EXPECT_GT(Middle.G, 0.98f) << "its child moves with it";
-		EXPECT_TRUE(IsEmpty(W.At(Centre - 5.f, 0.f))) << "nothing left behind";
-		EXPECT_TRUE(IsEmpty(W.At(Centre + 5.f, 0.f))) << "nothing ahead";
+		EXPECT_TRUE(IsDrawnEmpty(W.At(Centre - 5.f, 0.f))) << "nothing left behind";
+		EXPECT_TRUE(IsDrawnEmpty(W.At(Centre + 5.f, 0.f))) << "nothing ahead";
 	}
 	EXPECT_TRUE(bWasLayer) << "the moving widget was promoted to a render layer";
 }
@@ -230,10 +230,10 @@ TEST(VessaCanvasDrawnPixels, AWidgetMovedAsARenderLayerDrawsWhereItsTransformSay
 // A render layer inside a clip: the moved geometry is still cut by the clip at its new place.
 TEST(VessaCanvasDrawnPixels, ARenderLayerMovingInsideAClipIsCutByIt)
 {
-	FDrawnWorld W;
+	FDrawnPixelsWorld W;
 	UVessaWidget* Panel = W.Add(W.Root, FVector2D(0, 0), FVector2D(20, 20));
 	Panel->SetClipping(EVessaWidgetClipping::ClipToBounds);
-	UVessaWidget* Mover = W.Add(Panel, FVector2D(0, 0), FVector2D(12, 12), Red);
+	UVessaWidget* Mover = W.Add(Panel, FVector2D(0, 0), FVector2D(12, 12), DrawnRed);
 	W.Frame();
 	for (int32 Step = 0; Step < 6; ++Step)
 	{
@@ -242,9 +242,9 @@ TEST(VessaCanvasDrawnPixels, ARenderLayerMovingInsideAClipIsCutByIt)
 	}
 	ASSERT_GT(Mover->GetRenderLayerRow(), 0);
 	// The mover spans x 4..16 now; the clip ends at 10.
-	EXPECT_TRUE(IsRed(W.At(9.f, 0.f)));
-	EXPECT_TRUE(IsEmpty(W.At(12.f, 0.f)));
-	EXPECT_TRUE(IsEmpty(W.At(2.f, 0.f))) << "its old place is empty";
+	EXPECT_TRUE(IsDrawnRed(W.At(9.f, 0.f)));
+	EXPECT_TRUE(IsDrawnEmpty(W.At(12.f, 0.f)));
+	EXPECT_TRUE(IsDrawnEmpty(W.At(2.f, 0.f))) << "its old place is empty";
 }
 
 // A widget in perspective is drawn as its own eye (set by its field of view) would see it, whatever
@@ -252,9 +252,9 @@ TEST(VessaCanvasDrawnPixels, ARenderLayerMovingInsideAClipIsCutByIt)
 // view location, each lands where the line from the widget's eye through it meets the plane.
 TEST(VessaCanvasDrawnPixels, APerspectiveWidgetLooksFromTheCanvasViewAsFromItsOwnEye)
 {
-	FDrawnWorld W;
+	FDrawnPixelsWorld W;
 	W.Canvas->SetFieldOfView(60.f);
-	UVessaWidget* Panel = W.Add(W.Root, FVector2D(4, -3), FVector2D(40, 30), Red);
+	UVessaWidget* Panel = W.Add(W.Root, FVector2D(4, -3), FVector2D(40, 30), DrawnRed);
 	Panel->SetPerspective(true);
 	Panel->SetPerspectiveFieldOfView(100.f);
 	W.Frame();
@@ -292,9 +292,9 @@ TEST(VessaCanvasDrawnPixels, APerspectiveWidgetLooksFromTheCanvasViewAsFromItsOw
 // is neither drawn nor hit on any member, though no member clips by it.
 TEST(VessaCanvasDrawnPixels, ALayerGroupsMaskHidesItsMembersFromTheEyeAndTheHitTest)
 {
-	FDrawnWorld W;
+	FDrawnPixelsWorld W;
 	UVessaWidget* GroupWidget = W.Add(W.Root, FVector2D(0, 0), FVector2D(40, 30));
-	UVessaWidget* Member = W.Add(GroupWidget, FVector2D(0, 0), FVector2D(40, 30), Red);
+	UVessaWidget* Member = W.Add(GroupWidget, FVector2D(0, 0), FVector2D(40, 30), DrawnRed);
 	UVessaLayerGroup* Group = GroupWidget->AddComponent<UVessaLayerGroup>();
 	Group->SetIsolation(EVessaLayerGroupIsolation::Isolated);
 	FVessaClipMask Ellipse;
@@ -305,12 +305,12 @@ TEST(VessaCanvasDrawnPixels, ALayerGroupsMaskHidesItsMembersFromTheEyeAndTheHitT
 	W.Frame();
 	for (const FVector2D P : {FVector2D(0, 0), FVector2D(18, 0), FVector2D(0, -13)})
 	{
-		EXPECT_TRUE(IsRed(W.At(float(P.X), float(P.Y)))) << "drawn at " << P.X << "," << P.Y;
+		EXPECT_TRUE(IsDrawnRed(W.At(float(P.X), float(P.Y)))) << "drawn at " << P.X << "," << P.Y;
 		EXPECT_TRUE(Member->IsPointVisibleOnClip(W.WorldPoint(float(P.X), float(P.Y)))) << "hit at " << P.X << "," << P.Y;
 	}
 	for (const FVector2D P : {FVector2D(18, 13), FVector2D(-18, -13)})
 	{
-		EXPECT_TRUE(IsEmpty(W.At(float(P.X), float(P.Y)))) << "masked at " << P.X << "," << P.Y;
+		EXPECT_TRUE(IsDrawnEmpty(W.At(float(P.X), float(P.Y)))) << "masked at " << P.X << "," << P.Y;
 		EXPECT_FALSE(Member->IsPointVisibleOnClip(W.WorldPoint(float(P.X), float(P.Y)))) << "no hit at " << P.X << "," << P.Y;
 		EXPECT_FALSE(GroupWidget->IsPointVisibleOnClip(W.WorldPoint(float(P.X), float(P.Y))));
 	}
@@ -318,6 +318,6 @@ TEST(VessaCanvasDrawnPixels, ALayerGroupsMaskHidesItsMembersFromTheEyeAndTheHitT
 	Group->SetGroupMask(FVessaClipMask());
 	W.Frame();
 	W.Frame();
-	EXPECT_TRUE(IsRed(W.At(18.f, 13.f)));
+	EXPECT_TRUE(IsDrawnRed(W.At(18.f, 13.f)));
 	EXPECT_TRUE(Member->IsPointVisibleOnClip(W.WorldPoint(18.f, 13.f)));
 }

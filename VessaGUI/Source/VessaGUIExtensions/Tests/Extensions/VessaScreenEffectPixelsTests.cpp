@@ -22,6 +22,9 @@ protected:
 	void SetUp() override
 	{
 		FExtensionsWorld::SetUp();
+		// The canvas sizes its target by its widget: one canvas unit to a pixel.
+		Root->SetWidth(float(EffectPictureWidth));
+		Root->SetHeight(float(EffectPictureHeight));
 		Target = NewObject<UTextureRenderTarget2D>(World);
 		Target->InitCustomFormat(EffectPictureWidth, EffectPictureHeight, PF_B8G8R8A8, true);
 		Target->UpdateResourceImmediate(true);
@@ -70,7 +73,7 @@ protected:
 };
 
 // A stripe's own colour, red or blue, with none of its neighbour mixed in.
-bool IsSharpStripe(const FLinearColor& C)
+bool IsSharpEffectStripe(const FLinearColor& C)
 {
 	return (C.R > 0.98f && C.B < 0.02f) || (C.B > 0.98f && C.R < 0.02f);
 }
@@ -91,14 +94,14 @@ TEST_F(FVessaScreenEffectPixels, ABlurInsideAClipBlursOnlyWithinTheClip)
 	// Stripe centres: x = -44 (red), -36 (blue), ... every 8 units.
 	for (const float X : {-12.f, -4.f, 4.f, 12.f})
 	{
-		EXPECT_FALSE(IsSharpStripe(At(X, 0.f))) << "inside the clip at " << X;
+		EXPECT_FALSE(IsSharpEffectStripe(At(X, 0.f))) << "inside the clip at " << X;
 	}
 	for (const float X : {-36.f, -28.f, 28.f, 36.f})
 	{
 		const FLinearColor C = At(X, 0.f);
-		EXPECT_TRUE(IsSharpStripe(C)) << "outside the clip at " << X << ": " << C.R << " " << C.G << " " << C.B;
+		EXPECT_TRUE(IsSharpEffectStripe(C)) << "outside the clip at " << X << ": " << C.R << " " << C.G << " " << C.B;
 	}
-	EXPECT_TRUE(IsSharpStripe(At(-4.f, 20.f))) << "above the clip, inside the blur's rectangle";
+	EXPECT_TRUE(IsSharpEffectStripe(At(-4.f, 20.f))) << "above the clip, inside the blur's rectangle";
 }
 
 // The pane is wider than its two members; in shape-blend mode only the members' outline is glass
@@ -143,6 +146,6 @@ TEST_F(FVessaScreenEffectPixels, GlassOverAShapeBlendGroupTakesTheGroupsOutline)
 	for (const FVector2D P : {FVector2D(0, 0), FVector2D(-10, 0), FVector2D(-28, 14), FVector2D(38, 0)})
 	{
 		const FLinearColor C = At(float(P.X), float(P.Y));
-		EXPECT_TRUE(IsSharpStripe(C)) << "off the members at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B;
+		EXPECT_TRUE(IsSharpEffectStripe(C)) << "off the members at " << P.X << "," << P.Y << ": " << C.R << " " << C.G << " " << C.B;
 	}
 }
