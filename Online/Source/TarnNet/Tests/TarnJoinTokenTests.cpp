@@ -11,9 +11,9 @@ namespace
 {
 std::string U8JoinToken(const FString& S) { return S.ToUTF8(); }
 
-const FString Secret(TEXT("0123456789abcdef0123456789abcdef"));
-const FGuid Instance(0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
-const FGuid Player(0xAAAAAAAAu, 0xBBBBBBBBu, 0xCCCCCCCCu, 0xDDDDDDDDu);
+const FString TokenSecret(TEXT("0123456789abcdef0123456789abcdef"));
+const FGuid TokenInstance(0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
+const FGuid TokenPlayer(0xAAAAAAAAu, 0xBBBBBBBBu, 0xCCCCCCCCu, 0xDDDDDDDDu);
 
 struct FJoinTokenTest : ::testing::Test
 {
@@ -31,7 +31,7 @@ struct FJoinTokenTest : ::testing::Test
 		uint8 Role = 0xFF;
 		int32 TeamId = 12345;
 	};
-	FResult Check(const FString& Token, const FGuid& Expected = FGuid(), const FString& Key = Secret) const
+	FResult Check(const FString& Token, const FGuid& Expected = FGuid(), const FString& Key = TokenSecret) const
 	{
 		FResult R;
 		R.Error = TEXT("stale");
@@ -43,7 +43,7 @@ struct FJoinTokenTest : ::testing::Test
 
 TEST(TarnJoinToken, SignatureMatchesAnIndependentComputation)
 {
-	EXPECT_EQ(U8JoinToken(TarnBuildJoinToken(Secret, Instance, Player, 0, 1, 0)),
+	EXPECT_EQ(U8JoinToken(TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, 1, 0)),
 		"11111111222222223333333344444444.AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDD.0.1.0."
 		"eb8168eb15bb3d41fb97d722c5c9279b0857f11c2b00433fd31b301f4b9030e1");
 }
@@ -51,8 +51,8 @@ TEST(TarnJoinToken, SignatureMatchesAnIndependentComputation)
 TEST_F(FJoinTokenTest, ValidationTable)
 {
 	const FGuid Other(1, 2, 3, 4);
-	const FString Good = TarnBuildJoinToken(Secret, Instance, Player, 2, 5, Now() + 60);
-	const FString Payload = FString::Printf(TEXT("%s.%s"), *Instance.ToString(), *Player.ToString());
+	const FString Good = TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 2, 5, Now() + 60);
+	const FString Payload = FString::Printf(TEXT("%s.%s"), *TokenInstance.ToString(), *TokenPlayer.ToString());
 	int32 Dot = INDEX_NONE;
 	Good.FindLastChar(u'.', Dot);
 	const FString GoodUpper = Good.Left(Dot + 1) + Good.Mid(Dot + 1).ToUpper();
@@ -60,26 +60,26 @@ TEST_F(FJoinTokenTest, ValidationTable)
 	struct FCase { const char* Name; FString Token; FGuid Expected; const char* Error; };
 	const FCase Cases[] = {
 		{"good", Good, FGuid(), ""},
-		{"expected instance matches", Good, Instance, ""},
-		{"upper-case signature", GoodUpper, Instance, ""},
-		{"expiry equal to now", TarnBuildJoinToken(Secret, Instance, Player, 0, 0, Now()), FGuid(), ""},
-		{"expiry zero never expires", TarnBuildJoinToken(Secret, Instance, Player, 0, 0, 0), FGuid(), ""},
-		{"negative expiry never expires", TarnBuildJoinToken(Secret, Instance, Player, 0, 0, -7), FGuid(), ""},
-		{"zero player id", TarnBuildJoinToken(Secret, Instance, FGuid(), 0, 0, 0), FGuid(), ""},
-		{"expired a second ago", TarnBuildJoinToken(Secret, Instance, Player, 0, 0, Now() - 1), FGuid(), "token_expired"},
+		{"expected instance matches", Good, TokenInstance, ""},
+		{"upper-case signature", GoodUpper, TokenInstance, ""},
+		{"expiry equal to now", TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, 0, Now()), FGuid(), ""},
+		{"expiry zero never expires", TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, 0, 0), FGuid(), ""},
+		{"negative expiry never expires", TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, 0, -7), FGuid(), ""},
+		{"zero player id", TarnBuildJoinToken(TokenSecret, TokenInstance, FGuid(), 0, 0, 0), FGuid(), ""},
+		{"expired a second ago", TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, 0, Now() - 1), FGuid(), "token_expired"},
 		{"three pieces", TEXT("a.b.c"), FGuid(), "token_parts"},
 		{"seven pieces", Good + TEXT(".x"), FGuid(), "token_parts"},
 		{"empty text", TEXT(""), FGuid(), "token_parts"},
-		{"bad instance", TEXT("zz.") + Player.ToString() + TEXT(".0.0.0.") + FString::ChrN(64, u'0'), FGuid(), "token_ids"},
-		{"hyphenated ids parse", Sign(Secret, Instance.ToString(EGuidFormats::DigitsWithHyphens) + TEXT(".") + Player.ToString() + TEXT(".0.0.0")), FGuid(), ""},
+		{"bad instance", TEXT("zz.") + TokenPlayer.ToString() + TEXT(".0.0.0.") + FString::ChrN(64, u'0'), FGuid(), "token_ids"},
+		{"hyphenated ids parse", Sign(TokenSecret, TokenInstance.ToString(EGuidFormats::DigitsWithHyphens) + TEXT(".") + TokenPlayer.ToString() + TEXT(".0.0.0")), FGuid(), ""},
 		// The role is refused before expiry and signature are looked at.
 		{"role 4", Payload + TEXT(".4.0.1.") + FString::ChrN(64, u'0'), FGuid(), "token_role"},
 		{"role -1", Payload + TEXT(".-1.0.1.") + FString::ChrN(64, u'0'), FGuid(), "token_role"},
-		{"role 01 (signed as written)", Sign(Secret, Payload + TEXT(".01.0.0")), FGuid(), "token_signature"},
-		{"team +5", Sign(Secret, Payload + TEXT(".0.+5.0")), FGuid(), "token_signature"},
-		{"expiry with trailing text", Sign(Secret, Payload + TEXT(".0.0.0x")), FGuid(), "token_signature"},
+		{"role 01 (signed as written)", Sign(TokenSecret, Payload + TEXT(".01.0.0")), FGuid(), "token_signature"},
+		{"team +5", Sign(TokenSecret, Payload + TEXT(".0.+5.0")), FGuid(), "token_signature"},
+		{"expiry with trailing text", Sign(TokenSecret, Payload + TEXT(".0.0.0x")), FGuid(), "token_signature"},
 		{"empty signature", Payload + TEXT(".0.0.0."), FGuid(), "token_signature"},
-		{"other key", TarnBuildJoinToken(TEXT("another key"), Instance, Player, 0, 0, 0), FGuid(), "token_signature"},
+		{"other key", TarnBuildJoinToken(TEXT("another key"), TokenInstance, TokenPlayer, 0, 0, 0), FGuid(), "token_signature"},
 		{"signature one digit off", Good.LeftChop(1) + (Good.EndsWith(TEXT("0")) ? TEXT("1") : TEXT("0")), FGuid(), "token_signature"},
 		{"another instance", Good, Other, "token_instance"},
 	};
@@ -98,8 +98,8 @@ TEST_F(FJoinTokenTest, ValidationTable)
 	}
 
 	const FResult R = Check(Good);
-	EXPECT_EQ(R.InstanceId, Instance);
-	EXPECT_EQ(R.PlayerId, Player);
+	EXPECT_EQ(R.InstanceId, TokenInstance);
+	EXPECT_EQ(R.PlayerId, TokenPlayer);
 	EXPECT_EQ(R.Role, 2);
 	EXPECT_EQ(R.TeamId, 5);
 }
@@ -109,11 +109,11 @@ TEST_F(FJoinTokenTest, ValidationTable)
 TEST_F(FJoinTokenTest, ASignedTokenVerifiesOnlyAsTheLobbyWroteIt)
 {
 	const int64 Expiry = Now() + 60;
-	const FString Ids = Instance.ToString() + TEXT(".") + Player.ToString();
-	const FString Signature = TarnHmacSha256Hex(Secret, FString::Printf(TEXT("v2|%s.0.1.%lld"), *Ids, static_cast<long long>(Expiry)));
+	const FString Ids = TokenInstance.ToString() + TEXT(".") + TokenPlayer.ToString();
+	const FString Signature = TarnHmacSha256Hex(TokenSecret, FString::Printf(TEXT("v2|%s.0.1.%lld"), *Ids, static_cast<long long>(Expiry)));
 	const FString Written = FString::Printf(TEXT("%lld"), static_cast<long long>(Expiry));
 	ASSERT_TRUE(Check(Ids + TEXT(".0.1.") + Written + TEXT(".") + Signature).bOk);
-	ASSERT_TRUE(Check(TarnBuildJoinToken(Secret, Instance, Player, 0, -1, -7)).bOk) << "negative values are written with their sign";
+	ASSERT_TRUE(Check(TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, -1, -7)).bOk) << "negative values are written with their sign";
 
 	const struct
 	{
@@ -142,12 +142,12 @@ TEST_F(FJoinTokenTest, ASignedTokenVerifiesOnlyAsTheLobbyWroteIt)
 		EXPECT_EQ(U8JoinToken(R.Error), "token_signature") << U8JoinToken(Token);
 	}
 	// Nor are such spellings good when signed as written: the lobby never writes them.
-	EXPECT_EQ(U8JoinToken(Check(Sign(Secret, Ids + TEXT(".0.01.") + Written)).Error), "token_signature");
+	EXPECT_EQ(U8JoinToken(Check(Sign(TokenSecret, Ids + TEXT(".0.01.") + Written)).Error), "token_signature");
 }
 
 TEST_F(FJoinTokenTest, ExpiryFollowsTheClock)
 {
-	const FString Token = TarnBuildJoinToken(Secret, Instance, Player, 0, -1, Now() + 10);
+	const FString Token = TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 0, -1, Now() + 10);
 	EXPECT_TRUE(Check(Token).bOk);
 	Clock.AdvanceSeconds(10);
 	EXPECT_TRUE(Check(Token).bOk);
@@ -159,15 +159,15 @@ TEST_F(FJoinTokenTest, RotationAcceptsThePreviousKeyOnlyWhileItIsSet)
 {
 	const FString Old(TEXT("old-key-old-key-old-key-old-key-old"));
 	const FString New(TEXT("new-key-new-key-new-key-new-key-new"));
-	const FString Token = TarnBuildJoinToken(Old, Instance, Player, 3, 1, 0);
+	const FString Token = TarnBuildJoinToken(Old, TokenInstance, TokenPlayer, 3, 1, 0);
 	FGuid I, P;
 	uint8 Role = 0;
 	int32 Team = 0;
 	FString Error;
-	EXPECT_TRUE(TarnValidateJoinTokenWithRotation(New, Old, Token, Instance, I, P, Role, Team, Error));
+	EXPECT_TRUE(TarnValidateJoinTokenWithRotation(New, Old, Token, TokenInstance, I, P, Role, Team, Error));
 	EXPECT_TRUE(Error.IsEmpty());
 	EXPECT_EQ(Role, 3);
-	EXPECT_FALSE(TarnValidateJoinTokenWithRotation(New, FString(), Token, Instance, I, P, Role, Team, Error));
+	EXPECT_FALSE(TarnValidateJoinTokenWithRotation(New, FString(), Token, TokenInstance, I, P, Role, Team, Error));
 	EXPECT_EQ(U8JoinToken(Error), "token_signature");
 	// Under the previous key the instance is still checked.
 	EXPECT_FALSE(TarnValidateJoinTokenWithRotation(New, Old, Token, FGuid(9, 9, 9, 9), I, P, Role, Team, Error));
@@ -176,7 +176,7 @@ TEST_F(FJoinTokenTest, RotationAcceptsThePreviousKeyOnlyWhileItIsSet)
 
 TEST_F(FJoinTokenTest, CheckLogsTheOutcomeWithoutTheToken)
 {
-	const FString Token = TarnBuildJoinToken(Secret, Instance, Player, 1, 2, 0);
+	const FString Token = TarnBuildJoinToken(TokenSecret, TokenInstance, TokenPlayer, 1, 2, 0);
 	Check(Token);
 	Check(Token, FGuid(), TEXT("wrong"));
 	const std::string Log = FTarnTestProject::ReadBytes(Project / "Saved/Logs/TarnNet/Token/Marrowvale-Token-2026.12.18.log");
