@@ -235,6 +235,10 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 	FVessaTextSmallTextReport Report;
 	Params.SmallTextReport = &Report;
 	Layout.UpdateAndBuildGeometry(InGeometry, Params);
+	// The builder writes every stream of every vertex, the positions in the widget's own space
+	// among them, whatever asked for the rebuild: a colour change alone (a parent fading in)
+	// would otherwise leave the text drawn at the canvas origin until the widget next moves.
+	VertexDirtyFlags |= VertexDirtyPosition;
 	CoverageFacesDrawn = Report.FacesDrawn;
 	CoverageGlyphsPending = Report.GlyphsPending;
 	if (CoverageFacesDrawn > 0)
