@@ -1,6 +1,7 @@
 // The widget tree: parent links, child order, re-parenting and its follow-up work, queries,
 // and subtree duplication.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Layout/VessaPanelSlot.h"
 #include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -863,7 +864,11 @@ void UVessaWidget::UpdateRenderCanvasRecursive(UVessaCanvas* Canvas, UVessaWidge
 	bool bZ = false;
 	UpdateLocationFromAnchors(bY, bZ);
 	FVessaLayoutQueue& Queue = GetLayoutQueue();
-	if (!Queue.IsLayoutPending() && IsValid(PanelSlot))
+	// A size its container gave the widget is not the widget's own: kept as authored, a row laid
+	// out at zero width before its list moved would stay zero wide under the new parent, whose
+	// layout asks the slot for the widget's own size.
+	const bool bSizeDrivenByContainer = IsValid(PanelSlot) && PanelSlot->IsLayoutGeometryApplied() && (PanelSlot->GetLayoutGeometryControlMask() & 12) != 0;
+	if (!Queue.IsLayoutPending() && IsValid(PanelSlot) && !bSizeDrivenByContainer)
 	{
 		PanelSlot->SyncAuthoredSize();
 	}

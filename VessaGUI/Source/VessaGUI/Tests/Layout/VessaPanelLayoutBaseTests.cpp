@@ -113,3 +113,53 @@ TEST(VessaPanelLayoutBase, ABaseLayoutReportsItsUnimplementedControlQuery)
 	EXPECT_FALSE(Rule->UVessaLayoutSelf::GetLayoutControlAnchor(Root).ControlsAnything());
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual")), 1);
 }
+
+// A box laid out at zero width squeezes what it holds; moved under a wide box, the same widgets
+// are laid out again from their own sizes, whether the leaf moves itself or rides along under a
+// moved parent, and whether it fills its slot or keeps to its own width.
+TEST(VessaPanelLayoutBase, AWidgetMovedToAnotherParentIsLaidOutAgainByIt)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bMoveTheLeafItself;
+		EVessaPanelHorizontalAlignment Alignment;
+		float WidthAfterMove;
+	};
+	const FCase Cases[] = {
+		{TEXT("leaf that fills, moved"), true, EVessaPanelHorizontalAlignment::Fill, 200.f},
+		{TEXT("leaf at its own width, moved"), true, EVessaPanelHorizontalAlignment::Left, 60.f},
+		{TEXT("leaf that fills, under a moved row"), false, EVessaPanelHorizontalAlignment::Fill, 200.f},
+		{TEXT("leaf at its own width, under a moved row"), false, EVessaPanelHorizontalAlignment::Left, 60.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		FLayoutWorld W;
+		UVessaWidget* Narrow = W.Make(TEXT("Narrow"), nullptr, 0, 300);
+		W.Container<UVessaLayoutContainerVerticalBox>(Narrow);
+		UVessaWidget* Wide = W.Make(TEXT("Wide"), nullptr, 200, 300);
+		W.Container<UVessaLayoutContainerVerticalBox>(Wide);
+		UVessaWidget* Row = W.Make(TEXT("Row"), Narrow, 80, 30);
+		W.Container<UVessaLayoutContainerVerticalBox>(Row);
+		UVessaWidget* Leaf = W.Make(TEXT("Leaf"), Row, 60, 30);
+		Leaf->GetPanelSlot()->SetHorizontalAlignment(Case.Alignment);
+		W.Frame();
+		ASSERT_EQ(Row->GetWidth(), 0.f);
+		ASSERT_EQ(Leaf->GetWidth(), 0.f);
+
+		UVessaWidget* Moved = Case.bMoveTheLeafItself ? Leaf : Row;
+		ASSERT_TRUE(Moved->TrySetParent(Wide, false, -1));
+		if (Case.bMoveTheLeafItself)
+		{
+			Leaf->GetPanelSlot()->SetHorizontalAlignment(Case.Alignment);
+		}
+		W.Frame();
+		EXPECT_EQ(Leaf->GetWidth(), Case.WidthAfterMove);
+		EXPECT_EQ(Leaf->GetHeight(), 30.f);
+		if (!Case.bMoveTheLeafItself)
+		{
+			EXPECT_EQ(Row->GetWidth(), 200.f);
+		}
+	}
+}

@@ -646,10 +646,6 @@ void UVessaDropdown::HandleItemCreated(int32 Index, UVessaWidget* Row)
 			if (UVessaPanelSlot* Slot = Icon->GetPanelSlot())
 			{
 				Slot->CaptureAuthoredLayout(true);
-				// A fresh row is laid out once while still 0 wide, and moving the list into the popup layer
-				// then records that squeezed width as the icon's own; the limits keep it square regardless.
-				Slot->SetMinDesiredSize(FVector2D(Side, Side));
-				Slot->SetMaxDesiredSize(FVector2D(Side, Side));
 			}
 		}
 	}
