@@ -835,3 +835,39 @@ TEST(VessaTextVisual, OnlyEightGradientTagsTakeSlots)
 	for (int32 K = 3; K < 11; ++K) EXPECT_GE(State->Slots[K].Entry, 0) << K;
 	EXPECT_EQ(State->Slots[0].Entry, -1) << "no face paint of the style";
 }
+
+// The text builder writes every stream whatever asked for the rebuild; a change of colour alone,
+// the text's own or a fading parent's, must still leave the vertices where the text stands on its
+// canvas rather than at the canvas origin.
+TEST(VessaTextVisual, AColourChangeAloneKeepsTheVerticesWhereTheTextStands)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		void (*Change)(FTextWorld&);
+	};
+	const FCase Cases[] = {
+		{TEXT("the text's own colour"), [](FTextWorld& W) { W.Text->SetColor(FColor(10, 200, 30, 255)); }},
+		{TEXT("its parent fading"), [](FTextWorld& W) { W.Root->SetRenderOpacity(0.5f); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		FTextWorld W;
+		W.Text->SetText(FText::FromString(TEXT("Medium")));
+		W.Child->SetAnchoredPosition(FVector2D(150.0, 80.0));
+		W.Frame();
+		const FVessaUIGeometry& G = *W.Text->GetGeometry();
+		ASSERT_GT(G.VertexAttributes.Num(), 0);
+		const FVector3f Placed = G.VertexAttributes[0].Position;
+		const FVector3f Local = G.LocalVertices[0].Position;
+		ASSERT_GT(FVector3f::Dist(Placed, Local), 50.f) << "the text stands away from the canvas origin";
+		const FColor Before = G.VertexAttributes[0].Color;
+
+		Case.Change(W);
+		W.Frame();
+		ASSERT_GT(G.VertexAttributes.Num(), 0);
+		EXPECT_NE(G.VertexAttributes[0].Color, Before) << "the change was built";
+		EXPECT_LT(FVector3f::Dist(G.VertexAttributes[0].Position, Placed), 0.01f);
+	}
+}
