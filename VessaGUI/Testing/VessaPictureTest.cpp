@@ -1,6 +1,7 @@
 #include "VessaPictureTest.h"
 
 #include "Core/VessaCanvas.h"
+#include "Core/VessaWidget.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "HAL/FileManager.h"
 #include "ImageUtils.h"
@@ -237,5 +238,21 @@ FPicture CaptureCanvas(UVessaCanvas* Canvas)
 	UVessaUICaptureLibrary::CaptureAll(Canvas, Folder);
 	RemoveFolder(Folder);
 	return ReadRenderTarget(Canvas->GetActualRenderTarget());
+}
+
+UTextureRenderTarget2D* DrawRootIntoTarget(UVessaWidget* Root, FIntPoint Size)
+{
+	UVessaCanvas* Canvas = IsValid(Root) ? Root->GetCanvasComponent() : nullptr;
+	if (!IsValid(Canvas)) return nullptr;
+	// The canvas sizes its target by its widget, so both get the picture's size.
+	Root->SetWidth(float(Size.X));
+	Root->SetHeight(float(Size.Y));
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>(Canvas);
+	Target->InitCustomFormat(uint32(Size.X), uint32(Size.Y), PF_B8G8R8A8, false);
+	Target->UpdateResourceImmediate(true);
+	Canvas->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
+	Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+	Canvas->SetRenderTarget(Target);
+	return Target;
 }
 } // namespace VessaPictureTest

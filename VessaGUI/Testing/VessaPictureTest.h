@@ -24,6 +24,7 @@
 class UObject;
 class UTextureRenderTarget2D;
 class UVessaCanvas;
+class UVessaWidget;
 
 namespace VessaPictureTest
 {
@@ -76,6 +77,11 @@ FPicture CaptureViewport(UObject* WorldContext);
 // A root canvas that renders into a render target, as "VessaUI.Capture" writes it (glyphs
 // finished first); alpha as the target holds it. Empty for any other canvas.
 FPicture CaptureCanvas(UVessaCanvas* Canvas);
+
+// Makes the canvas of Root (a root widget carrying a canvas) draw into a target of its own every
+// frame: Root is sized to Size, one canvas unit to a pixel, and the target stores sRGB, so that
+// its pixels are the colours a screen shows. Null without a canvas.
+UTextureRenderTarget2D* DrawRootIntoTarget(UVessaWidget* Root, FIntPoint Size);
 } // namespace VessaPictureTest
 
 // EXPECT_PICTURE(Drawn, Path[, Tolerance]): the drawn picture matches the reference at Path.
