@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "TarnStoreFiles.h"
 
+#include <cstring>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
 	const TArray<uint8> Image(Data, int32(Size));
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	FTarnProfileData Again;
 	MV_FUZZ_CHECK(TarnReadBinaryProfile(Written, Again), "a written profile image reads");
 	MV_FUZZ_CHECK(Again.Num() == Profile.Num(), "a written profile image keeps every block");
-	MV_FUZZ_CHECK(TarnSerializeBinaryProfile(Again) == Written, "a written profile image reads as itself");
+	// Images may be up to the reader's cap in size: compared byte by byte through the coverage
+	// hooks, one would take longer than the run allows.
+	const TArray<uint8> Rewritten = TarnSerializeBinaryProfile(Again);
+	MV_FUZZ_CHECK(Rewritten.Num() == Written.Num() && std::memcmp(Rewritten.GetData(), Written.GetData(), size_t(Written.Num())) == 0,
+		"a written profile image reads as itself");
 	return 0;
 }

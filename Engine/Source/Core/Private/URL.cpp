@@ -296,12 +296,17 @@ FString FURL::ToString(bool FullyQualified) const
 	if (!Valid || URLSameFieldsExactly(FURL(nullptr, *Usual, TRAVEL_Absolute), *this)) return Usual;
 	const FString Tail = TEXT("/") + Map + URLOptionsAndPortal(*this);
 	const bool bWithProtocol = !Protocol.Equals(UrlConfig.DefaultProtocol, ESearchCase::IgnoreCase) || FullyQualified;
+	// A host that itself starts and ends as a bracketed literal ("[]", "[a]") loses one pair of
+	// brackets on reading unless it is given another.
+	const FString Bracketed = FString::Printf(TEXT("[%s]:%d"), *Host, Port);
 	const FString Candidates[] = {
 		// The far-host marker the usual spelling leaves out for the default host.
 		bWithProtocol && !Usual.StartsWith(Protocol + TEXT("://")) ? Protocol + TEXT("://") + Usual.RightChop(Protocol.Len() + 1) : FString(),
 		// Host and port spelled out, so that nothing of the map can be read as either.
 		bWithProtocol ? FString() : GetHostPortString() + Tail,
 		Protocol + TEXT("://") + GetHostPortString() + Tail,
+		bWithProtocol ? FString() : Bracketed + Tail,
+		Protocol + TEXT("://") + Bracketed + Tail,
 	};
 	for (const FString& Candidate : Candidates)
 		if (!Candidate.IsEmpty() && URLSameFieldsExactly(FURL(nullptr, *Candidate, TRAVEL_Absolute), *this)) return Candidate;

@@ -254,6 +254,8 @@ TEST(FURLTest, WrittenURLsReadBackAsThemselves)
 		TEXT("C://"), TEXT("////"), TEXT("///x"), TEXT("C://?a=1#p"), TEXT("ftp://"), TEXT("//"),
 		TEXT("/Game/Maps/Arena?Listen"), TEXT("127.0.0.1:23456?Name=Ana#Spawn"), TEXT("localhost:7000/Game/Maps/Lobby"),
 		TEXT("unreal://[::1]:8000"), TEXT("10.0.0.5"), TEXT("ftp://host.example/x"), TEXT("C:/Game/Maps/A"),
+		// Hosts read as bracketed literals themselves.
+		TEXT("[[]]/:Ana0 2"), TEXT("[[a]]:9/m"), TEXT("ftp://[[::1]]:5/x"),
 	};
 	for (const TCHAR* Text : Texts)
 	{
