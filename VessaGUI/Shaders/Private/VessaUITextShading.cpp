@@ -26,6 +26,9 @@
 #include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
 #include "VessaUIShaderMath.h"
+#include "PixelFormat.h"
+#include "RHIResources.h"
+#include "RHIShader.h"
 
 #include <cmath>
 #include <cstring>
@@ -91,9 +94,11 @@ struct FTextStyleBlock
 // The layer code: paint slot, mode and bold dilation.
 struct FLayer
 {
-	enum EKind : uint8 { Face, OutlineGlow, Underlay, Texel };
+	enum EKind : uint8 { Face, OutlineGlow, Underlay, Texel, SmallText };
 	EKind Kind = Face;
 	int32 Slot = 0;
+	// The quarter-pixel phase a small-text face was placed at (0-3).
+	int32 Phase = 0;
 	float Dilation = 0.f;
 
 	explicit FLayer(float Code)
@@ -104,13 +109,25 @@ struct FLayer
 			Kind = Texel;
 			return;
 		}
-		Slot = int32(Code / 128.f);
-		const float Rest = Code - 128.f * float(Slot);
-		if (Rest < 16.f) { Kind = Face; Dilation = Rest; }
-		else if (Rest < 32.f) { Kind = OutlineGlow; Dilation = Rest - 16.f; }
-		else if (Rest < 48.f) { Kind = Face; Dilation = Rest - 32.f; }
-		else if (Rest < 56.f) { Kind = Texel; }
+		// The code is the same at every vertex of a quad, but interpolating it across the quad
+		// leaves it a few units in the last place off: 32 arrives as 31.999996 here and there,
+		// which read as is would turn single pixels of a face into outline pixels. Every band
+		// starts at a whole number, so the code is read with a margin far above that error and
+		// far below any dilation.
+		constexpr float Margin = 1.f / 256.f;
+		Slot = int32((Code + Margin) / 128.f);
+		const float Rest = FMath::Max(Code - 128.f * float(Slot), 0.f);
+		const float Band = Rest + Margin;
+		if (Band < 16.f) { Kind = Face; Dilation = Rest; }
+		else if (Band < 32.f) { Kind = OutlineGlow; Dilation = Rest - 16.f; }
+		else if (Band < 48.f) { Kind = Face; Dilation = Rest - 32.f; }
+		else if (Band < 56.f)
+		{
+			Kind = SmallText;
+			Phase = FMath::Clamp(int32(Rest - 48.f + 0.5f), 0, 3);
+		}
 		else { Kind = Underlay; Dilation = Rest - 56.f; }
+		Dilation = FMath::Max(Dilation, 0.f);
 	}
 };
 
@@ -197,6 +214,56 @@ float FieldDistance(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Pa
 	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
 	return (V - 0.5f) * Spread / EmTexels;
 }
+
+// A small-text face: hinted coverage made at the exact pixel size, one value per quarter-pixel
+// phase in the four bytes of a texel (byte k shifted right by k quarters). The quad lands on
+// the pixel grid texel for texel, so the texel under the pixel is read as it is: filtering it
+// would mix in a neighbour's phase. Which channel holds byte k depends on the atlas's layout.
+float SmallTextTexelCoverage(const FRHITexture* AtlasData, FVector2f UV, int32 Page, int32 Phase)
+{
+	const FIntPoint Size = AtlasData->GetSizeXY();
+	const FIntPoint Texel(FMath::Clamp(int32(std::floor(UV.X * float(Size.X))), 0, FMath::Max(Size.X - 1, 0)),
+		FMath::Clamp(int32(std::floor(UV.Y * float(Size.Y))), 0, FMath::Max(Size.Y - 1, 0)));
+	const FVector4f T = RHIShader::Load(AtlasData, Texel, 0, Page);
+	const bool bBgra = AtlasData->GetFormat() == PF_B8G8R8A8;
+	switch (Phase)
+	{
+	case 0: return bBgra ? T.Z : T.X;
+	case 1: return T.Y;
+	case 2: return bBgra ? T.X : T.Z;
+	default: return T.W;
+	}
+}
+
+// The contrast curve of small-text coverage: an S-curve through (0.5, 0.5) that leaves 0 and 1
+// in place, steeper for a contrast above 1 (crisper stems), flatter below; 1 changes nothing.
+float SmallTextContrastCurve(float Coverage, float Contrast)
+{
+	const float C = FMath::Clamp(Coverage, 0.f, 1.f);
+	if (Contrast == 1.f) return C;
+	return C < 0.5f ? 0.5f * std::pow(2.f * C, Contrast) : 1.f - 0.5f * std::pow(2.f * (1.f - C), Contrast);
+}
+
+// The value the geometry writes beside a small-text face: its contrast, plus 16 when the canvas
+// draws into a render target.
+void DecodeSmallTextValue(float Value, float& OutContrast, bool& bOutRenderTarget)
+{
+	float V = Finite(Value, 1.f);
+	bOutRenderTarget = V >= 16.f;
+	if (bOutRenderTarget) V -= 16.f;
+	OutContrast = V > 0.f ? FMath::Clamp(V, 0.25f, 4.f) : 1.f;
+}
+
+// Blending in the view's gamma-encoded target thins light strokes on dark ground and thickens
+// dark ones on light ground, against what the coverage says; the face's brightness bends its
+// coverage back. A render target's texels are blended again when the target is drawn, so there
+// the coverage goes in unchanged.
+float SmallTextBrightnessCorrection(float Coverage, const FVector4f& Color)
+{
+	const float Luma = FMath::Clamp(0.2126f * Color.X + 0.7152f * Color.Y + 0.0722f * Color.Z, 0.f, 1.f);
+	const float Exponent = FMath::Lerp(1.25f, 0.8f, Luma);
+	return std::pow(FMath::Clamp(Coverage, 0.f, 1.f), Exponent);
+}
 }
 
 bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
@@ -239,6 +306,19 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 		return Color;
 	};
 
+	if (Layer.Kind == FLayer::SmallText)
+	{
+		const FRHITexture* AtlasTexels = P.VessaUI_FontTex->GetReferencedTexture();
+		if (!AtlasTexels) return false;
+		float Contrast = 1.f;
+		bool bRenderTarget = false;
+		DecodeSmallTextValue(Attributes.W, Contrast, bRenderTarget);
+		float Covered = SmallTextContrastCurve(SmallTextTexelCoverage(AtlasTexels, UV, Page, Layer.Phase), Contrast);
+		OutColor = PaintFace(Vertex);
+		if (!bRenderTarget) Covered = SmallTextBrightnessCorrection(Covered, OutColor);
+		OutColor.W *= Covered * Fill;
+		return true;
+	}
 	if (Kind == 0x3F01u || Layer.Kind == FLayer::Texel)
 	{
 		const FVector4f Texel = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
