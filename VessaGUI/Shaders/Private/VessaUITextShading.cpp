@@ -103,7 +103,7 @@ struct FLayer
 
 	explicit FLayer(float Code)
 	{
-		if (!(Code >= 0.f))
+		if (!(Code > -0.5f))
 		{
 			// Colour glyphs (-1 face, -17 copies) are never painted.
 			Kind = Texel;

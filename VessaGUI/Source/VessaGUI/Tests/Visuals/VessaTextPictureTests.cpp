@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 
 namespace
 {
@@ -179,7 +182,13 @@ protected:
 			Paint->BeginBatch();
 		}
 		FlushRenderingCommands();
-		const FVessaUIGeometry& G = *Text->GetGeometry();
+		return DrawAsIs(*Text->GetGeometry());
+	}
+
+	// The geometry as given, over the text's rows and atlas as they stand.
+	FPicture DrawAsIs(const FVessaUIGeometry& G)
+	{
+		UVessaUIDataAsTexture* Paint = UVessaUIManagerWorldSubsystem::Get(World)->GetPaintRows();
 		UTexture* FontTexture = Text->GetFont() ? Text->GetFont()->GetFontTexture() : nullptr;
 		const FVector4f AtlasInfo = VessaComputeFontAtlasInfo(FontTexture, Text->GetFont());
 		FPicture Out;
@@ -205,6 +214,8 @@ protected:
 };
 
 bool IsWhite(const FLinearColor& C) { return C.R > 0.95f && C.G > 0.95f && C.B > 0.95f; }
+// A pixel of white ink over grey has no hue of its own.
+bool IsTinted(const FLinearColor& C) { return FMath::Max3(C.R, C.G, C.B) - FMath::Min3(C.R, C.G, C.B) > 0.03f; }
 bool IsGrey(const FLinearColor& C) { return FMath::Abs(C.R - 0.5f) < 0.02f && FMath::Abs(C.G - 0.5f) < 0.02f && FMath::Abs(C.B - 0.5f) < 0.02f; }
 } // namespace
 
@@ -363,4 +374,54 @@ TEST_F(VessaTextPicture, FacePaintsComeFromThePaintRows)
 	EXPECT_GT(Moved.R, Last.R + 0.2f);
 	ASSERT_EQ(Text->GetGeometry()->VertexAttributes.Num(), Before.Num());
 	EXPECT_EQ(std::memcmp(Text->GetGeometry()->VertexAttributes.GetData(), Before.GetData(), Before.Num() * sizeof(FVessaUIVertexAttribute)), 0);
+}
+
+// Interpolating a quad's layer code leaves it a few units in the last place off its band's
+// whole number (32 arrives as 31.999996 here and there): such a code still draws its band.
+// Small text draws from its coverage glyphs without hue, whatever its quarter-pixel phase.
+TEST_F(VessaTextPicture, LayerCodesJustBelowTheirBandAndSmallTextFacesDrawCleanly)
+{
+	struct FCase
+	{
+		const char* Name;
+		float Size;
+		bool bCoverage;
+	};
+	const FCase Cases[] = {{"field face", 48.f, false}, {"small-text face", 13.f, true}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Show(FieldFont(), TEXT("Marrow vale"), Case.Size);
+		const FPicture Exact = Draw();
+		ASSERT_EQ(Exact.Pixels.Num(), TargetWTextPicture * TargetHTextPicture);
+		// Nudged in place: the text's own geometry carries the local vertices the draw places.
+		FVessaUIGeometry& Nudged = *Text->GetGeometry();
+		int32 SmallFaces = 0;
+		TSet<int32> Phases;
+		for (FVessaUIVertexAttribute& A : Nudged.VertexAttributes)
+		{
+			if (A.UV2.X >= 48.f && A.UV2.X < 52.f)
+			{
+				++SmallFaces;
+				Phases.Add(int32(A.UV2.X) - 48);
+			}
+			for (int32 K = 0; K < 4; ++K) A.UV2.X = std::nextafter(A.UV2.X, -1e9f);
+		}
+		EXPECT_EQ(SmallFaces > 0, Case.bCoverage) << "drawn from coverage glyphs";
+		const FPicture Off = DrawAsIs(Nudged);
+		ASSERT_EQ(Off.Pixels.Num(), Exact.Pixels.Num());
+		int32 Differing = 0;
+		for (int32 I = 0; I < Off.Pixels.Num(); ++I)
+		{
+			const FLinearColor D = Off.Pixels[I] - Exact.Pixels[I];
+			Differing += FMath::Max3(FMath::Abs(D.R), FMath::Abs(D.G), FMath::Abs(D.B)) > 0.01f ? 1 : 0;
+		}
+		EXPECT_EQ(Differing, 0) << "codes a few units in the last place low";
+		EXPECT_GT(Exact.CountChanged(), 100) << "ink";
+		EXPECT_EQ(Exact.Count(IsTinted), 0) << "white ink over grey";
+		if (Case.bCoverage)
+		{
+			EXPECT_GT(Phases.Num(), 1) << "glyphs at several quarter-pixel phases";
+		}
+	}
 }
