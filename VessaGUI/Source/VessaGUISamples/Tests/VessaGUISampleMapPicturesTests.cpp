@@ -1,14 +1,17 @@
 // The samples' maps as a player sees them: each map's screen after its first frame, drawn through
 // the renderer and compared, at a quarter of its size, with the reference pictures in Pictures/
-// beside this file; then the gallery's controls after a player used them, at full size, cropped
-// to the control.
+// beside this file; then what the first clicks open, at full size: the gallery's controls after a
+// player used them, cropped to the control, and the Showcase's dialog.
+#include "Components/UIButton.h"
 #include "Controls/VessaDropdown.h"
+#include "Core/VessaUISettings.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "HAL/IConsoleManager.h"
 #include "Event/VessaPointerEventData.h"
 #include "Interaction/UIDropdown.h"
 #include "Interaction/UIScrollView.h"
@@ -49,6 +52,49 @@ FBox2D PixelRectOf(UVessaWidget* Widget, UVessaWidget* ScreenRoot)
 	}
 	return Rect;
 }
+// The Showcase's dialog on the 1280 x 720 view: its panel with title, message and buttons.
+const FIntRect DialogRect(430, 260, 850, 460);
+
+// Sets whether glyphs are rasterised in the background for the life of the object.
+class FScopedAsyncGlyphs
+{
+public:
+	explicit FScopedAsyncGlyphs(bool bAsync) : Settings(GetMutableDefault<UVessaUISettings>()), bSaved(Settings->bAsyncGlyphRasterization)
+	{
+		Settings->bAsyncGlyphRasterization = bAsync;
+	}
+	~FScopedAsyncGlyphs() { Settings->bAsyncGlyphRasterization = bSaved; }
+	FScopedAsyncGlyphs(const FScopedAsyncGlyphs&) = delete;
+	FScopedAsyncGlyphs& operator=(const FScopedAsyncGlyphs&) = delete;
+
+private:
+	UVessaUISettings* Settings;
+	bool bSaved;
+};
+
+// Sets a console variable for the life of the object and puts its old value back after.
+class FScopedConsoleValue
+{
+public:
+	FScopedConsoleValue(const TCHAR* Name, const TCHAR* Value) : Variable(IConsoleManager::Get().FindConsoleVariable(Name))
+	{
+		if (!Variable) return;
+		Old = Variable->GetString();
+		Variable->Set(Value);
+	}
+	~FScopedConsoleValue()
+	{
+		if (Variable) Variable->Set(*Old);
+	}
+	FScopedConsoleValue(const FScopedConsoleValue&) = delete;
+	FScopedConsoleValue& operator=(const FScopedConsoleValue&) = delete;
+	bool IsFound() const { return Variable != nullptr; }
+
+private:
+	IConsoleVariable* Variable = nullptr;
+	FString Old;
+};
+
 } // namespace VessaSampleMapPictures
 
 namespace VSMP = VessaSampleMapPictures;
@@ -207,5 +253,39 @@ TEST_F(FVessaSampleMapPictures, TheGalleryToggleShowsWhetherItIsOn)
 		Frames(30);
 		EXPECT_EQ(Tick->GetVisual()->GetColor().A, Case.TickAlpha);
 		EXPECT_PICTURE(Screen().Crop(VSMP::ToggleRect), Reference(Case.Reference));
+	}
+}
+
+// "Confirm..." opens the dialog whose title, message and button labels are small screen-space
+// text (under the small-text limit): drawn from hinted coverage glyphs by default and from the
+// distance field with coverage switched off, they read cleanly either way.
+TEST_F(FVessaSampleMapPictures, TheShowcaseDialogsSmallTextReadsCleanlyWithAndWithoutCoverageGlyphs)
+{
+	struct FCase
+	{
+		const TCHAR* Coverage;
+		const TCHAR* Reference;
+	};
+	for (const FCase& Case : {FCase{TEXT("-1"), TEXT("Showcase.Dialog.Coverage")}, FCase{TEXT("0"), TEXT("Showcase.Dialog.Field")}})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Reference));
+		if (World)
+		{
+			TearDown();
+			SetUp();
+			World = nullptr;
+		}
+		VSMP::FScopedConsoleValue Coverage(TEXT("VessaGUI.Text.SmallTextCoverage"), Case.Coverage);
+		// Glyphs rasterised when they are asked for, so that the picture does not hang on how
+		// soon the background rasteriser's results reach the texts.
+		VSMP::FScopedAsyncGlyphs SyncGlyphs(false);
+		ASSERT_TRUE(Coverage.IsFound());
+		UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/Showcase"));
+		ASSERT_NE(Panel, nullptr);
+		UVessaWidget* OpenButton = Panel->GetWidgetFromName(TEXT("OpenModalButton"));
+		ASSERT_NE(OpenButton, nullptr);
+		OpenButton->GetComponent<UUIButton>()->OnClickBP.Broadcast();
+		Step(3);
+		EXPECT_PICTURE(Screen().Crop(VSMP::DialogRect), Reference(Case.Reference));
 	}
 }

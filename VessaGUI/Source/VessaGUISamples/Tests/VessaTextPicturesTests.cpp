@@ -1,13 +1,16 @@
 // Text as a player reads it, small and large, in Latin, Chinese, Arabic, Hebrew and colour emoji,
-// on the showcase's world-space screen, drawn through the renderer with the UI's default font (and
-// its fallbacks) and compared with the reference pictures in Pictures/ beside this file.
+// on the showcase's world-space screen and on the player's screen-space overlay, drawn through the
+// renderer with the UI's default font (and its fallbacks) and compared with the reference pictures
+// in Pictures/ beside this file.
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "HAL/IConsoleManager.h"
 #include "Modules/ModuleManager.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaGUISamplesModule.h"
@@ -73,8 +76,10 @@ void AddLines(UVessaWidget* Parent, UWorld* World, bool bParentRunning)
 	}
 }
 
-// The part of the 1280 x 720 view the lines take.
+// The part of the 1280 x 720 view the lines take (the world-space screen's picture keeps the top
+// of the large emoji line only).
 const FIntRect LinesRect(30, 190, 690, 550);
+const FIntRect ScreenLinesRect(30, 190, 690, 570);
 } // namespace VessaTextPictures
 
 namespace VTP = VessaTextPictures;
@@ -119,10 +124,26 @@ protected:
 		UVessaWidget* Content = Panel->GetContentRoot();
 		ASSERT_NE(Content, nullptr);
 		for (UVessaWidget* Child : Content->GetChildren()) Child->SetWidgetActive(false);
-		// A backdrop of its own, so the picture does not hang on the screen's other parts.
+		AddBackdrop(Content);
+		VTP::AddLines(Content, World, true);
+	}
+	// The same lines on the player's screen-space overlay, over the world-space screen.
+	void AddScreenLines()
+	{
+		UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(World);
+		ASSERT_NE(Screens, nullptr);
+		UVessaWidget* Root = Screens->GetOrCreateScreenRootForUserIndex(0);
+		ASSERT_NE(Root, nullptr);
+		ASSERT_TRUE(Root->IsScreenSpaceOverlayUI());
+		AddBackdrop(Root);
+		VTP::AddLines(Root, World, true);
+	}
+	// A backdrop of its own, so the picture does not hang on the screen's other parts.
+	void AddBackdrop(UVessaWidget* Parent)
+	{
 		UVessaWidget* Backdrop = NewObject<UVessaWidget>(World);
 		Backdrop->SetDisplayName(TEXT("TextPictureBackdrop"));
-		Backdrop->SetParent(Content, false, -1);
+		Backdrop->SetParent(Parent, false, -1);
 		Backdrop->SetAnchorMin(FVector2D(0.5, 0.5));
 		Backdrop->SetAnchorMax(FVector2D(0.5, 0.5));
 		Backdrop->SetWidth(1280.f);
@@ -132,7 +153,6 @@ protected:
 		Block->SetBodyColor(FColor(40, 26, 58, 255));
 		UVessaWidget::RegisterHierarchy(Backdrop);
 		Backdrop->Start();
-		VTP::AddLines(Content, World, true);
 	}
 	FString Reference(const TCHAR* Name) const { return VessaPictureTest::ReferencePath(VTP::ReferenceFolder, Name); }
 
@@ -146,4 +166,23 @@ TEST_F(FVessaTextPictures, WorldSpaceTextReadsInEveryScript)
 	AddWorldLines();
 	Step(3);
 	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::LinesRect), Reference(TEXT("Text.World")));
+}
+
+// On the screen the 14-unit lines are small text: drawn from hinted coverage glyphs by default,
+// from the distance field with coverage switched off; the 32-unit lines always from the field.
+TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCoverageGlyphs)
+{
+	AddScreenLines();
+	IConsoleVariable* Coverage = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.SmallTextCoverage"));
+	ASSERT_NE(Coverage, nullptr);
+	const FString Old = Coverage->GetString();
+	const TPair<const TCHAR*, const TCHAR*> Cases[] = {{TEXT("-1"), TEXT("Text.Screen.Coverage")}, {TEXT("0"), TEXT("Text.Screen.Field")}};
+	for (const TPair<const TCHAR*, const TCHAR*>& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Value));
+		Coverage->Set(Case.Key);
+		Step(3);
+		EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::ScreenLinesRect), Reference(Case.Value));
+	}
+	Coverage->Set(*Old);
 }

@@ -9,6 +9,7 @@
 #include "Fonts/VessaGlyphRasterQueue.h"
 #include "Fonts/VessaGlyphRasterServices.h"
 #include "VessaUIStats.h"
+#include "Visuals/VessaText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -312,6 +313,22 @@ void UVessaUIFontData_FreeTypeRender::ForgetCoverageState()
 	CoverageCellLimitOverride = 0;
 	bCoverageChanged = false;
 	RetiredRecentlyFonts().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
+}
+
+bool UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(const UWorld* World)
+{
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : CoverageMaintenanceFonts())
+	{
+		const UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		if (!Font || !(Font->bCoverageChanged || Font->bCoverageRetireRequested)) continue;
+		if (!World || Font->RenderTextArray.ContainsByPredicate([World](const TWeakObjectPtr<UVessaText>& Text) {
+				return Text.IsValid() && Text->GetWorld() == World;
+			}))
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void UVessaUIFontData_FreeTypeRender::TickCoverageMaintenance()

@@ -66,22 +66,33 @@ constexpr double GlyphWaitSecondsCapture = 10.0;
 // empty until a later frame places them, rebuilds the text and draws again. A capture taken in
 // that gap (a run's -ExecCmds come right after its first frame) would keep the holes, so it first
 // waits for the glyphs and runs the UI's update, without time passing, until the texts have them.
+// Coverage glyphs of small text reach their texts by a notice of the atlas tick, which in a frame
+// comes after the canvases were updated: placed in the frame before a capture, they are still
+// unannounced, and the capture's rounds announce them first and rebuild the texts after.
 // True when the UI was updated, so the pictures must be drawn again.
 bool FinishPendingGlyphs(UWorld* World)
 {
-	if (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) == 0) return false;
+	auto HasOutstanding = [World](int32 Pending) {
+		return Pending > 0 || UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(World);
+	};
+	int32 Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
+	if (!HasOutstanding(Pending)) return false;
 	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
 	const double Start = FPlatformTime::Seconds();
 	const double Deadline = Start + GlyphWaitSecondsCapture;
 	// A text rebuilt with its glyphs may ask for new ones (a line broken anew, a fallback face),
-	// and those are queued too, so the rounds go on while glyphs arrive and time is left.
+	// and those are queued too, so the rounds go on while glyphs arrive and time is left; an
+	// announcement that only ever brings more announcements stops after a few rounds.
+	constexpr int32 MaxAnnounceOnlyRounds = 8;
+	int32 AnnounceOnlyRounds = 0;
 	bool bUpdated = false;
-	int32 Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
-	while (Pending > 0)
+	while (HasOutstanding(Pending) && AnnounceOnlyRounds < MaxAnnounceOnlyRounds)
 	{
+		AnnounceOnlyRounds = Pending > 0 ? 0 : AnnounceOnlyRounds + 1;
 		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
-		// Placing the results announces them: the texts waiting for them mark themselves for a rebuild.
-		UVessaUIFontData_FreeTypeRender::TickRasterRequests();
+		// Placing the results announces them: the texts waiting for them mark themselves for a
+		// rebuild, which the update then makes.
+		UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 		if (Manager)
 		{
 			Manager->Tick(0.f);
@@ -92,7 +103,7 @@ bool FinishPendingGlyphs(UWorld* World)
 		// Idle workers and nothing placed: what is still counted will not come by waiting.
 		const int32 Before = Pending;
 		Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
-		if (Pending == Before && UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(0.0)) break;
+		if (Pending > 0 && Pending == Before && UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(0.0)) break;
 	}
 	const int32 Left = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
 	if (Left > 0)

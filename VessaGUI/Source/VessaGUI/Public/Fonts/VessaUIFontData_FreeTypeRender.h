@@ -316,6 +316,9 @@ public:
 	// Glyphs still on their way from the background rasteriser, of every font or, given a world,
 	// of the fonts a text of that world draws with.
 	static int32 GetPendingRasterGlyphCount(const UWorld* World = nullptr);
+	// Whether a font (of any world, or drawn with in the given one) has coverage glyphs placed, or
+	// a retirement asked for, that its texts hear of only at the next atlas tick.
+	static bool HasCoverageChangesToAnnounce(const UWorld* World = nullptr);
 	// Waits until no font's background worker runs, or until the deadline (FPlatformTime::Seconds);
 	// false when a worker was still running at the deadline.
 	static bool WaitForRasterWorkers(double Deadline);
