@@ -2,6 +2,7 @@
 // on the showcase's world-space screen and on the player's screen-space overlay, drawn through the
 // renderer with the UI's default font (and its fallbacks) and compared with the reference pictures
 // in Pictures/ beside this file.
+#include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -172,6 +173,11 @@ TEST_F(FVessaTextPictures, WorldSpaceTextReadsInEveryScript)
 // from the distance field with coverage switched off; the 32-unit lines always from the field.
 TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCoverageGlyphs)
 {
+	// Glyphs rasterised when they are asked for, so that the picture does not hang on how soon the
+	// background rasteriser's results reach the texts.
+	UVessaUISettings* UISettings = GetMutableDefault<UVessaUISettings>();
+	const bool bSavedAsync = UISettings->bAsyncGlyphRasterization;
+	UISettings->bAsyncGlyphRasterization = false;
 	AddScreenLines();
 	IConsoleVariable* Coverage = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.SmallTextCoverage"));
 	ASSERT_NE(Coverage, nullptr);
@@ -185,4 +191,5 @@ TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCovera
 		EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::ScreenLinesRect), Reference(Case.Value));
 	}
 	Coverage->Set(*Old);
+	UISettings->bAsyncGlyphRasterization = bSavedAsync;
 }

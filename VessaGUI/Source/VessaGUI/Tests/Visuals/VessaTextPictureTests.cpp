@@ -215,7 +215,7 @@ protected:
 
 bool IsWhite(const FLinearColor& C) { return C.R > 0.95f && C.G > 0.95f && C.B > 0.95f; }
 // A pixel of white ink over grey has no hue of its own.
-bool IsTinted(const FLinearColor& C) { return FMath::Max3(C.R, C.G, C.B) - FMath::Min3(C.R, C.G, C.B) > 0.03f; }
+bool IsTintedTextPicture(const FLinearColor& C) { return FMath::Max3(C.R, C.G, C.B) - FMath::Min3(C.R, C.G, C.B) > 0.03f; }
 bool IsGrey(const FLinearColor& C) { return FMath::Abs(C.R - 0.5f) < 0.02f && FMath::Abs(C.G - 0.5f) < 0.02f && FMath::Abs(C.B - 0.5f) < 0.02f; }
 } // namespace
 
@@ -418,7 +418,7 @@ TEST_F(VessaTextPicture, LayerCodesJustBelowTheirBandAndSmallTextFacesDrawCleanl
 		}
 		EXPECT_EQ(Differing, 0) << "codes a few units in the last place low";
 		EXPECT_GT(Exact.CountChanged(), 100) << "ink";
-		EXPECT_EQ(Exact.Count(IsTinted), 0) << "white ink over grey";
+		EXPECT_EQ(Exact.Count(IsTintedTextPicture), 0) << "white ink over grey";
 		if (Case.bCoverage)
 		{
 			EXPECT_GT(Phases.Num(), 1) << "glyphs at several quarter-pixel phases";
