@@ -13,6 +13,7 @@
 #include "Modules/ModuleManager.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
+#include "Templates/Tuple.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaGUISamplesModule.h"
 #include "VessaPictureTest.h"
