@@ -376,6 +376,29 @@ void APlayerController::GetViewportSize(int32& SizeX, int32& SizeY) const
 	SizeY = FMath::TruncToInt(LP->Size.Y * Size.Y);
 }
 
+bool APlayerController::GetMousePosition(float& LocationX, float& LocationY) const
+{
+	const ULocalPlayer* LP = GetLocalPlayer();
+	const UGameViewportClient* Client = LP ? LP->ViewportClient.Get() : nullptr;
+	FVector2D Mouse;
+	if (!Client || !Client->GetMousePosition(Mouse))
+	{
+		return false;
+	}
+	LocationX = static_cast<float>(Mouse.X);
+	LocationY = static_cast<float>(Mouse.Y);
+	return true;
+}
+
+void APlayerController::SetMouseLocation(const int X, const int Y)
+{
+	const ULocalPlayer* LP = GetLocalPlayer();
+	if (UGameViewportClient* Client = LP ? LP->ViewportClient.Get() : nullptr)
+	{
+		Client->SetViewportMousePosition(FIntPoint(X, Y));
+	}
+}
+
 bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative) const
 {
 	const ULocalPlayer* LP = GetLocalPlayer();

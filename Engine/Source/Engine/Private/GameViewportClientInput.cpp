@@ -178,6 +178,19 @@ bool UGameViewportClient::GetViewportMousePosition(FIntPoint& OutPosition) const
 	return true;
 }
 
+bool UGameViewportClient::SetViewportMousePosition(const FIntPoint& Position)
+{
+	if (!FSlateApplication::IsInitialized() || !GameViewportWidget)
+	{
+		return false;
+	}
+	// Viewport pixels are the widget's local units times its scale.
+	const FGeometry& Geometry = GameViewportWidget->GetCachedGeometry();
+	const double Scale = Geometry.Scale > 0.f ? static_cast<double>(Geometry.Scale) : 1.0;
+	FSlateApplication::Get().SetCursorPos(Geometry.LocalToAbsolute(FVector2D(Position.X, Position.Y) / Scale));
+	return true;
+}
+
 bool UGameViewportClient::GetMousePosition(FVector2D& MousePosition) const
 {
 	FIntPoint Pixel;

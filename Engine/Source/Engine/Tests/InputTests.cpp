@@ -234,6 +234,53 @@ TEST_F(FInputTest, TheViewportsMousePositionIsWholePixelsInsideOnlyAndNavigation
 	EXPECT_EQ(Asked, TArray<uint32>({0u}));
 }
 
+TEST_F(FInputTest, TheControllerReadsAndPlacesTheMouseInViewportPixelsThroughItsViewportClient)
+{
+	UGameViewportClient* Viewport = Game.Engine->GetGameViewport();
+	ASSERT_EQ(PC->GetLocalPlayer()->ViewportClient.Get(), Viewport);
+	FSlateApplication& App = FSlateApplication::Get();
+	const FIntPoint Size = Viewport->GetViewportSizeInt();
+	struct FCase
+	{
+		FIntPoint At;
+		bool bInside;
+	};
+	const FCase Cases[] = {
+		{FIntPoint(30, 40), true},
+		{FIntPoint(0, 0), true},
+		{FIntPoint(Size.X - 1, Size.Y - 1), true},
+		{FIntPoint(Size.X, 5), false},
+		{FIntPoint(-1, 5), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << Case.At.X << "," << Case.At.Y);
+		PC->SetMouseLocation(Case.At.X, Case.At.Y);
+		FVector2D FromClient(-7, -7);
+		EXPECT_EQ(Viewport->GetMousePosition(FromClient), Case.bInside);
+		float X = -7.f, Y = -7.f;
+		EXPECT_EQ(PC->GetMousePosition(X, Y), Case.bInside);
+		if (Case.bInside)
+		{
+			EXPECT_EQ(FVector2D(X, Y), FVector2D(Case.At.X, Case.At.Y));
+			EXPECT_EQ(FromClient, FVector2D(X, Y)) << "the controller answers what its viewport client does";
+		}
+		else
+		{
+			EXPECT_EQ(X, -7.f) << "a failed query leaves the outs alone";
+			EXPECT_EQ(Y, -7.f);
+		}
+	}
+	// A controller without a local player has no viewport to ask or move.
+	const FVector2D Before = App.GetCursorPos();
+	APlayerController* Remote = Game.World->SpawnActor<APlayerController>();
+	ASSERT_NE(Remote, nullptr);
+	float X = -7.f, Y = -7.f;
+	EXPECT_FALSE(Remote->GetMousePosition(X, Y));
+	Remote->SetMouseLocation(1, 1);
+	EXPECT_EQ(App.GetCursorPos(), Before);
+}
+
 TEST_F(FInputTest, TheDeviceSubsystemKeepsEachUsersLatestHardwareAndTheMapperEachDevicesUser)
 {
 	IPlatformInputDeviceMapper& Mapper = IPlatformInputDeviceMapper::Get();

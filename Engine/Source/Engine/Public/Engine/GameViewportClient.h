@@ -100,6 +100,9 @@ public:
 	// The mouse in viewport-local whole pixels wherever it is (negative or beyond the size
 	// outside); false only when there is no application or viewport widget to ask.
 	ENGINE_API bool GetViewportMousePosition(FIntPoint& OutPosition) const;
+	// Moves the application's cursor to those viewport-local whole pixels; false when there is
+	// no application or viewport widget to place it by.
+	ENGINE_API bool SetViewportMousePosition(const FIntPoint& Position);
 	// The widget that shows the game, made with the client while a Slate application runs.
 	TSharedPtr<SViewport> GetGameViewportWidget() const { return GameViewportWidget; }
 	ENGINE_API void CreateGameViewportWidget();

@@ -142,6 +142,11 @@ public:
 	bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative = false) const;
 	bool DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const;
 	void GetViewportSize(int32& SizeX, int32& SizeY) const;
+	// The mouse in viewport pixels, through this player's viewport client; false for a player
+	// without one or while the cursor is outside the viewport (the outs are then not written).
+	bool GetMousePosition(float& LocationX, float& LocationY) const;
+	// Puts the cursor at those viewport pixels of this player's viewport client.
+	void SetMouseLocation(const int X, const int Y);
 
 	// Travel: on a server, tells the owning client to travel; on the client, travels between
 	// frames (to a map here, or to a server by "host:port?options").

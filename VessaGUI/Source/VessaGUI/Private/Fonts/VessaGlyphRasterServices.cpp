@@ -568,6 +568,57 @@ bool VessaUI::RenderColorGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaColo
 	return true;
 }
 
+bool VessaUI::RenderStrikeGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaColorRasterRequest& Request, FVessaColorGlyph& Out)
+{
+	Out = FVessaColorGlyph();
+	const int32 P = Request.PixelSize;
+	if (!Face || P <= 0 || FT_IS_SCALABLE(Face) || FT_HAS_COLOR(Face))
+	{
+		return false;
+	}
+	const int32 Preferred = SelectStrike(Face, float(P));
+	// A glyph no strike draws (a space) still advances by the chosen strike.
+	int32 Strike = FindUsableStrike(Face, GlyphIndex, Preferred);
+	Strike = Strike >= 0 ? Strike : Preferred;
+	if (Strike < 0 || FT_Select_Size(Face, Strike) != 0 || FT_Load_Glyph(Face, GlyphIndex, FT_LOAD_DEFAULT) != 0
+		|| Face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
+	{
+		return false;
+	}
+	const double S = double(StrikePpem(Face, Strike)) / 64.0;
+	FSlotBitmap Bitmap;
+	if (!(S > 0.0) || !CopySlotBitmap(Face->glyph, Bitmap))
+	{
+		return false;
+	}
+	// A blank cell (a space is often one) is no image: it takes no room in the atlas.
+	bool bInk = false;
+	for (int32 I = 3; I < Bitmap.Pixels.Num() && !bInk; I += 4)
+	{
+		bInk = Bitmap.Pixels[I] != 0;
+	}
+	if (!bInk)
+	{
+		Bitmap.Width = Bitmap.Height = 0;
+		Bitmap.Pixels.Reset();
+	}
+	const double Scale = S > P ? double(P) / S : 1.0;
+	const float Size = S > P ? float(P) : float(S);
+	if (!FinishColorGlyph(Bitmap, Scale, Size, Request.MarginRatio, Out))
+	{
+		Out = FVessaColorGlyph();
+		return false;
+	}
+	// White everywhere, the margin too, so that filtering at the edges does not darken the tint.
+	for (int32 I = 0; I + 3 < Out.Pixels.Num(); I += 4)
+	{
+		Out.Pixels[I] = Out.Pixels[I + 1] = Out.Pixels[I + 2] = 255;
+	}
+	Out.Kind = 1;
+	Out.Advance = float(double(Face->glyph->advance.x) / 64.0 * Scale);
+	return true;
+}
+
 int32 VessaUI::ClassifyColorGlyph(FT_Face Face, uint32 GlyphIndex)
 {
 	if (!Face || !FT_HAS_COLOR(Face))

@@ -243,7 +243,15 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::LookupGlyph(int32 FontIndex, u
 		FT_Face IndexFace = GetFace(FontIndex);
 		if (IndexFace && !FT_IS_SCALABLE(IndexFace))
 		{
-			// A plain bitmap font: it advances the pen but this path draws no strikes.
+			// No outlines to rasterise: a plain bitmap font draws from its strike, as colour
+			// strikes do, in the text's colour.
+			if (!FT_HAS_COLOR(IndexFace))
+			{
+				FVessaUICharData Strike = GetStrikeGlyphCharData(FontIndex, GlyphIndex, Size);
+				Strike.FontIndex = FontIndex;
+				Strike.GlyphIndex = GlyphIndex;
+				return Strike;
+			}
 			Empty.Advance = GetLinearAdvance(FontIndex, GlyphIndex, Size);
 			return Empty;
 		}

@@ -250,6 +250,50 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 Fo
 	return Answer;
 }
 
+FVessaUICharData UVessaUIFontData_FreeTypeRender::GetStrikeGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size)
+{
+	const int32 R = VessaUI::QuantizeColorGlyphSize(Size);
+	const FColorKey Key{uint32(FontIndex), GlyphIndex, R};
+	const FVessaUICharData* Entry = ColorGlyphs.Find(Key);
+	if (!Entry)
+	{
+		// Copying a strike costs less than handing it to the worker: always done here.
+		FVessaUICharData Placed;
+		Placed.FontIndex = FontIndex;
+		Placed.GlyphIndex = GlyphIndex;
+		Placed.bColor = 1;
+		Placed.bTextColored = 1;
+		Placed.ColorRasterSize = float(R);
+		FVessaColorGlyph Glyph;
+		if (VessaUI::RenderStrikeGlyph(GetFace(FontIndex), GlyphIndex, FVessaColorRasterRequest{R, GetFieldPaddingRatio()}, Glyph) && Glyph.Size > 0.f)
+		{
+			FVessaUICharData Drawn = Placed;
+			Drawn.ColorRasterSize = Glyph.Size;
+			Drawn.Advance = Glyph.Advance;
+			if (Glyph.Width < 1 || Glyph.Height < 1)
+			{
+				Drawn.BearingX = Glyph.Left;
+				Drawn.BearingY = Glyph.Top;
+				Placed = Drawn;
+			}
+			else if (InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Drawn))
+			{
+				Placed = Drawn;
+			}
+		}
+		// Failures stay advance-less until the next atlas reset, as colour glyphs do.
+		Entry = &ColorGlyphs.Add(Key, Placed);
+	}
+	FVessaUICharData Answer = *Entry;
+	const float Scale = Answer.ColorRasterSize > 0.f ? Size / Answer.ColorRasterSize : 0.f;
+	Answer.Width *= Scale;
+	Answer.Height *= Scale;
+	Answer.BearingX *= Scale;
+	Answer.BearingY *= Scale;
+	Answer.Advance *= Scale;
+	return Answer;
+}
+
 void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
 {
 	CheckDependencies();

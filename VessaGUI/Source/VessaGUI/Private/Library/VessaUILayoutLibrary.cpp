@@ -39,8 +39,13 @@ bool GetUsableViewportSize(const UWorld* World, FVector2D& OutSize)
 // The local player's mouse in whole viewport pixels; false outside the viewport.
 bool GetPlayerMousePosition(const APlayerController* Player, FVector2D& OutPosition)
 {
-	const UGameViewportClient* Viewport = Player->GetLocalPlayer() ? UVessaUIWidgetGeometryLibrary::FindGameViewport(Player->GetWorld()) : nullptr;
-	return Viewport && Viewport->GetMousePosition(OutPosition);
+	float X = 0.f, Y = 0.f;
+	if (!Player->GetMousePosition(X, Y))
+	{
+		return false;
+	}
+	OutPosition = FVector2D(X, Y);
+	return true;
 }
 } // namespace VessaUILayoutLibrary
 

@@ -185,16 +185,7 @@ bool UVessaUIWidgetLibrary::SetMousePosition(APlayerController* InPlayer, const 
 	{
 		return false;
 	}
-	const int32 X = TruncateToInt32Saturating(InPosition.X);
-	const int32 Y = TruncateToInt32Saturating(InPosition.Y);
-	// Viewport pixels are the viewport widget's local units times its scale.
-	const UGameViewportClient* Viewport = InPlayer->GetLocalPlayer() ? UVessaUIWidgetGeometryLibrary::FindGameViewport(InPlayer->GetWorld()) : nullptr;
-	if (Viewport && Viewport->GetGameViewportWidget() && FSlateApplication::IsInitialized())
-	{
-		const FGeometry& Geometry = Viewport->GetGameViewportWidget()->GetCachedGeometry();
-		const double Scale = Geometry.Scale > 0.f ? static_cast<double>(Geometry.Scale) : 1.0;
-		FSlateApplication::Get().SetCursorPos(Geometry.LocalToAbsolute(FVector2D(X, Y) / Scale));
-	}
+	InPlayer->SetMouseLocation(TruncateToInt32Saturating(InPosition.X), TruncateToInt32Saturating(InPosition.Y));
 	return true;
 }
 

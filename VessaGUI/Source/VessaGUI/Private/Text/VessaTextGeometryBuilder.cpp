@@ -887,7 +887,8 @@ private:
 			Q.LayerCode = -17.f;
 			Out.Emit(Q, RegionUnderlay, Owner);
 		}
-		Face.Color = FColor(255, 255, 255, ScaleAlpha(255, Params.TextAlpha));
+		// A plain strike's white coverage takes the text's colour; a colour glyph keeps its own.
+		Face.Color = G.Metrics.bTextColored ? Plan.Color : FColor(255, 255, 255, ScaleAlpha(255, Params.TextAlpha));
 		Face.LayerCode = -1.f;
 		Out.Emit(Face, RegionFace, Owner);
 	}

@@ -60,6 +60,10 @@ struct FVessaCoverageGlyph
 
 VESSAGUI_API bool RenderCoverageGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaCoverageRasterRequest& Request, FVessaCoverageGlyph& Out);
 VESSAGUI_API bool RenderColorGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaColorRasterRequest& Request, FVessaColorGlyph& Out);
+// A glyph of a face that has only plain (not colour) bitmap strikes, as white texels whose alpha
+// is the strike's coverage, so that the text's colour tints it. An empty glyph (a space) gives
+// its advance only.
+VESSAGUI_API bool RenderStrikeGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaColorRasterRequest& Request, FVessaColorGlyph& Out);
 // 0 none, 1 colour-strike bitmap, 2 COLR layers, 3 a COLR paint or an SVG document.
 VESSAGUI_API int32 ClassifyColorGlyph(FT_Face Face, uint32 GlyphIndex);
 VESSAGUI_API bool HasColorStrikes(FT_Face Face);

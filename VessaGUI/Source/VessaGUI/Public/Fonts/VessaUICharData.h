@@ -22,6 +22,9 @@ struct FVessaUICharData
 	// Rasterised in the background: only the advance holds yet.
 	uint8 bPending = 0;
 	uint8 bColor = 0;
+	// With bColor: the image is white coverage from a plain bitmap strike, drawn in the text's
+	// colour rather than in its own.
+	uint8 bTextColored = 0;
 	float ColorRasterSize = 0.f;
 
 	bool operator==(const FVessaUICharData&) const = default;

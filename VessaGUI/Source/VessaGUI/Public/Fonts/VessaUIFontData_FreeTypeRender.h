@@ -304,6 +304,8 @@ public:
 	FVessaUICharData MakePendingCharData(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold);
 	FVessaUICharData MakeAdvanceOnlyColorCharData(int32 FontIndex, uint32 GlyphIndex, int32 RasterSize);
 	FVessaUICharData GetColorGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size);
+	// A glyph of a face of plain bitmap strikes, kept with the colour glyphs at the same sizes.
+	FVessaUICharData GetStrikeGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size);
 	// 0 none, 1 strike bitmap, 2 colour layers, 3 a colour form that is not drawn; cached.
 	int32 GetGlyphColorKind(int32 FontIndex, uint32 GlyphIndex);
 	// Places a W x H four-byte bitmap with a one-texel border in the field cells.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 
@@ -140,20 +141,101 @@ TEST_F(FAtlasTest, AMissingCharacterComesFromTheFallbackThatHasIt)
 	EXPECT_EQ(Missing.GlyphIndex, 0u);
 }
 
-TEST_F(FAtlasTest, AFaceWithoutOutlinesAddsNothingToTheAtlas)
+TEST_F(FAtlasTest, AFaceWithoutOutlinesDrawsItsGlyphsFromTheStrikeInTheTextsColour)
 {
 	FFixtureFace Fixture(TerminusPath, 0);
 	ASSERT_NE(Fixture.Face, nullptr) << "fonts-terminus-otb";
 	ASSERT_FALSE(FT_IS_SCALABLE(Fixture.Face)) << "fonts-terminus-otb: the face is scalable";
+	ASSERT_FALSE(FT_HAS_COLOR(Fixture.Face));
 	const uint32 Glyph = FT_Get_Char_Index(Fixture.Face, 'A');
 	ASSERT_NE(Glyph, 0u) << "fonts-terminus-otb: no 'A'";
 	UVessaUIFontData_Bitmap* Font = MakeBitmapFont(TerminusPath);
 	ASSERT_TRUE(Font->InitFont());
-	const FVessaUICharData A = Font->GetCharData('A', 16.f, false);
-	EXPECT_EQ(A.GlyphIndex, Glyph);
-	EXPECT_EQ(A.Width, 0.f);
-	EXPECT_EQ(Font->GetCachedCharDataCount(), 0);
-	EXPECT_EQ(Font->GetFreeCells().Num(), 64) << "no cell taken";
+
+	struct FCase
+	{
+		float Size;
+		// The strike the size draws from, and how much it is scaled down.
+		int32 StrikePixels;
+	};
+	const FCase Cases[] = {
+		{16.f, 16},
+		{32.f, 32},
+		// Between strikes the next larger one is taken and filtered down.
+		{15.f, 16},
+		// Past the largest strike it is drawn at its own size and the quad is scaled up.
+		{48.f, 32},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Size);
+		int32 Strike = -1;
+		for (int32 I = 0; I < Fixture.Face->num_fixed_sizes; ++I)
+		{
+			if (Fixture.Face->available_sizes[I].y_ppem == Case.StrikePixels * 64) Strike = I;
+		}
+		ASSERT_GE(Strike, 0) << "fonts-terminus-otb: no strike of " << Case.StrikePixels;
+		ASSERT_EQ(FT_Select_Size(Fixture.Face, Strike), 0);
+		ASSERT_EQ(FT_Load_Glyph(Fixture.Face, Glyph, FT_LOAD_DEFAULT), 0);
+		const FT_Bitmap& Bitmap = Fixture.Face->glyph->bitmap;
+		ASSERT_EQ(Bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+		const float StrikeAdvance = float(Fixture.Face->glyph->advance.x) / 64.f;
+		int32 Ink = 0;
+		for (unsigned Y = 0; Y < Bitmap.rows; ++Y)
+			for (unsigned X = 0; X < Bitmap.width; ++X)
+				Ink += (Bitmap.buffer[Y * unsigned(std::abs(Bitmap.pitch)) + X / 8] >> (7 - X % 8)) & 1;
+		ASSERT_GT(Ink, 0);
+
+		const int32 CellsBefore = Font->GetColorGlyphCount();
+		const FVessaUICharData A = Font->GetCharData('A', Case.Size, false);
+		EXPECT_EQ(A.GlyphIndex, Glyph);
+		EXPECT_EQ(A.bColor, 1);
+		EXPECT_EQ(A.bTextColored, 1) << "the text's colour tints it";
+		EXPECT_GT(A.Width, 0.f);
+		const float Raster = FMath::Min(Case.Size, float(Case.StrikePixels));
+		EXPECT_FLOAT_EQ(A.Advance, StrikeAdvance * Raster / float(Case.StrikePixels) * Case.Size / Raster);
+		EXPECT_EQ(Font->GetColorGlyphCount(), CellsBefore + 1);
+		EXPECT_EQ(Font->GetCharData('A', Case.Size, false), A) << "kept, not drawn again";
+		EXPECT_EQ(Font->GetColorGlyphCount(), CellsBefore + 1);
+
+		// The image in the atlas: white texels whose alpha is the strike's coverage, so every
+		// set bit of an unscaled strike is one opaque texel.
+		const int32 S = Font->GetAtlasSliceSize();
+		const int32 X0 = int32(A.U0 * S + 0.5f), Y0 = int32(A.V0 * S + 0.5f);
+		const int32 X1 = int32(A.U1 * S + 0.5f), Y1 = int32(A.V1 * S + 0.5f);
+		int32 Opaque = 0, Inked = 0;
+		double Coverage = 0.0;
+		bool bWhite = true;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+			for (int32 X = X0; X < X1; ++X)
+			{
+				const FColor Texel = std::bit_cast<FColor>(TexelAt(Font, A.AtlasSlice, X, Y));
+				Opaque += Texel.A == 255 ? 1 : 0;
+				Inked += Texel.A > 0 ? 1 : 0;
+				Coverage += Texel.A / 255.0;
+				bWhite = bWhite && (Texel.A == 0 || (Texel.R == 255 && Texel.G == 255 && Texel.B == 255));
+			}
+		EXPECT_TRUE(bWhite);
+		if (Raster == float(Case.StrikePixels))
+		{
+			EXPECT_EQ(Opaque, Ink);
+			EXPECT_EQ(Inked, Ink);
+		}
+		else
+		{
+			// Filtered down from the larger strike: the ink shrinks by the square of the scale.
+			const double Shrink = Raster / float(Case.StrikePixels);
+			EXPECT_NEAR(Coverage, Ink * Shrink * Shrink, 1.0);
+			EXPECT_LT(Opaque, Ink);
+		}
+	}
+
+	// A space's blank cell draws nothing and takes no room; it advances by its strike.
+	const int32 Cells = Font->GetFreeCells().Num();
+	const FVessaUICharData Space = Font->GetCharData(' ', 16.f, false);
+	EXPECT_EQ(Space.Width, 0.f);
+	EXPECT_FLOAT_EQ(Space.Advance, 8.f);
+	EXPECT_EQ(Font->GetFreeCells().Num(), Cells);
 }
 
 TEST_F(FAtlasTest, CellsAreHandedOutColumnByColumnAndOversizeImagesNever)

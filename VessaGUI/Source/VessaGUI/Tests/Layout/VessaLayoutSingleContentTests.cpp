@@ -9,10 +9,52 @@
 #include "Layout/VessaLayoutContainerWidgetSwitcher.h"
 #include "Library/VessaContentWidget.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Misc/CoreDelegates.h"
+
 using namespace VessaLayoutTests;
 
 namespace
 {
+// A Slate application with a display safe zone and a game viewport of the display's size, all
+// put back afterwards.
+struct FSingleContentSafeZonePlatform
+{
+	FSingleContentSafeZonePlatform(FVector2D Size, const FMargin& Unsafe)
+	{
+		bOwnApplication = !FSlateApplication::IsInitialized();
+		if (bOwnApplication)
+		{
+			FSlateApplication::Create();
+		}
+		SavedEngine = GEngine;
+		if (!GEngine)
+		{
+			GEngine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
+		}
+		SavedViewport = GEngine->GetGameViewport();
+		UGameViewportClient* Viewport = NewObject<UGameViewportClient>();
+		Viewport->SetViewportSize(FIntPoint(int32(Size.X), int32(Size.Y)));
+		GEngine->GameViewport = Viewport;
+		FSlateApplication::Get().SetDisplaySafeZone(Size, Unsafe);
+	}
+	~FSingleContentSafeZonePlatform()
+	{
+		FSlateApplication::Get().SetDisplaySafeZone(FVector2D(0, 0), FMargin(0));
+		GEngine->GameViewport = SavedViewport;
+		GEngine = SavedEngine;
+		if (bOwnApplication)
+		{
+			FSlateApplication::Shutdown();
+		}
+	}
+	bool bOwnApplication = false;
+	UEngine* SavedEngine = nullptr;
+	UGameViewportClient* SavedViewport = nullptr;
+};
+
 UVessaWidget* SizedLayoutSingleContent(FLayoutWorld& W, UVessaWidget* Parent, const TCHAR* Name, double Width, double Height)
 {
 	UVessaWidget* Child = W.Make(Name, Parent, 10, 10);
@@ -107,6 +149,30 @@ TEST(VessaScaleBox, ScaleToFillScalesUpAndForcesClipping)
 	Box->SetStretch(static_cast<EVessaScaleBoxStretch>(12));
 	EXPECT_EQ(Box->GetStretch(), EVessaScaleBoxStretch::ScaleToFit);
 	EXPECT_FALSE(Box->HasForcedClipping());
+}
+
+TEST(VessaScaleBox, ScaleBySafeZoneShrinksTheContentByTheWorstUnsafeShareOfTheViewport)
+{
+	// 100 of 1000 pixels on the left is the worst share: the content is scaled to 0.9.
+	FSingleContentSafeZonePlatform Platform(FVector2D(1000, 500), FMargin(100, 25, 50, 0));
+	FLayoutWorld W;
+	UVessaWidget* Root = W.Make(TEXT("Scale"), nullptr, 200, 100);
+	UVessaLayoutContainerScaleBox* Box = W.Container<UVessaLayoutContainerScaleBox>(Root);
+	UVessaWidget* Content = SizedLayoutSingleContent(W, Root, TEXT("Content"), 100, 100);
+	W.Frame();
+	EXPECT_EQ(Box->GetSafeZoneScale(), 1.f) << "other stretches leave it alone";
+	Box->SetStretch(EVessaScaleBoxStretch::ScaleBySafeZone);
+	W.Frame();
+	EXPECT_FLOAT_EQ(Box->GetSafeZoneScale(), 0.9f);
+	EXPECT_NEAR(Content->GetLayoutScale().X, 0.9, 1e-6);
+	EXPECT_NEAR(Content->GetLayoutScale().Y, 0.9, 1e-6);
+
+	// The platform's safe zone changes: the notice refreshes the scale and the layout.
+	FSlateApplication::Get().SetDisplaySafeZone(FVector2D(1000, 500), FMargin(0, 100, 0, 0));
+	FCoreDelegates::OnSafeFrameChangedEvent.Broadcast();
+	W.Frame();
+	EXPECT_FLOAT_EQ(Box->GetSafeZoneScale(), 0.8f);
+	EXPECT_NEAR(Content->GetLayoutScale().X, 0.8, 1e-6);
 }
 
 TEST(VessaSafeZone, NormalizedPaddingIsCappedAndScalesTheDesiredSize)

@@ -80,6 +80,24 @@ struct FTextGeometryTest : public FTextLayoutTest
 };
 } // namespace
 
+TEST_F(FTextGeometryTest, GlyphsOfAPlainBitmapStrikeDrawFromTheirImageInTheTextsColour)
+{
+	FVessaTextLayoutParams P = Params(MakeFont(TerminusPath), TEXT("Abc"), 16.f);
+	VessaUI::LayoutText(P, Result, nullptr);
+	ASSERT_EQ(DrawnGlyphs(), 3) << "fonts-terminus-otb";
+	const FColor Face(200, 40, 10, 255);
+	Build.Color = Face;
+	BuildIt();
+	ASSERT_EQ(Quads(), 3);
+	for (int32 Glyph = 0; Glyph < 3; ++Glyph)
+	{
+		const int32 First = 4 * Glyph;
+		// Drawn as an image (texel times vertex colour), the vertex colour being the text's.
+		EXPECT_EQ(LayerCode(Geometry, First), -1.f) << Glyph;
+		EXPECT_EQ(Geometry.VertexAttributes[First].Color, Face) << Glyph;
+	}
+}
+
 TEST_F(FTextGeometryTest, BitmapCopiesDrawLayerByLayerBelowTheFaces)
 {
 	Lay(TEXT("Abc"));

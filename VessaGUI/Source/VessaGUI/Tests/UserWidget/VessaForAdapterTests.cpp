@@ -1,5 +1,7 @@
 #include "UserWidget/VessaUserWidgetTestTypes.h"
 
+#include "Core/VessaUIBehaviour.h"
+
 #include "Containers/Ticker.h"
 #include "Engine/World.h"
 #include "Event/VessaUIEventDelegate.h"
@@ -83,6 +85,16 @@ public:
 	UPROPERTY(OnSingle)
 	FAdapterSingleEvent OnSingle;
 	TArray<int32> Counts;
+};
+
+// Holds its widget to a number of children, as a single-content slot does to one.
+class UAdapterChildLimit : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UAdapterChildLimit, UVessaUIBehaviour, VessaGUITests)
+
+public:
+	int32 GetChildCapacityLimit() const override { return Limit; }
+	int32 Limit = -1;
 };
 
 class UAdapterOwnerWidget : public UVessaUserWidget
@@ -265,6 +277,40 @@ TEST(VessaUIForAdapter, CopiesFollowTheItemsAndAreKeptByItem)
 	Again->Refresh();
 	EXPECT_TRUE(Again->GetCopies().IsEmpty());
 	EXPECT_FALSE(IsValid(CopyA));
+}
+
+TEST(VessaUIForAdapter, ItemsPastTheParentsChildLimitGetNoCopyUntilThereIsRoom)
+{
+	FAdapterSetup Setup(TEXT("AdapterLimit"));
+	// Header and template take two of four places: two copies fit.
+	UAdapterChildLimit* Limit = Setup.List->AddComponent<UAdapterChildLimit>();
+	Limit->Limit = 4;
+	UAdapterItem* A = Setup.Item(TEXT("A"));
+	UAdapterItem* B = Setup.Item(TEXT("B"));
+	UAdapterItem* C = Setup.Item(TEXT("C"));
+	UAdapterItem* D = Setup.Item(TEXT("D"));
+	Setup.Owner->Items = {A, B, C, D};
+	UVessaUIForAdapter* Adapter = Setup.MakeAdapter();
+	EXPECT_EQ(Setup.Rows(), TArray<FString>({TEXT("Header"), TEXT("Row"), TEXT("Row:A"), TEXT("Row:B")}));
+	ASSERT_EQ(Adapter->GetCopies().Num(), 4) << "one entry per item";
+	EXPECT_NE(Adapter->GetCopies()[1], nullptr);
+	EXPECT_EQ(Adapter->GetCopies()[2], nullptr);
+	EXPECT_EQ(Adapter->GetCopies()[3], nullptr);
+	EXPECT_EQ(Adapter->GetWatcher().GetRecordCount(), 2) << "null entries are not tracked";
+
+	// A removed item frees a place, which the next pass gives to the first item without a copy.
+	UVessaWidget* CopyA = Adapter->GetCopies()[0];
+	Setup.Owner->Items = {B, C, D};
+	Adapter->Refresh();
+	EXPECT_FALSE(IsValid(CopyA));
+	EXPECT_EQ(Setup.Rows(), TArray<FString>({TEXT("Header"), TEXT("Row"), TEXT("Row:B"), TEXT("Row:C")}));
+	ASSERT_EQ(Adapter->GetCopies().Num(), 3);
+	EXPECT_EQ(Adapter->GetCopies()[2], nullptr);
+
+	// With the limit lifted, the missing copy is made on the next pass.
+	Limit->Limit = -1;
+	Adapter->Refresh();
+	EXPECT_EQ(Setup.Rows(), TArray<FString>({TEXT("Header"), TEXT("Row"), TEXT("Row:B"), TEXT("Row:C"), TEXT("Row:D")}));
 }
 
 TEST(VessaUIForAdapter, RequestsDuringAPassAreFoldedIntoAtMostFourPasses)
