@@ -24,6 +24,9 @@ FString WhereFrom(const TCHAR* Function, int32 Line)
 }
 
 UVessaUISpriteData* GDefaultWhiteSolid = nullptr;
+// What the kept sprite was loaded from: a changed setting loads its new sprite instead of
+// going on with the one an earlier setting named.
+FString GDefaultWhiteSolidPath;
 } // namespace
 
 // Sprite data -----------------------------------------------------------------------------------
@@ -54,11 +57,12 @@ UVessaUISpriteData* UVessaUISpriteData::CreateVessaUISpriteData(UObject* Outer, 
 
 UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 {
-	if (IsLiveInUISpriteData(GDefaultWhiteSolid))
+	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
+	const FString Path = Settings ? Settings->DefaultWhiteSolidSprite.ToString() : FString();
+	if (IsLiveInUISpriteData(GDefaultWhiteSolid) && GDefaultWhiteSolidPath.Equals(Path, ESearchCase::CaseSensitive))
 	{
 		return GDefaultWhiteSolid;
 	}
-	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	UVessaUISpriteData* Loaded = Settings ? Cast<UVessaUISpriteData>(VessaLoadSoftObject(Settings->DefaultWhiteSolidSprite)) : nullptr;
 	if (Loaded)
 	{
@@ -71,6 +75,7 @@ UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 			Loaded->AddToRoot();
 			GDefaultWhiteSolid = Loaded;
 		}
+		GDefaultWhiteSolidPath = Path;
 		return GDefaultWhiteSolid;
 	}
 	if (GDefaultWhiteSolid)
@@ -78,6 +83,7 @@ UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 		GDefaultWhiteSolid->RemoveFromRoot();
 		GDefaultWhiteSolid = nullptr;
 	}
+	GDefaultWhiteSolidPath.Empty();
 	const FText Message = FText::Format(NSLOCTEXT("VessaGUISpriteData", "MissingDefaultContent",
 		"{0} Load default Sprite error! Missing some content of VessaGUI plugin, reinstall this plugin may fix the issue."),
 		FText::FromString(WhereFrom(TEXT("UVessaUISpriteData::GetDefaultWhiteSolid"), __LINE__)));

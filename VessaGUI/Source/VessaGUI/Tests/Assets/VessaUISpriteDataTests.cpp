@@ -1,6 +1,7 @@
 #include "Assets/VessaUIDynamicSpriteAtlasManager.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Assets/VessaUIStaticSpriteAtlasData.h"
+#include "Core/VessaGUISettings.h"
 #include "Core/VessaUISettings.h"
 #include "Engine/Engine.h"
 #include "Engine/Texture2D.h"
@@ -128,6 +129,35 @@ TEST(VessaUISpriteData, NewSpritesAndTexturesThatCannotBePacked)
 	EXPECT_EQ(Log.Count(TEXT("Pack Sprite fail. Will automatically clear PackingTag to make it valid.")), 1);
 	EXPECT_TRUE(Lonely->GetPackingTag().IsNone());
 	EXPECT_EQ(Lonely->GetAtlasTexture(), Plain) << "the next use resolves it as untagged";
+}
+
+TEST(VessaUISpriteData, DefaultWhiteSolidFollowsAChangedSetting)
+{
+	UVessaGUISettings* Settings = GetMutableDefault<UVessaGUISettings>();
+	const TSoftObjectPtr<UObject> Saved = Settings->DefaultWhiteSolidSprite;
+	UVessaUISpriteData* First = NewObject<UVessaUISpriteData>(GetTransientPackage(), TEXT("SpriteDataFirstWhite"));
+	UVessaUISpriteData* Second = NewObject<UVessaUISpriteData>(GetTransientPackage(), TEXT("SpriteDataSecondWhite"));
+
+	// The kept sprite is still alive when the setting moves on: the new one must win all the same,
+	// and the old one is no longer held in memory for the plug-in.
+	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(First);
+	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), First);
+	EXPECT_TRUE(First->IsRooted());
+	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(Second);
+	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), Second);
+	EXPECT_FALSE(First->IsRooted());
+	EXPECT_TRUE(Second->IsRooted());
+	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(First);
+	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), First);
+
+	Settings->DefaultWhiteSolidSprite = nullptr;
+	{
+		FSpriteLog Log;
+		EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), nullptr);
+		EXPECT_EQ(Log.Count(TEXT("[UVessaUISpriteData::GetDefaultWhiteSolid]")), 1);
+	}
+	EXPECT_FALSE(First->IsRooted());
+	Settings->DefaultWhiteSolidSprite = Saved;
 }
 
 TEST(VessaUISpriteData, SizeWarningAboveTheAtlasLimitStillCreates)
