@@ -334,6 +334,8 @@ void SubmitBuiltInPipeline(FPassContext& Context, const FBuiltInDraw& Draw)
 	Pipeline.PrimitiveType = PT_TriangleList;
 	SetGraphicsPipelineState(RHICmdList, Pipeline);
 	Cache.LastPipelineKey = Draw.PipelineKey;
+	// The list now holds a built-in pipeline: the next material item must set its own again.
+	Context.Material.LastPipelineMaterial = nullptr;
 	++Context.Stats().PipelineStateSets;
 }
 
@@ -457,6 +459,8 @@ void DrawMaterialSection(FPassContext& Context, const FVessaUIDrawItem& Item, in
 		SetGraphicsPipelineState(RHICmdList, Pipeline);
 		Cache.LastPipelineMaterial = Material;
 		Cache.LastPipelineKey = PipelineKey;
+		// The list now holds a material's pipeline: the next built-in item must set its own again.
+		Context.BuiltIn.LastPipelineKey = ~0ull;
 		++Context.Stats().PipelineStateSets;
 	}
 

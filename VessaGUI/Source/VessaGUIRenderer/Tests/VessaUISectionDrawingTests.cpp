@@ -260,6 +260,49 @@ TEST(VessaUISectionDrawing, AUIMaterialDrawsThroughItsMaterialShadersAndTracesEa
 	Translucent->RemoveFromRoot();
 }
 
+// Built-in and material items keep separate pipeline caches; each must notice that the other
+// set a pipeline in between, or an item is drawn through the other's shaders and blend.
+TEST(VessaUISectionDrawing, BuiltInAndMaterialItemsInTurnEachDrawThroughTheirOwnPipeline)
+{
+	UMaterial* Translucent = NewObject<UMaterial>(GetTransientPackage(), UMaterial::StaticClass());
+	Translucent->AddToRoot();
+	Translucent->MaterialDomain = MD_UI;
+	Translucent->BlendMode = BLEND_Translucent;
+	Translucent->TwoSided = true;
+	Translucent->MaterialFunction = FName(TEXT("VessaUITest_HalfGreen"));
+	auto Solid = [](FColor Color) { return BuiltInItem(MakeQuad(-1, -1, 1, 1, Color, EVessaUIBlendMode::Alpha)); };
+	FVessaUIDrawItem HalfGreenItem = Solid(FColor(255, 255, 255, 255));
+	HalfGreenItem.bBuiltIn = false;
+	HalfGreenItem.MaterialRenderProxy = Translucent->GetRenderProxy();
+	FlushRenderingCommands();
+	FSceneViewInitOptions Options;
+	Options.SetViewRectangle(FIntRect(0, 0, Size, Size));
+	const FSceneView View(Options);
+
+	struct FCase
+	{
+		const char* Name;
+		TArray<FVessaUIDrawItem> Items;
+		FLinearColor Expected;
+	};
+	const FColor Yellow(255, 255, 0, 255), Red(255, 0, 0, 255);
+	const FCase Cases[] = {
+		// Same built-in key before and after the material item: yellow, not half green over green.
+		{"built-in, material, built-in", {Solid(Red), HalfGreenItem, Solid(Yellow)}, FLinearColor(1, 1, 0, 1)},
+		// Same material before and after the built-in item: half green over red, not the white vertices.
+		{"material, built-in, material", {HalfGreenItem, Solid(Red), HalfGreenItem}, FLinearColor(0.5f, 0.5f, 0, 1)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FDrawResult Result = DrawScreen(Case.Items, [&View](FVessaUIDrawPassSetup& Setup, FRDGBuilder&) { Setup.View = &View; });
+		EXPECT_EQ(Result.Stats.ItemsDrawn, 3) << Case.Name;
+		EXPECT_EQ(Result.Stats.PipelineStateSets, 3) << Case.Name;
+		ExpectColor(Result.Centre, Case.Expected, Case.Name);
+		ExpectColor(Result.Corner, Case.Expected, Case.Name);
+	}
+	Translucent->RemoveFromRoot();
+}
+
 namespace
 {
 // A quad as MakeQuad makes it, each vertex then adjusted.
