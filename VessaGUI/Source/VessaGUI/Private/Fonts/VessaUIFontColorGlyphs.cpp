@@ -25,6 +25,37 @@ TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>>& RasterRequestFonts()
 	static TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>> Set;
 	return Set;
 }
+
+// A drawn glyph takes its raster size and advance; a blank one (a space) takes no atlas room, and
+// one the atlas has no room for leaves Placed as it was.
+template <typename InsertType>
+void PlaceDrawnColorGlyph(const FVessaColorGlyph& Glyph, FVessaUICharData Drawn, FVessaUICharData& Placed, InsertType&& Insert)
+{
+	Drawn.ColorRasterSize = Glyph.Size;
+	Drawn.Advance = Glyph.Advance;
+	if (Glyph.Width < 1 || Glyph.Height < 1)
+	{
+		Drawn.BearingX = Glyph.Left;
+		Drawn.BearingY = Glyph.Top;
+		Placed = Drawn;
+	}
+	else if (Insert(Drawn))
+	{
+		Placed = Drawn;
+	}
+}
+
+// Cached glyphs keep their raster size; an answer is scaled to the size asked for.
+FVessaUICharData ScaleColorGlyphToSize(FVessaUICharData Answer, float Size)
+{
+	const float Scale = Answer.ColorRasterSize > 0.f ? Size / Answer.ColorRasterSize : 0.f;
+	Answer.Width *= Scale;
+	Answer.Height *= Scale;
+	Answer.BearingX *= Scale;
+	Answer.BearingY *= Scale;
+	Answer.Advance *= Scale;
+	return Answer;
+}
 }
 
 void UVessaUIFontData_FreeTypeRender::AddToRasterRequests()
@@ -223,29 +254,13 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 Fo
 			Drawn.FontIndex = FontIndex;
 			Drawn.GlyphIndex = GlyphIndex;
 			Drawn.bColor = 1;
-			Drawn.ColorRasterSize = Glyph.Size;
-			Drawn.Advance = Glyph.Advance;
-			if (Glyph.Width < 1 || Glyph.Height < 1)
-			{
-				Drawn.BearingX = Glyph.Left;
-				Drawn.BearingY = Glyph.Top;
-				Placed = Drawn;
-			}
-			else if (InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Drawn))
-			{
-				Placed = Drawn;
-			}
+			PlaceDrawnColorGlyph(Glyph, Drawn, Placed, [this, &Glyph](FVessaUICharData& Cell)
+				{ return InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Cell); });
 		}
 		// Failures stay advance-only until the next atlas reset.
 		Entry = &ColorGlyphs.Add(Key, Placed);
 	}
-	FVessaUICharData Answer = *Entry;
-	const float Scale = Answer.ColorRasterSize > 0.f ? Size / Answer.ColorRasterSize : 0.f;
-	Answer.Width *= Scale;
-	Answer.Height *= Scale;
-	Answer.BearingX *= Scale;
-	Answer.BearingY *= Scale;
-	Answer.Advance *= Scale;
+	FVessaUICharData Answer = ScaleColorGlyphToSize(*Entry, Size);
 	Answer.bColor = 1;
 	return Answer;
 }
@@ -267,31 +282,13 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::GetStrikeGlyphCharData(int32 F
 		FVessaColorGlyph Glyph;
 		if (VessaUI::RenderStrikeGlyph(GetFace(FontIndex), GlyphIndex, FVessaColorRasterRequest{R, GetFieldPaddingRatio()}, Glyph) && Glyph.Size > 0.f)
 		{
-			FVessaUICharData Drawn = Placed;
-			Drawn.ColorRasterSize = Glyph.Size;
-			Drawn.Advance = Glyph.Advance;
-			if (Glyph.Width < 1 || Glyph.Height < 1)
-			{
-				Drawn.BearingX = Glyph.Left;
-				Drawn.BearingY = Glyph.Top;
-				Placed = Drawn;
-			}
-			else if (InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Drawn))
-			{
-				Placed = Drawn;
-			}
+			PlaceDrawnColorGlyph(Glyph, Placed, Placed, [this, &Glyph](FVessaUICharData& Cell)
+				{ return InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Cell); });
 		}
 		// Failures stay advance-less until the next atlas reset, as colour glyphs do.
 		Entry = &ColorGlyphs.Add(Key, Placed);
 	}
-	FVessaUICharData Answer = *Entry;
-	const float Scale = Answer.ColorRasterSize > 0.f ? Size / Answer.ColorRasterSize : 0.f;
-	Answer.Width *= Scale;
-	Answer.Height *= Scale;
-	Answer.BearingX *= Scale;
-	Answer.BearingY *= Scale;
-	Answer.Advance *= Scale;
-	return Answer;
+	return ScaleColorGlyphToSize(*Entry, Size);
 }
 
 void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
