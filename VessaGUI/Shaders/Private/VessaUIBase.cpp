@@ -68,24 +68,37 @@ float RoundedBoxDistance(FVector2f P, FVector2f H, const FVector4f& Radii)
 
 // The colour, as the shader holds colours (sRGB-encoded, straight alpha), of the paint-data row
 // at a point of the box; false when the row holds no paint.
-bool ShadePaintRow(const FRHITexture* PaintRows, float RowIndex, FVector2f BoxPoint, float Aspect, FVector4f& OutColor)
+// A paint-data row as read, kept for the draw: one for the body's row and one for the border's.
+struct FUIBaseReadPaint
+{
+	FVessaPreparedPaint Paint;
+	bool bValid = false;
+};
+
+bool ShadePaintRow(const FRHITexture* PaintRows, float RowIndex, FVector2f BoxPoint, float Aspect, int32 Slot, FVector4f& OutColor)
 {
 	if (!PaintRows || !(RowIndex >= 0.f))
 	{
 		return false;
 	}
 	const int32 Row = FMath::RoundToInt(RowIndex);
-	FVector4f Texels[FVessaPreparedPaint::RowTexels];
-	for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K)
+	thread_local VessaUIDataReading::TDrawRowMemo<FUIBaseReadPaint> Memos[2];
+	VessaUIDataReading::TDrawRowMemo<FUIBaseReadPaint>& Memo = Memos[Slot & 1];
+	if (!Memo.Holds(PaintRows, Row))
 	{
-		Texels[K] = RHIShader::Load(PaintRows, FIntPoint(K, Row));
+		FVector4f Texels[FVessaPreparedPaint::RowTexels];
+		for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K)
+		{
+			Texels[K] = RHIShader::Load(PaintRows, FIntPoint(K, Row));
+		}
+		Memo.Value.Paint = FVessaPreparedPaint();
+		Memo.Value.bValid = VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Memo.Value.Paint);
 	}
-	FVessaPreparedPaint Paint;
-	if (!VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Paint))
+	if (!Memo.Value.bValid)
 	{
 		return false;
 	}
-	const FLinearColor C = VessaPaint::Evaluate(Paint, BoxPoint, Aspect);
+	const FLinearColor C = VessaPaint::Evaluate(Memo.Value.Paint, BoxPoint, Aspect);
 	OutColor = FVector4f(VessaPaint::SrgbEncode(C.R), VessaPaint::SrgbEncode(C.G), VessaPaint::SrgbEncode(C.B), FMath::Clamp(C.A, 0.f, 1.f));
 	return true;
 }
@@ -327,12 +340,25 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		return false;
 	}
 	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
-	if ((FloatBits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X) >> 16) != 0x3F04u)
+	if ((FloatBits(VessaUIDataReading::WidgetKindTexel(P.VessaUI_WidgetDataTex, WidgetRow).X) >> 16) != 0x3F04u)
 	{
 		return false;
 	}
 	const int32 Row = FMath::RoundToInt(Rows.Y);
-	auto Texel = [&](int32 K) { return RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
+	// The block's own texels are read once per draw and thread; its layer effects, further along
+	// the row and rarer, as they are needed.
+	constexpr int32 BlockTexels = 12;
+	struct FBlockTexels
+	{
+		FVector4f T[BlockTexels];
+	};
+	thread_local VessaUIDataReading::TDrawRowMemo<FBlockTexels> BlockMemo;
+	if (!BlockMemo.Holds(P.VessaUI_RectBlockDataTex, Row))
+	{
+		for (int32 K = 0; K < BlockTexels; ++K) BlockMemo.Value.T[K] = RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row));
+	}
+	const FVector4f* Block = BlockMemo.Value.T;
+	auto Texel = [&](int32 K) { return K >= 0 && K < BlockTexels ? Block[K] : RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
 	const FVector4f T0 = Texel(0), T1 = Texel(1), T2 = Texel(2), T4 = Texel(4), T6 = Texel(6), T7 = Texel(7), T8 = Texel(8), T9 = Texel(9);
 	const FVector4f T10 = Texel(10), T11 = Texel(11);
 	const uint32 Flags = FloatBits(T0.X);
@@ -355,7 +381,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		if (Flags & (1u << 21))
 		{
 			// The body gradient stands in for the body colour.
-			ShadePaintRow(P.VessaUI_PaintDataTex, T2.W, UV0, W / FMath::Max(H, 1e-3f), C);
+			ShadePaintRow(P.VessaUI_PaintDataTex, T2.W, UV0, W / FMath::Max(H, 1e-3f), 0, C);
 		}
 		Fill = Tinted(FVector4f(C.X * Body.X, C.Y * Body.Y, C.Z * Body.Z, C.W * Body.W));
 	}
@@ -375,7 +401,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		FVector4f C = UnpackColor(T4.Z);
 		if (Flags & (1u << 19))
 		{
-			ShadePaintRow(P.VessaUI_PaintDataTex, T4.W, UV0, W / FMath::Max(H, 1e-3f), C);
+			ShadePaintRow(P.VessaUI_PaintDataTex, T4.W, UV0, W / FMath::Max(H, 1e-3f), 1, C);
 		}
 		Fill = Over(Premultiply(Tinted(C), Band), Fill);
 	}
@@ -417,7 +443,7 @@ bool ShadeParticle(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput
 {
 	const int32 WidgetRow = FMath::RoundToInt(In.Get(3).X);
 	if (!P.VessaUI_WidgetDataTex || WidgetRow < 0 || WidgetRow >= VessaUIShaderMath::ExtentOf(P.VessaUI_WidgetDataTex).Y
-		|| (FloatBits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X) >> 16) != 0x3F05u)
+		|| (FloatBits(VessaUIDataReading::WidgetKindTexel(P.VessaUI_WidgetDataTex, WidgetRow).X) >> 16) != 0x3F05u)
 	{
 		return false;
 	}

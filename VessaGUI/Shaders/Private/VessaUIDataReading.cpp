@@ -24,6 +24,13 @@ float Length2(float X, float Y)
 }
 } // namespace
 
+FVector4f WidgetKindTexel(const FRHITexture* WidgetData, int32 WidgetRow)
+{
+	thread_local TDrawRowMemo<FVector4f> Memo;
+	if (!Memo.Holds(WidgetData, WidgetRow)) Memo.Value = RHIShader::Load(WidgetData, FIntPoint(0, WidgetRow));
+	return Memo.Value;
+}
+
 int32 WidgetRowOf(float UV1X)
 {
 	return RowIndexOf(UV1X);
@@ -105,14 +112,40 @@ float ClipCoverage(const FVector4f* Texels, int32 NumTexels, const FVector3f& Po
 	return Coverage;
 }
 
+namespace
+{
+struct FClipRowTexels
+{
+	FVector4f Texels[VessaUIClip::MaskRowTexels];
+	int32 Count = 0;
+};
+} // namespace
+
+const FVector4f* ClipRowTexels(const FRHITexture* ClipData, float RowValue, int32& OutNumTexels)
+{
+	OutNumTexels = 0;
+	const int32 Row = RowIndexOf(RowValue);
+	if (Row <= 0) return nullptr;
+	thread_local TDrawRowMemo<FClipRowTexels> Memo;
+	FClipRowTexels& Read = Memo.Value;
+	if (!Memo.Holds(ClipData, Row))
+	{
+		Read.Count = ReadClipRow(ClipData, Row, Read.Texels);
+		// A row that fills the texture's width has no room for its terminator; what follows its
+		// last level reads as the end of the row all the same.
+		for (int32 K = Read.Count; K < FMath::Min(Read.Count + 5, int32(VessaUIClip::MaskRowTexels)); ++K) Read.Texels[K] = FVector4f(0.f, 0.f, 0.f, 0.f);
+	}
+	if (Read.Count == 0) return nullptr;
+	OutNumTexels = FMath::Min(Read.Count + 5, int32(VessaUIClip::MaskRowTexels));
+	return Read.Texels;
+}
+
 float ClipRowCoverage(const FRHITexture* ClipData, float RowValue, const FVector3f& Point, const FVector3f& DDX, const FVector3f& DDY,
 	const FClipMasks& Masks)
 {
-	const int32 Row = RowIndexOf(RowValue);
-	if (Row <= 0) return 1.f;
-	FVector4f Texels[VessaUIClip::MaskRowTexels];
-	const int32 Count = ReadClipRow(ClipData, Row, Texels);
-	if (Count == 0) return 1.f;
-	return ClipCoverage(Texels, FMath::Min(Count + 5, int32(VessaUIClip::MaskRowTexels)), Point, DDX, DDY, Masks);
+	int32 NumTexels = 0;
+	const FVector4f* Texels = ClipRowTexels(ClipData, RowValue, NumTexels);
+	if (!Texels) return 1.f;
+	return ClipCoverage(Texels, NumTexels, Point, DDX, DDY, Masks);
 }
 } // namespace VessaUIDataReading

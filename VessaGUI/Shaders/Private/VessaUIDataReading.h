@@ -8,9 +8,15 @@
 //   pixel of that level, while the widget hit test reads the same row with hard edges.
 #include "RHIShader.h"
 #include "VessaUIClipShading.h"
+#include "VessaUIDrawMemo.h"
 
 namespace VessaUIDataReading
 {
+using VessaUIShaderMemo::TDrawRowMemo;
+
+// Texel 0 of a widget-data row (its render kind and paint row), as RHIShader::Load reads it.
+FVector4f WidgetKindTexel(const FRHITexture* WidgetData, int32 WidgetRow);
+
 // The column of the widget-data row that names the widget's clip row, and the one that names its
 // render layer's row.
 constexpr int32 ClipRowColumn = 1;
@@ -40,6 +46,10 @@ struct FClipMasks
 // DDX and DDY (in canvas units): each level's edge is softened over one pixel of its own plane.
 float ClipCoverage(const FVector4f* Texels, int32 NumTexels, const FVector3f& Point, const FVector3f& DDX, const FVector3f& DDY,
 	const FClipMasks& Masks);
+
+// The texels of the clip-data row named by RowValue, up to its last level and the terminator
+// after it, kept for the draw; null when the row clips nothing.
+const FVector4f* ClipRowTexels(const FRHITexture* ClipData, float RowValue, int32& OutNumTexels);
 
 // The same for the row named by RowValue (a float as the data rows carry it; 0 or less: no clip).
 float ClipRowCoverage(const FRHITexture* ClipData, float RowValue, const FVector3f& Point, const FVector3f& DDX, const FVector3f& DDY,

@@ -1,6 +1,7 @@
 #pragma once
 // Arithmetic shared by the UI's shader sources.
 #include "RHIShader.h"
+#include "VessaUIDrawMemo.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,9 +33,29 @@ inline bool IsSingleTexel(const FRHITexture* Texture, const FRHISamplerState* Sa
 	return !Sampler || (Sampler->Initializer.AddressU != AM_Border && Sampler->Initializer.AddressV != AM_Border);
 }
 
+// Whether a texture reads as one texel, and that texel, kept for the draw: most UI pixels read
+// the white default texture.
+struct FSingleTexelRead
+{
+	const FRHISamplerState* Sampler = nullptr;
+	bool bSingle = false;
+	FVector4f Value = FVector4f(0.f, 0.f, 0.f, 0.f);
+};
+
 inline FVector4f SampleTexture(const FRHITexture* Texture, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DUVDX, FVector2f DUVDY)
 {
-	if (Texture && IsSingleTexel(Texture, Sampler)) return RHIShader::Load(Texture, FIntPoint(0, 0));
+	if (Texture)
+	{
+		thread_local VessaUIShaderMemo::TDrawRowMemo<FSingleTexelRead> Memo;
+		FSingleTexelRead& Read = Memo.Value;
+		if (!Memo.Holds(Texture, 0) || Read.Sampler != Sampler)
+		{
+			Read.Sampler = Sampler;
+			Read.bSingle = IsSingleTexel(Texture, Sampler);
+			if (Read.bSingle) Read.Value = RHIShader::Load(Texture, FIntPoint(0, 0));
+		}
+		if (Read.bSingle) return Read.Value;
+	}
 	return RHIShader::Sample(Texture, Sampler, UV, DUVDX, DUVDY);
 }
 

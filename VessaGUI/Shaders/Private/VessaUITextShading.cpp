@@ -25,6 +25,7 @@
 // (Normal) or adds to it (Add).
 #include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
+#include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 #include "PixelFormat.h"
 #include "RHIResources.h"
@@ -152,6 +153,8 @@ struct FPaintColumn
 	FVector4f Placement = FVector4f(0.f, 0.f, 0.f, 1.f);
 	bool bValid = false;
 
+	FPaintColumn() = default;
+
 	FPaintColumn(const FRHITexture* Rows, float RowReference, int32 Slot)
 	{
 		const int32 Row = int32(RowReference) - 1;
@@ -165,15 +168,38 @@ struct FPaintColumn
 		bValid = true;
 	}
 
-	// The gradient's linear colour at the paint coordinate; false without a gradient row.
-	bool Evaluate(const FRHITexture* Rows, float Entry, float Phase, FVector2f Point, FLinearColor& Out) const
+	// The column as read, kept for the draw.
+	static const FPaintColumn& Of(const FRHITexture* Rows, float RowReference, int32 Slot)
+	{
+		thread_local VessaUIDataReading::TDrawRowMemo<FPaintColumn> Memo;
+		// The reference is a whole number in a float; its bits tell one from another.
+		if (!Memo.Holds(Rows, int32(Bits(RowReference)), Slot)) Memo.Value = FPaintColumn(Rows, RowReference, Slot);
+		return Memo.Value;
+	}
+
+	// The gradient's linear colour at the paint coordinate; false without a gradient row. Layer
+	// is which of the column's gradients this is (face, outline, overlay), so that each keeps its
+	// row as read.
+	bool Evaluate(const FRHITexture* Rows, float Entry, float Phase, FVector2f Point, int32 Layer, FLinearColor& Out) const
 	{
 		if (!bValid || !(Entry >= 0.f)) return false;
 		const int32 GradientRow = FMath::RoundToInt(Entry);
-		FVector4f Texels[FVessaPreparedPaint::RowTexels];
-		for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K) Texels[K] = RHIShader::Load(Rows, FIntPoint(K, GradientRow));
-		FVessaPreparedPaint Paint;
-		if (!VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Paint)) return false;
+		struct FReadPaint
+		{
+			FVessaPreparedPaint Paint;
+			bool bValid = false;
+		};
+		thread_local VessaUIDataReading::TDrawRowMemo<FReadPaint> Memos[3];
+		VessaUIDataReading::TDrawRowMemo<FReadPaint>& Memo = Memos[FMath::Clamp(Layer, 0, 2)];
+		if (!Memo.Holds(Rows, GradientRow))
+		{
+			FVector4f Texels[FVessaPreparedPaint::RowTexels];
+			for (int32 K = 0; K < FVessaPreparedPaint::RowTexels; ++K) Texels[K] = RHIShader::Load(Rows, FIntPoint(K, GradientRow));
+			Memo.Value.Paint = FVessaPreparedPaint();
+			Memo.Value.bValid = VessaPaint::ReadRow(Texels, FVessaPreparedPaint::RowTexels, Memo.Value.Paint);
+		}
+		if (!Memo.Value.bValid) return false;
+		const FVessaPreparedPaint& Paint = Memo.Value.Paint;
 		FVessaPaintOffsets Offsets;
 		Offsets.Phase = Finite(Phase, 0.f);
 		Offsets.AngleOffset = Finite(Placement.X, 0.f);
@@ -274,7 +300,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	}
 	const FVector4f Rows = In.Get(3);
 	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
-	const uint32 Column0 = Bits(RHIShader::Load(P.VessaUI_WidgetDataTex, FIntPoint(0, WidgetRow)).X);
+	const uint32 Column0 = Bits(VessaUIDataReading::WidgetKindTexel(P.VessaUI_WidgetDataTex, WidgetRow).X);
 	const uint32 Kind = Column0 >> 16;
 	if (Kind < 0x3F01u || Kind > 0x3F03u)
 	{
@@ -287,19 +313,24 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	const FVector4f Attributes = In.Get(2);
 	const FLayer Layer(Attributes.X);
 
-	FTextStyleBlock Style;
-	Style.Read(P.VessaUI_WidgetDataTex, WidgetRow);
+	thread_local VessaUIDataReading::TDrawRowMemo<FTextStyleBlock> StyleMemo;
+	if (!StyleMemo.Holds(P.VessaUI_WidgetDataTex, WidgetRow))
+	{
+		StyleMemo.Value = FTextStyleBlock();
+		StyleMemo.Value.Read(P.VessaUI_WidgetDataTex, WidgetRow);
+	}
+	const FTextStyleBlock& Style = StyleMemo.Value;
 	// Past the fill progress the text dims; progress 0 dims all of it, 1 none.
 	const float Fade = FMath::Max(Style.FillFadeWidth, 1e-4f);
 	const float FillEdge = FMath::Clamp(Attributes.Z, 0.f, 1.f) * (1.f + Fade) - Fade;
 	const float Fill = FMath::Lerp(1.f, Style.FillDimAlpha, FMath::Clamp((Attributes.Y - FillEdge) / Fade, 0.f, 1.f));
 
-	const FPaintColumn Paint(P.VessaUI_PaintDataTex, float(Column0 & 0xFFFFu), Layer.Slot);
+	const FPaintColumn& Paint = FPaintColumn::Of(P.VessaUI_PaintDataTex, float(Column0 & 0xFFFFu), Layer.Slot);
 	const FVector2f PaintPoint(Rows.Z, Rows.W);
 	FLinearColor Gradient;
 	auto PaintFace = [&](FVector4f Color) {
-		if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.X, Paint.Phases.X, PaintPoint, Gradient)) Color = Painted(Color, Gradient);
-		if (Layer.Slot == 1 && Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Z, Paint.Phases.Z, PaintPoint, Gradient))
+		if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.X, Paint.Phases.X, PaintPoint, 0, Gradient)) Color = Painted(Color, Gradient);
+		if (Layer.Slot == 1 && Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Z, Paint.Phases.Z, PaintPoint, 2, Gradient))
 		{
 			Color = Overlaid(Color, Gradient, Paint.Entries.W >= 0.5f);
 		}
@@ -352,7 +383,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 		if (bOutline)
 		{
 			Outline = Style.OutlineColor;
-			if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Y, Paint.Phases.Y, PaintPoint, Gradient)) Outline = Painted(Outline, Gradient);
+			if (Paint.Evaluate(P.VessaUI_PaintDataTex, Paint.Entries.Y, Paint.Phases.Y, PaintPoint, 1, Gradient)) Outline = Painted(Outline, Gradient);
 			Outline.W *= Coverage(D + Style.OutlineWidth, Pixel + Style.OutlineSoftness);
 		}
 		FVector4f Glow(0.f, 0.f, 0.f, 0.f);

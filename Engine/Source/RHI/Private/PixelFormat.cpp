@@ -1,9 +1,21 @@
 #include "PixelFormat.h"
+#include "RHIPrivate.h"
 
 #include "Math/Float16.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+const float* RHIHalfFloatValues()
+{
+	static const std::vector<float> Values = [] {
+		std::vector<float> V(65536);
+		for (uint32 Code = 0; Code < 65536; ++Code) V[Code] = FFloat16::FromBits(uint16(Code)).GetFloat();
+		return V;
+	}();
+	return Values.data();
+}
 
 const FPixelFormatInfo GPixelFormats[PF_MAX] = {
 	{TEXT("unknown"), 0, 0, 0, 0, false, PF_Unknown},
@@ -97,7 +109,7 @@ uint32 ToSmallFloat(float V, int32 MantissaBits)
 }
 float FromSmallFloat(uint32 Bits, int32 MantissaBits)
 {
-	return FFloat16::FromBits(uint16(Bits << (10 - MantissaBits))).GetFloat();
+	return RHIHalfFloatValues()[uint16(Bits << (10 - MantissaBits))];
 }
 }
 
@@ -110,7 +122,7 @@ FLinearColor DecodeTexel(EPixelFormat Format, const uint8* T, bool bSRGB)
 	case PF_B8G8R8A8: return FLinearColor(DecodeByte(T[2], bSRGB), DecodeByte(T[1], bSRGB), DecodeByte(T[0], bSRGB), T[3] / 255.f);
 	case PF_R8G8B8A8: return FLinearColor(DecodeByte(T[0], bSRGB), DecodeByte(T[1], bSRGB), DecodeByte(T[2], bSRGB), T[3] / 255.f);
 	case PF_R8: return FLinearColor(DecodeByte(T[0], bSRGB), 0.f, 0.f, 1.f);
-	case PF_R16F: { uint16 H; std::memcpy(&H, T, 2); return FLinearColor(FFloat16::FromBits(H), 0.f, 0.f, 1.f); }
+	case PF_R16F: { uint16 H; std::memcpy(&H, T, 2); return FLinearColor(RHIHalfFloatValues()[H], 0.f, 0.f, 1.f); }
 	case PF_R32_FLOAT:
 	case PF_DepthStencil: { float F; std::memcpy(&F, T, 4); return FLinearColor(F, 0.f, 0.f, 1.f); }
 	case PF_A32B32G32R32F: { FLinearColor C; std::memcpy(&C, T, 16); return C; }
@@ -118,7 +130,8 @@ FLinearColor DecodeTexel(EPixelFormat Format, const uint8* T, bool bSRGB)
 	{
 		uint16 H[4];
 		std::memcpy(H, T, 8);
-		return FLinearColor(FFloat16::FromBits(H[0]), FFloat16::FromBits(H[1]), FFloat16::FromBits(H[2]), FFloat16::FromBits(H[3]));
+		const float* Half = RHIHalfFloatValues();
+		return FLinearColor(Half[H[0]], Half[H[1]], Half[H[2]], Half[H[3]]);
 	}
 	case PF_A16B16G16R16:
 	{

@@ -1,5 +1,6 @@
 #include "RHICommandList.h"
 #include "RHIPrivate.h"
+#include "RHIShadingDraw.h"
 
 #include "Async/ParallelFor.h"
 #include "Tasks/Task.h"
@@ -15,6 +16,23 @@
 
 namespace
 {
+std::atomic<uint64> GRHINextShadingDrawId{1};
+thread_local uint64 GRHIShadingDrawId = 0;
+
+// Marks the thread as shading one draw for as long as it lives; a lane that helps another draw
+// meanwhile puts the outer draw's number back when it is done.
+class FShadingDrawScope
+{
+public:
+	explicit FShadingDrawScope(uint64 Id) : Previous(GRHIShadingDrawId) { GRHIShadingDrawId = Id; }
+	~FShadingDrawScope() { GRHIShadingDrawId = Previous; }
+	FShadingDrawScope(const FShadingDrawScope&) = delete;
+	FShadingDrawScope& operator=(const FShadingDrawScope&) = delete;
+
+private:
+	uint64 Previous;
+};
+
 struct FShaderSlot
 {
 	FRHIShaderBindings Bindings;
@@ -208,6 +226,8 @@ struct FRHICommandList::FState
 	std::vector<int32> TileTriangles;
 	std::vector<int32> ActiveTiles;
 };
+
+uint64 RHIShader::GetShadingDrawId() { return GRHIShadingDrawId; }
 
 FRHICommandList::FRHICommandList() : State(new FState) {}
 FRHICommandList::~FRHICommandList() { delete State; }
@@ -789,6 +809,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	}
 	if (NumPrimitives == 0 || NumInstances == 0) return;
 	NumDraws++;
+	const uint64 DrawId = GRHINextShadingDrawId.fetch_add(1, std::memory_order_relaxed);
+	const FShadingDrawScope DrawScope(DrawId);
 
 	FDrawContext C;
 	FIntPoint Extent(0, 0);
@@ -1127,7 +1149,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		const int32 NumActive = int32(S.ActiveTiles.size());
 		const int32 Lanes = FMath::Min(NumActive, UE::Tasks::GetNumWorkerThreads() + 1);
 		std::atomic<int32> NextSlot{0};
-		ParallelFor(TEXT("RHIRasterTiles"), Lanes, 1, [&C, &TileRect, &RasterizeIn, &NextSlot, NumActive, Binned, Starts, Active](int32) {
+		ParallelFor(TEXT("RHIRasterTiles"), Lanes, 1, [&C, &TileRect, &RasterizeIn, &NextSlot, NumActive, Binned, Starts, Active, DrawId](int32) {
+			const FShadingDrawScope LaneScope(DrawId);
 			for (;;)
 			{
 				const int32 Slot = NextSlot.fetch_add(1, std::memory_order_relaxed);

@@ -1,4 +1,5 @@
 #include "RHIShader.h"
+#include "RHIPrivate.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,6 +109,31 @@ int32 Address(int32 I, int32 Size, ESamplerAddressMode Mode, bool& bBorder)
 	}
 }
 
+// The layouts the UI's textures and data rows use, decoded in place; the rest go through the
+// format's decoder. Each gives the decoder's very values.
+enum class ETexelLayout : uint8
+{
+	Generic,
+	B8G8R8A8,
+	R8G8B8A8,
+	R8,
+	FloatRGBA,
+	A32B32G32R32F,
+};
+
+ETexelLayout LayoutOf(EPixelFormat Format)
+{
+	switch (Format)
+	{
+	case PF_B8G8R8A8: return ETexelLayout::B8G8R8A8;
+	case PF_R8G8B8A8: return ETexelLayout::R8G8B8A8;
+	case PF_R8: return ETexelLayout::R8;
+	case PF_FloatRGBA: return ETexelLayout::FloatRGBA;
+	case PF_A32B32G32R32F: return ETexelLayout::A32B32G32R32F;
+	default: return ETexelLayout::Generic;
+	}
+}
+
 // One mip of a texture as the sampler reads it, looked up once per sample rather than per texel.
 struct FMipView
 {
@@ -116,12 +142,12 @@ struct FMipView
 	uint64 TexelStride = 0;	// a texel's bytes times the samples it holds: texels read sample 0
 	EPixelFormat Format = PF_Unknown;
 	bool bSRGB = false;
-	bool bEightBit = false;	// B8G8R8A8 or R8G8B8A8, decoded inline
+	ETexelLayout Layout = ETexelLayout::Generic;
 
 	FMipView(const FRHITexture* T, int32 Mip, int32 Slice)
 		: Data(T->GetMipData(Mip, Slice)), Extent(T->GetDesc().GetMipExtent(Mip)),
 		  TexelStride(uint64(T->GetNumSamples()) * T->GetBytesPerTexel()), Format(T->GetFormat()), bSRGB(T->IsSRGB()),
-		  bEightBit(Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8)
+		  Layout(LayoutOf(Format))
 	{
 	}
 };
@@ -139,20 +165,39 @@ constexpr FUnormTable GRHIShaderUnorm8;
 
 inline float DecodeChannel(uint8 B, bool bSRGB) { return bSRGB ? FLinearColor::sRGBToLinearTable[B] : GRHIShaderUnorm8.Values[B]; }
 
+inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRGB, const uint8* P)
+{
+	switch (Layout)
+	{
+	case ETexelLayout::B8G8R8A8: return FLinearColor(DecodeChannel(P[2], bSRGB), DecodeChannel(P[1], bSRGB), DecodeChannel(P[0], bSRGB), GRHIShaderUnorm8.Values[P[3]]);
+	case ETexelLayout::R8G8B8A8: return FLinearColor(DecodeChannel(P[0], bSRGB), DecodeChannel(P[1], bSRGB), DecodeChannel(P[2], bSRGB), GRHIShaderUnorm8.Values[P[3]]);
+	case ETexelLayout::R8: return FLinearColor(DecodeChannel(P[0], bSRGB), 0.f, 0.f, 1.f);
+	case ETexelLayout::FloatRGBA:
+	{
+		uint16 H[4];
+		std::memcpy(H, P, 8);
+		const float* Half = RHIHalfFloatValues();
+		return FLinearColor(Half[H[0]], Half[H[1]], Half[H[2]], Half[H[3]]);
+	}
+	case ETexelLayout::A32B32G32R32F:
+	{
+		FLinearColor C;
+		std::memcpy(&C, P, 16);
+		return C;
+	}
+	default: return UE::PixelFormat::DecodeTexel(Format, P, bSRGB);
+	}
+}
+
+inline FLinearColor DecodeAt(const FMipView& M, const uint8* P) { return DecodeIn(M.Layout, M.Format, M.bSRGB, P); }
+
 FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int32 X, int32 Y)
 {
 	bool bBorder = false;
 	X = Address(X, M.Extent.X, S.AddressU, bBorder);
 	Y = Address(Y, M.Extent.Y, S.AddressV, bBorder);
 	if (bBorder) return S.BorderColor;
-	const uint8* P = M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride;
-	if (M.bEightBit)
-	{
-		// As the format decoder reads these layouts.
-		if (M.Format == PF_B8G8R8A8) return FLinearColor(DecodeChannel(P[2], M.bSRGB), DecodeChannel(P[1], M.bSRGB), DecodeChannel(P[0], M.bSRGB), GRHIShaderUnorm8.Values[P[3]]);
-		return FLinearColor(DecodeChannel(P[0], M.bSRGB), DecodeChannel(P[1], M.bSRGB), DecodeChannel(P[2], M.bSRGB), GRHIShaderUnorm8.Values[P[3]]);
-	}
-	return UE::PixelFormat::DecodeTexel(M.Format, P, M.bSRGB);
+	return DecodeAt(M, M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride);
 }
 
 FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& S, FVector2f UV, int32 Mip, int32 Slice, bool bLinear)
@@ -168,10 +213,24 @@ FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& 
 	const int32 Y0 = int32(std::floor(FV));
 	const float AX = FU - float(X0);
 	const float AY = FV - float(Y0);
-	const FLinearColor C00 = Fetch(M, S, X0, Y0);
-	const FLinearColor C10 = Fetch(M, S, X0 + 1, Y0);
-	const FLinearColor C01 = Fetch(M, S, X0, Y0 + 1);
-	const FLinearColor C11 = Fetch(M, S, X0 + 1, Y0 + 1);
+	FLinearColor C00, C10, C01, C11;
+	if (X0 >= 0 && Y0 >= 0 && X0 + 1 < E.X && Y0 + 1 < E.Y)
+	{
+		// All four inside: every address mode leaves them where they are.
+		const uint8* P00 = M.Data + (uint64(Y0) * uint64(E.X) + uint64(X0)) * M.TexelStride;
+		const uint8* P01 = P00 + uint64(E.X) * M.TexelStride;
+		C00 = DecodeAt(M, P00);
+		C10 = DecodeAt(M, P00 + M.TexelStride);
+		C01 = DecodeAt(M, P01);
+		C11 = DecodeAt(M, P01 + M.TexelStride);
+	}
+	else
+	{
+		C00 = Fetch(M, S, X0, Y0);
+		C10 = Fetch(M, S, X0 + 1, Y0);
+		C01 = Fetch(M, S, X0, Y0 + 1);
+		C11 = Fetch(M, S, X0 + 1, Y0 + 1);
+	}
 	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
 }
 
@@ -188,7 +247,9 @@ const FSamplerStateInitializerRHI& SamplerOf(const FRHISamplerState* Sampler)
 bool Readable(const FRHITexture*& T, int32& Slice)
 {
 	if (T) T = T->GetReferencedTexture();
-	if (!T || IsBlockCompressedFormat(T->GetFormat())) return false;
+	if (!T) return false;
+	const EPixelFormat Format = T->GetFormat();
+	if (IsValidPixelFormat(Format) && GPixelFormats[Format].BlockSizeX > 1) return false;
 	Slice = FMath::Clamp(Slice, 0, int32(T->GetDesc().ArraySize) - 1);
 	return true;
 }
@@ -236,26 +297,7 @@ FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
 	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
 	if (P.X < 0 || P.Y < 0 || P.X >= E.X || P.Y >= E.Y) return FVector4f(0, 0, 0, 0);
 	const uint8* Texel = T->GetMipData(Mip, Slice) + (uint64(P.Y) * uint64(E.X) + uint64(P.X)) * uint64(T->GetNumSamples()) * T->GetBytesPerTexel();
-	switch (T->GetFormat())
-	{
-	case PF_A32B32G32R32F:
-	{
-		float V[4];
-		std::memcpy(V, Texel, 16);
-		return FVector4f(V[0], V[1], V[2], V[3]);
-	}
-	case PF_B8G8R8A8:
-	{
-		const bool bSRGB = T->IsSRGB();
-		return FVector4f(DecodeChannel(Texel[2], bSRGB), DecodeChannel(Texel[1], bSRGB), DecodeChannel(Texel[0], bSRGB), GRHIShaderUnorm8.Values[Texel[3]]);
-	}
-	case PF_R8G8B8A8:
-	{
-		const bool bSRGB = T->IsSRGB();
-		return FVector4f(DecodeChannel(Texel[0], bSRGB), DecodeChannel(Texel[1], bSRGB), DecodeChannel(Texel[2], bSRGB), GRHIShaderUnorm8.Values[Texel[3]]);
-	}
-	default: return ToVector(UE::PixelFormat::DecodeTexel(T->GetFormat(), Texel, T->IsSRGB()));
-	}
+	return ToVector(DecodeIn(LayoutOf(T->GetFormat()), T->GetFormat(), T->IsSRGB(), Texel));
 }
 
 FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
