@@ -409,6 +409,58 @@ TEST(VessaUISectionDrawing, WidgetRowsNameTheClipRowAndTheRenderLayerTheirVertic
 	ExpectColor(Unnamed[12], Blue, "not moved");
 }
 
+// What a draw read of its data rows holds only while it runs: a clip row rewritten between two
+// draws clips the second by what it holds then, and elements of one pass clipped by different
+// rows each keep their own.
+TEST(VessaUISectionDrawing, ClipRowsAreReadAsTheyStandWhenEachDrawRuns)
+{
+	FTextureRHIRef WidgetData = SectionDrawing_FloatRows(TEXT("VessaUITestWidgetData"), 16, 4, PF_R32_FLOAT);
+	WidgetData->WriteTexel(1, 2, FLinearColor(1, 0, 0, 0));
+	WidgetData->WriteTexel(1, 3, FLinearColor(2, 0, 0, 0));
+	FTextureRHIRef ClipRows = SectionDrawing_FloatRows(TEXT("VessaUITestClipData"), 144, 3, PF_A32B32G32R32F);
+	// One level over half of the view, as tall as it: the left half (x from -1 to 0) or the right.
+	auto WriteHalf = [&ClipRows](int32 Row, bool bLeft) {
+		const FLinearColor Level[5] = {FLinearColor(0, 0, 1, 0), FLinearColor(1, 0, 0, bLeft ? 0.5f : -0.5f), FLinearColor(0, 1, 0, 0),
+			FLinearColor(0.5f, 2, 0, 1), FLinearColor(0, 0, 0, 0)};
+		for (int32 K = 0; K < 5; ++K) ClipRows->WriteTexel(K, Row, Level[K]);
+	};
+	auto Item = [&](float WidgetRow, FColor Color) {
+		TSharedPtr<FVessaUIDrawBundle> Bundle = MakeQuadWith(-1, -1, 1, 1, Color, [WidgetRow](FVessaUIVertex& V) { V.UV1 = FVector2f(WidgetRow, 0); });
+		Bundle->TextureSet.WidgetPropertyDataRHI = WidgetData;
+		Bundle->TextureSet.ClipDataRHI = ClipRows;
+		return BuiltInItem(Bundle);
+	};
+	auto Draw = [](TArray<FVessaUIDrawItem> Items) {
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIDrawPassSetup Setup;
+		Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
+		Setup.EndItem = Setup.Items->Num();
+		Setup.Target = Target(GraphBuilder, TEXT("VessaUI_TestTarget"), FLinearColor(0, 0, 1, 1));
+		Setup.PassRect = FIntRect(0, 0, Size, Size);
+		AddScreenDrawPass(GraphBuilder, Setup);
+		GraphBuilder.Execute();
+		TArray<FLinearColor> Row;
+		for (int32 X = 0; X < Size; ++X) Row.Add(Setup.Target->GetRHI()->ReadTexel(X, Size / 2));
+		return Row;
+	};
+	const FLinearColor Green(0, 1, 0, 1);
+
+	WriteHalf(1, true);
+	const TArray<FLinearColor> Left = Draw({Item(2, FColor(255, 0, 0, 255))});
+	ExpectColor(Left[3], RedUISectionDrawing, "inside the left half");
+	ExpectColor(Left[12], Blue, "outside it");
+
+	WriteHalf(1, false);
+	const TArray<FLinearColor> Right = Draw({Item(2, FColor(255, 0, 0, 255))});
+	ExpectColor(Right[3], Blue, "the left half, after the row moved its clip away");
+	ExpectColor(Right[12], RedUISectionDrawing, "the right half it moved to");
+
+	WriteHalf(2, true);
+	const TArray<FLinearColor> Both = Draw({Item(2, FColor(255, 0, 0, 255)), Item(3, FColor(0, 255, 0, 255))});
+	ExpectColor(Both[3], Green, "the element clipped to the left half");
+	ExpectColor(Both[12], RedUISectionDrawing, "the element clipped to the right half");
+}
+
 // A special blend mode reads the backdrop's alpha as the coverage of what lies below it, except in
 // the view's own target, whose alpha says nothing of that: there the backdrop counts as opaque.
 TEST(VessaUISectionDrawing, TheViewsOwnTargetIsAnOpaqueBackdrop)
