@@ -82,7 +82,7 @@ bool ShadePaintRow(const FRHITexture* PaintRows, float RowIndex, FVector2f BoxPo
 		return false;
 	}
 	const int32 Row = FMath::RoundToInt(RowIndex);
-	thread_local VessaUIDataReading::TDrawRowMemo<FUIBaseReadPaint> Memos[2];
+	thread_local VessaUIDataReading::TDrawRowMemo<FUIBaseReadPaint> Memos[2] RHI_STARTUP_THREAD_LOCAL;
 	VessaUIDataReading::TDrawRowMemo<FUIBaseReadPaint>& Memo = Memos[Slot & 1];
 	if (!Memo.Holds(PaintRows, Row))
 	{
@@ -352,7 +352,7 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	{
 		FVector4f T[BlockTexels];
 	};
-	thread_local VessaUIDataReading::TDrawRowMemo<FBlockTexels> BlockMemo;
+	thread_local VessaUIDataReading::TDrawRowMemo<FBlockTexels> BlockMemo RHI_STARTUP_THREAD_LOCAL;
 	if (!BlockMemo.Holds(P.VessaUI_RectBlockDataTex, Row))
 	{
 		for (int32 K = 0; K < BlockTexels; ++K) BlockMemo.Value.T[K] = RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row));

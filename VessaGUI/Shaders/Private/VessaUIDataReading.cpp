@@ -26,7 +26,7 @@ float Length2(float X, float Y)
 
 FVector4f WidgetKindTexel(const FRHITexture* WidgetData, int32 WidgetRow)
 {
-	thread_local TDrawRowMemo<FVector4f> Memo;
+	thread_local TDrawRowMemo<FVector4f> Memo RHI_STARTUP_THREAD_LOCAL;
 	if (!Memo.Holds(WidgetData, WidgetRow)) Memo.Value = RHIShader::Load(WidgetData, FIntPoint(0, WidgetRow));
 	return Memo.Value;
 }
@@ -126,7 +126,7 @@ const FVector4f* ClipRowTexels(const FRHITexture* ClipData, float RowValue, int3
 	OutNumTexels = 0;
 	const int32 Row = RowIndexOf(RowValue);
 	if (Row <= 0) return nullptr;
-	thread_local TDrawRowMemo<FClipRowTexels> Memo;
+	thread_local TDrawRowMemo<FClipRowTexels> Memo RHI_STARTUP_THREAD_LOCAL;
 	FClipRowTexels& Read = Memo.Value;
 	if (!Memo.Holds(ClipData, Row))
 	{

@@ -46,7 +46,7 @@ inline FVector4f SampleTexture(const FRHITexture* Texture, const FRHISamplerStat
 {
 	if (Texture)
 	{
-		thread_local VessaUIShaderMemo::TDrawRowMemo<FSingleTexelRead> Memo;
+		thread_local VessaUIShaderMemo::TDrawRowMemo<FSingleTexelRead> Memo RHI_STARTUP_THREAD_LOCAL;
 		FSingleTexelRead& Read = Memo.Value;
 		if (!Memo.Holds(Texture, 0) || Read.Sampler != Sampler)
 		{

@@ -171,7 +171,7 @@ struct FPaintColumn
 	// The column as read, kept for the draw.
 	static const FPaintColumn& Of(const FRHITexture* Rows, float RowReference, int32 Slot)
 	{
-		thread_local VessaUIDataReading::TDrawRowMemo<FPaintColumn> Memo;
+		thread_local VessaUIDataReading::TDrawRowMemo<FPaintColumn> Memo RHI_STARTUP_THREAD_LOCAL;
 		// The reference is a whole number in a float; its bits tell one from another.
 		if (!Memo.Holds(Rows, int32(Bits(RowReference)), Slot)) Memo.Value = FPaintColumn(Rows, RowReference, Slot);
 		return Memo.Value;
@@ -189,7 +189,7 @@ struct FPaintColumn
 			FVessaPreparedPaint Paint;
 			bool bValid = false;
 		};
-		thread_local VessaUIDataReading::TDrawRowMemo<FReadPaint> Memos[3];
+		thread_local VessaUIDataReading::TDrawRowMemo<FReadPaint> Memos[3] RHI_STARTUP_THREAD_LOCAL;
 		VessaUIDataReading::TDrawRowMemo<FReadPaint>& Memo = Memos[FMath::Clamp(Layer, 0, 2)];
 		if (!Memo.Holds(Rows, GradientRow))
 		{
@@ -313,7 +313,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	const FVector4f Attributes = In.Get(2);
 	const FLayer Layer(Attributes.X);
 
-	thread_local VessaUIDataReading::TDrawRowMemo<FTextStyleBlock> StyleMemo;
+	thread_local VessaUIDataReading::TDrawRowMemo<FTextStyleBlock> StyleMemo RHI_STARTUP_THREAD_LOCAL;
 	if (!StyleMemo.Holds(P.VessaUI_WidgetDataTex, WidgetRow))
 	{
 		StyleMemo.Value = FTextStyleBlock();

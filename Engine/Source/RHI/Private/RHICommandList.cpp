@@ -17,15 +17,14 @@
 namespace
 {
 std::atomic<uint64> GRHINextShadingDrawId{1};
-thread_local uint64 GRHIShadingDrawId = 0;
 
 // Marks the thread as shading one draw for as long as it lives; a lane that helps another draw
 // meanwhile puts the outer draw's number back when it is done.
 class FShadingDrawScope
 {
 public:
-	explicit FShadingDrawScope(uint64 Id) : Previous(GRHIShadingDrawId) { GRHIShadingDrawId = Id; }
-	~FShadingDrawScope() { GRHIShadingDrawId = Previous; }
+	explicit FShadingDrawScope(uint64 Id) : Previous(RHIShader::ShadingDrawPrivate::GShadingDrawId) { RHIShader::ShadingDrawPrivate::GShadingDrawId = Id; }
+	~FShadingDrawScope() { RHIShader::ShadingDrawPrivate::GShadingDrawId = Previous; }
 	FShadingDrawScope(const FShadingDrawScope&) = delete;
 	FShadingDrawScope& operator=(const FShadingDrawScope&) = delete;
 
@@ -227,7 +226,7 @@ struct FRHICommandList::FState
 	std::vector<int32> ActiveTiles;
 };
 
-uint64 RHIShader::GetShadingDrawId() { return GRHIShadingDrawId; }
+constinit thread_local uint64 RHIShader::ShadingDrawPrivate::GShadingDrawId RHI_STARTUP_THREAD_LOCAL = 0;
 
 FRHICommandList::FRHICommandList() : State(new FState) {}
 FRHICommandList::~FRHICommandList() { delete State; }

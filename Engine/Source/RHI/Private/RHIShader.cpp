@@ -143,11 +143,12 @@ struct FMipView
 	EPixelFormat Format = PF_Unknown;
 	bool bSRGB = false;
 	ETexelLayout Layout = ETexelLayout::Generic;
+	const float* Half = nullptr;	// the half-float values, for the layouts that hold them
 
 	FMipView(const FRHITexture* T, int32 Mip, int32 Slice)
 		: Data(T->GetMipData(Mip, Slice)), Extent(T->GetDesc().GetMipExtent(Mip)),
 		  TexelStride(uint64(T->GetNumSamples()) * T->GetBytesPerTexel()), Format(T->GetFormat()), bSRGB(T->IsSRGB()),
-		  Layout(LayoutOf(Format))
+		  Layout(LayoutOf(Format)), Half(Layout == ETexelLayout::FloatRGBA ? RHIHalfFloatValues() : nullptr)
 	{
 	}
 };
@@ -165,7 +166,7 @@ constexpr FUnormTable GRHIShaderUnorm8;
 
 inline float DecodeChannel(uint8 B, bool bSRGB) { return bSRGB ? FLinearColor::sRGBToLinearTable[B] : GRHIShaderUnorm8.Values[B]; }
 
-inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRGB, const uint8* P)
+inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRGB, const float* Half, const uint8* P)
 {
 	switch (Layout)
 	{
@@ -176,7 +177,6 @@ inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRG
 	{
 		uint16 H[4];
 		std::memcpy(H, P, 8);
-		const float* Half = RHIHalfFloatValues();
 		return FLinearColor(Half[H[0]], Half[H[1]], Half[H[2]], Half[H[3]]);
 	}
 	case ETexelLayout::A32B32G32R32F:
@@ -189,7 +189,7 @@ inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRG
 	}
 }
 
-inline FLinearColor DecodeAt(const FMipView& M, const uint8* P) { return DecodeIn(M.Layout, M.Format, M.bSRGB, P); }
+inline FLinearColor DecodeAt(const FMipView& M, const uint8* P) { return DecodeIn(M.Layout, M.Format, M.bSRGB, M.Half, P); }
 
 FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int32 X, int32 Y)
 {
@@ -297,7 +297,8 @@ FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
 	const FIntPoint E = T->GetDesc().GetMipExtent(Mip);
 	if (P.X < 0 || P.Y < 0 || P.X >= E.X || P.Y >= E.Y) return FVector4f(0, 0, 0, 0);
 	const uint8* Texel = T->GetMipData(Mip, Slice) + (uint64(P.Y) * uint64(E.X) + uint64(P.X)) * uint64(T->GetNumSamples()) * T->GetBytesPerTexel();
-	return ToVector(DecodeIn(LayoutOf(T->GetFormat()), T->GetFormat(), T->IsSRGB(), Texel));
+	const ETexelLayout Layout = LayoutOf(T->GetFormat());
+	return ToVector(DecodeIn(Layout, T->GetFormat(), T->IsSRGB(), Layout == ETexelLayout::FloatRGBA ? RHIHalfFloatValues() : nullptr, Texel));
 }
 
 FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
