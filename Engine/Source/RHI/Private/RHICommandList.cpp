@@ -7,6 +7,10 @@
 #include "Math/Float16.h"
 #include "Math/PackedNormal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -554,6 +558,28 @@ inline FLinearColor BlendPremultiplied(const FLinearColor& S, const FLinearColor
 	return FLinearColor(S.R + D.R * K, S.G + D.G * K, S.B + D.B * K, S.A + D.A * K);
 }
 
+// The source over one 8-bit texel, premultiplied: the four channels side by side, each with the
+// operations of the scalar blend and encoder (a NaN saturates to 0 as there, and truncation of a
+// value in 0.5 .. 255.5 is the floor the encoder takes), so the word comes out the same.
+inline void BlendPremultipliedInPlace(ETargetLayout Layout, const FLinearColor& Src, uint8* P)
+{
+#if defined(__SSE2__)
+	const float* U = GRasterUnorm8.Values;
+	const float K = 1.f - Src.A;
+	// Channels in the texel's memory order.
+	const __m128 S = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(Src.B, Src.G, Src.R, Src.A) : _mm_setr_ps(Src.R, Src.G, Src.B, Src.A);
+	const __m128 D = _mm_setr_ps(U[P[0]], U[P[1]], U[P[2]], U[P[3]]);
+	const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(K)));
+	const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
+	const __m128i Codes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+	const __m128i Bytes = _mm_packus_epi16(_mm_packs_epi32(Codes, Codes), _mm_setzero_si128());
+	const uint32 Word = uint32(_mm_cvtsi128_si32(Bytes));
+	std::memcpy(P, &Word, 4);
+#else
+	EncodeFast(Layout, BlendPremultiplied(Src, DecodeFast(Layout, P)), P);
+#endif
+}
+
 // One pixel's shaded colour into the samples of its mask that passed the depth test.
 void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, uint32 Mask)
 {
@@ -588,7 +614,7 @@ void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, i
 			{
 				if (!(Mask & (1u << S))) continue;
 				uint8* P = Pixel + S * T.Bpp;
-				EncodeFast(T.Layout, BlendPremultiplied(Src, DecodeFast(T.Layout, P)), P);
+				BlendPremultipliedInPlace(T.Layout, Src, P);
 			}
 			continue;
 		}
