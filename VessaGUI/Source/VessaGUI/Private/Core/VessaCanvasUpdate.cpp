@@ -1186,8 +1186,28 @@ void UVessaCanvas::DrawRenderTargetIfPending()
 	UTextureRenderTarget2D* Target = RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get();
 	if (RenderTargetRenderer && IsLiveCanvasUpdate(Target))
 	{
+		SendMeshRenderStateBeforeDraw();
 		RenderTargetRenderer->DrawRenderTargetCanvas(Target, RenderTargetClearColor);
 		++RenderTargetDraws;
+	}
+}
+
+void UVessaCanvas::SendMeshRenderStateBeforeDraw()
+{
+	// The renderer draws a mesh's sections only once its scene proxy exists, and the world makes
+	// proxies after this draw in the same end-of-frame pass: a mesh with no proxy yet (the first
+	// frame, or a root made anew this frame) would leave the target cleared for a frame.
+	if (IsLiveCanvasUpdate(UIMesh) && (!UIMesh->SceneProxy || UIMesh->IsRenderStateDirty()))
+	{
+		UIMesh->SendRenderUpdates();
+	}
+	for (const TWeakObjectPtr<UVessaCanvas>& Weak : ChildrenCanvasArray)
+	{
+		UVessaCanvas* Child = Weak.Get();
+		if (IsLiveCanvasUpdate(Child) && Child != this)
+		{
+			Child->SendMeshRenderStateBeforeDraw();
+		}
 	}
 }
 

@@ -347,6 +347,8 @@ public:
 	void FlushMeshUpdates();
 	// Draws the render target when a draw is pending.
 	void DrawRenderTargetIfPending();
+	// Gives the meshes of this canvas and its nested ones their scene proxies before a draw.
+	void SendMeshRenderStateBeforeDraw();
 	int32 GetRenderTargetDrawCount() const { return RenderTargetDraws; }
 	void ApplyPendingResort();
 	// Canvas extent for culling: the widget's rectangle, each side at least 100.

@@ -166,6 +166,39 @@ TEST_F(FVessaControlPictures, AScrolledScrollBoxCutsItsContentAtItsEdges)
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ScrollBox.Scrolled")));
 }
 
+// The target a canvas draws into holds its widgets from the first frame its tree runs: a capture
+// read straight from the target after that single frame shows the blocks, not the clear colour.
+TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
+{
+	const FColor Blue(97, 175, 239);
+	const FColor Yellow(229, 192, 123);
+	Block(Root, FVector2D(-80, 0), FVector2D(60, 60), Blue, 0.f);
+	Block(Root, FVector2D(80, 40), FVector2D(40, 40), Yellow, 0.f);
+	StartTree();
+	Frames(1);
+	const VessaPictureTest::FPicture Drawn = VessaPictureTest::ReadRenderTarget(Target);
+	ASSERT_FALSE(Drawn.IsEmpty());
+	// Canvas units run from the centre with Y up; the picture's rows run down from the top.
+	const struct
+	{
+		const char* What;
+		FIntPoint Pixel;
+		FColor Expected;
+	} Cases[] = {
+		{"the backdrop in a corner", {4, 4}, VCP::Backdrop},
+		{"the blue block's middle", {80, 100}, Blue},
+		{"the yellow block's middle", {240, 60}, Yellow},
+		{"between the blocks", {160, 100}, VCP::Backdrop},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FColor Got = Drawn.At(Case.Pixel.X, Case.Pixel.Y);
+		EXPECT_NEAR(Got.R, Case.Expected.R, 3) << Case.What;
+		EXPECT_NEAR(Got.G, Case.Expected.G, 3) << Case.What;
+		EXPECT_NEAR(Got.B, Case.Expected.B, 3) << Case.What;
+	}
+}
+
 // A widget tweened across the screen moves on its render translation every frame, so it becomes
 // a render layer that only its layer row moves; each picture shows it where the tween puts it.
 TEST_F(FVessaControlPictures, ATweenedWidgetDrawsWhereItsTransformSaysAtTheStartMiddleAndEnd)
