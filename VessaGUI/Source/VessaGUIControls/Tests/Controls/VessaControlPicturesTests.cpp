@@ -166,8 +166,9 @@ TEST_F(FVessaControlPictures, AScrolledScrollBoxCutsItsContentAtItsEdges)
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ScrollBox.Scrolled")));
 }
 
-// The target a canvas draws into holds its widgets from the first frame its tree runs: a capture
-// read straight from the target after that single frame shows the blocks, not the clear colour.
+// The target a canvas draws into holds its widgets from the first frame its tree runs: read
+// straight from the target after that single frame, it shows the blocks in their colours and is
+// the same picture the target holds once the screen has settled.
 TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 {
 	const FColor Blue(97, 175, 239);
@@ -176,8 +177,8 @@ TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 	Block(Root, FVector2D(80, 40), FVector2D(40, 40), Yellow, 0.f);
 	StartTree();
 	Frames(1);
-	const VessaPictureTest::FPicture Drawn = VessaPictureTest::ReadRenderTarget(Target);
-	ASSERT_FALSE(Drawn.IsEmpty());
+	const VessaPictureTest::FPicture First = VessaPictureTest::ReadRenderTarget(Target);
+	ASSERT_FALSE(First.IsEmpty());
 	// Canvas units run from the centre with Y up; the picture's rows run down from the top.
 	const struct
 	{
@@ -185,18 +186,25 @@ TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 		FIntPoint Pixel;
 		FColor Expected;
 	} Cases[] = {
-		{"the backdrop in a corner", {4, 4}, VCP::Backdrop},
 		{"the blue block's middle", {80, 100}, Blue},
 		{"the yellow block's middle", {240, 60}, Yellow},
-		{"between the blocks", {160, 100}, VCP::Backdrop},
 	};
 	for (const auto& Case : Cases)
 	{
-		const FColor Got = Drawn.At(Case.Pixel.X, Case.Pixel.Y);
+		const FColor Got = First.At(Case.Pixel.X, Case.Pixel.Y);
 		EXPECT_NEAR(Got.R, Case.Expected.R, 3) << Case.What;
 		EXPECT_NEAR(Got.G, Case.Expected.G, 3) << Case.What;
 		EXPECT_NEAR(Got.B, Case.Expected.B, 3) << Case.What;
 	}
+	Frames(3);
+	const VessaPictureTest::FPicture Settled = VessaPictureTest::ReadRenderTarget(Target);
+	ASSERT_EQ(Settled.Size, First.Size);
+	int32 Differing = 0;
+	for (int32 Index = 0; Index < First.Pixels.Num(); ++Index)
+	{
+		if (First.Pixels[Index] != Settled.Pixels[Index]) ++Differing;
+	}
+	EXPECT_EQ(Differing, 0) << "the first frame draws what later frames draw";
 }
 
 // A widget tweened across the screen moves on its render translation every frame, so it becomes
