@@ -155,7 +155,22 @@ UVessaUIBehaviour* FindClosestInDirection(UVessaUIBehaviour* Origin, const FVect
 			return;
 		}
 		UVessaWidget* Other = Candidate->GetWidget();
-		if (!IsValid(Other) || Visited.Contains(Other))
+		if (!IsValid(Other))
+		{
+			return;
+		}
+		// The score depends on the centre alone, and the best only rises: a widget behind the
+		// start or no better than the best so far cannot win now nor when listed again, so it
+		// is dropped before the component and hierarchy questions, which cost far more.
+		const FVector Point = CentreInWorld(Other);
+		const FVector Delta = Point - Start;
+		const float Dot = static_cast<float>(FVector::DotProduct(Delta, Direction));
+		if (!(Dot > 0.f))
+		{
+			return;
+		}
+		const float Value = static_cast<float>(static_cast<double>(Dot) / Delta.SizeSquared());
+		if (!(Value > Best) || Visited.Contains(Other))
 		{
 			return;
 		}
@@ -169,23 +184,12 @@ UVessaUIBehaviour* FindClosestInDirection(UVessaUIBehaviour* Origin, const FVect
 		{
 			return;
 		}
-		const FVector Point = CentreInWorld(Other);
 		if (!Other->IsPointVisibleOnClip(Point) && !VessaUIScroll::CanScrollIntoView(Other))
 		{
 			return;
 		}
-		const FVector Delta = Point - Start;
-		const float Dot = static_cast<float>(FVector::DotProduct(Delta, Direction));
-		if (!(Dot > 0.f))
-		{
-			return;
-		}
-		const float Value = static_cast<float>(static_cast<double>(Dot) / Delta.SizeSquared());
-		if (Value > Best)
-		{
-			Best = Value;
-			Result = Navigable;
-		}
+		Best = Value;
+		Result = Navigable;
 	};
 	if (const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld()))
 	{
