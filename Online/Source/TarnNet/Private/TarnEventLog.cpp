@@ -8,6 +8,12 @@
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Misc/TestClock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -19,10 +25,73 @@ TMap<FString, FTarnDailyLogState>& GetLogStates()
 	return *States;
 }
 
-FString LocalDateKey()
+FString FormatLocalDateKey()
 {
 	const FDateTime Now = FDateTime::Now();
 	return FString::Printf(TEXT("%04d.%02d.%02d"), Now.GetYear(), Now.GetMonth(), Now.GetDay());
+}
+
+// Called for every line under the writer lock. The system's local offset changes only on a
+// whole second, so the date is worked out again once a second; a test clock may move its
+// offset at any time and is read for each line.
+FString LocalDateKey()
+{
+	if (UE::Test::GetActiveTestClock())
+	{
+		return FormatLocalDateKey();
+	}
+	// Never destroyed, like the states: threads may log while statics are torn down at exit.
+	static int64 CachedSecond = -1;
+	static FString* CachedKey = new FString();
+	const int64 Second = FDateTime::UtcNow().GetTicks() / ETimespan::TicksPerSecond;
+	if (Second != CachedSecond)
+	{
+		*CachedKey = FormatLocalDateKey();
+		CachedSecond = Second;
+	}
+	return *CachedKey;
+}
+
+// One O_APPEND write of the whole line to a file opened for it and closed after. The folder is
+// made when the day's path is resolved; one removed since is made again.
+bool AppendLineToFile(const std::string& Path, const std::string& Bytes)
+{
+	const int Flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+	int Fd = open(Path.c_str(), Flags, 0666);
+	if (Fd < 0 && errno == ENOENT)
+	{
+		const size_t Slash = Path.find_last_of('/');
+		if (Slash != std::string::npos && Slash > 0)
+		{
+			IFileManager::Get().MakeDirectory(*FString::FromUTF8(Path.substr(0, Slash)), true);
+		}
+		Fd = open(Path.c_str(), Flags, 0666);
+	}
+	if (Fd < 0)
+	{
+		return false;
+	}
+	bool bOk = true;
+	size_t Done = 0;
+	while (Done < Bytes.size())
+	{
+		const ssize_t Put = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+		if (Put < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Put <= 0)
+		{
+			bOk = false;
+			break;
+		}
+		Done += static_cast<size_t>(Put);
+	}
+	if (close(Fd) != 0)
+	{
+		bOk = false;
+	}
+	return bOk;
 }
 
 bool NeedsEscape(TCHAR C) { return C < 0x20 || C == 0x7F || (C >= 0x80 && C <= 0x9F) || C == 0x2028 || C == 0x2029; }
@@ -95,14 +164,18 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 {
 	const FString Clean = TarnSanitizeLogCategory(Category);
 	const FString Escaped = TarnEscapeEventLine(Line);
+	// Everything but the time stamp is encoded before the lock, so that threads logging at once
+	// wait only for each other's time stamps and writes.
+	FString Tail;
+	Tail.Reserve(Escaped.Len() + 5);
+	Tail += TEXT(" | ");
+	Tail += Escaped;
+	Tail += TEXT("\r\n");
+	const std::string TailBytes = Tail.ToUTF8();
 
 	FScopeLock Guard(&TarnLogWriterLock());
 	// The time is taken under the lock so that a file's lines are in time order.
-	FString Text = FDateTime::UtcNow().ToIso8601();
-	Text.Reserve(Text.Len() + Escaped.Len() + 5);
-	Text += TEXT(" | ");
-	Text += Escaped;
-	Text += TEXT("\r\n");
+	const FString Stamp = FDateTime::UtcNow().ToIso8601();
 	FTarnDailyLogState& State = GetLogStates().FindOrAdd(Clean);
 	if (State.bFailed) return;
 
@@ -121,12 +194,22 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 		State.Size = 0;
 	}
 	// One O_APPEND write per line: processes sharing the file never tear each other's lines.
-	if (FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(),
-			FILEWRITE_Append | FILEWRITE_Silent))
+	// The last path in the file system's form, under the lock; never destroyed, like the states.
+	static FString* NativeFor = new FString();
+	static std::string* Native = new std::string();
+	if (!NativeFor->Equals(Path, ESearchCase::CaseSensitive))
+	{
+		*NativeFor = Path;
+		FString Normal = Path;
+		FPaths::NormalizeFilename(Normal);
+		*Native = Normal.ToUTF8();
+	}
+	const std::string LineBytes = Stamp.ToUTF8() + TailBytes;
+	if (AppendLineToFile(*Native, LineBytes))
 	{
 		// The bytes on disk, as the starting size counts them: a line of wide text is longer
 		// in the file than in characters.
-		State.Size += static_cast<int64>(Text.ToUTF8().size());
+		State.Size += static_cast<int64>(LineBytes.size());
 	}
 	else
 	{
