@@ -247,38 +247,48 @@ FDateTime TarnStoreParseTime(const FString& Text)
 
 FString TarnWriteAccountsJson(const TMap<FString, FTarnAccountRecord>& Accounts)
 {
-	FJsonValues Entries;
+	// Written straight through the writer, member by member in the order a document of the same
+	// fields would hold them: a store of many accounts is saved without building one object per
+	// field first.
+	FString Out;
+	const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Out);
+	const FString UserKey(TEXT("user")), HashKey(TEXT("hash")), PlayerIdKey(TEXT("playerId")), CreatedKey(TEXT("created")),
+		LastLoginKey(TEXT("lastLogin")), IpKey(TEXT("ip")), BannedKey(TEXT("banned")), BanReasonKey(TEXT("banReason")), TokensKey(TEXT("tokens")),
+		ValueKey(TEXT("value")), IssuedKey(TEXT("issued")), ExpiresKey(TEXT("expires"));
+	Writer->WriteObjectStart();
+	Writer->WriteValue(FString(TEXT("version")), 1.0);
+	Writer->WriteArrayStart(FString(TEXT("accounts")));
 	for (const auto& Pair : Accounts)
 	{
 		const FTarnAccountRecord& Record = Pair.Value;
-		TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
-		Entry->SetStringField(TEXT("user"), Record.User);
-		Entry->SetStringField(TEXT("hash"), Record.PasswordHash);
-		Entry->SetStringField(TEXT("playerId"), TarnStoreIdText(Record.PlayerId));
-		Entry->SetStringField(TEXT("created"), TarnStoreTimeText(Record.CreatedAt));
-		Entry->SetStringField(TEXT("lastLogin"), TarnStoreTimeText(Record.LastLoginAt));
-		Entry->SetStringField(TEXT("ip"), Record.LastIp);
-		Entry->SetBoolField(TEXT("banned"), Record.bBanned);
-		Entry->SetStringField(TEXT("banReason"), Record.BanReason);
+		Writer->WriteObjectStart();
+		Writer->WriteValue(UserKey, Record.User);
+		Writer->WriteValue(HashKey, Record.PasswordHash);
+		Writer->WriteValue(PlayerIdKey, TarnStoreIdText(Record.PlayerId));
+		Writer->WriteValue(CreatedKey, TarnStoreTimeText(Record.CreatedAt));
+		Writer->WriteValue(LastLoginKey, TarnStoreTimeText(Record.LastLoginAt));
+		Writer->WriteValue(IpKey, Record.LastIp);
+		Writer->WriteValue(BannedKey, Record.bBanned);
+		Writer->WriteValue(BanReasonKey, Record.BanReason);
 		if (Record.Tokens.Num() > 0)
 		{
-			FJsonValues Tokens;
+			Writer->WriteArrayStart(TokensKey);
 			for (const FTarnAccountToken& Token : Record.Tokens)
 			{
-				TSharedRef<FJsonObject> T = MakeShared<FJsonObject>();
-				T->SetStringField(TEXT("value"), Token.Value);
-				T->SetStringField(TEXT("issued"), TarnStoreTimeText(Token.IssuedAt));
-				T->SetStringField(TEXT("expires"), TarnStoreTimeText(Token.ExpiresAt));
-				Tokens.Add(MakeShared<FJsonValueObject>(T));
+				Writer->WriteObjectStart();
+				Writer->WriteValue(ValueKey, Token.Value);
+				Writer->WriteValue(IssuedKey, TarnStoreTimeText(Token.IssuedAt));
+				Writer->WriteValue(ExpiresKey, TarnStoreTimeText(Token.ExpiresAt));
+				Writer->WriteObjectEnd();
 			}
-			Entry->SetArrayField(TEXT("tokens"), Tokens);
+			Writer->WriteArrayEnd();
 		}
-		Entries.Add(MakeShared<FJsonValueObject>(Entry));
+		Writer->WriteObjectEnd();
 	}
-	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
-	Root->SetNumberField(TEXT("version"), 1);
-	Root->SetArrayField(TEXT("accounts"), Entries);
-	return WriteJson(Root);
+	Writer->WriteArrayEnd();
+	Writer->WriteObjectEnd();
+	Writer->Close();
+	return Out;
 }
 
 bool TarnReadAccountsJson(const FString& Text, TMap<FString, FTarnAccountRecord>& Out)

@@ -5,8 +5,11 @@
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
 
+#include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,70 @@ TEST(TarnStoreFiles, AccountsFileIsSingleByteUntilATextNeedsMoreAndReadsBackTheS
 	ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
 	ExpectSameAccounts(Accounts, Read);
 	EXPECT_EQ(Read.Find(TEXT("bob"))->BanReason, TEXT("作弊"));
+}
+
+// The accounts text, as a JSON document of the same members in the same order would print it.
+FString AccountsAsDocument(const TMap<FString, FTarnAccountRecord>& Accounts)
+{
+	TArray<TSharedPtr<FJsonValue>> Entries;
+	for (const auto& Pair : Accounts)
+	{
+		const FTarnAccountRecord& R = Pair.Value;
+		TSharedRef<FJsonObject> E = MakeShared<FJsonObject>();
+		E->SetStringField(TEXT("user"), R.User);
+		E->SetStringField(TEXT("hash"), R.PasswordHash);
+		E->SetStringField(TEXT("playerId"), TarnStoreIdText(R.PlayerId));
+		E->SetStringField(TEXT("created"), TarnStoreTimeText(R.CreatedAt));
+		E->SetStringField(TEXT("lastLogin"), TarnStoreTimeText(R.LastLoginAt));
+		E->SetStringField(TEXT("ip"), R.LastIp);
+		E->SetBoolField(TEXT("banned"), R.bBanned);
+		E->SetStringField(TEXT("banReason"), R.BanReason);
+		if (R.Tokens.Num() > 0)
+		{
+			TArray<TSharedPtr<FJsonValue>> Tokens;
+			for (const FTarnAccountToken& Token : R.Tokens)
+			{
+				TSharedRef<FJsonObject> T = MakeShared<FJsonObject>();
+				T->SetStringField(TEXT("value"), Token.Value);
+				T->SetStringField(TEXT("issued"), TarnStoreTimeText(Token.IssuedAt));
+				T->SetStringField(TEXT("expires"), TarnStoreTimeText(Token.ExpiresAt));
+				Tokens.Add(MakeShared<FJsonValueObject>(T));
+			}
+			E->SetArrayField(TEXT("tokens"), Tokens);
+		}
+		Entries.Add(MakeShared<FJsonValueObject>(E));
+	}
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetNumberField(TEXT("version"), 1);
+	Root->SetArrayField(TEXT("accounts"), Entries);
+	FString Out;
+	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
+	return Out;
+}
+
+TEST(TarnStoreFiles, AccountsTextIsTheDocumentFormOfTheRecords)
+{
+	TMap<FString, FTarnAccountRecord> Accounts;
+	EXPECT_EQ(TarnWriteAccountsJson(Accounts), AccountsAsDocument(Accounts)) << "no accounts";
+
+	Accounts.Add(TEXT("alice"), Account(TEXT("alice"), 1));
+	FTarnAccountRecord Bob = Account(TEXT("bob"), 2);
+	Bob.bBanned = true;
+	Bob.BanReason = TEXT("said \"hi\"\n\t作弊 \\ done");
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		FTarnAccountToken Token;
+		Token.Value = FString::Printf(TEXT("token%d"), Index);
+		Token.IssuedAt = FDateTime(2025, 6, 1 + Index);
+		Token.ExpiresAt = Index == 0 ? FDateTime::MaxValue() : FDateTime(2099, 1, 1);
+		Bob.Tokens.Add(Token);
+	}
+	Accounts.Add(TEXT("bob"), Bob);
+	const FString Text = TarnWriteAccountsJson(Accounts);
+	EXPECT_EQ(Text, AccountsAsDocument(Accounts));
+	TMap<FString, FTarnAccountRecord> Read;
+	ASSERT_TRUE(TarnReadAccountsJson(Text, Read));
+	ExpectSameAccounts(Accounts, Read);
 }
 
 TEST(TarnStoreFiles, AccountsReaderSkipsBadEntriesKeepsTheLaterOfTwoNamesAndDigestsOldTokens)
