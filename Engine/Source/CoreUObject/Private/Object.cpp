@@ -36,12 +36,6 @@ int32 FUObjectArray::ObjectToIndex(const UObjectBase* Object) const
 	return Object ? Object->GetUniqueID() : INDEX_NONE;
 }
 
-bool FUObjectArray::IsValid(const UObjectBase* Object) const
-{
-	const FUObjectItem* Item = Object ? IndexToObject(Object->GetUniqueID()) : nullptr;
-	return Item && Item->Object == Object;
-}
-
 int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
 {
 	int32 Index;
@@ -83,6 +77,12 @@ void FUObjectArray::NotifyDeleted(const UObjectBase* Object, int32 Index)
 	// Listeners are told under the lock, so one being removed on another thread is never
 	// called after its removal returned; by index, since a listener may remove itself.
 	for (size_t I = 0; I < DeleteListeners.size(); ++I) DeleteListeners[I]->NotifyUObjectDeleted(Object, Index);
+}
+
+bool FUObjectArray::IsValid(const UObjectBase* Object) const
+{
+	const FUObjectItem* Item = Object ? IndexToObject(Object->GetUniqueID()) : nullptr;
+	return Item && Item->Object == Object;
 }
 
 bool UObjectBase::IsValidLowLevel() const
@@ -342,12 +342,6 @@ UWorld* UObject::GetWorld() const
 
 // Flags and state --------------------------------------------------------------------------------
 
-bool UObject::HasAnyInternalFlags(EInternalObjectFlags Flags) const
-{
-	const FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex);
-	return Item && Item->HasAnyFlags(Flags);
-}
-
 bool UObject::IsTemplate(EObjectFlags TemplateTypes) const
 {
 	for (const UObject* Test = this; Test; Test = Test->GetOuter())
@@ -383,11 +377,6 @@ void UObject::MarkAsGarbage()
 void UObject::ClearGarbage()
 {
 	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex)) Item->ClearFlags(EInternalObjectFlags::Garbage);
-}
-
-bool IsValid(const UObject* Test)
-{
-	return Test && !Test->HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }
 
 // Classes ----------------------------------------------------------------------------------------

@@ -6,57 +6,6 @@
 
 using namespace UE::CoreUObject::Private;
 
-// Weak pointers ----------------------------------------------------------------------------------
-
-FWeakObjectPtr& FWeakObjectPtr::operator=(const UObject* Object)
-{
-	if (Object && GUObjectArray.IsValid(Object))
-	{
-		ObjectIndex = Object->GetUniqueID();
-		ObjectSerialNumber = GUObjectArray.IndexToObject(ObjectIndex)->SerialNumber;
-	}
-	else
-	{
-		Reset();
-	}
-	return *this;
-}
-
-static FUObjectItem* ResolveItem(const FWeakObjectPtr& P)
-{
-	if (P.ObjectIndex == INDEX_NONE) return nullptr;
-	FUObjectItem* Item = GUObjectArray.IndexToObject(P.ObjectIndex);
-	if (!Item || !Item->Object || Item->SerialNumber != P.ObjectSerialNumber) return nullptr;
-	return Item;
-}
-
-UObject* FWeakObjectPtr::Get(bool bEvenIfGarbage) const
-{
-	FUObjectItem* Item = ResolveItem(*this);
-	if (!Item || Item->IsUnreachable()) return nullptr;
-	if (!bEvenIfGarbage && Item->IsGarbage()) return nullptr;
-	return static_cast<UObject*>(Item->Object);
-}
-
-UObject* FWeakObjectPtr::GetEvenIfUnreachable() const
-{
-	FUObjectItem* Item = ResolveItem(*this);
-	return Item ? static_cast<UObject*>(Item->Object) : nullptr;
-}
-
-bool FWeakObjectPtr::IsValid(bool bEvenIfGarbage, bool) const
-{
-	return Get(bEvenIfGarbage) != nullptr;
-}
-
-bool FWeakObjectPtr::IsStale(bool bIncludingGarbage, bool) const
-{
-	if (ObjectIndex == INDEX_NONE) return false;
-	FUObjectItem* Item = ResolveItem(*this);
-	if (!Item) return true;
-	return Item->IsUnreachable() || (bIncludingGarbage && Item->IsGarbage());
-}
-
 // Soft paths -------------------------------------------------------------------------------------
 
 FSoftObjectPath::FSoftObjectPath(const UObject* Object)

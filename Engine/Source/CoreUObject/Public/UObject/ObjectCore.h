@@ -7,6 +7,7 @@
 // collector owns every object: nothing deletes one directly.
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/UObjectArray.h"
 
 class UPackage;
 class UWorld;
@@ -90,7 +91,12 @@ public:
 	bool HasAnyFlags(EObjectFlags Flags) const { return (ObjectFlags & Flags) != 0; }
 	bool HasAllFlags(EObjectFlags Flags) const { return (ObjectFlags & Flags) == Flags; }
 	EObjectFlags GetMaskedFlags(EObjectFlags Mask = RF_AllFlags) const { return (EObjectFlags)(ObjectFlags & Mask); }
-	bool HasAnyInternalFlags(EInternalObjectFlags Flags) const;
+	// Inline: every validity check of the system asks this, many times a frame.
+	bool HasAnyInternalFlags(EInternalObjectFlags Flags) const
+	{
+		const FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex);
+		return Item && Item->HasAnyFlags(Flags);
+	}
 	// A class default object or an archetype: data for making objects, not a live instance.
 	bool IsTemplate(EObjectFlags TemplateTypes = (EObjectFlags)(RF_ArchetypeObject | RF_ClassDefaultObject)) const;
 	bool IsGarbage() const { return HasAnyInternalFlags(EInternalObjectFlags::Garbage); }
@@ -155,5 +161,8 @@ private:
 };
 
 // Live: not null, not garbage, not unreachable. Every walk of the system skips what is not.
-bool IsValid(const UObject* Test);
+inline bool IsValid(const UObject* Test)
+{
+	return Test && !Test->HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+}
 inline bool IsValidChecked(const UObject* Test) { return IsValid(Test); }

@@ -3,11 +3,10 @@
 // is null once the object is gone, garbage or unreachable; Get(true) still returns a garbage
 // object that has not been freed. Two references compare by index and serial, so stale ones
 // to the same object stay equal.
+#include "UObject/ObjectCore.h"
 #include "UObject/UObjectArray.h"
 #include "UObject/ObjectPtr.h"
 #include "Templates/TypeHash.h"
-
-class UObject;
 
 struct FWeakObjectPtr
 {
@@ -16,13 +15,44 @@ struct FWeakObjectPtr
 	FWeakObjectPtr(const UObject* Object) { *this = Object; }
 	template <typename T>
 	FWeakObjectPtr(TObjectPtr<T> Object) { *this = static_cast<const UObject*>(Object.Get()); }
-	FWeakObjectPtr& operator=(const UObject* Object);
+	FWeakObjectPtr& operator=(const UObject* Object)
+	{
+		const FUObjectItem* Item = Object ? GUObjectArray.IndexToObject(Object->GetUniqueID()) : nullptr;
+		if (Item && Item->Object == Object)
+		{
+			ObjectIndex = Object->GetUniqueID();
+			ObjectSerialNumber = Item->SerialNumber;
+		}
+		else
+		{
+			Reset();
+		}
+		return *this;
+	}
 
-	UObject* Get(bool bEvenIfGarbage = false) const;
-	UObject* GetEvenIfUnreachable() const;
-	bool IsValid(bool bEvenIfGarbage = false, bool bThreadsafeTest = false) const;
+	// Resolving is an index into the object array and a serial compare: UI code resolves weak
+	// references many thousands of times a frame, so all of it stays inline.
+	UObject* Get(bool bEvenIfGarbage = false) const
+	{
+		const FUObjectItem* Item = ResolveItem();
+		if (!Item) return nullptr;
+		const int32 Dead = (int32)EInternalObjectFlags::Unreachable | (bEvenIfGarbage ? 0 : (int32)EInternalObjectFlags::Garbage);
+		return (Item->Flags & Dead) != 0 ? nullptr : static_cast<UObject*>(Item->Object);
+	}
+	UObject* GetEvenIfUnreachable() const
+	{
+		const FUObjectItem* Item = ResolveItem();
+		return Item ? static_cast<UObject*>(Item->Object) : nullptr;
+	}
+	bool IsValid(bool bEvenIfGarbage = false, bool /*bThreadsafeTest*/ = false) const { return Get(bEvenIfGarbage) != nullptr; }
 	// Set once, now gone (or, with bIncludingGarbage, garbage).
-	bool IsStale(bool bIncludingGarbage = true, bool bThreadsafeTest = false) const;
+	bool IsStale(bool bIncludingGarbage = true, bool /*bThreadsafeTest*/ = false) const
+	{
+		if (ObjectIndex == INDEX_NONE) return false;
+		const FUObjectItem* Item = ResolveItem();
+		if (!Item) return true;
+		return Item->IsUnreachable() || (bIncludingGarbage && Item->IsGarbage());
+	}
 	bool IsExplicitlyNull() const { return ObjectIndex == INDEX_NONE; }
 	void Reset() { ObjectIndex = INDEX_NONE; ObjectSerialNumber = 0; }
 	bool HasSameIndexAndSerialNumber(const FWeakObjectPtr& Other) const { return *this == Other; }
@@ -39,6 +69,14 @@ struct FWeakObjectPtr
 
 	int32 ObjectIndex = INDEX_NONE;
 	int32 ObjectSerialNumber = 0;
+
+private:
+	const FUObjectItem* ResolveItem() const
+	{
+		// A negative index (never set) finds no slot.
+		const FUObjectItem* Item = GUObjectArray.IndexToObject(ObjectIndex);
+		return (Item && Item->Object && Item->SerialNumber == ObjectSerialNumber) ? Item : nullptr;
+	}
 };
 
 template <typename T = UObject>
