@@ -407,31 +407,47 @@ bool TarnSaveLocalAccountsFile(const FString& Path, const TArray<FString>& Names
 
 FString TarnWriteDevicesJson(const TMap<FString, FTarnDeviceRecord>& Devices)
 {
-	FJsonValues Entries;
+	// Written straight through the writer, member by member in the order a document of the same
+	// fields would hold them, as the accounts file is: a registry of many devices is saved
+	// without building one object per field first.
+	FString Out;
+	const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Out);
+	const FString KeyKey(TEXT("key")), CompositeKey(TEXT("composite")), PlatformKey(TEXT("platform")), WeakKey(TEXT("weak")),
+		VersionKey(TEXT("version")), FirstSeenKey(TEXT("firstSeen")), LastSeenKey(TEXT("lastSeen")), BannedKey(TEXT("banned")),
+		ReasonKey(TEXT("reason")), OperatorKey(TEXT("operator")), UntilKey(TEXT("until")), CandidatesKey(TEXT("candidates")),
+		AccountsKey(TEXT("accounts")), IpsKey(TEXT("ips"));
+	const auto WriteTexts = [&Writer](const FString& Key, const TArray<FString>& Texts) {
+		Writer->WriteArrayStart(Key);
+		for (const FString& Text : Texts) Writer->WriteValue(Text);
+		Writer->WriteArrayEnd();
+	};
+	Writer->WriteObjectStart();
+	Writer->WriteValue(VersionKey, 1.0);
+	Writer->WriteArrayStart(FString(TEXT("devices")));
 	for (const auto& Pair : Devices)
 	{
 		const FTarnDeviceRecord& D = Pair.Value;
-		TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
-		Entry->SetStringField(TEXT("key"), D.Key);
-		Entry->SetStringField(TEXT("composite"), D.CompositeKey);
-		Entry->SetStringField(TEXT("platform"), D.Platform);
-		Entry->SetBoolField(TEXT("weak"), D.bWeak);
-		Entry->SetNumberField(TEXT("version"), D.Version);
-		Entry->SetNumberField(TEXT("firstSeen"), static_cast<double>(D.FirstSeen));
-		Entry->SetNumberField(TEXT("lastSeen"), static_cast<double>(D.LastSeen));
-		Entry->SetBoolField(TEXT("banned"), D.bBanned);
-		Entry->SetStringField(TEXT("reason"), D.BanReason);
-		Entry->SetStringField(TEXT("operator"), D.BanOperator);
-		Entry->SetNumberField(TEXT("until"), static_cast<double>(D.BanUntil));
-		Entry->SetArrayField(TEXT("candidates"), StringValues(D.Candidates));
-		Entry->SetArrayField(TEXT("accounts"), StringValues(D.Accounts));
-		Entry->SetArrayField(TEXT("ips"), StringValues(D.LastIps));
-		Entries.Add(MakeShared<FJsonValueObject>(Entry));
+		Writer->WriteObjectStart();
+		Writer->WriteValue(KeyKey, D.Key);
+		Writer->WriteValue(CompositeKey, D.CompositeKey);
+		Writer->WriteValue(PlatformKey, D.Platform);
+		Writer->WriteValue(WeakKey, D.bWeak);
+		Writer->WriteValue(VersionKey, static_cast<double>(D.Version));
+		Writer->WriteValue(FirstSeenKey, static_cast<double>(D.FirstSeen));
+		Writer->WriteValue(LastSeenKey, static_cast<double>(D.LastSeen));
+		Writer->WriteValue(BannedKey, D.bBanned);
+		Writer->WriteValue(ReasonKey, D.BanReason);
+		Writer->WriteValue(OperatorKey, D.BanOperator);
+		Writer->WriteValue(UntilKey, static_cast<double>(D.BanUntil));
+		WriteTexts(CandidatesKey, D.Candidates);
+		WriteTexts(AccountsKey, D.Accounts);
+		WriteTexts(IpsKey, D.LastIps);
+		Writer->WriteObjectEnd();
 	}
-	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
-	Root->SetNumberField(TEXT("version"), 1);
-	Root->SetArrayField(TEXT("devices"), Entries);
-	return WriteJson(Root);
+	Writer->WriteArrayEnd();
+	Writer->WriteObjectEnd();
+	Writer->Close();
+	return Out;
 }
 
 bool TarnReadDevicesJson(const FString& Text, TMap<FString, FTarnDeviceRecord>& Out)

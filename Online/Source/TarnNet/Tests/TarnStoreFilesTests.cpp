@@ -199,6 +199,81 @@ TEST(TarnStoreFiles, AccountsTextIsTheDocumentFormOfTheRecords)
 	ExpectSameAccounts(Accounts, Read);
 }
 
+// The device text, as a JSON document of the same members in the same order would print it.
+FString DevicesAsDocument(const TMap<FString, FTarnDeviceRecord>& Devices)
+{
+	const auto Texts = [](const TArray<FString>& From) {
+		TArray<TSharedPtr<FJsonValue>> Values;
+		for (const FString& Text : From) Values.Add(MakeShared<FJsonValueString>(Text));
+		return Values;
+	};
+	TArray<TSharedPtr<FJsonValue>> Entries;
+	for (const auto& Pair : Devices)
+	{
+		const FTarnDeviceRecord& D = Pair.Value;
+		TSharedRef<FJsonObject> E = MakeShared<FJsonObject>();
+		E->SetStringField(TEXT("key"), D.Key);
+		E->SetStringField(TEXT("composite"), D.CompositeKey);
+		E->SetStringField(TEXT("platform"), D.Platform);
+		E->SetBoolField(TEXT("weak"), D.bWeak);
+		E->SetNumberField(TEXT("version"), D.Version);
+		E->SetNumberField(TEXT("firstSeen"), static_cast<double>(D.FirstSeen));
+		E->SetNumberField(TEXT("lastSeen"), static_cast<double>(D.LastSeen));
+		E->SetBoolField(TEXT("banned"), D.bBanned);
+		E->SetStringField(TEXT("reason"), D.BanReason);
+		E->SetStringField(TEXT("operator"), D.BanOperator);
+		E->SetNumberField(TEXT("until"), static_cast<double>(D.BanUntil));
+		E->SetArrayField(TEXT("candidates"), Texts(D.Candidates));
+		E->SetArrayField(TEXT("accounts"), Texts(D.Accounts));
+		E->SetArrayField(TEXT("ips"), Texts(D.LastIps));
+		Entries.Add(MakeShared<FJsonValueObject>(E));
+	}
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetNumberField(TEXT("version"), 1);
+	Root->SetArrayField(TEXT("devices"), Entries);
+	FString Out;
+	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
+	return Out;
+}
+
+TEST(TarnStoreFiles, DevicesTextIsTheDocumentFormOfTheRecords)
+{
+	TMap<FString, FTarnDeviceRecord> Devices;
+	EXPECT_EQ(TarnWriteDevicesJson(Devices), DevicesAsDocument(Devices)) << "no devices";
+
+	// One with every list empty, and one with everything set: texts that need escaping, a time
+	// a double cannot hold exactly.
+	FTarnDeviceRecord Bare;
+	Bare.Key = FString::FromUTF8(Hex64('a'));
+	Devices.Add(Bare.Key, Bare);
+	FTarnDeviceRecord Full;
+	Full.Key = FString::FromUTF8(Hex64('b'));
+	Full.CompositeKey = TEXT("composite");
+	Full.Platform = TEXT("Linux");
+	Full.bWeak = true;
+	Full.Version = 3;
+	Full.FirstSeen = 1700000000;
+	Full.LastSeen = 9007199254740993LL;
+	Full.bBanned = true;
+	Full.BanReason = TEXT("said \"hi\"\n\t作弊 \\ done");
+	Full.BanOperator = TEXT("op");
+	Full.BanUntil = -1;
+	Full.Candidates = {TEXT("c1"), TEXT("c2")};
+	Full.Accounts = {TEXT("0123456789abcdef0123456789abcdef")};
+	Full.LastIps = {TEXT("127.0.0.1"), TEXT("::1")};
+	Devices.Add(Full.Key, Full);
+	const FString Text = TarnWriteDevicesJson(Devices);
+	EXPECT_EQ(Text, DevicesAsDocument(Devices));
+	TMap<FString, FTarnDeviceRecord> Read;
+	ASSERT_TRUE(TarnReadDevicesJson(Text, Read));
+	ASSERT_EQ(Read.Num(), 2);
+	const FTarnDeviceRecord* Back = Read.Find(Full.Key);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_EQ(Back->BanReason, Full.BanReason);
+	EXPECT_EQ(Back->LastIps, Full.LastIps);
+	EXPECT_TRUE(Back->bBanned && Back->bWeak);
+}
+
 TEST(TarnStoreFiles, AccountsReaderSkipsBadEntriesKeepsTheLaterOfTwoNamesAndDigestsOldTokens)
 {
 	const std::string Old = std::string(R"({"version":1,"accounts":[
