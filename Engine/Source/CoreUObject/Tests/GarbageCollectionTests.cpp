@@ -194,3 +194,33 @@ TEST(GarbageCollectionTests, AGarbageObjectGivesUpItsNameToANewOne)
 	EXPECT_NE(Old->GetName(), FString(TEXT("Screen")));
 	EXPECT_EQ(FindObject<UExampleWidget>(Package, TEXT("Screen")), New);
 }
+
+TEST(GarbageCollectionTests, AnOuterWhoseInnersWereCollectedTakesNewInnersInTheirFreedSlots)
+{
+	TStrongObjectPtr<UExampleWidget> Outer(NewObject<UExampleWidget>());
+	for (int32 Round = 0; Round < 4; ++Round)
+	{
+		TArray<UExampleWidget*> Inners;
+		for (int32 I = 0; I < 5000; ++I)
+		{
+			Inners.Add(NewObject<UExampleWidget>(Outer.Get()));
+			// Objects made between the inners take slots of their own, elsewhere in the array.
+			if (I % 7 == 0) NewObject<UExampleWidget>();
+		}
+		int32 Listed = 0;
+		ForEachObjectWithOuter(Outer.Get(), [&Listed](UObject*) { ++Listed; }, false);
+		EXPECT_EQ(Listed, 5000) << "round " << Round;
+		// Half go as garbage, half as no longer referenced.
+		for (int32 I = 0; I < Inners.Num(); ++I)
+		{
+			if (I % 2) Inners[I]->MarkAsGarbage();
+			else Outer->Children.Add(Inners[I]);
+		}
+		CollectGarbage();
+		Outer->Children.Empty();
+		CollectGarbage();
+		Listed = 0;
+		ForEachObjectWithOuter(Outer.Get(), [&Listed](UObject*) { ++Listed; }, false);
+		EXPECT_EQ(Listed, 0) << "round " << Round;
+	}
+}
