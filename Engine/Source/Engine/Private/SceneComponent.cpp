@@ -11,9 +11,34 @@ FTransform USceneComponent::GetRelativeTransform() const
 
 FTransform USceneComponent::GetParentTransform() const { return AttachParent ? AttachParent->GetComponentTransform() : FTransform::Identity; }
 
+FTransform USceneComponent::WorldToRelative(const FTransform& World) const
+{
+	if (!AttachParent) return World;
+	FTransform Relative = World.GetRelativeTransform(GetParentTransform());
+	if (bAbsoluteLocation) Relative.SetLocation(World.GetLocation());
+	if (bAbsoluteRotation) Relative.SetRotation(World.GetRotation());
+	if (bAbsoluteScale) Relative.SetScale3D(World.GetScale3D());
+	return Relative;
+}
+
+void USceneComponent::SetAbsolute(bool bNewAbsoluteLocation, bool bNewAbsoluteRotation, bool bNewAbsoluteScale)
+{
+	bAbsoluteLocation = bNewAbsoluteLocation;
+	bAbsoluteRotation = bNewAbsoluteRotation;
+	bAbsoluteScale = bNewAbsoluteScale;
+	UpdateComponentToWorld();
+}
+
 void USceneComponent::UpdateComponentToWorld(EUpdateTransformFlags Flags, ETeleportType Teleport)
 {
-	ComponentToWorld = GetRelativeTransform() * GetParentTransform();
+	const FTransform Relative = GetRelativeTransform();
+	ComponentToWorld = Relative * GetParentTransform();
+	if (AttachParent)
+	{
+		if (bAbsoluteLocation) ComponentToWorld.SetLocation(Relative.GetLocation());
+		if (bAbsoluteRotation) ComponentToWorld.SetRotation(Relative.GetRotation());
+		if (bAbsoluteScale) ComponentToWorld.SetScale3D(Relative.GetScale3D());
+	}
 	OnUpdateTransform(Flags, Teleport);
 	TransformUpdated.Broadcast(this, Flags, Teleport);
 	PropagateTransformUpdate(Flags, Teleport);
@@ -62,7 +87,7 @@ void USceneComponent::SetRelativeLocationAndRotation(const FVector& NewLocation,
 
 void USceneComponent::SetWorldRotation(const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-	const FQuat Relative = AttachParent ? GetParentTransform().GetRotation().Inverse() * NewRotation : NewRotation;
+	const FQuat Relative = AttachParent && !bAbsoluteRotation ? GetParentTransform().GetRotation().Inverse() * NewRotation : NewRotation;
 	SetRelativeRotation(Relative, bSweep, OutHit, Teleport);
 }
 
@@ -108,25 +133,25 @@ void USceneComponent::AddRelativeRotation(const FRotator& DeltaRotation, bool bS
 
 void USceneComponent::SetWorldTransform(const FTransform& NewTransform, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-	SetRelativeTransform(AttachParent ? NewTransform.GetRelativeTransform(GetParentTransform()) : NewTransform, bSweep, OutHit, Teleport);
+	SetRelativeTransform(WorldToRelative(NewTransform), bSweep, OutHit, Teleport);
 }
 
 void USceneComponent::SetWorldLocation(const FVector& NewLocation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-	const FVector Relative = AttachParent ? GetParentTransform().InverseTransformPosition(NewLocation) : NewLocation;
+	const FVector Relative = AttachParent && !bAbsoluteLocation ? GetParentTransform().InverseTransformPosition(NewLocation) : NewLocation;
 	SetRelativeLocation(Relative, bSweep, OutHit, Teleport);
 }
 
 void USceneComponent::SetWorldRotation(const FRotator& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-	const FRotator Relative = AttachParent ? (GetParentTransform().GetRotation().Inverse() * NewRotation.Quaternion()).Rotator() : NewRotation;
+	const FRotator Relative = AttachParent && !bAbsoluteRotation ? (GetParentTransform().GetRotation().Inverse() * NewRotation.Quaternion()).Rotator() : NewRotation;
 	SetRelativeRotation(Relative, bSweep, OutHit, Teleport);
 }
 
 void USceneComponent::SetWorldScale3D(const FVector& NewScale)
 {
 	FVector Relative = NewScale;
-	if (AttachParent)
+	if (AttachParent && !bAbsoluteScale)
 	{
 		const FVector ParentScale = GetParentTransform().GetScale3D();
 		Relative = FVector(ParentScale.X != 0 ? NewScale.X / ParentScale.X : 0, ParentScale.Y != 0 ? NewScale.Y / ParentScale.Y : 0,
@@ -171,7 +196,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	AttachParent = Parent;
 	AttachSocketName = InSocketName;
 	Parent->AttachChildren.AddUnique(this);
-	const FTransform Relative = OldWorld.GetRelativeTransform(Parent->GetComponentTransform());
+	const FTransform Relative = WorldToRelative(OldWorld);
 	if (Rules.LocationRule == EAttachmentRule::KeepWorld) RelativeLocation = Relative.GetLocation();
 	else if (Rules.LocationRule == EAttachmentRule::SnapToTarget) RelativeLocation = FVector::ZeroVector;
 	if (Rules.RotationRule == EAttachmentRule::KeepWorld) RelativeRotation = Relative.Rotator();

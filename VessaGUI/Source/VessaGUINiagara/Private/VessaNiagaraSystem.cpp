@@ -88,7 +88,9 @@ UNiagaraComponent* UVessaNiagaraSystem::CreateSimulationComponent(UNiagaraSystem
 	C->SetAutoActivate(false);
 	C->SetAutoDestroy(false);
 	C->SetAllowScalability(false);
-	// The component is never attached: its world placement is all it has.
+	// The element places the component in world space itself each paint; whatever it may be
+	// attached to must not carry it off that place.
+	C->SetAbsolute(true, true, true);
 	C->SetAsset(InSystem, true);
 	C->SetRandomSeedOffset(RandomSeedOffset);
 	C->SetForceSolo(true);

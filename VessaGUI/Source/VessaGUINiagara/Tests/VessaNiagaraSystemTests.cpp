@@ -1,6 +1,8 @@
 // The element's life on a real canvas: its registry entry, its simulation components, their
 // stepping in either mode, and the bursts.
+#include "Components/SceneComponent.h"
 #include "Core/VessaWidgetTypeRegistry.h"
+#include "Engine/EngineTypes.h"
 #include "NiagaraSpriteRendererProperties.h"
 #include "VessaNiagaraSimulationComponent.h"
 #include "VessaNiagaraTestWorld.h"
@@ -75,6 +77,14 @@ TEST(VessaNiagaraSystem, SimulationComponentIsConfiguredForTheMode)
 		EXPECT_TRUE(C->GetForceSolo());
 		EXPECT_FALSE(C->GetAllowScalability());
 		EXPECT_TRUE(C->IsRegistered());
+		// The element's world placement holds even under a parent that moves.
+		const FTransform Placed = C->GetComponentTransform();
+		USceneComponent* Carrier = NewObject<USceneComponent>();
+		Carrier->SetWorldTransform(FTransform(FRotator(0, 30, 0).Quaternion(), FVector(500, 0, 0), FVector(3, 3, 3)));
+		C->AttachToComponent(Carrier, FAttachmentTransformRules::KeepWorldTransform);
+		Carrier->SetWorldLocation(FVector(900, 40, 0));
+		EXPECT_TRUE(C->GetComponentTransform().Equals(Placed, 1e-3));
+		C->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
 		EXPECT_TRUE(E->IsSelfTicking());
 		EXPECT_TRUE(C->IsComponentTickEnabled());
 		EXPECT_FALSE(C->PrimaryComponentTick.bTickEvenWhenPaused);

@@ -94,6 +94,16 @@ public:
 	bool IsAttachedTo(const USceneComponent* TestComp) const;
 	FName GetAttachSocketName() const { return AttachSocketName; }
 
+	// An absolute part of the relative transform is taken as the world value itself: the
+	// parent's movement no longer carries it.
+	void SetAbsolute(bool bNewAbsoluteLocation = false, bool bNewAbsoluteRotation = false, bool bNewAbsoluteScale = false);
+	bool IsUsingAbsoluteLocation() const { return bAbsoluteLocation; }
+	bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
+	bool IsUsingAbsoluteScale() const { return bAbsoluteScale; }
+	void SetUsingAbsoluteLocation(bool bInAbsoluteLocation) { bAbsoluteLocation = bInAbsoluteLocation; }
+	void SetUsingAbsoluteRotation(bool bInAbsoluteRotation) { bAbsoluteRotation = bInAbsoluteRotation; }
+	void SetUsingAbsoluteScale(bool bInAbsoluteScale) { bAbsoluteScale = bInAbsoluteScale; }
+
 	// Visibility.
 	bool IsVisible() const { return bVisible && !bHiddenInGame; }
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
@@ -140,6 +150,12 @@ protected:
 	bool bVisible = true;
 	UPROPERTY(bHiddenInGame)
 	bool bHiddenInGame = false;
+	UPROPERTY(bAbsoluteLocation)
+	bool bAbsoluteLocation = false;
+	UPROPERTY(bAbsoluteRotation)
+	bool bAbsoluteRotation = false;
+	UPROPERTY(bAbsoluteScale)
+	bool bAbsoluteScale = false;
 	FTransform ComponentToWorld = FTransform::Identity;
 	FRotationConversionCache RelativeRotationCache;
 
@@ -148,4 +164,7 @@ private:
 	void SetRelativeInternalQuat(const FVector& Location, const FQuat& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
 	FLastMove LastMove;
 	FTransform GetParentTransform() const;
+	// The relative transform a world transform needs under the current parent, absolute parts
+	// kept as given.
+	FTransform WorldToRelative(const FTransform& World) const;
 };
