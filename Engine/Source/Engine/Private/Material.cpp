@@ -391,6 +391,20 @@ void UMaterialInterface::GetAllTextureParameterInfo(TArray<FMaterialParameterInf
 		}
 }
 
+void UMaterialInterface::GetUsedTextures(TArray<UTexture*>& OutTextures, EMaterialQualityLevel::Type, bool, ERHIFeatureLevel::Type, bool) const
+{
+	OutTextures.Reset();
+	const UMaterial* M = GetMaterial();
+	if (!M) return;
+	for (const auto& P : M->TextureParameterDefaults)
+	{
+		UTexture* Value = nullptr;
+		if (GetTextureParameterValue(P.Key, Value) && Value) OutTextures.AddUnique(Value);
+	}
+	for (UTexture* T : M->ReferencedTextures)
+		if (T) OutTextures.AddUnique(T);
+}
+
 // ---- UMaterial
 
 UMaterial::UMaterial() {}

@@ -15,6 +15,11 @@ class FMaterialRenderProxy;
 class UMaterialInterface;
 class UTexture;
 
+namespace EMaterialQualityLevel
+{
+enum Type : uint8 { Low, High, Medium, Epic, Num };
+}
+
 UENUM(EMaterialDomain, uint8, Engine, MD_Surface, MD_DeferredDecal, MD_LightFunction, MD_Volume, MD_PostProcess, MD_UI,
 	MD_RuntimeVirtualTexture)
 using enum EMaterialDomain;

@@ -204,6 +204,26 @@ TEST(RenderingClasses, DynamicInstanceValuesReachTheProxyAfterAFlush)
 	EXPECT_EQ(FMaterialRenderProxy::GetNumLiveProxies(), Live - 1);
 }
 
+TEST(RenderingClasses, UsedTexturesAreTheParameterValuesInForceThenTheFixedOnesEachOnce)
+{
+	UTexture2D* A = UTexture2D::CreateTransient(2, 2);
+	UTexture2D* B = UTexture2D::CreateTransient(2, 2);
+	UTexture2D* C = UTexture2D::CreateTransient(2, 2);
+	UMaterial* Base = NewMaterial(MD_UI, {MSM_Unlit});
+	Base->TextureParameterDefaults.Add(FName(TEXT("Empty")), nullptr);
+	Base->TextureParameterDefaults.Add(FName(TEXT("Main")), A);
+	Base->ReferencedTextures = {nullptr, C, A};
+	TArray<UTexture*> Used;
+	Base->GetUsedTextures(Used, EMaterialQualityLevel::Num, true, ERHIFeatureLevel::Num, true);
+	EXPECT_EQ(Used, (TArray<UTexture*>{A, C}));
+
+	// An instance reads what it overrides in place of its parent's value.
+	UMaterialInstanceDynamic* MID = UMaterialInstanceDynamic::Create(Base, nullptr);
+	MID->SetTextureParameterValue(FName(TEXT("Main")), B);
+	MID->GetUsedTextures(Used, EMaterialQualityLevel::High, false, ERHIFeatureLevel::SM5, false);
+	EXPECT_EQ(Used, (TArray<UTexture*>{B, C, A}));
+}
+
 TEST(RenderingClasses, TexturePackagesDecodeTheirPNG)
 {
 	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("engine-texture-content-" + std::to_string(::getpid()));

@@ -203,6 +203,14 @@ void FindMaterialTexture(const UMaterialInterface* Material, UTexture*& OutTextu
 			return;
 		}
 	}
+	TArray<UTexture*> Used;
+	Material->GetUsedTextures(Used, EMaterialQualityLevel::Num, true, ERHIFeatureLevel::Num, true);
+	for (UTexture* T : Used)
+		if (T)
+		{
+			OutTexture = T;
+			return;
+		}
 }
 }
 

@@ -120,16 +120,20 @@ TEST(VessaNiagaraAnalysis, SpriteAndRibbonSettingsAreCompacted)
 	EXPECT_EQ(Entries[3].MaterialBlendMode, EVessaUIBlendMode::Alpha);
 }
 
-TEST(VessaNiagaraAnalysis, MaterialTextureIsTheTextureParameterFirstThenTheFirstSetOne)
+TEST(VessaNiagaraAnalysis, MaterialTextureIsTheTextureParameterFirstThenTheFirstSetOneThenAUsedOne)
 {
 	UTexture2D* A = UTexture2D::CreateTransient(4, 4);
 	UTexture2D* B = UTexture2D::CreateTransient(4, 4);
+	UTexture2D* Fixed = UTexture2D::CreateTransient(4, 4);
 	UMaterial* M = NewObject<UMaterial>();
 	M->BlendMode = BLEND_Additive;
 	M->TextureParameterDefaults.Add(FName(TEXT("Mask")), nullptr);
-	M->TextureParameterDefaults.Add(FName(TEXT("Noise")), A);
+	M->ReferencedTextures = {nullptr, Fixed};
 	UTexture* Found = nullptr;
 	EVessaUIBlendMode Blend = EVessaUIBlendMode::Alpha;
+	VessaNiagara::FindMaterialTexture(M, Found, Blend);
+	EXPECT_EQ(Found, Fixed) << "no parameter has a value: the first texture the material samples";
+	M->TextureParameterDefaults.Add(FName(TEXT("Noise")), A);
 	VessaNiagara::FindMaterialTexture(M, Found, Blend);
 	EXPECT_EQ(Found, A) << "the first parameter that has a value";
 	EXPECT_EQ(Blend, EVessaUIBlendMode::Additive);

@@ -27,6 +27,11 @@ public:
 	void GetAllScalarParameterInfo(TArray<FMaterialParameterInfo>& OutInfo, TArray<FGuid>& OutIds) const;
 	void GetAllVectorParameterInfo(TArray<FMaterialParameterInfo>& OutInfo, TArray<FGuid>& OutIds) const;
 	void GetAllTextureParameterInfo(TArray<FMaterialParameterInfo>& OutInfo, TArray<FGuid>& OutIds) const;
+	// Every texture a draw with this material reads, each once: the texture parameters' current
+	// values, then the textures the base material samples directly. There is one quality and
+	// one feature level here, so those arguments choose nothing.
+	void GetUsedTextures(TArray<UTexture*>& OutTextures, EMaterialQualityLevel::Type QualityLevel, bool bAllQualityLevels,
+		ERHIFeatureLevel::Type FeatureLevel, bool bAllFeatureLevels) const;
 
 	// The material at the root of the instance chain.
 	virtual UMaterialInterface* GetBaseMaterial() { return this; }
@@ -72,6 +77,9 @@ public:
 	TMap<FName, FLinearColor> VectorParameterDefaults;
 	UPROPERTY(TextureParameterDefaults)
 	TMap<FName, TObjectPtr<UTexture>> TextureParameterDefaults;
+	// Textures the material samples as fixed inputs rather than through a parameter.
+	UPROPERTY(ReferencedTextures)
+	TArray<TObjectPtr<UTexture>> ReferencedTextures;
 	// Several shading models at once; empty means ShadingModel alone.
 	FMaterialShadingModelField ShadingModels;
 
