@@ -132,13 +132,16 @@ void UMovieScenePropertySystem::OnRun()
 		FInstanceHandle Root;
 		FName Key;
 		TArray<FContribution> Contributions;
+		TArray<FInstanceHandle> Roots;
 	};
 	TArray<FTarget> Targets;
-	// Values saved for keys whose state the linker no longer keeps are stale.
+	// Values saved for keys whose state the linker no longer keeps for any of their roots are stale.
 	for (int32 Index = SavedValues.Num() - 1; Index >= 0; --Index)
 	{
 		const FSavedValue& Saved = SavedValues[Index];
-		if (!Saved.Object.IsValid() || !Linker.HasPreAnimatedState(Saved.Root, Saved.Object.Get(), Saved.Key))
+		const bool bKept = Saved.Object.IsValid()
+			&& Saved.Roots.ContainsByPredicate([&](FInstanceHandle Root) { return Linker.HasPreAnimatedState(Root, Saved.Object.Get(), Saved.Key); });
+		if (!bKept)
 		{
 			SavedValues.RemoveAt(Index);
 		}
@@ -164,16 +167,19 @@ void UMovieScenePropertySystem::OnRun()
 			return;
 		}
 		Contribution.Weight = Section->EvaluateEasing(Time) * Linker.GetSequenceWeight(Instance->Handle);
-		FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Object == Object && T.Key == Key && T.Root == Instance->RootHandle; });
+		const FSequenceInstance* RootInstance = Linker.FindInstance(Instance->RootHandle);
+		const FInstanceHandle Owner = RootInstance && RootInstance->bDynamicWeighting ? FInstanceHandle() : Instance->RootHandle;
+		FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Object == Object && T.Key == Key && T.Root == Owner; });
 		if (!Target)
 		{
 			Target = &Targets.AddDefaulted_GetRef();
 			Target->Object = Object;
 			Target->Track = Track;
-			Target->Root = Instance->RootHandle;
+			Target->Root = Owner;
 			Target->Key = Key;
 		}
 		Target->Contributions.Add(Contribution);
+		Target->Roots.AddUnique(Instance->RootHandle);
 	});
 	for (FTarget& Target : Targets)
 	{
@@ -183,22 +189,28 @@ void UMovieScenePropertySystem::OnRun()
 		FSavedValue* Saved = SavedValues.FindByPredicate([&](const FSavedValue& S) {
 			return S.Root == Target.Root && S.Object.Get() == Target.Object && S.Key == Target.Key;
 		});
-		if (!Saved || !Linker.HasPreAnimatedState(Target.Root, Target.Object, Target.Key))
+		if (!Saved)
 		{
 			FIntermediateValue Current;
 			if (!Route.Read(*Target.Object, Current))
 			{
 				continue;
 			}
-			if (!Saved)
-			{
-				Saved = &SavedValues.AddDefaulted_GetRef();
-				Saved->Root = Target.Root;
-				Saved->Object = Target.Object;
-				Saved->Key = Target.Key;
-			}
+			Saved = &SavedValues.AddDefaulted_GetRef();
+			Saved->Root = Target.Root;
+			Saved->Object = Target.Object;
+			Saved->Key = Target.Key;
 			Saved->Value = Current;
-			Linker.SavePreAnimatedState(Target.Root, Target.Object, Target.Key, [Route, Current](UObject* Object) { Route.Write(*Object, Current); });
+		}
+		// A root that joins a shared property while others animate it restores the value from
+		// before any of them, not what they made of it.
+		for (const FInstanceHandle Root : Target.Roots)
+		{
+			if (!Linker.HasPreAnimatedState(Root, Target.Object, Target.Key))
+			{
+				Saved->Roots.AddUnique(Root);
+				Linker.SavePreAnimatedState(Root, Target.Object, Target.Key, [Route, Current = Saved->Value](UObject* Object) { Route.Write(*Object, Current); });
+			}
 		}
 		const FIntermediateValue Initial = Saved->Value;
 		FIntermediateValue Result = Initial;

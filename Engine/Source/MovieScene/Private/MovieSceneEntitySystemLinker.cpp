@@ -623,6 +623,38 @@ void UMovieSceneEntitySystemLinker::RemoveUnlinked()
 	}
 }
 
+FInstanceHandle UMovieSceneEntitySystemLinker::FindInstance(FInstanceHandle Root, FMovieSceneSequenceID SequenceID) const
+{
+	for (const FSequenceInstance& Instance : Instances)
+	{
+		if (Instance.Handle.IsValid() && Instance.RootHandle == Root && Instance.SequenceID == SequenceID)
+		{
+			return Instance.Handle;
+		}
+	}
+	return FInstanceHandle();
+}
+
+void UMovieSceneEntitySystemLinker::InvalidateObjectBinding(const FGuid& ObjectBindingID, FInstanceHandle InstanceHandle)
+{
+	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
+	for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
+	{
+		if (!(ActiveSections[Index].Instance == InstanceHandle) || ActiveSections[Index].Binding != ObjectBindingID)
+		{
+			continue;
+		}
+		const FMovieSceneEntityID ID = ActiveEntities[Index];
+		for (auto& Pair : Entities)
+		{
+			if (Pair.Value.ID == ID || Pair.Value.Parent == ID)
+			{
+				Pair.Value.AddTag(Builtins->Tags.NeedsUnlink);
+			}
+		}
+	}
+}
+
 void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieSceneContext& Context)
 {
 	FSequenceInstance* RootInstance = FindInstance(Root);
@@ -656,9 +688,21 @@ void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieS
 			}
 		}
 	}
+	// A section whose binding was invalidated is on its way out: it comes in again beside it.
+	auto IsLinked = [&](const FActiveSection& Active) {
+		for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
+		{
+			const FEntity* Entity = ActiveSections[Index] == Active ? FindEntity(ActiveEntities[Index]) : nullptr;
+			if (Entity && !Entity->Has(Builtins->Tags.NeedsUnlink))
+			{
+				return true;
+			}
+		}
+		return false;
+	};
 	for (const FActiveSection& Active : Desired)
 	{
-		if (!ActiveSections.Contains(Active))
+		if (!IsLinked(Active))
 		{
 			ImportSection(Active);
 		}

@@ -15,7 +15,21 @@ FFrameRate ValidOr(FFrameRate Rate, FFrameRate Fallback)
 }
 }
 
-UMovieSceneSequencePlayer::UMovieSceneSequencePlayer() = default;
+UMovieSceneSequencePlayer::UMovieSceneSequencePlayer()
+{
+	State.OnBindingInvalidated = [this](const FGuid& Binding, FMovieSceneSequenceID SequenceID) {
+		UMovieSceneEntitySystemLinker* Linker = InstanceLinker.Get();
+		if (!Linker || !Linker->IsHandleValid(RootInstance))
+		{
+			return;
+		}
+		const FInstanceHandle Instance = SequenceID == MovieSceneSequenceID::Root ? RootInstance : Linker->FindInstance(RootInstance, SequenceID);
+		if (Instance.IsValid())
+		{
+			Linker->InvalidateObjectBinding(Binding, Instance);
+		}
+	};
+}
 
 // Set-up ------------------------------------------------------------------------------------------
 
@@ -24,6 +38,10 @@ void UMovieSceneSequencePlayer::Initialize(UMovieSceneSequence* InSequence, cons
 	if (IsPlaying() || IsPaused())
 	{
 		Stop();
+	}
+	if (Sequence != InSequence)
+	{
+		State.ClearObjectCaches();
 	}
 	Sequence = InSequence;
 	PlaybackSettings = InSettings;
@@ -153,10 +171,17 @@ void UMovieSceneSequencePlayer::EnsureEvaluationInstance()
 	SharedPlaybackState->SetResolver([WeakThis, RawState](const FGuid& Binding, FMovieSceneSequenceID SequenceID, TArray<UObject*>& Out) {
 		UMovieSceneSequencePlayer* Player = WeakThis.Get();
 		UMovieSceneSequence* Target = RawState->FindSequence(SequenceID);
-		if (Player && Target)
+		if (!Player || !Target)
+		{
+			return;
+		}
+		if (!Player->CachesBoundObjects())
 		{
 			Player->ResolveBoundObjects(Binding, SequenceID, *Target, RawState->GetPlaybackContext(), Out);
+			return;
 		}
+		Player->State.GetObjectCache(SequenceID).FindBoundObjects(Binding,
+			[&](TArray<UObject*>& Found) { Player->ResolveBoundObjects(Binding, SequenceID, *Target, RawState->GetPlaybackContext(), Found); }, Out);
 	});
 	RootInstance = Linker->AllocateRootInstance(SharedPlaybackState.ToSharedRef());
 	InstanceLinker = Linker;
@@ -513,6 +538,7 @@ void UMovieSceneSequencePlayer::UpdateMovieSceneInstanceThroughLinker(FMovieScen
 		if (FSequenceInstance* Instance = Linker->FindInstance(RootInstance))
 		{
 			Instance->SequenceWeights = SequenceWeights;
+			Instance->bDynamicWeighting = PlaybackSettings.bDynamicWeighting;
 		}
 	}
 	FMovieSceneEntitySystemRunner* Runner = CurrentRunner ? CurrentRunner : GetRunner();

@@ -4,6 +4,7 @@
 // linker of that manager's runner, and raises its finished notice when the last loop ends.
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "Evaluation/MovieSceneEvaluationState.h"
 #include "Evaluation/MovieScenePlayback.h"
 #include "EntitySystem/MovieSceneEntitySystemRunner.h"
 #include "EntitySystem/MovieSceneEntitySystemLinker.h"
@@ -163,10 +164,16 @@ public:
 	void TickEngine(float DeltaSeconds, FMovieSceneEntitySystemRunner* Runner);
 	virtual UObject* GetPlaybackContext() const { return nullptr; }
 	virtual TArray<UObject*> GetEventContexts() const { return TArray<UObject*>(); }
+	// Whether what the bindings found is kept in State between evaluations; this player finds
+	// them anew each time.
+	virtual bool CachesBoundObjects() const { return false; }
 	// Resolution of a binding when no override applies: the sequence's own location.
 	virtual void ResolveBoundObjects(const FGuid& InBindingId, FMovieSceneSequenceID SequenceID, UMovieSceneSequence& InSequence,
 		UObject* ResolutionContext, TArray<UObject*>& OutObjects) const;
 	void BeginDestroy() override;
+
+	// The objects the bindings found, for players that keep them.
+	FMovieSceneEvaluationState State;
 
 	FOnMovieSceneSequencePlayerNativeEvent OnNativeFinished;
 	FOnMovieSceneSequencePlayerEvaluation OnPreEvaluation;

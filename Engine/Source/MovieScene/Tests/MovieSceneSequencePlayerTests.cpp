@@ -177,6 +177,72 @@ TEST(MovieSceneSequencePlayer, EasingBlendsTowardsTheValueBeforeAnimation)
 	EXPECT_NEAR(W.Target->Level, 0.75f, 1e-3);
 }
 
+namespace
+{
+// A second sequence on the world's target that holds its level at one value.
+UPlayerTestSequence* PlayerTests_ConstantLevel(FPlayerWorld& W, float Value)
+{
+	UPlayerTestSequence* Sequence = NewObject<UPlayerTestSequence>(W.World);
+	UMovieScene* Scene = Sequence->MovieScene;
+	Scene->SetTickResolutionDirectly(FFrameRate(60000, 1));
+	Scene->SetDisplayRate(FFrameRate(30, 1));
+	Scene->SetPlaybackRange(FFrameNumber(0), 120000);
+	const FGuid Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
+	Sequence->References.AddBinding(Guid, W.Target->GetPathName());
+	UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Guid);
+	Track->SetPropertyNameAndPath(FName(TEXT("Level")), TEXT("Level"));
+	auto* Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
+	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
+	Section->FloatCurve.AddLinearKey(FFrameNumber(0), Value);
+	return Sequence;
+}
+}
+
+TEST(MovieSceneSequencePlayer, DynamicallyWeightedPlayersBlendOneValueByTheirWeightsAndRestoreWhatWasBefore)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bDynamic;
+		double WeightA, WeightB;
+		float Blended;     // both playing
+		float AfterAStops; // A stopped and restored, B still playing
+	};
+	const FCase Cases[] = {
+		{"each player owns the value: the later one's stands", false, 1.0, 3.0, 6.0f, 6.0f},
+		{"weights of four: the weighted mean", true, 1.0, 3.0, 5.0f, 6.0f},
+		{"weights of half: the rest from the value before", true, 0.25, 0.25, 7.0f, 9.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FPlayerWorld W;
+		W.Target->Level = 10.0f;
+		FMovieSceneSequencePlaybackSettings Settings;
+		Settings.bDynamicWeighting = Case.bDynamic;
+		Settings.FinishCompletionStateOverride = EMovieSceneCompletionModeOverride::ForceRestoreState;
+		UMovieSceneSequencePlayer* A = W.Player;
+		A->Initialize(PlayerTests_ConstantLevel(W, 2.0f), Settings);
+		UMovieSceneSequencePlayer* B = NewObject<UMovieSceneSequencePlayer>(W.World);
+		B->InitializeForTick(W.World);
+		B->Initialize(PlayerTests_ConstantLevel(W, 6.0f), Settings);
+		A->SetWeight(Case.WeightA);
+		B->SetWeight(Case.WeightB);
+		A->Play();
+		B->Play();
+		W.Frames(2);
+		EXPECT_NEAR(W.Target->Level, Case.Blended, 1e-4);
+		A->Stop();
+		W.Frames(1);
+		EXPECT_NEAR(W.Target->Level, Case.AfterAStops, 1e-4);
+		if (Case.bDynamic)
+		{
+			B->Stop();
+			EXPECT_FLOAT_EQ(W.Target->Level, 10.0f) << "the value from before either played";
+		}
+	}
+}
+
 TEST(MovieSceneSequenceTickManager, LatentActionsRunAfterTheTickAndIntervalsGroupByMilliseconds)
 {
 	FPlayerWorld W;

@@ -21,10 +21,13 @@ public:
 private:
 	struct FSavedValue
 	{
+		// The root that owns the property; none for the value that dynamically weighted roots share.
 		UE::MovieScene::FInstanceHandle Root;
 		TWeakObjectPtr<UObject> Object;
 		FName Key;
 		UE::MovieScene::FIntermediateValue Value;
+		// The roots that keep this value to restore.
+		TArray<UE::MovieScene::FInstanceHandle> Roots;
 	};
 	TArray<FSavedValue> SavedValues;
 };

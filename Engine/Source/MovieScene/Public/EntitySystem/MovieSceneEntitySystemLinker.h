@@ -26,6 +26,11 @@ public:
 	bool IsHandleValid(FInstanceHandle Handle) const { return FindInstance(Handle) != nullptr; }
 	FSequenceInstance* FindInstance(FInstanceHandle Handle);
 	const FSequenceInstance* FindInstance(FInstanceHandle Handle) const { return const_cast<UMovieSceneEntitySystemLinker*>(this)->FindInstance(Handle); }
+	// The live instance of a sequence of the root's hierarchy; none when it is not playing.
+	FInstanceHandle FindInstance(FInstanceHandle Root, FMovieSceneSequenceID SequenceID) const;
+	// The binding's objects are found again: its sections of the instance are linked anew at
+	// the next evaluation, what was bound before let go.
+	void InvalidateObjectBinding(const FGuid& ObjectBindingID, FInstanceHandle InstanceHandle);
 
 	// Evaluation --------------------------------------------------------------------------------
 	// Brings the hierarchy of a root instance to the context's time: imports what came into

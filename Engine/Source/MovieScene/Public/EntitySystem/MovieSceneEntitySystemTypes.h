@@ -175,6 +175,9 @@ struct FSequenceInstance
 	TOptional<bool> RestoreStateOverride;
 	// On the root: the player's weights by sequence, which scale what each sequence's sections contribute.
 	TMap<FMovieSceneSequenceID, double> SequenceWeights;
+	// On the root: the player's sequences blend by weight with those of every other player that
+	// does so on a property they both animate, instead of owning the property alone.
+	bool bDynamicWeighting = false;
 
 	bool IsRootSequence() const { return Handle == RootHandle; }
 	const TSharedRef<FSharedPlaybackState> GetSharedPlaybackState() const { return SharedPlaybackState.ToSharedRef(); }

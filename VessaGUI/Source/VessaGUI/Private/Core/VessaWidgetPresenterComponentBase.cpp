@@ -6,6 +6,8 @@
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "LevelSequenceActor.h"
 #include "Library/VessaUIBPLibrary.h"
 #include "Event/UINavigationInputSelectionHandler.h"
 #include "UserWidget/VessaUserWidget.h"
@@ -291,6 +293,33 @@ bool UVessaWorldWidgetComponent::IsLoadedWidgetCurrent() const
 	return Widget && Widget->GetClass() == GetUserWidgetClass();
 }
 
+namespace VessaPresenter
+{
+// Level sequences keep what their bindings found; one that looked for this widget before it
+// existed would otherwise never find it.
+void InvalidateSequenceBindings(UWorld* World)
+{
+	if (!World || !World->IsGameWorld())
+	{
+		return;
+	}
+	for (TActorIterator<ALevelSequenceActor> It(World); It; ++It)
+	{
+		ULevelSequencePlayer* Player = IsValid(*It) ? It->GetSequencePlayer() : nullptr;
+		UMovieSceneSequence* Sequence = Player ? Player->GetSequence() : nullptr;
+		const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+		if (!Scene)
+		{
+			continue;
+		}
+		for (const FMovieSceneBinding& Binding : Scene->GetBindings())
+		{
+			Player->State.Invalidate(Binding.ObjectGuid, MovieSceneSequenceID::Root);
+		}
+	}
+}
+}
+
 void UVessaWorldWidgetComponent::LoadWidget()
 {
 	UnloadWidget();
@@ -310,6 +339,7 @@ void UVessaWorldWidgetComponent::LoadWidget()
 	ApplyWidgetAnchors();
 	UVessaUIBPLibrary::AttachWidgetToSceneComponent(Widget, this);
 	ApplyPresentationValues(Widget);
+	VessaPresenter::InvalidateSequenceBindings(GetWorld());
 }
 
 void UVessaWorldWidgetComponent::BeginPlay()

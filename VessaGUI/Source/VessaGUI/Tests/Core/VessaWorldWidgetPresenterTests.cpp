@@ -6,6 +6,8 @@
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "LevelSequenceActor.h"
+#include "MovieSceneCustomBinding.h"
 #include "Library/VessaUIBPLibrary.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,25 @@ class ABridgeTestActor : public AActor
 public:
 	UPROPERTY(Target)
 	TObjectPtr<UObject> Target;
+};
+
+// Binds a sequence to whatever widget the component has loaded when the binding is resolved.
+class UPresenterTestLoadedWidgetBinding : public UMovieSceneCustomBinding
+{
+	UCLASS_BODY(UPresenterTestLoadedWidgetBinding, UMovieSceneCustomBinding, VessaGUITests)
+
+public:
+	FMovieSceneBindingResolveResult ResolveBinding(const FMovieSceneBindingResolveParams& ResolveParams, int32 BindingIndex,
+		const TSharedRef<UE::MovieScene::FSharedPlaybackState>& SharedPlaybackState) const override
+	{
+		(void)ResolveParams;
+		(void)BindingIndex;
+		(void)SharedPlaybackState;
+		FMovieSceneBindingResolveResult Result;
+		Result.Object = Component.IsValid() ? Component->GetLoadedWidget() : nullptr;
+		return Result;
+	}
+	TWeakObjectPtr<UVessaWorldWidgetComponent> Component;
 };
 
 struct FPresenterWorld
@@ -202,4 +223,26 @@ TEST(VessaWorldWidgetPresenter, AnEditorWorldKeepsTheWidgetAcrossRegistration)
 	Component->RegisterComponent();
 	EXPECT_EQ(Component->GetLoadedWidget(), Widget);
 	EXPECT_EQ(Canvas->GetAttachedRootSceneComponent(), Component);
+}
+
+TEST(VessaWorldWidgetPresenter, LevelSequencesThatLookedForTheWidgetBeforeItWasLoadedFindItOnceItIs)
+{
+	FPresenterWorld Setup(TEXT("PresenterSequences"));
+	UVessaWorldWidgetComponent* Component = Setup.World->SpawnActor<AVessaWorldWidgetActor>()->GetWidgetComponent();
+	ULevelSequence* Sequence = NewObject<ULevelSequence>(Setup.World);
+	const FGuid Guid = Sequence->MovieScene->AddPossessable(TEXT("Presented"), UVessaUserWidget::StaticClass());
+	UPresenterTestLoadedWidgetBinding* Binding = NewObject<UPresenterTestLoadedWidgetBinding>(Sequence);
+	Binding->Component = Component;
+	Sequence->BindingReferences.AddOrReplaceBinding(Guid, Binding, 0);
+	ALevelSequenceActor* SequenceActor = Setup.World->SpawnActor<ALevelSequenceActor>();
+	SequenceActor->SetSequence(Sequence);
+	ULevelSequencePlayer* Player = SequenceActor->GetSequencePlayer();
+	TArray<UObject*> Found;
+	Player->LocateBoundObjects(Guid, MovieSceneSequenceID::Root, Found);
+	EXPECT_TRUE(Found.IsEmpty()) << "nothing loaded yet, and the player keeps that answer";
+
+	Component->SetWidgetClass(MakePanelClass(TEXT("WBP_PresentedToSequences"), UVessaUserWidget::StaticClass(), false));
+	ASSERT_NE(Component->GetLoadedWidget(), nullptr);
+	Player->LocateBoundObjects(Guid, MovieSceneSequenceID::Root, Found);
+	EXPECT_EQ(Found, TArray<UObject*>{Component->GetLoadedWidget()});
 }
