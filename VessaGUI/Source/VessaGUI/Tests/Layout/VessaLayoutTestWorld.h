@@ -3,7 +3,9 @@
 // lay them out the way a frame does.
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "UObject/UObjectGlobals.h"
 #include "Layout/VessaPanelLayoutBase.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +14,36 @@ namespace VessaLayoutTests
 {
 struct FLayoutWorld
 {
-	FLayoutWorld()
+	// With bTweens the world belongs to a game instance, which carries the tween manager that
+	// layout animations run on.
+	explicit FLayoutWorld(bool bTweens = false)
 	{
 		static int32 Serial = 0;
-		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("LayoutWorld%d"), ++Serial)));
+		if (bTweens)
+		{
+			GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
+			GameInstance->AddToRoot();
+			GameInstance->Init();
+		}
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("LayoutWorld%d"), ++Serial)), GameInstance);
+		if (GameInstance)
+		{
+			World->AddToRoot();
+			GameInstance->SetWorld(World);
+		}
 		Manager = UVessaUIManagerWorldSubsystem::Get(World);
 		World->BeginPlay();
 	}
-	~FLayoutWorld() { World->DestroyWorld(false); }
+	~FLayoutWorld()
+	{
+		World->DestroyWorld(false);
+		if (GameInstance)
+		{
+			World->RemoveFromRoot();
+			GameInstance->Shutdown();
+			GameInstance->RemoveFromRoot();
+		}
+	}
 	FLayoutWorld(const FLayoutWorld&) = delete;
 	FLayoutWorld& operator=(const FLayoutWorld&) = delete;
 
@@ -49,6 +73,7 @@ struct FLayoutWorld
 	// One frame: the manager flushes its layout queue.
 	void Frame(float DeltaSeconds = 1.f / 60.f) { World->Tick(LEVELTICK_All, DeltaSeconds); }
 
+	UGameInstance* GameInstance = nullptr;
 	UWorld* World = nullptr;
 	UVessaUIManagerWorldSubsystem* Manager = nullptr;
 };

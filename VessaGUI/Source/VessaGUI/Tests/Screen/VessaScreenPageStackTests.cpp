@@ -338,3 +338,25 @@ TEST(VessaScreenPageStack, RemovingEverythingEndsEveryPlayersPages)
 	EXPECT_TRUE(IsGone(Mine));
 	EXPECT_TRUE(IsGone(Theirs));
 }
+
+// Sort orders are stored in 16 bits: a stack deep enough to go past 32,767 keeps its top pages
+// at the bound.
+TEST(VessaScreenPageStack, PagesStackedPastTheSortOrderBoundStayAtTheBound)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldDeepStack"));
+	// 1000 + 10 x 3177 is the first sort order past 32,767.
+	constexpr int32 Depth = 3179;
+	TArray<UVessaWidget*> Pages;
+	for (int32 Index = 0; Index < Depth; ++Index)
+	{
+		const FString Name = FString::Printf(TEXT("Deep%d"), Index);
+		Pages.Add(Setup.Widget(*Name));
+		Setup.Screen->PushUI(FName(*Name), Pages.Last(), EVessaUIScreenPageCachePolicy::DestroyOnPop, false);
+	}
+	ASSERT_EQ(Setup.Screen->GetStackDepth(nullptr), Depth);
+	EXPECT_EQ(Setup.SortOrderOf(Pages[0]), 1000);
+	EXPECT_EQ(Setup.SortOrderOf(Pages[3176]), 32760);
+	EXPECT_EQ(Setup.SortOrderOf(Pages[3177]), 32767);
+	EXPECT_EQ(Setup.SortOrderOf(Pages[3178]), 32767);
+	EXPECT_EQ(Setup.Screen->GetTopUI(nullptr), FName(TEXT("Deep3178")));
+}
