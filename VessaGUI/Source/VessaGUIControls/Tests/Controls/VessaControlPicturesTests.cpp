@@ -3,10 +3,15 @@
 // kind has one picture, its states side by side from the left: resting, hovered, pressed,
 // focused, disabled and, where the control has one, checked or open.
 #include "Components/UIButton.h"
+#include "Controls/VessaBorder.h"
 #include "Controls/VessaButton.h"
+#include "Controls/VessaProgressBar.h"
 #include "Controls/VessaRadioButton.h"
 #include "Controls/VessaScrollBox.h"
 #include "Controls/VessaSlider.h"
+#include "Controls/VessaSpinBox.h"
+#include "Controls/VessaThrobber.h"
+#include "Controls/VessaToggle.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Event/VessaPointerEventData.h"
 #include "Interaction/VessaInteractionTestTypes.h"
@@ -246,4 +251,47 @@ TEST_F(FVessaControlPictures, RadioButtonStatesAndChecked)
 	DrawStates<UVessaRadioButton>(
 		TEXT("RadioButton"), [](UVessaRadioButton* Radio) { Radio->SetAutoGroupWithSiblings(false); },
 		[](UVessaRadioButton* Radio) { Radio->SetIsChecked(true); });
+}
+
+TEST_F(FVessaControlPictures, ToggleStatesAndChecked)
+{
+	DrawStates<UVessaToggle>(
+		TEXT("Toggle"), [](UVessaToggle*) {}, [](UVessaToggle* Toggle) { Toggle->SetIsChecked(true); });
+}
+
+TEST_F(FVessaControlPictures, SpinBoxStates)
+{
+	DrawStates<UVessaSpinBox>(TEXT("SpinBox"), [](UVessaSpinBox* Spin) {
+		Spin->SetWidth(96.f);
+		Spin->SetValue(42.f);
+	});
+}
+
+// Controls without interaction states: one resting picture each.
+TEST_F(FVessaControlPictures, ProgressBarThrobberAndBorderAtRest)
+{
+	UVessaProgressBar* Bar = MakeControl<UVessaProgressBar>();
+	ASSERT_NE(Bar, nullptr);
+	Bar->SetWidth(200.f);
+	Bar->SetPercent(0.6f);
+	StartTree();
+	Frames(2);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ProgressBar")));
+	Bar->SetWidgetActive(false);
+
+	UVessaThrobber* Throbber = MakeControl<UVessaThrobber>();
+	ASSERT_NE(Throbber, nullptr);
+	Throbber->SetAnimate(false);
+	StartTree();
+	Frames(2);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("Throbber")));
+	Throbber->SetWidgetActive(false);
+
+	UVessaBorder* Border = MakeControl<UVessaBorder>();
+	ASSERT_NE(Border, nullptr);
+	Border->SetWidth(160.f);
+	Border->SetHeight(100.f);
+	StartTree();
+	Frames(2);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("Border")));
 }
