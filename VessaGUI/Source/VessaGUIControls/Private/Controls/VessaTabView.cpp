@@ -146,6 +146,14 @@ void UVessaTabView::OnPartsBound()
 	{
 		TabGroup->SetAllowNoneSelected(false);
 	}
+	if (StripNode)
+	{
+		// The indicator sits on the strip's lower edge.
+		StripNode->OnDimensionsChangedEvent.RemoveAll(this);
+		StripNode->OnDimensionsChangedEvent.AddWeakLambda(this, [this](bool, bool, bool bHeightChanged) {
+			if (bHeightChanged) UpdateIndicator();
+		});
+	}
 	PageSwitcher = PageHostNode ? Cast<UVessaLayoutContainerWidgetSwitcher>(PageHostNode->GetLayoutContainer()) : nullptr;
 }
 
@@ -256,6 +264,10 @@ void UVessaTabView::RebuildTabs(const TArray<FVessaTabFocusRecord>* Records)
 		Record.Toggle = Tab->GetComponent<UUIToggle>();
 		Tabs.Add(Record);
 		FVessaTabViewTab& Added = Tabs.Last();
+		// The strip's layout sizes and places the tabs after they are built: the indicator
+		// follows the active tab wherever the layout puts it, not where it stood when selected.
+		Tab->GetTransformChangedEvent().AddWeakLambda(this, [this, WeakTab] { HandleTabRectChanged(WeakTab.Get()); });
+		Tab->OnDimensionsChangedEvent.AddWeakLambda(this, [this, WeakTab](bool, bool, bool) { HandleTabRectChanged(WeakTab.Get()); });
 
 		if (Added.CloseNode)
 		{
@@ -521,6 +533,15 @@ void UVessaTabView::RefreshSelectionVisuals()
 	UpdateIndicator();
 }
 
+void UVessaTabView::HandleTabRectChanged(UVessaWidget* Tab)
+{
+	const int32 Active = ClampToTabs(ActiveTabIndex);
+	if (Tab && Active >= 0 && Tabs[Active].TabNode.Get() == Tab)
+	{
+		UpdateIndicator();
+	}
+}
+
 void UVessaTabView::UpdateIndicator()
 {
 	using namespace VessaTabViewInternal;
@@ -541,6 +562,16 @@ void UVessaTabView::UpdateIndicator()
 	if (!bTabLives)
 	{
 		return;
+	}
+	// Tabs are built under the strip after the indicator and fill the strip's height: drawn
+	// before them, the indicator would lie hidden under the active tab's face.
+	if (StripNode && IndicatorNode->GetParent() == StripNode.Get())
+	{
+		const int32 Last = StripNode->GetChildren().Num() - 1;
+		if (IndicatorNode->GetSiblingIndex() != Last)
+		{
+			IndicatorNode->SetSiblingIndex(Last);
+		}
 	}
 	const double Width = Tab->GetWidth();
 	const double StripHeight = StripNode ? StripNode->GetHeight() : 0.0;
@@ -1240,7 +1271,7 @@ void UVessaTabView::MoveTab(int32 InFromIndex, int32 InToIndex)
 	MoveEntry(TabLabels);
 	MoveEntry(TabEnabled);
 
-	// The strip's other children (the indicator) stay before the tabs.
+	// The tabs keep one run of sibling places; the indicator, drawn over them, stays after it.
 	int32 Base = -1;
 	for (const FVessaTabViewTab& Record : Tabs)
 	{

@@ -225,6 +225,8 @@ private:
 	void AddPageInternal(UVessaWidget* Page);
 	void RefreshSelectionVisuals();
 	void UpdateIndicator();
+	// The indicator again when the active tab's place or size changed.
+	void HandleTabRectChanged(UVessaWidget* Tab);
 	void SetActiveTabIndexInternal(int32 Index);
 	void NotifyTabChanged(int32 PreviousIndex, bool bForce);
 	void AdjustRecordsForClose(TArray<FVessaTabFocusRecord>& Records, int32 ClosedIndex, UVessaWidget* ClosedTab, UVessaWidget* ClosedPage) const;
