@@ -5,15 +5,31 @@
 #include "Components/UIButton.h"
 #include "Controls/VessaBorder.h"
 #include "Controls/VessaButton.h"
+#include "Controls/VessaDialog.h"
+#include "Controls/VessaDropdown.h"
+#include "Controls/VessaExpandableArea.h"
+#include "Controls/VessaInputKeySelector.h"
 #include "Controls/VessaProgressBar.h"
 #include "Controls/VessaRadioButton.h"
+#include "Controls/VessaRingMenu.h"
+#include "Controls/VessaScrollBar.h"
 #include "Controls/VessaScrollBox.h"
 #include "Controls/VessaSlider.h"
 #include "Controls/VessaSpinBox.h"
+#include "Controls/VessaTabView.h"
+#include "Controls/VessaTextInput.h"
 #include "Controls/VessaThrobber.h"
 #include "Controls/VessaToggle.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Event/VessaPointerEventData.h"
+#include "GameFramework/PlayerController.h"
+#include "Interaction/UIDropdown.h"
+#include "Interaction/UIScrollbar.h"
+#include "Interaction/UITextInput.h"
+#include "Lists/VessaListView.h"
+#include "Lists/VessaTileView.h"
+#include "Lists/VessaTreeView.h"
 #include "Interaction/VessaInteractionTestTypes.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Shapes/VessaRectBlock.h"
@@ -82,6 +98,27 @@ protected:
 		FInteractionWorld::TearDown();
 	}
 	VessaPictureTest::FPicture Picture() { return VessaPictureTest::CaptureCanvas(Root->GetCanvasComponent()); }
+	// The part of the picture around a point given in canvas units from the centre (y up).
+	VessaPictureTest::FPicture PictureAround(FVector2D Centre, FIntPoint Size)
+	{
+		const FIntPoint Min(VCP::PictureSize.X / 2 + int32(Centre.X) - Size.X / 2, VCP::PictureSize.Y / 2 - int32(Centre.Y) - Size.Y / 2);
+		return Picture().Crop(FIntRect(Min, Min + Size));
+	}
+	// Local player 0, whose screen the popups of the controls open on.
+	void MakePlayer()
+	{
+		FString Error;
+		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+		APlayerController* Controller = World->SpawnActor<APlayerController>();
+		Player->PlayerController = Controller;
+		Controller->SetPlayer(Player);
+	}
+	static TArray<FText> Texts(std::initializer_list<const TCHAR*> Items)
+	{
+		TArray<FText> Out;
+		for (const TCHAR* Item : Items) Out.Add(FText::FromString(Item));
+		return Out;
+	}
 	FString Reference(const TCHAR* Name) const { return VessaPictureTest::ReferencePath(VCP::ReferenceFolder, Name); }
 
 	// The selectable that carries the control's look: the first one in its tree.
@@ -294,4 +331,300 @@ TEST_F(FVessaControlPictures, ProgressBarThrobberAndBorderAtRest)
 	StartTree();
 	Frames(2);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Border")));
+}
+
+// A single-line and a multi-line field, each resting, focused with its caret after the text, with
+// part of the text selected, and disabled.
+TEST_F(FVessaControlPictures, TextInputRestingFocusedSelectedAndDisabled)
+{
+	struct FCase
+	{
+		bool bMultiLine;
+		const TCHAR* Name;
+		const TCHAR* Text;
+		float Height;
+	};
+	for (const FCase& Case : {FCase{false, TEXT("TextInput"), TEXT("Marrowvale"), 36.f},
+			 FCase{true, TEXT("TextInput.MultiLine"), TEXT("Draw two cards,\nthen discard one."), 64.f}})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		UVessaTextInput* Input = MakeControl<UVessaTextInput>();
+		ASSERT_NE(Input, nullptr);
+		Input->SetWidth(180.f);
+		Input->SetMultiLine(Case.bMultiLine);
+		Input->SetSelectAllWhenActivateInput(false);
+		Input->SetText(Case.Text);
+		StartTree();
+		// The style sets the field's height: a taller one for two lines comes after it.
+		Input->SetHeight(Case.Height);
+		Frames(2);
+		const FIntPoint Size(200, int32(Case.Height) + 20);
+		EXPECT_PICTURE(PictureAround(FVector2D(0, 0), Size), Reference(*FString::Printf(TEXT("%s.Resting"), Case.Name)));
+
+		UUITextInput* Edit = Input->GetInputBehaviour();
+		ASSERT_NE(Edit, nullptr);
+		ShowFocusOn(Edit->GetWidget());
+		Edit->ActivateInput(nullptr);
+		Frames(10);
+		ASSERT_TRUE(Edit->IsInputActive());
+		EXPECT_PICTURE(PictureAround(FVector2D(0, 0), Size), Reference(*FString::Printf(TEXT("%s.Focused"), Case.Name)));
+
+		Edit->SetSelectionByCharIndices(0, 4);
+		Frames(10);
+		EXPECT_TRUE(Edit->IsAnyTextSelected());
+		EXPECT_PICTURE(PictureAround(FVector2D(0, 0), Size), Reference(*FString::Printf(TEXT("%s.Selected"), Case.Name)));
+
+		Edit->DeactivateInput();
+		Input->SetIsEnabled(false);
+		Frames(40);
+		EXPECT_PICTURE(PictureAround(FVector2D(0, 0), Size), Reference(*FString::Printf(TEXT("%s.Disabled"), Case.Name)));
+		Input->SetWidgetActive(false);
+	}
+}
+
+// A dropdown closed with its choice in the field, then open with its rows under the field, the
+// chosen one marked.
+TEST_F(FVessaControlPictures, DropdownClosedAndOpen)
+{
+	MakePlayer();
+	UVessaDropdown* Dropdown = MakeControl<UVessaDropdown>();
+	ASSERT_NE(Dropdown, nullptr);
+	Dropdown->SetWidth(160.f);
+	Dropdown->SetAnchoredPosition(FVector2D(0, 70));
+	Dropdown->SetOptions(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth"), TEXT("Air")}));
+	Dropdown->SetSelectedIndex(1);
+	StartTree();
+	Frames(2);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("Dropdown.Closed")));
+
+	Dropdown->GetDropdownBehaviour()->OnPointerClick_Implementation(Pointer());
+	Frames(30);
+	ASSERT_TRUE(Dropdown->IsOpen());
+	EXPECT_PICTURE(Picture(), Reference(TEXT("Dropdown.Open")));
+}
+
+// Three tabs: the first selected, the second under the pointer, the third resting.
+TEST_F(FVessaControlPictures, TabViewSelectedHoveredAndRestingTabs)
+{
+	UVessaTabView* View = MakeControl<UVessaTabView>();
+	ASSERT_NE(View, nullptr);
+	View->SetWidth(280.f);
+	View->SetHeight(160.f);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		UVessaWidget* Page = NewObject<UVessaWidget>(World);
+		Page->SetDisplayName(*FString::Printf(TEXT("Page%d"), Index));
+		View->AddPage(Page);
+	}
+	View->SetTabLabels(Texts({TEXT("Cards"), TEXT("Decks"), TEXT("Shop")}));
+	View->SetActiveTabIndex(0);
+	StartTree();
+	Frames(2);
+	ASSERT_EQ(View->GetTabs().Num(), 3);
+	UUISelectable* Hovered = SelectableOf(View->GetTabs()[1].TabNode);
+	ASSERT_NE(Hovered, nullptr);
+	UVessaPointerEventData* Over = Pointer(1);
+	Over->WorldPoint = Hovered->GetWidget()->GetWorldTransform().GetLocation();
+	Hovered->OnPointerEnter_Implementation(Over);
+	Frames(40);
+	EXPECT_EQ(Hovered->GetSelectionState(), EUISelectableSelectionState::Hovered);
+	// The indicator lies under the selected tab where the strip's layout put it.
+	UVessaWidget* Indicator = View->GetIndicatorNode();
+	UVessaWidget* Selected = View->GetTabs()[0].TabNode;
+	ASSERT_TRUE(Indicator && Selected);
+	EXPECT_TRUE(Indicator->GetWidgetActiveInHierarchy());
+	EXPECT_NEAR(Indicator->GetWorldTransform().GetLocation().Y, Selected->GetWorldTransform().GetLocation().Y, 0.01);
+	EXPECT_NEAR(Indicator->GetWidth(), Selected->GetWidth(), 0.01);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("TabView")));
+}
+
+// A ring menu of four items, open, then with its second wedge under the pointer: grown, in the
+// hovered colour, its label in the hub.
+TEST_F(FVessaControlPictures, RingMenuOpenAndWithAWedgeHovered)
+{
+	UVessaRingMenu* Menu = MakeControl<UVessaRingMenu>();
+	ASSERT_NE(Menu, nullptr);
+	TArray<FVessaRingMenuItem> Items;
+	for (const TCHAR* Label : {TEXT("Attack"), TEXT("Guard"), TEXT("Cast"), TEXT("Flee")})
+	{
+		FVessaRingMenuItem Item;
+		Item.Label = FText::FromString(Label);
+		Items.Add(Item);
+	}
+	Menu->SetItems(Items);
+	// Small enough for the picture, a highlighted wedge's growth included.
+	Menu->SetStyleSource(EVessaUIStyleSource::Inline);
+	FVessaRingMenuStyle Style = Menu->GetStyle();
+	Style.OuterRadius = 84.f;
+	Style.InnerRadius = 34.f;
+	Style.ContentWidth = 64.f;
+	Style.FontSize = 13.f;
+	Style.HubFontSize = 14.f;
+	Menu->SetStyle(Style);
+	StartTree();
+	Menu->Open();
+	Frames(40);
+	ASSERT_TRUE(Menu->IsOpen());
+	EXPECT_PICTURE(Picture(), Reference(TEXT("RingMenu.Open")));
+
+	// The pointer over the wedge: its button shows the hovered colour and the menu highlights it.
+	UUIButton* Wedge = Menu->GetWedgeWidget(1) ? Menu->GetWedgeWidget(1)->GetComponent<UUIButton>() : nullptr;
+	ASSERT_NE(Wedge, nullptr);
+	UVessaPointerEventData* Over = Pointer(1);
+	Over->WorldPoint = Wedge->GetWidget()->GetWorldTransform().TransformPosition(FVector(0.0, 50.0, -30.0));
+	Wedge->OnPointerEnter_Implementation(Over);
+	Frames(40);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 1);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("RingMenu.Hovered")));
+}
+
+// A dialog with its title, message and two buttons, the primary one marked, over its dimmer.
+TEST_F(FVessaControlPictures, DialogWithTitleMessageAndButtons)
+{
+	UVessaDialog* Dialog = MakeControl<UVessaDialog>();
+	ASSERT_NE(Dialog, nullptr);
+	Dialog->SetTitle(FText::FromString(TEXT("Leave the match?")));
+	Dialog->SetMessage(FText::FromString(TEXT("Your deck is kept.")));
+	FVessaDialogButton Stay;
+	Stay.Label = FText::FromString(TEXT("Stay"));
+	Stay.Result = FName(TEXT("Stay"));
+	FVessaDialogButton Leave;
+	Leave.Label = FText::FromString(TEXT("Leave"));
+	Leave.Result = FName(TEXT("Leave"));
+	Leave.bIsPrimary = true;
+	Dialog->SetButtons({Stay, Leave});
+	// A panel that fits the picture, with the dimmer around it.
+	Dialog->SetStyleSource(EVessaUIStyleSource::Inline);
+	FVessaDialogStyle Style = Dialog->GetStyle();
+	Style.PanelSize = FVector2D(280.0, 150.0);
+	Dialog->SetStyle(Style);
+	StartTree();
+	Frames(40);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("Dialog")));
+}
+
+// A list of five text rows with the third one selected.
+TEST_F(FVessaControlPictures, ListViewWithASelectedRow)
+{
+	UVessaListView* List = MakeControl<UVessaListView>();
+	ASSERT_NE(List, nullptr);
+	List->SetWidth(200.f);
+	List->SetHeight(180.f);
+	List->SetItems(Texts({TEXT("Ember Drake"), TEXT("Tide Caller"), TEXT("Stone Warden"), TEXT("Gale Runner"), TEXT("Ash Seer")}));
+	StartTree();
+	Frames(2);
+	List->SetSelectedIndex(2);
+	Frames(40);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ListView.Selected")));
+}
+
+// Three vertical scroll bars with a third of the range in view: resting, under the pointer, and
+// with the handle held and dragged part of the way down.
+TEST_F(FVessaControlPictures, ScrollBarRestingHoveredAndDragged)
+{
+	TArray<UVessaScrollBar*> Bars;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		UVessaScrollBar* Bar = MakeControl<UVessaScrollBar>();
+		ASSERT_NE(Bar, nullptr);
+		Bar->SetHeight(160.f);
+		Bar->SetHandleSize(1.f / 3.f);
+		Bar->SetValue(0.f);
+		Bar->SetAnchoredPosition(FVector2D(-60.0 + 60.0 * Index, 0.0));
+		Bars.Add(Bar);
+	}
+	StartTree();
+	Frames(2);
+	UUIScrollbar* Hovered = Bars[1]->GetTrackNode()->GetComponent<UUIScrollbar>();
+	UUIScrollbar* Dragged = Bars[2]->GetTrackNode()->GetComponent<UUIScrollbar>();
+	ASSERT_TRUE(Hovered && Dragged);
+	UVessaPointerEventData* Over = Pointer(1);
+	Over->WorldPoint = Hovered->GetWidget()->GetWorldTransform().GetLocation();
+	Hovered->OnPointerEnter_Implementation(Over);
+	UVessaPointerEventData* Hold = Pointer(2);
+	const FVector Top = Dragged->GetWidget()->GetWorldTransform().TransformPosition(FVector(0.0, 0.0, 55.0));
+	Hold->WorldPoint = Hold->PressWorldPoint = Top;
+	Dragged->OnPointerEnter_Implementation(Hold);
+	Dragged->OnPointerDown_Implementation(Hold);
+	Dragged->OnPointerBeginDrag_Implementation(Hold);
+	Hold->WorldPoint = Top - FVector(0.0, 0.0, 40.0);
+	Dragged->OnPointerDrag_Implementation(Hold);
+	Frames(40);
+	EXPECT_EQ(Hovered->GetSelectionState(), EUISelectableSelectionState::Hovered);
+	EXPECT_EQ(Dragged->GetSelectionState(), EUISelectableSelectionState::Pressed);
+	EXPECT_GT(Dragged->GetValue(), 0.f);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ScrollBar")));
+}
+
+// The header of a collapsed section in each state; last, a section opened over its content.
+TEST_F(FVessaControlPictures, ExpandableAreaStatesAndExpanded)
+{
+	DrawStates<UVessaExpandableArea>(TEXT("ExpandableArea"), [](UVessaExpandableArea* Area) {
+		Area->SetWidth(96.f);
+		Area->SetLabel(FText::FromString(TEXT("Rules")));
+		Area->SetIsExpanded(false);
+	});
+}
+
+TEST_F(FVessaControlPictures, ExpandableAreaOpenOverItsContent)
+{
+	UVessaExpandableArea* Area = MakeControl<UVessaExpandableArea>();
+	ASSERT_NE(Area, nullptr);
+	Area->SetWidth(200.f);
+	Area->SetLabel(FText::FromString(TEXT("Rules")));
+	UVessaWidget* Content = NewObject<UVessaWidget>(World);
+	Content->SetDisplayName(TEXT("RulesContent"));
+	Content->SetHeight(80.f);
+	UVessaRectBlock* Face = Cast<UVessaRectBlock>(Content->CreateNewVisual(UVessaRectBlock::StaticClass()));
+	Face->SetColor(FColor(86, 182, 194));
+	Area->SetContent(Content);
+	Area->SetIsExpanded(true);
+	StartTree();
+	Frames(40);
+	EXPECT_TRUE(Area->GetIsExpanded());
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ExpandableArea.Expanded")));
+}
+
+// A key selector showing its key in each state; last, one listening for the next key.
+TEST_F(FVessaControlPictures, InputKeySelectorStatesAndListening)
+{
+	DrawStates<UVessaInputKeySelector>(
+		TEXT("InputKeySelector"),
+		[](UVessaInputKeySelector* Selector) {
+			Selector->SetWidth(96.f);
+			Selector->SetSelectedKey(FKey(TEXT("F")));
+		},
+		[](UVessaInputKeySelector* Selector) { Selector->BeginListening(); });
+}
+
+// A tree of two levels with one branch collapsed and a leaf selected.
+TEST_F(FVessaControlPictures, TreeViewWithACollapsedBranchAndASelectedRow)
+{
+	UVessaTreeView* Tree = MakeControl<UVessaTreeView>();
+	ASSERT_NE(Tree, nullptr);
+	Tree->SetWidth(220.f);
+	Tree->SetHeight(180.f);
+	Tree->SetItemsWithDepths(Texts({TEXT("Decks"), TEXT("Fire Rush"), TEXT("Tide Wall"), TEXT("Cards"), TEXT("Ember Drake"), TEXT("Relics")}),
+		{0, 1, 1, 0, 1, 0});
+	Tree->SetItemExpanded(3, false);
+	StartTree();
+	Frames(2);
+	Tree->SetSelectedIndex(2);
+	Frames(40);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("TreeView")));
+}
+
+// A grid of tiles with the fifth one selected.
+TEST_F(FVessaControlPictures, TileViewWithASelectedTile)
+{
+	UVessaTileView* Tiles = MakeControl<UVessaTileView>();
+	ASSERT_NE(Tiles, nullptr);
+	Tiles->SetWidth(280.f);
+	Tiles->SetHeight(180.f);
+	Tiles->SetItems(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth"), TEXT("Air"), TEXT("Light"), TEXT("Shade"), TEXT("Storm"), TEXT("Frost")}));
+	StartTree();
+	Frames(2);
+	Tiles->SetSelectedIndex(4);
+	Frames(40);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("TileView")));
 }
