@@ -289,3 +289,20 @@ TEST_F(FVessaSampleMapPictures, TheShowcaseDialogsSmallTextReadsCleanlyWithAndWi
 		EXPECT_PICTURE(Screen().Crop(VSMP::DialogRect), Reference(Case.Reference));
 	}
 }
+
+// With glyphs rasterised in the background, a capture taken on the frame the dialog opens, while
+// its small glyphs are still on their way (queued, or waiting for coverage cells), shows the
+// dialog as the frames after it settle to: every letter, as the synchronous picture has it.
+TEST_F(FVessaSampleMapPictures, ACaptureRightAfterTheDialogOpensWithBackgroundGlyphsShowsEveryLetter)
+{
+	VSMP::FScopedConsoleValue Coverage(TEXT("VessaGUI.Text.SmallTextCoverage"), TEXT("-1"));
+	VSMP::FScopedAsyncGlyphs AsyncGlyphs(true);
+	ASSERT_TRUE(Coverage.IsFound());
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/Showcase"));
+	ASSERT_NE(Panel, nullptr);
+	UVessaWidget* OpenButton = Panel->GetWidgetFromName(TEXT("OpenModalButton"));
+	ASSERT_NE(OpenButton, nullptr);
+	OpenButton->GetComponent<UUIButton>()->OnClickBP.Broadcast();
+	Step(3);
+	EXPECT_PICTURE(Screen().Crop(VSMP::DialogRect), Reference(TEXT("Showcase.Dialog.Coverage")));
+}

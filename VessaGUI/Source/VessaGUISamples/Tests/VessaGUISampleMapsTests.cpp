@@ -4,7 +4,9 @@
 #include "Components/UIButton.h"
 #include "Controls/VessaDropdown.h"
 #include "Controls/VessaRingMenu.h"
+#include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
+#include "CoreGlobals.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -22,6 +24,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 #include "VessaGUISamplesModule.h"
@@ -389,5 +392,98 @@ TEST_F(FVessaSampleMap, ACaptureRightAfterANewTextsFirstFrameHoldsAllItsGlyphs)
 	// The frame itself lacked glyphs: what the capture had to make up for.
 	EXPECT_GT(CountDifferentPixels(ReadPicture(Drawn, W, H), SettledPixels), 0);
 	EXPECT_EQ(CountDifferentPixels(ReadPicture(Written[0], W, H), SettledPixels), 0);
+	std::filesystem::remove_all(Dir);
+}
+
+// Small screen-space text draws from coverage glyphs, whose cells are few: a screen that needs
+// more of them than the limit retires the cells and asks again, and glyphs asked for while the
+// retired cells still count wait for a later frame to free them; the texts that drew without
+// them are told and rebuild in the frame after. A capture taken in between, with the background
+// rasteriser on, still shows every letter: what the next frames settle to.
+TEST_F(FVessaSampleMap, ACaptureShowsSmallTextWhoseCoverageGlyphsWaitForCells)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("vessa-samples-coverage-capture-" + std::to_string(::getpid()));
+	std::filesystem::remove_all(Dir);
+	const FString Root(Dir.string().c_str());
+	UVessaUISettings* Settings = GetMutableDefault<UVessaUISettings>();
+	const bool bSavedAsync = Settings->bAsyncGlyphRasterization;
+	const int32 SavedCells = Settings->MaxCoverageCells;
+	Settings->bAsyncGlyphRasterization = true;
+	// One cell: the lines below need two.
+	Settings->MaxCoverageCells = 1;
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/ControlsGallery"));
+	ASSERT_NE(Panel, nullptr);
+	auto NextFrame = [this] {
+		UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(FPlatformTime::Seconds() + 5.0);
+		++GFrameCounter;
+		Step();
+	};
+	for (int32 Frame = 0; Frame < 3; ++Frame) NextFrame();
+	UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(World);
+	ASSERT_NE(Screens, nullptr);
+	UVessaWidget* ScreenRoot = Screens->GetOrCreateScreenRootForUserIndex(0);
+	ASSERT_NE(ScreenRoot, nullptr);
+	UVessaUIFontData_DistanceField* Font = NewObject<UVessaUIFontData_DistanceField>();
+	Font->SetFontFilePath(TEXT("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"), false);
+	TArray<UVessaText*> Texts;
+	// Ideographs at every size up to the small-text limit, two lines of each: few glyphs to shape,
+	// but a coverage glyph for each size, more than one cell holds. The second set comes once the
+	// first has settled and retires the cells again.
+	auto AddLines = [&](int32 FirstCode, double Y, double X) {
+		FString Lines[2];
+		for (int32 Code = FirstCode; Code < FirstCode + 32; ++Code)
+		{
+			Lines[0].AppendChar(TCHAR(Code));
+			Lines[1].AppendChar(TCHAR(Code + 32));
+		}
+		for (int32 Index = 0; Index < 24; ++Index)
+		{
+			const int32 Size = 8 + Index / 2;
+			UVessaWidget* Row = NewObject<UVessaWidget>(World);
+			Row->SetDisplayName(TEXT("CoverageCaptureLine"));
+			Row->SetParent(ScreenRoot, false, -1);
+			Row->SetWidth(620.f);
+			Row->SetHeight(float(Size) * 1.8f);
+			Row->SetAnchoredPosition(FVector2D(X, Y));
+			auto* Text = Cast<UVessaText>(Row->CreateNewVisual(UVessaText::StaticClass()));
+			ASSERT_NE(Text, nullptr);
+			Text->SetFont(Font);
+			Text->SetFontSize(float(Size));
+			Text->SetText(FText::FromString(Lines[Index % 2]));
+			UVessaWidget::RegisterHierarchy(Row);
+			Row->Start();
+			Texts.Add(Text);
+			Y -= Size * 1.8;
+		}
+	};
+	AddLines(0x4E00, 300.0, -320.0);
+	for (int32 Frame = 0; Frame < 20; ++Frame) NextFrame();
+	AddLines(0x4E00 + 64, 300.0, 320.0);
+	// Frames until one drew texts without glyphs that no worker has and no notice announces.
+	auto WaitsOnlyForARebuild = [&] {
+		return UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) == 0
+			&& !UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(World)
+			&& Texts.ContainsByPredicate([](const UVessaText* Text) { return Text->GetCoverageGlyphsPending() > 0; });
+	};
+	bool bFound = false;
+	for (int32 Frame = 0; Frame < 60 && !bFound; ++Frame)
+	{
+		NextFrame();
+		bFound = WaitsOnlyForARebuild();
+	}
+	ASSERT_TRUE(bFound) << "no frame drew texts waiting for their coverage glyphs";
+	const TArray<FString> Written = UVessaUICaptureLibrary::CaptureAll(World, Root + TEXT("/AtOnce"));
+	ASSERT_FALSE(Written.IsEmpty());
+
+	// The same screen once frames have placed every glyph and the cells have settled.
+	for (int32 Frame = 0; Frame < 12; ++Frame) NextFrame();
+	const FString Settled = Root + TEXT("/Settled.png");
+	ASSERT_TRUE(UVessaUICaptureLibrary::SaveViewportToPng(World, Settled));
+	int32 W = 0, H = 0;
+	const TArray<FColor> SettledPixels = ReadPicture(Settled, W, H);
+	ASSERT_GT(W * H, 0);
+	EXPECT_EQ(CountDifferentPixels(ReadPicture(Written[0], W, H), SettledPixels), 0);
+	Settings->bAsyncGlyphRasterization = bSavedAsync;
+	Settings->MaxCoverageCells = SavedCells;
 	std::filesystem::remove_all(Dir);
 }

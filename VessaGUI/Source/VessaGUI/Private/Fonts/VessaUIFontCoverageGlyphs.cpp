@@ -137,7 +137,7 @@ void UVessaUIFontData_FreeTypeRender::RetireCoverageCells()
 	bCoverageChanged = true;
 }
 
-bool UVessaUIFontData_FreeTypeRender::RecycleRetiredCoverageCells()
+bool UVessaUIFontData_FreeTypeRender::RecycleRetiredCoverageCells(bool bFrameDrawn)
 {
 	const int32 S = GetAtlasSliceSize();
 	const int32 C = FMath::Min(GetAtlasCellSize(), S);
@@ -148,7 +148,7 @@ bool UVessaUIFontData_FreeTypeRender::RecycleRetiredCoverageCells()
 	{
 		const FVessaRetiredCoverageCells& Batch = RetiredCoverageCells[Index];
 		// Texts drew these texels this frame, or still draw them: they stay as they are.
-		if (Batch.Frame == GFrameCounter || CoverageGenerationRefs.Contains(Batch.Generation))
+		if ((Batch.Frame == GFrameCounter && !bFrameDrawn) || CoverageGenerationRefs.Contains(Batch.Generation))
 		{
 			++Index;
 			continue;
@@ -329,6 +329,45 @@ bool UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(const UWorld*
 		}
 	}
 	return false;
+}
+
+namespace
+{
+// Whether a font with these texts draws in the world (any world without one).
+bool CoverageGlyphsDrawnInWorld(const TArray<TWeakObjectPtr<UVessaText>>& Texts, const UWorld* World)
+{
+	return !World || Texts.ContainsByPredicate([World](const TWeakObjectPtr<UVessaText>& Text) {
+		return Text.IsValid() && Text->GetWorld() == World;
+	});
+}
+}
+
+bool UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(const UWorld* World)
+{
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : CoverageMaintenanceFonts())
+	{
+		const UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		if (Font && Font->bCoverageOverBudget && CoverageGlyphsDrawnInWorld(Font->RenderTextArray, World)) return true;
+	}
+	return false;
+}
+
+bool UVessaUIFontData_FreeTypeRender::ReleaseCoverageCellsOfDrawnFrame(const UWorld* World)
+{
+	bool bReleased = false;
+	for (const TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>& Weak : CoverageMaintenanceFonts().Array())
+	{
+		UVessaUIFontData_FreeTypeRender* Font = Weak.Get();
+		if (!Font || !Font->bCoverageOverBudget || !CoverageGlyphsDrawnInWorld(Font->RenderTextArray, World)) continue;
+		bReleased |= Font->RecycleRetiredCoverageCells(true);
+		if (!Font->IsCoverageOverBudget())
+		{
+			// The texts waiting for cells ask again once the tick announces the change.
+			Font->bCoverageOverBudget = false;
+			Font->bCoverageChanged = true;
+		}
+	}
+	return bReleased;
 }
 
 void UVessaUIFontData_FreeTypeRender::TickCoverageMaintenance()

@@ -18,6 +18,8 @@
 #include "Misc/Paths.h"
 #include "RenderingThread.h"
 #include "TextureResource.h"
+#include "UObject/UObjectIterator.h"
+#include "Visuals/VessaText.h"
 
 namespace
 {
@@ -69,11 +71,26 @@ constexpr double GlyphWaitSecondsCapture = 10.0;
 // Coverage glyphs of small text reach their texts by a notice of the atlas tick, which in a frame
 // comes after the canvases were updated: placed in the frame before a capture, they are still
 // unannounced, and the capture's rounds announce them first and rebuild the texts after.
+// Coverage glyphs asked for while retired cells still filled the font's share wait for a later
+// frame to free those cells: the frame before a capture was drawn in full, so the capture frees
+// the cells no text draws any more itself and the glyphs get theirs in its rounds.
 // True when the UI was updated, so the pictures must be drawn again.
+bool TextsOfWorldLackCoverageGlyphs(const UWorld* World)
+{
+	for (TObjectIterator<UVessaText> It; It; ++It)
+	{
+		if (It->GetCoverageGlyphsPending() > 0 && It->GetWorld() == World) return true;
+	}
+	return false;
+}
+
 bool FinishPendingGlyphs(UWorld* World)
 {
+	// A text that drew without some of its coverage glyphs was told when they came, or cells
+	// freed, and rebuilds in the next update: the capture runs that update itself.
 	auto HasOutstanding = [World](int32 Pending) {
-		return Pending > 0 || UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(World);
+		return Pending > 0 || UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(World)
+			|| UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World) || TextsOfWorldLackCoverageGlyphs(World);
 	};
 	int32 Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
 	if (!HasOutstanding(Pending)) return false;
@@ -90,6 +107,12 @@ bool FinishPendingGlyphs(UWorld* World)
 	{
 		AnnounceOnlyRounds = Pending > 0 ? 0 : AnnounceOnlyRounds + 1;
 		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
+		if (UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World))
+		{
+			// Nothing in flight may still read the cells about to be freed.
+			FlushRenderingCommands();
+			UVessaUIFontData_FreeTypeRender::ReleaseCoverageCellsOfDrawnFrame(World);
+		}
 		// Placing the results announces them: the texts waiting for them mark themselves for a
 		// rebuild, which the update then makes.
 		UVessaUIFontData_FreeTypeRender::TickFontAtlases();

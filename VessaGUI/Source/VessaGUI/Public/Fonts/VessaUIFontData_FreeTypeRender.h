@@ -321,6 +321,14 @@ public:
 	// Whether a font (of any world, or drawn with in the given one) has coverage glyphs placed, or
 	// a retirement asked for, that its texts hear of only at the next atlas tick.
 	static bool HasCoverageChangesToAnnounce(const UWorld* World = nullptr);
+	// Whether a font (of any world, or drawn with in the given one) has coverage glyphs waiting
+	// for cells that retired cells still hold.
+	static bool HasCoverageWaitingForCells(const UWorld* World = nullptr);
+	// For a picture of a frame that was drawn in full (render commands flushed): cells retired in
+	// this frame that no text draws any more are freed at once instead of in the next frame, so
+	// that coverage glyphs waiting for cells get them; the fonts announce it at the next atlas
+	// tick. True when any font freed cells.
+	static bool ReleaseCoverageCellsOfDrawnFrame(const UWorld* World = nullptr);
 	// Waits until no font's background worker runs, or until the deadline (FPlatformTime::Seconds);
 	// false when a worker was still running at the deadline.
 	static bool WaitForRasterWorkers(double Deadline);
@@ -332,7 +340,8 @@ public:
 	// generation when too many are in use, and reused once no text draws with that generation.
 	bool InsertCoverageBitmap(const VessaUI::FVessaCoverageGlyph& Bitmap, FVessaCoverageGlyph& Out);
 	void RetireCoverageCells();
-	bool RecycleRetiredCoverageCells();
+	// Cells retired in this frame stay unless the frame was drawn in full (bFrameDrawn).
+	bool RecycleRetiredCoverageCells(bool bFrameDrawn = false);
 	void RequestCoverageRetirement();
 	// The tick's last step: retirements, budgets, and the effects notice of changed fonts.
 	static void TickCoverageMaintenance();

@@ -438,6 +438,8 @@ public:
 
 	// Small text drawn from the font's coverage glyphs while it lands on the pixel grid.
 	EVessaTextSmallTextState GetSmallTextState() const { return SmallTextState; }
+	// Coverage glyphs the last build drew without, still on their way or waiting for cells.
+	int32 GetCoverageGlyphsPending() const { return CoverageGlyphsPending; }
 	void UpdateSmallTextState();
 	virtual bool NeedsRefreshOnTransformChange() const override;
 	// The canvas tells a render-layer root's texts that the root moved; a no-op for roots without
