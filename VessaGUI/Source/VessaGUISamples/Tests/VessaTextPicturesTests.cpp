@@ -2,6 +2,7 @@
 // on the showcase's world-space screen and on the player's screen-space overlay, drawn through the
 // renderer with the UI's default font (and its fallbacks) and compared with the reference pictures
 // in Pictures/ beside this file.
+#include "Core/VessaTextLayout.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "Engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Shapes/VessaRectBlock.h"
 #include "Templates/Tuple.h"
+#include "Text/VessaTextLayoutResult.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "VessaGUISamplesModule.h"
 #include "VessaPictureTest.h"
@@ -193,4 +195,58 @@ TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCovera
 	}
 	Coverage->Set(*Old);
 	UISettings->bAsyncGlyphRasterization = bSavedAsync;
+}
+
+// Emoji joined by U+200D (a family, a profession with a skin tone, a flag with a variation
+// selector, a heart on fire) are one glyph each in the colour emoji font: each shapes as one
+// colour glyph of one emoji's width, and draws as the font's own picture of the whole sequence,
+// never as its members side by side. (The colour emoji font draws families as silhouettes on a
+// grey tile: that tile is the sequence's glyph, not a missing-glyph box.)
+TEST_F(FVessaTextPictures, JoinedEmojiSequencesDrawAsTheColourFontsOneGlyphEach)
+{
+	UVessaWidget* Content = Panel->GetContentRoot();
+	ASSERT_NE(Content, nullptr);
+	for (UVessaWidget* Child : Content->GetChildren()) Child->SetWidgetActive(false);
+	AddBackdrop(Content);
+	const TCHAR* const Sequences[] = {TEXT("👨‍👩‍👧"), TEXT("👩🏽‍🚀"), TEXT("🏳️‍🌈"), TEXT("❤️‍🔥"), TEXT("👍")};
+	TArray<UVessaText*> Texts;
+	double X = -600.0;
+	for (const TCHAR* Sequence : Sequences)
+	{
+		UVessaWidget* Cell = NewObject<UVessaWidget>(World);
+		Cell->SetDisplayName(TEXT("TextPictureEmoji"));
+		Cell->SetParent(Content, false, -1);
+		Cell->SetAnchorMin(FVector2D(0.5, 0.5));
+		Cell->SetAnchorMax(FVector2D(0.5, 0.5));
+		Cell->SetPivot(FVector2D(0.0, 0.5));
+		Cell->SetWidth(80.f);
+		Cell->SetHeight(60.f);
+		Cell->SetAnchoredPosition(FVector2D(X, 0.0));
+		auto* Text = Cast<UVessaText>(Cell->CreateNewVisual(UVessaText::StaticClass()));
+		ASSERT_NE(Text, nullptr);
+		Text->SetText(FText::FromString(Sequence));
+		Text->SetFontSize(40.f);
+		Text->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left);
+		UVessaWidget::RegisterHierarchy(Cell);
+		Cell->Start();
+		Texts.Add(Text);
+		X += 80.0;
+	}
+	Step(3);
+	float SingleAdvance = 0.f;
+	for (int32 Index = UE_ARRAY_COUNT(Sequences) - 1; Index >= 0; --Index)
+	{
+		SCOPED_TRACE(Index);
+		TArray<const FVessaTextDisplayGlyph*> Drawn;
+		for (const FVessaTextDisplayGlyph& Glyph : Texts[Index]->GetLayout().GetResult().Glyphs)
+		{
+			if (Glyph.bVisible && Glyph.Kind != 1) Drawn.Add(&Glyph);
+		}
+		ASSERT_EQ(Drawn.Num(), 1) << "one glyph for the whole sequence";
+		EXPECT_TRUE(Drawn[0]->Metrics.bColor) << "from the colour emoji font";
+		EXPECT_NE(Drawn[0]->Metrics.GlyphIndex, 0u);
+		if (Index == UE_ARRAY_COUNT(Sequences) - 1) SingleAdvance = Drawn[0]->Advance;
+		EXPECT_NEAR(Drawn[0]->Advance, SingleAdvance, 0.5f) << "one emoji's width";
+	}
+	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(FIntRect(30, 320, 450, 400)), Reference(TEXT("Text.JoinedEmoji")));
 }
