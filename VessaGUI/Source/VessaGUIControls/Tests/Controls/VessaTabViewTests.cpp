@@ -267,10 +267,11 @@ TEST_F(FVessaTabViewTest, MovingKeepsPagesLabelsAndTheActiveTabInStep)
 	EXPECT_EQ(LabelOf(2), TEXT("A"));
 	EXPECT_EQ(View->GetActivePage(), View->GetPage(0));
 
-	// Back to the front: the tabs keep the indicator before them.
+	// Back to the front: the tabs keep their run of places and the indicator, drawn over them,
+	// stays after it.
 	View->MoveTab(2, 0);
 	EXPECT_EQ(Moved->GetSiblingIndex(), Base);
-	EXPECT_EQ(View->GetIndicatorNode()->GetSiblingIndex(), 0);
+	EXPECT_EQ(View->GetIndicatorNode()->GetSiblingIndex(), Base + 3);
 	Take();
 	for (const TPair<int32, int32> Invalid : {TPair<int32, int32>(2, 2), TPair<int32, int32>(-1, 0), TPair<int32, int32>(0, 3)})
 	{
