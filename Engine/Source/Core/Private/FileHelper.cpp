@@ -183,6 +183,20 @@ void DecodeUTF16(FString& Result, const uint8* Data, int32 Size, bool bBigEndian
 		const uint16 Unit = bBigEndian ? static_cast<uint16>((Data[I] << 8) | Data[I + 1]) : static_cast<uint16>(Data[I] | (Data[I + 1] << 8));
 		Units.push_back(static_cast<char16_t>(Unit));
 	}
+	// A surrogate without its partner is no character: it becomes U+FFFD here, as any UTF-8 save
+	// of the text would make it, so a file read, saved and read again reads the same.
+	for (size_t I = 0; I < Units.size(); ++I)
+	{
+		const char16_t Unit = Units[I];
+		const bool bHigh = Unit >= 0xD800 && Unit <= 0xDBFF;
+		const bool bLow = Unit >= 0xDC00 && Unit <= 0xDFFF;
+		if (bHigh && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 && Units[I + 1] <= 0xDFFF)
+		{
+			++I;
+			continue;
+		}
+		if (bHigh || bLow) Units[I] = u'\uFFFD';
+	}
 	Result = FString(std::move(Units));
 }
 }

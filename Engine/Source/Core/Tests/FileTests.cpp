@@ -90,6 +90,11 @@ TEST(FFileHelperTest, LoadDetectsByteOrderMarks)
 		{"surrogates", "\xF0\x9F\x82\xA1", u"\U0001F0A1"},
 		{"invalid", "a\xFF" "b", u"a\uFFFDb"},
 		{"oddtail", std::string("\xFF\xFE" "A\0B", 5), u"A"},
+		// Surrogates without their partner are no characters; a whole pair stays one.
+		{"utf16pair", std::string("\xFE\xFF" "\xD8\x3C\xDC\xA1", 6), u"\U0001F0A1"},
+		{"utf16lonelow", std::string("\xFE\xFF" "\xDF\xDF\0A", 6), u"\uFFFDA"},
+		{"utf16lonehigh", std::string("\xFF\xFE" "A\0\x3C\xD8", 6), u"A\uFFFD"},
+		{"utf16highhigh", std::string("\xFE\xFF" "\xD8\x3C\xD8\x3C\xDC\xA1", 8), u"\uFFFD\U0001F0A1"},
 		{"empty", "", u""},
 		{"markonly", "\xEF\xBB\xBF", u""},
 	};
