@@ -135,6 +135,17 @@ TEST(TarnStoreFiles, AccountsFileIsSingleByteUntilATextNeedsMoreAndReadsBackTheS
 	EXPECT_EQ(Read.Find(TEXT("bob"))->BanReason, TEXT("作弊"));
 }
 
+// A store file's document: its version and its one list of entries, as the JSON writer prints it.
+FString StoreDocumentText(const TCHAR* ListName, const TArray<TSharedPtr<FJsonValue>>& Entries)
+{
+	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetNumberField(TEXT("version"), 1);
+	Root->SetArrayField(ListName, Entries);
+	FString Out;
+	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
+	return Out;
+}
+
 // The accounts text, as a JSON document of the same members in the same order would print it.
 FString AccountsAsDocument(const TMap<FString, FTarnAccountRecord>& Accounts)
 {
@@ -166,12 +177,7 @@ FString AccountsAsDocument(const TMap<FString, FTarnAccountRecord>& Accounts)
 		}
 		Entries.Add(MakeShared<FJsonValueObject>(E));
 	}
-	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
-	Root->SetNumberField(TEXT("version"), 1);
-	Root->SetArrayField(TEXT("accounts"), Entries);
-	FString Out;
-	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
-	return Out;
+	return StoreDocumentText(TEXT("accounts"), Entries);
 }
 
 TEST(TarnStoreFiles, AccountsTextIsTheDocumentFormOfTheRecords)
@@ -228,12 +234,7 @@ FString DevicesAsDocument(const TMap<FString, FTarnDeviceRecord>& Devices)
 		E->SetArrayField(TEXT("ips"), Texts(D.LastIps));
 		Entries.Add(MakeShared<FJsonValueObject>(E));
 	}
-	TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
-	Root->SetNumberField(TEXT("version"), 1);
-	Root->SetArrayField(TEXT("devices"), Entries);
-	FString Out;
-	FJsonSerializer::Serialize(Root, TJsonWriterFactory<TCHAR>::Create(&Out));
-	return Out;
+	return StoreDocumentText(TEXT("devices"), Entries);
 }
 
 TEST(TarnStoreFiles, DevicesTextIsTheDocumentFormOfTheRecords)
