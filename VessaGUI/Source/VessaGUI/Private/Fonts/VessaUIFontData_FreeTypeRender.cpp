@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace
@@ -43,10 +44,17 @@ TSet<TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>>& DependencySet()
 	return Set;
 }
 
-// Half up, as FreeType's 26.6 sizes and HarfBuzz's scales are both taken.
+// Half up, as FreeType's 26.6 sizes and HarfBuzz's scales are both taken. A size beyond what
+// 26.6 holds in 32 bits (markup can ask for any number of pixels) takes the largest one: a
+// wrapped or undefined conversion would hand HarfBuzz a negative scale.
 int32 ToHalfUp26Dot6(float Size)
 {
-	return static_cast<int32>(std::floor(static_cast<double>(Size) * 64.0 + 0.5));
+	const double Scaled = std::floor(static_cast<double>(Size) * 64.0 + 0.5);
+	if (std::isnan(Scaled))
+	{
+		return 0;
+	}
+	return static_cast<int32>(FMath::Clamp(Scaled, double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max())));
 }
 }
 
@@ -54,7 +62,7 @@ UVessaUIFontData_FreeTypeRender::UVessaUIFontData_FreeTypeRender() = default;
 
 int64 UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(float Size)
 {
-	return static_cast<int64>(std::floor(static_cast<double>(FMath::Max(Size, 1.f)) * 64.0 + 0.5));
+	return FMath::Max<int64>(ToHalfUp26Dot6(Size), 64);
 }
 
 void UVessaUIFontData_FreeTypeRender::SetFallbackFonts(const TArray<UVessaUIFontData_FreeTypeRender*>& InFallbacks)
@@ -490,7 +498,7 @@ int32 UVessaUIFontData_FreeTypeRender::GetStrikeAdvance(hb_font_t* Font, uint32 
 	float StrikeAdvance = 0.f;
 	if (Face && VessaUI::GetScaledStrikeAdvance(Face, Glyph, float(XScale) / 64.f, StrikeAdvance))
 	{
-		Advance = int32(std::floor(StrikeAdvance * 64.f + 0.5f));
+		Advance = ToHalfUp26Dot6(StrikeAdvance);
 	}
 	else if (hb_font_t* Parent = hb_font_get_parent(Font))
 	{

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -333,6 +334,39 @@ TEST(VessaUIFontData, TheBaseAnswersNeutrallyAndReportsItsPureOperations)
 	EXPECT_FALSE(Base->UVessaUIFontData_BaseObject::InitFont());
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaUIFontData::GetCharData)")), 1);
 	EXPECT_EQ(Log.Count(TEXT("Pure virtual not implemented (UVessaGUISpriteData_BaseObject::InitFont)")), 1);
+}
+
+TEST(VessaUIFontFace, SizesPast26Dot6SaturateInsteadOfWrapping)
+{
+	// Markup may ask for any number of pixels; the 26.6 forms hold about 33 million.
+	struct FCase
+	{
+		float Size;
+		int32 Scale;
+		int64 CharSize;
+	};
+	constexpr int32 Most = std::numeric_limits<int32>::max();
+	const FCase Cases[] = {
+		{0.5f, 32, 64},
+		{16.004f, 1024, 1024},
+		{33554400.f, 2147481600, 2147481600},
+		{31888888888.f, Most, Most},
+		{std::numeric_limits<float>::max(), Most, Most},
+		{std::numeric_limits<float>::infinity(), Most, Most},
+		{std::numeric_limits<float>::quiet_NaN(), 0, 64},
+	};
+	UTestFreeTypeFont* Font = MakeFontUIFontData(DejaVuSansPath);
+	for (const FCase& Case : Cases)
+	{
+		hb_font_t* Shaping = Font->GetHarfBuzzFont(0, Case.Size);
+		ASSERT_NE(Shaping, nullptr);
+		int32 X = 0;
+		int32 Y = 0;
+		hb_font_get_scale(Shaping, &X, &Y);
+		EXPECT_EQ(X, Case.Scale) << Case.Size;
+		EXPECT_EQ(Y, Case.Scale) << Case.Size;
+		EXPECT_EQ(UVessaUIFontData_FreeTypeRender::ToCharSize26Dot6(Case.Size), Case.CharSize) << Case.Size;
+	}
 }
 
 TEST(VessaUIFontFace, AColourStrikeFaceShapesWithItsStrikeAdvances)
