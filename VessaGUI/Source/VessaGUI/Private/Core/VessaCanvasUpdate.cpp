@@ -220,9 +220,11 @@ void UVessaCanvas::PrepareRootCanvasUpdate()
 	UpdateCanvas();
 	if (IsRootCanvas() && ClipDataEntries.Num() > 0)
 	{
+		// Nodes made by this update have never had their row written: the rows are written at the
+		// start of a canvas pass, so without this the frame that made them would draw unclipped.
 		for (const TSharedPtr<FVessaClipNode>& Node : TArray<TSharedPtr<FVessaClipNode>>(ClipDataEntries))
 		{
-			if (Node && Node->DataRowIndex < 1)
+			if (Node && (Node->DataRowIndex < 1 || Node->LastRowBytes.Num() == 0))
 			{
 				UVessaWidget::WriteClipNodeRow(*Node);
 			}

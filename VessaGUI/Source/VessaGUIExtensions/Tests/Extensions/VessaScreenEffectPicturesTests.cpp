@@ -57,11 +57,9 @@ protected:
 	VessaPictureTest::FPicture Draw()
 	{
 		VessaExtensionsTests::StartTree(Root);
-		for (int32 Index = 0; Index < 3; ++Index)
-		{
-			Frame();
-			World->SendAllEndOfFrameUpdates();
-		}
+		// One frame: what it draws is what a player sees from the first frame on.
+		Frame();
+		World->SendAllEndOfFrameUpdates();
 		return VessaPictureTest::CaptureCanvas(Canvas);
 	}
 	FString Reference(const TCHAR* Name) const { return VessaPictureTest::ReferencePath(VSEP::ReferenceFolder, Name); }
