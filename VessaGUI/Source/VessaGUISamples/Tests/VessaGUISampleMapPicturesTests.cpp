@@ -154,7 +154,7 @@ protected:
 	UWorld* World = nullptr;
 };
 
-TEST_F(FVessaSampleMapPictures, EachMapsScreenDrawsAsItsReferenceAfterItsFirstFrames)
+TEST_F(FVessaSampleMapPictures, EachMapsScreenDrawsAsItsReferenceAfterItsFirstFrame)
 {
 	for (const TCHAR* Map : {TEXT("ControlsGallery"), TEXT("Showcase")})
 	{
@@ -166,7 +166,6 @@ TEST_F(FVessaSampleMapPictures, EachMapsScreenDrawsAsItsReferenceAfterItsFirstFr
 			World = nullptr;
 		}
 		ASSERT_NE(Open(*FString::Printf(TEXT("/VessaGUISamples/Maps/%s"), Map)), nullptr);
-		Step(2);
 		const VessaPictureTest::FPicture First = Screen();
 		ASSERT_EQ(First.Size, FIntPoint(1280, 720));
 		EXPECT_PICTURE(First.Shrink(4), Reference(*FString::Printf(TEXT("%s.FirstFrame"), Map)));
@@ -182,7 +181,6 @@ TEST_F(FVessaSampleMapPictures, TheGalleryDropdownListsItsRowsUnderItsFieldBefor
 	UVessaWidget* ScreenRoot = Panel->GetContentRoot();
 	auto* Dropdown = Cast<UVessaDropdown>(Panel->GetWidgetFromName(TEXT("NativeDropdown")));
 	ASSERT_TRUE(ScreenRoot && Dropdown);
-	Frames(2);
 	Dropdown->GetDropdownBehaviour()->OnPointerClick_Implementation(Pointer());
 	Frames(1);
 	ASSERT_TRUE(Dropdown->IsOpen());
@@ -236,7 +234,6 @@ TEST_F(FVessaSampleMapPictures, TheGalleryToggleShowsWhetherItIsOn)
 	UUIToggle* Switch = Toggle ? Toggle->GetComponent<UUIToggle>() : nullptr;
 	UVessaWidget* Tick = Toggle ? Toggle->FindChildByDisplayName(TEXT("GalleryToggleTick"), true) : nullptr;
 	ASSERT_TRUE(Switch && Tick);
-	Frames(2);
 	EXPECT_FALSE(Switch->GetValue());
 	EXPECT_EQ(Tick->GetVisual()->GetColor().A, 0);
 
@@ -285,7 +282,7 @@ TEST_F(FVessaSampleMapPictures, TheShowcaseDialogsSmallTextReadsCleanlyWithAndWi
 		UVessaWidget* OpenButton = Panel->GetWidgetFromName(TEXT("OpenModalButton"));
 		ASSERT_NE(OpenButton, nullptr);
 		OpenButton->GetComponent<UUIButton>()->OnClickBP.Broadcast();
-		Step(3);
+		Step(1);
 		EXPECT_PICTURE(Screen().Crop(VSMP::DialogRect), Reference(Case.Reference));
 	}
 }
@@ -303,6 +300,6 @@ TEST_F(FVessaSampleMapPictures, ACaptureRightAfterTheDialogOpensWithBackgroundGl
 	UVessaWidget* OpenButton = Panel->GetWidgetFromName(TEXT("OpenModalButton"));
 	ASSERT_NE(OpenButton, nullptr);
 	OpenButton->GetComponent<UUIButton>()->OnClickBP.Broadcast();
-	Step(3);
+	Step(1);
 	EXPECT_PICTURE(Screen().Crop(VSMP::DialogRect), Reference(TEXT("Showcase.Dialog.Coverage")));
 }

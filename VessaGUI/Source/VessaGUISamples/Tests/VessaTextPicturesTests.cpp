@@ -168,7 +168,7 @@ protected:
 TEST_F(FVessaTextPictures, WorldSpaceTextReadsInEveryScript)
 {
 	AddWorldLines();
-	Step(3);
+	Step(1);
 	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::LinesRect), Reference(TEXT("Text.World")));
 }
 
@@ -190,7 +190,7 @@ TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCovera
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Value));
 		Coverage->Set(Case.Key);
-		Step(3);
+		Step(1);
 		EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::ScreenLinesRect), Reference(Case.Value));
 	}
 	Coverage->Set(*Old);
@@ -232,7 +232,7 @@ TEST_F(FVessaTextPictures, JoinedEmojiSequencesDrawAsTheColourFontsOneGlyphEach)
 		Texts.Add(Text);
 		X += 80.0;
 	}
-	Step(3);
+	Step(1);
 	float SingleAdvance = 0.f;
 	for (int32 Index = UE_ARRAY_COUNT(Sequences) - 1; Index >= 0; --Index)
 	{

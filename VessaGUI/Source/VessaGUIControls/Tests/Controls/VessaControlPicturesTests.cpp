@@ -86,7 +86,13 @@ protected:
 	void ShowFocusOn(UVessaWidget* Widget)
 	{
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		bFocusVisibleOnlyFromKeys = Settings->bFocusVisibleOnlyFromKeys;
+		// Only the first call keeps the setting to restore: a second one would keep the value the
+		// first one put there, and the tests after this one would all show focus.
+		if (!bFocusSettingSaved)
+		{
+			bFocusVisibleOnlyFromKeys = Settings->bFocusVisibleOnlyFromKeys;
+			bFocusSettingSaved = true;
+		}
 		Settings->bFocusVisibleOnlyFromKeys = false;
 		UVessaUIInputSubsystem* Input = UVessaUIInputSubsystem::Get(World);
 		ASSERT_NE(Input, nullptr);
@@ -94,7 +100,10 @@ protected:
 	}
 	void TearDown() override
 	{
-		const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->bFocusVisibleOnlyFromKeys = bFocusVisibleOnlyFromKeys;
+		if (bFocusSettingSaved)
+		{
+			const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->bFocusVisibleOnlyFromKeys = bFocusVisibleOnlyFromKeys;
+		}
 		FInteractionWorld::TearDown();
 	}
 	VessaPictureTest::FPicture Picture() { return VessaPictureTest::CaptureCanvas(Root->GetCanvasComponent()); }
@@ -150,7 +159,7 @@ protected:
 			Controls.Add(Control);
 		}
 		StartTree();
-		Frames(2);
+		Frames(1);
 		UUISelectable* Hovered = SelectableOf(Controls[1]);
 		UUISelectable* Pressed = SelectableOf(Controls[2]);
 		UUISelectable* Focused = SelectableOf(Controls[3]);
@@ -175,6 +184,7 @@ protected:
 
 	UTextureRenderTarget2D* Target = nullptr;
 	bool bFocusVisibleOnlyFromKeys = true;
+	bool bFocusSettingSaved = false;
 };
 
 // A scroll box whose content is taller than itself, scrolled part of the way: the rows are cut at
@@ -202,26 +212,35 @@ TEST_F(FVessaControlPictures, AScrolledScrollBoxCutsItsContentAtItsEdges)
 		ASSERT_TRUE(Box->AddContent(Row));
 	}
 	StartTree();
-	Frames(2);
+	Frames(1);
 	Box->SetScrollOffset(75.f);
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ScrollBox.Scrolled")));
 }
 
 // The target a canvas draws into holds its widgets from the first frame its tree runs: read
-// straight from the target after that single frame, it shows the blocks in their colours and is
-// the same picture the target holds once the screen has settled.
+// straight from the target after that single frame, it shows the blocks in their colours, a bar
+// cut at the edges of the panel that clips it, and is the same picture the target holds once the
+// screen has settled.
 TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 {
 	const FColor Blue(97, 175, 239);
 	const FColor Yellow(229, 192, 123);
+	const FColor Green(152, 195, 121);
 	Block(Root, FVector2D(-80, 0), FVector2D(60, 60), Blue, 0.f);
 	Block(Root, FVector2D(80, 40), FVector2D(40, 40), Yellow, 0.f);
+	UVessaWidget* Clip = AddWidget(TEXT("Clip"), Root);
+	Clip->SetWidth(60.f);
+	Clip->SetHeight(40.f);
+	Clip->SetAnchoredPosition(FVector2D(0, -50));
+	Clip->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	Block(Clip, FVector2D(0, 0), FVector2D(200, 20), Green, 0.f);
 	StartTree();
 	Frames(1);
 	const VessaPictureTest::FPicture First = VessaPictureTest::ReadRenderTarget(Target);
 	ASSERT_FALSE(First.IsEmpty());
 	// Canvas units run from the centre with Y up; the picture's rows run down from the top.
+	const FColor Empty = First.At(4, 196);
 	const struct
 	{
 		const char* What;
@@ -230,6 +249,9 @@ TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 	} Cases[] = {
 		{"the blue block's middle", {80, 100}, Blue},
 		{"the yellow block's middle", {240, 60}, Yellow},
+		{"the clipped bar inside its panel", {160, 150}, Green},
+		{"the clipped bar left of its panel", {120, 150}, Empty},
+		{"the clipped bar right of its panel", {200, 150}, Empty},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -256,7 +278,7 @@ TEST_F(FVessaControlPictures, ATweenedWidgetDrawsWhereItsTransformSaysAtTheStart
 	UVessaWidget* Mover = Block(Root, FVector2D(-120, 0), FVector2D(48, 48), FColor(97, 175, 239));
 	Block(Mover, FVector2D(0, 0), FVector2D(20, 20), FColor(229, 192, 123), 10.f);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Tween.Start")));
 
 	ASSERT_NE(Mover->RenderTranslationTo(FVector(0, 240, 0), 1.f, 0.f, EVessaTweenEase::Linear), nullptr);
@@ -312,7 +334,7 @@ TEST_F(FVessaControlPictures, ProgressBarThrobberAndBorderAtRest)
 	Bar->SetWidth(200.f);
 	Bar->SetPercent(0.6f);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ProgressBar")));
 	Bar->SetWidgetActive(false);
 
@@ -320,7 +342,7 @@ TEST_F(FVessaControlPictures, ProgressBarThrobberAndBorderAtRest)
 	ASSERT_NE(Throbber, nullptr);
 	Throbber->SetAnimate(false);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Throbber")));
 	Throbber->SetWidgetActive(false);
 
@@ -329,7 +351,7 @@ TEST_F(FVessaControlPictures, ProgressBarThrobberAndBorderAtRest)
 	Border->SetWidth(160.f);
 	Border->SetHeight(100.f);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Border")));
 }
 
@@ -350,14 +372,18 @@ TEST_F(FVessaControlPictures, TextInputRestingFocusedSelectedAndDisabled)
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
 		UVessaTextInput* Input = MakeControl<UVessaTextInput>();
 		ASSERT_NE(Input, nullptr);
+		// The field's height is its style's: a taller field for two lines has a taller style, which
+		// holds whatever restyles the field later (here the multi-line switch).
+		FVessaTextInputStyle Style = Input->GetStyle();
+		Style.Height = Case.Height;
+		Input->SetStyle(Style);
 		Input->SetWidth(180.f);
 		Input->SetMultiLine(Case.bMultiLine);
 		Input->SetSelectAllWhenActivateInput(false);
 		Input->SetText(Case.Text);
 		StartTree();
-		// The style sets the field's height: a taller one for two lines comes after it.
-		Input->SetHeight(Case.Height);
-		Frames(2);
+		EXPECT_FLOAT_EQ(Input->GetHeight(), Case.Height);
+		Frames(1);
 		const FIntPoint Size(200, int32(Case.Height) + 20);
 		EXPECT_PICTURE(PictureAround(FVector2D(0, 0), Size), Reference(*FString::Printf(TEXT("%s.Resting"), Case.Name)));
 
@@ -394,7 +420,7 @@ TEST_F(FVessaControlPictures, DropdownClosedAndOpen)
 	Dropdown->SetOptions(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth"), TEXT("Air")}));
 	Dropdown->SetSelectedIndex(1);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Dropdown.Closed")));
 
 	Dropdown->GetDropdownBehaviour()->OnPointerClick_Implementation(Pointer());
@@ -419,7 +445,7 @@ TEST_F(FVessaControlPictures, TabViewSelectedHoveredAndRestingTabs)
 	View->SetTabLabels(Texts({TEXT("Cards"), TEXT("Decks"), TEXT("Shop")}));
 	View->SetActiveTabIndex(0);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	ASSERT_EQ(View->GetTabs().Num(), 3);
 	UUISelectable* Hovered = SelectableOf(View->GetTabs()[1].TabNode);
 	ASSERT_NE(Hovered, nullptr);
@@ -512,7 +538,7 @@ TEST_F(FVessaControlPictures, ListViewWithASelectedRow)
 	List->SetHeight(180.f);
 	List->SetItems(Texts({TEXT("Ember Drake"), TEXT("Tide Caller"), TEXT("Stone Warden"), TEXT("Gale Runner"), TEXT("Ash Seer")}));
 	StartTree();
-	Frames(2);
+	Frames(1);
 	List->SetSelectedIndex(2);
 	Frames(40);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ListView.Selected")));
@@ -534,7 +560,7 @@ TEST_F(FVessaControlPictures, ScrollBarRestingHoveredAndDragged)
 		Bars.Add(Bar);
 	}
 	StartTree();
-	Frames(2);
+	Frames(1);
 	UUIScrollbar* Hovered = Bars[1]->GetTrackNode()->GetComponent<UUIScrollbar>();
 	UUIScrollbar* Dragged = Bars[2]->GetTrackNode()->GetComponent<UUIScrollbar>();
 	ASSERT_TRUE(Hovered && Dragged);
@@ -608,7 +634,7 @@ TEST_F(FVessaControlPictures, TreeViewWithACollapsedBranchAndASelectedRow)
 		{0, 1, 1, 0, 1, 0});
 	Tree->SetItemExpanded(3, false);
 	StartTree();
-	Frames(2);
+	Frames(1);
 	Tree->SetSelectedIndex(2);
 	Frames(40);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("TreeView")));
@@ -623,7 +649,7 @@ TEST_F(FVessaControlPictures, TileViewWithASelectedTile)
 	Tiles->SetHeight(180.f);
 	Tiles->SetItems(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth"), TEXT("Air"), TEXT("Light"), TEXT("Shade"), TEXT("Storm"), TEXT("Frost")}));
 	StartTree();
-	Frames(2);
+	Frames(1);
 	Tiles->SetSelectedIndex(4);
 	Frames(40);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("TileView")));
