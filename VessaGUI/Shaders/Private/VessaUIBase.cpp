@@ -35,6 +35,7 @@
 #include "VessaUIShaderMath.h"
 #include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
+#include "RHIQuadShading.h"
 
 #include <cmath>
 #include <cstring>
@@ -554,6 +555,120 @@ bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 	Out.Color[0] = Premultiplied;
 	return true;
 }
+
+// What an element is, from its widget row and whether it names a block row, in the order the
+// pixel entry tries them.
+enum class EUIBaseElement : uint8
+{
+	RectBlock,
+	Text,
+	Particle,
+	Plain,
+};
+
+EUIBaseElement UIBaseElementOf(const FVessaUIBasePS::FParameters& P, int32 WidgetRow, bool bBlockRow)
+{
+	if (!P.VessaUI_WidgetDataTex) return EUIBaseElement::Plain;
+	const uint32 Kind = FloatBits(VessaUIDataReading::WidgetKindTexel(P.VessaUI_WidgetDataTex, WidgetRow).X) >> 16;
+	if (P.VessaUI_RectBlockDataTex && bBlockRow && Kind == 0x3F04u) return EUIBaseElement::RectBlock;
+	if (P.VessaUI_FontTex && Kind >= 0x3F01u && Kind <= 0x3F03u) return EUIBaseElement::Text;
+	if (Kind == 0x3F05u && WidgetRow >= 0 && WidgetRow < VessaUIShaderMath::ExtentOf(P.VessaUI_WidgetDataTex).Y) return EUIBaseElement::Particle;
+	return EUIBaseElement::Plain;
+}
+
+// The pixel entry's steps after the element's colour, for one pixel: gamma, clip and the blend
+// mode's alpha; false where the pixel is dropped.
+bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, FVector4f Color, int32 Mode, FVector4f& Out)
+{
+	Color = VessaUIShaderMath::ApplyGamma(Color, P.VessaUI_GammaValues.X);
+	const float Clip = UIBaseClipOfPixel(P, In);
+	if (Clip <= 0.f) return false;
+	Color.W *= Clip;
+	if (Mode == 3 && !VessaUIShaderMath::Dissolve(In.SvPosition, Color.W)) return false;
+	Out = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+	return true;
+}
+
+// The quad entry: what is the same for the draw or the element (permutation, blend mode, which
+// kind of element the pixels belong to, the main texture's resolved view) is settled once for the
+// four pixels; each pixel then takes the pixel entry's own operations, so the bytes are the same.
+// Quads the fast way cannot take (world space, a backdrop blend, pixels of different elements)
+// go pixel by pixel through the pixel entry.
+uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
+	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
+	const int32 Mode = static_cast<int32>(P.VessaUI_BlendParams.X);
+	auto PixelByPixel = [&]() {
+		uint32 Kept = 0;
+		for (int32 I = 0; I < 4; ++I)
+			if ((Mask & (1u << I)) && MainPSUIBase(In[I], Out[I], Bindings)) Kept |= 1u << I;
+		return Kept;
+	};
+	if (Domain.Get<FVessaUIBasePS::FWorldSpace>() || (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex && Mode >= 4)) return PixelByPixel();
+	int32 First = 0;
+	while (First < 4 && !(Mask & (1u << First))) ++First;
+	if (First == 4) return 0;
+	const FVector4f Rows = In[First].Get(3);
+	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
+	const bool bBlockRow = !(Rows.Y < 0.f);
+	for (int32 I = First + 1; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const FVector4f Other = In[I].Get(3);
+		if (FMath::RoundToInt(Other.X) != WidgetRow || !(Other.Y < 0.f) != bBlockRow) return PixelByPixel();
+	}
+	FVector4f Colors[4];
+	uint32 Shaded = Mask;
+	switch (UIBaseElementOf(P, WidgetRow, bBlockRow))
+	{
+	case EUIBaseElement::RectBlock:
+		for (int32 I = 0; I < 4; ++I)
+			if (Mask & (1u << I)) ShadeRectBlock(P, In[I], In[I].Get(0), Colors[I]);
+		break;
+	case EUIBaseElement::Text:
+		for (int32 I = 0; I < 4; ++I)
+			if ((Mask & (1u << I)) && !VessaUITextShading::ShadeText(P, In[I], In[I].Get(0), Colors[I])) Shaded &= ~(1u << I);
+		break;
+	case EUIBaseElement::Particle:
+		for (int32 I = 0; I < 4; ++I)
+			if (Mask & (1u << I)) ShadeParticle(P, In[I], In[I].Get(0), Colors[I]);
+		break;
+	case EUIBaseElement::Plain:
+	{
+		FVector4f Texels[4];
+		const VessaUIShaderMath::FSingleTexelRead* Single =
+			P.VessaUI_MainTex ? &VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler) : nullptr;
+		if (Single && Single->bSingle)
+		{
+			for (FVector4f& T : Texels) T = Single->Value;
+		}
+		else
+		{
+			const FVector2f UV[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
+			RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(1), In[First].DUVDY(1), Mask, Texels);
+		}
+		for (int32 I = 0; I < 4; ++I)
+		{
+			if (!(Mask & (1u << I))) continue;
+			const FVector4f Vertex = In[I].Get(0);
+			Colors[I] = FVector4f(Vertex.X * Texels[I].X, Vertex.Y * Texels[I].Y, Vertex.Z * Texels[I].Z, Vertex.W * Texels[I].W);
+		}
+		break;
+	}
+	}
+	uint32 Kept = 0;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		// A glyph the text path turns down goes the pixel entry's whole way.
+		const bool bKept = (Shaded & (1u << I)) ? UIBaseFinishPixel(P, In[I], Colors[I], Mode, Out[I].Color[0]) : MainPSUIBase(In[I], Out[I], Bindings);
+		if (bKept) Kept |= 1u << I;
+	}
+	return Kept;
+}
+
+const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)

@@ -42,18 +42,25 @@ struct FSingleTexelRead
 	FVector4f Value = FVector4f(0.f, 0.f, 0.f, 0.f);
 };
 
+// How a (non-null) texture reads through a sampler in this draw.
+inline const FSingleTexelRead& SingleTexelReadOf(const FRHITexture* Texture, const FRHISamplerState* Sampler)
+{
+	thread_local VessaUIShaderMemo::TDrawRowMemo<FSingleTexelRead> Memo RHI_STARTUP_THREAD_LOCAL;
+	FSingleTexelRead& Read = Memo.Value;
+	if (!Memo.Holds(Texture, 0) || Read.Sampler != Sampler)
+	{
+		Read.Sampler = Sampler;
+		Read.bSingle = IsSingleTexel(Texture, Sampler);
+		if (Read.bSingle) Read.Value = RHIShader::Load(Texture, FIntPoint(0, 0));
+	}
+	return Read;
+}
+
 inline FVector4f SampleTexture(const FRHITexture* Texture, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DUVDX, FVector2f DUVDY)
 {
 	if (Texture)
 	{
-		thread_local VessaUIShaderMemo::TDrawRowMemo<FSingleTexelRead> Memo RHI_STARTUP_THREAD_LOCAL;
-		FSingleTexelRead& Read = Memo.Value;
-		if (!Memo.Holds(Texture, 0) || Read.Sampler != Sampler)
-		{
-			Read.Sampler = Sampler;
-			Read.bSingle = IsSingleTexel(Texture, Sampler);
-			if (Read.bSingle) Read.Value = RHIShader::Load(Texture, FIntPoint(0, 0));
-		}
+		const FSingleTexelRead& Read = SingleTexelReadOf(Texture, Sampler);
 		if (Read.bSingle) return Read.Value;
 	}
 	return RHIShader::Sample(Texture, Sampler, UV, DUVDX, DUVDY);

@@ -1,5 +1,6 @@
 #include "RHICommandList.h"
 #include "RHIPrivate.h"
+#include "RHIQuadShading.h"
 #include "RHIShadingDraw.h"
 
 #include "Async/ParallelFor.h"
@@ -443,7 +444,10 @@ struct FDrawContext
 	int64 SampleMinX = 0, SampleMaxX = 0, SampleMinY = 0, SampleMaxY = 0;
 	FIntRect RenderRect;
 	FPixelShaderFunction PS = nullptr;
+	FPixelShaderQuadFunction QuadPS = nullptr;
 	const FRHIShaderBindings* PSBindings = nullptr;
+	// One 8-bit target of one sample: a quad's pixels are written straight into its rows.
+	bool bSingleFastTarget = false;
 	int32 NumInterpolants = 0;
 	const FSetupTriangle* Triangles = nullptr;
 	int32 NumTriangles = 0;
@@ -649,6 +653,77 @@ float DepthAt(const FTriangleTerms& R, const FSetupTriangle& T, float PX, float 
 
 float DepthAt(const FSetupTriangle& T, float PX, float PY) { return DepthAt(TermsOf(T), T, PX, PY); }
 
+// A pixel's outputs as a shader finds them: the targets drawn start at (0, 0, 0, 1).
+inline void ResetOutput(const FDrawContext& C, FPixelShaderOutput& Out)
+{
+	for (int32 I = 0; I < C.NumTargets; ++I) Out.Color[I] = FVector4f(0, 0, 0, 1);
+}
+
+// The samples of a pixel's mask that pass the depth test (all of them without depth).
+inline uint32 DepthPassed(const FDrawContext& C, const FTriangleTerms& R, const FSetupTriangle& T, const FPixelShaderInput& In, int32 PX, int32 PY,
+	uint32 Mask)
+{
+	if (!C.Depth) return Mask;
+	uint32 Passed = Mask;
+	const float CX = float(PX * SubPixelOne + SubPixelOne / 2), CY = float(PY * SubPixelOne + SubPixelOne / 2);
+	for (int32 S = 0; S < C.NumSamples; ++S)
+	{
+		if (!(Passed & (1u << S))) continue;
+		const float Z = C.NumSamples == 1 ? In.SvPosition.Z
+			: DepthAt(R, T, CX + C.SamplePositions[S].X * float(SubPixelOne / 16), CY + C.SamplePositions[S].Y * float(SubPixelOne / 16));
+		if (!TestDepth(C, PX, PY, S, Z)) Passed &= ~(1u << S);
+	}
+	return Passed;
+}
+
+// One pixel into the one 8-bit, single-sample target, as WritePixel writes it there.
+inline void WritePixelFast(const FTargetWriter& W, const FPixelShaderOutput& Out, int32 X, int32 Y)
+{
+	uint8* P = W.Base + (uint64(Y) * uint64(W.RowTexels) + uint64(X)) * 4u;
+	const FLinearColor Src = RHIShader::ToColor(Out.Color[0]);
+	if (W.BlendKind == ETargetBlend::Opaque)
+	{
+		const uint32 Word = PackFast(W.Layout, Src);
+		std::memcpy(P, &Word, 4);
+		return;
+	}
+	if (Src.R == 0.f && Src.G == 0.f && Src.B == 0.f && Src.A == 0.f) return;
+	BlendPremultipliedInPlace(W.Layout, Src, P);
+}
+
+// The kept pixels of a quad into the one 8-bit, single-sample target. A whole opaque quad is
+// encoded as one: its four words in two stores of two, one per row.
+inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
+{
+#if defined(__SSE2__)
+	if (Kept == 15u && W.BlendKind == ETargetBlend::Opaque)
+	{
+		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 4u;
+		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
+		__m128 V[4];
+		for (int32 P = 0; P < 4; ++P)
+		{
+			const FVector4f& C = Out[P].Color[0];
+			V[P] = W.Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
+		}
+		// As EncodeUnorm8: a NaN saturates to 0 (max takes its second operand then), the rest is
+		// clamped and rounded by truncating value + 0.5.
+		__m128i Codes[4];
+		for (int32 P = 0; P < 4; ++P)
+		{
+			const __m128 Saturated = _mm_min_ps(_mm_max_ps(V[P], _mm_setzero_ps()), _mm_set1_ps(1.f));
+			Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+		}
+		const __m128i Bytes = _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row0), Bytes);
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
+		return;
+	}
+#endif
+	for (int32 P = 0; P < 4; ++P)
+		if (Kept & (1u << P)) WritePixelFast(W, Out[P], QX + (P & 1), QY + (P >> 1));
+}
+
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
 {
 	const int32 X0 = FMath::Max(T.MinX, Tile.Min.X) & ~1;
@@ -662,6 +737,9 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	FVector4f Quad[4][MaxShaderInterpolants];
 	FVector4f DDX[MaxShaderInterpolants];
 	FVector4f DDY[MaxShaderInterpolants];
+	FPixelShaderInput In[4];
+	FPixelShaderOutput Out[4];
+	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 		for (int32 QX = X0; QX <= X1; QX += 2)
 		{
@@ -688,19 +766,28 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 			if (bNone) continue;
 			uint32 Masks[4] = {0, 0, 0, 0};
 			bool bAny = false;
-			for (int32 P = 0; P < 4; ++P)
+			if (bFull && QX >= LowX && QX + 1 <= X1 && QY >= LowY && QY + 1 <= Y1)
 			{
-				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
-				if (PX < Tile.Min.X || PY < Tile.Min.Y || PX > X1 || PY > Y1 || PX < T.MinX || PY < T.MinY) continue;
-				if (bFull) Masks[P] = AllSamples;
-				else
+				// Wholly inside the triangle and the tile: every sample of every pixel.
+				Masks[0] = Masks[1] = Masks[2] = Masks[3] = AllSamples;
+				bAny = true;
+			}
+			else
+			{
+				for (int32 P = 0; P < 4; ++P)
 				{
-					const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY) * SubPixelOne + SubPixelOne / 2;
-					for (int32 S = 0; S < C.NumSamples; ++S)
-						if (Inside(T, R, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16)))
-							Masks[P] |= 1u << S;
+					const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
+					if (PX < Tile.Min.X || PY < Tile.Min.Y || PX > X1 || PY > Y1 || PX < T.MinX || PY < T.MinY) continue;
+					if (bFull) Masks[P] = AllSamples;
+					else
+					{
+						const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY) * SubPixelOne + SubPixelOne / 2;
+						for (int32 S = 0; S < C.NumSamples; ++S)
+							if (Inside(T, R, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16)))
+								Masks[P] |= 1u << S;
+					}
+					bAny |= Masks[P] != 0;
 				}
-				bAny |= Masks[P] != 0;
 			}
 			if (!bAny) continue;
 			// The whole quad is shaded for its derivatives, as hardware shades helper pixels. Its
@@ -740,30 +827,51 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 			}
 			for (int32 P = 0; P < 4; ++P)
 			{
+				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
+				FPixelShaderInput& PixelIn = In[P];
+				PixelIn.Interpolants = Quad[P];
+				PixelIn.DDX = DDX;
+				PixelIn.DDY = DDY;
+				PixelIn.NumInterpolants = N;
+				PixelIn.bIsFrontFace = T.bFrontFace;
+				const float* W = QuadW[P];
+				PixelIn.SvPosition = FVector4f(PX + 0.5f, PY + 0.5f, W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2],
+					W[0] * T.InvW[0] + W[1] * T.InvW[1] + W[2] * T.InvW[2]);
+			}
+			const uint32 Covered = (Masks[0] ? 1u : 0u) | (Masks[1] ? 2u : 0u) | (Masks[2] ? 4u : 0u) | (Masks[3] ? 8u : 0u);
+			if (C.QuadPS)
+			{
+				// The shader takes the quad at once; depth and writes follow pixel by pixel.
+				for (int32 P = 0; P < 4; ++P)
+					if (Covered & (1u << P)) ResetOutput(C, Out[P]);
+				const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
+				if (!C.Depth && C.bSingleFastTarget)
+				{
+					WriteQuadFast(C.Writers[0], Out, Kept, QX, QY);
+					continue;
+				}
+				for (int32 P = 0; P < 4; ++P)
+				{
+					if (!(Kept & (1u << P))) continue;
+					const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
+					const uint32 Passed = DepthPassed(C, R, T, In[P], PX, PY, Masks[P]);
+					if (Passed) WritePixel(C, Out[P], PX, PY, Passed);
+				}
+				continue;
+			}
+			for (int32 P = 0; P < 4; ++P)
+			{
 				if (!Masks[P]) continue;
 				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
-				const float CX = float(PX * SubPixelOne + SubPixelOne / 2), CY = float(PY * SubPixelOne + SubPixelOne / 2);
-				FPixelShaderInput In;
-				In.Interpolants = Quad[P];
-				In.DDX = DDX;
-				In.DDY = DDY;
-				In.NumInterpolants = N;
-				In.bIsFrontFace = T.bFrontFace;
-				const float* W = QuadW[P];
-				In.SvPosition = FVector4f(PX + 0.5f, PY + 0.5f, W[0] * T.Z[0] + W[1] * T.Z[1] + W[2] * T.Z[2],
-					W[0] * T.InvW[0] + W[1] * T.InvW[1] + W[2] * T.InvW[2]);
-				FPixelShaderOutput Out;
-				if (C.PS && !C.PS(In, Out, *C.PSBindings)) continue;
-				uint32 Passed = Masks[P];
-				if (C.Depth)
-					for (int32 S = 0; S < C.NumSamples; ++S)
-					{
-						if (!(Passed & (1u << S))) continue;
-						const float Z = C.NumSamples == 1 ? In.SvPosition.Z
-							: DepthAt(R, T, CX + C.SamplePositions[S].X * float(SubPixelOne / 16), CY + C.SamplePositions[S].Y * float(SubPixelOne / 16));
-						if (!TestDepth(C, PX, PY, S, Z)) Passed &= ~(1u << S);
-					}
-				if (C.PS && Passed) WritePixel(C, Out, PX, PY, Passed);
+				if (C.PS)
+				{
+					ResetOutput(C, Out[P]);
+					if (!C.PS(In[P], Out[P], *C.PSBindings)) continue;
+				}
+				const uint32 Passed = DepthPassed(C, R, T, In[P], PX, PY, Masks[P]);
+				if (!C.PS || !Passed) continue;
+				if (C.bSingleFastTarget) WritePixelFast(C.Writers[0], Out[P], PX, PY);
+				else WritePixel(C, Out[P], PX, PY, Passed);
 			}
 		}
 }
@@ -918,6 +1026,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			? ETargetBlend::Premultiplied
 			: ETargetBlend::Generic;
 	}
+	C.bSingleFastTarget = C.NumTargets == 1 && C.NumSamples == 1 && C.Writers[0].Base && C.Writers[0].Layout != ETargetLayout::Generic
+		&& C.Writers[0].BlendKind != ETargetBlend::Generic;
 	const FRasterizerStateInitializerRHI Raster = S.PSO.RasterizerState ? S.PSO.RasterizerState->Initializer : FRasterizerStateInitializerRHI();
 	C.bWireframe = Raster.FillMode == FM_Wireframe;
 
@@ -937,6 +1047,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	{
 		auto FoundPS = S.Shaders.find(PS);
 		C.PS = PS->Function;
+		C.QuadPS = RHIShader::FindQuadFunction(PS->Function);
 		C.PSBindings = FoundPS != S.Shaders.end() ? &FoundPS->second.Bindings : &NoBindings;
 	}
 	const FVertexDeclarationElementList* Elements =

@@ -1,8 +1,18 @@
 #include "RHIShader.h"
 #include "RHIPrivate.h"
+#include "RHIQuadShading.h"
+#include "RHIShadingDraw.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 FRHITexture* (*GResolveGraphTexture)(const void* GraphTexture) = nullptr;
 
@@ -134,17 +144,18 @@ ETexelLayout LayoutOf(EPixelFormat Format)
 	}
 }
 
-// One mip of a texture as the sampler reads it, looked up once per sample rather than per texel.
+// One mip of a texture as the sampler reads it, looked up once per draw rather than per texel.
 struct FMipView
 {
 	const uint8* Data = nullptr;
-	FIntPoint Extent;
+	FIntPoint Extent = FIntPoint(0, 0);
 	uint64 TexelStride = 0;	// a texel's bytes times the samples it holds: texels read sample 0
 	EPixelFormat Format = PF_Unknown;
 	bool bSRGB = false;
 	ETexelLayout Layout = ETexelLayout::Generic;
 	const float* Half = nullptr;	// the half-float values, for the layouts that hold them
 
+	FMipView() = default;
 	FMipView(const FRHITexture* T, int32 Mip, int32 Slice)
 		: Data(T->GetMipData(Mip, Slice)), Extent(T->GetDesc().GetMipExtent(Mip)),
 		  TexelStride(uint64(T->GetNumSamples()) * T->GetBytesPerTexel()), Format(T->GetFormat()), bSRGB(T->IsSRGB()),
@@ -200,9 +211,37 @@ FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int3
 	return DecodeAt(M, M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride);
 }
 
-FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& S, FVector2f UV, int32 Mip, int32 Slice, bool bLinear)
+#if defined(__SSE2__)
+// A texel's four channels in one register, in the texel's memory order, with the decoder's
+// values: a code over 255 by an IEEE division is the very float(code) / 255.f of the table.
+inline __m128 TexelChannels(ETexelLayout Layout, const uint8* P)
 {
-	const FMipView M(T, Mip, Slice);
+	if (Layout == ETexelLayout::A32B32G32R32F) return _mm_loadu_ps(reinterpret_cast<const float*>(P));
+	int32 Word = 0;
+	std::memcpy(&Word, P, 4);
+	const __m128i Bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), _mm_setzero_si128()), _mm_setzero_si128());
+	return _mm_div_ps(_mm_cvtepi32_ps(Bytes), _mm_set1_ps(255.f));
+}
+
+// The bilinear blend of four texels inside the mip, the channels side by side with the scalar
+// blend's operations in its order.
+FLinearColor BilinearInside(const FMipView& M, const uint8* P00, const uint8* P01, float AX, float AY)
+{
+	const __m128 C00 = TexelChannels(M.Layout, P00), C10 = TexelChannels(M.Layout, P00 + M.TexelStride);
+	const __m128 C01 = TexelChannels(M.Layout, P01), C11 = TexelChannels(M.Layout, P01 + M.TexelStride);
+	const __m128 WX0 = _mm_set1_ps(1.f - AX), WX1 = _mm_set1_ps(AX);
+	const __m128 Top = _mm_add_ps(_mm_mul_ps(C00, WX0), _mm_mul_ps(C10, WX1));
+	const __m128 Bottom = _mm_add_ps(_mm_mul_ps(C01, WX0), _mm_mul_ps(C11, WX1));
+	const __m128 Result = _mm_add_ps(_mm_mul_ps(Top, _mm_set1_ps(1.f - AY)), _mm_mul_ps(Bottom, _mm_set1_ps(AY)));
+	alignas(16) float Lanes[4];
+	_mm_store_ps(Lanes, Result);
+	if (M.Layout == ETexelLayout::B8G8R8A8) return FLinearColor(Lanes[2], Lanes[1], Lanes[0], Lanes[3]);
+	return FLinearColor(Lanes[0], Lanes[1], Lanes[2], Lanes[3]);
+}
+#endif
+
+FLinearColor SampleMip(const FMipView& M, const FSamplerStateInitializerRHI& S, FVector2f UV, bool bLinear)
+{
 	const FIntPoint E = M.Extent;
 	const float U = UV.X * float(E.X);
 	const float V = UV.Y * float(E.Y);
@@ -219,6 +258,10 @@ FLinearColor SampleMip(const FRHITexture* T, const FSamplerStateInitializerRHI& 
 		// All four inside: every address mode leaves them where they are.
 		const uint8* P00 = M.Data + (uint64(Y0) * uint64(E.X) + uint64(X0)) * M.TexelStride;
 		const uint8* P01 = P00 + uint64(E.X) * M.TexelStride;
+#if defined(__SSE2__)
+		if (M.Layout == ETexelLayout::A32B32G32R32F || ((M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8) && !M.bSRGB))
+			return BilinearInside(M, P00, P01, AX, AY);
+#endif
 		C00 = DecodeAt(M, P00);
 		C10 = DecodeAt(M, P00 + M.TexelStride);
 		C01 = DecodeAt(M, P01);
@@ -255,39 +298,140 @@ bool Readable(const FRHITexture*& T, int32& Slice)
 }
 }
 
-FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
+namespace
 {
-	if (!Readable(T, Slice)) return FVector4f(0, 0, 0, 0);
-	const FSamplerStateInitializerRHI& S = SamplerOf(Sampler);
-	const int32 MaxMip = int32(T->GetNumMips()) - 1;
+// What sampling one bound texture through one sampler comes to for a draw: the texture behind
+// the binding, the sampler's state and each mip's view, resolved once per draw and thread rather
+// than per read. Within a draw the bindings and the textures they reach stay as they are.
+struct FSampleSource
+{
+	static constexpr int32 MaxMips = 16;
+	const FRHITexture* Bound = nullptr;	// as the shader passed it
+	const FRHISamplerState* Sampler = nullptr;
+	int32 BoundSlice = 0;
+	uint64 DrawId = 0;
+	const FRHITexture* Texture = nullptr;	// the referenced texture; null when it cannot be read
+	int32 Slice = 0;
+	const FSamplerStateInitializerRHI* State = nullptr;
+	int32 MaxMip = 0;
+	FIntPoint Extent = FIntPoint(0, 0);
+	bool bLinear = false;
+	bool bTrilinear = false;
+	uint32 ResolvedMips = 0;
+	FMipView Mips[MaxMips];
+
+	void Resolve(const FRHITexture* InBound, const FRHISamplerState* InSampler, int32 InSlice, uint64 InDrawId)
+	{
+		Bound = InBound;
+		Sampler = InSampler;
+		BoundSlice = InSlice;
+		DrawId = InDrawId;
+		ResolvedMips = 0;
+		State = &SamplerOf(InSampler);
+		bLinear = State->Filter != SF_Point && State->Filter != SF_AnisotropicPoint;
+		bTrilinear = State->Filter == SF_Trilinear || State->Filter == SF_AnisotropicLinear;
+		Texture = InBound;
+		Slice = InSlice;
+		if (!Readable(Texture, Slice)) Texture = nullptr;
+		MaxMip = Texture ? FMath::Min(int32(Texture->GetNumMips()), MaxMips) - 1 : 0;
+		Extent = Texture ? Texture->GetSizeXY() : FIntPoint(0, 0);
+	}
+
+	const FMipView& Mip(int32 Index)
+	{
+		if (!(ResolvedMips & (1u << Index)))
+		{
+			Mips[Index] = FMipView(Texture, Index, Slice);
+			ResolvedMips |= 1u << Index;
+		}
+		return Mips[Index];
+	}
+};
+
+constexpr int32 SampleSourceSlots = 4;
+struct FSampleSourceCache
+{
+	FSampleSource Slots[SampleSourceSlots];
+	FSampleSource Outside;	// reads made outside any draw, resolved at each read
+	int32 Next = 0;
+};
+
+constinit thread_local FSampleSourceCache GSampleSources RHI_STARTUP_THREAD_LOCAL;
+
+// The thread's source for this binding in the draw it shades; outside a draw, resolved anew.
+FSampleSource& SourceFor(const FRHITexture* T, const FRHISamplerState* Sampler, int32 Slice)
+{
+	const uint64 DrawId = GetShadingDrawId();
+	FSampleSourceCache& Cache = GSampleSources;
+	if (DrawId == 0)
+	{
+		Cache.Outside.Resolve(T, Sampler, Slice, 0);
+		return Cache.Outside;
+	}
+	for (FSampleSource& Source : Cache.Slots)
+		if (Source.Bound == T && Source.DrawId == DrawId && Source.Sampler == Sampler && Source.BoundSlice == Slice) return Source;
+	FSampleSource& Source = Cache.Slots[Cache.Next];
+	Cache.Next = (Cache.Next + 1) % SampleSourceSlots;
+	Source.Resolve(T, Sampler, Slice, DrawId);
+	return Source;
+}
+
+FVector4f SampleLevelOf(FSampleSource& Src, FVector2f UV, float Level)
+{
+	if (!Src.Texture) return FVector4f(0, 0, 0, 0);
+	const FSamplerStateInitializerRHI& S = *Src.State;
+	const int32 MaxMip = Src.MaxMip;
 	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
-	const bool bLinear = S.Filter != SF_Point && S.Filter != SF_AnisotropicPoint;
-	if (S.Filter == SF_Trilinear || S.Filter == SF_AnisotropicLinear)
+	if (Src.bTrilinear)
 	{
 		const int32 M0 = int32(std::floor(Level));
 		const int32 M1 = FMath::Min(M0 + 1, MaxMip);
 		const float F = Level - float(M0);
-		const FLinearColor A = SampleMip(T, S, UV, M0, Slice, true);
+		const FLinearColor A = SampleMip(Src.Mip(M0), S, UV, true);
 		if (F <= 0.f || M1 == M0) return ToVector(A);
-		return ToVector(A * (1.f - F) + SampleMip(T, S, UV, M1, Slice, true) * F);
+		return ToVector(A * (1.f - F) + SampleMip(Src.Mip(M1), S, UV, true) * F);
 	}
-	return ToVector(SampleMip(T, S, UV, FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip), Slice, bLinear));
+	return ToVector(SampleMip(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear));
+}
+
+// The mip level the UV derivatives pick, as the texture's size and mips say.
+float LevelOf(const FSampleSource& Src, FVector2f DX, FVector2f DY)
+{
+	if (Src.MaxMip <= 0) return 0.f;
+	const FIntPoint E = Src.Extent;
+	const float LX = (DX.X * E.X) * (DX.X * E.X) + (DX.Y * E.Y) * (DX.Y * E.Y);
+	const float LY = (DY.X * E.X) * (DY.X * E.X) + (DY.Y * E.Y) * (DY.Y * E.Y);
+	const float L = FMath::Max(LX, LY);
+	return L > 0.f ? 0.5f * std::log2(L) : 0.f;
+}
+}
+
+FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
+{
+	if (!T) return FVector4f(0, 0, 0, 0);
+	return SampleLevelOf(SourceFor(T, Sampler, Slice), UV, Level);
 }
 
 FVector4f Sample(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, FVector2f DX, FVector2f DY, int32 Slice)
 {
 	if (!T) return FVector4f(0, 0, 0, 0);
-	T = T->GetReferencedTexture();
-	float Level = 0.f;
-	if (T->GetNumMips() > 1)
+	FSampleSource& Src = SourceFor(T, Sampler, Slice);
+	return SampleLevelOf(Src, UV, LevelOf(Src, DX, DY));
+}
+
+void SampleQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], FVector2f DX, FVector2f DY, uint32 Mask,
+	FVector4f (&Out)[4], int32 Slice)
+{
+	if (!T)
 	{
-		const FIntPoint E = T->GetSizeXY();
-		const float LX = (DX.X * E.X) * (DX.X * E.X) + (DX.Y * E.Y) * (DX.Y * E.Y);
-		const float LY = (DY.X * E.X) * (DY.X * E.X) + (DY.Y * E.Y) * (DY.Y * E.Y);
-		const float L = FMath::Max(LX, LY);
-		Level = L > 0.f ? 0.5f * std::log2(L) : 0.f;
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) Out[P] = FVector4f(0, 0, 0, 0);
+		return;
 	}
-	return SampleLevel(T, Sampler, UV, Level, Slice);
+	FSampleSource& Src = SourceFor(T, Sampler, Slice);
+	const float Level = LevelOf(Src, DX, DY);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P] = SampleLevelOf(Src, UV[P], Level);
 }
 
 FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
@@ -308,3 +452,45 @@ FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
 	return ToVector(T->ReadTexel(P.X, P.Y, 0, 0, SampleIndex));
 }
 }
+
+namespace
+{
+struct FQuadFunctionRegistry
+{
+	std::mutex Mutex;
+	std::vector<std::pair<FPixelShaderFunction, FPixelShaderQuadFunction>> Entries;
+	static FQuadFunctionRegistry& Get()
+	{
+		static FQuadFunctionRegistry Registry;
+		return Registry;
+	}
+};
+std::atomic<bool> GRHIQuadShadingEnabled{true};
+}
+
+void RHIShader::RegisterQuadFunction(FPixelShaderFunction Pixel, FPixelShaderQuadFunction Quad)
+{
+	if (!Pixel) return;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (auto& Entry : R.Entries)
+		if (Entry.first == Pixel)
+		{
+			Entry.second = Quad;
+			return;
+		}
+	R.Entries.emplace_back(Pixel, Quad);
+}
+
+FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
+{
+	if (!Pixel || !GRHIQuadShadingEnabled.load(std::memory_order_relaxed)) return nullptr;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (const auto& Entry : R.Entries)
+		if (Entry.first == Pixel) return Entry.second;
+	return nullptr;
+}
+
+void RHIShader::SetQuadShadingEnabled(bool bEnabled) { GRHIQuadShadingEnabled.store(bEnabled, std::memory_order_relaxed); }
+bool RHIShader::IsQuadShadingEnabled() { return GRHIQuadShadingEnabled.load(std::memory_order_relaxed); }

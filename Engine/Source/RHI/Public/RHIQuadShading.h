@@ -1,0 +1,33 @@
+#pragma once
+// Shading a 2x2 quad in one call. A pixel shader may come with a quad entry that shades the four
+// pixels of a quad side by side, with what is constant for the draw worked out once rather than
+// per pixel. The rasteriser calls it in place of the pixel entry; it must give each pixel the
+// very bytes the pixel entry gives, so that a picture does not depend on which one ran.
+#include "CoreTypes.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4.h"
+#include "RHIShader.h"
+
+// Pixel P of the quad lies at (x + (P & 1), y + (P >> 1)); In[P] is what the pixel entry would
+// be given there, the derivatives shared by all four. Mask holds the pixels to shade (those the
+// triangle covers; the others are helpers whose interpolants only lend the derivatives). The
+// entry returns the pixels it keeps, a subset of Mask, each with its output in Out[P].
+using FPixelShaderQuadFunction = uint32 (*)(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4],
+	const FRHIShaderBindings& Bindings);
+
+namespace RHIShader
+{
+// Pairs a pixel entry with its quad entry; draws whose pixel shader runs Pixel shade by quads.
+RHI_API void RegisterQuadFunction(FPixelShaderFunction Pixel, FPixelShaderQuadFunction Quad);
+// The quad entry paired with a pixel entry, or null; null too while quad shading is off.
+RHI_API FPixelShaderQuadFunction FindQuadFunction(FPixelShaderFunction Pixel);
+// Quad shading is on by default; turned off, every pixel runs its pixel entry. Tests compare the
+// two this way.
+RHI_API void SetQuadShadingEnabled(bool bEnabled);
+RHI_API bool IsQuadShadingEnabled();
+
+// Sample for the pixels of Mask of a quad, the texture, sampler and mip resolved once for the
+// four: Out[P] is Sample(Texture, Sampler, UV[P], DUVDX, DUVDY, Slice).
+RHI_API void SampleQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], FVector2f DUVDX, FVector2f DUVDY,
+	uint32 Mask, FVector4f (&Out)[4], int32 Slice = 0);
+}
