@@ -513,19 +513,12 @@ void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const 
 	Out.NumInterpolants = 5;
 }
 
-bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+// The pixel entry's steps after the element's colour: gamma, clip, the world-space depth test,
+// the blend mode's alpha and the backdrop blend; false where the pixel is dropped.
+bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBasePS::FPermutationDomain& Domain, const FPixelShaderInput& In,
+	FVector4f Color, FVector4f& Out)
 {
 	using namespace VessaUIShaderMath;
-	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
-	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
-
-	const FVector4f Vertex = In.Get(0);
-	FVector4f Color;
-	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color) && !ShadeParticle(P, In, Vertex, Color))
-	{
-		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
-		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
-	}
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
 
 	// A pixel outside the clip is left alone whatever the blend mode does with a transparent one.
@@ -552,8 +545,24 @@ bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 		const FIntPoint Pixel(int32(In.SvPosition.X - P.VessaUI_BlendParams.Z), int32(In.SvPosition.Y - P.VessaUI_BlendParams.W));
 		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, BackdropBelow(P, Pixel));
 	}
-	Out.Color[0] = Premultiplied;
+	Out = Premultiplied;
 	return true;
+}
+
+bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
+{
+	using namespace VessaUIShaderMath;
+	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
+	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
+
+	const FVector4f Vertex = In.Get(0);
+	FVector4f Color;
+	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color) && !ShadeParticle(P, In, Vertex, Color))
+	{
+		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
+		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
+	}
+	return UIBaseFinishPixel(P, Domain, In, Color, Out.Color[0]);
 }
 
 // What an element is, from its widget row and whether it names a block row, in the order the
@@ -576,36 +585,20 @@ EUIBaseElement UIBaseElementOf(const FVessaUIBasePS::FParameters& P, int32 Widge
 	return EUIBaseElement::Plain;
 }
 
-// The pixel entry's steps after the element's colour, for one pixel: gamma, clip and the blend
-// mode's alpha; false where the pixel is dropped.
-bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, FVector4f Color, int32 Mode, FVector4f& Out)
-{
-	Color = VessaUIShaderMath::ApplyGamma(Color, P.VessaUI_GammaValues.X);
-	const float Clip = UIBaseClipOfPixel(P, In);
-	if (Clip <= 0.f) return false;
-	Color.W *= Clip;
-	if (Mode == 3 && !VessaUIShaderMath::Dissolve(In.SvPosition, Color.W)) return false;
-	Out = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
-	return true;
-}
-
-// The quad entry: what is the same for the draw or the element (permutation, blend mode, which
-// kind of element the pixels belong to, the main texture's resolved view) is settled once for the
-// four pixels; each pixel then takes the pixel entry's own operations, so the bytes are the same.
-// Quads the fast way cannot take (world space, a backdrop blend, pixels of different elements)
-// go pixel by pixel through the pixel entry.
+// The quad entry: what is the same for the draw or the element (permutation, which kind of element
+// the pixels belong to, the main texture's resolved view) is settled once for the four pixels;
+// each pixel then takes the pixel entry's own operations, so the bytes are the same. A quad whose
+// pixels belong to different elements goes pixel by pixel through the pixel entry.
 uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
 	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
-	const int32 Mode = static_cast<int32>(P.VessaUI_BlendParams.X);
 	auto PixelByPixel = [&]() {
 		uint32 Kept = 0;
 		for (int32 I = 0; I < 4; ++I)
 			if ((Mask & (1u << I)) && MainPSUIBase(In[I], Out[I], Bindings)) Kept |= 1u << I;
 		return Kept;
 	};
-	if (Domain.Get<FVessaUIBasePS::FWorldSpace>() || (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex && Mode >= 4)) return PixelByPixel();
 	int32 First = 0;
 	while (First < 4 && !(Mask & (1u << First))) ++First;
 	if (First == 4) return 0;
@@ -662,7 +655,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	{
 		if (!(Mask & (1u << I))) continue;
 		// A glyph the text path turns down goes the pixel entry's whole way.
-		const bool bKept = (Shaded & (1u << I)) ? UIBaseFinishPixel(P, In[I], Colors[I], Mode, Out[I].Color[0]) : MainPSUIBase(In[I], Out[I], Bindings);
+		const bool bKept = (Shaded & (1u << I)) ? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0]) : MainPSUIBase(In[I], Out[I], Bindings);
 		if (bKept) Kept |= 1u << I;
 	}
 	return Kept;

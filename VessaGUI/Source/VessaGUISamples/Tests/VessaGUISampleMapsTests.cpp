@@ -6,9 +6,11 @@
 #include "Controls/VessaRingMenu.h"
 #include "Core/VessaUISettings.h"
 #include "Core/VessaWidgetPresenterComponentBase.h"
+#include "Containers/Set.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Fonts/VessaUIFontData_DistanceField.h"
@@ -24,6 +26,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "RHIQuadShading.h"
 #include "Screen/VessaScreenUISubsystem.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
@@ -485,5 +488,43 @@ TEST_F(FVessaSampleMap, ACaptureShowsSmallTextWhoseCoverageGlyphsWaitForCells)
 	EXPECT_EQ(CountDifferentPixels(ReadPicture(Written[0], W, H), SettledPixels), 0);
 	Settings->bAsyncGlyphRasterization = bSavedAsync;
 	Settings->MaxCoverageCells = SavedCells;
+	std::filesystem::remove_all(Dir);
+}
+
+// The UI shader shades a quad of pixels at once where it can; the gallery's rounded blocks, texts,
+// images and clips must come out the very bytes the pixel-by-pixel entry draws.
+TEST_F(FVessaSampleMap, TheGalleryDrawsTheSameBytesShadedByQuadsAsPixelByPixel)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("vessa-samples-quad-shading-" + std::to_string(::getpid()));
+	std::filesystem::remove_all(Dir);
+	const FString Root(Dir.string().c_str());
+	UVessaUserWidget* Panel = Open(TEXT("/VessaGUISamples/Maps/ControlsGallery"));
+	ASSERT_NE(Panel, nullptr);
+	for (int32 Frame = 0; Frame < 600 && (UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World) > 0 || Frame < 3); ++Frame)
+	{
+		UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(FPlatformTime::Seconds() + 5.0);
+		Step();
+	}
+	ASSERT_TRUE(RHIShader::IsQuadShadingEnabled());
+	UGameViewportClient* Client = Engine->GetGameViewport();
+	ASSERT_NE(Client, nullptr);
+	// The viewport drawn again from the same state, once each way.
+	const FString ByQuads = Root + TEXT("/ByQuads.png");
+	const FString ByPixels = Root + TEXT("/ByPixels.png");
+	Client->Draw();
+	ASSERT_TRUE(UVessaUICaptureLibrary::SaveViewportToPng(World, ByQuads));
+	RHIShader::SetQuadShadingEnabled(false);
+	Client->Draw();
+	const bool bSavedByPixels = UVessaUICaptureLibrary::SaveViewportToPng(World, ByPixels);
+	RHIShader::SetQuadShadingEnabled(true);
+	ASSERT_TRUE(bSavedByPixels);
+	int32 W = 0, H = 0;
+	const TArray<FColor> Quads = ReadPicture(ByQuads, W, H);
+	ASSERT_GT(W * H, 0);
+	// A picture of something: many colours, not one cleared target.
+	TSet<uint32> Colours;
+	for (const FColor& C : Quads) Colours.Add(C.ToPackedARGB());
+	EXPECT_GT(Colours.Num(), 64);
+	EXPECT_EQ(CountDifferentPixels(Quads, ReadPicture(ByPixels, W, H)), 0);
 	std::filesystem::remove_all(Dir);
 }
