@@ -532,11 +532,13 @@ inline uint32 PackFast(ETargetLayout Layout, const FLinearColor& V)
 	return First | (uint32(EncodeUnorm8(V.G)) << 8) | (Third << 16) | (uint32(EncodeUnorm8(V.A)) << 24);
 }
 
+#if !defined(__SSE2__)
 inline void EncodeFast(ETargetLayout Layout, const FLinearColor& V, uint8* P)
 {
 	const uint32 Word = PackFast(Layout, V);
 	std::memcpy(P, &Word, 4);
 }
+#endif
 
 // float(B) / 255.f for every code, made when compiling: a table read in place of a division per channel.
 struct FRasterUnormTable
@@ -549,12 +551,14 @@ struct FRasterUnormTable
 };
 constexpr FRasterUnormTable GRasterUnorm8;
 
+#if !defined(__SSE2__)
 inline FLinearColor DecodeFast(ETargetLayout Layout, const uint8* P)
 {
 	const float* U = GRasterUnorm8.Values;
 	if (Layout == ETargetLayout::B8G8R8A8) return FLinearColor(U[P[2]], U[P[1]], U[P[0]], U[P[3]]);
 	return FLinearColor(U[P[0]], U[P[1]], U[P[2]], U[P[3]]);
 }
+#endif
 
 inline FLinearColor BlendPremultiplied(const FLinearColor& S, const FLinearColor& D)
 {
