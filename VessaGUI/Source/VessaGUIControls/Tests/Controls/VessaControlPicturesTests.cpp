@@ -273,7 +273,7 @@ TEST_F(FVessaControlPictures, TheFirstFrameDrawsTheContentIntoTheTarget)
 
 // A widget tweened across the screen moves on its render translation every frame, so it becomes
 // a render layer that only its layer row moves; each picture shows it where the tween puts it.
-TEST_F(FVessaControlPictures, ATweenedWidgetDrawsWhereItsTransformSaysAtTheStartMiddleAndEnd)
+TEST_F(FVessaControlPictures, ATweenedWidgetDrawsWhereItsTransformSaysOnEveryFrameFromStartToEnd)
 {
 	UVessaWidget* Mover = Block(Root, FVector2D(-120, 0), FVector2D(48, 48), FColor(97, 175, 239));
 	Block(Mover, FVector2D(0, 0), FVector2D(20, 20), FColor(229, 192, 123), 10.f);
@@ -282,7 +282,23 @@ TEST_F(FVessaControlPictures, ATweenedWidgetDrawsWhereItsTransformSaysAtTheStart
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Tween.Start")));
 
 	ASSERT_NE(Mover->RenderTranslationTo(FVector(0, 240, 0), 1.f, 0.f, EVessaTweenEase::Linear), nullptr);
-	Frames(30);
+	// Every frame on the way, not only the ones pictured: the block's left edge, on a row above
+	// the dot, is where the translation of that frame puts it (the block starts 144 units left of
+	// the centre, 16 pixels from the picture's left side).
+	const FColor Blue(97, 175, 239);
+	auto IsBlue = [&Blue](const FColor& C) { return FMath::Abs(C.R - Blue.R) <= 8 && FMath::Abs(C.G - Blue.G) <= 8 && FMath::Abs(C.B - Blue.B) <= 8; };
+	for (int32 Step = 1; Step <= 30; ++Step)
+	{
+		Frames(1);
+		const VessaPictureTest::FPicture Drawn = VessaPictureTest::ReadRenderTarget(Target);
+		ASSERT_FALSE(Drawn.IsEmpty());
+		int32 Left = -1;
+		for (int32 X = 0; X < Drawn.Size.X && Left < 0; ++X)
+		{
+			if (IsBlue(Drawn.At(X, 88))) Left = X;
+		}
+		EXPECT_NEAR(Left, 16.0 + Mover->GetRenderTranslation().Y, 1.5) << "frame " << Step;
+	}
 	EXPECT_GT(Mover->GetRenderLayerRow(), 0) << "the moving widget is a render layer";
 	EXPECT_NEAR(Mover->GetRenderTranslation().Y, 120.0, 1.0);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("Tween.Middle")));
