@@ -208,7 +208,7 @@ TEST_F(FVessaSampleMapPictures, TheGalleryDropdownListsItsRowsUnderItsFieldBefor
 	};
 	ExpectRowsFrom(Field.Max.Y);
 	// The list has faded in: every label reads on its own row.
-	Frames(30);
+	Frames(15);
 	ExpectRowsFrom(Field.Max.Y);
 	EXPECT_PICTURE(Screen().Crop(VSMP::DropdownRect), Reference(TEXT("ControlsGallery.Dropdown.Open")));
 
@@ -218,7 +218,7 @@ TEST_F(FVessaSampleMapPictures, TheGalleryDropdownListsItsRowsUnderItsFieldBefor
 	Wheel->EnterWidget = Rows[2];
 	Wheel->ScrollAxisValue = FVector2D(0.0, -1.0);
 	Scroll->OnPointerScroll_Implementation(Wheel);
-	Frames(30);
+	Frames(15);
 	// One step of 40 screen units, within the 60 the two hidden rows leave.
 	ExpectRowsFrom(Field.Max.Y - 40.0);
 	EXPECT_PICTURE(Screen().Crop(VSMP::DropdownRect), Reference(TEXT("ControlsGallery.Dropdown.Scrolled")));
@@ -247,7 +247,7 @@ TEST_F(FVessaSampleMapPictures, TheGalleryToggleShowsWhetherItIsOn)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Reference));
 		Switch->SetIsOn(Case.bOn);
-		Frames(30);
+		Frames(15);
 		EXPECT_EQ(Tick->GetVisual()->GetColor().A, Case.TickAlpha);
 		EXPECT_PICTURE(Screen().Crop(VSMP::ToggleRect), Reference(Case.Reference));
 	}
