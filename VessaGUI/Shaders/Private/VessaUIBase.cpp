@@ -333,6 +333,23 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 	return Over(Main, Over(Outer[2], Over(Outer[1], Outer[0])));
 }
 
+// A block's own texels, read once per draw and thread; its layer effects, further along the row
+// and rarer, are read as they are needed.
+constexpr int32 RectBlockOwnTexels = 12;
+const FVector4f* RectBlockTexels(const FRHITexture* BlockData, int32 Row)
+{
+	struct FBlockTexels
+	{
+		FVector4f T[RectBlockOwnTexels];
+	};
+	thread_local VessaUIDataReading::TDrawRowMemo<FBlockTexels> BlockMemo RHI_STARTUP_THREAD_LOCAL;
+	if (!BlockMemo.Holds(BlockData, Row))
+	{
+		for (int32 K = 0; K < RectBlockOwnTexels; ++K) BlockMemo.Value.T[K] = RHIShader::Load(BlockData, FIntPoint(K, Row));
+	}
+	return BlockMemo.Value.T;
+}
+
 bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
 {
 	const FVector4f Rows = In.Get(3);
@@ -346,20 +363,8 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		return false;
 	}
 	const int32 Row = FMath::RoundToInt(Rows.Y);
-	// The block's own texels are read once per draw and thread; its layer effects, further along
-	// the row and rarer, as they are needed.
-	constexpr int32 BlockTexels = 12;
-	struct FBlockTexels
-	{
-		FVector4f T[BlockTexels];
-	};
-	thread_local VessaUIDataReading::TDrawRowMemo<FBlockTexels> BlockMemo RHI_STARTUP_THREAD_LOCAL;
-	if (!BlockMemo.Holds(P.VessaUI_RectBlockDataTex, Row))
-	{
-		for (int32 K = 0; K < BlockTexels; ++K) BlockMemo.Value.T[K] = RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row));
-	}
-	const FVector4f* Block = BlockMemo.Value.T;
-	auto Texel = [&](int32 K) { return K >= 0 && K < BlockTexels ? Block[K] : RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
+	const FVector4f* Block = RectBlockTexels(P.VessaUI_RectBlockDataTex, Row);
+	auto Texel = [&](int32 K) { return K >= 0 && K < RectBlockOwnTexels ? Block[K] : RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
 	const FVector4f T0 = Texel(0), T1 = Texel(1), T2 = Texel(2), T4 = Texel(4), T6 = Texel(6), T7 = Texel(7), T8 = Texel(8), T9 = Texel(9);
 	const FVector4f T10 = Texel(10), T11 = Texel(11);
 	const uint32 Flags = FloatBits(T0.X);
@@ -432,6 +437,78 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		Result = Over(Result, Premultiply(C, Amount));
 	}
 	OutColor = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
+	return true;
+}
+
+// The four pixels of a quad of one plain rounded block (body colour or texture, border, the soft
+// edge; no gradients, shadows, pie or layer effects, the body drawn as a plain texture), with
+// ShadeRectBlock's operations lane by lane: the block's texels, flags and colours are read once,
+// the distances, coverages and blends run over the four pixels side by side. False, with nothing
+// written, for a block that needs more, or pixels of different blocks.
+bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, int32 First, FVector4f (&OutColor)[4])
+{
+	const int32 Row = FMath::RoundToInt(In[First].Get(3).Y);
+	for (int32 I = First + 1; I < 4; ++I)
+		if ((Mask & (1u << I)) && FMath::RoundToInt(In[I].Get(3).Y) != Row) return false;
+	const FVector4f* Block = RectBlockTexels(P.VessaUI_RectBlockDataTex, Row);
+	const FVector4f& T0 = Block[0];
+	const FVector4f& T1 = Block[1];
+	const FVector4f& T2 = Block[2];
+	const FVector4f& T4 = Block[4];
+	const uint32 Flags = FloatBits(T0.X);
+	constexpr uint32 NeedsMore = (1u << 16) | (1u << 17) | (1u << 18) | (1u << 19) | (1u << 21) | (1u << 22) | 0xffffu;
+	if (Flags & NeedsMore) return false;
+	const bool bBody = (Flags & (1u << 23)) != 0;
+	const bool bBorder = (Flags & (1u << 20)) != 0;
+	const float W = T0.Z, H = T0.W;
+	const FVector2f Half(W * 0.5f, H * 0.5f);
+
+	FVector4f Body[4];
+	if (bBody)
+	{
+		const VessaUIShaderMath::FSingleTexelRead* Single =
+			P.VessaUI_MainTex ? &VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler) : nullptr;
+		if (Single && Single->bSingle)
+		{
+			for (FVector4f& B : Body) B = Single->Value;
+		}
+		else
+		{
+			const FVector2f UV[4] = {In[0].UV(2), In[1].UV(2), In[2].UV(2), In[3].UV(2)};
+			RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(2), In[First].DUVDY(2), Mask, Body);
+		}
+	}
+	const FVector4f BodyColor = UnpackColor(T2.X);
+	const FVector4f BorderColor = UnpackColor(T4.Z);
+
+	// The distances, lane by lane; helper lanes are worked out too and left unused.
+	float D[4];
+	for (int32 I = 0; I < 4; ++I)
+	{
+		const FVector2f UV0 = In[I].UV(1);
+		D[I] = RoundedBoxDistance(FVector2f((UV0.X - 0.5f) * W, (0.5f - UV0.Y) * H), Half, T1);
+	}
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const FVector4f Vertex = In[I].Get(0);
+		auto Tinted = [&Vertex](FVector4f C) { return FVector4f(C.X * Vertex.X, C.Y * Vertex.Y, C.Z * Vertex.Z, C.W * Vertex.W); };
+		const float Coverage = FMath::Clamp(0.5f - D[I], 0.f, 1.f);
+		FVector4f Fill(0.f, 0.f, 0.f, 0.f);
+		if (bBody)
+		{
+			const FVector4f& B = Body[I];
+			Fill = Tinted(FVector4f(BodyColor.X * B.X, BodyColor.Y * B.Y, BodyColor.Z * B.Z, BodyColor.W * B.W));
+		}
+		Fill = Premultiply(Fill, 1.f);
+		if (bBorder)
+		{
+			const float Band = FMath::Clamp(D[I] + T4.Y + 0.5f, 0.f, 1.f);
+			Fill = Over(Premultiply(Tinted(BorderColor), Band), Fill);
+		}
+		const FVector4f Result(Fill.X * Coverage, Fill.Y * Coverage, Fill.Z * Coverage, Fill.W * Coverage);
+		OutColor[I] = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
+	}
 	return true;
 }
 
@@ -616,8 +693,11 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	switch (UIBaseElementOf(P, WidgetRow, bBlockRow))
 	{
 	case EUIBaseElement::RectBlock:
-		for (int32 I = 0; I < 4; ++I)
-			if (Mask & (1u << I)) ShadeRectBlock(P, In[I], In[I].Get(0), Colors[I]);
+		if (!ShadeRectBlockQuad(P, In, Mask, First, Colors))
+		{
+			for (int32 I = 0; I < 4; ++I)
+				if (Mask & (1u << I)) ShadeRectBlock(P, In[I], In[I].Get(0), Colors[I]);
+		}
 		break;
 	case EUIBaseElement::Text:
 		for (int32 I = 0; I < 4; ++I)
