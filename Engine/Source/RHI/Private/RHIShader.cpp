@@ -213,10 +213,16 @@ FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int3
 
 #if defined(__SSE2__)
 // A texel's four channels in one register, in the texel's memory order, with the decoder's
-// values: a code over 255 by an IEEE division is the very float(code) / 255.f of the table.
-inline __m128 TexelChannels(ETexelLayout Layout, const uint8* P)
+// values: a linear code over 255 by an IEEE division is the very float(code) / 255.f of the table.
+inline __m128 TexelChannels(ETexelLayout Layout, bool bSRGB, const uint8* P)
 {
 	if (Layout == ETexelLayout::A32B32G32R32F) return _mm_loadu_ps(reinterpret_cast<const float*>(P));
+	if (bSRGB)
+	{
+		// Colour through the sRGB table, alpha linear, as DecodeIn reads them.
+		const float* L = FLinearColor::sRGBToLinearTable;
+		return _mm_setr_ps(L[P[0]], L[P[1]], L[P[2]], GRHIShaderUnorm8.Values[P[3]]);
+	}
 	int32 Word = 0;
 	std::memcpy(&Word, P, 4);
 	const __m128i Bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), _mm_setzero_si128()), _mm_setzero_si128());
@@ -227,8 +233,8 @@ inline __m128 TexelChannels(ETexelLayout Layout, const uint8* P)
 // blend's operations in its order.
 FLinearColor BilinearInside(const FMipView& M, const uint8* P00, const uint8* P01, float AX, float AY)
 {
-	const __m128 C00 = TexelChannels(M.Layout, P00), C10 = TexelChannels(M.Layout, P00 + M.TexelStride);
-	const __m128 C01 = TexelChannels(M.Layout, P01), C11 = TexelChannels(M.Layout, P01 + M.TexelStride);
+	const __m128 C00 = TexelChannels(M.Layout, M.bSRGB, P00), C10 = TexelChannels(M.Layout, M.bSRGB, P00 + M.TexelStride);
+	const __m128 C01 = TexelChannels(M.Layout, M.bSRGB, P01), C11 = TexelChannels(M.Layout, M.bSRGB, P01 + M.TexelStride);
 	const __m128 WX0 = _mm_set1_ps(1.f - AX), WX1 = _mm_set1_ps(AX);
 	const __m128 Top = _mm_add_ps(_mm_mul_ps(C00, WX0), _mm_mul_ps(C10, WX1));
 	const __m128 Bottom = _mm_add_ps(_mm_mul_ps(C01, WX0), _mm_mul_ps(C11, WX1));
@@ -259,7 +265,7 @@ FLinearColor SampleMip(const FMipView& M, const FSamplerStateInitializerRHI& S, 
 		const uint8* P00 = M.Data + (uint64(Y0) * uint64(E.X) + uint64(X0)) * M.TexelStride;
 		const uint8* P01 = P00 + uint64(E.X) * M.TexelStride;
 #if defined(__SSE2__)
-		if (M.Layout == ETexelLayout::A32B32G32R32F || ((M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8) && !M.bSRGB))
+		if (M.Layout == ETexelLayout::A32B32G32R32F || M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8)
 			return BilinearInside(M, P00, P01, AX, AY);
 #endif
 		C00 = DecodeAt(M, P00);
