@@ -2,8 +2,11 @@
 
 #include "Lyrics/VessaLyricsText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace VessaLyricsLibraryTime
 {
@@ -16,33 +19,38 @@ float ToFiniteSeconds(double Seconds)
 }
 }
 
-bool ParseLyricTime(const FString& Text, float& OutSeconds)
+namespace VessaLyricsLibraryTime
 {
-	using VessaLyricsLibraryTime::ToFiniteSeconds;
-	const FString Trimmed = Text.TrimStartAndEnd();
-	if (Trimmed.IsEmpty())
+bool EndsWithIgnoreCase(std::u16string_view Text, std::u16string_view Suffix)
+{
+	return Text.size() >= Suffix.size() && VessaLyricsText::EqualsIgnoreCase(Text.substr(Text.size() - Suffix.size()), Suffix);
+}
+
+// The readers hand in slices of their text, so no time costs a string of its own.
+bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
+{
+	const std::u16string_view Trimmed = VessaLyricsText::TrimView(Text);
+	if (Trimmed.empty())
 	{
 		return false;
 	}
-	if (Trimmed.EndsWith(TEXT("ms"), ESearchCase::IgnoreCase))
+	if (EndsWithIgnoreCase(Trimmed, u"ms"))
 	{
-		OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 2)) * 0.001);
+		OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.substr(0, Trimmed.size() - 2)) * 0.001);
 		return true;
 	}
-	int32 ColonIndex = INDEX_NONE;
-	const bool bHasColon = Trimmed.FindChar(TEXT(':'), ColonIndex);
-	if (!Trimmed.EndsWith(TEXT("s"), ESearchCase::IgnoreCase) || bHasColon)
+	const bool bHasColon = Trimmed.find(u':') != std::u16string_view::npos;
+	if (!EndsWithIgnoreCase(Trimmed, u"s") || bHasColon)
 	{
 		// Clock form: one to three colon-separated parts, each starting with a digit, so that a
 		// sign, a space or a missing field is refused rather than read as zero.
-		const std::u16string_view All = Trimmed.View();
 		double Value = 0.0;
 		int32 Parts = 0;
 		size_t PartStart = 0;
 		while (true)
 		{
-			const size_t Colon = All.find(u':', PartStart);
-			const std::u16string_view Part = All.substr(PartStart, Colon == std::u16string_view::npos ? std::u16string_view::npos : Colon - PartStart);
+			const size_t Colon = Trimmed.find(u':', PartStart);
+			const std::u16string_view Part = Trimmed.substr(PartStart, Colon == std::u16string_view::npos ? std::u16string_view::npos : Colon - PartStart);
 			if (++Parts > 3 || Part.empty() || Part[0] < u'0' || Part[0] > u'9')
 			{
 				return false;
@@ -57,22 +65,29 @@ bool ParseLyricTime(const FString& Text, float& OutSeconds)
 		OutSeconds = ToFiniteSeconds(Value);
 		return true;
 	}
-	OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.View().substr(0, Trimmed.Len() - 1)));
+	OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.substr(0, Trimmed.size() - 1)));
 	return true;
+}
+}
+
+bool ParseLyricTime(const FString& Text, float& OutSeconds)
+{
+	return VessaLyricsLibraryTime::ParseTimeView(Text.View(), OutSeconds);
 }
 
 namespace VessaLyricsLibraryLrc
 {
-// Splits at CR LF, CR or LF; empty lines are kept here and dropped later like any untimed line.
-void SplitLines(const FString& Text, TArray<FString>& OutLines)
+// Calls Visit for every line, split at CR LF, CR or LF; empty lines are visited too and dropped
+// later like any untimed line.
+template <typename FVisit>
+void ForEachLine(std::u16string_view All, FVisit&& Visit)
 {
-	const std::u16string_view All = Text.View();
 	size_t Start = 0;
 	for (size_t I = 0; I < All.size(); ++I)
 	{
 		if (All[I] == u'\r' || All[I] == u'\n')
 		{
-			OutLines.Add(FString(All.substr(Start, I - Start)));
+			Visit(All.substr(Start, I - Start));
 			if (All[I] == u'\r' && I + 1 < All.size() && All[I + 1] == u'\n')
 			{
 				++I;
@@ -82,56 +97,59 @@ void SplitLines(const FString& Text, TArray<FString>& OutLines)
 	}
 	if (Start < All.size())
 	{
-		OutLines.Add(FString(All.substr(Start)));
+		Visit(All.substr(Start));
 	}
 }
 
 // The words of one line after its leading tags: text before the first word tag is dropped, the
 // last word ends at -1 (filled in once the line's end is known). Untagged text is one word.
+// A word's text is the run of units between two time tags, malformed tags included as text.
 void ReadWords(std::u16string_view Rest, TArray<FVessaLyricWord>& OutWords)
 {
-	FString Buffer;
 	bool bHasWordStart = false;
 	float WordStart = 0.0f;
+	size_t TextStart = 0;
 	size_t I = 0;
 	while (I < Rest.size())
 	{
-		if (Rest[I] == u'<')
+		const size_t Open = Rest.find(u'<', I);
+		if (Open == std::u16string_view::npos)
 		{
-			const size_t Close = Rest.find(u'>', I + 1);
-			float Time = 0.0f;
-			if (Close != std::u16string_view::npos && ParseLyricTime(FString(Rest.substr(I + 1, Close - I - 1)), Time))
-			{
-				if (bHasWordStart)
-				{
-					FVessaLyricWord& Word = OutWords.AddDefaulted_GetRef();
-					Word.Text = Buffer;
-					Word.StartTime = WordStart;
-					Word.EndTime = Time;
-				}
-				Buffer.Reset();
-				bHasWordStart = true;
-				WordStart = Time;
-				I = Close + 1;
-				continue;
-			}
+			break;
 		}
-		Buffer.AppendChar(Rest[I]);
-		++I;
+		const size_t Close = Rest.find(u'>', Open + 1);
+		float Time = 0.0f;
+		if (Close != std::u16string_view::npos && VessaLyricsLibraryTime::ParseTimeView(Rest.substr(Open + 1, Close - Open - 1), Time))
+		{
+			if (bHasWordStart)
+			{
+				FVessaLyricWord& Word = OutWords.AddDefaulted_GetRef();
+				Word.Text = FString(Rest.substr(TextStart, Open - TextStart));
+				Word.StartTime = WordStart;
+				Word.EndTime = Time;
+			}
+			bHasWordStart = true;
+			WordStart = Time;
+			I = Close + 1;
+			TextStart = I;
+			continue;
+		}
+		I = Open + 1;
 	}
+	const std::u16string_view Buffer = Rest.substr(TextStart);
 	if (bHasWordStart)
 	{
 		FVessaLyricWord& Word = OutWords.AddDefaulted_GetRef();
-		Word.Text = Buffer;
+		Word.Text = FString(Buffer);
 		Word.StartTime = WordStart;
 		Word.EndTime = -1.0f;
 		return;
 	}
-	const FString Plain = Buffer.TrimStartAndEnd();
-	if (!Plain.IsEmpty())
+	const std::u16string_view Plain = VessaLyricsText::TrimView(Buffer);
+	if (!Plain.empty())
 	{
 		FVessaLyricWord& Word = OutWords.AddDefaulted_GetRef();
-		Word.Text = Plain;
+		Word.Text = FString(Plain);
 	}
 }
 }
@@ -139,13 +157,12 @@ void ReadWords(std::u16string_view Rest, TArray<FVessaLyricWord>& OutWords)
 bool UVessaLyricsLibrary::ParseLRC(const FString& Text, FVessaLyrics& OutLyrics)
 {
 	OutLyrics.Lines.Reset();
-	TArray<FString> SourceLines;
-	VessaLyricsLibraryLrc::SplitLines(Text, SourceLines);
-	for (const FString& SourceLine : SourceLines)
+	TArray<float> Times;
+	TArray<FVessaLyricWord> Words;
+	VessaLyricsLibraryLrc::ForEachLine(Text.View(), [&](std::u16string_view SourceLine)
 	{
-		const FString Line = SourceLine.TrimStartAndEnd();
-		const std::u16string_view All = Line.View();
-		TArray<float> Times;
+		const std::u16string_view All = VessaLyricsText::TrimView(SourceLine);
+		Times.Reset();
 		size_t Pos = 0;
 		while (Pos < All.size() && All[Pos] == u'[')
 		{
@@ -155,7 +172,7 @@ bool UVessaLyricsLibrary::ParseLRC(const FString& Text, FVessaLyrics& OutLyrics)
 				break;
 			}
 			float Time = 0.0f;
-			if (ParseLyricTime(FString(All.substr(Pos + 1, Close - Pos - 1)), Time))
+			if (VessaLyricsLibraryTime::ParseTimeView(All.substr(Pos + 1, Close - Pos - 1), Time))
 			{
 				Times.Add(Time);
 			}
@@ -163,28 +180,41 @@ bool UVessaLyricsLibrary::ParseLRC(const FString& Text, FVessaLyrics& OutLyrics)
 		}
 		if (Times.IsEmpty())
 		{
-			continue;
+			return;
 		}
-		TArray<FVessaLyricWord> Words;
+		Words.Reset();
 		VessaLyricsLibraryLrc::ReadWords(All.substr(Pos), Words);
 		if (Words.IsEmpty())
 		{
-			continue;
+			return;
 		}
 		const bool bUntimedSingleWord = Words.Num() == 1 && Words[0].StartTime == 0.0f && Words[0].EndTime == 0.0f;
-		for (const float Time : Times)
+		for (int32 T = 0; T < Times.Num(); ++T)
 		{
 			FVessaLyricLine& Out = OutLyrics.Lines.AddDefaulted_GetRef();
-			Out.Words = Words;
-			Out.StartTime = Time;
+			// The last repeat takes the words themselves; earlier ones take copies.
+			if (T + 1 < Times.Num())
+			{
+				Out.Words = Words;
+			}
+			else
+			{
+				Out.Words = std::move(Words);
+			}
+			Out.StartTime = Times[T];
 			if (bUntimedSingleWord)
 			{
-				Out.Words[0].StartTime = Time;
+				Out.Words[0].StartTime = Times[T];
 			}
 		}
-	}
+	});
 	TArray<FVessaLyricLine>& Lines = OutLyrics.Lines;
-	Lines.StableSort([](const FVessaLyricLine& A, const FVessaLyricLine& B) { return A.StartTime < B.StartTime; });
+	const auto ByStart = [](const FVessaLyricLine& A, const FVessaLyricLine& B) { return A.StartTime < B.StartTime; };
+	// Most texts are written in order; a stable sort would only move every line to its place.
+	if (!std::is_sorted(Lines.GetData(), Lines.GetData() + Lines.Num(), ByStart))
+	{
+		Lines.StableSort(ByStart);
+	}
 	for (int32 L = 0; L < Lines.Num(); ++L)
 	{
 		FVessaLyricLine& Line = Lines[L];

@@ -2,8 +2,45 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
 namespace VessaLyricsText
 {
+namespace
+{
+// Both readers ask about nearly every character of a document; for ASCII the answer is looked up
+// from a table filled once from the same Unicode data, so it cannot differ from asking ICU.
+struct FLyricsAsciiClasses
+{
+	std::array<bool, 128> Space{};
+	std::array<bool, 128> LetterOrDigit{};
+	FLyricsAsciiClasses()
+	{
+		for (int32 C = 0; C < 128; ++C)
+		{
+			Space[C] = u_isspace(static_cast<UChar32>(C)) != 0;
+			LetterOrDigit[C] = u_isalnum(static_cast<UChar32>(C)) != 0;
+		}
+	}
+};
+
+const FLyricsAsciiClasses& LyricsAsciiClasses()
+{
+	static const FLyricsAsciiClasses Classes;
+	return Classes;
+}
+
+double LyricsSlowNumber(const char* Begin)
+{
+	static const locale_t CLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+	return strtod_l(Begin, nullptr, CLocale);
+}
+}
+
 double ReadLeadingNumber(std::u16string_view Text)
 {
 	const auto IsDigit = [](TCHAR C) { return C >= u'0' && C <= u'9'; };
@@ -47,17 +84,81 @@ double ReadLeadingNumber(std::u16string_view Text)
 			I = J;
 		}
 	}
-	// Only ASCII digits, signs, a dot and an exponent are left, which the C-locale reader takes.
-	return FCString::Atod(*FString(Text.substr(0, I)));
+	// Only ASCII digits, signs, a dot and an exponent are left. Short numbers (every time a
+	// lyric carries) narrow into a stack buffer; both readers round correctly, and the C-locale
+	// reader takes whatever the fast one refuses (a leading "+", out-of-range values).
+	char Small[64];
+	std::string Large;
+	char* Narrow = Small;
+	if (I >= sizeof(Small))
+	{
+		Large.resize(I);
+		Narrow = Large.data();
+	}
+	for (size_t K = 0; K < I; ++K)
+	{
+		Narrow[K] = static_cast<char>(Text[K]);
+	}
+	if (Narrow == Small)
+	{
+		Small[I] = 0;
+	}
+	if (Narrow[0] != '+')
+	{
+		double Value = 0.0;
+		const std::from_chars_result Result = std::from_chars(Narrow, Narrow + I, Value, std::chars_format::general);
+		if (Result.ec == std::errc() && Result.ptr == Narrow + I)
+		{
+			return Value;
+		}
+	}
+	return LyricsSlowNumber(Narrow);
 }
 
 bool IsSpace(TCHAR C)
 {
-	return u_isspace(static_cast<UChar32>(C)) != 0;
+	return C < 128 ? LyricsAsciiClasses().Space[C] : u_isspace(static_cast<UChar32>(C)) != 0;
 }
 
 bool IsLetterOrDigit(TCHAR C)
 {
-	return u_isalnum(static_cast<UChar32>(C)) != 0;
+	return C < 128 ? LyricsAsciiClasses().LetterOrDigit[C] : u_isalnum(static_cast<UChar32>(C)) != 0;
+}
+
+bool IsTrimSpace(TCHAR C)
+{
+	return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\v' || C == u'\f' || C == 0x00A0 || C == 0x3000;
+}
+
+std::u16string_view TrimView(std::u16string_view Text)
+{
+	size_t Start = 0;
+	while (Start < Text.size() && IsTrimSpace(Text[Start]))
+	{
+		++Start;
+	}
+	size_t End = Text.size();
+	while (End > Start && IsTrimSpace(Text[End - 1]))
+	{
+		--End;
+	}
+	return Text.substr(Start, End - Start);
+}
+
+bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B)
+{
+	if (A.size() != B.size())
+	{
+		return false;
+	}
+	const auto Fold = [](TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; };
+	for (size_t I = 0; I < A.size(); ++I)
+	{
+		if (Fold(A[I]) != Fold(B[I]))
+		{
+			return false;
+		}
+	}
+	return true;
 }
 }

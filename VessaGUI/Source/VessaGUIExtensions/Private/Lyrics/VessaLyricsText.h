@@ -12,4 +12,9 @@ namespace VessaLyricsText
 double ReadLeadingNumber(std::u16string_view Text);
 bool IsSpace(TCHAR C);
 bool IsLetterOrDigit(TCHAR C);
+// The white space FString's trimming removes, so a view trims exactly as the string would.
+bool IsTrimSpace(TCHAR C);
+std::u16string_view TrimView(std::u16string_view Text);
+// Equality under ASCII case folding, the engine's "ignore case".
+bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B);
 }

@@ -2,6 +2,9 @@
 
 #include "Lyrics/VessaLyricsText.h"
 
+#include <string_view>
+#include <utility>
+
 FString FVessaXmlNode::GetLocalName() const
 {
 	int32 Colon = INDEX_NONE;
@@ -10,7 +13,14 @@ FString FVessaXmlNode::GetLocalName() const
 
 bool FVessaXmlNode::HasLocalName(const TCHAR* LocalName) const
 {
-	return !IsText() && GetLocalName().Equals(LocalName, ESearchCase::IgnoreCase);
+	// Asked of every element a search passes, so it compares in place.
+	if (IsText())
+	{
+		return false;
+	}
+	const std::u16string_view All = Name.View();
+	const size_t Colon = All.rfind(u':');
+	return VessaLyricsText::EqualsIgnoreCase(Colon == std::u16string_view::npos ? All : All.substr(Colon + 1), LocalName);
 }
 
 FString FVessaXmlNode::GetAttribute(const TCHAR* AttributeName) const
@@ -76,6 +86,19 @@ void FVessaXmlNode::AppendTextContent(FString& Out) const
 	{
 		Child->AppendTextContent(Out);
 	}
+}
+
+namespace VessaXmlReaderEntities
+{
+// A string that holds no reference is handed back as it is instead of copied.
+FString DecodeOwned(FString&& Text)
+{
+	if (Text.View().find(u'&') == std::u16string_view::npos)
+	{
+		return std::move(Text);
+	}
+	return DecodeXmlEntities(Text);
+}
 }
 
 void FVessaXmlReader::Fail(const FString& Message)
@@ -255,7 +278,7 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed)
 				Value = Source.Mid(Start, Position - Start);
 			}
 		}
-		Node.Attributes.Add(AttributeName, DecodeXmlEntities(Value));
+		Node.Attributes.Add(AttributeName, VessaXmlReaderEntities::DecodeOwned(std::move(Value)));
 	}
 }
 
@@ -273,7 +296,7 @@ bool FVessaXmlReader::ParseContent(FVessaXmlNode& Node)
 			const int32 Next = FindFrom(TEXT("<"), Position);
 			const int32 End = Next == INDEX_NONE ? Source.Len() : Next;
 			FVessaXmlNodePtr TextNode = MakeShared<FVessaXmlNode>();
-			TextNode->Text = DecodeXmlEntities(Source.Mid(Position, End - Position));
+			TextNode->Text = VessaXmlReaderEntities::DecodeOwned(Source.Mid(Position, End - Position));
 			Node.Children.Add(TextNode);
 			Position = End;
 			continue;

@@ -68,6 +68,16 @@ TEST(VessaLyricTime, ReadsClockSecondsAndMillisecondFormsAndRefusesMalformedOnes
 		{TEXT("1e45ms"), true, FLT_MAX},
 		{TEXT("99999999999999999999999999999999999999:00"), true, FLT_MAX},
 		{TEXT("1:1e308:00"), true, FLT_MAX},
+		// Number forms at the edges of what a double holds or a short buffer takes.
+		{TEXT("+1.5s"), true, 1.5f},
+		{TEXT("+1500ms"), true, 1.5f},
+		{TEXT("2.e1s"), true, 20.0f},
+		{TEXT(".25s"), true, 0.25f},
+		{TEXT("1.5e3ms"), true, 1.5f},
+		{TEXT("1e-400s"), true, 0.0f},
+		{TEXT("4.9e-324s"), true, 0.0f},
+		{TEXT("0000000000000000000000000000000000000000000000000000000000000000000000000012.5s"), true, 12.5f},
+		{TEXT("00:0000000000000000000000000000000000000000000000000000000000000000000000000007.25"), true, 7.25f},
 		// Unit letters other than s and ms are not units: the leading number counts as seconds.
 		{TEXT("1.5h"), true, 1.5f},
 		{TEXT("abcms"), true, 0.0f},
