@@ -45,13 +45,20 @@ double ReadLeadingNumber(std::u16string_view Text)
 {
 	const auto IsDigit = [](TCHAR C) { return C >= u'0' && C <= u'9'; };
 	size_t I = 0;
+	bool bNegative = false;
 	if (I < Text.size() && (Text[I] == u'+' || Text[I] == u'-'))
 	{
+		bNegative = Text[I] == u'-';
 		++I;
 	}
+	// Up to 15 digits make an integer a double holds exactly; divided by an exact power of ten,
+	// one correctly rounded division gives what a full decimal reader gives.
 	size_t Digits = 0;
+	size_t FractionDigits = 0;
+	uint64 Mantissa = 0;
 	while (I < Text.size() && IsDigit(Text[I]))
 	{
+		Mantissa = Digits < 15 ? Mantissa * 10 + static_cast<uint64>(Text[I] - u'0') : Mantissa;
 		++I;
 		++Digits;
 	}
@@ -60,13 +67,21 @@ double ReadLeadingNumber(std::u16string_view Text)
 		++I;
 		while (I < Text.size() && IsDigit(Text[I]))
 		{
+			Mantissa = Digits < 15 ? Mantissa * 10 + static_cast<uint64>(Text[I] - u'0') : Mantissa;
 			++I;
 			++Digits;
+			++FractionDigits;
 		}
 	}
 	if (Digits == 0)
 	{
 		return 0.0;
+	}
+	if (Digits <= 15 && !(I < Text.size() && (Text[I] == u'e' || Text[I] == u'E')))
+	{
+		static constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+		const double Value = static_cast<double>(Mantissa) / PowersOfTen[FractionDigits];
+		return bNegative ? -Value : Value;
 	}
 	if (I < Text.size() && (Text[I] == u'e' || Text[I] == u'E'))
 	{
