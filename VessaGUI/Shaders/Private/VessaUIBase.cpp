@@ -17,7 +17,13 @@
 //   EVessaUIBlendMode blend against the backdrop at pixel − VessaUI_BlendParams.zw with the
 //   standard separable and non-separable formulas, the backdrop taken as opaque when
 //   VessaUI_BlendParams.y says the draw goes straight into the view's own target; mode 3
-//   (Dissolve) keeps a pixel whole or drops it by a noise threshold on its alpha;
+//   (Dissolve) keeps a pixel whole or drops it by a noise threshold on its alpha; a backdrop
+//   bound with mode 1 or 2 comes with premultiplied blending (the draw reads its backdrop for a
+//   block's outer effects), so Additive and Multiply are blended here too;
+// - a rounded rectangle whose drop shadows and outer glows sit in channels of modes other than
+//   alpha, drawn with a backdrop, lays its plain outer shadow, each channel by its mode and then
+//   itself by the draw's mode over the backdrop; without one the channels lie under it as plain
+//   layers;
 // - the world-space variants test against the scene depth and, with depth fade, fade alpha
 //   over VessaUI_SceneDepthBlend units in front of it.
 // - an element whose widget-data row carries 0x3F04 in the high half of column 0 is a rounded
@@ -39,6 +45,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -173,6 +180,34 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 	return true;
 }
 
+// A rounded block whose outer effects blend by modes of their own, as separate layers from the
+// bottom up (premultiplied, as shaded: before gamma and clip): its plain outer shadow, its outer
+// channels, then the block itself. The pixel stage composites them over the backdrop when the
+// draw has one.
+struct FUIBaseBlockLayers
+{
+	static constexpr int32 MaxLayers = 5;
+	FVector4f Layer[MaxLayers];
+	int32 Mode[MaxLayers] = {};
+	int32 Count = 0;
+	// Some outer channel blends by a mode that reads what lies under it.
+	bool bReadsBelow = false;
+
+	void Add(const FVector4f& Color, int32 InMode)
+	{
+		if (Count < MaxLayers)
+		{
+			Layer[Count] = Color;
+			Mode[Count] = InMode;
+			++Count;
+		}
+	}
+};
+
+// Whether an outer channel of this mode needs what lies under it: every mode but plain alpha
+// and dissolve, which lay it over like any layer.
+bool UIBaseModeReadsBelow(int32 Mode) { return Mode != 0 && Mode != 3; }
+
 // The block's own layer-effect entries, the resolved rows from texel 12 of its row (row 0 the
 // header: effect count, textures, fill opacity, reach; row 1 the tables; then blocks of seven
 // rows), shaped from the block's own rounded-box distance where the layer-style composite reads
@@ -181,19 +216,23 @@ bool BodyTextureUV(uint32 Flags, const FVector4f& T2, const FVector4f& T9, const
 // in their bands, and drop shadows and outer glows, gathered by their channel, go under it.
 // The block takes this path only while its style needs no texture, so pattern overlays and
 // pattern strokes have nothing to tile here and draw nothing, as the composite does without one.
-// One draw cannot see what lies under the element, so the outer channels go under the block in
-// their order as plain layers whatever their blend modes.
+// Each channel blends by the mode of the effect that opened it. With Layers given, the channels
+// (in their order) and the block are handed out apart, so that a draw with a copy of its backdrop
+// can blend each channel with what lies under the block by its mode; the result returned lays
+// the channels under the block as plain layers, all a draw without that copy can do.
 // Box is the pixel's point in block units from the top left, y down; Size the block's size.
 template <typename FTexelOfRow>
 FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Content, FVector2f Box, FVector2f Size, const FVector4f& Radii,
-	const FVector4f& SvPosition)
+	const FVector4f& SvPosition, FUIBaseBlockLayers* Layers)
 {
+
 	constexpr int32 FirstTexel = 12;
 	const FVector4f Header = Texel(FirstTexel);
 	const int32 EffectCount = FMath::Clamp(int32(Header.X), 0, 10);
 	const float Coverage = FMath::Clamp(Content.W, 0.f, 1.f);
 	FVector4f Main = Content * FMath::Clamp(Header.Z, 0.f, 1.f);
 	FVector4f Outer[3] = {FVector4f(0.f, 0.f, 0.f, 0.f), FVector4f(0.f, 0.f, 0.f, 0.f), FVector4f(0.f, 0.f, 0.f, 0.f)};
+	int32 OuterMode[3] = {-1, -1, -1};
 	const FVector2f Half(Size.X * 0.5f, Size.Y * 0.5f);
 	// The block's point from its centre, y up, as its distance is taken.
 	const FVector2f Point(Box.X - Half.X, Half.Y - Box.Y);
@@ -226,7 +265,9 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 				Color = VessaUIShaderMath::StyleGradientColor(RowOf, FirstGradientRow + 8 * int32(Texel(Base + 4).X), 1.f - Shape + Jitter);
 				Alpha *= Color.W;
 			}
-			FVector4f& Channel = Outer[FMath::Clamp(int32(R1.W), 0, 2)];
+			const int32 ChannelIndex = FMath::Clamp(int32(R1.W), 0, 2);
+			if (OuterMode[ChannelIndex] < 0) OuterMode[ChannelIndex] = int32(R0.Y);
+			FVector4f& Channel = Outer[ChannelIndex];
 			Channel = Over(FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Channel);
 			continue;
 		}
@@ -330,6 +371,16 @@ FVector4f ShadeBlockLayerEffects(const FTexelOfRow& Texel, const FVector4f& Cont
 		const float Alpha = Color.W * FMath::Clamp(R0.Z, 0.f, 1.f) * Coverage;
 		Main = VessaUIShaderMath::BlendEffectInto(int32(R0.Y), FVector4f(Color.X * Alpha, Color.Y * Alpha, Color.Z * Alpha, Alpha), Main);
 	}
+	if (Layers)
+	{
+		for (int32 Channel = 0; Channel < 3; ++Channel)
+		{
+			if (OuterMode[Channel] < 0) continue;
+			Layers->Add(Outer[Channel], OuterMode[Channel]);
+			Layers->bReadsBelow |= UIBaseModeReadsBelow(OuterMode[Channel]);
+		}
+		Layers->Add(Main, 0);
+	}
 	return Over(Main, Over(Outer[2], Over(Outer[1], Outer[0])));
 }
 
@@ -350,7 +401,8 @@ const FVector4f* RectBlockTexels(const FRHITexture* BlockData, int32 Row)
 	return BlockMemo.Value.T;
 }
 
-bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor,
+	FUIBaseBlockLayers* Layers)
 {
 	const FVector4f Rows = In.Get(3);
 	if (!P.VessaUI_WidgetDataTex || !P.VessaUI_RectBlockDataTex || Rows.Y < 0.f)
@@ -424,18 +476,21 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 		if (Angle > T8.Y) Shape = 0.f;
 	}
 	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
-	if (Flags & (1u << 16))
-	{
-		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), T1, In.SvPosition);
-	}
+	FVector4f PlainShadow(0.f, 0.f, 0.f, 0.f);
 	if (Flags & (1u << 22))
 	{
 		const FVector4f C = Tinted(UnpackColor(T8.Z));
 		const float Blur = FMath::Max(T9.X, 1e-3f);
 		const float Ds = RoundedBoxDistance(Point - FVector2f(T9.Y, T9.Z), Half + FVector2f(T8.W, T8.W), T1 + FVector4f(T8.W, T8.W, T8.W, T8.W));
 		const float Amount = FMath::Clamp(0.5f - Ds / Blur, 0.f, 1.f);
-		Result = Over(Result, Premultiply(C, Amount));
+		PlainShadow = Premultiply(C, Amount);
 	}
+	if (Flags & (1u << 16))
+	{
+		if (Layers) Layers->Add(PlainShadow, 0);
+		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), T1, In.SvPosition, Layers);
+	}
+	Result = Over(Result, PlainShadow);
 	OutColor = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
 	return true;
 }
@@ -569,6 +624,37 @@ FVector4f BackdropBelow(const FVessaUIBasePS::FParameters& P, FIntPoint Pixel)
 	return Below;
 }
 
+// Lays a block's layers over the backdrop from the bottom up, each outer channel by its own mode
+// and the block (the last layer) by the draw's Mode, and returns what premultiplied blending must
+// add to the backdrop for that result: every step keeps a share of what lay under it (all of it
+// for Additive), so the result is the backdrop times the product of those shares plus the rest,
+// and the rest, with one minus that product as its alpha, is what the blend state adds to.
+FVector4f UIBaseCompositeOverBackdrop(const FUIBaseBlockLayers& Layers, int32 Mode, float Gamma, const FVector4f& SvPosition, const FVector4f& Below)
+{
+	FVector4f Result = Below;
+	float Through = 1.f;
+	for (int32 Index = 0; Index < Layers.Count; ++Index)
+	{
+		FVector4f Layer = Layers.Layer[Index];
+		if (!(Layer.W > 0.f)) continue;
+		int32 LayerMode = Layers.Mode[Index];
+		const bool bBlock = Index == Layers.Count - 1;
+		FVector4f Straight(Layer.X / Layer.W, Layer.Y / Layer.W, Layer.Z / Layer.W, FMath::Min(Layer.W, 1.f));
+		Straight = VessaUIShaderMath::ApplyGamma(Straight, Gamma);
+		if (bBlock)
+		{
+			LayerMode = Mode;
+			// Dissolve keeps the block whole or leaves it out; its outer effects stay.
+			if (Mode == 3 && !VessaUIShaderMath::Dissolve(SvPosition, Straight.W)) continue;
+		}
+		Layer = FVector4f(Straight.X * Straight.W, Straight.Y * Straight.W, Straight.Z * Straight.W, Straight.W);
+		Result = VessaUIShaderMath::BlendEffectInto(LayerMode, Layer, Result);
+		if (LayerMode != 1) Through *= 1.f - Layer.W;
+	}
+	return FVector4f(FMath::Max(Result.X - Through * Below.X, 0.f), FMath::Max(Result.Y - Through * Below.Y, 0.f),
+		FMath::Max(Result.Z - Through * Below.Z, 0.f), 1.f - Through);
+}
+
 void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBaseVS::FParameters& P = Bindings.As<FVessaUIBaseVS::FParameters>();
@@ -591,9 +677,10 @@ void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const 
 }
 
 // The pixel entry's steps after the element's colour: gamma, clip, the world-space depth test,
-// the blend mode's alpha and the backdrop blend; false where the pixel is dropped.
+// the blend mode's alpha and the backdrop blend; false where the pixel is dropped. Layers, when
+// given, are a rounded block's own layers, blended apart over the backdrop when they need it.
 bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBasePS::FPermutationDomain& Domain, const FPixelShaderInput& In,
-	FVector4f Color, FVector4f& Out)
+	FVector4f Color, FVector4f& Out, const FUIBaseBlockLayers* Layers = nullptr)
 {
 	using namespace VessaUIShaderMath;
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
@@ -603,9 +690,9 @@ bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBaseP
 	if (Clip <= 0.f) return false;
 	Color.W *= Clip;
 
+	float Fade = 1.f;
 	if (Domain.Get<FVessaUIBasePS::FWorldSpace>())
 	{
-		float Fade = 1.f;
 		if (!SceneDepthVisible(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, P.VessaUI_SceneDepthTextureScaleOffset, In.SvPosition,
 				P.VessaUI_ViewSizeInv, Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f, Fade))
 		{
@@ -615,12 +702,30 @@ bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBaseP
 	}
 
 	const int32 Mode = static_cast<int32>(P.VessaUI_BlendParams.X);
+	const bool bBackdrop = Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex;
+	const FIntPoint BackdropPixel(int32(In.SvPosition.X - P.VessaUI_BlendParams.Z), int32(In.SvPosition.Y - P.VessaUI_BlendParams.W));
+	if (bBackdrop && Layers && Layers->bReadsBelow)
+	{
+		// The layers are as shaded: they take the gamma, the clip and the fade here.
+		const FVector4f Shown = UIBaseCompositeOverBackdrop(*Layers, Mode, P.VessaUI_GammaValues.X, In.SvPosition, BackdropBelow(P, BackdropPixel));
+		const float Kept = Clip * Fade;
+		Out = FVector4f(Shown.X * Kept, Shown.Y * Kept, Shown.Z * Kept, Shown.W * Kept);
+		return true;
+	}
+	if (bBackdrop && (Mode == 1 || Mode == 2))
+	{
+		// A draw that reads its backdrop though its own mode has a blend state of its own
+		// (Additive, Multiply) adds premultiplied, so its mode is worked out here.
+		FUIBaseBlockLayers Whole;
+		Whole.Add(FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W), 0);
+		Out = UIBaseCompositeOverBackdrop(Whole, Mode, 1.f, In.SvPosition, BackdropBelow(P, BackdropPixel));
+		return true;
+	}
 	if (Mode == 3 && !Dissolve(In.SvPosition, Color.W)) return false;
 	FVector4f Premultiplied(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
-	if (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex && Mode >= 4)
+	if (bBackdrop && Mode >= 4)
 	{
-		const FIntPoint Pixel(int32(In.SvPosition.X - P.VessaUI_BlendParams.Z), int32(In.SvPosition.Y - P.VessaUI_BlendParams.W));
-		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, BackdropBelow(P, Pixel));
+		Premultiplied = BlendWithBackdrop(Mode, Premultiplied, BackdropBelow(P, BackdropPixel));
 	}
 	Out = Premultiplied;
 	return true;
@@ -634,12 +739,16 @@ bool MainPSUIBase(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FR
 
 	const FVector4f Vertex = In.Get(0);
 	FVector4f Color;
-	if (!ShadeRectBlock(P, In, Vertex, Color) && !VessaUITextShading::ShadeText(P, In, Vertex, Color) && !ShadeParticle(P, In, Vertex, Color))
+	// Only a draw with a backdrop can blend a block's layers apart.
+	std::optional<FUIBaseBlockLayers> Layers;
+	if (Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex) Layers.emplace();
+	FUIBaseBlockLayers* BlockLayers = Layers ? &*Layers : nullptr;
+	if (!ShadeRectBlock(P, In, Vertex, Color, BlockLayers) && !VessaUITextShading::ShadeText(P, In, Vertex, Color) && !ShadeParticle(P, In, Vertex, Color))
 	{
 		const FVector4f Texel = SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, In.UV(1), In.DUVDX(1), In.DUVDY(1));
 		Color = FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W);
 	}
-	return UIBaseFinishPixel(P, Domain, In, Color, Out.Color[0]);
+	return UIBaseFinishPixel(P, Domain, In, Color, Out.Color[0], BlockLayers);
 }
 
 // What an element is, from its widget row and whether it names a block row, in the order the
@@ -690,13 +799,16 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	}
 	FVector4f Colors[4];
 	uint32 Shaded = Mask;
-	switch (UIBaseElementOf(P, WidgetRow, bBlockRow))
+	const EUIBaseElement Element = UIBaseElementOf(P, WidgetRow, bBlockRow);
+	// A block drawn with a backdrop may blend its layers apart, which the pixel entry does.
+	if (Element == EUIBaseElement::RectBlock && Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex) return PixelByPixel();
+	switch (Element)
 	{
 	case EUIBaseElement::RectBlock:
 		if (!ShadeRectBlockQuad(P, In, Mask, First, Colors))
 		{
 			for (int32 I = 0; I < 4; ++I)
-				if (Mask & (1u << I)) ShadeRectBlock(P, In[I], In[I].Get(0), Colors[I]);
+				if (Mask & (1u << I)) ShadeRectBlock(P, In[I], In[I].Get(0), Colors[I], nullptr);
 		}
 		break;
 	case EUIBaseElement::Text:

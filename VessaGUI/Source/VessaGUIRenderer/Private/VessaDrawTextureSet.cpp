@@ -65,6 +65,7 @@ void FVessaDrawTextureSet::CopyPlainFields(const FVessaDrawTextureSet& Source)
 	ClipMaskTexture1 = Source.ClipMaskTexture1;
 	FontAtlasInfo = Source.FontAtlasInfo;
 	BlendMode = Source.BlendMode;
+	bReadsBackdrop = Source.bReadsBackdrop;
 }
 
 FVessaDrawTextureSet::FVessaDrawTextureSet(const FVessaDrawTextureSet& Other)

@@ -481,7 +481,7 @@ private:
 	static bool NeedsBackdrop(const FVessaUIDrawItem& Item)
 	{
 		if (!Item.bBuiltIn || !Item.BackdropBounds.IsValid || !Item.Bundle) return false;
-		return !VessaUIBlendModeIsFixedFunction(Item.Bundle->TextureSet.BlendMode);
+		return Item.Bundle->TextureSet.bReadsBackdrop || !VessaUIBlendModeIsFixedFunction(Item.Bundle->TextureSet.BlendMode);
 	}
 
 	void Append(const FVessaUIWalkCanvas& Canvas, FVessaUIDrawItem&& Item)

@@ -34,6 +34,7 @@ bool SurvivesRenderScale(const FVessaUIDrawItem& Item, ERHIFeatureLevel::Type Fe
 	if (Item.bBuiltIn)
 	{
 		const EVessaUIBlendMode Mode = Item.Bundle ? Item.Bundle->TextureSet.BlendMode : EVessaUIBlendMode::Alpha;
+		if (Item.Bundle && Item.Bundle->TextureSet.bReadsBackdrop) return false;
 		return Mode == EVessaUIBlendMode::Alpha || Mode == EVessaUIBlendMode::Additive || Mode == EVessaUIBlendMode::Dissolve;
 	}
 	const FMaterial* Material = Item.MaterialRenderProxy ? Item.MaterialRenderProxy->GetIncompleteMaterialWithFallback(FeatureLevel) : nullptr;

@@ -204,6 +204,9 @@ bool PrepareBuiltInDraw(FPassContext& Context, const FVessaUIDrawItem& Item, FBu
 	const bool bBackdrop = Context.Backdrop != nullptr;
 	EVessaUIBlendMode Mode = Textures.BlendMode;
 	if (!bBackdrop && !HasOwnBlendState(Mode)) Mode = EVessaUIBlendMode::Alpha;
+	// A draw that reads its backdrop for parts of itself works out the whole blend in its shader,
+	// its own mode included, so it adds by premultiplied blending whatever its mode.
+	const EVessaUIBlendMode StateMode = bBackdrop && Textures.bReadsBackdrop ? EVessaUIBlendMode::Alpha : Mode;
 
 	const int32 Key = (Context.bWorld ? 1 : 0) + (Context.bWorld && Context.DepthFade > 0 ? 2 : 0) + (bBackdrop ? 4 : 0);
 	FBuiltInCache& Cache = Context.BuiltIn;
@@ -224,9 +227,9 @@ bool PrepareBuiltInDraw(FPassContext& Context, const FVessaUIDrawItem& Item, FBu
 	}
 	Draw.Range = Range;
 	Draw.VertexCount = Item.VertexCount;
-	Draw.Mode = Mode;
+	Draw.Mode = StateMode;
 	Draw.Key = Key;
-	Draw.PipelineKey = uint64(Mode) | (uint64(Context.Setup.bDepthTest) << 8) | (uint64(Item.SectionFlags & 1) << 9) | (uint64(Key) << 10)
+	Draw.PipelineKey = uint64(StateMode) | (uint64(Context.Setup.bDepthTest) << 8) | (uint64(Item.SectionFlags & 1) << 9) | (uint64(Key) << 10)
 		| (uint64(PT_TriangleList) << 16);
 
 	FVessaUIBaseVS::FParameters& VertexParameters = *Draw.VertexParameters;

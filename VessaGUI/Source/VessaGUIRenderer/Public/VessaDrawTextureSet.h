@@ -45,6 +45,9 @@ struct VESSAGUIRENDERER_API FVessaDrawTextureSet
 
 	FVector4f FontAtlasInfo = FVector4f(1.f, 1.f, 0.f, 0.f);
 	EVessaUIBlendMode BlendMode = EVessaUIBlendMode::Alpha;
+	// The draw reads the backdrop whatever BlendMode is: it gets a copy of what lies under it and
+	// premultiplied blending, and its shader realises BlendMode itself.
+	bool bReadsBackdrop = false;
 
 	FVessaDrawTextureSet() = default;
 	FVessaDrawTextureSet(const FVessaDrawTextureSet& Other);

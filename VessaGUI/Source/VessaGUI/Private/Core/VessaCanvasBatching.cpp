@@ -203,7 +203,7 @@ private:
 		{
 			return false;
 		}
-		const bool bSpecial = IsSpecialBlendMode(static_cast<uint8>(Element.BlendMode));
+		const bool bSpecial = IsSpecialBlendMode(static_cast<uint8>(Element.BlendMode)) || Element.bReadsBackdrop;
 		if (!bAuto)
 		{
 			const FVessaUIDrawCall& Last = Calls.Last();
@@ -311,6 +311,7 @@ private:
 		TakeTexture(Call, Element);
 		Call.Material = Element.Material;
 		Call.BlendMode = static_cast<uint8>(Element.BlendMode);
+		Call.bReadsBackdrop = Element.bReadsBackdrop;
 		Call.ClipMaskTexture0 = Element.ClipMaskTexture0;
 		Call.ClipMaskTexture1 = Element.ClipMaskTexture1;
 		Call.VertexCount = Element.VertexAttributes.Num();

@@ -580,7 +580,7 @@ void UVessaCanvas::UpdateLayerScopeBounds()
 			{
 				Box = Call.SectionBounds.TransformBy(M);
 			}
-			if (IsSpecialBlendMode(Call.BlendMode) && Call.Section)
+			if ((IsSpecialBlendMode(Call.BlendMode) || Call.bReadsBackdrop) && Call.Section)
 			{
 				UIMesh->SetSectionBackdropBounds(Call.Section, Box);
 			}

@@ -113,7 +113,7 @@ void UVessaCanvas::SyncDrawCallSections()
 		{
 		case EVessaUIDrawCallKind::Batch:
 			Kind = EVessaUISectionKind::Mesh;
-			bNeedsLayerBounds |= IsSpecialBlendMode(Call.BlendMode);
+			bNeedsLayerBounds |= IsSpecialBlendMode(Call.BlendMode) || Call.bReadsBackdrop;
 			break;
 		case EVessaUIDrawCallKind::PostProcess:
 			// The engine's scene has no pass that could draw what lies below.
@@ -223,6 +223,7 @@ FVessaDrawTextureSet UVessaCanvas::MakeDrawTextureSet(const FVessaUIDrawCall& Ca
 	Set.ClipMaskTexture1 = AsTexture(Call.ClipMaskTexture1.Get());
 	Set.FontAtlasInfo = VessaComputeFontAtlasInfo(Call.FontTexture.Get(), Call.FontData.Get());
 	Set.BlendMode = EVessaUIBlendMode(Call.BlendMode);
+	Set.bReadsBackdrop = Call.bReadsBackdrop;
 	return Set;
 }
 

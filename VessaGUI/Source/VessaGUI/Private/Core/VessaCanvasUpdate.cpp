@@ -595,7 +595,7 @@ bool UVessaCanvas::CanKeepDrawCalls()
 		{
 		case EVessaUIDrawCallKind::Batch:
 		{
-			if (IsSpecialBlendMode(Call.BlendMode) && Call.Elements.Num() > 1)
+			if ((IsSpecialBlendMode(Call.BlendMode) || Call.bReadsBackdrop) && Call.Elements.Num() > 1)
 			{
 				return false;
 			}
@@ -605,7 +605,8 @@ bool UVessaCanvas::CanKeepDrawCalls()
 				const FVessaUIGeometry* Live = Visual ? Visual->GetGeometry().Get() : nullptr;
 				const FVessaUIGeometry* Element = Call.Elements[Index].Get();
 				if (!Live || !Element || Live->VertexAttributes.Num() != Element->VertexAttributes.Num() || Live->Indices.Num() != Element->Indices.Num()
-					|| Live->RenderLayerOwner != Element->RenderLayerOwner || Live->RenderLayerValue != Element->RenderLayerValue)
+					|| Live->RenderLayerOwner != Element->RenderLayerOwner || Live->RenderLayerValue != Element->RenderLayerValue
+					|| Live->bReadsBackdrop != Element->bReadsBackdrop)
 				{
 					return false;
 				}

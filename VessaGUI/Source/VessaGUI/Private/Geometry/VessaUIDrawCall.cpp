@@ -41,7 +41,7 @@ bool FVessaUIDrawCall::CanAppend(const FVessaUIGeometry& Geometry) const
 	{
 		return false;
 	}
-	if (Geometry.Material != Material || uint8(Geometry.BlendMode) != BlendMode)
+	if (Geometry.Material != Material || uint8(Geometry.BlendMode) != BlendMode || Geometry.bReadsBackdrop != bReadsBackdrop)
 	{
 		return false;
 	}

@@ -28,6 +28,25 @@ void PutRectBlock(uint8* Buffer, int32 Offset, const T& Value)
 {
 	std::memcpy(Buffer + Offset, &Value, sizeof(T));
 }
+
+// Drop shadows and outer glows blend with what lies under the block by their channel's mode;
+// only plain alpha and dissolve lay them over without looking at it.
+bool RectBlockEffectsReadBackdrop(const FVessaResolvedLayerEffects* Effects)
+{
+	if (!Effects)
+	{
+		return false;
+	}
+	for (int32 Channel = 0; Channel < FMath::Min(Effects->ChannelCount, 3); ++Channel)
+	{
+		const EVessaUIBlendMode Mode = EVessaUIBlendMode(Effects->ChannelBlendModes[Channel]);
+		if (Mode != EVessaUIBlendMode::Alpha && Mode != EVessaUIBlendMode::Dissolve)
+		{
+			return true;
+		}
+	}
+	return false;
+}
 }
 
 UVessaRectBlockData* UVessaRectBlockData::LoadProjectDefault()
@@ -438,7 +457,9 @@ void UVessaRectBlock::RefreshLayerEffects()
 {
 	const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
 	const float Extent = Effects ? Effects->MaxExtent : 0.0f;
-	if (Extent != LayerEffectExtent || FMath::IsNaN(Extent) || FMath::IsNaN(LayerEffectExtent))
+	// Whether the draw needs a copy of what lies under the block decides how it is batched.
+	const bool bReadsBackdropChanged = GetGeometry() && GetGeometry()->bReadsBackdrop != RectBlockEffectsReadBackdrop(Effects);
+	if (Extent != LayerEffectExtent || FMath::IsNaN(Extent) || FMath::IsNaN(LayerEffectExtent) || bReadsBackdropChanged)
 	{
 		LayerEffectExtent = Extent;
 		MarkAllDirty();
@@ -491,6 +512,7 @@ void UVessaRectBlock::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangleChange
 	{
 		return;
 	}
+	G.bReadsBackdrop = RectBlockEffectsReadBackdrop(FindRenderedLayerEffects());
 	if (IsScriptVisual())
 	{
 		Super::OnUpdateGeometry(G, bTriangleChanged, bVertexPositionChanged, bVertexUVChanged, bVertexColorChanged);

@@ -45,6 +45,7 @@ void FVessaUIGeometry::CopyForSnapshot(const FVessaUIGeometry& Other)
 	bIsTextGeometry = Other.bIsTextGeometry;
 	bRenderFlag = Other.bRenderFlag;
 	BlendMode = Other.BlendMode;
+	bReadsBackdrop = Other.bReadsBackdrop;
 	ClipMaskTexture0 = Other.ClipMaskTexture0;
 	ClipMaskTexture1 = Other.ClipMaskTexture1;
 	LocalToCanvas = Other.LocalToCanvas;
@@ -61,7 +62,8 @@ bool FVessaUIGeometry::IsSameAs(const FVessaUIGeometry& Other) const
 		return false;
 	}
 	if (Texture != Other.Texture || Font != Other.Font || Material != Other.Material || bIsTextGeometry != Other.bIsTextGeometry
-		|| bRenderFlag != Other.bRenderFlag || BlendMode != Other.BlendMode || ClipMaskTexture0 != Other.ClipMaskTexture0
+		|| bRenderFlag != Other.bRenderFlag || BlendMode != Other.BlendMode || bReadsBackdrop != Other.bReadsBackdrop
+		|| ClipMaskTexture0 != Other.ClipMaskTexture0
 		|| ClipMaskTexture1 != Other.ClipMaskTexture1 || RenderLayerOwner != Other.RenderLayerOwner || RenderLayerValue != Other.RenderLayerValue)
 	{
 		return false;

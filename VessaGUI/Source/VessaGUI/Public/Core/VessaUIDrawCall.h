@@ -99,6 +99,9 @@ struct VESSAGUI_API FVessaUIDrawCall
 	// Later auto-batchable elements may still be merged in.
 	bool bOpen = false;
 	uint8 BlendMode = 0;
+	// Its elements read the backdrop though BlendMode draws by blend state alone (see
+	// FVessaUIGeometry::bReadsBackdrop); such elements batch only with each other.
+	bool bReadsBackdrop = false;
 	TWeakObjectPtr<UObject> ClipMaskTexture0;
 	TWeakObjectPtr<UObject> ClipMaskTexture1;
 	TWeakObjectPtr<UVessaCanvas> ChildCanvas;

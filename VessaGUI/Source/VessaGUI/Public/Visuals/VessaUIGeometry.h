@@ -71,7 +71,7 @@ struct VESSAGUI_API FVessaUIGeometry
 		return *this;
 	}
 
-	// Equal for the draw calls: counts, references, the two flag bytes and blend mode, clip
+	// Equal for the draw calls: counts, references, the flag bytes and blend mode, clip
 	// textures, render layer, bounds, transform (a rotation and its negative are one) and the
 	// bytes of the attribute and index arrays.
 	bool IsSameAs(const FVessaUIGeometry& Other) const;
@@ -106,6 +106,9 @@ struct VESSAGUI_API FVessaUIGeometry
 	bool bIsTextGeometry = false;
 	bool bRenderFlag = true;
 	EVessaUIBlendMode BlendMode = EVessaUIBlendMode::Alpha;
+	// Parts of the element blend with what lies under it by modes of their own (a rounded block's
+	// outer effects), so its draw needs a copy of the backdrop whatever BlendMode says.
+	bool bReadsBackdrop = false;
 	TWeakObjectPtr<UObject> ClipMaskTexture0;
 	TWeakObjectPtr<UObject> ClipMaskTexture1;
 	FTransform LocalToCanvas;
