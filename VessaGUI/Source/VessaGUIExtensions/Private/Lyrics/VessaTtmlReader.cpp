@@ -1,47 +1,92 @@
 #include "Lyrics/VessaTtmlReader.h"
 
 #include "Lyrics/VessaLyricsLibrary.h"
+#include "Lyrics/VessaXmlFlat.h"
 
-void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineEnd, TArray<FVessaLyricWord>& OutWords,
-	FString* OutTranslation, FString* OutRoman, TArray<FVessaXmlNodePtr>* OutBackgroundSpans)
+#include <algorithm>
+#include <utility>
+
+namespace VessaTtmlReaderAccess
+{
+struct FTreeAccess
+{
+	template <typename FVisit>
+	void ForEachChild(const FVessaXmlNode& Element, FVisit&& Visit) const
+	{
+		for (const FVessaXmlNodePtr& Child : Element.Children)
+		{
+			Visit(Child);
+		}
+	}
+	template <typename FVisit>
+	void ForEachChild(const FVessaXmlNodePtr& Element, FVisit&& Visit) const { ForEachChild(*Element, Visit); }
+	bool IsText(const FVessaXmlNodePtr& Node) const { return Node->IsText(); }
+	void AppendText(const FVessaXmlNodePtr& Node, FString& Out) const { Out += Node->GetTextContent(); }
+	bool HasLocalName(const FVessaXmlNodePtr& Node, const TCHAR* Name) const { return Node->HasLocalName(Name); }
+	FString GetAttribute(const FVessaXmlNodePtr& Node, const TCHAR* Name) const { return Node->GetAttribute(Name); }
+	FString GetTextContent(const FVessaXmlNodePtr& Node) const { return Node->GetTextContent(); }
+};
+
+struct FFlatAccess
+{
+	const FVessaXmlFlatDocument& Doc;
+	template <typename FVisit>
+	void ForEachChild(int32 Element, FVisit&& Visit) const
+	{
+		for (int32 Child = Element + 1; Child < Doc.Nodes[Element].End; Child = Doc.Nodes[Child].End)
+		{
+			Visit(Child);
+		}
+	}
+	bool IsText(int32 Node) const { return Doc.Nodes[Node].IsText(); }
+	void AppendText(int32 Node, FString& Out) const { Doc.AppendTextContent(Node, Out); }
+	bool HasLocalName(int32 Node, const TCHAR* Name) const { return Doc.HasLocalName(Node, Name); }
+	FString GetAttribute(int32 Node, const TCHAR* Name) const { return Doc.GetAttribute(Node, Name); }
+	FString GetTextContent(int32 Node) const { return Doc.GetTextContent(Node); }
+};
+
+// The word rules once, over either form of a document: Access answers for a node handle.
+template <typename FAccess, typename FHandle, typename FSpanList>
+void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineStart, float LineEnd, TArray<FVessaLyricWord>& OutWords,
+	FString* OutTranslation, FString* OutRoman, FSpanList* OutBackgroundSpans)
 {
 	FString Loose;
 	bool bTimedWordSeen = false;
-	for (const FVessaXmlNodePtr& Child : Element.Children)
+	Access.ForEachChild(Element, [&](const auto& Child)
 	{
-		if (Child->IsText())
+		if (Access.IsText(Child))
 		{
 			if (bTimedWordSeen && !OutWords.IsEmpty())
 			{
-				OutWords.Last().Text += Child->Text;
+				Access.AppendText(Child, OutWords.Last().Text);
 			}
 			else
 			{
-				Loose += Child->Text;
+				Access.AppendText(Child, Loose);
 			}
-			continue;
+			return;
 		}
-		if (!Child->HasLocalName(TEXT("span")))
+		if (!Access.HasLocalName(Child, TEXT("span")))
 		{
-			Loose += Child->GetTextContent();
-			continue;
+			Access.AppendText(Child, Loose);
+			return;
 		}
-		const FString Role = Child->GetAttribute(TEXT("ttm:role"));
+		const FString Role = Access.GetAttribute(Child, TEXT("ttm:role"));
 		if (Role.Equals(TEXT("x-translation"), ESearchCase::IgnoreCase))
 		{
 			if (OutTranslation)
 			{
-				*OutTranslation = Child->GetTextContent();
+				*OutTranslation = Access.GetTextContent(Child);
 			}
-			continue;
+			return;
 		}
 		if (Role.Equals(TEXT("x-roman"), ESearchCase::IgnoreCase))
 		{
 			if (OutRoman)
 			{
-				*OutRoman = Child->GetTextContent();
+				*OutRoman = Access.GetTextContent(Child);
 			}
-			continue;
+			return;
 		}
 		if (Role.Equals(TEXT("x-bg"), ESearchCase::IgnoreCase))
 		{
@@ -49,13 +94,13 @@ void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineE
 			{
 				OutBackgroundSpans->Add(Child);
 			}
-			continue;
+			return;
 		}
 		FVessaLyricWord& Word = OutWords.AddDefaulted_GetRef();
-		Word.Text = Child->GetTextContent();
+		Word.Text = Access.GetTextContent(Child);
 		float Begin = 0.0f;
 		float End = 0.0f;
-		if (ParseLyricTime(Child->GetAttribute(TEXT("begin")), Begin) && ParseLyricTime(Child->GetAttribute(TEXT("end")), End))
+		if (ParseLyricTime(Access.GetAttribute(Child, TEXT("begin")), Begin) && ParseLyricTime(Access.GetAttribute(Child, TEXT("end")), End))
 		{
 			Word.StartTime = Begin;
 			Word.EndTime = End;
@@ -66,7 +111,7 @@ void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineE
 			Word.StartTime = LineStart;
 			Word.EndTime = LineEnd;
 		}
-	}
+	});
 	if (!bTimedWordSeen && OutWords.IsEmpty())
 	{
 		const FString Text = Loose.TrimStartAndEnd();
@@ -84,21 +129,35 @@ void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineE
 	}
 }
 
+}
+
+void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineEnd, TArray<FVessaLyricWord>& OutWords,
+	FString* OutTranslation, FString* OutRoman, TArray<FVessaXmlNodePtr>* OutBackgroundSpans)
+{
+	// The element itself has no shared pointer here, so the walk starts at its children.
+	const VessaTtmlReaderAccess::FTreeAccess Access;
+	VessaTtmlReaderAccess::CollectWordsWith(Access, Element, LineStart, LineEnd, OutWords, OutTranslation, OutRoman, OutBackgroundSpans);
+}
+
 namespace VessaTtmlReaderDetail
 {
-float ReadTimeOr(const FVessaXmlNode& Node, const TCHAR* Attribute, float Fallback)
+float ReadTimeOr(const FVessaXmlFlatDocument& Doc, int32 Node, const TCHAR* Attribute, float Fallback)
 {
 	float Time = 0.0f;
-	return ParseLyricTime(Node.GetAttribute(Attribute), Time) ? Time : Fallback;
+	return ParseLyricTime(Doc.GetAttribute(Node, Attribute), Time) ? Time : Fallback;
 }
 }
 
 bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics, FString& OutError)
 {
+	using VessaTtmlReaderDetail::ReadTimeOr;
 	OutLyrics.Lines.Reset();
 	OutError.Reset();
+	// The document is read in the reader's own flat form: a tree of shared nodes would cost more
+	// to build and free than everything else the reading does.
 	FVessaXmlReader Reader(Xml, !Xml.IsEmpty() && Xml[0] == TCHAR(0xFEFF) ? 1 : 0);
-	FVessaXmlNodePtr Root;
+	FVessaXmlFlatDocument Doc;
+	int32 Root = INDEX_NONE;
 	if (Reader.SkipMisc())
 	{
 		if (Reader.IsAtEnd())
@@ -106,41 +165,44 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 			OutError = TEXT("empty document");
 			return false;
 		}
-		Root = Reader.ParseElement();
+		Root = Reader.ParseElement(Doc);
 	}
-	if (!Root)
+	if (Root == INDEX_NONE)
 	{
 		OutError = Reader.GetError();
 		return false;
 	}
-	const FVessaXmlNodePtr Body = Root->FindDescendant(TEXT("body"));
-	if (!Body)
+	const int32 Body = Doc.FindDescendant(Root, TEXT("body"));
+	if (Body == INDEX_NONE)
 	{
 		OutError = TEXT("no <body>");
 		return false;
 	}
 	FString MainVoice;
-	if (const FVessaXmlNodePtr Head = Root->FindDescendant(TEXT("head")))
+	const int32 Head = Doc.FindDescendant(Root, TEXT("head"));
+	if (Head != INDEX_NONE)
 	{
-		TArray<FVessaXmlNodePtr> Agents;
-		Head->CollectDescendants(TEXT("agent"), Agents);
-		if (!Agents.IsEmpty())
+		const int32 Agent = Doc.FindDescendant(Head, TEXT("agent"));
+		if (Agent != INDEX_NONE)
 		{
-			MainVoice = Agents[0]->GetAttribute(TEXT("xml:id"));
+			MainVoice = Doc.GetAttribute(Agent, TEXT("xml:id"));
 		}
 	}
-	TArray<FVessaXmlNodePtr> Paragraphs;
-	Body->CollectDescendants(TEXT("p"), Paragraphs);
+	const VessaTtmlReaderAccess::FFlatAccess Access{Doc};
+	TArray<int32> Paragraphs;
+	Doc.CollectDescendants(Body, TEXT("p"), Paragraphs);
 	TArray<FVessaLyricLine>& Lines = OutLyrics.Lines;
-	for (const FVessaXmlNodePtr& Paragraph : Paragraphs)
+	Lines.Reserve(Paragraphs.Num());
+	TArray<int32> BackgroundSpans;
+	for (const int32 Paragraph : Paragraphs)
 	{
-		const float Start = VessaTtmlReaderDetail::ReadTimeOr(*Paragraph, TEXT("begin"), 0.0f);
-		const float End = VessaTtmlReaderDetail::ReadTimeOr(*Paragraph, TEXT("end"), 0.0f);
-		const FString Agent = Paragraph->GetAttribute(TEXT("ttm:agent"));
+		const float Start = ReadTimeOr(Doc, Paragraph, TEXT("begin"), 0.0f);
+		const float End = ReadTimeOr(Doc, Paragraph, TEXT("end"), 0.0f);
+		const FString Agent = Doc.GetAttribute(Paragraph, TEXT("ttm:agent"));
 		const bool bSecondary = !Agent.IsEmpty() && !MainVoice.IsEmpty() && !Agent.Equals(MainVoice, ESearchCase::IgnoreCase);
 		FVessaLyricLine Line;
-		TArray<FVessaXmlNodePtr> BackgroundSpans;
-		CollectTtmlWords(*Paragraph, Start, End, Line.Words, &Line.Translation, &Line.Roman, &BackgroundSpans);
+		BackgroundSpans.Reset();
+		VessaTtmlReaderAccess::CollectWordsWith(Access, Paragraph, Start, End, Line.Words, &Line.Translation, &Line.Roman, &BackgroundSpans);
 		if (!Line.Words.IsEmpty())
 		{
 			Line.StartTime = Start;
@@ -148,29 +210,35 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 			Line.bSecondary = bSecondary;
 			Lines.Add(std::move(Line));
 		}
-		for (const FVessaXmlNodePtr& Span : BackgroundSpans)
+		for (const int32 Span : BackgroundSpans)
 		{
 			FVessaLyricLine Background;
 			Background.bBackground = true;
 			Background.bSecondary = bSecondary;
-			Background.StartTime = VessaTtmlReaderDetail::ReadTimeOr(*Span, TEXT("begin"), Start);
-			Background.EndTime = VessaTtmlReaderDetail::ReadTimeOr(*Span, TEXT("end"), End);
-			CollectTtmlWords(*Span, Background.StartTime, Background.EndTime, Background.Words, &Background.Translation, &Background.Roman);
+			Background.StartTime = ReadTimeOr(Doc, Span, TEXT("begin"), Start);
+			Background.EndTime = ReadTimeOr(Doc, Span, TEXT("end"), End);
+			VessaTtmlReaderAccess::CollectWordsWith(Access, Span, Background.StartTime, Background.EndTime, Background.Words, &Background.Translation,
+				&Background.Roman, static_cast<TArray<int32>*>(nullptr));
 			if (Background.Words.IsEmpty())
 			{
 				continue;
 			}
-			if (Span->GetAttribute(TEXT("begin")).IsEmpty())
+			if (Doc.GetAttribute(Span, TEXT("begin")).IsEmpty())
 			{
 				Background.StartTime = Background.Words[0].StartTime;
 			}
-			if (Span->GetAttribute(TEXT("end")).IsEmpty())
+			if (Doc.GetAttribute(Span, TEXT("end")).IsEmpty())
 			{
 				Background.EndTime = Background.Words.Last().EndTime;
 			}
 			Lines.Add(std::move(Background));
 		}
 	}
-	Lines.StableSort([](const FVessaLyricLine& A, const FVessaLyricLine& B) { return A.StartTime < B.StartTime; });
+	const auto ByStart = [](const FVessaLyricLine& A, const FVessaLyricLine& B) { return A.StartTime < B.StartTime; };
+	// Documents are mostly written in order; a stable sort would only move every line in place.
+	if (!std::is_sorted(Lines.GetData(), Lines.GetData() + Lines.Num(), ByStart))
+	{
+		Lines.StableSort(ByStart);
+	}
 	return !Lines.IsEmpty();
 }

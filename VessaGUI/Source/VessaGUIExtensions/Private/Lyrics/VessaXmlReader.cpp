@@ -1,6 +1,7 @@
 #include "Lyrics/VessaXmlReader.h"
 
 #include "Lyrics/VessaLyricsText.h"
+#include "Lyrics/VessaXmlFlat.h"
 
 #include <string_view>
 #include <utility>
@@ -129,7 +130,7 @@ void FVessaXmlReader::SkipWhitespace()
 	}
 }
 
-FString FVessaXmlReader::ReadName()
+std::u16string_view FVessaXmlReader::ReadNameView()
 {
 	const int32 Start = Position;
 	while (Position < Source.Len())
@@ -141,7 +142,12 @@ FString FVessaXmlReader::ReadName()
 		}
 		++Position;
 	}
-	return Source.Mid(Start, Position - Start);
+	return Source.View().substr(Start, Position - Start);
+}
+
+FString FVessaXmlReader::ReadName()
+{
+	return FString(ReadNameView());
 }
 
 bool FVessaXmlReader::SkipMisc()
@@ -178,17 +184,49 @@ bool FVessaXmlReader::SkipMisc()
 	}
 }
 
+namespace VessaXmlReaderTree
+{
+FVessaXmlNodePtr BuildNode(const FVessaXmlFlatDocument& Doc, int32 Index)
+{
+	const FVessaXmlFlatNode& Flat = Doc.Nodes[Index];
+	FVessaXmlNodePtr Node = MakeShared<FVessaXmlNode>();
+	if (Flat.IsText())
+	{
+		Node->Text = Doc.GetText(Index);
+		return Node;
+	}
+	Node->Name = FString(Flat.Name);
+	for (int32 A = Flat.FirstAttribute; A < Flat.FirstAttribute + Flat.NumAttributes; ++A)
+	{
+		const FVessaXmlFlatAttribute& Attribute = Doc.Attributes[A];
+		Node->Attributes.Add(FString(Attribute.Name), VessaXmlReaderEntities::DecodeOwned(FString(Attribute.RawValue)));
+	}
+	for (int32 Child = Index + 1; Child < Flat.End; Child = Doc.Nodes[Child].End)
+	{
+		Node->Children.Add(BuildNode(Doc, Child));
+	}
+	return Node;
+}
+}
+
 FVessaXmlNodePtr FVessaXmlReader::ParseElement()
+{
+	FVessaXmlFlatDocument Doc;
+	const int32 Root = ParseElement(Doc);
+	return Root == INDEX_NONE ? nullptr : VessaXmlReaderTree::BuildNode(Doc, Root);
+}
+
+int32 FVessaXmlReader::ParseElement(FVessaXmlFlatDocument& Doc)
 {
 	if (Position >= Source.Len() || Source[Position] != u'<')
 	{
 		Fail(TEXT("expected '<'"));
-		return nullptr;
+		return INDEX_NONE;
 	}
 	if (Depth >= MaxDepth)
 	{
 		Fail(FString::Printf(TEXT("elements nested deeper than %d"), MaxDepth));
-		return nullptr;
+		return INDEX_NONE;
 	}
 	struct FDepthScope
 	{
@@ -198,27 +236,30 @@ FVessaXmlNodePtr FVessaXmlReader::ParseElement()
 	} DepthScope(Depth);
 
 	++Position;
-	FVessaXmlNodePtr Node = MakeShared<FVessaXmlNode>();
-	Node->Name = ReadName();
-	if (Node->Name.IsEmpty())
+	const int32 Index = Doc.Nodes.AddDefaulted();
+	Doc.Nodes[Index].Name = ReadNameView();
+	if (Doc.Nodes[Index].Name.empty())
 	{
 		Fail(TEXT("missing tag name"));
-		return nullptr;
+		return INDEX_NONE;
 	}
 	bool bSelfClosed = false;
-	if (!ParseAttributes(*Node, bSelfClosed))
+	if (!ParseAttributes(Doc, Index, bSelfClosed))
 	{
-		return nullptr;
+		return INDEX_NONE;
 	}
-	if (!bSelfClosed && !ParseContent(*Node))
+	if (!bSelfClosed && !ParseContent(Doc, Index))
 	{
-		return nullptr;
+		return INDEX_NONE;
 	}
-	return Node;
+	Doc.Nodes[Index].End = Doc.Nodes.Num();
+	return Index;
 }
 
-bool FVessaXmlReader::ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed)
+bool FVessaXmlReader::ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeIndex, bool& bOutSelfClosed)
 {
+	Doc.Nodes[NodeIndex].FirstAttribute = Doc.Attributes.Num();
+	const std::u16string_view All = Source.View();
 	while (true)
 	{
 		SkipWhitespace();
@@ -238,14 +279,14 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed)
 			++Position;
 			return true;
 		}
-		const FString AttributeName = ReadName();
-		if (AttributeName.IsEmpty())
+		const std::u16string_view AttributeName = ReadNameView();
+		if (AttributeName.empty())
 		{
-			Fail(FString::Printf(TEXT("bad attribute in <%s>"), Node.Name));
+			Fail(FString::Printf(TEXT("bad attribute in <%s>"), FString(Doc.Nodes[NodeIndex].Name)));
 			return false;
 		}
 		SkipWhitespace();
-		FString Value;
+		std::u16string_view Value;
 		if (Position < Source.Len() && Source[Position] == u'=')
 		{
 			++Position;
@@ -258,15 +299,14 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed)
 			const TCHAR Quote = Source[Position];
 			if (Quote == u'"' || Quote == u'\'')
 			{
-				const TCHAR QuoteText[2] = {Quote, 0};
-				const int32 End = FindFrom(QuoteText, Position + 1);
-				if (End == INDEX_NONE)
+				const size_t End = All.find(Quote, static_cast<size_t>(Position + 1));
+				if (End == std::u16string_view::npos)
 				{
 					Fail(TEXT("unterminated attribute value"));
 					return false;
 				}
-				Value = Source.Mid(Position + 1, End - Position - 1);
-				Position = End + 1;
+				Value = All.substr(Position + 1, End - Position - 1);
+				Position = static_cast<int32>(End) + 1;
 			}
 			else
 			{
@@ -275,29 +315,31 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed)
 				{
 					++Position;
 				}
-				Value = Source.Mid(Start, Position - Start);
+				Value = All.substr(Start, Position - Start);
 			}
 		}
-		Node.Attributes.Add(AttributeName, VessaXmlReaderEntities::DecodeOwned(std::move(Value)));
+		Doc.Attributes.Add(FVessaXmlFlatAttribute{AttributeName, Value});
+		++Doc.Nodes[NodeIndex].NumAttributes;
 	}
 }
 
-bool FVessaXmlReader::ParseContent(FVessaXmlNode& Node)
+bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 {
+	const std::u16string_view All = Source.View();
 	while (true)
 	{
 		if (Position >= Source.Len())
 		{
-			Fail(FString::Printf(TEXT("missing </%s>"), Node.Name));
+			Fail(FString::Printf(TEXT("missing </%s>"), FString(Doc.Nodes[NodeIndex].Name)));
 			return false;
 		}
 		if (Source[Position] != u'<')
 		{
 			const int32 Next = FindFrom(TEXT("<"), Position);
 			const int32 End = Next == INDEX_NONE ? Source.Len() : Next;
-			FVessaXmlNodePtr TextNode = MakeShared<FVessaXmlNode>();
-			TextNode->Text = VessaXmlReaderEntities::DecodeOwned(Source.Mid(Position, End - Position));
-			Node.Children.Add(TextNode);
+			const int32 TextIndex = Doc.Nodes.AddDefaulted();
+			Doc.Nodes[TextIndex].RawText = All.substr(Position, End - Position);
+			Doc.Nodes[TextIndex].End = TextIndex + 1;
 			Position = End;
 			continue;
 		}
@@ -309,9 +351,10 @@ bool FVessaXmlReader::ParseContent(FVessaXmlNode& Node)
 				Fail(TEXT("unterminated CDATA"));
 				return false;
 			}
-			FVessaXmlNodePtr TextNode = MakeShared<FVessaXmlNode>();
-			TextNode->Text = Source.Mid(Position + 9, End - Position - 9);
-			Node.Children.Add(TextNode);
+			const int32 TextIndex = Doc.Nodes.AddDefaulted();
+			Doc.Nodes[TextIndex].RawText = All.substr(Position + 9, End - Position - 9);
+			Doc.Nodes[TextIndex].bCData = true;
+			Doc.Nodes[TextIndex].End = TextIndex + 1;
 			Position = End + 3;
 			continue;
 		}
@@ -326,7 +369,7 @@ bool FVessaXmlReader::ParseContent(FVessaXmlNode& Node)
 		if (LookingAt(TEXT("</")))
 		{
 			Position += 2;
-			const FString ClosingName = ReadName();
+			const std::u16string_view ClosingName = ReadNameView();
 			SkipWhitespace();
 			if (Position >= Source.Len() || Source[Position] != u'>')
 			{
@@ -334,19 +377,17 @@ bool FVessaXmlReader::ParseContent(FVessaXmlNode& Node)
 				return false;
 			}
 			++Position;
-			if (!ClosingName.Equals(Node.Name, ESearchCase::IgnoreCase))
+			if (!VessaLyricsText::EqualsIgnoreCase(ClosingName, Doc.Nodes[NodeIndex].Name))
 			{
-				Fail(FString::Printf(TEXT("</%s> closes <%s>"), ClosingName, Node.Name));
+				Fail(FString::Printf(TEXT("</%s> closes <%s>"), FString(ClosingName), FString(Doc.Nodes[NodeIndex].Name)));
 				return false;
 			}
 			return true;
 		}
-		FVessaXmlNodePtr Child = ParseElement();
-		if (!Child)
+		if (ParseElement(Doc) == INDEX_NONE)
 		{
 			return false;
 		}
-		Node.Children.Add(Child);
 	}
 }
 
@@ -450,4 +491,96 @@ FString DecodeXmlEntities(const FString& Text)
 		++I;
 	}
 	return Out;
+}
+
+bool FVessaXmlFlatDocument::HasLocalName(int32 Index, const TCHAR* LocalName) const
+{
+	const std::u16string_view All = Nodes[Index].Name;
+	if (All.empty())
+	{
+		return false;
+	}
+	const size_t Colon = All.rfind(u':');
+	return VessaLyricsText::EqualsIgnoreCase(Colon == std::u16string_view::npos ? All : All.substr(Colon + 1), LocalName);
+}
+
+const std::u16string_view* FVessaXmlFlatDocument::FindRawAttribute(int32 Index, const TCHAR* AttributeName) const
+{
+	const FVessaXmlFlatNode& Node = Nodes[Index];
+	// A repeated attribute replaces the earlier one, so the last of that name counts.
+	for (int32 A = Node.FirstAttribute + Node.NumAttributes - 1; A >= Node.FirstAttribute; --A)
+	{
+		if (VessaLyricsText::EqualsIgnoreCase(Attributes[A].Name, AttributeName))
+		{
+			return &Attributes[A].RawValue;
+		}
+	}
+	return nullptr;
+}
+
+FString FVessaXmlFlatDocument::GetAttribute(int32 Index, const TCHAR* AttributeName) const
+{
+	const std::u16string_view* Raw = FindRawAttribute(Index, AttributeName);
+	return Raw ? VessaXmlReaderEntities::DecodeOwned(FString(*Raw)) : FString();
+}
+
+FString FVessaXmlFlatDocument::GetText(int32 Index) const
+{
+	const FVessaXmlFlatNode& Node = Nodes[Index];
+	return Node.bCData ? FString(Node.RawText) : VessaXmlReaderEntities::DecodeOwned(FString(Node.RawText));
+}
+
+void FVessaXmlFlatDocument::AppendTextContent(int32 Index, FString& Out) const
+{
+	for (int32 I = Index; I < Nodes[Index].End; ++I)
+	{
+		const FVessaXmlFlatNode& Node = Nodes[I];
+		if (!Node.IsText())
+		{
+			continue;
+		}
+		if (Node.bCData || Node.RawText.find(u'&') == std::u16string_view::npos)
+		{
+			Out.Append(Node.RawText.data(), static_cast<int32>(Node.RawText.size()));
+		}
+		else
+		{
+			Out += GetText(I);
+		}
+	}
+}
+
+FString FVessaXmlFlatDocument::GetTextContent(int32 Index) const
+{
+	FString Out;
+	AppendTextContent(Index, Out);
+	return Out;
+}
+
+int32 FVessaXmlFlatDocument::FindDescendant(int32 Index, const TCHAR* LocalName) const
+{
+	for (int32 I = Index + 1; I < Nodes[Index].End; ++I)
+	{
+		if (HasLocalName(I, LocalName))
+		{
+			return I;
+		}
+	}
+	return INDEX_NONE;
+}
+
+void FVessaXmlFlatDocument::CollectDescendants(int32 Index, const TCHAR* LocalName, TArray<int32>& OutNodes) const
+{
+	for (int32 I = Index + 1; I < Nodes[Index].End;)
+	{
+		if (HasLocalName(I, LocalName))
+		{
+			OutNodes.Add(I);
+			I = Nodes[I].End;
+		}
+		else
+		{
+			++I;
+		}
+	}
 }

@@ -6,11 +6,14 @@
 #include "CoreMinimal.h"
 #include "Templates/SharedPointer.h"
 
+#include <string_view>
+
 #ifndef VESSAGUIEXTENSIONS_API
 #define VESSAGUIEXTENSIONS_API
 #endif
 
 struct FVessaXmlNode;
+struct FVessaXmlFlatDocument;
 using FVessaXmlNodePtr = TSharedPtr<FVessaXmlNode>;
 
 struct VESSAGUIEXTENSIONS_API FVessaXmlNode
@@ -53,6 +56,9 @@ public:
 	bool SkipMisc();
 	// The element at the current position, null on failure.
 	FVessaXmlNodePtr ParseElement();
+	// The element at the current position into Out's node array; its index, INDEX_NONE on
+	// failure. Out refers to this reader's copy of the source and lives no longer than it.
+	int32 ParseElement(FVessaXmlFlatDocument& Out);
 	FString ReadName();
 
 	bool IsAtEnd() const { return Position >= Source.Len(); }
@@ -61,8 +67,9 @@ public:
 	const FString& GetError() const { return Error; }
 
 private:
-	bool ParseAttributes(FVessaXmlNode& Node, bool& bOutSelfClosed);
-	bool ParseContent(FVessaXmlNode& Node);
+	bool ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeIndex, bool& bOutSelfClosed);
+	bool ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex);
+	std::u16string_view ReadNameView();
 	void SkipWhitespace();
 	bool LookingAt(const TCHAR* Text) const;
 	// Index of Text at or after From, INDEX_NONE when missing.
