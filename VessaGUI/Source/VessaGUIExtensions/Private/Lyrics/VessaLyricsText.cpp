@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <locale.h>
@@ -12,25 +11,14 @@ namespace VessaLyricsText
 {
 namespace
 {
-// Both readers ask about nearly every character of a document; for ASCII the answer is looked up
-// from a table filled once from the same Unicode data, so it cannot differ from asking ICU.
-struct FLyricsAsciiClasses
+FAsciiClasses MakeLyricsAsciiClasses()
 {
-	std::array<bool, 128> Space{};
-	std::array<bool, 128> LetterOrDigit{};
-	FLyricsAsciiClasses()
+	FAsciiClasses Classes{};
+	for (int32 C = 0; C < 128; ++C)
 	{
-		for (int32 C = 0; C < 128; ++C)
-		{
-			Space[C] = u_isspace(static_cast<UChar32>(C)) != 0;
-			LetterOrDigit[C] = u_isalnum(static_cast<UChar32>(C)) != 0;
-		}
+		Classes.Space[C] = u_isspace(static_cast<UChar32>(C)) != 0;
+		Classes.LetterOrDigit[C] = u_isalnum(static_cast<UChar32>(C)) != 0;
 	}
-};
-
-const FLyricsAsciiClasses& LyricsAsciiClasses()
-{
-	static const FLyricsAsciiClasses Classes;
 	return Classes;
 }
 
@@ -130,14 +118,16 @@ double ReadLeadingNumber(std::u16string_view Text)
 	return LyricsSlowNumber(Narrow);
 }
 
-bool IsSpace(TCHAR C)
+const FAsciiClasses AsciiClasses = MakeLyricsAsciiClasses();
+
+bool IsSpaceBeyondAscii(TCHAR C)
 {
-	return C < 128 ? LyricsAsciiClasses().Space[C] : u_isspace(static_cast<UChar32>(C)) != 0;
+	return u_isspace(static_cast<UChar32>(C)) != 0;
 }
 
-bool IsLetterOrDigit(TCHAR C)
+bool IsLetterOrDigitBeyondAscii(TCHAR C)
 {
-	return C < 128 ? LyricsAsciiClasses().LetterOrDigit[C] : u_isalnum(static_cast<UChar32>(C)) != 0;
+	return u_isalnum(static_cast<UChar32>(C)) != 0;
 }
 
 bool IsTrimSpace(TCHAR C)

@@ -10,11 +10,27 @@ namespace VessaLyricsText
 // The decimal number at the start of the text (sign, digits, fraction, exponent); 0 when the
 // text does not begin with one. Never "inf", "nan" or hexadecimal.
 double ReadLeadingNumber(std::u16string_view Text);
-bool IsSpace(TCHAR C);
-bool IsLetterOrDigit(TCHAR C);
+// Both readers ask about nearly every character of a document; for ASCII the answer is looked
+// up from tables filled once from the same Unicode data, so it cannot differ from asking ICU.
+struct FAsciiClasses
+{
+	bool Space[128];
+	bool LetterOrDigit[128];
+};
+extern const FAsciiClasses AsciiClasses;
+bool IsSpaceBeyondAscii(TCHAR C);
+bool IsLetterOrDigitBeyondAscii(TCHAR C);
+inline bool IsSpace(TCHAR C) { return C < 128 ? AsciiClasses.Space[C] : IsSpaceBeyondAscii(C); }
+inline bool IsLetterOrDigit(TCHAR C) { return C < 128 ? AsciiClasses.LetterOrDigit[C] : IsLetterOrDigitBeyondAscii(C); }
 // The white space FString's trimming removes, so a view trims exactly as the string would.
 bool IsTrimSpace(TCHAR C);
 std::u16string_view TrimView(std::u16string_view Text);
 // Equality under ASCII case folding, the engine's "ignore case".
 bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B);
+}
+
+namespace VessaLyricsLibraryTime
+{
+// A time expression of either format read from a slice of a text, as ParseLyricTime reads it.
+bool ParseTimeView(std::u16string_view Text, float& OutSeconds);
 }

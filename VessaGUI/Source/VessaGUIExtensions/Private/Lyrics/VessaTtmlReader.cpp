@@ -1,9 +1,11 @@
 #include "Lyrics/VessaTtmlReader.h"
 
 #include "Lyrics/VessaLyricsLibrary.h"
+#include "Lyrics/VessaLyricsText.h"
 #include "Lyrics/VessaXmlFlat.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace VessaTtmlReaderAccess
@@ -23,7 +25,11 @@ struct FTreeAccess
 	bool IsText(const FVessaXmlNodePtr& Node) const { return Node->IsText(); }
 	void AppendText(const FVessaXmlNodePtr& Node, FString& Out) const { Out += Node->GetTextContent(); }
 	bool HasLocalName(const FVessaXmlNodePtr& Node, const TCHAR* Name) const { return Node->HasLocalName(Name); }
-	FString GetAttribute(const FVessaXmlNodePtr& Node, const TCHAR* Name) const { return Node->GetAttribute(Name); }
+	std::u16string_view GetAttributeView(const FVessaXmlNodePtr& Node, const TCHAR* Name, FString& Scratch) const
+	{
+		Scratch = Node->GetAttribute(Name);
+		return Scratch.View();
+	}
 	FString GetTextContent(const FVessaXmlNodePtr& Node) const { return Node->GetTextContent(); }
 };
 
@@ -41,7 +47,21 @@ struct FFlatAccess
 	bool IsText(int32 Node) const { return Doc.Nodes[Node].IsText(); }
 	void AppendText(int32 Node, FString& Out) const { Doc.AppendTextContent(Node, Out); }
 	bool HasLocalName(int32 Node, const TCHAR* Name) const { return Doc.HasLocalName(Node, Name); }
-	FString GetAttribute(int32 Node, const TCHAR* Name) const { return Doc.GetAttribute(Node, Name); }
+	// The value in place unless it holds a reference, which is resolved into Scratch.
+	std::u16string_view GetAttributeView(int32 Node, const TCHAR* Name, FString& Scratch) const
+	{
+		const std::u16string_view* Raw = Doc.FindRawAttribute(Node, Name);
+		if (!Raw)
+		{
+			return {};
+		}
+		if (Raw->find(u'&') == std::u16string_view::npos)
+		{
+			return *Raw;
+		}
+		Scratch = Doc.GetAttribute(Node, Name);
+		return Scratch.View();
+	}
 	FString GetTextContent(int32 Node) const { return Doc.GetTextContent(Node); }
 };
 
@@ -71,8 +91,9 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 			Access.AppendText(Child, Loose);
 			return;
 		}
-		const FString Role = Access.GetAttribute(Child, TEXT("ttm:role"));
-		if (Role.Equals(TEXT("x-translation"), ESearchCase::IgnoreCase))
+		FString RoleScratch;
+		const std::u16string_view Role = Access.GetAttributeView(Child, TEXT("ttm:role"), RoleScratch);
+		if (VessaLyricsText::EqualsIgnoreCase(Role, u"x-translation"))
 		{
 			if (OutTranslation)
 			{
@@ -80,7 +101,7 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 			}
 			return;
 		}
-		if (Role.Equals(TEXT("x-roman"), ESearchCase::IgnoreCase))
+		if (VessaLyricsText::EqualsIgnoreCase(Role, u"x-roman"))
 		{
 			if (OutRoman)
 			{
@@ -88,7 +109,7 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 			}
 			return;
 		}
-		if (Role.Equals(TEXT("x-bg"), ESearchCase::IgnoreCase))
+		if (VessaLyricsText::EqualsIgnoreCase(Role, u"x-bg"))
 		{
 			if (OutBackgroundSpans)
 			{
@@ -100,7 +121,9 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 		Word.Text = Access.GetTextContent(Child);
 		float Begin = 0.0f;
 		float End = 0.0f;
-		if (ParseLyricTime(Access.GetAttribute(Child, TEXT("begin")), Begin) && ParseLyricTime(Access.GetAttribute(Child, TEXT("end")), End))
+		FString TimeScratch;
+		if (VessaLyricsLibraryTime::ParseTimeView(Access.GetAttributeView(Child, TEXT("begin"), TimeScratch), Begin)
+			&& VessaLyricsLibraryTime::ParseTimeView(Access.GetAttributeView(Child, TEXT("end"), TimeScratch), End))
 		{
 			Word.StartTime = Begin;
 			Word.EndTime = End;

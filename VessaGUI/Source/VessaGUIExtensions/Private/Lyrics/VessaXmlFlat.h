@@ -34,9 +34,10 @@ struct FVessaXmlFlatDocument
 	TArray<FVessaXmlFlatAttribute> Attributes;
 
 	bool HasLocalName(int32 Index, const TCHAR* LocalName) const;
-	// The value of the last attribute of that name (names ignore case), references resolved;
-	// null when absent. Scratch holds a resolved value.
+	// The value as written of the last attribute of that name (names ignore case), since a
+	// repeated attribute replaces the earlier one; null when absent.
 	const std::u16string_view* FindRawAttribute(int32 Index, const TCHAR* AttributeName) const;
+	// The value with references resolved; empty when absent.
 	FString GetAttribute(int32 Index, const TCHAR* AttributeName) const;
 	// The text of a text node, references resolved.
 	FString GetText(int32 Index) const;

@@ -343,7 +343,9 @@ bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 			Position = End;
 			continue;
 		}
-		if (LookingAt(TEXT("<![CDATA[")))
+		// The unit after "<" tells markup apart, so an element start needs no prefix comparisons.
+		const TCHAR Next = Position + 1 < Source.Len() ? Source[Position + 1] : TCHAR(0);
+		if (Next == u'!' && LookingAt(TEXT("<![CDATA[")))
 		{
 			const int32 End = FindFrom(TEXT("]]>"), Position + 9);
 			if (End == INDEX_NONE)
@@ -358,7 +360,7 @@ bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 			Position = End + 3;
 			continue;
 		}
-		if (LookingAt(TEXT("<!")) || LookingAt(TEXT("<?")))
+		if (Next == u'!' || Next == u'?')
 		{
 			if (!SkipMisc())
 			{
@@ -366,7 +368,7 @@ bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 			}
 			continue;
 		}
-		if (LookingAt(TEXT("</")))
+		if (Next == u'/')
 		{
 			Position += 2;
 			const std::u16string_view ClosingName = ReadNameView();
