@@ -431,10 +431,47 @@ void UVessaUIManagerWorldSubsystem::RemoveFreeRoot(UVessaWidget* Widget)
 
 void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
 {
-	if (IsUsable(Widget) && IndexOfEntry(LayoutDirtyWidgetArray, Widget) == INDEX_NONE)
+	if (!IsUsable(Widget))
 	{
-		LayoutDirtyWidgetArray.Add(Widget);
+		return;
 	}
+	// Building a subtree marks each of its widgets several times before any layout runs: the
+	// answer to "already queued" must not grow with the queue.
+	const TWeakObjectPtr<UVessaWidget> Key(Widget);
+	if (!LayoutDirtySlots.Contains(Key))
+	{
+		LayoutDirtySlots.Add(Key, LayoutDirtyWidgetArray.Add(Key));
+	}
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetLayoutDirtyWidget(UVessaWidget* Widget)
+{
+	const TWeakObjectPtr<UVessaWidget> Key(Widget);
+	const int32* Slot = LayoutDirtySlots.Find(Key);
+	if (!Slot)
+	{
+		return;
+	}
+	LayoutDirtyWidgetArray[*Slot].Reset();
+	LayoutDirtySlots.Remove(Key);
+	++LayoutDirtyHoles;
+	if (LayoutDirtyHoles < 32 || LayoutDirtyHoles * 2 < LayoutDirtyWidgetArray.Num())
+	{
+		return;
+	}
+	// Closing the holes keeps the marking order; entries of collected widgets go with them.
+	TArray<TWeakObjectPtr<UVessaWidget>> Kept;
+	Kept.Reserve(LayoutDirtyWidgetArray.Num() - LayoutDirtyHoles);
+	LayoutDirtySlots.Reset();
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : LayoutDirtyWidgetArray)
+	{
+		if (Entry.Get(true))
+		{
+			LayoutDirtySlots.Add(Entry, Kept.Add(Entry));
+		}
+	}
+	LayoutDirtyWidgetArray = std::move(Kept);
+	LayoutDirtyHoles = 0;
 }
 
 void UVessaUIManagerWorldSubsystem::QueueLayoutRoot(UVessaWidget* Widget)
@@ -522,6 +559,9 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 		}
 	}
 	RemoveFreeRoot(Widget);
+	// A destroyed widget needs no layout; kept in the queue until the next pass, every view
+	// destroyed between frames would lengthen it.
+	ForgetLayoutDirtyWidget(Widget);
 	if (UVessaUserWidget* User = Cast<UVessaUserWidget>(Widget))
 	{
 		RemoveBindingPollWidget(User);
@@ -663,6 +703,8 @@ void UVessaUIManagerWorldSubsystem::RunLayoutPasses(int32& PassCounter)
 		// Widgets made dirty during this cycle land in the next one.
 		TArray<TWeakObjectPtr<UVessaWidget>> Taken = std::move(LayoutDirtyWidgetArray);
 		LayoutDirtyWidgetArray.Reset();
+		LayoutDirtySlots.Reset();
+		LayoutDirtyHoles = 0;
 		TArray<UVessaWidget*> Kept;
 		TSet<const UVessaWidget*> KeptSet;
 		for (const TWeakObjectPtr<UVessaWidget>& Entry : Taken)

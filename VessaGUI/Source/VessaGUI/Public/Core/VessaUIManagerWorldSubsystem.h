@@ -180,6 +180,7 @@ public:
 
 	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetTickList() const { return VessaUIBehavioursForTick; }
 	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& GetStartList() const { return VessaUIBehavioursForStart; }
+	// In the order they were marked; the entry of a widget destroyed meanwhile may be empty.
 	const TArray<TWeakObjectPtr<UVessaWidget>>& GetLayoutDirtyWidgets() const { return LayoutDirtyWidgetArray; }
 	const TArray<TObjectPtr<UVessaWidget>>& GetFreeRoots() const { return FreeRoots; }
 	const TArray<FVessaParkedWidgetEntry>& GetParkedWidgets() const { return ParkedWidgets; }
@@ -214,6 +215,7 @@ private:
 	void RunTickWalk(float DeltaTime);
 	void RemoveDeferredTickEntries();
 	void RunLayoutPasses(int32& PassCounter);
+	void ForgetLayoutDirtyWidget(UVessaWidget* Widget);
 	void LayoutWidget(UVessaWidget* Root);
 	void ApplyLayoutOrderCacheReset();
 	void RunCanvasPass();
@@ -258,6 +260,11 @@ private:
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursForStart;
 	UPROPERTY(LayoutDirtyWidgetArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaWidget>> LayoutDirtyWidgetArray;
+	// Where each widget waiting for layout sits in LayoutDirtyWidgetArray. Marking answers
+	// "already queued" from it, and a destroyed widget leaves its entry empty instead of
+	// shifting the queue; the queue closes its holes once they are half of it.
+	TMap<TWeakObjectPtr<UVessaWidget>, int32> LayoutDirtySlots;
+	int32 LayoutDirtyHoles = 0;
 	UPROPERTY(VessaUIBehavioursNeedToRemoveFromTick, CPF_Transient)
 	TArray<TObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursNeedToRemoveFromTick;
 	TArray<TWeakObjectPtr<UObject>> WidgetTreeHosts;

@@ -160,6 +160,88 @@ TEST(VessaUIManagerTick, LayoutMarksMadeDuringACycleRunInTheNextCycleAndThePassS
 	RootLayout->OnArrange = nullptr;
 }
 
+namespace
+{
+// The widgets waiting for layout, without the empty entries of widgets destroyed meanwhile.
+TArray<UVessaWidget*> VessaUIManagerTickTests_Queued(const UVessaUIManagerWorldSubsystem* Manager)
+{
+	TArray<UVessaWidget*> Out;
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : Manager->GetLayoutDirtyWidgets())
+	{
+		if (UVessaWidget* Widget = Entry.Get(true))
+		{
+			Out.Add(Widget);
+		}
+	}
+	return Out;
+}
+}
+
+TEST(VessaUIManagerTick, ADestroyedWidgetLeavesTheLayoutQueueAndTheOthersKeepTheirPlaceAndLayoutOnce)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UCountingLayout* RootLayout = Cast<UCountingLayout>(Root->CreateNewLayoutContainer(UCountingLayout::StaticClass()));
+	ASSERT_NE(RootLayout, nullptr);
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	ASSERT_TRUE(VessaUIManagerTickTests_Queued(W.Manager).IsEmpty());
+
+	// Trees built and destroyed between two frames, as a screen that opens and closes views does:
+	// what is left waiting is the same after each round, and only the living.
+	TArray<UVessaWidget*> Kept;
+	TArray<int32> QueuedAfterRound;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		UVessaWidget* Doomed = W.Started(*FString::Printf(TEXT("Doomed%d"), Round));
+		for (int32 Index = 0; Index < 60; ++Index)
+		{
+			UVessaWidget* Child = W.Started(*FString::Printf(TEXT("Child%d_%d"), Round, Index), Doomed);
+			W.Manager->AddPendingWidget(Child);
+		}
+		W.Manager->AddPendingWidget(Doomed);
+		UVessaWidget* Survivor = W.Started(*FString::Printf(TEXT("Survivor%d"), Round));
+		W.Manager->AddPendingWidget(Survivor);
+		Kept.Add(Survivor);
+		Doomed->DestroyWidget();
+		const TArray<UVessaWidget*> Queued = VessaUIManagerTickTests_Queued(W.Manager);
+		for (UVessaWidget* Widget : Queued)
+		{
+			EXPECT_NE(Widget->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*Widget->GetDisplayName());
+		}
+		QueuedAfterRound.Add(Queued.Num() - Kept.Num());
+	}
+	EXPECT_EQ(QueuedAfterRound[1], QueuedAfterRound[0]);
+	EXPECT_EQ(QueuedAfterRound[2], QueuedAfterRound[0]);
+	for (UVessaWidget* Survivor : Kept)
+	{
+		EXPECT_TRUE(VessaUIManagerTickTests_Queued(W.Manager).Contains(Survivor));
+	}
+
+	// Marking a widget that waits already, after the queue closed its holes, adds nothing; the
+	// survivors stay in marking order.
+	W.Manager->AddPendingWidget(Kept[0]);
+	W.Manager->AddPendingWidget(Root);
+	W.Manager->AddPendingWidget(Root);
+	TArray<UVessaWidget*> Order;
+	int32 RootEntries = 0;
+	for (UVessaWidget* Widget : VessaUIManagerTickTests_Queued(W.Manager))
+	{
+		if (Kept.Contains(Widget))
+		{
+			Order.Add(Widget);
+		}
+		RootEntries += Widget == Root ? 1 : 0;
+	}
+	EXPECT_EQ(Order, Kept);
+	EXPECT_EQ(RootEntries, 1);
+
+	RootLayout->InvalidateLayout();
+	RootLayout->Arranges = 0;
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(RootLayout->Arranges, 1);
+	EXPECT_EQ(W.Manager->GetLayoutDirtyWidgets().Num(), 0);
+}
+
 TEST(VessaUIManagerTick, CultureChangesBeforeATickGiveOneNoticePerListener)
 {
 	FManagerWorld W;
