@@ -181,10 +181,67 @@ void UVessaTabView::AddPage(UVessaWidget* InPage)
 	}
 	TWeakObjectPtr<UVessaTabView> Self(this);
 	AddPageInternal(InPage);
-	if (Self.IsValid())
+	if (!Self.IsValid())
+	{
+		return;
+	}
+	// The tabs before the new page keep their pages, labels and states: only the new one is
+	// built. Anything less plain than that is rebuilt whole.
+	if (CanAppendTab())
+	{
+		AppendTab();
+	}
+	else
 	{
 		RebuildTabs();
 	}
+}
+
+bool UVessaTabView::CanAppendTab() const
+{
+	using namespace VessaTabViewInternal;
+	if (!IsLiveWidget(StripNode) || FMath::Max(GetPageCount(), TabLabels.Num()) != Tabs.Num() + 1)
+	{
+		return false;
+	}
+	if (!Tabs.IsEmpty() && (ActiveTabIndex < 0 || ActiveTabIndex >= Tabs.Num()))
+	{
+		return false;
+	}
+	for (const FVessaTabViewTab& Record : Tabs)
+	{
+		if (!IsLiveWidget(Record.TabNode) || Record.TabNode->GetParent() != StripNode.Get() || !IsValid(Record.Toggle))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void UVessaTabView::AppendTab()
+{
+	using namespace VessaTabViewInternal;
+	TWeakObjectPtr<UVessaTabView> Self(this);
+	TWeakObjectPtr<UVessaWidget> Strip(StripNode.Get());
+	const int64 Generation = ++RebuildGeneration;
+	const int32 Index = Tabs.Num();
+	if (!BuildTab(Index, Strip, Generation))
+	{
+		return;
+	}
+	// What a whole rebuild ends with, for the one new tab: its style, the selection shown and
+	// whether the tabs can be switched.
+	ActiveTabIndex = FMath::Clamp(ActiveTabIndex, 0, Tabs.Num() - 1);
+	const int64 Selection = SelectionGeneration;
+	auto Current = [&] { return Self.IsValid() && RebuildGeneration == Generation && SelectionGeneration == Selection; };
+	FVessaTabViewStyle Resolved;
+	ResolveStyle(Resolved, Style, &VessaControls::LookupTabViewStyle);
+	RefreshSelectionVisuals();
+	if (!Current() || !Tabs.IsValidIndex(Index) || !ApplyTabStyle(Index, Resolved))
+	{
+		return;
+	}
+	RefreshTabSwitchAvailability();
 }
 
 void UVessaTabView::AddPageInternal(UVessaWidget* Page)
@@ -252,92 +309,7 @@ void UVessaTabView::RebuildTabs(const TArray<FVessaTabFocusRecord>* Records)
 	const int32 Count = FMath::Max(GetPageCount(), TabLabels.Num());
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		FVessaTabViewTab Record;
-		UObject* Owner = WidgetTree ? static_cast<UObject*>(WidgetTree.Get()) : static_cast<UObject*>(this);
-		UVessaWidget* Tab = FVessaWidgetSpec::CreateUnder(Owner, MakeTabSpec(Index, Record), Strip.Get());
-		if (!Holds() || !Tab)
-		{
-			return;
-		}
-		TWeakObjectPtr<UVessaWidget> WeakTab(Tab);
-		Record.TabNode = Tab;
-		Record.Toggle = Tab->GetComponent<UUIToggle>();
-		Tabs.Add(Record);
-		FVessaTabViewTab& Added = Tabs.Last();
-		// The strip's layout sizes and places the tabs after they are built: the indicator
-		// follows the active tab wherever the layout puts it, not where it stood when selected.
-		Tab->GetTransformChangedEvent().AddWeakLambda(this, [this, WeakTab] { HandleTabRectChanged(WeakTab.Get()); });
-		Tab->OnDimensionsChangedEvent.AddWeakLambda(this, [this, WeakTab](bool, bool, bool) { HandleTabRectChanged(WeakTab.Get()); });
-
-		if (Added.CloseNode)
-		{
-			Added.CloseBehaviour = VessaControls::FindOrAddButtonComponent(Added.CloseNode);
-			if (Added.CloseBehaviour)
-			{
-				Added.CloseBehaviour->SetTransitionTarget(Added.CloseNode->GetVisual());
-				Added.CloseBehaviour->OnClickNative.AddWeakLambda(this, [this, WeakTab] { HandleCloseClicked(WeakTab); });
-			}
-		}
-
-		if (UUIToggle* Toggle = Added.Toggle)
-		{
-			TWeakObjectPtr<UUIToggle> WeakToggle(Toggle);
-			Toggle->SetTransitionTarget(Tab->GetVisual());
-			Toggle->SetToggleTransitionTarget(Added.SelectedNode ? Added.SelectedNode->GetVisual() : nullptr);
-			Toggle->SetIsOnWithoutNotify(false);
-			Toggle->SetToggleGroup(TabGroup);
-			if (!Holds() || !IsLiveWidget(WeakTab.Get()) || !WeakToggle.IsValid())
-			{
-				return;
-			}
-			Toggle->OnValueChangedNative.AddWeakLambda(this, [this](bool bValue) { HandleToggleValueChanged(bValue); });
-		}
-
-		UClass* TemplateClass = TabTemplateClass.Get();
-		if (TemplateClass && TemplateClass->IsChildOf(UVessaUserWidget::StaticClass()) && GetWorld() && IsLiveWidget(Tab))
-		{
-			TWeakObjectPtr<UVessaWidget> WeakLabel(Tabs[Index].LabelNode.Get());
-			UVessaUserWidget* Instance = UVessaUserWidget::CreateWidgetInstance(GetWorld(), TemplateClass, Tab);
-			if (!Holds())
-			{
-				// Nobody took the instance: it would linger unparented.
-				if (IsLiveWidget(Instance) && !Instance->GetParent())
-				{
-					Instance->DestroyWidget();
-				}
-				return;
-			}
-			if (IsLiveWidget(WeakTab.Get()) && Instance && WeakTab->HasChild(Instance))
-			{
-				Instance->SetDisplayName(TEXT("TabContent"));
-				SetSlotAlignment(Instance, EVessaPanelHorizontalAlignment::Fill, EVessaPanelVerticalAlignment::Fill);
-				if (IsLiveWidget(WeakLabel.Get()))
-				{
-					WeakLabel->SetWidgetActive(false);
-				}
-				if (!Holds())
-				{
-					return;
-				}
-			}
-		}
-
-		if (Strip->IsAwakeOrStarted() && IsLiveWidget(WeakTab.Get()) && !WeakTab->IsAwakeOrStarted())
-		{
-			UVessaWidget::RegisterHierarchy(WeakTab.Get());
-			if (!Holds())
-			{
-				return;
-			}
-		}
-
-		OnTabGeneratedNative.Broadcast(Index, WeakTab.Get());
-		if (!Holds() || !IsLiveWidget(WeakTab.Get()))
-		{
-			return;
-		}
-		OnTabGenerated.Broadcast(Index, WeakTab.Get());
-		if (!Holds() || !IsLiveWidget(WeakTab.Get()))
+		if (!BuildTab(Index, Strip, Generation))
 		{
 			return;
 		}
@@ -354,6 +326,103 @@ void UVessaTabView::RebuildTabs(const TArray<FVessaTabFocusRecord>* Records)
 	{
 		RestoreFocus(FocusRecords);
 	}
+}
+
+bool UVessaTabView::BuildTab(int32 Index, const TWeakObjectPtr<UVessaWidget>& Strip, int64 Generation)
+{
+	using namespace VessaTabViewInternal;
+	TWeakObjectPtr<UVessaTabView> Self(this);
+	auto Holds = [&] { return Self.IsValid() && IsLiveWidget(Strip.Get()) && RebuildGeneration == Generation && StripNode == Strip.Get(); };
+	FVessaTabViewTab Record;
+	UObject* Owner = WidgetTree ? static_cast<UObject*>(WidgetTree.Get()) : static_cast<UObject*>(this);
+	UVessaWidget* Tab = FVessaWidgetSpec::CreateUnder(Owner, MakeTabSpec(Index, Record), Strip.Get());
+	if (!Holds() || !Tab)
+	{
+		return false;
+	}
+	TWeakObjectPtr<UVessaWidget> WeakTab(Tab);
+	Record.TabNode = Tab;
+	Record.Toggle = Tab->GetComponent<UUIToggle>();
+	Tabs.Add(Record);
+	FVessaTabViewTab& Added = Tabs.Last();
+	// The strip's layout sizes and places the tabs after they are built: the indicator
+	// follows the active tab wherever the layout puts it, not where it stood when selected.
+	Tab->GetTransformChangedEvent().AddWeakLambda(this, [this, WeakTab] { HandleTabRectChanged(WeakTab.Get()); });
+	Tab->OnDimensionsChangedEvent.AddWeakLambda(this, [this, WeakTab](bool, bool, bool) { HandleTabRectChanged(WeakTab.Get()); });
+
+	if (Added.CloseNode)
+	{
+		Added.CloseBehaviour = VessaControls::FindOrAddButtonComponent(Added.CloseNode);
+		if (Added.CloseBehaviour)
+		{
+			Added.CloseBehaviour->SetTransitionTarget(Added.CloseNode->GetVisual());
+			Added.CloseBehaviour->OnClickNative.AddWeakLambda(this, [this, WeakTab] { HandleCloseClicked(WeakTab); });
+		}
+	}
+
+	if (UUIToggle* Toggle = Added.Toggle)
+	{
+		TWeakObjectPtr<UUIToggle> WeakToggle(Toggle);
+		Toggle->SetTransitionTarget(Tab->GetVisual());
+		Toggle->SetToggleTransitionTarget(Added.SelectedNode ? Added.SelectedNode->GetVisual() : nullptr);
+		Toggle->SetIsOnWithoutNotify(false);
+		Toggle->SetToggleGroup(TabGroup);
+		if (!Holds() || !IsLiveWidget(WeakTab.Get()) || !WeakToggle.IsValid())
+		{
+			return false;
+		}
+		Toggle->OnValueChangedNative.AddWeakLambda(this, [this](bool bValue) { HandleToggleValueChanged(bValue); });
+	}
+
+	UClass* TemplateClass = TabTemplateClass.Get();
+	if (TemplateClass && TemplateClass->IsChildOf(UVessaUserWidget::StaticClass()) && GetWorld() && IsLiveWidget(Tab))
+	{
+		TWeakObjectPtr<UVessaWidget> WeakLabel(Tabs[Index].LabelNode.Get());
+		UVessaUserWidget* Instance = UVessaUserWidget::CreateWidgetInstance(GetWorld(), TemplateClass, Tab);
+		if (!Holds())
+		{
+			// Nobody took the instance: it would linger unparented.
+			if (IsLiveWidget(Instance) && !Instance->GetParent())
+			{
+				Instance->DestroyWidget();
+			}
+			return false;
+		}
+		if (IsLiveWidget(WeakTab.Get()) && Instance && WeakTab->HasChild(Instance))
+		{
+			Instance->SetDisplayName(TEXT("TabContent"));
+			SetSlotAlignment(Instance, EVessaPanelHorizontalAlignment::Fill, EVessaPanelVerticalAlignment::Fill);
+			if (IsLiveWidget(WeakLabel.Get()))
+			{
+				WeakLabel->SetWidgetActive(false);
+			}
+			if (!Holds())
+			{
+				return false;
+			}
+		}
+	}
+
+	if (Strip->IsAwakeOrStarted() && IsLiveWidget(WeakTab.Get()) && !WeakTab->IsAwakeOrStarted())
+	{
+		UVessaWidget::RegisterHierarchy(WeakTab.Get());
+		if (!Holds())
+		{
+			return false;
+		}
+	}
+
+	OnTabGeneratedNative.Broadcast(Index, WeakTab.Get());
+	if (!Holds() || !IsLiveWidget(WeakTab.Get()))
+	{
+		return false;
+	}
+	OnTabGenerated.Broadcast(Index, WeakTab.Get());
+	if (!Holds() || !IsLiveWidget(WeakTab.Get()))
+	{
+		return false;
+	}
+	return true;
 }
 
 int32 UVessaTabView::ClampToTabs(int32 Index) const
@@ -410,95 +479,109 @@ void UVessaTabView::ApplyStyle()
 
 	for (int32 Index = 0; Index < Tabs.Num(); ++Index)
 	{
-		const FVessaTabViewTab Record = Tabs[Index];
-		TWeakObjectPtr<UVessaWidget> WeakTab(Record.TabNode.Get());
-		if (IsLiveWidget(Record.TabNode))
-		{
-			VessaControls::SetUniformCornerRadius(Record.TabNode, Resolved.CornerRadius);
-			VessaControls::ApplyFaceBrush(Record.TabNode, Resolved.TabBrush);
-		}
-		if (IsLiveWidget(Record.SelectedNode))
-		{
-			VessaControls::SetUniformCornerRadius(Record.SelectedNode, Resolved.CornerRadius);
-			// The Selected layer's authored height is what makes every tab TabHeight tall.
-			Record.SelectedNode->SetWidth(0.0f);
-			Record.SelectedNode->SetHeight(Resolved.TabHeight);
-			CaptureSlot(Record.SelectedNode);
-		}
-		if (!Current() || !IsLiveWidget(WeakTab.Get()))
+		if (!ApplyTabStyle(Index, Resolved) || !Current())
 		{
 			return;
 		}
-
-		if (UVessaText* Text = LabelTextOf(Index))
-		{
-			FText Shown;
-			if (TabLabels.IsValidIndex(Index) && !TabLabels[Index].IsEmpty())
-			{
-				Shown = TabLabels[Index];
-			}
-			else if (const UVessaWidget* Page = GetPage(Index))
-			{
-				Shown = FText::FromString(Page->GetDisplayName());
-			}
-			else
-			{
-				Shown = FText::FromString(FString::Printf(TEXT("%d"), Index + 1));
-			}
-			Text->SetText(Shown);
-			Text->SetFontSize(Resolved.FontSize);
-			if (UVessaPanelSlot* Slot = Record.LabelNode->GetPanelSlot())
-			{
-				Slot->SetPadding(Resolved.TabPadding);
-			}
-		}
-
-		auto ApplyStateColours = [&Resolved](UUISelectable* Selectable) {
-			Selectable->SetNormalColor(Resolved.TabNormal);
-			Selectable->SetHoveredColor(Resolved.TabHovered);
-			Selectable->SetPressedColor(Resolved.TabPressed);
-			Selectable->SetDisabledColor(Resolved.TabDisabled);
-			Selectable->SetFocusedColor(Resolved.TabFocused);
-			Selectable->SetUseFocusedVisuals(true);
-			Selectable->SetAnimDuration(Resolved.TransitionDuration);
-		};
-
-		if (IsLiveWidget(Record.CloseNode))
-		{
-			Record.CloseNode->SetWidgetActive(bTabsClosable);
-			if (!Current())
-			{
-				return;
-			}
-			if (bTabsClosable)
-			{
-				const float Side = Resolved.TabHeight * 0.5f;
-				Record.CloseNode->SetWidth(Side);
-				Record.CloseNode->SetHeight(Side);
-				CaptureSlot(Record.CloseNode);
-				VessaControls::SetUniformCornerRadius(Record.CloseNode, Resolved.CornerRadius);
-				if (IsValid(Record.CloseBehaviour))
-				{
-					ApplyStateColours(Record.CloseBehaviour);
-				}
-			}
-		}
-
-		if (UUIToggle* Toggle = IsValid(Record.Toggle) ? Record.Toggle.Get() : nullptr)
-		{
-			ApplyStateColours(Toggle);
-			Toggle->SetInteractable(IsTabEnabled(Index));
-			if (!Current())
-			{
-				return;
-			}
-			Toggle->SetOnColor(Resolved.TabSelected);
-			FColor Off = Resolved.TabSelected;
-			Off.A = 0;
-			Toggle->SetOffColor(Off);
-		}
 	}
 	RefreshTabSwitchAvailability();
+}
+
+bool UVessaTabView::ApplyTabStyle(int32 Index, const FVessaTabViewStyle& Resolved)
+{
+	using namespace VessaTabViewInternal;
+	TWeakObjectPtr<UVessaTabView> Self(this);
+	const int64 Rebuild = RebuildGeneration;
+	const int64 Selection = SelectionGeneration;
+	auto Current = [&] { return Self.IsValid() && RebuildGeneration == Rebuild && SelectionGeneration == Selection; };
+	const FVessaTabViewTab Record = Tabs[Index];
+	TWeakObjectPtr<UVessaWidget> WeakTab(Record.TabNode.Get());
+	if (IsLiveWidget(Record.TabNode))
+	{
+		VessaControls::SetUniformCornerRadius(Record.TabNode, Resolved.CornerRadius);
+		VessaControls::ApplyFaceBrush(Record.TabNode, Resolved.TabBrush);
+	}
+	if (IsLiveWidget(Record.SelectedNode))
+	{
+		VessaControls::SetUniformCornerRadius(Record.SelectedNode, Resolved.CornerRadius);
+		// The Selected layer's authored height is what makes every tab TabHeight tall.
+		Record.SelectedNode->SetWidth(0.0f);
+		Record.SelectedNode->SetHeight(Resolved.TabHeight);
+		CaptureSlot(Record.SelectedNode);
+	}
+	if (!Current() || !IsLiveWidget(WeakTab.Get()))
+	{
+		return false;
+	}
+
+	if (UVessaText* Text = LabelTextOf(Index))
+	{
+		FText Shown;
+		if (TabLabels.IsValidIndex(Index) && !TabLabels[Index].IsEmpty())
+		{
+			Shown = TabLabels[Index];
+		}
+		else if (const UVessaWidget* Page = GetPage(Index))
+		{
+			Shown = FText::FromString(Page->GetDisplayName());
+		}
+		else
+		{
+			Shown = FText::FromString(FString::Printf(TEXT("%d"), Index + 1));
+		}
+		Text->SetText(Shown);
+		Text->SetFontSize(Resolved.FontSize);
+		if (UVessaPanelSlot* Slot = Record.LabelNode->GetPanelSlot())
+		{
+			Slot->SetPadding(Resolved.TabPadding);
+		}
+	}
+
+	auto ApplyStateColours = [&Resolved](UUISelectable* Selectable) {
+		Selectable->SetNormalColor(Resolved.TabNormal);
+		Selectable->SetHoveredColor(Resolved.TabHovered);
+		Selectable->SetPressedColor(Resolved.TabPressed);
+		Selectable->SetDisabledColor(Resolved.TabDisabled);
+		Selectable->SetFocusedColor(Resolved.TabFocused);
+		Selectable->SetUseFocusedVisuals(true);
+		Selectable->SetAnimDuration(Resolved.TransitionDuration);
+	};
+
+	if (IsLiveWidget(Record.CloseNode))
+	{
+		Record.CloseNode->SetWidgetActive(bTabsClosable);
+		if (!Current())
+		{
+			return false;
+		}
+		if (bTabsClosable)
+		{
+			const float Side = Resolved.TabHeight * 0.5f;
+			Record.CloseNode->SetWidth(Side);
+			Record.CloseNode->SetHeight(Side);
+			CaptureSlot(Record.CloseNode);
+			VessaControls::SetUniformCornerRadius(Record.CloseNode, Resolved.CornerRadius);
+			if (IsValid(Record.CloseBehaviour))
+			{
+				ApplyStateColours(Record.CloseBehaviour);
+			}
+		}
+	}
+
+	if (UUIToggle* Toggle = IsValid(Record.Toggle) ? Record.Toggle.Get() : nullptr)
+	{
+		ApplyStateColours(Toggle);
+		Toggle->SetInteractable(IsTabEnabled(Index));
+		if (!Current())
+		{
+			return false;
+		}
+		Toggle->SetOnColor(Resolved.TabSelected);
+		FColor Off = Resolved.TabSelected;
+		Off.A = 0;
+		Toggle->SetOffColor(Off);
+	}
+	return true;
 }
 
 void UVessaTabView::RefreshSelectionVisuals()

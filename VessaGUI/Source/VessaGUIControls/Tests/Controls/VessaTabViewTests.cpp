@@ -1,10 +1,12 @@
 #include "Controls/VessaTabView.h"
 
 #include "Core/VessaUIInputServices.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/LocalPlayer.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/UObjectGlobals.h"
 #include "Interaction/VessaInteractionTestTypes.h"
 #include "Layout/VessaLayoutContainerWidgetSwitcher.h"
 #include "VessaUIActionRouter.h"
@@ -458,4 +460,143 @@ TEST_F(FVessaTabViewTest, APlayersTabChangeCanCarryFocusIntoTheNewPage)
 	View->SetFocusPageOnTabChange(true);
 	View->SetActiveTabIndex(1);
 	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[0].TabNode);
+}
+
+
+namespace
+{
+// What a player sees of every tab and of the indicator, one line per tab.
+FString VessaTabViewTests_Shown(const UVessaTabView* View)
+{
+	FString Out;
+	const TArray<FVessaTabViewTab>& Tabs = View->GetTabs();
+	for (int32 Index = 0; Index < Tabs.Num(); ++Index)
+	{
+		const FVessaTabViewTab& Tab = Tabs[Index];
+		const UVessaText* Label = Cast<UVessaText>(Tab.LabelNode->GetVisual());
+		Out += FString::Printf(TEXT("%d:%s colour=%s on=%d interactable=%d close=%d height=%.1f sibling=%d x=%.1f\n"), Index,
+			Label ? *Label->GetText().ToString() : TEXT("?"), Label ? *Label->GetColor().ToString() : TEXT("?"), Tab.Toggle->GetValue() ? 1 : 0,
+			Tab.Toggle->IsInteractable() ? 1 : 0, Tab.CloseNode->GetWidgetActive() ? 1 : 0, Tab.SelectedNode->GetHeight(), Tab.TabNode->GetSiblingIndex(),
+			Tab.TabNode->GetAnchoredPosition().X);
+	}
+	const UVessaWidget* Indicator = View->GetIndicatorNode();
+	Out += FString::Printf(TEXT("indicator active=%d sibling=%d of %d at %.1f,%.1f\n"), Indicator->GetWidgetActive() ? 1 : 0, Indicator->GetSiblingIndex(),
+		View->GetStripNode()->GetChildrenCount(), Indicator->GetAnchoredPosition().X, Indicator->GetAnchoredPosition().Y);
+	return Out;
+}
+
+// The widgets waiting for layout in the world, destroyed ones among them included.
+TArray<UVessaWidget*> VessaTabViewTests_Queued(UWorld* World)
+{
+	TArray<UVessaWidget*> Out;
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : UVessaUIManagerWorldSubsystem::Get(World)->GetLayoutDirtyWidgets())
+	{
+		if (UVessaWidget* Widget = Entry.Get(true))
+		{
+			Out.Add(Widget);
+		}
+	}
+	return Out;
+}
+}
+
+TEST_F(FVessaTabViewTest, AddingAPageBuildsOnlyItsTabAndShowsWhatAWholeRebuildShows)
+{
+	UVessaUIInputServices* Services = MakePlayer();
+	AddPages(3);
+	View->SetTabsClosable(true);
+	View->SetTabEnabled(2, false);
+	View->SetActiveTabIndex(1);
+	StartTree();
+	Frame();
+	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].TabNode, 0));
+	const FVessaUIFocusToken Focus = Services->GetFocusToken(0);
+	TArray<UVessaWidget*> Before;
+	for (const FVessaTabViewTab& Tab : View->GetTabs())
+	{
+		Before.Add(Tab.TabNode);
+	}
+	Take();
+
+	AddPage(TEXT("Late"));
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("generatedNative:3")})) << "no change event, and no other tab built again";
+	ASSERT_EQ(View->GetTabs().Num(), 4);
+	for (int32 Index = 0; Index < Before.Num(); ++Index)
+	{
+		EXPECT_EQ(View->GetTabs()[Index].TabNode.Get(), Before[Index]) << Index;
+	}
+	EXPECT_TRUE(Services->GetFocusToken(0) == Focus) << "the focused tab was never taken away";
+	EXPECT_EQ(View->GetActivePage(), View->GetPage(1));
+	Frame();
+	const FString Appended = VessaTabViewTests_Shown(View);
+	EXPECT_NE(Appended.Find(TEXT("3:Late")), INDEX_NONE) << TCHAR_TO_UTF8(*Appended);
+
+	// The same labels once more rebuild every tab: what shows must not differ.
+	View->SetTabLabels(View->GetTabLabels());
+	EXPECT_NE(View->GetTabs()[0].TabNode.Get(), Before[0]);
+	Frame();
+	EXPECT_EQ(VessaTabViewTests_Shown(View), Appended);
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[1].TabNode);
+}
+
+TEST_F(FVessaTabViewTest, APageThatTakesALabelledTabGivesItsNameWhereTheLabelIsEmpty)
+{
+	AddPage(TEXT("Deck"));
+	View->SetTabLabels(VessaTabViewTests_Labels({TEXT("Cards"), TEXT(""), TEXT("Trade")}));
+	EXPECT_EQ(LabelOf(1), TEXT("2"));
+	Take();
+	AddPage(TEXT("Shop"));
+	ASSERT_EQ(View->GetTabs().Num(), 3);
+	EXPECT_EQ(LabelOf(0), TEXT("Cards"));
+	EXPECT_EQ(LabelOf(1), TEXT("Shop"));
+	EXPECT_EQ(LabelOf(2), TEXT("Trade"));
+	AddPage(TEXT("Bank"));
+	AddPage(TEXT("Vault"));
+	ASSERT_EQ(View->GetTabs().Num(), 4);
+	EXPECT_EQ(LabelOf(2), TEXT("Trade"));
+	EXPECT_EQ(LabelOf(3), TEXT("Vault"));
+}
+
+TEST_F(FVessaTabViewTest, ADestroyedViewLeavesNothingWaitingAndIsCollectedWhole)
+{
+	UVessaUIInputServices* Services = MakePlayer();
+	const int32 QueuedBefore = VessaTabViewTests_Queued(World).Num();
+	TArray<int32> QueuedAfter;
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		if (Round > 0)
+		{
+			View = MakeControl<UVessaTabView>(VessaTabViewTests_ClassOf(TEXT("TabView")));
+			ASSERT_NE(View, nullptr);
+		}
+		AddPages(6);
+		View->SetTabsClosable(true);
+		StartTree();
+		ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[2].TabNode, 0));
+		TArray<TWeakObjectPtr<UObject>> Built = {View, View->GetStripNode(), View->GetPageHostNode(), View->GetTabGroup()};
+		for (int32 Index = 0; Index < View->GetPageCount(); ++Index)
+		{
+			const FVessaTabViewTab& Tab = View->GetTabs()[Index];
+			Built.Append({View->GetPage(Index), Tab.TabNode.Get(), Tab.Toggle.Get(), Tab.LabelNode.Get(), Tab.CloseNode.Get(), Tab.CloseBehaviour.Get()});
+		}
+
+		// No frame runs in between: nothing of the view may stay waiting for a layout.
+		View->DestroyWidget();
+		View = nullptr;
+		const TArray<UVessaWidget*> Queued = VessaTabViewTests_Queued(World);
+		for (UVessaWidget* Widget : Queued)
+		{
+			EXPECT_NE(Widget->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*Widget->GetName());
+		}
+		QueuedAfter.Add(Queued.Num());
+
+		CollectGarbage();
+		for (const TWeakObjectPtr<UObject>& Object : Built)
+		{
+			EXPECT_FALSE(Object.IsValid()) << TCHAR_TO_UTF8(*Object->GetName()) << " outlived its view";
+		}
+		EXPECT_EQ(Services->GetFocusedWidget(0), nullptr);
+	}
+	EXPECT_LE(QueuedAfter[0], QueuedBefore + 1) << "the root may wait for its changed children";
+	EXPECT_EQ(QueuedAfter[1], QueuedAfter[0]);
 }
