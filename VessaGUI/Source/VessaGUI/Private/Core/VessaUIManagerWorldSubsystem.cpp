@@ -459,13 +459,15 @@ void UVessaUIManagerWorldSubsystem::ForgetLayoutDirtyWidget(UVessaWidget* Widget
 	{
 		return;
 	}
-	// Closing the holes keeps the marking order; entries of collected widgets go with them.
+	// Closing the holes keeps the marking order. Entries of garbage or collected widgets go with
+	// them: a widget being destroyed can be marked again while it is taken off its parent, after
+	// it left the queue, and a pass would skip it anyway.
 	TArray<TWeakObjectPtr<UVessaWidget>> Kept;
 	Kept.Reserve(LayoutDirtyWidgetArray.Num() - LayoutDirtyHoles);
 	LayoutDirtySlots.Reset();
 	for (const TWeakObjectPtr<UVessaWidget>& Entry : LayoutDirtyWidgetArray)
 	{
-		if (Entry.Get(true))
+		if (Entry.Get())
 		{
 			LayoutDirtySlots.Add(Entry, Kept.Add(Entry));
 		}
