@@ -60,9 +60,15 @@ FString UnderCaptureDirectory(const FString& Path)
 	return FPaths::IsRelative(Path) ? FPaths::Combine(UVessaUICaptureLibrary::GetCaptureDirectory(), Path) : Path;
 }
 
-// How long a capture waits for glyphs the background rasteriser still has: long enough for a
-// first screen's worth of text, short enough that a stuck worker cannot hang a scripted run.
+// How long a capture waits for the background rasteriser to finish what it was given, in each of
+// its rounds: long enough for a screen's worth of text on a busy machine, short enough that a
+// stuck worker cannot hang a scripted run. The bound is per round, not for the whole capture: a
+// capture whose texts need several rounds (cells freed, glyphs asked for again) on a loaded
+// machine would otherwise stop half-way and keep the holes while the workers still deliver.
 constexpr double GlyphWaitSecondsCapture = 10.0;
+// Rounds stop by themselves (idle workers and nothing placed, or only announcements); this only
+// keeps a text that asks for new glyphs in every rebuild from holding the capture for good.
+constexpr int32 MaxCaptureRounds = 1000;
 
 // A text drawn before its glyphs came back from the background rasteriser leaves their places
 // empty until a later frame places them, rebuilds the text and draws again. A capture taken in
@@ -96,17 +102,16 @@ bool FinishPendingGlyphs(UWorld* World)
 	if (!HasOutstanding(Pending)) return false;
 	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
 	const double Start = FPlatformTime::Seconds();
-	const double Deadline = Start + GlyphWaitSecondsCapture;
 	// A text rebuilt with its glyphs may ask for new ones (a line broken anew, a fallback face),
-	// and those are queued too, so the rounds go on while glyphs arrive and time is left; an
+	// and those are queued too, so the rounds go on while glyphs arrive; an
 	// announcement that only ever brings more announcements stops after a few rounds.
 	constexpr int32 MaxAnnounceOnlyRounds = 8;
 	int32 AnnounceOnlyRounds = 0;
 	bool bUpdated = false;
-	while (HasOutstanding(Pending) && AnnounceOnlyRounds < MaxAnnounceOnlyRounds)
+	for (int32 Round = 0; Round < MaxCaptureRounds && HasOutstanding(Pending) && AnnounceOnlyRounds < MaxAnnounceOnlyRounds; ++Round)
 	{
 		AnnounceOnlyRounds = Pending > 0 ? 0 : AnnounceOnlyRounds + 1;
-		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
+		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(FPlatformTime::Seconds() + GlyphWaitSecondsCapture);
 		if (UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World))
 		{
 			// Nothing in flight may still read the cells about to be freed.
@@ -122,7 +127,7 @@ bool FinishPendingGlyphs(UWorld* World)
 			Manager->OnPreEndOfFrameUpdates(World);
 		}
 		bUpdated = true;
-		if (!bWorkersDone || FPlatformTime::Seconds() >= Deadline) break;
+		if (!bWorkersDone) break;
 		// Idle workers and nothing placed: what is still counted will not come by waiting.
 		const int32 Before = Pending;
 		Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
