@@ -93,6 +93,12 @@ class FVessaTextPictures : public testing::Test
 protected:
 	void SetUp() override
 	{
+		// Glyphs rasterised when they are asked for: these pictures are about how each script and
+		// emoji draws, and must not hang on how soon a busy machine's background rasteriser
+		// delivers (a colour emoji drawn on the first frame could otherwise still be on its way).
+		UVessaUISettings* UISettings = GetMutableDefault<UVessaUISettings>();
+		bSavedAsyncGlyphs = UISettings->bAsyncGlyphRasterization;
+		UISettings->bAsyncGlyphRasterization = false;
 		ASSERT_NE(FModuleManager::Get().LoadModule(VessaGUISamples::ModuleName), nullptr);
 		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
 		Engine->AddToRoot();
@@ -117,7 +123,9 @@ protected:
 		Engine->RemoveFromRoot();
 		GEngine = nullptr;
 		CollectGarbage();
+		GetMutableDefault<UVessaUISettings>()->bAsyncGlyphRasterization = bSavedAsyncGlyphs;
 	}
+	bool bSavedAsyncGlyphs = true;
 	void Step(int32 Frames = 1)
 	{
 		for (int32 Index = 0; Index < Frames; ++Index) Engine->Tick(1.f / 60.f);
@@ -176,11 +184,6 @@ TEST_F(FVessaTextPictures, WorldSpaceTextReadsInEveryScript)
 // from the distance field with coverage switched off; the 32-unit lines always from the field.
 TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCoverageGlyphs)
 {
-	// Glyphs rasterised when they are asked for, so that the picture does not hang on how soon the
-	// background rasteriser's results reach the texts.
-	UVessaUISettings* UISettings = GetMutableDefault<UVessaUISettings>();
-	const bool bSavedAsync = UISettings->bAsyncGlyphRasterization;
-	UISettings->bAsyncGlyphRasterization = false;
 	AddScreenLines();
 	IConsoleVariable* Coverage = IConsoleManager::Get().FindConsoleVariable(TEXT("VessaGUI.Text.SmallTextCoverage"));
 	ASSERT_NE(Coverage, nullptr);
@@ -194,7 +197,6 @@ TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCovera
 		EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::ScreenLinesRect), Reference(Case.Value));
 	}
 	Coverage->Set(*Old);
-	UISettings->bAsyncGlyphRasterization = bSavedAsync;
 }
 
 // Emoji joined by U+200D (a family, a profession with a skin tone, a flag with a variation
