@@ -495,6 +495,21 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	return true;
 }
 
+// The main texture at a quad's four pixels, read through texture coordinate Channel: a texture of
+// one texel is its value everywhere, without sampling.
+void SampleMainTexQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, int32 First, int32 Channel, FVector4f (&Out)[4])
+{
+	const VessaUIShaderMath::FSingleTexelRead* Single =
+		P.VessaUI_MainTex ? &VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler) : nullptr;
+	if (Single && Single->bSingle)
+	{
+		for (FVector4f& Texel : Out) Texel = Single->Value;
+		return;
+	}
+	const FVector2f UV[4] = {In[0].UV(Channel), In[1].UV(Channel), In[2].UV(Channel), In[3].UV(Channel)};
+	RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(Channel), In[First].DUVDY(Channel), Mask, Out);
+}
+
 // The four pixels of a quad of one plain rounded block (body colour or texture, border, the soft
 // edge; no gradients, shadows, pie or layer effects, the body drawn as a plain texture), with
 // ShadeRectBlock's operations lane by lane: the block's texels, flags and colours are read once,
@@ -519,20 +534,7 @@ bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShader
 	const FVector2f Half(W * 0.5f, H * 0.5f);
 
 	FVector4f Body[4];
-	if (bBody)
-	{
-		const VessaUIShaderMath::FSingleTexelRead* Single =
-			P.VessaUI_MainTex ? &VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler) : nullptr;
-		if (Single && Single->bSingle)
-		{
-			for (FVector4f& B : Body) B = Single->Value;
-		}
-		else
-		{
-			const FVector2f UV[4] = {In[0].UV(2), In[1].UV(2), In[2].UV(2), In[3].UV(2)};
-			RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(2), In[First].DUVDY(2), Mask, Body);
-		}
-	}
+	if (bBody) SampleMainTexQuad(P, In, Mask, First, 2, Body);
 	const FVector4f BodyColor = UnpackColor(T2.X);
 	const FVector4f BorderColor = UnpackColor(T4.Z);
 
@@ -822,17 +824,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	case EUIBaseElement::Plain:
 	{
 		FVector4f Texels[4];
-		const VessaUIShaderMath::FSingleTexelRead* Single =
-			P.VessaUI_MainTex ? &VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler) : nullptr;
-		if (Single && Single->bSingle)
-		{
-			for (FVector4f& T : Texels) T = Single->Value;
-		}
-		else
-		{
-			const FVector2f UV[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
-			RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(1), In[First].DUVDY(1), Mask, Texels);
-		}
+		SampleMainTexQuad(P, In, Mask, First, 1, Texels);
 		for (int32 I = 0; I < 4; ++I)
 		{
 			if (!(Mask & (1u << I))) continue;
