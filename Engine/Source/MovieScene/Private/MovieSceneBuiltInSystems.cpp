@@ -11,6 +11,9 @@
 #include "Sections/MovieSceneHookSection.h"
 #include "Tracks/MovieScenePropertyTrack.h"
 
+#include <functional>
+#include <unordered_map>
+
 using namespace UE::MovieScene;
 
 namespace UE::MovieScene
@@ -135,7 +138,25 @@ void UMovieScenePropertySystem::OnRun()
 		TArray<FInstanceHandle> Roots;
 	};
 	TArray<FTarget> Targets;
+	// One target per object, key and owning root: found by look-up, as the entities of one
+	// target may lie anywhere among all the others.
+	struct FTargetKey
+	{
+		const UObject* Object = nullptr;
+		FName Key;
+		FInstanceHandle Root;
+		bool operator==(const FTargetKey& Other) const { return Object == Other.Object && Key == Other.Key && Root == Other.Root; }
+	};
+	struct FTargetKeyHash
+	{
+		size_t operator()(const FTargetKey& K) const
+		{
+			return HashCombineFast(static_cast<uint32>(std::hash<const void*>{}(K.Object)), HashCombineFast(GetTypeHash(K.Key), GetTypeHash(K.Root)));
+		}
+	};
+	std::unordered_map<FTargetKey, int32, FTargetKeyHash> TargetSlots;
 	// Values saved for keys whose state the linker no longer keeps for any of their roots are stale.
+	bool bRemovedSaved = false;
 	for (int32 Index = SavedValues.Num() - 1; Index >= 0; --Index)
 	{
 		const FSavedValue& Saved = SavedValues[Index];
@@ -144,6 +165,15 @@ void UMovieScenePropertySystem::OnRun()
 		if (!bKept)
 		{
 			SavedValues.RemoveAt(Index);
+			bRemovedSaved = true;
+		}
+	}
+	if (bRemovedSaved || SavedValueSlots.Num() != SavedValues.Num())
+	{
+		SavedValueSlots.Reset();
+		for (int32 Index = 0; Index < SavedValues.Num(); ++Index)
+		{
+			SavedValueSlots.Add(FSavedValueKey{SavedValues[Index].Root, SavedValues[Index].Object, SavedValues[Index].Key}, Index);
 		}
 	}
 	Linker.ForEachEntity({Builtins->BoundObject, Builtins->Section, Builtins->Track}, [&](FEntity& Entity) {
@@ -169,14 +199,19 @@ void UMovieScenePropertySystem::OnRun()
 		Contribution.Weight = Section->EvaluateEasing(Time) * Linker.GetSequenceWeight(Instance->Handle);
 		const FSequenceInstance* RootInstance = Linker.FindInstance(Instance->RootHandle);
 		const FInstanceHandle Owner = RootInstance && RootInstance->bDynamicWeighting ? FInstanceHandle() : Instance->RootHandle;
-		FTarget* Target = Targets.FindByPredicate([&](const FTarget& T) { return T.Object == Object && T.Key == Key && T.Root == Owner; });
-		if (!Target)
+		const auto Slot = TargetSlots.try_emplace(FTargetKey{Object, Key, Owner}, Targets.Num());
+		FTarget* Target = nullptr;
+		if (Slot.second)
 		{
 			Target = &Targets.AddDefaulted_GetRef();
 			Target->Object = Object;
 			Target->Track = Track;
 			Target->Root = Owner;
 			Target->Key = Key;
+		}
+		else
+		{
+			Target = &Targets[Slot.first->second];
 		}
 		Target->Contributions.Add(Contribution);
 		Target->Roots.AddUnique(Instance->RootHandle);
@@ -186,9 +221,9 @@ void UMovieScenePropertySystem::OnRun()
 		const FPropertyRoute Route = RouteFor(*Target.Track, *Target.Object);
 		// The value before animation is what a partial weight blends towards and what a
 		// restore puts back; it is taken before the first write.
-		FSavedValue* Saved = SavedValues.FindByPredicate([&](const FSavedValue& S) {
-			return S.Root == Target.Root && S.Object.Get() == Target.Object && S.Key == Target.Key;
-		});
+		const FSavedValueKey SavedKey{Target.Root, Target.Object, Target.Key};
+		const int32* SavedSlot = SavedKey.Object.Get() == Target.Object ? SavedValueSlots.Find(SavedKey) : nullptr;
+		FSavedValue* Saved = SavedSlot ? &SavedValues[*SavedSlot] : nullptr;
 		if (!Saved)
 		{
 			FIntermediateValue Current;
@@ -196,6 +231,7 @@ void UMovieScenePropertySystem::OnRun()
 			{
 				continue;
 			}
+			SavedValueSlots.Add(SavedKey, SavedValues.Num());
 			Saved = &SavedValues.AddDefaulted_GetRef();
 			Saved->Root = Target.Root;
 			Saved->Object = Target.Object;

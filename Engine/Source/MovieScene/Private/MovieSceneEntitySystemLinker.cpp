@@ -269,6 +269,7 @@ void UMovieSceneEntitySystemLinker::DestroyInstance(FInstanceHandle Handle)
 		{
 			if (PreAnimated[Index].Root == Handle)
 			{
+				CountPreAnimated(PreAnimated[Index], -1);
 				PreAnimated.RemoveAt(Index);
 			}
 		}
@@ -670,27 +671,35 @@ void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieS
 	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
 	TArray<FActiveSection> Desired;
 	GatherActiveSections(Root, Desired);
+	// The sections of this hierarchy (and those whose instance is gone): the linker holds every
+	// playing sequence's, and each evaluation compares only its own with what it wants now.
+	TArray<int32> Own;
 	for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
 	{
 		const FSequenceInstance* Owner = FindInstance(ActiveSections[Index].Instance);
 		if ((Owner && Owner->RootHandle == Root) || !Owner)
 		{
-			if (!Desired.Contains(ActiveSections[Index]))
+			Own.Add(Index);
+		}
+	}
+	for (const int32 Index : Own)
+	{
+		if (!Desired.Contains(ActiveSections[Index]))
+		{
+			const FMovieSceneEntityID ID = ActiveEntities[Index];
+			for (auto& Pair : Entities)
 			{
-				const FMovieSceneEntityID ID = ActiveEntities[Index];
-				for (auto& Pair : Entities)
+				if (Pair.Value.ID == ID || Pair.Value.Parent == ID)
 				{
-					if (Pair.Value.ID == ID || Pair.Value.Parent == ID)
-					{
-						Pair.Value.AddTag(Builtins->Tags.NeedsUnlink);
-					}
+					Pair.Value.AddTag(Builtins->Tags.NeedsUnlink);
 				}
 			}
 		}
 	}
 	// A section whose binding was invalidated is on its way out: it comes in again beside it.
+	// Every section equal to a wanted one has this hierarchy's instance, so it is among Own.
 	auto IsLinked = [&](const FActiveSection& Active) {
-		for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
+		for (const int32 Index : Own)
 		{
 			const FEntity* Entity = ActiveSections[Index] == Active ? FindEntity(ActiveEntities[Index]) : nullptr;
 			if (Entity && !Entity->Has(Builtins->Tags.NeedsUnlink))
@@ -704,7 +713,12 @@ void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieS
 	{
 		if (!IsLinked(Active))
 		{
+			const int32 Before = ActiveSections.Num();
 			ImportSection(Active);
+			for (int32 Index = Before; Index < ActiveSections.Num(); ++Index)
+			{
+				Own.Add(Index);
+			}
 		}
 	}
 	// Importing may have registered the systems of the components it made.
@@ -769,18 +783,37 @@ void UMovieSceneEntitySystemLinker::SavePreAnimatedState(FInstanceHandle Root, U
 		return;
 	}
 	PreAnimated.Add(FPreAnimated{Root, Object, Key, std::move(Restore)});
+	CountPreAnimated(PreAnimated.Last(), 1);
+}
+
+void UMovieSceneEntitySystemLinker::CountPreAnimated(const FPreAnimated& Entry, int32 Delta)
+{
+	const FPreAnimatedKey Key{Entry.Root, Entry.Object, Entry.Key};
+	int32& Count = PreAnimatedCounts.FindOrAdd(Key);
+	Count += Delta;
+	if (Count <= 0)
+	{
+		PreAnimatedCounts.Remove(Key);
+	}
 }
 
 bool UMovieSceneEntitySystemLinker::HasPreAnimatedState(FInstanceHandle Root, UObject* Object, FName Key) const
 {
-	for (const FPreAnimated& Entry : PreAnimated)
+	if (!Object)
 	{
-		if (Entry.Root == Root && Entry.Object.Get() == Object && Entry.Key == Key)
+		// Only states whose object is gone match none: rare enough to walk for.
+		for (const FPreAnimated& Entry : PreAnimated)
 		{
-			return true;
+			if (Entry.Root == Root && Entry.Object.Get() == nullptr && Entry.Key == Key)
+			{
+				return true;
+			}
 		}
+		return false;
 	}
-	return false;
+	const FPreAnimatedKey Found{Root, Object, Key};
+	// A garbage object resolves to none through its saved states' references.
+	return Found.Object.Get() == Object && PreAnimatedCounts.Contains(Found);
 }
 
 void UMovieSceneEntitySystemLinker::ReleasePreAnimated(FInstanceHandle Root, UObject* Object, FName Key, bool bRestore)
@@ -790,6 +823,7 @@ void UMovieSceneEntitySystemLinker::ReleasePreAnimated(FInstanceHandle Root, UOb
 		FPreAnimated& Entry = PreAnimated[Index];
 		if (Entry.Root == Root && Entry.Object.Get() == Object && (Key.IsNone() || Entry.Key == Key))
 		{
+			CountPreAnimated(Entry, -1);
 			FPreAnimated Taken = std::move(Entry);
 			PreAnimated.RemoveAt(Index);
 			if (bRestore && IsValid(Object) && Taken.Restore)

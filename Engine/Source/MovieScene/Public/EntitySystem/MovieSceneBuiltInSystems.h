@@ -29,7 +29,19 @@ private:
 		// The roots that keep this value to restore.
 		TArray<UE::MovieScene::FInstanceHandle> Roots;
 	};
+	// A saved value's root, object and key: every animated value looks its saved value up on
+	// every run.
+	struct FSavedValueKey
+	{
+		UE::MovieScene::FInstanceHandle Root;
+		TWeakObjectPtr<UObject> Object;
+		FName Key;
+		friend bool operator==(const FSavedValueKey& A, const FSavedValueKey& B) { return A.Root == B.Root && A.Object == B.Object && A.Key == B.Key; }
+		friend uint32 GetTypeHash(const FSavedValueKey& K) { return HashCombineFast(HashCombineFast(GetTypeHash(K.Root), GetTypeHash(K.Object)), GetTypeHash(K.Key)); }
+	};
 	TArray<FSavedValue> SavedValues;
+	// Where each saved value stands in SavedValues.
+	TMap<FSavedValueKey, int32> SavedValueSlots;
 };
 
 // Calls the hooks of hook sections: begin and end with their range, and the trigger of every

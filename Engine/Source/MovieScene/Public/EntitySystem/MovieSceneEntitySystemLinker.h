@@ -5,6 +5,7 @@
 // those that leave it Needs Unlink, and are then destroyed.
 #include "CoreMinimal.h"
 #include "EntitySystem/MovieSceneEntitySystemTypes.h"
+#include "Templates/TypeHash.h"
 #include "UObject/Object.h"
 
 class UMovieSceneEntitySystem;
@@ -89,6 +90,19 @@ private:
 		FName Key;
 		TFunction<void(UObject*)> Restore;
 	};
+	// Which (root, object, key) has a saved state: the property systems ask for every animated
+	// value of every run, so the answer is a look-up, not a walk over all saved states.
+	struct FPreAnimatedKey
+	{
+		FInstanceHandle Root;
+		TWeakObjectPtr<UObject> Object;
+		FName Key;
+		friend bool operator==(const FPreAnimatedKey& A, const FPreAnimatedKey& B) { return A.Root == B.Root && A.Object == B.Object && A.Key == B.Key; }
+		friend uint32 GetTypeHash(const FPreAnimatedKey& K) { return HashCombineFast(HashCombineFast(GetTypeHash(K.Root), GetTypeHash(K.Object)), GetTypeHash(K.Key)); }
+	};
+	// Saved states per key; a key leaves when its last state does.
+	TMap<FPreAnimatedKey, int32> PreAnimatedCounts;
+	void CountPreAnimated(const FPreAnimated& Entry, int32 Delta);
 
 	void EnsureSystems();
 	void GatherActiveSections(FInstanceHandle Handle, TArray<FActiveSection>& Out);
