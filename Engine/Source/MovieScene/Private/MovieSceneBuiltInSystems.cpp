@@ -320,7 +320,9 @@ void UMovieSceneHookSystem::OnRun()
 				Hook->End(State, Params);
 			}
 		}
-		if (!Hook->bRequiresTriggerHooks || bUnlinking || Instance->Context.HasJumped())
+		// Only a play brought to a new time by this run passed its keys: another play's range is
+		// the one it fired last time.
+		if (!Hook->bRequiresTriggerHooks || bUnlinking || Instance->Context.HasJumped() || !Linker.WasEvaluatedInThisRun(Instance->RootHandle))
 		{
 			return;
 		}

@@ -1,10 +1,13 @@
 #include "EntitySystem/MovieSceneEntitySystemLinker.h"
 #include "EntitySystem/MovieSceneBuiltInSystems.h"
+#include "EntitySystem/MovieSceneEntitySystemRunner.h"
 #include "MovieScene.h"
 #include "MovieSceneSequence.h"
 #include "Sections/MovieSceneSubSection.h"
 
 #include "UObject/GCObject.h"
+
+#include <utility>
 
 namespace UE::MovieScene
 {
@@ -255,6 +258,7 @@ FSequenceInstance* UMovieSceneEntitySystemLinker::FindInstance(FInstanceHandle H
 
 void UMovieSceneEntitySystemLinker::DestroyInstance(FInstanceHandle Handle)
 {
+	FlushQueuedRunners();
 	FSequenceInstance* Instance = FindInstance(Handle);
 	if (!Instance)
 	{
@@ -638,6 +642,7 @@ FInstanceHandle UMovieSceneEntitySystemLinker::FindInstance(FInstanceHandle Root
 
 void UMovieSceneEntitySystemLinker::InvalidateObjectBinding(const FGuid& ObjectBindingID, FInstanceHandle InstanceHandle)
 {
+	FlushQueuedRunners();
 	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
 	for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
 	{
@@ -656,45 +661,68 @@ void UMovieSceneEntitySystemLinker::InvalidateObjectBinding(const FGuid& ObjectB
 	}
 }
 
+void UMovieSceneEntitySystemLinker::FlushQueuedRunners()
+{
+	// A runner flushing now is the one whose evaluation made this change: what it queued since
+	// waits for its next round, as before.
+	while (QueuedRunners.Num() > 0)
+	{
+		FMovieSceneEntitySystemRunner* Runner = nullptr;
+		for (FMovieSceneEntitySystemRunner* Candidate : QueuedRunners)
+		{
+			if (!Candidate->IsCurrentlyEvaluating())
+			{
+				Runner = Candidate;
+				break;
+			}
+		}
+		if (!Runner)
+		{
+			return;
+		}
+		Runner->Flush();
+		QueuedRunners.Remove(Runner);
+	}
+}
+
 void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieSceneContext& Context)
+{
+	FlushQueuedRunners();
+	TArray<FRootEvaluation> One;
+	One.Add(FRootEvaluation{Root, Context});
+	EvaluateAll(One);
+}
+
+bool UMovieSceneEntitySystemLinker::PrepareEvaluation(FInstanceHandle Root, const FMovieSceneContext& Context, TArray<int32>& Own, TSet<uint32>& Unlinked)
 {
 	FSequenceInstance* RootInstance = FindInstance(Root);
 	if (!RootInstance)
 	{
-		return;
+		return false;
 	}
-	++EvaluationDepth;
-	EnsureSystems();
 	RootInstance->Context = Context;
 	RootInstance->bHasContext = true;
 
 	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
 	TArray<FActiveSection> Desired;
 	GatherActiveSections(Root, Desired);
-	// The sections of this hierarchy (and those whose instance is gone): the linker holds every
-	// playing sequence's, and each evaluation compares only its own with what it wants now.
-	TArray<int32> Own;
-	for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
-	{
-		const FSequenceInstance* Owner = FindInstance(ActiveSections[Index].Instance);
-		if ((Owner && Owner->RootHandle == Root) || !Owner)
-		{
-			Own.Add(Index);
-		}
-	}
 	for (const int32 Index : Own)
 	{
 		if (!Desired.Contains(ActiveSections[Index]))
 		{
-			const FMovieSceneEntityID ID = ActiveEntities[Index];
-			for (auto& Pair : Entities)
+			Unlinked.Add(ActiveEntities[Index].Value);
+		}
+	}
+	if (Unlinked.Num() > 0)
+	{
+		for (auto& Pair : Entities)
+		{
+			if (Unlinked.Contains(Pair.Value.ID.Value) || (Pair.Value.Parent.IsValid() && Unlinked.Contains(Pair.Value.Parent.Value)))
 			{
-				if (Pair.Value.ID == ID || Pair.Value.Parent == ID)
-				{
-					Pair.Value.AddTag(Builtins->Tags.NeedsUnlink);
-				}
+				Pair.Value.AddTag(Builtins->Tags.NeedsUnlink);
 			}
 		}
+		Unlinked.Reset();
 	}
 	// A section whose binding was invalidated is on its way out: it comes in again beside it.
 	// Every section equal to a wanted one has this hierarchy's instance, so it is among Own.
@@ -721,15 +749,64 @@ void UMovieSceneEntitySystemLinker::Evaluate(FInstanceHandle Root, const FMovieS
 			}
 		}
 	}
-	// Importing may have registered the systems of the components it made.
+	return true;
+}
+
+void UMovieSceneEntitySystemLinker::EvaluateAll(const TArray<FRootEvaluation>& Evaluations)
+{
+	++EvaluationDepth;
 	EnsureSystems();
-	RunAllPhases();
-	RemoveUnlinked();
+	TSet<FInstanceHandle> OuterRoots = std::move(RunRoots);
+	RunRoots.Reset();
+	// The sections of each hierarchy: the linker holds every playing sequence's, and each
+	// evaluation compares only its own with what it wants now. Those whose instance is gone
+	// go with the first.
+	TMap<FInstanceHandle, TArray<int32>> SectionsByRoot;
+	for (const FRootEvaluation& Evaluation : Evaluations)
+	{
+		SectionsByRoot.FindOrAdd(Evaluation.Root);
+	}
+	TArray<int32> Orphans;
+	for (int32 Index = 0; Index < ActiveSections.Num(); ++Index)
+	{
+		const FSequenceInstance* Owner = FindInstance(ActiveSections[Index].Instance);
+		if (!Owner)
+		{
+			Orphans.Add(Index);
+		}
+		else if (TArray<int32>* Own = SectionsByRoot.Find(Owner->RootHandle))
+		{
+			Own->Add(Index);
+		}
+	}
+	TSet<uint32> Unlinked;
+	for (const FRootEvaluation& Evaluation : Evaluations)
+	{
+		TArray<int32>& Own = *SectionsByRoot.Find(Evaluation.Root);
+		if (Orphans.Num() > 0 && FindInstance(Evaluation.Root))
+		{
+			Own.Append(Orphans);
+			Orphans.Reset();
+		}
+		if (PrepareEvaluation(Evaluation.Root, Evaluation.Context, Own, Unlinked))
+		{
+			RunRoots.Add(Evaluation.Root);
+		}
+	}
+	if (RunRoots.Num() > 0)
+	{
+		// Importing may have registered the systems of the components it made.
+		EnsureSystems();
+		RunAllPhases();
+		RemoveUnlinked();
+	}
+	RunRoots = std::move(OuterRoots);
 	--EvaluationDepth;
 }
 
 void UMovieSceneEntitySystemLinker::FinishInstance(FInstanceHandle Root)
 {
+	FlushQueuedRunners();
 	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
 	bool bAny = false;
 	for (auto& Pair : Entities)
@@ -745,8 +822,11 @@ void UMovieSceneEntitySystemLinker::FinishInstance(FInstanceHandle Root)
 	if (bAny)
 	{
 		++EvaluationDepth;
+		TSet<FInstanceHandle> OuterRoots = std::move(RunRoots);
+		RunRoots.Reset();
 		RunAllPhases();
 		RemoveUnlinked();
+		RunRoots = std::move(OuterRoots);
 		--EvaluationDepth;
 	}
 	DestroySubInstances(Root, true);

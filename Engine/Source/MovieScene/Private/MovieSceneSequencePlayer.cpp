@@ -339,6 +339,8 @@ void UMovieSceneSequencePlayer::FinishPlaybackInternal(FFrameTime TimeToFinishAt
 	{
 		StopInternal(TimeToFinishAt);
 	}
+	// Who hears of the end sees the values of its last evaluation.
+	FlushQueuedUpdate();
 	OnNativeFinished.ExecuteIfBound();
 }
 
@@ -533,6 +535,19 @@ void UMovieSceneSequencePlayer::UpdateMovieSceneInstanceThroughLinker(FMovieScen
 	}
 	FMovieSceneContext Context(InRange, PlayerStatus);
 	Context.SetHasJumped(bHasJumped);
+	FMovieSceneEntitySystemRunner* Runner = CurrentRunner ? CurrentRunner : GetRunner();
+	// Ticked by a tick manager, which flushes its runner once all its players have ticked: the
+	// update waits in the queue, and the systems run once for every player of the frame. Each
+	// update of one instance stays its own evaluation.
+	const bool bQueue = CurrentRunner && Runner->GetLinker() == InstanceLinker.Get() && !Runner->IsCurrentlyEvaluating();
+	if (bQueue && Runner->HasQueuedUpdates(RootInstance))
+	{
+		Runner->Flush();
+		if (!HasValidEvaluationInstance())
+		{
+			return;
+		}
+	}
 	if (UMovieSceneEntitySystemLinker* Linker = InstanceLinker.Get())
 	{
 		if (FSequenceInstance* Instance = Linker->FindInstance(RootInstance))
@@ -541,10 +556,22 @@ void UMovieSceneSequencePlayer::UpdateMovieSceneInstanceThroughLinker(FMovieScen
 			Instance->bDynamicWeighting = PlaybackSettings.bDynamicWeighting;
 		}
 	}
-	FMovieSceneEntitySystemRunner* Runner = CurrentRunner ? CurrentRunner : GetRunner();
 	const bool bWasEvaluating = bIsEvaluating;
 	bIsEvaluating = true;
 	RunPreEvaluationCallbacks();
+	if (bQueue)
+	{
+		bDeferredUpdatePending = false;
+		TWeakObjectPtr<UMovieSceneSequencePlayer> WeakThis(this);
+		Runner->QueueUpdate(Context, RootInstance, [WeakThis]() {
+			if (UMovieSceneSequencePlayer* Player = WeakThis.Get())
+			{
+				Player->RunPostEvaluationCallbacks();
+			}
+		});
+		bIsEvaluating = bWasEvaluating;
+		return;
+	}
 	if (Runner && Runner->GetLinker() == InstanceLinker.Get())
 	{
 		bDeferredUpdatePending = Runner->IsCurrentlyEvaluating();
@@ -556,6 +583,15 @@ void UMovieSceneSequencePlayer::UpdateMovieSceneInstanceThroughLinker(FMovieScen
 	}
 	RunPostEvaluationCallbacks();
 	bIsEvaluating = bWasEvaluating;
+}
+
+void UMovieSceneSequencePlayer::FlushQueuedUpdate()
+{
+	FMovieSceneEntitySystemRunner* Runner = CurrentRunner ? CurrentRunner : GetRunner();
+	if (Runner && !Runner->IsCurrentlyEvaluating() && Runner->HasQueuedUpdates(RootInstance))
+	{
+		Runner->Flush();
+	}
 }
 
 void UMovieSceneSequencePlayer::RecordNetSync()

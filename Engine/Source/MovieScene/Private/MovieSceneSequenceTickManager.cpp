@@ -228,37 +228,41 @@ void UMovieSceneSequenceTickManager::AddReferencedObjects(UObject* InThis, FRefe
 
 // Runner -----------------------------------------------------------------------------------------
 
+FMovieSceneEntitySystemRunner::~FMovieSceneEntitySystemRunner()
+{
+	if (UMovieSceneEntitySystemLinker* Target = Linker.Get())
+	{
+		Target->RemoveQueuedRunner(this);
+	}
+}
+
 bool FMovieSceneEntitySystemRunner::HasQueuedUpdates(UE::MovieScene::FInstanceHandle Instance) const
 {
-	for (const FUpdate& Update : Queue)
-	{
-		if (Update.Instance == Instance)
-		{
-			return true;
-		}
-	}
-	return false;
+	return QueuedSlots.Contains(Instance);
 }
 
 void FMovieSceneEntitySystemRunner::QueueUpdate(const FMovieSceneContext& Context, UE::MovieScene::FInstanceHandle Instance, FPostEvaluation PostEvaluation)
 {
 	// A newer update of the same instance replaces a queued one.
-	for (FUpdate& Update : Queue)
+	if (const int32* Slot = QueuedSlots.Find(Instance))
 	{
-		if (Update.Instance == Instance)
+		FUpdate& Update = Queue[*Slot];
+		Update.Context.CurrentTime = Context.CurrentTime;
+		Update.Context.Status = Context.Status;
+		Update.Context.bHasJumped |= Context.bHasJumped;
+		Update.Context.TimeOverride = Context.TimeOverride;
+		if (PostEvaluation)
 		{
-			Update.Context.CurrentTime = Context.CurrentTime;
-			Update.Context.Status = Context.Status;
-			Update.Context.bHasJumped |= Context.bHasJumped;
-			Update.Context.TimeOverride = Context.TimeOverride;
-			if (PostEvaluation)
-			{
-				Update.PostEvaluation = std::move(PostEvaluation);
-			}
-			return;
+			Update.PostEvaluation = std::move(PostEvaluation);
 		}
+		return;
 	}
+	QueuedSlots.Add(Instance, Queue.Num());
 	Queue.Add(FUpdate{Context, Instance, std::move(PostEvaluation)});
+	if (UMovieSceneEntitySystemLinker* Target = Linker.Get())
+	{
+		Target->AddQueuedRunner(this);
+	}
 }
 
 void FMovieSceneEntitySystemRunner::Flush(double BudgetMs)
@@ -271,18 +275,38 @@ void FMovieSceneEntitySystemRunner::Flush(double BudgetMs)
 	bEvaluating = true;
 	while (Queue.Num() > 0)
 	{
-		FUpdate Update = std::move(Queue[0]);
-		Queue.RemoveAt(0);
-		if (UMovieSceneEntitySystemLinker* Target = Linker.Get(); Target && Target->IsHandleValid(Update.Instance))
+		TArray<FUpdate> Batch = std::move(Queue);
+		Queue.Reset();
+		QueuedSlots.Reset();
+		if (UMovieSceneEntitySystemLinker* Target = Linker.Get())
 		{
-			Target->Evaluate(Update.Instance, Update.Context);
+			TArray<UMovieSceneEntitySystemLinker::FRootEvaluation> Evaluations;
+			Evaluations.Reserve(Batch.Num());
+			for (const FUpdate& Update : Batch)
+			{
+				if (Target->IsHandleValid(Update.Instance))
+				{
+					Evaluations.Add(UMovieSceneEntitySystemLinker::FRootEvaluation{Update.Instance, Update.Context});
+				}
+			}
+			if (Evaluations.Num() > 0)
+			{
+				Target->EvaluateAll(Evaluations);
+			}
 		}
-		if (Update.PostEvaluation)
+		for (FUpdate& Update : Batch)
 		{
-			Update.PostEvaluation();
+			if (Update.PostEvaluation)
+			{
+				Update.PostEvaluation();
+			}
 		}
 	}
 	bEvaluating = false;
+	if (UMovieSceneEntitySystemLinker* Target = Linker.Get())
+	{
+		Target->RemoveQueuedRunner(this);
+	}
 }
 
 void FMovieSceneEntitySystemRunner::EvaluateNow(const FMovieSceneContext& Context, UE::MovieScene::FInstanceHandle Instance)
@@ -292,17 +316,31 @@ void FMovieSceneEntitySystemRunner::EvaluateNow(const FMovieSceneContext& Contex
 		QueueUpdate(Context, Instance);
 		return;
 	}
+	// What was queued before runs first, each instance in its own evaluation.
+	if (HasQueuedUpdates(Instance))
+	{
+		Flush();
+	}
 	QueueUpdate(Context, Instance);
 	Flush();
 }
 
 void FMovieSceneEntitySystemRunner::DiscardQueuedUpdates(UE::MovieScene::FInstanceHandle Instance)
 {
+	if (!QueuedSlots.Contains(Instance))
+	{
+		return;
+	}
 	for (int32 Index = Queue.Num() - 1; Index >= 0; --Index)
 	{
 		if (Queue[Index].Instance == Instance)
 		{
 			Queue.RemoveAt(Index);
 		}
+	}
+	QueuedSlots.Reset();
+	for (int32 Index = 0; Index < Queue.Num(); ++Index)
+	{
+		QueuedSlots.Add(Queue[Index].Instance, Index);
 	}
 }

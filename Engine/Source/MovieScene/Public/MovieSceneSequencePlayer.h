@@ -149,6 +149,8 @@ public:
 	virtual void UpdateMovieSceneInstance(FMovieSceneEvaluationRange InRange, EMovieScenePlayerStatus PlayerStatus, bool bHasJumped = false);
 	// The engine's evaluation of a range through the linker.
 	void UpdateMovieSceneInstanceThroughLinker(FMovieSceneEvaluationRange InRange, EMovieScenePlayerStatus PlayerStatus, bool bHasJumped);
+	// Runs this player's queued evaluation, and those queued before it, now.
+	void FlushQueuedUpdate();
 	void RunPreEvaluationCallbacks() { OnPreEvaluation.Broadcast(); }
 	void RunPostEvaluationCallbacks() { OnPostEvaluation.Broadcast(); }
 	bool HasEvaluationCallbacks() const { return OnPreEvaluation.IsBound() || OnPostEvaluation.IsBound(); }

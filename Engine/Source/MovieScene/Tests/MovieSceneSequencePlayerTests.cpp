@@ -263,3 +263,105 @@ TEST(MovieSceneSequenceTickManager, LatentActionsRunAfterTheTickAndIntervalsGrou
 	B.bAllowRounding = true;
 	EXPECT_EQ(B.RoundTickIntervalMs(), 20);
 }
+
+namespace
+{
+// Another play on a target of its own: Level from 0 to 2 over 2 s and bShown on, as the
+// world's own sequence; the player ticks with the world's tick manager.
+struct FPlayerTestsOwnPlay
+{
+	UPlayerTestTarget* Target = nullptr;
+	UMovieSceneSequencePlayer* Player = nullptr;
+};
+FPlayerTestsOwnPlay PlayerTests_OwnPlay(FPlayerWorld& W, const FMovieSceneSequencePlaybackSettings& Settings)
+{
+	FPlayerTestsOwnPlay Play;
+	Play.Target = NewObject<UPlayerTestTarget>(W.World);
+	UPlayerTestSequence* Sequence = NewObject<UPlayerTestSequence>(W.World);
+	UMovieScene* Scene = Sequence->MovieScene;
+	Scene->SetTickResolutionDirectly(FFrameRate(60000, 1));
+	Scene->SetDisplayRate(FFrameRate(30, 1));
+	Scene->SetPlaybackRange(FFrameNumber(0), 120000);
+	const FGuid Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
+	Sequence->References.AddBinding(Guid, Play.Target->GetPathName());
+	UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Guid);
+	Track->SetPropertyNameAndPath(FName(TEXT("Level")), TEXT("Level"));
+	auto* Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
+	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
+	Section->FloatCurve.AddLinearKey(FFrameNumber(0), 0.0f);
+	Section->FloatCurve.AddLinearKey(FFrameNumber(120000), 2.0f);
+	UMovieSceneBoolTrack* Bool = Scene->AddTrack<UMovieSceneBoolTrack>(Guid);
+	Bool->SetPropertyNameAndPath(FName(TEXT("bShown")), TEXT("bShown"));
+	auto* Shown = static_cast<UMovieSceneBoolSection*>(Bool->AddNewSection());
+	Shown->BoolCurve.AddKey(FFrameNumber(0), true);
+	Play.Player = NewObject<UMovieSceneSequencePlayer>(W.World);
+	Play.Player->InitializeForTick(W.World);
+	Play.Player->Initialize(Sequence, Settings);
+	return Play;
+}
+}
+
+TEST(MovieSceneSequencePlayer, PlayersTickedInOneFrameAreEvaluatedTogetherAndEachValueWrittenOnce)
+{
+	FPlayerWorld W;
+	TArray<FPlayerTestsOwnPlay> Plays;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Plays.Add(PlayerTests_OwnPlay(W, FMovieSceneSequencePlaybackSettings()));
+		Plays.Last().Player->Play();
+	}
+	TArray<int32> CallsBefore;
+	for (const FPlayerTestsOwnPlay& Play : Plays)
+	{
+		EXPECT_TRUE(Play.Target->bShown);
+		CallsBefore.Add(Play.Target->ShownCalls);
+	}
+	W.Frames(4);
+	for (int32 Index = 0; Index < Plays.Num(); ++Index)
+	{
+		SCOPED_TRACE(Index);
+		EXPECT_NEAR(Plays[Index].Target->Level, 0.4f, 1e-3);
+		// One run of the systems a frame for all plays: no play's values are written again
+		// by another's evaluation.
+		EXPECT_EQ(Plays[Index].Target->ShownCalls - CallsBefore[Index], 4);
+	}
+}
+
+TEST(MovieSceneSequencePlayer, AFinishSeesTheFramesEvaluationsAndAStopInItsCallbackRestoresForGood)
+{
+	FPlayerWorld W;
+	// The world's player ticks first: its update of the frame is queued when the other ends.
+	W.Target->Level = 5.0f;
+	FMovieSceneSequencePlaybackSettings Restoring;
+	Restoring.FinishCompletionStateOverride = EMovieSceneCompletionModeOverride::ForceRestoreState;
+	W.Player->Initialize(W.Sequence, Restoring);
+	FMovieSceneSequencePlaybackSettings Fast;
+	Fast.FinishCompletionStateOverride = EMovieSceneCompletionModeOverride::ForceKeepState;
+	Fast.PlayRate = 2.0f;
+	const FPlayerTestsOwnPlay Other = PlayerTests_OwnPlay(W, Fast);
+	float OwnLevelAtEnd = -1.0f;
+	float WorldLevelAtEnd = -1.0f;
+	double WorldTimeAtEnd = -1.0;
+	Other.Player->OnNativeFinished.BindLambda([&] {
+		OwnLevelAtEnd = Other.Target->Level;
+		WorldLevelAtEnd = W.Target->Level;
+		WorldTimeAtEnd = W.Player->GetCurrentTime().AsSeconds();
+		W.Player->Stop();
+	});
+	W.Player->Play();
+	Other.Player->Play();
+	for (int32 Frame = 0; Frame < 15 && Other.Player->IsPlaying(); ++Frame)
+	{
+		W.Frames(1);
+	}
+	EXPECT_EQ(Other.Player->GetPlaybackStatus(), EMovieScenePlayerStatus::Stopped);
+	EXPECT_NEAR(OwnLevelAtEnd, 2.0f, 0.01f) << "the last evaluation ran before the end was told";
+	EXPECT_GT(WorldTimeAtEnd, 0.9);
+	// The curve's level is its time in seconds.
+	EXPECT_NEAR(WorldLevelAtEnd, WorldTimeAtEnd, 1e-3) << "a play ticked earlier in the frame is evaluated";
+	EXPECT_FLOAT_EQ(W.Target->Level, 5.0f);
+	EXPECT_FALSE(W.Target->bShown);
+	W.Frames(2);
+	EXPECT_FLOAT_EQ(W.Target->Level, 5.0f) << "nothing queued brings the stopped play back";
+	EXPECT_NEAR(Other.Target->Level, 2.0f, 0.01f);
+}

@@ -8,6 +8,7 @@
 #include "Templates/TypeHash.h"
 #include "UObject/Object.h"
 
+class FMovieSceneEntitySystemRunner;
 class UMovieSceneEntitySystem;
 
 class UMovieSceneEntitySystemLinker : public UObject
@@ -37,6 +38,21 @@ public:
 	// Brings the hierarchy of a root instance to the context's time: imports what came into
 	// range, unlinks what left it, and runs the systems.
 	void Evaluate(FInstanceHandle Root, const FMovieSceneContext& Context);
+	struct FRootEvaluation
+	{
+		FInstanceHandle Root;
+		FMovieSceneContext Context;
+	};
+	// Brings every listed hierarchy to its context's time, in list order, and then runs the
+	// systems once for all of them; a hierarchy listed twice ends at its last context.
+	void EvaluateAll(const TArray<FRootEvaluation>& Evaluations);
+	// Whether the run under way (or the last one) brought the hierarchy of this root to a new time.
+	bool WasEvaluatedInThisRun(FInstanceHandle Root) const { return RunRoots.Contains(Root); }
+	// Runners whose queued evaluations are still to run: every change made at once (an
+	// evaluation, a finish, a destruction, a binding invalidated) runs them first, so what was
+	// queued before it happens before it.
+	void AddQueuedRunner(FMovieSceneEntitySystemRunner* Runner) { QueuedRunners.AddUnique(Runner); }
+	void RemoveQueuedRunner(FMovieSceneEntitySystemRunner* Runner) { QueuedRunners.Remove(Runner); }
 	// Unlinks every entity of the hierarchy; their state is restored or kept as the instance
 	// and the sections say.
 	void FinishInstance(FInstanceHandle Root);
@@ -105,6 +121,8 @@ private:
 	void CountPreAnimated(const FPreAnimated& Entry, int32 Delta);
 
 	void EnsureSystems();
+	void FlushQueuedRunners();
+	bool PrepareEvaluation(FInstanceHandle Root, const FMovieSceneContext& Context, TArray<int32>& Own, TSet<uint32>& Unlinked);
 	void GatherActiveSections(FInstanceHandle Handle, TArray<FActiveSection>& Out);
 	void ImportSection(const FActiveSection& Active);
 	void MakeChildren(FEntity& Parent);
@@ -125,6 +143,9 @@ private:
 	UPROPERTY(Systems, CPF_Transient)
 	TArray<TObjectPtr<UMovieSceneEntitySystem>> Systems;
 	int32 EvaluationDepth = 0;
+	TArray<FMovieSceneEntitySystemRunner*> QueuedRunners;
+	// The roots brought to a new time by the current run of the systems.
+	TSet<FInstanceHandle> RunRoots;
 };
 
 // A system: code that runs over the linker's entities in one phase each run.

@@ -1,6 +1,8 @@
 #pragma once
-// Runs queued evaluations of playing instances through a linker. Updates requested while the
-// runner is evaluating wait in its queue for the next flush.
+// Runs queued evaluations of playing instances through a linker. A flush brings every queued
+// instance to its time and then runs the linker's systems once for all of them, as one frame
+// of the engine's entity system does. Updates requested while the runner is evaluating wait in
+// its queue for the next round of the flush.
 #include "CoreMinimal.h"
 #include "Evaluation/MovieScenePlayback.h"
 #include "EntitySystem/MovieSceneEntitySystemTypes.h"
@@ -13,12 +15,16 @@ class MOVIESCENE_API FMovieSceneEntitySystemRunner
 {
 public:
 	explicit FMovieSceneEntitySystemRunner(UMovieSceneEntitySystemLinker* InLinker) : Linker(InLinker) {}
+	~FMovieSceneEntitySystemRunner();
+	FMovieSceneEntitySystemRunner(const FMovieSceneEntitySystemRunner&) = delete;
+	FMovieSceneEntitySystemRunner& operator=(const FMovieSceneEntitySystemRunner&) = delete;
 
 	UMovieSceneEntitySystemLinker* GetLinker() const { return Linker.Get(); }
 	bool IsCurrentlyEvaluating() const { return bEvaluating; }
 	bool HasQueuedUpdates() const { return Queue.Num() > 0; }
 	bool HasQueuedUpdates(UE::MovieScene::FInstanceHandle Instance) const;
-	// Done after the evaluation, inside the flush.
+	// Done after the evaluation, inside the flush: after the systems' run that evaluated it, in
+	// the order the updates were queued.
 	using FPostEvaluation = TFunction<void()>;
 	void QueueUpdate(const FMovieSceneContext& Context, UE::MovieScene::FInstanceHandle Instance, FPostEvaluation PostEvaluation = nullptr);
 	// Evaluates every queued update in order, also those queued meanwhile. The budget is
@@ -39,6 +45,8 @@ private:
 	};
 	TWeakObjectPtr<UMovieSceneEntitySystemLinker> Linker;
 	TArray<FUpdate> Queue;
+	// Where each queued instance's update stands in Queue.
+	TMap<UE::MovieScene::FInstanceHandle, int32> QueuedSlots;
 	bool bEvaluating = false;
 };
 

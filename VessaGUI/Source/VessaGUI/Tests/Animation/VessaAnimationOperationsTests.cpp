@@ -190,3 +190,34 @@ TEST(VessaAnimationEvents, PlayingAcrossAKeyTellsTheComponentThenTheUserWidget)
 	// The values still follow their keys on the entity road.
 	EXPECT_NEAR(W.Root->GetRenderOpacity(), 1.3f / 2.0f, 1e-3);
 }
+
+TEST(VessaAnimationEvents, EachPlayTellsItsOwnKeysOnceWhilePlaysShareTheEngine)
+{
+	FUserWidgetWorld W;
+	// Two plays on the engine's road, one key each at 1.5 s; a third play with no keys.
+	const auto WithKey = [&W](const TCHAR* Name, UVessaWidget* Bound) {
+		UVessaWidgetAnimation* Animation = W.MakeOpacityAnimation(Name, Bound, W.Own);
+		UVessaUIAnimEventTrack* Track = Animation->MovieScene->AddTrack<UVessaUIAnimEventTrack>();
+		UVessaUIAnimEventSection* Section = static_cast<UVessaUIAnimEventSection*>(Track->CreateNewSection());
+		Track->AddSection(*Section);
+		Section->EventChannel.AddKey(FFrameNumber(45), Name);
+		return Animation;
+	};
+	UVessaWidgetAnimation* First = WithKey(TEXT("First"), W.Root);
+	UVessaWidgetAnimation* Second = WithKey(TEXT("Second"), W.Target);
+	UVessaWidgetAnimation* Quiet = W.MakeOpacityAnimation(TEXT("Quiet"), W.Root, W.Own);
+	UAnimationTestListener* Log = NewObject<UAnimationTestListener>(W.World);
+	W.Own->OnAnimationEvent.AddDynamic(Log, &UAnimationTestListener::OnEvent);
+	const FVessaUIAnimationHandle FirstHandle = W.Own->PlayAnimation(First);
+	const FVessaUIAnimationHandle SecondHandle = W.Own->PlayAnimation(Second);
+	EXPECT_FALSE(FirstHandle.GetPlayer()->HasDirectEvaluator());
+	EXPECT_FALSE(SecondHandle.GetPlayer()->HasDirectEvaluator());
+	W.Frames(16);
+	EXPECT_EQ(Log->Log, TArray<FString>({TEXT("First"), TEXT("Second")}));
+	// Another play's evaluation between frames passes no key of theirs again.
+	W.Own->PlayAnimation(Quiet);
+	W.Own->SetAnimationCurrentTime(SecondHandle, 1.7f);
+	W.Frames(1);
+	EXPECT_EQ(Log->Log, TArray<FString>({TEXT("First"), TEXT("Second")}));
+	EXPECT_NEAR(W.Target->GetRenderOpacity(), 1.8f / 2.0f, 1e-3);
+}
