@@ -316,7 +316,8 @@ namespace VessaCanvasRootWalk
 struct FPassedCanvases
 {
 	static constexpr int32 InlineCount = 16;
-	const UVessaCanvas* Near[InlineCount] = {};
+	// Left unset: only the first NearNum are read, and clearing them cost more than the walk.
+	const UVessaCanvas* Near[InlineCount];
 	int32 NearNum = 0;
 	TSet<const UVessaCanvas*> Far;
 	bool Contains(const UVessaCanvas* C) const

@@ -353,45 +353,6 @@ void UVessaWidget::SetRenderOpacity(float Value)
 	MarkColorDirtyRecursive(true);
 }
 
-float UVessaWidget::GetFinalRenderOpacity() const
-{
-	float Result = RenderOpacity;
-	TSet<const UVessaWidget*> Visited;
-	Visited.Add(this);
-	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
-	{
-		Visited.Add(P);
-		Result *= P->RenderOpacity;
-	}
-	return Result;
-}
-
-void UVessaWidget::SetContentTint(FLinearColor Value)
-{
-	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
-	{
-		return;
-	}
-	ContentTint = Value;
-	MarkColorDirtyRecursive(false);
-}
-
-FLinearColor UVessaWidget::GetInheritedContentTint() const
-{
-	FLinearColor Result(1, 1, 1, 1);
-	TSet<const UVessaWidget*> Visited;
-	Visited.Add(this);
-	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
-	{
-		Visited.Add(P);
-		Result.R *= P->ContentTint.R;
-		Result.G *= P->ContentTint.G;
-		Result.B *= P->ContentTint.B;
-		Result.A *= P->ContentTint.A;
-	}
-	return Result;
-}
-
 namespace VessaWidgetStateWalk
 {
 // The widgets a walk up the parents has passed: real hierarchies are shallow, so the first ones
@@ -400,7 +361,8 @@ namespace VessaWidgetStateWalk
 struct FPassedWidgets
 {
 	static constexpr int32 InlineCount = 32;
-	const UVessaWidget* Near[InlineCount] = {};
+	// Left unset: only the first NearNum are read, and clearing them cost more than the walk.
+	const UVessaWidget* Near[InlineCount];
 	int32 NearNum = 0;
 	TSet<const UVessaWidget*> Far;
 	bool Contains(const UVessaWidget* W) const
@@ -426,6 +388,45 @@ struct FPassedWidgets
 		}
 	}
 };
+}
+
+float UVessaWidget::GetFinalRenderOpacity() const
+{
+	float Result = RenderOpacity;
+	VessaWidgetStateWalk::FPassedWidgets Visited;
+	Visited.Add(this);
+	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
+	{
+		Visited.Add(P);
+		Result *= P->RenderOpacity;
+	}
+	return Result;
+}
+
+void UVessaWidget::SetContentTint(FLinearColor Value)
+{
+	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
+	{
+		return;
+	}
+	ContentTint = Value;
+	MarkColorDirtyRecursive(false);
+}
+
+FLinearColor UVessaWidget::GetInheritedContentTint() const
+{
+	FLinearColor Result(1, 1, 1, 1);
+	VessaWidgetStateWalk::FPassedWidgets Visited;
+	Visited.Add(this);
+	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
+	{
+		Visited.Add(P);
+		Result.R *= P->ContentTint.R;
+		Result.G *= P->ContentTint.G;
+		Result.B *= P->ContentTint.B;
+		Result.A *= P->ContentTint.A;
+	}
+	return Result;
 }
 
 bool UVessaWidget::GetPixelSnappingInHierarchy() const

@@ -42,23 +42,38 @@ bool IsTextShaderMaterial(const UMaterialInterface* Material)
 	Answers.Add(Key, bCapable);
 	return bCapable;
 }
-} // namespace
 
-bool UVessaText::IsMaterialCoverageCapable() const
+// Whether the material a text draws with takes colour and coverage glyphs; the canvas is the one
+// that draws the text, which the refresh has found already.
+bool IsCoverageCapableMaterialFor(UMaterialInterface* OverrideMaterial, UVessaUIFontData_BaseObject* Font, UVessaCanvas* Canvas)
 {
-	if (IsValid(OverrideMaterial)) return IsTextShaderMaterial(OverrideMaterial.Get());
-	if (IsValid(Font) && IsValid(Font->GetFontMaterial())) return IsTextShaderMaterial(Font->GetFontMaterial());
-	UVessaWidget* Widget = GetWidget();
-	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	if (IsValid(OverrideMaterial)) return IsTextShaderMaterial(OverrideMaterial);
+	if (IsValid(Font))
+	{
+		if (UMaterialInterface* FontMaterial = Font->GetFontMaterial(); IsValid(FontMaterial)) return IsTextShaderMaterial(FontMaterial);
+	}
 	if (!Canvas) return true;
 	// The plug-in's own renderer draws a canvas without materials with the built-in text shader.
 	if (GetDefault<UVessaUISettings>()->bUseBuiltInUIShader && Canvas->IsRenderedByVessaUIRenderer()) return true;
 	return IsTextShaderMaterial(Canvas->GetDefaultMaterial());
 }
+} // namespace
+
+bool UVessaText::IsMaterialCoverageCapable() const
+{
+	UVessaWidget* Widget = GetWidget();
+	return IsCoverageCapableMaterialFor(OverrideMaterial.Get(), Font.Get(), Widget ? Widget->GetRenderCanvas() : nullptr);
+}
 
 FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const
 {
 	FVessaTextLayoutParams P;
+	FillLayoutParams(P, InFontSize);
+	return P;
+}
+
+void UVessaText::FillLayoutParams(FVessaTextLayoutParams& P, float InFontSize) const
+{
 	UVessaWidget* Widget = GetWidget();
 	const float W = Widget ? Widget->GetWidth() : 0.f;
 	const float H = Widget ? Widget->GetHeight() : 0.f;
@@ -112,11 +127,10 @@ FVessaTextLayoutParams UVessaText::BuildLayoutParams(float InFontSize) const
 	P.bWorldSpace = Root ? Root->IsWorldSpace() : false;
 	P.bPixelSnap = UsesPixelSnappedVertices() && Widget && Widget->GetPixelSnappingInHierarchy();
 	P.bAllowLigatures = bLigatures && !HasPerCharacterAnimation();
-	P.bColorFaces = IsMaterialCoverageCapable();
+	P.bColorFaces = IsCoverageCapableMaterialFor(OverrideMaterial.Get(), Font.Get(), Canvas);
 	P.Font = Font.Get();
 	P.RichTextImageData = RichTextImageData.Get();
 	P.RichTextCustomStyleData = RichTextCustomStyleData.Get();
-	return P;
 }
 
 void UVessaText::UpdateLayoutIfDirty()
@@ -183,7 +197,14 @@ void UVessaText::UpdateLayoutIfDirty()
 		}
 	}
 
-	Layout.SetParams(BuildLayoutParams(RenderedFontSize));
+	{
+		// One set per thread, filled in place: the unchanged refresh, which is by far the most
+		// common, then copies no string into fresh storage. The layout keeps its own copy, so a
+		// refresh reached again from inside the layout below cannot disturb it.
+		thread_local FVessaTextLayoutParams Current;
+		FillLayoutParams(Current, RenderedFontSize);
+		Layout.SetParams(Current);
+	}
 	bChanged |= Layout.UpdateIfDirty();
 	if (!bChanged)
 	{

@@ -318,6 +318,9 @@ public:
 	// Layout refresh: one parameter build and one comparison when nothing changed.
 	void UpdateLayoutIfDirty();
 	FVessaTextLayoutParams BuildLayoutParams(float InFontSize) const;
+	// Writes every member of Out, reusing its strings' storage, so a refresh that finds nothing
+	// changed allocates nothing.
+	void FillLayoutParams(FVessaTextLayoutParams& Out, float InFontSize) const;
 	void SetIncrementalLayoutRequested(bool bRequested) { Layout.SetIncrementalWanted(bRequested); }
 	UFUNCTION(IsTextTruncated, FUNC_BlueprintCallable)
 	bool IsTextTruncated();
