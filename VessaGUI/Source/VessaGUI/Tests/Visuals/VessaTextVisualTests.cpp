@@ -344,6 +344,72 @@ TEST(VessaTextVisual, BestFitUsesWholeSizesAndCachesItsChoice)
 	}
 }
 
+// What the refresh compares comes partly from outside the text (its widget, the widgets above,
+// the canvas), where no setter of the text hears of a change: each must still bring a new layout,
+// and a colour from above must reach the kept parameters without one.
+TEST(VessaTextVisual, TheRefreshSeesChangesFromOutsideTheText)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(FTextWorld&)> Change;
+		bool bRelaid;
+	};
+	const FCase Cases[] = {
+		{"widget width", [](FTextWorld& X) { X.Child->SetWidth(120.f); }, true},
+		{"widget pivot", [](FTextWorld& X) { X.Child->SetPivot(FVector2D(0.0, 1.0)); }, true},
+		{"canvas scale, set without a notice", [](FTextWorld& X) { X.Canvas->SetCanvasScale(2.f); }, true},
+		{"pixel snapping above", [](FTextWorld& X) { X.Root->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel); }, true},
+		{"tint above", [](FTextWorld& X) { X.Root->SetContentTint(FLinearColor(0.5f, 0.25f, 1.f, 1.f)); }, false},
+		{"opacity above", [](FTextWorld& X) { X.Root->SetRenderOpacity(0.5f); }, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FTextWorld W;
+		W.Text->SetText(FText::FromString(TEXT("Outside")));
+		W.Text->UpdateLayoutIfDirty();
+		const int32 Before = W.Generation();
+		Case.Change(W);
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_EQ(W.Generation() > Before, Case.bRelaid);
+		EXPECT_TRUE(W.Text->GetLayout().GetParams() == W.Text->BuildLayoutParams(W.Text->GetRenderedFontSize()));
+		EXPECT_EQ(W.Text->GetLayout().GetParams().Color, W.Text->GetFinalColor());
+	}
+
+	// Two texts that differ in nearly everything, refreshed in turn, each keep their own set.
+	FTextWorld W;
+	UVessaWidget* Other = MakeWidget(W.World, TEXT("Other"));
+	W.Root->AddChild(Other);
+	Other->SetWidth(90.f);
+	Other->SetHeight(70.f);
+	UVessaText* Second = static_cast<UVessaText*>(Other->CreateNewVisual(UVessaText::StaticClass()));
+	Second->SetFont(W.Font);
+	Second->SetText(FText::FromString(TEXT("a much longer second text")));
+	Second->SetTextTransform(EVessaUITextTransformPolicy::ToUpper);
+	Second->SetLanguage(TEXT("de-DE"));
+	Second->SetRichText(true);
+	Second->SetUnderline(true);
+	Second->SetFontSize(11.f);
+	Second->SetColor(FColor(1, 2, 3, 4));
+	W.Text->SetText(FText::FromString(TEXT("First")));
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		W.Text->UpdateLayoutIfDirty();
+		Second->UpdateLayoutIfDirty();
+	}
+	const int32 FirstGeneration = W.Generation();
+	const int32 SecondGeneration = Second->GetLayout().GetGeneration();
+	W.Text->UpdateLayoutIfDirty();
+	Second->UpdateLayoutIfDirty();
+	EXPECT_EQ(W.Generation(), FirstGeneration) << "nothing changed";
+	EXPECT_EQ(Second->GetLayout().GetGeneration(), SecondGeneration) << "nothing changed";
+	EXPECT_TRUE(W.Text->GetLayout().GetParams() == W.Text->BuildLayoutParams(W.Text->GetRenderedFontSize()));
+	EXPECT_TRUE(Second->GetLayout().GetParams() == Second->BuildLayoutParams(Second->GetRenderedFontSize()));
+	EXPECT_EQ(Second->GetLayout().GetParams().Text, TEXT("A MUCH LONGER SECOND TEXT"));
+	EXPECT_EQ(Second->GetLayout().GetParams().Color, Second->GetFinalColor());
+}
+
 TEST(VessaTextVisual, PreferredSizeFollowsTheLaidOutBlock)
 {
 	FTextWorld W;
