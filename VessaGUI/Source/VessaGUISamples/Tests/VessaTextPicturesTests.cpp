@@ -84,6 +84,11 @@ void AddLines(UVessaWidget* Parent, UWorld* World, bool bParentRunning)
 // of the large emoji line only).
 const FIntRect LinesRect(30, 190, 690, 550);
 const FIntRect ScreenLinesRect(30, 190, 690, 570);
+
+// A family, a profession with a skin tone, a flag with a variation selector, a heart on fire,
+// and a lone emoji.
+const TCHAR* const JoinedEmoji[] = {TEXT("👨‍👩‍👧"), TEXT("👩🏽‍🚀"), TEXT("🏳️‍🌈"), TEXT("❤️‍🔥"), TEXT("👍")};
+const FIntRect JoinedEmojiRect(30, 320, 450, 400);
 } // namespace VessaTextPictures
 
 namespace VTP = VessaTextPictures;
@@ -93,12 +98,13 @@ class FVessaTextPictures : public testing::Test
 protected:
 	void SetUp() override
 	{
-		// Glyphs rasterised when they are asked for: these pictures are about how each script and
-		// emoji draws, and must not hang on how soon a busy machine's background rasteriser
-		// delivers (a colour emoji drawn on the first frame could otherwise still be on its way).
+		// Glyphs rasterised when they are asked for, unless a case is about the background
+		// rasteriser: these pictures are about how each script and emoji draws.
 		UVessaUISettings* UISettings = GetMutableDefault<UVessaUISettings>();
 		bSavedAsyncGlyphs = UISettings->bAsyncGlyphRasterization;
-		UISettings->bAsyncGlyphRasterization = false;
+		SavedSyncBudget = UISettings->AsyncGlyphSyncBudgetPerFrame;
+		UISettings->bAsyncGlyphRasterization = bAsyncGlyphs;
+		if (bAsyncGlyphs) UISettings->AsyncGlyphSyncBudgetPerFrame = 0;
 		ASSERT_NE(FModuleManager::Get().LoadModule(VessaGUISamples::ModuleName), nullptr);
 		Engine = NewObject<UEngine>(GetTransientPackage(), UGameEngine::StaticClass());
 		Engine->AddToRoot();
@@ -124,8 +130,11 @@ protected:
 		GEngine = nullptr;
 		CollectGarbage();
 		GetMutableDefault<UVessaUISettings>()->bAsyncGlyphRasterization = bSavedAsyncGlyphs;
+		GetMutableDefault<UVessaUISettings>()->AsyncGlyphSyncBudgetPerFrame = SavedSyncBudget;
 	}
+	bool bAsyncGlyphs = false;
 	bool bSavedAsyncGlyphs = true;
+	int32 SavedSyncBudget = 0;
 	void Step(int32 Frames = 1)
 	{
 		for (int32 Index = 0; Index < Frames; ++Index) Engine->Tick(1.f / 60.f);
@@ -165,6 +174,57 @@ protected:
 		Block->SetBodyColor(FColor(40, 26, 58, 255));
 		UVessaWidget::RegisterHierarchy(Backdrop);
 		Backdrop->Start();
+	}
+	// One cell per joined sequence across the middle of the world-space screen, alone on it.
+	TArray<UVessaText*> AddJoinedEmoji()
+	{
+		TArray<UVessaText*> Texts;
+		UVessaWidget* Content = Panel->GetContentRoot();
+		if (!Content) return Texts;
+		for (UVessaWidget* Child : Content->GetChildren()) Child->SetWidgetActive(false);
+		AddBackdrop(Content);
+		double X = -600.0;
+		for (const TCHAR* Sequence : VTP::JoinedEmoji)
+		{
+			UVessaWidget* Cell = NewObject<UVessaWidget>(World);
+			Cell->SetDisplayName(TEXT("TextPictureEmoji"));
+			Cell->SetParent(Content, false, -1);
+			Cell->SetAnchorMin(FVector2D(0.5, 0.5));
+			Cell->SetAnchorMax(FVector2D(0.5, 0.5));
+			Cell->SetPivot(FVector2D(0.0, 0.5));
+			Cell->SetWidth(80.f);
+			Cell->SetHeight(60.f);
+			Cell->SetAnchoredPosition(FVector2D(X, 0.0));
+			auto* Text = Cast<UVessaText>(Cell->CreateNewVisual(UVessaText::StaticClass()));
+			if (!Text) return Texts;
+			Text->SetText(FText::FromString(Sequence));
+			Text->SetFontSize(40.f);
+			Text->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left);
+			UVessaWidget::RegisterHierarchy(Cell);
+			Cell->Start();
+			Texts.Add(Text);
+			X += 80.0;
+		}
+		return Texts;
+	}
+	// Each text laid out as one colour glyph of one emoji's width (the last, a lone emoji, sets it).
+	static void ExpectOneColourGlyphEach(const TArray<UVessaText*>& Texts)
+	{
+		float SingleAdvance = 0.f;
+		for (int32 Index = Texts.Num() - 1; Index >= 0; --Index)
+		{
+			SCOPED_TRACE(Index);
+			TArray<const FVessaTextDisplayGlyph*> Drawn;
+			for (const FVessaTextDisplayGlyph& Glyph : Texts[Index]->GetLayout().GetResult().Glyphs)
+			{
+				if (Glyph.bVisible && Glyph.Kind != 1) Drawn.Add(&Glyph);
+			}
+			ASSERT_EQ(Drawn.Num(), 1) << "one glyph for the whole sequence";
+			EXPECT_TRUE(Drawn[0]->Metrics.bColor) << "from the colour emoji font";
+			EXPECT_NE(Drawn[0]->Metrics.GlyphIndex, 0u);
+			if (Index == Texts.Num() - 1) SingleAdvance = Drawn[0]->Advance;
+			EXPECT_NEAR(Drawn[0]->Advance, SingleAdvance, 0.5f) << "one emoji's width";
+		}
 	}
 	FString Reference(const TCHAR* Name) const { return VessaPictureTest::ReferencePath(VTP::ReferenceFolder, Name); }
 
@@ -206,49 +266,37 @@ TEST_F(FVessaTextPictures, ScreenSpaceTextReadsInEveryScriptWithAndWithoutCovera
 // grey tile: that tile is the sequence's glyph, not a missing-glyph box.)
 TEST_F(FVessaTextPictures, JoinedEmojiSequencesDrawAsTheColourFontsOneGlyphEach)
 {
-	UVessaWidget* Content = Panel->GetContentRoot();
-	ASSERT_NE(Content, nullptr);
-	for (UVessaWidget* Child : Content->GetChildren()) Child->SetWidgetActive(false);
-	AddBackdrop(Content);
-	const TCHAR* const Sequences[] = {TEXT("👨‍👩‍👧"), TEXT("👩🏽‍🚀"), TEXT("🏳️‍🌈"), TEXT("❤️‍🔥"), TEXT("👍")};
-	TArray<UVessaText*> Texts;
-	double X = -600.0;
-	for (const TCHAR* Sequence : Sequences)
-	{
-		UVessaWidget* Cell = NewObject<UVessaWidget>(World);
-		Cell->SetDisplayName(TEXT("TextPictureEmoji"));
-		Cell->SetParent(Content, false, -1);
-		Cell->SetAnchorMin(FVector2D(0.5, 0.5));
-		Cell->SetAnchorMax(FVector2D(0.5, 0.5));
-		Cell->SetPivot(FVector2D(0.0, 0.5));
-		Cell->SetWidth(80.f);
-		Cell->SetHeight(60.f);
-		Cell->SetAnchoredPosition(FVector2D(X, 0.0));
-		auto* Text = Cast<UVessaText>(Cell->CreateNewVisual(UVessaText::StaticClass()));
-		ASSERT_NE(Text, nullptr);
-		Text->SetText(FText::FromString(Sequence));
-		Text->SetFontSize(40.f);
-		Text->SetParagraphHorizontalAlignment(EVessaUITextParagraphHorizontalAlign::Left);
-		UVessaWidget::RegisterHierarchy(Cell);
-		Cell->Start();
-		Texts.Add(Text);
-		X += 80.0;
-	}
+	const TArray<UVessaText*> Texts = AddJoinedEmoji();
+	ASSERT_EQ(Texts.Num(), UE_ARRAY_COUNT(VTP::JoinedEmoji));
 	Step(1);
-	float SingleAdvance = 0.f;
-	for (int32 Index = UE_ARRAY_COUNT(Sequences) - 1; Index >= 0; --Index)
+	ExpectOneColourGlyphEach(Texts);
+	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::JoinedEmojiRect), Reference(TEXT("Text.JoinedEmoji")));
+}
+
+// Every glyph goes to the background rasteriser (no synchronous budget), so the emoji drawn on
+// the first frame may still be on their way when it is captured: the capture waits for them,
+// places them, redraws, and shows the same picture as when they were rasterised at once.
+class FVessaTextPicturesBackgroundGlyphs : public FVessaTextPictures
+{
+protected:
+	FVessaTextPicturesBackgroundGlyphs() { bAsyncGlyphs = true; }
+};
+
+TEST_F(FVessaTextPicturesBackgroundGlyphs, ColourEmojiDrawnOnTheFirstFrameAreInItsCapture)
+{
+	const TArray<UVessaText*> Texts = AddJoinedEmoji();
+	ASSERT_EQ(Texts.Num(), UE_ARRAY_COUNT(VTP::JoinedEmoji));
+	Step(1);
+	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(VTP::JoinedEmojiRect), Reference(TEXT("Text.JoinedEmoji")));
+	ExpectOneColourGlyphEach(Texts);
+	for (UVessaText* Text : Texts)
 	{
-		SCOPED_TRACE(Index);
-		TArray<const FVessaTextDisplayGlyph*> Drawn;
-		for (const FVessaTextDisplayGlyph& Glyph : Texts[Index]->GetLayout().GetResult().Glyphs)
+		for (const FVessaTextDisplayGlyph& Glyph : Text->GetLayout().GetResult().Glyphs)
 		{
-			if (Glyph.bVisible && Glyph.Kind != 1) Drawn.Add(&Glyph);
+			if (Glyph.bVisible && Glyph.Kind != 1)
+			{
+				EXPECT_TRUE(Glyph.bMetricsFinal) << "placed by the time of the capture";
+			}
 		}
-		ASSERT_EQ(Drawn.Num(), 1) << "one glyph for the whole sequence";
-		EXPECT_TRUE(Drawn[0]->Metrics.bColor) << "from the colour emoji font";
-		EXPECT_NE(Drawn[0]->Metrics.GlyphIndex, 0u);
-		if (Index == UE_ARRAY_COUNT(Sequences) - 1) SingleAdvance = Drawn[0]->Advance;
-		EXPECT_NEAR(Drawn[0]->Advance, SingleAdvance, 0.5f) << "one emoji's width";
 	}
-	EXPECT_PICTURE(VessaPictureTest::CaptureViewport(World).Crop(FIntRect(30, 320, 450, 400)), Reference(TEXT("Text.JoinedEmoji")));
 }

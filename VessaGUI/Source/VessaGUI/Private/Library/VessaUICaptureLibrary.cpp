@@ -2,6 +2,7 @@
 
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUILog.h"
+#include "Core/VessaTextLayout.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
@@ -17,6 +18,7 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "RenderingThread.h"
+#include "Text/VessaTextLayoutResult.h"
 #include "TextureResource.h"
 #include "UObject/UObjectIterator.h"
 #include "Visuals/VessaText.h"
@@ -80,23 +82,30 @@ constexpr int32 MaxCaptureRounds = 1000;
 // Coverage glyphs asked for while retired cells still filled the font's share wait for a later
 // frame to free those cells: the frame before a capture was drawn in full, so the capture frees
 // the cells no text draws any more itself and the glyphs get theirs in its rounds.
+// Background results are placed by the atlas tick, which in a frame also comes after the
+// canvases were updated: glyphs that arrive then are announced at once, and their texts drop their
+// wait and mark themselves for a rebuild, but that rebuild is the next update's. Nothing is
+// counted as pending any more, so the capture asks the texts themselves: one laid out with
+// provisional glyphs that is no longer waiting has heard they came and has yet to draw them.
 // True when the UI was updated, so the pictures must be drawn again.
-bool TextsOfWorldLackCoverageGlyphs(const UWorld* World)
+bool TextsOfWorldLackGlyphs(const UWorld* World)
 {
 	for (TObjectIterator<UVessaText> It; It; ++It)
 	{
-		if (It->GetCoverageGlyphsPending() > 0 && It->GetWorld() == World) return true;
+		if (It->GetWorld() != World) continue;
+		if (It->GetCoverageGlyphsPending() > 0) return true;
+		if (It->IsAttached() && !It->IsAwaitingFontGlyphs() && It->GetLayout().GetResult().bGlyphsPending) return true;
 	}
 	return false;
 }
 
 bool FinishPendingGlyphs(UWorld* World)
 {
-	// A text that drew without some of its coverage glyphs was told when they came, or cells
-	// freed, and rebuilds in the next update: the capture runs that update itself.
+	// A text that drew without some of its glyphs was told when they came, or cells freed, and
+	// rebuilds in the next update: the capture runs that update itself.
 	auto HasOutstanding = [World](int32 Pending) {
 		return Pending > 0 || UVessaUIFontData_FreeTypeRender::HasCoverageChangesToAnnounce(World)
-			|| UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World) || TextsOfWorldLackCoverageGlyphs(World);
+			|| UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World) || TextsOfWorldLackGlyphs(World);
 	};
 	int32 Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
 	if (!HasOutstanding(Pending)) return false;
