@@ -7,6 +7,13 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 using namespace UE::CoreUObject::Private;
 
@@ -182,8 +189,16 @@ void FMemoryWriter::Serialize(void* Data, int64 Num)
 {
 	if (Num <= 0) return;
 	const int64 End = Offset + Num;
-	if (End > Bytes.Num()) Bytes.AddZeroed(static_cast<int32>(End - Bytes.Num()));
-	std::memcpy(Bytes.GetData() + Offset, Data, static_cast<size_t>(Num));
+	if (Offset == Bytes.Num())
+	{
+		// Writing at the end, as nearly every writer does: one copy, without zero-filling first.
+		Bytes.Append(static_cast<const uint8*>(Data), static_cast<int32>(Num));
+	}
+	else
+	{
+		if (End > Bytes.Num()) Bytes.AddZeroed(static_cast<int32>(End - Bytes.Num()));
+		std::memcpy(Bytes.GetData() + Offset, Data, static_cast<size_t>(Num));
+	}
 	Offset = End;
 }
 
@@ -312,47 +327,182 @@ void FArchive::SetCustomVersion(const FGuid& Key, int32 Version, FName FriendlyN
 // order, so equal values give equal bytes. A reader skips fields it does not know or whose kind
 // changed, by their size.
 
+namespace
+{
+// The tag names a struct's properties write are the same few over and over: their archive bytes
+// are made once per name and thread, and a name read back is looked up by its bytes without
+// making a string or taking the name table's lock. Both shortcuts apply only to the plain memory
+// archives, whose name form is the base one; any other archive goes through its own operator.
+struct FTaggedNameCache
+{
+	struct FBytesHash
+	{
+		using is_transparent = void;
+		size_t operator()(std::string_view Bytes) const { return std::hash<std::string_view>()(Bytes); }
+	};
+	std::unordered_map<uint64, std::string> Saved;
+	std::unordered_map<std::string, FName, FBytesHash, std::equal_to<>> Loaded;
+	// Names read back come from outside too; the cache of them stays small.
+	static constexpr size_t MaxLoaded = 4096;
+};
+
+FTaggedNameCache& TaggedNameCache()
+{
+	thread_local FTaggedNameCache Cache;
+	return Cache;
+}
+
+void SaveTaggedName(FArchive& Ar, FName Name)
+{
+	if (typeid(Ar) != typeid(FMemoryWriter))
+	{
+		Ar << Name;
+		return;
+	}
+	const uint64 Key = (static_cast<uint64>(Name.GetComparisonIndex()) << 32) | static_cast<uint32>(Name.GetNumber());
+	std::unordered_map<uint64, std::string>& Saved = TaggedNameCache().Saved;
+	auto Found = Saved.find(Key);
+	if (Found == Saved.end())
+	{
+		TArray<uint8> Bytes;
+		FMemoryWriter Writer(Bytes);
+		Writer.FArchive::operator<<(Name);
+		Found = Saved.emplace(Key, std::string(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()))).first;
+	}
+	Ar.Serialize(Found->second.data(), static_cast<int64>(Found->second.size()));
+}
+
+void LoadTaggedName(FArchive& Ar, FName& Name)
+{
+	// Short one-byte-a-character names, as property, type and struct names are: the length, the
+	// characters and the terminator read in two calls and looked up by their bytes.
+	constexpr int32 MaxShortName = 128;
+	if (typeid(Ar) == typeid(FMemoryReader) && !Ar.IsError())
+	{
+		const int64 Start = Ar.Tell();
+		int32 SaveNum = 0;
+		Ar << SaveNum;
+		const int64 Remaining = Ar.RemainingBytes();
+		if (!Ar.IsError() && SaveNum > 1 && SaveNum <= MaxShortName && Remaining >= SaveNum)
+		{
+			char Units[MaxShortName];
+			Ar.Serialize(Units, SaveNum);
+			if (!Ar.IsError() && Units[SaveNum - 1] == 0)
+			{
+				FTaggedNameCache& Cache = TaggedNameCache();
+				const std::string_view Bytes(Units, static_cast<size_t>(SaveNum - 1));
+				const auto Found = Cache.Loaded.find(Bytes);
+				if (Found != Cache.Loaded.end())
+				{
+					Name = Found->second;
+					return;
+				}
+				FString Text;
+				Text.Reserve(SaveNum - 1);
+				for (int32 I = 0; I + 1 < SaveNum; ++I) Text.AppendChar(static_cast<TCHAR>(static_cast<uint8>(Units[I])));
+				// A name with a NUL inside reads as the generic form reads it: up to the first NUL.
+				Name = FName(*Text);
+				if (Cache.Loaded.size() >= FTaggedNameCache::MaxLoaded) Cache.Loaded.clear();
+				Cache.Loaded.emplace(std::string(Bytes), Name);
+				return;
+			}
+		}
+		// Anything else (wide, empty, long, short of data) reads as it always has.
+		Ar.ClearError();
+		Ar.Seek(Start);
+	}
+	Ar << Name;
+}
+
+// Each saved value is written into a buffer of its own first (its size comes before it); the
+// buffers are kept per nesting level and thread, so saving a struct does not allocate one per field.
+struct FTaggedValueBuffers
+{
+	std::vector<std::unique_ptr<TArray<uint8>>> Saving;
+	std::vector<std::unique_ptr<std::vector<uint8>>> Loading;
+	int32 SaveDepth = 0;
+	int32 LoadDepth = 0;
+	// A level whose buffer grew past this gives the memory back when it is done.
+	static constexpr int32 KeepBytes = 1 << 20;
+};
+
+FTaggedValueBuffers& TaggedValueBuffers()
+{
+	thread_local FTaggedValueBuffers Buffers;
+	return Buffers;
+}
+
+template <typename BufferType>
+BufferType& TaggedBufferAt(std::vector<std::unique_ptr<BufferType>>& Levels, int32 Depth)
+{
+	while (static_cast<int32>(Levels.size()) <= Depth) Levels.push_back(std::make_unique<BufferType>());
+	return *Levels[static_cast<size_t>(Depth)];
+}
+
+struct FTaggedDepthScope
+{
+	explicit FTaggedDepthScope(int32& InDepth) : Depth(InDepth) { ++Depth; }
+	~FTaggedDepthScope() { --Depth; }
+	FTaggedDepthScope(const FTaggedDepthScope&) = delete;
+	FTaggedDepthScope& operator=(const FTaggedDepthScope&) = delete;
+	int32& Depth;
+};
+}
+
 namespace UE::CoreUObject::Private
 {
 void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, const void* Defaults)
 {
 	(void)Defaults;
 	static const FName NoneName(TEXT("None"));
+	static const FName StructPropertyName(TEXT("StructProperty"));
+	FTaggedValueBuffers& Buffers = TaggedValueBuffers();
 	if (Ar.IsSaving())
 	{
+		TArray<uint8>& ValueBytes = TaggedBufferAt(Buffers.Saving, Buffers.SaveDepth);
+		const FTaggedDepthScope Level(Buffers.SaveDepth);
 		for (FProperty* P : Struct->GetPropertyLink())
 		{
 			if (!P->ShouldSerializeValue(Ar)) continue;
-			TArray<uint8> ValueBytes;
+			ValueBytes.Reset();
 			FMemoryWriter ValueWriter(ValueBytes, Ar.IsPersistent());
 			ValueWriter.SetPortFlags(Ar.GetPortFlags());
 			P->SerializeItem(ValueWriter, P->ContainerPtrToValuePtr(Data));
-			FName Name = P->GetFName();
-			FName Type = P->GetID();
 			int32 Size = ValueBytes.Num();
-			Ar << Name << Type;
+			SaveTaggedName(Ar, P->GetFName());
+			SaveTaggedName(Ar, P->GetID());
 			if (const FStructProperty* SP = dynamic_cast<const FStructProperty*>(P))
 			{
-				FName StructName = SP->Struct->GetFName();
-				Ar << StructName;
+				SaveTaggedName(Ar, SP->Struct->GetFName());
 			}
 			Ar << Size;
 			Ar.Serialize(ValueBytes.GetData(), Size);
 		}
+		if (ValueBytes.Max() > FTaggedValueBuffers::KeepBytes) ValueBytes.Empty();
 		FName End = NoneName;
-		Ar << End;
+		SaveTaggedName(Ar, End);
 		return;
 	}
+	std::vector<uint8>& ValueBytes = TaggedBufferAt(Buffers.Loading, Buffers.LoadDepth);
+	const FTaggedDepthScope Level(Buffers.LoadDepth);
+	struct FGiveBack
+	{
+		std::vector<uint8>& Bytes;
+		~FGiveBack()
+		{
+			if (Bytes.capacity() > static_cast<size_t>(FTaggedValueBuffers::KeepBytes)) std::vector<uint8>().swap(Bytes);
+		}
+	} GiveBack{ValueBytes};
 	for (;;)
 	{
 		FName Name;
-		Ar << Name;
+		LoadTaggedName(Ar, Name);
 		if (Ar.IsError() || Name.IsNone() || Name == NoneName) return;
 		FName Type;
-		Ar << Type;
+		LoadTaggedName(Ar, Type);
 		FProperty* P = Struct->FindPropertyByName(Name);
 		FName StructName;
-		if (Type == FName(TEXT("StructProperty"))) Ar << StructName;
+		if (Type == StructPropertyName) LoadTaggedName(Ar, StructName);
 		int32 Size = 0;
 		Ar << Size;
 		const int64 Remaining = Ar.RemainingBytes();
@@ -361,9 +511,8 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 			Ar.SetError();
 			return;
 		}
-		TArray<uint8> ValueBytes;
-		ValueBytes.SetNumZeroed(Size);
-		Ar.Serialize(ValueBytes.GetData(), Size);
+		if (ValueBytes.size() < static_cast<size_t>(Size)) ValueBytes.resize(static_cast<size_t>(Size));
+		Ar.Serialize(ValueBytes.data(), Size);
 		if (Ar.IsError()) return;
 		bool bMatches = P && P->GetID() == Type;
 		if (bMatches && !StructName.IsNone())
@@ -381,7 +530,7 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 		void* Scratch = ::operator new(static_cast<SIZE_T>(std::max(P->GetSize(), 1)), std::align_val_t(std::max(P->GetMinAlignment(), 8)));
 		P->InitializeValue(Scratch);
 		P->CopyCompleteValue(Scratch, P->ContainerPtrToValuePtr(Data));
-		FMemoryReader ValueReader(ValueBytes, Ar.IsPersistent());
+		FMemoryReader ValueReader(ValueBytes.data(), Size, Ar.IsPersistent());
 		ValueReader.SetPortFlags(Ar.GetPortFlags());
 		ValueReader.SetCustomVersions(Ar.GetCustomVersions());
 		P->SerializeItem(ValueReader, Scratch);

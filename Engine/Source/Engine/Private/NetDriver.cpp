@@ -698,13 +698,22 @@ struct FNetDriverAccess
 		}
 	}
 
-	static void HandleCall(UNetDriver* D, UNetConnection* C, FArchive& Ar)
+	// The call's parameter bytes (an archive byte array: its count, then the bytes) are read in
+	// place in the frame rather than copied out of it.
+	static void HandleCall(UNetDriver* D, UNetConnection* C, FMemoryReader& Ar, const TArray<uint8>& Frame)
 	{
 		uint32 Id = 0;
 		FString FunctionName;
-		TArray<uint8> ParamBytes;
-		Ar << Id << FunctionName << ParamBytes;
+		int32 ParamCount = 0;
+		Ar << Id << FunctionName << ParamCount;
 		if (Ar.IsError()) return;
+		const int64 ParamStart = Ar.Tell();
+		if (ParamCount < 0 || ParamCount > Frame.Num() - ParamStart)
+		{
+			Ar.SetError();
+			return;
+		}
+		Ar.Seek(ParamStart + ParamCount);
 		AActor* Actor = Find(D, Id);
 		if (!Actor) return;
 		UFunction* Function = Actor->FindFunction(FName(*FunctionName));
@@ -726,7 +735,7 @@ struct FNetDriverAccess
 		for (TFieldIterator<FProperty> It(Function); It; ++It)
 			if (It->HasAnyPropertyFlags(CPF_Parm)) Params.Add(*It);
 		for (FProperty* P : Params) P->InitializeValue_InContainer(Block.GetData());
-		FMemoryReader In(ParamBytes);
+		FMemoryReader In(Frame.GetData() + ParamStart, ParamCount);
 		for (FProperty* P : Params)
 			if (IsParameter(P)) P->SerializeItem(In, P->ContainerPtrToValuePtr<void>(Block.GetData()));
 		if (!In.IsError()) Actor->UObject::ProcessEvent(Function, Block.GetData());
@@ -804,7 +813,7 @@ struct FNetDriverAccess
 				break;
 			}
 			case EMessage::Call:
-				if (C->State == ENetConnectionState::Open) HandleCall(D, C, Ar);
+				if (C->State == ENetConnectionState::Open) HandleCall(D, C, Ar, Frame);
 				break;
 			case EMessage::Ping:
 			{

@@ -9,19 +9,33 @@
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
 #include "Misc/TestClock.h"
+#include "Math/UnrealMathUtility.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+// What the writer keeps per category beyond the published state: its path in the file system's
+// form, made again only when the path changes.
+struct FTarnEventLogEntry
+{
+	FTarnDailyLogState State;
+	// The state's path this native form was made for.
+	FString NativeFor;
+	std::string Native;
+};
+
 // Held for the life of the process and never destroyed: threads may still log while static
 // objects are being torn down at exit.
-TMap<FString, FTarnDailyLogState>& GetLogStates()
+TMap<FString, FTarnEventLogEntry>& GetLogStates()
 {
-	static TMap<FString, FTarnDailyLogState>* States = new TMap<FString, FTarnDailyLogState>();
+	static TMap<FString, FTarnEventLogEntry>* States = new TMap<FString, FTarnEventLogEntry>();
 	return *States;
 }
 
@@ -52,14 +66,80 @@ FString LocalDateKey()
 	return *CachedKey;
 }
 
-// One O_APPEND write of the whole line to a file opened for it and closed after. The folder is
-// made when the day's path is resolved; one removed since is made again.
-bool AppendLineToFile(const std::string& Path, const std::string& Bytes)
+// The stamp "YYYY-MM-DDTHH:MM:SS.mmmZ" in UTF-8, as FDateTime::ToIso8601 writes it. Called under
+// the writer lock; the part up to the seconds is made once a second.
+void AppendEventLogStamp(const FDateTime& Now, std::string& Out)
+{
+	static int64 CachedSecond = -1;
+	static char CachedPrefix[32] = {};
+	static int CachedLength = 0;
+	const int64 Second = Now.GetTicks() / ETimespan::TicksPerSecond;
+	if (Second != CachedSecond)
+	{
+		int32 Year = 0, Month = 0, Day = 0;
+		Now.GetDate(Year, Month, Day);
+		CachedLength = std::snprintf(CachedPrefix, sizeof(CachedPrefix), "%04d-%02d-%02dT%02d:%02d:%02d.", Year, Month, Day, Now.GetHour(),
+			Now.GetMinute(), Now.GetSecond());
+		CachedLength = CachedLength < 0 ? 0 : FMath::Min(CachedLength, static_cast<int>(sizeof(CachedPrefix)) - 1);
+		CachedSecond = Second;
+	}
+	const int32 Milli = Now.GetMillisecond();
+	const char Tail[5] = {static_cast<char>('0' + Milli / 100), static_cast<char>('0' + Milli / 10 % 10), static_cast<char>('0' + Milli % 10), 'Z', 0};
+	Out.append(CachedPrefix, static_cast<size_t>(CachedLength));
+	Out.append(Tail, 4);
+}
+
+// Descriptors kept open between lines, so that a line costs one append rather than an open, an
+// append and a close. Each stays an O_APPEND descriptor: every line is still one whole write, and
+// processes sharing a file still never tear each other's lines. Only a few are kept (a process
+// that logs to many categories reopens the least recently used), and one whose file was removed,
+// or moved away by another process or a rotator, is replaced by a descriptor for the file now at
+// the path, which is made again as a per-line open would have made it.
+struct FTarnEventLogFile
+{
+	std::string Native;
+	int Fd = -1;
+	uint32 DeviceMajor = 0;
+	uint32 DeviceMinor = 0;
+	uint64 Inode = 0;
+	uint64 LastUse = 0;
+	double PathCheckedAt = 0.0;
+};
+constexpr int32 TarnEventLogKeptFiles = 16;
+// How often a kept descriptor is checked against what its path names now; a removed file is
+// seen at once by its link count. Both checks ask for no time stamp: a query of a file's times
+// makes the file system stamp every later write to it finely, which costs more than the write.
+constexpr double TarnEventLogPathCheckSeconds = 1.0;
+
+FTarnEventLogFile* KeptEventLogFiles()
+{
+	static FTarnEventLogFile* Files = new FTarnEventLogFile[TarnEventLogKeptFiles];
+	return Files;
+}
+
+void CloseEventLogFile(FTarnEventLogFile& File)
+{
+	if (File.Fd >= 0) close(File.Fd);
+	File.Fd = -1;
+	File.Native.clear();
+}
+
+void CloseKeptEventLogFile(const std::string& Path)
+{
+	FTarnEventLogFile* Files = KeptEventLogFiles();
+	for (int32 I = 0; I < TarnEventLogKeptFiles; ++I)
+	{
+		if (Files[I].Fd >= 0 && Files[I].Native == Path) CloseEventLogFile(Files[I]);
+	}
+}
+
+int OpenEventLogFile(const std::string& Path)
 {
 	const int Flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
 	int Fd = open(Path.c_str(), Flags, 0666);
 	if (Fd < 0 && errno == ENOENT)
 	{
+		// The folder is made when the day's path is resolved; one removed since is made again.
 		const size_t Slash = Path.find_last_of('/');
 		if (Slash != std::string::npos && Slash > 0)
 		{
@@ -67,32 +147,113 @@ bool AppendLineToFile(const std::string& Path, const std::string& Bytes)
 		}
 		Fd = open(Path.c_str(), Flags, 0666);
 	}
-	if (Fd < 0)
+	return Fd;
+}
+
+bool OpenInto(FTarnEventLogFile& File, const std::string& Path, double Now)
+{
+	CloseEventLogFile(File);
+	const int Fd = OpenEventLogFile(Path);
+	if (Fd < 0) return false;
+	struct statx Info;
+	if (statx(Fd, "", AT_EMPTY_PATH, STATX_INO, &Info) != 0)
 	{
+		close(Fd);
 		return false;
 	}
-	bool bOk = true;
+	File.Native = Path;
+	File.Fd = Fd;
+	File.DeviceMajor = Info.stx_dev_major;
+	File.DeviceMinor = Info.stx_dev_minor;
+	File.Inode = Info.stx_ino;
+	File.PathCheckedAt = Now;
+	return true;
+}
+
+// The kept descriptor for the path, opened (or opened again) when needed; nullptr when the file
+// cannot be opened.
+FTarnEventLogFile* FindEventLogFile(const std::string& Path)
+{
+	static uint64 UseCounter = 0;
+	FTarnEventLogFile* Files = KeptEventLogFiles();
+	// The machine's own clock: a test clock that stands still must not stop the check.
+	const double Now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	FTarnEventLogFile* Found = nullptr;
+	FTarnEventLogFile* Oldest = &Files[0];
+	for (int32 I = 0; I < TarnEventLogKeptFiles && !Found; ++I)
+	{
+		FTarnEventLogFile& File = Files[I];
+		if (File.Fd >= 0 && File.Native == Path) Found = &File;
+		else if (File.Fd < 0 ? Oldest->Fd >= 0 : (Oldest->Fd >= 0 && File.LastUse < Oldest->LastUse)) Oldest = &File;
+	}
+	if (Found)
+	{
+		struct statx Info;
+		bool bStale = statx(Found->Fd, "", AT_EMPTY_PATH, STATX_NLINK, &Info) != 0 || Info.stx_nlink == 0;
+		if (!bStale && Now - Found->PathCheckedAt >= TarnEventLogPathCheckSeconds)
+		{
+			struct statx Named;
+			bStale = statx(AT_FDCWD, Path.c_str(), 0, STATX_INO, &Named) != 0 || Named.stx_dev_major != Found->DeviceMajor ||
+				Named.stx_dev_minor != Found->DeviceMinor || Named.stx_ino != Found->Inode;
+			Found->PathCheckedAt = Now;
+		}
+		if (bStale && !OpenInto(*Found, Path, Now)) return nullptr;
+	}
+	else
+	{
+		if (!OpenInto(*Oldest, Path, Now)) return nullptr;
+		Found = Oldest;
+	}
+	Found->LastUse = ++UseCounter;
+	return Found;
+}
+
+// One O_APPEND write of the whole line.
+bool AppendLineToFile(const std::string& Path, const std::string& Bytes)
+{
+	FTarnEventLogFile* File = FindEventLogFile(Path);
+	if (!File) return false;
 	size_t Done = 0;
 	while (Done < Bytes.size())
 	{
-		const ssize_t Put = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+		const ssize_t Put = write(File->Fd, Bytes.data() + Done, Bytes.size() - Done);
 		if (Put < 0 && errno == EINTR)
 		{
 			continue;
 		}
 		if (Put <= 0)
 		{
-			bOk = false;
-			break;
+			CloseEventLogFile(*File);
+			return false;
 		}
 		Done += static_cast<size_t>(Put);
 	}
-	if (close(Fd) != 0)
-	{
-		bOk = false;
-	}
-	return bOk;
+	return true;
 }
+
+// The writer lock is taken as a critical section with a spin count: a waiter tries again for a
+// while before it sleeps, since the holder only formats a stamp and makes one write.
+class FTarnEventLogWriterGuard
+{
+public:
+	explicit FTarnEventLogWriterGuard(FCriticalSection& InLock) : Lock(InLock)
+	{
+		for (int32 Spin = 0; Spin < 4000; ++Spin)
+		{
+			if (Lock.TryLock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+			__builtin_ia32_pause();
+#endif
+		}
+		Lock.Lock();
+	}
+	~FTarnEventLogWriterGuard() { Lock.Unlock(); }
+	FTarnEventLogWriterGuard(const FTarnEventLogWriterGuard&) = delete;
+	FTarnEventLogWriterGuard& operator=(const FTarnEventLogWriterGuard&) = delete;
+
+private:
+	FCriticalSection& Lock;
+};
 
 bool NeedsEscape(TCHAR C) { return C < 0x20 || C == 0x7F || (C >= 0x80 && C <= 0x9F) || C == 0x2028 || C == 0x2029; }
 }
@@ -172,11 +333,14 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 	Tail += Escaped;
 	Tail += TEXT("\r\n");
 	const std::string TailBytes = Tail.ToUTF8();
+	std::string LineBytes;
+	LineBytes.reserve(TailBytes.size() + 24);
 
-	FScopeLock Guard(&TarnLogWriterLock());
+	FTarnEventLogWriterGuard Guard(TarnLogWriterLock());
 	// The time is taken under the lock so that a file's lines are in time order.
-	const FString Stamp = FDateTime::UtcNow().ToIso8601();
-	FTarnDailyLogState& State = GetLogStates().FindOrAdd(Clean);
+	AppendEventLogStamp(FDateTime::UtcNow(), LineBytes);
+	FTarnEventLogEntry& Entry = GetLogStates().FindOrAdd(Clean);
+	FTarnDailyLogState& State = Entry.State;
 	if (State.bFailed) return;
 
 	const FString Path = TarnResolveDailyLogPath(State, Clean);
@@ -185,27 +349,25 @@ void TarnLogEvent(const FString& Category, const FString& Line)
 		State.bFailed = true;
 		return;
 	}
+	if (!Entry.NativeFor.Equals(Path, ESearchCase::CaseSensitive))
+	{
+		Entry.NativeFor = Path;
+		FString Normal = Path;
+		FPaths::NormalizeFilename(Normal);
+		Entry.Native = Normal.ToUTF8();
+	}
 	if (State.Size > TarnLogRollOverSize)
 	{
 		// Replaces an older file of that name, read-only or not; a failed move is ignored and
-		// writing goes on under the same name.
+		// writing goes on under the same name. The descriptor kept for the old file goes with it.
+		CloseKeptEventLogFile(Entry.Native);
 		const FString Aside = FString::Printf(TEXT("%s.%lld"), *Path, static_cast<long long>(State.Size));
 		IFileManager::Get().Move(*Aside, *Path, /*Replace=*/true, /*EvenIfReadOnly=*/true);
 		State.Size = 0;
 	}
 	// One O_APPEND write per line: processes sharing the file never tear each other's lines.
-	// The last path in the file system's form, under the lock; never destroyed, like the states.
-	static FString* NativeFor = new FString();
-	static std::string* Native = new std::string();
-	if (!NativeFor->Equals(Path, ESearchCase::CaseSensitive))
-	{
-		*NativeFor = Path;
-		FString Normal = Path;
-		FPaths::NormalizeFilename(Normal);
-		*Native = Normal.ToUTF8();
-	}
-	const std::string LineBytes = Stamp.ToUTF8() + TailBytes;
-	if (AppendLineToFile(*Native, LineBytes))
+	LineBytes += TailBytes;
+	if (AppendLineToFile(Entry.Native, LineBytes))
 	{
 		// The bytes on disk, as the starting size counts them: a line of wide text is longer
 		// in the file than in characters.

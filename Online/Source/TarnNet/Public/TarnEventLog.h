@@ -4,8 +4,9 @@
 //   <project log dir>/TarnNet/<Cat>/<Project>-<Cat>-YYYY.MM.DD.log
 // each line "<UTC ISO 8601 with ms>Z | <line>" and CR LF, UTF-8 without a byte-order mark.
 //
-// Every line is one append (O_APPEND, one write) to a file opened and closed for that line, so
-// the lobby and its room processes can share a file without tearing each other's lines.
+// Every line is one append (O_APPEND, one write) to the category's file, so the lobby and its
+// room processes can share a file without tearing each other's lines. The writer keeps a few
+// files open between lines; a file removed or moved away meanwhile is opened (made) again.
 // A category whose write failed stays silent for the rest of the process; the others go on.
 // Nothing is ever reported to the caller.
 #include "CoreTypes.h"

@@ -6,9 +6,14 @@
 #include "Misc/TestClock.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -215,4 +220,93 @@ TEST_F(FEventLogTest, TwoProcessesAppendingToOneFileNeverTearALine)
 	EXPECT_EQ(Lines, 2 * LinesEach);
 	for (int W = 0; W < 2; ++W)
 		for (int N = 0; N < LinesEach; ++N) EXPECT_EQ(Seen[W][N], 1) << W << " " << N;
+}
+
+TEST_F(FEventLogTest, ARemovedFileOrFolderIsMadeAgainByTheNextLine)
+{
+	TarnLogEvent(TEXT("Removed"), TEXT("[Removed] event=A"));
+	const std::string File = CategoryFile("Removed", "2026.12.18");
+	ASSERT_TRUE(FTarnTestProject::Exists(File));
+
+	std::filesystem::remove(File);
+	TarnLogEvent(TEXT("Removed"), TEXT("[Removed] event=B"));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Removed] event=B\r\n");
+
+	std::filesystem::remove_all(std::filesystem::path(File).parent_path());
+	TarnLogEvent(TEXT("Removed"), TEXT("[Removed] event=C"));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Removed] event=C\r\n");
+}
+
+TEST_F(FEventLogTest, AFileMovedAwayByAnotherWriterIsLeftAloneSoonAfter)
+{
+	// Another process (or a rotator) moves the day's file aside; its lines so far stay there, and
+	// within a second this process writes to the file now at the path again.
+	TarnLogEvent(TEXT("Rotated"), TEXT("[Rotated] event=A"));
+	const std::string File = CategoryFile("Rotated", "2026.12.18");
+	std::filesystem::rename(File, File + ".old");
+	std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+	TarnLogEvent(TEXT("Rotated"), TEXT("[Rotated] event=B"));
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File + ".old"), "2026-12-18T09:15:02.481Z | [Rotated] event=A\r\n");
+	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Rotated] event=B\r\n");
+}
+
+TEST_F(FEventLogTest, ManyCategoriesInTurnEachKeepTheirOwnLinesInOrder)
+{
+	// More categories than the writer keeps files open for, written in turn: each line still
+	// lands in its own category's file, in order.
+	constexpr int Categories = 40;
+	constexpr int Rounds = 3;
+	for (int Round = 0; Round < Rounds; ++Round)
+		for (int C = 0; C < Categories; ++C)
+		{
+			const FString Category = FString::Printf(TEXT("Turn%d"), C);
+			TarnLogEvent(Category, FString::Printf(TEXT("[%s] event=R n=%d"), *Category, Round));
+		}
+	for (int C = 0; C < Categories; ++C)
+	{
+		std::string Expected;
+		for (int Round = 0; Round < Rounds; ++Round)
+			Expected += "2026-12-18T09:15:02.481Z | [Turn" + std::to_string(C) + "] event=R n=" + std::to_string(Round) + "\r\n";
+		EXPECT_EQ(FTarnTestProject::ReadBytes(CategoryFile("Turn" + std::to_string(C), "2026.12.18")), Expected) << C;
+	}
+}
+
+TEST_F(FEventLogTest, LinesFromManyThreadsAreEachWholeAndInTimeOrder)
+{
+	constexpr int Threads = 8;
+	constexpr int LinesEach = 400;
+	{
+		std::vector<std::thread> Writers;
+		for (int T = 0; T < Threads; ++T)
+			Writers.emplace_back([T] {
+				for (int N = 0; N < LinesEach; ++N)
+				{
+					TarnLogEvent(TEXT("Threads"), FString::Printf(TEXT("[Threads] event=Line t=%d n=%d"), T, N));
+					if (T == 0 && N % 50 == 0) UE::Test::GetActiveTestClock()->Advance(FTimespan::FromMilliseconds(1));
+				}
+			});
+		for (std::thread& W : Writers) W.join();
+	}
+	const std::string All = FTarnTestProject::ReadBytes(CategoryFile("Threads", "2026.12.18"));
+	const std::regex LinePattern(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})Z \| \[Threads\] event=Line t=(\d) n=(\d+))");
+	std::vector<int> Next(Threads, 0);
+	std::string LastStamp;
+	size_t Start = 0;
+	int Lines = 0;
+	while (Start < All.size())
+	{
+		const size_t End = All.find("\r\n", Start);
+		ASSERT_NE(End, std::string::npos);
+		std::smatch Match;
+		const std::string Line = All.substr(Start, End - Start);
+		ASSERT_TRUE(std::regex_match(Line, Match, LinePattern)) << Line;
+		EXPECT_LE(LastStamp, Match[1].str());
+		LastStamp = Match[1].str();
+		// Each thread's own lines stay in the order it wrote them.
+		const int T = std::stoi(Match[2]);
+		EXPECT_EQ(std::stoi(Match[3]), Next[T]++);
+		++Lines;
+		Start = End + 2;
+	}
+	EXPECT_EQ(Lines, Threads * LinesEach);
 }
