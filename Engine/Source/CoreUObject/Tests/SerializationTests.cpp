@@ -4,6 +4,7 @@
 #include "Serialization/CustomVersion.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -30,6 +31,78 @@ TArray<uint8> Save(UScriptStruct* Struct, void* Value)
 	FMemoryWriter Writer(Bytes);
 	Struct->SerializeItem(Writer, Value);
 	return Bytes;
+}
+
+// Nested structs in arrays, names and wide text: what the tagged stream's shortcuts cover.
+struct FExampleNest
+{
+	USTRUCT_BODY(FExampleNest, CoreUObjectTests)
+	UPROPERTY(Items)
+	TArray<FExampleRecordEx> Items;
+	UPROPERTY(One)
+	FExampleRecord One;
+	UPROPERTY(Tag)
+	FName Tag;
+	UPROPERTY(Wide)
+	FString Wide;
+};
+
+// Archives of no special kind, with the memory archives' semantics: the stream through them
+// takes the general path throughout.
+class FPlainByteWriter final : public FArchive
+{
+public:
+	FPlainByteWriter() { ArIsSaving = true; }
+	void Serialize(void* Data, int64 Num) override { Bytes.Append(static_cast<const uint8*>(Data), static_cast<int32>(Num)); }
+	int64 Tell() override { return Bytes.Num(); }
+	int64 TotalSize() override { return Bytes.Num(); }
+	TArray<uint8> Bytes;
+};
+
+class FPlainByteReader final : public FArchive
+{
+public:
+	explicit FPlainByteReader(const TArray<uint8>& InBytes) : Bytes(InBytes) { ArIsLoading = true; }
+	void Serialize(void* Data, int64 Num) override
+	{
+		if (Num <= 0) return;
+		if (ArIsError || Offset + Num > Bytes.Num())
+		{
+			std::memset(Data, 0, static_cast<size_t>(Num));
+			ArIsError = true;
+			Offset = Bytes.Num();
+			return;
+		}
+		std::memcpy(Data, Bytes.GetData() + Offset, static_cast<size_t>(Num));
+		Offset += Num;
+	}
+	int64 Tell() override { return Offset; }
+	int64 TotalSize() override { return Bytes.Num(); }
+	void Seek(int64 InPos) override { Offset = InPos < 0 ? 0 : (InPos > Bytes.Num() ? Bytes.Num() : InPos); }
+
+private:
+	const TArray<uint8>& Bytes;
+	int64 Offset = 0;
+};
+
+FExampleNest MakeNest()
+{
+	FExampleNest Nest;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		FExampleRecordEx Item;
+		Item.Count = I * 7;
+		Item.Label = FString::Printf(TEXT("item %d"), I);
+		Item.Shape = I == 1 ? EExampleShape::Triangle : EExampleShape::Square;
+		Item.Caption = FText::FromString(TEXT("caption"));
+		Item.ByteShape = EExampleShape::Triangle;
+		Nest.Items.Add(Item);
+	}
+	Nest.One.Count = 42;
+	Nest.One.Label = TEXT("one");
+	Nest.Tag = FName(TEXT("Tagged_3"));
+	Nest.Wide = FString(u"w\u00e9de \u73a9");
+	return Nest;
 }
 }
 
@@ -185,4 +258,46 @@ TEST(SerializationTests, StructStreamIsDeterministicAndSkipsUnknownFields)
 	EXPECT_TRUE(CutReader.IsError());
 	EXPECT_EQ(Partial.Count, 123);
 	EXPECT_EQ(Partial.Label, FString(TEXT("kept")));
+}
+
+TEST(SerializationTests, MemoryArchivesWriteAndReadTheTaggedStreamAsAnyArchiveDoes)
+{
+	FExampleNest Nest = MakeNest();
+	const TArray<uint8> Bytes = Save(FExampleNest::StaticStruct(), &Nest);
+	FPlainByteWriter Plain;
+	FExampleNest::StaticStruct()->SerializeItem(Plain, &Nest);
+	ASSERT_EQ(Bytes, Plain.Bytes);
+	// Saved twice on one thread (the second time from what the first kept): the same bytes.
+	EXPECT_EQ(Bytes, Save(FExampleNest::StaticStruct(), &Nest));
+
+	FExampleNest Read;
+	FMemoryReader Reader(Bytes);
+	FExampleNest::StaticStruct()->SerializeItem(Reader, &Read);
+	EXPECT_FALSE(Reader.IsError());
+	EXPECT_EQ(Save(FExampleNest::StaticStruct(), &Read), Bytes);
+	EXPECT_EQ(Read.Tag, FName(TEXT("Tagged_3")));
+	EXPECT_EQ(Read.Items.Num(), 3);
+
+	// Every cut and every damaged byte reads the same through either reader: the same error,
+	// the same fields kept or read.
+	std::vector<TArray<uint8>> Damaged;
+	for (int32 Cut = 0; Cut < Bytes.Num(); ++Cut) Damaged.emplace_back(Bytes.GetData(), Cut);
+	for (int32 At = 0; At < Bytes.Num(); ++At)
+		for (const uint8 Value : {uint8(0x00), uint8(0x7F), uint8(0xFF)})
+		{
+			TArray<uint8> Copy = Bytes;
+			Copy[At] = Value;
+			Damaged.push_back(Copy);
+		}
+	for (const TArray<uint8>& Input : Damaged)
+	{
+		FExampleNest ByMemory = MakeNest(), ByPlain = MakeNest();
+		FMemoryReader MemoryReader(Input);
+		FExampleNest::StaticStruct()->SerializeItem(MemoryReader, &ByMemory);
+		FPlainByteReader PlainReader(Input);
+		FExampleNest::StaticStruct()->SerializeItem(PlainReader, &ByPlain);
+		ASSERT_EQ(MemoryReader.IsError(), PlainReader.IsError()) << Input.Num();
+		ASSERT_EQ(MemoryReader.Tell(), PlainReader.Tell()) << Input.Num();
+		ASSERT_EQ(Save(FExampleNest::StaticStruct(), &ByMemory), Save(FExampleNest::StaticStruct(), &ByPlain)) << Input.Num();
+	}
 }
