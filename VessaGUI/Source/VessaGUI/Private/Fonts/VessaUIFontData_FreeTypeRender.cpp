@@ -1,5 +1,6 @@
 #include "Fonts/VessaUIFontData_FreeTypeRender.h"
 #include "Fonts/VessaGlyphRasterServices.h"
+#include "Fonts/VessaFontDependencyPass.h"
 
 #include "Core/VessaGUILog.h"
 #include "Engine/FontFace.h"
@@ -208,6 +209,7 @@ void UVessaUIFontData_FreeTypeRender::LoadFace()
 	Face = Opened;
 	bFaceLoaded = true;
 	++FaceSerial;
+	VessaUI::ForgetFontChecksInPass();
 	++StateSerial;
 	bHasKerning = FT_HAS_KERNING(Face);
 	StrikeAdvanceCache.Empty();
@@ -307,7 +309,7 @@ FT_Face UVessaUIFontData_FreeTypeRender::GetFace(int32 FontIndex)
 
 void UVessaUIFontData_FreeTypeRender::CheckDependencies()
 {
-	if (bCheckGuard || Dependencies.Num() == 0)
+	if (bCheckGuard || Dependencies.Num() == 0 || VessaUI::WasFontCheckedInPass(this))
 	{
 		return;
 	}
@@ -323,6 +325,7 @@ void UVessaUIFontData_FreeTypeRender::CheckDependencies()
 	}
 	if (!bChanged)
 	{
+		VessaUI::MarkFontCheckedInPass(this);
 		return;
 	}
 	bCheckGuard = true;
@@ -343,6 +346,7 @@ void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 	DropRasterQueue();
 	PendingCoverageGlyphs.Empty();
 	Dependencies.Empty();
+	VessaUI::ForgetFontChecksInPass();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 	ClearMetricCaches();
 	ClearHasGlyphCache();
@@ -361,6 +365,7 @@ void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 {
 	++FaceSerial;
+	VessaUI::ForgetFontChecksInPass();
 	++StateSerial;
 	bFaceLoaded = false;
 	bFaceLoadFailed = false;
@@ -833,4 +838,61 @@ void UVessaUIFontData_FreeTypeRender::FinishDestroy()
 {
 	ReleaseFace();
 	Super::FinishDestroy();
+}
+
+namespace
+{
+// The fonts found current in this thread's pass. Layouts meet a handful of fonts; past the
+// inline room a font simply checks every time.
+struct FVessaFontPassChecks
+{
+	static constexpr int32 Room = 16;
+	int32 Depth = 0;
+	int32 Count = 0;
+	const UVessaUIFontData_FreeTypeRender* Fonts[Room];
+};
+thread_local FVessaFontPassChecks GVessaFontPassChecks;
+} // namespace
+
+VessaUI::FFontDependencyPass::FFontDependencyPass()
+{
+	if (GVessaFontPassChecks.Depth++ == 0)
+	{
+		GVessaFontPassChecks.Count = 0;
+	}
+}
+
+VessaUI::FFontDependencyPass::~FFontDependencyPass()
+{
+	if (--GVessaFontPassChecks.Depth == 0)
+	{
+		GVessaFontPassChecks.Count = 0;
+	}
+}
+
+bool VessaUI::WasFontCheckedInPass(const UVessaUIFontData_FreeTypeRender* Font)
+{
+	const FVessaFontPassChecks& Checks = GVessaFontPassChecks;
+	for (int32 Index = 0; Index < Checks.Count; ++Index)
+	{
+		if (Checks.Fonts[Index] == Font)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void VessaUI::MarkFontCheckedInPass(const UVessaUIFontData_FreeTypeRender* Font)
+{
+	FVessaFontPassChecks& Checks = GVessaFontPassChecks;
+	if (Checks.Depth > 0 && Checks.Count < FVessaFontPassChecks::Room)
+	{
+		Checks.Fonts[Checks.Count++] = Font;
+	}
+}
+
+void VessaUI::ForgetFontChecksInPass()
+{
+	GVessaFontPassChecks.Count = 0;
 }

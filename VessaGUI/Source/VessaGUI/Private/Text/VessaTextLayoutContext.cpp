@@ -3,6 +3,7 @@
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Fonts/VessaFontDependencyPass.h"
 #include "Fonts/VessaUIFontEmojiData.h"
 
 std::atomic<uint64> GTextLayoutSerial{0};
@@ -83,6 +84,7 @@ void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Re
 		ResetIncrementalLayoutState(*State);
 		State = nullptr;
 	}
+	const FFontDependencyPass FontChecks;
 	FVessaTextLayoutContext Context(Params, Result, State);
 	Context.Run();
 }
