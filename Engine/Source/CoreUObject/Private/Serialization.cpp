@@ -7,12 +7,10 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 using namespace UE::CoreUObject::Private;
@@ -330,20 +328,27 @@ void FArchive::SetCustomVersion(const FGuid& Key, int32 Version, FName FriendlyN
 namespace
 {
 // The tag names a struct's properties write are the same few over and over: their archive bytes
-// are made once per name and thread, and a name read back is looked up by its bytes without
-// making a string or taking the name table's lock. Both shortcuts apply only to the plain memory
-// archives, whose name form is the base one; any other archive goes through its own operator.
+// are made once per name and thread, and a name read back is matched against the property the
+// stream is expected to hold next, or looked up by its bytes, without making a string or taking
+// the name table's lock. Both shortcuts apply only to the plain memory archives, whose name form
+// is the base one; any other archive goes through its own operator.
 struct FTaggedNameCache
 {
-	struct FBytesHash
+	struct FSavedSlot
 	{
-		using is_transparent = void;
-		size_t operator()(std::string_view Bytes) const { return std::hash<std::string_view>()(Bytes); }
+		uint64 Key = ~0ull;
+		std::string Bytes;
 	};
-	std::unordered_map<uint64, std::string> Saved;
-	std::unordered_map<std::string, FName, FBytesHash, std::equal_to<>> Loaded;
-	// Names read back come from outside too; the cache of them stays small.
-	static constexpr size_t MaxLoaded = 4096;
+	struct FLoadedSlot
+	{
+		bool bSet = false;
+		std::string Bytes;
+		FName Name;
+	};
+	// Direct-mapped: a slot holds the last name that hashed to it. Names read back come from
+	// outside too, so their table has a fixed size whatever arrives.
+	FSavedSlot Saved[256];
+	FLoadedSlot Loaded[512];
 };
 
 FTaggedNameCache& TaggedNameCache()
@@ -352,32 +357,57 @@ FTaggedNameCache& TaggedNameCache()
 	return Cache;
 }
 
-void SaveTaggedName(FArchive& Ar, FName Name)
+// The bytes FArchive::operator<<(FName&) writes for the name. The reference holds until the next
+// call on this thread.
+const std::string& SavedTaggedNameBytes(FTaggedNameCache& Cache, FName Name)
 {
-	if (typeid(Ar) != typeid(FMemoryWriter))
-	{
-		Ar << Name;
-		return;
-	}
 	const uint64 Key = (static_cast<uint64>(Name.GetComparisonIndex()) << 32) | static_cast<uint32>(Name.GetNumber());
-	std::unordered_map<uint64, std::string>& Saved = TaggedNameCache().Saved;
-	auto Found = Saved.find(Key);
-	if (Found == Saved.end())
+	FTaggedNameCache::FSavedSlot& Slot = Cache.Saved[(Key * 0x9E3779B97F4A7C15ull) >> 56];
+	if (Slot.Key != Key)
 	{
 		TArray<uint8> Bytes;
 		FMemoryWriter Writer(Bytes);
 		Writer.FArchive::operator<<(Name);
-		Found = Saved.emplace(Key, std::string(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()))).first;
+		Slot.Bytes.assign(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()));
+		Slot.Key = Key;
 	}
-	Ar.Serialize(Found->second.data(), static_cast<int64>(Found->second.size()));
+	return Slot.Bytes;
 }
 
-void LoadTaggedName(FArchive& Ar, FName& Name)
+void SaveTaggedName(FArchive& Ar, FTaggedNameCache* Cache, FName Name)
+{
+	if (!Cache)
+	{
+		Ar << Name;
+		return;
+	}
+	const std::string& Bytes = SavedTaggedNameBytes(*Cache, Name);
+	Ar.Serialize(const_cast<char*>(Bytes.data()), static_cast<int64>(Bytes.size()));
+}
+
+FName LoadedTaggedName(FTaggedNameCache& Cache, std::string_view Bytes)
+{
+	uint32 Hash = 2166136261u;
+	for (const char C : Bytes) Hash = (Hash ^ static_cast<uint8>(C)) * 16777619u;
+	FTaggedNameCache::FLoadedSlot& Slot = Cache.Loaded[Hash & 511u];
+	if (Slot.bSet && Slot.Bytes == Bytes) return Slot.Name;
+	FString Text;
+	Text.Reserve(static_cast<int32>(Bytes.size()));
+	for (const char C : Bytes) Text.AppendChar(static_cast<TCHAR>(static_cast<uint8>(C)));
+	// A name with a NUL inside reads as the general form reads it: up to the first NUL.
+	Slot.Name = FName(*Text);
+	Slot.Bytes.assign(Bytes.data(), Bytes.size());
+	Slot.bSet = true;
+	return Slot.Name;
+}
+
+// Expected is the name the stream most likely holds here (None for no guess).
+void LoadTaggedName(FArchive& Ar, FTaggedNameCache* Cache, FName Expected, FName& Name)
 {
 	// Short one-byte-a-character names, as property, type and struct names are: the length, the
-	// characters and the terminator read in two calls and looked up by their bytes.
+	// characters and the terminator read in two calls.
 	constexpr int32 MaxShortName = 128;
-	if (typeid(Ar) == typeid(FMemoryReader) && !Ar.IsError())
+	if (Cache && !Ar.IsError())
 	{
 		const int64 Start = Ar.Tell();
 		int32 SaveNum = 0;
@@ -385,25 +415,21 @@ void LoadTaggedName(FArchive& Ar, FName& Name)
 		const int64 Remaining = Ar.RemainingBytes();
 		if (!Ar.IsError() && SaveNum > 1 && SaveNum <= MaxShortName && Remaining >= SaveNum)
 		{
-			char Units[MaxShortName];
-			Ar.Serialize(Units, SaveNum);
-			if (!Ar.IsError() && Units[SaveNum - 1] == 0)
+			char Units[4 + MaxShortName];
+			std::memcpy(Units, &SaveNum, 4);
+			Ar.Serialize(Units + 4, SaveNum);
+			if (!Ar.IsError() && Units[4 + SaveNum - 1] == 0)
 			{
-				FTaggedNameCache& Cache = TaggedNameCache();
-				const std::string_view Bytes(Units, static_cast<size_t>(SaveNum - 1));
-				const auto Found = Cache.Loaded.find(Bytes);
-				if (Found != Cache.Loaded.end())
+				if (!Expected.IsNone())
 				{
-					Name = Found->second;
-					return;
+					const std::string& Want = SavedTaggedNameBytes(*Cache, Expected);
+					if (Want.size() == static_cast<size_t>(4 + SaveNum) && std::memcmp(Want.data(), Units, Want.size()) == 0)
+					{
+						Name = Expected;
+						return;
+					}
 				}
-				FString Text;
-				Text.Reserve(SaveNum - 1);
-				for (int32 I = 0; I + 1 < SaveNum; ++I) Text.AppendChar(static_cast<TCHAR>(static_cast<uint8>(Units[I])));
-				// A name with a NUL inside reads as the generic form reads it: up to the first NUL.
-				Name = FName(*Text);
-				if (Cache.Loaded.size() >= FTaggedNameCache::MaxLoaded) Cache.Loaded.clear();
-				Cache.Loaded.emplace(std::string(Bytes), Name);
+				Name = LoadedTaggedName(*Cache, std::string_view(Units + 4, static_cast<size_t>(SaveNum - 1)));
 				return;
 			}
 		}
@@ -459,6 +485,7 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 	FTaggedValueBuffers& Buffers = TaggedValueBuffers();
 	if (Ar.IsSaving())
 	{
+		FTaggedNameCache* Names = typeid(Ar) == typeid(FMemoryWriter) ? &TaggedNameCache() : nullptr;
 		TArray<uint8>& ValueBytes = TaggedBufferAt(Buffers.Saving, Buffers.SaveDepth);
 		const FTaggedDepthScope Level(Buffers.SaveDepth);
 		for (FProperty* P : Struct->GetPropertyLink())
@@ -469,18 +496,18 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 			ValueWriter.SetPortFlags(Ar.GetPortFlags());
 			P->SerializeItem(ValueWriter, P->ContainerPtrToValuePtr(Data));
 			int32 Size = ValueBytes.Num();
-			SaveTaggedName(Ar, P->GetFName());
-			SaveTaggedName(Ar, P->GetID());
-			if (const FStructProperty* SP = dynamic_cast<const FStructProperty*>(P))
+			const FName Type = P->GetID();
+			SaveTaggedName(Ar, Names, P->GetFName());
+			SaveTaggedName(Ar, Names, Type);
+			if (const FStructProperty* SP = Type == StructPropertyName ? dynamic_cast<const FStructProperty*>(P) : nullptr)
 			{
-				SaveTaggedName(Ar, SP->Struct->GetFName());
+				SaveTaggedName(Ar, Names, SP->Struct->GetFName());
 			}
 			Ar << Size;
 			Ar.Serialize(ValueBytes.GetData(), Size);
 		}
 		if (ValueBytes.Max() > FTaggedValueBuffers::KeepBytes) ValueBytes.Empty();
-		FName End = NoneName;
-		SaveTaggedName(Ar, End);
+		SaveTaggedName(Ar, Names, NoneName);
 		return;
 	}
 	std::vector<uint8>& ValueBytes = TaggedBufferAt(Buffers.Loading, Buffers.LoadDepth);
@@ -493,16 +520,27 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 			if (Bytes.capacity() > static_cast<size_t>(FTaggedValueBuffers::KeepBytes)) std::vector<uint8>().swap(Bytes);
 		}
 	} GiveBack{ValueBytes};
+	// Fields come back in the order they were saved in, which is the struct's order: the next
+	// property is the likely next name, so most tags are matched without a look-up.
+	FTaggedNameCache* Names = typeid(Ar) == typeid(FMemoryReader) ? &TaggedNameCache() : nullptr;
+	const TArray<FProperty*>& Link = Struct->GetPropertyLink();
+	int32 Next = 0;
 	for (;;)
 	{
+		FProperty* Guess = Next < Link.Num() ? Link[Next] : nullptr;
 		FName Name;
-		LoadTaggedName(Ar, Name);
+		LoadTaggedName(Ar, Names, Guess ? Guess->GetFName() : NoneName, Name);
 		if (Ar.IsError() || Name.IsNone() || Name == NoneName) return;
+		FProperty* P = Guess && Name == Guess->GetFName() ? Guess : Struct->FindPropertyByName(Name);
+		if (P) Next = P == Guess ? Next + 1 : Link.Find(P) + 1;
 		FName Type;
-		LoadTaggedName(Ar, Type);
-		FProperty* P = Struct->FindPropertyByName(Name);
+		LoadTaggedName(Ar, Names, P ? P->GetID() : FName(), Type);
 		FName StructName;
-		if (Type == StructPropertyName) LoadTaggedName(Ar, StructName);
+		if (Type == StructPropertyName)
+		{
+			const FStructProperty* Expected = P ? dynamic_cast<const FStructProperty*>(P) : nullptr;
+			LoadTaggedName(Ar, Names, Expected ? Expected->Struct->GetFName() : FName(), StructName);
+		}
 		int32 Size = 0;
 		Ar << Size;
 		const int64 Remaining = Ar.RemainingBytes();
@@ -526,8 +564,11 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 			continue;
 		}
 		if (!P->ShouldSerializeValue(Ar)) continue;
-		// Read into scratch so a damaged value leaves the field as it was.
-		void* Scratch = ::operator new(static_cast<SIZE_T>(std::max(P->GetSize(), 1)), std::align_val_t(std::max(P->GetMinAlignment(), 8)));
+		// Read into scratch so a damaged value leaves the field as it was; a small one on the stack.
+		alignas(16) uint8 SmallScratch[64];
+		const bool bSmall = P->GetSize() <= static_cast<int32>(sizeof(SmallScratch)) && P->GetMinAlignment() <= 16;
+		void* Scratch = bSmall ? static_cast<void*>(SmallScratch)
+							   : ::operator new(static_cast<SIZE_T>(std::max(P->GetSize(), 1)), std::align_val_t(std::max(P->GetMinAlignment(), 8)));
 		P->InitializeValue(Scratch);
 		P->CopyCompleteValue(Scratch, P->ContainerPtrToValuePtr(Data));
 		FMemoryReader ValueReader(ValueBytes.data(), Size, Ar.IsPersistent());
@@ -543,7 +584,7 @@ void SerializeTaggedProperties(FArchive& Ar, const UStruct* Struct, void* Data, 
 			UE_LOG(LogUObject, Warning, TEXT("%s.%s has a damaged saved value; the field keeps its value"), *Struct->GetName(), *Name.ToString());
 		}
 		P->DestroyValue(Scratch);
-		::operator delete(Scratch, std::align_val_t(std::max(P->GetMinAlignment(), 8)));
+		if (!bSmall) ::operator delete(Scratch, std::align_val_t(std::max(P->GetMinAlignment(), 8)));
 	}
 }
 }
