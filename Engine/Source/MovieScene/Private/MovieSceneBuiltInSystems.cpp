@@ -11,20 +11,21 @@
 #include "Sections/MovieSceneHookSection.h"
 #include "Tracks/MovieScenePropertyTrack.h"
 
-#include <functional>
-#include <unordered_map>
-
 using namespace UE::MovieScene;
 
 namespace UE::MovieScene
 {
 bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime& Time, FEvaluatedChannels& Out)
 {
+	// Names made once: this runs for every animated value of every run.
+	static const FName FloatChannel = FMovieSceneFloatChannel::StaticChannelTypeName();
+	static const FName DoubleChannel = FMovieSceneDoubleChannel::StaticChannelTypeName();
+	static const FName BoolChannel = FMovieSceneBoolChannel::StaticChannelTypeName();
 	bool bAny = false;
 	int32 Component = 0;
 	for (const FMovieSceneChannelProxyEntry& Entry : Section.GetChannelProxy().GetEntries())
 	{
-		if (Entry.ChannelTypeName == FMovieSceneFloatChannel::StaticChannelTypeName() && Component < 4)
+		if (Entry.ChannelTypeName == FloatChannel && Component < 4)
 		{
 			float Value = 0.0f;
 			if (static_cast<const FMovieSceneFloatChannel*>(Entry.Channel)->Evaluate(Time, Value))
@@ -34,7 +35,7 @@ bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime
 			}
 			++Component;
 		}
-		else if (Entry.ChannelTypeName == FMovieSceneDoubleChannel::StaticChannelTypeName() && Component < 4)
+		else if (Entry.ChannelTypeName == DoubleChannel && Component < 4)
 		{
 			double Value = 0.0;
 			if (static_cast<const FMovieSceneDoubleChannel*>(Entry.Channel)->Evaluate(Time, Value))
@@ -44,7 +45,7 @@ bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime
 			}
 			++Component;
 		}
-		else if (Entry.ChannelTypeName == FMovieSceneBoolChannel::StaticChannelTypeName())
+		else if (Entry.ChannelTypeName == BoolChannel)
 		{
 			bool Value = false;
 			if (static_cast<const FMovieSceneBoolChannel*>(Entry.Channel)->Evaluate(Time, Value))
@@ -123,38 +124,16 @@ void UMovieScenePropertySystem::OnRun()
 {
 	UMovieSceneEntitySystemLinker& Linker = *GetLinker();
 	const FBuiltInComponentTypes* Builtins = FBuiltInComponentTypes::Get();
-	struct FContribution
+	const int32 AccessorCount = FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Num();
+	if (AccessorCount != RoutesAccessorCount)
 	{
-		FEvaluatedChannels Channels;
-		double Weight = 1.0;
-	};
-	struct FTarget
-	{
-		UObject* Object = nullptr;
-		UMovieScenePropertyTrack* Track = nullptr;
-		FInstanceHandle Root;
-		FName Key;
-		TArray<FContribution> Contributions;
-		TArray<FInstanceHandle> Roots;
-	};
-	TArray<FTarget> Targets;
+		Routes.Reset();
+		RoutesAccessorCount = AccessorCount;
+	}
 	// One target per object, key and owning root: found by look-up, as the entities of one
 	// target may lie anywhere among all the others.
-	struct FTargetKey
-	{
-		const UObject* Object = nullptr;
-		FName Key;
-		FInstanceHandle Root;
-		bool operator==(const FTargetKey& Other) const { return Object == Other.Object && Key == Other.Key && Root == Other.Root; }
-	};
-	struct FTargetKeyHash
-	{
-		size_t operator()(const FTargetKey& K) const
-		{
-			return HashCombineFast(static_cast<uint32>(std::hash<const void*>{}(K.Object)), HashCombineFast(GetTypeHash(K.Key), GetTypeHash(K.Root)));
-		}
-	};
-	std::unordered_map<FTargetKey, int32, FTargetKeyHash> TargetSlots;
+	NumTargets = 0;
+	TargetSlots.Reset();
 	// Values saved for keys whose state the linker no longer keeps for any of their roots are stale.
 	bool bRemovedSaved = false;
 	for (int32 Index = SavedValues.Num() - 1; Index >= 0; --Index)
@@ -199,26 +178,38 @@ void UMovieScenePropertySystem::OnRun()
 		Contribution.Weight = Section->EvaluateEasing(Time) * Linker.GetSequenceWeight(Instance->Handle);
 		const FSequenceInstance* RootInstance = Linker.FindInstance(Instance->RootHandle);
 		const FInstanceHandle Owner = RootInstance && RootInstance->bDynamicWeighting ? FInstanceHandle() : Instance->RootHandle;
-		const auto Slot = TargetSlots.try_emplace(FTargetKey{Object, Key, Owner}, Targets.Num());
+		const FTargetKey TargetKey{Object, Key, Owner};
 		FTarget* Target = nullptr;
-		if (Slot.second)
+		if (const int32* Slot = TargetSlots.Find(TargetKey))
 		{
-			Target = &Targets.AddDefaulted_GetRef();
+			Target = &Targets[*Slot];
+		}
+		else
+		{
+			TargetSlots.Add(TargetKey, NumTargets);
+			Target = NumTargets < Targets.Num() ? &Targets[NumTargets] : &Targets.AddDefaulted_GetRef();
+			++NumTargets;
 			Target->Object = Object;
 			Target->Track = Track;
 			Target->Root = Owner;
 			Target->Key = Key;
-		}
-		else
-		{
-			Target = &Targets[Slot.first->second];
+			Target->Contributions.Reset();
+			Target->Roots.Reset();
 		}
 		Target->Contributions.Add(Contribution);
 		Target->Roots.AddUnique(Instance->RootHandle);
 	});
-	for (FTarget& Target : Targets)
+	for (int32 TargetIndex = 0; TargetIndex < NumTargets; ++TargetIndex)
 	{
-		const FPropertyRoute Route = RouteFor(*Target.Track, *Target.Object);
+		FTarget& Target = Targets[TargetIndex];
+		const FRouteKey RouteKey{Target.Object->GetClass(), Target.Track->GetPropertyName(), Target.Track->GetPropertyPath(), Target.Track->IsA<UMovieSceneDoubleVectorTrack>()};
+		FRoute* Cached = Routes.Find(RouteKey);
+		if (!Cached)
+		{
+			const FPropertyRoute Made = RouteFor(*Target.Track, *Target.Object);
+			Cached = &Routes.Add(RouteKey, FRoute{Made.Accessor, Made.Bindings});
+		}
+		const FPropertyRoute Route{Cached->Accessor, Cached->Bindings};
 		// The value before animation is what a partial weight blends towards and what a
 		// restore puts back; it is taken before the first write.
 		const FSavedValueKey SavedKey{Target.Root, Target.Object, Target.Key};

@@ -154,46 +154,81 @@ FTrackInstancePropertyBindings::FTrackInstancePropertyBindings(FName InPropertyN
 	}
 }
 
-FTrackInstancePropertyBindings::FResolvedProperty FTrackInstancePropertyBindings::ResolveProperty(UObject& Object) const
+const FTrackInstancePropertyBindings::FClassResolution& FTrackInstancePropertyBindings::ResolveClass(const UClass* Class, UObject& Object) const
 {
-	FResolvedProperty Result;
+	if (Class && Resolution.Class.Get() == Class)
+	{
+		return Resolution;
+	}
+	Resolution = FClassResolution();
+	Resolution.Class = const_cast<UClass*>(Class);
 	TArray<FString> Segments;
 	PropertyPath.ParseIntoArray(Segments, TEXT("."), true);
 	if (Segments.Num() == 0)
 	{
 		Segments.Add(PropertyName.ToString());
 	}
-	const UStruct* Owner = Object.GetClass();
-	void* Container = &Object;
+	const UStruct* Owner = Class;
 	for (int32 Index = 0; Index < Segments.Num(); ++Index)
 	{
 		FProperty* Property = Owner ? Owner->FindPropertyByName(FName(*Segments[Index])) : nullptr;
 		if (!Property)
 		{
-			return FResolvedProperty();
+			Resolution.Structs.Reset();
+			return Resolution;
 		}
 		if (Index + 1 == Segments.Num())
 		{
-			Result.Property = Property;
-			Result.Container = Container;
+			Resolution.Property = Property;
 			break;
 		}
-		const FStructProperty* Struct = CastField<FStructProperty>(Property);
+		FStructProperty* Struct = CastField<FStructProperty>(Property);
 		if (!Struct)
 		{
-			return FResolvedProperty();
+			Resolution.Structs.Reset();
+			return Resolution;
 		}
-		Container = Struct->ContainerPtrToValuePtr<void>(Container);
+		Resolution.Structs.Add(Struct);
 		Owner = Struct->Struct;
 	}
-	if (Result.Property && Segments.Num() == 1)
+	if (Resolution.Property && Segments.Num() == 1)
 	{
-		Result.SetterFunction = Object.FindFunction(FunctionName);
-		if (!Result.SetterFunction && !BoolFunctionName.IsNone() && CastField<FBoolProperty>(Result.Property))
+		Resolution.SetterFunction = Object.FindFunction(FunctionName);
+		if (!Resolution.SetterFunction && !BoolFunctionName.IsNone() && CastField<FBoolProperty>(Resolution.Property))
 		{
-			Result.SetterFunction = Object.FindFunction(BoolFunctionName);
+			Resolution.SetterFunction = Object.FindFunction(BoolFunctionName);
 		}
 	}
+	if (UFunction* Setter = Resolution.SetterFunction)
+	{
+		for (TFieldIterator<FProperty> It(Setter); It; ++It)
+		{
+			if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm))
+			{
+				Resolution.SetterParameter = *It;
+				break;
+			}
+		}
+	}
+	return Resolution;
+}
+
+FTrackInstancePropertyBindings::FResolvedProperty FTrackInstancePropertyBindings::ResolveProperty(UObject& Object) const
+{
+	const FClassResolution& Resolved = ResolveClass(Object.GetClass(), Object);
+	FResolvedProperty Result;
+	if (!Resolved.Property)
+	{
+		return Result;
+	}
+	void* Container = &Object;
+	for (const FStructProperty* Struct : Resolved.Structs)
+	{
+		Container = Struct->ContainerPtrToValuePtr<void>(Container);
+	}
+	Result.Property = Resolved.Property;
+	Result.Container = Container;
+	Result.SetterFunction = Resolved.SetterFunction;
 	return Result;
 }
 
@@ -240,20 +275,22 @@ bool FTrackInstancePropertyBindings::Write(UObject& Object, const UE::MovieScene
 	}
 	if (UFunction* Setter = Resolved.SetterFunction)
 	{
-		const FProperty* Parameter = nullptr;
-		for (TFieldIterator<FProperty> It(Setter); It; ++It)
-		{
-			if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm))
-			{
-				Parameter = *It;
-				break;
-			}
-		}
+		const FProperty* Parameter = ResolveClass(Object.GetClass(), Object).SetterParameter;
 		if (Parameter && UE::MovieScene::GetPropertyValueKind(Parameter) == Kind)
 		{
+			// Small parameter blocks live on the stack: this runs for every animated value of every frame.
+			alignas(16) uint8 Inline[128];
 			TArray<uint8> Parms;
-			Parms.SetNumZeroed(Setter->ParmsSize + 16);
-			uint8* Block = Parms.GetData() + (16 - (reinterpret_cast<uintptr_t>(Parms.GetData()) & 15)) % 16;
+			uint8* Block = Inline;
+			if (Setter->ParmsSize > static_cast<int32>(sizeof(Inline)))
+			{
+				Parms.SetNumZeroed(Setter->ParmsSize + 16);
+				Block = Parms.GetData() + (16 - (reinterpret_cast<uintptr_t>(Parms.GetData()) & 15)) % 16;
+			}
+			else
+			{
+				std::memset(Inline, 0, sizeof(Inline));
+			}
 			std::memcpy(Parameter->ContainerPtrToValuePtr<void>(Block), Storage, UE::MovieScene::GetPropertyValueSize(Kind));
 			Object.ProcessEvent(Setter, Block);
 			return true;

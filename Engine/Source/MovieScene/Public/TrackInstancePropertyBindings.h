@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "UObject/UnrealType.h"
+#include "UObject/WeakObjectPtr.h"
 
 namespace UE::MovieScene
 {
@@ -85,4 +86,18 @@ private:
 	FString PropertyPath;
 	FName FunctionName;
 	FName BoolFunctionName;
+	// What the path resolved to on the last class it was asked for: an animated value is read
+	// and written every frame, and its class's properties and functions do not change.
+	struct FClassResolution
+	{
+		// Weak: a class that goes away takes its properties with it.
+		TWeakObjectPtr<UClass> Class;
+		TArray<FStructProperty*> Structs;
+		FProperty* Property = nullptr;
+		UFunction* SetterFunction = nullptr;
+		// The setter function's value parameter and whether its kind is the property's.
+		const FProperty* SetterParameter = nullptr;
+	};
+	mutable FClassResolution Resolution;
+	const FClassResolution& ResolveClass(const UClass* Class, UObject& Object) const;
 };

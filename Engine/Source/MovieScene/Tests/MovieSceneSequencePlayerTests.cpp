@@ -5,6 +5,7 @@
 #include "MovieSceneSequence.h"
 #include "MovieSceneSequencePlayer.h"
 #include "MovieSceneSequenceTickManager.h"
+#include "MovieSceneTracksComponentTypes.h"
 #include "Tracks/MovieScenePropertyTrack.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ public:
 	float Level = 0.0f;
 	UPROPERTY(bShown)
 	bool bShown = false;
+	UPROPERTY(Offset)
+	FVector Offset = FVector(0.0, 0.0, 0.0);
 
 	UFUNCTION(SetShown, FUNC_None, "bValue")
 	void SetShown(bool bValue)
@@ -364,4 +367,42 @@ TEST(MovieSceneSequencePlayer, AFinishSeesTheFramesEvaluationsAndAStopInItsCallb
 	W.Frames(2);
 	EXPECT_FLOAT_EQ(W.Target->Level, 5.0f) << "nothing queued brings the stopped play back";
 	EXPECT_NEAR(Other.Target->Level, 2.0f, 0.01f);
+}
+
+namespace
+{
+UE::MovieScene::FDoubleIntermediateVector PlayerTests_GetMirroredOffset(const UObject* Object)
+{
+	const FVector& Offset = static_cast<const UPlayerTestTarget*>(Object)->Offset;
+	return {-Offset.X, -Offset.Y, -Offset.Z, 0.0};
+}
+void PlayerTests_SetMirroredOffset(UObject* Object, const UE::MovieScene::FDoubleIntermediateVector& Value)
+{
+	static_cast<UPlayerTestTarget*>(Object)->Offset = FVector(-Value.X, -Value.Y, -Value.Z);
+}
+}
+
+TEST(MovieSceneSequencePlayer, AnAccessorRegisteredDuringPlayCarriesTheNextWrites)
+{
+	FPlayerWorld W;
+	UMovieScene* Scene = W.Sequence->MovieScene;
+	const FGuid Guid = Scene->GetBindings()[0].ObjectGuid;
+	UMovieSceneDoubleVectorTrack* Track = Scene->AddTrack<UMovieSceneDoubleVectorTrack>(Guid);
+	Track->SetPropertyNameAndPath(FName(TEXT("Offset")), TEXT("Offset"));
+	auto* Section = static_cast<UMovieSceneDoubleVectorSection*>(Track->AddNewSection());
+	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
+	for (int32 Channel = 0; Channel < 3; ++Channel)
+	{
+		Section->GetChannel(Channel).AddLinearKey(FFrameNumber(0), 0.0);
+		Section->GetChannel(Channel).AddLinearKey(FFrameNumber(120000), 2.0);
+	}
+	W.Player->Initialize(W.Sequence, FMovieSceneSequencePlaybackSettings());
+	W.Player->Play();
+	W.Frames(5);
+	EXPECT_NEAR(W.Target->Offset.X, 0.5, 1e-3) << "written to the property's memory";
+	FMovieSceneTracksComponentTypes::Get()->Accessors.DoubleVector.Add(
+		UPlayerTestTarget::StaticClass(), FName(TEXT("Offset")), &PlayerTests_GetMirroredOffset, &PlayerTests_SetMirroredOffset);
+	W.Frames(1);
+	EXPECT_NEAR(W.Target->Offset.X, -0.6, 1e-3) << "the route is looked up again once an accessor is registered";
+	EXPECT_NEAR(W.Target->Offset.Z, -0.6, 1e-3);
 }

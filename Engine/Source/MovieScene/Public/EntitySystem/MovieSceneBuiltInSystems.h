@@ -3,9 +3,24 @@
 #include "CoreMinimal.h"
 #include "EntitySystem/MovieSceneEntitySystemLinker.h"
 #include "Math/Color.h"
+#include "MovieSceneTracksComponentTypes.h"
 #include "TrackInstancePropertyBindings.h"
 
+class UMovieScenePropertyTrack;
 class UMovieSceneSection;
+
+namespace UE::MovieScene
+{
+struct FEvaluatedChannels
+{
+	FIntermediateValue Value;
+	bool bComponents[4] = {false, false, false, false};
+	bool bBool = false;
+};
+// The channels of a property section at a time: floats and doubles into the components in
+// channel order, a bool channel into the bool. False when no channel gave anything.
+MOVIESCENE_API bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime& Time, FEvaluatedChannels& Out);
+}
 
 // Evaluates the property sections of every bound object, blends the sections that animate
 // one property by their ease weights, and writes the result through the custom accessor
@@ -42,6 +57,62 @@ private:
 	TArray<FSavedValue> SavedValues;
 	// Where each saved value stands in SavedValues.
 	TMap<FSavedValueKey, int32> SavedValueSlots;
+
+	// How a class's property is read and written: looked up once, not for every value of every
+	// run. Accessors registered later make the routes be looked up again.
+	struct FRouteKey
+	{
+		const UClass* Class = nullptr;
+		FName PropertyName;
+		FName PropertyPath;
+		bool bVector = false;
+		friend bool operator==(const FRouteKey& A, const FRouteKey& B)
+		{
+			return A.Class == B.Class && A.PropertyName == B.PropertyName && A.PropertyPath == B.PropertyPath && A.bVector == B.bVector;
+		}
+		friend uint32 GetTypeHash(const FRouteKey& K)
+		{
+			return HashCombineFast(HashCombineFast(GetTypeHash(static_cast<const void*>(K.Class)), GetTypeHash(K.PropertyName)),
+				HashCombineFast(GetTypeHash(K.PropertyPath), K.bVector ? 1u : 0u));
+		}
+	};
+	struct FRoute
+	{
+		const UE::MovieScene::TCustomPropertyAccessor<UE::MovieScene::FDoubleIntermediateVector>* Accessor = nullptr;
+		TSharedPtr<FTrackInstancePropertyBindings> Bindings;
+	};
+	TMap<FRouteKey, FRoute> Routes;
+	int32 RoutesAccessorCount = -1;
+
+	// The values of one run, kept from run to run so that a steady frame allocates nothing for them.
+	struct FContribution
+	{
+		UE::MovieScene::FEvaluatedChannels Channels;
+		double Weight = 1.0;
+	};
+	struct FTarget
+	{
+		UObject* Object = nullptr;
+		UMovieScenePropertyTrack* Track = nullptr;
+		UE::MovieScene::FInstanceHandle Root;
+		FName Key;
+		TArray<FContribution> Contributions;
+		TArray<UE::MovieScene::FInstanceHandle> Roots;
+	};
+	struct FTargetKey
+	{
+		const UObject* Object = nullptr;
+		FName Key;
+		UE::MovieScene::FInstanceHandle Root;
+		friend bool operator==(const FTargetKey& A, const FTargetKey& B) { return A.Object == B.Object && A.Key == B.Key && A.Root == B.Root; }
+		friend uint32 GetTypeHash(const FTargetKey& K)
+		{
+			return HashCombineFast(GetTypeHash(static_cast<const void*>(K.Object)), HashCombineFast(GetTypeHash(K.Key), GetTypeHash(K.Root)));
+		}
+	};
+	TArray<FTarget> Targets;
+	int32 NumTargets = 0;
+	TMap<FTargetKey, int32> TargetSlots;
 };
 
 // Calls the hooks of hook sections: begin and end with their range, and the trigger of every
@@ -90,15 +161,3 @@ public:
 	void OnRun() override;
 };
 
-namespace UE::MovieScene
-{
-struct FEvaluatedChannels
-{
-	FIntermediateValue Value;
-	bool bComponents[4] = {false, false, false, false};
-	bool bBool = false;
-};
-// The channels of a property section at a time: floats and doubles into the components in
-// channel order, a bool channel into the bool. False when no channel gave anything.
-MOVIESCENE_API bool EvaluatePropertySection(const UMovieSceneSection& Section, const FFrameTime& Time, FEvaluatedChannels& Out);
-}
