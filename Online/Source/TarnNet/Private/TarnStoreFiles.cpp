@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -611,21 +612,28 @@ bool TarnReadJsonProfile(const FString& Text, FTarnProfileData& Profile)
 
 TArray<uint8> TarnEncodeStoreText(const FString& Text)
 {
+	const TCHAR* Units = *Text;
+	const size_t Len = static_cast<size_t>(Text.Len());
 	bool bAscii = true;
-	for (int32 I = 0; I < Text.Len() && bAscii; ++I) bAscii = Text[I] <= 127;
-	TArray<uint8> Out;
-	Out.Reserve(bAscii ? Text.Len() : 2 + 2 * Text.Len());
-	if (!bAscii)
+	for (size_t I = 0; I < Len && bAscii; ++I) bAscii = Units[I] <= 127;
+	// Encoded into a plain buffer and copied into the array once: a store file is megabytes, and
+	// adding its bytes one at a time costs more than writing the file.
+	std::string Bytes(bAscii ? Len : 2 + 2 * Len, '\0');
+	if (bAscii)
 	{
-		Out.Add(0xFF);
-		Out.Add(0xFE);
+		for (size_t I = 0; I < Len; ++I) Bytes[I] = static_cast<char>(Units[I]);
 	}
-	for (int32 I = 0; I < Text.Len(); ++I)
+	else
 	{
-		Out.Add(static_cast<uint8>(Text[I]));
-		if (!bAscii) Out.Add(static_cast<uint8>(Text[I] >> 8));
+		Bytes[0] = static_cast<char>(0xFF);
+		Bytes[1] = static_cast<char>(0xFE);
+		for (size_t I = 0; I < Len; ++I)
+		{
+			Bytes[2 + 2 * I] = static_cast<char>(Units[I] & 0xFF);
+			Bytes[3 + 2 * I] = static_cast<char>(Units[I] >> 8);
+		}
 	}
-	return Out;
+	return TArray<uint8>(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
 }
 
 ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes)

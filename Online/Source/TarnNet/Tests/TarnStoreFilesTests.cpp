@@ -12,6 +12,7 @@
 #include "Serialization/JsonWriter.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -682,4 +683,22 @@ TEST(TarnStoreFiles, TwoDevicesOfOneAccountAreIndexedOnceEach)
 	EXPECT_EQ(*Registry->AccountDevices.Find(TEXT("p1")), (TArray<FString>{FString::FromUTF8(Hex64('1')), FString::FromUTF8(Hex64('2'))}));
 	EXPECT_EQ(*Registry->AccountDevices.Find(TEXT("p2")), TArray<FString>{FString::FromUTF8(Hex64('2'))});
 	std::filesystem::remove(File);
+}
+
+TEST(TarnStoreFiles, StoreTextIsItsBytesWhenAsciiElseMarkedLittleEndianUtf16)
+{
+	struct FCase { FString Text; std::vector<uint8> Bytes; };
+	const FCase Cases[] = {
+		{FString(), {}},
+		{FString(TEXT("{}")), {'{', '}'}},
+		{FString::Chr(0x7F), {0x7F}},
+		{FString::Chr(0x80), {0xFF, 0xFE, 0x80, 0x00}},
+		{FString(u"a\u4f5c"), {0xFF, 0xFE, 'a', 0x00, 0x5C, 0x4F}},
+		{FString(u"\U0001F600"), {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TArray<uint8> Bytes = TarnEncodeStoreText(Case.Text);
+		EXPECT_EQ(std::vector<uint8>(Bytes.GetData(), Bytes.GetData() + Bytes.Num()), Case.Bytes) << Case.Text.ToUTF8();
+	}
 }
