@@ -1,4 +1,5 @@
 #include "Fonts/VessaFontTestTypes.h"
+#include "Fonts/VessaFontDependencyPass.h"
 
 #include "Core/VessaGUISettings.h"
 #include "Fonts/VessaGlyphRasterServices.h"
@@ -105,6 +106,31 @@ TEST(VessaUIFontFace, ReplacingAFallbacksFileIsNoticedByThePrimary)
 	Primary->GetFace(0);
 	EXPECT_EQ(Primary->StateSerial, Serial + 1);
 	EXPECT_EQ(Text->FontChanged, Changed + 1);
+}
+
+// A layout pass lets each font check its records once; a face replaced during the pass is still
+// noticed at once, and a change the pass could not hear of is noticed by the first check after it.
+TEST(VessaUIFontFace, ALayoutPassStillNoticesChangedFallbacks)
+{
+	UTestFreeTypeFont* Primary = MakeFontUIFontData(DejaVuSansPath);
+	UTestFreeTypeFont* Fallback = MakeFontUIFontData(MicroHeiPath);
+	Primary->SetFallbackFonts({Fallback});
+	ASSERT_NE(Primary->GetFace(0), nullptr);
+	ASSERT_NE(Primary->GetFace(1), nullptr);
+	const int32 Serial = Primary->StateSerial;
+	{
+		const VessaUI::FFontDependencyPass Pass;
+		Primary->GetFace(1);
+		Fallback->SetFontFilePath(DejaVuSansPath, false);
+		EXPECT_EQ(Primary->StateSerial, Serial + 1) << "a replaced face within the pass";
+		ASSERT_NE(Primary->GetFace(1), nullptr);
+		Primary->GetFace(0);
+		++Fallback->FaceSerial;
+		Primary->GetFace(0);
+		EXPECT_EQ(Primary->StateSerial, Serial + 1) << "checked once in the pass";
+	}
+	Primary->GetFace(0);
+	EXPECT_EQ(Primary->StateSerial, Serial + 2) << "the first check after the pass";
 }
 
 TEST(VessaUIFontFace, GlyphsLoadAtTheHalfUpCharacterHeight)
