@@ -1,8 +1,9 @@
 // Batching a canvas's draw entries into draw calls: 10,000 quads under one texture and material,
 // side by side, beside the floor, a plain loop that concatenates the same vertices and indices.
 // Both copy the entry list first, since batching consumes it.
-// And one colour change among 10,000 widgets of a canvas, a whole frame of the manager's passes:
-// the partial update and preparation beside the full ones, with the allocations of a frame.
+// And colour changes among 10,000 widgets of a canvas (one widget, and one in a hundred), a whole
+// frame of the manager's passes: the partial update and preparation beside the full ones, with
+// the allocations of a frame.
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasDrawEntry.h"
 #include "Core/VessaUIDrawCall.h"
@@ -145,22 +146,28 @@ struct FCanvasScene
 	TArray<UBenchCanvasQuad*> Quads;
 };
 
-void ColourChangeFrames(benchmark::State& State, bool bFull)
+// Changed is how many widgets, spread evenly over the 10,000, change colour each frame.
+void ColourChangeFrames(benchmark::State& State, bool bFull, int32 Changed = 1)
 {
 	FCanvasScene Scene;
 	uint64_t Allocations = 0;
 	uint8 Shade = 0;
+	const int32 Stride = Elements / Changed;
 	for (auto _ : State)
 	{
 		const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
-		Scene.Quads[5000]->SetColor(FColor(++Shade, 100, 100, 255));
+		++Shade;
+		for (int32 Index = Stride / 2; Index < Elements; Index += Stride)
+		{
+			Scene.Quads[Index]->SetColor(FColor(Shade, 100, 100, 255));
+			if (!bFull)
+			{
+				Scene.Canvas->MarkWidgetDirty(Scene.Widgets[Index], true);
+			}
+		}
 		if (bFull)
 		{
 			Scene.Canvas->MarkAllDirty(true);
-		}
-		else
-		{
-			Scene.Canvas->MarkWidgetDirty(Scene.Widgets[5000], true);
 		}
 		Scene.Frame();
 		Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
@@ -179,6 +186,19 @@ void BM_ColourChangeFullFrame10000(benchmark::State& State)
 	ColourChangeFrames(State, true);
 }
 BENCHMARK(BM_ColourChangeFullFrame10000);
+
+// One in a hundred widgets changed: the partial frame's cost should follow the 100, not the 10,000.
+void BM_ColourChangeOnePercentPartialFrame10000(benchmark::State& State)
+{
+	ColourChangeFrames(State, false, Elements / 100);
+}
+BENCHMARK(BM_ColourChangeOnePercentPartialFrame10000);
+
+void BM_ColourChangeOnePercentFullFrame10000(benchmark::State& State)
+{
+	ColourChangeFrames(State, true, Elements / 100);
+}
+BENCHMARK(BM_ColourChangeOnePercentFullFrame10000);
 }
 
 BENCHMARK_MAIN();

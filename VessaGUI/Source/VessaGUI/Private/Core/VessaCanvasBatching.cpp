@@ -219,7 +219,10 @@ private:
 		{
 			const FVessaUIDrawCall& Call = Calls[Index];
 			const bool bCan = Call.CanAppend(Element);
-			const bool bOver = Overlaps(Call, Element.CanvasBounds);
+			// At the last call the walk can reach, only a special element that may join it
+			// depends on an overlap: the others end with this call either way.
+			const bool bLastReachable = Index - 1 < MergeStart || !Calls[Index - 1].bOpen;
+			const bool bOver = (!bLastReachable || (bCan && bSpecial)) && Overlaps(Call, Element.CanvasBounds);
 			if (bCan && bOver)
 			{
 				if (!bSpecial)

@@ -198,9 +198,35 @@ FVector4f VessaComputeLayerStyleRect(const FTransform& ComponentToWorld, const F
 	return FVector4f(float(InComponent.Y), float(InComponent.Z), float(HalfWidth), float(HalfHeight));
 }
 
+bool UVessaCanvas::KeepsLayerScopesAbsent(UVessaWidget* Widget, const FVessaCanvasDrawEntry& Entry) const
+{
+	// The widget-side tests of InsertLayerScopes, for one widget and the entry it now draws.
+	if (!IsValid(UIMesh) || !UIMesh->IsDrawnByUIRenderer())
+	{
+		return true;
+	}
+	const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
+	const bool bBuiltIn = Settings && Settings->bUseBuiltInUIShader;
+	if (NeedsBlendLayer(Entry, bBuiltIn) || CustomSectionVisualOf(Entry))
+	{
+		return false;
+	}
+	if (!IsValid(Widget) || Widget->GetRenderCanvas() != this)
+	{
+		return true;
+	}
+	if (Widget->GetClipToBelow() && Widget->GetRenderVisibleInHierarchy())
+	{
+		return false;
+	}
+	const FOwnLayer Own = FindOwnLayer(Widget);
+	return !(Own.Group || Own.Visual || Own.Style);
+}
+
 void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 {
 	auto FillGroupLayerData = [this](UVessaLayerGroup* Group, FVessaUISectionData& Data) { VessaFillGroupLayerData(Group, this, Data); };
+	bLayerScopesAbsent = true;
 	if (!IsValid(UIMesh) || !UIMesh->IsDrawnByUIRenderer())
 	{
 		return;
@@ -240,6 +266,7 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 	{
 		return;
 	}
+	bLayerScopesAbsent = false;
 	if (!bWidgetOrderMapValid)
 	{
 		RebuildWidgetOrderMap();

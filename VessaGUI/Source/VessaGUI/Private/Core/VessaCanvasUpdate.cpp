@@ -492,8 +492,15 @@ void UVessaCanvas::UpdateCanvas()
 void UVessaCanvas::SubmitBatchJob()
 {
 	ClearDirtyFlags(EVessaCanvasDirtyFlags::RebuildDrawCalls | EVessaCanvasDirtyFlags::VertexRefresh);
-	LastSubmitFrame = GFrameCounter;
 	FVessaUIStats::AddCounter(EVessaUIStatCounter::DrawCallRebuilds, 1);
+	if (TryPatchDrawCalls())
+	{
+		// The patched draw calls stand as this frame's batching result.
+		LastSubmitFrame = GFrameCounter;
+		BatchResult.Stamp = GFrameCounter;
+		return;
+	}
+	LastSubmitFrame = GFrameCounter;
 	FVessaUIBatchRequest Request;
 	CollectDrawEntries(Request.Entries);
 	InsertLayerScopes(Request.Entries);
@@ -956,6 +963,9 @@ void UVessaCanvas::ClearDrawCalls()
 		bRenderModeChangedForMesh = true;
 	}
 	BatchResult.DrawCalls.Empty();
+	bDrawCallsAsBatched = false;
+	bDrawCallSlotsBuilt = false;
+	bDrawCallsPatched = false;
 	SectionUploadList.Reset();
 }
 
@@ -1006,6 +1016,9 @@ void UVessaCanvas::FinishCanvasUpdateRecursive(TArray<UVessaCanvas*>& R, TArray<
 				DeferredWorkQueue->VessaWaitForAsyncJob();
 			}
 			BatchResult = std::move(Taken);
+			bDrawCallsAsBatched = true;
+			bDrawCallSlotsBuilt = false;
+			bDrawCallsPatched = false;
 			SyncDrawCallSections();
 			BindDrawCallMaterials();
 			if (HasDirtyFlags(EVessaCanvasDirtyFlags::UIMeshRefresh))
@@ -1015,6 +1028,18 @@ void UVessaCanvas::FinishCanvasUpdateRecursive(TArray<UVessaCanvas*>& R, TArray<
 			}
 			ApplyPendingSectionOrders();
 		}
+	}
+	if (bDrawCallsPatched)
+	{
+		// The sections stand; what a batching result would refresh beside them is refreshed.
+		bDrawCallsPatched = false;
+		BindDrawCallMaterials();
+		if (HasDirtyFlags(EVessaCanvasDirtyFlags::UIMeshRefresh))
+		{
+			ClearDirtyFlags(EVessaCanvasDirtyFlags::UIMeshRefresh);
+			UIMesh->RefreshUsedMaterials();
+		}
+		ApplyPendingSectionOrders();
 	}
 	if (HasDirtyFlags(EVessaCanvasDirtyFlags::VertexRefresh) && BatchResult.Stamp < GFrameCounter && BatchResult.Stamp == LastSubmitFrame)
 	{
@@ -1122,6 +1147,8 @@ void UVessaCanvas::RefreshDrawCallVertices()
 		{
 			continue;
 		}
+		// Snapshots taken without batching: a later patch must not judge against them.
+		bDrawCallsAsBatched = false;
 		Call.RecalculateBounds();
 		Call.SectionBounds = Before;
 		Call.UpdateSectionBounds(Lookup);

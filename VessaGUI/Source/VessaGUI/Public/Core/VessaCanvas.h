@@ -571,6 +571,11 @@ private:
 	void UpdateWidget(UVessaWidget* Widget, UVessaCanvas* Root);
 	bool CanKeepDrawCalls();
 	void SubmitBatchJob();
+	// A rebuild whose queued widgets only changed what their elements draw, not how they batch,
+	// patches those elements into the kept draw calls; false leaves everything for a rebuild.
+	bool TryPatchDrawCalls();
+	// Whether a queued widget and its new entry leave the canvas without layer scopes.
+	bool KeepsLayerScopesAbsent(UVessaWidget* Widget, const FVessaCanvasDrawEntry& Entry) const;
 	void DecideRenderTargetRedraw();
 	void EnsureUIMesh();
 	void EnsureWidgetPropertyDataAsTexture();
@@ -594,6 +599,23 @@ private:
 	TUniquePtr<FVessaCanvasBatchingWorker> BatchJob;
 	FVessaUIBatchResult BatchResult;
 	uint64 LastSubmitFrame = 0;
+	// Where each batched visual's element lies in BatchResult: draw call, place, first merged vertex.
+	struct FVessaDrawCallSlot
+	{
+		int32 Call = 0;
+		int32 Element = 0;
+		int32 Vertex = 0;
+	};
+	TMap<const UVessaVisual*, FVessaDrawCallSlot> DrawCallSlots;
+	bool bDrawCallSlotsBuilt = false;
+	// BatchResult's draw calls are as batching made them, but for elements swapped for ones that
+	// batch the same way; anything else that touches their elements clears it.
+	bool bDrawCallsAsBatched = false;
+	// The last request's entries needed no layer scope.
+	bool bLayerScopesAbsent = false;
+	// This frame's rebuild patched the kept draw calls; the end-of-frame pass binds their
+	// materials and applies section orders as it does for a batching result.
+	bool bDrawCallsPatched = false;
 	TSharedPtr<FVessaUIRendererViewExtension> RenderTargetRenderer;
 	UVessaWidget* CachedWidget = nullptr;
 	EVessaRenderMode CachedActualRenderMode = EVessaRenderMode::None;
