@@ -1,6 +1,6 @@
 // The widget core's hot paths: moving a subtree every frame (notices at once or deferred to the
 // manager's flush), the render-canvas lookup and redraw marks every canvas update makes, and
-// tearing a large tree down.
+// tearing a large tree down beside freeing as many blocks of a widget's size.
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -9,6 +9,8 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,28 @@ void BM_DestroyTree10000(benchmark::State& State)
 	Holder->RemoveFromRoot();
 }
 BENCHMARK(BM_DestroyTree10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of the teardown: as many blocks of a widget's size freed with a plain delete.
+void BM_PlainDeleteFloor10000(benchmark::State& State)
+{
+	std::vector<char*> Blocks(10001, nullptr);
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		for (char*& Block : Blocks)
+		{
+			Block = new char[sizeof(UVessaWidget)];
+			benchmark::DoNotOptimize(Block);
+		}
+		State.ResumeTiming();
+		for (char* Block : Blocks)
+		{
+			delete[] Block;
+		}
+	}
+	State.SetItemsProcessed(State.iterations() * 10001);
+}
+BENCHMARK(BM_PlainDeleteFloor10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 BENCHMARK_MAIN();
