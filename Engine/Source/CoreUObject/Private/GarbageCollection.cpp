@@ -2,6 +2,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/GCObject.h"
+#include "UObject/ObjectValiditySerial.h"
 
 #include <algorithm>
 #include <mutex>
@@ -191,6 +192,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		Item->SetFlags(EInternalObjectFlags::Unreachable);
 		Unreachable.push_back(static_cast<UObject*>(Item->Object));
 	}
+	// From here on these objects are invalid, though not yet freed.
+	if (!Unreachable.empty()) UE::CoreUObject::NoteObjectValidityChange();
 	FCoreUObjectDelegates::GetPostReachabilityAnalysis().Broadcast();
 
 	// Every unreachable object gets BeginDestroy before any gets FinishDestroy, and all stay

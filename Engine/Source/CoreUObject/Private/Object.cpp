@@ -2,6 +2,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/GCObject.h"
+#include "UObject/ObjectValiditySerial.h"
 
 #include <cstring>
 
@@ -9,6 +10,7 @@ DEFINE_LOG_CATEGORY(LogUObject);
 
 // Constant-initialised: classes register objects from static initialisers of other files.
 constinit FUObjectArray GUObjectArray;
+constinit std::atomic<uint64> UE::CoreUObject::GObjectValiditySerial{0};
 
 using namespace UE::CoreUObject::Private;
 
@@ -69,6 +71,7 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
 	Item->Flags = 0;
 	Item->SerialNumber = 0;
 	FreeSlots.push_back(Index);
+	UE::CoreUObject::NoteObjectValidityChange();
 }
 
 void FUObjectArray::NotifyDeleted(const UObjectBase* Object, int32 Index)
@@ -326,10 +329,12 @@ bool UObject::Rename(const TCHAR* NewName, UObject* NewOuter)
 			HashObject(Defaults);
 		}
 	}
+	const bool bMoves = TargetOuter != GetOuter();
 	UnhashObject(this);
 	NamePrivate = TargetName;
 	OuterPrivate = TargetOuter;
 	HashObject(this);
+	if (bMoves) UE::CoreUObject::NoteObjectValidityChange();
 	return true;
 }
 
@@ -371,12 +376,17 @@ void UObject::MarkAsGarbage()
 			return;
 		}
 		Item->SetFlags(EInternalObjectFlags::Garbage);
+		UE::CoreUObject::NoteObjectValidityChange();
 	}
 }
 
 void UObject::ClearGarbage()
 {
-	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex)) Item->ClearFlags(EInternalObjectFlags::Garbage);
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex))
+	{
+		Item->ClearFlags(EInternalObjectFlags::Garbage);
+		UE::CoreUObject::NoteObjectValidityChange();
+	}
 }
 
 // Classes ----------------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "ExampleClasses.h"
 #include "UObject/GCObject.h"
+#include "UObject/ObjectValiditySerial.h"
 #include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectArray.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -223,4 +226,48 @@ TEST(GarbageCollectionTests, AnOuterWhoseInnersWereCollectedTakesNewInnersInThei
 		ForEachObjectWithOuter(Outer.Get(), [&Listed](UObject*) { ++Listed; }, false);
 		EXPECT_EQ(Listed, 0) << "round " << Round;
 	}
+}
+
+TEST(GarbageCollectionTests, TheValiditySerialMovesWheneverAnObjectMayChangeValidityOrOuter)
+{
+	using UE::CoreUObject::GetObjectValiditySerial;
+	TStrongObjectPtr<UExampleWidget> Kept(NewObject<UExampleWidget>());
+	CollectGarbage(); // whatever earlier tests left behind goes now
+
+	struct FStep
+	{
+		const char* Name;
+		std::function<void()> Do;
+		bool bMoves;
+	};
+	UExampleWidget* Marked = NewObject<UExampleWidget>();
+	Kept->Children.Add(Marked);
+	const FStep Steps[] = {
+		{"objects made", [&Kept]() { Kept->Children.Add(NewObject<UExampleWidget>()); }, false},
+		{"a collection that frees nothing", []() { CollectGarbage(); }, false},
+		{"an object marked as garbage", [Marked]() { Marked->MarkAsGarbage(); }, true},
+		{"the mark cleared again", [Marked]() { Marked->ClearGarbage(); }, true},
+		{"renamed under the same outer", [Marked]() { Marked->Rename(TEXT("Renamed"), nullptr); }, false},
+		{"moved to another outer", [Marked, &Kept]() { Marked->Rename(nullptr, Kept.Get()); }, true},
+		{"an unreferenced object collected", []() {
+			 NewObject<UExampleWidget>();
+			 CollectGarbage();
+		 },
+			true},
+	};
+	for (const FStep& Step : Steps)
+	{
+		const uint64 Before = GetObjectValiditySerial();
+		Step.Do();
+		EXPECT_EQ(GetObjectValiditySerial() != Before, Step.bMoves) << Step.Name;
+	}
+
+	// The collector's hooks already see the serial moved for the objects it found unreachable.
+	NewObject<UExampleWidget>();
+	const uint64 BeforeCollection = GetObjectValiditySerial();
+	uint64 SeenByHook = BeforeCollection;
+	const FDelegateHandle Hook = FCoreUObjectDelegates::GetPostReachabilityAnalysis().AddLambda([&SeenByHook]() { SeenByHook = GetObjectValiditySerial(); });
+	CollectGarbage();
+	FCoreUObjectDelegates::GetPostReachabilityAnalysis().Remove(Hook);
+	EXPECT_NE(SeenByHook, BeforeCollection);
 }

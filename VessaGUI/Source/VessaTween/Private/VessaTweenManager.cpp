@@ -4,6 +4,7 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Kismet/GameplayStatics.h"
+#include "UObject/ObjectValiditySerial.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cmath>
@@ -40,6 +41,7 @@ void UVessaTweenManager::Initialize(FSubsystemCollectionBase& Collection)
 void UVessaTweenManager::Deinitialize()
 {
 	KillAllTweens(false);
+	NoteListReshaped();
 	tweenerList.Empty();
 	Super::Deinitialize();
 }
@@ -113,21 +115,42 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 
 	TArray<FTweenerGeneration, TInlineAllocator<16>> Candidates;
 	bool bAnyInvalid = false;
-	for (UVessaTweener* Tweener : Snapshot)
+	// While the object validity serial reads what it did when the first entries were last all
+	// found live with valid outers, none of those can have been marked, freed or moved since:
+	// their checks are skipped until a step's callbacks move the serial or reshape the list.
+	const uint64 StartSerial = UE::CoreUObject::GetObjectValiditySerial();
+	const uint32 ReshapesAtStart = listReshapes;
+	int32 Trusted = trustedSerial == StartSerial ? trustedCount : 0;
+	for (int32 Index = 0; Index < Snapshot.Num(); ++Index)
 	{
-		if (!IsLiveTweener(Tweener) || Tweener->removedFromManager)
+		UVessaTweener* Tweener = Snapshot[Index];
+		const bool bChecked = Index < Trusted && Tweener;
+		if (!bChecked && !IsLiveTweener(Tweener))
+		{
+			bAnyInvalid = true;
+			continue;
+		}
+		if (Tweener->removedFromManager)
 		{
 			bAnyInvalid = true;
 			continue;
 		}
 		// A killed or orphaned tweener goes at the next tick of any type, without a step.
-		if (Tweener->killed || IsOrphaned(Tweener))
+		if (Tweener->killed || (!bChecked && IsOrphaned(Tweener)))
 		{
 			Candidates.Add({Tweener, Tweener->generation});
 			continue;
 		}
 		if (Tweener->tickType != TickType) continue;
 		if (!Tweener->Advance(DilatedDeltaTime, RealDeltaTime)) Candidates.Add({Tweener, Tweener->generation});
+		if (Trusted > 0 && (UE::CoreUObject::GetObjectValiditySerial() != StartSerial || listReshapes != ReshapesAtStart)) Trusted = 0;
+	}
+	// The whole walk saw live tweeners with valid outers at one serial, and the list still starts
+	// with the walked entries: they are trusted until the serial moves.
+	if (!bAnyInvalid && Candidates.Num() == 0 && UE::CoreUObject::GetObjectValiditySerial() == StartSerial && listReshapes == ReshapesAtStart)
+	{
+		trustedCount = trustedSerial == StartSerial ? FMath::Max(trustedCount, Snapshot.Num()) : Snapshot.Num();
+		trustedSerial = StartSerial;
 	}
 
 	TArray<UVessaTweener*, TInlineAllocator<16>> Dropped;
@@ -144,6 +167,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	}
 	if (Dropped.Num() > 0 || bAnyInvalid)
 	{
+		NoteListReshaped();
 		tweenerList.RemoveAll([](const TObjectPtr<UVessaTweener>& Entry) {
 			UVessaTweener* Tweener = Entry.Get();
 			return !IsLiveTweener(Tweener) || Tweener->removedFromManager;
@@ -185,6 +209,7 @@ void UVessaTweenManager::ReplaceEarlierTweens(UVessaTweener* Tweener)
 
 void UVessaTweenManager::RemoveTweener(UVessaTweener* Tweener)
 {
+	NoteListReshaped();
 	tweenerList.RemoveAll([Tweener](const TObjectPtr<UVessaTweener>& Entry) { return Entry.Get() == Tweener; });
 }
 
@@ -193,6 +218,12 @@ void UVessaTweenManager::RemoveFromOwningManager(UVessaTweener* Tweener)
 	if (!Tweener) return;
 	if (UVessaTweenManager* Manager = FindForGameInstance(Tweener->GetWorld() ? Tweener->GetWorld()->GetGameInstance() : nullptr))
 		Manager->RemoveTweener(Tweener);
+}
+
+void UVessaTweenManager::NoteListReshaped()
+{
+	trustedCount = 0;
+	++listReshapes;
 }
 
 void UVessaTweenManager::RetireTweener(UVessaTweener* Tweener)
@@ -209,6 +240,7 @@ void UVessaTweenManager::KillIfRegistered(UVessaTweener* Tweener, bool callCompl
 
 void UVessaTweenManager::KillAllTweens(bool callComplete)
 {
+	NoteListReshaped();
 	TArray<TObjectPtr<UVessaTweener>> Taken = std::move(tweenerList);
 	tweenerList.Reset();
 	for (UVessaTweener* Tweener : Taken)

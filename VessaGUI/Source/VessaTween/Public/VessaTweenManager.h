@@ -59,4 +59,14 @@ public:
 private:
 	TArray<UVessaTweener*> tickSnapshot;
 	int32 tickDepth = 0;
+	// The first trustedCount entries of tweenerList were live, each with a valid outer, when the
+	// object validity serial read trustedSerial: while it still does, a tick skips their checks.
+	int32 trustedCount = 0;
+	uint64 trustedSerial = 0;
+	// Counts the times entries were taken out of tweenerList or it was reordered, so that a tick
+	// can tell its walk still matches the list's first entries.
+	uint32 listReshapes = 0;
+
+	// Before anything takes entries out of tweenerList or reorders it.
+	void NoteListReshaped();
 };

@@ -1,6 +1,10 @@
 #include "HAL/IConsoleManager.h"
+#include "UObject/StrongObjectPtr.h"
 #include "VessaTweenTestFixture.h"
 #include "VessaTweenTickHelper.h"
+
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -219,4 +223,78 @@ TEST_F(VessaTweenManager, AHelperWhoseWorldPlaysBeforeTheManagerExistsBindsWhenI
 	LateWorld->DestroyWorld(false);
 	Late->Shutdown();
 	Late->RemoveFromRoot();
+}
+
+TEST_F(VessaTweenManager, ATweenOrOuterThatGoesAfterSteadyFramesStepsNoMore)
+{
+	// Frames in which nothing was marked, freed or moved let a tick skip each tween's checks of
+	// itself and its outer; whatever ends a tween or its outer between frames, or from a callback
+	// of an earlier tick type in the same frame, must still stop it at once.
+	struct FGoneCase
+	{
+		const char* Name;
+		// Between frames, or from the update of a tween listed earlier, of this tick type.
+		std::optional<EVessaTweenTickType> FromCallbackOf;
+		std::function<void(UVessaTweener* Victim, UObject* VictimOuter, UObject* MarkedBefore)> Do;
+		bool bStops;
+	};
+	const FGoneCase Cases[] = {
+		{"the tweener marked as garbage", std::nullopt, [](UVessaTweener* V, UObject*, UObject*) { V->MarkAsGarbage(); }, true},
+		{"its outer marked as garbage", std::nullopt, [](UVessaTweener*, UObject* O, UObject*) { O->MarkAsGarbage(); }, true},
+		{"its outer marked and collected", std::nullopt,
+			[](UVessaTweener*, UObject* O, UObject*) {
+				O->MarkAsGarbage();
+				CollectGarbage();
+			},
+			true},
+		{"the tweener moved under an outer marked earlier", std::nullopt, [](UVessaTweener* V, UObject*, UObject* Marked) { V->Rename(nullptr, Marked); }, true},
+		{"the tweener marked and cleared again", std::nullopt,
+			[](UVessaTweener* V, UObject*, UObject*) {
+				V->MarkAsGarbage();
+				V->ClearGarbage();
+			},
+			false},
+		{"its outer marked by an earlier tick type's tween", EVessaTweenTickType::PrePhysics, [](UVessaTweener*, UObject* O, UObject*) { O->MarkAsGarbage(); }, true},
+		{"its outer marked by an earlier tween of its tick type", EVessaTweenTickType::DuringPhysics,
+			[](UVessaTweener*, UObject* O, UObject*) { O->MarkAsGarbage(); }, true},
+		{"the tweener moved by an earlier tween of its tick type", EVessaTweenTickType::DuringPhysics,
+			[](UVessaTweener* V, UObject*, UObject* Marked) { V->Rename(nullptr, Marked); }, true},
+	};
+	for (const FGoneCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// Held, so that a collection leaves the bystanders' outer be.
+		TStrongObjectPtr<UVessaTweenTestTarget> Kept(NewObject<UVessaTweenTestTarget>(World));
+		UVessaTweenTestTarget* VictimOuter = NewObject<UVessaTweenTestTarget>(World);
+		// Marked before the steady frames begin.
+		UVessaTweenTestTarget* Elsewhere = NewObject<UVessaTweenTestTarget>(World);
+		Elsewhere->MarkAsGarbage();
+		int32 Early = 0, Victim = 0, Bystander = 0;
+		const auto Counting = [](int32& Count) { return FVessaTweenFloatSetterFunction::CreateLambda([&Count](float) { ++Count; }); };
+		UVessaTweenerFloat* E = UVessaTweenBPLibrary::FloatTo(Kept.Get(), FVessaTweenFloatGetterFunction(), Counting(Early), 1.0f, 10.0f);
+		UVessaTweenerFloat* V = UVessaTweenBPLibrary::FloatTo(VictimOuter, FVessaTweenFloatGetterFunction(), Counting(Victim), 1.0f, 10.0f);
+		UVessaTweenerFloat* B = UVessaTweenBPLibrary::FloatTo(Kept.Get(), FVessaTweenFloatGetterFunction(), Counting(Bystander), 1.0f, 10.0f);
+		ASSERT_TRUE(E && V && B);
+		E->SetTickType(Case.FromCallbackOf.value_or(EVessaTweenTickType::PrePhysics));
+		bool bArmed = false;
+		E->onUpdateDelegate.AddLambda([&](float) {
+			if (bArmed) Case.Do(V, VictimOuter, Elsewhere);
+			bArmed = false;
+		});
+		for (int32 F = 0; F < 3; ++F) Frame(0.1f);
+		ASSERT_EQ(Victim, 3);
+		if (Case.FromCallbackOf)
+			bArmed = true;
+		else
+			Case.Do(V, VictimOuter, Elsewhere);
+		Frame(0.1f);
+		Frame(0.1f);
+		EXPECT_EQ(Victim, Case.bStops ? 3 : 5);
+		EXPECT_EQ(Manager->tweenerList.Contains(V), !Case.bStops);
+		EXPECT_EQ(Bystander, 5);
+		EXPECT_EQ(Early, 5);
+		for (UVessaTweener* T : {static_cast<UVessaTweener*>(E), static_cast<UVessaTweener*>(V), static_cast<UVessaTweener*>(B)})
+			if (Manager->tweenerList.Contains(T)) T->Kill(false);
+		Frame(0.1f);
+	}
 }
