@@ -23,6 +23,8 @@ bool IsOrphaned(const UVessaTweener* Tweener)
 	return !::IsValid(Outer);
 }
 
+constexpr int32 TweenWalkPrefetchDistance = 8;
+
 struct FTweenerGeneration
 {
 	UVessaTweener* Tweener;
@@ -124,6 +126,13 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	for (int32 Index = 0; Index < Snapshot.Num(); ++Index)
 	{
 		UVessaTweener* Tweener = Snapshot[Index];
+		// The walk's cost is fetching each tweener's flags: ask for those of one a little ahead.
+		if (Index + TweenWalkPrefetchDistance < Snapshot.Num())
+			if (const UVessaTweener* Ahead = Snapshot[Index + TweenWalkPrefetchDistance])
+			{
+				__builtin_prefetch(&Ahead->killed);
+				__builtin_prefetch(&Ahead->removedFromManager);
+			}
 		const bool bChecked = Index < Trusted && Tweener;
 		if (!bChecked && !IsLiveTweener(Tweener))
 		{
