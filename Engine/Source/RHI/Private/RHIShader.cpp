@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -129,6 +130,7 @@ enum class ETexelLayout : uint8
 	R8,
 	FloatRGBA,
 	A32B32G32R32F,
+	R32F,	// one float: the float formats of one channel and depth
 };
 
 ETexelLayout LayoutOf(EPixelFormat Format)
@@ -140,6 +142,8 @@ ETexelLayout LayoutOf(EPixelFormat Format)
 	case PF_R8: return ETexelLayout::R8;
 	case PF_FloatRGBA: return ETexelLayout::FloatRGBA;
 	case PF_A32B32G32R32F: return ETexelLayout::A32B32G32R32F;
+	case PF_R32_FLOAT:
+	case PF_DepthStencil: return ETexelLayout::R32F;
 	default: return ETexelLayout::Generic;
 	}
 }
@@ -196,6 +200,12 @@ inline FLinearColor DecodeIn(ETexelLayout Layout, EPixelFormat Format, bool bSRG
 		std::memcpy(&C, P, 16);
 		return C;
 	}
+	case ETexelLayout::R32F:
+	{
+		float F;
+		std::memcpy(&F, P, 4);
+		return FLinearColor(F, 0.f, 0.f, 1.f);
+	}
 	default: return UE::PixelFormat::DecodeTexel(Format, P, bSRGB);
 	}
 }
@@ -229,12 +239,10 @@ inline __m128 TexelChannels(ETexelLayout Layout, bool bSRGB, const uint8* P)
 	return _mm_div_ps(_mm_cvtepi32_ps(Bytes), _mm_set1_ps(255.f));
 }
 
-// The bilinear blend of four texels inside the mip, the channels side by side with the scalar
-// blend's operations in its order.
-FLinearColor BilinearInside(const FMipView& M, const uint8* P00, const uint8* P01, float AX, float AY)
+// The bilinear blend of four texels' channels (top left, top right, bottom left, bottom right),
+// side by side with the scalar blend's operations in its order.
+inline FLinearColor BlendChannels(const FMipView& M, __m128 C00, __m128 C10, __m128 C01, __m128 C11, float AX, float AY)
 {
-	const __m128 C00 = TexelChannels(M.Layout, M.bSRGB, P00), C10 = TexelChannels(M.Layout, M.bSRGB, P00 + M.TexelStride);
-	const __m128 C01 = TexelChannels(M.Layout, M.bSRGB, P01), C11 = TexelChannels(M.Layout, M.bSRGB, P01 + M.TexelStride);
 	const __m128 WX0 = _mm_set1_ps(1.f - AX), WX1 = _mm_set1_ps(AX);
 	const __m128 Top = _mm_add_ps(_mm_mul_ps(C00, WX0), _mm_mul_ps(C10, WX1));
 	const __m128 Bottom = _mm_add_ps(_mm_mul_ps(C01, WX0), _mm_mul_ps(C11, WX1));
@@ -244,42 +252,76 @@ FLinearColor BilinearInside(const FMipView& M, const uint8* P00, const uint8* P0
 	if (M.Layout == ETexelLayout::B8G8R8A8) return FLinearColor(Lanes[2], Lanes[1], Lanes[0], Lanes[3]);
 	return FLinearColor(Lanes[0], Lanes[1], Lanes[2], Lanes[3]);
 }
+
+FLinearColor BilinearOf(const FMipView& M, const uint8* P00, const uint8* P10, const uint8* P01, const uint8* P11, float AX, float AY)
+{
+	return BlendChannels(M, TexelChannels(M.Layout, M.bSRGB, P00), TexelChannels(M.Layout, M.bSRGB, P10), TexelChannels(M.Layout, M.bSRGB, P01),
+		TexelChannels(M.Layout, M.bSRGB, P11), AX, AY);
+}
 #endif
+
+inline bool HasSideBySideBlend(ETexelLayout Layout)
+{
+#if defined(__SSE2__)
+	return Layout == ETexelLayout::A32B32G32R32F || Layout == ETexelLayout::B8G8R8A8 || Layout == ETexelLayout::R8G8B8A8;
+#else
+	(void)Layout;
+	return false;
+#endif
+}
+
+FLinearColor BilinearAt(const FMipView& M, const uint8* P00, const uint8* P10, const uint8* P01, const uint8* P11, float AX, float AY)
+{
+#if defined(__SSE2__)
+	if (HasSideBySideBlend(M.Layout)) return BilinearOf(M, P00, P10, P01, P11, AX, AY);
+#endif
+	const FLinearColor C00 = DecodeAt(M, P00), C10 = DecodeAt(M, P10), C01 = DecodeAt(M, P01), C11 = DecodeAt(M, P11);
+	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
+}
+
+inline const uint8* TexelAt(const FMipView& M, int32 X, int32 Y)
+{
+	return M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride;
+}
 
 FLinearColor SampleMip(const FMipView& M, const FSamplerStateInitializerRHI& S, FVector2f UV, bool bLinear)
 {
 	const FIntPoint E = M.Extent;
 	const float U = UV.X * float(E.X);
 	const float V = UV.Y * float(E.Y);
-	if (!bLinear) return Fetch(M, S, int32(std::floor(U)), int32(std::floor(V)));
+	if (!bLinear)
+	{
+		const int32 X = int32(std::floor(U)), Y = int32(std::floor(V));
+		// Inside the mip every address mode leaves the texel where it is.
+		if (X >= 0 && Y >= 0 && X < E.X && Y < E.Y) return DecodeAt(M, TexelAt(M, X, Y));
+		return Fetch(M, S, X, Y);
+	}
 	const float FU = U - 0.5f;
 	const float FV = V - 0.5f;
 	const int32 X0 = int32(std::floor(FU));
 	const int32 Y0 = int32(std::floor(FV));
 	const float AX = FU - float(X0);
 	const float AY = FV - float(Y0);
-	FLinearColor C00, C10, C01, C11;
 	if (X0 >= 0 && Y0 >= 0 && X0 + 1 < E.X && Y0 + 1 < E.Y)
 	{
 		// All four inside: every address mode leaves them where they are.
-		const uint8* P00 = M.Data + (uint64(Y0) * uint64(E.X) + uint64(X0)) * M.TexelStride;
+		const uint8* P00 = TexelAt(M, X0, Y0);
 		const uint8* P01 = P00 + uint64(E.X) * M.TexelStride;
-#if defined(__SSE2__)
-		if (M.Layout == ETexelLayout::A32B32G32R32F || M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8)
-			return BilinearInside(M, P00, P01, AX, AY);
-#endif
-		C00 = DecodeAt(M, P00);
-		C10 = DecodeAt(M, P00 + M.TexelStride);
-		C01 = DecodeAt(M, P01);
-		C11 = DecodeAt(M, P01 + M.TexelStride);
+		return BilinearAt(M, P00, P00 + M.TexelStride, P01, P01 + M.TexelStride, AX, AY);
 	}
-	else
+	if (S.AddressU != AM_Border && S.AddressV != AM_Border)
 	{
-		C00 = Fetch(M, S, X0, Y0);
-		C10 = Fetch(M, S, X0 + 1, Y0);
-		C01 = Fetch(M, S, X0, Y0 + 1);
-		C11 = Fetch(M, S, X0 + 1, Y0 + 1);
+		// Without a border every texel of the four is one of the mip's, at its column and row as
+		// the address modes place them one axis at a time.
+		bool bBorder = false;
+		const int32 XA = Address(X0, E.X, S.AddressU, bBorder), XB = Address(X0 + 1, E.X, S.AddressU, bBorder);
+		const int32 YA = Address(Y0, E.Y, S.AddressV, bBorder), YB = Address(Y0 + 1, E.Y, S.AddressV, bBorder);
+		return BilinearAt(M, TexelAt(M, XA, YA), TexelAt(M, XB, YA), TexelAt(M, XA, YB), TexelAt(M, XB, YB), AX, AY);
 	}
+	const FLinearColor C00 = Fetch(M, S, X0, Y0);
+	const FLinearColor C10 = Fetch(M, S, X0 + 1, Y0);
+	const FLinearColor C01 = Fetch(M, S, X0, Y0 + 1);
+	const FLinearColor C11 = Fetch(M, S, X0 + 1, Y0 + 1);
 	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
 }
 
@@ -412,6 +454,69 @@ float LevelOf(const FSampleSource& Src, FVector2f DX, FVector2f DY)
 }
 }
 
+namespace
+{
+// A quad's four reads at one level, each what SampleLevelOf gives it: the mip is picked once, and
+// where the four bilinear footprints lie within one 3x3 block of texels inside the mip (a quad
+// drawn near 1:1, whose neighbours share a column or row of texels), those nine are decoded once.
+void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uint32 Mask, FVector4f (&Out)[4])
+{
+	if (!Src.Texture || Src.bTrilinear)
+	{
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) Out[P] = SampleLevelOf(Src, UV[P], Level);
+		return;
+	}
+	const int32 MaxMip = Src.MaxMip;
+	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
+	const FMipView& M = Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip));
+	const FSamplerStateInitializerRHI& S = *Src.State;
+#if defined(__SSE2__)
+	if (Src.bLinear && HasSideBySideBlend(M.Layout) && Mask)
+	{
+		const FIntPoint E = M.Extent;
+		int32 X0[4], Y0[4];
+		float AX[4], AY[4];
+		int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+		for (int32 P = 0; P < 4; ++P)
+		{
+			// As SampleMip places a pixel's footprint.
+			const float FU = UV[P].X * float(E.X) - 0.5f;
+			const float FV = UV[P].Y * float(E.Y) - 0.5f;
+			X0[P] = int32(std::floor(FU));
+			Y0[P] = int32(std::floor(FV));
+			AX[P] = FU - float(X0[P]);
+			AY[P] = FV - float(Y0[P]);
+			if (!(Mask & (1u << P))) continue;
+			MinX = FMath::Min(MinX, X0[P]);
+			MaxX = FMath::Max(MaxX, X0[P]);
+			MinY = FMath::Min(MinY, Y0[P]);
+			MaxY = FMath::Max(MaxY, Y0[P]);
+		}
+		if (MinX >= 0 && MinY >= 0 && MaxX - MinX <= 1 && MaxY - MinY <= 1 && MaxX + 1 < E.X && MaxY + 1 < E.Y)
+		{
+			const int32 Columns = MaxX - MinX + 2, Rows = MaxY - MinY + 2;
+			__m128 Block[3][3];
+			for (int32 R = 0; R < Rows; ++R)
+			{
+				const uint8* Row = TexelAt(M, MinX, MinY + R);
+				for (int32 K = 0; K < Columns; ++K) Block[R][K] = TexelChannels(M.Layout, M.bSRGB, Row + uint64(K) * M.TexelStride);
+			}
+			for (int32 P = 0; P < 4; ++P)
+			{
+				if (!(Mask & (1u << P))) continue;
+				const int32 K = X0[P] - MinX, R = Y0[P] - MinY;
+				Out[P] = ToVector(BlendChannels(M, Block[R][K], Block[R][K + 1], Block[R + 1][K], Block[R + 1][K + 1], AX[P], AY[P]));
+			}
+			return;
+		}
+	}
+#endif
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P] = ToVector(SampleMip(M, S, UV[P], Src.bLinear));
+}
+}
+
 FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
 {
 	if (!T) return FVector4f(0, 0, 0, 0);
@@ -435,9 +540,19 @@ void SampleQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVe
 		return;
 	}
 	FSampleSource& Src = SourceFor(T, Sampler, Slice);
-	const float Level = LevelOf(Src, DX, DY);
-	for (int32 P = 0; P < 4; ++P)
-		if (Mask & (1u << P)) Out[P] = SampleLevelOf(Src, UV[P], Level);
+	SampleQuadOf(Src, UV, LevelOf(Src, DX, DY), Mask, Out);
+}
+
+void SampleLevelQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask, FVector4f (&Out)[4],
+	int32 Slice)
+{
+	if (!T)
+	{
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) Out[P] = FVector4f(0, 0, 0, 0);
+		return;
+	}
+	SampleQuadOf(SourceFor(T, Sampler, Slice), UV, Level, Mask, Out);
 }
 
 FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)

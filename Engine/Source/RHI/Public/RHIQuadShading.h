@@ -30,4 +30,7 @@ RHI_API bool IsQuadShadingEnabled();
 // four: Out[P] is Sample(Texture, Sampler, UV[P], DUVDX, DUVDY, Slice).
 RHI_API void SampleQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], FVector2f DUVDX, FVector2f DUVDY,
 	uint32 Mask, FVector4f (&Out)[4], int32 Slice = 0);
+// The same at a given mip level: Out[P] is SampleLevel(Texture, Sampler, UV[P], Level, Slice).
+RHI_API void SampleLevelQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask,
+	FVector4f (&Out)[4], int32 Slice = 0);
 }

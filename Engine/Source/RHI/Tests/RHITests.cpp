@@ -1,4 +1,5 @@
 #include "RHITestDraw.h"
+#include "RHIQuadShading.h"
 
 #include <gtest/gtest.h>
 
@@ -581,4 +582,132 @@ TEST(RHIRasterizer, AWhollyTransparentSourceLeavesTheTargetOnlyWhereItsBlendAdds
 		if (Case.bChanges) EXPECT_GT(Changed, 0) << Case.Name;
 		else EXPECT_EQ(Changed, 0) << Case.Name;
 	}
+}
+
+namespace
+{
+// A texel read as the sampler's address mode places it, by the textbook rules.
+FLinearColor RHITestAddressedTexel(const FRHITexture& T, const FSamplerStateInitializerRHI& S, int32 X, int32 Y)
+{
+	const FIntPoint E = T.GetSizeXY();
+	auto Place = [](int32 I, int32 Size, ESamplerAddressMode Mode, bool& bOutside) {
+		if (Mode == AM_Wrap) return ((I % Size) + Size) % Size;
+		if (Mode == AM_Mirror)
+		{
+			const int32 M = ((I % (2 * Size)) + 2 * Size) % (2 * Size);
+			return M < Size ? M : 2 * Size - 1 - M;
+		}
+		if (Mode == AM_Border && (I < 0 || I >= Size)) bOutside = true;
+		return FMath::Clamp(I, 0, Size - 1);
+	};
+	bool bOutside = false;
+	const int32 PX = Place(X, E.X, S.AddressU, bOutside), PY = Place(Y, E.Y, S.AddressV, bOutside);
+	return bOutside ? S.BorderColor : T.ReadTexel(PX, PY);
+}
+
+FLinearColor RHITestReferenceSample(const FRHITexture& T, const FSamplerStateInitializerRHI& S, FVector2f UV)
+{
+	const FIntPoint E = T.GetSizeXY();
+	const float U = UV.X * float(E.X), V = UV.Y * float(E.Y);
+	if (S.Filter == SF_Point) return RHITestAddressedTexel(T, S, int32(std::floor(U)), int32(std::floor(V)));
+	const float FU = U - 0.5f, FV = V - 0.5f;
+	const int32 X0 = int32(std::floor(FU)), Y0 = int32(std::floor(FV));
+	const float AX = FU - float(X0), AY = FV - float(Y0);
+	const FLinearColor C00 = RHITestAddressedTexel(T, S, X0, Y0), C10 = RHITestAddressedTexel(T, S, X0 + 1, Y0);
+	const FLinearColor C01 = RHITestAddressedTexel(T, S, X0, Y0 + 1), C11 = RHITestAddressedTexel(T, S, X0 + 1, Y0 + 1);
+	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
+}
+
+FTextureRHIRef RHITestRampTexture(EPixelFormat Format, int32 W, int32 H)
+{
+	FTextureRHIRef T = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Ramp"), W, H, Format));
+	for (int32 Y = 0; Y < H; ++Y)
+		for (int32 X = 0; X < W; ++X)
+			T->WriteTexel(X, Y, FLinearColor(float(X * 37 % 256) / 255.f, float(Y * 91 % 256) / 255.f, float((X * 13 + Y * 7) % 256) / 255.f, float((X + Y * W) * 29 % 256) / 255.f));
+	return T;
+}
+}
+
+// Every read of a texture, wherever it falls against the edges, is the bilinear (or nearest)
+// blend of the texels the address mode picks, in the blend's own order: the same floats.
+TEST(RHISampling, ReadsAtAndPastTheEdgesBlendTheTexelsTheAddressModePicks)
+{
+	const EPixelFormat Formats[] = {PF_B8G8R8A8, PF_R8G8B8A8, PF_A32B32G32R32F, PF_FloatRGBA, PF_R32_FLOAT, PF_DepthStencil, PF_A2B10G10R10, PF_R8};
+	const ESamplerAddressMode Modes[] = {AM_Clamp, AM_Wrap, AM_Mirror, AM_Border};
+	for (EPixelFormat Format : Formats)
+		for (const FIntPoint Size : {FIntPoint(3, 2), FIntPoint(1, 1), FIntPoint(5, 4)})
+		{
+			FTextureRHIRef T = RHITestRampTexture(Format, Size.X, Size.Y);
+			for (ESamplerFilter Filter : {SF_Point, SF_Bilinear})
+				for (ESamplerAddressMode ModeU : Modes)
+					for (ESamplerAddressMode ModeV : {AM_Clamp, AM_Mirror, AM_Border})
+					{
+						FSamplerStateInitializerRHI Init;
+						Init.Filter = Filter;
+						Init.AddressU = ModeU;
+						Init.AddressV = ModeV;
+						Init.BorderColor = FLinearColor(0.25f, 0.5f, 0.75f, 1.f);
+						FSamplerStateRHIRef Sampler = RHICreateSamplerState(Init);
+						for (float V = -1.3f; V <= 2.3f; V += 0.23f)
+							for (float U = -1.1f; U <= 2.2f; U += 0.17f)
+							{
+								const FVector4f Got = RHIShader::SampleLevel(T, Sampler, FVector2f(U, V), 0.f);
+								const FLinearColor Want = RHITestReferenceSample(*T, Init, FVector2f(U, V));
+								ASSERT_EQ(RHIShader::ToColor(Got), Want) << TCHAR_TO_UTF8(GPixelFormats[Format].Name) << " " << Size.X << "x" << Size.Y << " filter "
+																		 << int32(Filter) << " modes " << int32(ModeU) << "/" << int32(ModeV) << " at " << U << ", " << V;
+							}
+					}
+		}
+}
+
+// A quad's four reads taken together give each pixel what its own read gives: at 1:1 (the four
+// footprints sharing texels), shifted by fractions, magnified, minified onto a smaller mip, over
+// an edge, and for any subset of the four.
+TEST(RHISampling, AQuadsReadsTakenTogetherGiveEachPixelItsOwnRead)
+{
+	FTextureRHIRef Mipped = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Mipped"), 16, 8, PF_B8G8R8A8).SetNumMips(3));
+	for (int32 Mip = 0; Mip < 3; ++Mip)
+		for (int32 Y = 0; Y < (8 >> Mip); ++Y)
+			for (int32 X = 0; X < (16 >> Mip); ++X)
+				Mipped->WriteTexel(X, Y, FLinearColor(float((X * 53 + Mip * 40) % 256) / 255.f, float(Y * 71 % 256) / 255.f, float((X ^ Y) * 19 % 256) / 255.f, float((X + Y) * 17 % 256) / 255.f), Mip);
+	FTextureRHIRef Floats = RHITestRampTexture(PF_A32B32G32R32F, 7, 5);
+	FTextureRHIRef Srgb = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Srgb"), 6, 6, PF_R8G8B8A8).SetFlags(TexCreate_SRGB));
+	for (int32 Y = 0; Y < 6; ++Y)
+		for (int32 X = 0; X < 6; ++X) Srgb->WriteTexel(X, Y, FLinearColor(float(X) / 6.f, float(Y) / 6.f, 0.3f, float(X + Y) / 12.f));
+	struct FCase
+	{
+		const char* Name;
+		FVector2f Origin;	// the quad's first pixel, in texels of mip 0
+		float Step;			// texels of mip 0 from one pixel to the next
+	} Cases[] = {{"one to one", {3.5f, 2.5f}, 1.f}, {"one to one, off centre", {4.37f, 1.81f}, 1.f}, {"magnified", {2.2f, 3.1f}, 0.31f},
+		{"minified", {1.3f, 0.7f}, 2.6f}, {"over the left and top edges", {-0.4f, -0.2f}, 1.f}, {"over the right edge", {14.9f, 3.5f}, 1.f},
+		{"spread", {5.1f, 2.2f}, 1.7f}};
+	FSamplerStateRHIRef Bilinear = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Wrap>::GetRHI();
+	FSamplerStateRHIRef Point = TStaticSamplerState<SF_Point>::GetRHI();
+	FSamplerStateRHIRef Trilinear = TStaticSamplerState<SF_Trilinear>::GetRHI();
+	for (FRHITexture* T : {Mipped.GetReference(), Floats.GetReference(), Srgb.GetReference()})
+		for (FRHISamplerState* Sampler : {Bilinear.GetReference(), Point.GetReference(), Trilinear.GetReference()})
+			for (const FCase& C : Cases)
+				for (uint32 Mask : {15u, 1u, 6u, 8u, 13u})
+				{
+					const FVector2f Texels(float(T->GetSizeXY().X), float(T->GetSizeXY().Y));
+					FVector2f UV[4];
+					for (int32 P = 0; P < 4; ++P)
+						UV[P] = FVector2f((C.Origin.X + C.Step * float(P & 1)) / Texels.X, (C.Origin.Y + C.Step * float(P >> 1)) / Texels.Y);
+					const FVector2f DX(C.Step / Texels.X, 0.f), DY(0.f, C.Step / Texels.Y);
+					FVector4f Quad[4], Levelled[4];
+					for (int32 P = 0; P < 4; ++P) Quad[P] = Levelled[P] = FVector4f(-1.f, -1.f, -1.f, -1.f);
+					RHIShader::SampleQuad(T, Sampler, UV, DX, DY, Mask, Quad);
+					RHIShader::SampleLevelQuad(T, Sampler, UV, 1.f, Mask, Levelled);
+					for (int32 P = 0; P < 4; ++P)
+					{
+						if (!(Mask & (1u << P)))
+						{
+							EXPECT_EQ(Quad[P], FVector4f(-1.f, -1.f, -1.f, -1.f)) << "a pixel outside the mask is left as it was";
+							continue;
+						}
+						EXPECT_EQ(Quad[P], RHIShader::Sample(T, Sampler, UV[P], DX, DY)) << C.Name << " pixel " << P << " mask " << Mask << " of " << Texels.X << "x" << Texels.Y;
+						EXPECT_EQ(Levelled[P], RHIShader::SampleLevel(T, Sampler, UV[P], 1.f)) << C.Name << " pixel " << P << " mask " << Mask;
+					}
+				}
 }

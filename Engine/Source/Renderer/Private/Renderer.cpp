@@ -4,6 +4,7 @@
 #include "LocalVertexFactory.h"
 #include "Logging/LogMacros.h"
 #include "PixelShaderUtils.h"
+#include "RHIQuadShading.h"
 #include "RenderingThread.h"
 #include "SceneInterface.h"
 #include "SceneViewExtension.h"
@@ -175,6 +176,29 @@ bool SceneColorCopyPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 	return true;
 }
 
+// The copy by quads: the source is resolved once for the four pixels and read where their
+// footprints share texels, each pixel taking the pixel entry's very value.
+uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& B)
+{
+	const FSceneColorCopyPS::FParameters& P = B.As<FSceneColorCopyPS::FParameters>();
+	FVector2f Source[4];
+	for (int32 I = 0; I < 4; ++I)
+	{
+		const FVector2f UV = In[I].UV(0);
+		Source[I] = FVector2f(UV.X * P.UVScaleBias.X + P.UVScaleBias.Z, UV.Y * P.UVScaleBias.Y + P.UVScaleBias.W);
+	}
+	FVector4f C[4];
+	RHIShader::SampleLevelQuad(P.SceneColor ? P.SceneColor->GetRHI() : nullptr, P.SceneColorSampler, Source, 0.f, Mask, C);
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		if (P.bEncodeSRGB > 0.f) C[I] = FVector4f(ToSRGB(C[I].X), ToSRGB(C[I].Y), ToSRGB(C[I].Z), 1.f);
+		Out[I].Color[0] = C[I];
+	}
+	return Mask;
+}
+
+const bool GSceneColorCopyQuadEntry = (RHIShader::RegisterQuadFunction(&SceneColorCopyPS, &SceneColorCopyQuadPS), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Engine/Private/BasePassVertexShader", "MainVS", &BasePassVS, TEXT("Primitive"), TEXT("View"))
