@@ -2,6 +2,7 @@
 // 32x32 quads into a 1920x1080 target beside pixman compositing the same quads (PIXMAN_OP_OVER)
 // and a memcpy of the same bytes; a full-screen opaque quad beside memset; 4 samples beside 1.
 #include "RHICommandList.h"
+#include "RHIQuadShading.h"
 #include "RHIStaticStates.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,22 @@ bool FlatPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderB
 	Out.Color[0] = FVector4f(0.2f, 0.4f, 0.6f, 1.f);
 	return true;
 }
+
+// The textured shader by quads, as a shader of the system's would come: the texture looked up
+// once for the four pixels and read at them together.
+uint32 TextureQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& B)
+{
+	static const FName Tex(TEXT("Tex"));
+	const FVector2f UV[4] = {In[0].UV(0), In[1].UV(0), In[2].UV(0), In[3].UV(0)};
+	FVector4f Texels[4];
+	RHIShader::SampleQuad(B.GetTexture(Tex), nullptr, UV, In[0].DUVDX(0), In[0].DUVDY(0), Mask, Texels);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = Texels[P];
+	return Mask;
+}
+
+// The flat shader reads nothing of its pixel: its draws are filled.
+const bool GRenderBenchShaderEntries = (RHIShader::RegisterQuadFunction(&TexturePS, &TextureQuadPS), RHIShader::RegisterConstantOutput(&FlatPS), true);
 
 std::vector<FIntPoint> QuadPositions()
 {

@@ -681,8 +681,9 @@ void MainVSUIBase(const FVertexShaderInput& In, FVertexShaderOutput& Out, const 
 // The pixel entry's steps after the element's colour: gamma, clip, the world-space depth test,
 // the blend mode's alpha and the backdrop blend; false where the pixel is dropped. Layers, when
 // given, are a rounded block's own layers, blended apart over the backdrop when they need it.
+// SceneDepth, when given, is the scene depth already read at the pixel.
 bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBasePS::FPermutationDomain& Domain, const FPixelShaderInput& In,
-	FVector4f Color, FVector4f& Out, const FUIBaseBlockLayers* Layers = nullptr)
+	FVector4f Color, FVector4f& Out, const FUIBaseBlockLayers* Layers = nullptr, const float* SceneDepth = nullptr)
 {
 	using namespace VessaUIShaderMath;
 	Color = ApplyGamma(Color, P.VessaUI_GammaValues.X);
@@ -695,11 +696,11 @@ bool UIBaseFinishPixel(const FVessaUIBasePS::FParameters& P, const FVessaUIBaseP
 	float Fade = 1.f;
 	if (Domain.Get<FVessaUIBasePS::FWorldSpace>())
 	{
-		if (!SceneDepthVisible(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, P.VessaUI_SceneDepthTextureScaleOffset, In.SvPosition,
-				P.VessaUI_ViewSizeInv, Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f, Fade))
-		{
-			return false;
-		}
+		const float FadeDistance = Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f;
+		const bool bVisible = SceneDepth && P.VessaUI_SceneDepthTex ? SceneDepthVisibleAt(*SceneDepth, In.SvPosition, FadeDistance, Fade)
+			: SceneDepthVisible(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, P.VessaUI_SceneDepthTextureScaleOffset, In.SvPosition,
+				  P.VessaUI_ViewSizeInv, FadeDistance, Fade);
+		if (!bVisible) return false;
 		Color.W *= Fade;
 	}
 
@@ -814,8 +815,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		}
 		break;
 	case EUIBaseElement::Text:
-		for (int32 I = 0; I < 4; ++I)
-			if ((Mask & (1u << I)) && !VessaUITextShading::ShadeText(P, In[I], In[I].Get(0), Colors[I])) Shaded &= ~(1u << I);
+		Shaded = VessaUITextShading::ShadeTextQuad(P, In, Mask, Colors);
 		break;
 	case EUIBaseElement::Particle:
 		for (int32 I = 0; I < 4; ++I)
@@ -834,12 +834,27 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		break;
 	}
 	}
+	// The world-space variants read the scene depth under the four pixels at once.
+	float SceneDepths[4] = {0.f, 0.f, 0.f, 0.f};
+	const bool bSceneDepths = Domain.Get<FVessaUIBasePS::FWorldSpace>() && P.VessaUI_SceneDepthTex;
+	if (bSceneDepths)
+	{
+		FVector2f UV[4];
+		for (int32 I = 0; I < 4; ++I)
+			UV[I] = VessaUIShaderMath::SceneDepthUV(P.VessaUI_SceneDepthTextureScaleOffset, In[I].SvPosition, P.VessaUI_ViewSizeInv);
+		FVector4f Read[4];
+		RHIShader::SampleLevelQuad(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, UV, 0.f, Shaded & Mask, Read);
+		for (int32 I = 0; I < 4; ++I)
+			if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
+	}
 	uint32 Kept = 0;
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
 		// A glyph the text path turns down goes the pixel entry's whole way.
-		const bool bKept = (Shaded & (1u << I)) ? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0]) : MainPSUIBase(In[I], Out[I], Bindings);
+		const bool bKept = (Shaded & (1u << I))
+			? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0], nullptr, bSceneDepths ? &SceneDepths[I] : nullptr)
+			: MainPSUIBase(In[I], Out[I], Bindings);
 		if (bKept) Kept |= 1u << I;
 	}
 	return Kept;

@@ -93,18 +93,29 @@ inline bool Dissolve(const FVector4f& SvPosition, float& Alpha)
 
 // The world-space depth test: false hides the pixel behind the scene. With a fade distance the
 // pixel fades out over that many units in front of the scene depth.
-inline bool SceneDepthVisible(const FRHITexture* Depth, const FRHISamplerState* Sampler, const FVector4f& ScaleOffset, const FVector4f& SvPosition,
-	const FVector2f& ViewSizeInv, float FadeDistance, float& OutFade)
+// Where the scene depth is read for a pixel.
+inline FVector2f SceneDepthUV(const FVector4f& ScaleOffset, const FVector4f& SvPosition, const FVector2f& ViewSizeInv)
+{
+	return FVector2f(SvPosition.X * ViewSizeInv.X * ScaleOffset.X + ScaleOffset.Z, SvPosition.Y * ViewSizeInv.Y * ScaleOffset.Y + ScaleOffset.W);
+}
+
+// The test against a scene depth already read.
+inline bool SceneDepthVisibleAt(float SceneDepth, const FVector4f& SvPosition, float FadeDistance, float& OutFade)
 {
 	OutFade = 1.f;
-	if (!Depth) return true;
-	const FVector2f UV(SvPosition.X * ViewSizeInv.X * ScaleOffset.X + ScaleOffset.Z, SvPosition.Y * ViewSizeInv.Y * ScaleOffset.Y + ScaleOffset.W);
-	const float SceneDepth = RHIShader::SampleLevel(Depth, Sampler, UV, 0.f).X;
 	// Reversed depth: nearer is larger.
 	const float Gap = SvPosition.Z - SceneDepth;
 	if (Gap < 0.f) return false;
 	if (FadeDistance > 0.f) OutFade = std::min(Gap / FadeDistance, 1.f);
 	return true;
+}
+
+inline bool SceneDepthVisible(const FRHITexture* Depth, const FRHISamplerState* Sampler, const FVector4f& ScaleOffset, const FVector4f& SvPosition,
+	const FVector2f& ViewSizeInv, float FadeDistance, float& OutFade)
+{
+	OutFade = 1.f;
+	if (!Depth) return true;
+	return SceneDepthVisibleAt(RHIShader::SampleLevel(Depth, Sampler, SceneDepthUV(ScaleOffset, SvPosition, ViewSizeInv), 0.f).X, SvPosition, FadeDistance, OutFade);
 }
 
 inline float Luminance(float R, float G, float B) { return 0.3f * R + 0.59f * G + 0.11f * B; }

@@ -28,6 +28,7 @@
 #include "VessaUIDataReading.h"
 #include "VessaUIShaderMath.h"
 #include "PixelFormat.h"
+#include "RHIQuadShading.h"
 #include "RHIResources.h"
 #include "RHIShader.h"
 
@@ -230,10 +231,17 @@ FVector4f Overlaid(const FVector4f& Color, const FLinearColor& Overlay, bool bAd
 	return FVector4f(Channel(Color.X, Overlay.R), Channel(Color.Y, Overlay.G), Channel(Color.Z, Overlay.B), Color.W);
 }
 
-// The distance in ems, inside positive, of the glyph outline at an atlas point.
-float FieldDistance(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Page, bool bMultiChannel, FVector2f DX, FVector2f DY)
+// The atlas texel at a point, or the one already read there.
+FVector4f AtlasRead(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Page, FVector2f DX, FVector2f DY, const FVector4f* Known)
 {
-	const FVector4f T = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
+	return Known ? *Known : RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
+}
+
+// The distance in ems, inside positive, of the glyph outline at an atlas point.
+float FieldDistance(const FVessaUIBasePS::FParameters& P, FVector2f UV, int32 Page, bool bMultiChannel, FVector2f DX, FVector2f DY,
+	const FVector4f* Known = nullptr)
+{
+	const FVector4f T = AtlasRead(P, UV, Page, DX, DY, Known);
 	const float V = bMultiChannel ? FMath::Max(FMath::Min(T.X, T.Y), FMath::Min(FMath::Max(T.X, T.Y), T.Z)) : T.X;
 	// The sign of the range and of the em size carries the correction settings, not the field.
 	const float Spread = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.Z), 1e-3f);
@@ -292,7 +300,10 @@ float SmallTextBrightnessCorrection(float Coverage, const FVector4f& Color)
 }
 }
 
-bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+namespace
+{
+// ShadeText, with the atlas already read at the pixel's own atlas point and page when Known is given.
+bool ShadeTextWith(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor, const FVector4f* Known)
 {
 	if (!P.VessaUI_WidgetDataTex || !P.VessaUI_FontTex)
 	{
@@ -352,7 +363,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	}
 	if (Kind == 0x3F01u || Layer.Kind == FLayer::Texel)
 	{
-		const FVector4f Texel = RHIShader::Sample(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, DX, DY, Page);
+		const FVector4f Texel = AtlasRead(P, UV, Page, DX, DY, Known);
 		OutColor = Mul(PaintFace(Vertex), Texel);
 		OutColor.W *= Fill;
 		return true;
@@ -377,7 +388,7 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	}
 	else if (Layer.Kind == FLayer::OutlineGlow)
 	{
-		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY) + Grown;
+		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY, Known) + Grown;
 		const bool bOutline = Style.OutlineColor.W > 0.f && Style.OutlineWidth > 0.f;
 		FVector4f Outline(0.f, 0.f, 0.f, 0.f);
 		if (bOutline)
@@ -399,11 +410,44 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 	}
 	else
 	{
-		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY);
+		const float D = FieldDistance(P, UV, Page, bMultiChannel, DX, DY, Known);
 		Color = PaintFace(Vertex);
 		Color.W *= Coverage(D + Grown, Pixel + Style.FaceSoftness);
 	}
 	Color.W *= Fill;
 	OutColor = Color;
 	return true;
+}
+}
+
+bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor)
+{
+	return ShadeTextWith(P, In, Vertex, OutColor, nullptr);
+}
+
+uint32 VessaUITextShading::ShadeTextQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, FVector4f (&OutColor)[4])
+{
+	// The atlas point and page a pixel reads unshifted, the same for every layer but the
+	// underlay (read beside it) and small text (read texel by texel).
+	int32 First = 0;
+	while (First < 4 && !(Mask & (1u << First))) ++First;
+	bool bTogether = First < 4 && P.VessaUI_FontTex;
+	int32 Page = 0;
+	FVector2f UV[4];
+	for (int32 I = 0; I < 4 && bTogether; ++I)
+	{
+		const FVector4f Atlas = In[I].Get(1);
+		UV[I] = FVector2f(Atlas.X, Atlas.Y);
+		if (!(Mask & (1u << I))) continue;
+		const FLayer Layer(In[I].Get(2).X);
+		const int32 PixelPage = FMath::Max(FMath::RoundToInt(Atlas.W), 0);
+		if (I == First) Page = PixelPage;
+		bTogether = Layer.Kind != FLayer::Underlay && Layer.Kind != FLayer::SmallText && PixelPage == Page;
+	}
+	FVector4f Read[4];
+	if (bTogether) RHIShader::SampleQuad(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, In[First].DUVDX(1), In[First].DUVDY(1), Mask, Read, Page);
+	uint32 Shaded = 0;
+	for (int32 I = 0; I < 4; ++I)
+		if ((Mask & (1u << I)) && ShadeTextWith(P, In[I], In[I].Get(0), OutColor[I], bTogether ? &Read[I] : nullptr)) Shaded |= 1u << I;
+	return Shaded;
 }

@@ -12,4 +12,9 @@ namespace VessaUITextShading
 // glow boost, interpolant 3 zw the paint coordinate. Per text: columns 4-12 of the widget row
 // (the style block) and the paint row named by column 0's low half (its row + 1).
 bool ShadeText(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor);
+
+// ShadeText for the pixels of Mask of a quad of one text's widget row, the atlas read at the four
+// pixels at once where they read it in one place and page; the pixels shaded come back as bits,
+// each with what ShadeText gives it.
+uint32 ShadeTextQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, FVector4f (&OutColor)[4]);
 }

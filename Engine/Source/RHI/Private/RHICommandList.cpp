@@ -448,6 +448,11 @@ struct FDrawContext
 	const FRHIShaderBindings* PSBindings = nullptr;
 	// One 8-bit target of one sample: a quad's pixels are written straight into its rows.
 	bool bSingleFastTarget = false;
+	// A pixel shader whose output is the same across the draw (and no depth test): shaded once,
+	// that output (one copy per pixel of a quad) written wherever the draw covers.
+	bool bConstantPS = false;
+	bool bConstantKept = false;
+	FPixelShaderOutput ConstantOut[4];
 	int32 NumInterpolants = 0;
 	const FSetupTriangle* Triangles = nullptr;
 	int32 NumTriangles = 0;
@@ -723,9 +728,58 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
 		return;
 	}
+	if (Kept == 15u && W.BlendKind == ETargetBlend::Premultiplied)
+	{
+		// The four blended side by side, each as BlendPremultipliedInPlace blends it; a source of
+		// nothing, which that leaves alone, comes out here as the texel's own code again.
+		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 4u;
+		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
+		const __m128i Zero = _mm_setzero_si128();
+		const __m128i Top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row0));
+		const __m128i Bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row1));
+		const __m128i Words16[2] = {_mm_unpacklo_epi8(Top, Zero), _mm_unpacklo_epi8(Bottom, Zero)};
+		__m128i Codes[4];
+		for (int32 P = 0; P < 4; ++P)
+		{
+			const FVector4f& C = Out[P].Color[0];
+			const __m128 S = W.Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
+			const __m128i Halves = (P & 1) ? _mm_unpackhi_epi16(Words16[P >> 1], Zero) : _mm_unpacklo_epi16(Words16[P >> 1], Zero);
+			// A code over 255 by an IEEE division is the very table value the scalar blend reads.
+			const __m128 D = _mm_div_ps(_mm_cvtepi32_ps(Halves), _mm_set1_ps(255.f));
+			const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(1.f - C.W)));
+			const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
+			Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+		}
+		const __m128i Bytes = _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row0), Bytes);
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
+		return;
+	}
 #endif
 	for (int32 P = 0; P < 4; ++P)
 		if (Kept & (1u << P)) WritePixelFast(W, Out[P], QX + (P & 1), QY + (P >> 1));
+}
+
+// Pixels X0..X1 of rows Y0..Y1 wholly covered by a draw of constant output into one opaque 8-bit
+// target: every sample of every pixel takes the output's word, written as rows. False, with
+// nothing written, where the target needs more than that.
+bool FillConstantRows(const FDrawContext& C, int32 X0, int32 Y0, int32 X1, int32 Y1)
+{
+	const FTargetWriter& W = C.Writers[0];
+	if (C.NumTargets != 1 || !W.Base || W.Layout == ETargetLayout::Generic || W.BlendKind != ETargetBlend::Opaque) return false;
+	const uint32 Word = PackFast(W.Layout, RHIShader::ToColor(C.ConstantOut[0].Color[0]));
+	const uint64 Words = uint64(X1 - X0 + 1) * uint64(C.NumSamples);
+	for (int32 Y = Y0; Y <= Y1; ++Y)
+	{
+		uint8* Row = W.Base + (uint64(Y) * uint64(W.RowTexels) + uint64(X0)) * uint64(C.NumSamples) * 4u;
+		uint64 K = 0;
+#if defined(__SSE2__)
+		const __m128i Four = _mm_set1_epi32(int32(Word));
+		for (; K + 4 <= Words; K += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + K * 4), Four);
+#endif
+		for (; K < Words; ++K) std::memcpy(Row + K * 4, &Word, 4);
+	}
+	return true;
 }
 
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
@@ -744,28 +798,50 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	FPixelShaderInput In[4];
 	FPixelShaderOutput Out[4];
 	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
+	// The part of the tile the triangle's box covers, wholly inside the triangle: every quad there
+	// is full, with no edge to test. An edge being linear, its extremes over the box holding every
+	// sample lie on the box's corners.
+	bool bTileInside = true;
+	{
+		const int64 BX0 = int64(LowX) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
+		const int64 BX1 = int64(X1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
+		const int64 BY0 = int64(LowY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
+		const int64 BY1 = int64(Y1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+		for (int32 I = 0; I < 3 && bTileInside; ++I)
+		{
+			const int64 A = R.EA[I], B = R.EB[I];
+			bTileInside = A * ((A > 0 ? BY0 : BY1) - T.Y[I]) - B * ((B > 0 ? BX1 : BX0) - T.X[I]) > 0;
+		}
+	}
+	if (C.bConstantPS)
+	{
+		if (!C.bConstantKept) return;
+		if (bTileInside && FillConstantRows(C, LowX, LowY, X1, Y1)) return;
+	}
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 		for (int32 QX = X0; QX <= X1; QX += 2)
 		{
-			// The edges over the box holding every sample of the quad: an edge being linear, its
-			// extremes lie on the box's corners, so a quad wholly inside or outside an edge needs
-			// no test per sample.
-			const int64 BX0 = int64(QX) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
-			const int64 BX1 = int64(QX + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
-			const int64 BY0 = int64(QY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
-			const int64 BY1 = int64(QY + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+			// The edges over the box holding every sample of the quad: a quad wholly inside or
+			// outside an edge needs no test per sample.
 			bool bFull = true, bNone = false;
-			for (int32 I = 0; I < 3; ++I)
+			if (!bTileInside)
 			{
-				const int64 A = R.EA[I], B = R.EB[I];
-				const int64 Low = A * ((A > 0 ? BY0 : BY1) - T.Y[I]) - B * ((B > 0 ? BX1 : BX0) - T.X[I]);
-				const int64 High = A * ((A > 0 ? BY1 : BY0) - T.Y[I]) - B * ((B > 0 ? BX0 : BX1) - T.X[I]);
-				if (High < 0)
+				const int64 BX0 = int64(QX) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
+				const int64 BX1 = int64(QX + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
+				const int64 BY0 = int64(QY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
+				const int64 BY1 = int64(QY + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+				for (int32 I = 0; I < 3; ++I)
 				{
-					bNone = true;
-					break;
+					const int64 A = R.EA[I], B = R.EB[I];
+					const int64 Low = A * ((A > 0 ? BY0 : BY1) - T.Y[I]) - B * ((B > 0 ? BX1 : BX0) - T.X[I]);
+					const int64 High = A * ((A > 0 ? BY1 : BY0) - T.Y[I]) - B * ((B > 0 ? BX0 : BX1) - T.X[I]);
+					if (High < 0)
+					{
+						bNone = true;
+						break;
+					}
+					if (Low <= 0) bFull = false;
 				}
-				if (Low <= 0) bFull = false;
 			}
 			if (bNone) continue;
 			uint32 Masks[4] = {0, 0, 0, 0};
@@ -794,6 +870,19 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				}
 			}
 			if (!bAny) continue;
+			if (C.bConstantPS)
+			{
+				// Nothing to interpolate: the one output goes to the covered samples.
+				if (C.bSingleFastTarget)
+				{
+					const uint32 Covered = (Masks[0] ? 1u : 0u) | (Masks[1] ? 2u : 0u) | (Masks[2] ? 4u : 0u) | (Masks[3] ? 8u : 0u);
+					WriteQuadFast(C.Writers[0], C.ConstantOut, Covered, QX, QY);
+					continue;
+				}
+				for (int32 P = 0; P < 4; ++P)
+					if (Masks[P]) WritePixel(C, C.ConstantOut[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+				continue;
+			}
 			// The whole quad is shaded for its derivatives, as hardware shades helper pixels. Its
 			// four pixels go side by side, each with the operations a single pixel takes.
 			float QuadW[4][3];
@@ -802,7 +891,39 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FX1 = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
 				const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FY1 = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
 				const float PXs[4] = {FX0, FX1, FX0, FX1}, PYs[4] = {FY0, FY0, FY1, FY1};
-				float W0[4], W1[4], W2[4];
+				alignas(16) float W0[4], W1[4], W2[4];
+#if defined(__SSE2__)
+				{
+					// The four pixels in the lanes, each lane with the scalar operations in their order.
+					const __m128 PX = _mm_setr_ps(PXs[0], PXs[1], PXs[2], PXs[3]), PY = _mm_setr_ps(PYs[0], PYs[1], PYs[2], PYs[3]);
+					const __m128 InvArea = _mm_set1_ps(R.InvArea);
+					const __m128 V0 = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(R.FA[1]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[1]))),
+													 _mm_mul_ps(_mm_set1_ps(R.FB[1]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[1])))),
+						InvArea);
+					const __m128 V1 = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(R.FA[2]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[2]))),
+													 _mm_mul_ps(_mm_set1_ps(R.FB[2]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[2])))),
+						InvArea);
+					const __m128 V2 = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.f), V0), V1);
+					const __m128 Q0 = _mm_mul_ps(V0, _mm_set1_ps(T.InvW[0])), Q1 = _mm_mul_ps(V1, _mm_set1_ps(T.InvW[1])),
+								 Q2 = _mm_mul_ps(V2, _mm_set1_ps(T.InvW[2]));
+					const __m128 Sum = _mm_add_ps(_mm_add_ps(Q0, Q1), Q2);
+					// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
+					const __m128 Quotient = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
+					_mm_store_ps(W0, V0);
+					_mm_store_ps(W1, V1);
+					_mm_store_ps(W2, V2);
+					_mm_storeu_ps(Persp[0], Q0);
+					_mm_storeu_ps(Persp[1], Q1);
+					_mm_storeu_ps(Persp[2], Q2);
+					_mm_storeu_ps(Inv, Quotient);
+				}
+				for (int32 P = 0; P < 4; ++P)
+				{
+					QuadW[P][0] = W0[P];
+					QuadW[P][1] = W1[P];
+					QuadW[P][2] = W2[P];
+				}
+#else
 				for (int32 P = 0; P < 4; ++P)
 				{
 					W0[P] = (R.FA[1] * (PYs[P] - R.FY[1]) - R.FB[1] * (PXs[P] - R.FX[1])) * R.InvArea;
@@ -820,6 +941,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 					QuadW[P][1] = W1[P];
 					QuadW[P][2] = W2[P];
 				}
+#endif
 				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 				for (int32 P = 0; P < 4; ++P)
 					for (int32 I = 0; I < N; ++I) Quad[P][I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
@@ -1052,6 +1174,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		auto FoundPS = S.Shaders.find(PS);
 		C.PS = PS->Function;
 		C.QuadPS = RHIShader::FindQuadFunction(PS->Function);
+		C.bConstantPS = !C.Depth && RHIShader::HasConstantOutput(PS->Function);
 		C.PSBindings = FoundPS != S.Shaders.end() ? &FoundPS->second.Bindings : &NoBindings;
 	}
 	const FVertexDeclarationElementList* Elements =
@@ -1119,6 +1242,19 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		}
 		C.NumInterpolants = S.VertexOutputs[Indices[0]].NumInterpolants;
 		const int32 N = C.NumInterpolants;
+		if (C.bConstantPS)
+		{
+			// Shaded once: the shader reads no input, so any pixel's does.
+			FVector4f NoInterpolants[MaxShaderInterpolants];
+			for (FVector4f& Z : NoInterpolants) Z = FVector4f(0, 0, 0, 0);
+			FPixelShaderInput In;
+			In.Interpolants = In.DDX = In.DDY = NoInterpolants;
+			In.NumInterpolants = N;
+			In.SvPosition = FVector4f(float(Rect.Min.X) + 0.5f, float(Rect.Min.Y) + 0.5f, 0.f, 1.f);
+			ResetOutput(C, C.ConstantOut[0]);
+			C.bConstantKept = C.PS(In, C.ConstantOut[0], *C.PSBindings);
+			for (int32 P = 1; P < 4; ++P) C.ConstantOut[P] = C.ConstantOut[0];
+		}
 
 		// Assembly, clipping against near, far and a guard band, and set-up.
 		S.Triangles.clear();

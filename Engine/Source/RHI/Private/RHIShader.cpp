@@ -224,10 +224,16 @@ FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int3
 #if defined(__SSE2__)
 // A texel's four channels in one register, in the texel's memory order, with the decoder's
 // values: a linear code over 255 by an IEEE division is the very float(code) / 255.f of the table.
-inline __m128 TexelChannels(ETexelLayout Layout, bool bSRGB, const uint8* P)
+inline __m128 TexelChannels(const FMipView& M, const uint8* P)
 {
-	if (Layout == ETexelLayout::A32B32G32R32F) return _mm_loadu_ps(reinterpret_cast<const float*>(P));
-	if (bSRGB)
+	if (M.Layout == ETexelLayout::A32B32G32R32F) return _mm_loadu_ps(reinterpret_cast<const float*>(P));
+	if (M.Layout == ETexelLayout::FloatRGBA)
+	{
+		uint16 H[4];
+		std::memcpy(H, P, 8);
+		return _mm_setr_ps(M.Half[H[0]], M.Half[H[1]], M.Half[H[2]], M.Half[H[3]]);
+	}
+	if (M.bSRGB)
 	{
 		// Colour through the sRGB table, alpha linear, as DecodeIn reads them.
 		const float* L = FLinearColor::sRGBToLinearTable;
@@ -255,15 +261,15 @@ inline FLinearColor BlendChannels(const FMipView& M, __m128 C00, __m128 C10, __m
 
 FLinearColor BilinearOf(const FMipView& M, const uint8* P00, const uint8* P10, const uint8* P01, const uint8* P11, float AX, float AY)
 {
-	return BlendChannels(M, TexelChannels(M.Layout, M.bSRGB, P00), TexelChannels(M.Layout, M.bSRGB, P10), TexelChannels(M.Layout, M.bSRGB, P01),
-		TexelChannels(M.Layout, M.bSRGB, P11), AX, AY);
+	return BlendChannels(M, TexelChannels(M, P00), TexelChannels(M, P10), TexelChannels(M, P01),
+		TexelChannels(M, P11), AX, AY);
 }
 #endif
 
 inline bool HasSideBySideBlend(ETexelLayout Layout)
 {
 #if defined(__SSE2__)
-	return Layout == ETexelLayout::A32B32G32R32F || Layout == ETexelLayout::B8G8R8A8 || Layout == ETexelLayout::R8G8B8A8;
+	return Layout == ETexelLayout::A32B32G32R32F || Layout == ETexelLayout::FloatRGBA || Layout == ETexelLayout::B8G8R8A8 || Layout == ETexelLayout::R8G8B8A8;
 #else
 	(void)Layout;
 	return false;
@@ -456,23 +462,13 @@ float LevelOf(const FSampleSource& Src, FVector2f DX, FVector2f DY)
 
 namespace
 {
-// A quad's four reads at one level, each what SampleLevelOf gives it: the mip is picked once, and
-// where the four bilinear footprints lie within one 3x3 block of texels inside the mip (a quad
-// drawn near 1:1, whose neighbours share a column or row of texels), those nine are decoded once.
-void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uint32 Mask, FVector4f (&Out)[4])
+// A quad's four reads of one mip, each what SampleMip gives it; where the four bilinear
+// footprints lie within one 3x3 block of texels inside the mip (a quad drawn near 1:1, whose
+// neighbours share a column or row of texels), those nine are decoded once.
+void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, FLinearColor (&Out)[4])
 {
-	if (!Src.Texture || Src.bTrilinear)
-	{
-		for (int32 P = 0; P < 4; ++P)
-			if (Mask & (1u << P)) Out[P] = SampleLevelOf(Src, UV[P], Level);
-		return;
-	}
-	const int32 MaxMip = Src.MaxMip;
-	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
-	const FMipView& M = Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip));
-	const FSamplerStateInitializerRHI& S = *Src.State;
 #if defined(__SSE2__)
-	if (Src.bLinear && HasSideBySideBlend(M.Layout) && Mask)
+	if (bLinear && HasSideBySideBlend(M.Layout) && Mask)
 	{
 		const FIntPoint E = M.Extent;
 		int32 X0[4], Y0[4];
@@ -481,8 +477,10 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 		for (int32 P = 0; P < 4; ++P)
 		{
 			// As SampleMip places a pixel's footprint.
-			const float FU = UV[P].X * float(E.X) - 0.5f;
-			const float FV = UV[P].Y * float(E.Y) - 0.5f;
+			const float U = UV[P].X * float(E.X);
+			const float V = UV[P].Y * float(E.Y);
+			const float FU = U - 0.5f;
+			const float FV = V - 0.5f;
 			X0[P] = int32(std::floor(FU));
 			Y0[P] = int32(std::floor(FV));
 			AX[P] = FU - float(X0[P]);
@@ -500,20 +498,57 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 			for (int32 R = 0; R < Rows; ++R)
 			{
 				const uint8* Row = TexelAt(M, MinX, MinY + R);
-				for (int32 K = 0; K < Columns; ++K) Block[R][K] = TexelChannels(M.Layout, M.bSRGB, Row + uint64(K) * M.TexelStride);
+				for (int32 K = 0; K < Columns; ++K) Block[R][K] = TexelChannels(M, Row + uint64(K) * M.TexelStride);
 			}
 			for (int32 P = 0; P < 4; ++P)
 			{
 				if (!(Mask & (1u << P))) continue;
 				const int32 K = X0[P] - MinX, R = Y0[P] - MinY;
-				Out[P] = ToVector(BlendChannels(M, Block[R][K], Block[R][K + 1], Block[R + 1][K], Block[R + 1][K + 1], AX[P], AY[P]));
+				Out[P] = BlendChannels(M, Block[R][K], Block[R][K + 1], Block[R + 1][K], Block[R + 1][K + 1], AX[P], AY[P]);
 			}
 			return;
 		}
 	}
 #endif
 	for (int32 P = 0; P < 4; ++P)
-		if (Mask & (1u << P)) Out[P] = ToVector(SampleMip(M, S, UV[P], Src.bLinear));
+		if (Mask & (1u << P)) Out[P] = SampleMip(M, S, UV[P], bLinear);
+}
+
+// A quad's four reads at one level, each what SampleLevelOf gives it: the level being the same
+// for the four, the mips are picked once.
+void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uint32 Mask, FVector4f (&Out)[4])
+{
+	if (!Src.Texture)
+	{
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) Out[P] = FVector4f(0, 0, 0, 0);
+		return;
+	}
+	const FSamplerStateInitializerRHI& S = *Src.State;
+	const int32 MaxMip = Src.MaxMip;
+	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
+	FLinearColor A[4];
+	if (Src.bTrilinear)
+	{
+		const int32 M0 = int32(std::floor(Level));
+		const int32 M1 = FMath::Min(M0 + 1, MaxMip);
+		const float F = Level - float(M0);
+		SampleMipQuad(Src.Mip(M0), S, UV, true, Mask, A);
+		if (F <= 0.f || M1 == M0)
+		{
+			for (int32 P = 0; P < 4; ++P)
+				if (Mask & (1u << P)) Out[P] = ToVector(A[P]);
+			return;
+		}
+		FLinearColor B[4];
+		SampleMipQuad(Src.Mip(M1), S, UV, true, Mask, B);
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) Out[P] = ToVector(A[P] * (1.f - F) + B[P] * F);
+		return;
+	}
+	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, A);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P] = ToVector(A[P]);
 }
 }
 
@@ -580,6 +615,7 @@ struct FQuadFunctionRegistry
 {
 	std::mutex Mutex;
 	std::vector<std::pair<FPixelShaderFunction, FPixelShaderQuadFunction>> Entries;
+	std::vector<FPixelShaderFunction> Constant;
 	static FQuadFunctionRegistry& Get()
 	{
 		static FQuadFunctionRegistry Registry;
@@ -615,3 +651,23 @@ FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
 
 void RHIShader::SetQuadShadingEnabled(bool bEnabled) { GRHIQuadShadingEnabled.store(bEnabled, std::memory_order_relaxed); }
 bool RHIShader::IsQuadShadingEnabled() { return GRHIQuadShadingEnabled.load(std::memory_order_relaxed); }
+
+void RHIShader::RegisterConstantOutput(FPixelShaderFunction Pixel)
+{
+	if (!Pixel) return;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (FPixelShaderFunction Known : R.Constant)
+		if (Known == Pixel) return;
+	R.Constant.push_back(Pixel);
+}
+
+bool RHIShader::HasConstantOutput(FPixelShaderFunction Pixel)
+{
+	if (!Pixel || !GRHIQuadShadingEnabled.load(std::memory_order_relaxed)) return false;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (FPixelShaderFunction Known : R.Constant)
+		if (Known == Pixel) return true;
+	return false;
+}

@@ -26,6 +26,12 @@ RHI_API FPixelShaderQuadFunction FindQuadFunction(FPixelShaderFunction Pixel);
 RHI_API void SetQuadShadingEnabled(bool bEnabled);
 RHI_API bool IsQuadShadingEnabled();
 
+// A pixel entry whose output is the same at every pixel of a draw (it reads the draw's bindings,
+// never its input) may say so: its draws are shaded once, and that colour goes to every covered
+// sample, rows at a time where a tile lies wholly inside a triangle. Off with quad shading.
+RHI_API void RegisterConstantOutput(FPixelShaderFunction Pixel);
+RHI_API bool HasConstantOutput(FPixelShaderFunction Pixel);
+
 // Sample for the pixels of Mask of a quad, the texture, sampler and mip resolved once for the
 // four: Out[P] is Sample(Texture, Sampler, UV[P], DUVDX, DUVDY, Slice).
 RHI_API void SampleQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], FVector2f DUVDX, FVector2f DUVDY,

@@ -671,6 +671,7 @@ TEST(RHISampling, AQuadsReadsTakenTogetherGiveEachPixelItsOwnRead)
 			for (int32 X = 0; X < (16 >> Mip); ++X)
 				Mipped->WriteTexel(X, Y, FLinearColor(float((X * 53 + Mip * 40) % 256) / 255.f, float(Y * 71 % 256) / 255.f, float((X ^ Y) * 19 % 256) / 255.f, float((X + Y) * 17 % 256) / 255.f), Mip);
 	FTextureRHIRef Floats = RHITestRampTexture(PF_A32B32G32R32F, 7, 5);
+	FTextureRHIRef Halves = RHITestRampTexture(PF_FloatRGBA, 9, 4);
 	FTextureRHIRef Srgb = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Srgb"), 6, 6, PF_R8G8B8A8).SetFlags(TexCreate_SRGB));
 	for (int32 Y = 0; Y < 6; ++Y)
 		for (int32 X = 0; X < 6; ++X) Srgb->WriteTexel(X, Y, FLinearColor(float(X) / 6.f, float(Y) / 6.f, 0.3f, float(X + Y) / 12.f));
@@ -685,7 +686,7 @@ TEST(RHISampling, AQuadsReadsTakenTogetherGiveEachPixelItsOwnRead)
 	FSamplerStateRHIRef Bilinear = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Wrap>::GetRHI();
 	FSamplerStateRHIRef Point = TStaticSamplerState<SF_Point>::GetRHI();
 	FSamplerStateRHIRef Trilinear = TStaticSamplerState<SF_Trilinear>::GetRHI();
-	for (FRHITexture* T : {Mipped.GetReference(), Floats.GetReference(), Srgb.GetReference()})
+	for (FRHITexture* T : {Mipped.GetReference(), Floats.GetReference(), Halves.GetReference(), Srgb.GetReference()})
 		for (FRHISamplerState* Sampler : {Bilinear.GetReference(), Point.GetReference(), Trilinear.GetReference()})
 			for (const FCase& C : Cases)
 				for (uint32 Mask : {15u, 1u, 6u, 8u, 13u})
@@ -710,4 +711,76 @@ TEST(RHISampling, AQuadsReadsTakenTogetherGiveEachPixelItsOwnRead)
 						EXPECT_EQ(Levelled[P], RHIShader::SampleLevel(T, Sampler, UV[P], 1.f)) << C.Name << " pixel " << P << " mask " << Mask;
 					}
 				}
+}
+
+namespace
+{
+bool RHITestConstantTealPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = FVector4f(0.1f, 0.55f, 0.6f, 1.f);
+	return true;
+}
+
+bool RHITestConstantDiscardPS(const FPixelShaderInput&, FPixelShaderOutput&, const FRHIShaderBindings&) { return false; }
+
+// Part see-through, and past the unit range on two channels, so that the blend saturates.
+bool RHITestConstantGlassPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = FVector4f(0.3f, 1.4f, -0.2f, 0.45f);
+	return true;
+}
+
+const bool GRHITestConstantShaders =
+	(RHIShader::RegisterConstantOutput(&RHITestConstantTealPS), RHIShader::RegisterConstantOutput(&RHITestConstantDiscardPS),
+		RHIShader::RegisterConstantOutput(&RHITestConstantGlassPS), true);
+}
+
+// A draw whose shader says its output is the same everywhere is shaded once and written by rows
+// where a tile lies inside a triangle: the bytes are those of shading every pixel, for one sample
+// and four, for whole-tile, edge and sliver triangles, for a discarding shader (nothing drawn),
+// through a blend and through a generic target.
+TEST(RHIRasterizer, ADrawOfConstantOutputWritesTheBytesOfShadingEveryPixel)
+{
+	ASSERT_TRUE(GRHITestConstantShaders);
+	struct FCase
+	{
+		const char* Name;
+		FPixelShaderFunction PS;
+		int32 Samples;
+		EPixelFormat Format;
+		bool bBlend;
+	} Cases[] = {{"opaque", &RHITestConstantTealPS, 1, PF_B8G8R8A8, false}, {"opaque, four samples", &RHITestConstantTealPS, 4, PF_R8G8B8A8, false},
+		{"premultiplied", &RHITestConstantTealPS, 1, PF_B8G8R8A8, true}, {"generic target", &RHITestConstantTealPS, 1, PF_FloatRGBA, false},
+		{"discarding", &RHITestConstantDiscardPS, 1, PF_B8G8R8A8, false}, {"see-through over", &RHITestConstantGlassPS, 1, PF_B8G8R8A8, true},
+		{"see-through over, four samples", &RHITestConstantGlassPS, 4, PF_R8G8B8A8, true}};
+	for (const FCase& C : Cases)
+	{
+		TArray<uint8> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FTextureRHIRef T = MakeTarget(301, 187, C.Format, FLinearColor(0.2f, 0.3f, 0.4f, 0.5f), C.Samples);
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Constant"));
+			FQuadDrawer Drawer;
+			Drawer.PS = RHICreatePixelShader(C.PS, TEXT("ConstantPS"));
+			std::vector<FVertex> V;
+			// Large enough for whole tiles, with edges off the pixel grid, plus a sliver and a small fan.
+			FQuadDrawer::AddQuad(V, 3.3f, 1.7f, 290.6f, 180.2f, FColor(0, 0, 0, 0));
+			V.insert(V.end(), {{10.f, 150.f, 0.5f, FColor(0, 0, 0, 0), 0, 0}, {280.f, 152.5f, 0.5f, FColor(0, 0, 0, 0), 0, 0},
+								  {20.f, 151.2f, 0.5f, FColor(0, 0, 0, 0), 0, 0}});
+			V.insert(V.end(), {{150.f, 10.f, 0.5f, FColor(0, 0, 0, 0), 0, 0}, {300.5f, 186.5f, 0.5f, FColor(0, 0, 0, 0), 0, 0},
+								  {0.f, 186.9f, 0.5f, FColor(0, 0, 0, 0), 0, 0}});
+			FRHIBlendState* Blend = C.bBlend ? TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI()
+											 : TStaticBlendState<>::GetRHI();
+			Drawer.Draw(RHICmdList, V, Blend);
+			RHICmdList.EndRenderPass();
+			// Drawn inside, the clear colour outside; nothing at all for the discarding shader.
+			EXPECT_EQ(T->ReadTexel(150, 90) == T->ReadTexel(300, 0), C.PS == &RHITestConstantDiscardPS) << C.Name;
+			const uint8* Bytes = T->GetMipData(0);
+			Drawn[Way].Append(Bytes, int32(uint64(301) * 187 * C.Samples * T->GetBytesPerTexel()));
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		EXPECT_TRUE(Drawn[0] == Drawn[1]) << C.Name;
+	}
 }
