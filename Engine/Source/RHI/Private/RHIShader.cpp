@@ -285,6 +285,15 @@ FLinearColor BilinearAt(const FMipView& M, const uint8* P00, const uint8* P10, c
 	return (C00 * (1.f - AX) + C10 * AX) * (1.f - AY) + (C01 * (1.f - AX) + C11 * AX) * AY;
 }
 
+// int32(std::floor(V)) without a rounding call: the truncation, one less where it rounded up. A
+// value past the int32 range (or NaN) truncates to the same indefinite INT32_MIN the floor's
+// conversion gives.
+inline int32 FloorToTexel(float V)
+{
+	const int32 I = int32(V);
+	return I != INT32_MIN && float(I) > V ? I - 1 : I;
+}
+
 inline const uint8* TexelAt(const FMipView& M, int32 X, int32 Y)
 {
 	return M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride;
@@ -297,15 +306,15 @@ FLinearColor SampleMip(const FMipView& M, const FSamplerStateInitializerRHI& S, 
 	const float V = UV.Y * float(E.Y);
 	if (!bLinear)
 	{
-		const int32 X = int32(std::floor(U)), Y = int32(std::floor(V));
+		const int32 X = FloorToTexel(U), Y = FloorToTexel(V);
 		// Inside the mip every address mode leaves the texel where it is.
 		if (X >= 0 && Y >= 0 && X < E.X && Y < E.Y) return DecodeAt(M, TexelAt(M, X, Y));
 		return Fetch(M, S, X, Y);
 	}
 	const float FU = U - 0.5f;
 	const float FV = V - 0.5f;
-	const int32 X0 = int32(std::floor(FU));
-	const int32 Y0 = int32(std::floor(FV));
+	const int32 X0 = FloorToTexel(FU);
+	const int32 Y0 = FloorToTexel(FV);
 	const float AX = FU - float(X0);
 	const float AY = FV - float(Y0);
 	if (X0 >= 0 && Y0 >= 0 && X0 + 1 < E.X && Y0 + 1 < E.Y)
@@ -481,8 +490,8 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			const float V = UV[P].Y * float(E.Y);
 			const float FU = U - 0.5f;
 			const float FV = V - 0.5f;
-			X0[P] = int32(std::floor(FU));
-			Y0[P] = int32(std::floor(FV));
+			X0[P] = FloorToTexel(FU);
+			Y0[P] = FloorToTexel(FV);
 			AX[P] = FU - float(X0[P]);
 			AY[P] = FV - float(Y0[P]);
 			if (!(Mask & (1u << P))) continue;
@@ -510,6 +519,20 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		}
 	}
 #endif
+	if (!bLinear)
+	{
+		// Nearest texels, each inside the mip read in place as SampleMip reads it.
+		const FIntPoint E = M.Extent;
+		for (int32 P = 0; P < 4; ++P)
+		{
+			if (!(Mask & (1u << P))) continue;
+			const float U = UV[P].X * float(E.X);
+			const float V = UV[P].Y * float(E.Y);
+			const int32 X = FloorToTexel(U), Y = FloorToTexel(V);
+			Out[P] = X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y);
+		}
+		return;
+	}
 	for (int32 P = 0; P < 4; ++P)
 		if (Mask & (1u << P)) Out[P] = SampleMip(M, S, UV[P], bLinear);
 }
