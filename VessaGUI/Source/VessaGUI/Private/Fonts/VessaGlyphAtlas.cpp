@@ -362,8 +362,35 @@ void UVessaUIFontData_FreeTypeRender::ResetAtlas()
 	bResetRecently = true;
 	ResetFrame = GFrameCounter;
 	ResetRecentlyFonts().Add(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
-	ClearAtlasState();
-	AddAtlasSlice();
+	// An atlas of one slice of the current size starts over in place: its CPU copy is emptied
+	// where it stands and goes up as one dirty slice, rather than a new texture being made,
+	// filled and uploaded whole and a new CPU copy allocated and filled at the next glyph. Draws
+	// queued before keep reading the old texels: the upload runs after them.
+	const int32 S = GetAtlasSliceSize();
+	const int64 SliceBytes = int64(S) * S * AtlasBytesPerTexel;
+	UTexture2DArray* Kept = Texture;
+	const bool bInPlace = Kept && !Kept->HasBegunDestroy() && Kept->GetResource() && Kept->GetArraySize() == 1 && Kept->GetSizeX() == S
+		&& Kept->GetSizeY() == S && AtlasBytesPerTexel > 0 && GPixelFormats[Kept->GetPixelFormat()].BlockBytes == AtlasBytesPerTexel
+		&& AtlasCpuTexels.Num() >= SliceBytes;
+	if (bInPlace)
+	{
+		const int32 BytesPerTexel = AtlasBytesPerTexel;
+		TArray<uint8> Texels = std::move(AtlasCpuTexels);
+		Texture = nullptr;
+		ClearAtlasState();
+		Texture = Kept;
+		AtlasCpuTexels = std::move(Texels);
+		AtlasCpuTexels.SetNum(int32(SliceBytes));
+		AtlasBytesPerTexel = BytesPerTexel;
+		FillEmptyTexels(AtlasCpuTexels.GetData(), SliceBytes);
+		MarkAtlasDirty(0, 0, 0, S, S);
+		NotifyTextsFontTextureChanged();
+	}
+	else
+	{
+		ClearAtlasState();
+		AddAtlasSlice();
+	}
 	PushSliceCells(0);
 	AtlasTexelSize = 1.f / float(GetAtlasSliceSize());
 	ClearCharDataCache();

@@ -23,13 +23,19 @@ void UVessaUIFontData_Bitmap::GetRenderParams(FVessaFontRenderParams& OutParams,
 
 void UVessaUIFontData_Bitmap::FillEmptyTexels(uint8* Destination, int64 ByteCount)
 {
-	if (!Destination)
+	const int64 Total = ByteCount / 4 * 4;
+	if (!Destination || Total <= 0)
 	{
 		return;
 	}
-	for (int64 Offset = 0; Offset + 4 <= ByteCount; Offset += 4)
+	// One texel, then what is filled copied onto what follows it, doubling: a slice is a few
+	// large copies rather than millions of four-byte ones.
+	std::memcpy(Destination, &EmptyTexel, 4);
+	for (int64 Filled = 4; Filled < Total;)
 	{
-		std::memcpy(Destination + Offset, &EmptyTexel, 4);
+		const int64 Chunk = FMath::Min(Filled, Total - Filled);
+		std::memcpy(Destination + Filled, Destination, size_t(Chunk));
+		Filled += Chunk;
 	}
 }
 
