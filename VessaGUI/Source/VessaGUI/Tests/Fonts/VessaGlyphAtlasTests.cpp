@@ -443,3 +443,67 @@ TEST(VessaAtlasStagingPool, TexturesAreReusedByExtentInOneFormatUpToFourMebibyte
 	EXPECT_EQ(Big.GetPooledBytes(), FVessaAtlasStagingPool::MaxPooledBytes);
 	EXPECT_EQ(Big.GetPooledCount(FIntPoint(64, 64)), 0);
 }
+
+// A reset of a one-slice atlas keeps its texture and CPU copy: both read empty again (the
+// renderer's copy once the tick has run), the texts hear of it, and the next glyph takes the
+// first cell again.
+TEST_F(FAtlasTest, AOneSliceAtlasStartsOverInPlaceWithNoOldTexelLeft)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	UCountingText* Text = NewObject<UCountingText>();
+	Font->RegisterRenderText(Text);
+	ASSERT_TRUE(Font->InitFont());
+	const FVessaUICharData First = Font->GetCharData('A', 24.f, false);
+	for (const uint32 C : {uint32('g'), uint32('@'), uint32('W')})
+	{
+		Font->GetCharData(C, 40.f, false);
+	}
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	ASSERT_TRUE(SliceEqualsCpuCopy(Font, 0));
+	UTexture2DArray* const Before = Font->Texture;
+	const int32 TextureChanges = Text->TextureChanged;
+
+	Font->ResetAtlas();
+	EXPECT_EQ(Font->Texture, Before) << "the same texture";
+	EXPECT_EQ(Font->GetAtlasSliceCount(), 1);
+	EXPECT_GT(Text->TextureChanged, TextureChanges);
+	const int32 S = Font->GetAtlasSliceSize();
+	ASSERT_EQ(Font->GetAtlasCpuTexels().Num(), S * S * 4);
+	int64 Stale = 0;
+	for (int32 Y = 0; Y < S; ++Y)
+	{
+		for (int32 X = 0; X < S; ++X)
+		{
+			Stale += TexelAt(Font, 0, X, Y) != 0x00FFFFFFu ? 1 : 0;
+		}
+	}
+	EXPECT_EQ(Stale, 0) << "every texel transparent white";
+	EXPECT_FALSE(SliceEqualsCpuCopy(Font, 0)) << "the renderer's copy is emptied by the tick";
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+
+	const FVessaUICharData Again = Font->GetCharData('A', 24.f, false);
+	EXPECT_EQ(Again, First) << "placed where it was before the reset";
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
+	Font->UnregisterRenderText(Text);
+}
+
+// Empty texels fill whole texels only: the bytes of a partial texel at the end stay as they were.
+TEST_F(FAtlasTest, EmptyTexelsFillWholeTexelsOfAnyLength)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	for (const int64 Bytes : {int64(0), int64(3), int64(4), int64(5), int64(12), int64(4 * 4097 + 2)})
+	{
+		SCOPED_TRACE(Bytes);
+		TArray<uint8> Buffer;
+		Buffer.Init(0xAB, int32(Bytes) + 8);
+		Font->FillEmptyTexels(Buffer.GetData(), Bytes);
+		for (int64 Offset = 0; Offset < int64(Buffer.Num()); ++Offset)
+		{
+			const bool bInTexel = Offset < Bytes / 4 * 4;
+			const uint8 Expected = bInTexel ? (Offset % 4 == 3 ? 0x00 : 0xFF) : 0xAB;
+			ASSERT_EQ(Buffer[int32(Offset)], Expected) << Offset;
+		}
+	}
+}
