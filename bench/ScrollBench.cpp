@@ -378,6 +378,36 @@ void BM_ListViewJumpToEnd(benchmark::State& State)
 }
 BENCHMARK(BM_ListViewJumpToEnd)->Unit(benchmark::kMicrosecond);
 
+// The floor of a jump: the pool's cells placed and filled by hand with the items the start or
+// the end of the list shows, which is what any jump has to do.
+void BM_PlainPoolRefill(benchmark::State& State)
+{
+	FScrollScene& S = Scene();
+	const TArray<FUIRecyclableScrollViewCellContainer> Cells = S.Items->GetCacheCellList();
+	const int32 Pool = Cells.Num();
+	bool bAtEnd = false;
+	uint64_t Allocations = 0;
+	for (auto _ : State)
+	{
+		const uint64_t Before = GAllocations.load();
+		bAtEnd = !bAtEnd;
+		const int32 First = bAtEnd ? ListItemCount - Pool : 0;
+		for (int32 Index = 0; Index < Pool; ++Index)
+		{
+			const FUIRecyclableScrollViewCellContainer& Cell = Cells[Index];
+			const FVector2D Position = Cell.Widget->GetAnchoredPosition();
+			Cell.Widget->SetAnchoredPosition(FVector2D(Position.X, -20.0 * (First + Index) - 10.0));
+			IUIRecyclableScrollViewDataSource::Execute_SetCell(S.Items, Cell.CellComponent, First + Index);
+		}
+		Allocations += GAllocations.load() - Before;
+	}
+	ReportPer(State, 1, Allocations, "ns_per_pass");
+	// The cells were moved behind the list's back: it lays them out again.
+	S.Items->SetScrollOffset(FVector2D(0.0, 0.0));
+	S.Items->RecreateList();
+}
+BENCHMARK(BM_PlainPoolRefill)->Unit(benchmark::kMicrosecond);
+
 // One row forward and back: each offset change recycles one line of the 12-cell pool.
 void BM_RecycleOneRow(benchmark::State& State)
 {

@@ -218,6 +218,142 @@ TEST_F(FUIRecyclableScrollViewTest, ScrollingMovesLeavingLinesToTheOtherSideOneB
 	EXPECT_EQ(Source->Log[1], TEXT("Set:0"));
 }
 
+// A far jump lands exactly where walking there a little at a time lands (the walk never passes
+// more than one line per step): the same items in the same cells at the same places, and the
+// scroll continues alike from there. The jump fills about one pool's worth of cells, not one
+// per line it passes.
+TEST_F(FUIRecyclableScrollViewTest, AFarJumpLandsWhereAWalkLandsAndFillsOnlyTheCellsItShows)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bHorizontal;
+		int32 PerLine;
+		bool bLoop;
+		FVector2D Space;
+		int32 Count;
+		// Distances along the list from its start, visited in turn.
+		TArray<double> Targets;
+	};
+	// Far, back a little, past the end, back to the start, exactly onto a line boundary.
+	const TArray<double> Bounded = {23456.0, 23001.0, 1.0e7, 0.0, 20000.0, 20.0, 31111.5};
+	const FCase Cases[] = {
+		{"rows", false, 1, false, FVector2D(0, 0), 2000, Bounded},
+		{"three to a row, spaced", false, 3, false, FVector2D(4, 5), 5000, Bounded},
+		// A line step no power of two divides: the head line's position is summed line by line.
+		{"rows a tenth apart", false, 1, false, FVector2D(0, 0.1), 2000, Bounded},
+		{"columns of two", true, 2, false, FVector2D(3, 0), 3001, Bounded},
+		{"endless rows", false, 1, true, FVector2D(0, 0), 37, {23456.0, 23001.0, -5000.0, 0.0, 740.0, 20.0, 9111.5}},
+	};
+
+	struct FPair
+	{
+		UUIRecyclableScrollView* Views[2];
+		URecyclableTestSource* Sources[2];
+		double Start[2];
+	};
+	auto MakeView = [this](const FCase& Case, URecyclableTestSource*& OutSource) {
+		UVessaWidget* Viewport = AddWidget(TEXT("PairView"));
+		Viewport->SetWidth(200.f);
+		Viewport->SetHeight(200.f);
+		UVessaWidget* Inner = AddWidget(TEXT("PairContent"), Viewport);
+		Inner->SetPivot(FVector2D(0, 1));
+		Inner->SetWidth(200.f);
+		Inner->SetHeight(200.f);
+		UVessaWidget* Cell = AddWidget(TEXT("PairCell"), Inner);
+		Cell->SetWidth(20.f);
+		Cell->SetHeight(20.f);
+		Cell->AddComponent<URecyclableTestCell>();
+		UUIRecyclableScrollView* View = Viewport->AddComponent<UUIRecyclableScrollView>();
+		View->SetContent(Inner);
+		View->SetCellTemplate(Cell);
+		View->SetSpace(Case.Space);
+		if (Case.bHorizontal)
+		{
+			View->SetRows(Case.PerLine);
+		}
+		else
+		{
+			View->SetColumns(Case.PerLine);
+		}
+		View->SetHorizontal(Case.bHorizontal);
+		View->SetVertical(!Case.bHorizontal);
+		OutSource = NewObject<URecyclableTestSource>(World);
+		OutSource->Count = Case.Count;
+		View->SetDataSource(OutSource);
+		return View;
+	};
+	TArray<FPair> Pairs;
+	for (const FCase& Case : Cases)
+	{
+		FPair& Pair = Pairs.AddDefaulted_GetRef();
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			Pair.Views[Side] = MakeView(Case, Pair.Sources[Side]);
+		}
+	}
+	StartTree();
+
+	// What a caller sees of the pool: each cell in display order, its item and its place.
+	auto PoolState = [](UUIRecyclableScrollView* View, URecyclableTestSource* Source) {
+		TArray<FUIRecyclableScrollViewCellContainer> Cells;
+		View->GetUserFriendlyCacheCellList(Cells);
+		FString Out;
+		for (const FUIRecyclableScrollViewCellContainer& Cell : Cells)
+		{
+			const FVector2D At = Cell.Widget->GetAnchoredPosition();
+			Out += FString::Printf(TEXT("%d@%.17g,%.17g "), Cell.Widget->GetWidgetActive() ? Source->Shown.FindRef(Cell.CellComponent) : -1, At.X, At.Y);
+		}
+		return Out;
+	};
+	auto SetDistance = [](UUIRecyclableScrollView* View, const FCase& Case, double Start, double Distance) {
+		View->SetScrollValue(Case.bHorizontal ? FVector2D(Start - Distance, 0.0) : FVector2D(0.0, Start + Distance));
+	};
+	for (int32 CaseIndex = 0; CaseIndex < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++CaseIndex)
+	{
+		const FCase& Case = Cases[CaseIndex];
+		FPair& Pair = Pairs[CaseIndex];
+		const int32 Pool = Pair.Views[0]->GetCacheCellList().Num();
+		ASSERT_GT(Pool, 0) << Case.Name;
+		ASSERT_EQ(Pool, Pair.Views[1]->GetCacheCellList().Num()) << Case.Name;
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const FVector2D At = Pair.Views[Side]->GetContentPosition();
+			Pair.Start[Side] = Case.bHorizontal ? At.X : At.Y;
+		}
+		double Walked = 0.0;
+		bool bMovedFar = false;
+		for (const double Target : Case.Targets)
+		{
+			Pair.Sources[0]->Log.Reset();
+			SetDistance(Pair.Views[0], Case, Pair.Start[0], Target);
+			// The walk goes there in steps shorter than any line, clamped like the jump.
+			const UVessaWidget* Inner = Pair.Views[1]->GetContent();
+			const double Extent = (Case.bHorizontal ? Inner->GetWidth() : Inner->GetHeight()) - 200.0;
+			const double Limit = Case.bLoop ? Target : FMath::Clamp(Target, 0.0, Extent);
+			for (int32 Guard = 0; Walked != Limit && Guard < 1000000; ++Guard)
+			{
+				Walked = Walked < Limit ? FMath::Min(Walked + 7.0, Limit) : FMath::Max(Walked - 7.0, Limit);
+				SetDistance(Pair.Views[1], Case, Pair.Start[1], Walked);
+			}
+			SetDistance(Pair.Views[1], Case, Pair.Start[1], Target);
+			EXPECT_EQ(PoolState(Pair.Views[0], Pair.Sources[0]), PoolState(Pair.Views[1], Pair.Sources[1])) << Case.Name << " at " << Target;
+			int32 Fills = 0;
+			for (const FString& Line : Pair.Sources[0]->Log)
+			{
+				Fills += Line.StartsWith(TEXT("Set:"));
+			}
+			EXPECT_LE(Fills, 2 * Pool + Case.PerLine) << Case.Name << " jumping to " << Target;
+			TArray<FUIRecyclableScrollViewCellContainer> Cells;
+			Pair.Views[0]->GetUserFriendlyCacheCellList(Cells);
+			// An endless list shows its data again and again: it moved when it shows another item.
+			const int32 First = Pair.Sources[0]->Shown.FindRef(Cells[0].CellComponent);
+			bMovedFar |= Case.bLoop ? First != 0 : First > 4 * Pool;
+		}
+		EXPECT_TRUE(bMovedFar) << Case.Name << ": the list did scroll far";
+	}
+}
+
 TEST_F(FUIRecyclableScrollViewTest, ThreeRowsOfTenItemsMakeFourColumnsAndRowCountsStayInRange)
 {
 	Content->SetPivot(FVector2D(0, 1));
