@@ -1,6 +1,8 @@
 // The page stack of the screen UI: pushing a page onto a player's stack of 100 pages and
 // popping it again, which re-sorts, re-places and re-activates the whole stack both times,
-// beside the floor of the same work on a plain vector: a push and a pop of the same pointers.
+// beside two floors: a push and a pop of the same pointers on a plain vector, and the same
+// refresh done on plain records (a name-keyed map and a stack of names: each page looked up,
+// given its sort order, then its activity from the top down).
 #include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
@@ -85,6 +87,59 @@ void BM_FloorVectorPushAndPop(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * 2);
 }
 BENCHMARK(BM_FloorVectorPushAndPop);
+
+struct FPlainPage
+{
+	int32 SortOrder = 0;
+	bool bActive = false;
+	bool bHidePrevious = true;
+	int64 Serial = 0;
+};
+
+void BM_FloorPlainRecordsRefresh(benchmark::State& State)
+{
+	TMap<FName, FPlainPage> Pages;
+	TArray<FName> Stack;
+	for (int32 Index = 0; Index < StackDepth; ++Index)
+	{
+		const FName Name(*FString::Printf(TEXT("Page%d"), Index));
+		Pages.Add(Name, FPlainPage());
+		Stack.Add(Name);
+	}
+	const FName Extra(TEXT("Extra"));
+	Pages.Add(Extra, FPlainPage());
+	int64 Serial = 0;
+	auto Refresh = [&]() {
+		for (int32 Index = 0; Index < Stack.Num(); ++Index)
+		{
+			if (FPlainPage* Page = Pages.Find(Stack[Index]))
+			{
+				Page->SortOrder = 1000 + 10 * Index;
+			}
+		}
+		bool bBelowHider = false;
+		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+		{
+			if (FPlainPage* Page = Pages.Find(Stack[Index]))
+			{
+				Page->bActive = !bBelowHider;
+				Page->Serial = ++Serial;
+				bBelowHider = bBelowHider || Page->bHidePrevious;
+			}
+		}
+	};
+	for (auto _ : State)
+	{
+		Stack.Add(Extra);
+		Refresh();
+		Stack.Pop();
+		Pages.FindChecked(Extra).bActive = false;
+		Refresh();
+		benchmark::ClobberMemory();
+	}
+	State.SetItemsProcessed(State.iterations() * 2);
+}
+BENCHMARK(BM_FloorPlainRecordsRefresh);
 }
 
 BENCHMARK_MAIN();

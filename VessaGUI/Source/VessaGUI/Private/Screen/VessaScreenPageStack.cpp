@@ -1,11 +1,30 @@
 // The page registry and the per-player page stacks. Page events and the widgets' own state
 // changes run handlers that may change the pages again: every step that can run a handler is
 // followed by a fresh look-up, never by a kept entry pointer.
+#include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Screen/VessaScreenUISubsystem.h"
 
 namespace
 {
+// True when the widget stands on the root exactly as a screen placement leaves it, so that
+// placing it again would change nothing.
+bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, int32 SortOrder, bool bCustomPlacement)
+{
+	if (!IsValid(Widget) || Widget == Root || Widget->GetParent() != Root)
+	{
+		return false;
+	}
+	if (!bCustomPlacement
+		&& (Widget->GetAnchorMin() != FVector2D(0, 0) || Widget->GetAnchorMax() != FVector2D(1, 1) || Widget->GetAnchoredPosition() != FVector2D(0, 0)
+			|| Widget->GetSizeDelta() != FVector2D(0, 0)))
+	{
+		return false;
+	}
+	const UVessaCanvas* Canvas = Widget->GetComponent<UVessaCanvas>();
+	return Canvas && Canvas->GetOverrideSorting() && Canvas->GetSortOrder() == FMath::Clamp(SortOrder, -32768, 32767);
+}
+
 // Ascending by text, with ASCII letters folded to one case.
 bool NameTextLess(const FName& A, const FName& B)
 {
@@ -83,13 +102,12 @@ TArray<FName> UVessaScreenUISubsystem::GetPlayerStack(int32 PlayerIndex) const
 
 FName UVessaScreenUISubsystem::GetTopPageName(int32 PlayerIndex) const
 {
-	const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
-	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+	for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
 	{
-		const FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
-		if (Page && IsLiveWidgetOfWorld(Page->Widget.Get()))
+		const FVessaUIScreenPage* Page = Pages.Find(UIStack[Index]);
+		if (Page && Page->PlayerIndex == PlayerIndex && IsLiveWidgetOfWorld(Page->Widget.Get()))
 		{
-			return Stack[Index];
+			return UIStack[Index];
 		}
 	}
 	return NAME_None;
@@ -171,6 +189,14 @@ void UVessaScreenUISubsystem::SetPageActive(FName InName, bool bActive)
 		return;
 	}
 	const EVessaUIScreenPageState Target = bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive;
+	const EVessaWidgetVisibility Visibility = bActive ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed;
+	// Already so (every page of a stack but the one pushed or popped): nothing to set, no
+	// handler to run and nothing to announce; the change still counts, as it always did.
+	if (Page->State == Target && Widget->GetWidgetActive() == bActive && Widget->GetVisibility() == Visibility)
+	{
+		Page->Serial = ++ChangeSerial;
+		return;
+	}
 	const bool bChanges = !(Page->State == Target && IsPageShowing(Widget) == bActive);
 	const int64 Serial = ++ChangeSerial;
 	Page->Serial = Serial;
@@ -187,7 +213,6 @@ void UVessaScreenUISubsystem::SetPageActive(FName InName, bool bActive)
 	{
 		return;
 	}
-	const EVessaWidgetVisibility Visibility = bActive ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed;
 	if (Widget->GetVisibility() != Visibility)
 	{
 		Widget->SetVisibility(Visibility);
@@ -292,6 +317,10 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			}
 		}
 		const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+		// The root the last placement of this pass used. A page that already stands on it
+		// exactly as a placement would leave it is passed over: placing it again would set
+		// nothing and run no handler.
+		UVessaWidget* PlacedOn = nullptr;
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
 			FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
@@ -301,7 +330,13 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			}
 			Page->SortOrder = 1000 + 10 * Index;
 			const FVessaUIScreenPage Placed = *Page;
+			if (PlacedOn && ScreenStackIsPlaced(Placed.Widget.Get(), PlacedOn, Placed.SortOrder, Placed.bCustomPlacement))
+			{
+				continue;
+			}
 			PlaceOnScreenRoot(Placed.Widget.Get(), Placed.SortOrder, Placed.PlayerIndex, Placed.bCustomPlacement);
+			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(Placed.PlayerIndex);
+			PlacedOn = Root && IsLiveWidgetOfWorld(Root->Get()) ? Root->Get() : nullptr;
 		}
 		TArray<bool> Activity;
 		Activity.SetNum(Stack.Num());
