@@ -23,6 +23,26 @@ public:
 	TArray<EVessaUINavigationDirection> Asked;
 };
 
+// A selectable that runs a test's hook whenever the search asks whether it may be landed on.
+class UNavigationProbeSelectable : public UUISelectable
+{
+	UCLASS_BODY(UNavigationProbeSelectable, UUISelectable, VessaGUIInputTests)
+
+public:
+	bool CanNavigateHere_Implementation() const override
+	{
+		++Asked;
+		if (OnAsked)
+		{
+			OnAsked();
+		}
+		return bAnswer && UUISelectable::CanNavigateHere_Implementation();
+	}
+	TFunction<void()> OnAsked;
+	bool bAnswer = true;
+	mutable int32 Asked = 0;
+};
+
 namespace
 {
 UVessaWidget* Place(FVessaInputTestWorld& W, UVessaWidget* Parent, const TCHAR* Name, double X, double Y, double Size = 40)
@@ -288,6 +308,41 @@ TEST(VessaNavigationSearch, SelectablesScoreBeforeRulesComponentsOnEqualScores)
 	Button->SetInteractable(false);
 	EXPECT_EQ(Origin->FindSelectable(EVessaUINavigationDirection::Right), Rules) << "a rules component is a candidate too";
 	EXPECT_EQ(Origin->FindSelectableOnRight(), nullptr) << "the selectable lookups answer selectables only";
+}
+
+// The best candidates are asked first and the search stops at the first that may be landed on:
+// those behind it are never asked, and one destroyed by another's answer is passed over.
+TEST(VessaNavigationSearch, OnlyCandidatesThatOutscoreTheWinnerAreAskedAndADestroyedOneIsPassedOver)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Root = W.Root(TEXT("Root"));
+	UUISelectable* Origin = PlaceRuleButton(W, Root, TEXT("Origin"), 0, 0);
+	auto Probe = [&W, Root](const TCHAR* Name, double X, double Y) {
+		UVessaWidget* Widget = Place(W, Root, Name, X, Y);
+		Widget->CreateNewVisual(UVessaImage::StaticClass());
+		return Widget->AddComponent<UNavigationProbeSelectable>();
+	};
+	// Listed farthest first, so that listing order and score order disagree.
+	UNavigationProbeSelectable* Farthest = Probe(TEXT("Farthest"), 400, 0);
+	UNavigationProbeSelectable* Far = Probe(TEXT("Far"), 250, 0);
+	UNavigationProbeSelectable* Near = Probe(TEXT("Near"), 100, 0);
+	UNavigationProbeSelectable* Behind = Probe(TEXT("Behind"), -100, 0);
+	const FVector Right = RightOf(Origin);
+
+	EXPECT_EQ(VessaNavigation::FindNavigationTargetInDirection(Origin, Right, Root, nullptr), Near);
+	EXPECT_EQ(Near->Asked, 1);
+	EXPECT_EQ(Far->Asked + Farthest->Asked + Behind->Asked, 0) << "nothing scoring below the winner is asked";
+
+	// Near refuses and, while answering, destroys Far: the search lands on Farthest.
+	Near->bAnswer = false;
+	Near->OnAsked = [Far]() {
+		if (IsValid(Far) && IsValid(Far->GetWidget()))
+		{
+			Far->GetWidget()->DestroyWidget();
+		}
+	};
+	EXPECT_EQ(VessaNavigation::FindNavigationTargetInDirection(Origin, Right, Root, nullptr), Farthest);
+	EXPECT_EQ(Behind->Asked, 0) << "a widget behind the start is never a candidate";
 }
 
 TEST(VessaNavigationSearch, NextFallsBackToTheRowBelow)

@@ -7,7 +7,9 @@
 #include "Library/VessaUIPopupLayer.h"
 #include "Event/VessaNavigationInterface.h"
 #include "Library/VessaUIScrollRoutines.h"
+#include "UObject/WeakObjectPtr.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace VessaNavigation
@@ -34,6 +36,60 @@ FVector CentreInWorld(const UVessaWidget* Widget)
 	const FVector2D Centre = Widget->GetLocalSpaceCenter();
 	return LocalPointToWorld(Widget, Centre.X, Centre.Y);
 }
+
+// A candidate in front of the search's start: its score, its place in the listing, and its
+// entry, resolved again when its turn comes.
+struct FNavSearchScored
+{
+	float Value;
+	int32 Order;
+	FWeakObjectPtr Entry;
+};
+
+// Heap order: the top is the highest score, the earliest listed among equal scores.
+bool NavSearchScoresBelow(const FNavSearchScored& A, const FNavSearchScored& B)
+{
+	return A.Value < B.Value || (A.Value == B.Value && A.Order > B.Order);
+}
+
+// The scored list is kept from one search to the next so that a search over many widgets
+// allocates nothing; a search started from inside another (a component's answer may navigate)
+// gets a list of its own.
+struct FNavSearchKeptList
+{
+	TArray<FNavSearchScored> List;
+	bool bInUse = false;
+};
+thread_local FNavSearchKeptList NavSearchKept;
+
+class FNavSearchScoredLease
+{
+public:
+	FNavSearchScoredLease()
+		: List(NavSearchKept.bInUse ? &Own : &NavSearchKept.List)
+	{
+		if (List == &NavSearchKept.List)
+		{
+			NavSearchKept.bInUse = true;
+			List->Reset();
+		}
+	}
+	~FNavSearchScoredLease()
+	{
+		if (List == &NavSearchKept.List)
+		{
+			List->Reset();
+			NavSearchKept.bInUse = false;
+		}
+	}
+	FNavSearchScoredLease(const FNavSearchScoredLease&) = delete;
+	FNavSearchScoredLease& operator=(const FNavSearchScoredLease&) = delete;
+	TArray<FNavSearchScored>& Get() { return *List; }
+
+private:
+	TArray<FNavSearchScored> Own;
+	TArray<FNavSearchScored>* List;
+};
 
 bool IsUsableCandidateWidget(const UVessaWidget* Candidate, const UVessaWidget* Origin, const UVessaWidget* Root, const UVessaWidget* Restrict)
 {
@@ -145,65 +201,89 @@ UVessaUIBehaviour* FindClosestInDirection(UVessaUIBehaviour* Origin, const FVect
 	const FVector Start = LocalPointToWorld(Widget, Centre.X + H * Widget->GetWidth() / 2.0, Centre.Y + U * Widget->GetHeight() / 2.0);
 	UVessaWidget* LiveRestrict = IsValid(Restrict) ? Restrict : nullptr;
 
-	float Best = -std::numeric_limits<float>::max();
-	UVessaUIBehaviour* Result = Origin;
-	TSet<const UVessaWidget*> Visited;
-	Visited.Add(Widget);
-	auto Score = [&](UVessaUIBehaviour* Candidate) {
+	// Two passes. The score depends on a candidate's centre alone, so the first pass scores
+	// every listed candidate and keeps those in front of the start; it asks no component
+	// anything, so it may walk the live lists. The second takes them best first (the earlier
+	// listed first among equals) and asks the component and hierarchy questions, which cost
+	// far more, until one qualifies: the same winner as keeping the best qualifying candidate
+	// in listing order, for the price of the few that outscore it.
+	FNavSearchScoredLease Lease;
+	TArray<FNavSearchScored>& Scored = Lease.Get();
+	int32 Order = 0;
+	auto ScoreEntry = [&](const FWeakObjectPtr& Entry) {
+		const int32 Listed = Order++;
+		UVessaUIBehaviour* Candidate = static_cast<UVessaUIBehaviour*>(Entry.Get());
 		if (!IsValid(Candidate) || Candidate == Origin)
 		{
 			return;
 		}
-		UVessaWidget* Other = Candidate->GetWidget();
-		if (!IsValid(Other))
+		const UVessaWidget* Other = Candidate->GetWidget();
+		if (!IsValid(Other) || Other == Widget)
 		{
 			return;
 		}
-		// The score depends on the centre alone, and the best only rises: a widget behind the
-		// start or no better than the best so far cannot win now nor when listed again, so it
-		// is dropped before the component and hierarchy questions, which cost far more.
-		const FVector Point = CentreInWorld(Other);
-		const FVector Delta = Point - Start;
+		const FVector Delta = CentreInWorld(Other) - Start;
 		const float Dot = static_cast<float>(FVector::DotProduct(Delta, Direction));
 		if (!(Dot > 0.f))
 		{
 			return;
 		}
 		const float Value = static_cast<float>(static_cast<double>(Dot) / Delta.SizeSquared());
-		if (!(Value > Best) || Visited.Contains(Other))
+		if (Value > -std::numeric_limits<float>::max())
 		{
-			return;
+			Scored.Add(FNavSearchScored{Value, Listed, Entry});
 		}
-		Visited.Add(Other);
-		UVessaUIBehaviour* Navigable = FindNavigationComponent(Other);
-		if (!Navigable || Navigable == Origin || !CanNavigateToComponent(Navigable))
-		{
-			return;
-		}
-		if (!IsUsableCandidateWidget(Other, Widget, Root, LiveRestrict))
-		{
-			return;
-		}
-		if (!Other->IsPointVisibleOnClip(Point) && !VessaUIScroll::CanScrollIntoView(Other))
-		{
-			return;
-		}
-		Best = Value;
-		Result = Navigable;
 	};
 	if (const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld()))
 	{
-		// A copy: scoring asks components questions that may change the list.
-		const TArray<TWeakObjectPtr<UVessaUIBehaviour>> Selectables = Manager->GetAllSelectableArray();
-		for (const TWeakObjectPtr<UVessaUIBehaviour>& Entry : Selectables)
+		for (const TWeakObjectPtr<UVessaUIBehaviour>& Entry : Manager->GetAllSelectableArray())
 		{
-			Score(Entry.Get());
+			ScoreEntry(Entry.GetWeakPtr());
 		}
 	}
-	const TArray<TWeakObjectPtr<UVessaWidgetNavigation>> Rules = UVessaWidgetNavigation::GetRegisteredNavigations();
-	for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : Rules)
+	for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : UVessaWidgetNavigation::GetRegisteredNavigations())
 	{
-		Score(Entry.Get());
+		ScoreEntry(Entry.GetWeakPtr());
+	}
+
+	UVessaUIBehaviour* Result = Origin;
+	// A widget listed twice scores the same and is decided by the same component: asked once.
+	TSet<const UVessaWidget*> Asked;
+	FNavSearchScored* const First = Scored.GetData();
+	FNavSearchScored* Last = First + Scored.Num();
+	std::make_heap(First, Last, &NavSearchScoresBelow);
+	while (First != Last)
+	{
+		std::pop_heap(First, Last, &NavSearchScoresBelow);
+		--Last;
+		// Re-resolved: the questions asked of earlier candidates may have destroyed this one.
+		UVessaUIBehaviour* Candidate = static_cast<UVessaUIBehaviour*>(Last->Entry.Get());
+		UVessaWidget* Other = IsValid(Candidate) ? Candidate->GetWidget() : nullptr;
+		if (!IsValid(Other))
+		{
+			continue;
+		}
+		bool bAlreadyAsked = false;
+		Asked.Add(Other, &bAlreadyAsked);
+		if (bAlreadyAsked)
+		{
+			continue;
+		}
+		UVessaUIBehaviour* Navigable = FindNavigationComponent(Other);
+		if (!Navigable || Navigable == Origin || !CanNavigateToComponent(Navigable))
+		{
+			continue;
+		}
+		if (!IsUsableCandidateWidget(Other, Widget, Root, LiveRestrict))
+		{
+			continue;
+		}
+		if (!Other->IsPointVisibleOnClip(CentreInWorld(Other)) && !VessaUIScroll::CanScrollIntoView(Other))
+		{
+			continue;
+		}
+		Result = Navigable;
+		break;
 	}
 	return Result;
 }
