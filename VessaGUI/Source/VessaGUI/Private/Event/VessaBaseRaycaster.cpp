@@ -57,17 +57,27 @@ void PrimeWidget(UVessaWidget* Widget)
 
 void SortedDistinct(TArray<UVessaWidget*>& Widgets)
 {
-	Widgets.Sort([](const UVessaWidget* A, const UVessaWidget* B) { return A < B; });
-	TArray<UVessaWidget*> Out;
-	Out.Reserve(Widgets.Num());
+	// Siblings sit next to each other in a canvas's list, so most repeats are runs: dropping
+	// those first leaves a short list to sort instead of one entry per visual.
+	int32 Kept = 0;
 	for (UVessaWidget* Widget : Widgets)
 	{
-		if (Widget && (Out.Num() == 0 || Out.Last() != Widget))
+		if (Widget && (Kept == 0 || Widgets[Kept - 1] != Widget))
 		{
-			Out.Add(Widget);
+			Widgets[Kept++] = Widget;
 		}
 	}
-	Widgets = std::move(Out);
+	Widgets.SetNum(Kept);
+	Widgets.Sort([](const UVessaWidget* A, const UVessaWidget* B) { return A < B; });
+	Kept = 0;
+	for (UVessaWidget* Widget : Widgets)
+	{
+		if (Kept == 0 || Widgets[Kept - 1] != Widget)
+		{
+			Widgets[Kept++] = Widget;
+		}
+	}
+	Widgets.SetNum(Kept);
 }
 
 void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVector& End, TArray<UVessaVisual*>& OutVisuals)
