@@ -345,6 +345,37 @@ TEST(VessaNavigationSearch, OnlyCandidatesThatOutscoreTheWinnerAreAskedAndADestr
 	EXPECT_EQ(Behind->Asked, 0) << "a widget behind the start is never a candidate";
 }
 
+// Each change below flips the answer, so a search that answered from what it saw the time
+// before would be caught: a move, a pivot, a width, a parent's move, a deletion, a new candidate.
+TEST(VessaNavigationSearch, EachSearchSeesWhatChangedSinceTheLastOne)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Root = W.Root(TEXT("Root"));
+	UUISelectable* Origin = PlaceRuleButton(W, Root, TEXT("Origin"), 0, 0);
+	UUISelectable* Near = PlaceRuleButton(W, Root, TEXT("Near"), 100, 0);
+	UVessaWidget* Box = Place(W, Root, TEXT("Box"), 0, 0);
+	UUISelectable* Far = PlaceRuleButton(W, Box, TEXT("Far"), 200, 0);
+	const FVector Right = RightOf(Origin);
+	auto Found = [&]() { return VessaNavigation::FindNavigationTargetInDirection(Origin, Right, Root, nullptr); };
+	ASSERT_EQ(Found(), Near);
+
+	Near->GetWidget()->SetAnchoredPosition(FVector2D(300, 0));
+	EXPECT_EQ(Found(), Far) << "moved behind the other";
+	// The centre lies (0.5 - pivot) widths from the widget's place: 300 - 5 * 40.
+	Near->GetWidget()->SetPivot(FVector2D(5.5, 0.5));
+	EXPECT_EQ(Found(), Near) << "a pivot moves the centre";
+	Near->GetWidget()->SetWidth(4.f);
+	EXPECT_EQ(Found(), Far) << "so does a width: 300 - 5 * 4";
+	Box->SetAnchoredPosition(FVector2D(-400, 0));
+	EXPECT_EQ(Found(), Near) << "the parent took the other behind the start";
+	Near->GetWidget()->DestroyWidget();
+	EXPECT_EQ(Found(), Origin) << "nothing left ahead";
+	UUISelectable* Added = PlaceRuleButton(W, Root, TEXT("Added"), 50, 0);
+	EXPECT_EQ(Found(), Added) << "a new selectable is a candidate at once";
+	Added->SetInteractable(false);
+	EXPECT_EQ(Found(), Origin) << "and one that cannot be landed on is passed over";
+}
+
 TEST(VessaNavigationSearch, NextFallsBackToTheRowBelow)
 {
 	FVessaInputSettingsGuard Settings;

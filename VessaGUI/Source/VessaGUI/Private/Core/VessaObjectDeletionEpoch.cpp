@@ -1,4 +1,5 @@
 #include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "UObject/UObjectArray.h"
 #include <atomic>
@@ -99,4 +100,22 @@ int64 GetVessaChangeCounter()
 void VessaBumpChangeCounter()
 {
 	GChangeCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace VessaGUI
+{
+namespace
+{
+std::atomic<int64> GGeometryStamp{1};
+}
+
+int64 GetGeometryStamp()
+{
+	return GGeometryStamp.load(std::memory_order_relaxed);
+}
+
+void BumpGeometryStamp()
+{
+	GGeometryStamp.fetch_add(1, std::memory_order_relaxed);
+}
 }

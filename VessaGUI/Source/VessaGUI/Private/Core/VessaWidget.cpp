@@ -1,6 +1,7 @@
 // The widget's data model, its rectangle and its transforms. Hierarchy, state, lifecycle,
 // components and canvas lookup live in the sibling files of this directory.
 #include "Core/VessaWidget.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
@@ -334,6 +335,7 @@ void UVessaWidget::UpdateAnchoredPositionFromLocation()
 		AP.X = RelativeLocation.Y - ToFloat(PW * A.AnchorMin.X + ToFloat(-(PW * PP.X))) - (A.AnchorMax.X - A.AnchorMin.X) * PW * A.Pivot.X;
 		AP.Y = RelativeLocation.Z - ToFloat(PH * A.AnchorMin.Y + ToFloat(-(PH * PP.Y))) - (A.AnchorMax.Y - A.AnchorMin.Y) * PH * A.Pivot.Y;
 	}
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	if (AP != AnchorData.AnchoredPosition)
 	{
@@ -358,6 +360,7 @@ void UVessaWidget::RunRectCascade(bool bPivotChanged, bool bWidthChanged, bool b
 	UpdateLocationFromAnchors(bYChanged, bZChanged);
 	if (bMarkDirty)
 	{
+		VessaGUI::BumpGeometryStamp();
 		MarkRectDirty((bWidthChanged ? DirtyWidth : 0u) | (bHeightChanged ? DirtyHeight : 0u) | DirtyOffsets);
 	}
 	if (!bByLayoutAnimation && (bWidthChanged || bHeightChanged) && GetLayoutQueue().Depth <= 0 && IsValid(PanelSlot))
@@ -396,6 +399,7 @@ void UVessaWidget::SetAnchorData(const FVessaUIAnchorData& Value)
 {
 	// Written whole and unconditionally: callers use it to force a full re-evaluation.
 	AnchorData = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyAllRect);
 	OnRectChanged(true, true, true, false, true);
 	MarkLayoutDirty(this, false);
@@ -417,6 +421,7 @@ void UVessaWidget::SetPivot(FVector2D Value)
 		return;
 	}
 	AnchorData.Pivot = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChanged(true, false, false, false, true);
 	if (ParentHasContainer(this))
@@ -432,6 +437,7 @@ void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 		return;
 	}
 	AnchorData.AnchoredPosition = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChanged(false, false, false, false, true);
 	if (ParentHasContainer(this))
@@ -447,6 +453,7 @@ void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 		return;
 	}
 	AnchorData.AnchoredPosition.X = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyLeft | DirtyRight);
 	OnRectChanged(false, false, false, false, true);
 	if (ParentHasContainer(this))
@@ -462,6 +469,7 @@ void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 		return;
 	}
 	AnchorData.AnchoredPosition.Y = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyTop | DirtyBottom);
 	OnRectChanged(false, false, false, false, true);
 	if (ParentHasContainer(this))
@@ -477,6 +485,7 @@ void UVessaWidget::SetSizeDelta(FVector2D Value)
 		return;
 	}
 	AnchorData.SizeDelta = Value;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyAllRect);
 	OnRectChanged(false, true, true, false, true);
 	MarkLayoutDirty(this, false);
@@ -497,8 +506,10 @@ void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D
 	if (bSizeChanged)
 	{
 		AnchorData.SizeDelta = Size;
+		VessaGUI::BumpGeometryStamp();
 		MarkRectDirty(DirtyWidth | DirtyHeight);
 	}
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChanged(false, bSizeChanged, bSizeChanged, false, true);
 	MarkLayoutDirty(this, false);
@@ -537,6 +548,7 @@ void UVessaWidget::SetWidth(float Value)
 	CopyRectCacheToAnimatable();
 	RectCache[RectWidth] = V;
 	AnimatableWidth = V;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyLeft | DirtyRight);
 	const UVessaWidget* P = GetLiveParent();
 	AnchorData.SizeDelta.X = (P && XAnchorsStretch()) ? V - (AnchorData.AnchorMax.X - AnchorData.AnchorMin.X) * P->GetWidth() : V;
@@ -555,6 +567,7 @@ void UVessaWidget::SetHeight(float Value)
 	CopyRectCacheToAnimatable();
 	RectCache[RectHeight] = V;
 	AnimatableHeight = V;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyTop | DirtyBottom);
 	const UVessaWidget* P = GetLiveParent();
 	AnchorData.SizeDelta.Y = (P && YAnchorsStretch()) ? V - (AnchorData.AnchorMax.Y - AnchorData.AnchorMin.Y) * P->GetHeight() : V;
@@ -737,6 +750,7 @@ void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, b
 	RectCache[Axis == 0 ? RectWidth : RectHeight] = Size;
 	RectDirtyMask &= ~(Axis == 0 ? DirtyWidth : DirtyHeight);
 	(Axis == 0 ? AnchorData.SizeDelta.X : AnchorData.SizeDelta.Y) = Size - (Max - Min) * ParentSize;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(Axis == 0 ? (DirtyLeft | DirtyRight) : (DirtyTop | DirtyBottom));
 	(Axis == 0 ? AnchorData.AnchoredPosition.X : AnchorData.AnchoredPosition.Y) = ToFloat((-High - Low) * Pivot + Low);
 	if (bKeepRelativeLocation)
@@ -796,6 +810,7 @@ void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 		return;
 	}
 	AnchorData.AnchoredPosition = Position;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChangedByLayoutAnimation(false, true, true, true, true);
 }
@@ -807,6 +822,7 @@ void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 		return;
 	}
 	AnchorData.SizeDelta = Size;
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChangedByLayoutAnimation(false, true, true, true, true);
 }
@@ -827,6 +843,7 @@ void UVessaWidget::SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVec
 	{
 		AnchorData.SizeDelta = Size;
 	}
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(DirtyOffsets);
 	OnRectChangedByLayoutAnimation(false, true, true, true, true);
 }
@@ -1385,6 +1402,7 @@ void UVessaWidget::MarkTransformDirty(bool bUnused)
 
 void UVessaWidget::MarkSubtreeTransformStale()
 {
+	VessaGUI::BumpGeometryStamp();
 	bWorldTransformStale = true;
 	AddRenderLayerFlags(EVessaWidgetRenderLayerFlags::TransformNoticePending);
 	bBoundsStale = true;

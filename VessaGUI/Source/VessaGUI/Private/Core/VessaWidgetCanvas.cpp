@@ -1,6 +1,7 @@
 // Which canvas draws a widget, the render-layer lookups the canvas relies on, dirty marking
 // and the layout steps a widget runs for the UI manager.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -143,6 +144,7 @@ void UVessaWidget::RebuildLayoutImmediately(UVessaWidget* InWidget)
 
 void UVessaWidget::MarkAllDirty()
 {
+	VessaGUI::BumpGeometryStamp();
 	RectDirtyMask = 0x3f;
 	bBoundsStale = true;
 	bFlattenHierarchyDirty = true;

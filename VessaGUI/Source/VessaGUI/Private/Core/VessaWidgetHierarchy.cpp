@@ -1,6 +1,7 @@
 // The widget tree: parent links, child order, re-parenting and its follow-up work, queries,
 // and subtree duplication.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
@@ -859,6 +860,7 @@ void UVessaWidget::UpdateRenderCanvasRecursive(UVessaCanvas* Canvas, UVessaWidge
 		}
 		Live->MarkWidgetStructureDirty(this);
 	}
+	VessaGUI::BumpGeometryStamp();
 	MarkRectDirty(0x3f);
 	bool bY = false;
 	bool bZ = false;

@@ -1,6 +1,8 @@
 #include "Core/Components/VessaNavigationSearch.h"
 #include "Core/Components/VessaWidgetNavigation.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGeometryStamp.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
@@ -90,6 +92,86 @@ private:
 	TArray<FNavSearchScored> Own;
 	TArray<FNavSearchScored>* List;
 };
+
+// Every listed candidate's centre in the world (the selectables, then the navigation rules
+// components, in listing order), kept while no widget moved or changed size, no object was
+// deleted and both lists read the same: a search then scores from one flat list instead of
+// visiting every candidate's component and widget. An entry whose component or widget was
+// already gone when the list was taken has no widget and never scores.
+struct FNavSearchCentre
+{
+	FVector Centre;
+	const UVessaUIBehaviour* Behaviour = nullptr;
+	const UVessaWidget* Widget = nullptr;
+};
+
+struct FNavSearchCentres
+{
+	const UVessaUIManagerWorldSubsystem* Manager = nullptr;
+	int64 GeometryStamp = 0;
+	int64 DeletionEpoch = 0;
+	int32 SelectableCount = 0;
+	TArray<FWeakObjectPtr> Listed;
+	TArray<FNavSearchCentre> Entries;
+};
+thread_local FNavSearchCentres NavSearchCentres;
+
+template <typename T>
+bool NavSearchListReads(const TArray<FWeakObjectPtr>& Listed, int32 First, const TArray<TWeakObjectPtr<T>>& List)
+{
+	for (int32 Index = 0; Index < List.Num(); ++Index)
+	{
+		if (!(Listed[First + Index] == List[Index].GetWeakPtr()))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+const FNavSearchCentres& NavSearchCentresFor(const UVessaUIManagerWorldSubsystem* Manager)
+{
+	static const TArray<TWeakObjectPtr<UVessaUIBehaviour>> NoSelectables;
+	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& Selectables = Manager ? Manager->GetAllSelectableArray() : NoSelectables;
+	const TArray<TWeakObjectPtr<UVessaWidgetNavigation>>& Rules = UVessaWidgetNavigation::GetRegisteredNavigations();
+	FNavSearchCentres& Kept = NavSearchCentres;
+	// Read before the geometry is: a change made while the list is taken leaves it stale.
+	const int64 Stamp = VessaGUI::GetGeometryStamp();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (Epoch != 0 && Kept.Manager == Manager && Kept.GeometryStamp == Stamp && Kept.DeletionEpoch == Epoch
+		&& Kept.SelectableCount == Selectables.Num() && Kept.Listed.Num() == Selectables.Num() + Rules.Num()
+		&& NavSearchListReads(Kept.Listed, 0, Selectables) && NavSearchListReads(Kept.Listed, Selectables.Num(), Rules))
+	{
+		return Kept;
+	}
+	Kept.Manager = Manager;
+	Kept.GeometryStamp = Stamp;
+	Kept.DeletionEpoch = Epoch;
+	Kept.SelectableCount = Selectables.Num();
+	Kept.Listed.Reset();
+	Kept.Entries.Reset();
+	auto Take = [&Kept](const FWeakObjectPtr& Entry) {
+		Kept.Listed.Add(Entry);
+		FNavSearchCentre& Centre = Kept.Entries.AddDefaulted_GetRef();
+		const UVessaUIBehaviour* Candidate = static_cast<const UVessaUIBehaviour*>(Entry.Get());
+		const UVessaWidget* Other = IsValid(Candidate) ? Candidate->GetWidget() : nullptr;
+		if (IsValid(Other))
+		{
+			Centre.Centre = CentreInWorld(Other);
+			Centre.Behaviour = Candidate;
+			Centre.Widget = Other;
+		}
+	};
+	for (const TWeakObjectPtr<UVessaUIBehaviour>& Entry : Selectables)
+	{
+		Take(Entry.GetWeakPtr());
+	}
+	for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : Rules)
+	{
+		Take(Entry.GetWeakPtr());
+	}
+	return Kept;
+}
 
 bool IsUsableCandidateWidget(const UVessaWidget* Candidate, const UVessaWidget* Origin, const UVessaWidget* Root, const UVessaWidget* Restrict)
 {
@@ -209,41 +291,28 @@ UVessaUIBehaviour* FindClosestInDirection(UVessaUIBehaviour* Origin, const FVect
 	// in listing order, for the price of the few that outscore it.
 	FNavSearchScoredLease Lease;
 	TArray<FNavSearchScored>& Scored = Lease.Get();
-	int32 Order = 0;
-	auto ScoreEntry = [&](const FWeakObjectPtr& Entry) {
-		const int32 Listed = Order++;
-		UVessaUIBehaviour* Candidate = static_cast<UVessaUIBehaviour*>(Entry.Get());
-		if (!IsValid(Candidate) || Candidate == Origin)
+	const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld());
+	const FNavSearchCentres& Centres = NavSearchCentresFor(Manager);
+	const FNavSearchCentre* const Entries = Centres.Entries.GetData();
+	const int32 Count = Centres.Entries.Num();
+	for (int32 Listed = 0; Listed < Count; ++Listed)
+	{
+		const FNavSearchCentre& Entry = Entries[Listed];
+		if (!Entry.Widget || Entry.Behaviour == Origin || Entry.Widget == Widget)
 		{
-			return;
+			continue;
 		}
-		const UVessaWidget* Other = Candidate->GetWidget();
-		if (!IsValid(Other) || Other == Widget)
-		{
-			return;
-		}
-		const FVector Delta = CentreInWorld(Other) - Start;
+		const FVector Delta = Entry.Centre - Start;
 		const float Dot = static_cast<float>(FVector::DotProduct(Delta, Direction));
 		if (!(Dot > 0.f))
 		{
-			return;
+			continue;
 		}
 		const float Value = static_cast<float>(static_cast<double>(Dot) / Delta.SizeSquared());
 		if (Value > -std::numeric_limits<float>::max())
 		{
-			Scored.Add(FNavSearchScored{Value, Listed, Entry});
+			Scored.Add(FNavSearchScored{Value, Listed, Centres.Listed[Listed]});
 		}
-	};
-	if (const UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(Widget->GetWorld()))
-	{
-		for (const TWeakObjectPtr<UVessaUIBehaviour>& Entry : Manager->GetAllSelectableArray())
-		{
-			ScoreEntry(Entry.GetWeakPtr());
-		}
-	}
-	for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : UVessaWidgetNavigation::GetRegisteredNavigations())
-	{
-		ScoreEntry(Entry.GetWeakPtr());
 	}
 
 	UVessaUIBehaviour* Result = Origin;
