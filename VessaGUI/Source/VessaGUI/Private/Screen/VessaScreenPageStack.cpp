@@ -3,6 +3,7 @@
 // followed by a fresh look-up, never by a kept entry pointer.
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
+#include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
 
 namespace
@@ -23,6 +24,12 @@ bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, i
 	}
 	const UVessaCanvas* Canvas = Widget->GetComponent<UVessaCanvas>();
 	return Canvas && Canvas->GetOverrideSorting() && Canvas->GetSortOrder() == FMath::Clamp(SortOrder, -32768, 32767);
+}
+
+// What IsLiveWidgetOfWorld answers, with the subsystem's world looked up once by the caller.
+bool ScreenStackIsLive(const UVessaWidget* Widget, const UWorld* World)
+{
+	return IsValid(Widget) && Widget->IsAwakeOrStarted() && Widget->GetWorld() == World;
 }
 
 // Ascending by text, with ASCII letters folded to one case.
@@ -269,12 +276,17 @@ void UVessaScreenUISubsystem::DestroyPageWidget(UVessaWidget* Widget)
 void UVessaScreenUISubsystem::PurgeDeadPages()
 {
 	TArray<FName> Dead;
+	const UWorld* World = GetWorld();
 	for (const auto& Pair : Pages)
 	{
-		if (!IsLiveWidgetOfWorld(Pair.Value.Widget.Get()))
+		if (!ScreenStackIsLive(Pair.Value.Widget.Get(), World))
 		{
 			Dead.Add(Pair.Key);
 		}
+	}
+	if (Dead.IsEmpty())
+	{
+		return;
 	}
 	for (const FName& Name : Dead)
 	{
@@ -308,10 +320,11 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		// This refresh announces from its own previous top.
 		DeferredPreviousTops.Remove(PlayerIndex);
 		PurgeDeadPages();
+		const UWorld* World = GetWorld();
 		for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
 		{
 			const FVessaUIScreenPage* Page = Pages.Find(UIStack[Index]);
-			if (!Page || !IsLiveWidgetOfWorld(Page->Widget.Get()))
+			if (!Page || !ScreenStackIsLive(Page->Widget.Get(), World))
 			{
 				UIStack.RemoveAt(Index);
 			}
@@ -353,7 +366,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 		{
 			SetPageActive(Stack[Index], Activity[Index]);
-			if (PendingStackRefreshes.Contains(PlayerIndex))
+			if (PendingStackRefreshes.Num() > 0 && PendingStackRefreshes.Contains(PlayerIndex))
 			{
 				break;
 			}
