@@ -45,6 +45,17 @@ bool IsRaycastCandidate(UVessaVisual* Visual, const FVector& Start, const FVecto
 	return (Centre - (Start + Segment * T)).SizeSquared() <= Radius * Radius;
 }
 
+// A widget whose world transform went stale has its bounds composed afresh on every ray and
+// never kept; reading the transform on the raycasting thread keeps both for the rays after.
+void RaycastKeepWorldTransform(UVessaVisual* Visual)
+{
+	UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	if (Widget && Widget->IsWorldTransformStale())
+	{
+		(void)Widget->GetWorldTransform();
+	}
+}
+
 void PrimeWidget(UVessaWidget* Widget)
 {
 	if (Widget)
@@ -90,6 +101,7 @@ void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVect
 		for (const TWeakObjectPtr<UVessaVisual>& Weak : List)
 		{
 			UVessaVisual* Visual = Weak.Get();
+			RaycastKeepWorldTransform(Visual);
 			if (IsRaycastCandidate(Visual, Start, End))
 			{
 				OutVisuals.Add(Visual);
@@ -122,13 +134,22 @@ void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVect
 	ParallelFor(TEXT("VessaUI_RaycastParents"), Parents.Num(), 256, [&](int32 Index) { PrimeWidget(Parents[Index]); });
 	TArray<uint8> Flags;
 	Flags.SetNumZeroed(Count);
-	ParallelFor(TEXT("VessaUI_RaycastCandidates"), Count, 256,
-		[&](int32 Index) { Flags[Index] = IsRaycastCandidate(Visuals[Index], Start, End) ? 1 : 0; });
+	ParallelFor(TEXT("VessaUI_RaycastCandidates"), Count, 256, [&](int32 Index) {
+		UVessaWidget* Widget = Visuals[Index] ? Visuals[Index]->GetWidget() : nullptr;
+		const uint8 Stale = Widget && Widget->IsWorldTransformStale() ? 2 : 0;
+		Flags[Index] = (IsRaycastCandidate(Visuals[Index], Start, End) ? 1 : 0) | Stale;
+	});
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		if (Flags[Index])
+		if (Flags[Index] & 1)
 		{
 			OutVisuals.Add(Visuals[Index]);
+		}
+		// Workers only compose a stale widget's transform; keeping it is done here, on the
+		// raycasting thread, so that the next ray reads it (and the bounds) from the caches.
+		if (Flags[Index] & 2)
+		{
+			RaycastKeepWorldTransform(Visuals[Index]);
 		}
 	}
 }
