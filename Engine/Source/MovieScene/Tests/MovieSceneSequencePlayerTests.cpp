@@ -182,22 +182,37 @@ TEST(MovieSceneSequencePlayer, EasingBlendsTowardsTheValueBeforeAnimation)
 
 namespace
 {
-// A second sequence on the world's target that holds its level at one value.
-UPlayerTestSequence* PlayerTests_ConstantLevel(FPlayerWorld& W, float Value)
+// A two-second sequence bound to Target whose one float section drives its level; the caller
+// keys the section.
+struct FPlayerTestsLevelSequence
 {
-	UPlayerTestSequence* Sequence = NewObject<UPlayerTestSequence>(W.World);
-	UMovieScene* Scene = Sequence->MovieScene;
+	UPlayerTestSequence* Sequence = nullptr;
+	FGuid Guid;
+	UMovieSceneFloatSection* Section = nullptr;
+};
+FPlayerTestsLevelSequence PlayerTests_LevelSequence(FPlayerWorld& W, UObject* Target)
+{
+	FPlayerTestsLevelSequence Made;
+	Made.Sequence = NewObject<UPlayerTestSequence>(W.World);
+	UMovieScene* Scene = Made.Sequence->MovieScene;
 	Scene->SetTickResolutionDirectly(FFrameRate(60000, 1));
 	Scene->SetDisplayRate(FFrameRate(30, 1));
 	Scene->SetPlaybackRange(FFrameNumber(0), 120000);
-	const FGuid Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
-	Sequence->References.AddBinding(Guid, W.Target->GetPathName());
-	UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Guid);
+	Made.Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
+	Made.Sequence->References.AddBinding(Made.Guid, Target->GetPathName());
+	UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Made.Guid);
 	Track->SetPropertyNameAndPath(FName(TEXT("Level")), TEXT("Level"));
-	auto* Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
-	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
-	Section->FloatCurve.AddLinearKey(FFrameNumber(0), Value);
-	return Sequence;
+	Made.Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
+	Made.Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
+	return Made;
+}
+
+// A second sequence on the world's target that holds its level at one value.
+UPlayerTestSequence* PlayerTests_ConstantLevel(FPlayerWorld& W, float Value)
+{
+	const FPlayerTestsLevelSequence Made = PlayerTests_LevelSequence(W, W.Target);
+	Made.Section->FloatCurve.AddLinearKey(FFrameNumber(0), Value);
+	return Made.Sequence;
 }
 }
 
@@ -280,26 +295,16 @@ FPlayerTestsOwnPlay PlayerTests_OwnPlay(FPlayerWorld& W, const FMovieSceneSequen
 {
 	FPlayerTestsOwnPlay Play;
 	Play.Target = NewObject<UPlayerTestTarget>(W.World);
-	UPlayerTestSequence* Sequence = NewObject<UPlayerTestSequence>(W.World);
-	UMovieScene* Scene = Sequence->MovieScene;
-	Scene->SetTickResolutionDirectly(FFrameRate(60000, 1));
-	Scene->SetDisplayRate(FFrameRate(30, 1));
-	Scene->SetPlaybackRange(FFrameNumber(0), 120000);
-	const FGuid Guid = Scene->AddPossessable(TEXT("Target"), UPlayerTestTarget::StaticClass());
-	Sequence->References.AddBinding(Guid, Play.Target->GetPathName());
-	UMovieSceneFloatTrack* Track = Scene->AddTrack<UMovieSceneFloatTrack>(Guid);
-	Track->SetPropertyNameAndPath(FName(TEXT("Level")), TEXT("Level"));
-	auto* Section = static_cast<UMovieSceneFloatSection*>(Track->AddNewSection());
-	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(120000)));
-	Section->FloatCurve.AddLinearKey(FFrameNumber(0), 0.0f);
-	Section->FloatCurve.AddLinearKey(FFrameNumber(120000), 2.0f);
-	UMovieSceneBoolTrack* Bool = Scene->AddTrack<UMovieSceneBoolTrack>(Guid);
+	const FPlayerTestsLevelSequence Made = PlayerTests_LevelSequence(W, Play.Target);
+	Made.Section->FloatCurve.AddLinearKey(FFrameNumber(0), 0.0f);
+	Made.Section->FloatCurve.AddLinearKey(FFrameNumber(120000), 2.0f);
+	UMovieSceneBoolTrack* Bool = Made.Sequence->MovieScene->AddTrack<UMovieSceneBoolTrack>(Made.Guid);
 	Bool->SetPropertyNameAndPath(FName(TEXT("bShown")), TEXT("bShown"));
 	auto* Shown = static_cast<UMovieSceneBoolSection*>(Bool->AddNewSection());
 	Shown->BoolCurve.AddKey(FFrameNumber(0), true);
 	Play.Player = NewObject<UMovieSceneSequencePlayer>(W.World);
 	Play.Player->InitializeForTick(W.World);
-	Play.Player->Initialize(Sequence, Settings);
+	Play.Player->Initialize(Made.Sequence, Settings);
 	return Play;
 }
 }
