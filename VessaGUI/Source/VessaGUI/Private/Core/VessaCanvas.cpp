@@ -30,6 +30,21 @@ bool IsLiveCanvas(const UObject* Object)
 {
 	return IsValid(Object);
 }
+
+// Clip rows live in the root canvas's texture only, and that texture is half a megabyte: a
+// canvas makes it when it is a root that needs it, never merely because it exists (a stack of
+// pages, each with a nested canvas, would otherwise hold one per page).
+UVessaUIDataAsTexture* VessaCanvasEnsureClipData(UVessaCanvas* Owner, TObjectPtr<UVessaUIDataAsTexture>& Slot)
+{
+	if (!IsLiveCanvas(Slot))
+	{
+		Slot = NewObject<UVessaUIDataAsTexture>(Owner);
+		Slot->InitializeLayout(VessaUIClip::MaskRowTexels * 16, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
+		// Row 0 reads as "no clip" in the material; no widget may own it.
+		Slot->AllocateRow();
+	}
+	return Slot;
+}
 }
 
 void UVessaCanvas::OnRegister()
@@ -59,12 +74,9 @@ void UVessaCanvas::OnRegister()
 		Widget->OnActiveInHierarchyChangedEvent.AddWeakLambda(this, [this](bool) { OnWidgetActiveChanged(); });
 		OnWidgetAttachmentChanged();
 	}
-	if (!IsLiveCanvas(ClipDataAsTexture))
+	if (GetRootCanvas() == this)
 	{
-		ClipDataAsTexture = NewObject<UVessaUIDataAsTexture>(this);
-		ClipDataAsTexture->InitializeLayout(VessaUIClip::MaskRowTexels * 16, EVessaUIDataAsTexturePixelFormat::R32G32B32A32, 128);
-		// Row 0 reads as "no clip" in the material; no widget may own it.
-		ClipDataAsTexture->AllocateRow();
+		VessaCanvasEnsureClipData(this, ClipDataAsTexture);
 	}
 	BindViewportResized();
 }
@@ -434,7 +446,7 @@ TSharedPtr<FVessaClipNode> UVessaCanvas::RegisterClipData(UVessaWidget* Widget)
 		return nullptr;
 	}
 	UVessaCanvas* Root = GetRootCanvas();
-	if (!IsLiveCanvas(Root) || !IsLiveCanvas(Root->ClipDataAsTexture))
+	if (!IsLiveCanvas(Root) || !VessaCanvasEnsureClipData(Root, Root->ClipDataAsTexture))
 	{
 		return nullptr;
 	}
@@ -853,11 +865,12 @@ void UVessaCanvas::SetForceRenderToTarget(bool Value)
 UTexture* UVessaCanvas::GetClipDataTexture()
 {
 	UVessaCanvas* Root = UpdateRootCanvas(false) ? GetRootCanvas() : nullptr;
-	if (!Root || !IsLiveCanvas(Root->ClipDataAsTexture))
+	if (!IsLiveCanvas(Root))
 	{
 		return nullptr;
 	}
-	return Root->ClipDataAsTexture->GetTexture();
+	UVessaUIDataAsTexture* ClipData = VessaCanvasEnsureClipData(Root, Root->ClipDataAsTexture);
+	return ClipData ? ClipData->GetTexture() : nullptr;
 }
 
 bool UVessaCanvas::IsInGameWorld()

@@ -385,7 +385,6 @@ void UVessaCanvas::UpdateCanvas()
 		}
 		UVessaUIManagerWorldSubsystem::BumpRevision(this);
 		EnsureUIMesh();
-		EnsureWidgetPropertyDataAsTexture();
 
 		bStructureChangedThisUpdate = false;
 		if (HasDirtyFlags(EVessaCanvasDirtyFlags::StructureChanged))

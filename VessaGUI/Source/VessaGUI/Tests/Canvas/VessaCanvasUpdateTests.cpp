@@ -534,6 +534,39 @@ TEST(VessaCanvasUpdate, ClipRecordsOfANestedCanvasLiveOnTheRootsRows)
 	EXPECT_EQ(W.Canvas->GetClipDataEntries().Num(), Before);
 }
 
+// Clip rows are the root's: a nested canvas has no texture for them until it becomes a root
+// itself, and then its clipped widgets move onto rows of its own (row 0 still never handed out).
+TEST(VessaCanvasUpdate, ANestedCanvasTakesClipRowsOnlyOnceItIsARoot)
+{
+	FUpdateWorld W(1);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	Holder->SetWidth(100.0f);
+	Holder->SetHeight(100.0f);
+	UVessaWidget* Clipped = W.AddQuad(Holder, FVector2D(0.0, 0.0));
+	Clipped->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	W.Frame();
+	W.Frame();
+	ASSERT_NE(W.Canvas->GetClipDataAsTexture(), nullptr);
+	EXPECT_EQ(Nested->GetClipDataAsTexture(), nullptr) << "a nested canvas draws with its root's clip rows";
+	EXPECT_EQ(Nested->GetClipDataTexture(), W.Canvas->GetClipDataAsTexture()->GetTexture());
+
+	Holder->RemoveFromParent();
+	W.Frame();
+	W.Frame();
+	ASSERT_EQ(Nested->GetRootCanvas(), Nested);
+	UVessaUIDataAsTexture* Own = Nested->GetClipDataAsTexture();
+	ASSERT_NE(Own, nullptr) << "a root with a clipped widget has rows of its own";
+	EXPECT_EQ(Nested->GetClipDataTexture(), Own->GetTexture());
+	const TSharedPtr<FVessaClipNode> Node = Clipped->GetClipNode();
+	ASSERT_TRUE(Node.IsValid());
+	EXPECT_EQ(Node->DataTexture.Get(), Own);
+	EXPECT_GE(Node->DataRowIndex, 1);
+	EXPECT_TRUE(Nested->GetClipDataEntries().Contains(Node));
+}
+
 TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
 {
 	FUpdateWorld W(1);

@@ -1,5 +1,9 @@
 #include "VessaScreenTestWorld.h"
 
+#include "Core/VessaUIDataAsTexture.h"
+#include "Engine/Texture.h"
+#include "UObject/UObjectIterator.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,6 +16,18 @@ bool IsGone(const UVessaWidget* Widget)
 bool IsCollapsedAndInactive(const UVessaWidget* Widget)
 {
 	return Widget->GetVisibility() == EVessaWidgetVisibility::Collapsed && !Widget->GetWidgetActive();
+}
+
+// Live objects of the class made inside the world: what a world's pages hold.
+template <typename T>
+int32 CountObjectsInWorld(const UWorld* World)
+{
+	int32 Count = 0;
+	for (T* Object : TObjectRange<T>())
+	{
+		Count += Object->IsIn(World) ? 1 : 0;
+	}
+	return Count;
 }
 }
 
@@ -359,4 +375,35 @@ TEST(VessaScreenPageStack, PagesStackedPastTheSortOrderBoundStayAtTheBound)
 	EXPECT_EQ(Setup.SortOrderOf(Pages[3177]), 32767);
 	EXPECT_EQ(Setup.SortOrderOf(Pages[3178]), 32767);
 	EXPECT_EQ(Setup.Screen->GetTopUI(nullptr), FName(TEXT("Deep3178")));
+}
+
+// A page's canvas sorts it among its siblings; the root's canvas holds the textures they draw
+// with. Pushing more pages (hiding or not, kept or not) adds no texture and no data texture.
+TEST(VessaScreenPageStack, PushedPagesTakeNoTextureOfTheirOwn)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldPageTextures"));
+	Setup.Screen->PushUI(TEXT("First"), Setup.Widget(TEXT("First")), EVessaUIScreenPageCachePolicy::DestroyOnPop, true);
+	Setup.Frame();
+	const int32 Textures = CountObjectsInWorld<UTexture>(Setup.World);
+	const int32 DataTextures = CountObjectsInWorld<UVessaUIDataAsTexture>(Setup.World);
+	EXPECT_GE(DataTextures, 1) << "the screen root's clip rows";
+
+	TArray<UVessaWidget*> Pages;
+	for (int32 Index = 0; Index < 64; ++Index)
+	{
+		const FString Name = FString::Printf(TEXT("Page%d"), Index);
+		Pages.Add(Setup.Widget(*Name));
+		Setup.Screen->PushUI(FName(*Name), Pages.Last(),
+			Index % 2 ? EVessaUIScreenPageCachePolicy::KeepAlive : EVessaUIScreenPageCachePolicy::DestroyOnPop, Index % 3 == 0);
+	}
+	Setup.Frame();
+	ASSERT_EQ(Setup.Screen->GetStackDepth(nullptr), 65);
+	EXPECT_EQ(CountObjectsInWorld<UTexture>(Setup.World), Textures);
+	EXPECT_EQ(CountObjectsInWorld<UVessaUIDataAsTexture>(Setup.World), DataTextures);
+	for (const UVessaWidget* Page : Pages)
+	{
+		const UVessaCanvas* Canvas = Page->GetComponent<UVessaCanvas>();
+		ASSERT_NE(Canvas, nullptr);
+		EXPECT_EQ(Canvas->GetClipDataAsTexture(), nullptr) << TCHAR_TO_UTF8(*Page->GetDisplayName());
+	}
 }
