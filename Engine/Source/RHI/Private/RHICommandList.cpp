@@ -439,6 +439,7 @@ struct FDrawContext
 	bool bDepthWrite = false;
 	ECompareFunction DepthFunc = CF_Always;
 	int32 NumSamples = 1;
+	uint32 AllSamples = 1;	// the mask of every sample of a pixel
 	const FIntPoint* SamplePositions = nullptr;
 	// The reach of the sample positions around a pixel centre, in sub-pixels.
 	int64 SampleMinX = 0, SampleMaxX = 0, SampleMinY = 0, SampleMaxY = 0;
@@ -448,6 +449,9 @@ struct FDrawContext
 	const FRHIShaderBindings* PSBindings = nullptr;
 	// One 8-bit target of one sample: a quad's pixels are written straight into its rows.
 	bool bSingleFastTarget = false;
+	// One 8-bit target of several samples, opaque or premultiplied: written without the general
+	// writer's per-target loop.
+	bool bSamplesFastTarget = false;
 	// A pixel shader whose output is the same across the draw (and no depth test): shaded once,
 	// that output (one copy per pixel of a quad) written wherever the draw covers.
 	bool bConstantPS = false;
@@ -593,6 +597,47 @@ inline void BlendPremultipliedInPlace(ETargetLayout Layout, const FLinearColor& 
 #endif
 }
 
+// Whether every sample of a pixel holds the bytes of its first.
+inline bool SamplesAlike(const uint8* Pixel, int32 NumSamples, uint32 Bpp)
+{
+#if defined(__SSE2__)
+	if (Bpp == 4 && NumSamples == 4)
+	{
+		const __m128i Words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixel));
+		return _mm_movemask_epi8(_mm_cmpeq_epi32(Words, _mm_shuffle_epi32(Words, 0))) == 0xffff;
+	}
+#endif
+	if (Bpp == 4)
+	{
+		uint32 First = 0;
+		std::memcpy(&First, Pixel, 4);
+		for (int32 S = 1; S < NumSamples; ++S)
+		{
+			uint32 Word = 0;
+			std::memcpy(&Word, Pixel + uint64(S) * 4u, 4);
+			if (Word != First) return false;
+		}
+		return true;
+	}
+	for (int32 S = 1; S < NumSamples; ++S)
+		if (std::memcmp(Pixel, Pixel + uint64(S) * Bpp, Bpp) != 0) return false;
+	return true;
+}
+
+inline void CopyFirstSample(uint8* Pixel, int32 NumSamples, uint32 Bpp)
+{
+#if defined(__SSE2__)
+	if (Bpp == 4 && NumSamples == 4)
+	{
+		int32 First = 0;
+		std::memcpy(&First, Pixel, 4);
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel), _mm_set1_epi32(First));
+		return;
+	}
+#endif
+	for (int32 S = 1; S < NumSamples; ++S) std::memcpy(Pixel + uint64(S) * Bpp, Pixel, Bpp);
+}
+
 // One pixel's shaded colour into the samples of its mask that passed the depth test.
 void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, uint32 Mask)
 {
@@ -618,11 +663,20 @@ void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, i
 				if (Mask & (1u << S)) std::memcpy(Pixel + S * T.Bpp, Encoded, T.Bpp);
 			continue;
 		}
+		// A pixel drawn whole whose samples hold one value takes one blend, copied to the rest:
+		// the same source over the same bytes gives the same bytes.
+		const bool bAlike = C.NumSamples > 1 && Mask == C.AllSamples && SamplesAlike(Pixel, C.NumSamples, T.Bpp);
 		if (T.BlendKind == ETargetBlend::Premultiplied && T.Layout != ETargetLayout::Generic)
 		{
 			// Nothing over a texel leaves its code as it was: 8-bit codes come back from their
 			// linear value unchanged.
 			if (Src.R == 0.f && Src.G == 0.f && Src.B == 0.f && Src.A == 0.f) continue;
+			if (bAlike)
+			{
+				BlendPremultipliedInPlace(T.Layout, Src, Pixel);
+				CopyFirstSample(Pixel, C.NumSamples, 4);
+				continue;
+			}
 			for (int32 S = 0; S < C.NumSamples; ++S)
 			{
 				if (!(Mask & (1u << S))) continue;
@@ -631,7 +685,7 @@ void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, i
 			}
 			continue;
 		}
-		for (int32 S = 0; S < C.NumSamples; ++S)
+		for (int32 S = 0; S < (bAlike ? 1 : C.NumSamples); ++S)
 		{
 			if (!(Mask & (1u << S))) continue;
 			uint8* P = Pixel + S * T.Bpp;
@@ -639,6 +693,7 @@ void WritePixel(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, i
 			const FLinearColor Blended = T.BlendKind == ETargetBlend::Premultiplied ? BlendPremultiplied(Src, Dst) : Blend(*T.Blend, Src, Dst);
 			UE::PixelFormat::EncodeTexel(T.Format, Blended, P, T.bSRGB);
 		}
+		if (bAlike) CopyFirstSample(Pixel, C.NumSamples, T.Bpp);
 	}
 }
 
@@ -758,6 +813,32 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 #endif
 	for (int32 P = 0; P < 4; ++P)
 		if (Kept & (1u << P)) WritePixelFast(W, Out[P], QX + (P & 1), QY + (P >> 1));
+}
+
+// One pixel into the samples of its mask of the one 8-bit multisampled target, as WritePixel
+// writes it there.
+inline void WritePixelSamplesFast(const FDrawContext& C, const FPixelShaderOutput& Out, int32 X, int32 Y, uint32 Mask)
+{
+	const FTargetWriter& W = C.Writers[0];
+	const int32 NumSamples = C.NumSamples;
+	uint8* Pixel = W.Base + (uint64(Y) * uint64(W.RowTexels) + uint64(X)) * uint64(NumSamples) * 4u;
+	const FLinearColor Src = RHIShader::ToColor(Out.Color[0]);
+	if (W.BlendKind == ETargetBlend::Opaque)
+	{
+		const uint32 Word = PackFast(W.Layout, Src);
+		for (int32 S = 0; S < NumSamples; ++S)
+			if (Mask & (1u << S)) std::memcpy(Pixel + S * 4, &Word, 4);
+		return;
+	}
+	if (Src.R == 0.f && Src.G == 0.f && Src.B == 0.f && Src.A == 0.f) return;
+	if (Mask == C.AllSamples && SamplesAlike(Pixel, NumSamples, 4))
+	{
+		BlendPremultipliedInPlace(W.Layout, Src, Pixel);
+		CopyFirstSample(Pixel, NumSamples, 4);
+		return;
+	}
+	for (int32 S = 0; S < NumSamples; ++S)
+		if (Mask & (1u << S)) BlendPremultipliedInPlace(W.Layout, Src, Pixel + S * 4);
 }
 
 // Pixels X0..X1 of rows Y0..Y1 wholly covered by a draw of constant output into one opaque 8-bit
@@ -880,7 +961,11 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 					continue;
 				}
 				for (int32 P = 0; P < 4; ++P)
-					if (Masks[P]) WritePixel(C, C.ConstantOut[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+				{
+					if (!Masks[P]) continue;
+					if (C.bSamplesFastTarget) WritePixelSamplesFast(C, C.ConstantOut[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+					else WritePixel(C, C.ConstantOut[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+				}
 				continue;
 			}
 			// The whole quad is shaded for its derivatives, as hardware shades helper pixels. Its
@@ -976,6 +1061,12 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 					WriteQuadFast(C.Writers[0], Out, Kept, QX, QY);
 					continue;
 				}
+				if (!C.Depth && C.bSamplesFastTarget)
+				{
+					for (int32 P = 0; P < 4; ++P)
+						if (Kept & (1u << P)) WritePixelSamplesFast(C, Out[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+					continue;
+				}
 				for (int32 P = 0; P < 4; ++P)
 				{
 					if (!(Kept & (1u << P))) continue;
@@ -997,6 +1088,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				const uint32 Passed = DepthPassed(C, R, T, In[P], PX, PY, Masks[P]);
 				if (!C.PS || !Passed) continue;
 				if (C.bSingleFastTarget) WritePixelFast(C.Writers[0], Out[P], PX, PY);
+				else if (!C.Depth && C.bSamplesFastTarget) WritePixelSamplesFast(C, Out[P], PX, PY, Passed);
 				else WritePixel(C, Out[P], PX, PY, Passed);
 			}
 		}
@@ -1122,6 +1214,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	}
 	if (!bExtentSet) return;
 	RHIGetSamplePositions(C.NumSamples, C.SamplePositions);
+	C.AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
 	for (int32 Smp = 0; Smp < C.NumSamples; ++Smp)
 	{
 		const int64 SX = C.SamplePositions[Smp].X * (SubPixelOne / 16), SY = C.SamplePositions[Smp].Y * (SubPixelOne / 16);
@@ -1154,6 +1247,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	}
 	C.bSingleFastTarget = C.NumTargets == 1 && C.NumSamples == 1 && C.Writers[0].Base && C.Writers[0].Layout != ETargetLayout::Generic
 		&& C.Writers[0].BlendKind != ETargetBlend::Generic;
+	C.bSamplesFastTarget = C.NumTargets == 1 && C.NumSamples > 1 && C.NumSamples <= 16 && C.Writers[0].Base
+		&& C.Writers[0].Layout != ETargetLayout::Generic && C.Writers[0].BlendKind != ETargetBlend::Generic && C.Writers[0].Bpp == 4;
 	const FRasterizerStateInitializerRHI Raster = S.PSO.RasterizerState ? S.PSO.RasterizerState->Initializer : FRasterizerStateInitializerRHI();
 	C.bWireframe = Raster.FillMode == FM_Wireframe;
 

@@ -249,6 +249,102 @@ TEST(RHIRasterizer, FourSamplesAverageAtAnEdge)
 	EXPECT_EQ(Row[11].R, 0);
 }
 
+namespace
+{
+// Fixed colours, shaded pixel by pixel: interpolation leaves no trace in wide texels.
+bool RHITestUnderPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = FVector4f(0.8f, 0.15f, 0.35f, 1.f);
+	return true;
+}
+
+bool RHITestOverPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = FVector4f(0.12f, 0.36f, 0.04f, 0.51f);
+	return true;
+}
+}
+
+// A multisampled pixel covered whole takes one blend for its samples where they hold one value;
+// where an earlier draw's edge left them different, each sample blends over its own value, for
+// the premultiplied blend the rasteriser spells out, a general blend, and a target of wider texels.
+TEST(RHIRasterizer, AMultisampledPixelBlendsEachSampleOverItsOwnValue)
+{
+	struct FCase
+	{
+		const char* Name;
+		EPixelFormat Format;
+		FRHIBlendState* Blend;
+		int32 Samples;
+	};
+	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	FRHIBlendState* Additive = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_Zero, BF_One>::GetRHI();
+	const FCase Cases[] = {{"premultiplied, four samples", PF_B8G8R8A8, Premultiplied, 4}, {"premultiplied, eight samples", PF_R8G8B8A8, Premultiplied, 8},
+		{"additive, four samples", PF_B8G8R8A8, Additive, 4}, {"premultiplied, half floats", PF_FloatRGBA, Premultiplied, 4}};
+	const FLinearColor Clear(0.1f, 0.2f, 0.3f, 1.f);
+	const FPixelShaderRHIRef UnderPS = RHICreatePixelShader(&RHITestUnderPS, TEXT("UnderPS"));
+	const FPixelShaderRHIRef OverPS = RHICreatePixelShader(&RHITestOverPS, TEXT("OverPS"));
+	auto DrawQuad = [&](FRHICommandList& RHICmdList, FQuadDrawer& Drawer, bool bUnder, float X1, float Y1, FRHIBlendState* Blend) {
+		Drawer.PS = bUnder ? UnderPS : OverPS;
+		std::vector<FVertex> V;
+		FQuadDrawer::AddQuad(V, 0, 0, X1, Y1, FColor(0, 0, 0, 0));
+		Drawer.Draw(RHICmdList, V, Blend);
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		FQuadDrawer Drawer;
+		// The blend over each of the two values a sample can hold, drawn into single-sample targets.
+		auto BlendedOver = [&](bool bUnder) {
+			FTextureRHIRef One = MakeTarget(4, 4, C.Format, Clear);
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(One, ERenderTargetActions::Clear_Store), TEXT("Reference"));
+			if (bUnder) DrawQuad(RHICmdList, Drawer, true, 4, 4, TStaticBlendState<>::GetRHI());
+			DrawQuad(RHICmdList, Drawer, false, 4, 4, C.Blend);
+			RHICmdList.EndRenderPass();
+			std::vector<uint8> Bytes(One->GetBytesPerTexel());
+			std::memcpy(Bytes.data(), One->GetSamplePtr(1, 1, 0, 0, 0), Bytes.size());
+			return Bytes;
+		};
+		const std::vector<uint8> OverClear = BlendedOver(false), OverUnder = BlendedOver(true);
+
+		FTextureRHIRef MS = MakeTarget(24, 12, C.Format, Clear, C.Samples);
+		FRHICommandList RHICmdList;
+		RHICmdList.BeginRenderPass(FRHIRenderPassInfo(MS, ERenderTargetActions::Clear_Store), TEXT("Samples"));
+		// Edges through the pixels of column 10 and row 5.
+		DrawQuad(RHICmdList, Drawer, true, 10.55f, 5.4f, TStaticBlendState<>::GetRHI());
+		std::vector<std::vector<uint8>> Before;
+		const uint32 Bpp = MS->GetBytesPerTexel();
+		for (int32 Y = 0; Y < 12; ++Y)
+			for (int32 X = 0; X < 24; ++X)
+				for (int32 S = 0; S < C.Samples; ++S)
+				{
+					const uint8* P = MS->GetSamplePtr(X, Y, 0, 0, S);
+					Before.emplace_back(P, P + Bpp);
+				}
+		DrawQuad(RHICmdList, Drawer, false, 24, 12, C.Blend);
+		RHICmdList.EndRenderPass();
+
+		const std::vector<uint8> UnderBytes(Before[0]);
+		int32 Mixed = 0, Index = 0;
+		for (int32 Y = 0; Y < 12; ++Y)
+			for (int32 X = 0; X < 24; ++X)
+			{
+				bool bUnder = false, bClear = false;
+				for (int32 S = 0; S < C.Samples; ++S, ++Index)
+				{
+					const bool bWasUnder = Before[size_t(Index)] == UnderBytes;
+					(bWasUnder ? bUnder : bClear) = true;
+					const uint8* P = MS->GetSamplePtr(X, Y, 0, 0, S);
+					EXPECT_EQ(std::vector<uint8>(P, P + Bpp), bWasUnder ? OverUnder : OverClear) << X << "," << Y << " sample " << S;
+				}
+				Mixed += bUnder && bClear;
+			}
+		// The edges left pixels of both kinds of sample.
+		EXPECT_GT(Mixed, 10);
+	}
+}
+
 TEST(RHIRasterizer, BlendsInTheTargetsEncoding)
 {
 	for (const bool bSRGB : {true, false})
