@@ -18,6 +18,8 @@
 #include "VessaUIShaderMath.h"
 #include "VessaUIClipShading.h"
 
+#include "RHIQuadShading.h"
+
 namespace
 {
 void MainVSUIComposite(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
@@ -136,6 +138,51 @@ bool MainPSUIComposite(const FPixelShaderInput& In, FPixelShaderOutput& Out, con
 	Out.Color[0] = Color;
 	return true;
 }
+
+// A plain group (its own texture, no underlay, clip, dissolve or backdrop blend) is its texel
+// times the opacity: the quad entry reads the four texels of an 8-bit linear group texture in
+// place, decoded as a load decodes them; every other group goes through the pixel entry.
+uint32 MainPSUICompositeQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+	const FVessaUICompositePS::FParameters& P = Bindings.As<FVessaUICompositePS::FParameters>();
+	const FVessaUICompositePS::FPermutationDomain Domain(Bindings.PermutationId);
+	const int32 Mode = int32(P.VessaUI_CompositeParams.X);
+	const FRHITexture* Group = P.VessaUI_GroupTex ? P.VessaUI_GroupTex->GetReferencedTexture() : nullptr;
+	const EPixelFormat Format = Group ? Group->GetFormat() : PF_Unknown;
+	const bool bPlain = !Domain.Get<FVessaUICompositePS::FReadyTexture>() && !Domain.Get<FVessaUICompositePS::FClip>()
+		&& !(P.VessaUI_CompositeFlags.X > 0.5f) && Mode != 3 && !(Domain.Get<FVessaUICompositePS::FBackdrop>() && Mode >= 4);
+	const bool bInPlace = bPlain && Group && (Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8) && !Group->IsSRGB() && Group->GetNumMips() >= 1
+		&& Group->GetBytesPerTexel() == 4;
+	uint32 Kept = 0;
+	if (!bInPlace)
+	{
+		for (int32 I = 0; I < 4; ++I)
+			if ((Mask & (1u << I)) && MainPSUIComposite(In[I], Out[I], Bindings)) Kept |= 1u << I;
+		return Kept;
+	}
+	const FIntPoint Extent = Group->GetDesc().GetMipExtent(0);
+	const uint8* Base = Group->GetMipData(0, 0);
+	const uint64 TexelStride = uint64(Group->GetNumSamples()) * 4u;
+	const float Scale = std::clamp(P.VessaUI_CompositeParams.Y, 0.f, 1.f);
+	const int32 OriginX = int32(P.VessaUI_CompositeOrigins.X), OriginY = int32(P.VessaUI_CompositeOrigins.Y);
+	const bool bBGRA = Format == PF_B8G8R8A8;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const int32 X = int32(In[I].SvPosition.X) - OriginX, Y = int32(In[I].SvPosition.Y) - OriginY;
+		FVector4f Color(0, 0, 0, 0);
+		if (X >= 0 && Y >= 0 && X < Extent.X && Y < Extent.Y)
+		{
+			const uint8* T = Base + (uint64(Y) * uint64(Extent.X) + uint64(X)) * TexelStride;
+			Color = FVector4f(float(T[bBGRA ? 2 : 0]) / 255.f, float(T[1]) / 255.f, float(T[bBGRA ? 0 : 2]) / 255.f, float(T[3]) / 255.f);
+		}
+		Out[I].Color[0] = Color * Scale;
+		Kept |= 1u << I;
+	}
+	return Kept;
+}
+
+const bool GVessaUICompositeQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIComposite, &MainPSUICompositeQuad), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIComposite", "MainVS", &MainVSUIComposite)

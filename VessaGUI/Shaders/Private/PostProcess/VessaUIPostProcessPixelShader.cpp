@@ -6,6 +6,8 @@
 // whose rows run bottom-up); both permutations read alike, the switch is kept for callers.
 #include "VessaUIShaders.h"
 
+#include "RHIQuadShading.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,35 @@ bool SimpleCopyTargetPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, co
 	return true;
 }
 
+// The copy's quad entry: the four reads go through the quad sampler, which gives each the bytes
+// the pixel entry's read gives it; the rest is the pixel entry's.
+uint32 SimpleCopyTargetQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+	const FVessaUISimpleCopyTargetPS::FParameters& P = Bindings.As<FVessaUISimpleCopyTargetPS::FParameters>();
+	const FVessaUISimpleCopyTargetPS::FPermutationDomain Domain(Bindings.PermutationId);
+	if (Domain.Get<FVessaUISimpleCopyTargetPS::FColorCorrection>())
+	{
+		uint32 Kept = 0;
+		for (int32 I = 0; I < 4; ++I)
+			if ((Mask & (1u << I)) && SimpleCopyTargetPS(In[I], Out[I], Bindings)) Kept |= 1u << I;
+		return Kept;
+	}
+	int32 First = 0;
+	while (First < 4 && !(Mask & (1u << First))) ++First;
+	if (First == 4) return 0;
+	const FVector2f UV[4] = {In[0].UV(0), In[1].UV(0), In[2].UV(0), In[3].UV(0)};
+	FVector4f Colors[4];
+	RHIShader::SampleQuad(P.MainTex, P.MainTexSampler, UV, In[First].DUVDX(0), In[First].DUVDY(0), Mask, Colors);
+	const bool bBlendAlpha = Domain.Get<FVessaUISimpleCopyTargetPS::FBlendAlpha>();
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		if (bBlendAlpha) Colors[I].W *= P.BlendAlpha;
+		Out[I].Color[0] = Colors[I];
+	}
+	return Mask;
+}
+
 bool CopyMeshRegionPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& Bindings)
 {
 	const FVessaUICopyMeshRegionPS::FParameters& P = Bindings.As<FVessaUICopyMeshRegionPS::FParameters>();
@@ -43,6 +74,11 @@ bool CopyMeshRegionPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 	Out.Color[0] = RHIShader::SampleLevel(P.MainTex, P.MainTexSampler, UV, 0.f);
 	return true;
 }
+}
+
+namespace
+{
+const bool GSimpleCopyTargetQuadEntry = (RHIShader::RegisterQuadFunction(&SimpleCopyTargetPS, &SimpleCopyTargetQuadPS), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/PostProcess/VessaUIPostProcessPixelShader", "CopyMeshRegionPS", &CopyMeshRegionPS)

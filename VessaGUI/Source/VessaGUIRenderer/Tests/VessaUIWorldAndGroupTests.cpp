@@ -1,5 +1,6 @@
 #include "VessaUIRenderTestFixture.h"
 
+#include "RHIQuadShading.h"
 #include "RenderingThread.h"
 #include "UObject/UObjectGlobals.h"
 #include "VessaUIRenderItemWalk.h"
@@ -40,8 +41,9 @@ FSection LayerMarker(bool bBegin, int32 Id, float X0 = 0, float Y0 = 0, float X1
 
 struct FGroupFixture : FExtensionFixture
 {
-	explicit FGroupFixture(int32 InSize = 16, EPixelFormat Format = PF_B8G8R8A8, FLinearColor Clear = FLinearColor(0, 0, 0, 1))
-		: Size(InSize), Provider(InSize, InSize), Target(InSize, InSize, Format, Clear), Family(Target, {FIntRect(0, 0, InSize, InSize)})
+	explicit FGroupFixture(int32 InSize = 16, EPixelFormat Format = PF_B8G8R8A8, FLinearColor Clear = FLinearColor(0, 0, 0, 1), uint8 SampleCount = 1)
+		: FExtensionFixture(SampleCount), Size(InSize), Provider(InSize, InSize), Target(InSize, InSize, Format, Clear),
+		  Family(Target, {FIntRect(0, 0, InSize, InSize)})
 	{
 		Canvas = NewObject<UObject>();
 		Extension->RegisterCanvas(Canvas, &Provider);
@@ -325,6 +327,64 @@ TEST(VessaUIGroups, ARegionCopyOfAMultisampledLayerResolvesItWholeAtTheOrigin)
 	EXPECT_EQ(Origin, FIntPoint(1, 2));
 	EXPECT_EQ(Region->Desc.Extent, FIntPoint(3, 5));
 	EXPECT_EQ(CopyTargetRegion(Single, Layer, FIntRect(20, 20, 30, 30), TEXT("VessaUI_ElementBackdrop"), Origin), nullptr);
+}
+
+// A multisampled frame runs the copy of the view into the multisampled target, the draws, the
+// group composites and the resolve; shaded by quads, each must leave the bytes of the pixel
+// entries. The scene under the UI varies per pixel, the quads' edges fall between samples, and
+// the quads overlap, so that samples of one pixel come to differ before the next draw blends
+// over them.
+TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAsPixelByPixel)
+{
+	struct FCase
+	{
+		const char* Name;
+		EPixelFormat Format;
+		uint8 Samples;
+	};
+	const FCase Cases[] = {
+		{"four samples", PF_B8G8R8A8, 4},
+		{"two samples", PF_B8G8R8A8, 2},
+		{"eight samples, RGBA", PF_R8G8B8A8, 8},
+		{"four samples, half floats", PF_FloatRGBA, 4},
+	};
+	constexpr int32 Size = 45;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		TArray<uint8> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FGroupFixture F(Size, Case.Format, FLinearColor(0, 0, 0, 1), Case.Samples);
+			for (int32 Y = 0; Y < Size; ++Y)
+				for (int32 X = 0; X < Size; ++X)
+					F.Target.Texture->WriteTexel(X, Y, FLinearColor(float(X) / Size, float(Y) / Size, float((X * 7 + Y * 3) % 11) / 10.f, 1.f));
+			F.Root.Sections.Add(MeshSection(1.3f, 2.6f, 30.2f, 20.7f, FColor(255, 128, 0, 128)));
+			F.Root.Sections.Add(MeshSection(10.45f, 8.1f, 40.8f, 33.35f, FColor(20, 200, 90, 200)));
+			F.Root.Sections.Add(LayerMarker(true, 1, 4, 4, 41, 41, 0, EVessaUIBlendMode::Alpha, 0.6f));
+			F.Root.Sections.Add(MeshSection(5.5f, 6.25f, 25.75f, 39.9f, FColor(40, 60, 255, 180)));
+			F.Root.Sections.Add(MeshSection(15.1f, 3.3f, 38.6f, 27.4f, FColor(250, 250, 250, 90)));
+			F.Root.Sections.Add(LayerMarker(false, 1));
+			F.Root.Sections.Add(LayerMarker(true, 2, 0, 20, 45, 45, 0, EVessaUIBlendMode::Multiply, 0.9f));
+			F.Root.Sections.Add(MeshSection(2.2f, 22.7f, 43.1f, 44.2f, FColor(255, 30, 200, 255)));
+			F.Root.Sections.Add(LayerMarker(false, 2));
+			F.Root.Sections.Add(MeshSection(0.5f, 30.5f, 20.5f, 44.5f, FColor(255, 255, 0, 60)));
+			F.Render();
+			const FRHITexture* Texture = F.Target.Texture;
+			Drawn[Way].Append(Texture->GetMipData(0), int32(uint64(Size) * Size * Texture->GetBytesPerTexel()));
+			if (Way == 0)
+			{
+				// A picture of something: the quads' colours over the scene.
+				TSet<FLinearColor> Colours;
+				for (int32 Y = 0; Y < Size; Y += 3)
+					for (int32 X = 0; X < Size; X += 3) Colours.Add(F.Target.Texel(X, Y));
+				EXPECT_GT(Colours.Num(), 100);
+			}
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		EXPECT_TRUE(Drawn[0] == Drawn[1]);
+	}
 }
 
 TEST(VessaUIProjection, BoundsBecomeGrownPixelRectanglesAndPointsBehindTheCameraGiveTheViewport)
