@@ -863,6 +863,200 @@ bool FillConstantRows(const FDrawContext& C, int32 X0, int32 Y0, int32 X1, int32
 	return true;
 }
 
+// Floor of A / B for B > 0.
+inline int64 FloorDivPositive(int64 A, int64 B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+
+// Pixels X0..X1 of rows Y0..Y1 of a draw of constant output into one opaque 8-bit target, where
+// the triangle covers only part of them; every covered sample takes the output's word. Along a
+// row an edge's value at a sample falls by a fixed step a pixel, so the pixels where a sample
+// passes all three edges are one run, found in integers as exactly as the sample test decides
+// each of them; the pixels every sample covers are filled as rows. False, with nothing written,
+// where the target needs more than that.
+bool FillConstantTriangleRows(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, int32 X0, int32 Y0, int32 X1, int32 Y1)
+{
+	const FTargetWriter& W = C.Writers[0];
+	if (C.NumTargets != 1 || !W.Base || W.Layout == ETargetLayout::Generic || W.BlendKind != ETargetBlend::Opaque || C.NumSamples > 16) return false;
+	const uint32 Word = PackFast(W.Layout, RHIShader::ToColor(C.ConstantOut[0].Color[0]));
+	const int32 NumSamples = C.NumSamples;
+	// A sample passes edge i where its value reaches 0 on a top-left edge, 1 on any other.
+	const int64 Bias[3] = {T.bTopLeft[0] ? 0 : 1, T.bTopLeft[1] ? 0 : 1, T.bTopLeft[2] ? 0 : 1};
+	const int64 Step[3] = {R.EB[0] * SubPixelOne, R.EB[1] * SubPixelOne, R.EB[2] * SubPixelOne};
+	int64 First[16], Last[16];
+	for (int32 Y = Y0; Y <= Y1; ++Y)
+	{
+		int64 AnyFirst = int64(X1) + 1, AnyLast = int64(X0) - 1, AllFirst = X0, AllLast = X1;
+		for (int32 S = 0; S < NumSamples; ++S)
+		{
+			const int64 PX = int64(X0) * SubPixelOne + SubPixelOne / 2 + C.SamplePositions[S].X * (SubPixelOne / 16);
+			const int64 PY = int64(Y) * SubPixelOne + SubPixelOne / 2 + C.SamplePositions[S].Y * (SubPixelOne / 16);
+			int64 SFirst = X0, SLast = X1;
+			for (int32 I = 0; I < 3; ++I)
+			{
+				// The value at pixel X0 + K is E0 - Step * K; it passes while that reaches Bias.
+				const int64 E0 = R.EA[I] * (PY - T.Y[I]) - R.EB[I] * (PX - T.X[I]);
+				if (Step[I] > 0) SLast = FMath::Min(SLast, int64(X0) + FloorDivPositive(E0 - Bias[I], Step[I]));
+				else if (Step[I] < 0) SFirst = FMath::Max(SFirst, int64(X0) - FloorDivPositive(E0 - Bias[I], -Step[I]));
+				else if (E0 < Bias[I]) SLast = int64(X0) - 1;
+			}
+			First[S] = SFirst;
+			Last[S] = SLast;
+			AllFirst = FMath::Max(AllFirst, SFirst);
+			AllLast = FMath::Min(AllLast, SLast);
+			if (SFirst > SLast) continue;
+			AnyFirst = FMath::Min(AnyFirst, SFirst);
+			AnyLast = FMath::Max(AnyLast, SLast);
+		}
+		if (AnyFirst > AnyLast) continue;
+		uint8* Row = W.Base + uint64(Y) * uint64(W.RowTexels) * uint64(NumSamples) * 4u;
+		auto Partly = [&](int64 From, int64 To) {
+			for (int64 X = From; X <= To; ++X)
+				for (int32 S = 0; S < NumSamples; ++S)
+					if (X >= First[S] && X <= Last[S]) std::memcpy(Row + (uint64(X) * uint64(NumSamples) + uint64(S)) * 4u, &Word, 4);
+		};
+		if (AllFirst > AllLast)
+		{
+			Partly(AnyFirst, AnyLast);
+			continue;
+		}
+		Partly(AnyFirst, AllFirst - 1);
+		uint8* Whole = Row + uint64(AllFirst) * uint64(NumSamples) * 4u;
+		const uint64 Words = uint64(AllLast - AllFirst + 1) * uint64(NumSamples);
+		uint64 K = 0;
+#if defined(__SSE2__)
+		const __m128i Four = _mm_set1_epi32(int32(Word));
+		for (; K + 4 <= Words; K += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Whole + K * 4), Four);
+#endif
+		for (; K < Words; ++K) std::memcpy(Whole + K * 4, &Word, 4);
+		Partly(AllLast + 1, AnyLast);
+	}
+	return true;
+}
+
+#if defined(__SSE2__)
+// The draws most frames are made of: a quad entry into one 8-bit target of one sample, with no
+// depth. The quads and their floats are those of the general loop; what differs is how they are
+// reached. The edges are stepped from quad to quad in integers, exact as the products they stand
+// for; the parts of a quad's input that do not change are set once; and the four pixels' values
+// go side by side through the lanes, each lane with the operations a single pixel takes.
+void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0, int32 Y0, int32 X1,
+	int32 Y1, bool bTileInside)
+{
+	const int32 N = C.NumInterpolants;
+	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
+	alignas(16) FVector4f Quad[4][MaxShaderInterpolants];
+	FVector4f DDX[MaxShaderInterpolants];
+	FVector4f DDY[MaxShaderInterpolants];
+	FPixelShaderInput In[4];
+	FPixelShaderOutput Out[4];
+	for (int32 P = 0; P < 4; ++P)
+	{
+		In[P].Interpolants = Quad[P];
+		In[P].DDX = DDX;
+		In[P].DDY = DDY;
+		In[P].NumInterpolants = N;
+		In[P].bIsFrontFace = T.bFrontFace;
+	}
+	const FVector4f* V = C.Interpolants + T.FirstInterpolant;
+	const __m128 InvArea = _mm_set1_ps(R.InvArea);
+	const __m128 FA1 = _mm_set1_ps(R.FA[1]), FB1 = _mm_set1_ps(R.FB[1]), FX1 = _mm_set1_ps(R.FX[1]), FY1 = _mm_set1_ps(R.FY[1]);
+	const __m128 FA2 = _mm_set1_ps(R.FA[2]), FB2 = _mm_set1_ps(R.FB[2]), FX2 = _mm_set1_ps(R.FX[2]), FY2 = _mm_set1_ps(R.FY[2]);
+	const __m128 IW0 = _mm_set1_ps(T.InvW[0]), IW1 = _mm_set1_ps(T.InvW[1]), IW2 = _mm_set1_ps(T.InvW[2]);
+	const __m128 Z0 = _mm_set1_ps(T.Z[0]), Z1 = _mm_set1_ps(T.Z[1]), Z2 = _mm_set1_ps(T.Z[2]);
+	const __m128 One = _mm_set1_ps(1.f);
+	const FTargetWriter& W = C.Writers[0];
+	const int64 SX = C.SamplePositions[0].X * (SubPixelOne / 16), SY = C.SamplePositions[0].Y * (SubPixelOne / 16);
+	for (int32 QY = Y0; QY <= Y1; QY += 2)
+	{
+		// Each edge over the box of the row's first quad, as the general loop finds it there; a
+		// step of one quad moves both x bounds by two pixels.
+		int64 Low[3] = {0, 0, 0}, High[3] = {0, 0, 0}, Step[3] = {0, 0, 0};
+		if (!bTileInside)
+		{
+			const int64 BX0 = int64(X0) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
+			const int64 BX1 = int64(X0 + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
+			const int64 BY0 = int64(QY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
+			const int64 BY1 = int64(QY + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+			for (int32 I = 0; I < 3; ++I)
+			{
+				const int64 A = R.EA[I], B = R.EB[I];
+				Low[I] = A * ((A > 0 ? BY0 : BY1) - T.Y[I]) - B * ((B > 0 ? BX1 : BX0) - T.X[I]);
+				High[I] = A * ((A > 0 ? BY1 : BY0) - T.Y[I]) - B * ((B > 0 ? BX0 : BX1) - T.X[I]);
+				Step[I] = B * 2 * SubPixelOne;
+			}
+		}
+		const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FYB = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
+		const __m128 PY = _mm_setr_ps(FY0, FY0, FYB, FYB);
+		// The parts of the weights that hold along the row.
+		const __m128 RowA1 = _mm_mul_ps(FA1, _mm_sub_ps(PY, FY1)), RowA2 = _mm_mul_ps(FA2, _mm_sub_ps(PY, FY2));
+		const bool bRowInside = QY >= LowY && QY + 1 <= Y1;
+		for (int32 QX = X0; QX <= X1; QX += 2)
+		{
+			bool bFull = true, bNone = false;
+			if (!bTileInside)
+			{
+				for (int32 I = 0; I < 3; ++I)
+				{
+					if (High[I] < 0) bNone = true;
+					if (Low[I] <= 0) bFull = false;
+					Low[I] -= Step[I];
+					High[I] -= Step[I];
+				}
+				if (bNone) continue;
+			}
+			uint32 Covered = 0;
+			if (bFull && bRowInside && QX >= LowX && QX + 1 <= X1) Covered = 15u;
+			else
+				for (int32 P = 0; P < 4; ++P)
+				{
+					const int32 PX = QX + (P & 1), PY2 = QY + (P >> 1);
+					if (PX < LowX || PY2 < LowY || PX > X1 || PY2 > Y1) continue;
+					if (bFull || Inside(T, R, int64(PX) * SubPixelOne + SubPixelOne / 2 + SX, int64(PY2) * SubPixelOne + SubPixelOne / 2 + SY))
+						Covered |= 1u << P;
+				}
+			if (!Covered) continue;
+			const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
+			const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);
+			const __m128 V0 = _mm_mul_ps(_mm_sub_ps(RowA1, _mm_mul_ps(FB1, _mm_sub_ps(PX, FX1))), InvArea);
+			const __m128 V1 = _mm_mul_ps(_mm_sub_ps(RowA2, _mm_mul_ps(FB2, _mm_sub_ps(PX, FX2))), InvArea);
+			const __m128 V2 = _mm_sub_ps(_mm_sub_ps(One, V0), V1);
+			const __m128 Q0 = _mm_mul_ps(V0, IW0), Q1 = _mm_mul_ps(V1, IW1), Q2 = _mm_mul_ps(V2, IW2);
+			const __m128 Sum = _mm_add_ps(_mm_add_ps(Q0, Q1), Q2);
+			// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
+			const __m128 Inv = _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
+			// Depth and 1/w of the four, as the general loop sums them.
+			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
+			alignas(16) float P0[4], P1[4], P2[4], InvL[4], DepthL[4], RecipL[4];
+			_mm_store_ps(P0, Q0);
+			_mm_store_ps(P1, Q1);
+			_mm_store_ps(P2, Q2);
+			_mm_store_ps(InvL, Inv);
+			_mm_store_ps(DepthL, Depth);
+			_mm_store_ps(RecipL, Sum);
+			for (int32 P = 0; P < 4; ++P)
+			{
+				const __m128 S0 = _mm_set1_ps(P0[P]), S1 = _mm_set1_ps(P1[P]), S2 = _mm_set1_ps(P2[P]), SI = _mm_set1_ps(InvL[P]);
+				for (int32 I = 0; I < N; ++I)
+				{
+					const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
+					_mm_store_ps(&Quad[P][I].X, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S0), _mm_mul_ps(B, S1)), _mm_mul_ps(Cc, S2)), SI));
+				}
+				In[P].SvPosition = FVector4f(float(QX + (P & 1)) + 0.5f, float(QY + (P >> 1)) + 0.5f, DepthL[P], RecipL[P]);
+			}
+			for (int32 I = 0; I < N; ++I)
+			{
+				const __m128 Q00 = _mm_load_ps(&Quad[0][I].X);
+				_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(_mm_load_ps(&Quad[1][I].X), Q00));
+				_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(_mm_load_ps(&Quad[2][I].X), Q00));
+			}
+			for (int32 P = 0; P < 4; ++P)
+				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+			const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
+			WriteQuadFast(W, Out, Kept, QX, QY);
+		}
+	}
+}
+#endif
+
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
 {
 	const int32 X0 = FMath::Max(T.MinX, Tile.Min.X) & ~1;
@@ -897,8 +1091,15 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	if (C.bConstantPS)
 	{
 		if (!C.bConstantKept) return;
-		if (bTileInside && FillConstantRows(C, LowX, LowY, X1, Y1)) return;
+		if (bTileInside ? FillConstantRows(C, LowX, LowY, X1, Y1) : FillConstantTriangleRows(C, T, R, LowX, LowY, X1, Y1)) return;
 	}
+#if defined(__SSE2__)
+	else if (C.QuadPS && !C.Depth && C.bSingleFastTarget)
+	{
+		RasterizeQuadEntryInTile(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		return;
+	}
+#endif
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 		for (int32 QX = X0; QX <= X1; QX += 2)
 		{
@@ -1357,6 +1558,10 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		static const FVector4f Planes[] = {FVector4f(0, 0, -1, 1), FVector4f(0, 0, 1, 0), FVector4f(1, 0, 0, 4), FVector4f(-1, 0, 0, 4),
 			FVector4f(0, 1, 0, 4), FVector4f(0, -1, 0, 4), FVector4f(0, 0, 0, 1)};
 		const float VW = VP.MaxX - VP.MinX, VH = VP.MaxY - VP.MinY;
+		// Clipping room for every primitive of the draw, made once: a primitive writes the
+		// corners it reads.
+		FClipVertex BufA[12], BufB[12];
+		S.Interpolants.reserve(size_t(NumPrimitives) * 3 * size_t(N));
 		for (uint32 P = 0; P < NumPrimitives; ++P)
 		{
 			uint32 Corner[3];
@@ -1368,7 +1573,6 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			}
 			else
 				for (int32 K = 0; K < 3; ++K) Corner[K] = Indices[P * 3 + K];
-			FClipVertex BufA[12], BufB[12];
 			for (int32 K = 0; K < 3; ++K)
 			{
 				const FVertexShaderOutput& O = S.VertexOutputs[Corner[K]];

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace RHITest;
 
@@ -878,5 +880,104 @@ TEST(RHIRasterizer, ADrawOfConstantOutputWritesTheBytesOfShadingEveryPixel)
 		}
 		RHIShader::SetQuadShadingEnabled(true);
 		EXPECT_TRUE(Drawn[0] == Drawn[1]) << C.Name;
+	}
+}
+
+namespace
+{
+// The vertex colour times a texture read, as a pixel entry and as a quad entry that reads the
+// four pixels together.
+bool RHITestTintedTexturePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings& B)
+{
+	static const FName Tex(TEXT("Tex")), TexSampler(TEXT("TexSampler"));
+	Out.Color[0] = In.Get(0) * RHIShader::Sample(B.GetTexture(Tex), B.GetSampler(TexSampler), In.UV(1), In.DUVDX(1), In.DUVDY(1));
+	return true;
+}
+
+uint32 RHITestTintedTextureQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& B)
+{
+	static const FName Tex(TEXT("Tex")), TexSampler(TEXT("TexSampler"));
+	const FVector2f UV[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
+	FVector4f Texels[4];
+	RHIShader::SampleQuad(B.GetTexture(Tex), B.GetSampler(TexSampler), UV, In[0].DUVDX(1), In[0].DUVDY(1), Mask, Texels);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = In[P].Get(0) * Texels[P];
+	return Mask;
+}
+
+const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS), true);
+}
+
+// Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
+// quad shading on and off: the quads of a quad entry and the rows of a constant output come to
+// the bytes of shading pixel by pixel, whatever the target, blend, sampler and samples.
+TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelBytes)
+{
+	ASSERT_TRUE(GRHITestTintedTextureEntries && GRHITestConstantShaders);
+	FTextureRHIRef Texture = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Tint"), 13, 11, PF_B8G8R8A8));
+	for (int32 Y = 0; Y < 11; ++Y)
+		for (int32 X = 0; X < 13; ++X)
+			Texture->WriteTexel(X, Y, FLinearColor(float(X * 19 % 256) / 255.f, float(Y * 23 % 256) / 255.f, float((X * Y) % 256) / 255.f, float((X + 3 * Y) * 7 % 256) / 255.f));
+	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	FRHIBlendState* Opaque = TStaticBlendState<>::GetRHI();
+	FSamplerStateRHIRef Point = TStaticSamplerState<SF_Point, AM_Wrap, AM_Clamp>::GetRHI();
+	FSamplerStateRHIRef Bilinear = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Wrap>::GetRHI();
+	struct FCase
+	{
+		const char* Name;
+		FPixelShaderFunction PS;
+		EPixelFormat Format;
+		int32 Samples;
+		FRHIBlendState* Blend;
+		FRHISamplerState* Sampler;
+	} Cases[] = {
+		{"textured, premultiplied, point", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Premultiplied, Point},
+		{"textured, premultiplied, bilinear", &RHITestTintedTexturePS, PF_R8G8B8A8, 1, Premultiplied, Bilinear},
+		{"textured, opaque, no sampler", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Opaque, nullptr},
+		{"textured, four samples", &RHITestTintedTexturePS, PF_B8G8R8A8, 4, Premultiplied, Bilinear},
+		{"textured, half floats", &RHITestTintedTexturePS, PF_FloatRGBA, 1, Premultiplied, Point},
+		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
+		{"constant, opaque, four samples", &RHITestConstantTealPS, PF_R8G8B8A8, 4, Opaque, nullptr},
+		{"constant, opaque, eight samples", &RHITestConstantTealPS, PF_B8G8R8A8, 8, Opaque, nullptr},
+		{"constant, see-through", &RHITestConstantGlassPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+	};
+	// Small and large, thin and wide: the large ones span whole tiles and lie partly off the target.
+	std::vector<FVertex> Triangles = ScatteredTriangles(300, 333, 250, 11);
+	for (int32 K = 0; K < 12; ++K)
+	{
+		const float Angle = float(K) * 0.53f;
+		const float CX = 40.f + float(K * 23 % 260), CY = 30.f + float(K * 37 % 190);
+		const FColor C(uint8(40 + K * 17), uint8(200 - K * 9), uint8(K * 21), uint8(K % 3 == 0 ? 255 : 90 + K * 13));
+		Triangles.push_back({CX - 180.f * std::cos(Angle), CY - 140.f * std::sin(Angle), 0.5f, C, -0.3f, 0.1f});
+		Triangles.push_back({CX + 170.f * std::cos(Angle + 0.02f), CY + 150.f * std::sin(Angle + 0.02f), 0.5f, C, 1.4f, 0.9f});
+		Triangles.push_back({CX + 3.f + K * 4.f, CY - 2.f * K, 0.5f, C, 0.6f, -0.2f});
+	}
+	constexpr int32 W = 333, H = 250;
+	for (const FCase& Case : Cases)
+	{
+		std::vector<uint8> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FTextureRHIRef T = MakeTarget(W, H, Case.Format, FLinearColor(0.1f, 0.3f, 0.5f, 0.7f), Case.Samples);
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Scatter"));
+			FQuadDrawer Drawer;
+			Drawer.PS = RHICreatePixelShader(Case.PS, TEXT("ScatterPS"));
+			Drawer.Draw(RHICmdList, Triangles, Case.Blend, TStaticDepthStencilState<false, CF_Always>::GetRHI(), TStaticRasterizerState<>::GetRHI(),
+				Texture, Case.Sampler);
+			RHICmdList.EndRenderPass();
+			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0) * Case.Samples);
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		ASSERT_EQ(Drawn[0].size(), Drawn[1].size()) << Case.Name;
+		size_t Differing = 0, FirstDiffering = Drawn[0].size();
+		for (size_t I = 0; I < Drawn[0].size(); ++I)
+			if (Drawn[0][I] != Drawn[1][I])
+			{
+				FirstDiffering = FMath::Min(FirstDiffering, I);
+				++Differing;
+			}
+		EXPECT_EQ(Differing, 0u) << Case.Name << ", first at byte " << FirstDiffering;
 	}
 }
