@@ -12,6 +12,9 @@ namespace VessaTextEdit
 bool CheckMarkupSafety(const FVessaTextLayoutContext& Context, int32 Prefix, int32 OldEnd, int32 NewEnd, int32 ReadStart, int32 ReadEnd);
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
 void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount);
+// The shaping phase in edit mode: every glyph and record the parse took over stays where it is;
+// only the edited paragraph is shaped again and spliced in, and what follows it is moved.
+void ShapeParagraphsInEditMode(FVessaTextLayoutContext& Context);
 // The paragraph that holds the edit, shaped again whole or in a window around the edit.
 void ReshapeEditedParagraph(FVessaTextLayoutContext& Context, int32 Paragraph);
 // Glyph metrics through the kept state's cache.

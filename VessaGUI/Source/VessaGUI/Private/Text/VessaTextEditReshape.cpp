@@ -3,6 +3,7 @@
 // the kept layout's, moved to their new places.
 #include "Text/VessaTextEditMode.h"
 
+#include <algorithm>
 #include <bit>
 
 
@@ -162,6 +163,96 @@ void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutF
 	}
 }
 
+// New glyphs are shaped onto the end of the glyph array, past every kept glyph; this moves
+// them into the place of the kept range [OldStart, OldEnd) and re-bases the glyph ranges of the
+// elements [First, End) that point at them.
+void SpliceNewGlyphs(FVessaTextLayoutContext& C, int32 Tail, int32 OldStart, int32 OldEnd, int32 First, int32 End)
+{
+	const int32 NewCount = C.Glyphs.Num() - Tail;
+	const int32 OldCount = OldEnd - OldStart;
+	TArray<FVessaTextGlyph> NewGlyphs;
+	NewGlyphs.Append(C.Glyphs.GetData() + Tail, NewCount);
+	C.Glyphs.SetNum(Tail, false);
+	const int32 Num = C.Glyphs.Num();
+	if (NewCount < OldCount)
+	{
+		C.Glyphs.RemoveAt(OldStart + NewCount, OldCount - NewCount, false);
+	}
+	else if (NewCount > OldCount)
+	{
+		const int32 Delta = NewCount - OldCount;
+		C.Glyphs.SetNum(Num + Delta, false);
+		FVessaTextGlyph* Data = C.Glyphs.GetData();
+		std::move_backward(Data + OldEnd, Data + Num, Data + Num + Delta);
+	}
+	for (int32 G = 0; G < NewCount; ++G)
+	{
+		C.Glyphs[OldStart + G] = NewGlyphs[G];
+	}
+	const int32 Rebase = OldStart - Tail;
+	for (int32 E = First; E < End; ++E)
+	{
+		C.ElementRecords[E].FirstGlyph += Rebase;
+	}
+	C.GlyphCountDelta = NewCount - OldCount;
+}
+
+void ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, int32 FirstGlyphAfter)
+{
+	// Line-break elements keep what they were given: only content elements point into glyphs.
+	if (C.GlyphCountDelta != 0 || C.RunCountDelta != 0)
+	{
+		for (int32 P = Paragraph; P < C.Paragraphs.Num(); ++P)
+		{
+			const FVessaTextParagraph& Para = C.Paragraphs[P];
+			for (int32 E = FMath::Max(Para.FirstElement, FirstElementAfter); E < Para.ContentEnd; ++E)
+			{
+				FVessaTextElementRecord& Record = C.ElementRecords[E];
+				Record.FirstGlyph += C.GlyphCountDelta;
+				if (Record.RunId != -1)
+				{
+					Record.RunId += C.RunCountDelta;
+				}
+			}
+		}
+		C.bPositionsShifted = true;
+	}
+	if (C.EditCountDelta != 0)
+	{
+		for (int32 G = FirstGlyphAfter; G < C.Glyphs.Num(); ++G)
+		{
+			C.Glyphs[G].Element += C.EditCountDelta;
+		}
+	}
+	for (int32 P = Paragraph + 1; P < C.Paragraphs.Num(); ++P)
+	{
+		FVessaTextParagraph& Para = C.Paragraphs[P];
+		Para.FirstGlyph += C.GlyphCountDelta;
+		Para.EndGlyph += C.GlyphCountDelta;
+		Para.FirstRun += C.RunCountDelta;
+		Para.EndRun += C.RunCountDelta;
+	}
+}
+
+void ShapeParagraphsInEditMode(FVessaTextLayoutContext& C)
+{
+	C.GlyphCountDelta = 0;
+	C.RunCountDelta = 0;
+	C.MaxParagraphWidth = 0.f;
+	if (C.Paragraphs.IsValidIndex(C.EditParagraph) && C.IncrementalState->Paragraphs.IsValidIndex(C.EditParagraph))
+	{
+		ReshapeEditedParagraph(C, C.EditParagraph);
+	}
+	for (const FVessaTextParagraph& Paragraph : C.Paragraphs)
+	{
+		if (Paragraph.bHasContent)
+		{
+			C.MaxParagraphWidth = FMath::Max(C.MaxParagraphWidth, Paragraph.NaturalWidth);
+		}
+	}
+	C.NextRunId = C.Paragraphs.IsEmpty() ? 0 : C.Paragraphs.Last().EndRun;
+}
+
 void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 {
 	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
@@ -169,14 +260,19 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 	C.GlyphCountDelta = 0;
 	C.RunCountDelta = 0;
 	C.bReshapedWindow = false;
-	// Everything before the paragraph came out as kept, so its glyphs and runs start where they did.
-	const bool bAligned = C.Glyphs.Num() == K.FirstGlyph && C.NextRunId == K.FirstRun;
-	if (bAligned && C.bIncrementalMeasure && P.ContentEnd - P.FirstElement >= 64)
+	// The glyph array holds every kept glyph; the paragraph's are at its kept range.
+	const int32 Tail = C.Glyphs.Num();
+	if (K.FirstGlyph < 0 || K.FirstGlyph > K.EndGlyph || K.EndGlyph > Tail)
+	{
+		return;
+	}
+	if (C.bIncrementalMeasure && P.ContentEnd - P.FirstElement >= 64)
 	{
 		C.bReshapedWindow = C.bComplexShaping ? ReshapeWindowComplex(C, Paragraph) : ReshapeWindowElements(C, Paragraph);
 	}
 	if (!C.bReshapedWindow)
 	{
+		C.Glyphs.SetNum(Tail, false);
 		for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
 		{
 			ResetElementShaping(C, E);
@@ -185,7 +281,7 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 		P.SuffixDonor = -1;
 		P.ReusedPrefix = 0;
 		P.ReusedSuffix = 0;
-		const int32 FirstGlyph = C.Glyphs.Num();
+		C.NextRunId = K.FirstRun;
 		if (P.FirstElement < P.ContentEnd)
 		{
 			if (!C.bComplexShaping || !C.ShapeParagraphComplex(Paragraph))
@@ -195,10 +291,26 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 			C.MarkUnits(P.FirstElement, P.ContentEnd, P.FirstElement, P.ContentEnd - 1, true);
 		}
 		P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, -1);
-		C.GlyphCountDelta = (C.Glyphs.Num() - FirstGlyph) - (K.EndGlyph - K.FirstGlyph);
+		const int32 NewCount = C.Glyphs.Num() - Tail;
+		SpliceNewGlyphs(C, Tail, K.FirstGlyph, K.EndGlyph, P.FirstElement, P.ContentEnd);
 		C.RunCountDelta = C.NextRunId - K.EndRun;
+		P.FirstGlyph = K.FirstGlyph;
+		P.EndGlyph = K.FirstGlyph + NewCount;
+		P.FirstRun = K.FirstRun;
+		P.EndRun = C.NextRunId;
 		C.ReshapedFirst = P.FirstElement;
 		C.ReshapedEnd = P.ContentEnd;
+		ShiftAfterParagraph(C, Paragraph, P.ContentEnd, P.EndGlyph);
+	}
+	P.ProvisionalGlyphCount = 0;
+	for (int32 G = P.FirstGlyph; G < P.EndGlyph; ++G)
+	{
+		P.ProvisionalGlyphCount += C.Glyphs[G].Metrics.bPending ? 1 : 0;
+	}
+	P.bHasProvisionalGlyphs = P.ProvisionalGlyphCount > 0;
+	for (int32 E = P.FirstElement; E < P.ContentEnd && E < C.UnitStartBits.Num(); ++E)
+	{
+		C.UnitStartBits[E] = C.ElementRecords[E].bUnitStart != 0;
 	}
 }
 
@@ -237,24 +349,20 @@ bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)
 	{
 		return false;
 	}
-	C.Glyphs.Append(S.Glyphs.GetData() + K.FirstGlyph, OldStart - K.FirstGlyph);
+	const int32 Tail = C.Glyphs.Num();
 	for (int32 E = I; E < J; ++E)
 	{
 		ResetElementShaping(C, E);
 	}
-	const int32 NewStart = C.Glyphs.Num();
 	C.ShapeElements(First, I, J);
-	C.GlyphCountDelta = (C.Glyphs.Num() - NewStart) - (OldEnd - OldStart);
-	for (int32 G = OldEnd; G < K.EndGlyph; ++G)
-	{
-		FVessaTextGlyph& Glyph = C.Glyphs.Add_GetRef(S.Glyphs[G]);
-		Glyph.Element += C.EditCountDelta;
-	}
-	for (int32 E = J; E < End; ++E)
-	{
-		C.ElementRecords[E].FirstGlyph += C.GlyphCountDelta;
-	}
+	SpliceNewGlyphs(C, Tail, OldStart, OldEnd, I, J);
+	C.RunCountDelta = 0;
 	C.NextRunId = K.EndRun;
+	P.FirstGlyph = K.FirstGlyph;
+	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
+	P.FirstRun = K.FirstRun;
+	P.EndRun = K.EndRun;
+	ShiftAfterParagraph(C, Paragraph, J, OldStart + (OldEnd - OldStart) + C.GlyphCountDelta);
 	FinishWindow(C, Paragraph, I, J);
 	return true;
 }
@@ -433,37 +541,27 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	}
 	const bool bMergeLast = C.ShapeCharInfo.bContinuesPastRange && bLastRunHasElement;
 
-	C.Glyphs.Append(S.Glyphs.GetData() + K.FirstGlyph, OldStart - K.FirstGlyph);
-	const int32 NewStart = C.Glyphs.Num();
+	const int32 Tail = C.Glyphs.Num();
 	for (int32 E = O; E < Last; ++E)
 	{
 		ResetElementShaping(C, E);
 		FVessaTextElementRecord& Record = C.ElementRecords[E];
 		const int32 Index = E - O;
-		Record.FirstGlyph = NewStart;
+		Record.FirstGlyph = Tail;
 		TakeShapedCharInfo(C, E, Index);
 	}
 	C.AppendShapedRuns(C.ShapedRuns, Pre, FirstNewRun);
-	FillGlyphMetricsCached(C, NewStart, C.Glyphs.Num());
-	CloseGlyphRanges(C, O, Last, NewStart);
+	FillGlyphMetricsCached(C, Tail, C.Glyphs.Num());
+	CloseGlyphRanges(C, O, Last, Tail);
 	const int32 LastNewRun = C.NextRunId - 1;
-	C.GlyphCountDelta = (C.Glyphs.Num() - NewStart) - (OldEnd - OldStart);
+	SpliceNewGlyphs(C, Tail, OldStart, OldEnd, O, Last);
 	C.RunCountDelta = (bMergeLast ? LastNewRun : LastNewRun + 1) - RunAfter;
-	for (int32 G = OldEnd; G < K.EndGlyph; ++G)
-	{
-		FVessaTextGlyph& Glyph = C.Glyphs.Add_GetRef(S.Glyphs[G]);
-		Glyph.Element += C.EditCountDelta;
-	}
-	for (int32 E = Last; E < End; ++E)
-	{
-		FVessaTextElementRecord& Record = C.ElementRecords[E];
-		Record.FirstGlyph += C.GlyphCountDelta;
-		if (Record.RunId != -1)
-		{
-			Record.RunId += C.RunCountDelta;
-		}
-	}
 	C.NextRunId = K.EndRun + C.RunCountDelta;
+	P.FirstGlyph = K.FirstGlyph;
+	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
+	P.FirstRun = K.FirstRun;
+	P.EndRun = C.NextRunId;
+	ShiftAfterParagraph(C, Paragraph, Last, OldEnd + C.GlyphCountDelta);
 	FinishWindow(C, Paragraph, O, Last);
 	return true;
 }

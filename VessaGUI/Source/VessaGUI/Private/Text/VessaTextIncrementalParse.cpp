@@ -6,6 +6,9 @@
 #include "Tasks/Task.h"
 #include "Text/VessaTextEditMode.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 bool IsLowSurrogateUnit(TCHAR C)
@@ -52,18 +55,27 @@ bool HasAnyOf(const FString& Text, int32 From, int32 To, const TCHAR* Units)
 	return false;
 }
 
+// Replaces OldCount items at First by NewCount default items, moving the tail once (a rotation
+// would swap every item after the window).
 template <typename T>
 void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
 {
+	const int32 Num = Array.Num();
+	const int32 Tail = First + OldCount;
 	if (NewCount < OldCount)
 	{
 		Array.RemoveAt(First + NewCount, OldCount - NewCount);
 	}
 	else if (NewCount > OldCount)
 	{
-		TArray<T> Slots;
-		Slots.SetNum(NewCount - OldCount);
-		Array.Insert(Slots, First + OldCount);
+		const int32 Delta = NewCount - OldCount;
+		Array.SetNum(Num + Delta);
+		T* Data = Array.GetData();
+		std::move_backward(Data + Tail, Data + Num, Data + Num + Delta);
+		for (int32 I = Tail; I < Tail + Delta; ++I)
+		{
+			Data[I] = T();
+		}
 	}
 }
 } // namespace
@@ -487,19 +499,23 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	EditTextDelta = 0;
 	bPositionsShifted = false;
 
-	// The kept arrays are copied, not moved: the paragraphs taken over are read from the state by
-	// the same steps that take over paragraphs found by content.
-	Elements = S.Elements;
-	ElementBits = S.ElementBits;
-	ElementText = S.ElementText;
-	ElementTextOffsets = S.ElementTextOffsets;
-	ElementCodePoints = S.ElementCodePoints;
-	ElementRecords = S.ElementRecords;
-	ClusterStartBits = S.ClusterStartBits;
-	UnitStartBits = S.UnitStartBits;
-	LineBreakBits = S.LineBreakBits;
-	WordBreakBits = S.WordBreakBits;
-	BreakOpportunityBits = S.BreakOpportunityBits;
+	// The kept arrays are taken over where they lie and the window is spliced into them: a
+	// keystroke moves the tail of each array once instead of copying every element. The state
+	// gets them back at commit; until then nothing reads them from the state in edit mode.
+	const int32 OldFirstOffset = First < Count ? S.ElementTextOffsets[First] : S.ElementText.Len();
+	const int32 OldEndOffset = WindowEnd < Count ? S.ElementTextOffsets[WindowEnd] : S.ElementText.Len();
+	Elements = std::move(S.Elements);
+	ElementBits = std::move(S.ElementBits);
+	ElementText = std::move(S.ElementText);
+	ElementTextOffsets = std::move(S.ElementTextOffsets);
+	ElementCodePoints = std::move(S.ElementCodePoints);
+	ElementRecords = std::move(S.ElementRecords);
+	Glyphs = std::move(S.Glyphs);
+	ClusterStartBits = std::move(S.ClusterStartBits);
+	UnitStartBits = std::move(S.UnitStartBits);
+	LineBreakBits = std::move(S.LineBreakBits);
+	WordBreakBits = std::move(S.WordBreakBits);
+	BreakOpportunityBits = std::move(S.BreakOpportunityBits);
 	TagSpans = S.TagSpans;
 	SpecialElements = S.SpecialElements;
 	if (!S.Cultures.IsEmpty())
@@ -513,8 +529,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 
 	if (NewCount > 0 || OldCount > 0)
 	{
-		const int32 OldFirstOffset = First < Count ? S.ElementTextOffsets[First] : S.ElementText.Len();
-		const int32 OldEndOffset = WindowEnd < Count ? S.ElementTextOffsets[WindowEnd] : S.ElementText.Len();
 		ResizeWindow(Elements, First, OldCount, NewCount);
 		ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
 		ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
@@ -540,7 +554,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		{
 			Slice.AppendChars(*NewText + N.SourceIndex, N.SourceLength);
 		}
-		ElementText = S.ElementText.Left(OldFirstOffset) + Slice + S.ElementText.Mid(OldEndOffset);
+		ElementText.RemoveAt(OldFirstOffset, OldEndOffset - OldFirstOffset);
+		ElementText.InsertAt(OldFirstOffset, Slice);
 		EditTextDelta = Slice.Len() - (OldEndOffset - OldFirstOffset);
 
 		int32 Offset = OldFirstOffset;

@@ -277,6 +277,11 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element
 
 void FVessaTextLayoutContext::ShapeParagraphs()
 {
+	if (bParseReused && IncrementalState)
+	{
+		VessaTextEdit::ShapeParagraphsInEditMode(*this);
+		return;
+	}
 	Glyphs.Reset();
 	NextRunId = 0;
 	MaxParagraphWidth = 0.f;
