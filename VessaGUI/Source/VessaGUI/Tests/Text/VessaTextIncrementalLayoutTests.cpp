@@ -725,3 +725,117 @@ TEST_F(FIncrementalLayoutTest, SpanLanguagesTakeTheShaperLanguageTheKeptLayoutRe
 		}
 	}
 }
+
+// Every kind of keystroke, typed into a text laid out before and then undone: the layout equals
+// one from nothing (glyphs, positions, lines, carets, selection rectangles), and so do the
+// shaped glyphs and element records the state keeps for the next keystroke, which a splice that
+// moved something to the wrong place would leave behind even when this layout still looks right.
+TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsWhatAFullLayoutKeeps)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	auto Repeat = [](const TCHAR* Piece, int32 Units)
+	{
+		FString Out;
+		while (Out.Len() < Units)
+		{
+			Out += Piece;
+		}
+		return Out.Left(Units);
+	};
+	const FString Latin = Repeat(TEXT("draw a card then discard two of your choice at the end of turn "), 600);
+	const FString Mixed = Repeat(TEXT("play \u0645\u0631\u062d\u0628\u0627 then draw \u05e9\u05dc\u05d5\u05dd again "), 300);
+	const FString Arabic = Repeat(TEXT("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "), 300);
+	FString Lines;
+	for (int32 L = 0; L < 40; ++L)
+	{
+		Lines += FString::Printf(TEXT("line %d of the deck list, two words\n"), L);
+	}
+	struct FKeystroke
+	{
+		const char* What;
+		UVessaUIFontData_Bitmap* Font;
+		const FString* Text;
+		// Where the keystroke lands from the start; -1: at the end.
+		int32 At;
+		int32 Deleted;
+		const TCHAR* Typed;
+		bool bWraps;
+	};
+	const FKeystroke Cases[] = {
+		{"letter at the start", Full, &Latin, 0, 0, TEXT("x"), true},
+		{"letter in the middle", Full, &Latin, 300, 0, TEXT("x"), true},
+		{"letter at the end", Full, &Latin, -1, 0, TEXT("x"), true},
+		{"deletion at the start", Full, &Latin, 0, 1, TEXT(""), true},
+		{"deletion in the middle", Full, &Latin, 300, 1, TEXT(""), true},
+		{"deletion at the end", Full, &Latin, -1, 1, TEXT(""), true},
+		{"single line, letter in the middle", Full, &Latin, 300, 0, TEXT("q"), false},
+		{"single line, deletion in the middle", Full, &Latin, 300, 2, TEXT(""), false},
+		{"words cut, letter in the middle", Cut, &Latin, 301, 0, TEXT("k"), true},
+		{"words cut, deletion in the middle", Cut, &Latin, 301, 1, TEXT(""), true},
+		{"Latin typed before Arabic", Full, &Mixed, 5, 0, TEXT("z"), true},
+		{"Arabic typed into Latin", Full, &Mixed, 2, 0, TEXT("\u0628"), true},
+		{"right to left, letter", Full, &Arabic, 200, 0, TEXT("\u0645"), true},
+		{"right to left, deletion", Full, &Arabic, 200, 1, TEXT(""), true},
+		{"a space splits a word", Full, &Latin, 302, 0, TEXT(" "), true},
+		{"a deleted space joins two words", Full, &Latin, 310, 1, TEXT(""), true},
+		{"a long word wraps the line forward", Full, &Latin, 40, 0, TEXT("unquestionably "), true},
+		{"multi-line, letter in a middle line", Full, &Lines, 600, 0, TEXT("y"), false},
+		{"multi-line, deletion in a middle line", Full, &Lines, 600, 1, TEXT(""), true},
+	};
+	for (const FKeystroke& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Case.Font, *Case.Text);
+		P.ContentWidth = 420.f;
+		P.ContentHeight = 100000.f;
+		P.bAutoWrapText = Case.bWraps;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		LayBothAndCompare(P, "kept layout");
+		const int32 At = Case.At < 0 ? P.Text.Len() - Case.Deleted : Case.At;
+		FString Edited = P.Text;
+		Edited.RemoveAt(At, Case.Deleted);
+		Edited.InsertAt(At, FString(Case.Typed));
+		const FString Original = P.Text;
+		for (const FString& Text : {Edited, Original, Edited})
+		{
+			EditAndCompare(P, Text, Text == Original ? "undone" : "typed");
+			TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+			VessaUI::CreateIncrementalLayoutState(Whole);
+			VessaUI::LayoutText(P, Fresh, &Whole);
+			ASSERT_TRUE(Whole->bValid);
+			ASSERT_EQ(State->Glyphs.Num(), Whole->Glyphs.Num());
+			for (int32 G = 0; G < Whole->Glyphs.Num(); ++G)
+			{
+				const FVessaTextGlyph& X = State->Glyphs[G];
+				const FVessaTextGlyph& Y = Whole->Glyphs[G];
+				ASSERT_TRUE(X.GlyphId == Y.GlyphId && X.Face == Y.Face && X.Element == Y.Element && X.Advance == Y.Advance &&
+					X.OffsetX == Y.OffsetX && X.OffsetY == Y.OffsetY && X.Metrics == Y.Metrics)
+					<< "kept glyph " << G;
+			}
+			ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
+			for (const FVessaTextParagraph& Paragraph : Whole->Paragraphs)
+			{
+				for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+				{
+					const FVessaTextElementRecord& X = State->ElementRecords[E];
+					const FVessaTextElementRecord& Y = Whole->ElementRecords[E];
+					ASSERT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.GlyphCount == Y.GlyphCount && X.bUnitStart == Y.bUnitStart &&
+						X.AdvanceWithSpacing == Y.AdvanceWithSpacing && X.UnitAdvance == Y.UnitAdvance && X.BidiLevel == Y.BidiLevel &&
+						X.Face == Y.Face)
+						<< "kept record " << E;
+				}
+			}
+			ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
+			for (int32 I = 0; I < Whole->Paragraphs.Num(); ++I)
+			{
+				EXPECT_EQ(State->Paragraphs[I].FirstGlyph, Whole->Paragraphs[I].FirstGlyph) << I;
+				EXPECT_EQ(State->Paragraphs[I].EndGlyph, Whole->Paragraphs[I].EndGlyph) << I;
+				EXPECT_EQ(State->Paragraphs[I].NaturalWidth, Whole->Paragraphs[I].NaturalWidth) << I;
+			}
+			EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+		}
+	}
+}
