@@ -8,6 +8,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Text/VessaTextLayoutContext.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace
@@ -22,12 +23,29 @@ bool WrapsWith(const FVessaTextLayoutParams& P)
 	return P.OverflowType == 1 || P.bAutoWrapText;
 }
 
-// Replaces Items[First, End) by Replacement, moving what follows.
+// Replaces Items[First, End) by Replacement, moving what follows once: a keystroke moves the
+// lines after it by one place instead of taking them out and rotating them back in.
 template <typename T>
 void SpliceWindow(TArray<T>& Items, int32 First, int32 End, const TArray<T>& Replacement)
 {
-	Items.RemoveAt(First, End - First);
-	Items.Insert(Replacement, First);
+	const int32 OldCount = End - First;
+	const int32 NewCount = Replacement.Num();
+	const int32 Num = Items.Num();
+	if (NewCount < OldCount)
+	{
+		Items.RemoveAt(First + NewCount, OldCount - NewCount);
+	}
+	else if (NewCount > OldCount)
+	{
+		const int32 Delta = NewCount - OldCount;
+		Items.SetNum(Num + Delta);
+		T* Data = Items.GetData();
+		std::move_backward(Data + End, Data + Num, Data + Num + Delta);
+	}
+	for (int32 I = 0; I < NewCount; ++I)
+	{
+		Items[First + I] = Replacement[I];
+	}
 }
 
 void FoldFaceHash(uint64& H, uint64 Value)
@@ -300,7 +318,12 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		{
 			break;
 		}
-		Suffix.Insert(FSuffixLine{ElementShift, SourceShift}, 0);
+		Suffix.Add(FSuffixLine{ElementShift, SourceShift});
+	}
+	// Found from the end; kept in ascending line order.
+	for (int32 Low = 0, High = Suffix.Num() - 1; Low < High; ++Low, --High)
+	{
+		std::swap(Suffix[Low], Suffix[High]);
 	}
 	const int32 SuffixCount = Suffix.Num();
 	const int32 NewMiddleEnd = NewCount - SuffixCount;

@@ -6,6 +6,8 @@
 #include "Fonts/VessaFontDependencyPass.h"
 #include "Fonts/VessaUIFontEmojiData.h"
 
+#include <utility>
+
 std::atomic<uint64> GTextLayoutSerial{0};
 std::atomic<uint64> GTextLineSerial{0};
 
@@ -90,6 +92,32 @@ void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Re
 }
 } // namespace VessaUI
 
+// The working arrays of a layout keep their storage on their thread from one layout to the next.
+// A long text's arrays are large enough that the allocator hands out fresh pages for each one,
+// and touching those again costs more than what most phases compute in them.
+#define VESSA_TEXT_LAYOUT_SCRATCH(X) \
+	X(KeptResult) X(Elements) X(ElementTextOffsets) X(ElementCodePoints) X(ElementRecords) X(Glyphs) X(ClusterStartBits) \
+	X(UnitStartBits) X(LineBreakBits) X(WordBreakBits) X(BreakOpportunityBits) X(Paragraphs) X(LineSegments) X(SegmentReuse) \
+	X(LineLayouts) X(UnplacedGlyphPositions) X(UnplacedCaretPositions) X(UnplacedSegmentX) X(ShapeChars) \
+	X(ShapeExtraCodePoints) X(ShapeLevels) X(Pieces) X(JustifyExtra) X(CaretX) X(CaretBits) X(LineRuns) X(LineLevels) \
+	X(LineCarets) X(ScratchUnitStarts) X(UnitElements) X(Opportunities) X(CharNumbers) X(RelaidLineBits)
+
+namespace
+{
+struct FVessaTextLayoutScratch
+{
+#define VESSA_TEXT_SCRATCH_MEMBER(Name) decltype(FVessaTextLayoutContext::Name) Name;
+	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_MEMBER)
+#undef VESSA_TEXT_SCRATCH_MEMBER
+};
+
+FVessaTextLayoutScratch& VessaTextLayoutScratch()
+{
+	thread_local FVessaTextLayoutScratch Scratch;
+	return Scratch;
+}
+} // namespace
+
 FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& InParams, FVessaTextLayoutResult& InResult,
 	FVessaTextIncrementalLayoutState* InState)
 	: Params(&InParams)
@@ -99,9 +127,22 @@ FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& I
 {
 	FinalStyle.Color = FColor(0, 0, 0, 255);
 	FinalStyle.Tint = FColor(255, 255, 255, 255);
+	// Everything in the scratch is empty: it was reset when the last layout gave it back.
+	FVessaTextLayoutScratch& Scratch = VessaTextLayoutScratch();
+#define VESSA_TEXT_SCRATCH_TAKE(Name) std::swap(Name, Scratch.Name);
+	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_TAKE)
+#undef VESSA_TEXT_SCRATCH_TAKE
 }
 
-FVessaTextLayoutContext::~FVessaTextLayoutContext() = default;
+FVessaTextLayoutContext::~FVessaTextLayoutContext()
+{
+	FVessaTextLayoutScratch& Scratch = VessaTextLayoutScratch();
+#define VESSA_TEXT_SCRATCH_GIVE(Name) \
+	Name.Reset();                    \
+	std::swap(Name, Scratch.Name);
+	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_GIVE)
+#undef VESSA_TEXT_SCRATCH_GIVE
+}
 
 bool FVessaTextLayoutContext::IsWrapping() const
 {
