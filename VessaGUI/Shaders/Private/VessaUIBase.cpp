@@ -599,12 +599,20 @@ bool ShadeParticle(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput
 	return true;
 }
 
+constexpr int32 UIBaseClipInterpolant = 4;
+
+// Whether the pixel's widget names a clip row.
+inline bool UIBaseHasClipRow(const FPixelShaderInput& In)
+{
+	return UIBaseClipInterpolant < In.NumInterpolants && In.Interpolants[UIBaseClipInterpolant].W > 0.5f;
+}
+
 // The coverage of the widget's clip at this pixel (1 without a clip row).
 float UIBaseClipOfPixel(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In)
 {
-	constexpr int32 ClipInterpolant = 4;
+	constexpr int32 ClipInterpolant = UIBaseClipInterpolant;
+	if (!UIBaseHasClipRow(In)) return 1.f;
 	const FVector4f Clip = In.Get(ClipInterpolant);
-	if (!(Clip.W > 0.5f) || ClipInterpolant >= In.NumInterpolants) return 1.f;
 	const FVector4f& DX = In.DDX[ClipInterpolant];
 	const FVector4f& DY = In.DDY[ClipInterpolant];
 	VessaUIDataReading::FClipMasks Masks;
@@ -847,10 +855,23 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		for (int32 I = 0; I < 4; ++I)
 			if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
 	}
+	// A screen-space draw with nothing under it to read and no dissolve finishes a shaded pixel
+	// outside any clip row by its gamma and premultiplication alone: the finishing steps' own
+	// operations, the clip's coverage of 1 and the fade left out as the multiplications by one
+	// they are there.
+	const bool bScreenFinish = !Domain.Get<FVessaUIBasePS::FWorldSpace>() && !(Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex)
+		&& static_cast<int32>(P.VessaUI_BlendParams.X) != 3;
 	uint32 Kept = 0;
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
+		if (bScreenFinish && (Shaded & (1u << I)) && !UIBaseHasClipRow(In[I]))
+		{
+			const FVector4f Color = VessaUIShaderMath::ApplyGamma(Colors[I], P.VessaUI_GammaValues.X);
+			Out[I].Color[0] = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+			Kept |= 1u << I;
+			continue;
+		}
 		// A glyph the text path turns down goes the pixel entry's whole way.
 		const bool bKept = (Shaded & (1u << I))
 			? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0], nullptr, bSceneDepths ? &SceneDepths[I] : nullptr)
