@@ -755,6 +755,30 @@ inline void WritePixelFast(const FTargetWriter& W, const FPixelShaderOutput& Out
 	BlendPremultipliedInPlace(W.Layout, Src, P);
 }
 
+#if defined(__SSE2__)
+// A quad's four sources over four 8-bit texels (their words in pixel order), premultiplied, side by
+// side, each as BlendPremultipliedInPlace blends it; a source of nothing, which that leaves alone,
+// comes out here as the texel's own code again.
+inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4], __m128i Texels)
+{
+	const __m128i Zero = _mm_setzero_si128();
+	const __m128i Words16[2] = {_mm_unpacklo_epi8(Texels, Zero), _mm_unpackhi_epi8(Texels, Zero)};
+	__m128i Codes[4];
+	for (int32 P = 0; P < 4; ++P)
+	{
+		const FVector4f& C = Out[P].Color[0];
+		const __m128 S = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
+		const __m128i Halves = (P & 1) ? _mm_unpackhi_epi16(Words16[P >> 1], Zero) : _mm_unpacklo_epi16(Words16[P >> 1], Zero);
+		// A code over 255 by an IEEE division is the very table value the scalar blend reads.
+		const __m128 D = _mm_div_ps(_mm_cvtepi32_ps(Halves), _mm_set1_ps(255.f));
+		const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(1.f - C.W)));
+		const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
+		Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+	}
+	return _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+}
+#endif
+
 // The kept pixels of a quad into the one 8-bit, single-sample target. A whole opaque quad is
 // encoded as one: its four words in two stores of two, one per row.
 inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
@@ -785,27 +809,11 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 	}
 	if (Kept == 15u && W.BlendKind == ETargetBlend::Premultiplied)
 	{
-		// The four blended side by side, each as BlendPremultipliedInPlace blends it; a source of
-		// nothing, which that leaves alone, comes out here as the texel's own code again.
 		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 4u;
 		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
-		const __m128i Zero = _mm_setzero_si128();
 		const __m128i Top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row0));
 		const __m128i Bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row1));
-		const __m128i Words16[2] = {_mm_unpacklo_epi8(Top, Zero), _mm_unpacklo_epi8(Bottom, Zero)};
-		__m128i Codes[4];
-		for (int32 P = 0; P < 4; ++P)
-		{
-			const FVector4f& C = Out[P].Color[0];
-			const __m128 S = W.Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
-			const __m128i Halves = (P & 1) ? _mm_unpackhi_epi16(Words16[P >> 1], Zero) : _mm_unpacklo_epi16(Words16[P >> 1], Zero);
-			// A code over 255 by an IEEE division is the very table value the scalar blend reads.
-			const __m128 D = _mm_div_ps(_mm_cvtepi32_ps(Halves), _mm_set1_ps(255.f));
-			const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(1.f - C.W)));
-			const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
-			Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
-		}
-		const __m128i Bytes = _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+		const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, _mm_unpacklo_epi64(Top, Bottom));
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row0), Bytes);
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
 		return;
@@ -839,6 +847,42 @@ inline void WritePixelSamplesFast(const FDrawContext& C, const FPixelShaderOutpu
 	}
 	for (int32 S = 0; S < NumSamples; ++S)
 		if (Mask & (1u << S)) BlendPremultipliedInPlace(W.Layout, Src, Pixel + S * 4);
+}
+
+// The kept pixels of a quad into the one 8-bit multisampled target. A quad drawn whole over
+// four pixels whose samples each hold one value is blended as one, four samples each: the
+// pixels' first samples side by side, each result copied to the pixel's other samples.
+inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput (&Out)[4], uint32 Kept, const uint32 (&Masks)[4], int32 QX, int32 QY)
+{
+#if defined(__SSE2__)
+	const FTargetWriter& W = C.Writers[0];
+	if (C.NumSamples == 4 && Kept == 15u && W.BlendKind == ETargetBlend::Premultiplied && (Masks[0] & Masks[1] & Masks[2] & Masks[3]) == 15u)
+	{
+		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 16u;
+		uint8* Row1 = Row0 + uint64(W.RowTexels) * 16u;
+		uint8* const Pixels[4] = {Row0, Row0 + 16, Row1, Row1 + 16};
+		__m128i Samples[4];
+		int32 Alike = 0xffff;
+		for (int32 P = 0; P < 4; ++P)
+		{
+			Samples[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels[P]));
+			Alike &= _mm_movemask_epi8(_mm_cmpeq_epi32(Samples[P], _mm_shuffle_epi32(Samples[P], 0)));
+		}
+		if (Alike == 0xffff)
+		{
+			// The four first samples in pixel order.
+			const __m128i Firsts = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Samples[0], Samples[1]), _mm_unpacklo_epi32(Samples[2], Samples[3]));
+			const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, Firsts);
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[0]), _mm_shuffle_epi32(Bytes, 0x00));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[1]), _mm_shuffle_epi32(Bytes, 0x55));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[2]), _mm_shuffle_epi32(Bytes, 0xaa));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[3]), _mm_shuffle_epi32(Bytes, 0xff));
+			return;
+		}
+	}
+#endif
+	for (int32 P = 0; P < 4; ++P)
+		if (Kept & (1u << P)) WritePixelSamplesFast(C, Out[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
 }
 
 // Pixels X0..X1 of rows Y0..Y1 wholly covered by a draw of constant output into one opaque 8-bit
@@ -1264,8 +1308,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				}
 				if (!C.Depth && C.bSamplesFastTarget)
 				{
-					for (int32 P = 0; P < 4; ++P)
-						if (Kept & (1u << P)) WritePixelSamplesFast(C, Out[P], QX + (P & 1), QY + (P >> 1), Masks[P]);
+					WriteQuadSamplesFast(C, Out, Kept, Masks, QX, QY);
 					continue;
 				}
 				for (int32 P = 0; P < 4; ++P)
