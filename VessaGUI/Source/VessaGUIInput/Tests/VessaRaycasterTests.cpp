@@ -224,6 +224,122 @@ TEST(VessaBaseRaycaster, CandidatesAreTheSameSeriallyAndInParallelAndOnlyRectang
 	EXPECT_EQ(GetParallelForNameCount(TEXT("VessaUI_RaycastCandidates")), 0);
 }
 
+// A raycaster keeps what it learnt about a canvas between rays; each change below must show in
+// the very next ray. Every case rays once before the change (so there is something to keep)
+// and once after, at a point where the change flips the answer.
+TEST(VessaScreenSpaceRaycaster, EachRaySeesWhatChangedSinceTheLastOne)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		// Pixels right of the screen centre.
+		double ProbeX;
+		TArray<FString> Before;
+		TArray<FString> After;
+		TFunction<void(FVessaInputTestWorld&, FScreenScene&, UVessaWidget* Target, UVessaWidget* Box)> Change;
+		// What the scene starts with, before the first ray.
+		TFunction<void(UVessaWidget* Target, UVessaWidget* Box)> Setup = nullptr;
+	};
+	const TArray<FString> None;
+	const TArray<FString> JustTarget{TEXT("Target")};
+	const TArray<FString> JustInner{TEXT("Inner")};
+	const FCase Cases[] = {
+		{TEXT("moved away"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetAnchoredPosition(FVector2D(300, 300)); }},
+		{TEXT("parent moved over it"), 0, JustTarget, {TEXT("Inner"), TEXT("Target")},
+			[](auto&, auto&, UVessaWidget*, UVessaWidget* B) { B->SetAnchoredPosition(FVector2D(0, 0)); }},
+		{TEXT("narrowed"), 40, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetWidth(20); }},
+		{TEXT("widened"), 200, None, JustTarget, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetWidth(600); }},
+		{TEXT("scaled up"), 200, None, JustTarget, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetRelativeScale(FVector(1, 6, 6)); }},
+		{TEXT("scaled down"), 40, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetRelativeScale(FVector(1, 0.2, 0.2)); }},
+		{TEXT("turned"), 45, JustTarget, None,
+			[](auto&, auto&, UVessaWidget* T, UVessaWidget*) {
+				T->SetWidth(100);
+				T->SetHeight(10);
+				T->SetRelativeRotation(FQuat(FVector(1, 0, 0), UE_HALF_PI));
+			}},
+		{TEXT("hidden"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetVisibility(EVessaWidgetVisibility::Hidden); }},
+		{TEXT("shown again"), 0, None, JustTarget, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetVisibility(EVessaWidgetVisibility::Visible); },
+			[](UVessaWidget* T, UVessaWidget*) { T->SetVisibility(EVessaWidgetVisibility::Hidden); }},
+		{TEXT("parent made hit-test invisible"), 400, JustInner, None,
+			[](auto&, auto&, UVessaWidget*, UVessaWidget* B) { B->SetVisibility(EVessaWidgetVisibility::HitTestInvisible); }},
+		{TEXT("deactivated"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->SetWidgetActive(false); }},
+		{TEXT("reparented away"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget* B) { T->SetParent(B); }},
+		{TEXT("reparented into view"), 0, JustTarget, {TEXT("Inner"), TEXT("Target")},
+			[](auto&, FScreenScene& S, UVessaWidget*, UVessaWidget* B) { B->GetChildren()[0]->SetParent(S.Root); }},
+		{TEXT("no longer a raycast target"), 0, JustTarget, None,
+			[](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->GetVisual()->SetRaycastTarget(false); }},
+		{TEXT("a raycast target again"), 0, None, JustTarget, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->GetVisual()->SetRaycastTarget(true); },
+			[](UVessaWidget* T, UVessaWidget*) { T->GetVisual()->SetRaycastTarget(false); }},
+		{TEXT("no longer a raycast target, written by reflection"), 0, JustTarget, None,
+			[](auto&, auto&, UVessaWidget* T, UVessaWidget*) {
+				const bool bOff = false;
+				UVessaVisual* Visual = T->GetVisual();
+				Visual->GetClass()->FindPropertyByName(TEXT("bRaycastTarget"))->SetValue_InContainer(Visual, &bOff);
+			}},
+		{TEXT("parent made not raycastable"), 400, JustInner, None,
+			[](auto&, auto&, UVessaWidget*, UVessaWidget* B) { B->SetRaycastable(EVessaWidgetRaycastableType::Disabled); }},
+		{TEXT("parent raycastable again"), 400, None, JustInner,
+			[](auto&, auto&, UVessaWidget*, UVessaWidget* B) { B->SetRaycastable(EVessaWidgetRaycastableType::Inherit); },
+			[](UVessaWidget*, UVessaWidget* B) { B->SetRaycastable(EVessaWidgetRaycastableType::Disabled); }},
+		{TEXT("destroyed"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->DestroyWidget(); }},
+		{TEXT("visual removed"), 0, JustTarget, None, [](auto&, auto&, UVessaWidget* T, UVessaWidget*) { T->RemoveVisual(); }},
+		{TEXT("a new widget on top"), 0, JustTarget, {TEXT("Late"), TEXT("Target")},
+			[](FVessaInputTestWorld& W, FScreenScene& S, UVessaWidget*, UVessaWidget*) { Panel(W, TEXT("Late"), S.Root, 0, 0, 10, 10); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaInputTestWorld W;
+		FScreenScene S(W);
+		UVessaWidget* Target = Panel(W, TEXT("Target"), S.Root, 0, 0, 100, 100);
+		UVessaWidget* Box = W.Widget(TEXT("Box"), S.Root);
+		Box->SetAnchoredPosition(FVector2D(400, 0));
+		Panel(W, TEXT("Inner"), Box, 0, 0, 50, 50);
+		if (Case.Setup)
+		{
+			Case.Setup(Target, Box);
+		}
+		ASSERT_EQ(S.HitsAt(960 + Case.ProbeX, 540), Case.Before) << TCHAR_TO_UTF8(Case.Name);
+		// A second ray with nothing changed answers from what the first kept.
+		ASSERT_EQ(S.HitsAt(960 + Case.ProbeX, 540), Case.Before) << TCHAR_TO_UTF8(Case.Name);
+		Case.Change(W, S, Target, Box);
+		EXPECT_EQ(S.HitsAt(960 + Case.ProbeX, 540), Case.After) << TCHAR_TO_UTF8(Case.Name);
+	}
+}
+
+// Only a rectangle is pruned by its widget's bounds; a visual that turns into another kind of
+// target (by its setter or a reflected write) is a candidate for the next ray wherever it is.
+TEST(VessaBaseRaycaster, AVisualThatStopsBeingARectangleIsACandidateForTheNextRay)
+{
+	for (const bool bReflected : {false, true})
+	{
+		FVessaInputTestWorld W;
+		FScreenScene S(W);
+		UVessaWidget* Near = Panel(W, TEXT("Near"), S.Root, 0, 0, 100, 100);
+		UVessaWidget* Far = Panel(W, TEXT("Far"), S.Root, 600, 300, 100, 100);
+		const FVector Start = Near->GetWorldLocation() - Near->GetForwardVector() * 1000.0;
+		const FVector End = Near->GetWorldLocation() + Near->GetForwardVector() * 1000.0;
+		const auto Gather = [&]() {
+			TArray<UVessaVisual*> Candidates;
+			UVessaBaseRaycaster::GatherRaycastCandidates(S.Canvas, Start, End, Candidates);
+			return Candidates;
+		};
+		ASSERT_EQ(Gather(), TArray<UVessaVisual*>{Near->GetVisual()});
+		if (bReflected)
+		{
+			const EVessaVisualRaycastType Mesh = EVessaVisualRaycastType::Mesh;
+			UVessaVisual* Visual = Far->GetVisual();
+			Visual->GetClass()->FindPropertyByName(TEXT("RaycastType"))->SetValue_InContainer(Visual, &Mesh);
+		}
+		else
+		{
+			Far->GetVisual()->SetRaycastType(EVessaVisualRaycastType::Mesh);
+		}
+		EXPECT_EQ(Gather(), (TArray<UVessaVisual*>{Near->GetVisual(), Far->GetVisual()})) << bReflected;
+		Far->GetVisual()->SetRaycastType(EVessaVisualRaycastType::Rect);
+		EXPECT_EQ(Gather(), TArray<UVessaVisual*>{Near->GetVisual()}) << bReflected;
+	}
+}
+
 namespace
 {
 // Player 0 looks along +X from the origin through a 1920 x 1080 viewport; world canvases stand

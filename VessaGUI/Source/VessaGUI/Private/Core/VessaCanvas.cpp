@@ -2,6 +2,7 @@
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaClipNode.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -395,12 +396,14 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 	if (IsLiveCanvas(Old))
 	{
 		Old->ChildrenCanvasArray.Remove(TWeakObjectPtr<UVessaCanvas>(this));
+		VessaGUI::BumpHitTestStamp();
 		Old->MarkHierarchyChanged();
 	}
 	ParentCanvas = InParent;
 	if (IsLiveCanvas(InParent))
 	{
 		InParent->ChildrenCanvasArray.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
+		VessaGUI::BumpHitTestStamp();
 		InParent->MarkHierarchyChanged();
 	}
 }
@@ -648,6 +651,7 @@ void UVessaCanvas::RegisterWidgetDataRow(UVessaVisual* Visual)
 	if (!bWasListed)
 	{
 		VisualList.Add(Weak);
+		VessaGUI::BumpHitTestStamp();
 	}
 	EnsureWidgetPropertyDataAsTexture();
 	if (bWasListed && Visual->GetDataRow() >= 0)
@@ -672,7 +676,10 @@ void UVessaCanvas::UnregisterWidgetDataRow(UVessaVisual* Visual)
 	{
 		return;
 	}
-	VisualList.Remove(TWeakObjectPtr<UVessaVisual>(Visual));
+	if (VisualList.Remove(TWeakObjectPtr<UVessaVisual>(Visual)) > 0)
+	{
+		VessaGUI::BumpHitTestStamp();
+	}
 	if (Visual->GetDataRow() >= 0)
 	{
 		if (IsLiveCanvas(WidgetPropertyDataAsTexture))

@@ -107,6 +107,7 @@ namespace VessaGUI
 namespace
 {
 std::atomic<int64> GGeometryStamp{1};
+std::atomic<int64> GHitTestStamp{1};
 }
 
 int64 GetGeometryStamp()
@@ -117,5 +118,15 @@ int64 GetGeometryStamp()
 void BumpGeometryStamp()
 {
 	GGeometryStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+int64 GetHitTestStamp()
+{
+	return GHitTestStamp.load(std::memory_order_relaxed);
+}
+
+void BumpHitTestStamp()
+{
+	GHitTestStamp.fetch_add(1, std::memory_order_relaxed);
 }
 }

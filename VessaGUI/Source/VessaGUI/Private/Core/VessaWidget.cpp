@@ -1298,6 +1298,7 @@ void UVessaWidget::UpdatePerspectiveInHierarchy()
 		return;
 	}
 	bPerspectiveInHierarchy = bValue;
+	VessaGUI::BumpHitTestStamp();
 	for (UVessaWidget* Child : Children)
 	{
 		if (IsValid(Child))

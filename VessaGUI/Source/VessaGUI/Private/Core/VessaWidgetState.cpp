@@ -1,6 +1,7 @@
 // The widget's inherited state: active, visible, raycastable, interactable and enabled in
 // hierarchy, opacity and tint, pixel snapping and flow direction.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaGeometryStamp.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -102,6 +103,10 @@ void UVessaWidget::UpdateVisibleRecursive(bool& bLayoutChanged, bool& bBecameInv
 		bLayoutChanged = true;
 		MarkLayoutDirty(P ? P : this, false);
 	}
+	if (bHitDiffers)
+	{
+		VessaGUI::BumpHitTestStamp();
+	}
 	if (bRenderDiffers || bHitDiffers)
 	{
 		MarkWidgetDirty(true);
@@ -147,6 +152,7 @@ void UVessaWidget::UpdateRaycastableRecursive()
 	if (bValue != GetRaycastableInHierarchy())
 	{
 		SetState(EVessaHierarchyState::RaycastableInHierarchy, bValue);
+		VessaGUI::BumpHitTestStamp();
 		OnRaycastableChangedEvent.Broadcast(bValue);
 	}
 	for (UVessaWidget* Child : Children)

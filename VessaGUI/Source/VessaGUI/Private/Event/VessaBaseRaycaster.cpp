@@ -5,6 +5,8 @@
 #include "Core/VessaWidget.h"
 #include "Async/ParallelFor.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaGeometryStamp.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaVisual.h"
 #include "Engine/World.h"
 #include "Misc/App.h"
@@ -14,37 +16,6 @@
 
 namespace
 {
-// The cheap test: could the segment touch what the visual draws? Only reads flags and the
-// widget's bounds (computed from its primed parents when stale).
-bool IsRaycastCandidate(UVessaVisual* Visual, const FVector& Start, const FVector& End)
-{
-	UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
-	if (!Widget || !Widget->GetRaycastableInHierarchy() || !Widget->GetHitTestVisibleInHierarchy() || !Visual->GetRaycastTarget())
-	{
-		return false;
-	}
-	// Only a rectangle is known to lie within the widget's sphere.
-	if (Visual->GetRaycastType() != EVessaVisualRaycastType::Rect)
-	{
-		return true;
-	}
-	FVector Centre;
-	double Radius = 0.0;
-	if (!Widget->GetWorldBoundingSphere(Centre, Radius))
-	{
-		return true;
-	}
-	const FVector Segment = End - Start;
-	const double LengthSquared = Segment.SizeSquared();
-	double T = LengthSquared == 0.0 ? 0.0 : FVector::DotProduct(Centre - Start, Segment) / LengthSquared;
-	if (!(T > 0.0))
-	{
-		T = 0.0;
-	}
-	T = FMath::Min(T, 1.0);
-	return (Centre - (Start + Segment * T)).SizeSquared() <= Radius * Radius;
-}
-
 // A widget whose world transform went stale has its bounds composed afresh on every ray and
 // never kept; reading the transform on the raycasting thread keeps both for the rays after.
 void RaycastKeepWorldTransform(UVessaVisual* Visual)
@@ -91,21 +62,95 @@ void SortedDistinct(TArray<UVessaWidget*>& Widgets)
 	Widgets.SetNum(Kept);
 }
 
-void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVector& End, TArray<UVessaVisual*>& OutVisuals)
+// What a canvas's visual list looks like to a ray, kept between rays: the visuals whose widgets
+// can be hit (raycastable and hit-test visible in the hierarchy), each with its widget's
+// bounding sphere, in list order, as flat arrays. A ray then tests spheres in one pass instead
+// of walking from each visual to its widget and its caches. The list is exact while no widget
+// moved (the geometry stamp), no widget flag or list membership changed (the hit-test stamp)
+// and no object was deleted (the deletion epoch); any of them moving, or the parallel threshold
+// changing, builds it again. The visual's own raycast-target flag and raycast type are plain
+// fields that reflection and loading write too, so every ray reads them afresh.
+struct FRaycastKeptCanvas
 {
+	const UVessaCanvas* Canvas = nullptr;
+	int64 GeometryStamp = 0;
+	int64 HitTestStamp = 0;
+	int64 DeletionEpoch = 0;
+	int32 MinVisuals = 0;
+	bool bThreading = false;
+	uint64 LastUse = 0;
+	// Sphere centres and squared radii; a negative squared radius marks a widget without
+	// bounds, whose visual no sphere can rule out.
+	TArray<double> CentreX;
+	TArray<double> CentreY;
+	TArray<double> CentreZ;
+	TArray<double> RadiusSquared;
+	TArray<UVessaVisual*> Visuals;
+
+	void Reset()
+	{
+		CentreX.Reset();
+		CentreY.Reset();
+		CentreZ.Reset();
+		RadiusSquared.Reset();
+		Visuals.Reset();
+	}
+	void Add(UVessaVisual* Visual, const FVector& Centre, double InRadiusSquared)
+	{
+		CentreX.Add(Centre.X);
+		CentreY.Add(Centre.Y);
+		CentreZ.Add(Centre.Z);
+		RadiusSquared.Add(InRadiusSquared);
+		Visuals.Add(Visual);
+	}
+};
+
+// A thread's kept canvases (the world raycaster gathers on workers): a few, the least
+// recently used one making room for a new canvas.
+struct FRaycastKeptCanvases
+{
+	static constexpr int32 MaxCanvases = 64;
+	TArray<FRaycastKeptCanvas> Canvases;
+	uint64 Clock = 0;
+};
+thread_local FRaycastKeptCanvases RaycastKeptCanvases;
+
+// False for a visual whose widget can never be hit; otherwise its widget's sphere, with a
+// negative squared radius when the widget has none.
+bool RaycastKeptSphere(UVessaVisual* Visual, FVector& OutCentre, double& OutRadiusSquared)
+{
+	UVessaWidget* Widget = Visual ? Visual->GetWidget() : nullptr;
+	if (!Widget || !Widget->GetRaycastableInHierarchy() || !Widget->GetHitTestVisibleInHierarchy())
+	{
+		return false;
+	}
+	double Radius = 0.0;
+	OutRadiusSquared = Widget->GetWorldBoundingSphere(OutCentre, Radius) ? Radius * Radius : -1.0;
+	return true;
+}
+
+void RaycastKeepVisual(FRaycastKeptCanvas& Kept, UVessaVisual* Visual)
+{
+	FVector Centre(0, 0, 0);
+	double RadiusSquared = -1.0;
+	if (RaycastKeptSphere(Visual, Centre, RadiusSquared))
+	{
+		Kept.Add(Visual, Centre, RadiusSquared);
+	}
+}
+
+void BuildRaycastKeptCanvas(UVessaCanvas* Canvas, FRaycastKeptCanvas& Kept)
+{
+	Kept.Reset();
 	const TArray<TWeakObjectPtr<UVessaVisual>>& List = Canvas->GetVisualList();
 	const int32 Count = List.Num();
-	const int32 MinVisuals = CVarVessaUIParallelRaycastMinVisuals.GetValueOnAnyThread();
-	if (MinVisuals <= 0 || Count < MinVisuals || !FApp::ShouldUseThreadingForPerformance())
+	if (Kept.MinVisuals <= 0 || Count < Kept.MinVisuals || !Kept.bThreading)
 	{
 		for (const TWeakObjectPtr<UVessaVisual>& Weak : List)
 		{
 			UVessaVisual* Visual = Weak.Get();
 			RaycastKeepWorldTransform(Visual);
-			if (IsRaycastCandidate(Visual, Start, End))
-			{
-				OutVisuals.Add(Visual);
-			}
+			RaycastKeepVisual(Kept, Visual);
 		}
 		return;
 	}
@@ -134,22 +179,115 @@ void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVect
 	ParallelFor(TEXT("VessaUI_RaycastParents"), Parents.Num(), 256, [&](int32 Index) { PrimeWidget(Parents[Index]); });
 	TArray<uint8> Flags;
 	Flags.SetNumZeroed(Count);
+	TArray<FVector> Centres;
+	Centres.SetNumZeroed(Count);
+	TArray<double> Radii;
+	Radii.SetNumZeroed(Count);
 	ParallelFor(TEXT("VessaUI_RaycastCandidates"), Count, 256, [&](int32 Index) {
 		UVessaWidget* Widget = Visuals[Index] ? Visuals[Index]->GetWidget() : nullptr;
 		const uint8 Stale = Widget && Widget->IsWorldTransformStale() ? 2 : 0;
-		Flags[Index] = (IsRaycastCandidate(Visuals[Index], Start, End) ? 1 : 0) | Stale;
+		Flags[Index] = (RaycastKeptSphere(Visuals[Index], Centres[Index], Radii[Index]) ? 1 : 0) | Stale;
 	});
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Flags[Index] & 1)
 		{
-			OutVisuals.Add(Visuals[Index]);
+			Kept.Add(Visuals[Index], Centres[Index], Radii[Index]);
 		}
 		// Workers only compose a stale widget's transform; keeping it is done here, on the
-		// raycasting thread, so that the next ray reads it (and the bounds) from the caches.
+		// raycasting thread, so that later builds read it (and the bounds) from the caches.
 		if (Flags[Index] & 2)
 		{
 			RaycastKeepWorldTransform(Visuals[Index]);
+		}
+	}
+}
+
+const FRaycastKeptCanvas& RaycastKeptCanvasFor(UVessaCanvas* Canvas)
+{
+	FRaycastKeptCanvases& Store = RaycastKeptCanvases;
+	// Read before the geometry is: a change made while the list is built leaves it stale.
+	const int64 GeometryStamp = VessaGUI::GetGeometryStamp();
+	const int64 HitTestStamp = VessaGUI::GetHitTestStamp();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	const int32 MinVisuals = CVarVessaUIParallelRaycastMinVisuals.GetValueOnAnyThread();
+	const bool bThreading = FApp::ShouldUseThreadingForPerformance();
+	FRaycastKeptCanvas* Kept = nullptr;
+	for (FRaycastKeptCanvas& Entry : Store.Canvases)
+	{
+		if (Entry.Canvas == Canvas)
+		{
+			Kept = &Entry;
+			break;
+		}
+	}
+	if (!Kept)
+	{
+		if (Store.Canvases.Num() < FRaycastKeptCanvases::MaxCanvases)
+		{
+			Kept = &Store.Canvases.AddDefaulted_GetRef();
+		}
+		else
+		{
+			Kept = &Store.Canvases[0];
+			for (FRaycastKeptCanvas& Entry : Store.Canvases)
+			{
+				Kept = Entry.LastUse < Kept->LastUse ? &Entry : Kept;
+			}
+		}
+		Kept->Canvas = Canvas;
+		Kept->DeletionEpoch = 0;
+	}
+	Kept->LastUse = ++Store.Clock;
+	if (Epoch != 0 && Kept->DeletionEpoch == Epoch && Kept->GeometryStamp == GeometryStamp && Kept->HitTestStamp == HitTestStamp
+		&& Kept->MinVisuals == MinVisuals && Kept->bThreading == bThreading)
+	{
+		return *Kept;
+	}
+	Kept->GeometryStamp = GeometryStamp;
+	Kept->HitTestStamp = HitTestStamp;
+	Kept->DeletionEpoch = Epoch;
+	Kept->MinVisuals = MinVisuals;
+	Kept->bThreading = bThreading;
+	BuildRaycastKeptCanvas(Canvas, *Kept);
+	return *Kept;
+}
+
+void GatherFromOneCanvas(UVessaCanvas* Canvas, const FVector& Start, const FVector& End, TArray<UVessaVisual*>& OutVisuals)
+{
+	const FRaycastKeptCanvas& Kept = RaycastKeptCanvasFor(Canvas);
+	const FVector Segment = End - Start;
+	const double LengthSquared = Segment.SizeSquared();
+	const double* const X = Kept.CentreX.GetData();
+	const double* const Y = Kept.CentreY.GetData();
+	const double* const Z = Kept.CentreZ.GetData();
+	const double* const R2 = Kept.RadiusSquared.GetData();
+	UVessaVisual* const* const Visuals = Kept.Visuals.GetData();
+	const int32 Count = Kept.Visuals.Num();
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		UVessaVisual* Visual = Visuals[Index];
+		if (!Visual->GetRaycastTarget())
+		{
+			continue;
+		}
+		// Only a rectangle is known to lie within the widget's sphere.
+		if (R2[Index] < 0.0 || Visual->GetRaycastType() != EVessaVisualRaycastType::Rect)
+		{
+			OutVisuals.Add(Visual);
+			continue;
+		}
+		// The segment's point nearest the centre.
+		const FVector Centre(X[Index], Y[Index], Z[Index]);
+		double T = LengthSquared == 0.0 ? 0.0 : FVector::DotProduct(Centre - Start, Segment) / LengthSquared;
+		if (!(T > 0.0))
+		{
+			T = 0.0;
+		}
+		T = FMath::Min(T, 1.0);
+		if ((Centre - (Start + Segment * T)).SizeSquared() <= R2[Index])
+		{
+			OutVisuals.Add(Visual);
 		}
 	}
 }
