@@ -1077,20 +1077,26 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			_mm_store_ps(DepthL, Depth);
 			_mm_store_ps(RecipL, Sum);
 			for (int32 P = 0; P < 4; ++P)
-			{
-				const __m128 S0 = _mm_set1_ps(P0[P]), S1 = _mm_set1_ps(P1[P]), S2 = _mm_set1_ps(P2[P]), SI = _mm_set1_ps(InvL[P]);
-				for (int32 I = 0; I < N; ++I)
-				{
-					const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
-					_mm_store_ps(&Quad[P][I].X, _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S0), _mm_mul_ps(B, S1)), _mm_mul_ps(Cc, S2)), SI));
-				}
 				In[P].SvPosition = FVector4f(float(QX + (P & 1)) + 0.5f, float(QY + (P >> 1)) + 0.5f, DepthL[P], RecipL[P]);
-			}
+			// Each interpolant's corners read once for the four pixels, its derivatives taken
+			// from the values as they are made.
+			const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
+			const __m128 S01 = _mm_set1_ps(P0[1]), S11 = _mm_set1_ps(P1[1]), S21 = _mm_set1_ps(P2[1]), SI1 = _mm_set1_ps(InvL[1]);
+			const __m128 S02 = _mm_set1_ps(P0[2]), S12 = _mm_set1_ps(P1[2]), S22 = _mm_set1_ps(P2[2]), SI2 = _mm_set1_ps(InvL[2]);
+			const __m128 S03 = _mm_set1_ps(P0[3]), S13 = _mm_set1_ps(P1[3]), S23 = _mm_set1_ps(P2[3]), SI3 = _mm_set1_ps(InvL[3]);
 			for (int32 I = 0; I < N; ++I)
 			{
-				const __m128 Q00 = _mm_load_ps(&Quad[0][I].X);
-				_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(_mm_load_ps(&Quad[1][I].X), Q00));
-				_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(_mm_load_ps(&Quad[2][I].X), Q00));
+				const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
+				const __m128 R0 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20)), SI0);
+				const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
+				const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
+				const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
+				_mm_store_ps(&Quad[0][I].X, R0);
+				_mm_store_ps(&Quad[1][I].X, R1);
+				_mm_store_ps(&Quad[2][I].X, R2);
+				_mm_store_ps(&Quad[3][I].X, R3);
+				_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
+				_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
 			}
 			for (int32 P = 0; P < 4; ++P)
 				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);

@@ -294,6 +294,33 @@ inline int32 FloorToTexel(float V)
 	return I != INT32_MIN && float(I) > V ? I - 1 : I;
 }
 
+#if defined(__SSE2__)
+// FloorToTexel of four values side by side: the truncation, one less in the lanes where it
+// rounded up and did not come out as INT32_MIN.
+inline __m128i FloorToTexel4(__m128 V)
+{
+	const __m128i I = _mm_cvttps_epi32(V);
+	const __m128i Indefinite = _mm_cmpeq_epi32(I, _mm_set1_epi32(INT32_MIN));
+	const __m128i RoundedUp = _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V));
+	return _mm_add_epi32(I, _mm_andnot_si128(Indefinite, RoundedUp));
+}
+
+// The four pixels' places in a mip, as SampleMip places each: nearest texels (Offset 0) or the
+// top left texels of the bilinear footprints (Offset 0.5) with the weights towards the next.
+inline void PlaceQuad(const FMipView& M, const FVector2f (&UV)[4], float Offset, int32 (&X)[4], int32 (&Y)[4], float (&AX)[4], float (&AY)[4])
+{
+	const __m128 U = _mm_mul_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), _mm_set1_ps(float(M.Extent.X)));
+	const __m128 V = _mm_mul_ps(_mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y), _mm_set1_ps(float(M.Extent.Y)));
+	const __m128 FU = Offset != 0.f ? _mm_sub_ps(U, _mm_set1_ps(Offset)) : U;
+	const __m128 FV = Offset != 0.f ? _mm_sub_ps(V, _mm_set1_ps(Offset)) : V;
+	const __m128i IX = FloorToTexel4(FU), IY = FloorToTexel4(FV);
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(X), IX);
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(Y), IY);
+	_mm_storeu_ps(AX, _mm_sub_ps(FU, _mm_cvtepi32_ps(IX)));
+	_mm_storeu_ps(AY, _mm_sub_ps(FV, _mm_cvtepi32_ps(IY)));
+}
+#endif
+
 inline const uint8* TexelAt(const FMipView& M, int32 X, int32 Y)
 {
 	return M.Data + (uint64(Y) * uint64(M.Extent.X) + uint64(X)) * M.TexelStride;
@@ -483,17 +510,9 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		int32 X0[4], Y0[4];
 		float AX[4], AY[4];
 		int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+		PlaceQuad(M, UV, 0.5f, X0, Y0, AX, AY);
 		for (int32 P = 0; P < 4; ++P)
 		{
-			// As SampleMip places a pixel's footprint.
-			const float U = UV[P].X * float(E.X);
-			const float V = UV[P].Y * float(E.Y);
-			const float FU = U - 0.5f;
-			const float FV = V - 0.5f;
-			X0[P] = FloorToTexel(FU);
-			Y0[P] = FloorToTexel(FV);
-			AX[P] = FU - float(X0[P]);
-			AY[P] = FV - float(Y0[P]);
 			if (!(Mask & (1u << P))) continue;
 			MinX = FMath::Min(MinX, X0[P]);
 			MaxX = FMath::Max(MaxX, X0[P]);
@@ -523,6 +542,17 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 	{
 		// Nearest texels, each inside the mip read in place as SampleMip reads it.
 		const FIntPoint E = M.Extent;
+#if defined(__SSE2__)
+		int32 XS[4], YS[4];
+		float Unused[2][4];
+		PlaceQuad(M, UV, 0.f, XS, YS, Unused[0], Unused[1]);
+		for (int32 P = 0; P < 4; ++P)
+		{
+			if (!(Mask & (1u << P))) continue;
+			const int32 X = XS[P], Y = YS[P];
+			Out[P] = X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y);
+		}
+#else
 		for (int32 P = 0; P < 4; ++P)
 		{
 			if (!(Mask & (1u << P))) continue;
@@ -531,6 +561,7 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			const int32 X = FloorToTexel(U), Y = FloorToTexel(V);
 			Out[P] = X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y);
 		}
+#endif
 		return;
 	}
 	for (int32 P = 0; P < 4; ++P)
