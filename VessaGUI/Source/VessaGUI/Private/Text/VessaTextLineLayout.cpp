@@ -64,12 +64,14 @@ int32 FVessaTextLayoutContext::CaretSourceIndex(int32 Element) const
 
 FVessaTextVerticalMetrics FVessaTextLayoutContext::GetVerticalMetrics(float Size, int32 Face)
 {
+	// Glyph after glyph asks for the same size and face: the last answer needs no map lookup.
 	if (Size == MetricsCacheSize && Face == MetricsCacheFace)
 	{
-		if (const FVessaTextVerticalMetrics* Last = VerticalMetricsCache.Find((uint64(std::bit_cast<uint32>(Size)) << 32) | uint32(Face)))
-		{
-			return *Last;
-		}
+		FVessaTextVerticalMetrics Last;
+		Last.Ascent = MetricsCacheAscent;
+		Last.Descent = MetricsCacheDescent;
+		Last.LineHeight = MetricsCacheLineHeight;
+		return Last;
 	}
 	const uint64 Key = (uint64(std::bit_cast<uint32>(Size)) << 32) | uint32(Face);
 	FVessaTextVerticalMetrics Metrics;
@@ -92,6 +94,7 @@ FVessaTextVerticalMetrics FVessaTextLayoutContext::GetVerticalMetrics(float Size
 	MetricsCacheFace = Face;
 	MetricsCacheAscent = Metrics.Ascent;
 	MetricsCacheDescent = Metrics.Descent;
+	MetricsCacheLineHeight = Metrics.LineHeight;
 	return Metrics;
 }
 

@@ -225,9 +225,38 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoi
 
 FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
 {
+	constexpr int32 MemoSlots = 512;
+	if (++GlyphMetricsAsked <= 64)
+	{
+		const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
+		FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
+		ScaleMetrics(Metrics, Plan.Scale);
+		return Metrics;
+	}
+	FCharMetricsKey Key;
+	Key.Face = Face;
+	Key.CodePoint = GlyphId;
+	Key.SizeBits = std::bit_cast<uint32>(Scale);
+	Key.Flags = uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0));
+	if (GlyphMetricsMemo.Num() != MemoSlots)
+	{
+		GlyphMetricsMemo.SetNum(MemoSlots);
+	}
+	FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(MemoSlots - 1))];
+	if (Slot.bSet && Slot.Key == Key)
+	{
+		return Slot.Metrics;
+	}
 	const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
 	FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
 	ScaleMetrics(Metrics, Plan.Scale);
+	// Provisional metrics are asked again: the glyph may be final by then.
+	if (!Metrics.bPending)
+	{
+		Slot.Key = Key;
+		Slot.bSet = true;
+		Slot.Metrics = Metrics;
+	}
 	return Metrics;
 }
 

@@ -204,6 +204,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 MetricsCacheFace = -1;
 	float MetricsCacheAscent = 0.f;
 	float MetricsCacheDescent = 0.f;
+	float MetricsCacheLineHeight = 0.f;
 	FVessaTextCharStyle FinalStyle;
 	bool bEndsWithTag = false;
 	TArray<int32> SpecialElements;
@@ -328,6 +329,17 @@ private:
 		}
 	};
 	TMap<FCharMetricsKey, FVessaGlyphMetrics> CharMetricsMemo;
+	// Glyphs asked already, direct-mapped by their key's hash: a long text asks for the same few
+	// glyphs thousands of times.
+	struct FGlyphMetricsMemoEntry
+	{
+		FCharMetricsKey Key;
+		bool bSet = false;
+		FVessaGlyphMetrics Metrics;
+	};
+	TArray<FGlyphMetricsMemoEntry> GlyphMetricsMemo;
+	// A short text asks the font directly and makes no memo.
+	int32 GlyphMetricsAsked = 0;
 	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
 
