@@ -456,6 +456,9 @@ struct FDrawContext
 	// that output (one copy per pixel of a quad) written wherever the draw covers.
 	bool bConstantPS = false;
 	bool bConstantKept = false;
+	// A draw whose fills write more than the caches hold: its rows go straight to memory rather
+	// than through the caches, each lane fencing them before it finishes its tile.
+	bool bStreamFills = false;
 	FPixelShaderOutput ConstantOut[4];
 	int32 NumInterpolants = 0;
 	const FSetupTriangle* Triangles = nullptr;
@@ -888,6 +891,34 @@ inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput
 // Pixels X0..X1 of rows Y0..Y1 wholly covered by a draw of constant output into one opaque 8-bit
 // target: every sample of every pixel takes the output's word, written as rows. False, with
 // nothing written, where the target needs more than that.
+// Words words of one value from Dst on; streamed past the caches when asked, in the aligned
+// stretch of them.
+inline void FillWords(uint8* Dst, uint64 Words, uint32 Word, bool bStream)
+{
+	uint64 K = 0;
+#if defined(__SSE2__)
+	const __m128i Four = _mm_set1_epi32(int32(Word));
+	if (bStream && Words >= 8 && (reinterpret_cast<uintptr_t>(Dst) & 3u) == 0)
+	{
+		for (; K < Words && (reinterpret_cast<uintptr_t>(Dst + K * 4) & 15u) != 0; ++K) std::memcpy(Dst + K * 4, &Word, 4);
+		for (; K + 4 <= Words; K += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(Dst + K * 4), Four);
+	}
+	for (; K + 4 <= Words; K += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + K * 4), Four);
+#else
+	(void)bStream;
+#endif
+	for (; K < Words; ++K) std::memcpy(Dst + K * 4, &Word, 4);
+}
+
+inline void FenceStreamedFills(const FDrawContext& C)
+{
+#if defined(__SSE2__)
+	if (C.bStreamFills) _mm_sfence();
+#else
+	(void)C;
+#endif
+}
+
 bool FillConstantRows(const FDrawContext& C, int32 X0, int32 Y0, int32 X1, int32 Y1)
 {
 	const FTargetWriter& W = C.Writers[0];
@@ -897,13 +928,9 @@ bool FillConstantRows(const FDrawContext& C, int32 X0, int32 Y0, int32 X1, int32
 	for (int32 Y = Y0; Y <= Y1; ++Y)
 	{
 		uint8* Row = W.Base + (uint64(Y) * uint64(W.RowTexels) + uint64(X0)) * uint64(C.NumSamples) * 4u;
-		uint64 K = 0;
-#if defined(__SSE2__)
-		const __m128i Four = _mm_set1_epi32(int32(Word));
-		for (; K + 4 <= Words; K += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + K * 4), Four);
-#endif
-		for (; K < Words; ++K) std::memcpy(Row + K * 4, &Word, 4);
+		FillWords(Row, Words, Word, C.bStreamFills);
 	}
+	FenceStreamedFills(C);
 	return true;
 }
 
@@ -964,15 +991,10 @@ bool FillConstantTriangleRows(const FDrawContext& C, const FSetupTriangle& T, co
 		}
 		Partly(AnyFirst, AllFirst - 1);
 		uint8* Whole = Row + uint64(AllFirst) * uint64(NumSamples) * 4u;
-		const uint64 Words = uint64(AllLast - AllFirst + 1) * uint64(NumSamples);
-		uint64 K = 0;
-#if defined(__SSE2__)
-		const __m128i Four = _mm_set1_epi32(int32(Word));
-		for (; K + 4 <= Words; K += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Whole + K * 4), Four);
-#endif
-		for (; K < Words; ++K) std::memcpy(Whole + K * 4, &Word, 4);
+		FillWords(Whole, uint64(AllLast - AllFirst + 1) * uint64(NumSamples), Word, C.bStreamFills);
 		Partly(AllLast + 1, AnyLast);
 	}
+	FenceStreamedFills(C);
 	return true;
 }
 
@@ -1709,6 +1731,8 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
 			Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
 		}
+		constexpr int64 StreamedFillBytes = int64(32) << 20;
+		C.bStreamFills = C.bConstantPS && Work * C.NumSamples * 4 > StreamedFillBytes;
 		const int32 TX0 = (Bounds.Min.X & ~1), TY0 = (Bounds.Min.Y & ~1);
 		const int32 TilesX = (Bounds.Max.X - TX0 + TileSize - 1) / TileSize, TilesY = (Bounds.Max.Y - TY0 + TileSize - 1) / TileSize;
 		const int32 NumTiles = TilesX * TilesY;

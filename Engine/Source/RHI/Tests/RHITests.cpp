@@ -981,3 +981,36 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		EXPECT_EQ(Differing, 0u) << Case.Name << ", first at byte " << FirstDiffering;
 	}
 }
+
+// A constant draw that writes more than the caches hold sends its rows straight to memory: the
+// bytes are those of shading every pixel, for one sample and four, for two full-screen quads with
+// an odd-sized, off-grid triangle over them, their rows starting anywhere on the 16-byte grid.
+TEST(RHIRasterizer, AConstantDrawLargerThanTheCachesKeepsThePixelByPixelBytes)
+{
+	ASSERT_TRUE(GRHITestConstantShaders);
+	constexpr int32 W = 1917, H = 1083;
+	for (const int32 Samples : {1, 4})
+	{
+		std::vector<uint8> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FTextureRHIRef T = MakeTarget(W, H, PF_B8G8R8A8, FLinearColor(0.2f, 0.3f, 0.4f, 0.5f), Samples);
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Large"));
+			FQuadDrawer Drawer;
+			Drawer.PS = RHICreatePixelShader(&RHITestConstantTealPS, TEXT("ConstantPS"));
+			std::vector<FVertex> V;
+			FQuadDrawer::AddQuad(V, 1.3f, 0.6f, float(W) - 2.2f, float(H) - 0.4f, FColor(0, 0, 0, 0));
+			FQuadDrawer::AddQuad(V, 3.7f, 2.2f, float(W) - 5.1f, float(H) - 3.3f, FColor(0, 0, 0, 0));
+			V.insert(V.end(), {{5.5f, 3.25f, 0.5f, FColor(0, 0, 0, 0), 0, 0}, {1900.75f, 1000.1f, 0.5f, FColor(0, 0, 0, 0), 0, 0},
+								  {30.2f, 1080.9f, 0.5f, FColor(0, 0, 0, 0), 0, 0}});
+			Drawer.Draw(RHICmdList, V, TStaticBlendState<>::GetRHI());
+			RHICmdList.EndRenderPass();
+			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0) * Samples);
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		ASSERT_EQ(Drawn[0].size(), Drawn[1].size()) << Samples;
+		EXPECT_TRUE(Drawn[0] == Drawn[1]) << Samples << " samples";
+	}
+}
