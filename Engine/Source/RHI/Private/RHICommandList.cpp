@@ -222,6 +222,7 @@ struct FRHICommandList::FState
 	// Scratch of one draw, kept to spare allocations between draws.
 	std::vector<FVertexShaderOutput> VertexOutputs;
 	std::vector<uint8> VertexDone;
+	std::vector<uint32> VerticesToShade;	// each vertex the primitives use, once, in first use order
 	std::vector<FSetupTriangle> Triangles;
 	std::vector<FVector4f> Interpolants;
 	std::vector<uint32> Indices;
@@ -1583,10 +1584,14 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		// Vertex shading, once per vertex the primitives use.
 		S.VertexOutputs.resize(MaxIndex + 1);
 		S.VertexDone.assign(MaxIndex + 1, 0);
+		S.VerticesToShade.clear();
 		for (uint32 Idx : Indices)
 		{
 			if (S.VertexDone[Idx]) continue;
 			S.VertexDone[Idx] = 1;
+			S.VerticesToShade.push_back(Idx);
+		}
+		auto ShadeVertex = [&S, &VSBindings, VS, Elements, BaseVertexIndex, FirstInstance, Instance](uint32 Idx) {
 			FVertexShaderInput In;
 			for (FVector4f& A : In.Attributes) A = FVector4f(0, 0, 0, 1);
 			const int64 VertexId = int64(BaseVertexIndex) + Idx;
@@ -1606,7 +1611,23 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			Out = FVertexShaderOutput();
 			VS->Function(In, Out, VSBindings);
 			Out.NumInterpolants = FMath::Clamp(Out.NumInterpolants, 0, MaxShaderInterpolants);
+		};
+		// Each vertex writes its own output, so a large draw's vertices are shaded on the workers
+		// in runs; a small one's are not worth handing over.
+		constexpr int32 VerticesPerLane = 2048;
+		const int32 NumToShade = int32(S.VerticesToShade.size());
+		if (NumToShade >= 2 * VerticesPerLane)
+		{
+			const uint32* ToShade = S.VerticesToShade.data();
+			ParallelFor(TEXT("RHIVertexShading"), (NumToShade + VerticesPerLane - 1) / VerticesPerLane, 1,
+				[&ShadeVertex, ToShade, NumToShade, DrawId](int32 Run) {
+					const FShadingDrawScope LaneScope(DrawId);
+					const int32 End = FMath::Min(NumToShade, (Run + 1) * VerticesPerLane);
+					for (int32 K = Run * VerticesPerLane; K < End; ++K) ShadeVertex(ToShade[K]);
+				});
 		}
+		else
+			for (uint32 Idx : S.VerticesToShade) ShadeVertex(Idx);
 		C.NumInterpolants = S.VertexOutputs[Indices[0]].NumInterpolants;
 		const int32 N = C.NumInterpolants;
 		if (C.bConstantPS)
