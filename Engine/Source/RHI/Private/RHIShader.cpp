@@ -501,7 +501,12 @@ namespace
 // A quad's four reads of one mip, each what SampleMip gives it; where the four bilinear
 // footprints lie within one 3x3 block of texels inside the mip (a quad drawn near 1:1, whose
 // neighbours share a column or row of texels), those nine are decoded once.
-void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, FLinearColor (&Out)[4])
+inline void StoreRead(FLinearColor& Out, const FLinearColor& C) { Out = C; }
+inline void StoreRead(FVector4f& Out, const FLinearColor& C) { Out = ToVector(C); }
+
+// TOut is FLinearColor, or FVector4f for reads that go straight to the shader.
+template <typename TOut>
+void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, TOut (&Out)[4])
 {
 #if defined(__SSE2__)
 	if (bLinear && HasSideBySideBlend(M.Layout) && Mask)
@@ -532,7 +537,7 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			{
 				if (!(Mask & (1u << P))) continue;
 				const int32 K = X0[P] - MinX, R = Y0[P] - MinY;
-				Out[P] = BlendChannels(M, Block[R][K], Block[R][K + 1], Block[R + 1][K], Block[R + 1][K + 1], AX[P], AY[P]);
+				StoreRead(Out[P], BlendChannels(M, Block[R][K], Block[R][K + 1], Block[R + 1][K], Block[R + 1][K + 1], AX[P], AY[P]));
 			}
 			return;
 		}
@@ -550,7 +555,7 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		{
 			if (!(Mask & (1u << P))) continue;
 			const int32 X = XS[P], Y = YS[P];
-			Out[P] = X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y);
+			StoreRead(Out[P], X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y));
 		}
 #else
 		for (int32 P = 0; P < 4; ++P)
@@ -559,13 +564,13 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			const float U = UV[P].X * float(E.X);
 			const float V = UV[P].Y * float(E.Y);
 			const int32 X = FloorToTexel(U), Y = FloorToTexel(V);
-			Out[P] = X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y);
+			StoreRead(Out[P], X >= 0 && Y >= 0 && X < E.X && Y < E.Y ? DecodeAt(M, TexelAt(M, X, Y)) : Fetch(M, S, X, Y));
 		}
 #endif
 		return;
 	}
 	for (int32 P = 0; P < 4; ++P)
-		if (Mask & (1u << P)) Out[P] = SampleMip(M, S, UV[P], bLinear);
+		if (Mask & (1u << P)) StoreRead(Out[P], SampleMip(M, S, UV[P], bLinear));
 }
 
 // A quad's four reads at one level, each what SampleLevelOf gives it: the level being the same
@@ -581,9 +586,9 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 	const FSamplerStateInitializerRHI& S = *Src.State;
 	const int32 MaxMip = Src.MaxMip;
 	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
-	FLinearColor A[4];
 	if (Src.bTrilinear)
 	{
+		FLinearColor A[4];
 		const int32 M0 = int32(std::floor(Level));
 		const int32 M1 = FMath::Min(M0 + 1, MaxMip);
 		const float F = Level - float(M0);
@@ -600,9 +605,7 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 			if (Mask & (1u << P)) Out[P] = ToVector(A[P] * (1.f - F) + B[P] * F);
 		return;
 	}
-	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, A);
-	for (int32 P = 0; P < 4; ++P)
-		if (Mask & (1u << P)) Out[P] = ToVector(A[P]);
+	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, Out);
 }
 }
 
