@@ -177,7 +177,13 @@ void UVessaUIDataAsTexture::FlushPendingRowUpdates()
 		}
 		FVessaUIStats::AddCounter(EVessaUIStatCounter::DataTextureUpdates, uint64(PendingUpdates.Num()));
 		FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, Bytes);
+		const int32 Flushed = PendingUpdates.Num();
 		DataTexture->UpdateRows(std::move(PendingUpdates));
+		// The queue goes to the render thread whole; a frame like this one queues about as
+		// many rows again, so the next queue starts with room for them instead of growing.
+		PendingUpdates.Reset();
+		PendingUpdates.Reserve(Flushed);
+		return;
 	}
 	PendingUpdates.Reset();
 }

@@ -574,20 +574,25 @@ void UVessaRectBlock::WriteDataRow(float Width, float Height)
 	RectDirtyFlags &= ~1;
 	const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
 	const int32 Texels = HeaderTexels + (Effects ? Effects->Rows.Num() : 0);
-	TArray<uint8> Bytes;
-	Bytes.SetNumZeroed(Texels * 16);
+	// The row is packed in storage the thread keeps from block to block and cleared with one
+	// memset; the queued copy is then a single allocation filled by one copy, where growing a
+	// fresh array would clear it byte by byte.
+	static thread_local TArray<uint8> RectBlockRowScratch;
+	if (RectBlockRowScratch.Num() < Texels * 16)
+	{
+		RectBlockRowScratch.SetNumZeroed(Texels * 16);
+	}
+	std::memset(RectBlockRowScratch.GetData(), 0, size_t(Texels) * 16);
 	RefreshPaintRows(Width, Height);
-	PackDataRow(Bytes.GetData(), Width, Height, Effects);
+	PackDataRow(RectBlockRowScratch.GetData(), Width, Height, Effects);
 	if (DataRowIndex >= 0)
 	{
-		DataRows->QueueRowUpdate(0, DataRowIndex, std::move(Bytes), Texels);
+		DataRows->QueueRowUpdate(0, DataRowIndex, TArray<uint8>(RectBlockRowScratch.GetData(), Texels * 16), Texels);
 	}
 	if (bBlendPainter && BlendRowIndex >= 0 && BlendShapeRows.Num() > 0)
 	{
-		TArray<uint8> Shape;
 		const int32 Count = FMath::Min(BlendShapeRows.Num(), DataRows->GetElementsPerRow());
-		Shape.SetNumZeroed(Count * 16);
-		std::memcpy(Shape.GetData(), BlendShapeRows.GetData(), Count * 16);
+		TArray<uint8> Shape(reinterpret_cast<const uint8*>(BlendShapeRows.GetData()), Count * 16);
 		DataRows->QueueRowUpdate(0, BlendRowIndex, std::move(Shape), Count);
 	}
 }

@@ -583,10 +583,8 @@ void WriteColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, c
 	{
 		return;
 	}
-	TArray<uint8> Bytes;
-	Bytes.SetNum(Count * 4);
-	std::memcpy(Bytes.GetData(), Values, Count * 4);
-	DataTexture->QueueRowUpdate(Column, Row, std::move(Bytes), Count);
+	// One allocation filled by one copy.
+	DataTexture->QueueRowUpdate(Column, Row, TArray<uint8>(reinterpret_cast<const uint8*>(Values), Count * 4), Count);
 }
 
 void WriteFloatColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, const float* Values, int32 Count)
