@@ -90,7 +90,16 @@ void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCo
 	NewCount = FMath::Max(NewCount, 0);
 	const int32 Delta = NewCount - OldCount;
 	const int32 Tail = First + OldCount;
-	if (Delta > 0)
+	// A keystroke grows or shrinks the window by a unit or two: the bit array's own moves do it
+	// without a checked access per bit.
+	if (Delta > 0 && Delta <= 4)
+	{
+		for (int32 I = 0; I < Delta; ++I)
+		{
+			Bits.Insert(false, Tail);
+		}
+	}
+	else if (Delta > 0)
 	{
 		Bits.SetNum(Num + Delta, false);
 		for (int32 I = Num - 1; I >= Tail; --I)
@@ -100,11 +109,7 @@ void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCo
 	}
 	else if (Delta < 0)
 	{
-		for (int32 I = Tail; I < Num; ++I)
-		{
-			Bits[I + Delta] = Bits[I];
-		}
-		Bits.SetNum(Num + Delta, false);
+		Bits.RemoveAt(Tail + Delta, -Delta);
 	}
 	Bits.SetRange(First, NewCount, false);
 }
@@ -188,13 +193,16 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	const int32 OldLength = OldText.Len();
 	const int32 NewLength = NewText.Len();
 	const int32 Shorter = FMath::Min(OldLength, NewLength);
+	// Over the raw units: the common start and end of a long text are nearly all of it.
+	const TCHAR* const OldUnits = *OldText;
+	const TCHAR* const NewUnits = *NewText;
 	int32 Prefix = 0;
-	while (Prefix < Shorter && OldText[Prefix] == NewText[Prefix])
+	while (Prefix < Shorter && OldUnits[Prefix] == NewUnits[Prefix])
 	{
 		++Prefix;
 	}
 	int32 Suffix = 0;
-	while (Suffix < Shorter - Prefix && OldText[OldLength - 1 - Suffix] == NewText[NewLength - 1 - Suffix])
+	while (Suffix < Shorter - Prefix && OldUnits[OldLength - 1 - Suffix] == NewUnits[NewLength - 1 - Suffix])
 	{
 		++Suffix;
 	}
