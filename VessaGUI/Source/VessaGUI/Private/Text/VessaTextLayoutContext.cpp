@@ -143,6 +143,7 @@ FVessaTextLayoutContext::~FVessaTextLayoutContext()
 	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_GIVE)
 #undef VESSA_TEXT_SCRATCH_GIVE
 }
+#undef VESSA_TEXT_LAYOUT_SCRATCH
 
 bool FVessaTextLayoutContext::IsWrapping() const
 {
