@@ -813,6 +813,13 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 	}
 	if (Kept == 15u && W.BlendKind == ETargetBlend::Premultiplied)
 	{
+		// Nothing over all four leaves their codes as they are.
+		const __m128 NoSource = _mm_setzero_ps();
+		const int32 Nothing = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&Out[0].Color[0].X), NoSource))
+			& _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&Out[1].Color[0].X), NoSource))
+			& _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&Out[2].Color[0].X), NoSource))
+			& _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&Out[3].Color[0].X), NoSource));
+		if (Nothing == 15) return;
 		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 4u;
 		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
 		const __m128i Top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row0));
