@@ -25,9 +25,16 @@ bool WrapsWith(const FVessaTextLayoutParams& P)
 
 // Replaces Items[First, End) by Replacement, moving what follows once: a keystroke moves the
 // lines after it by one place instead of taking them out and rotating them back in.
+// When the window is the whole array (every line relaid, as in a text of one line) the two
+// arrays trade storage; Replacement is then left with the old items.
 template <typename T>
-void SpliceWindow(TArray<T>& Items, int32 First, int32 End, const TArray<T>& Replacement)
+void SpliceWindow(TArray<T>& Items, int32 First, int32 End, TArray<T>& Replacement)
 {
+	if (First == 0 && End == Items.Num())
+	{
+		std::swap(Items, Replacement);
+		return;
+	}
 	const int32 OldCount = End - First;
 	const int32 NewCount = Replacement.Num();
 	const int32 Num = Items.Num();
@@ -392,6 +399,12 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	{
 		SegmentX.Add(FVector2f(Segment.X0, Segment.X1));
 	}
+	// How much each window grows, before the splices trade storage.
+	const int32 GlyphDelta = KeptResult.Glyphs.Num() - (GlyphEnd - GlyphFirst);
+	const int32 ImageDelta = KeptResult.ImageTags.Num() - (ImageEnd - ImageFirst);
+	const int32 EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
+	const int32 SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
+	const int32 CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
 	SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
 	SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
 	SpliceWindow(R.ImageTags, ImageFirst, ImageEnd, KeptResult.ImageTags);
@@ -412,11 +425,6 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 
 	// The line records: the prefix as it was, the new lines moved to the window, the suffix moved
 	// by how much each window grew.
-	const int32 GlyphDelta = KeptResult.Glyphs.Num() - (GlyphEnd - GlyphFirst);
-	const int32 ImageDelta = KeptResult.ImageTags.Num() - (ImageEnd - ImageFirst);
-	const int32 EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
-	const int32 SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
-	const int32 CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
 	LineLayouts.Reset(NewCount);
 	for (int32 I = 0; I < Prefix; ++I)
 	{
