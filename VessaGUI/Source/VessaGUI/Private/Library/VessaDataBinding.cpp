@@ -1,5 +1,6 @@
 #include "Library/VessaDataBinding.h"
 
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaWidget.h"
 #include "UObject/PropertySameType.h"
 
@@ -11,9 +12,24 @@ bool UVessaDataBinding::ApplyBinding()
 	{
 		return false;
 	}
-	const FProperty* From = Source->GetClass()->FindPropertyByName(SourceProperty);
-	const FProperty* To = Target->GetClass()->FindPropertyByName(TargetProperty);
-	if (!From || !To || !ArePropertiesSameType(From, To))
+	const UClass* SourceClass = Source->GetClass();
+	const UClass* TargetClass = Target->GetClass();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (Epoch == 0 || Epoch != ResolvedDeletionEpoch || SourceClass != ResolvedSourceClass || TargetClass != ResolvedTargetClass
+		|| SourceProperty != ResolvedSourceName || TargetProperty != ResolvedTargetName)
+	{
+		ResolvedSourceClass = SourceClass;
+		ResolvedTargetClass = TargetClass;
+		ResolvedSourceName = SourceProperty;
+		ResolvedTargetName = TargetProperty;
+		ResolvedDeletionEpoch = Epoch;
+		ResolvedFrom = SourceClass->FindPropertyByName(SourceProperty);
+		ResolvedTo = TargetClass->FindPropertyByName(TargetProperty);
+		bResolvedSameType = ResolvedFrom && ResolvedTo && ArePropertiesSameType(ResolvedFrom, ResolvedTo);
+	}
+	const FProperty* From = ResolvedFrom;
+	const FProperty* To = ResolvedTo;
+	if (!bResolvedSameType)
 	{
 		return false;
 	}

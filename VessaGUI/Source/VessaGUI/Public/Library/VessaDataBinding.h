@@ -15,8 +15,8 @@ class UVessaDataBinding : public UVessaUIBehaviour
 
 public:
 	// False, writing nothing, when an object or a property is missing or the two properties are
-	// not of the same type. The properties are looked up on every call, so a binding follows
-	// objects that change class.
+	// not of the same type. The properties found are kept for the classes and names they were
+	// found for, so a binding follows objects that change class or names that change.
 	UFUNCTION(ApplyBinding, FUNC_BlueprintCallable)
 	bool ApplyBinding();
 
@@ -34,4 +34,16 @@ public:
 protected:
 	void Awake() override;
 	void Tick(float DeltaTime) override;
+
+private:
+	// The last look-up: trusted while both classes and names are the ones it was made for and
+	// no object was deleted since (which could have taken a class and its properties).
+	const UClass* ResolvedSourceClass = nullptr;
+	const UClass* ResolvedTargetClass = nullptr;
+	FName ResolvedSourceName;
+	FName ResolvedTargetName;
+	const FProperty* ResolvedFrom = nullptr;
+	const FProperty* ResolvedTo = nullptr;
+	bool bResolvedSameType = false;
+	int64 ResolvedDeletionEpoch = 0;
 };

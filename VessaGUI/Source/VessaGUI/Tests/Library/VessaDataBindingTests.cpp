@@ -143,6 +143,55 @@ TEST(VessaDataBinding, UpdateModesDecideWhenTheValueIsWritten)
 	EXPECT_EQ(Targets[2]->RenderOpacity, 0.125f);
 }
 
+// A binding keeps the properties it found; each change below between two calls must be
+// followed by the very next one: other names, a target of another class (a widget, then a
+// plain object again), a source whose property has another type.
+TEST(VessaDataBinding, EachCallFollowsChangedNamesAndObjectsOfOtherClasses)
+{
+	FDataBindingTests_World W;
+	UDataBindingTests_Source* Source = NewObject<UDataBindingTests_Source>();
+	UDataBindingTests_Target* Target = NewObject<UDataBindingTests_Target>();
+	UVessaWidget* Root = MakeWidget(W.World, TEXT("Root"));
+	UVessaDataBinding* Binding = Root->AddComponent<UVessaDataBinding>();
+	Binding->UpdateMode = EVessaDataBindingUpdateMode::Manual;
+	Binding->SourceObject = Source;
+	Binding->SourceProperty = TEXT("Opacity");
+	Binding->TargetObject = Target;
+	Binding->TargetProperty = TEXT("RenderOpacity");
+	UVessaWidget::RegisterHierarchy(Root);
+	ASSERT_TRUE(Binding->ApplyBinding());
+	EXPECT_EQ(Target->RenderOpacity, 0.25f);
+
+	Binding->SourceProperty = TEXT("Label");
+	Binding->TargetProperty = TEXT("Caption");
+	ASSERT_TRUE(Binding->ApplyBinding()) << "other names";
+	EXPECT_EQ(Target->Caption, TEXT("seven"));
+
+	Binding->TargetProperty = TEXT("RenderOpacity");
+	EXPECT_FALSE(Binding->ApplyBinding()) << "a string into a float";
+
+	Binding->SourceProperty = TEXT("Opacity");
+	Binding->TargetObject = nullptr;
+	Source->Opacity = 0.5f;
+	ASSERT_TRUE(Binding->ApplyBinding()) << "the widget itself, through its setter";
+	EXPECT_EQ(Root->GetRenderOpacity(), 0.5f);
+
+	UDataBindingTests_DerivedTarget* Derived = NewObject<UDataBindingTests_DerivedTarget>();
+	Binding->TargetObject = Derived;
+	Source->Opacity = 0.75f;
+	ASSERT_TRUE(Binding->ApplyBinding()) << "a target of a derived class";
+	EXPECT_EQ(Derived->RenderOpacity, 0.75f);
+	EXPECT_EQ(Root->GetRenderOpacity(), 0.5f);
+	EXPECT_EQ(Target->RenderOpacity, 0.25f);
+
+	Binding->SourceObject = Target;
+	Binding->SourceProperty = TEXT("Caption");
+	Binding->TargetProperty = TEXT("Caption");
+	Target->Caption = TEXT("eight");
+	ASSERT_TRUE(Binding->ApplyBinding()) << "a source of another class";
+	EXPECT_EQ(Derived->Caption, TEXT("eight"));
+}
+
 namespace
 {
 FVessaResponsiveRule ResponsiveTests_Rule(const TCHAR* Name, float MinWidth, float MaxWidth, EVessaWidgetVisibility Visibility, float Opacity)
