@@ -760,6 +760,26 @@ inline void WritePixelFast(const FTargetWriter& W, const FPixelShaderOutput& Out
 }
 
 #if defined(__SSE2__)
+// A quad's four outputs as 8-bit texel words in pixel order, each as PackFast packs it.
+inline __m128i EncodeQuadOpaque(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4])
+{
+	__m128 V[4];
+	for (int32 P = 0; P < 4; ++P)
+	{
+		const FVector4f& C = Out[P].Color[0];
+		V[P] = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
+	}
+	// As EncodeUnorm8: a NaN saturates to 0 (max takes its second operand then), the rest is
+	// clamped and rounded by truncating value + 0.5.
+	__m128i Codes[4];
+	for (int32 P = 0; P < 4; ++P)
+	{
+		const __m128 Saturated = _mm_min_ps(_mm_max_ps(V[P], _mm_setzero_ps()), _mm_set1_ps(1.f));
+		Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+	}
+	return _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+}
+
 // A quad's four sources over four 8-bit texels (their words in pixel order), premultiplied, side by
 // side, each as BlendPremultipliedInPlace blends it; a source of nothing, which that leaves alone,
 // comes out here as the texel's own code again.
@@ -792,21 +812,7 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 	{
 		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 4u;
 		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
-		__m128 V[4];
-		for (int32 P = 0; P < 4; ++P)
-		{
-			const FVector4f& C = Out[P].Color[0];
-			V[P] = W.Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
-		}
-		// As EncodeUnorm8: a NaN saturates to 0 (max takes its second operand then), the rest is
-		// clamped and rounded by truncating value + 0.5.
-		__m128i Codes[4];
-		for (int32 P = 0; P < 4; ++P)
-		{
-			const __m128 Saturated = _mm_min_ps(_mm_max_ps(V[P], _mm_setzero_ps()), _mm_set1_ps(1.f));
-			Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
-		}
-		const __m128i Bytes = _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+		const __m128i Bytes = EncodeQuadOpaque(W.Layout, Out);
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row0), Bytes);
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
 		return;
@@ -860,18 +866,36 @@ inline void WritePixelSamplesFast(const FDrawContext& C, const FPixelShaderOutpu
 		if (Mask & (1u << S)) BlendPremultipliedInPlace(W.Layout, Src, Pixel + S * 4);
 }
 
-// The kept pixels of a quad into the one 8-bit multisampled target. A quad drawn whole over
-// four pixels whose samples each hold one value is blended as one, four samples each: the
-// pixels' first samples side by side, each result copied to the pixel's other samples.
+#if defined(__SSE2__)
+// Each of a quad's four texel words into the four samples of its pixel.
+inline void StoreQuadSamples(uint8* const (&Pixels)[4], __m128i Words)
+{
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[0]), _mm_shuffle_epi32(Words, 0x00));
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[1]), _mm_shuffle_epi32(Words, 0x55));
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[2]), _mm_shuffle_epi32(Words, 0xaa));
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[3]), _mm_shuffle_epi32(Words, 0xff));
+}
+#endif
+
+// The kept pixels of a quad into the one 8-bit multisampled target. A quad drawn whole with four
+// samples is encoded as one where it is opaque, and blended as one over four pixels whose
+// samples each hold one value: the pixels' first samples side by side, each result copied to
+// the pixel's other samples.
 inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput (&Out)[4], uint32 Kept, const uint32 (&Masks)[4], int32 QX, int32 QY)
 {
 #if defined(__SSE2__)
 	const FTargetWriter& W = C.Writers[0];
-	if (C.NumSamples == 4 && Kept == 15u && W.BlendKind == ETargetBlend::Premultiplied && (Masks[0] & Masks[1] & Masks[2] & Masks[3]) == 15u)
+	if (C.NumSamples == 4 && Kept == 15u && (Masks[0] & Masks[1] & Masks[2] & Masks[3]) == 15u)
 	{
 		uint8* Row0 = W.Base + (uint64(QY) * uint64(W.RowTexels) + uint64(QX)) * 16u;
 		uint8* Row1 = Row0 + uint64(W.RowTexels) * 16u;
 		uint8* const Pixels[4] = {Row0, Row0 + 16, Row1, Row1 + 16};
+		if (W.BlendKind == ETargetBlend::Opaque)
+		{
+			const __m128i Bytes = EncodeQuadOpaque(W.Layout, Out);
+			StoreQuadSamples(Pixels, Bytes);
+			return;
+		}
 		__m128i Samples[4];
 		int32 Alike = 0xffff;
 		for (int32 P = 0; P < 4; ++P)
@@ -884,10 +908,7 @@ inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput
 			// The four first samples in pixel order.
 			const __m128i Firsts = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Samples[0], Samples[1]), _mm_unpacklo_epi32(Samples[2], Samples[3]));
 			const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, Firsts);
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[0]), _mm_shuffle_epi32(Bytes, 0x00));
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[1]), _mm_shuffle_epi32(Bytes, 0x55));
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[2]), _mm_shuffle_epi32(Bytes, 0xaa));
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[3]), _mm_shuffle_epi32(Bytes, 0xff));
+			StoreQuadSamples(Pixels, Bytes);
 			return;
 		}
 	}
