@@ -1,21 +1,50 @@
 #include "Style/VessaUIStyle.h"
 
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "UObject/Object.h"
 #include "UObject/UnrealType.h"
 
-namespace VessaUIStyle
+namespace
 {
-void ApplyOverriddenFields(const UScriptStruct* RecordType, void* Target, const void* Source)
+// A record type's override flags, each beside the field it releases, in property order:
+// worked out once per type instead of building and looking up a name per flag on every apply.
+// Trusted while no object was deleted since (a deleted type's address may come back).
+struct FStyleOverridePair
 {
-	if (!RecordType || !Target || !Source)
+	const FBoolProperty* Flag;
+	const FProperty* Field;
+};
+
+struct FStyleOverridePairs
+{
+	const UScriptStruct* RecordType = nullptr;
+	int64 DeletionEpoch = 0;
+	TArray<FStyleOverridePair> Pairs;
+};
+
+const TArray<FStyleOverridePair>& StyleOverridePairsOf(const UScriptStruct* RecordType)
+{
+	static constexpr int32 MaxTypes = 32;
+	thread_local FStyleOverridePairs Known[MaxTypes];
+	thread_local int32 NextSlot = 0;
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	for (FStyleOverridePairs& Entry : Known)
 	{
-		return;
+		if (Entry.RecordType == RecordType && Epoch != 0 && Entry.DeletionEpoch == Epoch)
+		{
+			return Entry.Pairs;
+		}
 	}
+	FStyleOverridePairs& Entry = Known[NextSlot];
+	NextSlot = (NextSlot + 1) % MaxTypes;
+	Entry.RecordType = RecordType;
+	Entry.DeletionEpoch = Epoch;
+	Entry.Pairs.Reset();
 	static const FString Prefix(TEXT("bOverride_"));
 	for (const FProperty* Flag : RecordType->GetPropertyLink())
 	{
 		const FBoolProperty* Bool = CastField<FBoolProperty>(Flag);
-		if (!Bool || !Bool->GetPropertyValue_InContainer(Source))
+		if (!Bool)
 		{
 			continue;
 		}
@@ -29,11 +58,31 @@ void ApplyOverriddenFields(const UScriptStruct* RecordType, void* Target, const 
 		{
 			continue;
 		}
-		const void* From = Field->ContainerPtrToValuePtr<void>(Source);
-		void* To = Field->ContainerPtrToValuePtr<void>(Target);
-		if (!Field->Identical(To, From))
+		Entry.Pairs.Add(FStyleOverridePair{Bool, Field});
+	}
+	return Entry.Pairs;
+}
+}
+
+namespace VessaUIStyle
+{
+void ApplyOverriddenFields(const UScriptStruct* RecordType, void* Target, const void* Source)
+{
+	if (!RecordType || !Target || !Source)
+	{
+		return;
+	}
+	for (const FStyleOverridePair& Pair : StyleOverridePairsOf(RecordType))
+	{
+		if (!Pair.Flag->GetPropertyValue_InContainer(Source))
 		{
-			Field->CopyCompleteValue(To, From);
+			continue;
+		}
+		const void* From = Pair.Field->ContainerPtrToValuePtr<void>(Source);
+		void* To = Pair.Field->ContainerPtrToValuePtr<void>(Target);
+		if (!Pair.Field->Identical(To, From))
+		{
+			Pair.Field->CopyCompleteValue(To, From);
 		}
 	}
 }
