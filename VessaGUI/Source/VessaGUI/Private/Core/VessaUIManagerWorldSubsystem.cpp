@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -375,12 +376,45 @@ void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
 	{
 		return;
 	}
-	RemoveStale(RegisteredWidgets);
-	if (IndexOfEntry(RegisteredWidgets, Widget) == INDEX_NONE)
+	// The slot may name an entry of an object that was collected at the same address.
+	if (const int32* Slot = RegisteredWidgetSlots.Find(Widget); !Slot || RegisteredWidgets[*Slot].Get(true) != Widget)
 	{
-		RegisteredWidgets.Add(Widget);
+		if (Slot)
+		{
+			RegisteredWidgets[*Slot].Reset();
+			++RegisteredWidgetHoles;
+		}
+		RegisteredWidgetSlots.Add(Widget, RegisteredWidgets.Add(Widget));
 	}
 	AddFreeRoot(Widget);
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetRegisteredWidget(const UVessaWidget* Widget)
+{
+	if (const int32* Slot = RegisteredWidgetSlots.Find(Widget))
+	{
+		RegisteredWidgets[*Slot].Reset();
+		RegisteredWidgetSlots.Remove(Widget);
+		++RegisteredWidgetHoles;
+	}
+	if (RegisteredWidgetHoles < 32 || RegisteredWidgetHoles * 2 < RegisteredWidgets.Num())
+	{
+		return;
+	}
+	// Closing the holes keeps the registration order; entries of widgets that are gone or
+	// garbage go with them.
+	TArray<TWeakObjectPtr<UVessaWidget>> Kept;
+	Kept.Reserve(RegisteredWidgets.Num() - RegisteredWidgetHoles);
+	RegisteredWidgetSlots.Reset();
+	for (const TWeakObjectPtr<UVessaWidget>& Entry : RegisteredWidgets)
+	{
+		if (const UVessaWidget* Live = Entry.Get())
+		{
+			RegisteredWidgetSlots.Add(Live, Kept.Add(Entry));
+		}
+	}
+	RegisteredWidgets = std::move(Kept);
+	RegisteredWidgetHoles = 0;
 }
 
 TArray<UVessaWidget*> UVessaUIManagerWorldSubsystem::GetRegisteredWidgets() const
@@ -552,14 +586,7 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	for (int32 Index = RegisteredWidgets.Num() - 1; Index >= 0; --Index)
-	{
-		UVessaWidget* Entry = RegisteredWidgets[Index].Get(true);
-		if (!Entry || Entry == Widget || !RegisteredWidgets[Index].IsValid())
-		{
-			RegisteredWidgets.RemoveAt(Index);
-		}
-	}
+	ForgetRegisteredWidget(Widget);
 	RemoveFreeRoot(Widget);
 	// A destroyed widget needs no layout; kept in the queue until the next pass, every view
 	// destroyed between frames would lengthen it.

@@ -26,10 +26,19 @@ bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, i
 	return Canvas && Canvas->GetOverrideSorting() && Canvas->GetSortOrder() == FMath::Clamp(SortOrder, -32768, 32767);
 }
 
+// A name of a player's stack and its entry as found when the refresh gathered the stack.
+struct FVessaScreenStackEntry
+{
+	FName Name;
+	FVessaUIScreenPage* Page = nullptr;
+};
+
 // What IsLiveWidgetOfWorld answers, with the subsystem's world looked up once by the caller.
 bool ScreenStackIsLive(const UVessaWidget* Widget, const UWorld* World)
 {
-	return IsValid(Widget) && Widget->IsAwakeOrStarted() && Widget->GetWorld() == World;
+	// A widget made directly in the world answers from its outer; others take the outer walk.
+	return IsValid(Widget) && Widget->IsAwakeOrStarted()
+		&& ((World && Widget->GetOuter() == World && !Widget->HasAnyFlags(RF_ClassDefaultObject)) || Widget->GetWorld() == World);
 }
 
 // Ascending by text, with ASCII letters folded to one case.
@@ -138,6 +147,7 @@ void UVessaScreenUISubsystem::RegisterPageInternal(FName InName, UVessaWidget* W
 	{
 		UIStack.Remove(OtherName);
 		Pages.Remove(OtherName);
+		++PageEntriesStamp;
 		OnPageRemoved.Broadcast(OtherName, Widget);
 	}
 	if (FVessaUIScreenPage* Same = Pages.Find(InName); Same && Same->Widget.Get() == Widget)
@@ -166,6 +176,7 @@ void UVessaScreenUISubsystem::RegisterPageInternal(FName InName, UVessaWidget* W
 	}
 	PlaceOnScreenRoot(Widget, SortOrder, PlayerIndex, false);
 	FVessaUIScreenPage& Page = Pages.FindOrAdd(InName);
+	++PageEntriesStamp;
 	Page = FVessaUIScreenPage();
 	Page.Widget = Widget;
 	Page.PageClass = PageClass;
@@ -243,6 +254,7 @@ void UVessaScreenUISubsystem::RemovePageEntry(FName InName)
 	{
 		return;
 	}
+	++PageEntriesStamp;
 	UVessaWidget* Widget = Removed.Widget.Get();
 	const bool bWasShowing = IsPageShowing(Widget);
 	if (IsLiveWidgetOfWorld(Widget))
@@ -273,7 +285,7 @@ void UVessaScreenUISubsystem::DestroyPageWidget(UVessaWidget* Widget)
 	Widget->DestroyWidget();
 }
 
-void UVessaScreenUISubsystem::PurgeDeadPages()
+bool UVessaScreenUISubsystem::PurgeDeadPages()
 {
 	TArray<FName> Dead;
 	const UWorld* World = GetWorld();
@@ -286,7 +298,7 @@ void UVessaScreenUISubsystem::PurgeDeadPages()
 	}
 	if (Dead.IsEmpty())
 	{
-		return;
+		return false;
 	}
 	for (const FName& Name : Dead)
 	{
@@ -295,9 +307,11 @@ void UVessaScreenUISubsystem::PurgeDeadPages()
 		{
 			continue;
 		}
+		++PageEntriesStamp;
 		UIStack.Remove(Name);
 		OnPageRemoved.Broadcast(Name, Removed.Widget.Get());
 	}
+	return true;
 }
 
 void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
@@ -319,36 +333,57 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		PendingStackRefreshes.Remove(PlayerIndex);
 		// This refresh announces from its own previous top.
 		DeferredPreviousTops.Remove(PlayerIndex);
-		PurgeDeadPages();
+		const bool bPurged = PurgeDeadPages();
 		const UWorld* World = GetWorld();
-		for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
+		// One pass drops the names whose pages are gone and gathers this player's stack. When
+		// the purge removed nothing it ran no handler, so every page it just saw is still live.
+		TArray<FVessaScreenStackEntry> Stack;
+		Stack.Reserve(UIStack.Num());
+		int32 Kept = 0;
+		for (int32 Index = 0; Index < UIStack.Num(); ++Index)
 		{
-			const FVessaUIScreenPage* Page = Pages.Find(UIStack[Index]);
-			if (!Page || !ScreenStackIsLive(Page->Widget.Get(), World))
+			const FName Name = UIStack[Index];
+			FVessaUIScreenPage* Page = Pages.Find(Name);
+			if (!Page || (bPurged && !ScreenStackIsLive(Page->Widget.Get(), World)))
 			{
-				UIStack.RemoveAt(Index);
+				continue;
+			}
+			UIStack[Kept++] = Name;
+			if (Page->PlayerIndex == PlayerIndex)
+			{
+				Stack.Add({Name, Page});
 			}
 		}
-		const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
+		UIStack.SetNum(Kept);
+		// The entries found above stay put until a handler adds or removes a page; from then on
+		// each is looked up again.
+		const int64 FoundAt = PageEntriesStamp;
+		auto EntryOf = [this, &Stack, FoundAt](int32 Index) -> FVessaUIScreenPage*
+		{
+			return PageEntriesStamp == FoundAt ? Stack[Index].Page : Pages.Find(Stack[Index].Name);
+		};
 		// The root the last placement of this pass used. A page that already stands on it
 		// exactly as a placement would leave it is passed over: placing it again would set
 		// nothing and run no handler.
 		UVessaWidget* PlacedOn = nullptr;
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
-			FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
+			FVessaUIScreenPage* Page = EntryOf(Index);
 			if (!Page)
 			{
 				continue;
 			}
 			Page->SortOrder = 1000 + 10 * Index;
-			const FVessaUIScreenPage Placed = *Page;
-			if (PlacedOn && ScreenStackIsPlaced(Placed.Widget.Get(), PlacedOn, Placed.SortOrder, Placed.bCustomPlacement))
+			UVessaWidget* Widget = Page->Widget.Get();
+			const int32 SortOrder = Page->SortOrder;
+			const int32 PagePlayer = Page->PlayerIndex;
+			const bool bCustomPlacement = Page->bCustomPlacement;
+			if (PlacedOn && ScreenStackIsPlaced(Widget, PlacedOn, SortOrder, bCustomPlacement))
 			{
 				continue;
 			}
-			PlaceOnScreenRoot(Placed.Widget.Get(), Placed.SortOrder, Placed.PlayerIndex, Placed.bCustomPlacement);
-			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(Placed.PlayerIndex);
+			PlaceOnScreenRoot(Widget, SortOrder, PagePlayer, bCustomPlacement);
+			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(PagePlayer);
 			PlacedOn = Root && IsLiveWidgetOfWorld(Root->Get()) ? Root->Get() : nullptr;
 		}
 		TArray<bool> Activity;
@@ -357,7 +392,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 		{
 			Activity[Index] = !bBelowHider;
-			const FVessaUIScreenPage* Page = Pages.Find(Stack[Index]);
+			const FVessaUIScreenPage* Page = EntryOf(Index);
 			if (Page && Page->bHidePrevious)
 			{
 				bBelowHider = true;
@@ -365,7 +400,24 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		}
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 		{
-			SetPageActive(Stack[Index], Activity[Index]);
+			// A page already as it should be (all but the ones pushed or popped) is settled here
+			// as SetPageActive would settle it, without a look-up by name: only its change counts.
+			FVessaUIScreenPage* Page = EntryOf(Index);
+			UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
+			const bool bActive = Activity[Index];
+			if (!Page || !ScreenStackIsLive(Widget, World))
+			{
+				// Nothing to set.
+			}
+			else if (Page->State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive) && Widget->GetWidgetActive() == bActive
+				&& Widget->GetVisibility() == (bActive ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed))
+			{
+				Page->Serial = ++ChangeSerial;
+			}
+			else
+			{
+				SetPageActive(Stack[Index].Name, bActive);
+			}
 			if (PendingStackRefreshes.Num() > 0 && PendingStackRefreshes.Contains(PlayerIndex))
 			{
 				break;
@@ -425,13 +477,18 @@ void UVessaScreenUISubsystem::PushUI(FName InName, UVessaWidget* InRoot, EVessaU
 
 bool UVessaScreenUISubsystem::PopTopPage(int32 PlayerIndex)
 {
-	const TArray<FName> Stack = GetPlayerStack(PlayerIndex);
-	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+	// Nothing runs a handler before the pop itself, so the shared stack is walked in place.
+	for (int32 Index = UIStack.Num() - 1; Index >= 0; --Index)
 	{
-		const FName Name = Stack[Index];
-		UIStack.Remove(Name);
+		const FName Name = UIStack[Index];
 		const FVessaUIScreenPage* Page = Pages.Find(Name);
-		if (!Page || !IsLiveWidgetOfWorld(Page->Widget.Get()))
+		if (!Page || Page->PlayerIndex != PlayerIndex)
+		{
+			continue;
+		}
+		// A name occurs at most once in the stack.
+		UIStack.RemoveAt(Index);
+		if (!IsLiveWidgetOfWorld(Page->Widget.Get()))
 		{
 			continue;
 		}
@@ -514,6 +571,7 @@ bool UVessaScreenUISubsystem::ForgetPage(UVessaWidget* InRoot)
 	const FName PreviousTop = GetTopPageName(PlayerIndex);
 	FVessaUIScreenPage Removed;
 	Pages.RemoveAndCopyValue(Name, Removed);
+	++PageEntriesStamp;
 	UIStack.Remove(Name);
 	if (Removed.State == EVessaUIScreenPageState::Active)
 	{

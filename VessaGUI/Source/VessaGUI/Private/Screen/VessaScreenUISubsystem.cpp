@@ -117,7 +117,13 @@ void UVessaScreenUISubsystem::TearDown()
 
 bool UVessaScreenUISubsystem::IsLiveWidgetOfWorld(const UVessaWidget* Widget) const
 {
-	return IsValid(Widget) && Widget->IsAwakeOrStarted() && Widget->GetWorld() == GetWorld();
+	if (!IsValid(Widget) || !Widget->IsAwakeOrStarted())
+	{
+		return false;
+	}
+	// A widget made directly in the world answers from its outer; others take the outer walk.
+	const UWorld* World = GetWorld();
+	return (World && Widget->GetOuter() == World && !Widget->HasAnyFlags(RF_ClassDefaultObject)) || Widget->GetWorld() == World;
 }
 
 bool UVessaScreenUISubsystem::IsScreenRoot(const UVessaWidget* Widget) const

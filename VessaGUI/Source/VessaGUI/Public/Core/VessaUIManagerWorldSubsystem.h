@@ -216,6 +216,7 @@ private:
 	void RemoveDeferredTickEntries();
 	void RunLayoutPasses(int32& PassCounter);
 	void ForgetLayoutDirtyWidget(UVessaWidget* Widget);
+	void ForgetRegisteredWidget(const UVessaWidget* Widget);
 	void LayoutWidget(UVessaWidget* Root);
 	void ApplyLayoutOrderCacheReset();
 	void RunCanvasPass();
@@ -244,8 +245,12 @@ private:
 	int64 KeptRegisteredCanvasesRevision = -1;
 	int64 KeptRegisteredCanvasesEpoch = -1;
 	int64 RootCanvasListsRevision = -1;
+	// In registration order; a forgotten widget leaves a hole until enough holes are closed at
+	// once, so registering and forgetting a widget cost the same however many are registered.
 	UPROPERTY(RegisteredWidgets, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaWidget>> RegisteredWidgets;
+	TMap<const UVessaWidget*, int32> RegisteredWidgetSlots;
+	int32 RegisteredWidgetHoles = 0;
 	UPROPERTY(FreeRoots, CPF_Transient)
 	TArray<TObjectPtr<UVessaWidget>> FreeRoots;
 	UPROPERTY(ParkedWidgets, CPF_Transient)

@@ -242,7 +242,9 @@ private:
 	void SetPageActive(FName InName, bool bActive);
 	void RemovePageEntry(FName InName);
 	void DestroyPageWidget(UVessaWidget* Widget);
-	void PurgeDeadPages();
+	// Drops the entries of pages that are no longer live; true when it dropped any (and so ran
+	// the removal handlers).
+	bool PurgeDeadPages();
 	void RefreshStack(int32 PlayerIndex, FName PreviousTop);
 	// Takes the player's stack from the top until one live page is popped; false when none was.
 	bool PopTopPage(int32 PlayerIndex);
@@ -260,6 +262,9 @@ private:
 
 	UPROPERTY(Pages, CPF_Transient)
 	TMap<FName, FVessaUIScreenPage> Pages;
+	// Moves whenever an entry is added to or removed from Pages, so that pointers to entries
+	// found before a handler ran are known to still hold.
+	int64 PageEntriesStamp = 0;
 	int64 ChangeSerial = 0;
 	// Page names in push order, shared by every player; a name occurs at most once.
 	TArray<FName> UIStack;

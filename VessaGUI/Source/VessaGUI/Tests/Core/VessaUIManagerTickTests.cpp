@@ -4,6 +4,7 @@
 #include "Engine/World.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/TextLocalizationManager.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,44 @@ TEST(VessaUIManagerTick, MovesAreDeferredUntilShutdown)
 	EXPECT_TRUE(W.Manager->ShouldDeferTransformNotifications());
 	W.Manager->Shutdown();
 	EXPECT_FALSE(W.Manager->ShouldDeferTransformNotifications());
+}
+
+// The manager lists its widgets in the order they woke. Destroying many (enough that the list
+// is closed up more than once), collecting them and waking new ones, possibly at the addresses
+// the collected ones had, leaves exactly the live widgets in that order.
+TEST(VessaUIManagerTick, RegisteredWidgetsStayInWakingOrderThroughManyDestructions)
+{
+	FManagerWorld W;
+	const TArray<UVessaWidget*> Before = W.Manager->GetRegisteredWidgets();
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	TArray<UVessaWidget*> Expected = Before;
+	Expected.Add(Root);
+	TArray<UVessaWidget*> Doomed;
+	for (int32 Index = 0; Index < 150; ++Index)
+	{
+		UVessaWidget* Child = W.Started(*FString::Printf(TEXT("Child%d"), Index), Root);
+		(Index % 3 == 1 ? Doomed : Expected).Add(Child);
+	}
+	for (UVessaWidget* Widget : Doomed)
+	{
+		Widget->DestroyWidget();
+	}
+	EXPECT_EQ(W.Manager->GetRegisteredWidgets(), Expected);
+	// The world is held for the collection; the destroyed widgets are not.
+	W.World->AddToRoot();
+	CollectGarbage();
+	W.World->RemoveFromRoot();
+	for (int32 Index = 0; Index < 60; ++Index)
+	{
+		Expected.Add(W.Started(*FString::Printf(TEXT("Late%d"), Index), Root));
+	}
+	EXPECT_EQ(W.Manager->GetRegisteredWidgets(), Expected);
+
+	// A subtree's teardown takes its widgets out wherever they stand in the list.
+	Expected = Before;
+	Root->DestroyWidget();
+	EXPECT_EQ(W.Manager->GetRegisteredWidgets(), Expected);
+	UVessaWidget* Again = W.Started(TEXT("Again"));
+	Expected.Add(Again);
+	EXPECT_EQ(W.Manager->GetRegisteredWidgets(), Expected);
 }

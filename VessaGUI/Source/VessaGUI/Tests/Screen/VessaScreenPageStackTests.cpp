@@ -407,3 +407,63 @@ TEST(VessaScreenPageStack, PushedPagesTakeNoTextureOfTheirOwn)
 		EXPECT_EQ(Canvas->GetClipDataAsTexture(), nullptr) << TCHAR_TO_UTF8(*Page->GetDisplayName());
 	}
 }
+
+// Whatever was done to a page from outside since the last refresh, the next refresh of its
+// stack (here: a push on top) puts it back as the stack holds it: on the root, stretched, at its
+// sort order, shown or hidden by its place. Every page's change serial moves with the refresh.
+TEST(VessaScreenPageStack, ARefreshPutsBackWhatWasChangedOnAPageFromOutside)
+{
+	struct FCase
+	{
+		const char* Label;
+		// 0: the bottom page (hidden), 1: the page on top (shown).
+		int32 Target;
+		TFunction<void(FVessaScreenTestWorld&, UVessaWidget*)> Change;
+	};
+	const FCase Cases[] = {
+		{"anchors", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetHorizontalAndVerticalAnchorMinMax(FVector2D(0.5, 0.5), FVector2D(0.5, 0.5), false, false); }},
+		{"size", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetSizeDelta(FVector2D(40, 30)); }},
+		{"position", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetAnchoredPosition(FVector2D(7, 9)); }},
+		{"sort order", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->GetComponent<UVessaCanvas>()->SetSortOrder(3, true); }},
+		{"override sorting", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->GetComponent<UVessaCanvas>()->SetOverrideSorting(false); }},
+		{"parent", 0, [](FVessaScreenTestWorld& S, UVessaWidget* W) { W->SetParent(S.Widget(TEXT("Elsewhere")), false, -1); }},
+		{"shown while hidden", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) {
+			 W->SetWidgetActive(true);
+			 W->SetVisibility(EVessaWidgetVisibility::Visible);
+		 }},
+		{"deactivated while shown", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(false); }},
+		{"collapsed while shown", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Collapsed); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		FVessaScreenTestWorld Setup(TEXT("ScreenWorldOutsideChange"));
+		UVessaWidget* Bottom = Setup.Widget(TEXT("Bottom"));
+		UVessaWidget* Top = Setup.Widget(TEXT("Top"));
+		UVessaWidget* Overlay = Setup.Widget(TEXT("Overlay"));
+		Setup.Screen->PushUI(TEXT("Bottom"), Bottom, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		const int64 BottomSerial = Setup.Screen->FindPage(TEXT("Bottom"))->Serial;
+		const int64 TopSerial = Setup.Screen->FindPage(TEXT("Top"))->Serial;
+		UVessaWidget* Changed = Case.Target == 0 ? Bottom : Top;
+		Case.Change(Setup, Changed);
+
+		// The overlay hides nothing: the page that was on top stays shown.
+		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+		UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
+		EXPECT_EQ(Changed->GetParent(), Root);
+		EXPECT_EQ(Changed->GetAnchorMin(), FVector2D(0, 0));
+		EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
+		EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
+		EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
+		EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
+		EXPECT_EQ(Setup.SortOrderOf(Changed), Case.Target == 0 ? 1000 : 1010);
+		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
+		EXPECT_TRUE(Top->GetWidgetActive());
+		EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Bottom")), EVessaUIScreenPageState::Inactive);
+		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Top")), EVessaUIScreenPageState::Active);
+		EXPECT_GT(Setup.Screen->FindPage(TEXT("Bottom"))->Serial, BottomSerial);
+		EXPECT_GT(Setup.Screen->FindPage(TEXT("Top"))->Serial, TopSerial);
+	}
+}
