@@ -1,6 +1,8 @@
 #include "Math/Color.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -22,6 +24,65 @@ double EncodeSRGB(double Linear)
 }
 
 uint8 RoundToByte(float Value01) { return uint8(FMath::Clamp(FMath::RoundToInt32(Value01 * 255.f), 0, 255)); }
+
+// The sRGB code of a linear value already clamped to 0..1, by the defining formula.
+uint8 EncodeSRGBByteByFormula(float Clamped)
+{
+	return uint8(FMath::Clamp(FMath::FloorToInt64(EncodeSRGB(Clamped) * 255.0 + 0.5), int64(0), int64(255)));
+}
+
+// The formula's code only ever rises with its input, so each code starts at one float: the
+// code of a value is the number of those starts at or below it. Buckets of 1/4096 narrow the
+// search to the code at the bucket's start and the one or two starts inside the bucket (the
+// steepest stretch of the curve gains less than one code per bucket). The starts are found
+// with the formula itself, so every float gives the formula's byte.
+struct FSRGBEncodeTable
+{
+	static constexpr int32 Buckets = 4096;
+	// Starts[Code] is the least float in 0..1 whose code is Code or more.
+	float Starts[257];
+	uint8 BucketCode[Buckets + 1];
+
+	FSRGBEncodeTable()
+	{
+		Starts[0] = 0.f;
+		for (int32 Code = 1; Code < 256; ++Code)
+		{
+			uint32 Lo = 0;
+			uint32 Hi = 0x3F800000u; // 1.0f, whose code is 255
+			while (Lo < Hi)
+			{
+				const uint32 Mid = Lo + (Hi - Lo) / 2;
+				float Value;
+				std::memcpy(&Value, &Mid, sizeof(Value));
+				if (EncodeSRGBByteByFormula(Value) >= Code) Hi = Mid;
+				else Lo = Mid + 1;
+			}
+			std::memcpy(&Starts[Code], &Lo, sizeof(float));
+		}
+		Starts[256] = std::numeric_limits<float>::infinity();
+		for (int32 Index = 0; Index <= Buckets; ++Index)
+		{
+			BucketCode[Index] = EncodeSRGBByteByFormula(float(Index) / float(Buckets));
+		}
+	}
+
+	uint8 Encode(float Clamped) const
+	{
+		int32 Code = BucketCode[int32(Clamped * float(Buckets))];
+		while (Clamped >= Starts[Code + 1])
+		{
+			++Code;
+		}
+		return uint8(Code);
+	}
+};
+
+const FSRGBEncodeTable& GetSRGBEncodeTable()
+{
+	static const FSRGBEncodeTable Table;
+	return Table;
+}
 }
 
 // Filled once at load, before anything can ask for a colour conversion.
@@ -63,10 +124,11 @@ FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)
 FColor FLinearColor::ToFColorSRGB() const
 {
 	// NaN clamps to 0 (Clamp's comparisons are false for NaN, so handle it first).
-	auto Encode = [](float C) -> uint8
+	const FSRGBEncodeTable& Table = GetSRGBEncodeTable();
+	auto Encode = [&Table](float C) -> uint8
 	{
 		const float Clamped = C == C ? FMath::Clamp(C, 0.f, 1.f) : 0.f;
-		return uint8(FMath::Clamp(FMath::FloorToInt64(EncodeSRGB(Clamped) * 255.0 + 0.5), int64(0), int64(255)));
+		return Table.Encode(Clamped);
 	};
 	return FColor(Encode(R), Encode(G), Encode(B), RoundToByte(A == A ? FMath::Clamp(A, 0.f, 1.f) : 0.f));
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -480,6 +483,58 @@ TEST(FLinearColorTest, SRGBTableAndConversions)
 	EXPECT_EQ(FLinearColor(2.f, -1.f, std::numeric_limits<float>::quiet_NaN(), 7.f).ToFColorSRGB(), FColor(255, 0, 0, 255));
 	EXPECT_EQ(FLinearColor(0.2f, 0.4f, 0.6f, 1.f).QuantizeRound(), FColor(51, 102, 153, 255));
 	EXPECT_EQ(FLinearColor(1, 0.5f, 0.25f, 1).ToString(), FString(TEXT("(R=1.000000,G=0.500000,B=0.250000,A=1.000000)")));
+}
+
+// The sRGB encoding is looked up, not computed: every float from 0 to 1 must give the byte the
+// defining formula gives (values outside clamp first, so these are all the inputs it sees).
+TEST(FLinearColorTest, SRGBEncodingMatchesTheFormulaForEveryFloatInRange)
+{
+	auto Formula = [](float Clamped) -> uint8
+	{
+		const double L = Clamped;
+		const double E = L <= 0.0031308 ? L * 12.92 : std::pow(L, 1.0 / 2.4) * 1.055 - 0.055;
+		return uint8(FMath::Clamp(FMath::FloorToInt64(E * 255.0 + 0.5), int64(0), int64(255)));
+	};
+	constexpr uint32 Last = 0x3F800000u; // 1.0f
+	const uint32 Threads = FMath::Clamp(std::thread::hardware_concurrency(), 1u, 8u);
+	std::vector<uint64> Mismatches(Threads, 0);
+	std::vector<uint32> FirstBad(Threads, 0);
+	std::vector<std::thread> Workers;
+	for (uint32 T = 0; T < Threads; ++T)
+	{
+		Workers.emplace_back([&, T] {
+			for (uint64 Bits = T; Bits <= Last; Bits += Threads)
+			{
+				const uint32 B = uint32(Bits);
+				float F;
+				std::memcpy(&F, &B, sizeof(F));
+				const FColor Got = FLinearColor(F, F, F, 1.f).ToFColorSRGB();
+				const uint8 Want = Formula(F);
+				if (Got.R != Want || Got.G != Want || Got.B != Want)
+				{
+					if (Mismatches[T]++ == 0) FirstBad[T] = B;
+				}
+			}
+		});
+	}
+	for (std::thread& W : Workers) W.join();
+	for (uint32 T = 0; T < Threads; ++T)
+	{
+		EXPECT_EQ(Mismatches[T], 0u) << "first at float bits 0x" << std::hex << FirstBad[T];
+	}
+
+	// What clamps: below 0, above 1, infinities, NaN and negative zero.
+	struct FCase { float In; uint8 Out; };
+	const FCase Cases[] = {
+		{-0.f, 0}, {-1e-30f, 0}, {-std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+		{1.0000001f, 255}, {1e30f, 255}, {std::numeric_limits<float>::infinity(), 255}, {std::numeric_limits<float>::denorm_min(), 0},
+		{0.0031308f, 10}, {0.5f, 188}, {0.2158605f, 128},
+	};
+	for (const FCase& C : Cases)
+	{
+		const FColor Got = FLinearColor(C.In, C.In, C.In, 0.5f).ToFColorSRGB();
+		EXPECT_EQ(Got, FColor(C.Out, C.Out, C.Out, 128)) << C.In;
+	}
 }
 
 TEST(FLinearColorTest, HSVTable)
