@@ -1,6 +1,7 @@
 #include "VessaPaintEvaluation.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -151,8 +152,25 @@ FLinearColor Evaluate(const FVessaPreparedPaint& P, FVector2f Point, float InAsp
 	}
 
 	const float AngleDegrees = P.Angle + Offsets.AngleOffset;
-	const float Theta = FMath::DegreesToRadians(AngleDegrees);
-	const float S = std::sin(Theta), C = std::cos(Theta);
+	// A paint is evaluated at many points under one angle: the sine and cosine of the last angle
+	// are kept per thread.
+	struct FKeptTurn
+	{
+		float Degrees = 0.f;
+		float S = 0.f;
+		float C = 1.f;
+		bool bValid = false;
+	};
+	thread_local FKeptTurn Turn;
+	if (!Turn.bValid || std::memcmp(&Turn.Degrees, &AngleDegrees, sizeof(float)) != 0)
+	{
+		const float Theta = FMath::DegreesToRadians(AngleDegrees);
+		Turn.S = std::sin(Theta);
+		Turn.C = std::cos(Theta);
+		Turn.Degrees = AngleDegrees;
+		Turn.bValid = true;
+	}
+	const float S = Turn.S, C = Turn.C;
 	const FVector2f Centre(P.Center.X + Offsets.CenterOffset.X, P.Center.Y + Offsets.CenterOffset.Y);
 	float T = 0.f;
 	switch (P.Type)

@@ -4,6 +4,7 @@
 #include "VessaPaintEvaluation.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -65,6 +66,39 @@ FVessaPreparedPaint Prepare(const FVessaGradient& G)
 }
 }
 
+namespace
+{
+bool VessaGradientSameBits(float A, float B)
+{
+	return std::memcmp(&A, &B, sizeof(float)) == 0;
+}
+
+// Whether two gradients prepare alike: every field Prepare reads, floats by their bits (so that a
+// NaN matches itself and -0 is not taken for +0).
+bool VessaGradientEvaluationSameInputs(const FVessaGradient& A, const FVessaGradient& B)
+{
+	if (A.Type != B.Type || A.Shape != B.Shape || A.Size != B.Size || A.Spread != B.Spread || A.Interpolation != B.Interpolation
+		|| A.Stops.Num() != B.Stops.Num())
+	{
+		return false;
+	}
+	if (!VessaGradientSameBits(A.Angle, B.Angle) || !VessaGradientSameBits(A.Scale, B.Scale) || !VessaGradientSameBits(A.Offset, B.Offset)
+		|| !VessaGradientSameBits(A.Center.X, B.Center.X) || !VessaGradientSameBits(A.Center.Y, B.Center.Y)
+		|| !VessaGradientSameBits(A.Radius.X, B.Radius.X) || !VessaGradientSameBits(A.Radius.Y, B.Radius.Y))
+	{
+		return false;
+	}
+	for (int32 I = 0; I < A.Stops.Num(); ++I)
+	{
+		if (!VessaGradientSameBits(A.Stops[I].Position, B.Stops[I].Position) || A.Stops[I].Color != B.Stops[I].Color)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+}
+
 bool FVessaGradient::IsSet() const
 {
 	const uint8 Kind = static_cast<uint8>(Type);
@@ -114,5 +148,20 @@ FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVe
 	Offsets.AngleOffset = Transform.AngleOffset;
 	Offsets.CenterOffset = Transform.CenterOffset;
 	Offsets.Scale = Transform.Scale;
-	return VessaPaint::Evaluate(Prepare(*this), Point, InAspect, Offsets);
+	// Painting evaluates one gradient at every vertex of a text: the prepared form (stop colours
+	// in the mixing space) is kept per thread for the last gradient, compared bit for bit.
+	struct FKeptPrepared
+	{
+		FVessaGradient Source;
+		FVessaPreparedPaint Prepared;
+		bool bValid = false;
+	};
+	thread_local FKeptPrepared Kept;
+	if (!Kept.bValid || !VessaGradientEvaluationSameInputs(Kept.Source, *this))
+	{
+		Kept.Prepared = Prepare(*this);
+		Kept.Source = *this;
+		Kept.bValid = true;
+	}
+	return VessaPaint::Evaluate(Kept.Prepared, Point, InAspect, Offsets);
 }
