@@ -1,6 +1,7 @@
 #include "VessaGUIModule.h"
 
 #include "Core/VessaAnimatedPropertyAccessors.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaScriptPackages.h"
 #include "Core/VessaUISettings.h"
@@ -24,6 +25,8 @@ FString GetContentDir() { return FString(UTF8_TO_TCHAR(VESSAGUI_CONTENT_DIR)); }
 
 void FVessaGUIModule::StartupModule()
 {
+	// First among the culture listeners, so that whatever a later one refreshes sees the change.
+	VessaGUI::WatchCultureForHierarchyStamp();
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUI")));
 	VessaGUI::RegisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));
 	FVessaGUIRendererModule::SetRendererSettingsProvider(&VessaGUI::GetRendererSettings);

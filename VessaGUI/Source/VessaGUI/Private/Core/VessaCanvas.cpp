@@ -1,4 +1,5 @@
 #include "Core/VessaCanvas.h"
+#include "Core/VessaHierarchyStamp.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaClipNode.h"
@@ -358,6 +359,13 @@ struct FPassedCanvases
 };
 }
 
+void UVessaCanvas::SetCanvasScale(float Value)
+{
+	// Texts lay out at their root canvas's scale; whoever sets it sends no other notice.
+	CanvasScale = Value;
+	VessaGUI::BumpHierarchyStamp();
+}
+
 UVessaCanvas* UVessaCanvas::GetRootCanvas()
 {
 	// A canvas that renders into its own target is a root, and the root of those below it.
@@ -400,6 +408,7 @@ void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 		Old->MarkHierarchyChanged();
 	}
 	ParentCanvas = InParent;
+	VessaGUI::BumpHierarchyStamp();
 	if (IsLiveCanvas(InParent))
 	{
 		InParent->ChildrenCanvasArray.AddUnique(TWeakObjectPtr<UVessaCanvas>(this));
@@ -484,6 +493,7 @@ void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 		return;
 	}
 	RenderMode = Value;
+	VessaGUI::BumpHierarchyStamp();
 	VessaBumpCanvasRevision();
 	MarkAllDirty(true);
 	UpdateActualRenderMode(true);
@@ -825,6 +835,7 @@ UMaterialInterface* UVessaCanvas::GetDefaultMaterial()
 		if (UMaterialInterface* Material = Cast<UMaterialInterface>(Listed))
 		{
 			DefaultMaterial = Material;
+			VessaGUI::BumpHierarchyStamp();
 		}
 		else
 		{
@@ -842,6 +853,7 @@ void UVessaCanvas::SetDefaultMaterial(UMaterialInterface* InMaterial)
 		return;
 	}
 	DefaultMaterial = InMaterial;
+	VessaGUI::BumpHierarchyStamp();
 	ClearDrawCalls();
 	MarkAllDirty(true);
 }
@@ -853,6 +865,7 @@ void UVessaCanvas::SetForceRenderToTarget(bool Value)
 		return;
 	}
 	bForceRenderToTarget = Value;
+	VessaGUI::BumpHierarchyStamp();
 	ClearDrawCalls();
 	UpdateRootCanvas(true);
 	if (Value)

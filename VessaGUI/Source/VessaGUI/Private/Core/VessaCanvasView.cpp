@@ -1,6 +1,7 @@
 // The canvas's camera, its size and scale against the viewport or its render target, and the
 // conversions between viewport, canvas and world positions.
 #include "Core/VessaCanvas.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
 #include "Engine/Engine.h"
@@ -543,6 +544,7 @@ void UVessaCanvas::BindViewportResized()
 void UVessaCanvas::UnbindViewportResized()
 {
 	CanvasScale = 1.0f;
+	VessaGUI::BumpHierarchyStamp();
 	if (ViewportResizedHandle.IsValid())
 	{
 		FViewport::ViewportResizedEvent.Remove(ViewportResizedHandle);
@@ -619,6 +621,7 @@ void UVessaCanvas::ApplyCanvasSizeAndScale()
 	Widget->SetWidth(static_cast<float>(Size.X));
 	Widget->SetHeight(static_cast<float>(Size.Y));
 	CanvasScale = Scale;
+	VessaGUI::BumpHierarchyStamp();
 	Widget->MarkAllDirty();
 	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
 	MarkWidgetDirty(nullptr, true);

@@ -1,5 +1,7 @@
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaGeometryStamp.h"
+#include "Core/VessaHierarchyStamp.h"
+#include "Internationalization/Internationalization.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "UObject/UObjectArray.h"
 #include <atomic>
@@ -128,5 +130,27 @@ int64 GetHitTestStamp()
 void BumpHitTestStamp()
 {
 	GHitTestStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace
+{
+std::atomic<int64> GHierarchyStamp{1};
+std::once_flag GHierarchyStampCultureOnce;
+}
+
+int64 GetHierarchyStamp()
+{
+	return GHierarchyStamp.load(std::memory_order_relaxed);
+}
+
+void BumpHierarchyStamp()
+{
+	GHierarchyStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WatchCultureForHierarchyStamp()
+{
+	// Bound once for the process and never removed: the culture object outlives every module.
+	std::call_once(GHierarchyStampCultureOnce, [] { FInternationalization::Get().OnCultureChanged().AddStatic(&BumpHierarchyStamp); });
 }
 }

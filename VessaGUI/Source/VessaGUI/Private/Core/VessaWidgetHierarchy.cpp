@@ -1,6 +1,7 @@
 // The widget tree: parent links, child order, re-parenting and its follow-up work, queries,
 // and subtree duplication.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Layout/VessaLayoutContainerScaleBox.h"
@@ -121,6 +122,7 @@ bool UVessaWidget::TrySetParent(UVessaWidget* InParent, bool InKeepWorldPosition
 	}
 	OnSiblingIndexChangedEvent.Broadcast();
 	Parent = InParent;
+	VessaGUI::BumpHierarchyStamp();
 	if (InKeepWorldPosition)
 	{
 		const FTransform Relative = ToRoot.GetRelativeTransform(InParent->GetTransformToRootCanvas());
@@ -152,6 +154,7 @@ bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 	const FVector KeptScale = RelativeScale;
 	OldParent->Children.Remove(this);
 	Parent = nullptr;
+	VessaGUI::BumpHierarchyStamp();
 	if (!bReparenting)
 	{
 		UpdateRenderCanvasRecursive(nullptr, nullptr);
@@ -315,6 +318,7 @@ void UVessaWidget::SetParentBeforeAwake(UVessaWidget* NewParent)
 		OldParent->Children.Remove(this);
 	}
 	Parent = NewParent;
+	VessaGUI::BumpHierarchyStamp();
 	if (IsValid(NewParent))
 	{
 		NewParent->bSubtreeMarkedStale = false;
@@ -861,6 +865,7 @@ void UVessaWidget::UpdateRenderCanvasRecursive(UVessaCanvas* Canvas, UVessaWidge
 		Live->MarkWidgetStructureDirty(this);
 	}
 	VessaGUI::BumpGeometryStamp();
+	VessaGUI::BumpHierarchyStamp();
 	MarkRectDirty(0x3f);
 	bool bY = false;
 	bool bZ = false;
@@ -901,6 +906,7 @@ void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 	UVessaCanvas* Old = RenderCanvas.Get();
 	RenderCanvas = NewCanvas;
 	KeptRenderCanvas = NewCanvas;
+	VessaGUI::BumpHierarchyStamp();
 	KeptRenderCanvasEpoch = VessaGUI::GetObjectDeletionEpoch();
 	if (OwnsRenderLayer() && Old)
 	{
@@ -1134,6 +1140,7 @@ void UVessaWidget::RelinkChildrenRecursive()
 				continue;
 			}
 			Child->Parent = W;
+			VessaGUI::BumpHierarchyStamp();
 			Stack.Add(Child);
 		}
 		W->bChildrenUnsorted = true;
@@ -1277,6 +1284,7 @@ void UVessaWidget::ResetForDuplicate()
 {
 	Children.Reset();
 	Parent = nullptr;
+	VessaGUI::BumpHierarchyStamp();
 	WidgetGuid = FGuid::NewGuid();
 }
 

@@ -2,6 +2,7 @@
 // hierarchy, opacity and tint, pixel snapping and flow direction.
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaGeometryStamp.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -356,6 +357,7 @@ void UVessaWidget::SetRenderOpacity(float Value)
 		return;
 	}
 	RenderOpacity = V;
+	VessaGUI::BumpHierarchyStamp();
 	MarkColorDirtyRecursive(true);
 }
 
@@ -416,6 +418,7 @@ void UVessaWidget::SetContentTint(FLinearColor Value)
 		return;
 	}
 	ContentTint = Value;
+	VessaGUI::BumpHierarchyStamp();
 	MarkColorDirtyRecursive(false);
 }
 
@@ -460,6 +463,7 @@ void UVessaWidget::SetPixelSnapping(EWidgetPixelSnapping Value)
 		return;
 	}
 	PixelSnapping = Value;
+	VessaGUI::BumpHierarchyStamp();
 	TArray<UVessaWidget*> Subtree;
 	CollectDescendants(Subtree, true);
 	for (UVessaWidget* W : Subtree)

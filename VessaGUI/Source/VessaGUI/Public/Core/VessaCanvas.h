@@ -274,7 +274,7 @@ public:
 	void SetOverrideParameters(uint8 Value) { OverrideParameters = Value; }
 	// Canvas units to screen pixels, as the scale mode computed it.
 	float GetCanvasScale() const { return CanvasScale; }
-	void SetCanvasScale(float Value) { CanvasScale = Value; }
+	void SetCanvasScale(float Value);
 	// The scene component the root canvas hangs from; none until canvases attach to actors.
 	UFUNCTION(GetAttachedRootSceneComponent, FUNC_BlueprintCallable)
 	USceneComponent* GetAttachedRootSceneComponent() const;

@@ -493,6 +493,10 @@ protected:
 	void SetFontAtlasReference(UVessaUIFontData_BaseObject* InFont, int32 Id);
 	void ReleaseFontAtlasReference();
 	void BuildRenderParams(struct FVessaTextBuildParams& Out, TArray<struct FVessaTextTagColor>& TagColors);
+	// Whether the kept parameters still hold for this widget: the layout is not due, nothing
+	// outside the text moved a stamp since the last full refresh, and the text's own fields
+	// read what the parameters hold.
+	bool IsRefreshKeyCurrent(const UVessaWidget* Widget) const;
 
 	UPROPERTY(Font, CPF_Edit | CPF_Protected)
 	TObjectPtr<UVessaUIFontData_BaseObject> Font;
@@ -596,6 +600,40 @@ protected:
 	TUniquePtr<FVessaTextPaintState> PaintState;
 	// The last layout used glyphs the font was still rasterising.
 	bool bAwaitingFontGlyphs = false;
+
+	// What the last full refresh read from outside the text, with the stamps it read them at.
+	// While the stamps stand and these inputs read the same, the values derived from above (the
+	// canvas scale, world space, pixel snapping, the inherited colour, the culture's name and
+	// the material's answer) are those the parameters hold.
+	struct FRefreshKey
+	{
+		// None until a full refresh; the key holds for this widget only.
+		const UVessaWidget* Widget = nullptr;
+		int64 HierarchyStamp = 0;
+		int64 DeletionEpoch = 0;
+		uint16 TextRevision = 0;
+		// The frame whose material answers it used; ~0 when no material was asked.
+		uint64 MaterialFrame = ~uint64(0);
+		const UMaterialInterface* OverrideMaterial = nullptr;
+		const UMaterialInterface* FontMaterial = nullptr;
+		bool bBuiltInShader = false;
+		bool bDefaultMaterialListed = false;
+		bool bLanguageFromCulture = false;
+		bool bPixelSnapInHierarchy = false;
+		// What the kept parameters' weak references named when they were set.
+		const UVessaUIFontData_BaseObject* Font = nullptr;
+		const UVessaUIRichTextImageData_BaseObject* RichTextImageData = nullptr;
+		const UVessaUIRichTextCustomStyleData* RichTextCustomStyleData = nullptr;
+		FColor BaseColor = FColor(0, 0, 0, 0);
+		FLinearColor ColorMultiplier = FLinearColor(0.f, 0.f, 0.f, 0.f);
+		float FontSize = 0.f;
+		float BestFitMinSize = 0.f;
+		bool bBestFit = false;
+		// The text before its transform.
+		FString SourceText;
+	};
+	FRefreshKey RefreshKey;
+	void RecordRefreshKey(FRefreshKey& Key);
 
 	bool bFontRegistered = false;
 	TWeakObjectPtr<UVessaUIFontData_BaseObject> RegisteredFont;

@@ -12,6 +12,7 @@
 #include "Materials/MaterialInterface.h"
 #include "RHI.h"
 #include "Serialization/MemoryReader.h"
+#include "UObject/UnrealType.h"
 #include "Serialization/MemoryWriter.h"
 #include "VessaGUICustomVersion.h"
 #include "VessaTweener.h"
@@ -362,12 +363,43 @@ TEST(VessaTextVisual, TheRefreshSeesChangesFromOutsideTheText)
 		{"pixel snapping above", [](FTextWorld& X) { X.Root->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel); }, true},
 		{"tint above", [](FTextWorld& X) { X.Root->SetContentTint(FLinearColor(0.5f, 0.25f, 1.f, 1.f)); }, false},
 		{"opacity above", [](FTextWorld& X) { X.Root->SetRenderOpacity(0.5f); }, false},
+		{"opacity of the text's own widget", [](FTextWorld& X) { X.Child->SetRenderOpacity(0.25f); }, false},
+		{"moved under a tinted parent",
+			[](FTextWorld& X) {
+				UVessaWidget* Tinted = MakeWidget(X.World, TEXT("Tinted"));
+				X.Root->AddChild(Tinted);
+				Tinted->SetContentTint(FLinearColor(0.2f, 1.f, 1.f, 1.f));
+				X.Child->SetParent(Tinted);
+			},
+			false},
+		{"render mode of the canvas", [](FTextWorld& X) { X.Canvas->SetRenderMode(EVessaRenderMode::WorldSpace); }, true},
+		{"the current culture, for a text without a language",
+			[](FTextWorld&) { ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de-DE"))); }, true},
+		{"colour multiplier of the text", [](FTextWorld& X) { X.Text->SetColorMultiplier(FLinearColor(1.f, 0.5f, 0.5f, 1.f)); }, false},
+		{"a per-character animator", [](FTextWorld& X) { X.Text->RegisterPerCharacterAnimation(X.Font); }, true},
+		// Reflection, serialisation and tweens may write a field without its setter.
+		{"an own field written without its setter",
+			[](FTextWorld& X) {
+				FProperty* Property = UVessaText::StaticClass()->FindPropertyByName(FName(TEXT("TabSize")));
+				ASSERT_NE(Property, nullptr);
+				*Property->ContainerPtrToValuePtr<float>(X.Text) = 3.f;
+			},
+			true},
+		{"the text written without its setter",
+			[](FTextWorld& X) {
+				FProperty* Property = UVessaText::StaticClass()->FindPropertyByName(FName(TEXT("Text")));
+				ASSERT_NE(Property, nullptr);
+				*Property->ContainerPtrToValuePtr<FText>(X.Text) = FText::FromString(TEXT("Inside"));
+			},
+			true},
 	};
+	const FString SavedCulture = FInternationalization::Get().GetCurrentCulture()->GetName();
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		FTextWorld W;
 		W.Text->SetText(FText::FromString(TEXT("Outside")));
+		W.Text->UpdateLayoutIfDirty();
 		W.Text->UpdateLayoutIfDirty();
 		const int32 Before = W.Generation();
 		Case.Change(W);
@@ -375,6 +407,11 @@ TEST(VessaTextVisual, TheRefreshSeesChangesFromOutsideTheText)
 		EXPECT_EQ(W.Generation() > Before, Case.bRelaid);
 		EXPECT_TRUE(W.Text->GetLayout().GetParams() == W.Text->BuildLayoutParams(W.Text->GetRenderedFontSize()));
 		EXPECT_EQ(W.Text->GetLayout().GetParams().Color, W.Text->GetFinalColor());
+		// Asked again with nothing changed since, the text keeps its layout.
+		const int32 After = W.Generation();
+		W.Text->UpdateLayoutIfDirty();
+		EXPECT_EQ(W.Generation(), After);
+		FInternationalization::Get().SetCurrentCulture(SavedCulture);
 	}
 
 	// Two texts that differ in nearly everything, refreshed in turn, each keep their own set.
