@@ -242,6 +242,8 @@ bool UVessaText::IsRefreshKeyCurrent(const UVessaWidget* Widget) const
 void UVessaText::RecordRefreshKey(FRefreshKey& Key)
 {
 	UVessaWidget* Widget = const_cast<UVessaWidget*>(Key.Widget);
+	// The module binds it at start-up; a program that lays out texts without it still gets it.
+	VessaGUI::WatchCultureForHierarchyStamp();
 	bool bPerFrame = false;
 	IsCoverageCapableMaterialFor(OverrideMaterial.Get(), Font.Get(), Widget->GetRenderCanvas(), bPerFrame);
 	Key.MaterialFrame = bPerFrame ? GFrameCounter : ~uint64(0);

@@ -21,11 +21,6 @@ float ToFiniteSeconds(double Seconds)
 
 namespace VessaLyricsLibraryTime
 {
-bool EndsWithIgnoreCase(std::u16string_view Text, std::u16string_view Suffix)
-{
-	return Text.size() >= Suffix.size() && VessaLyricsText::EqualsIgnoreCase(Text.substr(Text.size() - Suffix.size()), Suffix);
-}
-
 // The readers hand in slices of their text, so no time costs a string of its own.
 bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
 {
@@ -34,13 +29,17 @@ bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
 	{
 		return false;
 	}
-	if (EndsWithIgnoreCase(Trimmed, u"ms"))
+	// The unit suffixes read straight from the last units (ASCII case folded as EqualsIgnoreCase
+	// folds): every time of a text passes here.
+	const auto IsUnit = [](TCHAR C, TCHAR Lower) { return C == Lower || C == TCHAR(Lower - 32); };
+	const bool bEndsWithS = IsUnit(Trimmed.back(), u's');
+	if (bEndsWithS && Trimmed.size() >= 2 && IsUnit(Trimmed[Trimmed.size() - 2], u'm'))
 	{
 		OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.substr(0, Trimmed.size() - 2)) * 0.001);
 		return true;
 	}
 	const bool bHasColon = Trimmed.find(u':') != std::u16string_view::npos;
-	if (!EndsWithIgnoreCase(Trimmed, u"s") || bHasColon)
+	if (!bEndsWithS || bHasColon)
 	{
 		// Clock form: one to three colon-separated parts, each starting with a digit, so that a
 		// sign, a space or a missing field is refused rather than read as zero.

@@ -68,7 +68,9 @@ double ReadLeadingNumber(std::u16string_view Text)
 	if (Digits <= 15 && !(I < Text.size() && (Text[I] == u'e' || Text[I] == u'E')))
 	{
 		static constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-		const double Value = static_cast<double>(Mantissa) / PowersOfTen[FractionDigits];
+		// A whole number (every minute field) needs no division: dividing by 1 changes nothing.
+		const double Whole = static_cast<double>(Mantissa);
+		const double Value = FractionDigits == 0 ? Whole : Whole / PowersOfTen[FractionDigits];
 		return bNegative ? -Value : Value;
 	}
 	if (I < Text.size() && (Text[I] == u'e' || Text[I] == u'E'))
@@ -128,42 +130,5 @@ bool IsSpaceBeyondAscii(TCHAR C)
 bool IsLetterOrDigitBeyondAscii(TCHAR C)
 {
 	return u_isalnum(static_cast<UChar32>(C)) != 0;
-}
-
-bool IsTrimSpace(TCHAR C)
-{
-	return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\v' || C == u'\f' || C == 0x00A0 || C == 0x3000;
-}
-
-std::u16string_view TrimView(std::u16string_view Text)
-{
-	size_t Start = 0;
-	while (Start < Text.size() && IsTrimSpace(Text[Start]))
-	{
-		++Start;
-	}
-	size_t End = Text.size();
-	while (End > Start && IsTrimSpace(Text[End - 1]))
-	{
-		--End;
-	}
-	return Text.substr(Start, End - Start);
-}
-
-bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B)
-{
-	if (A.size() != B.size())
-	{
-		return false;
-	}
-	const auto Fold = [](TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; };
-	for (size_t I = 0; I < A.size(); ++I)
-	{
-		if (Fold(A[I]) != Fold(B[I]))
-		{
-			return false;
-		}
-	}
-	return true;
 }
 }

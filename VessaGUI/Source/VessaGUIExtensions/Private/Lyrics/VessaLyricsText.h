@@ -23,10 +23,43 @@ bool IsLetterOrDigitBeyondAscii(TCHAR C);
 inline bool IsSpace(TCHAR C) { return C < 128 ? AsciiClasses.Space[C] : IsSpaceBeyondAscii(C); }
 inline bool IsLetterOrDigit(TCHAR C) { return C < 128 ? AsciiClasses.LetterOrDigit[C] : IsLetterOrDigitBeyondAscii(C); }
 // The white space FString's trimming removes, so a view trims exactly as the string would.
-bool IsTrimSpace(TCHAR C);
-std::u16string_view TrimView(std::u16string_view Text);
-// Equality under ASCII case folding, the engine's "ignore case".
-bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B);
+// Inline: the readers trim every time and attribute value they read.
+inline bool IsTrimSpace(TCHAR C)
+{
+	return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\v' || C == u'\f' || C == 0x00A0 || C == 0x3000;
+}
+inline std::u16string_view TrimView(std::u16string_view Text)
+{
+	size_t Start = 0;
+	while (Start < Text.size() && IsTrimSpace(Text[Start]))
+	{
+		++Start;
+	}
+	size_t End = Text.size();
+	while (End > Start && IsTrimSpace(Text[End - 1]))
+	{
+		--End;
+	}
+	return Text.substr(Start, End - Start);
+}
+// Equality under ASCII case folding, the engine's "ignore case". Inline: element and attribute
+// names are compared with it all through a document.
+inline bool EqualsIgnoreCase(std::u16string_view A, std::u16string_view B)
+{
+	if (A.size() != B.size())
+	{
+		return false;
+	}
+	const auto Fold = [](TCHAR C) { return (C >= u'A' && C <= u'Z') ? static_cast<TCHAR>(C + 32) : C; };
+	for (size_t I = 0; I < A.size(); ++I)
+	{
+		if (Fold(A[I]) != Fold(B[I]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
 }
 
 namespace VessaLyricsLibraryTime

@@ -61,6 +61,11 @@ TEST(VessaLyricTime, ReadsClockSecondsAndMillisecondFormsAndRefusesMalformedOnes
 		{TEXT("5S"), true, 5.0f},
 		{TEXT("500ms"), true, 0.5f},
 		{TEXT("62500MS"), true, 62.5f},
+		{TEXT("250Ms"), true, 0.25f},
+		{TEXT("250mS"), true, 0.25f},
+		// A unit alone reads as no number, as any text without digits does.
+		{TEXT("s"), true, 0.0f},
+		{TEXT("ms"), true, 0.0f},
 		{TEXT("  00:07  "), true, 7.0f},
 		// Past what a float holds: the largest finite time, never infinity.
 		{TEXT("1e39"), true, FLT_MAX},
