@@ -509,10 +509,12 @@ bool FVessaXmlFlatDocument::HasLocalName(int32 Index, const TCHAR* LocalName) co
 const std::u16string_view* FVessaXmlFlatDocument::FindRawAttribute(int32 Index, const TCHAR* AttributeName) const
 {
 	const FVessaXmlFlatNode& Node = Nodes[Index];
+	// Measured once, not for every attribute compared.
+	const std::u16string_view Wanted(AttributeName);
 	// A repeated attribute replaces the earlier one, so the last of that name counts.
 	for (int32 A = Node.FirstAttribute + Node.NumAttributes - 1; A >= Node.FirstAttribute; --A)
 	{
-		if (VessaLyricsText::EqualsIgnoreCase(Attributes[A].Name, AttributeName))
+		if (VessaLyricsText::EqualsIgnoreCase(Attributes[A].Name, Wanted))
 		{
 			return &Attributes[A].RawValue;
 		}
