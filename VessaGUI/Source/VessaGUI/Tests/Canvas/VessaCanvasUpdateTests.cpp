@@ -60,6 +60,22 @@ struct FUpdateWorld
 		Quads.Add(static_cast<UTestQuadVisual*>(W->CreateNewVisual(UTestQuadVisual::StaticClass())));
 		return W;
 	}
+	// A 100 x 100 holder under the root with a nested canvas of its own and one quad clipped to its
+	// bounds, settled by two frames.
+	UVessaCanvas* AddClippedUnderNestedCanvas(UVessaWidget*& Holder, UVessaWidget*& Clipped)
+	{
+		Holder = MakeWidget(World, TEXT("Holder"));
+		Root->AddChild(Holder);
+		Holder->SetWidth(100.0f);
+		Holder->SetHeight(100.0f);
+		Clipped = AddQuad(Holder, FVector2D(0.0, 0.0));
+		Clipped->SetClipping(EVessaWidgetClipping::ClipToBounds);
+		UVessaWidget::RegisterHierarchy(Holder);
+		UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+		Frame();
+		Frame();
+		return Nested;
+	}
 	// One engine frame: the manager's tick, then the end-of-frame pass.
 	void Frame()
 	{
@@ -502,16 +518,9 @@ TEST(VessaCanvasUpdate, AMovedCanvasFindsItsParentCanvasAndHidingItRebuildsThePa
 TEST(VessaCanvasUpdate, ClipRecordsOfANestedCanvasLiveOnTheRootsRows)
 {
 	FUpdateWorld W(1);
-	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
-	W.Root->AddChild(Holder);
-	Holder->SetWidth(100.0f);
-	Holder->SetHeight(100.0f);
-	UVessaWidget* Clipped = W.AddQuad(Holder, FVector2D(0.0, 0.0));
-	Clipped->SetClipping(EVessaWidgetClipping::ClipToBounds);
-	UVessaWidget::RegisterHierarchy(Holder);
-	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
-	W.Frame();
-	W.Frame();
+	UVessaWidget* Holder = nullptr;
+	UVessaWidget* Clipped = nullptr;
+	UVessaCanvas* Nested = W.AddClippedUnderNestedCanvas(Holder, Clipped);
 
 	const TSharedPtr<FVessaClipNode> Node = Clipped->GetClipNode();
 	ASSERT_TRUE(Node.IsValid());
@@ -539,16 +548,9 @@ TEST(VessaCanvasUpdate, ClipRecordsOfANestedCanvasLiveOnTheRootsRows)
 TEST(VessaCanvasUpdate, ANestedCanvasTakesClipRowsOnlyOnceItIsARoot)
 {
 	FUpdateWorld W(1);
-	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
-	W.Root->AddChild(Holder);
-	Holder->SetWidth(100.0f);
-	Holder->SetHeight(100.0f);
-	UVessaWidget* Clipped = W.AddQuad(Holder, FVector2D(0.0, 0.0));
-	Clipped->SetClipping(EVessaWidgetClipping::ClipToBounds);
-	UVessaWidget::RegisterHierarchy(Holder);
-	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
-	W.Frame();
-	W.Frame();
+	UVessaWidget* Holder = nullptr;
+	UVessaWidget* Clipped = nullptr;
+	UVessaCanvas* Nested = W.AddClippedUnderNestedCanvas(Holder, Clipped);
 	ASSERT_NE(W.Canvas->GetClipDataAsTexture(), nullptr);
 	EXPECT_EQ(Nested->GetClipDataAsTexture(), nullptr) << "a nested canvas draws with its root's clip rows";
 	EXPECT_EQ(Nested->GetClipDataTexture(), W.Canvas->GetClipDataAsTexture()->GetTexture());
