@@ -6,10 +6,35 @@
 #include "Containers/BitArray.h"
 #include "Text/VessaTextLayoutContext.h"
 
+#include <algorithm>
+
 namespace VessaTextEdit
 {
 // Whether an edit between the common start and end lies clear of every tag and entity.
 bool CheckMarkupSafety(const FVessaTextLayoutContext& Context, int32 Prefix, int32 OldEnd, int32 NewEnd, int32 ReadStart, int32 ReadEnd);
+// Replaces OldCount items at First by NewCount default items, moving the tail once (a rotation
+// would swap every item after the window).
+template <typename T>
+void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
+{
+	const int32 Num = Array.Num();
+	const int32 Tail = First + OldCount;
+	if (NewCount < OldCount)
+	{
+		Array.RemoveAt(First + NewCount, OldCount - NewCount);
+	}
+	else if (NewCount > OldCount)
+	{
+		const int32 Delta = NewCount - OldCount;
+		Array.SetNum(Num + Delta);
+		T* Data = Array.GetData();
+		std::move_backward(Data + Tail, Data + Num, Data + Num + Delta);
+		for (int32 I = Tail; I < Tail + Delta; ++I)
+		{
+			Data[I] = T();
+		}
+	}
+}
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
 void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount);
 // The shaping phase in edit mode: every glyph and record the parse took over stays where it is;

@@ -6,6 +6,7 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Internationalization/Internationalization.h"
+#include "Text/VessaTextEditMode.h"
 #include "Text/VessaTextLayoutContext.h"
 
 #include <algorithm>
@@ -35,20 +36,8 @@ void SpliceWindow(TArray<T>& Items, int32 First, int32 End, TArray<T>& Replaceme
 		std::swap(Items, Replacement);
 		return;
 	}
-	const int32 OldCount = End - First;
 	const int32 NewCount = Replacement.Num();
-	const int32 Num = Items.Num();
-	if (NewCount < OldCount)
-	{
-		Items.RemoveAt(First + NewCount, OldCount - NewCount);
-	}
-	else if (NewCount > OldCount)
-	{
-		const int32 Delta = NewCount - OldCount;
-		Items.SetNum(Num + Delta);
-		T* Data = Items.GetData();
-		std::move_backward(Data + End, Data + Num, Data + Num + Delta);
-	}
+	VessaTextEdit::ResizeWindow(Items, First, End - First, NewCount);
 	for (int32 I = 0; I < NewCount; ++I)
 	{
 		Items[First + I] = Replacement[I];

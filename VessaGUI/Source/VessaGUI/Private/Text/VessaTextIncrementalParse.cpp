@@ -55,29 +55,6 @@ bool HasAnyOf(const FString& Text, int32 From, int32 To, const TCHAR* Units)
 	return false;
 }
 
-// Replaces OldCount items at First by NewCount default items, moving the tail once (a rotation
-// would swap every item after the window).
-template <typename T>
-void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
-{
-	const int32 Num = Array.Num();
-	const int32 Tail = First + OldCount;
-	if (NewCount < OldCount)
-	{
-		Array.RemoveAt(First + NewCount, OldCount - NewCount);
-	}
-	else if (NewCount > OldCount)
-	{
-		const int32 Delta = NewCount - OldCount;
-		Array.SetNum(Num + Delta);
-		T* Data = Array.GetData();
-		std::move_backward(Data + Tail, Data + Num, Data + Num + Delta);
-		for (int32 I = Tail; I < Tail + Delta; ++I)
-		{
-			Data[I] = T();
-		}
-	}
-}
 } // namespace
 
 namespace VessaTextEdit
@@ -537,10 +514,10 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 
 	if (NewCount > 0 || OldCount > 0)
 	{
-		ResizeWindow(Elements, First, OldCount, NewCount);
-		ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
-		ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
-		ResizeWindow(ElementRecords, First, OldCount, NewCount);
+		VessaTextEdit::ResizeWindow(Elements, First, OldCount, NewCount);
+		VessaTextEdit::ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
+		VessaTextEdit::ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
+		VessaTextEdit::ResizeWindow(ElementRecords, First, OldCount, NewCount);
 		for (int32 I = 0; I < NewCount; ++I)
 		{
 			ElementCodePoints[First + I] = 0;
