@@ -4,8 +4,10 @@
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Kismet/GameplayStatics.h"
-#include "UObject/ObjectValiditySerial.h"
+#include "UObject/UObjectArray.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaTweenTickState.h"
+#include "VessaValueTweeners.h"
 
 #include <cmath>
 
@@ -17,19 +19,92 @@ TAutoConsoleVariable<float> CVarVessaTweenMaxStepSeconds(TEXT("VessaTween.MaxSte
 
 bool IsLiveTweener(const UVessaTweener* Tweener) { return Tweener && !Tweener->IsInvalidTweener(); }
 
-bool IsOrphaned(const UVessaTweener* Tweener)
-{
-	const UObject* Outer = Tweener->GetOuter();
-	return !::IsValid(Outer);
-}
-
-constexpr int32 TweenWalkPrefetchDistance = 8;
-
 struct FTweenerGeneration
 {
 	UVessaTweener* Tweener;
 	int32 Generation;
 };
+}
+
+// Internal, so that the walk's helpers inline into it (a library's exported functions may not).
+namespace
+{
+namespace VessaTweenManagerWalk
+{
+// The validity test of the walk, answered from the records: the tweener's object-array slot
+// still holds it, and it is neither garbage nor unreachable.
+bool IsLiveEntry(const FVessaTweenTickKey& Key, const UVessaTweener* Tweener)
+{
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(Key.ownerIndex);
+	return Item && Item->Object == static_cast<const UObjectBase*>(Tweener) &&
+		!Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+}
+
+// The world whose pause holds tweens made in an outer, looked up once for a run of tweens made
+// in the same one.
+struct FWorldOfOuter
+{
+	const UObject* Outer = nullptr;
+	const UWorld* World = nullptr;
+
+	const UWorld* Find(const UObject* InOuter)
+	{
+		if (InOuter != Outer)
+		{
+			Outer = InOuter;
+			World = InOuter->GetWorld();
+		}
+		return World;
+	}
+};
+
+// A frame of a plain float tweener that neither starts nor ends a cycle, done on its records
+// alone with the arithmetic and callback order of UVessaTweener::Advance. False, with nothing
+// changed, when the frame needs more (the start, a cycle's end, timings to clean up, a curve
+// asset for an ease): Advance then takes the frame. OutKeep is Advance's answer.
+bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, const UWorld* World,
+	float DilatedDeltaTime, float RealDeltaTime, bool& OutKeep)
+{
+	if (!State.bPlainFloat || !State.curve) return false;
+	OutKeep = true;
+	if ((State.affectByGamePause && World && World->IsPaused()) || State.paused) return true;
+	if (State.HasFinishedCycles() || !State.HasSaneTimings()) return false;
+	int32 CycleBase = State.loopCycleBase;
+	const float Time = State.AdvancedTime(DilatedDeltaTime, RealDeltaTime, CycleBase);
+	if (!std::isfinite(Time)) return false;
+	if (!(Time > State.delay))
+	{
+		State.elapsedTime = Time;
+		State.loopCycleBase = CycleBase;
+		return true;
+	}
+	if (!State.started) return false;
+	float Local = State.CycleTime(Time, CycleBase);
+	if (Local >= State.duration) return false;
+	State.elapsedTime = Time;
+	State.loopCycleBase = CycleBase;
+	if (State.reversed) Local = State.duration - Local;
+
+	const int32 Generation = State.generation;
+	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+	bool bRunning = true;
+	if (State.generation != Generation)
+		bRunning = Tweener->IsStillRunning();
+	else
+		State.onUpdate.Broadcast(Local / State.duration);
+	if (Key.killed)
+		OutKeep = false;
+	else if (!bRunning)
+	{
+		if (State.autoKill)
+			OutKeep = false;
+		else
+			State.paused = true;
+	}
+	return true;
+}
+
+}
 }
 
 UVessaTweenManager::FOnTweenManagerInitialized UVessaTweenManager::OnTweenManagerInitialized;
@@ -43,9 +118,69 @@ void UVessaTweenManager::Initialize(FSubsystemCollectionBase& Collection)
 void UVessaTweenManager::Deinitialize()
 {
 	KillAllTweens(false);
-	NoteListReshaped();
+	DetachWalks();
 	tweenerList.Empty();
+	tickSlots.Empty();
 	Super::Deinitialize();
+}
+
+void UVessaTweenManager::RegisterTweener(UVessaTweener* Tweener)
+{
+	if (!Tweener) return;
+	Tweener->tickState.bPlainFloat = Tweener->GetClass() == UVessaTweenerFloat::StaticClass();
+	AddListed(Tweener);
+}
+
+void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
+{
+	SyncTickSlots();
+	tweenerList.Add(Tweener);
+	tickSlots.Add(Tweener->tickSlot);
+}
+
+void UVessaTweenManager::DetachWalks()
+{
+	for (FTickWalk* Walk : activeWalks)
+	{
+		if (Walk->bCopied) continue;
+		// The live lists still hold the walk's entries unchanged: only appends came before.
+		const int32 Count = FMath::Min(Walk->Count, FMath::Min(tweenerList.Num(), tickSlots.Num()));
+		Walk->Copy->Reset(Count);
+		for (int32 Index = 0; Index < Count; ++Index) Walk->Copy->Add({tweenerList[Index].Get(), tickSlots[Index]});
+		Walk->Count = Count;
+		Walk->bCopied = true;
+	}
+}
+
+void UVessaTweenManager::SyncTickSlots()
+{
+	if (tickSlots.Num() == tweenerList.Num()) return;
+	DetachWalks();
+	tickSlots.Reset(tweenerList.Num());
+	for (UVessaTweener* Tweener : tweenerList) tickSlots.Add(Tweener ? Tweener->tickSlot : INDEX_NONE);
+}
+
+void UVessaTweenManager::CompactList()
+{
+	SyncTickSlots();
+	DetachWalks();
+	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
+	int32 Kept = 0;
+	for (int32 Index = 0; Index < tweenerList.Num(); ++Index)
+	{
+		UVessaTweener* Tweener = tweenerList[Index].Get();
+		if (!Tweener) continue;
+		const FVessaTweenTickKey& Key = Pool.Key(tickSlots[Index]);
+		if (Key.removedFromManager || !VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) continue;
+		if (Kept != Index)
+		{
+			tweenerList[Kept] = tweenerList[Index];
+			tickSlots[Kept] = tickSlots[Index];
+		}
+		++Kept;
+	}
+	tweenerList.SetNum(Kept);
+	tickSlots.SetNum(Kept);
 }
 
 UVessaTweenManager* UVessaTweenManager::FindForGameInstance(const UGameInstance* GameInstance)
@@ -108,59 +243,59 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	if (!std::isfinite(DilatedDeltaTime) || DilatedDeltaTime < 0.0f) DilatedDeltaTime = 0.0f;
 	if (!std::isfinite(RealDeltaTime) || RealDeltaTime < 0.0f) RealDeltaTime = 0.0f;
 
-	// The outermost tick reuses one snapshot; a tick started by a callback takes its own.
-	TArray<UVessaTweener*> LocalSnapshot;
-	TArray<UVessaTweener*>& Snapshot = tickDepth == 0 ? tickSnapshot : LocalSnapshot;
+	// The outermost tick keeps one copy for when it needs one; a tick started by a callback has
+	// its own.
+	SyncTickSlots();
+	TArray<FTickEntry> LocalCopy;
+	FTickWalk Walk;
+	Walk.Count = tweenerList.Num();
+	Walk.Copy = tickDepth == 0 ? &tickSnapshot : &LocalCopy;
 	++tickDepth;
-	Snapshot.Reset(tweenerList.Num());
-	for (UVessaTweener* Tweener : tweenerList) Snapshot.Add(Tweener);
+	activeWalks.Add(&Walk);
 
+	using namespace VessaTweenManagerWalk;
+	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
+	FWorldOfOuter Worlds;
 	TArray<FTweenerGeneration, TInlineAllocator<16>> Candidates;
 	bool bAnyInvalid = false;
-	// While the object validity serial reads what it did when the first entries were last all
-	// found live with valid outers, none of those can have been marked, freed or moved since:
-	// their checks are skipped until a step's callbacks move the serial or reshape the list.
-	const uint64 StartSerial = UE::CoreUObject::GetObjectValiditySerial();
-	const uint32 ReshapesAtStart = listReshapes;
-	int32 Trusted = trustedSerial == StartSerial ? trustedCount : 0;
-	for (int32 Index = 0; Index < Snapshot.Num(); ++Index)
+	for (int32 Index = 0; Index < Walk.Count; ++Index)
 	{
-		UVessaTweener* Tweener = Snapshot[Index];
-		// The walk's cost is fetching each tweener's flags: ask for those of one a little ahead.
-		if (Index + TweenWalkPrefetchDistance < Snapshot.Num())
-			if (const UVessaTweener* Ahead = Snapshot[Index + TweenWalkPrefetchDistance])
-			{
-				__builtin_prefetch(&Ahead->killed);
-				__builtin_prefetch(&Ahead->removedFromManager);
-			}
-		const bool bChecked = Index < Trusted && Tweener;
-		if (!bChecked && !IsLiveTweener(Tweener))
+		FTickEntry Entry;
+		if (Walk.bCopied)
+			Entry = Walk.Copy->GetData()[Index];
+		else if (Index < tweenerList.Num() && Index < tickSlots.Num())
+			Entry = {tweenerList.GetData()[Index].Get(), tickSlots.GetData()[Index]};
+		else
+			break; // only code outside the manager shortens the list without telling it
+		UVessaTweener* Tweener = Entry.Tweener;
+		if (!Tweener)
 		{
 			bAnyInvalid = true;
 			continue;
 		}
-		if (Tweener->removedFromManager)
+		const int32 Slot = Entry.Slot;
+		const FVessaTweenTickKey& Key = Pool.Key(Slot);
+		if (Key.removedFromManager || !IsLiveEntry(Key, Tweener))
 		{
 			bAnyInvalid = true;
 			continue;
 		}
+		FVessaTweenTickState& State = Pool.State(Slot);
 		// A killed or orphaned tweener goes at the next tick of any type, without a step.
-		if (Tweener->killed || (!bChecked && IsOrphaned(Tweener)))
+		const UObject* Outer = Key.outer.Get();
+		if (Key.killed || !Outer)
 		{
-			Candidates.Add({Tweener, Tweener->generation});
+			Candidates.Add({Tweener, State.generation});
 			continue;
 		}
-		if (Tweener->tickType != TickType) continue;
-		if (!Tweener->Advance(DilatedDeltaTime, RealDeltaTime)) Candidates.Add({Tweener, Tweener->generation});
-		if (Trusted > 0 && (UE::CoreUObject::GetObjectValiditySerial() != StartSerial || listReshapes != ReshapesAtStart)) Trusted = 0;
+		if (Key.tickType != TickType) continue;
+		bool bKeep = true;
+		if (!StepPlainFloat(State, Key, Tweener, Worlds.Find(Outer), DilatedDeltaTime, RealDeltaTime, bKeep))
+			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
+		if (!bKeep) Candidates.Add({Tweener, State.generation});
 	}
-	// The whole walk saw live tweeners with valid outers at one serial, and the list still starts
-	// with the walked entries: they are trusted until the serial moves.
-	if (!bAnyInvalid && Candidates.Num() == 0 && UE::CoreUObject::GetObjectValiditySerial() == StartSerial && listReshapes == ReshapesAtStart)
-	{
-		trustedCount = trustedSerial == StartSerial ? FMath::Max(trustedCount, Snapshot.Num()) : Snapshot.Num();
-		trustedSerial = StartSerial;
-	}
+	activeWalks.Pop();
+	if (Walk.bCopied) Walk.Copy->Reset();
 
 	TArray<UVessaTweener*, TInlineAllocator<16>> Dropped;
 	for (const FTweenerGeneration& Candidate : Candidates)
@@ -168,23 +303,15 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		UVessaTweener* Tweener = Candidate.Tweener;
 		if (!IsLiveTweener(Tweener) || Tweener->removedFromManager) continue;
 		// One a later callback restarted in between stays.
-		if (Tweener->generation == Candidate.Generation || Tweener->killed || IsOrphaned(Tweener))
+		if (Tweener->generation == Candidate.Generation || Tweener->killed || !Tweener->tickKey.outer.Get())
 		{
 			Tweener->removedFromManager = true;
 			Dropped.Add(Tweener);
 		}
 	}
-	if (Dropped.Num() > 0 || bAnyInvalid)
-	{
-		NoteListReshaped();
-		tweenerList.RemoveAll([](const TObjectPtr<UVessaTweener>& Entry) {
-			UVessaTweener* Tweener = Entry.Get();
-			return !IsLiveTweener(Tweener) || Tweener->removedFromManager;
-		});
-	}
+	if (Dropped.Num() > 0 || bAnyInvalid) CompactList();
 	for (UVessaTweener* Tweener : Dropped) RetireTweener(Tweener);
 
-	Snapshot.Reset();
 	--tickDepth;
 }
 
@@ -218,8 +345,22 @@ void UVessaTweenManager::ReplaceEarlierTweens(UVessaTweener* Tweener)
 
 void UVessaTweenManager::RemoveTweener(UVessaTweener* Tweener)
 {
-	NoteListReshaped();
-	tweenerList.RemoveAll([Tweener](const TObjectPtr<UVessaTweener>& Entry) { return Entry.Get() == Tweener; });
+	SyncTickSlots();
+	if (!tweenerList.Contains(Tweener)) return;
+	DetachWalks();
+	int32 Kept = 0;
+	for (int32 Index = 0; Index < tweenerList.Num(); ++Index)
+	{
+		if (tweenerList[Index].Get() == Tweener) continue;
+		if (Kept != Index)
+		{
+			tweenerList[Kept] = tweenerList[Index];
+			tickSlots[Kept] = tickSlots[Index];
+		}
+		++Kept;
+	}
+	tweenerList.SetNum(Kept);
+	tickSlots.SetNum(Kept);
 }
 
 void UVessaTweenManager::RemoveFromOwningManager(UVessaTweener* Tweener)
@@ -227,12 +368,6 @@ void UVessaTweenManager::RemoveFromOwningManager(UVessaTweener* Tweener)
 	if (!Tweener) return;
 	if (UVessaTweenManager* Manager = FindForGameInstance(Tweener->GetWorld() ? Tweener->GetWorld()->GetGameInstance() : nullptr))
 		Manager->RemoveTweener(Tweener);
-}
-
-void UVessaTweenManager::NoteListReshaped()
-{
-	trustedCount = 0;
-	++listReshapes;
 }
 
 void UVessaTweenManager::RetireTweener(UVessaTweener* Tweener)
@@ -249,9 +384,10 @@ void UVessaTweenManager::KillIfRegistered(UVessaTweener* Tweener, bool callCompl
 
 void UVessaTweenManager::KillAllTweens(bool callComplete)
 {
-	NoteListReshaped();
+	DetachWalks();
 	TArray<TObjectPtr<UVessaTweener>> Taken = std::move(tweenerList);
 	tweenerList.Reset();
+	tickSlots.Reset();
 	for (UVessaTweener* Tweener : Taken)
 	{
 		if (!IsLiveTweener(Tweener)) continue;
@@ -259,7 +395,7 @@ void UVessaTweenManager::KillAllTweens(bool callComplete)
 		if (Tweener->killed)
 			RetireTweener(Tweener);
 		else if (!tweenerList.Contains(Tweener))
-			tweenerList.Add(Tweener);
+			AddListed(Tweener);
 	}
 }
 

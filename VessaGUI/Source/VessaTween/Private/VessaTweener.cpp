@@ -7,7 +7,20 @@
 
 uint64 UVessaTweener::ReplaceSerialCounter = 0;
 
-UVessaTweener::UVessaTweener() : easeFunction(MakeEaseFunction(EVessaTweenEase::OutCubic)) {}
+UVessaTweener::UVessaTweener() : easeFunction(MakeEaseFunction(EVessaTweenEase::OutCubic))
+{
+	tickState.curve = VessaTweenEase::GetBuiltInCurve(EVessaTweenEase::OutCubic);
+	tickKey.ownerIndex = GetUniqueID();
+	tickKey.outer = GetOuter();
+}
+
+UVessaTweener::~UVessaTweener() { FVessaTweenTickPool::Get().Release(tickSlot); }
+
+void UVessaTweener::SetEaseFunction(FVessaEaseFunction Function, FVessaTweenCurveFunction Curve)
+{
+	easeFunction = std::move(Function);
+	tickState.curve = Curve;
+}
 
 UWorld* UVessaTweener::GetWorld() const
 {
@@ -38,7 +51,7 @@ UVessaTweener* UVessaTweener::SetEase(EVessaTweenEase easetype)
 	if (!IsBeforeStart()) return this;
 	easeType = easetype;
 	// CurveFloat keeps the curve in use until a curve setter provides one.
-	if (FVessaEaseFunction Function = MakeEaseFunction(easetype)) easeFunction = std::move(Function);
+	if (FVessaEaseFunction Function = MakeEaseFunction(easetype)) SetEaseFunction(std::move(Function), VessaTweenEase::GetBuiltInCurve(easetype));
 	return this;
 }
 
@@ -48,11 +61,11 @@ UVessaTweener* UVessaTweener::SetCurveFloat(UCurveFloat* newCurveFloat)
 	if (newCurveFloat)
 	{
 		curveFloat = newCurveFloat;
-		easeFunction = VessaTweenEase::MakeCurveAssetEase(newCurveFloat);
+		SetEaseFunction(VessaTweenEase::MakeCurveAssetEase(newCurveFloat), nullptr);
 	}
 	else if (easeType == EVessaTweenEase::CurveFloat)
 	{
-		easeFunction = MakeEaseFunction(EVessaTweenEase::Linear);
+		SetEaseFunction(MakeEaseFunction(EVessaTweenEase::Linear), VessaTweenEase::GetBuiltInCurve(EVessaTweenEase::Linear));
 	}
 	return this;
 }
@@ -63,12 +76,13 @@ UVessaTweener* UVessaTweener::SetRuntimeFloatCurve(const FRuntimeFloatCurve& Val
 	if (Value.GetRichCurveConst()->GetNumKeys() > 0)
 	{
 		runtimeExternalCurve = Value.ExternalCurve;
-		easeFunction = Value.ExternalCurve ? VessaTweenEase::MakeExternalCurveEase(Value.ExternalCurve)
-										   : VessaTweenEase::MakeCopiedCurveEase(Value.EditorCurveData);
+		SetEaseFunction(Value.ExternalCurve ? VessaTweenEase::MakeExternalCurveEase(Value.ExternalCurve)
+											: VessaTweenEase::MakeCopiedCurveEase(Value.EditorCurveData),
+			nullptr);
 	}
 	else if (easeType == EVessaTweenEase::CurveFloat)
 	{
-		easeFunction = MakeEaseFunction(EVessaTweenEase::Linear);
+		SetEaseFunction(MakeEaseFunction(EVessaTweenEase::Linear), VessaTweenEase::GetBuiltInCurve(EVessaTweenEase::Linear));
 	}
 	return this;
 }
@@ -195,11 +209,6 @@ bool UVessaTweener::IsStillRunning() const
 	return false;
 }
 
-bool UVessaTweener::HasFinishedCycles() const
-{
-	return loopCycleCount > 0 && (loopType == EVessaTweenLoop::Once || (loopCount >= 0 && loopCycleCount >= loopCount));
-}
-
 bool UVessaTweener::IsWorldPausedForMe() const
 {
 	if (!affectByGamePause) return false;
@@ -218,18 +227,7 @@ bool UVessaTweener::Advance(float dilatedDeltaTime, float realDeltaTime)
 		paused = true;
 		return true;
 	}
-	const float Delta = affectByTimeDilation ? dilatedDeltaTime : realDeltaTime;
-	float Time = elapsedTime + Delta * timeScale;
-	if (loopType != EVessaTweenLoop::Once && loopCount < 0 && duration > 0.0f)
-	{
-		// Endless loops keep their elapsed time within one cycle of the delay.
-		const int32 Cycles = loopCycleCount - loopCycleBase;
-		if (Cycles > 0)
-		{
-			Time -= static_cast<float>(Cycles) * duration;
-			loopCycleBase = loopCycleCount;
-		}
-	}
+	const float Time = tickState.AdvancedTime(dilatedDeltaTime, realDeltaTime, loopCycleBase);
 	const bool bRunning = SeekTo(Time);
 	if (killed) return false;
 	if (bRunning) return true;
@@ -247,7 +245,7 @@ bool UVessaTweener::SeekTo(float newElapsedTime)
 	if (!started && !BeginTween()) return IsStillRunning();
 
 	const int32 Generation = generation;
-	float Local = elapsedTime - delay - static_cast<float>(loopCycleCount - loopCycleBase) * duration;
+	float Local = tickState.CycleTime(elapsedTime, loopCycleBase);
 	if (Local >= duration)
 	{
 		++loopCycleCount;

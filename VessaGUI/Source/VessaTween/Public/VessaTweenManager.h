@@ -29,7 +29,7 @@ public:
 	// or one marked as garbage or unreachable, gives null.
 	static UVessaTweenManager* FindForObject(const UObject* WorldContextObject);
 
-	void RegisterTweener(UVessaTweener* Tweener) { tweenerList.Add(Tweener); }
+	void RegisterTweener(UVessaTweener* Tweener);
 	void TickTweens(EVessaTweenTickType TickType, float DilatedDeltaTime, float RealDeltaTime);
 	void TickForType(EVessaTweenTickType TickType, float DeltaTime);
 	// The two deltas a world-ticked type moves by this frame, each capped by the step limit.
@@ -57,16 +57,35 @@ public:
 	void ManualTick(float DeltaTime);
 
 private:
-	TArray<UVessaTweener*> tickSnapshot;
+	// One listed tweener as a tick sees it: the object and the slot of its tick records.
+	struct FTickEntry
+	{
+		UVessaTweener* Tweener;
+		int32 Slot;
+	};
+	// A tick's view of the list as it was when the tick began. It reads the live lists until
+	// something would reorder or shorten them (appends leave the first Count entries be); then
+	// it takes a copy of them first.
+	struct FTickWalk
+	{
+		int32 Count = 0;
+		bool bCopied = false;
+		TArray<FTickEntry>* Copy = nullptr;
+	};
+	// The tick record slot of each entry of tweenerList, in step with it, so that a tick walks
+	// the records without reading the objects.
+	TArray<int32> tickSlots;
+	// The outermost tick's copy, kept so that a warm frame allocates nothing.
+	TArray<FTickEntry> tickSnapshot;
+	TArray<FTickWalk*, TInlineAllocator<4>> activeWalks;
 	int32 tickDepth = 0;
-	// The first trustedCount entries of tweenerList were live, each with a valid outer, when the
-	// object validity serial read trustedSerial: while it still does, a tick skips their checks.
-	int32 trustedCount = 0;
-	uint64 trustedSerial = 0;
-	// Counts the times entries were taken out of tweenerList or it was reordered, so that a tick
-	// can tell its walk still matches the list's first entries.
-	uint32 listReshapes = 0;
 
-	// Before anything takes entries out of tweenerList or reorders it.
-	void NoteListReshaped();
+	// Before anything reorders or shortens the lists: ticks under way copy what they still walk.
+	void DetachWalks();
+
+	void AddListed(UVessaTweener* Tweener);
+	// Rebuilds tickSlots should tweenerList have been changed behind the manager's back.
+	void SyncTickSlots();
+	// Drops the entries that are gone, garbage or taken off the manager, from both lists.
+	void CompactList();
 };

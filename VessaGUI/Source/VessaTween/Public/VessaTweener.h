@@ -8,6 +8,7 @@
 #include "Misc/AssertionMacros.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaTweenEase.h"
+#include "VessaTweenTickState.h"
 #include "VessaTweenTypes.h"
 
 class UVessaTweenManager;
@@ -16,35 +17,45 @@ class VESSATWEEN_API UVessaTweener : public UObject
 {
 	UCLASS_BODY(UVessaTweener, UObject, VessaTween, CLASS_Abstract)
 
+private:
+	// First of all members: the timing members below are references into this slot's records.
+	int32 tickSlot = FVessaTweenTickPool::Get().Allocate();
+	FVessaTweenTickKey& tickKey = FVessaTweenTickPool::Get().Key(tickSlot);
+
+protected:
+	FVessaTweenTickState& tickState = FVessaTweenTickPool::Get().State(tickSlot);
+
 public:
 	UVessaTweener();
+	~UVessaTweener() override;
 
 	// Timing and state. Public so that the manager, sequences and the typed tweeners of other
-	// modules can drive them; callers outside the package use the setters below.
-	float duration = 0.0f;
-	float delay = 0.0f;
-	float elapsedTime = 0.0f;
-	EVessaTweenLoop loopType = EVessaTweenLoop::Once;
-	int32 loopCount = 0;
-	int32 loopCycleCount = 0;
-	int32 loopCycleBase = 0;
-	EVessaTweenTickType tickType = EVessaTweenTickType::DuringPhysics;
-	bool reversed = false;
-	bool started = false;
-	bool killed = false;
-	bool paused = false;
-	bool affectByGamePause = true;
-	bool affectByTimeDilation = true;
-	bool autoKill = true;
+	// modules can drive them; callers outside the package use the setters below. They live in
+	// the tick records the manager walks every frame.
+	float& duration = tickState.duration;
+	float& delay = tickState.delay;
+	float& elapsedTime = tickState.elapsedTime;
+	EVessaTweenLoop& loopType = tickState.loopType;
+	int32& loopCount = tickState.loopCount;
+	int32& loopCycleCount = tickState.loopCycleCount;
+	int32& loopCycleBase = tickState.loopCycleBase;
+	EVessaTweenTickType& tickType = tickKey.tickType;
+	bool& reversed = tickState.reversed;
+	bool& started = tickState.started;
+	bool& killed = tickKey.killed;
+	bool& paused = tickState.paused;
+	bool& affectByGamePause = tickState.affectByGamePause;
+	bool& affectByTimeDilation = tickState.affectByTimeDilation;
+	bool& autoKill = tickState.autoKill;
 	bool replacesEarlierTweens = true;
 	uint64 replaceKey = 0;
 	TWeakObjectPtr<UObject> replaceTarget;
 	uint64 creationSerial = 0;
 	bool isFrom = false;
 	bool speedBased = false;
-	float timeScale = 1.0f;
-	int32 generation = 0;
-	bool removedFromManager = false;
+	float& timeScale = tickState.timeScale;
+	int32& generation = tickState.generation;
+	bool& removedFromManager = tickKey.removedFromManager;
 	EVessaTweenEase easeType = EVessaTweenEase::OutCubic;
 	FVessaEaseFunction easeFunction;
 	UPROPERTY(curveFloat)
@@ -55,7 +66,7 @@ public:
 	FVessaTweenSimpleCallbackList onCompleteDelegate;
 	FVessaTweenSimpleCallbackList onCycleStartDelegate;
 	FVessaTweenSimpleCallbackList onCycleCompleteDelegate;
-	FVessaTweenFloatCallbackList onUpdateDelegate;
+	FVessaTweenFloatCallbackList& onUpdateDelegate = tickState.onUpdate;
 	FVessaTweenSimpleCallbackList onStartDelegate;
 	FVessaTweenSimpleCallbackList onKillDelegate;
 
@@ -173,6 +184,10 @@ protected:
 	// The ease for the tweeners that interpolate an eased progress themselves.
 	float EaseProgress(float localTime) const;
 	// The finished-on-an-earlier-frame test of Advance.
-	bool HasFinishedCycles() const;
+	bool HasFinishedCycles() const { return tickState.HasFinishedCycles(); }
 	bool IsWorldPausedForMe() const;
+	// Keeps the tick record's built-in ease beside the callable.
+	void SetEaseFunction(FVessaEaseFunction Function, FVessaTweenCurveFunction Curve);
+
+	friend class UVessaTweenManager;
 };

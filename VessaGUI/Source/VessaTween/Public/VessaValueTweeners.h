@@ -10,11 +10,13 @@ class VESSATWEEN_API UVessaTweenerFloat : public UVessaTweener
 	UCLASS_BODY(UVessaTweenerFloat, UVessaTweener, VessaTween)
 
 public:
-	float startFloat = 0.0f;
-	float changeFloat = 0.0f;
+	// The value step lives in the tick record, so that the manager steps a plain float tween
+	// without reading the object.
+	float& startFloat = tickState.startFloat;
+	float& changeFloat = tickState.changeFloat;
 	float endValue = 0.0f;
 	FVessaTweenFloatGetterFunction getter;
-	FVessaTweenFloatSetterFunction setter;
+	FVessaTweenFloatSetterFunction& setter = tickState.floatSetter;
 	float originStartValue = 0.0f;
 
 	void SetInitialValue(const FVessaTweenFloatGetterFunction& newGetter, const FVessaTweenFloatSetterFunction& newSetter, float newEndValue, float newDuration);

@@ -1,0 +1,117 @@
+#pragma once
+// What a frame of tweening reads and writes of each tweener, kept out of the tweener objects.
+// A tweener's timing members are references into its two records here; the records of all
+// tweeners lie side by side in large blocks, so the manager's walk over many thousands of
+// tweens reads a few dense arrays instead of the first cache lines of as many objects.
+#include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VessaTweenTypes.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+using FVessaTweenCurveFunction = float (*)(float, float, float, float);
+
+// What every tick of every type asks of every listed tweener: its type, whether it goes, and
+// the two objects whose life decides whether it may still run.
+struct FVessaTweenTickKey
+{
+	EVessaTweenTickType tickType = EVessaTweenTickType::DuringPhysics;
+	bool killed = false;
+	bool removedFromManager = false;
+	// The tweener's own slot in the object array and its outer, both fixed when it is made.
+	int32 ownerIndex = INDEX_NONE;
+	FWeakObjectPtr outer;
+};
+
+// The rest of a frame's state: timing, loop counters, and for a plain float tweener the whole
+// value step (ease, start and change, setter, update callbacks).
+struct FVessaTweenTickState
+{
+	bool started = false;
+	bool paused = false;
+	bool reversed = false;
+	bool affectByGamePause = true;
+	bool affectByTimeDilation = true;
+	bool autoKill = true;
+	EVessaTweenLoop loopType = EVessaTweenLoop::Once;
+	// Set for the float tweener itself (not a subclass): its frame needs nothing of the object.
+	bool bPlainFloat = false;
+	float elapsedTime = 0.0f;
+	float delay = 0.0f;
+	float duration = 0.0f;
+	float timeScale = 1.0f;
+	int32 loopCount = 0;
+	int32 loopCycleCount = 0;
+	int32 loopCycleBase = 0;
+	int32 generation = 0;
+	// The built-in ease in use; null while a curve asset or copied curve eases the tween.
+	FVessaTweenCurveFunction curve = nullptr;
+	float startFloat = 0.0f;
+	float changeFloat = 0.0f;
+	FVessaTweenFloatSetterFunction floatSetter;
+	FVessaTweenFloatCallbackList onUpdate;
+
+	// All cycles the loop allows are done (noted on an earlier frame).
+	bool HasFinishedCycles() const
+	{
+		return loopCycleCount > 0 && (loopType == EVessaTweenLoop::Once || (loopCount >= 0 && loopCycleCount >= loopCount));
+	}
+	// Where a frame moves the elapsed time. Endless loops keep it within one cycle of the delay:
+	// InOutCycleBase takes the cycles taken off.
+	float AdvancedTime(float DilatedDeltaTime, float RealDeltaTime, int32& InOutCycleBase) const
+	{
+		const float Delta = affectByTimeDilation ? DilatedDeltaTime : RealDeltaTime;
+		float Time = elapsedTime + Delta * timeScale;
+		if (loopType != EVessaTweenLoop::Once && loopCount < 0 && duration > 0.0f)
+		{
+			const int32 Cycles = loopCycleCount - InOutCycleBase;
+			if (Cycles > 0)
+			{
+				Time -= static_cast<float>(Cycles) * duration;
+				InOutCycleBase = loopCycleCount;
+			}
+		}
+		return Time;
+	}
+	// The time within the current cycle at an elapsed time and cycle base.
+	float CycleTime(float Elapsed, int32 CycleBase) const
+	{
+		return Elapsed - delay - static_cast<float>(loopCycleCount - CycleBase) * duration;
+	}
+	bool HasSaneTimings() const { return std::isfinite(delay) && delay >= 0.0f && std::isfinite(duration) && duration >= 0.0f; }
+};
+
+// The blocks the records live in. Blocks never move, so a record's address holds for its
+// tweener's life; the lowest free slot goes first, so tweeners made one after another lie in
+// address order and a long-running game keeps its records packed. The records are game-thread
+// data like the tweeners; the lock only guards the slot bookkeeping against objects made on
+// other threads.
+class VESSATWEEN_API FVessaTweenTickPool
+{
+public:
+	static FVessaTweenTickPool& Get();
+
+	int32 Allocate();
+	// Resets the slot's records (dropping their callbacks) and frees it.
+	void Release(int32 Slot);
+
+	FVessaTweenTickKey& Key(int32 Slot) { return Blocks[static_cast<size_t>(Slot) >> BlockShift]->Keys[static_cast<size_t>(Slot) & (BlockSize - 1)]; }
+	FVessaTweenTickState& State(int32 Slot) { return Blocks[static_cast<size_t>(Slot) >> BlockShift]->States[static_cast<size_t>(Slot) & (BlockSize - 1)]; }
+
+private:
+	static constexpr int32 BlockShift = 12;
+	static constexpr int32 BlockSize = 1 << BlockShift;
+	static constexpr int32 MaxBlocks = 4096;
+	struct FBlock
+	{
+		FVessaTweenTickKey Keys[BlockSize];
+		FVessaTweenTickState States[BlockSize];
+	};
+	std::array<FBlock*, MaxBlocks> Blocks{};
+	int32 NumSlots = 0;
+	std::vector<int32> FreeSlots; // a min-heap
+	std::mutex Lock;
+};

@@ -1,0 +1,207 @@
+// A plain float tween is stepped by the manager from its tick records alone; any subclass of the
+// float tweener goes through the object's own Advance. Both must give the same values and
+// events frame by frame, and records handed on to new tweeners must start clean.
+#include "VessaTweenTestFixture.h"
+#include "VessaValueTweeners.h"
+
+#include <cstring>
+#include <functional>
+
+// The float tweener with nothing changed: the manager steps it through the object.
+class UVessaTweenTestFloatThroughObject : public UVessaTweenerFloat
+{
+	UCLASS_BODY(UVessaTweenTestFloatThroughObject, UVessaTweenerFloat, VessaTweenTests)
+};
+
+namespace
+{
+struct FTweenRecordCell
+{
+	float Value = 0.0f;
+	TArray<uint32> Written; // bit patterns, so that equal means the same float
+	void Take(float V)
+	{
+		Value = V;
+		uint32 Bits = 0;
+		std::memcpy(&Bits, &V, sizeof(Bits));
+		Written.Add(Bits);
+	}
+};
+
+class VessaTweenRecord : public FTweenWorldTest
+{
+protected:
+	// The same float tween twice: as the library makes it, and as a subclass.
+	template <typename TweenerType>
+	TweenerType* Make(FTweenRecordCell& Cell, float End, float Duration, UObject* Outer = nullptr)
+	{
+		TweenerType* T = NewObject<TweenerType>(Outer ? Outer : Target);
+		T->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cell]() { return Cell.Value; }),
+			FVessaTweenFloatSetterFunction::CreateLambda([&Cell](float V) { Cell.Take(V); }), End, Duration);
+		Manager->RegisterTweener(T);
+		return T;
+	}
+	bool IsListed(UVessaTweener* T) const { return Manager->tweenerList.Contains(T); }
+};
+
+struct FTweenRecordCase
+{
+	const char* Name;
+	std::function<void(UVessaTweenerFloat*)> Set;
+	// Runs before frame N (0-based): pauses, resumes, world pause and dilation.
+	std::function<void(int32, UVessaTweenerFloat*, UWorld*)> Before;
+};
+}
+
+TEST_F(VessaTweenRecord, AFloatTweenSteppedFromItsRecordsMatchesTheSameTweenSteppedThroughItsObject)
+{
+	const auto Nothing = [](int32, UVessaTweenerFloat*, UWorld*) {};
+	UCurveFloat* Curve = NewObject<UCurveFloat>(Target);
+	Curve->FloatCurve.Keys.Add(FRichCurveKey(0.0f, 0.0f));
+	Curve->FloatCurve.Keys.Add(FRichCurveKey(0.5f, 0.9f));
+	Curve->FloatCurve.Keys.Add(FRichCurveKey(1.0f, 1.0f));
+	const FTweenRecordCase Cases[] = {
+		{"once with a delay", [](UVessaTweenerFloat* T) { T->SetDelay(0.25f)->SetEase(EVessaTweenEase::OutBack); }, Nothing},
+		{"endless restart", [](UVessaTweenerFloat* T) { T->SetEase(EVessaTweenEase::InOutSine)->SetLoop(EVessaTweenLoop::Restart, -1); }, Nothing},
+		{"yoyo three times, time scale", [](UVessaTweenerFloat* T) { T->SetEase(EVessaTweenEase::OutBounce)->SetLoop(EVessaTweenLoop::Yoyo, 3)->SetTimeScale(1.7f); },
+			Nothing},
+		{"incremental, kept after the end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Incremental, 2)->SetAutoKill(false); }, Nothing},
+		{"from, with a curve asset for its ease", [Curve](UVessaTweenerFloat* T) { T->SetFrom(true)->SetCurveFloat(Curve)->SetEase(EVessaTweenEase::CurveFloat); }, Nothing},
+		{"a curve asset, then a built-in ease again", [Curve](UVessaTweenerFloat* T) { T->SetCurveFloat(Curve)->SetEase(EVessaTweenEase::InQuad); }, Nothing},
+		{"paused and played",
+			[](UVessaTweenerFloat* T) { T->SetEase(EVessaTweenEase::InExpo); },
+			[](int32 Frame, UVessaTweenerFloat* T, UWorld*) {
+				if (Frame == 3) T->Pause();
+				if (Frame == 6) T->Play();
+			}},
+		{"world paused and dilated",
+			[](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); },
+			[](int32 Frame, UVessaTweenerFloat*, UWorld* W) {
+				if (Frame == 2) W->SetPaused(true);
+				if (Frame == 4) W->SetPaused(false);
+				if (Frame == 5) W->SetTimeDilation(0.5f);
+			}},
+		{"real time past a pause",
+			[](UVessaTweenerFloat* T) { T->SetAffectByGamePause(false)->SetAffectByTimeDilation(false); },
+			[](int32 Frame, UVessaTweenerFloat*, UWorld* W) {
+				if (Frame == 1) W->SetTimeDilation(3.0f);
+				if (Frame == 2) W->SetPaused(true);
+			}},
+	};
+	for (const FTweenRecordCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		World->SetPaused(false);
+		World->SetTimeDilation(1.0f);
+		FTweenRecordCell RecordCell, ObjectCell;
+		RecordCell.Value = ObjectCell.Value = 3.0f;
+		UVessaTweenerFloat* ByRecord = Make<UVessaTweenerFloat>(RecordCell, 10.0f, 0.55f);
+		UVessaTweenerFloat* ByObject = Make<UVessaTweenTestFloatThroughObject>(ObjectCell, 10.0f, 0.55f);
+		FTweenEventLog RecordLog, ObjectLog;
+		for (UVessaTweenerFloat* T : {ByRecord, ByObject})
+		{
+			Case.Set(T);
+			(T == ByRecord ? RecordLog : ObjectLog).Watch(T);
+		}
+		for (int32 F = 0; F < 30; ++F)
+		{
+			Case.Before(F, ByRecord, World);
+			Case.Before(F, ByObject, World);
+			Frame(0.07f);
+			ASSERT_EQ(IsListed(ByRecord), IsListed(ByObject)) << "frame " << F;
+			ASSERT_EQ(RecordCell.Written, ObjectCell.Written) << "frame " << F;
+			ASSERT_EQ(ByRecord->elapsedTime, ByObject->elapsedTime) << "frame " << F;
+		}
+		EXPECT_EQ(RecordLog.Events, ObjectLog.Events) << Str(RecordLog.Events);
+		EXPECT_GT(RecordCell.Written.Num(), 5);
+		ByRecord->Kill(false);
+		ByObject->Kill(false);
+		Frame(0.07f);
+	}
+}
+
+TEST_F(VessaTweenRecord, ASetterThatKillsRestartsOrPausesItsTweenIsObeyedTheSameFrame)
+{
+	// Each callback runs inside the record step of the plain float tween.
+	FTweenRecordCell Killed, Restarted, Paused;
+	UVessaTweenerFloat* K = Make<UVessaTweenerFloat>(Killed, 1.0f, 1.0f);
+	UVessaTweenerFloat* R = Make<UVessaTweenerFloat>(Restarted, 1.0f, 1.0f);
+	UVessaTweenerFloat* P = Make<UVessaTweenerFloat>(Paused, 1.0f, 1.0f);
+	for (UVessaTweenerFloat* T : {K, R, P}) T->SetEase(EVessaTweenEase::Linear);
+	int32 KillUpdates = 0;
+	K->onUpdateDelegate.AddLambda([&](float Progress) {
+		++KillUpdates;
+		if (Progress > 0.25f) K->Kill(false);
+	});
+	int32 Restarts = 0;
+	R->onUpdateDelegate.AddLambda([&](float Progress) {
+		if (Progress > 0.25f && Restarts == 0)
+		{
+			++Restarts;
+			R->Restart();
+		}
+	});
+	P->onUpdateDelegate.AddLambda([&](float Progress) {
+		if (Progress > 0.25f) P->Pause();
+	});
+	for (int32 F = 0; F < 6; ++F) Frame(0.1f);
+	EXPECT_FALSE(IsListed(K));
+	EXPECT_EQ(KillUpdates, 3); // 0.1, 0.2, then 0.3 kills it
+	EXPECT_TRUE(IsListed(R));
+	EXPECT_FLOAT_EQ(R->elapsedTime, 0.3f); // restarted at 0.3, then three more frames
+	EXPECT_TRUE(IsListed(P));
+	EXPECT_TRUE(P->paused);
+	EXPECT_FLOAT_EQ(Paused.Value, 0.3f);
+	EXPECT_FLOAT_EQ(P->elapsedTime, 0.3f);
+}
+
+TEST_F(VessaTweenRecord, RecordsOfCollectedTweenersStartCleanForTheNextOnes)
+{
+	// Enough tweens to fill more than one block of records, with every timing member moved off
+	// its default; then they go, the collector frees them, and new tweens take their slots.
+	constexpr int32 Count = 5000;
+	FTweenRecordCell Old;
+	int32 OldCallbacks = 0;
+	TArray<UVessaTweenerFloat*> First;
+	for (int32 I = 0; I < Count; ++I)
+	{
+		UVessaTweenerFloat* T = Make<UVessaTweenerFloat>(Old, 1.0f, 2.0f);
+		T->SetDelay(0.5f)->SetLoop(EVessaTweenLoop::Yoyo, -1)->SetAffectByGamePause(false)->SetAffectByTimeDilation(false)->SetAutoKill(false)->SetTimeScale(4.0f)->SetTickType(
+			EVessaTweenTickType::PostPhysics);
+		T->onUpdateDelegate.AddLambda([&OldCallbacks](float) { ++OldCallbacks; });
+		First.Add(T);
+	}
+	Frame(0.2f);
+	Frame(0.2f);
+	ASSERT_GT(OldCallbacks, 0);
+	for (UVessaTweenerFloat* T : First) T->Kill(false);
+	Frame(0.1f);
+	CollectGarbage();
+	const int32 CallbacksBefore = OldCallbacks;
+	// The new tweens under an outer of their own: what matters is that they take the freed slots.
+	UObject* FreshOuter = NewObject<UVessaTweenTestTarget>(World);
+	const int32 WritesBefore = Old.Written.Num();
+
+	FTweenRecordCell Fresh;
+	TArray<UVessaTweenerFloat*> Second;
+	for (int32 I = 0; I < Count; ++I) Second.Add(Make<UVessaTweenerFloat>(Fresh, 1.0f, 1.0f, FreshOuter));
+	for (UVessaTweenerFloat* T : Second)
+	{
+		ASSERT_EQ(T->delay, 0.0f);
+		ASSERT_EQ(T->elapsedTime, 0.0f);
+		ASSERT_EQ(T->timeScale, 1.0f);
+		ASSERT_EQ(T->loopType, EVessaTweenLoop::Once);
+		ASSERT_EQ(T->loopCycleCount, 0);
+		ASSERT_EQ(T->tickType, EVessaTweenTickType::DuringPhysics);
+		ASSERT_TRUE(T->affectByGamePause && T->affectByTimeDilation && T->autoKill);
+		ASSERT_FALSE(T->started || T->paused || T->killed || T->removedFromManager || T->reversed);
+		ASSERT_EQ(T->onUpdateDelegate.Num(), 0);
+	}
+	World->SetPaused(true); // the fresh tweens follow the pause; the old ones did not
+	Frame(0.1f);
+	World->SetPaused(false);
+	Frame(0.25f);
+	EXPECT_EQ(OldCallbacks, CallbacksBefore);
+	EXPECT_EQ(Old.Written.Num(), WritesBefore);
+	EXPECT_EQ(Fresh.Written.Num(), Count); // each started and wrote once, after the pause
+}
