@@ -2,6 +2,8 @@
 // float tweener goes through the object's own Advance. Both must give the same values and
 // events frame by frame, and records handed on to new tweeners must start clean.
 #include "VessaTweenTestFixture.h"
+#include "UObject/StrongObjectPtr.h"
+#include "UObject/UObjectHash.h"
 #include "VessaValueTweeners.h"
 
 #include <cstring>
@@ -204,4 +206,45 @@ TEST_F(VessaTweenRecord, RecordsOfCollectedTweenersStartCleanForTheNextOnes)
 	EXPECT_EQ(OldCallbacks, CallbacksBefore);
 	EXPECT_EQ(Old.Written.Num(), WritesBefore);
 	EXPECT_EQ(Fresh.Written.Num(), Count); // each started and wrote once, after the pause
+}
+
+TEST_F(VessaTweenRecord, AnOuterWhoseTweensWereCollectedTakesAsManyNewOnes)
+{
+	// Tweens made under one outer, run out, collected, then as many again under the same outer:
+	// the outer's list of inners and the tick records must both take the new ones in the freed
+	// slots. The outer is held strongly: its tweens were all that kept it alive, and making
+	// objects under a collected outer reads freed memory.
+	constexpr int32 Count = 5000;
+	TStrongObjectPtr<UVessaTweenTestTarget> Outer(NewObject<UVessaTweenTestTarget>(World));
+	const auto ListedTweens = [&Outer]() {
+		int32 Listed = 0;
+		ForEachObjectWithOuter(Outer.Get(), [&Listed](UObject* Inner) { Listed += Inner->IsA<UVessaTweenerFloat>() ? 1 : 0; }, false);
+		return Listed;
+	};
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		SCOPED_TRACE(Round);
+		TArray<FTweenRecordCell> Cells;
+		Cells.SetNum(Count);
+		TArray<UVessaTweenerFloat*> Made;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			UVessaTweenerFloat* T = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 0.15f, Outer.Get());
+			T->SetEase(EVessaTweenEase::Linear);
+			// Half the tweens end by themselves; the rest loop until they are killed.
+			if (I % 2) T->SetLoop(EVessaTweenLoop::Restart, -1);
+			Made.Add(T);
+		}
+		ASSERT_EQ(ListedTweens(), Count);
+		Frame(0.1f);
+		for (int32 I = 1; I < Count; I += 2) Made[I]->Kill(false);
+		Frame(0.1f);
+		Frame(0.1f);
+		for (UVessaTweenerFloat* T : Made) ASSERT_FALSE(IsListed(T));
+		for (int32 I = 0; I < Count; I += 2) ASSERT_FLOAT_EQ(Cells[I].Value, 1.0f) << I;
+		for (int32 I = 1; I < Count; I += 2) ASSERT_EQ(Cells[I].Written.Num(), 1) << I; // killed before its second frame
+		Made.Reset();
+		CollectGarbage();
+		ASSERT_EQ(ListedTweens(), 0);
+	}
 }
