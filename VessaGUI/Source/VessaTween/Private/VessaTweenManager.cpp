@@ -6,6 +6,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "UObject/UObjectArray.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VessaTweenTickState.h"
 #include "VessaValueTweeners.h"
 
@@ -258,6 +259,12 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	FWorldOfOuter Worlds;
 	TArray<FTweenerGeneration, TInlineAllocator<16>> Candidates;
 	bool bAnyInvalid = false;
+	// The outer of the previous entry and what it resolved to, while no callback has run since:
+	// tweens made in one context lie in runs, and nothing between two entries that take no step
+	// can collect or mark an object.
+	FWeakObjectPtr LastOuterRef;
+	const UObject* LastOuter = nullptr;
+	bool bLastOuterHolds = false;
 	for (int32 Index = 0; Index < Walk.Count; ++Index)
 	{
 		FTickEntry Entry;
@@ -282,7 +289,13 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		}
 		FVessaTweenTickState& State = Pool.State(Slot);
 		// A killed or orphaned tweener goes at the next tick of any type, without a step.
-		const UObject* Outer = Key.outer.Get();
+		if (!bLastOuterHolds || !(Key.outer == LastOuterRef))
+		{
+			LastOuterRef = Key.outer;
+			LastOuter = Key.outer.Get();
+			bLastOuterHolds = true;
+		}
+		const UObject* Outer = LastOuter;
 		if (Key.killed || !Outer)
 		{
 			Candidates.Add({Tweener, State.generation});
@@ -292,6 +305,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		bool bKeep = true;
 		if (!StepPlainFloat(State, Key, Tweener, Worlds.Find(Outer), DilatedDeltaTime, RealDeltaTime, bKeep))
 			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
+		bLastOuterHolds = false;
 		if (!bKeep) Candidates.Add({Tweener, State.generation});
 	}
 	activeWalks.Pop();
