@@ -5,6 +5,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "UObject/UObjectArray.h"
+#include "UObject/ObjectValiditySerial.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaTweenTickState.h"
@@ -137,6 +138,7 @@ void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
 	SyncTickSlots();
 	tweenerList.Add(Tweener);
 	tickSlots.Add(Tweener->tickSlot);
+	if (!VessaTweenManagerWalk::IsLiveEntry(Tweener->tickKey, Tweener)) DoubtListLive();
 }
 
 void UVessaTweenManager::DetachWalks()
@@ -156,6 +158,7 @@ void UVessaTweenManager::DetachWalks()
 void UVessaTweenManager::SyncTickSlots()
 {
 	if (tickSlots.Num() == tweenerList.Num()) return;
+	DoubtListLive();
 	DetachWalks();
 	tickSlots.Reset(tweenerList.Num());
 	for (UVessaTweener* Tweener : tweenerList) tickSlots.Add(Tweener ? Tweener->tickSlot : INDEX_NONE);
@@ -182,6 +185,20 @@ void UVessaTweenManager::CompactList()
 	}
 	tweenerList.SetNum(Kept);
 	tickSlots.SetNum(Kept);
+	// Nothing above runs code that could change an object's validity.
+	NoteListLive(UE::CoreUObject::GetObjectValiditySerial());
+}
+
+void UVessaTweenManager::NoteListLive(uint64 ValiditySerial)
+{
+	bListKnownLive = true;
+	listLiveSerial = ValiditySerial;
+}
+
+void UVessaTweenManager::DoubtListLive()
+{
+	bListKnownLive = false;
+	++listDoubts;
 }
 
 UVessaTweenManager* UVessaTweenManager::FindForGameInstance(const UGameInstance* GameInstance)
@@ -259,9 +276,16 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	FWorldOfOuter Worlds;
 	TArray<FTweenerGeneration, TInlineAllocator<16>> Candidates;
 	bool bAnyInvalid = false;
-	// The outer of the previous entry and what it resolved to, while no callback has run since:
-	// tweens made in one context lie in runs, and nothing between two entries that take no step
-	// can collect or mark an object.
+	bool bWalkedAll = true;
+	// While the object validity serial stays where it was when every listed tweener was last
+	// found live, none of them can have been freed or marked since: the walk skips their
+	// validity checks until a step's callbacks move the serial.
+	const uint64 StartSerial = UE::CoreUObject::GetObjectValiditySerial();
+	uint64 Serial = StartSerial;
+	bool bListLive = bListKnownLive && listLiveSerial == StartSerial;
+	const uint32 DoubtsAtStart = listDoubts;
+	// The outer of the previous entry and what it resolved to, kept while the serial stays:
+	// tweens made in one context lie in runs.
 	FWeakObjectPtr LastOuterRef;
 	const UObject* LastOuter = nullptr;
 	bool bLastOuterHolds = false;
@@ -273,7 +297,10 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		else if (Index < tweenerList.Num() && Index < tickSlots.Num())
 			Entry = {tweenerList.GetData()[Index].Get(), tickSlots.GetData()[Index]};
 		else
+		{
+			bWalkedAll = false;
 			break; // only code outside the manager shortens the list without telling it
+		}
 		UVessaTweener* Tweener = Entry.Tweener;
 		if (!Tweener)
 		{
@@ -282,7 +309,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		}
 		const int32 Slot = Entry.Slot;
 		const FVessaTweenTickKey& Key = Pool.Key(Slot);
-		if (Key.removedFromManager || !IsLiveEntry(Key, Tweener))
+		if (Key.removedFromManager || (!bListLive && !IsLiveEntry(Key, Tweener)))
 		{
 			bAnyInvalid = true;
 			continue;
@@ -305,11 +332,21 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		bool bKeep = true;
 		if (!StepPlainFloat(State, Key, Tweener, Worlds.Find(Outer), DilatedDeltaTime, RealDeltaTime, bKeep))
 			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
-		bLastOuterHolds = false;
 		if (!bKeep) Candidates.Add({Tweener, State.generation});
+		const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
+		if (Now != Serial)
+		{
+			// The step's callbacks marked or freed something: check everything from here on.
+			Serial = Now;
+			bListLive = false;
+			bLastOuterHolds = false;
+		}
 	}
 	activeWalks.Pop();
 	if (Walk.bCopied) Walk.Copy->Reset();
+	// Every entry was found live (or known to be) at one unchanged serial, and all that was
+	// added meanwhile was live when it came: the list is known live until the serial moves.
+	if (bWalkedAll && !bAnyInvalid && Serial == StartSerial && listDoubts == DoubtsAtStart) NoteListLive(StartSerial);
 
 	TArray<UVessaTweener*, TInlineAllocator<16>> Dropped;
 	for (const FTweenerGeneration& Candidate : Candidates)

@@ -79,6 +79,12 @@ private:
 	TArray<FTickEntry> tickSnapshot;
 	TArray<FTickWalk*, TInlineAllocator<4>> activeWalks;
 	int32 tickDepth = 0;
+	// Every listed tweener was live when the object validity serial read listLiveSerial, and
+	// each one listed since was live when it came. listDoubts counts the times that stopped
+	// holding, so that a tick can tell whether it stopped while the tick ran.
+	bool bListKnownLive = false;
+	uint64 listLiveSerial = 0;
+	uint32 listDoubts = 0;
 
 	// Before anything reorders or shortens the lists: ticks under way copy what they still walk.
 	void DetachWalks();
@@ -88,4 +94,6 @@ private:
 	void SyncTickSlots();
 	// Drops the entries that are gone, garbage or taken off the manager, from both lists.
 	void CompactList();
+	void NoteListLive(uint64 ValiditySerial);
+	void DoubtListLive();
 };
