@@ -42,6 +42,14 @@ bool IsLiveEntry(const FVessaTweenTickKey& Key, const UVessaTweener* Tweener)
 		!Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }
 
+// A tweener moved to another outer moves the validity serial, so the record's outer is brought
+// up to date wherever a walk checks the tweener itself; while the list is known live, it is.
+void FollowOuter(FVessaTweenTickKey& Key, const UVessaTweener* Tweener)
+{
+	UObject* Outer = Tweener->GetOuter();
+	if (Key.outer.Get() != Outer) Key.outer = Outer;
+}
+
 // The world whose pause holds tweens made in an outer, looked up once for a run of tweens made
 // in the same one.
 struct FWorldOfOuter
@@ -174,8 +182,9 @@ void UVessaTweenManager::CompactList()
 	{
 		UVessaTweener* Tweener = tweenerList[Index].Get();
 		if (!Tweener) continue;
-		const FVessaTweenTickKey& Key = Pool.Key(tickSlots[Index]);
+		FVessaTweenTickKey& Key = Pool.Key(tickSlots[Index]);
 		if (Key.removedFromManager || !VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) continue;
+		VessaTweenManagerWalk::FollowOuter(Key, Tweener);
 		if (Kept != Index)
 		{
 			tweenerList[Kept] = tweenerList[Index];
@@ -308,12 +317,13 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			continue;
 		}
 		const int32 Slot = Entry.Slot;
-		const FVessaTweenTickKey& Key = Pool.Key(Slot);
+		FVessaTweenTickKey& Key = Pool.Key(Slot);
 		if (Key.removedFromManager || (!bListLive && !IsLiveEntry(Key, Tweener)))
 		{
 			bAnyInvalid = true;
 			continue;
 		}
+		if (!bListLive) FollowOuter(Key, Tweener);
 		FVessaTweenTickState& State = Pool.State(Slot);
 		// A killed or orphaned tweener goes at the next tick of any type, without a step.
 		if (!bLastOuterHolds || !(Key.outer == LastOuterRef))
