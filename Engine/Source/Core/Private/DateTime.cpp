@@ -3,6 +3,7 @@
 #include "Misc/TestClock.h"
 
 #include <ctime>
+#include <string>
 
 namespace
 {
@@ -192,9 +193,68 @@ FDateTime FDateTime::operator+(const FTimespan& Span) const
 	return Clamped(UE::Core::Private::SaturatingAdd(Ticks, Span.GetTicks()));
 }
 
-FString FDateTime::ToIso8601() const { return ToString(TEXT("%Y-%m-%dT%H:%M:%S.%sZ")); }
+namespace
+{
+// The digits of printf's "%0Nd", written in place: a store writes tens of thousands of times,
+// and a formatted print per field costs more than the rest of the line.
+void DateTimeAppendPadded(std::u16string& Out, int32 Value, int32 Width)
+{
+	char16_t Digits[12];
+	int32 Count = 0;
+	uint32 Magnitude = Value < 0 ? 0u - static_cast<uint32>(Value) : static_cast<uint32>(Value);
+	do
+	{
+		Digits[Count++] = static_cast<char16_t>(u'0' + Magnitude % 10);
+		Magnitude /= 10;
+	} while (Magnitude != 0);
+	if (Value < 0)
+	{
+		Out.push_back(u'-');
+		--Width;
+	}
+	for (int32 Pad = Count; Pad < Width; ++Pad) Out.push_back(u'0');
+	while (Count > 0) Out.push_back(Digits[--Count]);
+}
+}
 
 FString FDateTime::ToString() const { return ToString(TEXT("%Y.%m.%d-%H.%M.%S")); }
+
+// The same text as ToString("%Y-%m-%dT%H:%M:%S.%sZ"), from one pass over the ticks: stores write
+// three of these for every account they save.
+FString FDateTime::ToIso8601() const
+{
+	int32 Year, Month, Day;
+	GetDate(Year, Month, Day);
+	// Ticks built by hand can lie outside the calendar's years; the general writer pads those.
+	if (Year < 0 || Year > 9999) return ToString(TEXT("%Y-%m-%dT%H:%M:%S.%sZ"));
+	const int64 InDay = FloorMod(Ticks, ETimespan::TicksPerDay);
+	const int32 Hour = static_cast<int32>(InDay / ETimespan::TicksPerHour);
+	const int32 Minute = static_cast<int32>(InDay % ETimespan::TicksPerHour / ETimespan::TicksPerMinute);
+	const int32 Second = static_cast<int32>(InDay % ETimespan::TicksPerMinute / ETimespan::TicksPerSecond);
+	const int32 Millisecond = static_cast<int32>(InDay % ETimespan::TicksPerSecond / ETimespan::TicksPerMillisecond);
+	// Every field has a fixed width here.
+	char16_t Text[24];
+	const auto Put = [&Text](int32 At, int32 Value, int32 Width) {
+		for (int32 I = At + Width - 1; I >= At; --I, Value /= 10) Text[I] = static_cast<char16_t>(u'0' + Value % 10);
+	};
+	Put(0, Year, 4);
+	Text[4] = u'-';
+	Put(5, Month, 2);
+	Text[7] = u'-';
+	Put(8, Day, 2);
+	Text[10] = u'T';
+	Put(11, Hour, 2);
+	Text[13] = u':';
+	Put(14, Minute, 2);
+	Text[16] = u':';
+	Put(17, Second, 2);
+	Text[19] = u'.';
+	Put(20, Millisecond, 3);
+	Text[23] = u'Z';
+	FString Result;
+	Result.GetStdString().assign(Text, 24);
+	return Result;
+}
 
 FString FDateTime::ToString(const TCHAR* Format) const
 {
@@ -202,30 +262,32 @@ FString FDateTime::ToString(const TCHAR* Format) const
 	if (!Format) return Result;
 	int32 Year, Month, Day;
 	GetDate(Year, Month, Day);
+	std::u16string& Text = Result.GetStdString();
+	Text.reserve(32);
 	for (const TCHAR* P = Format; *P; ++P)
 	{
 		if (*P != u'%')
 		{
-			Result.AppendChar(*P);
+			Text.push_back(*P);
 			continue;
 		}
 		++P;
 		switch (*P)
 		{
-		case u'a': Result += IsMorning() ? TEXT("am") : TEXT("pm"); break;
-		case u'A': Result += IsMorning() ? TEXT("AM") : TEXT("PM"); break;
-		case u'd': Result += FString::Printf(TEXT("%02d"), Day); break;
-		case u'D': Result += FString::Printf(TEXT("%03d"), GetDayOfYear()); break;
-		case u'm': Result += FString::Printf(TEXT("%02d"), Month); break;
-		case u'y': Result += FString::Printf(TEXT("%02d"), Year % 100); break;
-		case u'Y': Result += FString::Printf(TEXT("%04d"), Year); break;
-		case u'h': Result += FString::Printf(TEXT("%02d"), GetHour12()); break;
-		case u'H': Result += FString::Printf(TEXT("%02d"), GetHour()); break;
-		case u'M': Result += FString::Printf(TEXT("%02d"), GetMinute()); break;
-		case u'S': Result += FString::Printf(TEXT("%02d"), GetSecond()); break;
-		case u's': Result += FString::Printf(TEXT("%03d"), GetMillisecond()); break;
+		case u'a': Text.append(IsMorning() ? u"am" : u"pm"); break;
+		case u'A': Text.append(IsMorning() ? u"AM" : u"PM"); break;
+		case u'd': DateTimeAppendPadded(Text, Day, 2); break;
+		case u'D': DateTimeAppendPadded(Text, GetDayOfYear(), 3); break;
+		case u'm': DateTimeAppendPadded(Text, Month, 2); break;
+		case u'y': DateTimeAppendPadded(Text, Year % 100, 2); break;
+		case u'Y': DateTimeAppendPadded(Text, Year, 4); break;
+		case u'h': DateTimeAppendPadded(Text, GetHour12(), 2); break;
+		case u'H': DateTimeAppendPadded(Text, GetHour(), 2); break;
+		case u'M': DateTimeAppendPadded(Text, GetMinute(), 2); break;
+		case u'S': DateTimeAppendPadded(Text, GetSecond(), 2); break;
+		case u's': DateTimeAppendPadded(Text, GetMillisecond(), 3); break;
 		case 0: return Result;
-		default: Result.AppendChar(*P); break;
+		default: Text.push_back(*P); break;
 		}
 	}
 	return Result;

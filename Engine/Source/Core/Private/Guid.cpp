@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <sys/random.h>
 
 namespace
@@ -110,26 +111,71 @@ void FillRandom(uint8* Out, SIZE_T Size)
 }
 }
 
+namespace
+{
+// Hex digits written into a fixed buffer in place of a formatted print: ids are written for
+// every record of a store.
+char16_t* GuidPutHex(char16_t* Out, uint32 Value, int32 Digits, const char16_t* Hex)
+{
+	for (int32 I = Digits - 1; I >= 0; --I, Value >>= 4) Out[I] = Hex[Value & 15];
+	return Out + Digits;
+}
+
+const char16_t* GuidHexDigits(bool bLower) { return bLower ? u"0123456789abcdef" : u"0123456789ABCDEF"; }
+
+FString GuidHyphenated(const FGuid& Id, bool bLower, char16_t Open, char16_t Close)
+{
+	const char16_t* const Hex = GuidHexDigits(bLower);
+	char16_t Text[38];
+	char16_t* P = Text;
+	if (Open) *P++ = Open;
+	P = GuidPutHex(P, Id.A, 8, Hex);
+	*P++ = u'-';
+	P = GuidPutHex(P, Id.B >> 16, 4, Hex);
+	*P++ = u'-';
+	P = GuidPutHex(P, Id.B & 0xFFFF, 4, Hex);
+	*P++ = u'-';
+	P = GuidPutHex(P, Id.C >> 16, 4, Hex);
+	*P++ = u'-';
+	P = GuidPutHex(P, Id.C & 0xFFFF, 4, Hex);
+	P = GuidPutHex(P, Id.D, 8, Hex);
+	if (Close) *P++ = Close;
+	FString Result;
+	Result.GetStdString().assign(Text, static_cast<size_t>(P - Text));
+	return Result;
+}
+
+FString GuidDigits(const FGuid& Id, bool bLower, char16_t Separator)
+{
+	const char16_t* const Hex = GuidHexDigits(bLower);
+	char16_t Text[35];
+	char16_t* P = Text;
+	const uint32 Parts[4] = {Id.A, Id.B, Id.C, Id.D};
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (I > 0 && Separator) *P++ = Separator;
+		P = GuidPutHex(P, Parts[I], 8, Hex);
+	}
+	FString Result;
+	Result.GetStdString().assign(Text, static_cast<size_t>(P - Text));
+	return Result;
+}
+}
+
 FString FGuid::ToString(EGuidFormats Format) const
 {
 	switch (Format)
 	{
-	case EGuidFormats::DigitsLower:
-		return FString::Printf(TEXT("%08x%08x%08x%08x"), A, B, C, D);
-	case EGuidFormats::DigitsWithHyphens:
-		return FString::Printf(TEXT("%08X-%04X-%04X-%04X-%04X%08X"), A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
-	case EGuidFormats::DigitsWithHyphensLower:
-		return FString::Printf(TEXT("%08x-%04x-%04x-%04x-%04x%08x"), A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
-	case EGuidFormats::DigitsWithHyphensInBraces:
-		return FString::Printf(TEXT("{%08X-%04X-%04X-%04X-%04X%08X}"), A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
-	case EGuidFormats::DigitsWithHyphensInParentheses:
-		return FString::Printf(TEXT("(%08X-%04X-%04X-%04X-%04X%08X)"), A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
+	case EGuidFormats::DigitsLower: return GuidDigits(*this, true, 0);
+	case EGuidFormats::DigitsWithHyphens: return GuidHyphenated(*this, false, 0, 0);
+	case EGuidFormats::DigitsWithHyphensLower: return GuidHyphenated(*this, true, 0, 0);
+	case EGuidFormats::DigitsWithHyphensInBraces: return GuidHyphenated(*this, false, u'{', u'}');
+	case EGuidFormats::DigitsWithHyphensInParentheses: return GuidHyphenated(*this, false, u'(', u')');
 	case EGuidFormats::HexValuesInBraces:
 		return FString::Printf(TEXT("{0x%08X,0x%04X,0x%04X,{0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X}}"),
 			A, B >> 16, B & 0xFFFF, C >> 24, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF,
 			D >> 24, (D >> 16) & 0xFF, (D >> 8) & 0xFF, D & 0xFF);
-	case EGuidFormats::UniqueObjectGuid:
-		return FString::Printf(TEXT("%08X-%08X-%08X-%08X"), A, B, C, D);
+	case EGuidFormats::UniqueObjectGuid: return GuidDigits(*this, false, u'-');
 	case EGuidFormats::Short:
 	{
 		uint8 Bytes[16];
@@ -138,7 +184,7 @@ FString FGuid::ToString(EGuidFormats Format) const
 	}
 	case EGuidFormats::Digits:
 	default:
-		return FString::Printf(TEXT("%08X%08X%08X%08X"), A, B, C, D);
+		return GuidDigits(*this, false, 0);
 	}
 }
 

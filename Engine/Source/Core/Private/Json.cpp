@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,6 +40,37 @@ void UE::Json::AppendNumber(FString& Out, double Value)
 	for (const char* P = Buffer; P < Result.ptr; ++P) Text[At + static_cast<SIZE_T>(P - Buffer)] = static_cast<TCHAR>(*P);
 }
 
+namespace UE::Json::Quoting
+{
+constexpr uint64 LaneOnes = 0x0001000100010001ull;
+constexpr uint64 LaneHighs = 0x8000800080008000ull;
+
+// True when one of the four UTF-16 units packed in Word is a control character, a quote or a
+// backslash. A borrow can only carry out of a lane that already matched, so "any" is exact.
+inline bool AnyToEscape(uint64 Word)
+{
+	const uint64 Quote = Word ^ (0x22 * LaneOnes);
+	const uint64 Backslash = Word ^ (0x5C * LaneOnes);
+	const uint64 Control = (Word - 0x20 * LaneOnes) & ~Word;
+	return (((Quote - LaneOnes) & ~Quote) | ((Backslash - LaneOnes) & ~Backslash) | Control) & LaneHighs;
+}
+
+// The first unit from P on that needs an escape, or End. Four units are tested at a time: most
+// of a document is plain text, and a unit-at-a-time test is most of the cost of writing it.
+inline const TCHAR* FirstToEscape(const TCHAR* P, const TCHAR* const End)
+{
+	while (End - P >= 4)
+	{
+		uint64 Word;
+		std::memcpy(&Word, P, sizeof(Word));
+		if (AnyToEscape(Word)) break;
+		P += 4;
+	}
+	while (P < End && *P >= 0x20 && *P != u'"' && *P != u'\\') ++P;
+	return P;
+}
+}
+
 void UE::Json::AppendQuoted(FString& Out, const FString& Value)
 {
 	static const TCHAR Hex[] = u"0123456789abcdef";
@@ -51,7 +83,7 @@ void UE::Json::AppendQuoted(FString& Out, const FString& Value)
 	{
 		// Runs that need no escape go in whole.
 		const TCHAR* Run = P;
-		while (P < End && *P >= 0x20 && *P != u'"' && *P != u'\\') ++P;
+		P = Quoting::FirstToEscape(P, End);
 		Text.append(Run, static_cast<SIZE_T>(P - Run));
 		if (P == End) break;
 		const TCHAR C = *P++;

@@ -183,6 +183,44 @@ TEST(FJsonTest, NumberText)
 	EXPECT_EQ(Out.ToUTF8(), "{\n\t\"big\": 9007199254740993,\n\t\"name\": \"x\",\n\t\"list\": [\n\t\t7,\n\t\t{\n\t\t}\n\t]\n}");
 }
 
+TEST(FJsonTest, QuotingEscapesAtEveryPositionAndOnlyWhatNeedsIt)
+{
+	// Each unit that needs an escape, at every place in texts of one to nine units, among
+	// neighbours whose upper or lower byte looks like one (0x2200, 0x5C41, 0x1F00, 0x8022, 0xFFFF):
+	// plain text is tested several units at a time, and none may leak into the next.
+	const struct { TCHAR Unit; const TCHAR* Escaped; } Specials[] = {
+		{u'"', TEXT("\\\"")}, {u'\\', TEXT("\\\\")}, {u'\n', TEXT("\\n")}, {u'\t', TEXT("\\t")},
+		{u'\b', TEXT("\\b")}, {u'\f', TEXT("\\f")}, {u'\r', TEXT("\\r")}, {0x01, TEXT("\\u0001")}, {0x1F, TEXT("\\u001f")},
+		{0x00, TEXT("\\u0000")},
+	};
+	const TCHAR Plain[] = {u'a', 0x2200, 0x5C41, 0x1F00, 0x8022, 0xFFFF, u' ', 0x0122, u'~'};
+	for (const auto& Special : Specials)
+	{
+		for (int32 Len = 1; Len <= 9; ++Len)
+		{
+			for (int32 At = 0; At < Len; ++At)
+			{
+				FString Value;
+				FString Expected(TEXT("\""));
+				for (int32 I = 0; I < Len; ++I)
+				{
+					const TCHAR Unit = I == At ? Special.Unit : Plain[(I + Len) % 9];
+					Value.AppendChar(Unit);
+					if (I == At) Expected += Special.Escaped;
+					else Expected.AppendChar(Unit);
+				}
+				Expected += TEXT("\"");
+				FString Out(TEXT("x"));
+				UE::Json::AppendQuoted(Out, Value);
+				ASSERT_EQ(Out.ToUTF8(), (TEXT("x") + Expected).ToUTF8()) << "unit " << static_cast<int>(Special.Unit) << " at " << At << " of " << Len;
+			}
+		}
+	}
+	FString Out;
+	UE::Json::AppendQuoted(Out, FString());
+	EXPECT_EQ(Out.ToUTF8(), "\"\"");
+}
+
 TEST(FJsonTest, WriterRefusesMalformedCalls)
 {
 	FString Out;

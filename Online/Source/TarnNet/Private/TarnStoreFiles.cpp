@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -252,6 +253,12 @@ FString TarnWriteAccountsJson(const TMap<FString, FTarnAccountRecord>& Accounts)
 	// fields would hold them: a store of many accounts is saved without building one object per
 	// field first.
 	FString Out;
+	// Room for the whole text up front: growing a string of megabytes copies it again each time.
+	int64 Expected = 64;
+	for (const auto& Pair : Accounts)
+		Expected += 300 + Pair.Value.User.Len() + Pair.Value.PasswordHash.Len() + Pair.Value.LastIp.Len() + Pair.Value.BanReason.Len()
+			+ 160 * Pair.Value.Tokens.Num();
+	Out.GetStdString().reserve(static_cast<size_t>(Expected));
 	const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Out);
 	const FString UserKey(TEXT("user")), HashKey(TEXT("hash")), PlayerIdKey(TEXT("playerId")), CreatedKey(TEXT("created")),
 		LastLoginKey(TEXT("lastLogin")), IpKey(TEXT("ip")), BannedKey(TEXT("banned")), BanReasonKey(TEXT("banReason")), TokensKey(TEXT("tokens")),
@@ -412,6 +419,15 @@ FString TarnWriteDevicesJson(const TMap<FString, FTarnDeviceRecord>& Devices)
 	// fields would hold them, as the accounts file is: a registry of many devices is saved
 	// without building one object per field first.
 	FString Out;
+	int64 Expected = 64;
+	for (const auto& Pair : Devices)
+	{
+		const FTarnDeviceRecord& D = Pair.Value;
+		Expected += 360 + D.Key.Len() + D.CompositeKey.Len() + D.Platform.Len() + D.BanReason.Len() + D.BanOperator.Len();
+		for (const TArray<FString>* List : {&D.Candidates, &D.Accounts, &D.LastIps})
+			for (const FString& Text : *List) Expected += 8 + Text.Len();
+	}
+	Out.GetStdString().reserve(static_cast<size_t>(Expected));
 	const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Out);
 	const FString KeyKey(TEXT("key")), CompositeKey(TEXT("composite")), PlatformKey(TEXT("platform")), WeakKey(TEXT("weak")),
 		VersionKey(TEXT("version")), FirstSeenKey(TEXT("firstSeen")), LastSeenKey(TEXT("lastSeen")), BannedKey(TEXT("banned")),
@@ -612,28 +628,43 @@ bool TarnReadJsonProfile(const FString& Text, FTarnProfileData& Profile)
 
 TArray<uint8> TarnEncodeStoreText(const FString& Text)
 {
-	const TCHAR* Units = *Text;
-	const size_t Len = static_cast<size_t>(Text.Len());
-	bool bAscii = true;
-	for (size_t I = 0; I < Len && bAscii; ++I) bAscii = Units[I] <= 127;
-	// Encoded into a plain buffer and copied into the array once: a store file is megabytes, and
-	// adding its bytes one at a time costs more than writing the file.
-	std::string Bytes(bAscii ? Len : 2 + 2 * Len, '\0');
-	if (bAscii)
+	const TCHAR* const Units = *Text;
+	const int32 Len = Text.Len();
+	// One branch-free pass tells ASCII from the rest, and the bytes are narrowed through a small
+	// buffer into an array sized once: a store file is megabytes, and a second full-size buffer
+	// or a byte-at-a-time add costs more than writing the file.
+	TCHAR Wide = 0;
+	for (int32 I = 0; I < Len; ++I) Wide |= Units[I];
+	const bool bAscii = Wide <= 127;
+	TArray<uint8> Bytes;
+	Bytes.Reserve(bAscii ? Len : 2 + 2 * Len);
+	constexpr int32 ChunkUnits = 2048;
+	uint8 Chunk[2 * ChunkUnits];
+	if (!bAscii)
 	{
-		for (size_t I = 0; I < Len; ++I) Bytes[I] = static_cast<char>(Units[I]);
+		const uint8 Bom[2] = {0xFF, 0xFE};
+		Bytes.Append(Bom, 2);
 	}
-	else
+	for (int32 From = 0; From < Len; From += ChunkUnits)
 	{
-		Bytes[0] = static_cast<char>(0xFF);
-		Bytes[1] = static_cast<char>(0xFE);
-		for (size_t I = 0; I < Len; ++I)
+		const int32 Count = FMath::Min(ChunkUnits, Len - From);
+		const TCHAR* const In = Units + From;
+		if (bAscii)
 		{
-			Bytes[2 + 2 * I] = static_cast<char>(Units[I] & 0xFF);
-			Bytes[3 + 2 * I] = static_cast<char>(Units[I] >> 8);
+			for (int32 I = 0; I < Count; ++I) Chunk[I] = static_cast<uint8>(In[I]);
+			Bytes.Append(Chunk, Count);
+		}
+		else
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Chunk[2 * I] = static_cast<uint8>(In[I] & 0xFF);
+				Chunk[2 * I + 1] = static_cast<uint8>(In[I] >> 8);
+			}
+			Bytes.Append(Chunk, 2 * Count);
 		}
 	}
-	return TArray<uint8>(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+	return Bytes;
 }
 
 ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes)

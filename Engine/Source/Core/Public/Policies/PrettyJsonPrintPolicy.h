@@ -10,6 +10,9 @@ struct TPrettyJsonPrintPolicy
 	static void WriteChar(FString& Stream, TCHAR Char) { Stream += Char; }
 	static void WriteString(FString& Stream, const FString& String) { Stream += String; }
 	static void WriteLineTerminator(FString& Stream) { Stream += u'\n'; }
-	static void WriteTabs(FString& Stream, int32 Count) { for (int32 I = 0; I < Count; ++I) Stream += u'\t'; }
+	static void WriteTabs(FString& Stream, int32 Count)
+	{
+		if (Count > 0) Stream.GetStdString().append(static_cast<size_t>(Count), u'\t');
+	}
 	static void WriteSpace(FString& Stream) { Stream += u' '; }
 };
