@@ -9,6 +9,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VessaTweenTickState.h"
+#include "VessaTweenTickWatch.h"
 #include "VessaValueTweeners.h"
 
 #include <cmath>
@@ -117,6 +118,9 @@ bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, 
 }
 }
 
+uint64 VessaTweenTickWatch::Serial = 0;
+uint64 VessaTweenTickWatch::TypeSerial = 0;
+
 UVessaTweenManager::FOnTweenManagerInitialized UVessaTweenManager::OnTweenManagerInitialized;
 
 void UVessaTweenManager::Initialize(FSubsystemCollectionBase& Collection)
@@ -131,6 +135,7 @@ void UVessaTweenManager::Deinitialize()
 	DetachWalks();
 	tweenerList.Empty();
 	tickSlots.Empty();
+	for (TArray<int32>& Run : typeRuns) Run.Empty();
 	Super::Deinitialize();
 }
 
@@ -147,10 +152,30 @@ void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
 	tweenerList.Add(Tweener);
 	tickSlots.Add(Tweener->tickSlot);
 	if (!VessaTweenManagerWalk::IsLiveEntry(Tweener->tickKey, Tweener)) DoubtListLive();
+	const FVessaTweenTickKey& Key = Tweener->tickKey;
+	// One that comes killed or orphaned is for the next tick of any type to drop.
+	if (Key.killed || !Key.outer.Get()) VessaTweenTickWatch::NoteChange();
+	const uint8 Type = static_cast<uint8>(Key.tickType);
+	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add(tweenerList.Num() - 1);
+}
+
+void UVessaTweenManager::RebuildTypeRuns()
+{
+	for (TArray<int32>& Run : typeRuns) Run.Reset();
+	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
+	for (int32 Index = 0; Index < tickSlots.Num(); ++Index)
+	{
+		if (tickSlots[Index] < 0) continue;
+		const uint8 Type = static_cast<uint8>(Pool.Key(tickSlots[Index]).tickType);
+		if (Type < 8) typeRuns[Type].Add(Index);
+	}
+	bTypeRunsValid = true;
+	typeRunsTypeSerial = VessaTweenTickWatch::TypeSerial;
 }
 
 void UVessaTweenManager::DetachWalks()
 {
+	bTypeRunsValid = false;
 	for (FTickWalk* Walk : activeWalks)
 	{
 		if (Walk->bCopied) continue;
@@ -177,6 +202,7 @@ void UVessaTweenManager::CompactList()
 	SyncTickSlots();
 	DetachWalks();
 	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
+	for (TArray<int32>& Run : typeRuns) Run.Reset();
 	int32 Kept = 0;
 	for (int32 Index = 0; Index < tweenerList.Num(); ++Index)
 	{
@@ -185,6 +211,8 @@ void UVessaTweenManager::CompactList()
 		FVessaTweenTickKey& Key = Pool.Key(tickSlots[Index]);
 		if (Key.removedFromManager || !VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) continue;
 		VessaTweenManagerWalk::FollowOuter(Key, Tweener);
+		const uint8 Type = static_cast<uint8>(Key.tickType);
+		if (Type < 8) typeRuns[Type].Add(Kept);
 		if (Kept != Index)
 		{
 			tweenerList[Kept] = tweenerList[Index];
@@ -194,6 +222,8 @@ void UVessaTweenManager::CompactList()
 	}
 	tweenerList.SetNum(Kept);
 	tickSlots.SetNum(Kept);
+	bTypeRunsValid = true;
+	typeRunsTypeSerial = VessaTweenTickWatch::TypeSerial;
 	// Nothing above runs code that could change an object's validity.
 	NoteListLive(UE::CoreUObject::GetObjectValiditySerial());
 }
@@ -298,8 +328,29 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	FWeakObjectPtr LastOuterRef;
 	const UObject* LastOuter = nullptr;
 	bool bLastOuterHolds = false;
+	// While the list is known live and no listed tweener was killed, retired or retyped since a
+	// tick last saw them all, the tweeners of other types would each be passed over: the walk
+	// goes from one of this type to the next. Once a step's callbacks could have changed that, it
+	// looks at every entry from there on.
+	const uint64 WatchAtStart = VessaTweenTickWatch::Serial;
+	const uint8 TypeIndex = static_cast<uint8>(TickType);
+	bool bOwnTypeOnly = bListLive && bTypeRunsValid && typeRunsTypeSerial == VessaTweenTickWatch::TypeSerial && bWatchClean &&
+		cleanWatchSerial == WatchAtStart && TypeIndex < 8;
+	int32 RunCursor = 0;
 	for (int32 Index = 0; Index < Walk.Count; ++Index)
 	{
+		if (bOwnTypeOnly)
+		{
+			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart)
+				bOwnTypeOnly = false;
+			else
+			{
+				const TArray<int32>& Run = typeRuns[TypeIndex];
+				const int32 Next = RunCursor < Run.Num() ? Run.GetData()[RunCursor++] : Walk.Count;
+				if (Next >= Walk.Count) break;
+				Index = Next;
+			}
+		}
 		FTickEntry Entry;
 		if (Walk.bCopied)
 			Entry = Walk.Copy->GetData()[Index];
@@ -372,6 +423,14 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	}
 	if (Dropped.Num() > 0 || bAnyInvalid) CompactList();
 	for (UVessaTweener* Tweener : Dropped) RetireTweener(Tweener);
+	// Every entry was looked at or known to need nothing, and no kill, retirement or new type
+	// came since the tick began: what is listed now has none killed or orphaned.
+	if (bWalkedAll && VessaTweenTickWatch::Serial == WatchAtStart)
+	{
+		if (!bTypeRunsValid || typeRunsTypeSerial != VessaTweenTickWatch::TypeSerial) RebuildTypeRuns();
+		bWatchClean = true;
+		cleanWatchSerial = WatchAtStart;
+	}
 
 	--tickDepth;
 }
@@ -435,6 +494,7 @@ void UVessaTweenManager::RetireTweener(UVessaTweener* Tweener)
 {
 	if (!Tweener) return;
 	Tweener->removedFromManager = true;
+	VessaTweenTickWatch::NoteChange();
 	if (!Tweener->IsRooted() && !IsGarbageCollecting()) Tweener->MarkAsGarbage();
 }
 

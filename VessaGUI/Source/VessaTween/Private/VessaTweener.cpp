@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "VessaTweenManager.h"
+#include "VessaTweenTickWatch.h"
 
 #include <cmath>
 
@@ -134,7 +135,11 @@ UVessaTweener* UVessaTweener::SetSpeedBased(bool value)
 
 UVessaTweener* UVessaTweener::SetTickType(EVessaTweenTickType value)
 {
-	if (IsBeforeStart()) tickType = value;
+	if (IsBeforeStart() && tickType != value)
+	{
+		tickType = value;
+		VessaTweenTickWatch::NoteTypeChange();
+	}
 	return this;
 }
 
@@ -318,6 +323,7 @@ void UVessaTweener::Kill(bool callComplete)
 	if (killed || removedFromManager || IsInvalidTweener()) return;
 	++generation;
 	killed = true;
+	VessaTweenTickWatch::NoteChange();
 	if (callComplete) onCompleteDelegate.Broadcast();
 	if (killed) onKillDelegate.Broadcast();
 }
@@ -329,6 +335,7 @@ void UVessaTweener::ForceComplete()
 	const int32 Generation = ++generation;
 	elapsedTime = duration + delay;
 	killed = true;
+	VessaTweenTickWatch::NoteChange();
 	TweenAndApplyValue(reversed ? 0.0f : duration);
 	if (generation != Generation) return;
 	onUpdateDelegate.Broadcast(reversed ? 0.0f : 1.0f);

@@ -85,6 +85,16 @@ private:
 	bool bListKnownLive = false;
 	uint64 listLiveSerial = 0;
 	uint32 listDoubts = 0;
+	// Per tick type, the list positions of the tweeners of that type in list order, so that a
+	// tick steps its own without reading the others' records. Good until the list is reordered
+	// or shortened; appends add to them.
+	TArray<int32> typeRuns[8];
+	bool bTypeRunsValid = false;
+	uint64 typeRunsTypeSerial = 0;
+	// The tick watch stamp at which no listed tweener was killed or orphaned: while it holds and
+	// the list is known live, a tick has nothing to do with the tweeners of other types.
+	uint64 cleanWatchSerial = 0;
+	bool bWatchClean = false;
 
 	// Before anything reorders or shortens the lists: ticks under way copy what they still walk.
 	void DetachWalks();
@@ -96,4 +106,5 @@ private:
 	void CompactList();
 	void NoteListLive(uint64 ValiditySerial);
 	void DoubtListLive();
+	void RebuildTypeRuns();
 };

@@ -157,3 +157,49 @@ TEST_F(VessaTweenTickTypes, ATweenMadeByACallbackWaitsForTheNextTickOfItsType)
 	TickAllTypes();
 	EXPECT_EQ(Str(Order), "acting, after, made, ");
 }
+
+TEST_F(VessaTweenTickTypes, WhatIsDoneBetweenTicksIsSeenByTheNextTickOfAnyType)
+{
+	// After a few rounds of every type, something is done to the list outside any tick; then two
+	// during-physics ticks and a post-physics tick run. A kill of another type's tween drops it
+	// at the first of them, a new type makes that tick step it, a new tween waits for its own.
+	// The untouched tween's manual type is never ticked: it has not started, so its type may
+	// still change.
+	struct FBetweenCase
+	{
+		const char* Name;
+		std::function<void(VessaTweenTickTypes&, UVessaTweenerFloat* const*, FTickTypeCell&)> Deed;
+		const char* Order;
+		bool bPreListed;
+	};
+	const FBetweenCase Cases[] = {
+		{"nothing", [](VessaTweenTickTypes&, UVessaTweenerFloat* const*, FTickTypeCell&) {}, "during, during, post, ", true},
+		{"kills the pre-physics tween", [](VessaTweenTickTypes&, UVessaTweenerFloat* const* T, FTickTypeCell&) { T[0]->Kill(false); },
+			"during, during, post, ", false},
+		{"completes the pre-physics tween", [](VessaTweenTickTypes&, UVessaTweenerFloat* const* T, FTickTypeCell&) { T[0]->ForceComplete(); },
+			"during, during, post, ", false},
+		{"moves the untouched tween to during-physics",
+			[](VessaTweenTickTypes&, UVessaTweenerFloat* const* T, FTickTypeCell&) { T[3]->SetTickType(EVessaTweenTickType::DuringPhysics); },
+			"during, untouched, during, untouched, post, ", true},
+		{"makes a during-physics tween",
+			[this](VessaTweenTickTypes&, UVessaTweenerFloat* const*, FTickTypeCell& Cell) { Make(TEXT("new"), EVessaTweenTickType::DuringPhysics, Cell); },
+			"during, new, during, new, post, ", true},
+	};
+	for (const FBetweenCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Manager->KillAllTweens(false);
+		FTickTypeCell Cells[5];
+		UVessaTweenerFloat* T[4] = {Make(TEXT("pre"), EVessaTweenTickType::PrePhysics, Cells[0]),
+			Make(TEXT("during"), EVessaTweenTickType::DuringPhysics, Cells[1]), Make(TEXT("post"), EVessaTweenTickType::PostPhysics, Cells[2]),
+			Make(TEXT("untouched"), EVessaTweenTickType::Manual, Cells[3])};
+		for (int32 Round = 0; Round < 2; ++Round) TickAllTypes();
+		Case.Deed(*this, T, Cells[4]);
+		Order.Reset();
+		Tick(EVessaTweenTickType::DuringPhysics);
+		EXPECT_EQ(IsListed(T[0]), Case.bPreListed);
+		Tick(EVessaTweenTickType::DuringPhysics);
+		Tick(EVessaTweenTickType::PostPhysics);
+		EXPECT_EQ(Str(Order), Case.Order);
+	}
+}

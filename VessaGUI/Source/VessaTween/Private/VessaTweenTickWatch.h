@@ -1,0 +1,18 @@
+#pragma once
+// A stamp the tween ticks watch to know when a walk over only one tick type's tweens still sees
+// all it must: it moves whenever a listed tweener is killed, retired or given another tick type,
+// the changes after which a tick of any type has to look at every listed tweener again.
+#include "CoreMinimal.h"
+
+namespace VessaTweenTickWatch
+{
+extern uint64 Serial;
+// Moves with Serial when the change is a new tick type: the per-type lists need making again.
+extern uint64 TypeSerial;
+inline void NoteChange() { ++Serial; }
+inline void NoteTypeChange()
+{
+	++Serial;
+	++TypeSerial;
+}
+}
