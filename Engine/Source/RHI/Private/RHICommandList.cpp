@@ -1,4 +1,5 @@
 #include "RHICommandList.h"
+#include "RHILanes.h"
 #include "RHIPrivate.h"
 #include "RHIQuadShading.h"
 #include "RHIShadingDraw.h"
@@ -10,6 +11,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if RHI_WIDE_LANES
+#include <immintrin.h>
 #endif
 
 #include <atomic>
@@ -466,6 +470,8 @@ struct FDrawContext
 	int32 NumTriangles = 0;
 	const FVector4f* Interpolants = nullptr;
 	bool bWireframe = false;
+	// The shading loops take eight lanes (the processor has them and they are on).
+	bool bWideLanes = false;
 };
 
 // A triangle's edge and weight terms, worked out once rather than per sample and pixel. The
@@ -760,6 +766,18 @@ inline void WritePixelFast(const FTargetWriter& W, const FPixelShaderOutput& Out
 }
 
 #if defined(__SSE2__)
+// Four 8-bit codes over 255, each the very float(code) / 255.f of the table: the product with the
+// double nearest 1/255 lies far closer to code / 255 than any float rounding boundary does (a
+// boundary is a fraction of a power of two, code / 255 never is), so rounding it to float gives
+// the correctly rounded quotient, without a division's latency.
+inline __m128 RasterUnormOfCodes(__m128i Codes)
+{
+	const __m128d Scale = _mm_set1_pd(1.0 / 255.0);
+	const __m128 Low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(Codes), Scale));
+	const __m128 High = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(Codes, _MM_SHUFFLE(1, 0, 3, 2))), Scale));
+	return _mm_movelh_ps(Low, High);
+}
+
 // A quad's four outputs as 8-bit texel words in pixel order, each as PackFast packs it.
 inline __m128i EncodeQuadOpaque(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4])
 {
@@ -793,8 +811,7 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 		const FVector4f& C = Out[P].Color[0];
 		const __m128 S = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
 		const __m128i Halves = (P & 1) ? _mm_unpackhi_epi16(Words16[P >> 1], Zero) : _mm_unpacklo_epi16(Words16[P >> 1], Zero);
-		// A code over 255 by an IEEE division is the very table value the scalar blend reads.
-		const __m128 D = _mm_div_ps(_mm_cvtepi32_ps(Halves), _mm_set1_ps(255.f));
+		const __m128 D = RasterUnormOfCodes(Halves);
 		const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(1.f - C.W)));
 		const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
 		Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
@@ -803,8 +820,81 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 }
 #endif
 
+#if RHI_WIDE_LANES
+// Eight codes over 255, each as RasterUnormOfCodes takes it.
+RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes)
+{
+	const __m256d Scale = _mm256_set1_pd(1.0 / 255.0);
+	const __m128 Low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(Codes)), Scale));
+	const __m128 High = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(Codes, 1)), Scale));
+	return _mm256_insertf128_ps(_mm256_castps128_ps256(Low), High, 1);
+}
+
+// BlendQuadPremultiplied with two pixels in each eight-lane register: every lane does what its
+// channel takes there, in the same order, so the words come out the same.
+RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4], __m128i Texels)
+{
+	__m256 S[2], K[2];
+	for (int32 Pair = 0; Pair < 2; ++Pair)
+	{
+		const FVector4f& A = Out[2 * Pair].Color[0];
+		const FVector4f& B = Out[2 * Pair + 1].Color[0];
+		S[Pair] = Layout == ETargetLayout::B8G8R8A8 ? _mm256_setr_ps(A.Z, A.Y, A.X, A.W, B.Z, B.Y, B.X, B.W)
+													: _mm256_setr_ps(A.X, A.Y, A.Z, A.W, B.X, B.Y, B.Z, B.W);
+		const float KA = 1.f - A.W, KB = 1.f - B.W;
+		K[Pair] = _mm256_setr_ps(KA, KA, KA, KA, KB, KB, KB, KB);
+	}
+	const __m256i Codes01 = _mm256_cvtepu8_epi32(Texels);
+	const __m256i Codes23 = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(Texels, Texels));
+	const __m256 D[2] = {RasterUnormOfCodesWide(Codes01), RasterUnormOfCodesWide(Codes23)};
+	__m128i Codes[4];
+	for (int32 Pair = 0; Pair < 2; ++Pair)
+	{
+		const __m256 Blended = _mm256_add_ps(S[Pair], _mm256_mul_ps(D[Pair], K[Pair]));
+		const __m256 Saturated = _mm256_min_ps(_mm256_max_ps(Blended, _mm256_setzero_ps()), _mm256_set1_ps(1.f));
+		const __m256i Rounded = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Saturated, _mm256_set1_ps(255.f)), _mm256_set1_ps(0.5f)));
+		Codes[2 * Pair] = _mm256_castsi256_si128(Rounded);
+		Codes[2 * Pair + 1] = _mm256_extracti128_si256(Rounded, 1);
+	}
+	return _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+}
+
+// A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
+// lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
+RHI_WIDE_TARGET void InterpolateQuadWide(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4],
+	const float (&Inv)[4], FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX, FVector4f* DDY)
+{
+	const __m256 S0Top = _mm256_setr_ps(P0[0], P0[0], P0[0], P0[0], P0[1], P0[1], P0[1], P0[1]);
+	const __m256 S1Top = _mm256_setr_ps(P1[0], P1[0], P1[0], P1[0], P1[1], P1[1], P1[1], P1[1]);
+	const __m256 S2Top = _mm256_setr_ps(P2[0], P2[0], P2[0], P2[0], P2[1], P2[1], P2[1], P2[1]);
+	const __m256 SITop = _mm256_setr_ps(Inv[0], Inv[0], Inv[0], Inv[0], Inv[1], Inv[1], Inv[1], Inv[1]);
+	const __m256 S0Bottom = _mm256_setr_ps(P0[2], P0[2], P0[2], P0[2], P0[3], P0[3], P0[3], P0[3]);
+	const __m256 S1Bottom = _mm256_setr_ps(P1[2], P1[2], P1[2], P1[2], P1[3], P1[3], P1[3], P1[3]);
+	const __m256 S2Bottom = _mm256_setr_ps(P2[2], P2[2], P2[2], P2[2], P2[3], P2[3], P2[3], P2[3]);
+	const __m256 SIBottom = _mm256_setr_ps(Inv[2], Inv[2], Inv[2], Inv[2], Inv[3], Inv[3], Inv[3], Inv[3]);
+	for (int32 I = 0; I < N; ++I)
+	{
+		const __m256 A = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[I].X));
+		const __m256 B = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[N + I].X));
+		const __m256 Cc = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[2 * N + I].X));
+		const __m256 Top = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Top), _mm256_mul_ps(B, S1Top)), _mm256_mul_ps(Cc, S2Top)), SITop);
+		const __m256 Bottom =
+			_mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Bottom), _mm256_mul_ps(B, S1Bottom)), _mm256_mul_ps(Cc, S2Bottom)), SIBottom);
+		const __m128 R0 = _mm256_castps256_ps128(Top), R1 = _mm256_extractf128_ps(Top, 1);
+		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
+		_mm_store_ps(&Quad[0][I].X, R0);
+		_mm_store_ps(&Quad[1][I].X, R1);
+		_mm_store_ps(&Quad[2][I].X, R2);
+		_mm_store_ps(&Quad[3][I].X, R3);
+		_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
+		_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+	}
+}
+#endif
+
 // The kept pixels of a quad into the one 8-bit, single-sample target. A whole opaque quad is
 // encoded as one: its four words in two stores of two, one per row.
+template <bool bWide = false>
 inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
 {
 #if defined(__SSE2__)
@@ -830,7 +920,12 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 		uint8* Row1 = Row0 + uint64(W.RowTexels) * 4u;
 		const __m128i Top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row0));
 		const __m128i Bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row1));
-		const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, _mm_unpacklo_epi64(Top, Bottom));
+		const __m128i Texels = _mm_unpacklo_epi64(Top, Bottom);
+#if RHI_WIDE_LANES
+		const __m128i Bytes = bWide ? BlendQuadPremultipliedWide(W.Layout, Out, Texels) : BlendQuadPremultiplied(W.Layout, Out, Texels);
+#else
+		const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, Texels);
+#endif
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row0), Bytes);
 		_mm_storel_epi64(reinterpret_cast<__m128i*>(Row1), _mm_unpackhi_epi64(Bytes, Bytes));
 		return;
@@ -1033,6 +1128,9 @@ bool FillConstantTriangleRows(const FDrawContext& C, const FSetupTriangle& T, co
 // reached. The edges are stepped from quad to quad in integers, exact as the products they stand
 // for; the parts of a quad's input that do not change are set once; and the four pixels' values
 // go side by side through the lanes, each lane with the operations a single pixel takes.
+// With bWide the interpolants and the blend take eight lanes, each doing what its lane of the
+// four-lane loop does.
+template <bool bWide>
 void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0, int32 Y0, int32 X1,
 	int32 Y1, bool bTileInside)
 {
@@ -1079,12 +1177,35 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				Step[I] = B * 2 * SubPixelOne;
 			}
 		}
+		// The quads of the row that some edge leaves wholly outside are skipped without a visit:
+		// quad K's upper bound on edge I is High - K * Step, so those it keeps at 0 or above are
+		// one run of K, found in integers exactly as the test per quad finds them.
+		int32 RowX0 = X0, RowX1 = X1;
+		if (!bTileInside)
+		{
+			const int64 LastQuad = int64(X1 - X0) / 2;
+			int64 First = 0, Last = LastQuad;
+			for (int32 I = 0; I < 3; ++I)
+			{
+				if (Step[I] > 0) Last = FMath::Min(Last, High[I] < 0 ? int64(-1) : High[I] / Step[I]);
+				else if (Step[I] < 0) First = FMath::Max(First, High[I] >= 0 ? int64(0) : (-High[I] - Step[I] - 1) / -Step[I]);
+				else if (High[I] < 0) Last = -1;
+			}
+			if (First > Last) continue;
+			for (int32 I = 0; I < 3; ++I)
+			{
+				Low[I] -= First * Step[I];
+				High[I] -= First * Step[I];
+			}
+			RowX0 = X0 + int32(First) * 2;
+			RowX1 = FMath::Min(X1, X0 + int32(Last) * 2 + 1);
+		}
 		const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FYB = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
 		const __m128 PY = _mm_setr_ps(FY0, FY0, FYB, FYB);
 		// The parts of the weights that hold along the row.
 		const __m128 RowA1 = _mm_mul_ps(FA1, _mm_sub_ps(PY, FY1)), RowA2 = _mm_mul_ps(FA2, _mm_sub_ps(PY, FY2));
 		const bool bRowInside = QY >= LowY && QY + 1 <= Y1;
-		for (int32 QX = X0; QX <= X1; QX += 2)
+		for (int32 QX = RowX0; QX <= RowX1; QX += 2)
 		{
 			bool bFull = true, bNone = false;
 			if (!bTileInside)
@@ -1129,6 +1250,17 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			_mm_store_ps(RecipL, Sum);
 			for (int32 P = 0; P < 4; ++P)
 				In[P].SvPosition = FVector4f(float(QX + (P & 1)) + 0.5f, float(QY + (P >> 1)) + 0.5f, DepthL[P], RecipL[P]);
+			for (int32 P = 0; P < 4; ++P)
+				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+#if RHI_WIDE_LANES
+			if constexpr (bWide)
+			{
+				InterpolateQuadWide(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
+				const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
+				WriteQuadFast<true>(W, Out, Kept, QX, QY);
+				continue;
+			}
+#endif
 			// Each interpolant's corners read once for the four pixels, its derivatives taken
 			// from the values as they are made.
 			const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
@@ -1149,8 +1281,6 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
 				_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
 			}
-			for (int32 P = 0; P < 4; ++P)
-				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
 			const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
 			WriteQuadFast(W, Out, Kept, QX, QY);
 		}
@@ -1197,7 +1327,14 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 #if defined(__SSE2__)
 	else if (C.QuadPS && !C.Depth && C.bSingleFastTarget)
 	{
-		RasterizeQuadEntryInTile(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+#if RHI_WIDE_LANES
+		if (C.bWideLanes)
+		{
+			RasterizeQuadEntryInTile<true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+			return;
+		}
+#endif
+		RasterizeQuadEntryInTile<false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 		return;
 	}
 #endif
@@ -1552,6 +1689,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		&& C.Writers[0].Layout != ETargetLayout::Generic && C.Writers[0].BlendKind != ETargetBlend::Generic && C.Writers[0].Bpp == 4;
 	const FRasterizerStateInitializerRHI Raster = S.PSO.RasterizerState ? S.PSO.RasterizerState->Initializer : FRasterizerStateInitializerRHI();
 	C.bWireframe = Raster.FillMode == FM_Wireframe;
+	C.bWideLanes = RHIShader::AreWideLanesEnabled();
 
 	const FViewportState& VP = S.Viewport;
 	FIntRect Rect(int32(std::floor(VP.MinX)), int32(std::floor(VP.MinY)), int32(std::ceil(VP.MaxX)), int32(std::ceil(VP.MaxY)));

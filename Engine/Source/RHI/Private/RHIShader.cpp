@@ -7,9 +7,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "RHILanes.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -222,8 +225,19 @@ FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int3
 }
 
 #if defined(__SSE2__)
-// A texel's four channels in one register, in the texel's memory order, with the decoder's
-// values: a linear code over 255 by an IEEE division is the very float(code) / 255.f of the table.
+// Four 8-bit codes over 255, each the very float(code) / 255.f of the table: the product with the
+// double nearest 1/255 lies far closer to code / 255 than any float rounding boundary does (a
+// boundary is a fraction of a power of two, code / 255 never is), so rounding it to float gives
+// the correctly rounded quotient, without a division's latency.
+inline __m128 RHIShaderUnormOfCodes(__m128i Codes)
+{
+	const __m128d Scale = _mm_set1_pd(1.0 / 255.0);
+	const __m128 Low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(Codes), Scale));
+	const __m128 High = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(Codes, _MM_SHUFFLE(1, 0, 3, 2))), Scale));
+	return _mm_movelh_ps(Low, High);
+}
+
+// A texel's four channels in one register, in the texel's memory order, with the decoder's values.
 inline __m128 TexelChannels(const FMipView& M, const uint8* P)
 {
 	if (M.Layout == ETexelLayout::A32B32G32R32F) return _mm_loadu_ps(reinterpret_cast<const float*>(P));
@@ -242,7 +256,7 @@ inline __m128 TexelChannels(const FMipView& M, const uint8* P)
 	int32 Word = 0;
 	std::memcpy(&Word, P, 4);
 	const __m128i Bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), _mm_setzero_si128()), _mm_setzero_si128());
-	return _mm_div_ps(_mm_cvtepi32_ps(Bytes), _mm_set1_ps(255.f));
+	return RHIShaderUnormOfCodes(Bytes);
 }
 
 // The bilinear blend of four texels' channels (top left, top right, bottom left, bottom right),
@@ -504,6 +518,17 @@ namespace
 inline void StoreRead(FLinearColor& Out, const FLinearColor& C) { Out = C; }
 inline void StoreRead(FVector4f& Out, const FLinearColor& C) { Out = ToVector(C); }
 
+#if defined(__SSE2__)
+// A texel's channels in memory order (as TexelChannels reads them) stored as its colour.
+template <typename TOut>
+inline void StoreChannels(const FMipView& M, TOut& Out, __m128 Channels)
+{
+	static_assert(sizeof(TOut) == 4 * sizeof(float), "a colour of four floats in channel order");
+	if (M.Layout == ETexelLayout::B8G8R8A8) Channels = _mm_shuffle_ps(Channels, Channels, _MM_SHUFFLE(3, 0, 1, 2));
+	_mm_storeu_ps(reinterpret_cast<float*>(&Out), Channels);
+}
+#endif
+
 // TOut is FLinearColor, or FVector4f for reads that go straight to the shader.
 template <typename TOut>
 void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, TOut (&Out)[4])
@@ -551,6 +576,18 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		int32 XS[4], YS[4];
 		float Unused[2][4];
 		PlaceQuad(M, UV, 0.f, XS, YS, Unused[0], Unused[1]);
+		if (HasSideBySideBlend(M.Layout))
+		{
+			// The four channels of each texel decoded together, as DecodeIn gives them.
+			for (int32 P = 0; P < 4; ++P)
+			{
+				if (!(Mask & (1u << P))) continue;
+				const int32 X = XS[P], Y = YS[P];
+				if (X >= 0 && Y >= 0 && X < E.X && Y < E.Y) StoreChannels(M, Out[P], TexelChannels(M, TexelAt(M, X, Y)));
+				else StoreRead(Out[P], Fetch(M, S, X, Y));
+			}
+			return;
+		}
 		for (int32 P = 0; P < 4; ++P)
 		{
 			if (!(Mask & (1u << P))) continue;
@@ -728,3 +765,34 @@ bool RHIShader::HasConstantOutput(FPixelShaderFunction Pixel)
 		if (Known == Pixel) return true;
 	return false;
 }
+
+namespace
+{
+bool RHIShaderDetectWideLanes()
+{
+#if RHI_WIDE_LANES
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx2");
+#else
+	return false;
+#endif
+}
+
+std::atomic<bool>& RHIShaderWideLanesFlag()
+{
+	static std::atomic<bool> Flag{[] {
+		const char* Wanted = std::getenv("MV_RHI_LANES");
+		return RHIShader::HasWideLanes() && !(Wanted && std::strcmp(Wanted, "sse2") == 0);
+	}()};
+	return Flag;
+}
+}
+
+bool RHIShader::HasWideLanes()
+{
+	static const bool bHas = RHIShaderDetectWideLanes();
+	return bHas;
+}
+
+void RHIShader::SetWideLanesEnabled(bool bEnabled) { RHIShaderWideLanesFlag().store(bEnabled && HasWideLanes(), std::memory_order_relaxed); }
+bool RHIShader::AreWideLanesEnabled() { return RHIShaderWideLanesFlag().load(std::memory_order_relaxed); }
