@@ -1,4 +1,5 @@
 #include "RHITestDraw.h"
+#include "RHILanes.h"
 #include "RHIQuadShading.h"
 
 #include <gtest/gtest.h>
@@ -911,8 +912,9 @@ const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHIT
 }
 
 // Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
-// quad shading on and off: the quads of a quad entry and the rows of a constant output come to
-// the bytes of shading pixel by pixel, whatever the target, blend, sampler and samples.
+// quad shading on (with eight lanes where the processor has them, and with four) and off: the
+// quads of a quad entry and the rows of a constant output come to the bytes of shading pixel by
+// pixel, whatever the target, blend, sampler and samples.
 TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelBytes)
 {
 	ASSERT_TRUE(GRHITestTintedTextureEntries && GRHITestConstantShaders);
@@ -955,12 +957,15 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		Triangles.push_back({CX + 3.f + K * 4.f, CY - 2.f * K, 0.5f, C, 0.6f, -0.2f});
 	}
 	constexpr int32 W = 333, H = 250;
+	const char* const WayNames[] = {"quads, eight lanes", "quads, four lanes"};
 	for (const FCase& Case : Cases)
 	{
-		std::vector<uint8> Drawn[2];
-		for (int32 Way = 0; Way < 2; ++Way)
+		// The last way is pixel by pixel, the one the others are held to.
+		std::vector<uint8> Drawn[3];
+		for (int32 Way = 0; Way < 3; ++Way)
 		{
-			RHIShader::SetQuadShadingEnabled(Way == 0);
+			RHIShader::SetQuadShadingEnabled(Way < 2);
+			RHIShader::SetWideLanesEnabled(Way == 0);
 			FTextureRHIRef T = MakeTarget(W, H, Case.Format, FLinearColor(0.1f, 0.3f, 0.5f, 0.7f), Case.Samples);
 			FRHICommandList RHICmdList;
 			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Scatter"));
@@ -972,16 +977,92 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0) * Case.Samples);
 		}
 		RHIShader::SetQuadShadingEnabled(true);
-		ASSERT_EQ(Drawn[0].size(), Drawn[1].size()) << Case.Name;
-		size_t Differing = 0, FirstDiffering = Drawn[0].size();
-		for (size_t I = 0; I < Drawn[0].size(); ++I)
-			if (Drawn[0][I] != Drawn[1][I])
-			{
-				FirstDiffering = FMath::Min(FirstDiffering, I);
-				++Differing;
-			}
-		EXPECT_EQ(Differing, 0u) << Case.Name << ", first at byte " << FirstDiffering;
+		RHIShader::SetWideLanesEnabled(true);
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			ASSERT_EQ(Drawn[Way].size(), Drawn[2].size()) << Case.Name;
+			size_t Differing = 0, FirstDiffering = Drawn[2].size();
+			for (size_t I = 0; I < Drawn[2].size(); ++I)
+				if (Drawn[Way][I] != Drawn[2][I])
+				{
+					FirstDiffering = FMath::Min(FirstDiffering, I);
+					++Differing;
+				}
+			EXPECT_EQ(Differing, 0u) << Case.Name << ", " << WayNames[Way] << ", first at byte " << FirstDiffering;
+		}
 	}
+}
+
+// Every 8-bit code, in every channel of a texture and of the target beneath it, read and blended
+// by quads (eight lanes and four) and pixel by pixel: each code reads as code / 255 to the bit,
+// however it is read, so the bytes agree. Each row of the target holds each code once per channel,
+// in a different order per channel and row; the texture likewise.
+TEST(RHIRasterizer, EveryEightBitCodeReadsAndBlendsAlikeByQuadsAndPixelByPixel)
+{
+	ASSERT_TRUE(GRHITestTintedTextureEntries);
+	constexpr int32 W = 256, H = 6;
+	auto CodeAt = [](int32 X, int32 Y, int32 Channel) { return uint8((X * (2 * Channel + 2 * Y + 1) + 37 * Channel + 11 * Y) & 255); };
+	FTextureRHIRef Texture = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Codes"), W, H, PF_B8G8R8A8));
+	for (int32 Y = 0; Y < H; ++Y)
+		for (int32 X = 0; X < W; ++X)
+			for (int32 Channel = 0; Channel < 4; ++Channel) Texture->GetMipData(0)[(Y * W + X) * 4 + Channel] = CodeAt(X, Y + 3, Channel);
+	FSamplerStateRHIRef Point = TStaticSamplerState<SF_Point, AM_Clamp, AM_Clamp>::GetRHI();
+	FSamplerStateRHIRef Bilinear = TStaticSamplerState<SF_Bilinear, AM_Clamp, AM_Clamp>::GetRHI();
+	// Read at texel centres, a quad at a time: point and bilinear both give the texel itself.
+	int32 Misread = 0;
+	for (FRHISamplerState* Sampler : {Point.GetReference(), Bilinear.GetReference()})
+		for (int32 Y = 0; Y + 1 < H; Y += 2)
+			for (int32 X = 0; X < W; X += 2)
+			{
+				FVector2f UV[4];
+				for (int32 P = 0; P < 4; ++P) UV[P] = FVector2f((float(X + (P & 1)) + 0.5f) / W, (float(Y + (P >> 1)) + 0.5f) / H);
+				FVector4f Read[4];
+				RHIShader::SampleQuad(Texture, Sampler, UV, FVector2f(1.f / W, 0.f), FVector2f(0.f, 1.f / H), 15u, Read);
+				for (int32 P = 0; P < 4; ++P)
+				{
+					const int32 TX = X + (P & 1), TY = Y + (P >> 1);
+					const FVector4f Expected(float(CodeAt(TX, TY + 3, 2)) / 255.f, float(CodeAt(TX, TY + 3, 1)) / 255.f, float(CodeAt(TX, TY + 3, 0)) / 255.f,
+						float(CodeAt(TX, TY + 3, 3)) / 255.f);
+					if (Read[P] != Expected && Misread++ < 4) ADD_FAILURE() << "texel " << TX << ", " << TY << " reads " << Read[P].X << " " << Read[P].Y << " " << Read[P].Z << " " << Read[P].W;
+				}
+			}
+	EXPECT_EQ(Misread, 0);
+	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	for (const EPixelFormat Format : {PF_B8G8R8A8, PF_R8G8B8A8})
+		for (FRHISamplerState* Sampler : {Point.GetReference(), Bilinear.GetReference()})
+		{
+			std::vector<uint8> Drawn[3];
+			for (int32 Way = 0; Way < 3; ++Way)
+			{
+				RHIShader::SetQuadShadingEnabled(Way < 2);
+				RHIShader::SetWideLanesEnabled(Way == 0);
+				FTextureRHIRef T = MakeTarget(W, H, Format, FLinearColor(0, 0, 0, 0));
+				for (int32 Y = 0; Y < H; ++Y)
+					for (int32 X = 0; X < W; ++X)
+						for (int32 Channel = 0; Channel < 4; ++Channel) T->GetMipData(0)[(Y * W + X) * 4 + Channel] = CodeAt(X, Y, Channel);
+				FRHICommandList RHICmdList;
+				RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Load_Store), TEXT("Codes"));
+				FQuadDrawer Drawer;
+				Drawer.PS = RHICreatePixelShader(&RHITestTintedTexturePS, TEXT("CodesPS"));
+				std::vector<FVertex> V;
+				// Texels one to one with the pixels, under a tint that leaves some of the target showing.
+				FQuadDrawer::AddQuad(V, 0.f, 0.f, float(W), float(H), FColor(230, 190, 250, 170));
+				Drawer.Draw(RHICmdList, V, Premultiplied, TStaticDepthStencilState<false, CF_Always>::GetRHI(), TStaticRasterizerState<>::GetRHI(), Texture,
+					Sampler);
+				RHICmdList.EndRenderPass();
+				Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0));
+			}
+			RHIShader::SetQuadShadingEnabled(true);
+			RHIShader::SetWideLanesEnabled(true);
+			EXPECT_TRUE(Drawn[0] == Drawn[2]) << "eight lanes, format " << int32(Format) << ", sampler " << (Sampler == Point.GetReference() ? "point" : "bilinear");
+			EXPECT_TRUE(Drawn[1] == Drawn[2]) << "four lanes, format " << int32(Format) << ", sampler " << (Sampler == Point.GetReference() ? "point" : "bilinear");
+			// The draw changed the target: the comparison is of blends, not of untouched bytes.
+			std::vector<uint8> Untouched(Drawn[2].size());
+			for (int32 Y = 0; Y < H; ++Y)
+				for (int32 X = 0; X < W; ++X)
+					for (int32 Channel = 0; Channel < 4; ++Channel) Untouched[size_t((Y * W + X) * 4 + Channel)] = CodeAt(X, Y, Channel);
+			EXPECT_FALSE(Drawn[2] == Untouched);
+		}
 }
 
 // A constant draw that writes more than the caches hold sends its rows straight to memory: the
