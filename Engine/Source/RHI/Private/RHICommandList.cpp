@@ -820,6 +820,35 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 }
 #endif
 
+#if defined(__SSE2__)
+// A quad's interpolants, the four pixels side by side: pixel P's lanes take
+// ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each, the operations of
+// the scalar sum in its order; each interpolant's corners are read once for the four, and its
+// derivatives taken from the values as they are made.
+inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4], const float (&InvL)[4],
+	FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX, FVector4f* DDY)
+{
+	const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
+	const __m128 S01 = _mm_set1_ps(P0[1]), S11 = _mm_set1_ps(P1[1]), S21 = _mm_set1_ps(P2[1]), SI1 = _mm_set1_ps(InvL[1]);
+	const __m128 S02 = _mm_set1_ps(P0[2]), S12 = _mm_set1_ps(P1[2]), S22 = _mm_set1_ps(P2[2]), SI2 = _mm_set1_ps(InvL[2]);
+	const __m128 S03 = _mm_set1_ps(P0[3]), S13 = _mm_set1_ps(P1[3]), S23 = _mm_set1_ps(P2[3]), SI3 = _mm_set1_ps(InvL[3]);
+	for (int32 I = 0; I < N; ++I)
+	{
+		const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
+		const __m128 R0 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20)), SI0);
+		const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
+		const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
+		const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
+		_mm_store_ps(&Quad[0][I].X, R0);
+		_mm_store_ps(&Quad[1][I].X, R1);
+		_mm_store_ps(&Quad[2][I].X, R2);
+		_mm_store_ps(&Quad[3][I].X, R3);
+		_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
+		_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+	}
+}
+#endif
+
 #if RHI_WIDE_LANES
 // Eight codes over 255, each as RasterUnormOfCodes takes it.
 RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes)
@@ -1122,6 +1151,23 @@ bool FillConstantTriangleRows(const FDrawContext& C, const FSetupTriangle& T, co
 	return true;
 }
 
+// Along a row of quads, quad K's upper bound on edge I is High[I] - K * Step[I]; the quads no edge
+// leaves wholly outside (every bound at 0 or above) are one run of K in 0 .. LastQuad, found in
+// integers exactly as the test per quad finds them. False when there are none.
+inline bool QuadRunOfRow(const int64 (&High)[3], const int64 (&Step)[3], int64 LastQuad, int64& OutFirst, int64& OutLast)
+{
+	int64 First = 0, Last = LastQuad;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		if (Step[I] > 0) Last = FMath::Min(Last, High[I] < 0 ? int64(-1) : High[I] / Step[I]);
+		else if (Step[I] < 0) First = FMath::Max(First, High[I] >= 0 ? int64(0) : (-High[I] - Step[I] - 1) / -Step[I]);
+		else if (High[I] < 0) Last = -1;
+	}
+	OutFirst = First;
+	OutLast = Last;
+	return First <= Last;
+}
+
 #if defined(__SSE2__)
 // The draws most frames are made of: a quad entry into one 8-bit target of one sample, with no
 // depth. The quads and their floats are those of the general loop; what differs is how they are
@@ -1177,21 +1223,12 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				Step[I] = B * 2 * SubPixelOne;
 			}
 		}
-		// The quads of the row that some edge leaves wholly outside are skipped without a visit:
-		// quad K's upper bound on edge I is High - K * Step, so those it keeps at 0 or above are
-		// one run of K, found in integers exactly as the test per quad finds them.
+		// The quads of the row that some edge leaves wholly outside are skipped without a visit.
 		int32 RowX0 = X0, RowX1 = X1;
 		if (!bTileInside)
 		{
-			const int64 LastQuad = int64(X1 - X0) / 2;
-			int64 First = 0, Last = LastQuad;
-			for (int32 I = 0; I < 3; ++I)
-			{
-				if (Step[I] > 0) Last = FMath::Min(Last, High[I] < 0 ? int64(-1) : High[I] / Step[I]);
-				else if (Step[I] < 0) First = FMath::Max(First, High[I] >= 0 ? int64(0) : (-High[I] - Step[I] - 1) / -Step[I]);
-				else if (High[I] < 0) Last = -1;
-			}
-			if (First > Last) continue;
+			int64 First = 0, Last = 0;
+			if (!QuadRunOfRow(High, Step, int64(X1 - X0) / 2, First, Last)) continue;
 			for (int32 I = 0; I < 3; ++I)
 			{
 				Low[I] -= First * Step[I];
@@ -1261,26 +1298,7 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				continue;
 			}
 #endif
-			// Each interpolant's corners read once for the four pixels, its derivatives taken
-			// from the values as they are made.
-			const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
-			const __m128 S01 = _mm_set1_ps(P0[1]), S11 = _mm_set1_ps(P1[1]), S21 = _mm_set1_ps(P2[1]), SI1 = _mm_set1_ps(InvL[1]);
-			const __m128 S02 = _mm_set1_ps(P0[2]), S12 = _mm_set1_ps(P1[2]), S22 = _mm_set1_ps(P2[2]), SI2 = _mm_set1_ps(InvL[2]);
-			const __m128 S03 = _mm_set1_ps(P0[3]), S13 = _mm_set1_ps(P1[3]), S23 = _mm_set1_ps(P2[3]), SI3 = _mm_set1_ps(InvL[3]);
-			for (int32 I = 0; I < N; ++I)
-			{
-				const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
-				const __m128 R0 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20)), SI0);
-				const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
-				const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
-				const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
-				_mm_store_ps(&Quad[0][I].X, R0);
-				_mm_store_ps(&Quad[1][I].X, R1);
-				_mm_store_ps(&Quad[2][I].X, R2);
-				_mm_store_ps(&Quad[3][I].X, R3);
-				_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
-				_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
-			}
+			InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
 			const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
 			WriteQuadFast(W, Out, Kept, QX, QY);
 		}
@@ -1298,7 +1316,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	const FTriangleTerms R = TermsOf(T);
 	const int32 N = C.NumInterpolants;
 	const uint32 AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
-	FVector4f Quad[4][MaxShaderInterpolants];
+	alignas(16) FVector4f Quad[4][MaxShaderInterpolants];
 	FVector4f DDX[MaxShaderInterpolants];
 	FVector4f DDY[MaxShaderInterpolants];
 	FPixelShaderInput In[4];
@@ -1339,7 +1357,29 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	}
 #endif
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
-		for (int32 QX = X0; QX <= X1; QX += 2)
+	{
+		// The run of the row's quads that no edge leaves wholly outside, from the edges over the
+		// box of the row's first quad; the others are not visited.
+		int32 RowX0 = X0, RowX1 = X1;
+		if (!bTileInside)
+		{
+			const int64 BX0 = int64(X0) * SubPixelOne + SubPixelOne / 2 + C.SampleMinX;
+			const int64 BX1 = int64(X0 + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxX;
+			const int64 BY0 = int64(QY) * SubPixelOne + SubPixelOne / 2 + C.SampleMinY;
+			const int64 BY1 = int64(QY + 1) * SubPixelOne + SubPixelOne / 2 + C.SampleMaxY;
+			int64 High[3], Step[3];
+			for (int32 I = 0; I < 3; ++I)
+			{
+				const int64 A = R.EA[I], B = R.EB[I];
+				High[I] = A * ((A > 0 ? BY1 : BY0) - T.Y[I]) - B * ((B > 0 ? BX0 : BX1) - T.X[I]);
+				Step[I] = B * 2 * SubPixelOne;
+			}
+			int64 First = 0, Last = 0;
+			if (!QuadRunOfRow(High, Step, int64(X1 - X0) / 2, First, Last)) continue;
+			RowX0 = X0 + int32(First) * 2;
+			RowX1 = FMath::Min(X1, X0 + int32(Last) * 2 + 1);
+		}
+		for (int32 QX = RowX0; QX <= RowX1; QX += 2)
 		{
 			// The edges over the box holding every sample of the quad: a quad wholly inside or
 			// outside an edge needs no test per sample.
@@ -1467,13 +1507,23 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				}
 #endif
 				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
-				for (int32 P = 0; P < 4; ++P)
-					for (int32 I = 0; I < N; ++I) Quad[P][I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
-			}
-			for (int32 I = 0; I < N; ++I)
-			{
-				DDX[I] = Quad[1][I] - Quad[0][I];
-				DDY[I] = Quad[2][I] - Quad[0][I];
+#if RHI_WIDE_LANES
+				if (C.bWideLanes) InterpolateQuadWide(V, N, Persp[0], Persp[1], Persp[2], Inv, Quad, DDX, DDY);
+				else
+#endif
+#if defined(__SSE2__)
+					InterpolateQuadLanes(V, N, Persp[0], Persp[1], Persp[2], Inv, Quad, DDX, DDY);
+#else
+				{
+					for (int32 P = 0; P < 4; ++P)
+						for (int32 I = 0; I < N; ++I) Quad[P][I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
+					for (int32 I = 0; I < N; ++I)
+					{
+						DDX[I] = Quad[1][I] - Quad[0][I];
+						DDY[I] = Quad[2][I] - Quad[0][I];
+					}
+				}
+#endif
 			}
 			for (int32 P = 0; P < 4; ++P)
 			{
@@ -1530,6 +1580,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 				else WritePixel(C, Out[P], PX, PY, Passed);
 			}
 		}
+	}
 }
 
 // Wireframe: each edge as a one-pixel line stepped along its major axis.
