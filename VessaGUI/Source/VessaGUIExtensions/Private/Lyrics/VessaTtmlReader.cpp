@@ -164,10 +164,11 @@ void CollectTtmlWords(const FVessaXmlNode& Element, float LineStart, float LineE
 
 namespace VessaTtmlReaderDetail
 {
-float ReadTimeOr(const FVessaXmlFlatDocument& Doc, int32 Node, const TCHAR* Attribute, float Fallback)
+float ReadTimeOr(const VessaTtmlReaderAccess::FFlatAccess& Access, int32 Node, const TCHAR* Attribute, float Fallback)
 {
+	FString Scratch;
 	float Time = 0.0f;
-	return ParseLyricTime(Doc.GetAttribute(Node, Attribute), Time) ? Time : Fallback;
+	return VessaLyricsLibraryTime::ParseTimeView(Access.GetAttributeView(Node, Attribute, Scratch), Time) ? Time : Fallback;
 }
 }
 
@@ -180,6 +181,10 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 	// to build and free than everything else the reading does.
 	FVessaXmlReader Reader(Xml, !Xml.IsEmpty() && Xml[0] == TCHAR(0xFEFF) ? 1 : 0);
 	FVessaXmlFlatDocument Doc;
+	// Room for a timed-word document's nodes up front: growing arrays of a hundred thousand
+	// nodes would move them again and again.
+	Doc.Nodes.Reserve(Xml.Len() / 32);
+	Doc.Attributes.Reserve(Xml.Len() / 48);
 	int32 Root = INDEX_NONE;
 	if (Reader.SkipMisc())
 	{
@@ -201,6 +206,7 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 		OutError = TEXT("no <body>");
 		return false;
 	}
+	const VessaTtmlReaderAccess::FFlatAccess Access{Doc};
 	FString MainVoice;
 	const int32 Head = Doc.FindDescendant(Root, TEXT("head"));
 	if (Head != INDEX_NONE)
@@ -211,7 +217,6 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 			MainVoice = Doc.GetAttribute(Agent, TEXT("xml:id"));
 		}
 	}
-	const VessaTtmlReaderAccess::FFlatAccess Access{Doc};
 	TArray<int32> Paragraphs;
 	Doc.CollectDescendants(Body, TEXT("p"), Paragraphs);
 	TArray<FVessaLyricLine>& Lines = OutLyrics.Lines;
@@ -219,10 +224,11 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 	TArray<int32> BackgroundSpans;
 	for (const int32 Paragraph : Paragraphs)
 	{
-		const float Start = ReadTimeOr(Doc, Paragraph, TEXT("begin"), 0.0f);
-		const float End = ReadTimeOr(Doc, Paragraph, TEXT("end"), 0.0f);
-		const FString Agent = Doc.GetAttribute(Paragraph, TEXT("ttm:agent"));
-		const bool bSecondary = !Agent.IsEmpty() && !MainVoice.IsEmpty() && !Agent.Equals(MainVoice, ESearchCase::IgnoreCase);
+		const float Start = ReadTimeOr(Access, Paragraph, TEXT("begin"), 0.0f);
+		const float End = ReadTimeOr(Access, Paragraph, TEXT("end"), 0.0f);
+		FString AgentScratch;
+		const std::u16string_view Agent = Access.GetAttributeView(Paragraph, TEXT("ttm:agent"), AgentScratch);
+		const bool bSecondary = !Agent.empty() && !MainVoice.IsEmpty() && !VessaLyricsText::EqualsIgnoreCase(Agent, MainVoice.View());
 		FVessaLyricLine Line;
 		BackgroundSpans.Reset();
 		VessaTtmlReaderAccess::CollectWordsWith(Access, Paragraph, Start, End, Line.Words, &Line.Translation, &Line.Roman, &BackgroundSpans);
@@ -238,8 +244,8 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 			FVessaLyricLine Background;
 			Background.bBackground = true;
 			Background.bSecondary = bSecondary;
-			Background.StartTime = ReadTimeOr(Doc, Span, TEXT("begin"), Start);
-			Background.EndTime = ReadTimeOr(Doc, Span, TEXT("end"), End);
+			Background.StartTime = ReadTimeOr(Access, Span, TEXT("begin"), Start);
+			Background.EndTime = ReadTimeOr(Access, Span, TEXT("end"), End);
 			VessaTtmlReaderAccess::CollectWordsWith(Access, Span, Background.StartTime, Background.EndTime, Background.Words, &Background.Translation,
 				&Background.Roman, static_cast<TArray<int32>*>(nullptr));
 			if (Background.Words.IsEmpty())

@@ -3,6 +3,8 @@
 #include "Lyrics/VessaLyricsText.h"
 #include "Lyrics/VessaXmlFlat.h"
 
+#include <unicode/uchar.h>
+
 #include <string_view>
 #include <utility>
 
@@ -102,6 +104,60 @@ FString DecodeOwned(FString&& Text)
 }
 }
 
+namespace VessaXmlReaderNames
+{
+// The units a name may hold below 128, in one table read inline: a name is read for every tag
+// and attribute. Filled from ICU itself rather than from the lyrics tables, which another file
+// fills at start-up in an order this one cannot rely on.
+struct FNameUnits
+{
+	bool bName[128];
+};
+
+FNameUnits MakeNameUnits()
+{
+	FNameUnits Units{};
+	for (int32 C = 0; C < 128; ++C)
+	{
+		Units.bName[C] = u_isalnum(static_cast<UChar32>(C)) != 0 || C == u'-' || C == u'.' || C == u':' || C == u'_';
+	}
+	return Units;
+}
+
+const FNameUnits NameUnits = MakeNameUnits();
+
+inline bool IsNameUnit(TCHAR C)
+{
+	return C < 128 ? NameUnits.bName[C] : VessaLyricsText::IsLetterOrDigitBeyondAscii(C);
+}
+}
+
+namespace VessaXmlReaderScan
+{
+// The scanning steps as file-local functions, so that the compiler folds them into the parse
+// loops; called through the exported members they stay calls, once per unit of white space.
+inline int32 SkipSpaces(std::u16string_view Source, int32 Position)
+{
+	const int32 Len = static_cast<int32>(Source.size());
+	while (Position < Len && VessaLyricsText::IsSpace(Source[Position]))
+	{
+		++Position;
+	}
+	return Position;
+}
+
+inline std::u16string_view ReadName(std::u16string_view Source, int32& Position)
+{
+	const int32 Start = Position;
+	const int32 Len = static_cast<int32>(Source.size());
+	while (Position < Len && VessaXmlReaderNames::IsNameUnit(Source[Position]))
+	{
+		++Position;
+	}
+	return Source.substr(Start, Position - Start);
+}
+}
+
 void FVessaXmlReader::Fail(const FString& Message)
 {
 	// Callers further out fail too; the innermost cause is what the user needs to see.
@@ -113,36 +169,18 @@ void FVessaXmlReader::Fail(const FString& Message)
 
 bool FVessaXmlReader::LookingAt(const TCHAR* Text) const
 {
-	return Source.View().substr(FMath::Min(Position, Source.Len())).starts_with(Text);
+	return Source.substr(FMath::Min(Position, SourceLen())).starts_with(Text);
 }
 
 int32 FVessaXmlReader::FindFrom(const TCHAR* Text, int32 From) const
 {
-	const size_t Found = Source.View().find(Text, static_cast<size_t>(FMath::Min(From, Source.Len())));
+	const size_t Found = Source.find(Text, static_cast<size_t>(FMath::Min(From, SourceLen())));
 	return Found == std::u16string_view::npos ? INDEX_NONE : static_cast<int32>(Found);
-}
-
-void FVessaXmlReader::SkipWhitespace()
-{
-	while (Position < Source.Len() && VessaLyricsText::IsSpace(Source[Position]))
-	{
-		++Position;
-	}
 }
 
 std::u16string_view FVessaXmlReader::ReadNameView()
 {
-	const int32 Start = Position;
-	while (Position < Source.Len())
-	{
-		const TCHAR C = Source[Position];
-		if (!VessaLyricsText::IsLetterOrDigit(C) && C != u'-' && C != u'.' && C != u':' && C != u'_')
-		{
-			break;
-		}
-		++Position;
-	}
-	return Source.View().substr(Start, Position - Start);
+	return VessaXmlReaderScan::ReadName(Source, Position);
 }
 
 FString FVessaXmlReader::ReadName()
@@ -154,7 +192,7 @@ bool FVessaXmlReader::SkipMisc()
 {
 	while (true)
 	{
-		SkipWhitespace();
+		Position = VessaXmlReaderScan::SkipSpaces(Source, Position);
 		const TCHAR* Opener = nullptr;
 		const TCHAR* Closer = nullptr;
 		const TCHAR* Message = nullptr;
@@ -218,7 +256,7 @@ FVessaXmlNodePtr FVessaXmlReader::ParseElement()
 
 int32 FVessaXmlReader::ParseElement(FVessaXmlFlatDocument& Doc)
 {
-	if (Position >= Source.Len() || Source[Position] != u'<')
+	if (Position >= SourceLen() || Source[Position] != u'<')
 	{
 		Fail(TEXT("expected '<'"));
 		return INDEX_NONE;
@@ -237,7 +275,7 @@ int32 FVessaXmlReader::ParseElement(FVessaXmlFlatDocument& Doc)
 
 	++Position;
 	const int32 Index = Doc.Nodes.AddDefaulted();
-	Doc.Nodes[Index].Name = ReadNameView();
+	Doc.Nodes[Index].Name = VessaXmlReaderScan::ReadName(Source, Position);
 	if (Doc.Nodes[Index].Name.empty())
 	{
 		Fail(TEXT("missing tag name"));
@@ -259,16 +297,16 @@ int32 FVessaXmlReader::ParseElement(FVessaXmlFlatDocument& Doc)
 bool FVessaXmlReader::ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeIndex, bool& bOutSelfClosed)
 {
 	Doc.Nodes[NodeIndex].FirstAttribute = Doc.Attributes.Num();
-	const std::u16string_view All = Source.View();
+	const std::u16string_view All = Source;
 	while (true)
 	{
-		SkipWhitespace();
-		if (Position >= Source.Len())
+		Position = VessaXmlReaderScan::SkipSpaces(Source, Position);
+		if (Position >= SourceLen())
 		{
 			Fail(TEXT("unterminated start tag"));
 			return false;
 		}
-		if (LookingAt(TEXT("/>")))
+		if (Source[Position] == u'/' && Position + 1 < SourceLen() && Source[Position + 1] == u'>')
 		{
 			Position += 2;
 			bOutSelfClosed = true;
@@ -279,19 +317,19 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeInde
 			++Position;
 			return true;
 		}
-		const std::u16string_view AttributeName = ReadNameView();
+		const std::u16string_view AttributeName = VessaXmlReaderScan::ReadName(Source, Position);
 		if (AttributeName.empty())
 		{
 			Fail(FString::Printf(TEXT("bad attribute in <%s>"), FString(Doc.Nodes[NodeIndex].Name)));
 			return false;
 		}
-		SkipWhitespace();
+		Position = VessaXmlReaderScan::SkipSpaces(Source, Position);
 		std::u16string_view Value;
-		if (Position < Source.Len() && Source[Position] == u'=')
+		if (Position < SourceLen() && Source[Position] == u'=')
 		{
 			++Position;
-			SkipWhitespace();
-			if (Position >= Source.Len())
+			Position = VessaXmlReaderScan::SkipSpaces(Source, Position);
+			if (Position >= SourceLen())
 			{
 				Fail(TEXT("unterminated attribute"));
 				return false;
@@ -311,7 +349,7 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeInde
 			else
 			{
 				const int32 Start = Position;
-				while (Position < Source.Len() && !VessaLyricsText::IsSpace(Source[Position]) && Source[Position] != u'>' && Source[Position] != u'/')
+				while (Position < SourceLen() && !VessaLyricsText::IsSpace(Source[Position]) && Source[Position] != u'>' && Source[Position] != u'/')
 				{
 					++Position;
 				}
@@ -325,18 +363,18 @@ bool FVessaXmlReader::ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeInde
 
 bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 {
-	const std::u16string_view All = Source.View();
+	const std::u16string_view All = Source;
 	while (true)
 	{
-		if (Position >= Source.Len())
+		if (Position >= SourceLen())
 		{
 			Fail(FString::Printf(TEXT("missing </%s>"), FString(Doc.Nodes[NodeIndex].Name)));
 			return false;
 		}
 		if (Source[Position] != u'<')
 		{
-			const int32 Next = FindFrom(TEXT("<"), Position);
-			const int32 End = Next == INDEX_NONE ? Source.Len() : Next;
+			const size_t Next = All.find(u'<', static_cast<size_t>(Position));
+			const int32 End = Next == std::u16string_view::npos ? SourceLen() : static_cast<int32>(Next);
 			const int32 TextIndex = Doc.Nodes.AddDefaulted();
 			Doc.Nodes[TextIndex].RawText = All.substr(Position, End - Position);
 			Doc.Nodes[TextIndex].End = TextIndex + 1;
@@ -344,7 +382,7 @@ bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 			continue;
 		}
 		// The unit after "<" tells markup apart, so an element start needs no prefix comparisons.
-		const TCHAR Next = Position + 1 < Source.Len() ? Source[Position + 1] : TCHAR(0);
+		const TCHAR Next = Position + 1 < SourceLen() ? Source[Position + 1] : TCHAR(0);
 		if (Next == u'!' && LookingAt(TEXT("<![CDATA[")))
 		{
 			const int32 End = FindFrom(TEXT("]]>"), Position + 9);
@@ -371,9 +409,9 @@ bool FVessaXmlReader::ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex)
 		if (Next == u'/')
 		{
 			Position += 2;
-			const std::u16string_view ClosingName = ReadNameView();
-			SkipWhitespace();
-			if (Position >= Source.Len() || Source[Position] != u'>')
+			const std::u16string_view ClosingName = VessaXmlReaderScan::ReadName(Source, Position);
+			Position = VessaXmlReaderScan::SkipSpaces(Source, Position);
+			if (Position >= SourceLen() || Source[Position] != u'>')
 			{
 				Fail(TEXT("bad end tag"));
 				return false;

@@ -50,18 +50,21 @@ public:
 	// Elements may nest this deep, the root counting as one.
 	static constexpr int32 MaxDepth = 256;
 
-	FVessaXmlReader(const FString& InSource, int32 InPosition = 0) : Source(InSource), Position(InPosition) {}
+	// The text is read in place, not copied: it must outlive the reader and every flat document
+	// read from it. A temporary would be gone first, so none is taken.
+	FVessaXmlReader(const FString& InSource, int32 InPosition = 0) : Source(InSource.View()), Position(InPosition) {}
+	FVessaXmlReader(FString&&, int32 = 0) = delete;
 
 	// Skips white space, comments, processing instructions and declarations.
 	bool SkipMisc();
 	// The element at the current position, null on failure.
 	FVessaXmlNodePtr ParseElement();
 	// The element at the current position into Out's node array; its index, INDEX_NONE on
-	// failure. Out refers to this reader's copy of the source and lives no longer than it.
+	// failure. Out refers to the source text and lives no longer than it.
 	int32 ParseElement(FVessaXmlFlatDocument& Out);
 	FString ReadName();
 
-	bool IsAtEnd() const { return Position >= Source.Len(); }
+	bool IsAtEnd() const { return Position >= SourceLen(); }
 	int32 GetPosition() const { return Position; }
 	// The first failure's message; empty while nothing failed.
 	const FString& GetError() const { return Error; }
@@ -70,13 +73,14 @@ private:
 	bool ParseAttributes(FVessaXmlFlatDocument& Doc, int32 NodeIndex, bool& bOutSelfClosed);
 	bool ParseContent(FVessaXmlFlatDocument& Doc, int32 NodeIndex);
 	std::u16string_view ReadNameView();
-	void SkipWhitespace();
 	bool LookingAt(const TCHAR* Text) const;
 	// Index of Text at or after From, INDEX_NONE when missing.
 	int32 FindFrom(const TCHAR* Text, int32 From) const;
 	void Fail(const FString& Message);
 
-	const FString Source;
+	int32 SourceLen() const { return static_cast<int32>(Source.size()); }
+
+	std::u16string_view Source;
 	int32 Position = 0;
 	int32 Depth = 0;
 	FString Error;
