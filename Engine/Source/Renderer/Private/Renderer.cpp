@@ -5,6 +5,7 @@
 #include "Logging/LogMacros.h"
 #include "PixelShaderUtils.h"
 #include "RHIQuadShading.h"
+#include "RHIShadingDraw.h"
 #include "RenderingThread.h"
 #include "SceneInterface.h"
 #include "SceneViewExtension.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogRenderer, Log, All);
 
@@ -176,6 +178,100 @@ bool SceneColorCopyPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 	return true;
 }
 
+// The texel's floor as the sampler takes it: the truncation, one less where it rounded up; a
+// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
+inline int32 SceneCopyFloorToTexel(float V)
+{
+	const int32 I = int32(V);
+	return I != INT32_MIN && float(I) > V ? I - 1 : I;
+}
+
+// A half-float channel whose bilinear blend of itself gives itself back bit for bit, whatever the
+// weights: c x w1 + c x w2 is c for c = +0 or -0 (each product keeps the sign, the sum of two like
+// zeros keeps it) and for c = 1, since w1 = 1 - w2 rounded differs from it by at most half an ulp
+// below 1 and the sum then rounds back to 1 (a tie rounds to the even 1).
+inline bool SceneCopyBlendKeepsChannel(uint16 Bits) { return Bits == 0x0000u || Bits == 0x8000u || Bits == 0x3C00u; }
+
+inline float SceneCopyChannelValue(uint16 Bits) { return Bits == 0x3C00u ? 1.f : Bits == 0x8000u ? -0.f : 0.f; }
+
+// The scene colour as the copy reads it flat, resolved once per draw and thread: its texels when
+// the draw reads them through a filter whose footprints the flat test covers, else nothing.
+struct FSceneCopySource
+{
+	const void* Bound = nullptr;
+	const FRHISamplerState* Sampler = nullptr;
+	uint64 Draw = 0;
+	const uint8* Data = nullptr;	// null: every quad is sampled
+	FIntPoint Extent = FIntPoint(0, 0);
+	uint64 Stride = 0;
+};
+
+const FSceneCopySource& SceneCopySourceOf(const FRDGTexture* Bound, const FRHISamplerState* Sampler)
+{
+	thread_local FSceneCopySource Source RHI_STARTUP_THREAD_LOCAL;
+	const uint64 Draw = RHIShader::GetShadingDrawId();
+	if (Draw != 0 && Source.Draw == Draw && Source.Bound == Bound && Source.Sampler == Sampler) return Source;
+	Source = FSceneCopySource();
+	Source.Bound = Bound;
+	Source.Sampler = Sampler;
+	Source.Draw = Draw;
+	const FRHITexture* Texture = Bound ? Bound->GetRHI() : nullptr;
+	if (Texture) Texture = Texture->GetReferencedTexture();
+	if (!Texture || !Sampler || Texture->GetFormat() != PF_FloatRGBA || Texture->GetDesc().ArraySize < 1) return Source;
+	const ESamplerFilter Filter = Sampler->Initializer.Filter;
+	if (Filter != SF_Bilinear && Filter != SF_Point) return Source;
+	Source.Data = Texture->GetMipData(0);
+	Source.Extent = Texture->GetSizeXY();
+	Source.Stride = uint64(Texture->GetNumSamples()) * 8;
+	return Source;
+}
+
+// The copy of a quad whose bilinear footprints all lie on texels of one value that blending keeps
+// (the cleared background and flat colours of the scene, most of a frame): every blend of the four
+// texels under each pixel gives that value back exactly, so it is the value the sampler would give.
+// A point read takes one texel of the same footprint. False, with nothing written, where a
+// footprint leaves the texture or holds other texels.
+bool SceneCopyFlatQuad(const FSceneCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
+	if (!Source.Data) return false;
+	const FIntPoint E = Source.Extent;
+	// The footprints' top left texels, placed as the bilinear read places them.
+	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const int32 X = SceneCopyFloorToTexel(UV[I].X * float(E.X) - 0.5f), Y = SceneCopyFloorToTexel(UV[I].Y * float(E.Y) - 0.5f);
+		MinX = FMath::Min(MinX, X);
+		MaxX = FMath::Max(MaxX, X);
+		MinY = FMath::Min(MinY, Y);
+		MaxY = FMath::Max(MaxY, Y);
+	}
+	if (MinX == INT32_MAX || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return false;
+	const uint64 Stride = Source.Stride;
+	const uint8* First = Source.Data + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Stride;
+	uint64 Value = 0;
+	std::memcpy(&Value, First, 8);
+	uint16 Channels[4];
+	std::memcpy(Channels, &Value, 8);
+	for (const uint16 Bits : Channels)
+		if (!SceneCopyBlendKeepsChannel(Bits)) return false;
+	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
+	for (int32 R = 0; R < Rows; ++R)
+	{
+		const uint8* Row = First + uint64(R) * uint64(E.X) * Stride;
+		for (int32 K = 0; K < Columns; ++K)
+		{
+			uint64 Word = 0;
+			std::memcpy(&Word, Row + uint64(K) * Stride, 8);
+			if (Word != Value) return false;
+		}
+	}
+	const FVector4f C(SceneCopyChannelValue(Channels[0]), SceneCopyChannelValue(Channels[1]), SceneCopyChannelValue(Channels[2]), SceneCopyChannelValue(Channels[3]));
+	for (int32 I = 0; I < 4; ++I)
+		if (Mask & (1u << I)) Out[I] = C;
+	return true;
+}
+
 // The copy by quads: the source is resolved once for the four pixels and read where their
 // footprints share texels, each pixel taking the pixel entry's very value.
 uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& B)
@@ -188,7 +284,8 @@ uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixe
 		Source[I] = FVector2f(UV.X * P.UVScaleBias.X + P.UVScaleBias.Z, UV.Y * P.UVScaleBias.Y + P.UVScaleBias.W);
 	}
 	FVector4f C[4];
-	RHIShader::SampleLevelQuad(P.SceneColor ? P.SceneColor->GetRHI() : nullptr, P.SceneColorSampler, Source, 0.f, Mask, C);
+	if (!SceneCopyFlatQuad(SceneCopySourceOf(P.SceneColor, P.SceneColorSampler), Source, Mask, C))
+		RHIShader::SampleLevelQuad(P.SceneColor ? P.SceneColor->GetRHI() : nullptr, P.SceneColorSampler, Source, 0.f, Mask, C);
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
@@ -199,6 +296,71 @@ uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixe
 }
 
 const bool GSceneColorCopyQuadEntry = (RHIShader::RegisterQuadFunction(&SceneColorCopyPS, &SceneColorCopyQuadPS), true);
+
+// The copy's colour where the scene under the view is flat, the same at every pixel: drawn once
+// and written by rows.
+class FSceneColorFlatPS : public FGlobalShader
+{
+	DECLARE_GLOBAL_SHADER(FSceneColorFlatPS);
+	SHADER_USE_PARAMETER_STRUCT(FSceneColorFlatPS, FGlobalShader);
+
+public:
+	BEGIN_SHADER_PARAMETER_STRUCT(FParameters, )
+		SHADER_PARAMETER(FVector4f, Color)
+	END_SHADER_PARAMETER_STRUCT()
+};
+
+bool SceneColorFlatPS(const FPixelShaderInput&, FPixelShaderOutput& Out, const FRHIShaderBindings& B)
+{
+	Out.Color[0] = B.As<FSceneColorFlatPS::FParameters>().Color;
+	return true;
+}
+
+const bool GSceneColorFlatConstant = (RHIShader::RegisterConstantOutput(&SceneColorFlatPS), true);
+
+// Whether the texels the copy of a view reads (its rect and the ring of texels around it that
+// bilinear footprints at its edges reach) lie on one value that blending keeps; OutOther is then
+// the box of texels that differ from it (empty when none do), OutColor what the copy writes where
+// every footprint lies on that value: the pixel entry's own operations on the value read.
+bool SceneCopyFlatRegion(const FRHITexture* Texture, const FIntRect& Rect, float bEncodeSRGB, FIntRect& OutOther, FVector4f& OutColor)
+{
+	if (Texture) Texture = Texture->GetReferencedTexture();
+	if (!Texture || Texture->GetFormat() != PF_FloatRGBA || Texture->GetDesc().ArraySize < 1) return false;
+	const FIntPoint E = Texture->GetSizeXY();
+	const int32 X0 = FMath::Max(Rect.Min.X - 1, 0), Y0 = FMath::Max(Rect.Min.Y - 1, 0);
+	const int32 X1 = FMath::Min(Rect.Max.X + 1, E.X), Y1 = FMath::Min(Rect.Max.Y + 1, E.Y);
+	if (X0 >= X1 || Y0 >= Y1) return false;
+	const uint64 Stride = uint64(Texture->GetNumSamples()) * 8;
+	const uint8* Data = Texture->GetMipData(0);
+	auto WordAt = [&](int32 X, int32 Y) {
+		uint64 Word = 0;
+		std::memcpy(&Word, Data + (uint64(Y) * uint64(E.X) + uint64(X)) * Stride, 8);
+		return Word;
+	};
+	const uint64 Value = WordAt(X0, Y0);
+	uint16 Channels[4];
+	std::memcpy(Channels, &Value, 8);
+	for (const uint16 Bits : Channels)
+		if (!SceneCopyBlendKeepsChannel(Bits)) return false;
+	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		int32 First = X0;
+		while (First < X1 && WordAt(First, Y) == Value) ++First;
+		if (First == X1) continue;
+		int32 Last = X1 - 1;
+		while (Last > First && WordAt(Last, Y) == Value) --Last;
+		MinX = FMath::Min(MinX, First);
+		MaxX = FMath::Max(MaxX, Last + 1);
+		MinY = FMath::Min(MinY, Y);
+		MaxY = FMath::Max(MaxY, Y + 1);
+	}
+	OutOther = MinX == INT32_MAX ? FIntRect(0, 0, 0, 0) : FIntRect(MinX, MinY, MaxX, MaxY);
+	OutColor = FVector4f(SceneCopyChannelValue(Channels[0]), SceneCopyChannelValue(Channels[1]), SceneCopyChannelValue(Channels[2]),
+		SceneCopyChannelValue(Channels[3]));
+	if (bEncodeSRGB > 0.f) OutColor = FVector4f(ToSRGB(OutColor.X), ToSRGB(OutColor.Y), ToSRGB(OutColor.Z), 1.f);
+	return true;
+}
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Engine/Private/BasePassVertexShader", "MainVS", &BasePassVS, TEXT("Primitive"), TEXT("View"))
@@ -207,6 +369,8 @@ IMPLEMENT_MATERIAL_SHADER_TYPE(, FBasePassVS, TEXT("/Engine/Private/BasePassVert
 IMPLEMENT_MATERIAL_SHADER_TYPE(, FBasePassPS, TEXT("/Engine/Private/BasePassPixelShader"), TEXT("MainPS"), SF_Pixel);
 IMPLEMENT_SHADER_ENTRY_POINT("/Engine/Private/SceneColorCopy", "MainPS", &SceneColorCopyPS)
 IMPLEMENT_GLOBAL_SHADER(FSceneColorCopyPS, "/Engine/Private/SceneColorCopy", "MainPS", SF_Pixel);
+IMPLEMENT_SHADER_ENTRY_POINT("/Engine/Private/SceneColorCopy", "FlatPS", &SceneColorFlatPS)
+IMPLEMENT_GLOBAL_SHADER(FSceneColorFlatPS, "/Engine/Private/SceneColorCopy", "FlatPS", SF_Pixel);
 
 // ---- drawing meshes
 
@@ -402,7 +566,42 @@ void AddSceneRenderPasses(FRDGBuilder& GraphBuilder, FSceneViewFamily& Family)
 		Copy->UVScaleBias = FVector4f(float(Rect.Width()) / Size.X, float(Rect.Height()) / Size.Y, float(Rect.Min.X) / Size.X, float(Rect.Min.Y) / Size.Y);
 		Copy->bEncodeSRGB = TargetRHI->IsSRGB() ? 0.f : 1.f;
 		Copy->RenderTargets[0] = FRenderTargetBinding(Target, ERenderTargetLoadAction::ELoad);
-		FPixelShaderUtils::AddFullscreenPass(GraphBuilder, ShaderMap, RDG_EVENT_NAME("CopyToViewFamily"), CopyPS, Copy, View.UnscaledViewRect);
+		TShaderMapRef<FSceneColorFlatPS> FlatPS(ShaderMap);
+		auto* Flat = GraphBuilder.AllocParameters<FSceneColorFlatPS::FParameters>();
+		const FIntRect DrawRect = View.UnscaledViewRect;
+		GraphBuilder.AddPass(RDG_EVENT_NAME("CopyToViewFamily"), Copy, ERDGPassFlags::Raster,
+			[ShaderMap, CopyPS, FlatPS, Copy, Flat, SceneColor, Rect, DrawRect](FRHICommandList& RHICmdList) {
+				if (!CopyPS.IsValid()) return;
+				RHICmdList.SetViewport(float(DrawRect.Min.X), float(DrawRect.Min.Y), 0.f, float(DrawRect.Max.X), float(DrawRect.Max.Y), 1.f);
+				// Where the scene under a view copied one to one is flat, every pixel whose
+				// footprints lie on it takes the same colour: that colour is drawn over the view
+				// at once and the copy runs only around what differs. Each pixel within a texel of
+				// its own texel reads; two keep the box clear of interpolation's last bits.
+				FIntRect Other(0, 0, 0, 0);
+				const bool bFlat = FlatPS.IsValid() && RHIShader::IsQuadShadingEnabled() && Rect.Size() == DrawRect.Size()
+					&& SceneCopyFlatRegion(SceneColor->GetRHI(), Rect, Copy->bEncodeSRGB, Other, Flat->Color);
+				FGraphicsPipelineStateInitializer Init;
+				if (bFlat)
+				{
+					FPixelShaderUtils::InitFullscreenPipelineState(RHICmdList, ShaderMap, FlatPS.GetPixelShader(), Init);
+					SetGraphicsPipelineState(RHICmdList, Init, 0);
+					SetShaderParameters(RHICmdList, FlatPS, FlatPS.GetPixelShader(), *Flat);
+					FPixelShaderUtils::DrawFullscreenTriangle(RHICmdList);
+					if (Other.Area() <= 0) return;
+					constexpr int32 Margin = 2;
+					const FIntPoint Shift = DrawRect.Min - Rect.Min;
+					const FIntRect Scissor(FMath::Max(Other.Min.X + Shift.X - Margin, DrawRect.Min.X), FMath::Max(Other.Min.Y + Shift.Y - Margin, DrawRect.Min.Y),
+						FMath::Min(Other.Max.X + Shift.X + Margin, DrawRect.Max.X), FMath::Min(Other.Max.Y + Shift.Y + Margin, DrawRect.Max.Y));
+					if (Scissor.Width() <= 0 || Scissor.Height() <= 0) return;
+					RHICmdList.SetScissorRect(true, uint32(Scissor.Min.X), uint32(Scissor.Min.Y), uint32(Scissor.Max.X), uint32(Scissor.Max.Y));
+				}
+				Init = FGraphicsPipelineStateInitializer();
+				FPixelShaderUtils::InitFullscreenPipelineState(RHICmdList, ShaderMap, CopyPS.GetPixelShader(), Init);
+				SetGraphicsPipelineState(RHICmdList, Init, 0);
+				SetShaderParameters(RHICmdList, CopyPS, CopyPS.GetPixelShader(), *Copy);
+				FPixelShaderUtils::DrawFullscreenTriangle(RHICmdList);
+				if (bFlat) RHICmdList.SetScissorRect(false, 0, 0, 0, 0);
+			});
 
 		for (const TSharedRef<ISceneViewExtension>& E : Family.ViewExtensions) E->PostRenderView_RenderThread(GraphBuilder, View);
 	}

@@ -15,6 +15,7 @@
 #include "Materials/MaterialInterface.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "RHIQuadShading.h"
 #include "RenderingThread.h"
 #include "SceneInterface.h"
 #include "SceneViewExtension.h"
@@ -308,4 +309,57 @@ TEST_F(SceneRendererTest, DirtyRenderStateRemakesTheProxyAtTheEndOfTheFrame)
 	EXPECT_EQ(At(Moved, 16, 16), FColor(0, 0, 0, 255));
 	EXPECT_EQ(At(Moved, 16, 4), FColor(0, 255, 0, 255));
 	EXPECT_EQ(World->Scene->GetNumPrimitives(), 1);
+}
+
+// The copy into the view's target reads flat regions of the scene without blending them; what it
+// writes must be what the pixel entry's bilinear reads give, on flat colours it may take whole
+// (black, pure red, a negative zero), flat colours it may not (grey, negative, out of half range),
+// the edges between them, translucency, views that do not start on an even pixel, and a scene
+// whose only primitive lies out of sight.
+TEST_F(SceneRendererTest, TheSceneCopyDrawsTheSameBytesByQuadsAsPixelByPixel)
+{
+	struct FCase
+	{
+		FIntPoint Size;
+		bool bShapes;
+	};
+	const FCase Cases[] = {{FIntPoint(64, 32), true}, {FIntPoint(61, 35), true}, {FIntPoint(62, 30), false}};
+	for (const FCase& Case : Cases)
+	{
+		Engine->GetGameViewport()->SetViewportSize(Case.Size);
+		if (Case.bShapes)
+		{
+			AddQuad(FVector(300, 0, 0), 200.f, MakeMaterial(FLinearColor(1, 0, 0, 1), BLEND_Opaque));
+			AddQuad(FVector(200, -40, 20), 20.f, MakeMaterial(FLinearColor(-0.f, 1, 0, 1), BLEND_Opaque));
+			AddQuad(FVector(200, 30, 30), 17.f, MakeMaterial(FLinearColor(0.3f, 0.3f, 0.3f, 1), BLEND_Opaque));
+			AddQuad(FVector(200, 30, -30), 13.f, MakeMaterial(FLinearColor(-0.5f, 2.f, 100000.f, 1), BLEND_Opaque));
+			AddQuad(FVector(100, 0, 0), 9.f, MakeMaterial(FLinearColor(0, 0, 1, 0.5f), BLEND_Translucent));
+			AddQuad(FVector(250, 0, -60), 40.f, MakeMaterial(FLinearColor(0, 0, 0, 1), BLEND_Opaque))->SetWorldRotation(FRotator(0, 0, 30));
+		}
+		else
+		{
+			AddQuad(FVector(-100, 0, 0), 10.f, MakeMaterial(FLinearColor(1, 1, 1, 1), BLEND_Opaque));
+		}
+		RHIShader::SetQuadShadingEnabled(false);
+		const TArray<FColor> PixelByPixel = Frame();
+		RHIShader::SetQuadShadingEnabled(true);
+		const TArray<FColor> ByQuads = Frame();
+		ASSERT_EQ(PixelByPixel.Num(), Case.Size.X * Case.Size.Y);
+		EXPECT_TRUE(ByQuads == PixelByPixel) << Case.Size.X << "x" << Case.Size.Y;
+		// The frame shows the flat colours it was made to test.
+		int32 Red = 0, Black = 0;
+		for (const FColor& C : ByQuads)
+		{
+			Red += C == FColor(255, 0, 0, 255);
+			Black += C == FColor(0, 0, 0, 255);
+		}
+		EXPECT_EQ(Red > 0, Case.bShapes) << Case.Size.X << "x" << Case.Size.Y;
+		EXPECT_GT(Black, 0);
+		if (!Case.bShapes)
+		{
+			EXPECT_EQ(Black, ByQuads.Num());
+		}
+		TearDown();
+		SetUp();
+	}
 }
