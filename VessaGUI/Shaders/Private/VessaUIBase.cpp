@@ -47,6 +47,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 uint32 FloatBits(float V)
@@ -510,6 +514,34 @@ void SampleMainTexQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderI
 	RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(Channel), In[First].DUVDY(Channel), Mask, Out);
 }
 
+// RoundedBoxDistance at the block points of a quad's four pixels (from UV1 over a W x H block),
+// each lane with the scalar's operations: FMath's Max(A, B) is B < A ? A : B and Min(A, B)
+// A < B ? A : B, which are maxps and minps with A first; Abs keeps a negative zero as the scalar
+// test does; the clamp to [0, the radius bound] is a max over a min, the bound never NaN.
+void UIBaseRoundedBoxDistance4(const FVector2f (&UV)[4], float W, float H, FVector2f Half, const FVector4f& Radii, float (&Out)[4])
+{
+#if defined(__SSE2__)
+	const __m128 Zero = _mm_setzero_ps(), HalfPoint = _mm_set1_ps(0.5f);
+	const __m128 PX = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), HalfPoint), _mm_set1_ps(W));
+	const __m128 PY = _mm_mul_ps(_mm_sub_ps(HalfPoint, _mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y)), _mm_set1_ps(H));
+	auto Select = [](__m128 Mask, __m128 A, __m128 B) { return _mm_or_ps(_mm_and_ps(Mask, A), _mm_andnot_ps(Mask, B)); };
+	const __m128 Right = _mm_cmpge_ps(PX, Zero);
+	const __m128 RightR = Select(_mm_cmplt_ps(PY, Zero), _mm_set1_ps(Radii.X), _mm_set1_ps(Radii.Y));
+	const __m128 LeftR = Select(_mm_cmpge_ps(PY, Zero), _mm_set1_ps(Radii.Z), _mm_set1_ps(Radii.W));
+	const float Bound = FMath::Max(FMath::Min(Half.X, Half.Y), 0.f);
+	const __m128 R = _mm_max_ps(Zero, _mm_min_ps(Select(Right, RightR, LeftR), _mm_set1_ps(Bound)));
+	const __m128 Sign = _mm_set1_ps(-0.f);
+	auto Abs = [&](__m128 V) { return Select(_mm_cmplt_ps(V, Zero), _mm_xor_ps(V, Sign), V); };
+	const __m128 Qx = _mm_add_ps(_mm_sub_ps(Abs(PX), _mm_set1_ps(Half.X)), R);
+	const __m128 Qy = _mm_add_ps(_mm_sub_ps(Abs(PY), _mm_set1_ps(Half.Y)), R);
+	const __m128 Ox = _mm_max_ps(Qx, Zero), Oy = _mm_max_ps(Qy, Zero);
+	const __m128 Outside = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Ox, Ox), _mm_mul_ps(Oy, Oy)));
+	_mm_storeu_ps(Out, _mm_sub_ps(_mm_add_ps(Outside, _mm_min_ps(_mm_max_ps(Qx, Qy), Zero)), R));
+#else
+	for (int32 I = 0; I < 4; ++I) Out[I] = RoundedBoxDistance(FVector2f((UV[I].X - 0.5f) * W, (0.5f - UV[I].Y) * H), Half, Radii);
+#endif
+}
+
 // The four pixels of a quad of one plain rounded block (body colour or texture, border, the soft
 // edge; no gradients, shadows, pie or layer effects, the body drawn as a plain texture), with
 // ShadeRectBlock's operations lane by lane: the block's texels, flags and colours are read once,
@@ -538,13 +570,53 @@ bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShader
 	const FVector4f BodyColor = UnpackColor(T2.X);
 	const FVector4f BorderColor = UnpackColor(T4.Z);
 
-	// The distances, lane by lane; helper lanes are worked out too and left unused.
 	float D[4];
+	const FVector2f UV0[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
+	UIBaseRoundedBoxDistance4(UV0, W, H, Half, T1, D);
+#if defined(__SSE2__)
+	// The colours pixel by pixel with the four channels side by side: every step multiplies or
+	// adds channel by channel as the scalar steps do, and the straight colour divides by alpha.
+	const __m128 BodyColor4 = _mm_setr_ps(BodyColor.X, BodyColor.Y, BodyColor.Z, BodyColor.W);
+	const __m128 BorderColor4 = _mm_setr_ps(BorderColor.X, BorderColor.Y, BorderColor.Z, BorderColor.W);
+	const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+	// C with its alpha lane replaced by A.
+	auto WithAlpha = [AlphaLane](__m128 C, __m128 A) { return _mm_or_ps(_mm_andnot_ps(AlphaLane, C), _mm_and_ps(AlphaLane, A)); };
+	auto Lanes = [](const FVector4f& V) { return _mm_loadu_ps(&V.X); };
 	for (int32 I = 0; I < 4; ++I)
 	{
-		const FVector2f UV0 = In[I].UV(1);
-		D[I] = RoundedBoxDistance(FVector2f((UV0.X - 0.5f) * W, (0.5f - UV0.Y) * H), Half, T1);
+		if (!(Mask & (1u << I))) continue;
+		const __m128 Vertex = Lanes(In[I].Get(0));
+		const float Coverage = FMath::Clamp(0.5f - D[I], 0.f, 1.f);
+		__m128 Fill = _mm_setzero_ps();
+		if (bBody) Fill = _mm_mul_ps(_mm_mul_ps(BodyColor4, Lanes(Body[I])), Vertex);
+		// Premultiplied by its own alpha (times one, which leaves it as it is).
+		const __m128 FillAlpha = _mm_shuffle_ps(Fill, Fill, _MM_SHUFFLE(3, 3, 3, 3));
+		Fill = WithAlpha(_mm_mul_ps(Fill, FillAlpha), FillAlpha);
+		if (bBorder)
+		{
+			const float Band = FMath::Clamp(D[I] + T4.Y + 0.5f, 0.f, 1.f);
+			const __m128 Tint = _mm_mul_ps(BorderColor4, Vertex);
+			alignas(16) float TintLanes[4];
+			_mm_store_ps(TintLanes, Tint);
+			const __m128 A = _mm_set1_ps(TintLanes[3] * Band);
+			const __m128 Border = WithAlpha(_mm_mul_ps(Tint, A), A);
+			const __m128 Keep = _mm_set1_ps(1.f - TintLanes[3] * Band);
+			Fill = _mm_add_ps(Border, _mm_mul_ps(Fill, Keep));
+		}
+		const __m128 Result = _mm_mul_ps(Fill, _mm_set1_ps(Coverage));
+		alignas(16) float R[4];
+		_mm_store_ps(R, Result);
+		if (R[3] > 0.f)
+		{
+			_mm_store_ps(R, WithAlpha(_mm_div_ps(Result, _mm_set1_ps(R[3])), Result));
+			OutColor[I] = FVector4f(R[0], R[1], R[2], R[3]);
+		}
+		else
+		{
+			OutColor[I] = FVector4f(0.f, 0.f, 0.f, 0.f);
+		}
 	}
+#else
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
@@ -566,6 +638,7 @@ bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShader
 		const FVector4f Result(Fill.X * Coverage, Fill.Y * Coverage, Fill.Z * Coverage, Fill.W * Coverage);
 		OutColor[I] = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
 	}
+#endif
 	return true;
 }
 

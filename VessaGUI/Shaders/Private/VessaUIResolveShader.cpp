@@ -58,14 +58,30 @@ inline void ResolveTexelInMemoryOrder(const uint8* Texel, int32 Samples, float S
 #if defined(__SSE2__)
 	const __m128i Zero = _mm_setzero_si128();
 	const __m128 Max = _mm_set1_ps(255.f);
-	__m128 Sum = _mm_setzero_ps();
-	for (int32 Sample = 0; Sample < Samples; ++Sample)
-	{
-		int32 Word = 0;
-		std::memcpy(&Word, Texel + Sample * 4, 4);
+	auto Decode = [&](int32 Word) {
 		const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), Zero), Zero);
 		// An IEEE division rounds as the decoder's does.
-		Sum = _mm_add_ps(Sum, _mm_div_ps(_mm_cvtepi32_ps(Codes), Max));
+		return _mm_div_ps(_mm_cvtepi32_ps(Codes), Max);
+	};
+	int32 First = 0;
+	std::memcpy(&First, Texel, 4);
+	bool bSame = true;
+	for (int32 Sample = 1; Sample < Samples && bSame; ++Sample) bSame = std::memcmp(Texel + Sample * 4, Texel, 4) == 0;
+	__m128 Sum = _mm_setzero_ps();
+	if (bSame)
+	{
+		// Samples alike (the inside of every shape) are decoded once and summed as they come.
+		const __m128 Value = Decode(First);
+		for (int32 Sample = 0; Sample < Samples; ++Sample) Sum = _mm_add_ps(Sum, Value);
+	}
+	else
+	{
+		for (int32 Sample = 0; Sample < Samples; ++Sample)
+		{
+			int32 Word = 0;
+			std::memcpy(&Word, Texel + Sample * 4, 4);
+			Sum = _mm_add_ps(Sum, Decode(Word));
+		}
 	}
 	_mm_storeu_ps(Out, _mm_mul_ps(Sum, _mm_set1_ps(Scale)));
 #else

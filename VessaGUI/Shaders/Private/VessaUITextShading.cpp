@@ -302,7 +302,34 @@ float SmallTextBrightnessCorrection(float Coverage, const FVector4f& Color)
 
 namespace
 {
-// ShadeText, with the atlas already read at the pixel's own atlas point and page when Known is given.
+// The text's style block as read, kept for the draw.
+const FTextStyleBlock& TextStyleOf(const FRHITexture* WidgetData, int32 WidgetRow)
+{
+	thread_local VessaUIDataReading::TDrawRowMemo<FTextStyleBlock> StyleMemo RHI_STARTUP_THREAD_LOCAL;
+	if (!StyleMemo.Holds(WidgetData, WidgetRow))
+	{
+		StyleMemo.Value = FTextStyleBlock();
+		StyleMemo.Value.Read(WidgetData, WidgetRow);
+	}
+	return StyleMemo.Value;
+}
+
+// The atlas texels' size as a glyph reads them: the referenced texture's, or the atlas info's.
+FVector2f TextAtlasSize(const FVessaUIBasePS::FParameters& P)
+{
+	const FRHITexture* AtlasData = P.VessaUI_FontTex->GetReferencedTexture();
+	const FIntPoint AtlasExtent = AtlasData ? AtlasData->GetSizeXY() : FIntPoint(int32(P.VessaUI_FontAtlasInfo.X), int32(P.VessaUI_FontAtlasInfo.Y));
+	return FVector2f(FMath::Max(float(AtlasExtent.X), 1.f), FMath::Max(float(AtlasExtent.Y), 1.f));
+}
+
+// How far an underlay reads beside its glyph, in atlas UV.
+FVector2f UnderlayShift(const FTextStyleBlock& Style, float EmTexels, FVector2f AtlasSize)
+{
+	return FVector2f(Style.UnderlayOffset.X * EmTexels / AtlasSize.X, Style.UnderlayOffset.Y * EmTexels / AtlasSize.Y);
+}
+
+// ShadeText, with the atlas already read at the pixel's own atlas point and page when Known is
+// given (for an underlay, at the point beside it that it reads).
 bool ShadeTextWith(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor, const FVector4f* Known)
 {
 	if (!P.VessaUI_WidgetDataTex || !P.VessaUI_FontTex)
@@ -324,13 +351,7 @@ bool ShadeTextWith(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput
 	const FVector4f Attributes = In.Get(2);
 	const FLayer Layer(Attributes.X);
 
-	thread_local VessaUIDataReading::TDrawRowMemo<FTextStyleBlock> StyleMemo RHI_STARTUP_THREAD_LOCAL;
-	if (!StyleMemo.Holds(P.VessaUI_WidgetDataTex, WidgetRow))
-	{
-		StyleMemo.Value = FTextStyleBlock();
-		StyleMemo.Value.Read(P.VessaUI_WidgetDataTex, WidgetRow);
-	}
-	const FTextStyleBlock& Style = StyleMemo.Value;
+	const FTextStyleBlock& Style = TextStyleOf(P.VessaUI_WidgetDataTex, WidgetRow);
 	// Past the fill progress the text dims; progress 0 dims all of it, 1 none.
 	const float Fade = FMath::Max(Style.FillFadeWidth, 1e-4f);
 	const float FillEdge = FMath::Clamp(Attributes.Z, 0.f, 1.f) * (1.f + Fade) - Fade;
@@ -370,9 +391,7 @@ bool ShadeTextWith(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput
 	}
 
 	const bool bMultiChannel = Kind == 0x3F03u;
-	const FRHITexture* AtlasData = P.VessaUI_FontTex->GetReferencedTexture();
-	const FIntPoint AtlasExtent = AtlasData ? AtlasData->GetSizeXY() : FIntPoint(int32(P.VessaUI_FontAtlasInfo.X), int32(P.VessaUI_FontAtlasInfo.Y));
-	const FVector2f AtlasSize(FMath::Max(float(AtlasExtent.X), 1.f), FMath::Max(float(AtlasExtent.Y), 1.f));
+	const FVector2f AtlasSize = TextAtlasSize(P);
 	const float EmTexels = FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f);
 	const float TexelsPerPixel = 0.5f * (FVector2f(DX.X * AtlasSize.X, DX.Y * AtlasSize.Y).Size() + FVector2f(DY.X * AtlasSize.X, DY.Y * AtlasSize.Y).Size());
 	const float Pixel = FMath::Max(TexelsPerPixel / EmTexels, 1e-5f);
@@ -381,8 +400,8 @@ bool ShadeTextWith(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput
 	FVector4f Color;
 	if (Layer.Kind == FLayer::Underlay)
 	{
-		const FVector2f Shift(Style.UnderlayOffset.X * EmTexels / AtlasSize.X, Style.UnderlayOffset.Y * EmTexels / AtlasSize.Y);
-		const float D = FieldDistance(P, UV - Shift, Page, bMultiChannel, DX, DY);
+		const FVector2f Shift = UnderlayShift(Style, EmTexels, AtlasSize);
+		const float D = FieldDistance(P, UV - Shift, Page, bMultiChannel, DX, DY, Known);
 		Color = Style.UnderlayColor;
 		Color.W *= Vertex.W * Coverage(D + Grown + Style.OutlineWidth + Style.UnderlayDilate, Pixel + Style.UnderlaySoftness);
 	}
@@ -427,12 +446,14 @@ bool VessaUITextShading::ShadeText(const FVessaUIBasePS::FParameters& P, const F
 
 uint32 VessaUITextShading::ShadeTextQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, FVector4f (&OutColor)[4])
 {
-	// The atlas point and page a pixel reads unshifted, the same for every layer but the
-	// underlay (read beside it) and small text (read texel by texel).
+	// The atlas point and page a pixel reads, the same for every layer but small text (read texel
+	// by texel): its own point, or for an underlay the point beside it by the style's offset. The
+	// four are read together when they are of one page and all underlays or none.
 	int32 First = 0;
 	while (First < 4 && !(Mask & (1u << First))) ++First;
-	bool bTogether = First < 4 && P.VessaUI_FontTex;
+	bool bTogether = First < 4 && P.VessaUI_FontTex && P.VessaUI_WidgetDataTex;
 	int32 Page = 0;
+	bool bUnderlay = false;
 	FVector2f UV[4];
 	for (int32 I = 0; I < 4 && bTogether; ++I)
 	{
@@ -441,8 +462,31 @@ uint32 VessaUITextShading::ShadeTextQuad(const FVessaUIBasePS::FParameters& P, c
 		if (!(Mask & (1u << I))) continue;
 		const FLayer Layer(In[I].Get(2).X);
 		const int32 PixelPage = FMath::Max(FMath::RoundToInt(Atlas.W), 0);
-		if (I == First) Page = PixelPage;
-		bTogether = Layer.Kind != FLayer::Underlay && Layer.Kind != FLayer::SmallText && PixelPage == Page;
+		const bool bPixelUnderlay = Layer.Kind == FLayer::Underlay;
+		if (I == First)
+		{
+			Page = PixelPage;
+			bUnderlay = bPixelUnderlay;
+		}
+		bTogether = Layer.Kind != FLayer::SmallText && PixelPage == Page && bPixelUnderlay == bUnderlay;
+	}
+	if (bTogether && bUnderlay)
+	{
+		// The pixels share their widget row (the quad entry keeps a quad of one element together),
+		// and with it the style the shift comes from. Only a distance-field glyph reads beside
+		// itself; a bitmap glyph reads its own point whatever its layer says.
+		const int32 WidgetRow = FMath::RoundToInt(In[First].Get(3).X);
+		const uint32 Kind = Bits(VessaUIDataReading::WidgetKindTexel(P.VessaUI_WidgetDataTex, WidgetRow).X) >> 16;
+		if (Kind == 0x3F02u || Kind == 0x3F03u)
+		{
+			const FTextStyleBlock& Style = TextStyleOf(P.VessaUI_WidgetDataTex, WidgetRow);
+			const FVector2f Shift = UnderlayShift(Style, FMath::Max(FMath::Abs(P.VessaUI_FontAtlasInfo.W), 1.f), TextAtlasSize(P));
+			for (FVector2f& Point : UV) Point = Point - Shift;
+		}
+		else
+		{
+			bTogether = false;
+		}
 	}
 	FVector4f Read[4];
 	if (bTogether) RHIShader::SampleQuad(P.VessaUI_FontTex, P.VessaUI_FontTexSampler, UV, In[First].DUVDX(1), In[First].DUVDY(1), Mask, Read, Page);

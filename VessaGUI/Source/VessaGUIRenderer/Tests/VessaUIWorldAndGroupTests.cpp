@@ -333,7 +333,8 @@ TEST(VessaUIGroups, ARegionCopyOfAMultisampledLayerResolvesItWholeAtTheOrigin)
 // group composites and the resolve; shaded by quads, each must leave the bytes of the pixel
 // entries. The scene under the UI varies per pixel, the quads' edges fall between samples, and
 // the quads overlap, so that samples of one pixel come to differ before the next draw blends
-// over them.
+// over them. A flat scene (black and white regions the copy may take whole, a patch of other
+// colours it may not) is copied as well.
 TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAsPixelByPixel)
 {
 	struct FCase
@@ -341,12 +342,15 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 		const char* Name;
 		EPixelFormat Format;
 		uint8 Samples;
+		bool bFlatScene = false;
 	};
 	const FCase Cases[] = {
 		{"four samples", PF_B8G8R8A8, 4},
 		{"two samples", PF_B8G8R8A8, 2},
 		{"eight samples, RGBA", PF_R8G8B8A8, 8},
 		{"four samples, half floats", PF_FloatRGBA, 4},
+		{"four samples, flat scene", PF_B8G8R8A8, 4, true},
+		{"four samples, half floats, flat scene", PF_FloatRGBA, 4, true},
 	};
 	constexpr int32 Size = 45;
 	for (const FCase& Case : Cases)
@@ -359,7 +363,12 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 			FGroupFixture F(Size, Case.Format, FLinearColor(0, 0, 0, 1), Case.Samples);
 			for (int32 Y = 0; Y < Size; ++Y)
 				for (int32 X = 0; X < Size; ++X)
-					F.Target.Texture->WriteTexel(X, Y, FLinearColor(float(X) / Size, float(Y) / Size, float((X * 7 + Y * 3) % 11) / 10.f, 1.f));
+				{
+					const FLinearColor Varied(float(X) / Size, float(Y) / Size, float((X * 7 + Y * 3) % 11) / 10.f, 1.f);
+					const bool bPatch = X >= 17 && X < 23 && Y >= 9 && Y < 14;
+					const FLinearColor Flat = bPatch ? Varied : X + Y < 30 ? FLinearColor(0, 0, 0, 1) : FLinearColor(1, 1, 1, 1);
+					F.Target.Texture->WriteTexel(X, Y, Case.bFlatScene ? Flat : Varied);
+				}
 			F.Root.Sections.Add(MeshSection(1.3f, 2.6f, 30.2f, 20.7f, FColor(255, 128, 0, 128)));
 			F.Root.Sections.Add(MeshSection(10.45f, 8.1f, 40.8f, 33.35f, FColor(20, 200, 90, 200)));
 			F.Root.Sections.Add(LayerMarker(true, 1, 4, 4, 41, 41, 0, EVessaUIBlendMode::Alpha, 0.6f));
@@ -379,7 +388,7 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 				TSet<FLinearColor> Colours;
 				for (int32 Y = 0; Y < Size; Y += 3)
 					for (int32 X = 0; X < Size; X += 3) Colours.Add(F.Target.Texel(X, Y));
-				EXPECT_GT(Colours.Num(), 100);
+				EXPECT_GT(Colours.Num(), Case.bFlatScene ? 8 : 100);
 			}
 		}
 		RHIShader::SetQuadShadingEnabled(true);

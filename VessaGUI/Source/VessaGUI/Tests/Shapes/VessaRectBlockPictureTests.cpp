@@ -2,6 +2,7 @@
 // quad, its shader row and its widget row, read back as pixels.
 #include "Core/VessaUIDataAsTexture.h"
 #include "../VessaGeometryPicture.h"
+#include "RHIQuadShading.h"
 #include "RenderingThread.h"
 #include "Shapes/VessaLayerStyle.h"
 #include "TextureResource.h"
@@ -74,6 +75,56 @@ TEST_F(VessaRectBlockPicture, BodyCornersBorderAndShadow)
 	EXPECT_LT(At(Pixels, 10.0f, -26.0f).R, 0.5f - 1e-3f) << "below the box: darker";
 	EXPECT_NEAR(At(Pixels, 53.0f, 10.0f).R, 0.5f, 1e-3f) << "right of the box: unchanged";
 	EXPECT_NEAR(At(Pixels, -10.0f, 28.0f).R, 0.5f, 1e-3f) << "above the box: unchanged";
+}
+
+// A plain block (body, border, soft edge) shades its quads' four pixels side by side; each
+// pixel must come out as the pixel entry makes it, at square, per-corner and over-large radii,
+// through see-through and invisible borders, without a body, and on a block whose size puts its
+// edges and centre between pixels.
+TEST_F(VessaRectBlockPicture, PlainBlocksShadeTheSameByQuadsAsPixelByPixel)
+{
+	struct FCase
+	{
+		const char* Name;
+		float Width, Height;
+		FVector4f Radii;
+		bool bBody, bBorder;
+		float BorderWidth;
+		FColor Body, Border;
+	};
+	const FCase Cases[] = {
+		{"square corners", 100.f, 50.f, FVector4f(0.f, 0.f, 0.f, 0.f), true, false, 0.f, FColor(255, 255, 255, 255), FColor::Black},
+		{"a radius per corner, see-through border", 100.f, 50.f, FVector4f(0.1f, 0.3f, 0.5f, 0.9f), true, true, 3.f, FColor(30, 140, 220, 255),
+			FColor(255, 0, 0, 120)},
+		{"radii past half the side, invisible border", 100.f, 50.f, FVector4f(2.f, 2.f, 2.f, 2.f), true, true, 6.f, FColor(200, 90, 10, 160),
+			FColor(255, 255, 0, 0)},
+		{"border only, between pixels", 37.3f, 21.7f, FVector4f(0.5f, 0.f, 0.5f, 0.25f), false, true, 0.5f, FColor::White, FColor(0, 255, 60, 255)},
+		{"thin block, wide border", 61.5f, 3.25f, FVector4f(1.f, 1.f, 1.f, 1.f), true, true, 4.f, FColor(90, 90, 90, 200), FColor(10, 20, 250, 230)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(Case.Width, Case.Height);
+		Block->SetCornerRadius(Case.Radii);
+		Block->SetEnableBody(Case.bBody);
+		Block->SetBodyColor(Case.Body);
+		Block->SetEnableBorder(Case.bBorder);
+		Block->SetBorderWidth(Case.BorderWidth);
+		Block->SetBorderColor(Case.Border);
+		RHIShader::SetQuadShadingEnabled(false);
+		const TArray<FLinearColor> PixelByPixel = Draw(Block);
+		RHIShader::SetQuadShadingEnabled(true);
+		const TArray<FLinearColor> ByQuads = Draw(Block);
+		ASSERT_EQ(ByQuads.Num(), TargetW * TargetH);
+		int32 Differing = 0, Shown = 0;
+		for (int32 I = 0; I < ByQuads.Num(); ++I)
+		{
+			Differing += !(ByQuads[I] == PixelByPixel[I]);
+			Shown += !(ByQuads[I] == Grey);
+		}
+		EXPECT_EQ(Differing, 0);
+		EXPECT_GT(Shown, 0) << "the block shows";
+	}
 }
 
 TEST_F(VessaRectBlockPicture, GradientsPaintTheBodyAndTheBorder)
