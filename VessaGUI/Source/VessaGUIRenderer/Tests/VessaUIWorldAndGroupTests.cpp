@@ -342,13 +342,13 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 		const char* Name;
 		EPixelFormat Format;
 		uint8 Samples;
-		bool bFlatScene = false;
+		bool bFlatScene;
 	};
 	const FCase Cases[] = {
-		{"four samples", PF_B8G8R8A8, 4},
-		{"two samples", PF_B8G8R8A8, 2},
-		{"eight samples, RGBA", PF_R8G8B8A8, 8},
-		{"four samples, half floats", PF_FloatRGBA, 4},
+		{"four samples", PF_B8G8R8A8, 4, false},
+		{"two samples", PF_B8G8R8A8, 2, false},
+		{"eight samples, RGBA", PF_R8G8B8A8, 8, false},
+		{"four samples, half floats", PF_FloatRGBA, 4, false},
 		{"four samples, flat scene", PF_B8G8R8A8, 4, true},
 		{"four samples, half floats, flat scene", PF_FloatRGBA, 4, true},
 	};
