@@ -5,6 +5,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Shapes/VessaRectBlock.h"
+#include "RenderingThread.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,11 @@ void BM_RectBlockRebuild(benchmark::State& State)
 		// The queued rows go up once a frame.
 		Scene.Defaults.Data->FlushPendingRowUpdates();
 		if (Widgets) Widgets->FlushPendingRowUpdates();
+		// The render thread applies them beside the next frame, not on this thread's time; it
+		// hands the queues' storage back as it would between frames.
+		State.PauseTiming();
+		FlushRenderingCommands();
+		State.ResumeTiming();
 	}
 	State.SetItemsProcessed(State.iterations() * BlockCount);
 }

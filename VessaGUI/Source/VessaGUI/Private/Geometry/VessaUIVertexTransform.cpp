@@ -6,10 +6,11 @@
 #include "Visuals/VessaUIGeometry.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-FTransform InverseOrIdentity(const FTransform& T)
+FTransform VessaTransformInverseUncached(const FTransform& T)
 {
 	const FVector S = T.GetScale3D();
 	if (FMath::Abs(S.X) <= 1e-8 && FMath::Abs(S.Y) <= 1e-8 && FMath::Abs(S.Z) <= 1e-8)
@@ -17,6 +18,38 @@ FTransform InverseOrIdentity(const FTransform& T)
 		return FTransform();
 	}
 	return T.Inverse();
+}
+
+bool VessaSameTransformBits(const FTransform& A, const FTransform& B)
+{
+	const FQuat& RA = A.GetRotation();
+	const FQuat& RB = B.GetRotation();
+	const double LA[10] = {RA.X, RA.Y, RA.Z, RA.W, A.GetTranslation().X, A.GetTranslation().Y, A.GetTranslation().Z, A.GetScale3D().X,
+		A.GetScale3D().Y, A.GetScale3D().Z};
+	const double LB[10] = {RB.X, RB.Y, RB.Z, RB.W, B.GetTranslation().X, B.GetTranslation().Y, B.GetTranslation().Z, B.GetScale3D().X,
+		B.GetScale3D().Y, B.GetScale3D().Z};
+	return std::memcmp(LA, LB, sizeof(LA)) == 0;
+}
+
+FTransform InverseOrIdentity(const FTransform& T)
+{
+	// Every visual of a canvas inverts the same canvas transform; the last one is kept per
+	// thread and reused while the transform is bit for bit the same.
+	struct FKeptInverse
+	{
+		bool bValid = false;
+		FTransform Source;
+		FTransform Inverse;
+	};
+	static thread_local FKeptInverse Kept;
+	if (Kept.bValid && VessaSameTransformBits(Kept.Source, T))
+	{
+		return Kept.Inverse;
+	}
+	Kept.Source = T;
+	Kept.Inverse = VessaTransformInverseUncached(T);
+	Kept.bValid = true;
+	return Kept.Inverse;
 }
 
 FVector3f ToFloat(const FVector& V) { return FVector3f(float(V.X), float(V.Y), float(V.Z)); }
@@ -171,6 +204,30 @@ void TransformGeometryToCanvas(UVessaCanvas* Canvas, const UVessaVisual* Visual,
 
 bool UVessaCanvas::GetActualRequireNormalAndTangent()
 {
+	// Every visual asks this on each transform; canvas chains are short and without loops, so
+	// the walk is first tried without a visited set (no allocation). A chain that has not ended
+	// after that many steps is walked again with the set, which stops at a loop as before.
+	constexpr int32 VessaNormalWalkSteps = 64;
+	UVessaCanvas* Walked = this;
+	for (int32 Step = 0; Step < VessaNormalWalkSteps; ++Step)
+	{
+		if (Walked->GetRootCanvas() == Walked
+			|| (Walked->OverrideParameters & uint8(EVessaCanvasOverrideParameters::RequireNormalAndTangent)) != 0)
+		{
+			return Walked->bRequireNormalAndTangent;
+		}
+		UVessaCanvas* Parent = Walked->GetParentCanvas();
+		if (!IsValid(Parent))
+		{
+			return Walked->bRequireNormalAndTangent;
+		}
+		if (Parent == Walked)
+		{
+			// A canvas that is its own parent: the set below would stop on it too.
+			return Walked->bRequireNormalAndTangent;
+		}
+		Walked = Parent;
+	}
 	UVessaCanvas* Current = this;
 	TSet<const UVessaCanvas*> Visited;
 	while (!Visited.Contains(Current))

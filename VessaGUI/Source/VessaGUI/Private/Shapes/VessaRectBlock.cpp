@@ -104,9 +104,39 @@ FVector2f UVessaRectBlock::ToLocalPoint(FVector2f Value, EVessaRectBlockUnitMode
 
 FVector2f UVessaRectBlock::ShadowOffset(float Angle, float Distance)
 {
-	// The light comes from the angle; the shadow falls the other way.
-	const float Phi = FMath::DegreesToRadians(Angle) + UE_PI * 0.5f;
-	return FVector2f(-Distance * std::sin(Phi), Distance * std::cos(Phi));
+	// The light comes from the angle; the shadow falls the other way. Blocks mostly share their
+	// inner and outer angles, so the last two directions are kept per thread.
+	struct FRectBlockShadowDirection
+	{
+		uint32 AngleBits = 0;
+		bool bValid = false;
+		float Sin = 0.0f;
+		float Cos = 0.0f;
+	};
+	static thread_local FRectBlockShadowDirection Kept[2];
+	static thread_local int32 NextKept = 0;
+	uint32 Bits = 0;
+	std::memcpy(&Bits, &Angle, sizeof(Bits));
+	const FRectBlockShadowDirection* Found = nullptr;
+	for (const FRectBlockShadowDirection& K : Kept)
+	{
+		if (K.bValid && K.AngleBits == Bits)
+		{
+			Found = &K;
+		}
+	}
+	if (!Found)
+	{
+		const float Phi = FMath::DegreesToRadians(Angle) + UE_PI * 0.5f;
+		FRectBlockShadowDirection& Slot = Kept[NextKept];
+		NextKept ^= 1;
+		Slot.AngleBits = Bits;
+		Slot.bValid = true;
+		Slot.Sin = std::sin(Phi);
+		Slot.Cos = std::cos(Phi);
+		Found = &Slot;
+	}
+	return FVector2f(-Distance * Found->Sin, Distance * Found->Cos);
 }
 
 FVector4f UVessaRectBlock::GetCornerRadiusInLocalUnits() const
