@@ -65,6 +65,35 @@ TEST(VessaUIVertexTransform, PlainWidgetMovesIntoCanvasSpaceWithRectangleBounds)
 	EXPECT_EQ(G.VertexAttributes[0].TangentZ.X, 0) << "no packing unless the canvas asks";
 }
 
+TEST(VessaUIVertexTransform, ACanvasThatMovesOrChangesIsInvertedAgain)
+{
+	// Two canvases in turn, one of them moved and scaled between transforms: the widget's place
+	// on its own canvas never depends on where that canvas, or the one before, stood.
+	FTransformFixture F;
+	FTransformFixture Other;
+	Other.Root->SetAnchoredPosition(FVector2D(-400.0, 250.0));
+	struct FStep
+	{
+		FTransformFixture* Fixture;
+		FVector2D RootPosition;
+		float RootScale;
+	};
+	const FStep Steps[] = {{&F, FVector2D(0.0, 0.0), 1.0f}, {&Other, FVector2D(-400.0, 250.0), 1.0f}, {&F, FVector2D(15.0, -8.0), 1.0f},
+		{&F, FVector2D(15.0, -8.0), 2.0f}, {&Other, FVector2D(-400.0, 250.0), 1.0f}, {&F, FVector2D(0.0, 0.0), 1.0f}};
+	int32 Index = 0;
+	for (const FStep& Step : Steps)
+	{
+		Step.Fixture->Root->SetAnchoredPosition(Step.RootPosition);
+		Step.Fixture->Root->SetRelativeScale(FVector(Step.RootScale));
+		VessaBumpChangeCounter();
+		FVessaUIGeometry G = FTransformFixture::Quad();
+		TransformGeometryToCanvas(Step.Fixture->Canvas, Step.Fixture->Visual, G);
+		EXPECT_TRUE(Pos(G, 0).Equals(FVector3f(0, -20, -5), 1e-4f)) << "step " << Index;
+		EXPECT_TRUE(Pos(G, 3).Equals(FVector3f(0, 80, 45), 1e-4f)) << "step " << Index;
+		++Index;
+	}
+}
+
 TEST(VessaUIVertexTransform, RenderLayerRootsDrawInTheirOwnSpace)
 {
 	FTransformFixture F;

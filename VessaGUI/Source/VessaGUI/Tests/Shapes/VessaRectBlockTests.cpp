@@ -320,6 +320,25 @@ TEST(VessaRectBlockConversions, StyleFillKeepsTheSixteenLowestStops)
 	}
 }
 
+// Reaches the block's shadow offset; never made into an object.
+struct FRectBlockShadowProbe : public UVessaRectBlock
+{
+	static FVector2f Offset(float Angle, float Distance) { return ShadowOffset(Angle, Distance); }
+};
+
+TEST(VessaRectBlockConversions, ShadowOffsetsFollowEachAngleWhenAnglesTakeTurns)
+{
+	// Blocks ask for their inner and outer angles in turn; a third angle, a repeat after it and
+	// the two zeros must each give their own direction, not one met before.
+	const float Angles[] = {45.0f, 135.0f, 45.0f, 200.0f, 135.0f, 45.0f, 0.0f, -0.0f, 0.0f, 90.0f, 200.0f};
+	for (const float Angle : Angles)
+	{
+		const float Phi = FMath::DegreesToRadians(Angle) + UE_PI * 0.5f;
+		const FVector2f Offset = FRectBlockShadowProbe::Offset(Angle, 10.0f);
+		EXPECT_EQ(Offset, FVector2f(-10.0f * std::sin(Phi), 10.0f * std::cos(Phi))) << Angle;
+	}
+}
+
 TEST_F(VessaRectBlock, TweensReplaceByKeyAndStopWithTheirBlock)
 {
 	UVessaRectBlock* B = Block(100.0f, 100.0f);
