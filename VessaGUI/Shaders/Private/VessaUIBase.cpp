@@ -928,19 +928,27 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		for (int32 I = 0; I < 4; ++I)
 			if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
 	}
-	// A screen-space draw with nothing under it to read and no dissolve finishes a shaded pixel
-	// outside any clip row by its gamma and premultiplication alone: the finishing steps' own
-	// operations, the clip's coverage of 1 and the fade left out as the multiplications by one
-	// they are there.
-	const bool bScreenFinish = !Domain.Get<FVessaUIBasePS::FWorldSpace>() && !(Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex)
+	// A draw with nothing under it to read and no dissolve finishes a shaded pixel outside any
+	// clip row by its gamma, the world-space depth test and fade against the depth read above,
+	// and premultiplication alone: the finishing steps' own operations, the clip's coverage of 1
+	// (and a screen-space fade of 1) left out as the multiplications by one they are there.
+	const bool bWorld = Domain.Get<FVessaUIBasePS::FWorldSpace>();
+	const bool bPlainFinish = (!bWorld || bSceneDepths) && !(Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex)
 		&& static_cast<int32>(P.VessaUI_BlendParams.X) != 3;
+	const float FadeDistance = Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f;
 	uint32 Kept = 0;
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
-		if (bScreenFinish && (Shaded & (1u << I)) && !UIBaseHasClipRow(In[I]))
+		if (bPlainFinish && (Shaded & (1u << I)) && !UIBaseHasClipRow(In[I]))
 		{
-			const FVector4f Color = VessaUIShaderMath::ApplyGamma(Colors[I], P.VessaUI_GammaValues.X);
+			FVector4f Color = VessaUIShaderMath::ApplyGamma(Colors[I], P.VessaUI_GammaValues.X);
+			if (bWorld)
+			{
+				float Fade = 1.f;
+				if (!VessaUIShaderMath::SceneDepthVisibleAt(SceneDepths[I], In[I].SvPosition, FadeDistance, Fade)) continue;
+				Color.W *= Fade;
+			}
 			Out[I].Color[0] = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
 			Kept |= 1u << I;
 			continue;

@@ -5,6 +5,7 @@
 #include "Materials/MaterialInterface.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/StringOutputDevice.h"
+#include "RHIQuadShading.h"
 #include "RenderingThread.h"
 #include "SceneView.h"
 #include "UObject/UObjectGlobals.h"
@@ -224,6 +225,49 @@ TEST(VessaUISectionDrawing, WorldSectionsTestAgainstSceneDepthAndFadeWithTheirRa
 	ExpectColor(Draw(0.5f, 0), RedUISectionDrawing, "in front, no fade");
 	ExpectColor(Draw(0.5f, 3), FLinearColor(0.5f, 0, 0.5f, 1), "in front by half the blend depth, faded");
 	ExpectColor(Draw(0.3f, 0), Blue, "behind the scene");
+}
+
+// World sections finish their quads' pixels with the depth test and fade side by side; each
+// pixel must come out as the pixel entry makes it: overlapping see-through quads in front of the
+// scene by less and more than the blend depth, one behind it, edges between pixels, with and
+// without fading.
+TEST(VessaUISectionDrawing, WorldSectionsShadeTheSameBytesByQuadsAsPixelByPixel)
+{
+	for (const int32 DepthFade : {0, 3})
+	{
+		SCOPED_TRACE(DepthFade);
+		TArray<FLinearColor> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+			FVessaUIWorldDrawPassSetup Setup;
+			TArray<FVessaUIDrawItem> Items;
+			Items.Add(BuiltInItem(MakeQuad(-0.93f, -0.81f, 0.37f, 0.66f, FColor(255, 40, 0, 200), EVessaUIBlendMode::Alpha, 0.47f)));
+			Items.Add(BuiltInItem(MakeQuad(-0.41f, -0.97f, 0.88f, 0.29f, FColor(20, 230, 90, 140), EVessaUIBlendMode::Alpha, 0.415f)));
+			Items.Add(BuiltInItem(MakeQuad(-0.6f, 0.1f, 0.95f, 0.91f, FColor(60, 60, 250, 255), EVessaUIBlendMode::Alpha, 0.39f)));
+			Items.Add(BuiltInItem(MakeQuad(0.05f, -0.55f, 0.71f, 0.83f, FColor(250, 250, 250, 90), EVessaUIBlendMode::Alpha, 0.9f)));
+			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
+			Setup.Target = Target(GraphBuilder, TEXT("VessaUI_TestTarget"), FLinearColor(0, 0, 1, 1));
+			Setup.SceneDepth = Target(GraphBuilder, TEXT("VessaUI_TestDepth"), FLinearColor(0.4f, 0, 0, 1));
+			Setup.PassRect = FIntRect(0, 0, Size, Size);
+			Setup.CanvasRanges.Add({0, 4, 0.2f, DepthFade});
+			AddWorldDrawPass(GraphBuilder, Setup);
+			GraphBuilder.Execute();
+			for (int32 Y = 0; Y < Size; ++Y)
+				for (int32 X = 0; X < Size; ++X) Drawn[Way].Add(Setup.Target->GetRHI()->ReadTexel(X, Y));
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		int32 Differing = 0;
+		TSet<FLinearColor> Colours;
+		for (int32 I = 0; I < Drawn[0].Num(); ++I)
+		{
+			Differing += !(Drawn[0][I] == Drawn[1][I]);
+			Colours.Add(Drawn[0][I]);
+		}
+		EXPECT_EQ(Differing, 0);
+		EXPECT_GT(Colours.Num(), 4) << "the quads show over the background and each other";
+	}
 }
 
 TEST(VessaUISectionDrawing, AUIMaterialDrawsThroughItsMaterialShadersAndTracesEachAttempt)
