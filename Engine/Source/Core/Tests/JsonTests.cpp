@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -219,6 +220,39 @@ TEST(FJsonTest, QuotingEscapesAtEveryPositionAndOnlyWhatNeedsIt)
 	FString Out;
 	UE::Json::AppendQuoted(Out, FString());
 	EXPECT_EQ(Out.ToUTF8(), "\"\"");
+}
+
+TEST(FJsonTest, PrettyIndentHoldsAtEveryDepth)
+{
+	// Keyed values at depths on both sides of where the indent stops coming from one prepared
+	// run of tabs: each line keeps one tab per level and the comma of the line before.
+	constexpr int32 Depth = 20;
+	FString Out;
+	const TSharedRef<TJsonWriter<>> Writer = TJsonWriterFactory<>::Create(&Out);
+	Writer->WriteObjectStart();
+	std::string Expected = "{";
+	const auto Line = [&Expected](int32 Level, const std::string& Text) {
+		Expected.push_back('\n');
+		Expected.append(static_cast<size_t>(Level), '\t');
+		Expected.append(Text);
+	};
+	for (int32 Level = 1; Level <= Depth; ++Level)
+	{
+		Writer->WriteValue(TEXT("n"), Level);
+		Writer->WriteObjectStart(TEXT("o"));
+		Line(Level, "\"n\": " + std::to_string(Level) + ",");
+		Line(Level, "\"o\":");
+		Line(Level, "{");
+	}
+	for (int32 Level = Depth; Level >= 1; --Level)
+	{
+		Writer->WriteObjectEnd();
+		Line(Level, "}");
+	}
+	Writer->WriteObjectEnd();
+	Expected += "\n}";
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Out.ToUTF8(), Expected);
 }
 
 TEST(FJsonTest, WriterRefusesMalformedCalls)

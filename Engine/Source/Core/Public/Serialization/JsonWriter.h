@@ -152,9 +152,30 @@ private:
 	}
 	void WriteIdentifier(const FString& Identifier)
 	{
-		WriteCommaIfNeeded();
-		PrintPolicy::WriteLineTerminator(*Stream);
-		PrintPolicy::WriteTabs(*Stream, IndentLevel);
+		if constexpr (PrintPolicy::bPretty)
+		{
+			// The comma, the line break and the indent in one append: a store writes a field
+			// per line, hundreds of thousands of them.
+			static constexpr TCHAR Lead[] = u",\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+			constexpr int32 MostTabs = static_cast<int32>(sizeof(Lead) / sizeof(TCHAR)) - 3;
+			const bool bComma = PreviousTokenWritten != EJsonToken::CurlyOpen && PreviousTokenWritten != EJsonToken::SquareOpen
+				&& PreviousTokenWritten != EJsonToken::None;
+			const int32 Tabs = IndentLevel < 0 ? 0 : IndentLevel;
+			if (Tabs <= MostTabs)
+			{
+				Stream->GetStdString().append(Lead + (bComma ? 0 : 1), static_cast<size_t>((bComma ? 2 : 1) + Tabs));
+			}
+			else
+			{
+				WriteCommaIfNeeded();
+				PrintPolicy::WriteLineTerminator(*Stream);
+				PrintPolicy::WriteTabs(*Stream, IndentLevel);
+			}
+		}
+		else
+		{
+			WriteCommaIfNeeded();
+		}
 		UE::Json::AppendQuoted(*Stream, Identifier);
 		PrintPolicy::WriteChar(*Stream, u':');
 	}
