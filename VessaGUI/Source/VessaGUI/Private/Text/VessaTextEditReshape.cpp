@@ -387,121 +387,158 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	int32 RangeLast = 0;
 	GetEditRange(C, Paragraph, RangeFirst, RangeLast);
 
-	// Start two safe points back, and never inside a run whose words carry their neighbours.
-	int32 O = RangeFirst;
-	while (O > First && !Rec(O).bWordStart)
+	const int32 KeptRangeLast = RangeLast;
+	int32 O = First;
+	int32 Last = End;
+	int32 Pre = First;
+	int32 Carried = 0;
+	bool bAccepted = false;
+	for (int32 Mode = 0; Mode < 2 && !bAccepted; ++Mode)
 	{
-		--O;
-	}
-	if (O > First)
-	{
-		--O;
-		while (O > First && !Rec(O).bWordStart)
+		const bool bUseSafeBreaks = Mode == 0;
+		// Shaping restarts where the kept layout's words start or where HarfBuzz said a cluster can
+		// be shaped apart from what precedes it. A word start holds for any text; a safe break held
+		// for the old text only, so the window reaches one such point past each end of the edit and
+		// that inner point must come out safe in the new shaping too.
+		// When that check fails the window is looked for again from word starts alone.
+		auto Restart = [&](int32 E) { return Rec(E).bWordStart != 0 || (bUseSafeBreaks && Rec(E).bSafeBreak != 0); };
+		// Start two safe points back, and never inside a run whose words carry their neighbours.
+		RangeLast = KeptRangeLast;
+		O = RangeFirst;
+		while (O > First && !Restart(O))
 		{
 			--O;
 		}
-	}
-	while (ContinuesRun(O))
-	{
-		--O;
-	}
-	int32 Carried = 0;
-	for (int32 E = O - 1; E >= First; --E)
-	{
-		if (Rec(E).bOwnScript)
+		int32 InnerFirst = -1;
+		if (O > First)
 		{
-			Carried = Rec(E).Script;
-			break;
+			InnerFirst = Rec(O).bWordStart ? -1 : O;
+			--O;
+			while (O > First && !Restart(O))
+			{
+				--O;
+			}
 		}
-	}
-	const int32 Pre = FMath::Max(First, O - 8);
-	auto FindEnd = [&](int32 From)
-	{
-		int32 L = FMath::Min(From, End);
-		while (L < End && !Rec(L).bWordStart)
+		while (ContinuesRun(O))
 		{
-			++L;
+			--O;
 		}
-		if (L < End)
+		Carried = 0;
+		for (int32 E = O - 1; E >= First; --E)
 		{
-			++L;
-			while (L < End && !Rec(L).bWordStart)
+			if (Rec(E).bOwnScript)
+			{
+				Carried = Rec(E).Script;
+				break;
+			}
+		}
+		Pre = FMath::Max(First, O - 8);
+		int32 InnerLast = -1;
+		auto FindEnd = [&](int32 From)
+		{
+			int32 L = FMath::Min(From, End);
+			while (L < End && !Restart(L))
 			{
 				++L;
 			}
-		}
-		while (L < End && ContinuesRun(L))
-		{
-			++L;
-		}
-		return L;
-	};
+			InnerLast = -1;
+			if (L < End)
+			{
+				InnerLast = Rec(L).bWordStart ? -1 : L;
+				++L;
+				while (L < End && !Restart(L))
+				{
+					++L;
+				}
+			}
+			while (L < End && ContinuesRun(L))
+			{
+				++L;
+			}
+			return L;
+		};
 
-	int32 Last = FindEnd(RangeLast + 1);
-	bool bAccepted = false;
-	for (int32 Attempt = 0; Attempt < 2 && !bAccepted; ++Attempt)
-	{
-		int32 Post = FMath::Min(End, Last + 8);
-		int32 NextCluster = Last + 1;
-		while (NextCluster < End && C.ClusterStartBits.IsValidIndex(NextCluster) && !C.ClusterStartBits[NextCluster])
-		{
-			++NextCluster;
-		}
-		Post = FMath::Min(End, FMath::Max(Post, NextCluster));
-		if (O >= Last)
-		{
-			return false;
-		}
-		C.BuildShapeChars(First, Pre, Post, C.ShapeChars, C.ShapeExtraCodePoints);
-		const FVessaShapeParams ShapeParams = MakeShapeParams(C);
-		FVessaShapeRange Range;
-		Range.First = O - Pre;
-		Range.End = Last - Pre;
-		Range.CarriedScript = Carried;
-		Range.bResolveLeading = O == First ? 1 : 0;
-		if (!VessaUI::ShapeTextRange(C.ShapeChars, ShapeParams, Range, C.ShapedRuns, C.ShapeCharInfo))
-		{
-			return false;
-		}
-		if (O == First && !C.ShapeCharInfo.bAnyOwnScript)
-		{
-			return false;
-		}
-		if (Last == End)
-		{
-			bAccepted = true;
-			break;
-		}
-		// The script in force where the window ends must be the one the kept text after it saw.
-		int32 Seam = 0;
-		for (int32 E = Last - 1; E >= RangeLast && Seam == 0; --E)
-		{
-			Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
-		}
-		for (int32 W = C.OldWindowShaperBits.Num() - 1; W >= 0 && Seam == 0; --W)
-		{
-			Seam = C.OldWindowShaperBits[W] && C.OldWindowShaperValues.IsValidIndex(W) ? C.OldWindowShaperValues[W] : 0;
-		}
-		for (int32 E = RangeFirst - 1; E >= First && Seam == 0; --E)
-		{
-			Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
-		}
-		if (Seam == 0 || C.ShapeCharInfo.LastScript == 0)
-		{
-			return false;
-		}
-		if (Seam == C.ShapeCharInfo.LastScript)
-		{
-			bAccepted = true;
-			break;
-		}
-		int32 Next = Last;
-		while (Next < End - 1 && !Rec(Next).bOwnScript)
-		{
-			++Next;
-		}
-		RangeLast = Next;
 		Last = FindEnd(RangeLast + 1);
+		bAccepted = false;
+		for (int32 Attempt = 0; Attempt < 2 && !bAccepted; ++Attempt)
+		{
+			int32 Post = FMath::Min(End, Last + 8);
+			int32 NextCluster = Last + 1;
+			while (NextCluster < End && C.ClusterStartBits.IsValidIndex(NextCluster) && !C.ClusterStartBits[NextCluster])
+			{
+				++NextCluster;
+			}
+			Post = FMath::Min(End, FMath::Max(Post, NextCluster));
+			if (O >= Last)
+			{
+				return false;
+			}
+			C.BuildShapeChars(First, Pre, Post, C.ShapeChars, C.ShapeExtraCodePoints);
+			const FVessaShapeParams ShapeParams = MakeShapeParams(C);
+			FVessaShapeRange Range;
+			Range.First = O - Pre;
+			Range.End = Last - Pre;
+			Range.CarriedScript = Carried;
+			Range.bResolveLeading = O == First ? 1 : 0;
+			if (!VessaUI::ShapeTextRange(C.ShapeChars, ShapeParams, Range, C.ShapedRuns, C.ShapeCharInfo))
+			{
+				return false;
+			}
+			if (O == First && !C.ShapeCharInfo.bAnyOwnScript)
+			{
+				return false;
+			}
+			auto RestartsInWindow = [&](int32 E)
+			{
+				const int32 Bit = E - O;
+				const FVessaShapeCharInfo& Info = C.ShapeCharInfo;
+				return (Info.WordStartBits.IsValidIndex(Bit) && Info.WordStartBits[Bit]) || (Info.SafeBreakBits.IsValidIndex(Bit) && Info.SafeBreakBits[Bit]);
+			};
+			if ((InnerFirst > O && InnerFirst < Last && !RestartsInWindow(InnerFirst)) ||
+				(InnerLast > O && InnerLast < Last && !RestartsInWindow(InnerLast)))
+			{
+				if (!bUseSafeBreaks)
+				{
+					return false;
+				}
+				break;
+			}
+			if (Last == End)
+			{
+				bAccepted = true;
+				break;
+			}
+			// The script in force where the window ends must be the one the kept text after it saw.
+			int32 Seam = 0;
+			for (int32 E = Last - 1; E >= RangeLast && Seam == 0; --E)
+			{
+				Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
+			}
+			for (int32 W = C.OldWindowShaperBits.Num() - 1; W >= 0 && Seam == 0; --W)
+			{
+				Seam = C.OldWindowShaperBits[W] && C.OldWindowShaperValues.IsValidIndex(W) ? C.OldWindowShaperValues[W] : 0;
+			}
+			for (int32 E = RangeFirst - 1; E >= First && Seam == 0; --E)
+			{
+				Seam = Rec(E).bOwnScript ? Rec(E).Script : 0;
+			}
+			if (Seam == 0 || C.ShapeCharInfo.LastScript == 0)
+			{
+				return false;
+			}
+			if (Seam == C.ShapeCharInfo.LastScript)
+			{
+				bAccepted = true;
+				break;
+			}
+			int32 Next = Last;
+			while (Next < End - 1 && !Rec(Next).bOwnScript)
+			{
+				++Next;
+			}
+			RangeLast = Next;
+			Last = FindEnd(RangeLast + 1);
+		}
 	}
 	if (!bAccepted)
 	{
@@ -541,6 +578,9 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	}
 	const bool bMergeLast = C.ShapeCharInfo.bContinuesPastRange && bLastRunHasElement;
 
+	// The window's first cluster is safe in its own buffer whatever preceded it: it keeps what
+	// the shaping of the whole text said.
+	const uint8 bFirstSafeBreak = Rec(O).bSafeBreak;
 	const int32 Tail = C.Glyphs.Num();
 	for (int32 E = O; E < Last; ++E)
 	{
@@ -550,6 +590,7 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 		Record.FirstGlyph = Tail;
 		TakeShapedCharInfo(C, E, Index);
 	}
+	C.ElementRecords[O].bSafeBreak = bFirstSafeBreak;
 	C.AppendShapedRuns(C.ShapedRuns, Pre, FirstNewRun);
 	FillGlyphMetricsCached(C, Tail, C.Glyphs.Num());
 	CloseGlyphRanges(C, O, Last, Tail);

@@ -437,6 +437,7 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 		To.Script = From.Script;
 		To.bOwnScript = From.bOwnScript;
 		To.bWordStart = From.bWordStart;
+		To.bSafeBreak = From.bSafeBreak;
 		To.PenX = From.PenX;
 		To.FirstGlyph = From.FirstGlyph - K.FirstGlyph + P.FirstGlyph;
 		To.RunId = From.RunId == -1 ? -1 : From.RunId - K.FirstRun + P.FirstRun;

@@ -95,6 +95,9 @@ struct FVessaShaperContext
 	// Choices for clusters of one code point, by code point, preferred face and culture: the
 	// font does not change during a call, and asking it is the costly part of itemising.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
+	// By character, what the shaped glyphs said about breaking before it: 0 not a cluster start
+	// there, 1 safe (no glyph of its cluster is unsafe to break), 2 unsafe.
+	TArray<uint8, TInlineAllocator<256>> BreakSafety;
 
 	FVessaShaperContext(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& InParams) : Chars(InChars), Params(InParams) {}
 
@@ -431,7 +434,7 @@ void ShapeOnce(FVessaShaperContext& Ctx, hb_buffer_t* Buffer, hb_font_t* HbFont,
 	for (unsigned G = 0; G < GlyphCount; ++G)
 	{
 		OutRaw.Add(FVessaShapeRawGlyph{Infos[G].codepoint, int32(Infos[G].cluster) - FirstCodePoint, Positions[G].x_advance, Positions[G].x_offset,
-			Positions[G].y_offset});
+			Positions[G].y_offset, (hb_glyph_info_get_glyph_flags(&Infos[G]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? uint8(1) : uint8(0)});
 	}
 }
 
@@ -646,6 +649,9 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		}
 
 		const float PixelScale = 1.f / 64.f;
+		// An edit may restart shaping at a cluster HarfBuzz says can be shaped apart from what
+		// precedes it.
+		const bool bTrackSafety = CharInfo && Ctx.BreakSafety.Num() == Ctx.Chars.Num();
 		Run.Glyphs.Reserve(Raw.Num());
 		for (int32 W = 0; W < Words.Num(); ++W)
 		{
@@ -654,6 +660,11 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			{
 				const FVessaShapeRawGlyph& R = Raw[G];
 				const int32 CodePoint = FMath::Clamp(R.Cluster + Word.FirstCodePoint, RunFirstCodePoint, RunEndCodePoint - 1);
+				if (bTrackSafety)
+				{
+					uint8& Safety = Ctx.BreakSafety[Ctx.CodePointToChar[CodePoint]];
+					Safety = R.bUnsafeToBreak ? uint8(2) : (Safety == 0 ? uint8(1) : Safety);
+				}
 				Run.Glyphs.Add(FVessaShapedGlyph{Face, int32(R.GlyphId), Ctx.CodePointToChar[CodePoint], float(R.XAdvance) * PixelScale,
 					float(R.XOffset) * PixelScale, float(R.YOffset) * PixelScale});
 			}
@@ -671,6 +682,16 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 				if (G + 1 == Run.Glyphs.Num() || Run.Glyphs[G + 1].CharIndex != Run.Glyphs[G].CharIndex)
 				{
 					Run.Glyphs[G].XAdvance += Extra;
+				}
+			}
+		}
+		if (CharInfo && Ctx.BreakSafety.Num() == Ctx.Chars.Num())
+		{
+			for (int32 C = B; C < RunEnd; ++C)
+			{
+				if (Ctx.BreakSafety[C] == 1 && CharInfo->SafeBreakBits.IsValidIndex(C - BitBase))
+				{
+					CharInfo->SafeBreakBits[C - BitBase] = true;
 				}
 			}
 		}
@@ -747,6 +768,8 @@ bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams&
 	{
 		CharInfo->OwnScriptBits.Init(false, Count);
 		CharInfo->WordStartBits.Init(false, Count);
+		CharInfo->SafeBreakBits.Init(false, Count);
+		Ctx.BreakSafety.SetNumZeroed(Ctx.Chars.Num());
 	}
 	Itemise(Ctx, 0, Count, ScriptCommon, CharInfo ? &CharInfo->OwnScriptBits : nullptr, 0);
 	ResolveLeadingScripts(Ctx, 0, Count);
@@ -783,6 +806,8 @@ bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParam
 	const int32 Length = Range.End - Range.First;
 	CharInfo.OwnScriptBits.Init(false, Length);
 	CharInfo.WordStartBits.Init(false, Length);
+	CharInfo.SafeBreakBits.Init(false, Length);
+	Ctx.BreakSafety.SetNumZeroed(Ctx.Chars.Num());
 	const uint32 Carried = (Range.CarriedScript == 0 || Range.bResolveLeading) ? ScriptCommon : uint32(Range.CarriedScript);
 	const uint32 Last = Itemise(Ctx, Range.First, Range.End, Carried, &CharInfo.OwnScriptBits, Range.First);
 	for (int32 Bit = 0; Bit < Length; ++Bit)

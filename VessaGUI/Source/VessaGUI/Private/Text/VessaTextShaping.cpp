@@ -414,6 +414,7 @@ void TakeShapedCharInfo(FVessaTextLayoutContext& C, int32 Element, int32 Index)
 	Record.Script = C.ShapeCharInfo.Scripts.IsValidIndex(Index) ? C.ShapeCharInfo.Scripts[Index] : 0;
 	Record.bOwnScript = C.ShapeCharInfo.OwnScriptBits.IsValidIndex(Index) && C.ShapeCharInfo.OwnScriptBits[Index] ? 1 : 0;
 	Record.bWordStart = C.ShapeCharInfo.WordStartBits.IsValidIndex(Index) && C.ShapeCharInfo.WordStartBits[Index] ? 1 : 0;
+	Record.bSafeBreak = C.ShapeCharInfo.SafeBreakBits.IsValidIndex(Index) && C.ShapeCharInfo.SafeBreakBits[Index] ? 1 : 0;
 	if (Record.bInlineImage || Record.bEmoji)
 	{
 		const FVessaGlyphMetrics Metrics = C.GetInlineObjectMetrics(Element);

@@ -43,6 +43,8 @@ struct FVessaShapeRawGlyph
 	int32 XAdvance = 0;
 	int32 XOffset = 0;
 	int32 YOffset = 0;
+	// HarfBuzz's unsafe-to-break flag: shaping may not restart at this glyph's cluster.
+	uint8 bUnsafeToBreak = 0;
 
 	bool operator==(const FVessaShapeRawGlyph&) const = default;
 };

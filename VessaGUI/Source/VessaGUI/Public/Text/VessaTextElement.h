@@ -76,6 +76,8 @@ struct FVessaTextElementRecord
 	int32 Script = 0;
 	uint8 bOwnScript = 0;
 	uint8 bWordStart = 0;
+	// Shaping may restart here: no glyph of this cluster was unsafe to break.
+	uint8 bSafeBreak = 0;
 };
 
 struct FVessaTextParagraph

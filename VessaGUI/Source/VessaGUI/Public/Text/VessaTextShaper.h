@@ -80,6 +80,9 @@ struct FVessaShapeCharInfo
 	TArray<int32> Scripts;
 	TBitArray<> OwnScriptBits;
 	TBitArray<> WordStartBits;
+	// Characters whose cluster shaping may restart at: HarfBuzz marks none of its glyphs unsafe
+	// to break.
+	TBitArray<> SafeBreakBits;
 	// Only ShapeTextRange fills these.
 	int32 LastScript = 0;
 	uint8 bAnyOwnScript = 0;
@@ -90,6 +93,7 @@ struct FVessaShapeCharInfo
 		Scripts.Reset();
 		OwnScriptBits.Reset();
 		WordStartBits.Reset();
+		SafeBreakBits.Reset();
 		LastScript = 0;
 		bAnyOwnScript = 0;
 		bContinuesPastRange = 0;

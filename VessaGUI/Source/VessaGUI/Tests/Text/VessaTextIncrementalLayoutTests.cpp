@@ -520,6 +520,49 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphIsReshapedInAWindow)
 	}
 }
 
+// DejaVu Sans kerns against the space, so its runs are never cut into words; a keystroke into a
+// long line of it still shapes only a few clusters around the edit, restarting where the kept
+// shaping had no glyph that is unsafe to break, and lays out as a full layout does.
+TEST_F(FIncrementalLayoutTest, ALongLineOfAFaceThatKernsAcrossSpacesIsReshapedInAWindow)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FString Text;
+	while (Text.Len() < 600)
+	{
+		Text += TEXT("To AVATAR fine office Wave ");
+	}
+	FVessaTextLayoutParams P = Params(Full, Text);
+	P.ContentWidth = 420.f;
+	P.bAutoWrapText = false;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	struct FEdit
+	{
+		const char* What;
+		int32 At;
+		int32 Deleted;
+		const TCHAR* Typed;
+	};
+	const FEdit Edits[] = {
+		{"letter between a kerning pair", 304, 0, TEXT("x")},
+		{"letter inside a ligature", 316, 0, TEXT("x")},
+		{"deleted space", 302, 1, TEXT("")},
+		{"word typed", 330, 0, TEXT("Vast ")},
+	};
+	for (const FEdit& Edit : Edits)
+	{
+		SCOPED_TRACE(Edit.What);
+		Text.RemoveAt(Edit.At, Edit.Deleted);
+		Text.InsertAt(Edit.At, FString(Edit.Typed));
+		const FEditOutcome Outcome = EditAndCompare(P, Text, Edit.What);
+		ASSERT_TRUE(Outcome.bSpliced);
+		EXPECT_TRUE(Outcome.bWindow);
+		EXPECT_LT(Outcome.ReshapedEnd - Outcome.ReshapedFirst, 40);
+		EXPECT_LE(Outcome.ReshapedFirst, Edit.At);
+		EXPECT_GE(Outcome.ReshapedEnd, Edit.At + FCString::Strlen(Edit.Typed));
+	}
+}
+
 // A long paragraph's cluster starts and line breaks are found again only around an edit, until
 // they agree with the kept ones: the bits equal those of a layout from nothing, and so do the
 // lines, for edits that move breaks (a space typed or deleted), change clusters (a combining
@@ -746,6 +789,9 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 	const FString Latin = Repeat(TEXT("draw a card then discard two of your choice at the end of turn "), 600);
 	const FString Mixed = Repeat(TEXT("play \u0645\u0631\u062d\u0628\u0627 then draw \u05e9\u05dc\u05d5\u05dd again "), 300);
 	const FString Arabic = Repeat(TEXT("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "), 300);
+	// Kerning pairs (To, AV, VA, AT, Wa) and ligatures (fi): a piece of 25 units, so that the one
+	// starting at 300 has its f of "fne" at 310, its "fi" at 315 and its "AV" at 303.
+	const FString Kerned = Repeat(TEXT("To AVATAR fne ofice Wave "), 600);
 	FString Lines;
 	for (int32 L = 0; L < 40; ++L)
 	{
@@ -780,6 +826,19 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		{"a space splits a word", Full, &Latin, 302, 0, TEXT(" "), true},
 		{"a deleted space joins two words", Full, &Latin, 310, 1, TEXT(""), true},
 		{"a long word wraps the line forward", Full, &Latin, 40, 0, TEXT("unquestionably "), true},
+		{"a ligature formed by a letter", Full, &Kerned, 311, 0, TEXT("i"), false},
+		{"a ligature broken by a letter", Full, &Kerned, 316, 0, TEXT("x"), false},
+		{"a ligature's letter deleted", Full, &Kerned, 316, 1, TEXT(""), false},
+		{"a kerning pair broken by a letter", Full, &Kerned, 304, 0, TEXT("x"), false},
+		{"a kerning pair formed by a letter", Full, &Kerned, 314, 0, TEXT("T"), false},
+		{"a letter deleted between two kerning pairs", Full, &Kerned, 305, 1, TEXT(""), false},
+		{"a kerning pair formed at the very start", Full, &Kerned, 0, 0, TEXT("A"), false},
+		{"a kerning pair deleted at the very start", Full, &Kerned, 0, 1, TEXT(""), false},
+		{"a kerning pair formed at the very end", Full, &Kerned, -1, 0, TEXT("V"), false},
+		{"wide letters make the line wrap again", Full, &Kerned, 305, 0, TEXT("WWWWWWWW"), true},
+		{"single line, right to left", Full, &Arabic, 200, 0, TEXT("\u0645"), false},
+		{"single line, Latin typed before Arabic", Full, &Mixed, 5, 0, TEXT("z"), false},
+		{"single line, Arabic deleted", Full, &Mixed, 6, 1, TEXT(""), false},
 		{"multi-line, letter in a middle line", Full, &Lines, 600, 0, TEXT("y"), false},
 		{"multi-line, deletion in a middle line", Full, &Lines, 600, 1, TEXT(""), true},
 	};
