@@ -4,6 +4,7 @@
 // per pixel. The rasteriser calls it in place of the pixel entry; it must give each pixel the
 // very bytes the pixel entry gives, so that a picture does not depend on which one ran.
 #include "CoreTypes.h"
+#include "Math/IntPoint.h"
 #include "Math/Vector2D.h"
 #include "Math/Vector4.h"
 #include "RHIShader.h"
@@ -39,4 +40,12 @@ RHI_API void SampleQuad(const FRHITexture* Texture, const FRHISamplerState* Samp
 // The same at a given mip level: Out[P] is SampleLevel(Texture, Sampler, UV[P], Level, Slice).
 RHI_API void SampleLevelQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask,
 	FVector4f (&Out)[4], int32 Slice = 0);
+
+// Copies over flat colour read their source without sampling where every bilinear footprint of
+// the pixels of Mask lies on texels of one value: this finds that texel. Data holds Extent texels
+// a row, Stride bytes apart, each compared over its first TexelBytes bytes. Null where a footprint
+// leaves the texture or reaches a texel of another value; a point read of the same UV lies in the
+// same footprint, so it is that texel too.
+RHI_API const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint Extent, uint64 Stride, int32 TexelBytes, const FVector2f (&UV)[4],
+	uint32 Mask);
 }

@@ -178,14 +178,6 @@ bool SceneColorCopyPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 	return true;
 }
 
-// The texel's floor as the sampler takes it: the truncation, one less where it rounded up; a
-// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
-inline int32 SceneCopyFloorToTexel(float V)
-{
-	const int32 I = int32(V);
-	return I != INT32_MIN && float(I) > V ? I - 1 : I;
-}
-
 // A half-float channel whose bilinear blend of itself gives itself back bit for bit, whatever the
 // weights: c x w1 + c x w2 is c for c = +0 or -0 (each product keeps the sign, the sum of two like
 // zeros keeps it) and for c = 1, since w1 = 1 - w2 rounded differs from it by at most half an ulp
@@ -233,39 +225,12 @@ const FSceneCopySource& SceneCopySourceOf(const FRDGTexture* Bound, const FRHISa
 // footprint leaves the texture or holds other texels.
 bool SceneCopyFlatQuad(const FSceneCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
 {
-	if (!Source.Data) return false;
-	const FIntPoint E = Source.Extent;
-	// The footprints' top left texels, placed as the bilinear read places them.
-	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		if (!(Mask & (1u << I))) continue;
-		const int32 X = SceneCopyFloorToTexel(UV[I].X * float(E.X) - 0.5f), Y = SceneCopyFloorToTexel(UV[I].Y * float(E.Y) - 0.5f);
-		MinX = FMath::Min(MinX, X);
-		MaxX = FMath::Max(MaxX, X);
-		MinY = FMath::Min(MinY, Y);
-		MaxY = FMath::Max(MaxY, Y);
-	}
-	if (MinX == INT32_MAX || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return false;
-	const uint64 Stride = Source.Stride;
-	const uint8* First = Source.Data + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Stride;
-	uint64 Value = 0;
-	std::memcpy(&Value, First, 8);
+	const uint8* Texel = RHIShader::FindFlatFootprintTexel(Source.Data, Source.Extent, Source.Stride, 8, UV, Mask);
+	if (!Texel) return false;
 	uint16 Channels[4];
-	std::memcpy(Channels, &Value, 8);
+	std::memcpy(Channels, Texel, 8);
 	for (const uint16 Bits : Channels)
 		if (!SceneCopyBlendKeepsChannel(Bits)) return false;
-	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
-	for (int32 R = 0; R < Rows; ++R)
-	{
-		const uint8* Row = First + uint64(R) * uint64(E.X) * Stride;
-		for (int32 K = 0; K < Columns; ++K)
-		{
-			uint64 Word = 0;
-			std::memcpy(&Word, Row + uint64(K) * Stride, 8);
-			if (Word != Value) return false;
-		}
-	}
 	const FVector4f C(SceneCopyChannelValue(Channels[0]), SceneCopyChannelValue(Channels[1]), SceneCopyChannelValue(Channels[2]), SceneCopyChannelValue(Channels[3]));
 	for (int32 I = 0; I < 4; ++I)
 		if (Mask & (1u << I)) Out[I] = C;

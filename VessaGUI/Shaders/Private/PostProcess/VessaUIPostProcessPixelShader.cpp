@@ -70,12 +70,6 @@ const FUICopyFlatSource& UICopyFlatSourceOf(const FRHITexture* Bound, const FRHI
 	return Source;
 }
 
-inline int32 UICopyFloorToTexel(float V)
-{
-	const int32 I = int32(V);
-	return I != INT32_MIN && float(I) > V ? I - 1 : I;
-}
-
 // The value of a texel every channel of which a bilinear blend gives back bit for bit, whatever
 // its weights: c x w1 + c x w2 is c for c = 0 (and -0) and for c = 1, since w1 = 1 - w2 rounded
 // differs from it by at most half an ulp below 1 and the sum rounds back to 1. False for any
@@ -115,31 +109,9 @@ bool UICopyBlendKeptValue(const FUICopyFlatSource& Source, const uint8* Texel, F
 // texture or holds other texels.
 bool UICopyFlatQuad(const FUICopyFlatSource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
 {
-	if (!Source.Data) return false;
-	const FIntPoint E = Source.Extent;
-	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		if (!(Mask & (1u << I))) continue;
-		const int32 X = UICopyFloorToTexel(UV[I].X * float(E.X) - 0.5f), Y = UICopyFloorToTexel(UV[I].Y * float(E.Y) - 0.5f);
-		MinX = FMath::Min(MinX, X);
-		MaxX = FMath::Max(MaxX, X);
-		MinY = FMath::Min(MinY, Y);
-		MaxY = FMath::Max(MaxY, Y);
-	}
-	if (MinX == INT32_MAX || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return false;
-	const uint64 Stride = Source.Stride;
-	const uint8* First = Source.Data + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Stride;
+	const uint8* Texel = RHIShader::FindFlatFootprintTexel(Source.Data, Source.Extent, Source.Stride, Source.TexelBytes, UV, Mask);
 	FVector4f Value;
-	if (!UICopyBlendKeptValue(Source, First, Value)) return false;
-	const size_t Bytes = size_t(Source.TexelBytes);
-	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
-	for (int32 R = 0; R < Rows; ++R)
-	{
-		const uint8* Row = First + uint64(R) * uint64(E.X) * Stride;
-		for (int32 K = 0; K < Columns; ++K)
-			if (std::memcmp(Row + uint64(K) * Stride, First, Bytes) != 0) return false;
-	}
+	if (!Texel || !UICopyBlendKeptValue(Source, Texel, Value)) return false;
 	for (int32 I = 0; I < 4; ++I)
 		if (Mask & (1u << I)) Out[I] = Value;
 	return true;
