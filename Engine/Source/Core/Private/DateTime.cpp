@@ -219,42 +219,7 @@ void DateTimeAppendPadded(std::u16string& Out, int32 Value, int32 Width)
 
 FString FDateTime::ToString() const { return ToString(TEXT("%Y.%m.%d-%H.%M.%S")); }
 
-// The same text as ToString("%Y-%m-%dT%H:%M:%S.%sZ"), from one pass over the ticks: stores write
-// three of these for every account they save.
-FString FDateTime::ToIso8601() const
-{
-	int32 Year, Month, Day;
-	GetDate(Year, Month, Day);
-	// Ticks built by hand can lie outside the calendar's years; the general writer pads those.
-	if (Year < 0 || Year > 9999) return ToString(TEXT("%Y-%m-%dT%H:%M:%S.%sZ"));
-	const int64 InDay = FloorMod(Ticks, ETimespan::TicksPerDay);
-	const int32 Hour = static_cast<int32>(InDay / ETimespan::TicksPerHour);
-	const int32 Minute = static_cast<int32>(InDay % ETimespan::TicksPerHour / ETimespan::TicksPerMinute);
-	const int32 Second = static_cast<int32>(InDay % ETimespan::TicksPerMinute / ETimespan::TicksPerSecond);
-	const int32 Millisecond = static_cast<int32>(InDay % ETimespan::TicksPerSecond / ETimespan::TicksPerMillisecond);
-	// Every field has a fixed width here.
-	char16_t Text[24];
-	const auto Put = [&Text](int32 At, int32 Value, int32 Width) {
-		for (int32 I = At + Width - 1; I >= At; --I, Value /= 10) Text[I] = static_cast<char16_t>(u'0' + Value % 10);
-	};
-	Put(0, Year, 4);
-	Text[4] = u'-';
-	Put(5, Month, 2);
-	Text[7] = u'-';
-	Put(8, Day, 2);
-	Text[10] = u'T';
-	Put(11, Hour, 2);
-	Text[13] = u':';
-	Put(14, Minute, 2);
-	Text[16] = u':';
-	Put(17, Second, 2);
-	Text[19] = u'.';
-	Put(20, Millisecond, 3);
-	Text[23] = u'Z';
-	FString Result;
-	Result.GetStdString().assign(Text, 24);
-	return Result;
-}
+FString FDateTime::ToIso8601() const { return ToString(TEXT("%Y-%m-%dT%H:%M:%S.%sZ")); }
 
 FString FDateTime::ToString(const TCHAR* Format) const
 {
