@@ -43,6 +43,7 @@
 #include "VessaPaintEvaluation.h"
 #include "RHIQuadShading.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -855,37 +856,148 @@ EUIBaseElement UIBaseElementOf(const FVessaUIBasePS::FParameters& P, int32 Widge
 	return EUIBaseElement::Plain;
 }
 
+// What the quad entry settles once per draw and thread rather than per quad: the permutation's
+// finishing steps, the blend mode and gamma, how the main texture reads, and which kind of element
+// the last widget row seen is. A draw's bindings and data stay as they are while it is shaded;
+// outside a draw nothing says when they change, so nothing is kept there.
+struct FUIBaseQuadDrawSetup
+{
+	const FRHIShaderBindings* Bindings = nullptr;
+	uint64 Draw = 0;
+	bool bWorld = false;
+	bool bBackdrop = false;
+	bool bSceneDepths = false;
+	bool bPlainFinish = false;
+	float FadeDistance = 0.f;
+	float Gamma = 1.f;
+	// The main texture reads as this one texel wherever it is sampled.
+	bool bMainSingle = false;
+	FVector4f MainTexel = FVector4f(0.f, 0.f, 0.f, 0.f);
+	bool bElementKnown = false;
+	float ElementRowValue = 0.f;
+	int32 ElementRow = 0;
+	bool bElementBlockRow = false;
+	EUIBaseElement Element = EUIBaseElement::Plain;
+
+	// The element a widget row (as the interpolant carries it) names, and that row rounded; the
+	// last one is kept by its very float, which spares rounding it again.
+	EUIBaseElement ElementOf(const FVessaUIBasePS::FParameters& P, float RowValue, bool bBlockRow, int32& OutRow)
+	{
+		if (!bElementKnown || !(ElementRowValue == RowValue) || bElementBlockRow != bBlockRow)
+		{
+			ElementRow = FMath::RoundToInt(RowValue);
+			Element = UIBaseElementOf(P, ElementRow, bBlockRow);
+			ElementRowValue = RowValue;
+			bElementBlockRow = bBlockRow;
+			bElementKnown = Draw != 0;
+		}
+		OutRow = ElementRow;
+		return Element;
+	}
+};
+
+FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P, const FRHIShaderBindings& Bindings)
+{
+	thread_local FUIBaseQuadDrawSetup Setup RHI_STARTUP_THREAD_LOCAL;
+	const uint64 Now = RHIShader::GetShadingDrawId();
+	if (Now != 0 && Setup.Draw == Now && Setup.Bindings == &Bindings) return Setup;
+	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
+	Setup = FUIBaseQuadDrawSetup();
+	Setup.Bindings = &Bindings;
+	Setup.Draw = Now;
+	Setup.bWorld = Domain.Get<FVessaUIBasePS::FWorldSpace>();
+	Setup.bBackdrop = Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex;
+	Setup.bSceneDepths = Setup.bWorld && P.VessaUI_SceneDepthTex;
+	// A draw with nothing under it to read and no dissolve finishes a shaded pixel outside any
+	// clip row by its gamma, the world-space depth test and fade against the depth read for its
+	// quad, and premultiplication alone: the finishing steps' own operations, the clip's coverage
+	// of 1 (and a screen-space fade of 1) left out as the multiplications by one they are there.
+	Setup.bPlainFinish = (!Setup.bWorld || Setup.bSceneDepths) && !Setup.bBackdrop && static_cast<int32>(P.VessaUI_BlendParams.X) != 3;
+	Setup.FadeDistance = Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f;
+	Setup.Gamma = P.VessaUI_GammaValues.X;
+	if (P.VessaUI_MainTex)
+	{
+		const VessaUIShaderMath::FSingleTexelRead& Single = VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler);
+		Setup.bMainSingle = Single.bSingle;
+		Setup.MainTexel = Single.Value;
+	}
+	return Setup;
+}
+
+// Vertex colour times texel, then the plain finish's gamma and premultiplication, with the four
+// channels side by side: each lane takes the scalar steps' multiplications in their order.
+inline FVector4f UIBasePlainFinished(const FVector4f& Vertex, const FVector4f& Texel, float Gamma)
+{
+#if defined(__SSE2__)
+	if (Gamma == 1.f || Gamma <= 0.f)
+	{
+		const __m128 C = _mm_mul_ps(_mm_loadu_ps(&Vertex.X), _mm_loadu_ps(&Texel.X));
+		const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
+		const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+		FVector4f Out;
+		_mm_storeu_ps(&Out.X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
+		return Out;
+	}
+#endif
+	const FVector4f Color =
+		VessaUIShaderMath::ApplyGamma(FVector4f(Vertex.X * Texel.X, Vertex.Y * Texel.Y, Vertex.Z * Texel.Z, Vertex.W * Texel.W), Gamma);
+	return FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
+}
+
 // The quad entry: what is the same for the draw or the element (permutation, which kind of element
-// the pixels belong to, the main texture's resolved view) is settled once for the four pixels;
-// each pixel then takes the pixel entry's own operations, so the bytes are the same. A quad whose
-// pixels belong to different elements goes pixel by pixel through the pixel entry.
+// the pixels belong to, the main texture's resolved view) is settled once for the four pixels, or
+// for the draw; each pixel then takes the pixel entry's own operations, so the bytes are the same.
+// A quad whose pixels belong to different elements goes pixel by pixel through the pixel entry.
 uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
-	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
 	auto PixelByPixel = [&]() {
 		uint32 Kept = 0;
 		for (int32 I = 0; I < 4; ++I)
 			if ((Mask & (1u << I)) && MainPSUIBase(In[I], Out[I], Bindings)) Kept |= 1u << I;
 		return Kept;
 	};
-	int32 First = 0;
-	while (First < 4 && !(Mask & (1u << First))) ++First;
-	if (First == 4) return 0;
+	if (!(Mask & 0xfu)) return 0;
+	const int32 First = std::countr_zero(Mask & 0xfu);
 	const FVector4f Rows = In[First].Get(3);
-	const int32 WidgetRow = FMath::RoundToInt(Rows.X);
 	const bool bBlockRow = !(Rows.Y < 0.f);
+	FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOf(P, Bindings);
+	int32 WidgetRow = 0;
+	const EUIBaseElement Element = Setup.ElementOf(P, Rows.X, bBlockRow, WidgetRow);
 	for (int32 I = First + 1; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
 		const FVector4f Other = In[I].Get(3);
-		if (FMath::RoundToInt(Other.X) != WidgetRow || !(Other.Y < 0.f) != bBlockRow) return PixelByPixel();
+		// The row mostly arrives as the very same float; only a different one needs rounding.
+		if ((Other.X != Rows.X && FMath::RoundToInt(Other.X) != WidgetRow) || !(Other.Y < 0.f) != bBlockRow) return PixelByPixel();
 	}
+	// A block drawn with a backdrop may blend its layers apart, which the pixel entry does.
+	if (Element == EUIBaseElement::RectBlock && Setup.bBackdrop) return PixelByPixel();
+	if (Element == EUIBaseElement::Plain && Setup.bMainSingle && Setup.bPlainFinish && !Setup.bWorld)
+	{
+		// The commonest quad of all: a plain element over the white default texture on screen.
+		uint32 Kept = 0;
+		for (int32 I = 0; I < 4; ++I)
+		{
+			if (!(Mask & (1u << I))) continue;
+			if (UIBaseHasClipRow(In[I]))
+			{
+				const FVector4f Vertex = In[I].Get(0);
+				const FVector4f& T = Setup.MainTexel;
+				const FVector4f Color(Vertex.X * T.X, Vertex.Y * T.Y, Vertex.Z * T.Z, Vertex.W * T.W);
+				if (!UIBaseFinishPixel(P, FVessaUIBasePS::FPermutationDomain(Bindings.PermutationId), In[I], Color, Out[I].Color[0])) continue;
+			}
+			else
+			{
+				Out[I].Color[0] = UIBasePlainFinished(In[I].Get(0), Setup.MainTexel, Setup.Gamma);
+			}
+			Kept |= 1u << I;
+		}
+		return Kept;
+	}
+	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
 	FVector4f Colors[4];
 	uint32 Shaded = Mask;
-	const EUIBaseElement Element = UIBaseElementOf(P, WidgetRow, bBlockRow);
-	// A block drawn with a backdrop may blend its layers apart, which the pixel entry does.
-	if (Element == EUIBaseElement::RectBlock && Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex) return PixelByPixel();
 	switch (Element)
 	{
 	case EUIBaseElement::RectBlock:
@@ -905,7 +1017,10 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	case EUIBaseElement::Plain:
 	{
 		FVector4f Texels[4];
-		SampleMainTexQuad(P, In, Mask, First, 1, Texels);
+		if (Setup.bMainSingle)
+			for (FVector4f& Texel : Texels) Texel = Setup.MainTexel;
+		else
+			SampleMainTexQuad(P, In, Mask, First, 1, Texels);
 		for (int32 I = 0; I < 4; ++I)
 		{
 			if (!(Mask & (1u << I))) continue;
@@ -917,8 +1032,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	}
 	// The world-space variants read the scene depth under the four pixels at once.
 	float SceneDepths[4] = {0.f, 0.f, 0.f, 0.f};
-	const bool bSceneDepths = Domain.Get<FVessaUIBasePS::FWorldSpace>() && P.VessaUI_SceneDepthTex;
-	if (bSceneDepths)
+	if (Setup.bSceneDepths)
 	{
 		FVector2f UV[4];
 		for (int32 I = 0; I < 4; ++I)
@@ -928,25 +1042,17 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		for (int32 I = 0; I < 4; ++I)
 			if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
 	}
-	// A draw with nothing under it to read and no dissolve finishes a shaded pixel outside any
-	// clip row by its gamma, the world-space depth test and fade against the depth read above,
-	// and premultiplication alone: the finishing steps' own operations, the clip's coverage of 1
-	// (and a screen-space fade of 1) left out as the multiplications by one they are there.
-	const bool bWorld = Domain.Get<FVessaUIBasePS::FWorldSpace>();
-	const bool bPlainFinish = (!bWorld || bSceneDepths) && !(Domain.Get<FVessaUIBasePS::FBackdrop>() && P.VessaUI_BackdropTex)
-		&& static_cast<int32>(P.VessaUI_BlendParams.X) != 3;
-	const float FadeDistance = Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f;
 	uint32 Kept = 0;
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
-		if (bPlainFinish && (Shaded & (1u << I)) && !UIBaseHasClipRow(In[I]))
+		if (Setup.bPlainFinish && (Shaded & (1u << I)) && !UIBaseHasClipRow(In[I]))
 		{
-			FVector4f Color = VessaUIShaderMath::ApplyGamma(Colors[I], P.VessaUI_GammaValues.X);
-			if (bWorld)
+			FVector4f Color = VessaUIShaderMath::ApplyGamma(Colors[I], Setup.Gamma);
+			if (Setup.bWorld)
 			{
 				float Fade = 1.f;
-				if (!VessaUIShaderMath::SceneDepthVisibleAt(SceneDepths[I], In[I].SvPosition, FadeDistance, Fade)) continue;
+				if (!VessaUIShaderMath::SceneDepthVisibleAt(SceneDepths[I], In[I].SvPosition, Setup.FadeDistance, Fade)) continue;
 				Color.W *= Fade;
 			}
 			Out[I].Color[0] = FVector4f(Color.X * Color.W, Color.Y * Color.W, Color.Z * Color.W, Color.W);
@@ -955,7 +1061,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		}
 		// A glyph the text path turns down goes the pixel entry's whole way.
 		const bool bKept = (Shaded & (1u << I))
-			? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0], nullptr, bSceneDepths ? &SceneDepths[I] : nullptr)
+			? UIBaseFinishPixel(P, Domain, In[I], Colors[I], Out[I].Color[0], nullptr, Setup.bSceneDepths ? &SceneDepths[I] : nullptr)
 			: MainPSUIBase(In[I], Out[I], Bindings);
 		if (bKept) Kept |= 1u << I;
 	}
