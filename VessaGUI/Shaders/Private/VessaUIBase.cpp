@@ -41,9 +41,12 @@
 #include "VessaUIShaderMath.h"
 #include "VessaUITextShading.h"
 #include "VessaPaintEvaluation.h"
+#include "PixelFormat.h"
 #include "RHIQuadShading.h"
+#include "RHIResources.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -873,6 +876,10 @@ struct FUIBaseQuadDrawSetup
 	// The main texture reads as this one texel wherever it is sampled.
 	bool bMainSingle = false;
 	FVector4f MainTexel = FVector4f(0.f, 0.f, 0.f, 0.f);
+	// The scene depth's first mip as the depth reads find it, where its texels are 32-bit floats.
+	const uint8* DepthData = nullptr;
+	FIntPoint DepthExtent = FIntPoint(0, 0);
+	uint64 DepthStride = 0;
 	bool bElementKnown = false;
 	float ElementRowValue = 0.f;
 	int32 ElementRow = 0;
@@ -915,6 +922,14 @@ FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P
 	Setup.bPlainFinish = (!Setup.bWorld || Setup.bSceneDepths) && !Setup.bBackdrop && static_cast<int32>(P.VessaUI_BlendParams.X) != 3;
 	Setup.FadeDistance = Domain.Get<FVessaUIBasePS::FDepthFade>() ? P.VessaUI_SceneDepthBlend : 0.f;
 	Setup.Gamma = P.VessaUI_GammaValues.X;
+	const FRHITexture* Depth = Setup.bSceneDepths ? P.VessaUI_SceneDepthTex->GetReferencedTexture() : nullptr;
+	if (Depth && Depth->GetNumMips() >= 1 && Depth->GetDesc().ArraySize >= 1 && Depth->GetBytesPerTexel() == 4
+		&& (Depth->GetFormat() == PF_DepthStencil || Depth->GetFormat() == PF_R32_FLOAT))
+	{
+		Setup.DepthData = Depth->GetMipData(0, 0);
+		Setup.DepthExtent = Depth->GetDesc().GetMipExtent(0);
+		Setup.DepthStride = uint64(Depth->GetNumSamples()) * 4u;
+	}
 	if (P.VessaUI_MainTex)
 	{
 		const VessaUIShaderMath::FSingleTexelRead& Single = VessaUIShaderMath::SingleTexelReadOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler);
@@ -922,6 +937,55 @@ FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P
 		Setup.MainTexel = Single.Value;
 	}
 	return Setup;
+}
+
+// The texel's floor as the sampler takes it: the truncation, one less where it rounded up; a
+// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
+inline int32 UIBaseFootprintFloor(float V)
+{
+	const int32 I = int32(V);
+	return I != INT32_MIN && float(I) > V ? I - 1 : I;
+}
+
+// The scene depth under a quad's pixels where every one of their reads' footprints (the 2 x 2
+// texels a bilinear read blends, placed as the sampler places them; a point read takes one of
+// them) lies on texels of one depth that any filter gives back bit for bit: 0, the far plane of
+// a cleared depth, or 1, since a blend of equal values by weights summing to one keeps either.
+// False, with nothing written, anywhere else.
+bool UIBaseFlatSceneDepths(const FUIBaseQuadDrawSetup& Setup, const FVector2f (&UV)[4], uint32 Mask, float (&Out)[4])
+{
+	if (!Setup.DepthData || !(Mask & 0xfu)) return false;
+	const FIntPoint E = Setup.DepthExtent;
+	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const int32 X = UIBaseFootprintFloor(UV[I].X * float(E.X) - 0.5f), Y = UIBaseFootprintFloor(UV[I].Y * float(E.Y) - 0.5f);
+		MinX = FMath::Min(MinX, X);
+		MaxX = FMath::Max(MaxX, X);
+		MinY = FMath::Min(MinY, Y);
+		MaxY = FMath::Max(MaxY, Y);
+	}
+	if (MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return false;
+	const uint8* First = Setup.DepthData + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Setup.DepthStride;
+	uint32 Bits = 0;
+	std::memcpy(&Bits, First, 4);
+	if (Bits != 0u && Bits != 0x3F800000u) return false;
+	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
+	for (int32 R = 0; R < Rows; ++R)
+	{
+		const uint8* Row = First + uint64(R) * uint64(E.X) * Setup.DepthStride;
+		for (int32 K = 0; K < Columns; ++K)
+		{
+			uint32 Other = 0;
+			std::memcpy(&Other, Row + uint64(K) * Setup.DepthStride, 4);
+			if (Other != Bits) return false;
+		}
+	}
+	const float Value = Bits ? 1.f : 0.f;
+	for (int32 I = 0; I < 4; ++I)
+		if (Mask & (1u << I)) Out[I] = Value;
+	return true;
 }
 
 // Vertex colour times texel, then the plain finish's gamma and premultiplication, with the four
@@ -1037,10 +1101,13 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		FVector2f UV[4];
 		for (int32 I = 0; I < 4; ++I)
 			UV[I] = VessaUIShaderMath::SceneDepthUV(P.VessaUI_SceneDepthTextureScaleOffset, In[I].SvPosition, P.VessaUI_ViewSizeInv);
-		FVector4f Read[4];
-		RHIShader::SampleLevelQuad(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, UV, 0.f, Shaded & Mask, Read);
-		for (int32 I = 0; I < 4; ++I)
-			if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
+		if (!UIBaseFlatSceneDepths(Setup, UV, Shaded & Mask, SceneDepths))
+		{
+			FVector4f Read[4];
+			RHIShader::SampleLevelQuad(P.VessaUI_SceneDepthTex, P.VessaUI_SceneDepthTexSampler, UV, 0.f, Shaded & Mask, Read);
+			for (int32 I = 0; I < 4; ++I)
+				if (Shaded & Mask & (1u << I)) SceneDepths[I] = Read[I].X;
+		}
 	}
 	uint32 Kept = 0;
 	for (int32 I = 0; I < 4; ++I)

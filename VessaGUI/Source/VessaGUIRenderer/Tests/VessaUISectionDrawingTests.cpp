@@ -5,7 +5,10 @@
 #include "Materials/MaterialInterface.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/StringOutputDevice.h"
+#include "RHI.h"
 #include "RHIQuadShading.h"
+#include "RHIResources.h"
+#include "RenderTargetPool.h"
 #include "RenderingThread.h"
 #include "SceneView.h"
 #include "UObject/UObjectGlobals.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -227,14 +231,43 @@ TEST(VessaUISectionDrawing, WorldSectionsTestAgainstSceneDepthAndFadeWithTheirRa
 	ExpectColor(Draw(0.3f, 0), Blue, "behind the scene");
 }
 
+// A scene depth of 32-bit floats: the far plane (0) left of column Split, the near plane (1)
+// from it on, as a cleared depth with something drawn over part of it holds them.
+FRDGTextureRef FarAndNearDepth(FRDGBuilder& GraphBuilder, EPixelFormat Format, int32 Split)
+{
+	FTextureRHIRef Depth = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUI_TestFlatDepth"), Size, Size, Format)
+												.SetFlags(TexCreate_RenderTargetable | TexCreate_ShaderResource));
+	Depth->Fill(FLinearColor(0.f, 0.f, 0.f, 1.f), 0, 0);
+	const FIntRect Near(Split, 0, Size, Size);
+	Depth->Fill(FLinearColor(1.f, 0.f, 0.f, 1.f), 0, 0, &Near);
+	return GraphBuilder.RegisterExternalTexture(CreateRenderTarget(Depth, TEXT("VessaUI_TestFlatDepth")), TEXT("VessaUI_TestFlatDepth"));
+}
+
 // World sections finish their quads' pixels with the depth test and fade side by side; each
 // pixel must come out as the pixel entry makes it: overlapping see-through quads in front of the
 // scene by less and more than the blend depth, one behind it, edges between pixels, with and
-// without fading.
+// without fading; over a scene depth between the planes, and over a depth of far and near planes
+// side by side (read in place where a quad's reads lie on one plane, sampled where they reach
+// across the border or past the texture's edge), as depth-stencil texels and as plain floats.
 TEST(VessaUISectionDrawing, WorldSectionsShadeTheSameBytesByQuadsAsPixelByPixel)
 {
-	for (const int32 DepthFade : {0, 3})
+	struct FDepthCase
 	{
+		const char* Name;
+		EPixelFormat Format;
+		int32 Split;
+	};
+	const FDepthCase DepthCases[] = {
+		{"between the planes", PF_A32B32G32R32F, 0},
+		{"far, near from column 9", PF_DepthStencil, 9},
+		{"far, near from column 6", PF_R32_FLOAT, 6},
+		{"near everywhere", PF_DepthStencil, 0},
+	};
+	for (int32 Case = 0; Case < 2 * int32(std::size(DepthCases)); ++Case)
+	{
+		const FDepthCase& DepthCase = DepthCases[Case / 2];
+		const int32 DepthFade = Case % 2 ? 3 : 0;
+		SCOPED_TRACE(DepthCase.Name);
 		SCOPED_TRACE(DepthFade);
 		TArray<FLinearColor> Drawn[2];
 		for (int32 Way = 0; Way < 2; ++Way)
@@ -249,7 +282,8 @@ TEST(VessaUISectionDrawing, WorldSectionsShadeTheSameBytesByQuadsAsPixelByPixel)
 			Items.Add(BuiltInItem(MakeQuad(0.05f, -0.55f, 0.71f, 0.83f, FColor(250, 250, 250, 90), EVessaUIBlendMode::Alpha, 0.9f)));
 			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
 			Setup.Target = Target(GraphBuilder, TEXT("VessaUI_TestTarget"), FLinearColor(0, 0, 1, 1));
-			Setup.SceneDepth = Target(GraphBuilder, TEXT("VessaUI_TestDepth"), FLinearColor(0.4f, 0, 0, 1));
+			Setup.SceneDepth = DepthCase.Format == PF_A32B32G32R32F ? Target(GraphBuilder, TEXT("VessaUI_TestDepth"), FLinearColor(0.4f, 0, 0, 1))
+																   : FarAndNearDepth(GraphBuilder, DepthCase.Format, DepthCase.Split);
 			Setup.PassRect = FIntRect(0, 0, Size, Size);
 			Setup.CanvasRanges.Add({0, 4, 0.2f, DepthFade});
 			AddWorldDrawPass(GraphBuilder, Setup);
@@ -266,7 +300,10 @@ TEST(VessaUISectionDrawing, WorldSectionsShadeTheSameBytesByQuadsAsPixelByPixel)
 			Colours.Add(Drawn[0][I]);
 		}
 		EXPECT_EQ(Differing, 0);
-		EXPECT_GT(Colours.Num(), 4) << "the quads show over the background and each other";
+		if (DepthCase.Split > 0 || DepthCase.Format == PF_A32B32G32R32F)
+			EXPECT_GT(Colours.Num(), 4) << "the quads show over the background and each other";
+		else
+			EXPECT_EQ(Colours.Num(), 1) << "the near plane hides every quad";
 	}
 }
 
