@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -354,9 +355,250 @@ bool TarnLoadAccountsFile(const FString& Path, TMap<FString, FTarnAccountRecord>
 	return LoadText(Path, Text) && TarnReadAccountsJson(Text, Out);
 }
 
+namespace TarnAccountsBytes
+{
+// True when one of the four UTF-16 units packed in Word is a control character, a quote or a
+// backslash. A borrow only carries out of a lane that already matched, so "any" is exact.
+inline bool AnyToEscape(uint64 Word)
+{
+	constexpr uint64 Ones = 0x0001000100010001ull;
+	constexpr uint64 Highs = 0x8000800080008000ull;
+	const uint64 Quote = Word ^ (0x22 * Ones);
+	const uint64 Backslash = Word ^ (0x5C * Ones);
+	const uint64 Control = (Word - 0x20 * Ones) & ~Word;
+	return (((Quote - Ones) & ~Quote) | ((Backslash - Ones) & ~Backslash) | Control) & Highs;
+}
+
+// The accounts document written straight as the bytes the store encoding gives an all-ASCII
+// text, laid out exactly as the JSON writer lays it out (tabs, LF, "key": value). A store of
+// many accounts is megabytes: building it as UTF-16 first and narrowing it afterwards costs
+// more than writing the file.
+class FWriter
+{
+public:
+	explicit FWriter(size_t Expected) : Buffer(new char[Expected]), Capacity(Expected) {}
+
+	// Appends the quoted JSON form of the text with the writer's escapes; false when the text
+	// holds a unit outside ASCII (the whole file is then written as UTF-16).
+	bool Quoted(const FString& Text)
+	{
+		static const char Hex[] = "0123456789abcdef";
+		const TCHAR* P = Text.GetStdString().data();
+		const TCHAR* const End = P + Text.Len();
+		char* Out = Room(6 * static_cast<size_t>(End - P) + 2);
+		*Out++ = '"';
+		while (P < End)
+		{
+			// Four units at a time while none is past ASCII or needs an escape: nearly every
+			// text of the file is plain.
+			while (End - P >= 4)
+			{
+				uint64 Word;
+				std::memcpy(&Word, P, sizeof(Word));
+				if ((Word & 0xFF80FF80FF80FF80ull) || AnyToEscape(Word)) break;
+				Out[0] = static_cast<char>(Word);
+				Out[1] = static_cast<char>(Word >> 16);
+				Out[2] = static_cast<char>(Word >> 32);
+				Out[3] = static_cast<char>(Word >> 48);
+				Out += 4;
+				P += 4;
+			}
+			if (P == End) break;
+			const TCHAR C = *P++;
+			if (C >= 0x80) return false;
+			if (C >= 0x20 && C != u'"' && C != u'\\')
+			{
+				*Out++ = static_cast<char>(C);
+				continue;
+			}
+			*Out++ = '\\';
+			switch (C)
+			{
+			case u'"': *Out++ = '"'; break;
+			case u'\\': *Out++ = '\\'; break;
+			case u'\b': *Out++ = 'b'; break;
+			case u'\f': *Out++ = 'f'; break;
+			case u'\n': *Out++ = 'n'; break;
+			case u'\r': *Out++ = 'r'; break;
+			case u'\t': *Out++ = 't'; break;
+			default:
+				*Out++ = 'u';
+				*Out++ = '0';
+				*Out++ = '0';
+				*Out++ = Hex[C >> 4];
+				*Out++ = Hex[C & 15];
+			}
+		}
+		*Out++ = '"';
+		Used = static_cast<size_t>(Out - Buffer.get());
+		return true;
+	}
+	// The quoted store form of a time (TarnStoreTimeText), its digits written in place.
+	bool Time(const FDateTime& Value)
+	{
+		if (Value.GetTicks() == 0)
+		{
+			Raw("\"\"", 2);
+			return true;
+		}
+		int32 Year, Month, Day;
+		Value.GetDate(Year, Month, Day);
+		// Ticks set by hand can lie outside the calendar's four-digit years: those take the
+		// date writer's own form.
+		if (Year < 0 || Year > 9999) return Quoted(TarnStoreTimeText(Value));
+		const int64 InDay = ((Value.GetTicks() % ETimespan::TicksPerDay) + ETimespan::TicksPerDay) % ETimespan::TicksPerDay;
+		char* Out = Room(26);
+		const auto Put = [](char* At, int64 Number, int32 Width) {
+			for (int32 I = Width - 1; I >= 0; --I, Number /= 10) At[I] = static_cast<char>('0' + Number % 10);
+		};
+		Out[0] = '"';
+		Put(Out + 1, Year, 4);
+		Out[5] = '-';
+		Put(Out + 6, Month, 2);
+		Out[8] = '-';
+		Put(Out + 9, Day, 2);
+		Out[11] = 'T';
+		Put(Out + 12, InDay / ETimespan::TicksPerHour, 2);
+		Out[14] = ':';
+		Put(Out + 15, InDay % ETimespan::TicksPerHour / ETimespan::TicksPerMinute, 2);
+		Out[17] = ':';
+		Put(Out + 18, InDay % ETimespan::TicksPerMinute / ETimespan::TicksPerSecond, 2);
+		Out[20] = '.';
+		Put(Out + 21, InDay % ETimespan::TicksPerSecond / ETimespan::TicksPerMillisecond, 3);
+		Out[24] = 'Z';
+		Out[25] = '"';
+		Used += 26;
+		return true;
+	}
+	void Raw(const char* Text, size_t Len)
+	{
+		std::memcpy(Room(Len), Text, Len);
+		Used += Len;
+	}
+	// A line break and the indent of the level.
+	void Line(int32 Tabs)
+	{
+		char* Out = Room(1 + static_cast<size_t>(Tabs));
+		*Out++ = '\n';
+		std::memset(Out, '\t', static_cast<size_t>(Tabs));
+		Used += 1 + static_cast<size_t>(Tabs);
+	}
+	// The lead of a member: a comma after a sibling, the line and indent, "key": .
+	template <size_t N>
+	void Key(bool bFirst, int32 Tabs, const char (&Name)[N])
+	{
+		if (!bFirst) Raw(",", 1);
+		Line(Tabs);
+		char* Out = Room(N + 3);
+		Out[0] = '"';
+		std::memcpy(Out + 1, Name, N - 1);
+		std::memcpy(Out + N, "\": ", 3);
+		Used += N + 3;
+	}
+	template <size_t N>
+	bool Field(bool bFirst, int32 Tabs, const char (&Name)[N], const FString& Value)
+	{
+		Key(bFirst, Tabs, Name);
+		return Quoted(Value);
+	}
+	template <size_t N>
+	bool TimeField(bool bFirst, int32 Tabs, const char (&Name)[N], const FDateTime& Value)
+	{
+		Key(bFirst, Tabs, Name);
+		return Time(Value);
+	}
+	TArray<uint8> Take() const { return TArray<uint8>(reinterpret_cast<const uint8*>(Buffer.get()), static_cast<int32>(Used)); }
+
+private:
+	char* Room(size_t Count)
+	{
+		if (Capacity - Used < Count)
+		{
+			const size_t Grown = FMath::Max(Capacity * 2, Used + Count);
+			std::unique_ptr<char[]> Larger(new char[Grown]);
+			std::memcpy(Larger.get(), Buffer.get(), Used);
+			Buffer = std::move(Larger);
+			Capacity = Grown;
+		}
+		return Buffer.get() + Used;
+	}
+
+	// Not zero-filled: every byte up to Used is written before it counts.
+	std::unique_ptr<char[]> Buffer;
+	size_t Capacity = 0;
+	size_t Used = 0;
+};
+
+// The file's bytes; false when some text needs more than ASCII.
+bool Encode(const TMap<FString, FTarnAccountRecord>& Accounts, TArray<uint8>& OutBytes)
+{
+	size_t Expected = 64;
+	for (const auto& Pair : Accounts)
+		Expected += 330 + static_cast<size_t>(Pair.Value.User.Len() + Pair.Value.PasswordHash.Len() + Pair.Value.LastIp.Len() + Pair.Value.BanReason.Len())
+			+ 200 * static_cast<size_t>(Pair.Value.Tokens.Num());
+	FWriter Out(Expected);
+	Out.Raw("{", 1);
+	Out.Key(true, 1, "version");
+	Out.Raw("1", 1);
+	Out.Key(false, 1, "accounts");
+	Out.Raw("[", 1);
+	bool bFirstAccount = true;
+	for (const auto& Pair : Accounts)
+	{
+		const FTarnAccountRecord& Record = Pair.Value;
+		if (!bFirstAccount) Out.Raw(",", 1);
+		bFirstAccount = false;
+		Out.Line(2);
+		Out.Raw("{", 1);
+		if (!Out.Field(true, 3, "user", Record.User) || !Out.Field(false, 3, "hash", Record.PasswordHash)
+			|| !Out.Field(false, 3, "playerId", TarnStoreIdText(Record.PlayerId)) || !Out.TimeField(false, 3, "created", Record.CreatedAt)
+			|| !Out.TimeField(false, 3, "lastLogin", Record.LastLoginAt) || !Out.Field(false, 3, "ip", Record.LastIp))
+		{
+			return false;
+		}
+		Out.Key(false, 3, "banned");
+		if (Record.bBanned) Out.Raw("true", 4);
+		else Out.Raw("false", 5);
+		if (!Out.Field(false, 3, "banReason", Record.BanReason)) return false;
+		if (Record.Tokens.Num() > 0)
+		{
+			Out.Key(false, 3, "tokens");
+			Out.Raw("[", 1);
+			bool bFirstToken = true;
+			for (const FTarnAccountToken& Token : Record.Tokens)
+			{
+				if (!bFirstToken) Out.Raw(",", 1);
+				bFirstToken = false;
+				Out.Line(4);
+				Out.Raw("{", 1);
+				if (!Out.Field(true, 5, "value", Token.Value) || !Out.TimeField(false, 5, "issued", Token.IssuedAt)
+					|| !Out.TimeField(false, 5, "expires", Token.ExpiresAt))
+				{
+					return false;
+				}
+				Out.Line(4);
+				Out.Raw("}", 1);
+			}
+			Out.Line(3);
+			Out.Raw("]", 1);
+		}
+		Out.Line(2);
+		Out.Raw("}", 1);
+	}
+	if (!bFirstAccount) Out.Line(1);
+	Out.Raw("]", 1);
+	Out.Line(0);
+	Out.Raw("}", 1);
+	OutBytes = Out.Take();
+	return true;
+}
+}
+
 bool TarnSaveAccountsFile(const FString& Path, const TMap<FString, FTarnAccountRecord>& Accounts)
 {
-	const ETarnStoreWrite Result = TarnWriteThroughTemp(Path, TarnEncodeStoreText(TarnWriteAccountsJson(Accounts)));
+	TArray<uint8> Bytes;
+	if (!TarnAccountsBytes::Encode(Accounts, Bytes)) Bytes = TarnEncodeStoreText(TarnWriteAccountsJson(Accounts));
+	const ETarnStoreWrite Result = TarnWriteThroughTemp(Path, Bytes);
 	if (Result == ETarnStoreWrite::MoveFailed) IFileManager::Get().Delete(*(Path + TEXT(".tmp")), false, true, true);
 	return Result == ETarnStoreWrite::Written;
 }

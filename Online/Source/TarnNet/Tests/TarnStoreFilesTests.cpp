@@ -206,6 +206,74 @@ TEST(TarnStoreFiles, AccountsTextIsTheDocumentFormOfTheRecords)
 	ExpectSameAccounts(Accounts, Read);
 }
 
+// What a save puts on disk is the document form of the records in the store's encoding, byte
+// for byte, whichever way the file is written: single bytes while every text is ASCII (escapes
+// and all), UTF-16 with its mark as soon as one text is not.
+TEST(TarnStoreFiles, SavedAccountsFileHoldsTheEncodedDocumentForm)
+{
+	auto WithTokens = [](FTarnAccountRecord Record, int32 Count) {
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			FTarnAccountToken Token;
+			Token.Value = FString::Printf(TEXT("%064d"), Index);
+			Token.IssuedAt = FDateTime(2025, 6, 1 + Index, 1, 2, 3, 4);
+			Token.ExpiresAt = Index == 0 ? FDateTime::MaxValue() : FDateTime();
+			Record.Tokens.Add(Token);
+		}
+		return Record;
+	};
+	struct FCase
+	{
+		const char* Label;
+		TArray<FTarnAccountRecord> Records;
+		bool bWide;
+		// Entries without a player id are skipped on reading.
+		int32 ReadBack;
+	};
+	FTarnAccountRecord Escapes = Account(TEXT("quoted"), 7);
+	Escapes.bBanned = true;
+	Escapes.BanReason = TEXT("said \"hi\"\n\t\\ \r\b\f \x01\x1f end/");
+	FTarnAccountRecord Bare;
+	Bare.User = TEXT("bare");
+	FTarnAccountRecord WideReason = Account(TEXT("wide"), 9);
+	WideReason.BanReason = TEXT("作弊");
+	FTarnAccountRecord WideIp = WithTokens(Account(TEXT("ipv"), 10), 1);
+	WideIp.LastIp = TEXT("10.0.0.\u00e9");
+	// The first tick of the calendar, a time before it and the last millisecond of a day.
+	FTarnAccountRecord Edges = WithTokens(Account(TEXT("edges"), 12), 2);
+	Edges.CreatedAt = FDateTime(1);
+	Edges.LastLoginAt = FDateTime(-3 * ETimespan::TicksPerHour);
+	Edges.Tokens[1].IssuedAt = FDateTime(2024, 2, 29, 23, 59, 59, 999);
+	FTarnAccountRecord WideToken = WithTokens(Account(TEXT("tok"), 11), 2);
+	WideToken.Tokens[1].Value = TEXT("\u00ff");
+	const FCase Cases[] = {
+		{"no accounts", {}, false, 0},
+		{"one account, no token", {Account(TEXT("alice"), 1)}, false, 1},
+		{"tokens and a ban", {Account(TEXT("alice"), 1), WithTokens(Account(TEXT("bob"), 2), 3), Escapes}, false, 3},
+		{"empty texts, no id, no dates", {Bare}, false, 0},
+		{"times at the calendar's edges", {Edges}, false, 1},
+		{"a ban reason past ASCII", {Account(TEXT("alice"), 1), WideReason}, true, 2},
+		{"an address past ASCII", {WideIp}, true, 1},
+		{"a later token past ASCII", {Account(TEXT("alice"), 1), WideToken}, true, 2},
+	};
+	const FString File = Path("Saved/TarnNet/EncodedAccounts.json");
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		TMap<FString, FTarnAccountRecord> Accounts;
+		for (const FTarnAccountRecord& Record : Case.Records) Accounts.Add(Record.User.ToLower(), Record);
+		ASSERT_TRUE(TarnSaveAccountsFile(File, Accounts));
+		const TArray<uint8> Expected = TarnEncodeStoreText(AccountsAsDocument(Accounts));
+		const std::string Bytes = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+		EXPECT_EQ(Bytes, std::string(reinterpret_cast<const char*>(Expected.GetData()), static_cast<size_t>(Expected.Num())));
+		ASSERT_GE(Bytes.size(), 2u);
+		EXPECT_EQ(static_cast<unsigned char>(Bytes[0]) == 0xFF && static_cast<unsigned char>(Bytes[1]) == 0xFE, Case.bWide);
+		TMap<FString, FTarnAccountRecord> Read;
+		ASSERT_TRUE(TarnLoadAccountsFile(File, Read));
+		EXPECT_EQ(Read.Num(), Case.ReadBack);
+	}
+}
+
 // The device text, as a JSON document of the same members in the same order would print it.
 FString DevicesAsDocument(const TMap<FString, FTarnDeviceRecord>& Devices)
 {

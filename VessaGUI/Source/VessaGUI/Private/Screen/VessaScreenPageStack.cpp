@@ -2,15 +2,19 @@
 // changes run handlers that may change the pages again: every step that can run a handler is
 // followed by a fresh look-up, never by a kept entry pointer.
 #include "Core/VessaCanvas.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
+
+#include <utility>
 
 namespace
 {
 // True when the widget stands on the root exactly as a screen placement leaves it, so that
 // placing it again would change nothing.
-bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, int32 SortOrder, bool bCustomPlacement)
+template <typename FCanvasOf>
+bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, int32 SortOrder, bool bCustomPlacement, FCanvasOf CanvasOf)
 {
 	if (!IsValid(Widget) || Widget == Root || Widget->GetParent() != Root)
 	{
@@ -22,7 +26,7 @@ bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, i
 	{
 		return false;
 	}
-	const UVessaCanvas* Canvas = Widget->GetComponent<UVessaCanvas>();
+	const UVessaCanvas* Canvas = CanvasOf();
 	return Canvas && Canvas->GetOverrideSorting() && Canvas->GetSortOrder() == FMath::Clamp(SortOrder, -32768, 32767);
 }
 
@@ -31,6 +35,9 @@ struct FVessaScreenStackEntry
 {
 	FName Name;
 	FVessaUIScreenPage* Page = nullptr;
+	UVessaWidget* Widget = nullptr;
+	// Its place in the subsystem's stack slots.
+	int32 Slot = INDEX_NONE;
 };
 
 // What IsLiveWidgetOfWorld answers, with the subsystem's world looked up once by the caller.
@@ -337,35 +344,92 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		const UWorld* World = GetWorld();
 		// One pass drops the names whose pages are gone and gathers this player's stack. When
 		// the purge removed nothing it ran no handler, so every page it just saw is still live.
+		// A name still at the place the last refresh found it, with no entry added or removed
+		// since, keeps the entry that refresh found.
+		const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
+		TArray<FVessaUIScreenStackSlot>& Slots = StackSlotsScratch;
+		Slots.Reset();
+		Slots.Reserve(UIStack.Num());
 		TArray<FVessaScreenStackEntry> Stack;
 		Stack.Reserve(UIStack.Num());
 		int32 Kept = 0;
 		for (int32 Index = 0; Index < UIStack.Num(); ++Index)
 		{
 			const FName Name = UIStack[Index];
-			FVessaUIScreenPage* Page = Pages.Find(Name);
-			if (!Page || (bPurged && !ScreenStackIsLive(Page->Widget.Get(), World)))
+			const FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
+			FVessaUIScreenPage* Page = Before ? Before->Page : Pages.Find(Name);
+			UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
+			if (!Page || (bPurged && !ScreenStackIsLive(Widget, World)))
 			{
 				continue;
 			}
 			UIStack[Kept++] = Name;
+			FVessaUIScreenStackSlot& Slot = Slots.AddDefaulted_GetRef();
+			if (Before)
+			{
+				Slot = *Before;
+			}
+			else
+			{
+				Slot.Name = Name;
+				Slot.Page = Page;
+			}
 			if (Page->PlayerIndex == PlayerIndex)
 			{
-				Stack.Add({Name, Page});
+				Stack.Add({Name, Page, Widget, Slots.Num() - 1});
 			}
 		}
 		UIStack.SetNum(Kept);
-		// The entries found above stay put until a handler adds or removes a page; from then on
-		// each is looked up again.
+		std::swap(StackSlots, StackSlotsScratch);
+		StackSlotsStamp = PageEntriesStamp;
+		// The entries and widgets found above stay put until a handler runs; from then on each
+		// is looked up again. Placing a page and changing its activity are the steps that can
+		// run one.
 		const int64 FoundAt = PageEntriesStamp;
+		bool bHandlersMayHaveRun = false;
+		// While no object was deleted or torn down, a widget found above is still the one its
+		// entry names, though a handler may have changed what it is: it is checked again, not
+		// looked up again.
+		const int64 FoundEpoch = VessaGUI::EnsureObjectDeletionTracking();
+		auto WidgetOf = [&Stack, &bHandlersMayHaveRun, FoundEpoch](int32 Index, const FVessaUIScreenPage& Page) -> UVessaWidget*
+		{
+			return !bHandlersMayHaveRun || VessaGUI::GetObjectDeletionEpoch() == FoundEpoch ? Stack[Index].Widget : Page.Widget.Get();
+		};
 		auto EntryOf = [this, &Stack, FoundAt](int32 Index) -> FVessaUIScreenPage*
 		{
 			return PageEntriesStamp == FoundAt ? Stack[Index].Page : Pages.Find(Stack[Index].Name);
 		};
-		// The root the last placement of this pass used. A page that already stands on it
-		// exactly as a placement would leave it is passed over: placing it again would set
-		// nothing and run no handler.
+		// The page's canvas as the slot kept it while no object was deleted or torn down since
+		// (removing a component tears it down), else looked up and kept again.
+		auto CanvasOf = [this, &Stack, FoundAt](int32 Index, const UVessaWidget* Widget) -> UVessaCanvas*
+		{
+			FVessaUIScreenStackSlot* Slot = PageEntriesStamp == FoundAt && StackSlots.IsValidIndex(Stack[Index].Slot) ? &StackSlots[Stack[Index].Slot] : nullptr;
+			const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+			if (Slot && Slot->CanvasOwner == Widget && Slot->CanvasEpoch == Epoch && Slot->Canvas)
+			{
+				return Slot->Canvas;
+			}
+			UVessaCanvas* Canvas = Widget->GetComponent<UVessaCanvas>();
+			if (Slot)
+			{
+				Slot->CanvasOwner = Widget;
+				Slot->Canvas = Canvas;
+				Slot->CanvasEpoch = Epoch;
+			}
+			return Canvas;
+		};
+		// The root the pages are placed on, made first when the player has none (which runs the
+		// new root's handlers). A page that already stands on it exactly as a placement would
+		// leave it is passed over: placing it again would set nothing and run no handler.
 		UVessaWidget* PlacedOn = nullptr;
+		if (Stack.Num() > 0)
+		{
+			const TObjectPtr<UVessaWidget>* Existing = ScreenRoots.Find(PlayerIndex);
+			UVessaWidget* Before = Existing ? Existing->Get() : nullptr;
+			UVessaWidget* Root = GetOrCreateScreenRootInternal(PlayerIndex);
+			bHandlersMayHaveRun = Root != Before;
+			PlacedOn = IsLiveWidgetOfWorld(Root) ? Root : nullptr;
+		}
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
 			FVessaUIScreenPage* Page = EntryOf(Index);
@@ -374,14 +438,15 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				continue;
 			}
 			Page->SortOrder = 1000 + 10 * Index;
-			UVessaWidget* Widget = Page->Widget.Get();
+			UVessaWidget* Widget = WidgetOf(Index, *Page);
 			const int32 SortOrder = Page->SortOrder;
 			const int32 PagePlayer = Page->PlayerIndex;
 			const bool bCustomPlacement = Page->bCustomPlacement;
-			if (PlacedOn && ScreenStackIsPlaced(Widget, PlacedOn, SortOrder, bCustomPlacement))
+			if (PlacedOn && ScreenStackIsPlaced(Widget, PlacedOn, SortOrder, bCustomPlacement, [&]() { return CanvasOf(Index, Widget); }))
 			{
 				continue;
 			}
+			bHandlersMayHaveRun = true;
 			PlaceOnScreenRoot(Widget, SortOrder, PagePlayer, bCustomPlacement);
 			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(PagePlayer);
 			PlacedOn = Root && IsLiveWidgetOfWorld(Root->Get()) ? Root->Get() : nullptr;
@@ -402,10 +467,11 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		{
 			// A page already as it should be (all but the ones pushed or popped) is settled here
 			// as SetPageActive would settle it, without a look-up by name: only its change counts.
+			// Until a handler runs, every page gathered is the live one found above.
 			FVessaUIScreenPage* Page = EntryOf(Index);
-			UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
+			UVessaWidget* Widget = Page ? WidgetOf(Index, *Page) : nullptr;
 			const bool bActive = Activity[Index];
-			if (!Page || !ScreenStackIsLive(Widget, World))
+			if (!Page || (bHandlersMayHaveRun && !ScreenStackIsLive(Widget, World)))
 			{
 				// Nothing to set.
 			}
@@ -416,6 +482,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			}
 			else
 			{
+				bHandlersMayHaveRun = true;
 				SetPageActive(Stack[Index].Name, bActive);
 			}
 			if (PendingStackRefreshes.Num() > 0 && PendingStackRefreshes.Contains(PlayerIndex))

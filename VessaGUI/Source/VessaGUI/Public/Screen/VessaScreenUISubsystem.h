@@ -60,6 +60,18 @@ struct FVessaUIScreenPage
 	int64 Serial = 0;
 };
 
+// What a stack refresh found at one place of the shared stack, kept for the next refresh: the
+// entry (while no entry was added or removed) and the page's canvas (while no object was
+// deleted or torn down), so that pages which did not move are not looked up again.
+struct FVessaUIScreenStackSlot
+{
+	FName Name;
+	FVessaUIScreenPage* Page = nullptr;
+	const UVessaWidget* CanvasOwner = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+	int64 CanvasEpoch = 0;
+};
+
 // A page class registered by name.
 struct FVessaUIScreenPageClass
 {
@@ -268,6 +280,11 @@ private:
 	int64 ChangeSerial = 0;
 	// Page names in push order, shared by every player; a name occurs at most once.
 	TArray<FName> UIStack;
+	// One slot per name of UIStack as the last refresh left it; its entries hold while
+	// PageEntriesStamp reads StackSlotsStamp.
+	TArray<FVessaUIScreenStackSlot> StackSlots;
+	TArray<FVessaUIScreenStackSlot> StackSlotsScratch;
+	int64 StackSlotsStamp = -1;
 	bool bRefreshingStack = false;
 	TSet<int32> PendingStackRefreshes;
 	// The top each deferred player had before the change that asked for its refresh.
