@@ -131,10 +131,7 @@ void VessaQueueWidgetDataRow(UVessaUIDataAsTexture* Texture, int32 Row, const ui
 	}
 	uint32 Words[9];
 	VessaEncodeWidgetDataBlock(Block, Words);
-	TArray<uint8> Bytes;
-	Bytes.SetNumUninitialized(sizeof(Words));
-	std::memcpy(Bytes.GetData(), Words, sizeof(Words));
-	Texture->QueueRowUpdate(4, Row, std::move(Bytes), 9);
+	Texture->QueueRowUpdate(4, Row, Words, int32(sizeof(Words)), 9);
 }
 
 // Clip data ------------------------------------------------------------------------------------

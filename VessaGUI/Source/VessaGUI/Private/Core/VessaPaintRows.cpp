@@ -77,10 +77,7 @@ int32 FVessaPaintRows::AllocatePaintRow(UVessaUIDataAsTexture* Texture) const
 
 void FVessaPaintRows::QueueTexels(UVessaUIDataAsTexture* Texture, int32 Row, int32 FirstTexel, const FVector4f* Texels, int32 Count)
 {
-	TArray<uint8> Bytes;
-	Bytes.SetNumUninitialized(Count * BytesPerTexel);
-	std::memcpy(Bytes.GetData(), Texels, size_t(Count) * BytesPerTexel);
-	Texture->QueueRowUpdate(FirstTexel, Row, std::move(Bytes), Count);
+	Texture->QueueRowUpdate(FirstTexel, Row, Texels, Count * BytesPerTexel, Count);
 }
 
 int32 FVessaPaintRows::AcquireRow(const FVessaGradient& Gradient)

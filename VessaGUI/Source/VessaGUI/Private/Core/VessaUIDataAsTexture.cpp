@@ -137,26 +137,20 @@ bool UVessaUIDataAsTexture::ExpandTexture()
 	return true;
 }
 
-void UVessaUIDataAsTexture::QueueRowUpdate(int32 X, int32 Row, TArray<uint8>&& Data, int32 Count)
+void UVessaUIDataAsTexture::QueueRowUpdate(int32 X, int32 Row, const void* Data, int32 NumBytes, int32 Count)
 {
-	FVessaUIDataRowUpdate Update;
-	Update.X = X;
-	Update.Row = Row;
-	Update.Count = Count;
-	Update.NumRows = 1;
-	Update.Data = std::move(Data);
 	if (bBatching)
 	{
-		PendingUpdates.Add(std::move(Update));
+		PendingUpdates.Add(X, Row, Count, 1, Data, NumBytes);
 		return;
 	}
 	// Before the layout, or once the texture is gone, there is nothing to write into.
 	if (UVessaUIDataTexture* DataTexture = GetDataTexture())
 	{
 		FVessaUIStats::AddCounter(EVessaUIStatCounter::DataTextureUpdates, 1);
-		FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, uint64(Update.Data.Num()));
-		TArray<FVessaUIDataRowUpdate> One;
-		One.Add(std::move(Update));
+		FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, uint64(FMath::Max(NumBytes, 0)));
+		FVessaUIDataRowBatch One = DataTexture->TakeSpareBatch();
+		One.Add(X, Row, Count, 1, Data, NumBytes);
 		DataTexture->UpdateRows(std::move(One));
 	}
 }
@@ -164,25 +158,23 @@ void UVessaUIDataAsTexture::QueueRowUpdate(int32 X, int32 Row, TArray<uint8>&& D
 void UVessaUIDataAsTexture::FlushPendingRowUpdates()
 {
 	bBatching = false;
-	if (PendingUpdates.Num() == 0)
+	if (PendingUpdates.IsEmpty())
 	{
 		return;
 	}
 	if (UVessaUIDataTexture* DataTexture = GetDataTexture())
 	{
-		uint64 Bytes = 0;
-		for (const FVessaUIDataRowUpdate& U : PendingUpdates)
-		{
-			Bytes += uint64(U.Data.Num());
-		}
 		FVessaUIStats::AddCounter(EVessaUIStatCounter::DataTextureUpdates, uint64(PendingUpdates.Num()));
-		FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, Bytes);
-		const int32 Flushed = PendingUpdates.Num();
+		FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, uint64(PendingUpdates.GetNumBytes()));
+		const int32 FlushedUpdates = PendingUpdates.Num();
+		const int32 FlushedBytes = PendingUpdates.GetNumBytes();
 		DataTexture->UpdateRows(std::move(PendingUpdates));
-		// The queue goes to the render thread whole; a frame like this one queues about as
-		// many rows again, so the next queue starts with room for them instead of growing.
+		// The queue goes to the render thread whole. The next one takes the storage of a batch
+		// already applied; a frame like this one queues about as much again, so it starts with
+		// room for that instead of growing.
+		PendingUpdates = DataTexture->TakeSpareBatch();
 		PendingUpdates.Reset();
-		PendingUpdates.Reserve(Flushed);
+		PendingUpdates.Reserve(FlushedUpdates, FlushedBytes);
 		return;
 	}
 	PendingUpdates.Reset();

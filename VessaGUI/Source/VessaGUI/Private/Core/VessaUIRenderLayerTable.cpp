@@ -5,7 +5,6 @@
 #include "UObject/UObjectGlobals.h"
 #include "VessaUIStats.h"
 
-#include <cstring>
 
 void UVessaUIRenderLayerTable::EnsureTexture()
 {
@@ -125,8 +124,8 @@ void UVessaUIRenderLayerTable::Flush()
 	{
 		return;
 	}
-	TArray<FVessaUIDataRowUpdate> Updates;
-	uint64 Bytes = 0;
+	FVessaUIDataRowBatch Updates = Texture->TakeSpareBatch();
+	Updates.Reset();
 	for (int32 Row = 0; Row < RowCount;)
 	{
 		if (RowDirty[Row] == 0)
@@ -139,17 +138,11 @@ void UVessaUIRenderLayerTable::Flush()
 		{
 			RowDirty[Row++] = 0;
 		}
-		FVessaUIDataRowUpdate& Update = Updates.AddDefaulted_GetRef();
-		Update.X = 0;
-		Update.Row = First;
-		Update.Count = TexelsPerRow;
-		Update.NumRows = Row - First;
-		Update.Data.SetNumUninitialized(Update.NumRows * BytesPerRow);
-		std::memcpy(Update.Data.GetData(), &RowTexels[First * TexelsPerRow], Update.Data.Num());
-		Bytes += Update.Data.Num();
-		LastFlushRegions.Add(FIntPoint(First, Update.NumRows));
+		const int32 NumRows = Row - First;
+		Updates.Add(0, First, TexelsPerRow, NumRows, &RowTexels[First * TexelsPerRow], NumRows * BytesPerRow);
+		LastFlushRegions.Add(FIntPoint(First, NumRows));
 	}
 	FVessaUIStats::AddCounter(EVessaUIStatCounter::DataTextureUpdates, Updates.Num());
-	FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, Bytes);
+	FVessaUIStats::AddCounter(EVessaUIStatCounter::UploadedBytes, uint64(Updates.GetNumBytes()));
 	Texture->UpdateRows(std::move(Updates));
 }

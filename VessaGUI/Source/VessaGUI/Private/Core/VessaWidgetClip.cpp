@@ -952,7 +952,7 @@ void UVessaWidget::WriteClipNodeRow(FVessaClipNode& Node)
 	Node.LastRowBytes = Bytes;
 	if (UVessaUIDataAsTexture* Texture = Node.DataTexture.Get(); IsLiveInWidgetClip(Texture) && Node.DataRowIndex >= 0)
 	{
-		Texture->QueueRowUpdate(0, Node.DataRowIndex, std::move(Bytes), RowTexels);
+		Texture->QueueRowUpdate(0, Node.DataRowIndex, Bytes, RowTexels);
 	}
 }
 

@@ -4,7 +4,17 @@
 #include "RenderingThread.h"
 
 #include <cstring>
+#include <mutex>
 #include <utility>
+
+// Batches the render thread has applied, kept for the game thread's next queue. A couple are
+// enough: no more frames than that are in flight.
+struct FVessaUIDataRowBatchPool
+{
+	static constexpr int32 MaxSpare = 2;
+	std::mutex Mutex;
+	TArray<FVessaUIDataRowBatch> Spare;
+};
 
 namespace
 {
@@ -76,14 +86,39 @@ void UVessaUIDataTexture::EnsureHeight(int32 RowCount)
 	}
 }
 
-void UVessaUIDataTexture::UpdateRows(TArray<FVessaUIDataRowUpdate>&& Updates)
+void UVessaUIDataTexture::UpdateRows(FVessaUIDataRowBatch&& Batch)
 {
 	FVessaUIDataTextureResource* Resource = static_cast<FVessaUIDataTextureResource*>(GetResource());
-	if (Updates.Num() == 0 || !Resource)
+	if (Batch.IsEmpty() || !Resource)
 	{
 		return;
 	}
-	ENQUEUE_RENDER_COMMAND(VessaUIDataTextureUpdateRows)([Resource, Updates = std::move(Updates)] { Resource->ApplyRowUpdates(Updates); });
+	if (!SpareBatches)
+	{
+		SpareBatches = std::make_shared<FVessaUIDataRowBatchPool>();
+	}
+	ENQUEUE_RENDER_COMMAND(VessaUIDataTextureUpdateRows)([Resource, Pool = SpareBatches, Batch = std::move(Batch)]() mutable {
+		Resource->ApplyRowUpdates(Batch);
+		Batch.Reset();
+		std::lock_guard Lock(Pool->Mutex);
+		if (Pool->Spare.Num() < FVessaUIDataRowBatchPool::MaxSpare)
+		{
+			Pool->Spare.Add(std::move(Batch));
+		}
+	});
+}
+
+FVessaUIDataRowBatch UVessaUIDataTexture::TakeSpareBatch()
+{
+	if (SpareBatches)
+	{
+		std::lock_guard Lock(SpareBatches->Mutex);
+		if (SpareBatches->Spare.Num() > 0)
+		{
+			return SpareBatches->Spare.Pop();
+		}
+	}
+	return FVessaUIDataRowBatch();
 }
 
 // Resource -------------------------------------------------------------------------------------
@@ -115,7 +150,7 @@ void FVessaUIDataTextureResource::ReleaseRHI()
 	CpuTexels.Empty();
 }
 
-void FVessaUIDataTextureResource::ApplyRowUpdates(const TArray<FVessaUIDataRowUpdate>& Updates)
+void FVessaUIDataTextureResource::ApplyRowUpdates(const FVessaUIDataRowBatch& Batch)
 {
 	if (!TextureRHI || Height < 1)
 	{
@@ -123,8 +158,9 @@ void FVessaUIDataTextureResource::ApplyRowUpdates(const TArray<FVessaUIDataRowUp
 	}
 	FDirtyRows Dirty(Height);
 	const int32 Pitch = Width * BytesPerTexel;
-	for (const FVessaUIDataRowUpdate& U : Updates)
+	for (const FVessaUIDataRowUpdate& U : Batch.GetUpdates())
 	{
+		const uint8* Data = Batch.GetData(U);
 		if (U.Row < 0 || U.Row >= Height || U.X < 0 || U.X >= Width || U.Count < 1)
 		{
 			continue;
@@ -133,10 +169,10 @@ void FVessaUIDataTextureResource::ApplyRowUpdates(const TArray<FVessaUIDataRowUp
 		const int64 Stride = int64(BytesPerTexel) * U.Count;
 		const int32 MaxRows = FMath::Max(U.NumRows, 1);
 		int64 Offset = 0;
-		for (int32 K = 0; K < MaxRows && U.Row + K < Height && Offset < U.Data.Num(); ++K, Offset += Stride)
+		for (int32 K = 0; K < MaxRows && U.Row + K < Height && Offset < U.DataSize; ++K, Offset += Stride)
 		{
-			const int64 Bytes = FMath::Min(int64(BytesPerRow), int64(U.Data.Num()) - Offset);
-			std::memcpy(CpuTexels.GetData() + int64(U.Row + K) * Pitch + int64(U.X) * BytesPerTexel, U.Data.GetData() + Offset, size_t(Bytes));
+			const int64 Bytes = FMath::Min(int64(BytesPerRow), int64(U.DataSize) - Offset);
+			std::memcpy(CpuTexels.GetData() + int64(U.Row + K) * Pitch + int64(U.X) * BytesPerTexel, Data + Offset, size_t(Bytes));
 			Dirty.Set(U.Row + K);
 		}
 	}

@@ -605,8 +605,7 @@ void UVessaRectBlock::WriteDataRow(float Width, float Height)
 	const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
 	const int32 Texels = HeaderTexels + (Effects ? Effects->Rows.Num() : 0);
 	// The row is packed in storage the thread keeps from block to block and cleared with one
-	// memset; the queued copy is then a single allocation filled by one copy, where growing a
-	// fresh array would clear it byte by byte.
+	// memset; queuing it appends one copy to the texture's frame buffer.
 	static thread_local TArray<uint8> RectBlockRowScratch;
 	if (RectBlockRowScratch.Num() < Texels * 16)
 	{
@@ -617,13 +616,12 @@ void UVessaRectBlock::WriteDataRow(float Width, float Height)
 	PackDataRow(RectBlockRowScratch.GetData(), Width, Height, Effects);
 	if (DataRowIndex >= 0)
 	{
-		DataRows->QueueRowUpdate(0, DataRowIndex, TArray<uint8>(RectBlockRowScratch.GetData(), Texels * 16), Texels);
+		DataRows->QueueRowUpdate(0, DataRowIndex, RectBlockRowScratch.GetData(), Texels * 16, Texels);
 	}
 	if (bBlendPainter && BlendRowIndex >= 0 && BlendShapeRows.Num() > 0)
 	{
 		const int32 Count = FMath::Min(BlendShapeRows.Num(), DataRows->GetElementsPerRow());
-		TArray<uint8> Shape(reinterpret_cast<const uint8*>(BlendShapeRows.GetData()), Count * 16);
-		DataRows->QueueRowUpdate(0, BlendRowIndex, std::move(Shape), Count);
+		DataRows->QueueRowUpdate(0, BlendRowIndex, BlendShapeRows.GetData(), Count * 16, Count);
 	}
 }
 

@@ -583,8 +583,7 @@ void WriteColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, c
 	{
 		return;
 	}
-	// One allocation filled by one copy.
-	DataTexture->QueueRowUpdate(Column, Row, TArray<uint8>(reinterpret_cast<const uint8*>(Values), Count * 4), Count);
+	DataTexture->QueueRowUpdate(Column, Row, Values, Count * 4, Count);
 }
 
 void WriteFloatColumns(UVessaUIDataAsTexture* DataTexture, int32 Row, int32 Column, const float* Values, int32 Count)

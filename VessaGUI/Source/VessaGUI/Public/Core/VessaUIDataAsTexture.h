@@ -25,14 +25,17 @@ public:
 	int32 AllocateRow();
 	void FreeRow(int32 Row);
 	// Writes Count elements of one data row from element X, now or at the next flush.
-	void QueueRowUpdate(int32 X, int32 Row, TArray<uint8>&& Data, int32 Count);
+	void QueueRowUpdate(int32 X, int32 Row, const void* Data, int32 NumBytes, int32 Count);
+	void QueueRowUpdate(int32 X, int32 Row, const TArray<uint8>& Data, int32 Count) { QueueRowUpdate(X, Row, Data.GetData(), Data.Num(), Count); }
 	void BeginBatch() { bBatching = true; }
 	void FlushPendingRowUpdates();
 	// Doubles the rows when the renderer allows a texture that tall.
 	bool ExpandTexture();
 
 	bool IsBatching() const { return bBatching; }
-	const TArray<FVessaUIDataRowUpdate>& GetPendingUpdates() const { return PendingUpdates; }
+	const TArray<FVessaUIDataRowUpdate>& GetPendingUpdates() const { return PendingUpdates.GetUpdates(); }
+	// The queued writes with their bytes.
+	const FVessaUIDataRowBatch& GetPendingBatch() const { return PendingUpdates; }
 	UTexture* GetTexture() const { return Texture; }
 	UVessaUIDataTexture* GetDataTexture() const;
 	bool IsLayoutInitialized() const { return bLayoutInitialized; }
@@ -61,7 +64,7 @@ protected:
 	int32 NextUnusedRow = 0;
 	bool bLayoutInitialized = false;
 	TArray<int32> FreeRows;
-	TArray<FVessaUIDataRowUpdate> PendingUpdates;
+	FVessaUIDataRowBatch PendingUpdates;
 	bool bBatching = false;
 	FText LastGrowthWarning;
 };

@@ -18,7 +18,7 @@ public:
 	uint32 GetSizeY() const override { return uint32(Height); }
 
 	// Render thread.
-	void ApplyRowUpdates(const TArray<FVessaUIDataRowUpdate>& Updates);
+	void ApplyRowUpdates(const FVessaUIDataRowBatch& Batch);
 	void Resize(int32 NewHeight);
 	const TArray<uint8>& GetCpuTexels() const { return CpuTexels; }
 	// Texture-region uploads made so far, for the upload statistics.

@@ -23,7 +23,16 @@ FVessaGradient TwoStops(FColor From, FColor To)
 	return Gradient;
 }
 
-TArray<FVector4f> TexelsOf(const FVessaUIDataRowUpdate& Update)
+// A queued write with a copy of its bytes, kept past the flush that recycles the queue.
+struct FPaintRowsTakenUpdate
+{
+	int32 X = 0;
+	int32 Row = 0;
+	int32 Count = 0;
+	TArray<uint8> Data;
+};
+
+TArray<FVector4f> TexelsOf(const FPaintRowsTakenUpdate& Update)
 {
 	TArray<FVector4f> Texels;
 	Texels.SetNum(Update.Data.Num() / 16);
@@ -51,9 +60,18 @@ protected:
 		FlushRenderingCommands();
 	}
 	// The updates queued since the last look, taken out.
-	TArray<FVessaUIDataRowUpdate> TakeUpdates()
+	TArray<FPaintRowsTakenUpdate> TakeUpdates()
 	{
-		TArray<FVessaUIDataRowUpdate> Out = Rows->GetPendingUpdates();
+		TArray<FPaintRowsTakenUpdate> Out;
+		const FVessaUIDataRowBatch& Pending = Rows->GetPendingBatch();
+		for (const FVessaUIDataRowUpdate& U : Pending.GetUpdates())
+		{
+			FPaintRowsTakenUpdate& Taken = Out.AddDefaulted_GetRef();
+			Taken.X = U.X;
+			Taken.Row = U.Row;
+			Taken.Count = U.Count;
+			Taken.Data = TArray<uint8>(Pending.GetData(U), U.DataSize);
+		}
 		Rows->FlushPendingRowUpdates();
 		Rows->BeginBatch();
 		return Out;
@@ -90,7 +108,7 @@ TEST_F(VessaPaintRows, EqualGradientsShareOneCountedRow)
 	EXPECT_EQ(Table->GetRowRecords().FindChecked(First).RefCount, 2);
 
 	// One upload for both holders, the gradient's own encoding at texel 0.
-	TArray<FVessaUIDataRowUpdate> Updates = TakeUpdates();
+	TArray<FPaintRowsTakenUpdate> Updates = TakeUpdates();
 	ASSERT_EQ(Updates.Num(), 1);
 	EXPECT_EQ(Updates[0].Row, First);
 	EXPECT_EQ(Updates[0].X, 0);
@@ -145,7 +163,7 @@ TEST_F(VessaPaintRows, ExclusiveRowsStartWithTheDefaultAndClipTheirWrites)
 {
 	const int32 Row = Table->AcquireExclusiveRow();
 	ASSERT_GE(Row, 0);
-	TArray<FVessaUIDataRowUpdate> Updates = TakeUpdates();
+	TArray<FPaintRowsTakenUpdate> Updates = TakeUpdates();
 	ASSERT_EQ(Updates.Num(), 1);
 	const TArray<FVector4f> Default = TexelsOf(Updates[0]);
 	ASSERT_EQ(Default.Num(), 32);

@@ -217,13 +217,9 @@ TEST(VessaUIDataAsTexture, UpdatesReachTheTextureCutToTheRowAndOneUploadPerRun)
 	EXPECT_EQ(R->GetCpuTexels(), Before);
 
 	// A multi-row update stops at the last row and when its data runs out.
-	TArray<FVessaUIDataRowUpdate> Multi;
-	FVessaUIDataRowUpdate& U = Multi.AddDefaulted_GetRef();
-	U.X = 0;
-	U.Row = 14;
-	U.Count = 8;
-	U.NumRows = 4;
-	U.Data = Filled(96, 5);
+	FVessaUIDataRowBatch Multi;
+	const TArray<uint8> Fives = Filled(96, 5);
+	Multi.Add(0, 14, 8, 4, Fives.GetData(), Fives.Num());
 	Data->GetDataTexture()->UpdateRows(std::move(Multi));
 	EXPECT_EQ(TextureRow(Data, 14), Filled(32, 5));
 	EXPECT_EQ(TextureRow(Data, 15), Filled(32, 5));
@@ -263,4 +259,125 @@ TEST(VessaUIDataAsTexture, UpdatesWithoutALayoutAreDropped)
 	Data->FlushPendingRowUpdates();
 	EXPECT_EQ(Data->GetPendingUpdates().Num(), 0);
 	EXPECT_EQ(Data->GetTexture(), nullptr);
+}
+
+namespace
+{
+// Runs the real render thread for as long as it lives, so queues are applied while the next
+// frame is being queued.
+struct FDataTextureRenderThreadScope
+{
+	FDataTextureRenderThreadScope() { StartRenderingThread(); }
+	~FDataTextureRenderThreadScope()
+	{
+		FlushRenderingCommands();
+		StopRenderingThread();
+	}
+};
+}
+
+TEST(VessaUIDataAsTexture, QueuedRowsKeepTheirBytesAndOrderAcrossFlushes)
+{
+	// 8 elements of one byte per row.
+	UVessaUIDataAsTexture* Data = MakeRows(8, EVessaUIDataAsTexturePixelFormat::R8, 8);
+	TArray<uint8> Mixed = Filled(8, 2);
+	for (int32 i = 4; i < 8; ++i) Mixed[i] = 3;
+
+	// A row written twice in one frame ends as the later write, whole or in part.
+	Data->BeginBatch();
+	Data->QueueRowUpdate(0, 1, Filled(8, 1), 8);
+	Data->QueueRowUpdate(0, 1, Filled(8, 2), 8);
+	Data->QueueRowUpdate(0, 2, Filled(8, 2), 8);
+	Data->QueueRowUpdate(4, 2, Filled(4, 3), 4);
+	Data->QueueRowUpdate(0, 3, Filled(8, 9), 8);
+	Data->FlushPendingRowUpdates();
+	// A second flush with nothing queued writes nothing again.
+	Data->FlushPendingRowUpdates();
+	EXPECT_EQ(TextureRow(Data, 1), Filled(8, 2));
+	EXPECT_EQ(TextureRow(Data, 2), Mixed);
+	EXPECT_EQ(TextureRow(Data, 3), Filled(8, 9));
+
+	// The next frame reuses the applied queue's storage: only its own writes land, at their rows.
+	Data->BeginBatch();
+	Data->QueueRowUpdate(0, 3, Filled(8, 4), 8);
+	Data->QueueRowUpdate(0, 0, Filled(8, 5), 8);
+	ASSERT_EQ(Data->GetPendingUpdates().Num(), 2);
+	EXPECT_EQ(Data->GetPendingBatch().GetNumBytes(), 16);
+	Data->FlushPendingRowUpdates();
+	EXPECT_EQ(TextureRow(Data, 0), Filled(8, 5));
+	EXPECT_EQ(TextureRow(Data, 1), Filled(8, 2));
+	EXPECT_EQ(TextureRow(Data, 2), Mixed);
+	EXPECT_EQ(TextureRow(Data, 3), Filled(8, 4));
+
+	// Two frames queued before the render thread runs either: both apply, in frame order.
+	Data->BeginBatch();
+	Data->QueueRowUpdate(0, 5, Filled(8, 6), 8);
+	Data->FlushPendingRowUpdates();
+	Data->BeginBatch();
+	Data->QueueRowUpdate(0, 5, Filled(8, 7), 8);
+	Data->QueueRowUpdate(0, 6, Filled(8, 7), 8);
+	Data->FlushPendingRowUpdates();
+	EXPECT_EQ(TextureRow(Data, 5), Filled(8, 7));
+	EXPECT_EQ(TextureRow(Data, 6), Filled(8, 7));
+}
+
+TEST(VessaUIDataAsTexture, RowsQueuedAcrossAGrowthLandInTheGrownTexture)
+{
+	UVessaUIDataAsTexture* Data = MakeRows(8, EVessaUIDataAsTexturePixelFormat::R8, 2);
+	const int32 A = Data->AllocateRow();
+	Data->BeginBatch();
+	Data->QueueRowUpdate(0, A, Filled(8, 0x11), 8);
+	// Rows run out mid-frame and the texture doubles twice before the queue goes up.
+	int32 Last = A;
+	for (int32 i = 0; i < 6; ++i)
+	{
+		Last = Data->AllocateRow();
+	}
+	ASSERT_EQ(Data->GetRowCapacity(), 8);
+	ASSERT_EQ(Last, 6);
+	Data->QueueRowUpdate(0, Last, Filled(8, 0x22), 8);
+	Data->FlushPendingRowUpdates();
+	FlushRenderingCommands();
+	EXPECT_EQ(ResourceOf(Data)->GetSizeY(), 8u);
+	EXPECT_EQ(TextureRow(Data, A), Filled(8, 0x11)) << "a row queued before the growth";
+	EXPECT_EQ(TextureRow(Data, Last), Filled(8, 0x22)) << "a row that exists only after it";
+	EXPECT_EQ(TextureRow(Data, 7), Filled(8, 0));
+}
+
+TEST(VessaUIDataAsTexture, FramesQueuedWhileTheRenderThreadAppliesEndInFrameOrder)
+{
+	UVessaUIDataAsTexture* Data = MakeRows(16, EVessaUIDataAsTexturePixelFormat::R8, 16);
+	constexpr int32 Frames = 60;
+	{
+		FDataTextureRenderThreadScope RenderThread;
+		for (int32 Frame = 0; Frame < Frames; ++Frame)
+		{
+			// Each frame writes one of rows 0-7, a growing run of rows 8-14 and always row 15.
+			Data->BeginBatch();
+			Data->QueueRowUpdate(0, Frame % 8, Filled(16, uint8(Frame)), 16);
+			for (int32 Row = 8; Row < 8 + Frame % 8; ++Row)
+			{
+				Data->QueueRowUpdate(0, Row, Filled(16, uint8(Frame)), 16);
+			}
+			Data->QueueRowUpdate(0, 15, Filled(16, uint8(Frame)), 16);
+			Data->FlushPendingRowUpdates();
+		}
+	}
+	for (int32 Row = 0; Row < 8; ++Row)
+	{
+		// The last frame that wrote row Row, with Frame % 8 == Row.
+		const int32 LastWriter = (Frames - 1) - (((Frames - 1) % 8 - Row + 8) % 8);
+		EXPECT_EQ(TextureRow(Data, Row), Filled(16, uint8(LastWriter))) << Row;
+	}
+	for (int32 Row = 8; Row < 15; ++Row)
+	{
+		// Row 8 + k is written by frames with Frame % 8 > k.
+		int32 LastWriter = -1;
+		for (int32 Frame = 0; Frame < Frames; ++Frame)
+		{
+			if (Row < 8 + Frame % 8) LastWriter = Frame;
+		}
+		EXPECT_EQ(TextureRow(Data, Row), Filled(16, uint8(LastWriter))) << Row;
+	}
+	EXPECT_EQ(TextureRow(Data, 15), Filled(16, uint8(Frames - 1)));
 }

@@ -345,7 +345,7 @@ TEST_F(VessaImageVisuals, TextureQuadCarriesItsTextureDataRowAndCorners)
 		if (U.X == 0 && U.Row == Visual->GetDataRow())
 		{
 			uint32 Word = 0;
-			std::memcpy(&Word, U.Data.GetData(), 4);
+			std::memcpy(&Word, Data->GetPendingBatch().GetData(U), 4);
 			EXPECT_EQ(Word, 0x3F000000u);
 			bColumn0 = true;
 		}

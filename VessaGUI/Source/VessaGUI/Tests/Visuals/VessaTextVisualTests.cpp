@@ -776,17 +776,31 @@ FVessaTextPaint GradientPaint(FColor From, FColor To)
 }
 
 // The row updates queued for one paint row since batching began.
-TArray<FVessaUIDataRowUpdate> UpdatesOfRow(UVessaUIDataAsTexture* Rows, int32 Row)
+struct FTextPaintRowUpdate
 {
-	TArray<FVessaUIDataRowUpdate> Out;
-	for (const FVessaUIDataRowUpdate& Update : Rows->GetPendingUpdates())
+	int32 X = 0;
+	int32 Count = 0;
+	TArray<uint8> Data;
+};
+
+TArray<FTextPaintRowUpdate> UpdatesOfRow(UVessaUIDataAsTexture* Rows, int32 Row)
+{
+	TArray<FTextPaintRowUpdate> Out;
+	const FVessaUIDataRowBatch& Pending = Rows->GetPendingBatch();
+	for (const FVessaUIDataRowUpdate& Update : Pending.GetUpdates())
 	{
-		if (Update.Row == Row) Out.Add(Update);
+		if (Update.Row == Row)
+		{
+			FTextPaintRowUpdate& Copy = Out.AddDefaulted_GetRef();
+			Copy.X = Update.X;
+			Copy.Count = Update.Count;
+			Copy.Data = TArray<uint8>(Pending.GetData(Update), Update.DataSize);
+		}
 	}
 	return Out;
 }
 
-FVector4f TexelOf(const FVessaUIDataRowUpdate& Update, int32 K)
+FVector4f TexelOf(const FTextPaintRowUpdate& Update, int32 K)
 {
 	FVector4f Texel;
 	std::memcpy(&Texel, Update.Data.GetData() + K * sizeof(FVector4f), sizeof(FVector4f));
@@ -813,9 +827,9 @@ TEST(VessaTextVisual, AShaderPaintedTextAnimatesItsPhaseThroughOneTexel)
 	EXPECT_EQ(State->GetPaintFlags(), 1u << 1) << "slot 0 in use, not baked";
 
 	// The whole row went up once: one column in use, the face entry, no outline or overlay.
-	TArray<FVessaUIDataRowUpdate> First = UpdatesOfRow(Rows, State->PaintRow);
+	TArray<FTextPaintRowUpdate> First = UpdatesOfRow(Rows, State->PaintRow);
 	ASSERT_FALSE(First.IsEmpty());
-	const FVessaUIDataRowUpdate& Whole = First.Last();
+	const FTextPaintRowUpdate& Whole = First.Last();
 	ASSERT_EQ(Whole.X, 0);
 	ASSERT_EQ(Whole.Count, 32);
 	EXPECT_EQ(TexelOf(Whole, 0), FVector4f(1.f, 0.f, 0.f, 0.f));
@@ -830,7 +844,7 @@ TEST(VessaTextVisual, AShaderPaintedTextAnimatesItsPhaseThroughOneTexel)
 		Rows->BeginBatch();
 		W.Clear();
 		W.Text->SetFacePaintPhase(Phase);
-		const TArray<FVessaUIDataRowUpdate> Step = UpdatesOfRow(Rows, State->PaintRow);
+		const TArray<FTextPaintRowUpdate> Step = UpdatesOfRow(Rows, State->PaintRow);
 		ASSERT_EQ(Step.Num(), 1);
 		EXPECT_EQ(Step[0].X, 10);
 		EXPECT_EQ(Step[0].Count, 1);

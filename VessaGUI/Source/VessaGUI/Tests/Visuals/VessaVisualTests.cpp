@@ -67,12 +67,13 @@ struct FQuadFixture
 	TArray<uint32> Column(int32 X) const
 	{
 		TArray<uint32> Words;
-		for (const FVessaUIDataRowUpdate& U : Canvas->GetWidgetPropertyDataAsTexture()->GetPendingUpdates())
+		const FVessaUIDataRowBatch& Pending = Canvas->GetWidgetPropertyDataAsTexture()->GetPendingBatch();
+		for (const FVessaUIDataRowUpdate& U : Pending.GetUpdates())
 		{
 			if (U.X == X && U.Row == Visual->GetDataRow())
 			{
 				Words.SetNum(U.Count);
-				std::memcpy(Words.GetData(), U.Data.GetData(), U.Count * 4);
+				std::memcpy(Words.GetData(), Pending.GetData(U), U.Count * 4);
 			}
 		}
 		return Words;
