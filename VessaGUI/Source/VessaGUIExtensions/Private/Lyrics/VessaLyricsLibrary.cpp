@@ -24,6 +24,42 @@ namespace VessaLyricsLibraryTime
 // The readers hand in slices of their text, so no time costs a string of its own.
 bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
 {
+	// The form nearly every time of a document takes, digits with an optional fraction and an
+	// optional "s", read in one pass. The reading below gives exactly this value for it (the
+	// same division of the same digits); every other form is left to that reading.
+	{
+		const size_t Len = Text.size();
+		size_t I = 0;
+		uint64 Mantissa = 0;
+		size_t Digits = 0;
+		size_t FractionDigits = 0;
+		while (I < Len && Text[I] >= u'0' && Text[I] <= u'9')
+		{
+			Mantissa = Mantissa * 10 + static_cast<uint64>(Text[I++] - u'0');
+			++Digits;
+		}
+		if (Digits > 0 && I < Len && Text[I] == u'.')
+		{
+			++I;
+			while (I < Len && Text[I] >= u'0' && Text[I] <= u'9')
+			{
+				Mantissa = Mantissa * 10 + static_cast<uint64>(Text[I++] - u'0');
+				++Digits;
+				++FractionDigits;
+			}
+		}
+		if (I < Len && (Text[I] == u's' || Text[I] == u'S'))
+		{
+			++I;
+		}
+		if (Digits > 0 && Digits <= 15 && I == Len)
+		{
+			static constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+			const double Whole = static_cast<double>(Mantissa);
+			OutSeconds = ToFiniteSeconds(FractionDigits == 0 ? Whole : Whole / PowersOfTen[FractionDigits]);
+			return true;
+		}
+	}
 	const std::u16string_view Trimmed = VessaLyricsText::TrimView(Text);
 	if (Trimmed.empty())
 	{
@@ -38,7 +74,8 @@ bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
 		OutSeconds = ToFiniteSeconds(VessaLyricsText::ReadLeadingNumber(Trimmed.substr(0, Trimmed.size() - 2)) * 0.001);
 		return true;
 	}
-	const bool bHasColon = Trimmed.find(u':') != std::u16string_view::npos;
+	const size_t FirstColon = Trimmed.find(u':');
+	const bool bHasColon = FirstColon != std::u16string_view::npos;
 	if (!bEndsWithS || bHasColon)
 	{
 		// Clock form: one to three colon-separated parts, each starting with a digit, so that a
@@ -48,7 +85,8 @@ bool ParseTimeView(std::u16string_view Text, float& OutSeconds)
 		size_t PartStart = 0;
 		while (true)
 		{
-			const size_t Colon = Trimmed.find(u':', PartStart);
+			// The first part ends where the colon found above is.
+			const size_t Colon = Parts == 0 ? FirstColon : Trimmed.find(u':', PartStart);
 			const std::u16string_view Part = Trimmed.substr(PartStart, Colon == std::u16string_view::npos ? std::u16string_view::npos : Colon - PartStart);
 			if (++Parts > 3 || Part.empty() || Part[0] < u'0' || Part[0] > u'9')
 			{

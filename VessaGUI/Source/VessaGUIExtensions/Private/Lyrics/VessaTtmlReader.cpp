@@ -31,6 +31,14 @@ struct FTreeAccess
 		return Scratch.View();
 	}
 	FString GetTextContent(const FVessaXmlNodePtr& Node) const { return Node->GetTextContent(); }
+	template <int32 N>
+	void GetAttributeViews(const FVessaXmlNodePtr& Node, const std::u16string_view (&Names)[N], std::u16string_view (&Out)[N], FString (&Scratch)[N]) const
+	{
+		for (int32 K = 0; K < N; ++K)
+		{
+			Out[K] = GetAttributeView(Node, Names[K].data(), Scratch[K]);
+		}
+	}
 };
 
 struct FFlatAccess
@@ -63,6 +71,44 @@ struct FFlatAccess
 		return Scratch.View();
 	}
 	FString GetTextContent(int32 Node) const { return Doc.GetTextContent(Node); }
+	// GetAttributeView for each name, from one walk over the element's attributes: a timed word
+	// asks for three of them. The last attribute of a name counts, as it does for one look-up.
+	template <int32 N>
+	void GetAttributeViews(int32 Node, const std::u16string_view (&Names)[N], std::u16string_view (&Out)[N], FString (&Scratch)[N]) const
+	{
+		const std::u16string_view* Raw[N] = {};
+		int32 Missing = N;
+		const FVessaXmlFlatNode& Element = Doc.Nodes[Node];
+		const FVessaXmlFlatAttribute* const First = Doc.Attributes.GetData() + Element.FirstAttribute;
+		for (const FVessaXmlFlatAttribute* A = First + Element.NumAttributes - 1; A >= First && Missing > 0; --A)
+		{
+			for (int32 K = 0; K < N; ++K)
+			{
+				if (!Raw[K] && VessaLyricsText::EqualsIgnoreCase(A->Name, Names[K]))
+				{
+					Raw[K] = &A->RawValue;
+					--Missing;
+					break;
+				}
+			}
+		}
+		for (int32 K = 0; K < N; ++K)
+		{
+			if (!Raw[K])
+			{
+				Out[K] = {};
+			}
+			else if (Raw[K]->find(u'&') == std::u16string_view::npos)
+			{
+				Out[K] = *Raw[K];
+			}
+			else
+			{
+				Scratch[K] = Doc.GetAttribute(Node, Names[K].data());
+				Out[K] = Scratch[K].View();
+			}
+		}
+	}
 };
 
 // The word rules once, over either form of a document: Access answers for a node handle.
@@ -91,8 +137,12 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 			Access.AppendText(Child, Loose);
 			return;
 		}
-		FString RoleScratch;
-		const std::u16string_view Role = Access.GetAttributeView(Child, TEXT("ttm:role"), RoleScratch);
+		// Names as literals, so each keeps its closing NUL for the look-ups that need one.
+		static constexpr std::u16string_view SpanAttributes[3] = {u"ttm:role", u"begin", u"end"};
+		std::u16string_view Values[3];
+		FString Scratch[3];
+		Access.GetAttributeViews(Child, SpanAttributes, Values, Scratch);
+		const std::u16string_view Role = Values[0];
 		if (VessaLyricsText::EqualsIgnoreCase(Role, u"x-translation"))
 		{
 			if (OutTranslation)
@@ -121,9 +171,7 @@ void CollectWordsWith(const FAccess& Access, const FHandle& Element, float LineS
 		Word.Text = Access.GetTextContent(Child);
 		float Begin = 0.0f;
 		float End = 0.0f;
-		FString TimeScratch;
-		if (VessaLyricsLibraryTime::ParseTimeView(Access.GetAttributeView(Child, TEXT("begin"), TimeScratch), Begin)
-			&& VessaLyricsLibraryTime::ParseTimeView(Access.GetAttributeView(Child, TEXT("end"), TimeScratch), End))
+		if (VessaLyricsLibraryTime::ParseTimeView(Values[1], Begin) && VessaLyricsLibraryTime::ParseTimeView(Values[2], End))
 		{
 			Word.StartTime = Begin;
 			Word.EndTime = End;
@@ -181,10 +229,22 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 	// to build and free than everything else the reading does.
 	FVessaXmlReader Reader(Xml, !Xml.IsEmpty() && Xml[0] == TCHAR(0xFEFF) ? 1 : 0);
 	FVessaXmlFlatDocument Doc;
-	// Room for a timed-word document's nodes up front: growing arrays of a hundred thousand
-	// nodes would move them again and again.
-	Doc.Nodes.Reserve(Xml.Len() / 32);
-	Doc.Attributes.Reserve(Xml.Len() / 48);
+	// Room for every node and attribute up front: growing arrays of a hundred thousand nodes
+	// would move them again and again, which costs more than the reading. Every element and
+	// every text node but the last ends at a '<', and nearly every attribute has its '=', so
+	// one counting pass bounds both; room never touched is never paged in.
+	int32 Brackets = 0;
+	int32 Equals = 0;
+	{
+		const TCHAR* const Units = Xml.GetStdString().data();
+		for (int32 I = 0, Len = Xml.Len(); I < Len; ++I)
+		{
+			Brackets += Units[I] == u'<';
+			Equals += Units[I] == u'=';
+		}
+	}
+	Doc.Nodes.Reserve(2 * Brackets + 1);
+	Doc.Attributes.Reserve(Equals + 16);
 	int32 Root = INDEX_NONE;
 	if (Reader.SkipMisc())
 	{
@@ -224,10 +284,21 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 	TArray<int32> BackgroundSpans;
 	for (const int32 Paragraph : Paragraphs)
 	{
-		const float Start = ReadTimeOr(Access, Paragraph, TEXT("begin"), 0.0f);
-		const float End = ReadTimeOr(Access, Paragraph, TEXT("end"), 0.0f);
-		FString AgentScratch;
-		const std::u16string_view Agent = Access.GetAttributeView(Paragraph, TEXT("ttm:agent"), AgentScratch);
+		static constexpr std::u16string_view ParagraphAttributes[3] = {u"begin", u"end", u"ttm:agent"};
+		std::u16string_view Values[3];
+		FString Scratch[3];
+		Access.GetAttributeViews(Paragraph, ParagraphAttributes, Values, Scratch);
+		float Start = 0.0f;
+		float End = 0.0f;
+		if (!VessaLyricsLibraryTime::ParseTimeView(Values[0], Start))
+		{
+			Start = 0.0f;
+		}
+		if (!VessaLyricsLibraryTime::ParseTimeView(Values[1], End))
+		{
+			End = 0.0f;
+		}
+		const std::u16string_view Agent = Values[2];
 		const bool bSecondary = !Agent.empty() && !MainVoice.IsEmpty() && !VessaLyricsText::EqualsIgnoreCase(Agent, MainVoice.View());
 		FVessaLyricLine Line;
 		BackgroundSpans.Reset();

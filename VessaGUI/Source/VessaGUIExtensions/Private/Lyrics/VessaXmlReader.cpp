@@ -535,13 +535,17 @@ FString DecodeXmlEntities(const FString& Text)
 
 bool FVessaXmlFlatDocument::HasLocalName(int32 Index, const TCHAR* LocalName) const
 {
+	// The local name is what follows the last colon, so it is the name's tail of the wanted
+	// length with a colon or nothing before it; a wanted name holding a colon never matches.
+	// Asked of every element a search or a paragraph walk passes: no search for the colon.
 	const std::u16string_view All = Nodes[Index].Name;
-	if (All.empty())
+	const std::u16string_view Wanted(LocalName);
+	if (All.empty() || Wanted.size() > All.size() || Wanted.find(u':') != std::u16string_view::npos)
 	{
 		return false;
 	}
-	const size_t Colon = All.rfind(u':');
-	return VessaLyricsText::EqualsIgnoreCase(Colon == std::u16string_view::npos ? All : All.substr(Colon + 1), LocalName);
+	const size_t Start = All.size() - Wanted.size();
+	return (Start == 0 || All[Start - 1] == u':') && VessaLyricsText::EqualsIgnoreCase(All.substr(Start), Wanted);
 }
 
 const std::u16string_view* FVessaXmlFlatDocument::FindRawAttribute(int32 Index, const TCHAR* AttributeName) const

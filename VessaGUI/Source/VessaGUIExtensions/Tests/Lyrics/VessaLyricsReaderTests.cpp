@@ -127,6 +127,32 @@ TEST(VessaLyricTime, ReadsClockSecondsAndMillisecondFormsAndRefusesMalformedOnes
 	}
 }
 
+// A time written plainly (digits, a fraction, an "s") reads to the very float the same time
+// gives with white space around it, and forms beside the plain one keep their own readings.
+TEST(VessaLyricTime, PlainTimesReadAsTheirPaddedForms)
+{
+	const TCHAR* const Texts[] = {
+		TEXT("0"), TEXT("7"), TEXT("1.5"), TEXT("1.500s"), TEXT("0.300"), TEXT("2.675"), TEXT("0.1"), TEXT("9.999S"), TEXT("00001.25"),
+		TEXT("12."), TEXT("12.s"), TEXT("123456789012345"), TEXT("1234567890123.45s"), TEXT("1234567890123456"), TEXT("0.0000000000000001s"),
+		TEXT(".5s"), TEXT("1.5ms"), TEXT("1.5ss"), TEXT("1:30.25"), TEXT("1.5x"), TEXT("4294967296.5"),
+	};
+	for (const TCHAR* Text : Texts)
+	{
+		float Plain = -1.0f;
+		float Padded = -2.0f;
+		const bool bPlain = ParseLyricTime(Text, Plain);
+		const bool bPadded = ParseLyricTime(FString(TEXT(" ")) + Text + TEXT("\t"), Padded);
+		EXPECT_EQ(bPlain, bPadded) << FString(Text).ToUTF8();
+		if (bPlain && bPadded)
+		{
+			EXPECT_EQ(Plain, Padded) << FString(Text).ToUTF8();
+		}
+	}
+	float Seconds = 0.0f;
+	ASSERT_TRUE(ParseLyricTime(TEXT("2.675"), Seconds));
+	EXPECT_EQ(Seconds, static_cast<float>(2675.0 / 1000.0));
+}
+
 TEST(VessaLyricsLrc, RepeatsWordTagsSortsAndEndsEachLineAtTheNext)
 {
 	const FString Text = TEXT("[ti:Song]\r\n[00:10.00][01:00.00]Chorus\r[00:01.00]<00:01.00>Hel<00:01.50>lo\n[00:05.00]\n\n[00:03.00]Third");
@@ -369,6 +395,30 @@ TEST(VessaLyricsTtml, FindsPrefixedElementsAndClosesNamesOfAnyCase)
 	EXPECT_FLOAT_EQ(Lyrics.Lines[0].EndTime, 63.0f);
 	// Without agents in the document no paragraph is secondary.
 	EXPECT_FALSE(Lyrics.Lines[0].bSecondary);
+}
+
+// A paragraph or a word is known by its whole local name (what follows the last colon), and of
+// an attribute written twice, in any letter case, the last one counts, references resolved.
+TEST(VessaLyricsTtml, MatchesWholeLocalNamesAndTakesTheLastOfARepeatedAttribute)
+{
+	const FString Xml = VessaLyricsReaderTests::TtmlDocument(
+		TEXT("<p begin=\"1s\" BEGIN=\"2s\" end=\"3s\"><span begin=\"2\" end=\"2.5\" Begin=\"2.25\">a</span><xspan begin=\"9\" end=\"9\">b</xspan></p>"
+			 "<xp begin=\"5\" end=\"6\">not a paragraph</xp>"
+			 "<a:b:p begin=\"7\" end=\"8\"><x:span begin=\"7&#46;5\" end=\"8\">c</x:span></a:b:p>"));
+	FVessaLyrics Lyrics;
+	FString Error;
+	ASSERT_TRUE(UVessaLyricsLibrary::ParseTTML(Xml, Lyrics, Error)) << Error.ToUTF8();
+	ASSERT_EQ(Lyrics.Lines.Num(), 2);
+	EXPECT_FLOAT_EQ(Lyrics.Lines[0].StartTime, 2.0f);
+	EXPECT_FLOAT_EQ(Lyrics.Lines[0].EndTime, 3.0f);
+	ASSERT_EQ(Lyrics.Lines[0].Words.Num(), 1);
+	EXPECT_EQ(Lyrics.Lines[0].Words[0].Text, TEXT("a"));
+	EXPECT_FLOAT_EQ(Lyrics.Lines[0].Words[0].StartTime, 2.25f);
+	EXPECT_FLOAT_EQ(Lyrics.Lines[0].Words[0].EndTime, 2.5f);
+	EXPECT_FLOAT_EQ(Lyrics.Lines[1].StartTime, 7.0f);
+	ASSERT_EQ(Lyrics.Lines[1].Words.Num(), 1);
+	EXPECT_EQ(Lyrics.Lines[1].Words[0].Text, TEXT("c"));
+	EXPECT_FLOAT_EQ(Lyrics.Lines[1].Words[0].StartTime, 7.5f);
 }
 
 TEST(VessaLyricsTtml, WellFormedDocumentWithoutParagraphsAnswersFalseWithoutError)
