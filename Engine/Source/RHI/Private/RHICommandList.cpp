@@ -778,15 +778,17 @@ inline __m128 RasterUnormOfCodes(__m128i Codes)
 	return _mm_movelh_ps(Low, High);
 }
 
+// A colour's four floats (x, y, z, w) moved to the order of the texel's bytes.
+inline __m128 RasterChannelsInTexelOrder(ETargetLayout Layout, __m128 Color)
+{
+	return Layout == ETargetLayout::B8G8R8A8 ? _mm_shuffle_ps(Color, Color, _MM_SHUFFLE(3, 0, 1, 2)) : Color;
+}
+
 // A quad's four outputs as 8-bit texel words in pixel order, each as PackFast packs it.
 inline __m128i EncodeQuadOpaque(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4])
 {
 	__m128 V[4];
-	for (int32 P = 0; P < 4; ++P)
-	{
-		const FVector4f& C = Out[P].Color[0];
-		V[P] = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
-	}
+	for (int32 P = 0; P < 4; ++P) V[P] = RasterChannelsInTexelOrder(Layout, _mm_loadu_ps(&Out[P].Color[0].X));
 	// As EncodeUnorm8: a NaN saturates to 0 (max takes its second operand then), the rest is
 	// clamped and rounded by truncating value + 0.5.
 	__m128i Codes[4];
@@ -808,11 +810,12 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 	__m128i Codes[4];
 	for (int32 P = 0; P < 4; ++P)
 	{
-		const FVector4f& C = Out[P].Color[0];
-		const __m128 S = Layout == ETargetLayout::B8G8R8A8 ? _mm_setr_ps(C.Z, C.Y, C.X, C.W) : _mm_setr_ps(C.X, C.Y, C.Z, C.W);
+		const __m128 Color = _mm_loadu_ps(&Out[P].Color[0].X);
+		const __m128 S = RasterChannelsInTexelOrder(Layout, Color);
+		const __m128 K = _mm_sub_ps(_mm_set1_ps(1.f), _mm_shuffle_ps(Color, Color, _MM_SHUFFLE(3, 3, 3, 3)));
 		const __m128i Halves = (P & 1) ? _mm_unpackhi_epi16(Words16[P >> 1], Zero) : _mm_unpacklo_epi16(Words16[P >> 1], Zero);
 		const __m128 D = RasterUnormOfCodes(Halves);
-		const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(1.f - C.W)));
+		const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, K));
 		const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
 		Codes[P] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
 	}
@@ -866,12 +869,10 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 	__m256 S[2], K[2];
 	for (int32 Pair = 0; Pair < 2; ++Pair)
 	{
-		const FVector4f& A = Out[2 * Pair].Color[0];
-		const FVector4f& B = Out[2 * Pair + 1].Color[0];
-		S[Pair] = Layout == ETargetLayout::B8G8R8A8 ? _mm256_setr_ps(A.Z, A.Y, A.X, A.W, B.Z, B.Y, B.X, B.W)
-													: _mm256_setr_ps(A.X, A.Y, A.Z, A.W, B.X, B.Y, B.Z, B.W);
-		const float KA = 1.f - A.W, KB = 1.f - B.W;
-		K[Pair] = _mm256_setr_ps(KA, KA, KA, KA, KB, KB, KB, KB);
+		const __m256 Colors =
+			_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(&Out[2 * Pair].Color[0].X)), _mm_loadu_ps(&Out[2 * Pair + 1].Color[0].X), 1);
+		S[Pair] = Layout == ETargetLayout::B8G8R8A8 ? _mm256_permute_ps(Colors, _MM_SHUFFLE(3, 0, 1, 2)) : Colors;
+		K[Pair] = _mm256_sub_ps(_mm256_set1_ps(1.f), _mm256_permute_ps(Colors, _MM_SHUFFLE(3, 3, 3, 3)));
 	}
 	const __m256i Codes01 = _mm256_cvtepu8_epi32(Texels);
 	const __m256i Codes23 = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(Texels, Texels));
@@ -1005,6 +1006,7 @@ inline void StoreQuadSamples(uint8* const (&Pixels)[4], __m128i Words)
 // samples is encoded as one where it is opaque, and blended as one over four pixels whose
 // samples each hold one value: the pixels' first samples side by side, each result copied to
 // the pixel's other samples.
+template <bool bWide = false>
 inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput (&Out)[4], uint32 Kept, const uint32 (&Masks)[4], int32 QX, int32 QY)
 {
 #if defined(__SSE2__)
@@ -1031,7 +1033,11 @@ inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput
 		{
 			// The four first samples in pixel order.
 			const __m128i Firsts = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Samples[0], Samples[1]), _mm_unpacklo_epi32(Samples[2], Samples[3]));
+#if RHI_WIDE_LANES
+			const __m128i Bytes = bWide ? BlendQuadPremultipliedWide(W.Layout, Out, Firsts) : BlendQuadPremultiplied(W.Layout, Out, Firsts);
+#else
 			const __m128i Bytes = BlendQuadPremultiplied(W.Layout, Out, Firsts);
+#endif
 			StoreQuadSamples(Pixels, Bytes);
 			return;
 		}
@@ -1168,6 +1174,15 @@ inline bool QuadRunOfRow(const int64 (&High)[3], const int64 (&Step)[3], int64 L
 	return First <= Last;
 }
 
+// Asks for the cache lines of pixels XFrom..XTo of row Y of an 8-bit target, to be written.
+inline void PrefetchTargetRow(const FTargetWriter& W, uint64 PixelBytes, int32 Y, int32 XFrom, int32 XTo)
+{
+	const uint8* Row = W.Base + uint64(Y) * uint64(W.RowTexels) * PixelBytes;
+	const uintptr_t First = reinterpret_cast<uintptr_t>(Row + uint64(XFrom) * PixelBytes) & ~uintptr_t(63);
+	const uintptr_t Last = reinterpret_cast<uintptr_t>(Row + uint64(XTo) * PixelBytes + PixelBytes - 1);
+	for (uintptr_t Line = First; Line <= Last; Line += 64) __builtin_prefetch(reinterpret_cast<const void*>(Line), 1, 3);
+}
+
 #if defined(__SSE2__)
 // The draws most frames are made of: a quad entry into one 8-bit target of one sample, with no
 // depth. The quads and their floats are those of the general loop; what differs is how they are
@@ -1175,8 +1190,9 @@ inline bool QuadRunOfRow(const int64 (&High)[3], const int64 (&Step)[3], int64 L
 // for; the parts of a quad's input that do not change are set once; and the four pixels' values
 // go side by side through the lanes, each lane with the operations a single pixel takes.
 // With bWide the interpolants and the blend take eight lanes, each doing what its lane of the
-// four-lane loop does.
-template <bool bWide>
+// four-lane loop does. With bSamples the target is the one 8-bit multisampled target: a quad's
+// samples are covered as the general loop covers them and written as it writes them there.
+template <bool bWide, bool bSamples>
 void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0, int32 Y0, int32 X1,
 	int32 Y1, bool bTileInside)
 {
@@ -1204,6 +1220,8 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	const __m128 One = _mm_set1_ps(1.f);
 	const FTargetWriter& W = C.Writers[0];
 	const int64 SX = C.SamplePositions[0].X * (SubPixelOne / 16), SY = C.SamplePositions[0].Y * (SubPixelOne / 16);
+	const uint64 PixelBytes = uint64(C.NumSamples) * 4u;
+	int32 RowsPrefetchedTo = Y0;
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 	{
 		// Each edge over the box of the row's first quad, as the general loop finds it there; a
@@ -1242,6 +1260,14 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		// The parts of the weights that hold along the row.
 		const __m128 RowA1 = _mm_mul_ps(FA1, _mm_sub_ps(PY, FY1)), RowA2 = _mm_mul_ps(FA2, _mm_sub_ps(PY, FY2));
 		const bool bRowInside = QY >= LowY && QY + 1 <= Y1;
+		// A target far larger than the caches is met at rows apart: its next quad row is asked
+		// for while this one is shaded, over the span this one covers.
+		if (RowsPrefetchedTo < QY + 4)
+		{
+			for (int32 Y = FMath::Max(QY, RowsPrefetchedTo); Y <= FMath::Min(Y1, QY + 3); ++Y)
+				PrefetchTargetRow(W, PixelBytes, Y, RowX0, FMath::Min(RowX1 + 1, X1));
+			RowsPrefetchedTo = QY + 4;
+		}
 		for (int32 QX = RowX0; QX <= RowX1; QX += 2)
 		{
 			bool bFull = true, bNone = false;
@@ -1257,7 +1283,29 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				if (bNone) continue;
 			}
 			uint32 Covered = 0;
-			if (bFull && bRowInside && QX >= LowX && QX + 1 <= X1) Covered = 15u;
+			uint32 Masks[4] = {0, 0, 0, 0};
+			if (bFull && bRowInside && QX >= LowX && QX + 1 <= X1)
+			{
+				Covered = 15u;
+				if constexpr (bSamples) Masks[0] = Masks[1] = Masks[2] = Masks[3] = C.AllSamples;
+			}
+			else if constexpr (bSamples)
+			{
+				for (int32 P = 0; P < 4; ++P)
+				{
+					const int32 PX = QX + (P & 1), PY2 = QY + (P >> 1);
+					if (PX < LowX || PY2 < LowY || PX > X1 || PY2 > Y1) continue;
+					if (bFull) Masks[P] = C.AllSamples;
+					else
+					{
+						const int64 CX = int64(PX) * SubPixelOne + SubPixelOne / 2, CY = int64(PY2) * SubPixelOne + SubPixelOne / 2;
+						for (int32 S = 0; S < C.NumSamples; ++S)
+							if (Inside(T, R, CX + C.SamplePositions[S].X * (SubPixelOne / 16), CY + C.SamplePositions[S].Y * (SubPixelOne / 16)))
+								Masks[P] |= 1u << S;
+					}
+					if (Masks[P]) Covered |= 1u << P;
+				}
+			}
 			else
 				for (int32 P = 0; P < 4; ++P)
 				{
@@ -1290,17 +1338,13 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			for (int32 P = 0; P < 4; ++P)
 				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
 #if RHI_WIDE_LANES
-			if constexpr (bWide)
-			{
-				InterpolateQuadWide(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
-				const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
-				WriteQuadFast<true>(W, Out, Kept, QX, QY);
-				continue;
-			}
+			if constexpr (bWide) InterpolateQuadWide(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
+			else
 #endif
-			InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
+				InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
 			const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
-			WriteQuadFast(W, Out, Kept, QX, QY);
+			if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, Out, Kept, Masks, QX, QY);
+			else WriteQuadFast<bWide>(W, Out, Kept, QX, QY);
 		}
 	}
 }
@@ -1343,16 +1387,18 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 		if (bTileInside ? FillConstantRows(C, LowX, LowY, X1, Y1) : FillConstantTriangleRows(C, T, R, LowX, LowY, X1, Y1)) return;
 	}
 #if defined(__SSE2__)
-	else if (C.QuadPS && !C.Depth && C.bSingleFastTarget)
+	else if (C.QuadPS && !C.Depth && (C.bSingleFastTarget || C.bSamplesFastTarget))
 	{
 #if RHI_WIDE_LANES
 		if (C.bWideLanes)
 		{
-			RasterizeQuadEntryInTile<true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+			if (C.bSamplesFastTarget) RasterizeQuadEntryInTile<true, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+			else RasterizeQuadEntryInTile<true, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 			return;
 		}
 #endif
-		RasterizeQuadEntryInTile<false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		if (C.bSamplesFastTarget) RasterizeQuadEntryInTile<false, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		else RasterizeQuadEntryInTile<false, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 		return;
 	}
 #endif

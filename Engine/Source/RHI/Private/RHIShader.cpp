@@ -576,6 +576,23 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		int32 XS[4], YS[4];
 		float Unused[2][4];
 		PlaceQuad(M, UV, 0.f, XS, YS, Unused[0], Unused[1]);
+		if (Mask == 15u && !M.bSRGB && M.TexelStride == 4 && (M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8)
+			&& XS[1] == XS[0] + 1 && XS[2] == XS[0] && XS[3] == XS[1] && YS[1] == YS[0] && YS[2] == YS[0] + 1 && YS[3] == YS[2] && XS[0] >= 0
+			&& YS[0] >= 0 && XS[1] < E.X && YS[2] < E.Y)
+		{
+			// A quad read 1:1: its texels are two pairs on two rows, each pair read at once; each
+			// texel's codes decode as TexelChannels decodes them.
+			const uint8* Top = TexelAt(M, XS[0], YS[0]);
+			const __m128i Texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)),
+				_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + uint64(E.X) * 4u)));
+			const __m128i Zero = _mm_setzero_si128();
+			const __m128i Low = _mm_unpacklo_epi8(Texels, Zero), High = _mm_unpackhi_epi8(Texels, Zero);
+			StoreChannels(M, Out[0], RHIShaderUnormOfCodes(_mm_unpacklo_epi16(Low, Zero)));
+			StoreChannels(M, Out[1], RHIShaderUnormOfCodes(_mm_unpackhi_epi16(Low, Zero)));
+			StoreChannels(M, Out[2], RHIShaderUnormOfCodes(_mm_unpacklo_epi16(High, Zero)));
+			StoreChannels(M, Out[3], RHIShaderUnormOfCodes(_mm_unpackhi_epi16(High, Zero)));
+			return;
+		}
 		if (HasSideBySideBlend(M.Layout))
 		{
 			// The four channels of each texel decoded together, as DecodeIn gives them.
@@ -622,6 +639,12 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 	}
 	const FSamplerStateInitializerRHI& S = *Src.State;
 	const int32 MaxMip = Src.MaxMip;
+	// One mip: every level clamps to it (a NaN too), and a trilinear read there is its linear one.
+	if (MaxMip == 0)
+	{
+		SampleMipQuad(Src.Mip(0), S, UV, Src.bLinear || Src.bTrilinear, Mask, Out);
+		return;
+	}
 	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
 	if (Src.bTrilinear)
 	{
