@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if RHI_WIDE_LANES
+#include <immintrin.h>
+#endif
 
 #include "RHILanes.h"
 
@@ -323,8 +326,12 @@ inline __m128i FloorToTexel4(__m128 V)
 // top left texels of the bilinear footprints (Offset 0.5) with the weights towards the next.
 inline void PlaceQuad(const FMipView& M, const FVector2f (&UV)[4], float Offset, int32 (&X)[4], int32 (&Y)[4], float (&AX)[4], float (&AY)[4])
 {
-	const __m128 U = _mm_mul_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), _mm_set1_ps(float(M.Extent.X)));
-	const __m128 V = _mm_mul_ps(_mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y), _mm_set1_ps(float(M.Extent.Y)));
+	// One float at a time: a shader has just written these, and a wider read across its writes
+	// would wait for them to reach the cache.
+	const __m128 U01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].X), _mm_load_ss(&UV[1].X)), U23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].X), _mm_load_ss(&UV[3].X));
+	const __m128 V01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].Y), _mm_load_ss(&UV[1].Y)), V23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].Y), _mm_load_ss(&UV[3].Y));
+	const __m128 U = _mm_mul_ps(_mm_movelh_ps(U01, U23), _mm_set1_ps(float(M.Extent.X)));
+	const __m128 V = _mm_mul_ps(_mm_movelh_ps(V01, V23), _mm_set1_ps(float(M.Extent.Y)));
 	const __m128 FU = Offset != 0.f ? _mm_sub_ps(U, _mm_set1_ps(Offset)) : U;
 	const __m128 FV = Offset != 0.f ? _mm_sub_ps(V, _mm_set1_ps(Offset)) : V;
 	const __m128i IX = FloorToTexel4(FU), IY = FloorToTexel4(FV);
@@ -421,6 +428,7 @@ struct FSampleSource
 	FIntPoint Extent = FIntPoint(0, 0);
 	bool bLinear = false;
 	bool bTrilinear = false;
+	bool bWide = false;	// the eight lanes are on for this draw's reads
 	uint32 ResolvedMips = 0;
 	FMipView Mips[MaxMips];
 
@@ -434,6 +442,7 @@ struct FSampleSource
 		State = &SamplerOf(InSampler);
 		bLinear = State->Filter != SF_Point && State->Filter != SF_AnisotropicPoint;
 		bTrilinear = State->Filter == SF_Trilinear || State->Filter == SF_AnisotropicLinear;
+		bWide = AreWideLanesEnabled();
 		Texture = InBound;
 		Slice = InSlice;
 		if (!Readable(Texture, Slice)) Texture = nullptr;
@@ -529,10 +538,36 @@ inline void StoreChannels(const FMipView& M, TOut& Out, __m128 Channels)
 }
 #endif
 
-// TOut is FLinearColor, or FVector4f for reads that go straight to the shader.
-template <typename TOut>
-void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, TOut (&Out)[4])
+#if RHI_WIDE_LANES
+// The four texels of a quad read 1:1 from an 8-bit texture of four channels, two pairs on two
+// rows (RowBytes apart), eight codes at a time: each code's float(code) / 255.f is the correctly
+// rounded quotient the decoder's table holds. Each pixel's colour goes to its four floats, in
+// colour order (the texel's bytes are B, G, R, A where bBGRA).
+RHI_WIDE_TARGET void ReadRowPairsWide(bool bBGRA, const uint8* Top, uint64 RowBytes, float* Out0, float* Out1, float* Out2, float* Out3)
 {
+	const __m256 Scale = _mm256_set1_ps(255.f);
+	__m256 Upper = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)))), Scale);
+	__m256 Lower = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + RowBytes)))), Scale);
+	if (bBGRA)
+	{
+		Upper = _mm256_permute_ps(Upper, _MM_SHUFFLE(3, 0, 1, 2));
+		Lower = _mm256_permute_ps(Lower, _MM_SHUFFLE(3, 0, 1, 2));
+	}
+	_mm_storeu_ps(Out0, _mm256_castps256_ps128(Upper));
+	_mm_storeu_ps(Out1, _mm256_extractf128_ps(Upper, 1));
+	_mm_storeu_ps(Out2, _mm256_castps256_ps128(Lower));
+	_mm_storeu_ps(Out3, _mm256_extractf128_ps(Lower, 1));
+}
+#endif
+
+// TOut is FLinearColor, or FVector4f for reads that go straight to the shader. With bWide the
+// processor's eight lanes may be used.
+template <typename TOut>
+void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, const FVector2f (&UV)[4], bool bLinear, uint32 Mask, TOut (&Out)[4],
+	bool bWide = false)
+{
+	static_assert(sizeof(TOut) == 4 * sizeof(float), "a colour of four floats in channel order");
+	(void)bWide;
 #if defined(__SSE2__)
 	if (bLinear && HasSideBySideBlend(M.Layout) && Mask)
 	{
@@ -583,6 +618,14 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			// A quad read 1:1: its texels are two pairs on two rows, each pair read at once; each
 			// texel's codes decode as TexelChannels decodes them.
 			const uint8* Top = TexelAt(M, XS[0], YS[0]);
+#if RHI_WIDE_LANES
+			if (bWide)
+			{
+				ReadRowPairsWide(M.Layout == ETexelLayout::B8G8R8A8, Top, uint64(E.X) * 4u, reinterpret_cast<float*>(&Out[0]), reinterpret_cast<float*>(&Out[1]),
+					reinterpret_cast<float*>(&Out[2]), reinterpret_cast<float*>(&Out[3]));
+				return;
+			}
+#endif
 			const __m128i Texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)),
 				_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + uint64(E.X) * 4u)));
 			const __m128i Zero = _mm_setzero_si128();
@@ -642,7 +685,7 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 	// One mip: every level clamps to it (a NaN too), and a trilinear read there is its linear one.
 	if (MaxMip == 0)
 	{
-		SampleMipQuad(Src.Mip(0), S, UV, Src.bLinear || Src.bTrilinear, Mask, Out);
+		SampleMipQuad(Src.Mip(0), S, UV, Src.bLinear || Src.bTrilinear, Mask, Out, Src.bWide);
 		return;
 	}
 	Level = FMath::Clamp(Level, 0.f, float(MaxMip));
@@ -665,7 +708,7 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 			if (Mask & (1u << P)) Out[P] = ToVector(A[P] * (1.f - F) + B[P] * F);
 		return;
 	}
-	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, Out);
+	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, Out, Src.bWide);
 }
 }
 
