@@ -73,7 +73,7 @@ struct FWorldOfOuter
 // alone with the arithmetic and callback order of UVessaTweener::Advance. False, with nothing
 // changed, when the frame needs more (the start, a cycle's end, timings to clean up, a curve
 // asset for an ease): Advance then takes the frame. OutKeep is Advance's answer.
-bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, const UWorld* World,
+inline bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, const UWorld* World,
 	float DilatedDeltaTime, float RealDeltaTime, bool& OutKeep)
 {
 	if (!State.bPlainFloat || !State.curve) return false;
@@ -101,7 +101,7 @@ bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, 
 	bool bRunning = true;
 	if (State.generation != Generation)
 		bRunning = Tweener->IsStillRunning();
-	else
+	else if (State.onUpdate.Num() > 0)
 		State.onUpdate.Broadcast(Local / State.duration);
 	if (Key.killed)
 		OutKeep = false;
@@ -114,7 +114,6 @@ bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, 
 	}
 	return true;
 }
-
 }
 }
 
@@ -135,7 +134,7 @@ void UVessaTweenManager::Deinitialize()
 	DetachWalks();
 	tweenerList.Empty();
 	tickSlots.Empty();
-	for (TArray<int32>& Run : typeRuns) Run.Empty();
+	for (TArray<FTypeRunEntry>& Run : typeRuns) Run.Empty();
 	Super::Deinitialize();
 }
 
@@ -151,23 +150,23 @@ void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
 	SyncTickSlots();
 	tweenerList.Add(Tweener);
 	tickSlots.Add(Tweener->tickSlot);
-	if (!VessaTweenManagerWalk::IsLiveEntry(Tweener->tickKey, Tweener)) DoubtListLive();
 	const FVessaTweenTickKey& Key = Tweener->tickKey;
+	if (!VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) DoubtListLive();
 	// One that comes killed or orphaned is for the next tick of any type to drop.
 	if (Key.killed || !Key.outer.Get()) VessaTweenTickWatch::NoteChange();
 	const uint8 Type = static_cast<uint8>(Key.tickType);
-	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add(tweenerList.Num() - 1);
+	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add({tweenerList.Num() - 1, Tweener->tickSlot});
 }
 
 void UVessaTweenManager::RebuildTypeRuns()
 {
-	for (TArray<int32>& Run : typeRuns) Run.Reset();
+	for (TArray<FTypeRunEntry>& Run : typeRuns) Run.Reset();
 	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
 	for (int32 Index = 0; Index < tickSlots.Num(); ++Index)
 	{
 		if (tickSlots[Index] < 0) continue;
 		const uint8 Type = static_cast<uint8>(Pool.Key(tickSlots[Index]).tickType);
-		if (Type < 8) typeRuns[Type].Add(Index);
+		if (Type < 8) typeRuns[Type].Add({Index, tickSlots[Index]});
 	}
 	bTypeRunsValid = true;
 	typeRunsTypeSerial = VessaTweenTickWatch::TypeSerial;
@@ -202,7 +201,7 @@ void UVessaTweenManager::CompactList()
 	SyncTickSlots();
 	DetachWalks();
 	FVessaTweenTickPool& Pool = FVessaTweenTickPool::Get();
-	for (TArray<int32>& Run : typeRuns) Run.Reset();
+	for (TArray<FTypeRunEntry>& Run : typeRuns) Run.Reset();
 	int32 Kept = 0;
 	for (int32 Index = 0; Index < tweenerList.Num(); ++Index)
 	{
@@ -212,7 +211,7 @@ void UVessaTweenManager::CompactList()
 		if (Key.removedFromManager || !VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) continue;
 		VessaTweenManagerWalk::FollowOuter(Key, Tweener);
 		const uint8 Type = static_cast<uint8>(Key.tickType);
-		if (Type < 8) typeRuns[Type].Add(Kept);
+		if (Type < 8) typeRuns[Type].Add({Kept, tickSlots[Index]});
 		if (Kept != Index)
 		{
 			tweenerList[Kept] = tweenerList[Index];
@@ -336,21 +335,77 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	const uint8 TypeIndex = static_cast<uint8>(TickType);
 	bool bOwnTypeOnly = bListLive && bTypeRunsValid && typeRunsTypeSerial == VessaTweenTickWatch::TypeSerial && bWatchClean &&
 		cleanWatchSerial == WatchAtStart && TypeIndex < 8;
-	int32 RunCursor = 0;
-	for (int32 Index = 0; Index < Walk.Count; ++Index)
+	int32 Index = 0;
+	if (bOwnTypeOnly)
 	{
-		if (bOwnTypeOnly)
+		// The walk over this type's own, for as long as nothing a step's callbacks did makes it
+		// look at every entry: then the general walk below goes on after the last one stepped.
+		const TArray<FTypeRunEntry>& Run = typeRuns[TypeIndex];
+		const UWorld* World = nullptr;
+		for (int32 RunCursor = 0;; ++RunCursor)
 		{
-			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart)
-				bOwnTypeOnly = false;
-			else
+			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart) break;
+			if (RunCursor >= Run.Num())
 			{
-				const TArray<int32>& Run = typeRuns[TypeIndex];
-				const int32 Next = RunCursor < Run.Num() ? Run.GetData()[RunCursor++] : Walk.Count;
-				if (Next >= Walk.Count) break;
-				Index = Next;
+				Index = Walk.Count;
+				break;
+			}
+			const FTypeRunEntry Entry = Run.GetData()[RunCursor];
+			if (Entry.Index >= Walk.Count)
+			{
+				Index = Walk.Count;
+				break;
+			}
+			Index = Entry.Index + 1;
+			if (Entry.Index >= tweenerList.Num() || Entry.Index >= tickSlots.Num())
+			{
+				bWalkedAll = false;
+				Index = Walk.Count;
+				break; // only code outside the manager shortens the list without telling it
+			}
+			UVessaTweener* Tweener = tweenerList.GetData()[Entry.Index].Get();
+			if (!Tweener)
+			{
+				bAnyInvalid = true;
+				continue;
+			}
+			FVessaTweenTickKey& Key = Pool.Key(Entry.Slot);
+			if (Key.removedFromManager)
+			{
+				bAnyInvalid = true;
+				continue;
+			}
+			if (!bLastOuterHolds || !(Key.outer == LastOuterRef))
+			{
+				LastOuterRef = Key.outer;
+				LastOuter = Key.outer.Get();
+				bLastOuterHolds = true;
+				if (LastOuter) World = Worlds.Find(LastOuter);
+			}
+			// A killed or orphaned tweener goes at the next tick of any type, without a step.
+			if (Key.killed || !LastOuter)
+			{
+				Candidates.Add({Tweener, Pool.State(Entry.Slot).generation});
+				continue;
+			}
+			if (Key.tickType != TickType) continue;
+			FVessaTweenTickState& State = Pool.State(Entry.Slot);
+			bool bKeep = true;
+			if (!StepPlainFloat(State, Key, Tweener, World, DilatedDeltaTime, RealDeltaTime, bKeep))
+				bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
+			if (!bKeep) Candidates.Add({Tweener, State.generation});
+			const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
+			if (Now != Serial)
+			{
+				// The step's callbacks marked or freed something: check everything from here on.
+				Serial = Now;
+				bListLive = false;
+				bLastOuterHolds = false;
 			}
 		}
+	}
+	for (; Index < Walk.Count; ++Index)
+	{
 		FTickEntry Entry;
 		if (Walk.bCopied)
 			Entry = Walk.Copy->GetData()[Index];
@@ -375,8 +430,6 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			continue;
 		}
 		if (!bListLive) FollowOuter(Key, Tweener);
-		FVessaTweenTickState& State = Pool.State(Slot);
-		// A killed or orphaned tweener goes at the next tick of any type, without a step.
 		if (!bLastOuterHolds || !(Key.outer == LastOuterRef))
 		{
 			LastOuterRef = Key.outer;
@@ -384,6 +437,8 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			bLastOuterHolds = true;
 		}
 		const UObject* Outer = LastOuter;
+		FVessaTweenTickState& State = Pool.State(Slot);
+		// A killed or orphaned tweener goes at the next tick of any type, without a step.
 		if (Key.killed || !Outer)
 		{
 			Candidates.Add({Tweener, State.generation});

@@ -85,10 +85,15 @@ private:
 	bool bListKnownLive = false;
 	uint64 listLiveSerial = 0;
 	uint32 listDoubts = 0;
-	// Per tick type, the list positions of the tweeners of that type in list order, so that a
-	// tick steps its own without reading the others' records. Good until the list is reordered
-	// or shortened; appends add to them.
-	TArray<int32> typeRuns[8];
+	// Per tick type, the list positions and record slots of the tweeners of that type in list
+	// order, so that a tick steps its own without reading the others' records or the slot list.
+	// Good until the list is reordered or shortened; appends add to them.
+	struct FTypeRunEntry
+	{
+		int32 Index;
+		int32 Slot;
+	};
+	TArray<FTypeRunEntry> typeRuns[8];
 	bool bTypeRunsValid = false;
 	uint64 typeRunsTypeSerial = 0;
 	// The tick watch stamp at which no listed tweener was killed or orphaned: while it holds and
