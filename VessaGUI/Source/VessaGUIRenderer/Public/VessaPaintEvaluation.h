@@ -51,6 +51,45 @@ struct FVessaPaintOffsets
 	float Scale = 1.f;
 };
 
+// What the evaluation of a paint takes from its settings, the box's aspect and the offsets:
+// the same at every point of the box.
+struct FVessaPaintPointSettings
+{
+	float Aspect = 1.f;
+	float AngleDegrees = 0.f;
+	float Sin = 0.f;
+	float Cos = 1.f;
+	FVector2f Centre = FVector2f(0.5f, 0.5f);
+	// Where a linear or reflected paint is measured from, and the length it runs over.
+	FVector2f From = FVector2f(0.5f, 0.5f);
+	float Length = 1.f;
+	// The radii of a radial or diamond paint.
+	FVector2f Radii = FVector2f(1.f, 1.f);
+	float Stretch = 1.f;
+	float Phase = 0.f;
+};
+
+// A paint readied for many points of one box under one aspect and one set of offsets: the
+// point-independent settings and each stop's colour out of the mixing space are worked out
+// once. Evaluate gives what VessaPaint::Evaluate gives for the same paint, aspect and offsets,
+// bit for bit. Evaluate changes nothing, so one evaluator may serve several threads.
+class VESSAGUIRENDERER_API FVessaPaintEvaluator
+{
+public:
+	FVessaPaintEvaluator() = default;
+	FVessaPaintEvaluator(const FVessaPreparedPaint& InPaint, float Aspect, const FVessaPaintOffsets& Offsets = FVessaPaintOffsets());
+	FLinearColor Evaluate(FVector2f Point) const;
+
+private:
+	FVessaPreparedPaint Paint;
+	FVessaPaintPointSettings Settings;
+	// Each stop's colour as the evaluation returns it when it lands on that stop.
+	FLinearColor StopColors[FVessaPreparedPaint::MaxStops];
+	// Per span from stop I to stop I + 1: bit C (0-2) when colour channel C, with alpha, is the
+	// same at both ends, so that every point between has that stop's channel; bit 3 for alpha.
+	uint8 SteadyChannels[FVessaPreparedPaint::MaxStops] = {};
+};
+
 namespace VessaPaint
 {
 // The prepared paint of a row; false (and Out untouched) for a short row or one without a type

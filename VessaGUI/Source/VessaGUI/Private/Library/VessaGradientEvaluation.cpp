@@ -1,5 +1,6 @@
 #include "Library/VessaGradient.h"
 
+#include "Library/VessaGradientPreparation.h"
 #include "Library/VessaStyleFunctions.h"
 #include "VessaPaintEvaluation.h"
 
@@ -34,10 +35,11 @@ FVessaPaintMix ToMixSpace(FColor Color, EVessaPaintInterpolation Space)
 	}
 	return {R * A, G * A, B * A, A};
 }
+}
 
 // The gradient as evaluation reads it: enumerations in range, finite numbers, at most 16 stops
 // whose positions never go down.
-FVessaPreparedPaint Prepare(const FVessaGradient& G)
+FVessaPreparedPaint VessaPrepareGradient(const FVessaGradient& G)
 {
 	FVessaPreparedPaint P;
 	const EVessaPaintInterpolation Space = static_cast<uint8>(G.Interpolation) >= 3 ? EVessaPaintInterpolation::SRGB : G.Interpolation;
@@ -63,7 +65,6 @@ FVessaPreparedPaint Prepare(const FVessaGradient& G)
 		P.Colors[I] = ToMixSpace(G.Stops[I].Color, Space);
 	}
 	return P;
-}
 }
 
 namespace
@@ -97,6 +98,23 @@ bool VessaGradientEvaluationSameInputs(const FVessaGradient& A, const FVessaGrad
 	}
 	return true;
 }
+
+bool VessaGradientSameTransform(const FVessaPaintTransform& A, const FVessaPaintTransform& B)
+{
+	return VessaGradientSameBits(A.Phase, B.Phase) && VessaGradientSameBits(A.AngleOffset, B.AngleOffset)
+		&& VessaGradientSameBits(A.CenterOffset.X, B.CenterOffset.X) && VessaGradientSameBits(A.CenterOffset.Y, B.CenterOffset.Y)
+		&& VessaGradientSameBits(A.Scale, B.Scale);
+}
+}
+
+FVessaPaintEvaluator VessaMakeGradientEvaluator(const FVessaGradient& Gradient, float Aspect, const FVessaPaintTransform& Transform)
+{
+	FVessaPaintOffsets Offsets;
+	Offsets.Phase = Transform.Phase;
+	Offsets.AngleOffset = Transform.AngleOffset;
+	Offsets.CenterOffset = Transform.CenterOffset;
+	Offsets.Scale = Transform.Scale;
+	return FVessaPaintEvaluator(VessaPrepareGradient(Gradient), Aspect, Offsets);
 }
 
 bool FVessaGradient::IsSet() const
@@ -107,7 +125,7 @@ bool FVessaGradient::IsSet() const
 
 FVector2f FVessaGradient::ComputeRadialExtent(float Aspect) const
 {
-	const FVessaPreparedPaint P = Prepare(*this);
+	const FVessaPreparedPaint P = VessaPrepareGradient(*this);
 	const uint8 Radial = static_cast<uint8>(EVessaPaintType::Radial);
 	const uint8 Diamond = static_cast<uint8>(EVessaPaintType::Diamond);
 	if (P.Type != Radial && P.Type != Diamond) return FVector2f(0.5f, 0.5f);
@@ -117,7 +135,7 @@ FVector2f FVessaGradient::ComputeRadialExtent(float Aspect) const
 
 void FVessaGradient::WritePaintRow(TArray<FVector4f>& OutRow) const
 {
-	const FVessaPreparedPaint P = Prepare(*this);
+	const FVessaPreparedPaint P = VessaPrepareGradient(*this);
 	OutRow.SetNumUninitialized(PaintRowTexels);
 	for (FVector4f& Texel : OutRow) Texel = FVector4f(0.f, 0.f, 0.f, 0.f);
 	OutRow[0] = FVector4f(float(P.Type), float(P.Spread), float(P.Interpolation), static_cast<float>(P.NumStops));
@@ -143,25 +161,25 @@ void FVessaGradient::WritePaintRow(TArray<FVector4f>& OutRow) const
 
 FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVessaPaintTransform& Transform) const
 {
-	FVessaPaintOffsets Offsets;
-	Offsets.Phase = Transform.Phase;
-	Offsets.AngleOffset = Transform.AngleOffset;
-	Offsets.CenterOffset = Transform.CenterOffset;
-	Offsets.Scale = Transform.Scale;
-	// Painting evaluates one gradient at every vertex of a text: the prepared form (stop colours
-	// in the mixing space) is kept per thread for the last gradient, compared bit for bit.
-	struct FKeptPrepared
+	// Painting evaluates one gradient at every vertex of a text or every texel of a ramp: the
+	// evaluator of the last gradient, aspect and transform is kept per thread, compared bit for bit.
+	struct FKeptEvaluator
 	{
 		FVessaGradient Source;
-		FVessaPreparedPaint Prepared;
+		float Aspect = 0.f;
+		FVessaPaintTransform Transform;
+		FVessaPaintEvaluator Evaluator;
 		bool bValid = false;
 	};
-	thread_local FKeptPrepared Kept;
-	if (!Kept.bValid || !VessaGradientEvaluationSameInputs(Kept.Source, *this))
+	thread_local FKeptEvaluator Kept;
+	if (!Kept.bValid || !VessaGradientSameBits(Kept.Aspect, InAspect) || !VessaGradientSameTransform(Kept.Transform, Transform)
+		|| !VessaGradientEvaluationSameInputs(Kept.Source, *this))
 	{
-		Kept.Prepared = Prepare(*this);
+		Kept.Evaluator = VessaMakeGradientEvaluator(*this, InAspect, Transform);
 		Kept.Source = *this;
+		Kept.Aspect = InAspect;
+		Kept.Transform = Transform;
 		Kept.bValid = true;
 	}
-	return VessaPaint::Evaluate(Kept.Prepared, Point, InAspect, Offsets);
+	return Kept.Evaluator.Evaluate(Point);
 }

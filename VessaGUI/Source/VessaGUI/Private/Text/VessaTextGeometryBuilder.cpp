@@ -5,6 +5,7 @@
 
 #include "Core/VessaGUILog.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Library/VessaGradientPreparation.h"
 #include "Library/VessaUIUtils.h"
 #include "Tasks/Task.h"
 #include "VessaUIStats.h"
@@ -57,6 +58,8 @@ struct FGlyphPlan
 	uint8 OutlineSlot = 0;
 	bool bTagColored = false;
 	EDraw Draw = EDraw::None;
+	// The face rectangle, once the glyph is known to be drawn.
+	FVessaTextRect Rect;
 };
 
 struct FSmallItem
@@ -100,6 +103,9 @@ struct FWorkspace
 	TArray<FSpan> LineSpans;
 	TArray<FDecorationRun> Runs;
 	TArray<FLineEntry> Lines;
+	// The CPU paints of the slots, made when a build first paints with one.
+	FVessaPaintEvaluator Evaluators[FVessaTextBuildParams::NumPaintSlots];
+	bool bEvaluatorReady[FVessaTextBuildParams::NumPaintSlots] = {};
 	bool bInUse = false;
 
 	void Reset()
@@ -178,8 +184,9 @@ FColor WithFloatAlpha(FColor C, float Alpha)
 	return C;
 }
 
-// What a quad needs besides its corners.
-struct FQuad
+// What a quad needs besides its corners. Aligned so that its copies (one per layer) are a few
+// vector moves.
+struct alignas(16) FQuad
 {
 	float Left = 0.f, Right = 0.f, Bottom = 0.f, Top = 0.f;
 	float U0 = 0.f, V0 = 0.f, U1 = 0.f, V1 = 0.f;
@@ -206,6 +213,15 @@ struct FQuadOwner
 	float FillProgress = 0.f;
 };
 
+// One side of a paint box: left and width across, bottom and top down.
+struct FPaintBox
+{
+	float Left = 0.f;
+	float Width = 0.f;
+	float Bottom = 0.f;
+	float Top = 0.f;
+};
+
 class FEmitter
 {
 public:
@@ -219,6 +235,18 @@ public:
 			RegionNext[R] = Start;
 			Start += 6 * RegionQuads[R];
 		}
+		Normal = Params.bWriteNormals ? FVector3f(-1.f, 0.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
+		Tangent = Params.bWriteNormals ? FVector3f(0.f, 1.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
+		// The text block and the content box are the same for every glyph: resolved once.
+		for (int32 S = 1; S < FVessaTextBuildParams::NumPaintSlots; ++S)
+		{
+			const FVessaTextPaintSlot& Slot = Params.PaintSlots[S];
+			bFixedBox[S][0] = IsFixedBox(Slot.BoxHorizontal);
+			bFixedBox[S][1] = IsFixedBox(Slot.BoxVertical);
+			if (bFixedBox[S][0]) Box(Slot.BoxHorizontal, uint8(S), FQuadOwner(), FixedBox[S][0]);
+			if (bFixedBox[S][1]) Box(Slot.BoxVertical, uint8(S), FQuadOwner(), FixedBox[S][1]);
+		}
+		for (bool& bReady : Work.bEvaluatorReady) bReady = false;
 	}
 
 	int32 GetNextVertex() const { return NextVertex; }
@@ -228,41 +256,87 @@ public:
 	{
 		const int32 First = NextVertex;
 		NextVertex += 4;
-		const float Ys[4] = {Q.Left, Q.Right, Q.Left, Q.Right};
+		float Ys[4] = {Q.Left, Q.Right, Q.Left, Q.Right};
 		const float Zs[4] = {Q.Bottom, Q.Bottom, Q.Top, Q.Top};
 		const float Us[4] = {Q.U0, Q.U1, Q.U0, Q.U1};
 		const float Vs[4] = {Q.V1, Q.V1, Q.V0, Q.V0};
-		const FSpan* Span = Owner.FillSpan;
-		const float SpanWidth = Span ? Span->Right - Span->Left : 0.f;
+		if (Q.bItalic)
+		{
+			// Shears about the baseline: what lies below it moves left, what lies above moves right.
+			for (int32 K = 0; K < 4; ++K) Ys[K] += (Zs[K] - Q.Baseline) * Params.Slant;
+		}
+		// Unsheared, the left and the right corners share their x and the bottom and the top
+		// ones their y: what is worked out of x or y alone is worked out once for each.
+		const int32 Distinct = Q.bItalic ? 4 : 2;
+
+		float Fill[4] = {0.f, 0.f, 0.f, 0.f};
+		if (const FSpan* Span = Owner.FillSpan)
+		{
+			const float SpanWidth = Span->Right - Span->Left;
+			if (SpanWidth >= Thin)
+			{
+				for (int32 K = 0; K < Distinct; ++K) Fill[K] = FMath::Clamp((Ys[K] - Span->Left) / SpanWidth, 0.f, 1.f);
+				if (!Q.bItalic)
+				{
+					Fill[2] = Fill[0];
+					Fill[3] = Fill[1];
+				}
+			}
+		}
+
+		// The paint: the quad's place in its slot's box, as shader tags or as colours painted here.
+		const FVessaTextPaintSlot* Slot = Q.Slot > 0 ? &Params.PaintSlots[Q.Slot] : nullptr;
+		const bool bCpuPaint = Slot && Params.bPaintOnCpu && Q.bFaceLayer && Slot->FaceGradient;
+		const bool bTags = Slot && !Params.bPaintOnCpu;
+		float PaintU[4] = {0.f, 0.f, 0.f, 0.f};
+		float PaintV[4] = {0.f, 0.f, 0.f, 0.f};
+		if (bCpuPaint || bTags) PaintCoordinates(Q, Owner, Ys, Zs, PaintU, PaintV);
+		FColor Colors[4] = {Q.Color, Q.Color, Q.Color, Q.Color};
+		if (bCpuPaint)
+		{
+			const FVessaPaintEvaluator& Paint = EvaluatorOf(Q.Slot);
+			const FColor C = Q.Color;
+			const float R = FLinearColor::sRGBToLinearTable[C.R], G = FLinearColor::sRGBToLinearTable[C.G], B = FLinearColor::sRGBToLinearTable[C.B];
+			const float A = float(C.A) / 255.f;
+			for (int32 K = 0; K < 4; ++K)
+			{
+				const FLinearColor P = Paint.Evaluate(FVector2f(PaintU[K], PaintV[K]));
+				Colors[K] = FLinearColor(R * P.R, G * P.G, B * P.B, A * P.A).ToFColorSRGB();
+			}
+		}
+		const float LayerCode = bTags ? Q.LayerCode + 128.f * float(Q.Slot) : Q.LayerCode;
+
+		// Field by field: a vector built whole on the stack and copied out is read back wider than
+		// it was written, which stalls every store behind it.
+		FVessaUILocalVertex* Locals = Geometry.LocalVertices.GetData() + First;
+		FVessaUIVertexAttribute* Attributes = Geometry.VertexAttributes.GetData() + First;
 		for (int32 K = 0; K < 4; ++K)
 		{
-			float Y = Ys[K];
-			if (Q.bItalic)
-			{
-				// Shears about the baseline: what lies below it moves left, what lies above moves right.
-				Y += (Zs[K] - Q.Baseline) * Params.Slant;
-			}
-			FVessaUILocalVertex& Local = Geometry.LocalVertices[First + K];
-			Local.Position = FVector3f(0.f, Y, Zs[K]);
-			Local.Normal = Params.bWriteNormals ? FVector3f(-1.f, 0.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
-			Local.Tangent = Params.bWriteNormals ? FVector3f(0.f, 1.f, 0.f) : FVector3f(0.f, 0.f, 0.f);
+			FVessaUILocalVertex& Local = Locals[K];
+			Local.Position.X = 0.f;
+			Local.Position.Y = Ys[K];
+			Local.Position.Z = Zs[K];
+			Local.Normal = Normal;
+			Local.Tangent = Tangent;
 
-			FVessaUIVertexAttribute& A = Geometry.VertexAttributes[First + K];
+			FVessaUIVertexAttribute& A = Attributes[K];
 			// The canvas transform replaces these; until then the record is local and whole.
-			A.Position = Local.Position;
+			A.Position.X = 0.f;
+			A.Position.Y = Ys[K];
+			A.Position.Z = Zs[K];
 			A.TangentX = FPackedNormal();
 			A.TangentZ = FPackedNormal();
-			A.Color = Q.Color;
-			A.UV0 = FVector2f(Us[K], Vs[K]);
+			A.Color = Colors[K];
+			A.UV0.X = Us[K];
+			A.UV0.Y = Vs[K];
 			// UV1.x is the visual's data row, written by the batch mesh.
 			A.UV1.Y = Q.Page;
-			A.UV2 = FVector2f(Q.LayerCode, SpanWidth >= Thin ? FMath::Clamp((Y - Span->Left) / SpanWidth, 0.f, 1.f) : 0.f);
-			A.UV3 = FVector2f(Owner.FillProgress, Q.Extra44);
-			std::memset(A.ExtraData, 0, sizeof(A.ExtraData));
-		}
-		if (Q.Slot > 0)
-		{
-			ApplyTextPaintToQuad(First, Q, Owner);
+			A.UV2.X = LayerCode;
+			A.UV2.Y = Fill[K];
+			A.UV3.X = Owner.FillProgress;
+			A.UV3.Y = Q.Extra44;
+			const float Coordinate[2] = {bTags ? PaintU[K] : 0.f, bTags ? PaintV[K] : 0.f};
+			std::memcpy(A.ExtraData, Coordinate, sizeof(Coordinate));
 		}
 		uint16* Index = Geometry.Indices.GetData() + RegionNext[Region];
 		RegionNext[Region] += 6;
@@ -276,35 +350,40 @@ public:
 	}
 
 private:
+	static bool IsFixedBox(EVessaTextPaintBox Kind)
+	{
+		return Kind != EVessaTextPaintBox::Line && Kind != EVessaTextPaintBox::Glyph && Kind != EVessaTextPaintBox::Run;
+	}
+
 	// The rectangle of the glyph's Run box: its paint run's, else every line laid end to end.
-	void RunBox(uint8 Slot, const FQuadOwner& Owner, float& OutLeft, float& OutWidth, float& OutBottom, float& OutTop) const
+	void RunBox(uint8 Slot, const FQuadOwner& Owner, FPaintBox& Out) const
 	{
 		if (Slot >= 2 && Result.PaintRunBoxes.IsValidIndex(Owner.RunBox))
 		{
 			const FVessaTextPaintRunBox& Box = Result.PaintRunBoxes[Owner.RunBox];
-			OutLeft = Box.X0 - Box.Offset;
-			OutWidth = Box.Total;
-			OutBottom = Box.Y0;
-			OutTop = Box.Y1;
+			Out.Left = Box.X0 - Box.Offset;
+			Out.Width = Box.Total;
+			Out.Bottom = Box.Y0;
+			Out.Top = Box.Y1;
 			return;
 		}
 		if (Work.Lines.IsValidIndex(Owner.Line))
 		{
 			const FLineEntry& Line = Work.Lines[Owner.Line];
 			const FLineEntry& Last = Work.Lines.Last();
-			OutLeft = Line.Rect.Left - Line.Before;
-			OutWidth = Last.Before + (Last.Rect.Right - Last.Rect.Left);
-			OutBottom = Line.Rect.Bottom;
-			OutTop = Line.Rect.Top;
+			Out.Left = Line.Rect.Left - Line.Before;
+			Out.Width = Last.Before + (Last.Rect.Right - Last.Rect.Left);
+			Out.Bottom = Line.Rect.Bottom;
+			Out.Top = Line.Rect.Top;
 			return;
 		}
-		OutLeft = Result.TextRect.Left;
-		OutWidth = Result.TextRect.Right - Result.TextRect.Left;
-		OutBottom = Result.TextRect.Bottom;
-		OutTop = Result.TextRect.Top;
+		Out.Left = Result.TextRect.Left;
+		Out.Width = Result.TextRect.Right - Result.TextRect.Left;
+		Out.Bottom = Result.TextRect.Bottom;
+		Out.Top = Result.TextRect.Top;
 	}
 
-	void Box(EVessaTextPaintBox Kind, uint8 Slot, const FQuadOwner& Owner, float& OutLeft, float& OutWidth, float& OutBottom, float& OutTop) const
+	void Box(EVessaTextPaintBox Kind, uint8 Slot, const FQuadOwner& Owner, FPaintBox& Out) const
 	{
 		FVessaTextRect R = Result.TextRect;
 		switch (Kind)
@@ -314,52 +393,58 @@ private:
 			if (Result.LineRects.IsValidIndex(Owner.Line)) R = Result.LineRects[Owner.Line];
 			break;
 		case EVessaTextPaintBox::Glyph: R = Owner.GlyphRect; break;
-		case EVessaTextPaintBox::Run: RunBox(Slot, Owner, OutLeft, OutWidth, OutBottom, OutTop); return;
+		case EVessaTextPaintBox::Run: RunBox(Slot, Owner, Out); return;
 		default: break;
 		}
-		OutLeft = R.Left;
-		OutWidth = R.Right - R.Left;
-		OutBottom = R.Bottom;
-		OutTop = R.Top;
+		Out.Left = R.Left;
+		Out.Width = R.Right - R.Left;
+		Out.Bottom = R.Bottom;
+		Out.Top = R.Top;
 	}
 
-	// Gives the quad's vertices their place in the slot's paint box. On the CPU the face gradient
-	// colours them; else the shader gets the place and a layer code 128 x slot higher.
-	void ApplyTextPaintToQuad(int32 First, const FQuad& Q, const FQuadOwner& Owner)
+	// The corners' place in the slot's paint box: u across its width, v down its height.
+	void PaintCoordinates(const FQuad& Q, const FQuadOwner& Owner, const float* Ys, const float* Zs, float* OutU, float* OutV) const
 	{
 		const FVessaTextPaintSlot& Slot = Params.PaintSlots[Q.Slot];
-		if (Params.bPaintOnCpu && (!Q.bFaceLayer || !Slot.FaceGradient)) return;
-		float HLeft, HWidth, HBottom, HTop, VLeft, VWidth, VBottom, VTop;
-		Box(Slot.BoxHorizontal, Q.Slot, Owner, HLeft, HWidth, HBottom, HTop);
-		Box(Slot.BoxVertical, Q.Slot, Owner, VLeft, VWidth, VBottom, VTop);
-		const float VHeight = VTop - VBottom;
-		for (int32 K = 0; K < 4; ++K)
+		FPaintBox H, V;
+		if (bFixedBox[Q.Slot][0]) H = FixedBox[Q.Slot][0];
+		else Box(Slot.BoxHorizontal, Q.Slot, Owner, H);
+		if (bFixedBox[Q.Slot][1]) V = FixedBox[Q.Slot][1];
+		else Box(Slot.BoxVertical, Q.Slot, Owner, V);
+		const float VHeight = V.Top - V.Bottom;
+		if (Q.bItalic)
 		{
-			const FVector3f& P = Geometry.LocalVertices[First + K].Position;
-			const float U = HWidth >= Thin ? (P.Y - HLeft) / HWidth : 0.f;
-			const float V = VHeight >= Thin ? (VTop - P.Z) / VHeight : 0.f;
-			FVessaUIVertexAttribute& A = Geometry.VertexAttributes[First + K];
-			if (Params.bPaintOnCpu)
-			{
-				const FLinearColor Paint = Slot.FaceGradient->Evaluate(FVector2f(U, V), Slot.Aspect, Params.PaintTransform);
-				const FColor C = A.Color;
-				A.Color = FLinearColor(FLinearColor::sRGBToLinearTable[C.R] * Paint.R, FLinearColor::sRGBToLinearTable[C.G] * Paint.G,
-					FLinearColor::sRGBToLinearTable[C.B] * Paint.B, float(C.A) / 255.f * Paint.A)
-							  .ToFColorSRGB();
-			}
-			else
-			{
-				const float Coordinate[2] = {U, V};
-				std::memcpy(A.ExtraData, Coordinate, sizeof(Coordinate));
-				A.UV2.X += 128.f * float(Q.Slot);
-			}
+			for (int32 K = 0; K < 4; ++K) OutU[K] = H.Width >= Thin ? (Ys[K] - H.Left) / H.Width : 0.f;
 		}
+		else
+		{
+			OutU[0] = OutU[2] = H.Width >= Thin ? (Ys[0] - H.Left) / H.Width : 0.f;
+			OutU[1] = OutU[3] = H.Width >= Thin ? (Ys[1] - H.Left) / H.Width : 0.f;
+		}
+		OutV[0] = OutV[1] = VHeight >= Thin ? (V.Top - Zs[0]) / VHeight : 0.f;
+		OutV[2] = OutV[3] = VHeight >= Thin ? (V.Top - Zs[2]) / VHeight : 0.f;
+	}
+
+	// The CPU paint of a slot's face gradient, readied once per build.
+	const FVessaPaintEvaluator& EvaluatorOf(uint8 Slot)
+	{
+		if (!Work.bEvaluatorReady[Slot])
+		{
+			const FVessaTextPaintSlot& S = Params.PaintSlots[Slot];
+			Work.Evaluators[Slot] = VessaMakeGradientEvaluator(*S.FaceGradient, S.Aspect, Params.PaintTransform);
+			Work.bEvaluatorReady[Slot] = true;
+		}
+		return Work.Evaluators[Slot];
 	}
 
 	const FVessaTextLayoutResult& Result;
 	const FVessaTextBuildParams& Params;
 	FVessaUIGeometry& Geometry;
 	FWorkspace& Work;
+	FVector3f Normal;
+	FVector3f Tangent;
+	bool bFixedBox[FVessaTextBuildParams::NumPaintSlots][2] = {};
+	FPaintBox FixedBox[FVessaTextBuildParams::NumPaintSlots][2];
 	int32 NextVertex = 0;
 	int32 RegionNext[NumRegions] = {};
 };
@@ -381,9 +466,8 @@ public:
 		PlanLayers();
 		PlanGlyphs();
 		ApplyBudget();
-		ComputeFillSpans();
 		BuildLineTable();
-		if (!Params.bPerCharacterGeometry) CollectDecorationRuns();
+		if (!Params.bPerCharacterGeometry && bAnyMark) CollectDecorationRuns();
 		Size();
 		Emit();
 		if (Params.SmallTextReport)
@@ -450,6 +534,7 @@ private:
 	{
 		const TArray<FVessaTextDisplayGlyph>& Glyphs = Result.Glyphs;
 		Work.Glyphs.SetNum(Glyphs.Num());
+		LineCount = Result.LineRects.Num();
 		const FVessaTextPaintSlot& Layer = Params.PaintSlots[1];
 		int32 NextChar = 0;
 		int32 LastElement = -1;
@@ -458,6 +543,8 @@ private:
 			const FVessaTextDisplayGlyph& G = Glyphs[I];
 			FGlyphPlan& Plan = Work.Glyphs[I];
 			Plan = FGlyphPlan();
+			LineCount = FMath::Max(LineCount, G.Line + 1);
+			bAnyMark |= G.Style.bUnderline || G.Style.bStrikethrough;
 			// Visible characters are numbered as the layout numbers them: one per element.
 			if (G.bVisible)
 			{
@@ -568,14 +655,23 @@ private:
 		return Quads;
 	}
 
-	// Step 5: the first glyph that would pass the quad limit and all after it are not drawn.
+	// Steps 5 and 6 and the glyphs' share of step 9, in one pass: the first glyph that would pass
+	// the quad limit and all after it are not drawn; each drawn one gets its face rectangle,
+	// widens its fill spans and counts its quads by region.
 	void ApplyBudget()
 	{
+		Work.SegmentSpans.SetNum(Params.FillSegments ? Params.FillSegments->Num() : 0);
+		Work.LineSpans.SetNum(LineCount);
+		for (FSpan& Span : Work.SegmentSpans) Span = FSpan();
+		for (FSpan& Span : Work.LineSpans) Span = FSpan();
+		for (int32 R = 0; R < NumRegions; ++R) RegionQuads[R] = 0;
 		int32 Quads = 0;
 		DrawnEnd = Result.Glyphs.Num();
 		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
 		{
-			const int32 Need = QuadsOf(Result.Glyphs[I], Work.Glyphs[I]);
+			const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
+			FGlyphPlan& Plan = Work.Glyphs[I];
+			const int32 Need = QuadsOf(G, Plan);
 			if (Quads + Need > MaxTextQuads)
 			{
 				DrawnEnd = I;
@@ -587,6 +683,21 @@ private:
 				break;
 			}
 			Quads += Need;
+			switch (Plan.Draw)
+			{
+			case EDraw::Normal: Layers.CountNormal(RegionQuads); break;
+			case EDraw::SmallText: Layers.CountSmall(RegionQuads); break;
+			case EDraw::Color: Layers.CountColor(RegionQuads); break;
+			default: continue;
+			}
+			if (Params.bPerCharacterGeometry)
+			{
+				for (uint8 Kind = 0; Kind < 2; ++Kind)
+					if (HasMark(G, Kind)) Layers.CountNormal(RegionQuads);
+			}
+			Plan.Rect = GlyphRect(G, Plan);
+			if (Plan.FillSegment >= 0) Work.SegmentSpans[Plan.FillSegment].Add(Plan.Rect.Left, Plan.Rect.Right);
+			if (G.Line >= 0) Work.LineSpans[G.Line].Add(Plan.Rect.Left, Plan.Rect.Right);
 		}
 		GlyphQuads = Quads;
 	}
@@ -604,25 +715,6 @@ private:
 	}
 
 	static bool IsDrawn(EDraw Draw) { return Draw == EDraw::Normal || Draw == EDraw::SmallText || Draw == EDraw::Color; }
-
-	// Step 6.
-	void ComputeFillSpans()
-	{
-		Work.SegmentSpans.SetNum(Params.FillSegments ? Params.FillSegments->Num() : 0);
-		int32 Lines = Result.LineRects.Num();
-		for (const FVessaTextDisplayGlyph& G : Result.Glyphs) Lines = FMath::Max(Lines, G.Line + 1);
-		Work.LineSpans.SetNum(Lines);
-		for (FSpan& Span : Work.SegmentSpans) Span = FSpan();
-		for (FSpan& Span : Work.LineSpans) Span = FSpan();
-		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
-		{
-			const FGlyphPlan& Plan = Work.Glyphs[I];
-			if (!IsDrawn(Plan.Draw)) continue;
-			const FVessaTextRect R = GlyphRect(Result.Glyphs[I], Plan);
-			if (Plan.FillSegment >= 0) Work.SegmentSpans[Plan.FillSegment].Add(R.Left, R.Right);
-			if (Result.Glyphs[I].Line >= 0) Work.LineSpans[Result.Glyphs[I].Line].Add(R.Left, R.Right);
-		}
-	}
 
 	// Step 7.
 	void BuildLineTable()
@@ -706,26 +798,9 @@ private:
 		}
 	}
 
-	// Step 9.
+	// Step 9: the decorations' share, then the arrays.
 	void Size()
 	{
-		for (int32 R = 0; R < NumRegions; ++R) RegionQuads[R] = 0;
-		for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
-		{
-			const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
-			switch (Work.Glyphs[I].Draw)
-			{
-			case EDraw::Normal: Layers.CountNormal(RegionQuads); break;
-			case EDraw::SmallText: Layers.CountSmall(RegionQuads); break;
-			case EDraw::Color: Layers.CountColor(RegionQuads); break;
-			default: continue;
-			}
-			if (Params.bPerCharacterGeometry)
-			{
-				for (uint8 Kind = 0; Kind < 2; ++Kind)
-					if (HasMark(G, Kind)) Layers.CountNormal(RegionQuads);
-			}
-		}
 		for (int32 Run = 0; Run < Work.Runs.Num(); ++Run) Layers.CountNormal(RegionQuads);
 		int32 Quads = 0;
 		for (int32 R = 0; R < NumRegions; ++R) Quads += RegionQuads[R];
@@ -788,8 +863,9 @@ private:
 	}
 
 	// Drop copy, outline copies, underlay, outline-or-glow and face of a glyph or decoration.
-	void EmitNormalLayers(FEmitter& Out, FQuad Face, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
+	void EmitNormalLayers(FEmitter& Out, const FQuad& InFace, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
 	{
+		FQuad Face = InFace;
 		Face.Extra44 = GlowOf(Plan);
 		if (Layers.bDrop)
 		{
@@ -823,6 +899,7 @@ private:
 
 	void EmitFieldLayers(FEmitter& Out, const FQuad& Face, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
 	{
+		if (!Layers.bUnderlay && !Layers.bOutlineGlow) return;
 		FQuad Field = Face;
 		if (bField) GrowField(Field, FontSize);
 		Field.Color.A = ScaleAlpha(255, Params.TextAlpha);
@@ -984,7 +1061,7 @@ private:
 			if (!IsDrawn(Plan.Draw)) continue;
 			const int32 FirstVertex = Out.GetNextVertex();
 			const int32 FirstFace = Out.GetNextFaceIndex();
-			const FVessaTextRect Rect = GlyphRect(G, Plan);
+			const FVessaTextRect& Rect = Plan.Rect;
 			const FQuadOwner Owner = OwnerOf(I, Rect);
 			switch (Plan.Draw)
 			{
@@ -1045,6 +1122,10 @@ private:
 	FLayerPlan Layers;
 	bool bSmallText = false;
 	bool bAnySlot = false;
+	// Whether some glyph is underlined or struck through.
+	bool bAnyMark = false;
+	// Lines the glyphs and the line rectangles name.
+	int32 LineCount = 0;
 	float Grow = 0.f;
 	int32 DrawnEnd = 0;
 	int32 GlyphQuads = 0;

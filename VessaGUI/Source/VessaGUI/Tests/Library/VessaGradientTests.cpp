@@ -264,3 +264,91 @@ TEST(VessaGradientPaintRow, TheShaderReadsTheRowAsTheGradientPaints)
 	EXPECT_FALSE(VessaPaint::ReadRow(Empty.GetData(), Empty.Num(), Paint));
 	EXPECT_FALSE(VessaPaint::ReadRow(Empty.GetData(), 31, Paint));
 }
+
+TEST(VessaPaintEvaluator, GivesTheBitsOfPointByPointEvaluation)
+{
+	// The evaluator works the stops' colours and the point-independent settings out once and
+	// takes a span's steady channels from its stop: every point must still come out bit for bit
+	// as the one-off evaluation gives it, at the stops, between them and past them.
+	TArray<FVessaPreparedPaint> Paints;
+	const TCHAR* Texts[] = {
+		TEXT("linear-gradient(90deg, red, blue)"),
+		TEXT("linear-gradient(33deg, rgba(255, 0, 0, 0.5), rgba(255, 255, 0, 0.5) 30%, blue 60%, white)"),
+		TEXT("linear-gradient(90deg in oklab, red, red 40%, blue)"),
+		TEXT("linear-gradient(red 40%, blue 40%, green 40%)"),
+		TEXT("repeating-radial-gradient(circle closest-side at left 10% top 20%, red, blue 25%)"),
+		TEXT("reflecting-radial-gradient(circle 40% in srgb-linear, rgba(255, 0, 0, 0.5) 10%, white 60%)"),
+		TEXT("conic-gradient(red, blue)"),
+		TEXT("corners-gradient(red, blue, green, white)"),
+		TEXT("linear-gradient(gold)"),
+	};
+	for (const TCHAR* Text : Texts)
+	{
+		TArray<FVector4f> Row;
+		Read(Text).WritePaintRow(Row);
+		ASSERT_TRUE(VessaPaint::ReadRow(Row.GetData(), Row.Num(), Paints.AddDefaulted_GetRef())) << TCHAR_TO_UTF8(Text);
+	}
+	// Ends no gradient text gives: equal -0 or infinite channels, and a span of equal but
+	// translucent ends.
+	FVessaPreparedPaint Odd = Paints[0];
+	Odd.Interpolation = 1;
+	Odd.NumStops = 3;
+	Odd.Positions[0] = 0.f;
+	Odd.Positions[1] = 0.5f;
+	Odd.Positions[2] = 1.f;
+	Odd.Colors[0] = {-0.f, std::numeric_limits<float>::infinity(), 0.25f, 0.5f};
+	Odd.Colors[1] = {-0.f, std::numeric_limits<float>::infinity(), 0.25f, 0.5f};
+	Odd.Colors[2] = {0.5f, 0.f, 0.25f, 0.5f};
+	Paints.Add(Odd);
+	Odd.Interpolation = 0;
+	Paints.Add(Odd);
+
+	FVessaPaintOffsets Turned;
+	Turned.Phase = 0.25f;
+	Turned.AngleOffset = 30.f;
+	Turned.CenterOffset = FVector2f(0.1f, -0.2f);
+	Turned.Scale = 0.5f;
+	const FVessaPaintOffsets Offsets[] = {FVessaPaintOffsets(), Turned};
+	const float Aspects[] = {1.f, 2.5f, std::numeric_limits<float>::quiet_NaN()};
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	int32 Mismatches = 0;
+	for (int32 Index = 0; Index < Paints.Num(); ++Index)
+	{
+		for (const FVessaPaintOffsets& O : Offsets)
+		{
+			for (const float Aspect : Aspects)
+			{
+				const FVessaPaintEvaluator Evaluator(Paints[Index], Aspect, O);
+				auto Check = [&](FVector2f Point) {
+					const FLinearColor Once = VessaPaint::Evaluate(Paints[Index], Point, Aspect, O);
+					const FLinearColor Kept = Evaluator.Evaluate(Point);
+					if (std::memcmp(&Once, &Kept, sizeof(FLinearColor)) != 0 && ++Mismatches <= 5)
+					{
+						ADD_FAILURE() << "paint " << Index << " at (" << Point.X << ", " << Point.Y << "): " << Once.R << " " << Once.G << " "
+									  << Once.B << " " << Once.A << " against " << Kept.R << " " << Kept.G << " " << Kept.B << " " << Kept.A;
+					}
+				};
+				for (int32 Y = -3; Y <= 23; ++Y)
+				{
+					for (int32 X = -3; X <= 23; ++X) Check(FVector2f(float(X) / 20.f, float(Y) / 20.f));
+				}
+				Check(FVector2f(NaN, 0.5f));
+				Check(FVector2f(0.5f, NaN));
+			}
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
+
+	// The FVessaGradient path keeps one evaluator per thread: a changed gradient, aspect or
+	// transform must not be painted with the last one.
+	FVessaGradient G = Read(TEXT("linear-gradient(90deg in srgb-linear, red, blue)"));
+	const FVector2f Quarter(0.25f, 0.5f);
+	ExpectColor(G.Evaluate(Quarter, 1.f), FLinearColor(0.75f, 0.f, 0.25f, 1.f), "red to blue");
+	G.Stops[1].Color = FColor(0, 255, 0, 255);
+	ExpectColor(G.Evaluate(Quarter, 1.f), FLinearColor(0.75f, 0.25f, 0.f, 1.f), "a changed stop");
+	FVessaPaintTransform Phase;
+	Phase.Phase = -0.25f;
+	ExpectColor(G.Evaluate(Quarter, 1.f, Phase), FLinearColor(0.5f, 0.5f, 0.f, 1.f), "a changed phase");
+	G.Angle = 0.f;
+	ExpectColor(G.Evaluate(FVector2f(0.5f, 0.25f), 2.f), FLinearColor(0.25f, 0.75f, 0.f, 1.f), "a changed angle and aspect");
+}

@@ -233,6 +233,95 @@ TEST_F(FTextGeometryTest, ShaderPaintTagsFacesAndCpuPaintColoursThem)
 	EXPECT_EQ(Geometry.VertexAttributes[4].UV2.X, 128.f);
 }
 
+TEST_F(FTextGeometryTest, EveryCornerIsPaintedInItsOwnPaintBox)
+{
+	// Two lines, slanted: each corner's place is its own (a sheared corner's x is not its
+	// neighbour's), in the box its slot names, on its own line.
+	FVessaTextLayoutParams P = Params(MakeFont(DejaVuSansPath), TEXT("<i>Paint these</i> words"), 20.f);
+	P.bRichText = true;
+	P.ContentWidth = 90.f;
+	P.bAutoWrapText = true;
+	VessaUI::LayoutText(P, Result, nullptr);
+	ASSERT_GE(Result.LineRects.Num(), 2);
+	TArray<int32> Drawn;
+	for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
+	{
+		if (Result.Glyphs[I].Kind == 0 && Result.Glyphs[I].bMetricsFinal) Drawn.Add(I);
+	}
+	FVessaGradient Gradient;
+	ASSERT_TRUE(FVessaGradient::ParseText(TEXT("linear-gradient(60deg, red, rgba(0, 0, 255, 0.5), green)"), Gradient));
+	Build.Slant = 0.25f;
+	Build.PaintBaseColor = FColor(250, 240, 230, 200);
+	Build.PaintSlots[1].FaceGradient = &Gradient;
+	Build.PaintSlots[1].Aspect = 1.5f;
+
+	struct FBoxCase
+	{
+		EVessaTextPaintBox Horizontal;
+		EVessaTextPaintBox Vertical;
+	};
+	const FBoxCase Cases[] = {
+		{EVessaTextPaintBox::TextBlock, EVessaTextPaintBox::TextBlock},
+		{EVessaTextPaintBox::ContentBox, EVessaTextPaintBox::Line},
+		{EVessaTextPaintBox::Line, EVessaTextPaintBox::Glyph},
+		{EVessaTextPaintBox::Glyph, EVessaTextPaintBox::ContentBox},
+	};
+	auto BoxOf = [&](EVessaTextPaintBox Kind, const FVessaTextDisplayGlyph& G) {
+		switch (Kind)
+		{
+		case EVessaTextPaintBox::ContentBox: return Result.BoxRect;
+		case EVessaTextPaintBox::Line: return Result.LineRects[G.Line];
+		case EVessaTextPaintBox::Glyph:
+		{
+			FVessaTextRect R;
+			R.Left = G.X + G.Metrics.BearingX;
+			R.Right = R.Left + G.Metrics.Width;
+			R.Top = G.Y + G.Metrics.BearingY;
+			R.Bottom = R.Top - G.Metrics.Height;
+			return R;
+		}
+		default: return Result.TextRect;
+		}
+	};
+	bool bSheared = false;
+	for (const FBoxCase& Case : Cases)
+	{
+		Build.PaintSlots[1].BoxHorizontal = Case.Horizontal;
+		Build.PaintSlots[1].BoxVertical = Case.Vertical;
+		for (const bool bCpu : {false, true})
+		{
+			Build.bPaintOnCpu = bCpu;
+			BuildIt();
+			ASSERT_EQ(Quads(), Drawn.Num());
+			for (int32 Q = 0; Q < Drawn.Num(); ++Q)
+			{
+				const FVessaTextDisplayGlyph& G = Result.Glyphs[Drawn[Q]];
+				const FVessaTextRect H = BoxOf(Case.Horizontal, G), V = BoxOf(Case.Vertical, G);
+				bSheared |= Geometry.LocalVertices[4 * Q].Position.Y != Geometry.LocalVertices[4 * Q + 2].Position.Y;
+				for (int32 K = 0; K < 4; ++K)
+				{
+					const int32 Vertex = 4 * Q + K;
+					const FVector3f Corner = Geometry.LocalVertices[Vertex].Position;
+					const float U = (Corner.Y - H.Left) / (H.Right - H.Left);
+					const float W = (V.Top - Corner.Z) / (V.Top - V.Bottom);
+					if (!bCpu)
+					{
+						EXPECT_EQ(PaintCoordinate(Geometry, Vertex), FVector2f(U, W)) << "quad " << Q << " corner " << K;
+						continue;
+					}
+					const FLinearColor Paint = Gradient.Evaluate(FVector2f(U, W), 1.5f);
+					const float* Linear = FLinearColor::sRGBToLinearTable;
+					const FColor Expected =
+						FLinearColor(Linear[250] * Paint.R, Linear[240] * Paint.G, Linear[230] * Paint.B, 200.f / 255.f * Paint.A).ToFColorSRGB();
+					EXPECT_EQ(Geometry.VertexAttributes[Vertex].Color, Expected)
+						<< "quad " << Q << " corner " << K;
+				}
+			}
+		}
+	}
+	EXPECT_TRUE(bSheared) << "the slanted glyphs were not slanted";
+}
+
 TEST_F(FTextGeometryTest, SmallTextGlyphsAreDrawnFromCoverageOrLeftPending)
 {
 	USmallTextTestFont* Font = NewObject<USmallTextTestFont>();
