@@ -214,7 +214,7 @@ struct FQuadOwner
 };
 
 // One side of a paint box: left and width across, bottom and top down.
-struct FPaintBox
+struct FTextPaintBoxSide
 {
 	float Left = 0.f;
 	float Width = 0.f;
@@ -356,7 +356,7 @@ private:
 	}
 
 	// The rectangle of the glyph's Run box: its paint run's, else every line laid end to end.
-	void RunBox(uint8 Slot, const FQuadOwner& Owner, FPaintBox& Out) const
+	void RunBox(uint8 Slot, const FQuadOwner& Owner, FTextPaintBoxSide& Out) const
 	{
 		if (Slot >= 2 && Result.PaintRunBoxes.IsValidIndex(Owner.RunBox))
 		{
@@ -383,7 +383,7 @@ private:
 		Out.Top = Result.TextRect.Top;
 	}
 
-	void Box(EVessaTextPaintBox Kind, uint8 Slot, const FQuadOwner& Owner, FPaintBox& Out) const
+	void Box(EVessaTextPaintBox Kind, uint8 Slot, const FQuadOwner& Owner, FTextPaintBoxSide& Out) const
 	{
 		FVessaTextRect R = Result.TextRect;
 		switch (Kind)
@@ -406,7 +406,7 @@ private:
 	void PaintCoordinates(const FQuad& Q, const FQuadOwner& Owner, const float* Ys, const float* Zs, float* OutU, float* OutV) const
 	{
 		const FVessaTextPaintSlot& Slot = Params.PaintSlots[Q.Slot];
-		FPaintBox H, V;
+		FTextPaintBoxSide H, V;
 		if (bFixedBox[Q.Slot][0]) H = FixedBox[Q.Slot][0];
 		else Box(Slot.BoxHorizontal, Q.Slot, Owner, H);
 		if (bFixedBox[Q.Slot][1]) V = FixedBox[Q.Slot][1];
@@ -444,7 +444,7 @@ private:
 	FVector3f Normal;
 	FVector3f Tangent;
 	bool bFixedBox[FVessaTextBuildParams::NumPaintSlots][2] = {};
-	FPaintBox FixedBox[FVessaTextBuildParams::NumPaintSlots][2];
+	FTextPaintBoxSide FixedBox[FVessaTextBuildParams::NumPaintSlots][2];
 	int32 NextVertex = 0;
 	int32 RegionNext[NumRegions] = {};
 };
