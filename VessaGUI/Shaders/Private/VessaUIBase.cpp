@@ -409,6 +409,118 @@ const FVector4f* RectBlockTexels(const FRHITexture* BlockData, int32 Row)
 	return BlockMemo.Value.T;
 }
 
+// What a block's pixels share of its row: flags, size and the colours its layers take, unpacked
+// once for the pixel or for the quad.
+struct FUIBaseBlockShape
+{
+	const FVector4f* T = nullptr;
+	uint32 Flags = 0;
+	float W = 0.f, H = 0.f;
+	FVector2f Half = FVector2f(0.f, 0.f);
+	FVector4f BodyColor, InnerShadowColor, BorderColor, OuterShadowColor;
+	// The inner shadow's box: moved by its offset, shrunk by its size; the outer shadow's: moved
+	// by its offset, grown by its spread, its corners too.
+	FVector2f InnerOffset = FVector2f(0.f, 0.f), InnerHalf = FVector2f(0.f, 0.f);
+	FVector2f OuterOffset = FVector2f(0.f, 0.f), OuterHalf = FVector2f(0.f, 0.f);
+	FVector4f OuterRadii;
+
+	explicit FUIBaseBlockShape(const FVector4f* Block)
+		: T(Block), Flags(FloatBits(Block[0].X)), W(Block[0].Z), H(Block[0].W), Half(W * 0.5f, H * 0.5f), BodyColor(UnpackColor(Block[2].X)),
+		  InnerShadowColor(UnpackColor(Block[6].Y)), BorderColor(UnpackColor(Block[4].Z)), OuterShadowColor(UnpackColor(Block[8].Z)),
+		  InnerOffset(Block[7].X, Block[7].Y), InnerHalf(Half - FVector2f(Block[6].Z, Block[6].Z)), OuterOffset(Block[9].Y, Block[9].Z),
+		  OuterHalf(Half + FVector2f(Block[8].W, Block[8].W)), OuterRadii(Block[1] + FVector4f(Block[8].W, Block[8].W, Block[8].W, Block[8].W))
+	{
+	}
+	bool HasBody() const { return (Flags & (1u << 23)) != 0; }
+	bool HasInnerShadow() const { return (Flags & (1u << 18)) != 0; }
+	bool HasOuterShadow() const { return (Flags & (1u << 22)) != 0; }
+};
+
+// The block's body texture read at one pixel: where its draw and scale modes put UV2, or nothing.
+FVector4f UIBaseBlockBodyTexel(const FVessaUIBasePS::FParameters& P, const FUIBaseBlockShape& B, const FPixelShaderInput& In)
+{
+	const FVector4f* T = B.T;
+	FVector2f UV2 = In.UV(2);
+	return BodyTextureUV(B.Flags, T[2], T[9], T[10], T[11], B.W, B.H, P.VessaUI_MainTex, UV2)
+		? VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2))
+		: FVector4f(0.f, 0.f, 0.f, 0.f);
+}
+
+// The straight colour of a rounded-rectangle block at one pixel, from its body texel and its
+// distances already taken: D to the box, Inner to the inner shadow's box and Outer to the outer
+// shadow's (each read only where the block has that shadow). Texel reads the block's row.
+template <typename FTexelOfRow>
+FVector4f UIBaseBlockPixel(const FVessaUIBasePS::FParameters& P, const FUIBaseBlockShape& B, const FTexelOfRow& Texel, const FVector4f& Vertex,
+	FVector2f UV0, const FVector4f& Body, float D, float Inner, float Outer, const FVector4f& SvPosition, FUIBaseBlockLayers* Layers)
+{
+	const FVector4f* T = B.T;
+	const uint32 Flags = B.Flags;
+	const float W = B.W, H = B.H;
+	const FVector2f Point((UV0.X - 0.5f) * W, (0.5f - UV0.Y) * H);
+	const FVector2f Half = B.Half;
+	const float Coverage = FMath::Clamp(0.5f - D, 0.f, 1.f);
+	auto Tinted = [&Vertex](FVector4f C) { return FVector4f(C.X * Vertex.X, C.Y * Vertex.Y, C.Z * Vertex.Z, C.W * Vertex.W); };
+
+	FVector4f Fill(0.f, 0.f, 0.f, 0.f);
+	if (B.HasBody())
+	{
+		FVector4f C = B.BodyColor;
+		if (Flags & (1u << 21))
+		{
+			// The body gradient stands in for the body colour.
+			ShadePaintRow(P.VessaUI_PaintDataTex, T[2].W, UV0, W / FMath::Max(H, 1e-3f), 0, C);
+		}
+		Fill = Tinted(FVector4f(C.X * Body.X, C.Y * Body.Y, C.Z * Body.Z, C.W * Body.W));
+	}
+	Fill = Premultiply(Fill, 1.f);
+	if (B.HasInnerShadow())
+	{
+		// The shadow falls inside where the shape moved by the offset and shrunk by the size
+		// does not reach.
+		const FVector4f C = Tinted(B.InnerShadowColor);
+		const float Amount = FMath::Clamp(0.5f + Inner / FMath::Max(T[6].W, 1.f), 0.f, 1.f);
+		Fill = Over(Premultiply(C, Amount), Fill);
+	}
+	if (Flags & (1u << 20))
+	{
+		const float Band = FMath::Clamp(D + T[4].Y + 0.5f, 0.f, 1.f);
+		FVector4f C = B.BorderColor;
+		if (Flags & (1u << 19))
+		{
+			ShadePaintRow(P.VessaUI_PaintDataTex, T[4].W, UV0, W / FMath::Max(H, 1e-3f), 1, C);
+		}
+		Fill = Over(Premultiply(Tinted(C), Band), Fill);
+	}
+	float Shape = Coverage;
+	if (Flags & (1u << 17))
+	{
+		// The pie keeps the swept angle clockwise on screen from its start direction (0 along +x),
+		// so a start of compass angle - 90 lines a pie up with compass angles, as ring wedges and
+		// radial progress bars place theirs.
+		const FVector2f Centre(T[7].Z - Half.X, T[7].W - Half.Y);
+		float Angle = FMath::RadiansToDegrees(std::atan2(Centre.Y - Point.Y, Point.X - Centre.X)) - T[8].X;
+		Angle = std::fmod(Angle, 360.f);
+		if (Angle < 0.f) Angle += 360.f;
+		if (Angle > T[8].Y) Shape = 0.f;
+	}
+	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
+	FVector4f PlainShadow(0.f, 0.f, 0.f, 0.f);
+	if (B.HasOuterShadow())
+	{
+		const FVector4f C = Tinted(B.OuterShadowColor);
+		const float Blur = FMath::Max(T[9].X, 1e-3f);
+		const float Amount = FMath::Clamp(0.5f - Outer / Blur, 0.f, 1.f);
+		PlainShadow = Premultiply(C, Amount);
+	}
+	if (Flags & (1u << 16))
+	{
+		if (Layers) Layers->Add(PlainShadow, 0);
+		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), T[1], SvPosition, Layers);
+	}
+	Result = Over(Result, PlainShadow);
+	return Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
+}
+
 bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput& In, const FVector4f& Vertex, FVector4f& OutColor,
 	FUIBaseBlockLayers* Layers)
 {
@@ -425,81 +537,14 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	const int32 Row = FMath::RoundToInt(Rows.Y);
 	const FVector4f* Block = RectBlockTexels(P.VessaUI_RectBlockDataTex, Row);
 	auto Texel = [&](int32 K) { return K >= 0 && K < RectBlockOwnTexels ? Block[K] : RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
-	const FVector4f T0 = Texel(0), T1 = Texel(1), T2 = Texel(2), T4 = Texel(4), T6 = Texel(6), T7 = Texel(7), T8 = Texel(8), T9 = Texel(9);
-	const FVector4f T10 = Texel(10), T11 = Texel(11);
-	const uint32 Flags = FloatBits(T0.X);
-	const float W = T0.Z, H = T0.W;
+	const FUIBaseBlockShape B(Block);
 	const FVector2f UV0 = In.UV(1);
-	const FVector2f Point((UV0.X - 0.5f) * W, (0.5f - UV0.Y) * H);
-	const FVector2f Half(W * 0.5f, H * 0.5f);
-	const float D = RoundedBoxDistance(Point, Half, T1);
-	const float Coverage = FMath::Clamp(0.5f - D, 0.f, 1.f);
-	auto Tinted = [&Vertex](FVector4f C) { return FVector4f(C.X * Vertex.X, C.Y * Vertex.Y, C.Z * Vertex.Z, C.W * Vertex.W); };
-
-	FVector4f Fill(0.f, 0.f, 0.f, 0.f);
-	if (Flags & (1u << 23))
-	{
-		FVector2f UV2 = In.UV(2);
-		const FVector4f Body = BodyTextureUV(Flags, T2, T9, T10, T11, W, H, P.VessaUI_MainTex, UV2)
-			? VessaUIShaderMath::SampleTexture(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV2, In.DUVDX(2), In.DUVDY(2))
-			: FVector4f(0.f, 0.f, 0.f, 0.f);
-		FVector4f C = UnpackColor(T2.X);
-		if (Flags & (1u << 21))
-		{
-			// The body gradient stands in for the body colour.
-			ShadePaintRow(P.VessaUI_PaintDataTex, T2.W, UV0, W / FMath::Max(H, 1e-3f), 0, C);
-		}
-		Fill = Tinted(FVector4f(C.X * Body.X, C.Y * Body.Y, C.Z * Body.Z, C.W * Body.W));
-	}
-	Fill = Premultiply(Fill, 1.f);
-	if (Flags & (1u << 18))
-	{
-		// The shadow falls inside where the shape moved by the offset and shrunk by the size
-		// does not reach.
-		const FVector4f C = Tinted(UnpackColor(T6.Y));
-		const float Shifted = RoundedBoxDistance(Point - FVector2f(T7.X, T7.Y), Half - FVector2f(T6.Z, T6.Z), T1);
-		const float Amount = FMath::Clamp(0.5f + Shifted / FMath::Max(T6.W, 1.f), 0.f, 1.f);
-		Fill = Over(Premultiply(C, Amount), Fill);
-	}
-	if (Flags & (1u << 20))
-	{
-		const float Band = FMath::Clamp(D + T4.Y + 0.5f, 0.f, 1.f);
-		FVector4f C = UnpackColor(T4.Z);
-		if (Flags & (1u << 19))
-		{
-			ShadePaintRow(P.VessaUI_PaintDataTex, T4.W, UV0, W / FMath::Max(H, 1e-3f), 1, C);
-		}
-		Fill = Over(Premultiply(Tinted(C), Band), Fill);
-	}
-	float Shape = Coverage;
-	if (Flags & (1u << 17))
-	{
-		// The pie keeps the swept angle clockwise on screen from its start direction (0 along +x),
-		// so a start of compass angle - 90 lines a pie up with compass angles, as ring wedges and
-		// radial progress bars place theirs.
-		const FVector2f Centre(T7.Z - Half.X, T7.W - Half.Y);
-		float Angle = FMath::RadiansToDegrees(std::atan2(Centre.Y - Point.Y, Point.X - Centre.X)) - T8.X;
-		Angle = std::fmod(Angle, 360.f);
-		if (Angle < 0.f) Angle += 360.f;
-		if (Angle > T8.Y) Shape = 0.f;
-	}
-	FVector4f Result(Fill.X * Shape, Fill.Y * Shape, Fill.Z * Shape, Fill.W * Shape);
-	FVector4f PlainShadow(0.f, 0.f, 0.f, 0.f);
-	if (Flags & (1u << 22))
-	{
-		const FVector4f C = Tinted(UnpackColor(T8.Z));
-		const float Blur = FMath::Max(T9.X, 1e-3f);
-		const float Ds = RoundedBoxDistance(Point - FVector2f(T9.Y, T9.Z), Half + FVector2f(T8.W, T8.W), T1 + FVector4f(T8.W, T8.W, T8.W, T8.W));
-		const float Amount = FMath::Clamp(0.5f - Ds / Blur, 0.f, 1.f);
-		PlainShadow = Premultiply(C, Amount);
-	}
-	if (Flags & (1u << 16))
-	{
-		if (Layers) Layers->Add(PlainShadow, 0);
-		Result = ShadeBlockLayerEffects(Texel, Result, FVector2f(UV0.X * W, UV0.Y * H), FVector2f(W, H), T1, In.SvPosition, Layers);
-	}
-	Result = Over(Result, PlainShadow);
-	OutColor = Result.W > 0.f ? FVector4f(Result.X / Result.W, Result.Y / Result.W, Result.Z / Result.W, Result.W) : FVector4f(0.f, 0.f, 0.f, 0.f);
+	const FVector2f Point((UV0.X - 0.5f) * B.W, (0.5f - UV0.Y) * B.H);
+	const float D = RoundedBoxDistance(Point, B.Half, Block[1]);
+	const float Inner = B.HasInnerShadow() ? RoundedBoxDistance(Point - B.InnerOffset, B.InnerHalf, Block[1]) : 0.f;
+	const float Outer = B.HasOuterShadow() ? RoundedBoxDistance(Point - B.OuterOffset, B.OuterHalf, B.OuterRadii) : 0.f;
+	const FVector4f Body = B.HasBody() ? UIBaseBlockBodyTexel(P, B, In) : FVector4f(0.f, 0.f, 0.f, 0.f);
+	OutColor = UIBaseBlockPixel(P, B, Texel, Vertex, UV0, Body, D, Inner, Outer, In.SvPosition, Layers);
 	return true;
 }
 
@@ -518,16 +563,22 @@ void SampleMainTexQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderI
 	RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(Channel), In[First].DUVDY(Channel), Mask, Out);
 }
 
-// RoundedBoxDistance at the block points of a quad's four pixels (from UV1 over a W x H block),
-// each lane with the scalar's operations: FMath's Max(A, B) is B < A ? A : B and Min(A, B)
-// A < B ? A : B, which are maxps and minps with A first; Abs keeps a negative zero as the scalar
-// test does; the clamp to [0, the radius bound] is a max over a min, the bound never NaN.
-void UIBaseRoundedBoxDistance4(const FVector2f (&UV)[4], float W, float H, FVector2f Half, const FVector4f& Radii, float (&Out)[4])
+// RoundedBoxDistance at a quad's four block points, each moved by Offset (subtracted), against a
+// box of half size Half with corners Radii; each lane with the scalar's operations: FMath's
+// Max(A, B) is B < A ? A : B and Min(A, B) A < B ? A : B, which are maxps and minps with A first;
+// Abs keeps a negative zero as the scalar test does; the clamp to [0, the radius bound] is a max
+// over a min, the bound never NaN. The points are those of UV1 over a W x H block.
+void UIBaseRoundedBoxDistance4(const FVector2f (&UV)[4], float W, float H, FVector2f Offset, FVector2f Half, const FVector4f& Radii, float (&Out)[4])
 {
 #if defined(__SSE2__)
 	const __m128 Zero = _mm_setzero_ps(), HalfPoint = _mm_set1_ps(0.5f);
-	const __m128 PX = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), HalfPoint), _mm_set1_ps(W));
-	const __m128 PY = _mm_mul_ps(_mm_sub_ps(HalfPoint, _mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y)), _mm_set1_ps(H));
+	__m128 PX = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), HalfPoint), _mm_set1_ps(W));
+	__m128 PY = _mm_mul_ps(_mm_sub_ps(HalfPoint, _mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y)), _mm_set1_ps(H));
+	if (Offset.X != 0.f || Offset.Y != 0.f || std::signbit(Offset.X) || std::signbit(Offset.Y))
+	{
+		PX = _mm_sub_ps(PX, _mm_set1_ps(Offset.X));
+		PY = _mm_sub_ps(PY, _mm_set1_ps(Offset.Y));
+	}
 	auto Select = [](__m128 Mask, __m128 A, __m128 B) { return _mm_or_ps(_mm_and_ps(Mask, A), _mm_andnot_ps(Mask, B)); };
 	const __m128 Right = _mm_cmpge_ps(PX, Zero);
 	const __m128 RightR = Select(_mm_cmplt_ps(PY, Zero), _mm_set1_ps(Radii.X), _mm_set1_ps(Radii.Y));
@@ -542,15 +593,44 @@ void UIBaseRoundedBoxDistance4(const FVector2f (&UV)[4], float W, float H, FVect
 	const __m128 Outside = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(Ox, Ox), _mm_mul_ps(Oy, Oy)));
 	_mm_storeu_ps(Out, _mm_sub_ps(_mm_add_ps(Outside, _mm_min_ps(_mm_max_ps(Qx, Qy), Zero)), R));
 #else
-	for (int32 I = 0; I < 4; ++I) Out[I] = RoundedBoxDistance(FVector2f((UV[I].X - 0.5f) * W, (0.5f - UV[I].Y) * H), Half, Radii);
+	for (int32 I = 0; I < 4; ++I)
+		Out[I] = RoundedBoxDistance(FVector2f((UV[I].X - 0.5f) * W, (0.5f - UV[I].Y) * H) - Offset, Half, Radii);
 #endif
 }
 
-// The four pixels of a quad of one plain rounded block (body colour or texture, border, the soft
-// edge; no gradients, shadows, pie or layer effects, the body drawn as a plain texture), with
-// ShadeRectBlock's operations lane by lane: the block's texels, flags and colours are read once,
-// the distances, coverages and blends run over the four pixels side by side. False, with nothing
-// written, for a block that needs more, or pixels of different blocks.
+// The four pixels of a quad of one block with shadows, a pie, gradients, layer effects or a body
+// placed by its draw and scale modes: its row, flags and colours are read once and its distances
+// taken for the four side by side; each pixel then takes the pixel entry's steps from them.
+void UIBaseShadeBlockQuadByPixel(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, int32 First,
+	const FVector4f* Block, int32 Row, FVector4f (&OutColor)[4])
+{
+	const FUIBaseBlockShape B(Block);
+	auto Texel = [&](int32 K) { return K >= 0 && K < RectBlockOwnTexels ? Block[K] : RHIShader::Load(P.VessaUI_RectBlockDataTex, FIntPoint(K, Row)); };
+	const FVector2f UV0[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
+	float D[4], Inner[4] = {0.f, 0.f, 0.f, 0.f}, Outer[4] = {0.f, 0.f, 0.f, 0.f};
+	UIBaseRoundedBoxDistance4(UV0, B.W, B.H, FVector2f(0.f, 0.f), B.Half, Block[1], D);
+	if (B.HasInnerShadow()) UIBaseRoundedBoxDistance4(UV0, B.W, B.H, B.InnerOffset, B.InnerHalf, Block[1], Inner);
+	if (B.HasOuterShadow()) UIBaseRoundedBoxDistance4(UV0, B.W, B.H, B.OuterOffset, B.OuterHalf, B.OuterRadii, Outer);
+	const FVector4f None(0.f, 0.f, 0.f, 0.f);
+	FVector4f Body[4] = {None, None, None, None};
+	if (B.HasBody())
+	{
+		// Without a draw or scale mode the body reads UV2 as it comes, four reads at once.
+		if (!(B.Flags & 0xffffu)) SampleMainTexQuad(P, In, Mask, First, 2, Body);
+		else
+			for (int32 I = 0; I < 4; ++I)
+				if (Mask & (1u << I)) Body[I] = UIBaseBlockBodyTexel(P, B, In[I]);
+	}
+	for (int32 I = 0; I < 4; ++I)
+		if (Mask & (1u << I))
+			OutColor[I] = UIBaseBlockPixel(P, B, Texel, In[I].Get(0), UV0[I], Body[I], D[I], Inner[I], Outer[I], In[I].SvPosition, nullptr);
+}
+
+// The four pixels of a quad of one rounded block, with ShadeRectBlock's operations lane by lane:
+// the block's texels, flags and colours are read once, the distances run over the four pixels
+// side by side, and a plain block (body colour or texture, border, the soft edge; no gradients,
+// shadows, pie or layer effects, the body drawn as a plain texture) takes its coverages and
+// blends side by side too. False, with nothing written, for pixels of different blocks.
 bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, int32 First, FVector4f (&OutColor)[4])
 {
 	const int32 Row = FMath::RoundToInt(In[First].Get(3).Y);
@@ -563,7 +643,11 @@ bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShader
 	const FVector4f& T4 = Block[4];
 	const uint32 Flags = FloatBits(T0.X);
 	constexpr uint32 NeedsMore = (1u << 16) | (1u << 17) | (1u << 18) | (1u << 19) | (1u << 21) | (1u << 22) | 0xffffu;
-	if (Flags & NeedsMore) return false;
+	if (Flags & NeedsMore)
+	{
+		UIBaseShadeBlockQuadByPixel(P, In, Mask, First, Block, Row, OutColor);
+		return true;
+	}
 	const bool bBody = (Flags & (1u << 23)) != 0;
 	const bool bBorder = (Flags & (1u << 20)) != 0;
 	const float W = T0.Z, H = T0.W;
@@ -576,7 +660,7 @@ bool ShadeRectBlockQuad(const FVessaUIBasePS::FParameters& P, const FPixelShader
 
 	float D[4];
 	const FVector2f UV0[4] = {In[0].UV(1), In[1].UV(1), In[2].UV(1), In[3].UV(1)};
-	UIBaseRoundedBoxDistance4(UV0, W, H, Half, T1, D);
+	UIBaseRoundedBoxDistance4(UV0, W, H, FVector2f(0.f, 0.f), Half, T1, D);
 #if defined(__SSE2__)
 	// The colours pixel by pixel with the four channels side by side: every step multiplies or
 	// adds channel by channel as the scalar steps do, and the straight colour divides by alpha.

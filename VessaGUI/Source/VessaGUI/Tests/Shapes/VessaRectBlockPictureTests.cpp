@@ -555,3 +555,123 @@ TEST_F(VessaRectBlockPicture, SatinAndBevelsShadeTheBlockFromItsOwnEdge)
 		EXPECT_NE(At(Outer, 53.0f, 0.0f).R, 0.5f) << "an outer bevel lights the surround";
 	}
 }
+
+// A block with more than a body and border (shadows, a pie, gradients, a placed body texture,
+// layer effects) reads its row once for a quad and takes its distances for the four pixels side
+// by side; each pixel must still come out as the pixel entry makes it, on edges between pixels.
+TEST_F(VessaRectBlockPicture, BlocksWithShadowsPiesAndGradientsShadeTheSameByQuadsAsPixelByPixel)
+{
+	UTexture2D* Bands = MakeTexture(20, 10, [](int32 X, int32 Y) {
+		return X < 5 ? FColor(255, 0, 0, 255) : X < 15 ? FColor(0, 255, uint8(Y * 20), 200) : FColor(0, 0, 255, 255);
+	});
+	FVessaGradient Across;
+	Across.Angle = 60.0f;
+	Across.Stops = {FVessaGradientStop(0.0f, FColor(255, 0, 0, 255)), FVessaGradientStop(1.0f, FColor(0, 0, 255, 160))};
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(UVessaRectBlock&, UVessaLayerStyle&)> Set;
+	};
+	const FCase Cases[] = {
+		{"an inner shadow moved and blurred under a see-through body",
+			[](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetBodyColor(FColor(200, 220, 90, 170));
+				B.SetEnableInnerShadow(true);
+				B.SetInnerShadowColor(FColor(10, 0, 80, 230));
+				B.SetInnerShadowSize(2.5f);
+				B.SetInnerShadowBlur(4.f);
+				B.SetInnerShadowAngle(35.f);
+				B.SetInnerShadowDistance(3.3f);
+			}},
+		{"an outer shadow spread and moved, round corners",
+			[](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetCornerRadius(FVector4f(0.3f, 0.6f, 0.1f, 0.9f));
+				B.SetEnableOuterShadow(true);
+				B.SetOuterShadowColor(FColor(90, 0, 0, 200));
+				B.SetOuterShadowSize(3.f);
+				B.SetOuterShadowBlur(5.5f);
+				B.SetOuterShadowAngle(-120.f);
+				B.SetOuterShadowDistance(4.f);
+			}},
+		{"a ring's pie with a border, off centre",
+			[](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetEnableBody(false);
+				B.SetEnableBorder(true);
+				B.SetBorderWidth(6.5f);
+				B.SetBorderColor(FColor(0, 200, 255, 255));
+				B.SetEnableRadialFill(true);
+				B.SetRadialFillCenter(FVector2f(0.43f, 0.61f));
+				B.SetRadialFillRotation(-90.f);
+				B.SetRadialFillAngle(250.f);
+			}},
+		{"body and border gradients",
+			[&Across](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetBodyGradient(Across);
+				B.SetEnableBodyGradient(true);
+				B.SetEnableBorder(true);
+				B.SetBorderWidth(4.f);
+				B.SetBorderGradient(Across);
+				B.SetEnableBorderGradient(true);
+			}},
+		{"a nine-sliced body texture with an inner shadow",
+			[Bands](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+				B.SetBodyTexture(Bands);
+				B.SetBodyTextureMargin(FMargin(5.0f, 2.0f, 5.0f, 3.0f));
+				B.SetBodyTextureDrawMode(EVessaRectBlockTextureDrawMode::Box);
+				B.SetEnableInnerShadow(true);
+				B.SetInnerShadowSize(1.5f);
+				B.SetInnerShadowBlur(3.f);
+			}},
+		{"a stretched body texture with an outer shadow",
+			[Bands](UVessaRectBlock& B, UVessaLayerStyle&) {
+				B.SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+				B.SetBodyTexture(Bands);
+				B.SetEnableOuterShadow(true);
+				B.SetOuterShadowBlur(2.f);
+				B.SetOuterShadowDistance(2.5f);
+			}},
+		{"a drop shadow and an inner glow from a layer style",
+			[](UVessaRectBlock& B, UVessaLayerStyle& Style) {
+				B.SetCornerRadius(FVector4f(0.4f, 0.4f, 0.4f, 0.4f));
+				FVessaLayerEffects Effects;
+				FVessaStyleDropShadow Shadow;
+				Shadow.BlendMode = EVessaUIBlendMode::Alpha;
+				Shadow.Opacity = 0.8f;
+				Shadow.bUseGlobalLight = false;
+				Shadow.Angle = 200.f;
+				Shadow.Distance = 3.5f;
+				Shadow.Size = 4.5f;
+				Effects.DropShadows = {Shadow};
+				FVessaStyleInnerGlow Glow;
+				Glow.bEnabled = true;
+				Glow.BlendMode = EVessaUIBlendMode::Alpha;
+				Glow.Opacity = 0.9f;
+				Effects.InnerGlow = Glow;
+				Style.SetStyle(Effects);
+			}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		UVessaWidget* W = nullptr;
+		UVessaRectBlock* Block = MakeVisual<UVessaRectBlock>(93.7f, 41.3f, &W);
+		Block->SetCornerRadius(FVector4f(0.f, 0.f, 0.f, 0.f));
+		UVessaLayerStyle* Style = W->AddComponent<UVessaLayerStyle>();
+		Case.Set(*Block, *Style);
+		RHIShader::SetQuadShadingEnabled(false);
+		const TArray<FLinearColor> PixelByPixel = Draw(Block);
+		RHIShader::SetQuadShadingEnabled(true);
+		const TArray<FLinearColor> ByQuads = Draw(Block);
+		ASSERT_EQ(ByQuads.Num(), TargetW * TargetH);
+		int32 Differing = 0;
+		TSet<FLinearColor> Colours;
+		for (int32 I = 0; I < ByQuads.Num(); ++I)
+		{
+			Differing += !(ByQuads[I] == PixelByPixel[I]);
+			Colours.Add(ByQuads[I]);
+		}
+		EXPECT_EQ(Differing, 0);
+		EXPECT_GT(Colours.Num(), 8) << "the block shows with its shades";
+	}
+}
