@@ -31,6 +31,7 @@
 #include "RHIQuadShading.h"
 #include "RHIResources.h"
 #include "RHIShader.h"
+#include "RHIShadingDraw.h"
 
 #include <cmath>
 #include <cstring>
@@ -315,11 +316,35 @@ const FTextStyleBlock& TextStyleOf(const FRHITexture* WidgetData, int32 WidgetRo
 }
 
 // The atlas texels' size as a glyph reads them: the referenced texture's, or the atlas info's.
-FVector2f TextAtlasSize(const FVessaUIBasePS::FParameters& P)
+FVector2f TextAtlasSizeNow(const FVessaUIBasePS::FParameters& P)
 {
 	const FRHITexture* AtlasData = P.VessaUI_FontTex->GetReferencedTexture();
 	const FIntPoint AtlasExtent = AtlasData ? AtlasData->GetSizeXY() : FIntPoint(int32(P.VessaUI_FontAtlasInfo.X), int32(P.VessaUI_FontAtlasInfo.Y));
 	return FVector2f(FMath::Max(float(AtlasExtent.X), 1.f), FMath::Max(float(AtlasExtent.Y), 1.f));
+}
+
+// The same, worked out once per draw and thread: a draw's atlas stays as it is while it is shaded.
+FVector2f TextAtlasSize(const FVessaUIBasePS::FParameters& P)
+{
+	struct FKeptAtlasSize
+	{
+		const FVessaUIBasePS::FParameters* Parameters = nullptr;
+		const FRHITexture* Atlas = nullptr;
+		uint64 Draw = 0;
+		float X = 1.f, Y = 1.f;
+	};
+	thread_local FKeptAtlasSize Kept RHI_STARTUP_THREAD_LOCAL;
+	const uint64 Now = RHIShader::GetShadingDrawId();
+	if (Now == 0 || Kept.Draw != Now || Kept.Parameters != &P || Kept.Atlas != P.VessaUI_FontTex)
+	{
+		const FVector2f Size = TextAtlasSizeNow(P);
+		Kept.Parameters = &P;
+		Kept.Atlas = P.VessaUI_FontTex;
+		Kept.Draw = Now;
+		Kept.X = Size.X;
+		Kept.Y = Size.Y;
+	}
+	return FVector2f(Kept.X, Kept.Y);
 }
 
 // How far an underlay reads beside its glyph, in atlas UV.

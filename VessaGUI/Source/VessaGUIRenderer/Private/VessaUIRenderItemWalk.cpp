@@ -89,7 +89,9 @@ void AddGroupCompositePass(const FCompositeContext& Context, FRDGTextureRef Grou
 	FRDGTextureRef Backdrop = nullptr;
 	if (!VessaUIBlendModeIsFixedFunction(Mode))
 	{
-		Backdrop = CopyTargetRegion(GraphBuilder, Context.Parent, Popped.ValidRect, TEXT("VessaUI_GroupBackdrop"), BackdropOrigin);
+		// The composite reads its backdrop only at the pixels it draws, the group's rectangle: a
+		// multisampled parent need not be resolved anywhere else.
+		Backdrop = CopyTargetRegion(GraphBuilder, Context.Parent, Popped.ValidRect, TEXT("VessaUI_GroupBackdrop"), BackdropOrigin, true);
 		if (!Backdrop) Mode = EVessaUIBlendMode::Alpha;
 	}
 
@@ -208,7 +210,7 @@ bool ProjectPointToPixel(const FVector& Point, const FMatrix& ViewProjection, co
 }
 
 FRDGTextureRef CopyTargetRegion(FRDGBuilder& GraphBuilder, const FVessaUILayerEntry& Layer, const FIntRect& Rect, const TCHAR* Name,
-	FIntPoint& OutCopyOrigin)
+	FIntPoint& OutCopyOrigin, bool bOnlyRect)
 {
 	OutCopyOrigin = FIntPoint(0, 0);
 	if (Layer.bTargetless || !Layer.Target) return nullptr;
@@ -225,8 +227,8 @@ FRDGTextureRef CopyTargetRegion(FRDGBuilder& GraphBuilder, const FVessaUILayerEn
 		if (bSRGB) Flags |= TexCreate_SRGB;
 		FRDGTextureRef Resolved = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(TargetDesc.Extent, TargetDesc.Format, FClearValueBinding::None, Flags), Name);
 		if (!Resolved) return nullptr;
-		AddMSAAResolvePass(GraphBuilder, Layer.Target, Resolved, FIntRect(FIntPoint(0, 0), TargetDesc.Extent), uint8(TargetDesc.NumSamples),
-			GMaxRHIShaderPlatform);
+		AddMSAAResolvePass(GraphBuilder, Layer.Target, Resolved, bOnlyRect ? Local : FIntRect(FIntPoint(0, 0), TargetDesc.Extent),
+			uint8(TargetDesc.NumSamples), GMaxRHIShaderPlatform);
 		return Resolved;
 	}
 	ETextureCreateFlags Flags = TexCreate_ShaderResource;

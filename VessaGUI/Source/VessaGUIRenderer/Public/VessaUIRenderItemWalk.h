@@ -84,10 +84,12 @@ VESSAGUIRENDERER_API FIntRect ProjectBoundsToPixelRect(const FBox& Bounds, const
 VESSAGUIRENDERER_API bool ProjectPointToPixel(const FVector& Point, const FMatrix& ViewProjection, const FIntRect& Viewport, FVector2D& OutPixel);
 
 // A copy of what the layer holds under Rect (viewport pixels), named Name; OutCopyOrigin is
-// where the copy's texel (0, 0) lies in the layer. A multisampled layer is resolved whole, so
-// its origin is (0, 0). Null when the layer has no target or the rectangle misses it.
+// where the copy's texel (0, 0) lies in the layer. A multisampled layer is resolved into a
+// texture of its size, so its origin is (0, 0): whole, or with bOnlyRect only under Rect, for a
+// reader that reads nothing else of it. Null when the layer has no target or the rectangle misses
+// it.
 VESSAGUIRENDERER_API FRDGTextureRef CopyTargetRegion(FRDGBuilder& GraphBuilder, const FVessaUILayerEntry& Layer, const FIntRect& Rect,
-	const TCHAR* Name, FIntPoint& OutCopyOrigin);
+	const TCHAR* Name, FIntPoint& OutCopyOrigin, bool bOnlyRect = false);
 
 // Averages the samples of Source into Destination inside Rect; only for 2, 4 and 8 samples.
 VESSAGUIRENDERER_API void AddMSAAResolvePass(FRDGBuilder& GraphBuilder, FRDGTextureRef Source, FRDGTextureRef Destination,

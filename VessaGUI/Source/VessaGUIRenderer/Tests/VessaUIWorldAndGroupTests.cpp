@@ -151,6 +151,32 @@ TEST(VessaUIGroups, AnOverlayGroupOnAFloatTargetGetsAHalfFloatTextureAtItsBounds
 	ExpectTexel(F.Target.Texel(12, 12), FLinearColor(0.5f, 0.5f, 0.5f, 1), 2e-2f);
 }
 
+// A group that blends with what lies under it, in a multisampled view: its backdrop is the view
+// resolved under the group's rectangle, so each pixel there blends with its own scene pixel and
+// the rest of the view is left as it was.
+TEST(VessaUIGroups, AnOverlayGroupInAMultisampledViewBlendsWithTheSceneUnderEachOfItsPixels)
+{
+	constexpr int32 Size = 16;
+	FGroupFixture F(Size, PF_B8G8R8A8, FLinearColor(0, 0, 0, 1), 4);
+	auto Scene = [](int32 X, int32 Y) { return FLinearColor(float(X) / 32.f, float(Y) / 32.f, 0.25f, 1.f); };
+	for (int32 Y = 0; Y < Size; ++Y)
+		for (int32 X = 0; X < Size; ++X) F.Target.Texture->WriteTexel(X, Y, Scene(X, Y));
+	F.Root.Sections.Add(LayerMarker(true, 7, 5, 3, 11, 9, 0, EVessaUIBlendMode::Overlay));
+	F.Root.Sections.Add(MeshSection(5, 3, 11, 9, FColor(255, 255, 255, 255)));
+	F.Root.Sections.Add(LayerMarker(false, 7));
+	const FVessaUIStats::FSnapshot Stats = F.Render();
+	EXPECT_EQ(Counter(Stats, EVessaUIStatCounter::BackdropCopies), 1u);
+	for (int32 Y = 0; Y < Size; ++Y)
+		for (int32 X = 0; X < Size; ++X)
+		{
+			SCOPED_TRACE(testing::Message() << X << ", " << Y);
+			// White in Overlay over channels at most one half doubles them.
+			const FLinearColor Under = Scene(X, Y);
+			const bool bInside = X >= 5 && X < 11 && Y >= 3 && Y < 9;
+			ExpectTexel(F.Target.Texel(X, Y), bInside ? FLinearColor(Under.R * 2.f, Under.G * 2.f, Under.B * 2.f, 1.f) : Under, 2e-2f);
+		}
+}
+
 TEST(VessaUIGroups, CompositeClampsOpacityAndFallsBackToAlphaWhenTheBackdropCopyFails)
 {
 	struct FCase
