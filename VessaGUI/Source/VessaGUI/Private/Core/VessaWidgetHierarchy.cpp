@@ -44,10 +44,15 @@ bool UVessaWidget::IsChildOf(const UVessaWidget* InTarget) const
 	{
 		return false;
 	}
-	TSet<const UVessaWidget*> Visited;
+	// A parent loop ends the walk. The parents seen are kept on the stack while the chain is as
+	// short as trees are, and in a set only past that: teardown asks this of every widget.
+	constexpr int32 KeptOnStack = 32;
+	const UVessaWidget* Near[KeptOnStack];
+	int32 NumNear = 0;
+	TSet<const UVessaWidget*> Far;
 	for (const UVessaWidget* P = Parent.Get(); ; P = P->Parent.Get())
 	{
-		if (!IsValid(P) || Visited.Contains(P))
+		if (!IsValid(P) || std::find(Near, Near + NumNear, P) != Near + NumNear || (!Far.IsEmpty() && Far.Contains(P)))
 		{
 			return false;
 		}
@@ -55,7 +60,14 @@ bool UVessaWidget::IsChildOf(const UVessaWidget* InTarget) const
 		{
 			return true;
 		}
-		Visited.Add(P);
+		if (NumNear < KeptOnStack)
+		{
+			Near[NumNear++] = P;
+		}
+		else
+		{
+			Far.Add(P);
+		}
 	}
 }
 

@@ -253,28 +253,6 @@ void UVessaWidget::RegisterHierarchy(UVessaWidget* Widget)
 
 namespace
 {
-void CollectOnce(UVessaWidget* Widget, TArray<UVessaWidget*>& List, TSet<UVessaWidget*>& Visited)
-{
-	if (!Widget || Widget->HasAnyFlags(RF_FinishDestroyed) || Visited.Contains(Widget))
-	{
-		return;
-	}
-	Visited.Add(Widget);
-	List.Add(Widget);
-	for (UVessaWidget* Child : Widget->GetChildren())
-	{
-		CollectOnce(Child, List, Visited);
-	}
-}
-
-void CollectChildren(UVessaWidget* Widget, TArray<UVessaWidget*>& List, TSet<UVessaWidget*>& Visited)
-{
-	for (UVessaWidget* Child : Widget->GetChildren())
-	{
-		CollectOnce(Child, List, Visited);
-	}
-}
-
 void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& Seen)
 {
 	TArray<UObject*> Inner;
@@ -310,7 +288,34 @@ void UVessaWidget::DestroyWidget()
 {
 	TArray<UVessaWidget*> List;
 	TSet<UVessaWidget*> Visited;
-	CollectOnce(this, List, Visited);
+	// Each widget once, parents before children, walking the children lists in place: the
+	// passes below walk every widget's children up to four times, and a copy of each list each
+	// time was most of the walk. Collecting runs no handler, so no list changes under it.
+	struct FCollector
+	{
+		TArray<UVessaWidget*>& List;
+		TSet<UVessaWidget*>& Visited;
+		void Once(UVessaWidget* Widget)
+		{
+			if (!Widget || Widget->HasAnyFlags(RF_FinishDestroyed) || Visited.Contains(Widget))
+			{
+				return;
+			}
+			Visited.Add(Widget);
+			List.Add(Widget);
+			Children(Widget);
+		}
+		void Children(UVessaWidget* Widget)
+		{
+			Widget->EnsureChildrenSorted();
+			for (int32 Index = 0; Index < Widget->Children.Num(); ++Index)
+			{
+				Once(Widget->Children[Index]);
+			}
+		}
+	};
+	FCollector Collector{List, Visited};
+	Collector.Once(this);
 	auto Live = [](UVessaWidget* W) { return IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
 
 	for (int32 Index = 0; Index < List.Num(); ++Index)
@@ -323,7 +328,7 @@ void UVessaWidget::DestroyWidget()
 		W->Stop();
 		if (Live(W))
 		{
-			CollectChildren(W, List, Visited);
+			Collector.Children(W);
 		}
 	}
 	int32 Cursor = 0;
@@ -340,7 +345,7 @@ void UVessaWidget::DestroyWidget()
 			W->Unregister();
 			if (Live(W))
 			{
-				CollectChildren(W, List, Visited);
+				Collector.Children(W);
 			}
 		}
 	};
@@ -351,7 +356,7 @@ void UVessaWidget::DestroyWidget()
 	{
 		if (IsValid(List[Index]))
 		{
-			CollectChildren(List[Index], List, Visited);
+			Collector.Children(List[Index]);
 		}
 	}
 	UnregisterPass();
