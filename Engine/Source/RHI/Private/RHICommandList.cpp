@@ -1260,6 +1260,7 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		// The parts of the weights that hold along the row.
 		const __m128 RowA1 = _mm_mul_ps(FA1, _mm_sub_ps(PY, FY1)), RowA2 = _mm_mul_ps(FA2, _mm_sub_ps(PY, FY2));
 		const bool bRowInside = QY >= LowY && QY + 1 <= Y1;
+		const __m128 PixelRowCentres = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QY, QY, QY + 1, QY + 1)), _mm_set1_ps(0.5f));
 		// A target far larger than the caches is met at rows apart: its next quad row is asked
 		// for while this one is shaded, over the span this one covers.
 		if (RowsPrefetchedTo < QY + 4)
@@ -1326,15 +1327,21 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			const __m128 Inv = _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
 			// Depth and 1/w of the four, as the general loop sums them.
 			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
-			alignas(16) float P0[4], P1[4], P2[4], InvL[4], DepthL[4], RecipL[4];
+			alignas(16) float P0[4], P1[4], P2[4], InvL[4];
 			_mm_store_ps(P0, Q0);
 			_mm_store_ps(P1, Q1);
 			_mm_store_ps(P2, Q2);
 			_mm_store_ps(InvL, Inv);
-			_mm_store_ps(DepthL, Depth);
-			_mm_store_ps(RecipL, Sum);
-			for (int32 P = 0; P < 4; ++P)
-				In[P].SvPosition = FVector4f(float(QX + (P & 1)) + 0.5f, float(QY + (P >> 1)) + 0.5f, DepthL[P], RecipL[P]);
+			{
+				// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), the four columns turned into rows.
+				__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QX, QX + 1, QX, QX + 1)), _mm_set1_ps(0.5f)), Ys = PixelRowCentres;
+				__m128 Depths = Depth, Recips = Sum;
+				_MM_TRANSPOSE4_PS(Xs, Ys, Depths, Recips);
+				_mm_storeu_ps(&In[0].SvPosition.X, Xs);
+				_mm_storeu_ps(&In[1].SvPosition.X, Ys);
+				_mm_storeu_ps(&In[2].SvPosition.X, Depths);
+				_mm_storeu_ps(&In[3].SvPosition.X, Recips);
+			}
 			for (int32 P = 0; P < 4; ++P)
 				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
 #if RHI_WIDE_LANES

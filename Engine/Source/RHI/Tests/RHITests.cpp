@@ -908,7 +908,29 @@ uint32 RHITestTintedTextureQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask,
 	return Mask;
 }
 
-const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS), true);
+// The vertex colour times the pixel's own place (x, y over the target's size, depth, 1/w), as a
+// pixel entry and as a quad entry: a pixel given another pixel's place shows it.
+FVector4f RHITestPlaceColor(const FPixelShaderInput& In)
+{
+	const FVector4f& S = In.SvPosition;
+	return In.Get(0) * FVector4f(S.X / 333.f, S.Y / 250.f, S.Z, S.W * 0.75f);
+}
+
+bool RHITestPlacePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = RHITestPlaceColor(In);
+	return true;
+}
+
+uint32 RHITestPlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = RHITestPlaceColor(In[P]);
+	return Mask;
+}
+
+const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS),
+	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), true);
 }
 
 // Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
@@ -940,6 +962,8 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"textured, opaque, no sampler", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"textured, four samples", &RHITestTintedTexturePS, PF_B8G8R8A8, 4, Premultiplied, Bilinear},
 		{"textured, half floats", &RHITestTintedTexturePS, PF_FloatRGBA, 1, Premultiplied, Point},
+		{"pixel places", &RHITestPlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+		{"pixel places, four samples", &RHITestPlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"constant, opaque, four samples", &RHITestConstantTealPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"constant, opaque, eight samples", &RHITestConstantTealPS, PF_B8G8R8A8, 8, Opaque, nullptr},
