@@ -369,6 +369,8 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 		EPixelFormat Format;
 		uint8 Samples;
 		bool bFlatScene;
+		// The whole scene one colour, black and opaque, as a cleared view holds it.
+		bool bOneColour = false;
 	};
 	const FCase Cases[] = {
 		{"four samples", PF_B8G8R8A8, 4, false},
@@ -377,6 +379,9 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 		{"four samples, half floats", PF_FloatRGBA, 4, false},
 		{"four samples, flat scene", PF_B8G8R8A8, 4, true},
 		{"four samples, half floats, flat scene", PF_FloatRGBA, 4, true},
+		{"four samples, a scene of one colour", PF_B8G8R8A8, 4, true, true},
+		{"eight samples, RGBA, a scene of one colour", PF_R8G8B8A8, 8, true, true},
+		{"two samples, half floats, a scene of one colour", PF_FloatRGBA, 2, true, true},
 	};
 	constexpr int32 Size = 45;
 	for (const FCase& Case : Cases)
@@ -393,7 +398,7 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 					const FLinearColor Varied(float(X) / Size, float(Y) / Size, float((X * 7 + Y * 3) % 11) / 10.f, 1.f);
 					const bool bPatch = X >= 17 && X < 23 && Y >= 9 && Y < 14;
 					const FLinearColor Flat = bPatch ? Varied : X + Y < 30 ? FLinearColor(0, 0, 0, 1) : FLinearColor(1, 1, 1, 1);
-					F.Target.Texture->WriteTexel(X, Y, Case.bFlatScene ? Flat : Varied);
+					F.Target.Texture->WriteTexel(X, Y, Case.bOneColour ? FLinearColor(0, 0, 0, 1) : Case.bFlatScene ? Flat : Varied);
 				}
 			F.Root.Sections.Add(MeshSection(1.3f, 2.6f, 30.2f, 20.7f, FColor(255, 128, 0, 128)));
 			F.Root.Sections.Add(MeshSection(10.45f, 8.1f, 40.8f, 33.35f, FColor(20, 200, 90, 200)));
@@ -414,7 +419,7 @@ TEST(VessaUIGroups, AMultisampledFrameWithGroupsDrawsTheSameBytesShadedByQuadsAs
 				TSet<FLinearColor> Colours;
 				for (int32 Y = 0; Y < Size; Y += 3)
 					for (int32 X = 0; X < Size; X += 3) Colours.Add(F.Target.Texel(X, Y));
-				EXPECT_GT(Colours.Num(), Case.bFlatScene ? 8 : 100);
+				EXPECT_GT(Colours.Num(), Case.bOneColour ? 5 : Case.bFlatScene ? 8 : 100);
 			}
 		}
 		RHIShader::SetQuadShadingEnabled(true);
