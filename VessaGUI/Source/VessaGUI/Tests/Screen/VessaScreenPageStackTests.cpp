@@ -433,6 +433,12 @@ TEST(VessaScreenPageStack, ARefreshPutsBackWhatWasChangedOnAPageFromOutside)
 		 }},
 		{"deactivated while shown", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(false); }},
 		{"collapsed while shown", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Collapsed); }},
+		// The canvas a refresh found for a page is not trusted once it is gone or replaced.
+		{"canvas removed", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->RemoveComponent(W->GetComponent<UVessaCanvas>()); }},
+		{"canvas replaced", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) {
+			 W->RemoveComponent(W->GetComponent<UVessaCanvas>());
+			 W->AddCanvasComponent();
+		 }},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -456,6 +462,7 @@ TEST(VessaScreenPageStack, ARefreshPutsBackWhatWasChangedOnAPageFromOutside)
 		EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
 		EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
 		EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
+		ASSERT_NE(Changed->GetComponent<UVessaCanvas>(), nullptr);
 		EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
 		EXPECT_EQ(Setup.SortOrderOf(Changed), Case.Target == 0 ? 1000 : 1010);
 		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
