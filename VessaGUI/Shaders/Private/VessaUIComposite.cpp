@@ -18,7 +18,16 @@
 #include "VessaUIShaderMath.h"
 #include "VessaUIClipShading.h"
 
+#include "PixelFormat.h"
 #include "RHIQuadShading.h"
+#include "RHIResources.h"
+#include "RHIShadingDraw.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -139,44 +148,88 @@ bool MainPSUIComposite(const FPixelShaderInput& In, FPixelShaderOutput& Out, con
 	return true;
 }
 
-// A plain group (its own texture, no underlay, clip, dissolve or backdrop blend) is its texel
-// times the opacity: the quad entry reads the four texels of an 8-bit linear group texture in
-// place, decoded as a load decodes them; every other group goes through the pixel entry.
-uint32 MainPSUICompositeQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+// What a composite's quads share, settled once per draw and thread: whether the group is plain
+// (its own texture, no underlay, clip, dissolve or backdrop blend) and held as 8-bit linear
+// texels that can be read in place, and where they lie.
+struct FUICompositeDrawSetup
 {
-	const FVessaUICompositePS::FParameters& P = Bindings.As<FVessaUICompositePS::FParameters>();
+	const FRHIShaderBindings* Bindings = nullptr;
+	uint64 Draw = 0;
+	bool bInPlace = false;
+	bool bBGRA = false;
+	FIntPoint Extent = FIntPoint(0, 0);
+	const uint8* Base = nullptr;
+	uint64 TexelStride = 0;
+	float Scale = 0.f;
+	int32 OriginX = 0, OriginY = 0;
+};
+
+const FUICompositeDrawSetup& UICompositeDrawSetupOf(const FVessaUICompositePS::FParameters& P, const FRHIShaderBindings& Bindings)
+{
+	thread_local FUICompositeDrawSetup Setup RHI_STARTUP_THREAD_LOCAL;
+	const uint64 Now = RHIShader::GetShadingDrawId();
+	if (Now != 0 && Setup.Draw == Now && Setup.Bindings == &Bindings) return Setup;
+	Setup = FUICompositeDrawSetup();
+	Setup.Bindings = &Bindings;
+	Setup.Draw = Now;
 	const FVessaUICompositePS::FPermutationDomain Domain(Bindings.PermutationId);
 	const int32 Mode = int32(P.VessaUI_CompositeParams.X);
 	const FRHITexture* Group = P.VessaUI_GroupTex ? P.VessaUI_GroupTex->GetReferencedTexture() : nullptr;
 	const EPixelFormat Format = Group ? Group->GetFormat() : PF_Unknown;
 	const bool bPlain = !Domain.Get<FVessaUICompositePS::FReadyTexture>() && !Domain.Get<FVessaUICompositePS::FClip>()
 		&& !(P.VessaUI_CompositeFlags.X > 0.5f) && Mode != 3 && !(Domain.Get<FVessaUICompositePS::FBackdrop>() && Mode >= 4);
-	const bool bInPlace = bPlain && Group && (Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8) && !Group->IsSRGB() && Group->GetNumMips() >= 1
+	Setup.bInPlace = bPlain && Group && (Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8) && !Group->IsSRGB() && Group->GetNumMips() >= 1
 		&& Group->GetBytesPerTexel() == 4;
+	if (!Setup.bInPlace) return Setup;
+	Setup.bBGRA = Format == PF_B8G8R8A8;
+	Setup.Extent = Group->GetDesc().GetMipExtent(0);
+	Setup.Base = Group->GetMipData(0, 0);
+	Setup.TexelStride = uint64(Group->GetNumSamples()) * 4u;
+	Setup.Scale = std::clamp(P.VessaUI_CompositeParams.Y, 0.f, 1.f);
+	Setup.OriginX = int32(P.VessaUI_CompositeOrigins.X);
+	Setup.OriginY = int32(P.VessaUI_CompositeOrigins.Y);
+	return Setup;
+}
+
+// A plain group is its texel times the opacity: the quad entry reads the four texels of an 8-bit
+// linear group texture in place, decoded as a load decodes them (code / 255, an IEEE division,
+// channel by channel side by side); every other group goes through the pixel entry.
+uint32 MainPSUICompositeQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+	const FVessaUICompositePS::FParameters& P = Bindings.As<FVessaUICompositePS::FParameters>();
+	const FUICompositeDrawSetup& Setup = UICompositeDrawSetupOf(P, Bindings);
 	uint32 Kept = 0;
-	if (!bInPlace)
+	if (!Setup.bInPlace)
 	{
 		for (int32 I = 0; I < 4; ++I)
 			if ((Mask & (1u << I)) && MainPSUIComposite(In[I], Out[I], Bindings)) Kept |= 1u << I;
 		return Kept;
 	}
-	const FIntPoint Extent = Group->GetDesc().GetMipExtent(0);
-	const uint8* Base = Group->GetMipData(0, 0);
-	const uint64 TexelStride = uint64(Group->GetNumSamples()) * 4u;
-	const float Scale = std::clamp(P.VessaUI_CompositeParams.Y, 0.f, 1.f);
-	const int32 OriginX = int32(P.VessaUI_CompositeOrigins.X), OriginY = int32(P.VessaUI_CompositeOrigins.Y);
-	const bool bBGRA = Format == PF_B8G8R8A8;
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
-		const int32 X = int32(In[I].SvPosition.X) - OriginX, Y = int32(In[I].SvPosition.Y) - OriginY;
+		const int32 X = int32(In[I].SvPosition.X) - Setup.OriginX, Y = int32(In[I].SvPosition.Y) - Setup.OriginY;
 		FVector4f Color(0, 0, 0, 0);
-		if (X >= 0 && Y >= 0 && X < Extent.X && Y < Extent.Y)
+		if (X >= 0 && Y >= 0 && X < Setup.Extent.X && Y < Setup.Extent.Y)
 		{
-			const uint8* T = Base + (uint64(Y) * uint64(Extent.X) + uint64(X)) * TexelStride;
-			Color = FVector4f(float(T[bBGRA ? 2 : 0]) / 255.f, float(T[1]) / 255.f, float(T[bBGRA ? 0 : 2]) / 255.f, float(T[3]) / 255.f);
+			const uint8* T = Setup.Base + (uint64(Y) * uint64(Setup.Extent.X) + uint64(X)) * Setup.TexelStride;
+#if defined(__SSE2__)
+			int32 Word = 0;
+			std::memcpy(&Word, T, 4);
+			if (Word != 0)
+			{
+				const __m128i Zero = _mm_setzero_si128();
+				const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), Zero), Zero);
+				__m128 Decoded = _mm_div_ps(_mm_cvtepi32_ps(Codes), _mm_set1_ps(255.f));
+				// Memory order is B, G, R, A for BGRA texels: R and B trade places.
+				if (Setup.bBGRA) Decoded = _mm_shuffle_ps(Decoded, Decoded, _MM_SHUFFLE(3, 0, 1, 2));
+				_mm_storeu_ps(&Color.X, Decoded);
+			}
+#else
+			Color = FVector4f(float(T[Setup.bBGRA ? 2 : 0]) / 255.f, float(T[1]) / 255.f, float(T[Setup.bBGRA ? 0 : 2]) / 255.f, float(T[3]) / 255.f);
+#endif
 		}
-		Out[I].Color[0] = Color * Scale;
+		Out[I].Color[0] = Color * Setup.Scale;
 		Kept |= 1u << I;
 	}
 	return Kept;
