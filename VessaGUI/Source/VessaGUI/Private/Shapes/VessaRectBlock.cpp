@@ -141,12 +141,14 @@ FVector2f UVessaRectBlock::ShadowOffset(float Angle, float Distance)
 
 FVector4f UVessaRectBlock::GetCornerRadiusInLocalUnits() const
 {
-	if (!GetWidget() || CornerRadiusUnitMode != EVessaRectBlockUnitMode::Percentage)
+	const UVessaWidget* Widget = CornerRadiusUnitMode == EVessaRectBlockUnitMode::Percentage ? GetWidget() : nullptr;
+	if (!Widget)
 	{
 		return CornerRadius;
 	}
-	return FVector4f(ToLocalLength(CornerRadius.X, CornerRadiusUnitMode), ToLocalLength(CornerRadius.Y, CornerRadiusUnitMode),
-		ToLocalLength(CornerRadius.Z, CornerRadiusUnitMode), ToLocalLength(CornerRadius.W, CornerRadiusUnitMode));
+	// The four corners measure against one look at the box, as ToLocalLength measures each.
+	const float Side = FMath::Min(Widget->GetWidth(), Widget->GetHeight());
+	return FVector4f(CornerRadius.X * Side * 0.5f, CornerRadius.Y * Side * 0.5f, CornerRadius.Z * Side * 0.5f, CornerRadius.W * Side * 0.5f);
 }
 
 uint8 UVessaRectBlock::AlphaToByte(float Alpha)
@@ -542,7 +544,9 @@ void UVessaRectBlock::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangleChange
 	{
 		return;
 	}
-	G.bReadsBackdrop = RectBlockEffectsReadBackdrop(FindRenderedLayerEffects());
+	// The layer style is looked up once for the backdrop flag and the effects' extent.
+	const FVessaResolvedLayerEffects* RenderedEffects = FindRenderedLayerEffects();
+	G.bReadsBackdrop = RectBlockEffectsReadBackdrop(RenderedEffects);
 	if (IsScriptVisual())
 	{
 		Super::OnUpdateGeometry(G, bTriangleChanged, bVertexPositionChanged, bVertexUVChanged, bVertexColorChanged);
@@ -558,8 +562,7 @@ void UVessaRectBlock::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangleChange
 		const float ShadowBlur = ToLocalBlur(OuterShadowBlur, OuterShadowBlurUnitMode);
 		if (bVertexPositionChanged)
 		{
-			const FVessaResolvedLayerEffects* Effects = FindRenderedLayerEffects();
-			LayerEffectExtent = Effects ? Effects->MaxExtent : 0.0f;
+			LayerEffectExtent = RenderedEffects ? RenderedEffects->MaxExtent : 0.0f;
 		}
 		FBox2D PaintRect(ForceInit);
 		if (bBlendPainter && bBlendPaintRectValid)
@@ -761,6 +764,14 @@ FVessaGradient UVessaRectBlock::MakeBorderLightGradient(float Width, float Heigh
 
 void UVessaRectBlock::RefreshPaintRows(float Width, float Height)
 {
+	// A block that paints no gradient and holds no rows has nothing to look up: the world's row
+	// table is found again once a gradient is wanted.
+	const bool bWantsBody = bEnableBody && bEnableBodyGradient;
+	const bool bWantsBorder = bEnableBorder && (bBorderLight || bEnableBorderGradient);
+	if (BodyPaintRow < 0 && BorderPaintRow < 0 && (BlendGroup.IsValid() || (!bWantsBody && !bWantsBorder)))
+	{
+		return;
+	}
 	UVessaWidget* Widget = GetWidget();
 	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(Widget ? static_cast<UObject*>(Widget) : this);
 	if (PaintRowOwner.Get() != Manager)
