@@ -241,6 +241,40 @@ TEST(VessaWidgetState, InheritedSettingsFollowTheirRules)
 	EXPECT_TRUE(Leaf->GetWidgetActiveInHierarchy());
 }
 
+TEST(VessaWidgetState, PixelSnappingFollowsAncestorsWhileSiblingsShareTheAnswer)
+{
+	// Siblings ask about one parent's chain one after another, and the answer is kept between
+	// them: a setting changed above, or a child moved under another parent, must still show.
+	UVessaWidget* Top = MakeWidget(nullptr, TEXT("Top"));
+	UVessaWidget* Middle = MakeWidget(nullptr, TEXT("Middle"));
+	UVessaWidget* Other = MakeWidget(nullptr, TEXT("Other"));
+	UVessaWidget* A = MakeWidget(nullptr, TEXT("A"));
+	UVessaWidget* B = MakeWidget(nullptr, TEXT("B"));
+	Top->AddChild(Middle);
+	Top->AddChild(Other);
+	Middle->AddChild(A);
+	Middle->AddChild(B);
+	UVessaWidget::RegisterHierarchy(Top);
+
+	Top->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
+	Other->SetPixelSnapping(EWidgetPixelSnapping::Disabled);
+	EXPECT_TRUE(A->GetPixelSnappingInHierarchy());
+	EXPECT_TRUE(B->GetPixelSnappingInHierarchy());
+	Top->SetPixelSnapping(EWidgetPixelSnapping::Disabled);
+	EXPECT_FALSE(A->GetPixelSnappingInHierarchy()) << "a setting two levels up";
+	EXPECT_FALSE(B->GetPixelSnappingInHierarchy());
+	Middle->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
+	EXPECT_TRUE(A->GetPixelSnappingInHierarchy()) << "the parent's own setting";
+
+	ASSERT_TRUE(Middle->RemoveChild(B));
+	Other->AddChild(B);
+	EXPECT_TRUE(A->GetPixelSnappingInHierarchy());
+	EXPECT_FALSE(B->GetPixelSnappingInHierarchy()) << "moved under a parent that disables it";
+	EXPECT_TRUE(A->GetPixelSnappingInHierarchy());
+	B->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
+	EXPECT_TRUE(B->GetPixelSnappingInHierarchy()) << "its own setting wins";
+}
+
 TEST(VessaWidgetCanvas, KeptCanvasIsTrustedOnlyWhileTheEpochHolds)
 {
 	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));

@@ -3,6 +3,7 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Core/VessaHierarchyStamp.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -440,20 +441,53 @@ FLinearColor UVessaWidget::GetInheritedContentTint() const
 
 bool UVessaWidget::GetPixelSnappingInHierarchy() const
 {
+	if (PixelSnapping == EWidgetPixelSnapping::SnapToPixel)
+	{
+		return true;
+	}
+	if (PixelSnapping == EWidgetPixelSnapping::Disabled)
+	{
+		return false;
+	}
+	// An inheriting widget answers what its parent's chain answers, and the children of one
+	// parent ask one after another: the last parent's answer is kept per thread while neither
+	// the hierarchy stamp (parent links, snapping settings) nor the deletion epoch has moved.
+	const UVessaWidget* Parent = GetLiveParent();
+	if (!Parent)
+	{
+		return false;
+	}
+	struct FKeptPixelSnapping
+	{
+		const UVessaWidget* Parent = nullptr;
+		int64 Stamp = 0;
+		int64 Epoch = 0;
+		bool bSnap = false;
+	};
+	thread_local FKeptPixelSnapping Kept;
+	const int64 Stamp = VessaGUI::GetHierarchyStamp();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch)
+	{
+		return Kept.bSnap;
+	}
+	// The first widget up the chain that decides, cycles stopped.
+	bool bSnap = false;
 	VessaWidgetStateWalk::FPassedWidgets Visited;
 	for (const UVessaWidget* W = this; W && !Visited.Contains(W); W = W->GetLiveParent())
 	{
 		Visited.Add(W);
-		if (W->PixelSnapping == EWidgetPixelSnapping::SnapToPixel)
+		if (W->PixelSnapping == EWidgetPixelSnapping::SnapToPixel || W->PixelSnapping == EWidgetPixelSnapping::Disabled)
 		{
-			return true;
-		}
-		if (W->PixelSnapping == EWidgetPixelSnapping::Disabled)
-		{
-			return false;
+			bSnap = W->PixelSnapping == EWidgetPixelSnapping::SnapToPixel;
+			break;
 		}
 	}
-	return false;
+	Kept.Parent = Parent;
+	Kept.Stamp = Stamp;
+	Kept.Epoch = Epoch;
+	Kept.bSnap = bSnap;
+	return bSnap;
 }
 
 void UVessaWidget::SetPixelSnapping(EWidgetPixelSnapping Value)
