@@ -862,10 +862,10 @@ private:
 		Q.Top += Pos;
 	}
 
-	// Drop copy, outline copies, underlay, outline-or-glow and face of a glyph or decoration.
-	void EmitNormalLayers(FEmitter& Out, const FQuad& InFace, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
+	// Drop copy, outline copies, underlay, outline-or-glow and face of a glyph or decoration. The
+	// face is the caller's own and is finished in place.
+	void EmitNormalLayers(FEmitter& Out, FQuad& Face, const FGlyphPlan& Plan, float FontSize, const FQuadOwner& Owner, bool bField)
 	{
-		FQuad Face = InFace;
 		Face.Extra44 = GlowOf(Plan);
 		if (Layers.bDrop)
 		{
@@ -1065,7 +1065,12 @@ private:
 			const FQuadOwner Owner = OwnerOf(I, Rect);
 			switch (Plan.Draw)
 			{
-			case EDraw::Normal: EmitNormalLayers(Out, GlyphQuad(G, Plan, Rect), Plan, G.FontSize, Owner, bField); break;
+			case EDraw::Normal:
+			{
+				FQuad Face = GlyphQuad(G, Plan, Rect);
+				EmitNormalLayers(Out, Face, Plan, G.FontSize, Owner, bField);
+				break;
+			}
 			case EDraw::SmallText: EmitSmallText(Out, G, Plan, Owner); break;
 			case EDraw::Color: EmitColorGlyph(Out, G, Plan, Owner); break;
 			default: break;
