@@ -1023,14 +1023,6 @@ FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P
 	return Setup;
 }
 
-// The texel's floor as the sampler takes it: the truncation, one less where it rounded up; a
-// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
-inline int32 UIBaseFootprintFloor(float V)
-{
-	const int32 I = int32(V);
-	return I != INT32_MIN && float(I) > V ? I - 1 : I;
-}
-
 // The scene depth under a quad's pixels where every one of their reads' footprints (the 2 x 2
 // texels a bilinear read blends, placed as the sampler places them; a point read takes one of
 // them) lies on texels of one depth that any filter gives back bit for bit: 0, the far plane of
@@ -1039,33 +1031,11 @@ inline int32 UIBaseFootprintFloor(float V)
 bool UIBaseFlatSceneDepths(const FUIBaseQuadDrawSetup& Setup, const FVector2f (&UV)[4], uint32 Mask, float (&Out)[4])
 {
 	if (!Setup.DepthData || !(Mask & 0xfu)) return false;
-	const FIntPoint E = Setup.DepthExtent;
-	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		if (!(Mask & (1u << I))) continue;
-		const int32 X = UIBaseFootprintFloor(UV[I].X * float(E.X) - 0.5f), Y = UIBaseFootprintFloor(UV[I].Y * float(E.Y) - 0.5f);
-		MinX = FMath::Min(MinX, X);
-		MaxX = FMath::Max(MaxX, X);
-		MinY = FMath::Min(MinY, Y);
-		MaxY = FMath::Max(MaxY, Y);
-	}
-	if (MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return false;
-	const uint8* First = Setup.DepthData + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Setup.DepthStride;
+	const uint8* Texel = RHIShader::FindFlatFootprintTexel(Setup.DepthData, Setup.DepthExtent, Setup.DepthStride, 4, UV, Mask);
+	if (!Texel) return false;
 	uint32 Bits = 0;
-	std::memcpy(&Bits, First, 4);
+	std::memcpy(&Bits, Texel, 4);
 	if (Bits != 0u && Bits != 0x3F800000u) return false;
-	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
-	for (int32 R = 0; R < Rows; ++R)
-	{
-		const uint8* Row = First + uint64(R) * uint64(E.X) * Setup.DepthStride;
-		for (int32 K = 0; K < Columns; ++K)
-		{
-			uint32 Other = 0;
-			std::memcpy(&Other, Row + uint64(K) * Setup.DepthStride, 4);
-			if (Other != Bits) return false;
-		}
-	}
 	const float Value = Bits ? 1.f : 0.f;
 	for (int32 I = 0; I < 4; ++I)
 		if (Mask & (1u << I)) Out[I] = Value;

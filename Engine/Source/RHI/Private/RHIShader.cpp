@@ -758,6 +758,18 @@ static int32 FlatFootprintFloor(float V)
 	return I != INT32_MIN && float(I) > V ? I - 1 : I;
 }
 
+template <int32 Bytes>
+static bool FlatFootprintAllAlike(const uint8* First, uint64 RowBytes, uint64 Stride, int32 Columns, int32 Rows)
+{
+	for (int32 R = 0; R < Rows; ++R)
+	{
+		const uint8* Row = First + uint64(R) * RowBytes;
+		for (int32 K = 0; K < Columns; ++K)
+			if (std::memcmp(Row + uint64(K) * Stride, First, size_t(Bytes)) != 0) return false;
+	}
+	return true;
+}
+
 const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint E, uint64 Stride, int32 TexelBytes, const FVector2f (&UV)[4], uint32 Mask)
 {
 	if (!Data || TexelBytes < 1) return nullptr;
@@ -775,6 +787,17 @@ const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint E, uint64 Strid
 	if (MinX == INT32_MAX || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return nullptr;
 	const uint8* First = Data + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Stride;
 	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
+	// Called once a quad: the common texel sizes compare at a size the compiler knows, in
+	// registers, rather than through a library call a texel.
+	switch (TexelBytes)
+	{
+	case 4:
+		return FlatFootprintAllAlike<4>(First, uint64(E.X) * Stride, Stride, Columns, Rows) ? First : nullptr;
+	case 8:
+		return FlatFootprintAllAlike<8>(First, uint64(E.X) * Stride, Stride, Columns, Rows) ? First : nullptr;
+	default:
+		break;
+	}
 	for (int32 R = 0; R < Rows; ++R)
 	{
 		const uint8* Row = First + uint64(R) * uint64(E.X) * Stride;
