@@ -240,7 +240,7 @@ FVessaBreakSpan FVessaTextLayoutContext::MakeBreakSpan(int32 FirstParagraph, int
 	return Span;
 }
 
-void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, TBitArray<>& Bits,
+void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
 	TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast)
 {
 	OutLast = From - 1;
@@ -326,7 +326,7 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 	Slot.ClearText();
 }
 
-void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits)
+void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, FVessaTextBits& Bits, const FVessaTextBits* DonorBits)
 {
 	if (Paragraphs.IsEmpty())
 	{
@@ -393,7 +393,7 @@ bool FVessaTextLayoutContext::NeedsBreakContext(EVessaBreakKind Kind, int32 Elem
 	return VessaUI::IsComplexContextCodePoint(C) || (Kind == EVessaBreakKind::Word && VessaUI::IsCjkCodePoint(C));
 }
 
-void FVessaTextLayoutContext::ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>& DonorBits, int32 ParagraphIndex)
+void FVessaTextLayoutContext::ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, FVessaTextBits& Bits, const FVessaTextBits& DonorBits, int32 ParagraphIndex)
 {
 	const FVessaTextParagraph& Paragraph = Paragraphs[ParagraphIndex];
 	const FVessaTextIncrementalLayoutState& State = *IncrementalState;
@@ -453,7 +453,7 @@ void FVessaTextLayoutContext::ComputeParagraphBreaksWithDonors(EVessaBreakKind K
 		[&](int32 A, bool bBit) { return bBit && Suffix && A >= G && A > Restart && DonorBit(A + Shift); }, Last);
 }
 
-void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged,
+void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, FVessaTextBits& Bits, bool bAllowPartial, int32& OutFirstChanged,
 	int32& OutLastChanged)
 {
 	OutFirstChanged = -1;

@@ -36,7 +36,7 @@ void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
 	}
 }
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
-void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount);
+void ResizeBitWindow(FVessaTextBits& Bits, int32 First, int32 OldCount, int32 NewCount);
 // The shaping phase in edit mode: every glyph and record the parse took over stays where it is;
 // only the edited paragraph is shaped again and spliced in, and what follows it is moved.
 void ShapeParagraphsInEditMode(FVessaTextLayoutContext& Context);
@@ -46,6 +46,11 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& Context, int32 Paragraph);
 void FillGlyphMetricsCached(FVessaTextLayoutContext& Context, int32 First, int32 End);
 // Restores an element's shaping results to those of a new record.
 void ResetElementShaping(FVessaTextLayoutContext& Context, int32 Element);
+
+// Whether elements [First, End) of a line keep every pen exact when what follows an edit moves
+// (see FVessaTextLineLayout::bMovable), and whether a pen is still on that grid.
+bool AreLineElementsMovable(const FVessaTextLayoutContext& Context, int32 First, int32 End);
+bool IsMovableLinePen(float Pen);
 
 // Shared with the full shaping path.
 FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& Context);

@@ -44,6 +44,239 @@ void SpliceWindow(TArray<T>& Items, int32 First, int32 End, TArray<T>& Replaceme
 	}
 }
 
+// The first item of a line's range whose key reaches Key, the keys rising through the range.
+template <typename T, typename FKey>
+int32 IncrementalLayout_FirstAtOrAfter(const TArray<T>& Items, int32 First, int32 End, int32 Key, FKey KeyOf)
+{
+	const T* Found = std::partition_point(Items.GetData() + First, Items.GetData() + End, [&](const T& Item) { return KeyOf(Item) < Key; });
+	return int32(Found - Items.GetData());
+}
+
+// What an edit inside one line changed of it, spliced where it lies.
+struct FIncrementalLayoutLineSplice
+{
+	FVessaTextLineLayout Line;
+	int32 GlyphDelta = 0;
+	int32 CaretDelta = 0;
+};
+
+// The one changed line, edited in place: the units the edit reached are placed again and what
+// follows them on the line moves by the change in pen. On a movable line (see bMovable) every
+// pen is an exact sum, so the moved positions are the ones a full layout of the line gives.
+// Answers false, having changed nothing, where the line must be laid out whole.
+bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncrementalLayoutLineSplice& Out)
+{
+	FVessaTextIncrementalLayoutState& S = *C.IncrementalState;
+	FVessaTextLayoutResult& R = *C.Result;
+	const FVessaTextLayoutParams& P = *C.Params;
+	const FVessaTextLineLayout& Kept = S.LineLayouts[I];
+	const FVessaTextLineSegment& NS = C.LineSegments[I];
+	const FVessaTextLineSegment& KS = S.LineSegments[I];
+	const int32 D = C.EditCountDelta;
+	const bool bLast = I == C.LineSegments.Num() - 1;
+	if (!C.bParseReused || !C.bReshapedWindow || !Kept.bMovable || Kept.bGlyphsPending || Kept.bLastLine != bLast || P.bRichText ||
+		C.bHasMarkupPaint || C.bTruncated || NS.First != KS.First || NS.End != KS.End + D ||
+		(NS.HardBreak >= 0 ? NS.HardBreak != KS.HardBreak + D : KS.HardBreak >= 0) || Kept.EndImage != Kept.FirstImage ||
+		Kept.EndEmoji != Kept.FirstEmoji || Kept.EndSegment != Kept.FirstSegment + 1 || !R.Lines.IsValidIndex(I) ||
+		Kept.EndUnplacedCaret - Kept.FirstUnplacedCaret != R.Lines[I].Num())
+	{
+		return false;
+	}
+
+	// The elements placed again: the edit, what was shaped again or changed its cluster around
+	// it, out to whole units.
+	int32 A = FMath::Min(C.EditFirst, C.ReshapedFirst);
+	int32 B = FMath::Max(C.EditFirst + C.EditNewCount, C.ReshapedEnd + 1);
+	if (C.ChangedBoundaryFirst != -1)
+	{
+		A = FMath::Min(A, C.ChangedBoundaryFirst);
+		B = FMath::Max(B, C.ChangedBoundaryEnd + 1);
+	}
+	if (A < NS.First || B >= NS.End || A >= B)
+	{
+		return false;
+	}
+	const TArray<FVessaTextElementRecord>& Records = C.ElementRecords;
+	while (A > NS.First && !Records[A].bUnitStart)
+	{
+		--A;
+	}
+	while (B < NS.End && !Records[B].bUnitStart)
+	{
+		++B;
+	}
+	// The line's trailing white space must start past the window, as it did before.
+	int32 T = NS.End;
+	while (T > NS.First && Records[T - 1].bWhitespace)
+	{
+		--T;
+	}
+	if (B >= NS.End || T <= B || !VessaTextEdit::AreLineElementsMovable(C, A, B))
+	{
+		return false;
+	}
+	// One selection segment: the window continues the source on both sides.
+	for (int32 J = FMath::Max(A - 1, NS.First); J < B; ++J)
+	{
+		if (C.Elements[J].SourceIndex + C.Elements[J].SourceLength != C.Elements[J + 1].SourceIndex)
+		{
+			return false;
+		}
+	}
+	float Top = 0.f;
+	float Bottom = 0.f;
+	C.ComputeLineMetrics(I, Top, Bottom);
+	if (Top != Kept.Top || Top + Bottom != Kept.Height)
+	{
+		return false;
+	}
+
+	// The kept line's stops and glyphs before and after the window; source indices rise along a
+	// left-to-right line of plain text.
+	TArray<FVessaTextCaretStop>& Stops = R.Lines[I];
+	const int32 StopCount = Stops.Num() - 1;
+	const int32 SourceA = C.Elements[A].SourceIndex;
+	const int32 OldSourceB = C.Elements[B].SourceIndex - C.EditSourceDelta;
+	auto StopSource = [](const FVessaTextCaretStop& Stop) { return Stop.SourceIndex; };
+	const int32 StopA = IncrementalLayout_FirstAtOrAfter(Stops, 0, StopCount, SourceA, StopSource);
+	const int32 OldStopB = IncrementalLayout_FirstAtOrAfter(Stops, StopA, StopCount, OldSourceB, StopSource);
+	if (StopA >= StopCount || OldStopB >= StopCount || Stops[StopA].SourceIndex != SourceA || Stops[OldStopB].SourceIndex != OldSourceB)
+	{
+		return false;
+	}
+	auto GlyphElement = [](const FVessaTextDisplayGlyph& Glyph) { return Glyph.Element; };
+	const int32 GlyphA = IncrementalLayout_FirstAtOrAfter(R.Glyphs, Kept.FirstGlyph, Kept.EndGlyph, A, GlyphElement);
+	const int32 OldGlyphB = IncrementalLayout_FirstAtOrAfter(R.Glyphs, GlyphA, Kept.EndGlyph, B - D, GlyphElement);
+	const int32 CaretBase = Kept.FirstUnplacedCaret;
+	const float OldPenA = C.UnplacedCaretPositions[CaretBase + StopA].X;
+	const float OldPenB = C.UnplacedCaretPositions[CaretBase + OldStopB].X;
+
+	// The window's units, placed as the full layout places them, from the pen the line had there.
+	const float Baseline = -Top;
+	const float Centre = -(Top + Bottom) * 0.5f;
+	FVessaTextLayoutResult& Window = C.KeptResult;
+	Window.Reset();
+	Window.bGlyphsPending = false;
+	C.Output = &Window;
+	C.Pieces.Reset();
+	C.JustifyExtra.Reset();
+	C.CaretX.Reset();
+	C.CaretX.AddZeroed(B - A);
+	C.CaretBits.Init(false, B - A);
+	float Pen = OldPenA;
+	for (int32 F = A; F < B;)
+	{
+		int32 U = F + 1;
+		while (U < B && !Records[U].bUnitStart)
+		{
+			++U;
+		}
+		C.PlaceUnit(F, U, false, 0, false, I, A, Pen, Baseline, Top, Bottom, Centre);
+		F = U;
+	}
+	C.Output = C.Result;
+	const float Delta = Pen - OldPenB;
+	const float OldEnd = C.UnplacedCaretPositions[CaretBase + StopCount].X;
+	if (!VessaTextEdit::IsMovableLinePen(Pen) || !VessaTextEdit::IsMovableLinePen(OldEnd + Delta) || !Window.ImageTags.IsEmpty() ||
+		!Window.Emojis.IsEmpty())
+	{
+		Window.Reset();
+		return false;
+	}
+	const FVector2f Placed = Kept.PlacedOffset;
+
+	// Glyphs: the window's replace the kept ones; those after it move.
+	const int32 NewGlyphs = Window.Glyphs.Num();
+	const int32 OldGlyphs = OldGlyphB - GlyphA;
+	auto CountVisible = [](const FVessaTextDisplayGlyph* Glyphs, int32 Count)
+	{
+		int32 Visible = 0;
+		int32 LastElement = -1;
+		for (int32 G = 0; G < Count; ++G)
+		{
+			if (Glyphs[G].bVisible && Glyphs[G].Element != LastElement)
+			{
+				++Visible;
+				LastElement = Glyphs[G].Element;
+			}
+		}
+		return Visible;
+	};
+	const int32 VisibleDelta = CountVisible(Window.Glyphs.GetData(), NewGlyphs) - CountVisible(R.Glyphs.GetData() + GlyphA, OldGlyphs);
+	VessaTextEdit::ResizeWindow(R.Glyphs, GlyphA, OldGlyphs, NewGlyphs);
+	VessaTextEdit::ResizeWindow(C.UnplacedGlyphPositions, GlyphA, OldGlyphs, NewGlyphs);
+	for (int32 K = 0; K < NewGlyphs; ++K)
+	{
+		const FVessaTextDisplayGlyph& From = Window.Glyphs[K];
+		C.UnplacedGlyphPositions[GlyphA + K] = FVector2f(From.X, From.Y);
+		FVessaTextDisplayGlyph& To = R.Glyphs[GlyphA + K];
+		To = From;
+		To.X = From.X + Placed.X;
+		To.Y = From.Y + Placed.Y;
+	}
+	const int32 GlyphDelta = NewGlyphs - OldGlyphs;
+	for (int32 G = GlyphA + NewGlyphs; G < Kept.EndGlyph + GlyphDelta; ++G)
+	{
+		FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
+		FVector2f& Unplaced = C.UnplacedGlyphPositions[G];
+		Unplaced.X += Delta;
+		Glyph.X = Unplaced.X + Placed.X;
+		Glyph.Element += D;
+		Glyph.SourceIndex += C.EditSourceDelta;
+	}
+
+	// Caret stops the same way; the end stop moves with the line's end.
+	TArray<FVessaTextCaretStop>& NewStops = C.LineCarets;
+	NewStops.Reset();
+	for (int32 J = A; J < B; ++J)
+	{
+		if (C.CaretBits[J - A])
+		{
+			NewStops.Add({C.CaretX[J - A], Centre, C.CaretSourceIndex(J)});
+		}
+	}
+	const int32 OldStopCount = OldStopB - StopA;
+	VessaTextEdit::ResizeWindow(Stops, StopA, OldStopCount, NewStops.Num());
+	VessaTextEdit::ResizeWindow(C.UnplacedCaretPositions, CaretBase + StopA, OldStopCount, NewStops.Num());
+	for (int32 K = 0; K < NewStops.Num(); ++K)
+	{
+		const FVessaTextCaretStop& From = NewStops[K];
+		C.UnplacedCaretPositions[CaretBase + StopA + K] = FVector2f(From.X, From.Y);
+		Stops[StopA + K] = {From.X + Placed.X, From.Y + Placed.Y, From.SourceIndex};
+	}
+	for (int32 K = StopA + NewStops.Num(); K < Stops.Num(); ++K)
+	{
+		FVector2f& Unplaced = C.UnplacedCaretPositions[CaretBase + K];
+		Unplaced.X += Delta;
+		Stops[K].X = Unplaced.X + Placed.X;
+		if (Stops[K].SourceIndex != -1)
+		{
+			Stops[K].SourceIndex += C.EditSourceDelta;
+		}
+	}
+	Stops.Last().SourceIndex = NS.HardBreak >= 0 ? C.CaretSourceIndex(NS.HardBreak) : (bLast ? P.Text.Len() : -1);
+
+	// The line's one segment reaches from its first element to its last.
+	FVessaTextSegment& Segment = R.Segments[Kept.FirstSegment];
+	FVector2f& SegmentX = C.UnplacedSegmentX[Kept.FirstSegment];
+	SegmentX.Y += Delta;
+	Segment.X1 = SegmentX.Y + Placed.X;
+	Segment.SourceStart = C.Elements[NS.First].SourceIndex;
+	const FVessaTextElement& LastElement = C.Elements[NS.End - 1];
+	Segment.SourceEnd = LastElement.SourceIndex + LastElement.SourceLength;
+
+	Out.Line = Kept;
+	Out.Line.EndGlyph += GlyphDelta;
+	Out.Line.EndUnplacedCaret += NewStops.Num() - OldStopCount;
+	Out.Line.VisibleCharCount += VisibleDelta;
+	Out.Line.bGlyphsPending = Window.bGlyphsPending;
+	Out.Line.bLastLine = bLast;
+	Out.GlyphDelta = GlyphDelta;
+	Out.CaretDelta = NewStops.Num() - OldStopCount;
+	Window.Reset();
+	return true;
+}
+
 void FoldFaceHash(uint64& H, uint64 Value)
 {
 	H ^= Value + (H << 6) + (H >> 2) + 0x9e3779b97f4a7c15ull;
@@ -325,112 +558,131 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	const int32 NewMiddleEnd = NewCount - SuffixCount;
 	const int32 KeptMiddleEnd = KeptCount - SuffixCount;
 
-	// The changed lines, laid out on their own.
-	KeptResult.Reset();
-	Output = &KeptResult;
-	TArray<FVessaTextLineLayout> Middle;
-	for (int32 I = Prefix; I < NewMiddleEnd; ++I)
-	{
-		FVessaTextLineLayout& Line = Middle.AddDefaulted_GetRef();
-		Line.bLastLine = I == NewCount - 1;
-		LayoutLine(I, Line);
-	}
-	Output = Result;
-	TArray<FVector2f> NewCarets;
-	for (int32 M = 0; M < Middle.Num(); ++M)
-	{
-		Middle[M].FirstUnplacedCaret = NewCarets.Num();
-		for (const FVessaTextCaretStop& Stop : KeptResult.Lines[M])
-		{
-			NewCarets.Add(FVector2f(Stop.X, Stop.Y));
-		}
-		Middle[M].EndUnplacedCaret = NewCarets.Num();
-	}
-
 	UnplacedGlyphPositions = std::move(S.UnplacedGlyphPositions);
 	UnplacedCaretPositions = std::move(S.UnplacedCaretPositions);
 	UnplacedImagePositions = std::move(S.UnplacedImagePositions);
 	UnplacedEmojiPositions = std::move(S.UnplacedEmojiPositions);
 	UnplacedSegmentX = std::move(S.UnplacedSegmentX);
-
-	// Where the kept middle lines stand in each array; the new items take their place.
 	const TArray<FVessaTextLineLayout>& KL = S.LineLayouts;
-	auto WindowOf = [&](auto FirstOf, int32 Total, int32& OutFirst, int32& OutEnd)
-	{
-		OutFirst = Prefix < KeptCount ? FirstOf(KL[Prefix]) : Total;
-		OutEnd = KeptMiddleEnd < KeptCount ? FirstOf(KL[KeptMiddleEnd]) : Total;
-	};
-	int32 GlyphFirst = 0, GlyphEnd = 0, ImageFirst = 0, ImageEnd = 0, EmojiFirst = 0, EmojiEnd = 0, SegmentFirst = 0, SegmentEnd = 0,
-		  CaretFirst = 0, CaretEnd = 0;
-	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstGlyph; }, R.Glyphs.Num(), GlyphFirst, GlyphEnd);
-	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstImage; }, R.ImageTags.Num(), ImageFirst, ImageEnd);
-	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstEmoji; }, R.Emojis.Num(), EmojiFirst, EmojiEnd);
-	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstSegment; }, R.Segments.Num(), SegmentFirst, SegmentEnd);
-	WindowOf([](const FVessaTextLineLayout& L) { return L.FirstUnplacedCaret; }, CaretCount, CaretFirst, CaretEnd);
 
-	TArray<FVector2f> GlyphPositions;
-	for (const FVessaTextDisplayGlyph& Glyph : KeptResult.Glyphs)
+	// The changed lines with where they now stand in each array, and how much each array grew.
+	TArray<FVessaTextLineLayout> Middle;
+	int32 GlyphDelta = 0, ImageDelta = 0, EmojiDelta = 0, SegmentDelta = 0, CaretDelta = 0;
+	FIncrementalLayoutLineSplice Splice;
+	const bool bSpliced = NewMiddleEnd == Prefix + 1 && KeptMiddleEnd == Prefix + 1 && IncrementalLayout_SpliceLine(*this, Prefix, Splice);
+	if (bSpliced)
 	{
-		GlyphPositions.Add(FVector2f(Glyph.X, Glyph.Y));
+		Middle.Add(Splice.Line);
+		GlyphDelta = Splice.GlyphDelta;
+		CaretDelta = Splice.CaretDelta;
+		R.LineSerials[Prefix] = ++GTextLineSerial;
 	}
-	TArray<FVector2D> ImagePositions;
-	for (const FVessaUIText_RichTextImageTag& Image : KeptResult.ImageTags)
+	else
 	{
-		ImagePositions.Add(Image.Position);
-	}
-	TArray<FVector2D> EmojiPositions;
-	for (const FVessaUIText_Emoji& Emoji : KeptResult.Emojis)
-	{
-		EmojiPositions.Add(Emoji.Position);
-	}
-	TArray<FVector2f> SegmentX;
-	for (const FVessaTextSegment& Segment : KeptResult.Segments)
-	{
-		SegmentX.Add(FVector2f(Segment.X0, Segment.X1));
-	}
-	// How much each window grows, before the splices trade storage.
-	const int32 GlyphDelta = KeptResult.Glyphs.Num() - (GlyphEnd - GlyphFirst);
-	const int32 ImageDelta = KeptResult.ImageTags.Num() - (ImageEnd - ImageFirst);
-	const int32 EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
-	const int32 SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
-	const int32 CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
-	SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
-	SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
-	SpliceWindow(R.ImageTags, ImageFirst, ImageEnd, KeptResult.ImageTags);
-	SpliceWindow(UnplacedImagePositions, ImageFirst, ImageEnd, ImagePositions);
-	SpliceWindow(R.Emojis, EmojiFirst, EmojiEnd, KeptResult.Emojis);
-	SpliceWindow(UnplacedEmojiPositions, EmojiFirst, EmojiEnd, EmojiPositions);
-	SpliceWindow(R.Segments, SegmentFirst, SegmentEnd, KeptResult.Segments);
-	SpliceWindow(UnplacedSegmentX, SegmentFirst, SegmentEnd, SegmentX);
-	SpliceWindow(UnplacedCaretPositions, CaretFirst, CaretEnd, NewCarets);
+		// The changed lines, laid out on their own.
+		KeptResult.Reset();
+		Output = &KeptResult;
+		for (int32 I = Prefix; I < NewMiddleEnd; ++I)
+		{
+			FVessaTextLineLayout& Line = Middle.AddDefaulted_GetRef();
+			Line.bLastLine = I == NewCount - 1;
+			LayoutLine(I, Line);
+		}
+		Output = Result;
+		TArray<FVector2f> NewCarets;
+		for (int32 M = 0; M < Middle.Num(); ++M)
+		{
+			Middle[M].FirstUnplacedCaret = NewCarets.Num();
+			for (const FVessaTextCaretStop& Stop : KeptResult.Lines[M])
+			{
+				NewCarets.Add(FVector2f(Stop.X, Stop.Y));
+			}
+			Middle[M].EndUnplacedCaret = NewCarets.Num();
+		}
 
-	TArray<uint64> NewSerials;
-	for (int32 M = 0; M < Middle.Num(); ++M)
-	{
-		NewSerials.Add(++GTextLineSerial);
-	}
-	SpliceWindow(R.Lines, Prefix, KeptMiddleEnd, KeptResult.Lines);
-	SpliceWindow(R.LineSerials, Prefix, KeptMiddleEnd, NewSerials);
+		// Where the kept middle lines stand in each array; the new items take their place.
+		auto WindowOf = [&](auto FirstOf, int32 Total, int32& OutFirst, int32& OutEnd)
+		{
+			OutFirst = Prefix < KeptCount ? FirstOf(KL[Prefix]) : Total;
+			OutEnd = KeptMiddleEnd < KeptCount ? FirstOf(KL[KeptMiddleEnd]) : Total;
+		};
+		int32 GlyphFirst = 0, GlyphEnd = 0, ImageFirst = 0, ImageEnd = 0, EmojiFirst = 0, EmojiEnd = 0, SegmentFirst = 0, SegmentEnd = 0,
+			  CaretFirst = 0, CaretEnd = 0;
+		WindowOf([](const FVessaTextLineLayout& L) { return L.FirstGlyph; }, R.Glyphs.Num(), GlyphFirst, GlyphEnd);
+		WindowOf([](const FVessaTextLineLayout& L) { return L.FirstImage; }, R.ImageTags.Num(), ImageFirst, ImageEnd);
+		WindowOf([](const FVessaTextLineLayout& L) { return L.FirstEmoji; }, R.Emojis.Num(), EmojiFirst, EmojiEnd);
+		WindowOf([](const FVessaTextLineLayout& L) { return L.FirstSegment; }, R.Segments.Num(), SegmentFirst, SegmentEnd);
+		WindowOf([](const FVessaTextLineLayout& L) { return L.FirstUnplacedCaret; }, CaretCount, CaretFirst, CaretEnd);
 
-	// The line records: the prefix as it was, the new lines moved to the window, the suffix moved
-	// by how much each window grew.
+		TArray<FVector2f> GlyphPositions;
+		for (const FVessaTextDisplayGlyph& Glyph : KeptResult.Glyphs)
+		{
+			GlyphPositions.Add(FVector2f(Glyph.X, Glyph.Y));
+		}
+		TArray<FVector2D> ImagePositions;
+		for (const FVessaUIText_RichTextImageTag& Image : KeptResult.ImageTags)
+		{
+			ImagePositions.Add(Image.Position);
+		}
+		TArray<FVector2D> EmojiPositions;
+		for (const FVessaUIText_Emoji& Emoji : KeptResult.Emojis)
+		{
+			EmojiPositions.Add(Emoji.Position);
+		}
+		TArray<FVector2f> SegmentX;
+		for (const FVessaTextSegment& Segment : KeptResult.Segments)
+		{
+			SegmentX.Add(FVector2f(Segment.X0, Segment.X1));
+		}
+		// How much each window grows, before the splices trade storage.
+		GlyphDelta = KeptResult.Glyphs.Num() - (GlyphEnd - GlyphFirst);
+		ImageDelta = KeptResult.ImageTags.Num() - (ImageEnd - ImageFirst);
+		EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
+		SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
+		CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
+		SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
+		SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
+		SpliceWindow(R.ImageTags, ImageFirst, ImageEnd, KeptResult.ImageTags);
+		SpliceWindow(UnplacedImagePositions, ImageFirst, ImageEnd, ImagePositions);
+		SpliceWindow(R.Emojis, EmojiFirst, EmojiEnd, KeptResult.Emojis);
+		SpliceWindow(UnplacedEmojiPositions, EmojiFirst, EmojiEnd, EmojiPositions);
+		SpliceWindow(R.Segments, SegmentFirst, SegmentEnd, KeptResult.Segments);
+		SpliceWindow(UnplacedSegmentX, SegmentFirst, SegmentEnd, SegmentX);
+		SpliceWindow(UnplacedCaretPositions, CaretFirst, CaretEnd, NewCarets);
+
+		TArray<uint64> NewSerials;
+		for (int32 M = 0; M < Middle.Num(); ++M)
+		{
+			NewSerials.Add(++GTextLineSerial);
+		}
+		SpliceWindow(R.Lines, Prefix, KeptMiddleEnd, KeptResult.Lines);
+		SpliceWindow(R.LineSerials, Prefix, KeptMiddleEnd, NewSerials);
+
+
+		for (FVessaTextLineLayout& Line : Middle)
+		{
+			Line.FirstGlyph += GlyphFirst;
+			Line.EndGlyph += GlyphFirst;
+			Line.FirstImage += ImageFirst;
+			Line.EndImage += ImageFirst;
+			Line.FirstEmoji += EmojiFirst;
+			Line.EndEmoji += EmojiFirst;
+			Line.FirstSegment += SegmentFirst;
+			Line.EndSegment += SegmentFirst;
+			Line.FirstUnplacedCaret += CaretFirst;
+			Line.EndUnplacedCaret += CaretFirst;
+		}
+	}
+
+	// The line records: the prefix as it was, the new lines, the suffix moved by how much each
+	// window grew.
 	LineLayouts.Reset(NewCount);
 	for (int32 I = 0; I < Prefix; ++I)
 	{
 		LineLayouts.Add(KL[I]);
 	}
-	for (FVessaTextLineLayout& Line : Middle)
+	for (const FVessaTextLineLayout& Line : Middle)
 	{
-		Line.FirstGlyph += GlyphFirst;
-		Line.EndGlyph += GlyphFirst;
-		Line.FirstImage += ImageFirst;
-		Line.EndImage += ImageFirst;
-		Line.FirstEmoji += EmojiFirst;
-		Line.EndEmoji += EmojiFirst;
-		Line.FirstSegment += SegmentFirst;
-		Line.EndSegment += SegmentFirst;
-		Line.FirstUnplacedCaret += CaretFirst;
-		Line.EndUnplacedCaret += CaretFirst;
 		LineLayouts.Add(Line);
 	}
 	for (int32 Q = 0; Q < SuffixCount; ++Q)
@@ -490,7 +742,7 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		bPending |= Line.bGlyphsPending;
 	}
 	RelaidLineBits.Init(false, NewCount);
-	for (int32 I = Prefix; I < NewMiddleEnd; ++I)
+	for (int32 I = Prefix; I < NewMiddleEnd && !bSpliced; ++I)
 	{
 		RelaidLineBits[I] = true;
 	}

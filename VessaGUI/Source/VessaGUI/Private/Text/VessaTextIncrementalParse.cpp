@@ -59,7 +59,7 @@ bool HasAnyOf(const FString& Text, int32 From, int32 To, const TCHAR* Units)
 
 namespace VessaTextEdit
 {
-void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCount)
+void ResizeBitWindow(FVessaTextBits& Bits, int32 First, int32 OldCount, int32 NewCount)
 {
 	const int32 Num = Bits.Num();
 	First = FMath::Clamp(First, 0, Num);
@@ -67,22 +67,9 @@ void ResizeBitWindow(TBitArray<>& Bits, int32 First, int32 OldCount, int32 NewCo
 	NewCount = FMath::Max(NewCount, 0);
 	const int32 Delta = NewCount - OldCount;
 	const int32 Tail = First + OldCount;
-	// A keystroke grows or shrinks the window by a unit or two: the bit array's own moves do it
-	// without a checked access per bit.
-	if (Delta > 0 && Delta <= 4)
+	if (Delta > 0)
 	{
-		for (int32 I = 0; I < Delta; ++I)
-		{
-			Bits.Insert(false, Tail);
-		}
-	}
-	else if (Delta > 0)
-	{
-		Bits.SetNum(Num + Delta, false);
-		for (int32 I = Num - 1; I >= Tail; --I)
-		{
-			Bits[I + Delta] = Bits[I];
-		}
+		Bits.Insert(false, Tail, Delta);
 	}
 	else if (Delta < 0)
 	{
@@ -527,7 +514,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		VessaTextEdit::ResizeBitWindow(ElementBits, First, OldCount, NewCount);
 		VessaTextEdit::ResizeBitWindow(ClusterStartBits, First, OldCount, NewCount);
 		VessaTextEdit::ResizeBitWindow(UnitStartBits, First, OldCount, NewCount);
-		for (TBitArray<>* Bits : {&LineBreakBits, &WordBreakBits, &BreakOpportunityBits})
+		for (FVessaTextBits* Bits : {&LineBreakBits, &WordBreakBits, &BreakOpportunityBits})
 		{
 			if (Bits->Num() == Count)
 			{

@@ -3,6 +3,7 @@
 // placement stage moves the lines to their final places afterwards.
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Text/VessaRichTextReader.h"
+#include "Text/VessaTextEditMode.h"
 #include "Text/VessaTextLayoutContext.h"
 
 #include <algorithm>
@@ -37,7 +38,45 @@ bool IsSkipped(const FVessaTextElementRecord& Record)
 {
 	return Record.bNewlinePairSecond;
 }
+
+// Multiples of 1/64 below 2^17 add and subtract without rounding.
+bool LineLayout_OnGrid(float Value)
+{
+	const float Scaled = Value * 64.f;
+	return FMath::Abs(Value) < 131072.f && Scaled == FMath::FloorToFloat(Scaled);
+}
 } // namespace
+
+namespace VessaTextEdit
+{
+bool AreLineElementsMovable(const FVessaTextLayoutContext& C, int32 First, int32 End)
+{
+	for (int32 J = First; J < End; ++J)
+	{
+		const FVessaTextElementRecord& R = C.ElementRecords[J];
+		// A unit of more than one caret stop places its inner stops at fractions of its width.
+		if (R.bNewlinePairSecond || R.BidiLevel != 0 || R.bParagraphRtl || R.bTab || R.bInlineImage || R.bEmoji ||
+			(J != First && !R.bUnitStart && R.bCaretStop) || R.GlyphAdvance < 0.f || !LineLayout_OnGrid(R.GlyphAdvance) ||
+			R.LetterSpacing < 0.f || !LineLayout_OnGrid(R.LetterSpacing))
+		{
+			return false;
+		}
+		for (int32 G = R.FirstGlyph; G < R.FirstGlyph + R.GlyphCount; ++G)
+		{
+			if (!C.Glyphs.IsValidIndex(G) || !LineLayout_OnGrid(C.Glyphs[G].Advance) || !LineLayout_OnGrid(C.Glyphs[G].OffsetX))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+bool IsMovableLinePen(float Pen)
+{
+	return Pen >= 0.f && LineLayout_OnGrid(Pen);
+}
+} // namespace VessaTextEdit
 
 namespace VessaUI
 {
@@ -247,6 +286,8 @@ void FVessaTextLayoutContext::LayoutLine(int32 Segment, FVessaTextLineLayout& Ou
 	OutLine.EndEmoji = Output->Emojis.Num();
 	OutLine.EndSegment = Output->Segments.Num();
 	OutLine.Height = CurrentLineHeight;
+	OutLine.Top = CurrentLineTop;
+	OutLine.bMovable = bCurrentLineMovable;
 	int32 Visible = 0;
 	int32 LastElement = -1;
 	for (int32 G = OutLine.FirstGlyph; G < OutLine.EndGlyph; ++G)
@@ -273,6 +314,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	float Top = 0.f, Bottom = 0.f;
 	ComputeLineMetrics(SegmentIndex, Top, Bottom);
 	CurrentLineHeight = Top + Bottom;
+	CurrentLineTop = Top;
 	const float Baseline = -Top;
 	const float Centre = -(Top + Bottom) * 0.5f;
 
@@ -592,6 +634,10 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	}
 	const float Width = Params->ContentWidth;
 	const float Dx = Align == HAlignCenter ? Width * 0.5f - (L + R) * 0.5f : Align == HAlignRight ? Width - R : -L;
+	// Only an edit in place asks for it.
+	bCurrentLineMovable = IncrementalState && bInPlaceDisplayList && Params->HAlign == HAlignLeft && !bRtl && !bHiddenLine && !bJustified &&
+		!bTruncated && EllipsisGlyph < 0 && !bEndCaretOverride && !bHasMarkupPaint && !Params->bRichText && Dx == 0.f &&
+		VessaTextEdit::IsMovableLinePen(Pen) && VessaTextEdit::AreLineElementsMovable(*this, S, E);
 	OffsetLineOutputs(FirstGlyph, FirstImage, FirstEmoji, FirstSegment, LineCarets, Dx);
 	Output->Lines.Add(LineCarets);
 }
@@ -955,7 +1001,10 @@ void FVessaTextLayoutContext::ReuseKeptLine(int32 SegmentIndex, int32 KeptLine, 
 	OutLine.EndEmoji = Output->Emojis.Num();
 	OutLine.EndSegment = Output->Segments.Num();
 	OutLine.Height = Kept.Height;
+	OutLine.Top = Kept.Top;
+	OutLine.bMovable = Kept.bMovable;
 	OutLine.VisibleCharCount = Kept.VisibleCharCount;
 	OutLine.bGlyphsPending = false;
 	CurrentLineHeight = Kept.Height;
+	CurrentLineTop = Kept.Top;
 }

@@ -39,7 +39,7 @@ struct FParagraphTables
 	const TArray<int32>& Offsets;
 	const TArray<FVessaTextElementRecord>& Records;
 	const TArray<FVessaTextElement>& Elements;
-	const TBitArray<>& ElementBits;
+	const FVessaTextBits& ElementBits;
 
 	int32 OffsetOf(int32 Element) const { return Offsets.IsValidIndex(Element) ? Offsets[Element] : Text.Len(); }
 	bool BitOf(int32 Element) const { return ElementBits.IsValidIndex(Element) && ElementBits[Element]; }

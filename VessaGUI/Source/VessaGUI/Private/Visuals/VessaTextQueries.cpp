@@ -495,13 +495,15 @@ int32 UVessaText::CharacterIndexToSourceIndex(int32 Slot)
 	int32 Count = 0;
 	for (const TArray<FVessaTextCaretStop>& Line : Lines)
 	{
-		for (const FVessaTextCaretStop& Stop : Line)
+		// The stops before the slot hold no answer: the search starts at the slot itself.
+		for (int32 I = FMath::Max(Slot - Count, 0); I < Line.Num(); ++I)
 		{
-			if (Count++ >= Slot && Stop.SourceIndex >= 0)
+			if (Line[I].SourceIndex >= 0)
 			{
-				return Stop.SourceIndex;
+				return Line[I].SourceIndex;
 			}
 		}
+		Count += Line.Num();
 	}
 	return Lines.Last().IsEmpty() ? 0 : FMath::Max(Lines.Last().Last().SourceIndex, 0);
 }

@@ -236,7 +236,9 @@ bool UVessaText::IsRefreshKeyCurrent(const UVessaWidget* Widget) const
 	{
 		return false;
 	}
-	return Text.ToString().Equals(K.SourceText, ESearchCase::CaseSensitive);
+	const FString& Now = Text.ToString();
+	const FString& Then = K.SourceText.ToString();
+	return &Now == &Then || Now.Equals(Then, ESearchCase::CaseSensitive);
 }
 
 void UVessaText::RecordRefreshKey(FRefreshKey& Key)
@@ -261,11 +263,8 @@ void UVessaText::RecordRefreshKey(FRefreshKey& Key)
 	Key.FontSize = FontSize;
 	Key.BestFitMinSize = BestFitMinSize;
 	Key.bBestFit = bBestFit;
-	// Assigned into the kept key's storage: the string's buffer is reused between refreshes.
-	FString Source = std::move(RefreshKey.SourceText);
-	Source = Text.ToString();
+	Key.SourceText = Text;
 	RefreshKey = std::move(Key);
-	RefreshKey.SourceText = std::move(Source);
 }
 
 void UVessaText::UpdateLayoutIfDirty()

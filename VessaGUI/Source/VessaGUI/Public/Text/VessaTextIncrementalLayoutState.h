@@ -8,6 +8,7 @@
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Templates/UniquePtr.h"
 #include "Text/VessaRichTextReader.h"
+#include "Text/VessaTextBits.h"
 #include "Text/VessaTextCultureEntry.h"
 #include "Text/VessaTextElement.h"
 #include "Text/VessaTextLayoutResult.h"
@@ -82,19 +83,19 @@ struct FVessaTextIncrementalLayoutState
 	// The length of the previous text in UTF-16 units.
 	int32 TextLength = 0;
 	TArray<FVessaTextElement> Elements;
-	TBitArray<> ElementBits;
+	FVessaTextBits ElementBits;
 	FString ElementText;
 	TArray<int32> ElementTextOffsets;
 	TArray<int32> ElementCodePoints;
 	TArray<FVessaTextElementRecord> ElementRecords;
 	TArray<FVessaTextGlyph> Glyphs;
-	TBitArray<> ClusterStartBits;
-	TBitArray<> UnitStartBits;
+	FVessaTextBits ClusterStartBits;
+	FVessaTextBits UnitStartBits;
 	bool bHasLineBreakBits = false;
 	bool bHasWordBreakBits = false;
-	TBitArray<> LineBreakBits;
-	TBitArray<> WordBreakBits;
-	TBitArray<> BreakOpportunityBits;
+	FVessaTextBits LineBreakBits;
+	FVessaTextBits WordBreakBits;
+	FVessaTextBits BreakOpportunityBits;
 	TArray<FVessaTextParagraph> Paragraphs;
 	TArray<FVessaTextLineSegment> LineSegments;
 	// Kept paragraphs with provisional glyphs: the incremental parse is refused while any.

@@ -7,6 +7,7 @@
 #include "Core/VessaTextLayoutParams.h"
 #include "Text/VessaClusterFontSelection.h"
 #include "Text/VessaRichTextReader.h"
+#include "Text/VessaTextBits.h"
 #include "Text/VessaTextCultureEntry.h"
 #include "Text/VessaTextElement.h"
 #include "Text/VessaTextIncrementalLayoutState.h"
@@ -72,15 +73,15 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	bool ElementLayoutIdentical(int32 Element, int32 KeptElement, int32 Paragraph, int32 KeptParagraph, bool bFromEnd) const;
 	void CopyKeptSegments(int32 KeptParagraph, int32 FromSegment, int32 Shift, int32 HardBreak, bool bKeepReuse);
 	void ComputeGraphemeBoundaries();
-	void ComputeParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>* DonorBits);
+	void ComputeParagraphBreaks(EVessaBreakKind Kind, FVessaTextBits& Bits, const FVessaTextBits* DonorBits);
 	// A changed long paragraph: the bits its prefix and suffix donors share are copied, and only
 	// the window between them is computed, until the new bits meet the suffix donor's again.
-	void ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, TBitArray<>& Bits, const TBitArray<>& DonorBits, int32 Paragraph);
+	void ComputeParagraphBreaksWithDonors(EVessaBreakKind Kind, FVessaTextBits& Bits, const FVessaTextBits& DonorBits, int32 Paragraph);
 	// Scripts whose breaks depend on a dictionary (and, for words, CJK) need their whole run.
 	bool NeedsBreakContext(EVessaBreakKind Kind, int32 Element) const;
 	// Edit mode: the bits of paragraph EditParagraph around the edit, computed until they agree
 	// with the kept ones again. Reports the elements outside the edit whose bits changed.
-	void RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, TBitArray<>& Bits, bool bAllowPartial, int32& OutFirstChanged, int32& OutLastChanged);
+	void RecomputeEditedParagraphBreaks(EVessaBreakKind Kind, FVessaTextBits& Bits, bool bAllowPartial, int32& OutFirstChanged, int32& OutLastChanged);
 	void ComputeLineBreakOpportunities();
 	// The line-break phase in edit mode, over the kept bits; false when they cannot serve.
 	bool RecomputeEditedLineBreaks();
@@ -236,7 +237,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	TArray<FVessaTextCharStyle> StyleRecords;
 	TArray<FVessaTextElement> Elements;
 	// A markup tag stood right before the element.
-	TBitArray<> ElementBits;
+	FVessaTextBits ElementBits;
 	TArray<FVessaRichTextTagSpan> TagSpans;
 	// By size and face.
 	TMap<uint64, FVessaTextVerticalMetrics> VerticalMetricsCache;
@@ -264,11 +265,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FString ElementText;
 	TArray<int32> ElementTextOffsets;
 	TArray<int32> ElementCodePoints;
-	TBitArray<> ClusterStartBits;
-	TBitArray<> UnitStartBits;
-	TBitArray<> LineBreakBits;
-	TBitArray<> WordBreakBits;
-	TBitArray<> BreakOpportunityBits;
+	FVessaTextBits ClusterStartBits;
+	FVessaTextBits UnitStartBits;
+	FVessaTextBits LineBreakBits;
+	FVessaTextBits WordBreakBits;
+	FVessaTextBits BreakOpportunityBits;
 	TArray<FVessaTextParagraph> Paragraphs;
 	TArray<FVessaTextLineSegment> LineSegments;
 	TArray<int32> SegmentReuse;
@@ -277,6 +278,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 
 	// Line layout state.
 	float CurrentLineHeight = 0.f;
+	// The part of it above the baseline.
+	float CurrentLineTop = 0.f;
+	bool bCurrentLineMovable = false;
 	float PenY = 0.f;
 	bool bTruncated = false;
 	bool bStopAfterLine = false;
@@ -351,7 +355,7 @@ private:
 	void AppendExtraCodePoints(int32 Element, TArray<int32>& Out) const;
 	void EnsureTabMetrics();
 	void ApplyTabAdvance(int32 Element, float Advance);
-	void ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, TBitArray<>& Bits,
+	void ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
 		TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast);
 	// The style with the custom styles of the open spans applied.
 	FVessaTextCharStyle ApplyOpenTagStyles(const TMap<FName, FVessaUIRichTextCustomStyleItemData>* StyleMap,

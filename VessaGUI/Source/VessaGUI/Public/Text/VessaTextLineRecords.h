@@ -62,6 +62,12 @@ struct FVessaTextLineLayout
 	// Top of the line relative to the first line's top: 0 for the first, negative below.
 	float Y = 0.f;
 	float Height = 0.f;
+	// The part of the height above the baseline.
+	float Top = 0.f;
+	// Every pen on the line is exact (left to right on one level, no tabs, inline objects or
+	// paired line ends, advances and offsets on a 1/64 grid): an edit inside the line may move
+	// what follows it by the change in pen instead of placing it again.
+	bool bMovable = false;
 	bool bGlyphsPending = false;
 	bool bLastLine = false;
 	// Distinct elements among the line's visible glyphs.

@@ -629,8 +629,9 @@ protected:
 		float FontSize = 0.f;
 		float BestFitMinSize = 0.f;
 		bool bBestFit = false;
-		// The text before its transform.
-		FString SourceText;
+		// The text before its transform. Its display string cannot change while the text revision
+		// stands, so the same string object means the same letters without reading them.
+		FText SourceText;
 	};
 	FRefreshKey RefreshKey;
 	void RecordRefreshKey(FRefreshKey& Key);

@@ -1,4 +1,5 @@
 #include "HAL/IConsoleManager.h"
+#include "Text/VessaTextBits.h"
 #include "Text/VessaTextBreakIterators.h"
 #include "Text/VessaTextTestFixture.h"
 
@@ -7,7 +8,7 @@
 namespace
 {
 
-TArray<int32> SetBits(const TBitArray<>& Bits)
+TArray<int32> SetBits(const FVessaTextBits& Bits)
 {
 	TArray<int32> Out;
 	for (int32 I = 0; I < Bits.Num(); ++I)

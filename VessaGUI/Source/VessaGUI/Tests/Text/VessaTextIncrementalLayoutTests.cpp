@@ -1,4 +1,5 @@
 #include "HAL/IConsoleManager.h"
+#include "Text/VessaTextBits.h"
 #include "Text/VessaTextTestFixture.h"
 
 namespace
@@ -54,7 +55,9 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			const bool bSame = X.Kind == Y.Kind && X.CodePoint == Y.CodePoint && X.Element == Y.Element && X.SourceIndex == Y.SourceIndex &&
 				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && X.FontSize == Y.FontSize && X.Advance == Y.Advance &&
 				X.Adjust == Y.Adjust && X.Ascent == Y.Ascent && X.Descent == Y.Descent && X.bVisible == Y.bVisible &&
-				X.bMetricsFinal == Y.bMetricsFinal && X.Style.Color == Y.Style.Color && X.Style.bUnderline == Y.Style.bUnderline;
+				X.bMetricsFinal == Y.bMetricsFinal && X.Style.Color == Y.Style.Color && X.Style.bUnderline == Y.Style.bUnderline &&
+				X.Style.bStrikethrough == Y.Style.bStrikethrough && X.Underline.Metrics == Y.Underline.Metrics &&
+				X.Strikethrough.Metrics == Y.Strikethrough.Metrics && X.PaintRunBox == Y.PaintRunBox;
 			ASSERT_TRUE(bSame) << "glyph " << G;
 		}
 		ASSERT_EQ(A.Lines.Num(), B.Lines.Num());
@@ -108,6 +111,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		int32 ReshapedEnd = -1;
 		bool bInPlace = false;
 		int32 BreakElements = 0;
+		// Edited in place with no line laid out again.
+		bool bLineMoved = false;
 	};
 
 	// Lays the edited text out with the kept state, then from nothing, and compares the two.
@@ -120,7 +125,7 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			Context.Run();
 			Outcome = {Context.bParseReused, Context.EditFirst, Context.EditNewCount, Context.EditCountDelta, Context.EditSourceDelta,
 				Context.EditParagraph, Context.bReshapedWindow, Context.ReshapedFirst, Context.ReshapedEnd, Context.bEditedInPlace,
-				Context.BreakElementsComputed};
+				Context.BreakElementsComputed, Context.bEditedInPlace && !Context.RelaidLineBits.Contains(true)};
 		}
 		VessaUI::LayoutText(P, Fresh, nullptr);
 		ExpectSameLayout(Result, Fresh, What);
@@ -698,7 +703,7 @@ TEST_F(FIncrementalLayoutTest, ChangedLongParagraphComputesOnlyTheBreaksBetweenI
 		ASSERT_GE(At, Edit.Offset);
 		Text = Text.Left(At) + Edit.Inserted + Text.Mid(At + Edit.Removed);
 		P.Text = Text;
-		TArray<TBitArray<>> Kept;
+		TArray<FVessaTextBits> Kept;
 		TArray<FVessaTextParagraph> KeptParagraphs;
 		int32 KeptComputed = 0;
 		{
@@ -716,7 +721,7 @@ TEST_F(FIncrementalLayoutTest, ChangedLongParagraphComputesOnlyTheBreaksBetweenI
 		FVessaTextLayoutContext Whole(P, Fresh, nullptr);
 		Whole.Run();
 		ExpectSameLayout(Result, Fresh, Edit.What);
-		const TBitArray<>* WholeBits[4] = {&Whole.ClusterStartBits, &Whole.LineBreakBits, &Whole.WordBreakBits, &Whole.BreakOpportunityBits};
+		const FVessaTextBits* WholeBits[4] = {&Whole.ClusterStartBits, &Whole.LineBreakBits, &Whole.WordBreakBits, &Whole.BreakOpportunityBits};
 		for (int32 K = 0; K < 4; ++K)
 		{
 			ASSERT_EQ(Kept[K].Num(), WholeBits[K]->Num()) << K;
@@ -792,6 +797,7 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 	// Kerning pairs (To, AV, VA, AT, Wa) and ligatures (fi): a piece of 25 units, so that the one
 	// starting at 300 has its f of "fne" at 310, its "fi" at 315 and its "AV" at 303.
 	const FString Kerned = Repeat(TEXT("To AVATAR fne ofice Wave "), 600);
+	const FString Tabbed = Repeat(TEXT("draw\ta card then\tdiscard two "), 600);
 	FString Lines;
 	for (int32 L = 0; L < 40; ++L)
 	{
@@ -807,6 +813,8 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		int32 Deleted;
 		const TCHAR* Typed;
 		bool bWraps;
+		uint8 HAlign = 0;
+		bool bDecorated = false;
 	};
 	const FKeystroke Cases[] = {
 		{"letter at the start", Full, &Latin, 0, 0, TEXT("x"), true},
@@ -841,6 +849,23 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		{"single line, Arabic deleted", Full, &Mixed, 6, 1, TEXT(""), false},
 		{"multi-line, letter in a middle line", Full, &Lines, 600, 0, TEXT("y"), false},
 		{"multi-line, deletion in a middle line", Full, &Lines, 600, 1, TEXT(""), true},
+		{"single line, letter at the very start", Full, &Latin, 0, 0, TEXT("x"), false},
+		{"single line, deletion at the very start", Full, &Latin, 0, 1, TEXT(""), false},
+		{"single line, letter at the very end", Full, &Latin, -1, 0, TEXT("x"), false},
+		{"single line, letter before the trailing space", Full, &Latin, Latin.Len() - 1, 0, TEXT("x"), false},
+		{"single line, a space typed before the trailing one", Full, &Latin, Latin.Len() - 1, 0, TEXT(" "), false},
+		{"single line, a word typed in the middle", Full, &Latin, 300, 0, TEXT("unquestionably "), false},
+		{"single line, a taller fallback letter", Full, &Latin, 300, 0, TEXT("\u4e2d"), false},
+		{"single line, centred", Full, &Latin, 300, 0, TEXT("x"), false, 1},
+		{"single line, aligned right", Full, &Latin, 300, 0, TEXT("x"), false, 2},
+		{"single line, justified", Full, &Latin, 300, 0, TEXT("x"), false, 3},
+		{"justified lines, letter in the middle", Full, &Latin, 300, 0, TEXT("x"), true, 3},
+		{"centred lines, deletion in the middle", Full, &Latin, 300, 1, TEXT(""), true, 1},
+		{"single line with tabs, letter before a tab", Full, &Tabbed, 300, 0, TEXT("x"), false},
+		{"single line with tabs, deletion before a tab", Full, &Tabbed, 300, 1, TEXT(""), false},
+		{"single line, underline and strike through the edit", Full, &Latin, 300, 0, TEXT("x"), false, 0, true},
+		{"wrapped lines, underline and strike through a deletion", Full, &Latin, 300, 1, TEXT(""), true, 0, true},
+		{"single line, kerning pair formed under an underline", Full, &Kerned, 314, 0, TEXT("T"), false, 0, true},
 	};
 	for (const FKeystroke& Case : Cases)
 	{
@@ -850,6 +875,9 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		P.ContentWidth = 420.f;
 		P.ContentHeight = 100000.f;
 		P.bAutoWrapText = Case.bWraps;
+		P.HAlign = Case.HAlign;
+		P.bUnderline = Case.bDecorated;
+		P.bStrikethrough = Case.bDecorated;
 		WarmAtlas(P);
 		LayBothAndCompare(P, "first layout");
 		LayBothAndCompare(P, "kept layout");
@@ -895,6 +923,67 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 				EXPECT_EQ(State->Paragraphs[I].NaturalWidth, Whole->Paragraphs[I].NaturalWidth) << I;
 			}
 			EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+			// What the next keystroke starts from: the kept lines and their unplaced positions.
+			ASSERT_EQ(State->LineLayouts.Num(), Whole->LineLayouts.Num());
+			for (int32 L = 0; L < Whole->LineLayouts.Num(); ++L)
+			{
+				const FVessaTextLineLayout& X = State->LineLayouts[L];
+				const FVessaTextLineLayout& Y = Whole->LineLayouts[L];
+				EXPECT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.EndGlyph == Y.EndGlyph && X.FirstSegment == Y.FirstSegment &&
+					X.EndSegment == Y.EndSegment && X.FirstUnplacedCaret == Y.FirstUnplacedCaret && X.EndUnplacedCaret == Y.EndUnplacedCaret &&
+					X.Y == Y.Y && X.Height == Y.Height && X.Top == Y.Top && X.VisibleCharCount == Y.VisibleCharCount &&
+					X.bMovable == Y.bMovable && X.bLastLine == Y.bLastLine && X.PlacedOffset == Y.PlacedOffset)
+					<< "kept line " << L;
+			}
+			EXPECT_TRUE(State->UnplacedGlyphPositions == Whole->UnplacedGlyphPositions);
+			EXPECT_TRUE(State->UnplacedCaretPositions == Whole->UnplacedCaretPositions);
+			EXPECT_TRUE(State->UnplacedSegmentX == Whole->UnplacedSegmentX);
 		}
+	}
+}
+
+// A keystroke inside a plain left-aligned line places only the units it reached and moves the
+// rest of the line; a line whose pens depend on its width or on where the edit falls (centred,
+// justified, with tabs) is laid out again whole. Either way the result is the full layout's.
+TEST_F(FIncrementalLayoutTest, AKeystrokeInsideAPlainLineMovesTheRestOfTheLineInPlace)
+{
+	FString Text;
+	while (Text.Len() < 4000)
+	{
+		Text += TEXT("draw a card then discard two of your choice at the end of turn ");
+	}
+	struct FLine
+	{
+		const char* What;
+		uint8 HAlign;
+		const TCHAR* Piece;
+		bool bMoved;
+	};
+	const FLine Cases[] = {
+		{"plain", 0, TEXT(""), true},
+		{"centred", 1, TEXT(""), false},
+		{"justified", 3, TEXT(""), false},
+		{"with a tab after the edit", 0, TEXT("\tend"), false},
+	};
+	for (const FLine& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Font, Text + Case.Piece);
+		P.ContentWidth = 420.f;
+		P.bAutoWrapText = false;
+		P.HAlign = Case.HAlign;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		FString Typed = P.Text;
+		for (int32 Key = 0; Key < 3; ++Key)
+		{
+			Typed.InsertAt(2000 + Key, TEXT('k'));
+			const FEditOutcome Outcome = EditAndCompare(P, Typed, "typed");
+			EXPECT_TRUE(Outcome.bInPlace);
+			EXPECT_EQ(Outcome.bLineMoved, Case.bMoved) << "keystroke " << Key;
+		}
+		Typed.RemoveAt(2001, 1);
+		EXPECT_EQ(EditAndCompare(P, Typed, "deleted").bLineMoved, Case.bMoved);
 	}
 }

@@ -201,10 +201,18 @@ void UUITextInput::UpdateDisplayAndScroll()
 	{
 		return;
 	}
-	const FString Display = GetDisplayText();
-	if (Visual->GetText().ToString() != Display)
+	// The plain text is compared where it lies: this runs several times a keystroke, and a copy
+	// of a long text each time costs more than the comparison.
+	if (!IsPasswordMode())
 	{
-		Visual->SetText(FText::FromString(Display));
+		if (!Visual->GetText().ToString().Equals(Text, ESearchCase::CaseSensitive))
+		{
+			Visual->SetText(FText::FromString(Text));
+		}
+	}
+	else if (FString Display = GetDisplayText(); !Visual->GetText().ToString().Equals(Display, ESearchCase::CaseSensitive))
+	{
+		Visual->SetText(FText::FromString(std::move(Display)));
 	}
 	UVessaWidget* TextWidget = Visual->GetWidget();
 	UVessaWidget* ClipArea = TextWidget ? TextWidget->GetParent() : nullptr;

@@ -304,6 +304,21 @@ TEST_F(FUITextInputEditingTest, TypingInsideReplacesTheSelectionAsOneUndoStep)
 	EXPECT_EQ(Input->GetText(), TEXT("hello world"));
 }
 
+// The field shows what it holds to the letter: an edit that only changes a letter's case, or
+// an undo of one, reaches the text visual too.
+TEST_F(FUITextInputEditingTest, AnEditThatOnlyChangesCaseIsShown)
+{
+	Start(TEXT("abc"));
+	Key(TEXT("Home"));
+	Key(TEXT("Right"));
+	Key(TEXT("Right"), Shift);
+	Type(TEXT("B"));
+	EXPECT_TRUE(Input->GetText().Equals(TEXT("aBc"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(Shown().Equals(TEXT("aBc"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(Input->Undo());
+	EXPECT_TRUE(Shown().Equals(TEXT("abc"), ESearchCase::CaseSensitive));
+}
+
 // A host may send a key and then its character for one press; each press types once.
 TEST_F(FUITextInputEditingTest, AKeyAndItsCharacterTypeOnce)
 {
