@@ -51,6 +51,10 @@ void ResetElementShaping(FVessaTextLayoutContext& Context, int32 Element);
 // (see FVessaTextLineLayout::bMovable), and whether a pen is still on that grid.
 bool AreLineElementsMovable(const FVessaTextLayoutContext& Context, int32 First, int32 End);
 bool IsMovableLinePen(float Pen);
+// Whether a line moved by Dx keeps its pens exact from its start to EndPen.
+bool IsMovableLineOffset(float Dx, float EndPen);
+// How far a left-to-right line whose content ends at R moves for its horizontal alignment.
+float AlignLine(const FVessaTextLayoutParams& Params, float R);
 
 // Shared with the full shaping path.
 FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& Context);

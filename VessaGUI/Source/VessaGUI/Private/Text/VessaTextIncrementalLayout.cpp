@@ -74,7 +74,7 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	const FVessaTextLineSegment& KS = S.LineSegments[I];
 	const int32 D = C.EditCountDelta;
 	const bool bLast = I == C.LineSegments.Num() - 1;
-	if (!C.bParseReused || !C.bReshapedWindow || !Kept.bMovable || Kept.bGlyphsPending || Kept.bLastLine != bLast || P.bRichText ||
+	if (!C.bParseReused || !C.bReshapedWindow || !Kept.bMovable || Kept.bGlyphsPending || Kept.bLastLine != bLast || P.bRichText || P.HAlign > 2 ||
 		C.bHasMarkupPaint || C.bTruncated || NS.First != KS.First || NS.End != KS.End + D ||
 		(NS.HardBreak >= 0 ? NS.HardBreak != KS.HardBreak + D : KS.HardBreak >= 0) || Kept.EndImage != Kept.FirstImage ||
 		Kept.EndEmoji != Kept.FirstEmoji || Kept.EndSegment != Kept.FirstSegment + 1 || !R.Lines.IsValidIndex(I) ||
@@ -147,9 +147,23 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	auto GlyphElement = [](const FVessaTextDisplayGlyph& Glyph) { return Glyph.Element; };
 	const int32 GlyphA = IncrementalLayout_FirstAtOrAfter(R.Glyphs, Kept.FirstGlyph, Kept.EndGlyph, A, GlyphElement);
 	const int32 OldGlyphB = IncrementalLayout_FirstAtOrAfter(R.Glyphs, GlyphA, Kept.EndGlyph, B - D, GlyphElement);
+	// The line's first stop stands at its pen's start, so it tells how far alignment moved the
+	// line; its content ends where its trailing white space starts.
 	const int32 CaretBase = Kept.FirstUnplacedCaret;
-	const float OldPenA = C.UnplacedCaretPositions[CaretBase + StopA].X;
-	const float OldPenB = C.UnplacedCaretPositions[CaretBase + OldStopB].X;
+	const float OldDx = C.UnplacedCaretPositions[CaretBase].X;
+	const float OldPenA = C.UnplacedCaretPositions[CaretBase + StopA].X - OldDx;
+	const float OldPenB = C.UnplacedCaretPositions[CaretBase + OldStopB].X - OldDx;
+	int32 OldStopT = StopCount;
+	if (T < NS.End)
+	{
+		const int32 OldSourceT = C.Elements[T].SourceIndex - C.EditSourceDelta;
+		OldStopT = IncrementalLayout_FirstAtOrAfter(Stops, OldStopB, StopCount, OldSourceT, StopSource);
+		if (OldStopT >= StopCount || Stops[OldStopT].SourceIndex != OldSourceT)
+		{
+			return false;
+		}
+	}
+	const float OldContentEnd = C.UnplacedCaretPositions[CaretBase + OldStopT].X - OldDx;
 
 	// The window's units, placed as the full layout places them, from the pen the line had there.
 	const float Baseline = -Top;
@@ -176,13 +190,18 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	}
 	C.Output = C.Result;
 	const float Delta = Pen - OldPenB;
-	const float OldEnd = C.UnplacedCaretPositions[CaretBase + StopCount].X;
-	if (!VessaTextEdit::IsMovableLinePen(Pen) || !VessaTextEdit::IsMovableLinePen(OldEnd + Delta) || !Window.ImageTags.IsEmpty() ||
-		!Window.Emojis.IsEmpty())
+	const float NewEnd = C.UnplacedCaretPositions[CaretBase + StopCount].X - OldDx + Delta;
+	const float NewDx = VessaTextEdit::AlignLine(P, OldContentEnd + Delta);
+	if (!VessaTextEdit::IsMovableLinePen(Pen) || !VessaTextEdit::IsMovableLinePen(NewEnd) || !VessaTextEdit::IsMovableLineOffset(NewDx, NewEnd) ||
+		!Window.ImageTags.IsEmpty() || !Window.Emojis.IsEmpty())
 	{
 		Window.Reset();
 		return false;
 	}
+	// Before the window the line moves only as its alignment moved; after it, by the change in
+	// pen as well.
+	const float PrefixShift = NewDx - OldDx;
+	const float SuffixShift = Delta + PrefixShift;
 	const FVector2f Placed = Kept.PlacedOffset;
 
 	// Glyphs: the window's replace the kept ones; those after it move.
@@ -203,15 +222,25 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		return Visible;
 	};
 	const int32 VisibleDelta = CountVisible(Window.Glyphs.GetData(), NewGlyphs) - CountVisible(R.Glyphs.GetData() + GlyphA, OldGlyphs);
+	if (PrefixShift != 0.f)
+	{
+		for (int32 G = Kept.FirstGlyph; G < GlyphA; ++G)
+		{
+			FVector2f& Unplaced = C.UnplacedGlyphPositions[G];
+			Unplaced.X += PrefixShift;
+			R.Glyphs[G].X = Unplaced.X + Placed.X;
+		}
+	}
 	VessaTextEdit::ResizeWindow(R.Glyphs, GlyphA, OldGlyphs, NewGlyphs);
 	VessaTextEdit::ResizeWindow(C.UnplacedGlyphPositions, GlyphA, OldGlyphs, NewGlyphs);
 	for (int32 K = 0; K < NewGlyphs; ++K)
 	{
 		const FVessaTextDisplayGlyph& From = Window.Glyphs[K];
-		C.UnplacedGlyphPositions[GlyphA + K] = FVector2f(From.X, From.Y);
+		const float X = From.X + NewDx;
+		C.UnplacedGlyphPositions[GlyphA + K] = FVector2f(X, From.Y);
 		FVessaTextDisplayGlyph& To = R.Glyphs[GlyphA + K];
 		To = From;
-		To.X = From.X + Placed.X;
+		To.X = X + Placed.X;
 		To.Y = From.Y + Placed.Y;
 	}
 	const int32 GlyphDelta = NewGlyphs - OldGlyphs;
@@ -219,7 +248,7 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	{
 		FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
 		FVector2f& Unplaced = C.UnplacedGlyphPositions[G];
-		Unplaced.X += Delta;
+		Unplaced.X += SuffixShift;
 		Glyph.X = Unplaced.X + Placed.X;
 		Glyph.Element += D;
 		Glyph.SourceIndex += C.EditSourceDelta;
@@ -236,18 +265,28 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		}
 	}
 	const int32 OldStopCount = OldStopB - StopA;
+	if (PrefixShift != 0.f)
+	{
+		for (int32 K = 0; K < StopA; ++K)
+		{
+			FVector2f& Unplaced = C.UnplacedCaretPositions[CaretBase + K];
+			Unplaced.X += PrefixShift;
+			Stops[K].X = Unplaced.X + Placed.X;
+		}
+	}
 	VessaTextEdit::ResizeWindow(Stops, StopA, OldStopCount, NewStops.Num());
 	VessaTextEdit::ResizeWindow(C.UnplacedCaretPositions, CaretBase + StopA, OldStopCount, NewStops.Num());
 	for (int32 K = 0; K < NewStops.Num(); ++K)
 	{
 		const FVessaTextCaretStop& From = NewStops[K];
-		C.UnplacedCaretPositions[CaretBase + StopA + K] = FVector2f(From.X, From.Y);
-		Stops[StopA + K] = {From.X + Placed.X, From.Y + Placed.Y, From.SourceIndex};
+		const float X = From.X + NewDx;
+		C.UnplacedCaretPositions[CaretBase + StopA + K] = FVector2f(X, From.Y);
+		Stops[StopA + K] = {X + Placed.X, From.Y + Placed.Y, From.SourceIndex};
 	}
 	for (int32 K = StopA + NewStops.Num(); K < Stops.Num(); ++K)
 	{
 		FVector2f& Unplaced = C.UnplacedCaretPositions[CaretBase + K];
-		Unplaced.X += Delta;
+		Unplaced.X += SuffixShift;
 		Stops[K].X = Unplaced.X + Placed.X;
 		if (Stops[K].SourceIndex != -1)
 		{
@@ -259,7 +298,9 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	// The line's one segment reaches from its first element to its last.
 	FVessaTextSegment& Segment = R.Segments[Kept.FirstSegment];
 	FVector2f& SegmentX = C.UnplacedSegmentX[Kept.FirstSegment];
-	SegmentX.Y += Delta;
+	SegmentX.X += PrefixShift;
+	SegmentX.Y += SuffixShift;
+	Segment.X0 = SegmentX.X + Placed.X;
 	Segment.X1 = SegmentX.Y + Placed.X;
 	Segment.SourceStart = C.Elements[NS.First].SourceIndex;
 	const FVessaTextElement& LastElement = C.Elements[NS.End - 1];

@@ -39,10 +39,10 @@ bool IsSkipped(const FVessaTextElementRecord& Record)
 	return Record.bNewlinePairSecond;
 }
 
-// Multiples of 1/64 below 2^17 add and subtract without rounding.
+// Multiples of 1/128 below 2^17 add and subtract without rounding.
 bool LineLayout_OnGrid(float Value)
 {
-	const float Scaled = Value * 64.f;
+	const float Scaled = Value * 128.f;
 	return FMath::Abs(Value) < 131072.f && Scaled == FMath::FloorToFloat(Scaled);
 }
 } // namespace
@@ -75,6 +75,18 @@ bool AreLineElementsMovable(const FVessaTextLayoutContext& C, int32 First, int32
 bool IsMovableLinePen(float Pen)
 {
 	return Pen >= 0.f && LineLayout_OnGrid(Pen);
+}
+
+bool IsMovableLineOffset(float Dx, float EndPen)
+{
+	return LineLayout_OnGrid(Dx) && LineLayout_OnGrid(EndPen + Dx);
+}
+
+float AlignLine(const FVessaTextLayoutParams& P, float R)
+{
+	const float L = 0.f;
+	const float Width = P.ContentWidth;
+	return P.HAlign == HAlignCenter ? Width * 0.5f - (L + R) * 0.5f : P.HAlign == HAlignRight ? Width - R : -L;
 }
 } // namespace VessaTextEdit
 
@@ -635,9 +647,10 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	const float Width = Params->ContentWidth;
 	const float Dx = Align == HAlignCenter ? Width * 0.5f - (L + R) * 0.5f : Align == HAlignRight ? Width - R : -L;
 	// Only an edit in place asks for it.
-	bCurrentLineMovable = IncrementalState && bInPlaceDisplayList && Params->HAlign == HAlignLeft && !bRtl && !bHiddenLine && !bJustified &&
-		!bTruncated && EllipsisGlyph < 0 && !bEndCaretOverride && !bHasMarkupPaint && !Params->bRichText && Dx == 0.f &&
-		VessaTextEdit::IsMovableLinePen(Pen) && VessaTextEdit::AreLineElementsMovable(*this, S, E);
+	bCurrentLineMovable = IncrementalState && bInPlaceDisplayList && Params->HAlign <= HAlignRight && !bRtl && !bHiddenLine && !bJustified &&
+		!bTruncated && EllipsisGlyph < 0 && !bEndCaretOverride && !bHasMarkupPaint && !Params->bRichText && !bNegativeSpacing && bCounted &&
+		Dx == VessaTextEdit::AlignLine(*Params, R) && VessaTextEdit::IsMovableLinePen(Pen) && VessaTextEdit::IsMovableLineOffset(Dx, Pen) &&
+		VessaTextEdit::AreLineElementsMovable(*this, S, E);
 	OffsetLineOutputs(FirstGlyph, FirstImage, FirstEmoji, FirstSegment, LineCarets, Dx);
 	Output->Lines.Add(LineCarets);
 }

@@ -859,6 +859,10 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		{"single line, centred", Full, &Latin, 300, 0, TEXT("x"), false, 1},
 		{"single line, aligned right", Full, &Latin, 300, 0, TEXT("x"), false, 2},
 		{"single line, justified", Full, &Latin, 300, 0, TEXT("x"), false, 3},
+		{"single line centred, letter at the very start", Full, &Latin, 0, 0, TEXT("x"), false, 1},
+		{"single line centred, a word typed", Full, &Latin, 300, 0, TEXT("unquestionably "), false, 1},
+		{"single line aligned right, deletion", Full, &Latin, 300, 1, TEXT(""), false, 2},
+		{"single line centred, underline through the edit", Full, &Latin, 300, 0, TEXT("x"), false, 1, true},
 		{"justified lines, letter in the middle", Full, &Latin, 300, 0, TEXT("x"), true, 3},
 		{"centred lines, deletion in the middle", Full, &Latin, 300, 1, TEXT(""), true, 1},
 		{"single line with tabs, letter before a tab", Full, &Tabbed, 300, 0, TEXT("x"), false},
@@ -942,9 +946,10 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 	}
 }
 
-// A keystroke inside a plain left-aligned line places only the units it reached and moves the
-// rest of the line; a line whose pens depend on its width or on where the edit falls (centred,
-// justified, with tabs) is laid out again whole. Either way the result is the full layout's.
+// A keystroke inside a plain line places only the units it reached and moves the rest of the
+// line (and, when the line is centred or aligned right, what comes before the edit as well); a
+// line whose spacing depends on its width or on where the edit falls (justified, with tabs) is
+// laid out again whole. Either way the result is the full layout's.
 TEST_F(FIncrementalLayoutTest, AKeystrokeInsideAPlainLineMovesTheRestOfTheLineInPlace)
 {
 	FString Text;
@@ -961,7 +966,8 @@ TEST_F(FIncrementalLayoutTest, AKeystrokeInsideAPlainLineMovesTheRestOfTheLineIn
 	};
 	const FLine Cases[] = {
 		{"plain", 0, TEXT(""), true},
-		{"centred", 1, TEXT(""), false},
+		{"centred", 1, TEXT(""), true},
+		{"aligned right", 2, TEXT(""), true},
 		{"justified", 3, TEXT(""), false},
 		{"with a tab after the edit", 0, TEXT("\tend"), false},
 	};
