@@ -241,7 +241,7 @@ TEST(VessaWidgetState, InheritedSettingsFollowTheirRules)
 	EXPECT_TRUE(Leaf->GetWidgetActiveInHierarchy());
 }
 
-TEST(VessaWidgetState, PixelSnappingFollowsAncestorsWhileSiblingsShareTheAnswer)
+TEST(VessaWidgetState, InheritedSnappingAndTintFollowAncestorsWhileSiblingsShareTheAnswer)
 {
 	// Siblings ask about one parent's chain one after another, and the answer is kept between
 	// them: a setting changed above, or a child moved under another parent, must still show.
@@ -273,6 +273,24 @@ TEST(VessaWidgetState, PixelSnappingFollowsAncestorsWhileSiblingsShareTheAnswer)
 	EXPECT_TRUE(A->GetPixelSnappingInHierarchy());
 	B->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
 	EXPECT_TRUE(B->GetPixelSnappingInHierarchy()) << "its own setting wins";
+
+	// The content tint is the product of the parents' tints, the widget's own left out.
+	ASSERT_TRUE(Other->RemoveChild(B));
+	Middle->AddChild(B);
+	Top->SetContentTint(FLinearColor(0.5f, 1.f, 1.f, 1.f));
+	Middle->SetContentTint(FLinearColor(1.f, 0.5f, 1.f, 1.f));
+	A->SetContentTint(FLinearColor(0.f, 0.f, 0.f, 0.f));
+	EXPECT_EQ(A->GetInheritedContentTint(), FLinearColor(0.5f, 0.5f, 1.f, 1.f));
+	EXPECT_EQ(B->GetInheritedContentTint(), FLinearColor(0.5f, 0.5f, 1.f, 1.f));
+	Top->SetContentTint(FLinearColor(1.f, 1.f, 0.25f, 1.f));
+	EXPECT_EQ(A->GetInheritedContentTint(), FLinearColor(1.f, 0.5f, 0.25f, 1.f)) << "a tint two levels up";
+	EXPECT_EQ(B->GetInheritedContentTint(), FLinearColor(1.f, 0.5f, 0.25f, 1.f));
+	ASSERT_TRUE(Middle->RemoveChild(B));
+	Other->AddChild(B);
+	Other->SetContentTint(FLinearColor(1.f, 1.f, 1.f, 0.5f));
+	EXPECT_EQ(A->GetInheritedContentTint(), FLinearColor(1.f, 0.5f, 0.25f, 1.f));
+	EXPECT_EQ(B->GetInheritedContentTint(), FLinearColor(1.f, 1.f, 0.25f, 0.5f)) << "moved under another parent";
+	EXPECT_EQ(Top->GetInheritedContentTint(), FLinearColor(1.f, 1.f, 1.f, 1.f)) << "no parent";
 }
 
 TEST(VessaWidgetCanvas, KeptCanvasIsTrustedOnlyWhileTheEpochHolds)

@@ -425,16 +425,44 @@ void UVessaWidget::SetContentTint(FLinearColor Value)
 
 FLinearColor UVessaWidget::GetInheritedContentTint() const
 {
+	// The tint is the product up the parent's chain, and the children of one parent ask one
+	// after another: the last parent's product is kept per thread while neither the hierarchy
+	// stamp (parent links, tints) nor the deletion epoch has moved. Only a chain that ended
+	// without meeting itself is kept: there no child of the parent lies on it, so every child
+	// walks the same widgets.
+	const UVessaWidget* Parent = GetLiveParent();
+	struct FKeptContentTint
+	{
+		const UVessaWidget* Parent = nullptr;
+		int64 Stamp = 0;
+		int64 Epoch = 0;
+		FLinearColor Tint = FLinearColor(1, 1, 1, 1);
+	};
+	thread_local FKeptContentTint Kept;
+	const int64 Stamp = VessaGUI::GetHierarchyStamp();
+	const int64 Epoch = Parent ? VessaGUI::EnsureObjectDeletionTracking() : 0;
+	if (Parent && Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch)
+	{
+		return Kept.Tint;
+	}
 	FLinearColor Result(1, 1, 1, 1);
 	VessaWidgetStateWalk::FPassedWidgets Visited;
 	Visited.Add(this);
-	for (const UVessaWidget* P = GetLiveParent(); P && !Visited.Contains(P); P = P->GetLiveParent())
+	const UVessaWidget* P = Parent;
+	for (; P && !Visited.Contains(P); P = P->GetLiveParent())
 	{
 		Visited.Add(P);
 		Result.R *= P->ContentTint.R;
 		Result.G *= P->ContentTint.G;
 		Result.B *= P->ContentTint.B;
 		Result.A *= P->ContentTint.A;
+	}
+	if (Parent && !P)
+	{
+		Kept.Parent = Parent;
+		Kept.Stamp = Stamp;
+		Kept.Epoch = Epoch;
+		Kept.Tint = Result;
 	}
 	return Result;
 }
