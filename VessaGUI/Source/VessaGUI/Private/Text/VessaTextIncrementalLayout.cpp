@@ -123,9 +123,21 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 			return false;
 		}
 	}
-	float Top = 0.f;
-	float Bottom = 0.f;
-	C.ComputeLineMetrics(I, Top, Bottom);
+	// A kept line no taller than the text's own face stays so when the window adds nothing taller:
+	// in plain text only other faces reach past it. Otherwise the whole line is measured again.
+	const FVessaTextVerticalMetrics Base = C.GetVerticalMetrics(C.EffectiveFontSize, 0);
+	const float Half = (Base.LineHeight * C.LineSpacingPercent - Base.Ascent - Base.Descent) * 0.5f;
+	float Top = Half + Base.Ascent;
+	float Bottom = Half + Base.Descent;
+	bool bBaseHeight = Kept.Top == Top && Kept.Height == Top + Bottom;
+	for (int32 J = A; bBaseHeight && J < B; ++J)
+	{
+		bBaseHeight = Records[J].bNewline || Records[J].Face == 0;
+	}
+	if (!bBaseHeight)
+	{
+		C.ComputeLineMetrics(I, Top, Bottom);
+	}
 	if (Top != Kept.Top || Top + Bottom != Kept.Height)
 	{
 		return false;
