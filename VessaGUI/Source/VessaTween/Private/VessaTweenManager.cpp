@@ -327,6 +327,22 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	FWeakObjectPtr LastOuterRef;
 	const UObject* LastOuter = nullptr;
 	bool bLastOuterHolds = false;
+	// One tweener's step, by its records where it is a plain float tween, else by the tweener; a
+	// step whose callbacks marked or freed something has every entry after it checked again.
+	const auto StepOne = [&](FVessaTweenTickState& State, const FVessaTweenTickKey& Key, UVessaTweener* Tweener, const UWorld* World)
+	{
+		bool bKeep = true;
+		if (!StepPlainFloat(State, Key, Tweener, World, DilatedDeltaTime, RealDeltaTime, bKeep))
+			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
+		if (!bKeep) Candidates.Add({Tweener, State.generation});
+		const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
+		if (Now != Serial)
+		{
+			Serial = Now;
+			bListLive = false;
+			bLastOuterHolds = false;
+		}
+	};
 	// While the list is known live and no listed tweener was killed, retired or retyped since a
 	// tick last saw them all, the tweeners of other types would each be passed over: the walk
 	// goes from one of this type to the next. Once a step's callbacks could have changed that, it
@@ -389,19 +405,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 				continue;
 			}
 			if (Key.tickType != TickType) continue;
-			FVessaTweenTickState& State = Pool.State(Entry.Slot);
-			bool bKeep = true;
-			if (!StepPlainFloat(State, Key, Tweener, World, DilatedDeltaTime, RealDeltaTime, bKeep))
-				bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
-			if (!bKeep) Candidates.Add({Tweener, State.generation});
-			const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
-			if (Now != Serial)
-			{
-				// The step's callbacks marked or freed something: check everything from here on.
-				Serial = Now;
-				bListLive = false;
-				bLastOuterHolds = false;
-			}
+			StepOne(Pool.State(Entry.Slot), Key, Tweener, World);
 		}
 	}
 	for (; Index < Walk.Count; ++Index)
@@ -445,18 +449,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			continue;
 		}
 		if (Key.tickType != TickType) continue;
-		bool bKeep = true;
-		if (!StepPlainFloat(State, Key, Tweener, Worlds.Find(Outer), DilatedDeltaTime, RealDeltaTime, bKeep))
-			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
-		if (!bKeep) Candidates.Add({Tweener, State.generation});
-		const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
-		if (Now != Serial)
-		{
-			// The step's callbacks marked or freed something: check everything from here on.
-			Serial = Now;
-			bListLive = false;
-			bLastOuterHolds = false;
-		}
+		StepOne(State, Key, Tweener, Worlds.Find(Outer));
 	}
 	activeWalks.Pop();
 	if (Walk.bCopied) Walk.Copy->Reset();
