@@ -824,6 +824,18 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 #endif
 
 #if defined(__SSE2__)
+// Interpolant I of the quad's four pixels, and its derivatives across and down the quad.
+inline void StoreQuadInterpolant(int32 I, __m128 R0, __m128 R1, __m128 R2, __m128 R3, FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX,
+	FVector4f* DDY)
+{
+	_mm_store_ps(&Quad[0][I].X, R0);
+	_mm_store_ps(&Quad[1][I].X, R1);
+	_mm_store_ps(&Quad[2][I].X, R2);
+	_mm_store_ps(&Quad[3][I].X, R3);
+	_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
+	_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+}
+
 // A quad's interpolants, the four pixels side by side: pixel P's lanes take
 // ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each, the operations of
 // the scalar sum in its order; each interpolant's corners are read once for the four, and its
@@ -842,12 +854,7 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const float (&P0)[
 		const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
 		const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
 		const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
-		_mm_store_ps(&Quad[0][I].X, R0);
-		_mm_store_ps(&Quad[1][I].X, R1);
-		_mm_store_ps(&Quad[2][I].X, R2);
-		_mm_store_ps(&Quad[3][I].X, R3);
-		_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
-		_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+		StoreQuadInterpolant(I, R0, R1, R2, R3, Quad, DDX, DDY);
 	}
 }
 #endif
@@ -912,12 +919,7 @@ RHI_WIDE_TARGET void InterpolateQuadWide(const FVector4f* V, int32 N, const floa
 			_mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Bottom), _mm256_mul_ps(B, S1Bottom)), _mm256_mul_ps(Cc, S2Bottom)), SIBottom);
 		const __m128 R0 = _mm256_castps256_ps128(Top), R1 = _mm256_extractf128_ps(Top, 1);
 		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
-		_mm_store_ps(&Quad[0][I].X, R0);
-		_mm_store_ps(&Quad[1][I].X, R1);
-		_mm_store_ps(&Quad[2][I].X, R2);
-		_mm_store_ps(&Quad[3][I].X, R3);
-		_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
-		_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+		StoreQuadInterpolant(I, R0, R1, R2, R3, Quad, DDX, DDY);
 	}
 }
 #endif

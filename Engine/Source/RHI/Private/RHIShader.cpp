@@ -807,6 +807,78 @@ const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint E, uint64 Strid
 	return First;
 }
 
+bool BlendKeptTexelValue(EPixelFormat Format, bool bSRGB, const uint8* Texel, FVector4f& Out)
+{
+	float C[4];
+	if (Format == PF_FloatRGBA)
+	{
+		uint16 Bits[4];
+		std::memcpy(Bits, Texel, 8);
+		for (int32 K = 0; K < 4; ++K)
+		{
+			if (Bits[K] == 0x3C00u) C[K] = 1.f;
+			else if (Bits[K] == 0x0000u) C[K] = 0.f;
+			else if (Bits[K] == 0x8000u) C[K] = -0.f;
+			else return false;
+		}
+		Out = FVector4f(C[0], C[1], C[2], C[3]);
+		return true;
+	}
+	if (Format != PF_B8G8R8A8 && Format != PF_R8G8B8A8) return false;
+	for (int32 K = 0; K < 4; ++K)
+	{
+		if (Texel[K] != 0 && Texel[K] != 255) return false;
+		// Alpha is linear; colour goes through the sRGB table where the texture is sRGB.
+		const bool bTable = bSRGB && K != 3;
+		C[K] = bTable ? FLinearColor::sRGBToLinearTable[Texel[K]] : float(Texel[K]) / 255.f;
+		if (C[K] != 0.f && C[K] != 1.f) return false;
+	}
+	Out = Format == PF_B8G8R8A8 ? FVector4f(C[2], C[1], C[0], C[3]) : FVector4f(C[0], C[1], C[2], C[3]);
+	return true;
+}
+
+const FFlatCopySource& FlatCopySourceOf(const FRHITexture* Bound, const FRHISamplerState* Sampler, bool bLevelZero)
+{
+	thread_local FFlatCopySource Source RHI_STARTUP_THREAD_LOCAL;
+	const uint64 Draw = GetShadingDrawId();
+	if (Draw != 0 && Source.Draw == Draw && Source.Bound == Bound && Source.Sampler == Sampler && Source.bLevelZero == bLevelZero) return Source;
+	Source = FFlatCopySource();
+	Source.Bound = Bound;
+	Source.Sampler = Sampler;
+	Source.Draw = Draw;
+	Source.bLevelZero = bLevelZero;
+	const FRHITexture* Texture = Bound ? Bound->GetReferencedTexture() : nullptr;
+	if (!Texture || Texture->GetDesc().ArraySize < 1) return Source;
+	if (bLevelZero)
+	{
+		if (!Sampler || (Sampler->Initializer.Filter != SF_Bilinear && Sampler->Initializer.Filter != SF_Point)) return Source;
+	}
+	else if (Texture->GetNumMips() != 1)
+	{
+		return Source;
+	}
+	const EPixelFormat Format = Texture->GetFormat();
+	const int32 Bytes = Format == PF_FloatRGBA ? 8 : (Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8) ? 4 : 0;
+	if (Bytes == 0 || int32(Texture->GetBytesPerTexel()) != Bytes) return Source;
+	Source.Data = Texture->GetMipData(0);
+	Source.Extent = Texture->GetSizeXY();
+	Source.Stride = uint64(Texture->GetNumSamples()) * uint64(Bytes);
+	Source.TexelBytes = Bytes;
+	Source.Format = Format;
+	Source.bSRGB = Texture->IsSRGB();
+	return Source;
+}
+
+bool ReadFlatCopyQuad(const FFlatCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
+	const uint8* Texel = FindFlatFootprintTexel(Source.Data, Source.Extent, Source.Stride, Source.TexelBytes, UV, Mask);
+	FVector4f Value;
+	if (!Texel || !BlendKeptTexelValue(Source.Format, Source.bSRGB, Texel, Value)) return false;
+	for (int32 I = 0; I < 4; ++I)
+		if (Mask & (1u << I)) Out[I] = Value;
+	return true;
+}
+
 FVector4f Load(const FRHITexture* T, FIntPoint P, int32 Mip, int32 Slice)
 {
 	if (!Readable(T, Slice) || Mip < 0 || Mip >= int32(T->GetNumMips())) return FVector4f(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "Math/IntPoint.h"
 #include "Math/Vector2D.h"
 #include "Math/Vector4.h"
+#include "PixelFormat.h"
 #include "RHIShader.h"
 
 // Pixel P of the quad lies at (x + (P & 1), y + (P >> 1)); In[P] is what the pixel entry would
@@ -48,4 +49,35 @@ RHI_API void SampleLevelQuad(const FRHITexture* Texture, const FRHISamplerState*
 // same footprint, so it is that texel too.
 RHI_API const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint Extent, uint64 Stride, int32 TexelBytes, const FVector2f (&UV)[4],
 	uint32 Mask);
+
+// The value of a texel every channel of which a bilinear blend gives back bit for bit, whatever
+// its weights: c x w1 + c x w2 is c for c = 0 (and -0) and for c = 1, since w1 = 1 - w2 rounded
+// differs from it by at most half an ulp below 1 and the sum rounds back to 1. Half floats and
+// 8-bit RGBA or BGRA (colour through the sRGB table where bSRGB), as the sampler decodes them;
+// false for any other texel or format.
+RHI_API bool BlendKeptTexelValue(EPixelFormat Format, bool bSRGB, const uint8* Texel, FVector4f& Out);
+
+// A copy's source as its flat quads read it, resolved once per draw and thread. bLevelZero: the
+// copy reads level 0 (SampleLevelQuad), which a point or bilinear filter reads by footprints;
+// else it reads by derivatives (SampleQuad), which every filter of a one-mip texture does. Data
+// is null where the texture, its format or the filter has no such footprints: every quad is then
+// sampled.
+struct FFlatCopySource
+{
+	const FRHITexture* Bound = nullptr;
+	const FRHISamplerState* Sampler = nullptr;
+	uint64 Draw = 0;
+	bool bLevelZero = false;
+	const uint8* Data = nullptr;
+	FIntPoint Extent = FIntPoint(0, 0);
+	uint64 Stride = 0;
+	int32 TexelBytes = 0;
+	EPixelFormat Format = PF_Unknown;
+	bool bSRGB = false;
+};
+RHI_API const FFlatCopySource& FlatCopySourceOf(const FRHITexture* Texture, const FRHISamplerState* Sampler, bool bLevelZero);
+// The reads of a quad whose footprints all lie on texels of one blend-kept value (a cleared
+// target, a flat fill): each read is that value. False, with nothing written, where a footprint
+// leaves the texture or holds other texels.
+RHI_API bool ReadFlatCopyQuad(const FFlatCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4]);
 }

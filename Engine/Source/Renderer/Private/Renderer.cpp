@@ -182,61 +182,6 @@ bool SceneColorCopyPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, cons
 // weights: c x w1 + c x w2 is c for c = +0 or -0 (each product keeps the sign, the sum of two like
 // zeros keeps it) and for c = 1, since w1 = 1 - w2 rounded differs from it by at most half an ulp
 // below 1 and the sum then rounds back to 1 (a tie rounds to the even 1).
-inline bool SceneCopyBlendKeepsChannel(uint16 Bits) { return Bits == 0x0000u || Bits == 0x8000u || Bits == 0x3C00u; }
-
-inline float SceneCopyChannelValue(uint16 Bits) { return Bits == 0x3C00u ? 1.f : Bits == 0x8000u ? -0.f : 0.f; }
-
-// The scene colour as the copy reads it flat, resolved once per draw and thread: its texels when
-// the draw reads them through a filter whose footprints the flat test covers, else nothing.
-struct FSceneCopySource
-{
-	const void* Bound = nullptr;
-	const FRHISamplerState* Sampler = nullptr;
-	uint64 Draw = 0;
-	const uint8* Data = nullptr;	// null: every quad is sampled
-	FIntPoint Extent = FIntPoint(0, 0);
-	uint64 Stride = 0;
-};
-
-const FSceneCopySource& SceneCopySourceOf(const FRDGTexture* Bound, const FRHISamplerState* Sampler)
-{
-	thread_local FSceneCopySource Source RHI_STARTUP_THREAD_LOCAL;
-	const uint64 Draw = RHIShader::GetShadingDrawId();
-	if (Draw != 0 && Source.Draw == Draw && Source.Bound == Bound && Source.Sampler == Sampler) return Source;
-	Source = FSceneCopySource();
-	Source.Bound = Bound;
-	Source.Sampler = Sampler;
-	Source.Draw = Draw;
-	const FRHITexture* Texture = Bound ? Bound->GetRHI() : nullptr;
-	if (Texture) Texture = Texture->GetReferencedTexture();
-	if (!Texture || !Sampler || Texture->GetFormat() != PF_FloatRGBA || Texture->GetDesc().ArraySize < 1) return Source;
-	const ESamplerFilter Filter = Sampler->Initializer.Filter;
-	if (Filter != SF_Bilinear && Filter != SF_Point) return Source;
-	Source.Data = Texture->GetMipData(0);
-	Source.Extent = Texture->GetSizeXY();
-	Source.Stride = uint64(Texture->GetNumSamples()) * 8;
-	return Source;
-}
-
-// The copy of a quad whose bilinear footprints all lie on texels of one value that blending keeps
-// (the cleared background and flat colours of the scene, most of a frame): every blend of the four
-// texels under each pixel gives that value back exactly, so it is the value the sampler would give.
-// A point read takes one texel of the same footprint. False, with nothing written, where a
-// footprint leaves the texture or holds other texels.
-bool SceneCopyFlatQuad(const FSceneCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
-{
-	const uint8* Texel = RHIShader::FindFlatFootprintTexel(Source.Data, Source.Extent, Source.Stride, 8, UV, Mask);
-	if (!Texel) return false;
-	uint16 Channels[4];
-	std::memcpy(Channels, Texel, 8);
-	for (const uint16 Bits : Channels)
-		if (!SceneCopyBlendKeepsChannel(Bits)) return false;
-	const FVector4f C(SceneCopyChannelValue(Channels[0]), SceneCopyChannelValue(Channels[1]), SceneCopyChannelValue(Channels[2]), SceneCopyChannelValue(Channels[3]));
-	for (int32 I = 0; I < 4; ++I)
-		if (Mask & (1u << I)) Out[I] = C;
-	return true;
-}
-
 // The copy by quads: the source is resolved once for the four pixels and read where their
 // footprints share texels, each pixel taking the pixel entry's very value.
 uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& B)
@@ -249,8 +194,10 @@ uint32 SceneColorCopyQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixe
 		Source[I] = FVector2f(UV.X * P.UVScaleBias.X + P.UVScaleBias.Z, UV.Y * P.UVScaleBias.Y + P.UVScaleBias.W);
 	}
 	FVector4f C[4];
-	if (!SceneCopyFlatQuad(SceneCopySourceOf(P.SceneColor, P.SceneColorSampler), Source, Mask, C))
-		RHIShader::SampleLevelQuad(P.SceneColor ? P.SceneColor->GetRHI() : nullptr, P.SceneColorSampler, Source, 0.f, Mask, C);
+	const FRHITexture* SceneColor = P.SceneColor ? P.SceneColor->GetRHI() : nullptr;
+	// The copy reads level 0, so a flat footprint under a point or bilinear filter is its value.
+	if (!RHIShader::ReadFlatCopyQuad(RHIShader::FlatCopySourceOf(SceneColor, P.SceneColorSampler, true), Source, Mask, C))
+		RHIShader::SampleLevelQuad(SceneColor, P.SceneColorSampler, Source, 0.f, Mask, C);
 	for (int32 I = 0; I < 4; ++I)
 	{
 		if (!(Mask & (1u << I))) continue;
@@ -303,10 +250,8 @@ bool SceneCopyFlatRegion(const FRHITexture* Texture, const FIntRect& Rect, float
 		return Word;
 	};
 	const uint64 Value = WordAt(X0, Y0);
-	uint16 Channels[4];
-	std::memcpy(Channels, &Value, 8);
-	for (const uint16 Bits : Channels)
-		if (!SceneCopyBlendKeepsChannel(Bits)) return false;
+	FVector4f Kept;
+	if (!RHIShader::BlendKeptTexelValue(PF_FloatRGBA, false, reinterpret_cast<const uint8*>(&Value), Kept)) return false;
 	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
@@ -321,8 +266,7 @@ bool SceneCopyFlatRegion(const FRHITexture* Texture, const FIntRect& Rect, float
 		MaxY = FMath::Max(MaxY, Y + 1);
 	}
 	OutOther = MinX == INT32_MAX ? FIntRect(0, 0, 0, 0) : FIntRect(MinX, MinY, MaxX, MaxY);
-	OutColor = FVector4f(SceneCopyChannelValue(Channels[0]), SceneCopyChannelValue(Channels[1]), SceneCopyChannelValue(Channels[2]),
-		SceneCopyChannelValue(Channels[3]));
+	OutColor = Kept;
 	if (bEncodeSRGB > 0.f) OutColor = FVector4f(ToSRGB(OutColor.X), ToSRGB(OutColor.Y), ToSRGB(OutColor.Z), 1.f);
 	return true;
 }
