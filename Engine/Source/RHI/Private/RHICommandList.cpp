@@ -825,15 +825,16 @@ inline __m128i BlendQuadPremultiplied(ETargetLayout Layout, const FPixelShaderOu
 
 #if defined(__SSE2__)
 // Interpolant I of the quad's four pixels, and its derivatives across and down the quad.
-inline void StoreQuadInterpolant(int32 I, __m128 R0, __m128 R1, __m128 R2, __m128 R3, FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX,
-	FVector4f* DDY)
+// A quad's block holds its pixels' interpolants one pixel after another (N each), then the N
+// derivatives across and the N down.
+inline void StoreQuadInterpolant(int32 I, int32 N, __m128 R0, __m128 R1, __m128 R2, __m128 R3, FVector4f* Block)
 {
-	_mm_store_ps(&Quad[0][I].X, R0);
-	_mm_store_ps(&Quad[1][I].X, R1);
-	_mm_store_ps(&Quad[2][I].X, R2);
-	_mm_store_ps(&Quad[3][I].X, R3);
-	_mm_storeu_ps(&DDX[I].X, _mm_sub_ps(R1, R0));
-	_mm_storeu_ps(&DDY[I].X, _mm_sub_ps(R2, R0));
+	_mm_store_ps(&Block[I].X, R0);
+	_mm_store_ps(&Block[N + I].X, R1);
+	_mm_store_ps(&Block[2 * N + I].X, R2);
+	_mm_store_ps(&Block[3 * N + I].X, R3);
+	_mm_store_ps(&Block[4 * N + I].X, _mm_sub_ps(R1, R0));
+	_mm_store_ps(&Block[5 * N + I].X, _mm_sub_ps(R2, R0));
 }
 
 // A quad's interpolants, the four pixels side by side: pixel P's lanes take
@@ -841,7 +842,7 @@ inline void StoreQuadInterpolant(int32 I, __m128 R0, __m128 R1, __m128 R2, __m12
 // the scalar sum in its order; each interpolant's corners are read once for the four, and its
 // derivatives taken from the values as they are made.
 inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4], const float (&InvL)[4],
-	FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX, FVector4f* DDY)
+	FVector4f* Block)
 {
 	const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
 	const __m128 S01 = _mm_set1_ps(P0[1]), S11 = _mm_set1_ps(P1[1]), S21 = _mm_set1_ps(P2[1]), SI1 = _mm_set1_ps(InvL[1]);
@@ -854,7 +855,7 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const float (&P0)[
 		const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
 		const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
 		const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
-		StoreQuadInterpolant(I, R0, R1, R2, R3, Quad, DDX, DDY);
+		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
 	}
 }
 #endif
@@ -899,7 +900,7 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
 RHI_WIDE_TARGET void InterpolateQuadWide(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4],
-	const float (&Inv)[4], FVector4f (&Quad)[4][MaxShaderInterpolants], FVector4f* DDX, FVector4f* DDY)
+	const float (&Inv)[4], FVector4f* Block)
 {
 	const __m256 S0Top = _mm256_setr_ps(P0[0], P0[0], P0[0], P0[0], P0[1], P0[1], P0[1], P0[1]);
 	const __m256 S1Top = _mm256_setr_ps(P1[0], P1[0], P1[0], P1[0], P1[1], P1[1], P1[1], P1[1]);
@@ -919,7 +920,7 @@ RHI_WIDE_TARGET void InterpolateQuadWide(const FVector4f* V, int32 N, const floa
 			_mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Bottom), _mm256_mul_ps(B, S1Bottom)), _mm256_mul_ps(Cc, S2Bottom)), SIBottom);
 		const __m128 R0 = _mm256_castps256_ps128(Top), R1 = _mm256_extractf128_ps(Top, 1);
 		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
-		StoreQuadInterpolant(I, R0, R1, R2, R3, Quad, DDX, DDY);
+		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
 	}
 }
 #endif
@@ -1200,19 +1201,28 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 {
 	const int32 N = C.NumInterpolants;
 	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
-	alignas(16) FVector4f Quad[4][MaxShaderInterpolants];
-	FVector4f DDX[MaxShaderInterpolants];
-	FVector4f DDY[MaxShaderInterpolants];
-	FPixelShaderInput In[4];
+	// A run of covered quads is set up first and shaded after: each quad's inputs are long made
+	// when its shader reads them, and the set-up of the next quads does not wait on the shading
+	// of the last.
+	constexpr int32 RunQuads = 16;
+	const int32 BlockVectors = 6 * N;
+	alignas(16) FVector4f Blocks[RunQuads * 6 * MaxShaderInterpolants];
+	FPixelShaderInput RunIn[RunQuads][4];
+	int32 RunX[RunQuads];
+	uint32 RunCovered[RunQuads];
+	uint32 RunMasks[bSamples ? RunQuads : 1][4];
+	int32 NumRun = 0;
 	FPixelShaderOutput Out[4];
-	for (int32 P = 0; P < 4; ++P)
-	{
-		In[P].Interpolants = Quad[P];
-		In[P].DDX = DDX;
-		In[P].DDY = DDY;
-		In[P].NumInterpolants = N;
-		In[P].bIsFrontFace = T.bFrontFace;
-	}
+	for (int32 K = 0; K < RunQuads; ++K)
+		for (int32 P = 0; P < 4; ++P)
+		{
+			FPixelShaderInput& In = RunIn[K][P];
+			In.Interpolants = Blocks + K * BlockVectors + P * N;
+			In.DDX = Blocks + K * BlockVectors + 4 * N;
+			In.DDY = Blocks + K * BlockVectors + 5 * N;
+			In.NumInterpolants = N;
+			In.bIsFrontFace = T.bFrontFace;
+		}
 	const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 	const __m128 InvArea = _mm_set1_ps(R.InvArea);
 	const __m128 FA1 = _mm_set1_ps(R.FA[1]), FB1 = _mm_set1_ps(R.FB[1]), FX1 = _mm_set1_ps(R.FX[1]), FY1 = _mm_set1_ps(R.FY[1]);
@@ -1224,6 +1234,20 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	const int64 SX = C.SamplePositions[0].X * (SubPixelOne / 16), SY = C.SamplePositions[0].Y * (SubPixelOne / 16);
 	const uint64 PixelBytes = uint64(C.NumSamples) * 4u;
 	int32 RowsPrefetchedTo = Y0;
+	// The quads of the run in the order they were met, each shaded and written as the loop of one
+	// quad at a time would.
+	auto ShadeRun = [&](int32 QY) {
+		for (int32 K = 0; K < NumRun; ++K)
+		{
+			const uint32 Covered = RunCovered[K];
+			for (int32 P = 0; P < 4; ++P)
+				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+			const uint32 Kept = C.QuadPS(RunIn[K], Covered, Out, *C.PSBindings) & Covered;
+			if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, Out, Kept, RunMasks[K], RunX[K], QY);
+			else WriteQuadFast<bWide>(W, Out, Kept, RunX[K], QY);
+		}
+		NumRun = 0;
+	};
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 	{
 		// Each edge over the box of the row's first quad, as the general loop finds it there; a
@@ -1339,22 +1363,25 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QX, QX + 1, QX, QX + 1)), _mm_set1_ps(0.5f)), Ys = PixelRowCentres;
 				__m128 Depths = Depth, Recips = Sum;
 				_MM_TRANSPOSE4_PS(Xs, Ys, Depths, Recips);
+				FPixelShaderInput (&In)[4] = RunIn[NumRun];
 				_mm_storeu_ps(&In[0].SvPosition.X, Xs);
 				_mm_storeu_ps(&In[1].SvPosition.X, Ys);
 				_mm_storeu_ps(&In[2].SvPosition.X, Depths);
 				_mm_storeu_ps(&In[3].SvPosition.X, Recips);
 			}
-			for (int32 P = 0; P < 4; ++P)
-				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+			FVector4f* Block = Blocks + NumRun * BlockVectors;
 #if RHI_WIDE_LANES
-			if constexpr (bWide) InterpolateQuadWide(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
+			if constexpr (bWide) InterpolateQuadWide(V, N, P0, P1, P2, InvL, Block);
 			else
 #endif
-				InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Quad, DDX, DDY);
-			const uint32 Kept = C.QuadPS(In, Covered, Out, *C.PSBindings) & Covered;
-			if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, Out, Kept, Masks, QX, QY);
-			else WriteQuadFast<bWide>(W, Out, Kept, QX, QY);
+				InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Block);
+			RunX[NumRun] = QX;
+			RunCovered[NumRun] = Covered;
+			if constexpr (bSamples)
+				for (int32 P = 0; P < 4; ++P) RunMasks[NumRun][P] = Masks[P];
+			if (++NumRun == RunQuads) ShadeRun(QY);
 		}
+		ShadeRun(QY);
 	}
 }
 #endif
@@ -1369,9 +1396,10 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	const FTriangleTerms R = TermsOf(T);
 	const int32 N = C.NumInterpolants;
 	const uint32 AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
-	alignas(16) FVector4f Quad[4][MaxShaderInterpolants];
-	FVector4f DDX[MaxShaderInterpolants];
-	FVector4f DDY[MaxShaderInterpolants];
+	// The quad's interpolants pixel after pixel, then their derivatives across and down.
+	alignas(16) FVector4f Block[6 * MaxShaderInterpolants];
+	FVector4f* const DDX = Block + 4 * N;
+	FVector4f* const DDY = Block + 5 * N;
 	FPixelShaderInput In[4];
 	FPixelShaderOutput Out[4];
 	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
@@ -1563,19 +1591,19 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 #endif
 				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 #if RHI_WIDE_LANES
-				if (C.bWideLanes) InterpolateQuadWide(V, N, Persp[0], Persp[1], Persp[2], Inv, Quad, DDX, DDY);
+				if (C.bWideLanes) InterpolateQuadWide(V, N, Persp[0], Persp[1], Persp[2], Inv, Block);
 				else
 #endif
 #if defined(__SSE2__)
-					InterpolateQuadLanes(V, N, Persp[0], Persp[1], Persp[2], Inv, Quad, DDX, DDY);
+					InterpolateQuadLanes(V, N, Persp[0], Persp[1], Persp[2], Inv, Block);
 #else
 				{
 					for (int32 P = 0; P < 4; ++P)
-						for (int32 I = 0; I < N; ++I) Quad[P][I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
+						for (int32 I = 0; I < N; ++I) Block[P * N + I] = (V[I] * Persp[0][P] + V[N + I] * Persp[1][P] + V[2 * N + I] * Persp[2][P]) * Inv[P];
 					for (int32 I = 0; I < N; ++I)
 					{
-						DDX[I] = Quad[1][I] - Quad[0][I];
-						DDY[I] = Quad[2][I] - Quad[0][I];
+						DDX[I] = Block[N + I] - Block[I];
+						DDY[I] = Block[2 * N + I] - Block[I];
 					}
 				}
 #endif
@@ -1584,7 +1612,7 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 			{
 				const int32 PX = QX + (P & 1), PY = QY + (P >> 1);
 				FPixelShaderInput& PixelIn = In[P];
-				PixelIn.Interpolants = Quad[P];
+				PixelIn.Interpolants = Block + P * N;
 				PixelIn.DDX = DDX;
 				PixelIn.DDY = DDY;
 				PixelIn.NumInterpolants = N;
