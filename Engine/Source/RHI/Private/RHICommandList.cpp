@@ -1206,7 +1206,9 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	// of the last.
 	constexpr int32 RunQuads = 16;
 	const int32 BlockVectors = 6 * N;
-	alignas(16) FVector4f Blocks[RunQuads * 6 * MaxShaderInterpolants];
+	// Raw floats: the vectors' constructors would clear all of it on every call.
+	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
+	FVector4f* const Blocks = reinterpret_cast<FVector4f*>(BlockFloats);
 	FPixelShaderInput RunIn[RunQuads][4];
 	int32 RunX[RunQuads];
 	uint32 RunCovered[RunQuads];
@@ -1350,7 +1352,9 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			const __m128 Q0 = _mm_mul_ps(V0, IW0), Q1 = _mm_mul_ps(V1, IW1), Q2 = _mm_mul_ps(V2, IW2);
 			const __m128 Sum = _mm_add_ps(_mm_add_ps(Q0, Q1), Q2);
 			// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
-			const __m128 Inv = _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
+			// A flat draw's weights mostly sum to exactly 1, whose reciprocal is 1: the division, the
+			// longest wait of the quad, is left out for the quads where all four do.
+			const __m128 Inv = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15 ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
 			// Depth and 1/w of the four, as the general loop sums them.
 			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
 			alignas(16) float P0[4], P1[4], P2[4], InvL[4];
@@ -1397,7 +1401,8 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	const int32 N = C.NumInterpolants;
 	const uint32 AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
 	// The quad's interpolants pixel after pixel, then their derivatives across and down.
-	alignas(16) FVector4f Block[6 * MaxShaderInterpolants];
+	alignas(16) float BlockFloats[6 * MaxShaderInterpolants * 4];
+	FVector4f* const Block = reinterpret_cast<FVector4f*>(BlockFloats);
 	FVector4f* const DDX = Block + 4 * N;
 	FVector4f* const DDY = Block + 5 * N;
 	FPixelShaderInput In[4];
