@@ -841,13 +841,12 @@ inline void StoreQuadInterpolant(int32 I, int32 N, __m128 R0, __m128 R1, __m128 
 // ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each, the operations of
 // the scalar sum in its order; each interpolant's corners are read once for the four, and its
 // derivatives taken from the values as they are made.
-inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4], const float (&InvL)[4],
-	FVector4f* Block)
+inline void InterpolateQuadLanes(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 InvL, FVector4f* Block)
 {
-	const __m128 S00 = _mm_set1_ps(P0[0]), S10 = _mm_set1_ps(P1[0]), S20 = _mm_set1_ps(P2[0]), SI0 = _mm_set1_ps(InvL[0]);
-	const __m128 S01 = _mm_set1_ps(P0[1]), S11 = _mm_set1_ps(P1[1]), S21 = _mm_set1_ps(P2[1]), SI1 = _mm_set1_ps(InvL[1]);
-	const __m128 S02 = _mm_set1_ps(P0[2]), S12 = _mm_set1_ps(P1[2]), S22 = _mm_set1_ps(P2[2]), SI2 = _mm_set1_ps(InvL[2]);
-	const __m128 S03 = _mm_set1_ps(P0[3]), S13 = _mm_set1_ps(P1[3]), S23 = _mm_set1_ps(P2[3]), SI3 = _mm_set1_ps(InvL[3]);
+	const __m128 S00 = _mm_shuffle_ps(Q0, Q0, 0x00), S10 = _mm_shuffle_ps(Q1, Q1, 0x00), S20 = _mm_shuffle_ps(Q2, Q2, 0x00), SI0 = _mm_shuffle_ps(InvL, InvL, 0x00);
+	const __m128 S01 = _mm_shuffle_ps(Q0, Q0, 0x55), S11 = _mm_shuffle_ps(Q1, Q1, 0x55), S21 = _mm_shuffle_ps(Q2, Q2, 0x55), SI1 = _mm_shuffle_ps(InvL, InvL, 0x55);
+	const __m128 S02 = _mm_shuffle_ps(Q0, Q0, 0xaa), S12 = _mm_shuffle_ps(Q1, Q1, 0xaa), S22 = _mm_shuffle_ps(Q2, Q2, 0xaa), SI2 = _mm_shuffle_ps(InvL, InvL, 0xaa);
+	const __m128 S03 = _mm_shuffle_ps(Q0, Q0, 0xff), S13 = _mm_shuffle_ps(Q1, Q1, 0xff), S23 = _mm_shuffle_ps(Q2, Q2, 0xff), SI3 = _mm_shuffle_ps(InvL, InvL, 0xff);
 	for (int32 I = 0; I < N; ++I)
 	{
 		const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
@@ -899,17 +898,15 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
-RHI_WIDE_TARGET void InterpolateQuadWide(const FVector4f* V, int32 N, const float (&P0)[4], const float (&P1)[4], const float (&P2)[4],
-	const float (&Inv)[4], FVector4f* Block)
+RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 Inv, FVector4f* Block)
 {
-	const __m256 S0Top = _mm256_setr_ps(P0[0], P0[0], P0[0], P0[0], P0[1], P0[1], P0[1], P0[1]);
-	const __m256 S1Top = _mm256_setr_ps(P1[0], P1[0], P1[0], P1[0], P1[1], P1[1], P1[1], P1[1]);
-	const __m256 S2Top = _mm256_setr_ps(P2[0], P2[0], P2[0], P2[0], P2[1], P2[1], P2[1], P2[1]);
-	const __m256 SITop = _mm256_setr_ps(Inv[0], Inv[0], Inv[0], Inv[0], Inv[1], Inv[1], Inv[1], Inv[1]);
-	const __m256 S0Bottom = _mm256_setr_ps(P0[2], P0[2], P0[2], P0[2], P0[3], P0[3], P0[3], P0[3]);
-	const __m256 S1Bottom = _mm256_setr_ps(P1[2], P1[2], P1[2], P1[2], P1[3], P1[3], P1[3], P1[3]);
-	const __m256 S2Bottom = _mm256_setr_ps(P2[2], P2[2], P2[2], P2[2], P2[3], P2[3], P2[3], P2[3]);
-	const __m256 SIBottom = _mm256_setr_ps(Inv[2], Inv[2], Inv[2], Inv[2], Inv[3], Inv[3], Inv[3], Inv[3]);
+	// Pixels 0 and 1 (2 and 3) each over four lanes.
+	const __m256i TopLanes = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), BottomLanes = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+	const __m256 W0 = _mm256_castps128_ps256(Q0), W1 = _mm256_castps128_ps256(Q1), W2 = _mm256_castps128_ps256(Q2), WI = _mm256_castps128_ps256(Inv);
+	const __m256 S0Top = _mm256_permutevar8x32_ps(W0, TopLanes), S1Top = _mm256_permutevar8x32_ps(W1, TopLanes);
+	const __m256 S2Top = _mm256_permutevar8x32_ps(W2, TopLanes), SITop = _mm256_permutevar8x32_ps(WI, TopLanes);
+	const __m256 S0Bottom = _mm256_permutevar8x32_ps(W0, BottomLanes), S1Bottom = _mm256_permutevar8x32_ps(W1, BottomLanes);
+	const __m256 S2Bottom = _mm256_permutevar8x32_ps(W2, BottomLanes), SIBottom = _mm256_permutevar8x32_ps(WI, BottomLanes);
 	for (int32 I = 0; I < N; ++I)
 	{
 		const __m256 A = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[I].X));
@@ -1357,11 +1354,6 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			const __m128 Inv = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15 ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
 			// Depth and 1/w of the four, as the general loop sums them.
 			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
-			alignas(16) float P0[4], P1[4], P2[4], InvL[4];
-			_mm_store_ps(P0, Q0);
-			_mm_store_ps(P1, Q1);
-			_mm_store_ps(P2, Q2);
-			_mm_store_ps(InvL, Inv);
 			{
 				// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), the four columns turned into rows.
 				__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QX, QX + 1, QX, QX + 1)), _mm_set1_ps(0.5f)), Ys = PixelRowCentres;
@@ -1375,10 +1367,10 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			}
 			FVector4f* Block = Blocks + NumRun * BlockVectors;
 #if RHI_WIDE_LANES
-			if constexpr (bWide) InterpolateQuadWide(V, N, P0, P1, P2, InvL, Block);
+			if constexpr (bWide) InterpolateQuadWide(V, N, Q0, Q1, Q2, Inv, Block);
 			else
 #endif
-				InterpolateQuadLanes(V, N, P0, P1, P2, InvL, Block);
+				InterpolateQuadLanes(V, N, Q0, Q1, Q2, Inv, Block);
 			RunX[NumRun] = QX;
 			RunCovered[NumRun] = Covered;
 			if constexpr (bSamples)
@@ -1388,6 +1380,7 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		ShadeRun(QY);
 	}
 }
+
 #endif
 
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
@@ -1596,11 +1589,11 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 #endif
 				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 #if RHI_WIDE_LANES
-				if (C.bWideLanes) InterpolateQuadWide(V, N, Persp[0], Persp[1], Persp[2], Inv, Block);
+				if (C.bWideLanes) InterpolateQuadWide(V, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
 				else
 #endif
 #if defined(__SSE2__)
-					InterpolateQuadLanes(V, N, Persp[0], Persp[1], Persp[2], Inv, Block);
+					InterpolateQuadLanes(V, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
 #else
 				{
 					for (int32 P = 0; P < 4; ++P)
