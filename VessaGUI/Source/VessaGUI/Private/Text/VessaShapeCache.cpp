@@ -409,7 +409,33 @@ struct FWordCutter
 		}
 	}
 
+	// A cluster of one code point is judged by that code point alone, and a run asks about the
+	// same few again and again; the font lookups behind the answer are the costly part.
+	struct FAloneMemoSlot
+	{
+		uint32 CodePoint = ~uint32(0);
+		bool bAlone = false;
+	};
+	static constexpr int32 AloneMemoSlots = 64;
+	mutable FAloneMemoSlot AloneMemo[AloneMemoSlots];
+
 	bool CanShapeWordAlone(int32 First, int32 End) const
+	{
+		if (End - First != 1)
+		{
+			return CanShapeWordAloneUncached(First, End);
+		}
+		const uint32 X = CodePointAt(First);
+		FAloneMemoSlot& Slot = AloneMemo[X & uint32(AloneMemoSlots - 1)];
+		if (Slot.CodePoint != X)
+		{
+			Slot.bAlone = CanShapeWordAloneUncached(First, End);
+			Slot.CodePoint = X;
+		}
+		return Slot.bAlone;
+	}
+
+	bool CanShapeWordAloneUncached(int32 First, int32 End) const
 	{
 		const uint32 X = CodePointAt(First);
 		const hb_unicode_general_category_t Cat = Category(X);

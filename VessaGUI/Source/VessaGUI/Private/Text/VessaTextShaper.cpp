@@ -95,6 +95,14 @@ struct FVessaShaperContext
 	// Choices for clusters of one code point, by code point, preferred face and culture: the
 	// font does not change during a call, and asking it is the costly part of itemising.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
+	// In front of that map; no key has every bit set.
+	struct FFaceMemoSlot
+	{
+		uint64 Key = ~uint64(0);
+		FVessaClusterFontChoice Choice;
+	};
+	static constexpr int32 FaceMemoSlots = 64;
+	FFaceMemoSlot FaceMemo[FaceMemoSlots];
 	// By character, what the shaped glyphs said about breaking before it: 0 not a cluster start
 	// there, 1 safe (no glyph of its cluster is unsafe to break), 2 unsafe.
 	TArray<uint8, TInlineAllocator<256>> BreakSafety;
@@ -305,27 +313,46 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 		Ctx.StyleFaces[Slot] = FMath::Max(0, Ctx.Font->SelectStyleFontIndex(First.bBold != 0, First.bItalic != 0));
 	}
 	const int32 CultureIndex = First.CultureIndex < Ctx.CultureCount() ? First.CultureIndex : 0;
-	const FVessaTextCultureEntry* Culture = Ctx.CultureCount() > 0 ? &(*Ctx.Cultures)[CultureIndex] : nullptr;
-	FVessaClusterFontRequest Request;
-	Request.CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[FirstChar];
-	Request.CodePointCount = Ctx.CharToCodePoint[EndChar] - Ctx.CharToCodePoint[FirstChar];
-	Request.PreferredFace = Ctx.StyleFaces[Slot];
-	Request.CultureNames = Culture ? Culture->CultureNames.GetData() : nullptr;
-	Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
-	Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
-	Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
-	if (Request.CodePointCount != 1)
+	const int32* CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[FirstChar];
+	const int32 CodePointCount = Ctx.CharToCodePoint[EndChar] - Ctx.CharToCodePoint[FirstChar];
+	auto Choose = [&]()
 	{
+		const FVessaTextCultureEntry* Culture = Ctx.CultureCount() > 0 ? &(*Ctx.Cultures)[CultureIndex] : nullptr;
+		FVessaClusterFontRequest Request;
+		Request.CodePoints = CodePoints;
+		Request.CodePointCount = CodePointCount;
+		Request.PreferredFace = Ctx.StyleFaces[Slot];
+		Request.CultureNames = Culture ? Culture->CultureNames.GetData() : nullptr;
+		Request.CultureNameCount = Culture ? Culture->CultureNames.Num() : 0;
+		Request.bWantEmoji = VessaUI::IsEmojiSequence(Request.CodePoints, Request.CodePointCount);
+		Request.bAllowColorFaces = Ctx.Params.bAllowColorFaces != 0;
 		return VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
+	};
+	if (CodePointCount != 1)
+	{
+		return Choose();
 	}
-	const uint64 Key = (uint64(uint32(Request.CodePoints[0]) & 0x1FFFFF)) | (uint64(uint32(Request.PreferredFace) & 0xFFFF) << 21)
+	const uint64 Key = (uint64(uint32(CodePoints[0]) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[Slot]) & 0xFFFF) << 21)
 		| (uint64(CultureIndex) << 37);
+	// A paragraph asks for the same few code points over and over: a direct-mapped slot answers
+	// most of them before the map is hashed.
+	FVessaShaperContext::FFaceMemoSlot& Memo = Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FVessaShaperContext::FaceMemoSlots - 1)];
+	if (Memo.Key == Key)
+	{
+		return Memo.Choice;
+	}
+	FVessaClusterFontChoice Choice;
 	if (const FVessaClusterFontChoice* Known = Ctx.SingleCodePointFaces.Find(Key))
 	{
-		return *Known;
+		Choice = *Known;
 	}
-	const FVessaClusterFontChoice Choice = VessaUI::ChooseFaceForCodePoints(Ctx.Font, Request);
-	Ctx.SingleCodePointFaces.Add(Key, Choice);
+	else
+	{
+		Choice = Choose();
+		Ctx.SingleCodePointFaces.Add(Key, Choice);
+	}
+	Memo.Key = Key;
+	Memo.Choice = Choice;
 	return Choice;
 }
 
