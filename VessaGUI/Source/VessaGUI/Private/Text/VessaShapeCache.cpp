@@ -10,6 +10,7 @@
 #include <xxhash.h>
 
 #include <bit>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -706,19 +707,28 @@ uint32 HashFaceKey(const FVessaShapeFaceKey& Key)
 
 uint64 HashWordKey(const FVessaShapeWordKey& Key)
 {
-	TArray<uint32, TInlineAllocator<48>> Words;
-	Words.Add(HashFaceKey(Key.FaceKey));
-	Words.Add(uint32(Key.FaceKey.Revision));
-	Words.Add(std::bit_cast<uint32>(Key.PixelSize));
-	Words.Add(Key.Script);
-	Words.Add(uint32(Key.Language));
-	Words.Add(uint32(Key.Language >> 32));
-	Words.Add((uint32(Key.LeadingContext) << 8) | Key.Flags);
-	Words.Add(uint32(Key.WordLength));
-	for (const int32 C : Key.CodePoints)
+	// The key's fields as words, then its code points as they lie in the key: every word of a
+	// paragraph is hashed, so the common short word is laid out on the stack in two copies.
+	constexpr int32 HeaderWords = 8;
+	constexpr int32 StackWords = 64;
+	const uint32 Header[HeaderWords] = {HashFaceKey(Key.FaceKey), uint32(Key.FaceKey.Revision), std::bit_cast<uint32>(Key.PixelSize), Key.Script,
+		uint32(Key.Language), uint32(Key.Language >> 32), (uint32(Key.LeadingContext) << 8) | Key.Flags, uint32(Key.WordLength)};
+	const int32 Count = Key.CodePoints.Num();
+	static_assert(sizeof(int32) == sizeof(uint32));
+	if (Count <= StackWords - HeaderWords)
 	{
-		Words.Add(uint32(C));
+		uint32 Words[StackWords];
+		std::memcpy(Words, Header, sizeof(Header));
+		if (Count > 0)
+		{
+			std::memcpy(Words + HeaderWords, Key.CodePoints.GetData(), size_t(Count) * sizeof(uint32));
+		}
+		return XXH3_64bits(Words, size_t(HeaderWords + Count) * sizeof(uint32));
 	}
+	TArray<uint32> Words;
+	Words.SetNumUninitialized(HeaderWords + Count);
+	std::memcpy(Words.GetData(), Header, sizeof(Header));
+	std::memcpy(Words.GetData() + HeaderWords, Key.CodePoints.GetData(), size_t(Count) * sizeof(uint32));
 	return XXH3_64bits(Words.GetData(), size_t(Words.Num()) * sizeof(uint32));
 }
 

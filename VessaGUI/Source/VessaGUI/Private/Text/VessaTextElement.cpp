@@ -193,6 +193,23 @@ void FVessaTextLayoutContext::BuildElementText()
 	ElementTextOffsets.SetNum(Count);
 	ElementCodePoints.SetNum(Count);
 	const FString& Source = Params->Text;
+	// Plain text whose elements follow one another through the source is its own element text:
+	// one copy of the whole instead of one append per element.
+	bool bContiguous = !Params->bRichText;
+	int32 Covered = 0;
+	for (int32 E = 0; E < Count && bContiguous; ++E)
+	{
+		const FVessaTextElement& Element = Elements[E];
+		bContiguous = !Element.bFromEntity && Element.SourceIndex == Covered && Element.SourceLength >= 0;
+		ElementTextOffsets[E] = Covered;
+		ElementCodePoints[E] = int32(Element.CodePoint);
+		Covered += Element.SourceLength;
+	}
+	if (bContiguous && Covered <= Source.Len())
+	{
+		ElementText.AppendChars(*Source, Covered);
+		return;
+	}
 	for (int32 E = 0; E < Count; ++E)
 	{
 		const FVessaTextElement& Element = Elements[E];
