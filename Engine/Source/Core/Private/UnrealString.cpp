@@ -42,7 +42,12 @@ uint64 LoadTail(const TCHAR* P, int32 Count)
 
 bool EqualUnits(const TCHAR* A, const TCHAR* B, int32 N, ESearchCase::Type Case)
 {
-	if (Case == ESearchCase::CaseSensitive) return std::char_traits<TCHAR>::compare(A, B, N) == 0;
+	// Equality of UTF-16 units is equality of their bytes; the library's unit-by-unit compare of
+	// char16_t is several times slower on long texts, and the call costs more on short ones.
+	if (Case == ESearchCase::CaseSensitive)
+	{
+		return N < 32 ? std::char_traits<TCHAR>::compare(A, B, N) == 0 : std::memcmp(A, B, size_t(N) * sizeof(TCHAR)) == 0;
+	}
 	int32 I = 0;
 	for (; I + 4 <= N; I += 4)
 	{

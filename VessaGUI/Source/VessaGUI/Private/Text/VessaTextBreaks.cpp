@@ -9,6 +9,8 @@
 #include <unicode/locid.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -252,11 +254,10 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 	}
 	if (Kind == EVessaBreakKind::Grapheme)
 	{
-		bool bSimple = true;
-		for (int32 E = Span.First; E < Span.End && bSimple; ++E)
-		{
-			bSimple = Span.CodePointOf(E) < 0x300;
-		}
+		// Over the whole span, which for an edit is the whole paragraph: a plain scan of the
+		// code points.
+		const int32* const CodePoints = Span.CodePoints->GetData();
+		const bool bSimple = std::all_of(CodePoints + Span.First, CodePoints + Span.End, [](int32 CodePoint) { return CodePoint < 0x300; });
 		if (bSimple)
 		{
 			for (int32 E = I0; E < Last; ++E)
@@ -493,15 +494,20 @@ void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kin
 		int32 O = D;
 		while (O < P.ContentEnd && NeedsContext(O)) ++O;
 		const int32 E = Restart > P.FirstElement ? Restart + 1 : P.FirstElement;
-		TBitArray<> Old;
-		Old.Init(false, P.ContentEnd - E);
-		for (int32 K = E; K < P.ContentEnd; ++K) Old[K - E] = Bits[K];
+		// The old flags to the paragraph's end, copied in one block: the recomputation usually
+		// stops a few elements past the edit, but may run on to the end.
+		TArray<uint8> Old;
+		Old.SetNumUninitialized(P.ContentEnd - E);
+		if (!Old.IsEmpty())
+		{
+			std::memcpy(Old.GetData(), Bits.GetData() + E, size_t(Old.Num()));
+		}
 		int32 Last = E - 1;
 		ComputeBreakBits(Kind, Span, E, P.ContentEnd, Bits,
-			[&](int32 A, bool bBit) { return bBit && A >= O && A > Restart && Old[A - E]; }, Last);
+			[&](int32 A, bool bBit) { return bBit && A >= O && A > Restart && Old[A - E] != 0; }, Last);
 		for (int32 K = E; K <= Last; ++K)
 		{
-			if ((K >= H && K < D) || Bits[K] == Old[K - E]) continue;
+			if ((K >= H && K < D) || Bits[K] == (Old[K - E] != 0)) continue;
 			if (OutFirstChanged == -1 || K < OutFirstChanged) OutFirstChanged = K;
 			OutLastChanged = FMath::Max(OutLastChanged, K);
 		}

@@ -185,43 +185,46 @@ void SpliceNewGlyphs(FVessaTextLayoutContext& C, int32 Tail, int32 OldStart, int
 		FVessaTextGlyph* Data = C.Glyphs.GetData();
 		std::move_backward(Data + OldEnd, Data + Num, Data + Num + Delta);
 	}
-	for (int32 G = 0; G < NewCount; ++G)
-	{
-		C.Glyphs[OldStart + G] = NewGlyphs[G];
-	}
+	std::copy(NewGlyphs.GetData(), NewGlyphs.GetData() + NewCount, C.Glyphs.GetData() + OldStart);
 	const int32 Rebase = OldStart - Tail;
 	for (int32 E = First; E < End; ++E)
 	{
 		C.ElementRecords[E].FirstGlyph += Rebase;
 	}
 	C.GlyphCountDelta = NewCount - OldCount;
+	C.SplicedGlyphFirst = OldStart;
+	C.SplicedGlyphEnd = OldStart + NewCount;
 }
 
 void ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, int32 FirstGlyphAfter)
 {
 	// Line-break elements keep what they were given: only content elements point into glyphs.
+	// These passes run over everything after the edit: raw pointers keep them to a few
+	// instructions an item.
 	if (C.GlyphCountDelta != 0 || C.RunCountDelta != 0)
 	{
+		FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
+		const int32 GlyphDelta = C.GlyphCountDelta;
+		const int32 RunDelta = C.RunCountDelta;
 		for (int32 P = Paragraph; P < C.Paragraphs.Num(); ++P)
 		{
 			const FVessaTextParagraph& Para = C.Paragraphs[P];
 			for (int32 E = FMath::Max(Para.FirstElement, FirstElementAfter); E < Para.ContentEnd; ++E)
 			{
-				FVessaTextElementRecord& Record = C.ElementRecords[E];
-				Record.FirstGlyph += C.GlyphCountDelta;
-				if (Record.RunId != -1)
-				{
-					Record.RunId += C.RunCountDelta;
-				}
+				FVessaTextElementRecord& Record = Records[E];
+				Record.FirstGlyph += GlyphDelta;
+				Record.RunId += Record.RunId != -1 ? RunDelta : 0;
 			}
 		}
 		C.bPositionsShifted = true;
 	}
 	if (C.EditCountDelta != 0)
 	{
+		FVessaTextGlyph* const Glyphs = C.Glyphs.GetData();
+		const int32 ElementDelta = C.EditCountDelta;
 		for (int32 G = FirstGlyphAfter; G < C.Glyphs.Num(); ++G)
 		{
-			C.Glyphs[G].Element += C.EditCountDelta;
+			Glyphs[G].Element += ElementDelta;
 		}
 	}
 	for (int32 P = Paragraph + 1; P < C.Paragraphs.Num(); ++P)
@@ -302,13 +305,18 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 		C.ReshapedEnd = P.ContentEnd;
 		ShiftAfterParagraph(C, Paragraph, P.ContentEnd, P.EndGlyph);
 	}
+	// The edit path runs only on a kept layout without provisional glyphs, and outside the
+	// elements marked again the unit starts are the kept ones: only the new glyphs and the marked
+	// elements are looked at.
 	P.ProvisionalGlyphCount = 0;
-	for (int32 G = P.FirstGlyph; G < P.EndGlyph; ++G)
+	for (int32 G = FMath::Max(C.SplicedGlyphFirst, P.FirstGlyph); G < FMath::Min(C.SplicedGlyphEnd, P.EndGlyph); ++G)
 	{
 		P.ProvisionalGlyphCount += C.Glyphs[G].Metrics.bPending ? 1 : 0;
 	}
 	P.bHasProvisionalGlyphs = P.ProvisionalGlyphCount > 0;
-	for (int32 E = P.FirstElement; E < P.ContentEnd && E < C.UnitStartBits.Num(); ++E)
+	const int32 MarkedFirst = FMath::Max(P.FirstElement, C.ReshapedFirst);
+	const int32 MarkedEnd = FMath::Min3(P.ContentEnd, C.ReshapedEnd + 1, C.UnitStartBits.Num());
+	for (int32 E = MarkedFirst; E < MarkedEnd; ++E)
 	{
 		C.UnitStartBits[E] = C.ElementRecords[E].bUnitStart != 0;
 	}

@@ -52,6 +52,35 @@ int32 IncrementalLayout_FirstAtOrAfter(const TArray<T>& Items, int32 First, int3
 	return int32(Found - Items.GetData());
 }
 
+// Moves glyphs [First, End) of a line by Shift, their placed X following their unplaced one, and
+// renumbers their elements and sources by what the edit added before them.
+void IncrementalLayout_ShiftGlyphs(
+	FVessaTextDisplayGlyph* Glyphs, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 ElementDelta, int32 SourceDelta)
+{
+	for (int32 G = First; G < End; ++G)
+	{
+		const float X = Unplaced[G].X + Shift;
+		Unplaced[G].X = X;
+		FVessaTextDisplayGlyph& Glyph = Glyphs[G];
+		Glyph.X = X + PlacedX;
+		Glyph.Element += ElementDelta;
+		Glyph.SourceIndex += SourceDelta;
+	}
+}
+
+// The same for caret stops [First, End); a stop without a source keeps none.
+void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 SourceDelta)
+{
+	for (int32 K = First; K < End; ++K)
+	{
+		const float X = Unplaced[K].X + Shift;
+		Unplaced[K].X = X;
+		FVessaTextCaretStop& Stop = Stops[K];
+		Stop.X = X + PlacedX;
+		Stop.SourceIndex += Stop.SourceIndex != -1 ? SourceDelta : 0;
+	}
+}
+
 // What an edit inside one line changed of it, spliced where it lies.
 struct FIncrementalLayoutLineSplice
 {
@@ -234,14 +263,11 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		return Visible;
 	};
 	const int32 VisibleDelta = CountVisible(Window.Glyphs.GetData(), NewGlyphs) - CountVisible(R.Glyphs.GetData() + GlyphA, OldGlyphs);
+	// The moves run over every glyph and stop of the line: raw pointers keep them to a few
+	// instructions an item.
 	if (PrefixShift != 0.f)
 	{
-		for (int32 G = Kept.FirstGlyph; G < GlyphA; ++G)
-		{
-			FVector2f& Unplaced = C.UnplacedGlyphPositions[G];
-			Unplaced.X += PrefixShift;
-			R.Glyphs[G].X = Unplaced.X + Placed.X;
-		}
+		IncrementalLayout_ShiftGlyphs(R.Glyphs.GetData(), C.UnplacedGlyphPositions.GetData(), Kept.FirstGlyph, GlyphA, PrefixShift, Placed.X, 0, 0);
 	}
 	VessaTextEdit::ResizeWindow(R.Glyphs, GlyphA, OldGlyphs, NewGlyphs);
 	VessaTextEdit::ResizeWindow(C.UnplacedGlyphPositions, GlyphA, OldGlyphs, NewGlyphs);
@@ -256,15 +282,8 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		To.Y = From.Y + Placed.Y;
 	}
 	const int32 GlyphDelta = NewGlyphs - OldGlyphs;
-	for (int32 G = GlyphA + NewGlyphs; G < Kept.EndGlyph + GlyphDelta; ++G)
-	{
-		FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
-		FVector2f& Unplaced = C.UnplacedGlyphPositions[G];
-		Unplaced.X += SuffixShift;
-		Glyph.X = Unplaced.X + Placed.X;
-		Glyph.Element += D;
-		Glyph.SourceIndex += C.EditSourceDelta;
-	}
+	IncrementalLayout_ShiftGlyphs(R.Glyphs.GetData(), C.UnplacedGlyphPositions.GetData(), GlyphA + NewGlyphs, Kept.EndGlyph + GlyphDelta, SuffixShift,
+		Placed.X, D, C.EditSourceDelta);
 
 	// Caret stops the same way; the end stop moves with the line's end.
 	TArray<FVessaTextCaretStop>& NewStops = C.LineCarets;
@@ -279,12 +298,7 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	const int32 OldStopCount = OldStopB - StopA;
 	if (PrefixShift != 0.f)
 	{
-		for (int32 K = 0; K < StopA; ++K)
-		{
-			FVector2f& Unplaced = C.UnplacedCaretPositions[CaretBase + K];
-			Unplaced.X += PrefixShift;
-			Stops[K].X = Unplaced.X + Placed.X;
-		}
+		IncrementalLayout_ShiftStops(Stops.GetData(), C.UnplacedCaretPositions.GetData() + CaretBase, 0, StopA, PrefixShift, Placed.X, 0);
 	}
 	VessaTextEdit::ResizeWindow(Stops, StopA, OldStopCount, NewStops.Num());
 	VessaTextEdit::ResizeWindow(C.UnplacedCaretPositions, CaretBase + StopA, OldStopCount, NewStops.Num());
@@ -295,16 +309,8 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		C.UnplacedCaretPositions[CaretBase + StopA + K] = FVector2f(X, From.Y);
 		Stops[StopA + K] = {X + Placed.X, From.Y + Placed.Y, From.SourceIndex};
 	}
-	for (int32 K = StopA + NewStops.Num(); K < Stops.Num(); ++K)
-	{
-		FVector2f& Unplaced = C.UnplacedCaretPositions[CaretBase + K];
-		Unplaced.X += SuffixShift;
-		Stops[K].X = Unplaced.X + Placed.X;
-		if (Stops[K].SourceIndex != -1)
-		{
-			Stops[K].SourceIndex += C.EditSourceDelta;
-		}
-	}
+	IncrementalLayout_ShiftStops(Stops.GetData(), C.UnplacedCaretPositions.GetData() + CaretBase, StopA + NewStops.Num(), Stops.Num(), SuffixShift, Placed.X,
+		C.EditSourceDelta);
 	Stops.Last().SourceIndex = NS.HardBreak >= 0 ? C.CaretSourceIndex(NS.HardBreak) : (bLast ? P.Text.Len() : -1);
 
 	// The line's one segment reaches from its first element to its last.

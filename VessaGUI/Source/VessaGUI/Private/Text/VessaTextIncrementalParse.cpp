@@ -559,18 +559,23 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		const int32 After = First + NewCount;
 		if (SourceDelta != 0 || EditTextDelta != 0)
 		{
-			for (int32 E = After; E < Elements.Num(); ++E)
+			// Over every element after the edit, so through raw pointers, each array on its own.
+			const int32 ElementCount = Elements.Num();
+			FVessaTextElement* const ElementData = Elements.GetData();
+			int32* const Offsets = ElementTextOffsets.GetData();
+			for (int32 E = After; E < ElementCount; ++E)
 			{
-				if (SourceDelta != 0)
+				ElementData[E].SourceIndex += SourceDelta;
+				Offsets[E] += EditTextDelta;
+			}
+			if (bRich && SourceDelta != 0)
+			{
+				FVessaTextElementRecord* const Records = ElementRecords.GetData();
+				for (int32 E = After; E < ElementCount; ++E)
 				{
-					Elements[E].SourceIndex += SourceDelta;
-					if (bRich)
-					{
-						ElementRecords[E].StyleSourceIndex += SourceDelta;
-						ElementRecords[E].Style.SourceIndex += SourceDelta;
-					}
+					Records[E].StyleSourceIndex += SourceDelta;
+					Records[E].Style.SourceIndex += SourceDelta;
 				}
-				ElementTextOffsets[E] += EditTextDelta;
 			}
 			bPositionsShifted = true;
 		}

@@ -34,6 +34,8 @@ public:
 	bool IsValidIndex(int32 Index) const { return Flags.IsValidIndex(Index); }
 	SIZE_T GetAllocatedSize() const { return Flags.GetAllocatedSize(); }
 
+	// The flags, a byte each.
+	const uint8* GetData() const { return Flags.GetData(); }
 	FReference operator[](int32 Index) { return FReference(Flags[Index]); }
 	bool operator[](int32 Index) const { return Flags[Index] != 0; }
 

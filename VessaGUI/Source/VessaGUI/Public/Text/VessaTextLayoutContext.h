@@ -187,6 +187,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// Elements whose break bits this layout computed, all kinds together.
 	int32 BreakElementsComputed = 0;
 	int32 GlyphCountDelta = 0;
+	// Where the edited paragraph's newly shaped glyphs went in the glyph array.
+	int32 SplicedGlyphFirst = 0;
+	int32 SplicedGlyphEnd = 0;
 	int32 RunCountDelta = 0;
 	bool bPositionsShifted = false;
 	bool bEditedInPlace = false;
