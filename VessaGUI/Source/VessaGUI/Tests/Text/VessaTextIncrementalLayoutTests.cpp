@@ -1,6 +1,12 @@
+#include "CoreGlobals.h"
+#include "Fonts/VessaGlyphRasterQueue.h"
+#include "Fonts/VessaUIFontData_DistanceField.h"
 #include "HAL/IConsoleManager.h"
 #include "Text/VessaTextBits.h"
 #include "Text/VessaTextTestFixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -944,6 +950,82 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 			EXPECT_TRUE(State->UnplacedSegmentX == Whole->UnplacedSegmentX);
 		}
 	}
+}
+
+// A letter typed while the font's glyph budget is spent comes back provisional. The kept
+// paragraph counts it, as a full layout does, so that the next keystroke lays the text out whole
+// (a count over the wrong glyphs would let it splice onto the provisional metrics); once the
+// glyph has arrived the text is edited in place again.
+TEST_F(FIncrementalLayoutTest, AProvisionalGlyphTypedIsCountedAndTheNextKeystrokeLaysTheTextOutWhole)
+{
+	UVessaUIFontData_DistanceField* Field = NewObject<UVessaUIFontData_DistanceField>();
+	Field->SetFontFilePath(DejaVuSansPath, false);
+	FString Text;
+	while (Text.Len() < 4000)
+	{
+		Text += TEXT("a dead bee ");
+	}
+	FVessaTextLayoutParams P = Params(Field, Text);
+	P.ContentWidth = 420.f;
+	P.bAutoWrapText = false;
+	++GFrameCounter;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	ASSERT_TRUE(State->bValid);
+	ASSERT_EQ(State->ProvisionalParagraphCount, 0);
+
+	auto PendingGlyphs = [](const FVessaTextIncrementalLayoutState& S)
+	{
+		int32 Count = 0;
+		for (const FVessaTextGlyph& Glyph : S.Glyphs)
+		{
+			Count += Glyph.Metrics.bPending ? 1 : 0;
+		}
+		return Count;
+	};
+	auto KeptMatchesWhole = [&](const char* What)
+	{
+		SCOPED_TRACE(What);
+		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+		VessaUI::CreateIncrementalLayoutState(Whole);
+		VessaUI::LayoutText(P, Fresh, &Whole);
+		ASSERT_EQ(State->Paragraphs.Num(), 1);
+		ASSERT_EQ(Whole->Paragraphs.Num(), 1);
+		EXPECT_EQ(State->Paragraphs[0].ProvisionalGlyphCount, Whole->Paragraphs[0].ProvisionalGlyphCount);
+		EXPECT_EQ(State->Paragraphs[0].bHasProvisionalGlyphs, Whole->Paragraphs[0].bHasProvisionalGlyphs);
+		EXPECT_EQ(State->ProvisionalParagraphCount, Whole->ProvisionalParagraphCount);
+		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+	};
+
+	while (UVessaUIFontData_FreeTypeRender::TryConsumeSyncGlyphBudget())
+	{
+	}
+	FString Typed = P.Text;
+	Typed.InsertAt(2000, TEXT('Q'));
+	EXPECT_TRUE(EditAndCompare(P, Typed, "provisional letter typed").bSpliced);
+	EXPECT_EQ(PendingGlyphs(*State), 1);
+	EXPECT_EQ(State->Paragraphs[0].ProvisionalGlyphCount, 1);
+	EXPECT_EQ(State->ProvisionalParagraphCount, 1);
+	KeptMatchesWhole("provisional letter typed");
+
+	Typed.InsertAt(2001, TEXT('d'));
+	EXPECT_FALSE(EditAndCompare(P, Typed, "typed after it").bSpliced);
+	KeptMatchesWhole("typed after it");
+
+	TSharedPtr<FVessaGlyphRasterQueue> Queue = Field->GetRasterQueue();
+	for (int32 Spin = 0; Queue.IsValid() && Queue->IsWorkerRunning() && Spin < 2000; ++Spin)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	UVessaUIFontData_FreeTypeRender::TickRasterRequests();
+	++GFrameCounter;
+	// The arrived glyph changes the text's look: laid out whole once more, then edited in place.
+	LayBothAndCompare(P, "glyph arrived");
+	ASSERT_EQ(State->ProvisionalParagraphCount, 0);
+	Typed.InsertAt(2002, TEXT('e'));
+	EXPECT_TRUE(EditAndCompare(P, Typed, "typed once it arrived").bSpliced);
+	EXPECT_EQ(PendingGlyphs(*State), 0);
+	KeptMatchesWhole("typed once it arrived");
 }
 
 // A keystroke inside a plain line places only the units it reached and moves the rest of the
