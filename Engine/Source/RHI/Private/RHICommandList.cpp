@@ -229,6 +229,13 @@ struct FRHICommandList::FState
 	std::vector<uint32> VerticesToShade;	// each vertex the primitives use, once, in first use order
 	std::vector<FSetupTriangle> Triangles;
 	std::vector<FVector4f> Interpolants;
+	// A large draw's primitives are set up in runs on the workers, each into its own lists.
+	struct FSetupRun
+	{
+		std::vector<FSetupTriangle> Triangles;
+		std::vector<FVector4f> Interpolants;
+	};
+	std::vector<FSetupRun> SetupRuns;
 	std::vector<uint32> Indices;
 	// Triangles binned by tile: the tiles' first entries into one list of triangle indices.
 	std::vector<int32> TileStart;
@@ -1943,99 +1950,139 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		}
 
 		// Assembly, clipping against near, far and a guard band, and set-up.
-		S.Triangles.clear();
-		S.Interpolants.clear();
 		static const FVector4f Planes[] = {FVector4f(0, 0, -1, 1), FVector4f(0, 0, 1, 0), FVector4f(1, 0, 0, 4), FVector4f(-1, 0, 0, 4),
 			FVector4f(0, 1, 0, 4), FVector4f(0, -1, 0, 4), FVector4f(0, 0, 0, 1)};
 		const float VW = VP.MaxX - VP.MinX, VH = VP.MaxY - VP.MinY;
-		// Clipping room for every primitive of the draw, made once: a primitive writes the
-		// corners it reads.
-		FClipVertex BufA[12], BufB[12];
-		S.Interpolants.reserve(size_t(NumPrimitives) * 3 * size_t(N));
-		for (uint32 P = 0; P < NumPrimitives; ++P)
-		{
-			uint32 Corner[3];
-			if (bStrip)
+		// Primitives FirstPrim up to EndPrim, in order, into the lists given; a triangle's first
+		// interpolant counts from the start of its list.
+		auto SetUp = [&S, &Raster, &VP, &Rect, &Indices, bStrip, N, VW, VH](uint32 FirstPrim, uint32 EndPrim, std::vector<FSetupTriangle>& OutTriangles,
+						 std::vector<FVector4f>& OutInterpolants) {
+			// Clipping room for every primitive of the run, made once: a primitive writes the
+			// corners it reads.
+			FClipVertex BufA[12], BufB[12];
+			OutInterpolants.reserve(size_t(EndPrim - FirstPrim) * 3 * size_t(N));
+			for (uint32 P = FirstPrim; P < EndPrim; ++P)
 			{
-				Corner[0] = Indices[P];
-				Corner[1] = Indices[P + 1 + (P & 1)];
-				Corner[2] = Indices[P + 2 - (P & 1)];
-			}
-			else
-				for (int32 K = 0; K < 3; ++K) Corner[K] = Indices[P * 3 + K];
-			for (int32 K = 0; K < 3; ++K)
-			{
-				const FVertexShaderOutput& O = S.VertexOutputs[Corner[K]];
-				BufA[K].Pos = O.Position;
-				for (int32 I = 0; I < N; ++I) BufA[K].Interp[I] = O.Interpolants[I];
-			}
-			int32 Count = 3;
-			FClipVertex* Cur = BufA;
-			FClipVertex* Next = BufB;
-			bool bAllInside = true;
-			for (const FVector4f& Plane : Planes)
-				for (int32 K = 0; K < 3; ++K) bAllInside &= FVector4f::Dot4(BufA[K].Pos, Plane) >= 0.f;
-			if (!bAllInside)
+				uint32 Corner[3];
+				if (bStrip)
+				{
+					Corner[0] = Indices[P];
+					Corner[1] = Indices[P + 1 + (P & 1)];
+					Corner[2] = Indices[P + 2 - (P & 1)];
+				}
+				else
+					for (int32 K = 0; K < 3; ++K) Corner[K] = Indices[P * 3 + K];
+				for (int32 K = 0; K < 3; ++K)
+				{
+					const FVertexShaderOutput& O = S.VertexOutputs[Corner[K]];
+					BufA[K].Pos = O.Position;
+					for (int32 I = 0; I < N; ++I) BufA[K].Interp[I] = O.Interpolants[I];
+				}
+				int32 Count = 3;
+				FClipVertex* Cur = BufA;
+				FClipVertex* Next = BufB;
+				bool bAllInside = true;
 				for (const FVector4f& Plane : Planes)
+					for (int32 K = 0; K < 3; ++K) bAllInside &= FVector4f::Dot4(BufA[K].Pos, Plane) >= 0.f;
+				if (!bAllInside)
+					for (const FVector4f& Plane : Planes)
+					{
+						Count = ClipPolygon(Cur, Count, Next, N, Plane);
+						std::swap(Cur, Next);
+						if (Count < 3) break;
+					}
+				if (Count < 3) continue;
+				for (int32 K = 0; K < Count; ++K)
+					if (Cur[K].Pos.W <= 0.f) Cur[K].Pos.W = 1e-7f;
+				for (int32 K = 1; K + 1 < Count; ++K)
 				{
-					Count = ClipPolygon(Cur, Count, Next, N, Plane);
-					std::swap(Cur, Next);
-					if (Count < 3) break;
+					const FClipVertex* V[3] = {&Cur[0], &Cur[K], &Cur[K + 1]};
+					FSetupTriangle T;
+					for (int32 I = 0; I < 3; ++I)
+					{
+						const float InvW = 1.f / V[I]->Pos.W;
+						const float SX = VP.MinX + (V[I]->Pos.X * InvW * 0.5f + 0.5f) * VW;
+						const float SY = VP.MinY + (0.5f - V[I]->Pos.Y * InvW * 0.5f) * VH;
+						T.X[I] = int64(std::llround(double(SX) * SubPixelOne));
+						T.Y[I] = int64(std::llround(double(SY) * SubPixelOne));
+						T.Z[I] = VP.MinZ + V[I]->Pos.Z * InvW * (VP.MaxZ - VP.MinZ);
+						T.InvW[I] = InvW;
+					}
+					int64 Area = (T.X[1] - T.X[0]) * (T.Y[2] - T.Y[0]) - (T.Y[1] - T.Y[0]) * (T.X[2] - T.X[0]);
+					if (Area == 0) continue;
+					// Positive area is clockwise on a y-down screen.
+					const bool bClockwise = Area > 0;
+					if ((Raster.CullMode == CM_CW && bClockwise) || (Raster.CullMode == CM_CCW && !bClockwise)) continue;
+					T.bFrontFace = !bClockwise;
+					int32 Order[3] = {0, 1, 2};
+					if (!bClockwise)
+					{
+						std::swap(T.X[1], T.X[2]);
+						std::swap(T.Y[1], T.Y[2]);
+						std::swap(T.Z[1], T.Z[2]);
+						std::swap(T.InvW[1], T.InvW[2]);
+						std::swap(Order[1], Order[2]);
+						Area = -Area;
+					}
+					T.Area = Area;
+					for (int32 I = 0; I < 3; ++I)
+					{
+						const int32 J = I == 2 ? 0 : I + 1;
+						const int64 DX = T.X[J] - T.X[I], DY = T.Y[J] - T.Y[I];
+						T.bTopLeft[I] = (DY == 0 && DX > 0) || DY < 0;
+					}
+					const int64 MinX = FMath::Min(T.X[0], FMath::Min(T.X[1], T.X[2])), MaxX = FMath::Max(T.X[0], FMath::Max(T.X[1], T.X[2]));
+					const int64 MinY = FMath::Min(T.Y[0], FMath::Min(T.Y[1], T.Y[2])), MaxY = FMath::Max(T.Y[0], FMath::Max(T.Y[1], T.Y[2]));
+					T.MinX = FMath::Max(int32(MinX >> SubPixelBits), Rect.Min.X);
+					T.MinY = FMath::Max(int32(MinY >> SubPixelBits), Rect.Min.Y);
+					T.MaxX = FMath::Min(int32(MaxX >> SubPixelBits), Rect.Max.X - 1);
+					T.MaxY = FMath::Min(int32(MaxY >> SubPixelBits), Rect.Max.Y - 1);
+					if (T.MinX > T.MaxX || T.MinY > T.MaxY) continue;
+					T.FirstInterpolant = int32(OutInterpolants.size());
+					// Corner values as they are; the weights carry 1/w for perspective.
+					for (int32 I = 0; I < 3; ++I)
+						for (int32 K2 = 0; K2 < N; ++K2) OutInterpolants.push_back(V[Order[I]]->Interp[K2]);
+					OutTriangles.push_back(T);
 				}
-			if (Count < 3) continue;
-			for (int32 K = 0; K < Count; ++K)
-				if (Cur[K].Pos.W <= 0.f) Cur[K].Pos.W = 1e-7f;
-			for (int32 K = 1; K + 1 < Count; ++K)
+			}
+		};
+		S.Triangles.clear();
+		S.Interpolants.clear();
+		// A large draw's set-up reads vertex outputs the workers made, and is itself split among
+		// them in runs; the runs' triangles then follow one another in the primitives' order.
+		constexpr uint32 PrimitivesPerRun = 2048;
+		if (NumPrimitives >= 2 * PrimitivesPerRun)
+		{
+			const int32 NumRuns = int32((NumPrimitives + PrimitivesPerRun - 1) / PrimitivesPerRun);
+			if (S.SetupRuns.size() < size_t(NumRuns)) S.SetupRuns.resize(size_t(NumRuns));
+			FState::FSetupRun* Runs = S.SetupRuns.data();
+			ParallelFor(TEXT("RHITriangleSetup"), NumRuns, 1, [&SetUp, Runs, NumPrimitives](int32 Run) {
+				FState::FSetupRun& Out = Runs[Run];
+				Out.Triangles.clear();
+				Out.Interpolants.clear();
+				SetUp(uint32(Run) * PrimitivesPerRun, FMath::Min(NumPrimitives, uint32(Run + 1) * PrimitivesPerRun), Out.Triangles, Out.Interpolants);
+			});
+			size_t NumTris = 0, NumInterps = 0;
+			for (int32 Run = 0; Run < NumRuns; ++Run)
 			{
-				const FClipVertex* V[3] = {&Cur[0], &Cur[K], &Cur[K + 1]};
-				FSetupTriangle T;
-				for (int32 I = 0; I < 3; ++I)
+				NumTris += Runs[Run].Triangles.size();
+				NumInterps += Runs[Run].Interpolants.size();
+			}
+			S.Triangles.reserve(NumTris);
+			S.Interpolants.reserve(NumInterps);
+			for (int32 Run = 0; Run < NumRuns; ++Run)
+			{
+				const int32 Offset = int32(S.Interpolants.size());
+				for (FSetupTriangle T : Runs[Run].Triangles)
 				{
-					const float InvW = 1.f / V[I]->Pos.W;
-					const float SX = VP.MinX + (V[I]->Pos.X * InvW * 0.5f + 0.5f) * VW;
-					const float SY = VP.MinY + (0.5f - V[I]->Pos.Y * InvW * 0.5f) * VH;
-					T.X[I] = int64(std::llround(double(SX) * SubPixelOne));
-					T.Y[I] = int64(std::llround(double(SY) * SubPixelOne));
-					T.Z[I] = VP.MinZ + V[I]->Pos.Z * InvW * (VP.MaxZ - VP.MinZ);
-					T.InvW[I] = InvW;
+					T.FirstInterpolant += Offset;
+					S.Triangles.push_back(T);
 				}
-				int64 Area = (T.X[1] - T.X[0]) * (T.Y[2] - T.Y[0]) - (T.Y[1] - T.Y[0]) * (T.X[2] - T.X[0]);
-				if (Area == 0) continue;
-				// Positive area is clockwise on a y-down screen.
-				const bool bClockwise = Area > 0;
-				if ((Raster.CullMode == CM_CW && bClockwise) || (Raster.CullMode == CM_CCW && !bClockwise)) continue;
-				T.bFrontFace = !bClockwise;
-				int32 Order[3] = {0, 1, 2};
-				if (!bClockwise)
-				{
-					std::swap(T.X[1], T.X[2]);
-					std::swap(T.Y[1], T.Y[2]);
-					std::swap(T.Z[1], T.Z[2]);
-					std::swap(T.InvW[1], T.InvW[2]);
-					std::swap(Order[1], Order[2]);
-					Area = -Area;
-				}
-				T.Area = Area;
-				for (int32 I = 0; I < 3; ++I)
-				{
-					const int32 J = I == 2 ? 0 : I + 1;
-					const int64 DX = T.X[J] - T.X[I], DY = T.Y[J] - T.Y[I];
-					T.bTopLeft[I] = (DY == 0 && DX > 0) || DY < 0;
-				}
-				const int64 MinX = FMath::Min(T.X[0], FMath::Min(T.X[1], T.X[2])), MaxX = FMath::Max(T.X[0], FMath::Max(T.X[1], T.X[2]));
-				const int64 MinY = FMath::Min(T.Y[0], FMath::Min(T.Y[1], T.Y[2])), MaxY = FMath::Max(T.Y[0], FMath::Max(T.Y[1], T.Y[2]));
-				T.MinX = FMath::Max(int32(MinX >> SubPixelBits), Rect.Min.X);
-				T.MinY = FMath::Max(int32(MinY >> SubPixelBits), Rect.Min.Y);
-				T.MaxX = FMath::Min(int32(MaxX >> SubPixelBits), Rect.Max.X - 1);
-				T.MaxY = FMath::Min(int32(MaxY >> SubPixelBits), Rect.Max.Y - 1);
-				if (T.MinX > T.MaxX || T.MinY > T.MaxY) continue;
-				T.FirstInterpolant = int32(S.Interpolants.size());
-				// Corner values as they are; the weights carry 1/w for perspective.
-				for (int32 I = 0; I < 3; ++I)
-					for (int32 K2 = 0; K2 < N; ++K2) S.Interpolants.push_back(V[Order[I]]->Interp[K2]);
-				S.Triangles.push_back(T);
+				S.Interpolants.insert(S.Interpolants.end(), Runs[Run].Interpolants.begin(), Runs[Run].Interpolants.end());
 			}
 		}
+		else
+			SetUp(0, NumPrimitives, S.Triangles, S.Interpolants);
 		if (S.Triangles.empty()) continue;
 		C.Triangles = S.Triangles.data();
 		C.NumTriangles = int32(S.Triangles.size());

@@ -612,9 +612,9 @@ std::vector<uint8> DrawScattered(const FScatterCase& Case, const std::vector<FVe
 
 TEST(RHIRasterizer, ADrawOfManyTrianglesLeavesTheBytesOfDrawingThemOneByOne)
 {
-	// One large draw has its vertices shaded on the workers in runs, and is binned by tile and
-	// shaded in parallel; one small draw each stays on the calling thread. Both keep the
-	// triangles' order, so every byte agrees.
+	// One large draw has its vertices shaded and its triangles set up on the workers in runs, and
+	// is binned by tile and shaded in parallel; one small draw each stays on the calling thread.
+	// Both keep the triangles' order, so every byte agrees.
 	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
 	FRHIBlendState* Straight = TStaticBlendState<CW_RGBA, BO_Add, BF_SourceAlpha, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
 	const FScatterCase Cases[] = {
@@ -624,8 +624,8 @@ TEST(RHIRasterizer, ADrawOfManyTrianglesLeavesTheBytesOfDrawingThemOneByOne)
 		{"straight alpha, half floats", PF_FloatRGBA, 2, false, Straight},
 		{"additive, 10-bit", PF_A2B10G10R10, 1, false, TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_One, BO_Add, BF_Zero, BF_One>::GetRHI()},
 	};
-	// Enough vertices for several runs of vertex shading.
-	const std::vector<FVertex> Triangles = ScatteredTriangles(1600, 333, 250, 5);
+	// Enough vertices for several runs of vertex shading, and triangles for several runs of set-up.
+	const std::vector<FVertex> Triangles = ScatteredTriangles(4600, 333, 250, 5);
 	for (const FScatterCase& Case : Cases)
 	{
 		const std::vector<uint8> Together = DrawScattered(Case, Triangles, false);
