@@ -848,6 +848,9 @@ inline void StoreQuadInterpolant(int32 I, int32 N, __m128 R0, __m128 R1, __m128 
 // ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each, the operations of
 // the scalar sum in its order; each interpolant's corners are read once for the four, and its
 // derivatives taken from the values as they are made.
+// Without bScale every pixel's Inv is exactly 1, and the product by it, which gives back its
+// operand bit for bit, is left out.
+template <bool bScale = true>
 inline void InterpolateQuadLanes(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 InvL, FVector4f* Block)
 {
 	const __m128 S00 = _mm_shuffle_ps(Q0, Q0, 0x00), S10 = _mm_shuffle_ps(Q1, Q1, 0x00), S20 = _mm_shuffle_ps(Q2, Q2, 0x00), SI0 = _mm_shuffle_ps(InvL, InvL, 0x00);
@@ -857,10 +860,12 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, __m128 Q0, __m128 
 	for (int32 I = 0; I < N; ++I)
 	{
 		const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
-		const __m128 R0 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20)), SI0);
-		const __m128 R1 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21)), SI1);
-		const __m128 R2 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22)), SI2);
-		const __m128 R3 = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23)), SI3);
+		const __m128 T0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20));
+		const __m128 T1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21));
+		const __m128 T2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S02), _mm_mul_ps(B, S12)), _mm_mul_ps(Cc, S22));
+		const __m128 T3 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23));
+		const __m128 R0 = bScale ? _mm_mul_ps(T0, SI0) : T0, R1 = bScale ? _mm_mul_ps(T1, SI1) : T1;
+		const __m128 R2 = bScale ? _mm_mul_ps(T2, SI2) : T2, R3 = bScale ? _mm_mul_ps(T3, SI3) : T3;
 		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
 	}
 }
@@ -905,6 +910,7 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
+template <bool bScale = true>
 RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 Inv, FVector4f* Block)
 {
 	// Pixels 0 and 1 (2 and 3) each over four lanes.
@@ -919,9 +925,10 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, __m
 		const __m256 A = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[I].X));
 		const __m256 B = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[N + I].X));
 		const __m256 Cc = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[2 * N + I].X));
-		const __m256 Top = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Top), _mm256_mul_ps(B, S1Top)), _mm256_mul_ps(Cc, S2Top)), SITop);
-		const __m256 Bottom =
-			_mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Bottom), _mm256_mul_ps(B, S1Bottom)), _mm256_mul_ps(Cc, S2Bottom)), SIBottom);
+		const __m256 TopSum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Top), _mm256_mul_ps(B, S1Top)), _mm256_mul_ps(Cc, S2Top));
+		const __m256 BottomSum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(A, S0Bottom), _mm256_mul_ps(B, S1Bottom)), _mm256_mul_ps(Cc, S2Bottom));
+		const __m256 Top = bScale ? _mm256_mul_ps(TopSum, SITop) : TopSum;
+		const __m256 Bottom = bScale ? _mm256_mul_ps(BottomSum, SIBottom) : BottomSum;
 		const __m128 R0 = _mm256_castps256_ps128(Top), R1 = _mm256_extractf128_ps(Top, 1);
 		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
 		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
@@ -1358,7 +1365,8 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
 			// A flat draw's weights mostly sum to exactly 1, whose reciprocal is 1: the division, the
 			// longest wait of the quad, is left out for the quads where all four do.
-			const __m128 Inv = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15 ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
+			const bool bUnitSums = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15;
+			const __m128 Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
 			// Depth and 1/w of the four, as the general loop sums them.
 			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
 			{
@@ -1374,10 +1382,17 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			}
 			FVector4f* Block = Blocks + NumRun * BlockVectors;
 #if RHI_WIDE_LANES
-			if constexpr (bWide) InterpolateQuadWide(V, N, Q0, Q1, Q2, Inv, Block);
+			if constexpr (bWide)
+			{
+				if (bUnitSums) InterpolateQuadWide<false>(V, N, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadWide(V, N, Q0, Q1, Q2, Inv, Block);
+			}
 			else
 #endif
-				InterpolateQuadLanes(V, N, Q0, Q1, Q2, Inv, Block);
+			{
+				if (bUnitSums) InterpolateQuadLanes<false>(V, N, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadLanes(V, N, Q0, Q1, Q2, Inv, Block);
+			}
 			RunX[NumRun] = QX;
 			RunCovered[NumRun] = Covered;
 			if constexpr (bSamples)
