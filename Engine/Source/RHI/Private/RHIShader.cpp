@@ -324,6 +324,15 @@ inline __m128i FloorToTexel4(__m128 V)
 
 // The four pixels' places in a mip, as SampleMip places each: nearest texels (Offset 0) or the
 // top left texels of the bilinear footprints (Offset 0.5) with the weights towards the next.
+// The four pixels' nearest texels, kept in registers for the tests that follow.
+inline void PlaceQuadNearest(const FMipView& M, const FVector2f (&UV)[4], __m128i& OutX, __m128i& OutY)
+{
+	const __m128 U01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].X), _mm_load_ss(&UV[1].X)), U23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].X), _mm_load_ss(&UV[3].X));
+	const __m128 V01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].Y), _mm_load_ss(&UV[1].Y)), V23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].Y), _mm_load_ss(&UV[3].Y));
+	OutX = FloorToTexel4(_mm_mul_ps(_mm_movelh_ps(U01, U23), _mm_set1_ps(float(M.Extent.X))));
+	OutY = FloorToTexel4(_mm_mul_ps(_mm_movelh_ps(V01, V23), _mm_set1_ps(float(M.Extent.Y))));
+}
+
 inline void PlaceQuad(const FMipView& M, const FVector2f (&UV)[4], float Offset, int32 (&X)[4], int32 (&Y)[4], float (&AX)[4], float (&AY)[4])
 {
 	// One float at a time: a shader has just written these, and a wider read across its writes
@@ -608,16 +617,19 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 		// Nearest texels, each inside the mip read in place as SampleMip reads it.
 		const FIntPoint E = M.Extent;
 #if defined(__SSE2__)
-		int32 XS[4], YS[4];
-		float Unused[2][4];
-		PlaceQuad(M, UV, 0.f, XS, YS, Unused[0], Unused[1]);
+		// As PlaceQuad places them with no offset (x times the extent, then the floor).
+		__m128i IX, IY;
+		PlaceQuadNearest(M, UV, IX, IY);
+		// Laid as a quad read 1:1: x0, x0 + 1, x0, x0 + 1 across and y0, y0, y0 + 1, y0 + 1 down.
+		const int32 QX0 = _mm_cvtsi128_si32(IX), QY0 = _mm_cvtsi128_si32(IY);
+		const __m128i OneToOne = _mm_and_si128(_mm_cmpeq_epi32(IX, _mm_add_epi32(_mm_shuffle_epi32(IX, 0), _mm_setr_epi32(0, 1, 0, 1))),
+			_mm_cmpeq_epi32(IY, _mm_add_epi32(_mm_shuffle_epi32(IY, 0), _mm_setr_epi32(0, 0, 1, 1))));
 		if (Mask == 15u && !M.bSRGB && M.TexelStride == 4 && (M.Layout == ETexelLayout::B8G8R8A8 || M.Layout == ETexelLayout::R8G8B8A8)
-			&& XS[1] == XS[0] + 1 && XS[2] == XS[0] && XS[3] == XS[1] && YS[1] == YS[0] && YS[2] == YS[0] + 1 && YS[3] == YS[2] && XS[0] >= 0
-			&& YS[0] >= 0 && XS[1] < E.X && YS[2] < E.Y)
+			&& _mm_movemask_epi8(OneToOne) == 0xffff && QX0 >= 0 && QY0 >= 0 && QX0 + 1 < E.X && QY0 + 1 < E.Y)
 		{
 			// A quad read 1:1: its texels are two pairs on two rows, each pair read at once; each
 			// texel's codes decode as TexelChannels decodes them.
-			const uint8* Top = TexelAt(M, XS[0], YS[0]);
+			const uint8* Top = TexelAt(M, QX0, QY0);
 #if RHI_WIDE_LANES
 			if (bWide)
 			{
@@ -636,6 +648,9 @@ void SampleMipQuad(const FMipView& M, const FSamplerStateInitializerRHI& S, cons
 			StoreChannels(M, Out[3], RHIShaderUnormOfCodes(_mm_unpackhi_epi16(High, Zero)));
 			return;
 		}
+		int32 XS[4], YS[4];
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(XS), IX);
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(YS), IY);
 		if (HasSideBySideBlend(M.Layout))
 		{
 			// The four channels of each texel decoded together, as DecodeIn gives them.
