@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -1198,6 +1199,28 @@ inline void PrefetchTargetRow(const FTargetWriter& W, uint64 PixelBytes, int32 Y
 }
 
 #if defined(__SSE2__)
+// A thread's room for the quad loop's run of quads: each quad's interpolants and derivatives (a
+// block of 6 x N vectors), its pixels' inputs pointing into them, and the outputs of the quad being
+// written. The inputs' pointers hold for as long as the count of interpolants and the facing do.
+struct FQuadRunScratch
+{
+	static constexpr int32 RunQuads = 16;
+	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
+	FPixelShaderInput In[RunQuads][4];
+	FPixelShaderOutput Out[4];
+	int32 NumInterpolants = -1;
+	bool bFrontFace = false;
+};
+
+FQuadRunScratch& QuadRunScratch()
+{
+	thread_local std::unique_ptr<FQuadRunScratch> Scratch;
+	if (!Scratch) Scratch = std::make_unique<FQuadRunScratch>();
+	return *Scratch;
+}
+#endif
+
+#if defined(__SSE2__)
 // The draws most frames are made of: a quad entry into one 8-bit target of one sample, with no
 // depth. The quads and their floats are those of the general loop; what differs is how they are
 // reached. The edges are stepped from quad to quad in integers, exact as the products they stand
@@ -1215,27 +1238,33 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	// A run of covered quads is set up first and shaded after: each quad's inputs are long made
 	// when its shader reads them, and the set-up of the next quads does not wait on the shading
 	// of the last.
-	constexpr int32 RunQuads = 16;
+	constexpr int32 RunQuads = FQuadRunScratch::RunQuads;
 	const int32 BlockVectors = 6 * N;
-	// Raw floats: the vectors' constructors would clear all of it on every call.
-	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
-	FVector4f* const Blocks = reinterpret_cast<FVector4f*>(BlockFloats);
-	FPixelShaderInput RunIn[RunQuads][4];
+	// The run's inputs and outputs stay with the thread from one call to the next: made anew each
+	// call, clearing them would cost more than shading a small triangle's quads.
+	FQuadRunScratch& Scratch = QuadRunScratch();
+	FVector4f* const Blocks = reinterpret_cast<FVector4f*>(Scratch.BlockFloats);
+	FPixelShaderInput (&RunIn)[RunQuads][4] = Scratch.In;
+	FPixelShaderOutput (&Out)[4] = Scratch.Out;
 	int32 RunX[RunQuads];
 	uint32 RunCovered[RunQuads];
 	uint32 RunMasks[bSamples ? RunQuads : 1][4];
 	int32 NumRun = 0;
-	FPixelShaderOutput Out[4];
-	for (int32 K = 0; K < RunQuads; ++K)
-		for (int32 P = 0; P < 4; ++P)
-		{
-			FPixelShaderInput& In = RunIn[K][P];
-			In.Interpolants = Blocks + K * BlockVectors + P * N;
-			In.DDX = Blocks + K * BlockVectors + 4 * N;
-			In.DDY = Blocks + K * BlockVectors + 5 * N;
-			In.NumInterpolants = N;
-			In.bIsFrontFace = T.bFrontFace;
-		}
+	if (Scratch.NumInterpolants != N || Scratch.bFrontFace != T.bFrontFace)
+	{
+		for (int32 K = 0; K < RunQuads; ++K)
+			for (int32 P = 0; P < 4; ++P)
+			{
+				FPixelShaderInput& In = RunIn[K][P];
+				In.Interpolants = Blocks + K * BlockVectors + P * N;
+				In.DDX = Blocks + K * BlockVectors + 4 * N;
+				In.DDY = Blocks + K * BlockVectors + 5 * N;
+				In.NumInterpolants = N;
+				In.bIsFrontFace = T.bFrontFace;
+			}
+		Scratch.NumInterpolants = N;
+		Scratch.bFrontFace = T.bFrontFace;
+	}
 	const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 	const __m128 InvArea = _mm_set1_ps(R.InvArea);
 	const __m128 FA1 = _mm_set1_ps(R.FA[1]), FB1 = _mm_set1_ps(R.FB[1]), FX1 = _mm_set1_ps(R.FX[1]), FY1 = _mm_set1_ps(R.FY[1]);
@@ -1415,13 +1444,6 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 	const FTriangleTerms R = TermsOf(T);
 	const int32 N = C.NumInterpolants;
 	const uint32 AllSamples = C.NumSamples >= 32 ? ~0u : (1u << C.NumSamples) - 1u;
-	// The quad's interpolants pixel after pixel, then their derivatives across and down.
-	alignas(16) float BlockFloats[6 * MaxShaderInterpolants * 4];
-	FVector4f* const Block = reinterpret_cast<FVector4f*>(BlockFloats);
-	FVector4f* const DDX = Block + 4 * N;
-	FVector4f* const DDY = Block + 5 * N;
-	FPixelShaderInput In[4];
-	FPixelShaderOutput Out[4];
 	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
 	// The part of the tile the triangle's box covers, wholly inside the triangle: every quad there
 	// is full, with no edge to test. An edge being linear, its extremes over the box holding every
@@ -1459,6 +1481,13 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 		return;
 	}
 #endif
+	// The quad's interpolants pixel after pixel, then their derivatives across and down.
+	alignas(16) float BlockFloats[6 * MaxShaderInterpolants * 4];
+	FVector4f* const Block = reinterpret_cast<FVector4f*>(BlockFloats);
+	FVector4f* const DDX = Block + 4 * N;
+	FVector4f* const DDY = Block + 5 * N;
+	FPixelShaderInput In[4];
+	FPixelShaderOutput Out[4];
 	for (int32 QY = Y0; QY <= Y1; QY += 2)
 	{
 		// The run of the row's quads that no edge leaves wholly outside, from the edges over the
