@@ -33,3 +33,51 @@ TEST(VessaTextElement, EmojiSequencesAreToldByTheirModifiersAndTheFirstCodePoint
 																		  << ", " << Case.CodePoints.Num() << " code points";
 	}
 }
+
+// Plain ASCII is read one unit at a time, while an ASCII character that a selector, keycap mark
+// or other non-ASCII unit follows is read with what belongs to it.
+TEST(VessaTextElement, AsciiElementsStandAloneUnlessWhatFollowsJoinsThem)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		TArray<FVessaTextElement> Expected;
+	};
+	auto E = [](uint32 CodePoint, int32 SourceIndex, int32 SourceLength, int32 bEmojiCluster)
+	{
+		FVessaTextElement Element;
+		Element.CodePoint = CodePoint;
+		Element.SourceIndex = SourceIndex;
+		Element.SourceLength = SourceLength;
+		Element.bEmojiCluster = bEmojiCluster;
+		return Element;
+	};
+	const FCase Cases[] = {
+		{TEXT("ab"), {E('a', 0, 1, 0), E('b', 1, 1, 0)}},
+		{TEXT("a"), {E('a', 0, 1, 0)}},
+		{TEXT("1a"), {E('1', 0, 1, 0), E('a', 1, 1, 0)}},
+		{TEXT("A\uFE0F!"), {E('A', 0, 2, 0), E('!', 2, 1, 0)}},
+		{TEXT("1\uFE0F\u20E3x"), {E('1', 0, 3, 1), E('x', 3, 1, 0)}},
+		{TEXT("#\u20E3"), {E('#', 0, 2, 1)}},
+		{TEXT("*\uFE0E\u20E3"), {E('*', 0, 3, 0)}},
+		{TEXT("a\u0301b"), {E('a', 0, 1, 0), E(0x301, 1, 1, 0), E('b', 2, 1, 0)}},
+		{TEXT("a\U0001F600b"), {E('a', 0, 1, 0), E(0x1F600, 1, 2, 1), E('b', 3, 1, 0)}},
+		{TEXT("\r\n "), {E('\r', 0, 1, 0), E('\n', 1, 1, 0), E(' ', 2, 1, 0)}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Text(Case.Text);
+		TArray<FVessaTextElement> Read;
+		for (int32 Position = 0; Position < Text.Len(); ++Position)
+		{
+			Read.Add(VessaUI::ReadTextElement(*Text, Text.Len(), Position));
+		}
+		ASSERT_EQ(Read.Num(), Case.Expected.Num()) << "text of " << Text.Len() << " units, first " << int32(Text[0]);
+		for (int32 I = 0; I < Read.Num(); ++I)
+		{
+			EXPECT_EQ(Read[I], Case.Expected[I]) << "element " << I << " of a text of " << Text.Len() << " units, first " << int32(Text[0])
+												<< ": code point " << Read[I].CodePoint << ", source " << Read[I].SourceIndex << "+"
+												<< Read[I].SourceLength << ", emoji " << Read[I].bEmojiCluster;
+		}
+	}
+}
