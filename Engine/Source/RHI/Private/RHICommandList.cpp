@@ -873,14 +873,9 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, __m128 Q0, __m128 
 #endif
 
 #if RHI_WIDE_LANES
-// Eight codes over 255, each as RasterUnormOfCodes takes it.
-RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes)
-{
-	const __m256d Scale = _mm256_set1_pd(1.0 / 255.0);
-	const __m128 Low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(Codes)), Scale));
-	const __m128 High = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(Codes, 1)), Scale));
-	return _mm256_insertf128_ps(_mm256_castps128_ps256(Low), High, 1);
-}
+// Eight codes over 255, each the very float(code) / 255.f of the table: the division of an exact
+// float by 255 is correctly rounded as the table's own was, eight lanes at once.
+RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes) { return _mm256_div_ps(_mm256_cvtepi32_ps(Codes), _mm256_set1_ps(255.f)); }
 
 // BlendQuadPremultiplied with two pixels in each eight-lane register: every lane does what its
 // channel takes there, in the same order, so the words come out the same.
