@@ -10,7 +10,6 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -497,11 +496,7 @@ void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kin
 		// The old flags to the paragraph's end, copied in one block: the recomputation usually
 		// stops a few elements past the edit, but may run on to the end.
 		TArray<uint8> Old;
-		Old.SetNumUninitialized(P.ContentEnd - E);
-		if (!Old.IsEmpty())
-		{
-			std::memcpy(Old.GetData(), Bits.GetData() + E, size_t(Old.Num()));
-		}
+		Old.Append(Bits.GetData() + E, P.ContentEnd - E);
 		int32 Last = E - 1;
 		ComputeBreakBits(Kind, Span, E, P.ContentEnd, Bits,
 			[&](int32 A, bool bBit) { return bBit && A >= O && A > Restart && Old[A - E] != 0; }, Last);

@@ -71,7 +71,6 @@ namespace VessaTextEdit
 void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutFirst, int32& OutLast);
 bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph);
 bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph);
-void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End);
 
 void FillGlyphMetricsCached(FVessaTextLayoutContext& C, int32 First, int32 End)
 {
@@ -196,25 +195,49 @@ void SpliceNewGlyphs(FVessaTextLayoutContext& C, int32 Tail, int32 OldStart, int
 	C.SplicedGlyphEnd = OldStart + NewCount;
 }
 
-void ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, int32 FirstGlyphAfter)
+// The edited paragraph's records past the window whose glyph and run numbers are still to move:
+// the window's measure, which passes over them anyway, moves them on its way.
+struct FReshapeDeferredShift
 {
+	int32 First = 0;
+	int32 End = 0;
+};
+
+void ShiftRecords(FVessaTextLayoutContext& C, int32 First, int32 End)
+{
+	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
+	const int32 GlyphDelta = C.GlyphCountDelta;
+	const int32 RunDelta = C.RunCountDelta;
+	for (int32 E = First; E < End; ++E)
+	{
+		FVessaTextElementRecord& Record = Records[E];
+		Record.FirstGlyph += GlyphDelta;
+		Record.RunId += Record.RunId != -1 ? RunDelta : 0;
+	}
+}
+
+// With bDeferEdited the edited paragraph's records after the first one past the window are left
+// for FinishWindow (the first one is read by the window's unit marking).
+FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, int32 FirstGlyphAfter,
+	bool bDeferEdited = false)
+{
+	FReshapeDeferredShift Deferred;
 	// Line-break elements keep what they were given: only content elements point into glyphs.
 	// These passes run over everything after the edit: raw pointers keep them to a few
 	// instructions an item.
 	if (C.GlyphCountDelta != 0 || C.RunCountDelta != 0)
 	{
-		FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
-		const int32 GlyphDelta = C.GlyphCountDelta;
-		const int32 RunDelta = C.RunCountDelta;
 		for (int32 P = Paragraph; P < C.Paragraphs.Num(); ++P)
 		{
 			const FVessaTextParagraph& Para = C.Paragraphs[P];
-			for (int32 E = FMath::Max(Para.FirstElement, FirstElementAfter); E < Para.ContentEnd; ++E)
+			const int32 First = FMath::Max(Para.FirstElement, FirstElementAfter);
+			int32 End = Para.ContentEnd;
+			if (bDeferEdited && P == Paragraph && First + 1 < End)
 			{
-				FVessaTextElementRecord& Record = Records[E];
-				Record.FirstGlyph += GlyphDelta;
-				Record.RunId += Record.RunId != -1 ? RunDelta : 0;
+				Deferred = {First + 1, End};
+				End = First + 1;
 			}
+			ShiftRecords(C, First, End);
 		}
 		C.bPositionsShifted = true;
 	}
@@ -235,7 +258,12 @@ void ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 Firs
 		Para.FirstRun += C.RunCountDelta;
 		Para.EndRun += C.RunCountDelta;
 	}
+	return Deferred;
 }
+
+// The window's unit marks and the paragraph's measure from the window on; moves the deferred
+// records.
+void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End, const FReshapeDeferredShift& Deferred);
 
 void ShapeParagraphsInEditMode(FVessaTextLayoutContext& C)
 {
@@ -370,8 +398,8 @@ bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)
 	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
 	P.FirstRun = K.FirstRun;
 	P.EndRun = K.EndRun;
-	ShiftAfterParagraph(C, Paragraph, J, OldStart + (OldEnd - OldStart) + C.GlyphCountDelta);
-	FinishWindow(C, Paragraph, I, J);
+	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, J, OldStart + (OldEnd - OldStart) + C.GlyphCountDelta, true);
+	FinishWindow(C, Paragraph, I, J, Deferred);
 	return true;
 }
 
@@ -610,12 +638,12 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
 	P.FirstRun = K.FirstRun;
 	P.EndRun = C.NextRunId;
-	ShiftAfterParagraph(C, Paragraph, Last, OldEnd + C.GlyphCountDelta);
-	FinishWindow(C, Paragraph, O, Last);
+	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, Last, OldEnd + C.GlyphCountDelta, true);
+	FinishWindow(C, Paragraph, O, Last, Deferred);
 	return true;
 }
 
-void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End)
+void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int32 End, const FReshapeDeferredShift& Deferred)
 {
 	FVessaTextParagraph& P = C.Paragraphs[Paragraph];
 	C.MarkUnits(P.FirstElement, P.ContentEnd, First, End, P.bHasTabs);
@@ -623,7 +651,44 @@ void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int3
 	{
 		C.ComputeAdvances(P.FirstElement, P.FirstElement, First - 1);
 	}
-	P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, First);
+	// The paragraph's measure from the window on, as MeasureParagraph takes it, moving the
+	// deferred records as it passes them. With negative spacing the measure reads the glyphs
+	// through the records: those are moved first.
+	if (C.Params->FontSpace.X >= 0.f && First > P.FirstElement && First <= P.ContentEnd &&
+		(Deferred.First >= Deferred.End || (Deferred.First >= First && Deferred.End <= P.ContentEnd)))
+	{
+		FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
+		const int32 GlyphDelta = C.GlyphCountDelta;
+		const int32 RunDelta = C.RunCountDelta;
+		float Pen = Records[First - 1].PenX;
+		auto Measure = [&Pen](FVessaTextElementRecord& Record)
+		{
+			if (!Record.bNewline && !Record.bNewlinePairSecond)
+			{
+				Pen += Record.AdvanceWithSpacing;
+				Record.PenX = Pen;
+			}
+		};
+		const int32 DeferredFirst = Deferred.First < Deferred.End ? Deferred.First : P.ContentEnd;
+		for (int32 K = First; K < DeferredFirst; ++K)
+		{
+			Measure(Records[K]);
+		}
+		for (int32 K = DeferredFirst; K < P.ContentEnd; ++K)
+		{
+			FVessaTextElementRecord& Record = Records[K];
+			Record.FirstGlyph += GlyphDelta;
+			Record.RunId += Record.RunId != -1 ? RunDelta : 0;
+			Measure(Record);
+		}
+		P.bHasContent = 1;
+		P.NaturalWidth = Pen;
+	}
+	else
+	{
+		ShiftRecords(C, Deferred.First, Deferred.End);
+		P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, First);
+	}
 	P.ReusedPrefix = First - P.FirstElement;
 	P.ReusedSuffix = FMath::Max(P.ContentEnd - End - 1, 0);
 	C.ReshapedFirst = First;

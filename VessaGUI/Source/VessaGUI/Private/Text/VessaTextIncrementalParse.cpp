@@ -7,6 +7,7 @@
 #include "Text/VessaTextEditMode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -160,12 +161,22 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	// Over the raw units: the common start and end of a long text are nearly all of it.
 	const TCHAR* const OldUnits = *OldText;
 	const TCHAR* const NewUnits = *NewText;
+	// Four units at a time up to the first block that differs, then unit by unit.
 	int32 Prefix = 0;
+	while (Prefix + 4 <= Shorter && std::memcmp(OldUnits + Prefix, NewUnits + Prefix, 4 * sizeof(TCHAR)) == 0)
+	{
+		Prefix += 4;
+	}
 	while (Prefix < Shorter && OldUnits[Prefix] == NewUnits[Prefix])
 	{
 		++Prefix;
 	}
 	int32 Suffix = 0;
+	while (Suffix + 4 <= Shorter - Prefix &&
+		std::memcmp(OldUnits + OldLength - 4 - Suffix, NewUnits + NewLength - 4 - Suffix, 4 * sizeof(TCHAR)) == 0)
+	{
+		Suffix += 4;
+	}
 	while (Suffix < Shorter - Prefix && OldUnits[OldLength - 1 - Suffix] == NewUnits[NewLength - 1 - Suffix])
 	{
 		++Suffix;

@@ -821,6 +821,7 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		bool bWraps;
 		uint8 HAlign = 0;
 		bool bDecorated = false;
+		float LetterSpacing = 0.f;
 	};
 	const FKeystroke Cases[] = {
 		{"letter at the start", Full, &Latin, 0, 0, TEXT("x"), true},
@@ -876,6 +877,10 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		{"single line, underline and strike through the edit", Full, &Latin, 300, 0, TEXT("x"), false, 0, true},
 		{"wrapped lines, underline and strike through a deletion", Full, &Latin, 300, 1, TEXT(""), true, 0, true},
 		{"single line, kerning pair formed under an underline", Full, &Kerned, 314, 0, TEXT("T"), false, 0, true},
+		{"single line, letters spaced apart, letter in the middle", Full, &Latin, 300, 0, TEXT("x"), false, 0, false, 2.f},
+		{"single line, letters spaced apart, deletion in the middle", Full, &Latin, 300, 1, TEXT(""), false, 0, false, 2.f},
+		{"single line, letters drawn together, letter in the middle", Full, &Latin, 300, 0, TEXT("x"), false, 0, false, -1.f},
+		{"wrapped lines, letters spaced apart, a word typed", Full, &Latin, 300, 0, TEXT("unquestionably "), true, 0, false, 0.75f},
 	};
 	for (const FKeystroke& Case : Cases)
 	{
@@ -888,6 +893,7 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		P.HAlign = Case.HAlign;
 		P.bUnderline = Case.bDecorated;
 		P.bStrikethrough = Case.bDecorated;
+		P.FontSpace.X = Case.LetterSpacing;
 		WarmAtlas(P);
 		LayBothAndCompare(P, "first layout");
 		LayBothAndCompare(P, "kept layout");
@@ -921,7 +927,7 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 					const FVessaTextElementRecord& Y = Whole->ElementRecords[E];
 					ASSERT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.GlyphCount == Y.GlyphCount && X.bUnitStart == Y.bUnitStart &&
 						X.AdvanceWithSpacing == Y.AdvanceWithSpacing && X.UnitAdvance == Y.UnitAdvance && X.BidiLevel == Y.BidiLevel &&
-						X.Face == Y.Face)
+						X.Face == Y.Face && X.PenX == Y.PenX && X.RunId == Y.RunId)
 						<< "kept record " << E;
 				}
 			}
