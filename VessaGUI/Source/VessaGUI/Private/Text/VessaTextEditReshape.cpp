@@ -203,7 +203,7 @@ struct FReshapeDeferredShift
 	int32 End = 0;
 };
 
-void ShiftRecords(FVessaTextLayoutContext& C, int32 First, int32 End)
+void ReshapeShiftRecords(FVessaTextLayoutContext& C, int32 First, int32 End)
 {
 	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
 	const int32 GlyphDelta = C.GlyphCountDelta;
@@ -237,7 +237,7 @@ FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Para
 				Deferred = {First + 1, End};
 				End = First + 1;
 			}
-			ShiftRecords(C, First, End);
+			ReshapeShiftRecords(C, First, End);
 		}
 		C.bPositionsShifted = true;
 	}
@@ -686,7 +686,7 @@ void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int3
 	}
 	else
 	{
-		ShiftRecords(C, Deferred.First, Deferred.End);
+		ReshapeShiftRecords(C, Deferred.First, Deferred.End);
 		P.NaturalWidth = C.MeasureParagraph(P.FirstElement, P.ContentEnd, P.bHasContent, First);
 	}
 	P.ReusedPrefix = First - P.FirstElement;
