@@ -42,12 +42,7 @@ uint64 LoadTail(const TCHAR* P, int32 Count)
 
 bool EqualUnits(const TCHAR* A, const TCHAR* B, int32 N, ESearchCase::Type Case)
 {
-	// Equality of UTF-16 units is equality of their bytes; the library's unit-by-unit compare of
-	// char16_t is several times slower on long texts, and the call costs more on short ones.
-	if (Case == ESearchCase::CaseSensitive)
-	{
-		return N < 32 ? std::char_traits<TCHAR>::compare(A, B, N) == 0 : std::memcmp(A, B, size_t(N) * sizeof(TCHAR)) == 0;
-	}
+	if (Case == ESearchCase::CaseSensitive) return std::char_traits<TCHAR>::compare(A, B, N) == 0;
 	int32 I = 0;
 	for (; I + 4 <= N; I += 4)
 	{
@@ -251,6 +246,12 @@ FString FString::FromUTF8(std::string_view Utf8)
 
 bool FString::Equals(const FString& Other, ESearchCase::Type Case) const
 {
+	// Equality of UTF-16 units is equality of their bytes: the library's unit-by-unit compare of
+	// char16_t is several times slower on long texts (a text field compares its whole text).
+	if (Case == ESearchCase::CaseSensitive && Len() >= 32)
+	{
+		return Len() == Other.Len() && std::memcmp(Str.data(), Other.Str.data(), size_t(Len()) * sizeof(TCHAR)) == 0;
+	}
 	return Len() == Other.Len() && EqualUnits(Str.data(), Other.Str.data(), Len(), Case);
 }
 
