@@ -113,10 +113,7 @@ bool UTarnDeviceRegistrySubsystem::SaveDevices(FString& OutError)
 		}
 		bDevicesFileRefused = false;
 	}
-	const FString Text = TarnWriteDevicesJson(Devices);
-	const std::string Utf8 = Text.ToUTF8();
-	const TArray<uint8> Bytes(reinterpret_cast<const uint8*>(Utf8.data()), static_cast<int32>(Utf8.size()));
-	switch (TarnWriteThroughTemp(DevicesFilePath, Bytes))
+	switch (TarnSaveDevicesFile(DevicesFilePath, Devices))
 	{
 	case ETarnStoreWrite::TempFailed:
 		OutError = TEXT("save_failed");

@@ -12,13 +12,19 @@
 #include "TarnAccountSubsystem.h"
 #include "TarnDeviceRegistrySubsystem.h"
 
+#include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -199,22 +205,33 @@ FString ProtectToken(const FString& Token)
 
 // The bytes are on disk before the move makes them the file: a power cut after the move must
 // not leave an empty or half-written file in its place.
-bool WriteAndFlush(const FString& Path, const TArray<uint8>& Bytes)
+bool WriteAndFlush(const FString& Path, const uint8* Data, size_t Num)
 {
 	const std::string Native = Path.ToUTF8();
 	const int Fd = open(Native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 	if (Fd < 0) return false;
 	bool bOk = true;
-	for (int64 Done = 0; bOk && Done < Bytes.Num();)
+	for (size_t Done = 0; bOk && Done < Num;)
 	{
-		const ssize_t Wrote = write(Fd, Bytes.GetData() + Done, static_cast<size_t>(Bytes.Num() - Done));
+		const ssize_t Wrote = write(Fd, Data + Done, Num - Done);
 		if (Wrote < 0 && errno == EINTR) continue;
 		bOk = Wrote > 0;
-		Done += Wrote > 0 ? Wrote : 0;
+		Done += Wrote > 0 ? static_cast<size_t>(Wrote) : 0;
 	}
 	bOk = bOk && fsync(Fd) == 0;
 	bOk = close(Fd) == 0 && bOk;
 	return bOk;
+}
+
+ETarnStoreWrite WriteThroughTemp(const FString& Path, const uint8* Data, size_t Num)
+{
+	const FString Temp = Path + TEXT(".tmp");
+	IFileManager& Files = IFileManager::Get();
+	Files.MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
+	if (!WriteAndFlush(Temp, Data, Num)) return ETarnStoreWrite::TempFailed;
+	// One rename replaces the old file: at every moment one whole copy is on disk under the
+	// file's name, so a kill anywhere in a save leaves the last saved store.
+	return Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true) ? ETarnStoreWrite::Written : ETarnStoreWrite::MoveFailed;
 }
 
 FString UnprotectToken(const FString& Stored)
@@ -355,7 +372,7 @@ bool TarnLoadAccountsFile(const FString& Path, TMap<FString, FTarnAccountRecord>
 	return LoadText(Path, Text) && TarnReadAccountsJson(Text, Out);
 }
 
-namespace TarnAccountsBytes
+namespace TarnStoreBytes
 {
 // True when one of the four UTF-16 units packed in Word is a control character, a quote or a
 // backslash. A borrow only carries out of a lane that already matched, so "any" is exact.
@@ -369,14 +386,62 @@ inline bool AnyToEscape(uint64 Word)
 	return (((Quote - Ones) & ~Quote) | ((Backslash - Ones) & ~Backslash) | Control) & Highs;
 }
 
-// The accounts document written straight as the bytes the store encoding gives an all-ASCII
-// text, laid out exactly as the JSON writer lays it out (tabs, LF, "key": value). A store of
-// many accounts is megabytes: building it as UTF-16 first and narrowing it afterwards costs
-// more than writing the file.
+// A store document written straight as the bytes an all-ASCII text encodes to, laid out exactly
+// as the JSON writer lays it out (tabs, LF, "key": value). A store of many records is megabytes:
+// building it as UTF-16 first and narrowing it afterwards costs more than writing the file.
+// The buffer the last writer of this thread left behind. A save of megabytes into fresh memory
+// spends more in the kernel's page faults than in writing the file; the next save of the same
+// store reuses the pages instead. Only a buffer up to KeptBytes is kept.
+struct FScratch
+{
+	static constexpr size_t KeptBytes = size_t(16) << 20;
+	std::unique_ptr<char[]> Buffer;
+	size_t Capacity = 0;
+};
+thread_local FScratch StoreScratch;
+
+#if defined(__SSE2__)
+// Lanes of the eight UTF-16 units that are past ASCII, control characters, quotes or backslashes
+// set to all ones. Units from 0x8000 up compare below 0x20 as signed numbers, and are past ASCII
+// anyway.
+inline __m128i NeedsMoreThanCopy(__m128i Units)
+{
+	const __m128i PastAscii = _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(Units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128()),
+		_mm_set1_epi16(-1));
+	const __m128i Control = _mm_cmplt_epi16(Units, _mm_set1_epi16(0x20));
+	const __m128i Quote = _mm_cmpeq_epi16(Units, _mm_set1_epi16(0x22));
+	const __m128i Backslash = _mm_cmpeq_epi16(Units, _mm_set1_epi16(0x5C));
+	return _mm_or_si128(_mm_or_si128(PastAscii, Control), _mm_or_si128(Quote, Backslash));
+}
+#endif
+
 class FWriter
 {
 public:
-	explicit FWriter(size_t Expected) : Buffer(new char[Expected]), Capacity(Expected) {}
+	explicit FWriter(size_t Expected)
+	{
+		if (StoreScratch.Buffer && StoreScratch.Capacity >= Expected)
+		{
+			Buffer = std::move(StoreScratch.Buffer);
+			Capacity = StoreScratch.Capacity;
+			StoreScratch.Capacity = 0;
+		}
+		else
+		{
+			Buffer.reset(new char[Expected]);
+			Capacity = Expected;
+		}
+	}
+	~FWriter()
+	{
+		if (Capacity <= FScratch::KeptBytes && Capacity >= StoreScratch.Capacity)
+		{
+			StoreScratch.Buffer = std::move(Buffer);
+			StoreScratch.Capacity = Capacity;
+		}
+	}
+	FWriter(const FWriter&) = delete;
+	FWriter& operator=(const FWriter&) = delete;
 
 	// Appends the quoted JSON form of the text with the writer's escapes; false when the text
 	// holds a unit outside ASCII (the whole file is then written as UTF-16).
@@ -389,8 +454,20 @@ public:
 		*Out++ = '"';
 		while (P < End)
 		{
-			// Four units at a time while none is past ASCII or needs an escape: nearly every
-			// text of the file is plain.
+#if defined(__SSE2__)
+			// Sixteen units at a time while none is past ASCII or needs an escape: nearly every
+			// text of the file is plain, and the keys and digests are 64 units long.
+			while (End - P >= 16)
+			{
+				const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+				const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8));
+				if (_mm_movemask_epi8(_mm_or_si128(NeedsMoreThanCopy(Low), NeedsMoreThanCopy(High))) != 0) break;
+				_mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_packus_epi16(Low, High));
+				Out += 16;
+				P += 16;
+			}
+#endif
+			// Four units at a time while none is past ASCII or needs an escape.
 			while (End - P >= 4)
 			{
 				uint64 Word;
@@ -470,6 +547,26 @@ public:
 		Used += 26;
 		return true;
 	}
+	// A number as the JSON writer prints a double: whole values below 1e21 in plain digits, any
+	// other in the shortest form that reads back the same.
+	void Number(double Value)
+	{
+		if (Value == 0.0)
+		{
+			Raw("0", 1);
+			return;
+		}
+		char* Out = Room(64);
+		const std::to_chars_result Result = Value == std::trunc(Value) && std::fabs(Value) < 1e21
+			? std::to_chars(Out, Out + 64, Value, std::chars_format::fixed)
+			: std::to_chars(Out, Out + 64, Value);
+		Used += static_cast<size_t>(Result.ptr - Out);
+	}
+	void Bool(bool bValue)
+	{
+		if (bValue) Raw("true", 4);
+		else Raw("false", 5);
+	}
 	void Raw(const char* Text, size_t Len)
 	{
 		std::memcpy(Room(Len), Text, Len);
@@ -508,6 +605,8 @@ public:
 		return Time(Value);
 	}
 	TArray<uint8> Take() const { return TArray<uint8>(reinterpret_cast<const uint8*>(Buffer.get()), static_cast<int32>(Used)); }
+	const uint8* Data() const { return reinterpret_cast<const uint8*>(Buffer.get()); }
+	size_t Num() const { return Used; }
 
 private:
 	char* Room(size_t Count)
@@ -528,6 +627,12 @@ private:
 	size_t Capacity = 0;
 	size_t Used = 0;
 };
+
+}
+
+namespace TarnAccountsBytes
+{
+using TarnStoreBytes::FWriter;
 
 // The file's bytes; false when some text needs more than ASCII.
 bool Encode(const TMap<FString, FTarnAccountRecord>& Accounts, TArray<uint8>& OutBytes)
@@ -557,8 +662,7 @@ bool Encode(const TMap<FString, FTarnAccountRecord>& Accounts, TArray<uint8>& Ou
 			return false;
 		}
 		Out.Key(false, 3, "banned");
-		if (Record.bBanned) Out.Raw("true", 4);
-		else Out.Raw("false", 5);
+		Out.Bool(Record.bBanned);
 		if (!Out.Field(false, 3, "banReason", Record.BanReason)) return false;
 		if (Record.Tokens.Num() > 0)
 		{
@@ -707,6 +811,95 @@ FString TarnWriteDevicesJson(const TMap<FString, FTarnDeviceRecord>& Devices)
 	Writer->WriteObjectEnd();
 	Writer->Close();
 	return Out;
+}
+
+namespace TarnDevicesBytes
+{
+using TarnStoreBytes::FWriter;
+
+template <size_t N>
+bool Texts(FWriter& Out, const char (&Name)[N], const TArray<FString>& List)
+{
+	Out.Key(false, 3, Name);
+	Out.Raw("[", 1);
+	bool bFirst = true;
+	for (const FString& Text : List)
+	{
+		if (!bFirst) Out.Raw(",", 1);
+		bFirst = false;
+		Out.Line(4);
+		if (!Out.Quoted(Text)) return false;
+	}
+	if (!bFirst) Out.Line(3);
+	Out.Raw("]", 1);
+	return true;
+}
+
+size_t ExpectedSize(const TMap<FString, FTarnDeviceRecord>& Devices)
+{
+	size_t Expected = 64;
+	for (const auto& Pair : Devices)
+	{
+		const FTarnDeviceRecord& D = Pair.Value;
+		Expected += 400 + static_cast<size_t>(D.Key.Len() + D.CompositeKey.Len() + D.Platform.Len() + D.BanReason.Len() + D.BanOperator.Len());
+		for (const TArray<FString>* List : {&D.Candidates, &D.Accounts, &D.LastIps})
+			for (const FString& Text : *List) Expected += 8 + static_cast<size_t>(Text.Len());
+	}
+	return Expected;
+}
+
+// The file's bytes, the UTF-8 of TarnWriteDevicesJson's text; false when some text needs more
+// than ASCII.
+bool Encode(const TMap<FString, FTarnDeviceRecord>& Devices, FWriter& Out)
+{
+	Out.Raw("{", 1);
+	Out.Key(true, 1, "version");
+	Out.Raw("1", 1);
+	Out.Key(false, 1, "devices");
+	Out.Raw("[", 1);
+	bool bFirstDevice = true;
+	for (const auto& Pair : Devices)
+	{
+		const FTarnDeviceRecord& D = Pair.Value;
+		if (!bFirstDevice) Out.Raw(",", 1);
+		bFirstDevice = false;
+		Out.Line(2);
+		Out.Raw("{", 1);
+		if (!Out.Field(true, 3, "key", D.Key) || !Out.Field(false, 3, "composite", D.CompositeKey) || !Out.Field(false, 3, "platform", D.Platform))
+			return false;
+		Out.Key(false, 3, "weak");
+		Out.Bool(D.bWeak);
+		Out.Key(false, 3, "version");
+		Out.Number(static_cast<double>(D.Version));
+		Out.Key(false, 3, "firstSeen");
+		Out.Number(static_cast<double>(D.FirstSeen));
+		Out.Key(false, 3, "lastSeen");
+		Out.Number(static_cast<double>(D.LastSeen));
+		Out.Key(false, 3, "banned");
+		Out.Bool(D.bBanned);
+		if (!Out.Field(false, 3, "reason", D.BanReason) || !Out.Field(false, 3, "operator", D.BanOperator)) return false;
+		Out.Key(false, 3, "until");
+		Out.Number(static_cast<double>(D.BanUntil));
+		if (!Texts(Out, "candidates", D.Candidates) || !Texts(Out, "accounts", D.Accounts) || !Texts(Out, "ips", D.LastIps)) return false;
+		Out.Line(2);
+		Out.Raw("}", 1);
+	}
+	if (!bFirstDevice) Out.Line(1);
+	Out.Raw("]", 1);
+	Out.Line(0);
+	Out.Raw("}", 1);
+	return true;
+}
+}
+
+ETarnStoreWrite TarnSaveDevicesFile(const FString& Path, const TMap<FString, FTarnDeviceRecord>& Devices)
+{
+	{
+		TarnStoreBytes::FWriter Out(TarnDevicesBytes::ExpectedSize(Devices));
+		if (TarnDevicesBytes::Encode(Devices, Out)) return WriteThroughTemp(Path, Out.Data(), Out.Num());
+	}
+	const TArray<uint8> Bytes = Utf8Bytes(TarnWriteDevicesJson(Devices));
+	return WriteThroughTemp(Path, Bytes.GetData(), static_cast<size_t>(Bytes.Num()));
 }
 
 bool TarnReadDevicesJson(const FString& Text, TMap<FString, FTarnDeviceRecord>& Out)
@@ -911,11 +1104,5 @@ TArray<uint8> TarnEncodeStoreText(const FString& Text)
 
 ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes)
 {
-	const FString Temp = Path + TEXT(".tmp");
-	IFileManager& Files = IFileManager::Get();
-	Files.MakeDirectory(*FPaths::GetPath(Path), /*Tree=*/true);
-	if (!WriteAndFlush(Temp, Bytes)) return ETarnStoreWrite::TempFailed;
-	// One rename replaces the old file: at every moment one whole copy is on disk under the
-	// file's name, so a kill anywhere in a save leaves the last saved store.
-	return Files.Move(*Path, *Temp, /*Replace=*/true, /*EvenIfReadOnly=*/true) ? ETarnStoreWrite::Written : ETarnStoreWrite::MoveFailed;
+	return WriteThroughTemp(Path, Bytes.GetData(), static_cast<size_t>(Bytes.Num()));
 }

@@ -122,5 +122,7 @@ enum class ETarnStoreWrite : uint8
 // Writes Bytes to "<Path>.tmp" (making the folder), then renames the temporary file onto Path,
 // replacing it (even when it is read-only) in one step.
 TARNNET_API ETarnStoreWrite TarnWriteThroughTemp(const FString& Path, const TArray<uint8>& Bytes);
+// Writes the UTF-8 of TarnWriteDevicesJson's text through the temporary file as TarnWriteThroughTemp does.
+TARNNET_API ETarnStoreWrite TarnSaveDevicesFile(const FString& Path, const TMap<FString, FTarnDeviceRecord>& Devices);
 // The text in the automatic encoding (ASCII as single bytes, else FF FE and UTF-16LE).
 TARNNET_API TArray<uint8> TarnEncodeStoreText(const FString& Text);

@@ -344,6 +344,88 @@ TEST(TarnStoreFiles, DevicesTextIsTheDocumentFormOfTheRecords)
 	EXPECT_TRUE(Back->bBanned && Back->bWeak);
 }
 
+// The device file on disk is the UTF-8 of the document form, byte for byte, however the save
+// writes it: texts long and short with escapes at every place in a run of plain units, numbers a
+// double rounds, and texts past ASCII anywhere in the store.
+TEST(TarnStoreFiles, SavedDevicesFileHoldsTheDocumentFormInUtf8)
+{
+	const auto Device = [](char Seed) {
+		FTarnDeviceRecord D;
+		D.Key = FString::FromUTF8(Hex64(Seed));
+		D.CompositeKey = FString::FromUTF8(Hex64(Seed + 1));
+		D.Platform = TEXT("Linux");
+		D.Candidates = {FString::FromUTF8(Hex64(Seed + 2)), FString::FromUTF8(Hex64(Seed + 3))};
+		D.Accounts = {TEXT("0123456789abcdef0123456789abcdef")};
+		D.LastIps = {TEXT("10.0.0.1")};
+		D.FirstSeen = 1760000000;
+		D.LastSeen = 1770000000;
+		return D;
+	};
+	// An escape at each place around the sixteen- and four-unit runs of a long text.
+	FTarnDeviceRecord Escapes = Device('c');
+	for (int32 At : {0, 3, 4, 15, 16, 17, 31, 40})
+	{
+		FString Text = FString::FromUTF8(Hex64('d')).Left(41);
+		Text[At] = At % 2 ? TCHAR(u'"') : TCHAR(u'\\');
+		Escapes.Candidates.Add(Text);
+	}
+	Escapes.BanReason = TEXT("said \"hi\"\n\t\\ \r\b\f \x01\x1f\x7f end/");
+	Escapes.BanOperator = FString(TEXT("0123456789abcdef")) + TCHAR(0x1f);
+	Escapes.bBanned = true;
+	Escapes.bWeak = true;
+	FTarnDeviceRecord Numbers = Device('e');
+	Numbers.Version = -7;
+	Numbers.FirstSeen = 9007199254740993LL;
+	Numbers.LastSeen = INT64_MAX;
+	Numbers.BanUntil = INT64_MIN;
+	FTarnDeviceRecord Bare;
+	Bare.Key = FString::FromUTF8(Hex64('f'));
+	FTarnDeviceRecord WideReason = Device('1');
+	WideReason.BanReason = TEXT("作弊");
+	// Past ASCII deep in a long run, and as a unit whose high bit is set.
+	FTarnDeviceRecord WideIp = Device('3');
+	WideIp.LastIps.Add(FString::FromUTF8(Hex64('i')).Left(20) + TEXT("\u00e9"));
+	FTarnDeviceRecord WideCandidate = Device('5');
+	WideCandidate.Candidates.Add(FString::FromUTF8(Hex64('k')).Left(24) + TEXT("\U0001F600") + TEXT("tail"));
+	struct FCase
+	{
+		const char* Label;
+		TArray<FTarnDeviceRecord> Records;
+	};
+	const FCase Cases[] = {
+		{"no devices", {}},
+		{"one device", {Device('a')}},
+		{"every list empty, every text empty", {Bare}},
+		{"escapes everywhere in a run", {Device('a'), Escapes}},
+		{"numbers a double rounds", {Numbers}},
+		{"a ban reason past ASCII", {Device('a'), WideReason}},
+		{"an address past ASCII after a plain run", {Device('a'), Escapes, WideIp}},
+		{"a candidate outside the first plane", {WideCandidate, Device('a')}},
+	};
+	const FString File = Path("Saved/TarnNet/EncodedDevices.json");
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		TMap<FString, FTarnDeviceRecord> Devices;
+		for (const FTarnDeviceRecord& D : Case.Records) Devices.Add(D.Key, D);
+		ASSERT_EQ(TarnSaveDevicesFile(File, Devices), ETarnStoreWrite::Written);
+		const std::string Bytes = FTarnTestProject::ReadBytes(TCHAR_TO_UTF8(*File));
+		EXPECT_EQ(Bytes, DevicesAsDocument(Devices).ToUTF8());
+		FString Text;
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *File));
+		TMap<FString, FTarnDeviceRecord> Read;
+		ASSERT_TRUE(TarnReadDevicesJson(Text, Read));
+		EXPECT_EQ(Read.Num(), Devices.Num());
+		for (const auto& Pair : Devices)
+		{
+			const FTarnDeviceRecord* Back = Read.Find(Pair.Key);
+			ASSERT_NE(Back, nullptr);
+			EXPECT_EQ(Back->BanReason, Pair.Value.BanReason);
+			EXPECT_EQ(Back->LastIps, Pair.Value.LastIps);
+		}
+	}
+}
+
 TEST(TarnStoreFiles, AccountsReaderSkipsBadEntriesKeepsTheLaterOfTwoNamesAndDigestsOldTokens)
 {
 	const std::string Old = std::string(R"({"version":1,"accounts":[
