@@ -3,7 +3,15 @@
 #include "VessaTweenBPLibrary.h"
 #include "VessaTweener.h"
 
-UVessaVisual::UVessaVisual() = default;
+UVessaVisual::UVessaVisual()
+{
+	NoteVisualChange();
+}
+
+void UVessaVisual::NoteVisualChange()
+{
+	VisualChangeStamp = UVessaWidget::MakeChangeStamp();
+}
 
 void UVessaVisual::SetColor(FColor Value)
 {

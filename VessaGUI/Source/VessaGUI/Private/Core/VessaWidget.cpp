@@ -83,7 +83,38 @@ int32 QuietRenderLayers()
 }
 }
 
-UVessaWidget::UVessaWidget() = default;
+namespace VessaWidgetChangeStamps
+{
+// Widgets live on the game thread; the counters are plain.
+uint64 GCounter = 0;
+uint64 GInheritedEpoch = 0;
+}
+
+uint64 UVessaWidget::MakeChangeStamp()
+{
+	return ++VessaWidgetChangeStamps::GCounter;
+}
+
+void UVessaWidget::NoteChange()
+{
+	ChangeStamp = ++VessaWidgetChangeStamps::GCounter;
+}
+
+void UVessaWidget::NoteInheritedChange()
+{
+	ChangeStamp = ++VessaWidgetChangeStamps::GCounter;
+	VessaWidgetChangeStamps::GInheritedEpoch = ChangeStamp;
+}
+
+uint64 UVessaWidget::GetInheritedChangeEpoch()
+{
+	return VessaWidgetChangeStamps::GInheritedEpoch;
+}
+
+UVessaWidget::UVessaWidget()
+{
+	NoteInheritedChange();
+}
 
 UVessaWidget::~UVessaWidget() = default;
 

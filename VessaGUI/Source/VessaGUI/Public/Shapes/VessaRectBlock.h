@@ -256,6 +256,9 @@ public:
 		bool bVertexColorChanged) override;
 	uint8 GetFontPropertyData() const override { return PropertyRowKind; }
 	bool NeedsGeometryUpdate() const override;
+	// Keeps the last build while every stamp it was made from still reads the same: a block
+	// marked dirty with nothing changed settles its marks without building anything again.
+	void UpdateGeometry() override;
 
 protected:
 	enum class EInvalidation : uint8
@@ -442,6 +445,13 @@ protected:
 	uint8 RenderObjectFlags = 0;
 	// RectBlockData is the project's default asset (looked up once, on attach).
 	bool bProjectDefaultData = false;
+	// What the last complete build was made from (stamps, epochs, rows and the objects it
+	// resolved), compared before building again; the build code decides what each slot holds.
+	static constexpr int32 KeptBuildKeyCount = 16;
+	uint64 KeptBuildKeys[KeptBuildKeyCount] = {};
+	bool bKeptBuildValid = false;
+	// The shader row bytes of the last build.
+	TArray<uint8> KeptRowBytes;
 };
 
 #undef VESSA_RECT_BLOCK_ACCESSORS

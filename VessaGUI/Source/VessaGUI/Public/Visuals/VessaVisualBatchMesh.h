@@ -72,7 +72,11 @@ public:
 	UFUNCTION(SetBlendMode, FUNC_BlueprintCallable, "Value")
 	void SetBlendMode(EVessaUIBlendMode Value);
 	uint8 GetPropertiesForMaterial() const { return PropertiesForMaterial; }
-	void SetPropertiesForMaterial(uint8 Value) { PropertiesForMaterial = Value; }
+	void SetPropertiesForMaterial(uint8 Value)
+	{
+		PropertiesForMaterial = Value;
+		NoteVisualChange();
+	}
 
 	void RebuildAllVertices();
 	void AddMeshModifier(UVessaMeshModifierBase* Modifier);
