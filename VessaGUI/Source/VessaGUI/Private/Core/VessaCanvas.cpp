@@ -1,4 +1,5 @@
 #include "Core/VessaCanvas.h"
+#include "VessaChangeStamps.h"
 #include "Core/VessaHierarchyStamp.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
@@ -20,6 +21,14 @@
 #include "VessaUIRendererViewExtension.h"
 
 #include <algorithm>
+
+void VessaGUI::NoteCanvasChange(const UVessaCanvas* Canvas)
+{
+	if (UVessaWidget* Widget = Canvas ? Canvas->GetWidget() : nullptr)
+	{
+		Widget->NoteInheritedChange();
+	}
+}
 
 UVessaCanvas::UVessaCanvas()
 {
@@ -51,6 +60,7 @@ UVessaUIDataAsTexture* VessaCanvasEnsureClipData(UVessaCanvas* Owner, TObjectPtr
 
 void UVessaCanvas::OnRegister()
 {
+	VessaGUI::NoteCanvasChange(this);
 	Super::OnRegister();
 	CachedWidget = GetWidget();
 	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
@@ -118,6 +128,7 @@ void UVessaCanvas::Awake()
 
 void UVessaCanvas::OnUnregister()
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (RenderTarget || AutoRenderTarget)
 	{
 		OnRenderTargetChanged.Broadcast(nullptr);
@@ -195,6 +206,7 @@ USceneComponent* UVessaCanvas::GetAttachedRootSceneComponent() const
 
 void UVessaCanvas::SetAttachedRootSceneComponent(USceneComponent* Component)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (AttachedRootSceneComponent.Get() == Component)
 	{
 		return;
@@ -223,6 +235,7 @@ void UVessaCanvas::SetAttachedRootSceneComponent(USceneComponent* Component)
 
 void UVessaCanvas::SetRequireNormalAndTangent(bool Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == bRequireNormalAndTangent)
 	{
 		return;
@@ -244,6 +257,7 @@ UClass* UVessaCanvas::GetValidMeshType(UClass* InClass)
 
 void UVessaCanvas::SetDefaultMeshType(UClass* InValue)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (GetValidMeshType(InValue) == GetValidMeshType(DefaultMeshType))
 	{
 		return;
@@ -361,6 +375,7 @@ struct FPassedCanvases
 
 void UVessaCanvas::SetCanvasScale(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	// Texts lay out at their root canvas's scale; whoever sets it sends no other notice.
 	CanvasScale = Value;
 	VessaGUI::BumpHierarchyStamp();
@@ -394,6 +409,7 @@ UVessaCanvas* UVessaCanvas::GetRootCanvas()
 
 void UVessaCanvas::SetParentCanvas(UVessaCanvas* InParent)
 {
+	VessaGUI::NoteCanvasChange(this);
 	UVessaCanvas* Old = ParentCanvas.Get();
 	if (Old == InParent)
 	{
@@ -488,6 +504,7 @@ void UVessaCanvas::UnregisterClipData(UVessaWidget* Widget, const TSharedPtr<FVe
 
 void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == RenderMode)
 	{
 		return;
@@ -780,6 +797,7 @@ void UVessaCanvas::PushDepthParams()
 
 void UVessaCanvas::SetBlendDepth(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (!(Value < BlendDepth || Value > BlendDepth))
 	{
 		return;
@@ -790,6 +808,7 @@ void UVessaCanvas::SetBlendDepth(float Value)
 
 void UVessaCanvas::SetDepthFade(int32 Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == DepthFade)
 	{
 		return;
@@ -848,6 +867,7 @@ UMaterialInterface* UVessaCanvas::GetDefaultMaterial()
 
 void UVessaCanvas::SetDefaultMaterial(UMaterialInterface* InMaterial)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (InMaterial == DefaultMaterial)
 	{
 		return;
@@ -860,6 +880,7 @@ void UVessaCanvas::SetDefaultMaterial(UMaterialInterface* InMaterial)
 
 void UVessaCanvas::SetForceRenderToTarget(bool Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == bForceRenderToTarget)
 	{
 		return;

@@ -2,6 +2,7 @@
 // render-layer table. The canvas keeps the geometry under such a widget relative to it, and a
 // move only rewrites the row (and the bounds of the draw calls holding its elements).
 #include "Core/VessaCanvas.h"
+#include "VessaChangeStamps.h"
 
 #include "Async/ParallelFor.h"
 #include "Core/VessaGUIConsoleVariables.h"
@@ -255,6 +256,7 @@ void UVessaCanvas::RebuildLayerSubtreeGeometry(UVessaWidget* Widget)
 
 void UVessaCanvas::SetWidgetRenderLayer(UVessaWidget* Widget, bool bOn)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (!Widget || Widget->OwnsRenderLayer() == bOn)
 	{
 		return;

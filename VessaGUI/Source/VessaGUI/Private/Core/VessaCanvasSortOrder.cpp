@@ -1,6 +1,7 @@
 // Sort order of canvases that draw separately (roots and nested canvases that override
 // sorting). The order is stored in 16 bits; values that do not fit are never wrapped.
 #include "Core/VessaCanvas.h"
+#include "VessaChangeStamps.h"
 
 #include "Core/VessaGUILog.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -67,6 +68,7 @@ void UVessaCanvas::MarkRootForResort()
 
 void UVessaCanvas::SetSortOrder(int32 Value, bool PropagateToChildrenCanvas)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == SortOrder)
 	{
 		return;
@@ -96,6 +98,7 @@ void UVessaCanvas::SetSortOrder(int32 Value, bool PropagateToChildrenCanvas)
 
 void UVessaCanvas::SetSortOrderAdditionalValueRecursive(int32 Difference)
 {
+	VessaGUI::NoteCanvasChange(this);
 	const int64 NewValue = int64(SortOrder) + int64(Difference);
 	if (NewValue < MinSortOrder || NewValue > MaxSortOrder)
 	{
@@ -130,6 +133,7 @@ void UVessaCanvas::GetSortOrderRangeRecursive(int32& Min, int32& Max)
 
 void UVessaCanvas::SetSortOrderToHighestOfHierarchy(bool PropagateToChildrenCanvas)
 {
+	VessaGUI::NoteCanvasChange(this);
 	int32 Min = std::numeric_limits<int32>::max();
 	int32 Max = std::numeric_limits<int32>::min();
 	// The canvas counts itself, so a canvas already on top still moves one step further.
@@ -139,6 +143,7 @@ void UVessaCanvas::SetSortOrderToHighestOfHierarchy(bool PropagateToChildrenCanv
 
 void UVessaCanvas::SetSortOrderToLowestOfHierarchy(bool PropagateToChildrenCanvas)
 {
+	VessaGUI::NoteCanvasChange(this);
 	int32 Min = std::numeric_limits<int32>::max();
 	int32 Max = std::numeric_limits<int32>::min();
 	GetSortOrderRangeRecursive(Min, Max);
@@ -147,6 +152,7 @@ void UVessaCanvas::SetSortOrderToLowestOfHierarchy(bool PropagateToChildrenCanva
 
 void UVessaCanvas::SetOverrideSorting(bool Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == bOverrideSorting)
 	{
 		return;

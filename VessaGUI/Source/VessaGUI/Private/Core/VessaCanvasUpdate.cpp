@@ -3,6 +3,7 @@
 // worker, unless the marks allow it to keep its draw calls; at the end of the frame it takes the
 // newest batching result and hands its draw calls to its UI mesh.
 #include "Core/VessaCanvas.h"
+#include "VessaChangeStamps.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaGUIConsoleVariables.h"
@@ -1257,6 +1258,7 @@ int32 UVessaCanvas::GetDrawCallCount() const
 
 void UVessaCanvas::SetDrawCallRebuildSuspended(bool Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == HasDirtyFlags(EVessaCanvasDirtyFlags::RebuildSuspended))
 	{
 		return;
@@ -1273,6 +1275,7 @@ void UVessaCanvas::SetDrawCallRebuildSuspended(bool Value)
 
 void UVessaCanvas::SetCullElementsOutsideCanvas(bool Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == bCullElementsOutsideCanvas)
 	{
 		return;
@@ -1283,6 +1286,7 @@ void UVessaCanvas::SetCullElementsOutsideCanvas(bool Value)
 
 void UVessaCanvas::SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == RenderTargetUpdateMode)
 	{
 		return;
@@ -1293,6 +1297,7 @@ void UVessaCanvas::SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode 
 
 void UVessaCanvas::SetRenderTargetClearColor(FColor Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == RenderTargetClearColor)
 	{
 		return;

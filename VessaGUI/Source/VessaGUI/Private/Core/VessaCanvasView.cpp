@@ -1,6 +1,7 @@
 // The canvas's camera, its size and scale against the viewport or its render target, and the
 // conversions between viewport, canvas and world positions.
 #include "Core/VessaCanvas.h"
+#include "VessaChangeStamps.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
@@ -181,6 +182,7 @@ int32 UVessaCanvas::GetViewportControllerId()
 
 void UVessaCanvas::SetFieldOfView(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	bViewProjectionDirty = true;
 	if (Differs(Value, FieldOfView))
 	{
@@ -191,6 +193,7 @@ void UVessaCanvas::SetFieldOfView(float Value)
 
 void UVessaCanvas::SetNearClipPlane(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	bViewProjectionDirty = true;
 	if (Differs(Value, NearClipPlane))
 	{
@@ -201,6 +204,7 @@ void UVessaCanvas::SetNearClipPlane(float Value)
 
 void UVessaCanvas::SetFarClipPlane(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	bViewProjectionDirty = true;
 	if (Differs(Value, FarClipPlane))
 	{
@@ -211,6 +215,7 @@ void UVessaCanvas::SetFarClipPlane(float Value)
 
 void UVessaCanvas::SetProjectionType(ECameraProjectionMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	bViewProjectionDirty = true;
 	if (Value != ProjectionType)
 	{
@@ -221,6 +226,7 @@ void UVessaCanvas::SetProjectionType(ECameraProjectionMode Value)
 
 void UVessaCanvas::SetProjectionParameters(ECameraProjectionMode InProjectionType, float InFovAngle, float InNearClipPlane, float InFarClipPlane)
 {
+	VessaGUI::NoteCanvasChange(this);
 	ProjectionType = InProjectionType;
 	FieldOfView = InFovAngle;
 	NearClipPlane = InNearClipPlane;
@@ -231,6 +237,7 @@ void UVessaCanvas::SetProjectionParameters(ECameraProjectionMode InProjectionTyp
 // The overrides keep their value while switched off, for when they are switched on later.
 void UVessaCanvas::SetOverrideFovAngle(bool Override, float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	OverrideFovAngle = Value;
 	bOverrideFovAngle = Override;
 	bViewProjectionDirty = true;
@@ -238,6 +245,7 @@ void UVessaCanvas::SetOverrideFovAngle(bool Override, float Value)
 
 void UVessaCanvas::SetOverrideProjectionMatrix(bool Override, const FMatrix& Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	OverrideProjectionMatrix = Value;
 	bOverrideProjectionMatrix = Override;
 	bViewProjectionDirty = true;
@@ -245,6 +253,7 @@ void UVessaCanvas::SetOverrideProjectionMatrix(bool Override, const FMatrix& Val
 
 void UVessaCanvas::SetOverrideViewLocation(bool Override, const FVector& Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	OverrideViewLocation = Value;
 	bOverrideViewLocation = Override;
 	bViewProjectionDirty = true;
@@ -252,6 +261,7 @@ void UVessaCanvas::SetOverrideViewLocation(bool Override, const FVector& Value)
 
 void UVessaCanvas::SetOverrideViewRotation(bool Override, const FRotator& Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	OverrideViewRotation = Value;
 	bOverrideViewRotation = Override;
 	bViewProjectionDirty = true;
@@ -514,6 +524,7 @@ bool UVessaCanvas::IsInsideViewRect(const FVector2D& Position)
 
 void UVessaCanvas::SetViewportPlayerIndex(int32 InLocalPlayerIndex)
 {
+	VessaGUI::NoteCanvasChange(this);
 	const int32 Value = InLocalPlayerIndex < 0 ? -1 : InLocalPlayerIndex;
 	if (Value == ViewportPlayerIndex)
 	{
@@ -705,6 +716,7 @@ void UVessaCanvas::CalculateCanvasSizeAndScale(FIntPoint ViewportSize, FVector2D
 
 void UVessaCanvas::SetCustomScale(UVessaCanvasCustomScale* Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == CustomScale)
 	{
 		return;
@@ -722,6 +734,7 @@ void UVessaCanvas::SetCustomScale(UVessaCanvasCustomScale* Value)
 
 void UVessaCanvas::SetScaleMode(EVessaCanvasScaleMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value != ScaleMode)
 	{
 		ScaleMode = Value;
@@ -731,6 +744,7 @@ void UVessaCanvas::SetScaleMode(EVessaCanvasScaleMode Value)
 
 void UVessaCanvas::SetScreenMatchMode(EVessaCanvasScreenMatchMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value != ScreenMatchMode)
 	{
 		ScreenMatchMode = Value;
@@ -740,6 +754,7 @@ void UVessaCanvas::SetScreenMatchMode(EVessaCanvasScreenMatchMode Value)
 
 void UVessaCanvas::SetMatchFromWidthToHeight(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Differs(Value, MatchFromWidthToHeight))
 	{
 		MatchFromWidthToHeight = Value;
@@ -749,6 +764,7 @@ void UVessaCanvas::SetMatchFromWidthToHeight(float Value)
 
 void UVessaCanvas::SetReferenceResolution(const FVector2D& Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value.X < ReferenceResolution.X || Value.X > ReferenceResolution.X || Value.Y < ReferenceResolution.Y || Value.Y > ReferenceResolution.Y)
 	{
 		ReferenceResolution = Value;
@@ -758,6 +774,7 @@ void UVessaCanvas::SetReferenceResolution(const FVector2D& Value)
 
 void UVessaCanvas::SetScreenSpaceRenderScale(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	const float Clamped = std::isnan(Value) ? 1.0f : FMath::Clamp(Value, 0.1f, 1.0f);
 	if (!Differs(Clamped, ScreenSpaceRenderScale))
 	{
@@ -773,6 +790,7 @@ void UVessaCanvas::SetScreenSpaceRenderScale(float Value)
 
 void UVessaCanvas::SetRenderTargetResolutionScale(float Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (!Differs(Value, RenderTargetResolutionScale))
 	{
 		return;
@@ -788,6 +806,7 @@ void UVessaCanvas::SetRenderTargetResolutionScale(float Value)
 
 void UVessaCanvas::SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value != RenderTargetSizeMode)
 	{
 		RenderTargetSizeMode = Value;
@@ -798,6 +817,7 @@ void UVessaCanvas::SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode Valu
 
 void UVessaCanvas::SetRenderTarget(UTextureRenderTarget2D* Value)
 {
+	VessaGUI::NoteCanvasChange(this);
 	if (Value == RenderTarget)
 	{
 		return;

@@ -149,6 +149,7 @@ UVessaUIManagerWorldSubsystem* UVessaWidget::GetUIManager() const
 
 void UVessaWidget::PostLoad()
 {
+	NoteInheritedChange();
 	Super::PostLoad();
 	RelativeRotationEuler = RotatorFromQuat(RelativeRotation);
 	if (!WidgetGuid.IsValid())
@@ -160,12 +161,14 @@ void UVessaWidget::PostLoad()
 
 void UVessaWidget::BeginDestroy()
 {
+	NoteInheritedChange();
 	VessaGUI::BumpObjectDeletionEpoch();
 	Super::BeginDestroy();
 }
 
 void UVessaWidget::PostDuplicate(bool bDuplicateForPIE)
 {
+	NoteInheritedChange();
 	Super::PostDuplicate(bDuplicateForPIE);
 	if (bDuplicateForPIE)
 	{
@@ -328,6 +331,7 @@ FVector2D UVessaWidget::GetDesiredSize() const
 
 void UVessaWidget::UpdateLocationFromAnchors(bool& bOutYChanged, bool& bOutZChanged)
 {
+	NoteInheritedChange();
 	bLocationFollowsAnchors = false;
 	const FVessaUIAnchorData& A = AnchorData;
 	double Y = A.AnchoredPosition.X;
@@ -356,6 +360,7 @@ void UVessaWidget::UpdateLocationFromAnchors(bool& bOutYChanged, bool& bOutZChan
 
 void UVessaWidget::UpdateAnchoredPositionFromLocation()
 {
+	NoteInheritedChange();
 	FVector2D AP(RelativeLocation.Y, RelativeLocation.Z);
 	const FVessaUIAnchorData& A = AnchorData;
 	if (const UVessaWidget* P = GetLiveParent())
@@ -386,6 +391,7 @@ void UVessaWidget::OnRectChangedByLayoutAnimation(bool bPivotChanged, bool bWidt
 
 void UVessaWidget::RunRectCascade(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged, bool bMarkDirty, bool bRecurse, bool bByLayoutAnimation)
 {
+	NoteInheritedChange();
 	bool bYChanged = false;
 	bool bZChanged = false;
 	UpdateLocationFromAnchors(bYChanged, bZChanged);
@@ -428,6 +434,7 @@ void UVessaWidget::RunRectCascade(bool bPivotChanged, bool bWidthChanged, bool b
 
 void UVessaWidget::SetAnchorData(const FVessaUIAnchorData& Value)
 {
+	NoteInheritedChange();
 	// Written whole and unconditionally: callers use it to force a full re-evaluation.
 	AnchorData = Value;
 	VessaGUI::BumpGeometryStamp();
@@ -447,6 +454,7 @@ bool ParentHasContainer(const UVessaWidget* Widget)
 
 void UVessaWidget::SetPivot(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, AnchorData.Pivot))
 	{
 		return;
@@ -463,6 +471,7 @@ void UVessaWidget::SetPivot(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition))
 	{
 		return;
@@ -479,6 +488,7 @@ void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 
 void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.X))
 	{
 		return;
@@ -495,6 +505,7 @@ void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 
 void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.Y))
 	{
 		return;
@@ -511,6 +522,7 @@ void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 
 void UVessaWidget::SetSizeDelta(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, AnchorData.SizeDelta))
 	{
 		return;
@@ -524,6 +536,7 @@ void UVessaWidget::SetSizeDelta(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D Size)
 {
+	NoteInheritedChange();
 	const bool bPositionChanged = DiffersWidget(Position, AnchorData.AnchoredPosition);
 	const bool bSizeChanged = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPositionChanged && !bSizeChanged)
@@ -548,6 +561,7 @@ void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D
 
 void UVessaWidget::SetAnchorMin(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMin))
 	{
 		return;
@@ -559,6 +573,7 @@ void UVessaWidget::SetAnchorMin(FVector2D Value)
 
 void UVessaWidget::SetAnchorMax(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMax))
 	{
 		return;
@@ -570,6 +585,7 @@ void UVessaWidget::SetAnchorMax(FVector2D Value)
 
 void UVessaWidget::SetWidth(float Value)
 {
+	NoteInheritedChange();
 	const float V = Value > 0.f ? Value : 0.f;
 	if (!DiffersWidget(V, GetWidth()))
 	{
@@ -589,6 +605,7 @@ void UVessaWidget::SetWidth(float Value)
 
 void UVessaWidget::SetHeight(float Value)
 {
+	NoteInheritedChange();
 	const float V = Value > 0.f ? Value : 0.f;
 	if (!DiffersWidget(V, GetHeight()))
 	{
@@ -608,6 +625,7 @@ void UVessaWidget::SetHeight(float Value)
 
 void UVessaWidget::SetAnchorOffsetLeft(float Value)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -635,6 +653,7 @@ void UVessaWidget::SetAnchorOffsetLeft(float Value)
 
 void UVessaWidget::SetAnchorOffsetRight(float Value)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -662,6 +681,7 @@ void UVessaWidget::SetAnchorOffsetRight(float Value)
 
 void UVessaWidget::SetAnchorOffsetTop(float Value)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -689,6 +709,7 @@ void UVessaWidget::SetAnchorOffsetTop(float Value)
 
 void UVessaWidget::SetAnchorOffsetBottom(float Value)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -716,6 +737,7 @@ void UVessaWidget::SetAnchorOffsetBottom(float Value)
 
 void UVessaWidget::SetAnchorOffset(FMargin Value)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -747,6 +769,7 @@ void UVessaWidget::SetAnchorOffset(FMargin Value)
 
 void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -794,16 +817,19 @@ void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, b
 
 void UVessaWidget::SetHorizontalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
+	NoteInheritedChange();
 	SetAnchorRange(0, Value, bKeepSize, bKeepRelativeLocation);
 }
 
 void UVessaWidget::SetVerticalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
+	NoteInheritedChange();
 	SetAnchorRange(1, Value, bKeepSize, bKeepRelativeLocation);
 }
 
 void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVector2D MaxValue, bool bKeepSize, bool bKeepRelativeLocation)
 {
+	NoteInheritedChange();
 	if (!GetLiveParent() || (!DiffersWidget(MinValue, AnchorData.AnchorMin) && !DiffersWidget(MaxValue, AnchorData.AnchorMax)))
 	{
 		return;
@@ -836,6 +862,7 @@ void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVec
 
 void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Position, AnchorData.AnchoredPosition))
 	{
 		return;
@@ -848,6 +875,7 @@ void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 
 void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Size, AnchorData.SizeDelta))
 	{
 		return;
@@ -860,6 +888,7 @@ void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 
 void UVessaWidget::SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVector2D Size)
 {
+	NoteInheritedChange();
 	const bool bPosition = DiffersWidget(Position, AnchorData.AnchoredPosition);
 	const bool bSize = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPosition && !bSize)
@@ -1056,6 +1085,7 @@ FVector UVessaWidget::GetUpVector() const
 
 void UVessaWidget::SetRelativeLocation(FVector Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RelativeLocation))
 	{
 		return;
@@ -1074,6 +1104,7 @@ void UVessaWidget::SetRelativeLocation(FVector Value)
 
 void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRotation)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(InLocation, RelativeLocation) && !DiffersWidget(InRotation, RelativeRotation))
 	{
 		return;
@@ -1094,6 +1125,7 @@ void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRo
 
 void UVessaWidget::SetRelativeRotation(FQuat Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RelativeRotation))
 	{
 		return;
@@ -1105,6 +1137,7 @@ void UVessaWidget::SetRelativeRotation(FQuat Value)
 
 void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 {
+	NoteInheritedChange();
 	// The rotator keeps what the user wrote (a roll of 370 stays 370); the quaternion is the truth.
 	RelativeRotationEuler = Value;
 	const FQuat Q = Value.Quaternion();
@@ -1117,6 +1150,7 @@ void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 
 void UVessaWidget::SetRelativeScale(FVector Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RelativeScale))
 	{
 		return;
@@ -1127,6 +1161,7 @@ void UVessaWidget::SetRelativeScale(FVector Value)
 
 void UVessaWidget::SetLayoutScale(float X, float Y)
 {
+	NoteInheritedChange();
 	auto Clean = [](float V) { return std::isfinite(V) ? (V < 0.f ? 0.f : V) : 1.f; };
 	const float NX = Clean(X);
 	const float NY = Clean(Y);
@@ -1141,21 +1176,25 @@ void UVessaWidget::SetLayoutScale(float X, float Y)
 
 void UVessaWidget::SetWorldLocation(FVector Value)
 {
+	NoteInheritedChange();
 	SetWorldLocationAndRotation(Value, GetWorldTransform().GetRotation());
 }
 
 void UVessaWidget::SetWorldRotation(FQuat Value)
 {
+	NoteInheritedChange();
 	SetWorldLocationAndRotation(GetWorldTransform().GetTranslation(), Value);
 }
 
 void UVessaWidget::SetWorldLocationAndRotation(FVector InLocation, FQuat InRotation)
 {
+	NoteInheritedChange();
 	SetWorldTransformInternal(FTransform(InRotation, InLocation, GetWorldTransform().GetScale3D()));
 }
 
 void UVessaWidget::SetWorldTransformInternal(const FTransform& WorldTransform)
 {
+	NoteInheritedChange();
 	FTransform Relative = WorldTransform;
 	if (const UVessaWidget* P = GetLiveParent())
 	{
@@ -1188,6 +1227,7 @@ void UVessaWidget::SetWorldTransformInternal(const FTransform& WorldTransform)
 
 void UVessaWidget::SetRenderValueCommon()
 {
+	NoteInheritedChange();
 	UpdateHasRenderTransform();
 	if (UVessaCanvas* Canvas = GetRenderCanvasKept())
 	{
@@ -1198,6 +1238,7 @@ void UVessaWidget::SetRenderValueCommon()
 
 void UVessaWidget::SetRenderTranslation(FVector Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RenderTranslation))
 	{
 		return;
@@ -1208,6 +1249,7 @@ void UVessaWidget::SetRenderTranslation(FVector Value)
 
 void UVessaWidget::SetRenderRotation(FRotator Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RenderRotation))
 	{
 		return;
@@ -1218,6 +1260,7 @@ void UVessaWidget::SetRenderRotation(FRotator Value)
 
 void UVessaWidget::SetRenderScale(FVector Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RenderScale))
 	{
 		return;
@@ -1228,6 +1271,7 @@ void UVessaWidget::SetRenderScale(FVector Value)
 
 void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, RenderTransformPivot))
 	{
 		return;
@@ -1238,6 +1282,7 @@ void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 
 void UVessaWidget::SetRenderTransformAngle(float InAngle)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(InAngle, RenderRotation.Roll))
 	{
 		return;
@@ -1248,11 +1293,13 @@ void UVessaWidget::SetRenderTransformAngle(float InAngle)
 
 void UVessaWidget::SetRenderOffset(FVector2D InOffset)
 {
+	NoteInheritedChange();
 	SetRenderTranslation(FVector(RenderTranslation.X, InOffset.X, InOffset.Y));
 }
 
 void UVessaWidget::SetRenderShear(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!(std::abs(Value.X - RenderShear.X) > 0.0001 || std::abs(Value.Y - RenderShear.Y) > 0.0001))
 	{
 		return;
@@ -1265,6 +1312,7 @@ void UVessaWidget::SetRenderShear(FVector2D Value)
 
 void UVessaWidget::ClearRenderTransform()
 {
+	NoteInheritedChange();
 	if (bHasRenderTransform)
 	{
 		RenderTranslation = FVector(0, 0, 0);
@@ -1294,6 +1342,7 @@ bool UVessaWidget::HasInheritedPerspective() const
 
 void UVessaWidget::UpdateHasRenderTransform()
 {
+	NoteInheritedChange();
 	const FVector& T = RenderTranslation;
 	const FVector& S = RenderScale;
 	bHasRenderTransform = std::abs(T.X) > RenderEpsilon || std::abs(T.Y) > RenderEpsilon || std::abs(T.Z) > RenderEpsilon
@@ -1304,6 +1353,7 @@ void UVessaWidget::UpdateHasRenderTransform()
 
 void UVessaWidget::UpdateShearInHierarchy()
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	const bool bValue = HasOwnRenderShear() || (P && P->bShearInHierarchy);
 	if (bValue == bShearInHierarchy)
@@ -1322,6 +1372,7 @@ void UVessaWidget::UpdateShearInHierarchy()
 
 void UVessaWidget::UpdatePerspectiveInHierarchy()
 {
+	NoteInheritedChange();
 	const UVessaWidget* P = GetLiveParent();
 	const bool bValue = bPerspective || (P && P->bPerspectiveInHierarchy);
 	if (bValue == bPerspectiveInHierarchy)
@@ -1341,6 +1392,7 @@ void UVessaWidget::UpdatePerspectiveInHierarchy()
 
 void UVessaWidget::SetPerspective(bool Value)
 {
+	NoteInheritedChange();
 	if (Value == bPerspective)
 	{
 		return;
@@ -1353,6 +1405,7 @@ void UVessaWidget::SetPerspective(bool Value)
 
 void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 {
+	NoteInheritedChange();
 	float V = Value > 179.f ? 179.f : Value;
 	V = V < 1.f ? 1.f : V;
 	if (!DiffersWidget(V, PerspectiveFieldOfView))
@@ -1367,6 +1420,7 @@ void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 
 void UVessaWidget::SetPerspectiveOrigin(FVector2D Value)
 {
+	NoteInheritedChange();
 	if (!DiffersWidget(Value, PerspectiveOrigin))
 	{
 		return;
@@ -1393,6 +1447,7 @@ UVessaWidget::FTransformChanged& UVessaWidget::GetTransformChangedEvent()
 
 void UVessaWidget::MarkTransformDirty(bool bUnused)
 {
+	NoteInheritedChange();
 	(void)bUnused;
 	bOwnTransformChanged = true;
 	const bool bAlreadyMarked = bWorldTransformStale && IsTransformNoticePending();

@@ -92,6 +92,7 @@ bool UVessaWidget::IsInViewport() const
 
 void UVessaWidget::SetRenderLayerMode(EVessaWidgetRenderLayer Value)
 {
+	NoteInheritedChange();
 	if (Value == RenderLayer)
 	{
 		return;
@@ -193,6 +194,7 @@ void UVessaWidget::MarkWidgetDirty(bool bRebuildDrawCalls)
 
 void UVessaWidget::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas)
 {
+	NoteInheritedChange();
 	if (IsValid(Visual))
 	{
 		Visual->OnRenderCanvasChanged(OldCanvas, NewCanvas, this);
@@ -275,6 +277,7 @@ bool UVessaWidget::IsSubtreeMovableInPlace()
 
 void UVessaWidget::OnCanvasComponentRegistered(UVessaCanvas* Canvas)
 {
+	NoteInheritedChange();
 	SetState(EVessaHierarchyState::CarriesCanvas, true);
 	UVessaWidget* P = GetLiveParent();
 	UVessaCanvas* ParentCanvas = P ? FindCanvasInParents(P, true) : nullptr;
@@ -297,6 +300,7 @@ void UVessaWidget::OnCanvasComponentRegistered(UVessaCanvas* Canvas)
 
 void UVessaWidget::OnCanvasComponentUnregistered()
 {
+	NoteInheritedChange();
 	SetState(EVessaHierarchyState::CarriesCanvas, false);
 	UVessaWidget* P = GetLiveParent();
 	UVessaCanvas* ParentCanvas = P ? FindCanvasInParents(P, true) : nullptr;
@@ -319,6 +323,7 @@ void UVessaWidget::OnCanvasComponentUnregistered()
 
 void UVessaWidget::AssignRenderCanvasRecursive(UVessaCanvas* Canvas)
 {
+	NoteInheritedChange();
 	if (CarriesCanvas())
 	{
 		UVessaCanvas* Own = GetCanvasComponent();

@@ -362,6 +362,7 @@ const FVessaClipMask& UVessaWidget::GetClipMaskInEffect() const
 
 void UVessaWidget::SetClipping(EVessaWidgetClipping Value)
 {
+	NoteInheritedChange();
 	if (Value == Clipping)
 	{
 		return;
@@ -376,6 +377,7 @@ void UVessaWidget::SetClipping(EVessaWidgetClipping Value)
 
 void UVessaWidget::SetClippingCornerRadius(FVector4f Value)
 {
+	NoteInheritedChange();
 	if (!FloatDiffersWidgetClip(Value.X, ClippingCornerRadius.X) && !FloatDiffersWidgetClip(Value.Y, ClippingCornerRadius.Y) && !FloatDiffersWidgetClip(Value.Z, ClippingCornerRadius.Z)
 		&& !FloatDiffersWidgetClip(Value.W, ClippingCornerRadius.W))
 	{
@@ -387,6 +389,7 @@ void UVessaWidget::SetClippingCornerRadius(FVector4f Value)
 
 void UVessaWidget::SetClippingMargin(FMargin Value)
 {
+	NoteInheritedChange();
 	if (!MarginDiffers(Value, ClippingMargin))
 	{
 		return;
@@ -397,6 +400,7 @@ void UVessaWidget::SetClippingMargin(FMargin Value)
 
 void UVessaWidget::SetClipMask(FVessaClipMask Value)
 {
+	NoteInheritedChange();
 	if (Value == ClipMask)
 	{
 		return;
@@ -414,6 +418,7 @@ void UVessaWidget::SetClipMask(FVessaClipMask Value)
 
 void UVessaWidget::SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mask)
 {
+	NoteInheritedChange();
 	if (!Mask && Owner != ClipMaskOverrideOwner.Get())
 	{
 		return;
@@ -432,6 +437,7 @@ void UVessaWidget::SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mas
 
 void UVessaWidget::RefreshClipMaskOverride(bool bTextureChanged)
 {
+	NoteInheritedChange();
 	if (!IsClipMaskOverrideActive())
 	{
 		return;
@@ -445,6 +451,7 @@ void UVessaWidget::RefreshClipMaskOverride(bool bTextureChanged)
 
 void UVessaWidget::SetClipToBelow(bool Value)
 {
+	NoteInheritedChange();
 	if (Value == bClipToBelow)
 	{
 		return;
@@ -467,6 +474,7 @@ void UVessaWidget::SetClipToBelow(bool Value)
 
 void UVessaWidget::SetClippingOverride(EVessaWidgetClipping Mode)
 {
+	NoteInheritedChange();
 	const EVessaWidgetClipping Before = GetEffectiveClipping();
 	SetState(EVessaHierarchyState::HasClippingOverride, true);
 	ClippingOverride = Mode;
@@ -482,6 +490,7 @@ void UVessaWidget::SetClippingOverride(EVessaWidgetClipping Mode)
 
 void UVessaWidget::ClearClippingOverride()
 {
+	NoteInheritedChange();
 	if (!HasState(EVessaHierarchyState::HasClippingOverride))
 	{
 		return;
@@ -519,6 +528,7 @@ UVessaWidget* UVessaWidget::FindClipToBelowUnderlay() const
 
 void UVessaWidget::MarkClipDirty(bool bChain)
 {
+	NoteInheritedChange();
 	SetState(EVessaHierarchyState::ClipDirty, true);
 	if (bChain)
 	{

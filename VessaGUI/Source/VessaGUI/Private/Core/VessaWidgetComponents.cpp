@@ -30,6 +30,7 @@ UVessaUIBehaviour* UVessaWidget::AddComponent(TSubclassOf<UVessaUIBehaviour> Com
 
 UVessaUIBehaviour* UVessaWidget::AddComponentInternal(UClass* ComponentClass, UObject* Template)
 {
+	NoteInheritedChange();
 	if (!ComponentClass || !ComponentClass->IsChildOf(UVessaUIBehaviour::StaticClass()) || ComponentClass->HasAnyClassFlags(CLASS_Abstract))
 	{
 		return nullptr;
@@ -64,6 +65,7 @@ UVessaUIBehaviour* UVessaWidget::AddComponentInternal(UClass* ComponentClass, UO
 
 void UVessaWidget::RemoveComponentEntry(int32 Index)
 {
+	NoteInheritedChange();
 	UVessaUIBehaviour* Component = Components[Index];
 	Components.RemoveAt(Index);
 	if (Component)
@@ -76,6 +78,7 @@ void UVessaWidget::RemoveComponentEntry(int32 Index)
 
 void UVessaWidget::RemoveComponent(UVessaUIBehaviour* Component)
 {
+	NoteInheritedChange();
 	const int32 Index = Components.Find(Component);
 	if (Index != INDEX_NONE)
 	{
@@ -85,6 +88,7 @@ void UVessaWidget::RemoveComponent(UVessaUIBehaviour* Component)
 
 void UVessaWidget::MoveComponentToIndex(UVessaUIBehaviour* Component, int32 NewIndex)
 {
+	NoteInheritedChange();
 	const int32 Index = Components.Find(Component);
 	if (Index == INDEX_NONE)
 	{
@@ -179,6 +183,7 @@ void UVessaWidget::StopSubObject(UVessaWidgetSubObjectBehaviour* SubObject)
 
 UVessaVisual* UVessaWidget::CreateNewVisual(UClass* VisualClass)
 {
+	NoteInheritedChange();
 	if (!IsInstantiableClass(VisualClass, UVessaVisual::StaticClass()))
 	{
 		return nullptr;
@@ -212,6 +217,7 @@ UVessaVisual* UVessaWidget::CreateNewVisual(UClass* VisualClass)
 
 UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 {
+	NoteInheritedChange();
 	if (!IsInstantiableClass(Class, UVessaLayoutContainer::StaticClass()))
 	{
 		return nullptr;
@@ -281,6 +287,7 @@ UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 
 UVessaLayoutSelf* UVessaWidget::CreateNewLayoutSelf(UClass* Class)
 {
+	NoteInheritedChange();
 	if (!IsInstantiableClass(Class, UVessaLayoutSelf::StaticClass()))
 	{
 		return nullptr;
@@ -308,6 +315,7 @@ UVessaLayoutSelf* UVessaWidget::CreateNewLayoutSelf(UClass* Class)
 
 UVessaPanelSlot* UVessaWidget::CreateNewPanelSlot(UClass* SlotClass)
 {
+	NoteInheritedChange();
 	UClass* Class = (SlotClass && IsValid(SlotClass) && SlotClass->IsChildOf(UVessaPanelSlot::StaticClass())) ? SlotClass : UVessaPanelSlot::StaticClass();
 	if (!IsInstantiableClass(Class, UVessaPanelSlot::StaticClass()))
 	{
@@ -337,6 +345,7 @@ UVessaPanelSlot* UVessaWidget::CreateNewPanelSlot(UClass* SlotClass)
 
 void UVessaWidget::RemoveVisual()
 {
+	NoteInheritedChange();
 	UVessaVisual* Old = Visual;
 	Visual = nullptr;
 	StopSubObject(Old);
@@ -352,6 +361,7 @@ void UVessaWidget::RemoveVisual()
 
 void UVessaWidget::RemoveLayoutContainer()
 {
+	NoteInheritedChange();
 	UVessaLayoutContainer* Old = LayoutContainer;
 	LayoutContainer = nullptr;
 	StopSubObject(Old);
@@ -373,6 +383,7 @@ void UVessaWidget::RemoveLayoutContainer()
 
 void UVessaWidget::RemoveLayoutSelf()
 {
+	NoteInheritedChange();
 	UVessaLayoutSelf* Old = LayoutSelf;
 	LayoutSelf = nullptr;
 	StopSubObject(Old);

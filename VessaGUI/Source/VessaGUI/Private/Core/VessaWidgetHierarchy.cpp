@@ -150,6 +150,7 @@ bool UVessaWidget::TrySetParent(UVessaWidget* InParent, bool InKeepWorldPosition
 
 bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 {
+	NoteInheritedChange();
 	UVessaWidget* OldParent = GetLiveParent();
 	if (!OldParent)
 	{
@@ -216,6 +217,7 @@ bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 
 void UVessaWidget::OnAttachedToParent()
 {
+	NoteInheritedChange();
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->UnqueueRemovedChild(this);
@@ -307,6 +309,7 @@ bool UVessaWidget::RemoveFromParent()
 
 void UVessaWidget::SetParentBeforeAwake(UVessaWidget* NewParent)
 {
+	NoteInheritedChange();
 	if (IsAwakeOrStarted() || NewParent == this)
 	{
 		return;
@@ -392,6 +395,7 @@ void UVessaWidget::RenumberChildren(bool bBroadcast, bool& bAnyChanged)
 
 void UVessaWidget::ApplySiblingIndex()
 {
+	NoteInheritedChange();
 	UVessaWidget* P = GetLiveParent();
 	if (P)
 	{
@@ -426,6 +430,7 @@ void UVessaWidget::ApplySiblingIndex()
 
 void UVessaWidget::SetSiblingIndex(int32 Value)
 {
+	NoteInheritedChange();
 	if (Value == SiblingIndex)
 	{
 		return;
@@ -439,6 +444,7 @@ void UVessaWidget::SetSiblingIndex(int32 Value)
 
 void UVessaWidget::SetSiblingIndexWithoutMove(int32 Value)
 {
+	NoteInheritedChange();
 	SiblingIndex = Value;
 	if (UVessaWidget* P = GetLiveParent())
 	{
@@ -805,6 +811,7 @@ bool UVessaWidget::RemoveTag(FName InTag)
 
 bool UVessaWidget::ReorderChildren(const TArray<UVessaWidget*>& NewOrder)
 {
+	NoteInheritedChange();
 	if (NewOrder.Num() != Children.Num() || NewOrder.Num() == 0)
 	{
 		return false;
@@ -915,6 +922,7 @@ void UVessaWidget::UpdateRenderCanvasRecursive(UVessaCanvas* Canvas, UVessaWidge
 
 void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 {
+	NoteInheritedChange();
 	UVessaCanvas* Old = RenderCanvas.Get();
 	RenderCanvas = NewCanvas;
 	KeptRenderCanvas = NewCanvas;
@@ -947,6 +955,7 @@ void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 
 void UVessaWidget::SetRootWidget(UVessaWidget* Root)
 {
+	NoteInheritedChange();
 	if (Root)
 	{
 		RootWidget = Root;
@@ -1052,6 +1061,7 @@ bool UVessaWidget::EnsureChildPanelSlot(UVessaWidget* Child, bool bForceCapture)
 
 void UVessaWidget::ReleasePanelSlot()
 {
+	NoteInheritedChange();
 	if (!IsValid(this) || !IsValid(PanelSlot))
 	{
 		return;
@@ -1294,6 +1304,7 @@ void RemapReferences(UObject* Object, const TMap<UObject*, UObject*>& Map)
 
 void UVessaWidget::ResetForDuplicate()
 {
+	NoteInheritedChange();
 	Children.Reset();
 	Parent = nullptr;
 	VessaGUI::BumpHierarchyStamp();
@@ -1302,6 +1313,7 @@ void UVessaWidget::ResetForDuplicate()
 
 void UVessaWidget::AppendChildForDuplicate(UVessaWidget* Child)
 {
+	NoteInheritedChange();
 	Children.Add(Child);
 }
 

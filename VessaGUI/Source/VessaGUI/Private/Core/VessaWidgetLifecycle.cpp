@@ -23,6 +23,7 @@ bool IsUsable(const UObject* Object)
 
 void UVessaWidget::Awake()
 {
+	NoteInheritedChange();
 	if (LifecycleState != EVessaWidgetLifecycleState::None)
 	{
 		return;
@@ -97,6 +98,7 @@ void UVessaWidget::Awake()
 
 void UVessaWidget::Start()
 {
+	NoteInheritedChange();
 	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
 	{
 		return;
@@ -122,6 +124,7 @@ void UVessaWidget::Start()
 
 void UVessaWidget::Stop()
 {
+	NoteInheritedChange();
 	if (LifecycleState != EVessaWidgetLifecycleState::Started)
 	{
 		return;
@@ -147,6 +150,7 @@ void UVessaWidget::Stop()
 
 void UVessaWidget::Unregister()
 {
+	NoteInheritedChange();
 	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
 	{
 		return;
@@ -286,6 +290,7 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 
 void UVessaWidget::DestroyWidget()
 {
+	NoteInheritedChange();
 	TArray<UVessaWidget*> List;
 	TSet<UVessaWidget*> Visited;
 	// Each widget once, parents before children, walking the children lists in place: the

@@ -13,6 +13,7 @@
 
 void UVessaWidget::SetWidgetActive(bool Value)
 {
+	NoteInheritedChange();
 	if (Value == bWidgetActive)
 	{
 		return;
@@ -24,6 +25,7 @@ void UVessaWidget::SetWidgetActive(bool Value)
 
 void UVessaWidget::UpdateActiveInHierarchy()
 {
+	NoteInheritedChange();
 	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
 	if (Manager)
 	{
@@ -62,6 +64,7 @@ void UVessaWidget::UpdateActiveRecursive(bool& bChanged)
 
 void UVessaWidget::UpdateVisibleInHierarchy()
 {
+	NoteInheritedChange();
 	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
 	if (Manager)
 	{
@@ -128,6 +131,7 @@ void UVessaWidget::UpdateVisibleRecursive(bool& bLayoutChanged, bool& bBecameInv
 
 void UVessaWidget::UpdateRaycastableInHierarchy()
 {
+	NoteInheritedChange();
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->BumpRevision();
@@ -168,6 +172,7 @@ void UVessaWidget::UpdateRaycastableRecursive()
 
 void UVessaWidget::UpdateInteractableInHierarchy()
 {
+	NoteInheritedChange();
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->BumpRevision();
@@ -219,6 +224,7 @@ void UVessaWidget::UpdateInteractableRecursive(bool& bLost)
 
 void UVessaWidget::SetVisibility(EVessaWidgetVisibility Value)
 {
+	NoteInheritedChange();
 	if (Value == Visibility)
 	{
 		return;
@@ -230,6 +236,7 @@ void UVessaWidget::SetVisibility(EVessaWidgetVisibility Value)
 
 void UVessaWidget::SetShown(bool Value)
 {
+	NoteInheritedChange();
 	if (Value == GetShown())
 	{
 		return;
@@ -249,6 +256,7 @@ bool UVessaWidget::IsRendered() const
 
 void UVessaWidget::SetInteractable(EVessaWidgetInteractableType Value)
 {
+	NoteInheritedChange();
 	if (Value == Interactable)
 	{
 		return;
@@ -259,6 +267,7 @@ void UVessaWidget::SetInteractable(EVessaWidgetInteractableType Value)
 
 void UVessaWidget::SetIsEnabled(bool bInIsEnabled)
 {
+	NoteInheritedChange();
 	if (bInIsEnabled == bIsEnabled)
 	{
 		return;
@@ -269,6 +278,7 @@ void UVessaWidget::SetIsEnabled(bool bInIsEnabled)
 
 void UVessaWidget::SetRaycastable(EVessaWidgetRaycastableType Value)
 {
+	NoteInheritedChange();
 	if (Value == Raycastable)
 	{
 		return;
@@ -279,6 +289,7 @@ void UVessaWidget::SetRaycastable(EVessaWidgetRaycastableType Value)
 
 void UVessaWidget::SetIgnoreLayout(bool Value)
 {
+	NoteInheritedChange();
 	if (Value == bIgnoreLayout)
 	{
 		return;
@@ -294,6 +305,7 @@ void UVessaWidget::SetIgnoreLayout(bool Value)
 
 void UVessaWidget::SetParked(bool bInParked)
 {
+	NoteInheritedChange();
 	if (bInParked == bParked)
 	{
 		return;
@@ -305,6 +317,7 @@ void UVessaWidget::SetParked(bool bInParked)
 
 void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 {
+	NoteInheritedChange();
 	if (bCollapsed == IsCollapsedByLayout())
 	{
 		return;
@@ -321,6 +334,7 @@ void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 
 void UVessaWidget::RefreshAllInHierarchyStates()
 {
+	NoteInheritedChange();
 	UpdateActiveInHierarchy();
 	UpdateVisibleInHierarchy();
 	UpdateRaycastableInHierarchy();
@@ -332,6 +346,7 @@ void UVessaWidget::RefreshAllInHierarchyStates()
 
 void UVessaWidget::MarkColorDirtyRecursive(bool bIncludeSelf)
 {
+	NoteInheritedChange();
 	if (bIncludeSelf && IsValid(Visual))
 	{
 		Visual->MarkColorDirty();
@@ -347,6 +362,7 @@ void UVessaWidget::MarkColorDirtyRecursive(bool bIncludeSelf)
 
 void UVessaWidget::SetRenderOpacity(float Value)
 {
+	NoteInheritedChange();
 	float V = Value;
 	if (V != V)
 	{
@@ -414,6 +430,7 @@ float UVessaWidget::GetFinalRenderOpacity() const
 
 void UVessaWidget::SetContentTint(FLinearColor Value)
 {
+	NoteInheritedChange();
 	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
 	{
 		return;
@@ -520,6 +537,7 @@ bool UVessaWidget::GetPixelSnappingInHierarchy() const
 
 void UVessaWidget::SetPixelSnapping(EWidgetPixelSnapping Value)
 {
+	NoteInheritedChange();
 	if (Value == PixelSnapping)
 	{
 		return;
@@ -586,6 +604,7 @@ void UVessaWidget::FlowDirectionWalk()
 
 void UVessaWidget::SetFlowDirectionPreference(EVessaFlowDirectionPreference Value)
 {
+	NoteInheritedChange();
 	if (Value == FlowDirectionPreference)
 	{
 		return;
@@ -596,6 +615,7 @@ void UVessaWidget::SetFlowDirectionPreference(EVessaFlowDirectionPreference Valu
 
 void UVessaWidget::RefreshCultureFlowDirection()
 {
+	NoteInheritedChange();
 	if (FlowDirectionPreference == EVessaFlowDirectionPreference::Culture)
 	{
 		FlowDirectionWalk();

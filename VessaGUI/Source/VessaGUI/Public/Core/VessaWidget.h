@@ -67,6 +67,10 @@ class UVessaWidget : public UObject
 {
 	UCLASS_BODY(UVessaWidget, UObject, VessaGUI)
 
+private:
+	// First, beside the object's own flags: a reader that finds it unchanged reads no further.
+	uint64 ChangeStamp = 0;
+
 public:
 	// Native change events; components subscribe to them weakly.
 	using FActiveInHierarchyChanged = TMulticastDelegate<void(bool)>;
@@ -1048,7 +1052,6 @@ private:
 	void RemoveComponentEntry(int32 Index);
 
 	uint32 HierarchyStateFlags = EVessaHierarchyState::ConstructionDefault;
-	uint64 ChangeStamp = 0;
 	mutable float RectCache[RectCount] = {0, 0, 0, 0, 0, 0};
 	mutable uint32 RectDirtyMask = 0x3f;
 	bool bLocationFollowsAnchors = false;
