@@ -1,5 +1,5 @@
 #include "Core/VessaCanvas.h"
-#include "VessaChangeStamps.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaHierarchyStamp.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
@@ -21,14 +21,6 @@
 #include "VessaUIRendererViewExtension.h"
 
 #include <algorithm>
-
-void VessaGUI::NoteCanvasChange(const UVessaCanvas* Canvas)
-{
-	if (UVessaWidget* Widget = Canvas ? Canvas->GetWidget() : nullptr)
-	{
-		Widget->NoteInheritedChange();
-	}
-}
 
 UVessaCanvas::UVessaCanvas()
 {
@@ -648,6 +640,8 @@ void UVessaCanvas::MarkVisualDirty(UVessaVisual* Visual)
 
 void UVessaCanvas::MarkAllDirty(bool bRebuildDrawCalls)
 {
+	// Whatever asked for a full update changed something the kept builds cannot see.
+	VessaGUI::NoteCanvasChange(this);
 	RequestFullUpdate();
 	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | (bRebuildDrawCalls ? EVessaCanvasDirtyFlags::RebuildDrawCalls : 0u));
 }

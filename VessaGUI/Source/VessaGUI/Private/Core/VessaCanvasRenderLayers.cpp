@@ -2,7 +2,7 @@
 // render-layer table. The canvas keeps the geometry under such a widget relative to it, and a
 // move only rewrites the row (and the bounds of the draw calls holding its elements).
 #include "Core/VessaCanvas.h"
-#include "VessaChangeStamps.h"
+#include "Core/VessaChangeStamps.h"
 
 #include "Async/ParallelFor.h"
 #include "Core/VessaGUIConsoleVariables.h"

@@ -1,7 +1,7 @@
 // Sort order of canvases that draw separately (roots and nested canvases that override
 // sorting). The order is stored in 16 bits; values that do not fit are never wrapped.
 #include "Core/VessaCanvas.h"
-#include "VessaChangeStamps.h"
+#include "Core/VessaChangeStamps.h"
 
 #include "Core/VessaGUILog.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"

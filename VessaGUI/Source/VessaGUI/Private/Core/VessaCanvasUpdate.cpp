@@ -3,7 +3,7 @@
 // worker, unless the marks allow it to keep its draw calls; at the end of the frame it takes the
 // newest batching result and hands its draw calls to its UI mesh.
 #include "Core/VessaCanvas.h"
-#include "VessaChangeStamps.h"
+#include "Core/VessaChangeStamps.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaGUIConsoleVariables.h"

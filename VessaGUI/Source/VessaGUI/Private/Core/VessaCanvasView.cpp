@@ -1,7 +1,7 @@
 // The canvas's camera, its size and scale against the viewport or its render target, and the
 // conversions between viewport, canvas and world positions.
 #include "Core/VessaCanvas.h"
-#include "VessaChangeStamps.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"

@@ -1,16 +1,12 @@
 #include "Core/VessaVisual.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaWidget.h"
 #include "VessaTweenBPLibrary.h"
 #include "VessaTweener.h"
 
 UVessaVisual::UVessaVisual()
 {
-	NoteVisualChange();
-}
-
-void UVessaVisual::NoteVisualChange()
-{
-	VisualChangeStamp = UVessaWidget::MakeChangeStamp();
+	VessaGUI::NoteChange(this);
 }
 
 void UVessaVisual::SetColor(FColor Value)
@@ -77,12 +73,14 @@ FColor UVessaVisual::GetFinalColorOf(FColor Base) const
 
 void UVessaVisual::MarkColorDirty()
 {
+	VessaGUI::NoteChange(this);
 	RenderDirtyFlags |= RenderDirtyColor;
 	RequestRedraw();
 }
 
 void UVessaVisual::RequestRedraw()
 {
+	VessaGUI::NoteChange(this);
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		Widget->MarkWidgetDirty(false);
@@ -115,6 +113,7 @@ void UVessaVisual::RefreshClipDataIndex()
 
 void UVessaVisual::OnAttached()
 {
+	VessaGUI::NoteChange(this);
 	RenderDirtyFlags |= RenderDirtyColor | RenderDirtyTransform;
 }
 
@@ -134,6 +133,7 @@ void UVessaVisual::OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bH
 
 void UVessaVisual::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas, UVessaWidget* Widget)
 {
+	VessaGUI::NoteChange(this);
 	(void)OldCanvas;
 	(void)NewCanvas;
 	(void)Widget;

@@ -1,6 +1,7 @@
 // The widget's data model, its rectangle and its transforms. Hierarchy, state, lifecycle,
 // components and canvas lookup live in the sibling files of this directory.
 #include "Core/VessaWidget.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
@@ -83,37 +84,9 @@ int32 QuietRenderLayers()
 }
 }
 
-namespace VessaWidgetChangeStamps
-{
-// Widgets live on the game thread; the counters are plain.
-uint64 GCounter = 0;
-uint64 GInheritedEpoch = 0;
-}
-
-uint64 UVessaWidget::MakeChangeStamp()
-{
-	return ++VessaWidgetChangeStamps::GCounter;
-}
-
-void UVessaWidget::NoteChange()
-{
-	ChangeStamp = ++VessaWidgetChangeStamps::GCounter;
-}
-
-void UVessaWidget::NoteInheritedChange()
-{
-	ChangeStamp = ++VessaWidgetChangeStamps::GCounter;
-	VessaWidgetChangeStamps::GInheritedEpoch = ChangeStamp;
-}
-
-uint64 UVessaWidget::GetInheritedChangeEpoch()
-{
-	return VessaWidgetChangeStamps::GInheritedEpoch;
-}
-
 UVessaWidget::UVessaWidget()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 }
 
 UVessaWidget::~UVessaWidget() = default;
@@ -149,7 +122,7 @@ UVessaUIManagerWorldSubsystem* UVessaWidget::GetUIManager() const
 
 void UVessaWidget::PostLoad()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	Super::PostLoad();
 	RelativeRotationEuler = RotatorFromQuat(RelativeRotation);
 	if (!WidgetGuid.IsValid())
@@ -161,14 +134,14 @@ void UVessaWidget::PostLoad()
 
 void UVessaWidget::BeginDestroy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	VessaGUI::BumpObjectDeletionEpoch();
 	Super::BeginDestroy();
 }
 
 void UVessaWidget::PostDuplicate(bool bDuplicateForPIE)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	Super::PostDuplicate(bDuplicateForPIE);
 	if (bDuplicateForPIE)
 	{
@@ -331,7 +304,7 @@ FVector2D UVessaWidget::GetDesiredSize() const
 
 void UVessaWidget::UpdateLocationFromAnchors(bool& bOutYChanged, bool& bOutZChanged)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	bLocationFollowsAnchors = false;
 	const FVessaUIAnchorData& A = AnchorData;
 	double Y = A.AnchoredPosition.X;
@@ -360,7 +333,7 @@ void UVessaWidget::UpdateLocationFromAnchors(bool& bOutYChanged, bool& bOutZChan
 
 void UVessaWidget::UpdateAnchoredPositionFromLocation()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	FVector2D AP(RelativeLocation.Y, RelativeLocation.Z);
 	const FVessaUIAnchorData& A = AnchorData;
 	if (const UVessaWidget* P = GetLiveParent())
@@ -391,7 +364,7 @@ void UVessaWidget::OnRectChangedByLayoutAnimation(bool bPivotChanged, bool bWidt
 
 void UVessaWidget::RunRectCascade(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged, bool bMarkDirty, bool bRecurse, bool bByLayoutAnimation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	bool bYChanged = false;
 	bool bZChanged = false;
 	UpdateLocationFromAnchors(bYChanged, bZChanged);
@@ -434,7 +407,7 @@ void UVessaWidget::RunRectCascade(bool bPivotChanged, bool bWidthChanged, bool b
 
 void UVessaWidget::SetAnchorData(const FVessaUIAnchorData& Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	// Written whole and unconditionally: callers use it to force a full re-evaluation.
 	AnchorData = Value;
 	VessaGUI::BumpGeometryStamp();
@@ -454,7 +427,7 @@ bool ParentHasContainer(const UVessaWidget* Widget)
 
 void UVessaWidget::SetPivot(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, AnchorData.Pivot))
 	{
 		return;
@@ -471,7 +444,7 @@ void UVessaWidget::SetPivot(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition))
 	{
 		return;
@@ -488,7 +461,7 @@ void UVessaWidget::SetAnchoredPosition(FVector2D Value)
 
 void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.X))
 	{
 		return;
@@ -505,7 +478,7 @@ void UVessaWidget::SetHorizontalAnchoredPosition(float Value)
 
 void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, AnchorData.AnchoredPosition.Y))
 	{
 		return;
@@ -522,7 +495,7 @@ void UVessaWidget::SetVerticalAnchoredPosition(float Value)
 
 void UVessaWidget::SetSizeDelta(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, AnchorData.SizeDelta))
 	{
 		return;
@@ -536,7 +509,7 @@ void UVessaWidget::SetSizeDelta(FVector2D Value)
 
 void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D Size)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const bool bPositionChanged = DiffersWidget(Position, AnchorData.AnchoredPosition);
 	const bool bSizeChanged = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPositionChanged && !bSizeChanged)
@@ -561,7 +534,7 @@ void UVessaWidget::SetAnchoredPositionAndSizeDelta(FVector2D Position, FVector2D
 
 void UVessaWidget::SetAnchorMin(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMin))
 	{
 		return;
@@ -573,7 +546,7 @@ void UVessaWidget::SetAnchorMin(FVector2D Value)
 
 void UVessaWidget::SetAnchorMax(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!GetLiveParent() || !DiffersWidget(Value, AnchorData.AnchorMax))
 	{
 		return;
@@ -585,7 +558,7 @@ void UVessaWidget::SetAnchorMax(FVector2D Value)
 
 void UVessaWidget::SetWidth(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const float V = Value > 0.f ? Value : 0.f;
 	if (!DiffersWidget(V, GetWidth()))
 	{
@@ -605,7 +578,7 @@ void UVessaWidget::SetWidth(float Value)
 
 void UVessaWidget::SetHeight(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const float V = Value > 0.f ? Value : 0.f;
 	if (!DiffersWidget(V, GetHeight()))
 	{
@@ -625,7 +598,7 @@ void UVessaWidget::SetHeight(float Value)
 
 void UVessaWidget::SetAnchorOffsetLeft(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -653,7 +626,7 @@ void UVessaWidget::SetAnchorOffsetLeft(float Value)
 
 void UVessaWidget::SetAnchorOffsetRight(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -681,7 +654,7 @@ void UVessaWidget::SetAnchorOffsetRight(float Value)
 
 void UVessaWidget::SetAnchorOffsetTop(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -709,7 +682,7 @@ void UVessaWidget::SetAnchorOffsetTop(float Value)
 
 void UVessaWidget::SetAnchorOffsetBottom(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -737,7 +710,7 @@ void UVessaWidget::SetAnchorOffsetBottom(float Value)
 
 void UVessaWidget::SetAnchorOffset(FMargin Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -769,7 +742,7 @@ void UVessaWidget::SetAnchorOffset(FMargin Value)
 
 void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	if (!P)
 	{
@@ -817,19 +790,19 @@ void UVessaWidget::SetAnchorRange(int32 Axis, FVector2D Value, bool bKeepSize, b
 
 void UVessaWidget::SetHorizontalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetAnchorRange(0, Value, bKeepSize, bKeepRelativeLocation);
 }
 
 void UVessaWidget::SetVerticalAnchorMinMax(FVector2D Value, bool bKeepSize, bool bKeepRelativeLocation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetAnchorRange(1, Value, bKeepSize, bKeepRelativeLocation);
 }
 
 void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVector2D MaxValue, bool bKeepSize, bool bKeepRelativeLocation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!GetLiveParent() || (!DiffersWidget(MinValue, AnchorData.AnchorMin) && !DiffersWidget(MaxValue, AnchorData.AnchorMax)))
 	{
 		return;
@@ -862,7 +835,7 @@ void UVessaWidget::SetHorizontalAndVerticalAnchorMinMax(FVector2D MinValue, FVec
 
 void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Position, AnchorData.AnchoredPosition))
 	{
 		return;
@@ -875,7 +848,7 @@ void UVessaWidget::SetPositionForLayoutAnimation(FVector2D Position)
 
 void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Size, AnchorData.SizeDelta))
 	{
 		return;
@@ -888,7 +861,7 @@ void UVessaWidget::SetSizeForLayoutAnimation(FVector2D Size)
 
 void UVessaWidget::SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVector2D Size)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const bool bPosition = DiffersWidget(Position, AnchorData.AnchoredPosition);
 	const bool bSize = DiffersWidget(Size, AnchorData.SizeDelta);
 	if (!bPosition && !bSize)
@@ -1085,7 +1058,7 @@ FVector UVessaWidget::GetUpVector() const
 
 void UVessaWidget::SetRelativeLocation(FVector Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RelativeLocation))
 	{
 		return;
@@ -1104,7 +1077,7 @@ void UVessaWidget::SetRelativeLocation(FVector Value)
 
 void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRotation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(InLocation, RelativeLocation) && !DiffersWidget(InRotation, RelativeRotation))
 	{
 		return;
@@ -1125,7 +1098,7 @@ void UVessaWidget::SetRelativeLocationAndRotation(FVector InLocation, FQuat InRo
 
 void UVessaWidget::SetRelativeRotation(FQuat Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RelativeRotation))
 	{
 		return;
@@ -1137,7 +1110,7 @@ void UVessaWidget::SetRelativeRotation(FQuat Value)
 
 void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	// The rotator keeps what the user wrote (a roll of 370 stays 370); the quaternion is the truth.
 	RelativeRotationEuler = Value;
 	const FQuat Q = Value.Quaternion();
@@ -1150,7 +1123,7 @@ void UVessaWidget::SetRelativeRotationEuler(FRotator Value)
 
 void UVessaWidget::SetRelativeScale(FVector Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RelativeScale))
 	{
 		return;
@@ -1161,7 +1134,7 @@ void UVessaWidget::SetRelativeScale(FVector Value)
 
 void UVessaWidget::SetLayoutScale(float X, float Y)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	auto Clean = [](float V) { return std::isfinite(V) ? (V < 0.f ? 0.f : V) : 1.f; };
 	const float NX = Clean(X);
 	const float NY = Clean(Y);
@@ -1176,25 +1149,25 @@ void UVessaWidget::SetLayoutScale(float X, float Y)
 
 void UVessaWidget::SetWorldLocation(FVector Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetWorldLocationAndRotation(Value, GetWorldTransform().GetRotation());
 }
 
 void UVessaWidget::SetWorldRotation(FQuat Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetWorldLocationAndRotation(GetWorldTransform().GetTranslation(), Value);
 }
 
 void UVessaWidget::SetWorldLocationAndRotation(FVector InLocation, FQuat InRotation)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetWorldTransformInternal(FTransform(InRotation, InLocation, GetWorldTransform().GetScale3D()));
 }
 
 void UVessaWidget::SetWorldTransformInternal(const FTransform& WorldTransform)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	FTransform Relative = WorldTransform;
 	if (const UVessaWidget* P = GetLiveParent())
 	{
@@ -1227,7 +1200,7 @@ void UVessaWidget::SetWorldTransformInternal(const FTransform& WorldTransform)
 
 void UVessaWidget::SetRenderValueCommon()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UpdateHasRenderTransform();
 	if (UVessaCanvas* Canvas = GetRenderCanvasKept())
 	{
@@ -1238,7 +1211,7 @@ void UVessaWidget::SetRenderValueCommon()
 
 void UVessaWidget::SetRenderTranslation(FVector Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RenderTranslation))
 	{
 		return;
@@ -1249,7 +1222,7 @@ void UVessaWidget::SetRenderTranslation(FVector Value)
 
 void UVessaWidget::SetRenderRotation(FRotator Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RenderRotation))
 	{
 		return;
@@ -1260,7 +1233,7 @@ void UVessaWidget::SetRenderRotation(FRotator Value)
 
 void UVessaWidget::SetRenderScale(FVector Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RenderScale))
 	{
 		return;
@@ -1271,7 +1244,7 @@ void UVessaWidget::SetRenderScale(FVector Value)
 
 void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, RenderTransformPivot))
 	{
 		return;
@@ -1282,7 +1255,7 @@ void UVessaWidget::SetRenderTransformPivot(FVector2D Value)
 
 void UVessaWidget::SetRenderTransformAngle(float InAngle)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(InAngle, RenderRotation.Roll))
 	{
 		return;
@@ -1293,13 +1266,13 @@ void UVessaWidget::SetRenderTransformAngle(float InAngle)
 
 void UVessaWidget::SetRenderOffset(FVector2D InOffset)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetRenderTranslation(FVector(RenderTranslation.X, InOffset.X, InOffset.Y));
 }
 
 void UVessaWidget::SetRenderShear(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!(std::abs(Value.X - RenderShear.X) > 0.0001 || std::abs(Value.Y - RenderShear.Y) > 0.0001))
 	{
 		return;
@@ -1312,7 +1285,7 @@ void UVessaWidget::SetRenderShear(FVector2D Value)
 
 void UVessaWidget::ClearRenderTransform()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (bHasRenderTransform)
 	{
 		RenderTranslation = FVector(0, 0, 0);
@@ -1342,7 +1315,7 @@ bool UVessaWidget::HasInheritedPerspective() const
 
 void UVessaWidget::UpdateHasRenderTransform()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const FVector& T = RenderTranslation;
 	const FVector& S = RenderScale;
 	bHasRenderTransform = std::abs(T.X) > RenderEpsilon || std::abs(T.Y) > RenderEpsilon || std::abs(T.Z) > RenderEpsilon
@@ -1353,7 +1326,7 @@ void UVessaWidget::UpdateHasRenderTransform()
 
 void UVessaWidget::UpdateShearInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	const bool bValue = HasOwnRenderShear() || (P && P->bShearInHierarchy);
 	if (bValue == bShearInHierarchy)
@@ -1372,7 +1345,7 @@ void UVessaWidget::UpdateShearInHierarchy()
 
 void UVessaWidget::UpdatePerspectiveInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const UVessaWidget* P = GetLiveParent();
 	const bool bValue = bPerspective || (P && P->bPerspectiveInHierarchy);
 	if (bValue == bPerspectiveInHierarchy)
@@ -1392,7 +1365,7 @@ void UVessaWidget::UpdatePerspectiveInHierarchy()
 
 void UVessaWidget::SetPerspective(bool Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == bPerspective)
 	{
 		return;
@@ -1405,7 +1378,7 @@ void UVessaWidget::SetPerspective(bool Value)
 
 void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	float V = Value > 179.f ? 179.f : Value;
 	V = V < 1.f ? 1.f : V;
 	if (!DiffersWidget(V, PerspectiveFieldOfView))
@@ -1420,7 +1393,7 @@ void UVessaWidget::SetPerspectiveFieldOfView(float Value)
 
 void UVessaWidget::SetPerspectiveOrigin(FVector2D Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!DiffersWidget(Value, PerspectiveOrigin))
 	{
 		return;
@@ -1447,7 +1420,7 @@ UVessaWidget::FTransformChanged& UVessaWidget::GetTransformChangedEvent()
 
 void UVessaWidget::MarkTransformDirty(bool bUnused)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	(void)bUnused;
 	bOwnTransformChanged = true;
 	const bool bAlreadyMarked = bWorldTransformStale && IsTransformNoticePending();

@@ -1,6 +1,7 @@
 // Which canvas draws a widget, the render-layer lookups the canvas relies on, dirty marking
 // and the layout steps a widget runs for the UI manager.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -92,7 +93,7 @@ bool UVessaWidget::IsInViewport() const
 
 void UVessaWidget::SetRenderLayerMode(EVessaWidgetRenderLayer Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == RenderLayer)
 	{
 		return;
@@ -194,7 +195,7 @@ void UVessaWidget::MarkWidgetDirty(bool bRebuildDrawCalls)
 
 void UVessaWidget::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (IsValid(Visual))
 	{
 		Visual->OnRenderCanvasChanged(OldCanvas, NewCanvas, this);
@@ -277,7 +278,7 @@ bool UVessaWidget::IsSubtreeMovableInPlace()
 
 void UVessaWidget::OnCanvasComponentRegistered(UVessaCanvas* Canvas)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetState(EVessaHierarchyState::CarriesCanvas, true);
 	UVessaWidget* P = GetLiveParent();
 	UVessaCanvas* ParentCanvas = P ? FindCanvasInParents(P, true) : nullptr;
@@ -300,7 +301,7 @@ void UVessaWidget::OnCanvasComponentRegistered(UVessaCanvas* Canvas)
 
 void UVessaWidget::OnCanvasComponentUnregistered()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetState(EVessaHierarchyState::CarriesCanvas, false);
 	UVessaWidget* P = GetLiveParent();
 	UVessaCanvas* ParentCanvas = P ? FindCanvasInParents(P, true) : nullptr;
@@ -323,7 +324,7 @@ void UVessaWidget::OnCanvasComponentUnregistered()
 
 void UVessaWidget::AssignRenderCanvasRecursive(UVessaCanvas* Canvas)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (CarriesCanvas())
 	{
 		UVessaCanvas* Own = GetCanvasComponent();

@@ -2,6 +2,7 @@
 // canvas keeps, the clip data row each node writes for the UI material, and the CPU hit test
 // that evaluates the same levels with the shader's own functions.
 #include "Core/VessaWidget.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaClipNode.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -362,7 +363,7 @@ const FVessaClipMask& UVessaWidget::GetClipMaskInEffect() const
 
 void UVessaWidget::SetClipping(EVessaWidgetClipping Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == Clipping)
 	{
 		return;
@@ -377,7 +378,7 @@ void UVessaWidget::SetClipping(EVessaWidgetClipping Value)
 
 void UVessaWidget::SetClippingCornerRadius(FVector4f Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!FloatDiffersWidgetClip(Value.X, ClippingCornerRadius.X) && !FloatDiffersWidgetClip(Value.Y, ClippingCornerRadius.Y) && !FloatDiffersWidgetClip(Value.Z, ClippingCornerRadius.Z)
 		&& !FloatDiffersWidgetClip(Value.W, ClippingCornerRadius.W))
 	{
@@ -389,7 +390,7 @@ void UVessaWidget::SetClippingCornerRadius(FVector4f Value)
 
 void UVessaWidget::SetClippingMargin(FMargin Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!MarginDiffers(Value, ClippingMargin))
 	{
 		return;
@@ -400,7 +401,7 @@ void UVessaWidget::SetClippingMargin(FMargin Value)
 
 void UVessaWidget::SetClipMask(FVessaClipMask Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == ClipMask)
 	{
 		return;
@@ -418,7 +419,7 @@ void UVessaWidget::SetClipMask(FVessaClipMask Value)
 
 void UVessaWidget::SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mask)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!Mask && Owner != ClipMaskOverrideOwner.Get())
 	{
 		return;
@@ -437,7 +438,7 @@ void UVessaWidget::SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mas
 
 void UVessaWidget::RefreshClipMaskOverride(bool bTextureChanged)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!IsClipMaskOverrideActive())
 	{
 		return;
@@ -451,7 +452,7 @@ void UVessaWidget::RefreshClipMaskOverride(bool bTextureChanged)
 
 void UVessaWidget::SetClipToBelow(bool Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == bClipToBelow)
 	{
 		return;
@@ -474,7 +475,7 @@ void UVessaWidget::SetClipToBelow(bool Value)
 
 void UVessaWidget::SetClippingOverride(EVessaWidgetClipping Mode)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const EVessaWidgetClipping Before = GetEffectiveClipping();
 	SetState(EVessaHierarchyState::HasClippingOverride, true);
 	ClippingOverride = Mode;
@@ -490,7 +491,7 @@ void UVessaWidget::SetClippingOverride(EVessaWidgetClipping Mode)
 
 void UVessaWidget::ClearClippingOverride()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!HasState(EVessaHierarchyState::HasClippingOverride))
 	{
 		return;
@@ -528,7 +529,7 @@ UVessaWidget* UVessaWidget::FindClipToBelowUnderlay() const
 
 void UVessaWidget::MarkClipDirty(bool bChain)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SetState(EVessaHierarchyState::ClipDirty, true);
 	if (bChain)
 	{

@@ -1,5 +1,6 @@
 // Behaviour components and the four single-slot sub-objects of a widget.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaChangeStamps.h"
 #include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIBehaviour.h"
@@ -30,7 +31,7 @@ UVessaUIBehaviour* UVessaWidget::AddComponent(TSubclassOf<UVessaUIBehaviour> Com
 
 UVessaUIBehaviour* UVessaWidget::AddComponentInternal(UClass* ComponentClass, UObject* Template)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!ComponentClass || !ComponentClass->IsChildOf(UVessaUIBehaviour::StaticClass()) || ComponentClass->HasAnyClassFlags(CLASS_Abstract))
 	{
 		return nullptr;
@@ -65,7 +66,7 @@ UVessaUIBehaviour* UVessaWidget::AddComponentInternal(UClass* ComponentClass, UO
 
 void UVessaWidget::RemoveComponentEntry(int32 Index)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaUIBehaviour* Component = Components[Index];
 	Components.RemoveAt(Index);
 	if (Component)
@@ -78,7 +79,7 @@ void UVessaWidget::RemoveComponentEntry(int32 Index)
 
 void UVessaWidget::RemoveComponent(UVessaUIBehaviour* Component)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const int32 Index = Components.Find(Component);
 	if (Index != INDEX_NONE)
 	{
@@ -88,7 +89,7 @@ void UVessaWidget::RemoveComponent(UVessaUIBehaviour* Component)
 
 void UVessaWidget::MoveComponentToIndex(UVessaUIBehaviour* Component, int32 NewIndex)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	const int32 Index = Components.Find(Component);
 	if (Index == INDEX_NONE)
 	{
@@ -183,7 +184,7 @@ void UVessaWidget::StopSubObject(UVessaWidgetSubObjectBehaviour* SubObject)
 
 UVessaVisual* UVessaWidget::CreateNewVisual(UClass* VisualClass)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!IsInstantiableClass(VisualClass, UVessaVisual::StaticClass()))
 	{
 		return nullptr;
@@ -217,7 +218,7 @@ UVessaVisual* UVessaWidget::CreateNewVisual(UClass* VisualClass)
 
 UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!IsInstantiableClass(Class, UVessaLayoutContainer::StaticClass()))
 	{
 		return nullptr;
@@ -287,7 +288,7 @@ UVessaLayoutContainer* UVessaWidget::CreateNewLayoutContainer(UClass* Class)
 
 UVessaLayoutSelf* UVessaWidget::CreateNewLayoutSelf(UClass* Class)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!IsInstantiableClass(Class, UVessaLayoutSelf::StaticClass()))
 	{
 		return nullptr;
@@ -315,7 +316,7 @@ UVessaLayoutSelf* UVessaWidget::CreateNewLayoutSelf(UClass* Class)
 
 UVessaPanelSlot* UVessaWidget::CreateNewPanelSlot(UClass* SlotClass)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UClass* Class = (SlotClass && IsValid(SlotClass) && SlotClass->IsChildOf(UVessaPanelSlot::StaticClass())) ? SlotClass : UVessaPanelSlot::StaticClass();
 	if (!IsInstantiableClass(Class, UVessaPanelSlot::StaticClass()))
 	{
@@ -345,7 +346,7 @@ UVessaPanelSlot* UVessaWidget::CreateNewPanelSlot(UClass* SlotClass)
 
 void UVessaWidget::RemoveVisual()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaVisual* Old = Visual;
 	Visual = nullptr;
 	StopSubObject(Old);
@@ -361,7 +362,7 @@ void UVessaWidget::RemoveVisual()
 
 void UVessaWidget::RemoveLayoutContainer()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaLayoutContainer* Old = LayoutContainer;
 	LayoutContainer = nullptr;
 	StopSubObject(Old);
@@ -383,7 +384,7 @@ void UVessaWidget::RemoveLayoutContainer()
 
 void UVessaWidget::RemoveLayoutSelf()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaLayoutSelf* Old = LayoutSelf;
 	LayoutSelf = nullptr;
 	StopSubObject(Old);

@@ -1,6 +1,7 @@
 // The widget tree: parent links, child order, re-parenting and its follow-up work, queries,
 // and subtree duplication.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelSlot.h"
@@ -150,7 +151,7 @@ bool UVessaWidget::TrySetParent(UVessaWidget* InParent, bool InKeepWorldPosition
 
 bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaWidget* OldParent = GetLiveParent();
 	if (!OldParent)
 	{
@@ -217,7 +218,7 @@ bool UVessaWidget::DetachFromParent(bool bKeepWorldPosition)
 
 void UVessaWidget::OnAttachedToParent()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->UnqueueRemovedChild(this);
@@ -309,7 +310,7 @@ bool UVessaWidget::RemoveFromParent()
 
 void UVessaWidget::SetParentBeforeAwake(UVessaWidget* NewParent)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (IsAwakeOrStarted() || NewParent == this)
 	{
 		return;
@@ -395,7 +396,7 @@ void UVessaWidget::RenumberChildren(bool bBroadcast, bool& bAnyChanged)
 
 void UVessaWidget::ApplySiblingIndex()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaWidget* P = GetLiveParent();
 	if (P)
 	{
@@ -430,7 +431,7 @@ void UVessaWidget::ApplySiblingIndex()
 
 void UVessaWidget::SetSiblingIndex(int32 Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == SiblingIndex)
 	{
 		return;
@@ -444,7 +445,7 @@ void UVessaWidget::SetSiblingIndex(int32 Value)
 
 void UVessaWidget::SetSiblingIndexWithoutMove(int32 Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	SiblingIndex = Value;
 	if (UVessaWidget* P = GetLiveParent())
 	{
@@ -811,7 +812,7 @@ bool UVessaWidget::RemoveTag(FName InTag)
 
 bool UVessaWidget::ReorderChildren(const TArray<UVessaWidget*>& NewOrder)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (NewOrder.Num() != Children.Num() || NewOrder.Num() == 0)
 	{
 		return false;
@@ -922,7 +923,7 @@ void UVessaWidget::UpdateRenderCanvasRecursive(UVessaCanvas* Canvas, UVessaWidge
 
 void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaCanvas* Old = RenderCanvas.Get();
 	RenderCanvas = NewCanvas;
 	KeptRenderCanvas = NewCanvas;
@@ -955,7 +956,7 @@ void UVessaWidget::SetRenderCanvas(UVessaCanvas* NewCanvas)
 
 void UVessaWidget::SetRootWidget(UVessaWidget* Root)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Root)
 	{
 		RootWidget = Root;
@@ -1061,7 +1062,7 @@ bool UVessaWidget::EnsureChildPanelSlot(UVessaWidget* Child, bool bForceCapture)
 
 void UVessaWidget::ReleasePanelSlot()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!IsValid(this) || !IsValid(PanelSlot))
 	{
 		return;
@@ -1304,7 +1305,7 @@ void RemapReferences(UObject* Object, const TMap<UObject*, UObject*>& Map)
 
 void UVessaWidget::ResetForDuplicate()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	Children.Reset();
 	Parent = nullptr;
 	VessaGUI::BumpHierarchyStamp();
@@ -1313,7 +1314,7 @@ void UVessaWidget::ResetForDuplicate()
 
 void UVessaWidget::AppendChildForDuplicate(UVessaWidget* Child)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	Children.Add(Child);
 }
 

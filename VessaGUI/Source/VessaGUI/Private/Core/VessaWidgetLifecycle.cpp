@@ -1,5 +1,6 @@
 // The widget's own lifecycle (None, Awake, Started, Destroyed) and the destruction of a subtree.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
@@ -23,7 +24,7 @@ bool IsUsable(const UObject* Object)
 
 void UVessaWidget::Awake()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (LifecycleState != EVessaWidgetLifecycleState::None)
 	{
 		return;
@@ -98,7 +99,7 @@ void UVessaWidget::Awake()
 
 void UVessaWidget::Start()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
 	{
 		return;
@@ -124,7 +125,7 @@ void UVessaWidget::Start()
 
 void UVessaWidget::Stop()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (LifecycleState != EVessaWidgetLifecycleState::Started)
 	{
 		return;
@@ -150,7 +151,7 @@ void UVessaWidget::Stop()
 
 void UVessaWidget::Unregister()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (LifecycleState != EVessaWidgetLifecycleState::Awake)
 	{
 		return;
@@ -290,7 +291,7 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 
 void UVessaWidget::DestroyWidget()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	TArray<UVessaWidget*> List;
 	TSet<UVessaWidget*> Visited;
 	// Each widget once, parents before children, walking the children lists in place: the

@@ -1,6 +1,7 @@
 // The widget's inherited state: active, visible, raycastable, interactable and enabled in
 // hierarchy, opacity and tint, pixel snapping and flow direction.
 #include "Layout/VessaPanelLayoutBase.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -13,7 +14,7 @@
 
 void UVessaWidget::SetWidgetActive(bool Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == bWidgetActive)
 	{
 		return;
@@ -25,7 +26,7 @@ void UVessaWidget::SetWidgetActive(bool Value)
 
 void UVessaWidget::UpdateActiveInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
 	if (Manager)
 	{
@@ -64,7 +65,7 @@ void UVessaWidget::UpdateActiveRecursive(bool& bChanged)
 
 void UVessaWidget::UpdateVisibleInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager();
 	if (Manager)
 	{
@@ -131,7 +132,7 @@ void UVessaWidget::UpdateVisibleRecursive(bool& bLayoutChanged, bool& bBecameInv
 
 void UVessaWidget::UpdateRaycastableInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->BumpRevision();
@@ -172,7 +173,7 @@ void UVessaWidget::UpdateRaycastableRecursive()
 
 void UVessaWidget::UpdateInteractableInHierarchy()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (UVessaUIManagerWorldSubsystem* Manager = GetWorldUIManager())
 	{
 		Manager->BumpRevision();
@@ -224,7 +225,7 @@ void UVessaWidget::UpdateInteractableRecursive(bool& bLost)
 
 void UVessaWidget::SetVisibility(EVessaWidgetVisibility Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == Visibility)
 	{
 		return;
@@ -236,7 +237,7 @@ void UVessaWidget::SetVisibility(EVessaWidgetVisibility Value)
 
 void UVessaWidget::SetShown(bool Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == GetShown())
 	{
 		return;
@@ -256,7 +257,7 @@ bool UVessaWidget::IsRendered() const
 
 void UVessaWidget::SetInteractable(EVessaWidgetInteractableType Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == Interactable)
 	{
 		return;
@@ -267,7 +268,7 @@ void UVessaWidget::SetInteractable(EVessaWidgetInteractableType Value)
 
 void UVessaWidget::SetIsEnabled(bool bInIsEnabled)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (bInIsEnabled == bIsEnabled)
 	{
 		return;
@@ -278,7 +279,7 @@ void UVessaWidget::SetIsEnabled(bool bInIsEnabled)
 
 void UVessaWidget::SetRaycastable(EVessaWidgetRaycastableType Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == Raycastable)
 	{
 		return;
@@ -289,7 +290,7 @@ void UVessaWidget::SetRaycastable(EVessaWidgetRaycastableType Value)
 
 void UVessaWidget::SetIgnoreLayout(bool Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == bIgnoreLayout)
 	{
 		return;
@@ -305,7 +306,7 @@ void UVessaWidget::SetIgnoreLayout(bool Value)
 
 void UVessaWidget::SetParked(bool bInParked)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (bInParked == bParked)
 	{
 		return;
@@ -317,7 +318,7 @@ void UVessaWidget::SetParked(bool bInParked)
 
 void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (bCollapsed == IsCollapsedByLayout())
 	{
 		return;
@@ -334,7 +335,7 @@ void UVessaWidget::SetCollapsedByLayout(bool bCollapsed)
 
 void UVessaWidget::RefreshAllInHierarchyStates()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	UpdateActiveInHierarchy();
 	UpdateVisibleInHierarchy();
 	UpdateRaycastableInHierarchy();
@@ -346,7 +347,7 @@ void UVessaWidget::RefreshAllInHierarchyStates()
 
 void UVessaWidget::MarkColorDirtyRecursive(bool bIncludeSelf)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (bIncludeSelf && IsValid(Visual))
 	{
 		Visual->MarkColorDirty();
@@ -362,7 +363,7 @@ void UVessaWidget::MarkColorDirtyRecursive(bool bIncludeSelf)
 
 void UVessaWidget::SetRenderOpacity(float Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	float V = Value;
 	if (V != V)
 	{
@@ -430,7 +431,7 @@ float UVessaWidget::GetFinalRenderOpacity() const
 
 void UVessaWidget::SetContentTint(FLinearColor Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
 	{
 		return;
@@ -537,7 +538,7 @@ bool UVessaWidget::GetPixelSnappingInHierarchy() const
 
 void UVessaWidget::SetPixelSnapping(EWidgetPixelSnapping Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == PixelSnapping)
 	{
 		return;
@@ -604,7 +605,7 @@ void UVessaWidget::FlowDirectionWalk()
 
 void UVessaWidget::SetFlowDirectionPreference(EVessaFlowDirectionPreference Value)
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (Value == FlowDirectionPreference)
 	{
 		return;
@@ -615,7 +616,7 @@ void UVessaWidget::SetFlowDirectionPreference(EVessaFlowDirectionPreference Valu
 
 void UVessaWidget::RefreshCultureFlowDirection()
 {
-	NoteInheritedChange();
+	VessaGUI::NoteInheritedChange(this);
 	if (FlowDirectionPreference == EVessaFlowDirectionPreference::Culture)
 	{
 		FlowDirectionWalk();

@@ -2,6 +2,7 @@
 // changes run handlers that may change the pages again: every step that can run a handler is
 // followed by a fresh look-up, never by a kept entry pointer.
 #include "Core/VessaCanvas.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
@@ -294,6 +295,14 @@ void UVessaScreenUISubsystem::DestroyPageWidget(UVessaWidget* Widget)
 
 bool UVessaScreenUISubsystem::PurgeDeadPages()
 {
+	// A page widget stops being live when it is torn down or deleted, both of which move the
+	// deletion epoch: while it and the entries read as when every page was last found live,
+	// every page still is. (A widget only marked as garbage is found by the stack refresh.)
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
+	if (Epoch != 0 && Epoch == PurgedCleanEpoch && PageEntriesStamp == PurgedCleanEntries)
+	{
+		return false;
+	}
 	TArray<FName> Dead;
 	const UWorld* World = GetWorld();
 	for (const auto& Pair : Pages)
@@ -305,8 +314,11 @@ bool UVessaScreenUISubsystem::PurgeDeadPages()
 	}
 	if (Dead.IsEmpty())
 	{
+		PurgedCleanEpoch = Epoch;
+		PurgedCleanEntries = PageEntriesStamp;
 		return false;
 	}
+	PurgedCleanEntries = -1;
 	for (const FName& Name : Dead)
 	{
 		FVessaUIScreenPage Removed;
@@ -340,46 +352,77 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		PendingStackRefreshes.Remove(PlayerIndex);
 		// This refresh announces from its own previous top.
 		DeferredPreviousTops.Remove(PlayerIndex);
-		const bool bPurged = PurgeDeadPages();
+		bool bPurged = PurgeDeadPages();
 		const UWorld* World = GetWorld();
 		// One pass drops the names whose pages are gone and gathers this player's stack. When
 		// the purge removed nothing it ran no handler, so every page it just saw is still live.
 		// A name still at the place the last refresh found it, with no entry added or removed
-		// since, keeps the entry that refresh found.
-		const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
-		TArray<FVessaUIScreenStackSlot>& Slots = StackSlotsScratch;
-		Slots.Reset();
-		Slots.Reserve(UIStack.Num());
+		// since, keeps the entry that refresh found, and its widget while no object was deleted
+		// or torn down since.
 		TArray<FVessaScreenStackEntry> Stack;
-		Stack.Reserve(UIStack.Num());
-		int32 Kept = 0;
-		for (int32 Index = 0; Index < UIStack.Num(); ++Index)
+		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
 		{
-			const FName Name = UIStack[Index];
-			const FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
-			FVessaUIScreenPage* Page = Before ? Before->Page : Pages.Find(Name);
-			UVessaWidget* Widget = Page ? Page->Widget.Get() : nullptr;
-			if (!Page || (bPurged && !ScreenStackIsLive(Widget, World)))
+			const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
+			const int64 GatherEpoch = VessaGUI::EnsureObjectDeletionTracking();
+			TArray<FVessaUIScreenStackSlot>& Slots = StackSlotsScratch;
+			Slots.Reset();
+			Slots.Reserve(UIStack.Num());
+			Stack.Reset();
+			Stack.Reserve(UIStack.Num());
+			bool bFoundGarbage = false;
+			for (int32 Index = 0; Index < UIStack.Num(); ++Index)
 			{
+				const FName Name = UIStack[Index];
+				const FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
+				FVessaUIScreenPage* Page = Before ? Before->Page : Pages.Find(Name);
+				UVessaWidget* Widget = nullptr;
+				if (Before && Before->Widget && GatherEpoch != 0 && Before->WidgetEpoch == GatherEpoch)
+				{
+					Widget = Before->Widget;
+				}
+				else if (Page)
+				{
+					Widget = Page->Widget.Get();
+				}
+				if (!Page || (bPurged && !ScreenStackIsLive(Widget, World)))
+				{
+					continue;
+				}
+				// Marked as garbage without being torn down: the purge that trusted the epoch
+				// missed it, so the pages are purged in full and gathered again.
+				bFoundGarbage = bFoundGarbage || (!bPurged && Widget && !IsValid(Widget));
+				FVessaUIScreenStackSlot& Slot = Slots.AddDefaulted_GetRef();
+				if (Before)
+				{
+					Slot = *Before;
+				}
+				else
+				{
+					Slot.Name = Name;
+					Slot.Page = Page;
+				}
+				Slot.Widget = Widget;
+				Slot.WidgetEpoch = GatherEpoch;
+				if (Page->PlayerIndex == PlayerIndex)
+				{
+					Stack.Add({Name, Page, Widget, Slots.Num() - 1});
+				}
+			}
+			if (bFoundGarbage && Attempt == 0)
+			{
+				PurgedCleanEntries = -1;
+				PurgeDeadPages();
+				bPurged = true;
 				continue;
 			}
-			UIStack[Kept++] = Name;
-			FVessaUIScreenStackSlot& Slot = Slots.AddDefaulted_GetRef();
-			if (Before)
+			int32 Kept = 0;
+			for (const FVessaUIScreenStackSlot& Slot : Slots)
 			{
-				Slot = *Before;
+				UIStack[Kept++] = Slot.Name;
 			}
-			else
-			{
-				Slot.Name = Name;
-				Slot.Page = Page;
-			}
-			if (Page->PlayerIndex == PlayerIndex)
-			{
-				Stack.Add({Name, Page, Widget, Slots.Num() - 1});
-			}
+			UIStack.SetNum(Kept);
+			break;
 		}
-		UIStack.SetNum(Kept);
 		std::swap(StackSlots, StackSlotsScratch);
 		StackSlotsStamp = PageEntriesStamp;
 		// The entries and widgets found above stay put until a handler runs; from then on each
@@ -430,6 +473,12 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			bHandlersMayHaveRun = Root != Before;
 			PlacedOn = IsLiveWidgetOfWorld(Root) ? Root : nullptr;
 		}
+		// The slot of a page whose entry is the one gathered, with the widget it names.
+		auto KeptSlotOf = [this, &Stack, FoundAt](int32 Index, const UVessaWidget* Widget) -> FVessaUIScreenStackSlot*
+		{
+			FVessaUIScreenStackSlot* Slot = PageEntriesStamp == FoundAt && StackSlots.IsValidIndex(Stack[Index].Slot) ? &StackSlots[Stack[Index].Slot] : nullptr;
+			return Slot && Widget && Slot->Widget == Widget ? Slot : nullptr;
+		};
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
 			FVessaUIScreenPage* Page = EntryOf(Index);
@@ -442,8 +491,23 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			const int32 SortOrder = Page->SortOrder;
 			const int32 PagePlayer = Page->PlayerIndex;
 			const bool bCustomPlacement = Page->bCustomPlacement;
+			// A page found placed exactly so at the widget's present stamp still is: every change
+			// of its place, anchors, size, parent, components or canvas moves the stamp.
+			FVessaUIScreenStackSlot* Slot = KeptSlotOf(Index, Widget);
+			if (PlacedOn && Slot && Slot->PlacedStamp != 0 && Slot->PlacedStamp == VessaGUI::GetChangeStamp(Widget) && Slot->PlacedRoot == PlacedOn
+				&& Slot->PlacedSortOrder == SortOrder && Slot->bPlacedCustom == bCustomPlacement && IsValid(Widget))
+			{
+				continue;
+			}
 			if (PlacedOn && ScreenStackIsPlaced(Widget, PlacedOn, SortOrder, bCustomPlacement, [&]() { return CanvasOf(Index, Widget); }))
 			{
+				if (Slot)
+				{
+					Slot->PlacedStamp = VessaGUI::GetChangeStamp(Widget);
+					Slot->PlacedRoot = PlacedOn;
+					Slot->PlacedSortOrder = SortOrder;
+					Slot->bPlacedCustom = bCustomPlacement;
+				}
 				continue;
 			}
 			bHandlersMayHaveRun = true;
@@ -451,7 +515,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(PagePlayer);
 			PlacedOn = Root && IsLiveWidgetOfWorld(Root->Get()) ? Root->Get() : nullptr;
 		}
-		TArray<bool> Activity;
+		TArray<bool>& Activity = ActivityScratch;
 		Activity.SetNum(Stack.Num());
 		bool bBelowHider = false;
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
@@ -471,14 +535,27 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			FVessaUIScreenPage* Page = EntryOf(Index);
 			UVessaWidget* Widget = Page ? WidgetOf(Index, *Page) : nullptr;
 			const bool bActive = Activity[Index];
-			if (!Page || (bHandlersMayHaveRun && !ScreenStackIsLive(Widget, World)))
+			const EVessaUIScreenPageState Target = bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive;
+			// Activity and visibility found settled at the widget's present stamp still are.
+			FVessaUIScreenStackSlot* Slot = Page ? KeptSlotOf(Index, Widget) : nullptr;
+			if (Slot && Slot->SettledStamp != 0 && Slot->SettledStamp == VessaGUI::GetChangeStamp(Widget) && Slot->bSettledActive == bActive
+				&& Page->State == Target && IsValid(Widget))
+			{
+				Page->Serial = ++ChangeSerial;
+			}
+			else if (!Page || (bHandlersMayHaveRun && !ScreenStackIsLive(Widget, World)))
 			{
 				// Nothing to set.
 			}
-			else if (Page->State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive) && Widget->GetWidgetActive() == bActive
+			else if (Page->State == Target && Widget->GetWidgetActive() == bActive
 				&& Widget->GetVisibility() == (bActive ? EVessaWidgetVisibility::Visible : EVessaWidgetVisibility::Collapsed))
 			{
 				Page->Serial = ++ChangeSerial;
+				if (Slot && ScreenStackIsLive(Widget, World))
+				{
+					Slot->SettledStamp = VessaGUI::GetChangeStamp(Widget);
+					Slot->bSettledActive = bActive;
+				}
 			}
 			else
 			{

@@ -1,8 +1,12 @@
 // The rounded-rectangle block: its data rows, texture and material, sprite hook-up, raycast,
 // quad and shader row.
 #include "Shapes/VessaRectBlock.h"
+#include "Core/VessaChangeStamps.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGeometryStamp.h"
+#include "Core/VessaHierarchyStamp.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaMaterialParameterNames.h"
 #include "Core/VessaPaintRows.h"
@@ -160,6 +164,10 @@ uint8 UVessaRectBlock::AlphaToByte(float Alpha)
 
 void UVessaRectBlock::Invalidate(EInvalidation Kind)
 {
+	if (Kind != EInvalidation::None)
+	{
+		VessaGUI::NoteChange(this);
+	}
 	switch (Kind)
 	{
 	case EInvalidation::None:
@@ -186,11 +194,81 @@ void UVessaRectBlock::MarkAllDirty()
 
 bool UVessaRectBlock::NeedsGeometryUpdate() const { return Super::NeedsGeometryUpdate() || (RectDirtyFlags & 1) != 0; }
 
+// Kept builds ------------------------------------------------------------------------------------
+
+namespace VessaRectBlockKeptBuild
+{
+// Everything a build reads that can change without the block's own setters: the stamps of the
+// block, its widget and the trees (places, sizes, transforms, inherited colour and snapping,
+// render layers), the deletion epoch (what was resolved is still live), and the rows, clip and
+// canvas it wrote to. Zero in the first slot: nothing may be kept.
+void Gather(const UVessaRectBlock& Block, const UVessaWidget* Widget, const UVessaCanvas* Canvas, const UVessaUIDataAsTexture* DataRows,
+	int32 DataRowIndex, int32 DataRow, int32 ClipDataIndex, int32 RenderLayerValue, uint64 TextureKey, uint64* Out)
+{
+	const int64 Epoch = VessaGUI::GetObjectDeletionEpoch();
+	Out[0] = Epoch != 0 ? uint64(Epoch) : 0;
+	Out[1] = VessaGUI::GetChangeStamp(&Block);
+	Out[2] = VessaGUI::GetChangeStamp(Widget);
+	Out[3] = VessaGUI::GetInheritedChangeEpoch();
+	Out[4] = uint64(VessaGUI::GetGeometryStamp());
+	Out[5] = uint64(VessaGUI::GetHierarchyStamp());
+	Out[6] = uint64(GetVessaChangeCounter());
+	Out[7] = uint64(reinterpret_cast<UPTRINT>(Widget));
+	Out[8] = uint64(reinterpret_cast<UPTRINT>(Canvas));
+	Out[9] = uint64(reinterpret_cast<UPTRINT>(DataRows));
+	Out[10] = uint64(reinterpret_cast<UPTRINT>(Canvas->GetWidgetPropertyDataAsTexture()));
+	Out[11] = uint64(reinterpret_cast<UPTRINT>(Widget->GetClipNode().Get()));
+	Out[12] = (uint64(uint32(DataRowIndex)) << 32) | uint64(uint32(DataRow));
+	Out[13] = (uint64(uint32(ClipDataIndex)) << 32) | uint64(uint32(RenderLayerValue));
+	Out[14] = TextureKey;
+	Out[15] = (GetDefault<UVessaUISettings>()->bUseBuiltInUIShader ? 1u : 0u) | (Canvas->IsRenderedByVessaUIRenderer() ? 2u : 0u);
+}
+}
+
+void UVessaRectBlock::UpdateGeometry()
+{
+	UVessaWidget* Widget = GetWidget();
+	UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+	// A script class or a mesh modifier shapes the build in ways no stamp follows.
+	if (!Widget || !IsValid(Canvas) || IsScriptVisual() || MeshModifiers.Num() > 0 || !Geometry.IsValid())
+	{
+		bKeptBuildValid = false;
+		Super::UpdateGeometry();
+		return;
+	}
+	uint64 TextureKey = 0;
+	if (BodyTextureMode == EVessaRectBlockTextureMode::Texture && IsLiveRectBlock(BodyTexture))
+	{
+		// A texture can change size in place; the row holds its nine-slice margins in its units.
+		const float Size[2] = {BodyTexture->GetSurfaceWidth(), BodyTexture->GetSurfaceHeight()};
+		std::memcpy(&TextureKey, Size, sizeof(TextureKey));
+	}
+	uint64 Keys[KeptBuildKeyCount];
+	VessaRectBlockKeptBuild::Gather(*this, Widget, Canvas, DataRows, DataRowIndex, DataRow, ClipDataIndex, Geometry->RenderLayerValue, TextureKey, Keys);
+	if (bKeptBuildValid && Keys[0] != 0 && std::memcmp(Keys, KeptBuildKeys, sizeof(Keys)) == 0)
+	{
+		// The geometry, the shader row and the data columns hold what a build would write again.
+		VertexDirtyFlags &= ~(VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles | VertexDirtyTexture | VertexDirtyMaterial);
+		RenderDirtyFlags &= ~(RenderDirtyColor | RenderDirtyTransform | RenderDirtyDataRow | RenderDirtyPropertyData | RenderDirtyClipIndex);
+		RectDirtyFlags &= ~1;
+		return;
+	}
+	Super::UpdateGeometry();
+	// Kept only when the build settled every mark: one left for a later pass must run it.
+	const bool bSettled = (VertexDirtyFlags & (VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles | VertexDirtyTexture | VertexDirtyMaterial)) == 0
+		&& (RenderDirtyFlags & (RenderDirtyColor | RenderDirtyTransform | RenderDirtyDataRow | RenderDirtyPropertyData | RenderDirtyClipIndex)) == 0
+		&& (RectDirtyFlags & 1) == 0;
+	// The stamps read before the build: a change the build itself made forces the next one.
+	std::memcpy(KeptBuildKeys, Keys, sizeof(Keys));
+	bKeptBuildValid = bSettled && Keys[0] != 0;
+}
+
 void UVessaRectBlock::SetMaterialOverride(UMaterialInterface* Material)
 {
 	if (Material != MaterialOverride)
 	{
 		Super::SetMaterialOverride(Material);
+		VessaGUI::NoteChange(this);
 		MarkAllDirty();
 	}
 }
@@ -225,6 +303,7 @@ void UVessaRectBlock::OnAttached()
 		DataRows = RectBlockData;
 	}
 	DataRowIndex = DataRows ? DataRows->AllocateRow() : -1;
+	VessaGUI::NoteChange(this);
 	RectDirtyFlags |= 1;
 }
 
@@ -363,6 +442,7 @@ void UVessaRectBlock::ApplyAtlasTextureChange_Implementation()
 	Geometry->Texture = BodySpriteTexture->GetAtlasTexture();
 	// A rebuilt atlas moves the sprite too: the body UVs and the row's sprite centre follow.
 	MarkVertexUVDirty();
+	VessaGUI::NoteChange(this);
 	RectDirtyFlags |= 1;
 	if (UVessaWidget* Widget = GetWidget())
 	{
@@ -494,6 +574,7 @@ void UVessaRectBlock::RefreshLayerEffects()
 	if (Extent != LayerEffectExtent || FMath::IsNaN(Extent) || FMath::IsNaN(LayerEffectExtent) || bReadsBackdropChanged)
 	{
 		LayerEffectExtent = Extent;
+		VessaGUI::NoteChange(this);
 		MarkAllDirty();
 		return;
 	}
@@ -531,6 +612,7 @@ void UVessaRectBlock::SetSharedPaint(UObject* Group, bool bPainter, const TArray
 		ReleasePaintRows();
 	}
 	LayerEffectExtent = -1.0f;
+	VessaGUI::NoteChange(this);
 	MarkAllDirty();
 }
 

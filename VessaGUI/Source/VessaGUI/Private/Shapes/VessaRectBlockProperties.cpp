@@ -1,6 +1,7 @@
 // The rounded-rectangle block's setters, gradients, animating functions and the mapping to and
 // from layer effects.
 #include "Assets/VessaUISpriteData.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaWidget.h"
 #include "Library/VessaUIUtils.h"
 #include "Shapes/VessaRectBlock.h"
@@ -115,6 +116,7 @@ void UVessaRectBlock::SetBodyTexture(UTexture* value)
 		return;
 	}
 	BodyTexture = value;
+	VessaGUI::NoteChange(this);
 	MarkTextureDirty();
 	MarkMaterialDirty();
 	Invalidate(EInvalidation::Redraw);
@@ -127,6 +129,7 @@ void UVessaRectBlock::SetBodyTextureMode(EVessaRectBlockTextureMode value)
 		return;
 	}
 	BodyTextureMode = value;
+	VessaGUI::NoteChange(this);
 	MarkTextureDirty();
 	MarkMaterialDirty();
 	RectDirtyFlags |= 1;
@@ -149,6 +152,7 @@ void UVessaRectBlock::SetBodySpriteTexture(UVessaUISpriteData_BaseObject* value)
 		{
 			RegisterWithSprite();
 		}
+		VessaGUI::NoteChange(this);
 		MarkTextureDirty();
 		MarkMaterialDirty();
 	}
@@ -524,6 +528,7 @@ void UVessaRectBlock::SetEffectsFromLayerStyle(const FVessaLayerEffects& InStyle
 	{
 		BodyGradient = GradientFromStyleFill(Overlay->Fill, Overlay->Opacity);
 	}
+	VessaGUI::NoteChange(this);
 	MarkAllDirty();
 }
 

@@ -1,4 +1,5 @@
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Core/VessaChangeStamps.h"
 #include "VessaVisualDataRow.h"
 #include "VessaVisualSpace.h"
 #include "Core/VessaCanvas.h"
@@ -184,6 +185,7 @@ void UVessaVisualBatchMesh::MarkAllVerticesDirty()
 
 void UVessaVisualBatchMesh::MarkVerticesDirty(bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged, bool bVertexColorChanged)
 {
+	VessaGUI::NoteChange(this);
 	if (bTriangleChanged) VertexDirtyFlags |= VertexDirtyTriangles;
 	if (bVertexPositionChanged) VertexDirtyFlags |= VertexDirtyPosition;
 	if (bVertexUVChanged) VertexDirtyFlags |= VertexDirtyUV;
@@ -196,12 +198,14 @@ void UVessaVisualBatchMesh::MarkVerticesDirty(bool bTriangleChanged, bool bVerte
 
 void UVessaVisualBatchMesh::MarkTextureDirty()
 {
+	VessaGUI::NoteChange(this);
 	VertexDirtyFlags |= VertexDirtyTexture;
 	if (UVessaWidget* Widget = GetWidget()) Widget->MarkWidgetDirty(true);
 }
 
 void UVessaVisualBatchMesh::MarkMaterialDirty()
 {
+	VessaGUI::NoteChange(this);
 	VertexDirtyFlags |= VertexDirtyMaterial;
 	if (UVessaWidget* Widget = GetWidget()) Widget->MarkWidgetDirty(true);
 }
@@ -231,12 +235,14 @@ void UVessaVisualBatchMesh::SetBlendMode(EVessaUIBlendMode Value)
 
 void UVessaVisualBatchMesh::RebuildAllVertices()
 {
+	VessaGUI::NoteChange(this);
 	VertexDirtyFlags |= VertexDirtyModifierOrder;
 	MarkVerticesDirty(true, true, true, true);
 }
 
 void UVessaVisualBatchMesh::AddMeshModifier(UVessaMeshModifierBase* Modifier)
 {
+	VessaGUI::NoteChange(this);
 	const TWeakObjectPtr<UVessaMeshModifierBase> Weak(Modifier);
 	if (!MeshModifiers.Contains(Weak))
 	{
@@ -248,6 +254,7 @@ void UVessaVisualBatchMesh::AddMeshModifier(UVessaMeshModifierBase* Modifier)
 
 void UVessaVisualBatchMesh::RemoveMeshModifier(UVessaMeshModifierBase* Modifier)
 {
+	VessaGUI::NoteChange(this);
 	MeshModifiers.RemoveAll([Modifier](const TWeakObjectPtr<UVessaMeshModifierBase>& Entry) { return Entry.Get() == Modifier; });
 	MarkVerticesDirty(true, true, true, true);
 }
@@ -275,6 +282,7 @@ void UVessaVisualBatchMesh::SortMeshModifiers()
 
 void UVessaVisualBatchMesh::OnWidgetStarted()
 {
+	VessaGUI::NoteChange(this);
 	VertexDirtyFlags |= VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles;
 }
 

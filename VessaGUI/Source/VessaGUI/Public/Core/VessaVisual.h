@@ -73,11 +73,6 @@ public:
 	float GetVisiblePixelThreshold() const { return VisiblePixelThreshold; }
 	void SetVisiblePixelThreshold(float Value) { VisiblePixelThreshold = Value; }
 
-	// Moves with every change of what the visual draws from its own settings; a build kept
-	// from before holds while it and its widget's stamps read as they did.
-	uint64 GetVisualChangeStamp() const { return VisualChangeStamp; }
-	void NoteVisualChange();
-
 	UVessaTweener* AlphaTo(float endValue, float duration, float delay, EVessaTweenEase ease);
 	UVessaTweener* AlphaFrom(float startValue, float duration, float delay, EVessaTweenEase ease);
 	UVessaTweener* ColorTo(FColor endValue, float duration, float delay, EVessaTweenEase ease);
@@ -163,7 +158,6 @@ protected:
 	int32 ClipDataIndex = 0;
 	int32 DataRow = -1;
 	int32 CachedLayerValue = 0;
-	uint64 VisualChangeStamp = 0;
 };
 
 // The types this class reflects references to.

@@ -67,10 +67,6 @@ class UVessaWidget : public UObject
 {
 	UCLASS_BODY(UVessaWidget, UObject, VessaGUI)
 
-private:
-	// First, beside the object's own flags: a reader that finds it unchanged reads no further.
-	uint64 ChangeStamp = 0;
-
 public:
 	// Native change events; components subscribe to them weakly.
 	using FActiveInHierarchyChanged = TMulticastDelegate<void(bool)>;
@@ -507,36 +503,15 @@ public:
 	}
 	uint32 GetRenderLayerFlags() const { return RenderLayerFlags; }
 	bool HasRenderLayerFlags(uint32 Flags) const { return (RenderLayerFlags & Flags) != 0; }
-	void AddRenderLayerFlags(uint32 Flags)
-	{
-		if ((RenderLayerFlags | Flags) != RenderLayerFlags)
-		{
-			RenderLayerFlags |= Flags;
-			NoteInheritedChange();
-		}
-	}
-	void ClearRenderLayerFlags(uint32 Flags)
-	{
-		if ((RenderLayerFlags & ~Flags) != RenderLayerFlags)
-		{
-			RenderLayerFlags &= ~Flags;
-			NoteInheritedChange();
-		}
-	}
+	void AddRenderLayerFlags(uint32 Flags) { RenderLayerFlags |= Flags; }
+	void ClearRenderLayerFlags(uint32 Flags) { RenderLayerFlags &= ~Flags; }
 	// How the widget's render transform has been changing, for render-layer promotion.
 	uint64 GetLastRenderTransformChangeFrame() const { return LastRenderTransformChangeFrame; }
 	int32 GetRenderTransformChangeStreak() const { return RenderTransformChangeStreak; }
 	uint64 GetLastLayerPlacementFrame() const { return LastLayerPlacementFrame; }
 	// The row of the world's render-layer table that a render-layer root draws with; 0 = none.
 	int32 GetRenderLayerRow() const { return RenderLayerRow; }
-	void SetRenderLayerRow(int32 Value)
-	{
-		if (RenderLayerRow != Value)
-		{
-			RenderLayerRow = Value;
-			NoteInheritedChange();
-		}
-	}
+	void SetRenderLayerRow(int32 Value) { RenderLayerRow = Value; }
 	// Shear or perspective along the parents: only the full render matrix carries them.
 	bool NeedsRenderMatrix() const { return bShearInHierarchy || bPerspectiveInHierarchy; }
 	// The world transform as a matrix with the shear of the widget and its parents applied.
@@ -715,25 +690,6 @@ public:
 
 	// The subscription bookkeeping of behaviour components (see UVessaUIBehaviour::OnRegister).
 	void NoteTransformListener() { bHasTransformListeners = true; }
-
-	// Change stamps ------------------------------------------------------------------------------
-	// Readers that keep what they worked out from a widget (the page stack, a visual's last
-	// build) compare stamps instead of reading the widget's state again. Stamps come from one
-	// counter shared by every widget, so a stamp is never seen twice, not even on another widget
-	// made where a destroyed one was.
-	// Moves with every change of the widget's own state: its rectangle, transforms, activity,
-	// visibility, colour and opacity settings, parent, components, canvas, lifecycle.
-	uint64 GetChangeStamp() const { return ChangeStamp; }
-	void NoteChange();
-	// A change that the widget's descendants inherit (their world transforms, tint, opacity,
-	// pixel snapping, state in hierarchy, canvas, render layer, clip): moves the widget's stamp
-	// and the epoch below.
-	void NoteInheritedChange();
-	// Moves with every inherited change of any widget: what a widget inherits from its parents
-	// still holds while this reads as before.
-	static uint64 GetInheritedChangeEpoch();
-	// A fresh stamp, for other objects' own change stamps.
-	static uint64 MakeChangeStamp();
 
 protected:
 	// Reflected properties, in declaration order ----------------------------------------------------
@@ -936,11 +892,7 @@ public:
 	void ClearClippingOverride();
 	// The layer group the widget belongs to, set by the group.
 	UObject* GetLayerGroup() const { return LayerGroup.Get(); }
-	void SetLayerGroup(UObject* Group)
-	{
-		LayerGroup = Group;
-		NoteInheritedChange();
-	}
+	void SetLayerGroup(UObject* Group) { LayerGroup = Group; }
 	// A mask that replaces ClipMask while its owner lives; a null mask clears it.
 	void SetClipMaskOverride(UObject* Owner, const FVessaClipMask* Mask);
 	void RefreshClipMaskOverride(bool bTextureChanged);

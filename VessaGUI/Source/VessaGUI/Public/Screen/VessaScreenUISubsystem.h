@@ -70,6 +70,19 @@ struct FVessaUIScreenStackSlot
 	const UVessaWidget* CanvasOwner = nullptr;
 	UVessaCanvas* Canvas = nullptr;
 	int64 CanvasEpoch = 0;
+	// The page's widget as last found, while no object was deleted or torn down since.
+	UVessaWidget* Widget = nullptr;
+	int64 WidgetEpoch = 0;
+	// The widget's change stamp when the last refresh found it placed on PlacedRoot with
+	// PlacedSortOrder (0: not known to be placed).
+	uint64 PlacedStamp = 0;
+	const UVessaWidget* PlacedRoot = nullptr;
+	int32 PlacedSortOrder = 0;
+	bool bPlacedCustom = false;
+	// The widget's change stamp when the last refresh found its activity settled as
+	// bSettledActive (0: not known to be settled).
+	bool bSettledActive = false;
+	uint64 SettledStamp = 0;
 };
 
 // A page class registered by name.
@@ -285,6 +298,10 @@ private:
 	TArray<FVessaUIScreenStackSlot> StackSlots;
 	TArray<FVessaUIScreenStackSlot> StackSlotsScratch;
 	int64 StackSlotsStamp = -1;
+	// The deletion epoch and entries stamp at which the last purge found every page live.
+	int64 PurgedCleanEpoch = 0;
+	int64 PurgedCleanEntries = -1;
+	TArray<bool> ActivityScratch;
 	bool bRefreshingStack = false;
 	TSet<int32> PendingStackRefreshes;
 	// The top each deferred player had before the change that asked for its refresh.

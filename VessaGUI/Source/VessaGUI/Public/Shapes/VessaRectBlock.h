@@ -450,8 +450,6 @@ protected:
 	static constexpr int32 KeptBuildKeyCount = 16;
 	uint64 KeptBuildKeys[KeptBuildKeyCount] = {};
 	bool bKeptBuildValid = false;
-	// The shader row bytes of the last build.
-	TArray<uint8> KeptRowBytes;
 };
 
 #undef VESSA_RECT_BLOCK_ACCESSORS

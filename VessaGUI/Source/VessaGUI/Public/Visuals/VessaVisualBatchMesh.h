@@ -72,11 +72,7 @@ public:
 	UFUNCTION(SetBlendMode, FUNC_BlueprintCallable, "Value")
 	void SetBlendMode(EVessaUIBlendMode Value);
 	uint8 GetPropertiesForMaterial() const { return PropertiesForMaterial; }
-	void SetPropertiesForMaterial(uint8 Value)
-	{
-		PropertiesForMaterial = Value;
-		NoteVisualChange();
-	}
+	void SetPropertiesForMaterial(uint8 Value) { PropertiesForMaterial = Value; }
 
 	void RebuildAllVertices();
 	void AddMeshModifier(UVessaMeshModifierBase* Modifier);

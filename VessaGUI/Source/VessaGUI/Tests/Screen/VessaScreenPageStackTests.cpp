@@ -474,3 +474,103 @@ TEST(VessaScreenPageStack, ARefreshPutsBackWhatWasChangedOnAPageFromOutside)
 		EXPECT_GT(Setup.Screen->FindPage(TEXT("Top"))->Serial, TopSerial);
 	}
 }
+
+// A refresh passes over a page it found placed and settled before, as long as nothing about the
+// page's widget changed since. Each setter below changes something the refresh reads; after a
+// refresh that found both pages as they should be, the change must still be put back.
+TEST(VessaScreenPageStack, EverySetterARefreshReadsMakesTheNextRefreshLookAgain)
+{
+	using FChange = TFunction<void(FVessaScreenTestWorld&, UVessaWidget*)>;
+	struct FCase
+	{
+		const char* Label;
+		// 0: the bottom page (hidden), 1: the page on top (shown).
+		int32 Target;
+		FChange Change;
+	};
+	const FCase Cases[] = {
+		{"SetAnchorMin", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetAnchorMin(FVector2D(0.25, 0.25)); }},
+		{"SetAnchorMax", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetAnchorMax(FVector2D(0.75, 0.5)); }},
+		{"SetAnchorData", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) {
+			 FVessaUIAnchorData Data = W->GetAnchorData();
+			 Data.AnchorMin = FVector2D(0.1, 0.2);
+			 W->SetAnchorData(Data);
+		 }},
+		{"SetVerticalAnchorMinMax", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVerticalAnchorMinMax(FVector2D(0.5, 0.5), true, false); }},
+		{"SetHorizontalAnchoredPosition", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetHorizontalAnchoredPosition(12.0f); }},
+		{"SetVerticalAnchoredPosition", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVerticalAnchoredPosition(-5.0f); }},
+		{"SetWidth", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidth(W->GetWidth() - 30.0f); }},
+		{"SetHeight", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetHeight(W->GetHeight() - 20.0f); }},
+		{"SetAnchorOffsetLeft", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetAnchorOffsetLeft(8.0f); }},
+		{"SetAnchoredPositionAndSizeDelta", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) {
+			 W->SetAnchoredPositionAndSizeDelta(FVector2D(3, 4), FVector2D(-10, -10));
+		 }},
+		{"SetPositionAndSizeForLayoutAnimation", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) {
+			 W->SetPositionAndSizeForLayoutAnimation(FVector2D(6, 6), FVector2D(50, 50));
+		 }},
+		{"RemoveFromParent", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->RemoveFromParent(); }},
+		{"SetParent", 0, [](FVessaScreenTestWorld& S, UVessaWidget* W) { W->SetParent(S.Widget(TEXT("Elsewhere")), false, -1); }},
+		{"SetWidgetActive", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(false); }},
+		{"SetWidgetActive on a hidden page", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(true); }},
+		{"SetVisibility", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Hidden); }},
+		{"SetVisibility on a hidden page", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Visible); }},
+		{"SetShown", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetShown(false); }},
+		{"canvas SetSortOrder", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->GetComponent<UVessaCanvas>()->SetSortOrder(4, false); }},
+		{"canvas SetOverrideSorting", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->GetComponent<UVessaCanvas>()->SetOverrideSorting(false); }},
+		{"canvas removed", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->RemoveComponent(W->GetComponent<UVessaCanvas>()); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		FVessaScreenTestWorld Setup(TEXT("ScreenWorldKeptRefresh"));
+		UVessaWidget* Bottom = Setup.Widget(TEXT("Bottom"));
+		UVessaWidget* Top = Setup.Widget(TEXT("Top"));
+		UVessaWidget* Overlay = Setup.Widget(TEXT("Overlay"));
+		Setup.Screen->PushUI(TEXT("Bottom"), Bottom, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		// Two refreshes that find both pages placed and settled: the second one keeps them.
+		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+		Setup.Screen->PopUI(nullptr);
+		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+		Setup.Screen->PopUI(nullptr);
+		UVessaWidget* Changed = Case.Target == 0 ? Bottom : Top;
+		Case.Change(Setup, Changed);
+
+		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+		UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
+		EXPECT_EQ(Changed->GetParent(), Root);
+		EXPECT_EQ(Changed->GetAnchorMin(), FVector2D(0, 0));
+		EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
+		EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
+		EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
+		ASSERT_NE(Changed->GetComponent<UVessaCanvas>(), nullptr);
+		EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
+		EXPECT_EQ(Setup.SortOrderOf(Changed), Case.Target == 0 ? 1000 : 1010);
+		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
+		EXPECT_TRUE(Top->GetWidgetActive());
+		EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+		EXPECT_TRUE(Overlay->GetWidgetActive());
+		EXPECT_EQ(Setup.SortOrderOf(Overlay), 1020);
+	}
+}
+
+// A page widget marked as garbage without being torn down moves no epoch; the refresh still
+// finds it and drops its page, as a purge of every page would.
+TEST(VessaScreenPageStack, APageMarkedAsGarbageIsDroppedByTheNextRefresh)
+{
+	FVessaScreenTestWorld Setup(TEXT("ScreenWorldGarbagePage"));
+	UVessaWidget* Bottom = Setup.Widget(TEXT("Bottom"));
+	UVessaWidget* Top = Setup.Widget(TEXT("Top"));
+	UVessaWidget* Overlay = Setup.Widget(TEXT("Overlay"));
+	Setup.Screen->PushUI(TEXT("Bottom"), Bottom, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+	Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+	Setup.Screen->PopUI(nullptr);
+	Setup.Take();
+	Top->MarkAsGarbage();
+	Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
+	EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("Bottom"), TEXT("Overlay")}));
+	EXPECT_EQ(Setup.Screen->FindPage(TEXT("Top")), nullptr);
+	EXPECT_TRUE(Bottom->GetWidgetActive());
+	EXPECT_EQ(Bottom->GetVisibility(), EVessaWidgetVisibility::Visible);
+}

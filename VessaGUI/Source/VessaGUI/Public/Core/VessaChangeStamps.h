@@ -1,0 +1,29 @@
+#pragma once
+// Change stamps of widgets and visuals.
+//
+// Readers that keep what they worked out from a widget or a visual (the page stack's places,
+// a block's last build) compare one stamp instead of reading the object's state again. Every
+// setter of state such a reader depends on gives the object a fresh stamp; all stamps come from
+// one counter, so a stamp is never handed out twice, and a widget or visual made where another
+// one was starts with a fresh stamp of its own. The stamps are kept beside the objects, by
+// their index in the object array. Game thread only, like the setters that move them.
+#include "CoreMinimal.h"
+
+class UObject;
+class UVessaCanvas;
+
+namespace VessaGUI
+{
+// The object's present stamp; 0 for none or for an object never stamped.
+VESSAGUI_API uint64 GetChangeStamp(const UObject* Object);
+// A change of the object's own state: a fresh stamp.
+VESSAGUI_API void NoteChange(const UObject* Object);
+// A change of a widget that its descendants inherit (world transforms, tint, opacity, pixel
+// snapping, state in hierarchy, parent, canvas, clip): a fresh stamp, and the epoch below moves.
+VESSAGUI_API void NoteInheritedChange(const UObject* Widget);
+// Moves with every inherited change of any widget: what a widget took from its parents still
+// holds while this reads as before.
+VESSAGUI_API uint64 GetInheritedChangeEpoch();
+// A setting of the canvas changed: an inherited change of the widget that holds it.
+VESSAGUI_API void NoteCanvasChange(const UVessaCanvas* Canvas);
+}
