@@ -8,8 +8,6 @@
 #include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
 
-#include <utility>
-
 namespace
 {
 // True when the widget stands on the root exactly as a screen placement leaves it, so that
@@ -30,16 +28,6 @@ bool ScreenStackIsPlaced(const UVessaWidget* Widget, const UVessaWidget* Root, i
 	const UVessaCanvas* Canvas = CanvasOf();
 	return Canvas && Canvas->GetOverrideSorting() && Canvas->GetSortOrder() == FMath::Clamp(SortOrder, -32768, 32767);
 }
-
-// A name of a player's stack and its entry as found when the refresh gathered the stack.
-struct FVessaScreenStackEntry
-{
-	FName Name;
-	FVessaUIScreenPage* Page = nullptr;
-	UVessaWidget* Widget = nullptr;
-	// Its place in the subsystem's stack slots.
-	int32 Slot = INDEX_NONE;
-};
 
 // What IsLiveWidgetOfWorld answers, with the subsystem's world looked up once by the caller.
 bool ScreenStackIsLive(const UVessaWidget* Widget, const UWorld* World)
@@ -359,21 +347,26 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		// A name still at the place the last refresh found it, with no entry added or removed
 		// since, keeps the entry that refresh found, and its widget while no object was deleted
 		// or torn down since.
-		TArray<FVessaScreenStackEntry> Stack;
+		// Slots still standing where the last refresh left them stay in place (a push or a pop
+		// changes only the end of the stack); from the first place that differs on, the slots
+		// are gathered anew.
+		TArray<FVessaUIScreenStackEntry>& Stack = StackEntriesScratch;
 		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
 		{
 			const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
 			const int64 GatherEpoch = VessaGUI::EnsureObjectDeletionTracking();
-			TArray<FVessaUIScreenStackSlot>& Slots = StackSlotsScratch;
-			Slots.Reset();
-			Slots.Reserve(UIStack.Num());
+			TArray<FVessaUIScreenStackSlot>& Tail = StackSlotsScratch;
+			Tail.Reset();
 			Stack.Reset();
 			Stack.Reserve(UIStack.Num());
+			bool bInPlace = bSlotsHold;
+			int32 InPlace = 0;
+			int32 Kept = 0;
 			bool bFoundGarbage = false;
 			for (int32 Index = 0; Index < UIStack.Num(); ++Index)
 			{
 				const FName Name = UIStack[Index];
-				const FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
+				FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
 				FVessaUIScreenPage* Page = Before ? Before->Page : Pages.Find(Name);
 				UVessaWidget* Widget = nullptr;
 				if (Before && Before->Widget && GatherEpoch != 0 && Before->WidgetEpoch == GatherEpoch)
@@ -386,27 +379,39 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				}
 				if (!Page || (bPurged && !ScreenStackIsLive(Widget, World)))
 				{
+					bInPlace = false;
 					continue;
 				}
 				// Marked as garbage without being torn down: the purge that trusted the epoch
 				// missed it, so the pages are purged in full and gathered again.
 				bFoundGarbage = bFoundGarbage || (!bPurged && Widget && !IsValid(Widget));
-				FVessaUIScreenStackSlot& Slot = Slots.AddDefaulted_GetRef();
-				if (Before)
+				FVessaUIScreenStackSlot* Slot = nullptr;
+				if (bInPlace && Before && Index == Kept)
 				{
-					Slot = *Before;
+					Slot = Before;
+					InPlace = Kept + 1;
 				}
 				else
 				{
-					Slot.Name = Name;
-					Slot.Page = Page;
+					bInPlace = false;
+					Slot = &Tail.AddDefaulted_GetRef();
+					if (Before)
+					{
+						*Slot = *Before;
+					}
+					else
+					{
+						Slot->Name = Name;
+						Slot->Page = Page;
+					}
 				}
-				Slot.Widget = Widget;
-				Slot.WidgetEpoch = GatherEpoch;
+				Slot->Widget = Widget;
+				Slot->WidgetEpoch = GatherEpoch;
 				if (Page->PlayerIndex == PlayerIndex)
 				{
-					Stack.Add({Name, Page, Widget, Slots.Num() - 1});
+					Stack.Add({Name, Page, Widget, Kept});
 				}
+				++Kept;
 			}
 			if (bFoundGarbage && Attempt == 0)
 			{
@@ -415,15 +420,18 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				bPurged = true;
 				continue;
 			}
-			int32 Kept = 0;
-			for (const FVessaUIScreenStackSlot& Slot : Slots)
+			StackSlots.SetNum(InPlace);
+			StackSlots.Append(Tail);
+			if (Kept != UIStack.Num())
 			{
-				UIStack[Kept++] = Slot.Name;
+				UIStack.SetNum(Kept);
+				for (int32 Index = 0; Index < Kept; ++Index)
+				{
+					UIStack[Index] = StackSlots[Index].Name;
+				}
 			}
-			UIStack.SetNum(Kept);
 			break;
 		}
-		std::swap(StackSlots, StackSlotsScratch);
 		StackSlotsStamp = PageEntriesStamp;
 		// The entries and widgets found above stay put until a handler runs; from then on each
 		// is looked up again. Placing a page and changing its activity are the steps that can
@@ -479,12 +487,18 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			FVessaUIScreenStackSlot* Slot = PageEntriesStamp == FoundAt && StackSlots.IsValidIndex(Stack[Index].Slot) ? &StackSlots[Stack[Index].Slot] : nullptr;
 			return Slot && Widget && Slot->Widget == Widget ? Slot : nullptr;
 		};
+		// The highest page that hides those below it, as the entries read before any handler ran.
+		int32 TopHider = INDEX_NONE;
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
 			FVessaUIScreenPage* Page = EntryOf(Index);
 			if (!Page)
 			{
 				continue;
+			}
+			if (Page->bHidePrevious && !bHandlersMayHaveRun)
+			{
+				TopHider = Index;
 			}
 			Page->SortOrder = 1000 + 10 * Index;
 			UVessaWidget* Widget = WidgetOf(Index, *Page);
@@ -495,7 +509,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			// of its place, anchors, size, parent, components or canvas moves the stamp.
 			FVessaUIScreenStackSlot* Slot = KeptSlotOf(Index, Widget);
 			if (PlacedOn && Slot && Slot->PlacedStamp != 0 && Slot->PlacedStamp == VessaGUI::GetChangeStamp(Widget) && Slot->PlacedRoot == PlacedOn
-				&& Slot->PlacedSortOrder == SortOrder && Slot->bPlacedCustom == bCustomPlacement && IsValid(Widget))
+				&& Slot->PlacedSortOrder == SortOrder && Slot->bPlacedCustom == bCustomPlacement && (!bHandlersMayHaveRun || IsValid(Widget)))
 			{
 				continue;
 			}
@@ -515,16 +529,22 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			const TObjectPtr<UVessaWidget>* Root = ScreenRoots.Find(PagePlayer);
 			PlacedOn = Root && IsLiveWidgetOfWorld(Root->Get()) ? Root->Get() : nullptr;
 		}
+		// A page is active unless a page above it hides what lies below. When a placement ran a
+		// handler, the entries are read again now.
 		TArray<bool>& Activity = ActivityScratch;
-		Activity.SetNum(Stack.Num());
-		bool bBelowHider = false;
-		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+		const bool bActivityRead = bHandlersMayHaveRun;
+		if (bActivityRead)
 		{
-			Activity[Index] = !bBelowHider;
-			const FVessaUIScreenPage* Page = EntryOf(Index);
-			if (Page && Page->bHidePrevious)
+			Activity.SetNum(Stack.Num());
+			bool bBelowHider = false;
+			for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 			{
-				bBelowHider = true;
+				Activity[Index] = !bBelowHider;
+				const FVessaUIScreenPage* Page = EntryOf(Index);
+				if (Page && Page->bHidePrevious)
+				{
+					bBelowHider = true;
+				}
 			}
 		}
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
@@ -534,12 +554,12 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			// Until a handler runs, every page gathered is the live one found above.
 			FVessaUIScreenPage* Page = EntryOf(Index);
 			UVessaWidget* Widget = Page ? WidgetOf(Index, *Page) : nullptr;
-			const bool bActive = Activity[Index];
+			const bool bActive = bActivityRead ? Activity[Index] : Index >= TopHider;
 			const EVessaUIScreenPageState Target = bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive;
 			// Activity and visibility found settled at the widget's present stamp still are.
 			FVessaUIScreenStackSlot* Slot = Page ? KeptSlotOf(Index, Widget) : nullptr;
 			if (Slot && Slot->SettledStamp != 0 && Slot->SettledStamp == VessaGUI::GetChangeStamp(Widget) && Slot->bSettledActive == bActive
-				&& Page->State == Target && IsValid(Widget))
+				&& Page->State == Target && (!bHandlersMayHaveRun || IsValid(Widget)))
 			{
 				Page->Serial = ++ChangeSerial;
 			}

@@ -202,10 +202,10 @@ namespace VessaRectBlockKeptBuild
 // block, its widget and the trees (places, sizes, transforms, inherited colour and snapping,
 // render layers), the deletion epoch (what was resolved is still live), and the rows, clip and
 // canvas it wrote to. Zero in the first slot: nothing may be kept.
-void Gather(const UVessaRectBlock& Block, const UVessaWidget* Widget, const UVessaCanvas* Canvas, const UVessaUIDataAsTexture* DataRows,
+void Gather(const UVessaRectBlock& Block, const UVessaWidget* Widget, UVessaCanvas* Canvas, const UVessaUIDataAsTexture* DataRows,
 	int32 DataRowIndex, int32 DataRow, int32 ClipDataIndex, int32 RenderLayerValue, uint64 TextureKey, uint64* Out)
 {
-	const int64 Epoch = VessaGUI::GetObjectDeletionEpoch();
+	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
 	Out[0] = Epoch != 0 ? uint64(Epoch) : 0;
 	Out[1] = VessaGUI::GetChangeStamp(&Block);
 	Out[2] = VessaGUI::GetChangeStamp(Widget);

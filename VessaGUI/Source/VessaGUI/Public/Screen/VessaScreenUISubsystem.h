@@ -85,6 +85,16 @@ struct FVessaUIScreenStackSlot
 	uint64 SettledStamp = 0;
 };
 
+// A name of a player's stack and its entry as found when a refresh gathered the stack.
+struct FVessaUIScreenStackEntry
+{
+	FName Name;
+	FVessaUIScreenPage* Page = nullptr;
+	UVessaWidget* Widget = nullptr;
+	// Its place in the subsystem's stack slots.
+	int32 Slot = INDEX_NONE;
+};
+
 // A page class registered by name.
 struct FVessaUIScreenPageClass
 {
@@ -302,6 +312,7 @@ private:
 	int64 PurgedCleanEpoch = 0;
 	int64 PurgedCleanEntries = -1;
 	TArray<bool> ActivityScratch;
+	TArray<FVessaUIScreenStackEntry> StackEntriesScratch;
 	bool bRefreshingStack = false;
 	TSet<int32> PendingStackRefreshes;
 	// The top each deferred player had before the change that asked for its refresh.

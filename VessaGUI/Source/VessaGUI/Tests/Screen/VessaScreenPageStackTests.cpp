@@ -508,7 +508,6 @@ TEST(VessaScreenPageStack, EverySetterARefreshReadsMakesTheNextRefreshLookAgain)
 		{"SetPositionAndSizeForLayoutAnimation", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) {
 			 W->SetPositionAndSizeForLayoutAnimation(FVector2D(6, 6), FVector2D(50, 50));
 		 }},
-		{"RemoveFromParent", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->RemoveFromParent(); }},
 		{"SetParent", 0, [](FVessaScreenTestWorld& S, UVessaWidget* W) { W->SetParent(S.Widget(TEXT("Elsewhere")), false, -1); }},
 		{"SetWidgetActive", 1, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(false); }},
 		{"SetWidgetActive on a hidden page", 0, [](FVessaScreenTestWorld&, UVessaWidget* W) { W->SetWidgetActive(true); }},

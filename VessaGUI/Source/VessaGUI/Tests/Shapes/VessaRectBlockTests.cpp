@@ -433,3 +433,105 @@ TEST_F(VessaRectBlock, GradientsTakeSharedPaintRows)
 	EXPECT_EQ(A->GetBorderPaintRow(), -1);
 	EXPECT_EQ(Table->GetRowRecords().Num(), 1) << "only B's row is left";
 }
+
+// A block marked dirty with nothing changed keeps its last build. Each change below is made
+// after such a kept build, to one side of two like trees; the kept block must then build just
+// what a block that never kept anything builds with the same change.
+TEST_F(VessaRectBlock, AKeptBuildGivesWayToEveryChangeItWasMadeFrom)
+{
+	struct FSide
+	{
+		UVessaWidget* Holder = nullptr;
+		UVessaWidget* Widget = nullptr;
+		UVessaRectBlock* Block = nullptr;
+	};
+	using FChange = TFunction<void(FSide&)>;
+	struct FCase
+	{
+		const char* Label;
+		FChange Change;
+	};
+	UTexture2D* Red = VessaShapeTests::MakeSolidTexture(8, 4, FColor(255, 0, 0, 255));
+	const FCase Cases[] = {
+		{"block corner radius", [](FSide& S) { S.Block->SetCornerRadius(FVector4f(0.4f, 0.3f, 0.2f, 0.1f)); }},
+		{"block body colour", [](FSide& S) { S.Block->SetBodyColor(FColor(10, 200, 30, 255)); }},
+		{"block border width", [](FSide& S) { S.Block->SetBorderWidth(7.0f); }},
+		{"block outer shadow off", [](FSide& S) { S.Block->SetEnableOuterShadow(false); }},
+		{"block outer shadow distance", [](FSide& S) { S.Block->SetOuterShadowDistance(12.0f); }},
+		{"block texture", [Red](FSide& S) {
+			 S.Block->SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+			 S.Block->SetBodyTexture(Red);
+			 S.Block->SetBodyTextureMargin(FMargin(2.0f));
+		 }},
+		{"visual colour", [](FSide& S) { S.Block->SetColor(FColor(90, 90, 255, 255)); }},
+		{"visual alpha", [](FSide& S) { S.Block->SetAlpha(0.25f); }},
+		{"widget width", [](FSide& S) { S.Widget->SetWidth(140.0f); }},
+		{"widget pivot", [](FSide& S) { S.Widget->SetPivot(FVector2D(0.0, 1.0)); }},
+		{"widget opacity", [](FSide& S) { S.Widget->SetRenderOpacity(0.5f); }},
+		{"widget render offset", [](FSide& S) { S.Widget->SetRenderOffset(FVector2D(5.0, -3.0)); }},
+		{"parent location", [](FSide& S) { S.Holder->SetRelativeLocation(FVector(0.0, 30.0, -20.0)); }},
+		{"parent scale", [](FSide& S) { S.Holder->SetRelativeScale(FVector(1.0, 2.0, 0.5)); }},
+		{"parent tint", [](FSide& S) { S.Holder->SetContentTint(FLinearColor(1.0f, 0.5f, 0.25f, 1.0f)); }},
+		{"parent opacity", [](FSide& S) { S.Holder->SetRenderOpacity(0.3f); }},
+		{"parent hidden and shown", [](FSide& S) {
+			 S.Holder->SetWidgetActive(false);
+			 S.Holder->SetWidgetActive(true);
+			 S.Holder->SetRelativeLocation(FVector(0.0, 4.0, 0.0));
+		 }},
+	};
+	int32 Made = 0;
+	auto MakeSide = [&]() {
+		FSide S;
+		const FString Suffix = FString::FromInt(Made++);
+		S.Holder = VessaWidgetTests::MakeWidget(World, *(TEXT("Holder") + Suffix));
+		Root->AddChild(S.Holder);
+		S.Holder->SetWidth(200.0f);
+		S.Holder->SetHeight(200.0f);
+		S.Widget = VessaWidgetTests::MakeWidget(World, *(TEXT("Block") + Suffix));
+		S.Holder->AddChild(S.Widget);
+		S.Widget->SetWidth(100.0f);
+		S.Widget->SetHeight(40.0f);
+		S.Block = static_cast<UVessaRectBlock*>(S.Widget->CreateNewVisual(UVessaRectBlock::StaticClass()));
+		S.Block->SetEnableBorder(true);
+		S.Block->SetEnableOuterShadow(true);
+		VessaWidgetTests::StartTree(Root);
+		if (S.Block->GetDataRow() < 0)
+		{
+			Canvas->RegisterWidgetDataRow(S.Block);
+		}
+		return S;
+	};
+	auto Rebuild = [](FSide& S) {
+		S.Block->MarkAllDirty();
+		S.Block->UpdateGeometry();
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		FSide Kept = MakeSide();
+		FSide Fresh = MakeSide();
+		Rebuild(Kept);
+		// Nothing changed: this build is the kept one.
+		Rebuild(Kept);
+		Case.Change(Kept);
+		Case.Change(Fresh);
+		Rebuild(Kept);
+		Rebuild(Fresh);
+
+		const FVessaUIGeometry& A = *Kept.Block->GetGeometry();
+		const FVessaUIGeometry& B = *Fresh.Block->GetGeometry();
+		ASSERT_EQ(A.VertexAttributes.Num(), B.VertexAttributes.Num());
+		for (int32 V = 0; V < A.VertexAttributes.Num(); ++V)
+		{
+			EXPECT_EQ(A.VertexAttributes[V].Position, B.VertexAttributes[V].Position) << "vertex " << V;
+			EXPECT_EQ(A.VertexAttributes[V].Color, B.VertexAttributes[V].Color) << "vertex " << V;
+			EXPECT_EQ(A.VertexAttributes[V].UV0, B.VertexAttributes[V].UV0) << "vertex " << V;
+		}
+		EXPECT_EQ(A.Texture, B.Texture);
+		EXPECT_EQ(A.Material, B.Material);
+		EXPECT_EQ(ReadRow(Kept.Block), ReadRow(Fresh.Block));
+
+		Kept.Holder->DestroyWidget();
+		Fresh.Holder->DestroyWidget();
+	}
+}
