@@ -33,6 +33,11 @@ uint64 GetChangeStamp(const UObject* Object)
 	return Index >= 0 && Index < GVessaChangeStampsByIndex.Num() ? GVessaChangeStampsByIndex[Index] : 0;
 }
 
+uint64 GetChangeStampAt(int32 ObjectIndex)
+{
+	return ObjectIndex >= 0 && ObjectIndex < GVessaChangeStampsByIndex.Num() ? GVessaChangeStampsByIndex[ObjectIndex] : 0;
+}
+
 void NoteChange(const UObject* Object)
 {
 	if (uint64* Slot = VessaChangeStampSlot(Object))

@@ -7,6 +7,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
+#include "UObject/UObjectArray.h"
 
 namespace
 {
@@ -369,13 +370,16 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				FVessaUIScreenStackSlot* Before = bSlotsHold && Index < StackSlots.Num() && StackSlots[Index].Name == Name ? &StackSlots[Index] : nullptr;
 				FVessaUIScreenPage* Page = Before ? Before->Page : Pages.Find(Name);
 				UVessaWidget* Widget = nullptr;
+				int32 WidgetIndex = INDEX_NONE;
 				if (Before && Before->Widget && GatherEpoch != 0 && Before->WidgetEpoch == GatherEpoch)
 				{
 					Widget = Before->Widget;
+					WidgetIndex = Before->WidgetIndex;
 				}
 				else if (Page)
 				{
 					Widget = Page->Widget.Get();
+					WidgetIndex = Widget ? Widget->GetUniqueID() : INDEX_NONE;
 				}
 				if (!Page || (bPurged && !ScreenStackIsLive(Widget, World)))
 				{
@@ -384,7 +388,11 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				}
 				// Marked as garbage without being torn down: the purge that trusted the epoch
 				// missed it, so the pages are purged in full and gathered again.
-				bFoundGarbage = bFoundGarbage || (!bPurged && Widget && !IsValid(Widget));
+				if (!bPurged && Widget)
+				{
+					const FUObjectItem* Item = GUObjectArray.IndexToObject(WidgetIndex);
+					bFoundGarbage = bFoundGarbage || !Item || Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+				}
 				FVessaUIScreenStackSlot* Slot = nullptr;
 				if (bInPlace && Before && Index == Kept)
 				{
@@ -406,6 +414,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 					}
 				}
 				Slot->Widget = Widget;
+				Slot->WidgetIndex = WidgetIndex;
 				Slot->WidgetEpoch = GatherEpoch;
 				if (Page->PlayerIndex == PlayerIndex)
 				{
@@ -508,7 +517,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			// A page found placed exactly so at the widget's present stamp still is: every change
 			// of its place, anchors, size, parent, components or canvas moves the stamp.
 			FVessaUIScreenStackSlot* Slot = KeptSlotOf(Index, Widget);
-			if (PlacedOn && Slot && Slot->PlacedStamp != 0 && Slot->PlacedStamp == VessaGUI::GetChangeStamp(Widget) && Slot->PlacedRoot == PlacedOn
+			if (PlacedOn && Slot && Slot->PlacedStamp != 0 && Slot->PlacedStamp == VessaGUI::GetChangeStampAt(Slot->WidgetIndex) && Slot->PlacedRoot == PlacedOn
 				&& Slot->PlacedSortOrder == SortOrder && Slot->bPlacedCustom == bCustomPlacement && (!bHandlersMayHaveRun || IsValid(Widget)))
 			{
 				continue;
@@ -517,7 +526,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			{
 				if (Slot)
 				{
-					Slot->PlacedStamp = VessaGUI::GetChangeStamp(Widget);
+					Slot->PlacedStamp = VessaGUI::GetChangeStampAt(Slot->WidgetIndex);
 					Slot->PlacedRoot = PlacedOn;
 					Slot->PlacedSortOrder = SortOrder;
 					Slot->bPlacedCustom = bCustomPlacement;
@@ -558,7 +567,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			const EVessaUIScreenPageState Target = bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive;
 			// Activity and visibility found settled at the widget's present stamp still are.
 			FVessaUIScreenStackSlot* Slot = Page ? KeptSlotOf(Index, Widget) : nullptr;
-			if (Slot && Slot->SettledStamp != 0 && Slot->SettledStamp == VessaGUI::GetChangeStamp(Widget) && Slot->bSettledActive == bActive
+			if (Slot && Slot->SettledStamp != 0 && Slot->SettledStamp == VessaGUI::GetChangeStampAt(Slot->WidgetIndex) && Slot->bSettledActive == bActive
 				&& Page->State == Target && (!bHandlersMayHaveRun || IsValid(Widget)))
 			{
 				Page->Serial = ++ChangeSerial;
@@ -573,7 +582,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				Page->Serial = ++ChangeSerial;
 				if (Slot && ScreenStackIsLive(Widget, World))
 				{
-					Slot->SettledStamp = VessaGUI::GetChangeStamp(Widget);
+					Slot->SettledStamp = VessaGUI::GetChangeStampAt(Slot->WidgetIndex);
 					Slot->bSettledActive = bActive;
 				}
 			}

@@ -16,6 +16,9 @@ namespace VessaGUI
 {
 // The object's present stamp; 0 for none or for an object never stamped.
 VESSAGUI_API uint64 GetChangeStamp(const UObject* Object);
+// The stamp of the object at an index of the object array, as GetUniqueID names it: for a
+// reader that kept the index, so that the object itself is not read.
+VESSAGUI_API uint64 GetChangeStampAt(int32 ObjectIndex);
 // A change of the object's own state: a fresh stamp.
 VESSAGUI_API void NoteChange(const UObject* Object);
 // A change of a widget that its descendants inherit (world transforms, tint, opacity, pixel

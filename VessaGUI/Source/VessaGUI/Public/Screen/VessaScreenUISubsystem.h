@@ -72,6 +72,7 @@ struct FVessaUIScreenStackSlot
 	int64 CanvasEpoch = 0;
 	// The page's widget as last found, while no object was deleted or torn down since.
 	UVessaWidget* Widget = nullptr;
+	int32 WidgetIndex = INDEX_NONE;
 	int64 WidgetEpoch = 0;
 	// The widget's change stamp when the last refresh found it placed on PlacedRoot with
 	// PlacedSortOrder (0: not known to be placed).
