@@ -7,8 +7,13 @@ namespace
 {
 uint64 GVessaChangeStampCounter = 0;
 uint64 GVessaInheritedChangeEpoch = 0;
-// By object index; grows to the highest index stamped.
-TArray<uint64> GVessaChangeStampsByIndex;
+// By object index; grows to the highest index stamped. Never freed: objects torn down while
+// the process exits still stamp themselves.
+TArray<uint64>& VessaChangeStampsByIndex()
+{
+	static TArray<uint64>* Table = new TArray<uint64>();
+	return *Table;
+}
 
 uint64* VessaChangeStampSlot(const UObject* Object)
 {
@@ -17,25 +22,24 @@ uint64* VessaChangeStampSlot(const UObject* Object)
 	{
 		return nullptr;
 	}
-	if (Index >= GVessaChangeStampsByIndex.Num())
+	TArray<uint64>& Table = VessaChangeStampsByIndex();
+	if (Index >= Table.Num())
 	{
-		GVessaChangeStampsByIndex.SetNumZeroed(FMath::Max(Index + 1, GVessaChangeStampsByIndex.Num() * 2));
+		Table.SetNumZeroed(FMath::Max(Index + 1, Table.Num() * 2));
+		VessaGUI::GVessaChangeStampTable.Data = Table.GetData();
+		VessaGUI::GVessaChangeStampTable.Num = Table.Num();
 	}
-	return &GVessaChangeStampsByIndex[Index];
+	return &Table[Index];
 }
 }
 
 namespace VessaGUI
 {
+FVessaChangeStampTable GVessaChangeStampTable;
+
 uint64 GetChangeStamp(const UObject* Object)
 {
-	const int32 Index = Object ? Object->GetUniqueID() : INDEX_NONE;
-	return Index >= 0 && Index < GVessaChangeStampsByIndex.Num() ? GVessaChangeStampsByIndex[Index] : 0;
-}
-
-uint64 GetChangeStampAt(int32 ObjectIndex)
-{
-	return ObjectIndex >= 0 && ObjectIndex < GVessaChangeStampsByIndex.Num() ? GVessaChangeStampsByIndex[ObjectIndex] : 0;
+	return Object ? GetChangeStampAt(Object->GetUniqueID()) : 0;
 }
 
 void NoteChange(const UObject* Object)

@@ -500,6 +500,20 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		int32 TopHider = INDEX_NONE;
 		for (int32 Index = 0; Index < Stack.Num(); ++Index)
 		{
+			// Until a handler runs, the entries, widgets and slots gathered hold as they are.
+			if (!bHandlersMayHaveRun && PlacedOn)
+			{
+				FVessaUIScreenPage& Kept = *Stack[Index].Page;
+				const FVessaUIScreenStackSlot& Slot = StackSlots[Stack[Index].Slot];
+				const int32 SortOrder = 1000 + 10 * Index;
+				if (Slot.PlacedStamp != 0 && Slot.PlacedRoot == PlacedOn && Slot.PlacedSortOrder == SortOrder && Slot.bPlacedCustom == Kept.bCustomPlacement
+					&& Slot.PlacedStamp == VessaGUI::GetChangeStampAt(Slot.WidgetIndex))
+				{
+					TopHider = Kept.bHidePrevious ? Index : TopHider;
+					Kept.SortOrder = SortOrder;
+					continue;
+				}
+			}
 			FVessaUIScreenPage* Page = EntryOf(Index);
 			if (!Page)
 			{
@@ -558,6 +572,19 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		}
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 		{
+			if (!bHandlersMayHaveRun)
+			{
+				FVessaUIScreenPage& Kept = *Stack[Index].Page;
+				const FVessaUIScreenStackSlot& Slot = StackSlots[Stack[Index].Slot];
+				const bool bActive = Index >= TopHider;
+				if (Slot.SettledStamp != 0 && Slot.bSettledActive == bActive
+					&& Kept.State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive)
+					&& Slot.SettledStamp == VessaGUI::GetChangeStampAt(Slot.WidgetIndex))
+				{
+					Kept.Serial = ++ChangeSerial;
+					continue;
+				}
+			}
 			// A page already as it should be (all but the ones pushed or popped) is settled here
 			// as SetPageActive would settle it, without a look-up by name: only its change counts.
 			// Until a handler runs, every page gathered is the live one found above.

@@ -16,9 +16,20 @@ namespace VessaGUI
 {
 // The object's present stamp; 0 for none or for an object never stamped.
 VESSAGUI_API uint64 GetChangeStamp(const UObject* Object);
+// The stamps by object index, for the inline reader below.
+struct FVessaChangeStampTable
+{
+	const uint64* Data = nullptr;
+	int32 Num = 0;
+};
+extern VESSAGUI_API FVessaChangeStampTable GVessaChangeStampTable;
+
 // The stamp of the object at an index of the object array, as GetUniqueID names it: for a
 // reader that kept the index, so that the object itself is not read.
-VESSAGUI_API uint64 GetChangeStampAt(int32 ObjectIndex);
+inline uint64 GetChangeStampAt(int32 ObjectIndex)
+{
+	return static_cast<uint32>(ObjectIndex) < static_cast<uint32>(GVessaChangeStampTable.Num) ? GVessaChangeStampTable.Data[ObjectIndex] : 0;
+}
 // A change of the object's own state: a fresh stamp.
 VESSAGUI_API void NoteChange(const UObject* Object);
 // A change of a widget that its descendants inherit (world transforms, tint, opacity, pixel
