@@ -77,6 +77,62 @@ TEST(VessaWidgetLifecycle, CallbacksMayAddAndRemoveChildrenWhileDestroying)
 	EXPECT_EQ(Leaving->GetLifecycleState(), EVessaWidgetLifecycleState::Awake);
 }
 
+// Handlers may tear down other trees, and widgets of the running teardown, while a teardown
+// runs: every widget is torn down once, by whichever teardown reaches it first, and a teardown
+// after them all lists its own widgets afresh.
+TEST(VessaWidgetLifecycle, TeardownsStartedByHandlersEndEveryWidgetOnce)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Child"));
+	Root->AddChild(Child);
+	UVessaWidget* Other = MakeWidget(nullptr, TEXT("Other"));
+	UVessaWidget* OtherChild = MakeWidget(nullptr, TEXT("OtherChild"));
+	Other->AddChild(OtherChild);
+	UVessaWidget* Third = MakeWidget(nullptr, TEXT("Third"));
+	UVessaWidget* All[] = {Root, Child, Other, OtherChild, Third};
+	TArray<UTestBehaviour*> Components;
+	for (UVessaWidget* W : All)
+	{
+		Components.Add(W->AddComponent<UTestBehaviour>());
+	}
+	Components[0]->OnDisableHook = [Other](UTestBehaviour*) { Other->DestroyWidget(); };
+	Components[3]->OnDestroyHook = [Third, Child](UTestBehaviour*)
+	{
+		Third->DestroyWidget();
+		Child->DestroyWidget();
+	};
+	for (UVessaWidget* W : {Root, Other, Third})
+	{
+		StartTree(W);
+	}
+	Journal().Reset();
+
+	Root->DestroyWidget();
+	for (UVessaWidget* W : All)
+	{
+		const FString Name = W->GetDisplayName();
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Name));
+		int32 Destroys = 0;
+		for (const FString& Entry : Journal())
+		{
+			Destroys += Entry == Name + TEXT(":OnDestroy") ? 1 : 0;
+		}
+		EXPECT_EQ(Destroys, 1);
+		EXPECT_EQ(W->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+		EXPECT_FALSE(IsValid(W));
+	}
+
+	UVessaWidget* Fresh = MakeWidget(nullptr, TEXT("Fresh"));
+	UVessaWidget* FreshChild = MakeWidget(nullptr, TEXT("FreshChild"));
+	Fresh->AddChild(FreshChild);
+	FreshChild->AddComponent<UTestBehaviour>();
+	StartTree(Fresh);
+	Journal().Reset();
+	Fresh->DestroyWidget();
+	EXPECT_NE(IndexOf(TEXT("FreshChild:OnDestroy")), INDEX_NONE);
+	EXPECT_EQ(FreshChild->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+}
+
 TEST(VessaWidgetLifecycle, OwnedObjectsGoWithTheWidget)
 {
 	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));

@@ -2,12 +2,15 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaChangeStamps.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Components/ActorComponent.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -289,31 +292,131 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 }
 }
 
+namespace VessaTeardownMarks
+{
+// Which widgets the running teardown has listed, by object index: the number of the teardown
+// that listed each. Asking a hash set was a quarter of tearing down a large tree, with every
+// widget asked up to four times. A teardown started by a handler inside another keeps a set of
+// its own.
+struct FMarks
+{
+	TArray<uint32> Stamps;
+	uint32 Current = 0;
+	bool bInUse = false;
+};
+thread_local FMarks Marks;
+
+// Each teardown takes two numbers: one for "listed", one for "doomed" (inside the torn-down
+// subtree when the teardown ends).
+class FVisited
+{
+public:
+	// The thread's table is looked up once: in a shared library each look-up of a thread-local
+	// is a call.
+	FVisited() : Table(Marks.bInUse ? nullptr : &Marks)
+	{
+		if (!Table)
+		{
+			return;
+		}
+		Table->bInUse = true;
+		if (Table->Current >= ~uint32(0) - 2)
+		{
+			std::fill(Table->Stamps.begin(), Table->Stamps.end(), 0u);
+			Table->Current = 0;
+		}
+		Listed = Table->Current + 1;
+		Doomed = Table->Current + 2;
+		Table->Current = Doomed;
+	}
+	~FVisited()
+	{
+		if (Table)
+		{
+			Table->bInUse = false;
+		}
+	}
+	FVisited(const FVisited&) = delete;
+	FVisited& operator=(const FVisited&) = delete;
+
+	// True the first time the widget is offered.
+	bool Add(UVessaWidget* Widget)
+	{
+		const int32 Index = Table ? Widget->GetUniqueID() : INDEX_NONE;
+		if (Index < 0)
+		{
+			bool bAlready = false;
+			Nested.Add(Widget, &bAlready);
+			return !bAlready;
+		}
+		uint32& Stamp = Slot(Index);
+		if (Stamp == Listed || Stamp == Doomed)
+		{
+			return false;
+		}
+		Stamp = Listed;
+		return true;
+	}
+	// Whether Widget is Root or below it. Asked of the listed widgets parents first, with the
+	// tree standing still: a widget whose parent was found inside is inside too, and only the
+	// others walk their parent chain.
+	bool MarkIfInside(UVessaWidget* Widget, const UVessaWidget* Root, const UVessaWidget* Parent)
+	{
+		const int32 Index = Table ? Widget->GetUniqueID() : INDEX_NONE;
+		const int32 ParentIndex = Table && Parent ? Parent->GetUniqueID() : INDEX_NONE;
+		const bool bParentInside = ParentIndex >= 0 && ParentIndex < Table->Stamps.Num() && Table->Stamps[ParentIndex] == Doomed;
+		const bool bInside = Widget == Root || bParentInside || Widget->IsChildOf(Root);
+		if (bInside && Index >= 0)
+		{
+			Slot(Index) = Doomed;
+		}
+		return bInside;
+	}
+
+private:
+	uint32& Slot(int32 Index)
+	{
+		if (Index >= Table->Stamps.Num())
+		{
+			Table->Stamps.SetNumZeroed(FMath::Max(Index + 1, 2 * Table->Stamps.Num()));
+		}
+		return Table->Stamps[Index];
+	}
+
+	FMarks* const Table;
+	uint32 Listed = 0;
+	uint32 Doomed = 0;
+	TSet<UVessaWidget*> Nested;
+};
+}
+
 void UVessaWidget::DestroyWidget()
 {
 	VessaGUI::NoteInheritedChange(this);
 	TArray<UVessaWidget*> List;
-	TSet<UVessaWidget*> Visited;
+	VessaTeardownMarks::FVisited Visited;
 	// Each widget once, parents before children, walking the children lists in place: the
 	// passes below walk every widget's children up to four times, and a copy of each list each
 	// time was most of the walk. Collecting runs no handler, so no list changes under it.
 	struct FCollector
 	{
 		TArray<UVessaWidget*>& List;
-		TSet<UVessaWidget*>& Visited;
+		VessaTeardownMarks::FVisited& Visited;
 		void Once(UVessaWidget* Widget)
 		{
-			if (!Widget || Widget->HasAnyFlags(RF_FinishDestroyed) || Visited.Contains(Widget))
+			if (!Widget || Widget->HasAnyFlags(RF_FinishDestroyed) || !Visited.Add(Widget))
 			{
 				return;
 			}
-			Visited.Add(Widget);
 			List.Add(Widget);
 			Children(Widget);
 		}
 		void Children(UVessaWidget* Widget)
 		{
-			Widget->EnsureChildrenSorted();
+			if (Widget->bChildrenUnsorted)
+			{
+				Widget->EnsureChildrenSorted();
+			}
 			for (int32 Index = 0; Index < Widget->Children.Num(); ++Index)
 			{
 				Once(Widget->Children[Index]);
@@ -323,6 +426,11 @@ void UVessaWidget::DestroyWidget()
 	FCollector Collector{List, Visited};
 	Collector.Once(this);
 	auto Live = [](UVessaWidget* W) { return IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
+	// A child can only join a listed widget through a parent link, which moves the hierarchy
+	// stamp: while it reads as it did when the list was made, walking the children again finds
+	// nothing new, and the walks are skipped.
+	const int64 ListedAtStamp = VessaGUI::GetHierarchyStamp();
+	auto MayHaveNewChildren = [ListedAtStamp]() { return VessaGUI::GetHierarchyStamp() != ListedAtStamp; };
 
 	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
@@ -332,7 +440,7 @@ void UVessaWidget::DestroyWidget()
 			continue;
 		}
 		W->Stop();
-		if (Live(W))
+		if (Live(W) && MayHaveNewChildren())
 		{
 			Collector.Children(W);
 		}
@@ -349,7 +457,7 @@ void UVessaWidget::DestroyWidget()
 			}
 			W->Stop();
 			W->Unregister();
-			if (Live(W))
+			if (Live(W) && MayHaveNewChildren())
 			{
 				Collector.Children(W);
 			}
@@ -358,7 +466,7 @@ void UVessaWidget::DestroyWidget()
 	UnregisterPass();
 	TrySetParent(nullptr, true, -1);
 	SiblingIndex = -1;
-	for (int32 Index = 0, Count = List.Num(); Index < Count; ++Index)
+	for (int32 Index = 0, Count = MayHaveNewChildren() ? List.Num() : 0; Index < Count; ++Index)
 	{
 		if (IsValid(List[Index]))
 		{
@@ -370,7 +478,7 @@ void UVessaWidget::DestroyWidget()
 	TArray<UVessaWidget*> Doomed;
 	for (UVessaWidget* W : List)
 	{
-		if (IsValid(W) && (W == this || W->IsChildOf(this)))
+		if (IsValid(W) && Visited.MarkIfInside(W, this, W->Parent.Get()))
 		{
 			Doomed.Add(W);
 		}

@@ -243,6 +243,53 @@ TEST(VessaUIManagerTick, ADestroyedWidgetLeavesTheLayoutQueueAndTheOthersKeepThe
 	EXPECT_EQ(W.Manager->GetLayoutDirtyWidgets().Num(), 0);
 }
 
+// Widgets woken after others were queued, destroyed and collected, possibly in the collected
+// ones' places in the object table, are queued once each however often they are marked, and
+// no live entry of theirs stays once they are destroyed in turn.
+TEST(VessaUIManagerTick, WidgetsInTheCollectedOnesPlacesQueueOnceAndLeaveTheQueue)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		SCOPED_TRACE(Round);
+		UVessaWidget* Doomed = W.Started(*FString::Printf(TEXT("Doomed%d"), Round), Root);
+		TArray<UVessaWidget*> Marked{Doomed};
+		for (int32 Index = 0; Index < 80; ++Index)
+		{
+			Marked.Add(W.Started(*FString::Printf(TEXT("Child%d_%d"), Round, Index), Doomed));
+		}
+		for (int32 Pass = 0; Pass < 2; ++Pass)
+		{
+			for (UVessaWidget* Widget : Marked)
+			{
+				W.Manager->AddPendingWidget(Widget);
+			}
+		}
+		const TArray<UVessaWidget*> Queued = VessaUIManagerTickTests_Queued(W.Manager);
+		for (UVessaWidget* Widget : Marked)
+		{
+			int32 Entries = 0;
+			for (UVessaWidget* Entry : Queued)
+			{
+				Entries += Entry == Widget ? 1 : 0;
+			}
+			EXPECT_EQ(Entries, 1) << TCHAR_TO_UTF8(*Widget->GetDisplayName());
+		}
+		// Taken off its parent, the torn-down tree may be marked again: those entries are
+		// garbage, skipped by the pass.
+		Doomed->DestroyWidget();
+		for (UVessaWidget* Entry : VessaUIManagerTickTests_Queued(W.Manager))
+		{
+			EXPECT_TRUE(!Marked.Contains(Entry) || !IsValid(Entry)) << TCHAR_TO_UTF8(*Entry->GetDisplayName());
+		}
+		W.World->AddToRoot();
+		CollectGarbage();
+		W.World->RemoveFromRoot();
+	}
+}
+
 TEST(VessaUIManagerTick, CultureChangesBeforeATickGiveOneNoticePerListener)
 {
 	FManagerWorld W;
