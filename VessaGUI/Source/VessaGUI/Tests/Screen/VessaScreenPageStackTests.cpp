@@ -408,6 +408,27 @@ TEST(VessaScreenPageStack, PushedPagesTakeNoTextureOfTheirOwn)
 	}
 }
 
+namespace
+{
+// After an overlay that hides nothing was pushed over two pages: the changed page stands on the
+// root again exactly as a placement leaves it, the bottom page hidden and the top one shown.
+void ExpectPutBackUnderAnOverlay(FVessaScreenTestWorld& Setup, UVessaWidget* Changed, int32 SortOrder, UVessaWidget* Bottom, UVessaWidget* Top)
+{
+	UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
+	EXPECT_EQ(Changed->GetParent(), Root);
+	EXPECT_EQ(Changed->GetAnchorMin(), FVector2D(0, 0));
+	EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
+	EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
+	EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
+	ASSERT_NE(Changed->GetComponent<UVessaCanvas>(), nullptr);
+	EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
+	EXPECT_EQ(Setup.SortOrderOf(Changed), SortOrder);
+	EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
+	EXPECT_TRUE(Top->GetWidgetActive());
+	EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+}
+}
+
 // Whatever was done to a page from outside since the last refresh, the next refresh of its
 // stack (here: a push on top) puts it back as the stack holds it: on the root, stretched, at its
 // sort order, shown or hidden by its place. Every page's change serial moves with the refresh.
@@ -456,18 +477,7 @@ TEST(VessaScreenPageStack, ARefreshPutsBackWhatWasChangedOnAPageFromOutside)
 
 		// The overlay hides nothing: the page that was on top stays shown.
 		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
-		UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
-		EXPECT_EQ(Changed->GetParent(), Root);
-		EXPECT_EQ(Changed->GetAnchorMin(), FVector2D(0, 0));
-		EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
-		EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
-		EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
-		ASSERT_NE(Changed->GetComponent<UVessaCanvas>(), nullptr);
-		EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
-		EXPECT_EQ(Setup.SortOrderOf(Changed), Case.Target == 0 ? 1000 : 1010);
-		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
-		EXPECT_TRUE(Top->GetWidgetActive());
-		EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+		ExpectPutBackUnderAnOverlay(Setup, Changed, Case.Target == 0 ? 1000 : 1010, Bottom, Top);
 		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Bottom")), EVessaUIScreenPageState::Inactive);
 		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Top")), EVessaUIScreenPageState::Active);
 		EXPECT_GT(Setup.Screen->FindPage(TEXT("Bottom"))->Serial, BottomSerial);
@@ -536,18 +546,7 @@ TEST(VessaScreenPageStack, EverySetterARefreshReadsMakesTheNextRefreshLookAgain)
 		Case.Change(Setup, Changed);
 
 		Setup.Screen->PushUI(TEXT("Overlay"), Overlay, EVessaUIScreenPageCachePolicy::KeepAlive, false);
-		UVessaWidget* Root = Setup.Screen->GetOrCreateScreenRootForUserIndex(0);
-		EXPECT_EQ(Changed->GetParent(), Root);
-		EXPECT_EQ(Changed->GetAnchorMin(), FVector2D(0, 0));
-		EXPECT_EQ(Changed->GetAnchorMax(), FVector2D(1, 1));
-		EXPECT_EQ(Changed->GetSizeDelta(), FVector2D(0, 0));
-		EXPECT_EQ(Changed->GetAnchoredPosition(), FVector2D(0, 0));
-		ASSERT_NE(Changed->GetComponent<UVessaCanvas>(), nullptr);
-		EXPECT_TRUE(Changed->GetComponent<UVessaCanvas>()->GetOverrideSorting());
-		EXPECT_EQ(Setup.SortOrderOf(Changed), Case.Target == 0 ? 1000 : 1010);
-		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
-		EXPECT_TRUE(Top->GetWidgetActive());
-		EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+		ExpectPutBackUnderAnOverlay(Setup, Changed, Case.Target == 0 ? 1000 : 1010, Bottom, Top);
 		EXPECT_TRUE(Overlay->GetWidgetActive());
 		EXPECT_EQ(Setup.SortOrderOf(Overlay), 1020);
 	}
