@@ -370,31 +370,57 @@ void UVessaUIManagerWorldSubsystem::RemoveBehaviour(UVessaUIBehaviour* Behaviour
 
 // Widgets ----------------------------------------------------------------------------------
 
+namespace VessaManagerWidgetSlots
+{
+// The slot of Key's entry in Entries, or INDEX_NONE. Slots are kept by object index, so a
+// teardown of thousands of widgets finds each entry with one array read instead of a hash
+// probe; a slot left behind by an earlier object of the same index names another entry, or none.
+int32 Find(const TArray<int32>& Slots, const TArray<TWeakObjectPtr<UVessaWidget>>& Entries, const FWeakObjectPtr& Key)
+{
+	const int32 Index = Key.ObjectIndex;
+	if (Index < 0 || Index >= Slots.Num())
+	{
+		return INDEX_NONE;
+	}
+	const int32 Slot = Slots[Index];
+	return Slot >= 0 && Slot < Entries.Num() && Entries[Slot].GetWeakPtr() == Key ? Slot : INDEX_NONE;
+}
+
+void Set(TArray<int32>& Slots, const FWeakObjectPtr& Key, int32 Slot)
+{
+	const int32 Index = Key.ObjectIndex;
+	if (Index < 0)
+	{
+		return;
+	}
+	if (Index >= Slots.Num())
+	{
+		// Any value is safe in the new room: a slot counts only where its entry is the widget.
+		Slots.SetNum(FMath::Max(Index + 1, 2 * Slots.Num()));
+	}
+	Slots[Index] = Slot;
+}
+}
+
 void UVessaUIManagerWorldSubsystem::RegisterWidget(UVessaWidget* Widget)
 {
 	if (!Widget)
 	{
 		return;
 	}
-	// The slot may name an entry of an object that was collected at the same address.
-	if (const int32* Slot = RegisteredWidgetSlots.Find(Widget); !Slot || RegisteredWidgets[*Slot].Get(true) != Widget)
+	const FWeakObjectPtr Key(Widget);
+	if (VessaManagerWidgetSlots::Find(RegisteredWidgetSlots, RegisteredWidgets, Key) == INDEX_NONE)
 	{
-		if (Slot)
-		{
-			RegisteredWidgets[*Slot].Reset();
-			++RegisteredWidgetHoles;
-		}
-		RegisteredWidgetSlots.Add(Widget, RegisteredWidgets.Add(Widget));
+		VessaManagerWidgetSlots::Set(RegisteredWidgetSlots, Key, RegisteredWidgets.Add(Widget));
 	}
 	AddFreeRoot(Widget);
 }
 
 void UVessaUIManagerWorldSubsystem::ForgetRegisteredWidget(const UVessaWidget* Widget)
 {
-	if (const int32* Slot = RegisteredWidgetSlots.Find(Widget))
+	if (const int32 Slot = VessaManagerWidgetSlots::Find(RegisteredWidgetSlots, RegisteredWidgets, FWeakObjectPtr(Widget)); Slot != INDEX_NONE)
 	{
-		RegisteredWidgets[*Slot].Reset();
-		RegisteredWidgetSlots.Remove(Widget);
+		RegisteredWidgets[Slot].Reset();
 		++RegisteredWidgetHoles;
 	}
 	if (RegisteredWidgetHoles < 32 || RegisteredWidgetHoles * 2 < RegisteredWidgets.Num())
@@ -405,12 +431,11 @@ void UVessaUIManagerWorldSubsystem::ForgetRegisteredWidget(const UVessaWidget* W
 	// garbage go with them.
 	TArray<TWeakObjectPtr<UVessaWidget>> Kept;
 	Kept.Reserve(RegisteredWidgets.Num() - RegisteredWidgetHoles);
-	RegisteredWidgetSlots.Reset();
 	for (const TWeakObjectPtr<UVessaWidget>& Entry : RegisteredWidgets)
 	{
-		if (const UVessaWidget* Live = Entry.Get())
+		if (Entry.Get())
 		{
-			RegisteredWidgetSlots.Add(Live, Kept.Add(Entry));
+			VessaManagerWidgetSlots::Set(RegisteredWidgetSlots, Entry.GetWeakPtr(), Kept.Add(Entry));
 		}
 	}
 	RegisteredWidgets = std::move(Kept);
@@ -472,22 +497,20 @@ void UVessaUIManagerWorldSubsystem::AddPendingWidget(UVessaWidget* Widget)
 	// Building a subtree marks each of its widgets several times before any layout runs: the
 	// answer to "already queued" must not grow with the queue.
 	const TWeakObjectPtr<UVessaWidget> Key(Widget);
-	if (!LayoutDirtySlots.Contains(Key))
+	if (VessaManagerWidgetSlots::Find(LayoutDirtySlots, LayoutDirtyWidgetArray, Key.GetWeakPtr()) == INDEX_NONE)
 	{
-		LayoutDirtySlots.Add(Key, LayoutDirtyWidgetArray.Add(Key));
+		VessaManagerWidgetSlots::Set(LayoutDirtySlots, Key.GetWeakPtr(), LayoutDirtyWidgetArray.Add(Key));
 	}
 }
 
 void UVessaUIManagerWorldSubsystem::ForgetLayoutDirtyWidget(UVessaWidget* Widget)
 {
-	const TWeakObjectPtr<UVessaWidget> Key(Widget);
-	const int32* Slot = LayoutDirtySlots.Find(Key);
-	if (!Slot)
+	const int32 Slot = VessaManagerWidgetSlots::Find(LayoutDirtySlots, LayoutDirtyWidgetArray, FWeakObjectPtr(Widget));
+	if (Slot == INDEX_NONE)
 	{
 		return;
 	}
-	LayoutDirtyWidgetArray[*Slot].Reset();
-	LayoutDirtySlots.Remove(Key);
+	LayoutDirtyWidgetArray[Slot].Reset();
 	++LayoutDirtyHoles;
 	if (LayoutDirtyHoles < 32 || LayoutDirtyHoles * 2 < LayoutDirtyWidgetArray.Num())
 	{
@@ -498,12 +521,11 @@ void UVessaUIManagerWorldSubsystem::ForgetLayoutDirtyWidget(UVessaWidget* Widget
 	// it left the queue, and a pass would skip it anyway.
 	TArray<TWeakObjectPtr<UVessaWidget>> Kept;
 	Kept.Reserve(LayoutDirtyWidgetArray.Num() - LayoutDirtyHoles);
-	LayoutDirtySlots.Reset();
 	for (const TWeakObjectPtr<UVessaWidget>& Entry : LayoutDirtyWidgetArray)
 	{
 		if (Entry.Get())
 		{
-			LayoutDirtySlots.Add(Entry, Kept.Add(Entry));
+			VessaManagerWidgetSlots::Set(LayoutDirtySlots, Entry.GetWeakPtr(), Kept.Add(Entry));
 		}
 	}
 	LayoutDirtyWidgetArray = std::move(Kept);
@@ -732,7 +754,6 @@ void UVessaUIManagerWorldSubsystem::RunLayoutPasses(int32& PassCounter)
 		// Widgets made dirty during this cycle land in the next one.
 		TArray<TWeakObjectPtr<UVessaWidget>> Taken = std::move(LayoutDirtyWidgetArray);
 		LayoutDirtyWidgetArray.Reset();
-		LayoutDirtySlots.Reset();
 		LayoutDirtyHoles = 0;
 		TArray<UVessaWidget*> Kept;
 		TSet<const UVessaWidget*> KeptSet;

@@ -249,7 +249,10 @@ private:
 	// once, so registering and forgetting a widget cost the same however many are registered.
 	UPROPERTY(RegisteredWidgets, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaWidget>> RegisteredWidgets;
-	TMap<const UVessaWidget*, int32> RegisteredWidgetSlots;
+	// Where each registered widget sits in RegisteredWidgets, by the widget's object index. A
+	// slot counts only while the entry there is that widget (index and serial), so stale slots
+	// need no clearing.
+	TArray<int32> RegisteredWidgetSlots;
 	int32 RegisteredWidgetHoles = 0;
 	UPROPERTY(FreeRoots, CPF_Transient)
 	TArray<TObjectPtr<UVessaWidget>> FreeRoots;
@@ -265,10 +268,11 @@ private:
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursForStart;
 	UPROPERTY(LayoutDirtyWidgetArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaWidget>> LayoutDirtyWidgetArray;
-	// Where each widget waiting for layout sits in LayoutDirtyWidgetArray. Marking answers
-	// "already queued" from it, and a destroyed widget leaves its entry empty instead of
-	// shifting the queue; the queue closes its holes once they are half of it.
-	TMap<TWeakObjectPtr<UVessaWidget>, int32> LayoutDirtySlots;
+	// Where each widget waiting for layout sits in LayoutDirtyWidgetArray, by the widget's object
+	// index, counted as RegisteredWidgetSlots are. Marking answers "already queued" from it, and
+	// a destroyed widget leaves its entry empty instead of shifting the queue; the queue closes
+	// its holes once they are half of it.
+	TArray<int32> LayoutDirtySlots;
 	int32 LayoutDirtyHoles = 0;
 	UPROPERTY(VessaUIBehavioursNeedToRemoveFromTick, CPF_Transient)
 	TArray<TObjectPtr<UVessaUIBehaviour>> VessaUIBehavioursNeedToRemoveFromTick;
