@@ -725,6 +725,130 @@ void SampleQuadOf(FSampleSource& Src, const FVector2f (&UV)[4], float Level, uin
 	}
 	SampleMipQuad(Src.Mip(FMath::Clamp(int32(std::floor(Level + 0.5f)), 0, MaxMip)), S, UV, Src.bLinear, Mask, Out, Src.bWide);
 }
+
+#if defined(__SSE2__)
+// The reads most textured UI quads make: a one-mip, single-sample 8-bit texture of four linear
+// channels read by point, which the derivatives cannot move off its one level. Resolved once per
+// draw and thread, so that such a quad's reads skip the source look-up and the level pick.
+struct FPointQuadSource
+{
+	const FRHITexture* Bound = nullptr;
+	const FRHISamplerState* Sampler = nullptr;
+	int32 BoundSlice = 0;
+	uint64 DrawId = 0;
+	const uint8* Data = nullptr;	// null where the binding reads otherwise
+	FIntPoint Extent = FIntPoint(0, 0);
+	uint64 RowBytes = 0;
+	bool bBGRA = false;
+	bool bWide = false;
+
+	void Resolve(const FRHITexture* InBound, const FRHISamplerState* InSampler, int32 InSlice, uint64 InDrawId)
+	{
+		*this = FPointQuadSource();
+		Bound = InBound;
+		Sampler = InSampler;
+		BoundSlice = InSlice;
+		DrawId = InDrawId;
+		const FRHITexture* Texture = InBound;
+		int32 Slice = InSlice;
+		if (!Readable(Texture, Slice) || Texture->GetNumMips() != 1) return;
+		const FSamplerStateInitializerRHI& State = SamplerOf(InSampler);
+		if (State.Filter != SF_Point && State.Filter != SF_AnisotropicPoint) return;
+		const FMipView View(Texture, 0, Slice);
+		if (!View.Data || View.bSRGB || View.TexelStride != 4 || (View.Layout != ETexelLayout::B8G8R8A8 && View.Layout != ETexelLayout::R8G8B8A8)) return;
+		Data = View.Data;
+		Extent = View.Extent;
+		RowBytes = uint64(View.Extent.X) * 4u;
+		bBGRA = View.Layout == ETexelLayout::B8G8R8A8;
+		bWide = AreWideLanesEnabled();
+	}
+};
+
+constinit thread_local FPointQuadSource GPointQuadSource RHI_STARTUP_THREAD_LOCAL;
+
+// The top left texel of a quad whose pixels' nearest texels lie as a 2x2 block inside the texture
+// (x0, x0 + 1 across, y0, y0 + 1 down, placed as PlaceQuadNearest places them), or null. Each
+// pixel's read there is that texel, as the per-pixel read of a texel inside the mip gives it.
+inline const uint8* PointQuadBlock(const FPointQuadSource& Src, const FVector2f (&UV)[4])
+{
+	const __m128 U01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].X), _mm_load_ss(&UV[1].X)), U23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].X), _mm_load_ss(&UV[3].X));
+	const __m128 V01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].Y), _mm_load_ss(&UV[1].Y)), V23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].Y), _mm_load_ss(&UV[3].Y));
+	const __m128i IX = FloorToTexel4(_mm_mul_ps(_mm_movelh_ps(U01, U23), _mm_set1_ps(float(Src.Extent.X))));
+	const __m128i IY = FloorToTexel4(_mm_mul_ps(_mm_movelh_ps(V01, V23), _mm_set1_ps(float(Src.Extent.Y))));
+	const __m128i OneToOne = _mm_and_si128(_mm_cmpeq_epi32(IX, _mm_add_epi32(_mm_shuffle_epi32(IX, 0), _mm_setr_epi32(0, 1, 0, 1))),
+		_mm_cmpeq_epi32(IY, _mm_add_epi32(_mm_shuffle_epi32(IY, 0), _mm_setr_epi32(0, 0, 1, 1))));
+	const int32 QX0 = _mm_cvtsi128_si32(IX), QY0 = _mm_cvtsi128_si32(IY);
+	if (_mm_movemask_epi8(OneToOne) != 0xffff || QX0 < 0 || QY0 < 0 || QX0 + 1 >= Src.Extent.X || QY0 + 1 >= Src.Extent.Y) return nullptr;
+	return Src.Data + uint64(uint32(QY0)) * Src.RowBytes + uint64(uint32(QX0)) * 4u;
+}
+
+// The 2x2 texels from Top on into the reads of the pixels of Mask, each code's float(code) / 255.f
+// as the decoder's table holds it (the double nearest 1/255 times an exact code rounds to the
+// correctly rounded quotient).
+inline void ReadPointQuadBlock(const FPointQuadSource& Src, const uint8* Top, uint32 Mask, FVector4f (&Out)[4])
+{
+	const __m128i Texels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)),
+		_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + Src.RowBytes)));
+	const __m128i Zero = _mm_setzero_si128();
+	const __m128i Low = _mm_unpacklo_epi8(Texels, Zero), High = _mm_unpackhi_epi8(Texels, Zero);
+	const __m128i Codes[4] = {_mm_unpacklo_epi16(Low, Zero), _mm_unpackhi_epi16(Low, Zero), _mm_unpacklo_epi16(High, Zero), _mm_unpackhi_epi16(High, Zero)};
+	for (int32 P = 0; P < 4; ++P)
+	{
+		if (!(Mask & (1u << P))) continue;
+		__m128 C = RHIShaderUnormOfCodes(Codes[P]);
+		if (Src.bBGRA) C = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 0, 1, 2));
+		_mm_storeu_ps(&Out[P].X, C);
+	}
+}
+
+#if RHI_WIDE_LANES
+// ReadPointQuadBlock with a row of two texels to each eight-lane register: the division of an
+// exact code by 255 is correctly rounded, as the table's own quotient was.
+RHI_WIDE_TARGET void ReadPointQuadBlockWide(const FPointQuadSource& Src, const uint8* Top, uint32 Mask, FVector4f (&Out)[4])
+{
+	const __m256 Scale = _mm256_set1_ps(255.f);
+	__m256 Upper = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)))), Scale);
+	__m256 Lower = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + Src.RowBytes)))), Scale);
+	if (Src.bBGRA)
+	{
+		Upper = _mm256_permute_ps(Upper, _MM_SHUFFLE(3, 0, 1, 2));
+		Lower = _mm256_permute_ps(Lower, _MM_SHUFFLE(3, 0, 1, 2));
+	}
+	if (Mask == 15u)
+	{
+		_mm256_storeu_ps(&Out[0].X, Upper);
+		_mm256_storeu_ps(&Out[2].X, Lower);
+		return;
+	}
+	if (Mask & 1u) _mm_storeu_ps(&Out[0].X, _mm256_castps256_ps128(Upper));
+	if (Mask & 2u) _mm_storeu_ps(&Out[1].X, _mm256_extractf128_ps(Upper, 1));
+	if (Mask & 4u) _mm_storeu_ps(&Out[2].X, _mm256_castps256_ps128(Lower));
+	if (Mask & 8u) _mm_storeu_ps(&Out[3].X, _mm256_extractf128_ps(Lower, 1));
+}
+#endif
+
+// The quad's reads through the thread's point source for this draw; false, with nothing written,
+// where the binding or the quad's texels take the general read.
+inline bool ReadPointQuad(const FRHITexture* T, const FRHISamplerState* Sampler, int32 Slice, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
+	const uint64 DrawId = GetShadingDrawId();
+	if (DrawId == 0) return false;
+	FPointQuadSource& Src = GPointQuadSource;
+	if (Src.DrawId != DrawId || Src.Bound != T || Src.Sampler != Sampler || Src.BoundSlice != Slice) Src.Resolve(T, Sampler, Slice, DrawId);
+	if (!Src.Data) return false;
+	const uint8* Top = PointQuadBlock(Src, UV);
+	if (!Top) return false;
+#if RHI_WIDE_LANES
+	if (Src.bWide)
+	{
+		ReadPointQuadBlockWide(Src, Top, Mask, Out);
+		return true;
+	}
+#endif
+	ReadPointQuadBlock(Src, Top, Mask, Out);
+	return true;
+}
+#endif
 }
 
 FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
@@ -749,6 +873,9 @@ void SampleQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVe
 			if (Mask & (1u << P)) Out[P] = FVector4f(0, 0, 0, 0);
 		return;
 	}
+#if defined(__SSE2__)
+	if (ReadPointQuad(T, Sampler, Slice, UV, Mask, Out)) return;
+#endif
 	FSampleSource& Src = SourceFor(T, Sampler, Slice);
 	SampleQuadOf(Src, UV, LevelOf(Src, DX, DY), Mask, Out);
 }
@@ -762,6 +889,10 @@ void SampleLevelQuad(const FRHITexture* T, const FRHISamplerState* Sampler, cons
 			if (Mask & (1u << P)) Out[P] = FVector4f(0, 0, 0, 0);
 		return;
 	}
+	// One mip: every level reads level 0.
+#if defined(__SSE2__)
+	if (ReadPointQuad(T, Sampler, Slice, UV, Mask, Out)) return;
+#endif
 	SampleQuadOf(SourceFor(T, Sampler, Slice), UV, Level, Mask, Out);
 }
 

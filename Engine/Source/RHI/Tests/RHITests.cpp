@@ -1089,6 +1089,57 @@ TEST(RHIRasterizer, EveryEightBitCodeReadsAndBlendsAlikeByQuadsAndPixelByPixel)
 		}
 }
 
+// A texture drawn one texel to a pixel by point, its edges at either parity of the quad grid and
+// the draw reaching past them, so that quads read 2x2 texels just inside, straddling and just past
+// each edge, and the triangles' shared edge leaves quads partly covered: by quads (eight lanes and
+// four) the bytes are those of reading pixel by pixel, under every address mode.
+TEST(RHIRasterizer, ATextureDrawnOneToOneAcrossItsEdgesKeepsThePixelByPixelBytes)
+{
+	ASSERT_TRUE(GRHITestTintedTextureEntries);
+	constexpr int32 TW = 13, TH = 11, W = 64, H = 48;
+	FTextureRHIRef Texture = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Edges"), TW, TH, PF_R8G8B8A8));
+	for (int32 Y = 0; Y < TH; ++Y)
+		for (int32 X = 0; X < TW; ++X)
+			for (int32 Channel = 0; Channel < 4; ++Channel) Texture->GetMipData(0)[(Y * TW + X) * 4 + Channel] = uint8((X * 37 + Y * 91 + Channel * 59) & 255);
+	FSamplerStateRHIRef Wrap = TStaticSamplerState<SF_Point, AM_Wrap, AM_Wrap>::GetRHI();
+	FSamplerStateRHIRef Mirror = TStaticSamplerState<SF_Point, AM_Mirror, AM_Clamp>::GetRHI();
+	FSamplerStateRHIRef Border = TStaticSamplerState<SF_Point, AM_Border, AM_Border>::GetRHI();
+	FRHIBlendState* Premultiplied = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	struct FCase
+	{
+		const char* Name;
+		int32 OX, OY;	// the pixel texel (0, 0) lands on
+		FRHISamplerState* Sampler;
+	} Cases[] = {{"even origin, wrap", 10, 8, Wrap}, {"odd origin, wrap", 11, 9, Wrap}, {"odd across, even down, mirror", 11, 8, Mirror},
+		{"even across, odd down, no sampler", 10, 9, nullptr}, {"odd origin, border", 11, 9, Border}};
+	for (const FCase& Case : Cases)
+	{
+		// Three texels past each edge, UVs one texel a pixel from the origin on.
+		const float X0 = float(Case.OX - 3), Y0 = float(Case.OY - 3), X1 = float(Case.OX + TW + 3), Y1 = float(Case.OY + TH + 3);
+		auto At = [&](float X, float Y) { return FVertex{X, Y, 0.5f, FColor(250, 240, 230, 255), (X - float(Case.OX)) / TW, (Y - float(Case.OY)) / TH}; };
+		const std::vector<FVertex> V = {At(X0, Y0), At(X1, Y0), At(X1, Y1), At(X0, Y0), At(X1, Y1), At(X0, Y1)};
+		std::vector<uint8> Drawn[3];
+		for (int32 Way = 0; Way < 3; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way < 2);
+			RHIShader::SetWideLanesEnabled(Way == 0);
+			FTextureRHIRef T = MakeTarget(W, H, PF_B8G8R8A8, FLinearColor(0.2f, 0.4f, 0.6f, 0.8f));
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Edges"));
+			FQuadDrawer Drawer;
+			Drawer.PS = RHICreatePixelShader(&RHITestTintedTexturePS, TEXT("EdgesPS"));
+			Drawer.Draw(RHICmdList, V, Premultiplied, TStaticDepthStencilState<false, CF_Always>::GetRHI(), TStaticRasterizerState<>::GetRHI(), Texture,
+				Case.Sampler);
+			RHICmdList.EndRenderPass();
+			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0));
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		RHIShader::SetWideLanesEnabled(true);
+		EXPECT_TRUE(Drawn[0] == Drawn[2]) << Case.Name << ", eight lanes";
+		EXPECT_TRUE(Drawn[1] == Drawn[2]) << Case.Name << ", four lanes";
+	}
+}
+
 // A constant draw that writes more than the caches hold sends its rows straight to memory: the
 // bytes are those of shading every pixel, for one sample and four, for two full-screen quads with
 // an odd-sized, off-grid triangle over them, their rows starting anywhere on the 16-byte grid.
