@@ -766,10 +766,9 @@ struct FPointQuadSource
 
 constinit thread_local FPointQuadSource GPointQuadSource RHI_STARTUP_THREAD_LOCAL;
 
-// The top left texel of a quad whose pixels' nearest texels lie as a 2x2 block inside the texture
-// (x0, x0 + 1 across, y0, y0 + 1 down, placed as PlaceQuadNearest places them), or null. Each
-// pixel's read there is that texel, as the per-pixel read of a texel inside the mip gives it.
-inline const uint8* PointQuadBlock(const FPointQuadSource& Src, const FVector2f (&UV)[4])
+// Whether a quad's pixels' nearest texels (placed as PlaceQuadNearest places them) lie as a 2x2
+// block, x0, x0 + 1 across and y0, y0 + 1 down, with (x0, y0) its top left texel.
+inline bool PointQuadOneToOne(const FPointQuadSource& Src, const FVector2f (&UV)[4], int32& OutX0, int32& OutY0)
 {
 	const __m128 U01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].X), _mm_load_ss(&UV[1].X)), U23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].X), _mm_load_ss(&UV[3].X));
 	const __m128 V01 = _mm_unpacklo_ps(_mm_load_ss(&UV[0].Y), _mm_load_ss(&UV[1].Y)), V23 = _mm_unpacklo_ps(_mm_load_ss(&UV[2].Y), _mm_load_ss(&UV[3].Y));
@@ -777,9 +776,9 @@ inline const uint8* PointQuadBlock(const FPointQuadSource& Src, const FVector2f 
 	const __m128i IY = FloorToTexel4(_mm_mul_ps(_mm_movelh_ps(V01, V23), _mm_set1_ps(float(Src.Extent.Y))));
 	const __m128i OneToOne = _mm_and_si128(_mm_cmpeq_epi32(IX, _mm_add_epi32(_mm_shuffle_epi32(IX, 0), _mm_setr_epi32(0, 1, 0, 1))),
 		_mm_cmpeq_epi32(IY, _mm_add_epi32(_mm_shuffle_epi32(IY, 0), _mm_setr_epi32(0, 0, 1, 1))));
-	const int32 QX0 = _mm_cvtsi128_si32(IX), QY0 = _mm_cvtsi128_si32(IY);
-	if (_mm_movemask_epi8(OneToOne) != 0xffff || QX0 < 0 || QY0 < 0 || QX0 + 1 >= Src.Extent.X || QY0 + 1 >= Src.Extent.Y) return nullptr;
-	return Src.Data + uint64(uint32(QY0)) * Src.RowBytes + uint64(uint32(QX0)) * 4u;
+	OutX0 = _mm_cvtsi128_si32(IX);
+	OutY0 = _mm_cvtsi128_si32(IY);
+	return _mm_movemask_epi8(OneToOne) == 0xffff;
 }
 
 // The 2x2 texels from Top on into the reads of the pixels of Mask, each code's float(code) / 255.f
@@ -836,8 +835,32 @@ inline bool ReadPointQuad(const FRHITexture* T, const FRHISamplerState* Sampler,
 	FPointQuadSource& Src = GPointQuadSource;
 	if (Src.DrawId != DrawId || Src.Bound != T || Src.Sampler != Sampler || Src.BoundSlice != Slice) Src.Resolve(T, Sampler, Slice, DrawId);
 	if (!Src.Data) return false;
-	const uint8* Top = PointQuadBlock(Src, UV);
-	if (!Top) return false;
+	int32 X0 = 0, Y0 = 0;
+	if (!PointQuadOneToOne(Src, UV, X0, Y0)) return false;
+	const FIntPoint E = Src.Extent;
+	if (X0 < 0 || Y0 < 0 || X0 + 1 >= E.X || Y0 + 1 >= E.Y)
+	{
+		// A quad at the texture's edge, whose helper pixels read past it: the pixels it shades
+		// read their texels one by one where all of them lie inside, as the per-pixel read of a
+		// texel inside the mip does; else the address modes decide.
+		for (int32 P = 0; P < 4; ++P)
+		{
+			const int32 X = X0 + (P & 1), Y = Y0 + (P >> 1);
+			if ((Mask & (1u << P)) && (X < 0 || Y < 0 || X >= E.X || Y >= E.Y)) return false;
+		}
+		for (int32 P = 0; P < 4; ++P)
+		{
+			if (!(Mask & (1u << P))) continue;
+			int32 Word = 0;
+			std::memcpy(&Word, Src.Data + uint64(Y0 + (P >> 1)) * Src.RowBytes + uint64(X0 + (P & 1)) * 4u, 4);
+			const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), _mm_setzero_si128()), _mm_setzero_si128());
+			__m128 C = RHIShaderUnormOfCodes(Codes);
+			if (Src.bBGRA) C = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 0, 1, 2));
+			_mm_storeu_ps(&Out[P].X, C);
+		}
+		return true;
+	}
+	const uint8* Top = Src.Data + uint64(Y0) * Src.RowBytes + uint64(X0) * 4u;
 #if RHI_WIDE_LANES
 	if (Src.bWide)
 	{

@@ -1090,9 +1090,10 @@ TEST(RHIRasterizer, EveryEightBitCodeReadsAndBlendsAlikeByQuadsAndPixelByPixel)
 }
 
 // A texture drawn one texel to a pixel by point, its edges at either parity of the quad grid and
-// the draw reaching past them, so that quads read 2x2 texels just inside, straddling and just past
-// each edge, and the triangles' shared edge leaves quads partly covered: by quads (eight lanes and
-// four) the bytes are those of reading pixel by pixel, under every address mode.
+// the draw reaching past them or ending at them, so that quads read 2x2 texels just inside,
+// straddling and just past each edge, and quads at the draw's edges and along the triangles'
+// shared edge are partly covered: by quads (eight lanes and four) the bytes are those of reading
+// pixel by pixel, under every address mode.
 TEST(RHIRasterizer, ATextureDrawnOneToOneAcrossItsEdgesKeepsThePixelByPixelBytes)
 {
 	ASSERT_TRUE(GRHITestTintedTextureEntries);
@@ -1109,13 +1110,17 @@ TEST(RHIRasterizer, ATextureDrawnOneToOneAcrossItsEdgesKeepsThePixelByPixelBytes
 	{
 		const char* Name;
 		int32 OX, OY;	// the pixel texel (0, 0) lands on
+		int32 Margin;	// texels drawn past each edge
 		FRHISamplerState* Sampler;
-	} Cases[] = {{"even origin, wrap", 10, 8, Wrap}, {"odd origin, wrap", 11, 9, Wrap}, {"odd across, even down, mirror", 11, 8, Mirror},
-		{"even across, odd down, no sampler", 10, 9, nullptr}, {"odd origin, border", 11, 9, Border}};
+	} Cases[] = {{"even origin, wrap", 10, 8, 3, Wrap}, {"odd origin, wrap", 11, 9, 3, Wrap}, {"odd across, even down, mirror", 11, 8, 3, Mirror},
+		{"even across, odd down, no sampler", 10, 9, 3, nullptr}, {"odd origin, border", 11, 9, 3, Border},
+		{"odd origin, to the edges, border", 11, 9, 0, Border}, {"odd origin, to the edges, wrap", 11, 9, 0, Wrap},
+		{"odd across, even down, to the edges", 11, 8, 0, nullptr}};
 	for (const FCase& Case : Cases)
 	{
-		// Three texels past each edge, UVs one texel a pixel from the origin on.
-		const float X0 = float(Case.OX - 3), Y0 = float(Case.OY - 3), X1 = float(Case.OX + TW + 3), Y1 = float(Case.OY + TH + 3);
+		// UVs one texel a pixel from the origin on.
+		const float X0 = float(Case.OX - Case.Margin), Y0 = float(Case.OY - Case.Margin), X1 = float(Case.OX + TW + Case.Margin),
+					Y1 = float(Case.OY + TH + Case.Margin);
 		auto At = [&](float X, float Y) { return FVertex{X, Y, 0.5f, FColor(250, 240, 230, 255), (X - float(Case.OX)) / TW, (Y - float(Case.OY)) / TH}; };
 		const std::vector<FVertex> V = {At(X0, Y0), At(X1, Y0), At(X1, Y1), At(X0, Y0), At(X1, Y1), At(X0, Y1)};
 		std::vector<uint8> Drawn[3];
