@@ -1923,17 +1923,27 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	for (uint32 V : Indices) MaxIndex = FMath::Max(MaxIndex, V);
 	(void)NumVertices;
 
+	// A large draw's set-up is split among the workers in runs of primitives. A list drawn without
+	// indices gives each primitive three vertices of its own, so there each run shades the vertices
+	// of its primitives before it sets them up, without a join between the two.
+	constexpr uint32 PrimitivesPerRun = 2048;
+	const bool bParallelSetUp = NumPrimitives >= 2 * PrimitivesPerRun;
+	const bool bRunsShadeVertices = bParallelSetUp && !IndexBuffer && !bStrip;
+
 	for (uint32 Instance = 0; Instance < NumInstances; ++Instance)
 	{
 		// Vertex shading, once per vertex the primitives use.
 		S.VertexOutputs.resize(MaxIndex + 1);
-		S.VertexDone.assign(MaxIndex + 1, 0);
-		S.VerticesToShade.clear();
-		for (uint32 Idx : Indices)
+		if (!bRunsShadeVertices)
 		{
-			if (S.VertexDone[Idx]) continue;
-			S.VertexDone[Idx] = 1;
-			S.VerticesToShade.push_back(Idx);
+			S.VertexDone.assign(MaxIndex + 1, 0);
+			S.VerticesToShade.clear();
+			for (uint32 Idx : Indices)
+			{
+				if (S.VertexDone[Idx]) continue;
+				S.VertexDone[Idx] = 1;
+				S.VerticesToShade.push_back(Idx);
+			}
 		}
 		auto ShadeVertex = [&S, &VSBindings, VS, Elements, BaseVertexIndex, FirstInstance, Instance](uint32 Idx) {
 			FVertexShaderInput In;
@@ -1959,8 +1969,11 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		// Each vertex writes its own output, so a large draw's vertices are shaded on the workers
 		// in runs; a small one's are not worth handing over.
 		constexpr int32 VerticesPerLane = 2048;
-		const int32 NumToShade = int32(S.VerticesToShade.size());
-		if (NumToShade >= 2 * VerticesPerLane)
+		const int32 NumToShade = bRunsShadeVertices ? 0 : int32(S.VerticesToShade.size());
+		// The first vertex tells the draw's count of interpolants before the runs start: shaded
+		// here, the others by the runs.
+		if (bRunsShadeVertices) ShadeVertex(0);
+		else if (NumToShade >= 2 * VerticesPerLane)
 		{
 			const uint32* ToShade = S.VerticesToShade.data();
 			ParallelFor(TEXT("RHIVertexShading"), (NumToShade + VerticesPerLane - 1) / VerticesPerLane, 1,
@@ -2087,19 +2100,25 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		};
 		S.Triangles.clear();
 		S.Interpolants.clear();
-		// A large draw's set-up reads vertex outputs the workers made, and is itself split among
-		// them in runs; the runs' triangles then follow one another in the primitives' order.
-		constexpr uint32 PrimitivesPerRun = 2048;
-		if (NumPrimitives >= 2 * PrimitivesPerRun)
+		// A large draw's set-up reads vertex outputs the workers made (or make, run by run), and
+		// is itself split among them in runs; the runs' triangles then follow one another in the
+		// primitives' order.
+		if (bParallelSetUp)
 		{
 			const int32 NumRuns = int32((NumPrimitives + PrimitivesPerRun - 1) / PrimitivesPerRun);
 			if (S.SetupRuns.size() < size_t(NumRuns)) S.SetupRuns.resize(size_t(NumRuns));
 			FState::FSetupRun* Runs = S.SetupRuns.data();
-			ParallelFor(TEXT("RHITriangleSetup"), NumRuns, 1, [&SetUp, Runs, NumPrimitives](int32 Run) {
+			ParallelFor(TEXT("RHITriangleSetup"), NumRuns, 1, [&SetUp, &ShadeVertex, Runs, NumPrimitives, bRunsShadeVertices, DrawId](int32 Run) {
+				const uint32 First = uint32(Run) * PrimitivesPerRun, End = FMath::Min(NumPrimitives, uint32(Run + 1) * PrimitivesPerRun);
+				if (bRunsShadeVertices)
+				{
+					const FShadingDrawScope LaneScope(DrawId);
+					for (uint32 Vertex = FMath::Max(First * 3, 1u); Vertex < End * 3; ++Vertex) ShadeVertex(Vertex);
+				}
 				FState::FSetupRun& Out = Runs[Run];
 				Out.Triangles.clear();
 				Out.Interpolants.clear();
-				SetUp(uint32(Run) * PrimitivesPerRun, FMath::Min(NumPrimitives, uint32(Run + 1) * PrimitivesPerRun), Out.Triangles, Out.Interpolants);
+				SetUp(First, End, Out.Triangles, Out.Interpolants);
 			});
 			size_t NumTris = 0, NumInterps = 0;
 			for (int32 Run = 0; Run < NumRuns; ++Run)
