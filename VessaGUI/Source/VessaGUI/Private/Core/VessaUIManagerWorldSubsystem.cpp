@@ -613,9 +613,14 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 	// A destroyed widget needs no layout; kept in the queue until the next pass, every view
 	// destroyed between frames would lengthen it.
 	ForgetLayoutDirtyWidget(Widget);
-	if (UVessaUserWidget* User = Cast<UVessaUserWidget>(Widget))
+	// The class test is a walk up the class chain: a teardown of thousands asks it of every
+	// widget, though there is rarely a polled widget to take out.
+	if (BindingPollWidgets.Num() > 0)
 	{
-		RemoveBindingPollWidget(User);
+		if (UVessaUserWidget* User = Cast<UVessaUserWidget>(Widget))
+		{
+			RemoveBindingPollWidget(User);
+		}
 	}
 }
 

@@ -7,6 +7,7 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaParentWalkGuard.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -908,7 +909,7 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		return;
 	}
 	UVessaWidget* TopMost = nullptr;
-	TSet<const UVessaWidget*> Visited;
+	FVessaParentWalkGuard Visited;
 	for (UVessaWidget* E = Widget; IsValid(E); E = E->GetLiveParent())
 	{
 		if (Visited.Contains(E))

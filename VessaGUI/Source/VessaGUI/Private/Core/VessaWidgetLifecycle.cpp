@@ -475,26 +475,26 @@ void UVessaWidget::DestroyWidget()
 	}
 	UnregisterPass();
 
-	TArray<UVessaWidget*> Doomed;
+	// From here until the widgets that left the subtree are woken again no handler runs. Every
+	// widget's fate is settled before the first garbage mark (a mark ends the parent walks that
+	// find it), with its state; then each doomed widget is marked with the objects it owns, in
+	// one visit (a mark only flags the object).
+	const bool bCollecting = IsGarbageCollecting();
+	TArray<UVessaWidget*> Left;
+	TArray<UVessaWidget*> Garbage;
 	for (UVessaWidget* W : List)
 	{
-		if (IsValid(W) && Visited.MarkIfInside(W, this, W->Parent.Get()))
+		if (!IsValid(W))
 		{
-			Doomed.Add(W);
+			continue;
 		}
-	}
-	for (UVessaWidget* W : Doomed)
-	{
+		if (!Visited.MarkIfInside(W, this, W->Parent.Get()))
+		{
+			Left.Add(W);
+			continue;
+		}
 		W->LifecycleState = EVessaWidgetLifecycleState::Destroyed;
-	}
-	if (IsGarbageCollecting())
-	{
-		return;
-	}
-	TArray<UVessaWidget*> Garbage;
-	for (UVessaWidget* W : Doomed)
-	{
-		if (IsValid(W) && !W->IsRooted() && !IsBeingDestroyed(W))
+		if (!bCollecting && !W->IsRooted() && !IsBeingDestroyed(W))
 		{
 			Garbage.Add(W);
 		}
@@ -503,18 +503,22 @@ void UVessaWidget::DestroyWidget()
 	TSet<UObject*> Seen;
 	for (UVessaWidget* W : Garbage)
 	{
+		const int32 FirstOwned = Owned.Num();
 		GatherOwnedObjects(W, Owned, Seen);
-	}
-	for (UVessaWidget* W : Garbage)
-	{
 		W->MarkAsGarbage();
+		for (int32 Index = FirstOwned; Index < Owned.Num(); ++Index)
+		{
+			Owned[Index]->MarkAsGarbage();
+		}
 	}
-	for (UObject* Object : Owned)
+	if (bCollecting)
 	{
-		Object->MarkAsGarbage();
+		return;
 	}
 	VessaGUI::BumpObjectDeletionEpoch();
-	for (UVessaWidget* W : List)
+	// Only a widget that left the subtree can still be live and unregistered: the others are
+	// destroyed.
+	for (UVessaWidget* W : Left)
 	{
 		if (IsValid(W) && W->LifecycleState == EVessaWidgetLifecycleState::None)
 		{

@@ -7,6 +7,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Screen/VessaScreenUISubsystem.h"
+#include "UObject/ObjectValiditySerial.h"
 #include "UObject/UObjectArray.h"
 
 namespace
@@ -356,6 +357,8 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		{
 			const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
 			const int64 GatherEpoch = VessaGUI::EnsureObjectDeletionTracking();
+			// Read before any widget is checked, so that a mark made after the check moves it.
+			const uint64 ValiditySerial = UE::CoreUObject::GetObjectValiditySerial();
 			TArray<FVessaUIScreenStackSlot>& Tail = StackSlotsScratch;
 			Tail.Reset();
 			Stack.Reset();
@@ -387,11 +390,15 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 					continue;
 				}
 				// Marked as garbage without being torn down: the purge that trusted the epoch
-				// missed it, so the pages are purged in full and gathered again.
-				if (!bPurged && Widget)
+				// missed it, so the pages are purged in full and gathered again. A widget found
+				// clean at the serial that still reads is clean without asking its object entry.
+				const bool bKnownClean = Before && Widget && Before->Widget == Widget && Before->LiveSerial != 0 && Before->LiveSerial == ValiditySerial;
+				bool bWidgetClean = bKnownClean;
+				if (!bPurged && Widget && !bKnownClean)
 				{
 					const FUObjectItem* Item = GUObjectArray.IndexToObject(WidgetIndex);
-					bFoundGarbage = bFoundGarbage || !Item || Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+					bWidgetClean = Item && !Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+					bFoundGarbage = bFoundGarbage || !bWidgetClean;
 				}
 				FVessaUIScreenStackSlot* Slot = nullptr;
 				if (bInPlace && Before && Index == Kept)
@@ -416,6 +423,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				Slot->Widget = Widget;
 				Slot->WidgetIndex = WidgetIndex;
 				Slot->WidgetEpoch = GatherEpoch;
+				Slot->LiveSerial = bWidgetClean ? ValiditySerial : 0;
 				if (Page->PlayerIndex == PlayerIndex)
 				{
 					Stack.Add({Name, Page, Widget, Kept});
@@ -506,8 +514,10 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				FVessaUIScreenPage& Kept = *Stack[Index].Page;
 				const FVessaUIScreenStackSlot& Slot = StackSlots[Stack[Index].Slot];
 				const int32 SortOrder = 1000 + 10 * Index;
+				const uint64 Stamp = VessaGUI::GetChangeStampAt(Slot.WidgetIndex);
+				Stack[Index].ReadStamp = Stamp;
 				if (Slot.PlacedStamp != 0 && Slot.PlacedRoot == PlacedOn && Slot.PlacedSortOrder == SortOrder && Slot.bPlacedCustom == Kept.bCustomPlacement
-					&& Slot.PlacedStamp == VessaGUI::GetChangeStampAt(Slot.WidgetIndex))
+					&& Slot.PlacedStamp == Stamp)
 				{
 					TopHider = Kept.bHidePrevious ? Index : TopHider;
 					Kept.SortOrder = SortOrder;
@@ -579,7 +589,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				const bool bActive = Index >= TopHider;
 				if (Slot.SettledStamp != 0 && Slot.bSettledActive == bActive
 					&& Kept.State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive)
-					&& Slot.SettledStamp == VessaGUI::GetChangeStampAt(Slot.WidgetIndex))
+					&& Slot.SettledStamp == Stack[Index].ReadStamp)
 				{
 					Kept.Serial = ++ChangeSerial;
 					continue;

@@ -84,6 +84,9 @@ struct FVessaUIScreenStackSlot
 	// bSettledActive (0: not known to be settled).
 	bool bSettledActive = false;
 	uint64 SettledStamp = 0;
+	// The object validity serial when Widget was last found not marked as garbage (0: not
+	// known): while the serial reads the same, it still is not.
+	uint64 LiveSerial = 0;
 };
 
 // A name of a player's stack and its entry as found when a refresh gathered the stack.
@@ -94,6 +97,9 @@ struct FVessaUIScreenStackEntry
 	UVessaWidget* Widget = nullptr;
 	// Its place in the subsystem's stack slots.
 	int32 Slot = INDEX_NONE;
+	// The widget's change stamp as the placement pass read it (0: not read); it holds until a
+	// handler may have run.
+	uint64 ReadStamp = 0;
 };
 
 // A page class registered by name.
