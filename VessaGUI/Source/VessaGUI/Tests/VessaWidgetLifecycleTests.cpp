@@ -133,6 +133,31 @@ TEST(VessaWidgetLifecycle, TeardownsStartedByHandlersEndEveryWidgetOnce)
 	EXPECT_EQ(FreshChild->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
 }
 
+// A widget a handler moves deeper into the subtree being torn down, below widgets listed after
+// it, still ends with the subtree: whether a widget is inside is settled for every widget
+// before any of them is marked as garbage.
+TEST(VessaWidgetLifecycle, AWidgetMovedBelowALaterListedOneStillEndsWithTheSubtree)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Moved = MakeWidget(nullptr, TEXT("Moved"));
+	UVessaWidget* Branch = MakeWidget(nullptr, TEXT("Branch"));
+	UVessaWidget* Leaf = MakeWidget(nullptr, TEXT("Leaf"));
+	Root->AddChild(Moved);
+	Root->AddChild(Branch);
+	Branch->AddChild(Leaf);
+	UTestBehaviour* Mover = Moved->AddComponent<UTestBehaviour>();
+	Mover->OnDisableHook = [Moved, Leaf](UTestBehaviour*) { Moved->SetParent(Leaf); };
+	StartTree(Root);
+
+	Root->DestroyWidget();
+	for (UVessaWidget* W : {Root, Moved, Branch, Leaf})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*W->GetDisplayName()));
+		EXPECT_EQ(W->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+		EXPECT_FALSE(IsValid(W));
+	}
+}
+
 TEST(VessaWidgetLifecycle, OwnedObjectsGoWithTheWidget)
 {
 	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));

@@ -572,3 +572,42 @@ TEST(VessaScreenPageStack, APageMarkedAsGarbageIsDroppedByTheNextRefresh)
 	EXPECT_TRUE(Bottom->GetWidgetActive());
 	EXPECT_EQ(Bottom->GetVisibility(), EVessaWidgetVisibility::Visible);
 }
+
+// A refresh that finds the pages above a page settled runs no handler before it reaches that
+// page; an activity or visibility changed on it from outside must still be put back then.
+TEST(VessaScreenPageStack, ARefreshThatChangesNothingAboveAPageStillPutsBackItsActivity)
+{
+	struct FCase
+	{
+		const char* Label;
+		// 0: the bottom page (hidden), 1: the page on top (shown).
+		int32 Target;
+		TFunction<void(UVessaWidget*)> Change;
+	};
+	const FCase Cases[] = {
+		{"top deactivated", 1, [](UVessaWidget* W) { W->SetWidgetActive(false); }},
+		{"top hidden", 1, [](UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Hidden); }},
+		{"bottom activated", 0, [](UVessaWidget* W) { W->SetWidgetActive(true); }},
+		{"bottom made visible", 0, [](UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Visible); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		FVessaScreenTestWorld Setup(TEXT("ScreenWorldSettledAbove"));
+		UVessaWidget* Bottom = Setup.Widget(TEXT("Bottom"));
+		UVessaWidget* Top = Setup.Widget(TEXT("Top"));
+		Setup.Screen->PushUI(TEXT("Bottom"), Bottom, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		// Pushing the top page again changes nothing: these refreshes find every page settled.
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Case.Change(Case.Target == 0 ? Bottom : Top);
+
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
+		EXPECT_TRUE(Top->GetWidgetActive());
+		EXPECT_EQ(Top->GetVisibility(), EVessaWidgetVisibility::Visible);
+		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Bottom")), EVessaUIScreenPageState::Inactive);
+		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Top")), EVessaUIScreenPageState::Active);
+	}
+}
