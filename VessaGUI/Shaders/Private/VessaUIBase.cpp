@@ -969,6 +969,9 @@ struct FUIBaseQuadDrawSetup
 	int32 ElementRow = 0;
 	bool bElementBlockRow = false;
 	EUIBaseElement Element = EUIBaseElement::Plain;
+	// The last element seen is plain, and its whole quads outside a clip row take the short path:
+	// on screen, a single-texel main texture, the plain finish and a gamma that leaves colour as it is.
+	bool bPlainQuads = false;
 
 	// The element a widget row (as the interpolant carries it) names, and that row rounded; the
 	// last one is kept by its very float, which spares rounding it again.
@@ -983,13 +986,20 @@ struct FUIBaseQuadDrawSetup
 			bElementKnown = Draw != 0;
 		}
 		OutRow = ElementRow;
+		bPlainQuads = bElementKnown && Element == EUIBaseElement::Plain && bMainSingle && bPlainFinish && !bWorld && (Gamma == 1.f || Gamma <= 0.f);
 		return Element;
 	}
 };
 
-FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P, const FRHIShaderBindings& Bindings)
+inline FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOfThread()
 {
 	thread_local FUIBaseQuadDrawSetup Setup RHI_STARTUP_THREAD_LOCAL;
+	return Setup;
+}
+
+FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P, const FRHIShaderBindings& Bindings)
+{
+	FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
 	const uint64 Now = RHIShader::GetShadingDrawId();
 	if (Now != 0 && Setup.Draw == Now && Setup.Bindings == &Bindings) return Setup;
 	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
@@ -1066,10 +1076,11 @@ inline FVector4f UIBasePlainFinished(const FVector4f& Vertex, const FVector4f& T
 // the pixels belong to, the main texture's resolved view) is settled once for the four pixels, or
 // for the draw; each pixel then takes the pixel entry's own operations, so the bytes are the same.
 // A quad whose pixels belong to different elements goes pixel by pixel through the pixel entry.
-uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+uint32 MainPSUIBaseQuadAnyElement(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
 {
 	const FVessaUIBasePS::FParameters& P = Bindings.As<FVessaUIBasePS::FParameters>();
 	auto PixelByPixel = [&]() {
+		RHIShader::CompleteQuadInterpolants(In);
 		uint32 Kept = 0;
 		for (int32 I = 0; I < 4; ++I)
 			if ((Mask & (1u << I)) && MainPSUIBase(In[I], Out[I], Bindings)) Kept |= 1u << I;
@@ -1113,6 +1124,8 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 		}
 		return Kept;
 	}
+	// Every path below may read the UV sets.
+	RHIShader::CompleteQuadInterpolants(In);
 	const FVessaUIBasePS::FPermutationDomain Domain(Bindings.PermutationId);
 	FVector4f Colors[4];
 	uint32 Shaded = Mask;
@@ -1189,7 +1202,46 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 	return Kept;
 }
 
-const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad), true);
+// The plain quad over a single-texel main texture reads the colour, the rows and the clip point
+// alone; the UV sets are worked out only for the quads that go further.
+// Most quads of a frame are whole quads of a plain element outside any clip row, on screen, over
+// a single-texel main texture, with nothing to read under them and no gamma: such a quad is the
+// last element seen again (its four rows the very float the draw's setup knows, their block-row
+// sign alike), and takes that path's own operations in a few lines here, the four pixels side by
+// side. Any other quad, or a draw not yet set up, goes the whole way.
+uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+#if defined(__SSE2__)
+	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
+	if (Mask == 15u && Setup.bPlainQuads && Setup.Draw == RHIShader::GetShadingDrawId() && Setup.Bindings == &Bindings && Setup.Draw != 0
+		&& In[0].NumInterpolants > UIBaseClipInterpolant)
+	{
+		const FVector4f* Rows[4] = {&In[0].Interpolants[3], &In[1].Interpolants[3], &In[2].Interpolants[3], &In[3].Interpolants[3]};
+		const float Row = Setup.ElementRowValue;
+		const bool bBlockRow = Setup.bElementBlockRow;
+		bool bPlain = true;
+		for (int32 I = 0; I < 4; ++I)
+			bPlain &= Rows[I]->X == Row && !(Rows[I]->Y < 0.f) == bBlockRow && !(In[I].Interpolants[UIBaseClipInterpolant].W > 0.5f);
+		if (bPlain)
+		{
+			const __m128 Texel = _mm_loadu_ps(&Setup.MainTexel.X);
+			const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+			for (int32 I = 0; I < 4; ++I)
+			{
+				// As UIBasePlainFinished: colour times texel, then premultiplied.
+				const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Texel);
+				const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
+				_mm_storeu_ps(&Out[I].Color[0].X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
+			}
+			return 15u;
+		}
+	}
+#endif
+	return MainPSUIBaseQuadAnyElement(In, Mask, Out, Bindings);
+}
+
+const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad),
+	RHIShader::RegisterQuadInterpolantReads(&MainPSUIBaseQuad, (1u << 0) | (1u << 3) | (1u << UIBaseClipInterpolant)), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)

@@ -480,7 +480,16 @@ struct FDrawContext
 	bool bWireframe = false;
 	// The shading loops take eight lanes (the processor has them and they are on).
 	bool bWideLanes = false;
+	// The interpolants the quad loop works out before the quad entry runs, and those it leaves for
+	// the entry to ask for (by index, in order); the general loop works out all of them.
+	int32 EagerInterpolants[MaxShaderInterpolants] = {};
+	int32 NumEager = 0;
+	int32 LateInterpolants[MaxShaderInterpolants] = {};
+	int32 NumLate = 0;
 };
+
+// Every interpolant by index, for the loops that work them all out.
+constexpr int32 GAllInterpolants[MaxShaderInterpolants] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 // A triangle's edge and weight terms, worked out once rather than per sample and pixel. The
 // float terms are the very values the per-pixel weights were built from, so the weights keep
@@ -851,15 +860,18 @@ inline void StoreQuadInterpolant(int32 I, int32 N, __m128 R0, __m128 R1, __m128 
 // derivatives taken from the values as they are made.
 // Without bScale every pixel's Inv is exactly 1, and the product by it, which gives back its
 // operand bit for bit, is left out.
+// Only the interpolants of Indices (Count of them) are made.
 template <bool bScale = true>
-inline void InterpolateQuadLanes(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 InvL, FVector4f* Block)
+inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indices, int32 Count, __m128 Q0, __m128 Q1, __m128 Q2, __m128 InvL,
+	FVector4f* Block)
 {
 	const __m128 S00 = _mm_shuffle_ps(Q0, Q0, 0x00), S10 = _mm_shuffle_ps(Q1, Q1, 0x00), S20 = _mm_shuffle_ps(Q2, Q2, 0x00), SI0 = _mm_shuffle_ps(InvL, InvL, 0x00);
 	const __m128 S01 = _mm_shuffle_ps(Q0, Q0, 0x55), S11 = _mm_shuffle_ps(Q1, Q1, 0x55), S21 = _mm_shuffle_ps(Q2, Q2, 0x55), SI1 = _mm_shuffle_ps(InvL, InvL, 0x55);
 	const __m128 S02 = _mm_shuffle_ps(Q0, Q0, 0xaa), S12 = _mm_shuffle_ps(Q1, Q1, 0xaa), S22 = _mm_shuffle_ps(Q2, Q2, 0xaa), SI2 = _mm_shuffle_ps(InvL, InvL, 0xaa);
 	const __m128 S03 = _mm_shuffle_ps(Q0, Q0, 0xff), S13 = _mm_shuffle_ps(Q1, Q1, 0xff), S23 = _mm_shuffle_ps(Q2, Q2, 0xff), SI3 = _mm_shuffle_ps(InvL, InvL, 0xff);
-	for (int32 I = 0; I < N; ++I)
+	for (int32 J = 0; J < Count; ++J)
 	{
+		const int32 I = Indices[J];
 		const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
 		const __m128 T0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20));
 		const __m128 T1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21));
@@ -907,7 +919,8 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
 template <bool bScale = true>
-RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, __m128 Q0, __m128 Q1, __m128 Q2, __m128 Inv, FVector4f* Block)
+RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, const int32* Indices, int32 Count, __m128 Q0, __m128 Q1, __m128 Q2,
+	__m128 Inv, FVector4f* Block)
 {
 	// Pixels 0 and 1 (2 and 3) each over four lanes.
 	const __m256i TopLanes = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), BottomLanes = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
@@ -916,8 +929,9 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, __m
 	const __m256 S2Top = _mm256_permutevar8x32_ps(W2, TopLanes), SITop = _mm256_permutevar8x32_ps(WI, TopLanes);
 	const __m256 S0Bottom = _mm256_permutevar8x32_ps(W0, BottomLanes), S1Bottom = _mm256_permutevar8x32_ps(W1, BottomLanes);
 	const __m256 S2Bottom = _mm256_permutevar8x32_ps(W2, BottomLanes), SIBottom = _mm256_permutevar8x32_ps(WI, BottomLanes);
-	for (int32 I = 0; I < N; ++I)
+	for (int32 J = 0; J < Count; ++J)
 	{
+		const int32 I = Indices[J];
 		const __m256 A = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[I].X));
 		const __m256 B = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[N + I].X));
 		const __m256 Cc = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[2 * N + I].X));
@@ -1194,6 +1208,28 @@ inline void PrefetchTargetRow(const FTargetWriter& W, uint64 PixelBytes, int32 Y
 }
 
 #if defined(__SSE2__)
+// A quad's weights as its interpolants take them: the three corners' (P0, P1, P2) and the
+// reciprocal of their sum, pixel by pixel; without bScale the reciprocals are all exactly 1.
+struct FQuadWeights
+{
+	alignas(16) float Q[4][4];
+	bool bScale = true;
+};
+
+// The quad the thread's quad entry is shading, while the interpolants it left out can still be
+// worked out: its block, the triangle's corners and the quad's weights.
+struct FLateQuadInterpolants
+{
+	FVector4f* Block = nullptr;
+	const FVector4f* Corners = nullptr;
+	const FQuadWeights* Weights = nullptr;
+	const int32* Indices = nullptr;
+	int32 Count = 0;
+	int32 NumInterpolants = 0;
+	bool bWide = false;
+};
+constinit thread_local FLateQuadInterpolants GLateQuadInterpolants RHI_STARTUP_THREAD_LOCAL;
+
 // A thread's room for the quad loop's run of quads: each quad's interpolants and derivatives (a
 // block of 6 x N vectors), its pixels' inputs pointing into them, and the outputs of the quad being
 // written. The inputs' pointers hold for as long as the count of interpolants and the facing do.
@@ -1203,6 +1239,7 @@ struct FQuadRunScratch
 	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
 	FPixelShaderInput In[RunQuads][4];
 	FPixelShaderOutput Out[4];
+	FQuadWeights Weights[RunQuads];
 	int32 NumInterpolants = -1;
 	bool bFrontFace = false;
 };
@@ -1273,13 +1310,28 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	int32 RowsPrefetchedTo = Y0;
 	// The quads of the run in the order they were met, each shaded and written as the loop of one
 	// quad at a time would.
+	FLateQuadInterpolants& Late = GLateQuadInterpolants;
+	if (C.NumLate)
+	{
+		Late.Corners = V;
+		Late.Indices = C.LateInterpolants;
+		Late.Count = C.NumLate;
+		Late.NumInterpolants = N;
+		Late.bWide = bWide;
+	}
 	auto ShadeRun = [&](int32 QY) {
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
 			for (int32 P = 0; P < 4; ++P)
 				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+			if (C.NumLate)
+			{
+				Late.Block = Blocks + K * BlockVectors;
+				Late.Weights = &Scratch.Weights[K];
+			}
 			const uint32 Kept = C.QuadPS(RunIn[K], Covered, Out, *C.PSBindings) & Covered;
+			if (C.NumLate) Late.Block = nullptr;
 			if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, Out, Kept, RunMasks[K], RunX[K], QY);
 			else WriteQuadFast<bWide>(W, Out, Kept, RunX[K], QY);
 		}
@@ -1408,14 +1460,24 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 #if RHI_WIDE_LANES
 			if constexpr (bWide)
 			{
-				if (bUnitSums) InterpolateQuadWide<false>(V, N, Q0, Q1, Q2, Inv, Block);
-				else InterpolateQuadWide(V, N, Q0, Q1, Q2, Inv, Block);
+				if (bUnitSums) InterpolateQuadWide<false>(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadWide(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
 			}
 			else
 #endif
 			{
-				if (bUnitSums) InterpolateQuadLanes<false>(V, N, Q0, Q1, Q2, Inv, Block);
-				else InterpolateQuadLanes(V, N, Q0, Q1, Q2, Inv, Block);
+				if (bUnitSums) InterpolateQuadLanes<false>(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadLanes(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
+			}
+			if (C.NumLate)
+			{
+				// Kept for the interpolants the entry may ask for.
+				FQuadWeights& Kept = Scratch.Weights[NumRun];
+				_mm_store_ps(Kept.Q[0], Q0);
+				_mm_store_ps(Kept.Q[1], Q1);
+				_mm_store_ps(Kept.Q[2], Q2);
+				_mm_store_ps(Kept.Q[3], Inv);
+				Kept.bScale = !bUnitSums;
 			}
 			RunX[NumRun] = QX;
 			RunCovered[NumRun] = Covered;
@@ -1427,6 +1489,31 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	}
 }
 
+#endif
+
+#if defined(__SSE2__)
+void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
+{
+	FLateQuadInterpolants& Late = GLateQuadInterpolants;
+	if (!Late.Block || In[0].Interpolants != Late.Block) return;
+	const FQuadWeights& W = *Late.Weights;
+	const __m128 Q0 = _mm_load_ps(W.Q[0]), Q1 = _mm_load_ps(W.Q[1]), Q2 = _mm_load_ps(W.Q[2]), Inv = _mm_load_ps(W.Q[3]);
+	const int32 N = Late.NumInterpolants;
+#if RHI_WIDE_LANES
+	if (Late.bWide)
+	{
+		if (W.bScale) InterpolateQuadWide(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
+		else InterpolateQuadWide<false>(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
+	}
+	else
+#endif
+	{
+		if (W.bScale) InterpolateQuadLanes(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
+		else InterpolateQuadLanes<false>(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
+	}
+	// Made once: the entry may ask again.
+	Late.Block = nullptr;
+}
 #endif
 
 void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, const FIntRect& Tile)
@@ -1635,11 +1722,12 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 #endif
 				const FVector4f* V = C.Interpolants + T.FirstInterpolant;
 #if RHI_WIDE_LANES
-				if (C.bWideLanes) InterpolateQuadWide(V, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
+				if (C.bWideLanes)
+					InterpolateQuadWide(V, N, GAllInterpolants, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
 				else
 #endif
 #if defined(__SSE2__)
-					InterpolateQuadLanes(V, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
+					InterpolateQuadLanes(V, N, GAllInterpolants, N, _mm_loadu_ps(Persp[0]), _mm_loadu_ps(Persp[1]), _mm_loadu_ps(Persp[2]), _mm_loadu_ps(Inv), Block);
 #else
 				{
 					for (int32 P = 0; P < 4; ++P)
@@ -1763,6 +1851,15 @@ int32 ClipPolygon(FClipVertex* In, int32 Count, FClipVertex* Out, int32 NumInter
 	}
 	return N;
 }
+}
+
+void RHIShader::CompleteQuadInterpolants(const FPixelShaderInput (&In)[4])
+{
+#if defined(__SSE2__)
+	CompleteLateQuadInterpolants(In);
+#else
+	(void)In;
+#endif
 }
 
 void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexIndex, uint32 FirstInstance, uint32 NumVertices,
@@ -1987,6 +2084,15 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			for (uint32 Idx : S.VerticesToShade) ShadeVertex(Idx);
 		C.NumInterpolants = S.VertexOutputs[Indices[0]].NumInterpolants;
 		const int32 N = C.NumInterpolants;
+		{
+			const uint32 Reads = C.QuadPS ? RHIShader::FindQuadInterpolantReads(C.QuadPS) : ~0u;
+			C.NumEager = C.NumLate = 0;
+			for (int32 I = 0; I < N; ++I)
+			{
+				if (Reads & (1u << I)) C.EagerInterpolants[C.NumEager++] = I;
+				else C.LateInterpolants[C.NumLate++] = I;
+			}
+		}
 		if (C.bConstantPS)
 		{
 			// Shaded once: the shader reads no input, so any pixel's does.

@@ -1107,6 +1107,43 @@ FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
 	return nullptr;
 }
 
+namespace
+{
+struct FQuadInterpolantReadsRegistry
+{
+	std::mutex Mutex;
+	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> Entries;
+	static FQuadInterpolantReadsRegistry& Get()
+	{
+		static FQuadInterpolantReadsRegistry Registry;
+		return Registry;
+	}
+};
+}
+
+void RHIShader::RegisterQuadInterpolantReads(FPixelShaderQuadFunction Quad, uint32 Reads)
+{
+	if (!Quad) return;
+	FQuadInterpolantReadsRegistry& R = FQuadInterpolantReadsRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (auto& Entry : R.Entries)
+		if (Entry.first == Quad)
+		{
+			Entry.second = Reads;
+			return;
+		}
+	R.Entries.emplace_back(Quad, Reads);
+}
+
+uint32 RHIShader::FindQuadInterpolantReads(FPixelShaderQuadFunction Quad)
+{
+	FQuadInterpolantReadsRegistry& R = FQuadInterpolantReadsRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	for (const auto& Entry : R.Entries)
+		if (Entry.first == Quad) return Entry.second;
+	return ~0u;
+}
+
 void RHIShader::SetQuadShadingEnabled(bool bEnabled) { GRHIQuadShadingEnabled.store(bEnabled, std::memory_order_relaxed); }
 bool RHIShader::IsQuadShadingEnabled() { return GRHIQuadShadingEnabled.load(std::memory_order_relaxed); }
 

@@ -28,6 +28,17 @@ RHI_API FPixelShaderQuadFunction FindQuadFunction(FPixelShaderFunction Pixel);
 RHI_API void SetQuadShadingEnabled(bool bEnabled);
 RHI_API bool IsQuadShadingEnabled();
 
+// A quad entry that reads some interpolants only on some of its paths may name those it reads on
+// every path (Reads, bit I for interpolant I). Where the quad loop runs it, only those are worked
+// out (values and derivatives) before it is called, and the entry, on a path that reads any other,
+// first calls CompleteQuadInterpolants(In), which works out the rest, to the bit as they would
+// have been. Without a word from the entry, every interpolant is worked out.
+RHI_API void RegisterQuadInterpolantReads(FPixelShaderQuadFunction Quad, uint32 Reads);
+RHI_API uint32 FindQuadInterpolantReads(FPixelShaderQuadFunction Quad);
+// Works out the interpolants the quad loop left out of In, the quad being shaded on this thread;
+// nothing where it left none out (In then holds every one already).
+RHI_API void CompleteQuadInterpolants(const FPixelShaderInput (&In)[4]);
+
 // A pixel entry whose output is the same at every pixel of a draw (it reads the draw's bindings,
 // never its input) may say so: its draws are shaded once, and that colour goes to every covered
 // sample, rows at a time where a tile lies wholly inside a triangle. Off with quad shading.
