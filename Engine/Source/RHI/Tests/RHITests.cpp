@@ -929,8 +929,36 @@ uint32 RHITestPlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelS
 	return Mask;
 }
 
+// The colour, scaled by the UV and its derivatives where the colour is more than half see-through:
+// a shader that reads its second interpolant on some pixels only.
+FVector4f RHITestLateUVColor(const FPixelShaderInput& In)
+{
+	const FVector4f C = In.Get(0);
+	if (!(C.W < 0.5f)) return C;
+	const FVector2f UV = In.UV(1);
+	return FVector4f(C.X * UV.X, C.Y * UV.Y, C.Z * (In.DUVDX(1).X * 40.f + In.DUVDY(1).Y * 40.f), C.W);
+}
+
+bool RHITestLateUVPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = RHITestLateUVColor(In);
+	return true;
+}
+
+// Names the colour alone as read on every path, and asks for the UV only for a quad that reads it.
+uint32 RHITestLateUVQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	bool bReadsUV = false;
+	for (int32 P = 0; P < 4; ++P) bReadsUV |= (Mask & (1u << P)) && In[P].Get(0).W < 0.5f;
+	if (bReadsUV) RHIShader::CompleteQuadInterpolants(In);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = RHITestLateUVColor(In[P]);
+	return Mask;
+}
+
 const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS),
-	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), true);
+	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
+	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), true);
 }
 
 // Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
@@ -964,6 +992,8 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"textured, half floats", &RHITestTintedTexturePS, PF_FloatRGBA, 1, Premultiplied, Point},
 		{"pixel places", &RHITestPlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"pixel places, four samples", &RHITestPlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"UV read on some quads only", &RHITestLateUVPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+		{"UV read on some quads only, four samples", &RHITestLateUVPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"constant, opaque, four samples", &RHITestConstantTealPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"constant, opaque, eight samples", &RHITestConstantTealPS, PF_B8G8R8A8, 8, Opaque, nullptr},
