@@ -871,7 +871,8 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indic
 	const __m128 S03 = _mm_shuffle_ps(Q0, Q0, 0xff), S13 = _mm_shuffle_ps(Q1, Q1, 0xff), S23 = _mm_shuffle_ps(Q2, Q2, 0xff), SI3 = _mm_shuffle_ps(InvL, InvL, 0xff);
 	for (int32 J = 0; J < Count; ++J)
 	{
-		const int32 I = Indices[J];
+		// All of them (the commonest call) by their own count, which the loop is specialised for.
+		const int32 I = Count == N ? J : Indices[J];
 		const __m128 A = _mm_loadu_ps(&V[I].X), B = _mm_loadu_ps(&V[N + I].X), Cc = _mm_loadu_ps(&V[2 * N + I].X);
 		const __m128 T0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S00), _mm_mul_ps(B, S10)), _mm_mul_ps(Cc, S20));
 		const __m128 T1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S01), _mm_mul_ps(B, S11)), _mm_mul_ps(Cc, S21));
@@ -931,7 +932,8 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, con
 	const __m256 S2Bottom = _mm256_permutevar8x32_ps(W2, BottomLanes), SIBottom = _mm256_permutevar8x32_ps(WI, BottomLanes);
 	for (int32 J = 0; J < Count; ++J)
 	{
-		const int32 I = Indices[J];
+		// All of them (the commonest call) by their own count, which the loop is specialised for.
+		const int32 I = Count == N ? J : Indices[J];
 		const __m256 A = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[I].X));
 		const __m256 B = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[N + I].X));
 		const __m256 Cc = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&V[2 * N + I].X));
@@ -1230,6 +1232,16 @@ struct FLateQuadInterpolants
 };
 constinit thread_local FLateQuadInterpolants GLateQuadInterpolants RHI_STARTUP_THREAD_LOCAL;
 
+// How many quads the thread lately shaded with interpolants left out, and how many of them asked
+// for the rest.
+struct FLateQuadUse
+{
+	uint32 Shaded = 0;
+	uint32 Completed = 0;
+	uint32 Skipped = 0;
+};
+constinit thread_local FLateQuadUse GLateQuadUse RHI_STARTUP_THREAD_LOCAL;
+
 // A thread's room for the quad loop's run of quads: each quad's interpolants and derivatives (a
 // block of 6 x N vectors), its pixels' inputs pointing into them, and the outputs of the quad being
 // written. The inputs' pointers hold for as long as the count of interpolants and the facing do.
@@ -1311,7 +1323,21 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	// The quads of the run in the order they were met, each shaded and written as the loop of one
 	// quad at a time would.
 	FLateQuadInterpolants& Late = GLateQuadInterpolants;
-	if (C.NumLate)
+	// Where most quads lately shaded on this thread asked for the rest (text, blocks), they are all
+	// worked out with the others, in the run: asked for one at a time, they would wait on what the
+	// quad loop has just stored. A quad in eight still leaves them out, so that the count follows
+	// the draws as they change.
+	FLateQuadUse& Use = GLateQuadUse;
+	if (Use.Shaded >= 4096)
+	{
+		Use.Shaded /= 2;
+		Use.Completed /= 2;
+	}
+	const bool bMostlyCompleted = Use.Completed * 4 > Use.Shaded && Use.Shaded >= 16;
+	const bool bLate = C.NumLate && !(bMostlyCompleted && (Use.Skipped++ & 7u) != 0);
+	const int32* const Eager = bLate ? C.EagerInterpolants : GAllInterpolants;
+	const int32 NumEager = bLate ? C.NumEager : N;
+	if (bLate)
 	{
 		Late.Corners = V;
 		Late.Indices = C.LateInterpolants;
@@ -1320,18 +1346,19 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		Late.bWide = bWide;
 	}
 	auto ShadeRun = [&](int32 QY) {
+		if (bLate) Use.Shaded += uint32(NumRun);
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
 			for (int32 P = 0; P < 4; ++P)
 				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
-			if (C.NumLate)
+			if (bLate)
 			{
 				Late.Block = Blocks + K * BlockVectors;
 				Late.Weights = &Scratch.Weights[K];
 			}
 			const uint32 Kept = C.QuadPS(RunIn[K], Covered, Out, *C.PSBindings) & Covered;
-			if (C.NumLate) Late.Block = nullptr;
+			if (bLate) Late.Block = nullptr;
 			if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, Out, Kept, RunMasks[K], RunX[K], QY);
 			else WriteQuadFast<bWide>(W, Out, Kept, RunX[K], QY);
 		}
@@ -1460,16 +1487,16 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 #if RHI_WIDE_LANES
 			if constexpr (bWide)
 			{
-				if (bUnitSums) InterpolateQuadWide<false>(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
-				else InterpolateQuadWide(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
+				if (bUnitSums) InterpolateQuadWide<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadWide(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 			}
 			else
 #endif
 			{
-				if (bUnitSums) InterpolateQuadLanes<false>(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
-				else InterpolateQuadLanes(V, N, C.EagerInterpolants, C.NumEager, Q0, Q1, Q2, Inv, Block);
+				if (bUnitSums) InterpolateQuadLanes<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				else InterpolateQuadLanes(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 			}
-			if (C.NumLate)
+			if (bLate)
 			{
 				// Kept for the interpolants the entry may ask for.
 				FQuadWeights& Kept = Scratch.Weights[NumRun];
@@ -1513,6 +1540,7 @@ void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 	}
 	// Made once: the entry may ask again.
 	Late.Block = nullptr;
+	++GLateQuadUse.Completed;
 }
 #endif
 
