@@ -775,8 +775,8 @@ private:
 					FDecorationRun& Run = Work.Runs[Open];
 					const FVessaTextDisplayGlyph& F = Result.Glyphs[Run.Glyph];
 					const FGlyphPlan& FPlan = Work.Glyphs[Run.Glyph];
-					const FVessaUICharData& A = Strip(F, Kind).Metrics;
-					const FVessaUICharData& B = Strip(G, Kind).Metrics;
+					const FVessaTextDecorationStrip& A = Strip(F, Kind);
+					const FVessaTextDecorationStrip& B = Strip(G, Kind);
 					if (F.Line == G.Line && FPlan.Color == Plan.Color && FPlan.FillSegment == Plan.FillSegment && FPlan.FaceSlot == Plan.FaceSlot
 						&& FPlan.OutlineSlot == Plan.OutlineSlot && F.PaintRunBox == G.PaintRunBox && FPlan.Dilation == Plan.Dilation
 						&& FMath::Abs((F.Y + A.BearingY) - (G.Y + B.BearingY)) <= 0.01f && FMath::Abs(A.Height - B.Height) <= 0.01f
@@ -997,7 +997,7 @@ private:
 	{
 		const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
 		const FGlyphPlan& Plan = Work.Glyphs[I];
-		const FVessaUICharData& M = Strip(G, Kind).Metrics;
+		const FVessaTextDecorationStrip& M = Strip(G, Kind);
 		FQuad Q;
 		Q.Left = Left;
 		Q.Right = Right;
@@ -1012,9 +1012,9 @@ private:
 			Q.Top = (std::floor(Q.Top * Scale + Offset + 0.5f) - Offset) / Scale;
 		}
 		Q.Bottom = Q.Top - Height;
-		Q.U0 = M.U0;
+		Q.U0 = M.U;
 		Q.V0 = M.V0;
-		Q.U1 = M.U1;
+		Q.U1 = M.U;
 		Q.V1 = M.V1;
 		Q.Page = float(M.AtlasSlice);
 		Q.Color = Plan.Color;

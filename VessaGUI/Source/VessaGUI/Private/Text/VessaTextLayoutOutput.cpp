@@ -92,9 +92,8 @@ FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Ki
 	bool& bOutProvisional)
 {
 	const float Size = Record.Style.FontSize;
-	FVessaTextDecorationStrip Strip;
-	Strip.Metrics = GetCharMetrics(0, Kind == 0 ? '_' : '-', 0, Size, Record.bSyntheticBold != 0, false);
-	bOutProvisional = Strip.Metrics.bPending != 0;
+	FVessaGlyphMetrics M = GetCharMetrics(0, Kind == 0 ? '_' : '-', 0, Size, Record.bSyntheticBold != 0, false);
+	bOutProvisional = M.bPending != 0;
 	const TPair<FVector4f, bool>* Known = DecorationMetricsCache.Find(Size);
 	if (!Known)
 	{
@@ -102,7 +101,6 @@ FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Ki
 		const bool bHas = Font->GetDecorationMetrics(0, Size, UnderPosition, UnderThickness, StrikePosition, StrikeThickness);
 		Known = &DecorationMetricsCache.Add(Size, TPair<FVector4f, bool>(FVector4f(UnderPosition, UnderThickness, StrikePosition, StrikeThickness), bHas));
 	}
-	FVessaGlyphMetrics& M = Strip.Metrics;
 	if (Known->Value)
 	{
 		const float Position = Kind == 0 ? Known->Key.X : Known->Key.Z;
@@ -119,7 +117,13 @@ FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Ki
 	{
 		CollapseHorizontally(M);
 	}
-	M.BearingY -= OffsetY;
+	FVessaTextDecorationStrip Strip;
+	Strip.BearingY = M.BearingY - OffsetY;
+	Strip.Height = M.Height;
+	Strip.U = M.U0;
+	Strip.V0 = M.V0;
+	Strip.V1 = M.V1;
+	Strip.AtlasSlice = M.AtlasSlice;
 	return Strip;
 }
 

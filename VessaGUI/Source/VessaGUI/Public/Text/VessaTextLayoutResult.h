@@ -30,10 +30,20 @@ struct FVessaTextDisplayStyle
 	int32 bPaintOff = 0;
 };
 
-// An underline or strikethrough drawn as a solid strip from a glyph of the font.
+// An underline or strikethrough drawn as a solid strip from a glyph of the font: only what the
+// strip's quad reads is kept, since every placed glyph carries two of these.
 struct FVessaTextDecorationStrip
 {
-	FVessaUICharData Metrics;
+	// The strip's top above the baseline.
+	float BearingY = 0.f;
+	float Height = 0.f;
+	// The strip samples one column of the glyph's texels, so any width draws the same colour.
+	float U = 0.f;
+	float V0 = 0.f;
+	float V1 = 0.f;
+	int32 AtlasSlice = 0;
+
+	bool operator==(const FVessaTextDecorationStrip&) const = default;
 };
 
 struct FVessaTextDisplayGlyph

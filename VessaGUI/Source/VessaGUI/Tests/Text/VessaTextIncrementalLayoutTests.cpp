@@ -62,8 +62,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && X.FontSize == Y.FontSize && X.Advance == Y.Advance &&
 				X.Adjust == Y.Adjust && X.Ascent == Y.Ascent && X.Descent == Y.Descent && X.bVisible == Y.bVisible &&
 				X.bMetricsFinal == Y.bMetricsFinal && X.Style.Color == Y.Style.Color && X.Style.bUnderline == Y.Style.bUnderline &&
-				X.Style.bStrikethrough == Y.Style.bStrikethrough && X.Underline.Metrics == Y.Underline.Metrics &&
-				X.Strikethrough.Metrics == Y.Strikethrough.Metrics && X.PaintRunBox == Y.PaintRunBox;
+				X.Style.bStrikethrough == Y.Style.bStrikethrough && X.Underline == Y.Underline &&
+				X.Strikethrough == Y.Strikethrough && X.PaintRunBox == Y.PaintRunBox;
 			ASSERT_TRUE(bSame) << "glyph " << G;
 		}
 		ASSERT_EQ(A.Lines.Num(), B.Lines.Num());

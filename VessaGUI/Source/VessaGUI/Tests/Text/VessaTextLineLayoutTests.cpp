@@ -259,9 +259,8 @@ TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
 	ASSERT_EQ(Result.Glyphs.Num(), 3);
 	const FVessaTextDisplayGlyph& A = Result.Glyphs[0];
 	EXPECT_TRUE(A.Style.bUnderline);
-	EXPECT_GE(A.Underline.Metrics.Height, 4.f);
-	EXPECT_FLOAT_EQ(A.Underline.Metrics.U0, A.Underline.Metrics.U1);
-	EXPECT_FLOAT_EQ(A.Underline.Metrics.V0, A.Underline.Metrics.V1);
+	EXPECT_GE(A.Underline.Height, 4.f);
+	EXPECT_FLOAT_EQ(A.Underline.V0, A.Underline.V1);
 	// Trailing white space draws no underline.
 	EXPECT_EQ(Result.Glyphs[2].Kind, 1);
 	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
