@@ -266,6 +266,35 @@ TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
 	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
 }
 
+// Marks the shaper lifts or lowers sit off the baseline, but the lines drawn under and through
+// them must stay one straight line with their base letters'.
+TEST_F(FLineLayoutTest, DecorationStripsStayOnTheBaselineUnderShiftedMarks)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	// Beh with fatha above, lam with kasra below.
+	FVessaTextLayoutParams P = Params(Full, Utf16({0x628, 0x64E, 0x644, 0x650}));
+	P.bUnderline = true;
+	P.bStrikethrough = true;
+	Lay(P);
+	ASSERT_GE(Result.Glyphs.Num(), 4);
+	float MinY = std::numeric_limits<float>::max();
+	float MaxY = -std::numeric_limits<float>::max();
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		MinY = FMath::Min(MinY, G.Y);
+		MaxY = FMath::Max(MaxY, G.Y);
+	}
+	ASSERT_GT(MaxY - MinY, 0.5f) << "the fixture needs marks placed off the baseline";
+	const FVessaTextDisplayGlyph& Base = Result.Glyphs[0];
+	ASSERT_TRUE(Base.Style.bUnderline && Base.Style.bStrikethrough);
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		EXPECT_NEAR(G.Y + G.Underline.BearingY, Base.Y + Base.Underline.BearingY, 1e-3f) << "glyph at y " << G.Y;
+		EXPECT_NEAR(G.Y + G.Strikethrough.BearingY, Base.Y + Base.Strikethrough.BearingY, 1e-3f) << "glyph at y " << G.Y;
+		EXPECT_FLOAT_EQ(G.Underline.Height, Base.Underline.Height);
+	}
+}
+
 TEST_F(FLineLayoutTest, ArabicAfterLatinRunsRightToLeftInsideItsRun)
 {
 	UVessaUIFontData_Bitmap* Full = MakeFullFont();
