@@ -1,5 +1,6 @@
 #include "Core/VessaCanvas.h"
 #include "Core/VessaChangeStamps.h"
+#include "Core/VessaParentWalkGuard.h"
 #include "Core/VessaHierarchyStamp.h"
 
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
@@ -333,36 +334,7 @@ namespace VessaCanvasRootWalk
 // The canvases a walk up the parents has passed: nesting is shallow, so the first ones are kept
 // inline and the walk every text and image refresh asks for allocates nothing; a chain that
 // loops still ends.
-struct FPassedCanvases
-{
-	static constexpr int32 InlineCount = 16;
-	// Left unset: only the first NearNum are read, and clearing them cost more than the walk.
-	const UVessaCanvas* Near[InlineCount];
-	int32 NearNum = 0;
-	TSet<const UVessaCanvas*> Far;
-	bool Contains(const UVessaCanvas* C) const
-	{
-		for (int32 Index = 0; Index < NearNum; ++Index)
-		{
-			if (Near[Index] == C)
-			{
-				return true;
-			}
-		}
-		return Far.Num() > 0 && Far.Contains(C);
-	}
-	void Add(const UVessaCanvas* C)
-	{
-		if (NearNum < InlineCount)
-		{
-			Near[NearNum++] = C;
-		}
-		else
-		{
-			Far.Add(C);
-		}
-	}
-};
+using FPassedCanvases = TVessaParentWalkGuard<UVessaCanvas, 16>;
 }
 
 void UVessaCanvas::SetCanvasScale(float Value)

@@ -909,7 +909,7 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		return;
 	}
 	UVessaWidget* TopMost = nullptr;
-	FVessaParentWalkGuard Visited;
+	TVessaParentWalkGuard<UVessaWidget, 16> Visited;
 	for (UVessaWidget* E = Widget; IsValid(E); E = E->GetLiveParent())
 	{
 		if (Visited.Contains(E))

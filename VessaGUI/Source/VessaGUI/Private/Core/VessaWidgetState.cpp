@@ -2,6 +2,7 @@
 // hierarchy, opacity and tint, pixel snapping and flow direction.
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaChangeStamps.h"
+#include "Core/VessaParentWalkGuard.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
@@ -384,36 +385,7 @@ namespace VessaWidgetStateWalk
 // The widgets a walk up the parents has passed: real hierarchies are shallow, so the first ones
 // are kept inline and the walk asked for by every text refresh allocates nothing; a chain that
 // loops still ends.
-struct FPassedWidgets
-{
-	static constexpr int32 InlineCount = 32;
-	// Left unset: only the first NearNum are read, and clearing them cost more than the walk.
-	const UVessaWidget* Near[InlineCount];
-	int32 NearNum = 0;
-	TSet<const UVessaWidget*> Far;
-	bool Contains(const UVessaWidget* W) const
-	{
-		for (int32 Index = 0; Index < NearNum; ++Index)
-		{
-			if (Near[Index] == W)
-			{
-				return true;
-			}
-		}
-		return Far.Num() > 0 && Far.Contains(W);
-	}
-	void Add(const UVessaWidget* W)
-	{
-		if (NearNum < InlineCount)
-		{
-			Near[NearNum++] = W;
-		}
-		else
-		{
-			Far.Add(W);
-		}
-	}
-};
+using FPassedWidgets = TVessaParentWalkGuard<UVessaWidget, 32>;
 }
 
 float UVessaWidget::GetFinalRenderOpacity() const
