@@ -1069,10 +1069,12 @@ FVector4f LoadSample(const FRHITexture* T, FIntPoint P, int32 SampleIndex)
 
 namespace
 {
+// What shaders register at start-up about their quad entries, read once per draw.
 struct FQuadFunctionRegistry
 {
 	std::mutex Mutex;
 	std::vector<std::pair<FPixelShaderFunction, FPixelShaderQuadFunction>> Entries;
+	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> InterpolantReads;
 	std::vector<FPixelShaderFunction> Constant;
 	static FQuadFunctionRegistry& Get()
 	{
@@ -1081,6 +1083,27 @@ struct FQuadFunctionRegistry
 	}
 };
 std::atomic<bool> GRHIQuadShadingEnabled{true};
+
+// A later registration of the same key replaces the earlier one.
+template <typename KeyType, typename ValueType>
+void SetQuadRegistryEntry(std::vector<std::pair<KeyType, ValueType>>& Entries, KeyType Key, ValueType Value)
+{
+	for (auto& Entry : Entries)
+		if (Entry.first == Key)
+		{
+			Entry.second = Value;
+			return;
+		}
+	Entries.emplace_back(Key, Value);
+}
+
+template <typename KeyType, typename ValueType>
+ValueType FindQuadRegistryEntry(const std::vector<std::pair<KeyType, ValueType>>& Entries, KeyType Key, ValueType Missing)
+{
+	for (const auto& Entry : Entries)
+		if (Entry.first == Key) return Entry.second;
+	return Missing;
+}
 }
 
 void RHIShader::RegisterQuadFunction(FPixelShaderFunction Pixel, FPixelShaderQuadFunction Quad)
@@ -1088,13 +1111,7 @@ void RHIShader::RegisterQuadFunction(FPixelShaderFunction Pixel, FPixelShaderQua
 	if (!Pixel) return;
 	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
-	for (auto& Entry : R.Entries)
-		if (Entry.first == Pixel)
-		{
-			Entry.second = Quad;
-			return;
-		}
-	R.Entries.emplace_back(Pixel, Quad);
+	SetQuadRegistryEntry(R.Entries, Pixel, Quad);
 }
 
 FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
@@ -1102,46 +1119,22 @@ FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
 	if (!Pixel || !GRHIQuadShadingEnabled.load(std::memory_order_relaxed)) return nullptr;
 	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
-	for (const auto& Entry : R.Entries)
-		if (Entry.first == Pixel) return Entry.second;
-	return nullptr;
-}
-
-namespace
-{
-struct FQuadInterpolantReadsRegistry
-{
-	std::mutex Mutex;
-	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> Entries;
-	static FQuadInterpolantReadsRegistry& Get()
-	{
-		static FQuadInterpolantReadsRegistry Registry;
-		return Registry;
-	}
-};
+	return FindQuadRegistryEntry(R.Entries, Pixel, FPixelShaderQuadFunction(nullptr));
 }
 
 void RHIShader::RegisterQuadInterpolantReads(FPixelShaderQuadFunction Quad, uint32 Reads)
 {
 	if (!Quad) return;
-	FQuadInterpolantReadsRegistry& R = FQuadInterpolantReadsRegistry::Get();
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
-	for (auto& Entry : R.Entries)
-		if (Entry.first == Quad)
-		{
-			Entry.second = Reads;
-			return;
-		}
-	R.Entries.emplace_back(Quad, Reads);
+	SetQuadRegistryEntry(R.InterpolantReads, Quad, Reads);
 }
 
 uint32 RHIShader::FindQuadInterpolantReads(FPixelShaderQuadFunction Quad)
 {
-	FQuadInterpolantReadsRegistry& R = FQuadInterpolantReadsRegistry::Get();
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
-	for (const auto& Entry : R.Entries)
-		if (Entry.first == Quad) return Entry.second;
-	return ~0u;
+	return FindQuadRegistryEntry(R.InterpolantReads, Quad, ~0u);
 }
 
 void RHIShader::SetQuadShadingEnabled(bool bEnabled) { GRHIQuadShadingEnabled.store(bEnabled, std::memory_order_relaxed); }
