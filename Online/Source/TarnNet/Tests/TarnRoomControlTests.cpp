@@ -480,6 +480,16 @@ TEST(TarnControlClient, QueueKeepsTheNewestAssignmentPerRoomAndRefusesPastSixtyF
 		return true;
 	});
 	Session.QueueControlCommand(Slow.GetLocalEndpoint().Port, TEXT("STOP"), nullptr);
+	// The counts below hold only once the worker has taken the STOP off the queue; on a loaded machine
+	// its thread may not have run yet.
+	for (int Tries = 0; Tries < 500; ++Tries)
+	{
+		{
+			FScopeLock Lock(&Session.ControlQueue->Lock);
+			if (Session.ControlQueue->Requests.Num() == 0) break;
+		}
+		FPlatformProcess::Sleep(0.01f);
+	}
 	int32 Completed = 0;
 	TArray<FGuid> Acked;
 	for (const FGuid& Match : {First, Second})
