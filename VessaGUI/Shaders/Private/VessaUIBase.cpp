@@ -1204,36 +1204,42 @@ uint32 MainPSUIBaseQuadAnyElement(const FPixelShaderInput (&In)[4], uint32 Mask,
 
 // The plain quad over a single-texel main texture reads the colour, the rows and the clip point
 // alone; the UV sets are worked out only for the quads that go further.
-// Most quads of a frame are whole quads of a plain element outside any clip row, on screen, over
-// a single-texel main texture, with nothing to read under them and no gamma: such a quad is the
-// last element seen again (its four rows the very float the draw's setup knows, their block-row
-// sign alike), and takes that path's own operations in a few lines here, the four pixels side by
-// side. Any other quad, or a draw not yet set up, goes the whole way.
+// Most quads of a frame are quads of a plain element outside any clip row, on screen, over a
+// single-texel main texture, with nothing to read under them and no gamma: such a quad is the
+// last element seen again (the rows of its covered pixels the very float the draw's setup knows,
+// their block-row sign alike), and takes that path's own operations in a few lines here, pixel
+// by pixel. Any other quad, or a draw not yet set up, goes the whole way.
 uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
 {
 #if defined(__SSE2__)
 	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
-	if (Mask == 15u && Setup.bPlainQuads && Setup.Draw == RHIShader::GetShadingDrawId() && Setup.Bindings == &Bindings && Setup.Draw != 0
+	if (Setup.bPlainQuads && Setup.Draw == RHIShader::GetShadingDrawId() && Setup.Bindings == &Bindings && Setup.Draw != 0
 		&& In[0].NumInterpolants > UIBaseClipInterpolant)
 	{
-		const FVector4f* Rows[4] = {&In[0].Interpolants[3], &In[1].Interpolants[3], &In[2].Interpolants[3], &In[3].Interpolants[3]};
+		// A quad along an element's edge or its triangles' shared edge takes the same path for the
+		// pixels it covers: the helpers' rows, read nowhere, may lie past the element's own.
+		const uint32 Covered = Mask & 15u;
 		const float Row = Setup.ElementRowValue;
 		const bool bBlockRow = Setup.bElementBlockRow;
-		bool bPlain = true;
+		bool bPlain = Covered != 0;
 		for (int32 I = 0; I < 4; ++I)
-			bPlain &= Rows[I]->X == Row && !(Rows[I]->Y < 0.f) == bBlockRow && !(In[I].Interpolants[UIBaseClipInterpolant].W > 0.5f);
+		{
+			const FVector4f& Rows = In[I].Interpolants[3];
+			if (Covered & (1u << I)) bPlain &= Rows.X == Row && !(Rows.Y < 0.f) == bBlockRow && !(In[I].Interpolants[UIBaseClipInterpolant].W > 0.5f);
+		}
 		if (bPlain)
 		{
 			const __m128 Texel = _mm_loadu_ps(&Setup.MainTexel.X);
 			const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
 			for (int32 I = 0; I < 4; ++I)
 			{
+				if (!(Covered & (1u << I))) continue;
 				// As UIBasePlainFinished: colour times texel, then premultiplied.
 				const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Texel);
 				const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
 				_mm_storeu_ps(&Out[I].Color[0].X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
 			}
-			return 15u;
+			return Covered;
 		}
 	}
 #endif
