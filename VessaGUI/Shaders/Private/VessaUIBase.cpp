@@ -1111,6 +1111,8 @@ uint32 MainPSUIBaseQuadAnyElement(const FPixelShaderInput (&In)[4], uint32 Mask,
 			if (!(Mask & (1u << I))) continue;
 			if (UIBaseHasClipRow(In[I]))
 			{
+				// The clip reads the point's derivatives, and the finish may read the pixel's place.
+				RHIShader::CompleteQuadInterpolants(In);
 				const FVector4f Vertex = In[I].Get(0);
 				const FVector4f& T = Setup.MainTexel;
 				const FVector4f Color(Vertex.X * T.X, Vertex.Y * T.Y, Vertex.Z * T.Z, Vertex.W * T.W);
@@ -1202,8 +1204,9 @@ uint32 MainPSUIBaseQuadAnyElement(const FPixelShaderInput (&In)[4], uint32 Mask,
 	return Kept;
 }
 
-// The plain quad over a single-texel main texture reads the colour, the rows and the clip point
-// alone; the UV sets are worked out only for the quads that go further.
+// The plain quad over a single-texel main texture reads the values of the colour, the rows and
+// the clip point alone; their derivatives, the pixels' places and the UV sets are worked out only
+// for the quads that go further.
 // Most quads of a frame are quads of a plain element outside any clip row, on screen, over a
 // single-texel main texture, with nothing to read under them and no gamma: such a quad is the
 // last element seen again (the rows of its covered pixels the very float the draw's setup knows,
@@ -1247,7 +1250,8 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 }
 
 const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad),
-	RHIShader::RegisterQuadInterpolantReads(&MainPSUIBaseQuad, (1u << 0) | (1u << 3) | (1u << UIBaseClipInterpolant)), true);
+	RHIShader::RegisterQuadInterpolantReads(&MainPSUIBaseQuad, (1u << 0) | (1u << 3) | (1u << UIBaseClipInterpolant)),
+	RHIShader::RegisterQuadValueReads(&MainPSUIBaseQuad), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)

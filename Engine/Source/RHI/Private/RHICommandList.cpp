@@ -486,6 +486,9 @@ struct FDrawContext
 	int32 NumEager = 0;
 	int32 LateInterpolants[MaxShaderInterpolants] = {};
 	int32 NumLate = 0;
+	// The quad entry reads values alone unless it asks for the rest: the derivatives of the eager
+	// interpolants and the pixels' places are left for it to ask for too.
+	bool bLatePlaces = false;
 };
 
 // Every interpolant by index, for the loops that work them all out.
@@ -854,14 +857,28 @@ inline void StoreQuadInterpolant(int32 I, int32 N, __m128 R0, __m128 R1, __m128 
 	_mm_store_ps(&Block[5 * N + I].X, _mm_sub_ps(R2, R0));
 }
 
+// The same without the derivatives, for a quad entry that asks for them where it reads them.
+template <bool bDerivatives>
+inline void StoreQuadInterpolantAs(int32 I, int32 N, __m128 R0, __m128 R1, __m128 R2, __m128 R3, FVector4f* Block)
+{
+	if constexpr (bDerivatives) StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
+	else
+	{
+		_mm_store_ps(&Block[I].X, R0);
+		_mm_store_ps(&Block[N + I].X, R1);
+		_mm_store_ps(&Block[2 * N + I].X, R2);
+		_mm_store_ps(&Block[3 * N + I].X, R3);
+	}
+}
+
 // A quad's interpolants, the four pixels side by side: pixel P's lanes take
 // ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each, the operations of
 // the scalar sum in its order; each interpolant's corners are read once for the four, and its
 // derivatives taken from the values as they are made.
 // Without bScale every pixel's Inv is exactly 1, and the product by it, which gives back its
 // operand bit for bit, is left out.
-// Only the interpolants of Indices (Count of them) are made.
-template <bool bScale = true>
+// Only the interpolants of Indices (Count of them) are made; without bDerivatives, their values alone.
+template <bool bScale = true, bool bDerivatives = true>
 inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indices, int32 Count, __m128 Q0, __m128 Q1, __m128 Q2, __m128 InvL,
 	FVector4f* Block)
 {
@@ -880,7 +897,7 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indic
 		const __m128 T3 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A, S03), _mm_mul_ps(B, S13)), _mm_mul_ps(Cc, S23));
 		const __m128 R0 = bScale ? _mm_mul_ps(T0, SI0) : T0, R1 = bScale ? _mm_mul_ps(T1, SI1) : T1;
 		const __m128 R2 = bScale ? _mm_mul_ps(T2, SI2) : T2, R3 = bScale ? _mm_mul_ps(T3, SI3) : T3;
-		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
+		StoreQuadInterpolantAs<bDerivatives>(I, N, R0, R1, R2, R3, Block);
 	}
 }
 #endif
@@ -919,7 +936,7 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
-template <bool bScale = true>
+template <bool bScale = true, bool bDerivatives = true>
 RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, const int32* Indices, int32 Count, __m128 Q0, __m128 Q1, __m128 Q2,
 	__m128 Inv, FVector4f* Block)
 {
@@ -943,7 +960,7 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, con
 		const __m256 Bottom = bScale ? _mm256_mul_ps(BottomSum, SIBottom) : BottomSum;
 		const __m128 R0 = _mm256_castps256_ps128(Top), R1 = _mm256_extractf128_ps(Top, 1);
 		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
-		StoreQuadInterpolant(I, N, R0, R1, R2, R3, Block);
+		StoreQuadInterpolantAs<bDerivatives>(I, N, R0, R1, R2, R3, Block);
 	}
 }
 #endif
@@ -1215,6 +1232,10 @@ inline void PrefetchTargetRow(const FTargetWriter& W, uint64 PixelBytes, int32 Y
 struct FQuadWeights
 {
 	alignas(16) float Q[4][4];
+	// Where the places are left out: the four pixels' depths and 1/w, and the quad's first pixel.
+	alignas(16) float Depth[4];
+	alignas(16) float Sum[4];
+	int32 QX = 0, QY = 0;
 	bool bScale = true;
 };
 
@@ -1229,6 +1250,13 @@ struct FLateQuadInterpolants
 	int32 Count = 0;
 	int32 NumInterpolants = 0;
 	bool bWide = false;
+	// With bPlaces, the eager interpolants' derivatives and the pixels' places are left out too:
+	// the run's inputs and weights, by quad, and the interpolants made.
+	bool bPlaces = false;
+	FPixelShaderInput (*RunIn)[4] = nullptr;
+	const FQuadWeights* RunWeights = nullptr;
+	const int32* Eager = nullptr;
+	int32 NumEager = 0;
 };
 constinit thread_local FLateQuadInterpolants GLateQuadInterpolants RHI_STARTUP_THREAD_LOCAL;
 
@@ -1334,7 +1362,8 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		Use.Completed /= 2;
 	}
 	const bool bMostlyCompleted = Use.Completed * 4 > Use.Shaded && Use.Shaded >= 16;
-	const bool bLate = C.NumLate && !(bMostlyCompleted && (Use.Skipped++ & 7u) != 0);
+	const bool bLate = (C.NumLate || C.bLatePlaces) && !(bMostlyCompleted && (Use.Skipped++ & 7u) != 0);
+	const bool bLatePlaces = bLate && C.bLatePlaces;
 	const int32* const Eager = bLate ? C.EagerInterpolants : GAllInterpolants;
 	const int32 NumEager = bLate ? C.NumEager : N;
 	if (bLate)
@@ -1344,6 +1373,11 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		Late.Count = C.NumLate;
 		Late.NumInterpolants = N;
 		Late.bWide = bWide;
+		Late.bPlaces = bLatePlaces;
+		Late.RunIn = RunIn;
+		Late.RunWeights = Scratch.Weights;
+		Late.Eager = Eager;
+		Late.NumEager = NumEager;
 	}
 	auto ShadeRun = [&](int32 QY) {
 		if (bLate) Use.Shaded += uint32(NumRun);
@@ -1472,6 +1506,7 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 			const __m128 Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
 			// Depth and 1/w of the four, as the general loop sums them.
 			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
+			if (!bLatePlaces)
 			{
 				// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), the four columns turned into rows.
 				__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QX, QX + 1, QX, QX + 1)), _mm_set1_ps(0.5f)), Ys = PixelRowCentres;
@@ -1487,13 +1522,23 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 #if RHI_WIDE_LANES
 			if constexpr (bWide)
 			{
-				if (bUnitSums) InterpolateQuadWide<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				if (bLatePlaces)
+				{
+					if (bUnitSums) InterpolateQuadWide<false, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+					else InterpolateQuadWide<true, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				}
+				else if (bUnitSums) InterpolateQuadWide<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 				else InterpolateQuadWide(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 			}
 			else
 #endif
 			{
-				if (bUnitSums) InterpolateQuadLanes<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				if (bLatePlaces)
+				{
+					if (bUnitSums) InterpolateQuadLanes<false, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+					else InterpolateQuadLanes<true, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				}
+				else if (bUnitSums) InterpolateQuadLanes<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 				else InterpolateQuadLanes(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 			}
 			if (bLate)
@@ -1505,6 +1550,13 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				_mm_store_ps(Kept.Q[2], Q2);
 				_mm_store_ps(Kept.Q[3], Inv);
 				Kept.bScale = !bUnitSums;
+				if (bLatePlaces)
+				{
+					_mm_store_ps(Kept.Depth, Depth);
+					_mm_store_ps(Kept.Sum, Sum);
+					Kept.QX = QX;
+					Kept.QY = QY;
+				}
 			}
 			RunX[NumRun] = QX;
 			RunCovered[NumRun] = Covered;
@@ -1537,6 +1589,28 @@ void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 	{
 		if (W.bScale) InterpolateQuadLanes(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
 		else InterpolateQuadLanes<false>(Late.Corners, N, Late.Indices, Late.Count, Q0, Q1, Q2, Inv, Late.Block);
+	}
+	if (Late.bPlaces)
+	{
+		// The derivatives from the values as stored, the very operands the quad loop takes them from.
+		FVector4f* Block = Late.Block;
+		for (int32 J = 0; J < Late.NumEager; ++J)
+		{
+			const int32 I = Late.Eager[J];
+			const __m128 R0 = _mm_load_ps(&Block[I].X), R1 = _mm_load_ps(&Block[N + I].X), R2 = _mm_load_ps(&Block[2 * N + I].X);
+			_mm_store_ps(&Block[4 * N + I].X, _mm_sub_ps(R1, R0));
+			_mm_store_ps(&Block[5 * N + I].X, _mm_sub_ps(R2, R0));
+		}
+		// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), as the quad loop puts them together.
+		FPixelShaderInput (&Pixels)[4] = Late.RunIn[&W - Late.RunWeights];
+		__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(W.QX, W.QX + 1, W.QX, W.QX + 1)), _mm_set1_ps(0.5f));
+		__m128 Ys = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(W.QY, W.QY, W.QY + 1, W.QY + 1)), _mm_set1_ps(0.5f));
+		__m128 Depths = _mm_load_ps(W.Depth), Recips = _mm_load_ps(W.Sum);
+		_MM_TRANSPOSE4_PS(Xs, Ys, Depths, Recips);
+		_mm_storeu_ps(&Pixels[0].SvPosition.X, Xs);
+		_mm_storeu_ps(&Pixels[1].SvPosition.X, Ys);
+		_mm_storeu_ps(&Pixels[2].SvPosition.X, Depths);
+		_mm_storeu_ps(&Pixels[3].SvPosition.X, Recips);
 	}
 	// Made once: the entry may ask again.
 	Late.Block = nullptr;
@@ -2114,6 +2188,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		const int32 N = C.NumInterpolants;
 		{
 			const uint32 Reads = C.QuadPS ? RHIShader::FindQuadInterpolantReads(C.QuadPS) : ~0u;
+			C.bLatePlaces = C.QuadPS && RHIShader::HasQuadValueReads(C.QuadPS);
 			C.NumEager = C.NumLate = 0;
 			for (int32 I = 0; I < N; ++I)
 			{

@@ -1075,6 +1075,7 @@ struct FQuadFunctionRegistry
 	std::mutex Mutex;
 	std::vector<std::pair<FPixelShaderFunction, FPixelShaderQuadFunction>> Entries;
 	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> InterpolantReads;
+	std::vector<std::pair<FPixelShaderQuadFunction, bool>> ValueReads;
 	std::vector<FPixelShaderFunction> Constant;
 	static FQuadFunctionRegistry& Get()
 	{
@@ -1135,6 +1136,21 @@ uint32 RHIShader::FindQuadInterpolantReads(FPixelShaderQuadFunction Quad)
 	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
 	return FindQuadRegistryEntry(R.InterpolantReads, Quad, ~0u);
+}
+
+void RHIShader::RegisterQuadValueReads(FPixelShaderQuadFunction Quad)
+{
+	if (!Quad) return;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	SetQuadRegistryEntry(R.ValueReads, Quad, true);
+}
+
+bool RHIShader::HasQuadValueReads(FPixelShaderQuadFunction Quad)
+{
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	return FindQuadRegistryEntry(R.ValueReads, Quad, false);
 }
 
 void RHIShader::SetQuadShadingEnabled(bool bEnabled) { GRHIQuadShadingEnabled.store(bEnabled, std::memory_order_relaxed); }

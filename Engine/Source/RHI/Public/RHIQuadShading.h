@@ -35,6 +35,12 @@ RHI_API bool IsQuadShadingEnabled();
 // have been. Without a word from the entry, every interpolant is worked out.
 RHI_API void RegisterQuadInterpolantReads(FPixelShaderQuadFunction Quad, uint32 Reads);
 RHI_API uint32 FindQuadInterpolantReads(FPixelShaderQuadFunction Quad);
+// A quad entry may further say that on every path that does not call CompleteQuadInterpolants it
+// reads the values of interpolants alone: neither their derivatives nor the pixels' SvPosition.
+// Where the quad loop runs it, those are then left out too, and CompleteQuadInterpolants works them
+// out with the rest, to the bit as they would have been.
+RHI_API void RegisterQuadValueReads(FPixelShaderQuadFunction Quad);
+RHI_API bool HasQuadValueReads(FPixelShaderQuadFunction Quad);
 // Works out the interpolants the quad loop left out of In, the quad being shaded on this thread;
 // nothing where it left none out (In then holds every one already).
 RHI_API void CompleteQuadInterpolants(const FPixelShaderInput (&In)[4]);

@@ -956,9 +956,40 @@ uint32 RHITestLateUVQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixel
 	return Mask;
 }
 
+// The colour where it is at least half opaque; else the colour moved by its own derivatives and
+// scaled by the pixel's place and the UV: a shader that reads more than the colour's value on
+// some quads only.
+FVector4f RHITestLatePlaceColor(const FPixelShaderInput& In)
+{
+	const FVector4f C = In.Get(0);
+	if (!(C.W < 0.5f)) return C;
+	const FVector4f& S = In.SvPosition;
+	const FVector2f UV = In.UV(1);
+	return FVector4f(C.X * S.X / 333.f + In.DDX[0].X * 40.f, C.Y * S.Y / 250.f + In.DDY[0].Y * 40.f, C.Z * S.Z * UV.X, C.W * S.W * 0.75f);
+}
+
+bool RHITestLatePlacePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = RHITestLatePlaceColor(In);
+	return true;
+}
+
+// Names the colour's value alone as read on every path, and asks for the rest only for a quad that
+// reads it.
+uint32 RHITestLatePlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	bool bReadsMore = false;
+	for (int32 P = 0; P < 4; ++P) bReadsMore |= (Mask & (1u << P)) && In[P].Get(0).W < 0.5f;
+	if (bReadsMore) RHIShader::CompleteQuadInterpolants(In);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = RHITestLatePlaceColor(In[P]);
+	return Mask;
+}
+
 const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS),
 	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
-	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), true);
+	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), RHIShader::RegisterQuadFunction(&RHITestLatePlacePS, &RHITestLatePlaceQuadPS),
+	RHIShader::RegisterQuadInterpolantReads(&RHITestLatePlaceQuadPS, 1u), RHIShader::RegisterQuadValueReads(&RHITestLatePlaceQuadPS), true);
 }
 
 // Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
@@ -994,6 +1025,8 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"pixel places, four samples", &RHITestPlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"UV read on some quads only", &RHITestLateUVPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"UV read on some quads only, four samples", &RHITestLateUVPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"places and derivatives read on some quads only", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+		{"places and derivatives read on some quads only, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"constant, opaque, four samples", &RHITestConstantTealPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"constant, opaque, eight samples", &RHITestConstantTealPS, PF_B8G8R8A8, 8, Opaque, nullptr},

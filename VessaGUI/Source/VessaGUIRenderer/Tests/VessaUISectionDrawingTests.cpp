@@ -542,6 +542,63 @@ TEST(VessaUISectionDrawing, ClipRowsAreReadAsTheyStandWhenEachDrawRuns)
 	ExpectColor(Both[12], RedUISectionDrawing, "the element clipped to the right half");
 }
 
+// A clipped element's soft edge is as wide as a pixel of its canvas point, whose steps the quad
+// entry asks for only on the quads that read them. Drawn after a textured element and a pass of
+// many plain ones into a target of another size, whose quads leave their own steps behind and
+// leave the shader asking for little, the clipped element draws the bytes it draws pixel by pixel.
+TEST(VessaUISectionDrawing, AClippedElementAfterPassesOfAnotherScaleShadesTheSameBytesByQuadsAsPixelByPixel)
+{
+	FTextureRHIRef WidgetData = SectionDrawing_FloatRows(TEXT("VessaUITestWidgetData"), 16, 4, PF_R32_FLOAT);
+	WidgetData->WriteTexel(1, 2, FLinearColor(1, 0, 0, 0));
+	FTextureRHIRef ClipRows = SectionDrawing_FloatRows(TEXT("VessaUITestClipData"), 144, 2, PF_A32B32G32R32F);
+	// One level: the left half of the view, as tall as it.
+	const FLinearColor Level[5] = {FLinearColor(0, 0, 1, 0), FLinearColor(1, 0, 0, 0.5f), FLinearColor(0, 1, 0, 0), FLinearColor(0.5f, 2, 0, 1),
+		FLinearColor(0, 0, 0, 0)};
+	for (int32 K = 0; K < 5; ++K) ClipRows->WriteTexel(K, 1, Level[K]);
+	FTextureRHIRef Checker = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUITestChecker"), 4, 4, PF_B8G8R8A8));
+	for (int32 Y = 0; Y < 4; ++Y)
+		for (int32 X = 0; X < 4; ++X) Checker->WriteTexel(X, Y, (X + Y) % 2 ? FLinearColor(1, 1, 1, 1) : FLinearColor(0.2f, 0.6f, 0.4f, 0.8f));
+	auto DrawInto = [](int32 Extent, TArray<FVessaUIDrawItem> Items) {
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIDrawPassSetup Setup;
+		Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
+		Setup.EndItem = Setup.Items->Num();
+		const FLinearColor Clear(0, 0, 1, 1);
+		Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Extent, Extent), PF_B8G8R8A8, FClearValueBinding(Clear),
+												  TexCreate_RenderTargetable | TexCreate_ShaderResource),
+			TEXT("VessaUI_TestTarget"));
+		AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
+		Setup.PassRect = FIntRect(0, 0, Extent, Extent);
+		AddScreenDrawPass(GraphBuilder, Setup);
+		GraphBuilder.Execute();
+		const FRHITexture* Texture = Setup.Target->GetRHI();
+		return TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
+	};
+	TArray<uint8> Drawn[2];
+	for (int32 Way = 0; Way < 2; ++Way)
+	{
+		RHIShader::SetQuadShadingEnabled(Way == 0);
+		TSharedPtr<FVessaUIDrawBundle> Textured = MakeQuadWith(-1, -1, 1, 1, FColor(255, 255, 255, 255), [](FVessaUIVertex&) {});
+		Textured->TextureSet.MainTextureRHI = Checker;
+		DrawInto(32, {BuiltInItem(Textured)});
+		TArray<FVessaUIDrawItem> Plain;
+		const TSharedPtr<const FVessaUIDrawBundle> PlainBundle = MakeQuad(-1, -1, 1, 1, FColor(10, 250, 40, 20), EVessaUIBlendMode::Alpha);
+		for (int32 K = 0; K < 400; ++K) Plain.Add(BuiltInItem(PlainBundle));
+		DrawInto(32, std::move(Plain));
+		TSharedPtr<FVessaUIDrawBundle> Clipped =
+			MakeQuadWith(-1, -1, 1, 1, FColor(255, 0, 0, 255), [](FVessaUIVertex& V) { V.UV1 = FVector2f(2, 0); });
+		Clipped->TextureSet.WidgetPropertyDataRHI = WidgetData;
+		Clipped->TextureSet.ClipDataRHI = ClipRows;
+		Drawn[Way] = DrawInto(45, {BuiltInItem(Clipped)});
+	}
+	RHIShader::SetQuadShadingEnabled(true);
+	// A picture of the clip: the element on the left, the cleared target on the right, a soft edge between.
+	ASSERT_EQ(Drawn[1].Num(), 45 * 45 * 4);
+	EXPECT_EQ(Drawn[1][(20 * 45 + 5) * 4 + 2], 255);
+	EXPECT_EQ(Drawn[1][(20 * 45 + 40) * 4 + 0], 255);
+	EXPECT_TRUE(Drawn[0] == Drawn[1]);
+}
+
 // A special blend mode reads the backdrop's alpha as the coverage of what lies below it, except in
 // the view's own target, whose alpha says nothing of that: there the backdrop counts as opaque.
 TEST(VessaUISectionDrawing, TheViewsOwnTargetIsAnOpaqueBackdrop)
