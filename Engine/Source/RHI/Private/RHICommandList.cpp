@@ -235,8 +235,14 @@ struct FRHICommandList::FState
 	{
 		std::vector<FSetupTriangle> Triangles;
 		std::vector<FVector4f> Interpolants;
+		// The pixel bounds and area of the run's triangles, and where they go in the draw's lists.
+		FIntRect Bounds;
+		int64 Work = 0;
+		size_t FirstTriangle = 0, FirstInterpolant = 0;
 	};
 	std::vector<FSetupRun> SetupRuns;
+	// Per run and tile: the run's count of triangles binned to the tile, then the place of its first.
+	std::vector<int32> RunTileSlots;
 	std::vector<uint32> Indices;
 	// Triangles binned by tile: the tiles' first entries into one list of triangle indices.
 	std::vector<int32> TileStart;
@@ -2307,8 +2313,6 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				}
 			}
 		};
-		S.Triangles.clear();
-		S.Interpolants.clear();
 		// A large draw's set-up reads vertex outputs the workers made (or make, run by run), and
 		// is itself split among them in runs; the runs' triangles then follow one another in the
 		// primitives' order.
@@ -2328,42 +2332,65 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				Out.Triangles.clear();
 				Out.Interpolants.clear();
 				SetUp(First, End, Out.Triangles, Out.Interpolants);
-			});
-			size_t NumTris = 0, NumInterps = 0;
-			for (int32 Run = 0; Run < NumRuns; ++Run)
-			{
-				NumTris += Runs[Run].Triangles.size();
-				NumInterps += Runs[Run].Interpolants.size();
-			}
-			S.Triangles.reserve(NumTris);
-			S.Interpolants.reserve(NumInterps);
-			for (int32 Run = 0; Run < NumRuns; ++Run)
-			{
-				const int32 Offset = int32(S.Interpolants.size());
-				for (FSetupTriangle T : Runs[Run].Triangles)
+				Out.Work = 0;
+				if (Out.Triangles.empty()) return;
+				const FSetupTriangle& T0 = Out.Triangles[0];
+				Out.Bounds = FIntRect(T0.MinX, T0.MinY, T0.MaxX + 1, T0.MaxY + 1);
+				for (const FSetupTriangle& T : Out.Triangles)
 				{
-					T.FirstInterpolant += Offset;
-					S.Triangles.push_back(T);
+					Out.Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+					Out.Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
 				}
-				S.Interpolants.insert(S.Interpolants.end(), Runs[Run].Interpolants.begin(), Runs[Run].Interpolants.end());
-			}
+			});
 		}
 		else
+		{
+			S.Triangles.clear();
+			S.Interpolants.clear();
 			SetUp(0, NumPrimitives, S.Triangles, S.Interpolants);
-		if (S.Triangles.empty()) continue;
+		}
+		// The draw's bounds and area; a large draw's runs found theirs, and their lists are put
+		// together further on, on the workers, with the binning.
+		const int32 NumSetupRuns = bParallelSetUp ? int32((NumPrimitives + PrimitivesPerRun - 1) / PrimitivesPerRun) : 0;
+		FState::FSetupRun* const SetupRuns = S.SetupRuns.data();
+		size_t NumTris = 0, NumInterps = 0;
+		FIntRect Bounds;
+		int64 Work = 0;
+		if (bParallelSetUp)
+		{
+			for (int32 Run = 0; Run < NumSetupRuns; ++Run)
+			{
+				FState::FSetupRun& R = SetupRuns[Run];
+				R.FirstTriangle = NumTris;
+				R.FirstInterpolant = NumInterps;
+				if (R.Triangles.empty()) continue;
+				if (NumTris == 0) Bounds = R.Bounds;
+				else Bounds.Union(R.Bounds);
+				Work += R.Work;
+				NumTris += R.Triangles.size();
+				NumInterps += R.Interpolants.size();
+			}
+			if (NumTris == 0) continue;
+			// Sized only when the count changes: a draw drawn again fills the lists it had.
+			if (S.Triangles.size() != NumTris) S.Triangles.resize(NumTris);
+			if (S.Interpolants.size() != NumInterps) S.Interpolants.resize(NumInterps);
+		}
+		else
+		{
+			if (S.Triangles.empty()) continue;
+			Bounds = FIntRect(S.Triangles[0].MinX, S.Triangles[0].MinY, S.Triangles[0].MaxX + 1, S.Triangles[0].MaxY + 1);
+			for (const FSetupTriangle& T : S.Triangles)
+			{
+				Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+				Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
+			}
+		}
 		C.Triangles = S.Triangles.data();
 		C.NumTriangles = int32(S.Triangles.size());
 		C.Interpolants = S.Interpolants.data();
 
 		// Tiles of the covered area run in parallel; each keeps the draw's order of triangles
 		// and visits only the triangles binned to it.
-		FIntRect Bounds(S.Triangles[0].MinX, S.Triangles[0].MinY, S.Triangles[0].MaxX + 1, S.Triangles[0].MaxY + 1);
-		int64 Work = 0;
-		for (const FSetupTriangle& T : S.Triangles)
-		{
-			Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
-			Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
-		}
 		constexpr int64 StreamedFillBytes = int64(32) << 20;
 		C.bStreamFills = C.bConstantPS && Work * C.NumSamples * 4 > StreamedFillBytes;
 		const int32 TX0 = (Bounds.Min.X & ~1), TY0 = (Bounds.Min.Y & ~1);
@@ -2381,7 +2408,43 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		};
 		// Small draws are not worth handing to the workers.
 		constexpr int64 ParallelWork = 64 * 64 * 4;
-		if (NumTiles <= 2 || Work * C.NumSamples < ParallelWork)
+		const bool bParallelTiles = !(NumTiles <= 2 || Work * C.NumSamples < ParallelWork);
+		// Wireframe edges draw only within their triangle's bounds, so they bin as filled triangles do.
+		auto TileRange = [TX0, TY0, TilesX, TilesY](const FSetupTriangle& T, int32& OutX0, int32& OutY0, int32& OutX1, int32& OutY1) {
+			OutX0 = FMath::Clamp((T.MinX - TX0) / TileSize, 0, TilesX - 1);
+			OutX1 = FMath::Clamp((T.MaxX - TX0) / TileSize, 0, TilesX - 1);
+			OutY0 = FMath::Clamp((T.MinY - TY0) / TileSize, 0, TilesY - 1);
+			OutY1 = FMath::Clamp((T.MaxY - TY0) / TileSize, 0, TilesY - 1);
+		};
+		if (bParallelSetUp)
+		{
+			// Each run copies its lists into the draw's and counts its triangles by tile; the
+			// counts set each run's place in every tile's list, in the runs' order, and each run
+			// then bins its own triangles there: a tile's list keeps the draw's order.
+			if (bParallelTiles) S.RunTileSlots.assign(size_t(NumSetupRuns) * size_t(NumTiles), 0);
+			int32* const Slots = S.RunTileSlots.data();
+			FSetupTriangle* const Triangles = S.Triangles.data();
+			FVector4f* const Interpolants = S.Interpolants.data();
+			ParallelFor(TEXT("RHITriangleLists"), NumSetupRuns, 1, [&TileRange, SetupRuns, Triangles, Interpolants, Slots, NumTiles, TilesX, bParallelTiles](int32 Run) {
+				const FState::FSetupRun& R = SetupRuns[Run];
+				const int32 Offset = int32(R.FirstInterpolant);
+				FSetupTriangle* Out = Triangles + R.FirstTriangle;
+				int32* Counts = Slots + size_t(Run) * size_t(NumTiles);
+				for (const FSetupTriangle& In : R.Triangles)
+				{
+					FSetupTriangle& T = *Out++;
+					T = In;
+					T.FirstInterpolant += Offset;
+					if (!bParallelTiles) continue;
+					int32 BX0, BY0, BX1, BY1;
+					TileRange(T, BX0, BY0, BX1, BY1);
+					for (int32 Y = BY0; Y <= BY1; ++Y)
+						for (int32 X = BX0; X <= BX1; ++X) Counts[Y * TilesX + X]++;
+				}
+				if (!R.Interpolants.empty()) std::memcpy(Interpolants + R.FirstInterpolant, R.Interpolants.data(), R.Interpolants.size() * sizeof(FVector4f));
+			});
+		}
+		if (!bParallelTiles)
 		{
 			for (int32 I = 0; I < NumTiles; ++I)
 			{
@@ -2390,25 +2453,55 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			}
 			continue;
 		}
-		// Wireframe edges draw only within their triangle's bounds, so they bin as filled triangles do.
-		auto TileRange = [TX0, TY0, TilesX, TilesY](const FSetupTriangle& T, int32& OutX0, int32& OutY0, int32& OutX1, int32& OutY1) {
-			OutX0 = FMath::Clamp((T.MinX - TX0) / TileSize, 0, TilesX - 1);
-			OutX1 = FMath::Clamp((T.MaxX - TX0) / TileSize, 0, TilesX - 1);
-			OutY0 = FMath::Clamp((T.MinY - TY0) / TileSize, 0, TilesY - 1);
-			OutY1 = FMath::Clamp((T.MaxY - TY0) / TileSize, 0, TilesY - 1);
-		};
 		S.TileStart.assign(size_t(NumTiles) + 1, 0);
-		for (const FSetupTriangle& T : S.Triangles)
+		if (bParallelSetUp)
 		{
-			int32 BX0, BY0, BX1, BY1;
-			TileRange(T, BX0, BY0, BX1, BY1);
-			for (int32 Y = BY0; Y <= BY1; ++Y)
-				for (int32 X = BX0; X <= BX1; ++X) S.TileStart[size_t(Y * TilesX + X) + 1]++;
+			// Each tile's list starts after the ones before it; within it each run's part after the
+			// runs before it. The slots turn from counts into those places.
+			int32 Next = 0;
+			for (int32 I = 0; I < NumTiles; ++I)
+			{
+				S.TileStart[size_t(I)] = Next;
+				for (int32 Run = 0; Run < NumSetupRuns; ++Run)
+				{
+					int32& Slot = S.RunTileSlots[size_t(Run) * size_t(NumTiles) + size_t(I)];
+					const int32 Count = Slot;
+					Slot = Next;
+					Next += Count;
+				}
+			}
+			S.TileStart[size_t(NumTiles)] = Next;
+			S.TileTriangles.resize(size_t(Next));
+			int32* const Slots = S.RunTileSlots.data();
+			int32* const TileTriangles = S.TileTriangles.data();
+			ParallelFor(TEXT("RHITriangleBins"), NumSetupRuns, 1, [&TileRange, SetupRuns, Slots, TileTriangles, NumTiles, TilesX](int32 Run) {
+				const FState::FSetupRun& R = SetupRuns[Run];
+				int32* Fill = Slots + size_t(Run) * size_t(NumTiles);
+				int32 Index = int32(R.FirstTriangle);
+				for (const FSetupTriangle& T : R.Triangles)
+				{
+					int32 BX0, BY0, BX1, BY1;
+					TileRange(T, BX0, BY0, BX1, BY1);
+					for (int32 Y = BY0; Y <= BY1; ++Y)
+						for (int32 X = BX0; X <= BX1; ++X) TileTriangles[Fill[Y * TilesX + X]++] = Index;
+					++Index;
+				}
+			});
+			S.ActiveTiles.clear();
+			for (int32 I = 0; I < NumTiles; ++I)
+				if (S.TileStart[size_t(I) + 1] > S.TileStart[size_t(I)]) S.ActiveTiles.push_back(I);
 		}
-		for (int32 I = 0; I < NumTiles; ++I) S.TileStart[size_t(I) + 1] += S.TileStart[size_t(I)];
-		S.TileTriangles.resize(size_t(S.TileStart[size_t(NumTiles)]));
-		S.ActiveTiles.clear();
+		else
 		{
+			for (const FSetupTriangle& T : S.Triangles)
+			{
+				int32 BX0, BY0, BX1, BY1;
+				TileRange(T, BX0, BY0, BX1, BY1);
+				for (int32 Y = BY0; Y <= BY1; ++Y)
+					for (int32 X = BX0; X <= BX1; ++X) S.TileStart[size_t(Y * TilesX + X) + 1]++;
+			}
+			for (int32 I = 0; I < NumTiles; ++I) S.TileStart[size_t(I) + 1] += S.TileStart[size_t(I)];
+			S.TileTriangles.resize(size_t(S.TileStart[size_t(NumTiles)]));
 			std::vector<int32>& Fill = S.ActiveTiles;
 			Fill.assign(S.TileStart.begin(), S.TileStart.end() - 1);
 			for (int32 Index = 0; Index < C.NumTriangles; ++Index)
