@@ -1390,8 +1390,9 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
-			for (int32 P = 0; P < 4; ++P)
-				if (Covered & (1u << P)) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
+			// All four start as a shader finds them: the writes read only the covered ones, and
+			// four plain stores cost less than a guess per pixel at the partly covered quads.
+			for (int32 P = 0; P < 4; ++P) Out[P].Color[0] = FVector4f(0, 0, 0, 1);
 			if (bLate)
 			{
 				Late.Block = Blocks + K * BlockVectors;
@@ -1490,13 +1491,28 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 				}
 			}
 			else
-				for (int32 P = 0; P < 4; ++P)
+			{
+				// The pixels within the tile and the triangle's box, and of those the ones whose
+				// sample passes all three edges. An edge's value falls by a fixed step a pixel across
+				// and rises by one down, so the four values are stepped from the first pixel's, in
+				// integers: the very values the test of each sample finds, without a product or an
+				// early way out per pixel.
+				const bool bCol0 = QX >= LowX && QX <= X1, bCol1 = QX + 1 >= LowX && QX + 1 <= X1;
+				const bool bRow0 = QY >= LowY && QY <= Y1, bRow1 = QY + 1 >= LowY && QY + 1 <= Y1;
+				Covered = (bCol0 && bRow0 ? 1u : 0u) | (bCol1 && bRow0 ? 2u : 0u) | (bCol0 && bRow1 ? 4u : 0u) | (bCol1 && bRow1 ? 8u : 0u);
+				if (!bFull)
 				{
-					const int32 PX = QX + (P & 1), PY2 = QY + (P >> 1);
-					if (PX < LowX || PY2 < LowY || PX > X1 || PY2 > Y1) continue;
-					if (bFull || Inside(T, R, int64(PX) * SubPixelOne + SubPixelOne / 2 + SX, int64(PY2) * SubPixelOne + SubPixelOne / 2 + SY))
-						Covered |= 1u << P;
+					const int64 CX = int64(QX) * SubPixelOne + SubPixelOne / 2 + SX, CY = int64(QY) * SubPixelOne + SubPixelOne / 2 + SY;
+					for (int32 I = 0; I < 3; ++I)
+					{
+						// A sample passes where the value reaches 0 on a top-left edge, 1 on any other.
+						const int64 Bias = T.bTopLeft[I] ? 0 : 1;
+						const int64 E = R.EA[I] * (CY - T.Y[I]) - R.EB[I] * (CX - T.X[I]);
+						const int64 Across = R.EB[I] * SubPixelOne, Down = R.EA[I] * SubPixelOne;
+						Covered &= (E >= Bias ? 1u : 0u) | (E - Across >= Bias ? 2u : 0u) | (E + Down >= Bias ? 4u : 0u) | (E + Down - Across >= Bias ? 8u : 0u);
+					}
 				}
+			}
 			if (!Covered) continue;
 			const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
 			const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);

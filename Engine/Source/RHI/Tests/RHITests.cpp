@@ -986,7 +986,23 @@ uint32 RHITestLatePlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPi
 	return Mask;
 }
 
+// The vertex colour on every third column only; the other pixels are kept with the output left
+// as the shader found it.
+bool RHITestEveryThirdColumnPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	if (int32(In.SvPosition.X) % 3 == 0) Out.Color[0] = In.Get(0);
+	return true;
+}
+
+uint32 RHITestEveryThirdColumnQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	for (int32 P = 0; P < 4; ++P)
+		if ((Mask & (1u << P)) && int32(In[P].SvPosition.X) % 3 == 0) Out[P].Color[0] = In[P].Get(0);
+	return Mask;
+}
+
 const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS),
+	RHIShader::RegisterQuadFunction(&RHITestEveryThirdColumnPS, &RHITestEveryThirdColumnQuadPS),
 	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), RHIShader::RegisterQuadFunction(&RHITestLatePlacePS, &RHITestLatePlaceQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLatePlaceQuadPS, 1u), RHIShader::RegisterQuadValueReads(&RHITestLatePlaceQuadPS), true);
@@ -1025,6 +1041,8 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"pixel places, four samples", &RHITestPlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"UV read on some quads only", &RHITestLateUVPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"UV read on some quads only, four samples", &RHITestLateUVPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"output left as found on most pixels", &RHITestEveryThirdColumnPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+		{"output left as found on most pixels, four samples", &RHITestEveryThirdColumnPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"places and derivatives read on some quads only", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"places and derivatives read on some quads only, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
