@@ -58,6 +58,25 @@ float AlignLine(const FVessaTextLayoutParams& Params, float R);
 
 // Shared with the full shaping path.
 FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& Context);
+// Whether AppendShapedRuns gives each new glyph its metrics: only when FillGlyphMetrics would
+// ask the font for every one of them.
+bool AppendAsksGlyphMetrics(const FVessaTextLayoutContext& Context);
+// The array constructs its new element from this, and both the copy out of the conversion and
+// the one out of Make are elided: a Make that returns an aggregate initialiser builds the
+// element once, in its slot. The array's own AddDefaulted zero-fills the whole record before the
+// caller writes every field again, and a record put together on the stack is read back whole
+// right after its small fields were written, a store the processor cannot forward.
+template <typename T, typename MakeType>
+struct TMadeElement
+{
+	const MakeType& Make;
+	operator T() const { return Make(); }
+};
+template <typename T, typename MakeType>
+T& EmplaceMade(TArray<T>& Array, const MakeType& Make)
+{
+	return Array.Emplace_GetRef(TMadeElement<T, MakeType>{Make});
+}
 // The shaper's script and word-start answers for an element, and its inline-object metrics.
 void TakeShapedCharInfo(FVessaTextLayoutContext& Context, int32 Element, int32 Index);
 // Gives glyphless elements of [First, End) the glyph position after the one before them.

@@ -681,7 +681,9 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	const float X0 = bRtl ? InOutPenX + U : InOutPenX;
 	const float GlyphBaseline = BaselineY + First.Style.BaselineOffset;
 
-	FVessaTextLinePiece Piece;
+	// Built in place: a piece put together on the stack is copied out whole right after its small
+	// fields were written, which the processor cannot forward.
+	FVessaTextLinePiece& Piece = Pieces.AddDefaulted_GetRef();
 	Piece.FirstElement = F;
 	Piece.EndElement = End;
 	Piece.FirstGlyph = Output->Glyphs.Num();
@@ -694,30 +696,35 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	Piece.bImage = First.bInlineImage;
 	Piece.bTrailingWhitespace = bInTrailingWhitespace;
 
-	auto NewGlyph = [this, Segment](uint8 Kind, int32 Element) -> FVessaTextDisplayGlyph&
-	{
-		FVessaTextDisplayGlyph& Glyph = Output->Glyphs.AddDefaulted_GetRef();
-		Glyph.Kind = Kind;
-		Glyph.CodePoint = int32(Elements[Element].CodePoint);
-		Glyph.Element = Element;
-		Glyph.SourceIndex = Elements[Element].SourceIndex;
-		Glyph.Line = Segment;
-		return Glyph;
-	};
 	// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
 	auto NewUnitGlyph = [&](uint8 Kind, float Y) -> FVessaTextDisplayGlyph&
 	{
 		const FVessaTextVerticalMetrics M = GetVerticalMetrics(First.Style.FontSize, 0);
-		FVessaTextDisplayGlyph& Glyph = NewGlyph(Kind, F);
-		Glyph.X = X0;
-		Glyph.Y = Y;
-		Glyph.Metrics = First.Metrics;
-		Glyph.Advance = U + W;
-		Glyph.Adjust = bRtl ? -U : 0.f;
-		Glyph.Ascent = M.Ascent;
-		Glyph.Descent = M.Descent;
-		Glyph.Style = MakeDisplayStyle(First);
-		return Glyph;
+		const FVessaTextElement& Source = Elements[F];
+		return VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
+		{
+			return FVessaTextDisplayGlyph{
+				.Kind = Kind,
+				.CodePoint = int32(Source.CodePoint),
+				.Element = F,
+				.SourceIndex = Source.SourceIndex,
+				.Line = Segment,
+				.X = X0,
+				.Y = Y,
+				.Metrics = First.Metrics,
+				.FontSize = 0.f,
+				.Advance = U + W,
+				.Adjust = bRtl ? -U : 0.f,
+				.Ascent = M.Ascent,
+				.Descent = M.Descent,
+				.PaintRunBox = -1,
+				.Style = MakeDisplayStyle(First),
+				.Underline = {},
+				.Strikethrough = {},
+				.bMetricsFinal = false,
+				.bVisible = false,
+			};
+		});
 	};
 
 	if (First.bInlineImage || First.bEmoji)
@@ -819,18 +826,31 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 					const bool bFirstRtl = bRtl && K == 0;
 					const bool bLastLtr = !bRtl && K == Total - 1;
 					const FVessaTextVerticalMetrics M = GetVerticalMetrics(Shaped.Scale, Record.Face);
-					FVessaTextDisplayGlyph& Glyph = NewGlyph(0, J);
-					Glyph.X = Pen + Shaped.OffsetX;
-					Glyph.Y = GlyphBaseline + Shaped.OffsetY;
-					Glyph.Metrics = Shaped.Metrics;
-					Glyph.FontSize = Shaped.Scale;
-					Glyph.Advance = Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f);
-					Glyph.Adjust = -Shaped.OffsetX - (bFirstRtl ? U : 0.f);
-					Glyph.Ascent = M.Ascent - Shaped.OffsetY;
-					Glyph.Descent = M.Descent + Shaped.OffsetY;
-					Glyph.Style = MakeDisplayStyle(Record);
-					Glyph.bMetricsFinal = !Shaped.Metrics.bPending;
-					Glyph.bVisible = true;
+					const FVessaTextElement& Source = Elements[J];
+					FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
+					{
+						return FVessaTextDisplayGlyph{
+							.Kind = 0,
+							.CodePoint = int32(Source.CodePoint),
+							.Element = J,
+							.SourceIndex = Source.SourceIndex,
+							.Line = Segment,
+							.X = Pen + Shaped.OffsetX,
+							.Y = GlyphBaseline + Shaped.OffsetY,
+							.Metrics = Shaped.Metrics,
+							.FontSize = Shaped.Scale,
+							.Advance = Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
+							.Adjust = -Shaped.OffsetX - (bFirstRtl ? U : 0.f),
+							.Ascent = M.Ascent - Shaped.OffsetY,
+							.Descent = M.Descent + Shaped.OffsetY,
+							.PaintRunBox = -1,
+							.Style = MakeDisplayStyle(Record),
+							.Underline = {},
+							.Strikethrough = {},
+							.bMetricsFinal = !Shaped.Metrics.bPending,
+							.bVisible = true,
+						};
+					});
 					AddDecorations(Glyph, Record, Shaped.OffsetY);
 					if (Shaped.Metrics.bPending)
 					{
@@ -862,7 +882,6 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 
 	InOutPenX += U + W;
 	Piece.EndGlyph = Output->Glyphs.Num();
-	Pieces.Add(Piece);
 }
 
 bool FVessaTextLayoutContext::JustifyLine(int32 SegmentIndex, int32 TrailingStart)

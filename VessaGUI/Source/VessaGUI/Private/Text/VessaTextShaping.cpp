@@ -387,13 +387,22 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 	}
 	const int32 FirstNewGlyph = Glyphs.Num();
 	AppendShapedRuns(ShapedRuns, First, NextRunId);
-	FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+	if (!VessaTextEdit::AppendAsksGlyphMetrics(*this))
+	{
+		FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+	}
 	VessaTextEdit::CloseGlyphRanges(*this, First, End, FirstNewGlyph);
 	return true;
 }
 
 namespace VessaTextEdit
 {
+bool AppendAsksGlyphMetrics(const FVessaTextLayoutContext& C)
+{
+	// Otherwise FillGlyphMetrics takes them from the kept state's cache or from donor paragraphs.
+	return !C.IncrementalState || (!C.bUseIncrementalState && !C.bParseReused);
+}
+
 FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& C)
 {
 	FVessaShapeParams ShapeParams;
@@ -477,6 +486,9 @@ void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First,
 
 void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId)
 {
+	// The metrics are asked in the same glyph order as FillGlyphMetrics would ask them, while
+	// the new glyph is still in hand instead of on a second pass over all of them.
+	const bool bMetricsNow = VessaTextEdit::AppendAsksGlyphMetrics(*this);
 	int32 RunId = FirstRunId;
 	for (const FVessaShapedRun& Run : Runs)
 	{
@@ -489,16 +501,22 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			{
 				continue;
 			}
-			FVessaTextGlyph& Glyph = Glyphs.AddDefaulted_GetRef();
-			Glyph.Face = Shaped.FaceIndex;
-			Glyph.GlyphId = Shaped.GlyphId;
-			Glyph.Advance = Shaped.XAdvance;
-			Glyph.OffsetX = Shaped.XOffset;
-			Glyph.OffsetY = Shaped.YOffset;
-			Glyph.Element = E;
-			Glyph.Scale = Scale;
-			Glyph.bSyntheticBold = Run.bSyntheticBold;
-			Glyph.bColorFace = Run.bColorFace;
+			VessaTextEdit::EmplaceMade(Glyphs, [&]
+			{
+				return FVessaTextGlyph{
+					.Metrics = bMetricsNow ? GetGlyphMetrics(Shaped.FaceIndex, Shaped.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0)
+										   : FVessaGlyphMetrics(),
+					.Advance = Shaped.XAdvance,
+					.OffsetX = Shaped.XOffset,
+					.OffsetY = Shaped.YOffset,
+					.Element = E,
+					.Scale = Scale,
+					.Face = Shaped.FaceIndex,
+					.GlyphId = Shaped.GlyphId,
+					.bSyntheticBold = Run.bSyntheticBold,
+					.bColorFace = Run.bColorFace,
+				};
+			});
 			FVessaTextElementRecord& Record = ElementRecords[E];
 			if (Record.RunId != Id || Record.GlyphCount == 0)
 			{

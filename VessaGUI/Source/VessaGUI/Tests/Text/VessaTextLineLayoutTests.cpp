@@ -328,6 +328,42 @@ TEST_F(FLineLayoutTest, ArabicAfterLatinRunsRightToLeftInsideItsRun)
 	EXPECT_TRUE(Result.Segments[1].bRtl);
 }
 
+// A placed glyph's box (X + Adjust, Advance) is its share of the pen, letter spacing included:
+// the boxes of a line tile it with no gap or overlap, on whichever side of its unit the spacing
+// falls, a left-to-right unit's right or a right-to-left unit's left.
+TEST_F(FLineLayoutTest, GlyphBoxesTileTheLineWithTheirLetterSpacing)
+{
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		float Spacing;
+	};
+	const FCase Cases[] = {
+		{"latin", TEXT("abc def"), 0.f},
+		{"latin spaced", TEXT("abc def"), 3.f},
+		{"hebrew", Utf16({0x5E9, 0x5DC, 0x5D5, 0x5DD, ' ', 0x5E2, 0x5D5, 0x5DC, 0x5DD}), 0.f},
+		{"hebrew spaced", Utf16({0x5E9, 0x5DC, 0x5D5, 0x5DD, ' ', 0x5E2, 0x5D5, 0x5DC, 0x5DD}), 3.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.FontSpace.X = Case.Spacing;
+		Lay(P);
+		TArray<TPair<float, float>> Boxes;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			Boxes.Add({G.X + G.Adjust, G.X + G.Adjust + G.Advance});
+		}
+		ASSERT_EQ(Boxes.Num(), Case.Text.Len()) << Case.Name;
+		Boxes.Sort([](const TPair<float, float>& A, const TPair<float, float>& B) { return A.Key < B.Key; });
+		for (int32 I = 1; I < Boxes.Num(); ++I)
+		{
+			EXPECT_NEAR(Boxes[I].Key, Boxes[I - 1].Value, Tolerance) << Case.Name << " box " << I;
+		}
+	}
+}
+
 TEST_F(FLineLayoutTest, EllipsisEndsTheCutLineWithinTheWidthAndHidesLaterLines)
 {
 	FVessaTextLayoutParams P = Params(Font, TEXT("abcdefghijklmnopqrstuvwxyz\nsecond line"));
