@@ -1308,8 +1308,8 @@ FQuadRunScratch& QuadRunScratch()
 // four-lane loop does. With bSamples the target is the one 8-bit multisampled target: a quad's
 // samples are covered as the general loop covers them and written as it writes them there.
 template <bool bWide, bool bSamples>
-void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0, int32 Y0, int32 X1,
-	int32 Y1, bool bTileInside)
+[[gnu::always_inline]] inline void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile,
+	int32 X0, int32 Y0, int32 X1, int32 Y1, bool bTileInside)
 {
 	const int32 N = C.NumInterpolants;
 	const int32 LowX = FMath::Max(Tile.Min.X, T.MinX), LowY = FMath::Max(Tile.Min.Y, T.MinY);
@@ -1590,6 +1590,25 @@ void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, co
 	}
 }
 
+// The loop of four lanes, and of eight built for the processors that have them: the interpolation
+// of eight lanes is then part of the loop rather than a call a quad, whose values the call would
+// have had to keep in memory across it. Without the instructions that fuse a product into a sum,
+// every lane takes the operations it takes in the loop of four.
+template <bool bSamples>
+void RasterizeQuadEntryInTileNarrow(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0, int32 Y0,
+	int32 X1, int32 Y1, bool bTileInside)
+{
+	RasterizeQuadEntryInTile<false, bSamples>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+}
+
+#if RHI_WIDE_LANES
+RHI_WIDE_TARGET void RasterizeQuadEntryInTileWide(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile, int32 X0,
+	int32 Y0, int32 X1, int32 Y1, bool bTileInside)
+{
+	if (C.bSamplesFastTarget) RasterizeQuadEntryInTile<true, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+	else RasterizeQuadEntryInTile<true, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+}
+#endif
 #endif
 
 #if defined(__SSE2__)
@@ -1677,13 +1696,12 @@ void RasterizeTriangleInTile(const FDrawContext& C, const FSetupTriangle& T, con
 #if RHI_WIDE_LANES
 		if (C.bWideLanes)
 		{
-			if (C.bSamplesFastTarget) RasterizeQuadEntryInTile<true, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
-			else RasterizeQuadEntryInTile<true, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+			RasterizeQuadEntryInTileWide(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 			return;
 		}
 #endif
-		if (C.bSamplesFastTarget) RasterizeQuadEntryInTile<false, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
-		else RasterizeQuadEntryInTile<false, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		if (C.bSamplesFastTarget) RasterizeQuadEntryInTileNarrow<true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		else RasterizeQuadEntryInTileNarrow<false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 		return;
 	}
 #endif
