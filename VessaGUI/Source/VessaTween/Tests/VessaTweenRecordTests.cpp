@@ -285,3 +285,146 @@ TEST_F(VessaTweenRecord, AnOuterMarkedByACallbackStopsItsLaterTweensInTheSameTic
 		EXPECT_EQ(IsListed(Tweens[I]), Plan[I].Outer == A) << I;
 	}
 }
+
+TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensSteppedThroughTheirObjects)
+{
+	// Every built-in ease under every variant, the plain tweens one after another under one
+	// outer (a tick resolves it once for the run) and their twins, stepped through the object,
+	// after them. Frames of uneven length end cycles inside a frame; setters act on their own
+	// tween and on the next one of their side; the world pauses and dilates in between.
+	struct FSide
+	{
+		TArray<UVessaTweenerFloat*> Tweens;
+		TArray<FTweenRecordCell> Cells;
+		TArray<FTweenEventLog> Logs;
+	};
+	// What a setter does on the write that passes a value: to its own tween or to the next one.
+	using FOnWrite = std::function<void(float, UVessaTweenerFloat* Self, UVessaTweenerFloat* Next)>;
+	struct FVariant
+	{
+		const char* Name;
+		std::function<void(UVessaTweenerFloat*)> Set;
+		bool bWatched; // event callbacks on it, so that its steady frames have update callbacks
+		FOnWrite OnWrite;
+		// Runs before frame N (0-based).
+		std::function<void(int32, UVessaTweenerFloat*)> Before;
+	};
+	const auto NoWrite = [](float, UVessaTweenerFloat*, UVessaTweenerFloat*) {};
+	const auto NoFrame = [](int32, UVessaTweenerFloat*) {};
+	const FVariant Variants[] = {
+		{"once", [](UVessaTweenerFloat*) {}, false, NoWrite, NoFrame},
+		{"once, watched, with a delay", [](UVessaTweenerFloat* T) { T->SetDelay(0.3f); }, true, NoWrite, NoFrame},
+		{"endless restart", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false, NoWrite, NoFrame},
+		{"endless yoyo, time scale", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1)->SetTimeScale(1.3f); }, false, NoWrite, NoFrame},
+		{"yoyo three times, watched", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, 3); }, true, NoWrite, NoFrame},
+		{"incremental twice, kept", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Incremental, 2)->SetAutoKill(false); }, false, NoWrite, NoFrame},
+		{"from, real time", [](UVessaTweenerFloat* T) { T->SetFrom(true)->SetAffectByTimeDilation(false)->SetAffectByGamePause(false); }, false, NoWrite,
+			NoFrame},
+		{"paused and played", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, 4); }, false, NoWrite,
+			[](int32 Frame, UVessaTweenerFloat* T) {
+				if (Frame == 4) T->Pause();
+				if (Frame == 7) T->Play();
+			}},
+		{"another tick type", [](UVessaTweenerFloat* T) { T->SetTickType(EVessaTweenTickType::PostPhysics)->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			NoWrite, NoFrame},
+		{"setter kills it", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) {
+				if (V > 6.0f) Self->Kill(true);
+			},
+			NoFrame},
+		{"setter restarts it once, watched", [](UVessaTweenerFloat*) {}, true,
+			[Restarts = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 5.0f && Restarts++ == 0) Self->Restart();
+			},
+			NoFrame},
+		{"setter pauses the next one", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 4.0f) Next->Pause();
+			},
+			NoFrame},
+		{"setter kills the next one", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 7.0f) Next->Kill(false);
+			},
+			NoFrame},
+		{"kept after the end", [](UVessaTweenerFloat* T) { T->SetAutoKill(false)->SetTimeScale(2.0f); }, false, NoWrite, NoFrame},
+		// Ticked last in a frame: one its setter kills is dropped by that tick or not before the next frame.
+		{"last tick type, setter kills it", [](UVessaTweenerFloat* T) { T->SetTickType(EVessaTweenTickType::PostUpdateWork)->SetLoop(EVessaTweenLoop::Yoyo, -1); },
+			false,
+			[](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) {
+				if (V > 6.0f) Self->Kill(false);
+			},
+			NoFrame},
+		{"setter jumps it to its end", [](UVessaTweenerFloat*) {}, false,
+			[Jumps = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 4.0f && Jumps++ == 0) Self->Goto(Self->GetDuration());
+			},
+			NoFrame},
+		{"kept, setter jumps it to its end", [](UVessaTweenerFloat* T) { T->SetAutoKill(false); }, false,
+			[Jumps = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 4.0f && Jumps++ == 0) Self->Goto(Self->GetDuration());
+			},
+			NoFrame},
+	};
+	constexpr int32 NumVariants = static_cast<int32>(UE_ARRAY_COUNT(Variants));
+	constexpr int32 NumEases = static_cast<int32>(EVessaTweenEase::CurveFloat);
+	constexpr int32 Num = NumVariants * NumEases;
+	FSide Record, Object;
+	for (FSide* Side : {&Record, &Object})
+	{
+		Side->Cells.SetNum(Num);
+		Side->Logs.SetNum(Num);
+		Side->Tweens.SetNum(Num);
+	}
+	for (FSide* Side : {&Record, &Object})
+		for (int32 I = 0; I < Num; ++I)
+		{
+			const FVariant& V = Variants[I % NumVariants];
+			FTweenRecordCell& Cell = Side->Cells[I];
+			Cell.Value = 3.0f;
+			UVessaTweenerFloat*& Slot = Side->Tweens[I];
+			UVessaTweenerFloat* const* Tweens = Side->Tweens.GetData();
+			const FOnWrite OnWrite = V.OnWrite;
+			const FVessaTweenFloatSetterFunction Setter = FVessaTweenFloatSetterFunction::CreateLambda([&Cell, Tweens, I, OnWrite](float Value) {
+				Cell.Take(Value);
+				OnWrite(Value, Tweens[I], I + 1 < Num ? Tweens[I + 1] : nullptr);
+			});
+			Slot = Side == &Record ? NewObject<UVessaTweenerFloat>(Target) : NewObject<UVessaTweenTestFloatThroughObject>(Target);
+			Slot->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cell]() { return Cell.Value; }), Setter, 10.0f, 0.5f + 0.05f * static_cast<float>(I % 5));
+			Manager->RegisterTweener(Slot);
+			Slot->SetEase(static_cast<EVessaTweenEase>((I / NumVariants) % NumEases));
+			V.Set(Slot);
+			if (V.bWatched) Side->Logs[I].Watch(Slot);
+		}
+
+	const float Deltas[] = {0.07f, 0.013f, 0.21f, 0.05f, 0.0f, 0.33f, 0.017f, 0.09f};
+	for (int32 F = 0; F < 40; ++F)
+	{
+		World->SetPaused(F == 9 || F == 10);
+		World->SetTimeDilation(F >= 14 && F < 20 ? 0.5f : 1.0f);
+		for (int32 I = 0; I < Num; ++I)
+		{
+			Variants[I % NumVariants].Before(F, Record.Tweens[I]);
+			Variants[I % NumVariants].Before(F, Object.Tweens[I]);
+		}
+		Frame(Deltas[F % UE_ARRAY_COUNT(Deltas)]);
+		for (int32 I = 0; I < Num; ++I)
+		{
+			SCOPED_TRACE(testing::Message() << Variants[I % NumVariants].Name << ", ease " << (I / NumVariants) << ", frame " << F);
+			ASSERT_EQ(IsListed(Record.Tweens[I]), IsListed(Object.Tweens[I]));
+			ASSERT_EQ(Record.Cells[I].Written, Object.Cells[I].Written);
+			ASSERT_EQ(Record.Tweens[I]->elapsedTime, Object.Tweens[I]->elapsedTime);
+			ASSERT_EQ(Record.Tweens[I]->paused, Object.Tweens[I]->paused);
+		}
+	}
+	int32 Written = 0;
+	for (int32 I = 0; I < Num; ++I)
+	{
+		SCOPED_TRACE(testing::Message() << Variants[I % NumVariants].Name << ", ease " << (I / NumVariants));
+		EXPECT_EQ(Record.Logs[I].Events, Object.Logs[I].Events) << Str(Record.Logs[I].Events);
+		Written += Record.Cells[I].Written.Num();
+	}
+	EXPECT_GT(Written, Num * 5);
+	World->SetPaused(false);
+	World->SetTimeDilation(1.0f);
+}
