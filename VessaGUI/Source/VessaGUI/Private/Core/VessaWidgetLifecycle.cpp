@@ -395,6 +395,31 @@ void UVessaWidget::DestroyWidget()
 	VessaGUI::NoteInheritedChange(this);
 	TArray<UVessaWidget*> List;
 	VessaTeardownMarks::FVisited Visited;
+	// Each pass reads a few fields spread over every widget, and a large tree is far bigger
+	// than the caches: asking for the fields of a widget some places ahead lets those reads
+	// overlap, where each pass otherwise waited on every widget in turn.
+	constexpr int32 Ahead = 16;
+	auto Prefetch = [](const void* Address) { __builtin_prefetch(Address, 1, 0); };
+	auto PrefetchLifecycle = [&](const UVessaWidget* W)
+	{
+		Prefetch(W);
+		Prefetch(&W->LifecycleState);
+	};
+	auto PrefetchUnregister = [&](const UVessaWidget* W)
+	{
+		Prefetch(W);
+		Prefetch(&W->Components);
+		Prefetch(&W->Visual);
+		Prefetch(&W->PanelSlot);
+		Prefetch(&W->OwningUIManager);
+		Prefetch(&W->LifecycleState);
+	};
+	auto PrefetchFate = [&](const UVessaWidget* W)
+	{
+		Prefetch(W);
+		Prefetch(&W->Parent);
+		Prefetch(&W->LifecycleState);
+	};
 	// Each widget once, parents before children, walking the children lists in place: the
 	// passes below walk every widget's children up to four times, and a copy of each list each
 	// time was most of the walk. Collecting runs no handler, so no list changes under it.
@@ -417,6 +442,17 @@ void UVessaWidget::DestroyWidget()
 			{
 				Widget->EnsureChildrenSorted();
 			}
+			// The children are read next, each before its own children: asked for together,
+			// their reads overlap.
+			for (int32 Index = 0; Index < Widget->Children.Num(); ++Index)
+			{
+				if (const UVessaWidget* Child = Widget->Children[Index])
+				{
+					__builtin_prefetch(Child, 0, 0);
+					__builtin_prefetch(&Child->Children, 0, 0);
+					__builtin_prefetch(&Child->bChildrenUnsorted, 0, 0);
+				}
+			}
 			for (int32 Index = 0; Index < Widget->Children.Num(); ++Index)
 			{
 				Once(Widget->Children[Index]);
@@ -434,6 +470,10 @@ void UVessaWidget::DestroyWidget()
 
 	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
+		if (Index + Ahead < List.Num() && List[Index + Ahead])
+		{
+			PrefetchLifecycle(List[Index + Ahead]);
+		}
 		UVessaWidget* W = List[Index];
 		if (!Live(W))
 		{
@@ -450,6 +490,10 @@ void UVessaWidget::DestroyWidget()
 	{
 		for (; Cursor < List.Num(); ++Cursor)
 		{
+			if (Cursor + Ahead < List.Num() && List[Cursor + Ahead])
+			{
+				PrefetchUnregister(List[Cursor + Ahead]);
+			}
 			UVessaWidget* W = List[Cursor];
 			if (!Live(W))
 			{
@@ -482,8 +526,13 @@ void UVessaWidget::DestroyWidget()
 	const bool bCollecting = IsGarbageCollecting();
 	TArray<UVessaWidget*> Left;
 	TArray<UVessaWidget*> Garbage;
-	for (UVessaWidget* W : List)
+	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
+		if (Index + Ahead < List.Num() && List[Index + Ahead])
+		{
+			PrefetchFate(List[Index + Ahead]);
+		}
+		UVessaWidget* W = List[Index];
 		if (!IsValid(W))
 		{
 			continue;
@@ -501,8 +550,13 @@ void UVessaWidget::DestroyWidget()
 	}
 	TArray<UObject*> Owned;
 	TSet<UObject*> Seen;
-	for (UVessaWidget* W : Garbage)
+	for (int32 Index = 0; Index < Garbage.Num(); ++Index)
 	{
+		if (Index + Ahead < Garbage.Num())
+		{
+			Prefetch(Garbage[Index + Ahead]);
+		}
+		UVessaWidget* W = Garbage[Index];
 		const int32 FirstOwned = Owned.Num();
 		GatherOwnedObjects(W, Owned, Seen);
 		W->MarkAsGarbage();
