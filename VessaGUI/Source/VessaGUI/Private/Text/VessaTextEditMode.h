@@ -58,9 +58,6 @@ float AlignLine(const FVessaTextLayoutParams& Params, float R);
 
 // Shared with the full shaping path.
 FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& Context);
-// MarkUnits and MeasureParagraph of a whole shaped paragraph [First, End) without negative letter
-// spacing, whose measure follows no glyph ink; returns the natural width.
-float MarkAndMeasureParagraph(FVessaTextLayoutContext& Context, int32 First, int32 End, uint8& OutHasContent);
 // Whether AppendShapedRuns gives each new glyph its metrics: only when FillGlyphMetrics would
 // ask the font for every one of them.
 bool AppendAsksGlyphMetrics(const FVessaTextLayoutContext& Context);

@@ -335,20 +335,9 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 				{
 					ShapeElements(Paragraph.FirstElement, Paragraph.FirstElement, Paragraph.ContentEnd);
 				}
-				if (Params->FontSpace.X >= 0.f)
-				{
-					Paragraph.NaturalWidth = VessaTextEdit::MarkAndMeasureParagraph(*this, Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent);
-				}
-				else
-				{
-					MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
-					Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
-				}
+				MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
 			}
-			else
-			{
-				Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
-			}
+			Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
 		}
 		Paragraph.EndGlyph = Glyphs.Num();
 		Paragraph.EndRun = NextRunId;
@@ -408,68 +397,6 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 
 namespace VessaTextEdit
 {
-float MarkAndMeasureParagraph(FVessaTextLayoutContext& C, int32 First, int32 End, uint8& OutHasContent)
-{
-	// MarkUnits over the whole paragraph and then MeasureParagraph, in one pass over records too
-	// many for the cache: a unit's advance, spacing and pens are settled as soon as the next unit
-	// starts, in the order and with the additions the separate passes make.
-	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
-	const float Spacing = C.Params->FontSpace.X;
-	auto ClusterBit = [&C](int32 K) { return !C.ClusterStartBits.IsValidIndex(K) || C.ClusterStartBits[K]; };
-	float X = 0.f;
-	float Pen = 0.f;
-	OutHasContent = 0;
-	auto SettleUnit = [&](int32 Start, int32 UnitEnd)
-	{
-		FVessaTextElementRecord& Head = Records[Start];
-		float Sum = Head.GlyphAdvance;
-		for (int32 J = Start + 1; J < UnitEnd; ++J)
-		{
-			Sum += Records[J].GlyphAdvance;
-		}
-		Head.UnitAdvance = Sum;
-		const bool bNoSpacing = Spacing == 0.f || Head.bInlineImage || VessaUI::IsJoiningScriptCodePoint(C.ElementCodePoints[Start]);
-		Head.LetterSpacing = bNoSpacing ? 0.f : Spacing;
-		for (int32 K = Start; K < UnitEnd; ++K)
-		{
-			FVessaTextElementRecord& Record = Records[K];
-			Record.AdvanceWithSpacing = Record.GlyphAdvance + (Record.bUnitStart ? Record.LetterSpacing : 0.f);
-			if (Record.bTab && Record.bUnitStart)
-			{
-				C.TabAdvanceAt(K, X);
-			}
-			if (!Record.bNewlinePairSecond)
-			{
-				X += Record.AdvanceWithSpacing;
-			}
-			if (Record.bNewline || Record.bNewlinePairSecond)
-			{
-				continue;
-			}
-			Pen += Record.AdvanceWithSpacing;
-			Record.PenX = Pen;
-			OutHasContent = 1;
-		}
-	};
-	int32 UnitStart = First;
-	for (int32 K = First; K < End; ++K)
-	{
-		FVessaTextElementRecord& Record = Records[K];
-		const bool bStart = K <= First || IsSpecial(Record) || (K > 0 && IsSpecial(Records[K - 1]))
-			|| (ClusterBit(K) && (K == 0 || Record.RunId != Records[K - 1].RunId || Record.bUnitStartAllowed));
-		Record.bUnitStart = bStart ? 1 : 0;
-		Record.bCaretStop = (bStart || ClusterBit(K)) ? 1 : 0;
-		Record.LetterSpacing = 0.f;
-		if (bStart && K > First)
-		{
-			SettleUnit(UnitStart, K);
-			UnitStart = K;
-		}
-	}
-	SettleUnit(UnitStart, End);
-	return OutHasContent ? Pen : 0.f;
-}
-
 bool AppendAsksGlyphMetrics(const FVessaTextLayoutContext& C)
 {
 	// Otherwise FillGlyphMetrics takes them from the kept state's cache or from donor paragraphs.
