@@ -1993,6 +1993,19 @@ int32 ClipPolygon(FClipVertex* In, int32 Count, FClipVertex* Out, int32 NumInter
 	}
 	return N;
 }
+
+// The pixel bounds of a list of set-up triangles, which is not empty, and the area of their boxes.
+void BoundsAndWorkOf(const std::vector<FSetupTriangle>& Triangles, FIntRect& OutBounds, int64& OutWork)
+{
+	const FSetupTriangle& T0 = Triangles[0];
+	OutBounds = FIntRect(T0.MinX, T0.MinY, T0.MaxX + 1, T0.MaxY + 1);
+	OutWork = 0;
+	for (const FSetupTriangle& T : Triangles)
+	{
+		OutBounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
+		OutWork += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
+	}
+}
 }
 
 void RHIShader::CompleteQuadInterpolants(const FPixelShaderInput (&In)[4])
@@ -2367,14 +2380,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				Out.Interpolants.clear();
 				SetUp(First, End, Out.Triangles, Out.Interpolants);
 				Out.Work = 0;
-				if (Out.Triangles.empty()) return;
-				const FSetupTriangle& T0 = Out.Triangles[0];
-				Out.Bounds = FIntRect(T0.MinX, T0.MinY, T0.MaxX + 1, T0.MaxY + 1);
-				for (const FSetupTriangle& T : Out.Triangles)
-				{
-					Out.Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
-					Out.Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
-				}
+				if (!Out.Triangles.empty()) BoundsAndWorkOf(Out.Triangles, Out.Bounds, Out.Work);
 			});
 		}
 		else
@@ -2412,12 +2418,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		else
 		{
 			if (S.Triangles.empty()) continue;
-			Bounds = FIntRect(S.Triangles[0].MinX, S.Triangles[0].MinY, S.Triangles[0].MaxX + 1, S.Triangles[0].MaxY + 1);
-			for (const FSetupTriangle& T : S.Triangles)
-			{
-				Bounds.Union(FIntRect(T.MinX, T.MinY, T.MaxX + 1, T.MaxY + 1));
-				Work += int64(T.MaxX - T.MinX + 1) * int64(T.MaxY - T.MinY + 1);
-			}
+			BoundsAndWorkOf(S.Triangles, Bounds, Work);
 		}
 		C.Triangles = S.Triangles.data();
 		C.NumTriangles = int32(S.Triangles.size());
