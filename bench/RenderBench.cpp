@@ -55,8 +55,18 @@ uint32 TextureQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShader
 	return Mask;
 }
 
+// The textured shader by runs of quads: the texture looked up once for the run, and every quad's
+// four pixels read in one call for them all, straight into their outputs.
+void TextureRunPS(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& B)
+{
+	static const FName Tex(TEXT("Tex"));
+	RHIShader::SampleQuadRunToOutputs(B.GetTexture(Tex), nullptr, Run, 0, 0);
+	for (int32 K = 0; K < Run.NumQuads; ++K) Run.Kept[K] = Run.Mask[K];
+}
+
 // The flat shader reads nothing of its pixel: its draws are filled.
-const bool GRenderBenchShaderEntries = (RHIShader::RegisterQuadFunction(&TexturePS, &TextureQuadPS), RHIShader::RegisterConstantOutput(&FlatPS), true);
+const bool GRenderBenchShaderEntries = (RHIShader::RegisterQuadFunction(&TexturePS, &TextureQuadPS),
+	RHIShader::RegisterQuadRunFunction(&TextureQuadPS, &TextureRunPS), RHIShader::RegisterConstantOutput(&FlatPS), true);
 
 std::vector<FIntPoint> QuadPositions()
 {

@@ -465,6 +465,8 @@ struct FDrawContext
 	FIntRect RenderRect;
 	FPixelShaderFunction PS = nullptr;
 	FPixelShaderQuadFunction QuadPS = nullptr;
+	// The quad entry's run form, which the quad loop calls once a run of quads where there is one.
+	FPixelShaderQuadRunFunction QuadRunPS = nullptr;
 	const FRHIShaderBindings* PSBindings = nullptr;
 	// One 8-bit target of one sample: a quad's pixels are written straight into its rows.
 	bool bSingleFastTarget = false;
@@ -1263,6 +1265,12 @@ struct FLateQuadInterpolants
 	const FQuadWeights* RunWeights = nullptr;
 	const int32* Eager = nullptr;
 	int32 NumEager = 0;
+	// While a run form shades a run of RunQuads quads: their blocks, BlockVectors apart from
+	// RunBlocks on, each made whole at most once (RunDone, bit K for quad K).
+	FVector4f* RunBlocks = nullptr;
+	int32 BlockVectors = 0;
+	int32 RunQuads = 0;
+	uint32 RunDone = 0;
 };
 constinit thread_local FLateQuadInterpolants GLateQuadInterpolants RHI_STARTUP_THREAD_LOCAL;
 
@@ -1281,10 +1289,13 @@ constinit thread_local FLateQuadUse GLateQuadUse RHI_STARTUP_THREAD_LOCAL;
 // written. The inputs' pointers hold for as long as the count of interpolants and the facing do.
 struct FQuadRunScratch
 {
-	static constexpr int32 RunQuads = 16;
+	static constexpr int32 RunQuads = MaxQuadRunQuads;
 	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
 	FPixelShaderInput In[RunQuads][4];
 	FPixelShaderOutput Out[4];
+	// A run form's outputs and kept pixels, quad by quad.
+	FPixelShaderOutput RunOut[RunQuads][4];
+	uint32 RunKept[RunQuads];
 	FQuadWeights Weights[RunQuads];
 	int32 NumInterpolants = -1;
 	bool bFrontFace = false;
@@ -1387,6 +1398,31 @@ template <bool bWide, bool bSamples>
 	}
 	auto ShadeRun = [&](int32 QY) {
 		if (bLate) Use.Shaded += uint32(NumRun);
+		if (C.QuadRunPS && NumRun)
+		{
+			FPixelShaderOutput (*const RunOut)[4] = Scratch.RunOut;
+			for (int32 K = 0; K < NumRun; ++K)
+				for (int32 P = 0; P < 4; ++P) RunOut[K][P].Color[0] = FVector4f(0, 0, 0, 1);
+			if (bLate)
+			{
+				Late.Block = nullptr;
+				Late.RunBlocks = Blocks;
+				Late.BlockVectors = BlockVectors;
+				Late.RunQuads = NumRun;
+				Late.RunDone = 0;
+			}
+			const FPixelShaderQuadRun Run{RunIn, RunCovered, RunOut, Scratch.RunKept, NumRun};
+			C.QuadRunPS(Run, *C.PSBindings);
+			if (bLate) Late.RunQuads = 0;
+			for (int32 K = 0; K < NumRun; ++K)
+			{
+				const uint32 Kept = Scratch.RunKept[K] & RunCovered[K];
+				if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, RunOut[K], Kept, RunMasks[K], RunX[K], QY);
+				else WriteQuadFast<bWide>(W, RunOut[K], Kept, RunX[K], QY);
+			}
+			NumRun = 0;
+			return;
+		}
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
@@ -1615,6 +1651,18 @@ RHI_WIDE_TARGET void RasterizeQuadEntryInTileWide(const FDrawContext& C, const F
 void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 {
 	FLateQuadInterpolants& Late = GLateQuadInterpolants;
+	if (Late.RunQuads)
+	{
+		// A quad of the run a run form shades: found by its block.
+		const uintptr_t Offset = reinterpret_cast<uintptr_t>(In[0].Interpolants) - reinterpret_cast<uintptr_t>(Late.RunBlocks);
+		const uintptr_t BlockBytes = uintptr_t(Late.BlockVectors) * sizeof(FVector4f);
+		if (!In[0].Interpolants || BlockBytes == 0 || Offset % BlockBytes != 0 || Offset / BlockBytes >= uintptr_t(Late.RunQuads)) return;
+		const int32 K = int32(Offset / BlockBytes);
+		if (Late.RunDone & (1u << K)) return;
+		Late.RunDone |= 1u << K;
+		Late.Block = Late.RunBlocks + K * Late.BlockVectors;
+		Late.Weights = &Late.RunWeights[K];
+	}
 	if (!Late.Block || In[0].Interpolants != Late.Block) return;
 	const FQuadWeights& W = *Late.Weights;
 	const __m128 Q0 = _mm_load_ps(W.Q[0]), Q1 = _mm_load_ps(W.Q[1]), Q2 = _mm_load_ps(W.Q[2]), Inv = _mm_load_ps(W.Q[3]);
@@ -2138,6 +2186,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		auto FoundPS = S.Shaders.find(PS);
 		C.PS = PS->Function;
 		C.QuadPS = RHIShader::FindQuadFunction(PS->Function);
+		C.QuadRunPS = C.QuadPS ? RHIShader::FindQuadRunFunction(C.QuadPS) : nullptr;
 		C.bConstantPS = !C.Depth && RHIShader::HasConstantOutput(PS->Function);
 		C.PSBindings = FoundPS != S.Shaders.end() ? &FoundPS->second.Bindings : &NoBindings;
 	}

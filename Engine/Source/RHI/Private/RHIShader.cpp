@@ -13,6 +13,7 @@
 #include "RHILanes.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -314,7 +315,7 @@ inline int32 FloorToTexel(float V)
 #if defined(__SSE2__)
 // FloorToTexel of four values side by side: the truncation, one less in the lanes where it
 // rounded up and did not come out as INT32_MIN.
-inline __m128i FloorToTexel4(__m128 V)
+[[gnu::always_inline]] inline __m128i FloorToTexel4(__m128 V)
 {
 	const __m128i I = _mm_cvttps_epi32(V);
 	const __m128i Indefinite = _mm_cmpeq_epi32(I, _mm_set1_epi32(INT32_MIN));
@@ -826,15 +827,21 @@ RHI_WIDE_TARGET void ReadPointQuadBlockWide(const FPointQuadSource& Src, const u
 }
 #endif
 
-// The quad's reads through the thread's point source for this draw; false, with nothing written,
-// where the binding or the quad's texels take the general read.
-inline bool ReadPointQuad(const FRHITexture* T, const FRHISamplerState* Sampler, int32 Slice, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+// The thread's point source for this binding in the draw it shades; null outside a draw and where
+// the binding reads otherwise.
+inline const FPointQuadSource* PointQuadSourceFor(const FRHITexture* T, const FRHISamplerState* Sampler, int32 Slice)
 {
 	const uint64 DrawId = GetShadingDrawId();
-	if (DrawId == 0) return false;
+	if (DrawId == 0) return nullptr;
 	FPointQuadSource& Src = GPointQuadSource;
 	if (Src.DrawId != DrawId || Src.Bound != T || Src.Sampler != Sampler || Src.BoundSlice != Slice) Src.Resolve(T, Sampler, Slice, DrawId);
-	if (!Src.Data) return false;
+	return Src.Data ? &Src : nullptr;
+}
+
+// The quad's reads through a point source; false, with nothing written, where the quad's texels
+// take the general read.
+inline bool ReadPointQuadFrom(const FPointQuadSource& Src, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
 	int32 X0 = 0, Y0 = 0;
 	if (!PointQuadOneToOne(Src, UV, X0, Y0)) return false;
 	const FIntPoint E = Src.Extent;
@@ -871,7 +878,140 @@ inline bool ReadPointQuad(const FRHITexture* T, const FRHISamplerState* Sampler,
 	ReadPointQuadBlock(Src, Top, Mask, Out);
 	return true;
 }
+
+// The quad's reads through the thread's point source for this draw; false, with nothing written,
+// where the binding or the quad's texels take the general read.
+inline bool ReadPointQuad(const FRHITexture* T, const FRHISamplerState* Sampler, int32 Slice, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
+	const FPointQuadSource* Src = PointQuadSourceFor(T, Sampler, Slice);
+	return Src && ReadPointQuadFrom(*Src, UV, Mask, Out);
+}
 #endif
+
+// Where a run's reads go: pixel P of quad K at Base + K * QuadStride + P * PixelStride, four floats.
+struct FQuadRunReads
+{
+	uint8* Base = nullptr;
+	uint64 QuadStride = 0, PixelStride = 0;
+	float* At(int32 K, int32 P) const { return reinterpret_cast<float*>(Base + uint64(K) * QuadStride + uint64(P) * PixelStride); }
+};
+
+#if defined(__SSE2__)
+// The UVs of a quad's four pixels at interpolant I, as UV(I) reads them: false where the pixels have
+// no such interpolant. The run's inputs were made before the run was shaded, so they are read whole.
+[[gnu::always_inline]] inline bool QuadRunUV(const FPixelShaderInput (&In)[4], int32 I, __m128& OutU, __m128& OutV)
+{
+	if (I >= In[0].NumInterpolants || I >= In[1].NumInterpolants || I >= In[2].NumInterpolants || I >= In[3].NumInterpolants) return false;
+	const __m128 A = _mm_loadu_ps(&In[0].Interpolants[I].X), B = _mm_loadu_ps(&In[1].Interpolants[I].X);
+	const __m128 C = _mm_loadu_ps(&In[2].Interpolants[I].X), D = _mm_loadu_ps(&In[3].Interpolants[I].X);
+	const __m128 AB = _mm_unpacklo_ps(A, B), CD = _mm_unpacklo_ps(C, D);
+	OutU = _mm_movelh_ps(AB, CD);
+	OutV = _mm_movehl_ps(CD, AB);
+	return true;
+}
+
+// Quad K's top left texel where its pixels' nearest texels (placed as PlaceQuadNearest places them)
+// lie as a 2x2 block wholly inside the texture; null where the quad takes the general read. Inlined
+// whole into the eight-lane loop, whose registers' upper halves a call out to four-lane code
+// would have to wait on.
+[[gnu::always_inline]] inline const uint8* PointQuadRunBlock(const FPointQuadSource& Src, const FPixelShaderInput (&In)[4], int32 I)
+{
+	__m128 U, V;
+	if (!QuadRunUV(In, I, U, V)) return nullptr;
+	const __m128i IX = FloorToTexel4(_mm_mul_ps(U, _mm_set1_ps(float(Src.Extent.X))));
+	const __m128i IY = FloorToTexel4(_mm_mul_ps(V, _mm_set1_ps(float(Src.Extent.Y))));
+	const __m128i OneToOne = _mm_and_si128(_mm_cmpeq_epi32(IX, _mm_add_epi32(_mm_shuffle_epi32(IX, 0), _mm_setr_epi32(0, 1, 0, 1))),
+		_mm_cmpeq_epi32(IY, _mm_add_epi32(_mm_shuffle_epi32(IY, 0), _mm_setr_epi32(0, 0, 1, 1))));
+	const int32 X0 = _mm_cvtsi128_si32(IX), Y0 = _mm_cvtsi128_si32(IY);
+	if (_mm_movemask_epi8(OneToOne) != 0xffff || X0 < 0 || Y0 < 0 || X0 + 1 >= Src.Extent.X || Y0 + 1 >= Src.Extent.Y) return nullptr;
+	return Src.Data + uint64(Y0) * Src.RowBytes + uint64(X0) * 4u;
+}
+
+// The run's quads read 1:1 inside the texture, as ReadPointQuadBlock reads each; the others are
+// left, their bits in the mask returned.
+uint32 ReadPointQuadRun(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
+{
+	uint32 Rest = 0;
+	for (int32 K = 0; K < Run.NumQuads; ++K)
+	{
+		const uint32 Mask = Run.Mask[K];
+		if (!Mask) continue;
+		const uint8* Top = PointQuadRunBlock(Src, Run.In[K], I);
+		if (!Top)
+		{
+			Rest |= 1u << K;
+			continue;
+		}
+		FVector4f Texels[4];
+		ReadPointQuadBlock(Src, Top, Mask, Texels);
+		for (int32 P = 0; P < 4; ++P)
+			if (Mask & (1u << P)) _mm_storeu_ps(Reads.At(K, P), _mm_loadu_ps(&Texels[P].X));
+	}
+	return Rest;
+}
+
+#if RHI_WIDE_LANES
+// ReadPointQuadRun with a row of two texels to each eight-lane register, as ReadPointQuadBlockWide
+// reads them.
+RHI_WIDE_TARGET uint32 ReadPointQuadRunWide(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
+{
+	uint32 Rest = 0;
+	const __m256 Scale = _mm256_set1_ps(255.f);
+	for (int32 K = 0; K < Run.NumQuads; ++K)
+	{
+		const uint32 Mask = Run.Mask[K];
+		if (!Mask) continue;
+		const uint8* Top = PointQuadRunBlock(Src, Run.In[K], I);
+		if (!Top)
+		{
+			Rest |= 1u << K;
+			continue;
+		}
+		__m256 Upper = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)))), Scale);
+		__m256 Lower = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + Src.RowBytes)))), Scale);
+		if (Src.bBGRA)
+		{
+			Upper = _mm256_permute_ps(Upper, _MM_SHUFFLE(3, 0, 1, 2));
+			Lower = _mm256_permute_ps(Lower, _MM_SHUFFLE(3, 0, 1, 2));
+		}
+		if (Mask & 1u) _mm_storeu_ps(Reads.At(K, 0), _mm256_castps256_ps128(Upper));
+		if (Mask & 2u) _mm_storeu_ps(Reads.At(K, 1), _mm256_extractf128_ps(Upper, 1));
+		if (Mask & 4u) _mm_storeu_ps(Reads.At(K, 2), _mm256_castps256_ps128(Lower));
+		if (Mask & 8u) _mm_storeu_ps(Reads.At(K, 3), _mm256_extractf128_ps(Lower, 1));
+	}
+	return Rest;
+}
+#endif
+#endif
+
+// Quad K of a run read the general way, each pixel of its mask to its place.
+void SampleQuadOfRun(const FRHITexture* T, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 K, int32 I, int32 Slice,
+	const FQuadRunReads& Reads)
+{
+	const FPixelShaderInput (&In)[4] = Run.In[K];
+	const uint32 Mask = Run.Mask[K];
+	const FVector2f UV[4] = {In[0].UV(I), In[1].UV(I), In[2].UV(I), In[3].UV(I)};
+	FVector4f Texels[4];
+	SampleQuad(T, Sampler, UV, In[0].DUVDX(I), In[0].DUVDY(I), Mask, Texels, Slice);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) std::memcpy(Reads.At(K, P), &Texels[P], sizeof(FVector4f));
+}
+
+void SampleQuadRunTo(const FRHITexture* T, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 I, int32 Slice, const FQuadRunReads& Reads)
+{
+	uint32 Rest = Run.NumQuads >= 32 ? ~0u : (1u << Run.NumQuads) - 1u;
+#if defined(__SSE2__)
+	if (const FPointQuadSource* Src = T ? PointQuadSourceFor(T, Sampler, Slice) : nullptr)
+	{
+#if RHI_WIDE_LANES
+		Rest = Src->bWide ? ReadPointQuadRunWide(*Src, Run, I, Reads) : ReadPointQuadRun(*Src, Run, I, Reads);
+#else
+		Rest = ReadPointQuadRun(*Src, Run, I, Reads);
+#endif
+	}
+#endif
+	for (; Rest; Rest &= Rest - 1) SampleQuadOfRun(T, Sampler, Run, std::countr_zero(Rest), I, Slice, Reads);
+}
 }
 
 FVector4f SampleLevel(const FRHITexture* T, const FRHISamplerState* Sampler, FVector2f UV, float Level, int32 Slice)
@@ -901,6 +1041,17 @@ void SampleQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVe
 #endif
 	FSampleSource& Src = SourceFor(T, Sampler, Slice);
 	SampleQuadOf(Src, UV, LevelOf(Src, DX, DY), Mask, Out);
+}
+
+void SampleQuadRun(const FRHITexture* T, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 I, FVector4f (*Out)[4], int32 Slice)
+{
+	SampleQuadRunTo(T, Sampler, Run, I, Slice, FQuadRunReads{reinterpret_cast<uint8*>(Out), sizeof(FVector4f) * 4, sizeof(FVector4f)});
+}
+
+void SampleQuadRunToOutputs(const FRHITexture* T, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 I, int32 Target, int32 Slice)
+{
+	SampleQuadRunTo(T, Sampler, Run, I, Slice,
+		FQuadRunReads{reinterpret_cast<uint8*>(&Run.Out[0][0].Color[Target]), sizeof(FPixelShaderOutput) * 4, sizeof(FPixelShaderOutput)});
 }
 
 void SampleLevelQuad(const FRHITexture* T, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask, FVector4f (&Out)[4],
@@ -1076,6 +1227,7 @@ struct FQuadFunctionRegistry
 	std::vector<std::pair<FPixelShaderFunction, FPixelShaderQuadFunction>> Entries;
 	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> InterpolantReads;
 	std::vector<std::pair<FPixelShaderQuadFunction, bool>> ValueReads;
+	std::vector<std::pair<FPixelShaderQuadFunction, FPixelShaderQuadRunFunction>> Runs;
 	std::vector<FPixelShaderFunction> Constant;
 	static FQuadFunctionRegistry& Get()
 	{
@@ -1084,6 +1236,7 @@ struct FQuadFunctionRegistry
 	}
 };
 std::atomic<bool> GRHIQuadShadingEnabled{true};
+std::atomic<bool> GRHIQuadRunShadingEnabled{true};
 
 // A later registration of the same key replaces the earlier one.
 template <typename KeyType, typename ValueType>
@@ -1122,6 +1275,25 @@ FPixelShaderQuadFunction RHIShader::FindQuadFunction(FPixelShaderFunction Pixel)
 	std::lock_guard Lock(R.Mutex);
 	return FindQuadRegistryEntry(R.Entries, Pixel, FPixelShaderQuadFunction(nullptr));
 }
+
+void RHIShader::RegisterQuadRunFunction(FPixelShaderQuadFunction Quad, FPixelShaderQuadRunFunction Run)
+{
+	if (!Quad) return;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	SetQuadRegistryEntry(R.Runs, Quad, Run);
+}
+
+FPixelShaderQuadRunFunction RHIShader::FindQuadRunFunction(FPixelShaderQuadFunction Quad)
+{
+	if (!Quad || !GRHIQuadRunShadingEnabled.load(std::memory_order_relaxed)) return nullptr;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	return FindQuadRegistryEntry(R.Runs, Quad, FPixelShaderQuadRunFunction(nullptr));
+}
+
+void RHIShader::SetQuadRunShadingEnabled(bool bEnabled) { GRHIQuadRunShadingEnabled.store(bEnabled, std::memory_order_relaxed); }
+bool RHIShader::IsQuadRunShadingEnabled() { return GRHIQuadRunShadingEnabled.load(std::memory_order_relaxed); }
 
 void RHIShader::RegisterQuadInterpolantReads(FPixelShaderQuadFunction Quad, uint32 Reads)
 {

@@ -17,6 +17,24 @@
 using FPixelShaderQuadFunction = uint32 (*)(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4],
 	const FRHIShaderBindings& Bindings);
 
+// A run of quads of one triangle along one row of a tile, shaded in one call rather than one a
+// quad: quad K's pixels are In[K], laid out as the quad entry takes them, Mask[K] the pixels of it
+// to shade, and the entry stores in Kept[K] the pixels it keeps (a subset of Mask[K]), each with its
+// output in Out[K][P]. Each quad must come out as the quad entry would shade it alone; the run's
+// quads are all shaded before any of them is written, so an entry whose reads could meet the
+// draw's own writes registers no run form. CompleteQuadInterpolants(In[K]) works for any quad of
+// the run, in any order.
+inline constexpr int32 MaxQuadRunQuads = 16;	// the most quads a run holds
+struct FPixelShaderQuadRun
+{
+	const FPixelShaderInput (*In)[4] = nullptr;
+	const uint32* Mask = nullptr;
+	FPixelShaderOutput (*Out)[4] = nullptr;
+	uint32* Kept = nullptr;
+	int32 NumQuads = 0;
+};
+using FPixelShaderQuadRunFunction = void (*)(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& Bindings);
+
 namespace RHIShader
 {
 // Pairs a pixel entry with its quad entry; draws whose pixel shader runs Pixel shade by quads.
@@ -27,6 +45,16 @@ RHI_API FPixelShaderQuadFunction FindQuadFunction(FPixelShaderFunction Pixel);
 // two this way.
 RHI_API void SetQuadShadingEnabled(bool bEnabled);
 RHI_API bool IsQuadShadingEnabled();
+
+// Pairs a quad entry with its run form; where the quad loop shades runs of quads it then calls the
+// run form once a run. What is registered for the quad entry (its reads) holds for the run form.
+RHI_API void RegisterQuadRunFunction(FPixelShaderQuadFunction Quad, FPixelShaderQuadRunFunction Run);
+// The run form paired with a quad entry, or null; null too while run shading is off.
+RHI_API FPixelShaderQuadRunFunction FindQuadRunFunction(FPixelShaderQuadFunction Quad);
+// Run shading is on by default; turned off, every quad runs its quad entry. Tests compare the two
+// this way.
+RHI_API void SetQuadRunShadingEnabled(bool bEnabled);
+RHI_API bool IsQuadRunShadingEnabled();
 
 // A quad entry that reads some interpolants only on some of its paths may name those it reads on
 // every path (Reads, bit I for interpolant I). Where the quad loop runs it, only those are worked
@@ -55,6 +83,15 @@ RHI_API bool HasConstantOutput(FPixelShaderFunction Pixel);
 // four: Out[P] is Sample(Texture, Sampler, UV[P], DUVDX, DUVDY, Slice).
 RHI_API void SampleQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], FVector2f DUVDX, FVector2f DUVDY,
 	uint32 Mask, FVector4f (&Out)[4], int32 Slice = 0);
+// SampleQuad for every quad of a run at interpolant I of its pixels (x and y, as UV(I) reads them),
+// the texture and sampler resolved once for the run: Out[K] is what SampleQuad(Texture, Sampler,
+// {In[K][P].UV(I)}, In[K][0].DUVDX(I), In[K][0].DUVDY(I), Mask[K], Out[K], Slice) gives quad K.
+RHI_API void SampleQuadRun(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 I, FVector4f (*Out)[4],
+	int32 Slice = 0);
+// The same, each read going straight to the run's output: Run.Out[K][P].Color[Target] for the
+// pixels of Mask[K].
+RHI_API void SampleQuadRunToOutputs(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FPixelShaderQuadRun& Run, int32 I, int32 Target,
+	int32 Slice = 0);
 // The same at a given mip level: Out[P] is SampleLevel(Texture, Sampler, UV[P], Level, Slice).
 RHI_API void SampleLevelQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask,
 	FVector4f (&Out)[4], int32 Slice = 0);

@@ -1001,11 +1001,87 @@ uint32 RHITestEveryThirdColumnQuadPS(const FPixelShaderInput (&In)[4], uint32 Ma
 	return Mask;
 }
 
+// The vertex colour, every third row discarded.
+bool RHITestDiscardThirdRowPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	if (int32(In.SvPosition.Y) % 3 == 1) return false;
+	Out.Color[0] = In.Get(0);
+	return true;
+}
+
+uint32 RHITestDiscardThirdRowQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	uint32 Kept = 0;
+	for (int32 P = 0; P < 4; ++P)
+	{
+		if (!(Mask & (1u << P)) || int32(In[P].SvPosition.Y) % 3 == 1) continue;
+		Out[P].Color[0] = In[P].Get(0);
+		Kept |= 1u << P;
+	}
+	return Kept;
+}
+
+// The tinted texture by runs: the reads of the run's quads together, each quad then tinted as the
+// quad entry tints it.
+void RHITestTintedTextureRunPS(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& B)
+{
+	static const FName Tex(TEXT("Tex")), TexSampler(TEXT("TexSampler"));
+	alignas(16) float TexelFloats[MaxQuadRunQuads * 4 * 4];
+	FVector4f (*const Texels)[4] = reinterpret_cast<FVector4f (*)[4]>(TexelFloats);
+	RHIShader::SampleQuadRun(B.GetTexture(Tex), B.GetSampler(TexSampler), Run, 1, Texels);
+	for (int32 K = 0; K < Run.NumQuads; ++K)
+	{
+		for (int32 P = 0; P < 4; ++P)
+			if (Run.Mask[K] & (1u << P)) Run.Out[K][P].Color[0] = Run.In[K][P].Get(0) * Texels[K][P];
+		Run.Kept[K] = Run.Mask[K];
+	}
+}
+
+// A run form that shades the run's quads last to first through the quad entry: a quad that asks
+// for the interpolants left out gets its own, whichever quads of the run asked before it.
+template <FPixelShaderQuadFunction Quad>
+void RHITestRunBackwards(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& B)
+{
+	for (int32 K = Run.NumQuads - 1; K >= 0; --K) Run.Kept[K] = Quad(Run.In[K], Run.Mask[K], Run.Out[K], B);
+}
+
 const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHITestTintedTexturePS, &RHITestTintedTextureQuadPS),
+	RHIShader::RegisterQuadRunFunction(&RHITestTintedTextureQuadPS, &RHITestTintedTextureRunPS),
+	RHIShader::RegisterQuadRunFunction(&RHITestPlaceQuadPS, &RHITestRunBackwards<&RHITestPlaceQuadPS>),
+	RHIShader::RegisterQuadRunFunction(&RHITestLateUVQuadPS, &RHITestRunBackwards<&RHITestLateUVQuadPS>),
+	RHIShader::RegisterQuadRunFunction(&RHITestLatePlaceQuadPS, &RHITestRunBackwards<&RHITestLatePlaceQuadPS>),
+	RHIShader::RegisterQuadRunFunction(&RHITestEveryThirdColumnQuadPS, &RHITestRunBackwards<&RHITestEveryThirdColumnQuadPS>),
+	RHIShader::RegisterQuadFunction(&RHITestDiscardThirdRowPS, &RHITestDiscardThirdRowQuadPS),
+	RHIShader::RegisterQuadRunFunction(&RHITestDiscardThirdRowQuadPS, &RHITestRunBackwards<&RHITestDiscardThirdRowQuadPS>),
 	RHIShader::RegisterQuadFunction(&RHITestEveryThirdColumnPS, &RHITestEveryThirdColumnQuadPS),
 	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), RHIShader::RegisterQuadFunction(&RHITestLatePlacePS, &RHITestLatePlaceQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLatePlaceQuadPS, 1u), RHIShader::RegisterQuadValueReads(&RHITestLatePlaceQuadPS), true);
+
+// The ways a quad entry's draws are shaded; the last, pixel by pixel, is the one the others are
+// held to.
+struct FRHITestShadingWay
+{
+	const char* Name;
+	bool bQuads, bRuns, bWide;
+};
+constexpr FRHITestShadingWay GRHITestShadingWays[] = {{"runs, eight lanes", true, true, true}, {"runs, four lanes", true, true, false},
+	{"quads, eight lanes", true, false, true}, {"quads, four lanes", true, false, false}, {"pixel by pixel", false, false, false}};
+constexpr int32 GRHITestNumShadingWays = int32(sizeof(GRHITestShadingWays) / sizeof(GRHITestShadingWays[0]));
+
+void RHITestUseShadingWay(int32 Way)
+{
+	RHIShader::SetQuadShadingEnabled(GRHITestShadingWays[Way].bQuads);
+	RHIShader::SetQuadRunShadingEnabled(GRHITestShadingWays[Way].bRuns);
+	RHIShader::SetWideLanesEnabled(GRHITestShadingWays[Way].bWide);
+}
+
+void RHITestUseDefaultShading()
+{
+	RHIShader::SetQuadShadingEnabled(true);
+	RHIShader::SetQuadRunShadingEnabled(true);
+	RHIShader::SetWideLanesEnabled(true);
+}
 }
 
 // Scattered triangles of every slope and size, overlapping, some wholly transparent, drawn with
@@ -1043,6 +1119,8 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"UV read on some quads only, four samples", &RHITestLateUVPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"output left as found on most pixels", &RHITestEveryThirdColumnPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"output left as found on most pixels, four samples", &RHITestEveryThirdColumnPS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"every third row discarded", &RHITestDiscardThirdRowPS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
+		{"every third row discarded, four samples, opaque", &RHITestDiscardThirdRowPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"places and derivatives read on some quads only", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"places and derivatives read on some quads only, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
@@ -1062,15 +1140,13 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		Triangles.push_back({CX + 3.f + K * 4.f, CY - 2.f * K, 0.5f, C, 0.6f, -0.2f});
 	}
 	constexpr int32 W = 333, H = 250;
-	const char* const WayNames[] = {"quads, eight lanes", "quads, four lanes"};
+	constexpr int32 Last = GRHITestNumShadingWays - 1;
 	for (const FCase& Case : Cases)
 	{
-		// The last way is pixel by pixel, the one the others are held to.
-		std::vector<uint8> Drawn[3];
-		for (int32 Way = 0; Way < 3; ++Way)
+		std::vector<uint8> Drawn[GRHITestNumShadingWays];
+		for (int32 Way = 0; Way <= Last; ++Way)
 		{
-			RHIShader::SetQuadShadingEnabled(Way < 2);
-			RHIShader::SetWideLanesEnabled(Way == 0);
+			RHITestUseShadingWay(Way);
 			FTextureRHIRef T = MakeTarget(W, H, Case.Format, FLinearColor(0.1f, 0.3f, 0.5f, 0.7f), Case.Samples);
 			FRHICommandList RHICmdList;
 			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Scatter"));
@@ -1081,19 +1157,18 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 			RHICmdList.EndRenderPass();
 			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0) * Case.Samples);
 		}
-		RHIShader::SetQuadShadingEnabled(true);
-		RHIShader::SetWideLanesEnabled(true);
-		for (int32 Way = 0; Way < 2; ++Way)
+		RHITestUseDefaultShading();
+		for (int32 Way = 0; Way < Last; ++Way)
 		{
-			ASSERT_EQ(Drawn[Way].size(), Drawn[2].size()) << Case.Name;
-			size_t Differing = 0, FirstDiffering = Drawn[2].size();
-			for (size_t I = 0; I < Drawn[2].size(); ++I)
-				if (Drawn[Way][I] != Drawn[2][I])
+			ASSERT_EQ(Drawn[Way].size(), Drawn[Last].size()) << Case.Name;
+			size_t Differing = 0, FirstDiffering = Drawn[Last].size();
+			for (size_t I = 0; I < Drawn[Last].size(); ++I)
+				if (Drawn[Way][I] != Drawn[Last][I])
 				{
 					FirstDiffering = FMath::Min(FirstDiffering, I);
 					++Differing;
 				}
-			EXPECT_EQ(Differing, 0u) << Case.Name << ", " << WayNames[Way] << ", first at byte " << FirstDiffering;
+			EXPECT_EQ(Differing, 0u) << Case.Name << ", " << GRHITestShadingWays[Way].Name << ", first at byte " << FirstDiffering;
 		}
 	}
 }
@@ -1204,11 +1279,11 @@ TEST(RHIRasterizer, ATextureDrawnOneToOneAcrossItsEdgesKeepsThePixelByPixelBytes
 					Y1 = float(Case.OY + TH + Case.Margin);
 		auto At = [&](float X, float Y) { return FVertex{X, Y, 0.5f, FColor(250, 240, 230, 255), (X - float(Case.OX)) / TW, (Y - float(Case.OY)) / TH}; };
 		const std::vector<FVertex> V = {At(X0, Y0), At(X1, Y0), At(X1, Y1), At(X0, Y0), At(X1, Y1), At(X0, Y1)};
-		std::vector<uint8> Drawn[3];
-		for (int32 Way = 0; Way < 3; ++Way)
+		constexpr int32 Last = GRHITestNumShadingWays - 1;
+		std::vector<uint8> Drawn[GRHITestNumShadingWays];
+		for (int32 Way = 0; Way <= Last; ++Way)
 		{
-			RHIShader::SetQuadShadingEnabled(Way < 2);
-			RHIShader::SetWideLanesEnabled(Way == 0);
+			RHITestUseShadingWay(Way);
 			FTextureRHIRef T = MakeTarget(W, H, PF_B8G8R8A8, FLinearColor(0.2f, 0.4f, 0.6f, 0.8f));
 			FRHICommandList RHICmdList;
 			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Edges"));
@@ -1219,10 +1294,8 @@ TEST(RHIRasterizer, ATextureDrawnOneToOneAcrossItsEdgesKeepsThePixelByPixelBytes
 			RHICmdList.EndRenderPass();
 			Drawn[Way].assign(T->GetMipData(0), T->GetMipData(0) + T->GetMipBytes(0));
 		}
-		RHIShader::SetQuadShadingEnabled(true);
-		RHIShader::SetWideLanesEnabled(true);
-		EXPECT_TRUE(Drawn[0] == Drawn[2]) << Case.Name << ", eight lanes";
-		EXPECT_TRUE(Drawn[1] == Drawn[2]) << Case.Name << ", four lanes";
+		RHITestUseDefaultShading();
+		for (int32 Way = 0; Way < Last; ++Way) EXPECT_TRUE(Drawn[Way] == Drawn[Last]) << Case.Name << ", " << GRHITestShadingWays[Way].Name;
 	}
 }
 
