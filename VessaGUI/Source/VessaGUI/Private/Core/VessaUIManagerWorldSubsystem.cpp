@@ -423,6 +423,11 @@ void UVessaUIManagerWorldSubsystem::ForgetRegisteredWidget(const UVessaWidget* W
 		RegisteredWidgets[Slot].Reset();
 		++RegisteredWidgetHoles;
 	}
+	CloseRegisteredWidgetHoles();
+}
+
+void UVessaUIManagerWorldSubsystem::CloseRegisteredWidgetHoles()
+{
 	if (RegisteredWidgetHoles < 32 || RegisteredWidgetHoles * 2 < RegisteredWidgets.Num())
 	{
 		return;
@@ -512,6 +517,11 @@ void UVessaUIManagerWorldSubsystem::ForgetLayoutDirtyWidget(UVessaWidget* Widget
 	}
 	LayoutDirtyWidgetArray[Slot].Reset();
 	++LayoutDirtyHoles;
+	CloseLayoutDirtyHoles();
+}
+
+void UVessaUIManagerWorldSubsystem::CloseLayoutDirtyHoles()
+{
 	if (LayoutDirtyHoles < 32 || LayoutDirtyHoles * 2 < LayoutDirtyWidgetArray.Num())
 	{
 		return;
@@ -601,6 +611,27 @@ bool UVessaUIManagerWorldSubsystem::IsWidgetParked(const UVessaWidget* Widget) c
 
 void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 {
+	ForgetDestroyedWidgetLeavingHoles(Widget);
+	CloseRegisteredWidgetHoles();
+	CloseLayoutDirtyHoles();
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgets(const TArray<UVessaWidget*>& Widgets)
+{
+	// Closing the holes after each widget walked the lists' live entries again and again, about
+	// twice their length over a large teardown. Nothing looks at the lists in between, and a
+	// hole reads as no widget, so closing them once after the last leaves the same widgets
+	// registered and queued, in the same order.
+	for (UVessaWidget* Widget : Widgets)
+	{
+		ForgetDestroyedWidgetLeavingHoles(Widget);
+	}
+	CloseRegisteredWidgetHoles();
+	CloseLayoutDirtyHoles();
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgetLeavingHoles(UVessaWidget* Widget)
+{
 	for (int32 Index = ParkedWidgets.Num() - 1; Index >= 0; --Index)
 	{
 		if (!ParkedWidgets[Index].Widget || ParkedWidgets[Index].Widget == Widget)
@@ -608,11 +639,20 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	ForgetRegisteredWidget(Widget);
+	const FWeakObjectPtr Key(Widget);
+	if (const int32 Slot = VessaManagerWidgetSlots::Find(RegisteredWidgetSlots, RegisteredWidgets, Key); Slot != INDEX_NONE)
+	{
+		RegisteredWidgets[Slot].Reset();
+		++RegisteredWidgetHoles;
+	}
 	RemoveFreeRoot(Widget);
 	// A destroyed widget needs no layout; kept in the queue until the next pass, every view
 	// destroyed between frames would lengthen it.
-	ForgetLayoutDirtyWidget(Widget);
+	if (const int32 Slot = VessaManagerWidgetSlots::Find(LayoutDirtySlots, LayoutDirtyWidgetArray, Key); Slot != INDEX_NONE)
+	{
+		LayoutDirtyWidgetArray[Slot].Reset();
+		++LayoutDirtyHoles;
+	}
 	// The class test is a walk up the class chain: a teardown of thousands asks it of every
 	// widget, though there is rarely a polled widget to take out.
 	if (BindingPollWidgets.Num() > 0)

@@ -25,6 +25,84 @@ bool IsUsable(const UObject* Object)
 }
 }
 
+namespace VessaTeardownForgets
+{
+// The widgets a running teardown has unregistered and its manager not yet forgotten. Handing
+// them over together spares the manager's lists a walk per widget; they are handed over before
+// any code that could look at those lists runs: a handler, a detach, the end of a pass.
+struct FPending
+{
+	UVessaUIManagerWorldSubsystem* Manager = nullptr;
+	TArray<UVessaWidget*> Widgets;
+	// The widget the teardown is unregistering: only its own forget waits. One that a handler
+	// unregisters is forgotten at once, after those waiting.
+	const UVessaWidget* Armed = nullptr;
+};
+thread_local FPending Pending;
+
+void Flush(FPending& P)
+{
+	if (P.Widgets.Num() == 0)
+	{
+		return;
+	}
+	UVessaUIManagerWorldSubsystem* Manager = P.Manager;
+	P.Manager = nullptr;
+	// Taken out first, so that the list is empty whatever the manager does; its room is kept
+	// for the next batch.
+	TArray<UVessaWidget*> Widgets = std::move(P.Widgets);
+	P.Widgets.Reset();
+	Manager->ForgetDestroyedWidgets(Widgets);
+	if (P.Widgets.Num() == 0)
+	{
+		Widgets.Reset();
+		P.Widgets = std::move(Widgets);
+	}
+}
+
+void Flush()
+{
+	Flush(Pending);
+}
+
+void Forget(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
+{
+	FPending& P = Pending;
+	if (P.Armed != Widget || (P.Manager && P.Manager != Manager))
+	{
+		Flush(P);
+	}
+	if (P.Armed != Widget)
+	{
+		Manager->ForgetDestroyedWidget(Widget);
+		return;
+	}
+	P.Manager = Manager;
+	P.Widgets.Add(Widget);
+}
+
+// Held by a teardown's unregistering pass; hands over what waits when it ends.
+class FScope
+{
+public:
+	FScope() : P(Pending) {}
+	~FScope() { Flush(); }
+	FScope(const FScope&) = delete;
+	FScope& operator=(const FScope&) = delete;
+	void Flush() { VessaTeardownForgets::Flush(P); }
+	void Unregister(UVessaWidget* Widget)
+	{
+		const UVessaWidget* Outer = P.Armed;
+		P.Armed = Widget;
+		Widget->Unregister();
+		P.Armed = Outer;
+	}
+
+private:
+	FPending& P;
+};
+}
+
 void UVessaWidget::Awake()
 {
 	VessaGUI::NoteInheritedChange(this);
@@ -163,6 +241,10 @@ void UVessaWidget::Unregister()
 	VessaGUI::BumpObjectDeletionEpoch();
 	UVessaUIManagerWorldSubsystem* Manager = OwningUIManager.Get();
 	OwningUIManager.Reset();
+	if (Components.Num() > 0 || LayoutContainer || LayoutSelf || PanelSlot || Visual)
+	{
+		VessaTeardownForgets::Flush();
+	}
 	const TArray<TObjectPtr<UVessaUIBehaviour>> Snapshot = Components;
 	for (UVessaUIBehaviour* Component : Snapshot)
 	{
@@ -202,7 +284,7 @@ void UVessaWidget::Unregister()
 	}
 	if (Manager)
 	{
-		Manager->ForgetDestroyedWidget(this);
+		VessaTeardownForgets::Forget(Manager, this);
 	}
 }
 
@@ -486,6 +568,7 @@ void UVessaWidget::DestroyWidget()
 		}
 	}
 	int32 Cursor = 0;
+	VessaTeardownForgets::FScope Forgets;
 	auto UnregisterPass = [&]()
 	{
 		for (; Cursor < List.Num(); ++Cursor)
@@ -499,13 +582,19 @@ void UVessaWidget::DestroyWidget()
 			{
 				continue;
 			}
+			if (W->LifecycleState == EVessaWidgetLifecycleState::Started)
+			{
+				// Started again by a handler: stopping it runs handlers.
+				Forgets.Flush();
+			}
 			W->Stop();
-			W->Unregister();
+			Forgets.Unregister(W);
 			if (Live(W) && MayHaveNewChildren())
 			{
 				Collector.Children(W);
 			}
 		}
+		Forgets.Flush();
 	};
 	UnregisterPass();
 	TrySetParent(nullptr, true, -1);

@@ -108,6 +108,9 @@ public:
 	bool UnqueueRemovedChild(UVessaWidget* Widget);
 	bool IsWidgetParked(const UVessaWidget* Widget) const;
 	void ForgetDestroyedWidget(UVessaWidget* Widget);
+	// The same for each of a teardown's widgets in turn, with no code between them: the
+	// registered list and the layout queue close their holes once, after the last.
+	void ForgetDestroyedWidgets(const TArray<UVessaWidget*>& Widgets);
 	bool ShouldDeferTransformNotifications() const;
 	void QueueTransformNotice(UVessaWidget* Widget);
 	void FlushTransformNotifications();
@@ -217,6 +220,10 @@ private:
 	void RunLayoutPasses(int32& PassCounter);
 	void ForgetLayoutDirtyWidget(UVessaWidget* Widget);
 	void ForgetRegisteredWidget(const UVessaWidget* Widget);
+	// One widget's part of ForgetDestroyedWidget, with the lists' holes left for the caller to close.
+	void ForgetDestroyedWidgetLeavingHoles(UVessaWidget* Widget);
+	void CloseRegisteredWidgetHoles();
+	void CloseLayoutDirtyHoles();
 	void LayoutWidget(UVessaWidget* Root);
 	void ApplyLayoutOrderCacheReset();
 	void RunCanvasPass();

@@ -44,6 +44,24 @@ public:
 	int32 Notices = 0;
 };
 
+// Runs its hook when its widget unregisters it: in a teardown's second pass, after the
+// widgets listed before its widget have been unregistered.
+class UUnregisterWatcher : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UUnregisterWatcher, UVessaUIBehaviour, VessaGUITests)
+
+public:
+	void OnUnregister() override
+	{
+		if (OnUnregisterHook)
+		{
+			OnUnregisterHook();
+		}
+		Super::OnUnregister();
+	}
+	TFunction<void()> OnUnregisterHook;
+};
+
 struct FManagerWorld
 {
 	FManagerWorld()
@@ -404,4 +422,67 @@ TEST(VessaUIManagerTick, RegisteredWidgetsStayInWakingOrderThroughManyDestructio
 	UVessaWidget* Again = W.Started(TEXT("Again"));
 	Expected.Add(Again);
 	EXPECT_EQ(W.Manager->GetRegisteredWidgets(), Expected);
+}
+
+// A handler that runs partway through a teardown finds the manager's lists as if each widget
+// before it had been forgotten on its own: gone from the registered list, the free roots and
+// the layout queue, and the rest still there.
+TEST(VessaUIManagerTick, HandlersInATeardownSeeTheWidgetsTornDownBeforeThemForgotten)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	TArray<UVessaWidget*> Before;
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		Before.Add(W.Started(*FString::Printf(TEXT("Before%d"), Index), Root));
+	}
+	UVessaWidget* Watched = W.Started(TEXT("Watched"), Root);
+	UUnregisterWatcher* Watcher = Watched->AddComponent<UUnregisterWatcher>();
+	TArray<UVessaWidget*> After;
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		After.Add(W.Started(*FString::Printf(TEXT("After%d"), Index), Root));
+	}
+	for (UVessaWidget* Widget : Before)
+	{
+		W.Manager->AddPendingWidget(Widget);
+	}
+	for (UVessaWidget* Widget : After)
+	{
+		W.Manager->AddPendingWidget(Widget);
+	}
+	TArray<UVessaWidget*> SeenRegistered;
+	TArray<UVessaWidget*> SeenQueued;
+	int32 Calls = 0;
+	Watcher->OnUnregisterHook = [&]()
+	{
+		++Calls;
+		SeenRegistered = W.Manager->GetRegisteredWidgets();
+		SeenQueued = VessaUIManagerTickTests_Queued(W.Manager);
+	};
+
+	Root->DestroyWidget();
+	ASSERT_EQ(Calls, 1);
+	EXPECT_FALSE(SeenRegistered.Contains(Root));
+	for (const TArray<UVessaWidget*>* Group : {&Before, &After})
+	{
+		const bool bForgotten = Group == &Before;
+		for (UVessaWidget* Widget : *Group)
+		{
+			SCOPED_TRACE(TCHAR_TO_UTF8(*Widget->GetDisplayName()));
+			EXPECT_EQ(SeenRegistered.Contains(Widget), !bForgotten);
+			EXPECT_EQ(SeenQueued.Contains(Widget), !bForgotten);
+		}
+	}
+	for (UVessaWidget* Widget : W.Manager->GetRegisteredWidgets())
+	{
+		EXPECT_NE(Widget->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*Widget->GetDisplayName());
+	}
+	for (UVessaWidget* Widget : VessaUIManagerTickTests_Queued(W.Manager))
+	{
+		EXPECT_NE(Widget->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*Widget->GetDisplayName());
+	}
+	// The holes the teardown left are closed: a screen that opens and closes views between two
+	// frames would otherwise lengthen the queue with every view.
+	EXPECT_LT(W.Manager->GetLayoutDirtyWidgets().Num(), Before.Num());
 }
