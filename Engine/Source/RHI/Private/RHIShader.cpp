@@ -233,7 +233,7 @@ FLinearColor Fetch(const FMipView& M, const FSamplerStateInitializerRHI& S, int3
 // double nearest 1/255 lies far closer to code / 255 than any float rounding boundary does (a
 // boundary is a fraction of a power of two, code / 255 never is), so rounding it to float gives
 // the correctly rounded quotient, without a division's latency.
-inline __m128 RHIShaderUnormOfCodes(__m128i Codes)
+[[gnu::always_inline]] inline __m128 RHIShaderUnormOfCodes(__m128i Codes)
 {
 	const __m128d Scale = _mm_set1_pd(1.0 / 255.0);
 	const __m128 Low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(Codes), Scale));
@@ -910,38 +910,94 @@ struct FQuadRunReads
 	return true;
 }
 
-// Quad K's top left texel where its pixels' nearest texels (placed as PlaceQuadNearest places them)
-// lie as a 2x2 block wholly inside the texture; null where the quad takes the general read. Inlined
-// whole into the eight-lane loop, whose registers' upper halves a call out to four-lane code
-// would have to wait on.
-[[gnu::always_inline]] inline const uint8* PointQuadRunBlock(const FPointQuadSource& Src, const FPixelShaderInput (&In)[4], int32 I)
+// Where a quad's pixels' nearest texels (placed as PlaceQuadNearest places them) lie as a 2x2
+// block, x0, x0 + 1 across and y0, y0 + 1 down, with (x0, y0) its top left texel. Inlined whole
+// into the eight-lane loop, whose registers' upper halves a call out to four-lane code would have
+// to wait on.
+[[gnu::always_inline]] inline bool PointQuadRunPlace(const FPointQuadSource& Src, const FPixelShaderInput (&In)[4], int32 I, int32& OutX0, int32& OutY0)
 {
 	__m128 U, V;
-	if (!QuadRunUV(In, I, U, V)) return nullptr;
+	if (!QuadRunUV(In, I, U, V)) return false;
 	const __m128i IX = FloorToTexel4(_mm_mul_ps(U, _mm_set1_ps(float(Src.Extent.X))));
 	const __m128i IY = FloorToTexel4(_mm_mul_ps(V, _mm_set1_ps(float(Src.Extent.Y))));
 	const __m128i OneToOne = _mm_and_si128(_mm_cmpeq_epi32(IX, _mm_add_epi32(_mm_shuffle_epi32(IX, 0), _mm_setr_epi32(0, 1, 0, 1))),
 		_mm_cmpeq_epi32(IY, _mm_add_epi32(_mm_shuffle_epi32(IY, 0), _mm_setr_epi32(0, 0, 1, 1))));
-	const int32 X0 = _mm_cvtsi128_si32(IX), Y0 = _mm_cvtsi128_si32(IY);
-	if (_mm_movemask_epi8(OneToOne) != 0xffff || X0 < 0 || Y0 < 0 || X0 + 1 >= Src.Extent.X || Y0 + 1 >= Src.Extent.Y) return nullptr;
-	return Src.Data + uint64(Y0) * Src.RowBytes + uint64(X0) * 4u;
+	OutX0 = _mm_cvtsi128_si32(IX);
+	OutY0 = _mm_cvtsi128_si32(IY);
+	return _mm_movemask_epi8(OneToOne) == 0xffff;
 }
 
-// The run's quads read 1:1 inside the texture, as ReadPointQuadBlock reads each; the others are
-// left, their bits in the mask returned.
-uint32 ReadPointQuadRun(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
+#if RHI_WIDE_LANES
+// The 2x2 texels from Top on into the pixels of Mask, each to its place, as ReadPointQuadBlockWide
+// reads them.
+RHI_WIDE_TARGET inline void ReadPointBlockWideTo(const FPointQuadSource& Src, const uint8* Top, uint32 Mask, float* Out0, float* Out1, float* Out2, float* Out3)
+{
+	const __m256 Scale = _mm256_set1_ps(255.f);
+	__m256 Upper = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)))), Scale);
+	__m256 Lower = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + Src.RowBytes)))), Scale);
+	if (Src.bBGRA)
+	{
+		Upper = _mm256_permute_ps(Upper, _MM_SHUFFLE(3, 0, 1, 2));
+		Lower = _mm256_permute_ps(Lower, _MM_SHUFFLE(3, 0, 1, 2));
+	}
+	if (Mask & 1u) _mm_storeu_ps(Out0, _mm256_castps256_ps128(Upper));
+	if (Mask & 2u) _mm_storeu_ps(Out1, _mm256_extractf128_ps(Upper, 1));
+	if (Mask & 4u) _mm_storeu_ps(Out2, _mm256_castps256_ps128(Lower));
+	if (Mask & 8u) _mm_storeu_ps(Out3, _mm256_extractf128_ps(Lower, 1));
+}
+#endif
+
+// The run's quads read 1:1, as ReadPointQuadFrom reads each (with bWide its eight-lane block
+// reads); the others are left, their bits in the mask returned.
+template <bool bWide>
+[[gnu::always_inline]] inline uint32 ReadPointQuadRunAs(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
 {
 	uint32 Rest = 0;
+	const FIntPoint E = Src.Extent;
 	for (int32 K = 0; K < Run.NumQuads; ++K)
 	{
 		const uint32 Mask = Run.Mask[K];
 		if (!Mask) continue;
-		const uint8* Top = PointQuadRunBlock(Src, Run.In[K], I);
-		if (!Top)
+		int32 X0 = 0, Y0 = 0;
+		if (!PointQuadRunPlace(Src, Run.In[K], I, X0, Y0))
 		{
 			Rest |= 1u << K;
 			continue;
 		}
+		if (X0 < 0 || Y0 < 0 || X0 + 1 >= E.X || Y0 + 1 >= E.Y)
+		{
+			// At the texture's edge: the pixels of the mask one by one where all of them lie inside.
+			bool bInside = true;
+			for (int32 P = 0; P < 4; ++P)
+			{
+				const int32 X = X0 + (P & 1), Y = Y0 + (P >> 1);
+				if ((Mask & (1u << P)) && (X < 0 || Y < 0 || X >= E.X || Y >= E.Y)) bInside = false;
+			}
+			if (!bInside)
+			{
+				Rest |= 1u << K;
+				continue;
+			}
+			for (int32 P = 0; P < 4; ++P)
+			{
+				if (!(Mask & (1u << P))) continue;
+				int32 Word = 0;
+				std::memcpy(&Word, Src.Data + uint64(Y0 + (P >> 1)) * Src.RowBytes + uint64(X0 + (P & 1)) * 4u, 4);
+				const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(Word), _mm_setzero_si128()), _mm_setzero_si128());
+				__m128 C = RHIShaderUnormOfCodes(Codes);
+				if (Src.bBGRA) C = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 0, 1, 2));
+				_mm_storeu_ps(Reads.At(K, P), C);
+			}
+			continue;
+		}
+		const uint8* Top = Src.Data + uint64(Y0) * Src.RowBytes + uint64(X0) * 4u;
+#if RHI_WIDE_LANES
+		if constexpr (bWide)
+		{
+			ReadPointBlockWideTo(Src, Top, Mask, Reads.At(K, 0), Reads.At(K, 1), Reads.At(K, 2), Reads.At(K, 3));
+			continue;
+		}
+#endif
 		FVector4f Texels[4];
 		ReadPointQuadBlock(Src, Top, Mask, Texels);
 		for (int32 P = 0; P < 4; ++P)
@@ -950,36 +1006,15 @@ uint32 ReadPointQuadRun(const FPointQuadSource& Src, const FPixelShaderQuadRun& 
 	return Rest;
 }
 
+uint32 ReadPointQuadRun(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
+{
+	return ReadPointQuadRunAs<false>(Src, Run, I, Reads);
+}
+
 #if RHI_WIDE_LANES
-// ReadPointQuadRun with a row of two texels to each eight-lane register, as ReadPointQuadBlockWide
-// reads them.
 RHI_WIDE_TARGET uint32 ReadPointQuadRunWide(const FPointQuadSource& Src, const FPixelShaderQuadRun& Run, int32 I, const FQuadRunReads& Reads)
 {
-	uint32 Rest = 0;
-	const __m256 Scale = _mm256_set1_ps(255.f);
-	for (int32 K = 0; K < Run.NumQuads; ++K)
-	{
-		const uint32 Mask = Run.Mask[K];
-		if (!Mask) continue;
-		const uint8* Top = PointQuadRunBlock(Src, Run.In[K], I);
-		if (!Top)
-		{
-			Rest |= 1u << K;
-			continue;
-		}
-		__m256 Upper = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)))), Scale);
-		__m256 Lower = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top + Src.RowBytes)))), Scale);
-		if (Src.bBGRA)
-		{
-			Upper = _mm256_permute_ps(Upper, _MM_SHUFFLE(3, 0, 1, 2));
-			Lower = _mm256_permute_ps(Lower, _MM_SHUFFLE(3, 0, 1, 2));
-		}
-		if (Mask & 1u) _mm_storeu_ps(Reads.At(K, 0), _mm256_castps256_ps128(Upper));
-		if (Mask & 2u) _mm_storeu_ps(Reads.At(K, 1), _mm256_extractf128_ps(Upper, 1));
-		if (Mask & 4u) _mm_storeu_ps(Reads.At(K, 2), _mm256_castps256_ps128(Lower));
-		if (Mask & 8u) _mm_storeu_ps(Reads.At(K, 3), _mm256_extractf128_ps(Lower, 1));
-	}
-	return Rest;
+	return ReadPointQuadRunAs<true>(Src, Run, I, Reads);
 }
 #endif
 #endif
