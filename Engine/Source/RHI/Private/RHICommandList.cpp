@@ -1293,12 +1293,12 @@ struct FQuadRunScratch
 	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
 	FPixelShaderInput In[RunQuads][4];
 	FPixelShaderOutput Out[4];
-	// A run form's outputs and kept pixels, quad by quad.
-	FPixelShaderOutput RunOut[RunQuads][4];
-	uint32 RunKept[RunQuads];
 	FQuadWeights Weights[RunQuads];
 	int32 NumInterpolants = -1;
 	bool bFrontFace = false;
+	// A run form's outputs and kept pixels, quad by quad.
+	FPixelShaderOutput RunOut[RunQuads][4];
+	uint32 RunKept[RunQuads];
 };
 
 FQuadRunScratch& QuadRunScratch()
