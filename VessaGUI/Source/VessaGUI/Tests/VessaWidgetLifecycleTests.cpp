@@ -4,6 +4,8 @@
 #include "Engine/World.h"
 #include "Components/ActorComponent.h"
 #include "Core/VessaUIInputServices.h"
+#include "Core/VessaObjectDeletionEpoch.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,21 @@ int32 IndexOf(const FString& Entry)
 {
 	return Journal().Find(Entry);
 }
+
+class UChildRemovedWatcher : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UChildRemovedWatcher, UVessaUIBehaviour, VessaGUITests)
+
+public:
+	void OnWidgetChildRemoved(UVessaWidget* Child) override
+	{
+		if (OnChildRemovedHook)
+		{
+			OnChildRemovedHook(Child);
+		}
+	}
+	TFunction<void(UVessaWidget*)> OnChildRemovedHook;
+};
 }
 
 TEST(VessaWidgetLifecycle, DestroyTearsDownComponentsAndSubObjectsParentsFirst)
@@ -358,5 +375,72 @@ TEST(VessaWidgetLifecycle, RegisteredActorComponentsOutliveTheWidgetTheyLiveIn)
 	EXPECT_TRUE(IsValid(Registered));
 	EXPECT_FALSE(IsValid(Loose));
 	Registered->UnregisterComponent();
+	World->DestroyWorld(false);
+}
+
+// Holders of kept pointers learn of a teardown through the deletion epoch: the first handler to
+// run after a subtree of plain widgets is unregistered, its parent's as the subtree leaves it,
+// finds the epoch moved.
+TEST(VessaWidgetLifecycle, AHandlerAfterTheWidgetsAreUnregisteredFindsTheDeletionEpochMoved)
+{
+	VessaGUI::EnsureObjectDeletionTracking();
+	UVessaWidget* Parent = MakeWidget(nullptr, TEXT("Parent"));
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	Parent->AddChild(Root);
+	Root->AddChild(MakeWidget(nullptr, TEXT("Child")));
+	UChildRemovedWatcher* Watcher = Parent->AddComponent<UChildRemovedWatcher>();
+	StartTree(Parent);
+	int64 Seen = 0;
+	Watcher->OnChildRemovedHook = [&Seen](UVessaWidget*) { Seen = VessaGUI::GetObjectDeletionEpoch(); };
+	const int64 Before = VessaGUI::GetObjectDeletionEpoch();
+
+	Root->DestroyWidget();
+	ASSERT_NE(Seen, 0);
+	EXPECT_NE(Seen, Before);
+}
+
+// A widget a handler moves out of the subtree being torn down, with its children, is woken
+// again under its new parent and registered with the manager, as any widget added to a live tree.
+TEST(VessaWidgetLifecycle, WidgetsMovedOutOfATeardownAreRegisteredAgain)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("MovedOutOfTeardownWorld")));
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	ASSERT_NE(Manager, nullptr);
+	World->BeginPlay();
+	auto Started = [World](const TCHAR* Name, UVessaWidget* Parent)
+	{
+		UVessaWidget* Widget = MakeWidget(World, Name);
+		if (Parent)
+		{
+			Parent->AddChild(Widget);
+		}
+		UVessaWidget::RegisterHierarchy(Widget);
+		return Widget;
+	};
+	UVessaWidget* Outside = Started(TEXT("Outside"), nullptr);
+	UVessaWidget* Root = Started(TEXT("Root"), nullptr);
+	UVessaWidget* Mover = Started(TEXT("Mover"), Root);
+	UVessaWidget* Leaving = Started(TEXT("Leaving"), Root);
+	UVessaWidget* LeavingChild = Started(TEXT("LeavingChild"), Leaving);
+	UVessaWidget* Staying = Started(TEXT("Staying"), Root);
+	UTestBehaviour* Behaviour = Mover->AddComponent<UTestBehaviour>();
+	Behaviour->OnDestroyHook = [Leaving, Outside](UTestBehaviour*) { Leaving->SetParent(Outside); };
+
+	Root->DestroyWidget();
+	const TArray<UVessaWidget*> Registered = Manager->GetRegisteredWidgets();
+	for (UVessaWidget* Widget : {Leaving, LeavingChild})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Widget->GetDisplayName()));
+		EXPECT_TRUE(IsValid(Widget));
+		EXPECT_EQ(Widget->GetLifecycleState(), EVessaWidgetLifecycleState::Started);
+		EXPECT_TRUE(Registered.Contains(Widget));
+	}
+	EXPECT_EQ(Leaving->GetParent(), Outside);
+	for (UVessaWidget* Widget : {Root, Mover, Staying})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Widget->GetDisplayName()));
+		EXPECT_FALSE(IsValid(Widget));
+		EXPECT_FALSE(Registered.Contains(Widget));
+	}
 	World->DestroyWorld(false);
 }

@@ -25,6 +25,8 @@ bool IsUsable(const UObject* Object)
 }
 }
 
+namespace
+{
 namespace VessaTeardownForgets
 {
 // The widgets a running teardown has unregistered and its manager not yet forgotten. Handing
@@ -97,10 +99,22 @@ public:
 		Widget->Unregister();
 		P.Armed = Outer;
 	}
+	// What Forget does with the widget the teardown is unregistering, for a widget whose
+	// unregistering the teardown does in place.
+	void Hold(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
+	{
+		if (P.Manager && P.Manager != Manager)
+		{
+			VessaTeardownForgets::Flush(P);
+		}
+		P.Manager = Manager;
+		P.Widgets.Add(Widget);
+	}
 
 private:
 	FPending& P;
 };
+}
 }
 
 void UVessaWidget::Awake()
@@ -374,6 +388,8 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 }
 }
 
+namespace
+{
 namespace VessaTeardownMarks
 {
 // Which widgets the running teardown has listed, by object index: the number of the teardown
@@ -471,6 +487,7 @@ private:
 	TSet<UVessaWidget*> Nested;
 };
 }
+}
 
 void UVessaWidget::DestroyWidget()
 {
@@ -561,7 +578,15 @@ void UVessaWidget::DestroyWidget()
 		{
 			continue;
 		}
-		W->Stop();
+		if (W->LifecycleState == EVessaWidgetLifecycleState::Started)
+		{
+			W->Stop();
+		}
+		else
+		{
+			// All that Stop does to a widget that is not started.
+			VessaGUI::NoteInheritedChange(W);
+		}
 		if (Live(W) && MayHaveNewChildren())
 		{
 			Collector.Children(W);
@@ -569,8 +594,13 @@ void UVessaWidget::DestroyWidget()
 	}
 	int32 Cursor = 0;
 	VessaTeardownForgets::FScope Forgets;
+	// The deletion epoch tells holders of kept pointers that something may have gone: it must
+	// have moved before any code that could look runs, but not once for each of a run of
+	// widgets between which none runs.
+	bool bEpochMovedForRun = false;
 	auto UnregisterPass = [&]()
 	{
+		bEpochMovedForRun = false;
 		for (; Cursor < List.Num(); ++Cursor)
 		{
 			if (Cursor + Ahead < List.Num() && List[Cursor + Ahead])
@@ -582,6 +612,38 @@ void UVessaWidget::DestroyWidget()
 			{
 				continue;
 			}
+			if (W->LifecycleState == EVessaWidgetLifecycleState::Awake && W->Components.Num() == 0 && !W->LayoutContainer
+				&& !W->LayoutSelf && !W->PanelSlot && !W->Visual)
+			{
+				// Stop and Unregister of a widget that is not started and has no components,
+				// sub-objects or visual: no handler runs, so they are done here in place.
+				VessaGUI::NoteInheritedChange(W);
+				VessaGUI::NoteInheritedChange(W);
+				W->LifecycleState = EVessaWidgetLifecycleState::None;
+				if (!bEpochMovedForRun)
+				{
+					VessaGUI::BumpObjectDeletionEpoch();
+					bEpochMovedForRun = true;
+				}
+				UVessaUIManagerWorldSubsystem* Manager = W->OwningUIManager.Get();
+				W->OwningUIManager.Reset();
+				if (!Manager)
+				{
+					Manager = UVessaUIManagerWorldSubsystem::GetForObject(W);
+					bEpochMovedForRun = false;
+				}
+				if (Manager)
+				{
+					Forgets.Hold(Manager, W);
+				}
+				if (MayHaveNewChildren())
+				{
+					bEpochMovedForRun = false;
+					Collector.Children(W);
+				}
+				continue;
+			}
+			bEpochMovedForRun = false;
 			if (W->LifecycleState == EVessaWidgetLifecycleState::Started)
 			{
 				// Started again by a handler: stopping it runs handlers.
