@@ -12,6 +12,7 @@
 #include "VessaTweenTickWatch.h"
 #include "VessaValueTweeners.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -70,50 +71,171 @@ struct FWorldOfOuter
 };
 
 // A frame of a plain float tweener that neither starts nor ends a cycle, done on its records
-// alone with the arithmetic and callback order of UVessaTweener::Advance. False, with nothing
-// changed, when the frame needs more (the start, a cycle's end, timings to clean up, a curve
-// asset for an ease): Advance then takes the frame. OutKeep is Advance's answer.
-inline bool StepPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, const UWorld* World,
-	float DilatedDeltaTime, float RealDeltaTime, bool& OutKeep)
+// alone with the arithmetic and callback order of UVessaTweener::Advance. The first half moves
+// the time: ByObject, with nothing changed, when the frame needs more (the start, a cycle's end,
+// timings to clean up, a curve asset for an ease), and Advance then takes the frame; Held when
+// the frame ends there (paused, or still in the delay); Apply with the cycle time to ease.
+enum class EPlainStep : uint8
 {
-	if (!State.bPlainFloat || !State.curve) return false;
-	OutKeep = true;
-	if ((State.affectByGamePause && World && World->IsPaused()) || State.paused) return true;
-	if (State.HasFinishedCycles() || !State.HasSaneTimings()) return false;
+	ByObject,
+	Held,
+	Apply
+};
+
+inline EPlainStep BeginPlainFloat(FVessaTweenTickState& State, const UWorld* World, float DilatedDeltaTime, float RealDeltaTime, float& OutLocal)
+{
+	if (!State.bPlainFloat || !State.curve) return EPlainStep::ByObject;
+	if ((State.affectByGamePause && World && World->IsPaused()) || State.paused) return EPlainStep::Held;
+	if (State.HasFinishedCycles() || !State.HasSaneTimings()) return EPlainStep::ByObject;
 	int32 CycleBase = State.loopCycleBase;
 	const float Time = State.AdvancedTime(DilatedDeltaTime, RealDeltaTime, CycleBase);
-	if (!std::isfinite(Time)) return false;
+	if (!std::isfinite(Time)) return EPlainStep::ByObject;
 	if (!(Time > State.delay))
 	{
 		State.elapsedTime = Time;
 		State.loopCycleBase = CycleBase;
-		return true;
+		return EPlainStep::Held;
 	}
-	if (!State.started) return false;
+	if (!State.started) return EPlainStep::ByObject;
 	float Local = State.CycleTime(Time, CycleBase);
-	if (Local >= State.duration) return false;
+	if (Local >= State.duration) return EPlainStep::ByObject;
 	State.elapsedTime = Time;
 	State.loopCycleBase = CycleBase;
 	if (State.reversed) Local = State.duration - Local;
+	OutLocal = Local;
+	return EPlainStep::Apply;
+}
 
-	const int32 Generation = State.generation;
-	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+// After the setter, when its call restarted or killed the tween or update callbacks wait:
+// Advance's answer.
+FORCENOINLINE bool FinishPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, int32 Generation, float Local)
+{
 	bool bRunning = true;
 	if (State.generation != Generation)
 		bRunning = Tweener->IsStillRunning();
 	else if (State.onUpdate.Num() > 0)
 		State.onUpdate.Broadcast(Local / State.duration);
-	if (Key.killed)
-		OutKeep = false;
-	else if (!bRunning)
+	if (Key.killed) return false;
+	if (!bRunning)
 	{
-		if (State.autoKill)
-			OutKeep = false;
-		else
-			State.paused = true;
+		if (State.autoKill) return false;
+		State.paused = true;
 	}
 	return true;
 }
+
+// The eased value to the setter; Advance's answer.
+inline bool ApplyPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, float Local)
+{
+	const int32 Generation = State.generation;
+	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+	// Nothing the setter did touched the tween, and no update callbacks: it goes on.
+	if (State.generation == Generation && State.onUpdate.Num() == 0 && !Key.killed) return true;
+	return FinishPlainFloat(State, Key, Tweener, Generation, Local);
+}
+
+// Finite and not negative, told by the bits alone (-0 is not among them).
+inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
+
+// The usual frame of a plain float tween: started, running and in the middle of a cycle, with
+// sane timings and its world not paused. It takes the frames it can, with BeginPlainFloat's
+// arithmetic, as BeginPlainFloat would answer Apply for them; false, with nothing changed,
+// leaves the frame to the general step.
+inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, float DilatedDeltaTime, float RealDeltaTime, float& OutLocal)
+{
+	if (!State.bPlainFloat || !State.started || State.paused || !State.curve) return false;
+	if (World && World->IsPaused()) return false;
+	const float Delay = State.delay;
+	const float Duration = State.duration;
+	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration) || State.HasFinishedCycles()) return false;
+	int32 CycleBase = State.loopCycleBase;
+	const float Time = State.AdvancedTime(DilatedDeltaTime, RealDeltaTime, CycleBase);
+	// Past the delay and short of the cycle's end: an infinite or NaN time fails one of them.
+	if (!(Time > Delay)) return false;
+	float Local = State.CycleTime(Time, CycleBase);
+	if (!(Local < Duration)) return false;
+	State.elapsedTime = Time;
+	State.loopCycleBase = CycleBase;
+	if (State.reversed) Local = Duration - Local;
+	OutLocal = Local;
+	return true;
+}
+
+// One tweener's frame, by its records where it is a plain float tween, else by the tweener.
+inline bool StepTweener(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, UVessaTweener* Tweener, const UWorld* World, float DilatedDeltaTime,
+	float RealDeltaTime)
+{
+	float Local = 0.0f;
+	switch (BeginPlainFloat(State, World, DilatedDeltaTime, RealDeltaTime, Local))
+	{
+	case EPlainStep::Held: return true;
+	case EPlainStep::Apply: return ApplyPlainFloat(State, Key, Tweener, Local);
+	case EPlainStep::ByObject: break;
+	}
+	return Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
+}
+
+// The same pointer, as a value the compiler cannot see through: it keeps it in a register
+// instead of working a record's address out again from the slot for every field it touches.
+template <typename T>
+inline T* HeldInRegister(T* Pointer)
+{
+	asm("" : "+r"(Pointer));
+	return Pointer;
+}
+
+// Steps the entries of one tick type's run from a cursor on for as long as each is of the usual
+// kind: listed, live and neither killed nor taken off, of this tick type and made in Outer, on
+// a frame BeginSteadyPlainFloat takes. It stops before the first entry it cannot take this way,
+// and after any step whose callbacks moved the validity serial or the tick watch, retyped or
+// copied the walk: the tick's per-entry walk takes over from there. What the steps read lies in
+// this one object, read again after every step since a step's callbacks may append to the run
+// and the list.
+template <typename EntryType, typename CandidateListType>
+struct TSteadyRun
+{
+	const TArray<EntryType>& Run;
+	const TArray<TObjectPtr<UVessaTweener>>& List;
+	const TArray<int32>& Slots;
+	FVessaTweenTickPool& Pool;
+	CandidateListType& Candidates;
+	const bool& bRunsValid;
+	const bool& bWalkCopied;
+	uint64 WatchAtStart;
+	uint64 Serial;
+	FWeakObjectPtr Outer;
+	const UWorld* World;
+	int32 Count;
+	EVessaTweenTickType TickType;
+	float DilatedDeltaTime;
+	float RealDeltaTime;
+	// The list position after the last entry stepped.
+	int32 NextIndex = 0;
+
+	// How many entries it stepped from Cursor on.
+	FORCENOINLINE int32 Step(int32 Cursor)
+	{
+		const int32 First = Cursor;
+		while (Cursor < Run.Num())
+		{
+			const EntryType Entry = Run.GetData()[Cursor];
+			if (Entry.Index >= Count || Entry.Index >= List.Num() || Entry.Index >= Slots.Num()) break;
+			UVessaTweener* Tweener = List.GetData()[Entry.Index].Get();
+			if (!Tweener) break;
+			const FVessaTweenTickKey& Key = Pool.Key(Entry.Slot);
+			if (Key.removedFromManager || Key.killed || Key.tickType != TickType || !(Key.outer == Outer)) break;
+			FVessaTweenTickState& State = *HeldInRegister(&Pool.State(Entry.Slot));
+			float Local = 0.0f;
+			if (!BeginSteadyPlainFloat(State, World, DilatedDeltaTime, RealDeltaTime, Local)) break;
+			++Cursor;
+			NextIndex = Entry.Index + 1;
+			if (!ApplyPlainFloat(State, Key, Tweener, Local)) AddCandidate(Tweener, State);
+			if (!bRunsValid || bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
+		}
+		return Cursor - First;
+	}
+	FORCENOINLINE void AddCandidate(UVessaTweener* Tweener, const FVessaTweenTickState& State) { Candidates.Add({Tweener, State.generation}); }
+};
 }
 }
 
@@ -331,10 +453,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 	// step whose callbacks marked or freed something has every entry after it checked again.
 	const auto StepOne = [&](FVessaTweenTickState& State, const FVessaTweenTickKey& Key, UVessaTweener* Tweener, const UWorld* World)
 	{
-		bool bKeep = true;
-		if (!StepPlainFloat(State, Key, Tweener, World, DilatedDeltaTime, RealDeltaTime, bKeep))
-			bKeep = Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
-		if (!bKeep) Candidates.Add({Tweener, State.generation});
+		if (!StepTweener(State, Key, Tweener, World, DilatedDeltaTime, RealDeltaTime)) Candidates.Add({Tweener, State.generation});
 		const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
 		if (Now != Serial)
 		{
@@ -358,9 +477,29 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		// look at every entry: then the general walk below goes on after the last one stepped.
 		const TArray<FTypeRunEntry>& Run = typeRuns[TypeIndex];
 		const UWorld* World = nullptr;
+		const int32 Count = Walk.Count; // changes only with Walk.bCopied
 		for (int32 RunCursor = 0;; ++RunCursor)
 		{
 			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart) break;
+			if (bLastOuterHolds && LastOuter)
+			{
+				TSteadyRun<FTypeRunEntry, decltype(Candidates)> Steady{Run, tweenerList, tickSlots, Pool, Candidates, bTypeRunsValid, Walk.bCopied, WatchAtStart,
+					Serial, LastOuterRef, World, Count, TickType, DilatedDeltaTime, RealDeltaTime};
+				const int32 Taken = Steady.Step(RunCursor);
+				if (Taken > 0)
+				{
+					Index = Steady.NextIndex;
+					RunCursor += Taken - 1;
+					const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
+					if (Now != Serial)
+					{
+						Serial = Now;
+						bListLive = false;
+						bLastOuterHolds = false;
+					}
+					continue;
+				}
+			}
 			if (RunCursor >= Run.Num())
 			{
 				Index = Walk.Count;

@@ -251,38 +251,50 @@ TEST_F(VessaTweenRecord, AnOuterWhoseTweensWereCollectedTakesAsManyNewOnes)
 
 TEST_F(VessaTweenRecord, AnOuterMarkedByACallbackStopsItsLaterTweensInTheSameTick)
 {
-	// Runs of tweens under two outers. The first tween under B marks B as garbage from its own
-	// update: the tweens after it under B, in this tick and of any tick type, must not step
-	// again, while A's tweens, before and after, go on.
-	UVessaTweenTestTarget* A = NewObject<UVessaTweenTestTarget>(World);
-	UVessaTweenTestTarget* B = NewObject<UVessaTweenTestTarget>(World);
+	// Runs of tweens under two outers. A tween under B marks B as garbage from its own update:
+	// the tweens after it under B, in this tick and of any tick type, must not step again, while
+	// A's tweens, before and after, go on. The first tween under B is the one a tick resolves B
+	// for; the second is stepped with B already resolved.
 	struct FPlanned
 	{
-		UVessaTweenTestTarget* Outer;
+		bool bUnderA;
 		EVessaTweenTickType TickType;
 	};
-	const FPlanned Plan[] = {{A, EVessaTweenTickType::DuringPhysics}, {B, EVessaTweenTickType::DuringPhysics}, {B, EVessaTweenTickType::DuringPhysics},
-		{B, EVessaTweenTickType::PostPhysics}, {B, EVessaTweenTickType::DuringPhysics}, {A, EVessaTweenTickType::DuringPhysics},
-		{A, EVessaTweenTickType::PostPhysics}};
+	const FPlanned Plan[] = {{true, EVessaTweenTickType::DuringPhysics}, {false, EVessaTweenTickType::DuringPhysics},
+		{false, EVessaTweenTickType::DuringPhysics}, {false, EVessaTweenTickType::PostPhysics}, {false, EVessaTweenTickType::DuringPhysics},
+		{true, EVessaTweenTickType::DuringPhysics}, {true, EVessaTweenTickType::PostPhysics}};
 	constexpr int32 Num = static_cast<int32>(UE_ARRAY_COUNT(Plan));
-	FTweenRecordCell Cells[Num];
-	UVessaTweenerFloat* Tweens[Num] = {};
-	for (int32 I = 0; I < Num; ++I)
+	struct FMarkCase
 	{
-		Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f, Plan[I].Outer);
-		Tweens[I]->SetEase(EVessaTweenEase::Linear)->SetTickType(Plan[I].TickType);
-	}
-	Tweens[1]->onUpdateDelegate.AddLambda([B](float Progress) {
-		if (Progress > 0.15f) B->MarkAsGarbage();
-	});
-	Frame(0.1f);
-	for (int32 I = 0; I < Num; ++I) ASSERT_EQ(Cells[I].Written.Num(), 1) << I;
-	Frame(0.1f);
-	const int32 Expected[Num] = {2, 2, 1, 1, 1, 2, 2};
-	for (int32 I = 0; I < Num; ++I)
+		int32 Marker;
+		int32 Expected[Num];
+	};
+	const FMarkCase Cases[] = {{1, {2, 2, 1, 1, 1, 2, 2}}, {2, {2, 2, 2, 1, 1, 2, 2}}};
+	for (const FMarkCase& Case : Cases)
 	{
-		EXPECT_EQ(Cells[I].Written.Num(), Expected[I]) << I;
-		EXPECT_EQ(IsListed(Tweens[I]), Plan[I].Outer == A) << I;
+		SCOPED_TRACE(Case.Marker);
+		UVessaTweenTestTarget* A = NewObject<UVessaTweenTestTarget>(World);
+		UVessaTweenTestTarget* B = NewObject<UVessaTweenTestTarget>(World);
+		FTweenRecordCell Cells[Num];
+		UVessaTweenerFloat* Tweens[Num] = {};
+		for (int32 I = 0; I < Num; ++I)
+		{
+			Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f, Plan[I].bUnderA ? A : B);
+			Tweens[I]->SetEase(EVessaTweenEase::Linear)->SetTickType(Plan[I].TickType);
+		}
+		Tweens[Case.Marker]->onUpdateDelegate.AddLambda([B](float Progress) {
+			if (Progress > 0.15f) B->MarkAsGarbage();
+		});
+		Frame(0.1f);
+		for (int32 I = 0; I < Num; ++I) ASSERT_EQ(Cells[I].Written.Num(), 1) << I;
+		Frame(0.1f);
+		for (int32 I = 0; I < Num; ++I)
+		{
+			EXPECT_EQ(Cells[I].Written.Num(), Case.Expected[I]) << I;
+			EXPECT_EQ(IsListed(Tweens[I]), Plan[I].bUnderA) << I;
+		}
+		Manager->KillAllTweens(false);
+		Frame(0.1f);
 	}
 }
 
