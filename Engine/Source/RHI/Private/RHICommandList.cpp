@@ -1318,6 +1318,35 @@ FQuadRunScratch& QuadRunScratch()
 // With bWide the interpolants and the blend take eight lanes, each doing what its lane of the
 // four-lane loop does. With bSamples the target is the one 8-bit multisampled target: a quad's
 // samples are covered as the general loop covers them and written as it writes them there.
+// A run of the quad loop shaded by the run form in one call, then written quad by quad; kept out
+// of the loop, whose quad-by-quad shading it would otherwise weigh down.
+template <bool bWide, bool bSamples>
+[[gnu::noinline]] void ShadeQuadRunForm(const FDrawContext& C, FQuadRunScratch& Scratch, const uint32* RunCovered, const uint32 (*RunMasks)[4], const int32* RunX,
+	int32 NumRun, int32 QY, bool bLate)
+{
+	FPixelShaderOutput (*const RunOut)[4] = Scratch.RunOut;
+	for (int32 K = 0; K < NumRun; ++K)
+		for (int32 P = 0; P < 4; ++P) RunOut[K][P].Color[0] = FVector4f(0, 0, 0, 1);
+	FLateQuadInterpolants& Late = GLateQuadInterpolants;
+	if (bLate)
+	{
+		Late.Block = nullptr;
+		Late.RunBlocks = reinterpret_cast<FVector4f*>(Scratch.BlockFloats);
+		Late.BlockVectors = 6 * C.NumInterpolants;
+		Late.RunQuads = NumRun;
+		Late.RunDone = 0;
+	}
+	const FPixelShaderQuadRun Run{Scratch.In, RunCovered, RunOut, Scratch.RunKept, NumRun};
+	C.QuadRunPS(Run, *C.PSBindings);
+	if (bLate) Late.RunQuads = 0;
+	for (int32 K = 0; K < NumRun; ++K)
+	{
+		const uint32 Kept = Scratch.RunKept[K] & RunCovered[K];
+		if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, RunOut[K], Kept, RunMasks[K], RunX[K], QY);
+		else WriteQuadFast<bWide>(C.Writers[0], RunOut[K], Kept, RunX[K], QY);
+	}
+}
+
 template <bool bWide, bool bSamples>
 [[gnu::always_inline]] inline void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile,
 	int32 X0, int32 Y0, int32 X1, int32 Y1, bool bTileInside)
@@ -1398,31 +1427,6 @@ template <bool bWide, bool bSamples>
 	}
 	auto ShadeRun = [&](int32 QY) {
 		if (bLate) Use.Shaded += uint32(NumRun);
-		if (C.QuadRunPS && NumRun)
-		{
-			FPixelShaderOutput (*const RunOut)[4] = Scratch.RunOut;
-			for (int32 K = 0; K < NumRun; ++K)
-				for (int32 P = 0; P < 4; ++P) RunOut[K][P].Color[0] = FVector4f(0, 0, 0, 1);
-			if (bLate)
-			{
-				Late.Block = nullptr;
-				Late.RunBlocks = Blocks;
-				Late.BlockVectors = BlockVectors;
-				Late.RunQuads = NumRun;
-				Late.RunDone = 0;
-			}
-			const FPixelShaderQuadRun Run{RunIn, RunCovered, RunOut, Scratch.RunKept, NumRun};
-			C.QuadRunPS(Run, *C.PSBindings);
-			if (bLate) Late.RunQuads = 0;
-			for (int32 K = 0; K < NumRun; ++K)
-			{
-				const uint32 Kept = Scratch.RunKept[K] & RunCovered[K];
-				if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, RunOut[K], Kept, RunMasks[K], RunX[K], QY);
-				else WriteQuadFast<bWide>(W, RunOut[K], Kept, RunX[K], QY);
-			}
-			NumRun = 0;
-			return;
-		}
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
@@ -1620,9 +1624,22 @@ template <bool bWide, bool bSamples>
 			RunCovered[NumRun] = Covered;
 			if constexpr (bSamples)
 				for (int32 P = 0; P < 4; ++P) RunMasks[NumRun][P] = Masks[P];
-			if (++NumRun == RunQuads) ShadeRun(QY);
+			if (++NumRun < RunQuads) continue;
+			if (C.QuadRunPS)
+			{
+				if (bLate) Use.Shaded += uint32(NumRun);
+				ShadeQuadRunForm<bWide, bSamples>(C, Scratch, RunCovered, RunMasks, RunX, NumRun, QY, bLate);
+				NumRun = 0;
+			}
+			else ShadeRun(QY);
 		}
-		ShadeRun(QY);
+		if (C.QuadRunPS && NumRun)
+		{
+			if (bLate) Use.Shaded += uint32(NumRun);
+			ShadeQuadRunForm<bWide, bSamples>(C, Scratch, RunCovered, RunMasks, RunX, NumRun, QY, bLate);
+			NumRun = 0;
+		}
+		else ShadeRun(QY);
 	}
 }
 
