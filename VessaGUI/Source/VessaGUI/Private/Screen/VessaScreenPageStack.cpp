@@ -353,12 +353,17 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 		// changes only the end of the stack); from the first place that differs on, the slots
 		// are gathered anew.
 		TArray<FVessaUIScreenStackEntry>& Stack = StackEntriesScratch;
+		// The epoch and validity serial the gathered widgets were found live at.
+		int64 GatheredEpoch = 0;
+		uint64 GatheredSerial = 0;
 		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
 		{
 			const bool bSlotsHold = StackSlotsStamp == PageEntriesStamp;
 			const int64 GatherEpoch = VessaGUI::EnsureObjectDeletionTracking();
 			// Read before any widget is checked, so that a mark made after the check moves it.
 			const uint64 ValiditySerial = UE::CoreUObject::GetObjectValiditySerial();
+			GatheredEpoch = GatherEpoch;
+			GatheredSerial = ValiditySerial;
 			TArray<FVessaUIScreenStackSlot>& Tail = StackSlotsScratch;
 			Tail.Reset();
 			Stack.Reset();
@@ -392,7 +397,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				// Marked as garbage without being torn down: the purge that trusted the epoch
 				// missed it, so the pages are purged in full and gathered again. A widget found
 				// clean at the serial that still reads is clean without asking its object entry.
-				const bool bKnownClean = Before && Widget && Before->Widget == Widget && Before->LiveSerial != 0 && Before->LiveSerial == ValiditySerial;
+				const bool bKnownClean = Before && Widget && Before->Widget == Widget && Before->LiveSerial == ValiditySerial + 1;
 				bool bWidgetClean = bKnownClean;
 				if (!bPurged && Widget && !bKnownClean)
 				{
@@ -423,7 +428,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				Slot->Widget = Widget;
 				Slot->WidgetIndex = WidgetIndex;
 				Slot->WidgetEpoch = GatherEpoch;
-				Slot->LiveSerial = bWidgetClean ? ValiditySerial : 0;
+				Slot->LiveSerial = bWidgetClean ? ValiditySerial + 1 : 0;
 				if (Page->PlayerIndex == PlayerIndex)
 				{
 					Stack.Add({Name, Page, Widget, Kept});
@@ -580,16 +585,27 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 				}
 			}
 		}
+		// Once a handler ran, the entries, widgets and slots gathered still hold while no entry
+		// was added or removed and no object was deleted, torn down or marked as garbage since
+		// they were found live; only a widget's stamp is read again, as a handler may have
+		// changed the widget. Handlers run only where an activity is set below, so this is
+		// asked again after each.
+		auto GatheredStillHold = [this, FoundAt, GatheredEpoch, GatheredSerial]()
+		{
+			return PageEntriesStamp == FoundAt && GatheredEpoch != 0 && VessaGUI::GetObjectDeletionEpoch() == GatheredEpoch
+				&& UE::CoreUObject::GetObjectValiditySerial() == GatheredSerial;
+		};
+		bool bGatheredHold = !bHandlersMayHaveRun || GatheredStillHold();
 		for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
 		{
-			if (!bHandlersMayHaveRun)
+			if (bGatheredHold)
 			{
 				FVessaUIScreenPage& Kept = *Stack[Index].Page;
 				const FVessaUIScreenStackSlot& Slot = StackSlots[Stack[Index].Slot];
-				const bool bActive = Index >= TopHider;
+				const bool bActive = bActivityRead ? Activity[Index] : Index >= TopHider;
+				const uint64 Stamp = bHandlersMayHaveRun ? VessaGUI::GetChangeStampAt(Slot.WidgetIndex) : Stack[Index].ReadStamp;
 				if (Slot.SettledStamp != 0 && Slot.bSettledActive == bActive
-					&& Kept.State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive)
-					&& Slot.SettledStamp == Stack[Index].ReadStamp)
+					&& Kept.State == (bActive ? EVessaUIScreenPageState::Active : EVessaUIScreenPageState::Inactive) && Slot.SettledStamp == Stamp)
 				{
 					Kept.Serial = ++ChangeSerial;
 					continue;
@@ -627,6 +643,7 @@ void UVessaScreenUISubsystem::RefreshStack(int32 PlayerIndex, FName PreviousTop)
 			{
 				bHandlersMayHaveRun = true;
 				SetPageActive(Stack[Index].Name, bActive);
+				bGatheredHold = GatheredStillHold();
 			}
 			if (PendingStackRefreshes.Num() > 0 && PendingStackRefreshes.Contains(PlayerIndex))
 			{

@@ -84,8 +84,9 @@ struct FVessaUIScreenStackSlot
 	// bSettledActive (0: not known to be settled).
 	bool bSettledActive = false;
 	uint64 SettledStamp = 0;
-	// The object validity serial when Widget was last found not marked as garbage (0: not
-	// known): while the serial reads the same, it still is not.
+	// One past the object validity serial when Widget was last found not marked as garbage
+	// (0: not known; the serial itself reads 0 until the first mark): while the serial reads
+	// the same, it still is not.
 	uint64 LiveSerial = 0;
 };
 

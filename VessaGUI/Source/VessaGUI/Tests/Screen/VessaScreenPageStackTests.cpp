@@ -611,3 +611,64 @@ TEST(VessaScreenPageStack, ARefreshThatChangesNothingAboveAPageStillPutsBackItsA
 		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Top")), EVessaUIScreenPageState::Active);
 	}
 }
+
+// The pages below the one a refresh shows are settled after its handlers ran; what those
+// handlers did to a page further down must be seen there: an activity or visibility changed on
+// it is put back, and a page whose widget they marked as garbage counts no change.
+TEST(VessaScreenPageStack, WhatAShownPagesHandlerDoesToAPageBelowIsSeenByTheSameRefresh)
+{
+	struct FCase
+	{
+		const char* Label;
+		TFunction<void(UVessaWidget*)> Change;
+		bool bMarksGarbage;
+	};
+	const FCase Cases[] = {
+		{"activated", [](UVessaWidget* W) { W->SetWidgetActive(true); }, false},
+		{"made visible", [](UVessaWidget* W) { W->SetVisibility(EVessaWidgetVisibility::Visible); }, false},
+		{"shown", [](UVessaWidget* W) {
+			 W->SetWidgetActive(true);
+			 W->SetVisibility(EVessaWidgetVisibility::Visible);
+		 }, false},
+		{"marked as garbage", [](UVessaWidget* W) { W->MarkAsGarbage(); }, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Label);
+		FVessaScreenTestWorld Setup(TEXT("ScreenWorldHandlerBelow"));
+		UVessaWidget* Bottom = Setup.Widget(TEXT("Bottom"));
+		UVessaWidget* Middle = Setup.Widget(TEXT("Middle"));
+		UVessaWidget* Top = Setup.Widget(TEXT("Top"));
+		Setup.Screen->PushUI(TEXT("Bottom"), Bottom, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Screen->PushUI(TEXT("Middle"), Middle, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		// Pushes and pops that find the pages below settled, so that the next refresh trusts them.
+		for (int32 Round = 0; Round < 2; ++Round)
+		{
+			Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+			Setup.Screen->PopUI(nullptr);
+		}
+		const int64 BottomSerial = Setup.Screen->FindPage(TEXT("Bottom"))->Serial;
+		Setup.Journal->OnShown = [&Case, Bottom](FName Name)
+		{
+			if (Name == FName(TEXT("Top")))
+			{
+				Case.Change(Bottom);
+			}
+		};
+		// Top is shown first, then Middle hidden, then Bottom reached.
+		Setup.Screen->PushUI(TEXT("Top"), Top, EVessaUIScreenPageCachePolicy::KeepAlive, true);
+		Setup.Journal->OnShown = nullptr;
+		EXPECT_TRUE(Top->GetWidgetActive());
+		EXPECT_TRUE(IsCollapsedAndInactive(Middle));
+		if (Case.bMarksGarbage)
+		{
+			EXPECT_EQ(Setup.Screen->FindPage(TEXT("Bottom"))->Serial, BottomSerial);
+			Setup.Screen->PopUI(nullptr);
+			EXPECT_EQ(Setup.Screen->GetUIStack(nullptr), TArray<FName>({TEXT("Middle")}));
+			continue;
+		}
+		EXPECT_TRUE(IsCollapsedAndInactive(Bottom));
+		EXPECT_EQ(Setup.Screen->GetPageState(TEXT("Bottom")), EVessaUIScreenPageState::Inactive);
+		EXPECT_GT(Setup.Screen->FindPage(TEXT("Bottom"))->Serial, BottomSerial);
+	}
+}
