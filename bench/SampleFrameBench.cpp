@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -82,7 +83,15 @@ void BM_ControlsGalleryFrame(benchmark::State& State)
 		State.SkipWithError("the controls gallery did not start");
 		return;
 	}
+	// The frame's CPU time over every thread of the process, the workers' included.
+	auto ProcessSeconds = [] {
+		timespec T{};
+		clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+		return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+	};
+	const double CpuStart = ProcessSeconds();
 	for (auto _ : State) Gallery.Step();
+	State.counters["process_cpu_ms"] = benchmark::Counter((ProcessSeconds() - CpuStart) * 1e3 / double(FMath::Max<int64>(State.iterations(), 1)));
 	State.SetBytesProcessed(State.iterations() * int64(Size.X) * Size.Y * 4);
 }
 BENCHMARK(BM_ControlsGalleryFrame)->Args({1280, 720})->Args({320, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
