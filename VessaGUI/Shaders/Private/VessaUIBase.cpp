@@ -548,8 +548,180 @@ bool ShadeRectBlock(const FVessaUIBasePS::FParameters& P, const FPixelShaderInpu
 	return true;
 }
 
+// Boxes of texels found to hold one value, kept by a thread for the draw it shades, so that the
+// quads after the first of a flat region (a cleared depth, a small sprite drawn large) find their
+// reads' texel by a look at the box instead of comparing texels again. A box is either the
+// footprints of a quad that was flat, or a 64-texel block around it found flat as a whole; the
+// four entries hold the blocks of a 2 x 2 neighbourhood, so a tile's rows crossing a block edge
+// do not push each other out. A draw's bound textures do not change while it is shaded.
+class FFlatTexelBoxes
+{
+public:
+	// The texel every bilinear footprint of the pixels of Mask lies on, as FindFlatFootprintTexel
+	// finds it (the same bytes, where a box answers), or null.
+	const uint8* Find(const uint8* Data, FIntPoint E, uint64 Stride, int32 TexelBytes, const FVector2f (&UV)[4], uint32 Mask)
+	{
+		if (!Data || TexelBytes < 1) return nullptr;
+		const uint64 Now = RHIShader::GetShadingDrawId();
+		if (Now == 0) return RHIShader::FindFlatFootprintTexel(Data, E, Stride, TexelBytes, UV, Mask);
+		if (Draw != Now || Source != Data)
+		{
+			Draw = Now;
+			Source = Data;
+			bBlocks = true;
+			for (FEntry& Entry : Entries) Entry.Texel = nullptr;
+		}
+		const uint32 Covered = Mask & 15u;
+		if (!Covered) return nullptr;
+		// A footprint starting at texel floor(P) of P = UV x extent - 1/2 covers that texel and the
+		// next, so it lies in a box of texels X0 to X1 exactly where X0 <= P < X1: the look at the
+		// boxes compares the four places as floats, without taking their floors.
+#if defined(__SSE2__)
+		// Gathered lane by lane: the callers have just stored the UVs one float at a time.
+		const __m128 Half = _mm_set1_ps(0.5f);
+		const __m128 PX = _mm_sub_ps(_mm_mul_ps(_mm_setr_ps(UV[0].X, UV[1].X, UV[2].X, UV[3].X), _mm_set1_ps(float(E.X))), Half);
+		const __m128 PY = _mm_sub_ps(_mm_mul_ps(_mm_setr_ps(UV[0].Y, UV[1].Y, UV[2].Y, UV[3].Y), _mm_set1_ps(float(E.Y))), Half);
+		for (const FEntry& Entry : Entries)
+		{
+			if (!Entry.Texel) continue;
+			const __m128 Inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(PX, _mm_set1_ps(Entry.MinX)), _mm_cmplt_ps(PX, _mm_set1_ps(Entry.MaxX))),
+				_mm_and_ps(_mm_cmpge_ps(PY, _mm_set1_ps(Entry.MinY)), _mm_cmplt_ps(PY, _mm_set1_ps(Entry.MaxY))));
+			if ((uint32(_mm_movemask_ps(Inside)) & Covered) == Covered) return Entry.Texel;
+		}
+#else
+		for (const FEntry& Entry : Entries)
+		{
+			if (!Entry.Texel) continue;
+			bool bInside = true;
+			for (int32 I = 0; I < 4; ++I)
+			{
+				if (!(Covered & (1u << I))) continue;
+				const float X = UV[I].X * float(E.X) - 0.5f, Y = UV[I].Y * float(E.Y) - 0.5f;
+				bInside &= X >= Entry.MinX && X < Entry.MaxX && Y >= Entry.MinY && Y < Entry.MaxY;
+			}
+			if (bInside) return Entry.Texel;
+		}
+#endif
+		int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
+		for (int32 I = 0; I < 4; ++I)
+		{
+			if (!(Covered & (1u << I))) continue;
+			const int32 X = FootprintFloor(UV[I].X * float(E.X) - 0.5f), Y = FootprintFloor(UV[I].Y * float(E.Y) - 0.5f);
+			MinX = FMath::Min(MinX, X);
+			MaxX = FMath::Max(MaxX, X);
+			MinY = FMath::Min(MinY, Y);
+			MaxY = FMath::Max(MaxY, Y);
+		}
+		if (MinX < 0 || MinY < 0) return nullptr;
+		// The footprints cover texels MinX to MaxX + 1 across and MinY to MaxY + 1 down.
+		const uint8* Texel = RHIShader::FindFlatFootprintTexel(Data, E, Stride, TexelBytes, UV, Mask);
+		if (!Texel) return nullptr;
+		FEntry& Entry = Entries[((MinX >> BlockShift) & 1) | (((MinY >> BlockShift) & 1) << 1)];
+		Entry = FEntry(MinX, MinY, MaxX + 1, MaxY + 1, Texel);
+		if (bBlocks)
+		{
+			// The block holding the footprints' corner, and the texels one past its right and
+			// lower edges that footprints starting in it reach.
+			const int32 X0 = MinX & ~(BlockSize - 1), Y0 = MinY & ~(BlockSize - 1);
+			const int32 X1 = FMath::Min(X0 + BlockSize, E.X - 1), Y1 = FMath::Min(Y0 + BlockSize, E.Y - 1);
+			if (X1 >= MaxX + 1 && Y1 >= MaxY + 1 && AllAlike(Data, E, Stride, TexelBytes, Texel, X0, Y0, X1, Y1)) Entry = FEntry(X0, Y0, X1, Y1, Texel);
+			// Where a source is flat only in parts, the draw stops looking for blocks of it.
+			else bBlocks = false;
+		}
+		return Texel;
+	}
+
+private:
+	static constexpr int32 BlockShift = 6;
+	static constexpr int32 BlockSize = 1 << BlockShift;
+
+	// Texels X0 to X1 and Y0 to Y1, both ends in, as floats (exact: texture sizes are far below 2^24).
+	struct FEntry
+	{
+		FEntry() = default;
+		FEntry(int32 X0, int32 Y0, int32 X1, int32 Y1, const uint8* InTexel)
+			: MinX(float(X0)), MinY(float(Y0)), MaxX(float(X1)), MaxY(float(Y1)), Texel(InTexel)
+		{
+		}
+		float MinX = 0.f, MinY = 0.f, MaxX = 0.f, MaxY = 0.f;
+		const uint8* Texel = nullptr;
+	};
+
+	// As the bilinear read places a footprint: the truncation, one less where it rounded up; a
+	// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
+	static int32 FootprintFloor(float V)
+	{
+		const int32 I = int32(V);
+		return I != INT32_MIN && float(I) > V ? I - 1 : I;
+	}
+
+	static bool AllAlike(const uint8* Data, FIntPoint E, uint64 Stride, int32 TexelBytes, const uint8* Value, int32 X0, int32 Y0, int32 X1, int32 Y1)
+	{
+		for (int32 Y = Y0; Y <= Y1; ++Y)
+		{
+			const uint8* Row = Data + (uint64(Y) * uint64(E.X) + uint64(X0)) * Stride;
+			if (TexelBytes == 4 && Stride == 4)
+			{
+				uint32 Word;
+				std::memcpy(&Word, Value, 4);
+				const int32 Count = X1 - X0 + 1;
+				int32 K = 0;
+				uint32 Differs = 0;
+#if defined(__SSE2__)
+				const __m128i Words = _mm_set1_epi32(int32(Word));
+				__m128i Any = _mm_setzero_si128();
+				for (; K + 4 <= Count; K += 4)
+					Any = _mm_or_si128(Any, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + uint64(K) * 4u)), Words));
+				Differs = uint32(_mm_movemask_epi8(_mm_cmpeq_epi8(Any, _mm_setzero_si128()))) ^ 0xffffu;
+#endif
+				for (; K < Count; ++K)
+				{
+					uint32 Other;
+					std::memcpy(&Other, Row + uint64(K) * 4u, 4);
+					Differs |= Other ^ Word;
+				}
+				if (Differs) return false;
+				continue;
+			}
+			for (int32 K = 0; K <= X1 - X0; ++K)
+				if (std::memcmp(Row + uint64(K) * Stride, Value, size_t(TexelBytes)) != 0) return false;
+		}
+		return true;
+	}
+
+	uint64 Draw = 0;
+	const uint8* Source = nullptr;
+	bool bBlocks = true;
+	FEntry Entries[4];
+};
+
+// The main texture's flat quads as ReadFlatCopyQuad reads them, through this thread's boxes; the
+// value of the last texel decoded is kept with it.
+bool ReadFlatMainTexQuad(const RHIShader::FFlatCopySource& Source, const FVector2f (&UV)[4], uint32 Mask, FVector4f (&Out)[4])
+{
+	thread_local FFlatTexelBoxes Boxes RHI_STARTUP_THREAD_LOCAL;
+	thread_local const uint8* LastTexel RHI_STARTUP_THREAD_LOCAL = nullptr;
+	thread_local uint64 LastDraw RHI_STARTUP_THREAD_LOCAL = 0;
+	thread_local FVector4f LastValue RHI_STARTUP_THREAD_LOCAL;
+	thread_local bool bLastKept RHI_STARTUP_THREAD_LOCAL = false;
+	const uint8* Texel = Boxes.Find(Source.Data, Source.Extent, Source.Stride, Source.TexelBytes, UV, Mask);
+	if (!Texel) return false;
+	const uint64 Now = RHIShader::GetShadingDrawId();
+	if (Texel != LastTexel || LastDraw != Now || Now == 0)
+	{
+		bLastKept = RHIShader::BlendKeptTexelValue(Source.Format, Source.bSRGB, Texel, LastValue);
+		LastTexel = Texel;
+		LastDraw = Now;
+	}
+	if (!bLastKept) return false;
+	for (int32 I = 0; I < 4; ++I)
+		if (Mask & (1u << I)) Out[I] = LastValue;
+	return true;
+}
+
 // The main texture at a quad's four pixels, read through texture coordinate Channel: a texture of
-// one texel is its value everywhere, without sampling.
+// one texel is its value everywhere, without sampling; so is a quad whose reads all fall on texels
+// of one value a blend gives back (a small sprite drawn large over a block mostly does).
 void SampleMainTexQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderInput (&In)[4], uint32 Mask, int32 First, int32 Channel, FVector4f (&Out)[4])
 {
 	const VessaUIShaderMath::FSingleTexelRead* Single =
@@ -560,6 +732,8 @@ void SampleMainTexQuad(const FVessaUIBasePS::FParameters& P, const FPixelShaderI
 		return;
 	}
 	const FVector2f UV[4] = {In[0].UV(Channel), In[1].UV(Channel), In[2].UV(Channel), In[3].UV(Channel)};
+	if (P.VessaUI_MainTex && ReadFlatMainTexQuad(RHIShader::FlatCopySourceOf(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, false), UV, Mask, Out))
+		return;
 	RHIShader::SampleQuad(P.VessaUI_MainTex, P.VessaUI_MainTexSampler, UV, In[First].DUVDX(Channel), In[First].DUVDY(Channel), Mask, Out);
 }
 
@@ -1041,7 +1215,8 @@ FUIBaseQuadDrawSetup& UIBaseQuadDrawSetupOf(const FVessaUIBasePS::FParameters& P
 bool UIBaseFlatSceneDepths(const FUIBaseQuadDrawSetup& Setup, const FVector2f (&UV)[4], uint32 Mask, float (&Out)[4])
 {
 	if (!Setup.DepthData || !(Mask & 0xfu)) return false;
-	const uint8* Texel = RHIShader::FindFlatFootprintTexel(Setup.DepthData, Setup.DepthExtent, Setup.DepthStride, 4, UV, Mask);
+	thread_local FFlatTexelBoxes Boxes RHI_STARTUP_THREAD_LOCAL;
+	const uint8* Texel = Boxes.Find(Setup.DepthData, Setup.DepthExtent, Setup.DepthStride, 4, UV, Mask);
 	if (!Texel) return false;
 	uint32 Bits = 0;
 	std::memcpy(&Bits, Texel, 4);

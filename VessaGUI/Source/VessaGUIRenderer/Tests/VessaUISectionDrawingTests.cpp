@@ -599,6 +599,113 @@ TEST(VessaUISectionDrawing, AClippedElementAfterPassesOfAnotherScaleShadesTheSam
 	EXPECT_TRUE(Drawn[0] == Drawn[1]);
 }
 
+// Quads whose reads all fall on texels of one value a blend keeps take that value without sampling,
+// and a thread keeps the boxes of texels it found so for the rest of the draw: every pixel must come
+// out as the pixel entry makes it. A small texture of black and white texels (one grey) drawn large,
+// so quads cross from one texel's box into the next; a larger white one with black and grey specks
+// drawn near one to one and smaller; through bilinear, point and wrapping samplers, the wrapping
+// one reading past the texture's edges; on screen and in the world, over a scene depth at the far
+// plane with specks of the near plane in each of its 64-texel blocks, which hide the quads there.
+TEST(VessaUISectionDrawing, TexturesWithFlatPartsShadeTheSameBytesByQuadsAsPixelByPixel)
+{
+	auto Texture = [](const TCHAR* Name, int32 Extent, TFunctionRef<FLinearColor(int32, int32)> At) {
+		FTextureRHIRef T = RHICreateTexture(FRHITextureCreateDesc::Create2D(Name, Extent, Extent, PF_B8G8R8A8));
+		for (int32 Y = 0; Y < Extent; ++Y)
+			for (int32 X = 0; X < Extent; ++X) T->WriteTexel(X, Y, At(X, Y));
+		return T;
+	};
+	const FTextureRHIRef Small = Texture(TEXT("VessaUITestKeptChecker"), 4, [](int32 X, int32 Y) {
+		if (X == 2 && Y == 1) return FLinearColor(0.5f, 0.5f, 0.5f, 1.f);
+		return (X / 2 + Y) % 2 ? FLinearColor(1, 1, 1, 1) : FLinearColor(0, 0, 0, 1);
+	});
+	const FTextureRHIRef Specked = Texture(TEXT("VessaUITestSpeckedWhite"), 80, [](int32 X, int32 Y) {
+		if (X >= 40 && X < 43 && Y >= 40 && Y < 43) return FLinearColor(0, 0, 0, 1);
+		if ((X == 7 && Y == 66) || (X == 71 && Y == 12)) return FLinearColor(0.25f, 0.75f, 0.5f, 1.f);
+		return FLinearColor(1, 1, 1, 1);
+	});
+	struct FTextureCase
+	{
+		const char* Name;
+		const FTextureRHIRef* Texture;
+		int32 Extent;
+	};
+	const FTextureCase TextureCases[] = {
+		{"small texture drawn large", &Small, 37},
+		{"specked texture drawn near one to one", &Specked, 96},
+		{"specked texture drawn smaller", &Specked, 45},
+	};
+	struct FSamplerCase
+	{
+		const char* Name;
+		FRHISamplerState* Sampler;
+		float UVScale;
+	};
+	const FSamplerCase SamplerCases[] = {
+		{"bilinear", nullptr, 1.f},
+		{"point", TStaticSamplerState<SF_Point, AM_Clamp, AM_Clamp, AM_Clamp>::GetRHI(), 1.f},
+		{"wrapping past the edges", TStaticSamplerState<SF_Bilinear, AM_Wrap, AM_Wrap, AM_Wrap>::GetRHI(), 1.3f},
+	};
+	for (const FTextureCase& TextureCase : TextureCases)
+		for (const FSamplerCase& SamplerCase : SamplerCases)
+			for (const bool bWorld : {false, true})
+			{
+				SCOPED_TRACE(TextureCase.Name);
+				SCOPED_TRACE(SamplerCase.Name);
+				SCOPED_TRACE(bWorld ? "world" : "screen");
+				const int32 Extent = TextureCase.Extent;
+				TArray<uint8> Drawn[2];
+				for (int32 Way = 0; Way < 2; ++Way)
+				{
+					RHIShader::SetQuadShadingEnabled(Way == 0);
+					const float Scale = SamplerCase.UVScale;
+					TSharedPtr<FVessaUIDrawBundle> Textured = MakeQuadWith(-1, -1, 1, 1, FColor(255, 230, 200, 255),
+						[Scale](FVessaUIVertex& V) { V.UV0 = (V.UV0 - FVector2f(0.5f, 0.5f)) * Scale + FVector2f(0.5f, 0.5f); });
+					Textured->TextureSet.MainTextureRHI = *TextureCase.Texture;
+					Textured->TextureSet.MainSamplerRHI = SamplerCase.Sampler;
+					FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+					FVessaUIWorldDrawPassSetup Setup;
+					Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{BuiltInItem(Textured)});
+					Setup.EndItem = 1;
+					const FLinearColor Clear(0, 0, 1, 1);
+					Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Extent, Extent), PF_B8G8R8A8, FClearValueBinding(Clear),
+															  TexCreate_RenderTargetable | TexCreate_ShaderResource),
+						TEXT("VessaUI_TestTarget"));
+					AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
+					Setup.PassRect = FIntRect(0, 0, Extent, Extent);
+					if (bWorld)
+					{
+						FTextureRHIRef Depth = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUI_TestSpeckedDepth"), Extent, Extent, PF_DepthStencil)
+																	.SetFlags(TexCreate_RenderTargetable | TexCreate_ShaderResource));
+						Depth->Fill(FLinearColor(0.f, 0.f, 0.f, 1.f), 0, 0);
+						for (const FIntPoint Speck : {FIntPoint(5, 9), FIntPoint(70, 20), FIntPoint(20, 77), FIntPoint(66, 66), FIntPoint(30, 30)})
+						{
+							const FIntRect Near(Speck.X, Speck.Y, Speck.X + 3, Speck.Y + 2);
+							Depth->Fill(FLinearColor(1.f, 0.f, 0.f, 1.f), 0, 0, &Near);
+						}
+						Setup.SceneDepth = GraphBuilder.RegisterExternalTexture(CreateRenderTarget(Depth, TEXT("VessaUI_TestSpeckedDepth")), TEXT("VessaUI_TestSpeckedDepth"));
+						Setup.CanvasRanges.Add({0, 1, 0.2f, 0});
+						AddWorldDrawPass(GraphBuilder, Setup);
+					}
+					else
+					{
+						AddScreenDrawPass(GraphBuilder, Setup);
+					}
+					GraphBuilder.Execute();
+					const FRHITexture* Target = Setup.Target->GetRHI();
+					Drawn[Way] = TArray<uint8>(Target->GetMipData(0), int32(Target->GetMipBytes(0)));
+				}
+				RHIShader::SetQuadShadingEnabled(true);
+				ASSERT_EQ(Drawn[1].Num(), Extent * Extent * 4);
+				TSet<uint32> Colours;
+				for (int32 I = 0; I + 4 <= Drawn[1].Num(); I += 4)
+					Colours.Add(uint32(Drawn[1][I]) | uint32(Drawn[1][I + 1]) << 8 | uint32(Drawn[1][I + 2]) << 16 | uint32(Drawn[1][I + 3]) << 24);
+				EXPECT_GT(Colours.Num(), 1) << "the texture's values show";
+				int32 Differing = 0;
+				for (int32 I = 0; I < Drawn[0].Num(); ++I) Differing += Drawn[0][I] != Drawn[1][I];
+				EXPECT_EQ(Differing, 0);
+			}
+}
+
 // A special blend mode reads the backdrop's alpha as the coverage of what lies below it, except in
 // the view's own target, whose alpha says nothing of that: there the backdrop counts as opaque.
 TEST(VessaUISectionDrawing, TheViewsOwnTargetIsAnOpaqueBackdrop)
