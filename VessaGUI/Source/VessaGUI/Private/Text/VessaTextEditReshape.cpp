@@ -132,7 +132,7 @@ void ResetElementShaping(FVessaTextLayoutContext& C, int32 Element)
 {
 	FVessaTextElementRecord& Record = C.ElementRecords[Element];
 	FVessaTextElementRecord Fresh;
-	Fresh.Style = Record.Style;
+	Fresh.StyleIndex = Record.StyleIndex;
 	Fresh.PaintInfo[0] = Record.PaintInfo[0];
 	Fresh.PaintInfo[1] = Record.PaintInfo[1];
 	Fresh.StyleSourceIndex = Record.StyleSourceIndex;

@@ -4,6 +4,8 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Text/VessaTextLayoutContext.h"
 
+#include <bit>
+
 namespace
 {
 bool IsHighSurrogate(TCHAR C)
@@ -241,18 +243,61 @@ void FVessaTextLayoutContext::BuildElementText()
 	}
 }
 
+namespace
+{
+// Every field but the source index, which each element keeps in its record.
+bool StylesShareEntry(const FVessaTextCharStyle& A, const FVessaTextCharStyle& B)
+{
+	return A.bBold == B.bBold && A.bItalic == B.bItalic && A.bUnderline == B.bUnderline && A.bStrikethrough == B.bStrikethrough &&
+		std::bit_cast<uint32>(A.FontSize) == std::bit_cast<uint32>(B.FontSize) && A.Color == B.Color && A.bHasColor == B.bHasColor &&
+		A.bHasTint == B.bHasTint && A.Tint == B.Tint && A.ScriptShift == B.ScriptShift &&
+		std::bit_cast<uint32>(A.BaselineOffset) == std::bit_cast<uint32>(B.BaselineOffset) && A.BoldPriority == B.BoldPriority &&
+		A.ItalicPriority == B.ItalicPriority && A.UnderlinePriority == B.UnderlinePriority &&
+		A.StrikethroughPriority == B.StrikethroughPriority && A.SizePriority == B.SizePriority && A.ColorPriority == B.ColorPriority &&
+		A.ScriptPriority == B.ScriptPriority && A.TagEvent == B.TagEvent && A.TagName == B.TagName &&
+		A.bTagIsHyperlink == B.bTagIsHyperlink && A.TagPriority == B.TagPriority && A.ImageName == B.ImageName &&
+		std::bit_cast<uint32>(A.ImageWidth) == std::bit_cast<uint32>(B.ImageWidth) &&
+		std::bit_cast<uint32>(A.ImageHeight) == std::bit_cast<uint32>(B.ImageHeight) && A.ImageAlign == B.ImageAlign &&
+		A.Language == B.Language && A.PaintKey == B.PaintKey && A.PaintPriority == B.PaintPriority && A.bPaintOff == B.bPaintOff;
+}
+} // namespace
+
+int32 FVessaTextLayoutContext::AddElementStyle(const FVessaTextCharStyle& Style, int32 Candidate)
+{
+	if (ElementStyles.IsValidIndex(Candidate) && StylesShareEntry(ElementStyles[Candidate], Style))
+	{
+		return Candidate;
+	}
+	if (ElementStyles.IsEmpty() || !StylesShareEntry(ElementStyles.Last(), Style))
+	{
+		ElementStyles.Add(Style);
+	}
+	return ElementStyles.Num() - 1;
+}
+
 void FVessaTextLayoutContext::BuildElementRecords()
 {
 	const int32 Count = Elements.Num();
 	ElementRecords.Reset();
 	ElementRecords.SetNum(Count);
+	ElementStyles.Reset();
 	SpecialElements.Reset();
 	bHasMarkupPaint = false;
-	auto CopyStyle = [this](int32 E)
+	// Without markup every element has the base style: the records' default index is its entry.
+	const bool bOneStyle = !Params->bRichText;
+	if (bOneStyle)
 	{
-		const FVessaTextCharStyle& Style = Params->bRichText && StyleRecords.IsValidIndex(E) ? StyleRecords[E] : BaseStyle;
+		ElementStyles.Add(BaseStyle);
+		bHasMarkupPaint = BaseStyle.PaintPriority > 0;
+	}
+	auto CopyStyle = [this, bOneStyle](int32 E)
+	{
 		FVessaTextElementRecord& Record = ElementRecords[E];
-		Record.Style = Style;
+		const FVessaTextCharStyle& Style = bOneStyle || !StyleRecords.IsValidIndex(E) ? BaseStyle : StyleRecords[E];
+		if (!bOneStyle)
+		{
+			Record.StyleIndex = AddElementStyle(Style);
+		}
 		Record.PaintInfo[0] = Style.PaintPriority;
 		Record.PaintInfo[1] = Style.bPaintOff;
 		Record.StyleSourceIndex = Style.SourceIndex;
@@ -314,9 +359,10 @@ void FVessaTextLayoutContext::BuildElementRecords()
 
 void FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)
 {
-	Record.CultureIndex = CultureIndexFor(Record.Style.Language);
+	const FVessaTextCharStyle& Style = StyleOf(Record);
+	Record.CultureIndex = CultureIndexFor(Style.Language);
 	const uint32 C = Elements[E].CodePoint;
-	if (C == 0x20 && Params->bRichText && !Record.Style.ImageName.IsNone())
+	if (C == 0x20 && Params->bRichText && !Style.ImageName.IsNone())
 	{
 		Record.bInlineImage = true;
 		Record.bEmoji = false;
@@ -355,7 +401,7 @@ bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord&
 	ScratchCodePoints.Reset();
 	ScratchCodePoints.Add(int32(Elements[E].CodePoint));
 	AppendExtraCodePoints(E, ScratchCodePoints);
-	const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex);
+	const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), StyleOf(Record), Record.CultureIndex);
 	if (Choice.bCoversCluster && Choice.bColorFace)
 	{
 		return false;

@@ -12,6 +12,23 @@
 
 namespace
 {
+void CompactElementStyles(TArray<FVessaTextElementRecord>& Records, TArray<FVessaTextCharStyle>& Styles)
+{
+	TArray<int32> Remap;
+	Remap.Init(-1, Styles.Num());
+	TArray<FVessaTextCharStyle> Used;
+	for (FVessaTextElementRecord& Record : Records)
+	{
+		int32& To = Remap[Record.StyleIndex];
+		if (To < 0)
+		{
+			To = Used.Add(Styles[Record.StyleIndex]);
+		}
+		Record.StyleIndex = To;
+	}
+	Styles = std::move(Used);
+}
+
 bool IsLowSurrogateUnit(TCHAR C)
 {
 	return C >= 0xDC00 && C <= 0xDFFF;
@@ -146,7 +163,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	}
 	FVessaTextIncrementalLayoutState& S = *IncrementalState;
 	const int32 Count = S.Elements.Num();
-	if (S.ProvisionalParagraphCount != 0 || S.Paragraphs.IsEmpty() || S.ElementRecords.Num() != Count || S.ElementBits.Num() != Count ||
+	if (S.ProvisionalParagraphCount != 0 || S.Paragraphs.IsEmpty() || S.ElementRecords.Num() != Count || S.ElementStyles.IsEmpty() ||
+		S.ElementBits.Num() != Count ||
 		S.ElementTextOffsets.Num() != Count || S.ElementCodePoints.Num() != Count || S.ClusterStartBits.Num() != Count ||
 		S.UnitStartBits.Num() != Count)
 	{
@@ -189,6 +207,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	int32 First = Count;
 	int32 WindowEnd = Count;
 	FVessaTextCharStyle NewStyle = BaseStyle;
+	// The kept entry NewStyle was taken from, which the new elements share when it still matches.
+	int32 NewStyleFrom = -1;
 	const bool bIdentical = Prefix == OldLength && Prefix == NewLength;
 	const auto ContentCount = [](const FVessaTextParagraph& P) { return P.ContentEnd - P.FirstElement; };
 	const auto ParagraphOf = [&S](int32 Element)
@@ -388,10 +408,10 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				return false;
 			}
 			const bool bBeforeUsable = First > 0 && !S.ElementRecords[First - 1].bNewline;
-			const FName BeforeLanguage = bBeforeUsable ? S.ElementRecords[First - 1].Style.Language : NAME_None;
+			const FName BeforeLanguage = bBeforeUsable ? S.StyleOf(S.ElementRecords[First - 1]).Language : NAME_None;
 			for (int32 E = First; E < WindowEnd; ++E)
 			{
-				if (S.ElementRecords[E].Style.Language != BeforeLanguage)
+				if (S.StyleOf(S.ElementRecords[E]).Language != BeforeLanguage)
 				{
 					EditParagraph = -1;
 					return false;
@@ -407,7 +427,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				{
 					if (First < Count && NewStart == S.Elements[First].SourceIndex && S.ElementBits[First])
 					{
-						NewStyle = S.ElementRecords[First].Style;
+						NewStyleFrom = S.ElementRecords[First].StyleIndex;
+						NewStyle = S.ElementStyles[NewStyleFrom];
 						bChosen = true;
 					}
 					else if (First == Count && NewStart == OldLength)
@@ -418,17 +439,20 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				}
 				else if (First > 0)
 				{
-					NewStyle = S.ElementRecords[First - 1].Style;
+					NewStyleFrom = S.ElementRecords[First - 1].StyleIndex;
+					NewStyle = S.ElementStyles[NewStyleFrom];
 					bChosen = true;
 				}
 				else if (First < WindowEnd)
 				{
-					NewStyle = S.ElementRecords[First].Style;
+					NewStyleFrom = S.ElementRecords[First].StyleIndex;
+					NewStyle = S.ElementStyles[NewStyleFrom];
 					bChosen = true;
 				}
 				else if (WindowEnd < Count && !S.ElementBits[WindowEnd])
 				{
-					NewStyle = S.ElementRecords[WindowEnd].Style;
+					NewStyleFrom = S.ElementRecords[WindowEnd].StyleIndex;
+					NewStyle = S.ElementStyles[NewStyleFrom];
 					bChosen = true;
 				}
 				else if (OldLength == 0)
@@ -493,6 +517,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	ElementTextOffsets = std::move(S.ElementTextOffsets);
 	ElementCodePoints = std::move(S.ElementCodePoints);
 	ElementRecords = std::move(S.ElementRecords);
+	ElementStyles = std::move(S.ElementStyles);
 	Glyphs = std::move(S.Glyphs);
 	ClusterStartBits = std::move(S.ClusterStartBits);
 	UnitStartBits = std::move(S.UnitStartBits);
@@ -512,6 +537,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 
 	if (NewCount > 0 || OldCount > 0)
 	{
+		const int32 NewStyleIndex = NewCount > 0 ? AddElementStyle(bRich ? NewStyle : BaseStyle, NewStyleFrom) : 0;
 		VessaTextEdit::ResizeWindow(Elements, First, OldCount, NewCount);
 		VessaTextEdit::ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
 		VessaTextEdit::ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
@@ -550,20 +576,19 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			ElementTextOffsets[E] = Offset;
 			Offset += NewElements[I].SourceLength;
 			FVessaTextElementRecord& Record = ElementRecords[E];
-			Record.Style = bRich ? NewStyle : BaseStyle;
-			if (bRich)
-			{
-				Record.Style.SourceIndex = NewElements[I].SourceIndex;
-				Record.StyleSourceIndex = NewElements[I].SourceIndex;
-			}
-			else
-			{
-				Record.StyleSourceIndex = Record.Style.SourceIndex;
-			}
-			Record.PaintInfo[0] = Record.Style.PaintPriority;
-			Record.PaintInfo[1] = Record.Style.bPaintOff;
-			bHasMarkupPaint |= Record.Style.PaintPriority > 0;
+			const FVessaTextCharStyle& Style = bRich ? NewStyle : BaseStyle;
+			Record.StyleIndex = NewStyleIndex;
+			Record.StyleSourceIndex = bRich ? NewElements[I].SourceIndex : Style.SourceIndex;
+			Record.PaintInfo[0] = Style.PaintPriority;
+			Record.PaintInfo[1] = Style.bPaintOff;
+			bHasMarkupPaint |= Style.PaintPriority > 0;
 			ClassifyElement(E, Record);
+		}
+		// Typed text whose style no neighbour's entry matches adds an entry; the ones no record
+		// points at any more are dropped before they outnumber the records.
+		if (ElementStyles.Num() > ElementRecords.Num() + 64)
+		{
+			CompactElementStyles(ElementRecords, ElementStyles);
 		}
 
 		// Everything after the window moves.
@@ -585,7 +610,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				for (int32 E = After; E < ElementCount; ++E)
 				{
 					Records[E].StyleSourceIndex += SourceDelta;
-					Records[E].Style.SourceIndex += SourceDelta;
 				}
 			}
 			bPositionsShifted = true;
@@ -743,6 +767,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		bPositionsShifted = false;
 		EditParagraph = -1;
 		ElementRecords.Reset();
+		ElementStyles.Reset();
 		Glyphs.Reset();
 		Paragraphs.Reset();
 		SpecialElements.Reset();

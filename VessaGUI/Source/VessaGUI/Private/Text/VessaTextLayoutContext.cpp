@@ -96,7 +96,7 @@ void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Re
 // A long text's arrays are large enough that the allocator hands out fresh pages for each one,
 // and touching those again costs more than what most phases compute in them.
 #define VESSA_TEXT_LAYOUT_SCRATCH(X) \
-	X(KeptResult) X(Elements) X(ElementTextOffsets) X(ElementCodePoints) X(ElementRecords) X(Glyphs) X(ClusterStartBits) \
+	X(KeptResult) X(Elements) X(ElementTextOffsets) X(ElementCodePoints) X(ElementRecords) X(ElementStyles) X(Glyphs) X(ClusterStartBits) \
 	X(UnitStartBits) X(LineBreakBits) X(WordBreakBits) X(BreakOpportunityBits) X(Paragraphs) X(LineSegments) X(SegmentReuse) \
 	X(LineLayouts) X(UnplacedGlyphPositions) X(UnplacedCaretPositions) X(UnplacedSegmentX) X(ShapeChars) \
 	X(ShapeExtraCodePoints) X(ShapeLevels) X(Pieces) X(JustifyExtra) X(CaretX) X(CaretBits) X(LineRuns) X(LineLevels) \

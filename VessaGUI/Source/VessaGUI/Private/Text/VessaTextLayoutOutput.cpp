@@ -27,7 +27,7 @@ void CollapseHorizontally(FVessaGlyphMetrics& M)
 
 FVessaTextDisplayStyle FVessaTextLayoutContext::MakeDisplayStyle(const FVessaTextElementRecord& Record)
 {
-	const FVessaTextCharStyle& S = Record.Style;
+	const FVessaTextCharStyle& S = StyleOf(Record);
 	FVessaTextDisplayStyle D;
 	D.FontSize = S.FontSize;
 	D.Color = S.Color;
@@ -91,7 +91,7 @@ void FVessaTextLayoutContext::AddDecorations(FVessaTextDisplayGlyph& Glyph, cons
 FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Kind, const FVessaTextElementRecord& Record, float OffsetY,
 	bool& bOutProvisional)
 {
-	const float Size = Record.Style.FontSize;
+	const float Size = StyleOf(Record).FontSize;
 	FVessaGlyphMetrics M = GetCharMetrics(0, Kind == 0 ? '_' : '-', 0, Size, Record.bSyntheticBold != 0, false);
 	bOutProvisional = M.bPending != 0;
 	const TPair<FVector4f, bool>* Known = DecorationMetricsCache.Find(Size);
@@ -437,7 +437,7 @@ void FVessaTextLayoutContext::BuildPaintRuns()
 		const FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
 		if (!Excluded(G) && Glyph.Style.PaintIndex != -1 && ElementRecords.IsValidIndex(Glyph.Element))
 		{
-			LiveRuns.Add(ElementRecords[Glyph.Element].Style.PaintPriority);
+			LiveRuns.Add(StyleOf(ElementRecords[Glyph.Element]).PaintPriority);
 		}
 	}
 	struct FRun
@@ -458,7 +458,7 @@ void FVessaTextLayoutContext::BuildPaintRuns()
 		{
 			continue;
 		}
-		const FVessaTextCharStyle& Style = ElementRecords[Glyph.Element].Style;
+		const FVessaTextCharStyle& Style = StyleOf(ElementRecords[Glyph.Element]);
 		const int32* PaintIndex = Style.PaintKey.IsNone() ? nullptr : PaintKeyIndex.Find(Style.PaintKey);
 		if (Style.PaintPriority <= 0 || Style.bPaintOff || !PaintIndex || !LiveRuns.Contains(Style.PaintPriority))
 		{
@@ -608,6 +608,7 @@ void FVessaTextLayoutContext::CommitLayout()
 	S.ElementTextOffsets = std::move(ElementTextOffsets);
 	S.ElementCodePoints = std::move(ElementCodePoints);
 	S.ElementRecords = std::move(ElementRecords);
+	S.ElementStyles = std::move(ElementStyles);
 	S.Glyphs = std::move(Glyphs);
 	S.ClusterStartBits = std::move(ClusterStartBits);
 	S.UnitStartBits = std::move(UnitStartBits);

@@ -165,10 +165,11 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 		{
 			continue;
 		}
-		const float O = Record.Style.BaselineOffset;
+		const FVessaTextCharStyle& Style = StyleOf(Record);
+		const float O = Style.BaselineOffset;
 		if (Record.bInlineImage)
 		{
-			if (Record.Style.ImageAlign == uint8(EVessaRichTextImageAlign::Baseline))
+			if (Style.ImageAlign == uint8(EVessaRichTextImageAlign::Baseline))
 			{
 				Top = FMath::Max(Top, O + Record.Metrics.Height);
 				Bottom = FMath::Max(Bottom, -O);
@@ -189,7 +190,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 			continue;
 		}
 		const float Scale = FaceScales.IsValidIndex(Record.Face) ? FaceScales[Record.Face] : 1.f;
-		const FVessaTextVerticalMetrics M = GetVerticalMetrics(Scale * Record.Style.FontSize, Record.Face);
+		const FVessaTextVerticalMetrics M = GetVerticalMetrics(Scale * Style.FontSize, Record.Face);
 		const float H = (M.LineHeight * LineSpacingPercent - M.Ascent - M.Descent) * 0.5f;
 		Top = FMath::Max(Top, H + M.Ascent + O);
 		Bottom = FMath::Max(Bottom, H + M.Descent - O);
@@ -197,7 +198,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 	for (int32 E = Segment.First; SetAsideCount > 0 && E < Segment.End; ++E)
 	{
 		const FVessaTextElementRecord& Record = ElementRecords[E];
-		const bool bImage = Record.bInlineImage && Record.Style.ImageAlign != uint8(EVessaRichTextImageAlign::Baseline);
+		const bool bImage = Record.bInlineImage && StyleOf(Record).ImageAlign != uint8(EVessaRichTextImageAlign::Baseline);
 		if (Record.bNewline || !(bImage || Record.bEmoji))
 		{
 			continue;
@@ -208,7 +209,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 		{
 			continue;
 		}
-		const uint8 Align = Record.bEmoji ? uint8(EVessaRichTextImageAlign::Middle) : Record.Style.ImageAlign;
+		const uint8 Align = Record.bEmoji ? uint8(EVessaRichTextImageAlign::Middle) : StyleOf(Record).ImageAlign;
 		if (Align == uint8(EVessaRichTextImageAlign::Top))
 		{
 			Bottom += Gap;
@@ -668,6 +669,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	int32 SegmentFirst, float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY)
 {
 	const FVessaTextElementRecord& First = ElementRecords[F];
+	const FVessaTextCharStyle& FirstStyle = StyleOf(First);
 	float W = 0.f;
 	for (int32 J = F; J < End; ++J)
 	{
@@ -679,7 +681,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		U += JustifyExtra[F - SegmentFirst];
 	}
 	const float X0 = bRtl ? InOutPenX + U : InOutPenX;
-	const float GlyphBaseline = BaselineY + First.Style.BaselineOffset;
+	const float GlyphBaseline = BaselineY + FirstStyle.BaselineOffset;
 
 	// Built in place: a piece put together on the stack is copied out whole right after its small
 	// fields were written, which the processor cannot forward.
@@ -699,7 +701,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
 	auto NewUnitGlyph = [&](uint8 Kind, float Y) -> FVessaTextDisplayGlyph&
 	{
-		const FVessaTextVerticalMetrics M = GetVerticalMetrics(First.Style.FontSize, 0);
+		const FVessaTextVerticalMetrics M = GetVerticalMetrics(FirstStyle.FontSize, 0);
 		const FVessaTextElement& Source = Elements[F];
 		return VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
 		{
@@ -736,7 +738,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		if (First.bInlineImage)
 		{
 			float Cy = CentreY;
-			switch (EVessaRichTextImageAlign(First.Style.ImageAlign))
+			switch (EVessaRichTextImageAlign(FirstStyle.ImageAlign))
 			{
 			case EVessaRichTextImageAlign::Baseline:
 				Cy = GlyphBaseline + BoxHeight * 0.5f;
@@ -751,10 +753,10 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 				break;
 			}
 			FVessaUIText_RichTextImageTag& Image = Output->ImageTags.AddDefaulted_GetRef();
-			Image.TagName = First.Style.ImageName;
+			Image.TagName = FirstStyle.ImageName;
 			Image.Position = FVector2D(Cx, Cy);
 			Image.Size = FVector2D(BoxWidth, BoxHeight);
-			Image.TintColor = First.Style.bHasColor ? First.Style.Color : FColor(255, 255, 255, 255);
+			Image.TintColor = FirstStyle.bHasColor ? FirstStyle.Color : FColor(255, 255, 255, 255);
 			Piece.ImageIndex = Output->ImageTags.Num() - 1;
 		}
 		else

@@ -28,10 +28,9 @@ float PieceFarEdge(const FVessaTextLinePiece& Piece, bool bRtl, float PenEnd)
 	return bRtl ? PenEnd - PieceStart(Piece) : PieceStart(Piece) + Piece.Width;
 }
 
-bool SameEllipsisStyle(const FVessaTextElementRecord& A, const FVessaTextElementRecord& B)
+bool SameEllipsisStyle(const FVessaTextCharStyle& A, const FVessaTextCharStyle& B)
 {
-	return A.Style.FontSize == B.Style.FontSize && A.Style.bBold == B.Style.bBold && A.Style.bItalic == B.Style.bItalic &&
-		A.Style.Language == B.Style.Language;
+	return A.FontSize == B.FontSize && A.bBold == B.bBold && A.bItalic == B.bItalic && A.Language == B.Language;
 }
 } // namespace
 
@@ -213,7 +212,7 @@ void FVessaTextLayoutContext::ApplyMiddleEllipsis(int32 Segment, bool bRtl, floa
 		{
 			Candidate = Logical(0).FirstElement;
 		}
-		if (StyleElement < 0 || !SameEllipsisStyle(ElementRecords[StyleElement], ElementRecords[Candidate]))
+		if (StyleElement < 0 || !SameEllipsisStyle(StyleOf(ElementRecords[StyleElement]), StyleOf(ElementRecords[Candidate])))
 		{
 			Glyph = MakeEllipsisGlyph(Candidate);
 			StyleElement = Candidate;
@@ -320,11 +319,11 @@ FVessaTextEllipsisGlyph FVessaTextLayoutContext::MakeEllipsisGlyph(int32 Element
 {
 	const FVessaTextElementRecord& Record = ElementRecords[Element];
 	if (EllipsisStyleElement >= 0 && ElementRecords.IsValidIndex(EllipsisStyleElement) &&
-		SameEllipsisStyle(ElementRecords[EllipsisStyleElement], Record))
+		SameEllipsisStyle(StyleOf(ElementRecords[EllipsisStyleElement]), StyleOf(Record)))
 	{
 		return Ellipsis;
 	}
-	const FVessaTextCharStyle& Style = Record.Style;
+	const FVessaTextCharStyle& Style = StyleOf(Record);
 	FVessaTextEllipsisGlyph Out;
 	bool bMade = false;
 	if (bComplexShaping)
@@ -411,7 +410,7 @@ void FVessaTextLayoutContext::PlaceEllipsis(int32 Segment, int32 Element, const 
 	Glyph.SourceIndex = Elements[Element].SourceIndex;
 	Glyph.Line = Segment;
 	Glyph.X = X;
-	Glyph.Y = BaselineY + Record.Style.BaselineOffset;
+	Glyph.Y = BaselineY + StyleOf(Record).BaselineOffset;
 	Glyph.Metrics = EllipsisIn.Metrics;
 	Glyph.FontSize = EllipsisIn.FontSize;
 	Glyph.Advance = Spacing + EllipsisIn.Advance;

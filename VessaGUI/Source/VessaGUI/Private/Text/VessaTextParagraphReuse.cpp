@@ -38,8 +38,11 @@ struct FParagraphTables
 	const FString& Text;
 	const TArray<int32>& Offsets;
 	const TArray<FVessaTextElementRecord>& Records;
+	const TArray<FVessaTextCharStyle>& Styles;
 	const TArray<FVessaTextElement>& Elements;
 	const FVessaTextBits& ElementBits;
+
+	const FVessaTextCharStyle& StyleOf(const FVessaTextElementRecord& Record) const { return Styles[Record.StyleIndex]; }
 
 	int32 OffsetOf(int32 Element) const { return Offsets.IsValidIndex(Element) ? Offsets[Element] : Text.Len(); }
 	bool BitOf(int32 Element) const { return ElementBits.IsValidIndex(Element) && ElementBits[Element]; }
@@ -54,11 +57,12 @@ uint64 HashParagraphContent(const FVessaTextParagraph& P, const FParagraphTables
 	{
 		const FVessaTextElementRecord& R = T.Records[E];
 		const FVessaTextElement& El = T.Elements[E];
-		const uint32 Flags = (R.Style.bBold ? 1u : 0u) | (R.Style.bItalic ? 2u : 0u) | (R.bInlineImage ? 4u : 0u) | (R.bEmoji ? 8u : 0u) |
+		const FVessaTextCharStyle& S = T.StyleOf(R);
+		const uint32 Flags = (S.bBold ? 1u : 0u) | (S.bItalic ? 2u : 0u) | (R.bInlineImage ? 4u : 0u) | (R.bEmoji ? 8u : 0u) |
 			(R.bWhitespace ? 16u : 0u) | (R.bTab ? 32u : 0u) | (El.bFromEntity ? 64u : 0u) | (El.bEmojiCluster == 1 ? 128u : 0u) |
 			(T.BitOf(E) ? 256u : 0u);
 		Fold(H, (uint64(uint32(T.OffsetOf(E) - Begin)) << 32) | Flags);
-		Fold(H, (uint64(FloatBits(R.Style.FontSize)) << 32) | GetTypeHash(R.Style.Language));
+		Fold(H, (uint64(FloatBits(S.FontSize)) << 32) | GetTypeHash(S.Language));
 		if (R.bInlineImage || R.bEmoji)
 		{
 			const FVessaGlyphMetrics M = InlineMetrics(E);
@@ -70,12 +74,12 @@ uint64 HashParagraphContent(const FVessaTextParagraph& P, const FParagraphTables
 	return H;
 }
 
-uint64 HashParagraphStyle(const FVessaTextParagraph& P, const TArray<FVessaTextElementRecord>& Records)
+uint64 HashParagraphStyle(const FVessaTextParagraph& P, const FParagraphTables& T)
 {
 	uint64 H = 0;
 	for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
 	{
-		const FVessaTextCharStyle& S = Records[E].Style;
+		const FVessaTextCharStyle& S = T.StyleOf(T.Records[E]);
 		Fold(H, (uint64(S.Color.ToPackedARGB()) << 32) | S.Tint.ToPackedARGB());
 		Fold(H, uint64(S.bUnderline) | uint64(S.bStrikethrough) << 1 | uint64(S.bHasColor) << 2 | uint64(S.bHasTint) << 3);
 		Fold(H, (uint64(uint32(S.ScriptShift)) << 40) | (uint64(S.ImageAlign) << 32) | uint32(S.bPaintOff));
@@ -141,10 +145,12 @@ bool ParagraphsIdentical(const FVessaTextParagraph& P, const FParagraphTables& T
 		const FVessaTextElementRecord& KR = KT.Records[KE];
 		const FVessaTextElement& El = T.Elements[E];
 		const FVessaTextElement& KEl = KT.Elements[KE];
+		const FVessaTextCharStyle& S = T.StyleOf(R);
+		const FVessaTextCharStyle& KS = KT.StyleOf(KR);
 		if (T.OffsetOf(E) - PBegin != KT.OffsetOf(KE) - KBegin || El.bEmojiCluster != KEl.bEmojiCluster || El.bFromEntity != KEl.bFromEntity ||
 			T.BitOf(E) != KT.BitOf(KE) || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji || R.EmojiEntry != KR.EmojiEntry ||
-			R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bShapedText != KR.bShapedText || R.Style.FontSize != KR.Style.FontSize ||
-			R.Style.bBold != KR.Style.bBold || R.Style.bItalic != KR.Style.bItalic || R.Style.Language != KR.Style.Language)
+			R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bShapedText != KR.bShapedText || S.FontSize != KS.FontSize ||
+			S.bBold != KS.bBold || S.bItalic != KS.bItalic || S.Language != KS.Language)
 		{
 			return false;
 		}
@@ -190,15 +196,15 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 		return;
 	}
 	FVessaTextIncrementalLayoutState& S = *IncrementalState;
-	const FParagraphTables Current{ElementText, ElementTextOffsets, ElementRecords, Elements, ElementBits};
-	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.Elements, S.ElementBits};
+	const FParagraphTables Current{ElementText, ElementTextOffsets, ElementRecords, ElementStyles, Elements, ElementBits};
+	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.ElementStyles, S.Elements, S.ElementBits};
 	auto CurrentMetrics = [this](int32 E) { return GetInlineObjectMetrics(E); };
 	auto KeptMetrics = [&S](int32 E) { return S.ElementRecords[E].Metrics; };
 
 	for (FVessaTextParagraph& P : Paragraphs)
 	{
 		P.ContentHash = HashParagraphContent(P, Current, CurrentMetrics);
-		P.StyleHash = HashParagraphStyle(P, ElementRecords);
+		P.StyleHash = HashParagraphStyle(P, Current);
 		P.bHashed = true;
 	}
 	// Kept paragraphs by hash, lowest index first; each list is walked from its head.
@@ -209,7 +215,7 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 		if (!KP.bHashed)
 		{
 			KP.ContentHash = HashParagraphContent(KP, Kept, KeptMetrics);
-			KP.StyleHash = HashParagraphStyle(KP, S.ElementRecords);
+			KP.StyleHash = HashParagraphStyle(KP, Kept);
 			KP.bHashed = true;
 		}
 		ByHash.FindOrAdd(KP.ContentHash).Add(K);
@@ -238,7 +244,7 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 			P.bStylesIdentical = P.StyleHash == KP.StyleHash;
 			for (int32 I = 0; P.bStylesIdentical && I < P.ContentEnd - P.FirstElement; ++I)
 			{
-				P.bStylesIdentical = TextStylesEqual(ElementRecords[P.FirstElement + I].Style, S.ElementRecords[KP.FirstElement + I].Style);
+				P.bStylesIdentical = TextStylesEqual(StyleOf(ElementRecords[P.FirstElement + I]), S.StyleOf(S.ElementRecords[KP.FirstElement + I]));
 			}
 			break;
 		}
@@ -316,7 +322,7 @@ bool FVessaTextLayoutContext::ElementLayoutIdentical(int32 E, int32 KE, int32 Pa
 		R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji ||
 		R.EmojiEntry != KR.EmojiEntry || R.bShapedText != KR.bShapedText || R.bUnitStartAllowed != KR.bUnitStartAllowed ||
 		R.bUnitStart != KR.bUnitStart || R.bCaretStop != KR.bCaretStop || R.bSyntheticBold != KR.bSyntheticBold ||
-		R.bSyntheticItalic != KR.bSyntheticItalic || !TextStylesEqual(R.Style, KR.Style))
+		R.bSyntheticItalic != KR.bSyntheticItalic || !TextStylesEqual(StyleOf(R), S.StyleOf(KR)))
 	{
 		return false;
 	}

@@ -263,7 +263,7 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 Gl
 FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element)
 {
 	const FVessaTextElementRecord& Record = ElementRecords[Element];
-	const FVessaTextCharStyle& Style = Record.Style;
+	const FVessaTextCharStyle& Style = StyleOf(Record);
 	FVessaGlyphMetrics Metrics;
 	float S = Style.FontSize;
 	float Width = S;
@@ -465,9 +465,10 @@ void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First,
 		const FVessaTextElementRecord& Record = ElementRecords[E];
 		FVessaShapeChar& Char = OutChars.AddDefaulted_GetRef();
 		Char.CodePoint = uint32(ElementCodePoints[E]);
-		Char.Size = Record.Style.FontSize;
-		Char.bBold = Record.Style.bBold ? 1 : 0;
-		Char.bItalic = Record.Style.bItalic ? 1 : 0;
+		const FVessaTextCharStyle& Style = StyleOf(Record);
+		Char.Size = Style.FontSize;
+		Char.bBold = Style.bBold ? 1 : 0;
+		Char.bItalic = Style.bItalic ? 1 : 0;
 		Char.bNoShape = IsSpecial(Record) ? 1 : 0;
 		const bool bClusterStart = !ClusterStartBits.IsValidIndex(E) || ClusterStartBits[E];
 		Char.bSegmentStart = bClusterStart ? 1 : 0;
@@ -548,7 +549,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 				Record.bUnitStartAllowed = Run.Glyphs.IsEmpty() ? 1 : 0;
 			}
 			Record.bSyntheticBold = Run.bSyntheticBold;
-			Record.bSyntheticItalic = Record.Style.bItalic && !(FaceStyleBits(Record.Face) & 2u);
+			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(Record.Face) & 2u);
 		}
 	}
 	NextRunId = RunId;
@@ -584,8 +585,8 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 		{
 			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(J);
 			Record.Face = 0;
-			Record.bSyntheticBold = Record.Style.bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
-			Record.bSyntheticItalic = Record.Style.bItalic && !(FaceStyleBits(0) & 2u);
+			Record.bSyntheticBold = StyleOf(Record).bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
+			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(0) & 2u);
 			Record.Metrics = Metrics;
 			Record.GlyphAdvance = Metrics.Advance;
 			Glyphs[GlyphIndex].Metrics = Metrics;
@@ -614,7 +615,7 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 				ScratchCodePoints.Add(ElementRecords[K].bTab ? 0x20 : ElementCodePoints[K]);
 				AppendExtraCodePoints(K, ScratchCodePoints);
 			}
-			const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex);
+			const FVessaClusterFontChoice Choice = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), StyleOf(Record), Record.CultureIndex);
 			if (Choice.bCoversCluster || ClusterEnd - J == 1)
 			{
 				bClusterMode = true;
@@ -628,7 +629,7 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 				ScratchCodePoints.Reset();
 				ScratchCodePoints.Add(CodePoint);
 				AppendExtraCodePoints(J, ScratchCodePoints);
-				Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex).Face;
+				Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), StyleOf(Record), Record.CultureIndex).Face;
 			}
 		}
 		else if (bClusterMode)
@@ -640,16 +641,17 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 			ScratchCodePoints.Reset();
 			ScratchCodePoints.Add(CodePoint);
 			AppendExtraCodePoints(J, ScratchCodePoints);
-			Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), Record.Style, Record.CultureIndex).Face;
+			Face = ResolveClusterFace(ScratchCodePoints.GetData(), ScratchCodePoints.Num(), StyleOf(Record), Record.CultureIndex).Face;
 		}
 
 		const bool bColor = IsColorFace(Face);
 		const uint8 StyleBits = FaceStyleBits(Face);
 		Record.Face = Face;
-		Record.bSyntheticBold = Record.Style.bBold && !bColor && !(StyleBits & 1u);
-		Record.bSyntheticItalic = Record.Style.bItalic && !(StyleBits & 2u);
+		const FVessaTextCharStyle& Style = StyleOf(Record);
+		Record.bSyntheticBold = Style.bBold && !bColor && !(StyleBits & 1u);
+		Record.bSyntheticItalic = Style.bItalic && !(StyleBits & 2u);
 		const int32 KerningPrevious = (Face == 0 && PreviousFace == 0) ? PreviousCodePoint : 0;
-		const float Size = FaceScaleOf(Face) * Record.Style.FontSize;
+		const float Size = FaceScaleOf(Face) * Style.FontSize;
 		const FVessaGlyphMetrics Metrics = GetCharMetrics(KerningPrevious, CodePoint, Face, Size, Record.bSyntheticBold != 0, bColor);
 		Record.Metrics = Metrics;
 		Record.GlyphAdvance = Metrics.Advance;

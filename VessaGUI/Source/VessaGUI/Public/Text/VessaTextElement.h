@@ -27,14 +27,10 @@ using FVessaGlyphMetrics = FVessaUICharData;
 
 struct FVessaTextElementRecord
 {
-	FVessaTextElementRecord()
-	{
-		Style.Color = FColor(0, 0, 0, 255);
-		Style.Tint = FColor(255, 255, 255, 255);
-	}
-
-	// The element's style snapshot; its paint fields are kept apart in PaintInfo.
-	FVessaTextCharStyle Style;
+	// The element's style snapshot, in the layout's style table: the elements of a run share one
+	// entry, so a record stays small enough for the passes over a long text to stay in cache.
+	// Its paint fields are kept apart in PaintInfo, its source index in StyleSourceIndex.
+	int32 StyleIndex = 0;
 	// PaintPriority, bPaintOff.
 	int32 PaintInfo[2] = {0, 0};
 	int32 StyleSourceIndex = 0;

@@ -88,6 +88,8 @@ struct FVessaTextIncrementalLayoutState
 	TArray<int32> ElementTextOffsets;
 	TArray<int32> ElementCodePoints;
 	TArray<FVessaTextElementRecord> ElementRecords;
+	// The style table the records index.
+	TArray<FVessaTextCharStyle> ElementStyles;
 	TArray<FVessaTextGlyph> Glyphs;
 	FVessaTextBits ClusterStartBits;
 	FVessaTextBits UnitStartBits;
@@ -128,6 +130,8 @@ struct FVessaTextIncrementalLayoutState
 	TArray<FVector2D> UnplacedImagePositions;
 	TArray<FVector2D> UnplacedEmojiPositions;
 	TArray<FVector2f> UnplacedSegmentX;
+
+	const FVessaTextCharStyle& StyleOf(const FVessaTextElementRecord& Record) const { return ElementStyles[Record.StyleIndex]; }
 };
 
 namespace VessaUI

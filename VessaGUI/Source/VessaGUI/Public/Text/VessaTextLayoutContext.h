@@ -151,6 +151,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void CommitLayout();
 	void RecordUsedFace(int32 Face);
 
+	const FVessaTextCharStyle& StyleOf(const FVessaTextElementRecord& Record) const { return ElementStyles[Record.StyleIndex]; }
+	// The table index of a style: entry Candidate, or else the last entry, when the style differs
+	// from it in nothing but its source index; otherwise a new entry.
+	int32 AddElementStyle(const FVessaTextCharStyle& Style, int32 Candidate = -1);
+
 	// Whether the text wraps: vertical overflow, or auto-wrapping asked for.
 	bool IsWrapping() const;
 	int32 NumElements() const { return Elements.Num(); }
@@ -265,6 +270,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	TArray<uint8> ShapeLevels;
 	FVessaShapeCharInfo ShapeCharInfo;
 	TArray<FVessaTextElementRecord> ElementRecords;
+	// The styles the records index; never shrinks while records point into it.
+	TArray<FVessaTextCharStyle> ElementStyles;
 	FString ElementText;
 	TArray<int32> ElementTextOffsets;
 	TArray<int32> ElementCodePoints;

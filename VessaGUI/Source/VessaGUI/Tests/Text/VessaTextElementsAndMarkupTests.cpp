@@ -281,6 +281,34 @@ TEST_F(FElementsTest, CustomStylesApplyToTheirSpansByPriority)
 	EXPECT_FALSE(C->TagSpans[1].bClosed);
 }
 
+// The records share style entries: every element must still read the style the markup gave it,
+// wherever neighbours differ in one field only.
+TEST_F(FElementsTest, EveryElementReadsTheStyleItsMarkupGaveIt)
+{
+	UVessaUIRichTextCustomStyleData* Styles = NewObject<UVessaUIRichTextCustomStyleData>();
+	FVessaUIRichTextCustomStyleItemData Big;
+	Big.sizeType = EVessaUIRichTextCustomStyleData_SizeType::SizeValue;
+	Big.size = 40;
+	Styles->DataMap.Add(FName(TEXT("big")), Big);
+	for (const TCHAR* Text : {TEXT("plain text, one style"), TEXT("<img=a/><img=b/><img=b,24/><img=b,24,16/><img=b,24,16,top/>x"),
+			 TEXT("a<b>b</b><i>c</i><u>d</u><s>e</s>f"), TEXT("<color=#ff0000>r</color><color=#0000ff>b</color>x"),
+			 TEXT("<size=20>s</size><size=21>t</size><sup>u</sup><sub>v</sub>"), TEXT("<lang=ja>j</lang><lang=ko>k</lang>"),
+			 TEXT("<a=x>one</a><a=y>two</a>&amp;&lt;"), TEXT("<big>a</big><big>b</big>\r\n<b><big>c"), TEXT("<b>ab\ncd</b>ef\r\ngh")})
+	{
+		FVessaTextLayoutParams P = Params(Font, Text, 30.f);
+		P.bRichText = true;
+		P.RichTextCustomStyleData = Styles;
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+		ASSERT_EQ(C->StyleRecords.Num(), C->ElementRecords.Num()) << FString(Text).ToUTF8();
+		for (int32 E = 0; E < C->ElementRecords.Num(); ++E)
+		{
+			const FVessaTextElementRecord& Record = C->ElementRecords[E];
+			EXPECT_TRUE(SameCharStyle(C->StyleOf(Record), C->StyleRecords[E])) << FString(Text).ToUTF8() << " element " << E;
+			EXPECT_EQ(Record.StyleSourceIndex, C->StyleRecords[E].SourceIndex) << FString(Text).ToUTF8() << " element " << E;
+		}
+	}
+}
+
 TEST_F(FElementsTest, SpanLanguagesGetCultureIndicesUpTo256)
 {
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));

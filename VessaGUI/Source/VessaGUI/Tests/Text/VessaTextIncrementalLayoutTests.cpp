@@ -415,21 +415,21 @@ TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
 	Text.InsertAt(Text.Find(TEXT("</b>")) + 4, TEXT('X'));
 	FEditOutcome Edit = EditAndCompare(P, Text, "after a closing tag");
 	EXPECT_TRUE(Edit.bSpliced);
-	EXPECT_FALSE(State->ElementRecords[Edit.First].Style.bBold);
+	EXPECT_FALSE(State->StyleOf(State->ElementRecords[Edit.First]).bBold);
 	EXPECT_TRUE(State->ElementBits[Edit.First]);
 	EXPECT_FALSE(State->ElementBits[Edit.First + 1]);
 	// Inside a styled run, and inside the second paragraph's tag span.
 	Text.InsertAt(Text.Find(TEXT("red</color>")) + 1, TEXT("ee"));
 	Edit = EditAndCompare(P, Text, "inside red");
 	EXPECT_TRUE(Edit.bSpliced);
-	EXPECT_EQ(State->ElementRecords[Edit.First].Style.Color, FColor(255, 0, 0, 255));
+	EXPECT_EQ(State->StyleOf(State->ElementRecords[Edit.First]).Color, FColor(255, 0, 0, 255));
 	Text.InsertAt(Text.Find(TEXT("line</u>")) + 2, TEXT('n'));
 	EXPECT_TRUE(EditAndCompare(P, Text, "inside the underline").bSpliced);
 	// Right after an opening tag the letter joins the tag's span.
 	Text.InsertAt(Text.Find(TEXT("<u>")) + 3, TEXT('N'));
 	Edit = EditAndCompare(P, Text, "after an opening tag");
 	EXPECT_TRUE(Edit.bSpliced);
-	EXPECT_TRUE(State->ElementRecords[Edit.First].Style.bUnderline);
+	EXPECT_TRUE(State->StyleOf(State->ElementRecords[Edit.First]).bUnderline);
 	Text.InsertAt(Text.Find(TEXT("plain")), TEXT("Very "));
 	EXPECT_TRUE(EditAndCompare(P, Text, "at the start").bSpliced);
 
@@ -441,6 +441,53 @@ TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
 	EXPECT_FALSE(EditAndCompare(P, Tagged, "inside a tag").bSpliced);
 	Tagged += TEXT("&amp;");
 	EXPECT_FALSE(EditAndCompare(P, Tagged, "an entity").bSpliced);
+}
+
+// A letter typed right after a link's opening tag takes a style no kept entry has (no tag opens
+// before it). Typed and deleted again and again after two links, the kept style table must
+// neither grow without end nor give any element another style when it drops entries.
+TEST_F(FIncrementalLayoutTest, RepeatedEditsAtLinksKeepEveryElementsStyle)
+{
+	FVessaTextLayoutParams P = Params(Font, TEXT("a <b>b</b> <a=x>link</a> <a=y>more</a> <color=red>r</color> w"));
+	P.bRichText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	LayBothAndCompare(P, "state filled");
+	const FString Plain = P.Text;
+	const int32 AtX = Plain.Find(TEXT("<a=x>")) + 5;
+	const int32 AtY = Plain.Find(TEXT("<a=y>")) + 5;
+	// Typed after the first link, then the second; deleted after the first, then the second.
+	FString Steps[4] = {Plain, Plain, Plain, Plain};
+	Steps[0].InsertAt(AtX, TEXT('Q'));
+	Steps[1] = Steps[0];
+	Steps[1].InsertAt(AtY + 1, TEXT('Q'));
+	Steps[2].InsertAt(AtY, TEXT('Q'));
+	int32 Spliced = 0;
+	for (int32 Round = 0; Round < 300; ++Round)
+	{
+		TArray<FVessaTextCharStyle> Before;
+		for (const FVessaTextElementRecord& Record : State->ElementRecords)
+		{
+			Before.Add(State->StyleOf(Record));
+		}
+		const int32 Step = Round & 3;
+		const FEditOutcome Edit = EditAndCompare(P, Steps[Step], Step < 2 ? "typed after a link's tag" : "deleted again");
+		Spliced += Edit.bSpliced ? 1 : 0;
+		ASSERT_EQ(State->ElementRecords.Num(), Before.Num() + (Step < 2 ? 1 : -1));
+		for (int32 E = 0; Edit.bSpliced && E < State->ElementRecords.Num(); ++E)
+		{
+			const FVessaTextCharStyle& Style = State->StyleOf(State->ElementRecords[E]);
+			if (E >= Edit.First && E < Edit.First + Edit.NewCount)
+			{
+				EXPECT_EQ(Style.TagEvent, 0) << "round " << Round;
+				EXPECT_FALSE(Style.bBold) << "round " << Round;
+				continue;
+			}
+			ASSERT_TRUE(SameCharStyle(Style, Before[E < Edit.First ? E : E - Edit.CountDelta])) << "round " << Round << " element " << E;
+		}
+		EXPECT_LE(State->ElementStyles.Num(), State->ElementRecords.Num() + 65) << "round " << Round;
+	}
+	EXPECT_GT(Spliced, 290) << "the edits are taken by the incremental parse";
 }
 
 TEST_F(FIncrementalLayoutTest, ALongParagraphIsSplicedOnlyWhenMeasuredInPart)

@@ -118,7 +118,7 @@ TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
 	FVessaTextLayoutParams P = Params(Font, TEXT("A"), 300.f);
 	const TUniquePtr<FVessaTextLayoutContext> Big = Run(P);
 	EXPECT_EQ(Big->EffectiveFontSize, 200.f);
-	EXPECT_EQ(Big->ElementRecords[0].Style.FontSize, 200.f);
+	EXPECT_EQ(Big->StyleOf(Big->ElementRecords[0]).FontSize, 200.f);
 	P.FontSize = -5.f;
 	EXPECT_EQ(Run(P)->EffectiveFontSize, 0.f);
 

@@ -37,6 +37,19 @@ inline FString Utf16(std::initializer_list<uint32> CodePoints)
 	return Out;
 }
 
+// Two element styles alike in every field but the source index, which a record keeps apart.
+inline bool SameCharStyle(const FVessaTextCharStyle& A, const FVessaTextCharStyle& B)
+{
+	return A.bBold == B.bBold && A.bItalic == B.bItalic && A.bUnderline == B.bUnderline && A.bStrikethrough == B.bStrikethrough &&
+		A.FontSize == B.FontSize && A.Color == B.Color && A.bHasColor == B.bHasColor && A.bHasTint == B.bHasTint && A.Tint == B.Tint &&
+		A.ScriptShift == B.ScriptShift && A.BaselineOffset == B.BaselineOffset && A.BoldPriority == B.BoldPriority &&
+		A.ItalicPriority == B.ItalicPriority && A.UnderlinePriority == B.UnderlinePriority && A.StrikethroughPriority == B.StrikethroughPriority &&
+		A.SizePriority == B.SizePriority && A.ColorPriority == B.ColorPriority && A.ScriptPriority == B.ScriptPriority &&
+		A.TagEvent == B.TagEvent && A.TagName == B.TagName && A.bTagIsHyperlink == B.bTagIsHyperlink && A.TagPriority == B.TagPriority &&
+		A.ImageName == B.ImageName && A.ImageWidth == B.ImageWidth && A.ImageHeight == B.ImageHeight && A.ImageAlign == B.ImageAlign &&
+		A.Language == B.Language && A.PaintKey == B.PaintKey && A.PaintPriority == B.PaintPriority && A.bPaintOff == B.bPaintOff;
+}
+
 // Whether a fixture face has a glyph for a character, read straight through FreeType.
 inline bool FixtureHas(const TCHAR* Path, uint32 CodePoint)
 {
