@@ -602,16 +602,8 @@ public:
 			if (bInside) return Entry.Texel;
 		}
 #endif
-		int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-		for (int32 I = 0; I < 4; ++I)
-		{
-			if (!(Covered & (1u << I))) continue;
-			const int32 X = FootprintFloor(UV[I].X * float(E.X) - 0.5f), Y = FootprintFloor(UV[I].Y * float(E.Y) - 0.5f);
-			MinX = FMath::Min(MinX, X);
-			MaxX = FMath::Max(MaxX, X);
-			MinY = FMath::Min(MinY, Y);
-			MaxY = FMath::Max(MaxY, Y);
-		}
+		int32 MinX, MinY, MaxX, MaxY;
+		RHIShader::FlatFootprintCorners(E, UV, Covered, MinX, MinY, MaxX, MaxY);
 		if (MinX < 0 || MinY < 0) return nullptr;
 		// The footprints cover texels MinX to MaxX + 1 across and MinY to MaxY + 1 down.
 		const uint8* Texel = RHIShader::FindFlatFootprintTexel(Data, E, Stride, TexelBytes, UV, Mask);
@@ -646,14 +638,6 @@ private:
 		float MinX = 0.f, MinY = 0.f, MaxX = 0.f, MaxY = 0.f;
 		const uint8* Texel = nullptr;
 	};
-
-	// As the bilinear read places a footprint: the truncation, one less where it rounded up; a
-	// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
-	static int32 FootprintFloor(float V)
-	{
-		const int32 I = int32(V);
-		return I != INT32_MIN && float(I) > V ? I - 1 : I;
-	}
 
 	static bool AllAlike(const uint8* Data, FIntPoint E, uint64 Stride, int32 TexelBytes, const uint8* Value, int32 X0, int32 Y0, int32 X1, int32 Y1)
 	{

@@ -1105,14 +1105,6 @@ void SampleLevelQuad(const FRHITexture* T, const FRHISamplerState* Sampler, cons
 	SampleQuadOf(SourceFor(T, Sampler, Slice), UV, Level, Mask, Out);
 }
 
-// The texel's floor as the sampler takes it: the truncation, one less where it rounded up; a
-// value past the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes.
-static int32 FlatFootprintFloor(float V)
-{
-	const int32 I = int32(V);
-	return I != INT32_MIN && float(I) > V ? I - 1 : I;
-}
-
 template <int32 Bytes>
 static bool FlatFootprintAllAlike(const uint8* First, uint64 RowBytes, uint64 Stride, int32 Columns, int32 Rows)
 {
@@ -1128,18 +1120,8 @@ static bool FlatFootprintAllAlike(const uint8* First, uint64 RowBytes, uint64 St
 const uint8* FindFlatFootprintTexel(const uint8* Data, FIntPoint E, uint64 Stride, int32 TexelBytes, const FVector2f (&UV)[4], uint32 Mask)
 {
 	if (!Data || TexelBytes < 1) return nullptr;
-	// The footprints' top left texels, placed as the bilinear read places them.
-	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		if (!(Mask & (1u << I))) continue;
-		const int32 X = FlatFootprintFloor(UV[I].X * float(E.X) - 0.5f), Y = FlatFootprintFloor(UV[I].Y * float(E.Y) - 0.5f);
-		MinX = FMath::Min(MinX, X);
-		MaxX = FMath::Max(MaxX, X);
-		MinY = FMath::Min(MinY, Y);
-		MaxY = FMath::Max(MaxY, Y);
-	}
-	if (MinX == INT32_MAX || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return nullptr;
+	int32 MinX, MinY, MaxX, MaxY;
+	if (!FlatFootprintCorners(E, UV, Mask, MinX, MinY, MaxX, MaxY) || MinX < 0 || MinY < 0 || MaxX - MinX > 1 || MaxY - MinY > 1 || MaxX + 1 >= E.X || MaxY + 1 >= E.Y) return nullptr;
 	const uint8* First = Data + (uint64(MinY) * uint64(E.X) + uint64(MinX)) * Stride;
 	const int32 Columns = MaxX + 2 - MinX, Rows = MaxY + 2 - MinY;
 	// Called once a quad: the common texel sizes compare at a size the compiler knows, in

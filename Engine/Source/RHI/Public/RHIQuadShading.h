@@ -10,6 +10,8 @@
 #include "PixelFormat.h"
 #include "RHIShader.h"
 
+#include <cstdint>
+
 // Pixel P of the quad lies at (x + (P & 1), y + (P >> 1)); In[P] is what the pixel entry would
 // be given there, the derivatives shared by all four. Mask holds the pixels to shade (those the
 // triangle covers; the others are helpers whose interpolants only lend the derivatives). The
@@ -95,6 +97,31 @@ RHI_API void SampleQuadRunToOutputs(const FRHITexture* Texture, const FRHISample
 // The same at a given mip level: Out[P] is SampleLevel(Texture, Sampler, UV[P], Level, Slice).
 RHI_API void SampleLevelQuad(const FRHITexture* Texture, const FRHISamplerState* Sampler, const FVector2f (&UV)[4], float Level, uint32 Mask,
 	FVector4f (&Out)[4], int32 Slice = 0);
+
+// The top left texels of the bilinear footprints of the pixels of Mask, each placed as the bilinear
+// read places it: the truncation of UV x extent - 1/2, one less where it rounded up; a place past
+// the int32 range (or NaN) truncates to INT32_MIN, which no bounds test passes. False where Mask
+// holds none of the four pixels. Inline: the flat-read tests ask it once a quad.
+inline bool FlatFootprintCorners(FIntPoint Extent, const FVector2f (&UV)[4], uint32 Mask, int32& MinX, int32& MinY, int32& MaxX, int32& MaxY)
+{
+	auto Floor = [](float V)
+	{
+		const int32 I = int32(V);
+		return I != INT32_MIN && float(I) > V ? I - 1 : I;
+	};
+	MinX = MinY = INT32_MAX;
+	MaxX = MaxY = INT32_MIN;
+	for (int32 I = 0; I < 4; ++I)
+	{
+		if (!(Mask & (1u << I))) continue;
+		const int32 X = Floor(UV[I].X * float(Extent.X) - 0.5f), Y = Floor(UV[I].Y * float(Extent.Y) - 0.5f);
+		MinX = X < MinX ? X : MinX;
+		MaxX = X > MaxX ? X : MaxX;
+		MinY = Y < MinY ? Y : MinY;
+		MaxY = Y > MaxY ? Y : MaxY;
+	}
+	return MinX != INT32_MAX;
+}
 
 // Copies over flat colour read their source without sampling where every bilinear footprint of
 // the pixels of Mask lies on texels of one value: this finds that texel. Data holds Extent texels
