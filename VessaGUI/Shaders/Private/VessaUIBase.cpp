@@ -1363,54 +1363,88 @@ uint32 MainPSUIBaseQuadAnyElement(const FPixelShaderInput (&In)[4], uint32 Mask,
 	return Kept;
 }
 
-// The plain quad over a single-texel main texture reads the values of the colour, the rows and
-// the clip point alone; their derivatives, the pixels' places and the UV sets are worked out only
-// for the quads that go further.
 // Most quads of a frame are quads of a plain element outside any clip row, on screen, over a
-// single-texel main texture, with nothing to read under them and no gamma: such a quad is the
-// last element seen again (the rows of its covered pixels the very float the draw's setup knows,
-// their block-row sign alike), and takes that path's own operations in a few lines here, pixel
-// by pixel. Any other quad, or a draw not yet set up, goes the whole way.
-uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+// single-texel main texture, with nothing to read under them and no gamma. The draw's setup knows
+// when the last element seen is such a one; this says whether it may be trusted for these bindings.
+inline bool UIBasePlainQuadsReady(const FUIBaseQuadDrawSetup& Setup, const FRHIShaderBindings& Bindings, const FPixelShaderInput& In)
+{
+	return Setup.bPlainQuads && Setup.Draw == RHIShader::GetShadingDrawId() && Setup.Bindings == &Bindings && Setup.Draw != 0
+		&& In.NumInterpolants > UIBaseClipInterpolant;
+}
+
+// Such a quad is the last element seen again (the rows of its covered pixels the very float the
+// draw's setup knows, their block-row sign alike) and takes that path's own operations in a few
+// lines here, pixel by pixel; false, with nothing written, for any other quad.
+[[gnu::always_inline]] inline bool UIBaseShadePlainQuad(const FUIBaseQuadDrawSetup& Setup, const FPixelShaderInput (&In)[4], uint32 Mask,
+	FPixelShaderOutput (&Out)[4], uint32& OutKept)
 {
 #if defined(__SSE2__)
-	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
-	if (Setup.bPlainQuads && Setup.Draw == RHIShader::GetShadingDrawId() && Setup.Bindings == &Bindings && Setup.Draw != 0
-		&& In[0].NumInterpolants > UIBaseClipInterpolant)
+	// A quad along an element's edge or its triangles' shared edge takes the same path for the
+	// pixels it covers: the helpers' rows, read nowhere, may lie past the element's own. Each
+	// pixel's tests in one compare of its lanes, without a branch a pixel: bit 0 its widget row is
+	// the very float (never for NaN), bit 1 its block row is below 0, bit 3 it names a clip row.
+	const uint32 Covered = Mask & 15u;
+	const __m128 Row = _mm_set1_ps(Setup.ElementRowValue), Zero = _mm_setzero_ps(), HalfRow = _mm_set1_ps(0.5f);
+	const __m128 RowLane = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)), BlockLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+	const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+	const int32 Expected = Setup.bElementBlockRow ? 1 : 3;
+	uint32 Other = 0;
+	for (int32 I = 0; I < 4; ++I)
 	{
-		// A quad along an element's edge or its triangles' shared edge takes the same path for the
-		// pixels it covers: the helpers' rows, read nowhere, may lie past the element's own.
-		const uint32 Covered = Mask & 15u;
-		const float Row = Setup.ElementRowValue;
-		const bool bBlockRow = Setup.bElementBlockRow;
-		bool bPlain = Covered != 0;
-		for (int32 I = 0; I < 4; ++I)
-		{
-			const FVector4f& Rows = In[I].Interpolants[3];
-			if (Covered & (1u << I)) bPlain &= Rows.X == Row && !(Rows.Y < 0.f) == bBlockRow && !(In[I].Interpolants[UIBaseClipInterpolant].W > 0.5f);
-		}
-		if (bPlain)
-		{
-			const __m128 Texel = _mm_loadu_ps(&Setup.MainTexel.X);
-			const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-			for (int32 I = 0; I < 4; ++I)
-			{
-				if (!(Covered & (1u << I))) continue;
-				// As UIBasePlainFinished: colour times texel, then premultiplied.
-				const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Texel);
-				const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
-				_mm_storeu_ps(&Out[I].Color[0].X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
-			}
-			return Covered;
-		}
+		const __m128 Rows = _mm_loadu_ps(&In[I].Interpolants[3].X);
+		const __m128 Clip = _mm_loadu_ps(&In[I].Interpolants[UIBaseClipInterpolant].X);
+		const __m128 Tests = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(Rows, Row), RowLane), _mm_and_ps(_mm_cmplt_ps(Rows, Zero), BlockLane)),
+			_mm_and_ps(_mm_cmpgt_ps(Clip, HalfRow), AlphaLane));
+		Other |= uint32(_mm_movemask_ps(Tests) != Expected) << I;
 	}
+	if (!Covered || (Other & Covered)) return false;
+	// The helpers' outputs, made from their own colours, are read nowhere either.
+	const __m128 Texel = _mm_loadu_ps(&Setup.MainTexel.X);
+	for (int32 I = 0; I < 4; ++I)
+	{
+		// As UIBasePlainFinished: colour times texel, then premultiplied.
+		const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Texel);
+		const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
+		_mm_storeu_ps(&Out[I].Color[0].X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
+	}
+	OutKept = Covered;
+	return true;
+#else
+	(void)Setup, (void)In, (void)Mask, (void)Out, (void)OutKept;
+	return false;
 #endif
+}
+
+// The plain quad over a single-texel main texture reads the values of the colour, the rows and
+// the clip point alone; their derivatives, the pixels' places and the UV sets are worked out only
+// for the quads that go further. Any quad the short path turns down, or a draw not yet set up,
+// goes the whole way.
+uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings& Bindings)
+{
+	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
+	uint32 Kept = 0;
+	if (UIBasePlainQuadsReady(Setup, Bindings, In[0]) && UIBaseShadePlainQuad(Setup, In, Mask, Out, Kept)) return Kept;
 	return MainPSUIBaseQuadAnyElement(In, Mask, Out, Bindings);
+}
+
+// A run of one triangle's quads along a row: each quad takes the quad entry's steps, the draw's
+// setup looked up once for the run and again only after a quad that went the whole way, which
+// may have met another element.
+void MainPSUIBaseQuadRun(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& Bindings)
+{
+	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
+	bool bReady = Run.NumQuads > 0 && UIBasePlainQuadsReady(Setup, Bindings, Run.In[0][0]);
+	for (int32 K = 0; K < Run.NumQuads; ++K)
+	{
+		if (bReady && UIBaseShadePlainQuad(Setup, Run.In[K], Run.Mask[K], Run.Out[K], Run.Kept[K])) continue;
+		Run.Kept[K] = MainPSUIBaseQuadAnyElement(Run.In[K], Run.Mask[K], Run.Out[K], Bindings);
+		bReady = UIBasePlainQuadsReady(Setup, Bindings, Run.In[K][0]);
+	}
 }
 
 const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad),
 	RHIShader::RegisterQuadInterpolantReads(&MainPSUIBaseQuad, (1u << 0) | (1u << 3) | (1u << UIBaseClipInterpolant)),
-	RHIShader::RegisterQuadValueReads(&MainPSUIBaseQuad), true);
+	RHIShader::RegisterQuadValueReads(&MainPSUIBaseQuad), RHIShader::RegisterQuadRunFunction(&MainPSUIBaseQuad, &MainPSUIBaseQuadRun), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)
