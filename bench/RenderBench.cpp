@@ -9,6 +9,7 @@
 #include <pixman.h>
 
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -150,12 +151,23 @@ struct FDrawSetup
 	}
 };
 
+// The CPU time of every thread of the process, the workers' included: a draw's cost beside its
+// wall time, which the machine's other load moves far more.
+double ProcessSeconds()
+{
+	timespec T{};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+	return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
 void BM_RHI_10kTexturedAlphaQuads(benchmark::State& State)
 {
 	FDrawSetup Setup(1, true);
 	FRHICommandList RHICmdList;
 	FRHIBlendState* Blend = TStaticBlendState<CW_RGBA, BO_Add, BF_One, BF_InverseSourceAlpha, BO_Add, BF_One, BF_InverseSourceAlpha>::GetRHI();
+	const double CpuStart = ProcessSeconds();
 	for (auto _ : State) Setup.Draw(RHICmdList, Blend);
+	State.counters["process_cpu_ms"] = benchmark::Counter((ProcessSeconds() - CpuStart) * 1e3 / double(FMath::Max<int64>(State.iterations(), 1)));
 	State.SetItemsProcessed(State.iterations() * NumQuads);
 }
 BENCHMARK(BM_RHI_10kTexturedAlphaQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,7 +211,9 @@ void BM_RHI_FullScreenOpaque(benchmark::State& State)
 {
 	FDrawSetup Setup(int32(State.range(0)), false);
 	FRHICommandList RHICmdList;
+	const double CpuStart = ProcessSeconds();
 	for (auto _ : State) Setup.Draw(RHICmdList, TStaticBlendState<>::GetRHI());
+	State.counters["process_cpu_ms"] = benchmark::Counter((ProcessSeconds() - CpuStart) * 1e3 / double(FMath::Max<int64>(State.iterations(), 1)));
 	State.SetBytesProcessed(State.iterations() * int64(Width) * Height * 4 * State.range(0));
 }
 BENCHMARK(BM_RHI_FullScreenOpaque)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
