@@ -976,7 +976,7 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, con
 // The kept pixels of a quad into the one 8-bit, single-sample target. A whole opaque quad is
 // encoded as one: its four words in two stores of two, one per row.
 template <bool bWide = false>
-inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
+[[gnu::always_inline]] inline void WriteQuadFastInline(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
 {
 #if defined(__SSE2__)
 	if (Kept == 15u && W.BlendKind == ETargetBlend::Opaque)
@@ -1014,6 +1014,13 @@ inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out
 #endif
 	for (int32 P = 0; P < 4; ++P)
 		if (Kept & (1u << P)) WritePixelFast(W, Out[P], QX + (P & 1), QY + (P >> 1));
+}
+
+// The same, left for the compiler to place: the quad-by-quad loop weighs it among the rest.
+template <bool bWide = false>
+inline void WriteQuadFast(const FTargetWriter& W, const FPixelShaderOutput (&Out)[4], uint32 Kept, int32 QX, int32 QY)
+{
+	WriteQuadFastInline<bWide>(W, Out, Kept, QX, QY);
 }
 
 // One pixel into the samples of its mask of the one 8-bit multisampled target, as WritePixel
@@ -1343,12 +1350,14 @@ template <bool bWide, bool bSamples>
 	{
 		const uint32 Kept = Scratch.RunKept[K] & RunCovered[K];
 		if constexpr (bSamples) WriteQuadSamplesFast<bWide>(C, RunOut[K], Kept, RunMasks[K], RunX[K], QY);
-		else WriteQuadFast<bWide>(C.Writers[0], RunOut[K], Kept, RunX[K], QY);
+		else WriteQuadFastInline<bWide>(C.Writers[0], RunOut[K], Kept, RunX[K], QY);
 	}
 }
 
-template <bool bWide, bool bSamples>
-[[gnu::always_inline]] inline void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile,
+// bLate: the quad entry is left interpolants to ask for; bRunForm: it has a run form. Both are
+// fixed for the call, and a loop built for each carries none of the other's work in its registers.
+template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
+[[gnu::always_inline]] inline void RasterizeQuadEntryInTileAs(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile,
 	int32 X0, int32 Y0, int32 X1, int32 Y1, bool bTileInside)
 {
 	const int32 N = C.NumInterpolants;
@@ -1397,18 +1406,7 @@ template <bool bWide, bool bSamples>
 	// The quads of the run in the order they were met, each shaded and written as the loop of one
 	// quad at a time would.
 	FLateQuadInterpolants& Late = GLateQuadInterpolants;
-	// Where most quads lately shaded on this thread asked for the rest (text, blocks), they are all
-	// worked out with the others, in the run: asked for one at a time, they would wait on what the
-	// quad loop has just stored. A quad in eight still leaves them out, so that the count follows
-	// the draws as they change.
 	FLateQuadUse& Use = GLateQuadUse;
-	if (Use.Shaded >= 4096)
-	{
-		Use.Shaded /= 2;
-		Use.Completed /= 2;
-	}
-	const bool bMostlyCompleted = Use.Completed * 4 > Use.Shaded && Use.Shaded >= 16;
-	const bool bLate = (C.NumLate || C.bLatePlaces) && !(bMostlyCompleted && (Use.Skipped++ & 7u) != 0);
 	const bool bLatePlaces = bLate && C.bLatePlaces;
 	const int32* const Eager = bLate ? C.EagerInterpolants : GAllInterpolants;
 	const int32 NumEager = bLate ? C.NumEager : N;
@@ -1625,7 +1623,7 @@ template <bool bWide, bool bSamples>
 			if constexpr (bSamples)
 				for (int32 P = 0; P < 4; ++P) RunMasks[NumRun][P] = Masks[P];
 			if (++NumRun < RunQuads) continue;
-			if (C.QuadRunPS)
+			if constexpr (bRunForm)
 			{
 				if (bLate) Use.Shaded += uint32(NumRun);
 				ShadeQuadRunForm<bWide, bSamples>(C, Scratch, RunCovered, RunMasks, RunX, NumRun, QY, bLate);
@@ -1633,14 +1631,42 @@ template <bool bWide, bool bSamples>
 			}
 			else ShadeRun(QY);
 		}
-		if (C.QuadRunPS && NumRun)
+		if constexpr (bRunForm)
 		{
-			if (bLate) Use.Shaded += uint32(NumRun);
-			ShadeQuadRunForm<bWide, bSamples>(C, Scratch, RunCovered, RunMasks, RunX, NumRun, QY, bLate);
-			NumRun = 0;
+			if (NumRun)
+			{
+				if (bLate) Use.Shaded += uint32(NumRun);
+				ShadeQuadRunForm<bWide, bSamples>(C, Scratch, RunCovered, RunMasks, RunX, NumRun, QY, bLate);
+				NumRun = 0;
+			}
 		}
 		else ShadeRun(QY);
 	}
+}
+
+template <bool bWide, bool bSamples>
+[[gnu::always_inline]] inline void RasterizeQuadEntryInTile(const FDrawContext& C, const FSetupTriangle& T, const FTriangleTerms& R, const FIntRect& Tile,
+	int32 X0, int32 Y0, int32 X1, int32 Y1, bool bTileInside)
+{
+	// Where most quads lately shaded on this thread asked for the rest (text, blocks), they are all
+	// worked out with the others, in the run: asked for one at a time, they would wait on what the
+	// quad loop has just stored. A quad in eight still leaves them out, so that the count follows
+	// the draws as they change.
+	FLateQuadUse& Use = GLateQuadUse;
+	if (Use.Shaded >= 4096)
+	{
+		Use.Shaded /= 2;
+		Use.Completed /= 2;
+	}
+	const bool bMostlyCompleted = Use.Completed * 4 > Use.Shaded && Use.Shaded >= 16;
+	const bool bLate = (C.NumLate || C.bLatePlaces) && !(bMostlyCompleted && (Use.Skipped++ & 7u) != 0);
+	if (bLate)
+	{
+		if (C.QuadRunPS) RasterizeQuadEntryInTileAs<bWide, bSamples, true, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+		else RasterizeQuadEntryInTileAs<bWide, bSamples, true, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+	}
+	else if (C.QuadRunPS) RasterizeQuadEntryInTileAs<bWide, bSamples, false, true>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
+	else RasterizeQuadEntryInTileAs<bWide, bSamples, false, false>(C, T, R, Tile, X0, Y0, X1, Y1, bTileInside);
 }
 
 // The loop of four lanes, and of eight built for the processors that have them: the interpolation
