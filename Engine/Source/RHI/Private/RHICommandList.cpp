@@ -2263,8 +2263,10 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 	}
 	else
 		for (uint32 I = 0; I < NumIndices; ++I) Indices[I] = I;
-	uint32 MaxIndex = 0;
-	for (uint32 V : Indices) MaxIndex = FMath::Max(MaxIndex, V);
+	// Without indices the last corner is the largest.
+	uint32 MaxIndex = IndexBuffer ? 0u : NumIndices - 1;
+	if (IndexBuffer)
+		for (uint32 V : Indices) MaxIndex = FMath::Max(MaxIndex, V);
 	(void)NumVertices;
 
 	// A large draw's set-up is split among the workers in runs of primitives. A list drawn without
@@ -2305,8 +2307,12 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 					if (Offset + ElementBytes(E.Type) > Stream.Buffer->GetSize()) continue;
 					In.Attributes[E.AttributeIndex] = FetchAttribute(E.Type, Stream.Buffer->GetData() + Offset);
 				}
+			// Reset where it lies: assigning a fresh output builds it aside and copies it over,
+			// twice the stores for the same bytes.
 			FVertexShaderOutput& Out = S.VertexOutputs[Idx];
-			Out = FVertexShaderOutput();
+			Out.Position = FVector4f(0, 0, 0, 1);
+			for (FVector4f& I : Out.Interpolants) I = FVector4f(0, 0, 0, 1);
+			Out.NumInterpolants = 0;
 			VS->Function(In, Out, VSBindings);
 			Out.NumInterpolants = FMath::Clamp(Out.NumInterpolants, 0, MaxShaderInterpolants);
 		};

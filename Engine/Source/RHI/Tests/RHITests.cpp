@@ -513,6 +513,61 @@ TEST(RHIRasterizer, InterpolationIsPerspectiveCorrect)
 	EXPECT_NEAR(T->ReadTexel(0, 1).R, (0.0625f / 3) / (0.9375f + 0.0625f / 3), 1e-4f);
 }
 
+namespace
+{
+// Positions alone, as ClipVS reads them; the red one writes its interpolant, the blank one only counts it.
+void RHITestRedInterpolantVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Position = In.Attributes[0];
+	Out.Interpolants[0] = FVector4f(1.f, 0.f, 0.f, 0.5f);
+	Out.NumInterpolants = 1;
+}
+
+void RHITestBlankInterpolantVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Position = In.Attributes[0];
+	Out.NumInterpolants = 1;
+}
+}
+
+TEST(RHIRasterizer, AnInterpolantTheVertexShaderLeavesUnwrittenReadsAsTheDefaultInEveryDraw)
+{
+	// The outputs are kept from draw to draw: the blank shader's draw after the red one's must find
+	// them as a fresh output has them, (0, 0, 0, 1), not as the red draw left them.
+	FTextureRHIRef T = MakeTarget(4, 4, PF_A32B32G32R32F, FLinearColor(0, 0, 0, 0));
+	const FVector4f V[] = {FVector4f(-1, 1, 0.5f, 1), FVector4f(1, 1, 0.5f, 1), FVector4f(1, -1, 0.5f, 1), FVector4f(-1, 1, 0.5f, 1), FVector4f(1, -1, 0.5f, 1),
+		FVector4f(-1, -1, 0.5f, 1)};
+	FRHIResourceCreateInfo Info(TEXT("Blank"), V, sizeof(V));
+	FBufferRHIRef VB = RHICreateVertexBuffer(sizeof(V), BUF_Static, Info);
+	FVertexDeclarationElementList E;
+	E.Add(FVertexElement(0, 0, VET_Float4, 0, sizeof(FVector4f)));
+	FVertexDeclarationRHIRef Decl = RHICreateVertexDeclaration(E);
+	FVertexShaderRHIRef Red = RHICreateVertexShader(&RHITestRedInterpolantVS, TEXT("RedVS"));
+	FVertexShaderRHIRef Blank = RHICreateVertexShader(&RHITestBlankInterpolantVS, TEXT("BlankVS"));
+	FPixelShaderRHIRef PS = RHICreatePixelShader(&ColorPS, TEXT("ColorPS"));
+	FRHICommandList RHICmdList;
+	RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Blank"));
+	for (FRHIVertexShader* VS : {Red.GetReference(), Blank.GetReference()})
+	{
+		FGraphicsPipelineStateInitializer PSO;
+		RHICmdList.ApplyCachedRenderTargets(PSO);
+		PSO.BoundShaderState = {Decl, VS, PS};
+		SetGraphicsPipelineState(RHICmdList, PSO);
+		RHICmdList.SetStreamSource(0, VB, 0);
+		RHICmdList.DrawPrimitive(0, 2, 1);
+		if (VS == Red.GetReference())
+		{
+			EXPECT_EQ(T->ReadTexel(1, 2), FLinearColor(1.f, 0.f, 0.f, 0.5f));
+		}
+	}
+	RHICmdList.EndRenderPass();
+	for (int32 Y = 0; Y < 4; ++Y)
+		for (int32 X = 0; X < 4; ++X)
+		{
+			EXPECT_EQ(T->ReadTexel(X, Y), FLinearColor(0.f, 0.f, 0.f, 1.f)) << X << ", " << Y;
+		}
+}
+
 TEST(RHIRasterizer, AFullHDFrameCoversEveryPixelOnceAcrossTiles)
 {
 	// Additive quads meeting on edges that are not tile-aligned, each adding a quarter: every
