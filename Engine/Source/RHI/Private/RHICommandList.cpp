@@ -16,6 +16,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -243,6 +244,9 @@ struct FRHICommandList::FState
 	std::vector<FSetupRun> SetupRuns;
 	// Per run and tile: the run's count of triangles binned to the tile, then the place of its first.
 	std::vector<int32> RunTileSlots;
+	// Per run and tile: the pixels of the run's triangle boxes within the tile; per tile, the sum.
+	std::vector<int32> RunTileWork;
+	std::vector<int64> TileWork;
 	std::vector<uint32> Indices;
 	// Triangles binned by tile: the tiles' first entries into one list of triangle indices.
 	std::vector<int32> TileStart;
@@ -2549,20 +2553,33 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			OutY0 = FMath::Clamp((T.MinY - TY0) / TileSize, 0, TilesY - 1);
 			OutY1 = FMath::Clamp((T.MaxY - TY0) / TileSize, 0, TilesY - 1);
 		};
+		// The pixels of [Min, Max] within tile column (bX) or row Index: a triangle's share of a
+		// tile's work is the part of its box inside the tile.
+		auto TileOverlap = [TX0, TY0](int32 Min, int32 Max, int32 bX, int32 Index) {
+			const int32 Start = (bX ? TX0 : TY0) + Index * TileSize;
+			return FMath::Max(0, FMath::Min(Max + 1, Start + TileSize) - FMath::Max(Min, Start));
+		};
 		if (bParallelSetUp)
 		{
 			// Each run copies its lists into the draw's and counts its triangles by tile; the
 			// counts set each run's place in every tile's list, in the runs' order, and each run
 			// then bins its own triangles there: a tile's list keeps the draw's order.
-			if (bParallelTiles) S.RunTileSlots.assign(size_t(NumSetupRuns) * size_t(NumTiles), 0);
+			if (bParallelTiles)
+			{
+				S.RunTileSlots.assign(size_t(NumSetupRuns) * size_t(NumTiles), 0);
+				S.RunTileWork.assign(size_t(NumSetupRuns) * size_t(NumTiles), 0);
+			}
 			int32* const Slots = S.RunTileSlots.data();
+			int32* const RunWork = S.RunTileWork.data();
 			FSetupTriangle* const Triangles = S.Triangles.data();
 			FVector4f* const Interpolants = S.Interpolants.data();
-			ParallelFor(TEXT("RHITriangleLists"), NumSetupRuns, 1, [&TileRange, SetupRuns, Triangles, Interpolants, Slots, NumTiles, TilesX, bParallelTiles](int32 Run) {
+			ParallelFor(TEXT("RHITriangleLists"), NumSetupRuns, 1,
+				[&TileRange, &TileOverlap, SetupRuns, Triangles, Interpolants, Slots, RunWork, NumTiles, TilesX, bParallelTiles](int32 Run) {
 				const FState::FSetupRun& R = SetupRuns[Run];
 				const int32 Offset = int32(R.FirstInterpolant);
 				FSetupTriangle* Out = Triangles + R.FirstTriangle;
 				int32* Counts = Slots + size_t(Run) * size_t(NumTiles);
+				int32* Work = RunWork + size_t(Run) * size_t(NumTiles);
 				for (const FSetupTriangle& In : R.Triangles)
 				{
 					FSetupTriangle& T = *Out++;
@@ -2572,7 +2589,14 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 					int32 BX0, BY0, BX1, BY1;
 					TileRange(T, BX0, BY0, BX1, BY1);
 					for (int32 Y = BY0; Y <= BY1; ++Y)
-						for (int32 X = BX0; X <= BX1; ++X) Counts[Y * TilesX + X]++;
+					{
+						const int32 Rows = TileOverlap(T.MinY, T.MaxY, 0, Y);
+						for (int32 X = BX0; X <= BX1; ++X)
+						{
+							Counts[Y * TilesX + X]++;
+							Work[Y * TilesX + X] += Rows * TileOverlap(T.MinX, T.MaxX, 1, X);
+						}
+					}
 				}
 				if (!R.Interpolants.empty()) std::memcpy(Interpolants + R.FirstInterpolant, R.Interpolants.data(), R.Interpolants.size() * sizeof(FVector4f));
 			});
@@ -2592,6 +2616,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			// Each tile's list starts after the ones before it; within it each run's part after the
 			// runs before it. The slots turn from counts into those places.
 			int32 Next = 0;
+			S.TileWork.assign(size_t(NumTiles), 0);
 			for (int32 I = 0; I < NumTiles; ++I)
 			{
 				S.TileStart[size_t(I)] = Next;
@@ -2601,6 +2626,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 					const int32 Count = Slot;
 					Slot = Next;
 					Next += Count;
+					S.TileWork[size_t(I)] += S.RunTileWork[size_t(Run) * size_t(NumTiles) + size_t(I)];
 				}
 			}
 			S.TileStart[size_t(NumTiles)] = Next;
@@ -2626,12 +2652,20 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		}
 		else
 		{
+			S.TileWork.assign(size_t(NumTiles), 0);
 			for (const FSetupTriangle& T : S.Triangles)
 			{
 				int32 BX0, BY0, BX1, BY1;
 				TileRange(T, BX0, BY0, BX1, BY1);
 				for (int32 Y = BY0; Y <= BY1; ++Y)
-					for (int32 X = BX0; X <= BX1; ++X) S.TileStart[size_t(Y * TilesX + X) + 1]++;
+				{
+					const int32 Rows = TileOverlap(T.MinY, T.MaxY, 0, Y);
+					for (int32 X = BX0; X <= BX1; ++X)
+					{
+						S.TileStart[size_t(Y * TilesX + X) + 1]++;
+						S.TileWork[size_t(Y * TilesX + X)] += int64(Rows) * TileOverlap(T.MinX, T.MaxX, 1, X);
+					}
+				}
 			}
 			for (int32 I = 0; I < NumTiles; ++I) S.TileStart[size_t(I) + 1] += S.TileStart[size_t(I)];
 			S.TileTriangles.resize(size_t(S.TileStart[size_t(NumTiles)]));
@@ -2647,6 +2681,21 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 			Fill.clear();
 			for (int32 I = 0; I < NumTiles; ++I)
 				if (S.TileStart[size_t(I) + 1] > S.TileStart[size_t(I)]) Fill.push_back(I);
+		}
+		// The heavier tiles go first: the last tiles taken, which decide when the draw ends, are
+		// then the lighter ones, and the lanes finish close together. The tiles are ranked in
+		// quarters of the heaviest's work, each quarter in the grid's order, which keeps a lane's
+		// neighbouring tiles (and their triangles) together. Tiles own their pixels, so the order
+		// they are drawn in changes nothing drawn.
+		{
+			const int64* TileWork = S.TileWork.data();
+			int64 Heaviest = 0;
+			for (int32 I : S.ActiveTiles) Heaviest = FMath::Max(Heaviest, TileWork[I]);
+			auto Rank = [TileWork, Heaviest](int32 I) { return TileWork[I] * 4 / (Heaviest + 1); };
+			std::sort(S.ActiveTiles.begin(), S.ActiveTiles.end(), [&Rank](int32 A, int32 B) {
+				const int64 RA = Rank(A), RB = Rank(B);
+				return RA != RB ? RA > RB : A < B;
+			});
 		}
 		const int32* Binned = S.TileTriangles.data();
 		const int32* Starts = S.TileStart.data();
