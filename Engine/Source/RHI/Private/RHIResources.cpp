@@ -94,6 +94,10 @@ void FRHITexture::Fill(const FLinearColor& Value, int32 Mip, int32 Slice, const 
 	uint8 Texel[16];
 	UE::PixelFormat::EncodeTexel(Desc.Format, Value, Texel, IsSRGB());
 	if (R.Width() <= 0 || R.Height() <= 0) return;
+	// Render targets are cleared every frame and often nothing is drawn into them in between: the
+	// bytes are then already the clear's.
+	const bool bWhole = Subresources.Num() == 1 && R == FIntRect(0, 0, E.X, E.Y) && Bpp <= sizeof(UniformTexel);
+	if (bWhole && bUniformKnown.load(std::memory_order_acquire) && std::memcmp(UniformTexel, Texel, Bpp) == 0) return;
 	// The first row texel by texel, then every row as a copy of it.
 	uint8* First = GetSamplePtr(R.Min.X, R.Min.Y, Mip, Slice, 0);
 	const size_t RowBytes = size_t(R.Width()) * Desc.NumSamples * Bpp;
@@ -103,6 +107,11 @@ void FRHITexture::Fill(const FLinearColor& Value, int32 Mip, int32 Slice, const 
 	else
 		for (size_t Offset = 0; Offset < RowBytes; Offset += Bpp) std::memcpy(First + Offset, Texel, Bpp);
 	for (int32 Y = R.Min.Y + 1; Y < R.Max.Y; ++Y) std::memcpy(GetSamplePtr(R.Min.X, Y, Mip, Slice, 0), First, RowBytes);
+	if (bWhole)
+	{
+		std::memcpy(UniformTexel, Texel, Bpp);
+		bUniformKnown.store(true, std::memory_order_release);
+	}
 }
 
 FRHITextureReference::FRHITextureReference()
@@ -294,7 +303,7 @@ bool RHICopyTexture(FRHITexture* Source, FRHITexture* Dest, const FRHICopyTextur
 			const int32 Rows = (Size.Y + PF.BlockSizeY - 1) / PF.BlockSizeY;
 			for (int32 R = 0; R < Rows; ++R)
 			{
-				const uint8* Src = Source->GetMipData(SrcMip, SrcSlice) + uint64(SrcPos.Y / PF.BlockSizeY + R) * SrcPitch
+				const uint8* Src = static_cast<const FRHITexture*>(Source)->GetMipData(SrcMip, SrcSlice) + uint64(SrcPos.Y / PF.BlockSizeY + R) * SrcPitch
 					+ uint64(SrcPos.X / PF.BlockSizeX) * PF.BlockBytes * S.NumSamples;
 				uint8* Dst = Dest->GetMipData(DstMip, DstSlice) + uint64(DstPos.Y / PF.BlockSizeY + R) * DstPitch
 					+ uint64(DstPos.X / PF.BlockSizeX) * PF.BlockBytes * D.NumSamples;
@@ -330,7 +339,7 @@ bool RHIReadSurfaceData(FRHITexture* Texture, FIntRect Rect, TArray<FColor>& Out
 	for (int32 Y = Rect.Min.Y; Y < Rect.Max.Y; ++Y)
 		for (int32 X = Rect.Min.X; X < Rect.Max.X; ++X)
 		{
-			const uint8* T = Texture->GetSamplePtr(X, Y, int32(Flags.MipLevel), int32(Flags.ArrayIndex), 0);
+			const uint8* T = static_cast<const FRHITexture*>(Texture)->GetSamplePtr(X, Y, int32(Flags.MipLevel), int32(Flags.ArrayIndex), 0);
 			switch (Format)
 			{
 			case PF_B8G8R8A8: OutData.Add(FColor(T[2], T[1], T[0], T[3])); break;

@@ -182,8 +182,13 @@ public:
 	RHI_API uint32 GetMipPitch(int32 Mip) const;
 	RHI_API uint64 GetMipBytes(int32 Mip) const;
 	// The texels of (slice, mip): every row of blocks, and with samples each texel holds all of
-	// its samples one after the other.
-	uint8* GetMipData(int32 Mip, int32 Slice = 0) { return Subresources[Slice * Desc.NumMips + Mip].data(); }
+	// its samples one after the other. Handing the bytes out to be written forgets what the
+	// texture is known to hold.
+	uint8* GetMipData(int32 Mip, int32 Slice = 0)
+	{
+		if (bUniformKnown.load(std::memory_order_relaxed)) bUniformKnown.store(false, std::memory_order_relaxed);
+		return Subresources[Slice * Desc.NumMips + Mip].data();
+	}
 	const uint8* GetMipData(int32 Mip, int32 Slice = 0) const { return Subresources[Slice * Desc.NumMips + Mip].data(); }
 	uint64 GetTotalBytes() const;
 
@@ -198,16 +203,23 @@ public:
 	}
 	const uint8* GetSamplePtr(int32 X, int32 Y, int32 Mip, int32 Slice, int32 Sample) const
 	{
-		return const_cast<FRHITexture*>(this)->GetSamplePtr(X, Y, Mip, Slice, Sample);
+		const FIntPoint E = Desc.GetMipExtent(Mip);
+		return GetMipData(Mip, Slice) + (uint64(Y * E.X + X) * Desc.NumSamples + Sample) * GetBytesPerTexel();
 	}
 
-	// Fills every sample of a region of one subresource with a value.
+	// Fills every sample of a region of one subresource with a value. Filling a texture that is
+	// known to hold that value already writes nothing.
 	RHI_API void Fill(const FLinearColor& Value, int32 Mip = 0, int32 Slice = 0, const FIntRect* Rect = nullptr);
+	// The bytes every texel (and sample) holds, when the texture has one subresource, was last
+	// filled whole and has not handed its bytes out to be written since; null otherwise.
+	const uint8* GetKnownUniformTexel() const { return bUniformKnown.load(std::memory_order_acquire) ? UniformTexel : nullptr; }
 
 private:
 	FRHITextureDesc Desc;
 	FString Name;
 	TArray<std::vector<uint8>> Subresources;
+	std::atomic<bool> bUniformKnown{false};
+	uint8 UniformTexel[16] = {};
 };
 // A stable handle whose target can change: holders keep the handle while the texture behind
 // it is replaced. Reads and draws through it reach the current target (a 1x1 black texel when

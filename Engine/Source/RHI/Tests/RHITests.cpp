@@ -99,6 +99,88 @@ TEST(RHITexture, CopyIntoSliceAndLimits)
 	EXPECT_FALSE(RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Samples"), 4, 4, PF_R8).SetNumSamples(3)).IsValid());
 }
 
+// A clear of a target that already holds its clear value may write nothing, so every way of
+// writing a texture's bytes must make the next clear write them again: the bytes after it are
+// compared with a texture only ever cleared.
+TEST(RHITexture, AClearAfterAnyWriteLeavesOnlyTheClearValue)
+{
+	RHIInit();
+	const FLinearColor Clear(0.25f, 0.5f, 0.75f, 1.f), Other(1.f, 0.f, 0.f, 1.f);
+	struct FWriter
+	{
+		const char* Name;
+		void (*Write)(FRHITexture& T, const FLinearColor& Other);
+	} Writers[] = {
+		{"a texel written", [](FRHITexture& T, const FLinearColor& O) { T.WriteTexel(5, 7, O); }},
+		{"a sample's bytes", [](FRHITexture& T, const FLinearColor&) { *T.GetSamplePtr(3, 2, 0, 0, T.GetNumSamples() - 1) ^= 0x40; }},
+		{"the mip's bytes", [](FRHITexture& T, const FLinearColor&) { T.GetMipData(0)[T.GetMipBytes(0) * T.GetNumSamples() - 1] ^= 0x40; }},
+		{"a part filled", [](FRHITexture& T, const FLinearColor& O) {
+			 const FIntRect R(2, 3, 9, 4);
+			 T.Fill(O, 0, 0, &R);
+		 }},
+		{"a whole fill of another value", [](FRHITexture& T, const FLinearColor& O) { T.Fill(O); }},
+		{"a region updated", [](FRHITexture& T, const FLinearColor&) {
+			 if (T.GetNumSamples() > 1) return T.WriteTexel(0, 0, FLinearColor::White);
+			 std::vector<uint8> Source(T.GetMipPitch(0) * 2, 0x3c);
+			 RHIUpdateTexture2D(&T, 0, FUpdateTextureRegion2D(4, 10, 0, 0, 6, 2), T.GetMipPitch(0), Source.data());
+		 }},
+		{"a lock written", [](FRHITexture& T, const FLinearColor&) {
+			 if (T.GetNumSamples() > 1) return T.WriteTexel(1, 1, FLinearColor::White);
+			 uint32 Stride = 0;
+			 static_cast<uint8*>(RHILockTexture2D(&T, 0, RLM_WriteOnly, Stride))[Stride + 2] ^= 0x40;
+		 }},
+		{"a copy into it", [](FRHITexture& T, const FLinearColor& O) {
+			 FTextureRHIRef Source = MakeTarget(8, 8, T.GetFormat(), O, int32(T.GetNumSamples()));
+			 FRHICopyTextureInfo Info;
+			 Info.DestPosition = FIntVector(20, 10, 0);
+			 RHICopyTexture(Source, &T, Info);
+		 }},
+		{"a draw into it", [](FRHITexture& T, const FLinearColor&) {
+			 FRHICommandList RHICmdList;
+			 RHICmdList.BeginRenderPass(FRHIRenderPassInfo(&T, ERenderTargetActions::Load_Store), TEXT("Draw"));
+			 std::vector<FVertex> V;
+			 FQuadDrawer::AddQuad(V, 10.f, 5.f, 20.5f, 12.5f, FColor(10, 200, 30, 255));
+			 FQuadDrawer().Draw(RHICmdList, V, TStaticBlendState<>::GetRHI());
+			 RHICmdList.EndRenderPass();
+		 }},
+	};
+	struct FTarget
+	{
+		EPixelFormat Format;
+		int32 Samples;
+	} Targets[] = {{PF_FloatRGBA, 1}, {PF_B8G8R8A8, 4}};
+	for (const FTarget& Target : Targets)
+	{
+		FTextureRHIRef Cleared = MakeTarget(37, 23, Target.Format, Clear, Target.Samples);
+		const uint64 Bytes = Cleared->GetMipBytes(0) * Cleared->GetNumSamples();
+		const uint8* Expected = static_cast<const FRHITexture&>(*Cleared).GetMipData(0);
+		for (const FWriter& W : Writers)
+		{
+			FTextureRHIRef T = MakeTarget(37, 23, Target.Format, Clear, Target.Samples);
+			FRHICommandList RHICmdList;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Clear"));
+			RHICmdList.EndRenderPass();
+			// Reading the bytes keeps them known.
+			EXPECT_NE(T->ReadTexel(1, 1), Other);
+			const FRHITexture& Read = *T;
+			EXPECT_EQ(Read.GetMipData(0)[0], Expected[0]);
+			EXPECT_NE(T->GetKnownUniformTexel(), nullptr) << W.Name;
+			W.Write(*T, Other);
+			EXPECT_NE(std::memcmp(Read.GetMipData(0), Expected, Bytes), 0) << W.Name;
+			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Clear"));
+			RHICmdList.EndRenderPass();
+			EXPECT_EQ(std::memcmp(Read.GetMipData(0), Expected, Bytes), 0) << W.Name << " " << Target.Samples;
+		}
+	}
+	// A texture of more than one subresource: a fill of one mip must not stand for the others.
+	FTextureRHIRef Mips = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("Mips"), 8, 8, PF_R8G8B8A8).SetNumMips(2));
+	Mips->Fill(Clear, 1);
+	Mips->Fill(Clear, 0);
+	Mips->WriteTexel(1, 1, Other, 1);
+	Mips->Fill(Clear, 1);
+	EXPECT_EQ(Mips->ReadTexel(1, 1, 1), Mips->ReadTexel(0, 0, 0));
+}
+
 TEST(RHIBuffer, ZeroSizeIsRefusedAndReferencesCount)
 {
 	FRHIResourceCreateInfo Info(TEXT("Empty"));

@@ -249,11 +249,15 @@ bool SceneCopyFlatRegion(const FRHITexture* Texture, const FIntRect& Rect, float
 		std::memcpy(&Word, Data + (uint64(Y) * uint64(E.X) + uint64(X)) * Stride, 8);
 		return Word;
 	};
-	const uint64 Value = WordAt(X0, Y0);
+	// A scene nothing was drawn into since its clear holds the clear's value everywhere.
+	const uint8* Uniform = Texture->GetKnownUniformTexel();
+	uint64 Value = 0;
+	if (Uniform) std::memcpy(&Value, Uniform, 8);
+	else Value = WordAt(X0, Y0);
 	FVector4f Kept;
 	if (!RHIShader::BlendKeptTexelValue(PF_FloatRGBA, false, reinterpret_cast<const uint8*>(&Value), Kept)) return false;
 	int32 MinX = INT32_MAX, MinY = INT32_MAX, MaxX = INT32_MIN, MaxY = INT32_MIN;
-	for (int32 Y = Y0; Y < Y1; ++Y)
+	for (int32 Y = Y0; Y < Y1 && !Uniform; ++Y)
 	{
 		int32 First = X0;
 		while (First < X1 && WordAt(First, Y) == Value) ++First;

@@ -363,3 +363,30 @@ TEST_F(SceneRendererTest, TheSceneCopyDrawsTheSameBytesByQuadsAsPixelByPixel)
 		SetUp();
 	}
 }
+
+// The scene textures come back from the pool each frame holding the last frame's bytes: a frame
+// that draws nothing after frames that drew must still show only the background, and a far quad
+// must not be hidden by the depth of a near one that has gone.
+TEST_F(SceneRendererTest, FramesThatDrawLessThanTheFrameBeforeShowOnlyWhatTheyDraw)
+{
+	UTestQuadComponent* Near = AddQuad(FVector(100, 0, 0), 25.f, MakeMaterial(FLinearColor(1, 0, 0, 1), BLEND_Opaque));
+	UTestQuadComponent* Far = AddQuad(FVector(200, 0, 0), 100.f, MakeMaterial(FLinearColor(0, 1, 0, 1), BLEND_Opaque));
+	const FColor Red(255, 0, 0, 255), Green(0, 255, 0, 255), Black(0, 0, 0, 255);
+	EXPECT_EQ(At(Frame(), 16, 16), Red);
+	Near->SetWorldLocation(FVector(-100, 0, 0));	// behind the players
+	const TArray<FColor> FarOnly = Frame();
+	EXPECT_EQ(At(FarOnly, 16, 16), Green);
+	EXPECT_EQ(At(FarOnly, 32 + 16, 16), Green);
+	EXPECT_EQ(At(FarOnly, 1, 1), Black);
+	Far->SetWorldLocation(FVector(-200, 0, 0));
+	for (int32 Repeat = 0; Repeat < 2; ++Repeat)
+	{
+		const TArray<FColor> Empty = Frame();
+		ASSERT_EQ(Empty.Num(), 64 * 32);
+		int32 NotBlack = 0;
+		for (const FColor& C : Empty) NotBlack += C != Black;
+		EXPECT_EQ(NotBlack, 0) << Repeat;
+	}
+	Near->SetWorldLocation(FVector(100, 0, 0));
+	EXPECT_EQ(At(Frame(), 16, 16), Red);
+}
