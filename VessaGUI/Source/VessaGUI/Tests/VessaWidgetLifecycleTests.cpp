@@ -1,6 +1,7 @@
 #include "VessaWidgetTestTypes.h"
 #include "Core/VessaUISettings.h"
 #include "UObject/ScriptClass.h"
+#include "UObject/UnrealType.h"
 #include "Engine/World.h"
 #include "Components/ActorComponent.h"
 #include "Core/VessaUIInputServices.h"
@@ -172,6 +173,101 @@ TEST(VessaWidgetLifecycle, AWidgetMovedBelowALaterListedOneStillEndsWithTheSubtr
 		SCOPED_TRACE(TCHAR_TO_UTF8(*W->GetDisplayName()));
 		EXPECT_EQ(W->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
 		EXPECT_FALSE(IsValid(W));
+	}
+}
+
+// Handlers run widget by widget in the order of a depth-first walk: each widget before its
+// children, and a widget's whole subtree before its next sibling. The tree is one where a
+// walk level by level would reach them in another order.
+TEST(VessaWidgetLifecycle, HandlersRunDepthFirstWhateverTheTreesShape)
+{
+	struct FNode
+	{
+		const TCHAR* Name;
+		int32 Parent;
+	};
+	// Listed depth first; parents by their place in the table.
+	const FNode Tree[] = {
+		{TEXT("Root"), -1}, {TEXT("A"), 0}, {TEXT("A1"), 1}, {TEXT("A1a"), 2}, {TEXT("A2"), 1},
+		{TEXT("B"), 0}, {TEXT("B1"), 5}, {TEXT("C"), 0}, {TEXT("C1"), 7}, {TEXT("C1a"), 8}, {TEXT("C1b"), 8},
+	};
+	TArray<UVessaWidget*> Widgets;
+	for (const FNode& Node : Tree)
+	{
+		UVessaWidget* W = MakeWidget(nullptr, Node.Name);
+		W->AddComponent<UTestBehaviour>();
+		if (Node.Parent >= 0)
+		{
+			Widgets[Node.Parent]->AddChild(W);
+		}
+		Widgets.Add(W);
+	}
+	StartTree(Widgets[0]);
+	Journal().Reset();
+
+	Widgets[0]->DestroyWidget();
+	for (const TCHAR* Event : {TEXT(":OnDisable"), TEXT(":OnDestroy"), TEXT(":OnUnregister")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Event));
+		TArray<FString> Expected;
+		for (const FNode& Node : Tree)
+		{
+			Expected.Add(FString(Node.Name) + Event);
+		}
+		TArray<FString> Seen;
+		for (const FString& Entry : Journal())
+		{
+			if (Entry.EndsWith(Event))
+			{
+				Seen.Add(Entry);
+			}
+		}
+		EXPECT_EQ(Seen, Expected);
+	}
+	for (UVessaWidget* W : Widgets)
+	{
+		EXPECT_EQ(W->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*W->GetDisplayName());
+	}
+}
+
+// A children list read from data may name a widget that already has its place elsewhere in the
+// tree. Each widget is still torn down once, where a depth-first walk first meets it: here X
+// under A1, before B, whose list names it too and is nearer the root.
+TEST(VessaWidgetLifecycle, AWidgetNamedTwiceInTheTreeIsTornDownOnceWhereTheWalkFirstMeetsIt)
+{
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* A = MakeWidget(nullptr, TEXT("A"));
+	UVessaWidget* A1 = MakeWidget(nullptr, TEXT("A1"));
+	UVessaWidget* X = MakeWidget(nullptr, TEXT("X"));
+	UVessaWidget* B = MakeWidget(nullptr, TEXT("B"));
+	Root->AddChild(A);
+	A->AddChild(A1);
+	A1->AddChild(X);
+	Root->AddChild(B);
+	for (UVessaWidget* W : {Root, A, A1, X, B})
+	{
+		W->AddComponent<UTestBehaviour>();
+	}
+	StartTree(Root);
+	FProperty* ChildrenProperty = UVessaWidget::StaticClass()->FindPropertyByName(FName(TEXT("Children")));
+	ASSERT_NE(ChildrenProperty, nullptr);
+	ChildrenProperty->ContainerPtrToValuePtr<TArray<TObjectPtr<UVessaWidget>>>(B)->Add(X);
+	Journal().Reset();
+
+	Root->DestroyWidget();
+	const TArray<FString> Expected = {TEXT("Root:OnDisable"), TEXT("A:OnDisable"), TEXT("A1:OnDisable"), TEXT("X:OnDisable"), TEXT("B:OnDisable")};
+	TArray<FString> Seen;
+	for (const FString& Entry : Journal())
+	{
+		if (Entry.EndsWith(TEXT(":OnDisable")))
+		{
+			Seen.Add(Entry);
+		}
+	}
+	EXPECT_EQ(Seen, Expected);
+	for (UVessaWidget* W : {Root, A, A1, X, B})
+	{
+		EXPECT_EQ(W->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*W->GetDisplayName());
 	}
 }
 

@@ -455,6 +455,17 @@ public:
 		Stamp = Listed;
 		return true;
 	}
+	// Takes back an Add: the widget reads as never offered.
+	void Unlist(UVessaWidget* Widget)
+	{
+		const int32 Index = Table ? Widget->GetUniqueID() : INDEX_NONE;
+		if (Index < 0)
+		{
+			Nested.Remove(Widget);
+			return;
+		}
+		Slot(Index) = 0;
+	}
 	// Whether Widget is Root or below it. Asked of the listed widgets parents first, with the
 	// tree standing still: a widget whose parent was found inside is inside too, and only the
 	// others walk their parent chain.
@@ -487,6 +498,19 @@ private:
 	TSet<UVessaWidget*> Nested;
 };
 }
+}
+
+namespace
+{
+// The collector's room for a breadth-first walk, kept between teardowns so that a large tree's
+// walk does not allocate it afresh each time.
+struct FBreadthScratch
+{
+	TArray<UVessaWidget*> Queue;
+	TArray<int32> RunEnd;
+	TArray<int32> Places;
+};
+thread_local FBreadthScratch BreadthScratch;
 }
 
 void UVessaWidget::DestroyWidget()
@@ -557,9 +581,137 @@ void UVessaWidget::DestroyWidget()
 				Once(Widget->Children[Index]);
 			}
 		}
+		// The same list as Once(Root), made breadth first. Walking depth first, each widget's
+		// children are read right after they are asked for, before the reads arrive; breadth
+		// first, the widgets a walk reaches next are known far ahead, and the depth-first order
+		// is rebuilt from each widget's run of children. Only a tree is walked so: on meeting a
+		// widget twice, what was listed is taken back and Once walks instead.
+		void Breadth(UVessaWidget* Root)
+		{
+			if (!Root || Root->HasAnyFlags(RF_FinishDestroyed) || !Visited.Add(Root))
+			{
+				return;
+			}
+			// Taken out of the thread's room for the walk: each use of a thread-local in a shared
+			// library is a call.
+			FBreadthScratch& S = BreadthScratch;
+			TArray<UVessaWidget*> Queue = std::move(S.Queue);
+			TArray<int32> RunEnd = std::move(S.RunEnd);
+			TArray<int32> Places = std::move(S.Places);
+			Queue.Reset();
+			RunEnd.Reset();
+			Places.Reset();
+			Queue.Add(Root);
+			// Three steps ahead: a widget's own fields, then its children's list, then the
+			// children themselves, each step once the one before it has arrived.
+			constexpr int32 FieldsAhead = 24;
+			constexpr int32 ListAhead = 12;
+			constexpr int32 ChildrenAhead = 6;
+			bool bTree = true;
+			for (int32 At = 0; At < Queue.Num() && bTree; ++At)
+			{
+				if (At + FieldsAhead < Queue.Num())
+				{
+					const UVessaWidget* Ahead = Queue[At + FieldsAhead];
+					__builtin_prefetch(&Ahead->Children, 0, 3);
+					__builtin_prefetch(&Ahead->bChildrenUnsorted, 0, 3);
+				}
+				if (At + ListAhead < Queue.Num())
+				{
+					const UVessaWidget* Ahead = Queue[At + ListAhead];
+					const int32 Num = Ahead->Children.Num();
+					const char* Data = reinterpret_cast<const char*>(Ahead->Children.GetData());
+					for (int32 Offset = 0; Offset < Num * int32(sizeof(void*)); Offset += 64)
+					{
+						__builtin_prefetch(Data + Offset, 0, 3);
+					}
+				}
+				if (At + ChildrenAhead < Queue.Num())
+				{
+					const UVessaWidget* Ahead = Queue[At + ChildrenAhead];
+					for (const UVessaWidget* Child : Ahead->Children)
+					{
+						if (Child)
+						{
+							__builtin_prefetch(Child, 0, 3);
+						}
+					}
+				}
+				UVessaWidget* Widget = Queue[At];
+				if (Widget->bChildrenUnsorted)
+				{
+					Widget->EnsureChildrenSorted();
+				}
+				for (int32 Index = 0; Index < Widget->Children.Num(); ++Index)
+				{
+					UVessaWidget* Child = Widget->Children[Index];
+					if (!Child || Child->HasAnyFlags(RF_FinishDestroyed))
+					{
+						continue;
+					}
+					if (!Visited.Add(Child))
+					{
+						bTree = false;
+						break;
+					}
+					Queue.Add(Child);
+				}
+				RunEnd.Add(Queue.Num());
+			}
+			if (bTree)
+			{
+				// Widget At's children are Queue[RunEnd[At - 1] .. RunEnd[At]), the root's start
+				// at 1. Each widget's subtree size, children before parents; then each one's
+				// place, its parent's plus one plus the sizes of the siblings before it, kept
+				// where its size was once its parent no longer needs that.
+				const int32 Count = Queue.Num();
+				const int32* End = RunEnd.GetData();
+				Places.SetNumZeroed(Count);
+				int32* SizeOrPlace = Places.GetData();
+				for (int32 At = Count - 1; At >= 0; --At)
+				{
+					int32 Size = 1;
+					for (int32 Child = At == 0 ? 1 : End[At - 1]; Child < End[At]; ++Child)
+					{
+						Size += SizeOrPlace[Child];
+					}
+					SizeOrPlace[At] = Size;
+				}
+				const int32 Base = List.Num();
+				List.SetNumZeroed(Base + Count);
+				UVessaWidget** Out = List.GetData() + Base;
+				SizeOrPlace[0] = 0;
+				for (int32 At = 0; At < Count; ++At)
+				{
+					Out[SizeOrPlace[At]] = Queue[At];
+					int32 Next = SizeOrPlace[At] + 1;
+					for (int32 Child = At == 0 ? 1 : End[At - 1]; Child < End[At]; ++Child)
+					{
+						const int32 Size = SizeOrPlace[Child];
+						SizeOrPlace[Child] = Next;
+						Next += Size;
+					}
+				}
+			}
+			else
+			{
+				for (UVessaWidget* Widget : Queue)
+				{
+					Visited.Unlist(Widget);
+				}
+			}
+			FBreadthScratch& Kept = BreadthScratch;
+			Kept.Queue = std::move(Queue);
+			Kept.RunEnd = std::move(RunEnd);
+			Kept.Places = std::move(Places);
+			if (!bTree)
+			{
+				Once(Root);
+			}
+		}
 	};
 	FCollector Collector{List, Visited};
-	Collector.Once(this);
+	Collector.Breadth(this);
 	auto Live = [](UVessaWidget* W) { return IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
 	// A child can only join a listed widget through a parent link, which moves the hierarchy
 	// stamp: while it reads as it did when the list was made, walking the children again finds
