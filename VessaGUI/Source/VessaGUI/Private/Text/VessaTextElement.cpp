@@ -278,10 +278,10 @@ int32 FVessaTextLayoutContext::AddElementStyle(const FVessaTextCharStyle& Style,
 void FVessaTextLayoutContext::BuildElementRecords()
 {
 	const int32 Count = Elements.Num();
-	ElementRecords.Reset();
-	ElementRecords.SetNum(Count);
+	ElementRecords.Reset(Count);
 	ElementStyles.Reset();
 	SpecialElements.Reset();
+	Paragraphs.Reset();
 	bHasMarkupPaint = false;
 	// Without markup every element has the base style: the records' default index is its entry.
 	const bool bOneStyle = !Params->bRichText;
@@ -290,71 +290,76 @@ void FVessaTextLayoutContext::BuildElementRecords()
 		ElementStyles.Add(BaseStyle);
 		bHasMarkupPaint = BaseStyle.PaintPriority > 0;
 	}
-	auto CopyStyle = [this, bOneStyle](int32 E)
+	// Each record is made once and classified while still in cache, not default-filled as a whole
+	// array and written over on a second pass. It starts as a copy of a blank record: that is
+	// stored with wide moves, where a record value-initialised in its slot is zero-filled by a
+	// string store that is slow to start for so few bytes.
+	static constexpr FVessaTextElementRecord BlankRecord{};
+	auto AddRecord = [this, bOneStyle](int32 E, bool bNewline, bool bPairSecond) -> FVessaTextElementRecord&
 	{
-		FVessaTextElementRecord& Record = ElementRecords[E];
 		const FVessaTextCharStyle& Style = bOneStyle || !StyleRecords.IsValidIndex(E) ? BaseStyle : StyleRecords[E];
-		if (!bOneStyle)
-		{
-			Record.StyleIndex = AddElementStyle(Style);
-		}
+		FVessaTextElementRecord& Record = ElementRecords.Add_GetRef(BlankRecord);
+		Record.StyleIndex = bOneStyle ? 0 : AddElementStyle(Style);
 		Record.PaintInfo[0] = Style.PaintPriority;
 		Record.PaintInfo[1] = Style.bPaintOff;
 		Record.StyleSourceIndex = Style.SourceIndex;
+		Record.bNewline = bNewline;
+		Record.bNewlinePairSecond = bPairSecond;
 		bHasMarkupPaint |= Style.PaintPriority > 0;
+		return Record;
+	};
+	// Paragraphs are closed as their line breaks are met, with the counts of their content.
+	int32 First = 0;
+	int32 TabCount = 0;
+	int32 BidiCount = 0;
+	int32 SpecialCount = 0;
+	auto CloseParagraph = [&](int32 ContentEnd, int32 End)
+	{
+		FVessaTextParagraph& Paragraph = Paragraphs.AddDefaulted_GetRef();
+		Paragraph.FirstElement = First;
+		Paragraph.ContentEnd = ContentEnd;
+		Paragraph.End = End;
+		Paragraph.TabCount = TabCount;
+		Paragraph.BidiCount = BidiCount;
+		Paragraph.SpecialCount = SpecialCount;
+		Paragraph.bHasTabs = TabCount > 0;
+		First = End;
+		TabCount = 0;
+		BidiCount = 0;
+		SpecialCount = 0;
 	};
 	for (int32 E = 0; E < Count; ++E)
 	{
-		CopyStyle(E);
-		FVessaTextElementRecord& Record = ElementRecords[E];
 		const uint32 C = Elements[E].CodePoint;
 		if (C == '\r' || C == '\n')
 		{
-			Record.bNewline = true;
+			AddRecord(E, true, false);
 			const uint32 Other = C == '\r' ? '\n' : '\r';
 			if (E + 1 < Count && Elements[E + 1].CodePoint == Other)
 			{
-				CopyStyle(E + 1);
-				ElementRecords[E + 1].bNewline = true;
-				ElementRecords[E + 1].bNewlinePairSecond = true;
+				AddRecord(E + 1, true, true);
+				CloseParagraph(E, E + 2);
 				++E;
+			}
+			else
+			{
+				CloseParagraph(E, E + 1);
 			}
 			continue;
 		}
+		FVessaTextElementRecord& Record = AddRecord(E, false, false);
 		ClassifyElement(E, Record);
-		if (Record.bInlineImage || Record.bEmoji)
+		const bool bSpecial = Record.bInlineImage || Record.bEmoji;
+		if (bSpecial)
 		{
 			SpecialElements.Add(E);
 		}
+		TabCount += Record.bTab ? 1 : 0;
+		// Nothing below Hebrew needs the bidi pass: most elements are told apart without the call.
+		BidiCount += C >= 0x0590 && VessaUI::RequiresBidiProcessing(C) ? 1 : 0;
+		SpecialCount += bSpecial ? 1 : 0;
 	}
-
-	Paragraphs.Reset();
-	int32 First = 0;
-	for (int32 L = 0; L <= Count; ++L)
-	{
-		if (L < Count && !(ElementRecords[L].bNewline && !ElementRecords[L].bNewlinePairSecond))
-		{
-			continue;
-		}
-		FVessaTextParagraph& Paragraph = Paragraphs.AddDefaulted_GetRef();
-		Paragraph.FirstElement = First;
-		Paragraph.ContentEnd = L;
-		int32 End = L + 1;
-		if (L + 1 < Count && ElementRecords[L + 1].bNewlinePairSecond)
-		{
-			++End;
-		}
-		Paragraph.End = FMath::Min(End, Count);
-		for (int32 E = First; E < L; ++E)
-		{
-			const FVessaTextElementRecord& Record = ElementRecords[E];
-			Paragraph.TabCount += Record.bTab ? 1 : 0;
-			Paragraph.BidiCount += VessaUI::RequiresBidiProcessing(Elements[E].CodePoint) ? 1 : 0;
-			Paragraph.SpecialCount += (Record.bInlineImage || Record.bEmoji) ? 1 : 0;
-		}
-		Paragraph.bHasTabs = Paragraph.TabCount > 0;
-		First = Paragraph.End;
-	}
+	CloseParagraph(Count, Count);
 }
 
 void FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)

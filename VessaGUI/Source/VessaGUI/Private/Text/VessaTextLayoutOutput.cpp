@@ -260,7 +260,9 @@ void FVessaTextLayoutContext::PlaceParagraphs()
 
 	R.CustomTags.Reset();
 	R.CustomTagElementRanges.Reset();
-	if (!bEditedInPlace || P.bRichText)
+	// Only tag ranges need each element's character number; without markup the lines' own
+	// counts, taken while their glyphs were still in cache, add up to the visible characters.
+	if (P.bRichText)
 	{
 		CharNumbers.Reset();
 		CharNumbers.Init(-1, NumElements());
@@ -280,46 +282,43 @@ void FVessaTextLayoutContext::PlaceParagraphs()
 			LastElement = Glyph.Element;
 		}
 		R.VisibleCharCount = Next;
-		if (P.bRichText)
+		for (const FVessaRichTextTagSpan& Span : TagSpans)
 		{
-			for (const FVessaRichTextTagSpan& Span : TagSpans)
+			const int32 First = FMath::Max(Span.FirstElement, 0);
+			const int32 Last = Span.bClosed ? Span.LastElement : NumElements() - 1;
+			int32 Start = -1;
+			int32 End = -1;
+			for (int32 E = First; E <= Last && E < CharNumbers.Num(); ++E)
 			{
-				const int32 First = FMath::Max(Span.FirstElement, 0);
-				const int32 Last = Span.bClosed ? Span.LastElement : NumElements() - 1;
-				int32 Start = -1;
-				int32 End = -1;
-				for (int32 E = First; E <= Last && E < CharNumbers.Num(); ++E)
+				if (CharNumbers[E] < 0)
 				{
-					if (CharNumbers[E] < 0)
-					{
-						continue;
-					}
-					Start = Start < 0 ? CharNumbers[E] : FMath::Min(Start, CharNumbers[E]);
-					End = FMath::Max(End, CharNumbers[E]);
+					continue;
 				}
-				if (Start < 0)
-				{
-					// Nothing visible inside: an empty range where the span stood.
-					int32 N = Next;
-					for (int32 E = FMath::Max(Last + 1, 0); E < CharNumbers.Num(); ++E)
-					{
-						if (CharNumbers[E] >= 0)
-						{
-							N = CharNumbers[E];
-							break;
-						}
-					}
-					Start = N;
-					End = N - 1;
-				}
-				FVessaUIText_RichTextCustomTag& Tag = R.CustomTags.AddDefaulted_GetRef();
-				Tag.TagName = Span.TagName;
-				Tag.CharIndexStart = Start;
-				Tag.CharIndexEnd = End;
-				Tag.bHyperlink = Span.bHyperlink;
-				R.CustomTagElementRanges.Add(Span.FirstElement);
-				R.CustomTagElementRanges.Add(Last);
+				Start = Start < 0 ? CharNumbers[E] : FMath::Min(Start, CharNumbers[E]);
+				End = FMath::Max(End, CharNumbers[E]);
 			}
+			if (Start < 0)
+			{
+				// Nothing visible inside: an empty range where the span stood.
+				int32 N = Next;
+				for (int32 E = FMath::Max(Last + 1, 0); E < CharNumbers.Num(); ++E)
+				{
+					if (CharNumbers[E] >= 0)
+					{
+						N = CharNumbers[E];
+						break;
+					}
+				}
+				Start = N;
+				End = N - 1;
+			}
+			FVessaUIText_RichTextCustomTag& Tag = R.CustomTags.AddDefaulted_GetRef();
+			Tag.TagName = Span.TagName;
+			Tag.CharIndexStart = Start;
+			Tag.CharIndexEnd = End;
+			Tag.bHyperlink = Span.bHyperlink;
+			R.CustomTagElementRanges.Add(Span.FirstElement);
+			R.CustomTagElementRanges.Add(Last);
 		}
 	}
 	else

@@ -415,6 +415,65 @@ TEST_F(FLineLayoutTest, EllipsisEndsTheCutLineWithinTheWidthAndHidesLaterLines)
 	EXPECT_EQ(Result.VisibleCharCount, 6);
 }
 
+// Plain text counts its visible characters line by line; the count must be what numbering the
+// visible glyphs of the whole text gives, across wraps, cuts, bidi runs, clusters and ligatures.
+TEST_F(FLineLayoutTest, PlainTextCountsTheVisibleCharactersOfItsGlyphs)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		float Width;
+		float Height;
+		uint8 Overflow;
+		bool bWrap;
+	};
+	const FString Arabic = Utf16({'a', 'b', ' ', 0x627, 0x644, 0x633, 0x644, 0x627, 0x645, ' ', 0x5e9, 0x5dc, 0x5d5, 0x5dd, ' ', 'c', 'd'});
+	const FString Emoji = Utf16({'G', ' ', 0x1F600, 0x1F44D, 0x1F3FD, ' ', '1', 0xFE0F, 0x20E3, ' ', 0x1F1E9, 0x1F1EA, ' ', 'x'});
+	const FString Thai = Utf16({0xE2A, 0xE27, 0xE31, 0xE2A, 0xE14, 0xE35, ' ', 0xE04, 0xE23, 0xE31, 0xE1A});
+	const FString Cjk = Utf16({0x6211, 0x4EEC, 0x662F, 0x5B66, 0x751F, 0xFF0C, 0x4ECA, 0x5929, 0x5929, 0x6C14, 0x5F88, 0x597D, 0x3002});
+	const FCase Cases[] = {
+		{"one line", TEXT("office affine"), 0.f, 0.f, 0, false},
+		{"wrapped", TEXT("the marrow vale opens at dusk; every player draws seven"), 90.f, 0.f, 1, true},
+		{"hard breaks", TEXT("ab\r\ncd\n\nef\rgh\t\tij"), 0.f, 0.f, 0, false},
+		{"spaces only", TEXT("   \n  "), 0.f, 0.f, 0, false},
+		{"bidi wrapped", Arabic, 60.f, 0.f, 1, true},
+		{"bidi cut", Arabic, 60.f, 0.f, 3, false},
+		{"emoji wrapped", Emoji, 40.f, 0.f, 1, true},
+		{"thai wrapped", Thai, 50.f, 0.f, 1, true},
+		{"cjk wrapped", Cjk, 50.f, 0.f, 1, true},
+		{"ellipsis", TEXT("abcdefghijklmnopqrstuvwxyz\nsecond line"), 100.f, 0.f, 3, false},
+		{"middle ellipsis", TEXT("abcdefghijklmnopqrstuvwxyz\nabcdefghijklmnopqrstuvwxyz"), 100.f, 0.f, 4, false},
+		{"truncated rows", TEXT("aaa bbb ccc ddd eee fff"), 60.f, 50.f, 2, true},
+		{"ellipsis rows", TEXT("aaa bbb ccc ddd eee fff"), 60.f, 50.f, 3, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Full, Case.Text);
+		P.ContentWidth = Case.Width;
+		P.ContentHeight = Case.Height;
+		P.OverflowType = Case.Overflow;
+		P.bAutoWrapText = Case.bWrap;
+		Lay(P);
+		int32 Expected = 0;
+		int32 LastElement = -1;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			if (G.bVisible && G.Element != LastElement)
+			{
+				++Expected;
+				LastElement = G.Element;
+			}
+		}
+		EXPECT_EQ(Result.VisibleCharCount, Expected) << Case.Name;
+		if (FCString::Strcmp(*Case.Text, TEXT("   \n  ")) != 0)
+		{
+			EXPECT_GT(Expected, 0) << Case.Name;
+		}
+	}
+}
+
 TEST_F(FLineLayoutTest, MiddleEllipsisCutsEachHardBrokenLineOnItsOwn)
 {
 	FVessaTextLayoutParams P = Params(Font, TEXT("abcdefghijklmnopqrstuvwxyz\nabcdefghijklmnopqrstuvwxyz"));
