@@ -14,6 +14,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -138,24 +140,34 @@ inline bool ApplyPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKe
 inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
 
 // The usual frame of a plain float tween: started, running and in the middle of a cycle, with
-// sane timings and its world not paused. It takes the frames it can, with BeginPlainFloat's
-// arithmetic, as BeginPlainFloat would answer Apply for them; false, with nothing changed,
-// leaves the frame to the general step.
-inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, float DilatedDeltaTime, float RealDeltaTime, float& OutLocal)
+// sane timings and its world not paused (and, looping endlessly, no cycle ended on its last
+// frame). It takes the frames it can, with BeginPlainFloat's arithmetic, as BeginPlainFloat
+// would answer Apply for them; false, with nothing changed, leaves the frame to the general step.
+inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
 {
 	if (!State.bPlainFloat || !State.started || State.paused || !State.curve) return false;
 	if (World && World->IsPaused()) return false;
 	const float Delay = State.delay;
 	const float Duration = State.duration;
-	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration) || State.HasFinishedCycles()) return false;
-	int32 CycleBase = State.loopCycleBase;
-	const float Time = State.AdvancedTime(DilatedDeltaTime, RealDeltaTime, CycleBase);
+	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return false;
+	const int32 Cycles = State.loopCycleCount - State.loopCycleBase;
+	if (State.loopType != EVessaTweenLoop::Once && State.loopCount < 0)
+	{
+		// An endless loop never finishes its cycles. On the frame after a cycle's end it takes
+		// them off its time, as the general step does; every other frame moves the time alone.
+		if (Cycles != 0) return false;
+	}
+	else if (State.HasFinishedCycles())
+		return false;
+	// Deltas: the real one, then the dilated one.
+	const float Time = State.elapsedTime + Deltas[State.affectByTimeDilation ? 1 : 0] * State.timeScale;
 	// Past the delay and short of the cycle's end: an infinite or NaN time fails one of them.
 	if (!(Time > Delay)) return false;
-	float Local = State.CycleTime(Time, CycleBase);
+	// CycleTime: with no cycles the finite duration's share is +0, which takes nothing off.
+	float Local = Time - Delay;
+	if (Cycles != 0) Local -= static_cast<float>(Cycles) * Duration;
 	if (!(Local < Duration)) return false;
 	State.elapsedTime = Time;
-	State.loopCycleBase = CycleBase;
 	if (State.reversed) Local = Duration - Local;
 	OutLocal = Local;
 	return true;
@@ -175,66 +187,82 @@ inline bool StepTweener(FVessaTweenTickState& State, const FVessaTweenTickKey& K
 	return Tweener->Advance(DilatedDeltaTime, RealDeltaTime);
 }
 
-// The same pointer, as a value the compiler cannot see through: it keeps it in a register
-// instead of working a record's address out again from the slot for every field it touches.
-template <typename T>
-inline T* HeldInRegister(T* Pointer)
+// The first four bytes and the outer of a tick key, as one word each.
+inline uint32 KeyHead(const FVessaTweenTickKey& Key)
 {
-	asm("" : "+r"(Pointer));
-	return Pointer;
+	static_assert(offsetof(FVessaTweenTickKey, zeroByte) == 3 && offsetof(FVessaTweenTickKey, ownerIndex) == 4);
+	uint32 Head;
+	std::memcpy(&Head, &Key, sizeof(Head));
+	return Head;
+}
+inline uint64 OuterWord(const FWeakObjectPtr& Outer)
+{
+	static_assert(sizeof(FWeakObjectPtr) == sizeof(uint64));
+	uint64 Word;
+	std::memcpy(&Word, &Outer, sizeof(Word));
+	return Word;
 }
 
 // Steps the entries of one tick type's run from a cursor on for as long as each is of the usual
 // kind: listed, live and neither killed nor taken off, of this tick type and made in Outer, on
 // a frame BeginSteadyPlainFloat takes. It stops before the first entry it cannot take this way,
-// and after any step whose callbacks moved the validity serial or the tick watch, retyped or
-// copied the walk: the tick's per-entry walk takes over from there. What the steps read lies in
-// this one object, read again after every step since a step's callbacks may append to the run
-// and the list.
+// and after any step whose callbacks moved the validity serial or the tick watch, or copied the
+// walk: the tick's per-entry walk takes over from there. What the steps read lies in this one
+// object, read again after every step since a step's callbacks may append to the run and the
+// list.
 template <typename EntryType, typename CandidateListType>
 struct TSteadyRun
 {
 	const TArray<EntryType>& Run;
 	const TArray<TObjectPtr<UVessaTweener>>& List;
-	const TArray<int32>& Slots;
-	FVessaTweenTickPool& Pool;
 	CandidateListType& Candidates;
-	const bool& bRunsValid;
 	const bool& bWalkCopied;
 	uint64 WatchAtStart;
 	uint64 Serial;
-	FWeakObjectPtr Outer;
+	// A key of this tick's type, neither killed nor taken off, and made in the run's outer.
+	uint32 Head;
+	uint64 Outer;
 	const UWorld* World;
 	int32 Count;
-	EVessaTweenTickType TickType;
-	float DilatedDeltaTime;
-	float RealDeltaTime;
-	// The list position after the last entry stepped.
+	float Deltas[2];
+	// The list position after the last entry stepped, and its cycle time.
 	int32 NextIndex = 0;
+	float LastLocal = 0.0f;
 
-	// How many entries it stepped from Cursor on.
+	// The cursor after the last entry it stepped.
 	FORCENOINLINE int32 Step(int32 Cursor)
 	{
-		const int32 First = Cursor;
 		while (Cursor < Run.Num())
 		{
 			const EntryType Entry = Run.GetData()[Cursor];
-			if (Entry.Index >= Count || Entry.Index >= List.Num() || Entry.Index >= Slots.Num()) break;
+			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
+			// outside the manager may shorten the object list, though.
+			if (Entry.Index >= Count || Entry.Index >= List.Num()) break;
 			UVessaTweener* Tweener = List.GetData()[Entry.Index].Get();
 			if (!Tweener) break;
-			const FVessaTweenTickKey& Key = Pool.Key(Entry.Slot);
-			if (Key.removedFromManager || Key.killed || Key.tickType != TickType || !(Key.outer == Outer)) break;
-			FVessaTweenTickState& State = *HeldInRegister(&Pool.State(Entry.Slot));
+			FVessaTweenTickPool::FRecord& Record = *Entry.Record;
+			const FVessaTweenTickKey& Key = Record.Key;
+			if (KeyHead(Key) != Head || OuterWord(Key.outer) != Outer) break;
+			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
-			if (!BeginSteadyPlainFloat(State, World, DilatedDeltaTime, RealDeltaTime, Local)) break;
+			if (!BeginSteadyPlainFloat(State, World, Deltas, Local)) break;
 			++Cursor;
 			NextIndex = Entry.Index + 1;
-			if (!ApplyPlainFloat(State, Key, Tweener, Local)) AddCandidate(Tweener, State);
-			if (!bRunsValid || bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
+			// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
+			LastLocal = Local;
+			const int32 Generation = State.generation;
+			State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+			if (State.generation != Generation || State.onUpdate.Num() != 0 || Key.killed) Finish(Record, Tweener, Generation);
+			// The runs are made invalid only together with a copy of the walk or a move of the
+			// watch (a new tick type), so these three tell every change that ends the run.
+			if (bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
 		}
-		return Cursor - First;
+		return Cursor;
 	}
-	FORCENOINLINE void AddCandidate(UVessaTweener* Tweener, const FVessaTweenTickState& State) { Candidates.Add({Tweener, State.generation}); }
+	FORCENOINLINE void Finish(FVessaTweenTickPool::FRecord& Record, UVessaTweener* Tweener, int32 Generation)
+	{
+		if (!FinishPlainFloat(Record.State, Record.Key, Tweener, Generation, LastLocal)) Candidates.Add({Tweener, Record.State.generation});
+	}
 };
 }
 }
@@ -277,7 +305,7 @@ void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
 	// One that comes killed or orphaned is for the next tick of any type to drop.
 	if (Key.killed || !Key.outer.Get()) VessaTweenTickWatch::NoteChange();
 	const uint8 Type = static_cast<uint8>(Key.tickType);
-	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add({tweenerList.Num() - 1, Tweener->tickSlot});
+	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add({&FVessaTweenTickPool::Get().Record(Tweener->tickSlot), tweenerList.Num() - 1});
 }
 
 void UVessaTweenManager::RebuildTypeRuns()
@@ -288,7 +316,7 @@ void UVessaTweenManager::RebuildTypeRuns()
 	{
 		if (tickSlots[Index] < 0) continue;
 		const uint8 Type = static_cast<uint8>(Pool.Key(tickSlots[Index]).tickType);
-		if (Type < 8) typeRuns[Type].Add({Index, tickSlots[Index]});
+		if (Type < 8) typeRuns[Type].Add({&Pool.Record(tickSlots[Index]), Index});
 	}
 	bTypeRunsValid = true;
 	typeRunsTypeSerial = VessaTweenTickWatch::TypeSerial;
@@ -333,7 +361,7 @@ void UVessaTweenManager::CompactList()
 		if (Key.removedFromManager || !VessaTweenManagerWalk::IsLiveEntry(Key, Tweener)) continue;
 		VessaTweenManagerWalk::FollowOuter(Key, Tweener);
 		const uint8 Type = static_cast<uint8>(Key.tickType);
-		if (Type < 8) typeRuns[Type].Add({Kept, tickSlots[Index]});
+		if (Type < 8) typeRuns[Type].Add({&Pool.Record(tickSlots[Index]), Kept});
 		if (Kept != Index)
 		{
 			tweenerList[Kept] = tweenerList[Index];
@@ -478,18 +506,21 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		const TArray<FTypeRunEntry>& Run = typeRuns[TypeIndex];
 		const UWorld* World = nullptr;
 		const int32 Count = Walk.Count; // changes only with Walk.bCopied
+		FVessaTweenTickKey SteadyKey;
+		SteadyKey.tickType = TickType;
+		const uint32 SteadyHead = KeyHead(SteadyKey);
 		for (int32 RunCursor = 0;; ++RunCursor)
 		{
 			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart) break;
 			if (bLastOuterHolds && LastOuter)
 			{
-				TSteadyRun<FTypeRunEntry, decltype(Candidates)> Steady{Run, tweenerList, tickSlots, Pool, Candidates, bTypeRunsValid, Walk.bCopied, WatchAtStart,
-					Serial, LastOuterRef, World, Count, TickType, DilatedDeltaTime, RealDeltaTime};
-				const int32 Taken = Steady.Step(RunCursor);
-				if (Taken > 0)
+				TSteadyRun<FTypeRunEntry, decltype(Candidates)> Steady{Run, tweenerList, Candidates, Walk.bCopied, WatchAtStart,
+					Serial, SteadyHead, OuterWord(LastOuterRef), World, Count, {RealDeltaTime, DilatedDeltaTime}};
+				const int32 Next = Steady.Step(RunCursor);
+				if (Next > RunCursor)
 				{
 					Index = Steady.NextIndex;
-					RunCursor += Taken - 1;
+					RunCursor = Next - 1;
 					const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
 					if (Now != Serial)
 					{
@@ -524,7 +555,7 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 				bAnyInvalid = true;
 				continue;
 			}
-			FVessaTweenTickKey& Key = Pool.Key(Entry.Slot);
+			FVessaTweenTickKey& Key = Entry.Record->Key;
 			if (Key.removedFromManager)
 			{
 				bAnyInvalid = true;
@@ -540,11 +571,11 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			// A killed or orphaned tweener goes at the next tick of any type, without a step.
 			if (Key.killed || !LastOuter)
 			{
-				Candidates.Add({Tweener, Pool.State(Entry.Slot).generation});
+				Candidates.Add({Tweener, Entry.Record->State.generation});
 				continue;
 			}
 			if (Key.tickType != TickType) continue;
-			StepOne(Pool.State(Entry.Slot), Key, Tweener, World);
+			StepOne(Entry.Record->State, Key, Tweener, World);
 		}
 	}
 	for (; Index < Walk.Count; ++Index)

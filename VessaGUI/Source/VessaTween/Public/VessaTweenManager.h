@@ -85,13 +85,14 @@ private:
 	bool bListKnownLive = false;
 	uint64 listLiveSerial = 0;
 	uint32 listDoubts = 0;
-	// Per tick type, the list positions and record slots of the tweeners of that type in list
+	// Per tick type, the list positions and tick records of the tweeners of that type in list
 	// order, so that a tick steps its own without reading the others' records or the slot list.
-	// Good until the list is reordered or shortened; appends add to them.
+	// Good until the list is reordered or shortened; appends add to them. A record stays where
+	// it is for its tweener's life, so the entry holds its address rather than the slot.
 	struct FTypeRunEntry
 	{
+		FVessaTweenTickPool::FRecord* Record;
 		int32 Index;
-		int32 Slot;
 	};
 	TArray<FTypeRunEntry> typeRuns[8];
 	bool bTypeRunsValid = false;

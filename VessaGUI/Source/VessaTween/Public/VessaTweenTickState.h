@@ -21,6 +21,9 @@ struct FVessaTweenTickKey
 	EVessaTweenTickType tickType = EVessaTweenTickType::DuringPhysics;
 	bool killed = false;
 	bool removedFromManager = false;
+	// Never anything but zero: the first four bytes then tell the three above, and a tick's walk
+	// compares them in one go.
+	uint8 zeroByte = 0;
 	// The tweener's own slot in the object array and its outer, both fixed when it is made.
 	int32 ownerIndex = INDEX_NONE;
 	FWeakObjectPtr outer;
@@ -98,8 +101,17 @@ public:
 	// Resets the slot's records (dropping their callbacks) and frees it.
 	void Release(int32 Slot);
 
-	FVessaTweenTickKey& Key(int32 Slot) { return Blocks[static_cast<size_t>(Slot) >> BlockShift]->Keys[static_cast<size_t>(Slot) & (BlockSize - 1)]; }
-	FVessaTweenTickState& State(int32 Slot) { return Blocks[static_cast<size_t>(Slot) >> BlockShift]->States[static_cast<size_t>(Slot) & (BlockSize - 1)]; }
+	// A tweener's two records side by side: a tick of one type reads both of each of its own and
+	// passes over the others', so apart they would cost it every line of the key array as well.
+	struct FRecord
+	{
+		FVessaTweenTickKey Key;
+		FVessaTweenTickState State;
+	};
+
+	FRecord& Record(int32 Slot) { return Blocks[static_cast<size_t>(Slot) >> BlockShift]->Records[static_cast<size_t>(Slot) & (BlockSize - 1)]; }
+	FVessaTweenTickKey& Key(int32 Slot) { return Record(Slot).Key; }
+	FVessaTweenTickState& State(int32 Slot) { return Record(Slot).State; }
 
 private:
 	static constexpr int32 BlockShift = 12;
@@ -107,8 +119,7 @@ private:
 	static constexpr int32 MaxBlocks = 4096;
 	struct FBlock
 	{
-		FVessaTweenTickKey Keys[BlockSize];
-		FVessaTweenTickState States[BlockSize];
+		FRecord Records[BlockSize];
 	};
 	std::array<FBlock*, MaxBlocks> Blocks{};
 	int32 NumSlots = 0;

@@ -327,10 +327,27 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 		{"once", [](UVessaTweenerFloat*) {}, false, NoWrite, NoFrame},
 		{"once, watched, with a delay", [](UVessaTweenerFloat* T) { T->SetDelay(0.3f); }, true, NoWrite, NoFrame},
 		{"endless restart", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false, NoWrite, NoFrame},
+		// The fields are public: written directly they tell nobody, and every tick must still see
+		// them. Each of these acts on a next one that does nothing to others.
+		{"setter marks the next one killed by its field", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->killed = true;
+			},
+			NoFrame},
 		{"endless yoyo, time scale", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1)->SetTimeScale(1.3f); }, false, NoWrite, NoFrame},
 		{"yoyo three times, watched", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, 3); }, true, NoWrite, NoFrame},
+		{"setter takes the next one off by its field", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->removedFromManager = true;
+			},
+			NoFrame},
 		{"incremental twice, kept", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Incremental, 2)->SetAutoKill(false); }, false, NoWrite, NoFrame},
 		{"from, real time", [](UVessaTweenerFloat* T) { T->SetFrom(true)->SetAffectByTimeDilation(false)->SetAffectByGamePause(false); }, false, NoWrite,
+			NoFrame},
+		{"setter gives the next one another tick type by its field", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->tickType = EVessaTweenTickType::PostPhysics;
+			},
 			NoFrame},
 		{"paused and played", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, 4); }, false, NoWrite,
 			[](int32 Frame, UVessaTweenerFloat* T) {
