@@ -245,7 +245,7 @@ struct FRHICommandList::FState
 	// Per run and tile: the run's count of triangles binned to the tile, then the place of its first.
 	std::vector<int32> RunTileSlots;
 	// Per run and tile: the pixels of the run's triangle boxes within the tile; per tile, the sum.
-	std::vector<int32> RunTileWork;
+	std::vector<int64> RunTileWork;
 	std::vector<int64> TileWork;
 	std::vector<uint32> Indices;
 	// Triangles binned by tile: the tiles' first entries into one list of triangle indices.
@@ -2570,7 +2570,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				S.RunTileWork.assign(size_t(NumSetupRuns) * size_t(NumTiles), 0);
 			}
 			int32* const Slots = S.RunTileSlots.data();
-			int32* const RunWork = S.RunTileWork.data();
+			int64* const RunWork = S.RunTileWork.data();
 			FSetupTriangle* const Triangles = S.Triangles.data();
 			FVector4f* const Interpolants = S.Interpolants.data();
 			ParallelFor(TEXT("RHITriangleLists"), NumSetupRuns, 1,
@@ -2579,7 +2579,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 				const int32 Offset = int32(R.FirstInterpolant);
 				FSetupTriangle* Out = Triangles + R.FirstTriangle;
 				int32* Counts = Slots + size_t(Run) * size_t(NumTiles);
-				int32* Work = RunWork + size_t(Run) * size_t(NumTiles);
+				int64* Work = RunWork + size_t(Run) * size_t(NumTiles);
 				for (const FSetupTriangle& In : R.Triangles)
 				{
 					FSetupTriangle& T = *Out++;
@@ -2594,7 +2594,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 						for (int32 X = BX0; X <= BX1; ++X)
 						{
 							Counts[Y * TilesX + X]++;
-							Work[Y * TilesX + X] += Rows * TileOverlap(T.MinX, T.MaxX, 1, X);
+							Work[Y * TilesX + X] += int64(Rows) * TileOverlap(T.MinX, T.MaxX, 1, X);
 						}
 					}
 				}

@@ -126,13 +126,20 @@ FORCENOINLINE bool FinishPlainFloat(FVessaTweenTickState& State, const FVessaTwe
 	return true;
 }
 
+// The eased value to the setter. True where nothing the setter did touched the tween and there
+// are no update callbacks: it goes on. Otherwise FinishPlainFloat, given OutGeneration, ends it.
+inline bool SetPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, float Local, int32& OutGeneration)
+{
+	OutGeneration = State.generation;
+	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+	return State.generation == OutGeneration && State.onUpdate.Num() == 0 && !Key.killed;
+}
+
 // The eased value to the setter; Advance's answer.
 inline bool ApplyPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, const UVessaTweener* Tweener, float Local)
 {
-	const int32 Generation = State.generation;
-	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
-	// Nothing the setter did touched the tween, and no update callbacks: it goes on.
-	if (State.generation == Generation && State.onUpdate.Num() == 0 && !Key.killed) return true;
+	int32 Generation;
+	if (SetPlainFloat(State, Key, Local, Generation)) return true;
 	return FinishPlainFloat(State, Key, Tweener, Generation, Local);
 }
 
@@ -250,9 +257,8 @@ struct TSteadyRun
 			NextIndex = Entry.Index + 1;
 			// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
 			LastLocal = Local;
-			const int32 Generation = State.generation;
-			State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
-			if (State.generation != Generation || State.onUpdate.Num() != 0 || Key.killed) Finish(Record, Tweener, Generation);
+			int32 Generation;
+			if (!SetPlainFloat(State, Key, Local, Generation)) Finish(Record, Tweener, Generation);
 			// The runs are made invalid only together with a copy of the walk or a move of the
 			// watch (a new tick type), so these three tell every change that ends the run.
 			if (bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
