@@ -57,7 +57,8 @@ uint32 TextureQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShader
 }
 
 // The textured shader by runs of quads: the texture looked up once for the run, and every quad's
-// four pixels read in one call for them all, straight into their outputs.
+// four pixels read in one call for them all, straight into their outputs, which every pixel of
+// the mask gets (null texture or not).
 void TextureRunPS(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& B)
 {
 	static const FName Tex(TEXT("Tex"));
@@ -67,7 +68,8 @@ void TextureRunPS(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& B)
 
 // The flat shader reads nothing of its pixel: its draws are filled.
 const bool GRenderBenchShaderEntries = (RHIShader::RegisterQuadFunction(&TexturePS, &TextureQuadPS),
-	RHIShader::RegisterQuadRunFunction(&TextureQuadPS, &TextureRunPS), RHIShader::RegisterConstantOutput(&FlatPS), true);
+	RHIShader::RegisterQuadRunFunction(&TextureQuadPS, &TextureRunPS), RHIShader::RegisterQuadRunKeptOutputs(&TextureRunPS),
+	RHIShader::RegisterConstantOutput(&FlatPS), true);
 
 std::vector<FIntPoint> QuadPositions()
 {

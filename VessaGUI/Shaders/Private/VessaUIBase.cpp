@@ -1429,7 +1429,8 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 
 // A run of one triangle's quads along a row: each quad takes the quad entry's steps, the draw's
 // setup looked up once for the run and again only after a quad that went the whole way, which
-// may have met another element.
+// may have met another element. Every path of the quad entry writes each pixel it keeps (the
+// pixel entry too), so the run's outputs need not start as a shader finds them.
 void MainPSUIBaseQuadRun(const FPixelShaderQuadRun& Run, const FRHIShaderBindings& Bindings)
 {
 	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
@@ -1444,7 +1445,8 @@ void MainPSUIBaseQuadRun(const FPixelShaderQuadRun& Run, const FRHIShaderBinding
 
 const bool GVessaUIBaseQuadEntry = (RHIShader::RegisterQuadFunction(&MainPSUIBase, &MainPSUIBaseQuad),
 	RHIShader::RegisterQuadInterpolantReads(&MainPSUIBaseQuad, (1u << 0) | (1u << 3) | (1u << UIBaseClipInterpolant)),
-	RHIShader::RegisterQuadValueReads(&MainPSUIBaseQuad), RHIShader::RegisterQuadRunFunction(&MainPSUIBaseQuad, &MainPSUIBaseQuadRun), true);
+	RHIShader::RegisterQuadValueReads(&MainPSUIBaseQuad), RHIShader::RegisterQuadRunFunction(&MainPSUIBaseQuad, &MainPSUIBaseQuadRun),
+	RHIShader::RegisterQuadRunKeptOutputs(&MainPSUIBaseQuadRun), true);
 }
 
 IMPLEMENT_SHADER_ENTRY_POINT("/Plugin/VessaGUI/Private/VessaUIBase", "MainVS", &MainVSUIBase)

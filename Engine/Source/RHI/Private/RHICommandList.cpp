@@ -471,6 +471,8 @@ struct FDrawContext
 	FPixelShaderQuadFunction QuadPS = nullptr;
 	// The quad entry's run form, which the quad loop calls once a run of quads where there is one.
 	FPixelShaderQuadRunFunction QuadRunPS = nullptr;
+	// The run form writes every pixel it keeps: its outputs need not start as a shader finds them.
+	bool bQuadRunKeptOutputs = false;
 	const FRHIShaderBindings* PSBindings = nullptr;
 	// One 8-bit target of one sample: a quad's pixels are written straight into its rows.
 	bool bSingleFastTarget = false;
@@ -1336,8 +1338,9 @@ template <bool bWide, bool bSamples>
 	int32 NumRun, int32 QY, bool bLate)
 {
 	FPixelShaderOutput (*const RunOut)[4] = Scratch.RunOut;
-	for (int32 K = 0; K < NumRun; ++K)
-		for (int32 P = 0; P < 4; ++P) RunOut[K][P].Color[0] = FVector4f(0, 0, 0, 1);
+	if (!C.bQuadRunKeptOutputs)
+		for (int32 K = 0; K < NumRun; ++K)
+			for (int32 P = 0; P < 4; ++P) RunOut[K][P].Color[0] = FVector4f(0, 0, 0, 1);
 	FLateQuadInterpolants& Late = GLateQuadInterpolants;
 	if (bLate)
 	{
@@ -2234,6 +2237,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		C.PS = PS->Function;
 		C.QuadPS = RHIShader::FindQuadFunction(PS->Function);
 		C.QuadRunPS = C.QuadPS ? RHIShader::FindQuadRunFunction(C.QuadPS) : nullptr;
+		C.bQuadRunKeptOutputs = RHIShader::HasQuadRunKeptOutputs(C.QuadRunPS);
 		C.bConstantPS = !C.Depth && RHIShader::HasConstantOutput(PS->Function);
 		C.PSBindings = FoundPS != S.Shaders.end() ? &FoundPS->second.Bindings : &NoBindings;
 	}

@@ -1245,6 +1245,7 @@ struct FQuadFunctionRegistry
 	std::vector<std::pair<FPixelShaderQuadFunction, uint32>> InterpolantReads;
 	std::vector<std::pair<FPixelShaderQuadFunction, bool>> ValueReads;
 	std::vector<std::pair<FPixelShaderQuadFunction, FPixelShaderQuadRunFunction>> Runs;
+	std::vector<std::pair<FPixelShaderQuadRunFunction, bool>> RunKeptOutputs;
 	std::vector<FPixelShaderFunction> Constant;
 	static FQuadFunctionRegistry& Get()
 	{
@@ -1307,6 +1308,22 @@ FPixelShaderQuadRunFunction RHIShader::FindQuadRunFunction(FPixelShaderQuadFunct
 	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
 	std::lock_guard Lock(R.Mutex);
 	return FindQuadRegistryEntry(R.Runs, Quad, FPixelShaderQuadRunFunction(nullptr));
+}
+
+void RHIShader::RegisterQuadRunKeptOutputs(FPixelShaderQuadRunFunction Run)
+{
+	if (!Run) return;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	SetQuadRegistryEntry(R.RunKeptOutputs, Run, true);
+}
+
+bool RHIShader::HasQuadRunKeptOutputs(FPixelShaderQuadRunFunction Run)
+{
+	if (!Run) return false;
+	FQuadFunctionRegistry& R = FQuadFunctionRegistry::Get();
+	std::lock_guard Lock(R.Mutex);
+	return FindQuadRegistryEntry(R.RunKeptOutputs, Run, false);
 }
 
 void RHIShader::SetQuadRunShadingEnabled(bool bEnabled) { GRHIQuadRunShadingEnabled.store(bEnabled, std::memory_order_relaxed); }

@@ -57,6 +57,11 @@ RHI_API FPixelShaderQuadRunFunction FindQuadRunFunction(FPixelShaderQuadFunction
 // this way.
 RHI_API void SetQuadRunShadingEnabled(bool bEnabled);
 RHI_API bool IsQuadRunShadingEnabled();
+// Each output of a run starts as a shader finds it, (0, 0, 0, 1), for a pixel kept unwritten to
+// show. A run form that, on every path, writes the output of every pixel it keeps at every target
+// the draw writes may say so: the quad loop then hands it the outputs as the last run left them.
+RHI_API void RegisterQuadRunKeptOutputs(FPixelShaderQuadRunFunction Run);
+RHI_API bool HasQuadRunKeptOutputs(FPixelShaderQuadRunFunction Run);
 
 // A quad entry that reads some interpolants only on some of its paths may name those it reads on
 // every path (Reads, bit I for interpolant I). Where the quad loop runs it, only those are worked

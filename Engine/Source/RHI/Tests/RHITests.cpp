@@ -1190,6 +1190,12 @@ const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHIT
 	RHIShader::RegisterQuadRunFunction(&RHITestEveryThirdColumnQuadPS, &RHITestRunBackwards<&RHITestEveryThirdColumnQuadPS>),
 	RHIShader::RegisterQuadFunction(&RHITestDiscardThirdRowPS, &RHITestDiscardThirdRowQuadPS),
 	RHIShader::RegisterQuadRunFunction(&RHITestDiscardThirdRowQuadPS, &RHITestRunBackwards<&RHITestDiscardThirdRowQuadPS>),
+	// All but the every-third-column run write each pixel they keep; that one leaves its outputs
+	// as found, and must find them as a shader does.
+	RHIShader::RegisterQuadRunKeptOutputs(&RHITestTintedTextureRunPS), RHIShader::RegisterQuadRunKeptOutputs(&RHITestRunBackwards<&RHITestPlaceQuadPS>),
+	RHIShader::RegisterQuadRunKeptOutputs(&RHITestRunBackwards<&RHITestLateUVQuadPS>),
+	RHIShader::RegisterQuadRunKeptOutputs(&RHITestRunBackwards<&RHITestLatePlaceQuadPS>),
+	RHIShader::RegisterQuadRunKeptOutputs(&RHITestRunBackwards<&RHITestDiscardThirdRowQuadPS>),
 	RHIShader::RegisterQuadFunction(&RHITestEveryThirdColumnPS, &RHITestEveryThirdColumnQuadPS),
 	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), RHIShader::RegisterQuadFunction(&RHITestLatePlacePS, &RHITestLatePlaceQuadPS),
