@@ -1372,45 +1372,63 @@ inline bool UIBasePlainQuadsReady(const FUIBaseQuadDrawSetup& Setup, const FRHIS
 		&& In.NumInterpolants > UIBaseClipInterpolant;
 }
 
+#if defined(__SSE2__)
+// What the plain quads' tests and finish take from the draw's setup, made ready once for a run of
+// quads: the setup lies in floats a quad's outputs might alias, so a quad would read it again.
+struct FUIBasePlainQuadKeys
+{
+	__m128 Row;
+	__m128 BlockFlip;	// all ones where the element names a block row: then its rows must not be below 0
+	__m128 Texel;
+};
+
+inline FUIBasePlainQuadKeys UIBasePlainQuadKeysOf(const FUIBaseQuadDrawSetup& Setup)
+{
+	return {_mm_set1_ps(Setup.ElementRowValue), _mm_castsi128_ps(_mm_set1_epi32(Setup.bElementBlockRow ? -1 : 0)), _mm_loadu_ps(&Setup.MainTexel.X)};
+}
+#else
+struct FUIBasePlainQuadKeys
+{
+};
+
+inline FUIBasePlainQuadKeys UIBasePlainQuadKeysOf(const FUIBaseQuadDrawSetup&) { return {}; }
+#endif
+
 // Such a quad is the last element seen again (the rows of its covered pixels the very float the
 // draw's setup knows, their block-row sign alike) and takes that path's own operations in a few
 // lines here, pixel by pixel; false, with nothing written, for any other quad.
-[[gnu::always_inline]] inline bool UIBaseShadePlainQuad(const FUIBaseQuadDrawSetup& Setup, const FPixelShaderInput (&In)[4], uint32 Mask,
+[[gnu::always_inline]] inline bool UIBaseShadePlainQuad(const FUIBasePlainQuadKeys& Keys, const FPixelShaderInput (&In)[4], uint32 Mask,
 	FPixelShaderOutput (&Out)[4], uint32& OutKept)
 {
 #if defined(__SSE2__)
 	// A quad along an element's edge or its triangles' shared edge takes the same path for the
-	// pixels it covers: the helpers' rows, read nowhere, may lie past the element's own. Each
-	// pixel's tests in one compare of its lanes, without a branch a pixel: bit 0 its widget row is
-	// the very float (never for NaN), bit 1 its block row is below 0, bit 3 it names a clip row.
+	// pixels it covers: the helpers' rows, read nowhere, may lie past the element's own. The four
+	// pixels' tests side by side, a pixel a lane: its widget row is the very float (never for NaN),
+	// its block row's sign is the element's, and it names no clip row.
 	const uint32 Covered = Mask & 15u;
-	const __m128 Row = _mm_set1_ps(Setup.ElementRowValue), Zero = _mm_setzero_ps(), HalfRow = _mm_set1_ps(0.5f);
-	const __m128 RowLane = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)), BlockLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
-	const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-	const int32 Expected = Setup.bElementBlockRow ? 1 : 3;
-	uint32 Other = 0;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		const __m128 Rows = _mm_loadu_ps(&In[I].Interpolants[3].X);
-		const __m128 Clip = _mm_loadu_ps(&In[I].Interpolants[UIBaseClipInterpolant].X);
-		const __m128 Tests = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(Rows, Row), RowLane), _mm_and_ps(_mm_cmplt_ps(Rows, Zero), BlockLane)),
-			_mm_and_ps(_mm_cmpgt_ps(Clip, HalfRow), AlphaLane));
-		Other |= uint32(_mm_movemask_ps(Tests) != Expected) << I;
-	}
-	if (!Covered || (Other & Covered)) return false;
+	const __m128 R0 = _mm_loadu_ps(&In[0].Interpolants[3].X), R1 = _mm_loadu_ps(&In[1].Interpolants[3].X);
+	const __m128 R2 = _mm_loadu_ps(&In[2].Interpolants[3].X), R3 = _mm_loadu_ps(&In[3].Interpolants[3].X);
+	const __m128 C0 = _mm_loadu_ps(&In[0].Interpolants[UIBaseClipInterpolant].X), C1 = _mm_loadu_ps(&In[1].Interpolants[UIBaseClipInterpolant].X);
+	const __m128 C2 = _mm_loadu_ps(&In[2].Interpolants[UIBaseClipInterpolant].X), C3 = _mm_loadu_ps(&In[3].Interpolants[UIBaseClipInterpolant].X);
+	const __m128 RowsXY01 = _mm_unpacklo_ps(R0, R1), RowsXY23 = _mm_unpacklo_ps(R2, R3);
+	const __m128 WidgetRows = _mm_movelh_ps(RowsXY01, RowsXY23), BlockRows = _mm_movehl_ps(RowsXY23, RowsXY01);
+	const __m128 ClipRows = _mm_movehl_ps(_mm_unpackhi_ps(C2, C3), _mm_unpackhi_ps(C0, C1));
+	const __m128 Same = _mm_andnot_ps(_mm_cmpgt_ps(ClipRows, _mm_set1_ps(0.5f)),
+		_mm_and_ps(_mm_cmpeq_ps(WidgetRows, Keys.Row), _mm_xor_ps(_mm_cmplt_ps(BlockRows, _mm_setzero_ps()), Keys.BlockFlip)));
+	if (!Covered || (~uint32(_mm_movemask_ps(Same)) & Covered)) return false;
 	// The helpers' outputs, made from their own colours, are read nowhere either.
-	const __m128 Texel = _mm_loadu_ps(&Setup.MainTexel.X);
+	const __m128 AlphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
 	for (int32 I = 0; I < 4; ++I)
 	{
 		// As UIBasePlainFinished: colour times texel, then premultiplied.
-		const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Texel);
+		const __m128 C = _mm_mul_ps(_mm_loadu_ps(&In[I].Interpolants[0].X), Keys.Texel);
 		const __m128 A = _mm_shuffle_ps(C, C, _MM_SHUFFLE(3, 3, 3, 3));
 		_mm_storeu_ps(&Out[I].Color[0].X, _mm_or_ps(_mm_andnot_ps(AlphaLane, _mm_mul_ps(C, A)), _mm_and_ps(AlphaLane, A)));
 	}
 	OutKept = Covered;
 	return true;
 #else
-	(void)Setup, (void)In, (void)Mask, (void)Out, (void)OutKept;
+	(void)Keys, (void)In, (void)Mask, (void)Out, (void)OutKept;
 	return false;
 #endif
 }
@@ -1423,7 +1441,7 @@ uint32 MainPSUIBaseQuad(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelSha
 {
 	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
 	uint32 Kept = 0;
-	if (UIBasePlainQuadsReady(Setup, Bindings, In[0]) && UIBaseShadePlainQuad(Setup, In, Mask, Out, Kept)) return Kept;
+	if (UIBasePlainQuadsReady(Setup, Bindings, In[0]) && UIBaseShadePlainQuad(UIBasePlainQuadKeysOf(Setup), In, Mask, Out, Kept)) return Kept;
 	return MainPSUIBaseQuadAnyElement(In, Mask, Out, Bindings);
 }
 
@@ -1435,11 +1453,13 @@ void MainPSUIBaseQuadRun(const FPixelShaderQuadRun& Run, const FRHIShaderBinding
 {
 	const FUIBaseQuadDrawSetup& Setup = UIBaseQuadDrawSetupOfThread();
 	bool bReady = Run.NumQuads > 0 && UIBasePlainQuadsReady(Setup, Bindings, Run.In[0][0]);
+	FUIBasePlainQuadKeys Keys = UIBasePlainQuadKeysOf(Setup);
 	for (int32 K = 0; K < Run.NumQuads; ++K)
 	{
-		if (bReady && UIBaseShadePlainQuad(Setup, Run.In[K], Run.Mask[K], Run.Out[K], Run.Kept[K])) continue;
+		if (bReady && UIBaseShadePlainQuad(Keys, Run.In[K], Run.Mask[K], Run.Out[K], Run.Kept[K])) continue;
 		Run.Kept[K] = MainPSUIBaseQuadAnyElement(Run.In[K], Run.Mask[K], Run.Out[K], Bindings);
 		bReady = UIBasePlainQuadsReady(Setup, Bindings, Run.In[K][0]);
+		Keys = UIBasePlainQuadKeysOf(Setup);
 	}
 }
 

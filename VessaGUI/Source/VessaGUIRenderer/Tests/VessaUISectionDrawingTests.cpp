@@ -600,10 +600,10 @@ TEST(VessaUISectionDrawing, AClippedElementAfterPassesOfAnotherScaleShadesTheSam
 }
 
 // A widget row of a rounded block's kind is a block only where its vertices name a block row: a
-// plain element of that row drawn first leaves its quads' short path set up, and the block's quads
-// after it in the same draw, of the very same widget row, must still be shaded as the block. In a
-// target of one tile, so that one thread meets both in that order; each pixel as the pixel entry
-// makes it.
+// plain element drawn first leaves its quads' short path set up, and the block's quads after it in
+// the same draw must still be shaded as the block, whether the plain element is of the block's very
+// widget row (naming no block row) or of a plain row (naming the block's block row). In a target
+// of one tile, so that one thread meets both in that order; each pixel as the pixel entry makes it.
 TEST(VessaUISectionDrawing, ABlockAfterAPlainElementOfItsWidgetRowShadesTheSameBytesByQuadsAsPixelByPixel)
 {
 	FTextureRHIRef WidgetData = SectionDrawing_FloatRows(TEXT("VessaUITestWidgetData"), 16, 4, PF_R32_FLOAT);
@@ -612,45 +612,57 @@ TEST(VessaUISectionDrawing, ABlockAfterAPlainElementOfItsWidgetRowShadesTheSameB
 	// A 10 x 10 block with square corners and a body of opaque green.
 	BlockRows->WriteTexel(0, 0, FLinearColor(SectionDrawing_Bits(1u << 23), 0, 10, 10));
 	BlockRows->WriteTexel(2, 0, FLinearColor(SectionDrawing_Bits(0xFF00FF00u), 0.5f, 0.5f, -1.f));
-	auto Item = [&](float X0, float X1, uint32 BlockRowBits, FColor Color) {
-		TSharedPtr<FVessaUIDrawBundle> Bundle = MakeQuadWith(X0, -1, X1, 1, Color, [BlockRowBits](FVessaUIVertex& V) {
-			V.UV1 = FVector2f(2, 0);
+	auto Item = [&](float X0, float X1, int32 WidgetRow, uint32 BlockRowBits, FColor Color) {
+		TSharedPtr<FVessaUIDrawBundle> Bundle = MakeQuadWith(X0, -1, X1, 1, Color, [WidgetRow, BlockRowBits](FVessaUIVertex& V) {
+			V.UV1 = FVector2f(float(WidgetRow), 0);
 			V.UV3 = FVector2f(SectionDrawing_Bits(BlockRowBits), 0);
 		});
 		Bundle->TextureSet.WidgetPropertyDataRHI = WidgetData;
 		Bundle->TextureSet.RectBlockDataRHI = BlockRows;
 		return BuiltInItem(Bundle);
 	};
-	TArray<uint8> Drawn[2];
-	for (int32 Way = 0; Way < 2; ++Way)
+	// The plain element on the left, then the block (widget row 2, block row 0) on the right.
+	struct FCase
 	{
-		RHIShader::SetQuadShadingEnabled(Way == 0);
-		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
-		FVessaUIDrawPassSetup Setup;
-		// Block row -1 (none) for the plain element on the left, row 0 for the block on the right.
-		Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(
-			TArray<FVessaUIDrawItem>{Item(-1.f, 0.f, 0xFFFFFFFFu, FColor(255, 0, 0, 255)), Item(0.f, 1.f, 0u, FColor(255, 255, 255, 255))});
-		Setup.EndItem = 2;
-		// An 8-bit target, which the quad loop shades by runs.
-		const FLinearColor Clear(0, 0, 1, 1);
-		Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Size, Size), PF_B8G8R8A8, FClearValueBinding(Clear),
-												  TexCreate_RenderTargetable | TexCreate_ShaderResource),
-			TEXT("VessaUI_TestTarget"));
-		AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
-		Setup.PassRect = FIntRect(0, 0, Size, Size);
-		AddScreenDrawPass(GraphBuilder, Setup);
-		GraphBuilder.Execute();
-		const FRHITexture* Texture = Setup.Target->GetRHI();
-		Drawn[Way] = TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
+		const char* Name;
+		int32 PlainWidgetRow;
+		uint32 PlainBlockRowBits;
+	} const Cases[] = {
+		{"the block's widget row, no block row", 2, 0xFFFFFFFFu},
+		{"a plain widget row, the block's block row", 1, 0u},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<uint8> Drawn[2];
+		for (int32 Way = 0; Way < 2; ++Way)
+		{
+			RHIShader::SetQuadShadingEnabled(Way == 0);
+			FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+			FVessaUIDrawPassSetup Setup;
+			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{
+				Item(-1.f, 0.f, Case.PlainWidgetRow, Case.PlainBlockRowBits, FColor(255, 0, 0, 255)), Item(0.f, 1.f, 2, 0u, FColor(255, 255, 255, 255))});
+			Setup.EndItem = 2;
+			// An 8-bit target, which the quad loop shades by runs.
+			const FLinearColor Clear(0, 0, 1, 1);
+			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Size, Size), PF_B8G8R8A8, FClearValueBinding(Clear),
+													  TexCreate_RenderTargetable | TexCreate_ShaderResource),
+				TEXT("VessaUI_TestTarget"));
+			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
+			Setup.PassRect = FIntRect(0, 0, Size, Size);
+			AddScreenDrawPass(GraphBuilder, Setup);
+			GraphBuilder.Execute();
+			const FRHITexture* Texture = Setup.Target->GetRHI();
+			Drawn[Way] = TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
+		}
+		RHIShader::SetQuadShadingEnabled(true);
+		ASSERT_FALSE(Drawn[1].IsEmpty()) << Case.Name;
+		const int32 Bpp = Drawn[1].Num() / (Size * Size);
+		// Pixel by pixel: the plain element red on the left, the block's green body on the right.
+		const uint8* Left = &Drawn[1][((Size / 2) * Size + 2) * Bpp];
+		const uint8* Right = &Drawn[1][((Size / 2) * Size + Size - 3) * Bpp];
+		EXPECT_FALSE(std::equal(Left, Left + Bpp, Right)) << Case.Name << ": the two halves differ";
+		EXPECT_TRUE(Drawn[0] == Drawn[1]) << Case.Name;
 	}
-	RHIShader::SetQuadShadingEnabled(true);
-	ASSERT_FALSE(Drawn[1].IsEmpty());
-	const int32 Bpp = Drawn[1].Num() / (Size * Size);
-	// Pixel by pixel: the plain element red on the left, the block's green body on the right.
-	const uint8* Left = &Drawn[1][((Size / 2) * Size + 2) * Bpp];
-	const uint8* Right = &Drawn[1][((Size / 2) * Size + Size - 3) * Bpp];
-	EXPECT_FALSE(std::equal(Left, Left + Bpp, Right)) << "the two halves differ";
-	EXPECT_TRUE(Drawn[0] == Drawn[1]);
 }
 
 // Quads whose reads all fall on texels of one value a blend keeps take that value without sampling,
