@@ -922,14 +922,14 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indic
 RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes) { return _mm256_div_ps(_mm256_cvtepi32_ps(Codes), _mm256_set1_ps(255.f)); }
 
 // BlendQuadPremultiplied with two pixels in each eight-lane register: every lane does what its
-// channel takes there, in the same order, so the words come out the same.
-RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4], __m128i Texels)
+// channel takes there, in the same order, so the words come out the same. Colours[P] is pixel P's
+// output; inline, for the eight-lane loops to take in place of a call a quad.
+RHI_WIDE_TARGET __attribute__((always_inline)) inline __m128i BlendQuadPremultipliedWideOf(ETargetLayout Layout, const __m128 (&Colours)[4], __m128i Texels)
 {
 	__m256 S[2], K[2];
 	for (int32 Pair = 0; Pair < 2; ++Pair)
 	{
-		const __m256 Colors =
-			_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(&Out[2 * Pair].Color[0].X)), _mm_loadu_ps(&Out[2 * Pair + 1].Color[0].X), 1);
+		const __m256 Colors = _mm256_insertf128_ps(_mm256_castps128_ps256(Colours[2 * Pair]), Colours[2 * Pair + 1], 1);
 		S[Pair] = Layout == ETargetLayout::B8G8R8A8 ? _mm256_permute_ps(Colors, _MM_SHUFFLE(3, 0, 1, 2)) : Colors;
 		K[Pair] = _mm256_sub_ps(_mm256_set1_ps(1.f), _mm256_permute_ps(Colors, _MM_SHUFFLE(3, 3, 3, 3)));
 	}
@@ -946,6 +946,13 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 		Codes[2 * Pair + 1] = _mm256_extracti128_si256(Rounded, 1);
 	}
 	return _mm_packus_epi16(_mm_packs_epi32(Codes[0], Codes[1]), _mm_packs_epi32(Codes[2], Codes[3]));
+}
+
+RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const FPixelShaderOutput (&Out)[4], __m128i Texels)
+{
+	const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
+		_mm_loadu_ps(&Out[3].Color[0].X)};
+	return BlendQuadPremultipliedWideOf(Layout, Colours, Texels);
 }
 
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
@@ -1021,6 +1028,50 @@ template <bool bWide = false>
 	for (int32 P = 0; P < 4; ++P)
 		if (Kept & (1u << P)) WritePixelFast(W, Out[P], QX + (P & 1), QY + (P >> 1));
 }
+
+#if RHI_WIDE_LANES
+// A run's quads into the one 8-bit, single-sample target, each as WriteQuadFastInline writes it:
+// the target's rows and kind are read once for the run (a quad's writes could alias them, so
+// each quad would read them again), and a whole premultiplied quad is blended in place rather
+// than by a call a quad.
+RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadRunFastWide(const FTargetWriter& W, const FPixelShaderOutput (*RunOut)[4], const uint32* RunKept,
+	const uint32* RunCovered, const int32* RunX, int32 NumRun, int32 QY)
+{
+	if (W.BlendKind != ETargetBlend::Premultiplied)
+	{
+		for (int32 K = 0; K < NumRun; ++K) WriteQuadFastInline<true>(W, RunOut[K], RunKept[K] & RunCovered[K], RunX[K], QY);
+		return;
+	}
+	const ETargetLayout Layout = W.Layout;
+	const uint64 RowBytes = uint64(W.RowTexels) * 4u;
+	uint8* const Row0 = W.Base + uint64(QY) * RowBytes;
+	const __m128i Magnitudes = _mm_set1_epi32(0x7fffffff);
+	for (int32 K = 0; K < NumRun; ++K)
+	{
+		const uint32 Kept = RunKept[K] & RunCovered[K];
+		const FPixelShaderOutput (&Out)[4] = RunOut[K];
+		if (Kept != 15u)
+		{
+			for (int32 P = 0; P < 4; ++P)
+				if (Kept & (1u << P)) WritePixelFast(W, Out[P], RunX[K] + (P & 1), QY + (P >> 1));
+			continue;
+		}
+		const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
+			_mm_loadu_ps(&Out[3].Color[0].X)};
+		// Nothing over all four (each channel 0 or -0) leaves their codes as they are.
+		const __m128i Bits =
+			_mm_and_si128(_mm_castps_si128(_mm_or_ps(_mm_or_ps(Colours[0], Colours[1]), _mm_or_ps(Colours[2], Colours[3]))), Magnitudes);
+		if (_mm_testz_si128(Bits, Bits)) continue;
+		uint8* const Top = Row0 + uint64(RunX[K]) * 4u;
+		uint8* const Bottom = Top + RowBytes;
+		const __m128i Texels =
+			_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Bottom)));
+		const __m128i Bytes = BlendQuadPremultipliedWideOf(Layout, Colours, Texels);
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Top), Bytes);
+		_mm_storel_epi64(reinterpret_cast<__m128i*>(Bottom), _mm_unpackhi_epi64(Bytes, Bytes));
+	}
+}
+#endif
 
 // The same, left for the compiler to place: the quad-by-quad loop weighs it among the rest.
 template <bool bWide = false>
@@ -1353,6 +1404,13 @@ template <bool bWide, bool bSamples>
 	const FPixelShaderQuadRun Run{Scratch.In, RunCovered, RunOut, Scratch.RunKept, NumRun};
 	C.QuadRunPS(Run, *C.PSBindings);
 	if (bLate) Late.RunQuads = 0;
+#if RHI_WIDE_LANES
+	if constexpr (bWide && !bSamples)
+	{
+		WriteQuadRunFastWide(C.Writers[0], RunOut, Scratch.RunKept, RunCovered, RunX, NumRun, QY);
+		return;
+	}
+#endif
 	for (int32 K = 0; K < NumRun; ++K)
 	{
 		const uint32 Kept = Scratch.RunKept[K] & RunCovered[K];
