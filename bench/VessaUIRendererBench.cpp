@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <atomic>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -73,9 +74,19 @@ TSharedPtr<const TArray<FVessaUIDrawItem>> MakeItems()
 	return Items;
 }
 
+// The CPU time of every thread of the process, the workers' included: a draw's cost beside its
+// wall time, which the machine's other load moves far more.
+double ProcessSeconds()
+{
+	timespec Time{};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
+	return double(Time.tv_sec) + double(Time.tv_nsec) * 1e-9;
+}
+
 void BM_VessaUI_10kBuiltInDrawItems(benchmark::State& State)
 {
 	const TSharedPtr<const TArray<FVessaUIDrawItem>> Items = MakeItems();
+	const double CpuStart = ProcessSeconds();
 	for (auto _ : State)
 	{
 		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
@@ -89,6 +100,7 @@ void BM_VessaUI_10kBuiltInDrawItems(benchmark::State& State)
 		AddScreenDrawPass(GraphBuilder, Setup);
 		GraphBuilder.Execute();
 	}
+	State.counters["process_cpu_ms"] = benchmark::Counter((ProcessSeconds() - CpuStart) * 1e3 / double(FMath::Max<int64>(State.iterations(), 1)));
 }
 BENCHMARK(BM_VessaUI_10kBuiltInDrawItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 

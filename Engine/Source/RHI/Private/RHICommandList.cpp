@@ -917,6 +917,14 @@ inline void InterpolateQuadLanes(const FVector4f* V, int32 N, const int32* Indic
 #endif
 
 #if RHI_WIDE_LANES
+// Eight lanes as the compiler's own vectors, which a loop built for both widths may hold: where it
+// is inlined into a function built for eight lanes they take eight-lane instructions.
+typedef float FFloat8 __attribute__((vector_size(32)));
+typedef int32 FInt8 __attribute__((vector_size(32)));
+typedef long long FInt64x4 __attribute__((vector_size(32)));
+#endif
+
+#if RHI_WIDE_LANES
 // Eight codes over 255, each the very float(code) / 255.f of the table: the division of an exact
 // float by 255 is correctly rounded as the table's own was, eight lanes at once.
 RHI_WIDE_TARGET inline __m256 RasterUnormOfCodesWide(__m256i Codes) { return _mm256_div_ps(_mm256_cvtepi32_ps(Codes), _mm256_set1_ps(255.f)); }
@@ -955,6 +963,40 @@ RHI_WIDE_TARGET __m128i BlendQuadPremultipliedWide(ETargetLayout Layout, const F
 	return BlendQuadPremultipliedWideOf(Layout, Colours, Texels);
 }
 
+// Interpolant I of a quad from its corners' rows A, B, C into the quad's block's rows: pixels 0
+// and 1 from the first four weights (the corners' and the reciprocal's), 2 and 3 from the last.
+// In the compiler's own vectors, so that the quad loop, built for both widths, takes it inline
+// (it would not inline one built for eight lanes): inlined into the loop built for eight lanes,
+// it is eight-lane code.
+template <bool bScale, bool bDerivatives>
+[[gnu::always_inline]] inline void InterpolateQuadOneWide(const FVector4f* A, const FVector4f* B, const FVector4f* C, FVector4f* const (&Rows)[6],
+	const FFloat8 (&Weights)[8], int64 I)
+{
+	const __m128 A4 = _mm_loadu_ps(&A[I].X), B4 = _mm_loadu_ps(&B[I].X), C4 = _mm_loadu_ps(&C[I].X);
+	const FFloat8 CA = __builtin_shufflevector(A4, A4, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 CB = __builtin_shufflevector(B4, B4, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 CC = __builtin_shufflevector(C4, C4, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 TopSum = (CA * Weights[0] + CB * Weights[1]) + CC * Weights[2];
+	const FFloat8 BottomSum = (CA * Weights[4] + CB * Weights[5]) + CC * Weights[6];
+	FFloat8 Top = TopSum, Bottom = BottomSum;
+	if constexpr (bScale)
+	{
+		Top = TopSum * Weights[3];
+		Bottom = BottomSum * Weights[7];
+	}
+	const __m128 R0 = __builtin_shufflevector(Top, Top, 0, 1, 2, 3), R1 = __builtin_shufflevector(Top, Top, 4, 5, 6, 7);
+	const __m128 R2 = __builtin_shufflevector(Bottom, Bottom, 0, 1, 2, 3), R3 = __builtin_shufflevector(Bottom, Bottom, 4, 5, 6, 7);
+	_mm_store_ps(&Rows[0][I].X, R0);
+	_mm_store_ps(&Rows[1][I].X, R1);
+	_mm_store_ps(&Rows[2][I].X, R2);
+	_mm_store_ps(&Rows[3][I].X, R3);
+	if constexpr (bDerivatives)
+	{
+		_mm_store_ps(&Rows[4][I].X, _mm_sub_ps(R1, R0));
+		_mm_store_ps(&Rows[5][I].X, _mm_sub_ps(R2, R0));
+	}
+}
+
 // A quad's interpolants as the four-lane loop makes them, two pixels to a register: pixel P's
 // lanes take ((A * P0[P] + B * P1[P]) + C * P2[P]) * Inv[P] for the corners A, B, C of each.
 template <bool bScale = true, bool bDerivatives = true>
@@ -983,6 +1025,24 @@ RHI_WIDE_TARGET inline void InterpolateQuadWide(const FVector4f* V, int32 N, con
 		const __m128 R2 = _mm256_castps256_ps128(Bottom), R3 = _mm256_extractf128_ps(Bottom, 1);
 		StoreQuadInterpolantAs<bDerivatives>(I, N, R0, R1, R2, R3, Block);
 	}
+}
+
+// The same for some of a quad's interpolants (Count of them, Indices): every one is read and
+// written at one offset from each of the corners' and the pixels' rows, so a step costs one index
+// and no address arithmetic of its own.
+template <bool bScale = true, bool bDerivatives = true>
+[[gnu::always_inline]] inline void InterpolateQuadSubsetWide(const FVector4f* V, int32 N, const int32* Indices, int32 Count, __m128 Q0, __m128 Q1,
+	__m128 Q2, __m128 Inv, FVector4f* Block)
+{
+	// Pixels 0 and 1 (2 and 3) each over four lanes.
+	const FFloat8 Weights[8] = {__builtin_shufflevector(Q0, Q0, 0, 0, 0, 0, 1, 1, 1, 1), __builtin_shufflevector(Q1, Q1, 0, 0, 0, 0, 1, 1, 1, 1),
+		__builtin_shufflevector(Q2, Q2, 0, 0, 0, 0, 1, 1, 1, 1), __builtin_shufflevector(Inv, Inv, 0, 0, 0, 0, 1, 1, 1, 1),
+		__builtin_shufflevector(Q0, Q0, 2, 2, 2, 2, 3, 3, 3, 3), __builtin_shufflevector(Q1, Q1, 2, 2, 2, 2, 3, 3, 3, 3),
+		__builtin_shufflevector(Q2, Q2, 2, 2, 2, 2, 3, 3, 3, 3), __builtin_shufflevector(Inv, Inv, 2, 2, 2, 2, 3, 3, 3, 3)};
+	FVector4f* const Rows[6] = {Block, Block + N, Block + 2 * N, Block + 3 * N, Block + 4 * N, Block + 5 * N};
+	const FVector4f* const CornerB = V + N;
+	const FVector4f* const CornerC = V + 2 * N;
+	for (int32 J = 0; J < Count; ++J) InterpolateQuadOneWide<bScale, bDerivatives>(V, CornerB, CornerC, Rows, Weights, int64(Indices[J]));
 }
 #endif
 
@@ -1464,6 +1524,32 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 	const __m128 IW0 = _mm_set1_ps(T.InvW[0]), IW1 = _mm_set1_ps(T.InvW[1]), IW2 = _mm_set1_ps(T.InvW[2]);
 	const __m128 Z0 = _mm_set1_ps(T.Z[0]), Z1 = _mm_set1_ps(T.Z[1]), Z2 = _mm_set1_ps(T.Z[2]);
 	const __m128 One = _mm_set1_ps(1.f);
+#if RHI_WIDE_LANES
+	// The same twice over, for two quads at once.
+	const FFloat8 InvAreax2 = __builtin_shufflevector(InvArea, InvArea, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 FB1x2 = __builtin_shufflevector(FB1, FB1, 0, 1, 2, 3, 0, 1, 2, 3), FX1x2 = __builtin_shufflevector(FX1, FX1, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 FB2x2 = __builtin_shufflevector(FB2, FB2, 0, 1, 2, 3, 0, 1, 2, 3), FX2x2 = __builtin_shufflevector(FX2, FX2, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 IW0x2 = __builtin_shufflevector(IW0, IW0, 0, 1, 2, 3, 0, 1, 2, 3), IW1x2 = __builtin_shufflevector(IW1, IW1, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 IW2x2 = __builtin_shufflevector(IW2, IW2, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 Z0x2 = __builtin_shufflevector(Z0, Z0, 0, 1, 2, 3, 0, 1, 2, 3), Z1x2 = __builtin_shufflevector(Z1, Z1, 0, 1, 2, 3, 0, 1, 2, 3);
+	const FFloat8 Z2x2 = __builtin_shufflevector(Z2, Z2, 0, 1, 2, 3, 0, 1, 2, 3), Onex2 = __builtin_shufflevector(One, One, 0, 1, 2, 3, 0, 1, 2, 3);
+	// Edge I passes at a quad's pixel P where its value at the first pixel plus EdgeOffsets[I][P]
+	// is above EdgeFloors[I]: reaches 0 on a top-left edge, 1 on any other.
+	FInt64x4 EdgeOffsets[3], EdgeFloors[3];
+	for (int32 I = 0; I < 3; ++I)
+	{
+		const int64 Across = R.EB[I] * SubPixelOne, Down = R.EA[I] * SubPixelOne, Floor = T.bTopLeft[I] ? -1 : 0;
+		EdgeOffsets[I] = FInt64x4{0, -Across, Down, Down - Across};
+		EdgeFloors[I] = FInt64x4{Floor, Floor, Floor, Floor};
+	}
+	// The weights of quads AheadX0, AheadX0 + 2 .. before AheadEnd of the row, made ahead: Q0, Q1,
+	// Q2, their sums, the sums' reciprocals and the depths, each quad's four lanes; bit K of
+	// AheadUnits where quad K's sums are all exactly 1.
+	constexpr int32 AheadQuads = 16;
+	alignas(32) float Ahead[6][AheadQuads][4];
+	int32 AheadX0 = 0, AheadEnd = 0;
+	uint32 AheadUnits = 0;
+#endif
 	const FTargetWriter& W = C.Writers[0];
 	const int64 SX = C.SamplePositions[0].X * (SubPixelOne / 16), SY = C.SamplePositions[0].Y * (SubPixelOne / 16);
 	const uint64 PixelBytes = uint64(C.NumSamples) * 4u;
@@ -1527,25 +1613,45 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 				Step[I] = B * 2 * SubPixelOne;
 			}
 		}
-		// The quads of the row that some edge leaves wholly outside are skipped without a visit.
-		int32 RowX0 = X0, RowX1 = X1;
+		// The quads of the row that some edge leaves wholly outside are skipped without a visit, and
+		// those every edge holds wholly inside (every lower bound above 0) are one run of them too,
+		// found by the same integer test on the lower bounds less 1.
+		int32 RowX0 = X0, RowX1 = X1, FullX0 = X0, FullX1 = X1;
 		if (!bTileInside)
 		{
+			const int64 LastQuad = int64(X1 - X0) / 2;
 			int64 First = 0, Last = 0;
-			if (!QuadRunOfRow(High, Step, int64(X1 - X0) / 2, First, Last)) continue;
-			for (int32 I = 0; I < 3; ++I)
-			{
-				Low[I] -= First * Step[I];
-				High[I] -= First * Step[I];
-			}
+			if (!QuadRunOfRow(High, Step, LastQuad, First, Last)) continue;
 			RowX0 = X0 + int32(First) * 2;
 			RowX1 = FMath::Min(X1, X0 + int32(Last) * 2 + 1);
+			const int64 Inner[3] = {Low[0] - 1, Low[1] - 1, Low[2] - 1};
+			int64 FullFirst = 0, FullLast = 0;
+			if (QuadRunOfRow(Inner, Step, LastQuad, FullFirst, FullLast))
+			{
+				FullX0 = X0 + int32(FullFirst) * 2;
+				FullX1 = X0 + int32(FullLast) * 2;
+			}
+			else FullX0 = X1 + 1;
 		}
 		const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FYB = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
 		const __m128 PY = _mm_setr_ps(FY0, FY0, FYB, FYB);
 		// The parts of the weights that hold along the row.
 		const __m128 RowA1 = _mm_mul_ps(FA1, _mm_sub_ps(PY, FY1)), RowA2 = _mm_mul_ps(FA2, _mm_sub_ps(PY, FY2));
+#if RHI_WIDE_LANES
+		const FFloat8 RowA1x2 = __builtin_shufflevector(RowA1, RowA1, 0, 1, 2, 3, 0, 1, 2, 3);
+		const FFloat8 RowA2x2 = __builtin_shufflevector(RowA2, RowA2, 0, 1, 2, 3, 0, 1, 2, 3);
+		AheadEnd = RowX0;
+		// Each edge's value at the sample of the row's first quad (at X0), as the test per pixel finds it.
+		int64 RowEdges[3] = {0, 0, 0};
+		if (bWide && !bTileInside)
+		{
+			const int64 CX = int64(X0) * SubPixelOne + SubPixelOne / 2 + SX, CY = int64(QY) * SubPixelOne + SubPixelOne / 2 + SY;
+			for (int32 I = 0; I < 3; ++I) RowEdges[I] = R.EA[I] * (CY - T.Y[I]) - R.EB[I] * (CX - T.X[I]);
+		}
+#endif
 		const bool bRowInside = QY >= LowY && QY + 1 <= Y1;
+		// The full quads of the row with all four pixels inside the tile and the triangle's box.
+		const int32 WholeX0 = bRowInside ? FMath::Max(FullX0, LowX) : X1 + 1, WholeX1 = FMath::Min(FullX1, X1 - 1);
 		const __m128 PixelRowCentres = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QY, QY, QY + 1, QY + 1)), _mm_set1_ps(0.5f));
 		// A target far larger than the caches is met at rows apart: its next quad row is asked
 		// for while this one is shaded, over the span this one covers.
@@ -1557,21 +1663,10 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 		}
 		for (int32 QX = RowX0; QX <= RowX1; QX += 2)
 		{
-			bool bFull = true, bNone = false;
-			if (!bTileInside)
-			{
-				for (int32 I = 0; I < 3; ++I)
-				{
-					if (High[I] < 0) bNone = true;
-					if (Low[I] <= 0) bFull = false;
-					Low[I] -= Step[I];
-					High[I] -= Step[I];
-				}
-				if (bNone) continue;
-			}
+			const bool bFull = QX >= FullX0 && QX <= FullX1;
 			uint32 Covered = 0;
 			uint32 Masks[4] = {0, 0, 0, 0};
-			if (bFull && bRowInside && QX >= LowX && QX + 1 <= X1)
+			if (QX >= WholeX0 && QX <= WholeX1)
 			{
 				Covered = 15u;
 				if constexpr (bSamples) Masks[0] = Masks[1] = Masks[2] = Masks[3] = C.AllSamples;
@@ -1603,6 +1698,20 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 				const bool bCol0 = QX >= LowX && QX <= X1, bCol1 = QX + 1 >= LowX && QX + 1 <= X1;
 				const bool bRow0 = QY >= LowY && QY <= Y1, bRow1 = QY + 1 >= LowY && QY + 1 <= Y1;
 				Covered = (bCol0 && bRow0 ? 1u : 0u) | (bCol1 && bRow0 ? 2u : 0u) | (bCol0 && bRow1 ? 4u : 0u) | (bCol1 && bRow1 ? 8u : 0u);
+#if RHI_WIDE_LANES
+				if (bWide && !bFull && Covered)
+				{
+					// The same, the four pixels of an edge side by side: each lane's value is the
+					// one the test of its sample finds, stepped from the row's first quad.
+					const int64 Cols = int64(QX - X0) * SubPixelOne;
+					FInt64x4 Passed = EdgeOffsets[0] + (RowEdges[0] - R.EB[0] * Cols) > EdgeFloors[0];
+					Passed &= EdgeOffsets[1] + (RowEdges[1] - R.EB[1] * Cols) > EdgeFloors[1];
+					Passed &= EdgeOffsets[2] + (RowEdges[2] - R.EB[2] * Cols) > EdgeFloors[2];
+					const __m128i Low = __builtin_shufflevector(Passed, Passed, 0, 1), High = __builtin_shufflevector(Passed, Passed, 2, 3);
+					Covered &= uint32(_mm_movemask_pd(_mm_castsi128_pd(Low))) | uint32(_mm_movemask_pd(_mm_castsi128_pd(High))) << 2;
+				}
+				else
+#endif
 				if (!bFull)
 				{
 					const int64 CX = int64(QX) * SubPixelOne + SubPixelOne / 2 + SX, CY = int64(QY) * SubPixelOne + SubPixelOne / 2 + SY;
@@ -1617,20 +1726,73 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 				}
 			}
 			if (!Covered) continue;
-			const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
-			const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);
-			const __m128 V0 = _mm_mul_ps(_mm_sub_ps(RowA1, _mm_mul_ps(FB1, _mm_sub_ps(PX, FX1))), InvArea);
-			const __m128 V1 = _mm_mul_ps(_mm_sub_ps(RowA2, _mm_mul_ps(FB2, _mm_sub_ps(PX, FX2))), InvArea);
-			const __m128 V2 = _mm_sub_ps(_mm_sub_ps(One, V0), V1);
-			const __m128 Q0 = _mm_mul_ps(V0, IW0), Q1 = _mm_mul_ps(V1, IW1), Q2 = _mm_mul_ps(V2, IW2);
-			const __m128 Sum = _mm_add_ps(_mm_add_ps(Q0, Q1), Q2);
-			// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
-			// A flat draw's weights mostly sum to exactly 1, whose reciprocal is 1: the division, the
-			// longest wait of the quad, is left out for the quads where all four do.
-			const bool bUnitSums = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15;
-			const __m128 Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
-			// Depth and 1/w of the four, as the general loop sums them.
-			const __m128 Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
+			__m128 Q0, Q1, Q2, Sum, Inv, Depth;
+			bool bUnitSums;
+#if RHI_WIDE_LANES
+			if constexpr (bWide)
+			{
+				if (QX >= AheadEnd)
+				{
+					// The weights of the next quads of the row, two quads to eight lanes, each lane
+					// doing what its lane of the four-lane form below does. Made in one short loop
+					// ahead of the quads that take them, the long chain of each does not hold up
+					// the quad loop, whose stores would otherwise wait on it quad after quad.
+					AheadX0 = QX;
+					AheadEnd = FMath::Min(RowX1 + 1, QX + 2 * AheadQuads);
+					AheadUnits = 0;
+					for (int32 K = 0; AheadX0 + 2 * K < AheadEnd; K += 2)
+					{
+						const int32 PX0 = AheadX0 + 2 * K;
+						const FInt8 Cols = {PX0, PX0 + 1, PX0, PX0 + 1, PX0 + 2, PX0 + 3, PX0 + 2, PX0 + 3};
+						const FFloat8 PX = __builtin_convertvector(Cols * int32(SubPixelOne) + int32(SubPixelOne / 2), FFloat8);
+						const FFloat8 V0 = (RowA1x2 - FB1x2 * (PX - FX1x2)) * InvAreax2;
+						const FFloat8 V1 = (RowA2x2 - FB2x2 * (PX - FX2x2)) * InvAreax2;
+						const FFloat8 V2 = (Onex2 - V0) - V1;
+						const FFloat8 P0 = V0 * IW0x2, P1 = V1 * IW1x2, P2 = V2 * IW2x2;
+						const FFloat8 S = (P0 + P1) + P2;
+						const __m128 SLow = __builtin_shufflevector(S, S, 0, 1, 2, 3), SHigh = __builtin_shufflevector(S, S, 4, 5, 6, 7);
+						const uint32 Units = uint32(_mm_movemask_ps(_mm_cmpeq_ps(SLow, One))) | uint32(_mm_movemask_ps(_mm_cmpeq_ps(SHigh, One))) << 4;
+						AheadUnits |= ((Units & 15u) == 15u ? 1u : 0u) << K | (Units >> 4 == 15u ? 1u : 0u) << (K + 1);
+						// A sum of exactly 1 takes 1 from the division too: one division serves both.
+						const FFloat8 I = Units == 0xffu ? Onex2 : FFloat8(FInt8(Onex2 / S) & (S != 0.f));
+						std::memcpy(Ahead[0][K], &P0, sizeof(P0));
+						std::memcpy(Ahead[1][K], &P1, sizeof(P1));
+						std::memcpy(Ahead[2][K], &P2, sizeof(P2));
+						std::memcpy(Ahead[3][K], &S, sizeof(S));
+						std::memcpy(Ahead[4][K], &I, sizeof(I));
+						const FFloat8 D = (V0 * Z0x2 + V1 * Z1x2) + V2 * Z2x2;
+						std::memcpy(Ahead[5][K], &D, sizeof(D));
+					}
+				}
+				const int32 K = (QX - AheadX0) >> 1;
+				Q0 = _mm_load_ps(Ahead[0][K]);
+				Q1 = _mm_load_ps(Ahead[1][K]);
+				Q2 = _mm_load_ps(Ahead[2][K]);
+				Sum = _mm_load_ps(Ahead[3][K]);
+				Inv = _mm_load_ps(Ahead[4][K]);
+				Depth = _mm_load_ps(Ahead[5][K]);
+				bUnitSums = (AheadUnits >> K & 1u) != 0;
+			}
+			else
+#endif
+			{
+				const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
+				const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);
+				const __m128 V0 = _mm_mul_ps(_mm_sub_ps(RowA1, _mm_mul_ps(FB1, _mm_sub_ps(PX, FX1))), InvArea);
+				const __m128 V1 = _mm_mul_ps(_mm_sub_ps(RowA2, _mm_mul_ps(FB2, _mm_sub_ps(PX, FX2))), InvArea);
+				const __m128 V2 = _mm_sub_ps(_mm_sub_ps(One, V0), V1);
+				Q0 = _mm_mul_ps(V0, IW0);
+				Q1 = _mm_mul_ps(V1, IW1);
+				Q2 = _mm_mul_ps(V2, IW2);
+				Sum = _mm_add_ps(_mm_add_ps(Q0, Q1), Q2);
+				// 0 where the sum is 0; a NaN sum compares unequal and takes its quotient, as the scalar test does.
+				// A flat draw's weights mostly sum to exactly 1, whose reciprocal is 1: the division, the
+				// longest wait of the quad, is left out for the quads where all four do.
+				bUnitSums = _mm_movemask_ps(_mm_cmpeq_ps(Sum, One)) == 15;
+				Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, Sum), _mm_cmpneq_ps(Sum, _mm_setzero_ps()));
+				// Depth and 1/w of the four, as the general loop sums them.
+				Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, Z0), _mm_mul_ps(V1, Z1)), _mm_mul_ps(V2, Z2));
+			}
 			if (!bLatePlaces)
 			{
 				// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), the four columns turned into rows.
@@ -1647,10 +1809,16 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 #if RHI_WIDE_LANES
 			if constexpr (bWide)
 			{
+				// A draw with interpolants left out makes the others by their indices.
 				if (bLatePlaces)
 				{
-					if (bUnitSums) InterpolateQuadWide<false, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
-					else InterpolateQuadWide<true, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+					if (bUnitSums) InterpolateQuadSubsetWide<false, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+					else InterpolateQuadSubsetWide<true, false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+				}
+				else if (bLate)
+				{
+					if (bUnitSums) InterpolateQuadSubsetWide<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
+					else InterpolateQuadSubsetWide(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 				}
 				else if (bUnitSums) InterpolateQuadWide<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 				else InterpolateQuadWide(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);

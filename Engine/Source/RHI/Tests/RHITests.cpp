@@ -1123,6 +1123,43 @@ uint32 RHITestLatePlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPi
 	return Mask;
 }
 
+// Four interpolants: the colour, the UV, and two more made from them. A shader reads the colour
+// and the third on every path, and the UV and the fourth only where the colour is more than half
+// see-through: the quad loop makes two of them up front and leaves two to ask for.
+void RHITestFourInterpolantsVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& B)
+{
+	RHITest::QuadVS(In, Out, B);
+	const FVector4f C = In.Attributes[1], UV = In.Attributes[2];
+	Out.Interpolants[2] = FVector4f(UV.X * 0.5f + 0.25f, C.Z, UV.Y * C.X, 1.f - UV.X);
+	Out.Interpolants[3] = FVector4f(C.Y * UV.Y, 0.75f - UV.Y, C.W * UV.X, C.X);
+	Out.NumInterpolants = 4;
+}
+
+FVector4f RHITestTwoLateColor(const FPixelShaderInput& In)
+{
+	const FVector4f C = In.Get(0), E = In.Get(2);
+	if (!(C.W < 0.5f)) return FVector4f(C.X * E.X, C.Y * E.Y, C.Z * E.Z, C.W);
+	const FVector2f UV = In.UV(1);
+	const FVector4f F = In.Get(3);
+	return FVector4f(E.X * UV.X + F.X * 0.5f, E.Y * UV.Y + F.Y * 0.5f, E.W * F.Z + In.DDX[3].X * 40.f, C.W * F.W + In.DDY[2].Y * 40.f);
+}
+
+bool RHITestTwoLatePS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
+{
+	Out.Color[0] = RHITestTwoLateColor(In);
+	return true;
+}
+
+uint32 RHITestTwoLateQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPixelShaderOutput (&Out)[4], const FRHIShaderBindings&)
+{
+	bool bReadsMore = false;
+	for (int32 P = 0; P < 4; ++P) bReadsMore |= (Mask & (1u << P)) && In[P].Get(0).W < 0.5f;
+	if (bReadsMore) RHIShader::CompleteQuadInterpolants(In);
+	for (int32 P = 0; P < 4; ++P)
+		if (Mask & (1u << P)) Out[P].Color[0] = RHITestTwoLateColor(In[P]);
+	return Mask;
+}
+
 // The vertex colour on every third column only; the other pixels are kept with the output left
 // as the shader found it.
 bool RHITestEveryThirdColumnPS(const FPixelShaderInput& In, FPixelShaderOutput& Out, const FRHIShaderBindings&)
@@ -1199,7 +1236,9 @@ const bool GRHITestTintedTextureEntries = (RHIShader::RegisterQuadFunction(&RHIT
 	RHIShader::RegisterQuadFunction(&RHITestEveryThirdColumnPS, &RHITestEveryThirdColumnQuadPS),
 	RHIShader::RegisterQuadFunction(&RHITestPlacePS, &RHITestPlaceQuadPS), RHIShader::RegisterQuadFunction(&RHITestLateUVPS, &RHITestLateUVQuadPS),
 	RHIShader::RegisterQuadInterpolantReads(&RHITestLateUVQuadPS, 1u), RHIShader::RegisterQuadFunction(&RHITestLatePlacePS, &RHITestLatePlaceQuadPS),
-	RHIShader::RegisterQuadInterpolantReads(&RHITestLatePlaceQuadPS, 1u), RHIShader::RegisterQuadValueReads(&RHITestLatePlaceQuadPS), true);
+	RHIShader::RegisterQuadInterpolantReads(&RHITestLatePlaceQuadPS, 1u), RHIShader::RegisterQuadValueReads(&RHITestLatePlaceQuadPS),
+	RHIShader::RegisterQuadFunction(&RHITestTwoLatePS, &RHITestTwoLateQuadPS), RHIShader::RegisterQuadInterpolantReads(&RHITestTwoLateQuadPS, 0b0101u),
+	RHIShader::RegisterQuadRunFunction(&RHITestTwoLateQuadPS, &RHITestRunBackwards<&RHITestTwoLateQuadPS>), true);
 
 // The ways a quad entry's draws are shaded; the last, pixel by pixel, is the one the others are
 // held to.
@@ -1250,6 +1289,7 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		int32 Samples;
 		FRHIBlendState* Blend;
 		FRHISamplerState* Sampler;
+		FVertexShaderFunction VS = nullptr;
 	} Cases[] = {
 		{"textured, premultiplied, point", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Premultiplied, Point},
 		{"textured, premultiplied, bilinear", &RHITestTintedTexturePS, PF_R8G8B8A8, 1, Premultiplied, Bilinear},
@@ -1266,6 +1306,9 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"every third row discarded, four samples, opaque", &RHITestDiscardThirdRowPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"places and derivatives read on some quads only", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"places and derivatives read on some quads only, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"two of four interpolants read on some quads only", &RHITestTwoLatePS, PF_B8G8R8A8, 1, Premultiplied, nullptr, &RHITestFourInterpolantsVS},
+		{"two of four interpolants read on some quads only, four samples", &RHITestTwoLatePS, PF_R8G8B8A8, 4, Premultiplied, nullptr,
+			&RHITestFourInterpolantsVS},
 		{"constant, opaque", &RHITestConstantTealPS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"constant, opaque, four samples", &RHITestConstantTealPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"constant, opaque, eight samples", &RHITestConstantTealPS, PF_B8G8R8A8, 8, Opaque, nullptr},
@@ -1295,6 +1338,7 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 			RHICmdList.BeginRenderPass(FRHIRenderPassInfo(T, ERenderTargetActions::Clear_Store), TEXT("Scatter"));
 			FQuadDrawer Drawer;
 			Drawer.PS = RHICreatePixelShader(Case.PS, TEXT("ScatterPS"));
+			if (Case.VS) Drawer.VS = RHICreateVertexShader(Case.VS, TEXT("ScatterVS"));
 			Drawer.Draw(RHICmdList, Triangles, Case.Blend, TStaticDepthStencilState<false, CF_Always>::GetRHI(), TStaticRasterizerState<>::GetRHI(),
 				Texture, Case.Sampler);
 			RHICmdList.EndRenderPass();
