@@ -1090,6 +1090,26 @@ template <bool bWide = false>
 }
 
 #if RHI_WIDE_LANES
+// One kept pixel of a quad not kept whole, as WritePixelFast blends it premultiplied: its codes
+// decoded by the division the table was made with, in place of a table read a channel.
+RHI_WIDE_TARGET __attribute__((always_inline)) inline void BlendPixelPremultipliedWide(ETargetLayout Layout, __m128 Color, uint8* P)
+{
+	// Nothing over the pixel leaves it as it is.
+	if (_mm_movemask_ps(_mm_cmpeq_ps(Color, _mm_setzero_ps())) == 15) return;
+	const __m128 S = RasterChannelsInTexelOrder(Layout, Color);
+	const __m128 K = _mm_sub_ps(_mm_set1_ps(1.f), _mm_shuffle_ps(Color, Color, _MM_SHUFFLE(3, 3, 3, 3)));
+	uint32 Word = 0;
+	std::memcpy(&Word, P, 4);
+	const __m128 D = _mm_div_ps(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int32(Word)))), _mm_set1_ps(255.f));
+	const __m128 Blended = _mm_add_ps(S, _mm_mul_ps(D, K));
+	const __m128 Saturated = _mm_min_ps(_mm_max_ps(Blended, _mm_setzero_ps()), _mm_set1_ps(1.f));
+	const __m128i Codes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Saturated, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f)));
+	Word = uint32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(Codes, Codes), _mm_setzero_si128())));
+	std::memcpy(P, &Word, 4);
+}
+#endif
+
+#if RHI_WIDE_LANES
 // A run's quads into the one 8-bit, single-sample target, each as WriteQuadFastInline writes it:
 // the target's rows and kind are read once for the run (a quad's writes could alias them, so
 // each quad would read them again), and a whole premultiplied quad is blended in place rather
@@ -1112,8 +1132,9 @@ RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadRunFastWide(const FTarge
 		const FPixelShaderOutput (&Out)[4] = RunOut[K];
 		if (Kept != 15u)
 		{
+			uint8* const Top = Row0 + uint64(RunX[K]) * 4u;
 			for (int32 P = 0; P < 4; ++P)
-				if (Kept & (1u << P)) WritePixelFast(W, Out[P], RunX[K] + (P & 1), QY + (P >> 1));
+				if (Kept & (1u << P)) BlendPixelPremultipliedWide(Layout, _mm_loadu_ps(&Out[P].Color[0].X), Top + (P >> 1) * RowBytes + (P & 1) * 4);
 			continue;
 		}
 		const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
