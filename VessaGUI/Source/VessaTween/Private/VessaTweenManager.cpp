@@ -143,6 +143,21 @@ inline bool ApplyPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKe
 	return FinishPlainFloat(State, Key, Tweener, Generation, Local);
 }
 
+// The state's eight flag bytes as one word. A bool's byte is 0 or 1, so one mask and compare
+// tell a started, unpaused plain float tween. A loop reads mask and head from memory: as
+// constants they would be two ten-byte immediates a step.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(FVessaTweenTickState, started) == 0 && offsetof(FVessaTweenTickState, paused) == 1 &&
+	offsetof(FVessaTweenTickState, bPlainFloat) == 7 && offsetof(FVessaTweenTickState, elapsedTime) == 8);
+constexpr uint64 SteadyStateMask = 0xFF00'0000'0000'FFFFull;
+constexpr uint64 SteadyStateHead = 0x0100'0000'0000'0001ull;
+inline uint64 StateHead(const FVessaTweenTickState& State)
+{
+	uint64 Head;
+	std::memcpy(&Head, &State, sizeof(Head));
+	return Head;
+}
+
 // Finite and not negative, told by the bits alone (-0 is not among them).
 inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
 
@@ -150,9 +165,10 @@ inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) 
 // sane timings and its world not paused (and, looping endlessly, no cycle ended on its last
 // frame). It takes the frames it can, with BeginPlainFloat's arithmetic, as BeginPlainFloat
 // would answer Apply for them; false, with nothing changed, leaves the frame to the general step.
+// The caller has seen by StateHead that the state is a started, unpaused plain float one.
 inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
 {
-	if (!State.bPlainFloat || !State.started || State.paused || !State.curve) return false;
+	if (!State.curve) return false;
 	if (World && World->IsPaused()) return false;
 	const float Delay = State.delay;
 	const float Duration = State.duration;
@@ -232,16 +248,36 @@ struct TSteadyRun
 	const UWorld* World;
 	int32 Count;
 	float Deltas[2];
+	uint64 StateMask = SteadyStateMask;
+	uint64 StateWant = SteadyStateHead;
 	// The list position after the last entry stepped, and its cycle time.
 	int32 NextIndex = 0;
 	float LastLocal = 0.0f;
+
+	// How far ahead a step asks for the records it will read, and for the setter binding of one
+	// whose record should have come by then. A tick of one type among several reads every few
+	// records, and each setter call waits on its binding's line elsewhere on the heap; at half
+	// these distances the reads still waited on memory.
+	static constexpr int32 RecordsAhead = 16;
+	static constexpr int32 BindingsAhead = 8;
 
 	// The cursor after the last entry it stepped.
 	FORCENOINLINE int32 Step(int32 Cursor)
 	{
 		while (Cursor < Run.Num())
 		{
-			const EntryType Entry = Run.GetData()[Cursor];
+			const EntryType* Entries = Run.GetData();
+			if (Cursor + RecordsAhead < Run.Num())
+			{
+				// Only hints: records lie in blocks that are never freed, so reading the binding's
+				// address from one whose tweener is gone reads a reset record, and a prefetch of
+				// any address never faults.
+				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + RecordsAhead].Record);
+				__builtin_prefetch(Far);
+				__builtin_prefetch(Far + sizeof(FVessaTweenTickPool::FRecord) - 1);
+				__builtin_prefetch(Entries[Cursor + BindingsAhead].Record->State.floatSetter.GetDelegateInstance());
+			}
+			const EntryType Entry = Entries[Cursor];
 			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
 			// outside the manager may shorten the object list, though.
 			if (Entry.Index >= Count || Entry.Index >= List.Num()) break;
@@ -252,7 +288,7 @@ struct TSteadyRun
 			if (KeyHead(Key) != Head || OuterWord(Key.outer) != Outer) break;
 			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
-			if (!BeginSteadyPlainFloat(State, World, Deltas, Local)) break;
+			if ((StateHead(State) & StateMask) != StateWant || !BeginSteadyPlainFloat(State, World, Deltas, Local)) break;
 			++Cursor;
 			NextIndex = Entry.Index + 1;
 			// ApplyPlainFloat, with what its rare ending needs kept here across the calls.

@@ -6,7 +6,9 @@
 
 namespace VessaTweenTickWatch
 {
-extern uint64 Serial;
+// Hidden: only this library reads it, and a tick's lean loop reads it after every step, which
+// is then one load rather than two.
+extern __attribute__((visibility("hidden"))) uint64 Serial;
 // Moves with Serial when the change is a new tick type: the per-type lists need making again.
 extern uint64 TypeSerial;
 inline void NoteChange() { ++Serial; }

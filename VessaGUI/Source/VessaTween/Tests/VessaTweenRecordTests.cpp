@@ -457,3 +457,36 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 	World->SetPaused(false);
 	World->SetTimeDilation(1.0f);
 }
+
+TEST_F(VessaTweenRecord, TweensOfOtherKindsAmongFloatTweensOfOneOuterWriteEveryFrame)
+{
+	// Between plain float tweens of one outer, on frames where those run on from one to the next
+	// without a check of the object, tweens of other kinds must still be stepped by their own.
+	FTweenRecordCell Cells[3];
+	double DoubleValues[2] = {};
+	int32 DoubleWrites[2] = {};
+	TArray<UVessaTweener*> Doubles;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		Make<UVessaTweenerFloat>(Cells[I], 10.0f, 2.0f)->SetLoop(EVessaTweenLoop::Restart, -1);
+		if (I == 2) break;
+		UVessaTweenerDouble* D = NewObject<UVessaTweenerDouble>(Target);
+		D->SetInitialValue(FVessaTweenDoubleGetterFunction::CreateLambda([&DoubleValues, I]() { return DoubleValues[I]; }),
+			FVessaTweenDoubleSetterFunction::CreateLambda([&DoubleValues, &DoubleWrites, I](double V) {
+				DoubleValues[I] = V;
+				++DoubleWrites[I];
+			}),
+			10.0, 2.0f);
+		Manager->RegisterTweener(D);
+		D->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+		Doubles.Add(D);
+	}
+	for (int32 F = 0; F < 12; ++F)
+	{
+		Frame(0.1f);
+		for (int32 I = 0; I < 2; ++I) ASSERT_EQ(DoubleWrites[I], F + 1) << "double " << I << ", frame " << F;
+	}
+	for (int32 I = 0; I < 2; ++I) EXPECT_NEAR(DoubleValues[I], 10.0 * 1.2 / 2.0, 1e-4);
+	EXPECT_EQ(Cells[2].Written.Num(), 12);
+	for (UVessaTweener* D : Doubles) D->Kill(false);
+}
