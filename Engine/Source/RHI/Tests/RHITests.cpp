@@ -1290,9 +1290,14 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		FRHIBlendState* Blend;
 		FRHISamplerState* Sampler;
 		FVertexShaderFunction VS = nullptr;
+		// Drawn within a scissor whose corner lies on odd pixels, so that the quads along its left
+		// and top edges lie half outside it.
+		bool bOddScissor = false;
 	} Cases[] = {
 		{"textured, premultiplied, point", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Premultiplied, Point},
 		{"textured, premultiplied, bilinear", &RHITestTintedTexturePS, PF_R8G8B8A8, 1, Premultiplied, Bilinear},
+		{"textured, premultiplied, point, odd scissor", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Premultiplied, Point, nullptr, true},
+		{"textured, four samples, odd scissor", &RHITestTintedTexturePS, PF_B8G8R8A8, 4, Premultiplied, Bilinear, nullptr, true},
 		{"textured, opaque, no sampler", &RHITestTintedTexturePS, PF_B8G8R8A8, 1, Opaque, nullptr},
 		{"textured, four samples", &RHITestTintedTexturePS, PF_B8G8R8A8, 4, Premultiplied, Bilinear},
 		{"textured, half floats", &RHITestTintedTexturePS, PF_FloatRGBA, 1, Premultiplied, Point},
@@ -1339,6 +1344,7 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 			FQuadDrawer Drawer;
 			Drawer.PS = RHICreatePixelShader(Case.PS, TEXT("ScatterPS"));
 			if (Case.VS) Drawer.VS = RHICreateVertexShader(Case.VS, TEXT("ScatterVS"));
+			if (Case.bOddScissor) RHICmdList.SetScissorRect(true, 7, 5, W - 8, H - 6);
 			Drawer.Draw(RHICmdList, Triangles, Case.Blend, TStaticDepthStencilState<false, CF_Always>::GetRHI(), TStaticRasterizerState<>::GetRHI(),
 				Texture, Case.Sampler);
 			RHICmdList.EndRenderPass();
