@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace
 {
@@ -113,17 +114,8 @@ int32 FVessaTextLayoutContext::CaretSourceIndex(int32 Element) const
 	return Elements.IsValidIndex(Element) ? Elements[Element].SourceIndex : -1;
 }
 
-FVessaTextVerticalMetrics FVessaTextLayoutContext::GetVerticalMetrics(float Size, int32 Face)
+FVessaTextVerticalMetrics FVessaTextLayoutContext::LookUpVerticalMetrics(float Size, int32 Face)
 {
-	// Glyph after glyph asks for the same size and face: the last answer needs no map lookup.
-	if (Size == MetricsCacheSize && Face == MetricsCacheFace)
-	{
-		FVessaTextVerticalMetrics Last;
-		Last.Ascent = MetricsCacheAscent;
-		Last.Descent = MetricsCacheDescent;
-		Last.LineHeight = MetricsCacheLineHeight;
-		return Last;
-	}
 	const uint64 Key = (uint64(std::bit_cast<uint32>(Size)) << 32) | uint32(Face);
 	FVessaTextVerticalMetrics Metrics;
 	if (const FVessaTextVerticalMetrics* Known = VerticalMetricsCache.Find(Key))
@@ -158,9 +150,10 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 	float Bottom = Half + Base.Descent;
 	// Objects centred or hung from an edge only grow the line by what they lack after the text.
 	int32 SetAsideCount = 0;
+	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
 	for (int32 E = Segment.First; E < Segment.End; ++E)
 	{
-		const FVessaTextElementRecord& Record = ElementRecords[E];
+		const FVessaTextElementRecord& Record = Records[E];
 		if (Record.bNewline)
 		{
 			continue;
@@ -197,7 +190,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 	}
 	for (int32 E = Segment.First; SetAsideCount > 0 && E < Segment.End; ++E)
 	{
-		const FVessaTextElementRecord& Record = ElementRecords[E];
+		const FVessaTextElementRecord& Record = Records[E];
 		const bool bImage = Record.bInlineImage && StyleOf(Record).ImageAlign != uint8(EVessaRichTextImageAlign::Baseline);
 		if (Record.bNewline || !(bImage || Record.bEmoji))
 		{
@@ -303,9 +296,10 @@ void FVessaTextLayoutContext::LayoutLine(int32 Segment, FVessaTextLineLayout& Ou
 	OutLine.bMovable = bCurrentLineMovable;
 	int32 Visible = 0;
 	int32 LastElement = -1;
+	const FVessaTextDisplayGlyph* const Placed = Output->Glyphs.GetData();
 	for (int32 G = OutLine.FirstGlyph; G < OutLine.EndGlyph; ++G)
 	{
-		const FVessaTextDisplayGlyph& Glyph = Output->Glyphs[G];
+		const FVessaTextDisplayGlyph& Glyph = Placed[G];
 		if (Glyph.bVisible && Glyph.Element != LastElement)
 		{
 			++Visible;
@@ -323,6 +317,10 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	const int32 B = Segment.HardBreak;
 	const int32 Count = E - S;
 	const bool bLastSegment = SegmentIndex == LineSegments.Num() - 1;
+	// Read through plain pointers: in a function this large the compiler calls the checked
+	// accessors out of line, through the PLT.
+	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const FVessaTextElement* const Items = Elements.GetData();
 
 	float Top = 0.f, Bottom = 0.f;
 	ComputeLineMetrics(SegmentIndex, Top, Bottom);
@@ -334,9 +332,9 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	bool bRtl = bComplexShaping && Params->FlowDirection == uint8(EVessaTextFlowDirection::RightToLeft);
 	for (int32 J = S; J < E; ++J)
 	{
-		if (!IsSkipped(ElementRecords[J]))
+		if (!IsSkipped(Records[J]))
 		{
-			bRtl = ElementRecords[J].bParagraphRtl != 0;
+			bRtl = Records[J].bParagraphRtl != 0;
 			break;
 		}
 	}
@@ -344,33 +342,34 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 
 	// Trailing white space takes the paragraph's level, so it stays at the line's logical end.
 	LineLevels.SetNumUninitialized(Count);
+	uint8* const Levels = LineLevels.GetData();
 	for (int32 J = S; J < E; ++J)
 	{
-		LineLevels[J - S] = ElementRecords[J].BidiLevel;
+		Levels[J - S] = Records[J].BidiLevel;
 	}
 	int32 T = E;
 	for (int32 J = E - 1; J >= S; --J)
 	{
-		const FVessaTextElementRecord& Record = ElementRecords[J];
+		const FVessaTextElementRecord& Record = Records[J];
 		if (!Record.bWhitespace && !IsSkipped(Record))
 		{
 			break;
 		}
-		LineLevels[J - S] = ParagraphLevel;
+		Levels[J - S] = ParagraphLevel;
 		T = J;
 	}
 
 	LineRuns.Reset();
 	for (int32 J = S; J < E; ++J)
 	{
-		const FVessaTextElementRecord& Record = ElementRecords[J];
+		const FVessaTextElementRecord& Record = Records[J];
 		if (IsSkipped(Record))
 		{
 			continue;
 		}
-		const uint8 Level = LineLevels[J - S];
+		const uint8 Level = Levels[J - S];
 		if (LineRuns.IsEmpty() ||
-			(Record.bUnitStart && (Level != LineRuns.Last().Level || Record.RunId != ElementRecords[LineRuns.Last().First].RunId)))
+			(Record.bUnitStart && (Level != LineRuns.Last().Level || Record.RunId != Records[LineRuns.Last().First].RunId)))
 		{
 			LineRuns.Add({J, J + 1, Level});
 		}
@@ -389,21 +388,23 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			Lowest = FMath::Min(Lowest, Run.Level);
 		}
 		const int32 LowestOdd = (Lowest & 1) ? Lowest : Lowest + 1;
+		FLineRun* const Runs = LineRuns.GetData();
+		const int32 RunCount = LineRuns.Num();
 		for (int32 V = Highest; V >= LowestOdd; --V)
 		{
-			for (int32 R = 0; R < LineRuns.Num();)
+			for (int32 R = 0; R < RunCount;)
 			{
-				if (LineRuns[R].Level < V)
+				if (Runs[R].Level < V)
 				{
 					++R;
 					continue;
 				}
 				int32 End = R;
-				while (End < LineRuns.Num() && LineRuns[End].Level >= V)
+				while (End < RunCount && Runs[End].Level >= V)
 				{
 					++End;
 				}
-				std::reverse(LineRuns.GetData() + R, LineRuns.GetData() + End);
+				std::reverse(Runs + R, Runs + End);
 				R = End;
 			}
 		}
@@ -430,10 +431,10 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	{
 		const bool bOdd = (Run.Level & 1) != 0;
 		// Units of the run, placed backwards when the run reads right to left.
-		auto NextUnitEnd = [this, &Run](int32 F)
+		auto NextUnitEnd = [Records, &Run](int32 F)
 		{
 			int32 U = F + 1;
-			while (U < Run.End && (IsSkipped(ElementRecords[U]) || !ElementRecords[U].bUnitStart))
+			while (U < Run.End && (IsSkipped(Records[U]) || !Records[U].bUnitStart))
 			{
 				++U;
 			}
@@ -465,6 +466,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	}
 
 	const bool bExcludePaint = bHasMarkupPaint && Output == Result;
+	FVessaTextDisplayGlyph* const Placed = Output->Glyphs.GetData();
 	for (const FVessaTextLinePiece& Piece : Pieces)
 	{
 		if (!Piece.bTrailingWhitespace)
@@ -473,8 +475,8 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		}
 		for (int32 G = Piece.FirstGlyph; G < Piece.EndGlyph; ++G)
 		{
-			Output->Glyphs[G].Style.bUnderline = false;
-			Output->Glyphs[G].Style.bStrikethrough = false;
+			Placed[G].Style.bUnderline = false;
+			Placed[G].Style.bStrikethrough = false;
 			if (bExcludePaint)
 			{
 				ExcludeFromPaint(G);
@@ -506,7 +508,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	{
 		for (int32 J = E - 1; J >= S; --J)
 		{
-			if (IsSkipped(ElementRecords[J]))
+			if (IsSkipped(Records[J]))
 			{
 				continue;
 			}
@@ -523,34 +525,38 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	}
 
 	LineCarets.Reset();
+	const float* const Carets = CaretX.GetData();
+	const bool bRichText = Params->bRichText;
 	for (int32 J = S; J < E; ++J)
 	{
 		if (CaretBits[J - S])
 		{
-			LineCarets.Add({CaretX[J - S], Centre, CaretSourceIndex(J)});
+			// CaretSourceIndex, for an element known to be in range.
+			LineCarets.Add({Carets[J - S], Centre, bRichText ? Records[J].StyleSourceIndex : Items[J].SourceIndex});
 		}
 	}
 	const int32 EndSource = B >= 0 ? CaretSourceIndex(B) : (bLastSegment ? Params->Text.Len() : -1);
 	LineCarets.Add({EndX, Centre, EndSource});
 
+	const FVessaTextLinePiece* const LinePieces = Pieces.GetData();
 	for (int32 P = 0; P < Pieces.Num(); ++P)
 	{
-		const FVessaTextLinePiece& Piece = Pieces[P];
+		const FVessaTextLinePiece& Piece = LinePieces[P];
 		if (Piece.bHidden)
 		{
 			continue;
 		}
-		const int32 SourceStart = Elements[Piece.FirstElement].SourceIndex;
-		const FVessaTextElement& Last = Elements[Piece.EndElement - 1];
+		const int32 SourceStart = Items[Piece.FirstElement].SourceIndex;
+		const FVessaTextElement& Last = Items[Piece.EndElement - 1];
 		const int32 SourceEnd = Last.SourceIndex + Last.SourceLength;
 		const float X0 = Piece.X;
 		const float X1 = Piece.X + Piece.Width + Piece.Extra;
-		if (Output->Segments.Num() > FirstSegment && P > 0 && !Pieces[P - 1].bHidden && Pieces[P - 1].Level == Piece.Level)
+		if (Output->Segments.Num() > FirstSegment && P > 0 && !LinePieces[P - 1].bHidden && LinePieces[P - 1].Level == Piece.Level)
 		{
 			FVessaTextSegment& Previous = Output->Segments.Last();
-			const FVessaTextLinePiece& Before = Pieces[P - 1];
-			const int32 BeforeStart = Elements[Before.FirstElement].SourceIndex;
-			const FVessaTextElement& BeforeLast = Elements[Before.EndElement - 1];
+			const FVessaTextLinePiece& Before = LinePieces[P - 1];
+			const int32 BeforeStart = Items[Before.FirstElement].SourceIndex;
+			const FVessaTextElement& BeforeLast = Items[Before.EndElement - 1];
 			const int32 BeforeEnd = BeforeLast.SourceIndex + BeforeLast.SourceLength;
 			const bool bContinues = Piece.bRtl ? SourceEnd == BeforeStart : SourceStart == BeforeEnd;
 			if (bContinues)
@@ -601,7 +607,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		// Glyphs pulled together may reach out past their pen boxes.
 		for (int32 G = Piece.FirstGlyph; G < Piece.EndGlyph; ++G)
 		{
-			const FVessaTextDisplayGlyph& Glyph = Output->Glyphs[G];
+			const FVessaTextDisplayGlyph& Glyph = Output->Glyphs.GetData()[G];
 			if (!Glyph.bMetricsFinal)
 			{
 				continue;
@@ -668,17 +674,23 @@ void FVessaTextLayoutContext::ExcludeFromPaint(int32 Glyph)
 void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment,
 	int32 SegmentFirst, float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY)
 {
-	const FVessaTextElementRecord& First = ElementRecords[F];
+	// Read through plain pointers: in a function this large the compiler calls the checked
+	// accessors out of line, through the PLT, for every element and glyph.
+	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const FVessaTextElement* const Items = Elements.GetData();
+	const FVessaTextElementRecord& First = Records[F];
 	const FVessaTextCharStyle& FirstStyle = StyleOf(First);
 	float W = 0.f;
+	int32 Stops = 0;
 	for (int32 J = F; J < End; ++J)
 	{
-		W += ElementRecords[J].GlyphAdvance;
+		W += Records[J].GlyphAdvance;
+		Stops += (J == F || Records[J].bCaretStop) ? 1 : 0;
 	}
 	float U = First.bUnitStart ? First.LetterSpacing : 0.f;
 	if (JustifyExtra.IsValidIndex(F - SegmentFirst))
 	{
-		U += JustifyExtra[F - SegmentFirst];
+		U += JustifyExtra.GetData()[F - SegmentFirst];
 	}
 	const float X0 = bRtl ? InOutPenX + U : InOutPenX;
 	const float GlyphBaseline = BaselineY + FirstStyle.BaselineOffset;
@@ -702,7 +714,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	auto NewUnitGlyph = [&](uint8 Kind, float Y) -> FVessaTextDisplayGlyph&
 	{
 		const FVessaTextVerticalMetrics M = GetVerticalMetrics(FirstStyle.FontSize, 0);
-		const FVessaTextElement& Source = Elements[F];
+		const FVessaTextElement& Source = Items[F];
 		return VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
 		{
 			return FVessaTextDisplayGlyph{
@@ -720,7 +732,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 				.Ascent = M.Ascent,
 				.Descent = M.Descent,
 				.PaintRunBox = -1,
-				.Style = MakeDisplayStyle(First),
+				.Style = DisplayStyleOf(First),
 				.Underline = {},
 				.Strikethrough = {},
 				.bMetricsFinal = false,
@@ -761,8 +773,8 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		}
 		else
 		{
-			AddDecorations(Glyph, First, 0.f);
-			const FVessaTextElement& Element = Elements[F];
+			AddDecorationsIfAny(Glyph, First, 0.f);
+			const FVessaTextElement& Element = Items[F];
 			FVessaUIText_Emoji& Emoji = Output->Emojis.AddDefaulted_GetRef();
 			Emoji.EmojiCode = Element.CodePoint;
 			if (Element.bFromEntity)
@@ -789,46 +801,52 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	}
 	else
 	{
+		const FVessaTextGlyph* const Shapes = Glyphs.GetData();
 		int32 Excluded = -1;
 		if (First.bWhitespace)
 		{
 			FVessaTextDisplayGlyph& Glyph = NewUnitGlyph(1, GlyphBaseline);
-			AddDecorations(Glyph, First, 0.f);
+			AddDecorationsIfAny(Glyph, First, 0.f);
 			for (int32 G = First.FirstGlyph; G < First.FirstGlyph + First.GlyphCount; ++G)
 			{
-				if (Glyphs[G].Advance != 0.f)
+				if (Shapes[G].Advance != 0.f)
 				{
 					Excluded = G;
 					break;
 				}
 			}
 		}
-		// Elements with glyphs, in glyph order: the shaper may have reordered them.
-		UnitElements.Reset();
+		// Elements with glyphs, in glyph order: the shaper may have reordered them. A unit is
+		// mostly one element, and its elements are mostly in glyph order already, so the order is
+		// only written out and sorted when it is not.
 		int32 Total = 0;
+		bool bInGlyphOrder = true;
+		int32 LastFirstGlyph = std::numeric_limits<int32>::min();
 		for (int32 J = F; J < End; ++J)
 		{
-			if (ElementRecords[J].GlyphCount > 0)
+			const FVessaTextElementRecord& Record = Records[J];
+			if (Record.GlyphCount > 0)
 			{
-				UnitElements.Add(J);
-				Total += ElementRecords[J].GlyphCount;
+				// Equal starts go through the sort too, which decides their order as it always did.
+				bInGlyphOrder = bInGlyphOrder && Record.FirstGlyph > LastFirstGlyph;
+				LastFirstGlyph = Record.FirstGlyph;
+				Total += Record.GlyphCount;
 			}
 		}
-		UnitElements.Sort([this](int32 A, int32 Z) { return ElementRecords[A].FirstGlyph < ElementRecords[Z].FirstGlyph; });
 		float Pen = X0;
 		int32 K = 0;
-		for (const int32 J : UnitElements)
+		auto PlaceElementGlyphs = [&](int32 J)
 		{
-			const FVessaTextElementRecord& Record = ElementRecords[J];
+			const FVessaTextElementRecord& Record = Records[J];
+			const FVessaTextElement& Source = Items[J];
 			for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount; ++G, ++K)
 			{
-				const FVessaTextGlyph& Shaped = Glyphs[G];
+				const FVessaTextGlyph& Shaped = Shapes[G];
 				if (G != Excluded)
 				{
 					const bool bFirstRtl = bRtl && K == 0;
 					const bool bLastLtr = !bRtl && K == Total - 1;
 					const FVessaTextVerticalMetrics M = GetVerticalMetrics(Shaped.Scale, Record.Face);
-					const FVessaTextElement& Source = Elements[J];
 					FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
 					{
 						return FVessaTextDisplayGlyph{
@@ -846,14 +864,14 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 							.Ascent = M.Ascent - Shaped.OffsetY,
 							.Descent = M.Descent + Shaped.OffsetY,
 							.PaintRunBox = -1,
-							.Style = MakeDisplayStyle(Record),
+							.Style = DisplayStyleOf(Record),
 							.Underline = {},
 							.Strikethrough = {},
 							.bMetricsFinal = !Shaped.Metrics.bPending,
 							.bVisible = true,
 						};
 					});
-					AddDecorations(Glyph, Record, Shaped.OffsetY);
+					AddDecorationsIfAny(Glyph, Record, Shaped.OffsetY);
 					if (Shaped.Metrics.bPending)
 					{
 						Output->bGlyphsPending = true;
@@ -861,23 +879,45 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 				}
 				Pen += Shaped.Advance;
 			}
+		};
+		if (bInGlyphOrder)
+		{
+			for (int32 J = F; J < End; ++J)
+			{
+				if (Records[J].GlyphCount > 0)
+				{
+					PlaceElementGlyphs(J);
+				}
+			}
+		}
+		else
+		{
+			UnitElements.Reset();
+			for (int32 J = F; J < End; ++J)
+			{
+				if (Records[J].GlyphCount > 0)
+				{
+					UnitElements.Add(J);
+				}
+			}
+			UnitElements.Sort([Records](int32 A, int32 Z) { return Records[A].FirstGlyph < Records[Z].FirstGlyph; });
+			for (const int32 J : UnitElements)
+			{
+				PlaceElementGlyphs(J);
+			}
 		}
 	}
 
-	int32 Stops = 0;
-	for (int32 J = F; J < End; ++J)
-	{
-		Stops += (J == F || ElementRecords[J].bCaretStop) ? 1 : 0;
-	}
+	float* const Carets = CaretX.GetData();
 	int32 I = 0;
 	for (int32 J = F; J < End; ++J)
 	{
-		if (J != F && !ElementRecords[J].bCaretStop)
+		if (J != F && !Records[J].bCaretStop)
 		{
 			continue;
 		}
 		const float Fraction = float(I) / float(Stops);
-		CaretX[J - SegmentFirst] = bRtl ? X0 + W * (1.f - Fraction) : X0 + W * Fraction;
+		Carets[J - SegmentFirst] = bRtl ? X0 + W * (1.f - Fraction) : X0 + W * Fraction;
 		CaretBits[J - SegmentFirst] = true;
 		++I;
 	}

@@ -119,7 +119,20 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void PlaceUnit(int32 First, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment, int32 SegmentFirst,
 		float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY);
 	void ComputeLineMetrics(int32 Segment, float& OutTop, float& OutBottom);
-	FVessaTextVerticalMetrics GetVerticalMetrics(float Size, int32 Face);
+	FVessaTextVerticalMetrics GetVerticalMetrics(float Size, int32 Face)
+	{
+		// Glyph after glyph asks for the same size and face: the last answer needs no map lookup.
+		if (Size == MetricsCacheSize && Face == MetricsCacheFace)
+		{
+			FVessaTextVerticalMetrics Last;
+			Last.Ascent = MetricsCacheAscent;
+			Last.Descent = MetricsCacheDescent;
+			Last.LineHeight = MetricsCacheLineHeight;
+			return Last;
+		}
+		return LookUpVerticalMetrics(Size, Face);
+	}
+	FVessaTextVerticalMetrics LookUpVerticalMetrics(float Size, int32 Face);
 	bool JustifyLine(int32 Segment, int32 TrailingStart);
 	void OffsetLineOutputs(int32 FirstGlyph, int32 FirstImage, int32 FirstEmoji, int32 FirstSegment, TArray<FVessaTextCaretStop>& Carets, float Dx);
 	void ReuseKeptLine(int32 Segment, int32 KeptLine, int32 SourceShift, FVessaTextLineLayout& OutLine);
@@ -140,7 +153,28 @@ struct VESSAGUI_API FVessaTextLayoutContext
 
 	// Output stages.
 	FVessaTextDisplayStyle MakeDisplayStyle(const FVessaTextElementRecord& Record);
+	// MakeDisplayStyle for glyph after glyph: the elements of a run share a style entry and their
+	// synthetic flags, so the style last made mostly serves the next glyph too.
+	const FVessaTextDisplayStyle& DisplayStyleOf(const FVessaTextElementRecord& Record)
+	{
+		const uint8 Flags = uint8((Record.bSyntheticBold != 0 ? 1 : 0) | (Record.bSyntheticItalic != 0 ? 2 : 0));
+		if (Record.StyleIndex != DisplayStyleIndex || Flags != DisplayStyleFlags)
+		{
+			DisplayStyle = MakeDisplayStyle(Record);
+			DisplayStyleIndex = Record.StyleIndex;
+			DisplayStyleFlags = Flags;
+		}
+		return DisplayStyle;
+	}
 	void AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY);
+	// Most glyphs have neither strip: those need no call.
+	void AddDecorationsIfAny(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY)
+	{
+		if (Glyph.Style.bUnderline || Glyph.Style.bStrikethrough)
+		{
+			AddDecorations(Glyph, Record, OffsetY);
+		}
+	}
 	FVessaTextDecorationStrip BuildDecorationStrip(int32 Kind, const FVessaTextElementRecord& Record, float OffsetY, bool& bOutProvisional);
 	void HandOffLines();
 	void HandOffLinesInPlace();
@@ -208,6 +242,10 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	bool bHasMarkupPaint = false;
 	TMap<FName, int32> PaintKeyIndex;
 	TBitArray<> PaintExcludedGlyphs;
+	// The display style DisplayStyleOf made last, for this style entry and synthetic flags.
+	int32 DisplayStyleIndex = -1;
+	uint8 DisplayStyleFlags = 0;
+	FVessaTextDisplayStyle DisplayStyle;
 	// The placing code's last vertical-metrics lookup.
 	float MetricsCacheSize = -1.f;
 	int32 MetricsCacheFace = -1;

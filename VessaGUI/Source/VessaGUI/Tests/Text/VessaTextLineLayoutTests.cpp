@@ -531,3 +531,101 @@ TEST_F(FLineLayoutTest, RightToLeftEllipsisStandsLeftOfTheKeptText)
 	EXPECT_NEAR(Span.Value, 100.f, 0.5f);
 	EXPECT_GE(Span.Key, -Tolerance);
 }
+
+// A unit of several elements with glyphs (an Indic conjunct, a mark the shaper keeps apart) has
+// each of its glyphs placed once, in the shaper's glyph order, each at the pen the glyphs before
+// it in the unit moved on.
+TEST_F(FLineLayoutTest, EveryGlyphOfAUnitIsPlacedOnceInGlyphOrder)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	const TPair<const char*, FString> Cases[] = {
+		{"conjunct", Utf16({0x915, 0x94D, 0x937, ' ', 0x915, 0x93F})},
+		{"two viramas", Utf16({0x938, 0x94D, 0x924, 0x94D, 0x930, 0x940})},
+		{"joiner", Utf16({0x915, 0x94D, 0x200D, 0x937, ' ', 0x915, 0x94D, 0x200C, 0x937})},
+		{"latin marks", Utf16({'a', 0x301, 0x323, 'b', ' ', 'o', 0x308})},
+		{"thai", Utf16({0xE2A, 0xE27, 0xE31, 0xE2A, 0xE14, 0xE35})},
+		{"arabic marks", Utf16({0x628, 0x650, 0x633, 0x652, 0x645, ' ', 0x627, 0x644})},
+		{"hebrew points", Utf16({0x5E9, 0x5C1, 0x5B8, 0x5DC, 0x5D5, 0x5B9, 0x5DD})},
+		{"mixed", Utf16({'x', ' ', 0x915, 0x94D, 0x937, ' ', 0x627, 0x644, ' ', 0x938, 0x94D, 0x924})},
+	};
+	for (const auto& [Name, Text] : Cases)
+	{
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(Params(Full, Text));
+		const TArray<FVessaTextElementRecord>& Records = C->ElementRecords;
+		TArray<int32> Placed;
+		Placed.Init(0, Records.Num());
+		int32 PreviousUnit = -1;
+		int32 PreviousShaped = -1;
+		float PreviousPenEnd = 0.f;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			if (G.Kind != 0)
+			{
+				continue;
+			}
+			const FVessaTextElementRecord& Record = Records[G.Element];
+			const int32 Shaped = Record.FirstGlyph + Placed[G.Element]++;
+			int32 Unit = G.Element;
+			while (Unit > 0 && !Records[Unit].bUnitStart)
+			{
+				--Unit;
+			}
+			if (Unit == PreviousUnit)
+			{
+				EXPECT_EQ(Shaped, PreviousShaped + 1) << Name << " element " << G.Element;
+				EXPECT_NEAR(G.X + G.Adjust, PreviousPenEnd, Tolerance) << Name << " element " << G.Element;
+			}
+			PreviousUnit = Unit;
+			PreviousShaped = Shaped;
+			PreviousPenEnd = G.X + G.Adjust + C->Glyphs[Shaped].Advance;
+		}
+		for (int32 E = 0; E < Records.Num(); ++E)
+		{
+			if (!Records[E].bWhitespace)
+			{
+				EXPECT_EQ(Placed[E], Records[E].GlyphCount) << Name << " element " << E;
+			}
+		}
+	}
+}
+
+// Glyph after glyph takes its style from its element's style entry and synthetic flags: where
+// elements of one entry differ in those flags (faces without a bold or italic of their own) or
+// neighbouring entries differ, each glyph still carries what its own element makes.
+TEST_F(FLineLayoutTest, EveryGlyphCarriesItsOwnElementsDisplayStyle)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		bool bRich;
+		uint8 FontStyle;
+	};
+	const FCase Cases[] = {
+		{"bold over faces with and without bold", TEXT("<b>a") + Utf16({0x6F22, 'b', 0x627, 0x644, 'c', 0x1F600, 'd'}) + TEXT("</b>e"), true, 0},
+		{"italic", TEXT("<i>a") + Utf16({0x6F22, 'b', 0x1F600}) + TEXT("</i>c"), true, 0},
+		{"bold italic", TEXT("<b><i>a") + Utf16({0x6F22}) + TEXT("</i>b") + Utf16({0x6F22}) + TEXT("</b>"), true, 0},
+		{"bold base style", Utf16({'a', 0x6F22, 'b', 0xE2A, 0xE27, 'c', 0x915, 0x94D, 0x937}), false, 1},
+		{"paint and colour", TEXT("<gradient=g>a<color=red>b</color>c</gradient><gradient=h>d</gradient>e"), true, 0},
+		{"sizes and scripts", TEXT("a<size=30>b</size><sup>c</sup><sub>d</sub>e"), true, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Full, Case.Text);
+		P.bRichText = Case.bRich;
+		P.FontStyle = Case.FontStyle;
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+		ASSERT_FALSE(Result.Glyphs.IsEmpty()) << Case.Name;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			const FVessaTextDisplayStyle Own = C->MakeDisplayStyle(C->ElementRecords[G.Element]);
+			const FVessaTextDisplayStyle& S = G.Style;
+			const bool bSame = S.FontSize == Own.FontSize && S.Color == Own.Color && S.bHasColor == Own.bHasColor && S.bHasTint == Own.bHasTint &&
+				S.Tint == Own.Tint && S.bBold == Own.bBold && S.bItalic == Own.bItalic && S.bSyntheticBold == Own.bSyntheticBold &&
+				S.bSyntheticItalic == Own.bSyntheticItalic && S.Script == Own.Script && S.PaintIndex == Own.PaintIndex &&
+				S.bPaintOff == Own.bPaintOff;
+			EXPECT_TRUE(bSame) << Case.Name << " element " << G.Element;
+		}
+	}
+}
