@@ -15,9 +15,8 @@ TArray<uint64>& VessaChangeStampsByIndex()
 	return *Table;
 }
 
-uint64* VessaChangeStampSlot(const UObject* Object)
+[[gnu::noinline]] uint64* VessaChangeStampSlotGrowing(int32 Index)
 {
-	const int32 Index = Object ? Object->GetUniqueID() : INDEX_NONE;
 	if (Index < 0)
 	{
 		return nullptr;
@@ -30,6 +29,19 @@ uint64* VessaChangeStampSlot(const UObject* Object)
 		VessaGUI::GVessaChangeStampTable.Num = Table.Num();
 	}
 	return &Table[Index];
+}
+
+// The table has room for nearly every object noted, and a teardown notes each of its widgets
+// three times: such a note reads the table as the inline reader does, without the growth path's
+// calls and checks.
+[[gnu::always_inline]] inline uint64* VessaChangeStampSlot(const UObject* Object)
+{
+	const int32 Index = Object ? Object->GetUniqueID() : INDEX_NONE;
+	if (static_cast<uint32>(Index) < static_cast<uint32>(VessaGUI::GVessaChangeStampTable.Num))
+	{
+		return const_cast<uint64*>(VessaGUI::GVessaChangeStampTable.Data) + Index;
+	}
+	return VessaChangeStampSlotGrowing(Index);
 }
 }
 
@@ -52,7 +64,11 @@ void NoteChange(const UObject* Object)
 
 void NoteInheritedChange(const UObject* Widget)
 {
-	NoteChange(Widget);
+	// Not through NoteChange: an exported function's call is not inlined in a shared library.
+	if (uint64* Slot = VessaChangeStampSlot(Widget))
+	{
+		*Slot = ++GVessaChangeStampCounter;
+	}
 	GVessaInheritedChangeEpoch = ++GVessaChangeStampCounter;
 }
 
