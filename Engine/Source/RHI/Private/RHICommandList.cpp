@@ -1463,6 +1463,55 @@ FQuadRunScratch& QuadRunScratch()
 // With bWide the interpolants and the blend take eight lanes, each doing what its lane of the
 // four-lane loop does. With bSamples the target is the one 8-bit multisampled target: a quad's
 // samples are covered as the general loop covers them and written as it writes them there.
+#if RHI_WIDE_LANES
+// A run's quads into the one 8-bit target of four samples, each as WriteQuadSamplesFast writes it:
+// the target's rows read once for the run, and a whole quad over pixels whose samples each hold
+// one value blended in place rather than by a call a quad.
+RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadSamplesRunFastWide(const FDrawContext& C, const FPixelShaderOutput (*RunOut)[4],
+	const uint32* RunKept, const uint32* RunCovered, const uint32 (*RunMasks)[4], const int32* RunX, int32 NumRun, int32 QY)
+{
+	const FTargetWriter& W = C.Writers[0];
+	if (C.NumSamples != 4 || W.BlendKind != ETargetBlend::Premultiplied)
+	{
+		for (int32 K = 0; K < NumRun; ++K) WriteQuadSamplesFast<true>(C, RunOut[K], RunKept[K] & RunCovered[K], RunMasks[K], RunX[K], QY);
+		return;
+	}
+	const ETargetLayout Layout = W.Layout;
+	const uint64 RowBytes = uint64(W.RowTexels) * 16u;
+	uint8* const Row0 = W.Base + uint64(QY) * RowBytes;
+	for (int32 K = 0; K < NumRun; ++K)
+	{
+		const uint32 Kept = RunKept[K] & RunCovered[K];
+		const uint32 (&Masks)[4] = RunMasks[K];
+		const FPixelShaderOutput (&Out)[4] = RunOut[K];
+		if (Kept == 15u && (Masks[0] & Masks[1] & Masks[2] & Masks[3]) == 15u)
+		{
+			uint8* const Top = Row0 + uint64(RunX[K]) * 16u;
+			uint8* const Pixels[4] = {Top, Top + 16, Top + RowBytes, Top + RowBytes + 16};
+			__m128i Samples[4];
+			int32 Alike = 0xffff;
+			for (int32 P = 0; P < 4; ++P)
+			{
+				Samples[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels[P]));
+				Alike &= _mm_movemask_epi8(_mm_cmpeq_epi32(Samples[P], _mm_shuffle_epi32(Samples[P], 0)));
+			}
+			if (Alike == 0xffff)
+			{
+				const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
+					_mm_loadu_ps(&Out[3].Color[0].X)};
+				// The four first samples in pixel order.
+				const __m128i Firsts = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Samples[0], Samples[1]), _mm_unpacklo_epi32(Samples[2], Samples[3]));
+				StoreQuadSamples(Pixels, BlendQuadPremultipliedWideOf(Layout, Colours, Firsts));
+				continue;
+			}
+		}
+		// The pixel by pixel writes are plain code: the eight-lane state is left clean for them.
+		_mm256_zeroupper();
+		WriteQuadSamplesFast<true>(C, Out, Kept, Masks, RunX[K], QY);
+	}
+}
+#endif
+
 // A run of the quad loop shaded by the run form in one call, then written quad by quad; kept out
 // of the loop, whose quad-by-quad shading it would otherwise weigh down.
 template <bool bWide, bool bSamples>
@@ -1489,6 +1538,11 @@ template <bool bWide, bool bSamples>
 	if constexpr (bWide && !bSamples)
 	{
 		WriteQuadRunFastWide(C.Writers[0], RunOut, Scratch.RunKept, RunCovered, RunX, NumRun, QY);
+		return;
+	}
+	if constexpr (bWide && bSamples)
+	{
+		WriteQuadSamplesRunFastWide(C, RunOut, Scratch.RunKept, RunCovered, RunMasks, RunX, NumRun, QY);
 		return;
 	}
 #endif
