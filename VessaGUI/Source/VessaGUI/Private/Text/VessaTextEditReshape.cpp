@@ -63,6 +63,7 @@ void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int
 			Try(SuffixDonor->EndGlyph - (End - G), *SuffixDonor);
 		}
 		Glyph.Metrics = Kept ? Kept->Metrics : C.GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+		C.PendingGlyphCount += Glyph.Metrics.bPending ? 1 : 0;
 	}
 }
 
@@ -333,21 +334,15 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 		C.ReshapedEnd = P.ContentEnd;
 		ShiftAfterParagraph(C, Paragraph, P.ContentEnd, P.EndGlyph);
 	}
-	// The edit path runs only on a kept layout without provisional glyphs, and outside the
-	// elements marked again the unit starts are the kept ones: only the new glyphs and the marked
-	// elements are looked at.
+	// The edit path runs only on a kept layout without provisional glyphs: only the new glyphs
+	// are looked at. The unit-start bits of the elements marked again were written as they were
+	// marked; the others' are the kept ones.
 	P.ProvisionalGlyphCount = 0;
 	for (int32 G = FMath::Max(C.SplicedGlyphFirst, P.FirstGlyph); G < FMath::Min(C.SplicedGlyphEnd, P.EndGlyph); ++G)
 	{
 		P.ProvisionalGlyphCount += C.Glyphs[G].Metrics.bPending ? 1 : 0;
 	}
 	P.bHasProvisionalGlyphs = P.ProvisionalGlyphCount > 0;
-	const int32 MarkedFirst = FMath::Max(P.FirstElement, C.ReshapedFirst);
-	const int32 MarkedEnd = FMath::Min3(P.ContentEnd, C.ReshapedEnd + 1, C.UnitStartBits.Num());
-	for (int32 E = MarkedFirst; E < MarkedEnd; ++E)
-	{
-		C.UnitStartBits[E] = C.ElementRecords[E].bUnitStart != 0;
-	}
 }
 
 bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)

@@ -420,6 +420,7 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 	{
 		FVessaTextGlyph& Glyph = Glyphs.Add_GetRef(S.Glyphs[G]);
 		Glyph.Element += ElementShift;
+		PendingGlyphCount += Glyph.Metrics.bPending ? 1 : 0;
 	}
 	NextRunId += K.EndRun - K.FirstRun;
 	for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)
@@ -437,6 +438,7 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 		To.bParagraphRtl = From.bParagraphRtl;
 		To.bUnitStartAllowed = From.bUnitStartAllowed;
 		To.bUnitStart = From.bUnitStart;
+		UnitStartBits[E] = From.bUnitStart != 0;
 		To.bCaretStop = From.bCaretStop;
 		To.bSyntheticBold = From.bSyntheticBold;
 		To.bSyntheticItalic = From.bSyntheticItalic;

@@ -314,11 +314,16 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 	Glyphs.Reset();
 	NextRunId = 0;
 	MaxParagraphWidth = 0.f;
+	PendingGlyphCount = 0;
+	// Every element's bit is written where its record's unit start is; line breaks are never
+	// marked and always start a unit.
+	UnitStartBits.Init(true, NumElements());
 	for (int32 P = 0; P < Paragraphs.Num(); ++P)
 	{
 		FVessaTextParagraph& Paragraph = Paragraphs[P];
 		Paragraph.FirstGlyph = Glyphs.Num();
 		Paragraph.FirstRun = NextRunId;
+		const int32 PendingBefore = PendingGlyphCount;
 		if (Paragraph.KeptIndex >= 0 && IncrementalState)
 		{
 			CopyKeptParagraphShaping(P, Paragraph.KeptIndex);
@@ -341,21 +346,12 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 		}
 		Paragraph.EndGlyph = Glyphs.Num();
 		Paragraph.EndRun = NextRunId;
-		Paragraph.ProvisionalGlyphCount = 0;
-		for (int32 G = Paragraph.FirstGlyph; G < Paragraph.EndGlyph; ++G)
-		{
-			Paragraph.ProvisionalGlyphCount += Glyphs[G].Metrics.bPending ? 1 : 0;
-		}
+		Paragraph.ProvisionalGlyphCount = PendingGlyphCount - PendingBefore;
 		Paragraph.bHasProvisionalGlyphs = Paragraph.ProvisionalGlyphCount > 0;
 		if (Paragraph.bHasContent)
 		{
 			MaxParagraphWidth = FMath::Max(MaxParagraphWidth, Paragraph.NaturalWidth);
 		}
-	}
-	UnitStartBits.Init(false, NumElements());
-	for (int32 E = 0; E < NumElements(); ++E)
-	{
-		UnitStartBits[E] = ElementRecords[E].bUnitStart != 0;
 	}
 }
 
@@ -502,7 +498,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			{
 				continue;
 			}
-			VessaTextEdit::EmplaceMade(Glyphs, [&]
+			const FVessaTextGlyph& Made = VessaTextEdit::EmplaceMade(Glyphs, [&]
 			{
 				return FVessaTextGlyph{
 					.Metrics = bMetricsNow ? GetGlyphMetrics(Shaped.FaceIndex, Shaped.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0)
@@ -518,6 +514,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 					.bColorFace = Run.bColorFace,
 				};
 			});
+			PendingGlyphCount += Made.Metrics.bPending ? 1 : 0;
 			FVessaTextElementRecord& Record = ElementRecords[E];
 			if (Record.RunId != Id || Record.GlyphCount == 0)
 			{
@@ -657,6 +654,7 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 		Record.GlyphAdvance = Metrics.Advance;
 		FVessaTextGlyph& Glyph = Glyphs[GlyphIndex];
 		Glyph.Metrics = Metrics;
+		PendingGlyphCount += Metrics.bPending ? 1 : 0;
 		Glyph.Advance = Metrics.Advance;
 		Glyph.Scale = Size;
 		Glyph.bSyntheticBold = Record.bSyntheticBold;
@@ -676,6 +674,10 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 		const bool bStart = K <= LowerBound || IsSpecial(Record) || (K > 0 && IsSpecial(ElementRecords[K - 1]))
 			|| (ClusterBit(K) && (K == 0 || Record.RunId != ElementRecords[K - 1].RunId || Record.bUnitStartAllowed));
 		Record.bUnitStart = bStart ? 1 : 0;
+		if (UnitStartBits.IsValidIndex(K))
+		{
+			UnitStartBits[K] = bStart;
+		}
 		Record.bCaretStop = (bStart || ClusterBit(K)) ? 1 : 0;
 		Record.LetterSpacing = 0.f;
 	}

@@ -301,6 +301,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	float TabStopWidth = 0.f;
 	TArray<FVessaTextGlyph> Glyphs;
 	int32 NextRunId = 0;
+	// Glyphs whose metrics were provisional when shaping wrote them, this layout so far.
+	int32 PendingGlyphCount = 0;
 	// The shaper's input and output for the paragraph being shaped.
 	TArray<FVessaShapeChar> ShapeChars;
 	TArray<int32> ShapeExtraCodePoints;

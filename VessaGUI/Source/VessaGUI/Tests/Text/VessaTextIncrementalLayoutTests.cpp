@@ -203,6 +203,53 @@ TEST_F(FIncrementalLayoutTest, ChangedMiddleParagraphReusesEveryOtherOne)
 	}
 }
 
+// Paragraphs copied from the kept layout carry their unit starts with them: the letters of an
+// accented cluster start no unit, and a per-character cut may fall only where one starts.
+TEST_F(FIncrementalLayoutTest, KeptParagraphsKeepTheUnitStartsAndPendingCountsOfAWholeLayout)
+{
+	SetVariable(TEXT("VessaGUI.Text.IncrementalParse"), 0);
+	auto Text = [](int32 Changed)
+	{
+		FString Out;
+		for (int32 I = 0; I < 12; ++I)
+		{
+			Out += FString::Printf(TEXT("%sCafe\u0301 %d, re\u0301sume\u0301 of na\u0308ive words%s"), I > 0 ? TEXT("\n") : TEXT(""), I,
+				I == Changed ? TEXT(" and more") : TEXT(""));
+		}
+		return Out;
+	};
+	FVessaTextLayoutParams P = Params(Font, Text(-1));
+	P.ContentWidth = 90.f;
+	P.bAutoWrapText = true;
+	P.WrappingPolicy = 1;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	for (const int32 Changed : {5, 0, 11, -1})
+	{
+		SCOPED_TRACE(Changed);
+		P.Text = Text(Changed);
+		LayBothAndCompare(P, "one paragraph changed");
+		ASSERT_TRUE(State->bValid);
+		int32 Kept = 0;
+		for (const FVessaTextParagraph& Paragraph : State->Paragraphs)
+		{
+			Kept += Paragraph.KeptIndex >= 0 ? 1 : 0;
+		}
+		EXPECT_GE(Kept, 10);
+		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+		VessaUI::CreateIncrementalLayoutState(Whole);
+		VessaUI::LayoutText(P, Fresh, &Whole);
+		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+		EXPECT_TRUE(State->UnitStartBits.Contains(false));
+		ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
+		for (int32 I = 0; I < Whole->Paragraphs.Num(); ++I)
+		{
+			EXPECT_EQ(State->Paragraphs[I].ProvisionalGlyphCount, Whole->Paragraphs[I].ProvisionalGlyphCount) << I;
+		}
+		EXPECT_EQ(State->ProvisionalParagraphCount, Whole->ProvisionalParagraphCount);
+	}
+}
+
 TEST_F(FIncrementalLayoutTest, ColourChangePairsWithoutIdenticalStyles)
 {
 	FVessaTextLayoutParams P = Params(Font, TEXT("first line\n<color=red>second</color> line\nthird line"));
