@@ -223,27 +223,37 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoi
 	return Metrics;
 }
 
+FVessaTextLayoutContext::FGlyphMetricsMemoEntry* FVessaTextLayoutContext::TakeGlyphMetricsMemo(uint64& OutStamp)
+{
+	struct FTable
+	{
+		TArray<FGlyphMetricsMemoEntry> Slots;
+		uint64 LastStamp = 0;
+	};
+	thread_local FTable Table;
+	if (Table.Slots.Num() != GlyphMetricsMemoSlots)
+	{
+		Table.Slots.SetNum(GlyphMetricsMemoSlots);
+	}
+	// A layout inside another takes its own stamp; the outer one's entries it overwrites are asked
+	// again, never answered with another layout's metrics.
+	OutStamp = ++Table.LastStamp;
+	return Table.Slots.GetData();
+}
+
 FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
 {
-	constexpr int32 MemoSlots = 512;
-	if (++GlyphMetricsAsked <= 64)
-	{
-		const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
-		FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
-		ScaleMetrics(Metrics, Plan.Scale);
-		return Metrics;
-	}
 	FCharMetricsKey Key;
 	Key.Face = Face;
 	Key.CodePoint = GlyphId;
 	Key.SizeBits = std::bit_cast<uint32>(Scale);
 	Key.Flags = uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0));
-	if (GlyphMetricsMemo.Num() != MemoSlots)
+	if (!GlyphMetricsMemo)
 	{
-		GlyphMetricsMemo.SetNum(MemoSlots);
+		GlyphMetricsMemo = TakeGlyphMetricsMemo(GlyphMetricsStamp);
 	}
-	FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(MemoSlots - 1))];
-	if (Slot.bSet && Slot.Key == Key)
+	FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(GlyphMetricsMemoSlots - 1))];
+	if (Slot.Stamp == GlyphMetricsStamp && Slot.Key == Key)
 	{
 		return Slot.Metrics;
 	}
@@ -254,7 +264,7 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 Gl
 	if (!Metrics.bPending)
 	{
 		Slot.Key = Key;
-		Slot.bSet = true;
+		Slot.Stamp = GlyphMetricsStamp;
 		Slot.Metrics = Metrics;
 	}
 	return Metrics;

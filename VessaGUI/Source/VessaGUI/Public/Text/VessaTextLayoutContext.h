@@ -384,16 +384,20 @@ private:
 	};
 	TMap<FCharMetricsKey, FVessaGlyphMetrics> CharMetricsMemo;
 	// Glyphs asked already, direct-mapped by their key's hash: a long text asks for the same few
-	// glyphs thousands of times.
+	// glyphs thousands of times, and a short one its few twice. The table outlives the layout on
+	// its thread, so no layout fills it anew; an entry answers only the layout whose stamp it
+	// carries.
 	struct FGlyphMetricsMemoEntry
 	{
 		FCharMetricsKey Key;
-		bool bSet = false;
+		uint64 Stamp = 0;
 		FVessaGlyphMetrics Metrics;
 	};
-	TArray<FGlyphMetricsMemoEntry> GlyphMetricsMemo;
-	// A short text asks the font directly and makes no memo.
-	int32 GlyphMetricsAsked = 0;
+	static constexpr int32 GlyphMetricsMemoSlots = 512;
+	FGlyphMetricsMemoEntry* GlyphMetricsMemo = nullptr;
+	uint64 GlyphMetricsStamp = 0;
+	// The thread's table, and a stamp no entry in it carries yet.
+	static FGlyphMetricsMemoEntry* TakeGlyphMetricsMemo(uint64& OutStamp);
 	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
 
