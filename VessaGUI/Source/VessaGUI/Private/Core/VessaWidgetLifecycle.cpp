@@ -483,7 +483,16 @@ public:
 	}
 
 private:
-	uint32& Slot(int32 Index)
+	// Asked twice for every widget of a large tree, and the table nearly always has room.
+	[[gnu::always_inline]] uint32& Slot(int32 Index)
+	{
+		if (static_cast<uint32>(Index) < static_cast<uint32>(Table->Stamps.Num()))
+		{
+			return Table->Stamps.GetData()[Index];
+		}
+		return Grown(Index);
+	}
+	[[gnu::noinline]] uint32& Grown(int32 Index)
 	{
 		if (Index >= Table->Stamps.Num())
 		{
