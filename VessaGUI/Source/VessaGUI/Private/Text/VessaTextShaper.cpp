@@ -103,6 +103,20 @@ struct FVessaShaperContext
 	};
 	static constexpr int32 FaceMemoSlots = 64;
 	FFaceMemoSlot FaceMemo[FaceMemoSlots];
+	// Clusters of a few code points (a letter and its marks, an emoji sequence) come back as
+	// often as single code points do, and each asks every candidate face for each of them.
+	static constexpr int32 ClusterMemoLength = 4;
+	struct FClusterMemoSlot
+	{
+		int32 CodePoints[ClusterMemoLength] = {};
+		// 0: empty.
+		int32 Count = 0;
+		int32 PreferredFace = 0;
+		int32 CultureIndex = 0;
+		FVessaClusterFontChoice Choice;
+	};
+	static constexpr int32 ClusterMemoSlots = 32;
+	FClusterMemoSlot ClusterMemo[ClusterMemoSlots];
 	// By character, what the shaped glyphs said about breaking before it: 0 not a cluster start
 	// there, 1 safe (no glyph of its cluster is unsafe to break), 2 unsafe.
 	TArray<uint8, TInlineAllocator<256>> BreakSafety;
@@ -330,7 +344,33 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 	};
 	if (CodePointCount != 1)
 	{
-		return Choose();
+		if (CodePointCount < 2 || CodePointCount > FVessaShaperContext::ClusterMemoLength)
+		{
+			return Choose();
+		}
+		uint32 Hash = uint32(Ctx.StyleFaces[Slot]) * 0x9E3779B1u ^ uint32(CultureIndex);
+		for (int32 I = 0; I < CodePointCount; ++I)
+		{
+			Hash = (Hash ^ uint32(CodePoints[I])) * 0x01000193u;
+		}
+		FVessaShaperContext::FClusterMemoSlot& Cluster = Ctx.ClusterMemo[(Hash ^ (Hash >> 15)) & (FVessaShaperContext::ClusterMemoSlots - 1)];
+		bool bSame = Cluster.Count == CodePointCount && Cluster.PreferredFace == Ctx.StyleFaces[Slot] && Cluster.CultureIndex == CultureIndex;
+		for (int32 I = 0; I < CodePointCount && bSame; ++I)
+		{
+			bSame = Cluster.CodePoints[I] == CodePoints[I];
+		}
+		if (!bSame)
+		{
+			Cluster.Choice = Choose();
+			Cluster.Count = CodePointCount;
+			Cluster.PreferredFace = Ctx.StyleFaces[Slot];
+			Cluster.CultureIndex = CultureIndex;
+			for (int32 I = 0; I < CodePointCount; ++I)
+			{
+				Cluster.CodePoints[I] = CodePoints[I];
+			}
+		}
+		return Cluster.Choice;
 	}
 	const uint64 Key = (uint64(uint32(CodePoints[0]) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[Slot]) & 0xFFFF) << 21)
 		| (uint64(CultureIndex) << 37);

@@ -369,3 +369,59 @@ TEST(ShaperScriptsTest, WordCacheScripts)
 	EXPECT_FALSE(VessaUI::IsWordCacheScript(HB_TAG('H', 'e', 'b', 'r')));
 	EXPECT_FALSE(VessaUI::IsWordCacheScript(HB_TAG('Z', 'z', 'z', 'z')));
 }
+
+// Words of two to four code points in scripts that different faces draw, many enough that the
+// shaper's answers for them share its remembered slots: each word takes the face it takes alone.
+TEST_F(FShaperTest, EveryShortWordTakesTheFaceItTakesAlone)
+{
+	auto FaceOf = [](const TArray<FVessaShapedRun>& Runs, int32 Char)
+	{
+		for (const FVessaShapedRun& Run : Runs)
+		{
+			if (Char >= Run.FirstChar && Char < Run.EndChar)
+			{
+				return Run.FaceIndex;
+			}
+		}
+		return -1;
+	};
+	TArray<TArray<uint32>> Words;
+	for (uint32 I = 0; I < 40; ++I)
+	{
+		Words.Add({'a' + I % 26, 'b' + I / 26});
+		Words.Add({0x0E01 + I, 0x0E32});
+		Words.Add({0x4E00 + I, 0x4E8C, 0x4E09});
+		Words.Add({0x05D0 + I % 27, 0x05D1, 0x05D2, 0x05D3});
+		Words.Add({0x0627, 0x0628 + I % 20});
+	}
+	TArray<FVessaShapeChar> Chars;
+	TArray<int32> Starts;
+	for (const TArray<uint32>& Word : Words)
+	{
+		Starts.Add(Chars.Num());
+		for (int32 K = 0; K < Word.Num(); ++K)
+		{
+			FVessaShapeChar& Char = Chars.AddDefaulted_GetRef();
+			Char.CodePoint = Word[K];
+			Char.Size = 20.f;
+			Char.bSegmentStart = K == 0 ? 1 : 0;
+		}
+		FVessaShapeChar& Space = Chars.AddDefaulted_GetRef();
+		Space.CodePoint = ' ';
+		Space.Size = 20.f;
+		Space.bSegmentStart = 1;
+	}
+	const TArray<FVessaShapedRun> Runs = Shape(Chars);
+	TSet<int32> Faces;
+	for (int32 W = 0; W < Words.Num(); ++W)
+	{
+		TArray<FVessaShapeChar> Alone(Chars.GetData() + Starts[W], Words[W].Num());
+		const TArray<FVessaShapedRun> AloneRuns = Shape(Alone);
+		Faces.Add(FaceOf(AloneRuns, 0));
+		for (int32 K = 0; K < Words[W].Num(); ++K)
+		{
+			EXPECT_EQ(FaceOf(Runs, Starts[W] + K), FaceOf(AloneRuns, K)) << "word " << W << " character " << K;
+		}
+	}
+	EXPECT_GE(Faces.Num(), 3);
+}
