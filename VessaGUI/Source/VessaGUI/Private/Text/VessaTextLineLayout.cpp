@@ -294,16 +294,22 @@ void FVessaTextLayoutContext::LayoutLine(int32 Segment, FVessaTextLineLayout& Ou
 	OutLine.Height = CurrentLineHeight;
 	OutLine.Top = CurrentLineTop;
 	OutLine.bMovable = bCurrentLineMovable;
-	int32 Visible = 0;
-	int32 LastElement = -1;
-	const FVessaTextDisplayGlyph* const Placed = Output->Glyphs.GetData();
-	for (int32 G = OutLine.FirstGlyph; G < OutLine.EndGlyph; ++G)
+	// Only cutting a line hides or adds glyphs after they were placed: else the count taken
+	// while placing them holds.
+	int32 Visible = LineVisibleCount;
+	if (VessaUI::IsCutOverflow(Params->OverflowType))
 	{
-		const FVessaTextDisplayGlyph& Glyph = Placed[G];
-		if (Glyph.bVisible && Glyph.Element != LastElement)
+		Visible = 0;
+		int32 LastElement = -1;
+		const FVessaTextDisplayGlyph* const Placed = Output->Glyphs.GetData();
+		for (int32 G = OutLine.FirstGlyph; G < OutLine.EndGlyph; ++G)
 		{
-			++Visible;
-			LastElement = Glyph.Element;
+			const FVessaTextDisplayGlyph& Glyph = Placed[G];
+			if (Glyph.bVisible && Glyph.Element != LastElement)
+			{
+				++Visible;
+				LastElement = Glyph.Element;
+			}
 		}
 	}
 	OutLine.VisibleCharCount = Visible;
@@ -322,6 +328,8 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
 	const FVessaTextElement* const Items = Elements.GetData();
 
+	LineVisibleCount = 0;
+	LineVisibleElement = -1;
 	float Top = 0.f, Bottom = 0.f;
 	ComputeLineMetrics(SegmentIndex, Top, Bottom);
 	CurrentLineHeight = Top + Bottom;
@@ -835,7 +843,8 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		}
 		float Pen = X0;
 		int32 K = 0;
-		auto PlaceElementGlyphs = [&](int32 J)
+		// Kept inline by force: out of line, each glyph's record is made through two calls.
+		auto PlaceElementGlyphs = [&](int32 J) __attribute__((always_inline))
 		{
 			const FVessaTextElementRecord& Record = Records[J];
 			const FVessaTextElement& Source = Items[J];
@@ -847,7 +856,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 					const bool bFirstRtl = bRtl && K == 0;
 					const bool bLastLtr = !bRtl && K == Total - 1;
 					const FVessaTextVerticalMetrics M = GetVerticalMetrics(Shaped.Scale, Record.Face);
-					FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
+					FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Output->Glyphs, [&]() __attribute__((always_inline))
 					{
 						return FVessaTextDisplayGlyph{
 							.Kind = 0,
@@ -872,6 +881,11 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 						};
 					});
 					AddDecorationsIfAny(Glyph, Record, Shaped.OffsetY);
+					if (J != LineVisibleElement)
+					{
+						++LineVisibleCount;
+						LineVisibleElement = J;
+					}
 					if (Shaped.Metrics.bPending)
 					{
 						Output->bGlyphsPending = true;

@@ -338,6 +338,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	bool bRecordTruncation = false;
 	int32 VisibleLineCount = 0;
 	TArray<FVessaTextLinePiece> Pieces;
+	// Distinct elements among the visible glyphs placed so far on the line, and the last of them.
+	int32 LineVisibleCount = 0;
+	int32 LineVisibleElement = -1;
 	// Per element of the line being laid out.
 	TArray<float> JustifyExtra;
 	TArray<float> CaretX;
