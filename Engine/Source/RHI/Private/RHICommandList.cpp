@@ -1196,6 +1196,19 @@ inline void StoreQuadSamples(uint8* const (&Pixels)[4], __m128i Words)
 	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[2]), _mm_shuffle_epi32(Words, 0xaa));
 	_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels[3]), _mm_shuffle_epi32(Words, 0xff));
 }
+
+// Loads a whole quad's four 4-sample pixels and says whether each pixel's samples all hold one value,
+// the case a blend of the first samples alone answers for every sample.
+inline bool LoadQuadSamplesAlike(uint8* const (&Pixels)[4], __m128i (&Samples)[4])
+{
+	int32 Alike = 0xffff;
+	for (int32 P = 0; P < 4; ++P)
+	{
+		Samples[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels[P]));
+		Alike &= _mm_movemask_epi8(_mm_cmpeq_epi32(Samples[P], _mm_shuffle_epi32(Samples[P], 0)));
+	}
+	return Alike == 0xffff;
+}
 #endif
 
 // The kept pixels of a quad into the one 8-bit multisampled target. A quad drawn whole with four
@@ -1219,13 +1232,7 @@ inline void WriteQuadSamplesFast(const FDrawContext& C, const FPixelShaderOutput
 			return;
 		}
 		__m128i Samples[4];
-		int32 Alike = 0xffff;
-		for (int32 P = 0; P < 4; ++P)
-		{
-			Samples[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels[P]));
-			Alike &= _mm_movemask_epi8(_mm_cmpeq_epi32(Samples[P], _mm_shuffle_epi32(Samples[P], 0)));
-		}
-		if (Alike == 0xffff)
+		if (LoadQuadSamplesAlike(Pixels, Samples))
 		{
 			// The four first samples in pixel order.
 			const __m128i Firsts = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Samples[0], Samples[1]), _mm_unpacklo_epi32(Samples[2], Samples[3]));
@@ -1489,13 +1496,7 @@ RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadSamplesRunFastWide(const
 			uint8* const Top = Row0 + uint64(RunX[K]) * 16u;
 			uint8* const Pixels[4] = {Top, Top + 16, Top + RowBytes, Top + RowBytes + 16};
 			__m128i Samples[4];
-			int32 Alike = 0xffff;
-			for (int32 P = 0; P < 4; ++P)
-			{
-				Samples[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels[P]));
-				Alike &= _mm_movemask_epi8(_mm_cmpeq_epi32(Samples[P], _mm_shuffle_epi32(Samples[P], 0)));
-			}
-			if (Alike == 0xffff)
+			if (LoadQuadSamplesAlike(Pixels, Samples))
 			{
 				const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
 					_mm_loadu_ps(&Out[3].Color[0].X)};
