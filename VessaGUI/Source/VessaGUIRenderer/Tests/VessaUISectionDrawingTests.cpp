@@ -106,6 +106,24 @@ FDrawResult DrawScreen(TArray<FVessaUIDrawItem> Items, TFunction<void(FVessaUIDr
 	return Result;
 }
 
+// The bytes the items draw into a square 8-bit target, which the quad loop shades by runs.
+TArray<uint8> DrawInto8BitTarget(int32 Extent, TArray<FVessaUIDrawItem> Items)
+{
+	FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+	FVessaUIDrawPassSetup Setup;
+	Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
+	Setup.EndItem = Setup.Items->Num();
+	const FLinearColor Clear(0, 0, 1, 1);
+	Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Extent, Extent), PF_B8G8R8A8, FClearValueBinding(Clear),
+		TexCreate_RenderTargetable | TexCreate_ShaderResource), TEXT("VessaUI_TestTarget"));
+	AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
+	Setup.PassRect = FIntRect(0, 0, Extent, Extent);
+	AddScreenDrawPass(GraphBuilder, Setup);
+	GraphBuilder.Execute();
+	const FRHITexture* Texture = Setup.Target->GetRHI();
+	return TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
+}
+
 const FLinearColor RedUISectionDrawing(1, 0, 0, 1), Blue(0, 0, 1, 1);
 
 // Half-transparent green, whatever the vertices say.
@@ -558,38 +576,22 @@ TEST(VessaUISectionDrawing, AClippedElementAfterPassesOfAnotherScaleShadesTheSam
 	FTextureRHIRef Checker = RHICreateTexture(FRHITextureCreateDesc::Create2D(TEXT("VessaUITestChecker"), 4, 4, PF_B8G8R8A8));
 	for (int32 Y = 0; Y < 4; ++Y)
 		for (int32 X = 0; X < 4; ++X) Checker->WriteTexel(X, Y, (X + Y) % 2 ? FLinearColor(1, 1, 1, 1) : FLinearColor(0.2f, 0.6f, 0.4f, 0.8f));
-	auto DrawInto = [](int32 Extent, TArray<FVessaUIDrawItem> Items) {
-		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
-		FVessaUIDrawPassSetup Setup;
-		Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(std::move(Items));
-		Setup.EndItem = Setup.Items->Num();
-		const FLinearColor Clear(0, 0, 1, 1);
-		Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Extent, Extent), PF_B8G8R8A8, FClearValueBinding(Clear),
-												  TexCreate_RenderTargetable | TexCreate_ShaderResource),
-			TEXT("VessaUI_TestTarget"));
-		AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
-		Setup.PassRect = FIntRect(0, 0, Extent, Extent);
-		AddScreenDrawPass(GraphBuilder, Setup);
-		GraphBuilder.Execute();
-		const FRHITexture* Texture = Setup.Target->GetRHI();
-		return TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
-	};
 	TArray<uint8> Drawn[2];
 	for (int32 Way = 0; Way < 2; ++Way)
 	{
 		RHIShader::SetQuadShadingEnabled(Way == 0);
 		TSharedPtr<FVessaUIDrawBundle> Textured = MakeQuadWith(-1, -1, 1, 1, FColor(255, 255, 255, 255), [](FVessaUIVertex&) {});
 		Textured->TextureSet.MainTextureRHI = Checker;
-		DrawInto(32, {BuiltInItem(Textured)});
+		DrawInto8BitTarget(32, {BuiltInItem(Textured)});
 		TArray<FVessaUIDrawItem> Plain;
 		const TSharedPtr<const FVessaUIDrawBundle> PlainBundle = MakeQuad(-1, -1, 1, 1, FColor(10, 250, 40, 20), EVessaUIBlendMode::Alpha);
 		for (int32 K = 0; K < 400; ++K) Plain.Add(BuiltInItem(PlainBundle));
-		DrawInto(32, std::move(Plain));
+		DrawInto8BitTarget(32, std::move(Plain));
 		TSharedPtr<FVessaUIDrawBundle> Clipped =
 			MakeQuadWith(-1, -1, 1, 1, FColor(255, 0, 0, 255), [](FVessaUIVertex& V) { V.UV1 = FVector2f(2, 0); });
 		Clipped->TextureSet.WidgetPropertyDataRHI = WidgetData;
 		Clipped->TextureSet.ClipDataRHI = ClipRows;
-		Drawn[Way] = DrawInto(45, {BuiltInItem(Clipped)});
+		Drawn[Way] = DrawInto8BitTarget(45, {BuiltInItem(Clipped)});
 	}
 	RHIShader::SetQuadShadingEnabled(true);
 	// A picture of the clip: the element on the left, the cleared target on the right, a soft edge between.
@@ -637,22 +639,8 @@ TEST(VessaUISectionDrawing, ABlockAfterAPlainElementOfItsWidgetRowShadesTheSameB
 		for (int32 Way = 0; Way < 2; ++Way)
 		{
 			RHIShader::SetQuadShadingEnabled(Way == 0);
-			FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
-			FVessaUIDrawPassSetup Setup;
-			Setup.Items = MakeShared<const TArray<FVessaUIDrawItem>>(TArray<FVessaUIDrawItem>{
-				Item(-1.f, 0.f, Case.PlainWidgetRow, Case.PlainBlockRowBits, FColor(255, 0, 0, 255)), Item(0.f, 1.f, 2, 0u, FColor(255, 255, 255, 255))});
-			Setup.EndItem = 2;
-			// An 8-bit target, which the quad loop shades by runs.
-			const FLinearColor Clear(0, 0, 1, 1);
-			Setup.Target = GraphBuilder.CreateTexture(FRDGTextureDesc::Create2D(FIntPoint(Size, Size), PF_B8G8R8A8, FClearValueBinding(Clear),
-													  TexCreate_RenderTargetable | TexCreate_ShaderResource),
-				TEXT("VessaUI_TestTarget"));
-			AddClearRenderTargetPass(GraphBuilder, Setup.Target, Clear);
-			Setup.PassRect = FIntRect(0, 0, Size, Size);
-			AddScreenDrawPass(GraphBuilder, Setup);
-			GraphBuilder.Execute();
-			const FRHITexture* Texture = Setup.Target->GetRHI();
-			Drawn[Way] = TArray<uint8>(Texture->GetMipData(0), int32(Texture->GetMipBytes(0)));
+			Drawn[Way] = DrawInto8BitTarget(Size,
+				{Item(-1.f, 0.f, Case.PlainWidgetRow, Case.PlainBlockRowBits, FColor(255, 0, 0, 255)), Item(0.f, 1.f, 2, 0u, FColor(255, 255, 255, 255))});
 		}
 		RHIShader::SetQuadShadingEnabled(true);
 		ASSERT_FALSE(Drawn[1].IsEmpty()) << Case.Name;

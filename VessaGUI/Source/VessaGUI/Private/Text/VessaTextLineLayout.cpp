@@ -105,15 +105,6 @@ bool IsCutOverflow(uint8 OverflowType)
 }
 } // namespace VessaUI
 
-int32 FVessaTextLayoutContext::CaretSourceIndex(int32 Element) const
-{
-	if (Params->bRichText && ElementRecords.IsValidIndex(Element))
-	{
-		return ElementRecords[Element].StyleSourceIndex;
-	}
-	return Elements.IsValidIndex(Element) ? Elements[Element].SourceIndex : -1;
-}
-
 FVessaTextVerticalMetrics FVessaTextLayoutContext::LookUpVerticalMetrics(float Size, int32 Face)
 {
 	const uint64 Key = (uint64(std::bit_cast<uint32>(Size)) << 32) | uint32(Face);
@@ -534,13 +525,11 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 
 	LineCarets.Reset();
 	const float* const Carets = CaretX.GetData();
-	const bool bRichText = Params->bRichText;
 	for (int32 J = S; J < E; ++J)
 	{
 		if (CaretBits[J - S])
 		{
-			// CaretSourceIndex, for an element known to be in range.
-			LineCarets.Add({Carets[J - S], Centre, bRichText ? Records[J].StyleSourceIndex : Items[J].SourceIndex});
+			LineCarets.Add({Carets[J - S], Centre, CaretSourceIndex(J)});
 		}
 	}
 	const int32 EndSource = B >= 0 ? CaretSourceIndex(B) : (bLastSegment ? Params->Text.Len() : -1);

@@ -138,8 +138,16 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void ReuseKeptLine(int32 Segment, int32 KeptLine, int32 SourceShift, FVessaTextLineLayout& OutLine);
 	// Marks a display glyph as outside every paint run.
 	void ExcludeFromPaint(int32 Glyph);
-	// The source index a caret stop of the element reports.
-	int32 CaretSourceIndex(int32 Element) const;
+	// The source index a caret stop of the element reports; inline, as the caret loops ask it for
+	// every element of a line.
+	int32 CaretSourceIndex(int32 Element) const
+	{
+		if (Params->bRichText && ElementRecords.IsValidIndex(Element))
+		{
+			return ElementRecords.GetData()[Element].StyleSourceIndex;
+		}
+		return Elements.IsValidIndex(Element) ? Elements.GetData()[Element].SourceIndex : -1;
+	}
 
 	// Line overflow.
 	void TruncateLine(int32 Segment, bool bRtl, float PenEnd, float BaselineY, bool bStop, int32 FirstGlyph, int32 FirstImage, int32 FirstEmoji);
