@@ -10,7 +10,9 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -241,8 +243,42 @@ FVessaBreakSpan FVessaTextLayoutContext::MakeBreakSpan(int32 FirstParagraph, int
 	return Span;
 }
 
-void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
-	TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast)
+namespace
+{
+// Never stops: a whole span's bits.
+struct FNoBreakStop
+{
+	static constexpr bool bNever = true;
+	bool operator()(int32, bool) const { return false; }
+};
+
+template <typename FStop>
+struct TBreakStop
+{
+	static constexpr bool bNever = false;
+	FStop& Stop;
+	bool operator()(int32 Element, bool bBit) const { return Stop(Element, bBit); }
+};
+
+// Whether a grapheme boundary before a consonant is taken back because a virama joins it to
+// the consonant before.
+bool ContinuesConjunct(const FVessaBreakSpan& Span, int32 E)
+{
+	int32 J = E - 1;
+	int32 Linkers = 0;
+	while (J >= Span.First && (IsConjunctExtender(Span.CodePointOf(J)) || IsConjunctLinker(Span.CodePointOf(J))))
+	{
+		Linkers += IsConjunctLinker(Span.CodePointOf(J)) ? 1 : 0;
+		--J;
+	}
+	return Linkers > 0 && J >= Span.First && VessaUI::IsIndicConjunctConsonant(Span.CodePointOf(J));
+}
+
+// The body of ComputeBreakBits, made once per kind of stop so that the per-element loop calls
+// neither the stop nor the iterator slot out of line.
+template <typename FStop>
+void ComputeBreakBitsWith(int32& ElementsComputed, EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
+	const FStop& Stop, int32& OutLast)
 {
 	OutLast = From - 1;
 	const int32 I0 = FMath::Max(From, Span.First);
@@ -251,6 +287,8 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 	{
 		return;
 	}
+	check(Last <= Bits.Num());
+	uint8* const Out = Bits.GetData();
 	if (Kind == EVessaBreakKind::Grapheme)
 	{
 		// Over the whole span, which for an edit is the whole paragraph: a plain scan of the
@@ -259,14 +297,23 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 		const bool bSimple = std::all_of(CodePoints + Span.First, CodePoints + Span.End, [](int32 CodePoint) { return CodePoint < 0x300; });
 		if (bSimple)
 		{
-			for (int32 E = I0; E < Last; ++E)
+			if constexpr (FStop::bNever)
 			{
-				Bits[E] = true;
-				OutLast = E;
-				++BreakElementsComputed;
-				if (Stop(E, true))
+				std::memset(Out + I0, 1, size_t(Last - I0));
+				OutLast = Last - 1;
+				ElementsComputed += Last - I0;
+			}
+			else
+			{
+				for (int32 E = I0; E < Last; ++E)
 				{
-					break;
+					Out[E] = 1;
+					OutLast = E;
+					++ElementsComputed;
+					if (Stop(E, true))
+					{
+						break;
+					}
 				}
 			}
 			return;
@@ -288,42 +335,75 @@ void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVess
 	{
 		W = Slot.Following(Diff - 1);
 	}
+	// From a boundary the line slot's next one is ICU's next, unless the boundary starts a run
+	// of Hangul syllables the slot skips: ask ICU directly, and the slot only then.
+	icu::BreakIterator* const Icu = Slot.HasIcuIterator() ? Slot.Icu->Iterator.get() : nullptr;
+	const TCHAR* const SlotText = Slot.Text;
+	const int32 SlotLength = Slot.TextLength;
+	auto Step = [&]() -> int32
+	{
+		if (!Icu)
+		{
+			return bLineSlot ? Slot.Following(Slot.Position) : Slot.Next();
+		}
+		const int32 P = Slot.Position;
+		if (bLineSlot && SlotText && P >= 0 && P < SlotLength && IsHangulSyllable(SlotText[P]))
+		{
+			return Slot.Following(P);
+		}
+		const int32 B = Icu->next();
+		return Slot.Position = (B == icu::BreakIterator::DONE ? -1 : B);
+	};
+	const int32* const Offsets = Span.Offsets ? Span.Offsets->GetData() : nullptr;
+	const int32 OffsetCount = Span.Offsets ? Span.Offsets->Num() : 0;
+	const int32 FirstOffset = Span.FirstOffset;
 	for (int32 E = I0; E < Last; ++E)
 	{
-		const int32 D = Span.OffsetOf(E) - Span.FirstOffset;
+		const int32 D = (E >= 0 && E < OffsetCount ? Offsets[E] : Span.TextLength) - FirstOffset;
 		while (W != -1 && W < D)
 		{
-			W = bLineSlot ? Slot.Following(Slot.Position) : Slot.Next();
+			W = Step();
 		}
 		bool bBit = W == D;
 		if (E == Span.First)
 		{
 			bBit = Kind == EVessaBreakKind::Grapheme;
 		}
-		else if (Kind == EVessaBreakKind::Grapheme && bBit && VessaUI::IsIndicConjunctConsonant(Span.CodePointOf(E)))
+		else if (Kind == EVessaBreakKind::Grapheme && bBit)
 		{
 			// A consonant joined to the one before by a virama continues its cluster.
-			int32 J = E - 1;
-			int32 Linkers = 0;
-			while (J >= Span.First && (IsConjunctExtender(Span.CodePointOf(J)) || IsConjunctLinker(Span.CodePointOf(J))))
-			{
-				Linkers += IsConjunctLinker(Span.CodePointOf(J)) ? 1 : 0;
-				--J;
-			}
-			if (Linkers > 0 && J >= Span.First && VessaUI::IsIndicConjunctConsonant(Span.CodePointOf(J)))
+			const int32 C = Span.CodePointOf(E);
+			if (C >= 0x0915 && C <= 0x0D3A && VessaUI::IsIndicConjunctConsonant(C) && ContinuesConjunct(Span, E))
 			{
 				bBit = false;
 			}
 		}
-		Bits[E] = bBit;
+		Out[E] = bBit ? 1 : 0;
 		OutLast = E;
-		++BreakElementsComputed;
-		if (Stop(E, bBit))
+		++ElementsComputed;
+		if constexpr (!FStop::bNever)
 		{
-			break;
+			if (Stop(E, bBit))
+			{
+				break;
+			}
 		}
 	}
 	Slot.ClearText();
+}
+
+template <typename FStop>
+void ComputeBreakBitsUntil(int32& ElementsComputed, EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
+	FStop&& Stop, int32& OutLast)
+{
+	ComputeBreakBitsWith(ElementsComputed, Kind, Span, From, To, Bits, TBreakStop<std::remove_reference_t<FStop>>{Stop}, OutLast);
+}
+} // namespace
+
+void FVessaTextLayoutContext::ComputeBreakBits(EVessaBreakKind Kind, const FVessaBreakSpan& Span, int32 From, int32 To, FVessaTextBits& Bits,
+	TFunctionRef<bool(int32 Element, bool bBit)> Stop, int32& OutLast)
+{
+	ComputeBreakBitsUntil(BreakElementsComputed, Kind, Span, From, To, Bits, Stop, OutLast);
 }
 
 void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, FVessaTextBits& Bits, const FVessaTextBits* DonorBits)
@@ -344,7 +424,7 @@ void FVessaTextLayoutContext::ComputeParagraphBreaks(EVessaBreakKind Kind, FVess
 		}
 		const FVessaBreakSpan Span = MakeBreakSpan(PendingFirst, LastPending);
 		int32 Last = 0;
-		ComputeBreakBits(Kind, Span, Span.First, Span.End, Bits, [](int32, bool) { return false; }, Last);
+		ComputeBreakBitsWith(BreakElementsComputed, Kind, Span, Span.First, Span.End, Bits, FNoBreakStop{}, Last);
 		PendingFirst = -1;
 	};
 	for (int32 P = 0; P < Paragraphs.Num(); ++P)
@@ -449,7 +529,7 @@ void FVessaTextLayoutContext::ComputeParagraphBreaksWithDonors(EVessaBreakKind K
 	}
 	const int32 Shift = Suffix ? Suffix->ContentEnd - ContentEnd : 0;
 	int32 Last = 0;
-	ComputeBreakBits(Kind, Span, FMath::Max(First, Restart + 1), ContentEnd, Bits,
+	ComputeBreakBitsUntil(BreakElementsComputed, Kind, Span, FMath::Max(First, Restart + 1), ContentEnd, Bits,
 		[&](int32 A, bool bBit) { return bBit && Suffix && A >= G && A > Restart && DonorBit(A + Shift); }, Last);
 }
 
@@ -498,7 +578,7 @@ void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kin
 		TArray<uint8> Old;
 		Old.Append(Bits.GetData() + E, P.ContentEnd - E);
 		int32 Last = E - 1;
-		ComputeBreakBits(Kind, Span, E, P.ContentEnd, Bits,
+		ComputeBreakBitsUntil(BreakElementsComputed, Kind, Span, E, P.ContentEnd, Bits,
 			[&](int32 A, bool bBit) { return bBit && A >= O && A > Restart && Old[A - E] != 0; }, Last);
 		for (int32 K = E; K <= Last; ++K)
 		{
@@ -510,7 +590,7 @@ void FVessaTextLayoutContext::RecomputeEditedParagraphBreaks(EVessaBreakKind Kin
 	else
 	{
 		int32 Last = 0;
-		ComputeBreakBits(Kind, Span, Span.First, Span.End, Bits, [](int32, bool) { return false; }, Last);
+		ComputeBreakBitsWith(BreakElementsComputed, Kind, Span, Span.First, Span.End, Bits, FNoBreakStop{}, Last);
 		if (P.FirstElement < P.ContentEnd)
 		{
 			OutFirstChanged = P.FirstElement;
@@ -613,17 +693,24 @@ void FVessaTextLayoutContext::ComputeLineBreakOpportunities()
 void FVessaTextLayoutContext::MergeBreakOpportunities(int32 First, int32 End)
 {
 	const bool bPhrase = Params->PhraseWrap == PhraseWrapCJKDictionary;
-	for (int32 I = FMath::Max(First, 0); I < FMath::Min(End, NumElements()); ++I)
+	const int32 I0 = FMath::Max(First, 0);
+	const int32 I1 = FMath::Min(End, NumElements());
+	if (I0 >= I1)
 	{
-		bool bBit = LineBreakBits[I];
-		if (bBit && bPhrase && I > 0 && VessaUI::IsCjkCodePoint(ElementCodePoints[I]) && VessaUI::IsCjkCodePoint(ElementCodePoints[I - 1]))
+		return;
+	}
+	check(I1 <= LineBreakBits.Num() && I1 <= BreakOpportunityBits.Num());
+	const uint8* const LineBits = LineBreakBits.GetData();
+	uint8* const Out = BreakOpportunityBits.GetData();
+	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const int32* const CodePoints = ElementCodePoints.GetData();
+	for (int32 I = I0; I < I1; ++I)
+	{
+		bool bBit = LineBits[I] != 0;
+		if (bBit && bPhrase && I > 0 && VessaUI::IsCjkCodePoint(CodePoints[I]) && VessaUI::IsCjkCodePoint(CodePoints[I - 1]))
 		{
 			bBit = WordBreakBits.IsValidIndex(I) && WordBreakBits[I];
 		}
-		if (!ElementRecords[I].bUnitStart)
-		{
-			bBit = false;
-		}
-		BreakOpportunityBits[I] = bBit;
+		Out[I] = bBit && Records[I].bUnitStart ? 1 : 0;
 	}
 }

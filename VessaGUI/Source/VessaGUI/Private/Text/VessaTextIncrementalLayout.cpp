@@ -288,11 +288,13 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	// Caret stops the same way; the end stop moves with the line's end.
 	TArray<FVessaTextCaretStop>& NewStops = C.LineCarets;
 	NewStops.Reset();
+	const uint8* const CaretFlags = C.CaretBits.GetData();
+	const float* const CaretX = C.CaretX.GetData();
 	for (int32 J = A; J < B; ++J)
 	{
-		if (C.CaretBits[J - A])
+		if (CaretFlags[J - A])
 		{
-			NewStops.Add({C.CaretX[J - A], Centre, C.CaretSourceIndex(J)});
+			NewStops.Add({CaretX[J - A], Centre, C.CaretSourceIndex(J)});
 		}
 	}
 	const int32 OldStopCount = OldStopB - StopA;

@@ -523,17 +523,20 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		}
 	}
 
-	LineCarets.Reset();
+	// The stops go straight into the line's own array, made once at its size.
+	TArray<FVessaTextCaretStop>& LineStops = Output->Lines.AddDefaulted_GetRef();
 	const float* const Carets = CaretX.GetData();
+	const uint8* const CaretFlags = CaretBits.GetData();
+	LineStops.Reserve(int32(std::count(CaretFlags, CaretFlags + Count, uint8(1))) + 1);
 	for (int32 J = S; J < E; ++J)
 	{
-		if (CaretBits[J - S])
+		if (CaretFlags[J - S])
 		{
-			LineCarets.Add({Carets[J - S], Centre, CaretSourceIndex(J)});
+			LineStops.Add({Carets[J - S], Centre, CaretSourceIndex(J)});
 		}
 	}
 	const int32 EndSource = B >= 0 ? CaretSourceIndex(B) : (bLastSegment ? Params->Text.Len() : -1);
-	LineCarets.Add({EndX, Centre, EndSource});
+	LineStops.Add({EndX, Centre, EndSource});
 
 	const FVessaTextLinePiece* const LinePieces = Pieces.GetData();
 	for (int32 P = 0; P < Pieces.Num(); ++P)
@@ -655,8 +658,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		!bTruncated && EllipsisGlyph < 0 && !bEndCaretOverride && !bHasMarkupPaint && !Params->bRichText && !bNegativeSpacing && bCounted &&
 		Dx == VessaTextEdit::AlignLine(*Params, R) && VessaTextEdit::IsMovableLinePen(Pen) && VessaTextEdit::IsMovableLineOffset(Dx, Pen) &&
 		VessaTextEdit::AreLineElementsMovable(*this, S, E);
-	OffsetLineOutputs(FirstGlyph, FirstImage, FirstEmoji, FirstSegment, LineCarets, Dx);
-	Output->Lines.Add(LineCarets);
+	OffsetLineOutputs(FirstGlyph, FirstImage, FirstEmoji, FirstSegment, LineStops, Dx);
 }
 
 void FVessaTextLayoutContext::ExcludeFromPaint(int32 Glyph)
@@ -912,6 +914,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	}
 
 	float* const Carets = CaretX.GetData();
+	uint8* const CaretFlags = CaretBits.GetData();
 	int32 I = 0;
 	for (int32 J = F; J < End; ++J)
 	{
@@ -921,7 +924,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 		}
 		const float Fraction = float(I) / float(Stops);
 		Carets[J - SegmentFirst] = bRtl ? X0 + W * (1.f - Fraction) : X0 + W * Fraction;
-		CaretBits[J - SegmentFirst] = true;
+		CaretFlags[J - SegmentFirst] = 1;
 		++I;
 	}
 

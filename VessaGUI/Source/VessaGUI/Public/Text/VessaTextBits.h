@@ -36,6 +36,7 @@ public:
 
 	// The flags, a byte each.
 	const uint8* GetData() const { return Flags.GetData(); }
+	uint8* GetData() { return Flags.GetData(); }
 	FReference operator[](int32 Index) { return FReference(Flags[Index]); }
 	bool operator[](int32 Index) const { return Flags[Index] != 0; }
 
@@ -45,7 +46,7 @@ public:
 		const int32 Index = Flags.Num();
 		if (Count > 0)
 		{
-			Flags.SetNumUninitialized(Index + Count);
+			Grow(Count);
 			std::memset(Flags.GetData() + Index, bValue ? 1 : 0, size_t(Count));
 		}
 		return Index;
@@ -80,7 +81,7 @@ public:
 		if (Count > 0)
 		{
 			const int32 Tail = Flags.Num() - Index;
-			Flags.SetNumUninitialized(Flags.Num() + Count);
+			Grow(Count);
 			std::memmove(Flags.GetData() + Index + Count, Flags.GetData() + Index, size_t(Tail));
 			std::memset(Flags.GetData() + Index, bValue ? 1 : 0, size_t(Count));
 		}
@@ -113,6 +114,25 @@ public:
 	friend bool operator!=(const FVessaTextBits& A, const FVessaTextBits& B) { return !(A == B); }
 
 private:
+	// The array grows itself a byte at a time, and as a byte store may alias its count, the count
+	// is written and read back for every byte: flags are added as block copies instead, with the
+	// capacity grown as the array grows it.
+	void Grow(int32 Count)
+	{
+		const int32 Needed = Flags.Num() + Count;
+		if (Needed > Flags.Max())
+		{
+			const int32 Grown = Flags.Max() < 4 ? 4 : Flags.Max() + Flags.Max() / 2 + 16;
+			Flags.Reserve(Needed > Grown ? Needed : Grown);
+		}
+		static constexpr int32 BlockSize = 1024;
+		static constexpr uint8 Block[BlockSize] = {};
+		for (int32 Left = Count; Left > 0; Left -= BlockSize)
+		{
+			Flags.Append(Block, Left < BlockSize ? Left : BlockSize);
+		}
+	}
+
 	// Each 0 or 1.
 	TArray<uint8> Flags;
 };

@@ -240,7 +240,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 RunCountDelta = 0;
 	bool bPositionsShifted = false;
 	bool bEditedInPlace = false;
-	TBitArray<> RelaidLineBits;
+	FVessaTextBits RelaidLineBits;
 	TArray<FVector2f> UnplacedGlyphPositions;
 	TArray<FVector2f> UnplacedCaretPositions;
 	TArray<FVector2D> UnplacedImagePositions;
@@ -249,7 +249,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FVessaTextLayoutResult KeptResult;
 	bool bHasMarkupPaint = false;
 	TMap<FName, int32> PaintKeyIndex;
-	TBitArray<> PaintExcludedGlyphs;
+	FVessaTextBits PaintExcludedGlyphs;
 	// The display style DisplayStyleOf made last, for this style entry and synthetic flags.
 	int32 DisplayStyleIndex = -1;
 	uint8 DisplayStyleFlags = 0;
@@ -352,7 +352,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// Per element of the line being laid out.
 	TArray<float> JustifyExtra;
 	TArray<float> CaretX;
-	TBitArray<> CaretBits;
+	// A byte each: read and written inline for every element of a line.
+	FVessaTextBits CaretBits;
 	// The display glyph of the line's ellipsis, or -1.
 	int32 EllipsisGlyph = -1;
 	float EndCaretX = 0.f;
