@@ -1387,34 +1387,63 @@ inline void PrefetchTargetRow(const FTargetWriter& W, uint64 PixelBytes, int32 Y
 }
 
 #if defined(__SSE2__)
-// A quad's weights as its interpolants take them: the three corners' (P0, P1, P2) and the
-// reciprocal of their sum, pixel by pixel; without bScale the reciprocals are all exactly 1.
+// A quad's weights as its interpolants take them: the three corners' (Q0, Q1, Q2) and the
+// reciprocal of their sum, pixel by pixel (without bScale the reciprocals are all exactly 1); and
+// the four pixels' depths and 1/w.
 struct FQuadWeights
 {
-	alignas(16) float Q[4][4];
-	// Where the places are left out: the four pixels' depths and 1/w, and the quad's first pixel.
-	alignas(16) float Depth[4];
-	alignas(16) float Sum[4];
-	int32 QX = 0, QY = 0;
-	bool bScale = true;
+	__m128 Q0, Q1, Q2, Inv, Depth, Sum;
+	bool bScale;
 };
 
+// The weights of the quad whose first pixel is (QX, QY), made by the operations the quad loop
+// makes them with, in their order, so their bits are the loop's: a quad that asks for its
+// interpolants late has them made again from its place rather than kept for it, which most
+// quads would never read.
+inline FQuadWeights QuadWeightsAt(const FSetupTriangle& T, const FTriangleTerms& R, int32 QX, int32 QY)
+{
+	const __m128 InvArea = _mm_set1_ps(R.InvArea), One = _mm_set1_ps(1.f);
+	const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FYB = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
+	const __m128 PY = _mm_setr_ps(FY0, FY0, FYB, FYB);
+	const __m128 RowA1 = _mm_mul_ps(_mm_set1_ps(R.FA[1]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[1])));
+	const __m128 RowA2 = _mm_mul_ps(_mm_set1_ps(R.FA[2]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[2])));
+	const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
+	const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);
+	const __m128 V0 = _mm_mul_ps(_mm_sub_ps(RowA1, _mm_mul_ps(_mm_set1_ps(R.FB[1]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[1])))), InvArea);
+	const __m128 V1 = _mm_mul_ps(_mm_sub_ps(RowA2, _mm_mul_ps(_mm_set1_ps(R.FB[2]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[2])))), InvArea);
+	const __m128 V2 = _mm_sub_ps(_mm_sub_ps(One, V0), V1);
+	FQuadWeights W;
+	W.Q0 = _mm_mul_ps(V0, _mm_set1_ps(T.InvW[0]));
+	W.Q1 = _mm_mul_ps(V1, _mm_set1_ps(T.InvW[1]));
+	W.Q2 = _mm_mul_ps(V2, _mm_set1_ps(T.InvW[2]));
+	W.Sum = _mm_add_ps(_mm_add_ps(W.Q0, W.Q1), W.Q2);
+	const bool bUnitSums = _mm_movemask_ps(_mm_cmpeq_ps(W.Sum, One)) == 15;
+	W.Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, W.Sum), _mm_cmpneq_ps(W.Sum, _mm_setzero_ps()));
+	W.bScale = !bUnitSums;
+	W.Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, _mm_set1_ps(T.Z[0])), _mm_mul_ps(V1, _mm_set1_ps(T.Z[1]))), _mm_mul_ps(V2, _mm_set1_ps(T.Z[2])));
+	return W;
+}
+
 // The quad the thread's quad entry is shading, while the interpolants it left out can still be
-// worked out: its block, the triangle's corners and the quad's weights.
+// worked out: its block and its place in the run, and the triangle's corners and terms.
 struct FLateQuadInterpolants
 {
 	FVector4f* Block = nullptr;
+	int32 Quad = 0;
 	const FVector4f* Corners = nullptr;
-	const FQuadWeights* Weights = nullptr;
+	const FSetupTriangle* Triangle = nullptr;
+	const FTriangleTerms* Terms = nullptr;
+	// The run's quads' first columns, and its row.
+	const int32* RunX = nullptr;
+	int32 QY = 0;
 	const int32* Indices = nullptr;
 	int32 Count = 0;
 	int32 NumInterpolants = 0;
 	bool bWide = false;
 	// With bPlaces, the eager interpolants' derivatives and the pixels' places are left out too:
-	// the run's inputs and weights, by quad, and the interpolants made.
+	// the run's inputs, by quad, and the interpolants made.
 	bool bPlaces = false;
 	FPixelShaderInput (*RunIn)[4] = nullptr;
-	const FQuadWeights* RunWeights = nullptr;
 	const int32* Eager = nullptr;
 	int32 NumEager = 0;
 	// While a run form shades a run of RunQuads quads: their blocks, BlockVectors apart from
@@ -1445,7 +1474,6 @@ struct FQuadRunScratch
 	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
 	FPixelShaderInput In[RunQuads][4];
 	FPixelShaderOutput Out[4];
-	FQuadWeights Weights[RunQuads];
 	int32 NumInterpolants = -1;
 	bool bFrontFace = false;
 	// A run form's outputs and kept pixels, quad by quad.
@@ -1531,6 +1559,7 @@ template <bool bWide, bool bSamples>
 		Late.BlockVectors = 6 * C.NumInterpolants;
 		Late.RunQuads = NumRun;
 		Late.RunDone = 0;
+		Late.QY = QY;
 	}
 	const FPixelShaderQuadRun Run{Scratch.In, RunCovered, RunOut, Scratch.RunKept, NumRun};
 	C.QuadRunPS(Run, *C.PSBindings);
@@ -1640,18 +1669,24 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 	if (bLate)
 	{
 		Late.Corners = V;
+		Late.Triangle = &T;
+		Late.Terms = &R;
+		Late.RunX = RunX;
 		Late.Indices = C.LateInterpolants;
 		Late.Count = C.NumLate;
 		Late.NumInterpolants = N;
 		Late.bWide = bWide;
 		Late.bPlaces = bLatePlaces;
 		Late.RunIn = RunIn;
-		Late.RunWeights = Scratch.Weights;
 		Late.Eager = Eager;
 		Late.NumEager = NumEager;
 	}
 	auto ShadeRun = [&](int32 QY) {
-		if (bLate) Use.Shaded += uint32(NumRun);
+		if (bLate)
+		{
+			Use.Shaded += uint32(NumRun);
+			Late.QY = QY;
+		}
 		for (int32 K = 0; K < NumRun; ++K)
 		{
 			const uint32 Covered = RunCovered[K];
@@ -1661,7 +1696,7 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 			if (bLate)
 			{
 				Late.Block = Blocks + K * BlockVectors;
-				Late.Weights = &Scratch.Weights[K];
+				Late.Quad = K;
 			}
 			const uint32 Kept = C.QuadPS(RunIn[K], Covered, Out, *C.PSBindings) & Covered;
 			if (bLate) Late.Block = nullptr;
@@ -1834,19 +1869,27 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 						std::memcpy(Ahead[0][K], &P0, sizeof(P0));
 						std::memcpy(Ahead[1][K], &P1, sizeof(P1));
 						std::memcpy(Ahead[2][K], &P2, sizeof(P2));
-						std::memcpy(Ahead[3][K], &S, sizeof(S));
 						std::memcpy(Ahead[4][K], &I, sizeof(I));
-						const FFloat8 D = (V0 * Z0x2 + V1 * Z1x2) + V2 * Z2x2;
-						std::memcpy(Ahead[5][K], &D, sizeof(D));
+						// The places' depths and 1/w, where the loop puts the places together.
+						if (!bLatePlaces)
+						{
+							std::memcpy(Ahead[3][K], &S, sizeof(S));
+							const FFloat8 D = (V0 * Z0x2 + V1 * Z1x2) + V2 * Z2x2;
+							std::memcpy(Ahead[5][K], &D, sizeof(D));
+						}
 					}
 				}
 				const int32 K = (QX - AheadX0) >> 1;
 				Q0 = _mm_load_ps(Ahead[0][K]);
 				Q1 = _mm_load_ps(Ahead[1][K]);
 				Q2 = _mm_load_ps(Ahead[2][K]);
-				Sum = _mm_load_ps(Ahead[3][K]);
 				Inv = _mm_load_ps(Ahead[4][K]);
-				Depth = _mm_load_ps(Ahead[5][K]);
+				Sum = Depth = One;
+				if (!bLatePlaces)
+				{
+					Sum = _mm_load_ps(Ahead[3][K]);
+					Depth = _mm_load_ps(Ahead[5][K]);
+				}
 				bUnitSums = (AheadUnits >> K & 1u) != 0;
 			}
 			else
@@ -1909,23 +1952,6 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 				}
 				else if (bUnitSums) InterpolateQuadLanes<false>(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
 				else InterpolateQuadLanes(V, N, Eager, NumEager, Q0, Q1, Q2, Inv, Block);
-			}
-			if (bLate)
-			{
-				// Kept for the interpolants the entry may ask for.
-				FQuadWeights& Kept = Scratch.Weights[NumRun];
-				_mm_store_ps(Kept.Q[0], Q0);
-				_mm_store_ps(Kept.Q[1], Q1);
-				_mm_store_ps(Kept.Q[2], Q2);
-				_mm_store_ps(Kept.Q[3], Inv);
-				Kept.bScale = !bUnitSums;
-				if (bLatePlaces)
-				{
-					_mm_store_ps(Kept.Depth, Depth);
-					_mm_store_ps(Kept.Sum, Sum);
-					Kept.QX = QX;
-					Kept.QY = QY;
-				}
 			}
 			RunX[NumRun] = QX;
 			RunCovered[NumRun] = Covered;
@@ -2013,11 +2039,12 @@ void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 		if (Late.RunDone & (1u << K)) return;
 		Late.RunDone |= 1u << K;
 		Late.Block = Late.RunBlocks + K * Late.BlockVectors;
-		Late.Weights = &Late.RunWeights[K];
+		Late.Quad = K;
 	}
 	if (!Late.Block || In[0].Interpolants != Late.Block) return;
-	const FQuadWeights& W = *Late.Weights;
-	const __m128 Q0 = _mm_load_ps(W.Q[0]), Q1 = _mm_load_ps(W.Q[1]), Q2 = _mm_load_ps(W.Q[2]), Inv = _mm_load_ps(W.Q[3]);
+	const int32 QX = Late.RunX[Late.Quad], QY = Late.QY;
+	const FQuadWeights W = QuadWeightsAt(*Late.Triangle, *Late.Terms, QX, QY);
+	const __m128 Q0 = W.Q0, Q1 = W.Q1, Q2 = W.Q2, Inv = W.Inv;
 	const int32 N = Late.NumInterpolants;
 #if RHI_WIDE_LANES
 	if (Late.bWide)
@@ -2043,10 +2070,10 @@ void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 			_mm_store_ps(&Block[5 * N + I].X, _mm_sub_ps(R2, R0));
 		}
 		// Each pixel's (x + 0.5, y + 0.5, depth, 1/w), as the quad loop puts them together.
-		FPixelShaderInput (&Pixels)[4] = Late.RunIn[&W - Late.RunWeights];
-		__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(W.QX, W.QX + 1, W.QX, W.QX + 1)), _mm_set1_ps(0.5f));
-		__m128 Ys = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(W.QY, W.QY, W.QY + 1, W.QY + 1)), _mm_set1_ps(0.5f));
-		__m128 Depths = _mm_load_ps(W.Depth), Recips = _mm_load_ps(W.Sum);
+		FPixelShaderInput (&Pixels)[4] = Late.RunIn[Late.Quad];
+		__m128 Xs = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QX, QX + 1, QX, QX + 1)), _mm_set1_ps(0.5f));
+		__m128 Ys = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(QY, QY, QY + 1, QY + 1)), _mm_set1_ps(0.5f));
+		__m128 Depths = W.Depth, Recips = W.Sum;
 		_MM_TRANSPOSE4_PS(Xs, Ys, Depths, Recips);
 		_mm_storeu_ps(&Pixels[0].SvPosition.X, Xs);
 		_mm_storeu_ps(&Pixels[1].SvPosition.X, Ys);

@@ -1123,6 +1123,16 @@ uint32 RHITestLatePlaceQuadPS(const FPixelShaderInput (&In)[4], uint32 Mask, FPi
 	return Mask;
 }
 
+// The drawer's own positions leaned back in depth: each corner takes a w of its own, made from
+// its UV, so the interpolants are weighted by 1/w and the weights by corner differ.
+void RHITestLeaningVS(const FVertexShaderInput& In, FVertexShaderOutput& Out, const FRHIShaderBindings& B)
+{
+	RHITest::QuadVS(In, Out, B);
+	const FVector4f UV = In.Attributes[2];
+	const float W = 1.25f + UV.X * 0.5f + UV.Y * 0.25f;
+	Out.Position = FVector4f(Out.Position.X * W, Out.Position.Y * W, Out.Position.Z * W, W);
+}
+
 // Four interpolants: the colour, the UV, and two more made from them. A shader reads the colour
 // and the third on every path, and the UV and the fourth only where the colour is more than half
 // see-through: the quad loop makes two of them up front and leaves two to ask for.
@@ -1311,6 +1321,10 @@ TEST(RHIRasterizer, ScatteredTrianglesShadedByQuadsAndRowsKeepThePixelByPixelByt
 		{"every third row discarded, four samples, opaque", &RHITestDiscardThirdRowPS, PF_R8G8B8A8, 4, Opaque, nullptr},
 		{"places and derivatives read on some quads only", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr},
 		{"places and derivatives read on some quads only, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied, nullptr},
+		{"places and derivatives read on some quads only, in perspective", &RHITestLatePlacePS, PF_B8G8R8A8, 1, Premultiplied, nullptr,
+			&RHITestLeaningVS},
+		{"places and derivatives read on some quads only, in perspective, four samples", &RHITestLatePlacePS, PF_R8G8B8A8, 4, Premultiplied,
+			nullptr, &RHITestLeaningVS},
 		{"two of four interpolants read on some quads only", &RHITestTwoLatePS, PF_B8G8R8A8, 1, Premultiplied, nullptr, &RHITestFourInterpolantsVS},
 		{"two of four interpolants read on some quads only, four samples", &RHITestTwoLatePS, PF_R8G8B8A8, 4, Premultiplied, nullptr,
 			&RHITestFourInterpolantsVS},
