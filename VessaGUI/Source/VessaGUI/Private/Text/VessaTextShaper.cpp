@@ -12,6 +12,10 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 
+#include <bit>
+#include <type_traits>
+#include <utility>
+
 namespace
 {
 constexpr uint32 ScriptCommon = HB_TAG('Z', 'y', 'y', 'y');
@@ -34,6 +38,62 @@ bool IsRtlOrBidiControl(uint32 C)
 bool IsJoinerOrSelector(int32 C)
 {
 	return C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0020 && C <= 0xE007F) || (C >= 0xE0100 && C <= 0xE01EF);
+}
+
+// The engine arrays grow one element at a time, storing the count after each; a paragraph's
+// per-character arrays are made in blocks on the stack and appended, one copy per block.
+template <typename T, typename AllocatorType, typename MakeType>
+void AppendMade(TArray<T, AllocatorType>& Array, int32 Count, MakeType&& Make)
+{
+	constexpr int32 BlockBytes = 1024;
+	constexpr int32 BlockCount = BlockBytes / int32(sizeof(T)) > 0 ? BlockBytes / int32(sizeof(T)) : 1;
+	static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+	Array.Reserve(Array.Num() + Count);
+	alignas(T) unsigned char Storage[BlockCount * sizeof(T)];
+	T* Block = reinterpret_cast<T*>(Storage);
+	for (int32 Done = 0; Done < Count;)
+	{
+		const int32 N = FMath::Min(BlockCount, Count - Done);
+		for (int32 I = 0; I < N; ++I)
+		{
+			::new (static_cast<void*>(Block + I)) T(Make(Done + I));
+		}
+		Array.Append(Block, N);
+		Done += N;
+	}
+}
+
+template <typename T, typename AllocatorType>
+void InitArray(TArray<T, AllocatorType>& Array, T Value, int32 Count)
+{
+	Array.Reset();
+	AppendMade(Array, Count, [Value](int32) { return Value; });
+}
+
+// Count clear bits. A bit array grows bit by bit, but copies and shrinks word by word: the bits
+// are copied from a clear array of the next power of two and cut to length.
+void InitClearBits(TBitArray<>& Bits, int32 Count)
+{
+	constexpr int32 SmallBits = 128;
+	if (Count <= SmallBits)
+	{
+		Bits.Init(false, Count);
+		return;
+	}
+	static thread_local TBitArray<> Clear[31];
+	const int32 Bucket = int32(std::bit_width(uint32(Count - 1)));
+	if (Bucket >= 31)
+	{
+		Bits.Init(false, Count);
+		return;
+	}
+	TBitArray<>& Source = Clear[Bucket];
+	if (Source.Num() == 0)
+	{
+		Source.Init(false, int32(uint32(1) << Bucket));
+	}
+	Bits = Source;
+	Bits.SetNum(Count, false);
 }
 
 struct FVessaShapeItem
@@ -169,9 +229,27 @@ void BuildContext(FVessaShaperContext& Ctx)
 {
 	const TArray<FVessaShapeChar>& Chars = Ctx.Chars;
 	const TArray<int32>* Extra = Ctx.Params.ExtraCodePoints;
+	const FVessaShapeChar* CharData = Chars.GetData();
+	bool bAnyExtra = false;
+	if (Extra)
+	{
+		for (int32 I = 0; I < Chars.Num() && !bAnyExtra; ++I)
+		{
+			const FVessaShapeChar& C = CharData[I];
+			bAnyExtra = C.ExtraCodePointCount > 0 && C.ExtraCodePointStart >= 0
+				&& int64(C.ExtraCodePointStart) + C.ExtraCodePointCount <= int64(Extra->Num());
+		}
+	}
+	if (!bAnyExtra)
+	{
+		// One code point per character: both maps are the identity.
+		AppendMade(Ctx.CodePoints, Chars.Num(), [CharData](int32 I) { return CharData[I].CodePoint == 0x09 ? 0x20 : int32(CharData[I].CodePoint); });
+		AppendMade(Ctx.CharToCodePoint, Chars.Num() + 1, [](int32 I) { return I; });
+		AppendMade(Ctx.CodePointToChar, Chars.Num(), [](int32 I) { return I; });
+	}
 	Ctx.CharToCodePoint.Reserve(Chars.Num() + 1);
 	Ctx.CodePoints.Reserve(Chars.Num());
-	for (int32 I = 0; I < Chars.Num(); ++I)
+	for (int32 I = 0; I < Chars.Num() && bAnyExtra; ++I)
 	{
 		const FVessaShapeChar& C = Chars[I];
 		Ctx.CharToCodePoint.Add(Ctx.CodePoints.Num());
@@ -187,7 +265,10 @@ void BuildContext(FVessaShaperContext& Ctx)
 			}
 		}
 	}
-	Ctx.CharToCodePoint.Add(Ctx.CodePoints.Num());
+	if (bAnyExtra)
+	{
+		Ctx.CharToCodePoint.Add(Ctx.CodePoints.Num());
+	}
 	Ctx.bHasExtraCodePoints = Ctx.CodePoints.Num() > Chars.Num();
 
 	if (Ctx.Params.Cultures && Ctx.Params.Cultures->Num() > 0)
@@ -226,13 +307,13 @@ void BuildContext(FVessaShaperContext& Ctx)
 	Ctx.UnicodeFuncs = hb_unicode_funcs_get_default();
 	Ctx.FaceCount = FMath::Max(1, Ctx.Font->GetStyleFontBaseIndex());
 	Ctx.FaceTable = &Ctx.Font->GetFallbackChain();
-	Ctx.Items.SetNum(Chars.Num());
+	InitArray(Ctx.Items, FVessaShapeItem(), Chars.Num());
 }
 
 void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
 {
 	const int32 Count = Ctx.Chars.Num();
-	Ctx.BidiLevels.Init(0, Count);
+	InitArray(Ctx.BidiLevels, uint8(0), Count);
 	bParagraphRtl = 0;
 	const EVessaTextFlowDirection Flow = EVessaTextFlowDirection(Ctx.Params.FlowDirection);
 	if (Flow != EVessaTextFlowDirection::RightToLeft)
@@ -276,7 +357,7 @@ void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
 	const uint8 BaseLevel = bRtlBase ? 1 : 0;
 
 	TArray<uint8, TInlineAllocator<256>> UnitLevels;
-	UnitLevels.Init(BaseLevel, Text.Num());
+	InitArray(UnitLevels, BaseLevel, Text.Num());
 	bool bIcuOk = false;
 	UErrorCode Status = U_ZERO_ERROR;
 	UBiDi* Bidi = ubidi_openSized(Text.Num(), 0, &Status);
@@ -570,6 +651,39 @@ void RemoveJoinerBlanks(const FVessaShaperContext& Ctx, TArray<FVessaShapedGlyph
 	Glyphs = std::move(Out);
 }
 
+// Glyph arrays of cleared runs, given to the next runs made on the thread: a text of many
+// paragraphs would otherwise allocate and free one array per run per paragraph.
+struct FGlyphArrayPool
+{
+	static constexpr int32 MaxArrays = 1024;
+	static constexpr int32 MaxGlyphs = 1 << 16;
+	TArray<TArray<FVessaShapedGlyph>> Arrays;
+};
+
+FGlyphArrayPool& GlyphArrayPool()
+{
+	static thread_local FGlyphArrayPool Pool;
+	return Pool;
+}
+
+TArray<FVessaShapedGlyph> TakePooledGlyphArray()
+{
+	FGlyphArrayPool& Pool = GlyphArrayPool();
+	return Pool.Arrays.IsEmpty() ? TArray<FVessaShapedGlyph>() : Pool.Arrays.Pop();
+}
+
+// Flattened: the bit writes are otherwise calls, one per character.
+__attribute__((flatten)) void MarkSafeBreaks(const uint8* Safety, int32 First, int32 End, TBitArray<>& Bits, int32 BitBase)
+{
+	for (int32 C = First; C < End; ++C)
+	{
+		if (Safety[C] == 1 && Bits.IsValidIndex(C - BitBase))
+		{
+			Bits[C - BitBase] = true;
+		}
+	}
+}
+
 void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInfo, int32 BitBase)
 {
 	FGameThreadShaperState* Shared = Ctx.bGameThread ? &GameThreadState() : nullptr;
@@ -630,6 +744,7 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			HbFont = Ctx.Font->GetHarfBuzzFont(0, Scale * Item.Size);
 		}
 		FVessaShapedRun& Run = Runs.AddDefaulted_GetRef();
+		Run.Glyphs = TakePooledGlyphArray();
 		Run.FirstChar = B;
 		Run.EndChar = RunEnd;
 		Run.bRtl = Item.Level & 1;
@@ -719,22 +834,26 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		// An edit may restart shaping at a cluster HarfBuzz says can be shaped apart from what
 		// precedes it.
 		const bool bTrackSafety = CharInfo && Ctx.BreakSafety.Num() == Ctx.Chars.Num();
+		const int32* CodePointToChar = Ctx.CodePointToChar.GetData();
+		uint8* Safety = bTrackSafety ? Ctx.BreakSafety.GetData() : nullptr;
 		Run.Glyphs.Reserve(Raw.Num());
 		for (int32 W = 0; W < Words.Num(); ++W)
 		{
 			const FVessaShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
-			for (int32 G = Word.FirstGlyph; G < Word.FirstGlyph + Word.GlyphCount; ++G)
-			{
-				const FVessaShapeRawGlyph& R = Raw[G];
-				const int32 CodePoint = FMath::Clamp(R.Cluster + Word.FirstCodePoint, RunFirstCodePoint, RunEndCodePoint - 1);
-				if (bTrackSafety)
+			const FVessaShapeRawGlyph* WordRaw = Raw.GetData() + Word.FirstGlyph;
+			const int32 WordFirst = Word.FirstCodePoint;
+			AppendMade(Run.Glyphs, Word.GlyphCount,
+				[&](int32 G)
 				{
-					uint8& Safety = Ctx.BreakSafety[Ctx.CodePointToChar[CodePoint]];
-					Safety = R.bUnsafeToBreak ? uint8(2) : (Safety == 0 ? uint8(1) : Safety);
-				}
-				Run.Glyphs.Add(FVessaShapedGlyph{Face, int32(R.GlyphId), Ctx.CodePointToChar[CodePoint], float(R.XAdvance) * PixelScale,
-					float(R.XOffset) * PixelScale, float(R.YOffset) * PixelScale});
-			}
+					const FVessaShapeRawGlyph& R = WordRaw[G];
+					const int32 Char = CodePointToChar[FMath::Clamp(R.Cluster + WordFirst, RunFirstCodePoint, RunEndCodePoint - 1)];
+					if (Safety)
+					{
+						Safety[Char] = R.bUnsafeToBreak ? uint8(2) : (Safety[Char] == 0 ? uint8(1) : Safety[Char]);
+					}
+					return FVessaShapedGlyph{Face, int32(R.GlyphId), Char, float(R.XAdvance) * PixelScale, float(R.XOffset) * PixelScale,
+						float(R.YOffset) * PixelScale};
+				});
 		}
 		hb_codepoint_t SpaceGlyph = 0;
 		if (Ctx.bHasExtraCodePoints && hb_font_get_nominal_glyph(HbFont, 0x20, &SpaceGlyph))
@@ -752,15 +871,9 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 				}
 			}
 		}
-		if (CharInfo && Ctx.BreakSafety.Num() == Ctx.Chars.Num())
+		if (bTrackSafety)
 		{
-			for (int32 C = B; C < RunEnd; ++C)
-			{
-				if (Ctx.BreakSafety[C] == 1 && CharInfo->SafeBreakBits.IsValidIndex(C - BitBase))
-				{
-					CharInfo->SafeBreakBits[C - BitBase] = true;
-				}
-			}
+			MarkSafeBreaks(Ctx.BreakSafety.GetData(), B, RunEnd, CharInfo->SafeBreakBits, BitBase);
 		}
 		B = RunEnd;
 	}
@@ -776,7 +889,20 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 
 void ClearRunOutputs(TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInfo)
 {
-	Runs.Empty();
+	FGlyphArrayPool& Pool = GlyphArrayPool();
+	for (FVessaShapedRun& Run : Runs)
+	{
+		if (Pool.Arrays.Num() >= FGlyphArrayPool::MaxArrays)
+		{
+			break;
+		}
+		if (Run.Glyphs.Max() > 0 && Run.Glyphs.Max() <= FGlyphArrayPool::MaxGlyphs)
+		{
+			Run.Glyphs.Reset();
+			Pool.Arrays.Add(std::move(Run.Glyphs));
+		}
+	}
+	Runs.Reset();
 	if (CharInfo)
 	{
 		CharInfo->Reset();
@@ -833,20 +959,18 @@ bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams&
 	const int32 Count = Chars.Num();
 	if (CharInfo)
 	{
-		CharInfo->OwnScriptBits.Init(false, Count);
-		CharInfo->WordStartBits.Init(false, Count);
-		CharInfo->SafeBreakBits.Init(false, Count);
-		Ctx.BreakSafety.SetNumZeroed(Ctx.Chars.Num());
+		InitClearBits(CharInfo->OwnScriptBits, Count);
+		InitClearBits(CharInfo->WordStartBits, Count);
+		InitClearBits(CharInfo->SafeBreakBits, Count);
+		InitArray(Ctx.BreakSafety, uint8(0), Ctx.Chars.Num());
 	}
 	Itemise(Ctx, 0, Count, ScriptCommon, CharInfo ? &CharInfo->OwnScriptBits : nullptr, 0);
 	ResolveLeadingScripts(Ctx, 0, Count);
 	if (CharInfo)
 	{
-		CharInfo->Scripts.SetNum(Count);
-		for (int32 C = 0; C < Count; ++C)
-		{
-			CharInfo->Scripts[C] = Ctx.Items[C].bNoShape ? 0 : int32(Ctx.Items[C].Script);
-		}
+		const FVessaShapeItem* Items = Ctx.Items.GetData();
+		CharInfo->Scripts.Reset();
+		AppendMade(CharInfo->Scripts, Count, [Items](int32 C) { return Items[C].bNoShape ? 0 : int32(Items[C].Script); });
 	}
 	if (Levels)
 	{
@@ -869,12 +993,12 @@ bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParam
 	Ctx.Font = Params.Font;
 	Ctx.bGameThread = true;
 	BuildContext(Ctx);
-	Ctx.BidiLevels.Init(0, Chars.Num());
+	InitArray(Ctx.BidiLevels, uint8(0), Chars.Num());
 	const int32 Length = Range.End - Range.First;
-	CharInfo.OwnScriptBits.Init(false, Length);
-	CharInfo.WordStartBits.Init(false, Length);
-	CharInfo.SafeBreakBits.Init(false, Length);
-	Ctx.BreakSafety.SetNumZeroed(Ctx.Chars.Num());
+	InitClearBits(CharInfo.OwnScriptBits, Length);
+	InitClearBits(CharInfo.WordStartBits, Length);
+	InitClearBits(CharInfo.SafeBreakBits, Length);
+	InitArray(Ctx.BreakSafety, uint8(0), Ctx.Chars.Num());
 	const uint32 Carried = (Range.CarriedScript == 0 || Range.bResolveLeading) ? ScriptCommon : uint32(Range.CarriedScript);
 	const uint32 Last = Itemise(Ctx, Range.First, Range.End, Carried, &CharInfo.OwnScriptBits, Range.First);
 	for (int32 Bit = 0; Bit < Length; ++Bit)

@@ -425,3 +425,50 @@ TEST_F(FShaperTest, EveryShortWordTakesTheFaceItTakesAlone)
 	}
 	EXPECT_GE(Faces.Num(), 3);
 }
+
+TEST_F(FShaperTest, ALongTextsCharInfoRepeatsAsAShortOnesDoes)
+{
+	// A kerning pair, a word and a digit, each followed by a space: the flags of every inner
+	// repetition must equal those of a short text's inner repetition.
+	const TArray<uint32> Piece = {'A', 'V', ' ', 'a', 'b', ' ', '7', ' '};
+	auto Repeated = [&](int32 Times)
+	{
+		TArray<uint32> CodePoints;
+		for (int32 T = 0; T < Times; ++T)
+		{
+			CodePoints.Append(Piece);
+		}
+		TArray<FVessaShapeChar> Chars;
+		uint32 Previous = 0;
+		for (const uint32 C : CodePoints)
+		{
+			FVessaShapeChar& Char = Chars.AddDefaulted_GetRef();
+			Char.CodePoint = C;
+			Char.Size = 20.f;
+			Char.bSegmentStart = (Chars.Num() == 1 || C == ' ' || Previous == ' ') ? 1 : 0;
+			Previous = C;
+		}
+		return Chars;
+	};
+	FVessaShapeCharInfo Short;
+	Shape(Repeated(3), nullptr, nullptr, &Short);
+	const int32 P = Piece.Num();
+	for (const int32 Times : {17, 32, 33, 150})
+	{
+		FVessaShapeCharInfo Long;
+		Shape(Repeated(Times), nullptr, nullptr, &Long);
+		const int32 Count = Times * P;
+		ASSERT_EQ(Long.OwnScriptBits.Num(), Count);
+		ASSERT_EQ(Long.WordStartBits.Num(), Count);
+		ASSERT_EQ(Long.SafeBreakBits.Num(), Count);
+		ASSERT_EQ(Long.Scripts.Num(), Count);
+		for (int32 C = P; C < Count - P; ++C)
+		{
+			const int32 S = P + C % P;
+			EXPECT_EQ(Long.OwnScriptBits[C], Short.OwnScriptBits[S]) << Times << " times, character " << C;
+			EXPECT_EQ(Long.WordStartBits[C], Short.WordStartBits[S]) << Times << " times, character " << C;
+			EXPECT_EQ(Long.SafeBreakBits[C], Short.SafeBreakBits[S]) << Times << " times, character " << C;
+			EXPECT_EQ(Long.Scripts[C], Short.Scripts[S]) << Times << " times, character " << C;
+		}
+	}
+}
