@@ -445,6 +445,7 @@ struct FTargetWriter
 {
 	uint8* Base = nullptr;	// the mip and slice drawn into
 	int32 RowTexels = 0;
+	int32 Rows = 0;
 	uint32 Bpp = 0;
 	EPixelFormat Format = PF_Unknown;
 	ETargetLayout Layout = ETargetLayout::Generic;
@@ -1113,7 +1114,10 @@ RHI_WIDE_TARGET __attribute__((always_inline)) inline void BlendPixelPremultipli
 // A run's quads into the one 8-bit, single-sample target, each as WriteQuadFastInline writes it:
 // the target's rows and kind are read once for the run (a quad's writes could alias them, so
 // each quad would read them again), and a whole premultiplied quad is blended in place rather
-// than by a call a quad.
+// than by a call a quad. A quad kept in part is blended whole too where all four of its pixels
+// lie in the target, and only its kept pixels' words are taken from the blend: the others are
+// stored back as they were read. No other thread writes them meanwhile, as a tile's quads are
+// its own, and every lane takes the steps of a pixel blended alone.
 RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadRunFastWide(const FTargetWriter& W, const FPixelShaderOutput (*RunOut)[4], const uint32* RunKept,
 	const uint32* RunCovered, const int32* RunX, int32 NumRun, int32 QY)
 {
@@ -1126,6 +1130,9 @@ RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadRunFastWide(const FTarge
 	const uint64 RowBytes = uint64(W.RowTexels) * 4u;
 	uint8* const Row0 = W.Base + uint64(QY) * RowBytes;
 	const __m128i Magnitudes = _mm_set1_epi32(0x7fffffff);
+	const __m128i PixelBits = _mm_setr_epi32(1, 2, 4, 8);
+	// The last column a quad may start at with both its columns in the target; none with the row below outside it.
+	const int32 LastWholeX = QY + 1 < W.Rows ? W.RowTexels - 2 : -1;
 	for (int32 K = 0; K < NumRun; ++K)
 	{
 		const uint32 Kept = RunKept[K] & RunCovered[K];
@@ -1133,6 +1140,19 @@ RHI_WIDE_TARGET __attribute__((noinline)) void WriteQuadRunFastWide(const FTarge
 		if (Kept != 15u)
 		{
 			uint8* const Top = Row0 + uint64(RunX[K]) * 4u;
+			if (Kept && RunX[K] <= LastWholeX)
+			{
+				const __m128 Colours[4] = {_mm_loadu_ps(&Out[0].Color[0].X), _mm_loadu_ps(&Out[1].Color[0].X), _mm_loadu_ps(&Out[2].Color[0].X),
+					_mm_loadu_ps(&Out[3].Color[0].X)};
+				uint8* const Bottom = Top + RowBytes;
+				const __m128i Texels = _mm_unpacklo_epi64(
+					_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Top)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Bottom)));
+				const __m128i KeptWords = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32(Kept)), PixelBits), PixelBits);
+				const __m128i Bytes = _mm_blendv_epi8(Texels, BlendQuadPremultipliedWideOf(Layout, Colours, Texels), KeptWords);
+				_mm_storel_epi64(reinterpret_cast<__m128i*>(Top), Bytes);
+				_mm_storel_epi64(reinterpret_cast<__m128i*>(Bottom), _mm_unpackhi_epi64(Bytes, Bytes));
+				continue;
+			}
 			for (int32 P = 0; P < 4; ++P)
 				if (Kept & (1u << P)) BlendPixelPremultipliedWide(Layout, _mm_loadu_ps(&Out[P].Color[0].X), Top + (P >> 1) * RowBytes + (P & 1) * 4);
 			continue;
@@ -2525,6 +2545,7 @@ void FRHICommandList::DrawInternal(FRHIBuffer* IndexBuffer, int32 BaseVertexInde
 		if (!T.Texture) continue;
 		W.Base = T.Texture->GetMipData(T.Mip, T.Slice);
 		W.RowTexels = T.Texture->GetDesc().GetMipExtent(T.Mip).X;
+		W.Rows = T.Texture->GetDesc().GetMipExtent(T.Mip).Y;
 		W.Bpp = T.Bpp;
 		W.Format = T.Texture->GetFormat();
 		W.bSRGB = T.bSRGB;
