@@ -162,9 +162,9 @@ inline uint64 StateHead(const FVessaTweenTickState& State)
 inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
 
 // The usual frame of a plain float tween: started, running and in the middle of a cycle, with
-// sane timings and its world not paused (and, looping endlessly, no cycle ended on its last
-// frame). It takes the frames it can, with BeginPlainFloat's arithmetic, as BeginPlainFloat
-// would answer Apply for them; false, with nothing changed, leaves the frame to the general step.
+// sane timings and its world not paused. It takes the frames it can, with BeginPlainFloat's
+// arithmetic, as BeginPlainFloat would answer Apply for them; false, with nothing changed, leaves
+// the frame to the general step.
 // The caller has seen by StateHead that the state is a started, unpaused plain float one.
 inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
 {
@@ -174,23 +174,37 @@ inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* Wor
 	const float Duration = State.duration;
 	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return false;
 	const int32 Cycles = State.loopCycleCount - State.loopCycleBase;
-	if (State.loopType != EVessaTweenLoop::Once && State.loopCount < 0)
+	// Deltas: the real one, then the dilated one.
+	float Time = State.elapsedTime + Deltas[State.affectByTimeDilation ? 1 : 0] * State.timeScale;
+	float Local;
+	const bool bEndless = State.loopType != EVessaTweenLoop::Once && State.loopCount < 0;
+	if (bEndless)
 	{
 		// An endless loop never finishes its cycles. On the frame after a cycle's end it takes
-		// them off its time, as the general step does; every other frame moves the time alone.
-		if (Cycles != 0) return false;
+		// them off its time, as AdvancedTime does, and its cycle base catches up: CycleTime's
+		// share of the finite duration is then +0, which takes nothing off. (A zero duration,
+		// whose cycles AdvancedTime leaves, never gets past the cycle's end below.) A base past
+		// the count, which only a direct write of the fields makes, AdvancedTime leaves be.
+		if (Cycles != 0)
+		{
+			if (Cycles < 0) return false;
+			Time -= static_cast<float>(Cycles) * Duration;
+		}
+		// Past the delay and short of the cycle's end: an infinite or NaN time fails one of them.
+		if (!(Time > Delay)) return false;
+		Local = Time - Delay;
 	}
-	else if (State.HasFinishedCycles())
-		return false;
-	// Deltas: the real one, then the dilated one.
-	const float Time = State.elapsedTime + Deltas[State.affectByTimeDilation ? 1 : 0] * State.timeScale;
-	// Past the delay and short of the cycle's end: an infinite or NaN time fails one of them.
-	if (!(Time > Delay)) return false;
-	// CycleTime: with no cycles the finite duration's share is +0, which takes nothing off.
-	float Local = Time - Delay;
-	if (Cycles != 0) Local -= static_cast<float>(Cycles) * Duration;
+	else
+	{
+		if (State.HasFinishedCycles()) return false;
+		if (!(Time > Delay)) return false;
+		// CycleTime: with no cycles the finite duration's share is +0, which takes nothing off.
+		Local = Time - Delay;
+		if (Cycles != 0) Local -= static_cast<float>(Cycles) * Duration;
+	}
 	if (!(Local < Duration)) return false;
 	State.elapsedTime = Time;
+	if (bEndless && Cycles != 0) State.loopCycleBase = State.loopCycleCount;
 	if (State.reversed) Local = Duration - Local;
 	OutLocal = Local;
 	return true;
@@ -271,7 +285,9 @@ struct TSteadyRun
 			{
 				// Only hints: records lie in blocks that are never freed, so reading the binding's
 				// address from one whose tweener is gone reads a reset record, and a prefetch of
-				// any address never faults.
+				// any address never faults. Records of this size from a block's start, which is a
+				// line's, span two lines each: the first and the last byte name both.
+				static_assert(sizeof(FVessaTweenTickPool::FRecord) == 96);
 				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + RecordsAhead].Record);
 				__builtin_prefetch(Far);
 				__builtin_prefetch(Far + sizeof(FVessaTweenTickPool::FRecord) - 1);

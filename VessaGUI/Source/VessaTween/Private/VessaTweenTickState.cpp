@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 FVessaTweenTickPool& FVessaTweenTickPool::Get()
 {
@@ -25,7 +26,9 @@ int32 FVessaTweenTickPool::Allocate()
 	const int32 Slot = NumSlots;
 	const int32 Block = Slot >> BlockShift;
 	checkf(Block < MaxBlocks, "More live tweeners than the tick records can hold");
-	if (!Blocks[static_cast<size_t>(Block)]) Blocks[static_cast<size_t>(Block)] = new FBlock();
+	// On a cache line's start: a large allocation otherwise begins a few bytes past one, and every
+	// other record then straddles three lines instead of two. Blocks are never freed.
+	if (!Blocks[static_cast<size_t>(Block)]) Blocks[static_cast<size_t>(Block)] = new (std::align_val_t{64}) FBlock();
 	++NumSlots;
 	return Slot;
 }
