@@ -2,6 +2,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/GCObject.h"
+#include "UObject/GarbageMarks.h"
 #include "UObject/ObjectValiditySerial.h"
 
 #include <cstring>
@@ -376,6 +377,45 @@ void UObject::MarkAsGarbage()
 			return;
 		}
 		Item->SetFlags(EInternalObjectFlags::Garbage);
+		UE::CoreUObject::NoteObjectValidityChange();
+	}
+}
+
+void MarkObjectsAsGarbage(UObject* const* Objects, int32 Num)
+{
+	// Many objects, likely out of cache: each one's first line (its index) is asked for some
+	// places ahead and its slot half as far, once that line has had time to arrive.
+	constexpr int32 Ahead = 16;
+	bool bMarked = false;
+	for (int32 Index = 0; Index < Num; ++Index)
+	{
+		if (Index + Ahead < Num)
+		{
+			__builtin_prefetch(Objects[Index + Ahead], 0, 3);
+		}
+		if (Index + Ahead / 2 < Num)
+		{
+			if (const FUObjectItem* Slot = GUObjectArray.IndexToObject(Objects[Index + Ahead / 2]->GetUniqueID()))
+			{
+				__builtin_prefetch(Slot, 1, 3);
+			}
+		}
+		UObject* Object = Objects[Index];
+		FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
+		if (!Item)
+		{
+			continue;
+		}
+		if (Item->IsRootSet())
+		{
+			UE_LOG(LogUObject, Warning, TEXT("%s is in the root set and stays live; remove it from the root first"), *Object->GetPathName());
+			continue;
+		}
+		Item->SetFlags(EInternalObjectFlags::Garbage);
+		bMarked = true;
+	}
+	if (bMarked)
+	{
 		UE::CoreUObject::NoteObjectValidityChange();
 	}
 }

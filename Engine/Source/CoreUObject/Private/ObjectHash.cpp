@@ -148,6 +148,10 @@ void FObjectOuterLists::Link(UObject* Object)
 	L.Next = Before;
 	(After == INDEX_NONE ? FirstOf(Owner) : LinksOf(After).Next) = Index;
 	(Before == INDEX_NONE ? LastOf(Owner) : LinksOf(Before).Prev) = Index;
+	if (Owner != RootList)
+	{
+		if (FUObjectItem* Item = GUObjectArray.IndexToObject(Owner)) Item->SetFlags(OuterOfObjectsSlotFlag);
+	}
 }
 
 void FObjectOuterLists::Unlink(UObject* Object)
@@ -160,6 +164,10 @@ void FObjectOuterLists::Unlink(UObject* Object)
 	(Next == INDEX_NONE ? LastOf(Owner) : LinksOf(Next).Prev) = Prev;
 	L.ListOwner = NotListed;
 	L.Prev = L.Next = INDEX_NONE;
+	if (Owner != RootList && FirstOf(Owner) == INDEX_NONE)
+	{
+		if (FUObjectItem* Item = GUObjectArray.IndexToObject(Owner)) Item->ClearFlags(OuterOfObjectsSlotFlag);
+	}
 }
 
 void FObjectOuterLists::ForgetOuter(const UObject* Object)
@@ -173,6 +181,7 @@ void FObjectOuterLists::ForgetOuter(const UObject* Object)
 		L.Prev = L.Next = INDEX_NONE;
 	}
 	Own.FirstInner = Own.LastInner = INDEX_NONE;
+	if (FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID())) Item->ClearFlags(OuterOfObjectsSlotFlag);
 }
 
 // The object system's entry points ----------------------------------------------------------------

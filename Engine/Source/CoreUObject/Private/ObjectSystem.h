@@ -3,6 +3,7 @@
 #include "UObject/Object.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectArray.h"
+#include "UObject/UObjectHash.h"
 #include "Logging/LogMacros.h"
 
 #include <vector>
@@ -20,7 +21,8 @@ struct FObjectSystemAccess
 namespace UE::CoreUObject::Private
 {
 // Set on the slot of an object made as a class default object (the only way an object gets
-// that flag), so that the collector finds its roots without reading every object.
+// that flag), so that the collector finds its roots without reading every object. (The bit
+// below it is OuterOfObjectsSlotFlag.)
 inline constexpr EInternalObjectFlags DefaultObjectSlotFlag = static_cast<EInternalObjectFlags>(1 << 24);
 
 struct FNameKey

@@ -1,5 +1,6 @@
 #include "ExampleClasses.h"
 #include "UObject/GCObject.h"
+#include "UObject/GarbageMarks.h"
 #include "UObject/ObjectValiditySerial.h"
 #include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectArray.h"
@@ -93,6 +94,48 @@ TEST(GarbageCollectionTests, MarkAsGarbageIsInvalidAtOnceAndClearsReferences)
 	ASSERT_EQ(Owner->Children.Num(), 1);
 	EXPECT_EQ(Owner->Children[0], nullptr);
 	EXPECT_TRUE(IsValid(Owner.Get()));
+}
+
+TEST(GarbageCollectionTests, MarkingObjectsTogetherLeavesEachAsMarkingItAloneWould)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(UObject*)> Prepare;
+	};
+	const FCase Cases[] = {
+		{"live", [](UObject*) {}},
+		{"in the root set", [](UObject* O) { O->AddToRoot(); }},
+		{"already garbage", [](UObject* O) { O->MarkAsGarbage(); }},
+	};
+	TArray<UObject*> Alone;
+	TArray<UObject*> Together;
+	for (const FCase& Case : Cases)
+	{
+		Alone.Add(NewObject<UExampleWidget>());
+		Together.Add(NewObject<UExampleWidget>());
+		Case.Prepare(Alone.Last());
+		Case.Prepare(Together.Last());
+	}
+	for (UObject* O : Alone)
+	{
+		O->MarkAsGarbage();
+	}
+	MarkObjectsAsGarbage(Together.GetData(), Together.Num());
+	for (int32 Index = 0; Index < Together.Num(); ++Index)
+	{
+		const FWeakObjectPtr A(Alone[Index]);
+		const FWeakObjectPtr B(Together[Index]);
+		EXPECT_EQ(IsValid(Alone[Index]), IsValid(Together[Index])) << Cases[Index].Name;
+		EXPECT_EQ(Alone[Index]->IsGarbage(), Together[Index]->IsGarbage()) << Cases[Index].Name;
+		EXPECT_EQ(A.Get() != nullptr, B.Get() != nullptr) << Cases[Index].Name;
+		EXPECT_EQ(A.Get(true) != nullptr, B.Get(true) != nullptr) << Cases[Index].Name;
+		Alone[Index]->RemoveFromRoot();
+		Together[Index]->RemoveFromRoot();
+	}
+	EXPECT_TRUE(Together[0]->IsGarbage());
+	EXPECT_FALSE(Together[1]->IsGarbage());
+	CollectGarbage();
 }
 
 TEST(GarbageCollectionTests, WeakPointersCompareByIdentityAfterTheObjectIsGone)
@@ -242,11 +285,23 @@ TEST(GarbageCollectionTests, TheValiditySerialMovesWheneverAnObjectMayChangeVali
 	};
 	UExampleWidget* Marked = NewObject<UExampleWidget>();
 	Kept->Children.Add(Marked);
+	UExampleWidget* Rooted = NewObject<UExampleWidget>();
+	Rooted->AddToRoot();
 	const FStep Steps[] = {
 		{"objects made", [&Kept]() { Kept->Children.Add(NewObject<UExampleWidget>()); }, false},
 		{"a collection that frees nothing", []() { CollectGarbage(); }, false},
 		{"an object marked as garbage", [Marked]() { Marked->MarkAsGarbage(); }, true},
 		{"the mark cleared again", [Marked]() { Marked->ClearGarbage(); }, true},
+		{"objects marked as garbage together", []() {
+			 UObject* Together[] = {NewObject<UExampleWidget>(), NewObject<UExampleWidget>()};
+			 MarkObjectsAsGarbage(Together, 2);
+		 },
+			true},
+		{"only rooted objects offered to mark together", [Rooted]() {
+			 UObject* Offered[] = {Rooted};
+			 MarkObjectsAsGarbage(Offered, 1);
+		 },
+			false},
 		{"renamed under the same outer", [Marked]() { Marked->Rename(TEXT("Renamed"), nullptr); }, false},
 		{"moved to another outer", [Marked, &Kept]() { Marked->Rename(nullptr, Kept.Get()); }, true},
 		{"an unreferenced object collected", []() {
@@ -261,6 +316,8 @@ TEST(GarbageCollectionTests, TheValiditySerialMovesWheneverAnObjectMayChangeVali
 		Step.Do();
 		EXPECT_EQ(GetObjectValiditySerial() != Before, Step.bMoves) << Step.Name;
 	}
+	EXPECT_TRUE(IsValid(Rooted));
+	Rooted->RemoveFromRoot();
 
 	// The collector's hooks already see the serial moved for the objects it found unreachable.
 	NewObject<UExampleWidget>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(ObjectTests, OuterAndPathNames)
 {
 	UPackage* Package = CreatePackage(TEXT("/Game/Maps/A"));
@@ -19,6 +21,7 @@ TEST(ObjectTests, OuterAndPathNames)
 	EXPECT_EQ(UExampleWidget::StaticClass()->GetPathName(), FString(TEXT("/Script/CoreUObjectTests.ExampleWidget")));
 }
 
+#include "UObject/UObjectHash.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/WeakInterfacePtr.h"
 
@@ -118,4 +121,71 @@ TEST(ObjectTests, NamesAndInnersHoldThroughManyObjectsAndCollections)
 	EXPECT_TRUE(Inside.IsEmpty());
 	Package->RemoveFromRoot();
 	Elsewhere->RemoveFromRoot();
+}
+
+TEST(ObjectTests, WhetherAnObjectHasInnersIsKeptThroughMakingRenamingMarkingAndCollecting)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/HasInners"));
+	Package->AddToRoot();
+	UExampleWidget* A = NewObject<UExampleWidget>(Package, TEXT("A"));
+	UExampleWidget* B = NewObject<UExampleWidget>(Package, TEXT("B"));
+	A->AddToRoot();
+	B->AddToRoot();
+	UExampleWidget* First = nullptr;
+	UExampleWidget* Second = nullptr;
+	struct FStep
+	{
+		const char* Name;
+		std::function<void()> Do;
+	};
+	const FStep Steps[] = {
+		{"made without inners", []() {}},
+		{"an inner made", [&]() { First = NewObject<UExampleWidget>(A, TEXT("First")); First->AddToRoot(); }},
+		{"a second inner made", [&]() { Second = NewObject<UExampleWidget>(A, TEXT("Second")); Second->AddToRoot(); }},
+		{"one inner renamed in place", [&]() { First->Rename(TEXT("Renamed"), nullptr); }},
+		{"one inner moved to another outer", [&]() { First->Rename(nullptr, B); }},
+		{"the last inner moved away", [&]() { Second->Rename(nullptr, B); }},
+		{"an inner moved back", [&]() { Second->Rename(nullptr, A); }},
+		{"an inner marked as garbage", [&]() { Second->RemoveFromRoot(); Second->MarkAsGarbage(); }},
+		{"the garbage inner collected", [&]() { CollectGarbage(); Second = nullptr; }},
+		{"an inner of an inner made", [&]() { NewObject<UExampleWidget>(First, TEXT("Deep")); }},
+		{"a kept inner's own inner collected, and the outer it left", [&]() {
+			 First->Rename(nullptr, A);
+			 B->RemoveFromRoot();
+			 CollectGarbage();
+			 B = nullptr;
+		 }},
+		{"an outer collected with its inner, their slots taken anew", [&]() {
+			 NewObject<UExampleWidget>(First, TEXT("Deep"));
+			 First->RemoveFromRoot();
+			 CollectGarbage();
+			 First = NewObject<UExampleWidget>(Package, TEXT("Fresh"));
+			 First->AddToRoot();
+			 Second = NewObject<UExampleWidget>(Package, TEXT("Fresher"));
+			 Second->AddToRoot();
+		 }},
+	};
+	for (const FStep& Step : Steps)
+	{
+		Step.Do();
+		for (UObject* O : {static_cast<UObject*>(Package), static_cast<UObject*>(A), static_cast<UObject*>(B), static_cast<UObject*>(First), static_cast<UObject*>(Second)})
+		{
+			if (!O)
+			{
+				continue;
+			}
+			TArray<UObject*> Inners;
+			GetObjectsWithOuter(O, Inners, false);
+			EXPECT_EQ(HasObjectsWithOuter(O), !Inners.IsEmpty()) << Step.Name << ": " << O->GetName().ToUTF8();
+		}
+	}
+	EXPECT_FALSE(HasObjectsWithOuter(First));
+	EXPECT_FALSE(HasObjectsWithOuter(Second));
+	EXPECT_FALSE(HasObjectsWithOuter(A));
+	EXPECT_TRUE(HasObjectsWithOuter(Package));
+	First->RemoveFromRoot();
+	Second->RemoveFromRoot();
+	A->RemoveFromRoot();
+	Package->RemoveFromRoot();
+	CollectGarbage();
 }

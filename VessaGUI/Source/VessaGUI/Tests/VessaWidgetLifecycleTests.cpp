@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Components/ActorComponent.h"
 #include "Core/VessaUIInputServices.h"
+#include "Core/VessaChangeStamps.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 
@@ -457,6 +458,49 @@ TEST(VessaWidgetState, HidingTheFocusedWidgetsAncestorClearsThatFocus)
 	Panel->SetIsEnabled(false);
 	EXPECT_EQ(Input->Focused.Get(), nullptr);
 	World->DestroyWorld(false);
+}
+
+// A teardown notes a plain widget's stop and unregister in one call; readers must find the
+// stamp and epoch that two notes one after the other leave.
+TEST(VessaWidgetLifecycle, InheritedChangesNotedTogetherLeaveWhatNotesOneByOneLeave)
+{
+	UVessaWidget* Sync = MakeWidget(nullptr, TEXT("Sync"));
+	struct FLeft
+	{
+		uint64 Stamp;
+		uint64 Epoch;
+	};
+	// Each note's numbers, counted from an epoch that a note has just moved.
+	auto Notes = [Sync](const UVessaWidget* Widget, int32 Count, bool bTogether)
+	{
+		VessaGUI::NoteInheritedChange(Sync);
+		const uint64 Before = VessaGUI::GetInheritedChangeEpoch();
+		if (bTogether)
+		{
+			VessaGUI::NoteInheritedChanges(Widget, Count);
+		}
+		else
+		{
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				VessaGUI::NoteInheritedChange(Widget);
+			}
+		}
+		const uint64 Stamp = VessaGUI::GetChangeStamp(Widget);
+		return FLeft{Stamp > Before ? Stamp - Before : 0, VessaGUI::GetInheritedChangeEpoch() - Before};
+	};
+	for (const int32 Count : {0, 1, 2, 3})
+	{
+		for (const bool bWidget : {true, false})
+		{
+			const UVessaWidget* OneByOne = bWidget ? MakeWidget(nullptr, TEXT("OneByOne")) : nullptr;
+			const UVessaWidget* Together = bWidget ? MakeWidget(nullptr, TEXT("Together")) : nullptr;
+			const FLeft A = Notes(OneByOne, Count, false);
+			const FLeft B = Notes(Together, Count, true);
+			EXPECT_EQ(A.Stamp, B.Stamp) << Count << (bWidget ? " notes of a widget" : " notes of none");
+			EXPECT_EQ(A.Epoch, B.Epoch) << Count << (bWidget ? " notes of a widget" : " notes of none");
+		}
+	}
 }
 
 TEST(VessaWidgetLifecycle, RegisteredActorComponentsOutliveTheWidgetTheyLiveIn)

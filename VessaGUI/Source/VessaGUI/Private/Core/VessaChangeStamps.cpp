@@ -72,6 +72,27 @@ void NoteInheritedChange(const UObject* Widget)
 	GVessaInheritedChangeEpoch = ++GVessaChangeStampCounter;
 }
 
+void NoteInheritedChanges(const UObject* Widget, int32 Count)
+{
+	if (Count <= 0)
+	{
+		return;
+	}
+	// Each note takes a number for the widget's stamp, when it has a slot, and one for the
+	// epoch: the stamp ends one below the epoch, as the last note left it.
+	const uint64 Counter = GVessaChangeStampCounter;
+	if (uint64* Slot = VessaChangeStampSlot(Widget))
+	{
+		*Slot = Counter + 2 * static_cast<uint64>(Count) - 1;
+		GVessaChangeStampCounter = Counter + 2 * static_cast<uint64>(Count);
+	}
+	else
+	{
+		GVessaChangeStampCounter = Counter + static_cast<uint64>(Count);
+	}
+	GVessaInheritedChangeEpoch = GVessaChangeStampCounter;
+}
+
 uint64 GetInheritedChangeEpoch()
 {
 	return GVessaInheritedChangeEpoch;

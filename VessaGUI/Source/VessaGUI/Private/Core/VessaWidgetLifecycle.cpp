@@ -9,6 +9,8 @@
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Components/ActorComponent.h"
+#include "UObject/GarbageMarks.h"
+#include "UObject/UObjectHash.h"
 
 #include <algorithm>
 
@@ -22,6 +24,19 @@ bool IsBeingDestroyed(const UObject* Object)
 bool IsUsable(const UObject* Object)
 {
 	return Object && !IsBeingDestroyed(Object) && !Object->IsUnreachable();
+}
+
+// IsValid, for the teardown's passes over every widget: beside their prefetches the compiler
+// stopped inlining IsValid there, and in a shared library each call goes through the library's
+// table.
+[[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object)
+{
+	if (!Object)
+	{
+		return false;
+	}
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
+	return !Item || !Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }
 }
 
@@ -108,8 +123,18 @@ public:
 			VessaTeardownForgets::Flush(P);
 		}
 		P.Manager = Manager;
-		P.Widgets.Add(Widget);
+		// Within room the pass made: Add keeps its growth inline, and for that the compiler
+		// leaves it out of line, a call for every widget of a teardown.
+		if (P.Widgets.Num() < P.Widgets.Max())
+		{
+			P.Widgets.GetData()[P.Widgets.AddUninitialized()] = Widget;
+		}
+		else
+		{
+			P.Widgets.Add(Widget);
+		}
 	}
+	void Reserve(int32 Count) { P.Widgets.Reserve(P.Widgets.Num() + Count); }
 
 private:
 	FPending& P;
@@ -721,7 +746,7 @@ void UVessaWidget::DestroyWidget()
 	};
 	FCollector Collector{List, Visited};
 	Collector.Breadth(this);
-	auto Live = [](UVessaWidget* W) { return IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
+	auto Live = [](UVessaWidget* W) { return IsValidInPass(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
 	// A child can only join a listed widget through a parent link, which moves the hierarchy
 	// stamp: while it reads as it did when the list was made, walking the children again finds
 	// nothing new, and the walks are skipped.
@@ -762,6 +787,7 @@ void UVessaWidget::DestroyWidget()
 	auto UnregisterPass = [&]()
 	{
 		bEpochMovedForRun = false;
+		Forgets.Reserve(List.Num() - Cursor);
 		for (; Cursor < List.Num(); ++Cursor)
 		{
 			if (Cursor + Ahead < List.Num() && List[Cursor + Ahead])
@@ -778,8 +804,7 @@ void UVessaWidget::DestroyWidget()
 			{
 				// Stop and Unregister of a widget that is not started and has no components,
 				// sub-objects or visual: no handler runs, so they are done here in place.
-				VessaGUI::NoteInheritedChange(W);
-				VessaGUI::NoteInheritedChange(W);
+				VessaGUI::NoteInheritedChanges(W, 2);
 				W->LifecycleState = EVessaWidgetLifecycleState::None;
 				if (!bEpochMovedForRun)
 				{
@@ -837,7 +862,15 @@ void UVessaWidget::DestroyWidget()
 	// one visit (a mark only flags the object).
 	const bool bCollecting = IsGarbageCollecting();
 	TArray<UVessaWidget*> Left;
-	TArray<UVessaWidget*> Garbage;
+	// The doomed widgets, written through a pointer into room for every listed one, and the
+	// objects they own, gathered while the widget's slot is at hand: gathering reads nothing
+	// the fates or the marks change, and no handler runs between here and the marks.
+	TArray<UObject*> Doomed;
+	Doomed.SetNumZeroed(bCollecting ? 0 : List.Num());
+	UObject** const DoomedOut = Doomed.GetData();
+	int32 NumDoomed = 0;
+	TArray<UObject*> Owned;
+	TSet<UObject*> Seen;
 	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
 		if (Index + Ahead < List.Num() && List[Index + Ahead])
@@ -845,7 +878,7 @@ void UVessaWidget::DestroyWidget()
 			PrefetchFate(List[Index + Ahead]);
 		}
 		UVessaWidget* W = List[Index];
-		if (!IsValid(W))
+		if (!IsValidInPass(W))
 		{
 			continue;
 		}
@@ -857,26 +890,17 @@ void UVessaWidget::DestroyWidget()
 		W->LifecycleState = EVessaWidgetLifecycleState::Destroyed;
 		if (!bCollecting && !W->IsRooted() && !IsBeingDestroyed(W))
 		{
-			Garbage.Add(W);
+			DoomedOut[NumDoomed++] = W;
+			if (HasObjectsWithOuter(W))
+			{
+				GatherOwnedObjects(W, Owned, Seen);
+			}
 		}
 	}
-	TArray<UObject*> Owned;
-	TSet<UObject*> Seen;
-	for (int32 Index = 0; Index < Garbage.Num(); ++Index)
-	{
-		if (Index + Ahead < Garbage.Num())
-		{
-			Prefetch(Garbage[Index + Ahead]);
-		}
-		UVessaWidget* W = Garbage[Index];
-		const int32 FirstOwned = Owned.Num();
-		GatherOwnedObjects(W, Owned, Seen);
-		W->MarkAsGarbage();
-		for (int32 Index = FirstOwned; Index < Owned.Num(); ++Index)
-		{
-			Owned[Index]->MarkAsGarbage();
-		}
-	}
+	// A mark only flags the object, so marking the widgets and then what they own gives what
+	// marking each widget and its objects in turn gave.
+	MarkObjectsAsGarbage(DoomedOut, NumDoomed);
+	MarkObjectsAsGarbage(Owned.GetData(), Owned.Num());
 	if (bCollecting)
 	{
 		return;

@@ -35,6 +35,8 @@ VESSAGUI_API void NoteChange(const UObject* Object);
 // A change of a widget that its descendants inherit (world transforms, tint, opacity, pixel
 // snapping, state in hierarchy, parent, canvas, clip): a fresh stamp, and the epoch below moves.
 VESSAGUI_API void NoteInheritedChange(const UObject* Widget);
+// Count inherited-change notes of the widget in a row, as one call: the same stamp and epoch.
+VESSAGUI_API void NoteInheritedChanges(const UObject* Widget, int32 Count);
 // Moves with every inherited change of any widget: what a widget took from its parents still
 // holds while this reads as before.
 VESSAGUI_API uint64 GetInheritedChangeEpoch();
