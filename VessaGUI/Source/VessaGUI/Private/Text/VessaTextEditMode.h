@@ -77,6 +77,9 @@ T& EmplaceMade(TArray<T>& Array, const MakeType& Make)
 {
 	return Array.Emplace_GetRef(TMadeElement<T, MakeType>{Make});
 }
+// An empty caret stop array for a new line, with the storage of one a reset result let go on
+// this thread when there is one.
+TArray<FVessaTextCaretStop> TakeSpareCaretLine();
 // The shaper's script and word-start answers for an element, and its inline-object metrics.
 void TakeShapedCharInfo(FVessaTextLayoutContext& Context, int32 Element, int32 Index);
 // Gives glyphless elements of [First, End) the glyph position after the one before them.

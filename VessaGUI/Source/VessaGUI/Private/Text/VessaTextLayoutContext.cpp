@@ -5,18 +5,48 @@
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Fonts/VessaFontDependencyPass.h"
 #include "Fonts/VessaUIFontEmojiData.h"
+#include "Text/VessaTextEditMode.h"
 
 #include <utility>
 
 std::atomic<uint64> GTextLayoutSerial{0};
 std::atomic<uint64> GTextLineSerial{0};
 
+namespace
+{
+// The caret stop arrays of lines a reset let go, kept on their thread for the lines of the next
+// layout there: made afresh, each line took an allocation every layout and a free at the next.
+// A bounded number, so that one long text leaves no large store behind.
+constexpr int32 MaxSpareCaretLines = 4096;
+
+TArray<TArray<FVessaTextCaretStop>>& SpareCaretLines()
+{
+	thread_local TArray<TArray<FVessaTextCaretStop>> Spare;
+	return Spare;
+}
+} // namespace
+
+TArray<FVessaTextCaretStop> VessaTextEdit::TakeSpareCaretLine()
+{
+	TArray<TArray<FVessaTextCaretStop>>& Spare = SpareCaretLines();
+	return Spare.IsEmpty() ? TArray<FVessaTextCaretStop>() : Spare.Pop();
+}
+
 void FVessaTextLayoutResult::Reset()
 {
 	Glyphs.Reset();
+	TArray<TArray<FVessaTextCaretStop>>& Spare = SpareCaretLines();
 	for (TArray<FVessaTextCaretStop>& Line : Lines)
 	{
-		Line.Reset();
+		if (Spare.Num() >= MaxSpareCaretLines)
+		{
+			break;
+		}
+		if (Line.Max() > 0)
+		{
+			Line.Reset();
+			Spare.Add(std::move(Line));
+		}
 	}
 	Lines.Reset();
 	CustomTags.Reset();

@@ -142,10 +142,13 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 	// Objects centred or hung from an edge only grow the line by what they lack after the text.
 	int32 SetAsideCount = 0;
 	const FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const bool bPlain = !Params->bRichText;
 	for (int32 E = Segment.First; E < Segment.End; ++E)
 	{
 		const FVessaTextElementRecord& Record = Records[E];
-		if (Record.bNewline)
+		// Plain text on the primary face is what the base metrics above already hold; its style
+		// is not looked up.
+		if (Record.bNewline || (bPlain && Record.Face == 0 && !Record.bInlineImage && !Record.bEmoji))
 		{
 			continue;
 		}
@@ -523,8 +526,8 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		}
 	}
 
-	// The stops go straight into the line's own array, made once at its size.
-	TArray<FVessaTextCaretStop>& LineStops = Output->Lines.AddDefaulted_GetRef();
+	// The stops go straight into the line's own array, sized once.
+	TArray<FVessaTextCaretStop>& LineStops = Output->Lines.Emplace_GetRef(VessaTextEdit::TakeSpareCaretLine());
 	const float* const Carets = CaretX.GetData();
 	const uint8* const CaretFlags = CaretBits.GetData();
 	LineStops.Reserve(int32(std::count(CaretFlags, CaretFlags + Count, uint8(1))) + 1);
@@ -670,7 +673,29 @@ void FVessaTextLayoutContext::ExcludeFromPaint(int32 Glyph)
 	PaintExcludedGlyphs[Glyph] = true;
 }
 
-void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment,
+namespace
+{
+// A placed glyph is made in its slot by force: made out of line, as the compiler chose, each
+// glyph took two calls that passed every value through a record of pointers on the stack.
+template <typename MakeType>
+struct TPlacedGlyph
+{
+	const MakeType& Make;
+	__attribute__((always_inline)) operator FVessaTextDisplayGlyph() const { return Make(); }
+};
+
+template <typename MakeType>
+__attribute__((always_inline)) inline FVessaTextDisplayGlyph& EmplacePlacedGlyph(TArray<FVessaTextDisplayGlyph>& Glyphs, const MakeType& Make)
+{
+	if (Glyphs.Num() == Glyphs.Max())
+	{
+		Glyphs.Reserve(Glyphs.Max() < 4 ? 4 : Glyphs.Max() + Glyphs.Max() / 2 + 16);
+	}
+	return Glyphs.Emplace_GetRef(TPlacedGlyph<MakeType>{Make});
+}
+} // namespace
+
+__attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment,
 	int32 SegmentFirst, float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY)
 {
 	// Read through plain pointers: in a function this large the compiler calls the checked
@@ -714,7 +739,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 	{
 		const FVessaTextVerticalMetrics M = GetVerticalMetrics(FirstStyle.FontSize, 0);
 		const FVessaTextElement& Source = Items[F];
-		return VessaTextEdit::EmplaceMade(Output->Glyphs, [&]
+		return EmplacePlacedGlyph(Output->Glyphs, [&]
 		{
 			return FVessaTextDisplayGlyph{
 				.Kind = Kind,
@@ -847,7 +872,7 @@ void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Lev
 					const bool bFirstRtl = bRtl && K == 0;
 					const bool bLastLtr = !bRtl && K == Total - 1;
 					const FVessaTextVerticalMetrics M = GetVerticalMetrics(Shaped.Scale, Record.Face);
-					FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Output->Glyphs, [&]() __attribute__((always_inline))
+					FVessaTextDisplayGlyph& Glyph = EmplacePlacedGlyph(Output->Glyphs, [&]() __attribute__((always_inline))
 					{
 						return FVessaTextDisplayGlyph{
 							.Kind = 0,

@@ -753,6 +753,46 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphFindsItsBreaksAgainOnlyAroundTheEdi
 	}
 }
 
+// A short paragraph is measured again whole after an edit, over the bits the kept layout had for
+// it. An edit that takes the last mark out leaves only code points that start a cluster each, and
+// every bit must then be set again, up to the paragraph's last element.
+TEST_F(FIncrementalLayoutTest, AShortParagraphLeftWithoutMarksStartsAClusterAtEveryElement)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	struct FEdit
+	{
+		const char* What;
+		const TCHAR* Before;
+		const TCHAR* After;
+	};
+	const FEdit Edits[] = {
+		{"its last element, a mark, becomes a letter", TEXT("cafe\u0301"), TEXT("cafes")},
+		{"two elements, the mark replaced", TEXT("x\u0301"), TEXT("xy")},
+		{"the mark before a line break", TEXT("cafe\u0301\nnext line"), TEXT("cafes\nnext line")},
+		{"the mark of the last paragraph", TEXT("first line\ncafe\u0301"), TEXT("first line\ncafes")},
+		{"a mark in the middle", TEXT("ne\u0301e"), TEXT("neee")},
+	};
+	for (const FEdit& Edit : Edits)
+	{
+		SCOPED_TRACE(Edit.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Full, Edit.Before);
+		P.ContentWidth = 400.f;
+		P.bAutoWrapText = true;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		LayBothAndCompare(P, "kept layout");
+		const FEditOutcome Outcome = EditAndCompare(P, Edit.After, "edited");
+		EXPECT_TRUE(Outcome.bSpliced);
+		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+		VessaUI::CreateIncrementalLayoutState(Whole);
+		VessaUI::LayoutText(P, Fresh, &Whole);
+		EXPECT_EQ(State->ClusterStartBits, Whole->ClusterStartBits);
+		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+		EXPECT_EQ(State->BreakOpportunityBits, Whole->BreakOpportunityBits);
+	}
+}
+
 TEST_F(FIncrementalLayoutTest, ChangedLongParagraphComputesOnlyTheBreaksBetweenItsDonors)
 {
 	// Without the incremental parse every edit takes the full path; the changed paragraph then

@@ -629,3 +629,56 @@ TEST_F(FLineLayoutTest, EveryGlyphCarriesItsOwnElementsDisplayStyle)
 		}
 	}
 }
+
+// Plain text reads a line's height off the faces its elements use, without their styles; markup
+// with no tags in it looks each element's style up. Both must give every line the same box and
+// every glyph the same baseline, also where a fallback face makes the line taller.
+TEST_F(FLineLayoutTest, PlainLinesGrowForTheirFallbackFacesAsMarkupLinesDo)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+	};
+	const FCase Cases[] = {
+		{"Latin only", TEXT("the marrow vale opens at dusk")},
+		{"a CJK letter among Latin", Utf16({'d', 'e', 'c', 'k', ' ', 0x4E2D, ' ', 'o', 'f', ' ', 't', 'w', 'o'})},
+		{"Arabic among Latin", Utf16({'a', 'b', ' ', 0x627, 0x644, 0x633, 0x644, 0x627, 0x645, ' ', 'c', 'd'})},
+		{"Thai among Latin", Utf16({'x', ' ', 0xE2A, 0xE27, 0xE31, 0xE2A, 0xE14, 0xE35, ' ', 'y'})},
+		{"Devanagari among Latin", Utf16({'d', 'e', 'c', 'k', ' ', 0x915, 0x94D, 0x937, ' ', 'z'})},
+		{"emoji among Latin", Utf16({'G', ' ', 0x1F600, ' ', 'G'})},
+		{"the fallback on a later line only", Utf16({'o', 'n', 'e', ' ', 't', 'w', 'o', ' ', 't', 'h', 'r', 'e', 'e', ' ', 0x4E2D, 0x6587})},
+	};
+	float LatinHeight = 0.f;
+	bool bSomeLineGrew = false;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FVessaTextLayoutParams P = Params(Full, Case.Text);
+		P.ContentWidth = 90.f;
+		P.bAutoWrapText = true;
+		Lay(P);
+		const FVessaTextLayoutResult Plain = Result;
+		P.bRichText = true;
+		Lay(P);
+		ASSERT_EQ(Plain.LineRects.Num(), Result.LineRects.Num());
+		for (int32 L = 0; L < Plain.LineRects.Num(); ++L)
+		{
+			EXPECT_EQ(Plain.LineRects[L], Result.LineRects[L]) << "line " << L;
+			const float Height = Plain.LineRects[L].Top - Plain.LineRects[L].Bottom;
+			if (L == 0 && LatinHeight == 0.f)
+			{
+				LatinHeight = Height;
+			}
+			bSomeLineGrew = bSomeLineGrew || Height > LatinHeight + Tolerance;
+		}
+		ASSERT_EQ(Plain.Glyphs.Num(), Result.Glyphs.Num());
+		for (int32 G = 0; G < Plain.Glyphs.Num(); ++G)
+		{
+			EXPECT_EQ(Plain.Glyphs[G].Y, Result.Glyphs[G].Y) << "glyph " << G;
+		}
+		EXPECT_EQ(Plain.TextSize, Result.TextSize);
+	}
+	EXPECT_TRUE(bSomeLineGrew);
+}
