@@ -1416,31 +1416,55 @@ struct FQuadWeights
 	bool bScale;
 };
 
-// The weights of the quad whose first pixel is (QX, QY), made by the operations the quad loop
-// makes them with, in their order, so their bits are the loop's: a quad that asks for its
-// interpolants late has them made again from its place rather than kept for it, which most
-// quads would never read.
-inline FQuadWeights QuadWeightsAt(const FSetupTriangle& T, const FTriangleTerms& R, int32 QX, int32 QY)
+// The quad loop's terms of the weights, four lanes each: the triangle's, and those of the row
+// being shaded.
+struct FQuadWeightTerms
 {
-	const __m128 InvArea = _mm_set1_ps(R.InvArea), One = _mm_set1_ps(1.f);
+	__m128 InvArea, FB1, FX1, FB2, FX2, IW0, IW1, IW2, Z0, Z1, Z2;
+	__m128 RowA1, RowA2;
+};
+
+// The terms for quad row QY of a triangle, as the quad loop makes them.
+inline void MakeQuadWeightTerms(const FSetupTriangle& T, const FTriangleTerms& R, int32 QY, FQuadWeightTerms& L)
+{
+	L.InvArea = _mm_set1_ps(R.InvArea);
+	L.FB1 = _mm_set1_ps(R.FB[1]);
+	L.FX1 = _mm_set1_ps(R.FX[1]);
+	L.FB2 = _mm_set1_ps(R.FB[2]);
+	L.FX2 = _mm_set1_ps(R.FX[2]);
+	L.IW0 = _mm_set1_ps(T.InvW[0]);
+	L.IW1 = _mm_set1_ps(T.InvW[1]);
+	L.IW2 = _mm_set1_ps(T.InvW[2]);
+	L.Z0 = _mm_set1_ps(T.Z[0]);
+	L.Z1 = _mm_set1_ps(T.Z[1]);
+	L.Z2 = _mm_set1_ps(T.Z[2]);
 	const float FY0 = float(QY * SubPixelOne + SubPixelOne / 2), FYB = float((QY + 1) * SubPixelOne + SubPixelOne / 2);
 	const __m128 PY = _mm_setr_ps(FY0, FY0, FYB, FYB);
-	const __m128 RowA1 = _mm_mul_ps(_mm_set1_ps(R.FA[1]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[1])));
-	const __m128 RowA2 = _mm_mul_ps(_mm_set1_ps(R.FA[2]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[2])));
-	const float FX0 = float(QX * SubPixelOne + SubPixelOne / 2), FXB = float((QX + 1) * SubPixelOne + SubPixelOne / 2);
-	const __m128 PX = _mm_setr_ps(FX0, FXB, FX0, FXB);
-	const __m128 V0 = _mm_mul_ps(_mm_sub_ps(RowA1, _mm_mul_ps(_mm_set1_ps(R.FB[1]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[1])))), InvArea);
-	const __m128 V1 = _mm_mul_ps(_mm_sub_ps(RowA2, _mm_mul_ps(_mm_set1_ps(R.FB[2]), _mm_sub_ps(PX, _mm_set1_ps(R.FX[2])))), InvArea);
+	L.RowA1 = _mm_mul_ps(_mm_set1_ps(R.FA[1]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[1])));
+	L.RowA2 = _mm_mul_ps(_mm_set1_ps(R.FA[2]), _mm_sub_ps(PY, _mm_set1_ps(R.FY[2])));
+}
+
+// The weights of the quad whose first column is QX, in the row of the terms, made by the
+// operations the quad loop makes them with, in their order, so their bits are the loop's: a quad
+// that asks for its interpolants late has them made again from its place rather than kept for
+// it, which most quads would never read.
+inline FQuadWeights QuadWeightsAt(const FQuadWeightTerms& L, int32 QX)
+{
+	const __m128 One = _mm_set1_ps(1.f);
+	const int32 FX0 = QX * int32(SubPixelOne) + int32(SubPixelOne / 2), FXB = FX0 + int32(SubPixelOne);
+	const __m128 PX = _mm_cvtepi32_ps(_mm_setr_epi32(FX0, FXB, FX0, FXB));
+	const __m128 V0 = _mm_mul_ps(_mm_sub_ps(L.RowA1, _mm_mul_ps(L.FB1, _mm_sub_ps(PX, L.FX1))), L.InvArea);
+	const __m128 V1 = _mm_mul_ps(_mm_sub_ps(L.RowA2, _mm_mul_ps(L.FB2, _mm_sub_ps(PX, L.FX2))), L.InvArea);
 	const __m128 V2 = _mm_sub_ps(_mm_sub_ps(One, V0), V1);
 	FQuadWeights W;
-	W.Q0 = _mm_mul_ps(V0, _mm_set1_ps(T.InvW[0]));
-	W.Q1 = _mm_mul_ps(V1, _mm_set1_ps(T.InvW[1]));
-	W.Q2 = _mm_mul_ps(V2, _mm_set1_ps(T.InvW[2]));
+	W.Q0 = _mm_mul_ps(V0, L.IW0);
+	W.Q1 = _mm_mul_ps(V1, L.IW1);
+	W.Q2 = _mm_mul_ps(V2, L.IW2);
 	W.Sum = _mm_add_ps(_mm_add_ps(W.Q0, W.Q1), W.Q2);
 	const bool bUnitSums = _mm_movemask_ps(_mm_cmpeq_ps(W.Sum, One)) == 15;
 	W.Inv = bUnitSums ? One : _mm_and_ps(_mm_div_ps(One, W.Sum), _mm_cmpneq_ps(W.Sum, _mm_setzero_ps()));
 	W.bScale = !bUnitSums;
-	W.Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, _mm_set1_ps(T.Z[0])), _mm_mul_ps(V1, _mm_set1_ps(T.Z[1]))), _mm_mul_ps(V2, _mm_set1_ps(T.Z[2])));
+	W.Depth = _mm_add_ps(_mm_add_ps(_mm_mul_ps(V0, L.Z0), _mm_mul_ps(V1, L.Z1)), _mm_mul_ps(V2, L.Z2));
 	return W;
 }
 
@@ -1451,8 +1475,12 @@ struct FLateQuadInterpolants
 	FVector4f* Block = nullptr;
 	int32 Quad = 0;
 	const FVector4f* Corners = nullptr;
+	// The triangle, and its weights' terms as made for row TermsQY (none yet where it is odd):
+	// made at the first quad of a row that asks.
 	const FSetupTriangle* Triangle = nullptr;
-	const FTriangleTerms* Terms = nullptr;
+	const FTriangleTerms* TriangleTerms = nullptr;
+	FQuadWeightTerms* Terms = nullptr;
+	int32 TermsQY = 1;
 	// The run's quads' first columns, and its row.
 	const int32* RunX = nullptr;
 	int32 QY = 0;
@@ -1494,6 +1522,7 @@ struct FQuadRunScratch
 	alignas(16) float BlockFloats[RunQuads * 6 * MaxShaderInterpolants * 4];
 	FPixelShaderInput In[RunQuads][4];
 	FPixelShaderOutput Out[4];
+	FQuadWeightTerms WeightTerms;
 	int32 NumInterpolants = -1;
 	bool bFrontFace = false;
 	// A run form's outputs and kept pixels, quad by quad.
@@ -1690,7 +1719,9 @@ template <bool bWide, bool bSamples, bool bLate, bool bRunForm>
 	{
 		Late.Corners = V;
 		Late.Triangle = &T;
-		Late.Terms = &R;
+		Late.TriangleTerms = &R;
+		Late.Terms = &Scratch.WeightTerms;
+		Late.TermsQY = 1;
 		Late.RunX = RunX;
 		Late.Indices = C.LateInterpolants;
 		Late.Count = C.NumLate;
@@ -2063,7 +2094,12 @@ void CompleteLateQuadInterpolants(const FPixelShaderInput (&In)[4])
 	}
 	if (!Late.Block || In[0].Interpolants != Late.Block) return;
 	const int32 QX = Late.RunX[Late.Quad], QY = Late.QY;
-	const FQuadWeights W = QuadWeightsAt(*Late.Triangle, *Late.Terms, QX, QY);
+	if (Late.TermsQY != QY)
+	{
+		MakeQuadWeightTerms(*Late.Triangle, *Late.TriangleTerms, QY, *Late.Terms);
+		Late.TermsQY = QY;
+	}
+	const FQuadWeights W = QuadWeightsAt(*Late.Terms, QX);
 	const __m128 Q0 = W.Q0, Q1 = W.Q1, Q2 = W.Q2, Inv = W.Inv;
 	const int32 N = Late.NumInterpolants;
 #if RHI_WIDE_LANES
