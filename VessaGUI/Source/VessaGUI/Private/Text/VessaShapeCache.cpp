@@ -18,6 +18,16 @@ namespace
 // An emptying asked for while the cache was busy, or off the game thread.
 std::atomic<uint8> GShapeCachePendingFlush{0};
 
+// While a run's words are looked up their lookups and hits are counted here and added to the
+// shared counters once, at the end of the run, instead of two atomic additions per word. Like
+// the cache, only the game thread sets and reads it.
+struct FWordLookupTally
+{
+	uint64 Lookups = 0;
+	uint64 Hits = 0;
+};
+FWordLookupTally* GWordLookupTally = nullptr;
+
 struct FFaceKeyHasher
 {
 	size_t operator()(const FVessaShapeFaceKey& Key) const { return VessaUI::HashFaceKey(Key); }
@@ -411,14 +421,28 @@ struct FWordCutter
 	}
 
 	// A cluster of one code point is judged by that code point alone, and a run asks about the
-	// same few again and again; the font lookups behind the answer are the costly part.
+	// same few again and again; the font lookups behind the answer are the costly part. The
+	// slots live on the thread and answer only the cutter whose stamp they carry, so a run of a
+	// few characters does not clear a whole table first.
 	struct FAloneMemoSlot
 	{
-		uint32 CodePoint = ~uint32(0);
+		uint64 Stamp = 0;
+		uint32 CodePoint = 0;
 		bool bAlone = false;
 	};
 	static constexpr int32 AloneMemoSlots = 64;
-	mutable FAloneMemoSlot AloneMemo[AloneMemoSlots];
+	static FAloneMemoSlot* AloneMemo()
+	{
+		static thread_local FAloneMemoSlot Slots[AloneMemoSlots];
+		return Slots;
+	}
+	static uint64 NextStamp()
+	{
+		static thread_local uint64 Last = 0;
+		return ++Last;
+	}
+	const uint64 Stamp = NextStamp();
+	FAloneMemoSlot* const Memo = AloneMemo();
 
 	bool CanShapeWordAlone(int32 First, int32 End) const
 	{
@@ -427,11 +451,12 @@ struct FWordCutter
 			return CanShapeWordAloneUncached(First, End);
 		}
 		const uint32 X = CodePointAt(First);
-		FAloneMemoSlot& Slot = AloneMemo[X & uint32(AloneMemoSlots - 1)];
-		if (Slot.CodePoint != X)
+		FAloneMemoSlot& Slot = Memo[X & uint32(AloneMemoSlots - 1)];
+		if (Slot.Stamp != Stamp || Slot.CodePoint != X)
 		{
 			Slot.bAlone = CanShapeWordAloneUncached(First, End);
 			Slot.CodePoint = X;
+			Slot.Stamp = Stamp;
 		}
 		return Slot.bAlone;
 	}
@@ -493,10 +518,16 @@ struct FWordCutter
 		const uint32 D = CodePointAt(CFirst);
 		const uint32 Before = CodePointAt(CFirst - 1);
 		const uint32 A = CodePointAt(PFirst);
-		if (IsNeverWordStart(D) || IsMarkOrFormat(Category(D)) || Before == 0x200D || (IsRegionalIndicator(D) && IsRegionalIndicator(Before)) ||
+		// Within a word neither side separates: the common answer, found before the tests
+		// that ask the Unicode tables.
+		if (!IsWordSeparator(D) && !IsWordSeparator(A))
+		{
+			return false;
+		}
+		const hb_unicode_general_category_t DCategory = Category(D);
+		if (IsNeverWordStart(D) || IsMarkOrFormat(DCategory) || Before == 0x200D || (IsRegionalIndicator(D) && IsRegionalIndicator(Before)) ||
 			D == 0x2044 || Before == 0x2044 ||
-			(Category(D) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER && Category(Before) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER) ||
-			(!IsWordSeparator(D) && !IsWordSeparator(A)))
+			(DCategory == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER && Category(Before) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER))
 		{
 			return false;
 		}
@@ -618,7 +649,15 @@ bool FVessaShapeCache::FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShap
 	TakePendingFlush();
 	++Busy;
 	FVessaShapeStatistics& Stats = VessaUI::GetShapeStatistics();
-	Stats.WordLookups.fetch_add(1, std::memory_order_relaxed);
+	FWordLookupTally* Tally = GWordLookupTally;
+	if (Tally)
+	{
+		++Tally->Lookups;
+	}
+	else
+	{
+		Stats.WordLookups.fetch_add(1, std::memory_order_relaxed);
+	}
 	bool bFound = false;
 	if (bWordsExist)
 	{
@@ -629,7 +668,14 @@ bool FVessaShapeCache::FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShap
 			Entries.splice(Entries.end(), Entries, It->second);
 			if (SameKey(It->second->Key, Key))
 			{
-				Stats.WordHits.fetch_add(1, std::memory_order_relaxed);
+				if (Tally)
+				{
+					++Tally->Hits;
+				}
+				else
+				{
+					Stats.WordHits.fetch_add(1, std::memory_order_relaxed);
+				}
 				Out.Append(It->second->Glyphs);
 				bFound = true;
 			}
@@ -895,6 +941,8 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 	FWordCutter(Run, Set).Split(OutWords);
 	FVessaShapeCache& Cache = FVessaShapeCache::Get();
 	FVessaShapeWordKey Key = Run.Key;
+	FWordLookupTally Tally;
+	GWordLookupTally = &Tally;
 	for (FVessaShapeWord& Word : OutWords)
 	{
 		FillWordKey(Run, Word, Key);
@@ -905,6 +953,10 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 			Word.GlyphCount = OutRaw.Num() - Before;
 		}
 	}
+	GWordLookupTally = nullptr;
+	FVessaShapeStatistics& Stats = VessaUI::GetShapeStatistics();
+	Stats.WordLookups.fetch_add(Tally.Lookups, std::memory_order_relaxed);
+	Stats.WordHits.fetch_add(Tally.Hits, std::memory_order_relaxed);
 	TArray<FVessaShapeRawGlyph> Block;
 	TArray<int32, TInlineAllocator<32>> FirstOf;
 	TArray<int32, TInlineAllocator<32>> CountOf;

@@ -160,6 +160,8 @@ struct FVessaShaperContext
 	{
 		uint64 Key = ~uint64(0);
 		FVessaClusterFontChoice Choice;
+		// The code point's script once itemising asked for it; 0 not yet.
+		uint32 Script = 0;
 	};
 	static constexpr int32 FaceMemoSlots = 64;
 	FFaceMemoSlot FaceMemo[FaceMemoSlots];
@@ -398,15 +400,32 @@ void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
 	}
 }
 
+int32 StyleSlotOf(FVessaShaperContext& Ctx, const FVessaShapeChar& StyleChar)
+{
+	const int32 Slot = (StyleChar.bItalic ? 2 : 0) + (StyleChar.bBold ? 1 : 0);
+	if (Ctx.StyleFaces[Slot] == StyleUnknown)
+	{
+		Ctx.StyleFaces[Slot] = FMath::Max(0, Ctx.Font->SelectStyleFontIndex(StyleChar.bBold != 0, StyleChar.bItalic != 0));
+	}
+	return Slot;
+}
+
+// The memo key of one code point's face: the code point, the preferred face and the culture.
+uint64 SingleFaceKey(const FVessaShaperContext& Ctx, int32 StyleSlot, int32 CultureIndex, int32 CodePoint)
+{
+	return (uint64(uint32(CodePoint) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[StyleSlot]) & 0xFFFF) << 21) | (uint64(CultureIndex) << 37);
+}
+
+FVessaShaperContext::FFaceMemoSlot& FaceMemoSlotOf(FVessaShaperContext& Ctx, uint64 Key)
+{
+	return Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FVessaShaperContext::FaceMemoSlots - 1)];
+}
+
 // The face for the code points of [FirstChar, EndChar), in the style and culture of StyleChar.
 FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, int32 FirstChar, int32 EndChar)
 {
 	const FVessaShapeChar& First = Ctx.Chars[StyleChar];
-	const int32 Slot = (First.bItalic ? 2 : 0) + (First.bBold ? 1 : 0);
-	if (Ctx.StyleFaces[Slot] == StyleUnknown)
-	{
-		Ctx.StyleFaces[Slot] = FMath::Max(0, Ctx.Font->SelectStyleFontIndex(First.bBold != 0, First.bItalic != 0));
-	}
+	const int32 Slot = StyleSlotOf(Ctx, First);
 	const int32 CultureIndex = First.CultureIndex < Ctx.CultureCount() ? First.CultureIndex : 0;
 	const int32* CodePoints = Ctx.CodePoints.GetData() + Ctx.CharToCodePoint[FirstChar];
 	const int32 CodePointCount = Ctx.CharToCodePoint[EndChar] - Ctx.CharToCodePoint[FirstChar];
@@ -453,11 +472,10 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 		}
 		return Cluster.Choice;
 	}
-	const uint64 Key = (uint64(uint32(CodePoints[0]) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[Slot]) & 0xFFFF) << 21)
-		| (uint64(CultureIndex) << 37);
+	const uint64 Key = SingleFaceKey(Ctx, Slot, CultureIndex, CodePoints[0]);
 	// A paragraph asks for the same few code points over and over: a direct-mapped slot answers
 	// most of them before the map is hashed.
-	FVessaShaperContext::FFaceMemoSlot& Memo = Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FVessaShaperContext::FaceMemoSlots - 1)];
+	FVessaShaperContext::FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
 	if (Memo.Key == Key)
 	{
 		return Memo.Choice;
@@ -474,6 +492,7 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 	}
 	Memo.Key = Key;
 	Memo.Choice = Choice;
+	Memo.Script = 0;
 	return Choice;
 }
 
@@ -502,14 +521,38 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 		{
 			++SegmentEnd;
 		}
-		const uint32 Own = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(Ctx.CodePoints[Ctx.CharToCodePoint[C]])));
+		const int32 FirstCodePoint = Ctx.CharToCodePoint[C];
+		const int32 CodePoint = Ctx.CodePoints[FirstCodePoint];
+		uint32 Own = 0;
+		FVessaClusterFontChoice Choice;
+		if (SegmentEnd == C + 1 && Ctx.CharToCodePoint[C + 1] - FirstCodePoint == 1 && uint32(CodePoint) <= 0x1FFFFF)
+		{
+			// A cluster of one code point, the common case: its face and script come from one
+			// memo slot, whose key holds the whole code point.
+			const uint64 Key = SingleFaceKey(Ctx, StyleSlotOf(Ctx, Char), Item.CultureIndex, CodePoint);
+			FVessaShaperContext::FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
+			if (Memo.Key != Key)
+			{
+				SelectFace(Ctx, C, C, SegmentEnd);
+			}
+			if (Memo.Script == 0)
+			{
+				Memo.Script = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(CodePoint)));
+			}
+			Own = Memo.Script;
+			Choice = Memo.Choice;
+		}
+		else
+		{
+			Own = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(CodePoint)));
+			Choice = SelectFace(Ctx, C, C, SegmentEnd);
+		}
 		const bool bOwnScript = !IsNeutralScript(Own);
 		if (bOwnScript)
 		{
 			Carried = Own;
 		}
 		Item.Script = Carried;
-		const FVessaClusterFontChoice Choice = SelectFace(Ctx, C, C, SegmentEnd);
 		Item.FaceIndex = Choice.Face;
 		Item.bColorFace = Choice.bColorFace ? 1 : 0;
 		const FVessaShapeItem Finished = Item;
@@ -666,9 +709,8 @@ FGlyphArrayPool& GlyphArrayPool()
 	return Pool;
 }
 
-TArray<FVessaShapedGlyph> TakePooledGlyphArray()
+TArray<FVessaShapedGlyph> TakePooledGlyphArray(FGlyphArrayPool& Pool)
 {
-	FGlyphArrayPool& Pool = GlyphArrayPool();
 	return Pool.Arrays.IsEmpty() ? TArray<FVessaShapedGlyph>() : Pool.Arrays.Pop();
 }
 
@@ -714,6 +756,7 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 	TArray<FVessaShapeRawGlyph> Raw;
 	TArray<FVessaShapeWord, TInlineAllocator<32>> Words;
 	const bool bWordCache = Ctx.bGameThread && GVessaGUITextShapeCache.Get() != 0;
+	FGlyphArrayPool& Pool = GlyphArrayPool();
 	int32 B = First;
 	while (B < End)
 	{
@@ -744,7 +787,7 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			HbFont = Ctx.Font->GetHarfBuzzFont(0, Scale * Item.Size);
 		}
 		FVessaShapedRun& Run = Runs.AddDefaulted_GetRef();
-		Run.Glyphs = TakePooledGlyphArray();
+		Run.Glyphs = TakePooledGlyphArray(Pool);
 		Run.FirstChar = B;
 		Run.EndChar = RunEnd;
 		Run.bRtl = Item.Level & 1;

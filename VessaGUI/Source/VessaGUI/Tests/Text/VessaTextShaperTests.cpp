@@ -472,3 +472,31 @@ TEST_F(FShaperTest, ALongTextsCharInfoRepeatsAsAShortOnesDoes)
 		}
 	}
 }
+
+TEST_F(FShaperTest, EveryLetterTakesItsOwnScriptAmongManyOthers)
+{
+	// More distinct letters of more scripts than any memo has slots, each a cluster of its own,
+	// in an order that mixes the scripts.
+	TArray<uint32> Letters;
+	for (uint32 I = 0; I < 26; ++I)
+	{
+		Letters.Append({'a' + I, 0x03B1 + I % 24, 0x0430 + I, 0x05D0 + I % 27, 0x0628 + I % 20, 0x0E01 + I, 0x4E00 + 7 * I, 0x0905 + I % 10});
+	}
+	TArray<FVessaShapeChar> Chars;
+	for (const uint32 C : Letters)
+	{
+		FVessaShapeChar& Char = Chars.AddDefaulted_GetRef();
+		Char.CodePoint = C;
+		Char.Size = 20.f;
+		Char.bSegmentStart = 1;
+	}
+	FVessaShapeCharInfo Info;
+	Shape(Chars, nullptr, nullptr, &Info);
+	ASSERT_EQ(Info.Scripts.Num(), Letters.Num());
+	hb_unicode_funcs_t* Unicode = hb_unicode_funcs_get_default();
+	for (int32 I = 0; I < Letters.Num(); ++I)
+	{
+		EXPECT_EQ(uint32(Info.Scripts[I]), uint32(hb_unicode_script(Unicode, Letters[I]))) << "letter " << I << " U+" << std::hex << Letters[I];
+		EXPECT_TRUE(Info.OwnScriptBits[I]) << "letter " << I;
+	}
+}
