@@ -1,6 +1,7 @@
 #include "Text/VessaRichTextReader.h"
 
 #include "Core/VessaEmojiProperties.h"
+#include "Text/VessaTextEditMode.h"
 #include "Text/VessaTextLayoutContext.h"
 
 #include <cmath>
@@ -954,9 +955,13 @@ void FVessaTextLayoutContext::ParseMarkup()
 	const int32 End = Source.Len();
 	if (!Params->bRichText)
 	{
+		// Each element is read straight into its slot: a copy of the element just returned would
+		// load it whole right after its fields were stored one by one, which the processor cannot
+		// forward.
+		Elements.Reserve(End);
 		for (int32 Position = 0; Position < End; ++Position)
 		{
-			Elements.Add(VessaUI::ReadTextElement(Text, End, Position));
+			VessaTextEdit::EmplaceMade(Elements, [&] { return VessaUI::ReadTextElement(Text, End, Position); });
 		}
 		ElementBits.Init(false, Elements.Num());
 		return;
@@ -1055,7 +1060,7 @@ void FVessaTextLayoutContext::ParseMarkup()
 		}
 		else
 		{
-			Elements.Add(VessaUI::ReadTextElement(Text, End, Position));
+			VessaTextEdit::EmplaceMade(Elements, [&] { return VessaUI::ReadTextElement(Text, End, Position); });
 			++Position;
 		}
 	}

@@ -202,8 +202,9 @@ void FVessaTextLayoutContext::BuildElementText()
 {
 	const int32 Count = Elements.Num();
 	ElementText.Reset(Count + 4);
-	ElementTextOffsets.SetNum(Count);
-	ElementCodePoints.SetNum(Count);
+	// The tables are filled by appending: sizing them first would store every entry twice.
+	ElementTextOffsets.Reset(Count);
+	ElementCodePoints.Reset(Count);
 	const FString& Source = Params->Text;
 	// Plain text whose elements follow one another through the source is its own element text:
 	// one copy of the whole instead of one append per element.
@@ -213,8 +214,8 @@ void FVessaTextLayoutContext::BuildElementText()
 	{
 		const FVessaTextElement& Element = Elements[E];
 		bContiguous = !Element.bFromEntity && Element.SourceIndex == Covered && Element.SourceLength >= 0;
-		ElementTextOffsets[E] = Covered;
-		ElementCodePoints[E] = int32(Element.CodePoint);
+		ElementTextOffsets.Add(Covered);
+		ElementCodePoints.Add(int32(Element.CodePoint));
 		Covered += Element.SourceLength;
 	}
 	if (bContiguous && Covered <= Source.Len())
@@ -222,11 +223,13 @@ void FVessaTextLayoutContext::BuildElementText()
 		ElementText.AppendChars(*Source, Covered);
 		return;
 	}
+	ElementTextOffsets.Reset();
+	ElementCodePoints.Reset();
 	for (int32 E = 0; E < Count; ++E)
 	{
 		const FVessaTextElement& Element = Elements[E];
-		ElementTextOffsets[E] = ElementText.Len();
-		ElementCodePoints[E] = int32(Element.CodePoint);
+		ElementTextOffsets.Add(ElementText.Len());
+		ElementCodePoints.Add(int32(Element.CodePoint));
 		const bool bImage = Params->bRichText && Element.CodePoint == 0x20 && StyleRecords.IsValidIndex(E) && !StyleRecords[E].ImageName.IsNone();
 		if (bImage)
 		{

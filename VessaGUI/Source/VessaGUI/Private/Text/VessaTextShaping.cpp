@@ -27,6 +27,32 @@ bool IsSpecial(const FVessaTextElementRecord& Record)
 {
 	return Record.bNewline || Record.bNewlinePairSecond || Record.bInlineImage || Record.bEmoji;
 }
+
+// The shaper's per-character answers, with the length of each list taken once: a paragraph
+// reads them element after element, and the record writes in between would otherwise make
+// every bound be loaded again.
+struct FShapedCharInfoReader
+{
+	explicit FShapedCharInfoReader(const FVessaShapeCharInfo& InInfo)
+		: Info(InInfo), ScriptCount(InInfo.Scripts.Num()), OwnScriptCount(InInfo.OwnScriptBits.Num()),
+		  WordStartCount(InInfo.WordStartBits.Num()), SafeBreakCount(InInfo.SafeBreakBits.Num())
+	{
+	}
+	void Take(FVessaTextElementRecord& Record, int32 Index) const
+	{
+		const uint32 I = uint32(Index);
+		Record.Script = I < uint32(ScriptCount) ? Info.Scripts.GetData()[I] : 0;
+		Record.bOwnScript = I < uint32(OwnScriptCount) && Info.OwnScriptBits[Index] ? 1 : 0;
+		Record.bWordStart = I < uint32(WordStartCount) && Info.WordStartBits[Index] ? 1 : 0;
+		Record.bSafeBreak = I < uint32(SafeBreakCount) && Info.SafeBreakBits[Index] ? 1 : 0;
+	}
+
+	const FVessaShapeCharInfo& Info;
+	int32 ScriptCount;
+	int32 OwnScriptCount;
+	int32 WordStartCount;
+	int32 SafeBreakCount;
+};
 } // namespace
 
 namespace VessaUI
@@ -377,19 +403,30 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 	{
 		return false;
 	}
+	const FShapedCharInfoReader CharInfo(ShapeCharInfo);
+	const int32 LevelCount = ShapeLevels.Num();
+	const uint8* Levels = ShapeLevels.GetData();
+	const int32 GlyphEnd = Glyphs.Num();
+	FVessaTextElementRecord* Records = ElementRecords.GetData();
 	for (int32 E = First; E < End; ++E)
 	{
-		FVessaTextElementRecord& Record = ElementRecords[E];
+		FVessaTextElementRecord& Record = Records[E];
 		const int32 Index = E - First;
 		Record.bParagraphRtl = bParagraphRtl;
-		Record.BidiLevel = ShapeLevels.IsValidIndex(Index) ? ShapeLevels[Index] : bParagraphRtl;
+		Record.BidiLevel = Index < LevelCount ? Levels[Index] : bParagraphRtl;
 		Record.RunId = -1;
-		Record.FirstGlyph = Glyphs.Num();
+		Record.FirstGlyph = GlyphEnd;
 		Record.GlyphCount = 0;
 		Record.GlyphAdvance = 0.f;
 		Record.AdvanceWithSpacing = 0.f;
 		Record.bUnitStartAllowed = 1;
-		VessaTextEdit::TakeShapedCharInfo(*this, E, Index);
+		CharInfo.Take(Record, Index);
+		if (Record.bInlineImage || Record.bEmoji)
+		{
+			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
+			Record.Metrics = Metrics;
+			Record.GlyphAdvance = Metrics.Advance;
+		}
 	}
 	const int32 FirstNewGlyph = Glyphs.Num();
 	AppendShapedRuns(ShapedRuns, First, NextRunId);
@@ -426,10 +463,7 @@ FVessaShapeParams MakeShapeParams(FVessaTextLayoutContext& C)
 void TakeShapedCharInfo(FVessaTextLayoutContext& C, int32 Element, int32 Index)
 {
 	FVessaTextElementRecord& Record = C.ElementRecords[Element];
-	Record.Script = C.ShapeCharInfo.Scripts.IsValidIndex(Index) ? C.ShapeCharInfo.Scripts[Index] : 0;
-	Record.bOwnScript = C.ShapeCharInfo.OwnScriptBits.IsValidIndex(Index) && C.ShapeCharInfo.OwnScriptBits[Index] ? 1 : 0;
-	Record.bWordStart = C.ShapeCharInfo.WordStartBits.IsValidIndex(Index) && C.ShapeCharInfo.WordStartBits[Index] ? 1 : 0;
-	Record.bSafeBreak = C.ShapeCharInfo.SafeBreakBits.IsValidIndex(Index) && C.ShapeCharInfo.SafeBreakBits[Index] ? 1 : 0;
+	FShapedCharInfoReader(C.ShapeCharInfo).Take(Record, Index);
 	if (Record.bInlineImage || Record.bEmoji)
 	{
 		const FVessaGlyphMetrics Metrics = C.GetInlineObjectMetrics(Element);
@@ -496,6 +530,21 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 	// The metrics are asked in the same glyph order as FillGlyphMetrics would ask them, while
 	// the new glyph is still in hand instead of on a second pass over all of them.
 	const bool bMetricsNow = VessaTextEdit::AppendAsksGlyphMetrics(*this);
+	// Plain text has one style, and a run's characters mostly share one face: the answers that
+	// served the last character mostly serve the next.
+	const bool bOneStyle = ElementStyles.Num() == 1;
+	const bool bOneStyleItalic = bOneStyle && ElementStyles[0].bItalic;
+	int32 StyleBitsFace = std::numeric_limits<int32>::min();
+	uint8 StyleBitsOfFace = 0;
+	auto LacksItalic = [&](int32 Face)
+	{
+		if (Face != StyleBitsFace)
+		{
+			StyleBitsFace = Face;
+			StyleBitsOfFace = FaceStyleBits(Face);
+		}
+		return !(StyleBitsOfFace & 2u);
+	};
 	int32 RunId = FirstRunId;
 	for (const FVessaShapedRun& Run : Runs)
 	{
@@ -556,7 +605,8 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 				Record.bUnitStartAllowed = Run.Glyphs.IsEmpty() ? 1 : 0;
 			}
 			Record.bSyntheticBold = Run.bSyntheticBold;
-			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(Record.Face) & 2u);
+			const bool bItalic = bOneStyle ? bOneStyleItalic : StyleOf(Record).bItalic;
+			Record.bSyntheticItalic = bItalic && LacksItalic(Record.Face);
 		}
 	}
 	NextRunId = RunId;
@@ -678,6 +728,13 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 {
 	const int32 LastMarked = FMath::Min(Last, ParagraphEnd - 1);
 	auto ClusterBit = [this](int32 K) { return !ClusterStartBits.IsValidIndex(K) || ClusterStartBits[K]; };
+	const float Spacing = Params->FontSpace.X;
+	// One pass marks the units and sums each one's advance as its elements go by: a unit's sum
+	// is written when the next unit starts, adding the advances in the same order as a walk
+	// from the unit's start would. Elements before the first start marked here belong to a unit
+	// that is not summed again.
+	FVessaTextElementRecord* UnitRecord = nullptr;
+	float Sum = 0.f;
 	for (int32 K = First; K <= LastMarked; ++K)
 	{
 		FVessaTextElementRecord& Record = ElementRecords[K];
@@ -689,24 +746,31 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 			UnitStartBits[K] = bStart;
 		}
 		Record.bCaretStop = (bStart || ClusterBit(K)) ? 1 : 0;
-		Record.LetterSpacing = 0.f;
-	}
-	const float Spacing = Params->FontSpace.X;
-	for (int32 K = First; K <= LastMarked; ++K)
-	{
-		FVessaTextElementRecord& Record = ElementRecords[K];
-		if (!Record.bUnitStart)
+		if (!bStart)
 		{
+			Record.LetterSpacing = 0.f;
+			Sum += Record.GlyphAdvance;
 			continue;
 		}
-		float Sum = Record.GlyphAdvance;
-		for (int32 J = K + 1; J < ParagraphEnd && !ElementRecords[J].bUnitStart; ++J)
+		if (UnitRecord)
+		{
+			UnitRecord->UnitAdvance = Sum;
+		}
+		UnitRecord = &Record;
+		Sum = Record.GlyphAdvance;
+		// No joining script starts below Arabic: most elements need no range test.
+		const int32 CodePoint = ElementCodePoints[K];
+		const bool bNoSpacing = Spacing == 0.f || Record.bInlineImage || (CodePoint >= 0x0600 && VessaUI::IsJoiningScriptCodePoint(CodePoint));
+		Record.LetterSpacing = bNoSpacing ? 0.f : Spacing;
+	}
+	if (UnitRecord)
+	{
+		// The last unit may go on past the marked elements, up to the next unit start kept.
+		for (int32 J = LastMarked + 1; J < ParagraphEnd && !ElementRecords[J].bUnitStart; ++J)
 		{
 			Sum += ElementRecords[J].GlyphAdvance;
 		}
-		Record.UnitAdvance = Sum;
-		const bool bNoSpacing = Spacing == 0.f || Record.bInlineImage || VessaUI::IsJoiningScriptCodePoint(ElementCodePoints[K]);
-		Record.LetterSpacing = bNoSpacing ? 0.f : Spacing;
+		UnitRecord->UnitAdvance = Sum;
 	}
 	ComputeAdvances(LowerBound, First, bFullAdvances ? ParagraphEnd - 1 : LastMarked);
 }

@@ -46,6 +46,49 @@ TEST_F(FShapingTest, BoldTakesTheBoldFaceElseASyntheticBold)
 	EXPECT_EQ(Emoji->ElementRecords[0].bSyntheticBold, 0);
 }
 
+// Italic Latin takes the oblique face and is not slanted again; Thai and CJK fall back to faces
+// without an italic and are slanted, character after character of one run and across styles.
+TEST_F(FShapingTest, ItalicIsSlantedOnlyInFacesWithoutAnItalic)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFont(DejaVuSansPath);
+	Font->SetFallbackFonts({MakeFont(NotoSansThaiPath), MakeFont(DroidFallbackPath)});
+	Font->SetStyleFonts(nullptr, MakeFont(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf")), nullptr);
+	struct FCase
+	{
+		const char* What;
+		const char16_t* Text;
+		bool bRich;
+	};
+	const FCase Cases[] = {
+		{"one italic style", u"Ab \u0e01\u0e32\u0e02 Cd \u6211\u4eec e\u0e01f", false},
+		{"italic spans", u"<i>Ab</i> \u0e01 <i>\u0e01\u0e32 Cd \u6211</i> x <b><i>y\u0e02</i></b>", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FVessaTextLayoutParams P = Params(Font, FString(Case.Text));
+		P.bRichText = Case.bRich;
+		P.FontStyle = Case.bRich ? 0 : 2;
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+		int32 Slanted = 0;
+		int32 Upright = 0;
+		for (int32 E = 0; E < C->NumElements(); ++E)
+		{
+			const FVessaTextElementRecord& R = C->ElementRecords[E];
+			if (!R.bShapedText)
+			{
+				continue;
+			}
+			const bool bFaceItalic = (uint8(Font->GetStyleOfFontIndex(R.Face)) & 2u) != 0;
+			EXPECT_EQ(R.bSyntheticItalic != 0, C->StyleOf(R).bItalic && !bFaceItalic) << "element " << E;
+			Slanted += R.bSyntheticItalic ? 1 : 0;
+			Upright += C->StyleOf(R).bItalic && bFaceItalic ? 1 : 0;
+		}
+		EXPECT_GE(Slanted, 3);
+		EXPECT_GE(Upright, 3);
+	}
+}
+
 TEST_F(FShapingTest, PresentationSelectorsPickTheClassOfFace)
 {
 	UVessaUIFontData_Bitmap* Font = MakeFullFont();
