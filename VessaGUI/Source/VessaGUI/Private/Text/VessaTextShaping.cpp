@@ -731,10 +731,31 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 	const float Spacing = Params->FontSpace.X;
 	// One pass marks the units and sums each one's advance as its elements go by: a unit's sum
 	// is written when the next unit starts, adding the advances in the same order as a walk
-	// from the unit's start would. Elements before the first start marked here belong to a unit
-	// that is not summed again.
+	// from the unit's start would.
 	FVessaTextElementRecord* UnitRecord = nullptr;
 	float Sum = 0.f;
+	if (First > LowerBound && First <= LastMarked)
+	{
+		// Marking from inside a paragraph: the unit that runs into the first marked element may
+		// start before it (shaping may restart between the glyphs of one cluster, as between
+		// conjoining jamo), and its kept sum counted advances, or an end, that this marking may
+		// change. It is summed again from its kept start, which no mark made here can move. A
+		// tab's unit is its stop's advance, which its unit start was given when it was measured.
+		int32 Start = First - 1;
+		while (Start > LowerBound && !ElementRecords[Start].bUnitStart)
+		{
+			--Start;
+		}
+		if (!ElementRecords[Start].bTab)
+		{
+			UnitRecord = &ElementRecords[Start];
+			Sum = UnitRecord->GlyphAdvance;
+			for (int32 K = Start + 1; K < First; ++K)
+			{
+				Sum += ElementRecords[K].GlyphAdvance;
+			}
+		}
+	}
 	for (int32 K = First; K <= LastMarked; ++K)
 	{
 		FVessaTextElementRecord& Record = ElementRecords[K];

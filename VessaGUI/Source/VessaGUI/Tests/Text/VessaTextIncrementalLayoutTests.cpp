@@ -670,52 +670,71 @@ TEST_F(FIncrementalLayoutTest, ALongLineOfAFaceThatKernsAcrossSpacesIsReshapedIn
 
 // A conjoining jamo vowel after its leading consonant is shaped as a glyph of its own that
 // advances, yet belongs to the consonant's unit. A keystroke reshaped in a window marks the
-// units only up to just past the window, and the unit there may go on beyond it: every
-// element's unit start, unit advance and spacing must still be what a layout from nothing
-// gives, with and without letter spacing.
+// units only from the window's start to just past its end, and the unit at either end may
+// reach beyond it: every element's unit start, unit advance and spacing must still be what a
+// layout from nothing gives, with and without letter spacing. Syllables after a space, alone,
+// or next to Devanagari conjuncts put the window's ends in other places of such units; on
+// narrow lines a wrong unit advance also breaks a line in another place.
 TEST_F(FIncrementalLayoutTest, KeystrokesBeforeUnitsOfSeveralElementsKeepTheUnitAdvancesOfAWholeLayout)
 {
 	UVessaUIFontData_Bitmap* Full = MakeFullFont();
-	FString Base;
-	while (Base.Len() < 400)
+	struct FCase
 	{
-		Base += FString(u"abc\u1100\u1161\u1102\u1165 ");
-	}
-	for (const float Spacing : {0.f, 1.5f})
+		const char* What;
+		const char16_t* Repeated;
+		float Width = 300.f;
+	};
+	const FCase Cases[] = {
+		{"letters then syllables", u"abc\u1100\u1161\u1102\u1165 "},
+		{"syllables between words", u"word \u1100\u1161\u1102\u1165 more "},
+		{"syllables between words on narrow lines", u"word \u1100\u1161\u1102\u1165 more ", 128.f},
+		{"syllables alone", u"\u1100\u1161\u1102\u1165\u1103\u1169"},
+		{"syllables after a conjunct", u"\u0915\u094D\u0937\u093F \u1100\u1161\u1102\u1165\u0928\u092E "},
+	};
+	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(Spacing);
-		VessaUI::ResetIncrementalLayoutState(*State);
-		FString Text = Base;
-		FVessaTextLayoutParams P = Params(Full, Text);
-		P.ContentWidth = 300.f;
-		P.bAutoWrapText = true;
-		P.FontSpace.X = Spacing;
-		WarmAtlas(P);
-		LayBothAndCompare(P, "first layout");
-		int32 Windows = 0;
-		// Before a syllable, between its consonant and vowel, and between letters.
-		for (const int32 At : {200, 201, 203, 118, 121, 122, 300, 305})
+		SCOPED_TRACE(Case.What);
+		FString Base;
+		while (Base.Len() < 400)
 		{
-			SCOPED_TRACE(At);
-			Text.InsertAt(At, TEXT("\u1100"));
-			const FEditOutcome Outcome = EditAndCompare(P, Text, "consonant typed");
-			ASSERT_TRUE(State->bValid);
-			Windows += Outcome.bWindow && Outcome.ReshapedEnd < State->Paragraphs[0].ContentEnd ? 1 : 0;
-			TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-			VessaUI::CreateIncrementalLayoutState(Whole);
-			VessaUI::LayoutText(P, Fresh, &Whole);
-			ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
-			for (int32 E = 0; E < Whole->ElementRecords.Num(); ++E)
-			{
-				const FVessaTextElementRecord& A = State->ElementRecords[E];
-				const FVessaTextElementRecord& B = Whole->ElementRecords[E];
-				ASSERT_TRUE(A.bUnitStart == B.bUnitStart && A.UnitAdvance == B.UnitAdvance && A.LetterSpacing == B.LetterSpacing &&
-					A.AdvanceWithSpacing == B.AdvanceWithSpacing && A.bCaretStop == B.bCaretStop)
-					<< "element " << E << ": unit start " << int32(A.bUnitStart) << "/" << int32(B.bUnitStart) << ", unit advance "
-					<< A.UnitAdvance << "/" << B.UnitAdvance;
-			}
+			Base += FString(Case.Repeated);
 		}
-		EXPECT_GT(Windows, 0);
+		for (const float Spacing : {0.f, 1.5f})
+		{
+			SCOPED_TRACE(Spacing);
+			VessaUI::ResetIncrementalLayoutState(*State);
+			FString Text = Base;
+			FVessaTextLayoutParams P = Params(Full, Text);
+			P.ContentWidth = Case.Width;
+			P.bAutoWrapText = true;
+			P.FontSpace.X = Spacing;
+			WarmAtlas(P);
+			LayBothAndCompare(P, "first layout");
+			int32 Windows = 0;
+			// Before a syllable, between its consonant and vowel, and between letters.
+			for (const int32 At : {200, 201, 203, 118, 121, 122, 300, 305})
+			{
+				SCOPED_TRACE(At);
+				Text.InsertAt(At, TEXT("\u1100"));
+				const FEditOutcome Outcome = EditAndCompare(P, Text, "consonant typed");
+				ASSERT_TRUE(State->bValid);
+				Windows += Outcome.bWindow && Outcome.ReshapedEnd < State->Paragraphs[0].ContentEnd ? 1 : 0;
+				TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+				VessaUI::CreateIncrementalLayoutState(Whole);
+				VessaUI::LayoutText(P, Fresh, &Whole);
+				ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
+				for (int32 E = 0; E < Whole->ElementRecords.Num(); ++E)
+				{
+					const FVessaTextElementRecord& A = State->ElementRecords[E];
+					const FVessaTextElementRecord& B = Whole->ElementRecords[E];
+					ASSERT_TRUE(A.bUnitStart == B.bUnitStart && A.UnitAdvance == B.UnitAdvance && A.LetterSpacing == B.LetterSpacing &&
+						A.AdvanceWithSpacing == B.AdvanceWithSpacing && A.bCaretStop == B.bCaretStop)
+						<< "element " << E << ": unit start " << int32(A.bUnitStart) << "/" << int32(B.bUnitStart) << ", unit advance "
+						<< A.UnitAdvance << "/" << B.UnitAdvance << ", window " << Outcome.ReshapedFirst << "-" << Outcome.ReshapedEnd;
+				}
+			}
+			EXPECT_GT(Windows, 0);
+		}
 	}
 }
 
