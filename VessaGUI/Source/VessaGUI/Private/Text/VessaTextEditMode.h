@@ -70,10 +70,10 @@ template <typename T, typename MakeType>
 struct TMadeElement
 {
 	const MakeType& Make;
-	operator T() const { return Make(); }
+	__attribute__((always_inline)) operator T() const { return Make(); }
 };
 template <typename T, typename MakeType>
-T& EmplaceMade(TArray<T>& Array, const MakeType& Make)
+__attribute__((always_inline)) inline T& EmplaceMade(TArray<T>& Array, const MakeType& Make)
 {
 	return Array.Emplace_GetRef(TMadeElement<T, MakeType>{Make});
 }

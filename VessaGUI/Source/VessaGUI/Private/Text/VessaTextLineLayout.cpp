@@ -678,20 +678,13 @@ namespace
 // A placed glyph is made in its slot by force: made out of line, as the compiler chose, each
 // glyph took two calls that passed every value through a record of pointers on the stack.
 template <typename MakeType>
-struct TPlacedGlyph
-{
-	const MakeType& Make;
-	__attribute__((always_inline)) operator FVessaTextDisplayGlyph() const { return Make(); }
-};
-
-template <typename MakeType>
 __attribute__((always_inline)) inline FVessaTextDisplayGlyph& EmplacePlacedGlyph(TArray<FVessaTextDisplayGlyph>& Glyphs, const MakeType& Make)
 {
 	if (Glyphs.Num() == Glyphs.Max())
 	{
 		Glyphs.Reserve(Glyphs.Max() < 4 ? 4 : Glyphs.Max() + Glyphs.Max() / 2 + 16);
 	}
-	return Glyphs.Emplace_GetRef(TPlacedGlyph<MakeType>{Make});
+	return VessaTextEdit::EmplaceMade(Glyphs, Make);
 }
 } // namespace
 
