@@ -278,6 +278,24 @@ int32 FVessaTextLayoutContext::AddElementStyle(const FVessaTextCharStyle& Style,
 	return ElementStyles.Num() - 1;
 }
 
+namespace
+{
+// The record builder classifies every element: it calls this inline, with the culture index it
+// keeps for the style, where a call per element would cost more than the work.
+FORCEINLINE void ClassifyElementAs(FVessaTextLayoutContext& C, int32 E, FVessaTextElementRecord& Record, uint8 CultureIndex)
+{
+	Record.CultureIndex = CultureIndex;
+	const FVessaTextElement& Element = C.Elements.GetData()[E];
+	const uint32 Code = Element.CodePoint;
+	const bool bImage = Code == 0x20 && C.Params->bRichText && !C.StyleOf(Record).ImageName.IsNone();
+	Record.bInlineImage = bImage;
+	Record.bEmoji = !bImage && Element.bEmojiCluster && C.ResolveFontEmoji(E, Record);
+	Record.bWhitespace = !bImage && (Code == 0x20 || Code == '\t');
+	Record.bTab = !bImage && Code == '\t';
+	Record.bShapedText = !Record.bEmoji && !Record.bWhitespace && !bImage;
+}
+} // namespace
+
 void FVessaTextLayoutContext::BuildElementRecords()
 {
 	const int32 Count = Elements.Num();
@@ -331,6 +349,9 @@ void FVessaTextLayoutContext::BuildElementRecords()
 		BidiCount = 0;
 		SpecialCount = 0;
 	};
+	// A style's culture index is asked once for each run of elements in it.
+	int32 CultureStyle = -1;
+	uint8 Culture = 0;
 	for (int32 E = 0; E < Count; ++E)
 	{
 		const uint32 C = Elements[E].CodePoint;
@@ -351,7 +372,12 @@ void FVessaTextLayoutContext::BuildElementRecords()
 			continue;
 		}
 		FVessaTextElementRecord& Record = AddRecord(E, false, false);
-		ClassifyElement(E, Record);
+		if (Record.StyleIndex != CultureStyle)
+		{
+			CultureStyle = Record.StyleIndex;
+			Culture = CultureIndexFor(StyleOf(Record).Language);
+		}
+		ClassifyElementAs(*this, E, Record, Culture);
 		const bool bSpecial = Record.bInlineImage || Record.bEmoji;
 		if (bSpecial)
 		{
@@ -367,30 +393,7 @@ void FVessaTextLayoutContext::BuildElementRecords()
 
 void FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)
 {
-	const FVessaTextCharStyle& Style = StyleOf(Record);
-	Record.CultureIndex = CultureIndexFor(Style.Language);
-	const uint32 C = Elements[E].CodePoint;
-	if (C == 0x20 && Params->bRichText && !Style.ImageName.IsNone())
-	{
-		Record.bInlineImage = true;
-		Record.bEmoji = false;
-	}
-	else
-	{
-		Record.bInlineImage = false;
-		Record.bEmoji = Elements[E].bEmojiCluster && ResolveFontEmoji(E, Record);
-	}
-	if (Record.bInlineImage)
-	{
-		Record.bWhitespace = false;
-		Record.bTab = false;
-	}
-	else
-	{
-		Record.bWhitespace = C == 0x20 || C == '\t';
-		Record.bTab = C == '\t';
-	}
-	Record.bShapedText = !Record.bEmoji && !Record.bWhitespace && !Record.bInlineImage;
+	ClassifyElementAs(*this, E, Record, CultureIndexFor(StyleOf(Record).Language));
 }
 
 bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord& Record)

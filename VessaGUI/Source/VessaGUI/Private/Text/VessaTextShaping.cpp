@@ -429,12 +429,16 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 		}
 	}
 	const int32 FirstNewGlyph = Glyphs.Num();
-	AppendShapedRuns(ShapedRuns, First, NextRunId);
-	if (!VessaTextEdit::AppendAsksGlyphMetrics(*this))
+	if (VessaTextEdit::AppendAsksGlyphMetrics(*this))
 	{
-		FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+		AppendShapedRuns(ShapedRuns, First, NextRunId, End);
 	}
-	VessaTextEdit::CloseGlyphRanges(*this, First, End, FirstNewGlyph);
+	else
+	{
+		AppendShapedRuns(ShapedRuns, First, NextRunId);
+		FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
+		VessaTextEdit::CloseGlyphRanges(*this, First, End, FirstNewGlyph);
+	}
 	return true;
 }
 
@@ -499,37 +503,104 @@ void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First,
 {
 	OutChars.Reset();
 	OutExtraCodePoints.Reset();
+	if (End <= First)
+	{
+		return;
+	}
 	OutChars.Reserve(End - First);
+	// The tables are read through pointers with their bounds taken once: every append in the loop
+	// would otherwise make each bound and data pointer be loaded again.
+	const FVessaTextElementRecord* Records = ElementRecords.GetData();
+	const FVessaTextElement* Source = Elements.GetData();
+	const int32* CodePoints = ElementCodePoints.GetData();
+	const uint8* ClusterBits = ClusterStartBits.GetData();
+	const uint32 ClusterBitCount = uint32(ClusterStartBits.Num());
+	const uint8* TagBits = ElementBits.GetData();
+	const uint32 TagBitCount = bLigatures ? uint32(ElementBits.Num()) : 0u;
+	// Neighbouring elements mostly share a style: its fields are read again only when it changes.
+	int32 StyleIndex = -1;
+	float Size = 0.f;
+	uint8 bBold = 0;
+	uint8 bItalic = 0;
+	int32 ExtraCount = 0;
 	for (int32 E = First; E < End; ++E)
 	{
-		const FVessaTextElementRecord& Record = ElementRecords[E];
+		const FVessaTextElementRecord& Record = Records[E];
+		if (Record.StyleIndex != StyleIndex)
+		{
+			StyleIndex = Record.StyleIndex;
+			const FVessaTextCharStyle& Style = StyleOf(Record);
+			Size = Style.FontSize;
+			bBold = Style.bBold ? 1 : 0;
+			bItalic = Style.bItalic ? 1 : 0;
+		}
+		const bool bClusterStart = uint32(E) >= ClusterBitCount || ClusterBits[E] != 0;
+		const bool bNoShape = IsSpecial(Record);
 		FVessaShapeChar& Char = OutChars.AddDefaulted_GetRef();
-		Char.CodePoint = uint32(ElementCodePoints[E]);
-		const FVessaTextCharStyle& Style = StyleOf(Record);
-		Char.Size = Style.FontSize;
-		Char.bBold = Style.bBold ? 1 : 0;
-		Char.bItalic = Style.bItalic ? 1 : 0;
-		Char.bNoShape = IsSpecial(Record) ? 1 : 0;
-		const bool bClusterStart = !ClusterStartBits.IsValidIndex(E) || ClusterStartBits[E];
+		Char.CodePoint = uint32(CodePoints[E]);
+		Char.Size = Size;
+		Char.bBold = bBold;
+		Char.bItalic = bItalic;
+		Char.bNoShape = bNoShape ? 1 : 0;
 		Char.bSegmentStart = bClusterStart ? 1 : 0;
 		// No ligature reaches across a markup tag.
-		Char.bRunSplit = bLigatures && E != ParagraphFirst && bClusterStart && ElementBits.IsValidIndex(E) && ElementBits[E] ? 1 : 0;
+		Char.bRunSplit = E != ParagraphFirst && bClusterStart && uint32(E) < TagBitCount && TagBits[E] != 0 ? 1 : 0;
 		Char.CultureIndex = Record.CultureIndex;
-		if (!Char.bNoShape)
+		if (!bNoShape)
 		{
-			const int32 Start = OutExtraCodePoints.Num();
-			AppendExtraCodePoints(E, OutExtraCodePoints);
-			Char.ExtraCodePointStart = Start;
-			Char.ExtraCodePointCount = OutExtraCodePoints.Num() - Start;
+			Char.ExtraCodePointStart = ExtraCount;
+			// Most elements are one code point in as many units as it takes: only the others
+			// have code points of their own to append.
+			const FVessaTextElement& Element = Source[E];
+			if (!Element.bFromEntity && Element.SourceLength > (Element.CodePoint >= 0x10000 ? 2 : 1))
+			{
+				AppendExtraCodePoints(E, OutExtraCodePoints);
+				Char.ExtraCodePointCount = OutExtraCodePoints.Num() - ExtraCount;
+				ExtraCount = OutExtraCodePoints.Num();
+			}
 		}
 	}
 }
 
-void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId)
+void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId, int32 CloseEnd)
 {
 	// The metrics are asked in the same glyph order as FillGlyphMetrics would ask them, while
 	// the new glyph is still in hand instead of on a second pass over all of them.
 	const bool bMetricsNow = VessaTextEdit::AppendAsksGlyphMetrics(*this);
+	const int32 FirstNewGlyph = Glyphs.Num();
+	// The glyph ranges are closed as each run's records go by, while they are still in cache,
+	// rather than on a pass of their own over the paragraph. That takes runs in logical order,
+	// one after another (the gaps between them are closed as they are reached), and the
+	// metrics of their glyphs asked already.
+	bool bCloseHere = CloseEnd >= 0 && bMetricsNow;
+	for (int32 R = 0, PreviousEnd = 0; bCloseHere && R < Runs.Num(); ++R)
+	{
+		bCloseHere = Runs[R].FirstChar >= PreviousEnd && Runs[R].EndChar >= Runs[R].FirstChar && ParagraphFirst + Runs[R].EndChar <= CloseEnd;
+		PreviousEnd = Runs[R].EndChar;
+	}
+	int32 Closed = ParagraphFirst;
+	int32 RunningEnd = FirstNewGlyph;
+	auto CloseRange = [this, &RunningEnd](FVessaTextElementRecord& Record)
+	{
+		if (Record.RunId >= 0 && Record.GlyphCount > 0)
+		{
+			Record.Metrics = Glyphs.GetData()[Record.FirstGlyph].Metrics;
+			Record.Metrics.Advance = Record.GlyphAdvance;
+			RunningEnd = Record.FirstGlyph + Record.GlyphCount;
+		}
+		else
+		{
+			// Glyph ranges stay contiguous for elements without glyphs of their own.
+			Record.FirstGlyph = RunningEnd;
+		}
+	};
+	auto CloseUpTo = [&](int32 To)
+	{
+		for (; Closed < To; ++Closed)
+		{
+			CloseRange(ElementRecords.GetData()[Closed]);
+		}
+	};
 	// Plain text has one style, and a run's characters mostly share one face: the answers that
 	// served the last character mostly serve the next.
 	const bool bOneStyle = ElementStyles.Num() == 1;
@@ -574,6 +645,8 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 				};
 			});
 			PendingGlyphCount += Made.Metrics.bPending ? 1 : 0;
+			// A glyph of an element closed already would leave its range stale.
+			bCloseHere &= E >= Closed;
 			FVessaTextElementRecord& Record = ElementRecords[E];
 			if (Record.RunId != Id || Record.GlyphCount == 0)
 			{
@@ -585,6 +658,10 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			++Record.GlyphCount;
 			Record.GlyphAdvance += Shaped.XAdvance;
 			Record.RunId = Id;
+		}
+		if (bCloseHere)
+		{
+			CloseUpTo(ParagraphFirst + Run.FirstChar);
 		}
 		for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
 		{
@@ -607,9 +684,22 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			Record.bSyntheticBold = Run.bSyntheticBold;
 			const bool bItalic = bOneStyle ? bOneStyleItalic : StyleOf(Record).bItalic;
 			Record.bSyntheticItalic = bItalic && LacksItalic(Record.Face);
+			if (bCloseHere)
+			{
+				CloseRange(Record);
+			}
 		}
+		Closed = FMath::Max(Closed, ParagraphFirst + Run.EndChar);
 	}
 	NextRunId = RunId;
+	if (bCloseHere)
+	{
+		CloseUpTo(CloseEnd);
+	}
+	else if (CloseEnd >= 0)
+	{
+		VessaTextEdit::CloseGlyphRanges(*this, ParagraphFirst, CloseEnd, FirstNewGlyph);
+	}
 }
 void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, int32 End)
 {

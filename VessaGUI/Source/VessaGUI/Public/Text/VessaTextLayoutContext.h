@@ -90,7 +90,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void ShapeParagraphs();
 	bool ShapeParagraphComplex(int32 Paragraph);
 	void BuildShapeChars(int32 ParagraphFirst, int32 First, int32 End, TArray<FVessaShapeChar>& OutChars, TArray<int32>& OutExtraCodePoints);
-	void AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId);
+	// With CloseEnd, also closes the glyph ranges of the records from ParagraphFirst to CloseEnd
+	// (as CloseGlyphRanges does), which takes the metrics asked while the glyphs are made.
+	void AppendShapedRuns(const TArray<FVessaShapedRun>& Runs, int32 ParagraphFirst, int32 FirstRunId, int32 CloseEnd = -1);
 	void FillGlyphMetrics(int32 Paragraph, int32 First, int32 End);
 	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
 	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);

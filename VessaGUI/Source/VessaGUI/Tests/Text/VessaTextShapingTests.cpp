@@ -326,3 +326,96 @@ TEST_F(FShapingTest, ShaperPathGivesRunsLevelsAndContiguousGlyphRanges)
 	EXPECT_EQ(Tagged->ElementRecords[0].GlyphCount, 1);
 	EXPECT_EQ(Tagged->ElementRecords[1].GlyphCount, 1);
 }
+
+// Elements without glyphs of their own (merged into a ligature or a cluster, emoji from the
+// font's data, inline images) sit inside runs, between them and at a paragraph's ends, in both
+// directions. Each one's range starts where the last element before it with glyphs ends, and an
+// element with glyphs keeps its first glyph's metrics with its whole advance.
+TEST_F(FShapingTest, EveryElementWithoutGlyphsStartsWhereTheLastOneWithGlyphsEnds)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	ASSERT_TRUE(VessaUI::HasComplexShaping(Font));
+	Font->EmojiData = EmojiDataWith({{Utf16({0x1F600}), FIntPoint(32, 16)}});
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+		bool bRich;
+	};
+	const FCase Cases[] = {
+		{"ligatures", TEXT("fi fl office fi"), false},
+		{"right to left between left to right", FString(u"ab \u0645\u0631\u062d\u0628\u0627 cd \u05e9\u05dc\u05d5\u05dd e"), false},
+		{"data emoji inside and at both ends", Utf16({0x1F600, 'a', 'b', 0x1F600, 'c', ' ', 0x0645, 0x0631, 0x1F600, 0x0628, 0x1F600}), false},
+		{"images between runs", FString(u"<img=icon,24,16/>ab<img=pic/>fi\u0645\u0631<img=x/>\u062d<b>cd</b><img=y/>"), true},
+		{"marks and clusters", FString(u"e\u0301 a\u0308\u0323 \u0915\u094D\u0937\u093F \u0e01\u0e49\u0e33 \u0645\u064e\u0631"), false},
+		{"several paragraphs", FString(u"fi\U0001F600\n\u0645\u0631\U0001F600fi\r\n\U0001F600\nab"), false},
+	};
+	int32 WithoutGlyphsAfterGlyphs = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.bRichText = Case.bRich;
+		P.bAllowLigatures = true;
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+		for (const FVessaTextParagraph& Paragraph : C->Paragraphs)
+		{
+			int32 RunningEnd = Paragraph.FirstGlyph;
+			for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+			{
+				const FVessaTextElementRecord& R = C->ElementRecords[E];
+				if (R.RunId >= 0 && R.GlyphCount > 0)
+				{
+					FVessaGlyphMetrics Expected = C->Glyphs[R.FirstGlyph].Metrics;
+					Expected.Advance = R.GlyphAdvance;
+					EXPECT_TRUE(R.Metrics == Expected) << E;
+					RunningEnd = R.FirstGlyph + R.GlyphCount;
+				}
+				else
+				{
+					EXPECT_EQ(R.FirstGlyph, RunningEnd) << E;
+					WithoutGlyphsAfterGlyphs += RunningEnd > Paragraph.FirstGlyph ? 1 : 0;
+				}
+			}
+			EXPECT_LE(RunningEnd, Paragraph.EndGlyph);
+		}
+	}
+	EXPECT_GT(WithoutGlyphsAfterGlyphs, 0) << "no case has an element without glyphs after one with them";
+}
+
+// The shaper answers for every element of a paragraph up to its last, which here starts a run
+// (and so a word) of its own; its script, own-script, word-start and safe-break answers reach
+// each record.
+TEST_F(FShapingTest, EveryElementTakesTheShapersAnswersUpToTheParagraphsLast)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	ASSERT_TRUE(VessaUI::HasComplexShaping(Font));
+	Font->EmojiData = EmojiDataWith({{Utf16({0x1F600}), FIntPoint(32, 16)}});
+	const FString Cases[] = {
+		FString(u"ab \u0645"),
+		FString(u"\u0645\u0631 \u0628\u0627 b"),
+		FString(u"first line\n\u0e01\u0e32\u6211"),
+		FString(u"ab \U0001F44D"),
+		FString(u"ab\U0001F600"),
+	};
+	for (const FString& Text : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Text));
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(Params(Font, Text));
+		// The context keeps the answers for the paragraph it shaped last.
+		const FVessaTextParagraph& Last = C->Paragraphs.Last();
+		const FVessaShapeCharInfo& Info = C->ShapeCharInfo;
+		const int32 Count = Last.ContentEnd - Last.FirstElement;
+		ASSERT_EQ(Info.Scripts.Num(), Count);
+		ASSERT_EQ(Info.WordStartBits.Num(), Count);
+		ASSERT_TRUE(Info.WordStartBits[Count - 1]) << "the last element starts a word";
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FVessaTextElementRecord& R = C->ElementRecords[Last.FirstElement + I];
+			EXPECT_EQ(R.Script, Info.Scripts[I]) << I;
+			EXPECT_EQ(R.bOwnScript != 0, I < Info.OwnScriptBits.Num() && Info.OwnScriptBits[I]) << I;
+			EXPECT_EQ(R.bWordStart != 0, bool(Info.WordStartBits[I])) << I;
+			EXPECT_EQ(R.bSafeBreak != 0, I < Info.SafeBreakBits.Num() && Info.SafeBreakBits[I]) << I;
+		}
+	}
+}
