@@ -7,6 +7,8 @@
 #include "Text/VessaTextLayoutContext.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace VessaTextEdit
 {
@@ -33,6 +35,37 @@ void ResizeWindow(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount)
 		{
 			Data[I] = T();
 		}
+	}
+}
+// Moves items [From, To) by Delta places and hands each moved block to Fix(NewFirst, NewEnd) right
+// after it moved: a tail that is also renumbered comes through the cache once, as block moves
+// (a record's own assignment compiles to a slow string move per record). Blocks go from the end
+// when the items move up, so every block moves before what it lands on is overwritten.
+template <typename T, typename FixType>
+void MoveRangeFixing(T* Data, int32 From, int32 To, int32 Delta, const FixType& Fix)
+{
+	static_assert(std::is_trivially_copyable_v<T>, "moved as bytes");
+	constexpr int32 Block = sizeof(T) >= 8192 ? 1 : int32(8192 / sizeof(T));
+	if (Delta > 0)
+	{
+		for (int32 End = To; End > From;)
+		{
+			const int32 Start = FMath::Max(From, End - Block);
+			std::memmove(static_cast<void*>(Data + Start + Delta), Data + Start, size_t(End - Start) * sizeof(T));
+			Fix(Start + Delta, End + Delta);
+			End = Start;
+		}
+		return;
+	}
+	for (int32 Start = From; Start < To;)
+	{
+		const int32 End = FMath::Min(To, Start + Block);
+		if (Delta != 0)
+		{
+			std::memmove(static_cast<void*>(Data + Start + Delta), Data + Start, size_t(End - Start) * sizeof(T));
+		}
+		Fix(Start + Delta, End + Delta);
+		Start = End;
 	}
 }
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.

@@ -163,27 +163,36 @@ void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutF
 	}
 }
 
-// New glyphs are shaped onto the end of the glyph array, past every kept glyph; this moves
-// them into the place of the kept range [OldStart, OldEnd) and re-bases the glyph ranges of the
-// elements [First, End) that point at them.
+// New glyphs are shaped onto the end of the glyph array, past every kept glyph; this moves them
+// into the place of the kept range [OldStart, OldEnd) and re-bases the glyph ranges of the
+// elements [First, End) that point at them. The kept glyphs after the range take the edit's
+// element delta as they move: one pass over every glyph after the edit, not two.
 void SpliceNewGlyphs(FVessaTextLayoutContext& C, int32 Tail, int32 OldStart, int32 OldEnd, int32 First, int32 End)
 {
 	const int32 NewCount = C.Glyphs.Num() - Tail;
 	const int32 OldCount = OldEnd - OldStart;
-	TArray<FVessaTextGlyph> NewGlyphs;
+	const int32 Delta = NewCount - OldCount;
+	const int32 ElementDelta = C.EditCountDelta;
+	TArray<FVessaTextGlyph, TInlineAllocator<64>> NewGlyphs;
 	NewGlyphs.Append(C.Glyphs.GetData() + Tail, NewCount);
 	C.Glyphs.SetNum(Tail, false);
-	const int32 Num = C.Glyphs.Num();
-	if (NewCount < OldCount)
+	if (Delta > 0)
 	{
-		C.Glyphs.RemoveAt(OldStart + NewCount, OldCount - NewCount, false);
+		C.Glyphs.SetNum(Tail + Delta, false);
 	}
-	else if (NewCount > OldCount)
+	FVessaTextGlyph* const Data = C.Glyphs.GetData();
+	if (Delta != 0 || ElementDelta != 0)
 	{
-		const int32 Delta = NewCount - OldCount;
-		C.Glyphs.SetNum(Num + Delta, false);
-		FVessaTextGlyph* Data = C.Glyphs.GetData();
-		std::move_backward(Data + OldEnd, Data + Num, Data + Num + Delta);
+		VessaTextEdit::MoveRangeFixing(Data, OldEnd, Tail, Delta, [Data, ElementDelta](int32 BlockFirst, int32 BlockEnd) {
+			for (int32 G = BlockFirst; G < BlockEnd; ++G)
+			{
+				Data[G].Element += ElementDelta;
+			}
+		});
+	}
+	if (Delta < 0)
+	{
+		C.Glyphs.SetNum(Tail + Delta, false);
 	}
 	std::copy(NewGlyphs.GetData(), NewGlyphs.GetData() + NewCount, C.Glyphs.GetData() + OldStart);
 	const int32 Rebase = OldStart - Tail;
@@ -219,8 +228,7 @@ void ReshapeShiftRecords(FVessaTextLayoutContext& C, int32 First, int32 End)
 
 // With bDeferEdited the edited paragraph's records after the first one past the window are left
 // for FinishWindow (the first one is read by the window's unit marking).
-FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, int32 FirstGlyphAfter,
-	bool bDeferEdited = false)
+FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Paragraph, int32 FirstElementAfter, bool bDeferEdited = false)
 {
 	FReshapeDeferredShift Deferred;
 	// Line-break elements keep what they were given: only content elements point into glyphs.
@@ -242,15 +250,7 @@ FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Para
 		}
 		C.bPositionsShifted = true;
 	}
-	if (C.EditCountDelta != 0)
-	{
-		FVessaTextGlyph* const Glyphs = C.Glyphs.GetData();
-		const int32 ElementDelta = C.EditCountDelta;
-		for (int32 G = FirstGlyphAfter; G < C.Glyphs.Num(); ++G)
-		{
-			Glyphs[G].Element += ElementDelta;
-		}
-	}
+	// The glyphs after the edit took its element delta as SpliceNewGlyphs moved them.
 	for (int32 P = Paragraph + 1; P < C.Paragraphs.Num(); ++P)
 	{
 		FVessaTextParagraph& Para = C.Paragraphs[P];
@@ -332,7 +332,7 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 		P.EndRun = C.NextRunId;
 		C.ReshapedFirst = P.FirstElement;
 		C.ReshapedEnd = P.ContentEnd;
-		ShiftAfterParagraph(C, Paragraph, P.ContentEnd, P.EndGlyph);
+		ShiftAfterParagraph(C, Paragraph, P.ContentEnd);
 	}
 	// The edit path runs only on a kept layout without provisional glyphs: only the new glyphs
 	// are looked at. The unit-start bits of the elements marked again were written as they were
@@ -393,7 +393,7 @@ bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)
 	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
 	P.FirstRun = K.FirstRun;
 	P.EndRun = K.EndRun;
-	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, J, OldStart + (OldEnd - OldStart) + C.GlyphCountDelta, true);
+	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, J, true);
 	FinishWindow(C, Paragraph, I, J, Deferred);
 	return true;
 }
@@ -633,7 +633,7 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	P.EndGlyph = K.EndGlyph + C.GlyphCountDelta;
 	P.FirstRun = K.FirstRun;
 	P.EndRun = C.NextRunId;
-	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, Last, OldEnd + C.GlyphCountDelta, true);
+	const FReshapeDeferredShift Deferred = ShiftAfterParagraph(C, Paragraph, Last, true);
 	FinishWindow(C, Paragraph, O, Last, Deferred);
 	return true;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace
 {
@@ -81,6 +82,103 @@ void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplace
 	}
 }
 
+// A stretch of the display glyphs after an edit's window, in the kept numbering, and what each of
+// its glyphs takes on as it moves: the rest of the edited line moves along X, a later line may
+// be renumbered.
+struct FIncrementalLayoutGlyphStretch
+{
+	int32 First = 0;
+	int32 End = 0;
+	float Shift = 0.f;
+	float PlacedX = 0.f;
+	bool bShiftX = false;
+	int32 ElementDelta = 0;
+	int32 SourceDelta = 0;
+	// -1 keeps the glyph's line.
+	int32 Line = -1;
+};
+
+// Moves the display glyphs and their unplaced positions from First to the end by Delta places,
+// each one fixed up by its stretch as it is moved: the tail of a long text is passed over once,
+// not moved and then walked again to renumber it. Stretches rise and lie inside [First, end);
+// glyphs between them only move. With Delta > 0 the arrays grow first and the tail is moved from
+// its end; the places the move leaves behind are the caller's to fill.
+void IncrementalLayout_MoveGlyphTail(TArray<FVessaTextDisplayGlyph>& Glyphs, TArray<FVector2f>& Unplaced, int32 First, int32 Delta,
+	const TArray<FIncrementalLayoutGlyphStretch>& Stretches)
+{
+	const int32 Num = Glyphs.Num();
+	if (Delta > 0)
+	{
+		Glyphs.SetNum(Num + Delta);
+		Unplaced.SetNum(Num + Delta);
+	}
+	FVessaTextDisplayGlyph* const G = Glyphs.GetData();
+	FVector2f* const U = Unplaced.GetData();
+	// Each block of glyphs takes its unplaced positions along while both are in cache.
+	auto MoveRange = [&](int32 From, int32 To)
+	{
+		if (Delta != 0)
+		{
+			VessaTextEdit::MoveRangeFixing(G, From, To, Delta, [&](int32 BlockFirst, int32 BlockEnd) {
+				std::memmove(static_cast<void*>(U + BlockFirst), U + BlockFirst - Delta, size_t(BlockEnd - BlockFirst) * sizeof(FVector2f));
+			});
+		}
+	};
+	auto MoveStretch = [&](const FIncrementalLayoutGlyphStretch& S)
+	{
+		VessaTextEdit::MoveRangeFixing(G, S.First, S.End, Delta, [&](int32 BlockFirst, int32 BlockEnd) {
+			if (Delta != 0)
+			{
+				std::memmove(static_cast<void*>(U + BlockFirst), U + BlockFirst - Delta, size_t(BlockEnd - BlockFirst) * sizeof(FVector2f));
+			}
+			for (int32 K = BlockFirst; K < BlockEnd; ++K)
+			{
+				FVessaTextDisplayGlyph& Glyph = G[K];
+				if (S.bShiftX)
+				{
+					// The placed X follows the unplaced one.
+					const float X = U[K].X + S.Shift;
+					U[K].X = X;
+					Glyph.X = X + S.PlacedX;
+				}
+				Glyph.Element += S.ElementDelta;
+				Glyph.SourceIndex += S.SourceDelta;
+				if (S.Line >= 0)
+				{
+					Glyph.Line = S.Line;
+				}
+			}
+		});
+	};
+	if (Delta > 0)
+	{
+		int32 Next = Num;
+		for (int32 I = Stretches.Num() - 1; I >= 0; --I)
+		{
+			MoveRange(Stretches[I].End, Next);
+			MoveStretch(Stretches[I]);
+			Next = Stretches[I].First;
+		}
+		MoveRange(First, Next);
+	}
+	else
+	{
+		int32 Next = First;
+		for (const FIncrementalLayoutGlyphStretch& S : Stretches)
+		{
+			MoveRange(Next, S.First);
+			MoveStretch(S);
+			Next = S.End;
+		}
+		MoveRange(Next, Num);
+		if (Delta < 0)
+		{
+			Glyphs.SetNum(Num + Delta);
+			Unplaced.SetNum(Num + Delta);
+		}
+	}
+}
+
 // What an edit inside one line changed of it, spliced where it lies.
 struct FIncrementalLayoutLineSplice
 {
@@ -93,7 +191,10 @@ struct FIncrementalLayoutLineSplice
 // follows them on the line moves by the change in pen. On a movable line (see bMovable) every
 // pen is an exact sum, so the moved positions are the ones a full layout of the line gives.
 // Answers false, having changed nothing, where the line must be laid out whole.
-bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncrementalLayoutLineSplice& Out)
+// Later carries the lines after it that move and are renumbered, in the kept numbering; their
+// glyphs are fixed up as the edit moves them.
+bool IncrementalLayout_SpliceLine(
+	FVessaTextLayoutContext& C, int32 I, TArray<FIncrementalLayoutGlyphStretch>& Later, FIncrementalLayoutLineSplice& Out)
 {
 	FVessaTextIncrementalLayoutState& S = *C.IncrementalState;
 	FVessaTextLayoutResult& R = *C.Result;
@@ -269,8 +370,17 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 	{
 		IncrementalLayout_ShiftGlyphs(R.Glyphs.GetData(), C.UnplacedGlyphPositions.GetData(), Kept.FirstGlyph, GlyphA, PrefixShift, Placed.X, 0, 0);
 	}
-	VessaTextEdit::ResizeWindow(R.Glyphs, GlyphA, OldGlyphs, NewGlyphs);
-	VessaTextEdit::ResizeWindow(C.UnplacedGlyphPositions, GlyphA, OldGlyphs, NewGlyphs);
+	const int32 GlyphDelta = NewGlyphs - OldGlyphs;
+	FIncrementalLayoutGlyphStretch Rest;
+	Rest.First = OldGlyphB;
+	Rest.End = Kept.EndGlyph;
+	Rest.Shift = SuffixShift;
+	Rest.PlacedX = Placed.X;
+	Rest.bShiftX = true;
+	Rest.ElementDelta = D;
+	Rest.SourceDelta = C.EditSourceDelta;
+	Later.Insert(Rest, 0);
+	IncrementalLayout_MoveGlyphTail(R.Glyphs, C.UnplacedGlyphPositions, OldGlyphB, GlyphDelta, Later);
 	for (int32 K = 0; K < NewGlyphs; ++K)
 	{
 		const FVessaTextDisplayGlyph& From = Window.Glyphs[K];
@@ -281,9 +391,6 @@ bool IncrementalLayout_SpliceLine(FVessaTextLayoutContext& C, int32 I, FIncremen
 		To.X = X + Placed.X;
 		To.Y = From.Y + Placed.Y;
 	}
-	const int32 GlyphDelta = NewGlyphs - OldGlyphs;
-	IncrementalLayout_ShiftGlyphs(R.Glyphs.GetData(), C.UnplacedGlyphPositions.GetData(), GlyphA + NewGlyphs, Kept.EndGlyph + GlyphDelta, SuffixShift,
-		Placed.X, D, C.EditSourceDelta);
 
 	// Caret stops the same way; the end stop moves with the line's end.
 	TArray<FVessaTextCaretStop>& NewStops = C.LineCarets;
@@ -630,7 +737,28 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	TArray<FVessaTextLineLayout> Middle;
 	int32 GlyphDelta = 0, ImageDelta = 0, EmojiDelta = 0, SegmentDelta = 0, CaretDelta = 0;
 	FIncrementalLayoutLineSplice Splice;
-	const bool bSpliced = NewMiddleEnd == Prefix + 1 && KeptMiddleEnd == Prefix + 1 && IncrementalLayout_SpliceLine(*this, Prefix, Splice);
+	bool bSpliced = false;
+	if (NewMiddleEnd == Prefix + 1 && KeptMiddleEnd == Prefix + 1)
+	{
+		// The later lines that are renumbered, for the splice's one pass over the glyphs after it.
+		TArray<FIncrementalLayoutGlyphStretch> Later;
+		for (int32 Q = 0; Q < SuffixCount; ++Q)
+		{
+			const FSuffixLine& Shift = Suffix[Q];
+			const int32 Index = NewMiddleEnd + Q;
+			if (Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q)
+			{
+				continue;
+			}
+			FIncrementalLayoutGlyphStretch& Stretch = Later.AddDefaulted_GetRef();
+			Stretch.First = KL[KeptMiddleEnd + Q].FirstGlyph;
+			Stretch.End = KL[KeptMiddleEnd + Q].EndGlyph;
+			Stretch.ElementDelta = Shift.ElementShift;
+			Stretch.SourceDelta = Shift.SourceShift;
+			Stretch.Line = Index;
+		}
+		bSpliced = IncrementalLayout_SpliceLine(*this, Prefix, Later, Splice);
+	}
 	if (bSpliced)
 	{
 		Middle.Add(Splice.Line);
@@ -768,12 +896,17 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		{
 			continue;
 		}
-		for (int32 G = Line.FirstGlyph; G < Line.EndGlyph; ++G)
+		// The splice renumbered the glyphs as it moved them.
+		if (!bSpliced)
 		{
-			FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
-			Glyph.Element += Shift.ElementShift;
-			Glyph.SourceIndex += Shift.SourceShift;
-			Glyph.Line = Index;
+			FVessaTextDisplayGlyph* const Glyphs = R.Glyphs.GetData();
+			for (int32 G = Line.FirstGlyph; G < Line.EndGlyph; ++G)
+			{
+				FVessaTextDisplayGlyph& Glyph = Glyphs[G];
+				Glyph.Element += Shift.ElementShift;
+				Glyph.SourceIndex += Shift.SourceShift;
+				Glyph.Line = Index;
+			}
 		}
 		for (FVessaTextCaretStop& Stop : R.Lines[Index])
 		{
