@@ -419,3 +419,30 @@ TEST_F(FShapingTest, EveryElementTakesTheShapersAnswersUpToTheParagraphsLast)
 		}
 	}
 }
+
+// Spans of one paragraph are shaped at their own size and in their own face, however the spans
+// follow one another, back to a style met before included.
+TEST_F(FShapingTest, SpansOfOneParagraphShapeAtTheirOwnSizeAndWeight)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	ASSERT_TRUE(VessaUI::HasComplexShaping(Font));
+	FVessaTextLayoutParams P = Params(Font, TEXT("ab<size=30>cd</size>ef<b>gh</b>ij<b><size=12>kl</size></b>m<size=30>n</size>"));
+	P.bRichText = true;
+	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+	ASSERT_EQ(C->Paragraphs.Num(), 1);
+	int32 Bold = 0;
+	int32 Sized = 0;
+	for (int32 E = 0; E < C->NumElements(); ++E)
+	{
+		const FVessaTextElementRecord& R = C->ElementRecords[E];
+		const FVessaTextCharStyle& Style = C->StyleOf(R);
+		ASSERT_GT(R.GlyphCount, 0) << E;
+		const float FaceScale = C->FaceScales.IsValidIndex(R.Face) ? C->FaceScales[R.Face] : 1.f;
+		EXPECT_FLOAT_EQ(C->Glyphs[R.FirstGlyph].Scale, Style.FontSize * FaceScale) << E;
+		EXPECT_EQ(R.Face == Font->GetStyleFontBaseIndex(), Style.bBold) << E;
+		Bold += Style.bBold ? 1 : 0;
+		Sized += Style.FontSize != 20.f ? 1 : 0;
+	}
+	EXPECT_EQ(Bold, 4);
+	EXPECT_EQ(Sized, 5);
+}
