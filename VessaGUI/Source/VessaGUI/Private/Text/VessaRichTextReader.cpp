@@ -2,6 +2,7 @@
 
 #include "Core/VessaEmojiProperties.h"
 #include "Text/VessaTextEditMode.h"
+#include "Text/VessaTextElementRead.h"
 #include "Text/VessaTextLayoutContext.h"
 
 #include <cmath>
@@ -961,7 +962,15 @@ void FVessaTextLayoutContext::ParseMarkup()
 		Elements.Reserve(End);
 		for (int32 Position = 0; Position < End; ++Position)
 		{
-			VessaTextEdit::EmplaceMade(Elements, [&] { return VessaUI::ReadTextElement(Text, End, Position); });
+			// Most plain text is lone ASCII, made here without a call into the reader.
+			if (VessaTextRead::IsLoneAscii(Text, End, Position))
+			{
+				VessaTextEdit::EmplaceMade(Elements, [&] { return VessaTextRead::LoneAsciiElement(Text, Position); });
+			}
+			else
+			{
+				VessaTextEdit::EmplaceMade(Elements, [&] { return VessaUI::ReadTextElement(Text, End, Position); });
+			}
 		}
 		ElementBits.Init(false, Elements.Num());
 		return;

@@ -2,6 +2,7 @@
 
 #include "Core/VessaEmojiProperties.h"
 #include "Fonts/VessaUIFontEmojiData.h"
+#include "Text/VessaTextElementRead.h"
 #include "Text/VessaTextLayoutContext.h"
 
 #include <bit>
@@ -67,15 +68,9 @@ namespace VessaUI
 FVessaTextElement ReadTextElement(const TCHAR* Text, int32 Length, int32& InOutPosition)
 {
 	const int32 I = InOutPosition;
-	// An ASCII character that cannot start a keycap, followed by another ASCII character or by
-	// nothing, is an element of its own: no selector, keycap mark or joiner can follow it.
-	if (const TCHAR A = Text[I]; A < 0x80 && A != '#' && A != '*' && !(A >= '0' && A <= '9') && (I + 1 >= Length || Text[I + 1] < 0x80))
+	if (VessaTextRead::IsLoneAscii(Text, Length, I))
 	{
-		FVessaTextElement Ascii;
-		Ascii.CodePoint = A;
-		Ascii.SourceIndex = I;
-		Ascii.SourceLength = 1;
-		return Ascii;
+		return VessaTextRead::LoneAsciiElement(Text, I);
 	}
 	int32 F = I;
 	const uint32 D = DecodeAt(Text, Length, I, F);
