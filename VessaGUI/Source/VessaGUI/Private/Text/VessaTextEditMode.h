@@ -68,6 +68,28 @@ void MoveRangeFixing(T* Data, int32 From, int32 To, int32 Delta, const FixType& 
 		Start = End;
 	}
 }
+// ResizeWindow that also hands the moved tail to Fix(NewFirst, NewEnd) block by block as it lands.
+template <typename T, typename FixType>
+void ResizeWindowFixingTail(TArray<T>& Array, int32 First, int32 OldCount, int32 NewCount, const FixType& Fix)
+{
+	const int32 Num = Array.Num();
+	const int32 Tail = First + OldCount;
+	const int32 Delta = NewCount - OldCount;
+	if (Delta > 0)
+	{
+		Array.SetNum(Num + Delta);
+	}
+	T* const Data = Array.GetData();
+	MoveRangeFixing(Data, Tail, Num, Delta, Fix);
+	if (Delta < 0)
+	{
+		Array.SetNum(Num + Delta);
+	}
+	for (int32 I = Tail; I < Tail + Delta; ++I)
+	{
+		Data[I] = T();
+	}
+}
 // Replaces OldCount bits from First by NewCount cleared bits, moving the bits after them.
 void ResizeBitWindow(FVessaTextBits& Bits, int32 First, int32 OldCount, int32 NewCount);
 // The shaping phase in edit mode: every glyph and record the parse took over stays where it is;

@@ -538,9 +538,36 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	if (NewCount > 0 || OldCount > 0)
 	{
 		const int32 NewStyleIndex = NewCount > 0 ? AddElementStyle(bRich ? NewStyle : BaseStyle, NewStyleFrom) : 0;
-		VessaTextEdit::ResizeWindow(Elements, First, OldCount, NewCount);
+		// Everything after the window moves, and its source and text offsets move with it as each
+		// block lands.
+		int32 SliceLength = 0;
+		for (const FVessaTextElement& N : NewElements)
+		{
+			SliceLength += N.SourceLength;
+		}
+		EditTextDelta = SliceLength - (OldEndOffset - OldFirstOffset);
+		const int32 TextDelta = EditTextDelta;
+		VessaTextEdit::ResizeWindowFixingTail(Elements, First, OldCount, NewCount, [&Items = Elements, SourceDelta](int32 BlockFirst, int32 BlockEnd) {
+			if (SourceDelta != 0)
+			{
+				FVessaTextElement* const Data = Items.GetData();
+				for (int32 E = BlockFirst; E < BlockEnd; ++E)
+				{
+					Data[E].SourceIndex += SourceDelta;
+				}
+			}
+		});
 		VessaTextEdit::ResizeWindow(ElementCodePoints, First, OldCount, NewCount);
-		VessaTextEdit::ResizeWindow(ElementTextOffsets, First, OldCount, NewCount);
+		VessaTextEdit::ResizeWindowFixingTail(ElementTextOffsets, First, OldCount, NewCount, [&Offsets = ElementTextOffsets, TextDelta](int32 BlockFirst, int32 BlockEnd) {
+			if (TextDelta != 0)
+			{
+				int32* const Data = Offsets.GetData();
+				for (int32 E = BlockFirst; E < BlockEnd; ++E)
+				{
+					Data[E] += TextDelta;
+				}
+			}
+		});
 		VessaTextEdit::ResizeWindow(ElementRecords, First, OldCount, NewCount);
 		for (int32 I = 0; I < NewCount; ++I)
 		{
@@ -563,9 +590,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		{
 			Slice.AppendChars(*NewText + N.SourceIndex, N.SourceLength);
 		}
-		ElementText.RemoveAt(OldFirstOffset, OldEndOffset - OldFirstOffset);
-		ElementText.InsertAt(OldFirstOffset, Slice);
-		EditTextDelta = Slice.Len() - (OldEndOffset - OldFirstOffset);
+		// One move of the text after the window.
+		ElementText.GetStdString().replace(size_t(OldFirstOffset), size_t(OldEndOffset - OldFirstOffset), Slice.GetStdString());
 
 		int32 Offset = OldFirstOffset;
 		for (int32 I = 0; I < NewCount; ++I)
@@ -595,15 +621,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		const int32 After = First + NewCount;
 		if (SourceDelta != 0 || EditTextDelta != 0)
 		{
-			// Over every element after the edit, so through raw pointers, each array on its own.
+			// The elements and their text offsets moved as the window was resized.
 			const int32 ElementCount = Elements.Num();
-			FVessaTextElement* const ElementData = Elements.GetData();
-			int32* const Offsets = ElementTextOffsets.GetData();
-			for (int32 E = After; E < ElementCount; ++E)
-			{
-				ElementData[E].SourceIndex += SourceDelta;
-				Offsets[E] += EditTextDelta;
-			}
 			if (bRich && SourceDelta != 0)
 			{
 				FVessaTextElementRecord* const Records = ElementRecords.GetData();

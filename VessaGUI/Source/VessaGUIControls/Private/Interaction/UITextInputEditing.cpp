@@ -496,8 +496,14 @@ bool UUITextInput::InsertCharacter(TCHAR Unit)
 	const int32 CaretIndex = CaretToCharIndex(CaretStop);
 	const int32 AnchorIndex = CaretToCharIndex(AnchorStop);
 	const int32 Start = FMath::Min(CaretIndex, AnchorIndex);
-	FString Candidate = Text;
-	Candidate.RemoveAt(Start, FMath::Abs(CaretIndex - AnchorIndex));
+	// Without a selection the text is its own candidate: a keystroke copies no long text here.
+	FString WithoutSelection;
+	if (CaretIndex != AnchorIndex)
+	{
+		WithoutSelection = Text;
+		WithoutSelection.RemoveAt(Start, FMath::Abs(CaretIndex - AnchorIndex));
+	}
+	const FString& Candidate = CaretIndex != AnchorIndex ? WithoutSelection : Text;
 	if ((MaxLength > 0 && MaxLength < Candidate.Len() + 1) || !IsCharacterAllowed(Unit, Candidate, Start))
 	{
 		return false;
