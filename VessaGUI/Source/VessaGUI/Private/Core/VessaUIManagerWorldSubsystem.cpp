@@ -370,12 +370,16 @@ void UVessaUIManagerWorldSubsystem::RemoveBehaviour(UVessaUIBehaviour* Behaviour
 
 // Widgets ----------------------------------------------------------------------------------
 
+namespace
+{
+// This file's own: a function the library exports is called through the library's table even
+// from inside it, and that call was a fifth of forgetting each widget of a teardown.
 namespace VessaManagerWidgetSlots
 {
 // The slot of Key's entry in Entries, or INDEX_NONE. Slots are kept by object index, so a
 // teardown of thousands of widgets finds each entry with one array read instead of a hash
 // probe; a slot left behind by an earlier object of the same index names another entry, or none.
-int32 Find(const TArray<int32>& Slots, const TArray<TWeakObjectPtr<UVessaWidget>>& Entries, const FWeakObjectPtr& Key)
+[[gnu::always_inline]] inline int32 Find(const TArray<int32>& Slots, const TArray<TWeakObjectPtr<UVessaWidget>>& Entries, const FWeakObjectPtr& Key)
 {
 	const int32 Index = Key.ObjectIndex;
 	if (Index < 0 || Index >= Slots.Num())
@@ -399,6 +403,22 @@ void Set(TArray<int32>& Slots, const FWeakObjectPtr& Key, int32 Slot)
 		Slots.SetNum(FMath::Max(Index + 1, 2 * Slots.Num()));
 	}
 	Slots[Index] = Slot;
+}
+
+// FWeakObjectPtr(Object), for a teardown's forgets: there the compiler left the weak
+// reference's setter out of line, a call for every widget, and flattened so that the object
+// array's look-up is not left out of line in its place.
+[[gnu::always_inline, gnu::flatten]] inline FWeakObjectPtr KeyOf(const UObject* Object)
+{
+	FWeakObjectPtr Key;
+	const FUObjectItem* Item = Object ? GUObjectArray.IndexToObject(Object->GetUniqueID()) : nullptr;
+	if (Item && Item->Object == Object)
+	{
+		Key.ObjectIndex = Object->GetUniqueID();
+		Key.ObjectSerialNumber = Item->SerialNumber;
+	}
+	return Key;
+}
 }
 }
 
@@ -609,28 +629,8 @@ bool UVessaUIManagerWorldSubsystem::IsWidgetParked(const UVessaWidget* Widget) c
 	return false;
 }
 
-void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
-{
-	ForgetDestroyedWidgetLeavingHoles(Widget);
-	CloseRegisteredWidgetHoles();
-	CloseLayoutDirtyHoles();
-}
-
-void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgets(const TArray<UVessaWidget*>& Widgets)
-{
-	// Closing the holes after each widget walked the lists' live entries again and again, about
-	// twice their length over a large teardown. Nothing looks at the lists in between, and a
-	// hole reads as no widget, so closing them once after the last leaves the same widgets
-	// registered and queued, in the same order.
-	for (UVessaWidget* Widget : Widgets)
-	{
-		ForgetDestroyedWidgetLeavingHoles(Widget);
-	}
-	CloseRegisteredWidgetHoles();
-	CloseLayoutDirtyHoles();
-}
-
-void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgetLeavingHoles(UVessaWidget* Widget)
+// Inline: only this file calls it, and a teardown calls it for every widget.
+[[gnu::always_inline]] inline void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgetLeavingHoles(UVessaWidget* Widget)
 {
 	for (int32 Index = ParkedWidgets.Num() - 1; Index >= 0; --Index)
 	{
@@ -639,13 +639,17 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgetLeavingHoles(UVessaWidg
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	const FWeakObjectPtr Key(Widget);
+	const FWeakObjectPtr Key = VessaManagerWidgetSlots::KeyOf(Widget);
 	if (const int32 Slot = VessaManagerWidgetSlots::Find(RegisteredWidgetSlots, RegisteredWidgets, Key); Slot != INDEX_NONE)
 	{
 		RegisteredWidgets[Slot].Reset();
 		++RegisteredWidgetHoles;
 	}
-	RemoveFreeRoot(Widget);
+	// RemoveFreeRoot, here without its call through the library's table.
+	if (const int32 Root = FreeRoots.Find(Widget); Root != INDEX_NONE)
+	{
+		FreeRoots.RemoveAt(Root);
+	}
 	// A destroyed widget needs no layout; kept in the queue until the next pass, every view
 	// destroyed between frames would lengthen it.
 	if (const int32 Slot = VessaManagerWidgetSlots::Find(LayoutDirtySlots, LayoutDirtyWidgetArray, Key); Slot != INDEX_NONE)
@@ -662,6 +666,73 @@ void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgetLeavingHoles(UVessaWidg
 			RemoveBindingPollWidget(User);
 		}
 	}
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidget(UVessaWidget* Widget)
+{
+	ForgetDestroyedWidgetLeavingHoles(Widget);
+	CloseRegisteredWidgetHoles();
+	CloseLayoutDirtyHoles();
+}
+
+void UVessaUIManagerWorldSubsystem::ForgetDestroyedWidgets(const TArray<UVessaWidget*>& Widgets)
+{
+	// Closing the holes after each widget walked the lists' live entries again and again, about
+	// twice their length over a large teardown. Nothing looks at the lists in between, and a
+	// hole reads as no widget, so closing them once after the last leaves the same widgets
+	// registered and queued, in the same order.
+	// A large teardown hands over thousands of widgets that its passes have pushed out of the
+	// caches. Each widget is asked for some places ahead, then its object slot and its places
+	// in the slot tables, then the entries those name, so that the reads of many widgets
+	// overlap where each forget waited on its own.
+	constexpr int32 WidgetAhead = 12;
+	constexpr int32 SlotsAhead = 8;
+	constexpr int32 EntriesAhead = 4;
+	const int32 Num = Widgets.Num();
+	UVessaWidget* const* Data = Widgets.GetData();
+	auto EntryAhead = [](const TArray<int32>& Slots, const auto& Entries, int32 Index)
+	{
+		if (static_cast<uint32>(Index) < static_cast<uint32>(Slots.Num()))
+		{
+			const int32 Slot = Slots.GetData()[Index];
+			if (static_cast<uint32>(Slot) < static_cast<uint32>(Entries.Num()))
+			{
+				__builtin_prefetch(Entries.GetData() + Slot, 0, 0);
+			}
+		}
+	};
+	for (int32 At = 0; At < Num; ++At)
+	{
+		if (At + WidgetAhead < Num && Data[At + WidgetAhead])
+		{
+			__builtin_prefetch(Data[At + WidgetAhead], 0, 0);
+		}
+		if (At + SlotsAhead < Num && Data[At + SlotsAhead])
+		{
+			const int32 Index = Data[At + SlotsAhead]->GetUniqueID();
+			if (const FUObjectItem* Item = GUObjectArray.IndexToObject(Index))
+			{
+				__builtin_prefetch(Item, 0, 0);
+			}
+			if (static_cast<uint32>(Index) < static_cast<uint32>(RegisteredWidgetSlots.Num()))
+			{
+				__builtin_prefetch(RegisteredWidgetSlots.GetData() + Index, 0, 0);
+			}
+			if (static_cast<uint32>(Index) < static_cast<uint32>(LayoutDirtySlots.Num()))
+			{
+				__builtin_prefetch(LayoutDirtySlots.GetData() + Index, 0, 0);
+			}
+		}
+		if (At + EntriesAhead < Num && Data[At + EntriesAhead])
+		{
+			const int32 Index = Data[At + EntriesAhead]->GetUniqueID();
+			EntryAhead(RegisteredWidgetSlots, RegisteredWidgets, Index);
+			EntryAhead(LayoutDirtySlots, LayoutDirtyWidgetArray, Index);
+		}
+		ForgetDestroyedWidgetLeavingHoles(Data[At]);
+	}
+	CloseRegisteredWidgetHoles();
+	CloseLayoutDirtyHoles();
 }
 
 bool UVessaUIManagerWorldSubsystem::ShouldDeferTransformNotifications() const

@@ -38,6 +38,22 @@ bool IsUsable(const UObject* Object)
 	const FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
 	return !Item || !Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }
+
+// A weak reference's Get, for the same passes and for the same reason: there the compiler left
+// Get out of line, a call through the library's table for every widget. Flattened, so that the
+// object array's look-up inside it is not left out of line in its place.
+template <typename T>
+[[gnu::always_inline, gnu::flatten]] inline T* GetInPass(const TWeakObjectPtr<T>& Weak)
+{
+	const FWeakObjectPtr& Ref = Weak.GetWeakPtr();
+	const FUObjectItem* Item = GUObjectArray.IndexToObject(Ref.ObjectIndex);
+	if (!Item || !Item->Object || Item->SerialNumber != Ref.ObjectSerialNumber
+		|| Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable))
+	{
+		return nullptr;
+	}
+	return static_cast<T*>(static_cast<UObject*>(Item->Object));
+}
 }
 
 namespace
@@ -116,11 +132,14 @@ public:
 	}
 	// What Forget does with the widget the teardown is unregistering, for a widget whose
 	// unregistering the teardown does in place.
-	void Hold(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
+	// True when it handed over what waited for another manager first.
+	bool Hold(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
 	{
+		bool bFlushed = false;
 		if (P.Manager && P.Manager != Manager)
 		{
 			VessaTeardownForgets::Flush(P);
+			bFlushed = true;
 		}
 		P.Manager = Manager;
 		// Within room the pass made: Add keeps its growth inline, and for that the compiler
@@ -133,6 +152,7 @@ public:
 		{
 			P.Widgets.Add(Widget);
 		}
+		return bFlushed;
 	}
 	void Reserve(int32 Count) { P.Widgets.Reserve(P.Widgets.Num() + Count); }
 
@@ -749,9 +769,11 @@ void UVessaWidget::DestroyWidget()
 	auto Live = [](UVessaWidget* W) { return IsValidInPass(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
 	// A child can only join a listed widget through a parent link, which moves the hierarchy
 	// stamp: while it reads as it did when the list was made, walking the children again finds
-	// nothing new, and the walks are skipped.
+	// nothing new, and the walks are skipped. Only code that can run a handler can link a
+	// parent, so the stamp is read again only after such code; in between, the last answer holds.
 	const int64 ListedAtStamp = VessaGUI::GetHierarchyStamp();
-	auto MayHaveNewChildren = [ListedAtStamp]() { return VessaGUI::GetHierarchyStamp() != ListedAtStamp; };
+	bool bMayHaveNewChildren = false;
+	auto ReadStamp = [&]() { bMayHaveNewChildren = VessaGUI::GetHierarchyStamp() != ListedAtStamp; };
 
 	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
@@ -767,13 +789,14 @@ void UVessaWidget::DestroyWidget()
 		if (W->LifecycleState == EVessaWidgetLifecycleState::Started)
 		{
 			W->Stop();
+			ReadStamp();
 		}
 		else
 		{
 			// All that Stop does to a widget that is not started.
 			VessaGUI::NoteInheritedChange(W);
 		}
-		if (Live(W) && MayHaveNewChildren())
+		if (bMayHaveNewChildren && Live(W))
 		{
 			Collector.Children(W);
 		}
@@ -811,18 +834,19 @@ void UVessaWidget::DestroyWidget()
 					VessaGUI::BumpObjectDeletionEpoch();
 					bEpochMovedForRun = true;
 				}
-				UVessaUIManagerWorldSubsystem* Manager = W->OwningUIManager.Get();
+				UVessaUIManagerWorldSubsystem* Manager = GetInPass(W->OwningUIManager);
 				W->OwningUIManager.Reset();
 				if (!Manager)
 				{
 					Manager = UVessaUIManagerWorldSubsystem::GetForObject(W);
 					bEpochMovedForRun = false;
+					ReadStamp();
 				}
-				if (Manager)
+				if (Manager && Forgets.Hold(Manager, W))
 				{
-					Forgets.Hold(Manager, W);
+					ReadStamp();
 				}
-				if (MayHaveNewChildren())
+				if (bMayHaveNewChildren)
 				{
 					bEpochMovedForRun = false;
 					Collector.Children(W);
@@ -837,17 +861,20 @@ void UVessaWidget::DestroyWidget()
 			}
 			W->Stop();
 			Forgets.Unregister(W);
-			if (Live(W) && MayHaveNewChildren())
+			ReadStamp();
+			if (bMayHaveNewChildren && Live(W))
 			{
 				Collector.Children(W);
 			}
 		}
 		Forgets.Flush();
+		ReadStamp();
 	};
 	UnregisterPass();
 	TrySetParent(nullptr, true, -1);
 	SiblingIndex = -1;
-	for (int32 Index = 0, Count = MayHaveNewChildren() ? List.Num() : 0; Index < Count; ++Index)
+	ReadStamp();
+	for (int32 Index = 0, Count = bMayHaveNewChildren ? List.Num() : 0; Index < Count; ++Index)
 	{
 		if (IsValid(List[Index]))
 		{
@@ -882,7 +909,7 @@ void UVessaWidget::DestroyWidget()
 		{
 			continue;
 		}
-		if (!Visited.MarkIfInside(W, this, W->Parent.Get()))
+		if (!Visited.MarkIfInside(W, this, GetInPass(W->Parent)))
 		{
 			Left.Add(W);
 			continue;

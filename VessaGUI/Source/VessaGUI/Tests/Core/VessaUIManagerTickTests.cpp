@@ -486,3 +486,45 @@ TEST(VessaUIManagerTick, HandlersInATeardownSeeTheWidgetsTornDownBeforeThemForgo
 	// frames would otherwise lengthen the queue with every view.
 	EXPECT_LT(W.Manager->GetLayoutDirtyWidgets().Num(), Before.Num());
 }
+
+// A torn-down tree's root leaves the free roots, wherever it stands among them; the other roots
+// keep their order, and tearing down a widget below a root leaves the roots as they were.
+TEST(VessaUIManagerTick, ATornDownRootLeavesTheFreeRootsAndTheOthersKeepTheirOrder)
+{
+	FManagerWorld W;
+	const TArray<TObjectPtr<UVessaWidget>> Before = W.Manager->GetFreeRoots();
+	TArray<UVessaWidget*> Roots;
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		UVessaWidget* Root = W.Started(*FString::Printf(TEXT("Root%d"), Index));
+		for (int32 Child = 0; Child < 40; ++Child)
+		{
+			W.Started(*FString::Printf(TEXT("Child%d_%d"), Index, Child), Root);
+		}
+		Roots.Add(Root);
+	}
+	auto FreeRoots = [&]()
+	{
+		TArray<UVessaWidget*> Out;
+		for (UVessaWidget* Widget : W.Manager->GetFreeRoots())
+		{
+			if (!Before.Contains(Widget))
+			{
+				Out.Add(Widget);
+			}
+		}
+		return Out;
+	};
+	ASSERT_EQ(FreeRoots(), Roots);
+
+	Roots[1]->GetChildren()[0]->DestroyWidget();
+	EXPECT_EQ(FreeRoots(), Roots);
+	for (const int32 Doomed : {3, 0, 2})
+	{
+		UVessaWidget* Root = Roots[Doomed];
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Root->GetDisplayName()));
+		Root->DestroyWidget();
+		Roots.Remove(Root);
+		EXPECT_EQ(FreeRoots(), Roots);
+	}
+}
