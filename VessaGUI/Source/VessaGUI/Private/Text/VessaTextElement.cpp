@@ -311,7 +311,9 @@ void FVessaTextLayoutContext::BuildElementRecords()
 	// stored with wide moves, where a record value-initialised in its slot is zero-filled by a
 	// string store that is slow to start for so few bytes.
 	static constexpr FVessaTextElementRecord BlankRecord{};
-	auto AddRecord = [this, bOneStyle](int32 E, bool bNewline, bool bPairSecond) -> FVessaTextElementRecord&
+	// Inline at each of its three calls: made once per element, the call and its set-up were a
+	// quarter of the builder's instructions.
+	auto AddRecord = [this, bOneStyle](int32 E, bool bNewline, bool bPairSecond) __attribute__((always_inline)) -> FVessaTextElementRecord&
 	{
 		const FVessaTextCharStyle& Style = bOneStyle || !StyleRecords.IsValidIndex(E) ? BaseStyle : StyleRecords[E];
 		FVessaTextElementRecord& Record = ElementRecords.Add_GetRef(BlankRecord);
