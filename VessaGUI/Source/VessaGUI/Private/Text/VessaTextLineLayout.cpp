@@ -309,6 +309,212 @@ void FVessaTextLayoutContext::LayoutLine(int32 Segment, FVessaTextLineLayout& Ou
 	OutLine.VisibleCharCount = Visible;
 }
 
+namespace
+{
+// Room for a unit's glyphs, made once for all of them with the growth one glyph at a time
+// would have reached.
+void ReservePlacedGlyphs(TArray<FVessaTextDisplayGlyph>& Glyphs, int32 Count)
+{
+	const int32 Need = Glyphs.Num() + Count;
+	int32 Max = Glyphs.Max();
+	if (Need > Max)
+	{
+		while (Need > Max)
+		{
+			Max = Max < 4 ? 4 : Max + Max / 2 + 16;
+		}
+		Glyphs.Reserve(Max);
+	}
+}
+
+// Built in place, each field once: a piece put together on the stack is copied out whole right
+// after its small fields were written, which the processor cannot forward.
+__attribute__((always_inline)) inline void EmplacePiece(TArray<FVessaTextLinePiece>& Pieces, int32 F, int32 End, int32 FirstGlyph, int32 EndGlyph,
+	float X, float W, float U, uint8 Level, bool bRtl, const FVessaTextElementRecord& First, bool bTrailing, int32 ImageIndex, int32 EmojiIndex)
+{
+	VessaTextEdit::EmplaceMade(Pieces, [&]() __attribute__((always_inline))
+	{
+		return FVessaTextLinePiece{
+			.FirstElement = F,
+			.EndElement = End,
+			.FirstGlyph = FirstGlyph,
+			.EndGlyph = EndGlyph,
+			.X = X,
+			.Width = W,
+			.Extra = U,
+			.Level = Level,
+			.bRtl = bRtl,
+			.bWhitespace = First.bWhitespace,
+			.bImage = First.bInlineImage,
+			.bTrailingWhitespace = bTrailing,
+			.bHidden = false,
+			.ImageIndex = ImageIndex,
+			.EmojiIndex = EmojiIndex,
+		};
+	});
+}
+
+// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
+__attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed,
+	uint8 Kind, int32 F, const FVessaTextElementRecord& First, const FVessaTextCharStyle& FirstStyle, const FVessaTextElement& Source, int32 Segment,
+	float X0, float Y, float U, float W, bool bRtl)
+{
+	const FVessaTextVerticalMetrics M = C.GetVerticalMetrics(FirstStyle.FontSize, 0);
+	return VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
+	{
+		return FVessaTextDisplayGlyph{
+			.Kind = Kind,
+			.CodePoint = int32(Source.CodePoint),
+			.Element = F,
+			.SourceIndex = Source.SourceIndex,
+			.Line = Segment,
+			.X = X0,
+			.Y = Y,
+			.Metrics = First.Metrics,
+			.FontSize = 0.f,
+			.Advance = U + W,
+			.Adjust = bRtl ? -U : 0.f,
+			.Ascent = M.Ascent,
+			.Descent = M.Descent,
+			.PaintRunBox = -1,
+			.Style = C.DisplayStyleOf(First),
+			.Underline = {},
+			.Strikethrough = {},
+			.bMetricsFinal = false,
+			.bVisible = false,
+		};
+	});
+}
+
+// What placing a unit's shaped glyphs carries from glyph to glyph, kept in locals while the
+// glyphs are stored: a byte store may alias any member, so members would be read again after
+// every glyph.
+struct FShapedGlyphPlacement
+{
+	const FVessaTextGlyph* Shapes = nullptr;
+	int32 Segment = 0;
+	// Per unit.
+	int32 Excluded = -1;
+	int32 Total = 0;
+	float U = 0.f;
+	float GlyphBaseline = 0.f;
+	bool bRtl = false;
+	float Pen = 0.f;
+	int32 K = 0;
+	// Distinct elements among the visible glyphs, the last of them, and whether a glyph waits
+	// for its image.
+	int32 Visible = 0;
+	int32 VisibleElement = -1;
+	bool bPending = false;
+	// The vertical metrics last asked for.
+	bool bHaveMetrics = false;
+	float MetricsScale = 0.f;
+	int32 MetricsFace = 0;
+	FVessaTextVerticalMetrics Metrics;
+};
+
+// The element's glyphs, each placed after the one before; the unit's spacing goes to its first
+// glyph when it reads right to left, and to its last otherwise.
+__attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
+	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P)
+{
+	const int32 CodePoint = int32(Source.CodePoint);
+	const int32 SourceIndex = Source.SourceIndex;
+	const int32 Face = Record.Face;
+	const int32 G0 = Record.FirstGlyph;
+	const int32 G1 = G0 + Record.GlyphCount;
+	// One style for all the element's glyphs: the style last made answers each of them.
+	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
+	const bool bDecorated = Style.bUnderline || Style.bStrikethrough;
+	for (int32 G = G0; G < G1; ++G, ++P.K)
+	{
+		const FVessaTextGlyph& Shaped = P.Shapes[G];
+		if (G != P.Excluded)
+		{
+			const bool bFirstRtl = P.bRtl && P.K == 0;
+			const bool bLastLtr = !P.bRtl && P.K == P.Total - 1;
+			if (!P.bHaveMetrics || Shaped.Scale != P.MetricsScale || Face != P.MetricsFace)
+			{
+				P.Metrics = C.GetVerticalMetrics(Shaped.Scale, Face);
+				P.MetricsScale = Shaped.Scale;
+				P.MetricsFace = Face;
+				P.bHaveMetrics = true;
+			}
+			const FVessaTextVerticalMetrics& M = P.Metrics;
+			const float U = P.U;
+			const float Pen = P.Pen;
+			FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
+			{
+				return FVessaTextDisplayGlyph{
+					.Kind = 0,
+					.CodePoint = CodePoint,
+					.Element = J,
+					.SourceIndex = SourceIndex,
+					.Line = P.Segment,
+					.X = Pen + Shaped.OffsetX,
+					.Y = P.GlyphBaseline + Shaped.OffsetY,
+					.Metrics = Shaped.Metrics,
+					.FontSize = Shaped.Scale,
+					.Advance = Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
+					.Adjust = -Shaped.OffsetX - (bFirstRtl ? U : 0.f),
+					.Ascent = M.Ascent - Shaped.OffsetY,
+					.Descent = M.Descent + Shaped.OffsetY,
+					.PaintRunBox = -1,
+					.Style = Style,
+					.Underline = {},
+					.Strikethrough = {},
+					.bMetricsFinal = !Shaped.Metrics.bPending,
+					.bVisible = true,
+				};
+			});
+			if (bDecorated)
+			{
+				C.AddDecorations(Glyph, Record, Shaped.OffsetY);
+			}
+			if (J != P.VisibleElement)
+			{
+				++P.Visible;
+				P.VisibleElement = J;
+			}
+			P.bPending = P.bPending || Shaped.Metrics.bPending;
+		}
+		P.Pen += Shaped.Advance;
+	}
+}
+// A line's runs in visual order, each unit placed by Place. Made whole, with every call in it
+// inlined but PlaceUnit's: the array appends of the glyphs and pieces are otherwise left out of
+// line, a call per glyph.
+template <typename FPlace>
+__attribute__((flatten)) void PlaceLineRuns(const TArray<FVessaTextLayoutContext::FLineRun>& LineRuns, const int32* UnitStarts, int32 UnitCount, FPlace& Place)
+{
+	for (const FVessaTextLayoutContext::FLineRun& Run : LineRuns)
+	{
+		// The run's units: from its first element to the next run's first unit, or the line's end.
+		const int32 K0 = int32(std::lower_bound(UnitStarts, UnitStarts + UnitCount, Run.First) - UnitStarts);
+		int32 K1 = K0 + 1;
+		while (K1 < UnitCount && UnitStarts[K1] < Run.End)
+		{
+			++K1;
+		}
+		// Placed backwards when the run reads right to left.
+		if ((Run.Level & 1) == 0)
+		{
+			for (int32 K = K0; K < K1; ++K)
+			{
+				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, false, Run.Level);
+			}
+		}
+		else
+		{
+			for (int32 K = K1 - 1; K >= K0; --K)
+			{
+				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, true, Run.Level);
+			}
+		}
+	}
+}
+} // namespace
+
 void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 {
 	const FVessaTextLineSegment& Segment = LineSegments[SegmentIndex];
@@ -331,24 +537,17 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	const float Baseline = -Top;
 	const float Centre = -(Top + Bottom) * 0.5f;
 
-	bool bRtl = bComplexShaping && Params->FlowDirection == uint8(EVessaTextFlowDirection::RightToLeft);
-	for (int32 J = S; J < E; ++J)
+	// The first element the line keeps decides its direction.
+	int32 FirstKept = S;
+	while (FirstKept < E && IsSkipped(Records[FirstKept]))
 	{
-		if (!IsSkipped(Records[J]))
-		{
-			bRtl = Records[J].bParagraphRtl != 0;
-			break;
-		}
+		++FirstKept;
 	}
+	const bool bRtl = FirstKept < E ? Records[FirstKept].bParagraphRtl != 0
+									: bComplexShaping && Params->FlowDirection == uint8(EVessaTextFlowDirection::RightToLeft);
 	const uint8 ParagraphLevel = bRtl ? 1 : 0;
 
 	// Trailing white space takes the paragraph's level, so it stays at the line's logical end.
-	LineLevels.SetNumUninitialized(Count);
-	uint8* const Levels = LineLevels.GetData();
-	for (int32 J = S; J < E; ++J)
-	{
-		Levels[J - S] = Records[J].BidiLevel;
-	}
 	int32 T = E;
 	for (int32 J = E - 1; J >= S; --J)
 	{
@@ -357,28 +556,42 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		{
 			break;
 		}
-		Levels[J - S] = ParagraphLevel;
 		T = J;
 	}
 
+	// Runs and the units in them, in one pass over the records: a run starts at a unit whose
+	// level or shaping run differs from the run before, so every run starts a unit as well.
 	LineRuns.Reset();
-	for (int32 J = S; J < E; ++J)
+	ScratchUnitStarts.SetNumUninitialized(Count);
+	int32* const UnitStarts = ScratchUnitStarts.GetData();
+	int32 UnitCount = 0;
+	if (FirstKept < E)
 	{
-		const FVessaTextElementRecord& Record = Records[J];
-		if (IsSkipped(Record))
+		FLineRun Run{FirstKept, FirstKept + 1, FirstKept >= T ? ParagraphLevel : Records[FirstKept].BidiLevel};
+		int32 RunId = Records[FirstKept].RunId;
+		UnitStarts[UnitCount++] = FirstKept;
+		for (int32 J = FirstKept + 1; J < E; ++J)
 		{
-			continue;
+			const FVessaTextElementRecord& Record = Records[J];
+			if (IsSkipped(Record))
+			{
+				continue;
+			}
+			if (Record.bUnitStart)
+			{
+				const uint8 Level = J >= T ? ParagraphLevel : Record.BidiLevel;
+				if (Level != Run.Level || Record.RunId != RunId)
+				{
+					LineRuns.Add(Run);
+					Run.First = J;
+					Run.Level = Level;
+					RunId = Record.RunId;
+				}
+				UnitStarts[UnitCount++] = J;
+			}
+			Run.End = J + 1;
 		}
-		const uint8 Level = Levels[J - S];
-		if (LineRuns.IsEmpty() ||
-			(Record.bUnitStart && (Level != LineRuns.Last().Level || Record.RunId != Records[LineRuns.Last().First].RunId)))
-		{
-			LineRuns.Add({J, J + 1, Level});
-		}
-		else
-		{
-			LineRuns.Last().End = J + 1;
-		}
+		LineRuns.Add(Run);
 	}
 	if (!LineRuns.IsEmpty())
 	{
@@ -429,48 +642,92 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	const int32 FirstEmoji = Output->Emojis.Num();
 	const int32 FirstSegment = Output->Segments.Num();
 	float Pen = 0.f;
-	for (const FLineRun& Run : LineRuns)
+	// A unit of one element of text or white space, nearly every unit, is placed here as
+	// PlaceUnit would place it, with what its glyphs need kept in locals from unit to unit.
+	TArray<FVessaTextDisplayGlyph>& LineGlyphs = Output->Glyphs;
+	FShapedGlyphPlacement Shaping;
+	Shaping.Shapes = Glyphs.GetData();
+	Shaping.Segment = SegmentIndex;
+	Shaping.Visible = LineVisibleCount;
+	Shaping.VisibleElement = LineVisibleElement;
+	float* const LineCaretX = CaretX.GetData();
+	uint8* const LineCaretFlags = CaretBits.GetData();
+	auto Place = [&](int32 F, int32 U, bool bRunRtl, uint8 Level) __attribute__((always_inline))
 	{
-		const bool bOdd = (Run.Level & 1) != 0;
-		// Units of the run, placed backwards when the run reads right to left.
-		auto NextUnitEnd = [Records, &Run](int32 F)
+		const FVessaTextElementRecord& First = Records[F];
+		if (U != F + 1 || First.bInlineImage || First.bEmoji)
 		{
-			int32 U = F + 1;
-			while (U < Run.End && (IsSkipped(Records[U]) || !Records[U].bUnitStart))
-			{
-				++U;
-			}
-			return U;
-		};
-		if (!bOdd)
+			LineVisibleCount = Shaping.Visible;
+			LineVisibleElement = Shaping.VisibleElement;
+			PlaceUnit(F, U, bRunRtl, Level, F >= T, SegmentIndex, S, Pen, Baseline, Top, Bottom, Centre);
+			Shaping.Visible = LineVisibleCount;
+			Shaping.VisibleElement = LineVisibleElement;
+			return;
+		}
+		const FVessaTextCharStyle& FirstStyle = StyleOf(First);
+		float W = 0.f;
+		W += First.GlyphAdvance;
+		const int32 Total = First.GlyphCount > 0 ? First.GlyphCount : 0;
+		float Spacing = First.bUnitStart ? First.LetterSpacing : 0.f;
+		if (JustifyExtra.IsValidIndex(F - S))
 		{
-			for (int32 F = Run.First; F < Run.End;)
+			Spacing += JustifyExtra.GetData()[F - S];
+		}
+		const float X0 = bRunRtl ? Pen + Spacing : Pen;
+		const float GlyphBaseline = Baseline + FirstStyle.BaselineOffset;
+		int32 Excluded = -1;
+		if (First.bWhitespace)
+		{
+			for (int32 G = First.FirstGlyph; G < First.FirstGlyph + First.GlyphCount; ++G)
 			{
-				const int32 U = NextUnitEnd(F);
-				PlaceUnit(F, U, false, Run.Level, F >= T, SegmentIndex, S, Pen, Baseline, Top, Bottom, Centre);
-				F = U;
+				if (Shaping.Shapes[G].Advance != 0.f)
+				{
+					Excluded = G;
+					break;
+				}
 			}
 		}
-		else
+		const int32 UnitGlyphs = First.bWhitespace ? 1 : 0;
+		const int32 ShapedGlyphs = Total - (Excluded >= 0 ? 1 : 0);
+		const int32 PieceFirstGlyph = LineGlyphs.Num();
+		ReservePlacedGlyphs(LineGlyphs, UnitGlyphs + ShapedGlyphs);
+		EmplacePiece(Pieces, F, U, PieceFirstGlyph, PieceFirstGlyph + UnitGlyphs + ShapedGlyphs, Pen, W, Spacing, Level, bRunRtl, First, F >= T, -1, -1);
+		if (UnitGlyphs)
 		{
-			ScratchUnitStarts.Reset();
-			for (int32 F = Run.First; F < Run.End; F = NextUnitEnd(F))
-			{
-				ScratchUnitStarts.Add(F);
-			}
-			for (int32 K = ScratchUnitStarts.Num() - 1; K >= 0; --K)
-			{
-				const int32 F = ScratchUnitStarts[K];
-				const int32 U = K + 1 < ScratchUnitStarts.Num() ? ScratchUnitStarts[K + 1] : Run.End;
-				PlaceUnit(F, U, true, Run.Level, F >= T, SegmentIndex, S, Pen, Baseline, Top, Bottom, Centre);
-			}
+			FVessaTextDisplayGlyph& Glyph = PlaceUnitGlyph(*this, LineGlyphs, 1, F, First, FirstStyle, Items[F], SegmentIndex, X0, GlyphBaseline, Spacing, W, bRunRtl);
+			AddDecorationsIfAny(Glyph, First, 0.f);
 		}
+		if (ShapedGlyphs > 0)
+		{
+			Shaping.Excluded = Excluded;
+			Shaping.Total = Total;
+			Shaping.U = Spacing;
+			Shaping.GlyphBaseline = GlyphBaseline;
+			Shaping.bRtl = bRunRtl;
+			Shaping.Pen = X0;
+			Shaping.K = 0;
+			PlaceShapedGlyphs(*this, LineGlyphs, F, First, Items[F], Shaping);
+		}
+		// The unit's one caret stop, at fraction 0 of its width.
+		const float Fraction = 0.f;
+		LineCaretX[F - S] = bRunRtl ? X0 + W * (1.f - Fraction) : X0 + W * Fraction;
+		LineCaretFlags[F - S] = 1;
+		Pen += Spacing + W;
+	};
+	PlaceLineRuns(LineRuns, UnitStarts, UnitCount, Place);
+	LineVisibleCount = Shaping.Visible;
+	LineVisibleElement = Shaping.VisibleElement;
+	if (Shaping.bPending)
+	{
+		Output->bGlyphsPending = true;
 	}
 
 	const bool bExcludePaint = bHasMarkupPaint && Output == Result;
 	FVessaTextDisplayGlyph* const Placed = Output->Glyphs.GetData();
-	for (const FVessaTextLinePiece& Piece : Pieces)
+	// Only units from T on are trailing white space.
+	for (int32 P = 0; T < E && P < Pieces.Num(); ++P)
 	{
+		const FVessaTextLinePiece& Piece = Pieces.GetData()[P];
 		if (!Piece.bTrailingWhitespace)
 		{
 			continue;
@@ -501,6 +758,8 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		TruncateLine(SegmentIndex, bRtl, Pen, Baseline, bStopAfterLine, FirstGlyph, FirstImage, FirstEmoji);
 	}
 
+	const FVessaTextLinePiece* const LinePieces = Pieces.GetData();
+	const int32 PieceCount = Pieces.Num();
 	float EndX = 0.f;
 	if (bEndCaretOverride)
 	{
@@ -508,78 +767,59 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	}
 	else
 	{
-		for (int32 J = E - 1; J >= S; --J)
+		int32 LastKept = E - 1;
+		while (LastKept >= S && IsSkipped(Records[LastKept]))
 		{
-			if (IsSkipped(Records[J]))
+			--LastKept;
+		}
+		// Pieces hold disjoint units, and a line read left to right ends with its last one.
+		for (int32 P = PieceCount - 1; LastKept >= S && P >= 0; --P)
+		{
+			const FVessaTextLinePiece& Piece = LinePieces[P];
+			if (LastKept >= Piece.FirstElement && LastKept < Piece.EndElement)
 			{
-				continue;
+				EndX = Piece.bRtl ? Piece.X : Piece.X + Piece.Width + Piece.Extra;
+				break;
 			}
-			for (const FVessaTextLinePiece& Piece : Pieces)
-			{
-				if (J >= Piece.FirstElement && J < Piece.EndElement)
-				{
-					EndX = Piece.bRtl ? Piece.X : Piece.X + Piece.Width + Piece.Extra;
-					break;
-				}
-			}
-			break;
 		}
 	}
 
 	// The stops go straight into the line's own array, sized once.
 	TArray<FVessaTextCaretStop>& LineStops = Output->Lines.Emplace_GetRef(VessaTextEdit::TakeSpareCaretLine());
-	const float* const Carets = CaretX.GetData();
-	const uint8* const CaretFlags = CaretBits.GetData();
-	LineStops.Reserve(int32(std::count(CaretFlags, CaretFlags + Count, uint8(1))) + 1);
-	for (int32 J = S; J < E; ++J)
 	{
-		if (CaretFlags[J - S])
+		const float* const Carets = CaretX.GetData();
+		const uint8* const CaretFlags = CaretBits.GetData();
+		const int32 StopCount = int32(std::count(CaretFlags, CaretFlags + Count, uint8(1))) + 1;
+		LineStops.Reserve(StopCount);
+		LineStops.SetNumUninitialized(StopCount);
+		FVessaTextCaretStop* Stop = LineStops.GetData();
+		// What CaretSourceIndex answers for an element of the line, asked once for all of them.
+		if (Params->bRichText)
 		{
-			LineStops.Add({Carets[J - S], Centre, CaretSourceIndex(J)});
-		}
-	}
-	const int32 EndSource = B >= 0 ? CaretSourceIndex(B) : (bLastSegment ? Params->Text.Len() : -1);
-	LineStops.Add({EndX, Centre, EndSource});
-
-	const FVessaTextLinePiece* const LinePieces = Pieces.GetData();
-	for (int32 P = 0; P < Pieces.Num(); ++P)
-	{
-		const FVessaTextLinePiece& Piece = LinePieces[P];
-		if (Piece.bHidden)
-		{
-			continue;
-		}
-		const int32 SourceStart = Items[Piece.FirstElement].SourceIndex;
-		const FVessaTextElement& Last = Items[Piece.EndElement - 1];
-		const int32 SourceEnd = Last.SourceIndex + Last.SourceLength;
-		const float X0 = Piece.X;
-		const float X1 = Piece.X + Piece.Width + Piece.Extra;
-		if (Output->Segments.Num() > FirstSegment && P > 0 && !LinePieces[P - 1].bHidden && LinePieces[P - 1].Level == Piece.Level)
-		{
-			FVessaTextSegment& Previous = Output->Segments.Last();
-			const FVessaTextLinePiece& Before = LinePieces[P - 1];
-			const int32 BeforeStart = Items[Before.FirstElement].SourceIndex;
-			const FVessaTextElement& BeforeLast = Items[Before.EndElement - 1];
-			const int32 BeforeEnd = BeforeLast.SourceIndex + BeforeLast.SourceLength;
-			const bool bContinues = Piece.bRtl ? SourceEnd == BeforeStart : SourceStart == BeforeEnd;
-			if (bContinues)
+			for (int32 J = S; J < E; ++J)
 			{
-				Previous.SourceStart = FMath::Min(Previous.SourceStart, SourceStart);
-				Previous.SourceEnd = FMath::Max(Previous.SourceEnd, SourceEnd);
-				Previous.X0 = FMath::Min(Previous.X0, X0);
-				Previous.X1 = FMath::Max(Previous.X1, X1);
-				continue;
+				if (CaretFlags[J - S])
+				{
+					*Stop++ = {Carets[J - S], Centre, Records[J].StyleSourceIndex};
+				}
 			}
 		}
-		FVessaTextSegment& Added = Output->Segments.AddDefaulted_GetRef();
-		Added.Line = SegmentIndex;
-		Added.SourceStart = SourceStart;
-		Added.SourceEnd = SourceEnd;
-		Added.X0 = X0;
-		Added.X1 = X1;
-		Added.bRtl = Piece.bRtl;
+		else
+		{
+			for (int32 J = S; J < E; ++J)
+			{
+				if (CaretFlags[J - S])
+				{
+					*Stop++ = {Carets[J - S], Centre, Items[J].SourceIndex};
+				}
+			}
+		}
+		const int32 EndSource = B >= 0 ? CaretSourceIndex(B) : (bLastSegment ? Params->Text.Len() : -1);
+		*Stop = {EndX, Centre, EndSource};
 	}
 
+	// Selection segments and the line's horizontal extent in one pass over the pieces. A segment
+	// stays open while the next piece continues it, and is appended once it is closed.
 	bool bCounted = false;
 	float L = 0.f;
 	float R = 0.f;
@@ -596,13 +836,56 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		R = FMath::Max(R, Z);
 	};
 	const bool bNegativeSpacing = Params->FontSpace.X < 0.f;
-	for (const FVessaTextLinePiece& Piece : Pieces)
+	FVessaTextSegment Open;
+	bool bOpen = false;
+	bool bBeforeShown = false;
+	uint8 BeforeLevel = 0;
+	int32 BeforeStart = 0;
+	int32 BeforeEnd = 0;
+	for (int32 P = 0; P < PieceCount; ++P)
 	{
-		if (Piece.bTrailingWhitespace || Piece.bHidden)
+		const FVessaTextLinePiece& Piece = LinePieces[P];
+		if (Piece.bHidden)
+		{
+			bBeforeShown = false;
+			continue;
+		}
+		const int32 SourceStart = Items[Piece.FirstElement].SourceIndex;
+		const FVessaTextElement& Last = Items[Piece.EndElement - 1];
+		const int32 SourceEnd = Last.SourceIndex + Last.SourceLength;
+		const float X0 = Piece.X;
+		const float X1 = Piece.X + Piece.Width + Piece.Extra;
+		if (bBeforeShown && BeforeLevel == Piece.Level && (Piece.bRtl ? SourceEnd == BeforeStart : SourceStart == BeforeEnd))
+		{
+			Open.SourceStart = FMath::Min(Open.SourceStart, SourceStart);
+			Open.SourceEnd = FMath::Max(Open.SourceEnd, SourceEnd);
+			Open.X0 = FMath::Min(Open.X0, X0);
+			Open.X1 = FMath::Max(Open.X1, X1);
+		}
+		else
+		{
+			if (bOpen)
+			{
+				Output->Segments.Add(Open);
+			}
+			Open.Line = SegmentIndex;
+			Open.SourceStart = SourceStart;
+			Open.SourceEnd = SourceEnd;
+			Open.X0 = X0;
+			Open.X1 = X1;
+			Open.bRtl = Piece.bRtl;
+			bOpen = true;
+		}
+		bBeforeShown = true;
+		BeforeLevel = Piece.Level;
+		BeforeStart = SourceStart;
+		BeforeEnd = SourceEnd;
+
+		if (Piece.bTrailingWhitespace)
 		{
 			continue;
 		}
-		Count2(Piece.X, Piece.X + Piece.Width + Piece.Extra);
+		Count2(X0, X1);
 		if (!bNegativeSpacing)
 		{
 			continue;
@@ -626,6 +909,10 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			}
 			Count2(Left, Right);
 		}
+	}
+	if (bOpen)
+	{
+		Output->Segments.Add(Open);
 	}
 	if (EllipsisGlyph >= 0)
 	{
@@ -673,22 +960,7 @@ void FVessaTextLayoutContext::ExcludeFromPaint(int32 Glyph)
 	PaintExcludedGlyphs[Glyph] = true;
 }
 
-namespace
-{
-// A placed glyph is made in its slot by force: made out of line, as the compiler chose, each
-// glyph took two calls that passed every value through a record of pointers on the stack.
-template <typename MakeType>
-__attribute__((always_inline)) inline FVessaTextDisplayGlyph& EmplacePlacedGlyph(TArray<FVessaTextDisplayGlyph>& Glyphs, const MakeType& Make)
-{
-	if (Glyphs.Num() == Glyphs.Max())
-	{
-		Glyphs.Reserve(Glyphs.Max() < 4 ? 4 : Glyphs.Max() + Glyphs.Max() / 2 + 16);
-	}
-	return VessaTextEdit::EmplaceMade(Glyphs, Make);
-}
-} // namespace
-
-__attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment,
+__attribute__((flatten, noinline)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 End, bool bRtl, uint8 Level, bool bInTrailingWhitespace, int32 Segment,
 	int32 SegmentFirst, float& InOutPenX, float BaselineY, float Top, float Bottom, float CentreY)
 {
 	// Read through plain pointers: in a function this large the compiler calls the checked
@@ -697,12 +969,26 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 	const FVessaTextElement* const Items = Elements.GetData();
 	const FVessaTextElementRecord& First = Records[F];
 	const FVessaTextCharStyle& FirstStyle = StyleOf(First);
+	// The unit's width, caret stops and glyphs in one pass over its records. The shaper may
+	// have reordered the glyphs of its elements: they are mostly one element, and mostly in
+	// glyph order already, so their order is only written out and sorted when it is not.
 	float W = 0.f;
 	int32 Stops = 0;
+	int32 Total = 0;
+	bool bInGlyphOrder = true;
+	int32 LastFirstGlyph = std::numeric_limits<int32>::min();
 	for (int32 J = F; J < End; ++J)
 	{
-		W += Records[J].GlyphAdvance;
-		Stops += (J == F || Records[J].bCaretStop) ? 1 : 0;
+		const FVessaTextElementRecord& Record = Records[J];
+		W += Record.GlyphAdvance;
+		Stops += (J == F || Record.bCaretStop) ? 1 : 0;
+		if (Record.GlyphCount > 0)
+		{
+			// Equal starts go through the sort too, which decides their order as it always did.
+			bInGlyphOrder = bInGlyphOrder && Record.FirstGlyph > LastFirstGlyph;
+			LastFirstGlyph = Record.FirstGlyph;
+			Total += Record.GlyphCount;
+		}
 	}
 	float U = First.bUnitStart ? First.LetterSpacing : 0.f;
 	if (JustifyExtra.IsValidIndex(F - SegmentFirst))
@@ -712,55 +998,43 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 	const float X0 = bRtl ? InOutPenX + U : InOutPenX;
 	const float GlyphBaseline = BaselineY + FirstStyle.BaselineOffset;
 
-	// Built in place: a piece put together on the stack is copied out whole right after its small
-	// fields were written, which the processor cannot forward.
-	FVessaTextLinePiece& Piece = Pieces.AddDefaulted_GetRef();
-	Piece.FirstElement = F;
-	Piece.EndElement = End;
-	Piece.FirstGlyph = Output->Glyphs.Num();
-	Piece.X = InOutPenX;
-	Piece.Width = W;
-	Piece.Extra = U;
-	Piece.Level = Level;
-	Piece.bRtl = bRtl;
-	Piece.bWhitespace = First.bWhitespace;
-	Piece.bImage = First.bInlineImage;
-	Piece.bTrailingWhitespace = bInTrailingWhitespace;
-
-	// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
-	auto NewUnitGlyph = [&](uint8 Kind, float Y) -> FVessaTextDisplayGlyph&
+	const bool bObject = First.bInlineImage || First.bEmoji;
+	const FVessaTextGlyph* const Shapes = Glyphs.GetData();
+	// White space draws its unit glyph in place of its first glyph that advances.
+	int32 Excluded = -1;
+	if (!bObject && First.bWhitespace)
 	{
-		const FVessaTextVerticalMetrics M = GetVerticalMetrics(FirstStyle.FontSize, 0);
-		const FVessaTextElement& Source = Items[F];
-		return EmplacePlacedGlyph(Output->Glyphs, [&]
+		for (int32 G = First.FirstGlyph; G < First.FirstGlyph + First.GlyphCount; ++G)
 		{
-			return FVessaTextDisplayGlyph{
-				.Kind = Kind,
-				.CodePoint = int32(Source.CodePoint),
-				.Element = F,
-				.SourceIndex = Source.SourceIndex,
-				.Line = Segment,
-				.X = X0,
-				.Y = Y,
-				.Metrics = First.Metrics,
-				.FontSize = 0.f,
-				.Advance = U + W,
-				.Adjust = bRtl ? -U : 0.f,
-				.Ascent = M.Ascent,
-				.Descent = M.Descent,
-				.PaintRunBox = -1,
-				.Style = DisplayStyleOf(First),
-				.Underline = {},
-				.Strikethrough = {},
-				.bMetricsFinal = false,
-				.bVisible = false,
-			};
-		});
-	};
+			if (Shapes[G].Advance != 0.f)
+			{
+				Excluded = G;
+				break;
+			}
+		}
+	}
+	// White space, images and emoji: one glyph for the whole unit, measured at the element's size.
+	const int32 UnitGlyphs = (bObject || First.bWhitespace) ? 1 : 0;
+	const int32 ShapedGlyphs = bObject ? 0 : Total - (Excluded >= 0 ? 1 : 0);
+	TArray<FVessaTextDisplayGlyph>& Placed = Output->Glyphs;
+	const int32 PieceFirstGlyph = Placed.Num();
+	ReservePlacedGlyphs(Placed, UnitGlyphs + ShapedGlyphs);
 
-	if (First.bInlineImage || First.bEmoji)
+	EmplacePiece(Pieces, F, End, PieceFirstGlyph, PieceFirstGlyph + UnitGlyphs + ShapedGlyphs, InOutPenX, W, U, Level, bRtl, First,
+		bInTrailingWhitespace, First.bInlineImage ? Output->ImageTags.Num() : -1, !First.bInlineImage && First.bEmoji ? Output->Emojis.Num() : -1);
+	if (UnitGlyphs)
 	{
-		FVessaTextDisplayGlyph& Glyph = NewUnitGlyph(First.bInlineImage ? 2 : 3, BaselineY);
+		const uint8 Kind = First.bInlineImage ? 2 : First.bEmoji ? 3 : 1;
+		FVessaTextDisplayGlyph& Glyph =
+			PlaceUnitGlyph(*this, Placed, Kind, F, First, FirstStyle, Items[F], Segment, X0, bObject ? BaselineY : GlyphBaseline, U, W, bRtl);
+		if (!First.bInlineImage)
+		{
+			AddDecorationsIfAny(Glyph, First, 0.f);
+		}
+	}
+
+	if (bObject)
+	{
 		const float Cx = X0 + W * 0.5f;
 		const float BoxWidth = First.Metrics.Width;
 		const float BoxHeight = First.Metrics.Height;
@@ -786,11 +1060,9 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 			Image.Position = FVector2D(Cx, Cy);
 			Image.Size = FVector2D(BoxWidth, BoxHeight);
 			Image.TintColor = FirstStyle.bHasColor ? FirstStyle.Color : FColor(255, 255, 255, 255);
-			Piece.ImageIndex = Output->ImageTags.Num() - 1;
 		}
 		else
 		{
-			AddDecorationsIfAny(Glyph, First, 0.f);
 			const FVessaTextElement& Element = Items[F];
 			FVessaUIText_Emoji& Emoji = Output->Emojis.AddDefaulted_GetRef();
 			Emoji.EmojiCode = Element.CodePoint;
@@ -813,103 +1085,28 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 			}
 			Emoji.Position = FVector2D(Cx, CentreY);
 			Emoji.Size = FVector2D(BoxWidth, BoxHeight);
-			Piece.EmojiIndex = Output->Emojis.Num() - 1;
 		}
 	}
-	else
+	else if (ShapedGlyphs > 0)
 	{
-		const FVessaTextGlyph* const Shapes = Glyphs.GetData();
-		int32 Excluded = -1;
-		if (First.bWhitespace)
-		{
-			FVessaTextDisplayGlyph& Glyph = NewUnitGlyph(1, GlyphBaseline);
-			AddDecorationsIfAny(Glyph, First, 0.f);
-			for (int32 G = First.FirstGlyph; G < First.FirstGlyph + First.GlyphCount; ++G)
-			{
-				if (Shapes[G].Advance != 0.f)
-				{
-					Excluded = G;
-					break;
-				}
-			}
-		}
-		// Elements with glyphs, in glyph order: the shaper may have reordered them. A unit is
-		// mostly one element, and its elements are mostly in glyph order already, so the order is
-		// only written out and sorted when it is not.
-		int32 Total = 0;
-		bool bInGlyphOrder = true;
-		int32 LastFirstGlyph = std::numeric_limits<int32>::min();
-		for (int32 J = F; J < End; ++J)
-		{
-			const FVessaTextElementRecord& Record = Records[J];
-			if (Record.GlyphCount > 0)
-			{
-				// Equal starts go through the sort too, which decides their order as it always did.
-				bInGlyphOrder = bInGlyphOrder && Record.FirstGlyph > LastFirstGlyph;
-				LastFirstGlyph = Record.FirstGlyph;
-				Total += Record.GlyphCount;
-			}
-		}
-		float Pen = X0;
-		int32 K = 0;
-		// Kept inline by force: out of line, each glyph's record is made through two calls.
-		auto PlaceElementGlyphs = [&](int32 J) __attribute__((always_inline))
-		{
-			const FVessaTextElementRecord& Record = Records[J];
-			const FVessaTextElement& Source = Items[J];
-			for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount; ++G, ++K)
-			{
-				const FVessaTextGlyph& Shaped = Shapes[G];
-				if (G != Excluded)
-				{
-					const bool bFirstRtl = bRtl && K == 0;
-					const bool bLastLtr = !bRtl && K == Total - 1;
-					const FVessaTextVerticalMetrics M = GetVerticalMetrics(Shaped.Scale, Record.Face);
-					FVessaTextDisplayGlyph& Glyph = EmplacePlacedGlyph(Output->Glyphs, [&]() __attribute__((always_inline))
-					{
-						return FVessaTextDisplayGlyph{
-							.Kind = 0,
-							.CodePoint = int32(Source.CodePoint),
-							.Element = J,
-							.SourceIndex = Source.SourceIndex,
-							.Line = Segment,
-							.X = Pen + Shaped.OffsetX,
-							.Y = GlyphBaseline + Shaped.OffsetY,
-							.Metrics = Shaped.Metrics,
-							.FontSize = Shaped.Scale,
-							.Advance = Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
-							.Adjust = -Shaped.OffsetX - (bFirstRtl ? U : 0.f),
-							.Ascent = M.Ascent - Shaped.OffsetY,
-							.Descent = M.Descent + Shaped.OffsetY,
-							.PaintRunBox = -1,
-							.Style = DisplayStyleOf(Record),
-							.Underline = {},
-							.Strikethrough = {},
-							.bMetricsFinal = !Shaped.Metrics.bPending,
-							.bVisible = true,
-						};
-					});
-					AddDecorationsIfAny(Glyph, Record, Shaped.OffsetY);
-					if (J != LineVisibleElement)
-					{
-						++LineVisibleCount;
-						LineVisibleElement = J;
-					}
-					if (Shaped.Metrics.bPending)
-					{
-						Output->bGlyphsPending = true;
-					}
-				}
-				Pen += Shaped.Advance;
-			}
-		};
+		FShapedGlyphPlacement P;
+		P.Shapes = Shapes;
+		P.Segment = Segment;
+		P.Excluded = Excluded;
+		P.Total = Total;
+		P.U = U;
+		P.GlyphBaseline = GlyphBaseline;
+		P.bRtl = bRtl;
+		P.Pen = X0;
+		P.Visible = LineVisibleCount;
+		P.VisibleElement = LineVisibleElement;
 		if (bInGlyphOrder)
 		{
 			for (int32 J = F; J < End; ++J)
 			{
 				if (Records[J].GlyphCount > 0)
 				{
-					PlaceElementGlyphs(J);
+					PlaceShapedGlyphs(*this, Placed, J, Records[J], Items[J], P);
 				}
 			}
 		}
@@ -926,8 +1123,14 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 			UnitElements.Sort([Records](int32 A, int32 Z) { return Records[A].FirstGlyph < Records[Z].FirstGlyph; });
 			for (const int32 J : UnitElements)
 			{
-				PlaceElementGlyphs(J);
+				PlaceShapedGlyphs(*this, Placed, J, Records[J], Items[J], P);
 			}
+		}
+		LineVisibleCount = P.Visible;
+		LineVisibleElement = P.VisibleElement;
+		if (P.bPending)
+		{
+			Output->bGlyphsPending = true;
 		}
 	}
 
@@ -940,14 +1143,14 @@ __attribute__((flatten)) void FVessaTextLayoutContext::PlaceUnit(int32 F, int32 
 		{
 			continue;
 		}
-		const float Fraction = float(I) / float(Stops);
+		// The first stop's fraction is 0 whatever the count: no division.
+		const float Fraction = I == 0 ? 0.f : float(I) / float(Stops);
 		Carets[J - SegmentFirst] = bRtl ? X0 + W * (1.f - Fraction) : X0 + W * Fraction;
 		CaretFlags[J - SegmentFirst] = 1;
 		++I;
 	}
 
 	InOutPenX += U + W;
-	Piece.EndGlyph = Output->Glyphs.Num();
 }
 
 bool FVessaTextLayoutContext::JustifyLine(int32 SegmentIndex, int32 TrailingStart)

@@ -682,3 +682,46 @@ TEST_F(FLineLayoutTest, PlainLinesGrowForTheirFallbackFacesAsMarkupLinesDo)
 	}
 	EXPECT_TRUE(bSomeLineGrew);
 }
+
+// A caret stop before a character stands where the character starts in reading order: at its
+// box's left edge in a left-to-right run and at its right edge in a right-to-left one, letter
+// spacing and mixed runs included.
+TEST_F(FLineLayoutTest, EachCaretStopStandsWhereItsCharacterStartsInReadingOrder)
+{
+	struct FCase
+	{
+		const char* Name;
+		FString Text;
+		float Spacing;
+	};
+	const FString Hebrew = Utf16({0x5E9, 0x5DC, 0x5D5, 0x5DD, ' ', 0x5E2, 0x5D5, 0x5DC, 0x5DD});
+	const FCase Cases[] = {
+		{"latin", TEXT("abc def"), 0.f},
+		{"latin spaced", TEXT("abc def"), 3.f},
+		{"hebrew", Hebrew, 0.f},
+		{"hebrew spaced", Hebrew, 3.f},
+		{"hebrew inside latin", TEXT("ab ") + Hebrew + TEXT(" cd"), 0.f},
+		{"latin inside hebrew", Hebrew + TEXT(" ab cd ") + Hebrew, 2.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.FontSpace.X = Case.Spacing;
+		Lay(P);
+		ASSERT_EQ(Result.Lines.Num(), 1) << Case.Name;
+		const TArray<FVessaTextCaretStop>& Stops = Result.Lines[0];
+		ASSERT_EQ(Stops.Num(), Case.Text.Len() + 1) << Case.Name;
+		// The line's end stop stands for no character.
+		for (int32 S = 0; S + 1 < Stops.Num(); ++S)
+		{
+			const FVessaTextCaretStop& Stop = Stops[S];
+			const FVessaTextSegment* Segment = Result.Segments.FindByPredicate(
+				[&Stop](const FVessaTextSegment& X) { return Stop.SourceIndex >= X.SourceStart && Stop.SourceIndex < X.SourceEnd; });
+			const FVessaTextDisplayGlyph* Glyph =
+				Result.Glyphs.FindByPredicate([&Stop](const FVessaTextDisplayGlyph& G) { return G.SourceIndex == Stop.SourceIndex; });
+			ASSERT_TRUE(Segment && Glyph) << Case.Name << " stop " << S;
+			const float Start = Segment->bRtl ? Glyph->X + Glyph->Adjust + Glyph->Advance : Glyph->X + Glyph->Adjust;
+			EXPECT_NEAR(Stop.X, Start, Tolerance) << Case.Name << " stop " << S << (Segment->bRtl ? " (right to left)" : "");
+		}
+	}
+}
