@@ -29,14 +29,22 @@ bool IsUsable(const UObject* Object)
 // IsValid, for the teardown's passes over every widget: beside their prefetches the compiler
 // stopped inlining IsValid there, and in a shared library each call goes through the library's
 // table.
-[[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object)
+// It also hands back the object's slot (null for none), for a pass that asks more of it.
+[[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object, const FUObjectItem*& OutSlot)
 {
+	OutSlot = nullptr;
 	if (!Object)
 	{
 		return false;
 	}
-	const FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetUniqueID());
-	return !Item || !Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+	OutSlot = GUObjectArray.IndexToObject(Object->GetUniqueID());
+	return !OutSlot || !OutSlot->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
+}
+
+[[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object)
+{
+	const FUObjectItem* Slot;
+	return IsValidInPass(Object, Slot);
 }
 
 // A weak reference's Get, for the same passes and for the same reason: there the compiler left
@@ -905,7 +913,10 @@ void UVessaWidget::DestroyWidget()
 			PrefetchFate(List[Index + Ahead]);
 		}
 		UVessaWidget* W = List[Index];
-		if (!IsValidInPass(W))
+		// The widget's slot is read once for every test below: none of them changes it, and no
+		// handler runs in this pass. Asked again, the look-ups were left out of line.
+		const FUObjectItem* Slot;
+		if (!IsValidInPass(W, Slot))
 		{
 			continue;
 		}
@@ -915,10 +926,11 @@ void UVessaWidget::DestroyWidget()
 			continue;
 		}
 		W->LifecycleState = EVessaWidgetLifecycleState::Destroyed;
-		if (!bCollecting && !W->IsRooted() && !IsBeingDestroyed(W))
+		// IsRooted and HasObjectsWithOuter, from the slot read above.
+		if (!bCollecting && !(Slot && Slot->IsRootSet()) && !IsBeingDestroyed(W))
 		{
 			DoomedOut[NumDoomed++] = W;
-			if (HasObjectsWithOuter(W))
+			if (Slot && Slot->HasAnyFlags(UE::CoreUObject::OuterOfObjectsSlotFlag))
 			{
 				GatherOwnedObjects(W, Owned, Seen);
 			}
