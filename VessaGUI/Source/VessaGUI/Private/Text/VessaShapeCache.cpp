@@ -7,11 +7,15 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+// Every word of a paragraph is hashed, most of them a few code points long: inline, the short
+// input path is a handful of instructions where the library call costs a jump through the PLT.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -28,9 +32,15 @@ struct FWordLookupTally
 };
 FWordLookupTally* GWordLookupTally = nullptr;
 
+inline uint32 FaceKeyHash(const FVessaShapeFaceKey& Key)
+{
+	const uint32 H = HashCombine(uint32(Key.ObjectIndex), uint32(Key.ObjectSerial));
+	return HashCombineFast(H, uint32(Key.Revision));
+}
+
 struct FFaceKeyHasher
 {
-	size_t operator()(const FVessaShapeFaceKey& Key) const { return VessaUI::HashFaceKey(Key); }
+	size_t operator()(const FVessaShapeFaceKey& Key) const { return FaceKeyHash(Key); }
 };
 
 // Context glyph sets by face; owned here so that the references handed out stay put.
@@ -612,10 +622,117 @@ void FVessaShapeCache::TakePendingFlush()
 
 void FVessaShapeCache::ClearWords()
 {
-	Entries.clear();
-	ByHash.clear();
+	for (FEntry* Entry = Oldest; Entry;)
+	{
+		FEntry* Next = Entry->Newer;
+		delete Entry;
+		Entry = Next;
+	}
+	Oldest = nullptr;
+	Newest = nullptr;
+	EntryCount = 0;
+	Slots.Empty();
 	bWordsExist = false;
 	BytesUsed = 0;
+}
+
+FVessaShapeCache::FSlot* FVessaShapeCache::FindSlot(uint64 Hash)
+{
+	if (Slots.Num() == 0)
+	{
+		return nullptr;
+	}
+	const uint64 Mask = uint64(Slots.Num() - 1);
+	FSlot* Data = Slots.GetData();
+	for (uint64 I = Hash & Mask;; I = (I + 1) & Mask)
+	{
+		FSlot& Slot = Data[I];
+		if (!Slot.Entry)
+		{
+			return nullptr;
+		}
+		if (Slot.Hash == Hash)
+		{
+			return &Slot;
+		}
+	}
+}
+
+void FVessaShapeCache::InsertSlot(uint64 Hash, FEntry* Entry)
+{
+	if (2 * (EntryCount + 1) > Slots.Num())
+	{
+		TArray<FSlot> Old = std::move(Slots);
+		const int32 Capacity = FMath::Max(64, int32(std::bit_ceil(uint32(2 * (EntryCount + 1)))));
+		Slots.Reset();
+		Slots.SetNumZeroed(Capacity);
+		const uint64 Mask = uint64(Capacity - 1);
+		for (const FSlot& Moved : Old)
+		{
+			if (Moved.Entry)
+			{
+				uint64 I = Moved.Hash & Mask;
+				while (Slots[int32(I)].Entry)
+				{
+					I = (I + 1) & Mask;
+				}
+				Slots[int32(I)] = Moved;
+			}
+		}
+	}
+	const uint64 Mask = uint64(Slots.Num() - 1);
+	FSlot* Data = Slots.GetData();
+	uint64 I = Hash & Mask;
+	while (Data[I].Entry && Data[I].Hash != Hash)
+	{
+		I = (I + 1) & Mask;
+	}
+	Data[I].Hash = Hash;
+	Data[I].Entry = Entry;
+}
+
+void FVessaShapeCache::EraseSlot(FSlot* Slot)
+{
+	// Later members of the probe chain move back into the hole, so that no lookup stops early.
+	const uint64 Mask = uint64(Slots.Num() - 1);
+	FSlot* Data = Slots.GetData();
+	uint64 Hole = uint64(Slot - Data);
+	for (uint64 I = (Hole + 1) & Mask; Data[I].Entry; I = (I + 1) & Mask)
+	{
+		const uint64 Home = Data[I].Hash & Mask;
+		// The member may fill the hole when its home does not lie in (Hole, I].
+		const bool bHomeAfterHole = Hole <= I ? (Home > Hole && Home <= I) : (Home > Hole || Home <= I);
+		if (!bHomeAfterHole)
+		{
+			Data[Hole] = Data[I];
+			Hole = I;
+		}
+	}
+	Data[Hole] = FSlot();
+}
+
+void FVessaShapeCache::Unlink(FEntry* Entry)
+{
+	(Entry->Older ? Entry->Older->Newer : Oldest) = Entry->Newer;
+	(Entry->Newer ? Entry->Newer->Older : Newest) = Entry->Older;
+	Entry->Older = nullptr;
+	Entry->Newer = nullptr;
+}
+
+void FVessaShapeCache::LinkNewest(FEntry* Entry)
+{
+	Entry->Older = Newest;
+	Entry->Newer = nullptr;
+	(Newest ? Newest->Newer : Oldest) = Entry;
+	Newest = Entry;
+}
+
+void FVessaShapeCache::DestroyEntry(FEntry* Entry)
+{
+	Unlink(Entry);
+	BytesUsed -= Entry->Bytes;
+	--EntryCount;
+	delete Entry;
 }
 
 int32 FVessaShapeCache::NumContextSets() const
@@ -646,6 +763,16 @@ const FVessaContextGlyphSet& FVessaShapeCache::GetContextGlyphSet(const FVessaSh
 
 bool FVessaShapeCache::FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShapeRawGlyph>& Out)
 {
+	const TArray<FVessaShapeRawGlyph>* Found = FindWordGlyphs(Key);
+	if (Found)
+	{
+		Out.Append(*Found);
+	}
+	return Found != nullptr;
+}
+
+const TArray<FVessaShapeRawGlyph>* FVessaShapeCache::FindWordGlyphs(const FVessaShapeWordKey& Key)
+{
 	TakePendingFlush();
 	++Busy;
 	FVessaShapeStatistics& Stats = VessaUI::GetShapeStatistics();
@@ -658,15 +785,19 @@ bool FVessaShapeCache::FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShap
 	{
 		Stats.WordLookups.fetch_add(1, std::memory_order_relaxed);
 	}
-	bool bFound = false;
+	const TArray<FVessaShapeRawGlyph>* Found = nullptr;
 	if (bWordsExist)
 	{
-		const uint64 Hash = VessaUI::HashWordKey(Key);
-		auto It = ByHash.find(Hash);
-		if (It != ByHash.end())
+		if (FSlot* Slot = FindSlot(VessaUI::HashWordKey(Key)))
 		{
-			Entries.splice(Entries.end(), Entries, It->second);
-			if (SameKey(It->second->Key, Key))
+			// A hash met counts as a use, whether or not the key is the same.
+			FEntry* Entry = Slot->Entry;
+			if (Entry != Newest)
+			{
+				Unlink(Entry);
+				LinkNewest(Entry);
+			}
+			if (SameKey(Entry->Key, Key))
 			{
 				if (Tally)
 				{
@@ -676,21 +807,19 @@ bool FVessaShapeCache::FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShap
 				{
 					Stats.WordHits.fetch_add(1, std::memory_order_relaxed);
 				}
-				Out.Append(It->second->Glyphs);
-				bFound = true;
+				Found = &Entry->Glyphs;
 			}
 		}
 	}
 	--Busy;
-	return bFound;
+	return Found;
 }
 
 void FVessaShapeCache::EvictLeastRecent()
 {
-	const FEntry& Oldest = Entries.front();
-	BytesUsed -= Oldest.Bytes;
-	ByHash.erase(Oldest.Hash);
-	Entries.pop_front();
+	FEntry* Entry = Oldest;
+	EraseSlot(FindSlot(Entry->Hash));
+	DestroyEntry(Entry);
 	VessaUI::GetShapeStatistics().WordsEvicted.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -717,25 +846,26 @@ void FVessaShapeCache::AddWord(const FVessaShapeWordKey& Key, const FVessaShapeR
 			MaxEntries = int32(FMath::Clamp<int64>(Budget / 256, 16, 1048576));
 		}
 		const uint64 Hash = VessaUI::HashWordKey(Key);
-		auto Same = ByHash.find(Hash);
-		if (Same != ByHash.end())
+		if (FSlot* Same = FindSlot(Hash))
 		{
-			BytesUsed -= Same->second->Bytes;
-			Entries.erase(Same->second);
-			ByHash.erase(Same);
+			FEntry* Replaced = Same->Entry;
+			EraseSlot(Same);
+			DestroyEntry(Replaced);
 		}
-		if (int32(Entries.size()) >= MaxEntries)
+		if (EntryCount >= MaxEntries)
 		{
 			EvictLeastRecent();
 		}
-		FEntry& Entry = Entries.emplace_back();
-		Entry.Hash = Hash;
-		Entry.Key = Key;
-		Entry.Glyphs.Append(Glyphs, GlyphCount);
-		Entry.Bytes = 136 + 4 * int64(Key.CodePoints.Num()) + 20 * int64(GlyphCount);
-		BytesUsed += Entry.Bytes;
-		ByHash[Hash] = std::prev(Entries.end());
-		while (BytesUsed > Budget && !Entries.empty())
+		FEntry* Entry = new FEntry;
+		Entry->Hash = Hash;
+		Entry->Key = Key;
+		Entry->Glyphs.Append(Glyphs, GlyphCount);
+		Entry->Bytes = 136 + 4 * int64(Key.CodePoints.Num()) + 20 * int64(GlyphCount);
+		BytesUsed += Entry->Bytes;
+		LinkNewest(Entry);
+		InsertSlot(Hash, Entry);
+		++EntryCount;
+		while (BytesUsed > Budget && Oldest)
 		{
 			EvictLeastRecent();
 		}
@@ -747,8 +877,7 @@ namespace VessaUI
 {
 uint32 HashFaceKey(const FVessaShapeFaceKey& Key)
 {
-	const uint32 H = HashCombine(uint32(Key.ObjectIndex), uint32(Key.ObjectSerial));
-	return HashCombineFast(H, uint32(Key.Revision));
+	return FaceKeyHash(Key);
 }
 
 uint64 HashWordKey(const FVessaShapeWordKey& Key)
@@ -757,7 +886,7 @@ uint64 HashWordKey(const FVessaShapeWordKey& Key)
 	// paragraph is hashed, so the common short word is laid out on the stack in two copies.
 	constexpr int32 HeaderWords = 8;
 	constexpr int32 StackWords = 64;
-	const uint32 Header[HeaderWords] = {HashFaceKey(Key.FaceKey), uint32(Key.FaceKey.Revision), std::bit_cast<uint32>(Key.PixelSize), Key.Script,
+	const uint32 Header[HeaderWords] = {FaceKeyHash(Key.FaceKey), uint32(Key.FaceKey.Revision), std::bit_cast<uint32>(Key.PixelSize), Key.Script,
 		uint32(Key.Language), uint32(Key.Language >> 32), (uint32(Key.LeadingContext) << 8) | Key.Flags, uint32(Key.WordLength)};
 	const int32 Count = Key.CodePoints.Num();
 	static_assert(sizeof(int32) == sizeof(uint32));
@@ -943,20 +1072,41 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 	FVessaShapeWordKey Key = Run.Key;
 	FWordLookupTally Tally;
 	GWordLookupTally = &Tally;
+	bool bAllFound = true;
+	int32 FoundGlyphs = 0;
 	for (FVessaShapeWord& Word : OutWords)
 	{
 		FillWordKey(Run, Word, Key);
-		const int32 Before = OutRaw.Num();
-		if (Cache.FindWord(Key, OutRaw))
+		if (const TArray<FVessaShapeRawGlyph>* Found = Cache.FindWordGlyphs(Key))
 		{
-			Word.FirstGlyph = Before;
-			Word.GlyphCount = OutRaw.Num() - Before;
+			Word.Glyphs = Found->GetData();
+			Word.FirstGlyph = FoundGlyphs;
+			Word.GlyphCount = Found->Num();
+			FoundGlyphs += Found->Num();
+		}
+		else
+		{
+			bAllFound = false;
 		}
 	}
 	GWordLookupTally = nullptr;
 	FVessaShapeStatistics& Stats = VessaUI::GetShapeStatistics();
 	Stats.WordLookups.fetch_add(Tally.Lookups, std::memory_order_relaxed);
 	Stats.WordHits.fetch_add(Tally.Hits, std::memory_order_relaxed);
+	// A run found whole is read from the cache where it lies. Otherwise the found glyphs are
+	// copied out first: storing the shaped words may evict the entries they lie in.
+	if (bAllFound)
+	{
+		return;
+	}
+	OutRaw.Reserve(FoundGlyphs);
+	for (FVessaShapeWord& Word : OutWords)
+	{
+		if (Word.FirstGlyph >= 0)
+		{
+			OutRaw.Append(Word.Glyphs, Word.GlyphCount);
+		}
+	}
 	TArray<FVessaShapeRawGlyph> Block;
 	TArray<int32, TInlineAllocator<32>> FirstOf;
 	TArray<int32, TInlineAllocator<32>> CountOf;
@@ -1046,6 +1196,10 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 			}
 		}
 		W = Last + 1;
+	}
+	for (FVessaShapeWord& Word : OutWords)
+	{
+		Word.Glyphs = OutRaw.GetData() + Word.FirstGlyph;
 	}
 }
 

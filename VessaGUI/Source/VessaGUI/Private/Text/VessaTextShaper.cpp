@@ -500,36 +500,57 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 // BitBase.
 uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried, TBitArray<>* OwnBits, int32 BitBase)
 {
+	// Read once: the item stores are byte stores, which would otherwise make every read of the
+	// context's arrays come again from memory.
 	const int32 Count = Ctx.Chars.Num();
+	const FVessaShapeChar* Chars = Ctx.Chars.GetData();
+	FVessaShapeItem* Items = Ctx.Items.GetData();
+	const uint8* Levels = Ctx.BidiLevels.GetData();
+	const int32 LevelCount = Ctx.BidiLevels.Num();
+	const int32* CharToCodePoint = Ctx.CharToCodePoint.GetData();
+	const int32* CodePoints = Ctx.CodePoints.GetData();
+	const int32 CultureCount = Ctx.CultureCount();
+	hb_unicode_funcs_t* const UnicodeFuncs = Ctx.UnicodeFuncs;
+	// A paragraph's characters mostly share one style and culture, and so the memo key's bits
+	// above the code point: they are made again only when the two change.
+	uint32 KeyStyle = ~0u;
+	uint64 KeyHigh = 0;
 	int32 C = First;
 	while (C < End)
 	{
-		const FVessaShapeChar& Char = Ctx.Chars[C];
-		FVessaShapeItem& Item = Ctx.Items[C];
-		Item.Level = Ctx.BidiLevels.IsValidIndex(C) ? Ctx.BidiLevels[C] : 0;
+		const FVessaShapeChar& Char = Chars[C];
+		FVessaShapeItem Item = Items[C];
+		Item.Level = C < LevelCount ? Levels[C] : 0;
 		Item.Size = Char.Size;
 		Item.bBold = Char.bBold;
 		Item.bNoShape = Char.bNoShape;
-		Item.CultureIndex = Char.CultureIndex < Ctx.CultureCount() ? Char.CultureIndex : 0;
+		Item.CultureIndex = Char.CultureIndex < CultureCount ? Char.CultureIndex : 0;
 		if (Char.bNoShape)
 		{
+			Items[C] = Item;
 			++C;
 			continue;
 		}
 		int32 SegmentEnd = C + 1;
-		while (SegmentEnd < Count && !Ctx.Chars[SegmentEnd].bSegmentStart && !Ctx.Chars[SegmentEnd].bNoShape)
+		while (SegmentEnd < Count && !Chars[SegmentEnd].bSegmentStart && !Chars[SegmentEnd].bNoShape)
 		{
 			++SegmentEnd;
 		}
-		const int32 FirstCodePoint = Ctx.CharToCodePoint[C];
-		const int32 CodePoint = Ctx.CodePoints[FirstCodePoint];
+		const int32 FirstCodePoint = CharToCodePoint[C];
+		const int32 CodePoint = CodePoints[FirstCodePoint];
 		uint32 Own = 0;
 		FVessaClusterFontChoice Choice;
-		if (SegmentEnd == C + 1 && Ctx.CharToCodePoint[C + 1] - FirstCodePoint == 1 && uint32(CodePoint) <= 0x1FFFFF)
+		if (SegmentEnd == C + 1 && CharToCodePoint[C + 1] - FirstCodePoint == 1 && uint32(CodePoint) <= 0x1FFFFF)
 		{
 			// A cluster of one code point, the common case: its face and script come from one
 			// memo slot, whose key holds the whole code point.
-			const uint64 Key = SingleFaceKey(Ctx, StyleSlotOf(Ctx, Char), Item.CultureIndex, CodePoint);
+			const uint32 Style = (Char.bItalic ? 2u : 0u) | (Char.bBold ? 1u : 0u) | (uint32(Item.CultureIndex) << 2);
+			if (Style != KeyStyle)
+			{
+				KeyHigh = SingleFaceKey(Ctx, StyleSlotOf(Ctx, Char), Item.CultureIndex, 0);
+				KeyStyle = Style;
+			}
+			const uint64 Key = KeyHigh | uint64(uint32(CodePoint));
 			FVessaShaperContext::FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
 			if (Memo.Key != Key)
 			{
@@ -537,14 +558,14 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 			}
 			if (Memo.Script == 0)
 			{
-				Memo.Script = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(CodePoint)));
+				Memo.Script = uint32(hb_unicode_script(UnicodeFuncs, hb_codepoint_t(CodePoint)));
 			}
 			Own = Memo.Script;
 			Choice = Memo.Choice;
 		}
 		else
 		{
-			Own = uint32(hb_unicode_script(Ctx.UnicodeFuncs, hb_codepoint_t(CodePoint)));
+			Own = uint32(hb_unicode_script(UnicodeFuncs, hb_codepoint_t(CodePoint)));
 			Choice = SelectFace(Ctx, C, C, SegmentEnd);
 		}
 		const bool bOwnScript = !IsNeutralScript(Own);
@@ -555,10 +576,9 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 		Item.Script = Carried;
 		Item.FaceIndex = Choice.Face;
 		Item.bColorFace = Choice.bColorFace ? 1 : 0;
-		const FVessaShapeItem Finished = Item;
-		for (int32 S = C + 1; S < SegmentEnd; ++S)
+		for (int32 S = C; S < SegmentEnd; ++S)
 		{
-			Ctx.Items[S] = Finished;
+			Items[S] = Item;
 		}
 		if (!Choice.bCoversCluster && SegmentEnd - C > 1)
 		{
@@ -566,8 +586,8 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 			{
 				// Style and culture stay the segment's first character's.
 				const FVessaClusterFontChoice Single = SelectFace(Ctx, C, S, S + 1);
-				Ctx.Items[S].FaceIndex = Single.Face;
-				Ctx.Items[S].bColorFace = Single.bColorFace ? 1 : 0;
+				Items[S].FaceIndex = Single.Face;
+				Items[S].bColorFace = Single.bColorFace ? 1 : 0;
 			}
 		}
 		if (OwnBits && bOwnScript)
@@ -695,12 +715,15 @@ void RemoveJoinerBlanks(const FVessaShaperContext& Ctx, TArray<FVessaShapedGlyph
 }
 
 // Glyph arrays of cleared runs, given to the next runs made on the thread: a text of many
-// paragraphs would otherwise allocate and free one array per run per paragraph.
+// paragraphs, or a text laid out again, would otherwise allocate and free one array per run.
 struct FGlyphArrayPool
 {
 	static constexpr int32 MaxArrays = 1024;
 	static constexpr int32 MaxGlyphs = 1 << 16;
+	// The room of every array kept, together.
+	static constexpr int64 MaxTotalGlyphs = 1 << 18;
 	TArray<TArray<FVessaShapedGlyph>> Arrays;
+	int64 TotalGlyphs = 0;
 };
 
 FGlyphArrayPool& GlyphArrayPool()
@@ -709,9 +732,31 @@ FGlyphArrayPool& GlyphArrayPool()
 	return Pool;
 }
 
-TArray<FVessaShapedGlyph> TakePooledGlyphArray(FGlyphArrayPool& Pool)
+// Runs are given back last first, so that the same text shaped again takes each run's array
+// from the end; a few arrays before it are looked at for one with room enough.
+TArray<FVessaShapedGlyph> TakePooledGlyphArray(FGlyphArrayPool& Pool, int32 Need)
 {
-	return Pool.Arrays.IsEmpty() ? TArray<FVessaShapedGlyph>() : Pool.Arrays.Pop();
+	const int32 Num = Pool.Arrays.Num();
+	if (Num == 0)
+	{
+		return TArray<FVessaShapedGlyph>();
+	}
+	int32 Pick = Num - 1;
+	for (int32 I = Num - 1; I >= FMath::Max(0, Num - 8); --I)
+	{
+		if (Pool.Arrays[I].Max() >= Need)
+		{
+			Pick = I;
+			break;
+		}
+	}
+	if (Pick != Num - 1)
+	{
+		std::swap(Pool.Arrays[Pick], Pool.Arrays[Num - 1]);
+	}
+	TArray<FVessaShapedGlyph> Taken = Pool.Arrays.Pop(false);
+	Pool.TotalGlyphs -= Taken.Max();
+	return Taken;
 }
 
 // Flattened: the bit writes are otherwise calls, one per character.
@@ -787,7 +832,6 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			HbFont = Ctx.Font->GetHarfBuzzFont(0, Scale * Item.Size);
 		}
 		FVessaShapedRun& Run = Runs.AddDefaulted_GetRef();
-		Run.Glyphs = TakePooledGlyphArray(Pool);
 		Run.FirstChar = B;
 		Run.EndChar = RunEnd;
 		Run.bRtl = Item.Level & 1;
@@ -871,6 +915,7 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			Word.FirstCodePoint = RunFirstCodePoint;
 			Word.FirstGlyph = 0;
 			Word.GlyphCount = Raw.Num();
+			Word.Glyphs = Raw.GetData();
 		}
 
 		const float PixelScale = 1.f / 64.f;
@@ -879,11 +924,17 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		const bool bTrackSafety = CharInfo && Ctx.BreakSafety.Num() == Ctx.Chars.Num();
 		const int32* CodePointToChar = Ctx.CodePointToChar.GetData();
 		uint8* Safety = bTrackSafety ? Ctx.BreakSafety.GetData() : nullptr;
-		Run.Glyphs.Reserve(Raw.Num());
+		int32 RunGlyphs = 0;
+		for (const FVessaShapeWord& Word : Words)
+		{
+			RunGlyphs += Word.GlyphCount;
+		}
+		Run.Glyphs = TakePooledGlyphArray(Pool, RunGlyphs);
+		Run.Glyphs.Reserve(RunGlyphs);
 		for (int32 W = 0; W < Words.Num(); ++W)
 		{
 			const FVessaShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
-			const FVessaShapeRawGlyph* WordRaw = Raw.GetData() + Word.FirstGlyph;
+			const FVessaShapeRawGlyph* WordRaw = Word.Glyphs;
 			const int32 WordFirst = Word.FirstCodePoint;
 			AppendMade(Run.Glyphs, Word.GlyphCount,
 				[&](int32 G)
@@ -933,16 +984,14 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 void ClearRunOutputs(TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInfo)
 {
 	FGlyphArrayPool& Pool = GlyphArrayPool();
-	for (FVessaShapedRun& Run : Runs)
+	for (int32 R = Runs.Num() - 1; R >= 0 && Pool.Arrays.Num() < FGlyphArrayPool::MaxArrays; --R)
 	{
-		if (Pool.Arrays.Num() >= FGlyphArrayPool::MaxArrays)
+		TArray<FVessaShapedGlyph>& Glyphs = Runs[R].Glyphs;
+		if (Glyphs.Max() > 0 && Glyphs.Max() <= FGlyphArrayPool::MaxGlyphs && Pool.TotalGlyphs + Glyphs.Max() <= FGlyphArrayPool::MaxTotalGlyphs)
 		{
-			break;
-		}
-		if (Run.Glyphs.Max() > 0 && Run.Glyphs.Max() <= FGlyphArrayPool::MaxGlyphs)
-		{
-			Run.Glyphs.Reset();
-			Pool.Arrays.Add(std::move(Run.Glyphs));
+			Glyphs.Reset();
+			Pool.TotalGlyphs += Glyphs.Max();
+			Pool.Arrays.Add(std::move(Glyphs));
 		}
 	}
 	Runs.Reset();
@@ -955,6 +1004,11 @@ void ClearRunOutputs(TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInf
 
 namespace VessaUI
 {
+void ReleaseShapedRuns(TArray<FVessaShapedRun>& Runs)
+{
+	ClearRunOutputs(Runs, nullptr);
+}
+
 FVessaShapeStatistics& GetShapeStatistics()
 {
 	static FVessaShapeStatistics Stats;

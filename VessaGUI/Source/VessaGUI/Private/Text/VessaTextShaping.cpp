@@ -389,6 +389,7 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 			MaxParagraphWidth = FMath::Max(MaxParagraphWidth, Paragraph.NaturalWidth);
 		}
 	}
+	VessaUI::ReleaseShapedRuns(ShapedRuns);
 }
 
 bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)

@@ -7,8 +7,6 @@
 #include "Templates/Function.h"
 
 #include <atomic>
-#include <list>
-#include <unordered_map>
 
 struct hb_font_t;
 struct FVessaShapeChar;
@@ -59,6 +57,10 @@ struct FVessaShapeWord
 	int32 FirstGlyph = -1;
 	int32 GlyphCount = 0;
 	int32 WordsInBlock = 1;
+	// Where the word's glyphs lie once ShapeWords returns: in the run's raw glyphs, or in the
+	// cache itself when every word of the run was found there. Valid until the cache is next
+	// stored to or emptied.
+	const FVessaShapeRawGlyph* Glyphs = nullptr;
 };
 
 struct FVessaShapeWordKey
@@ -96,17 +98,20 @@ class VESSAGUI_API FVessaShapeCache
 {
 public:
 	static FVessaShapeCache& Get();
+	~FVessaShapeCache() { ClearWords(); }
 
 	// The face's set, built on the run's HarfBuzz font the first time the face is met.
 	const FVessaContextGlyphSet& GetContextGlyphSet(const FVessaShapeFaceKey& FaceKey, hb_font_t* HbFont);
 	// Appends the word's cached glyphs to Out and answers true when the word is cached.
 	bool FindWord(const FVessaShapeWordKey& Key, TArray<FVessaShapeRawGlyph>& Out);
+	// The word's cached glyphs, or null; they stay put until the cache is next stored to or emptied.
+	const TArray<FVessaShapeRawGlyph>* FindWordGlyphs(const FVessaShapeWordKey& Key);
 	void AddWord(const FVessaShapeWordKey& Key, const FVessaShapeRawGlyph* Glyphs, int32 GlyphCount);
 	// Destroys every cached word; the budget stays.
 	void ClearWords();
 	void ClearContextSets();
 
-	int32 NumWords() const { return int32(Entries.size()); }
+	int32 NumWords() const { return EntryCount; }
 	int64 GetBytesUsed() const { return BytesUsed; }
 	int32 NumContextSets() const;
 	bool IsBusy() const { return Busy > 0; }
@@ -121,10 +126,21 @@ private:
 		FVessaShapeWordKey Key;
 		TArray<FVessaShapeRawGlyph> Glyphs;
 		int64 Bytes = 0;
+		FEntry* Older = nullptr;
+		FEntry* Newer = nullptr;
 	};
-	// Least recent first.
-	std::list<FEntry> Entries;
-	std::unordered_map<uint64, std::list<FEntry>::iterator> ByHash;
+	// The entries by recency, least recent first.
+	FEntry* Oldest = nullptr;
+	FEntry* Newest = nullptr;
+	int32 EntryCount = 0;
+	// Entries by hash, one per hash: open addressing with linear probing, a power of two of
+	// slots at most half full; a null entry is an empty slot.
+	struct FSlot
+	{
+		uint64 Hash = 0;
+		FEntry* Entry = nullptr;
+	};
+	TArray<FSlot> Slots;
 	bool bWordsExist = false;
 	int32 MaxEntries = 0;
 	int64 BytesUsed = 0;
@@ -133,6 +149,12 @@ private:
 
 	void TakePendingFlush();
 	void EvictLeastRecent();
+	FSlot* FindSlot(uint64 Hash);
+	void InsertSlot(uint64 Hash, FEntry* Entry);
+	void EraseSlot(FSlot* Slot);
+	void Unlink(FEntry* Entry);
+	void LinkNewest(FEntry* Entry);
+	void DestroyEntry(FEntry* Entry);
 };
 
 namespace VessaUI

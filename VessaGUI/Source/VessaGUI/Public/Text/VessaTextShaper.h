@@ -129,6 +129,9 @@ VESSAGUI_API bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVess
 // and with the shape cache switched on; false (outputs cleared) otherwise or for a bad range.
 VESSAGUI_API bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, const FVessaShapeRange& Range,
 	TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo& CharInfo);
+// Empties the runs and keeps their glyph arrays for the thread's next shaping: a caller done
+// with its runs gives them back here rather than freeing them.
+VESSAGUI_API void ReleaseShapedRuns(TArray<FVessaShapedRun>& Runs);
 // Whether cached words of the script carry their neighbouring code points.
 VESSAGUI_API bool IsWordCacheScript(uint32 ScriptTag);
 VESSAGUI_API FVessaShapeStatistics& GetShapeStatistics();

@@ -274,6 +274,65 @@ TEST_F(FShapeCacheTest, BudgetBoundsWhatIsKept)
 	EXPECT_EQ(Cache.NumWords(), 1);
 }
 
+// Words stored straight into the cache, each under its own key with one glyph that names it.
+TEST_F(FShapeCacheTest, TheLeastRecentWordsGoFirstAndEveryKeptWordIsFound)
+{
+	FVessaShapeCache& Cache = FVessaShapeCache::Get();
+	auto KeyOf = [](int32 Word)
+	{
+		FVessaShapeWordKey Key;
+		Key.FaceKey.ObjectIndex = 7;
+		Key.PixelSize = 20.f;
+		Key.WordLength = 1;
+		Key.CodePoints.Add(Word);
+		return Key;
+	};
+	auto Store = [&](int32 Word)
+	{
+		const FVessaShapeRawGlyph Glyph{uint32(Word), 0, 64, 0, 0, 0};
+		Cache.AddWord(KeyOf(Word), &Glyph, 1);
+	};
+	auto Found = [&](int32 Word)
+	{
+		TArray<FVessaShapeRawGlyph> Out;
+		return Cache.FindWord(KeyOf(Word), Out) && Out.Num() == 1 && Out[0].GlyphId == uint32(Word);
+	};
+
+	// One kilobyte holds six words of 160 bytes; the seventh pushes out the least recently used.
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 1);
+	for (int32 W = 0; W < 6; ++W)
+	{
+		Store(W);
+	}
+	EXPECT_EQ(Cache.NumWords(), 6);
+	EXPECT_TRUE(Found(0));
+	Store(6);
+	EXPECT_EQ(Cache.NumWords(), 6);
+	EXPECT_FALSE(Found(1));
+	for (const int32 W : {0, 2, 3, 4, 5, 6})
+	{
+		EXPECT_TRUE(Found(W)) << W;
+	}
+
+	// 64 KB keeps 256 words: of many stored one after another, the last 256 are found, every
+	// one, among the places evicted words have left.
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 64);
+	constexpr int32 Many = 5000;
+	for (int32 W = 0; W < Many; ++W)
+	{
+		Store(1000 + W);
+	}
+	EXPECT_EQ(Cache.NumWords(), 256);
+	int32 Kept = 0;
+	for (int32 W = 0; W < Many; ++W)
+	{
+		const bool bFound = Found(1000 + W);
+		EXPECT_EQ(bFound, W >= Many - 256) << W;
+		Kept += bFound ? 1 : 0;
+	}
+	EXPECT_EQ(Kept, 256);
+}
+
 TEST_F(FShapeCacheTest, FlushesEmptyTheWordsNowOrAtTheNextUse)
 {
 	FVessaShapeCache& Cache = FVessaShapeCache::Get();

@@ -500,3 +500,40 @@ TEST_F(FShaperTest, EveryLetterTakesItsOwnScriptAmongManyOthers)
 		EXPECT_TRUE(Info.OwnScriptBits[I]) << "letter " << I;
 	}
 }
+
+TEST_F(FShaperTest, EveryLetterTakesTheFaceOfItsOwnStyle)
+{
+	// Styles change from letter to letter, and back, as rich text may: each letter's face must be
+	// the one it takes shaped alone in its style.
+	struct FStyle
+	{
+		uint8 bBold;
+		uint8 bItalic;
+	};
+	const FStyle Styles[] = {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 1}, {0, 0}};
+	TArray<FVessaShapeChar> Chars;
+	for (int32 I = 0; I < 48; ++I)
+	{
+		FVessaShapeChar& Char = Chars.AddDefaulted_GetRef();
+		Char.CodePoint = 'a' + I % 5;
+		Char.Size = 20.f;
+		Char.bSegmentStart = 1;
+		Char.bBold = Styles[(I / 3) % 8].bBold;
+		Char.bItalic = Styles[(I / 3) % 8].bItalic;
+	}
+	const TArray<FVessaShapedRun> Runs = Shape(Chars);
+	TSet<int32> Faces;
+	for (int32 I = 0; I < Chars.Num(); ++I)
+	{
+		const TArray<FVessaShapedRun> Alone = Shape(TArray<FVessaShapeChar>(Chars.GetData() + I, 1));
+		ASSERT_EQ(Alone.Num(), 1);
+		int32 Face = -1;
+		for (const FVessaShapedRun& Run : Runs)
+		{
+			Face = I >= Run.FirstChar && I < Run.EndChar ? Run.FaceIndex : Face;
+		}
+		EXPECT_EQ(Face, Alone[0].FaceIndex) << "letter " << I;
+		Faces.Add(Face);
+	}
+	EXPECT_GE(Faces.Num(), 2);
+}
