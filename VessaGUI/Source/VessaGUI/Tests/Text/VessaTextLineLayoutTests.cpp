@@ -725,3 +725,37 @@ TEST_F(FLineLayoutTest, EachCaretStopStandsWhereItsCharacterStartsInReadingOrder
 		}
 	}
 }
+
+// Neighbouring glyphs of one face at different sizes each take the vertical metrics of their own
+// size: what a glyph alone at that size is given.
+TEST_F(FLineLayoutTest, EachGlyphIsMeasuredAtItsOwnSize)
+{
+	const TCHAR* const Sizes[] = {TEXT("12"), TEXT("30"), TEXT("18"), TEXT("30")};
+	FString Mixed;
+	for (const TCHAR* Size : Sizes)
+	{
+		Mixed += FString::Printf(TEXT("<size=%s>A</size>"), Size);
+	}
+	FVessaTextLayoutParams P = Params(Font, Mixed);
+	P.bRichText = true;
+	Lay(P);
+	TArray<FVessaTextDisplayGlyph> Together;
+	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	{
+		if (G.Kind == 0)
+		{
+			Together.Add(G);
+		}
+	}
+	ASSERT_EQ(Together.Num(), int32(UE_ARRAY_COUNT(Sizes)));
+	for (int32 I = 0; I < Together.Num(); ++I)
+	{
+		FVessaTextLayoutParams Alone = Params(Font, FString::Printf(TEXT("<size=%s>A</size>"), Sizes[I]));
+		Alone.bRichText = true;
+		Lay(Alone);
+		ASSERT_EQ(Result.Glyphs.Num(), 1);
+		EXPECT_EQ(Together[I].FontSize, Result.Glyphs[0].FontSize) << "glyph " << I;
+		EXPECT_EQ(Together[I].Ascent, Result.Glyphs[0].Ascent) << "glyph " << I;
+		EXPECT_EQ(Together[I].Descent, Result.Glyphs[0].Descent) << "glyph " << I;
+	}
+}
