@@ -395,9 +395,10 @@ struct FWordCutter
 
 	bool IsWordSeparator(uint32 X) const
 	{
-		if (X == 0x20 || X == 0xA0)
+		// Every block below starts at U+2600 or above: the common letter is answered here.
+		if (X < 0x2600)
 		{
-			return true;
+			return X == 0x20 || X == 0xA0;
 		}
 		const bool bInBlocks = (X >= 0x2E80 && X <= 0x4DBF) || (X >= 0x4E00 && X <= 0x9FFF) || (X >= 0xF900 && X <= 0xFAFF) ||
 			(X >= 0xFE30 && X <= 0xFE4F) || (X >= 0xFF00 && X <= 0xFFEF) || (X >= 0x20000 && X <= 0x3FFFF) || (X >= 0x2600 && X <= 0x27BF) ||

@@ -206,6 +206,16 @@ TEST_F(FShapeCacheTest, ArabicWordsCarryTheirNeighboursIntoTheKey)
 	EXPECT_EQ(Shape(Full, TEXT("a") + Word + TEXT("xy")).Calls, 1u);
 }
 
+TEST_F(FShapeCacheTest, NoBreakSpacesSeparateWords)
+{
+	const FString Text(u"aa\u00A0bb\u00A0cc\u00A0dd");
+	const FShaped First = Shape(Font, Text);
+	EXPECT_GE(WordStarts(First), 4);
+	const FShaped Again = Shape(Font, Text);
+	EXPECT_EQ(Again.Calls, 0u);
+	EXPECT_TRUE(SameGlyphs(First, Again));
+}
+
 TEST_F(FShapeCacheTest, JoinedSequencesStayOneWord)
 {
 	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
