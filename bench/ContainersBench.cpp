@@ -1,11 +1,13 @@
-// Maps, sets and string formatting against the standard library doing the same work.
+// Maps, sets, bulk array growth and string formatting against the standard library doing the same work.
 #include "CoreMinimal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -95,6 +97,104 @@ void BM_FNameFromExistingText(benchmark::State& State)
 	for (auto _ : State) benchmark::DoNotOptimize(FName(TEXT("benchexistingname_7")));
 }
 BENCHMARK(BM_FNameFromExistingText);
+
+// Growing arrays in bulk, as text layout does for every paragraph, against std::vector.
+void BM_TArraySetNumZeroedBytes(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	TArray<uint8> Bytes;
+	for (auto _ : State)
+	{
+		Bytes.Reset();
+		Bytes.SetNumZeroed(Count);
+		benchmark::DoNotOptimize(Bytes.GetData());
+	}
+}
+BENCHMARK(BM_TArraySetNumZeroedBytes)->Arg(64)->Arg(4096);
+
+void BM_StdVectorResizeBytes(benchmark::State& State)
+{
+	const size_t Count = static_cast<size_t>(State.range(0));
+	std::vector<uint8> Bytes;
+	for (auto _ : State)
+	{
+		Bytes.clear();
+		Bytes.resize(Count);
+		benchmark::DoNotOptimize(Bytes.data());
+	}
+}
+BENCHMARK(BM_StdVectorResizeBytes)->Arg(64)->Arg(4096);
+
+struct FBenchRecord
+{
+	int32 Index;
+	float X;
+	float Y;
+	uint16 Flags;
+};
+
+void BM_TArrayAddDefaultedRecords(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	TArray<FBenchRecord> Records;
+	for (auto _ : State)
+	{
+		Records.Reset();
+		Records.AddDefaulted(Count);
+		benchmark::DoNotOptimize(Records.GetData());
+	}
+}
+BENCHMARK(BM_TArrayAddDefaultedRecords)->Arg(64)->Arg(4096);
+
+void BM_TArrayInitInts(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	TArray<int32> Ints;
+	for (auto _ : State)
+	{
+		Ints.Init(INDEX_NONE, Count);
+		benchmark::DoNotOptimize(Ints.GetData());
+	}
+}
+BENCHMARK(BM_TArrayInitInts)->Arg(64)->Arg(4096);
+
+void BM_StdVectorAssignInts(benchmark::State& State)
+{
+	const size_t Count = static_cast<size_t>(State.range(0));
+	std::vector<int32> Ints;
+	for (auto _ : State)
+	{
+		Ints.assign(Count, INDEX_NONE);
+		benchmark::DoNotOptimize(Ints.data());
+	}
+}
+BENCHMARK(BM_StdVectorAssignInts)->Arg(64)->Arg(4096);
+
+void BM_TBitArrayInitAndSetRanges(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	TBitArray<> Bits;
+	for (auto _ : State)
+	{
+		Bits.Init(false, Count);
+		for (int32 Start = 3; Start + 40 < Count; Start += 97) Bits.SetRange(Start, 40, true);
+		benchmark::DoNotOptimize(Bits.CountSetBits());
+	}
+}
+BENCHMARK(BM_TBitArrayInitAndSetRanges)->Arg(100)->Arg(4096);
+
+void BM_StdVectorBoolAssignAndFillRanges(benchmark::State& State)
+{
+	const size_t Count = static_cast<size_t>(State.range(0));
+	std::vector<bool> Bits;
+	for (auto _ : State)
+	{
+		Bits.assign(Count, false);
+		for (size_t Start = 3; Start + 40 < Count; Start += 97) std::fill(Bits.begin() + Start, Bits.begin() + Start + 40, true);
+		benchmark::DoNotOptimize(std::count(Bits.begin(), Bits.end(), true));
+	}
+}
+BENCHMARK(BM_StdVectorBoolAssignAndFillRanges)->Arg(100)->Arg(4096);
 }
 
 BENCHMARK_MAIN();

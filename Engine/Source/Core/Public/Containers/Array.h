@@ -123,8 +123,11 @@ public:
 	int32 AddDefaulted(int32 Count = 1)
 	{
 		const int32 First = ArrayNum;
-		EnsureCapacity(ArrayNum + Count);
-		for (int32 I = 0; I < Count; ++I) ::new (static_cast<void*>(Data + ArrayNum++)) T();
+		if (Count > 0)
+		{
+			EnsureCapacity(ArrayNum + Count);
+			MakeValues<false>(Count);
+		}
 		return First;
 	}
 	T& AddDefaulted_GetRef()
@@ -135,8 +138,11 @@ public:
 	int32 AddZeroed(int32 Count = 1)
 	{
 		const int32 First = ArrayNum;
-		EnsureCapacity(ArrayNum + Count);
-		for (int32 I = 0; I < Count; ++I) ::new (static_cast<void*>(Data + ArrayNum++)) T{};
+		if (Count > 0)
+		{
+			EnsureCapacity(ArrayNum + Count);
+			MakeValues<true>(Count);
+		}
 		return First;
 	}
 	int32 AddUninitialized(int32 Count = 1) { return AddZeroed(Count); }
@@ -151,7 +157,7 @@ public:
 			return;
 		}
 		EnsureCapacity(ArrayNum + Count);
-		std::uninitialized_copy(Ptr, Ptr + Count, Data + ArrayNum);
+		CopyInto(Data + ArrayNum, Ptr, Count);
 		ArrayNum += Count;
 	}
 	template <typename OtherAllocator>
@@ -159,7 +165,8 @@ public:
 	void Append(TArray&& Other)
 	{
 		EnsureCapacity(ArrayNum + Other.ArrayNum);
-		for (T& Item : Other) ::new (static_cast<void*>(Data + ArrayNum++)) T(std::move(Item));
+		MoveInto(Data + ArrayNum, Other.Data, Other.ArrayNum);
+		ArrayNum += Other.ArrayNum;
 		Other.Empty();
 	}
 	void Append(std::initializer_list<T> Init) { Append(Init.begin(), static_cast<int32>(Init.size())); }
@@ -170,17 +177,50 @@ public:
 	int32 Insert(T&& Item, int32 Index)
 	{
 		check(Index >= 0 && Index <= ArrayNum);
+		// Taken first: the item may be an element of this array, which the shift moves.
 		T Temp(std::move(Item));
-		Emplace(std::move(Temp));
-		std::rotate(Data + Index, Data + ArrayNum - 1, Data + ArrayNum);
+		if (Index == ArrayNum)
+		{
+			Emplace(std::move(Temp));
+			return Index;
+		}
+		EnsureCapacity(ArrayNum + 1);
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			std::memmove(static_cast<void*>(Data + Index + 1), static_cast<const void*>(Data + Index), sizeof(T) * static_cast<SIZE_T>(ArrayNum - Index));
+			std::memcpy(static_cast<void*>(Data + Index), static_cast<const void*>(&Temp), sizeof(T));
+		}
+		else
+		{
+			::new (static_cast<void*>(Data + ArrayNum)) T(std::move(Data[ArrayNum - 1]));
+			std::move_backward(Data + Index, Data + ArrayNum - 1, Data + ArrayNum);
+			Data[Index] = std::move(Temp);
+		}
+		++ArrayNum;
 		return Index;
 	}
 	int32 Insert(const TArray& Items, int32 Index)
 	{
 		check(Index >= 0 && Index <= ArrayNum);
 		const int32 Count = Items.Num();
-		Append(Items);
-		std::rotate(Data + Index, Data + ArrayNum - Count, Data + ArrayNum);
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			if (Count <= 0) return Index;
+			if (&Items == this)
+			{
+				const TArray Copy(Items);
+				return Insert(Copy, Index);
+			}
+			EnsureCapacity(ArrayNum + Count);
+			std::memmove(static_cast<void*>(Data + Index + Count), static_cast<const void*>(Data + Index), sizeof(T) * static_cast<SIZE_T>(ArrayNum - Index));
+			std::memcpy(static_cast<void*>(Data + Index), static_cast<const void*>(Items.Data), sizeof(T) * static_cast<SIZE_T>(Count));
+			ArrayNum += Count;
+		}
+		else
+		{
+			Append(Items);
+			std::rotate(Data + Index, Data + ArrayNum - Count, Data + ArrayNum);
+		}
 		return Index;
 	}
 	int32 InsertDefaulted(int32 Index) { return Insert(T(), Index); }
@@ -199,13 +239,13 @@ public:
 	{
 		(void)bAllowShrinking;
 		check(Index >= 0 && Count >= 0 && Index + Count <= ArrayNum);
-		for (int32 I = 0; I < Count; ++I)
-		{
-			const int32 Last = ArrayNum - 1;
-			if (Index + I != Last) Data[Index + I] = std::move(Data[Last]);
-			std::destroy_at(Data + Last);
-			--ArrayNum;
-		}
+		// The hole takes the kept tail's elements last first; where the hole reaches into the
+		// last Count slots, only the kept ones past it move.
+		const int32 OldNum = ArrayNum;
+		const int32 Moved = std::min(Count, OldNum - Index - Count);
+		for (int32 I = 0; I < Moved; ++I) Data[Index + I] = std::move(Data[OldNum - 1 - I]);
+		std::destroy(Data + OldNum - Count, Data + OldNum);
+		ArrayNum = OldNum - Count;
 	}
 	template <typename Predicate>
 	int32 RemoveAll(Predicate Pred)
@@ -294,8 +334,43 @@ public:
 	void SetNumUninitialized(int32 NewNum, bool bAllowShrinking = true) { SetNumZeroed(NewNum, bAllowShrinking); }
 	void Init(const T& Element, int32 Count)
 	{
-		Empty(Count);
-		for (int32 I = 0; I < Count; ++I) Add(Element);
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			const T Value(Element);
+			Empty(Count);
+			if (Count <= 0) return;
+			// A value of one repeated byte (0, INDEX_NONE, a bool) is a memset.
+			unsigned char Bytes[sizeof(T)];
+			std::memcpy(Bytes, static_cast<const void*>(&Value), sizeof(T));
+			bool bOneByte = true;
+			for (unsigned char B : Bytes) bOneByte &= B == Bytes[0];
+			if (bOneByte)
+			{
+				std::memset(static_cast<void*>(Data), Bytes[0], sizeof(T) * static_cast<SIZE_T>(Count));
+			}
+			else
+			{
+				for (T* P = Data, *End = Data + Count; P != End; ++P) std::memcpy(static_cast<void*>(P), static_cast<const void*>(&Value), sizeof(T));
+			}
+			ArrayNum = Count;
+		}
+		else
+		{
+			Empty(Count);
+			if (Count <= 0) return;
+			T* P = Data;
+			T* const End = Data + Count;
+			try
+			{
+				for (; P != End; ++P) ::new (static_cast<void*>(P)) T(Element);
+			}
+			catch (...)
+			{
+				ArrayNum = static_cast<int32>(P - Data);
+				throw;
+			}
+			ArrayNum = Count;
+		}
 	}
 
 	template <typename KeyType>
@@ -396,6 +471,79 @@ private:
 	{
 		checkf(Index >= 0 && Index < ArrayNum, "TArray index out of bounds");
 	}
+	// Makes Count value-initialised elements past the last in one pass (the capacity is there);
+	// T{} when Zeroed, T() otherwise, as one-at-a-time addition would.
+	template <bool Zeroed>
+	void MakeValues(int32 Count)
+	{
+		T* const Begin = Data + ArrayNum;
+		T* const End = Begin + Count;
+		if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>)
+		{
+			// Such a value is zero bytes for every type but a pointer to data member (whose null
+			// is all ones) and classes holding one: the first element, made over zeroed bytes
+			// (so its padding is zero too), says which.
+			std::memset(static_cast<void*>(Begin), 0, sizeof(T) * static_cast<SIZE_T>(Count));
+			if constexpr (Zeroed) ::new (static_cast<void*>(Begin)) T{};
+			else ::new (static_cast<void*>(Begin)) T();
+			if (!IsZeroBytes(Begin))
+			{
+				for (T* P = Begin + 1; P != End; ++P) std::memcpy(static_cast<void*>(P), static_cast<const void*>(Begin), sizeof(T));
+			}
+			ArrayNum += Count;
+		}
+		else
+		{
+			T* P = Begin;
+			try
+			{
+				for (; P != End; ++P)
+				{
+					if constexpr (Zeroed) ::new (static_cast<void*>(P)) T{};
+					else ::new (static_cast<void*>(P)) T();
+				}
+			}
+			catch (...)
+			{
+				// What was made before the throw stays in the array, and only that.
+				ArrayNum = static_cast<int32>(P - Data);
+				throw;
+			}
+			ArrayNum += Count;
+		}
+	}
+	// The standard copies are byte copies only for trivial types; any trivially copyable one
+	// (a vector with constructors, say) may be.
+	static void CopyInto(T* Dest, const T* Src, int32 Count)
+	{
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			if (Count > 0) std::memcpy(static_cast<void*>(Dest), static_cast<const void*>(Src), sizeof(T) * static_cast<SIZE_T>(Count));
+		}
+		else
+		{
+			std::uninitialized_copy(Src, Src + Count, Dest);
+		}
+	}
+	static void MoveInto(T* Dest, T* Src, int32 Count)
+	{
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			if (Count > 0) std::memcpy(static_cast<void*>(Dest), static_cast<const void*>(Src), sizeof(T) * static_cast<SIZE_T>(Count));
+		}
+		else
+		{
+			std::uninitialized_move(Src, Src + Count, Dest);
+		}
+	}
+	static bool IsZeroBytes(const T* Item)
+	{
+		unsigned char Bytes[sizeof(T)];
+		std::memcpy(Bytes, static_cast<const void*>(Item), sizeof(T));
+		unsigned char Any = 0;
+		for (unsigned char B : Bytes) Any |= B;
+		return Any == 0;
+	}
 	void EnsureCapacity(int32 Needed)
 	{
 		if (Needed > ArrayMax) Grow(Needed);
@@ -412,7 +560,7 @@ private:
 		T* NewData = NewMax > 0 ? static_cast<T*>(::operator new(sizeof(T) * static_cast<SIZE_T>(NewMax), std::align_val_t(alignof(T)))) : nullptr;
 		if (Data)
 		{
-			std::uninitialized_move(Data, Data + ArrayNum, NewData);
+			MoveInto(NewData, Data, ArrayNum);
 			std::destroy(Data, Data + ArrayNum);
 			::operator delete(Data, std::align_val_t(alignof(T)));
 		}

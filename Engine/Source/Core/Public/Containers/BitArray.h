@@ -10,9 +10,13 @@
 #include <cstring>
 #include <utility>
 
+template <typename Allocator>
+class TConstSetBitIterator;
+
 template <typename Allocator = FDefaultBitArrayAllocator>
 class TBitArray
 {
+	friend class TConstSetBitIterator<Allocator>;
 	static constexpr int32 InlineWords = static_cast<int32>(Allocator::NumInlineElements);
 	static constexpr int32 BitsPerWord = 32;
 
@@ -92,8 +96,20 @@ public:
 	}
 	void Init(bool bValue, int32 InNumBits)
 	{
+		const int32 OldWords = WordsFor(NumBits);
 		NumBits = 0;
-		Add(bValue, InNumBits);
+		if (InNumBits <= 0)
+		{
+			std::fill(Words(), Words() + OldWords, 0u);
+			return;
+		}
+		SetNumBits(InNumBits);
+		// Whole words, the last one cut at the end, then the old words past it cleared.
+		uint32* W = Words();
+		const int32 NewWords = WordsFor(InNumBits);
+		std::fill(W, W + NewWords, bValue ? ~0u : 0u);
+		if (bValue && InNumBits % BitsPerWord) W[NewWords - 1] = (1u << (InNumBits % BitsPerWord)) - 1u;
+		if (OldWords > NewWords) std::fill(W + NewWords, W + OldWords, 0u);
 	}
 	// Grows with bValue or shrinks to InNumBits.
 	void SetNum(int32 InNumBits, bool bValue)
@@ -105,19 +121,53 @@ public:
 	void SetRange(int32 Index, int32 Count, bool bValue)
 	{
 		check(Index >= 0 && Count >= 0 && Index + Count <= NumBits);
-		for (int32 I = Index; I < Index + Count; ++I) SetBit(I, bValue);
+		if (Count == 0) return;
+		uint32* W = Words();
+		const int32 FirstWord = Index / BitsPerWord;
+		const int32 LastWord = (Index + Count - 1) / BitsPerWord;
+		const uint32 FirstMask = ~0u << (Index % BitsPerWord);
+		const uint32 LastMask = ~0u >> (BitsPerWord - 1 - (Index + Count - 1) % BitsPerWord);
+		if (FirstWord == LastWord)
+		{
+			SetMasked(W[FirstWord], FirstMask & LastMask, bValue);
+			return;
+		}
+		SetMasked(W[FirstWord], FirstMask, bValue);
+		std::fill(W + FirstWord + 1, W + LastWord, bValue ? ~0u : 0u);
+		SetMasked(W[LastWord], LastMask, bValue);
 	}
 	void Insert(bool bValue, int32 Index)
 	{
 		check(Index >= 0 && Index <= NumBits);
 		SetNumBits(NumBits + 1);
-		for (int32 I = NumBits - 1; I > Index; --I) SetBit(I, GetBit(I - 1));
+		// Every word from the last down to Index's moves up one bit, taking the top bit of
+		// the word below; in Index's own word only the bits from Index up move.
+		uint32* W = Words();
+		const int32 FirstWord = Index / BitsPerWord;
+		for (int32 WordIndex = (NumBits - 1) / BitsPerWord; WordIndex > FirstWord; --WordIndex)
+			W[WordIndex] = (W[WordIndex] << 1) | (W[WordIndex - 1] >> (BitsPerWord - 1));
+		const uint32 Below = (1u << (Index % BitsPerWord)) - 1u;
+		W[FirstWord] = (W[FirstWord] & Below) | ((W[FirstWord] & ~Below) << 1);
 		SetBit(Index, bValue);
 	}
 	void RemoveAt(int32 Index, int32 Count = 1)
 	{
 		check(Index >= 0 && Count >= 0 && Index + Count <= NumBits);
-		for (int32 I = Index; I + Count < NumBits; ++I) SetBit(I, GetBit(I + Count));
+		if (Count == 0) return;
+		// Forward, a destination word's worth at a time: the bits written lie below the
+		// source bits still to be read.
+		uint32* W = Words();
+		int32 To = Index;
+		int32 From = Index + Count;
+		while (From < NumBits)
+		{
+			const int32 Offset = To % BitsPerWord;
+			const int32 Take = std::min(BitsPerWord - Offset, NumBits - From);
+			const uint32 Mask = (Take == BitsPerWord ? ~0u : (1u << Take) - 1u) << Offset;
+			W[To / BitsPerWord] = (W[To / BitsPerWord] & ~Mask) | ((ReadBits(From, Take) << Offset) & Mask);
+			To += Take;
+			From += Take;
+		}
 		SetNumBits(NumBits - Count);
 	}
 
@@ -161,8 +211,16 @@ public:
 	}
 	int32 FindLast(bool bValue) const
 	{
-		for (int32 I = NumBits - 1; I >= 0; --I)
-			if (GetBit(I) == bValue) return I;
+		const uint32 Flip = bValue ? 0u : ~0u;
+		const uint32* W = Words();
+		for (int32 WordIndex = WordsFor(NumBits) - 1; WordIndex >= 0; --WordIndex)
+		{
+			uint32 Bits = W[WordIndex] ^ Flip;
+			// The flipped zeros past the end of the last word are not bits of the array.
+			const int32 Used = NumBits - WordIndex * BitsPerWord;
+			if (Used < BitsPerWord) Bits &= (1u << Used) - 1u;
+			if (Bits) return WordIndex * BitsPerWord + BitsPerWord - 1 - std::countl_zero(Bits);
+		}
 		return INDEX_NONE;
 	}
 	bool Contains(bool bValue) const { return Find(bValue) != INDEX_NONE; }
@@ -185,6 +243,21 @@ private:
 	uint32* Words() { return Heap ? Heap : InlineData; }
 	const uint32* Words() const { return Heap ? Heap : InlineData; }
 	bool GetBit(int32 Index) const { return (Words()[Index / BitsPerWord] >> (Index % BitsPerWord)) & 1u; }
+	static void SetMasked(uint32& Word, uint32 Mask, bool bValue)
+	{
+		if (bValue) Word |= Mask;
+		else Word &= ~Mask;
+	}
+	// Take (1..32) bits from Index, in the low bits.
+	uint32 ReadBits(int32 Index, int32 Take) const
+	{
+		const uint32* W = Words();
+		const int32 WordIndex = Index / BitsPerWord;
+		const int32 Offset = Index % BitsPerWord;
+		uint32 Bits = W[WordIndex] >> Offset;
+		if (Offset && Offset + Take > BitsPerWord) Bits |= W[WordIndex + 1] << (BitsPerWord - Offset);
+		return Take == BitsPerWord ? Bits : Bits & ((1u << Take) - 1u);
+	}
 	void SetBit(int32 Index, bool bValue)
 	{
 		uint32& Word = Words()[Index / BitsPerWord];
@@ -263,8 +336,21 @@ public:
 	explicit TConstSetBitIterator(const TBitArray<Allocator>& InArray, int32 StartIndex = 0) : Array(InArray), Index(StartIndex - 1) { ++*this; }
 	TConstSetBitIterator& operator++()
 	{
-		do ++Index;
-		while (Index < Array.Num() && !Array[Index]);
+		// A word at a time; the bits past the end are clear, so the walk stops at Num().
+		const int32 NumBits = Array.Num();
+		const uint32* W = Array.Words();
+		++Index;
+		while (Index < NumBits)
+		{
+			const uint32 Bits = W[Index / 32] >> (Index % 32);
+			if (Bits)
+			{
+				Index = std::min(Index + std::countr_zero(Bits), NumBits);
+				return *this;
+			}
+			Index = (Index / 32 + 1) * 32;
+		}
+		Index = NumBits;
 		return *this;
 	}
 	explicit operator bool() const { return Index < Array.Num(); }
