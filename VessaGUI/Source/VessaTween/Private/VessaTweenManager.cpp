@@ -161,18 +161,28 @@ inline uint64 StateHead(const FVessaTweenTickState& State)
 // Finite and not negative, told by the bits alone (-0 is not among them).
 inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
 
+// What BeginSteadyPlainFloat found: a frame for the general step (nothing changed), one in the
+// middle of a cycle, or the end of an endless loop's cycle.
+enum class ESteadyStep : uint8
+{
+	General,
+	Apply,
+	CycleEnd
+};
+
 // The usual frame of a plain float tween: started, running and in the middle of a cycle, with
 // sane timings and its world not paused. It takes the frames it can, with BeginPlainFloat's
-// arithmetic, as BeginPlainFloat would answer Apply for them; false, with nothing changed, leaves
-// the frame to the general step.
+// arithmetic, as BeginPlainFloat would answer Apply for them. It also takes the end of a cycle
+// of an endless restart or yoyo loop as the tweener's seek does up to the cycle's last value,
+// which OutLocal then gives.
 // The caller has seen by StateHead that the state is a started, unpaused plain float one.
-inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
+inline ESteadyStep BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
 {
-	if (!State.curve) return false;
-	if (World && World->IsPaused()) return false;
+	if (!State.curve) return ESteadyStep::General;
+	if (World && World->IsPaused()) return ESteadyStep::General;
 	const float Delay = State.delay;
 	const float Duration = State.duration;
-	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return false;
+	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return ESteadyStep::General;
 	const int32 Cycles = State.loopCycleCount - State.loopCycleBase;
 	// Deltas: the real one, then the dilated one.
 	float Time = State.elapsedTime + Deltas[State.affectByTimeDilation ? 1 : 0] * State.timeScale;
@@ -187,27 +197,40 @@ inline bool BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* Wor
 		// the count, which only a direct write of the fields makes, AdvancedTime leaves be.
 		if (Cycles != 0)
 		{
-			if (Cycles < 0) return false;
+			if (Cycles < 0) return ESteadyStep::General;
 			Time -= static_cast<float>(Cycles) * Duration;
 		}
-		// Past the delay and short of the cycle's end: an infinite or NaN time fails one of them.
-		if (!(Time > Delay)) return false;
+		// Past the delay: a NaN time fails.
+		if (!(Time > Delay)) return ESteadyStep::General;
 		Local = Time - Delay;
+		if (!(Local < Duration))
+		{
+			// The cycle's end, which the seek takes at a finite time and, but for a zero
+			// duration, with the cycles taken off; an incremental loop's next values lie in the
+			// object.
+			if (!std::isfinite(Time) || !(Duration > 0.0f)) return ESteadyStep::General;
+			if (State.loopType != EVessaTweenLoop::Restart && State.loopType != EVessaTweenLoop::Yoyo) return ESteadyStep::General;
+			State.elapsedTime = Time;
+			if (Cycles != 0) State.loopCycleBase = State.loopCycleCount;
+			++State.loopCycleCount;
+			OutLocal = State.reversed ? 0.0f : Duration;
+			return ESteadyStep::CycleEnd;
+		}
 	}
 	else
 	{
-		if (State.HasFinishedCycles()) return false;
-		if (!(Time > Delay)) return false;
+		if (State.HasFinishedCycles()) return ESteadyStep::General;
+		if (!(Time > Delay)) return ESteadyStep::General;
 		// CycleTime: with no cycles the finite duration's share is +0, which takes nothing off.
 		Local = Time - Delay;
 		if (Cycles != 0) Local -= static_cast<float>(Cycles) * Duration;
+		if (!(Local < Duration)) return ESteadyStep::General;
 	}
-	if (!(Local < Duration)) return false;
 	State.elapsedTime = Time;
 	if (bEndless && Cycles != 0) State.loopCycleBase = State.loopCycleCount;
 	if (State.reversed) Local = Duration - Local;
 	OutLocal = Local;
-	return true;
+	return ESteadyStep::Apply;
 }
 
 // One tweener's frame, by its records where it is a plain float tween, else by the tweener.
@@ -268,12 +291,9 @@ struct TSteadyRun
 	int32 NextIndex = 0;
 	float LastLocal = 0.0f;
 
-	// How far ahead a step asks for the records it will read, and for the setter binding of one
-	// whose record should have come by then. A tick of one type among several reads every few
-	// records, and each setter call waits on its binding's line elsewhere on the heap; at half
-	// these distances the reads still waited on memory.
+	// How far ahead a step asks for the records it will read. A tick of one type among several
+	// reads every few records; at half this distance the reads still waited on memory.
 	static constexpr int32 RecordsAhead = 16;
-	static constexpr int32 BindingsAhead = 8;
 
 	// The cursor after the last entry it stepped.
 	FORCENOINLINE int32 Step(int32 Cursor)
@@ -283,15 +303,12 @@ struct TSteadyRun
 			const EntryType* Entries = Run.GetData();
 			if (Cursor + RecordsAhead < Run.Num())
 			{
-				// Only hints: records lie in blocks that are never freed, so reading the binding's
-				// address from one whose tweener is gone reads a reset record, and a prefetch of
-				// any address never faults. Records of this size from a block's start, which is a
-				// line's, span two lines each: the first and the last byte name both.
-				static_assert(sizeof(FVessaTweenTickPool::FRecord) == 96);
+				// Only a hint: a prefetch of any address never faults. A record is two whole
+				// lines, and holds the usual setter binding too.
+				static_assert(sizeof(FVessaTweenTickPool::FRecord) == 128);
 				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + RecordsAhead].Record);
 				__builtin_prefetch(Far);
-				__builtin_prefetch(Far + sizeof(FVessaTweenTickPool::FRecord) - 1);
-				__builtin_prefetch(Entries[Cursor + BindingsAhead].Record->State.floatSetter.GetDelegateInstance());
+				__builtin_prefetch(Far + 64);
 			}
 			const EntryType Entry = Entries[Cursor];
 			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
@@ -304,13 +321,20 @@ struct TSteadyRun
 			if (KeyHead(Key) != Head || OuterWord(Key.outer) != Outer) break;
 			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
-			if ((StateHead(State) & StateMask) != StateWant || !BeginSteadyPlainFloat(State, World, Deltas, Local)) break;
+			if ((StateHead(State) & StateMask) != StateWant) break;
+			const ESteadyStep Kind = BeginSteadyPlainFloat(State, World, Deltas, Local);
+			if (Kind == ESteadyStep::General) break;
 			++Cursor;
 			NextIndex = Entry.Index + 1;
-			// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
-			LastLocal = Local;
-			int32 Generation;
-			if (!SetPlainFloat(State, Key, Local, Generation)) Finish(Record, Tweener, Generation);
+			if (Kind == ESteadyStep::CycleEnd)
+				EndCycle(Record, Tweener, Local);
+			else
+			{
+				// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
+				LastLocal = Local;
+				int32 Generation;
+				if (!SetPlainFloat(State, Key, Local, Generation)) Finish(Record, Tweener, Generation);
+			}
 			// The runs are made invalid only together with a copy of the walk or a move of the
 			// watch (a new tick type), so these three tell every change that ends the run.
 			if (bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
@@ -320,6 +344,24 @@ struct TSteadyRun
 	FORCENOINLINE void Finish(FVessaTweenTickPool::FRecord& Record, UVessaTweener* Tweener, int32 Generation)
 	{
 		if (!FinishPlainFloat(Record.State, Record.Key, Tweener, Generation, LastLocal)) Candidates.Add({Tweener, Record.State.generation});
+	}
+	// The rest of the seek's cycle end from the cycle's last value on, and Advance's answer. With
+	// no callbacks and nothing the setter did to the tween, what is left is the loop's turn.
+	FORCENOINLINE void EndCycle(FVessaTweenTickPool::FRecord& Record, UVessaTweener* Tweener, float Local)
+	{
+		FVessaTweenTickState& State = Record.State;
+		const int32 Generation = State.generation;
+		State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
+		if (State.generation == Generation && State.onUpdate.Num() == 0 && !State.bCycleCallbacks && !Record.Key.killed)
+		{
+			if (State.loopType == EVessaTweenLoop::Yoyo) State.reversed = !State.reversed;
+			return;
+		}
+		const bool bRunning = Tweener->FinishCycle(Generation, false);
+		if (Record.Key.killed || (!bRunning && State.autoKill))
+			Candidates.Add({Tweener, State.generation});
+		else if (!bRunning)
+			State.paused = true;
 	}
 };
 }

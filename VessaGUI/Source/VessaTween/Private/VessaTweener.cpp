@@ -256,34 +256,39 @@ bool UVessaTweener::SeekTo(float newElapsedTime)
 		++loopCycleCount;
 		const bool bLast = loopType == EVessaTweenLoop::Once || (loopCount >= 0 && loopCycleCount >= loopCount);
 		TweenAndApplyValue(reversed ? 0.0f : duration);
-		if (generation != Generation) return IsStillRunning();
-		onUpdateDelegate.Broadcast(reversed ? 0.0f : 1.0f);
-		if (generation != Generation) return IsStillRunning();
-		onCycleCompleteDelegate.Broadcast();
-		if (generation != Generation) return IsStillRunning();
-		if (bLast)
-			onCompleteDelegate.Broadcast();
-		else
-			onCycleStartDelegate.Broadcast();
-		if (generation != Generation) return IsStillRunning();
-		switch (loopType)
-		{
-		case EVessaTweenLoop::Restart: OnRestartLoopEnd(); break;
-		case EVessaTweenLoop::Yoyo:
-			reversed = !reversed;
-			OnYoyoLoopEnd();
-			break;
-		case EVessaTweenLoop::Incremental: SetValueForIncremental(); break;
-		case EVessaTweenLoop::Once: break;
-		}
-		if (generation != Generation) return IsStillRunning();
-		return !bLast;
+		return FinishCycle(Generation, bLast);
 	}
 	if (reversed) Local = duration - Local;
 	TweenAndApplyValue(Local);
 	if (generation != Generation) return IsStillRunning();
 	onUpdateDelegate.Broadcast(Local / duration);
 	return true;
+}
+
+bool UVessaTweener::FinishCycle(int32 Generation, bool bLast)
+{
+	if (generation != Generation) return IsStillRunning();
+	onUpdateDelegate.Broadcast(reversed ? 0.0f : 1.0f);
+	if (generation != Generation) return IsStillRunning();
+	onCycleCompleteDelegate.Broadcast();
+	if (generation != Generation) return IsStillRunning();
+	if (bLast)
+		onCompleteDelegate.Broadcast();
+	else
+		onCycleStartDelegate.Broadcast();
+	if (generation != Generation) return IsStillRunning();
+	switch (loopType)
+	{
+	case EVessaTweenLoop::Restart: OnRestartLoopEnd(); break;
+	case EVessaTweenLoop::Yoyo:
+		reversed = !reversed;
+		OnYoyoLoopEnd();
+		break;
+	case EVessaTweenLoop::Incremental: SetValueForIncremental(); break;
+	case EVessaTweenLoop::Once: break;
+	}
+	if (generation != Generation) return IsStillRunning();
+	return !bLast;
 }
 
 bool UVessaTweener::BeginTween()

@@ -9,10 +9,100 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 using FVessaTweenCurveFunction = float (*)(float, float, float, float);
+
+// A float tweener's setter as its tick record holds it. A binding that fits (a lambda with a
+// pointer, a static function) is copied into the record itself, so that a tick calls it
+// from the lines it has read already instead of waiting on a heap line of its own; a larger one
+// lives on the heap, as in a delegate. Calls, binds and copies as the delegate does.
+class FVessaTweenFloatSetter
+{
+public:
+	using FDelegate = FVessaTweenFloatSetterFunction;
+	using FInstance = FDelegate::FInstance;
+
+	FVessaTweenFloatSetter() = default;
+	FVessaTweenFloatSetter(const FDelegate& Delegate) : Instance(Place(Delegate.GetDelegateInstance())) {}
+	FVessaTweenFloatSetter(const FVessaTweenFloatSetter& Other) : Instance(Place(Other.Instance)) {}
+	FVessaTweenFloatSetter& operator=(const FVessaTweenFloatSetter& Other)
+	{
+		if (this != &Other) Assign(Other.Instance);
+		return *this;
+	}
+	FVessaTweenFloatSetter& operator=(FVessaTweenFloatSetter&& Other) noexcept
+	{
+		if (this == &Other) return *this;
+		if (Other.Instance && !Other.HoldsInline())
+		{
+			Drop();
+			Instance = Other.Instance;
+			Other.Instance = nullptr;
+			return *this;
+		}
+		Assign(Other.Instance);
+		Other.Drop();
+		return *this;
+	}
+	FVessaTweenFloatSetter& operator=(const FDelegate& Delegate)
+	{
+		Assign(Delegate.GetDelegateInstance());
+		return *this;
+	}
+	~FVessaTweenFloatSetter() { Drop(); }
+
+	bool IsBound() const { return Instance && Instance->IsSafeToExecute(); }
+	bool ExecuteIfBound(float Value) const { return Instance && Instance->ExecuteIfSafe(Value); }
+	void Unbind() { Drop(); }
+	const FInstance* GetDelegateInstance() const { return Instance; }
+	bool HoldsInline() const { return IsInStorage(Instance); }
+
+private:
+	bool IsInStorage(const FInstance* At) const
+	{
+		const std::uintptr_t Address = reinterpret_cast<std::uintptr_t>(At);
+		const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Storage);
+		return Address >= Start && Address < Start + sizeof(Storage);
+	}
+	FInstance* Place(const FInstance* Source)
+	{
+		if (!Source) return nullptr;
+		if (FInstance* Inline = Source->CloneInto(Storage, sizeof(Storage))) return Inline;
+		return Source->Clone();
+	}
+	void Assign(const FInstance* Source)
+	{
+		if (!Instance)
+		{
+			Instance = Place(Source);
+			return;
+		}
+		// A binding replaced, perhaps from inside its own call: the new one goes to the heap, so
+		// that the bytes of one still running are not written over under it. The copy comes
+		// first, since the source may belong to what the old binding holds.
+		FInstance* Copy = Source ? Source->Clone() : nullptr;
+		Drop();
+		Instance = Copy;
+	}
+	void Drop()
+	{
+		FInstance* Old = Instance;
+		// Unbound before the binding's destructor runs, which may look at the setter.
+		Instance = nullptr;
+		if (!Old) return;
+		if (IsInStorage(Old))
+			std::destroy_at(Old);
+		else
+			delete Old;
+	}
+
+	FInstance* Instance = nullptr;
+	alignas(8) unsigned char Storage[24];
+};
 
 // What every tick of every type asks of every listed tweener: its type, whether it goes, and
 // the two objects whose life decides whether it may still run.
@@ -54,7 +144,10 @@ struct FVessaTweenTickState
 	FVessaTweenCurveFunction curve = nullptr;
 	float startFloat = 0.0f;
 	float changeFloat = 0.0f;
-	FVessaTweenFloatSetterFunction floatSetter;
+	// Set once a cycle start or cycle complete callback is added (they are never taken away):
+	// until then a cycle's end calls nothing of the object's.
+	bool bCycleCallbacks = false;
+	FVessaTweenFloatSetter floatSetter;
 	FVessaTweenFloatCallbackList onUpdate;
 
 	// All cycles the loop allows are done (noted on an earlier frame).
@@ -103,7 +196,8 @@ public:
 
 	// A tweener's two records side by side: a tick of one type reads both of each of its own and
 	// passes over the others', so apart they would cost it every line of the key array as well.
-	struct FRecord
+	// Two whole cache lines from a block's start, which is a line's.
+	struct alignas(64) FRecord
 	{
 		FVessaTweenTickKey Key;
 		FVessaTweenTickState State;

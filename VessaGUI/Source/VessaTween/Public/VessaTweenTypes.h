@@ -109,5 +109,39 @@ private:
 	TArray<FCallback> Callbacks;
 };
 
+// A callback list that marks a flag once it has a callback, so that whoever holds the flag
+// knows the list is empty without reading it. Callbacks are never taken away, so the flag stays.
+template <typename... ParamTypes>
+class TVessaTweenMarkedCallbackList : private TVessaTweenCallbackList<ParamTypes...>
+{
+	// Private: an add through the plain list would leave the flag unmarked.
+	using FBase = TVessaTweenCallbackList<ParamTypes...>;
+
+public:
+	using typename FBase::FCallback;
+	using FBase::Broadcast;
+	using FBase::IsBound;
+	using FBase::Num;
+
+	explicit TVessaTweenMarkedCallbackList(bool& InMark) : Mark(InMark) {}
+	TVessaTweenMarkedCallbackList(const TVessaTweenMarkedCallbackList&) = delete;
+	TVessaTweenMarkedCallbackList& operator=(const TVessaTweenMarkedCallbackList&) = delete;
+
+	void Add(FCallback Callback)
+	{
+		if (Callback.GetDelegateInstance()) Mark = true;
+		FBase::Add(std::move(Callback));
+	}
+	template <typename FunctorType>
+	void AddLambda(FunctorType&& Functor) { Add(FCallback::CreateLambda(std::forward<FunctorType>(Functor))); }
+	template <typename UserClass, typename FunctorType>
+	void AddWeakLambda(UserClass* Object, FunctorType&& Functor) { Add(FCallback::CreateWeakLambda(Object, std::forward<FunctorType>(Functor))); }
+	template <typename UserClass, typename MethodType>
+	void AddUObject(UserClass* Object, MethodType Method) { Add(FCallback::CreateUObject(Object, Method)); }
+
+private:
+	bool& Mark;
+};
+
 using FVessaTweenSimpleCallbackList = TVessaTweenCallbackList<>;
 using FVessaTweenFloatCallbackList = TVessaTweenCallbackList<float>;

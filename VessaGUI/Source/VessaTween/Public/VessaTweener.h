@@ -64,8 +64,9 @@ public:
 	TObjectPtr<UCurveFloat> runtimeExternalCurve;
 
 	FVessaTweenSimpleCallbackList onCompleteDelegate;
-	FVessaTweenSimpleCallbackList onCycleStartDelegate;
-	FVessaTweenSimpleCallbackList onCycleCompleteDelegate;
+	// A tick's record tells whether these two have callbacks, for the cycle ends it does alone.
+	TVessaTweenMarkedCallbackList<> onCycleStartDelegate{tickState.bCycleCallbacks};
+	TVessaTweenMarkedCallbackList<> onCycleCompleteDelegate{tickState.bCycleCallbacks};
 	FVessaTweenFloatCallbackList& onUpdateDelegate = tickState.onUpdate;
 	FVessaTweenSimpleCallbackList onStartDelegate;
 	FVessaTweenSimpleCallbackList onKillDelegate;
@@ -101,6 +102,9 @@ public:
 
 	// The seek every time change goes through; true while the tween still runs.
 	bool SeekTo(float newElapsedTime);
+	// The rest of a seek's cycle end once the cycle's last value is applied: the callbacks and the
+	// loop's turn. Generation is the one before the value was applied.
+	bool FinishCycle(int32 Generation, bool bLast);
 	// The start: replacing, start value, from and speed, the start callbacks. False when a
 	// callback changed the tween under it.
 	bool BeginTween();

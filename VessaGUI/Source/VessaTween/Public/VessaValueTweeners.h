@@ -16,7 +16,7 @@ public:
 	float& changeFloat = tickState.changeFloat;
 	float endValue = 0.0f;
 	FVessaTweenFloatGetterFunction getter;
-	FVessaTweenFloatSetterFunction& setter = tickState.floatSetter;
+	FVessaTweenFloatSetter& setter = tickState.floatSetter;
 	float originStartValue = 0.0f;
 
 	void SetInitialValue(const FVessaTweenFloatGetterFunction& newGetter, const FVessaTweenFloatSetterFunction& newSetter, float newEndValue, float newDuration);

@@ -6,6 +6,7 @@
 #include "UObject/UObjectHash.h"
 #include "VessaValueTweeners.h"
 
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -310,6 +311,21 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 		TArray<FTweenRecordCell> Cells;
 		TArray<FTweenEventLog> Logs;
 	};
+	// What a tween's setter reaches, behind one pointer: a setter capturing only that is small
+	// enough to be held in the tween's record, one with more is held on the heap.
+	struct FSetterContext
+	{
+		FTweenRecordCell* Cell = nullptr;
+		UVessaTweenerFloat* const* Tweens = nullptr;
+		int32 Index = 0;
+		int32 Num = 0;
+		std::function<void(float, UVessaTweenerFloat*, UVessaTweenerFloat*)> OnWrite;
+		void Take(float Value) const
+		{
+			Cell->Take(Value);
+			OnWrite(Value, Tweens[Index], Index + 1 < Num ? Tweens[Index + 1] : nullptr);
+		}
+	};
 	// What a setter does on the write that passes a value: to its own tween or to the next one.
 	using FOnWrite = std::function<void(float, UVessaTweenerFloat* Self, UVessaTweenerFloat* Next)>;
 	struct FVariant
@@ -394,11 +410,61 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 				if (V > 4.0f && Jumps++ == 0) Self->Goto(Self->GetDuration());
 			},
 			NoFrame},
+		// Cycle ends of endless loops: with callbacks of each kind, and with setters that act on
+		// the write of a cycle's last value (10 for most eases). The callbacks change the time
+		// scale, so that one not called shows in every later elapsed time.
+		{"endless restart, watched", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, true, NoWrite, NoFrame},
+		{"endless yoyo, a cycle complete callback only",
+			[](UVessaTweenerFloat* T) {
+				T->SetLoop(EVessaTweenLoop::Yoyo, -1);
+				T->onCycleCompleteDelegate.AddLambda([T]() { T->SetTimeScale(T->GetTimeScale() * 1.25f); });
+			},
+			false, NoWrite, NoFrame},
+		{"endless restart, a cycle start callback only",
+			[](UVessaTweenerFloat* T) {
+				T->SetLoop(EVessaTweenLoop::Restart, -1);
+				T->onCycleStartDelegate.AddLambda([T]() { T->SetTimeScale(T->GetTimeScale() * 0.8f); });
+			},
+			false, NoWrite, NoFrame},
+		{"setter adds a cycle complete callback at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[Adds = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 9.99f && Adds++ == 0) Self->onCycleCompleteDelegate.AddLambda([Self]() { Self->SetTimeScale(Self->GetTimeScale() * 1.5f); });
+			},
+			NoFrame},
+		{"setter adds an update callback at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[Adds = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 9.99f && Adds++ == 0) Self->onUpdateDelegate.AddLambda([Self](float) { Self->SetTimeScale(Self->GetTimeScale() * 1.1f); });
+			},
+			NoFrame},
+		{"setter restarts it at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[Restarts = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 9.99f && Restarts++ == 0) Self->Restart();
+			},
+			NoFrame},
+		{"kept, setter kills it at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1)->SetAutoKill(false); }, false,
+			[](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) {
+				if (V > 9.99f) Self->Kill(false);
+			},
+			NoFrame},
+		{"setter marks it killed by its field at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) {
+				if (V > 9.99f) Self->killed = true;
+			},
+			NoFrame},
+		{"setter pauses it at a cycle's end", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[Pauses = 0](float V, UVessaTweenerFloat* Self, UVessaTweenerFloat*) mutable {
+				if (V > 9.99f && Pauses++ == 0) Self->Pause();
+			},
+			[](int32 Frame, UVessaTweenerFloat* T) {
+				if (Frame == 30) T->Play();
+			}},
+		{"endless incremental", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Incremental, -1); }, false, NoWrite, NoFrame},
 	};
 	constexpr int32 NumVariants = static_cast<int32>(UE_ARRAY_COUNT(Variants));
 	constexpr int32 NumEases = static_cast<int32>(EVessaTweenEase::CurveFloat);
 	constexpr int32 Num = NumVariants * NumEases;
 	FSide Record, Object;
+	TArray<FSetterContext> Contexts[2];
 	for (FSide* Side : {&Record, &Object})
 	{
 		Side->Cells.SetNum(Num);
@@ -406,18 +472,24 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 		Side->Tweens.SetNum(Num);
 	}
 	for (FSide* Side : {&Record, &Object})
+	{
+		TArray<FSetterContext>& SideContexts = Contexts[Side == &Record ? 0 : 1];
+		SideContexts.SetNum(Num);
 		for (int32 I = 0; I < Num; ++I)
 		{
 			const FVariant& V = Variants[I % NumVariants];
 			FTweenRecordCell& Cell = Side->Cells[I];
 			Cell.Value = 3.0f;
 			UVessaTweenerFloat*& Slot = Side->Tweens[I];
-			UVessaTweenerFloat* const* Tweens = Side->Tweens.GetData();
-			const FOnWrite OnWrite = V.OnWrite;
-			const FVessaTweenFloatSetterFunction Setter = FVessaTweenFloatSetterFunction::CreateLambda([&Cell, Tweens, I, OnWrite](float Value) {
-				Cell.Take(Value);
-				OnWrite(Value, Tweens[I], I + 1 < Num ? Tweens[I + 1] : nullptr);
-			});
+			const FSetterContext* Context = &SideContexts[I];
+			SideContexts[I] = {&Cell, Side->Tweens.GetData(), I, Num, V.OnWrite};
+			// Every other ease of a variant has a setter too large for its record.
+			const FVessaTweenFloatSetterFunction Setter = (I / NumVariants) % 2
+				? FVessaTweenFloatSetterFunction::CreateLambda([Context, Unused = std::array<const void*, 3>{}](float Value) {
+					(void)Unused;
+					Context->Take(Value);
+				})
+				: FVessaTweenFloatSetterFunction::CreateLambda([Context](float Value) { Context->Take(Value); });
 			Slot = Side == &Record ? NewObject<UVessaTweenerFloat>(Target) : NewObject<UVessaTweenTestFloatThroughObject>(Target);
 			Slot->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cell]() { return Cell.Value; }), Setter, 10.0f, 0.5f + 0.05f * static_cast<float>(I % 5));
 			Manager->RegisterTweener(Slot);
@@ -425,6 +497,7 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 			V.Set(Slot);
 			if (V.bWatched) Side->Logs[I].Watch(Slot);
 		}
+	}
 
 	const float Deltas[] = {0.07f, 0.013f, 0.21f, 0.05f, 0.0f, 0.33f, 0.017f, 0.09f};
 	for (int32 F = 0; F < 40; ++F)
@@ -489,4 +562,80 @@ TEST_F(VessaTweenRecord, TweensOfOtherKindsAmongFloatTweensOfOneOuterWriteEveryF
 	for (int32 I = 0; I < 2; ++I) EXPECT_NEAR(DoubleValues[I], 10.0 * 1.2 / 2.0, 1e-4);
 	EXPECT_EQ(Cells[2].Written.Num(), 12);
 	for (UVessaTweener* D : Doubles) D->Kill(false);
+}
+
+TEST_F(VessaTweenRecord, ASetterHeldInItsRecordIsDestroyedOnceForEachCopyAndTheOneLastBoundIsCalled)
+{
+	// A setter's capture counts its copies and destructions, and its calls. One setter replaces
+	// itself from inside its own call, one is replaced between frames, one stays; small captures
+	// are held in the record, large ones on the heap, and both must behave alike.
+	struct FCounts
+	{
+		int32 Made = 0;
+		int32 Dropped = 0;
+		int32 Calls = 0;
+		UVessaTweenerFloat* Tween = nullptr;
+		FCounts* Replacement = nullptr; // bound by the setter's own second call
+	};
+	struct FCounted
+	{
+		FCounts* Counts;
+		explicit FCounted(FCounts* InCounts) : Counts(InCounts) { ++Counts->Made; }
+		FCounted(const FCounted& Other) : Counts(Other.Counts) { ++Counts->Made; }
+		FCounted& operator=(const FCounted&) = delete;
+		~FCounted() { ++Counts->Dropped; }
+	};
+	struct FSetters
+	{
+		static FVessaTweenFloatSetterFunction Make(FCounts* Counts, bool bLarge)
+		{
+			if (bLarge)
+				return FVessaTweenFloatSetterFunction::CreateLambda([Counted = FCounted(Counts), Unused = std::array<const void*, 3>{}](float) {
+					(void)Unused;
+					Take(Counted.Counts, true);
+				});
+			return FVessaTweenFloatSetterFunction::CreateLambda([Counted = FCounted(Counts)](float) { Take(Counted.Counts, false); });
+		}
+		static void Take(FCounts* Counts, bool bLarge)
+		{
+			if (++Counts->Calls == 2 && Counts->Replacement) Counts->Tween->setter = Make(Counts->Replacement, bLarge);
+		}
+	};
+	// Held strongly: the collection below would free an outer only its tweens kept alive.
+	TStrongObjectPtr<UVessaTweenTestTarget> Outer(NewObject<UVessaTweenTestTarget>(World));
+	for (const bool bLarge : {false, true})
+	{
+		SCOPED_TRACE(bLarge ? "large captures" : "small captures");
+		FCounts Stays, SelfReplaced, ItsReplacement, ReplacedOutside, OutsideReplacement;
+		SelfReplaced.Replacement = &ItsReplacement;
+		UVessaTweenerFloat* Tweens[3] = {};
+		FCounts* First[3] = {&Stays, &SelfReplaced, &ReplacedOutside};
+		for (int32 I = 0; I < 3; ++I)
+		{
+			Tweens[I] = NewObject<UVessaTweenerFloat>(Outer.Get());
+			Tweens[I]->SetInitialValue(FVessaTweenFloatGetterFunction(), FSetters::Make(First[I], bLarge), 1.0f, 10.0f);
+			Manager->RegisterTweener(Tweens[I]);
+			First[I]->Tween = Tweens[I];
+			ASSERT_EQ(Tweens[I]->setter.HoldsInline(), !bLarge);
+		}
+		for (int32 F = 0; F < 5; ++F)
+		{
+			if (F == 2) Tweens[2]->setter = FSetters::Make(&OutsideReplacement, bLarge);
+			Frame(0.1f);
+		}
+		EXPECT_EQ(Stays.Calls, 5);
+		EXPECT_EQ(SelfReplaced.Calls, 2);
+		EXPECT_EQ(ItsReplacement.Calls, 3);
+		EXPECT_EQ(ReplacedOutside.Calls, 2);
+		EXPECT_EQ(OutsideReplacement.Calls, 3);
+		// The replaced ones are gone already; the others go with their tweens.
+		EXPECT_EQ(SelfReplaced.Made, SelfReplaced.Dropped);
+		EXPECT_EQ(ReplacedOutside.Made, ReplacedOutside.Dropped);
+		for (FCounts* Held : {&Stays, &ItsReplacement, &OutsideReplacement}) EXPECT_EQ(Held->Made, Held->Dropped + 1);
+		for (UVessaTweenerFloat* T : Tweens) T->Kill(false);
+		Frame(0.1f);
+		CollectGarbage();
+		for (FCounts* Counts : {&Stays, &SelfReplaced, &ItsReplacement, &ReplacedOutside, &OutsideReplacement})
+			EXPECT_EQ(Counts->Made, Counts->Dropped);
+	}
 }

@@ -11,7 +11,9 @@
 #include "Delegates/IDelegateInstance.h"
 #include "Templates/SharedPointer.h"
 
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -32,7 +34,8 @@ template <typename FunctorType, typename... VarTypes>
 struct TPayloadFunctor
 {
 	FunctorType Functor;
-	std::tuple<VarTypes...> Payload;
+	// Most bindings carry no payload: the empty tuple then takes no room.
+	[[no_unique_address]] std::tuple<VarTypes...> Payload;
 
 	template <typename... ArgTypes>
 	decltype(auto) operator()(ArgTypes&&... Args)
@@ -121,6 +124,11 @@ public:
 	}
 
 	IBaseDelegateInstance<RetType(ParamTypes...)>* Clone() const override { return new TOwnedDelegateInstance(*this); }
+	IBaseDelegateInstance<RetType(ParamTypes...)>* CloneInto(void* Storage, std::size_t Size) const override
+	{
+		if (sizeof(TOwnedDelegateInstance) > Size || reinterpret_cast<std::uintptr_t>(Storage) % alignof(TOwnedDelegateInstance) != 0) return nullptr;
+		return ::new (Storage) TOwnedDelegateInstance(*this);
+	}
 
 private:
 	template <typename PinType>
@@ -132,7 +140,8 @@ private:
 			return static_cast<RetType>(std::invoke(Functor, std::forward<ParamTypes>(Params)...));
 	}
 
-	OwnerType Owner;
+	// Lambdas and static functions have no owner to keep: it then takes no room.
+	[[no_unique_address]] OwnerType Owner;
 	// Mutable: a bound lambda may keep state between calls, as the engine allows.
 	mutable FunctorType Functor;
 };

@@ -5,6 +5,8 @@
 // object is gone, and the delegates then skip them instead of calling into freed memory.
 #include "CoreTypes.h"
 
+#include <cstddef>
+
 class FDelegateHandle
 {
 public:
@@ -61,4 +63,8 @@ public:
 	virtual bool ExecuteIfSafe(ParamTypes... Params) const = 0;
 	// Copies keep the handle: a copied delegate added to a multicast is removed by the same handle.
 	virtual IBaseDelegateInstance* Clone() const = 0;
+	// A copy made in the Size bytes at Storage, for a holder that keeps small bindings beside its
+	// own data; null, with nothing made, when the copy does not fit there or at its alignment.
+	// Such a copy is destroyed in place, never deleted.
+	virtual IBaseDelegateInstance* CloneInto(void* Storage, std::size_t Size) const = 0;
 };
