@@ -82,6 +82,13 @@ bool UVessaUIFontData_Bitmap::RasterizeGlyph(int32 FontIndex, uint32 GlyphIndex,
 	const FT_Bitmap& Bitmap = Slot->bitmap;
 	const int32 W = int32(Bitmap.width);
 	const int32 H = int32(Bitmap.rows);
+	// A bitmap larger than an atlas cell is refused by the atlas anyway; refusing it before its
+	// texels are made keeps a huge size from markup from allocating gigabytes (or overflowing).
+	const int64 Pad = 2 * int64(GetGlyphPadding() + GetGlyphSpacing());
+	if (W > 0 && H > 0 && (W + Pad > GetAtlasCellSize() || H + Pad > GetAtlasCellSize()))
+	{
+		return false;
+	}
 	OutImage.Width = float(W);
 	OutImage.Height = float(H);
 	OutImage.BearingX = float(Slot->bitmap_left);
