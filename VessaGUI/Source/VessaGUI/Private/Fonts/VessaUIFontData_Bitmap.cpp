@@ -74,7 +74,12 @@ void UVessaUIFontData_Bitmap::AddCachedCharData(int32 FontIndex, uint32 GlyphInd
 bool UVessaUIFontData_Bitmap::RasterizeGlyph(int32 FontIndex, uint32 GlyphIndex, float Size, bool bBold, FVessaGlyphImage& OutImage)
 {
 	const float Strength = bBold ? Size * BoldRatio : 0.f;
-	FT_GlyphSlot Slot = LoadAndRenderGlyph(GetFace(FontIndex), GlyphIndex, Size, Strength);
+	// A bitmap larger than an atlas cell is refused by the atlas anyway; refusing it before it is
+	// rendered and its texels made keeps a huge size from markup from allocating gigabytes (or
+	// overflowing). The outline's box catches nearly all of them before FreeType renders.
+	const int64 Pad = 2 * int64(GetGlyphPadding() + GetGlyphSpacing());
+	const int32 Fits = int32(FMath::Max<int64>(int64(GetAtlasCellSize()) - Pad, 1));
+	FT_GlyphSlot Slot = LoadAndRenderGlyph(GetFace(FontIndex), GlyphIndex, Size, Strength, Fits);
 	if (!Slot)
 	{
 		return false;
@@ -82,9 +87,6 @@ bool UVessaUIFontData_Bitmap::RasterizeGlyph(int32 FontIndex, uint32 GlyphIndex,
 	const FT_Bitmap& Bitmap = Slot->bitmap;
 	const int32 W = int32(Bitmap.width);
 	const int32 H = int32(Bitmap.rows);
-	// A bitmap larger than an atlas cell is refused by the atlas anyway; refusing it before its
-	// texels are made keeps a huge size from markup from allocating gigabytes (or overflowing).
-	const int64 Pad = 2 * int64(GetGlyphPadding() + GetGlyphSpacing());
 	if (W > 0 && H > 0 && (W + Pad > GetAtlasCellSize() || H + Pad > GetAtlasCellSize()))
 	{
 		return false;

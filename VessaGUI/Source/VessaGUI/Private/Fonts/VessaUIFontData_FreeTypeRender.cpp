@@ -629,7 +629,7 @@ int32 UVessaUIFontData_FreeTypeRender::SetCharSize(FT_Face InFace, float Size)
 	return FT_Set_Char_Size(InFace, 0, static_cast<FT_F26Dot6>(ToCharSize26Dot6(Size)), 72, 72);
 }
 
-FT_GlyphSlot UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(FT_Face InFace, uint32 GlyphIndex, float Size, float BoldStrength)
+FT_GlyphSlot UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(FT_Face InFace, uint32 GlyphIndex, float Size, float BoldStrength, int32 MaxExtent)
 {
 	if (!InFace || SetCharSize(InFace, Size) != 0)
 	{
@@ -643,6 +643,19 @@ FT_GlyphSlot UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(FT_Face InFace,
 	if (BoldStrength > 0.f && Slot->format == FT_GLYPH_FORMAT_OUTLINE)
 	{
 		FT_Outline_Embolden(&Slot->outline, static_cast<FT_Pos>(BoldStrength * 64.f));
+	}
+	if (MaxExtent > 0 && Slot->format == FT_GLYPH_FORMAT_OUTLINE)
+	{
+		// The rendered bitmap spans the box's whole pixels; the two-pixel slack keeps any rounding of
+		// FreeType's own from refusing a glyph whose bitmap would still have fitted.
+		FT_BBox Box;
+		FT_Outline_Get_CBox(&Slot->outline, &Box);
+		const int64 Width = ((int64(Box.xMax) + 63) >> 6) - (int64(Box.xMin) >> 6);
+		const int64 Height = ((int64(Box.yMax) + 63) >> 6) - (int64(Box.yMin) >> 6);
+		if (Width > int64(MaxExtent) + 2 || Height > int64(MaxExtent) + 2)
+		{
+			return nullptr;
+		}
 	}
 	if (FT_Render_Glyph(Slot, FT_RENDER_MODE_NORMAL) != 0)
 	{

@@ -264,7 +264,9 @@ public:
 
 	// Glyph-level helpers of every kind.
 	static int32 SetCharSize(FT_Face Face, float Size);
-	static FT_GlyphSlot LoadAndRenderGlyph(FT_Face Face, uint32 GlyphIndex, float Size, float BoldStrength);
+	// MaxExtent > 0: an outline glyph whose box is larger than that many pixels either way is refused
+	// before it is rendered, so a caller that would refuse its bitmap never pays for making it.
+	static FT_GlyphSlot LoadAndRenderGlyph(FT_Face Face, uint32 GlyphIndex, float Size, float BoldStrength, int32 MaxExtent = 0);
 	static void CopyGlyphBitmapRowAsCoverage(const FT_Bitmap& Bitmap, int32 Row, uint8* Destination, int32 Length);
 	// FreeType's 26.6 character height for a pixel size: at least 1 px, rounded half up.
 	static int64 ToCharSize26Dot6(float Size);

@@ -157,6 +157,53 @@ TEST(VessaUIFontFace, GlyphsLoadAtTheHalfUpCharacterHeight)
 	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(nullptr, Glyph, 20.f, 0.f), nullptr);
 }
 
+TEST(VessaUIFontFace, AGlyphRefusedByItsBoxWouldNotHaveFittedAsABitmap)
+{
+	UTestFreeTypeFont* Font = MakeFontUIFontData(DejaVuSansPath);
+	FT_Face Face = Font->GetFace(0);
+	ASSERT_NE(Face, nullptr);
+	constexpr int32 MaxExtent = 64;
+	int32 Refused = 0;
+	int32 Kept = 0;
+	for (const char Letter : {'A', 'W', 'g', 'i', '|', '.'})
+	{
+		const uint32 Glyph = FT_Get_Char_Index(Face, FT_ULong(Letter));
+		ASSERT_NE(Glyph, 0u) << Letter;
+		for (const float Bold : {0.f, 3.f})
+		{
+			for (float Size = 40.f; Size <= 110.f; Size += 0.75f)
+			{
+				FT_GlyphSlot Whole = UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, Size, Bold);
+				ASSERT_NE(Whole, nullptr);
+				const unsigned Width = Whole->bitmap.width;
+				const unsigned Rows = Whole->bitmap.rows;
+				const FT_Pos Advance = Whole->metrics.horiAdvance;
+				FT_GlyphSlot Within = UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, Size, Bold, MaxExtent);
+				if (Within)
+				{
+					++Kept;
+					EXPECT_EQ(Within->bitmap.width, Width) << Letter << " at " << Size;
+					EXPECT_EQ(Within->bitmap.rows, Rows) << Letter << " at " << Size;
+					EXPECT_EQ(Within->metrics.horiAdvance, Advance) << Letter << " at " << Size;
+				}
+				else
+				{
+					++Refused;
+					EXPECT_TRUE(Width > unsigned(MaxExtent) || Rows > unsigned(MaxExtent))
+						<< Letter << " at " << Size << " refused, but its bitmap is " << Width << " x " << Rows;
+				}
+			}
+		}
+	}
+	EXPECT_GT(Refused, 0) << "the sizes cross the limit";
+	EXPECT_GT(Kept, 0);
+
+	const uint32 Glyph = FT_Get_Char_Index(Face, 'W');
+	EXPECT_EQ(UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, 30777.f, 0.f, 256), nullptr)
+		<< "a huge size is refused before its bitmap is made";
+	EXPECT_NE(UVessaUIFontData_FreeTypeRender::LoadAndRenderGlyph(Face, Glyph, 20.f, 0.f, 256), nullptr);
+}
+
 TEST(VessaUIFontFace, BitmapRowsConvertToCoverageInEveryPixelMode)
 {
 	struct FCase
