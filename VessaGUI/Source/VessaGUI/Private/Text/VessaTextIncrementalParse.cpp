@@ -769,7 +769,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			}
 		}
 		const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
-		if (Metrics.Width != Record.Metrics.Width || Metrics.Height != Record.Metrics.Height || Metrics.Advance != Record.Metrics.Advance)
+		if (Metrics.Width != Record.BoxWidth || Metrics.Height != Record.BoxHeight || Metrics.Advance != Record.GlyphAdvance)
 		{
 			bSpecialsHold = false;
 			break;

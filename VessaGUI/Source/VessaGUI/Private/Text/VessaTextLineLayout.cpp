@@ -158,7 +158,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 		{
 			if (Style.ImageAlign == uint8(EVessaRichTextImageAlign::Baseline))
 			{
-				Top = FMath::Max(Top, O + Record.Metrics.Height);
+				Top = FMath::Max(Top, O + Record.BoxHeight);
 				Bottom = FMath::Max(Bottom, -O);
 			}
 			else
@@ -191,7 +191,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 			continue;
 		}
 		--SetAsideCount;
-		const float Gap = Record.Metrics.Height - (Top + Bottom);
+		const float Gap = Record.BoxHeight - (Top + Bottom);
 		if (Gap <= 0.f)
 		{
 			continue;
@@ -370,7 +370,7 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.Line = Segment,
 			.X = X0,
 			.Y = Y,
-			.Metrics = First.Metrics,
+			.Metrics = ElementMetricsOf(First, C.Glyphs.GetData()),
 			.FontSize = 0.f,
 			.Advance = U + W,
 			.Adjust = bRtl ? -U : 0.f,
@@ -1036,8 +1036,8 @@ __attribute__((flatten, noinline)) void FVessaTextLayoutContext::PlaceUnit(int32
 	if (bObject)
 	{
 		const float Cx = X0 + W * 0.5f;
-		const float BoxWidth = First.Metrics.Width;
-		const float BoxHeight = First.Metrics.Height;
+		const float BoxWidth = First.BoxWidth;
+		const float BoxHeight = First.BoxHeight;
 		if (First.bInlineImage)
 		{
 			float Cy = CentreY;

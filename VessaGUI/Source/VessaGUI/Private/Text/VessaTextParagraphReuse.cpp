@@ -157,7 +157,7 @@ bool ParagraphsIdentical(const FVessaTextParagraph& P, const FParagraphTables& T
 		if (R.bInlineImage || R.bEmoji)
 		{
 			const FVessaGlyphMetrics M = InlineMetrics(E);
-			if (M.Width != KR.Metrics.Width || M.Height != KR.Metrics.Height || M.Advance != KR.Metrics.Advance)
+			if (M.Width != KR.BoxWidth || M.Height != KR.BoxHeight || M.Advance != KR.GlyphAdvance)
 			{
 				return false;
 			}
@@ -199,7 +199,7 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 	const FParagraphTables Current{ElementText, ElementTextOffsets, ElementRecords, ElementStyles, Elements, ElementBits};
 	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.ElementStyles, S.Elements, S.ElementBits};
 	auto CurrentMetrics = [this](int32 E) { return GetInlineObjectMetrics(E); };
-	auto KeptMetrics = [&S](int32 E) { return S.ElementRecords[E].Metrics; };
+	auto KeptMetrics = [&S](int32 E) { return ElementMetricsOf(S.ElementRecords[E], S.Glyphs.GetData()); };
 
 	for (FVessaTextParagraph& P : Paragraphs)
 	{
@@ -317,7 +317,7 @@ bool FVessaTextLayoutContext::ElementLayoutIdentical(int32 E, int32 KE, int32 Pa
 	// A tab's advance depends on where its line starts.
 	const bool bTab = R.bTab && R.bUnitStart;
 	if (El.CodePoint != KEl.CodePoint || El.bEmojiCluster != KEl.bEmojiCluster || El.bFromEntity != KEl.bFromEntity ||
-		!GlyphMetricsEqual(R.Metrics, KR.Metrics, bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
+		!GlyphMetricsEqual(ElementMetricsOf(R, Glyphs.GetData()), ElementMetricsOf(KR, S.Glyphs.GetData()), bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
 		R.bParagraphRtl != KR.bParagraphRtl || R.bNewline != KR.bNewline || R.bNewlinePairSecond != KR.bNewlinePairSecond ||
 		R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji ||
 		R.EmojiEntry != KR.EmojiEntry || R.bShapedText != KR.bShapedText || R.bUnitStartAllowed != KR.bUnitStartAllowed ||
@@ -427,7 +427,8 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 	{
 		const FVessaTextElementRecord& From = S.ElementRecords[E - ElementShift];
 		FVessaTextElementRecord& To = ElementRecords[E];
-		To.Metrics = From.Metrics;
+		To.BoxWidth = From.BoxWidth;
+		To.BoxHeight = From.BoxHeight;
 		To.GlyphAdvance = From.GlyphAdvance;
 		To.LetterSpacing = From.LetterSpacing;
 		To.AdvanceWithSpacing = From.AdvanceWithSpacing;

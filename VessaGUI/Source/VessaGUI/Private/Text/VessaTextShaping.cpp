@@ -425,7 +425,8 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 		if (Record.bInlineImage || Record.bEmoji)
 		{
 			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
-			Record.Metrics = Metrics;
+			Record.BoxWidth = Metrics.Width;
+			Record.BoxHeight = Metrics.Height;
 			Record.GlyphAdvance = Metrics.Advance;
 		}
 	}
@@ -472,7 +473,8 @@ void TakeShapedCharInfo(FVessaTextLayoutContext& C, int32 Element, int32 Index)
 	if (Record.bInlineImage || Record.bEmoji)
 	{
 		const FVessaGlyphMetrics Metrics = C.GetInlineObjectMetrics(Element);
-		Record.Metrics = Metrics;
+		Record.BoxWidth = Metrics.Width;
+		Record.BoxHeight = Metrics.Height;
 		Record.GlyphAdvance = Metrics.Advance;
 	}
 }
@@ -485,8 +487,6 @@ void CloseGlyphRanges(FVessaTextLayoutContext& C, int32 First, int32 End, int32 
 		FVessaTextElementRecord& Record = C.ElementRecords[E];
 		if (Record.RunId >= 0 && Record.GlyphCount > 0)
 		{
-			Record.Metrics = C.Glyphs[Record.FirstGlyph].Metrics;
-			Record.Metrics.Advance = Record.GlyphAdvance;
 			RunningEnd = Record.FirstGlyph + Record.GlyphCount;
 		}
 		else
@@ -581,12 +581,10 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 	}
 	int32 Closed = ParagraphFirst;
 	int32 RunningEnd = FirstNewGlyph;
-	auto CloseRange = [this, &RunningEnd](FVessaTextElementRecord& Record)
+	auto CloseRange = [&RunningEnd](FVessaTextElementRecord& Record)
 	{
 		if (Record.RunId >= 0 && Record.GlyphCount > 0)
 		{
-			Record.Metrics = Glyphs.GetData()[Record.FirstGlyph].Metrics;
-			Record.Metrics.Advance = Record.GlyphAdvance;
 			RunningEnd = Record.FirstGlyph + Record.GlyphCount;
 		}
 		else
@@ -735,7 +733,8 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 			Record.Face = 0;
 			Record.bSyntheticBold = StyleOf(Record).bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
 			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(0) & 2u);
-			Record.Metrics = Metrics;
+			Record.BoxWidth = Metrics.Width;
+			Record.BoxHeight = Metrics.Height;
 			Record.GlyphAdvance = Metrics.Advance;
 			Glyphs[GlyphIndex].Metrics = Metrics;
 			Glyphs[GlyphIndex].Advance = Metrics.Advance;
@@ -801,7 +800,6 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 		const int32 KerningPrevious = (Face == 0 && PreviousFace == 0) ? PreviousCodePoint : 0;
 		const float Size = FaceScaleOf(Face) * Style.FontSize;
 		const FVessaGlyphMetrics Metrics = GetCharMetrics(KerningPrevious, CodePoint, Face, Size, Record.bSyntheticBold != 0, bColor);
-		Record.Metrics = Metrics;
 		Record.GlyphAdvance = Metrics.Advance;
 		FVessaTextGlyph& Glyph = Glyphs[GlyphIndex];
 		Glyph.Metrics = Metrics;
@@ -904,7 +902,6 @@ void FVessaTextLayoutContext::ApplyTabAdvance(int32 Element, float Advance)
 	Record.GlyphAdvance = Advance;
 	Record.AdvanceWithSpacing = Advance;
 	Record.UnitAdvance = Advance;
-	Record.Metrics.Advance = Advance;
 	Record.LetterSpacing = 0.f;
 }
 

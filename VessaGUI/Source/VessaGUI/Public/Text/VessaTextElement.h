@@ -57,12 +57,18 @@ struct FVessaTextElementRecord
 	uint8 bCaretStop = 1;
 	uint8 bSyntheticBold = 0;
 	uint8 bSyntheticItalic = 0;
+	uint8 bOwnScript = 0;
+	uint8 bWordStart = 0;
+	// Shaping may restart here: no glyph of this cluster was unsafe to break.
+	uint8 bSafeBreak = 0;
 	int32 Face = 0;
 	int32 FirstGlyph = 0;
 	int32 GlyphCount = 0;
 	int32 RunId = -1;
-	// The first glyph's metrics with the element's whole advance.
-	FVessaGlyphMetrics Metrics;
+	// An inline image's or emoji's size. Every other element's metrics are its first glyph's: the
+	// record does not copy them, so that the passes over a long paragraph's records stay in cache.
+	float BoxWidth = 0.f;
+	float BoxHeight = 0.f;
 	float GlyphAdvance = 0.f;
 	float LetterSpacing = 0.f;
 	float AdvanceWithSpacing = 0.f;
@@ -70,10 +76,6 @@ struct FVessaTextElementRecord
 	// The pen after the element, from the paragraph's start.
 	float PenX = 0.f;
 	int32 Script = 0;
-	uint8 bOwnScript = 0;
-	uint8 bWordStart = 0;
-	// Shaping may restart here: no glyph of this cluster was unsafe to break.
-	uint8 bSafeBreak = 0;
 };
 
 struct FVessaTextParagraph

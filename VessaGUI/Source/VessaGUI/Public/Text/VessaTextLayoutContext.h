@@ -19,6 +19,24 @@ class UVessaUIFontData_BaseObject;
 class UVessaUIFontEmojiData;
 class UVessaUIRichTextImageData_BaseObject;
 
+// An element's metrics: an image's or emoji's box, or its first glyph's metrics, with the
+// element's whole advance. The box does not need the glyphs, which an edit may not have placed yet.
+inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record, const FVessaTextGlyph* Glyphs)
+{
+	FVessaGlyphMetrics Metrics;
+	if (Record.GlyphCount > 0 && !Record.bInlineImage && !Record.bEmoji)
+	{
+		Metrics = Glyphs[Record.FirstGlyph].Metrics;
+	}
+	else
+	{
+		Metrics.Width = Record.BoxWidth;
+		Metrics.Height = Record.BoxHeight;
+	}
+	Metrics.Advance = Record.GlyphAdvance;
+	return Metrics;
+}
+
 // Which break kind ComputeBreakBits is asked for.
 enum class EVessaBreakKind : uint8
 {

@@ -199,7 +199,7 @@ TEST_F(FShapingTest, InlineImagesKeepTheirSizeWithoutAnImageHeight)
 	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
 	ASSERT_EQ(C->Elements.Num(), 2);
 	EXPECT_EQ(C->ElementRecords[0].GlyphAdvance, 24.f);
-	EXPECT_EQ(C->ElementRecords[0].Metrics.Height, 16.f);
+	EXPECT_EQ(ElementMetricsOf(C->ElementRecords[0], C->Glyphs.GetData()).Height, 16.f);
 	// Without image data the image is as wide as it is high, the font size.
 	EXPECT_EQ(C->ElementRecords[1].GlyphAdvance, 20.f);
 	EXPECT_TRUE(C->ElementRecords[1].bUnitStart);
@@ -313,7 +313,7 @@ TEST_F(FShapingTest, ShaperPathGivesRunsLevelsAndContiguousGlyphRanges)
 		EXPECT_GT(A.GlyphCount, 0) << E;
 		EXPECT_GT(A.GlyphAdvance, 0.f) << E;
 		EXPECT_EQ(C->Glyphs[A.FirstGlyph].Element, E);
-		EXPECT_FALSE(C->Glyphs[A.FirstGlyph].Metrics.bPending && C->Glyphs[A.FirstGlyph].Metrics.Width == 0.f && A.Metrics.Advance == 0.f);
+		EXPECT_FALSE(C->Glyphs[A.FirstGlyph].Metrics.bPending && C->Glyphs[A.FirstGlyph].Metrics.Width == 0.f && A.GlyphAdvance == 0.f);
 	}
 	EXPECT_EQ(C->NextRunId, C->ElementRecords[7].RunId + 1);
 
@@ -368,7 +368,7 @@ TEST_F(FShapingTest, EveryElementWithoutGlyphsStartsWhereTheLastOneWithGlyphsEnd
 				{
 					FVessaGlyphMetrics Expected = C->Glyphs[R.FirstGlyph].Metrics;
 					Expected.Advance = R.GlyphAdvance;
-					EXPECT_TRUE(R.Metrics == Expected) << E;
+					EXPECT_TRUE(ElementMetricsOf(R, C->Glyphs.GetData()) == Expected) << E;
 					RunningEnd = R.FirstGlyph + R.GlyphCount;
 				}
 				else
