@@ -4,6 +4,8 @@
 #include "Text/VessaTextGeometryBuilder.h"
 #include "Text/VessaTextLayoutContext.h"
 
+#include <utility>
+
 bool FVessaTextLayout::SetParams(const FVessaTextLayoutParams& NewParams)
 {
 	if (NewParams == Params)
@@ -12,6 +14,18 @@ bool FVessaTextLayout::SetParams(const FVessaTextLayoutParams& NewParams)
 		return bDirty;
 	}
 	Params = NewParams;
+	bDirty = true;
+	return true;
+}
+
+bool FVessaTextLayout::SetParams(FVessaTextLayoutParams&& NewParams)
+{
+	if (NewParams == Params)
+	{
+		Params.Color = NewParams.Color;
+		return bDirty;
+	}
+	std::swap(Params, NewParams);
 	bDirty = true;
 	return true;
 }

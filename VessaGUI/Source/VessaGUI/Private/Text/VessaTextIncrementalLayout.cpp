@@ -124,28 +124,47 @@ void IncrementalLayout_MoveGlyphTail(TArray<FVessaTextDisplayGlyph>& Glyphs, TAr
 			});
 		}
 	};
+	// The stretch's values are taken into locals and its two kinds get a loop each: the glyph
+	// stores could otherwise alias the stretch, and every field would be read again per glyph.
 	auto MoveStretch = [&](const FIncrementalLayoutGlyphStretch& S)
 	{
-		VessaTextEdit::MoveRangeFixing(G, S.First, S.End, Delta, [&](int32 BlockFirst, int32 BlockEnd) {
+		const float Shift = S.Shift;
+		const float PlacedX = S.PlacedX;
+		const int32 ElementDelta = S.ElementDelta;
+		const int32 SourceDelta = S.SourceDelta;
+		const int32 Line = S.Line;
+		const bool bShiftX = S.bShiftX;
+		VessaTextEdit::MoveRangeFixing(G, S.First, S.End, Delta, [=](int32 BlockFirst, int32 BlockEnd) {
 			if (Delta != 0)
 			{
 				std::memmove(static_cast<void*>(U + BlockFirst), U + BlockFirst - Delta, size_t(BlockEnd - BlockFirst) * sizeof(FVector2f));
 			}
+			if (bShiftX)
+			{
+				// The rest of the edited line: the placed X follows the unplaced one.
+				for (int32 K = BlockFirst; K < BlockEnd; ++K)
+				{
+					FVessaTextDisplayGlyph& Glyph = G[K];
+					const float X = U[K].X + Shift;
+					U[K].X = X;
+					Glyph.X = X + PlacedX;
+					Glyph.Element += ElementDelta;
+					Glyph.SourceIndex += SourceDelta;
+					if (Line >= 0)
+					{
+						Glyph.Line = Line;
+					}
+				}
+				return;
+			}
 			for (int32 K = BlockFirst; K < BlockEnd; ++K)
 			{
 				FVessaTextDisplayGlyph& Glyph = G[K];
-				if (S.bShiftX)
+				Glyph.Element += ElementDelta;
+				Glyph.SourceIndex += SourceDelta;
+				if (Line >= 0)
 				{
-					// The placed X follows the unplaced one.
-					const float X = U[K].X + S.Shift;
-					U[K].X = X;
-					Glyph.X = X + S.PlacedX;
-				}
-				Glyph.Element += S.ElementDelta;
-				Glyph.SourceIndex += S.SourceDelta;
-				if (S.Line >= 0)
-				{
-					Glyph.Line = S.Line;
+					Glyph.Line = Line;
 				}
 			}
 		});

@@ -462,17 +462,29 @@ int32 UVessaText::SourceIndexToCharacterIndex(int32 SourceIndex)
 	{
 		return -1;
 	}
+	// The caret is nearly always at a stop of its own: that search runs alone, and the nearest
+	// stop above is looked for only when it finds none.
 	int32 Slot = 0;
+	for (const TArray<FVessaTextCaretStop>& Line : Lines)
+	{
+		const FVessaTextCaretStop* const Stops = Line.GetData();
+		const int32 Count = Line.Num();
+		for (int32 I = 0; I < Count; ++I)
+		{
+			if (Stops[I].SourceIndex == SourceIndex)
+			{
+				return Slot + I;
+			}
+		}
+		Slot += Count;
+	}
+	Slot = 0;
 	int32 Above = -1;
 	int32 AboveSource = std::numeric_limits<int32>::max();
 	for (const TArray<FVessaTextCaretStop>& Line : Lines)
 	{
 		for (const FVessaTextCaretStop& Stop : Line)
 		{
-			if (Stop.SourceIndex == SourceIndex)
-			{
-				return Slot;
-			}
 			if (Stop.SourceIndex > SourceIndex && Stop.SourceIndex < AboveSource)
 			{
 				Above = Slot;

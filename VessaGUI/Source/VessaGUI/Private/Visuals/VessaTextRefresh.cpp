@@ -344,11 +344,13 @@ void UVessaText::UpdateLayoutIfDirty()
 
 	{
 		// One set per thread, filled in place: the unchanged refresh, which is by far the most
-		// common, then copies no string into fresh storage. The layout keeps its own copy, so a
-		// refresh reached again from inside the layout below cannot disturb it.
+		// common, then copies no string into fresh storage. A changed set is swapped into the
+		// layout, which leaves this one with the layout's former strings to be filled over next
+		// time (every field is written), and the layout's own set is one a refresh reached again
+		// from inside the layout below cannot disturb.
 		thread_local FVessaTextLayoutParams Current;
 		FillLayoutParams(Current, RenderedFontSize);
-		Layout.SetParams(Current);
+		Layout.SetParams(std::move(Current));
 	}
 	RecordRefreshKey(Key);
 	bChanged |= Layout.UpdateIfDirty();

@@ -27,6 +27,9 @@ public:
 	// True when the set differs in more than its colour (a layout is now due); a colour-only
 	// change is copied and answers whether a layout was due already.
 	bool SetParams(const FVessaTextLayoutParams& NewParams);
+	// The same for a set the caller gives up: a changed set is swapped in, so no long text is
+	// copied, and the caller is left holding this layout's former set.
+	bool SetParams(FVessaTextLayoutParams&& NewParams);
 	// Lays out when due and a live font is set; true when it did.
 	bool UpdateIfDirty();
 	void Invalidate();

@@ -1156,7 +1156,12 @@ void UUITextInput::RefreshAfterEdit(bool bNotify)
 
 void UUITextInput::RaiseValueChanged()
 {
-	const FString Value = Text;
+	// Each listener is told the value the edit made, even when one before it sets the text: that
+	// takes a copy. With no listener that can run (a keystroke into a long text, mostly) nothing
+	// can change the text meanwhile, and it is passed itself.
+	const bool bListened = OnValueChangedNative.IsBound() || OnValueChangedBP.IsBound() || !OnValueChanged.EventList.IsEmpty();
+	const FString Copy = bListened ? Text : FString();
+	const FString& Value = bListened ? Copy : Text;
 	OnValueChangedNative.Broadcast(Value);
 	OnValueChangedBP.Broadcast(Value);
 	OnValueChanged.FireEvent(Value);

@@ -366,3 +366,21 @@ TEST_F(FUITextInputEditingTest, AHostWithKeysOnlyTypesFromTheFallbackTable)
 		EXPECT_EQ(Input->GetText(), Expected) << TCHAR_TO_UTF8(Case.Key);
 	}
 }
+
+TEST_F(FUITextInputEditingTest, EveryListenerIsToldTheValueTheEditMadeEvenWhenAnEarlierOneSetsTheText)
+{
+	Start(TEXT("ab"));
+	TArray<FString> Heard;
+	// Native listeners are called last registered first: the one that sets the text runs before
+	// the one that only listens.
+	Input->OnValueChangedNative.AddLambda([&Heard](const FString& Value) { Heard.Add(Value); });
+	Input->OnValueChangedNative.AddLambda([this, &Heard](const FString& Value) {
+		Heard.Add(Value);
+		Input->SetTextWithoutNotify(TEXT("zz"));
+	});
+	Type(TEXT("c"));
+	ASSERT_EQ(Heard.Num(), 2);
+	EXPECT_EQ(Heard[0], FString(TEXT("abc")));
+	EXPECT_EQ(Heard[1], FString(TEXT("abc")));
+	EXPECT_EQ(Input->GetText(), FString(TEXT("zz")));
+}
