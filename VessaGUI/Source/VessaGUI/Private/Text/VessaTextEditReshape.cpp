@@ -69,6 +69,36 @@ void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int
 
 namespace VessaTextEdit
 {
+// The glyph shift the parse gave the content records after the edit as it moved them: one glyph
+// per element the edit added. What the reshaping shifts them by is what its glyphs differ from it.
+int32 RecordGlyphPreShift(const FVessaTextLayoutContext& C)
+{
+	return C.bParseReused ? C.EditCountDelta : 0;
+}
+
+// Where a record's glyphs were in the kept glyph array, before the splice.
+int32 KeptFirstGlyph(const FVessaTextLayoutContext& C, int32 E)
+{
+	const FVessaTextElementRecord& Record = C.ElementRecords[E];
+	const bool bPreShifted = E >= C.EditFirst + C.EditNewCount && !Record.bNewline;
+	return Record.FirstGlyph - (bPreShifted ? RecordGlyphPreShift(C) : 0);
+}
+
+// Takes the parse's shift back off the records after the edit when no reshaping follows.
+void UndoRecordGlyphPreShift(FVessaTextLayoutContext& C)
+{
+	const int32 Shift = RecordGlyphPreShift(C);
+	if (Shift == 0)
+	{
+		return;
+	}
+	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
+	for (int32 E = C.EditFirst + C.EditNewCount; E < C.ElementRecords.Num(); ++E)
+	{
+		Records[E].FirstGlyph -= Records[E].bNewline ? 0 : Shift;
+	}
+}
+
 void GetEditRange(const FVessaTextLayoutContext& C, int32 Paragraph, int32& OutFirst, int32& OutLast);
 bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph);
 bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph);
@@ -216,7 +246,7 @@ struct FReshapeDeferredShift
 void ReshapeShiftRecords(FVessaTextLayoutContext& C, int32 First, int32 End)
 {
 	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
-	const int32 GlyphDelta = C.GlyphCountDelta;
+	const int32 GlyphDelta = C.GlyphCountDelta - RecordGlyphPreShift(C);
 	const int32 RunDelta = C.RunCountDelta;
 	for (int32 E = First; E < End; ++E)
 	{
@@ -233,8 +263,12 @@ FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Para
 	FReshapeDeferredShift Deferred;
 	// Line-break elements keep what they were given: only content elements point into glyphs.
 	// These passes run over everything after the edit: raw pointers keep them to a few
-	// instructions an item.
+	// instructions an item. A keystroke's records mostly took their glyph shift in the parse.
 	if (C.GlyphCountDelta != 0 || C.RunCountDelta != 0)
+	{
+		C.bPositionsShifted = true;
+	}
+	if (C.GlyphCountDelta != RecordGlyphPreShift(C) || C.RunCountDelta != 0)
 	{
 		for (int32 P = Paragraph; P < C.Paragraphs.Num(); ++P)
 		{
@@ -248,7 +282,6 @@ FReshapeDeferredShift ShiftAfterParagraph(FVessaTextLayoutContext& C, int32 Para
 			}
 			ReshapeShiftRecords(C, First, End);
 		}
-		C.bPositionsShifted = true;
 	}
 	// The glyphs after the edit took its element delta as SpliceNewGlyphs moved them.
 	for (int32 P = Paragraph + 1; P < C.Paragraphs.Num(); ++P)
@@ -275,6 +308,10 @@ void ShapeParagraphsInEditMode(FVessaTextLayoutContext& C)
 	{
 		ReshapeEditedParagraph(C, C.EditParagraph);
 	}
+	else
+	{
+		UndoRecordGlyphPreShift(C);
+	}
 	for (const FVessaTextParagraph& Paragraph : C.Paragraphs)
 	{
 		if (Paragraph.bHasContent)
@@ -296,6 +333,7 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 	const int32 Tail = C.Glyphs.Num();
 	if (K.FirstGlyph < 0 || K.FirstGlyph > K.EndGlyph || K.EndGlyph > Tail)
 	{
+		UndoRecordGlyphPreShift(C);
 		return;
 	}
 	if (C.bIncrementalMeasure && P.ContentEnd - P.FirstElement >= 64)
@@ -374,8 +412,8 @@ bool ReshapeWindowElements(FVessaTextLayoutContext& C, int32 Paragraph)
 			break;
 		}
 	}
-	const int32 OldStart = I == First ? K.FirstGlyph : C.ElementRecords[I].FirstGlyph;
-	const int32 OldEnd = J == End ? K.EndGlyph : C.ElementRecords[J].FirstGlyph;
+	const int32 OldStart = I == First ? K.FirstGlyph : KeptFirstGlyph(C, I);
+	const int32 OldEnd = J == End ? K.EndGlyph : KeptFirstGlyph(C, J);
 	if (OldStart < K.FirstGlyph || OldEnd > K.EndGlyph || OldStart > OldEnd)
 	{
 		return false;
@@ -576,8 +614,8 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 		return false;
 	}
 
-	const int32 OldStart = O == First ? K.FirstGlyph : Rec(O).FirstGlyph;
-	const int32 OldEnd = Last == End ? K.EndGlyph : Rec(Last).FirstGlyph;
+	const int32 OldStart = O == First ? K.FirstGlyph : KeptFirstGlyph(C, O);
+	const int32 OldEnd = Last == End ? K.EndGlyph : KeptFirstGlyph(C, Last);
 	if (OldStart < K.FirstGlyph || OldEnd > K.EndGlyph || OldStart > OldEnd)
 	{
 		return false;
@@ -653,7 +691,7 @@ void FinishWindow(FVessaTextLayoutContext& C, int32 Paragraph, int32 First, int3
 		(Deferred.First >= Deferred.End || (Deferred.First >= First && Deferred.End <= P.ContentEnd)))
 	{
 		FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
-		const int32 GlyphDelta = C.GlyphCountDelta;
+		const int32 GlyphDelta = C.GlyphCountDelta - RecordGlyphPreShift(C);
 		const int32 RunDelta = C.RunCountDelta;
 		float Pen = Records[First - 1].PenX;
 		auto Measure = [&Pen](FVessaTextElementRecord& Record)

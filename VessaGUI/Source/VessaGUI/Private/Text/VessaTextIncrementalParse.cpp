@@ -179,8 +179,14 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	// Over the raw units: the common start and end of a long text are nearly all of it.
 	const TCHAR* const OldUnits = *OldText;
 	const TCHAR* const NewUnits = *NewText;
-	// Four units at a time up to the first block that differs, then unit by unit.
+	// A library compare per 64 units, then four units at a time up to the first block that
+	// differs, then unit by unit.
+	constexpr int32 Run = 64;
 	int32 Prefix = 0;
+	while (Prefix + Run <= Shorter && std::memcmp(OldUnits + Prefix, NewUnits + Prefix, Run * sizeof(TCHAR)) == 0)
+	{
+		Prefix += Run;
+	}
 	while (Prefix + 4 <= Shorter && std::memcmp(OldUnits + Prefix, NewUnits + Prefix, 4 * sizeof(TCHAR)) == 0)
 	{
 		Prefix += 4;
@@ -190,6 +196,11 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		++Prefix;
 	}
 	int32 Suffix = 0;
+	while (Suffix + Run <= Shorter - Prefix &&
+		std::memcmp(OldUnits + OldLength - Run - Suffix, NewUnits + NewLength - Run - Suffix, Run * sizeof(TCHAR)) == 0)
+	{
+		Suffix += Run;
+	}
 	while (Suffix + 4 <= Shorter - Prefix &&
 		std::memcmp(OldUnits + OldLength - 4 - Suffix, NewUnits + NewLength - 4 - Suffix, 4 * sizeof(TCHAR)) == 0)
 	{
@@ -568,7 +579,21 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 				}
 			}
 		});
-		VessaTextEdit::ResizeWindow(ElementRecords, First, OldCount, NewCount);
+		// The records after the window take, as they move, the glyph shift a keystroke nearly
+		// always makes: one glyph per element. The reshaping of the edit walks them again only
+		// when its glyphs came out otherwise (VessaTextEdit::RecordGlyphPreShift).
+		const int32 GlyphPreShift = EditCountDelta;
+		VessaTextEdit::ResizeWindowFixingTail(ElementRecords, First, OldCount, NewCount, [&Records = ElementRecords, GlyphPreShift](int32 BlockFirst, int32 BlockEnd) {
+			if (GlyphPreShift != 0)
+			{
+				// Line-break elements keep what they were given: only content elements point into glyphs.
+				FVessaTextElementRecord* const Data = Records.GetData();
+				for (int32 E = BlockFirst; E < BlockEnd; ++E)
+				{
+					Data[E].FirstGlyph += Data[E].bNewline ? 0 : GlyphPreShift;
+				}
+			}
+		});
 		for (int32 I = 0; I < NewCount; ++I)
 		{
 			ElementCodePoints[First + I] = 0;
