@@ -522,19 +522,14 @@ struct FWordCutter
 		return !Set.IsContextGlyph(MirrorGlyph);
 	}
 
+	// Asked only where the cluster at P or the one at C separates words; within a word neither
+	// does, and the cutter knows that from one test a cluster.
 	bool IsWordCacheBoundary(int32 P, int32 C) const
 	{
 		const int32 CFirst = Run.CharToCodePoint[C];
 		const int32 PFirst = Run.CharToCodePoint[P];
 		const uint32 D = CodePointAt(CFirst);
 		const uint32 Before = CodePointAt(CFirst - 1);
-		const uint32 A = CodePointAt(PFirst);
-		// Within a word neither side separates: the common answer, found before the tests
-		// that ask the Unicode tables.
-		if (!IsWordSeparator(D) && !IsWordSeparator(A))
-		{
-			return false;
-		}
 		const hb_unicode_general_category_t DCategory = Category(D);
 		if (IsNeverWordStart(D) || IsMarkOrFormat(DCategory) || Before == 0x200D || (IsRegionalIndicator(D) && IsRegionalIndicator(Before)) ||
 			D == 0x2044 || Before == 0x2044 ||
@@ -559,19 +554,25 @@ struct FWordCutter
 		int32 WordStart = Run.FirstChar;
 		if (Set.bValid)
 		{
+			const FVessaShapeChar* Chars = Run.Chars->GetData();
+			const int32* CharToCodePoint = Run.CharToCodePoint;
 			int32 Previous = Run.FirstChar;
+			// Each cluster's separator test serves twice: for the cluster, then for the one after.
+			bool bPreviousSeparates = IsWordSeparator(CodePointAt(CharToCodePoint[Previous]));
 			for (int32 C = Run.FirstChar + 1; C < Run.EndChar; ++C)
 			{
-				if (!(*Run.Chars)[C].bSegmentStart)
+				if (!Chars[C].bSegmentStart)
 				{
 					continue;
 				}
-				if (IsWordCacheBoundary(Previous, C))
+				const bool bSeparates = IsWordSeparator(CodePointAt(CharToCodePoint[C]));
+				if ((bSeparates || bPreviousSeparates) && IsWordCacheBoundary(Previous, C))
 				{
-					Words.Add(FVessaShapeWord{WordStart, C, Run.CharToCodePoint[WordStart]});
+					Words.Add(FVessaShapeWord{WordStart, C, CharToCodePoint[WordStart]});
 					WordStart = C;
 				}
 				Previous = C;
+				bPreviousSeparates = bSeparates;
 			}
 		}
 		Words.Add(FVessaShapeWord{WordStart, Run.EndChar, Run.CharToCodePoint[WordStart]});

@@ -13,6 +13,8 @@
 #include <unicode/ubidi.h>
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +32,12 @@ bool IsNeutralScript(uint32 Script)
 
 bool IsRtlOrBidiControl(uint32 C)
 {
+	// Every range below starts at U+0590: a Latin, Greek or Cyrillic paragraph is passed over
+	// with one test a character.
+	if (C < 0x0590)
+	{
+		return false;
+	}
 	return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) || (C >= 0x10800 && C <= 0x10FFF)
 		|| (C >= 0x1E800 && C <= 0x1EFFF) || C == 0x061C || C == 0x200E || C == 0x200F || (C >= 0x202A && C <= 0x202E)
 		|| (C >= 0x2066 && C <= 0x2069);
@@ -115,8 +123,168 @@ struct FVessaShapeItem
 	}
 };
 
-// The game thread's shared state: one buffer for every call, the language map and the default
-// culture list.
+// SameRun over a paragraph, which asks it of every character: script and face are read as one
+// word, the flags but the colour one as another, so each character costs a few tests rather
+// than seven.
+static_assert(offsetof(FVessaShapeItem, FaceIndex) == offsetof(FVessaShapeItem, Script) + 4);
+static_assert(offsetof(FVessaShapeItem, bNoShape) == offsetof(FVessaShapeItem, bBold) + 1);
+static_assert(offsetof(FVessaShapeItem, bColorFace) == offsetof(FVessaShapeItem, bBold) + 2);
+static_assert(offsetof(FVessaShapeItem, CultureIndex) == offsetof(FVessaShapeItem, bBold) + 3);
+struct FRunKey
+{
+	uint64 ScriptAndFace = 0;
+	uint32 Flags = 0;
+	float Size = 0.f;
+	uint8 Level = 0;
+
+	static constexpr uint32 FlagsMask = 0xFF00FFFFu;
+
+	explicit FRunKey(const FVessaShapeItem& Item)
+	{
+		const unsigned char* Bytes = reinterpret_cast<const unsigned char*>(&Item);
+		std::memcpy(&ScriptAndFace, Bytes + offsetof(FVessaShapeItem, Script), sizeof(ScriptAndFace));
+		std::memcpy(&Flags, Bytes + offsetof(FVessaShapeItem, bBold), sizeof(Flags));
+		Flags &= FlagsMask;
+		Size = Item.Size;
+		Level = Item.Level;
+	}
+	bool SameRun(const FVessaShapeItem& Other) const
+	{
+		uint64 OtherScriptAndFace = 0;
+		uint32 OtherFlags = 0;
+		const unsigned char* Bytes = reinterpret_cast<const unsigned char*>(&Other);
+		std::memcpy(&OtherScriptAndFace, Bytes + offsetof(FVessaShapeItem, Script), sizeof(OtherScriptAndFace));
+		std::memcpy(&OtherFlags, Bytes + offsetof(FVessaShapeItem, bBold), sizeof(OtherFlags));
+		return ((OtherScriptAndFace ^ ScriptAndFace) | ((OtherFlags & FlagsMask) ^ Flags) | uint32(Other.Level ^ Level)) == 0 && Other.Size == Size;
+	}
+};
+
+// Where the run starting at First ends: at the first item unlike it or the first split.
+__attribute__((noinline)) int32 FindRunEnd(const FVessaShapeItem* Items, const FVessaShapeChar* Chars, int32 First, int32 End)
+{
+	const FRunKey Key(Items[First]);
+	int32 RunEnd = First + 1;
+	while (RunEnd < End && Key.SameRun(Items[RunEnd]) && !Chars[RunEnd].bRunSplit)
+	{
+		++RunEnd;
+	}
+	return RunEnd;
+}
+
+// A one-code-point cluster's face choice, by code point, preferred face and culture; no key has
+// every bit set.
+struct FFaceMemoSlot
+{
+	uint64 Key = ~uint64(0);
+	FVessaClusterFontChoice Choice;
+	// The code point's script once itemising asked for it; 0 not yet.
+	uint32 Script = 0;
+};
+constexpr int32 FaceMemoSlots = 64;
+
+// One font's face choices kept from layout to layout: a font answers a code point the same way
+// until its state changes, and asking it is the costly part of itemising. Only a font with an
+// identity says when its state changes; the choices also hang on the chain, the faces' colour
+// kinds, the cultures the indices stand for and whether colour faces may be chosen, all held here
+// as they were when the choices were made.
+struct FKeptFaceChoices
+{
+	int32 ObjectIndex = 0;
+	int32 ObjectSerial = 0;
+	int32 FaceSerial = 0;
+	uint32 StateHash = 0;
+	int32 FaceCount = 0;
+	uint8 bAllowColorFaces = 0;
+	uint64 ColorFaces = 0;
+	FVessaFontFallbackChain Chain;
+	TArray<TArray<FString>> CultureNames;
+	TMap<uint64, FVessaClusterFontChoice> Faces;
+	FFaceMemoSlot Memo[FaceMemoSlots];
+	// The faces the choices name, and which of them were colour faces then.
+	uint64 ChosenFaces = 0;
+	uint64 ChosenColorFaces = 0;
+	// A choice named a face past the 64 tracked: nothing may be kept past the call.
+	uint8 bUntracked = 0;
+	// Lent to a call: a layout started from inside that call keeps to its own choices.
+	uint8 bInUse = 0;
+	uint64 LastUse = 0;
+	// Past this many choices the font starts again, so that a text of rare characters does not
+	// grow the memo without bound.
+	static constexpr int32 MaxFaces = 4096;
+
+	bool IsSet() const { return ObjectIndex != 0 || ObjectSerial != 0; }
+	void Forget()
+	{
+		ChosenFaces = 0;
+		ChosenColorFaces = 0;
+		bUntracked = 0;
+		Faces.Reset();
+		for (FFaceMemoSlot& Slot : Memo)
+		{
+			Slot = FFaceMemoSlot();
+		}
+	}
+};
+
+bool SameChain(const FVessaFontFallbackChain& A, const FVessaFontFallbackChain& B)
+{
+	if (A.bPreferColorEmoji != B.bPreferColorEmoji || A.Entries.Num() != B.Entries.Num())
+	{
+		return false;
+	}
+	for (int32 E = 0; E < A.Entries.Num(); ++E)
+	{
+		const FVessaFontFallbackChainEntry& X = A.Entries[E];
+		const FVessaFontFallbackChainEntry& Y = B.Entries[E];
+		if (X.Scale != Y.Scale || X.bPreferOverPrimary != Y.bPreferOverPrimary || X.Ranges.Num() != Y.Ranges.Num()
+			|| X.Cultures.Num() != Y.Cultures.Num())
+		{
+			return false;
+		}
+		for (int32 R = 0; R < X.Ranges.Num(); ++R)
+		{
+			if (X.Ranges[R].Min != Y.Ranges[R].Min || X.Ranges[R].Max != Y.Ranges[R].Max)
+			{
+				return false;
+			}
+		}
+		for (int32 C = 0; C < X.Cultures.Num(); ++C)
+		{
+			if (!X.Cultures[C].Equals(Y.Cultures[C], ESearchCase::CaseSensitive))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+bool SameCultureNames(const TArray<TArray<FString>>& Kept, const TArray<FVessaTextCultureEntry>& Cultures)
+{
+	if (Kept.Num() != Cultures.Num())
+	{
+		return false;
+	}
+	for (int32 I = 0; I < Kept.Num(); ++I)
+	{
+		const TArray<FString>& Names = Cultures[I].CultureNames;
+		if (Kept[I].Num() != Names.Num())
+		{
+			return false;
+		}
+		for (int32 N = 0; N < Names.Num(); ++N)
+		{
+			if (!Kept[I][N].Equals(Names[N], ESearchCase::CaseSensitive))
+			{
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+// The game thread's shared state: one buffer for every call, the language map, the default
+// culture list and the face choices of the last few fonts.
 struct FGameThreadShaperState
 {
 	hb_buffer_t* Buffer = nullptr;
@@ -125,6 +293,9 @@ struct FGameThreadShaperState
 	TArray<FVessaTextCultureEntry> DefaultCultures;
 	FString DefaultCultureName;
 	bool bHasDefaultCultures = false;
+	static constexpr int32 KeptFonts = 4;
+	FKeptFaceChoices KeptFaces[KeptFonts];
+	uint64 KeptUses = 0;
 };
 
 FGameThreadShaperState& GameThreadState()
@@ -153,18 +324,26 @@ struct FVessaShaperContext
 	TArray<FVessaShapeItem, TInlineAllocator<256>> Items;
 	TArray<uint8, TInlineAllocator<256>> BidiLevels;
 	// Choices for clusters of one code point, by code point, preferred face and culture: the
-	// font does not change during a call, and asking it is the costly part of itemising.
-	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
-	// In front of that map; no key has every bit set.
-	struct FFaceMemoSlot
+	// font does not change during a call, and asking it is the costly part of itemising. A font
+	// kept from earlier layouts lends its own map and slots instead.
+	TMap<uint64, FVessaClusterFontChoice> LocalSingleCodePointFaces;
+	TMap<uint64, FVessaClusterFontChoice>* SingleCodePointFaces = &LocalSingleCodePointFaces;
+	// In front of that map.
+	FFaceMemoSlot LocalFaceMemo[FaceMemoSlots];
+	FFaceMemoSlot* FaceMemo = LocalFaceMemo;
+	FKeptFaceChoices* KeptFaces = nullptr;
+	// What a face answers for its runs, asked on its first run of the call: a paragraph of a few
+	// faces may have hundreds of runs.
+	struct FFaceFacts
 	{
-		uint64 Key = ~uint64(0);
-		FVessaClusterFontChoice Choice;
-		// The code point's script once itemising asked for it; 0 not yet.
-		uint32 Script = 0;
+		uint8 bStyleKnown = 0;
+		uint8 bKeyKnown = 0;
+		EVessaUITextFontStyle Style = EVessaUITextFontStyle::None;
+		FVessaShapeFaceKey Key;
+		const FVessaContextGlyphSet* Set = nullptr;
 	};
-	static constexpr int32 FaceMemoSlots = 64;
-	FFaceMemoSlot FaceMemo[FaceMemoSlots];
+	static constexpr int32 FaceFactSlots = 16;
+	FFaceFacts FaceFacts[FaceFactSlots];
 	// Clusters of a few code points (a letter and its marks, an emoji sequence) come back as
 	// often as single code points do, and each asks every candidate face for each of them.
 	static constexpr int32 ClusterMemoLength = 4;
@@ -184,6 +363,15 @@ struct FVessaShaperContext
 	TArray<uint8, TInlineAllocator<256>> BreakSafety;
 
 	FVessaShaperContext(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& InParams) : Chars(InChars), Params(InParams) {}
+	~FVessaShaperContext()
+	{
+		if (KeptFaces)
+		{
+			KeptFaces->bInUse = 0;
+		}
+	}
+	FVessaShaperContext(const FVessaShaperContext&) = delete;
+	FVessaShaperContext& operator=(const FVessaShaperContext&) = delete;
 
 	int32 CultureCount() const { return Cultures ? Cultures->Num() : 0; }
 	float FaceScale(int32 Face) const
@@ -225,6 +413,72 @@ hb_language_t ResolveLanguage(const FString& Name, bool bGameThread)
 	const hb_language_t Language = FromName();
 	Map.Add(Key, Language);
 	return Language;
+}
+
+// Lends the call the font's kept choices when everything they hang on is as it was, or starts
+// them again for the font's present state.
+void AttachKeptFaceChoices(FVessaShaperContext& Ctx)
+{
+	UVessaUIFontData_BaseObject* Font = Ctx.Font;
+	const FVessaFontIdentity Identity = Font->GetFontIdentity(0);
+	if (Identity.Font.Get() != Font)
+	{
+		return;
+	}
+	const int32 ObjectIndex = Identity.Font.GetWeakPtr().ObjectIndex;
+	const int32 ObjectSerial = Identity.Font.GetWeakPtr().ObjectSerialNumber;
+	const uint32 StateHash = Font->GetFontStateHash();
+	const uint8 bAllowColorFaces = Ctx.Params.bAllowColorFaces ? 1 : 0;
+	FGameThreadShaperState& State = GameThreadState();
+	FKeptFaceChoices* Kept = nullptr;
+	for (FKeptFaceChoices& Entry : State.KeptFaces)
+	{
+		if (Entry.IsSet() && Entry.ObjectIndex == ObjectIndex && Entry.ObjectSerial == ObjectSerial)
+		{
+			Kept = &Entry;
+			break;
+		}
+	}
+	bool bSame = Kept != nullptr;
+	if (!Kept)
+	{
+		for (FKeptFaceChoices& Entry : State.KeptFaces)
+		{
+			Kept = !Entry.bInUse && (!Kept || Entry.LastUse < Kept->LastUse) ? &Entry : Kept;
+		}
+	}
+	if (!Kept || Kept->bInUse)
+	{
+		return;
+	}
+	bSame = bSame && !Kept->bUntracked && Kept->FaceSerial == Identity.Serial && Kept->StateHash == StateHash && Kept->FaceCount == Ctx.FaceCount
+		&& Kept->bAllowColorFaces == bAllowColorFaces && SameChain(Kept->Chain, *Ctx.FaceTable) && SameCultureNames(Kept->CultureNames, *Ctx.Cultures);
+	for (uint64 Faces = Kept->ChosenFaces; bSame && Faces != 0; Faces &= Faces - 1)
+	{
+		const int32 Face = std::countr_zero(Faces);
+		bSame = Font->IsColorFontIndex(Face) == (((Kept->ChosenColorFaces >> Face) & 1) != 0);
+	}
+	if (!bSame)
+	{
+		Kept->Forget();
+		Kept->ObjectIndex = ObjectIndex;
+		Kept->ObjectSerial = ObjectSerial;
+		Kept->FaceSerial = Identity.Serial;
+		Kept->StateHash = StateHash;
+		Kept->FaceCount = Ctx.FaceCount;
+		Kept->bAllowColorFaces = bAllowColorFaces;
+		Kept->Chain = *Ctx.FaceTable;
+		Kept->CultureNames.Reset();
+		for (const FVessaTextCultureEntry& Entry : *Ctx.Cultures)
+		{
+			Kept->CultureNames.Add(Entry.CultureNames);
+		}
+	}
+	Kept->LastUse = ++State.KeptUses;
+	Kept->bInUse = 1;
+	Ctx.KeptFaces = Kept;
+	Ctx.SingleCodePointFaces = &Kept->Faces;
+	Ctx.FaceMemo = Kept->Memo;
 }
 
 void BuildContext(FVessaShaperContext& Ctx)
@@ -310,6 +564,10 @@ void BuildContext(FVessaShaperContext& Ctx)
 	Ctx.FaceCount = FMath::Max(1, Ctx.Font->GetStyleFontBaseIndex());
 	Ctx.FaceTable = &Ctx.Font->GetFallbackChain();
 	InitArray(Ctx.Items, FVessaShapeItem(), Chars.Num());
+	if (Ctx.bGameThread)
+	{
+		AttachKeptFaceChoices(Ctx);
+	}
 }
 
 void ComputeBidiLevels(FVessaShaperContext& Ctx, uint8& bParagraphRtl)
@@ -416,9 +674,9 @@ uint64 SingleFaceKey(const FVessaShaperContext& Ctx, int32 StyleSlot, int32 Cult
 	return (uint64(uint32(CodePoint) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[StyleSlot]) & 0xFFFF) << 21) | (uint64(CultureIndex) << 37);
 }
 
-FVessaShaperContext::FFaceMemoSlot& FaceMemoSlotOf(FVessaShaperContext& Ctx, uint64 Key)
+FFaceMemoSlot& FaceMemoSlotOf(FVessaShaperContext& Ctx, uint64 Key)
 {
-	return Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FVessaShaperContext::FaceMemoSlots - 1)];
+	return Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FaceMemoSlots - 1)];
 }
 
 // The face for the code points of [FirstChar, EndChar), in the style and culture of StyleChar.
@@ -475,20 +733,36 @@ FVessaClusterFontChoice SelectFace(FVessaShaperContext& Ctx, int32 StyleChar, in
 	const uint64 Key = SingleFaceKey(Ctx, Slot, CultureIndex, CodePoints[0]);
 	// A paragraph asks for the same few code points over and over: a direct-mapped slot answers
 	// most of them before the map is hashed.
-	FVessaShaperContext::FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
+	FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
 	if (Memo.Key == Key)
 	{
 		return Memo.Choice;
 	}
 	FVessaClusterFontChoice Choice;
-	if (const FVessaClusterFontChoice* Known = Ctx.SingleCodePointFaces.Find(Key))
+	if (const FVessaClusterFontChoice* Known = Ctx.SingleCodePointFaces->Find(Key))
 	{
 		Choice = *Known;
 	}
 	else
 	{
 		Choice = Choose();
-		Ctx.SingleCodePointFaces.Add(Key, Choice);
+		if (Ctx.SingleCodePointFaces->Num() >= FKeptFaceChoices::MaxFaces)
+		{
+			Ctx.SingleCodePointFaces->Reset();
+		}
+		Ctx.SingleCodePointFaces->Add(Key, Choice);
+		if (FKeptFaceChoices* Kept = Ctx.KeptFaces; Kept && Choice.bFound)
+		{
+			if (Choice.Face >= 0 && Choice.Face < 64)
+			{
+				Kept->ChosenFaces |= uint64(1) << Choice.Face;
+				Kept->ChosenColorFaces |= uint64(Choice.bColorFace ? 1 : 0) << Choice.Face;
+			}
+			else
+			{
+				Kept->bUntracked = 1;
+			}
+		}
 	}
 	Memo.Key = Key;
 	Memo.Choice = Choice;
@@ -551,7 +825,7 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 				KeyStyle = Style;
 			}
 			const uint64 Key = KeyHigh | uint64(uint32(CodePoint));
-			FVessaShaperContext::FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
+			FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
 			if (Memo.Key != Key)
 			{
 				SelectFace(Ctx, C, C, SegmentEnd);
@@ -759,15 +1033,35 @@ TArray<FVessaShapedGlyph> TakePooledGlyphArray(FGlyphArrayPool& Pool, int32 Need
 	return Taken;
 }
 
-// Flattened: the bit writes are otherwise calls, one per character.
-__attribute__((flatten)) void MarkSafeBreaks(const uint8* Safety, int32 First, int32 End, TBitArray<>& Bits, int32 BitBase)
+// Safe characters come in long stretches broken by a kerned or joined pair now and then: each
+// stretch is found eight characters at a time and set as one range of bits.
+void MarkSafeBreaks(const uint8* Safety, int32 First, int32 End, TBitArray<>& Bits, int32 BitBase)
 {
-	for (int32 C = First; C < End; ++C)
+	constexpr uint64 AllSafe = 0x0101010101010101ull;
+	First = FMath::Max(First, BitBase);
+	End = FMath::Min(End, BitBase + Bits.Num());
+	for (int32 C = First; C < End;)
 	{
-		if (Safety[C] == 1 && Bits.IsValidIndex(C - BitBase))
+		if (Safety[C] != 1)
 		{
-			Bits[C - BitBase] = true;
+			++C;
+			continue;
 		}
+		int32 StretchEnd = C + 1;
+		for (uint64 Eight = 0; StretchEnd + 8 <= End; StretchEnd += 8)
+		{
+			std::memcpy(&Eight, Safety + StretchEnd, sizeof(Eight));
+			if (Eight != AllSafe)
+			{
+				break;
+			}
+		}
+		while (StretchEnd < End && Safety[StretchEnd] == 1)
+		{
+			++StretchEnd;
+		}
+		Bits.SetRange(C - BitBase, StretchEnd - C, true);
+		C = StretchEnd;
 	}
 }
 
@@ -802,15 +1096,14 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 	TArray<FVessaShapeWord, TInlineAllocator<32>> Words;
 	const bool bWordCache = Ctx.bGameThread && GVessaGUITextShapeCache.Get() != 0;
 	FGlyphArrayPool& Pool = GlyphArrayPool();
+	// Neighbouring runs mostly share a script.
+	uint32 ContextScript = 0;
+	bool bScriptNeedsContext = VessaUI::IsWordCacheScript(0);
 	int32 B = First;
 	while (B < End)
 	{
 		const FVessaShapeItem& Item = Ctx.Items[B];
-		int32 RunEnd = B + 1;
-		while (RunEnd < End && Ctx.Items[RunEnd].SameRun(Item) && !Ctx.Chars[RunEnd].bRunSplit)
-		{
-			++RunEnd;
-		}
+		const int32 RunEnd = FindRunEnd(Ctx.Items.GetData(), Ctx.Chars.GetData(), B, End);
 		if (Item.bNoShape)
 		{
 			for (int32 C = B; C < RunEnd; ++C)
@@ -841,7 +1134,21 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		Run.FaceScale = Scale;
 		Run.bColorFace = bColor;
 		Run.bBold = Item.bBold;
-		const EVessaUITextFontStyle Style = Ctx.Font->GetStyleOfFontIndex(Face);
+		FVessaShaperContext::FFaceFacts* Facts = Face >= 0 && Face < FVessaShaperContext::FaceFactSlots ? &Ctx.FaceFacts[Face] : nullptr;
+		EVessaUITextFontStyle Style = EVessaUITextFontStyle::None;
+		if (Facts && Facts->bStyleKnown)
+		{
+			Style = Facts->Style;
+		}
+		else
+		{
+			Style = Ctx.Font->GetStyleOfFontIndex(Face);
+			if (Facts)
+			{
+				Facts->Style = Style;
+				Facts->bStyleKnown = 1;
+			}
+		}
 		Run.bSyntheticBold = Item.bBold && !bColor && Style != EVessaUITextFontStyle::Bold && Style != EVessaUITextFontStyle::BoldAndItalic;
 		MarkWordStart(B);
 		if (!HbFont)
@@ -868,7 +1175,11 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 		Raw.Reset();
 		Words.Reset();
 		FVessaShapeFaceKey FaceKey;
-		if (bWordCache)
+		if (bWordCache && Facts && Facts->bKeyKnown)
+		{
+			FaceKey = Facts->Key;
+		}
+		else if (bWordCache)
 		{
 			const FVessaFontIdentity Identity = Ctx.Font->GetFontIdentity(Face);
 			if (Identity.Font.IsValid())
@@ -876,6 +1187,11 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 				FaceKey.ObjectIndex = Identity.Font.GetWeakPtr().ObjectIndex;
 				FaceKey.ObjectSerial = Identity.Font.GetWeakPtr().ObjectSerialNumber;
 				FaceKey.Revision = Identity.Serial;
+			}
+			if (Facts)
+			{
+				Facts->Key = FaceKey;
+				Facts->bKeyKnown = 1;
 			}
 		}
 		if (FaceKey.IsSet())
@@ -895,9 +1211,32 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			Key.Script = Item.Script;
 			Key.Language = uint64(UPTRINT(Ctx.Languages.IsValidIndex(Item.CultureIndex) ? Ctx.Languages[Item.CultureIndex] : hb_language_get_default()));
 			Key.Flags = uint8((Run.bRtl ? 1 : 0) | (Ctx.Params.bKerning ? 2 : 0) | (Ctx.Params.bLigatures ? 4 : 0) | (bCaltOff ? 8 : 0));
-			Key.bNeedsContext = VessaUI::IsWordCacheScript(Item.Script) ? 1 : 0;
-			const FVessaContextGlyphSet& Set = FVessaShapeCache::Get().GetContextGlyphSet(FaceKey, HbFont);
-			VessaUI::ShapeWords(WordRun, Set, Raw, Words,
+			if (Item.Script != ContextScript)
+			{
+				ContextScript = Item.Script;
+				bScriptNeedsContext = VessaUI::IsWordCacheScript(Item.Script);
+			}
+			Key.bNeedsContext = bScriptNeedsContext ? 1 : 0;
+			const FVessaContextGlyphSet* Set = Facts ? Facts->Set : nullptr;
+			if (!Set)
+			{
+				FVessaShapeCache& Cache = FVessaShapeCache::Get();
+				const int32 SetsBefore = Cache.NumContextSets();
+				Set = &Cache.GetContextGlyphSet(FaceKey, HbFont);
+				// A full cache empties its sets before it makes a new one: those met before are gone.
+				if (Cache.NumContextSets() < SetsBefore)
+				{
+					for (FVessaShaperContext::FFaceFacts& Known : Ctx.FaceFacts)
+					{
+						Known.Set = nullptr;
+					}
+				}
+				if (Facts)
+				{
+					Facts->Set = Set;
+				}
+			}
+			VessaUI::ShapeWords(WordRun, *Set, Raw, Words,
 				[&](int32 BlockFirst, int32 BlockEnd, TArray<FVessaShapeRawGlyph>& Out)
 				{ ShapeOnce(Ctx, Buffer, HbFont, Features, FeatureCount, Item, BlockFirst, BlockEnd, Out); });
 			for (const FVessaShapeWord& Word : Words)
@@ -930,24 +1269,31 @@ void ShapeRuns(FVessaShaperContext& Ctx, int32 First, int32 End, TArray<FVessaSh
 			RunGlyphs += Word.GlyphCount;
 		}
 		Run.Glyphs = TakePooledGlyphArray(Pool, RunGlyphs);
-		Run.Glyphs.Reserve(RunGlyphs);
+		// The run's glyphs are made in place, word after word: one growth for the run instead
+		// of a copy for each word.
+		Run.Glyphs.AddZeroed(RunGlyphs);
+		FVessaShapedGlyph* OutGlyph = Run.Glyphs.GetData();
+		// Without extra code points a code point is its character.
+		const bool bOneCodePointEach = !Ctx.bHasExtraCodePoints;
 		for (int32 W = 0; W < Words.Num(); ++W)
 		{
 			const FVessaShapeWord& Word = Words[Run.bRtl ? Words.Num() - 1 - W : W];
 			const FVessaShapeRawGlyph* WordRaw = Word.Glyphs;
 			const int32 WordFirst = Word.FirstCodePoint;
-			AppendMade(Run.Glyphs, Word.GlyphCount,
-				[&](int32 G)
+			for (int32 G = 0; G < Word.GlyphCount; ++G)
+			{
+				const FVessaShapeRawGlyph& R = WordRaw[G];
+				const int32 CodePoint = FMath::Clamp(R.Cluster + WordFirst, RunFirstCodePoint, RunEndCodePoint - 1);
+				const int32 Char = bOneCodePointEach ? CodePoint : CodePointToChar[CodePoint];
+				if (Safety)
 				{
-					const FVessaShapeRawGlyph& R = WordRaw[G];
-					const int32 Char = CodePointToChar[FMath::Clamp(R.Cluster + WordFirst, RunFirstCodePoint, RunEndCodePoint - 1)];
-					if (Safety)
-					{
-						Safety[Char] = R.bUnsafeToBreak ? uint8(2) : (Safety[Char] == 0 ? uint8(1) : Safety[Char]);
-					}
-					return FVessaShapedGlyph{Face, int32(R.GlyphId), Char, float(R.XAdvance) * PixelScale, float(R.XOffset) * PixelScale,
-						float(R.YOffset) * PixelScale};
-				});
+					// 0 no cluster start yet, 1 safe, 2 unsafe: one unsafe glyph makes its cluster unsafe.
+					const uint8 Mark = R.bUnsafeToBreak ? uint8(2) : uint8(1);
+					Safety[Char] = FMath::Max(Safety[Char], Mark);
+				}
+				*OutGlyph++ = FVessaShapedGlyph{Face, int32(R.GlyphId), Char, float(R.XAdvance) * PixelScale, float(R.XOffset) * PixelScale,
+					float(R.YOffset) * PixelScale};
+			}
 		}
 		hb_codepoint_t SpaceGlyph = 0;
 		if (Ctx.bHasExtraCodePoints && hb_font_get_nominal_glyph(HbFont, 0x20, &SpaceGlyph))

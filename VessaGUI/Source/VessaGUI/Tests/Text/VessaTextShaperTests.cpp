@@ -537,3 +537,130 @@ TEST_F(FShaperTest, EveryLetterTakesTheFaceOfItsOwnStyle)
 	}
 	EXPECT_GE(Faces.Num(), 2);
 }
+
+namespace
+{
+// DejaVu Sans with one fallback, built step by step alike whatever the fallback's file, so that
+// two such fonts differ in nothing but their objects and faces.
+UVessaUIFontData_Bitmap* MakeFontWithFallback(const TCHAR* FallbackPath, int32 FallbackFace = 0)
+{
+	UVessaUIFontData_Bitmap* Fallback = FTextLayoutTest::MakeFont(FallbackPath);
+	Fallback->FontFace = FallbackFace;
+	UVessaUIFontData_Bitmap* Font = FTextLayoutTest::MakeFont(DejaVuSansPath);
+	Font->SetFallbackFonts({Fallback});
+	return Font;
+}
+} // namespace
+
+TEST_F(FShaperTest, FaceChoicesFollowEveryChangeFromCallToCall)
+{
+	// Each change must show in the next call, though the calls before it asked the same.
+	auto FaceOf = [this](UVessaUIFontData_BaseObject* Font, uint32 CodePoint)
+	{
+		ShapeParams.Font = Font;
+		const TArray<FVessaShapedRun> Runs = Shape(CharsOf({CodePoint}));
+		return Runs.Num() == 1 ? Runs[0].FaceIndex : -1;
+	};
+	struct FCase
+	{
+		const char* Name;
+		uint32 CodePoint;
+		TFunction<void(UVessaUIFontData_Bitmap*)> Change;
+		int32 Before;
+		int32 After;
+	};
+	const FCase Cases[] = {
+		{"the fallback's file changes", 0x4E2D, [](UVessaUIFontData_Bitmap* Font) { Font->GetFallbacks()[0].Font->SetFontFilePath(DejaVuSansPath, false); },
+			1, 0},
+		{"the fallbacks go", 0x4E2D, [](UVessaUIFontData_Bitmap* Font) { Font->SetFallbackFonts({}); }, 1, 0},
+		{"the fallback comes in front", 'A',
+			[](UVessaUIFontData_Bitmap* Font)
+			{
+				TArray<FVessaUIFontFallback> Entries = Font->GetFallbacks();
+				Entries[0].bPreferOverPrimary = true;
+				Font->SetFallbacks(Entries);
+			},
+			0, 1},
+		{"the fallback keeps to a range", 0x4E2D,
+			[](UVessaUIFontData_Bitmap* Font)
+			{
+				TArray<FVessaUIFontFallback> Entries = Font->GetFallbacks();
+				Entries[0].Ranges = {FInt32Interval(0x3040, 0x30FF)};
+				Font->SetFallbacks(Entries);
+			},
+			1, 0},
+		{"colour faces are refused", 0x1F600, [this](UVessaUIFontData_Bitmap*) { ShapeParams.bAllowColorFaces = 0; }, 1, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		ShapeParams.bAllowColorFaces = 1;
+		UVessaUIFontData_Bitmap* Font = MakeFontWithFallback(Case.CodePoint == 0x1F600 ? NotoColorEmojiPath : MicroHeiPath);
+		EXPECT_EQ(FaceOf(Font, Case.CodePoint), Case.Before);
+		EXPECT_EQ(FaceOf(Font, Case.CodePoint), Case.Before);
+		Case.Change(Font);
+		EXPECT_EQ(FaceOf(Font, Case.CodePoint), Case.After);
+		EXPECT_EQ(FaceOf(Font, Case.CodePoint), Case.After);
+	}
+	ShapeParams.bAllowColorFaces = 1;
+
+	// The cultures of one list changed in place: an index names another culture now.
+	UVessaUIFontData_Bitmap* Font = MakeFontWithFallback(MicroHeiPath, 0);
+	TArray<FVessaUIFontFallback> Entries = Font->GetFallbacks();
+	Entries[0].Cultures = TEXT("ja");
+	FVessaUIFontFallback& Chinese = Entries.AddDefaulted_GetRef();
+	Chinese.Font = MakeFont(MicroHeiPath);
+	Chinese.Font->FontFace = 1;
+	Chinese.Cultures = TEXT("zh-Hans; zh");
+	Font->SetFallbacks(Entries);
+	TArray<FVessaTextCultureEntry> Cultures = {VessaUI::GetPrioritizedCultureNames(TEXT("zh-CN"))};
+	ShapeParams.Cultures = &Cultures;
+	EXPECT_EQ(FaceOf(Font, 0x4E2D), 2);
+	EXPECT_EQ(FaceOf(Font, 0x4E2D), 2);
+	Cultures[0] = VessaUI::GetPrioritizedCultureNames(TEXT("ja-JP"));
+	EXPECT_EQ(FaceOf(Font, 0x4E2D), 1);
+	EXPECT_EQ(FaceOf(Font, 0x4E2D), 1);
+	ShapeParams.Cultures = nullptr;
+}
+
+TEST_F(FShaperTest, AFontsFaceChoicesServeNoOtherFont)
+{
+	// Two fonts alike but for their fallback's file, used in turn, and then the first one gone and
+	// a third made in its place: each answers from its own faces.
+	auto FaceOf = [this](UVessaUIFontData_BaseObject* Font)
+	{
+		ShapeParams.Font = Font;
+		const TArray<FVessaShapedRun> Runs = Shape(CharsOf({0x4E2D}));
+		return Runs.Num() == 1 ? Runs[0].FaceIndex : -1;
+	};
+	UVessaUIFontData_Bitmap* WithCjk = MakeFontWithFallback(MicroHeiPath);
+	UVessaUIFontData_Bitmap* WithoutCjk = MakeFontWithFallback(DejaVuSansPath);
+	WithoutCjk->AddToRoot();
+	WithoutCjk->GetFallbacks()[0].Font->AddToRoot();
+	for (int32 Round = 0; Round < 2; ++Round)
+	{
+		EXPECT_EQ(FaceOf(WithCjk), 1);
+		EXPECT_EQ(FaceOf(WithoutCjk), 0);
+	}
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		SCOPED_TRACE(Round);
+		UVessaUIFontData_Bitmap* Gone = MakeFontWithFallback(Round % 2 ? DejaVuSansPath : MicroHeiPath);
+		const int32 Expected = Round % 2 ? 0 : 1;
+		EXPECT_EQ(FaceOf(Gone), Expected);
+		EXPECT_EQ(FaceOf(Gone), Expected);
+		Gone->GetFallbacks()[0].Font->MarkAsGarbage();
+		Gone->MarkAsGarbage();
+		CollectGarbage();
+		ShapeParams.Font = nullptr;
+		UVessaUIFontData_Bitmap* Next = MakeFontWithFallback(Round % 2 ? MicroHeiPath : DejaVuSansPath);
+		EXPECT_EQ(FaceOf(Next), 1 - Expected);
+		EXPECT_EQ(FaceOf(Next), 1 - Expected);
+		EXPECT_EQ(FaceOf(WithoutCjk), 0);
+		Next->GetFallbacks()[0].Font->MarkAsGarbage();
+		Next->MarkAsGarbage();
+		CollectGarbage();
+	}
+	WithoutCjk->GetFallbacks()[0].Font->RemoveFromRoot();
+	WithoutCjk->RemoveFromRoot();
+}
