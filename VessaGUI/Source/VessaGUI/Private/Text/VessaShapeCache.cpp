@@ -884,29 +884,18 @@ uint32 HashFaceKey(const FVessaShapeFaceKey& Key)
 
 uint64 HashWordKey(const FVessaShapeWordKey& Key)
 {
-	// The key's fields as words, then its code points as they lie in the key: every word of a
-	// paragraph is hashed, so the common short word is laid out on the stack in two copies.
-	constexpr int32 HeaderWords = 8;
-	constexpr int32 StackWords = 64;
-	const uint32 Header[HeaderWords] = {FaceKeyHash(Key.FaceKey), uint32(Key.FaceKey.Revision), std::bit_cast<uint32>(Key.PixelSize), Key.Script,
-		uint32(Key.Language), uint32(Key.Language >> 32), (uint32(Key.LeadingContext) << 8) | Key.Flags, uint32(Key.WordLength)};
-	const int32 Count = Key.CodePoints.Num();
-	static_assert(sizeof(int32) == sizeof(uint32));
-	if (Count <= StackWords - HeaderWords)
+	// The key's fields are folded into the seed and only its code points are hashed, straight
+	// from the key: every word of a paragraph is hashed, and most are a few code points long.
+	auto Fold = [](uint64 H, uint64 V)
 	{
-		uint32 Words[StackWords];
-		std::memcpy(Words, Header, sizeof(Header));
-		if (Count > 0)
-		{
-			std::memcpy(Words + HeaderWords, Key.CodePoints.GetData(), size_t(Count) * sizeof(uint32));
-		}
-		return XXH3_64bits(Words, size_t(HeaderWords + Count) * sizeof(uint32));
-	}
-	TArray<uint32> Words;
-	Words.SetNumUninitialized(HeaderWords + Count);
-	std::memcpy(Words.GetData(), Header, sizeof(Header));
-	std::memcpy(Words.GetData() + HeaderWords, Key.CodePoints.GetData(), size_t(Count) * sizeof(uint32));
-	return XXH3_64bits(Words.GetData(), size_t(Words.Num()) * sizeof(uint32));
+		H ^= V + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2);
+		return H * 0xBF58476D1CE4E5B9ull;
+	};
+	uint64 Seed = (uint64(FaceKeyHash(Key.FaceKey)) << 32) | uint32(Key.FaceKey.Revision);
+	Seed = Fold(Seed, (uint64(std::bit_cast<uint32>(Key.PixelSize)) << 32) | Key.Script);
+	Seed = Fold(Seed, Key.Language);
+	Seed = Fold(Seed, (uint64((uint32(Key.LeadingContext) << 8) | Key.Flags) << 32) | uint32(Key.WordLength));
+	return XXH3_64bits_withSeed(Key.CodePoints.GetData(), size_t(Key.CodePoints.Num()) * sizeof(int32), Seed);
 }
 
 FVessaContextGlyphSet BuildContextGlyphSet(hb_font_t* HbFont)

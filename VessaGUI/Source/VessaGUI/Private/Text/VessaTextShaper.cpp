@@ -78,32 +78,6 @@ void InitArray(TArray<T, AllocatorType>& Array, T Value, int32 Count)
 	AppendMade(Array, Count, [Value](int32) { return Value; });
 }
 
-// Count clear bits. A bit array grows bit by bit, but copies and shrinks word by word: the bits
-// are copied from a clear array of the next power of two and cut to length.
-void InitClearBits(TBitArray<>& Bits, int32 Count)
-{
-	constexpr int32 SmallBits = 128;
-	if (Count <= SmallBits)
-	{
-		Bits.Init(false, Count);
-		return;
-	}
-	static thread_local TBitArray<> Clear[31];
-	const int32 Bucket = int32(std::bit_width(uint32(Count - 1)));
-	if (Bucket >= 31)
-	{
-		Bits.Init(false, Count);
-		return;
-	}
-	TBitArray<>& Source = Clear[Bucket];
-	if (Source.Num() == 0)
-	{
-		Source.Init(false, int32(uint32(1) << Bucket));
-	}
-	Bits = Source;
-	Bits.SetNum(Count, false);
-}
-
 struct FVessaShapeItem
 {
 	uint8 Level = 0;
@@ -674,9 +648,14 @@ uint64 SingleFaceKey(const FVessaShaperContext& Ctx, int32 StyleSlot, int32 Cult
 	return (uint64(uint32(CodePoint) & 0x1FFFFF)) | (uint64(uint32(Ctx.StyleFaces[StyleSlot]) & 0xFFFF) << 21) | (uint64(CultureIndex) << 37);
 }
 
+int32 FaceMemoIndex(uint64 Key)
+{
+	return int32((Key ^ (Key >> 21)) & (FaceMemoSlots - 1));
+}
+
 FFaceMemoSlot& FaceMemoSlotOf(FVessaShaperContext& Ctx, uint64 Key)
 {
-	return Ctx.FaceMemo[(Key ^ (Key >> 21)) & (FaceMemoSlots - 1)];
+	return Ctx.FaceMemo[FaceMemoIndex(Key)];
 }
 
 // The face for the code points of [FirstChar, EndChar), in the style and culture of StyleChar.
@@ -783,12 +762,28 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 	const int32 LevelCount = Ctx.BidiLevels.Num();
 	const int32* CharToCodePoint = Ctx.CharToCodePoint.GetData();
 	const int32* CodePoints = Ctx.CodePoints.GetData();
+	// Without extra code points a character is its code point.
+	const bool bOneCodePointEach = !Ctx.bHasExtraCodePoints;
 	const int32 CultureCount = Ctx.CultureCount();
 	hb_unicode_funcs_t* const UnicodeFuncs = Ctx.UnicodeFuncs;
+	FFaceMemoSlot* const FaceMemo = Ctx.FaceMemo;
 	// A paragraph's characters mostly share one style and culture, and so the memo key's bits
 	// above the code point: they are made again only when the two change.
 	uint32 KeyStyle = ~0u;
 	uint64 KeyHigh = 0;
+	// Own-script characters come in stretches, a word's letters: each stretch is set as one
+	// range of bits once it ends.
+	int32 OwnStart = 0;
+	int32 OwnEnd = 0;
+	auto MarkOwn = [OwnBits, BitBase](int32 From, int32 To)
+	{
+		From = FMath::Max(From - BitBase, 0);
+		To = FMath::Min(To - BitBase, OwnBits->Num());
+		if (To > From)
+		{
+			OwnBits->SetRange(From, To - From, true);
+		}
+	};
 	int32 C = First;
 	while (C < End)
 	{
@@ -810,11 +805,11 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 		{
 			++SegmentEnd;
 		}
-		const int32 FirstCodePoint = CharToCodePoint[C];
+		const int32 FirstCodePoint = bOneCodePointEach ? C : CharToCodePoint[C];
 		const int32 CodePoint = CodePoints[FirstCodePoint];
 		uint32 Own = 0;
 		FVessaClusterFontChoice Choice;
-		if (SegmentEnd == C + 1 && CharToCodePoint[C + 1] - FirstCodePoint == 1 && uint32(CodePoint) <= 0x1FFFFF)
+		if (SegmentEnd == C + 1 && (bOneCodePointEach || CharToCodePoint[C + 1] - FirstCodePoint == 1) && uint32(CodePoint) <= 0x1FFFFF)
 		{
 			// A cluster of one code point, the common case: its face and script come from one
 			// memo slot, whose key holds the whole code point.
@@ -825,7 +820,7 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 				KeyStyle = Style;
 			}
 			const uint64 Key = KeyHigh | uint64(uint32(CodePoint));
-			FFaceMemoSlot& Memo = FaceMemoSlotOf(Ctx, Key);
+			FFaceMemoSlot& Memo = FaceMemo[FaceMemoIndex(Key)];
 			if (Memo.Key != Key)
 			{
 				SelectFace(Ctx, C, C, SegmentEnd);
@@ -866,15 +861,18 @@ uint32 Itemise(FVessaShaperContext& Ctx, int32 First, int32 End, uint32 Carried,
 		}
 		if (OwnBits && bOwnScript)
 		{
-			for (int32 S = C; S < SegmentEnd; ++S)
+			if (C != OwnEnd)
 			{
-				if (OwnBits->IsValidIndex(S - BitBase))
-				{
-					(*OwnBits)[S - BitBase] = true;
-				}
+				MarkOwn(OwnStart, OwnEnd);
+				OwnStart = C;
 			}
+			OwnEnd = SegmentEnd;
 		}
 		C = SegmentEnd;
+	}
+	if (OwnBits)
+	{
+		MarkOwn(OwnStart, OwnEnd);
 	}
 	return Carried;
 }
@@ -1402,9 +1400,9 @@ bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams&
 	const int32 Count = Chars.Num();
 	if (CharInfo)
 	{
-		InitClearBits(CharInfo->OwnScriptBits, Count);
-		InitClearBits(CharInfo->WordStartBits, Count);
-		InitClearBits(CharInfo->SafeBreakBits, Count);
+		CharInfo->OwnScriptBits.Init(false, Count);
+		CharInfo->WordStartBits.Init(false, Count);
+		CharInfo->SafeBreakBits.Init(false, Count);
 		InitArray(Ctx.BreakSafety, uint8(0), Ctx.Chars.Num());
 	}
 	Itemise(Ctx, 0, Count, ScriptCommon, CharInfo ? &CharInfo->OwnScriptBits : nullptr, 0);
@@ -1438,9 +1436,9 @@ bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParam
 	BuildContext(Ctx);
 	InitArray(Ctx.BidiLevels, uint8(0), Chars.Num());
 	const int32 Length = Range.End - Range.First;
-	InitClearBits(CharInfo.OwnScriptBits, Length);
-	InitClearBits(CharInfo.WordStartBits, Length);
-	InitClearBits(CharInfo.SafeBreakBits, Length);
+	CharInfo.OwnScriptBits.Init(false, Length);
+	CharInfo.WordStartBits.Init(false, Length);
+	CharInfo.SafeBreakBits.Init(false, Length);
 	InitArray(Ctx.BreakSafety, uint8(0), Ctx.Chars.Num());
 	const uint32 Carried = (Range.CarriedScript == 0 || Range.bResolveLeading) ? ScriptCommon : uint32(Range.CarriedScript);
 	const uint32 Last = Itemise(Ctx, Range.First, Range.End, Carried, &CharInfo.OwnScriptBits, Range.First);

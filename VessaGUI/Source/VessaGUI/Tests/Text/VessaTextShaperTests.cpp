@@ -1,4 +1,5 @@
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Fonts/VessaUIFontData_DistanceField.h"
 #include "Text/VessaTextShaper.h"
 #include "Text/VessaTextTestFixture.h"
 
@@ -621,12 +622,32 @@ TEST_F(FShaperTest, FaceChoicesFollowEveryChangeFromCallToCall)
 	EXPECT_EQ(FaceOf(Font, 0x4E2D), 1);
 	EXPECT_EQ(FaceOf(Font, 0x4E2D), 1);
 	ShapeParams.Cultures = nullptr;
+
+	// A field font that stops drawing colour glyphs: the face chosen before is no colour face now,
+	// and a run's colour flag is its face's kind as the font tells it.
+	UVessaUIFontData_DistanceField* Field = NewObject<UVessaUIFontData_DistanceField>();
+	Field->SdfSource = EVessaUISdfSource::OutlineMultiChannel;
+	Field->SetFontFilePath(DejaVuSansPath, false);
+	Field->SetFallbackFonts({MakeFont(NotoColorEmojiPath)});
+	ShapeParams.Font = Field;
+	for (const EVessaUISdfSource Source : {EVessaUISdfSource::OutlineMultiChannel, EVessaUISdfSource::BitmapSingleChannel})
+	{
+		Field->SdfSource = Source;
+		for (int32 Call = 0; Call < 2; ++Call)
+		{
+			for (const FVessaShapedRun& Run : Shape(CharsOf({0x1F600})))
+			{
+				EXPECT_EQ(Run.bColorFace != 0, Field->IsColorFontIndex(Run.FaceIndex)) << "source " << int32(Source) << ", call " << Call;
+			}
+		}
+	}
+	EXPECT_FALSE(Field->IsColorFontIndex(1));
 }
 
 TEST_F(FShaperTest, AFontsFaceChoicesServeNoOtherFont)
 {
-	// Two fonts alike but for their fallback's file, used in turn, and then the first one gone and
-	// a third made in its place: each answers from its own faces.
+	// Fonts alike but for their fallback's file: two used in turn, then one gone and the next made
+	// in the object slot it left. Each answers from its own faces.
 	auto FaceOf = [this](UVessaUIFontData_BaseObject* Font)
 	{
 		ShapeParams.Font = Font;
@@ -635,32 +656,128 @@ TEST_F(FShaperTest, AFontsFaceChoicesServeNoOtherFont)
 	};
 	UVessaUIFontData_Bitmap* WithCjk = MakeFontWithFallback(MicroHeiPath);
 	UVessaUIFontData_Bitmap* WithoutCjk = MakeFontWithFallback(DejaVuSansPath);
-	WithoutCjk->AddToRoot();
-	WithoutCjk->GetFallbacks()[0].Font->AddToRoot();
 	for (int32 Round = 0; Round < 2; ++Round)
 	{
 		EXPECT_EQ(FaceOf(WithCjk), 1);
 		EXPECT_EQ(FaceOf(WithoutCjk), 0);
 	}
-	for (int32 Round = 0; Round < 3; ++Round)
+	for (const bool bGoneHadCjk : {true, false})
 	{
-		SCOPED_TRACE(Round);
-		UVessaUIFontData_Bitmap* Gone = MakeFontWithFallback(Round % 2 ? DejaVuSansPath : MicroHeiPath);
-		const int32 Expected = Round % 2 ? 0 : 1;
-		EXPECT_EQ(FaceOf(Gone), Expected);
-		EXPECT_EQ(FaceOf(Gone), Expected);
+		SCOPED_TRACE(bGoneHadCjk ? "the gone font had the character" : "the next font has it");
+		UVessaUIFontData_Bitmap* Gone = MakeFontWithFallback(bGoneHadCjk ? MicroHeiPath : DejaVuSansPath);
+		EXPECT_EQ(FaceOf(Gone), bGoneHadCjk ? 1 : 0);
+		EXPECT_EQ(FaceOf(Gone), bGoneHadCjk ? 1 : 0);
+		const int32 GoneSlot = Gone->GetUniqueID();
+		const uint32 GoneState = Gone->GetFontStateHash();
 		Gone->GetFallbacks()[0].Font->MarkAsGarbage();
 		Gone->MarkAsGarbage();
-		CollectGarbage();
 		ShapeParams.Font = nullptr;
-		UVessaUIFontData_Bitmap* Next = MakeFontWithFallback(Round % 2 ? MicroHeiPath : DejaVuSansPath);
-		EXPECT_EQ(FaceOf(Next), 1 - Expected);
-		EXPECT_EQ(FaceOf(Next), 1 - Expected);
-		EXPECT_EQ(FaceOf(WithoutCjk), 0);
-		Next->GetFallbacks()[0].Font->MarkAsGarbage();
-		Next->MarkAsGarbage();
 		CollectGarbage();
+		UVessaUIFontData_Bitmap* Next = nullptr;
+		for (int32 Try = 0; Try < 256 && !Next; ++Try)
+		{
+			UVessaUIFontData_Bitmap* Candidate = MakeFont(DejaVuSansPath);
+			Next = Candidate->GetUniqueID() == GoneSlot ? Candidate : nullptr;
+		}
+		ASSERT_NE(Next, nullptr) << "no new font took the slot the gone one left";
+		Next->SetFallbackFonts({MakeFont(bGoneHadCjk ? DejaVuSansPath : MicroHeiPath)});
+		// Its faces loaded first, the new font's state is the one the gone font's last layout
+		// began in: only the object tells them apart.
+		Next->HasGlyph(0, 'a');
+		Next->HasGlyph(1, 'a');
+		ASSERT_EQ(Next->GetFontStateHash(), GoneState);
+		EXPECT_EQ(FaceOf(Next), bGoneHadCjk ? 0 : 1);
+		EXPECT_EQ(FaceOf(Next), bGoneHadCjk ? 0 : 1);
 	}
-	WithoutCjk->GetFallbacks()[0].Font->RemoveFromRoot();
-	WithoutCjk->RemoveFromRoot();
+}
+
+TEST_F(FShaperTest, RunsEndWhereLevelSizeWeightOrFaceChangeAndNowhereElse)
+{
+	// Each run's characters share its level, size and weight, and neighbouring runs differ in
+	// one of them or in face or script.
+	struct FCase
+	{
+		const char* Name;
+		TArray<FVessaShapeChar> Chars;
+		int32 Runs;
+	};
+	auto Styled = [](std::initializer_list<uint32> CodePoints, TFunction<void(int32, FVessaShapeChar&)> Style)
+	{
+		TArray<FVessaShapeChar> Chars = CharsOf(CodePoints);
+		for (int32 I = 0; I < Chars.Num(); ++I)
+		{
+			Style(I, Chars[I]);
+		}
+		return Chars;
+	};
+	const FCase Cases[] = {
+		// Hebrew letters, European digits and Hebrew again: the digits' level is two, their face
+		// and carried script the letters'.
+		{"digits inside right-to-left text", CharsOf({0x05E9, 0x05DC, ' ', '1', '2', '3', ' ', 0x05E2, 0x05D5}), 3},
+		{"a bold word", Styled({'a', 'b', ' ', 'c', 'd', ' ', 'e'}, [](int32 I, FVessaShapeChar& C) { C.bBold = I >= 3 && I < 5; }), 3},
+		{"a larger word", Styled({'a', 'b', ' ', 'c', 'd', ' ', 'e'}, [](int32 I, FVessaShapeChar& C) { C.Size = I >= 3 && I < 5 ? 30.f : 20.f; }), 3},
+		{"one style throughout", CharsOf({'a', 'b', ' ', 'c', 'd', ' ', 'e'}), 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		TArray<uint8> Levels;
+		const TArray<FVessaShapedRun> Runs = Shape(Case.Chars, nullptr, &Levels);
+		EXPECT_EQ(Runs.Num(), Case.Runs);
+		for (const FVessaShapedRun& Run : Runs)
+		{
+			for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
+			{
+				EXPECT_EQ(Levels[C], Run.Level) << "character " << C;
+				EXPECT_EQ(Case.Chars[C].Size, Run.Size) << "character " << C;
+				EXPECT_EQ(Case.Chars[C].bBold != 0, Run.bBold != 0) << "character " << C;
+			}
+		}
+	}
+
+	// A colour font's character that no face has falls to face 0 as a text face; the colour flag
+	// follows the face and does not end the run.
+	UVessaUIFontData_Bitmap* Colour = MakeFont(NotoColorEmojiPath);
+	ASSERT_FALSE(FixtureHas(NotoColorEmojiPath, 0x0E01)) << "fonts-noto-color-emoji";
+	ShapeParams.Font = Colour;
+	const TArray<FVessaShapedRun> Runs = Shape(CharsOf({0x1F600, 0x0E01, 0x1F600}));
+	ASSERT_EQ(Runs.Num(), 1);
+	EXPECT_EQ(Runs[0].FaceIndex, 0);
+}
+
+TEST_F(FShaperTest, AWordKeepsItsOwnStylesGlyphsBesideItselfInAnother)
+{
+	// The same word regular, bold, then regular: each run's glyphs are those of the word shaped
+	// alone in its style, so no face answers for another's words or weight.
+	TArray<FVessaShapeChar> Chars = CharsOf({'w', 'a', 'v', 'e', ' ', 'w', 'a', 'v', 'e', ' ', 'w', 'a', 'v', 'e'});
+	for (int32 I = 5; I < 9; ++I)
+	{
+		Chars[I].bBold = 1;
+	}
+	const TArray<FVessaShapedRun> Runs = Shape(Chars);
+	for (int32 W = 0; W < 3; ++W)
+	{
+		SCOPED_TRACE(W);
+		const TArray<FVessaShapeChar> Word(Chars.GetData() + 5 * W, 4);
+		const TArray<FVessaShapedRun> WordRuns = Shape(Word);
+		const TArray<const FVessaShapedGlyph*> Alone = GlyphsOf(WordRuns);
+		TArray<const FVessaShapedGlyph*> InText;
+		for (const FVessaShapedRun& Run : Runs)
+		{
+			for (const FVessaShapedGlyph& G : Run.Glyphs)
+			{
+				if (G.CharIndex >= 5 * W && G.CharIndex < 5 * W + 4)
+				{
+					InText.Add(&G);
+				}
+			}
+		}
+		ASSERT_EQ(InText.Num(), Alone.Num());
+		for (int32 G = 0; G < Alone.Num(); ++G)
+		{
+			EXPECT_EQ(InText[G]->GlyphId, Alone[G]->GlyphId) << "glyph " << G;
+			EXPECT_EQ(InText[G]->FaceIndex, Alone[G]->FaceIndex) << "glyph " << G;
+			EXPECT_FLOAT_EQ(InText[G]->XAdvance, Alone[G]->XAdvance) << "glyph " << G;
+		}
+	}
 }
