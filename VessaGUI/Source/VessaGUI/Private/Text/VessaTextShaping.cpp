@@ -267,13 +267,8 @@ FVessaTextLayoutContext::FGlyphMetricsMemoEntry* FVessaTextLayoutContext::TakeGl
 	return Table.Slots.GetData();
 }
 
-FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
+FVessaGlyphMetrics FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace)
 {
-	FCharMetricsKey Key;
-	Key.Face = Face;
-	Key.CodePoint = GlyphId;
-	Key.SizeBits = std::bit_cast<uint32>(Scale);
-	Key.Flags = uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0));
 	if (!GlyphMetricsMemo)
 	{
 		GlyphMetricsMemo = TakeGlyphMetricsMemo(GlyphMetricsStamp);
@@ -283,6 +278,8 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetGlyphMetrics(int32 Face, int32 Gl
 	{
 		return Slot.Metrics;
 	}
+	const int32 Face = Key.Face;
+	const int32 GlyphId = Key.CodePoint;
 	const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
 	FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
 	ScaleMetrics(Metrics, Plan.Scale);
@@ -627,7 +624,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			{
 				continue;
 			}
-			const FVessaTextGlyph& Made = VessaTextEdit::EmplaceMade(Glyphs, [&]
+			const FVessaTextGlyph& Made = VessaTextEdit::EmplaceMade(Glyphs, [&]() __attribute__((always_inline))
 			{
 				return FVessaTextGlyph{
 					.Metrics = bMetricsNow ? GetGlyphMetrics(Shaped.FaceIndex, Shaped.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0)

@@ -2,6 +2,7 @@
 // The text engine's entry, LayoutText, and the working object of one layout: the context that the
 // driver's phases read and fill in a fixed order, from the parameters to the layout result.
 #include "CoreMinimal.h"
+#include <bit>
 #include "Containers/BitArray.h"
 #include "Core/VessaTextCharStyle.h"
 #include "Core/VessaTextLayoutParams.h"
@@ -115,7 +116,21 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
 	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);
 	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
-	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace);
+	// Nearly every glyph of a long text is answered by the memo: that answer is inline, straight
+	// into the caller's glyph, and only a miss calls out.
+	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
+	{
+		const FCharMetricsKey Key{Face, GlyphId, std::bit_cast<uint32>(Scale), uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0))};
+		if (GlyphMetricsMemo)
+		{
+			const FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(GlyphMetricsMemoSlots - 1))];
+			if (Slot.Stamp == GlyphMetricsStamp && Slot.Key == Key)
+			{
+				return Slot.Metrics;
+			}
+		}
+		return AskGlyphMetrics(Key, Scale, bSyntheticBold, bColorFace);
+	}
 	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
 	void MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances);
 	void ComputeAdvances(int32 LowerBound, int32 First, int32 Last);
@@ -430,6 +445,7 @@ private:
 	uint64 GlyphMetricsStamp = 0;
 	// The thread's table, and a stamp no entry in it carries yet.
 	static FGlyphMetricsMemoEntry* TakeGlyphMetricsMemo(uint64& OutStamp);
+	FVessaGlyphMetrics AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace);
 	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
 

@@ -4,6 +4,8 @@
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Fonts/VessaUIFontEmojiData.h"
 
+#include <thread>
+
 namespace
 {
 
@@ -445,4 +447,22 @@ TEST_F(FShapingTest, SpansOfOneParagraphShapeAtTheirOwnSizeAndWeight)
 	}
 	EXPECT_EQ(Bold, 4);
 	EXPECT_EQ(Sized, 5);
+}
+
+// What a layout has measured stays on its thread for the next one: a layout in another font must
+// be answered as if nothing had been measured before it.
+TEST_F(FShapingTest, ALayoutInAnotherFontIsNotAnsweredWithTheGlyphsTheLastOneMeasured)
+{
+	UVessaUIFontData_Bitmap* Regular = MakeFont(DejaVuSansPath);
+	UVessaUIFontData_Bitmap* Bold = MakeFont(DejaVuSansBoldPath);
+	const FVessaTextLayoutParams InBold = Params(Bold, TEXT("Hello, world"));
+	TArray<FVessaTextGlyph> Fresh;
+	std::thread([&] { Fresh = Run(InBold)->Glyphs; }).join();
+	Run(Params(Regular, TEXT("Hello, world")));
+	const TUniquePtr<FVessaTextLayoutContext> After = Run(InBold);
+	ASSERT_EQ(After->Glyphs.Num(), Fresh.Num());
+	for (int32 G = 0; G < Fresh.Num(); ++G)
+	{
+		EXPECT_TRUE(After->Glyphs[G].Metrics == Fresh[G].Metrics) << G;
+	}
 }
