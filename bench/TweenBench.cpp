@@ -1,6 +1,7 @@
 // A frame of many live tweens: 10k to 100k endless float tweens with mixed eases, stepped
 // through the tick helpers of a game world as the engine ticks them, all on one tick type and
-// spread over the four. Beside them the floor: a plain loop evaluating the same eases over the
+// spread over the four, and on one type with setters bound weakly to an object as a widget's
+// tweens bind theirs. Beside them the floor: a plain loop evaluating the same eases over the
 // same values into the same storage. Allocations a frame are counted (0 once warm).
 #include "BenchGameWorld.h"
 
@@ -33,7 +34,13 @@ struct FTweenScene : FBenchGameWorld
 	TArray<UActorComponent*> HelperComponents;
 	std::vector<float> Values;
 
-	explicit FTweenScene(int32 Count, bool bFourTypes)
+	enum class ESetter
+	{
+		Lambda,
+		WeakLambda
+	};
+
+	explicit FTweenScene(int32 Count, bool bFourTypes, ESetter Setter = ESetter::Lambda)
 	{
 		World->Tick(LEVELTICK_All, FrameSeconds); // the world's frame delta, read by the helpers
 		for (AActor* Actor : World->GetAllActors())
@@ -46,8 +53,10 @@ struct FTweenScene : FBenchGameWorld
 		for (int32 Index = 0; Index < Count; ++Index)
 		{
 			float* Slot = &Values[static_cast<size_t>(Index)];
-			UVessaTweenerFloat* T = UVessaTweenBPLibrary::FloatTo(Context, FVessaTweenFloatGetterFunction(),
-				FVessaTweenFloatSetterFunction::CreateLambda([Slot](float V) { *Slot = V; }), 100.0f, DurationOf(Index));
+			const FVessaTweenFloatSetterFunction Set = Setter == ESetter::WeakLambda
+				? FVessaTweenFloatSetterFunction::CreateWeakLambda(Context, [Slot](float V) { *Slot = V; })
+				: FVessaTweenFloatSetterFunction::CreateLambda([Slot](float V) { *Slot = V; });
+			UVessaTweenerFloat* T = UVessaTweenBPLibrary::FloatTo(Context, FVessaTweenFloatGetterFunction(), Set, 100.0f, DurationOf(Index));
 			T->SetEase(static_cast<EVessaTweenEase>(Index % 28))->SetLoop(EVessaTweenLoop::Restart, -1);
 			T->SetTickType(bFourTypes ? Types[Index % 4] : EVessaTweenTickType::DuringPhysics);
 		}
@@ -71,9 +80,9 @@ struct FTweenScene : FBenchGameWorld
 	}
 };
 
-void RunFrames(benchmark::State& State, bool bFourTypes)
+void RunFrames(benchmark::State& State, bool bFourTypes, FTweenScene::ESetter Setter = FTweenScene::ESetter::Lambda)
 {
-	FTweenScene Scene(static_cast<int32>(State.range(0)), bFourTypes);
+	FTweenScene Scene(static_cast<int32>(State.range(0)), bFourTypes, Setter);
 	for (int32 Warm = 0; Warm < 3; ++Warm) Scene.Frame();
 	const uint64_t Before = GAllocations.load();
 	for (auto _ : State)
@@ -87,6 +96,7 @@ void RunFrames(benchmark::State& State, bool bFourTypes)
 
 void BM_TweenFrame_OneType(benchmark::State& State) { RunFrames(State, false); }
 void BM_TweenFrame_FourTypes(benchmark::State& State) { RunFrames(State, true); }
+void BM_TweenFrame_WeakSetters(benchmark::State& State) { RunFrames(State, false, FTweenScene::ESetter::WeakLambda); }
 
 // The floor: the same eases over the same values, written to the same storage, with the
 // elapsed time kept within a cycle as an endless loop keeps it.
@@ -118,6 +128,7 @@ void BM_PlainLoop_SameEases(benchmark::State& State)
 
 BENCHMARK(BM_TweenFrame_OneType)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TweenFrame_FourTypes)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TweenFrame_WeakSetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop_SameEases)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
