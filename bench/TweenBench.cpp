@@ -1,7 +1,7 @@
 // A frame of many live tweens: 10k to 100k endless float tweens with mixed eases, stepped
 // through the tick helpers of a game world as the engine ticks them, all on one tick type and
 // spread over the four, and on one type with setters bound weakly to an object as a widget's
-// tweens bind theirs. Beside them the floor: a plain loop evaluating the same eases over the
+// tweens bind theirs, on a fresh heap and on one in use a while. Beside them the floor: a plain loop evaluating the same eases over the
 // same values into the same storage. Allocations a frame are counted (0 once warm).
 #include "BenchGameWorld.h"
 
@@ -15,9 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "BenchAllocationCounter.h"
@@ -37,10 +39,37 @@ struct FTweenScene : FBenchGameWorld
 	enum class ESetter
 	{
 		Lambda,
-		WeakLambda
+		WeakLambda,
+		// Weakly bound, made on a heap whose small blocks come back in no order, as a game's do
+		// once it has run a while: bindings made one after another then lie far apart.
+		WeakLambdaUsedHeap
 	};
 
+	// Blocks of a weak binding's size, half of them freed in a shuffled order and half kept so
+	// that the freed ones stay apart.
+	struct FUsedHeap
+	{
+		std::vector<void*> Kept;
+		explicit FUsedHeap(int32 Count)
+		{
+			std::vector<void*> Blocks(static_cast<size_t>(Count) * 2);
+			for (void*& Block : Blocks) Block = ::operator new(40);
+			std::shuffle(Blocks.begin(), Blocks.end(), std::mt19937(17));
+			for (size_t Index = 0; Index < Blocks.size(); ++Index)
+				if (Index % 2)
+					::operator delete(Blocks[Index]);
+				else
+					Kept.push_back(Blocks[Index]);
+		}
+		~FUsedHeap()
+		{
+			for (void* Block : Kept) ::operator delete(Block);
+		}
+	};
+	FUsedHeap UsedHeap;
+
 	explicit FTweenScene(int32 Count, bool bFourTypes, ESetter Setter = ESetter::Lambda)
+		: UsedHeap(Setter == ESetter::WeakLambdaUsedHeap ? Count : 0)
 	{
 		World->Tick(LEVELTICK_All, FrameSeconds); // the world's frame delta, read by the helpers
 		for (AActor* Actor : World->GetAllActors())
@@ -53,7 +82,7 @@ struct FTweenScene : FBenchGameWorld
 		for (int32 Index = 0; Index < Count; ++Index)
 		{
 			float* Slot = &Values[static_cast<size_t>(Index)];
-			const FVessaTweenFloatSetterFunction Set = Setter == ESetter::WeakLambda
+			const FVessaTweenFloatSetterFunction Set = Setter != ESetter::Lambda
 				? FVessaTweenFloatSetterFunction::CreateWeakLambda(Context, [Slot](float V) { *Slot = V; })
 				: FVessaTweenFloatSetterFunction::CreateLambda([Slot](float V) { *Slot = V; });
 			UVessaTweenerFloat* T = UVessaTweenBPLibrary::FloatTo(Context, FVessaTweenFloatGetterFunction(), Set, 100.0f, DurationOf(Index));
@@ -97,6 +126,7 @@ void RunFrames(benchmark::State& State, bool bFourTypes, FTweenScene::ESetter Se
 void BM_TweenFrame_OneType(benchmark::State& State) { RunFrames(State, false); }
 void BM_TweenFrame_FourTypes(benchmark::State& State) { RunFrames(State, true); }
 void BM_TweenFrame_WeakSetters(benchmark::State& State) { RunFrames(State, false, FTweenScene::ESetter::WeakLambda); }
+void BM_TweenFrame_WeakSettersUsedHeap(benchmark::State& State) { RunFrames(State, false, FTweenScene::ESetter::WeakLambdaUsedHeap); }
 
 // The floor: the same eases over the same values, written to the same storage, with the
 // elapsed time kept within a cycle as an endless loop keeps it.
@@ -129,6 +159,7 @@ void BM_PlainLoop_SameEases(benchmark::State& State)
 BENCHMARK(BM_TweenFrame_OneType)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TweenFrame_FourTypes)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TweenFrame_WeakSetters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TweenFrame_WeakSettersUsedHeap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop_SameEases)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

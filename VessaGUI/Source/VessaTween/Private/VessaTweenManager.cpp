@@ -298,17 +298,37 @@ struct TSteadyRun
 	// The cursor after the last entry it stepped.
 	FORCENOINLINE int32 Step(int32 Cursor)
 	{
+		// A setter binding too large for its record (one bound weakly to an object, as a widget's
+		// are) lies wherever the heap had room when it was made, a line the step would wait on.
+		// Tweens made together are mostly bound alike, so the first one tells for the run.
+		if (Cursor < Run.Num())
+		{
+			const FVessaTweenFloatSetter& Setter = Run.GetData()[Cursor].Record->State.floatSetter;
+			if (Setter.GetDelegateInstance() && !Setter.HoldsInline()) return Walk<true>(Cursor);
+		}
+		return Walk<false>(Cursor);
+	}
+
+	template <bool bHeapBindings>
+	FORCEINLINE int32 Walk(int32 Cursor)
+	{
 		while (Cursor < Run.Num())
 		{
 			const EntryType* Entries = Run.GetData();
-			if (Cursor + RecordsAhead < Run.Num())
+			// With bindings on the heap the records are asked for twice as far ahead: a binding's
+			// address is read from its record half way, and at the usual distance that read itself
+			// still waited on memory.
+			constexpr int32 Ahead = bHeapBindings ? 2 * RecordsAhead : RecordsAhead;
+			if (Cursor + Ahead < Run.Num())
 			{
 				// Only a hint: a prefetch of any address never faults. A record is two whole
 				// lines, and holds the usual setter binding too.
 				static_assert(sizeof(FVessaTweenTickPool::FRecord) == 128);
-				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + RecordsAhead].Record);
+				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + Ahead].Record);
 				__builtin_prefetch(Far);
 				__builtin_prefetch(Far + 64);
+				// A binding held in its record is asked for along with it, which costs nothing.
+				if constexpr (bHeapBindings) __builtin_prefetch(Entries[Cursor + Ahead / 2].Record->State.floatSetter.GetDelegateInstance());
 			}
 			const EntryType Entry = Entries[Cursor];
 			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
