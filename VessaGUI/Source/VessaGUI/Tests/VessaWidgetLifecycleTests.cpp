@@ -460,8 +460,8 @@ TEST(VessaWidgetState, HidingTheFocusedWidgetsAncestorClearsThatFocus)
 	World->DestroyWorld(false);
 }
 
-// A teardown notes a plain widget's stop and unregister in one call; readers must find the
-// stamp and epoch that two notes one after the other leave.
+// A teardown notes a plain widget's stop and unregister in one call, inline where it can;
+// readers must find the stamp and epoch that notes one after the other leave.
 TEST(VessaWidgetLifecycle, InheritedChangesNotedTogetherLeaveWhatNotesOneByOneLeave)
 {
 	UVessaWidget* Sync = MakeWidget(nullptr, TEXT("Sync"));
@@ -470,14 +470,24 @@ TEST(VessaWidgetLifecycle, InheritedChangesNotedTogetherLeaveWhatNotesOneByOneLe
 		uint64 Stamp;
 		uint64 Epoch;
 	};
+	enum class EHow
+	{
+		OneByOne,
+		Together,
+		InlineAt,
+	};
 	// Each note's numbers, counted from an epoch that a note has just moved.
-	auto Notes = [Sync](const UVessaWidget* Widget, int32 Count, bool bTogether)
+	auto Notes = [Sync](const UVessaWidget* Widget, int32 Count, EHow How)
 	{
 		VessaGUI::NoteInheritedChange(Sync);
 		const uint64 Before = VessaGUI::GetInheritedChangeEpoch();
-		if (bTogether)
+		if (How == EHow::Together)
 		{
 			VessaGUI::NoteInheritedChanges(Widget, Count);
+		}
+		else if (How == EHow::InlineAt)
+		{
+			VessaGUI::NoteInheritedChangesAt(Widget, Widget ? Widget->GetUniqueID() : INDEX_NONE, Count);
 		}
 		else
 		{
@@ -494,11 +504,22 @@ TEST(VessaWidgetLifecycle, InheritedChangesNotedTogetherLeaveWhatNotesOneByOneLe
 		for (const bool bWidget : {true, false})
 		{
 			const UVessaWidget* OneByOne = bWidget ? MakeWidget(nullptr, TEXT("OneByOne")) : nullptr;
-			const UVessaWidget* Together = bWidget ? MakeWidget(nullptr, TEXT("Together")) : nullptr;
-			const FLeft A = Notes(OneByOne, Count, false);
-			const FLeft B = Notes(Together, Count, true);
-			EXPECT_EQ(A.Stamp, B.Stamp) << Count << (bWidget ? " notes of a widget" : " notes of none");
-			EXPECT_EQ(A.Epoch, B.Epoch) << Count << (bWidget ? " notes of a widget" : " notes of none");
+			const FLeft A = Notes(OneByOne, Count, EHow::OneByOne);
+			for (const EHow How : {EHow::Together, EHow::InlineAt})
+			{
+				if (How == EHow::InlineAt && Count == 0)
+				{
+					continue;
+				}
+				const UVessaWidget* Other = bWidget ? MakeWidget(nullptr, TEXT("Other")) : nullptr;
+				// Noted once before, so that the stamp table has room for it: the inline note's
+				// own path, not the exported one it falls back to.
+				VessaGUI::NoteChange(Other);
+				const FLeft B = Notes(Other, Count, How);
+				const char* Way = How == EHow::Together ? " together" : " inline";
+				EXPECT_EQ(A.Stamp, B.Stamp) << Count << (bWidget ? " notes of a widget" : " notes of none") << Way;
+				EXPECT_EQ(A.Epoch, B.Epoch) << Count << (bWidget ? " notes of a widget" : " notes of none") << Way;
+			}
 		}
 	}
 }

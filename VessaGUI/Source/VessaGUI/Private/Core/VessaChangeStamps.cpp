@@ -5,8 +5,6 @@
 
 namespace
 {
-uint64 GVessaChangeStampCounter = 0;
-uint64 GVessaInheritedChangeEpoch = 0;
 // By object index; grows to the highest index stamped. Never freed: objects torn down while
 // the process exits still stamp themselves.
 TArray<uint64>& VessaChangeStampsByIndex()
@@ -48,6 +46,7 @@ TArray<uint64>& VessaChangeStampsByIndex()
 namespace VessaGUI
 {
 FVessaChangeStampTable GVessaChangeStampTable;
+FVessaChangeStampCounters GVessaChangeStampCounters;
 
 uint64 GetChangeStamp(const UObject* Object)
 {
@@ -58,7 +57,7 @@ void NoteChange(const UObject* Object)
 {
 	if (uint64* Slot = VessaChangeStampSlot(Object))
 	{
-		*Slot = ++GVessaChangeStampCounter;
+		*Slot = ++GVessaChangeStampCounters.Counter;
 	}
 }
 
@@ -67,9 +66,9 @@ void NoteInheritedChange(const UObject* Widget)
 	// Not through NoteChange: an exported function's call is not inlined in a shared library.
 	if (uint64* Slot = VessaChangeStampSlot(Widget))
 	{
-		*Slot = ++GVessaChangeStampCounter;
+		*Slot = ++GVessaChangeStampCounters.Counter;
 	}
-	GVessaInheritedChangeEpoch = ++GVessaChangeStampCounter;
+	GVessaChangeStampCounters.InheritedEpoch = ++GVessaChangeStampCounters.Counter;
 }
 
 void NoteInheritedChanges(const UObject* Widget, int32 Count)
@@ -80,22 +79,22 @@ void NoteInheritedChanges(const UObject* Widget, int32 Count)
 	}
 	// Each note takes a number for the widget's stamp, when it has a slot, and one for the
 	// epoch: the stamp ends one below the epoch, as the last note left it.
-	const uint64 Counter = GVessaChangeStampCounter;
+	const uint64 Counter = GVessaChangeStampCounters.Counter;
 	if (uint64* Slot = VessaChangeStampSlot(Widget))
 	{
 		*Slot = Counter + 2 * static_cast<uint64>(Count) - 1;
-		GVessaChangeStampCounter = Counter + 2 * static_cast<uint64>(Count);
+		GVessaChangeStampCounters.Counter = Counter + 2 * static_cast<uint64>(Count);
 	}
 	else
 	{
-		GVessaChangeStampCounter = Counter + static_cast<uint64>(Count);
+		GVessaChangeStampCounters.Counter = Counter + static_cast<uint64>(Count);
 	}
-	GVessaInheritedChangeEpoch = GVessaChangeStampCounter;
+	GVessaChangeStampCounters.InheritedEpoch = GVessaChangeStampCounters.Counter;
 }
 
 uint64 GetInheritedChangeEpoch()
 {
-	return GVessaInheritedChangeEpoch;
+	return GVessaChangeStampCounters.InheritedEpoch;
 }
 
 void NoteCanvasChange(const UVessaCanvas* Canvas)
@@ -106,7 +105,7 @@ void NoteCanvasChange(const UVessaCanvas* Canvas)
 	}
 	else
 	{
-		GVessaInheritedChangeEpoch = ++GVessaChangeStampCounter;
+		GVessaChangeStampCounters.InheritedEpoch = ++GVessaChangeStampCounters.Counter;
 	}
 }
 }

@@ -802,7 +802,7 @@ void UVessaWidget::DestroyWidget()
 		else
 		{
 			// All that Stop does to a widget that is not started.
-			VessaGUI::NoteInheritedChange(W);
+			VessaGUI::NoteInheritedChangesAt(W, W->GetUniqueID(), 1);
 		}
 		if (bMayHaveNewChildren && Live(W))
 		{
@@ -835,7 +835,7 @@ void UVessaWidget::DestroyWidget()
 			{
 				// Stop and Unregister of a widget that is not started and has no components,
 				// sub-objects or visual: no handler runs, so they are done here in place.
-				VessaGUI::NoteInheritedChanges(W, 2);
+				VessaGUI::NoteInheritedChangesAt(W, W->GetUniqueID(), 2);
 				W->LifecycleState = EVessaWidgetLifecycleState::None;
 				if (!bEpochMovedForRun)
 				{

@@ -37,6 +37,33 @@ VESSAGUI_API void NoteChange(const UObject* Object);
 VESSAGUI_API void NoteInheritedChange(const UObject* Widget);
 // Count inherited-change notes of the widget in a row, as one call: the same stamp and epoch.
 VESSAGUI_API void NoteInheritedChanges(const UObject* Widget, int32 Count);
+
+// The counter every stamp and epoch is taken from, for the inline notes below.
+struct FVessaChangeStampCounters
+{
+	uint64 Counter = 0;
+	uint64 InheritedEpoch = 0;
+};
+extern VESSAGUI_API FVessaChangeStampCounters GVessaChangeStampCounters;
+
+// NoteInheritedChanges(Widget, Count) for a widget whose index in the object array
+// (GetUniqueID) is known, inline while the table already has room for it: a teardown notes
+// every widget of a large tree, and each call of the exported function goes through the
+// library's table. Count must be at least 1.
+inline void NoteInheritedChangesAt(const UObject* Widget, int32 ObjectIndex, int32 Count)
+{
+	if (static_cast<uint32>(ObjectIndex) < static_cast<uint32>(GVessaChangeStampTable.Num))
+	{
+		// Each note takes a number for the stamp and one for the epoch: the stamp ends one
+		// below the epoch, as the last note left it.
+		const uint64 Epoch = GVessaChangeStampCounters.Counter + 2 * static_cast<uint64>(Count);
+		const_cast<uint64*>(GVessaChangeStampTable.Data)[ObjectIndex] = Epoch - 1;
+		GVessaChangeStampCounters.Counter = Epoch;
+		GVessaChangeStampCounters.InheritedEpoch = Epoch;
+		return;
+	}
+	NoteInheritedChanges(Widget, Count);
+}
 // Moves with every inherited change of any widget: what a widget took from its parents still
 // holds while this reads as before.
 VESSAGUI_API uint64 GetInheritedChangeEpoch();
