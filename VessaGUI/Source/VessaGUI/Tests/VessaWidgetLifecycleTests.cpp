@@ -605,3 +605,46 @@ TEST(VessaWidgetLifecycle, WidgetsMovedOutOfATeardownAreRegisteredAgain)
 	}
 	World->DestroyWorld(false);
 }
+
+// A handler that runs while the teardown stops its widgets may add a widget that a playing
+// world starts at once: that widget is stopped with the others, before any widget is
+// unregistered.
+TEST(VessaWidgetLifecycle, AWidgetStartedByAStopHandlerIsStoppedBeforeAnyWidgetIsUnregistered)
+{
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("StartedDuringStopsWorld")));
+	ASSERT_NE(UVessaUIManagerWorldSubsystem::Get(World), nullptr);
+	World->BeginPlay();
+	UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+	UVessaWidget* First = MakeWidget(World, TEXT("First"));
+	UVessaWidget* Last = MakeWidget(World, TEXT("Last"));
+	Root->AddChild(First);
+	Root->AddChild(Last);
+	UTestBehaviour* Adder = Root->AddComponent<UTestBehaviour>();
+	First->AddComponent<UTestBehaviour>();
+	UVessaWidget* Late = nullptr;
+	Adder->OnDisableHook = [&Late, World, Last](UTestBehaviour*)
+	{
+		// Last is listed after Root and still started here.
+		Late = MakeWidget(World, TEXT("Late"));
+		Late->AddComponent<UTestBehaviour>();
+		Last->AddChild(Late);
+		UVessaWidget::RegisterHierarchy(Late);
+	};
+	UVessaWidget::RegisterHierarchy(Root);
+	ASSERT_EQ(Last->GetLifecycleState(), EVessaWidgetLifecycleState::Started);
+	Journal().Reset();
+
+	Root->DestroyWidget();
+	ASSERT_NE(Late, nullptr);
+	ASSERT_NE(IndexOf(TEXT("Late:OnEnable")), INDEX_NONE) << "the playing world did not start the added widget";
+	const int32 LateStopped = IndexOf(TEXT("Late:OnDisable"));
+	ASSERT_NE(LateStopped, INDEX_NONE);
+	for (const TCHAR* Who : {TEXT("Root"), TEXT("First"), TEXT("Late")})
+	{
+		const FString W(Who);
+		EXPECT_LT(LateStopped, IndexOf(W + TEXT(":OnUnregister"))) << TCHAR_TO_UTF8(Who);
+	}
+	EXPECT_EQ(Late->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	EXPECT_FALSE(IsValid(Late));
+	World->DestroyWorld(false);
+}
