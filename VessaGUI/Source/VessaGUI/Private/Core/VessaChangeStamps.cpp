@@ -77,18 +77,13 @@ void NoteInheritedChanges(const UObject* Widget, int32 Count)
 	{
 		return;
 	}
-	// Each note takes a number for the widget's stamp, when it has a slot, and one for the
-	// epoch: the stamp ends one below the epoch, as the last note left it.
-	const uint64 Counter = GVessaChangeStampCounters.Counter;
 	if (uint64* Slot = VessaChangeStampSlot(Widget))
 	{
-		*Slot = Counter + 2 * static_cast<uint64>(Count) - 1;
-		GVessaChangeStampCounters.Counter = Counter + 2 * static_cast<uint64>(Count);
+		NoteInheritedChangesInSlot(*Slot, Count);
+		return;
 	}
-	else
-	{
-		GVessaChangeStampCounters.Counter = Counter + static_cast<uint64>(Count);
-	}
+	// Without a slot each note takes a number for the epoch only.
+	GVessaChangeStampCounters.Counter += static_cast<uint64>(Count);
 	GVessaChangeStampCounters.InheritedEpoch = GVessaChangeStampCounters.Counter;
 }
 

@@ -273,11 +273,9 @@ FVessaGlyphMetrics FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKe
 	{
 		GlyphMetricsMemo = TakeGlyphMetricsMemo(GlyphMetricsStamp);
 	}
+	// Not asked again: the caller looked the key up just now, and a memo taken here carries a
+	// stamp no entry has yet.
 	FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(GlyphMetricsMemoSlots - 1))];
-	if (Slot.Stamp == GlyphMetricsStamp && Slot.Key == Key)
-	{
-		return Slot.Metrics;
-	}
 	const int32 Face = Key.Face;
 	const int32 GlyphId = Key.CodePoint;
 	const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);

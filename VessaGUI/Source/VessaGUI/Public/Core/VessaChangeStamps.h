@@ -46,6 +46,17 @@ struct FVessaChangeStampCounters
 };
 extern VESSAGUI_API FVessaChangeStampCounters GVessaChangeStampCounters;
 
+// Count inherited-change notes in a row into a widget's stamp slot: each note takes a number
+// for the stamp and one for the epoch, so the stamp ends one below the epoch, as the last note
+// left it. Count must be at least 1.
+inline void NoteInheritedChangesInSlot(uint64& Slot, int32 Count)
+{
+	const uint64 Epoch = GVessaChangeStampCounters.Counter + 2 * static_cast<uint64>(Count);
+	Slot = Epoch - 1;
+	GVessaChangeStampCounters.Counter = Epoch;
+	GVessaChangeStampCounters.InheritedEpoch = Epoch;
+}
+
 // NoteInheritedChanges(Widget, Count) for a widget whose index in the object array
 // (GetUniqueID) is known, inline while the table already has room for it: a teardown notes
 // every widget of a large tree, and each call of the exported function goes through the
@@ -54,12 +65,7 @@ inline void NoteInheritedChangesAt(const UObject* Widget, int32 ObjectIndex, int
 {
 	if (static_cast<uint32>(ObjectIndex) < static_cast<uint32>(GVessaChangeStampTable.Num))
 	{
-		// Each note takes a number for the stamp and one for the epoch: the stamp ends one
-		// below the epoch, as the last note left it.
-		const uint64 Epoch = GVessaChangeStampCounters.Counter + 2 * static_cast<uint64>(Count);
-		const_cast<uint64*>(GVessaChangeStampTable.Data)[ObjectIndex] = Epoch - 1;
-		GVessaChangeStampCounters.Counter = Epoch;
-		GVessaChangeStampCounters.InheritedEpoch = Epoch;
+		NoteInheritedChangesInSlot(const_cast<uint64*>(GVessaChangeStampTable.Data)[ObjectIndex], Count);
 		return;
 	}
 	NoteInheritedChanges(Widget, Count);

@@ -445,6 +445,7 @@ private:
 	uint64 GlyphMetricsStamp = 0;
 	// The thread's table, and a stamp no entry in it carries yet.
 	static FGlyphMetricsMemoEntry* TakeGlyphMetricsMemo(uint64& OutStamp);
+	// A miss of GetGlyphMetrics' look-up: the font is asked, and a final answer kept.
 	FVessaGlyphMetrics AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace);
 	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
