@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -196,5 +197,56 @@ void BM_StdVectorBoolAssignAndFillRanges(benchmark::State& State)
 }
 BENCHMARK(BM_StdVectorBoolAssignAndFillRanges)->Arg(100)->Arg(4096);
 }
+
+// Sets of pointers filled from empty, as widget trees gather their members.
+void BM_TSetAddPointers(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	std::vector<int64> Objects(static_cast<size_t>(Count));
+	for (auto _ : State)
+	{
+		TSet<const int64*> Set;
+		for (const int64& Object : Objects) Set.Add(&Object);
+		benchmark::DoNotOptimize(Set.Num());
+	}
+}
+BENCHMARK(BM_TSetAddPointers)->Arg(16)->Arg(4096);
+
+void BM_StdUnorderedSetInsertPointers(benchmark::State& State)
+{
+	const int32 Count = static_cast<int32>(State.range(0));
+	std::vector<int64> Objects(static_cast<size_t>(Count));
+	for (auto _ : State)
+	{
+		std::unordered_set<const int64*> Set;
+		for (const int64& Object : Objects) Set.insert(&Object);
+		benchmark::DoNotOptimize(Set.size());
+	}
+}
+BENCHMARK(BM_StdUnorderedSetInsertPointers)->Arg(16)->Arg(4096);
+
+void BM_TArrayConvertInts(benchmark::State& State)
+{
+	TArray<int32> Ints;
+	for (int32 I = 0; I < State.range(0); ++I) Ints.Add(I);
+	for (auto _ : State)
+	{
+		const TArray<int64> Wide(Ints);
+		benchmark::DoNotOptimize(Wide.GetData());
+	}
+}
+BENCHMARK(BM_TArrayConvertInts)->Arg(64)->Arg(4096);
+
+void BM_StdVectorConvertInts(benchmark::State& State)
+{
+	std::vector<int32> Ints;
+	for (int32 I = 0; I < State.range(0); ++I) Ints.push_back(I);
+	for (auto _ : State)
+	{
+		const std::vector<int64> Wide(Ints.begin(), Ints.end());
+		benchmark::DoNotOptimize(Wide.data());
+	}
+}
+BENCHMARK(BM_StdVectorConvertInts)->Arg(64)->Arg(4096);
 
 BENCHMARK_MAIN();

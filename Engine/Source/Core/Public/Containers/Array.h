@@ -12,12 +12,15 @@
 #include <type_traits>
 #include <utility>
 
+template <typename ElementType> class TSparseArray;
+
 // The allocator names the engine's policy; every policy here allocates on the heap, so an
 // "inline" array behaves the same and only its type differs.
 template <typename T, typename AllocatorType = FDefaultAllocator>
 class TArray
 {
 	template <typename, typename> friend class TArray;
+	template <typename> friend class TSparseArray;
 
 public:
 	using ElementType = T;
@@ -36,8 +39,22 @@ public:
 	template <typename U, typename OtherAllocator, typename = std::enable_if_t<std::conjunction_v<std::negation<std::is_same<U, T>>, std::is_constructible<T, const U&>>>>
 	explicit TArray(const TArray<U, OtherAllocator>& Other)
 	{
-		Reserve(Other.Num());
-		for (const U& Item : Other) Emplace(Item);
+		const int32 Count = Other.Num();
+		if (Count <= 0) return;
+		Reallocate(Count);
+		T* P = Data;
+		try
+		{
+			for (const U* Src = Other.GetData(), *End = Src + Count; Src != End; ++Src, ++P) ::new (static_cast<void*>(P)) T(*Src);
+		}
+		catch (...)
+		{
+			// No destructor runs for an object whose constructor throws.
+			ArrayNum = static_cast<int32>(P - Data);
+			Free();
+			throw;
+		}
+		ArrayNum = Count;
 	}
 	~TArray() { Free(); }
 
@@ -89,18 +106,17 @@ public:
 	template <typename... ArgsType>
 	int32 Emplace(ArgsType&&... Args)
 	{
-		if (ArrayNum == ArrayMax)
+		const int32 Index = ArrayNum;
+		if (Index == ArrayMax)
 		{
-			// Construct first: an argument may refer to an element of this array.
-			T Temp(std::forward<ArgsType>(Args)...);
-			Grow(ArrayNum + 1);
-			::new (static_cast<void*>(Data + ArrayNum)) T(std::move(Temp));
+			EmplaceGrowing(GrownMax(Index + 1), std::forward<ArgsType>(Args)...);
 		}
 		else
 		{
-			::new (static_cast<void*>(Data + ArrayNum)) T(std::forward<ArgsType>(Args)...);
+			::new (static_cast<void*>(Data + Index)) T(std::forward<ArgsType>(Args)...);
+			ArrayNum = Index + 1;
 		}
-		return ArrayNum++;
+		return Index;
 	}
 	template <typename... ArgsType>
 	T& Emplace_GetRef(ArgsType&&... Args)
@@ -157,7 +173,7 @@ public:
 			return;
 		}
 		EnsureCapacity(ArrayNum + Count);
-		CopyInto(Data + ArrayNum, Ptr, Count);
+		ConstructFrom<false>(Data + ArrayNum, Ptr, Count);
 		ArrayNum += Count;
 	}
 	template <typename OtherAllocator>
@@ -165,7 +181,7 @@ public:
 	void Append(TArray&& Other)
 	{
 		EnsureCapacity(ArrayNum + Other.ArrayNum);
-		MoveInto(Data + ArrayNum, Other.Data, Other.ArrayNum);
+		ConstructFrom<true>(Data + ArrayNum, Other.Data, Other.ArrayNum);
 		ArrayNum += Other.ArrayNum;
 		Other.Empty();
 	}
@@ -512,28 +528,23 @@ private:
 			ArrayNum += Count;
 		}
 	}
-	// The standard copies are byte copies only for trivial types; any trivially copyable one
-	// (a vector with constructors, say) may be.
-	static void CopyInto(T* Dest, const T* Src, int32 Count)
+	// Copies (or moves) Count elements into raw storage. The standard copies are byte copies
+	// only for trivial types; any trivially copyable one (a vector with constructors, say) may
+	// be, and for such a type a move is the same bytes as a copy.
+	template <bool bMove>
+	static void ConstructFrom(T* Dest, std::conditional_t<bMove, T*, const T*> Src, int32 Count)
 	{
 		if constexpr (std::is_trivially_copyable_v<T>)
 		{
 			if (Count > 0) std::memcpy(static_cast<void*>(Dest), static_cast<const void*>(Src), sizeof(T) * static_cast<SIZE_T>(Count));
+		}
+		else if constexpr (bMove)
+		{
+			std::uninitialized_move(Src, Src + Count, Dest);
 		}
 		else
 		{
 			std::uninitialized_copy(Src, Src + Count, Dest);
-		}
-	}
-	static void MoveInto(T* Dest, T* Src, int32 Count)
-	{
-		if constexpr (std::is_trivially_copyable_v<T>)
-		{
-			if (Count > 0) std::memcpy(static_cast<void*>(Dest), static_cast<const void*>(Src), sizeof(T) * static_cast<SIZE_T>(Count));
-		}
-		else
-		{
-			std::uninitialized_move(Src, Src + Count, Dest);
 		}
 	}
 	static bool IsZeroBytes(const T* Item)
@@ -548,24 +559,50 @@ private:
 	{
 		if (Needed > ArrayMax) Grow(Needed);
 	}
-	void Grow(int32 MinMax)
+	int32 GrownMax(int32 MinMax) const
 	{
-		int32 NewMax = ArrayMax < 4 ? 4 : ArrayMax + ArrayMax / 2 + 16;
-		if (NewMax < MinMax) NewMax = MinMax;
-		Reallocate(NewMax);
+		const int32 NewMax = ArrayMax < 4 ? 4 : ArrayMax + ArrayMax / 2 + 16;
+		return NewMax < MinMax ? MinMax : NewMax;
 	}
-	void Reallocate(int32 NewMax)
+	void Grow(int32 MinMax) { Reallocate(GrownMax(MinMax)); }
+	static T* Allocate(int32 NewMax)
 	{
-		if (NewMax < ArrayNum) NewMax = ArrayNum;
-		T* NewData = NewMax > 0 ? static_cast<T*>(::operator new(sizeof(T) * static_cast<SIZE_T>(NewMax), std::align_val_t(alignof(T)))) : nullptr;
+		return NewMax > 0 ? static_cast<T*>(::operator new(sizeof(T) * static_cast<SIZE_T>(NewMax), std::align_val_t(alignof(T)))) : nullptr;
+	}
+	// Moves the elements into NewData (of NewMax) and frees the old block.
+	void Adopt(T* NewData, int32 NewMax)
+	{
 		if (Data)
 		{
-			MoveInto(NewData, Data, ArrayNum);
+			ConstructFrom<true>(NewData, Data, ArrayNum);
 			std::destroy(Data, Data + ArrayNum);
 			::operator delete(Data, std::align_val_t(alignof(T)));
 		}
 		Data = NewData;
 		ArrayMax = NewMax;
+	}
+	void Reallocate(int32 NewMax)
+	{
+		if (NewMax < ArrayNum) NewMax = ArrayNum;
+		Adopt(Allocate(NewMax), NewMax);
+	}
+	// Adds one element in a new block of NewMax (> Num). It is made there before the old
+	// elements move, since an argument may refer to one of them; if it throws, nothing changed.
+	template <typename... ArgsType>
+	void EmplaceGrowing(int32 NewMax, ArgsType&&... Args)
+	{
+		T* const NewData = Allocate(NewMax);
+		try
+		{
+			::new (static_cast<void*>(NewData + ArrayNum)) T(std::forward<ArgsType>(Args)...);
+		}
+		catch (...)
+		{
+			::operator delete(NewData, std::align_val_t(alignof(T)));
+			throw;
+		}
+		Adopt(NewData, NewMax);
+		++ArrayNum;
 	}
 	void Free()
 	{

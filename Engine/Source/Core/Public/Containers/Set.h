@@ -10,6 +10,7 @@
 #include "Templates/TypeHash.h"
 
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -271,17 +272,37 @@ private:
 	template <typename... ArgsType>
 	FSetElementId EmplaceImpl(bool* bIsAlreadyInSetPtr, ArgsType&&... Args)
 	{
-		// Build the element before touching storage: an argument may refer into this set.
-		ElementType Element(std::forward<ArgsType>(Args)...);
+		if constexpr (sizeof...(ArgsType) == 1 && (std::is_same_v<std::remove_cv_t<std::remove_reference_t<ArgsType>>, ElementType> && ...))
+		{
+			// A whole element hashes as it is, and goes straight into its slot when new.
+			return AddElement(bIsAlreadyInSetPtr, std::forward<ArgsType>(Args)...);
+		}
+		else
+		{
+			// Other arguments make the element first, for its key; an argument may refer into this set.
+			ElementType Element(std::forward<ArgsType>(Args)...);
+			return AddElement(bIsAlreadyInSetPtr, std::move(Element));
+		}
+	}
+	template <typename ArgType>
+	FSetElementId AddElement(bool* bIsAlreadyInSetPtr, ArgType&& Element)
+	{
 		const uint32 KeyHash = KeyFuncs::GetKeyHash(KeyFuncs::GetSetKey(Element));
 		const int32 Existing = Elements.IsEmpty() ? INDEX_NONE : FindIndex(KeyFuncs::GetSetKey(Element), KeyHash);
 		if (bIsAlreadyInSetPtr) *bIsAlreadyInSetPtr = Existing != INDEX_NONE;
 		if (Existing != INDEX_NONE)
 		{
-			Elements.GetUnchecked(Existing).Value = std::move(Element);
+			// The element may be the stored one itself (a self-move would empty it).
+			ElementType& Stored = Elements.GetUnchecked(Existing).Value;
+			if (std::addressof(Stored) != std::addressof(Element)) Stored = std::forward<ArgType>(Element);
 			return FSetElementId::FromInteger(Existing);
 		}
-		const int32 Index = Elements.Emplace(std::move(Element));
+		return EmplaceNew(KeyHash, std::forward<ArgType>(Element));
+	}
+	template <typename... ArgsType>
+	FSetElementId EmplaceNew(uint32 KeyHash, ArgsType&&... Args)
+	{
+		const int32 Index = Elements.Emplace(std::forward<ArgsType>(Args)...);
 		Elements.GetUnchecked(Index).KeyHash = KeyHash;
 		if (!ConditionalRehash()) Link(Index);
 		return FSetElementId::FromInteger(Index);

@@ -13,6 +13,9 @@ class TSparseArray
 {
 	struct FSlot
 	{
+		FSlot() = default;
+		template <typename... ArgsType>
+		explicit FSlot(std::in_place_t, ArgsType&&... Args) : Value(std::in_place, std::forward<ArgsType>(Args)...) {}
 		std::optional<ElementType> Value;
 		int32 NextFree = INDEX_NONE;
 	};
@@ -46,7 +49,7 @@ public:
 		if (FirstFree != INDEX_NONE)
 		{
 			const int32 Index = FirstFree;
-			FSlot& Slot = Slots[Index];
+			FSlot& Slot = Slots.GetData()[Index];
 			Slot.Value.emplace(std::forward<ArgsType>(Args)...);
 			FirstFree = Slot.NextFree;
 			Slot.NextFree = INDEX_NONE;
@@ -56,11 +59,11 @@ public:
 		}
 		// Doubling from four: slots are large, and the array's own growth would jump from
 		// four straight to a block the allocator treats as large (and tidies its heap for).
-		if (Slots.Num() == Slots.Max()) Slots.Reserve(Slots.Num() < 4 ? 4 : Slots.Num() * 2);
-		FSlot& Slot = Slots.AddDefaulted_GetRef();
-		Slot.Value.emplace(std::forward<ArgsType>(Args)...);
+		const int32 Index = Slots.Num();
+		if (Index == Slots.Max()) Slots.EmplaceGrowing(Index < 4 ? 4 : Index * 2, std::in_place, std::forward<ArgsType>(Args)...);
+		else Slots.Emplace(std::in_place, std::forward<ArgsType>(Args)...);
 		++NumAllocated;
-		return Slots.Num() - 1;
+		return Index;
 	}
 	int32 Add(const ElementType& Element) { return Emplace(Element); }
 	int32 Add(ElementType&& Element) { return Emplace(std::move(Element)); }
@@ -97,7 +100,7 @@ public:
 		TArray<FSlot> Packed;
 		Packed.Reserve(NumAllocated);
 		for (FSlot& Slot : Slots)
-			if (Slot.Value) Packed.AddDefaulted_GetRef().Value.emplace(std::move(*Slot.Value));
+			if (Slot.Value) Packed.Emplace(std::in_place, std::move(*Slot.Value));
 		Slots = std::move(Packed);
 		FirstFree = INDEX_NONE;
 		NumFree = 0;
