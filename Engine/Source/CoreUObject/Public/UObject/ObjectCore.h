@@ -25,7 +25,7 @@ public:
 	FName GetFName() const { return NamePrivate; }
 	EObjectFlags GetFlags() const { return ObjectFlags; }
 	// Index in the global object array; weak pointers hold it with the slot's serial number.
-	int32 GetUniqueID() const { return InternalIndex; }
+	[[gnu::always_inline]] int32 GetUniqueID() const { return InternalIndex; }
 	bool IsValidLowLevel() const;
 	bool IsValidLowLevelFast(bool = true) const { return IsValidLowLevel(); }
 
@@ -91,17 +91,17 @@ public:
 	bool HasAnyFlags(EObjectFlags Flags) const { return (ObjectFlags & Flags) != 0; }
 	bool HasAllFlags(EObjectFlags Flags) const { return (ObjectFlags & Flags) == Flags; }
 	EObjectFlags GetMaskedFlags(EObjectFlags Mask = RF_AllFlags) const { return (EObjectFlags)(ObjectFlags & Mask); }
-	// Inline: every validity check of the system asks this, many times a frame.
-	bool HasAnyInternalFlags(EInternalObjectFlags Flags) const
+	// Forced inline: every validity check of the system asks this, many times a frame.
+	[[gnu::always_inline]] bool HasAnyInternalFlags(EInternalObjectFlags Flags) const
 	{
 		const FUObjectItem* Item = GUObjectArray.IndexToObject(InternalIndex);
 		return Item && Item->HasAnyFlags(Flags);
 	}
 	// A class default object or an archetype: data for making objects, not a live instance.
 	bool IsTemplate(EObjectFlags TemplateTypes = (EObjectFlags)(RF_ArchetypeObject | RF_ClassDefaultObject)) const;
-	bool IsGarbage() const { return HasAnyInternalFlags(EInternalObjectFlags::Garbage); }
-	bool IsUnreachable() const { return HasAnyInternalFlags(EInternalObjectFlags::Unreachable); }
-	bool IsRooted() const { return HasAnyInternalFlags(EInternalObjectFlags::RootSet); }
+	[[gnu::always_inline]] bool IsGarbage() const { return HasAnyInternalFlags(EInternalObjectFlags::Garbage); }
+	[[gnu::always_inline]] bool IsUnreachable() const { return HasAnyInternalFlags(EInternalObjectFlags::Unreachable); }
+	[[gnu::always_inline]] bool IsRooted() const { return HasAnyInternalFlags(EInternalObjectFlags::RootSet); }
 	void AddToRoot();
 	void RemoveFromRoot();
 	// Invalid for every live check at once; the memory stays until the next collection.
@@ -161,7 +161,7 @@ private:
 };
 
 // Live: not null, not garbage, not unreachable. Every walk of the system skips what is not.
-inline bool IsValid(const UObject* Test)
+[[gnu::always_inline]] inline bool IsValid(const UObject* Test)
 {
 	return Test && !Test->HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }

@@ -17,11 +17,11 @@ struct FUObjectItem
 	int32 Flags = 0;
 	int32 SerialNumber = 0;
 
-	bool HasAnyFlags(EInternalObjectFlags InFlags) const { return (Flags & (int32)InFlags) != 0; }
+	[[gnu::always_inline]] bool HasAnyFlags(EInternalObjectFlags InFlags) const { return (Flags & (int32)InFlags) != 0; }
 	void SetFlags(EInternalObjectFlags InFlags) { Flags |= (int32)InFlags; }
 	void ClearFlags(EInternalObjectFlags InFlags) { Flags &= ~(int32)InFlags; }
-	bool IsUnreachable() const { return HasAnyFlags(EInternalObjectFlags::Unreachable); }
-	bool IsGarbage() const { return HasAnyFlags(EInternalObjectFlags::Garbage); }
+	[[gnu::always_inline]] bool IsUnreachable() const { return HasAnyFlags(EInternalObjectFlags::Unreachable); }
+	[[gnu::always_inline]] bool IsGarbage() const { return HasAnyFlags(EInternalObjectFlags::Garbage); }
 	bool IsRootSet() const { return HasAnyFlags(EInternalObjectFlags::RootSet); }
 };
 
@@ -41,17 +41,19 @@ public:
 	void AddUObjectDeleteListener(FUObjectDeleteListener* Listener);
 	void RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener);
 
-	int32 GetObjectArrayNum() const { return NumSlots.load(std::memory_order_acquire); }
+	[[gnu::always_inline]] int32 GetObjectArrayNum() const { return NumSlots.load(std::memory_order_acquire); }
 	// Live object count (slots in use).
 	int32 GetObjectArrayNumMinusAvailable() const { return GetObjectArrayNum() - static_cast<int32>(FreeSlots.size()); }
 	// Items live in fixed chunks that never move, so another thread may look an index up while
-	// the game thread makes objects.
-	FUObjectItem* IndexToObject(int32 Index)
+	// the game thread makes objects. Forced inline: every weak pointer and validity test is this
+	// look-up, and where the compiler left it out of line each of those became a call.
+	[[gnu::always_inline]] FUObjectItem* IndexToObject(int32 Index)
 	{
-		if (Index < 0 || Index >= GetObjectArrayNum()) return nullptr;
+		// One unsigned compare also turns a negative index (never set) away.
+		if (static_cast<uint32>(Index) >= static_cast<uint32>(GetObjectArrayNum())) return nullptr;
 		return &Chunks[static_cast<size_t>(Index) >> ChunkShift][static_cast<size_t>(Index) & (ChunkSize - 1)];
 	}
-	const FUObjectItem* IndexToObject(int32 Index) const { return const_cast<FUObjectArray*>(this)->IndexToObject(Index); }
+	[[gnu::always_inline]] const FUObjectItem* IndexToObject(int32 Index) const { return const_cast<FUObjectArray*>(this)->IndexToObject(Index); }
 	FUObjectItem* ObjectToObjectItem(const UObjectBase* Object);
 	int32 ObjectToIndex(const UObjectBase* Object) const;
 	bool IsValid(const UObjectBase* Object) const;

@@ -12,10 +12,14 @@ struct FWeakObjectPtr
 {
 	FWeakObjectPtr() = default;
 	FWeakObjectPtr(std::nullptr_t) {}
-	FWeakObjectPtr(const UObject* Object) { *this = Object; }
+	// Setting and resolving are an index into the object array and a serial compare, done many
+	// thousands of times a frame by UI code. They are forced inline together with the array
+	// look-up they make: left to itself the compiler kept some of them out of line, and a call
+	// from another library goes through that library's table.
+	[[gnu::always_inline]] FWeakObjectPtr(const UObject* Object) { *this = Object; }
 	template <typename T>
-	FWeakObjectPtr(TObjectPtr<T> Object) { *this = static_cast<const UObject*>(Object.Get()); }
-	FWeakObjectPtr& operator=(const UObject* Object)
+	[[gnu::always_inline]] FWeakObjectPtr(TObjectPtr<T> Object) { *this = static_cast<const UObject*>(Object.Get()); }
+	[[gnu::always_inline]] FWeakObjectPtr& operator=(const UObject* Object)
 	{
 		const FUObjectItem* Item = Object ? GUObjectArray.IndexToObject(Object->GetUniqueID()) : nullptr;
 		if (Item && Item->Object == Object)
@@ -30,23 +34,21 @@ struct FWeakObjectPtr
 		return *this;
 	}
 
-	// Resolving is an index into the object array and a serial compare: UI code resolves weak
-	// references many thousands of times a frame, so all of it stays inline.
-	UObject* Get(bool bEvenIfGarbage = false) const
+	[[gnu::always_inline]] UObject* Get(bool bEvenIfGarbage = false) const
 	{
 		const FUObjectItem* Item = ResolveItem();
 		if (!Item) return nullptr;
 		const int32 Dead = (int32)EInternalObjectFlags::Unreachable | (bEvenIfGarbage ? 0 : (int32)EInternalObjectFlags::Garbage);
 		return (Item->Flags & Dead) != 0 ? nullptr : static_cast<UObject*>(Item->Object);
 	}
-	UObject* GetEvenIfUnreachable() const
+	[[gnu::always_inline]] UObject* GetEvenIfUnreachable() const
 	{
 		const FUObjectItem* Item = ResolveItem();
 		return Item ? static_cast<UObject*>(Item->Object) : nullptr;
 	}
-	bool IsValid(bool bEvenIfGarbage = false, bool /*bThreadsafeTest*/ = false) const { return Get(bEvenIfGarbage) != nullptr; }
+	[[gnu::always_inline]] bool IsValid(bool bEvenIfGarbage = false, bool /*bThreadsafeTest*/ = false) const { return Get(bEvenIfGarbage) != nullptr; }
 	// Set once, now gone (or, with bIncludingGarbage, garbage).
-	bool IsStale(bool bIncludingGarbage = true, bool /*bThreadsafeTest*/ = false) const
+	[[gnu::always_inline]] bool IsStale(bool bIncludingGarbage = true, bool /*bThreadsafeTest*/ = false) const
 	{
 		if (ObjectIndex == INDEX_NONE) return false;
 		const FUObjectItem* Item = ResolveItem();
@@ -71,7 +73,7 @@ struct FWeakObjectPtr
 	int32 ObjectSerialNumber = 0;
 
 private:
-	const FUObjectItem* ResolveItem() const
+	[[gnu::always_inline]] const FUObjectItem* ResolveItem() const
 	{
 		// A negative index (never set) finds no slot.
 		const FUObjectItem* Item = GUObjectArray.IndexToObject(ObjectIndex);
@@ -87,25 +89,25 @@ struct TWeakObjectPtr
 	TWeakObjectPtr() = default;
 	TWeakObjectPtr(std::nullptr_t) {}
 	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-	TWeakObjectPtr(U* Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object))) {}
+	[[gnu::always_inline]] TWeakObjectPtr(U* Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object))) {}
 	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-	TWeakObjectPtr(const TObjectPtr<U>& Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object.Get()))) {}
+	[[gnu::always_inline]] TWeakObjectPtr(const TObjectPtr<U>& Object) : Weak(static_cast<const UObject*>(static_cast<const T*>(Object.Get()))) {}
 	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
 	TWeakObjectPtr(const TWeakObjectPtr<U>& Other) : Weak(Other.GetWeakPtr()) {}
 	explicit TWeakObjectPtr(const FWeakObjectPtr& InWeak) : Weak(InWeak) {}
 	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-	TWeakObjectPtr& operator=(U* Object) { Weak = static_cast<const UObject*>(static_cast<const T*>(Object)); return *this; }
+	[[gnu::always_inline]] TWeakObjectPtr& operator=(U* Object) { Weak = static_cast<const UObject*>(static_cast<const T*>(Object)); return *this; }
 	template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-	TWeakObjectPtr& operator=(const TObjectPtr<U>& Object) { return *this = Object.Get(); }
+	[[gnu::always_inline]] TWeakObjectPtr& operator=(const TObjectPtr<U>& Object) { return *this = Object.Get(); }
 
-	T* Get(bool bEvenIfGarbage = false) const { return static_cast<T*>(Weak.Get(bEvenIfGarbage)); }
-	T* GetEvenIfUnreachable() const { return static_cast<T*>(Weak.GetEvenIfUnreachable()); }
-	T* operator->() const { return Get(); }
-	T& operator*() const { return *Get(); }
-	bool IsValid(bool bEvenIfGarbage = false, bool bThreadsafeTest = false) const { return Weak.IsValid(bEvenIfGarbage, bThreadsafeTest); }
-	bool IsStale(bool bIncludingGarbage = true, bool bThreadsafeTest = false) const { return Weak.IsStale(bIncludingGarbage, bThreadsafeTest); }
+	[[gnu::always_inline]] T* Get(bool bEvenIfGarbage = false) const { return static_cast<T*>(Weak.Get(bEvenIfGarbage)); }
+	[[gnu::always_inline]] T* GetEvenIfUnreachable() const { return static_cast<T*>(Weak.GetEvenIfUnreachable()); }
+	[[gnu::always_inline]] T* operator->() const { return Get(); }
+	[[gnu::always_inline]] T& operator*() const { return *Get(); }
+	[[gnu::always_inline]] bool IsValid(bool bEvenIfGarbage = false, bool bThreadsafeTest = false) const { return Weak.IsValid(bEvenIfGarbage, bThreadsafeTest); }
+	[[gnu::always_inline]] bool IsStale(bool bIncludingGarbage = true, bool bThreadsafeTest = false) const { return Weak.IsStale(bIncludingGarbage, bThreadsafeTest); }
 	bool IsExplicitlyNull() const { return Weak.IsExplicitlyNull(); }
-	explicit operator bool() const { return IsValid(); }
+	[[gnu::always_inline]] explicit operator bool() const { return IsValid(); }
 	void Reset() { Weak.Reset(); }
 	const FWeakObjectPtr& GetWeakPtr() const { return Weak; }
 	bool HasSameIndexAndSerialNumber(const TWeakObjectPtr& Other) const { return Weak == Other.Weak; }
@@ -116,11 +118,11 @@ struct TWeakObjectPtr
 	friend bool operator!=(const TWeakObjectPtr& A, const TWeakObjectPtr<U>& B) { return !(A.Weak == B.GetWeakPtr()); }
 	// Against a raw pointer: what it resolves to now.
 	template <typename U>
-	friend bool operator==(const TWeakObjectPtr& A, const U* B) { return A.Get() == B; }
+	[[gnu::always_inline]] friend bool operator==(const TWeakObjectPtr& A, const U* B) { return A.Get() == B; }
 	template <typename U>
-	friend bool operator!=(const TWeakObjectPtr& A, const U* B) { return A.Get() != B; }
-	friend bool operator==(const TWeakObjectPtr& A, std::nullptr_t) { return !A.IsValid(); }
-	friend bool operator!=(const TWeakObjectPtr& A, std::nullptr_t) { return A.IsValid(); }
+	[[gnu::always_inline]] friend bool operator!=(const TWeakObjectPtr& A, const U* B) { return A.Get() != B; }
+	[[gnu::always_inline]] friend bool operator==(const TWeakObjectPtr& A, std::nullptr_t) { return !A.IsValid(); }
+	[[gnu::always_inline]] friend bool operator!=(const TWeakObjectPtr& A, std::nullptr_t) { return A.IsValid(); }
 	friend uint32 GetTypeHash(const TWeakObjectPtr& P) { return GetTypeHash(P.Weak); }
 
 private:

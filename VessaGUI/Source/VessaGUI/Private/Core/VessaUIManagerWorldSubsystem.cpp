@@ -404,21 +404,6 @@ void Set(TArray<int32>& Slots, const FWeakObjectPtr& Key, int32 Slot)
 	}
 	Slots[Index] = Slot;
 }
-
-// FWeakObjectPtr(Object), for a teardown's forgets: there the compiler left the weak
-// reference's setter out of line, a call for every widget, and flattened so that the object
-// array's look-up is not left out of line in its place.
-[[gnu::always_inline, gnu::flatten]] inline FWeakObjectPtr KeyOf(const UObject* Object)
-{
-	FWeakObjectPtr Key;
-	const FUObjectItem* Item = Object ? GUObjectArray.IndexToObject(Object->GetUniqueID()) : nullptr;
-	if (Item && Item->Object == Object)
-	{
-		Key.ObjectIndex = Object->GetUniqueID();
-		Key.ObjectSerialNumber = Item->SerialNumber;
-	}
-	return Key;
-}
 }
 }
 
@@ -639,7 +624,7 @@ bool UVessaUIManagerWorldSubsystem::IsWidgetParked(const UVessaWidget* Widget) c
 			ParkedWidgets.RemoveAt(Index);
 		}
 	}
-	const FWeakObjectPtr Key = VessaManagerWidgetSlots::KeyOf(Widget);
+	const FWeakObjectPtr Key(Widget);
 	if (const int32 Slot = VessaManagerWidgetSlots::Find(RegisteredWidgetSlots, RegisteredWidgets, Key); Slot != INDEX_NONE)
 	{
 		RegisteredWidgets[Slot].Reset();

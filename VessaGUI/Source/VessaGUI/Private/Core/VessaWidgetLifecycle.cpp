@@ -26,10 +26,8 @@ bool IsUsable(const UObject* Object)
 	return Object && !IsBeingDestroyed(Object) && !Object->IsUnreachable();
 }
 
-// IsValid, for the teardown's passes over every widget: beside their prefetches the compiler
-// stopped inlining IsValid there, and in a shared library each call goes through the library's
-// table.
-// It also hands back the object's slot (null for none), for a pass that asks more of it.
+// IsValid that also hands back the object's slot (null for none), for a teardown pass that asks
+// more of the slot than validity and would otherwise look it up again.
 [[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object, const FUObjectItem*& OutSlot)
 {
 	OutSlot = nullptr;
@@ -39,28 +37,6 @@ bool IsUsable(const UObject* Object)
 	}
 	OutSlot = GUObjectArray.IndexToObject(Object->GetUniqueID());
 	return !OutSlot || !OutSlot->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
-}
-
-[[gnu::always_inline]] inline bool IsValidInPass(const UObject* Object)
-{
-	const FUObjectItem* Slot;
-	return IsValidInPass(Object, Slot);
-}
-
-// A weak reference's Get, for the same passes and for the same reason: there the compiler left
-// Get out of line, a call through the library's table for every widget. Flattened, so that the
-// object array's look-up inside it is not left out of line in its place.
-template <typename T>
-[[gnu::always_inline, gnu::flatten]] inline T* GetInPass(const TWeakObjectPtr<T>& Weak)
-{
-	const FWeakObjectPtr& Ref = Weak.GetWeakPtr();
-	const FUObjectItem* Item = GUObjectArray.IndexToObject(Ref.ObjectIndex);
-	if (!Item || !Item->Object || Item->SerialNumber != Ref.ObjectSerialNumber
-		|| Item->HasAnyFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable))
-	{
-		return nullptr;
-	}
-	return static_cast<T*>(static_cast<UObject*>(Item->Object));
 }
 }
 
@@ -774,7 +750,7 @@ void UVessaWidget::DestroyWidget()
 	};
 	FCollector Collector{List, Visited};
 	Collector.Breadth(this);
-	auto Live = [](UVessaWidget* W) { return IsValidInPass(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
+	auto Live = [](UVessaWidget* W) { return ::IsValid(W) && W->LifecycleState != EVessaWidgetLifecycleState::Destroyed; };
 	// A child can only join a listed widget through a parent link, which moves the hierarchy
 	// stamp: while it reads as it did when the list was made, walking the children again finds
 	// nothing new, and the walks are skipped. Only code that can run a handler can link a
@@ -842,7 +818,7 @@ void UVessaWidget::DestroyWidget()
 					VessaGUI::BumpObjectDeletionEpoch();
 					bEpochMovedForRun = true;
 				}
-				UVessaUIManagerWorldSubsystem* Manager = GetInPass(W->OwningUIManager);
+				UVessaUIManagerWorldSubsystem* Manager = W->OwningUIManager.Get();
 				W->OwningUIManager.Reset();
 				if (!Manager)
 				{
@@ -920,7 +896,7 @@ void UVessaWidget::DestroyWidget()
 		{
 			continue;
 		}
-		if (!Visited.MarkIfInside(W, this, GetInPass(W->Parent)))
+		if (!Visited.MarkIfInside(W, this, W->Parent.Get()))
 		{
 			Left.Add(W);
 			continue;
