@@ -70,25 +70,23 @@ DECLARE_DYNAMIC_DELEGATE_OneParam(FVessaTweenLinearColorSetterDynamic, const FLi
 DECLARE_DYNAMIC_DELEGATE_OneParam(FVessaTweenRotatorSetterDynamic, const FRotator&, value);
 DECLARE_DYNAMIC_DELEGATE_OneParam(FVessaTweenQuaternionSetterDynamic, const FQuat&, value);
 
-// A tweener's callback list. Unlike the engine's multicast delegate it calls its callbacks in
-// the order they were added, which the tween events promise. A callback added while the list
-// is being called waits for the next call.
-template <typename... ParamTypes>
-class TVessaTweenCallbackList
+// What a tweener's callback lists share. Unlike the engine's multicast delegate a list calls
+// its callbacks in the order they were added, which the tween events promise. A callback added
+// while the list is being called waits for the next call. Every add, of whatever form, goes
+// through the Add of ListType, the list itself, so that a list which does more on an add (see the
+// marked list) cannot be bypassed by one of them; this base has no Add of its own to bypass it by.
+template <typename ListType, typename... ParamTypes>
+class TVessaTweenCallbackListBase
 {
 public:
 	using FCallback = TDelegate<void(ParamTypes...)>;
 
-	void Add(FCallback Callback)
-	{
-		if (Callback.GetDelegateInstance()) Callbacks.Add(std::move(Callback));
-	}
 	template <typename FunctorType>
-	void AddLambda(FunctorType&& Functor) { Add(FCallback::CreateLambda(std::forward<FunctorType>(Functor))); }
+	void AddLambda(FunctorType&& Functor) { Self().Add(FCallback::CreateLambda(std::forward<FunctorType>(Functor))); }
 	template <typename UserClass, typename FunctorType>
-	void AddWeakLambda(UserClass* Object, FunctorType&& Functor) { Add(FCallback::CreateWeakLambda(Object, std::forward<FunctorType>(Functor))); }
+	void AddWeakLambda(UserClass* Object, FunctorType&& Functor) { Self().Add(FCallback::CreateWeakLambda(Object, std::forward<FunctorType>(Functor))); }
 	template <typename UserClass, typename MethodType>
-	void AddUObject(UserClass* Object, MethodType Method) { Add(FCallback::CreateUObject(Object, Method)); }
+	void AddUObject(UserClass* Object, MethodType Method) { Self().Add(FCallback::CreateUObject(Object, Method)); }
 
 	void Broadcast(ParamTypes... Params) const
 	{
@@ -105,23 +103,42 @@ public:
 	}
 	int32 Num() const { return Callbacks.Num(); }
 
+protected:
+	// Keeps a bound callback; an unbound one is no callback.
+	bool Keep(FCallback&& Callback)
+	{
+		if (!Callback.GetDelegateInstance()) return false;
+		Callbacks.Add(std::move(Callback));
+		return true;
+	}
+
 private:
+	ListType& Self() { return static_cast<ListType&>(*this); }
+
 	TArray<FCallback> Callbacks;
+};
+
+// A tweener's callback list.
+template <typename... ParamTypes>
+class TVessaTweenCallbackList : public TVessaTweenCallbackListBase<TVessaTweenCallbackList<ParamTypes...>, ParamTypes...>
+{
+	using FBase = TVessaTweenCallbackListBase<TVessaTweenCallbackList<ParamTypes...>, ParamTypes...>;
+
+public:
+	using typename FBase::FCallback;
+
+	void Add(FCallback Callback) { this->Keep(std::move(Callback)); }
 };
 
 // A callback list that marks a flag once it has a callback, so that whoever holds the flag
 // knows the list is empty without reading it. Callbacks are never taken away, so the flag stays.
 template <typename... ParamTypes>
-class TVessaTweenMarkedCallbackList : private TVessaTweenCallbackList<ParamTypes...>
+class TVessaTweenMarkedCallbackList : public TVessaTweenCallbackListBase<TVessaTweenMarkedCallbackList<ParamTypes...>, ParamTypes...>
 {
-	// Private: an add through the plain list would leave the flag unmarked.
-	using FBase = TVessaTweenCallbackList<ParamTypes...>;
+	using FBase = TVessaTweenCallbackListBase<TVessaTweenMarkedCallbackList<ParamTypes...>, ParamTypes...>;
 
 public:
 	using typename FBase::FCallback;
-	using FBase::Broadcast;
-	using FBase::IsBound;
-	using FBase::Num;
 
 	explicit TVessaTweenMarkedCallbackList(bool& InMark) : Mark(InMark) {}
 	TVessaTweenMarkedCallbackList(const TVessaTweenMarkedCallbackList&) = delete;
@@ -129,15 +146,8 @@ public:
 
 	void Add(FCallback Callback)
 	{
-		if (Callback.GetDelegateInstance()) Mark = true;
-		FBase::Add(std::move(Callback));
+		if (this->Keep(std::move(Callback))) Mark = true;
 	}
-	template <typename FunctorType>
-	void AddLambda(FunctorType&& Functor) { Add(FCallback::CreateLambda(std::forward<FunctorType>(Functor))); }
-	template <typename UserClass, typename FunctorType>
-	void AddWeakLambda(UserClass* Object, FunctorType&& Functor) { Add(FCallback::CreateWeakLambda(Object, std::forward<FunctorType>(Functor))); }
-	template <typename UserClass, typename MethodType>
-	void AddUObject(UserClass* Object, MethodType Method) { Add(FCallback::CreateUObject(Object, Method)); }
 
 private:
 	bool& Mark;

@@ -639,3 +639,44 @@ TEST_F(VessaTweenRecord, ASetterHeldInItsRecordIsDestroyedOnceForEachCopyAndTheO
 			EXPECT_EQ(Counts->Made, Counts->Dropped);
 	}
 }
+
+TEST_F(VessaTweenRecord, ACycleCallbackAddedInAnyFormIsCalledAtEveryCycleEndOfAnEndlessLoop)
+{
+	// A tick ends the cycles of an endless plain float loop from its records alone unless the
+	// record knows of cycle callbacks: every form of add must tell it, on both cycle lists. Each
+	// record tween is checked against its twin stepped through the object, which calls the lists
+	// whatever the record knows.
+	using FList = TVessaTweenMarkedCallbackList<>;
+	struct FAddForm
+	{
+		const char* Name;
+		std::function<void(FList&, int32&, UVessaTweenTestTarget*)> Add;
+	};
+	const FAddForm Forms[] = {
+		{"a delegate", [](FList& List, int32& Calls, UVessaTweenTestTarget*) { List.Add(FList::FCallback::CreateLambda([&Calls]() { ++Calls; })); }},
+		{"a lambda", [](FList& List, int32& Calls, UVessaTweenTestTarget*) { List.AddLambda([&Calls]() { ++Calls; }); }},
+		{"a weak lambda", [](FList& List, int32& Calls, UVessaTweenTestTarget* Object) { List.AddWeakLambda(Object, [&Calls]() { ++Calls; }); }},
+		{"an object's method", [](FList& List, int32&, UVessaTweenTestTarget* Object) { List.AddUObject(Object, &UVessaTweenTestTarget::Ping); }},
+	};
+	FList UVessaTweener::*const Lists[] = {&UVessaTweener::onCycleStartDelegate, &UVessaTweener::onCycleCompleteDelegate};
+	for (const FAddForm& Form : Forms)
+		for (FList UVessaTweener::*const List : Lists)
+		{
+			SCOPED_TRACE(testing::Message() << Form.Name << (List == Lists[0] ? ", cycle start" : ", cycle complete"));
+			FTweenRecordCell Cells[2];
+			int32 Calls[2] = {};
+			UVessaTweenTestTarget* Objects[2] = {NewObject<UVessaTweenTestTarget>(World), NewObject<UVessaTweenTestTarget>(World)};
+			UVessaTweenerFloat* Tweens[2] = {Make<UVessaTweenerFloat>(Cells[0], 1.0f, 0.25f), Make<UVessaTweenTestFloatThroughObject>(Cells[1], 1.0f, 0.25f)};
+			for (int32 Side = 0; Side < 2; ++Side)
+			{
+				Tweens[Side]->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+				Form.Add(Tweens[Side]->*List, Calls[Side], Objects[Side]);
+			}
+			for (int32 F = 0; F < 12; ++F) Frame(0.1f);
+			EXPECT_GE(Calls[0] + Objects[0]->Calls.Num(), 4);
+			EXPECT_EQ(Calls[0] + Objects[0]->Calls.Num(), Calls[1] + Objects[1]->Calls.Num());
+			EXPECT_EQ(Cells[0].Written, Cells[1].Written);
+			Manager->KillAllTweens(false);
+			Frame(0.1f);
+		}
+}
