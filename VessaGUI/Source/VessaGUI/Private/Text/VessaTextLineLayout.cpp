@@ -483,9 +483,10 @@ __attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutCon
 }
 // A line's runs in visual order, each unit placed by Place. Made whole, with every call in it
 // inlined but PlaceUnit's: the array appends of the glyphs and pieces are otherwise left out of
-// line, a call per glyph.
+// line, a call per glyph. Kept out of its one caller, and its Place not marked always-inline:
+// either way GCC takes the body in before flattening it and leaves those appends as calls.
 template <typename FPlace>
-__attribute__((flatten)) void PlaceLineRuns(const TArray<FVessaTextLayoutContext::FLineRun>& LineRuns, const int32* UnitStarts, int32 UnitCount, FPlace& Place)
+__attribute__((flatten, noinline)) void PlaceLineRuns(const TArray<FVessaTextLayoutContext::FLineRun>& LineRuns, const int32* UnitStarts, int32 UnitCount, FPlace& Place)
 {
 	for (const FVessaTextLayoutContext::FLineRun& Run : LineRuns)
 	{
@@ -652,7 +653,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	Shaping.VisibleElement = LineVisibleElement;
 	float* const LineCaretX = CaretX.GetData();
 	uint8* const LineCaretFlags = CaretBits.GetData();
-	auto Place = [&](int32 F, int32 U, bool bRunRtl, uint8 Level) __attribute__((always_inline))
+	auto Place = [&](int32 F, int32 U, bool bRunRtl, uint8 Level)
 	{
 		const FVessaTextElementRecord& First = Records[F];
 		if (U != F + 1 || First.bInlineImage || First.bEmoji)
