@@ -725,6 +725,14 @@ protected:
 	TArray<TObjectPtr<UVessaUIBehaviour>> Components;
 	UPROPERTY(Parent, CPF_Transient | CPF_DuplicateTransient)
 	TWeakObjectPtr<UVessaWidget> Parent;
+
+private:
+	// A teardown reads these with Parent and Children, widget after widget through a tree far
+	// larger than the caches: beside them they come on the lines those reads fetch anyway.
+	bool bChildrenUnsorted = true;
+	EVessaWidgetLifecycleState LifecycleState = EVessaWidgetLifecycleState::None;
+
+protected:
 	UPROPERTY(Children, CPF_Instanced)
 	TArray<TObjectPtr<UVessaWidget>> Children;
 	UPROPERTY(WidgetGuid)
@@ -775,6 +783,12 @@ protected:
 	EVessaUINavigationBoundaryRule NavigationBoundaryRule = EVessaUINavigationBoundaryRule::Stop;
 	UPROPERTY(bIgnoreLayout, CPF_Edit, &ThisClass::GetIgnoreLayout, &ThisClass::SetIgnoreLayout)
 	bool bIgnoreLayout = false;
+
+private:
+	// Read by the unregistering with the sub-objects below, on their line.
+	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> OwningUIManager;
+
+protected:
 	UPROPERTY(Visual, CPF_Instanced, &ThisClass::GetVisual)
 	TObjectPtr<UVessaVisual> Visual;
 	UPROPERTY(LayoutContainer, CPF_Instanced, &ThisClass::GetLayoutContainer)
@@ -1030,9 +1044,7 @@ private:
 	double CachedBoundsRadius = 0.0;
 	bool bHasRenderTransform = false;
 	mutable FTransform CachedWorldTransform = FTransform::Identity;
-	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> OwningUIManager;
 	TWeakObjectPtr<UVessaWidget> RootWidget;
-	bool bChildrenUnsorted = true;
 	bool bReparenting = false;
 	FLinearColor ContentTint = FLinearColor(1, 1, 1, 1);
 	EVessaWidgetClipping ClippingOverride = EVessaWidgetClipping::Inherit;
@@ -1040,7 +1052,6 @@ private:
 	const FVessaClipMask* ClipMaskOverride = nullptr;
 	TWeakObjectPtr<UObject> ClipMaskOverrideOwner;
 	TSharedPtr<FVessaClipNode> ClipNode;
-	EVessaWidgetLifecycleState LifecycleState = EVessaWidgetLifecycleState::None;
 	bool bParked = false;
 	bool bPerspectiveInHierarchy = false;
 	bool bShearInHierarchy = false;
