@@ -645,7 +645,8 @@ TEST_F(VessaTweenRecord, ACycleCallbackAddedInAnyFormIsCalledAtEveryCycleEndOfAn
 	// A tick ends the cycles of an endless plain float loop from its records alone unless the
 	// record knows of cycle callbacks: every form of add must tell it, on both cycle lists. Each
 	// record tween is checked against its twin stepped through the object, which calls the lists
-	// whatever the record knows.
+	// whatever the record knows. A plain tween without callbacks goes first under the same outer,
+	// so that the one checked is stepped inside a run, as most are.
 	using FList = TVessaTweenMarkedCallbackList<>;
 	struct FAddForm
 	{
@@ -663,7 +664,8 @@ TEST_F(VessaTweenRecord, ACycleCallbackAddedInAnyFormIsCalledAtEveryCycleEndOfAn
 		for (FList UVessaTweener::*const List : Lists)
 		{
 			SCOPED_TRACE(testing::Message() << Form.Name << (List == Lists[0] ? ", cycle start" : ", cycle complete"));
-			FTweenRecordCell Cells[2];
+			FTweenRecordCell Lead, Cells[2];
+			Make<UVessaTweenerFloat>(Lead, 1.0f, 0.25f)->SetLoop(EVessaTweenLoop::Restart, -1);
 			int32 Calls[2] = {};
 			UVessaTweenTestTarget* Objects[2] = {NewObject<UVessaTweenTestTarget>(World), NewObject<UVessaTweenTestTarget>(World)};
 			UVessaTweenerFloat* Tweens[2] = {Make<UVessaTweenerFloat>(Cells[0], 1.0f, 0.25f), Make<UVessaTweenTestFloatThroughObject>(Cells[1], 1.0f, 0.25f)};
