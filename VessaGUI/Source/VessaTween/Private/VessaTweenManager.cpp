@@ -128,11 +128,14 @@ FORCENOINLINE bool FinishPlainFloat(FVessaTweenTickState& State, const FVessaTwe
 
 // The eased value to the setter. True where nothing the setter did touched the tween and there
 // are no update callbacks: it goes on. Otherwise FinishPlainFloat, given OutGeneration, ends it.
-inline bool SetPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, float Local, int32& OutGeneration)
+[[gnu::always_inline]] inline bool SetPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKey& Key, float Local, int32& OutGeneration)
 {
 	OutGeneration = State.generation;
-	State.floatSetter.ExecuteIfBound(State.curve(State.changeFloat, State.startFloat, Local, State.duration));
-	return State.generation == OutGeneration && State.onUpdate.Num() == 0 && !Key.killed;
+	const float Value = State.curve(State.changeFloat, State.startFloat, Local, State.duration);
+	// The setter's ExecuteIfBound, spelt out so that every copy of the walk keeps it inline.
+	if (const FVessaTweenFloatSetter::FInstance* Setter = State.floatSetter.GetDelegateInstance()) Setter->ExecuteIfSafe(Value);
+	// The three in one test: each is a plain read that needs none of the others' answers.
+	return ((static_cast<uint32>(State.generation ^ OutGeneration) | static_cast<uint32>(State.onUpdate.Num()) | static_cast<uint32>(Key.killed)) == 0);
 }
 
 // The eased value to the setter; Advance's answer.
@@ -171,15 +174,14 @@ enum class ESteadyStep : uint8
 };
 
 // The usual frame of a plain float tween: started, running and in the middle of a cycle, with
-// sane timings and its world not paused. It takes the frames it can, with BeginPlainFloat's
-// arithmetic, as BeginPlainFloat would answer Apply for them. It also takes the end of a cycle
-// of an endless restart or yoyo loop as the tweener's seek does up to the cycle's last value,
-// which OutLocal then gives.
+// sane timings; its world's pause is the caller's to see, once for a run. It takes the frames it
+// can, with BeginPlainFloat's arithmetic, as BeginPlainFloat would answer Apply for them. It
+// also takes the end of a cycle of an endless restart or yoyo loop as the tweener's seek does up
+// to the cycle's last value, which OutLocal then gives.
 // The caller has seen by StateHead that the state is a started, unpaused plain float one.
-inline ESteadyStep BeginSteadyPlainFloat(FVessaTweenTickState& State, const UWorld* World, const float (&Deltas)[2], float& OutLocal)
+[[gnu::always_inline]] inline ESteadyStep BeginSteadyPlainFloat(FVessaTweenTickState& State, const float (&Deltas)[2], float& OutLocal)
 {
 	if (!State.curve) return ESteadyStep::General;
-	if (World && World->IsPaused()) return ESteadyStep::General;
 	const float Delay = State.delay;
 	const float Duration = State.duration;
 	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return ESteadyStep::General;
@@ -266,10 +268,10 @@ inline uint64 OuterWord(const FWeakObjectPtr& Outer)
 // Steps the entries of one tick type's run from a cursor on for as long as each is of the usual
 // kind: listed, live and neither killed nor taken off, of this tick type and made in Outer, on
 // a frame BeginSteadyPlainFloat takes. It stops before the first entry it cannot take this way,
-// and after any step whose callbacks moved the validity serial or the tick watch, or copied the
-// walk: the tick's per-entry walk takes over from there. What the steps read lies in this one
-// object, read again after every step since a step's callbacks may append to the run and the
-// list.
+// and after any step whose callbacks moved the validity serial or the tick watch, copied the
+// walk or paused the world: the tick's per-entry walk takes over from there. What the steps read
+// lies in this one object, read again after every step since a step's callbacks may append to
+// the run and the list.
 template <typename EntryType, typename CandidateListType>
 struct TSteadyRun
 {
@@ -298,39 +300,49 @@ struct TSteadyRun
 	// The cursor after the last entry it stepped.
 	FORCENOINLINE int32 Step(int32 Cursor)
 	{
+		// The run's world is the same for all of it: paused, the per-entry walk holds them all;
+		// a step's callbacks that pause it end the run.
+		if (World && World->IsPaused()) return Cursor;
 		// A setter binding too large for its record (one bound weakly to an object, as a widget's
 		// are) lies wherever the heap had room when it was made, a line the step would wait on.
 		// Tweens made together are mostly bound alike, so the first one tells for the run.
+		bool bHeapBindings = false;
 		if (Cursor < Run.Num())
 		{
 			const FVessaTweenFloatSetter& Setter = Run.GetData()[Cursor].Record->State.floatSetter;
-			if (Setter.GetDelegateInstance() && !Setter.HoldsInline()) return Walk<true>(Cursor);
+			bHeapBindings = Setter.GetDelegateInstance() && !Setter.HoldsInline();
 		}
-		return Walk<false>(Cursor);
+		if (World) return bHeapBindings ? Walk<true, true>(Cursor) : Walk<false, true>(Cursor);
+		return bHeapBindings ? Walk<true, false>(Cursor) : Walk<false, false>(Cursor);
 	}
 
-	template <bool bHeapBindings>
-	FORCEINLINE int32 Walk(int32 Cursor)
+	template <bool bHeapBindings, bool bInWorld>
+	[[gnu::always_inline]] int32 Walk(int32 Cursor)
 	{
-		while (Cursor < Run.Num())
+		// One unsigned position for the look-ups, the compares and the answer alike.
+		size_t At = static_cast<size_t>(Cursor);
+		for (;;)
 		{
-			const EntryType* Entries = Run.GetData();
+			const EntryType* Here = Run.GetData() + At;
+			const size_t RunNum = static_cast<size_t>(Run.Num());
 			// With bindings on the heap the records are asked for twice as far ahead: a binding's
 			// address is read from its record half way, and at the usual distance that read itself
 			// still waited on memory.
-			constexpr int32 Ahead = bHeapBindings ? 2 * RecordsAhead : RecordsAhead;
-			if (Cursor + Ahead < Run.Num())
+			constexpr size_t Ahead = bHeapBindings ? 2 * RecordsAhead : RecordsAhead;
+			if (At + Ahead < RunNum) [[likely]]
 			{
 				// Only a hint: a prefetch of any address never faults. A record is two whole
 				// lines, and holds the usual setter binding too.
 				static_assert(sizeof(FVessaTweenTickPool::FRecord) == 128);
-				const char* Far = reinterpret_cast<const char*>(Entries[Cursor + Ahead].Record);
+				const char* Far = reinterpret_cast<const char*>(Here[Ahead].Record);
 				__builtin_prefetch(Far);
 				__builtin_prefetch(Far + 64);
 				// A binding held in its record is asked for along with it, which costs nothing.
-				if constexpr (bHeapBindings) __builtin_prefetch(Entries[Cursor + Ahead / 2].Record->State.floatSetter.GetDelegateInstance());
+				if constexpr (bHeapBindings) __builtin_prefetch(Here[Ahead / 2].Record->State.floatSetter.GetDelegateInstance());
 			}
-			const EntryType Entry = Entries[Cursor];
+			else if (At >= RunNum)
+				break;
+			const EntryType Entry = *Here;
 			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
 			// outside the manager may shorten the object list, though.
 			if (Entry.Index >= Count || Entry.Index >= List.Num()) break;
@@ -342,24 +354,27 @@ struct TSteadyRun
 			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
 			if ((StateHead(State) & StateMask) != StateWant) break;
-			const ESteadyStep Kind = BeginSteadyPlainFloat(State, World, Deltas, Local);
+			const ESteadyStep Kind = BeginSteadyPlainFloat(State, Deltas, Local);
 			if (Kind == ESteadyStep::General) break;
-			++Cursor;
+			++At;
 			NextIndex = Entry.Index + 1;
-			if (Kind == ESteadyStep::CycleEnd)
+			if (Kind == ESteadyStep::CycleEnd) [[unlikely]]
 				EndCycle(Record, Tweener, Local);
 			else
 			{
 				// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
 				LastLocal = Local;
 				int32 Generation;
-				if (!SetPlainFloat(State, Key, Local, Generation)) Finish(Record, Tweener, Generation);
+				if (!SetPlainFloat(State, Key, Local, Generation)) [[unlikely]]
+					Finish(Record, Tweener, Generation);
 			}
 			// The runs are made invalid only together with a copy of the walk or a move of the
 			// watch (a new tick type), so these three tell every change that ends the run.
 			if (bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
+			if constexpr (bInWorld)
+				if (World->IsPaused()) break;
 		}
-		return Cursor;
+		return static_cast<int32>(At);
 	}
 	FORCENOINLINE void Finish(FVessaTweenTickPool::FRecord& Record, UVessaTweener* Tweener, int32 Generation)
 	{

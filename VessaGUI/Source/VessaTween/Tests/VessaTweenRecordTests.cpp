@@ -682,3 +682,70 @@ TEST_F(VessaTweenRecord, ACycleCallbackAddedInAnyFormIsCalledAtEveryCycleEndOfAn
 			Frame(0.1f);
 		}
 }
+
+TEST_F(VessaTweenRecord, ASetterThatPausesTheWorldHoldsTheTweensAfterItInTheSameTick)
+{
+	// Plain float tweens one after another under one outer; the second one's setter pauses the
+	// world on its second write. In that tick the ones after it that follow the pause must not
+	// move, and the one that ignores the pause must; the next tick holds them all but that one.
+	constexpr int32 Num = 5;
+	FTweenRecordCell Cells[Num];
+	UVessaTweenerFloat* Tweens[Num] = {};
+	for (int32 I = 0; I < Num; ++I)
+	{
+		Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f);
+		Tweens[I]->SetEase(EVessaTweenEase::Linear);
+	}
+	Tweens[3]->SetAffectByGamePause(false);
+	int32 Writes = 0;
+	Tweens[1]->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cells]() { return Cells[1].Value; }),
+		FVessaTweenFloatSetterFunction::CreateLambda([&Cells, &Writes, this](float V) {
+			Cells[1].Take(V);
+			if (++Writes == 2) World->SetPaused(true);
+		}),
+		1.0f, 1.0f);
+	Frame(0.1f);
+	Frame(0.1f);
+	const int32 Expected[2][Num] = {{2, 2, 1, 2, 1}, {2, 2, 1, 3, 1}};
+	for (int32 I = 0; I < Num; ++I) EXPECT_EQ(Cells[I].Written.Num(), Expected[0][I]) << I;
+	Frame(0.1f);
+	for (int32 I = 0; I < Num; ++I) EXPECT_EQ(Cells[I].Written.Num(), Expected[1][I]) << I;
+	World->SetPaused(false);
+}
+
+TEST_F(VessaTweenRecord, TweensMadeInAnOuterWithoutAWorldStepAsThroughTheirObjectsAndIgnoreThePause)
+{
+	// An outer of no world: no pause holds its tweens. Its plain tweens, one after another, and
+	// their twins stepped through the object after them must write the same values every frame,
+	// the world's pause in between included.
+	TStrongObjectPtr<UVessaTweenTestTarget> Outer(NewObject<UVessaTweenTestTarget>(GetTransientPackage()));
+	ASSERT_EQ(Outer->GetWorld(), nullptr);
+	constexpr int32 Num = 4;
+	FTweenRecordCell Cells[2][Num];
+	UVessaTweenerFloat* Tweens[2][Num] = {};
+	const EVessaTweenEase Eases[Num] = {EVessaTweenEase::InOutSine, EVessaTweenEase::OutBounce, EVessaTweenEase::InExpo, EVessaTweenEase::Linear};
+	for (int32 Side = 0; Side < 2; ++Side)
+		for (int32 I = 0; I < Num; ++I)
+		{
+			const float Duration = 0.3f + 0.1f * static_cast<float>(I);
+			Tweens[Side][I] = Side == 0 ? Make<UVessaTweenerFloat>(Cells[Side][I], 10.0f, Duration, Outer.Get())
+										: Make<UVessaTweenTestFloatThroughObject>(Cells[Side][I], 10.0f, Duration, Outer.Get());
+			Tweens[Side][I]->SetEase(Eases[I])->SetLoop(I % 2 ? EVessaTweenLoop::Yoyo : EVessaTweenLoop::Restart, -1);
+		}
+	const float Deltas[] = {0.07f, 0.013f, 0.21f, 0.05f};
+	for (int32 F = 0; F < 16; ++F)
+	{
+		World->SetPaused(F >= 5 && F < 8);
+		Frame(Deltas[F % UE_ARRAY_COUNT(Deltas)]);
+		for (int32 I = 0; I < Num; ++I)
+		{
+			SCOPED_TRACE(testing::Message() << "tween " << I << ", frame " << F);
+			ASSERT_EQ(Cells[0][I].Written, Cells[1][I].Written);
+			ASSERT_EQ(Tweens[0][I]->elapsedTime, Tweens[1][I]->elapsedTime);
+		}
+	}
+	World->SetPaused(false);
+	EXPECT_EQ(Cells[0][Num - 1].Written.Num(), 16); // a write every frame, paused ones too
+	Manager->KillAllTweens(false);
+	Frame(0.1f);
+}
