@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -23,9 +25,17 @@ void ScaleMetrics(FVessaGlyphMetrics& Metrics, float Factor)
 	Metrics.Advance *= Factor;
 }
 
+// Asked of every element, and twice of most in MarkUnits: the four flags sit in two pairs, each
+// read as one half-word, rather than tested one after another.
+static_assert(offsetof(FVessaTextElementRecord, bNewlinePairSecond) == offsetof(FVessaTextElementRecord, bNewline) + 1
+	&& offsetof(FVessaTextElementRecord, bEmoji) == offsetof(FVessaTextElementRecord, bInlineImage) + 1);
 bool IsSpecial(const FVessaTextElementRecord& Record)
 {
-	return Record.bNewline || Record.bNewlinePairSecond || Record.bInlineImage || Record.bEmoji;
+	uint16 Breaks;
+	uint16 Objects;
+	std::memcpy(&Breaks, &Record.bNewline, sizeof(Breaks));
+	std::memcpy(&Objects, &Record.bInlineImage, sizeof(Objects));
+	return (Breaks | Objects) != 0;
 }
 
 // The shaper's per-character answers, with the length of each list taken once: a paragraph
@@ -532,29 +542,38 @@ void FVessaTextLayoutContext::BuildShapeChars(int32 ParagraphFirst, int32 First,
 		}
 		const bool bClusterStart = uint32(E) >= ClusterBitCount || ClusterBits[E] != 0;
 		const bool bNoShape = IsSpecial(Record);
-		FVessaShapeChar& Char = OutChars.AddDefaulted_GetRef();
-		Char.CodePoint = uint32(CodePoints[E]);
-		Char.Size = Size;
-		Char.bBold = bBold;
-		Char.bItalic = bItalic;
-		Char.bNoShape = bNoShape ? 1 : 0;
-		Char.bSegmentStart = bClusterStart ? 1 : 0;
-		// No ligature reaches across a markup tag.
-		Char.bRunSplit = E != ParagraphFirst && bClusterStart && uint32(E) < TagBitCount && TagBits[E] != 0 ? 1 : 0;
-		Char.CultureIndex = Record.CultureIndex;
+		int32 ExtraStart = 0;
+		int32 ExtraHere = 0;
 		if (!bNoShape)
 		{
-			Char.ExtraCodePointStart = ExtraCount;
+			ExtraStart = ExtraCount;
 			// Most elements are one code point in as many units as it takes: only the others
 			// have code points of their own to append.
 			const FVessaTextElement& Element = Source[E];
 			if (!Element.bFromEntity && Element.SourceLength > (Element.CodePoint >= 0x10000 ? 2 : 1))
 			{
 				AppendExtraCodePoints(E, OutExtraCodePoints);
-				Char.ExtraCodePointCount = OutExtraCodePoints.Num() - ExtraCount;
+				ExtraHere = OutExtraCodePoints.Num() - ExtraCount;
 				ExtraCount = OutExtraCodePoints.Num();
 			}
 		}
+		// Made in its slot with every field written once, rather than made default first.
+		VessaTextEdit::EmplaceMade(OutChars, [&]() __attribute__((always_inline))
+		{
+			return FVessaShapeChar{
+				.CodePoint = uint32(CodePoints[E]),
+				.Size = Size,
+				.bBold = bBold,
+				.bItalic = bItalic,
+				.bNoShape = uint8(bNoShape ? 1 : 0),
+				.bSegmentStart = uint8(bClusterStart ? 1 : 0),
+				// No ligature reaches across a markup tag.
+				.bRunSplit = uint8(E != ParagraphFirst && bClusterStart && uint32(E) < TagBitCount && TagBits[E] != 0 ? 1 : 0),
+				.ExtraCodePointStart = ExtraStart,
+				.ExtraCodePointCount = ExtraHere,
+				.CultureIndex = Record.CultureIndex,
+			};
+		});
 	}
 }
 
@@ -610,6 +629,10 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 		}
 		return !(StyleBitsOfFace & 2u);
 	};
+	// Read through a pointer with the count taken once: the checked accessor tests the index
+	// again after every glyph appended, whose stores may alias the array's own fields.
+	FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const uint32 RecordCount = uint32(ElementRecords.Num());
 	int32 RunId = FirstRunId;
 	for (const FVessaShapedRun& Run : Runs)
 	{
@@ -618,7 +641,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 		for (const FVessaShapedGlyph& Shaped : Run.Glyphs)
 		{
 			const int32 E = ParagraphFirst + Shaped.CharIndex;
-			if (!ElementRecords.IsValidIndex(E))
+			if (uint32(E) >= RecordCount)
 			{
 				continue;
 			}
@@ -641,7 +664,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			PendingGlyphCount += Made.Metrics.bPending ? 1 : 0;
 			// A glyph of an element closed already would leave its range stale.
 			bCloseHere &= E >= Closed;
-			FVessaTextElementRecord& Record = ElementRecords[E];
+			FVessaTextElementRecord& Record = Records[E];
 			if (Record.RunId != Id || Record.GlyphCount == 0)
 			{
 				Record.FirstGlyph = Glyphs.Num() - 1;
@@ -660,11 +683,11 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 		for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
 		{
 			const int32 E = ParagraphFirst + C;
-			if (!ElementRecords.IsValidIndex(E))
+			if (uint32(E) >= RecordCount)
 			{
 				continue;
 			}
-			FVessaTextElementRecord& Record = ElementRecords[E];
+			FVessaTextElementRecord& Record = Records[E];
 			if (Record.RunId != Id)
 			{
 				Record.RunId = Id;
@@ -811,7 +834,6 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances)
 {
 	const int32 LastMarked = FMath::Min(Last, ParagraphEnd - 1);
-	auto ClusterBit = [this](int32 K) { return !ClusterStartBits.IsValidIndex(K) || ClusterStartBits[K]; };
 	const float Spacing = Params->FontSpace.X;
 	// One pass marks the units and sums each one's advance as its elements go by: a unit's sum
 	// is written when the next unit starts, adding the advances in the same order as a walk
@@ -840,17 +862,26 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 			}
 		}
 	}
+	// The tables through pointers with their bounds taken once: the record writes would
+	// otherwise make every checked access load the bounds again.
+	FVessaTextElementRecord* const Records = ElementRecords.GetData();
+	const int32* const CodePoints = ElementCodePoints.GetData();
+	const uint8* const ClusterBits = ClusterStartBits.GetData();
+	const uint32 ClusterBitCount = uint32(ClusterStartBits.Num());
+	uint8* const UnitBits = UnitStartBits.GetData();
+	const uint32 UnitBitCount = uint32(UnitStartBits.Num());
 	for (int32 K = First; K <= LastMarked; ++K)
 	{
-		FVessaTextElementRecord& Record = ElementRecords[K];
-		const bool bStart = K <= LowerBound || IsSpecial(Record) || (K > 0 && IsSpecial(ElementRecords[K - 1]))
-			|| (ClusterBit(K) && (K == 0 || Record.RunId != ElementRecords[K - 1].RunId || Record.bUnitStartAllowed));
+		FVessaTextElementRecord& Record = Records[K];
+		const bool bCluster = uint32(K) >= ClusterBitCount || ClusterBits[K] != 0;
+		const bool bStart = K <= LowerBound || IsSpecial(Record) || (K > 0 && IsSpecial(Records[K - 1]))
+			|| (bCluster && (K == 0 || Record.RunId != Records[K - 1].RunId || Record.bUnitStartAllowed));
 		Record.bUnitStart = bStart ? 1 : 0;
-		if (UnitStartBits.IsValidIndex(K))
+		if (uint32(K) < UnitBitCount)
 		{
-			UnitStartBits[K] = bStart;
+			UnitBits[K] = bStart ? 1 : 0;
 		}
-		Record.bCaretStop = (bStart || ClusterBit(K)) ? 1 : 0;
+		Record.bCaretStop = (bStart || bCluster) ? 1 : 0;
 		if (!bStart)
 		{
 			Record.LetterSpacing = 0.f;
@@ -864,16 +895,16 @@ void FVessaTextLayoutContext::MarkUnits(int32 LowerBound, int32 ParagraphEnd, in
 		UnitRecord = &Record;
 		Sum = Record.GlyphAdvance;
 		// No joining script starts below Arabic: most elements need no range test.
-		const int32 CodePoint = ElementCodePoints[K];
+		const int32 CodePoint = CodePoints[K];
 		const bool bNoSpacing = Spacing == 0.f || Record.bInlineImage || (CodePoint >= 0x0600 && VessaUI::IsJoiningScriptCodePoint(CodePoint));
 		Record.LetterSpacing = bNoSpacing ? 0.f : Spacing;
 	}
 	if (UnitRecord)
 	{
 		// The last unit may go on past the marked elements, up to the next unit start kept.
-		for (int32 J = LastMarked + 1; J < ParagraphEnd && !ElementRecords[J].bUnitStart; ++J)
+		for (int32 J = LastMarked + 1; J < ParagraphEnd && !Records[J].bUnitStart; ++J)
 		{
-			Sum += ElementRecords[J].GlyphAdvance;
+			Sum += Records[J].GlyphAdvance;
 		}
 		UnitRecord->UnitAdvance = Sum;
 	}
@@ -920,9 +951,11 @@ float FVessaTextLayoutContext::TabAdvanceAt(int32 Element, float X)
 void FVessaTextLayoutContext::ComputeAdvances(int32 LowerBound, int32 First, int32 Last)
 {
 	float X = First > LowerBound ? ElementRecords[First - 1].PenX : 0.f;
+	// TabAdvanceAt writes only the record it is given, never the array.
+	FVessaTextElementRecord* const Records = ElementRecords.GetData();
 	for (int32 K = First; K <= Last; ++K)
 	{
-		FVessaTextElementRecord& Record = ElementRecords[K];
+		FVessaTextElementRecord& Record = Records[K];
 		Record.AdvanceWithSpacing = Record.GlyphAdvance + (Record.bUnitStart ? Record.LetterSpacing : 0.f);
 		if (Record.bTab && Record.bUnitStart)
 		{
@@ -949,9 +982,10 @@ float FVessaTextLayoutContext::MeasureParagraph(int32 First, int32 End, uint8& O
 	}
 	const bool bTrackInk = Spacing < 0.f;
 	float Ink = -std::numeric_limits<float>::max();
+	FVessaTextElementRecord* const Records = ElementRecords.GetData();
 	for (int32 K = Start; K < End; ++K)
 	{
-		FVessaTextElementRecord& Record = ElementRecords[K];
+		FVessaTextElementRecord& Record = Records[K];
 		if (Record.bNewline || Record.bNewlinePairSecond)
 		{
 			continue;
@@ -1065,14 +1099,17 @@ void FVessaTextLayoutContext::SegmentParagraph(int32 ParagraphIndex, int32 Start
 		int32 LastBreak = -1;
 		int32 BreakAt = -1;
 		int32 ScanAt = ContentEnd;
+		const FVessaTextElementRecord* const Records = ElementRecords.GetData();
+		const uint8* const BreakBits = BreakOpportunityBits.GetData();
+		const uint32 BreakBitCount = uint32(BreakOpportunityBits.Num());
 		for (int32 K = Start; K < ContentEnd; ++K)
 		{
-			FVessaTextElementRecord& Record = ElementRecords[K];
+			const FVessaTextElementRecord& Record = Records[K];
 			if (Record.bNewlinePairSecond)
 			{
 				continue;
 			}
-			if (K > Start && BreakOpportunityBits.IsValidIndex(K) && BreakOpportunityBits[K])
+			if (K > Start && uint32(K) < BreakBitCount && BreakBits[K] != 0)
 			{
 				LastBreak = K;
 			}
