@@ -485,9 +485,14 @@ __attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutCon
 // inlined but PlaceUnit's: the array appends of the glyphs and pieces are otherwise left out of
 // line, a call per glyph. Kept out of its one caller, and its Place not marked always-inline:
 // either way GCC takes the body in before flattening it and leaves those appends as calls.
+// Place, the pen and the glyph state are its own copies, which stay in registers from unit to
+// unit: through references, every glyph field stored would make them be read again.
 template <typename FPlace>
-__attribute__((flatten, noinline)) void PlaceLineRuns(const TArray<FVessaTextLayoutContext::FLineRun>& LineRuns, const int32* UnitStarts, int32 UnitCount, FPlace& Place)
+__attribute__((flatten, noinline)) void PlaceLineRuns(const TArray<FVessaTextLayoutContext::FLineRun>& LineRuns, const int32* UnitStarts, int32 UnitCount, FPlace Place,
+	FShapedGlyphPlacement& InOutShaping, float& InOutPen)
 {
+	FShapedGlyphPlacement Shaping = InOutShaping;
+	float Pen = InOutPen;
 	for (const FVessaTextLayoutContext::FLineRun& Run : LineRuns)
 	{
 		// The run's units: from its first element to the next run's first unit, or the line's end.
@@ -502,17 +507,19 @@ __attribute__((flatten, noinline)) void PlaceLineRuns(const TArray<FVessaTextLay
 		{
 			for (int32 K = K0; K < K1; ++K)
 			{
-				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, false, Run.Level);
+				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, false, Run.Level, Shaping, Pen);
 			}
 		}
 		else
 		{
 			for (int32 K = K1 - 1; K >= K0; --K)
 			{
-				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, true, Run.Level);
+				Place(UnitStarts[K], K + 1 < K1 ? UnitStarts[K + 1] : Run.End, true, Run.Level, Shaping, Pen);
 			}
 		}
 	}
+	InOutShaping = Shaping;
+	InOutPen = Pen;
 }
 } // namespace
 
@@ -653,26 +660,34 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 	Shaping.VisibleElement = LineVisibleElement;
 	float* const LineCaretX = CaretX.GetData();
 	uint8* const LineCaretFlags = CaretBits.GetData();
-	auto Place = [&](int32 F, int32 U, bool bRunRtl, uint8 Level)
+	// JustifyLine has filled these already; nothing placed here changes them.
+	const float* const Justify = JustifyExtra.GetData();
+	const uint32 JustifyCount = uint32(JustifyExtra.Num());
+	const FVessaTextCharStyle* const Styles = ElementStyles.GetData();
+	// What does not change along the line is taken by value, so that it stays in registers.
+	auto Place = [this, Records, Items, Styles, Justify, JustifyCount, S, T, SegmentIndex, Baseline, Top, Bottom, Centre, LineCaretX, LineCaretFlags,
+					 &LineGlyphs](int32 F, int32 U, bool bRunRtl, uint8 Level, FShapedGlyphPlacement& Shaping, float& Pen)
 	{
 		const FVessaTextElementRecord& First = Records[F];
 		if (U != F + 1 || First.bInlineImage || First.bEmoji)
 		{
 			LineVisibleCount = Shaping.Visible;
 			LineVisibleElement = Shaping.VisibleElement;
-			PlaceUnit(F, U, bRunRtl, Level, F >= T, SegmentIndex, S, Pen, Baseline, Top, Bottom, Centre);
+			float UnitPen = Pen;
+			PlaceUnit(F, U, bRunRtl, Level, F >= T, SegmentIndex, S, UnitPen, Baseline, Top, Bottom, Centre);
+			Pen = UnitPen;
 			Shaping.Visible = LineVisibleCount;
 			Shaping.VisibleElement = LineVisibleElement;
 			return;
 		}
-		const FVessaTextCharStyle& FirstStyle = StyleOf(First);
+		const FVessaTextCharStyle& FirstStyle = Styles[First.StyleIndex];
 		float W = 0.f;
 		W += First.GlyphAdvance;
 		const int32 Total = First.GlyphCount > 0 ? First.GlyphCount : 0;
 		float Spacing = First.bUnitStart ? First.LetterSpacing : 0.f;
-		if (JustifyExtra.IsValidIndex(F - S))
+		if (uint32(F - S) < JustifyCount)
 		{
-			Spacing += JustifyExtra.GetData()[F - S];
+			Spacing += Justify[F - S];
 		}
 		const float X0 = bRunRtl ? Pen + Spacing : Pen;
 		const float GlyphBaseline = Baseline + FirstStyle.BaselineOffset;
@@ -715,7 +730,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		LineCaretFlags[F - S] = 1;
 		Pen += Spacing + W;
 	};
-	PlaceLineRuns(LineRuns, UnitStarts, UnitCount, Place);
+	PlaceLineRuns(LineRuns, UnitStarts, UnitCount, Place, Shaping, Pen);
 	LineVisibleCount = Shaping.Visible;
 	LineVisibleElement = Shaping.VisibleElement;
 	if (Shaping.bPending)
