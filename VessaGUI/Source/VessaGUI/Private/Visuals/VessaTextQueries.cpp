@@ -464,12 +464,26 @@ int32 UVessaText::SourceIndexToCharacterIndex(int32 SourceIndex)
 	}
 	// The caret is nearly always at a stop of its own: that search runs alone, and the nearest
 	// stop above is looked for only when it finds none.
+	// A caret far into a long text passes thousands of stops: they are tested eight at a time
+	// with one branch, and only the block that holds the stop is searched one by one.
 	int32 Slot = 0;
 	for (const TArray<FVessaTextCaretStop>& Line : Lines)
 	{
 		const FVessaTextCaretStop* const Stops = Line.GetData();
 		const int32 Count = Line.Num();
-		for (int32 I = 0; I < Count; ++I)
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			const FVessaTextCaretStop* const B = Stops + I;
+			const bool bAny = (B[0].SourceIndex == SourceIndex) | (B[1].SourceIndex == SourceIndex) | (B[2].SourceIndex == SourceIndex) |
+				(B[3].SourceIndex == SourceIndex) | (B[4].SourceIndex == SourceIndex) | (B[5].SourceIndex == SourceIndex) |
+				(B[6].SourceIndex == SourceIndex) | (B[7].SourceIndex == SourceIndex);
+			if (bAny)
+			{
+				break;
+			}
+		}
+		for (; I < Count; ++I)
 		{
 			if (Stops[I].SourceIndex == SourceIndex)
 			{

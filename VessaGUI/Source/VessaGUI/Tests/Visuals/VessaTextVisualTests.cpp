@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 // A text whose created-widget lists a test can fill, as the image and emoji data do.
 class UTextProbe : public UVessaText
@@ -574,6 +575,54 @@ TEST(VessaTextVisual, CaretMovesStayOnTheLaidOutLines)
 	ASSERT_FALSE(Rects.IsEmpty());
 	EXPECT_GT(Rects[0].Width, 0);
 	EXPECT_FLOAT_EQ(Rects[0].Y, W.Text->GetLayout().GetLines()[0][0].Y);
+}
+
+// Lines long enough for a caret's stop to lie anywhere among many, wrapped lines whose end
+// stops have no source, and a pair whose second unit has no stop of its own: every source index
+// finds the slot a stop-by-stop reading of the lines gives.
+TEST(VessaTextVisual, EverySourceIndexFindsTheSlotTheLinesGiveIt)
+{
+	FTextWorld W;
+	W.Child->SetWidth(260.f);
+	W.Text->SetAutoWrapText(true);
+	const FString Source = TEXT("draw a card then discard two of your choice\nat the end \U0001F600 of the turn draw again and again until none is left\r\n\nlast");
+	W.Text->SetText(FText::FromString(Source));
+	ASSERT_GT(W.Text->GetLastCharacterIndex(), 0);
+	const TArray<TArray<FVessaTextCaretStop>>& Lines = W.Text->GetLayout().GetLines();
+	ASSERT_GT(Lines.Num(), 3);
+	int32 Longest = 0;
+	for (const TArray<FVessaTextCaretStop>& Line : Lines)
+	{
+		Longest = FMath::Max(Longest, Line.Num());
+	}
+	ASSERT_GT(Longest, 24) << "lines of several blocks of stops";
+	auto Expected = [&Lines](int32 SourceIndex)
+	{
+		int32 Slot = 0;
+		int32 Above = -1;
+		int32 AboveSource = std::numeric_limits<int32>::max();
+		for (const TArray<FVessaTextCaretStop>& Line : Lines)
+		{
+			for (const FVessaTextCaretStop& Stop : Line)
+			{
+				if (Stop.SourceIndex == SourceIndex)
+				{
+					return Slot;
+				}
+				if (Stop.SourceIndex > SourceIndex && Stop.SourceIndex < AboveSource)
+				{
+					Above = Slot;
+					AboveSource = Stop.SourceIndex;
+				}
+				++Slot;
+			}
+		}
+		return Above >= 0 ? Above : Slot - 1;
+	};
+	for (int32 Index = -2; Index <= Source.Len() + 2; ++Index)
+	{
+		EXPECT_EQ(W.Text->SourceIndexToCharacterIndex(Index), Expected(Index)) << "source index " << Index;
+	}
 }
 
 TEST(VessaTextVisual, GeometryBuildsOnlyWhenSomethingIsDirty)

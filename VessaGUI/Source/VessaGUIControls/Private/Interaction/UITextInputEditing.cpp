@@ -1163,7 +1163,12 @@ void UUITextInput::RaiseValueChanged()
 	const FString Copy = bListened ? Text : FString();
 	const FString& Value = bListened ? Copy : Text;
 	OnValueChangedNative.Broadcast(Value);
-	OnValueChangedBP.Broadcast(Value);
+	// A script broadcast copies its value into a parameter block before it looks for a bound
+	// entry; with none bound it would call nothing.
+	if (OnValueChangedBP.IsBound())
+	{
+		OnValueChangedBP.Broadcast(Value);
+	}
 	OnValueChanged.FireEvent(Value);
 }
 
