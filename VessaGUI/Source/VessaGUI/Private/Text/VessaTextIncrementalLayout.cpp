@@ -757,6 +757,8 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	int32 GlyphDelta = 0, ImageDelta = 0, EmojiDelta = 0, SegmentDelta = 0, CaretDelta = 0;
 	FIncrementalLayoutLineSplice Splice;
 	bool bSpliced = false;
+	// Whether the glyphs of the later lines took their new numbers as they moved.
+	bool bLaterGlyphsRenumbered = false;
 	if (NewMiddleEnd == Prefix + 1 && KeptMiddleEnd == Prefix + 1)
 	{
 		// The later lines that are renumbered, for the splice's one pass over the glyphs after it.
@@ -780,6 +782,7 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	}
 	if (bSpliced)
 	{
+		bLaterGlyphsRenumbered = true;
 		Middle.Add(Splice.Line);
 		GlyphDelta = Splice.GlyphDelta;
 		CaretDelta = Splice.CaretDelta;
@@ -848,8 +851,43 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		EmojiDelta = KeptResult.Emojis.Num() - (EmojiEnd - EmojiFirst);
 		SegmentDelta = KeptResult.Segments.Num() - (SegmentEnd - SegmentFirst);
 		CaretDelta = NewCarets.Num() - (CaretEnd - CaretFirst);
-		SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
-		SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
+		if (GlyphFirst == 0 && GlyphEnd == R.Glyphs.Num())
+		{
+			SpliceWindow(R.Glyphs, GlyphFirst, GlyphEnd, KeptResult.Glyphs);
+			SpliceWindow(UnplacedGlyphPositions, GlyphFirst, GlyphEnd, GlyphPositions);
+		}
+		else
+		{
+			// The glyphs after the window move once, each later line renumbered as its block lands,
+			// as the splice of one line moves them.
+			TArray<FIncrementalLayoutGlyphStretch> Later;
+			for (int32 Q = 0; Q < SuffixCount; ++Q)
+			{
+				const int32 Index = NewMiddleEnd + Q;
+				const FSuffixLine& Shift = Suffix[Q];
+				const FVessaTextLineLayout& KeptLine = KL[KeptMiddleEnd + Q];
+				if ((Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q) || KeptLine.FirstGlyph >= KeptLine.EndGlyph)
+				{
+					continue;
+				}
+				FIncrementalLayoutGlyphStretch& Stretch = Later.AddDefaulted_GetRef();
+				Stretch.First = KeptLine.FirstGlyph;
+				Stretch.End = KeptLine.EndGlyph;
+				Stretch.ElementDelta = Shift.ElementShift;
+				Stretch.SourceDelta = Shift.SourceShift;
+				Stretch.Line = Index;
+			}
+			IncrementalLayout_MoveGlyphTail(R.Glyphs, UnplacedGlyphPositions, GlyphEnd, GlyphDelta, Later);
+			const int32 NewGlyphCount = KeptResult.Glyphs.Num();
+			FVessaTextDisplayGlyph* const To = R.Glyphs.GetData() + GlyphFirst;
+			FVector2f* const ToPositions = UnplacedGlyphPositions.GetData() + GlyphFirst;
+			for (int32 K = 0; K < NewGlyphCount; ++K)
+			{
+				To[K] = KeptResult.Glyphs[K];
+				ToPositions[K] = GlyphPositions[K];
+			}
+			bLaterGlyphsRenumbered = true;
+		}
 		SpliceWindow(R.ImageTags, ImageFirst, ImageEnd, KeptResult.ImageTags);
 		SpliceWindow(UnplacedImagePositions, ImageFirst, ImageEnd, ImagePositions);
 		SpliceWindow(R.Emojis, EmojiFirst, EmojiEnd, KeptResult.Emojis);
@@ -883,19 +921,15 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	}
 
 	// The line records: the prefix as it was, the new lines, the suffix moved by how much each
-	// window grew.
+	// window grew. A long text has hundreds of lines: they are taken over in three copies.
 	LineLayouts.Reset(NewCount);
-	for (int32 I = 0; I < Prefix; ++I)
-	{
-		LineLayouts.Add(KL[I]);
-	}
-	for (const FVessaTextLineLayout& Line : Middle)
-	{
-		LineLayouts.Add(Line);
-	}
+	LineLayouts.Append(KL.GetData(), Prefix);
+	LineLayouts.Append(Middle.GetData(), Middle.Num());
+	LineLayouts.Append(KL.GetData() + KeptMiddleEnd, SuffixCount);
+	FVessaTextLineLayout* const SuffixLines = LineLayouts.GetData() + NewMiddleEnd;
 	for (int32 Q = 0; Q < SuffixCount; ++Q)
 	{
-		FVessaTextLineLayout Line = KL[KeptMiddleEnd + Q];
+		FVessaTextLineLayout& Line = SuffixLines[Q];
 		Line.FirstGlyph += GlyphDelta;
 		Line.EndGlyph += GlyphDelta;
 		Line.FirstImage += ImageDelta;
@@ -906,39 +940,40 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		Line.EndSegment += SegmentDelta;
 		Line.FirstUnplacedCaret += CaretDelta;
 		Line.EndUnplacedCaret += CaretDelta;
-		LineLayouts.Add(Line);
 
 		// A moved line says so: its indices and its serial are new.
 		const int32 Index = NewMiddleEnd + Q;
-		const FSuffixLine& Shift = Suffix[Q];
-		if (Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q)
+		// In locals: the stores below could otherwise alias the shift and read it again per item.
+		const int32 ElementShift = Suffix[Q].ElementShift;
+		const int32 SourceShift = Suffix[Q].SourceShift;
+		if (ElementShift == 0 && SourceShift == 0 && Index == KeptMiddleEnd + Q)
 		{
 			continue;
 		}
-		// The splice renumbered the glyphs as it moved them.
-		if (!bSpliced)
+		if (!bLaterGlyphsRenumbered)
 		{
 			FVessaTextDisplayGlyph* const Glyphs = R.Glyphs.GetData();
 			for (int32 G = Line.FirstGlyph; G < Line.EndGlyph; ++G)
 			{
 				FVessaTextDisplayGlyph& Glyph = Glyphs[G];
-				Glyph.Element += Shift.ElementShift;
-				Glyph.SourceIndex += Shift.SourceShift;
+				Glyph.Element += ElementShift;
+				Glyph.SourceIndex += SourceShift;
 				Glyph.Line = Index;
 			}
 		}
-		for (FVessaTextCaretStop& Stop : R.Lines[Index])
+		TArray<FVessaTextCaretStop>& LineStops = R.Lines[Index];
+		FVessaTextCaretStop* const Stops = LineStops.GetData();
+		const int32 StopCount = LineStops.Num();
+		for (int32 K = 0; K < StopCount; ++K)
 		{
-			if (Stop.SourceIndex != -1)
-			{
-				Stop.SourceIndex += Shift.SourceShift;
-			}
+			Stops[K].SourceIndex += Stops[K].SourceIndex != -1 ? SourceShift : 0;
 		}
+		FVessaTextSegment* const Segments = R.Segments.GetData();
 		for (int32 K = Line.FirstSegment; K < Line.EndSegment; ++K)
 		{
-			R.Segments[K].SourceStart += Shift.SourceShift;
-			R.Segments[K].SourceEnd += Shift.SourceShift;
-			R.Segments[K].Line = Index;
+			Segments[K].SourceStart += SourceShift;
+			Segments[K].SourceEnd += SourceShift;
+			Segments[K].Line = Index;
 		}
 		R.LineSerials[Index] = ++GTextLineSerial;
 	}
