@@ -13,6 +13,8 @@
 #include "UObject/UObjectHash.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -546,9 +548,39 @@ struct FBreadthScratch
 {
 	TArray<UVessaWidget*> Queue;
 	TArray<int32> RunEnd;
-	TArray<int32> Places;
 };
 thread_local FBreadthScratch BreadthScratch;
+
+// Room every entry of which is written before it is read: an array would clear it first, a
+// pass over as much memory as the list itself on every large teardown.
+template <typename T>
+struct TUnclearedRoom
+{
+	std::unique_ptr<T[]> Data;
+	int32 Room = 0;
+
+	TUnclearedRoom() = default;
+	TUnclearedRoom(TUnclearedRoom&& Other) : Data(std::move(Other.Data)), Room(std::exchange(Other.Room, 0)) {}
+	TUnclearedRoom& operator=(TUnclearedRoom&& Other)
+	{
+		Data = std::move(Other.Data);
+		Room = std::exchange(Other.Room, 0);
+		return *this;
+	}
+	T* Make(int32 Count)
+	{
+		if (Count > Room)
+		{
+			Data.reset(new T[Count]);
+			Room = Count;
+		}
+		return Data.get();
+	}
+};
+// Kept between teardowns; a teardown takes it out while it uses it, so that one started by a
+// handler meanwhile makes its own.
+thread_local TUnclearedRoom<int32> PlacesRoom;
+thread_local TUnclearedRoom<UObject*> DoomedRoom;
 }
 
 void UVessaWidget::DestroyWidget()
@@ -566,20 +598,20 @@ void UVessaWidget::DestroyWidget()
 		Prefetch(W);
 		Prefetch(&W->LifecycleState);
 	};
+	// The manager reference and the sub-objects lie together within one line's length, so their
+	// two ends name every line they are on; the parent link and the state share a line.
 	auto PrefetchUnregister = [&](const UVessaWidget* W)
 	{
 		Prefetch(W);
 		Prefetch(&W->Components);
-		Prefetch(&W->Visual);
-		Prefetch(&W->PanelSlot);
-		Prefetch(&W->OwningUIManager);
 		Prefetch(&W->LifecycleState);
+		Prefetch(&W->OwningUIManager);
+		Prefetch(&W->PanelSlot);
 	};
 	auto PrefetchFate = [&](const UVessaWidget* W)
 	{
 		Prefetch(W);
 		Prefetch(&W->Parent);
-		Prefetch(&W->LifecycleState);
 	};
 	// Each widget once, parents before children, walking the children lists in place: the
 	// passes below walk every widget's children up to four times, and a copy of each list each
@@ -635,10 +667,9 @@ void UVessaWidget::DestroyWidget()
 			FBreadthScratch& S = BreadthScratch;
 			TArray<UVessaWidget*> Queue = std::move(S.Queue);
 			TArray<int32> RunEnd = std::move(S.RunEnd);
-			TArray<int32> Places = std::move(S.Places);
+			TUnclearedRoom<int32> Places = std::move(PlacesRoom);
 			Queue.Reset();
 			RunEnd.Reset();
-			Places.Reset();
 			Queue.Add(Root);
 			// Three steps ahead: a widget's own fields, then its children's list, then the
 			// children themselves, each step once the one before it has arrived.
@@ -704,8 +735,7 @@ void UVessaWidget::DestroyWidget()
 				// where its size was once its parent no longer needs that.
 				const int32 Count = Queue.Num();
 				const int32* End = RunEnd.GetData();
-				Places.SetNumZeroed(Count);
-				int32* SizeOrPlace = Places.GetData();
+				int32* SizeOrPlace = Places.Make(Count);
 				for (int32 At = Count - 1; At >= 0; --At)
 				{
 					int32 Size = 1;
@@ -741,7 +771,7 @@ void UVessaWidget::DestroyWidget()
 			FBreadthScratch& Kept = BreadthScratch;
 			Kept.Queue = std::move(Queue);
 			Kept.RunEnd = std::move(RunEnd);
-			Kept.Places = std::move(Places);
+			PlacesRoom = std::move(Places);
 			if (!bTree)
 			{
 				Once(Root);
@@ -876,9 +906,8 @@ void UVessaWidget::DestroyWidget()
 	// The doomed widgets, written through a pointer into room for every listed one, and the
 	// objects they own, gathered while the widget's slot is at hand: gathering reads nothing
 	// the fates or the marks change, and no handler runs between here and the marks.
-	TArray<UObject*> Doomed;
-	Doomed.SetNumZeroed(bCollecting ? 0 : List.Num());
-	UObject** const DoomedOut = Doomed.GetData();
+	TUnclearedRoom<UObject*> Doomed = std::move(DoomedRoom);
+	UObject** const DoomedOut = Doomed.Make(bCollecting ? 0 : List.Num());
 	int32 NumDoomed = 0;
 	TArray<UObject*> Owned;
 	TSet<UObject*> Seen;
@@ -916,6 +945,7 @@ void UVessaWidget::DestroyWidget()
 	// marking each widget and its objects in turn gave.
 	MarkObjectsAsGarbage(DoomedOut, NumDoomed);
 	MarkObjectsAsGarbage(Owned.GetData(), Owned.Num());
+	DoomedRoom = std::move(Doomed);
 	if (bCollecting)
 	{
 		return;
