@@ -572,8 +572,18 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		VessaTextEdit::ResizeWindowFixingTail(ElementTextOffsets, First, OldCount, NewCount, [&Offsets = ElementTextOffsets, TextDelta](int32 BlockFirst, int32 BlockEnd) {
 			if (TextDelta != 0)
 			{
+				// Four at a time, which the compiler turns into one vector add: at -O2 it leaves a
+				// loop of unknown length scalar.
 				int32* const Data = Offsets.GetData();
-				for (int32 E = BlockFirst; E < BlockEnd; ++E)
+				int32 E = BlockFirst;
+				for (; E + 4 <= BlockEnd; E += 4)
+				{
+					Data[E] += TextDelta;
+					Data[E + 1] += TextDelta;
+					Data[E + 2] += TextDelta;
+					Data[E + 3] += TextDelta;
+				}
+				for (; E < BlockEnd; ++E)
 				{
 					Data[E] += TextDelta;
 				}
