@@ -357,19 +357,27 @@ void ComputeBreakBitsWith(int32& ElementsComputed, EVessaBreakKind Kind, const F
 	const int32* const Offsets = Span.Offsets ? Span.Offsets->GetData() : nullptr;
 	const int32 OffsetCount = Span.Offsets ? Span.Offsets->Num() : 0;
 	const int32 FirstOffset = Span.FirstOffset;
+	// Kept in locals and handed back after the loop (or before a stop is asked, which may look):
+	// each flag byte stored may alias anything reached through a reference, which would be read
+	// and written again for every element.
+	const int32 TextLength = Span.TextLength;
+	const int32 SpanFirst = Span.First;
+	const bool bGrapheme = Kind == EVessaBreakKind::Grapheme;
+	int32 Done = OutLast;
+	int32 Computed = 0;
 	for (int32 E = I0; E < Last; ++E)
 	{
-		const int32 D = (E >= 0 && E < OffsetCount ? Offsets[E] : Span.TextLength) - FirstOffset;
+		const int32 D = (E >= 0 && E < OffsetCount ? Offsets[E] : TextLength) - FirstOffset;
 		while (W != -1 && W < D)
 		{
 			W = Step();
 		}
 		bool bBit = W == D;
-		if (E == Span.First)
+		if (E == SpanFirst)
 		{
-			bBit = Kind == EVessaBreakKind::Grapheme;
+			bBit = bGrapheme;
 		}
-		else if (Kind == EVessaBreakKind::Grapheme && bBit)
+		else if (bGrapheme && bBit)
 		{
 			// A consonant joined to the one before by a virama continues its cluster.
 			const int32 C = Span.CodePointOf(E);
@@ -379,16 +387,21 @@ void ComputeBreakBitsWith(int32& ElementsComputed, EVessaBreakKind Kind, const F
 			}
 		}
 		Out[E] = bBit ? 1 : 0;
-		OutLast = E;
-		++ElementsComputed;
+		Done = E;
+		++Computed;
 		if constexpr (!FStop::bNever)
 		{
+			OutLast = Done;
+			ElementsComputed += Computed;
+			Computed = 0;
 			if (Stop(E, bBit))
 			{
 				break;
 			}
 		}
 	}
+	OutLast = Done;
+	ElementsComputed += Computed;
 	Slot.ClearText();
 }
 

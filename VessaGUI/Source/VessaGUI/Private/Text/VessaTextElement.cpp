@@ -205,13 +205,23 @@ void FVessaTextLayoutContext::BuildElementText()
 	// one copy of the whole instead of one append per element.
 	bool bContiguous = !Params->bRichText;
 	int32 Covered = 0;
-	for (int32 E = 0; E < Count && bContiguous; ++E)
+	if (bContiguous)
 	{
-		const FVessaTextElement& Element = Elements[E];
-		bContiguous = !Element.bFromEntity && Element.SourceIndex == Covered && Element.SourceLength >= 0;
-		ElementTextOffsets.Add(Covered);
-		ElementCodePoints.Add(int32(Element.CodePoint));
-		Covered += Element.SourceLength;
+		// Sized once and written through pointers: an append per entry tests the room and reloads
+		// the array after every store, which costs more than the zero fill written over here.
+		ElementTextOffsets.SetNumUninitialized(Count);
+		ElementCodePoints.SetNumUninitialized(Count);
+		int32* const Offsets = ElementTextOffsets.GetData();
+		int32* const CodePoints = ElementCodePoints.GetData();
+		const FVessaTextElement* const Items = Elements.GetData();
+		for (int32 E = 0; E < Count && bContiguous; ++E)
+		{
+			const FVessaTextElement& Element = Items[E];
+			bContiguous = !Element.bFromEntity && Element.SourceIndex == Covered && Element.SourceLength >= 0;
+			Offsets[E] = Covered;
+			CodePoints[E] = int32(Element.CodePoint);
+			Covered += Element.SourceLength;
+		}
 	}
 	if (bContiguous && Covered <= Source.Len())
 	{

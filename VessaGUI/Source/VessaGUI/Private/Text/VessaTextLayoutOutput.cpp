@@ -235,10 +235,12 @@ void FVessaTextLayoutContext::PlaceParagraphs()
 			{
 				R.Emojis[K].Position += FVector2D(Offset.X, Offset.Y);
 			}
+			// Through a pointer: the checked accessor tests each index again after every store.
+			FVessaTextDisplayGlyph* const Placed = R.Glyphs.GetData();
 			for (int32 K = Line.FirstGlyph; K < Line.EndGlyph; ++K)
 			{
-				R.Glyphs[K].X += Offset.X;
-				R.Glyphs[K].Y += Offset.Y;
+				Placed[K].X += Offset.X;
+				Placed[K].Y += Offset.Y;
 			}
 			for (int32 K = Line.FirstSegment; K < Line.EndSegment; ++K)
 			{
