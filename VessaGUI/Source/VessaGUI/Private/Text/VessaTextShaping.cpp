@@ -38,30 +38,29 @@ bool IsSpecial(const FVessaTextElementRecord& Record)
 	return (Breaks | Objects) != 0;
 }
 
-// The shaper's per-character answers, with the length of each list taken once: a paragraph
-// reads them element after element, and the record writes in between would otherwise make
-// every bound be loaded again.
+// The shaper's per-character answers, with the script list's length taken once: a paragraph
+// reads them element after element, and the record writes in between would otherwise make its
+// bound be loaded again.
 struct FShapedCharInfoReader
 {
-	explicit FShapedCharInfoReader(const FVessaShapeCharInfo& InInfo)
-		: Info(InInfo), ScriptCount(InInfo.Scripts.Num()), OwnScriptCount(InInfo.OwnScriptBits.Num()),
-		  WordStartCount(InInfo.WordStartBits.Num()), SafeBreakCount(InInfo.SafeBreakBits.Num())
-	{
-	}
+	explicit FShapedCharInfoReader(const FVessaShapeCharInfo& InInfo) : Info(InInfo), ScriptCount(InInfo.Scripts.Num()) {}
 	void Take(FVessaTextElementRecord& Record, int32 Index) const
 	{
+		// Every answer is read before any is stored, and each bit's bound is the one its own
+		// checked read tests: between stores the two tests are one.
 		const uint32 I = uint32(Index);
-		Record.Script = I < uint32(ScriptCount) ? Info.Scripts.GetData()[I] : 0;
-		Record.bOwnScript = I < uint32(OwnScriptCount) && Info.OwnScriptBits[Index] ? 1 : 0;
-		Record.bWordStart = I < uint32(WordStartCount) && Info.WordStartBits[Index] ? 1 : 0;
-		Record.bSafeBreak = I < uint32(SafeBreakCount) && Info.SafeBreakBits[Index] ? 1 : 0;
+		const int32 Script = I < uint32(ScriptCount) ? Info.Scripts.GetData()[I] : 0;
+		const bool bOwnScript = Info.OwnScriptBits.IsValidIndex(Index) && Info.OwnScriptBits[Index];
+		const bool bWordStart = Info.WordStartBits.IsValidIndex(Index) && Info.WordStartBits[Index];
+		const bool bSafeBreak = Info.SafeBreakBits.IsValidIndex(Index) && Info.SafeBreakBits[Index];
+		Record.Script = Script;
+		Record.bOwnScript = bOwnScript ? 1 : 0;
+		Record.bWordStart = bWordStart ? 1 : 0;
+		Record.bSafeBreak = bSafeBreak ? 1 : 0;
 	}
 
 	const FVessaShapeCharInfo& Info;
 	int32 ScriptCount;
-	int32 OwnScriptCount;
-	int32 WordStartCount;
-	int32 SafeBreakCount;
 };
 } // namespace
 
