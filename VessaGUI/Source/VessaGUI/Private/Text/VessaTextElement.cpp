@@ -197,7 +197,8 @@ void FVessaTextLayoutContext::BuildElementText()
 {
 	const int32 Count = Elements.Num();
 	ElementText.Reset(Count + 4);
-	// The tables are filled by appending: sizing them first would store every entry twice.
+	// Room for every entry. The general path below fills the tables by appending, as sizing them
+	// there would store every entry twice.
 	ElementTextOffsets.Reset(Count);
 	ElementCodePoints.Reset(Count);
 	const FString& Source = Params->Text;
