@@ -751,6 +751,29 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	UnplacedEmojiPositions = std::move(S.UnplacedEmojiPositions);
 	UnplacedSegmentX = std::move(S.UnplacedSegmentX);
 	const TArray<FVessaTextLineLayout>& KL = S.LineLayouts;
+	// The later lines whose glyphs take new numbers, in the kept numbering, for the one pass that
+	// moves the glyphs after the changed lines. A line without glyphs has nothing to renumber.
+	auto RenumberedLaterLines = [&]()
+	{
+		TArray<FIncrementalLayoutGlyphStretch> Later;
+		for (int32 Q = 0; Q < SuffixCount; ++Q)
+		{
+			const int32 Index = NewMiddleEnd + Q;
+			const FSuffixLine& Shift = Suffix[Q];
+			const FVessaTextLineLayout& KeptLine = KL[KeptMiddleEnd + Q];
+			if ((Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q) || KeptLine.FirstGlyph >= KeptLine.EndGlyph)
+			{
+				continue;
+			}
+			FIncrementalLayoutGlyphStretch& Stretch = Later.AddDefaulted_GetRef();
+			Stretch.First = KeptLine.FirstGlyph;
+			Stretch.End = KeptLine.EndGlyph;
+			Stretch.ElementDelta = Shift.ElementShift;
+			Stretch.SourceDelta = Shift.SourceShift;
+			Stretch.Line = Index;
+		}
+		return Later;
+	};
 
 	// The changed lines with where they now stand in each array, and how much each array grew.
 	TArray<FVessaTextLineLayout> Middle;
@@ -761,23 +784,7 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 	bool bLaterGlyphsRenumbered = false;
 	if (NewMiddleEnd == Prefix + 1 && KeptMiddleEnd == Prefix + 1)
 	{
-		// The later lines that are renumbered, for the splice's one pass over the glyphs after it.
-		TArray<FIncrementalLayoutGlyphStretch> Later;
-		for (int32 Q = 0; Q < SuffixCount; ++Q)
-		{
-			const FSuffixLine& Shift = Suffix[Q];
-			const int32 Index = NewMiddleEnd + Q;
-			if (Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q)
-			{
-				continue;
-			}
-			FIncrementalLayoutGlyphStretch& Stretch = Later.AddDefaulted_GetRef();
-			Stretch.First = KL[KeptMiddleEnd + Q].FirstGlyph;
-			Stretch.End = KL[KeptMiddleEnd + Q].EndGlyph;
-			Stretch.ElementDelta = Shift.ElementShift;
-			Stretch.SourceDelta = Shift.SourceShift;
-			Stretch.Line = Index;
-		}
+		TArray<FIncrementalLayoutGlyphStretch> Later = RenumberedLaterLines();
 		bSpliced = IncrementalLayout_SpliceLine(*this, Prefix, Later, Splice);
 	}
 	if (bSpliced)
@@ -860,23 +867,7 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 		{
 			// The glyphs after the window move once, each later line renumbered as its block lands,
 			// as the splice of one line moves them.
-			TArray<FIncrementalLayoutGlyphStretch> Later;
-			for (int32 Q = 0; Q < SuffixCount; ++Q)
-			{
-				const int32 Index = NewMiddleEnd + Q;
-				const FSuffixLine& Shift = Suffix[Q];
-				const FVessaTextLineLayout& KeptLine = KL[KeptMiddleEnd + Q];
-				if ((Shift.ElementShift == 0 && Shift.SourceShift == 0 && Index == KeptMiddleEnd + Q) || KeptLine.FirstGlyph >= KeptLine.EndGlyph)
-				{
-					continue;
-				}
-				FIncrementalLayoutGlyphStretch& Stretch = Later.AddDefaulted_GetRef();
-				Stretch.First = KeptLine.FirstGlyph;
-				Stretch.End = KeptLine.EndGlyph;
-				Stretch.ElementDelta = Shift.ElementShift;
-				Stretch.SourceDelta = Shift.SourceShift;
-				Stretch.Line = Index;
-			}
+			const TArray<FIncrementalLayoutGlyphStretch> Later = RenumberedLaterLines();
 			IncrementalLayout_MoveGlyphTail(R.Glyphs, UnplacedGlyphPositions, GlyphEnd, GlyphDelta, Later);
 			const int32 NewGlyphCount = KeptResult.Glyphs.Num();
 			FVessaTextDisplayGlyph* const To = R.Glyphs.GetData() + GlyphFirst;
