@@ -6,8 +6,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/free_ports.bash"
 server="$(dirname "$exe")/MarrowvaleServer"
 tmp=$(mktemp -d)
 pids=()
+# Only the jobs still running are killed: the id of a process that has ended and been reaped may
+# already belong to another test's lobby or room.
 cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  for p in $(jobs -pr); do kill -9 "$p" 2>/dev/null; done
+  wait 2>/dev/null
   if [ -n "${KEEP:-}" ]; then echo "kept $tmp"; else rm -rf "$tmp"; fi
 }
 trap cleanup EXIT

@@ -37,8 +37,15 @@ ServerExePath=$server
 $2
 INI
   "$server" /Game/Maps/Lobby -PORT=$base -ProjectDir="$dir" -log </dev/null >"$tmp/$1.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do listening "$base" && break; sleep 0.1; done
+  local pid=$!
+  pids+=($pid)
+  # Its own line, not a connection: a port that answers may be another process's.
+  for _ in $(seq 200); do
+    grep -q "Listening on port $base\$" "$tmp/$1.out" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "lobby $1 did not start on $base:"; tail -n 5 "$tmp/$1.out"; fail=1
 }
 # start_client <name> <address> <extra config> <switches...>
 start_client() {
@@ -124,5 +131,9 @@ check "A: the reconnect is assigned" 'wait_event "$tmp/a" Assign "^\[Assign\] ev
 check "A: as role 3" 'wait_event "$tmp/a5" Assign "event=Received .* port=$game .* role=3 token=1$" 10'
 check "A: no secret in any lobby log" '! grep -rqi "$secret" "$tmp/a/Saved/Logs"'
 
-[ $fail -eq 0 ] || for n in a b c d; do echo "--- lobby $n"; tail -n 15 "$tmp/$n.out"; done
+[ $fail -eq 0 ] || for n in a b c d; do
+  echo "--- lobby $n"; grep -v "Module .* started" "$tmp/$n.out" | tail -n 15
+  # Its rooms write to the same folder: what was matched, spawned and pushed shows where it stopped.
+  for c in Match Ready Session Room; do events "$tmp/$n" "$c" | grep -v "event=Metrics\|event=Ping" | tail -n 8; done
+done
 exit $fail

@@ -7,7 +7,8 @@ exe="$1"
 server="$(dirname "$exe")/MarrowvaleServer"
 tmp=$(mktemp -d)
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$tmp"; }
+# Running jobs only: an ended one's id may already be another test's process.
+cleanup() { for p in $(jobs -pr); do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"; }
 trap cleanup EXIT
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }

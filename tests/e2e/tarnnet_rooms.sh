@@ -9,7 +9,9 @@ tmp=$(mktemp -d)
 pids=()
 cleanup() {
   exec 3>&- 2>/dev/null
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  # Running jobs only: an ended one's id may already be another test's process.
+  for p in $(jobs -pr); do kill -9 "$p" 2>/dev/null; done
+  wait 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
