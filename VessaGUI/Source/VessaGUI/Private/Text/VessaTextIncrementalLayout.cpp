@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -79,6 +83,37 @@ void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplace
 		FVessaTextCaretStop& Stop = Stops[K];
 		Stop.X = X + PlacedX;
 		Stop.SourceIndex += Stop.SourceIndex != -1 ? SourceDelta : 0;
+	}
+}
+
+// Adds Shift to the source of stops [0, Count); a stop without a source keeps none. Every later
+// line of a long text takes this each keystroke, so four stops go as three vectors: the sources
+// are words 2, 5, 8 and 11 of the twelve, and only those lanes take the shift.
+void IncrementalLayout_ShiftStopSources(FVessaTextCaretStop* Stops, int32 Count, int32 Shift)
+{
+	static_assert(sizeof(FVessaTextCaretStop) == 12 && offsetof(FVessaTextCaretStop, SourceIndex) == 8, "four stops are three vectors");
+	int32 K = 0;
+#if defined(__SSE2__)
+	const __m128i None = _mm_set1_epi32(-1);
+	const __m128i Shift0 = _mm_setr_epi32(0, 0, Shift, 0);
+	const __m128i Shift1 = _mm_setr_epi32(0, Shift, 0, 0);
+	const __m128i Shift2 = _mm_setr_epi32(Shift, 0, 0, Shift);
+	auto Step = [None](__m128i* At, __m128i LaneShift)
+	{
+		const __m128i V = _mm_loadu_si128(At);
+		_mm_storeu_si128(At, _mm_add_epi32(V, _mm_andnot_si128(_mm_cmpeq_epi32(V, None), LaneShift)));
+	};
+	for (; K + 4 <= Count; K += 4)
+	{
+		__m128i* const At = reinterpret_cast<__m128i*>(Stops + K);
+		Step(At, Shift0);
+		Step(At + 1, Shift1);
+		Step(At + 2, Shift2);
+	}
+#endif
+	for (; K < Count; ++K)
+	{
+		Stops[K].SourceIndex += Stops[K].SourceIndex != -1 ? Shift : 0;
 	}
 }
 
@@ -428,17 +463,22 @@ bool IncrementalLayout_SpliceLine(
 	{
 		IncrementalLayout_ShiftStops(Stops.GetData(), C.UnplacedCaretPositions.GetData() + CaretBase, 0, StopA, PrefixShift, Placed.X, 0);
 	}
-	VessaTextEdit::ResizeWindow(Stops, StopA, OldStopCount, NewStops.Num());
+	// The stops after the window take their shift as each block of them lands, their unplaced
+	// positions already moved: a long line's stop tail is passed over once.
 	VessaTextEdit::ResizeWindow(C.UnplacedCaretPositions, CaretBase + StopA, OldStopCount, NewStops.Num());
+	FVector2f* const LineUnplaced = C.UnplacedCaretPositions.GetData() + CaretBase;
+	const int32 SourceDelta = C.EditSourceDelta;
+	VessaTextEdit::ResizeWindowFixingTail(Stops, StopA, OldStopCount, NewStops.Num(),
+		[&Stops, LineUnplaced, SuffixShift, PlacedX = Placed.X, SourceDelta](int32 BlockFirst, int32 BlockEnd) {
+			IncrementalLayout_ShiftStops(Stops.GetData(), LineUnplaced, BlockFirst, BlockEnd, SuffixShift, PlacedX, SourceDelta);
+		});
 	for (int32 K = 0; K < NewStops.Num(); ++K)
 	{
 		const FVessaTextCaretStop& From = NewStops[K];
 		const float X = From.X + NewDx;
-		C.UnplacedCaretPositions[CaretBase + StopA + K] = FVector2f(X, From.Y);
+		LineUnplaced[StopA + K] = FVector2f(X, From.Y);
 		Stops[StopA + K] = {X + Placed.X, From.Y + Placed.Y, From.SourceIndex};
 	}
-	IncrementalLayout_ShiftStops(Stops.GetData(), C.UnplacedCaretPositions.GetData() + CaretBase, StopA + NewStops.Num(), Stops.Num(), SuffixShift, Placed.X,
-		C.EditSourceDelta);
 	Stops.Last().SourceIndex = NS.HardBreak >= 0 ? C.CaretSourceIndex(NS.HardBreak) : (bLast ? P.Text.Len() : -1);
 
 	// The line's one segment reaches from its first element to its last.
@@ -953,11 +993,9 @@ bool FVessaTextLayoutContext::EditDisplayListInPlace()
 			}
 		}
 		TArray<FVessaTextCaretStop>& LineStops = R.Lines[Index];
-		FVessaTextCaretStop* const Stops = LineStops.GetData();
-		const int32 StopCount = LineStops.Num();
-		for (int32 K = 0; K < StopCount; ++K)
+		if (SourceShift != 0)
 		{
-			Stops[K].SourceIndex += Stops[K].SourceIndex != -1 ? SourceShift : 0;
+			IncrementalLayout_ShiftStopSources(LineStops.GetData(), LineStops.Num(), SourceShift);
 		}
 		FVessaTextSegment* const Segments = R.Segments.GetData();
 		for (int32 K = Line.FirstSegment; K < Line.EndSegment; ++K)
