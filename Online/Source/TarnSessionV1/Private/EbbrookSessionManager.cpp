@@ -34,6 +34,22 @@ bool ProbePort(ISocketSubsystem& Sockets, int32 Port, bool bUdp)
 	return bBound;
 }
 
+// A room's game port takes both a TCP listener and a UDP socket (the net driver binds the two);
+// its health port only a TCP listener. A port that is free for one protocol may be held for the
+// other, for instance by an outgoing connection or one of its closed connections still waiting.
+bool ProbeRoomPort(ISocketSubsystem& Sockets, int32 Port, bool bGamePort) { return ProbePort(Sockets, Port, false) && (!bGamePort || ProbePort(Sockets, Port, true)); }
+
+// The ports the kernel hands to outgoing connections; empty when it does not say. Any of them
+// may be taken by a connection between the probe and the room's own bind.
+FIntPoint OutgoingPortRange()
+{
+	FString Text;
+	TArray<FString> Fields;
+	if (FFileHelper::LoadFileToString(Text, TEXT("/proc/sys/net/ipv4/ip_local_port_range"))) Text.ParseIntoArrayWS(Fields);
+	if (Fields.Num() < 2 || !Fields[0].IsNumeric() || !Fields[1].IsNumeric()) return FIntPoint(1, 0);
+	return FIntPoint(FCString::Atoi(*Fields[0]), FCString::Atoi(*Fields[1]));
+}
+
 bool IsRunning(FProcHandle& Handle) { return Handle.IsValid() && FPlatformProcess::IsProcRunning(Handle); }
 
 bool IsPidRunning(int32 Pid)
@@ -108,25 +124,38 @@ void UEbbrookSessionManager::InitSessionManager()
 bool UEbbrookSessionManager::PickPortPair(int32& OutGamePort, int32& OutHealthPort)
 {
 	OutGamePort = OutHealthPort = 0;
-	TArray<int32> Free;
+	// Ports outside the outgoing range first: only there does a probed port stay free until the
+	// room binds it. The rest are drawn from when those do not give a pair.
+	const FIntPoint Outgoing = OutgoingPortRange();
+	TArray<int32> Preferred, Other;
 	for (const auto& Pair : PortPool)
-		if (!Pair.Value) Free.Add(Pair.Key);
-	if (Free.Num() < 2) return false;
+		if (!Pair.Value && Pair.Key >= 1 && Pair.Key <= 65535) (Pair.Key >= Outgoing.X && Pair.Key <= Outgoing.Y ? Other : Preferred).Add(Pair.Key);
+	if (Preferred.Num() + Other.Num() < 2) return false;
 	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
-	int32 Picks[2] = {0, 0};
-	int32 Picked = 0;
-	const int32 Draws = FMath::Min(Free.Num(), MaxPortDraws);
-	for (int32 Draw = 0; Draw < Draws && Picked < 2; ++Draw)
-	{
-		const int32 Port = Free[FMath::RandHelper(Free.Num())];
-		if ((Picked == 1 && Port == Picks[0]) || Port < 1 || Port > 65535) continue;
-		// The game port is the room's UDP port, the health port its TCP listener.
-		if (Sockets && !ProbePort(*Sockets, Port, Picked == 0)) continue;
-		Picks[Picked++] = Port;
-	}
-	if (Picked < 2) return false;
-	OutGamePort = Picks[0];
-	OutHealthPort = Picks[1];
+	// Random draws that never repeat a port, so a small pool is tried whole; a port refused as
+	// the game port may still serve as the health port, so each pick draws afresh.
+	const auto Draw = [&](bool bGamePort, int32 Except) {
+		int32 Draws = 0;
+		for (const TArray<int32>* Pool : {&Preferred, &Other})
+		{
+			TArray<int32> Left = *Pool;
+			while (Left.Num() > 0 && Draws < MaxPortDraws)
+			{
+				const int32 Index = FMath::RandHelper(Left.Num());
+				const int32 Port = Left[Index];
+				Left.RemoveAtSwap(Index, 1, false);
+				if (Port == Except) continue;
+				++Draws;
+				if (!Sockets || ProbeRoomPort(*Sockets, Port, bGamePort)) return Port;
+			}
+		}
+		return 0;
+	};
+	const int32 Game = Draw(true, 0);
+	const int32 Health = Game ? Draw(false, Game) : 0;
+	if (!Health) return false;
+	OutGamePort = Game;
+	OutHealthPort = Health;
 	return true;
 }
 

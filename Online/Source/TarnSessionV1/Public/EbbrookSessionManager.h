@@ -91,8 +91,8 @@ public:
 	// --- owner ---
 	TARNSESSIONV1_API bool CloseRoomInternal(int32 ProcessId, const FString& Reason, bool bAnnounce);
 	TARNSESSIONV1_API void SweepExitedProcesses();
-	// Two distinct free ports of the pool that bind now (UDP for the game, TCP for health);
-	// marks nothing.
+	// Two distinct free ports of the pool that bind now (TCP and UDP for the game, TCP for
+	// health), outside the kernel's outgoing range where the pool allows; marks nothing.
 	TARNSESSIONV1_API bool PickPortPair(int32& OutGamePort, int32& OutHealthPort);
 	TARNSESSIONV1_API void SweepStaleRoomFiles();
 	TARNSESSIONV1_API static FString RoomFilePath(int32 ProcessId);

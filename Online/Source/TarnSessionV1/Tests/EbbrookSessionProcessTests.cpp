@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -218,22 +219,31 @@ TEST(EbbrookSessionProcesses, ARoomWhoseOwnerIsKilledEndsWithinSeconds)
 	ASSERT_TRUE(First.Handle.IsValid() && Second.Handle.IsValid());
 	ASSERT_TRUE(WaitFor([&] { return First.FindRoom() && Second.FindRoom(); }, 15.0)) << "the owners wrote no room files";
 	EXPECT_NE(FieldOf(First.RoomLine, 1), FieldOf(Second.RoomLine, 1));
-	// A room needs a moment to start its health server and with it the watch of its owner; the
-	// first look at the owner comes half a second after that.
-	FPlatformProcess::Sleep(1.5f);
+	// A room watches its owner from the start of its health server, and looks at it half a
+	// second later. Its status line says how long the server has run: two seconds means the
+	// first look has been taken, and the room that answers lived through it.
 	for (FOwnerProcess* Owner : {&First, &Second})
 	{
+		const int32 HealthPort = std::atoi(FieldOf(Owner->RoomLine, 2).c_str());
+		std::string Status;
+		const bool bWatched = WaitFor(
+			[&] {
+				Status = StatusOf(HealthPort);
+				return Status.rfind("OK;", 0) == 0 && std::atoi(Status.substr(Status.find_last_of(';') + 1).c_str()) >= 2;
+			},
+			30.0, [] { FPlatformProcess::Sleep(0.2f); });
 		ASSERT_TRUE(FPlatformProcess::IsProcRunning(Owner->Handle)) << "an owner ended by itself";
-		ASSERT_TRUE(Owner->RoomRuns()) << "a room ended while its owner ran; its log:\n" << RoomLogOf(Owner->Dir, Owner->RoomLine);
+		ASSERT_TRUE(bWatched && Owner->RoomRuns()) << "a room ended or never answered while its owner ran (last answer \"" << Status << "\"); its log:\n"
+												   << RoomLogOf(Owner->Dir, Owner->RoomLine);
 	}
 
 	First.Kill();
 	const double KilledAt = FPlatformTime::Seconds();
-	EXPECT_TRUE(WaitFor([&] { return !First.RoomRuns(); }, 6.0)) << "the room outlived its owner";
+	EXPECT_TRUE(WaitFor([&] { return !First.RoomRuns(); }, 6.0)) << "the room outlived its owner; its log:\n" << RoomLogOf(First.Dir, First.RoomLine);
 	EXPECT_LT(FPlatformTime::Seconds() - KilledAt, 4.0);
 	EXPECT_NE(RoomLogOf(First.Dir, First.RoomLine).find("RoomExit reason=OwnerProcessGone(pid="), std::string::npos) << RoomLogOf(First.Dir, First.RoomLine);
 	EXPECT_TRUE(Second.RoomRuns()) << "a room ended with another room's owner; its log:\n" << RoomLogOf(Second.Dir, Second.RoomLine);
 
 	Second.Kill();
-	EXPECT_TRUE(WaitFor([&] { return !Second.RoomRuns(); }, 6.0)) << "the room outlived its owner";
+	EXPECT_TRUE(WaitFor([&] { return !Second.RoomRuns(); }, 6.0)) << "the room outlived its owner; its log:\n" << RoomLogOf(Second.Dir, Second.RoomLine);
 }

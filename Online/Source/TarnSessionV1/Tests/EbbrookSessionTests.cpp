@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <thread>
 #include <functional>
 #include <limits>
@@ -141,8 +142,8 @@ TEST(EbbrookSessionPorts, ThePoolSpansTheRangeEitherWayRound)
 TEST(EbbrookSessionPorts, APairSkipsPortsHeldByOtherPrograms)
 {
 	FSessionWorld W;
-	// A pool of 64 ports, one of them held (UDP and TCP) by someone else. Each pick makes as
-	// many random draws as there are free ports, so a pool this size never runs out of them.
+	// A pool of 64 ports, one of them held (UDP and TCP) by someone else. Each pick tries every
+	// free port once at most, so a pool this size always yields a pair.
 	FSocketPtr HeldUdp, HeldTcp;
 	int32 Middle = 0;
 	for (int32 Try = 0; Try < 50 && !HeldTcp; ++Try)
@@ -163,6 +164,55 @@ TEST(EbbrookSessionPorts, APairSkipsPortsHeldByOtherPrograms)
 		EXPECT_NE(Health, Middle);
 	}
 	EXPECT_EQ(W.Manager->GetAvailablePortCount(), 64) << "picking marks nothing";
+}
+
+TEST(EbbrookSessionPorts, TheGamePortIsFreeForBothProtocolsAndTheHealthPortForTcp)
+{
+	FSessionWorld W;
+	// Three ports: the first held for TCP only (as an outgoing connection holds its port), the
+	// second for UDP only, the third free. The room's net driver listens on TCP and UDP at its
+	// game port, and its health server on TCP: only one pair can start.
+	FSocketPtr TcpOnly, UdpOnly;
+	int32 First = 0;
+	for (int32 Try = 0; Try < 50 && !UdpOnly; ++Try)
+	{
+		TcpOnly = Bound(NAME_Stream, 0);
+		First = TcpOnly ? TcpOnly->GetPortNo() : 0;
+		if (First < 1 || First > 65533) continue;
+		UdpOnly = Bound(NAME_DGram, First + 1);
+		const bool bThirdFree = UdpOnly && Bound(NAME_Stream, First + 2) && Bound(NAME_DGram, First + 2);
+		if (!bThirdFree) UdpOnly.reset();
+	}
+	ASSERT_TRUE(UdpOnly);
+	SessionSettings().GamePortRange = FIntPoint(First, First + 2);
+	W.Manager->InitSessionManager();
+	for (int32 Round = 0; Round < 20; ++Round)
+	{
+		int32 Game = 0, Health = 0;
+		ASSERT_TRUE(W.Manager->PickPortPair(Game, Health));
+		EXPECT_EQ(Game, First + 2) << "round " << Round;
+		EXPECT_EQ(Health, First + 1) << "round " << Round;
+	}
+}
+
+TEST(EbbrookSessionPorts, APairComesFromOutsideTheOutgoingRangeWhileThePoolHasOne)
+{
+	FSessionWorld W;
+	std::ifstream In("/proc/sys/net/ipv4/ip_local_port_range");
+	int32 Low = 0, High = 0;
+	if (!(In >> Low >> High) || Low < 3 || High > 65535 - 60) GTEST_SKIP() << "no outgoing range to stay out of";
+	// Two ports below the range, sixty inside it. The two below must be free for the check to
+	// mean anything; a machine whose programs hold one of them proves nothing either way.
+	if (!Bound(NAME_Stream, Low - 2) || !Bound(NAME_DGram, Low - 2) || !Bound(NAME_Stream, Low - 1)) GTEST_SKIP() << "the ports below the range are in use";
+	SessionSettings().GamePortRange = FIntPoint(Low - 2, Low + 59);
+	W.Manager->InitSessionManager();
+	for (int32 Round = 0; Round < 20; ++Round)
+	{
+		int32 Game = 0, Health = 0;
+		ASSERT_TRUE(W.Manager->PickPortPair(Game, Health));
+		EXPECT_LT(Game, Low) << "round " << Round;
+		EXPECT_LT(Health, Low) << "round " << Round;
+	}
 }
 
 TEST(EbbrookSessionHealth, RepliesUpdateTheRecordOnlyWhenWellFormed)
