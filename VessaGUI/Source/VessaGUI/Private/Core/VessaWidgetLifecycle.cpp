@@ -598,15 +598,16 @@ void UVessaWidget::DestroyWidget()
 		Prefetch(W);
 		Prefetch(&W->LifecycleState);
 	};
-	// The manager reference and the sub-objects lie together within one line's length, so their
-	// two ends name every line they are on; the parent link and the state share a line.
+	// The sub-objects and the manager reference behind them lie together within one line's
+	// length, so their two ends name every line they are on; the parent link and the state
+	// share a line.
 	auto PrefetchUnregister = [&](const UVessaWidget* W)
 	{
 		Prefetch(W);
 		Prefetch(&W->Components);
 		Prefetch(&W->LifecycleState);
+		Prefetch(&W->Visual);
 		Prefetch(&W->OwningUIManager);
-		Prefetch(&W->PanelSlot);
 	};
 	auto PrefetchFate = [&](const UVessaWidget* W)
 	{

@@ -784,11 +784,6 @@ protected:
 	UPROPERTY(bIgnoreLayout, CPF_Edit, &ThisClass::GetIgnoreLayout, &ThisClass::SetIgnoreLayout)
 	bool bIgnoreLayout = false;
 
-private:
-	// Read by the unregistering with the sub-objects below, on their line.
-	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> OwningUIManager;
-
-protected:
 	UPROPERTY(Visual, CPF_Instanced, &ThisClass::GetVisual)
 	TObjectPtr<UVessaVisual> Visual;
 	UPROPERTY(LayoutContainer, CPF_Instanced, &ThisClass::GetLayoutContainer)
@@ -797,6 +792,13 @@ protected:
 	TObjectPtr<UVessaLayoutSelf> LayoutSelf;
 	UPROPERTY(PanelSlot, CPF_Instanced, &ThisClass::GetPanelSlot)
 	TObjectPtr<UVessaPanelSlot> PanelSlot;
+
+private:
+	// Read by the unregistering with the sub-objects above. Behind them, not ahead, so that its
+	// 4-byte alignment leaves no hole inside the group and the group spans fewer lines.
+	TWeakObjectPtr<UVessaUIManagerWorldSubsystem> OwningUIManager;
+
+protected:
 	UPROPERTY(bIsFocusable, CPF_Edit, &ThisClass::GetIsFocusable, &ThisClass::SetIsFocusable)
 	bool bIsFocusable = false;
 	UPROPERTY(bIsTabStop, CPF_Edit, &ThisClass::GetIsTabStop, &ThisClass::SetIsTabStop)
