@@ -344,6 +344,118 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element
 	return Metrics;
 }
 
+namespace
+{
+// A whole paragraph's units, advances and pen positions in one pass over its records, as
+// MarkUnits from its first element, ComputeAdvances and then MeasureParagraph would leave them:
+// each record's own answers are final once its turn has passed, so the later passes can take it
+// while it is still in hand. What the units test of the record before is carried, not read
+// again: the stores into each record would make it be loaded anew.
+float MarkAndMeasureParagraph(FVessaTextLayoutContext& C, int32 First, int32 End, uint8& OutHasContent)
+{
+	const float Spacing = C.Params->FontSpace.X;
+	FVessaTextElementRecord* const Records = C.ElementRecords.GetData();
+	const int32* const CodePoints = C.ElementCodePoints.GetData();
+	const uint8* const ClusterBits = C.ClusterStartBits.GetData();
+	const uint32 ClusterBitCount = uint32(C.ClusterStartBits.Num());
+	uint8* const UnitBits = C.UnitStartBits.GetData();
+	const uint32 UnitBitCount = uint32(C.UnitStartBits.Num());
+	const bool bTrackInk = Spacing < 0.f;
+	const FVessaTextGlyph* const Shapes = C.Glyphs.GetData();
+	const int32 ShapeCount = C.Glyphs.Num();
+	FVessaTextElementRecord* UnitRecord = nullptr;
+	float Sum = 0.f;
+	// The tab stops' pen, which passes over the second of a line-break pair only, and the
+	// measured pen, which passes over both of its elements.
+	float X = 0.f;
+	float Pen = 0.f;
+	float Ink = -std::numeric_limits<float>::max();
+	bool bPreviousSpecial = false;
+	int32 PreviousRunId = 0;
+	OutHasContent = 0;
+	for (int32 K = First; K < End; ++K)
+	{
+		FVessaTextElementRecord& Record = Records[K];
+		const bool bSpecial = IsSpecial(Record);
+		const bool bCluster = uint32(K) >= ClusterBitCount || ClusterBits[K] != 0;
+		const bool bStart = K == First || bSpecial || bPreviousSpecial
+			|| (bCluster && (Record.RunId != PreviousRunId || Record.bUnitStartAllowed));
+		bPreviousSpecial = bSpecial;
+		PreviousRunId = Record.RunId;
+		Record.bUnitStart = bStart ? 1 : 0;
+		if (uint32(K) < UnitBitCount)
+		{
+			UnitBits[K] = bStart ? 1 : 0;
+		}
+		Record.bCaretStop = (bStart || bCluster) ? 1 : 0;
+		if (!bStart)
+		{
+			Record.LetterSpacing = 0.f;
+			Sum += Record.GlyphAdvance;
+			// Its spacing added as a sum, so that a negative zero comes out as it always has.
+			Record.AdvanceWithSpacing = Record.GlyphAdvance + Record.LetterSpacing;
+		}
+		else
+		{
+			if (UnitRecord)
+			{
+				UnitRecord->UnitAdvance = Sum;
+			}
+			UnitRecord = &Record;
+			Sum = Record.GlyphAdvance;
+			// No joining script starts below Arabic: most elements need no range test.
+			const int32 CodePoint = CodePoints[K];
+			const bool bNoSpacing = Spacing == 0.f || Record.bInlineImage || (CodePoint >= 0x0600 && VessaUI::IsJoiningScriptCodePoint(CodePoint));
+			Record.LetterSpacing = bNoSpacing ? 0.f : Spacing;
+			Record.AdvanceWithSpacing = Record.GlyphAdvance + Record.LetterSpacing;
+			if (Record.bTab)
+			{
+				// The tab's unit is its stop's advance, which is final here.
+				C.TabAdvanceAt(K, X);
+				UnitRecord = nullptr;
+			}
+		}
+		if (!Record.bNewlinePairSecond)
+		{
+			X += Record.AdvanceWithSpacing;
+		}
+		if (Record.bNewline || Record.bNewlinePairSecond)
+		{
+			continue;
+		}
+		if (bTrackInk)
+		{
+			if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
+			{
+				Ink = FMath::Max(Ink, Pen + Record.GlyphAdvance);
+			}
+			else
+			{
+				float GlyphPen = Pen;
+				for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < ShapeCount; ++G)
+				{
+					const FVessaTextGlyph& Glyph = Shapes[G];
+					Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
+					GlyphPen += Glyph.Advance;
+				}
+			}
+		}
+		Pen += Record.AdvanceWithSpacing;
+		Record.PenX = Pen;
+		OutHasContent = 1;
+	}
+	if (UnitRecord)
+	{
+		UnitRecord->UnitAdvance = Sum;
+	}
+	if (!OutHasContent)
+	{
+		return 0.f;
+	}
+	return bTrackInk ? FMath::Max(Pen, Ink) : Pen;
+}
+} // namespace
+
 void FVessaTextLayoutContext::ShapeParagraphs()
 {
 	if (bParseReused && IncrementalState)
@@ -380,9 +492,12 @@ void FVessaTextLayoutContext::ShapeParagraphs()
 				{
 					ShapeElements(Paragraph.FirstElement, Paragraph.FirstElement, Paragraph.ContentEnd);
 				}
-				MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
+				Paragraph.NaturalWidth = MarkAndMeasureParagraph(*this, Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent);
 			}
-			Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
+			else
+			{
+				Paragraph.NaturalWidth = MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.bHasContent, -1);
+			}
 		}
 		Paragraph.EndGlyph = Glyphs.Num();
 		Paragraph.EndRun = NextRunId;

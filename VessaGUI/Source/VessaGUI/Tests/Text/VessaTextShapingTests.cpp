@@ -466,3 +466,61 @@ TEST_F(FShapingTest, ALayoutInAnotherFontIsNotAnsweredWithTheGlyphsTheLastOneMea
 		EXPECT_TRUE(After->Glyphs[G].Metrics == Fresh[G].Metrics) << G;
 	}
 }
+
+// A paragraph's units, advances and pens are made in one pass; the passes edits use, run again
+// over the finished records, must find every answer the same. The cases hold tabs (whose unit
+// is their stop's advance however the unit was summed), elements that are no cluster start
+// right after an inline object, a ligature's second letter in a later run than the first, and
+// letter spacing of both signs.
+TEST_F(FShapingTest, OnePassUnitsAndPensEqualThePassesOfAnEdit)
+{
+	UVessaUIFontData_Bitmap* Font = MakeFullFont();
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+		bool bRich = false;
+		float Spacing = 0.f;
+	};
+	const FCase Cases[] = {
+		{"tabs", TEXT("a\tb cd\t\tef\tg\r\n\tx y\tz")},
+		{"tabs with spacing", TEXT("ab\tc\td e"), false, 3.f},
+		{"marks after images", FString(TEXT("<img=icon,24,16/>")) + Utf16({0x0301}) + TEXT("x <img=pic/>") + Utf16({0x0308, 'y'}), true},
+		{"a ligature in the second run", Utf16({0x0645, 0x0631, 0x062D, 0x0628, 0x0627, ' ', 'f', 'i', 's', 'h', ' ', 'f', 'i', 'n'})},
+		{"negative spacing", TEXT("Wave AV To\tfi\nnext line"), false, -2.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FVessaTextLayoutParams P = Params(Font, Case.Text);
+		P.bRichText = Case.bRich;
+		P.bAllowLigatures = true;
+		P.TabSize = 4.f;
+		P.FontSpace.X = Case.Spacing;
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
+		const TArray<FVessaTextElementRecord> Made = C->ElementRecords;
+		ASSERT_FALSE(C->Paragraphs.IsEmpty());
+		for (int32 Index = 0; Index < C->Paragraphs.Num(); ++Index)
+		{
+			const FVessaTextParagraph Paragraph = C->Paragraphs[Index];
+			if (Paragraph.FirstElement >= Paragraph.ContentEnd)
+			{
+				continue;
+			}
+			C->MarkUnits(Paragraph.FirstElement, Paragraph.ContentEnd, Paragraph.FirstElement, Paragraph.ContentEnd - 1, true);
+			uint8 bHasContent = 0;
+			EXPECT_EQ(C->MeasureParagraph(Paragraph.FirstElement, Paragraph.ContentEnd, bHasContent, -1), Paragraph.NaturalWidth) << "paragraph " << Index;
+			EXPECT_EQ(bHasContent, Paragraph.bHasContent) << "paragraph " << Index;
+		}
+		for (int32 E = 0; E < Made.Num(); ++E)
+		{
+			const FVessaTextElementRecord& A = Made[E];
+			const FVessaTextElementRecord& B = C->ElementRecords[E];
+			EXPECT_TRUE(A.bUnitStart == B.bUnitStart && A.bCaretStop == B.bCaretStop && A.LetterSpacing == B.LetterSpacing
+				&& A.GlyphAdvance == B.GlyphAdvance && A.AdvanceWithSpacing == B.AdvanceWithSpacing && A.UnitAdvance == B.UnitAdvance
+				&& A.PenX == B.PenX && bool(C->UnitStartBits[E]) == (B.bUnitStart != 0))
+				<< "element " << E << ": unit start " << int32(A.bUnitStart) << "/" << int32(B.bUnitStart) << ", unit advance " << A.UnitAdvance << "/"
+				<< B.UnitAdvance << ", advance " << A.AdvanceWithSpacing << "/" << B.AdvanceWithSpacing << ", pen " << A.PenX << "/" << B.PenX;
+		}
+	}
+}
