@@ -579,7 +579,7 @@ struct TUnclearedRoom
 };
 // Kept between teardowns; a teardown takes it out while it uses it, so that one started by a
 // handler meanwhile makes its own.
-thread_local TUnclearedRoom<int32> PlacesRoom;
+thread_local TUnclearedRoom<int32> OpenRunsRoom;
 thread_local TUnclearedRoom<UObject*> DoomedRoom;
 }
 
@@ -668,7 +668,7 @@ void UVessaWidget::DestroyWidget()
 			FBreadthScratch& S = BreadthScratch;
 			TArray<UVessaWidget*> Queue = std::move(S.Queue);
 			TArray<int32> RunEnd = std::move(S.RunEnd);
-			TUnclearedRoom<int32> Places = std::move(PlacesRoom);
+			TUnclearedRoom<int32> OpenRuns = std::move(OpenRunsRoom);
 			Queue.Reset();
 			RunEnd.Reset();
 			Queue.Add(Root);
@@ -731,34 +731,31 @@ void UVessaWidget::DestroyWidget()
 			if (bTree)
 			{
 				// Widget At's children are Queue[RunEnd[At - 1] .. RunEnd[At]), the root's start
-				// at 1. Each widget's subtree size, children before parents; then each one's
-				// place, its parent's plus one plus the sizes of the siblings before it, kept
-				// where its size was once its parent no longer needs that.
+				// at 1. The depth-first order is walked over those runs, with each open widget's
+				// next child and the end of its run on a stack, and listed as it comes: the list
+				// only grows at its end, with nothing to clear or place first.
 				const int32 Count = Queue.Num();
 				const int32* End = RunEnd.GetData();
-				int32* SizeOrPlace = Places.Make(Count);
-				for (int32 At = Count - 1; At >= 0; --At)
+				int32* const Open = OpenRuns.Make(2 * Count);
+				List.Reserve(List.Num() + Count);
+				List.Add(Queue[0]);
+				Open[0] = 1;
+				Open[1] = End[0];
+				for (int32 Depth = 1; Depth > 0;)
 				{
-					int32 Size = 1;
-					for (int32 Child = At == 0 ? 1 : End[At - 1]; Child < End[At]; ++Child)
+					int32* const Top = Open + 2 * (Depth - 1);
+					if (Top[0] == Top[1])
 					{
-						Size += SizeOrPlace[Child];
+						--Depth;
+						continue;
 					}
-					SizeOrPlace[At] = Size;
-				}
-				const int32 Base = List.Num();
-				List.SetNumZeroed(Base + Count);
-				UVessaWidget** Out = List.GetData() + Base;
-				SizeOrPlace[0] = 0;
-				for (int32 At = 0; At < Count; ++At)
-				{
-					Out[SizeOrPlace[At]] = Queue[At];
-					int32 Next = SizeOrPlace[At] + 1;
-					for (int32 Child = At == 0 ? 1 : End[At - 1]; Child < End[At]; ++Child)
+					const int32 At = Top[0]++;
+					List.Add(Queue[At]);
+					if (End[At - 1] != End[At])
 					{
-						const int32 Size = SizeOrPlace[Child];
-						SizeOrPlace[Child] = Next;
-						Next += Size;
+						Top[2] = End[At - 1];
+						Top[3] = End[At];
+						++Depth;
 					}
 				}
 			}
@@ -772,7 +769,7 @@ void UVessaWidget::DestroyWidget()
 			FBreadthScratch& Kept = BreadthScratch;
 			Kept.Queue = std::move(Queue);
 			Kept.RunEnd = std::move(RunEnd);
-			PlacesRoom = std::move(Places);
+			OpenRunsRoom = std::move(OpenRuns);
 			if (!bTree)
 			{
 				Once(Root);
