@@ -481,6 +481,56 @@ __attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutCon
 		P.Pen += Shaped.Advance;
 	}
 }
+// PlaceShapedGlyphs for an element of one glyph that is its unit's only one.
+__attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
+	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P, float X0, float U, float GlyphBaseline, bool bRtl)
+{
+	const FVessaTextGlyph& Shaped = P.Shapes[Record.FirstGlyph];
+	const int32 Face = Record.Face;
+	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
+	if (!P.bHaveMetrics || Shaped.Scale != P.MetricsScale || Face != P.MetricsFace)
+	{
+		P.Metrics = C.GetVerticalMetrics(Shaped.Scale, Face);
+		P.MetricsScale = Shaped.Scale;
+		P.MetricsFace = Face;
+		P.bHaveMetrics = true;
+	}
+	const FVessaTextVerticalMetrics& M = P.Metrics;
+	FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
+	{
+		return FVessaTextDisplayGlyph{
+			.Kind = 0,
+			.CodePoint = int32(Source.CodePoint),
+			.Element = J,
+			.SourceIndex = Source.SourceIndex,
+			.Line = P.Segment,
+			.X = X0 + Shaped.OffsetX,
+			.Y = GlyphBaseline + Shaped.OffsetY,
+			.Metrics = Shaped.Metrics,
+			.FontSize = Shaped.Scale,
+			.Advance = Shaped.Advance + U,
+			.Adjust = -Shaped.OffsetX - (bRtl ? U : 0.f),
+			.Ascent = M.Ascent - Shaped.OffsetY,
+			.Descent = M.Descent + Shaped.OffsetY,
+			.PaintRunBox = -1,
+			.Style = Style,
+			.Underline = {},
+			.Strikethrough = {},
+			.bMetricsFinal = !Shaped.Metrics.bPending,
+			.bVisible = true,
+		};
+	});
+	if (Style.bUnderline || Style.bStrikethrough)
+	{
+		C.AddDecorations(Glyph, Record, Shaped.OffsetY);
+	}
+	if (J != P.VisibleElement)
+	{
+		++P.Visible;
+		P.VisibleElement = J;
+	}
+	P.bPending = P.bPending || Shaped.Metrics.bPending;
+}
 // A line's runs in visual order, each unit placed by Place. Made whole, with every call in it
 // inlined but PlaceUnit's: the array appends of the glyphs and pieces are otherwise left out of
 // line, a call per glyph. Kept out of its one caller, and its Place not marked always-inline:
@@ -713,7 +763,13 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			FVessaTextDisplayGlyph& Glyph = PlaceUnitGlyph(*this, LineGlyphs, 1, F, First, FirstStyle, Items[F], SegmentIndex, X0, GlyphBaseline, Spacing, W, bRunRtl);
 			AddDecorationsIfAny(Glyph, First, 0.f);
 		}
-		if (ShapedGlyphs > 0)
+		if (ShapedGlyphs == 1 && Total == 1)
+		{
+			// One glyph, nearly every element of a text: it is both the unit's first and its last,
+			// so the spacing goes to it whichever way the run reads.
+			PlaceOneShapedGlyph(*this, LineGlyphs, F, First, Items[F], Shaping, X0, Spacing, GlyphBaseline, bRunRtl);
+		}
+		else if (ShapedGlyphs > 0)
 		{
 			Shaping.Excluded = Excluded;
 			Shaping.Total = Total;
