@@ -278,19 +278,21 @@ struct TSteadyRun
 	const TArray<EntryType>& Run;
 	const TArray<TObjectPtr<UVessaTweener>>& List;
 	CandidateListType& Candidates;
-	const bool& bWalkCopied;
 	uint64 WatchAtStart;
 	uint64 Serial;
 	// A key of this tick's type, neither killed nor taken off, and made in the run's outer.
 	uint32 Head;
 	uint64 Outer;
 	const UWorld* World;
-	int32 Count;
+	// How long the run was when the tick began. Until a step's callbacks end the run, it only
+	// grows, by the tweeners listed since, which are after all those the tick walks: so the
+	// entries before this are the ones of the tick's walk.
+	int32 End;
 	float Deltas[2];
 	uint64 StateMask = SteadyStateMask;
 	uint64 StateWant = SteadyStateHead;
-	// The list position after the last entry stepped, and its cycle time.
-	int32 NextIndex = 0;
+	// The list position of the last entry stepped, and its cycle time.
+	int32 LastIndex = 0;
 	float LastLocal = 0.0f;
 
 	// How far ahead a step asks for the records it will read. A tick of one type among several
@@ -321,15 +323,19 @@ struct TSteadyRun
 	{
 		// One unsigned position for the look-ups, the compares and the answer alike.
 		size_t At = static_cast<size_t>(Cursor);
+		const size_t RunEnd = static_cast<size_t>(End);
+		// The loop starts on a cache line of its own: where its first instructions fell otherwise
+		// followed from the code before it, and moved the time of a step by up to a tenth from
+		// one build of the same loop to the next.
+		asm volatile(".p2align 6");
 		for (;;)
 		{
 			const EntryType* Here = Run.GetData() + At;
-			const size_t RunNum = static_cast<size_t>(Run.Num());
 			// With bindings on the heap the records are asked for twice as far ahead: a binding's
 			// address is read from its record half way, and at the usual distance that read itself
 			// still waited on memory.
 			constexpr size_t Ahead = bHeapBindings ? 2 * RecordsAhead : RecordsAhead;
-			if (At + Ahead < RunNum) [[likely]]
+			if (At + Ahead < RunEnd) [[likely]]
 			{
 				// Only a hint: a prefetch of any address never faults. A record is two whole
 				// lines, and holds the usual setter binding too.
@@ -340,12 +346,11 @@ struct TSteadyRun
 				// A binding held in its record is asked for along with it, which costs nothing.
 				if constexpr (bHeapBindings) __builtin_prefetch(Here[Ahead / 2].Record->State.floatSetter.GetDelegateInstance());
 			}
-			else if (At >= RunNum)
+			else if (At >= RunEnd)
 				break;
 			const EntryType Entry = *Here;
-			// The slot list is as long as the walk: only a copied walk sees it shortened. Code
-			// outside the manager may shorten the object list, though.
-			if (Entry.Index >= Count || Entry.Index >= List.Num()) break;
+			// Code outside the manager may shorten the object list.
+			if (Entry.Index >= List.Num()) break;
 			UVessaTweener* Tweener = List.GetData()[Entry.Index].Get();
 			if (!Tweener) break;
 			FVessaTweenTickPool::FRecord& Record = *Entry.Record;
@@ -357,7 +362,7 @@ struct TSteadyRun
 			const ESteadyStep Kind = BeginSteadyPlainFloat(State, Deltas, Local);
 			if (Kind == ESteadyStep::General) break;
 			++At;
-			NextIndex = Entry.Index + 1;
+			LastIndex = Entry.Index;
 			if (Kind == ESteadyStep::CycleEnd) [[unlikely]]
 				EndCycle(Record, Tweener, Local);
 			else
@@ -368,9 +373,10 @@ struct TSteadyRun
 				if (!SetPlainFloat(State, Key, Local, Generation)) [[unlikely]]
 					Finish(Record, Tweener, Generation);
 			}
-			// The runs are made invalid only together with a copy of the walk or a move of the
-			// watch (a new tick type), so these three tell every change that ends the run.
-			if (bWalkCopied || VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
+			// The runs are made invalid only together with a copy of the walk, which moves the
+			// watch, or with a move of the watch itself (a new tick type), so these two tell every
+			// change that ends the run.
+			if (VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
 			if constexpr (bInWorld)
 				if (World->IsPaused()) break;
 		}
@@ -469,6 +475,9 @@ void UVessaTweenManager::DetachWalks()
 		for (int32 Index = 0; Index < Count; ++Index) Walk->Copy->Add({tweenerList[Index].Get(), tickSlots[Index]});
 		Walk->Count = Count;
 		Walk->bCopied = true;
+		// A tick's lean loop then needs no look at the walk after each step: its test of the
+		// watch ends the run.
+		VessaTweenTickWatch::NoteChange();
 	}
 }
 
@@ -640,7 +649,9 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 		// look at every entry: then the general walk below goes on after the last one stepped.
 		const TArray<FTypeRunEntry>& Run = typeRuns[TypeIndex];
 		const UWorld* World = nullptr;
-		const int32 Count = Walk.Count; // changes only with Walk.bCopied
+		// Valid runs hold only entries of the list as this tick began (a shorter list makes them
+		// invalid), and the ones listed from now on come after them.
+		const int32 RunEnd = Run.Num();
 		FVessaTweenTickKey SteadyKey;
 		SteadyKey.tickType = TickType;
 		const uint32 SteadyHead = KeyHead(SteadyKey);
@@ -649,12 +660,12 @@ void UVessaTweenManager::TickTweens(EVessaTweenTickType TickType, float DilatedD
 			if (!bListLive || !bTypeRunsValid || Walk.bCopied || VessaTweenTickWatch::Serial != WatchAtStart) break;
 			if (bLastOuterHolds && LastOuter)
 			{
-				TSteadyRun<FTypeRunEntry, decltype(Candidates)> Steady{Run, tweenerList, Candidates, Walk.bCopied, WatchAtStart,
-					Serial, SteadyHead, OuterWord(LastOuterRef), World, Count, {RealDeltaTime, DilatedDeltaTime}};
+				TSteadyRun<FTypeRunEntry, decltype(Candidates)> Steady{Run, tweenerList, Candidates, WatchAtStart,
+					Serial, SteadyHead, OuterWord(LastOuterRef), World, RunEnd, {RealDeltaTime, DilatedDeltaTime}};
 				const int32 Next = Steady.Step(RunCursor);
 				if (Next > RunCursor)
 				{
-					Index = Steady.NextIndex;
+					Index = Steady.LastIndex + 1;
 					RunCursor = Next - 1;
 					const uint64 Now = UE::CoreUObject::GetObjectValiditySerial();
 					if (Now != Serial)

@@ -713,6 +713,94 @@ TEST_F(VessaTweenRecord, ASetterThatPausesTheWorldHoldsTheTweensAfterItInTheSame
 	World->SetPaused(false);
 }
 
+TEST_F(VessaTweenRecord, ATweenTakenOffTheListByASetterLeavesTheRestOfTheTickToTheTweensAsListedAtItsStart)
+{
+	// Plain float tweens one after another under one outer. On one frame the second one's setter
+	// takes the third off the list (not a kill: no object's validity and no tick watch moves),
+	// and the fourth one's setter then kills its own tween. The rest of that tick must see the
+	// list as it was when the tick began: the fourth is the one dropped, and the fifth stays.
+	// (The first is a plain one only so that the others are stepped within a run.)
+	constexpr int32 Num = 5;
+	FTweenRecordCell Cells[Num];
+	UVessaTweenerFloat* Tweens[Num] = {};
+	for (int32 I = 0; I < Num; ++I)
+	{
+		Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f);
+		Tweens[I]->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+	}
+	bool bArmed = false;
+	Tweens[1]->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cells]() { return Cells[1].Value; }),
+		FVessaTweenFloatSetterFunction::CreateLambda([&Cells, &Tweens, &bArmed, this](float V) {
+			Cells[1].Take(V);
+			if (bArmed) Manager->RemoveTweener(Tweens[2]);
+		}),
+		1.0f, 1.0f);
+	Tweens[3]->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cells]() { return Cells[3].Value; }),
+		FVessaTweenFloatSetterFunction::CreateLambda([&Cells, &Tweens, &bArmed](float V) {
+			Cells[3].Take(V);
+			if (bArmed) Tweens[3]->Kill(false);
+		}),
+		1.0f, 1.0f);
+	Frame(0.1f);
+	// Restarted once, the fifth has the generation the fourth's kill gives the fourth: a drop
+	// meant for the fourth that went to the tween after it would take the fifth.
+	Tweens[4]->Restart();
+	for (int32 F = 0; F < 2; ++F) Frame(0.1f);
+	ASSERT_EQ(Tweens[4]->generation, Tweens[3]->generation + 1);
+	const int32 FifthWrites = Cells[4].Written.Num();
+	bArmed = true;
+	Frame(0.1f);
+	bArmed = false;
+	Frame(0.1f);
+	EXPECT_FALSE(IsListed(Tweens[2]));
+	EXPECT_FALSE(IsListed(Tweens[3]));
+	EXPECT_EQ(Cells[3].Written.Num(), 4);
+	EXPECT_TRUE(IsListed(Tweens[4]));
+	EXPECT_FALSE(Tweens[4]->killed);
+	EXPECT_EQ(Cells[4].Written.Num(), FifthWrites + 2);
+	EXPECT_EQ(Cells[1].Written.Num(), 5);
+}
+
+TEST_F(VessaTweenRecord, ATweenListedAgainByASetterWaitsForTheNextTick)
+{
+	// Plain float tweens one after another under one outer, and one more taken off the list a
+	// while. The second one's setter lists it again: it comes after the tweens the tick walks,
+	// and like any tween listed during a tick it moves from the next one on, not within this one.
+	// (The first is a plain one only so that the others are stepped within a run.)
+	constexpr int32 Num = 4;
+	FTweenRecordCell Cells[Num], Again;
+	UVessaTweenerFloat* Tweens[Num] = {};
+	for (int32 I = 0; I < Num; ++I)
+	{
+		Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f);
+		Tweens[I]->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+	}
+	UVessaTweenerFloat* Listed = Make<UVessaTweenerFloat>(Again, 1.0f, 1.0f);
+	Listed->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+	bool bArmed = false;
+	Tweens[1]->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cells]() { return Cells[1].Value; }),
+		FVessaTweenFloatSetterFunction::CreateLambda([&Cells, &bArmed, Listed, this](float V) {
+			Cells[1].Take(V);
+			if (bArmed) Manager->RegisterTweener(Listed);
+			bArmed = false;
+		}),
+		1.0f, 1.0f);
+	for (int32 F = 0; F < 2; ++F) Frame(0.1f);
+	Manager->RemoveTweener(Listed);
+	for (int32 F = 0; F < 2; ++F) Frame(0.1f);
+	ASSERT_FALSE(IsListed(Listed));
+	const int32 Writes = Again.Written.Num();
+	const float Elapsed = Listed->elapsedTime;
+	bArmed = true;
+	Frame(0.1f);
+	ASSERT_TRUE(IsListed(Listed));
+	EXPECT_EQ(Again.Written.Num(), Writes);
+	EXPECT_EQ(Listed->elapsedTime, Elapsed);
+	Frame(0.1f);
+	EXPECT_EQ(Again.Written.Num(), Writes + 1);
+	for (int32 I = 0; I < Num; ++I) EXPECT_EQ(Cells[I].Written.Num(), 6) << I;
+}
+
 TEST_F(VessaTweenRecord, TweensMadeInAnOuterWithoutAWorldStepAsThroughTheirObjectsAndIgnoreThePause)
 {
 	// An outer of no world: no pause holds its tweens. Its plain tweens, one after another, and
