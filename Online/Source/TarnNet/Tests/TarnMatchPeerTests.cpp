@@ -1,24 +1,16 @@
 // Parties, the queue and the matcher across real processes on 127.0.0.1: a lobby (the test peer
 // as a dedicated server), its clients, and the room processes the lobby starts for the matches.
 #include "NetPeerTestFixture.h"
-#include "Common/TcpListener.h"
+#include "TarnTestPortBlock.h"
 #include "TarnTestProject.h"
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace
 {
-// A port nobody holds right now, for the lobby's push listener (the rooms must be told it).
-int FreeLoopbackPort()
-{
-	FTcpListener Probe(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0));
-	const int Port = Probe.GetLocalEndpoint().Port;
-	Probe.Stop();
-	return Port;
-}
-
 class FTarnMatchPeers : public FNetPeerTestFixture
 {
 protected:
@@ -26,9 +18,17 @@ protected:
 
 	// The lobby, set up to start real rooms for "2v2" (two teams of two) and for every mode
 	// without a configuration (one against one); the rooms write into a folder of the test's.
+	// Its push listener and its rooms take the ports of the test's own block: another lobby on
+	// the machine would give its rooms the same first free ports of a shared range, and two rooms
+	// started at once on one port leave one of the matches without a room.
 	int StartLobby()
 	{
-		ControlPort = FreeLoopbackPort();
+		if (Ports.Base == 0)
+		{
+			ADD_FAILURE() << "no block of ports was free";
+			return 0;
+		}
+		ControlPort = Ports.Base + 1;
 		std::filesystem::create_directories(Dir("server") + "/Config");
 		std::ofstream Ini(Dir("server") + "/Config/DefaultGame.ini");
 		Ini << "[/Script/TarnNet.TarnNetSettings]\n"
@@ -40,6 +40,8 @@ protected:
 			<< Dir("rooms") << "\n"
 			<< "LobbyControlPort=" << ControlPort << "\n"
 			<< "LobbyControlAddress=127.0.0.1:" << ControlPort << "\n"
+			<< "GamePortRange=(X=" << Ports.Base + 2 << ",Y=" << Ports.Base + 20 << ")\n"
+			<< "HealthPortRange=(X=" << Ports.Base + 21 << ",Y=" << Ports.Base + 40 << ")\n"
 			<< "MatchTickSeconds=0.2\n"
 			   "ProbeIntervalSeconds=0.2\n";
 		Ini.close();
@@ -62,8 +64,29 @@ protected:
 			if (std::regex_search(Log, Wanted)) return Log;
 			FPlatformProcess::Sleep(0.05f);
 		} while (FPlatformTime::Seconds() < Until);
-		ADD_FAILURE() << Name << " never wrote /" << Pattern << "/ under " << Category << ":\n" << Log;
+		ADD_FAILURE() << Name << " never wrote /" << Pattern << "/ under " << Category << ":\n" << Log << Story();
 		return Log;
+	}
+	// What the lobby matched and spawned and what its rooms said, for a failure's message: the
+	// waited-for line alone does not tell where the match stopped.
+	std::string Story() const
+	{
+		std::string Out;
+		const auto Tail = [&Out](const std::string& Title, const std::string& Text) {
+			std::vector<std::string> Lines;
+			std::stringstream In(Text);
+			for (std::string Line; std::getline(In, Line);)
+				if (Line.find("event=Metrics") == std::string::npos) Lines.push_back(Line);
+			Out += "--- " + Title + "\n";
+			for (size_t I = Lines.size() > 25 ? Lines.size() - 25 : 0; I < Lines.size(); ++I) Out += Lines[I] + "\n";
+		};
+		Tail("lobby Match", TarnCategoryLog(Dir("server"), "Match"));
+		Tail("lobby Session", TarnCategoryLog(Dir("server"), "Session"));
+		Tail("rooms Room", TarnCategoryLog(Dir("rooms"), "Room"));
+		std::error_code Ignored;
+		for (const auto& Entry : std::filesystem::directory_iterator(Dir("server") + "/Saved/TarnNet/Logs", Ignored))
+			Tail("room log " + Entry.path().filename().string(), FTarnTestProject::ReadBytes(Entry.path().string()));
+		return Out;
 	}
 	static std::string Capture(const std::string& Text, const std::string& Pattern)
 	{
@@ -71,6 +94,7 @@ protected:
 		return std::regex_search(Text, Match, std::regex(Pattern)) && Match.size() > 1 ? Match[1].str() : std::string();
 	}
 
+	FTarnTestPortBlock Ports;
 	int ControlPort = 0;
 };
 
