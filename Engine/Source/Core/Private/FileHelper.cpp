@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,24 +116,50 @@ bool WriteBytes(const std::string& Path, const std::string& Mark, const std::str
 	return bOk;
 }
 
+// Writers of one file, in threads or processes, take turns at its temporary: each locks the one
+// it opened and keeps it only while that is still the file under the name. A writer before it may
+// have renamed it into place meanwhile, and emptying it then would tear the saved file.
+int OpenLockedTemporary(const std::string& Temp)
+{
+	for (;;)
+	{
+		const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+		if (Fd < 0) return -1;
+		int Locked;
+		do Locked = flock(Fd, LOCK_EX);
+		while (Locked != 0 && errno == EINTR);
+		struct stat Held, Named;
+		if (Locked != 0 || fstat(Fd, &Held) != 0)
+		{
+			close(Fd);
+			return -1;
+		}
+		if (stat(Temp.c_str(), &Named) == 0 && Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino)
+		{
+			if (ftruncate(Fd, 0) == 0) return Fd;
+			close(Fd);
+			return -1;
+		}
+		close(Fd);
+	}
+}
+
 bool WriteAtomically(const std::string& Path, const std::string& Bytes)
 {
 	if (Path.empty()) return false;
 	MakeParentFolder(Path);
 	const std::string Temp = Path + ".tmp";
-	const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	// The lock is held until the close, after the rename.
+	const int Fd = OpenLockedTemporary(Temp);
 	if (Fd < 0) return false;
 	bool bOk = WriteAll(Fd, reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
 	// The data must be on disk before the rename makes it the file; otherwise a power cut could
 	// leave a renamed but empty file.
 	if (bOk && fsync(Fd) != 0) bOk = false;
-	if (close(Fd) != 0) bOk = false;
 	if (bOk && rename(Temp.c_str(), Path.c_str()) != 0) bOk = false;
-	if (!bOk)
-	{
-		unlink(Temp.c_str());
-		return false;
-	}
+	if (!bOk) unlink(Temp.c_str());
+	if (close(Fd) != 0) bOk = false;
+	if (!bOk) return false;
 	const size_t Slash = Path.find_last_of('/');
 	const std::string Folder = Slash == std::string::npos ? std::string(".") : (Slash == 0 ? std::string("/") : Path.substr(0, Slash));
 	const int DirFd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

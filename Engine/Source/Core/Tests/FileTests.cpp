@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -304,6 +305,41 @@ TEST(FFileHelperTest, KilledWriterLeavesAWholeFile)
 		ASSERT_EQ(Bytes.size(), static_cast<size_t>(Size)) << "round " << Round;
 		EXPECT_TRUE(Bytes == std::string(Size, 'a') || Bytes == std::string(Size, 'b')) << "round " << Round;
 	}
+}
+
+// Writers that save one file at once (a snapshot written while the one before it is still being
+// flushed): a reader always finds one writer's whole file, and every save succeeds.
+TEST(FFileHelperTest, WritersOfOneFileAtOnceLeaveOneWholeFile)
+{
+	FTempDirectory Temp;
+	const std::string Path = Temp.Path + "/Saved/Metrics/metrics.json";
+	const int Size = 64 << 10;
+	const FString File = FString::FromUTF8(Path);
+	std::atomic<bool> bStop{false};
+	std::atomic<int> Torn{0}, Failed{0};
+	std::vector<std::thread> Writers;
+	for (const char Fill : {'a', 'b', 'c'})
+		Writers.emplace_back([&, Fill] {
+			const FString Body = FString::ChrN(Size, Fill);
+			for (int I = 0; I < 60; ++I)
+				if (!FFileHelper::SaveStringToFileAtomic(Body, *File)) ++Failed;
+		});
+	std::thread Reader([&] {
+		while (!bStop)
+		{
+			const std::string Bytes = ReadBytes(Path);
+			if (!Bytes.empty() && (Bytes.size() != static_cast<size_t>(Size) || Bytes.find_first_not_of(Bytes[0]) != std::string::npos)) ++Torn;
+		}
+	});
+	for (std::thread& W : Writers) W.join();
+	bStop = true;
+	Reader.join();
+	EXPECT_EQ(Torn.load(), 0) << "a reader saw a file no writer wrote";
+	EXPECT_EQ(Failed.load(), 0) << "a save reported failure";
+	const std::string Last = ReadBytes(Path);
+	ASSERT_EQ(Last.size(), static_cast<size_t>(Size));
+	EXPECT_EQ(Last.find_first_not_of(Last[0]), std::string::npos);
+	EXPECT_FALSE(std::filesystem::exists(Path + ".tmp"));
 }
 
 TEST(IFileManagerTest, DirectoriesSizesMovesAndDeletes)
