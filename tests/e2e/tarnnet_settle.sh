@@ -29,10 +29,19 @@ INI
   relaunch_lobby "$@"
 }
 relaunch_lobby() {
+  # The output gathers every launch of the lobby: only a line beyond the earlier ones is this one's.
+  local before
+  before=$(grep -c "Listening on port $base\$" "$lobby_dir.out" 2>/dev/null)
   "$server" /Game/Maps/Lobby -PORT=$base -ProjectDir="$lobby_dir" -log "$@" </dev/null >>"$lobby_dir.out" 2>&1 &
   lobby_pid=$!
   pids+=($lobby_pid)
-  for _ in $(seq 100); do listening "$base" && break; sleep 0.1; done
+  # Its own line, not a connection: a port that answers may be another process's.
+  for _ in $(seq 200); do
+    [ "$(grep -c "Listening on port $base\$" "$lobby_dir.out" 2>/dev/null)" -gt "${before:-0}" ] && return 0
+    kill -0 "$lobby_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "lobby $lobby_dir did not start on $base:"; tail -n 5 "$lobby_dir.out"; fail=1
 }
 start_clients() {
   for slot in 1 2; do

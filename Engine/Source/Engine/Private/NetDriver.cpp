@@ -913,7 +913,10 @@ bool UNetDriver::InitListen(UWorld* InWorld, int32 Port, FString& OutError)
 	TSharedRef<FInternetAddr> Addr = ISocketSubsystem::Get()->CreateInternetAddr();
 	Addr->SetAnyAddress();
 	Addr->SetPort(Port);
-	if (!ListenSocket->Bind(*Addr) || !ListenSocket->Listen(16))
+	// A server started again on its port, after a crash or a kill, must listen while the old
+	// one's connections still linger there; no second listener can take the port all the same.
+	// The UDP socket keeps the port exclusive: with reuse, two of them could share it.
+	if (!ListenSocket->SetReuseAddr(true) || !ListenSocket->Bind(*Addr) || !ListenSocket->Listen(16))
 	{
 		OutError = FString::Printf(TEXT("Cannot listen on port %d"), Port);
 		return false;

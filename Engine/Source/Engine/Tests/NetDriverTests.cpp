@@ -74,6 +74,40 @@ TEST_F(FNetPeers, TwoClientsLogInCallBothWaysSeeEachOthersStateAndLogOut)
 	EXPECT_FALSE(Logged("server", "server Logout Bob"));
 }
 
+// A server that dies and is started again on its port, as a crashed lobby is: the connections of
+// the first one linger on that port until their clients close them and for a while after.
+TEST_F(FNetPeers, AServerStartedAgainOnItsPortListensWhileTheOldConnectionsLinger)
+{
+	// A port the kernel gives out for a bind: a lobby is told its port, and one it chose itself
+	// would not show the fault.
+	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
+	FSocket* Probe = Sockets->CreateSocket(NAME_Stream, TEXT("port probe"));
+	TSharedRef<FInternetAddr> Addr = Sockets->CreateInternetAddr();
+	Addr->SetAnyAddress();
+	Addr->SetPort(0);
+	ASSERT_TRUE(Probe->Bind(*Addr));
+	const int Port = Probe->GetPortNo();
+	Sockets->DestroySocket(Probe);
+	Start("first", "Arena?game=NetTestGameMode -server -PORT=" + std::to_string(Port));
+	ASSERT_EQ(WaitFor("first", "server listening "), "server listening " + std::to_string(Port));
+	// Once the login's exchange is over the server has read all its connection sent, so its
+	// death closes the connection in order, not by a reset: the closed connection then stays on
+	// the port a while.
+	Start("client", Client(Port, "?Name=Ann"));
+	WaitFor("client", "client OnRep_Score Ann 42");
+	FPlatformProcess::TerminateProc(Procs[0], true);
+	FPlatformProcess::WaitForProc(Procs[0]);
+
+	Start("second", "Arena?game=NetTestGameMode -server -PORT=" + std::to_string(Port));
+	EXPECT_EQ(WaitFor("second", "server listening "), "server listening " + std::to_string(Port));
+	// The UDP port is still a server's own: a second one cannot share it.
+	Probe = Sockets->CreateSocket(NAME_DGram, TEXT("port probe"));
+	Probe->SetReuseAddr(true);
+	Addr->SetPort(Port);
+	EXPECT_FALSE(Probe->Bind(*Addr));
+	Sockets->DestroySocket(Probe);
+}
+
 TEST_F(FNetPeers, RefusedJoinsReachTheClientWithTheirReason)
 {
 	const int Port = StartServer("server");
