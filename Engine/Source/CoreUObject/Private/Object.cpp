@@ -115,10 +115,10 @@ constexpr bool bPoolObjectMemory = true;
 #endif
 
 // Objects are made and dropped by the thousand, and a pass over many of them (a teardown, a
-// collection) reads a few fields of each. From the general heap they lie among everything else,
-// spread over many small pages, and such a pass misses the address cache on nearly every object.
-// Here they are packed one after another in large regions the kernel may back with huge pages;
-// a dropped block goes back to a list of blocks of its size, and regions are kept for the
+// collection) reads a few fields of each. From the general heap large ones lie among everything
+// else, spread over many small pages, and such a pass misses the address cache on nearly every
+// object. Here they are packed one after another in large regions the kernel may back with huge
+// pages; a dropped block goes back to a list of blocks of its size, and regions are kept for the
 // process's life. Under a sanitizer every object comes from the heap, so that its checks see
 // each one.
 class FObjectMemory
@@ -129,6 +129,9 @@ public:
 	static constexpr SIZE_T HeaderBytes = 16;
 	static constexpr SIZE_T Granule = 16;
 	static constexpr SIZE_T LargestPooled = 64 * 1024;
+	// A small object stays on the general heap, among the blocks made with it and read with it
+	// (a tweener and its bindings): moved apart from those, a pass over many of them was slower.
+	static constexpr SIZE_T SmallestPooled = 512;
 	// A large object's block starts on a cache line, so that every object of its class lies on
 	// the lines the same way, whatever came before it, and the few fields a pass reads take the
 	// same lines in each.
@@ -146,7 +149,7 @@ public:
 		}
 		FHeader* Header = nullptr;
 		uint32 SizeClass = 0;
-		if (Block <= LargestPooled)
+		if (Block >= SmallestPooled && Block <= LargestPooled)
 		{
 			SizeClass = static_cast<uint32>(Block / Granule);
 			FLockScope Scope(Lock);
