@@ -794,54 +794,31 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 		{
 			CloseUpTo(ParagraphFirst + Run.FirstChar);
 		}
-		// The run's tests that hold for all its characters are taken out of their loop: one copy of
-		// it for each answer, where GCC would test them again for every character.
-		auto MarkChars = [&](auto bClose, auto bUpright) __attribute__((always_inline))
+		for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
 		{
-			const uint8 bUnitStartAllowed = Run.Glyphs.IsEmpty() ? 1 : 0;
-			for (int32 C = Run.FirstChar; C < Run.EndChar; ++C)
+			const int32 E = ParagraphFirst + C;
+			if (uint32(E) >= RecordCount)
 			{
-				const int32 E = ParagraphFirst + C;
-				if (uint32(E) >= RecordCount)
-				{
-					continue;
-				}
-				FVessaTextElementRecord& Record = Records[E];
-				if (Record.RunId != Id)
-				{
-					Record.RunId = Id;
-					Record.GlyphCount = 0;
-				}
-				if (Record.GlyphCount == 0)
-				{
-					Record.Face = Run.FaceIndex;
-					Record.bUnitStartAllowed = bUnitStartAllowed;
-				}
-				Record.bSyntheticBold = Run.bSyntheticBold;
-				if constexpr (bUpright)
-				{
-					Record.bSyntheticItalic = false;
-				}
-				else
-				{
-					const bool bItalic = bOneStyle ? bOneStyleItalic : StyleOf(Record).bItalic;
-					Record.bSyntheticItalic = bItalic && LacksItalic(Record.Face);
-				}
-				if constexpr (bClose)
-				{
-					CloseRange(Record);
-				}
+				continue;
 			}
-		};
-		// Plain text of an upright style has no synthetic italic anywhere.
-		const bool bAllUpright = bOneStyle && !bOneStyleItalic;
-		if (bCloseHere)
-		{
-			bAllUpright ? MarkChars(std::true_type{}, std::true_type{}) : MarkChars(std::true_type{}, std::false_type{});
-		}
-		else
-		{
-			bAllUpright ? MarkChars(std::false_type{}, std::true_type{}) : MarkChars(std::false_type{}, std::false_type{});
+			FVessaTextElementRecord& Record = Records[E];
+			if (Record.RunId != Id)
+			{
+				Record.RunId = Id;
+				Record.GlyphCount = 0;
+			}
+			if (Record.GlyphCount == 0)
+			{
+				Record.Face = Run.FaceIndex;
+				Record.bUnitStartAllowed = Run.Glyphs.IsEmpty() ? 1 : 0;
+			}
+			Record.bSyntheticBold = Run.bSyntheticBold;
+			const bool bItalic = bOneStyle ? bOneStyleItalic : StyleOf(Record).bItalic;
+			Record.bSyntheticItalic = bItalic && LacksItalic(Record.Face);
+			if (bCloseHere)
+			{
+				CloseRange(Record);
+			}
 		}
 		Closed = FMath::Max(Closed, ParagraphFirst + Run.EndChar);
 	}
