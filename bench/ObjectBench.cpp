@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,10 +56,6 @@ struct FPlainSmall
 
 static void BM_StdCreateAndFree100k(benchmark::State& State)
 {
-	// The allocations and frees alone, never the heap handing its freed top back to the system
-	// and faulting it in again the next time: that happens only where nothing before this grew
-	// the heap and left it so (object memory is not taken from this heap).
-	mallopt(M_TRIM_THRESHOLD, INT_MAX);
 	for (auto _ : State)
 	{
 		std::vector<std::unique_ptr<FPlainSmall>> Objects;

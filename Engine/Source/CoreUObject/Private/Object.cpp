@@ -5,11 +5,7 @@
 #include "UObject/GarbageMarks.h"
 #include "UObject/ObjectValiditySerial.h"
 
-#include <sys/mman.h>
-
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 DEFINE_LOG_CATEGORY(LogUObject);
 
@@ -98,198 +94,6 @@ bool UObjectBase::IsValidLowLevel() const
 	return ClassPrivate != nullptr && GUObjectArray.IsValid(this);
 }
 
-// Object memory ----------------------------------------------------------------------------------
-
-namespace
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool bPoolObjectMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool bPoolObjectMemory = false;
-#else
-constexpr bool bPoolObjectMemory = true;
-#endif
-#else
-constexpr bool bPoolObjectMemory = true;
-#endif
-
-// Objects are made and dropped by the thousand, and a pass over many of them (a teardown, a
-// collection) reads a few fields of each. From the general heap large ones lie among everything
-// else, spread over many small pages, and such a pass misses the address cache on nearly every
-// object. Here they are packed one after another in large regions the kernel may back with huge
-// pages; a dropped block goes back to a list of blocks of its size, and regions are kept for the
-// process's life. Under a sanitizer every object comes from the heap, so that its checks see
-// each one.
-class FObjectMemory
-{
-public:
-	// Before each block: its size class (0 for a block of its own from the heap) and, while the
-	// block is free, the next free block of that size.
-	static constexpr SIZE_T HeaderBytes = 16;
-	static constexpr SIZE_T Granule = 16;
-	static constexpr SIZE_T LargestPooled = 64 * 1024;
-	// A small object stays on the general heap, among the blocks made with it and read with it
-	// (a tweener and its bindings): moved apart from those, a pass over many of them was slower.
-	static constexpr SIZE_T SmallestPooled = 512;
-	// A large object's block starts on a cache line, so that every object of its class lies on
-	// the lines the same way, whatever came before it, and the few fields a pass reads take the
-	// same lines in each.
-	static constexpr SIZE_T Line = 64;
-	static constexpr SIZE_T LineAlignedFrom = 512;
-	static constexpr SIZE_T RegionAlign = SIZE_T(2) << 20;
-	static constexpr SIZE_T RegionBytes = SIZE_T(32) << 20;
-
-	void* Allocate(SIZE_T Size)
-	{
-		SIZE_T Block = (Size + HeaderBytes + Granule - 1) & ~(Granule - 1);
-		if (Block >= LineAlignedFrom)
-		{
-			Block = (Block + Line - 1) & ~(Line - 1);
-		}
-		FHeader* Header = nullptr;
-		uint32 SizeClass = 0;
-		if (Block >= SmallestPooled && Block <= LargestPooled)
-		{
-			SizeClass = static_cast<uint32>(Block / Granule);
-			FLockScope Scope(Lock);
-			Header = Free[SizeClass];
-			if (Header)
-			{
-				Free[SizeClass] = Header->NextFree;
-			}
-			else
-			{
-				Header = static_cast<FHeader*>(Carve(Block));
-			}
-		}
-		if (!Header)
-		{
-			SizeClass = 0;
-			Header = static_cast<FHeader*>(::operator new(Block, std::align_val_t(Granule)));
-		}
-		Header->SizeClass = SizeClass;
-		Header->Check = CheckValue;
-		Header->NextFree = nullptr;
-		return reinterpret_cast<char*>(Header) + HeaderBytes;
-	}
-
-	void Release(void* Memory)
-	{
-		FHeader* Header = reinterpret_cast<FHeader*>(static_cast<char*>(Memory) - HeaderBytes);
-		checkf(Header->Check == CheckValue, "Object memory freed twice or not made as an object");
-		Header->Check = 0;
-		const uint32 SizeClass = Header->SizeClass;
-		if (SizeClass == 0)
-		{
-			::operator delete(static_cast<void*>(Header), std::align_val_t(Granule));
-			return;
-		}
-		FLockScope Scope(Lock);
-		Header->NextFree = Free[SizeClass];
-		Free[SizeClass] = Header;
-	}
-
-private:
-	struct FHeader
-	{
-		uint32 SizeClass;
-		uint32 Check;
-		FHeader* NextFree;
-	};
-	static_assert(sizeof(FHeader) == HeaderBytes);
-	static constexpr uint32 CheckValue = 0x4f424a4du;
-
-	// A flag, not a mutex: a list is held for a few instructions, and objects are made on the
-	// game thread, so a wait is rare.
-	struct FLockScope
-	{
-		explicit FLockScope(std::atomic<bool>& InFlag) : Flag(InFlag)
-		{
-			while (Flag.exchange(true, std::memory_order_acquire))
-			{
-				while (Flag.load(std::memory_order_relaxed)) std::this_thread::yield();
-			}
-		}
-		~FLockScope() { Flag.store(false, std::memory_order_release); }
-		std::atomic<bool>& Flag;
-	};
-
-	// The rest of a region too short for a block is left unused: blocks are far smaller than a
-	// region, so little is lost.
-	void* Carve(SIZE_T Block)
-	{
-		const uintptr_t Mask = Block >= LineAlignedFrom ? Line - 1 : Granule - 1;
-		char* Start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(Cursor) + Mask) & ~Mask);
-		if (!Cursor || Start > RegionEnd || SIZE_T(RegionEnd - Start) < Block)
-		{
-			if (!NewRegion())
-			{
-				return nullptr;
-			}
-			Start = Cursor;
-		}
-		Cursor = Start + Block;
-		return Start;
-	}
-
-	bool NewRegion()
-	{
-		// Mapped with room to spare and trimmed, so that the region starts on a huge page's bound.
-		const SIZE_T Mapped = RegionBytes + RegionAlign;
-		void* Map = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-		if (Map == MAP_FAILED)
-		{
-			return false;
-		}
-		char* const Begin = static_cast<char*>(Map);
-		char* const Start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(Begin) + RegionAlign - 1) & ~(uintptr_t(RegionAlign) - 1));
-		if (Start != Begin)
-		{
-			munmap(Begin, SIZE_T(Start - Begin));
-		}
-		char* const End = Start + RegionBytes;
-		if (char* const MapEnd = Begin + Mapped; MapEnd != End)
-		{
-			munmap(End, SIZE_T(MapEnd - End));
-		}
-		madvise(Start, RegionBytes, MADV_HUGEPAGE);
-		Cursor = Start;
-		RegionEnd = End;
-		return true;
-	}
-
-	std::atomic<bool> Lock{false};
-	char* Cursor = nullptr;
-	char* RegionEnd = nullptr;
-	FHeader* Free[LargestPooled / Granule + 1] = {};
-};
-// Constant-initialised: objects are made from static initialisers of other files.
-constinit FObjectMemory GObjectMemory;
-}
-
-namespace UE::CoreUObject::Private
-{
-void* AllocateObjectMemory(SIZE_T Size, SIZE_T Align)
-{
-	if (bPoolObjectMemory && Align <= FObjectMemory::Granule)
-	{
-		return GObjectMemory.Allocate(Size);
-	}
-	return ::operator new(Size, std::align_val_t(Align));
-}
-
-void FreeObjectMemory(void* Memory, SIZE_T Align)
-{
-	if (bPoolObjectMemory && Align <= FObjectMemory::Granule)
-	{
-		GObjectMemory.Release(Memory);
-		return;
-	}
-	::operator delete(Memory, std::align_val_t(Align));
-}
-}
-
 // Construction -----------------------------------------------------------------------------------
 
 namespace UE::CoreUObject::Private
@@ -340,7 +144,7 @@ UObject* ConstructObjectInternal(UClass* Class, UObject* Outer, FName Name, EObj
 	Class->EnsureLinked();
 	const SIZE_T Size = static_cast<SIZE_T>(std::max(Class->GetPropertiesSize(), NativeClass->GetPropertiesSize()));
 	const SIZE_T Align = static_cast<SIZE_T>(std::max(Class->GetMinAlignment(), 16));
-	void* Memory = AllocateObjectMemory(Size, Align);
+	void* Memory = ::operator new(Size, std::align_val_t(Align));
 	std::memset(Memory, 0, Size);
 
 	FObjectInitializer Init;
@@ -692,7 +496,7 @@ void DestroyAndFreeObject(UObject* Object)
 	GUObjectArray.NotifyDeleted(Object, Index);
 	GUObjectArray.FreeUObjectIndex(Object);
 	Object->~UObject();
-	FreeObjectMemory(static_cast<void*>(Object), Align);
+	::operator delete(static_cast<void*>(Object), std::align_val_t(Align));
 }
 }
 
