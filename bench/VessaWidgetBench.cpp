@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <climits>
 #include <vector>
 
 namespace
@@ -148,6 +151,10 @@ BENCHMARK(BM_DestroyTree10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The floor of the teardown: as many blocks of a widget's size freed with a plain delete.
 void BM_PlainDeleteFloor10000(benchmark::State& State)
 {
+	// The frees alone, never the heap handing its freed top back to the system: that happens
+	// only where nothing before this grew the heap and left it so (object memory is not taken
+	// from this heap), and it is ten times the frees.
+	mallopt(M_TRIM_THRESHOLD, INT_MAX);
 	std::vector<char*> Blocks(10001, nullptr);
 	for (auto _ : State)
 	{

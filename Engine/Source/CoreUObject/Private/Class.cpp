@@ -26,7 +26,7 @@ FName ShortTypeName(const TCHAR* CppName)
 template <typename T>
 T* ConstructBootstrapObject(FName Name, UClass* Class)
 {
-	void* Memory = ::operator new(sizeof(T), std::align_val_t(16));
+	void* Memory = UE::CoreUObject::Private::AllocateObjectMemory(sizeof(T), 16);
 	std::memset(Memory, 0, sizeof(T));
 	FObjectInitializer Init;
 	Init.Class = Class;

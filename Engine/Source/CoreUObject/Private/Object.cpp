@@ -5,7 +5,11 @@
 #include "UObject/GarbageMarks.h"
 #include "UObject/ObjectValiditySerial.h"
 
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 DEFINE_LOG_CATEGORY(LogUObject);
 
@@ -94,6 +98,189 @@ bool UObjectBase::IsValidLowLevel() const
 	return ClassPrivate != nullptr && GUObjectArray.IsValid(this);
 }
 
+// Object memory ----------------------------------------------------------------------------------
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool bPoolObjectMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool bPoolObjectMemory = false;
+#else
+constexpr bool bPoolObjectMemory = true;
+#endif
+#else
+constexpr bool bPoolObjectMemory = true;
+#endif
+
+// Objects are made and dropped by the thousand, and a pass over many of them (a teardown, a
+// collection) reads a few fields of each. From the general heap large ones lie among everything
+// else, spread over many small pages, and such a pass misses the address cache on nearly every
+// object. Here they are packed one after another in large regions the kernel may back with huge
+// pages; a dropped block goes back to a list of blocks of its size, and regions are kept for the
+// process's life. Under a sanitizer every object comes from the heap, so that its checks see
+// each one.
+class FObjectMemory
+{
+public:
+	// Before each object: its block's size class (0 for a block of its own from the heap). Eight
+	// bytes, as the heap's own, so that objects of a class lie as far apart as the heap puts them
+	// (a stride of whole lines would leave the low bits of their addresses, which pointer hashes
+	// take, the same for every one).
+	static constexpr SIZE_T HeaderBytes = 8;
+	static constexpr SIZE_T Granule = 16;
+	static constexpr SIZE_T LargestPooled = 64 * 1024;
+	// A small object stays on the general heap, among the blocks made with it and read with it
+	// (a tweener and its bindings): moved apart from those, a pass over many of them was slower.
+	static constexpr SIZE_T SmallestPooled = 512;
+	static constexpr SIZE_T RegionAlign = SIZE_T(2) << 20;
+	static constexpr SIZE_T RegionBytes = SIZE_T(32) << 20;
+
+	void* Allocate(SIZE_T Size)
+	{
+		// A block starts eight bytes before a granule's bound, with the object on it.
+		const SIZE_T Block = (Size + HeaderBytes + Granule - 1) & ~(Granule - 1);
+		char* Object = nullptr;
+		uint32 SizeClass = 0;
+		if (Block >= SmallestPooled && Block <= LargestPooled)
+		{
+			SizeClass = static_cast<uint32>(Block / Granule);
+			FLockScope Scope(Lock);
+			Object = Free[SizeClass];
+			if (Object)
+			{
+				std::memcpy(&Free[SizeClass], Object, sizeof(char*));
+			}
+			else if (char* BlockStart = Carve(Block))
+			{
+				Object = BlockStart + HeaderBytes;
+			}
+		}
+		if (!Object)
+		{
+			SizeClass = 0;
+			Object = static_cast<char*>(::operator new(Block + Granule - HeaderBytes, std::align_val_t(Granule))) + Granule;
+		}
+		FHeader* Header = HeaderOf(Object);
+		Header->SizeClass = SizeClass;
+		Header->Check = CheckValue;
+		return Object;
+	}
+
+	void Release(void* Memory)
+	{
+		char* const Object = static_cast<char*>(Memory);
+		FHeader* Header = HeaderOf(Object);
+		checkf(Header->Check == CheckValue, "Object memory freed twice or not made as an object");
+		Header->Check = 0;
+		const uint32 SizeClass = Header->SizeClass;
+		if (SizeClass == 0)
+		{
+			::operator delete(static_cast<void*>(Object - Granule), std::align_val_t(Granule));
+			return;
+		}
+		// The link to the next free block of the size is kept in the dead object's first bytes.
+		FLockScope Scope(Lock);
+		std::memcpy(Object, &Free[SizeClass], sizeof(char*));
+		Free[SizeClass] = Object;
+	}
+
+private:
+	struct FHeader
+	{
+		uint32 SizeClass;
+		uint32 Check;
+	};
+	static_assert(sizeof(FHeader) == HeaderBytes);
+	static constexpr uint32 CheckValue = 0x4f424a4du;
+	static FHeader* HeaderOf(char* Object) { return reinterpret_cast<FHeader*>(Object - HeaderBytes); }
+
+	// A flag, not a mutex: a list is held for a few instructions, and objects are made on the
+	// game thread, so a wait is rare.
+	struct FLockScope
+	{
+		explicit FLockScope(std::atomic<bool>& InFlag) : Flag(InFlag)
+		{
+			while (Flag.exchange(true, std::memory_order_acquire))
+			{
+				while (Flag.load(std::memory_order_relaxed)) std::this_thread::yield();
+			}
+		}
+		~FLockScope() { Flag.store(false, std::memory_order_release); }
+		std::atomic<bool>& Flag;
+	};
+
+	// The rest of a region too short for a block is left unused: blocks are far smaller than a
+	// region, so little is lost.
+	char* Carve(SIZE_T Block)
+	{
+		if (SIZE_T(RegionEnd - Cursor) < Block && !NewRegion())
+		{
+			return nullptr;
+		}
+		char* const Start = Cursor;
+		Cursor += Block;
+		return Start;
+	}
+
+	bool NewRegion()
+	{
+		// Mapped with room to spare and trimmed, so that the region starts on a huge page's bound.
+		const SIZE_T Mapped = RegionBytes + RegionAlign;
+		void* Map = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		if (Map == MAP_FAILED)
+		{
+			return false;
+		}
+		char* const Begin = static_cast<char*>(Map);
+		char* const Start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(Begin) + RegionAlign - 1) & ~(uintptr_t(RegionAlign) - 1));
+		if (Start != Begin)
+		{
+			munmap(Begin, SIZE_T(Start - Begin));
+		}
+		char* const End = Start + RegionBytes;
+		if (char* const MapEnd = Begin + Mapped; MapEnd != End)
+		{
+			munmap(End, SIZE_T(MapEnd - End));
+		}
+		madvise(Start, RegionBytes, MADV_HUGEPAGE);
+		Cursor = Start + (Granule - HeaderBytes);
+		RegionEnd = End;
+		return true;
+	}
+
+	std::atomic<bool> Lock{false};
+	char* Cursor = nullptr;
+	char* RegionEnd = nullptr;
+	char* Free[LargestPooled / Granule + 1] = {};
+};
+// Constant-initialised: objects are made from static initialisers of other files.
+constinit FObjectMemory GObjectMemory;
+}
+
+namespace UE::CoreUObject::Private
+{
+void* AllocateObjectMemory(SIZE_T Size, SIZE_T Align)
+{
+	if (bPoolObjectMemory && Align <= FObjectMemory::Granule)
+	{
+		return GObjectMemory.Allocate(Size);
+	}
+	return ::operator new(Size, std::align_val_t(Align));
+}
+
+void FreeObjectMemory(void* Memory, SIZE_T Align)
+{
+	if (bPoolObjectMemory && Align <= FObjectMemory::Granule)
+	{
+		GObjectMemory.Release(Memory);
+		return;
+	}
+	::operator delete(Memory, std::align_val_t(Align));
+}
+}
+
 // Construction -----------------------------------------------------------------------------------
 
 namespace UE::CoreUObject::Private
@@ -144,7 +331,7 @@ UObject* ConstructObjectInternal(UClass* Class, UObject* Outer, FName Name, EObj
 	Class->EnsureLinked();
 	const SIZE_T Size = static_cast<SIZE_T>(std::max(Class->GetPropertiesSize(), NativeClass->GetPropertiesSize()));
 	const SIZE_T Align = static_cast<SIZE_T>(std::max(Class->GetMinAlignment(), 16));
-	void* Memory = ::operator new(Size, std::align_val_t(Align));
+	void* Memory = AllocateObjectMemory(Size, Align);
 	std::memset(Memory, 0, Size);
 
 	FObjectInitializer Init;
@@ -496,7 +683,7 @@ void DestroyAndFreeObject(UObject* Object)
 	GUObjectArray.NotifyDeleted(Object, Index);
 	GUObjectArray.FreeUObjectIndex(Object);
 	Object->~UObject();
-	::operator delete(static_cast<void*>(Object), std::align_val_t(Align));
+	FreeObjectMemory(static_cast<void*>(Object), Align);
 }
 }
 

@@ -115,6 +115,9 @@ void UnhashObject(UObject* Object);
 int32 GetSerial(const UObject* Object);
 // Frees an object after its destroy hooks ran: listeners, destructor, memory, slot.
 void DestroyAndFreeObject(UObject* Object);
+// An object's memory, and its return; Align is the same for both.
+void* AllocateObjectMemory(SIZE_T Size, SIZE_T Align);
+void FreeObjectMemory(void* Memory, SIZE_T Align);
 
 FObjectInitializer*& GetCurrentInitializerSlot();
 // Makes an initializer current for the constructors run inside the scope.

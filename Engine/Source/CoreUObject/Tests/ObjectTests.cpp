@@ -189,3 +189,91 @@ TEST(ObjectTests, WhetherAnObjectHasInnersIsKeptThroughMakingRenamingMarkingAndC
 	Package->RemoveFromRoot();
 	CollectGarbage();
 }
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+// Sizes that take every way to an object's memory: small and large blocks, one too large to
+// share a region, and an alignment wider than the others.
+class USmallThing : public UObject
+{
+	UCLASS_BODY(USmallThing, UObject, CoreUObjectTests)
+
+public:
+	int32 Value = 0;
+};
+class UWideThing : public UObject
+{
+	UCLASS_BODY(UWideThing, UObject, CoreUObjectTests)
+
+public:
+	uint8 Bytes[1000] = {};
+};
+class UHugeThing : public UObject
+{
+	UCLASS_BODY(UHugeThing, UObject, CoreUObjectTests)
+
+public:
+	uint8 Bytes[100000] = {};
+};
+class UAlignedThing : public UObject
+{
+	UCLASS_BODY(UAlignedThing, UObject, CoreUObjectTests)
+
+public:
+	alignas(64) uint8 Bytes[100] = {};
+};
+}
+
+TEST(ObjectTests, ObjectsOfEverySizeHaveMemoryOfTheirOwnThroughMakingAndCollecting)
+{
+	UClass* const Classes[] = {USmallThing::StaticClass(), UWideThing::StaticClass(), UHugeThing::StaticClass(),
+		UAlignedThing::StaticClass(), UExampleWidget::StaticClass()};
+	TArray<UObject*> Kept;
+	for (int32 Round = 0; Round < 4; ++Round)
+	{
+		TArray<UObject*> Live = Kept;
+		// Interleaved, so that blocks of every size are freed among the others and taken again.
+		for (int32 I = 0; I < 60; ++I)
+		{
+			for (UClass* Class : Classes)
+			{
+				UObject* Object = NewObject<UObject>(GetTransientPackage(), Class);
+				ASSERT_NE(Object, nullptr);
+				const SIZE_T Align = SIZE_T(std::max(Class->GetMinAlignment(), 16));
+				EXPECT_EQ(reinterpret_cast<uintptr_t>(Object) % Align, 0u) << Class->GetName().ToUTF8();
+				if (UWideThing* Wide = Cast<UWideThing>(Object))
+				{
+					// Made over a dropped one's block, it still starts clear; then it is marked to
+					// the end, for the next one to find cleared again.
+					EXPECT_TRUE(std::all_of(std::begin(Wide->Bytes), std::end(Wide->Bytes), [](uint8 B) { return B == 0; }));
+					std::fill(std::begin(Wide->Bytes), std::end(Wide->Bytes), uint8(0xA5));
+				}
+				if (UHugeThing* Huge = Cast<UHugeThing>(Object))
+				{
+					Huge->Bytes[sizeof(Huge->Bytes) - 1] = 1;
+				}
+				Live.Add(Object);
+				if ((I + Round) % 5 == 0)
+				{
+					Object->AddToRoot();
+					Kept.Add(Object);
+				}
+			}
+		}
+		// No two live objects share a byte.
+		Live.Sort([](const UObject* A, const UObject* B) { return std::less<const UObject*>()(A, B); });
+		for (int32 I = 1; I < Live.Num(); ++I)
+		{
+			const char* PreviousEnd = reinterpret_cast<const char*>(Live[I - 1]) + Live[I - 1]->GetClass()->GetPropertiesSize();
+			ASSERT_LE(PreviousEnd, reinterpret_cast<const char*>(Live[I])) << "round " << Round << ": "
+				<< Live[I - 1]->GetClass()->GetName().ToUTF8() << " runs into " << Live[I]->GetClass()->GetName().ToUTF8();
+		}
+		CollectGarbage();
+		for (UObject* Object : Kept) ASSERT_TRUE(IsValid(Object));
+	}
+	for (UObject* Object : Kept) Object->RemoveFromRoot();
+	CollectGarbage();
+}
