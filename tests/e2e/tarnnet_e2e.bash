@@ -25,6 +25,19 @@ pick_base() {
     listening "$base" || listening $((base + 1)) || listening $((base + 2)) || break
   done
 }
+# await_listening <pid> <port> <lines before> <files...>: waits up to 20 s for the process's own
+# "Listening on port" line in its logs, one beyond the <lines before> they held already; false when
+# the process ends first or the line does not come. A connection would not do: a port that answers
+# may be another process's.
+await_listening() {
+  local pid=$1 port=$2 before=$3; shift 3
+  for _ in $(seq 200); do
+    [ "$(cat "$@" 2>/dev/null | grep -c "Listening on port $port\$")" -gt "$before" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
 # Waits up to $4 seconds (default 40) for a line matching the pattern in a category's log.
 wait_event() {
   for _ in $(seq $(( ${4:-40} * 10 ))); do

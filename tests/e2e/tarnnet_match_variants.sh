@@ -37,14 +37,8 @@ ServerExePath=$server
 $2
 INI
   "$server" /Game/Maps/Lobby -PORT=$base -ProjectDir="$dir" -log </dev/null >"$tmp/$1.out" 2>&1 &
-  local pid=$!
-  pids+=($pid)
-  # Its own line, not a connection: a port that answers may be another process's.
-  for _ in $(seq 200); do
-    grep -q "Listening on port $base\$" "$tmp/$1.out" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  pids+=($!)
+  await_listening $! "$base" 0 "$tmp/$1.out" && return 0
   echo "lobby $1 did not start on $base:"; tail -n 5 "$tmp/$1.out"; fail=1
 }
 # start_client <name> <address> <extra config> <switches...>

@@ -35,12 +35,7 @@ relaunch_lobby() {
   "$server" /Game/Maps/Lobby -PORT=$base -ProjectDir="$lobby_dir" -log "$@" </dev/null >>"$lobby_dir.out" 2>&1 &
   lobby_pid=$!
   pids+=($lobby_pid)
-  # Its own line, not a connection: a port that answers may be another process's.
-  for _ in $(seq 200); do
-    [ "$(grep -c "Listening on port $base\$" "$lobby_dir.out" 2>/dev/null)" -gt "${before:-0}" ] && return 0
-    kill -0 "$lobby_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  await_listening "$lobby_pid" "$base" "${before:-0}" "$lobby_dir.out" && return 0
   echo "lobby $lobby_dir did not start on $base:"; tail -n 5 "$lobby_dir.out"; fail=1
 }
 start_clients() {

@@ -32,11 +32,7 @@ CONF
   lobby=$!
   pids+=($lobby)
   exec 3>"$tmp/in$try"
-  for _ in $(seq 200); do
-    grep -qs "Listening on port $base\$" "$a"/Saved/Logs/*.log && return 0
-    kill -0 "$lobby" 2>/dev/null || break
-    sleep 0.1
-  done
+  await_listening "$lobby" "$base" 0 "$a/Saved/Logs/Marrowvale.log" && return 0
   exec 3>&-
   kill "$lobby" 2>/dev/null; wait "$lobby" 2>/dev/null
   echo "lobby on $base did not start:"; tail -n 3 "$tmp/a$try.out" "$a"/Saved/Logs/*.log

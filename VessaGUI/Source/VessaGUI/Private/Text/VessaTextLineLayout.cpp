@@ -413,81 +413,12 @@ struct FShapedGlyphPlacement
 	FVessaTextVerticalMetrics Metrics;
 };
 
-// The element's glyphs, each placed after the one before; the unit's spacing goes to its first
-// glyph when it reads right to left, and to its last otherwise.
-__attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
-	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P)
+// One shaped glyph made a display glyph at X on the line and its baseline, with the advance and adjustment its
+// place in the unit gives it, and counted for the line.
+__attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J, const FVessaTextElementRecord& Record,
+	const FVessaTextDisplayStyle& Style, int32 CodePoint, int32 SourceIndex, const FVessaTextGlyph& Shaped, FShapedGlyphPlacement& P, float X, float Baseline, float Advance, float Adjust)
 {
-	const int32 CodePoint = int32(Source.CodePoint);
-	const int32 SourceIndex = Source.SourceIndex;
 	const int32 Face = Record.Face;
-	const int32 G0 = Record.FirstGlyph;
-	const int32 G1 = G0 + Record.GlyphCount;
-	// One style for all the element's glyphs: the style last made answers each of them.
-	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
-	const bool bDecorated = Style.bUnderline || Style.bStrikethrough;
-	for (int32 G = G0; G < G1; ++G, ++P.K)
-	{
-		const FVessaTextGlyph& Shaped = P.Shapes[G];
-		if (G != P.Excluded)
-		{
-			const bool bFirstRtl = P.bRtl && P.K == 0;
-			const bool bLastLtr = !P.bRtl && P.K == P.Total - 1;
-			if (!P.bHaveMetrics || Shaped.Scale != P.MetricsScale || Face != P.MetricsFace)
-			{
-				P.Metrics = C.GetVerticalMetrics(Shaped.Scale, Face);
-				P.MetricsScale = Shaped.Scale;
-				P.MetricsFace = Face;
-				P.bHaveMetrics = true;
-			}
-			const FVessaTextVerticalMetrics& M = P.Metrics;
-			const float U = P.U;
-			const float Pen = P.Pen;
-			FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
-			{
-				return FVessaTextDisplayGlyph{
-					.Kind = 0,
-					.CodePoint = CodePoint,
-					.Element = J,
-					.SourceIndex = SourceIndex,
-					.Line = P.Segment,
-					.X = Pen + Shaped.OffsetX,
-					.Y = P.GlyphBaseline + Shaped.OffsetY,
-					.Metrics = Shaped.Metrics,
-					.FontSize = Shaped.Scale,
-					.Advance = Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
-					.Adjust = -Shaped.OffsetX - (bFirstRtl ? U : 0.f),
-					.Ascent = M.Ascent - Shaped.OffsetY,
-					.Descent = M.Descent + Shaped.OffsetY,
-					.PaintRunBox = -1,
-					.Style = Style,
-					.Underline = {},
-					.Strikethrough = {},
-					.bMetricsFinal = !Shaped.Metrics.bPending,
-					.bVisible = true,
-				};
-			});
-			if (bDecorated)
-			{
-				C.AddDecorations(Glyph, Record, Shaped.OffsetY);
-			}
-			if (J != P.VisibleElement)
-			{
-				++P.Visible;
-				P.VisibleElement = J;
-			}
-			P.bPending = P.bPending || Shaped.Metrics.bPending;
-		}
-		P.Pen += Shaped.Advance;
-	}
-}
-// PlaceShapedGlyphs for an element of one glyph that is its unit's only one.
-__attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
-	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P, float X0, float U, float GlyphBaseline, bool bRtl)
-{
-	const FVessaTextGlyph& Shaped = P.Shapes[Record.FirstGlyph];
-	const int32 Face = Record.Face;
-	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
 	if (!P.bHaveMetrics || Shaped.Scale != P.MetricsScale || Face != P.MetricsFace)
 	{
 		P.Metrics = C.GetVerticalMetrics(Shaped.Scale, Face);
@@ -500,16 +431,16 @@ __attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutC
 	{
 		return FVessaTextDisplayGlyph{
 			.Kind = 0,
-			.CodePoint = int32(Source.CodePoint),
+			.CodePoint = CodePoint,
 			.Element = J,
-			.SourceIndex = Source.SourceIndex,
+			.SourceIndex = SourceIndex,
 			.Line = P.Segment,
-			.X = X0 + Shaped.OffsetX,
-			.Y = GlyphBaseline + Shaped.OffsetY,
+			.X = X + Shaped.OffsetX,
+			.Y = Baseline + Shaped.OffsetY,
 			.Metrics = Shaped.Metrics,
 			.FontSize = Shaped.Scale,
-			.Advance = Shaped.Advance + U,
-			.Adjust = -Shaped.OffsetX - (bRtl ? U : 0.f),
+			.Advance = Advance,
+			.Adjust = Adjust,
 			.Ascent = M.Ascent - Shaped.OffsetY,
 			.Descent = M.Descent + Shaped.OffsetY,
 			.PaintRunBox = -1,
@@ -530,6 +461,40 @@ __attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutC
 		P.VisibleElement = J;
 	}
 	P.bPending = P.bPending || Shaped.Metrics.bPending;
+}
+
+// The element's glyphs, each placed after the one before; the unit's spacing goes to its first
+// glyph when it reads right to left, and to its last otherwise.
+__attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
+	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P)
+{
+	const int32 CodePoint = int32(Source.CodePoint);
+	const int32 SourceIndex = Source.SourceIndex;
+	const int32 G0 = Record.FirstGlyph;
+	const int32 G1 = G0 + Record.GlyphCount;
+	// One style for all the element's glyphs: the style last made answers each of them.
+	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
+	for (int32 G = G0; G < G1; ++G, ++P.K)
+	{
+		const FVessaTextGlyph& Shaped = P.Shapes[G];
+		if (G != P.Excluded)
+		{
+			const bool bFirstRtl = P.bRtl && P.K == 0;
+			const bool bLastLtr = !P.bRtl && P.K == P.Total - 1;
+			const float U = P.U;
+			PlaceGlyph(C, Placed, J, Record, Style, CodePoint, SourceIndex, Shaped, P, P.Pen, P.GlyphBaseline, Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
+				-Shaped.OffsetX - (bFirstRtl ? U : 0.f));
+		}
+		P.Pen += Shaped.Advance;
+	}
+}
+// PlaceShapedGlyphs for an element of one glyph that is its unit's only one.
+__attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J,
+	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P, float X0, float U, float GlyphBaseline, bool bRtl)
+{
+	const FVessaTextGlyph& Shaped = P.Shapes[Record.FirstGlyph];
+	PlaceGlyph(C, Placed, J, Record, C.DisplayStyleOf(Record), int32(Source.CodePoint), Source.SourceIndex, Shaped, P, X0, GlyphBaseline, Shaped.Advance + U,
+		-Shaped.OffsetX - (bRtl ? U : 0.f));
 }
 // A line's runs in visual order, each unit placed by Place. Made whole, with every call in it
 // inlined but PlaceUnit's: the array appends of the glyphs and pieces are otherwise left out of

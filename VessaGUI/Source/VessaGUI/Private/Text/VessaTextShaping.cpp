@@ -38,6 +38,24 @@ bool IsSpecial(const FVessaTextElementRecord& Record)
 	return (Breaks | Objects) != 0;
 }
 
+// How far right a paragraph's ink reaches once the record at Pen is drawn: a box's whole
+// advance, or each of its glyphs' own right edge.
+float InkReach(const FVessaTextElementRecord& Record, float Pen, float Ink, const FVessaTextGlyph* Shapes, int32 ShapeCount)
+{
+	if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
+	{
+		return FMath::Max(Ink, Pen + Record.GlyphAdvance);
+	}
+	float GlyphPen = Pen;
+	for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < ShapeCount; ++G)
+	{
+		const FVessaTextGlyph& Glyph = Shapes[G];
+		Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
+		GlyphPen += Glyph.Advance;
+	}
+	return Ink;
+}
+
 // The shaper's per-character answers, with the script list's length taken once: a paragraph
 // reads them element after element, and the record writes in between would otherwise make its
 // bound be loaded again.
@@ -425,20 +443,7 @@ float MarkAndMeasureParagraph(FVessaTextLayoutContext& C, int32 First, int32 End
 		}
 		if (bTrackInk)
 		{
-			if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
-			{
-				Ink = FMath::Max(Ink, Pen + Record.GlyphAdvance);
-			}
-			else
-			{
-				float GlyphPen = Pen;
-				for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < ShapeCount; ++G)
-				{
-					const FVessaTextGlyph& Glyph = Shapes[G];
-					Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
-					GlyphPen += Glyph.Advance;
-				}
-			}
+			Ink = InkReach(Record, Pen, Ink, Shapes, ShapeCount);
 		}
 		Pen += Record.AdvanceWithSpacing;
 		Record.PenX = Pen;
@@ -1106,20 +1111,7 @@ float FVessaTextLayoutContext::MeasureParagraph(int32 First, int32 End, uint8& O
 		}
 		if (bTrackInk)
 		{
-			if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
-			{
-				Ink = FMath::Max(Ink, Pen + Record.GlyphAdvance);
-			}
-			else
-			{
-				float GlyphPen = Pen;
-				for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < Glyphs.Num(); ++G)
-				{
-					const FVessaTextGlyph& Glyph = Glyphs[G];
-					Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
-					GlyphPen += Glyph.Advance;
-				}
-			}
+			Ink = InkReach(Record, Pen, Ink, Glyphs.GetData(), Glyphs.Num());
 		}
 		Pen += Record.AdvanceWithSpacing;
 		Record.PenX = Pen;
