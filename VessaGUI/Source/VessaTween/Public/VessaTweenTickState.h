@@ -215,6 +215,12 @@ private:
 	{
 		FRecord Records[BlockSize];
 	};
+	// Blocks are carved from regions of one huge page each, which the kernel may back as one.
+	static constexpr size_t RegionBytes = size_t(2) << 20;
+	static_assert(RegionBytes % sizeof(FBlock) == 0);
+	void* CarveBlock();
+	char* RegionCursor = nullptr;
+	char* RegionEnd = nullptr;
 	std::array<FBlock*, MaxBlocks> Blocks{};
 	int32 NumSlots = 0;
 	std::vector<int32> FreeSlots; // a min-heap

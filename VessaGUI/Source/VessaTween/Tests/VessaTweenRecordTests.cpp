@@ -250,6 +250,34 @@ TEST_F(VessaTweenRecord, AnOuterWhoseTweensWereCollectedTakesAsManyNewOnes)
 	}
 }
 
+TEST_F(VessaTweenRecord, TweensAliveTogetherInMoreRecordsThanOneRegionHoldsEachKeepTheirOwn)
+{
+	// More live tweens than the records carved from one region, of all four world tick types:
+	// records that overlapped another block's would show as a cell written twice or not at all.
+	constexpr int32 Count = 20000;
+	static const EVessaTweenTickType Types[] = {EVessaTweenTickType::PrePhysics, EVessaTweenTickType::DuringPhysics, EVessaTweenTickType::PostPhysics,
+		EVessaTweenTickType::PostUpdateWork};
+	TArray<FTweenRecordCell> Cells;
+	Cells.SetNum(Count);
+	TArray<UVessaTweenerFloat*> Made;
+	for (int32 I = 0; I < Count; ++I)
+	{
+		UVessaTweenerFloat* T = Make<UVessaTweenerFloat>(Cells[I], static_cast<float>(I + 1), 1.0f);
+		T->SetEase(EVessaTweenEase::Linear)->SetTickType(Types[I % 4]);
+		Made.Add(T);
+	}
+	Frame(0.5f);
+	Frame(0.25f);
+	for (int32 I = 0; I < Count; ++I)
+	{
+		ASSERT_EQ(Cells[I].Written.Num(), 2) << I;
+		ASSERT_FLOAT_EQ(Cells[I].Value, static_cast<float>(I + 1) * 0.75f) << I;
+		ASSERT_EQ(Made[I]->elapsedTime, 0.75f) << I;
+	}
+	for (UVessaTweenerFloat* T : Made) T->Kill(false);
+	Frame(0.1f);
+}
+
 TEST_F(VessaTweenRecord, AnOuterMarkedByACallbackStopsItsLaterTweensInTheSameTick)
 {
 	// Runs of tweens under two outers. A tween under B marks B as garbage from its own update:
