@@ -17,6 +17,7 @@
 #include "Misc/NetworkVersion.h"
 #include "Misc/Parse.h"
 #include "Misc/Timespan.h"
+#include "PortProbe.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "Sockets.h"
@@ -916,6 +917,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, int32 Port, FString& OutError)
 	// A server started again on its port, after a crash or a kill, must listen while the old
 	// one's connections still linger there; no second listener can take the port all the same.
 	// The UDP socket keeps the port exclusive: with reuse, two of them could share it.
+	// CanListenOnPortNow asks for these binds; the two change together.
 	if (!ListenSocket->SetReuseAddr(true) || !ListenSocket->Bind(*Addr) || !ListenSocket->Listen(16))
 	{
 		OutError = FString::Printf(TEXT("Cannot listen on port %d"), Port);
@@ -933,6 +935,16 @@ bool UNetDriver::InitListen(UWorld* InWorld, int32 Port, FString& OutError)
 	LiveDrivers().Add(this);
 	UE_LOG(LogNet, Log, TEXT("Listening on port %d"), ListenPort);
 	return true;
+}
+
+bool UNetDriver::CanListenOnPortNow(ISocketSubsystem& Sockets, int32 Port)
+{
+	// Bound as InitListen binds them. A port free for one protocol may be held for the other, for
+	// instance by an outgoing connection, and one free on loopback may be held on another address.
+	FInternetAddr Any;
+	Any.SetAnyAddress();
+	Any.SetPort(Port);
+	return CanBindPortNow(Sockets, NAME_Stream, Any, true) && CanBindPortNow(Sockets, NAME_DGram, Any, false);
 }
 
 bool UNetDriver::InitConnect(const FURL& InURL, FString& OutError)

@@ -415,3 +415,93 @@ TEST_F(WorldTest, AListenUrlsPortOptionNamesThePortItListensOn)
 	Listening->GetNetDriver()->Shutdown();
 	FURL::UrlConfig.DefaultPort = SavedDefault;
 }
+
+#include "PortProbe.h"
+#include "Sockets.h"
+#include "SocketSubsystem.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+TEST_F(WorldTest, APortIsCalledFreeToListenOnExactlyWhenAWorldCanListenThere)
+{
+	ISocketSubsystem& Sockets = *ISocketSubsystem::Get();
+	using FHeld = std::vector<std::shared_ptr<FSocket>>;
+	const auto Hold = [&](FHeld& Held, const FName& Kind, const TCHAR* Ip, int32 Port, bool bReuse) {
+		FSocket* Socket = Sockets.CreateSocket(Kind, TEXT("holder"));
+		bool bValid = false;
+		FInternetAddr Addr;
+		Addr.SetIp(Ip, bValid);
+		Addr.SetPort(Port);
+		const bool bBound = Socket && Socket->SetReuseAddr(bReuse) && Socket->Bind(Addr);
+		Held.emplace_back(Socket, [&Sockets](FSocket* S) { Sockets.DestroySocket(S); });
+		return bBound ? Socket : nullptr;
+	};
+	// A server's connection closed from its end stays on the port after the server is gone.
+	const auto Linger = [&](FHeld& Held, int32 Port) {
+		FHeld Server;
+		FSocket* Listener = Hold(Server, NAME_Stream, TEXT("0.0.0.0"), Port, true);
+		ASSERT_TRUE(Listener && Listener->Listen(4));
+		FSocket* Client = Hold(Held, NAME_Stream, TEXT("127.0.0.1"), 0, false);
+		FInternetAddr To;
+		To.SetLoopbackAddress();
+		To.SetPort(Port);
+		ASSERT_TRUE(Client && Client->Connect(To));
+		FSocket* Accepted = Listener->Accept(TEXT("accepted"));
+		ASSERT_NE(Accepted, nullptr);
+		Sockets.DestroySocket(Accepted);
+		uint8 Byte = 0;
+		int32 Read = 0;
+		EXPECT_FALSE(Client->Recv(&Byte, 1, Read)) << "the server's close reaches the client";
+		Held.clear();
+	};
+	const struct
+	{
+		const char* Name;
+		std::function<void(FHeld&, int32)> Arrange;
+		bool bFree;
+	} Cases[] = {
+		{"nothing holds it", [](FHeld&, int32) {}, true},
+		{"UDP on every address", [&](FHeld& H, int32 P) { ASSERT_TRUE(Hold(H, NAME_DGram, TEXT("0.0.0.0"), P, false)); }, false},
+		{"UDP on loopback", [&](FHeld& H, int32 P) { ASSERT_TRUE(Hold(H, NAME_DGram, TEXT("127.0.0.1"), P, false)); }, false},
+		{"a TCP listener on another address", [&](FHeld& H, int32 P) {
+			 FSocket* Listener = Hold(H, NAME_Stream, TEXT("127.0.0.2"), P, true);
+			 ASSERT_TRUE(Listener && Listener->Listen(4));
+			 // Loopback itself is free: a probe there alone would be fooled.
+			 FInternetAddr Loopback;
+			 Loopback.SetLoopbackAddress();
+			 Loopback.SetPort(P);
+			 ASSERT_TRUE(CanBindPortNow(Sockets, NAME_Stream, Loopback));
+		 },
+			false},
+		{"TCP bound on every address, not listening", [&](FHeld& H, int32 P) { ASSERT_TRUE(Hold(H, NAME_Stream, TEXT("0.0.0.0"), P, false)); }, false},
+		{"a closed connection of an earlier server", [&](FHeld& H, int32 P) {
+			 Linger(H, P);
+			 FInternetAddr Any;
+			 Any.SetPort(P);
+			 ASSERT_FALSE(CanBindPortNow(Sockets, NAME_Stream, Any)) << "the connection lingers";
+		 },
+			true},
+	};
+	for (const auto& Case : Cases)
+	{
+		// A port the system hands out for a bind, given back at once.
+		FHeld Pick;
+		FSocket* Picker = Hold(Pick, NAME_Stream, TEXT("0.0.0.0"), 0, false);
+		ASSERT_NE(Picker, nullptr);
+		const int32 Port = Picker->GetPortNo();
+		Pick.clear();
+		FHeld Held;
+		Case.Arrange(Held, Port);
+		if (HasFatalFailure()) return;
+		EXPECT_EQ(UNetDriver::CanListenOnPortNow(Sockets, Port), Case.bFree) << Case.Name;
+		UWorld* Listening = MakeWorld();
+		FString Error;
+		EXPECT_EQ(Listening->Listen(FURL(*FString::Printf(TEXT("Arena?listen?Port=%d"), Port)), Error), Case.bFree) << Case.Name;
+		if (UNetDriver* Driver = Listening->GetNetDriver()) Driver->Shutdown();
+		Listening->DestroyWorld();
+		World = nullptr;
+	}
+	for (const int32 Port : {0, -1, 65536}) EXPECT_FALSE(UNetDriver::CanListenOnPortNow(Sockets, Port)) << Port;
+}

@@ -4,10 +4,12 @@
 #include "TarnSessionSubsystem.h"
 
 #include "Async/Async.h"
+#include "Engine/NetDriver.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "IPAddress.h"
 #include "Misc/ScopeLock.h"
+#include "PortProbe.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "UObject/WeakObjectPtr.h"
@@ -171,18 +173,16 @@ bool TarnProbePortFree(int32 Port)
 	{
 		return false;
 	}
-	FSocket* Socket = Sockets->CreateSocket(NAME_Stream, TEXT("TarnNetPortProbe"));
-	if (!Socket)
-	{
-		return false;
-	}
-	Socket->SetReuseAddr(false);
 	TSharedRef<FInternetAddr> Address = Sockets->CreateInternetAddr();
 	Address->SetLoopbackAddress();
 	Address->SetPort(Port);
-	const bool bBound = Socket->Bind(*Address);
-	TarnCloseControlSocket(Socket);
-	return bBound;
+	return CanBindPortNow(*Sockets, NAME_Stream, *Address);
+}
+
+bool TarnProbeGamePortFree(int32 Port)
+{
+	ISocketSubsystem* Sockets = ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM);
+	return Sockets && UNetDriver::CanListenOnPortNow(*Sockets, Port);
 }
 
 void UTarnSessionSubsystem::QueueControlCommand(int32 Port, const FString& Command, TFunction<void(bool)> Completion)

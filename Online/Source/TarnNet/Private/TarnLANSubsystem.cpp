@@ -2,6 +2,7 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -100,19 +101,9 @@ bool TravelFirstPlayer(UGameInstance* GameInstance, const FString& URL, FString&
 
 bool TarnProbeLANPortFree(int32 Port)
 {
+	// The host listens through its world's net driver.
 	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
-	if (!Sockets) return false;
-	FSocket* Probe = Sockets->CreateSocket(NAME_DGram, TEXT("TarnLANPortProbe"), true);
-	if (!Probe) return false;
-	Probe->SetReuseAddr(false);
-	FInternetAddr Any;
-	Any.SetAnyAddress();
-	Any.SetPort(Port);
-	// SetPort refuses what is no port at all; a bind of port 0 would always succeed.
-	const bool bBound = Any.GetPort() == Port && Port > 0 && Probe->Bind(Any);
-	Probe->Close();
-	Sockets->DestroySocket(Probe);
-	return bBound;
+	return Sockets && UNetDriver::CanListenOnPortNow(*Sockets, Port);
 }
 
 FString TarnPercentEncode(const FString& Text)

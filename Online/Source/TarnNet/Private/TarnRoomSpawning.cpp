@@ -42,9 +42,9 @@ bool HasArgumentBreak(const FString& Text)
 FString InstanceLogDirectory() { return FPaths::ProjectSavedDir() / TEXT("TarnNet") / TEXT("Logs"); }
 
 // The lowest port of the range that is neither handed out nor held by an open room and that
-// can be bound right now.
+// Probe finds free, as the room will bind it.
 int32 PickPort(const FIntPoint& Range, const TSet<int32>& Used, const TMap<FGuid, FTarnRoomInstance>& Instances,
-	int32 FTarnInstanceRecord::*Field)
+	int32 FTarnInstanceRecord::*Field, bool (*Probe)(int32))
 {
 	for (int32 Port = FMath::Min(Range.X, Range.Y); Port <= FMath::Max(Range.X, Range.Y); ++Port)
 	{
@@ -61,7 +61,7 @@ int32 PickPort(const FIntPoint& Range, const TSet<int32>& Used, const TMap<FGuid
 				break;
 			}
 		}
-		if (!bHeld && TarnProbePortFree(Port))
+		if (!bHeld && Probe(Port))
 		{
 			return Port;
 		}
@@ -271,13 +271,13 @@ TUniquePtr<ITarnRoomSpawner> TarnMakeRoomSpawner(const FString& Kind)
 int32 UTarnSessionSubsystem::PickGamePort()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	return Settings ? PickPort(Settings->GamePortRange, UsedGamePorts, RoomInstances, &FTarnInstanceRecord::GamePort) : 0;
+	return Settings ? PickPort(Settings->GamePortRange, UsedGamePorts, RoomInstances, &FTarnInstanceRecord::GamePort, &TarnProbeGamePortFree) : 0;
 }
 
 int32 UTarnSessionSubsystem::PickHealthPort()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	return Settings ? PickPort(Settings->HealthPortRange, UsedHealthPorts, RoomInstances, &FTarnInstanceRecord::HealthPort) : 0;
+	return Settings ? PickPort(Settings->HealthPortRange, UsedHealthPorts, RoomInstances, &FTarnInstanceRecord::HealthPort, &TarnProbePortFree) : 0;
 }
 
 bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanceId, int32& OutPort, FString& OutError, int32 MaxPlayersOverride,

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's side of the control channel: the blocking exchanges with a room's health port on
-// 127.0.0.1, the command sender with its retries, the one-way line sender and the port probe.
+// 127.0.0.1, the command sender with its retries, the one-way line sender and the port probes.
 // Every function here blocks and belongs on a worker thread.
 #include "CoreTypes.h"
 #include "Containers/Array.h"
@@ -23,5 +23,8 @@ TARNNET_API bool TarnSendControlBinary(int32 Port, const TArray<uint8>& Frame, F
 TARNNET_API bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& Token);
 // Connects, sends the line, closes; nothing is read or reported.
 TARNNET_API void TarnSendControlLine(int32 Port, const FString& Line);
-// True when a stream socket can be bound to 127.0.0.1 at the port.
+// True when a stream socket can be bound to 127.0.0.1 at the port, as a room's health server
+// binds it.
 TARNNET_API bool TarnProbePortFree(int32 Port);
+// True when a room's net driver could listen at the port: TCP and UDP on every address.
+TARNNET_API bool TarnProbeGamePortFree(int32 Port);

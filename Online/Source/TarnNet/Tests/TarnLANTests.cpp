@@ -13,6 +13,7 @@
 #include "TarnGameMode.h"
 #include "TarnLANSubsystem.h"
 #include "TarnNetSettings.h"
+#include "TarnTestPortBlock.h"
 #include "TarnWorldFixture.h"
 #include "Tickable.h"
 
@@ -424,6 +425,33 @@ TEST(TarnLANHost, StartHostChecksInOrderAndPicksTheFirstFreePort)
 	EXPECT_FALSE(Worldless->StartHost(Room, TEXT("Ann"), Error));
 	EXPECT_EQ(Error, TEXT("world_missing"));
 	Bare.GameInstance->SetWorld(Bare.World);
+}
+
+TEST(TarnLANHost, APortWhoseTcpSideIsTakenIsNoHostPort)
+{
+	// The host's world listens for TCP and UDP alike: a TCP holder, here on every address or on
+	// another address of this machine, leaves the port useless even with its UDP side free.
+	FTarnTestPortBlock Block;
+	ASSERT_NE(Block.Base, 0) << "no block of ports to be had";
+	FLANHost Host;
+	FSocketPtr OnAny = BoundSocket(NAME_Stream, Block.Base, false);
+	FSocketPtr Elsewhere(ISocketSubsystem::Get()->CreateSocket(NAME_Stream, TEXT("test")));
+	ASSERT_TRUE(OnAny && Elsewhere && Elsewhere->Bind(Addr(TEXT("127.0.0.2"), Block.Base + 1)) && Elsewhere->Listen(4));
+	TScopedSetting<FIntPoint> Range(Settings().LANGamePortRange, FIntPoint(Block.Base, Block.Base + 2));
+	FTarnLANHostSettings Room;
+	Room.Map = TEXT("/Game/Maps/") + Host.Fixture.World->GetMapName();
+	for (const int32 Taken : {Block.Base, Block.Base + 1})
+	{
+		Room.GamePort = Taken;
+		FString Error;
+		EXPECT_FALSE(Host.LAN->StartHost(Room, TEXT("Ann"), Error));
+		EXPECT_EQ(Error, FString::Printf(TEXT("lan_game_port_in_use port=%d"), Taken));
+	}
+	Room.GamePort = 0;
+	FString Error;
+	ASSERT_TRUE(Host.LAN->StartHost(Room, TEXT("Ann"), Error)) << Error.ToUTF8();
+	EXPECT_EQ(Host.LAN->GetHostGamePort(), Block.Base + 2);
+	Host.LAN->StopHost();
 }
 
 TEST(TarnLANHost, ExpiredRoomsGoAndRefreshAlwaysTellsListeners)

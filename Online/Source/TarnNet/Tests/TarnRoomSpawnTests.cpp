@@ -1,5 +1,7 @@
+#include "SocketTestUtils.h"
 #include "TarnControlClient.h"
 #include "TarnLobbyTestFixture.h"
+#include "TarnTestPortBlock.h"
 
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
@@ -108,6 +110,38 @@ TEST(TarnRoomSpawn, PortsComeLowestFirstFromEitherOrderOfTheRangeAndAreNeverHand
 	EXPECT_NE(F.Entry(A).Record.HealthPort, BusyPort);
 	EXPECT_NE(F.Entry(A).Record.HealthPort, F.Entry(B).Record.HealthPort);
 	EXPECT_TRUE(F.Session->UsedGamePorts.Contains(PortA) && F.Session->UsedGamePorts.Contains(PortB));
+}
+
+TEST(TarnRoomSpawn, AGamePortIsOneTheRoomCanListenOnForTcpAndUdp)
+{
+	// The room's net driver listens on TCP and UDP on every address. Three ports: the first with
+	// its UDP side taken, the second with a TCP listener on another address of this machine, the
+	// third free.
+	FTarnTestPortBlock Block;
+	ASSERT_NE(Block.Base, 0) << "no block of ports to be had";
+	FTarnLobbyFixture F;
+	const int32 Base = Block.Base;
+	SocketTest::FSocketPtr Udp = SocketTest::MakeSocket(NAME_DGram);
+	SocketTest::FSocketPtr Elsewhere = SocketTest::MakeSocket(NAME_Stream);
+	ASSERT_TRUE(Udp && Udp->Bind(*SocketTest::Address(TEXT("0.0.0.0"), Base)));
+	ASSERT_TRUE(Elsewhere && Elsewhere->Bind(*SocketTest::Address(TEXT("127.0.0.2"), Base + 1)) && Elsewhere->Listen(4));
+	F.Settings->GamePortRange = FIntPoint(Base, Base + 2);
+	const FGuid First = F.Spawn();
+	EXPECT_EQ(F.Entry(First).Record.GamePort, Base + 2);
+
+	// With the free one handed out the range is used up: the refusal is the one it always was.
+	FGuid Id;
+	int32 Port = 0;
+	FString Error;
+	EXPECT_FALSE(F.Session->SpawnInstance(TEXT("1v1"), Id, Port, Error));
+	EXPECT_EQ(U8RoomSpawn(Error), "端口范围内没有可用端口");
+	EXPECT_EQ(F.Session->RoomInstances.Num(), 1);
+	EXPECT_EQ(F.Session->UsedGamePorts.Num(), 1);
+	EXPECT_EQ(F.Session->UsedHealthPorts.Num(), 1);
+
+	// Once the UDP holder lets go, its port is the lowest free one again.
+	Udp.reset();
+	EXPECT_EQ(F.Entry(F.Spawn()).Record.GamePort, Base);
 }
 
 TEST(TarnRoomSpawn, TheCommandLineAndTheNewEntry)

@@ -4,12 +4,14 @@
 
 #include "EbbrookSessionPrivate.h"
 #include "EbbrookSessionProject.h"
+#include "Engine/NetDriver.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "PortProbe.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 
@@ -19,25 +21,15 @@ constexpr int32 MaxPortDraws = 512;
 
 FString RoomFolder() { return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("TarnSessions")); }
 
-// Whether Port binds right now on the any-address, UDP or TCP, without address reuse.
-bool ProbePort(ISocketSubsystem& Sockets, int32 Port, bool bUdp)
+// A room's game port takes what its net driver listens on; its health port only a TCP listener.
+bool ProbeRoomPort(ISocketSubsystem& Sockets, int32 Port, bool bGamePort)
 {
-	FSocket* Probe = Sockets.CreateSocket(bUdp ? NAME_DGram : NAME_Stream, TEXT("EbbrookPortProbe"), bUdp);
-	if (!Probe) return false;
-	Probe->SetReuseAddr(false);
+	if (bGamePort) return UNetDriver::CanListenOnPortNow(Sockets, Port);
 	FInternetAddr Any;
 	Any.SetAnyAddress();
 	Any.SetPort(Port);
-	const bool bBound = Probe->Bind(Any);
-	Probe->Close();
-	Sockets.DestroySocket(Probe);
-	return bBound;
+	return CanBindPortNow(Sockets, NAME_Stream, Any);
 }
-
-// A room's game port takes both a TCP listener and a UDP socket (the net driver binds the two);
-// its health port only a TCP listener. A port that is free for one protocol may be held for the
-// other, for instance by an outgoing connection or one of its closed connections still waiting.
-bool ProbeRoomPort(ISocketSubsystem& Sockets, int32 Port, bool bGamePort) { return ProbePort(Sockets, Port, false) && (!bGamePort || ProbePort(Sockets, Port, true)); }
 
 // The ports the kernel hands to outgoing connections; empty when it does not say. Any of them
 // may be taken by a connection between the probe and the room's own bind.

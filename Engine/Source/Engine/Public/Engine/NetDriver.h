@@ -18,6 +18,7 @@
 #include <memory>
 
 class FSocket;
+class ISocketSubsystem;
 class UWorld;
 class AActor;
 class UFunction;
@@ -32,6 +33,9 @@ public:
 
 	// Server: listens on Port (0 picks a free one; GetListenPort tells which).
 	bool InitListen(UWorld* InWorld, int32 Port, FString& OutError);
+	// Whether InitListen would find Port free right now, for both its TCP and its UDP socket on
+	// every address; for whoever picks a port that a server started later is to listen on.
+	static bool CanListenOnPortNow(ISocketSubsystem& Sockets, int32 Port);
 	// Client: opens the stream to the URL's host and port and sends the hello with its options.
 	bool InitConnect(const FURL& InURL, FString& OutError);
 	int32 GetListenPort() const { return ListenPort; }
