@@ -4,8 +4,7 @@
 #include "UObject/GCObject.h"
 #include "UObject/GarbageMarks.h"
 #include "UObject/ObjectValiditySerial.h"
-
-#include <sys/mman.h>
+#include "HAL/HugePageRegion.h"
 
 #include <atomic>
 #include <cstring>
@@ -134,7 +133,6 @@ public:
 	// A small object stays on the general heap, among the blocks made with it and read with it
 	// (a tweener and its bindings): moved apart from those, a pass over many of them was slower.
 	static constexpr SIZE_T SmallestPooled = 512;
-	static constexpr SIZE_T RegionAlign = SIZE_T(2) << 20;
 	static constexpr SIZE_T RegionBytes = SIZE_T(32) << 20;
 
 	void* Allocate(SIZE_T Size)
@@ -226,27 +224,13 @@ private:
 
 	bool NewRegion()
 	{
-		// Mapped with room to spare and trimmed, so that the region starts on a huge page's bound.
-		const SIZE_T Mapped = RegionBytes + RegionAlign;
-		void* Map = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-		if (Map == MAP_FAILED)
+		char* const Start = static_cast<char*>(MapHugePageRegion(RegionBytes));
+		if (!Start)
 		{
 			return false;
 		}
-		char* const Begin = static_cast<char*>(Map);
-		char* const Start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(Begin) + RegionAlign - 1) & ~(uintptr_t(RegionAlign) - 1));
-		if (Start != Begin)
-		{
-			munmap(Begin, SIZE_T(Start - Begin));
-		}
-		char* const End = Start + RegionBytes;
-		if (char* const MapEnd = Begin + Mapped; MapEnd != End)
-		{
-			munmap(End, SIZE_T(MapEnd - End));
-		}
-		madvise(Start, RegionBytes, MADV_HUGEPAGE);
 		Cursor = Start + (Granule - HeaderBytes);
-		RegionEnd = End;
+		RegionEnd = Start + RegionBytes;
 		return true;
 	}
 

@@ -2,7 +2,6 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
-#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -17,6 +16,7 @@
 #include "Serialization/JsonWriter.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
+#include "TarnControlClient.h"
 #include "TarnCoreTicker.h"
 #include "TarnNetSettings.h"
 #include "TarnStringUtils.h"
@@ -97,13 +97,6 @@ bool TravelFirstPlayer(UGameInstance* GameInstance, const FString& URL, FString&
 	Controller->ClientTravel(URL, TRAVEL_Absolute, false);
 	return true;
 }
-}
-
-bool TarnProbeLANPortFree(int32 Port)
-{
-	// The host listens through its world's net driver.
-	ISocketSubsystem* Sockets = ISocketSubsystem::Get();
-	return Sockets && UNetDriver::CanListenOnPortNow(*Sockets, Port);
 }
 
 FString TarnPercentEncode(const FString& Text)
@@ -283,7 +276,7 @@ bool UTarnLANSubsystem::StartHost(const FTarnLANHostSettings& Settings, const FS
 		const int32 High = FMath::Min(65535, FMath::Max(NetSettings->LANGamePortRange.X, NetSettings->LANGamePortRange.Y));
 		Port = 0;
 		for (int32 Candidate = Low; Candidate <= High; ++Candidate)
-			if (TarnProbeLANPortFree(Candidate))
+			if (TarnProbeGamePortFree(Candidate))
 			{
 				Port = Candidate;
 				break;
@@ -304,7 +297,7 @@ bool UTarnLANSubsystem::StartHost(const FTarnLANHostSettings& Settings, const FS
 		OutError = TEXT("lan_port_conflicts_with_discovery");
 		return false;
 	}
-	if (Host.GamePort >= 1 && !TarnProbeLANPortFree(Port))
+	if (Host.GamePort >= 1 && !TarnProbeGamePortFree(Port))
 	{
 		OutError = FString::Printf(TEXT("lan_game_port_in_use port=%d"), Port);
 		return false;

@@ -26,5 +26,6 @@ TARNNET_API void TarnSendControlLine(int32 Port, const FString& Line);
 // True when a stream socket can be bound to 127.0.0.1 at the port, as a room's health server
 // binds it.
 TARNNET_API bool TarnProbePortFree(int32 Port);
-// True when a room's net driver could listen at the port: TCP and UDP on every address.
+// True when a room's or a LAN host's net driver could listen at the port: TCP and UDP on every
+// address.
 TARNNET_API bool TarnProbeGamePortFree(int32 Port);

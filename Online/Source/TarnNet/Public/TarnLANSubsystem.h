@@ -129,9 +129,6 @@ TARNNET_API void TarnLANStopCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnLANListCommand(const TArray<FString>& Args, UWorld* World);
 TARNNET_API void TarnLANInfoCommand(const TArray<FString>& Args, UWorld* World);
 
-// True when the host's net driver could listen at the port right now: TCP and UDP on every
-// address.
-TARNNET_API bool TarnProbeLANPortFree(int32 Port);
 // RFC 3986: every byte of the UTF-8 text but A-Z, a-z, 0-9, "-", ".", "_" and "~" as %XX.
 TARNNET_API FString TarnPercentEncode(const FString& Text);
 // The reverse; a "%" not followed by two hex digits stays as it is.

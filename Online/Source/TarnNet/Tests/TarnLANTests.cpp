@@ -10,6 +10,7 @@
 #include "PrivateNetwork.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
+#include "TarnControlClient.h"
 #include "TarnGameMode.h"
 #include "TarnLANSubsystem.h"
 #include "TarnNetSettings.h"
@@ -362,10 +363,10 @@ TEST(TarnLANHost, StartHostChecksInOrderAndPicksTheFirstFreePort)
 	{
 		Taken = BoundSocket(NAME_DGram, 0, false);
 		Low = Taken ? Taken->GetPortNo() : 0;
-		if (Low >= 65535 || !TarnProbeLANPortFree(Low + 1)) Taken.reset();
+		if (Low >= 65535 || !TarnProbeGamePortFree(Low + 1)) Taken.reset();
 	}
 	ASSERT_TRUE(Taken);
-	EXPECT_FALSE(TarnProbeLANPortFree(Low));
+	EXPECT_FALSE(TarnProbeGamePortFree(Low));
 	TScopedSetting<FIntPoint> Range(Settings().LANGamePortRange, FIntPoint(Low + 1, Low));
 
 	FTarnLANHostSettings Room;

@@ -1,13 +1,11 @@
 #include "VessaTweenTickState.h"
 
+#include "HAL/HugePageRegion.h"
 #include "Misc/AssertionMacros.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <new>
-
-#include <sys/mman.h>
 
 FVessaTweenTickPool& FVessaTweenTickPool::Get()
 {
@@ -39,22 +37,14 @@ void* FVessaTweenTickPool::CarveBlock()
 {
 	if (RegionCursor == RegionEnd)
 	{
-		// Mapped with room to spare and trimmed, so that the region starts on a huge page's bound
-		// (and so on a cache line's: a record that began a few bytes past one would straddle three
-		// lines instead of two).
-		const size_t Mapped = RegionBytes * 2;
-		void* Map = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-		if (Map == MAP_FAILED) throw std::bad_alloc();
-		char* const Begin = static_cast<char*>(Map);
-		char* const Start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(Begin) + RegionBytes - 1) & ~(std::uintptr_t(RegionBytes) - 1));
-		if (Start != Begin) munmap(Begin, static_cast<size_t>(Start - Begin));
-		char* const End = Start + RegionBytes;
-		if (char* const MapEnd = Begin + Mapped; MapEnd != End) munmap(End, static_cast<size_t>(MapEnd - End));
 		// A tick of one type among several reads every few records across all the blocks: on
-		// small pages that cost a page walk for nearly every record it stepped.
-		madvise(Start, RegionBytes, MADV_HUGEPAGE);
+		// small pages that cost a page walk for nearly every record it stepped. The region's start
+		// is a huge page's bound, so a cache line's too: a record that began a few bytes past one
+		// would straddle three lines instead of two.
+		char* const Start = static_cast<char*>(MapHugePageRegion(RegionBytes));
+		if (!Start) throw std::bad_alloc();
 		RegionCursor = Start;
-		RegionEnd = End;
+		RegionEnd = Start + RegionBytes;
 	}
 	void* Block = RegionCursor;
 	RegionCursor += sizeof(FBlock);
