@@ -43,19 +43,23 @@ FString InstanceLogDirectory() { return FPaths::ProjectSavedDir() / TEXT("TarnNe
 
 // The lowest port of the range that is neither handed out nor held by an open room and that
 // Probe finds free, as the room will bind it.
-int32 PickPort(const FIntPoint& Range, const TSet<int32>& Used, const TMap<FGuid, FTarnRoomInstance>& Instances,
-	int32 FTarnInstanceRecord::*Field, bool (*Probe)(int32))
+// A port a room holds or was handed is taken for either use: the two ranges may be set to
+// overlap, and a room's health port is not bound yet when its game port is probed (nor the
+// other way round), so only the books keep one number from serving twice.
+int32 PickPort(const FIntPoint& Range, const TSet<int32>& UsedGame, const TSet<int32>& UsedHealth,
+	const TMap<FGuid, FTarnRoomInstance>& Instances, bool (*Probe)(int32))
 {
 	for (int32 Port = FMath::Min(Range.X, Range.Y); Port <= FMath::Max(Range.X, Range.Y); ++Port)
 	{
-		if (Used.Contains(Port))
+		if (UsedGame.Contains(Port) || UsedHealth.Contains(Port))
 		{
 			continue;
 		}
 		bool bHeld = false;
 		for (const auto& Pair : Instances)
 		{
-			if (Pair.Value.Record.State != ETarnInstanceState::Closed && Pair.Value.Record.*Field == Port)
+			const FTarnInstanceRecord& Record = Pair.Value.Record;
+			if (Record.State != ETarnInstanceState::Closed && (Record.GamePort == Port || Record.HealthPort == Port))
 			{
 				bHeld = true;
 				break;
@@ -271,13 +275,13 @@ TUniquePtr<ITarnRoomSpawner> TarnMakeRoomSpawner(const FString& Kind)
 int32 UTarnSessionSubsystem::PickGamePort()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	return Settings ? PickPort(Settings->GamePortRange, UsedGamePorts, RoomInstances, &FTarnInstanceRecord::GamePort, &TarnProbeGamePortFree) : 0;
+	return Settings ? PickPort(Settings->GamePortRange, UsedGamePorts, UsedHealthPorts, RoomInstances, &TarnProbeGamePortFree) : 0;
 }
 
 int32 UTarnSessionSubsystem::PickHealthPort()
 {
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
-	return Settings ? PickPort(Settings->HealthPortRange, UsedHealthPorts, RoomInstances, &FTarnInstanceRecord::HealthPort, &TarnProbePortFree) : 0;
+	return Settings ? PickPort(Settings->HealthPortRange, UsedGamePorts, UsedHealthPorts, RoomInstances, &TarnProbePortFree) : 0;
 }
 
 bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanceId, int32& OutPort, FString& OutError, int32 MaxPlayersOverride,

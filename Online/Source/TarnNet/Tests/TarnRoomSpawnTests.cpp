@@ -144,6 +144,37 @@ TEST(TarnRoomSpawn, AGamePortIsOneTheRoomCanListenOnForTcpAndUdp)
 	EXPECT_EQ(F.Entry(F.Spawn()).Record.GamePort, Base);
 }
 
+TEST(TarnRoomSpawn, OverlappingGameAndHealthRangesNeverGiveOnePortTwoUses)
+{
+	// Both ranges set to the same three ports: a room's ports are probed before it binds either,
+	// so only the lobby's books keep its game port from coming back as a health port.
+	FTarnTestPortBlock Block;
+	ASSERT_NE(Block.Base, 0) << "no block of ports to be had";
+	FTarnLobbyFixture F;
+	const int32 Base = Block.Base;
+	F.Settings->GamePortRange = FIntPoint(Base, Base + 2);
+	F.Settings->HealthPortRange = FIntPoint(Base, Base + 2);
+	const FGuid First = F.Spawn();
+	EXPECT_EQ(F.Entry(First).Record.GamePort, Base);
+	EXPECT_EQ(F.Entry(First).Record.HealthPort, Base + 1);
+
+	// One port is left: a game port without a health port is refused, and handed back.
+	FGuid Id;
+	int32 Port = 0;
+	FString Error;
+	EXPECT_FALSE(F.Session->SpawnInstance(TEXT("1v1"), Id, Port, Error));
+	EXPECT_EQ(U8RoomSpawn(Error), "健康端口范围内没有可用端口");
+	EXPECT_EQ(F.Session->RoomInstances.Num(), 1);
+	EXPECT_EQ(F.Session->UsedGamePorts.Array(), TArray<int32>({Base}));
+	EXPECT_EQ(F.Session->UsedHealthPorts.Array(), TArray<int32>({Base + 1}));
+
+	// A closed room's two ports serve again, each for whichever use comes first.
+	ASSERT_TRUE(F.Session->CloseInstance(First, ETarnCloseReason::ClosedByOwner));
+	const FGuid Second = F.Spawn();
+	EXPECT_EQ(F.Entry(Second).Record.GamePort, Base);
+	EXPECT_EQ(F.Entry(Second).Record.HealthPort, Base + 1);
+}
+
 TEST(TarnRoomSpawn, TheCommandLineAndTheNewEntry)
 {
 	FTarnLobbyFixture F;
