@@ -86,7 +86,7 @@ enum class EPlainStep : uint8
 
 inline EPlainStep BeginPlainFloat(FVessaTweenTickState& State, const UWorld* World, float DilatedDeltaTime, float RealDeltaTime, float& OutLocal)
 {
-	if (!State.bPlainFloat || !State.curve) return EPlainStep::ByObject;
+	if (!State.IsPlainFloat() || !State.curve) return EPlainStep::ByObject;
 	if ((State.affectByGamePause && World && World->IsPaused()) || State.paused) return EPlainStep::Held;
 	if (State.HasFinishedCycles() || !State.HasSaneTimings()) return EPlainStep::ByObject;
 	int32 CycleBase = State.loopCycleBase;
@@ -146,23 +146,23 @@ inline bool ApplyPlainFloat(FVessaTweenTickState& State, const FVessaTweenTickKe
 	return FinishPlainFloat(State, Key, Tweener, Generation, Local);
 }
 
-// The state's eight flag bytes as one word. A bool's byte is 0 or 1, so one mask and compare
-// tell a started, unpaused plain float tween. A loop reads mask and head from memory: as
-// constants they would be two ten-byte immediates a step.
+// The state's eight flag bytes as one word. A bool's byte is 0 or 1 and the last byte holds the
+// flags its setters keep, so one mask and compare tell a started, unpaused plain float tween
+// with a built-in ease and sane timings, endless or not. A loop reads mask and heads from
+// memory: as constants they would be ten-byte immediates a step.
 static_assert(std::endian::native == std::endian::little);
 static_assert(offsetof(FVessaTweenTickState, started) == 0 && offsetof(FVessaTweenTickState, paused) == 1 &&
-	offsetof(FVessaTweenTickState, bPlainFloat) == 7 && offsetof(FVessaTweenTickState, elapsedTime) == 8);
-constexpr uint64 SteadyStateMask = 0xFF00'0000'0000'FFFFull;
-constexpr uint64 SteadyStateHead = 0x0100'0000'0000'0001ull;
+	offsetof(FVessaTweenTickState, plainFlags) == 7 && offsetof(FVessaTweenTickState, elapsedTime) == 8);
+static_assert(FVessaTweenTickState::PlainFloatFlag == 1 && FVessaTweenTickState::ReadyFlag == 2 && FVessaTweenTickState::EndlessFlag == 4);
+constexpr uint64 SteadyStateMask = 0x0700'0000'0000'FFFFull;
+constexpr uint64 SteadyEndlessHead = 0x0700'0000'0000'0001ull;
+constexpr uint64 SteadyOnceHead = 0x0300'0000'0000'0001ull;
 inline uint64 StateHead(const FVessaTweenTickState& State)
 {
 	uint64 Head;
 	std::memcpy(&Head, &State, sizeof(Head));
 	return Head;
 }
-
-// Finite and not negative, told by the bits alone (-0 is not among them).
-inline bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
 
 // What BeginSteadyPlainFloat found: a frame for the general step (nothing changed), one in the
 // middle of a cycle, or the end of an endless loop's cycle.
@@ -178,19 +178,18 @@ enum class ESteadyStep : uint8
 // can, with BeginPlainFloat's arithmetic, as BeginPlainFloat would answer Apply for them. It
 // also takes the end of a cycle of an endless restart or yoyo loop as the tweener's seek does up
 // to the cycle's last value, which OutLocal then gives.
-// The caller has seen by StateHead that the state is a started, unpaused plain float one.
+// The caller has seen by StateHead that the state is a started, unpaused plain float one with a
+// built-in ease, a delay and duration finite and not negative, and an endless loop or not.
+template <bool bEndless>
 [[gnu::always_inline]] inline ESteadyStep BeginSteadyPlainFloat(FVessaTweenTickState& State, const float (&Deltas)[2], float& OutLocal)
 {
-	if (!State.curve) return ESteadyStep::General;
 	const float Delay = State.delay;
 	const float Duration = State.duration;
-	if (!IsPositiveFinite(Delay) || !IsPositiveFinite(Duration)) return ESteadyStep::General;
 	const int32 Cycles = State.loopCycleCount - State.loopCycleBase;
 	// Deltas: the real one, then the dilated one.
 	float Time = State.elapsedTime + Deltas[State.affectByTimeDilation ? 1 : 0] * State.timeScale;
 	float Local;
-	const bool bEndless = State.loopType != EVessaTweenLoop::Once && State.loopCount < 0;
-	if (bEndless)
+	if constexpr (bEndless)
 	{
 		// An endless loop never finishes its cycles. On the frame after a cycle's end it takes
 		// them off its time, as AdvancedTime does, and its cycle base catches up: CycleTime's
@@ -290,7 +289,8 @@ struct TSteadyRun
 	int32 End;
 	float Deltas[2];
 	uint64 StateMask = SteadyStateMask;
-	uint64 StateWant = SteadyStateHead;
+	uint64 StateEndless = SteadyEndlessHead;
+	uint64 StateOnce = SteadyOnceHead;
 	// The list position of the last entry stepped, and its cycle time.
 	int32 LastIndex = 0;
 	float LastLocal = 0.0f;
@@ -358,8 +358,14 @@ struct TSteadyRun
 			if (KeyHead(Key) != Head || OuterWord(Key.outer) != Outer) break;
 			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
-			if ((StateHead(State) & StateMask) != StateWant) break;
-			const ESteadyStep Kind = BeginSteadyPlainFloat(State, Deltas, Local);
+			const uint64 StateWord = StateHead(State) & StateMask;
+			ESteadyStep Kind;
+			if (StateWord == StateEndless)
+				Kind = BeginSteadyPlainFloat<true>(State, Deltas, Local);
+			else if (StateWord == StateOnce)
+				Kind = BeginSteadyPlainFloat<false>(State, Deltas, Local);
+			else
+				break;
 			if (Kind == ESteadyStep::General) break;
 			++At;
 			LastIndex = Entry.Index;
@@ -432,7 +438,7 @@ void UVessaTweenManager::Deinitialize()
 void UVessaTweenManager::RegisterTweener(UVessaTweener* Tweener)
 {
 	if (!Tweener) return;
-	Tweener->tickState.bPlainFloat = Tweener->GetClass() == UVessaTweenerFloat::StaticClass();
+	Tweener->tickState.SetPlainFloat(Tweener->GetClass() == UVessaTweenerFloat::StaticClass());
 	AddListed(Tweener);
 }
 

@@ -10,7 +10,7 @@ uint64 UVessaTweener::ReplaceSerialCounter = 0;
 
 UVessaTweener::UVessaTweener() : easeFunction(MakeEaseFunction(EVessaTweenEase::OutCubic))
 {
-	tickState.curve = VessaTweenEase::GetBuiltInCurve(EVessaTweenEase::OutCubic);
+	tickState.SetCurve(VessaTweenEase::GetBuiltInCurve(EVessaTweenEase::OutCubic));
 	tickKey.ownerIndex = GetUniqueID();
 	tickKey.outer = GetOuter();
 }
@@ -20,7 +20,7 @@ UVessaTweener::~UVessaTweener() { FVessaTweenTickPool::Get().Release(tickSlot); 
 void UVessaTweener::SetEaseFunction(FVessaEaseFunction Function, FVessaTweenCurveFunction Curve)
 {
 	easeFunction = std::move(Function);
-	tickState.curve = Curve;
+	tickState.SetCurve(Curve);
 }
 
 UWorld* UVessaTweener::GetWorld() const
@@ -373,7 +373,7 @@ void UVessaTweener::Restart()
 void UVessaTweener::Goto(float timePoint)
 {
 	if (killed || removedFromManager || IsInvalidTweener() || !std::isfinite(timePoint)) return;
-	const float Point = FMath::Max(FMath::Min(duration, timePoint), 0.0f);
+	const float Point = FMath::Max(FMath::Min(GetDuration(), timePoint), 0.0f);
 	const int32 Generation = ++generation;
 	loopCycleCount = loopCycleBase = 0;
 	reversed = false;

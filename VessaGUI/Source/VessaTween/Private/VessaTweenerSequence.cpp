@@ -87,7 +87,7 @@ UVessaTweenerSequence* UVessaTweenerSequence::AddChildAt(UVessaTweener* Child, f
 
 UVessaTweenerSequence* UVessaTweenerSequence::Append(UObject*, UVessaTweener* tweener)
 {
-	const float Time = FMath::Max(duration, 0.0f);
+	const float Time = FMath::Max(GetDuration(), 0.0f);
 	if (!CanAdd(tweener, Time, true)) return this;
 	return AddChildAt(tweener, Time);
 }
@@ -157,7 +157,7 @@ UVessaTweenerSequence* UVessaTweenerSequence::InsertCallbackNative(float time, T
 	Callback->onCompleteDelegate.AddLambda(std::move(callable));
 	tweenerList.Add(Callback);
 	lastInsertTime = At;
-	duration = FMath::Max(duration, At);
+	duration = FMath::Max(GetDuration(), At);
 	return this;
 }
 
@@ -316,7 +316,7 @@ void UVessaTweenerSequence::Goto(float timePoint)
 	if (nestingDepth > 15) return;
 	++nestingDepth;
 	const int32 Generation = ++generation;
-	const float Point = FMath::Max(FMath::Min(duration, timePoint), 0.0f);
+	const float Point = FMath::Max(FMath::Min(GetDuration(), timePoint), 0.0f);
 	ResetChildren();
 	if (generation == Generation)
 	{

@@ -8,6 +8,7 @@
 #include "VessaTweenTypes.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,21 @@ struct FVessaTweenTickKey
 	FWeakObjectPtr outer;
 };
 
+// A field of the tick state that the state's flags tell of: it reads as its value, and only
+// the state's setters write it, so that the flags stay true whoever changes it and when.
+template <typename T>
+class TVessaTweenFlaggedField
+{
+public:
+	constexpr TVessaTweenFlaggedField(T InValue) : Value(InValue) {}
+	operator T() const { return Value; }
+	TVessaTweenFlaggedField& operator=(T) = delete;
+
+private:
+	friend struct FVessaTweenTickState;
+	T Value;
+};
+
 // The rest of a frame's state: timing, loop counters, and for a plain float tweener the whole
 // value step (ease, start and change, setter, update callbacks).
 struct FVessaTweenTickState
@@ -129,19 +145,26 @@ struct FVessaTweenTickState
 	bool affectByGamePause = true;
 	bool affectByTimeDilation = true;
 	bool autoKill = true;
-	EVessaTweenLoop loopType = EVessaTweenLoop::Once;
-	// Set for the float tweener itself (not a subclass): its frame needs nothing of the object.
-	bool bPlainFloat = false;
+	TVessaTweenFlaggedField<EVessaTweenLoop> loopType = EVessaTweenLoop::Once;
+	// What a tick's lean loop would otherwise test of the fields below on every step, kept by
+	// their setters: a tick then reads it with the flags above in one word.
+	uint8 plainFlags = 0;
+	// The float tweener itself (not a subclass): its frame needs nothing of the object.
+	static constexpr uint8 PlainFloatFlag = 1;
+	// A built-in ease, and a delay and duration finite and not negative (nor -0).
+	static constexpr uint8 ReadyFlag = 2;
+	// A loop that never ends.
+	static constexpr uint8 EndlessFlag = 4;
 	float elapsedTime = 0.0f;
-	float delay = 0.0f;
-	float duration = 0.0f;
+	TVessaTweenFlaggedField<float> delay = 0.0f;
+	TVessaTweenFlaggedField<float> duration = 0.0f;
 	float timeScale = 1.0f;
-	int32 loopCount = 0;
+	TVessaTweenFlaggedField<int32> loopCount = 0;
 	int32 loopCycleCount = 0;
 	int32 loopCycleBase = 0;
 	int32 generation = 0;
 	// The built-in ease in use; null while a curve asset or copied curve eases the tween.
-	FVessaTweenCurveFunction curve = nullptr;
+	TVessaTweenFlaggedField<FVessaTweenCurveFunction> curve = nullptr;
 	float startFloat = 0.0f;
 	float changeFloat = 0.0f;
 	// Set once a cycle start or cycle complete callback is added (they are never taken away):
@@ -149,6 +172,38 @@ struct FVessaTweenTickState
 	bool bCycleCallbacks = false;
 	FVessaTweenFloatSetter floatSetter;
 	FVessaTweenFloatCallbackList onUpdate;
+
+	EVessaTweenLoop GetLoopType() const { return loopType; }
+	int32 GetLoopCount() const { return loopCount; }
+	float GetDelay() const { return delay; }
+	float GetDuration() const { return duration; }
+	void SetLoopType(EVessaTweenLoop Value)
+	{
+		loopType.Value = Value;
+		UpdateFlags();
+	}
+	void SetLoopCount(int32 Value)
+	{
+		loopCount.Value = Value;
+		UpdateFlags();
+	}
+	void SetDelay(float Value)
+	{
+		delay.Value = Value;
+		UpdateFlags();
+	}
+	void SetDuration(float Value)
+	{
+		duration.Value = Value;
+		UpdateFlags();
+	}
+	void SetCurve(FVessaTweenCurveFunction Value)
+	{
+		curve.Value = Value;
+		UpdateFlags();
+	}
+	bool IsPlainFloat() const { return (plainFlags & PlainFloatFlag) != 0; }
+	void SetPlainFloat(bool bValue) { plainFlags = static_cast<uint8>((plainFlags & ~PlainFloatFlag) | (bValue ? PlainFloatFlag : 0)); }
 
 	// All cycles the loop allows are done (noted on an earlier frame).
 	bool HasFinishedCycles() const
@@ -177,7 +232,38 @@ struct FVessaTweenTickState
 	{
 		return Elapsed - delay - static_cast<float>(loopCycleCount - CycleBase) * duration;
 	}
-	bool HasSaneTimings() const { return std::isfinite(delay) && delay >= 0.0f && std::isfinite(duration) && duration >= 0.0f; }
+	bool HasSaneTimings() const { return std::isfinite(delay.Value) && delay >= 0.0f && std::isfinite(duration.Value) && duration >= 0.0f; }
+
+private:
+	// Finite and not negative, told by the bits alone (-0 is not among them).
+	static bool IsPositiveFinite(float Value) { return std::bit_cast<uint32>(Value) < 0x7F800000u; }
+	void UpdateFlags()
+	{
+		const bool bReady = curve.Value && IsPositiveFinite(delay.Value) && IsPositiveFinite(duration.Value);
+		const bool bEndless = loopType.Value != EVessaTweenLoop::Once && loopCount.Value < 0;
+		plainFlags = static_cast<uint8>((plainFlags & PlainFloatFlag) | (bReady ? ReadyFlag : 0) | (bEndless ? EndlessFlag : 0));
+	}
+};
+
+// A tweener's public view of one flagged field of its tick state: it reads as the value, and a
+// write goes through the state's setter, whoever writes and whenever.
+template <typename T, T (FVessaTweenTickState::*Get)() const, void (FVessaTweenTickState::*Set)(T)>
+class TVessaTweenStateField
+{
+public:
+	explicit TVessaTweenStateField(FVessaTweenTickState& InState) : State(InState) {}
+	operator T() const { return (State.*Get)(); }
+	TVessaTweenStateField& operator=(T Value)
+	{
+		(State.*Set)(Value);
+		return *this;
+	}
+	TVessaTweenStateField& operator=(const TVessaTweenStateField& Other) { return *this = static_cast<T>(Other); }
+	TVessaTweenStateField& operator+=(T Value) { return *this = static_cast<T>(static_cast<T>(*this) + Value); }
+	TVessaTweenStateField& operator-=(T Value) { return *this = static_cast<T>(static_cast<T>(*this) - Value); }
+
+private:
+	FVessaTweenTickState& State;
 };
 
 // The blocks the records live in. Blocks never move, so a record's address holds for its

@@ -31,12 +31,13 @@ public:
 
 	// Timing and state. Public so that the manager, sequences and the typed tweeners of other
 	// modules can drive them; callers outside the package use the setters below. They live in
-	// the tick records the manager walks every frame.
-	float& duration = tickState.duration;
-	float& delay = tickState.delay;
+	// the tick records the manager walks every frame; the four a record's flags tell of are
+	// written through it.
+	TVessaTweenStateField<float, &FVessaTweenTickState::GetDuration, &FVessaTweenTickState::SetDuration> duration{tickState};
+	TVessaTweenStateField<float, &FVessaTweenTickState::GetDelay, &FVessaTweenTickState::SetDelay> delay{tickState};
 	float& elapsedTime = tickState.elapsedTime;
-	EVessaTweenLoop& loopType = tickState.loopType;
-	int32& loopCount = tickState.loopCount;
+	TVessaTweenStateField<EVessaTweenLoop, &FVessaTweenTickState::GetLoopType, &FVessaTweenTickState::SetLoopType> loopType{tickState};
+	TVessaTweenStateField<int32, &FVessaTweenTickState::GetLoopCount, &FVessaTweenTickState::SetLoopCount> loopCount{tickState};
 	int32& loopCycleCount = tickState.loopCycleCount;
 	int32& loopCycleBase = tickState.loopCycleBase;
 	EVessaTweenTickType& tickType = tickKey.tickType;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 // The float tweener with nothing changed: the manager steps it through the object.
 class UVessaTweenTestFloatThroughObject : public UVessaTweenerFloat
@@ -487,6 +488,46 @@ TEST_F(VessaTweenRecord, ARunOfFloatTweensUnderOneOuterMatchesTheSameTweensStepp
 				if (Frame == 30) T->Play();
 			}},
 		{"endless incremental", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Incremental, -1); }, false, NoWrite, NoFrame},
+		// Timing fields written directly in the middle of a run, each on a next one that does
+		// nothing to others: its very next step must go by the new values.
+		{"setter ends the next one's endless loop by its count", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->loopCount = 2;
+			},
+			NoFrame},
+		{"endless yoyo, delayed", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1)->SetDelay(0.1f); }, false, NoWrite, NoFrame},
+		{"setter makes the next one endless by its count", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->loopCount = -1;
+			},
+			NoFrame},
+		{"restart three times", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, 3); }, false, NoWrite, NoFrame},
+		{"setter stretches the next one's duration and delay once", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[Stretches = 0](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) mutable {
+				if (!Next || V <= 5.0f || Stretches++ > 0) return;
+				Next->duration = Next->duration * 1.5f;
+				Next->delay += 0.05f;
+			},
+			NoFrame},
+		{"endless restart, slowed", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1)->SetTimeScale(0.7f); }, false, NoWrite, NoFrame},
+		{"setter gives the next one an infinite duration", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->duration = std::numeric_limits<float>::infinity();
+			},
+			NoFrame},
+		{"endless yoyo, watched", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, true, NoWrite, NoFrame},
+		{"setter gives the next one a negative delay", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->delay = -0.25f;
+			},
+			NoFrame},
+		{"restart twice", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, 2); }, false, NoWrite, NoFrame},
+		{"setter turns the next one's loop to once by its type", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Yoyo, -1); }, false,
+			[](float V, UVessaTweenerFloat*, UVessaTweenerFloat* Next) {
+				if (Next && V > 5.0f) Next->loopType = EVessaTweenLoop::Once;
+			},
+			NoFrame},
+		{"endless restart, last", [](UVessaTweenerFloat* T) { T->SetLoop(EVessaTweenLoop::Restart, -1); }, false, NoWrite, NoFrame},
 	};
 	constexpr int32 NumVariants = static_cast<int32>(UE_ARRAY_COUNT(Variants));
 	constexpr int32 NumEases = static_cast<int32>(EVessaTweenEase::CurveFloat);
