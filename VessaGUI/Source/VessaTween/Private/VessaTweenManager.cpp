@@ -355,7 +355,7 @@ struct TSteadyRun
 			if (!Tweener) break;
 			FVessaTweenTickPool::FRecord& Record = *Entry.Record;
 			const FVessaTweenTickKey& Key = Record.Key;
-			if (KeyHead(Key) != Head || OuterWord(Key.outer) != Outer) break;
+			if (((KeyHead(Key) ^ Head) | (OuterWord(Key.outer) ^ Outer)) != 0) break;
 			FVessaTweenTickState& State = Record.State;
 			float Local = 0.0f;
 			const uint64 StateWord = StateHead(State) & StateMask;
@@ -370,23 +370,41 @@ struct TSteadyRun
 			++At;
 			LastIndex = Entry.Index;
 			if (Kind == ESteadyStep::CycleEnd) [[unlikely]]
-				EndCycle(Record, Tweener, Local);
-			else
 			{
-				// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
-				LastLocal = Local;
-				int32 Generation;
-				if (!SetPlainFloat(State, Key, Local, Generation)) [[unlikely]]
-					Finish(Record, Tweener, Generation);
+				EndCycle(Record, Tweener, Local);
+				if (HasMovedIn<bInWorld>()) break;
+				continue;
 			}
-			// The runs are made invalid only together with a copy of the walk, which moves the
-			// watch, or with a move of the watch itself (a new tick type), so these two tell every
-			// change that ends the run.
-			if (VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) break;
-			if constexpr (bInWorld)
-				if (World->IsPaused()) break;
+			// ApplyPlainFloat, with what its rare ending needs kept here across the calls.
+			LastLocal = Local;
+			const int32 Generation = State.generation;
+			const float Value = State.curve(State.changeFloat, State.startFloat, Local, State.duration);
+			// The setter's ExecuteIfBound, spelt out so that every copy of the walk keeps it inline.
+			if (const FVessaTweenFloatSetter::FInstance* Setter = State.floatSetter.GetDelegateInstance()) Setter->ExecuteIfSafe(Value);
+			// What the setter may have done, all told by one test: to this tween (a restart, a kill,
+			// update callbacks to call), or to the run (the validity serial moved, which every move
+			// of the watch does too, or the world paused).
+			const uint64 Changed = static_cast<uint32>(State.generation ^ Generation) | static_cast<uint32>(State.onUpdate.Num()) | static_cast<uint32>(Key.killed);
+			uint64 Moved = UE::CoreUObject::GetObjectValiditySerial() ^ Serial;
+			if constexpr (bInWorld) Moved |= static_cast<uint64>(World->IsPaused());
+			if ((Changed | Moved) != 0) [[unlikely]]
+			{
+				if (Changed != 0) Finish(Record, Tweener, Generation);
+				if (HasMovedIn<bInWorld>()) break;
+			}
 		}
 		return static_cast<int32>(At);
+	}
+	// The runs are made invalid only together with a copy of the walk, which moves the watch, or
+	// with a move of the watch itself (a new tick type), so the watch and the validity serial tell
+	// every change that ends the run; and a paused world holds the rest of it. The watch moves the
+	// validity serial with it, so that a step with nothing to tell reads that one alone.
+	template <bool bInWorld>
+	bool HasMovedIn() const
+	{
+		if (VessaTweenTickWatch::Serial != WatchAtStart || UE::CoreUObject::GetObjectValiditySerial() != Serial) return true;
+		if constexpr (bInWorld) return World->IsPaused();
+		return false;
 	}
 	FORCENOINLINE void Finish(FVessaTweenTickPool::FRecord& Record, UVessaTweener* Tweener, int32 Generation)
 	{
