@@ -327,10 +327,13 @@ struct TSteadyRun
 		// The loop starts on a cache line of its own: where its first instructions fell otherwise
 		// followed from the code before it, and moved the time of a step by up to a tenth from
 		// one build of the same loop to the next.
+		// The run's storage stays where it is for as long as the loop goes on: a step whose
+		// callbacks move it (by listing tweens of this type) moves the watch, which ends the loop.
+		const EntryType* const Entries = Run.GetData();
 		asm volatile(".p2align 6");
 		for (;;)
 		{
-			const EntryType* Here = Run.GetData() + At;
+			const EntryType* Here = Entries + At;
 			// With bindings on the heap the records are asked for twice as far ahead: a binding's
 			// address is read from its record half way, and at the usual distance that read itself
 			// still waited on memory.
@@ -470,7 +473,14 @@ void UVessaTweenManager::AddListed(UVessaTweener* Tweener)
 	// One that comes killed or orphaned is for the next tick of any type to drop.
 	if (Key.killed || !Key.outer.Get()) VessaTweenTickWatch::NoteChange();
 	const uint8 Type = static_cast<uint8>(Key.tickType);
-	if (bTypeRunsValid && Type < 8) typeRuns[Type].Add({&FVessaTweenTickPool::Get().Record(Tweener->tickSlot), tweenerList.Num() - 1});
+	if (bTypeRunsValid && Type < 8)
+	{
+		TArray<FTypeRunEntry>& Run = typeRuns[Type];
+		const FTypeRunEntry* const Storage = Run.GetData();
+		Run.Add({&FVessaTweenTickPool::Get().Record(Tweener->tickSlot), tweenerList.Num() - 1});
+		// A tick's lean loop holds on to the storage of the run it steps.
+		if (Run.GetData() != Storage) VessaTweenTickWatch::NoteChange();
+	}
 }
 
 void UVessaTweenManager::RebuildTypeRuns()

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 // The float tweener with nothing changed: the manager steps it through the object.
 class UVessaTweenTestFloatThroughObject : public UVessaTweenerFloat
@@ -828,6 +830,62 @@ TEST_F(VessaTweenRecord, ATweenTakenOffTheListByASetterLeavesTheRestOfTheTickToT
 	EXPECT_FALSE(Tweens[4]->killed);
 	EXPECT_EQ(Cells[4].Written.Num(), FifthWrites + 2);
 	EXPECT_EQ(Cells[1].Written.Num(), 5);
+}
+
+TEST_F(VessaTweenRecord, TweensListedByASetterThatMoveTheirTypesRunLeaveTheRestOfTheTickAsListedAtItsStart)
+{
+	// Plain float tweens one after another under one outer, all alike. In one tick the second
+	// one's setter lists so many more of the same tick type that the run of that type moves to
+	// larger storage, then takes blocks of the sizes the old storage may have had and fills
+	// them, as the game's own allocations would. The tweens after it are stepped as listed when
+	// the tick began, each once and with the value the first one had; the new ones wait for the
+	// next tick.
+	constexpr int32 Num = 48;
+	FTweenRecordCell Cells[Num];
+	UVessaTweenerFloat* Tweens[Num] = {};
+	for (int32 I = 0; I < Num; ++I)
+	{
+		Tweens[I] = Make<UVessaTweenerFloat>(Cells[I], 1.0f, 1.0f);
+		Tweens[I]->SetEase(EVessaTweenEase::Linear)->SetLoop(EVessaTweenLoop::Restart, -1);
+	}
+	TArray<FTweenRecordCell> ListedCells;
+	ListedCells.SetNum(512);
+	TArray<UVessaTweenerFloat*> Listed;
+	std::vector<std::unique_ptr<uint8[]>> Blocks;
+	bool bArmed = false;
+	Tweens[1]->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([&Cells]() { return Cells[1].Value; }),
+		FVessaTweenFloatSetterFunction::CreateLambda([&, this](float V) {
+			Cells[1].Take(V);
+			if (!bArmed) return;
+			bArmed = false;
+			for (FTweenRecordCell& Cell : ListedCells)
+			{
+				Listed.Add(Make<UVessaTweenerFloat>(Cell, 1.0f, 1.0f));
+				Listed.Last()->SetEase(EVessaTweenEase::Linear);
+			}
+			for (size_t Size = 16; Size <= 8192; Size += 16)
+			{
+				Blocks.emplace_back(new uint8[Size]);
+				std::memset(Blocks.back().get(), 0xA5, Size);
+			}
+		}),
+		1.0f, 1.0f);
+	for (int32 F = 0; F < 3; ++F) Frame(0.1f);
+	int32 WritesBefore[Num];
+	for (int32 I = 0; I < Num; ++I) WritesBefore[I] = Cells[I].Written.Num();
+	bArmed = true;
+	Frame(0.1f);
+	ASSERT_FALSE(bArmed);
+	for (int32 I = 0; I < Num; ++I)
+	{
+		SCOPED_TRACE(testing::Message() << "tween " << I);
+		ASSERT_EQ(Cells[I].Written.Num(), WritesBefore[I] + 1);
+		EXPECT_EQ(Cells[I].Written.Last(), Cells[0].Written.Last());
+	}
+	for (const FTweenRecordCell& Cell : ListedCells) EXPECT_EQ(Cell.Written.Num(), 0);
+	Frame(0.1f);
+	for (int32 I = 0; I < Num; ++I) EXPECT_EQ(Cells[I].Written.Num(), WritesBefore[I] + 2);
+	for (const FTweenRecordCell& Cell : ListedCells) EXPECT_EQ(Cell.Written.Num(), 1);
 }
 
 TEST_F(VessaTweenRecord, ATweenListedAgainByASetterWaitsForTheNextTick)
