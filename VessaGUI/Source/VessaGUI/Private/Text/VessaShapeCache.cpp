@@ -636,6 +636,8 @@ void FVessaShapeCache::ClearWords()
 	Slots.Empty();
 	bWordsExist = false;
 	BytesUsed = 0;
+	// A paragraph kept whole holds what its words held.
+	VessaUI::ForgetShapedParagraphs();
 }
 
 FVessaShapeCache::FSlot* FVessaShapeCache::FindSlot(uint64 Hash)
@@ -745,6 +747,7 @@ int32 FVessaShapeCache::NumContextSets() const
 void FVessaShapeCache::ClearContextSets()
 {
 	ContextSetMap().clear();
+	VessaUI::ForgetShapedParagraphs();
 }
 
 const FVessaContextGlyphSet& FVessaShapeCache::GetContextGlyphSet(const FVessaShapeFaceKey& FaceKey, hb_font_t* HbFont)

@@ -1344,6 +1344,171 @@ void ClearRunOutputs(TArray<FVessaShapedRun>& Runs, FVessaShapeCharInfo* CharInf
 		CharInfo->Reset();
 	}
 }
+
+// Paragraphs shaped whole on the game thread, each with everything its shaping read: a text
+// laid out again unchanged (a relayout for a new width, the same label in another widget) finds
+// its runs, levels and character answers without itemising it or asking the word cache for its
+// words again. The font state is read as the kept face choices read it, and each face the runs
+// name is held by its identity as the word cache holds it.
+struct FShapedParagraphFace
+{
+	int32 Face = 0;
+	FVessaShapeFaceKey Key;
+	EVessaUITextFontStyle Style = EVessaUITextFontStyle::None;
+	uint8 bColor = 0;
+};
+
+struct FShapedParagraphEntry
+{
+	TArray<FVessaShapeChar> Chars;
+	TArray<int32> ExtraCodePoints;
+	UVessaUIFontData_BaseObject* Font = nullptr;
+	int32 ObjectIndex = 0;
+	int32 ObjectSerial = 0;
+	int32 FaceSerial = 0;
+	uint32 StateHash = 0;
+	int32 FaceCount = 0;
+	float BoldRatio = 0.f;
+	uint8 bKerning = 0;
+	uint8 bLigatures = 0;
+	uint8 FlowDirection = 0;
+	uint8 bAllowColorFaces = 0;
+	FVessaFontFallbackChain Chain;
+	TArray<FString> Languages;
+	TArray<TArray<FString>> CultureNames;
+	// What the shaping resolved each culture's language to, handed on to a caller whose list has
+	// not resolved it yet, as the shaping would have.
+	TArray<uint64> ShaperLanguages;
+	TArray<FShapedParagraphFace, TInlineAllocator<4>> Faces;
+	TSharedPtr<FVessaShapedParagraph, ESPMode::Type::NotThreadSafe> Shaped;
+	int64 Bytes = 0;
+	uint64 LastUse = 0;
+};
+
+struct FShapedParagraphMemo
+{
+	TArray<TUniquePtr<FShapedParagraphEntry>> Entries;
+	int64 Bytes = 0;
+	uint64 Uses = 0;
+	static constexpr int32 MaxEntries = 64;
+};
+
+// Never destroyed: the word cache empties it from its own destructor at exit.
+FShapedParagraphMemo& ParagraphMemo()
+{
+	static FShapedParagraphMemo* Memo = new FShapedParagraphMemo;
+	return *Memo;
+}
+
+bool SameShapeChar(const FVessaShapeChar& A, const FVessaShapeChar& B)
+{
+	return A.CodePoint == B.CodePoint && std::bit_cast<uint32>(A.Size) == std::bit_cast<uint32>(B.Size) && A.bBold == B.bBold
+		&& A.bItalic == B.bItalic && A.bNoShape == B.bNoShape && A.bSegmentStart == B.bSegmentStart && A.bRunSplit == B.bRunSplit
+		&& A.ExtraCodePointStart == B.ExtraCodePointStart && A.ExtraCodePointCount == B.ExtraCodePointCount && A.CultureIndex == B.CultureIndex;
+}
+
+bool SameCultures(const FShapedParagraphEntry& Entry, const TArray<FVessaTextCultureEntry>& Cultures)
+{
+	if (Entry.Languages.Num() != Cultures.Num() || !SameCultureNames(Entry.CultureNames, Cultures))
+	{
+		return false;
+	}
+	for (int32 I = 0; I < Cultures.Num(); ++I)
+	{
+		if (!Entry.Languages[I].Equals(Cultures[I].Language, ESearchCase::CaseSensitive))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+// The characters and parameters: what the caller hands in.
+bool SameRequest(const FShapedParagraphEntry& Entry, const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params)
+{
+	const TArray<int32> NoExtra;
+	const TArray<int32>& Extra = Params.ExtraCodePoints ? *Params.ExtraCodePoints : NoExtra;
+	if (Entry.Chars.Num() != Chars.Num() || Entry.Font != Params.Font || Entry.bKerning != (Params.bKerning ? 1 : 0)
+		|| Entry.bLigatures != (Params.bLigatures ? 1 : 0) || Entry.FlowDirection != Params.FlowDirection
+		|| Entry.bAllowColorFaces != (Params.bAllowColorFaces ? 1 : 0) || Entry.ExtraCodePoints.Num() != Extra.Num())
+	{
+		return false;
+	}
+	if (!Extra.IsEmpty() && std::memcmp(Entry.ExtraCodePoints.GetData(), Extra.GetData(), sizeof(int32) * Extra.Num()) != 0)
+	{
+		return false;
+	}
+	const FVessaShapeChar* A = Entry.Chars.GetData();
+	const FVessaShapeChar* B = Chars.GetData();
+	for (int32 I = 0, N = Chars.Num(); I < N; ++I)
+	{
+		if (!SameShapeChar(A[I], B[I]))
+		{
+			return false;
+		}
+	}
+	return SameCultures(Entry, *Params.Cultures);
+}
+
+FVessaShapeFaceKey FaceKeyOf(UVessaUIFontData_BaseObject* Font, int32 Face)
+{
+	FVessaShapeFaceKey Key;
+	const FVessaFontIdentity Identity = Font->GetFontIdentity(Face);
+	if (Identity.Font.IsValid())
+	{
+		Key.ObjectIndex = Identity.Font.GetWeakPtr().ObjectIndex;
+		Key.ObjectSerial = Identity.Font.GetWeakPtr().ObjectSerialNumber;
+		Key.Revision = Identity.Serial;
+	}
+	return Key;
+}
+
+// The font as the entry's shaping found it: its identity and state, its chain and styles, and
+// each face its runs name with that face's identity, colour kind and style.
+bool SameFontState(const FShapedParagraphEntry& Entry, UVessaUIFontData_BaseObject* Font, const FVessaFontIdentity& Identity)
+{
+	if (Entry.ObjectIndex != Identity.Font.GetWeakPtr().ObjectIndex || Entry.ObjectSerial != Identity.Font.GetWeakPtr().ObjectSerialNumber
+		|| Entry.FaceSerial != Identity.Serial || Entry.StateHash != Font->GetFontStateHash()
+		|| Entry.FaceCount != FMath::Max(1, Font->GetStyleFontBaseIndex()) || std::bit_cast<uint32>(Entry.BoldRatio) != std::bit_cast<uint32>(Font->GetBoldRatio())
+		|| !SameChain(Entry.Chain, Font->GetFallbackChain()))
+	{
+		return false;
+	}
+	for (const FShapedParagraphFace& Face : Entry.Faces)
+	{
+		if (!(FaceKeyOf(Font, Face.Face) == Face.Key) || (Font->IsColorFontIndex(Face.Face) ? 1 : 0) != Face.bColor
+			|| Font->GetStyleOfFontIndex(Face.Face) != Face.Style)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void DropParagraphEntry(FShapedParagraphMemo& Memo, int32 Index, bool bPoolRuns)
+{
+	FShapedParagraphEntry& Entry = *Memo.Entries[Index];
+	Memo.Bytes -= Entry.Bytes;
+	// Runs no one holds any more go back to the thread's pool for the next shaping.
+	if (bPoolRuns && Entry.Shaped.IsUnique())
+	{
+		ClearRunOutputs(Entry.Shaped->Runs, nullptr);
+	}
+	Memo.Entries.RemoveAtSwap(Index, 1, false);
+}
+
+int64 ShapedParagraphBytes(const TArray<FVessaShapeChar>& Chars, const FVessaShapedParagraph& Shaped)
+{
+	// The levels and scripts are added by the caller, the three bit arrays here.
+	int64 Bytes = int64(sizeof(FShapedParagraphEntry) + sizeof(FVessaShapedParagraph)) + int64(sizeof(FVessaShapeChar)) * Chars.Num()
+		+ int64(sizeof(FVessaShapedRun)) * Shaped.Runs.Num() + 3 * (Chars.Num() / 8 + 1);
+	for (const FVessaShapedRun& Run : Shaped.Runs)
+	{
+		Bytes += int64(sizeof(FVessaShapedGlyph)) * Run.Glyphs.Max();
+	}
+	return Bytes;
+}
+
 } // namespace
 
 namespace VessaUI
@@ -1419,6 +1584,168 @@ bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams&
 	}
 	ShapeRuns(Ctx, 0, Count, Runs, CharInfo, 0);
 	return true;
+}
+
+bool ShapeParagraph(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, TArray<FVessaShapedRun>& Runs, uint8& bParagraphRtl,
+	TArray<uint8>& Levels, FVessaShapeCharInfo& CharInfo, FVessaShapedParagraphRef& OutKept)
+{
+	OutKept.Reset();
+	auto ShapeAlone = [&]() { return ShapeTextRun(Chars, Params, Runs, bParagraphRtl, &Levels, &CharInfo); };
+	// The memo, like the word cache, is the game thread's.
+	if (!IsInGameThread())
+	{
+		return ShapeAlone();
+	}
+	FShapedParagraphMemo& Memo = ParagraphMemo();
+	// The memo keeps paragraphs only while the word cache keeps words: a flush asked for
+	// meanwhile empties both first.
+	FVessaShapeCache::Get().TakePendingFlush();
+	const int64 Budget = GVessaGUITextShapeCache.Get() != 0 ? int64(FMath::Max(GVessaGUITextShapeCacheKB.Get(), 0)) * 1024 / 2 : 0;
+	if (Budget == 0 && !Memo.Entries.IsEmpty())
+	{
+		ForgetShapedParagraphs();
+	}
+	UVessaUIFontData_BaseObject* Font = Params.Font;
+	// A paragraph whose characters alone would take more than a quarter of the room is not kept.
+	const int64 LeastBytes = int64(Chars.Num()) * int64(sizeof(FVessaShapeChar) + sizeof(int32) + 1);
+	if (Budget == 0 || LeastBytes > Budget / 4 || !FontUsable(Font) || Chars.IsEmpty() || !Params.Cultures || Params.Cultures->IsEmpty())
+	{
+		return ShapeAlone();
+	}
+	// Only a font with an identity says when its state changes.
+	const FVessaFontIdentity Identity = Font->GetFontIdentity(0);
+	if (Identity.Font.Get() != Font)
+	{
+		return ShapeAlone();
+	}
+	for (int32 I = 0; I < Memo.Entries.Num(); ++I)
+	{
+		FShapedParagraphEntry& Entry = *Memo.Entries[I];
+		if (!SameRequest(Entry, Chars, Params))
+		{
+			continue;
+		}
+		if (SameFontState(Entry, Font, Identity))
+		{
+			TArray<FVessaTextCultureEntry>& Cultures = *Params.Cultures;
+			for (int32 C = 0; C < Cultures.Num(); ++C)
+			{
+				Cultures[C].ShaperLanguage = Cultures[C].ShaperLanguage != 0 ? Cultures[C].ShaperLanguage : Entry.ShaperLanguages[C];
+			}
+			Entry.LastUse = ++Memo.Uses;
+			ClearRunOutputs(Runs, nullptr);
+			bParagraphRtl = Entry.Shaped->bParagraphRtl;
+			Levels = Entry.Shaped->Levels;
+			CharInfo = Entry.Shaped->CharInfo;
+			OutKept = Entry.Shaped;
+			return true;
+		}
+		DropParagraphEntry(Memo, I, true);
+		break;
+	}
+
+	if (!ShapeAlone())
+	{
+		return false;
+	}
+	// The shaping may have emptied the cache, and with it the memo.
+	if (GVessaGUITextShapeCache.Get() == 0)
+	{
+		return true;
+	}
+	TSharedPtr<FVessaShapedParagraph, ESPMode::Type::NotThreadSafe> Shaped = MakeShared<FVessaShapedParagraph, ESPMode::Type::NotThreadSafe>().ToSharedPtr();
+	Shaped->bParagraphRtl = bParagraphRtl;
+	Shaped->Runs = std::move(Runs);
+	Runs.Reset();
+	// A run's array may come from the pool with room for a far longer run: kept, it holds only its own.
+	for (FVessaShapedRun& Run : Shaped->Runs)
+	{
+		if (Run.Glyphs.Max() > Run.Glyphs.Num() + 16)
+		{
+			Run.Glyphs.Shrink();
+		}
+	}
+	const int64 Bytes = ShapedParagraphBytes(Chars, *Shaped) + Levels.Num() + int64(sizeof(int32)) * CharInfo.Scripts.Num();
+	if (Bytes > Budget / 4)
+	{
+		Runs = std::move(Shaped->Runs);
+		return true;
+	}
+	Shaped->Levels = Levels;
+	Shaped->CharInfo = CharInfo;
+	while (!Memo.Entries.IsEmpty() && (Memo.Entries.Num() >= FShapedParagraphMemo::MaxEntries || Memo.Bytes + Bytes > Budget))
+	{
+		int32 Oldest = 0;
+		for (int32 I = 1; I < Memo.Entries.Num(); ++I)
+		{
+			Oldest = Memo.Entries[I]->LastUse < Memo.Entries[Oldest]->LastUse ? I : Oldest;
+		}
+		DropParagraphEntry(Memo, Oldest, true);
+	}
+	TUniquePtr<FShapedParagraphEntry> Made = MakeUnique<FShapedParagraphEntry>();
+	FShapedParagraphEntry& Entry = *Made;
+	Entry.Chars = Chars;
+	if (Params.ExtraCodePoints)
+	{
+		Entry.ExtraCodePoints = *Params.ExtraCodePoints;
+	}
+	Entry.Font = Font;
+	Entry.ObjectIndex = Identity.Font.GetWeakPtr().ObjectIndex;
+	Entry.ObjectSerial = Identity.Font.GetWeakPtr().ObjectSerialNumber;
+	Entry.FaceSerial = Identity.Serial;
+	Entry.StateHash = Font->GetFontStateHash();
+	Entry.FaceCount = FMath::Max(1, Font->GetStyleFontBaseIndex());
+	Entry.BoldRatio = Font->GetBoldRatio();
+	Entry.bKerning = Params.bKerning ? 1 : 0;
+	Entry.bLigatures = Params.bLigatures ? 1 : 0;
+	Entry.FlowDirection = Params.FlowDirection;
+	Entry.bAllowColorFaces = Params.bAllowColorFaces ? 1 : 0;
+	Entry.Chain = Font->GetFallbackChain();
+	for (const FVessaTextCultureEntry& Culture : *Params.Cultures)
+	{
+		Entry.Languages.Add(Culture.Language);
+		Entry.CultureNames.Add(Culture.CultureNames);
+		Entry.ShaperLanguages.Add(Culture.ShaperLanguage);
+	}
+	for (const FVessaShapedRun& Run : Shaped->Runs)
+	{
+		bool bKnown = false;
+		for (const FShapedParagraphFace& Face : Entry.Faces)
+		{
+			bKnown = bKnown || Face.Face == Run.FaceIndex;
+		}
+		if (!bKnown)
+		{
+			FShapedParagraphFace& Face = Entry.Faces.AddDefaulted_GetRef();
+			Face.Face = Run.FaceIndex;
+			Face.Key = FaceKeyOf(Font, Run.FaceIndex);
+			Face.bColor = Font->IsColorFontIndex(Run.FaceIndex) ? 1 : 0;
+			Face.Style = Font->GetStyleOfFontIndex(Run.FaceIndex);
+		}
+	}
+	Entry.Shaped = Shaped;
+	Entry.Bytes = Bytes;
+	Entry.LastUse = ++Memo.Uses;
+	Memo.Bytes += Bytes;
+	Memo.Entries.Add(std::move(Made));
+	OutKept = Shaped;
+	return true;
+}
+
+void ForgetShapedParagraphs()
+{
+	if (!IsInGameThread())
+	{
+		return;
+	}
+	FShapedParagraphMemo& Memo = ParagraphMemo();
+	Memo.Entries.Reset();
+	Memo.Bytes = 0;
+}
+
+int32 NumShapedParagraphs()
+{
+	return ParagraphMemo().Entries.Num();
 }
 
 bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, const FVessaShapeRange& Range,

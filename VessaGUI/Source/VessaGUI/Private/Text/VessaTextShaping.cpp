@@ -524,10 +524,13 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 	BuildShapeChars(First, First, End, ShapeChars, ShapeExtraCodePoints);
 	const FVessaShapeParams ShapeParams = VessaTextEdit::MakeShapeParams(*this);
 	uint8 bParagraphRtl = 0;
-	if (!VessaUI::ShapeTextRun(ShapeChars, ShapeParams, ShapedRuns, bParagraphRtl, &ShapeLevels, &ShapeCharInfo))
+	// Held until the runs are appended: the memo may let the paragraph go meanwhile.
+	FVessaShapedParagraphRef Kept;
+	if (!VessaUI::ShapeParagraph(ShapeChars, ShapeParams, ShapedRuns, bParagraphRtl, ShapeLevels, ShapeCharInfo, Kept))
 	{
 		return false;
 	}
+	const TArray<FVessaShapedRun>& Runs = Kept ? Kept->Runs : ShapedRuns;
 	const FShapedCharInfoReader CharInfo(ShapeCharInfo);
 	const int32 LevelCount = ShapeLevels.Num();
 	const uint8* Levels = ShapeLevels.GetData();
@@ -557,11 +560,11 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 	const int32 FirstNewGlyph = Glyphs.Num();
 	if (VessaTextEdit::AppendAsksGlyphMetrics(*this))
 	{
-		AppendShapedRuns(ShapedRuns, First, NextRunId, End);
+		AppendShapedRuns(Runs, First, NextRunId, End);
 	}
 	else
 	{
-		AppendShapedRuns(ShapedRuns, First, NextRunId);
+		AppendShapedRuns(Runs, First, NextRunId);
 		FillGlyphMetrics(Paragraph, FirstNewGlyph, Glyphs.Num());
 		VessaTextEdit::CloseGlyphRanges(*this, First, End, FirstNewGlyph);
 	}

@@ -107,9 +107,13 @@ public:
 	// The word's cached glyphs, or null; they stay put until the cache is next stored to or emptied.
 	const TArray<FVessaShapeRawGlyph>* FindWordGlyphs(const FVessaShapeWordKey& Key);
 	void AddWord(const FVessaShapeWordKey& Key, const FVessaShapeRawGlyph* Glyphs, int32 GlyphCount);
-	// Destroys every cached word; the budget stays.
+	// Destroys every cached word, and the shaper's memo of whole paragraphs with them; the budget
+	// stays.
 	void ClearWords();
 	void ClearContextSets();
+	// An emptying asked for while the cache was busy or off the game thread, done now unless the
+	// cache is busy.
+	void TakePendingFlush();
 
 	int32 NumWords() const { return EntryCount; }
 	int64 GetBytesUsed() const { return BytesUsed; }
@@ -147,7 +151,6 @@ private:
 	int64 BudgetBytes = -1;
 	bool bTrimHandlerRegistered = false;
 
-	void TakePendingFlush();
 	void EvictLeastRecent();
 	FSlot* FindSlot(uint64 Hash);
 	void InsertSlot(uint64 Hash, FEntry* Entry);

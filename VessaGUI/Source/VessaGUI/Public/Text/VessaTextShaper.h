@@ -4,6 +4,7 @@
 // records in visual order.
 #include "CoreMinimal.h"
 #include "Containers/BitArray.h"
+#include "Templates/SharedPointer.h"
 #include "Text/VessaTextCultureEntry.h"
 #include "UObject/Object.h"
 
@@ -100,6 +101,16 @@ struct FVessaShapeCharInfo
 	}
 };
 
+// A paragraph as ShapeTextRun shapes it, with its bidi levels and per-character answers.
+struct FVessaShapedParagraph
+{
+	TArray<FVessaShapedRun> Runs;
+	TArray<uint8> Levels;
+	FVessaShapeCharInfo CharInfo;
+	uint8 bParagraphRtl = 0;
+};
+using FVessaShapedParagraphRef = TSharedPtr<const FVessaShapedParagraph, ESPMode::Type::NotThreadSafe>;
+
 struct FVessaShapeRange
 {
 	int32 First = 0;
@@ -125,6 +136,17 @@ namespace VessaUI
 // pixels, or without characters.
 VESSAGUI_API bool ShapeTextRun(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, TArray<FVessaShapedRun>& Runs,
 	uint8& bParagraphRtl, TArray<uint8>* Levels = nullptr, FVessaShapeCharInfo* CharInfo = nullptr);
+// ShapeTextRun with levels and character answers, which the outputs always hold once it answers
+// true. The runs are in Runs, or, when OutKept is set, in OutKept's, Runs left empty. On the game
+// thread with the word cache on and given room, the same characters shaped again with the same
+// parameters, cultures and font state are answered from a memo of the last paragraphs, which is
+// emptied whenever the word cache's words or context sets are; a paragraph shaped afresh may be
+// kept there, its runs moved into OutKept. A kept paragraph stays valid for as long as it is held.
+VESSAGUI_API bool ShapeParagraph(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, TArray<FVessaShapedRun>& Runs,
+	uint8& bParagraphRtl, TArray<uint8>& Levels, FVessaShapeCharInfo& CharInfo, FVessaShapedParagraphRef& OutKept);
+// Empties the memo of shaped paragraphs; on the game thread only.
+VESSAGUI_API void ForgetShapedParagraphs();
+VESSAGUI_API int32 NumShapedParagraphs();
 // Shapes [First, End) with the whole array as context, every level 0. Only on the game thread
 // and with the shape cache switched on; false (outputs cleared) otherwise or for a bad range.
 VESSAGUI_API bool ShapeTextRange(const TArray<FVessaShapeChar>& Chars, const FVessaShapeParams& Params, const FVessaShapeRange& Range,

@@ -404,3 +404,279 @@ TEST_F(FShapeCacheTest, LayoutOfATextMatchesWithAndWithoutTheCache)
 	EXPECT_EQ(Cached, Whole);
 	EXPECT_EQ(Again, Whole);
 }
+
+namespace
+{
+// A paragraph as the layout hands it over: every character a segment start, and a culture list.
+struct FParagraphMemoTest : public FShapeCacheTest
+{
+	TArray<FVessaTextCultureEntry> Cultures;
+	FVessaShapeParams Base;
+	TArray<FVessaShapeChar> Text;
+
+	void SetUp() override
+	{
+		FShapeCacheTest::SetUp();
+		Cultures.Add(VessaUI::GetPrioritizedCultureNames(TEXT("en")));
+		Base.Font = MakeFullFont();
+		Base.Cultures = &Cultures;
+		Text = Chars(TEXT("Office fi ") + Utf16({0x645, 0x631, 0x62D, 0x628, 0x627, ' ', 0x6F22, 0x5B57, ' ', 0x5D0, 0x5D1, ' ', 0x1F600}));
+	}
+	// The memo's answer: the outputs, and the kept paragraph that holds the runs when it is set.
+	struct FAsked
+	{
+		FVessaShapedParagraph Out;
+		FVessaShapedParagraphRef Kept;
+
+		FVessaShapedParagraph Whole() const
+		{
+			FVessaShapedParagraph Copy = Out;
+			if (Kept)
+			{
+				Copy.Runs = Kept->Runs;
+			}
+			return Copy;
+		}
+	};
+	static FAsked Ask(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& Params)
+	{
+		FAsked Asked;
+		EXPECT_TRUE(VessaUI::ShapeParagraph(InChars, Params, Asked.Out.Runs, Asked.Out.bParagraphRtl, Asked.Out.Levels, Asked.Out.CharInfo, Asked.Kept));
+		EXPECT_TRUE(!Asked.Kept || Asked.Out.Runs.IsEmpty());
+		return Asked;
+	}
+	// The paragraph shaped afresh, straight through the shaper.
+	static FVessaShapedParagraph Fresh(const TArray<FVessaShapeChar>& InChars, const FVessaShapeParams& Params)
+	{
+		FVessaShapedParagraph Out;
+		EXPECT_TRUE(VessaUI::ShapeTextRun(InChars, Params, Out.Runs, Out.bParagraphRtl, &Out.Levels, &Out.CharInfo));
+		return Out;
+	}
+	static bool SameBits(const TBitArray<>& A, const TBitArray<>& B)
+	{
+		if (A.Num() != B.Num())
+		{
+			return false;
+		}
+		for (int32 I = 0; I < A.Num(); ++I)
+		{
+			if (A[I] != B[I])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+	// Every field of every run and glyph, the levels and the character answers.
+	static bool SameParagraph(const FVessaShapedParagraph& A, const FVessaShapedParagraph& B)
+	{
+		if (A.bParagraphRtl != B.bParagraphRtl || A.Levels != B.Levels || A.CharInfo.Scripts != B.CharInfo.Scripts
+			|| !SameBits(A.CharInfo.OwnScriptBits, B.CharInfo.OwnScriptBits) || !SameBits(A.CharInfo.WordStartBits, B.CharInfo.WordStartBits)
+			|| !SameBits(A.CharInfo.SafeBreakBits, B.CharInfo.SafeBreakBits) || A.Runs.Num() != B.Runs.Num())
+		{
+			return false;
+		}
+		for (int32 R = 0; R < A.Runs.Num(); ++R)
+		{
+			const FVessaShapedRun& X = A.Runs[R];
+			const FVessaShapedRun& Y = B.Runs[R];
+			if (X.FirstChar != Y.FirstChar || X.EndChar != Y.EndChar || X.bRtl != Y.bRtl || X.Level != Y.Level || X.FaceIndex != Y.FaceIndex
+				|| X.Size != Y.Size || X.FaceScale != Y.FaceScale || X.bColorFace != Y.bColorFace || X.bBold != Y.bBold
+				|| X.bSyntheticBold != Y.bSyntheticBold || X.Glyphs.Num() != Y.Glyphs.Num())
+			{
+				return false;
+			}
+			for (int32 G = 0; G < X.Glyphs.Num(); ++G)
+			{
+				const FVessaShapedGlyph& P = X.Glyphs[G];
+				const FVessaShapedGlyph& Q = Y.Glyphs[G];
+				if (P.FaceIndex != Q.FaceIndex || P.GlyphId != Q.GlyphId || P.CharIndex != Q.CharIndex || P.XAdvance != Q.XAdvance
+					|| P.XOffset != Q.XOffset || P.YOffset != Q.YOffset)
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+};
+} // namespace
+
+// Each row changes one thing the shaping reads: the memo must shape it afresh, never hand back
+// the paragraph it kept for the unchanged request.
+TEST_F(FParagraphMemoTest, AParagraphIsFoundAgainOnlyForTheSameCharactersAndParameters)
+{
+	const FAsked First = Ask(Text, Base);
+	ASSERT_TRUE(First.Kept.IsValid());
+	EXPECT_TRUE(SameParagraph(First.Whole(), Fresh(Text, Base)));
+	const FAsked Again = Ask(Text, Base);
+	EXPECT_EQ(Again.Kept.Get(), First.Kept.Get());
+	EXPECT_TRUE(SameParagraph(Again.Whole(), Fresh(Text, Base)));
+
+	TArray<FVessaTextCultureEntry> Arabic;
+	Arabic.Add(VessaUI::GetPrioritizedCultureNames(TEXT("ar")));
+	TArray<FVessaTextCultureEntry> TwoCultures = Cultures;
+	TwoCultures.Add(VessaUI::GetPrioritizedCultureNames(TEXT("zh-Hans")));
+	const TArray<int32> Extra = {0xFE0F};
+	UVessaUIFontData_Bitmap* SameFileOtherObject = MakeFullFont();
+	struct FRow
+	{
+		const char* Name;
+		TFunction<void(TArray<FVessaShapeChar>&, FVessaShapeParams&)> Change;
+	};
+	const FRow Rows[] = {
+		{"size", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[2].Size = 24.f; }},
+		{"bold", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[0].bBold = 1; }},
+		{"code point", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[1].CodePoint = 'F'; }},
+		{"run split", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[8].bRunSplit = 1; }},
+		{"no shape", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[3].bNoShape = 1; }},
+		{"culture index", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C[0].CultureIndex = 1; }},
+		{"shorter", [](TArray<FVessaShapeChar>& C, FVessaShapeParams&) { C.Pop(); }},
+		{"extra code points", [&Extra](TArray<FVessaShapeChar>& C, FVessaShapeParams& P)
+			{
+				C.Last().ExtraCodePointCount = 1;
+				P.ExtraCodePoints = &Extra;
+			}},
+		{"kerning", [](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.bKerning = 0; }},
+		{"ligatures", [](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.bLigatures = 0; }},
+		{"direction", [](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.FlowDirection = uint8(EVessaTextFlowDirection::RightToLeft); }},
+		{"colour faces", [](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.bAllowColorFaces = 0; }},
+		{"language", [&Arabic](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.Cultures = &Arabic; }},
+		{"culture list", [&TwoCultures](TArray<FVessaShapeChar>& C, FVessaShapeParams& P)
+			{
+				C[0].CultureIndex = 1;
+				P.Cultures = &TwoCultures;
+			}},
+		{"font object", [SameFileOtherObject](TArray<FVessaShapeChar>&, FVessaShapeParams& P) { P.Font = SameFileOtherObject; }},
+	};
+	for (const FRow& Row : Rows)
+	{
+		TArray<FVessaShapeChar> C = Text;
+		FVessaShapeParams P = Base;
+		Row.Change(C, P);
+		const FAsked Changed = Ask(C, P);
+		ASSERT_TRUE(Changed.Kept.IsValid()) << Row.Name;
+		EXPECT_NE(Changed.Kept.Get(), First.Kept.Get()) << Row.Name;
+		EXPECT_TRUE(SameParagraph(Changed.Whole(), Fresh(C, P))) << Row.Name;
+		// Found again as itself.
+		EXPECT_EQ(Ask(C, P).Kept.Get(), Changed.Kept.Get()) << Row.Name;
+	}
+	// The rows may have loaded faces the first shaping never asked, which the font counts as a
+	// change of state: the paragraph may be shaped again, to the same glyphs.
+	EXPECT_TRUE(SameParagraph(Ask(Text, Base).Whole(), First.Whole()));
+}
+
+TEST_F(FParagraphMemoTest, AFontChangedOrReloadedIsShapedAgain)
+{
+	UVessaUIFontData_Bitmap* Face = MakeFont(DejaVuSansPath);
+	FVessaShapeParams P = Base;
+	P.Font = Face;
+	const TArray<FVessaShapeChar> Latin = Chars(TEXT("Office waffle"));
+	const FAsked Before = Ask(Latin, P);
+	ASSERT_TRUE(Before.Kept.IsValid());
+	ASSERT_EQ(Ask(Latin, P).Kept.Get(), Before.Kept.Get());
+
+	// Another file on the same object: other glyphs, other advances.
+	Face->SetFontFilePath(DroidFallbackPath, false);
+	const FAsked Reloaded = Ask(Latin, P);
+	EXPECT_NE(Reloaded.Kept.Get(), Before.Kept.Get());
+	EXPECT_FALSE(SameParagraph(Reloaded.Whole(), Before.Whole()));
+	EXPECT_TRUE(SameParagraph(Reloaded.Whole(), Fresh(Latin, P)));
+
+	// A fallback chain changed under the same primary face moves the CJK onto another face.
+	const FAsked Full = Ask(Text, Base);
+	ASSERT_TRUE(Full.Kept.IsValid());
+	static_cast<UVessaUIFontData_Bitmap*>(Base.Font)->SetFallbackFonts({MakeFont(DroidFallbackPath), MakeFont(NotoNaskhArabicPath)});
+	const FAsked Rechained = Ask(Text, Base);
+	EXPECT_NE(Rechained.Kept.Get(), Full.Kept.Get());
+	EXPECT_FALSE(SameParagraph(Rechained.Whole(), Full.Whole()));
+	EXPECT_TRUE(SameParagraph(Rechained.Whole(), Fresh(Text, Base)));
+}
+
+TEST_F(FParagraphMemoTest, NothingIsKeptWhileTheWordCacheKeepsNothing)
+{
+	// The fallback face is cut into words: with the cache on, its word starts differ from the
+	// whole run's single one, so a kept paragraph would show through a cache switched off.
+	FVessaShapeParams P = Base;
+	P.Font = MakeFont(DroidFallbackPath);
+	const TArray<FVessaShapeChar> Sentence = Chars(TEXT("The quick brown fox"));
+	const FAsked Cached = Ask(Sentence, P);
+	ASSERT_TRUE(Cached.Kept.IsValid());
+	EXPECT_EQ(VessaUI::NumShapedParagraphs(), 1);
+
+	SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 0);
+	const FAsked Whole = Ask(Sentence, P);
+	EXPECT_EQ(VessaUI::NumShapedParagraphs(), 0);
+	EXPECT_FALSE(Whole.Kept.IsValid());
+	EXPECT_TRUE(SameParagraph(Whole.Whole(), Fresh(Sentence, P)));
+	EXPECT_FALSE(SameBits(Whole.Out.CharInfo.WordStartBits, Cached.Out.CharInfo.WordStartBits));
+	SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
+
+	// No budget, no paragraphs.
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 0);
+	EXPECT_FALSE(Ask(Sentence, P).Kept.IsValid());
+	EXPECT_EQ(VessaUI::NumShapedParagraphs(), 0);
+	SetVariable(TEXT("VessaGUI.Text.ShapeCacheKB"), 4096);
+
+	// A flush empties the memo with the words; the paragraph held meanwhile stays readable.
+	const FAsked Held = Ask(Sentence, P);
+	EXPECT_EQ(VessaUI::NumShapedParagraphs(), 1);
+	VessaUI::FlushShapeCache();
+	EXPECT_EQ(VessaUI::NumShapedParagraphs(), 0);
+	EXPECT_TRUE(SameParagraph(Held.Whole(), Fresh(Sentence, P)));
+	EXPECT_NE(Ask(Sentence, P).Kept.Get(), Held.Kept.Get());
+
+	// One asked for from another thread is taken before the memo is looked in.
+	const FAsked Kept = Ask(Sentence, P);
+	std::thread([] { VessaUI::FlushShapeCache(); }).join();
+	EXPECT_NE(Ask(Sentence, P).Kept.Get(), Kept.Kept.Get());
+}
+
+// A text laid out once, then again with one setting changed, lays out as it does shaped afresh
+// with the cache off: the paragraph kept from the first layout serves only the first.
+TEST_F(FShapeCacheTest, ALayoutWithOneSettingChangedMatchesOneShapedAfresh)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	const FString Text = TEXT("Office waffle AV ") + Utf16({0x645, 0x631, 0x62D, 0x628, 0x627, ' ', 0x9AA8, 0x76F4, ' ', 0x1F600});
+	auto Glyphs = [this](const FVessaTextLayoutParams& P)
+	{
+		VessaUI::LayoutText(P, Result, nullptr);
+		TArray<float> Out;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			Out.Append({G.X, G.Y, G.FontSize, float(G.Metrics.GlyphIndex)});
+		}
+		return Out;
+	};
+	UVessaUIFontData_Bitmap* Other = MakeFont(DroidFallbackPath);
+	struct FRow
+	{
+		const char* Name;
+		TFunction<void(FVessaTextLayoutParams&)> Change;
+	};
+	const FRow Rows[] = {
+		{"size", [](FVessaTextLayoutParams& P) { P.FontSize = 27.f; }},
+		{"kerning", [](FVessaTextLayoutParams& P) { P.bUseKerning = !P.bUseKerning; }},
+		{"ligatures", [](FVessaTextLayoutParams& P) { P.bAllowLigatures = !P.bAllowLigatures; }},
+		{"direction", [](FVessaTextLayoutParams& P) { P.FlowDirection = uint8(EVessaTextFlowDirection::RightToLeft); }},
+		{"language", [](FVessaTextLayoutParams& P) { P.Language = TEXT("ja"); }},
+		{"colour faces", [](FVessaTextLayoutParams& P) { P.bColorFaces = false; }},
+		{"font", [Other](FVessaTextLayoutParams& P) { P.Font = Other; }},
+	};
+	for (const FRow& Row : Rows)
+	{
+		const FVessaTextLayoutParams First = Params(Full, Text);
+		Glyphs(First);
+		FVessaTextLayoutParams P = First;
+		Row.Change(P);
+		const TArray<float> Memo = Glyphs(P);
+		const TArray<float> Again = Glyphs(P);
+		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 0);
+		const TArray<float> Afresh = Glyphs(P);
+		const TArray<float> FirstAfresh = Glyphs(First);
+		SetVariable(TEXT("VessaGUI.Text.ShapeCache"), 1);
+		EXPECT_EQ(Memo, Afresh) << Row.Name;
+		EXPECT_EQ(Again, Afresh) << Row.Name;
+		EXPECT_EQ(Glyphs(First), FirstAfresh) << Row.Name;
+	}
+}
