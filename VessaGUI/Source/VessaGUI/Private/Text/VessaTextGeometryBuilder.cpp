@@ -741,7 +741,10 @@ private:
 		return Slot > 0 && (S.BoxHorizontal == EVessaTextPaintBox::Glyph || S.BoxVertical == EVessaTextPaintBox::Glyph);
 	}
 
-	static const FVessaTextDecorationStrip& Strip(const FVessaTextDisplayGlyph& G, uint8 Kind) { return Kind == 0 ? G.Underline : G.Strikethrough; }
+	const FVessaTextDecorationStrip& Strip(const FVessaTextDisplayGlyph& G, uint8 Kind) const
+	{
+		return Kind == 0 ? Result.UnderlineOf(G) : Result.StrikethroughOf(G);
+	}
 	static bool HasMark(const FVessaTextDisplayGlyph& G, uint8 Kind) { return Kind == 0 ? G.Style.bUnderline : G.Style.bStrikethrough; }
 
 	// The horizontal extent a decoration covers under a glyph: its advance box.

@@ -65,6 +65,24 @@ void FVessaTextLayoutResult::Reset()
 	PaintKeys.Reset();
 	PaintRunBoxes.Reset();
 	LineSerials.Reset();
+	Decorations.Reset();
+}
+
+int32 FVessaTextLayoutResult::AddDecorations(const FVessaTextDecorationStrips& Strips)
+{
+	// Usually a handful: the text's sizes and script offsets, each with one or both strips. Past
+	// that only the latest are looked at, so a text of many sizes is not searched once a glyph.
+	constexpr int32 SearchedWhole = 64;
+	constexpr int32 SearchedLatest = 8;
+	const int32 Stop = Decorations.Num() <= SearchedWhole ? 0 : Decorations.Num() - SearchedLatest;
+	for (int32 I = Decorations.Num() - 1; I >= Stop; --I)
+	{
+		if (Decorations[I] == Strips)
+		{
+			return I;
+		}
+	}
+	return Decorations.Add(Strips);
 }
 
 namespace VessaUI

@@ -67,10 +67,13 @@ FVessaTextDisplayStyle FVessaTextLayoutContext::MakeDisplayStyle(const FVessaTex
 
 void FVessaTextLayoutContext::AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY)
 {
+	// The pairs are named in the result even while the glyph is placed into a window of an edit:
+	// the window's glyphs are then copied over as they are.
+	FVessaTextDecorationStrips Strips = Result->DecorationsOf(Glyph);
 	bool bProvisional = false;
 	if (Glyph.Style.bUnderline)
 	{
-		Glyph.Underline = BuildDecorationStrip(0, Record, OffsetY, bProvisional);
+		Strips.Underline = BuildDecorationStrip(0, Record, OffsetY, bProvisional);
 		if (bProvisional)
 		{
 			Glyph.Style.bUnderline = false;
@@ -79,13 +82,14 @@ void FVessaTextLayoutContext::AddDecorations(FVessaTextDisplayGlyph& Glyph, cons
 	}
 	if (Glyph.Style.bStrikethrough)
 	{
-		Glyph.Strikethrough = BuildDecorationStrip(1, Record, OffsetY, bProvisional);
+		Strips.Strikethrough = BuildDecorationStrip(1, Record, OffsetY, bProvisional);
 		if (bProvisional)
 		{
 			Glyph.Style.bStrikethrough = false;
 			Output->bGlyphsPending = true;
 		}
 	}
+	Glyph.Decoration = Result->AddDecorations(Strips);
 }
 
 FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Kind, const FVessaTextElementRecord& Record, float OffsetY,
@@ -139,6 +143,7 @@ void FVessaTextLayoutContext::HandOffLines()
 	{
 		S.LineLayouts = LineLayouts;
 		S.DisplayGlyphs = Result->Glyphs;
+		S.DisplayDecorations = Result->Decorations;
 		S.Lines = Result->Lines;
 		S.ImageTags = Result->ImageTags;
 		S.Emojis = Result->Emojis;
@@ -148,6 +153,7 @@ void FVessaTextLayoutContext::HandOffLines()
 	{
 		S.LineLayouts.Reset();
 		S.DisplayGlyphs.Reset();
+		S.DisplayDecorations.Reset();
 		S.Lines.Reset();
 		S.ImageTags.Reset();
 		S.Emojis.Reset();
@@ -647,6 +653,7 @@ void FVessaTextLayoutContext::CommitLayout()
 	{
 		S.bDisplayListCopyValid = false;
 		S.DisplayGlyphs.Reset();
+		S.DisplayDecorations.Reset();
 		S.Lines.Reset();
 		S.ImageTags.Reset();
 		S.Emojis.Reset();

@@ -364,6 +364,8 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 	{
 		return FVessaTextDisplayGlyph{
 			.Kind = Kind,
+			.bMetricsFinal = false,
+			.bVisible = false,
 			.CodePoint = int32(Source.CodePoint),
 			.Element = F,
 			.SourceIndex = Source.SourceIndex,
@@ -378,10 +380,7 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.Descent = M.Descent,
 			.PaintRunBox = -1,
 			.Style = C.DisplayStyleOf(First),
-			.Underline = {},
-			.Strikethrough = {},
-			.bMetricsFinal = false,
-			.bVisible = false,
+			.Decoration = -1,
 		};
 	});
 }
@@ -431,6 +430,8 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 	{
 		return FVessaTextDisplayGlyph{
 			.Kind = 0,
+			.bMetricsFinal = !Shaped.Metrics.bPending,
+			.bVisible = true,
 			.CodePoint = CodePoint,
 			.Element = J,
 			.SourceIndex = SourceIndex,
@@ -445,10 +446,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 			.Descent = M.Descent + Shaped.OffsetY,
 			.PaintRunBox = -1,
 			.Style = Style,
-			.Underline = {},
-			.Strikethrough = {},
-			.bMetricsFinal = !Shaped.Metrics.bPending,
-			.bVisible = true,
+			.Decoration = -1,
 		};
 	});
 	if (Style.bUnderline || Style.bStrikethrough)
@@ -1310,6 +1308,11 @@ void FVessaTextLayoutContext::ReuseKeptLine(int32 SegmentIndex, int32 KeptLine, 
 		Glyph.Element += ElementShift;
 		Glyph.SourceIndex += SourceShift;
 		Glyph.Line = SegmentIndex;
+		// The kept glyph names a pair of the last layout's result, which this layout emptied.
+		if (Glyph.Decoration != -1)
+		{
+			Glyph.Decoration = State.DisplayDecorations.IsValidIndex(Glyph.Decoration) ? Result->AddDecorations(State.DisplayDecorations[Glyph.Decoration]) : -1;
+		}
 	}
 	for (int32 I = Kept.FirstImage; I < Kept.EndImage; ++I)
 	{

@@ -115,6 +115,8 @@ struct FVessaTextIncrementalLayoutState
 	bool bDisplayListCopyValid = false;
 	TArray<FVessaTextLineLayout> LineLayouts;
 	TArray<FVessaTextDisplayGlyph> DisplayGlyphs;
+	// The strip pairs the copied glyphs name.
+	TArray<FVessaTextDecorationStrips> DisplayDecorations;
 	TArray<TArray<FVessaTextCaretStop>> Lines;
 	TArray<FVessaUIText_RichTextImageTag> ImageTags;
 	TArray<FVessaUIText_Emoji> Emojis;

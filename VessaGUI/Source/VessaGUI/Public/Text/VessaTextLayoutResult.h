@@ -46,10 +46,24 @@ struct FVessaTextDecorationStrip
 	bool operator==(const FVessaTextDecorationStrip&) const = default;
 };
 
+// The two strips of a decorated glyph. Few glyphs have any and those share a handful of values,
+// so the result keeps each distinct pair once and a glyph names it: the glyphs stay small, and
+// an edit moves far fewer bytes for every glyph after it.
+struct FVessaTextDecorationStrips
+{
+	FVessaTextDecorationStrip Underline;
+	FVessaTextDecorationStrip Strikethrough;
+
+	bool operator==(const FVessaTextDecorationStrips&) const = default;
+};
+
 struct FVessaTextDisplayGlyph
 {
 	// 0 glyph, 1 white space, 2 inline image, 3 emoji.
 	uint8 Kind = 0;
+	// The flags sit in the padding after the kind.
+	bool bMetricsFinal = false;
+	bool bVisible = false;
 	int32 CodePoint = 0;
 	int32 Element = 0;
 	int32 SourceIndex = 0;
@@ -64,10 +78,8 @@ struct FVessaTextDisplayGlyph
 	float Descent = 0.f;
 	int32 PaintRunBox = -1;
 	FVessaTextDisplayStyle Style;
-	FVessaTextDecorationStrip Underline;
-	FVessaTextDecorationStrip Strikethrough;
-	bool bMetricsFinal = false;
-	bool bVisible = false;
+	// Into the result's Decorations; -1 for a glyph that was given no strips.
+	int32 Decoration = -1;
 };
 
 // A run of logically adjacent pieces of one line at one level: selection and range bounds.
@@ -164,9 +176,22 @@ struct FVessaTextLayoutResult
 	uint64 Serial = 0;
 	// When each line was last placed, from GTextLineSerial.
 	TArray<uint64> LineSerials;
+	// The distinct strip pairs the glyphs name. An edit in place adds to them and keeps the
+	// rest, so some may be named by no glyph.
+	TArray<FVessaTextDecorationStrips> Decorations;
 
 	// Empties everything but keeps the storage and the serial.
 	VESSAGUI_API void Reset();
+	// The index of Strips in Decorations, added if it is not there yet.
+	VESSAGUI_API int32 AddDecorations(const FVessaTextDecorationStrips& Strips);
+	// A glyph's strips; empty ones for a glyph without.
+	const FVessaTextDecorationStrips& DecorationsOf(const FVessaTextDisplayGlyph& Glyph) const
+	{
+		static const FVessaTextDecorationStrips None;
+		return Decorations.IsValidIndex(Glyph.Decoration) ? Decorations[Glyph.Decoration] : None;
+	}
+	const FVessaTextDecorationStrip& UnderlineOf(const FVessaTextDisplayGlyph& Glyph) const { return DecorationsOf(Glyph).Underline; }
+	const FVessaTextDecorationStrip& StrikethroughOf(const FVessaTextDisplayGlyph& Glyph) const { return DecorationsOf(Glyph).Strikethrough; }
 };
 
 // Source of every result's Serial: incremented atomically, so no two layouts share a value.

@@ -62,8 +62,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && X.FontSize == Y.FontSize && X.Advance == Y.Advance &&
 				X.Adjust == Y.Adjust && X.Ascent == Y.Ascent && X.Descent == Y.Descent && X.bVisible == Y.bVisible &&
 				X.bMetricsFinal == Y.bMetricsFinal && X.Style.Color == Y.Style.Color && X.Style.bUnderline == Y.Style.bUnderline &&
-				X.Style.bStrikethrough == Y.Style.bStrikethrough && X.Underline == Y.Underline &&
-				X.Strikethrough == Y.Strikethrough && X.PaintRunBox == Y.PaintRunBox;
+				X.Style.bStrikethrough == Y.Style.bStrikethrough && A.DecorationsOf(X) == B.DecorationsOf(Y) &&
+				X.PaintRunBox == Y.PaintRunBox;
 			ASSERT_TRUE(bSame) << "glyph " << G;
 		}
 		ASSERT_EQ(A.Lines.Num(), B.Lines.Num());
@@ -1283,5 +1283,82 @@ TEST_F(FIncrementalLayoutTest, AKeystrokeInsideAPlainLineMovesTheRestOfTheLineIn
 		}
 		Typed.RemoveAt(2001, 1);
 		EXPECT_EQ(EditAndCompare(P, Typed, "deleted").bLineMoved, Case.bMoved);
+	}
+}
+
+// Underlined and struck glyphs of several sizes and script offsets name strip pairs the result
+// keeps once each. Glyphs laid out again, kept, moved or copied from the kept display list must
+// name the pairs a full layout gives them, and a long run of keystrokes must not pile up pairs.
+TEST_F(FIncrementalLayoutTest, DecoratedGlyphsKeepTheirStripsThroughKeystrokesAndUndo)
+{
+	FString Text;
+	for (int32 I = 0; I < 30; ++I)
+	{
+		Text += FString::Printf(TEXT("%sline %d <u>under <size=20>big</size> and <sup>up</sup></u> <s>gone <sub>low</sub></s> plain words to wrap"),
+			I > 0 ? TEXT("\n") : TEXT(""), I);
+	}
+	for (const bool bRich : {true, false})
+	{
+		for (const int32 InPlace : {0, 1})
+		{
+			SCOPED_TRACE(testing::Message() << (bRich ? "rich" : "plain, all decorated") << (InPlace ? ", in place" : ", copied"));
+			SetVariable(TEXT("VessaGUI.Text.InPlaceDisplayList"), InPlace);
+			VessaUI::ResetIncrementalLayoutState(*State);
+			FVessaTextLayoutParams P = Params(Font, *Text);
+			P.bRichText = bRich;
+			P.bUnderline = !bRich;
+			P.bStrikethrough = !bRich;
+			P.ContentWidth = 260.f;
+			P.ContentHeight = 100000.f;
+			P.bAutoWrapText = true;
+			WarmAtlas(P);
+			LayBothAndCompare(P, "first layout");
+			const int32 FullPairs = Fresh.Decorations.Num();
+			ASSERT_GT(FullPairs, bRich ? 3 : 0) << "the fixture needs glyphs with strips";
+
+			FString Edited = P.Text;
+			const FString Original = Edited;
+			struct FEdit
+			{
+				const char* What;
+				const TCHAR* Before;
+				int32 Offset;
+				const TCHAR* Typed;
+				int32 Deleted;
+			};
+			const FEdit Edits[] = {
+				{"letter at a paragraph's start", TEXT("line 12 "), 0, TEXT("x"), 0},
+				{"letter at a paragraph's end", TEXT("\nline 13 "), 0, TEXT("y"), 0},
+				{"letter in an underlined word", TEXT("line 14 <u>under"), 10, TEXT("q"), 0},
+				{"word that wraps the line", TEXT("line 15 "), 8, TEXT("unquestionably "), 0},
+				{"deletion across the wrap", TEXT("line 15 "), 8, TEXT(""), 15},
+				{"letter in the last paragraph", TEXT("line 29 "), 8, TEXT("z"), 0},
+			};
+			for (const FEdit& Edit : Edits)
+			{
+				const int32 At = Edited.Find(Edit.Before) + Edit.Offset;
+				ASSERT_GE(At, Edit.Offset) << Edit.What;
+				Edited.RemoveAt(At, Edit.Deleted);
+				Edited.InsertAt(At, FString(Edit.Typed));
+				EditAndCompare(P, Edited, Edit.What);
+			}
+			// Many keystrokes into one underlined word, then each undone.
+			TArray<FString> History;
+			const int32 Typing = Edited.Find(TEXT("line 20 <u>under")) + 13;
+			for (int32 Key = 0; Key < 40; ++Key)
+			{
+				History.Add(Edited);
+				Edited.InsertAt(Typing + Key, TCHAR('a' + Key % 26));
+				EditAndCompare(P, Edited, "typed");
+			}
+			while (!History.IsEmpty())
+			{
+				Edited = History.Pop();
+				EditAndCompare(P, Edited, "undone");
+			}
+			EditAndCompare(P, Original, "back to the start");
+			// No new sizes or offsets came in: the pairs stay as few as a full layout has.
+			EXPECT_LE(Result.Decorations.Num(), FullPairs * 2);
+		}
 	}
 }

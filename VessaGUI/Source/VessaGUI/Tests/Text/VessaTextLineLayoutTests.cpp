@@ -259,8 +259,8 @@ TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
 	ASSERT_EQ(Result.Glyphs.Num(), 3);
 	const FVessaTextDisplayGlyph& A = Result.Glyphs[0];
 	EXPECT_TRUE(A.Style.bUnderline);
-	EXPECT_GE(A.Underline.Height, 4.f);
-	EXPECT_FLOAT_EQ(A.Underline.V0, A.Underline.V1);
+	EXPECT_GE(Result.UnderlineOf(A).Height, 4.f);
+	EXPECT_FLOAT_EQ(Result.UnderlineOf(A).V0, Result.UnderlineOf(A).V1);
 	// Trailing white space draws no underline.
 	EXPECT_EQ(Result.Glyphs[2].Kind, 1);
 	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
@@ -289,9 +289,9 @@ TEST_F(FLineLayoutTest, DecorationStripsStayOnTheBaselineUnderShiftedMarks)
 	ASSERT_TRUE(Base.Style.bUnderline && Base.Style.bStrikethrough);
 	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 	{
-		EXPECT_NEAR(G.Y + G.Underline.BearingY, Base.Y + Base.Underline.BearingY, 1e-3f) << "glyph at y " << G.Y;
-		EXPECT_NEAR(G.Y + G.Strikethrough.BearingY, Base.Y + Base.Strikethrough.BearingY, 1e-3f) << "glyph at y " << G.Y;
-		EXPECT_FLOAT_EQ(G.Underline.Height, Base.Underline.Height);
+		EXPECT_NEAR(G.Y + Result.UnderlineOf(G).BearingY, Base.Y + Result.UnderlineOf(Base).BearingY, 1e-3f) << "glyph at y " << G.Y;
+		EXPECT_NEAR(G.Y + Result.StrikethroughOf(G).BearingY, Base.Y + Result.StrikethroughOf(Base).BearingY, 1e-3f) << "glyph at y " << G.Y;
+		EXPECT_FLOAT_EQ(Result.UnderlineOf(G).Height, Result.UnderlineOf(Base).Height);
 	}
 }
 
