@@ -164,8 +164,6 @@ void ResetElementShaping(FVessaTextLayoutContext& C, int32 Element)
 	FVessaTextElementRecord& Record = C.ElementRecords[Element];
 	FVessaTextElementRecord Fresh;
 	Fresh.StyleIndex = Record.StyleIndex;
-	Fresh.PaintInfo[0] = Record.PaintInfo[0];
-	Fresh.PaintInfo[1] = Record.PaintInfo[1];
 	Fresh.StyleSourceIndex = Record.StyleSourceIndex;
 	Fresh.bNewline = Record.bNewline;
 	Fresh.bNewlinePairSecond = Record.bNewlinePairSecond;

@@ -329,8 +329,6 @@ void FVessaTextLayoutContext::BuildElementRecords()
 		const FVessaTextCharStyle& Style = bOneStyle || !StyleRecords.IsValidIndex(E) ? BaseStyle : StyleRecords[E];
 		FVessaTextElementRecord& Record = ElementRecords.Add_GetRef(BlankRecord);
 		Record.StyleIndex = bOneStyle ? 0 : AddElementStyle(Style);
-		Record.PaintInfo[0] = Style.PaintPriority;
-		Record.PaintInfo[1] = Style.bPaintOff;
 		Record.StyleSourceIndex = Style.SourceIndex;
 		Record.bNewline = bNewline;
 		Record.bNewlinePairSecond = bPairSecond;

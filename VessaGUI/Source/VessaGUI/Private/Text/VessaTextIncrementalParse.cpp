@@ -640,8 +640,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			const FVessaTextCharStyle& Style = bRich ? NewStyle : BaseStyle;
 			Record.StyleIndex = NewStyleIndex;
 			Record.StyleSourceIndex = bRich ? NewElements[I].SourceIndex : Style.SourceIndex;
-			Record.PaintInfo[0] = Style.PaintPriority;
-			Record.PaintInfo[1] = Style.bPaintOff;
 			bHasMarkupPaint |= Style.PaintPriority > 0;
 			ClassifyElement(E, Record);
 		}

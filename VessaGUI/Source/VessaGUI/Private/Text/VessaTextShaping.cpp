@@ -25,17 +25,11 @@ void ScaleMetrics(FVessaGlyphMetrics& Metrics, float Factor)
 	Metrics.Advance *= Factor;
 }
 
-// Asked of every element, and twice of most in MarkUnits: the four flags sit in two pairs, each
-// read as one half-word, rather than tested one after another.
-static_assert(offsetof(FVessaTextElementRecord, bNewlinePairSecond) == offsetof(FVessaTextElementRecord, bNewline) + 1
-	&& offsetof(FVessaTextElementRecord, bEmoji) == offsetof(FVessaTextElementRecord, bInlineImage) + 1);
+// Asked of every element, and twice of most in MarkUnits: the four flags share the record's
+// first flag byte, and the four tests combine into one test of it.
 bool IsSpecial(const FVessaTextElementRecord& Record)
 {
-	uint16 Breaks;
-	uint16 Objects;
-	std::memcpy(&Breaks, &Record.bNewline, sizeof(Breaks));
-	std::memcpy(&Objects, &Record.bInlineImage, sizeof(Objects));
-	return (Breaks | Objects) != 0;
+	return (Record.bNewline | Record.bNewlinePairSecond | Record.bInlineImage | Record.bEmoji) != 0;
 }
 
 // How far right a paragraph's ink reaches once the record at Pen is drawn: a box's whole

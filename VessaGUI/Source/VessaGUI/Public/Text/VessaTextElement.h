@@ -14,8 +14,9 @@ struct FVessaTextElement
 	// UTF-16 units of the parameters' text.
 	int32 SourceIndex = 0;
 	int32 SourceLength = 0;
-	// 0 or 1: the element starts an emoji presentation sequence.
-	int32 bEmojiCluster = 0;
+	// 0 or 1: the element starts an emoji presentation sequence. A byte, as the flag after it:
+	// the element takes 16 bytes, and a keystroke moves every element after it.
+	uint8 bEmojiCluster = 0;
 	// Written as a character entity: the element's text is its code point, not its source slice.
 	uint8 bFromEntity = 0;
 
@@ -28,39 +29,12 @@ using FVessaGlyphMetrics = FVessaUICharData;
 struct FVessaTextElementRecord
 {
 	// The element's style snapshot, in the layout's style table: the elements of a run share one
-	// entry, so a record stays small enough for the passes over a long text to stay in cache.
-	// Its paint fields are kept apart in PaintInfo, its source index in StyleSourceIndex.
+	// entry, so a record stays small enough for the passes over a long text to stay in cache, and
+	// for a keystroke's move of every record after it to stay short. Its source index is kept
+	// apart in StyleSourceIndex.
 	int32 StyleIndex = 0;
-	// PaintPriority, bPaintOff.
-	int32 PaintInfo[2] = {0, 0};
 	int32 StyleSourceIndex = 0;
-	bool bNewline = false;
-	bool bNewlinePairSecond = false;
-	// A space or tab that is not an inline image.
-	bool bWhitespace = false;
-	bool bTab = false;
-	bool bInlineImage = false;
-	// Drawn from the font's emoji data.
-	bool bEmoji = false;
 	const FVessaUIFontEmojiDataItem* EmojiEntry = nullptr;
-	uint8 CultureIndex = 0;
-	// Drawn from shaped glyphs: neither white space, inline image nor emoji.
-	bool bShapedText = false;
-
-	// Shaping results.
-	uint8 BidiLevel = 0;
-	uint8 bParagraphRtl = 0;
-	// Cleared for an element merged into the cluster of an earlier one in a run with glyphs.
-	uint8 bUnitStartAllowed = 1;
-	// A unit (what breaking, spacing and carets treat as indivisible) starts here.
-	uint8 bUnitStart = 1;
-	uint8 bCaretStop = 1;
-	uint8 bSyntheticBold = 0;
-	uint8 bSyntheticItalic = 0;
-	uint8 bOwnScript = 0;
-	uint8 bWordStart = 0;
-	// Shaping may restart here: no glyph of this cluster was unsafe to break.
-	uint8 bSafeBreak = 0;
 	int32 Face = 0;
 	int32 FirstGlyph = 0;
 	int32 GlyphCount = 0;
@@ -76,6 +50,34 @@ struct FVessaTextElementRecord
 	// The pen after the element, from the paragraph's start.
 	float PenX = 0.f;
 	int32 Script = 0;
+	uint8 CultureIndex = 0;
+
+	// Shaping results.
+	uint8 BidiLevel = 0;
+
+	// The flags take a bit each: as bytes they were a sixth of the record.
+	bool bNewline : 1 = false;
+	bool bNewlinePairSecond : 1 = false;
+	bool bInlineImage : 1 = false;
+	// Drawn from the font's emoji data.
+	bool bEmoji : 1 = false;
+	// A space or tab that is not an inline image.
+	bool bWhitespace : 1 = false;
+	bool bTab : 1 = false;
+	// Drawn from shaped glyphs: neither white space, inline image nor emoji.
+	bool bShapedText : 1 = false;
+	bool bParagraphRtl : 1 = false;
+	// Cleared for an element merged into the cluster of an earlier one in a run with glyphs.
+	bool bUnitStartAllowed : 1 = true;
+	// A unit (what breaking, spacing and carets treat as indivisible) starts here.
+	bool bUnitStart : 1 = true;
+	bool bCaretStop : 1 = true;
+	bool bSyntheticBold : 1 = false;
+	bool bSyntheticItalic : 1 = false;
+	bool bOwnScript : 1 = false;
+	bool bWordStart : 1 = false;
+	// Shaping may restart here: no glyph of this cluster was unsafe to break.
+	bool bSafeBreak : 1 = false;
 };
 
 struct FVessaTextParagraph

@@ -77,7 +77,7 @@ TEST(VessaTextElement, AsciiElementsStandAloneUnlessWhatFollowsJoinsThem)
 		{
 			EXPECT_EQ(Read[I], Case.Expected[I]) << "element " << I << " of a text of " << Text.Len() << " units, first " << int32(Text[0])
 												<< ": code point " << Read[I].CodePoint << ", source " << Read[I].SourceIndex << "+"
-												<< Read[I].SourceLength << ", emoji " << Read[I].bEmojiCluster;
+												<< Read[I].SourceLength << ", emoji " << int32(Read[I].bEmojiCluster);
 		}
 	}
 }

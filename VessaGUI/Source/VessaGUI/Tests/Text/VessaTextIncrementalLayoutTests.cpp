@@ -138,6 +138,68 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		return Outcome;
 	}
 
+	// The first field in which element E's kept record differs from a whole layout's, or null.
+	// The style entries are compared rather than their indices: an edit may add entries. The word
+	// starts are the shaper's answers for the buffer a record was shaped in, an edit's window or
+	// the whole text, and are not compared.
+	static const char* DifferingRecordField(const FVessaTextIncrementalLayoutState& A, const FVessaTextIncrementalLayoutState& B, int32 E)
+	{
+		const FVessaTextElementRecord& X = A.ElementRecords[E];
+		const FVessaTextElementRecord& Y = B.ElementRecords[E];
+		const FVessaTextCharStyle& XS = A.StyleOf(X);
+		const FVessaTextCharStyle& YS = B.StyleOf(Y);
+		const struct
+		{
+			const char* Name;
+			bool bSame;
+		} Fields[] = {
+			{"style", XS.FontSize == YS.FontSize && XS.bBold == YS.bBold && XS.bItalic == YS.bItalic && XS.Color == YS.Color &&
+					XS.Language == YS.Language && XS.PaintPriority == YS.PaintPriority && XS.bPaintOff == YS.bPaintOff},
+			{"StyleSourceIndex", X.StyleSourceIndex == Y.StyleSourceIndex},
+			{"EmojiEntry", X.EmojiEntry == Y.EmojiEntry},
+			{"Face", X.Face == Y.Face},
+			{"FirstGlyph", X.FirstGlyph == Y.FirstGlyph},
+			{"GlyphCount", X.GlyphCount == Y.GlyphCount},
+			{"RunId", X.RunId == Y.RunId},
+			{"BoxWidth", X.BoxWidth == Y.BoxWidth},
+			{"BoxHeight", X.BoxHeight == Y.BoxHeight},
+			{"GlyphAdvance", X.GlyphAdvance == Y.GlyphAdvance},
+			{"LetterSpacing", X.LetterSpacing == Y.LetterSpacing},
+			{"AdvanceWithSpacing", X.AdvanceWithSpacing == Y.AdvanceWithSpacing},
+			{"UnitAdvance", X.UnitAdvance == Y.UnitAdvance},
+			{"PenX", X.PenX == Y.PenX},
+			{"Script", X.Script == Y.Script},
+			{"CultureIndex", X.CultureIndex == Y.CultureIndex},
+			{"BidiLevel", X.BidiLevel == Y.BidiLevel},
+			{"bNewline", X.bNewline == Y.bNewline},
+			{"bNewlinePairSecond", X.bNewlinePairSecond == Y.bNewlinePairSecond},
+			{"bInlineImage", X.bInlineImage == Y.bInlineImage},
+			{"bEmoji", X.bEmoji == Y.bEmoji},
+			{"bWhitespace", X.bWhitespace == Y.bWhitespace},
+			{"bTab", X.bTab == Y.bTab},
+			{"bShapedText", X.bShapedText == Y.bShapedText},
+			{"bParagraphRtl", X.bParagraphRtl == Y.bParagraphRtl},
+			{"bUnitStartAllowed", X.bUnitStartAllowed == Y.bUnitStartAllowed},
+			{"bUnitStart", X.bUnitStart == Y.bUnitStart},
+			{"bCaretStop", X.bCaretStop == Y.bCaretStop},
+			{"bSyntheticBold", X.bSyntheticBold == Y.bSyntheticBold},
+			{"bSyntheticItalic", X.bSyntheticItalic == Y.bSyntheticItalic},
+			{"bOwnScript", X.bOwnScript == Y.bOwnScript},
+			// A window's first record keeps the safe break it had, and a record typed there has
+			// none: the kept record may restart shaping less often, never where the whole text
+			// says it is unsafe to.
+			{"bSafeBreak", !X.bSafeBreak || Y.bSafeBreak},
+		};
+		for (const auto& Field : Fields)
+		{
+			if (!Field.bSame)
+			{
+				return Field.Name;
+			}
+		}
+		return nullptr;
+	}
+
 	static FString Paragraphs(int32 Count, int32 Changed = -1)
 	{
 		FString Text;
@@ -1127,12 +1189,8 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 			{
 				for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
 				{
-					const FVessaTextElementRecord& X = State->ElementRecords[E];
-					const FVessaTextElementRecord& Y = Whole->ElementRecords[E];
-					ASSERT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.GlyphCount == Y.GlyphCount && X.bUnitStart == Y.bUnitStart &&
-						X.AdvanceWithSpacing == Y.AdvanceWithSpacing && X.UnitAdvance == Y.UnitAdvance && X.BidiLevel == Y.BidiLevel &&
-						X.Face == Y.Face && X.PenX == Y.PenX && X.RunId == Y.RunId)
-						<< "kept record " << E;
+					const char* const Differs = DifferingRecordField(*State, *Whole, E);
+					ASSERT_TRUE(Differs == nullptr) << "kept record " << E << ": " << Differs;
 				}
 			}
 			ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
