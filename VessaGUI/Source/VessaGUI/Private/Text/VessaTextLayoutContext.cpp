@@ -7,6 +7,7 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Text/VessaTextEditMode.h"
 
+#include <cstring>
 #include <utility>
 
 std::atomic<uint64> GTextLayoutSerial{0};
@@ -75,9 +76,12 @@ int32 FVessaTextLayoutResult::AddDecorations(const FVessaTextDecorationStrips& S
 	constexpr int32 SearchedWhole = 64;
 	constexpr int32 SearchedLatest = 8;
 	const int32 Stop = Decorations.Num() <= SearchedWhole ? 0 : Decorations.Num() - SearchedLatest;
+	// Alike by their bits, not by float equality: a strip at -0 shared with one at +0 would give a
+	// glyph the other's sign.
+	static_assert(sizeof(FVessaTextDecorationStrips) == 2 * 5 * sizeof(float) + 2 * sizeof(int32), "strips carry no padding");
 	for (int32 I = Decorations.Num() - 1; I >= Stop; --I)
 	{
-		if (Decorations[I] == Strips)
+		if (std::memcmp(&Decorations[I], &Strips, sizeof(Strips)) == 0)
 		{
 			return I;
 		}

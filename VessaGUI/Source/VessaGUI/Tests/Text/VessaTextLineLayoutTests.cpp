@@ -1,5 +1,6 @@
 #include "Text/VessaTextTestFixture.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -264,6 +265,31 @@ TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
 	// Trailing white space draws no underline.
 	EXPECT_EQ(Result.Glyphs[2].Kind, 1);
 	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
+}
+
+// Glyphs share their strips by value; a shared entry must give each glyph back exactly the strips
+// it was placed with, down to the sign of a zero.
+TEST(FVessaTextLayoutResultDecorations, StripsAreSharedOnlyWhenAlikeBitForBit)
+{
+	FVessaTextLayoutResult Laid;
+	FVessaTextDecorationStrips AtZero;
+	AtZero.Underline.Height = 1.f;
+	FVessaTextDecorationStrips AtMinusZero = AtZero;
+	AtMinusZero.Underline.BearingY = -0.f;
+	FVessaTextDecorationStrips Thicker = AtZero;
+	Thicker.Underline.Height = 2.f;
+	const int32 Zero = Laid.AddDecorations(AtZero);
+	const int32 MinusZero = Laid.AddDecorations(AtMinusZero);
+	EXPECT_NE(Zero, MinusZero);
+	EXPECT_NE(Laid.AddDecorations(Thicker), Zero);
+	EXPECT_EQ(Laid.AddDecorations(AtZero), Zero);
+	EXPECT_EQ(Laid.AddDecorations(AtMinusZero), MinusZero);
+	EXPECT_EQ(Laid.Decorations.Num(), 3);
+	FVessaTextDisplayGlyph Glyph;
+	Glyph.Decoration = MinusZero;
+	EXPECT_TRUE(std::signbit(Laid.UnderlineOf(Glyph).BearingY));
+	Glyph.Decoration = Zero;
+	EXPECT_FALSE(std::signbit(Laid.UnderlineOf(Glyph).BearingY));
 }
 
 // Marks the shaper lifts or lowers sit off the baseline, but the lines drawn under and through
