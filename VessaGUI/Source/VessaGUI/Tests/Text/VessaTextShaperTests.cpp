@@ -664,6 +664,11 @@ TEST_F(FShaperTest, AFontsFaceChoicesServeNoOtherFont)
 	for (const bool bGoneHadCjk : {true, false})
 	{
 		SCOPED_TRACE(bGoneHadCjk ? "the gone font had the character" : "the next font has it");
+		// Slots are handed out again last freed first: with what earlier tests left collected
+		// now, the collection below frees few more than the gone font's, and a new font soon
+		// takes its slot.
+		ShapeParams.Font = nullptr;
+		CollectGarbage();
 		UVessaUIFontData_Bitmap* Gone = MakeFontWithFallback(bGoneHadCjk ? MicroHeiPath : DejaVuSansPath);
 		EXPECT_EQ(FaceOf(Gone), bGoneHadCjk ? 1 : 0);
 		EXPECT_EQ(FaceOf(Gone), bGoneHadCjk ? 1 : 0);
