@@ -964,3 +964,180 @@ TEST_F(VessaTweenRecord, TweensMadeInAnOuterWithoutAWorldStepAsThroughTheirObjec
 	Manager->KillAllTweens(false);
 	Frame(0.1f);
 }
+
+TEST_F(VessaTweenRecord, CallbacksThatChangeTheListMidTickReachOnlyTheirOwnTweensAsThroughTheirObjects)
+{
+	// Two sides alike but for how their tweens are stepped: plain float tweens first, from their
+	// records, and their twins, through the object, after them. One tween's setter or cycle end
+	// kills, completes or starts tweens of its side, of its own tick type or another, once. Each
+	// event and write is logged under the side's index of the tween it belongs to: a callback run
+	// for the wrong tween, or a tween stepped twice or skipped, makes the two logs differ.
+	constexpr int32 Num = 6;
+	constexpr int32 ActFrame = 6;
+	enum class EWhen : uint8
+	{
+		Write,
+		CycleEnd,
+		Complete
+	};
+	struct FSide;
+	using FAct = std::function<void(FSide&, int32 Self)>;
+	struct FCase
+	{
+		const char* Name;
+		int32 Actor;
+		EWhen When;
+		FAct Act;
+	};
+	struct FSide
+	{
+		UObject* Outer = nullptr;
+		UVessaTweenManager* Manager = nullptr;
+		bool bThroughObject = false;
+		TArray<UVessaTweenerFloat*> Tweens;
+		std::vector<std::unique_ptr<FTweenRecordCell>> Cells;
+		TArray<FString> Log;
+		const FCase* Case = nullptr;
+		int32 FrameNumber = 0;
+		bool bActed = false;
+
+		void TryAct(int32 Self, EWhen When)
+		{
+			if (bActed || FrameNumber < ActFrame || Self != Case->Actor || When != Case->When) return;
+			bActed = true;
+			Log.Add(FString::Printf(TEXT("%d acts"), Self));
+			Case->Act(*this, Self);
+		}
+		UVessaTweenerFloat* Add(EVessaTweenLoop Loop, int32 Count, EVessaTweenTickType Type, bool bWatched)
+		{
+			const int32 Self = Tweens.Num();
+			Cells.push_back(std::make_unique<FTweenRecordCell>());
+			FTweenRecordCell* Cell = Cells.back().get();
+			UVessaTweenerFloat* T = bThroughObject ? static_cast<UVessaTweenerFloat*>(NewObject<UVessaTweenTestFloatThroughObject>(Outer))
+												   : NewObject<UVessaTweenerFloat>(Outer);
+			T->SetInitialValue(FVessaTweenFloatGetterFunction::CreateLambda([Cell]() { return Cell->Value; }),
+				FVessaTweenFloatSetterFunction::CreateLambda([this, Cell, Self](float V) {
+					Cell->Take(V);
+					Log.Add(FString::Printf(TEXT("%d: %d = %g"), FrameNumber, Self, V));
+					TryAct(Self, EWhen::Write);
+				}),
+				10.0f, 0.5f);
+			T->SetEase(EVessaTweenEase::Linear)->SetLoop(Loop, Count)->SetTickType(Type);
+			if (bWatched)
+			{
+				T->onCycleCompleteDelegate.AddLambda([this, Self]() {
+					Log.Add(FString::Printf(TEXT("%d cycle-complete"), Self));
+					TryAct(Self, EWhen::CycleEnd);
+				});
+				T->onCompleteDelegate.AddLambda([this, Self]() {
+					Log.Add(FString::Printf(TEXT("%d complete"), Self));
+					TryAct(Self, EWhen::Complete);
+				});
+				T->onKillDelegate.AddLambda([this, Self]() { Log.Add(FString::Printf(TEXT("%d kill"), Self)); });
+				T->onStartDelegate.AddLambda([this, Self]() { Log.Add(FString::Printf(TEXT("%d start"), Self)); });
+			}
+			Manager->RegisterTweener(T);
+			Tweens.Add(T);
+			return T;
+		}
+	};
+	static constexpr EVessaTweenTickType Own = EVessaTweenTickType::PrePhysics;
+	static constexpr EVessaTweenTickType Other = EVessaTweenTickType::PostPhysics;
+	const FCase Cases[] = {
+		{"a setter kills the next one with its completion", 1, EWhen::Write, [](FSide& S, int32 Self) { S.Tweens[Self + 1]->Kill(true); }},
+		{"a setter kills the one after next and the last", 1, EWhen::Write,
+			[](FSide& S, int32 Self) {
+				S.Tweens[Self + 2]->Kill(false);
+				S.Tweens.Last()->Kill(false);
+			}},
+		{"a setter completes the next one", 1, EWhen::Write, [](FSide& S, int32 Self) { S.Tweens[Self + 1]->ForceComplete(); }},
+		{"a setter completes its own", 1, EWhen::Write, [](FSide& S, int32 Self) { S.Tweens[Self]->ForceComplete(); }},
+		{"a setter completes the one before it", 2, EWhen::Write, [](FSide& S, int32 Self) { S.Tweens[Self - 1]->ForceComplete(); }},
+		{"a setter starts tweens of its type and another", 1, EWhen::Write,
+			[](FSide& S, int32) {
+				S.Add(EVessaTweenLoop::Restart, -1, Own, true);
+				S.Add(EVessaTweenLoop::Restart, -1, Other, true);
+				S.Add(EVessaTweenLoop::Once, 1, Own, false);
+			}},
+		{"a setter kills the next one and starts one", 1, EWhen::Write,
+			[](FSide& S, int32 Self) {
+				S.Tweens[Self + 1]->Kill(true);
+				S.Add(EVessaTweenLoop::Restart, -1, Own, true);
+			}},
+		{"a setter kills the one of another type", 1, EWhen::Write, [](FSide& S, int32) { S.Tweens[4]->Kill(true); }},
+		{"a cycle end kills the next one", 1, EWhen::CycleEnd, [](FSide& S, int32 Self) { S.Tweens[Self + 1]->Kill(true); }},
+		{"a cycle end completes the next one", 1, EWhen::CycleEnd, [](FSide& S, int32 Self) { S.Tweens[Self + 1]->ForceComplete(); }},
+		{"a cycle end completes its own", 1, EWhen::CycleEnd, [](FSide& S, int32 Self) { S.Tweens[Self]->ForceComplete(); }},
+		{"a cycle end restarts the next one and kills the one before", 2, EWhen::CycleEnd,
+			[](FSide& S, int32 Self) {
+				S.Tweens[Self + 1]->Restart();
+				S.Tweens[Self - 1]->Kill(true);
+			}},
+		{"a cycle end starts tweens and kills itself", 1, EWhen::CycleEnd,
+			[](FSide& S, int32 Self) {
+				S.Add(EVessaTweenLoop::Restart, -1, Own, true);
+				S.Add(EVessaTweenLoop::Yoyo, 2, Other, true);
+				S.Tweens[Self]->Kill(true);
+			}},
+		{"a cycle end of another type kills one of the first type", 4, EWhen::CycleEnd, [](FSide& S, int32) { S.Tweens[2]->Kill(true); }},
+		{"a completion kills the next one and starts one", 3, EWhen::Complete,
+			[](FSide& S, int32 Self) {
+				S.Tweens[Self + 2]->Kill(true);
+				S.Add(EVessaTweenLoop::Restart, 2, Own, true);
+			}},
+		{"a completion completes the one before it", 3, EWhen::Complete, [](FSide& S, int32 Self) { S.Tweens[Self - 1]->ForceComplete(); }},
+		{"a completion kills every other one", 3, EWhen::Complete,
+			[](FSide& S, int32 Self) {
+				for (int32 I = 0; I < Num; ++I)
+					if (I != Self) S.Tweens[I]->Kill(true);
+			}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FSide Sides[2];
+		for (int32 SideIndex = 0; SideIndex < 2; ++SideIndex)
+		{
+			FSide& S = Sides[SideIndex];
+			S.Outer = Target;
+			S.Manager = Manager;
+			S.bThroughObject = SideIndex == 1;
+			S.Case = &Case;
+			// 0 plain, 1 and 2 watched endless loops, 3 one of three cycles, 4 of another tick
+			// type, 5 plain again.
+			S.Add(EVessaTweenLoop::Restart, -1, Own, false);
+			S.Add(EVessaTweenLoop::Restart, -1, Own, true);
+			S.Add(EVessaTweenLoop::Yoyo, -1, Own, true);
+			S.Add(EVessaTweenLoop::Restart, 3, Own, true);
+			S.Add(EVessaTweenLoop::Yoyo, -1, Other, true);
+			S.Add(EVessaTweenLoop::Restart, -1, Own, false);
+		}
+		// Frames of an eighth of a second, so that every fourth ends a cycle exactly.
+		for (int32 F = 0; F < 20; ++F)
+		{
+			for (FSide& S : Sides) S.FrameNumber = F;
+			Frame(0.125f);
+		}
+		EXPECT_TRUE(Sides[0].bActed);
+		EXPECT_EQ(Str(Sides[0].Log), Str(Sides[1].Log));
+		for (FSide& S : Sides)
+		{
+			// A tween written after its kill was stepped by another's record.
+			for (int32 I = 0; I < S.Tweens.Num(); ++I)
+			{
+				UVessaTweenerFloat* T = S.Tweens[I];
+				if (!IsListed(T)) continue;
+				EXPECT_FALSE(T->killed) << I;
+			}
+		}
+		for (int32 I = 0; I < FMath::Min(Sides[0].Tweens.Num(), Sides[1].Tweens.Num()); ++I)
+		{
+			SCOPED_TRACE(testing::Message() << "tween " << I);
+			EXPECT_EQ(IsListed(Sides[0].Tweens[I]), IsListed(Sides[1].Tweens[I]));
+			EXPECT_EQ(Sides[0].Cells[I]->Written, Sides[1].Cells[I]->Written);
+		}
+		ASSERT_EQ(Sides[0].Tweens.Num(), Sides[1].Tweens.Num());
+		Manager->KillAllTweens(false);
+		Frame(0.125f);
+	}
+}
