@@ -138,6 +138,57 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		return Outcome;
 	}
 
+	// What the kept state holds after an edit, compared with the state a layout from nothing
+	// keeps: the next keystroke starts from it.
+	void ExpectKeptStateAsWhole(const FVessaTextLayoutParams& P)
+	{
+		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+		VessaUI::CreateIncrementalLayoutState(Whole);
+		VessaUI::LayoutText(P, Fresh, &Whole);
+		ASSERT_TRUE(Whole->bValid);
+		ASSERT_EQ(State->Glyphs.Num(), Whole->Glyphs.Num());
+		for (int32 G = 0; G < Whole->Glyphs.Num(); ++G)
+		{
+			const FVessaTextGlyph& X = State->Glyphs[G];
+			const FVessaTextGlyph& Y = Whole->Glyphs[G];
+			ASSERT_TRUE(X.GlyphId == Y.GlyphId && X.Face == Y.Face && X.Element == Y.Element && X.Advance == Y.Advance &&
+				X.OffsetX == Y.OffsetX && X.OffsetY == Y.OffsetY && X.Metrics == Y.Metrics)
+				<< "kept glyph " << G;
+		}
+		ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
+		for (const FVessaTextParagraph& Paragraph : Whole->Paragraphs)
+		{
+			for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
+			{
+				const char* const Differs = DifferingRecordField(*State, *Whole, E);
+				ASSERT_TRUE(Differs == nullptr) << "kept record " << E << ": " << Differs;
+			}
+		}
+		ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
+		for (int32 I = 0; I < Whole->Paragraphs.Num(); ++I)
+		{
+			EXPECT_EQ(State->Paragraphs[I].FirstGlyph, Whole->Paragraphs[I].FirstGlyph) << I;
+			EXPECT_EQ(State->Paragraphs[I].EndGlyph, Whole->Paragraphs[I].EndGlyph) << I;
+			EXPECT_EQ(State->Paragraphs[I].NaturalWidth, Whole->Paragraphs[I].NaturalWidth) << I;
+		}
+		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
+		// What the next keystroke starts from: the kept lines and their unplaced positions.
+		ASSERT_EQ(State->LineLayouts.Num(), Whole->LineLayouts.Num());
+		for (int32 L = 0; L < Whole->LineLayouts.Num(); ++L)
+		{
+			const FVessaTextLineLayout& X = State->LineLayouts[L];
+			const FVessaTextLineLayout& Y = Whole->LineLayouts[L];
+			EXPECT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.EndGlyph == Y.EndGlyph && X.FirstSegment == Y.FirstSegment &&
+				X.EndSegment == Y.EndSegment && X.FirstUnplacedCaret == Y.FirstUnplacedCaret && X.EndUnplacedCaret == Y.EndUnplacedCaret &&
+				X.Y == Y.Y && X.Height == Y.Height && X.Top == Y.Top && X.VisibleCharCount == Y.VisibleCharCount &&
+				X.bMovable == Y.bMovable && X.bLastLine == Y.bLastLine && X.PlacedOffset == Y.PlacedOffset)
+				<< "kept line " << L;
+		}
+		EXPECT_TRUE(State->UnplacedGlyphPositions == Whole->UnplacedGlyphPositions);
+		EXPECT_TRUE(State->UnplacedCaretPositions == Whole->UnplacedCaretPositions);
+		EXPECT_TRUE(State->UnplacedSegmentX == Whole->UnplacedSegmentX);
+	}
+
 	// The first field in which element E's kept record differs from a whole layout's, or null.
 	// The style entries are compared rather than their indices: an edit may add entries. The word
 	// starts are the shaper's answers for the buffer a record was shaped in, an edit's window or
@@ -1171,51 +1222,11 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 		for (const FString& Text : {Edited, Original, Edited})
 		{
 			EditAndCompare(P, Text, Text == Original ? "undone" : "typed");
-			TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-			VessaUI::CreateIncrementalLayoutState(Whole);
-			VessaUI::LayoutText(P, Fresh, &Whole);
-			ASSERT_TRUE(Whole->bValid);
-			ASSERT_EQ(State->Glyphs.Num(), Whole->Glyphs.Num());
-			for (int32 G = 0; G < Whole->Glyphs.Num(); ++G)
+			ExpectKeptStateAsWhole(P);
+			if (HasFatalFailure())
 			{
-				const FVessaTextGlyph& X = State->Glyphs[G];
-				const FVessaTextGlyph& Y = Whole->Glyphs[G];
-				ASSERT_TRUE(X.GlyphId == Y.GlyphId && X.Face == Y.Face && X.Element == Y.Element && X.Advance == Y.Advance &&
-					X.OffsetX == Y.OffsetX && X.OffsetY == Y.OffsetY && X.Metrics == Y.Metrics)
-					<< "kept glyph " << G;
+				return;
 			}
-			ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
-			for (const FVessaTextParagraph& Paragraph : Whole->Paragraphs)
-			{
-				for (int32 E = Paragraph.FirstElement; E < Paragraph.ContentEnd; ++E)
-				{
-					const char* const Differs = DifferingRecordField(*State, *Whole, E);
-					ASSERT_TRUE(Differs == nullptr) << "kept record " << E << ": " << Differs;
-				}
-			}
-			ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
-			for (int32 I = 0; I < Whole->Paragraphs.Num(); ++I)
-			{
-				EXPECT_EQ(State->Paragraphs[I].FirstGlyph, Whole->Paragraphs[I].FirstGlyph) << I;
-				EXPECT_EQ(State->Paragraphs[I].EndGlyph, Whole->Paragraphs[I].EndGlyph) << I;
-				EXPECT_EQ(State->Paragraphs[I].NaturalWidth, Whole->Paragraphs[I].NaturalWidth) << I;
-			}
-			EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
-			// What the next keystroke starts from: the kept lines and their unplaced positions.
-			ASSERT_EQ(State->LineLayouts.Num(), Whole->LineLayouts.Num());
-			for (int32 L = 0; L < Whole->LineLayouts.Num(); ++L)
-			{
-				const FVessaTextLineLayout& X = State->LineLayouts[L];
-				const FVessaTextLineLayout& Y = Whole->LineLayouts[L];
-				EXPECT_TRUE(X.FirstGlyph == Y.FirstGlyph && X.EndGlyph == Y.EndGlyph && X.FirstSegment == Y.FirstSegment &&
-					X.EndSegment == Y.EndSegment && X.FirstUnplacedCaret == Y.FirstUnplacedCaret && X.EndUnplacedCaret == Y.EndUnplacedCaret &&
-					X.Y == Y.Y && X.Height == Y.Height && X.Top == Y.Top && X.VisibleCharCount == Y.VisibleCharCount &&
-					X.bMovable == Y.bMovable && X.bLastLine == Y.bLastLine && X.PlacedOffset == Y.PlacedOffset)
-					<< "kept line " << L;
-			}
-			EXPECT_TRUE(State->UnplacedGlyphPositions == Whole->UnplacedGlyphPositions);
-			EXPECT_TRUE(State->UnplacedCaretPositions == Whole->UnplacedCaretPositions);
-			EXPECT_TRUE(State->UnplacedSegmentX == Whole->UnplacedSegmentX);
 		}
 	}
 }
@@ -1417,6 +1428,82 @@ TEST_F(FIncrementalLayoutTest, DecoratedGlyphsKeepTheirStripsThroughKeystrokesAn
 			EditAndCompare(P, Original, "back to the start");
 			// No new sizes or offsets came in: the pairs stay as few as a full layout has.
 			EXPECT_LE(Result.Decorations.Num(), FullPairs * 2);
+		}
+	}
+}
+
+// Runs of a face that kerns across spaces are shaped whole in a full layout, and a window's
+// shaping calls its own first cluster a word start: a kept record may say a word starts where the
+// whole text's shaping says none does. Many keystrokes close together, each laid out from the one
+// before, then start their windows wherever the earlier ones left such marks; every one must still
+// lay out, and keep, what a layout from nothing does.
+TEST_F(FIncrementalLayoutTest, KeystrokesCloseTogetherEachLayOutAsAFullLayout)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	auto Repeat = [](const TCHAR* Piece, int32 Units)
+	{
+		FString Out;
+		while (Out.Len() < Units)
+		{
+			Out += Piece;
+		}
+		return Out.Left(Units);
+	};
+	struct FSequence
+	{
+		const char* What;
+		UVessaUIFontData_Bitmap* Font;
+		FString Text;
+		bool bWraps;
+		// What each keystroke types, one piece picked at a time; an empty piece deletes.
+		TArray<const TCHAR*> Pieces;
+	};
+	const TArray<const TCHAR*> LatinPieces = {TEXT("a"), TEXT("V"), TEXT("f"), TEXT("i"), TEXT(" "), TEXT(""), TEXT(""), TEXT("To "), TEXT("W")};
+	const FSequence Sequences[] = {
+		{"kerning and ligatures, one line", Full, Repeat(TEXT("To AVATAR fne ofice Wave "), 400), false, LatinPieces},
+		{"kerning and ligatures, wrapped", Full, Repeat(TEXT("To AVATAR fne ofice Wave "), 400), true, LatinPieces},
+		{"plain words, wrapped", Full, Repeat(TEXT("draw a card then discard two of your choice "), 400), true, LatinPieces},
+		{"words cut apart", Cut, Repeat(TEXT("quick brown foxes jump over lazy dogs "), 400), true, LatinPieces},
+	};
+	for (const FSequence& Sequence : Sequences)
+	{
+		SCOPED_TRACE(Sequence.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Sequence.Font, Sequence.Text);
+		P.ContentWidth = 420.f;
+		P.ContentHeight = 100000.f;
+		P.bAutoWrapText = Sequence.bWraps;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		FString Text = Sequence.Text;
+		// A walk about the middle: each keystroke lands a few elements from the last one.
+		int32 At = Text.Len() / 2;
+		uint32 Seed = 12345;
+		auto Next = [&Seed](uint32 Range)
+		{
+			Seed = Seed * 1103515245u + 12345u;
+			return (Seed >> 16) % Range;
+		};
+		for (int32 Keystroke = 0; Keystroke < 40; ++Keystroke)
+		{
+			At = FMath::Clamp(At + int32(Next(9)) - 4, 1, Text.Len() - 2);
+			const TCHAR* Piece = Sequence.Pieces[int32(Next(uint32(Sequence.Pieces.Num())))];
+			if (*Piece == 0)
+			{
+				Text.RemoveAt(At, 1);
+			}
+			else
+			{
+				Text.InsertAt(At, FString(Piece));
+			}
+			SCOPED_TRACE(testing::Message() << "keystroke " << Keystroke << " at " << At);
+			EditAndCompare(P, Text, "keystroke");
+			ExpectKeptStateAsWhole(P);
+			if (HasFatalFailure())
+			{
+				return;
+			}
 		}
 	}
 }
