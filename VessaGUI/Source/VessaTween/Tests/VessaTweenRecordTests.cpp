@@ -997,6 +997,7 @@ TEST_F(VessaTweenRecord, CallbacksThatChangeTheListMidTickReachOnlyTheirOwnTween
 		TArray<UVessaTweenerFloat*> Tweens;
 		std::vector<std::unique_ptr<FTweenRecordCell>> Cells;
 		TArray<FString> Log;
+		std::vector<std::unique_ptr<uint8[]>> Blocks;
 		const FCase* Case = nullptr;
 		int32 FrameNumber = 0;
 		bool bActed = false;
@@ -1078,6 +1079,20 @@ TEST_F(VessaTweenRecord, CallbacksThatChangeTheListMidTickReachOnlyTheirOwnTween
 				S.Add(EVessaTweenLoop::Restart, -1, Own, true);
 				S.Add(EVessaTweenLoop::Yoyo, 2, Other, true);
 				S.Tweens[Self]->Kill(true);
+			}},
+		// Enough to move the run of their type to larger storage, whose old blocks the game's own
+		// allocations then fill.
+		{"a cycle end lists many tweens of its type", 1, EWhen::CycleEnd,
+			[](FSide& S, int32) {
+				for (int32 I = 0; I < 600; ++I)
+				{
+					S.Add(EVessaTweenLoop::Restart, -1, Own, false);
+				}
+				for (size_t Size = 16; Size <= 16384; Size += 16)
+				{
+					S.Blocks.emplace_back(new uint8[Size]);
+					std::memset(S.Blocks.back().get(), 0xA5, Size);
+				}
 			}},
 		{"a cycle end of another type kills one of the first type", 4, EWhen::CycleEnd, [](FSide& S, int32) { S.Tweens[2]->Kill(true); }},
 		{"a completion kills the next one and starts one", 3, EWhen::Complete,
