@@ -164,14 +164,12 @@ void ResetElementShaping(FVessaTextLayoutContext& C, int32 Element)
 	FVessaTextElementRecord& Record = C.ElementRecords[Element];
 	FVessaTextElementRecord Fresh;
 	Fresh.StyleIndex = Record.StyleIndex;
-	Fresh.StyleSourceIndex = Record.StyleSourceIndex;
 	Fresh.bNewline = Record.bNewline;
 	Fresh.bNewlinePairSecond = Record.bNewlinePairSecond;
 	Fresh.bWhitespace = Record.bWhitespace;
 	Fresh.bTab = Record.bTab;
 	Fresh.bInlineImage = Record.bInlineImage;
 	Fresh.bEmoji = Record.bEmoji;
-	Fresh.EmojiEntry = Record.EmojiEntry;
 	Fresh.CultureIndex = Record.CultureIndex;
 	Fresh.bShapedText = Record.bShapedText;
 	Record = Fresh;

@@ -288,17 +288,19 @@ namespace
 {
 // The record builder classifies every element: it calls this inline, with the culture index it
 // keeps for the style, where a call per element would cost more than the work.
-FORCEINLINE void ClassifyElementAs(FVessaTextLayoutContext& C, int32 E, FVessaTextElementRecord& Record, uint8 CultureIndex)
+FORCEINLINE const FVessaUIFontEmojiDataItem* ClassifyElementAs(FVessaTextLayoutContext& C, int32 E, FVessaTextElementRecord& Record, uint8 CultureIndex)
 {
 	Record.CultureIndex = CultureIndex;
 	const FVessaTextElement& Element = C.Elements.GetData()[E];
 	const uint32 Code = Element.CodePoint;
 	const bool bImage = Code == 0x20 && C.Params->bRichText && !C.StyleOf(Record).ImageName.IsNone();
+	const FVessaUIFontEmojiDataItem* Entry = nullptr;
 	Record.bInlineImage = bImage;
-	Record.bEmoji = !bImage && Element.bEmojiCluster && C.ResolveFontEmoji(E, Record);
+	Record.bEmoji = !bImage && Element.bEmojiCluster && C.ResolveFontEmoji(E, Record, Entry);
 	Record.bWhitespace = !bImage && (Code == 0x20 || Code == '\t');
 	Record.bTab = !bImage && Code == '\t';
 	Record.bShapedText = !Record.bEmoji && !Record.bWhitespace && !bImage;
+	return Record.bEmoji ? Entry : nullptr;
 }
 } // namespace
 
@@ -308,6 +310,7 @@ void FVessaTextLayoutContext::BuildElementRecords()
 	ElementRecords.Reset(Count);
 	ElementStyles.Reset();
 	SpecialElements.Reset();
+	SpecialBoxes.Reset();
 	Paragraphs.Reset();
 	bHasMarkupPaint = false;
 	// Without markup every element has the base style: the records' default index is its entry.
@@ -329,7 +332,6 @@ void FVessaTextLayoutContext::BuildElementRecords()
 		const FVessaTextCharStyle& Style = bOneStyle || !StyleRecords.IsValidIndex(E) ? BaseStyle : StyleRecords[E];
 		FVessaTextElementRecord& Record = ElementRecords.Add_GetRef(BlankRecord);
 		Record.StyleIndex = bOneStyle ? 0 : AddElementStyle(Style);
-		Record.StyleSourceIndex = Style.SourceIndex;
 		Record.bNewline = bNewline;
 		Record.bNewlinePairSecond = bPairSecond;
 		bHasMarkupPaint |= Style.PaintPriority > 0;
@@ -383,11 +385,14 @@ void FVessaTextLayoutContext::BuildElementRecords()
 			CultureStyle = Record.StyleIndex;
 			Culture = CultureIndexFor(StyleOf(Record).Language);
 		}
-		ClassifyElementAs(*this, E, Record, Culture);
+		const FVessaUIFontEmojiDataItem* const Entry = ClassifyElementAs(*this, E, Record, Culture);
 		const bool bSpecial = Record.bInlineImage || Record.bEmoji;
 		if (bSpecial)
 		{
 			SpecialElements.Add(E);
+			FVessaTextSpecialBox& Box = SpecialBoxes.AddDefaulted_GetRef();
+			Box.EmojiEntry = Entry;
+			Box.StyleSourceIndex = !Record.bInlineImage ? 0 : StyleRecords.IsValidIndex(E) ? StyleRecords[E].SourceIndex : BaseStyle.SourceIndex;
 		}
 		TabCount += Record.bTab ? 1 : 0;
 		// Nothing below Hebrew needs the bidi pass: most elements are told apart without the call.
@@ -397,21 +402,21 @@ void FVessaTextLayoutContext::BuildElementRecords()
 	CloseParagraph(Count, Count);
 }
 
-void FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)
+const FVessaUIFontEmojiDataItem* FVessaTextLayoutContext::ClassifyElement(int32 E, FVessaTextElementRecord& Record)
 {
-	ClassifyElementAs(*this, E, Record, CultureIndexFor(StyleOf(Record).Language));
+	return ClassifyElementAs(*this, E, Record, CultureIndexFor(StyleOf(Record).Language));
 }
 
-bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord& Record)
+bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, const FVessaTextElementRecord& Record, const FVessaUIFontEmojiDataItem*& OutEntry)
 {
-	Record.EmojiEntry = nullptr;
+	OutEntry = nullptr;
 	if (!EmojiData || !IsValid(EmojiData))
 	{
 		return false;
 	}
 	if (const FVessaUIFontEmojiDataItem* Item = EmojiData->FindItemByText(GetElementString(E)))
 	{
-		Record.EmojiEntry = Item;
+		OutEntry = Item;
 		return true;
 	}
 	// A sequence the data lacks is better drawn whole by a colour face than as its first emoji.
@@ -425,7 +430,7 @@ bool FVessaTextLayoutContext::ResolveFontEmoji(int32 E, FVessaTextElementRecord&
 	}
 	if (const FVessaUIFontEmojiDataItem* Item = EmojiData->FindItemByCode(Elements[E].CodePoint))
 	{
-		Record.EmojiEntry = Item;
+		OutEntry = Item;
 		return true;
 	}
 	return false;

@@ -675,7 +675,7 @@ bool FVessaTextLayoutContext::CanReuseKeptLine(int32 Line, int32 KeptLine, int32
 				return false;
 			}
 			const int32 Own = Elements[J].SourceIndex - S.Elements[KJ].SourceIndex;
-			const int32 OfStyle = Params->bRichText ? ElementRecords[J].StyleSourceIndex - S.ElementRecords[KJ].StyleSourceIndex : Own;
+			const int32 OfStyle = Params->bRichText ? CaretSourceIndex(J) - S.CaretSourceIndex(KJ) : Own;
 			if (Own != OfStyle || (bShiftKnown && Own != Shift))
 			{
 				return false;

@@ -491,7 +491,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	const int32 OldCount = WindowEnd - First;
 	const int32 NewCount = NewElements.Num();
 	OldWindowElements.Reset();
-	OldWindowSourceIndex.Reset();
 	OldWindowShaperValues.Reset();
 	OldWindowShaperBits.Init(false, OldCount);
 	int32 OldTabs = 0;
@@ -501,7 +500,6 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	{
 		const FVessaTextElementRecord& Record = S.ElementRecords[E];
 		OldWindowElements.Add(S.Elements[E]);
-		OldWindowSourceIndex.Add(bRich ? Record.StyleSourceIndex : S.Elements[E].SourceIndex);
 		OldWindowShaperValues.Add(Record.Script);
 		OldWindowShaperBits[E - First] = Record.bOwnScript != 0;
 		OldTabs += Record.bTab ? 1 : 0;
@@ -537,6 +535,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	BreakOpportunityBits = std::move(S.BreakOpportunityBits);
 	TagSpans = S.TagSpans;
 	SpecialElements = S.SpecialElements;
+	SpecialBoxes = S.SpecialBoxes;
 	if (!S.Cultures.IsEmpty())
 	{
 		Cultures = S.Cultures;
@@ -629,6 +628,9 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		ElementText.GetStdString().replace(size_t(OldFirstOffset), size_t(OldEndOffset - OldFirstOffset), Slice.GetStdString());
 
 		int32 Offset = OldFirstOffset;
+		// The emoji typed: no image is ever typed.
+		TArray<const FVessaUIFontEmojiDataItem*, TInlineAllocator<16>> NewEmojiEntries;
+		NewEmojiEntries.SetNumZeroed(NewCount);
 		for (int32 I = 0; I < NewCount; ++I)
 		{
 			const int32 E = First + I;
@@ -639,9 +641,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			FVessaTextElementRecord& Record = ElementRecords[E];
 			const FVessaTextCharStyle& Style = bRich ? NewStyle : BaseStyle;
 			Record.StyleIndex = NewStyleIndex;
-			Record.StyleSourceIndex = bRich ? NewElements[I].SourceIndex : Style.SourceIndex;
 			bHasMarkupPaint |= Style.PaintPriority > 0;
-			ClassifyElement(E, Record);
+			NewEmojiEntries[I] = ClassifyElement(E, Record);
 		}
 		// Typed text whose style no neighbour's entry matches adds an entry; the ones no record
 		// points at any more are dropped before they outnumber the records.
@@ -654,16 +655,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		const int32 After = First + NewCount;
 		if (SourceDelta != 0 || EditTextDelta != 0)
 		{
-			// The elements and their text offsets moved as the window was resized.
-			const int32 ElementCount = Elements.Num();
-			if (bRich && SourceDelta != 0)
-			{
-				FVessaTextElementRecord* const Records = ElementRecords.GetData();
-				for (int32 E = After; E < ElementCount; ++E)
-				{
-					Records[E].StyleSourceIndex += SourceDelta;
-				}
-			}
+			// The elements, their text offsets and their carets' source indices moved as the
+			// window was resized.
 			bPositionsShifted = true;
 		}
 		if (bRich)
@@ -702,26 +695,30 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			}
 		}
 
+		// The boxes go with their elements; an image after the window keeps its tags' source.
 		SpecialElements.Reset();
-		for (const int32 E : S.SpecialElements)
+		SpecialBoxes.Reset();
+		const int32 KeptSpecials = FMath::Min(S.SpecialElements.Num(), S.SpecialBoxes.Num());
+		for (int32 K = 0; K < KeptSpecials && S.SpecialElements[K] < First; ++K)
 		{
-			if (E < First)
-			{
-				SpecialElements.Add(E);
-			}
+			SpecialElements.Add(S.SpecialElements[K]);
+			SpecialBoxes.Add(S.SpecialBoxes[K]);
 		}
 		for (int32 E = First; E < After; ++E)
 		{
 			if (ElementRecords[E].bInlineImage || ElementRecords[E].bEmoji)
 			{
 				SpecialElements.Add(E);
+				SpecialBoxes.AddDefaulted_GetRef().EmojiEntry = NewEmojiEntries[E - First];
 			}
 		}
-		for (const int32 E : S.SpecialElements)
+		for (int32 K = 0; K < KeptSpecials; ++K)
 		{
-			if (E >= WindowEnd)
+			if (S.SpecialElements[K] >= WindowEnd)
 			{
-				SpecialElements.Add(E + EditCountDelta);
+				SpecialElements.Add(S.SpecialElements[K] + EditCountDelta);
+				FVessaTextSpecialBox& Box = SpecialBoxes.Add_GetRef(S.SpecialBoxes[K]);
+				Box.StyleSourceIndex += ElementRecords[S.SpecialElements[K] + EditCountDelta].bInlineImage ? SourceDelta : 0;
 			}
 		}
 	}
@@ -790,19 +787,24 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		{
 			continue;
 		}
-		FVessaTextElementRecord& Record = ElementRecords[E];
+		const FVessaTextElementRecord& Record = ElementRecords[E];
+		const FVessaTextSpecialBox* Box = SpecialBoxOf(E);
+		if (!Box)
+		{
+			bSpecialsHold = false;
+			break;
+		}
 		if (Record.bEmoji)
 		{
-			const FVessaUIFontEmojiDataItem* Before = Record.EmojiEntry;
-			FVessaTextElementRecord Probe = Record;
-			if (!ResolveFontEmoji(E, Probe) || Probe.EmojiEntry != Before)
+			const FVessaUIFontEmojiDataItem* Now = nullptr;
+			if (!ResolveFontEmoji(E, Record, Now) || Now != Box->EmojiEntry)
 			{
 				bSpecialsHold = false;
 				break;
 			}
 		}
 		const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
-		if (Metrics.Width != Record.BoxWidth || Metrics.Height != Record.BoxHeight || Metrics.Advance != Record.GlyphAdvance)
+		if (Metrics.Width != Box->Width || Metrics.Height != Box->Height || Metrics.Advance != Record.GlyphAdvance)
 		{
 			bSpecialsHold = false;
 			break;
@@ -823,6 +825,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 		Glyphs.Reset();
 		Paragraphs.Reset();
 		SpecialElements.Reset();
+		SpecialBoxes.Reset();
 		Cultures.SetNum(FMath::Min(Cultures.Num(), 1));
 		CultureIndexCache.Reset();
 		return false;

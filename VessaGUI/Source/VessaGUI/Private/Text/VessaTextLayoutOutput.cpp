@@ -624,6 +624,7 @@ void FVessaTextLayoutContext::CommitLayout()
 	S.TagSpans = std::move(TagSpans);
 	S.Cultures = std::move(Cultures);
 	S.SpecialElements = std::move(SpecialElements);
+	S.SpecialBoxes = std::move(SpecialBoxes);
 	S.CultureIndexCache = CultureIndexCache;
 	S.FinalStyle = FinalStyle;
 	S.bEndsWithTag = bEndsWithTag;

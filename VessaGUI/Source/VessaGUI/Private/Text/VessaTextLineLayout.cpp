@@ -158,7 +158,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 		{
 			if (Style.ImageAlign == uint8(EVessaRichTextImageAlign::Baseline))
 			{
-				Top = FMath::Max(Top, O + Record.BoxHeight);
+				Top = FMath::Max(Top, O + SpecialHeightOf(E));
 				Bottom = FMath::Max(Bottom, -O);
 			}
 			else
@@ -191,7 +191,7 @@ void FVessaTextLayoutContext::ComputeLineMetrics(int32 SegmentIndex, float& OutT
 			continue;
 		}
 		--SetAsideCount;
-		const float Gap = Record.BoxHeight - (Top + Bottom);
+		const float Gap = SpecialHeightOf(E) - (Top + Bottom);
 		if (Gap <= 0.f)
 		{
 			continue;
@@ -372,7 +372,7 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.Line = Segment,
 			.X = X0,
 			.Y = Y,
-			.Metrics = ElementMetricsOf(First, C.Glyphs.GetData()),
+			.Metrics = C.ElementMetrics(F),
 			.FontSize = 0.f,
 			.Advance = U + W,
 			.Adjust = bRtl ? -U : 0.f,
@@ -835,7 +835,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			{
 				if (CaretFlags[J - S])
 				{
-					*Stop++ = {Carets[J - S], Centre, Records[J].StyleSourceIndex};
+					*Stop++ = {Carets[J - S], Centre, Records[J].bInlineImage ? CaretSourceIndex(J) : Items[J].SourceIndex};
 				}
 			}
 		}
@@ -1071,8 +1071,9 @@ __attribute__((flatten, noinline)) void FVessaTextLayoutContext::PlaceUnit(int32
 	if (bObject)
 	{
 		const float Cx = X0 + W * 0.5f;
-		const float BoxWidth = First.BoxWidth;
-		const float BoxHeight = First.BoxHeight;
+		const FVessaTextSpecialBox* const Box = SpecialBoxOf(F);
+		const float BoxWidth = Box ? Box->Width : 0.f;
+		const float BoxHeight = Box ? Box->Height : 0.f;
 		if (First.bInlineImage)
 		{
 			float Cy = CentreY;

@@ -41,11 +41,23 @@ struct FParagraphTables
 	const TArray<FVessaTextCharStyle>& Styles;
 	const TArray<FVessaTextElement>& Elements;
 	const FVessaTextBits& ElementBits;
+	const TArray<int32>& Specials;
+	const TArray<FVessaTextSpecialBox>& SpecialBoxes;
 
 	const FVessaTextCharStyle& StyleOf(const FVessaTextElementRecord& Record) const { return Styles[Record.StyleIndex]; }
 
 	int32 OffsetOf(int32 Element) const { return Offsets.IsValidIndex(Element) ? Offsets[Element] : Text.Len(); }
 	bool BitOf(int32 Element) const { return ElementBits.IsValidIndex(Element) && ElementBits[Element]; }
+	const FVessaTextSpecialBox* BoxOf(int32 Element) const
+	{
+		const int32 Slot = VessaUI::FindSpecialSlot(Specials, Element);
+		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
+	}
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
+	{
+		const FVessaTextSpecialBox* Box = BoxOf(Element);
+		return Box ? Box->EmojiEntry : nullptr;
+	}
 };
 
 uint64 HashParagraphContent(const FVessaTextParagraph& P, const FParagraphTables& T, TFunctionRef<FVessaGlyphMetrics(int32)> InlineMetrics)
@@ -68,7 +80,7 @@ uint64 HashParagraphContent(const FVessaTextParagraph& P, const FParagraphTables
 			const FVessaGlyphMetrics M = InlineMetrics(E);
 			Fold(H, (uint64(FloatBits(M.Width)) << 32) | FloatBits(M.Height));
 			Fold(H, FloatBits(M.Advance));
-			Fold(H, MurmurFinalise(uint64(UPTRINT(R.EmojiEntry))));
+			Fold(H, MurmurFinalise(uint64(UPTRINT(T.EmojiEntryOf(E)))));
 		}
 	}
 	return H;
@@ -148,8 +160,8 @@ bool ParagraphsIdentical(const FVessaTextParagraph& P, const FParagraphTables& T
 		const FVessaTextCharStyle& S = T.StyleOf(R);
 		const FVessaTextCharStyle& KS = KT.StyleOf(KR);
 		if (T.OffsetOf(E) - PBegin != KT.OffsetOf(KE) - KBegin || El.bEmojiCluster != KEl.bEmojiCluster || El.bFromEntity != KEl.bFromEntity ||
-			T.BitOf(E) != KT.BitOf(KE) || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji || R.EmojiEntry != KR.EmojiEntry ||
-			R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bShapedText != KR.bShapedText || S.FontSize != KS.FontSize ||
+			T.BitOf(E) != KT.BitOf(KE) || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji ||
+			((R.bInlineImage || R.bEmoji) && T.EmojiEntryOf(E) != KT.EmojiEntryOf(KE)) || R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bShapedText != KR.bShapedText || S.FontSize != KS.FontSize ||
 			S.bBold != KS.bBold || S.bItalic != KS.bItalic || S.Language != KS.Language)
 		{
 			return false;
@@ -157,7 +169,8 @@ bool ParagraphsIdentical(const FVessaTextParagraph& P, const FParagraphTables& T
 		if (R.bInlineImage || R.bEmoji)
 		{
 			const FVessaGlyphMetrics M = InlineMetrics(E);
-			if (M.Width != KR.BoxWidth || M.Height != KR.BoxHeight || M.Advance != KR.GlyphAdvance)
+			const FVessaTextSpecialBox* KBox = KT.BoxOf(KE);
+			if (!KBox || M.Width != KBox->Width || M.Height != KBox->Height || M.Advance != KR.GlyphAdvance)
 			{
 				return false;
 			}
@@ -196,10 +209,11 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 		return;
 	}
 	FVessaTextIncrementalLayoutState& S = *IncrementalState;
-	const FParagraphTables Current{ElementText, ElementTextOffsets, ElementRecords, ElementStyles, Elements, ElementBits};
-	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.ElementStyles, S.Elements, S.ElementBits};
+	const FParagraphTables Current{ElementText, ElementTextOffsets, ElementRecords, ElementStyles, Elements, ElementBits, SpecialElements, SpecialBoxes};
+	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.ElementStyles, S.Elements, S.ElementBits, S.SpecialElements,
+		S.SpecialBoxes};
 	auto CurrentMetrics = [this](int32 E) { return GetInlineObjectMetrics(E); };
-	auto KeptMetrics = [&S](int32 E) { return ElementMetricsOf(S.ElementRecords[E], S.Glyphs.GetData()); };
+	auto KeptMetrics = [&S](int32 E) { return ElementMetricsOf(S.ElementRecords[E], S.Glyphs.GetData(), [&S, E] { return S.SpecialBoxOf(E); }); };
 
 	for (FVessaTextParagraph& P : Paragraphs)
 	{
@@ -317,10 +331,10 @@ bool FVessaTextLayoutContext::ElementLayoutIdentical(int32 E, int32 KE, int32 Pa
 	// A tab's advance depends on where its line starts.
 	const bool bTab = R.bTab && R.bUnitStart;
 	if (El.CodePoint != KEl.CodePoint || El.bEmojiCluster != KEl.bEmojiCluster || El.bFromEntity != KEl.bFromEntity ||
-		!GlyphMetricsEqual(ElementMetricsOf(R, Glyphs.GetData()), ElementMetricsOf(KR, S.Glyphs.GetData()), bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
+		!GlyphMetricsEqual(ElementMetrics(E), ElementMetricsOf(KR, S.Glyphs.GetData(), [&S, KE] { return S.SpecialBoxOf(KE); }), bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
 		R.bParagraphRtl != KR.bParagraphRtl || R.bNewline != KR.bNewline || R.bNewlinePairSecond != KR.bNewlinePairSecond ||
 		R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji ||
-		R.EmojiEntry != KR.EmojiEntry || R.bShapedText != KR.bShapedText || R.bUnitStartAllowed != KR.bUnitStartAllowed ||
+		((R.bInlineImage || R.bEmoji) && EmojiEntryOf(E) != S.EmojiEntryOf(KE)) || R.bShapedText != KR.bShapedText || R.bUnitStartAllowed != KR.bUnitStartAllowed ||
 		R.bUnitStart != KR.bUnitStart || R.bCaretStop != KR.bCaretStop || R.bSyntheticBold != KR.bSyntheticBold ||
 		R.bSyntheticItalic != KR.bSyntheticItalic || !TextStylesEqual(StyleOf(R), S.StyleOf(KR)))
 	{
@@ -427,8 +441,16 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 	{
 		const FVessaTextElementRecord& From = S.ElementRecords[E - ElementShift];
 		FVessaTextElementRecord& To = ElementRecords[E];
-		To.BoxWidth = From.BoxWidth;
-		To.BoxHeight = From.BoxHeight;
+		if (From.bInlineImage || From.bEmoji)
+		{
+			const FVessaTextSpecialBox* FromBox = S.SpecialBoxOf(E - ElementShift);
+			FVessaTextSpecialBox* ToBox = SpecialBoxOf(E);
+			if (FromBox && ToBox)
+			{
+				ToBox->Width = FromBox->Width;
+				ToBox->Height = FromBox->Height;
+			}
+		}
 		To.GlyphAdvance = From.GlyphAdvance;
 		To.LetterSpacing = From.LetterSpacing;
 		To.AdvanceWithSpacing = From.AdvanceWithSpacing;

@@ -312,6 +312,23 @@ FVessaGlyphMetrics FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKe
 	return Metrics;
 }
 
+const FVessaUIFontEmojiDataItem* FVessaTextLayoutContext::EmojiEntryOf(int32 Element) const
+{
+	const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
+	return Box ? Box->EmojiEntry : nullptr;
+}
+
+FVessaGlyphMetrics FVessaTextLayoutContext::SetSpecialBox(int32 Element)
+{
+	const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(Element);
+	if (FVessaTextSpecialBox* Box = SpecialBoxOf(Element))
+	{
+		Box->Width = Metrics.Width;
+		Box->Height = Metrics.Height;
+	}
+	return Metrics;
+}
+
 FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element)
 {
 	const FVessaTextElementRecord& Record = ElementRecords[Element];
@@ -338,9 +355,9 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetInlineObjectMetrics(int32 Element
 			}
 		}
 	}
-	else if (Record.bEmoji && Record.EmojiEntry && !Record.EmojiEntry->Frames.IsEmpty())
+	else if (const FVessaUIFontEmojiDataItem* Entry = Record.bEmoji ? EmojiEntryOf(Element) : nullptr; Entry && !Entry->Frames.IsEmpty())
 	{
-		UVessaUISpriteData_BaseObject* Frame = Record.EmojiEntry->Frames[0].Get();
+		UVessaUISpriteData_BaseObject* Frame = Entry->Frames[0].Get();
 		if (Frame && IsValid(Frame))
 		{
 			const FVessaUISpriteInfo& Info = Frame->GetSpriteInfo();
@@ -545,10 +562,7 @@ bool FVessaTextLayoutContext::ShapeParagraphComplex(int32 Paragraph)
 		CharInfo.Take(Record, Index);
 		if (Record.bInlineImage || Record.bEmoji)
 		{
-			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(E);
-			Record.BoxWidth = Metrics.Width;
-			Record.BoxHeight = Metrics.Height;
-			Record.GlyphAdvance = Metrics.Advance;
+			Record.GlyphAdvance = SetSpecialBox(E).Advance;
 		}
 	}
 	const int32 FirstNewGlyph = Glyphs.Num();
@@ -593,10 +607,7 @@ void TakeShapedCharInfo(FVessaTextLayoutContext& C, int32 Element, int32 Index)
 	FShapedCharInfoReader(C.ShapeCharInfo).Take(Record, Index);
 	if (Record.bInlineImage || Record.bEmoji)
 	{
-		const FVessaGlyphMetrics Metrics = C.GetInlineObjectMetrics(Element);
-		Record.BoxWidth = Metrics.Width;
-		Record.BoxHeight = Metrics.Height;
-		Record.GlyphAdvance = Metrics.Advance;
+		Record.GlyphAdvance = C.SetSpecialBox(Element).Advance;
 	}
 }
 
@@ -863,12 +874,10 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 
 		if (Record.bInlineImage || Record.bEmoji)
 		{
-			const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(J);
+			const FVessaGlyphMetrics Metrics = SetSpecialBox(J);
 			Record.Face = 0;
 			Record.bSyntheticBold = StyleOf(Record).bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
 			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(0) & 2u);
-			Record.BoxWidth = Metrics.Width;
-			Record.BoxHeight = Metrics.Height;
 			Record.GlyphAdvance = Metrics.Advance;
 			Glyphs[GlyphIndex].Metrics = Metrics;
 			Glyphs[GlyphIndex].Advance = Metrics.Advance;

@@ -30,19 +30,13 @@ struct FVessaTextElementRecord
 {
 	// The element's style snapshot, in the layout's style table: the elements of a run share one
 	// entry, so a record stays small enough for the passes over a long text to stay in cache, and
-	// for a keystroke's move of every record after it to stay short. Its source index is kept
-	// apart in StyleSourceIndex.
+	// for a keystroke's move of every record after it to stay short. What only images and emoji
+	// have is kept beside the list of them (FVessaTextSpecialBox), not here.
 	int32 StyleIndex = 0;
-	int32 StyleSourceIndex = 0;
-	const FVessaUIFontEmojiDataItem* EmojiEntry = nullptr;
 	int32 Face = 0;
 	int32 FirstGlyph = 0;
 	int32 GlyphCount = 0;
 	int32 RunId = -1;
-	// An inline image's or emoji's size. Every other element's metrics are its first glyph's: the
-	// record does not copy them, so that the passes over a long paragraph's records stay in cache.
-	float BoxWidth = 0.f;
-	float BoxHeight = 0.f;
 	float GlyphAdvance = 0.f;
 	float LetterSpacing = 0.f;
 	float AdvanceWithSpacing = 0.f;
@@ -78,6 +72,20 @@ struct FVessaTextElementRecord
 	bool bWordStart : 1 = false;
 	// Shaping may restart here: no glyph of this cluster was unsafe to break.
 	bool bSafeBreak : 1 = false;
+};
+
+// What an inline image or emoji has beyond its record, one per entry of the layout's list of them
+// (in element order). Every other element's metrics are its first glyph's, and its caret reports
+// its own source index.
+struct FVessaTextSpecialBox
+{
+	const FVessaUIFontEmojiDataItem* EmojiEntry = nullptr;
+	float Width = 0.f;
+	float Height = 0.f;
+	// An image's caret reports where the tags before it began, not its placeholder's source.
+	int32 StyleSourceIndex = 0;
+
+	bool operator==(const FVessaTextSpecialBox&) const = default;
 };
 
 struct FVessaTextParagraph
@@ -131,4 +139,24 @@ VESSAGUI_API bool RequiresBidiProcessing(uint32 CodePoint);
 // right after the first code point says no; otherwise the first code point's default decides.
 VESSAGUI_API bool IsEmojiSequence(const int32* CodePoints, int32 Count);
 inline bool IsEmojiSequence(const TArray<int32>& CodePoints) { return IsEmojiSequence(CodePoints.GetData(), CodePoints.Num()); }
+// The slot of Element in a list of elements in ascending order, or -1 when it is not in it.
+inline int32 FindSpecialSlot(const TArray<int32>& Specials, int32 Element)
+{
+	int32 Lo = 0;
+	int32 Hi = Specials.Num();
+	const int32* const Data = Specials.GetData();
+	while (Lo < Hi)
+	{
+		const int32 Mid = (Lo + Hi) / 2;
+		if (Data[Mid] < Element)
+		{
+			Lo = Mid + 1;
+		}
+		else
+		{
+			Hi = Mid;
+		}
+	}
+	return Lo < Specials.Num() && Data[Lo] == Element ? Lo : -1;
+}
 } // namespace VessaUI

@@ -109,6 +109,8 @@ struct FVessaTextIncrementalLayoutState
 	TArray<FVessaTextCultureEntry> Cultures;
 	TMap<FName, uint8> CultureIndexCache;
 	TArray<int32> SpecialElements;
+	// One per entry of SpecialElements.
+	TArray<FVessaTextSpecialBox> SpecialBoxes;
 	TArray<FVessaTextGlyphMetricsEntry> GlyphMetricsCache;
 
 	// A copy of the display list, kept by the full hand-off for reusing kept lines.
@@ -134,6 +136,29 @@ struct FVessaTextIncrementalLayoutState
 	TArray<FVector2f> UnplacedSegmentX;
 
 	const FVessaTextCharStyle& StyleOf(const FVessaTextElementRecord& Record) const { return ElementStyles[Record.StyleIndex]; }
+	// The source index a caret stop of a rich text's element reported.
+	int32 CaretSourceIndex(int32 Element) const
+	{
+		if (ElementRecords.IsValidIndex(Element) && ElementRecords[Element].bInlineImage)
+		{
+			if (const FVessaTextSpecialBox* Box = SpecialBoxOf(Element))
+			{
+				return Box->StyleSourceIndex;
+			}
+		}
+		return Elements.IsValidIndex(Element) ? Elements[Element].SourceIndex : -1;
+	}
+	// Null for an element that is neither an image nor an emoji.
+	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const
+	{
+		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
+		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
+	}
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
+	{
+		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
+		return Box ? Box->EmojiEntry : nullptr;
+	}
 };
 
 namespace VessaUI

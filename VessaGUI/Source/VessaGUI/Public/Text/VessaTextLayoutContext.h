@@ -22,17 +22,22 @@ class UVessaUIRichTextImageData_BaseObject;
 
 // An element's metrics: an image's or emoji's box, or its first glyph's metrics, with the
 // element's whole advance. The box does not need the glyphs, which an edit may not have placed yet.
-inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record, const FVessaTextGlyph* Glyphs)
+// Box is the element's special box, asked for only when it is an image or emoji.
+template <typename FBoxOf>
+inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record, const FVessaTextGlyph* Glyphs, FBoxOf&& BoxOf)
 {
 	FVessaGlyphMetrics Metrics;
-	if (Record.GlyphCount > 0 && !Record.bInlineImage && !Record.bEmoji)
+	if (Record.bInlineImage || Record.bEmoji)
+	{
+		if (const FVessaTextSpecialBox* Box = BoxOf())
+		{
+			Metrics.Width = Box->Width;
+			Metrics.Height = Box->Height;
+		}
+	}
+	else if (Record.GlyphCount > 0)
 	{
 		Metrics = Glyphs[Record.FirstGlyph].Metrics;
-	}
-	else
-	{
-		Metrics.Width = Record.BoxWidth;
-		Metrics.Height = Record.BoxHeight;
 	}
 	Metrics.Advance = Record.GlyphAdvance;
 	return Metrics;
@@ -83,8 +88,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void ParseMarkup();
 	void BuildElementText();
 	void BuildElementRecords();
-	void ClassifyElement(int32 Element, FVessaTextElementRecord& Record);
-	bool ResolveFontEmoji(int32 Element, FVessaTextElementRecord& Record);
+	// Returns the emoji entry an emoji is drawn from.
+	const FVessaUIFontEmojiDataItem* ClassifyElement(int32 Element, FVessaTextElementRecord& Record);
+	bool ResolveFontEmoji(int32 Element, const FVessaTextElementRecord& Record, const FVessaUIFontEmojiDataItem*& OutEntry);
 	FString GetElementString(int32 Element) const;
 	uint8 CultureIndexFor(FName Language);
 	void MatchReusableParagraphs();
@@ -132,6 +138,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 		return AskGlyphMetrics(Key, Scale, bSyntheticBold, bColorFace);
 	}
 	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
+	// An image's or emoji's metrics, kept in its special box.
+	FVessaGlyphMetrics SetSpecialBox(int32 Element);
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const;
 	void MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances);
 	void ComputeAdvances(int32 LowerBound, int32 First, int32 Last);
 	float MeasureParagraph(int32 First, int32 End, uint8& OutHasContent, int32 From);
@@ -177,11 +186,39 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// every element of a line.
 	int32 CaretSourceIndex(int32 Element) const
 	{
-		if (Params->bRichText && ElementRecords.IsValidIndex(Element))
+		if (!Elements.IsValidIndex(Element))
 		{
-			return ElementRecords.GetData()[Element].StyleSourceIndex;
+			return -1;
 		}
-		return Elements.IsValidIndex(Element) ? Elements.GetData()[Element].SourceIndex : -1;
+		// Only an image's placeholder reports other than its own source: where its tags began.
+		if (Params->bRichText && ElementRecords.IsValidIndex(Element) && ElementRecords.GetData()[Element].bInlineImage)
+		{
+			if (const FVessaTextSpecialBox* Box = SpecialBoxOf(Element))
+			{
+				return Box->StyleSourceIndex;
+			}
+		}
+		return Elements.GetData()[Element].SourceIndex;
+	}
+	// Null for an element that is neither an image nor an emoji.
+	FVessaTextSpecialBox* SpecialBoxOf(int32 Element)
+	{
+		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
+		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
+	}
+	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const
+	{
+		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
+		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
+	}
+	float SpecialHeightOf(int32 Element) const
+	{
+		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
+		return Box ? Box->Height : 0.f;
+	}
+	FVessaGlyphMetrics ElementMetrics(int32 Element) const
+	{
+		return ElementMetricsOf(ElementRecords[Element], Glyphs.GetData(), [this, Element] { return SpecialBoxOf(Element); });
 	}
 
 	// Line overflow.
@@ -258,7 +295,6 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 EditTextDelta = -1;
 	int32 EditParagraph = -1;
 	TArray<FVessaTextElement> OldWindowElements;
-	TArray<int32> OldWindowSourceIndex;
 	TArray<int32> OldWindowShaperValues;
 	TBitArray<> OldWindowShaperBits;
 	bool bReshapedWindow = false;
@@ -298,6 +334,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FVessaTextCharStyle FinalStyle;
 	bool bEndsWithTag = false;
 	TArray<int32> SpecialElements;
+	// One per entry of SpecialElements.
+	TArray<FVessaTextSpecialBox> SpecialBoxes;
 
 	// Font state, set by Prepare.
 	UVessaUIFontData_BaseObject* Font = nullptr;

@@ -304,7 +304,7 @@ TEST_F(FElementsTest, EveryElementReadsTheStyleItsMarkupGaveIt)
 		{
 			const FVessaTextElementRecord& Record = C->ElementRecords[E];
 			EXPECT_TRUE(SameCharStyle(C->StyleOf(Record), C->StyleRecords[E])) << FString(Text).ToUTF8() << " element " << E;
-			EXPECT_EQ(Record.StyleSourceIndex, C->StyleRecords[E].SourceIndex) << FString(Text).ToUTF8() << " element " << E;
+			EXPECT_EQ(C->CaretSourceIndex(E), C->StyleRecords[E].SourceIndex) << FString(Text).ToUTF8() << " element " << E;
 		}
 	}
 }

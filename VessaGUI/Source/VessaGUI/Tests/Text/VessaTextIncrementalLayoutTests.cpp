@@ -1,5 +1,7 @@
+#include "Assets/VessaUISpriteData.h"
 #include "CoreGlobals.h"
 #include "Fonts/VessaGlyphRasterQueue.h"
+#include "Fonts/VessaUIFontEmojiData.h"
 #include "Fonts/VessaUIFontData_DistanceField.h"
 #include "HAL/IConsoleManager.h"
 #include "Text/VessaTextBits.h"
@@ -101,6 +103,20 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 				<< "tag " << T;
 		}
 		EXPECT_EQ(A.CustomTagElementRanges, B.CustomTagElementRanges);
+		ASSERT_EQ(A.ImageTags.Num(), B.ImageTags.Num());
+		for (int32 I = 0; I < A.ImageTags.Num(); ++I)
+		{
+			const FVessaUIText_RichTextImageTag& X = A.ImageTags[I];
+			const FVessaUIText_RichTextImageTag& Y = B.ImageTags[I];
+			EXPECT_TRUE(X.TagName == Y.TagName && X.Position == Y.Position && X.Size == Y.Size && X.TintColor == Y.TintColor) << "image " << I;
+		}
+		ASSERT_EQ(A.Emojis.Num(), B.Emojis.Num());
+		for (int32 I = 0; I < A.Emojis.Num(); ++I)
+		{
+			const FVessaUIText_Emoji& X = A.Emojis[I];
+			const FVessaUIText_Emoji& Y = B.Emojis[I];
+			EXPECT_TRUE(X.EmojiCode == Y.EmojiCode && X.Sequence == Y.Sequence && X.Position == Y.Position && X.Size == Y.Size) << "emoji " << I;
+		}
 	}
 
 	// What the incremental parse decided for one edit.
@@ -206,14 +222,13 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		} Fields[] = {
 			{"style", XS.FontSize == YS.FontSize && XS.bBold == YS.bBold && XS.bItalic == YS.bItalic && XS.Color == YS.Color &&
 					XS.Language == YS.Language && XS.PaintPriority == YS.PaintPriority && XS.bPaintOff == YS.bPaintOff},
-			{"StyleSourceIndex", X.StyleSourceIndex == Y.StyleSourceIndex},
-			{"EmojiEntry", X.EmojiEntry == Y.EmojiEntry},
+			{"CaretSourceIndex", A.CaretSourceIndex(E) == B.CaretSourceIndex(E)},
+			{"special box", (A.SpecialBoxOf(E) == nullptr) == (B.SpecialBoxOf(E) == nullptr) &&
+					(!A.SpecialBoxOf(E) || *A.SpecialBoxOf(E) == *B.SpecialBoxOf(E))},
 			{"Face", X.Face == Y.Face},
 			{"FirstGlyph", X.FirstGlyph == Y.FirstGlyph},
 			{"GlyphCount", X.GlyphCount == Y.GlyphCount},
 			{"RunId", X.RunId == Y.RunId},
-			{"BoxWidth", X.BoxWidth == Y.BoxWidth},
-			{"BoxHeight", X.BoxHeight == Y.BoxHeight},
 			{"GlyphAdvance", X.GlyphAdvance == Y.GlyphAdvance},
 			{"LetterSpacing", X.LetterSpacing == Y.LetterSpacing},
 			{"AdvanceWithSpacing", X.AdvanceWithSpacing == Y.AdvanceWithSpacing},
@@ -601,6 +616,98 @@ TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
 	EXPECT_FALSE(EditAndCompare(P, Tagged, "inside a tag").bSpliced);
 	Tagged += TEXT("&amp;");
 	EXPECT_FALSE(EditAndCompare(P, Tagged, "an entity").bSpliced);
+}
+
+// Images and emoji keep what only they have beside the list of them. Edits before them move
+// that list with the text: each must still hold its own box and entry, and an image's caret must
+// still report where its tags begin, as a whole layout of the edited text has them.
+TEST_F(FIncrementalLayoutTest, ImagesAndEmojiAfterAnEditKeepTheirBoxesEntriesAndCaretSources)
+{
+	UVessaUIFontEmojiData* Emoji = NewObject<UVessaUIFontEmojiData>();
+	for (const TPair<uint32, FIntPoint>& Item : {TPair<uint32, FIntPoint>(0x1F600, FIntPoint(32, 16)), TPair<uint32, FIntPoint>(0x1F44B, FIntPoint(10, 20))})
+	{
+		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>();
+		Sprite->SpriteInfo.Width = uint16(Item.Value.X);
+		Sprite->SpriteInfo.Height = uint16(Item.Value.Y);
+		Sprite->SetInitialized(true);
+		FVessaUIFontEmojiDataItem Entry;
+		Entry.Frames.Add(Sprite);
+		Emoji->DataMap.Add(UVessaUIFontEmojiData::MakeKeyFromText(Utf16({Item.Key})), Entry);
+	}
+	Font->EmojiData = Emoji;
+	const FString Grin = Utf16({0x1F600});
+	const FString Wave = Utf16({0x1F44B});
+	FVessaTextLayoutParams P = Params(Font,
+		*(TEXT("Typed into here, then <b>an image</b><img=a/> and ") + Grin + TEXT(" and <img=b,24,12/> wide, ") + Wave +
+			TEXT(" end\nthe next line has <size=30><img=c/></size> and ") + Grin + TEXT(" too")));
+	P.bRichText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	LayBothAndCompare(P, "kept layout");
+
+	auto ExpectKeptAsWhole = [&](const char* What)
+	{
+		SCOPED_TRACE(What);
+		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
+		VessaUI::CreateIncrementalLayoutState(Whole);
+		VessaUI::LayoutText(P, Fresh, &Whole);
+		ASSERT_TRUE(Whole->bValid);
+		ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
+		for (int32 E = 0; E < Whole->ElementRecords.Num(); ++E)
+		{
+			const char* const Differs = DifferingRecordField(*State, *Whole, E);
+			ASSERT_TRUE(Differs == nullptr) << "kept record " << E << ": " << Differs;
+		}
+		EXPECT_EQ(State->SpecialElements, Whole->SpecialElements);
+		EXPECT_TRUE(State->SpecialBoxes == Whole->SpecialBoxes);
+	};
+	// The image's tags begin with the closing tag before it.
+	const int32 ImageTags = P.Text.Find(TEXT("</b><img=a/>"));
+	const FString Original = P.Text;
+	struct FEdit
+	{
+		const char* What;
+		int32 At;
+		int32 Deleted;
+		FString Typed;
+	};
+	const FEdit Edits[] = {
+		{"a letter before every image and emoji", 5, 0, TEXT("x")},
+		{"a word typed", 5, 0, TEXT("longer ")},
+		{"a letter deleted", 5, 1, TEXT("")},
+		{"an emoji typed before the others", 5, 0, Wave},
+		{"an emoji and a letter typed", 5, 0, Grin + TEXT("q")},
+		{"a letter between the images of the first line", Original.Find(TEXT(" wide")) + 3, 0, TEXT("y")},
+		{"a letter on the last line, after its image", Original.Find(TEXT(" too")), 0, TEXT("z")},
+	};
+	for (const FEdit& Edit : Edits)
+	{
+		SCOPED_TRACE(Edit.What);
+		FString Edited = Original;
+		Edited.RemoveAt(Edit.At, Edit.Deleted);
+		Edited.InsertAt(Edit.At, Edit.Typed);
+		// From the text as it was: the last case's edit and this one lie on both sides of images.
+		EditAndCompare(P, Original, "the original text");
+		// Typed, undone and typed again: the kept state goes both ways over the same boxes.
+		for (const FString& Text : {Edited, Original, Edited})
+		{
+			const FEditOutcome Outcome = EditAndCompare(P, Text, Text == Original ? "undone" : "typed");
+			EXPECT_TRUE(Outcome.bSpliced);
+			ExpectKeptAsWhole(Text == Original ? "undone" : "typed");
+		}
+	}
+	// The first image's caret reports where its tags begin, wherever the edits moved it.
+	P.Text = Original;
+	P.Text.InsertAt(2, TEXT("abc"));
+	EditAndCompare(P, P.Text, "three letters typed");
+	bool bFound = false;
+	for (const FVessaTextCaretStop& Stop : Result.Lines[0])
+	{
+		bFound |= Stop.SourceIndex == ImageTags + 3;
+	}
+	EXPECT_TRUE(bFound);
+	EXPECT_EQ(Result.ImageTags.Num(), 3);
+	EXPECT_EQ(Result.Emojis.Num(), 3);
 }
 
 // A letter typed right after a link's opening tag takes a style no kept entry has (no tag opens

@@ -201,7 +201,7 @@ TEST_F(FShapingTest, InlineImagesKeepTheirSizeWithoutAnImageHeight)
 	const TUniquePtr<FVessaTextLayoutContext> C = Run(P);
 	ASSERT_EQ(C->Elements.Num(), 2);
 	EXPECT_EQ(C->ElementRecords[0].GlyphAdvance, 24.f);
-	EXPECT_EQ(ElementMetricsOf(C->ElementRecords[0], C->Glyphs.GetData()).Height, 16.f);
+	EXPECT_EQ(C->ElementMetrics(0).Height, 16.f);
 	// Without image data the image is as wide as it is high, the font size.
 	EXPECT_EQ(C->ElementRecords[1].GlyphAdvance, 20.f);
 	EXPECT_TRUE(C->ElementRecords[1].bUnitStart);
@@ -268,7 +268,7 @@ TEST_F(FShapingTest, FontEmojiDataDrawsItsSequencesAndTheirFirstCodesUnlessAColo
 	ASSERT_EQ(C->Elements.Num(), 4);
 	// Found by its text: drawn as the item, as wide as its sprite's proportion.
 	EXPECT_TRUE(C->ElementRecords[1].bEmoji);
-	EXPECT_NE(C->ElementRecords[1].EmojiEntry, nullptr);
+	EXPECT_NE(C->EmojiEntryOf(1), nullptr);
 	EXPECT_FLOAT_EQ(C->ElementRecords[1].GlyphAdvance, 40.f);
 	// The skin-toned wave is not in the data; the colour face draws the whole sequence.
 	EXPECT_FALSE(C->ElementRecords[2].bEmoji);
@@ -370,7 +370,7 @@ TEST_F(FShapingTest, EveryElementWithoutGlyphsStartsWhereTheLastOneWithGlyphsEnd
 				{
 					FVessaGlyphMetrics Expected = C->Glyphs[R.FirstGlyph].Metrics;
 					Expected.Advance = R.GlyphAdvance;
-					EXPECT_TRUE(ElementMetricsOf(R, C->Glyphs.GetData()) == Expected) << E;
+					EXPECT_TRUE(C->ElementMetrics(E) == Expected) << E;
 					RunningEnd = R.FirstGlyph + R.GlyphCount;
 				}
 				else
