@@ -544,7 +544,8 @@ private:
 			FGlyphPlan& Plan = Work.Glyphs[I];
 			Plan = FGlyphPlan();
 			LineCount = FMath::Max(LineCount, G.Line + 1);
-			bAnyMark |= G.Style.bUnderline || G.Style.bStrikethrough;
+			const FVessaTextDisplayStyle& S = Result.StyleOf(G);
+			bAnyMark |= S.bUnderline || S.bStrikethrough;
 			// Visible characters are numbered as the layout numbers them: one per element.
 			if (G.bVisible)
 			{
@@ -557,7 +558,6 @@ private:
 			}
 			Plan.FillSegment = FindFillSegment(Plan.CharIndex);
 
-			const FVessaTextDisplayStyle& S = G.Style;
 			FColor Color = Params.Color;
 			if (S.bHasColor) Color = WithFloatAlpha(S.Color, Params.Alpha);
 			if (S.bHasTint) Color = MultiplyColor(Color, S.Tint);
@@ -598,7 +598,8 @@ private:
 	void PlanSmallText(const FVessaTextDisplayGlyph& G, FGlyphPlan& Plan)
 	{
 		const int32 PixelSize = FMath::RoundToInt(G.FontSize * Params.SmallTextSizeScale * 64.f);
-		uint8 Flags = (G.Style.bSyntheticBold ? 1 : 0) | (G.Style.bSyntheticItalic ? 2 : 0);
+		const FVessaTextDisplayStyle& S = Result.StyleOf(G);
+		uint8 Flags = (S.bSyntheticBold ? 1 : 0) | (S.bSyntheticItalic ? 2 : 0);
 		if (Layers.FieldQuads() > 0)
 		{
 			const float Outline = G.FontSize * Params.SmallTextOutlineWidth * Params.SmallTextRasterScale;
@@ -650,7 +651,7 @@ private:
 		}
 		if (Params.bPerCharacterGeometry)
 		{
-			Quads += Layers.NormalQuads() * (int32(G.Style.bUnderline) + int32(G.Style.bStrikethrough));
+			Quads += Layers.NormalQuads() * (int32(Result.StyleOf(G).bUnderline) + int32(Result.StyleOf(G).bStrikethrough));
 		}
 		return Quads;
 	}
@@ -745,7 +746,11 @@ private:
 	{
 		return Kind == 0 ? Result.UnderlineOf(G) : Result.StrikethroughOf(G);
 	}
-	static bool HasMark(const FVessaTextDisplayGlyph& G, uint8 Kind) { return Kind == 0 ? G.Style.bUnderline : G.Style.bStrikethrough; }
+	bool HasMark(const FVessaTextDisplayGlyph& G, uint8 Kind) const
+	{
+		const FVessaTextDisplayStyle& S = Result.StyleOf(G);
+		return Kind == 0 ? S.bUnderline : S.bStrikethrough;
+	}
 
 	// The horizontal extent a decoration covers under a glyph: its advance box.
 	static void PenBox(const FVessaTextDisplayGlyph& G, float& OutLeft, float& OutRight)
@@ -934,7 +939,7 @@ private:
 		Q.V1 = G.Metrics.V1;
 		Q.Page = float(G.Metrics.AtlasSlice);
 		Q.Color = Plan.Color;
-		Q.bItalic = G.Style.bSyntheticItalic && Params.Slant != 0.f;
+		Q.bItalic = Result.StyleOf(G).bSyntheticItalic && Params.Slant != 0.f;
 		Q.Baseline = G.Y;
 		return Q;
 	}

@@ -7,7 +7,7 @@
 #include "Fonts/VessaUIFontEmojiData.h"
 #include "Text/VessaTextEditMode.h"
 
-#include <cstring>
+#include <bit>
 #include <utility>
 
 std::atomic<uint64> GTextLayoutSerial{0};
@@ -66,27 +66,70 @@ void FVessaTextLayoutResult::Reset()
 	PaintKeys.Reset();
 	PaintRunBoxes.Reset();
 	LineSerials.Reset();
-	Decorations.Reset();
+	Looks.Reset();
 }
 
-int32 FVessaTextLayoutResult::AddDecorations(const FVessaTextDecorationStrips& Strips)
+namespace
 {
-	// Usually a handful: the text's sizes and script offsets, each with one or both strips. Past
-	// that only the latest are looked at, so a text of many sizes is not searched once a glyph.
+// Bit for bit, so that a look is only ever shared by glyphs that read the very same values: a
+// zero of either sign, or a NaN, stays what its glyph was given.
+bool GlyphLookBitsEqual(float A, float B)
+{
+	return std::bit_cast<uint32>(A) == std::bit_cast<uint32>(B);
+}
+
+bool GlyphLookStripsEqual(const FVessaTextDecorationStrip& A, const FVessaTextDecorationStrip& B)
+{
+	return GlyphLookBitsEqual(A.BearingY, B.BearingY) && GlyphLookBitsEqual(A.Height, B.Height) && GlyphLookBitsEqual(A.U, B.U) && GlyphLookBitsEqual(A.V0, B.V0) &&
+		GlyphLookBitsEqual(A.V1, B.V1) && A.AtlasSlice == B.AtlasSlice;
+}
+
+bool GlyphLooksEqual(const FVessaTextGlyphLook& A, const FVessaTextGlyphLook& B)
+{
+	const FVessaTextDisplayStyle& X = A.Style;
+	const FVessaTextDisplayStyle& Y = B.Style;
+	return GlyphLookBitsEqual(X.FontSize, Y.FontSize) && X.Color == Y.Color && X.bHasColor == Y.bHasColor && X.bHasTint == Y.bHasTint &&
+		X.Tint == Y.Tint && X.bBold == Y.bBold && X.bItalic == Y.bItalic && X.bSyntheticBold == Y.bSyntheticBold &&
+		X.bSyntheticItalic == Y.bSyntheticItalic && X.bUnderline == Y.bUnderline && X.bStrikethrough == Y.bStrikethrough &&
+		X.Script == Y.Script && X.PaintIndex == Y.PaintIndex && X.bPaintOff == Y.bPaintOff && GlyphLookStripsEqual(A.Underline, B.Underline) &&
+		GlyphLookStripsEqual(A.Strikethrough, B.Strikethrough);
+}
+} // namespace
+
+int32 FVessaTextLayoutResult::AddLook(const FVessaTextGlyphLook& Look)
+{
+	// Usually a handful: the text's styles, sizes and script offsets. Past that only the latest
+	// are looked at, so a text of many styles is not searched whole once a glyph.
 	constexpr int32 SearchedWhole = 64;
 	constexpr int32 SearchedLatest = 8;
-	const int32 Stop = Decorations.Num() <= SearchedWhole ? 0 : Decorations.Num() - SearchedLatest;
-	// Alike by their bits, not by float equality: a strip at -0 shared with one at +0 would give a
-	// glyph the other's sign.
-	static_assert(sizeof(FVessaTextDecorationStrips) == 2 * 5 * sizeof(float) + 2 * sizeof(int32), "strips carry no padding");
-	for (int32 I = Decorations.Num() - 1; I >= Stop; --I)
+	const int32 Stop = Looks.Num() <= SearchedWhole ? 0 : Looks.Num() - SearchedLatest;
+	for (int32 I = Looks.Num() - 1; I >= Stop; --I)
 	{
-		if (std::memcmp(&Decorations[I], &Strips, sizeof(Strips)) == 0)
+		if (GlyphLooksEqual(Looks[I], Look))
 		{
 			return I;
 		}
 	}
-	return Decorations.Add(Strips);
+	return Looks.Add(Look);
+}
+
+void FVessaTextLayoutResult::SetStyle(FVessaTextDisplayGlyph& Glyph, const FVessaTextDisplayStyle& Style)
+{
+	FVessaTextGlyphLook Look = LookOf(Glyph);
+	Look.Style = Style;
+	Glyph.Look = AddLook(Look);
+}
+
+void FVessaTextLayoutResult::ClearMarks(FVessaTextDisplayGlyph& Glyph)
+{
+	const FVessaTextDisplayStyle& Style = StyleOf(Glyph);
+	if (Style.bUnderline || Style.bStrikethrough)
+	{
+		FVessaTextGlyphLook Look = LookOf(Glyph);
+		Look.Style.bUnderline = false;
+		Look.Style.bStrikethrough = false;
+		Glyph.Look = AddLook(Look);
+	}
 }
 
 namespace VessaUI
@@ -230,6 +273,8 @@ void FVessaTextLayoutContext::Run()
 	{
 		bEditedInPlace = false;
 		Result->Reset();
+		// The style last made may name a look of the emptied result.
+		DisplayStyleIndex = -1;
 		LayoutLines();
 		if (bInPlaceDisplayList)
 		{

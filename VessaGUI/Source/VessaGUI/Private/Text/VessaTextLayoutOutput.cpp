@@ -67,29 +67,27 @@ FVessaTextDisplayStyle FVessaTextLayoutContext::MakeDisplayStyle(const FVessaTex
 
 void FVessaTextLayoutContext::AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY)
 {
-	// The pairs are named in the result even while the glyph is placed into a window of an edit:
-	// the window's glyphs are then copied over as they are.
-	FVessaTextDecorationStrips Strips = Result->DecorationsOf(Glyph);
+	FVessaTextGlyphLook Look = Result->LookOf(Glyph);
 	bool bProvisional = false;
-	if (Glyph.Style.bUnderline)
+	if (Look.Style.bUnderline)
 	{
-		Strips.Underline = BuildDecorationStrip(0, Record, OffsetY, bProvisional);
+		Look.Underline = BuildDecorationStrip(0, Record, OffsetY, bProvisional);
 		if (bProvisional)
 		{
-			Glyph.Style.bUnderline = false;
+			Look.Style.bUnderline = false;
 			Output->bGlyphsPending = true;
 		}
 	}
-	if (Glyph.Style.bStrikethrough)
+	if (Look.Style.bStrikethrough)
 	{
-		Strips.Strikethrough = BuildDecorationStrip(1, Record, OffsetY, bProvisional);
+		Look.Strikethrough = BuildDecorationStrip(1, Record, OffsetY, bProvisional);
 		if (bProvisional)
 		{
-			Glyph.Style.bStrikethrough = false;
+			Look.Style.bStrikethrough = false;
 			Output->bGlyphsPending = true;
 		}
 	}
-	Glyph.Decoration = Result->AddDecorations(Strips);
+	Glyph.Look = Result->AddLook(Look);
 }
 
 FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Kind, const FVessaTextElementRecord& Record, float OffsetY,
@@ -143,7 +141,7 @@ void FVessaTextLayoutContext::HandOffLines()
 	{
 		S.LineLayouts = LineLayouts;
 		S.DisplayGlyphs = Result->Glyphs;
-		S.DisplayDecorations = Result->Decorations;
+		S.DisplayLooks = Result->Looks;
 		S.Lines = Result->Lines;
 		S.ImageTags = Result->ImageTags;
 		S.Emojis = Result->Emojis;
@@ -153,7 +151,7 @@ void FVessaTextLayoutContext::HandOffLines()
 	{
 		S.LineLayouts.Reset();
 		S.DisplayGlyphs.Reset();
-		S.DisplayDecorations.Reset();
+		S.DisplayLooks.Reset();
 		S.Lines.Reset();
 		S.ImageTags.Reset();
 		S.Emojis.Reset();
@@ -442,7 +440,7 @@ void FVessaTextLayoutContext::BuildPaintRuns()
 	for (int32 G = 0; G < R.Glyphs.Num(); ++G)
 	{
 		const FVessaTextDisplayGlyph& Glyph = R.Glyphs[G];
-		if (!Excluded(G) && Glyph.Style.PaintIndex != -1 && ElementRecords.IsValidIndex(Glyph.Element))
+		if (!Excluded(G) && R.StyleOf(Glyph).PaintIndex != -1 && ElementRecords.IsValidIndex(Glyph.Element))
 		{
 			LiveRuns.Add(StyleOf(ElementRecords[Glyph.Element]).PaintPriority);
 		}
@@ -654,7 +652,7 @@ void FVessaTextLayoutContext::CommitLayout()
 	{
 		S.bDisplayListCopyValid = false;
 		S.DisplayGlyphs.Reset();
-		S.DisplayDecorations.Reset();
+		S.DisplayLooks.Reset();
 		S.Lines.Reset();
 		S.ImageTags.Reset();
 		S.Emojis.Reset();

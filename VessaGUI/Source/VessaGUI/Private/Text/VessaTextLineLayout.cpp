@@ -379,8 +379,7 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.Ascent = M.Ascent,
 			.Descent = M.Descent,
 			.PaintRunBox = -1,
-			.Style = C.DisplayStyleOf(First),
-			.Decoration = -1,
+			.Look = C.DisplayLookOf(First),
 		};
 	});
 }
@@ -415,7 +414,7 @@ struct FShapedGlyphPlacement
 // One shaped glyph made a display glyph at X on the line and its baseline, with the advance and adjustment its
 // place in the unit gives it, and counted for the line.
 __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C, TArray<FVessaTextDisplayGlyph>& Placed, int32 J, const FVessaTextElementRecord& Record,
-	const FVessaTextDisplayStyle& Style, int32 CodePoint, int32 SourceIndex, const FVessaTextGlyph& Shaped, FShapedGlyphPlacement& P, float X, float Baseline, float Advance, float Adjust)
+	const FVessaTextDisplayStyle& Style, int32 Look, int32 CodePoint, int32 SourceIndex, const FVessaTextGlyph& Shaped, FShapedGlyphPlacement& P, float X, float Baseline, float Advance, float Adjust)
 {
 	const int32 Face = Record.Face;
 	if (!P.bHaveMetrics || Shaped.Scale != P.MetricsScale || Face != P.MetricsFace)
@@ -445,8 +444,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 			.Ascent = M.Ascent - Shaped.OffsetY,
 			.Descent = M.Descent + Shaped.OffsetY,
 			.PaintRunBox = -1,
-			.Style = Style,
-			.Decoration = -1,
+			.Look = Look,
 		};
 	});
 	if (Style.bUnderline || Style.bStrikethrough)
@@ -472,6 +470,7 @@ __attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutCon
 	const int32 G1 = G0 + Record.GlyphCount;
 	// One style for all the element's glyphs: the style last made answers each of them.
 	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
+	const int32 Look = C.DisplayLook;
 	for (int32 G = G0; G < G1; ++G, ++P.K)
 	{
 		const FVessaTextGlyph& Shaped = P.Shapes[G];
@@ -480,7 +479,7 @@ __attribute__((always_inline)) inline void PlaceShapedGlyphs(FVessaTextLayoutCon
 			const bool bFirstRtl = P.bRtl && P.K == 0;
 			const bool bLastLtr = !P.bRtl && P.K == P.Total - 1;
 			const float U = P.U;
-			PlaceGlyph(C, Placed, J, Record, Style, CodePoint, SourceIndex, Shaped, P, P.Pen, P.GlyphBaseline, Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
+			PlaceGlyph(C, Placed, J, Record, Style, Look, CodePoint, SourceIndex, Shaped, P, P.Pen, P.GlyphBaseline, Shaped.Advance + ((bFirstRtl || bLastLtr) ? U : 0.f),
 				-Shaped.OffsetX - (bFirstRtl ? U : 0.f));
 		}
 		P.Pen += Shaped.Advance;
@@ -491,7 +490,8 @@ __attribute__((always_inline)) inline void PlaceOneShapedGlyph(FVessaTextLayoutC
 	const FVessaTextElementRecord& Record, const FVessaTextElement& Source, FShapedGlyphPlacement& P, float X0, float U, float GlyphBaseline, bool bRtl)
 {
 	const FVessaTextGlyph& Shaped = P.Shapes[Record.FirstGlyph];
-	PlaceGlyph(C, Placed, J, Record, C.DisplayStyleOf(Record), int32(Source.CodePoint), Source.SourceIndex, Shaped, P, X0, GlyphBaseline, Shaped.Advance + U,
+	const FVessaTextDisplayStyle& Style = C.DisplayStyleOf(Record);
+	PlaceGlyph(C, Placed, J, Record, Style, C.DisplayLook, int32(Source.CodePoint), Source.SourceIndex, Shaped, P, X0, GlyphBaseline, Shaped.Advance + U,
 		-Shaped.OffsetX - (bRtl ? U : 0.f));
 }
 // A line's runs in visual order, each unit placed by Place. Made whole, with every call in it
@@ -769,8 +769,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 		}
 		for (int32 G = Piece.FirstGlyph; G < Piece.EndGlyph; ++G)
 		{
-			Placed[G].Style.bUnderline = false;
-			Placed[G].Style.bStrikethrough = false;
+			Result->ClearMarks(Placed[G]);
 			if (bExcludePaint)
 			{
 				ExcludeFromPaint(G);
@@ -935,7 +934,7 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			}
 			float Left = Glyph.X + Glyph.Metrics.BearingX;
 			float Right = Left + Glyph.Metrics.Width;
-			if (Glyph.Style.bSyntheticItalic)
+			if (Result->StyleOf(Glyph).bSyntheticItalic)
 			{
 				const float A = ItalicShear * Glyph.Metrics.BearingY;
 				const float Z = ItalicShear * (Glyph.Metrics.BearingY - Glyph.Metrics.Height);
@@ -1309,10 +1308,10 @@ void FVessaTextLayoutContext::ReuseKeptLine(int32 SegmentIndex, int32 KeptLine, 
 		Glyph.Element += ElementShift;
 		Glyph.SourceIndex += SourceShift;
 		Glyph.Line = SegmentIndex;
-		// The kept glyph names a pair of the last layout's result, which this layout emptied.
-		if (Glyph.Decoration != -1)
+		// The kept glyph names a look of the last layout's result, which this layout emptied.
+		if (Glyph.Look != -1)
 		{
-			Glyph.Decoration = State.DisplayDecorations.IsValidIndex(Glyph.Decoration) ? Result->AddDecorations(State.DisplayDecorations[Glyph.Decoration]) : -1;
+			Glyph.Look = State.DisplayLooks.IsValidIndex(Glyph.Look) ? Result->AddLook(State.DisplayLooks[Glyph.Look]) : -1;
 		}
 	}
 	for (int32 I = Kept.FirstImage; I < Kept.EndImage; ++I)

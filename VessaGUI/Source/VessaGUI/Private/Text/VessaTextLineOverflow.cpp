@@ -124,8 +124,7 @@ void FVessaTextLayoutContext::TruncateLine(int32 Segment, bool bRtl, float PenEn
 		const FVessaTextLinePiece& Piece = Logical(I);
 		for (int32 G = Piece.FirstGlyph; G < Piece.EndGlyph; ++G)
 		{
-			Output->Glyphs[G].Style.bUnderline = false;
-			Output->Glyphs[G].Style.bStrikethrough = false;
+			Result->ClearMarks(Output->Glyphs[G]);
 		}
 	}
 
@@ -417,9 +416,10 @@ void FVessaTextLayoutContext::PlaceEllipsis(int32 Segment, int32 Element, const 
 	Glyph.Adjust = bRtl ? -Spacing : 0.f;
 	Glyph.Ascent = M.Ascent;
 	Glyph.Descent = M.Descent;
-	Glyph.Style = MakeDisplayStyle(Record);
-	Glyph.Style.bSyntheticBold = EllipsisIn.bSyntheticBold;
-	Glyph.Style.bSyntheticItalic = EllipsisIn.bSyntheticItalic;
+	FVessaTextDisplayStyle Style = MakeDisplayStyle(Record);
+	Style.bSyntheticBold = EllipsisIn.bSyntheticBold;
+	Style.bSyntheticItalic = EllipsisIn.bSyntheticItalic;
+	Result->SetStyle(Glyph, Style);
 	Glyph.bMetricsFinal = !EllipsisIn.bProvisional;
 	Glyph.bVisible = false;
 	AddDecorations(Glyph, Record, 0.f);
@@ -437,8 +437,7 @@ void FVessaTextLayoutContext::HidePiece(FVessaTextLinePiece& Piece, TArray<int32
 	for (int32 G = Piece.FirstGlyph; G < Piece.EndGlyph; ++G)
 	{
 		FVessaTextDisplayGlyph& Glyph = Output->Glyphs[G];
-		Glyph.Style.bUnderline = false;
-		Glyph.Style.bStrikethrough = false;
+		Result->ClearMarks(Glyph);
 		Glyph.bMetricsFinal = false;
 		Glyph.bVisible = false;
 		if (bExcludePaint)

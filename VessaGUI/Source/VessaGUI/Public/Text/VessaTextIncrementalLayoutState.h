@@ -117,8 +117,8 @@ struct FVessaTextIncrementalLayoutState
 	bool bDisplayListCopyValid = false;
 	TArray<FVessaTextLineLayout> LineLayouts;
 	TArray<FVessaTextDisplayGlyph> DisplayGlyphs;
-	// The strip pairs the copied glyphs name.
-	TArray<FVessaTextDecorationStrips> DisplayDecorations;
+	// The looks the copied glyphs name.
+	TArray<FVessaTextGlyphLook> DisplayLooks;
 	TArray<TArray<FVessaTextCaretStop>> Lines;
 	TArray<FVessaUIText_RichTextImageTag> ImageTags;
 	TArray<FVessaUIText_Emoji> Emojis;

@@ -234,7 +234,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// Output stages.
 	FVessaTextDisplayStyle MakeDisplayStyle(const FVessaTextElementRecord& Record);
 	// MakeDisplayStyle for glyph after glyph: the elements of a run share a style entry and their
-	// synthetic flags, so the style last made mostly serves the next glyph too.
+	// synthetic flags, so the style last made mostly serves the next glyph too. Its look, named
+	// in the result, is DisplayLook.
 	const FVessaTextDisplayStyle& DisplayStyleOf(const FVessaTextElementRecord& Record)
 	{
 		const uint8 Flags = uint8((Record.bSyntheticBold != 0 ? 1 : 0) | (Record.bSyntheticItalic != 0 ? 2 : 0));
@@ -243,14 +244,25 @@ struct VESSAGUI_API FVessaTextLayoutContext
 			DisplayStyle = MakeDisplayStyle(Record);
 			DisplayStyleIndex = Record.StyleIndex;
 			DisplayStyleFlags = Flags;
+			FVessaTextGlyphLook Look;
+			Look.Style = DisplayStyle;
+			// In the result even while a window of an edit is placed: its glyphs are copied over
+			// as they are.
+			DisplayLook = Result->AddLook(Look);
 		}
 		return DisplayStyle;
+	}
+	int32 DisplayLookOf(const FVessaTextElementRecord& Record)
+	{
+		DisplayStyleOf(Record);
+		return DisplayLook;
 	}
 	void AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY);
 	// Most glyphs have neither strip: those need no call.
 	void AddDecorationsIfAny(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY)
 	{
-		if (Glyph.Style.bUnderline || Glyph.Style.bStrikethrough)
+		const FVessaTextDisplayStyle& Style = Result->StyleOf(Glyph);
+		if (Style.bUnderline || Style.bStrikethrough)
 		{
 			AddDecorations(Glyph, Record, OffsetY);
 		}
@@ -325,6 +337,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 DisplayStyleIndex = -1;
 	uint8 DisplayStyleFlags = 0;
 	FVessaTextDisplayStyle DisplayStyle;
+	int32 DisplayLook = -1;
 	// The placing code's last vertical-metrics lookup.
 	float MetricsCacheSize = -1.f;
 	int32 MetricsCacheFace = -1;

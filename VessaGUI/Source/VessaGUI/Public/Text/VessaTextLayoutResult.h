@@ -46,15 +46,14 @@ struct FVessaTextDecorationStrip
 	bool operator==(const FVessaTextDecorationStrip&) const = default;
 };
 
-// The two strips of a decorated glyph. Few glyphs have any and those share a handful of values,
-// so the result keeps each distinct pair once and a glyph names it: the glyphs stay small, and
-// an edit moves far fewer bytes for every glyph after it.
-struct FVessaTextDecorationStrips
+// How a placed glyph looks beyond its shape: its element's style and the strips drawn under and
+// through it. A text has few distinct looks, so the result keeps each once and a glyph names
+// it: the glyphs stay small, and an edit moves far fewer bytes for every glyph after it.
+struct FVessaTextGlyphLook
 {
+	FVessaTextDisplayStyle Style;
 	FVessaTextDecorationStrip Underline;
 	FVessaTextDecorationStrip Strikethrough;
-
-	bool operator==(const FVessaTextDecorationStrips&) const = default;
 };
 
 struct FVessaTextDisplayGlyph
@@ -77,9 +76,8 @@ struct FVessaTextDisplayGlyph
 	float Ascent = 0.f;
 	float Descent = 0.f;
 	int32 PaintRunBox = -1;
-	FVessaTextDisplayStyle Style;
-	// Into the result's Decorations; -1 for a glyph that was given no strips.
-	int32 Decoration = -1;
+	// Into the result's Looks; -1 for the default style without strips.
+	int32 Look = -1;
 };
 
 // A run of logically adjacent pieces of one line at one level: selection and range bounds.
@@ -176,22 +174,26 @@ struct FVessaTextLayoutResult
 	uint64 Serial = 0;
 	// When each line was last placed, from GTextLineSerial.
 	TArray<uint64> LineSerials;
-	// The distinct strip pairs the glyphs name. An edit in place adds to them and keeps the
-	// rest, so some may be named by no glyph.
-	TArray<FVessaTextDecorationStrips> Decorations;
+	// The distinct looks the glyphs name. An edit in place adds to them and keeps the rest, so
+	// some may be named by no glyph.
+	TArray<FVessaTextGlyphLook> Looks;
 
 	// Empties everything but keeps the storage and the serial.
 	VESSAGUI_API void Reset();
-	// The index of Strips in Decorations, added if it is not there yet.
-	VESSAGUI_API int32 AddDecorations(const FVessaTextDecorationStrips& Strips);
-	// A glyph's strips; empty ones for a glyph without.
-	const FVessaTextDecorationStrips& DecorationsOf(const FVessaTextDisplayGlyph& Glyph) const
+	// The index of Look in Looks, added if it is not there yet.
+	VESSAGUI_API int32 AddLook(const FVessaTextGlyphLook& Look);
+	const FVessaTextGlyphLook& LookOf(const FVessaTextDisplayGlyph& Glyph) const
 	{
-		static const FVessaTextDecorationStrips None;
-		return Decorations.IsValidIndex(Glyph.Decoration) ? Decorations[Glyph.Decoration] : None;
+		static const FVessaTextGlyphLook Default;
+		return Looks.IsValidIndex(Glyph.Look) ? Looks[Glyph.Look] : Default;
 	}
-	const FVessaTextDecorationStrip& UnderlineOf(const FVessaTextDisplayGlyph& Glyph) const { return DecorationsOf(Glyph).Underline; }
-	const FVessaTextDecorationStrip& StrikethroughOf(const FVessaTextDisplayGlyph& Glyph) const { return DecorationsOf(Glyph).Strikethrough; }
+	const FVessaTextDisplayStyle& StyleOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Style; }
+	const FVessaTextDecorationStrip& UnderlineOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Underline; }
+	const FVessaTextDecorationStrip& StrikethroughOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Strikethrough; }
+	// Gives the glyph Style in place of its own, its strips kept.
+	VESSAGUI_API void SetStyle(FVessaTextDisplayGlyph& Glyph, const FVessaTextDisplayStyle& Style);
+	// Takes the glyph's underline and strikethrough off, as for trailing or hidden white space.
+	VESSAGUI_API void ClearMarks(FVessaTextDisplayGlyph& Glyph);
 };
 
 // Source of every result's Serial: incremented atomically, so no two layouts share a value.

@@ -403,7 +403,9 @@ TEST_F(FTextGeometryTest, DistanceFieldLayersCarryTheirModeCodesAndGrow)
 	Lay(TEXT("Ab"));
 	ASSERT_GE(Result.Glyphs.Num(), 2);
 	// As a bold tag gives a face without a bold style face.
-	Result.Glyphs[0].Style.bSyntheticBold = true;
+	FVessaTextDisplayStyle Bold = Result.StyleOf(Result.Glyphs[0]);
+	Bold.bSyntheticBold = true;
+	Result.SetStyle(Result.Glyphs[0], Bold);
 	Build.bDistanceField = true;
 	Build.bFieldEffects = true;
 	Build.bUnderlayLayer = true;

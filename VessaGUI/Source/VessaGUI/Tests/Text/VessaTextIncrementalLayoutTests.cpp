@@ -63,9 +63,9 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			const bool bSame = X.Kind == Y.Kind && X.CodePoint == Y.CodePoint && X.Element == Y.Element && X.SourceIndex == Y.SourceIndex &&
 				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && X.FontSize == Y.FontSize && X.Advance == Y.Advance &&
 				X.Adjust == Y.Adjust && X.Ascent == Y.Ascent && X.Descent == Y.Descent && X.bVisible == Y.bVisible &&
-				X.bMetricsFinal == Y.bMetricsFinal && X.Style.Color == Y.Style.Color && X.Style.bUnderline == Y.Style.bUnderline &&
-				X.Style.bStrikethrough == Y.Style.bStrikethrough && A.DecorationsOf(X) == B.DecorationsOf(Y) &&
-				X.PaintRunBox == Y.PaintRunBox;
+				X.bMetricsFinal == Y.bMetricsFinal && A.StyleOf(X).Color == B.StyleOf(Y).Color &&
+				A.StyleOf(X).bUnderline == B.StyleOf(Y).bUnderline && A.StyleOf(X).bStrikethrough == B.StyleOf(Y).bStrikethrough &&
+				A.UnderlineOf(X) == B.UnderlineOf(Y) && A.StrikethroughOf(X) == B.StrikethroughOf(Y) && X.PaintRunBox == Y.PaintRunBox;
 			ASSERT_TRUE(bSame) << "glyph " << G;
 		}
 		ASSERT_EQ(A.Lines.Num(), B.Lines.Num());
@@ -390,7 +390,7 @@ TEST_F(FIncrementalLayoutTest, ColourChangePairsWithoutIdenticalStyles)
 	EXPECT_EQ(State->Paragraphs[1].KeptIndex, 1);
 	EXPECT_FALSE(State->Paragraphs[1].bStylesIdentical);
 	EXPECT_TRUE(State->Paragraphs[0].bStylesIdentical);
-	EXPECT_EQ(Result.Glyphs[11].Style.Color, FColor(0, 0, 255, 255));
+	EXPECT_EQ(Result.StyleOf(Result.Glyphs[11]).Color, FColor(0, 0, 255, 255));
 }
 
 TEST_F(FIncrementalLayoutTest, FontSetupChangeResetsTheKeptState)
@@ -1489,8 +1489,8 @@ TEST_F(FIncrementalLayoutTest, DecoratedGlyphsKeepTheirStripsThroughKeystrokesAn
 			P.bAutoWrapText = true;
 			WarmAtlas(P);
 			LayBothAndCompare(P, "first layout");
-			const int32 FullPairs = Fresh.Decorations.Num();
-			ASSERT_GT(FullPairs, bRich ? 3 : 0) << "the fixture needs glyphs with strips";
+			const int32 FullLooks = Fresh.Looks.Num();
+			ASSERT_GT(FullLooks, bRich ? 3 : 1) << "the fixture needs glyphs with strips";
 
 			FString Edited = P.Text;
 			const FString Original = Edited;
@@ -1533,8 +1533,8 @@ TEST_F(FIncrementalLayoutTest, DecoratedGlyphsKeepTheirStripsThroughKeystrokesAn
 				EditAndCompare(P, Edited, "undone");
 			}
 			EditAndCompare(P, Original, "back to the start");
-			// No new sizes or offsets came in: the pairs stay as few as a full layout has.
-			EXPECT_LE(Result.Decorations.Num(), FullPairs * 2);
+			// No new styles, sizes or offsets came in: the looks stay as few as a full layout has.
+			EXPECT_LE(Result.Looks.Num(), FullLooks * 2);
 		}
 	}
 }

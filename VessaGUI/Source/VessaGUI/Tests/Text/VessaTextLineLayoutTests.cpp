@@ -225,14 +225,14 @@ TEST_F(FLineLayoutTest, PaintRunsFollowTagsAndContinueAcrossLines)
 	P.Text = TEXT("<gradient=g>a<color=red>b</color>c</gradient>");
 	Lay(P);
 	ASSERT_EQ(Result.PaintRunBoxes.Num(), 1);
-	EXPECT_EQ(Result.Glyphs[1].Style.PaintIndex, -1);
+	EXPECT_EQ(Result.StyleOf(Result.Glyphs[1]).PaintIndex, -1);
 	EXPECT_EQ(Result.Glyphs[1].PaintRunBox, 0);
-	EXPECT_EQ(Result.Glyphs[0].Style.PaintIndex, 0);
+	EXPECT_EQ(Result.StyleOf(Result.Glyphs[0]).PaintIndex, 0);
 	// A gradient opened inside a colour wins over it.
 	P.Text = TEXT("<color=red>a<gradient=g>b</gradient></color>");
 	Lay(P);
-	EXPECT_EQ(Result.Glyphs[0].Style.PaintIndex, -1);
-	EXPECT_EQ(Result.Glyphs[1].Style.PaintIndex, 0);
+	EXPECT_EQ(Result.StyleOf(Result.Glyphs[0]).PaintIndex, -1);
+	EXPECT_EQ(Result.StyleOf(Result.Glyphs[1]).PaintIndex, 0);
 
 	P.Text = TEXT("<gradient=g>aaaa bbbb</gradient>");
 	P.ContentWidth = 60.f;
@@ -259,37 +259,61 @@ TEST_F(FLineLayoutTest, UnderlineStripIsAtLeastOneCanvasPixel)
 	Lay(P);
 	ASSERT_EQ(Result.Glyphs.Num(), 3);
 	const FVessaTextDisplayGlyph& A = Result.Glyphs[0];
-	EXPECT_TRUE(A.Style.bUnderline);
+	EXPECT_TRUE(Result.StyleOf(A).bUnderline);
 	EXPECT_GE(Result.UnderlineOf(A).Height, 4.f);
 	EXPECT_FLOAT_EQ(Result.UnderlineOf(A).V0, Result.UnderlineOf(A).V1);
 	// Trailing white space draws no underline.
 	EXPECT_EQ(Result.Glyphs[2].Kind, 1);
-	EXPECT_FALSE(Result.Glyphs[2].Style.bUnderline);
+	EXPECT_FALSE(Result.StyleOf(Result.Glyphs[2]).bUnderline);
 }
 
-// Glyphs share their strips by value; a shared entry must give each glyph back exactly the strips
-// it was placed with, down to the sign of a zero.
-TEST(FVessaTextLayoutResultDecorations, StripsAreSharedOnlyWhenAlikeBitForBit)
+// Glyphs share their looks by value; a shared entry must give each glyph back exactly the style
+// and strips it was placed with, down to the sign of a zero.
+TEST(FVessaTextLayoutResultLooks, LooksAreSharedOnlyWhenAlikeBitForBit)
 {
 	FVessaTextLayoutResult Laid;
-	FVessaTextDecorationStrips AtZero;
+	FVessaTextGlyphLook AtZero;
+	AtZero.Style.FontSize = 12.f;
+	AtZero.Style.bUnderline = true;
 	AtZero.Underline.Height = 1.f;
-	FVessaTextDecorationStrips AtMinusZero = AtZero;
+	FVessaTextGlyphLook AtMinusZero = AtZero;
 	AtMinusZero.Underline.BearingY = -0.f;
-	FVessaTextDecorationStrips Thicker = AtZero;
+	FVessaTextGlyphLook Thicker = AtZero;
 	Thicker.Underline.Height = 2.f;
-	const int32 Zero = Laid.AddDecorations(AtZero);
-	const int32 MinusZero = Laid.AddDecorations(AtMinusZero);
-	EXPECT_NE(Zero, MinusZero);
-	EXPECT_NE(Laid.AddDecorations(Thicker), Zero);
-	EXPECT_EQ(Laid.AddDecorations(AtZero), Zero);
-	EXPECT_EQ(Laid.AddDecorations(AtMinusZero), MinusZero);
-	EXPECT_EQ(Laid.Decorations.Num(), 3);
+	FVessaTextGlyphLook Struck = AtZero;
+	Struck.Strikethrough.V1 = -0.f;
+	FVessaTextGlyphLook Tinted = AtZero;
+	Tinted.Style.Tint = FColor(1, 2, 3, 4);
+	FVessaTextGlyphLook Painted = AtZero;
+	Painted.Style.PaintIndex = 0;
+	FVessaTextGlyphLook Lifted = AtZero;
+	Lifted.Style.Script = 1;
+	const FVessaTextGlyphLook* Distinct[] = {&AtZero, &AtMinusZero, &Thicker, &Struck, &Tinted, &Painted, &Lifted};
+	TArray<int32> Named;
+	for (const FVessaTextGlyphLook* Look : Distinct)
+	{
+		const int32 Index = Laid.AddLook(*Look);
+		EXPECT_FALSE(Named.Contains(Index)) << "look " << Named.Num() << " shared an entry with an unlike one";
+		Named.Add(Index);
+	}
+	for (int32 I = 0; I < Named.Num(); ++I)
+	{
+		EXPECT_EQ(Laid.AddLook(*Distinct[I]), Named[I]) << "look " << I << " was not found again";
+	}
+	EXPECT_EQ(Laid.Looks.Num(), Named.Num());
 	FVessaTextDisplayGlyph Glyph;
-	Glyph.Decoration = MinusZero;
+	Glyph.Look = Named[1];
 	EXPECT_TRUE(std::signbit(Laid.UnderlineOf(Glyph).BearingY));
-	Glyph.Decoration = Zero;
+	Glyph.Look = Named[0];
 	EXPECT_FALSE(std::signbit(Laid.UnderlineOf(Glyph).BearingY));
+	// A glyph given a new style keeps its strips; one whose marks are taken off keeps its style.
+	Laid.SetStyle(Glyph, Tinted.Style);
+	EXPECT_EQ(Laid.StyleOf(Glyph).Tint, Tinted.Style.Tint);
+	EXPECT_EQ(Laid.UnderlineOf(Glyph), AtZero.Underline);
+	Laid.ClearMarks(Glyph);
+	EXPECT_FALSE(Laid.StyleOf(Glyph).bUnderline);
+	EXPECT_EQ(Laid.StyleOf(Glyph).Tint, Tinted.Style.Tint);
+	EXPECT_EQ(Laid.StyleOf(Glyph).FontSize, 12.f);
 }
 
 // Marks the shaper lifts or lowers sit off the baseline, but the lines drawn under and through
@@ -312,7 +336,7 @@ TEST_F(FLineLayoutTest, DecorationStripsStayOnTheBaselineUnderShiftedMarks)
 	}
 	ASSERT_GT(MaxY - MinY, 0.5f) << "the fixture needs marks placed off the baseline";
 	const FVessaTextDisplayGlyph& Base = Result.Glyphs[0];
-	ASSERT_TRUE(Base.Style.bUnderline && Base.Style.bStrikethrough);
+	ASSERT_TRUE(Result.StyleOf(Base).bUnderline && Result.StyleOf(Base).bStrikethrough);
 	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 	{
 		EXPECT_NEAR(G.Y + Result.UnderlineOf(G).BearingY, Base.Y + Result.UnderlineOf(Base).BearingY, 1e-3f) << "glyph at y " << G.Y;
@@ -646,7 +670,7 @@ TEST_F(FLineLayoutTest, EveryGlyphCarriesItsOwnElementsDisplayStyle)
 		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 		{
 			const FVessaTextDisplayStyle Own = C->MakeDisplayStyle(C->ElementRecords[G.Element]);
-			const FVessaTextDisplayStyle& S = G.Style;
+			const FVessaTextDisplayStyle& S = Result.StyleOf(G);
 			const bool bSame = S.FontSize == Own.FontSize && S.Color == Own.Color && S.bHasColor == Own.bHasColor && S.bHasTint == Own.bHasTint &&
 				S.Tint == Own.Tint && S.bBold == Own.bBold && S.bItalic == Own.bItalic && S.bSyntheticBold == Own.bSyntheticBold &&
 				S.bSyntheticItalic == Own.bSyntheticItalic && S.Script == Own.Script && S.PaintIndex == Own.PaintIndex &&
