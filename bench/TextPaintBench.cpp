@@ -72,7 +72,9 @@ FVessaTextLayoutResult MakeResult()
 	G.Kind = 0;
 	G.bMetricsFinal = true;
 	G.bVisible = true;
-	G.FontSize = 16.f;
+	FVessaTextGlyphLook Sized;
+	Sized.FontSize = 16.f;
+	G.Look = R.AddLook(Sized);
 	G.Advance = 9.f;
 	G.Metrics.Width = 8.f;
 	G.Metrics.Height = 12.f;

@@ -590,19 +590,19 @@ private:
 
 			if (G.Kind != 0 || !G.bMetricsFinal) continue;
 			Plan.Draw = bColorGlyph ? EDraw::Color : EDraw::Normal;
-			if (bColorGlyph || !bSmallText || G.FontSize * Params.SmallTextRasterScale > Params.SmallTextMaxPixelSize) continue;
+			if (bColorGlyph || !bSmallText || Result.FontSizeOf(G) * Params.SmallTextRasterScale > Params.SmallTextMaxPixelSize) continue;
 			PlanSmallText(G, Plan);
 		}
 	}
 
 	void PlanSmallText(const FVessaTextDisplayGlyph& G, FGlyphPlan& Plan)
 	{
-		const int32 PixelSize = FMath::RoundToInt(G.FontSize * Params.SmallTextSizeScale * 64.f);
+		const int32 PixelSize = FMath::RoundToInt(Result.FontSizeOf(G) * Params.SmallTextSizeScale * 64.f);
 		const FVessaTextDisplayStyle& S = Result.StyleOf(G);
 		uint8 Flags = (S.bSyntheticBold ? 1 : 0) | (S.bSyntheticItalic ? 2 : 0);
 		if (Layers.FieldQuads() > 0)
 		{
-			const float Outline = G.FontSize * Params.SmallTextOutlineWidth * Params.SmallTextRasterScale;
+			const float Outline = Result.FontSizeOf(G) * Params.SmallTextOutlineWidth * Params.SmallTextRasterScale;
 			if (Params.SmallTextEffectFace == EVessaSmallTextEffectFace::Unhinted
 				|| (Params.SmallTextEffectFace == EVessaSmallTextEffectFace::Auto && Outline > 0.f && Outline < 2.f))
 			{
@@ -708,7 +708,7 @@ private:
 	{
 		if (Plan.Draw == EDraw::SmallText) return Work.SmallItems[Plan.SmallItem].Rect;
 		FVessaTextRect R;
-		R.Left = G.X + G.Metrics.BearingX + (Plan.Draw == EDraw::Normal ? Plan.Dilation * G.FontSize : 0.f);
+		R.Left = G.X + G.Metrics.BearingX + (Plan.Draw == EDraw::Normal ? Plan.Dilation * Result.FontSizeOf(G) : 0.f);
 		R.Right = R.Left + G.Metrics.Width;
 		R.Top = G.Y + G.Metrics.BearingY;
 		R.Bottom = R.Top - G.Metrics.Height;
@@ -952,7 +952,7 @@ private:
 		if (Layers.bColorDrop)
 		{
 			FQuad Q = Face;
-			Offset(Q, Params.UnderlayOffset.X * G.FontSize, -Params.UnderlayOffset.Y * G.FontSize);
+			Offset(Q, Params.UnderlayOffset.X * Result.FontSizeOf(G), -Params.UnderlayOffset.Y * Result.FontSizeOf(G));
 			Q.Color = Copy;
 			Q.LayerCode = -17.f;
 			Out.Emit(Q, RegionDrop, Owner);
@@ -983,7 +983,7 @@ private:
 		const FSmallItem& Item = Work.SmallItems[Plan.SmallItem];
 		FQuad Field = GlyphQuad(G, Plan, Item.Rect);
 		Field.Extra44 = GlowOf(Plan);
-		EmitFieldLayers(Out, Field, Plan, G.FontSize, Owner, Params.bDistanceField && Params.bFieldEffects);
+		EmitFieldLayers(Out, Field, Plan, Result.FontSizeOf(G), Owner, Params.bDistanceField && Params.bFieldEffects);
 		// The coverage image carries its own slant and bold.
 		FQuad Face = Field;
 		Face.bItalic = false;
@@ -1031,7 +1031,7 @@ private:
 		Rect.Right = Q.Right;
 		Rect.Bottom = Q.Bottom;
 		Rect.Top = Q.Top;
-		EmitNormalLayers(Out, Q, Plan, G.FontSize, OwnerOf(I, Rect), false);
+		EmitNormalLayers(Out, Q, Plan, Result.FontSizeOf(G), OwnerOf(I, Rect), false);
 	}
 
 	// In per-character mode a glyph's decoration also spans the undrawn glyphs (spaces) after it
@@ -1076,7 +1076,7 @@ private:
 			case EDraw::Normal:
 			{
 				FQuad Face = GlyphQuad(G, Plan, Rect);
-				EmitNormalLayers(Out, Face, Plan, G.FontSize, Owner, bField);
+				EmitNormalLayers(Out, Face, Plan, Result.FontSizeOf(G), Owner, bField);
 				break;
 			}
 			case EDraw::SmallText: EmitSmallText(Out, G, Plan, Owner); break;

@@ -91,7 +91,8 @@ bool GlyphLooksEqual(const FVessaTextGlyphLook& A, const FVessaTextGlyphLook& B)
 	return GlyphLookBitsEqual(X.FontSize, Y.FontSize) && X.Color == Y.Color && X.bHasColor == Y.bHasColor && X.bHasTint == Y.bHasTint &&
 		X.Tint == Y.Tint && X.bBold == Y.bBold && X.bItalic == Y.bItalic && X.bSyntheticBold == Y.bSyntheticBold &&
 		X.bSyntheticItalic == Y.bSyntheticItalic && X.bUnderline == Y.bUnderline && X.bStrikethrough == Y.bStrikethrough &&
-		X.Script == Y.Script && X.PaintIndex == Y.PaintIndex && X.bPaintOff == Y.bPaintOff && GlyphLookStripsEqual(A.Underline, B.Underline) &&
+		X.Script == Y.Script && X.PaintIndex == Y.PaintIndex && X.bPaintOff == Y.bPaintOff && GlyphLookBitsEqual(A.FontSize, B.FontSize) &&
+		GlyphLookBitsEqual(A.Ascent, B.Ascent) && GlyphLookBitsEqual(A.Descent, B.Descent) && GlyphLookStripsEqual(A.Underline, B.Underline) &&
 		GlyphLookStripsEqual(A.Strikethrough, B.Strikethrough);
 }
 } // namespace
@@ -273,8 +274,9 @@ void FVessaTextLayoutContext::Run()
 	{
 		bEditedInPlace = false;
 		Result->Reset();
-		// The style last made may name a look of the emptied result.
+		// The style and sized looks last made may name looks of the emptied result.
 		DisplayStyleIndex = -1;
+		ForgetSizedLooks();
 		LayoutLines();
 		if (bInPlaceDisplayList)
 		{

@@ -65,6 +65,32 @@ FVessaTextDisplayStyle FVessaTextLayoutContext::MakeDisplayStyle(const FVessaTex
 	return D;
 }
 
+void FVessaTextLayoutContext::MakeDisplayLook(const FVessaTextElementRecord& Record, uint8 Flags)
+{
+	DisplayStyle = MakeDisplayStyle(Record);
+	DisplayStyleIndex = Record.StyleIndex;
+	DisplayStyleFlags = Flags;
+	FVessaTextGlyphLook Look;
+	Look.Style = DisplayStyle;
+	// In the result even while a window of an edit is placed: its glyphs are copied over as they
+	// are.
+	DisplayLook = Result->AddLook(Look);
+}
+
+int32 FVessaTextLayoutContext::MakeSizedLook(FSizedLook& Slot, int32 Base, float FontSize, float Ascent, float Descent)
+{
+	FVessaTextGlyphLook Look = Result->Looks.IsValidIndex(Base) ? Result->Looks[Base] : FVessaTextGlyphLook();
+	Look.FontSize = FontSize;
+	Look.Ascent = Ascent;
+	Look.Descent = Descent;
+	Slot.Base = Base;
+	Slot.FontSize = std::bit_cast<uint32>(FontSize);
+	Slot.Ascent = std::bit_cast<uint32>(Ascent);
+	Slot.Descent = std::bit_cast<uint32>(Descent);
+	Slot.Look = Result->AddLook(Look);
+	return Slot.Look;
+}
+
 void FVessaTextLayoutContext::AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY)
 {
 	FVessaTextGlyphLook Look = Result->LookOf(Glyph);
@@ -479,8 +505,9 @@ void FVessaTextLayoutContext::BuildPaintRuns()
 		FRun& Run = Runs[*RunIndex];
 		const float X0 = Glyph.X + Glyph.Adjust;
 		const float X1 = X0 + Glyph.Advance;
-		const float Y0 = Glyph.Y - Glyph.Descent;
-		const float Y1 = Glyph.Y + Glyph.Ascent;
+		const FVessaTextGlyphLook& Look = R.LookOf(Glyph);
+		const float Y0 = Glyph.Y - Look.Descent;
+		const float Y1 = Glyph.Y + Look.Ascent;
 		if (!Run.Boxes.IsEmpty() && Run.Boxes.Last().Line == Glyph.Line)
 		{
 			FVessaTextPaintRunBox& Box = Run.Boxes.Last();

@@ -373,13 +373,10 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.X = X0,
 			.Y = Y,
 			.Metrics = C.ElementMetrics(F),
-			.FontSize = 0.f,
 			.Advance = U + W,
 			.Adjust = bRtl ? -U : 0.f,
-			.Ascent = M.Ascent,
-			.Descent = M.Descent,
 			.PaintRunBox = -1,
-			.Look = C.DisplayLookOf(First),
+			.Look = C.SizedLookOf(C.DisplayLookOf(First), 0.f, M.Ascent, M.Descent),
 		};
 	});
 }
@@ -438,13 +435,10 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 			.X = X + Shaped.OffsetX,
 			.Y = Baseline + Shaped.OffsetY,
 			.Metrics = Shaped.Metrics,
-			.FontSize = Shaped.Scale,
 			.Advance = Advance,
 			.Adjust = Adjust,
-			.Ascent = M.Ascent - Shaped.OffsetY,
-			.Descent = M.Descent + Shaped.OffsetY,
 			.PaintRunBox = -1,
-			.Look = Look,
+			.Look = C.SizedLookOf(Look, Shaped.Scale, M.Ascent - Shaped.OffsetY, M.Descent + Shaped.OffsetY),
 		};
 	});
 	if (Style.bUnderline || Style.bStrikethrough)

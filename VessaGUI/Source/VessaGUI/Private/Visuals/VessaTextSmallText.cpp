@@ -352,11 +352,13 @@ void UVessaText::UpdateSmallTextState()
 	// The glyphs the builder could draw from coverage, sizes aside: a text is too large only when
 	// even its smallest such glyph is.
 	MinGlyphScale = std::numeric_limits<float>::max();
-	for (const FVessaTextDisplayGlyph& G : Layout.GetResult().Glyphs)
+	const FVessaTextLayoutResult& Laid = Layout.GetResult();
+	for (const FVessaTextDisplayGlyph& G : Laid.Glyphs)
 	{
-		if (G.Kind == 0 && G.bMetricsFinal && G.bVisible && G.Metrics.bColor == 0 && G.FontSize > 0.f)
+		const float Size = Laid.FontSizeOf(G);
+		if (G.Kind == 0 && G.bMetricsFinal && G.bVisible && G.Metrics.bColor == 0 && Size > 0.f)
 		{
-			MinGlyphScale = FMath::Min(MinGlyphScale, G.FontSize);
+			MinGlyphScale = FMath::Min(MinGlyphScale, Size);
 		}
 	}
 	auto Watch = [this] {

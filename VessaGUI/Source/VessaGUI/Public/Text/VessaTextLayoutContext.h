@@ -241,21 +241,32 @@ struct VESSAGUI_API FVessaTextLayoutContext
 		const uint8 Flags = uint8((Record.bSyntheticBold != 0 ? 1 : 0) | (Record.bSyntheticItalic != 0 ? 2 : 0));
 		if (Record.StyleIndex != DisplayStyleIndex || Flags != DisplayStyleFlags)
 		{
-			DisplayStyle = MakeDisplayStyle(Record);
-			DisplayStyleIndex = Record.StyleIndex;
-			DisplayStyleFlags = Flags;
-			FVessaTextGlyphLook Look;
-			Look.Style = DisplayStyle;
-			// In the result even while a window of an edit is placed: its glyphs are copied over
-			// as they are.
-			DisplayLook = Result->AddLook(Look);
+			MakeDisplayLook(Record, Flags);
 		}
 		return DisplayStyle;
 	}
+	void MakeDisplayLook(const FVessaTextElementRecord& Record, uint8 Flags);
 	int32 DisplayLookOf(const FVessaTextElementRecord& Record)
 	{
 		DisplayStyleOf(Record);
 		return DisplayLook;
+	}
+	// The look of Base with a glyph's size and reach. A run's glyphs share one, and the white space
+	// between them another: the last of each answers nearly every glyph of a line.
+	int32 SizedLookOf(int32 Base, float FontSize, float Ascent, float Descent)
+	{
+		FSizedLook& Slot = SizedLooks[FontSize == 0.f ? 1 : 0];
+		if (Slot.Base == Base && Slot.FontSize == std::bit_cast<uint32>(FontSize) && Slot.Ascent == std::bit_cast<uint32>(Ascent) &&
+			Slot.Descent == std::bit_cast<uint32>(Descent))
+		{
+			return Slot.Look;
+		}
+		return MakeSizedLook(Slot, Base, FontSize, Ascent, Descent);
+	}
+	void ForgetSizedLooks()
+	{
+		SizedLooks[0] = FSizedLook();
+		SizedLooks[1] = FSizedLook();
 	}
 	void AddDecorations(FVessaTextDisplayGlyph& Glyph, const FVessaTextElementRecord& Record, float OffsetY);
 	// Most glyphs have neither strip: those need no call.
@@ -338,6 +349,17 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	uint8 DisplayStyleFlags = 0;
 	FVessaTextDisplayStyle DisplayStyle;
 	int32 DisplayLook = -1;
+	struct FSizedLook
+	{
+		// No look is its own base, so a forgotten slot never answers.
+		int32 Base = -2;
+		uint32 FontSize = 0;
+		uint32 Ascent = 0;
+		uint32 Descent = 0;
+		int32 Look = -1;
+	};
+	FSizedLook SizedLooks[2];
+	int32 MakeSizedLook(FSizedLook& Slot, int32 Base, float FontSize, float Ascent, float Descent);
 	// The placing code's last vertical-metrics lookup.
 	float MetricsCacheSize = -1.f;
 	int32 MetricsCacheFace = -1;

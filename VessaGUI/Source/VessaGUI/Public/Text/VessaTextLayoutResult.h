@@ -52,6 +52,12 @@ struct FVessaTextDecorationStrip
 struct FVessaTextGlyphLook
 {
 	FVessaTextDisplayStyle Style;
+	// The size the glyph was measured at, 0 for white space, images and emoji. Like the style, the
+	// same for a run's glyphs.
+	float FontSize = 0.f;
+	// The glyph's reach above and below its own baseline: its font's at its size, less its shift.
+	float Ascent = 0.f;
+	float Descent = 0.f;
 	FVessaTextDecorationStrip Underline;
 	FVessaTextDecorationStrip Strikethrough;
 };
@@ -70,11 +76,8 @@ struct FVessaTextDisplayGlyph
 	float X = 0.f;
 	float Y = 0.f;
 	FVessaUICharData Metrics;
-	float FontSize = 0.f;
 	float Advance = 0.f;
 	float Adjust = 0.f;
-	float Ascent = 0.f;
-	float Descent = 0.f;
 	int32 PaintRunBox = -1;
 	// Into the result's Looks; -1 for the default style without strips.
 	int32 Look = -1;
@@ -188,6 +191,7 @@ struct FVessaTextLayoutResult
 		return Looks.IsValidIndex(Glyph.Look) ? Looks[Glyph.Look] : Default;
 	}
 	const FVessaTextDisplayStyle& StyleOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Style; }
+	float FontSizeOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).FontSize; }
 	const FVessaTextDecorationStrip& UnderlineOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Underline; }
 	const FVessaTextDecorationStrip& StrikethroughOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Strikethrough; }
 	// Gives the glyph Style in place of its own, its strips kept.

@@ -644,7 +644,7 @@ TEST_F(FShapeCacheTest, ALayoutWithOneSettingChangedMatchesOneShapedAfresh)
 		TArray<float> Out;
 		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 		{
-			Out.Append({G.X, G.Y, G.FontSize, float(G.Metrics.GlyphIndex)});
+			Out.Append({G.X, G.Y, Result.FontSizeOf(G), float(G.Metrics.GlyphIndex)});
 		}
 		return Out;
 	};

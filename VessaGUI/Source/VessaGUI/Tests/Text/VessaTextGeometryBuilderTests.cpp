@@ -372,11 +372,13 @@ TEST_F(FTextGeometryTest, GlyphsPastTheQuadLimitAreNotDrawn)
 	Glyph.Kind = 0;
 	Glyph.bMetricsFinal = true;
 	Glyph.bVisible = true;
-	Glyph.FontSize = 10.f;
 	Glyph.Metrics.Width = 5.f;
 	Glyph.Metrics.Height = 8.f;
 	Glyph.Metrics.BearingY = 8.f;
 	Result.Reset();
+	FVessaTextGlyphLook Sized;
+	Sized.FontSize = 10.f;
+	Glyph.Look = Result.AddLook(Sized);
 	for (int32 I = 0; I < 20000; ++I)
 	{
 		Glyph.Element = I;
@@ -436,7 +438,7 @@ TEST_F(FTextGeometryTest, DistanceFieldLayersCarryTheirModeCodesAndGrow)
 	// grow = min(max(3 - 1, 0), 4 x 0.1 + 1.5 - 1) = 0.9 texels: UVs by 0.009, positions by 0.9 x size / 4.
 	const FVessaTextDisplayGlyph& B = Result.Glyphs[1];
 	EXPECT_NEAR(Geometry.VertexAttributes[20].UV0.X, B.Metrics.U0 - 0.009f, 1e-6f);
-	EXPECT_NEAR(Geometry.LocalVertices[20].Position.Y, B.X + B.Metrics.BearingX - 0.9f * B.FontSize / 4.f, 1e-4f);
+	EXPECT_NEAR(Geometry.LocalVertices[20].Position.Y, B.X + B.Metrics.BearingX - 0.9f * Result.FontSizeOf(B) / 4.f, 1e-4f);
 }
 
 TEST_F(FTextGeometryTest, ColourGlyphsAreNeverPaintedAndCarryTheirOwnCodes)

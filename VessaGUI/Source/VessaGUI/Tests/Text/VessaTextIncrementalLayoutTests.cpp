@@ -61,8 +61,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			const FVessaTextDisplayGlyph& X = A.Glyphs[G];
 			const FVessaTextDisplayGlyph& Y = B.Glyphs[G];
 			const bool bSame = X.Kind == Y.Kind && X.CodePoint == Y.CodePoint && X.Element == Y.Element && X.SourceIndex == Y.SourceIndex &&
-				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && X.FontSize == Y.FontSize && X.Advance == Y.Advance &&
-				X.Adjust == Y.Adjust && X.Ascent == Y.Ascent && X.Descent == Y.Descent && X.bVisible == Y.bVisible &&
+				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && A.FontSizeOf(X) == B.FontSizeOf(Y) && X.Advance == Y.Advance &&
+				X.Adjust == Y.Adjust && A.LookOf(X).Ascent == B.LookOf(Y).Ascent && A.LookOf(X).Descent == B.LookOf(Y).Descent && X.bVisible == Y.bVisible &&
 				X.bMetricsFinal == Y.bMetricsFinal && A.StyleOf(X).Color == B.StyleOf(Y).Color &&
 				A.StyleOf(X).bUnderline == B.StyleOf(Y).bUnderline && A.StyleOf(X).bStrikethrough == B.StyleOf(Y).bStrikethrough &&
 				A.UnderlineOf(X) == B.UnderlineOf(Y) && A.StrikethroughOf(X) == B.StrikethroughOf(Y) && X.PaintRunBox == Y.PaintRunBox;

@@ -317,31 +317,42 @@ TEST(FVessaTextLayoutResultLooks, LooksAreSharedOnlyWhenAlikeBitForBit)
 }
 
 // Marks the shaper lifts or lowers sit off the baseline, but the lines drawn under and through
-// them must stay one straight line with their base letters'.
+// them, and the line's reach above and below that paint boxes read, must stay those of their base
+// letters', with or without the lines.
 TEST_F(FLineLayoutTest, DecorationStripsStayOnTheBaselineUnderShiftedMarks)
 {
 	UVessaUIFontData_Bitmap* Full = MakeFullFont();
-	// Beh with fatha above, lam with kasra below.
-	FVessaTextLayoutParams P = Params(Full, Utf16({0x628, 0x64E, 0x644, 0x650}));
-	P.bUnderline = true;
-	P.bStrikethrough = true;
-	Lay(P);
-	ASSERT_GE(Result.Glyphs.Num(), 4);
-	float MinY = std::numeric_limits<float>::max();
-	float MaxY = -std::numeric_limits<float>::max();
-	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+	for (const bool bDecorated : {true, false})
 	{
-		MinY = FMath::Min(MinY, G.Y);
-		MaxY = FMath::Max(MaxY, G.Y);
-	}
-	ASSERT_GT(MaxY - MinY, 0.5f) << "the fixture needs marks placed off the baseline";
-	const FVessaTextDisplayGlyph& Base = Result.Glyphs[0];
-	ASSERT_TRUE(Result.StyleOf(Base).bUnderline && Result.StyleOf(Base).bStrikethrough);
-	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
-	{
-		EXPECT_NEAR(G.Y + Result.UnderlineOf(G).BearingY, Base.Y + Result.UnderlineOf(Base).BearingY, 1e-3f) << "glyph at y " << G.Y;
-		EXPECT_NEAR(G.Y + Result.StrikethroughOf(G).BearingY, Base.Y + Result.StrikethroughOf(Base).BearingY, 1e-3f) << "glyph at y " << G.Y;
-		EXPECT_FLOAT_EQ(Result.UnderlineOf(G).Height, Result.UnderlineOf(Base).Height);
+		// Beh with fatha above, lam with kasra below.
+		FVessaTextLayoutParams P = Params(Full, Utf16({0x628, 0x64E, 0x644, 0x650}));
+		P.bUnderline = bDecorated;
+		P.bStrikethrough = bDecorated;
+		Lay(P);
+		ASSERT_GE(Result.Glyphs.Num(), 4);
+		float MinY = std::numeric_limits<float>::max();
+		float MaxY = -std::numeric_limits<float>::max();
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			MinY = FMath::Min(MinY, G.Y);
+			MaxY = FMath::Max(MaxY, G.Y);
+		}
+		ASSERT_GT(MaxY - MinY, 0.5f) << "the fixture needs marks placed off the baseline";
+		const FVessaTextDisplayGlyph& Base = Result.Glyphs[0];
+		ASSERT_EQ(Result.StyleOf(Base).bUnderline && Result.StyleOf(Base).bStrikethrough, bDecorated);
+		const FVessaTextGlyphLook& BaseLook = Result.LookOf(Base);
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			const FVessaTextGlyphLook& Look = Result.LookOf(G);
+			EXPECT_NEAR(G.Y + Look.Ascent, Base.Y + BaseLook.Ascent, 1e-3f) << "glyph at y " << G.Y << (bDecorated ? ", decorated" : "");
+			EXPECT_NEAR(G.Y - Look.Descent, Base.Y - BaseLook.Descent, 1e-3f) << "glyph at y " << G.Y << (bDecorated ? ", decorated" : "");
+			if (bDecorated)
+			{
+				EXPECT_NEAR(G.Y + Look.Underline.BearingY, Base.Y + BaseLook.Underline.BearingY, 1e-3f) << "glyph at y " << G.Y;
+				EXPECT_NEAR(G.Y + Look.Strikethrough.BearingY, Base.Y + BaseLook.Strikethrough.BearingY, 1e-3f) << "glyph at y " << G.Y;
+				EXPECT_FLOAT_EQ(Look.Underline.Height, BaseLook.Underline.Height);
+			}
+		}
 	}
 }
 
@@ -789,12 +800,12 @@ TEST_F(FLineLayoutTest, EachGlyphIsMeasuredAtItsOwnSize)
 	FVessaTextLayoutParams P = Params(Font, Mixed);
 	P.bRichText = true;
 	Lay(P);
-	TArray<FVessaTextDisplayGlyph> Together;
+	TArray<FVessaTextGlyphLook> Together;
 	for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 	{
 		if (G.Kind == 0)
 		{
-			Together.Add(G);
+			Together.Add(Result.LookOf(G));
 		}
 	}
 	ASSERT_EQ(Together.Num(), int32(UE_ARRAY_COUNT(Sizes)));
@@ -804,8 +815,9 @@ TEST_F(FLineLayoutTest, EachGlyphIsMeasuredAtItsOwnSize)
 		Alone.bRichText = true;
 		Lay(Alone);
 		ASSERT_EQ(Result.Glyphs.Num(), 1);
-		EXPECT_EQ(Together[I].FontSize, Result.Glyphs[0].FontSize) << "glyph " << I;
-		EXPECT_EQ(Together[I].Ascent, Result.Glyphs[0].Ascent) << "glyph " << I;
-		EXPECT_EQ(Together[I].Descent, Result.Glyphs[0].Descent) << "glyph " << I;
+		const FVessaTextGlyphLook& Own = Result.LookOf(Result.Glyphs[0]);
+		EXPECT_EQ(Together[I].FontSize, Own.FontSize) << "glyph " << I;
+		EXPECT_EQ(Together[I].Ascent, Own.Ascent) << "glyph " << I;
+		EXPECT_EQ(Together[I].Descent, Own.Descent) << "glyph " << I;
 	}
 }
