@@ -48,7 +48,7 @@ void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int
 			if (!Kept && K >= D.FirstGlyph && K < D.EndGlyph && S->Glyphs.IsValidIndex(K))
 			{
 				const FVessaTextGlyph& Candidate = S->Glyphs[K];
-				if (!Candidate.Metrics.bPending && SameGlyphKey(Candidate, Glyph))
+				if (!C.MetricsOf(Candidate).bPending && SameGlyphKey(Candidate, Glyph))
 				{
 					Kept = &Candidate;
 				}
@@ -62,8 +62,10 @@ void FVessaTextLayoutContext::FillGlyphMetrics(int32 Paragraph, int32 First, int
 		{
 			Try(SuffixDonor->EndGlyph - (End - G), *SuffixDonor);
 		}
-		Glyph.Metrics = Kept ? Kept->Metrics : C.GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
-		C.PendingGlyphCount += Glyph.Metrics.bPending ? 1 : 0;
+		// The kept glyphs' indices are good here: the layout took the kept state's pool.
+		Glyph.MetricsIndex = Kept ? Kept->MetricsIndex
+								  : C.GetGlyphMetricsIndex(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+		C.PendingGlyphCount += C.MetricsOf(Glyph).bPending ? 1 : 0;
 	}
 }
 
@@ -107,6 +109,8 @@ void FillGlyphMetricsCached(FVessaTextLayoutContext& C, int32 First, int32 End)
 {
 	// The kept cache is an open-addressed table of CacheSlots entries (a free slot has scale 0,
 	// which no cached glyph has); the entry after the table counts the entries in it.
+	// Its entries name entries of the kept pool, which this layout holds: both live and are
+	// emptied with the state.
 	TArray<FVessaTextGlyphMetricsEntry>& Table = C.IncrementalState->GlyphMetricsCache;
 	auto Clear = [&Table]()
 	{
@@ -134,12 +138,12 @@ void FillGlyphMetricsCached(FVessaTextLayoutContext& C, int32 First, int32 End)
 		}
 		if (Table[Slot].Scale != 0.f)
 		{
-			Glyph.Metrics = Table[Slot].Metrics;
+			Glyph.MetricsIndex = Table[Slot].MetricsIndex;
 			continue;
 		}
-		Glyph.Metrics = C.GetGlyphMetrics(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
+		Glyph.MetricsIndex = C.GetGlyphMetricsIndex(Glyph.Face, Glyph.GlyphId, Glyph.Scale, Glyph.bSyntheticBold != 0, Glyph.bColorFace != 0);
 		// Provisional metrics are asked again next time.
-		if (Glyph.Metrics.bPending || !(Glyph.Scale > 0.f))
+		if (C.MetricsOf(Glyph).bPending || !(Glyph.Scale > 0.f))
 		{
 			continue;
 		}
@@ -154,7 +158,7 @@ void FillGlyphMetricsCached(FVessaTextLayoutContext& C, int32 First, int32 End)
 		Entry.Scale = Glyph.Scale;
 		Entry.bSyntheticBold = Glyph.bSyntheticBold;
 		Entry.bColorFace = Glyph.bColorFace;
-		Entry.Metrics = Glyph.Metrics;
+		Entry.MetricsIndex = Glyph.MetricsIndex;
 		++Table[CacheSlots].GlyphId;
 	}
 }
@@ -374,7 +378,7 @@ void ReshapeEditedParagraph(FVessaTextLayoutContext& C, int32 Paragraph)
 	P.ProvisionalGlyphCount = 0;
 	for (int32 G = FMath::Max(C.SplicedGlyphFirst, P.FirstGlyph); G < FMath::Min(C.SplicedGlyphEnd, P.EndGlyph); ++G)
 	{
-		P.ProvisionalGlyphCount += C.Glyphs[G].Metrics.bPending ? 1 : 0;
+		P.ProvisionalGlyphCount += C.MetricsOf(C.Glyphs[G]).bPending ? 1 : 0;
 	}
 	P.bHasProvisionalGlyphs = P.ProvisionalGlyphCount > 0;
 }

@@ -615,7 +615,10 @@ void FVessaTextLayoutContext::CheckIncrementalState()
 	{
 		bFacesSame = Font->GetFontIdentity(S.FaceIds[I]) == S.FaceIdentities[I];
 	}
-	if (!S.bValid || !bFacesSame || S.FontEnvironment != FontEnvironment)
+	// A pool that holds far more metrics than the kept glyphs name (most of a long text deleted,
+	// say) starts again with a layout from nothing rather than be carried on.
+	const bool bPoolOutgrown = S.GlyphMetrics.Num() > 2 * S.Glyphs.Num() + 1024;
+	if (!S.bValid || !bFacesSame || S.FontEnvironment != FontEnvironment || bPoolOutgrown)
 	{
 		bUseIncrementalState = false;
 		VessaUI::ResetIncrementalLayoutState(S);

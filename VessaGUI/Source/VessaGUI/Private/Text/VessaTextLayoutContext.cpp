@@ -192,7 +192,7 @@ void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Re
 // A long text's arrays are large enough that the allocator hands out fresh pages for each one,
 // and touching those again costs more than what most phases compute in them.
 #define VESSA_TEXT_LAYOUT_SCRATCH(X) \
-	X(KeptResult) X(Elements) X(ElementTextOffsets) X(ElementCodePoints) X(ElementRecords) X(ElementStyles) X(Glyphs) X(ClusterStartBits) \
+	X(KeptResult) X(Elements) X(ElementTextOffsets) X(ElementCodePoints) X(ElementRecords) X(ElementStyles) X(Glyphs) X(GlyphMetrics) X(ClusterStartBits) \
 	X(UnitStartBits) X(LineBreakBits) X(WordBreakBits) X(BreakOpportunityBits) X(Paragraphs) X(LineSegments) X(SegmentReuse) \
 	X(LineLayouts) X(UnplacedGlyphPositions) X(UnplacedCaretPositions) X(UnplacedSegmentX) X(ShapeChars) \
 	X(ShapeExtraCodePoints) X(ShapeLevels) X(Pieces) X(JustifyExtra) X(CaretX) X(CaretBits) X(LineRuns) X(LineLevels) \
@@ -396,6 +396,21 @@ void FVessaTextLayoutContext::Prepare()
 	bLayoutParamsUnchanged = false;
 	bStyleUnchanged = false;
 	CheckIncrementalState();
+	TakeKeptGlyphMetrics();
+}
+
+void FVessaTextLayoutContext::TakeKeptGlyphMetrics()
+{
+	if (IncrementalState)
+	{
+		// Swapped rather than moved: the state keeps this layout's spare storage until the commit
+		// swaps the pools back.
+		std::swap(GlyphMetrics, IncrementalState->GlyphMetrics);
+	}
+	GlyphMetrics.EnsureStarted();
+	// Whatever was asked before names entries of the pool given up.
+	GlyphMetricsMemo = nullptr;
+	CharMetricsMemo.Reset();
 }
 
 uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)

@@ -642,6 +642,7 @@ void FVessaTextLayoutContext::CommitLayout()
 	S.ElementRecords = std::move(ElementRecords);
 	S.ElementStyles = std::move(ElementStyles);
 	S.Glyphs = std::move(Glyphs);
+	std::swap(S.GlyphMetrics, GlyphMetrics);
 	S.ClusterStartBits = std::move(ClusterStartBits);
 	S.UnitStartBits = std::move(UnitStartBits);
 	S.Paragraphs = std::move(Paragraphs);

@@ -422,11 +422,14 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 		P.bHaveMetrics = true;
 	}
 	const FVessaTextVerticalMetrics& M = P.Metrics;
+	// Read before the decorations are added: their metrics may grow the pool.
+	const FVessaGlyphMetrics& ShapedMetrics = C.MetricsOf(Shaped);
+	const bool bShapedPending = ShapedMetrics.bPending != 0;
 	FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
 	{
 		return FVessaTextDisplayGlyph{
 			.Kind = 0,
-			.bMetricsFinal = !Shaped.Metrics.bPending,
+			.bMetricsFinal = !bShapedPending,
 			.bVisible = true,
 			.CodePoint = CodePoint,
 			.Element = J,
@@ -434,7 +437,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 			.Line = P.Segment,
 			.X = X + Shaped.OffsetX,
 			.Y = Baseline + Shaped.OffsetY,
-			.Metrics = Shaped.Metrics,
+			.Metrics = ShapedMetrics,
 			.Advance = Advance,
 			.Adjust = Adjust,
 			.PaintRunBox = -1,
@@ -450,7 +453,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 		++P.Visible;
 		P.VisibleElement = J;
 	}
-	P.bPending = P.bPending || Shaped.Metrics.bPending;
+	P.bPending = P.bPending || bShapedPending;
 }
 
 // The element's glyphs, each placed after the one before; the unit's spacing goes to its first

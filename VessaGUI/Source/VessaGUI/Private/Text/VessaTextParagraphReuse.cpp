@@ -213,7 +213,8 @@ void FVessaTextLayoutContext::MatchReusableParagraphs()
 	const FParagraphTables Kept{S.ElementText, S.ElementTextOffsets, S.ElementRecords, S.ElementStyles, S.Elements, S.ElementBits, S.SpecialElements,
 		S.SpecialBoxes};
 	auto CurrentMetrics = [this](int32 E) { return GetInlineObjectMetrics(E); };
-	auto KeptMetrics = [&S](int32 E) { return ElementMetricsOf(S.ElementRecords[E], S.Glyphs.GetData(), [&S, E] { return S.SpecialBoxOf(E); }); };
+	// The kept glyphs name entries of the pool this layout took from the state.
+	auto KeptMetrics = [this, &S](int32 E) { return ElementMetricsOf(S.ElementRecords[E], S.Glyphs.GetData(), GlyphMetrics, [&S, E] { return S.SpecialBoxOf(E); }); };
 
 	for (FVessaTextParagraph& P : Paragraphs)
 	{
@@ -331,7 +332,7 @@ bool FVessaTextLayoutContext::ElementLayoutIdentical(int32 E, int32 KE, int32 Pa
 	// A tab's advance depends on where its line starts.
 	const bool bTab = R.bTab && R.bUnitStart;
 	if (El.CodePoint != KEl.CodePoint || El.bEmojiCluster != KEl.bEmojiCluster || El.bFromEntity != KEl.bFromEntity ||
-		!GlyphMetricsEqual(ElementMetrics(E), ElementMetricsOf(KR, S.Glyphs.GetData(), [&S, KE] { return S.SpecialBoxOf(KE); }), bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
+		!GlyphMetricsEqual(ElementMetrics(E), ElementMetricsOf(KR, S.Glyphs.GetData(), GlyphMetrics, [&S, KE] { return S.SpecialBoxOf(KE); }), bTab) || R.GlyphCount != KR.GlyphCount || R.Face != KR.Face || R.BidiLevel != KR.BidiLevel ||
 		R.bParagraphRtl != KR.bParagraphRtl || R.bNewline != KR.bNewline || R.bNewlinePairSecond != KR.bNewlinePairSecond ||
 		R.bWhitespace != KR.bWhitespace || R.bTab != KR.bTab || R.bInlineImage != KR.bInlineImage || R.bEmoji != KR.bEmoji ||
 		((R.bInlineImage || R.bEmoji) && EmojiEntryOf(E) != S.EmojiEntryOf(KE)) || R.bShapedText != KR.bShapedText || R.bUnitStartAllowed != KR.bUnitStartAllowed ||
@@ -360,7 +361,7 @@ bool FVessaTextLayoutContext::ElementLayoutIdentical(int32 E, int32 KE, int32 Pa
 	{
 		const FVessaTextGlyph& A = Glyphs[R.FirstGlyph + G];
 		const FVessaTextGlyph& B = S.Glyphs[KR.FirstGlyph + G];
-		if (!GlyphMetricsEqual(A.Metrics, B.Metrics, false) || A.Advance != B.Advance || A.OffsetX != B.OffsetX || A.OffsetY != B.OffsetY ||
+		if (!GlyphMetricsEqual(MetricsOf(A), MetricsOf(B), false) || A.Advance != B.Advance || A.OffsetX != B.OffsetX || A.OffsetY != B.OffsetY ||
 			A.Scale != B.Scale)
 		{
 			return false;
@@ -434,7 +435,7 @@ void FVessaTextLayoutContext::CopyKeptParagraphShaping(int32 ParagraphIndex, int
 	{
 		FVessaTextGlyph& Glyph = Glyphs.Add_GetRef(S.Glyphs[G]);
 		Glyph.Element += ElementShift;
-		PendingGlyphCount += Glyph.Metrics.bPending ? 1 : 0;
+		PendingGlyphCount += MetricsOf(Glyph).bPending ? 1 : 0;
 	}
 	NextRunId += K.EndRun - K.FirstRun;
 	for (int32 E = P.FirstElement; E < P.ContentEnd; ++E)

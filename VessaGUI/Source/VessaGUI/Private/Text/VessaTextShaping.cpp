@@ -34,7 +34,8 @@ bool IsSpecial(const FVessaTextElementRecord& Record)
 
 // How far right a paragraph's ink reaches once the record at Pen is drawn: a box's whole
 // advance, or each of its glyphs' own right edge.
-float InkReach(const FVessaTextElementRecord& Record, float Pen, float Ink, const FVessaTextGlyph* Shapes, int32 ShapeCount)
+float InkReach(const FVessaTextElementRecord& Record, float Pen, float Ink, const FVessaTextGlyph* Shapes, int32 ShapeCount,
+	const FVessaTextGlyphMetricsPool& Pool)
 {
 	if (Record.bInlineImage || Record.bEmoji || Record.bWhitespace)
 	{
@@ -44,7 +45,8 @@ float InkReach(const FVessaTextElementRecord& Record, float Pen, float Ink, cons
 	for (int32 G = Record.FirstGlyph; G < Record.FirstGlyph + Record.GlyphCount && G < ShapeCount; ++G)
 	{
 		const FVessaTextGlyph& Glyph = Shapes[G];
-		Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Glyph.Metrics.BearingX + Glyph.Metrics.Width);
+		const FVessaGlyphMetrics& Metrics = Pool[Glyph.MetricsIndex];
+		Ink = FMath::Max(Ink, GlyphPen + Glyph.OffsetX + Metrics.BearingX + Metrics.Width);
 		GlyphPen += Glyph.Advance;
 	}
 	return Ink;
@@ -237,7 +239,7 @@ static FRasterPlan PlanRaster(const FVessaTextLayoutContext& C, float Size, bool
 	return Plan;
 }
 
-FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold,
+int32 FVessaTextLayoutContext::GetCharMetricsIndex(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold,
 	bool bColorFace)
 {
 	const FRasterPlan Plan = PlanRaster(*this, Size, bColorFace);
@@ -246,28 +248,32 @@ FVessaGlyphMetrics FVessaTextLayoutContext::GetCharMetrics(int32 PreviousCodePoi
 	Key.CodePoint = CodePoint;
 	Key.SizeBits = std::bit_cast<uint32>(Size);
 	Key.Flags = uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0));
-	FVessaGlyphMetrics Metrics;
-	if (const FVessaGlyphMetrics* Known = CharMetricsMemo.Find(Key))
+	int32 Index = FVessaTextGlyphMetricsPool::NoMetrics;
+	if (const int32* Known = CharMetricsMemo.Find(Key))
 	{
-		Metrics = *Known;
+		Index = *Known;
 	}
 	else
 	{
-		Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
+		FVessaGlyphMetrics Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
 		ScaleMetrics(Metrics, Plan.Scale);
+		Index = GlyphMetrics.Add(Metrics);
 		// Provisional metrics are asked again: the glyph may be final by then.
 		if (!Metrics.bPending)
 		{
-			CharMetricsMemo.Add(Key, Metrics);
+			CharMetricsMemo.Add(Key, Index);
 		}
 	}
 	if (bKerning && PreviousCodePoint != 0)
 	{
 		const float Kerning = Font->GetKerning(uint32(PreviousCodePoint), uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize) * Plan.Scale;
-		Metrics.BearingX += Kerning;
-		Metrics.Advance += Kerning;
+		FVessaGlyphMetrics Kerned = GlyphMetrics[Index];
+		Kerned.BearingX += Kerning;
+		Kerned.Advance += Kerning;
+		// The unkerned entry when the sum left its bits as they were.
+		Index = GlyphMetrics.Add(Kerned);
 	}
-	return Metrics;
+	return Index;
 }
 
 FVessaTextLayoutContext::FGlyphMetricsMemoEntry* FVessaTextLayoutContext::TakeGlyphMetricsMemo(uint64& OutStamp)
@@ -288,7 +294,7 @@ FVessaTextLayoutContext::FGlyphMetricsMemoEntry* FVessaTextLayoutContext::TakeGl
 	return Table.Slots.GetData();
 }
 
-FVessaGlyphMetrics FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace)
+int32 FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace)
 {
 	if (!GlyphMetricsMemo)
 	{
@@ -302,14 +308,15 @@ FVessaGlyphMetrics FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKe
 	const FRasterPlan Plan = PlanRaster(*this, Scale, bColorFace);
 	FVessaGlyphMetrics Metrics = Font->GetCharDataForGlyph(Face, uint32(FMath::Max(GlyphId, 0)), Plan.RasterSize, bSyntheticBold);
 	ScaleMetrics(Metrics, Plan.Scale);
+	const int32 Index = GlyphMetrics.Add(Metrics);
 	// Provisional metrics are asked again: the glyph may be final by then.
 	if (!Metrics.bPending)
 	{
 		Slot.Key = Key;
 		Slot.Stamp = GlyphMetricsStamp;
-		Slot.Metrics = Metrics;
+		Slot.MetricsIndex = Index;
 	}
-	return Metrics;
+	return Index;
 }
 
 const FVessaUIFontEmojiDataItem* FVessaTextLayoutContext::EmojiEntryOf(int32 Element) const
@@ -454,7 +461,7 @@ float MarkAndMeasureParagraph(FVessaTextLayoutContext& C, int32 First, int32 End
 		}
 		if (bTrackInk)
 		{
-			Ink = InkReach(Record, Pen, Ink, Shapes, ShapeCount);
+			Ink = InkReach(Record, Pen, Ink, Shapes, ShapeCount, C.GlyphMetrics);
 		}
 		Pen += Record.AdvanceWithSpacing;
 		Record.PenX = Pen;
@@ -775,8 +782,8 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 			const FVessaTextGlyph& Made = VessaTextEdit::EmplaceMade(Glyphs, [&]() __attribute__((always_inline))
 			{
 				return FVessaTextGlyph{
-					.Metrics = bMetricsNow ? GetGlyphMetrics(Shaped.FaceIndex, Shaped.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0)
-										   : FVessaGlyphMetrics(),
+					.MetricsIndex = bMetricsNow ? GetGlyphMetricsIndex(Shaped.FaceIndex, Shaped.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0)
+												: FVessaTextGlyphMetricsPool::NoMetrics,
 					.Advance = Shaped.XAdvance,
 					.OffsetX = Shaped.XOffset,
 					.OffsetY = Shaped.YOffset,
@@ -788,7 +795,7 @@ void FVessaTextLayoutContext::AppendShapedRuns(const TArray<FVessaShapedRun>& Ru
 					.bColorFace = Run.bColorFace,
 				};
 			});
-			PendingGlyphCount += Made.Metrics.bPending ? 1 : 0;
+			PendingGlyphCount += MetricsOf(Made).bPending ? 1 : 0;
 			// A glyph of an element closed already would leave its range stale.
 			bCloseHere &= E >= Closed;
 			FVessaTextElementRecord& Record = Records[E];
@@ -879,7 +886,7 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 			Record.bSyntheticBold = StyleOf(Record).bBold && !IsColorFace(0) && !(FaceStyleBits(0) & 1u);
 			Record.bSyntheticItalic = StyleOf(Record).bItalic && !(FaceStyleBits(0) & 2u);
 			Record.GlyphAdvance = Metrics.Advance;
-			Glyphs[GlyphIndex].Metrics = Metrics;
+			Glyphs[GlyphIndex].MetricsIndex = GlyphMetrics.Add(Metrics);
 			Glyphs[GlyphIndex].Advance = Metrics.Advance;
 			PreviousCodePoint = 0;
 			PreviousFace = -1;
@@ -942,10 +949,11 @@ void FVessaTextLayoutContext::ShapeElements(int32 ParagraphFirst, int32 First, i
 		Record.bSyntheticItalic = Style.bItalic && !(StyleBits & 2u);
 		const int32 KerningPrevious = (Face == 0 && PreviousFace == 0) ? PreviousCodePoint : 0;
 		const float Size = FaceScaleOf(Face) * Style.FontSize;
-		const FVessaGlyphMetrics Metrics = GetCharMetrics(KerningPrevious, CodePoint, Face, Size, Record.bSyntheticBold != 0, bColor);
+		const int32 MetricsIndex = GetCharMetricsIndex(KerningPrevious, CodePoint, Face, Size, Record.bSyntheticBold != 0, bColor);
+		const FVessaGlyphMetrics& Metrics = GlyphMetrics[MetricsIndex];
 		Record.GlyphAdvance = Metrics.Advance;
 		FVessaTextGlyph& Glyph = Glyphs[GlyphIndex];
-		Glyph.Metrics = Metrics;
+		Glyph.MetricsIndex = MetricsIndex;
 		PendingGlyphCount += Metrics.bPending ? 1 : 0;
 		Glyph.Advance = Metrics.Advance;
 		Glyph.Scale = Size;
@@ -1117,7 +1125,7 @@ float FVessaTextLayoutContext::MeasureParagraph(int32 First, int32 End, uint8& O
 		}
 		if (bTrackInk)
 		{
-			Ink = InkReach(Record, Pen, Ink, Glyphs.GetData(), Glyphs.Num());
+			Ink = InkReach(Record, Pen, Ink, Glyphs.GetData(), Glyphs.Num(), GlyphMetrics);
 		}
 		Pen += Record.AdvanceWithSpacing;
 		Record.PenX = Pen;

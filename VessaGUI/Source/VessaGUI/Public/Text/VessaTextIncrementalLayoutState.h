@@ -59,7 +59,8 @@ struct FVessaTextFontEnvironment
 	bool operator!=(const FVessaTextFontEnvironment& Other) const { return !(*this == Other); }
 };
 
-// One entry of the kept glyph-metrics cache: a glyph's final metrics at one size.
+// One entry of the kept glyph-metrics cache: a glyph's final metrics at one size, in the kept
+// glyph metrics pool.
 struct FVessaTextGlyphMetricsEntry
 {
 	int32 Face = 0;
@@ -67,7 +68,7 @@ struct FVessaTextGlyphMetricsEntry
 	float Scale = 0.f;
 	uint8 bSyntheticBold = 0;
 	uint8 bColorFace = 0;
-	FVessaGlyphMetrics Metrics;
+	int32 MetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 };
 
 struct FVessaTextIncrementalLayoutState
@@ -91,6 +92,9 @@ struct FVessaTextIncrementalLayoutState
 	// The style table the records index.
 	TArray<FVessaTextCharStyle> ElementStyles;
 	TArray<FVessaTextGlyph> Glyphs;
+	// What the glyphs' metrics indices name. A layout takes it over and gives it back with the
+	// glyphs; it only grows while the state lives, so a kept index stays good.
+	FVessaTextGlyphMetricsPool GlyphMetrics;
 	FVessaTextBits ClusterStartBits;
 	FVessaTextBits UnitStartBits;
 	bool bHasLineBreakBits = false;
@@ -159,6 +163,8 @@ struct FVessaTextIncrementalLayoutState
 		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
 		return Box ? Box->EmojiEntry : nullptr;
 	}
+	// Between layouts only: while a layout runs the pool is the layout's.
+	const FVessaGlyphMetrics& MetricsOf(const FVessaTextGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
 };
 
 namespace VessaUI

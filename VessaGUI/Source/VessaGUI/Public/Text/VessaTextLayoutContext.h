@@ -24,7 +24,7 @@ class UVessaUIRichTextImageData_BaseObject;
 // element's whole advance. The box does not need the glyphs, which an edit may not have placed yet.
 // Box is the element's special box, asked for only when it is an image or emoji.
 template <typename FBoxOf>
-inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record, const FVessaTextGlyph* Glyphs, FBoxOf&& BoxOf)
+inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record, const FVessaTextGlyph* Glyphs, const FVessaTextGlyphMetricsPool& Pool, FBoxOf&& BoxOf)
 {
 	FVessaGlyphMetrics Metrics;
 	if (Record.bInlineImage || Record.bEmoji)
@@ -37,7 +37,7 @@ inline FVessaGlyphMetrics ElementMetricsOf(const FVessaTextElementRecord& Record
 	}
 	else if (Record.GlyphCount > 0)
 	{
-		Metrics = Glyphs[Record.FirstGlyph].Metrics;
+		Metrics = Pool[Glyphs[Record.FirstGlyph].MetricsIndex];
 	}
 	Metrics.Advance = Record.GlyphAdvance;
 	return Metrics;
@@ -121,10 +121,15 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void FillGlyphMetrics(int32 Paragraph, int32 First, int32 End);
 	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
 	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);
-	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
+	// The metrics' entry in GlyphMetrics.
+	int32 GetCharMetricsIndex(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
+	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace)
+	{
+		return GlyphMetrics[GetCharMetricsIndex(PreviousCodePoint, CodePoint, Face, Size, bSyntheticBold, bColorFace)];
+	}
 	// Nearly every glyph of a long text is answered by the memo: that answer is inline, straight
 	// into the caller's glyph, and only a miss calls out.
-	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
+	int32 GetGlyphMetricsIndex(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
 	{
 		const FCharMetricsKey Key{Face, GlyphId, std::bit_cast<uint32>(Scale), uint8((bSyntheticBold ? 1 : 0) | (bColorFace ? 2 : 0))};
 		if (GlyphMetricsMemo)
@@ -132,11 +137,18 @@ struct VESSAGUI_API FVessaTextLayoutContext
 			const FGlyphMetricsMemoEntry& Slot = GlyphMetricsMemo[int32(GetTypeHash(Key) & uint32(GlyphMetricsMemoSlots - 1))];
 			if (Slot.Stamp == GlyphMetricsStamp && Slot.Key == Key)
 			{
-				return Slot.Metrics;
+				return Slot.MetricsIndex;
 			}
 		}
 		return AskGlyphMetrics(Key, Scale, bSyntheticBold, bColorFace);
 	}
+	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
+	{
+		return GlyphMetrics[GetGlyphMetricsIndex(Face, GlyphId, Scale, bSyntheticBold, bColorFace)];
+	}
+	const FVessaGlyphMetrics& MetricsOf(const FVessaTextGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
+	// Takes the kept state's pool, which the kept glyphs name, for this layout's glyphs to add to.
+	void TakeKeptGlyphMetrics();
 	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
 	// An image's or emoji's metrics, kept in its special box.
 	FVessaGlyphMetrics SetSpecialBox(int32 Element);
@@ -218,7 +230,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	}
 	FVessaGlyphMetrics ElementMetrics(int32 Element) const
 	{
-		return ElementMetricsOf(ElementRecords[Element], Glyphs.GetData(), [this, Element] { return SpecialBoxOf(Element); });
+		return ElementMetricsOf(ElementRecords[Element], Glyphs.GetData(), GlyphMetrics, [this, Element] { return SpecialBoxOf(Element); });
 	}
 
 	// Line overflow.
@@ -416,6 +428,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	float SpaceAdvance = 0.f;
 	float TabStopWidth = 0.f;
 	TArray<FVessaTextGlyph> Glyphs;
+	// What Glyphs' metrics indices name, and with a kept state what its glyphs' indices name too:
+	// the state's pool, taken over for the layout and given back at commit.
+	FVessaTextGlyphMetricsPool GlyphMetrics;
 	int32 NextRunId = 0;
 	// Glyphs whose metrics were provisional when shaping wrote them, this layout so far.
 	int32 PendingGlyphCount = 0;
@@ -502,16 +517,17 @@ private:
 			return HashCombineFast(HashCombineFast(uint32(Key.Face), uint32(Key.CodePoint)), HashCombineFast(Key.SizeBits, Key.Flags));
 		}
 	};
-	TMap<FCharMetricsKey, FVessaGlyphMetrics> CharMetricsMemo;
+	// Entries of GlyphMetrics.
+	TMap<FCharMetricsKey, int32> CharMetricsMemo;
 	// Glyphs asked already, direct-mapped by their key's hash: a long text asks for the same few
 	// glyphs thousands of times, and a short one its few twice. The table outlives the layout on
 	// its thread, so no layout fills it anew; an entry answers only the layout whose stamp it
-	// carries.
+	// carries, and names an entry of that layout's GlyphMetrics.
 	struct FGlyphMetricsMemoEntry
 	{
 		FCharMetricsKey Key;
+		int32 MetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 		uint64 Stamp = 0;
-		FVessaGlyphMetrics Metrics;
 	};
 	static constexpr int32 GlyphMetricsMemoSlots = 512;
 	FGlyphMetricsMemoEntry* GlyphMetricsMemo = nullptr;
@@ -519,7 +535,7 @@ private:
 	// The thread's table, and a stamp no entry in it carries yet.
 	static FGlyphMetricsMemoEntry* TakeGlyphMetricsMemo(uint64& OutStamp);
 	// A miss of GetGlyphMetrics' look-up: the font is asked, and a final answer kept.
-	FVessaGlyphMetrics AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace);
+	int32 AskGlyphMetrics(const FCharMetricsKey& Key, float Scale, bool bSyntheticBold, bool bColorFace);
 	// Faces chosen for clusters of one code point, by code point, preferred face and culture.
 	TMap<uint64, FVessaClusterFontChoice> SingleCodePointFaces;
 

@@ -5,11 +5,13 @@
 #include "CoreMinimal.h"
 #include "Math/Vector2D.h"
 #include "Text/VessaTextElement.h"
+#include "Text/VessaTextGlyphMetricsPool.h"
 
 // One shaped glyph.
 struct FVessaTextGlyph
 {
-	FVessaGlyphMetrics Metrics;
+	// Its metrics in the glyph metrics pool of the layout that holds it.
+	int32 MetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 	// In pixels: the shaper's advance, or the metrics' advance on the element path.
 	float Advance = 0.f;
 	float OffsetX = 0.f;

@@ -168,7 +168,7 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			const FVessaTextGlyph& X = State->Glyphs[G];
 			const FVessaTextGlyph& Y = Whole->Glyphs[G];
 			ASSERT_TRUE(X.GlyphId == Y.GlyphId && X.Face == Y.Face && X.Element == Y.Element && X.Advance == Y.Advance &&
-				X.OffsetX == Y.OffsetX && X.OffsetY == Y.OffsetY && X.Metrics == Y.Metrics)
+				X.OffsetX == Y.OffsetX && X.OffsetY == Y.OffsetY && State->MetricsOf(X) == Whole->MetricsOf(Y))
 				<< "kept glyph " << G;
 		}
 		ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
@@ -1365,7 +1365,7 @@ TEST_F(FIncrementalLayoutTest, AProvisionalGlyphTypedIsCountedAndTheNextKeystrok
 		int32 Count = 0;
 		for (const FVessaTextGlyph& Glyph : S.Glyphs)
 		{
-			Count += Glyph.Metrics.bPending ? 1 : 0;
+			Count += S.MetricsOf(Glyph).bPending ? 1 : 0;
 		}
 		return Count;
 	};
@@ -1412,6 +1412,96 @@ TEST_F(FIncrementalLayoutTest, AProvisionalGlyphTypedIsCountedAndTheNextKeystrok
 	EXPECT_TRUE(EditAndCompare(P, Typed, "typed once it arrived").bSpliced);
 	EXPECT_EQ(PendingGlyphs(*State), 0);
 	KeptMatchesWhole("typed once it arrived");
+}
+
+// A kept state holds the metrics its glyphs name in a pool that lives as long as it does. Texts
+// laid out in turn, each shaped again (the parse of an edit off) or edited into the other, find
+// the metrics they measured before: the pool stops growing once both have been laid out, and
+// every layout is the one made from nothing.
+TEST_F(FIncrementalLayoutTest, TextsLaidOutInTurnNameTheMetricsTheyMeasuredBefore)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	const FString Fallbacks = Utf16({'d', 'r', 'a', 'w', ' ', 0x4E2D, 0x6587, ' ', 0x1F600, ' ', 0x0645, 0x0631, 0x062D, 0x0628, 0x0627, ' ', 0x0E01, 0x0E32, ' '});
+	struct FCase
+	{
+		const char* What;
+		FString First;
+		FString Second;
+		bool bParse;
+	};
+	const FCase Cases[] = {
+		{"Latin, shaped again", TEXT("draw a card then discard two "), TEXT("of your choice at the end of turn "), false},
+		{"Latin, edited", TEXT("draw a card then discard two "), TEXT("draw a card at the end of turn "), true},
+		{"fallback faces, shaped again", Fallbacks, TEXT("To AVATAR fne ofice Wave "), false},
+		{"fallback faces, edited", Fallbacks, Fallbacks + TEXT("To AVATAR "), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		SetVariable(TEXT("VessaGUI.Text.IncrementalParse"), Case.bParse ? 1 : 0);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FString First;
+		FString Second;
+		for (int32 Copy = 0; Copy < 20; ++Copy)
+		{
+			First += Case.First;
+			Second += Case.Second;
+		}
+		FVessaTextLayoutParams P = Params(Full, First);
+		P.ContentWidth = 420.f;
+		P.bAutoWrapText = true;
+		WarmAtlas(P);
+		P.Text = Second;
+		WarmAtlas(P);
+		int32 Measured = 0;
+		for (int32 Round = 0; Round < 4; ++Round)
+		{
+			P.Text = First;
+			LayBothAndCompare(P, "first text");
+			P.Text = Second;
+			LayBothAndCompare(P, "second text");
+			ASSERT_TRUE(State->bValid);
+			if (Round == 0)
+			{
+				Measured = State->GlyphMetrics.Num();
+			}
+			EXPECT_EQ(State->GlyphMetrics.Num(), Measured) << "round " << Round;
+		}
+		EXPECT_LT(Measured, 200) << "one entry per distinct glyph, not per glyph";
+		for (const FVessaTextGlyph& Glyph : State->Glyphs)
+		{
+			ASSERT_LT(Glyph.MetricsIndex, State->GlyphMetrics.Num());
+		}
+	}
+}
+
+// A kept pool far larger than what its glyphs name (most of a long text of distinct glyphs
+// deleted) is not carried on: the next layout starts from nothing, and edits after it are edits
+// again, each the layout made from nothing.
+TEST_F(FIncrementalLayoutTest, APoolFarLargerThanItsTextStartsAgain)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	FString Text;
+	for (uint32 CodePoint = 0x4E00; Text.Len() < 1600; ++CodePoint)
+	{
+		Text += Utf16({CodePoint});
+	}
+	FVessaTextLayoutParams P = Params(Full, Text, 12.f);
+	P.ContentWidth = 420.f;
+	P.bAutoWrapText = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "distinct glyphs");
+	ASSERT_TRUE(State->bValid);
+	ASSERT_GT(State->GlyphMetrics.Num(), 1500);
+
+	EditAndCompare(P, Text.Left(3), "most deleted");
+	ASSERT_TRUE(State->bValid);
+	const FEditOutcome Shrunk = EditAndCompare(P, Text.Left(3) + TEXT("a"), "typed after it");
+	EXPECT_FALSE(Shrunk.bSpliced) << "laid out from nothing";
+	ASSERT_TRUE(State->bValid);
+	EXPECT_LT(State->GlyphMetrics.Num(), 16);
+	EXPECT_TRUE(EditAndCompare(P, Text.Left(3) + TEXT("ab"), "typed again").bSpliced);
+	EXPECT_LT(State->GlyphMetrics.Num(), 16);
 }
 
 // A keystroke inside a plain line places only the units it reached and moves the rest of the

@@ -4,6 +4,8 @@
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Fonts/VessaUIFontEmojiData.h"
 
+#include <bit>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -178,11 +180,11 @@ TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
 	const FVessaUICharData At64 = Font->GetCharDataForCharInFont(1, 0x1F600, 64.f, false);
 	ASSERT_GT(At64.Advance, 0.f) << "fonts-noto-color-emoji: no advance at 64";
 	// The raster rules shape the glyph's metrics; its advance is the shaper's own.
-	EXPECT_NEAR(World->Glyphs[World->ElementRecords[0].FirstGlyph].Metrics.Advance, At64.Advance * 20.f / 64.f, 1e-3f);
+	EXPECT_NEAR(World->MetricsOf(World->Glyphs[World->ElementRecords[0].FirstGlyph]).Advance, At64.Advance * 20.f / 64.f, 1e-3f);
 	P.bWorldSpace = false;
 	const FVessaUICharData At20 = Font->GetCharDataForCharInFont(1, 0x1F600, 20.f, false);
 	const TUniquePtr<FVessaTextLayoutContext> Screen = Run(P);
-	EXPECT_NEAR(Screen->Glyphs[Screen->ElementRecords[0].FirstGlyph].Metrics.Advance, At20.Advance, 1e-3f);
+	EXPECT_NEAR(Screen->MetricsOf(Screen->Glyphs[Screen->ElementRecords[0].FirstGlyph]).Advance, At20.Advance, 1e-3f);
 
 	// A canvas scale of 2 asks at twice the size, up to the limit, and scales back.
 	P = Params(Font, TEXT("A"), 150.f);
@@ -190,7 +192,7 @@ TEST_F(FShapingTest, RasterSizesFollowTheFontLimitAndWorldSpaceColour)
 	const TUniquePtr<FVessaTextLayoutContext> Scaled = Run(P);
 	EXPECT_TRUE(Scaled->bScaledRaster);
 	const FVessaUICharData AtLimit = Font->GetCharDataForCharInFont(0, 'A', 200.f, false);
-	EXPECT_NEAR(Scaled->Glyphs[Scaled->ElementRecords[0].FirstGlyph].Metrics.Advance, AtLimit.Advance * 0.5f * 300.f / 200.f, 1e-3f);
+	EXPECT_NEAR(Scaled->MetricsOf(Scaled->Glyphs[Scaled->ElementRecords[0].FirstGlyph]).Advance, AtLimit.Advance * 0.5f * 300.f / 200.f, 1e-3f);
 }
 
 TEST_F(FShapingTest, InlineImagesKeepTheirSizeWithoutAnImageHeight)
@@ -315,7 +317,7 @@ TEST_F(FShapingTest, ShaperPathGivesRunsLevelsAndContiguousGlyphRanges)
 		EXPECT_GT(A.GlyphCount, 0) << E;
 		EXPECT_GT(A.GlyphAdvance, 0.f) << E;
 		EXPECT_EQ(C->Glyphs[A.FirstGlyph].Element, E);
-		EXPECT_FALSE(C->Glyphs[A.FirstGlyph].Metrics.bPending && C->Glyphs[A.FirstGlyph].Metrics.Width == 0.f && A.GlyphAdvance == 0.f);
+		EXPECT_FALSE(C->MetricsOf(C->Glyphs[A.FirstGlyph]).bPending && C->MetricsOf(C->Glyphs[A.FirstGlyph]).Width == 0.f && A.GlyphAdvance == 0.f);
 	}
 	EXPECT_EQ(C->NextRunId, C->ElementRecords[7].RunId + 1);
 
@@ -368,7 +370,7 @@ TEST_F(FShapingTest, EveryElementWithoutGlyphsStartsWhereTheLastOneWithGlyphsEnd
 				const FVessaTextElementRecord& R = C->ElementRecords[E];
 				if (R.RunId >= 0 && R.GlyphCount > 0)
 				{
-					FVessaGlyphMetrics Expected = C->Glyphs[R.FirstGlyph].Metrics;
+					FVessaGlyphMetrics Expected = C->MetricsOf(C->Glyphs[R.FirstGlyph]);
 					Expected.Advance = R.GlyphAdvance;
 					EXPECT_TRUE(C->ElementMetrics(E) == Expected) << E;
 					RunningEnd = R.FirstGlyph + R.GlyphCount;
@@ -449,6 +451,84 @@ TEST_F(FShapingTest, SpansOfOneParagraphShapeAtTheirOwnSizeAndWeight)
 	EXPECT_EQ(Sized, 5);
 }
 
+// Glyphs name their metrics in a pool: metrics alike bit for bit share one entry, and metrics
+// that differ in any bit (a bearing at -0, the pending flag, a NaN) read back as themselves,
+// however often the pool has grown since. Emptied, it starts again under a new serial.
+TEST(FGlyphMetricsPoolTest, AlikeMetricsShareAnEntryAndEveryOtherBitReadsBackAsItself)
+{
+	auto SameBits = [](const FVessaGlyphMetrics& A, const FVessaGlyphMetrics& B)
+	{
+		auto F = [](float V) { return std::bit_cast<uint32>(V); };
+		return F(A.Width) == F(B.Width) && F(A.Height) == F(B.Height) && F(A.BearingX) == F(B.BearingX) && F(A.BearingY) == F(B.BearingY) &&
+			F(A.Advance) == F(B.Advance) && F(A.U0) == F(B.U0) && F(A.V0) == F(B.V0) && F(A.U1) == F(B.U1) && F(A.V1) == F(B.V1) &&
+			A.AtlasSlice == B.AtlasSlice && A.FontIndex == B.FontIndex && A.GlyphIndex == B.GlyphIndex && A.bPending == B.bPending &&
+			A.bColor == B.bColor && A.bTextColored == B.bTextColored && F(A.ColorRasterSize) == F(B.ColorRasterSize);
+	};
+	FVessaGlyphMetrics Base;
+	Base.Width = 7.f;
+	Base.Height = 9.f;
+	Base.BearingY = 8.f;
+	Base.Advance = 8.5f;
+	Base.U1 = 0.25f;
+	Base.V1 = 0.5f;
+	Base.GlyphIndex = 3;
+	using FChange = void (*)(FVessaGlyphMetrics&);
+	const FChange Changes[] = {
+		[](FVessaGlyphMetrics&) {},
+		[](FVessaGlyphMetrics& M) { M.BearingX = -0.f; },
+		[](FVessaGlyphMetrics& M) { M.Advance = -M.Advance; },
+		[](FVessaGlyphMetrics& M) { M.bPending = 1; },
+		[](FVessaGlyphMetrics& M) { M.bPending = 1; M.Width = 0.f; M.Height = 0.f; },
+		[](FVessaGlyphMetrics& M) { M.bColor = 1; },
+		[](FVessaGlyphMetrics& M) { M.bColor = 1; M.bTextColored = 1; },
+		[](FVessaGlyphMetrics& M) { M.ColorRasterSize = 64.f; },
+		[](FVessaGlyphMetrics& M) { M.AtlasSlice = 1; },
+		[](FVessaGlyphMetrics& M) { M.FontIndex = 2; },
+		[](FVessaGlyphMetrics& M) { M.U0 = 0.125f; },
+		[](FVessaGlyphMetrics& M) { M.V0 = 0.125f; },
+		[](FVessaGlyphMetrics& M) { M.Advance = std::nanf(""); },
+	};
+	TArray<FVessaGlyphMetrics> Made;
+	for (const FChange Change : Changes)
+	{
+		FVessaGlyphMetrics M = Base;
+		Change(M);
+		Made.Add(M);
+	}
+	// Enough more to make the pool grow its table several times over.
+	for (int32 I = 0; I < 3000; ++I)
+	{
+		FVessaGlyphMetrics M = Base;
+		M.GlyphIndex = uint32(100 + I);
+		M.Advance = float(I % 7);
+		Made.Add(M);
+	}
+
+	FVessaTextGlyphMetricsPool Pool;
+	Pool.Reset();
+	ASSERT_EQ(Pool.Num(), 1);
+	EXPECT_TRUE(SameBits(Pool[FVessaTextGlyphMetricsPool::NoMetrics], FVessaGlyphMetrics()));
+	TArray<int32> Indices;
+	for (const FVessaGlyphMetrics& M : Made)
+	{
+		Indices.Add(Pool.Add(M));
+	}
+	EXPECT_EQ(Pool.Num(), 1 + Made.Num()) << "every value differs from every other in some bit";
+	for (int32 I = 0; I < Made.Num(); ++I)
+	{
+		EXPECT_TRUE(SameBits(Pool[Indices[I]], Made[I])) << I;
+		EXPECT_EQ(Pool.Add(Made[I]), Indices[I]) << I;
+	}
+	EXPECT_TRUE(std::signbit(Pool[Indices[1]].BearingX));
+	EXPECT_EQ(Pool.Num(), 1 + Made.Num()) << "adding a value again makes no entry";
+
+	const uint64 Serial = Pool.GetSerial();
+	Pool.Reset();
+	EXPECT_NE(Pool.GetSerial(), Serial);
+	EXPECT_EQ(Pool.Num(), 1);
+	EXPECT_EQ(Pool.Add(Made[5]), 1) << "an emptied pool hands out its entries from the start again";
+}
+
 // What a layout has measured stays on its thread for the next one: a layout in another font must
 // be answered as if nothing had been measured before it.
 TEST_F(FShapingTest, ALayoutInAnotherFontIsNotAnsweredWithTheGlyphsTheLastOneMeasured)
@@ -456,14 +536,20 @@ TEST_F(FShapingTest, ALayoutInAnotherFontIsNotAnsweredWithTheGlyphsTheLastOneMea
 	UVessaUIFontData_Bitmap* Regular = MakeFont(DejaVuSansPath);
 	UVessaUIFontData_Bitmap* Bold = MakeFont(DejaVuSansBoldPath);
 	const FVessaTextLayoutParams InBold = Params(Bold, TEXT("Hello, world"));
-	TArray<FVessaTextGlyph> Fresh;
-	std::thread([&] { Fresh = Run(InBold)->Glyphs; }).join();
+	TArray<FVessaGlyphMetrics> Fresh;
+	std::thread([&] {
+		const TUniquePtr<FVessaTextLayoutContext> C = Run(InBold);
+		for (const FVessaTextGlyph& Glyph : C->Glyphs)
+		{
+			Fresh.Add(C->MetricsOf(Glyph));
+		}
+	}).join();
 	Run(Params(Regular, TEXT("Hello, world")));
 	const TUniquePtr<FVessaTextLayoutContext> After = Run(InBold);
 	ASSERT_EQ(After->Glyphs.Num(), Fresh.Num());
 	for (int32 G = 0; G < Fresh.Num(); ++G)
 	{
-		EXPECT_TRUE(After->Glyphs[G].Metrics == Fresh[G].Metrics) << G;
+		EXPECT_TRUE(After->MetricsOf(After->Glyphs[G]) == Fresh[G]) << G;
 	}
 }
 
