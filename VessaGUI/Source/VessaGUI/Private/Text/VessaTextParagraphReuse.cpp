@@ -48,11 +48,7 @@ struct FParagraphTables
 
 	int32 OffsetOf(int32 Element) const { return Offsets.IsValidIndex(Element) ? Offsets[Element] : Text.Len(); }
 	bool BitOf(int32 Element) const { return ElementBits.IsValidIndex(Element) && ElementBits[Element]; }
-	const FVessaTextSpecialBox* BoxOf(int32 Element) const
-	{
-		const int32 Slot = VessaUI::FindSpecialSlot(Specials, Element);
-		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
-	}
+	const FVessaTextSpecialBox* BoxOf(int32 Element) const { return VessaUI::FindSpecialBox(Specials, SpecialBoxes, Element); }
 	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
 	{
 		const FVessaTextSpecialBox* Box = BoxOf(Element);

@@ -159,4 +159,15 @@ inline int32 FindSpecialSlot(const TArray<int32>& Specials, int32 Element)
 	}
 	return Lo < Specials.Num() && Data[Lo] == Element ? Lo : -1;
 }
+// The box kept for Element beside that list, or null when Element is neither an image nor an emoji.
+inline const FVessaTextSpecialBox* FindSpecialBox(const TArray<int32>& Specials, const TArray<FVessaTextSpecialBox>& Boxes, int32 Element)
+{
+	const int32 Slot = FindSpecialSlot(Specials, Element);
+	return Slot >= 0 && Slot < Boxes.Num() ? &Boxes[Slot] : nullptr;
+}
+inline FVessaTextSpecialBox* FindSpecialBox(const TArray<int32>& Specials, TArray<FVessaTextSpecialBox>& Boxes, int32 Element)
+{
+	const int32 Slot = FindSpecialSlot(Specials, Element);
+	return Slot >= 0 && Slot < Boxes.Num() ? &Boxes[Slot] : nullptr;
+}
 } // namespace VessaUI

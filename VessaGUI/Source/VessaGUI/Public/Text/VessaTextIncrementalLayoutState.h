@@ -153,11 +153,7 @@ struct FVessaTextIncrementalLayoutState
 		return Elements.IsValidIndex(Element) ? Elements[Element].SourceIndex : -1;
 	}
 	// Null for an element that is neither an image nor an emoji.
-	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const
-	{
-		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
-		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
-	}
+	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const { return VessaUI::FindSpecialBox(SpecialElements, SpecialBoxes, Element); }
 	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
 	{
 		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);

@@ -213,16 +213,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 		return Elements.GetData()[Element].SourceIndex;
 	}
 	// Null for an element that is neither an image nor an emoji.
-	FVessaTextSpecialBox* SpecialBoxOf(int32 Element)
-	{
-		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
-		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
-	}
-	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const
-	{
-		const int32 Slot = VessaUI::FindSpecialSlot(SpecialElements, Element);
-		return Slot >= 0 && Slot < SpecialBoxes.Num() ? &SpecialBoxes[Slot] : nullptr;
-	}
+	FVessaTextSpecialBox* SpecialBoxOf(int32 Element) { return VessaUI::FindSpecialBox(SpecialElements, SpecialBoxes, Element); }
+	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const { return VessaUI::FindSpecialBox(SpecialElements, SpecialBoxes, Element); }
 	float SpecialHeightOf(int32 Element) const
 	{
 		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);

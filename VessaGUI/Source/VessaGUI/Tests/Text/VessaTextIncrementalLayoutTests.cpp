@@ -284,6 +284,16 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		return Text;
 	}
 };
+// Piece written again and again, cut to Units units.
+FString Repeat(const TCHAR* Piece, int32 Units)
+{
+	FString Out;
+	while (Out.Len() < Units)
+	{
+		Out += Piece;
+	}
+	return Out.Left(Units);
+}
 } // namespace
 
 TEST_F(FIncrementalLayoutTest, ChangedMiddleParagraphReusesEveryOtherOne)
@@ -1212,15 +1222,6 @@ TEST_F(FIncrementalLayoutTest, EveryKindOfKeystrokeLaysOutAsAFullLayoutAndKeepsW
 {
 	UVessaUIFontData_Bitmap* Full = MakeFullFont();
 	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
-	auto Repeat = [](const TCHAR* Piece, int32 Units)
-	{
-		FString Out;
-		while (Out.Len() < Units)
-		{
-			Out += Piece;
-		}
-		return Out.Left(Units);
-	};
 	const FString Latin = Repeat(TEXT("draw a card then discard two of your choice at the end of turn "), 600);
 	const FString Mixed = Repeat(TEXT("play \u0645\u0631\u062d\u0628\u0627 then draw \u05e9\u05dc\u05d5\u05dd again "), 300);
 	const FString Arabic = Repeat(TEXT("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "), 300);
@@ -1638,15 +1639,6 @@ TEST_F(FIncrementalLayoutTest, KeystrokesCloseTogetherEachLayOutAsAFullLayout)
 {
 	UVessaUIFontData_Bitmap* Full = MakeFullFont();
 	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
-	auto Repeat = [](const TCHAR* Piece, int32 Units)
-	{
-		FString Out;
-		while (Out.Len() < Units)
-		{
-			Out += Piece;
-		}
-		return Out.Left(Units);
-	};
 	struct FSequence
 	{
 		const char* What;
