@@ -633,18 +633,7 @@ TEST_F(FIncrementalLayoutTest, RichTextEditsTakeTheStyleTheyWereTypedInto)
 // still report where its tags begin, as a whole layout of the edited text has them.
 TEST_F(FIncrementalLayoutTest, ImagesAndEmojiAfterAnEditKeepTheirBoxesEntriesAndCaretSources)
 {
-	UVessaUIFontEmojiData* Emoji = NewObject<UVessaUIFontEmojiData>();
-	for (const TPair<uint32, FIntPoint>& Item : {TPair<uint32, FIntPoint>(0x1F600, FIntPoint(32, 16)), TPair<uint32, FIntPoint>(0x1F44B, FIntPoint(10, 20))})
-	{
-		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>();
-		Sprite->SpriteInfo.Width = uint16(Item.Value.X);
-		Sprite->SpriteInfo.Height = uint16(Item.Value.Y);
-		Sprite->SetInitialized(true);
-		FVessaUIFontEmojiDataItem Entry;
-		Entry.Frames.Add(Sprite);
-		Emoji->DataMap.Add(UVessaUIFontEmojiData::MakeKeyFromText(Utf16({Item.Key})), Entry);
-	}
-	Font->EmojiData = Emoji;
+	Font->EmojiData = EmojiDataWith({{Utf16({0x1F600}), FIntPoint(32, 16)}, {Utf16({0x1F44B}), FIntPoint(10, 20)}});
 	const FString Grin = Utf16({0x1F600});
 	const FString Wave = Utf16({0x1F44B});
 	FVessaTextLayoutParams P = Params(Font,

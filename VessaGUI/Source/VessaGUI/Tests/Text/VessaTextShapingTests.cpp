@@ -240,25 +240,6 @@ TEST_F(FTextLayoutTest, LayoutsMoveTheSerialAndADeadFontRunsNoPhase)
 	EXPECT_NE(Result.Serial, Before);
 }
 
-namespace
-{
-UVessaUIFontEmojiData* EmojiDataWith(std::initializer_list<TPair<FString, FIntPoint>> Items)
-{
-	UVessaUIFontEmojiData* Data = NewObject<UVessaUIFontEmojiData>();
-	for (const TPair<FString, FIntPoint>& Item : Items)
-	{
-		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>();
-		Sprite->SpriteInfo.Width = uint16(Item.Value.X);
-		Sprite->SpriteInfo.Height = uint16(Item.Value.Y);
-		Sprite->SetInitialized(true);
-		FVessaUIFontEmojiDataItem Entry;
-		Entry.Frames.Add(Sprite);
-		Data->DataMap.Add(UVessaUIFontEmojiData::MakeKeyFromText(Item.Key), Entry);
-	}
-	return Data;
-}
-} // namespace
-
 TEST_F(FShapingTest, FontEmojiDataDrawsItsSequencesAndTheirFirstCodesUnlessAColourFaceCovers)
 {
 	UVessaUIFontData_Bitmap* Font = MakeFullFont();

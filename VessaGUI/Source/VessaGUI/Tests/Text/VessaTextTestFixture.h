@@ -1,8 +1,10 @@
 #pragma once
 // Layouts of real fonts for the text engine's tests: the Debian fixture fonts as bitmap fonts,
 // and a context built and run by the test so that every phase's output can be read.
+#include "Assets/VessaUISpriteData.h"
 #include "CoreMinimal.h"
 #include "Fonts/VessaFontTestTypes.h"
+#include "Fonts/VessaUIFontEmojiData.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "Internationalization/Internationalization.h"
 #include "RHI.h"
@@ -35,6 +37,23 @@ inline FString Utf16(std::initializer_list<uint32> CodePoints)
 		}
 	}
 	return Out;
+}
+
+// Emoji data whose entries are sprites of the given sizes, keyed by their texts.
+inline UVessaUIFontEmojiData* EmojiDataWith(std::initializer_list<TPair<FString, FIntPoint>> Items)
+{
+	UVessaUIFontEmojiData* Data = NewObject<UVessaUIFontEmojiData>();
+	for (const TPair<FString, FIntPoint>& Item : Items)
+	{
+		UVessaUISpriteData* Sprite = NewObject<UVessaUISpriteData>();
+		Sprite->SpriteInfo.Width = uint16(Item.Value.X);
+		Sprite->SpriteInfo.Height = uint16(Item.Value.Y);
+		Sprite->SetInitialized(true);
+		FVessaUIFontEmojiDataItem Entry;
+		Entry.Frames.Add(Sprite);
+		Data->DataMap.Add(UVessaUIFontEmojiData::MakeKeyFromText(Item.Key), Entry);
+	}
+	return Data;
 }
 
 // Two element styles alike in every field but the source index, which a record keeps apart.
