@@ -76,11 +76,14 @@ FVessaTextLayoutResult MakeResult()
 	Sized.FontSize = 16.f;
 	G.Look = R.AddLook(Sized);
 	G.Advance = 9.f;
-	G.Metrics.Width = 8.f;
-	G.Metrics.Height = 12.f;
-	G.Metrics.BearingY = 11.f;
-	G.Metrics.U1 = 0.01f;
-	G.Metrics.V1 = 0.01f;
+	FVessaUICharData Metrics;
+	Metrics.Width = 8.f;
+	Metrics.Height = 12.f;
+	Metrics.BearingY = 11.f;
+	Metrics.U1 = 0.01f;
+	Metrics.V1 = 0.01f;
+	R.GlyphMetrics.Add(FVessaUICharData());
+	G.MetricsIndex = R.GlyphMetrics.Add(Metrics);
 	for (int32 I = 0; I < Glyphs; ++I)
 	{
 		G.Element = I;
@@ -128,14 +131,15 @@ void BM_BuildTextGeometryFloorPlainQuads(benchmark::State& State)
 		for (int32 I = 0; I < Glyphs; ++I)
 		{
 			const FVessaTextDisplayGlyph& G = Result.Glyphs[I];
-			const float L = G.X + G.Metrics.BearingX, R = L + G.Metrics.Width, T = G.Y + G.Metrics.BearingY, B = T - G.Metrics.Height;
+			const FVessaUICharData& M = Result.MetricsOf(G);
+			const float L = G.X + M.BearingX, R = L + M.Width, T = G.Y + M.BearingY, B = T - M.Height;
 			const float Ys[4] = {L, R, L, R}, Zs[4] = {B, B, T, T};
 			for (int32 K = 0; K < 4; ++K)
 			{
 				Geometry.LocalVertices[4 * I + K].Position = FVector3f(0.f, Ys[K], Zs[K]);
 				FVessaUIVertexAttribute& A = Geometry.VertexAttributes[4 * I + K];
 				A.Color = FColor(255, 255, 255, 255);
-				A.UV0 = FVector2f(K & 1 ? G.Metrics.U1 : G.Metrics.U0, K & 2 ? G.Metrics.V0 : G.Metrics.V1);
+				A.UV0 = FVector2f(K & 1 ? M.U1 : M.U0, K & 2 ? M.V0 : M.V1);
 			}
 			const uint16 V = uint16(4 * I);
 			uint16* Index = &Geometry.Indices[6 * I];

@@ -215,13 +215,14 @@ protected:
 		{
 			SCOPED_TRACE(Index);
 			TArray<const FVessaTextDisplayGlyph*> Drawn;
-			for (const FVessaTextDisplayGlyph& Glyph : Texts[Index]->GetLayout().GetResult().Glyphs)
+			const FVessaTextLayoutResult& Laid = Texts[Index]->GetLayout().GetResult();
+			for (const FVessaTextDisplayGlyph& Glyph : Laid.Glyphs)
 			{
 				if (Glyph.bVisible && Glyph.Kind != 1) Drawn.Add(&Glyph);
 			}
 			ASSERT_EQ(Drawn.Num(), 1) << "one glyph for the whole sequence";
-			EXPECT_TRUE(Drawn[0]->Metrics.bColor) << "from the colour emoji font";
-			EXPECT_NE(Drawn[0]->Metrics.GlyphIndex, 0u);
+			EXPECT_TRUE(Laid.MetricsOf(*Drawn[0]).bColor) << "from the colour emoji font";
+			EXPECT_NE(Laid.MetricsOf(*Drawn[0]).GlyphIndex, 0u);
 			if (Index == Texts.Num() - 1) SingleAdvance = Drawn[0]->Advance;
 			EXPECT_NEAR(Drawn[0]->Advance, SingleAdvance, 0.5f) << "one emoji's width";
 		}

@@ -574,7 +574,7 @@ private:
 					}
 				}
 			}
-			const bool bColorGlyph = G.Metrics.bColor != 0;
+			const bool bColorGlyph = Result.MetricsOf(G).bColor != 0;
 			if (bAnySlot && !Plan.bTagColored && !S.bPaintOff && !bColorGlyph)
 			{
 				Plan.FaceSlot = SlotOfKey(S.PaintIndex);
@@ -610,7 +610,8 @@ private:
 			}
 		}
 		FVessaCoverageGlyph Coverage;
-		if (PixelSize <= 0 || !Params.SmallTextFont->GetCoverageCharData(G.Metrics.FontIndex, G.Metrics.GlyphIndex, PixelSize, Flags, Coverage))
+		const FVessaUICharData& Metrics = Result.MetricsOf(G);
+		if (PixelSize <= 0 || !Params.SmallTextFont->GetCoverageCharData(Metrics.FontIndex, Metrics.GlyphIndex, PixelSize, Flags, Coverage))
 		{
 			return;
 		}
@@ -707,11 +708,12 @@ private:
 	FVessaTextRect GlyphRect(const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan) const
 	{
 		if (Plan.Draw == EDraw::SmallText) return Work.SmallItems[Plan.SmallItem].Rect;
+		const FVessaUICharData& Metrics = Result.MetricsOf(G);
 		FVessaTextRect R;
-		R.Left = G.X + G.Metrics.BearingX + (Plan.Draw == EDraw::Normal ? Plan.Dilation * Result.FontSizeOf(G) : 0.f);
-		R.Right = R.Left + G.Metrics.Width;
-		R.Top = G.Y + G.Metrics.BearingY;
-		R.Bottom = R.Top - G.Metrics.Height;
+		R.Left = G.X + Metrics.BearingX + (Plan.Draw == EDraw::Normal ? Plan.Dilation * Result.FontSizeOf(G) : 0.f);
+		R.Right = R.Left + Metrics.Width;
+		R.Top = G.Y + Metrics.BearingY;
+		R.Bottom = R.Top - Metrics.Height;
 		return R;
 	}
 
@@ -928,16 +930,17 @@ private:
 
 	FQuad GlyphQuad(const FVessaTextDisplayGlyph& G, const FGlyphPlan& Plan, const FVessaTextRect& R) const
 	{
+		const FVessaUICharData& Metrics = Result.MetricsOf(G);
 		FQuad Q;
 		Q.Left = R.Left;
 		Q.Right = R.Right;
 		Q.Bottom = R.Bottom;
 		Q.Top = R.Top;
-		Q.U0 = G.Metrics.U0;
-		Q.V0 = G.Metrics.V0;
-		Q.U1 = G.Metrics.U1;
-		Q.V1 = G.Metrics.V1;
-		Q.Page = float(G.Metrics.AtlasSlice);
+		Q.U0 = Metrics.U0;
+		Q.V0 = Metrics.V0;
+		Q.U1 = Metrics.U1;
+		Q.V1 = Metrics.V1;
+		Q.Page = float(Metrics.AtlasSlice);
 		Q.Color = Plan.Color;
 		Q.bItalic = Result.StyleOf(G).bSyntheticItalic && Params.Slant != 0.f;
 		Q.Baseline = G.Y;
@@ -973,7 +976,7 @@ private:
 			Out.Emit(Q, RegionUnderlay, Owner);
 		}
 		// A plain strike's white coverage takes the text's colour; a colour glyph keeps its own.
-		Face.Color = G.Metrics.bTextColored ? Plan.Color : FColor(255, 255, 255, ScaleAlpha(255, Params.TextAlpha));
+		Face.Color = Result.MetricsOf(G).bTextColored ? Plan.Color : FColor(255, 255, 255, ScaleAlpha(255, Params.TextAlpha));
 		Face.LayerCode = -1.f;
 		Out.Emit(Face, RegionFace, Owner);
 	}

@@ -67,6 +67,8 @@ void FVessaTextLayoutResult::Reset()
 	PaintRunBoxes.Reset();
 	LineSerials.Reset();
 	Looks.Reset();
+	GlyphMetrics.Reset();
+	GlyphMetricsSerial = 0;
 }
 
 namespace
@@ -288,6 +290,7 @@ void FVessaTextLayoutContext::Run()
 		}
 	}
 	PlaceParagraphs();
+	CopyGlyphMetricsToResult();
 	CommitLayout();
 }
 
@@ -411,6 +414,41 @@ void FVessaTextLayoutContext::TakeKeptGlyphMetrics()
 	// Whatever was asked before names entries of the pool given up.
 	GlyphMetricsMemo = nullptr;
 	CharMetricsMemo.Reset();
+	LastElementMetricsSource = -1;
+}
+
+int32 FVessaTextLayoutContext::ElementMetricsIndex(int32 Element)
+{
+	const FVessaTextElementRecord& Record = ElementRecords[Element];
+	if (Record.bInlineImage || Record.bEmoji || Record.GlyphCount <= 0)
+	{
+		return GlyphMetrics.Add(ElementMetrics(Element));
+	}
+	// Like metrics with a like advance are one entry, so the last one answers for the next.
+	const int32 Source = Glyphs[Record.FirstGlyph].MetricsIndex;
+	const uint32 AdvanceBits = std::bit_cast<uint32>(Record.GlyphAdvance);
+	if (Source != LastElementMetricsSource || AdvanceBits != LastElementAdvanceBits)
+	{
+		LastElementMetricsIndex = GlyphMetrics.Add(ElementMetrics(Element));
+		LastElementMetricsSource = Source;
+		LastElementAdvanceBits = AdvanceBits;
+	}
+	return LastElementMetricsIndex;
+}
+
+void FVessaTextLayoutContext::CopyGlyphMetricsToResult()
+{
+	TArray<FVessaUICharData>& Copy = Result->GlyphMetrics;
+	if (Result->GlyphMetricsSerial != GlyphMetrics.GetSerial() || Copy.Num() > GlyphMetrics.Num())
+	{
+		Copy.Reset();
+		Result->GlyphMetricsSerial = GlyphMetrics.GetSerial();
+	}
+	const int32 From = Copy.Num();
+	if (From < GlyphMetrics.Num())
+	{
+		Copy.Append(&GlyphMetrics[From], GlyphMetrics.Num() - From);
+	}
 }
 
 uint8 FVessaTextLayoutContext::CultureIndexFor(FName Language)

@@ -372,7 +372,7 @@ __attribute__((always_inline)) inline FVessaTextDisplayGlyph& PlaceUnitGlyph(FVe
 			.Line = Segment,
 			.X = X0,
 			.Y = Y,
-			.Metrics = C.ElementMetrics(F),
+			.MetricsIndex = C.ElementMetricsIndex(F),
 			.Advance = U + W,
 			.Adjust = bRtl ? -U : 0.f,
 			.PaintRunBox = -1,
@@ -422,9 +422,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 		P.bHaveMetrics = true;
 	}
 	const FVessaTextVerticalMetrics& M = P.Metrics;
-	// Read before the decorations are added: their metrics may grow the pool.
-	const FVessaGlyphMetrics& ShapedMetrics = C.MetricsOf(Shaped);
-	const bool bShapedPending = ShapedMetrics.bPending != 0;
+	const bool bShapedPending = C.MetricsOf(Shaped).bPending != 0;
 	FVessaTextDisplayGlyph& Glyph = VessaTextEdit::EmplaceMade(Placed, [&]() __attribute__((always_inline))
 	{
 		return FVessaTextDisplayGlyph{
@@ -437,7 +435,7 @@ __attribute__((always_inline)) inline void PlaceGlyph(FVessaTextLayoutContext& C
 			.Line = P.Segment,
 			.X = X + Shaped.OffsetX,
 			.Y = Baseline + Shaped.OffsetY,
-			.Metrics = ShapedMetrics,
+			.MetricsIndex = Shaped.MetricsIndex,
 			.Advance = Advance,
 			.Adjust = Adjust,
 			.PaintRunBox = -1,
@@ -929,12 +927,13 @@ void FVessaTextLayoutContext::LayoutLineContent(int32 SegmentIndex)
 			{
 				continue;
 			}
-			float Left = Glyph.X + Glyph.Metrics.BearingX;
-			float Right = Left + Glyph.Metrics.Width;
+			const FVessaGlyphMetrics& Metrics = MetricsOf(Glyph);
+			float Left = Glyph.X + Metrics.BearingX;
+			float Right = Left + Metrics.Width;
 			if (Result->StyleOf(Glyph).bSyntheticItalic)
 			{
-				const float A = ItalicShear * Glyph.Metrics.BearingY;
-				const float Z = ItalicShear * (Glyph.Metrics.BearingY - Glyph.Metrics.Height);
+				const float A = ItalicShear * Metrics.BearingY;
+				const float Z = ItalicShear * (Metrics.BearingY - Metrics.Height);
 				Left += FMath::Min(A, Z);
 				Right += FMath::Max(A, Z);
 			}

@@ -410,7 +410,7 @@ void FVessaTextLayoutContext::PlaceEllipsis(int32 Segment, int32 Element, const 
 	Glyph.Line = Segment;
 	Glyph.X = X;
 	Glyph.Y = BaselineY + StyleOf(Record).BaselineOffset;
-	Glyph.Metrics = EllipsisIn.Metrics;
+	Glyph.MetricsIndex = GlyphMetrics.Add(EllipsisIn.Metrics);
 	Glyph.Advance = Spacing + EllipsisIn.Advance;
 	Glyph.Adjust = bRtl ? -Spacing : 0.f;
 	FVessaTextGlyphLook Look;

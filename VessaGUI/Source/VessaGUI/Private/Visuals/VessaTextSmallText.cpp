@@ -356,7 +356,7 @@ void UVessaText::UpdateSmallTextState()
 	for (const FVessaTextDisplayGlyph& G : Laid.Glyphs)
 	{
 		const float Size = Laid.FontSizeOf(G);
-		if (G.Kind == 0 && G.bMetricsFinal && G.bVisible && G.Metrics.bColor == 0 && Size > 0.f)
+		if (G.Kind == 0 && G.bMetricsFinal && G.bVisible && Laid.MetricsOf(G).bColor == 0 && Size > 0.f)
 		{
 			MinGlyphScale = FMath::Min(MinGlyphScale, Size);
 		}

@@ -147,6 +147,12 @@ struct VESSAGUI_API FVessaTextLayoutContext
 		return GlyphMetrics[GetGlyphMetricsIndex(Face, GlyphId, Scale, bSyntheticBold, bColorFace)];
 	}
 	const FVessaGlyphMetrics& MetricsOf(const FVessaTextGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
+	// Placed glyphs name the same pool until the result is given its copy.
+	const FVessaGlyphMetrics& MetricsOf(const FVessaTextDisplayGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
+	// The entry of ElementMetrics(Element), which a white space, image or emoji glyph names.
+	int32 ElementMetricsIndex(int32 Element);
+	// Gives the result the pool's entries its glyphs name.
+	void CopyGlyphMetricsToResult();
 	// Takes the kept state's pool, which the kept glyphs name, for this layout's glyphs to add to.
 	void TakeKeptGlyphMetrics();
 	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
@@ -521,6 +527,10 @@ private:
 		int32 MetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 		uint64 Stamp = 0;
 	};
+	// The last element metrics made an entry: a text's spaces share a few.
+	int32 LastElementMetricsSource = -1;
+	uint32 LastElementAdvanceBits = 0;
+	int32 LastElementMetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 	static constexpr int32 GlyphMetricsMemoSlots = 512;
 	FGlyphMetricsMemoEntry* GlyphMetricsMemo = nullptr;
 	uint64 GlyphMetricsStamp = 0;

@@ -75,7 +75,8 @@ struct FVessaTextDisplayGlyph
 	int32 Line = 0;
 	float X = 0.f;
 	float Y = 0.f;
-	FVessaUICharData Metrics;
+	// Into the result's GlyphMetrics: a text has far fewer distinct metrics than glyphs.
+	int32 MetricsIndex = 0;
 	float Advance = 0.f;
 	float Adjust = 0.f;
 	int32 PaintRunBox = -1;
@@ -180,6 +181,11 @@ struct FVessaTextLayoutResult
 	// The distinct looks the glyphs name. An edit in place adds to them and keeps the rest, so
 	// some may be named by no glyph.
 	TArray<FVessaTextGlyphLook> Looks;
+	// The metrics the glyphs name, a copy of the entries of the pool the layout measured into.
+	// Entries are never changed, so while the pool's serial is the same a later layout only adds
+	// the entries made since; 0 when they were not copied from a pool.
+	TArray<FVessaUICharData> GlyphMetrics;
+	uint64 GlyphMetricsSerial = 0;
 
 	// Empties everything but keeps the storage and the serial.
 	VESSAGUI_API void Reset();
@@ -189,6 +195,11 @@ struct FVessaTextLayoutResult
 	{
 		static const FVessaTextGlyphLook Default;
 		return Looks.IsValidIndex(Glyph.Look) ? Looks[Glyph.Look] : Default;
+	}
+	const FVessaUICharData& MetricsOf(const FVessaTextDisplayGlyph& Glyph) const
+	{
+		static const FVessaUICharData None;
+		return GlyphMetrics.IsValidIndex(Glyph.MetricsIndex) ? GlyphMetrics.GetData()[Glyph.MetricsIndex] : None;
 	}
 	const FVessaTextDisplayStyle& StyleOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).Style; }
 	float FontSizeOf(const FVessaTextDisplayGlyph& Glyph) const { return LookOf(Glyph).FontSize; }

@@ -392,7 +392,7 @@ TEST_F(FShapeCacheTest, LayoutOfATextMatchesWithAndWithoutTheCache)
 		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 		{
 			Out.Add(G.X);
-			Out.Add(float(G.Metrics.GlyphIndex));
+			Out.Add(float(Result.MetricsOf(G).GlyphIndex));
 		}
 		return Out;
 	};
@@ -644,7 +644,7 @@ TEST_F(FShapeCacheTest, ALayoutWithOneSettingChangedMatchesOneShapedAfresh)
 		TArray<float> Out;
 		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
 		{
-			Out.Append({G.X, G.Y, Result.FontSizeOf(G), float(G.Metrics.GlyphIndex)});
+			Out.Append({G.X, G.Y, Result.FontSizeOf(G), float(Result.MetricsOf(G).GlyphIndex)});
 		}
 		return Out;
 	};

@@ -143,9 +143,9 @@ TEST_F(FTextGeometryTest, BitmapCopiesDrawLayerByLayerBelowTheFaces)
 	EXPECT_LT(Quad[0].Position.Y, Quad[1].Position.Y);
 	EXPECT_LT(Quad[0].Position.Z, Quad[2].Position.Z);
 	EXPECT_EQ(Quad[0].Position.X, 0.f);
-	const FVessaTextDisplayGlyph& First = Result.Glyphs[0];
-	EXPECT_EQ(Geometry.VertexAttributes[V].UV0, FVector2f(First.Metrics.U0, First.Metrics.V1)) << "the bottom row belongs to vertex 0";
-	EXPECT_EQ(Geometry.VertexAttributes[V + 3].UV0, FVector2f(First.Metrics.U1, First.Metrics.V0));
+	const FVessaUICharData& First = Result.MetricsOf(Result.Glyphs[0]);
+	EXPECT_EQ(Geometry.VertexAttributes[V].UV0, FVector2f(First.U0, First.V1)) << "the bottom row belongs to vertex 0";
+	EXPECT_EQ(Geometry.VertexAttributes[V + 3].UV0, FVector2f(First.U1, First.V0));
 
 	// A zero offset draws no drop copy even with an opaque colour.
 	Build.UnderlayOffset = FVector2f(0.f, 0.f);
@@ -273,11 +273,12 @@ TEST_F(FTextGeometryTest, EveryCornerIsPaintedInItsOwnPaintBox)
 		case EVessaTextPaintBox::Line: return Result.LineRects[G.Line];
 		case EVessaTextPaintBox::Glyph:
 		{
+			const FVessaUICharData& M = Result.MetricsOf(G);
 			FVessaTextRect R;
-			R.Left = G.X + G.Metrics.BearingX;
-			R.Right = R.Left + G.Metrics.Width;
-			R.Top = G.Y + G.Metrics.BearingY;
-			R.Bottom = R.Top - G.Metrics.Height;
+			R.Left = G.X + M.BearingX;
+			R.Right = R.Left + M.Width;
+			R.Top = G.Y + M.BearingY;
+			R.Bottom = R.Top - M.Height;
 			return R;
 		}
 		default: return Result.TextRect;
@@ -329,7 +330,7 @@ TEST_F(FTextGeometryTest, SmallTextGlyphsAreDrawnFromCoverageOrLeftPending)
 	FVessaTextLayoutParams P = Params(Font, TEXT("abab"), 12.f);
 	VessaUI::LayoutText(P, Result, nullptr);
 	ASSERT_EQ(DrawnGlyphs(), 4);
-	Font->PendingGlyph = Result.Glyphs[1].Metrics.GlyphIndex;
+	Font->PendingGlyph = Result.MetricsOf(Result.Glyphs[1]).GlyphIndex;
 
 	FVessaTextSmallTextReport Report;
 	Report.FacesDrawn = 99;
@@ -372,10 +373,12 @@ TEST_F(FTextGeometryTest, GlyphsPastTheQuadLimitAreNotDrawn)
 	Glyph.Kind = 0;
 	Glyph.bMetricsFinal = true;
 	Glyph.bVisible = true;
-	Glyph.Metrics.Width = 5.f;
-	Glyph.Metrics.Height = 8.f;
-	Glyph.Metrics.BearingY = 8.f;
+	FVessaUICharData Metrics;
+	Metrics.Width = 5.f;
+	Metrics.Height = 8.f;
+	Metrics.BearingY = 8.f;
 	Result.Reset();
+	Glyph.MetricsIndex = Result.GlyphMetrics.Add(Metrics);
 	FVessaTextGlyphLook Sized;
 	Sized.FontSize = 10.f;
 	Glyph.Look = Result.AddLook(Sized);
@@ -437,8 +440,8 @@ TEST_F(FTextGeometryTest, DistanceFieldLayersCarryTheirModeCodesAndGrow)
 	for (int32 R = 0; R < 6; ++R) EXPECT_EQ(Geometry.Indices[6 * R], 4 * Order[R]) << R;
 	// grow = min(max(3 - 1, 0), 4 x 0.1 + 1.5 - 1) = 0.9 texels: UVs by 0.009, positions by 0.9 x size / 4.
 	const FVessaTextDisplayGlyph& B = Result.Glyphs[1];
-	EXPECT_NEAR(Geometry.VertexAttributes[20].UV0.X, B.Metrics.U0 - 0.009f, 1e-6f);
-	EXPECT_NEAR(Geometry.LocalVertices[20].Position.Y, B.X + B.Metrics.BearingX - 0.9f * Result.FontSizeOf(B) / 4.f, 1e-4f);
+	EXPECT_NEAR(Geometry.VertexAttributes[20].UV0.X, Result.MetricsOf(B).U0 - 0.009f, 1e-6f);
+	EXPECT_NEAR(Geometry.LocalVertices[20].Position.Y, B.X + Result.MetricsOf(B).BearingX - 0.9f * Result.FontSizeOf(B) / 4.f, 1e-4f);
 }
 
 TEST_F(FTextGeometryTest, ColourGlyphsAreNeverPaintedAndCarryTheirOwnCodes)
@@ -448,7 +451,7 @@ TEST_F(FTextGeometryTest, ColourGlyphsAreNeverPaintedAndCarryTheirOwnCodes)
 	VessaUI::LayoutText(P, Result, nullptr);
 	int32 Emoji = -1;
 	for (int32 I = 0; I < Result.Glyphs.Num(); ++I)
-		if (Result.Glyphs[I].Metrics.bColor && Result.Glyphs[I].bMetricsFinal) Emoji = I;
+		if (Result.MetricsOf(Result.Glyphs[I]).bColor && Result.Glyphs[I].bMetricsFinal) Emoji = I;
 	if (Emoji < 0) GTEST_SKIP() << "the emoji was not laid out as a colour glyph";
 	FVessaGradient Face;
 	ASSERT_TRUE(FVessaGradient::ParseText(TEXT("linear-gradient(red, blue)"), Face));

@@ -60,8 +60,10 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		{
 			const FVessaTextDisplayGlyph& X = A.Glyphs[G];
 			const FVessaTextDisplayGlyph& Y = B.Glyphs[G];
+			// An index past the copy would read as zero metrics on both sides.
+			ASSERT_TRUE(A.GlyphMetrics.IsValidIndex(X.MetricsIndex) && B.GlyphMetrics.IsValidIndex(Y.MetricsIndex)) << "glyph " << G;
 			const bool bSame = X.Kind == Y.Kind && X.CodePoint == Y.CodePoint && X.Element == Y.Element && X.SourceIndex == Y.SourceIndex &&
-				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && X.Metrics == Y.Metrics && A.FontSizeOf(X) == B.FontSizeOf(Y) && X.Advance == Y.Advance &&
+				X.Line == Y.Line && X.X == Y.X && X.Y == Y.Y && A.MetricsOf(X) == B.MetricsOf(Y) && A.FontSizeOf(X) == B.FontSizeOf(Y) && X.Advance == Y.Advance &&
 				X.Adjust == Y.Adjust && A.LookOf(X).Ascent == B.LookOf(Y).Ascent && A.LookOf(X).Descent == B.LookOf(Y).Descent && X.bVisible == Y.bVisible &&
 				X.bMetricsFinal == Y.bMetricsFinal && A.StyleOf(X).Color == B.StyleOf(Y).Color &&
 				A.StyleOf(X).bUnderline == B.StyleOf(Y).bUnderline && A.StyleOf(X).bStrikethrough == B.StyleOf(Y).bStrikethrough &&
@@ -1456,6 +1458,7 @@ TEST_F(FIncrementalLayoutTest, TextsLaidOutInTurnNameTheMetricsTheyMeasuredBefor
 				Measured = State->GlyphMetrics.Num();
 			}
 			EXPECT_EQ(State->GlyphMetrics.Num(), Measured) << "round " << Round;
+			EXPECT_EQ(Result.GlyphMetrics.Num(), Measured) << "the result's copy gains only the entries made since";
 		}
 		EXPECT_LT(Measured, 200) << "one entry per distinct glyph, not per glyph";
 		for (const FVessaTextGlyph& Glyph : State->Glyphs)
