@@ -58,8 +58,10 @@ int32 IncrementalLayout_FirstAtOrAfter(const TArray<T>& Items, int32 First, int3
 }
 
 // Moves glyphs [First, End) of a line by Shift, their placed X following their unplaced one, and
-// renumbers their elements and sources by what the edit added before them.
-void IncrementalLayout_ShiftGlyphs(
+// renumbers their elements and sources by what the edit added before them. Kept out of line, as
+// the stops' version below: inlined, the shift and bounds became the caller's variables, whose
+// addresses its lambdas take, and were read again from the stack for every glyph of the line.
+__attribute__((noinline)) void IncrementalLayout_ShiftGlyphs(
 	FVessaTextDisplayGlyph* Glyphs, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 ElementDelta, int32 SourceDelta)
 {
 	for (int32 G = First; G < End; ++G)
@@ -74,17 +76,6 @@ void IncrementalLayout_ShiftGlyphs(
 }
 
 // The same for caret stops [First, End); a stop without a source keeps none.
-void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 SourceDelta)
-{
-	for (int32 K = First; K < End; ++K)
-	{
-		const float X = Unplaced[K].X + Shift;
-		Unplaced[K].X = X;
-		FVessaTextCaretStop& Stop = Stops[K];
-		Stop.X = X + PlacedX;
-		Stop.SourceIndex += Stop.SourceIndex != -1 ? SourceDelta : 0;
-	}
-}
 
 // Adds Shift to the source of stops [0, Count); a stop without a source keeps none. Every later
 // line of a long text takes this each keystroke, so four stops go as three vectors: the sources
@@ -114,6 +105,23 @@ void IncrementalLayout_ShiftStopSources(FVessaTextCaretStop* Stops, int32 Count,
 	for (; K < Count; ++K)
 	{
 		Stops[K].SourceIndex += Stops[K].SourceIndex != -1 ? Shift : 0;
+	}
+}
+
+// The same for caret stops [First, End); a stop without a source keeps none. The sources go in
+// a pass of their own: mixed into this loop, the compiler gathered them into vectors through
+// the stack, and each vector's load waited on the four stores that built it.
+__attribute__((noinline)) void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 SourceDelta)
+{
+	for (int32 K = First; K < End; ++K)
+	{
+		const float X = Unplaced[K].X + Shift;
+		Unplaced[K].X = X;
+		Stops[K].X = X + PlacedX;
+	}
+	if (SourceDelta != 0 && End > First)
+	{
+		IncrementalLayout_ShiftStopSources(Stops + First, End - First, SourceDelta);
 	}
 }
 
