@@ -62,14 +62,6 @@ void FVessaTextLayout::DecideIncrementalState()
 		ChangeStreak = 0;
 		bHasTextHash = false;
 	}
-	else if (bIncrementalActive && LastElementCount >= IncrementalMinLength)
-	{
-		// The streak only decides when to start keeping the state, so a text kept already is not
-		// hashed: that is a pass over the whole text each keystroke. Hashing starts over from
-		// the next layout that is not kept.
-		bHasTextHash = false;
-		bCandidate = true;
-	}
 	else
 	{
 		const uint64 Hash = CityHash64(reinterpret_cast<const char*>(*Text), uint32(Text.Len() * sizeof(TCHAR)));
