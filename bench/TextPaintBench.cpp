@@ -82,7 +82,6 @@ FVessaTextLayoutResult MakeResult()
 	Metrics.BearingY = 11.f;
 	Metrics.U1 = 0.01f;
 	Metrics.V1 = 0.01f;
-	R.GlyphMetrics.Add(FVessaUICharData());
 	G.MetricsIndex = R.GlyphMetrics.Add(Metrics);
 	for (int32 I = 0; I < Glyphs; ++I)
 	{

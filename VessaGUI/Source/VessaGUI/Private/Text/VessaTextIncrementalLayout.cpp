@@ -75,8 +75,6 @@ __attribute__((noinline)) void IncrementalLayout_ShiftGlyphs(
 	}
 }
 
-// The same for caret stops [First, End); a stop without a source keeps none.
-
 // Adds Shift to the source of stops [0, Count); a stop without a source keeps none. Every later
 // line of a long text takes this each keystroke, so four stops go as three vectors: the sources
 // are words 2, 5, 8 and 11 of the twelve, and only those lanes take the shift.
@@ -108,7 +106,7 @@ void IncrementalLayout_ShiftStopSources(FVessaTextCaretStop* Stops, int32 Count,
 	}
 }
 
-// The same for caret stops [First, End); a stop without a source keeps none. The sources go in
+// ShiftGlyphs for caret stops [First, End); a stop without a source keeps none. The sources go in
 // a pass of their own: mixed into this loop, the compiler gathered them into vectors through
 // the stack, and each vector's load waited on the four stores that built it.
 __attribute__((noinline)) void IncrementalLayout_ShiftStops(FVessaTextCaretStop* Stops, FVector2f* Unplaced, int32 First, int32 End, float Shift, float PlacedX, int32 SourceDelta)

@@ -356,7 +356,7 @@ FVessaTextEllipsisGlyph FVessaTextLayoutContext::MakeEllipsisGlyph(int32 Element
 				const FVessaShapedRun& Run = Runs[0];
 				const FVessaShapedGlyph& First = Run.Glyphs[0];
 				const float Scale = Run.Size * Run.FaceScale;
-				Out.Metrics = GetGlyphMetrics(First.FaceIndex, First.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0);
+				Out.MetricsIndex = GetGlyphMetricsIndex(First.FaceIndex, First.GlyphId, Scale, Run.bSyntheticBold != 0, Run.bColorFace != 0);
 				for (const FVessaShapedRun& Each : Runs)
 				{
 					for (const FVessaShapedGlyph& G : Each.Glyphs)
@@ -383,10 +383,10 @@ FVessaTextEllipsisGlyph FVessaTextLayoutContext::MakeEllipsisGlyph(int32 Element
 		Out.FontSize = FaceScaleOf(Face) * Style.FontSize;
 		Out.bSyntheticBold = Style.bBold && !bColor && (Bits & 1) == 0;
 		Out.bSyntheticItalic = Style.bItalic && (Bits & 2) == 0;
-		Out.Metrics = GetCharMetrics(0, Code, Face, Out.FontSize, Out.bSyntheticBold, bColor);
-		Out.Advance = Out.Metrics.Advance;
+		Out.MetricsIndex = GetCharMetricsIndex(0, Code, Face, Out.FontSize, Out.bSyntheticBold, bColor);
+		Out.Advance = GlyphMetrics[Out.MetricsIndex].Advance;
 	}
-	Out.bProvisional = Out.Metrics.bPending != 0;
+	Out.bProvisional = GlyphMetrics[Out.MetricsIndex].bPending != 0;
 	// A provisional glyph is asked again next time: it may be final by then.
 	if (!Out.bProvisional)
 	{
@@ -410,7 +410,7 @@ void FVessaTextLayoutContext::PlaceEllipsis(int32 Segment, int32 Element, const 
 	Glyph.Line = Segment;
 	Glyph.X = X;
 	Glyph.Y = BaselineY + StyleOf(Record).BaselineOffset;
-	Glyph.MetricsIndex = GlyphMetrics.Add(EllipsisIn.Metrics);
+	Glyph.MetricsIndex = EllipsisIn.MetricsIndex;
 	Glyph.Advance = Spacing + EllipsisIn.Advance;
 	Glyph.Adjust = bRtl ? -Spacing : 0.f;
 	FVessaTextGlyphLook Look;

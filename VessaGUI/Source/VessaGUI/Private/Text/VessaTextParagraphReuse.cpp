@@ -49,11 +49,7 @@ struct FParagraphTables
 	int32 OffsetOf(int32 Element) const { return Offsets.IsValidIndex(Element) ? Offsets[Element] : Text.Len(); }
 	bool BitOf(int32 Element) const { return ElementBits.IsValidIndex(Element) && ElementBits[Element]; }
 	const FVessaTextSpecialBox* BoxOf(int32 Element) const { return VessaUI::FindSpecialBox(Specials, SpecialBoxes, Element); }
-	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
-	{
-		const FVessaTextSpecialBox* Box = BoxOf(Element);
-		return Box ? Box->EmojiEntry : nullptr;
-	}
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const { return VessaUI::FindEmojiEntry(Specials, SpecialBoxes, Element); }
 };
 
 uint64 HashParagraphContent(const FVessaTextParagraph& P, const FParagraphTables& T, TFunctionRef<FVessaGlyphMetrics(int32)> InlineMetrics)

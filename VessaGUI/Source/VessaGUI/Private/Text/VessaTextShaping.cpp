@@ -319,12 +319,6 @@ int32 FVessaTextLayoutContext::AskGlyphMetrics(const FCharMetricsKey& Key, float
 	return Index;
 }
 
-const FVessaUIFontEmojiDataItem* FVessaTextLayoutContext::EmojiEntryOf(int32 Element) const
-{
-	const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
-	return Box ? Box->EmojiEntry : nullptr;
-}
-
 FVessaGlyphMetrics FVessaTextLayoutContext::SetSpecialBox(int32 Element)
 {
 	const FVessaGlyphMetrics Metrics = GetInlineObjectMetrics(Element);

@@ -170,4 +170,24 @@ inline FVessaTextSpecialBox* FindSpecialBox(const TArray<int32>& Specials, TArra
 	const int32 Slot = FindSpecialSlot(Specials, Element);
 	return Slot >= 0 && Slot < Boxes.Num() ? &Boxes[Slot] : nullptr;
 }
+// The emoji entry an emoji is drawn from; null for any other element.
+inline const FVessaUIFontEmojiDataItem* FindEmojiEntry(const TArray<int32>& Specials, const TArray<FVessaTextSpecialBox>& Boxes, int32 Element)
+{
+	const FVessaTextSpecialBox* Box = FindSpecialBox(Specials, Boxes, Element);
+	return Box ? Box->EmojiEntry : nullptr;
+}
+// The source index a caret stop of a rich text's element reports: an image's placeholder reports
+// where its tags began, every other element its own source; -1 past the elements.
+inline int32 CaretSourceIndexOf(const TArray<FVessaTextElement>& Elements, const TArray<FVessaTextElementRecord>& Records,
+	const TArray<int32>& Specials, const TArray<FVessaTextSpecialBox>& Boxes, int32 Element)
+{
+	if (Records.IsValidIndex(Element) && Records.GetData()[Element].bInlineImage)
+	{
+		if (const FVessaTextSpecialBox* Box = FindSpecialBox(Specials, Boxes, Element))
+		{
+			return Box->StyleSourceIndex;
+		}
+	}
+	return Elements.IsValidIndex(Element) ? Elements.GetData()[Element].SourceIndex : -1;
+}
 } // namespace VessaUI

@@ -16,7 +16,6 @@ struct VESSAGUI_API FVessaTextGlyphMetricsPool
 	// Changes whenever the pool is emptied, so that a copy of its entries can tell it still holds
 	// a prefix of this pool.
 	uint64 GetSerial() const { return Serial; }
-	bool IsStarted() const { return !Values.IsEmpty(); }
 
 	// The entry holding these metrics bit for bit, made if there is none. An entry is never
 	// changed: metrics measured again (a glyph that was pending and is final now) are another

@@ -143,22 +143,11 @@ struct FVessaTextIncrementalLayoutState
 	// The source index a caret stop of a rich text's element reported.
 	int32 CaretSourceIndex(int32 Element) const
 	{
-		if (ElementRecords.IsValidIndex(Element) && ElementRecords[Element].bInlineImage)
-		{
-			if (const FVessaTextSpecialBox* Box = SpecialBoxOf(Element))
-			{
-				return Box->StyleSourceIndex;
-			}
-		}
-		return Elements.IsValidIndex(Element) ? Elements[Element].SourceIndex : -1;
+		return VessaUI::CaretSourceIndexOf(Elements, ElementRecords, SpecialElements, SpecialBoxes, Element);
 	}
 	// Null for an element that is neither an image nor an emoji.
 	const FVessaTextSpecialBox* SpecialBoxOf(int32 Element) const { return VessaUI::FindSpecialBox(SpecialElements, SpecialBoxes, Element); }
-	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const
-	{
-		const FVessaTextSpecialBox* Box = SpecialBoxOf(Element);
-		return Box ? Box->EmojiEntry : nullptr;
-	}
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const { return VessaUI::FindEmojiEntry(SpecialElements, SpecialBoxes, Element); }
 	// Between layouts only: while a layout runs the pool is the layout's.
 	const FVessaGlyphMetrics& MetricsOf(const FVessaTextGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
 };

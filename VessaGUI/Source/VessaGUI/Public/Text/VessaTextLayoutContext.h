@@ -142,10 +142,6 @@ struct VESSAGUI_API FVessaTextLayoutContext
 		}
 		return AskGlyphMetrics(Key, Scale, bSyntheticBold, bColorFace);
 	}
-	FVessaGlyphMetrics GetGlyphMetrics(int32 Face, int32 GlyphId, float Scale, bool bSyntheticBold, bool bColorFace)
-	{
-		return GlyphMetrics[GetGlyphMetricsIndex(Face, GlyphId, Scale, bSyntheticBold, bColorFace)];
-	}
 	const FVessaGlyphMetrics& MetricsOf(const FVessaTextGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
 	// Placed glyphs name the same pool until the result is given its copy.
 	const FVessaGlyphMetrics& MetricsOf(const FVessaTextDisplayGlyph& Glyph) const { return GlyphMetrics[Glyph.MetricsIndex]; }
@@ -158,7 +154,7 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FVessaGlyphMetrics GetInlineObjectMetrics(int32 Element);
 	// An image's or emoji's metrics, kept in its special box.
 	FVessaGlyphMetrics SetSpecialBox(int32 Element);
-	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const;
+	const FVessaUIFontEmojiDataItem* EmojiEntryOf(int32 Element) const { return VessaUI::FindEmojiEntry(SpecialElements, SpecialBoxes, Element); }
 	void MarkUnits(int32 LowerBound, int32 ParagraphEnd, int32 First, int32 Last, bool bFullAdvances);
 	void ComputeAdvances(int32 LowerBound, int32 First, int32 Last);
 	float MeasureParagraph(int32 First, int32 End, uint8& OutHasContent, int32 From);
@@ -204,19 +200,12 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	// every element of a line.
 	int32 CaretSourceIndex(int32 Element) const
 	{
-		if (!Elements.IsValidIndex(Element))
+		// Only markup places images.
+		if (Params->bRichText)
 		{
-			return -1;
+			return VessaUI::CaretSourceIndexOf(Elements, ElementRecords, SpecialElements, SpecialBoxes, Element);
 		}
-		// Only an image's placeholder reports other than its own source: where its tags began.
-		if (Params->bRichText && ElementRecords.IsValidIndex(Element) && ElementRecords.GetData()[Element].bInlineImage)
-		{
-			if (const FVessaTextSpecialBox* Box = SpecialBoxOf(Element))
-			{
-				return Box->StyleSourceIndex;
-			}
-		}
-		return Elements.GetData()[Element].SourceIndex;
+		return Elements.IsValidIndex(Element) ? Elements.GetData()[Element].SourceIndex : -1;
 	}
 	// Null for an element that is neither an image nor an emoji.
 	FVessaTextSpecialBox* SpecialBoxOf(int32 Element) { return VessaUI::FindSpecialBox(SpecialElements, SpecialBoxes, Element); }

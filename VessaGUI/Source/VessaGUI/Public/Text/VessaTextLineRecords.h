@@ -103,7 +103,8 @@ struct FVessaTextLinePiece
 // U+2026 as a cut line draws it, in the style of the element it stands for.
 struct FVessaTextEllipsisGlyph
 {
-	FVessaGlyphMetrics Metrics;
+	// In the glyph metrics pool of the layout that made it.
+	int32 MetricsIndex = FVessaTextGlyphMetricsPool::NoMetrics;
 	float Advance = 0.f;
 	int32 Face = 0;
 	float FontSize = 0.f;

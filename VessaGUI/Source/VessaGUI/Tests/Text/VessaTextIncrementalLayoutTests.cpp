@@ -156,13 +156,20 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		return Outcome;
 	}
 
-	// What the kept state holds after an edit, compared with the state a layout from nothing
-	// keeps: the next keystroke starts from it.
-	void ExpectKeptStateAsWhole(const FVessaTextLayoutParams& P)
+	// The state a layout of P from nothing keeps, its result in Fresh.
+	TUniquePtr<FVessaTextIncrementalLayoutState> LayOutWhole(const FVessaTextLayoutParams& P)
 	{
 		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
 		VessaUI::CreateIncrementalLayoutState(Whole);
 		VessaUI::LayoutText(P, Fresh, &Whole);
+		return Whole;
+	}
+
+	// What the kept state holds after an edit, compared with the state a layout from nothing
+	// keeps: the next keystroke starts from it.
+	void ExpectKeptStateAsWhole(const FVessaTextLayoutParams& P)
+	{
+		const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 		ASSERT_TRUE(Whole->bValid);
 		ASSERT_EQ(State->Glyphs.Num(), Whole->Glyphs.Num());
 		for (int32 G = 0; G < Whole->Glyphs.Num(); ++G)
@@ -376,9 +383,7 @@ TEST_F(FIncrementalLayoutTest, KeptParagraphsKeepTheUnitStartsAndPendingCountsOf
 			Kept += Paragraph.KeptIndex >= 0 ? 1 : 0;
 		}
 		EXPECT_GE(Kept, 10);
-		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-		VessaUI::CreateIncrementalLayoutState(Whole);
-		VessaUI::LayoutText(P, Fresh, &Whole);
+		const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
 		EXPECT_TRUE(State->UnitStartBits.Contains(false));
 		ASSERT_EQ(State->Paragraphs.Num(), Whole->Paragraphs.Num());
@@ -649,9 +654,7 @@ TEST_F(FIncrementalLayoutTest, ImagesAndEmojiAfterAnEditKeepTheirBoxesEntriesAnd
 	auto ExpectKeptAsWhole = [&](const char* What)
 	{
 		SCOPED_TRACE(What);
-		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-		VessaUI::CreateIncrementalLayoutState(Whole);
-		VessaUI::LayoutText(P, Fresh, &Whole);
+		const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 		ASSERT_TRUE(Whole->bValid);
 		ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
 		for (int32 E = 0; E < Whole->ElementRecords.Num(); ++E)
@@ -940,9 +943,7 @@ TEST_F(FIncrementalLayoutTest, KeystrokesBeforeUnitsOfSeveralElementsKeepTheUnit
 				const FEditOutcome Outcome = EditAndCompare(P, Text, "consonant typed");
 				ASSERT_TRUE(State->bValid);
 				Windows += Outcome.bWindow && Outcome.ReshapedEnd < State->Paragraphs[0].ContentEnd ? 1 : 0;
-				TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-				VessaUI::CreateIncrementalLayoutState(Whole);
-				VessaUI::LayoutText(P, Fresh, &Whole);
+				const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 				ASSERT_EQ(State->ElementRecords.Num(), Whole->ElementRecords.Num());
 				for (int32 E = 0; E < Whole->ElementRecords.Num(); ++E)
 				{
@@ -1075,9 +1076,7 @@ TEST_F(FIncrementalLayoutTest, AShortParagraphLeftWithoutMarksStartsAClusterAtEv
 		LayBothAndCompare(P, "kept layout");
 		const FEditOutcome Outcome = EditAndCompare(P, Edit.After, "edited");
 		EXPECT_TRUE(Outcome.bSpliced);
-		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-		VessaUI::CreateIncrementalLayoutState(Whole);
-		VessaUI::LayoutText(P, Fresh, &Whole);
+		const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 		EXPECT_EQ(State->ClusterStartBits, Whole->ClusterStartBits);
 		EXPECT_EQ(State->UnitStartBits, Whole->UnitStartBits);
 		EXPECT_EQ(State->BreakOpportunityBits, Whole->BreakOpportunityBits);
@@ -1364,9 +1363,7 @@ TEST_F(FIncrementalLayoutTest, AProvisionalGlyphTypedIsCountedAndTheNextKeystrok
 	auto KeptMatchesWhole = [&](const char* What)
 	{
 		SCOPED_TRACE(What);
-		TUniquePtr<FVessaTextIncrementalLayoutState> Whole;
-		VessaUI::CreateIncrementalLayoutState(Whole);
-		VessaUI::LayoutText(P, Fresh, &Whole);
+		const TUniquePtr<FVessaTextIncrementalLayoutState> Whole = LayOutWhole(P);
 		ASSERT_EQ(State->Paragraphs.Num(), 1);
 		ASSERT_EQ(Whole->Paragraphs.Num(), 1);
 		EXPECT_EQ(State->Paragraphs[0].ProvisionalGlyphCount, Whole->Paragraphs[0].ProvisionalGlyphCount);
