@@ -260,6 +260,35 @@ struct TBreakStop
 	bool operator()(int32 Element, bool bBit) const { return Stop(Element, bBit); }
 };
 
+// Whether no code point of [0, Count) is at or above U+0300, where the combining marks begin:
+// then every element starts its own cluster. Each keystroke into a long line asks this of the
+// whole line, so the blocks are tested without a branch per code point, which vectorises.
+bool AllBelowCombiningMarks(const int32* CodePoints, int32 Count)
+{
+	constexpr int32 Block = 64;
+	int32 I = 0;
+	for (; I + Block <= Count; I += Block)
+	{
+		int32 Above = 0;
+		for (int32 K = 0; K < Block; ++K)
+		{
+			Above |= CodePoints[I + K] > 0x2FF ? 1 : 0;
+		}
+		if (Above != 0)
+		{
+			return false;
+		}
+	}
+	for (; I < Count; ++I)
+	{
+		if (CodePoints[I] > 0x2FF)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 // Whether a grapheme boundary before a consonant is taken back because a virama joins it to
 // the consonant before.
 bool ContinuesConjunct(const FVessaBreakSpan& Span, int32 E)
@@ -294,7 +323,7 @@ void ComputeBreakBitsWith(int32& ElementsComputed, EVessaBreakKind Kind, const F
 		// Over the whole span, which for an edit is the whole paragraph: a plain scan of the
 		// code points.
 		const int32* const CodePoints = Span.CodePoints->GetData();
-		const bool bSimple = std::all_of(CodePoints + Span.First, CodePoints + Span.End, [](int32 CodePoint) { return CodePoint < 0x300; });
+		const bool bSimple = AllBelowCombiningMarks(CodePoints + Span.First, Span.End - Span.First);
 		if (bSimple)
 		{
 			if constexpr (FStop::bNever)
