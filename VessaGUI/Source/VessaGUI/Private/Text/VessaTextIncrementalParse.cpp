@@ -394,6 +394,14 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			}
 			if (bComplexShaping)
 			{
+				// Glyphs kept from a paragraph that needed bidirectional processing were shaped
+				// in its runs' directions: with its last right-to-left character gone the whole
+				// paragraph may read the other way, so it is shaped again whole.
+				if (Edited.BidiCount > 0)
+				{
+					EditParagraph = -1;
+					return false;
+				}
 				int32 Bidi = Edited.BidiCount;
 				for (const FVessaTextElement& N : NewElements)
 				{

@@ -1685,3 +1685,25 @@ TEST_F(FIncrementalLayoutTest, KeystrokesCloseTogetherEachLayOutAsAFullLayout)
 		}
 	}
 }
+
+// A leading Arabic letter makes a paragraph read right to left, and the signs at its end with it;
+// deleting that letter turns the whole paragraph around, far from the edit. Long enough to be
+// reshaped in a window, it must be shaped again whole.
+TEST_F(FIncrementalLayoutTest, ALongParagraphThatLosesItsLastRightToLeftLetterIsShapedAgainWhole)
+{
+	const FString Latin = Repeat(TEXT("draw a card then discard two "), 80) + TEXT("%%%%");
+	for (const bool bWraps : {false, true})
+	{
+		SCOPED_TRACE(bWraps);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Font, TEXT("\u0628") + Latin, 16.f);
+		P.bAutoWrapText = bWraps;
+		P.ContentWidth = bWraps ? 160.f : 1000.f;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		EditAndCompare(P, Latin, "the Arabic letter deleted");
+		ExpectKeptStateAsWhole(P);
+		EditAndCompare(P, TEXT("\u0628") + Latin, "typed again");
+		ExpectKeptStateAsWhole(P);
+	}
+}
