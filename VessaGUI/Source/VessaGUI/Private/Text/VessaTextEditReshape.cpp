@@ -501,6 +501,12 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 				break;
 			}
 		}
+		// Nothing before the window has a script of its own: those elements were shaped in the
+		// script of the first one after them, which the edit may have brought or taken away.
+		if (O > First && Carried == 0)
+		{
+			return false;
+		}
 		Pre = FMath::Max(First, O - 8);
 		int32 InnerLast = -1;
 		auto FindEnd = [&](int32 From)

@@ -1707,3 +1707,25 @@ TEST_F(FIncrementalLayoutTest, ALongParagraphThatLosesItsLastRightToLeftLetterIs
 		ExpectKeptStateAsWhole(P);
 	}
 }
+
+// A line of figures and signs has no script of its own: HarfBuzz shapes it, marks and all, in
+// the script of its first letter. The first letter typed at its end changes how the marks at its
+// start are placed, however far away; the line is shaped again whole.
+TEST_F(FIncrementalLayoutTest, TheFirstLetterTypedIntoALineOfFiguresShapesTheWholeLineAgain)
+{
+	const FString Figures = Repeat(TEXT("1\u0301 + 2\u0301 = 3\u0301; "), 120);
+	for (const bool bWraps : {false, true})
+	{
+		SCOPED_TRACE(bWraps);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Font, Figures, 16.f);
+		P.bAutoWrapText = bWraps;
+		P.ContentWidth = bWraps ? 160.f : 1000.f;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		EditAndCompare(P, Figures + TEXT("x"), "a letter typed at the end");
+		ExpectKeptStateAsWhole(P);
+		EditAndCompare(P, Figures, "the letter deleted");
+		ExpectKeptStateAsWhole(P);
+	}
+}
