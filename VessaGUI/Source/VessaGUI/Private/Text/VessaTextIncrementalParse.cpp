@@ -394,24 +394,16 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 			}
 			if (bComplexShaping)
 			{
-				// Glyphs kept from a paragraph that needed bidirectional processing were shaped
-				// in its runs' directions: with its last right-to-left character gone the whole
-				// paragraph may read the other way, so it is shaped again whole.
-				if (Edited.BidiCount > 0)
-				{
-					EditParagraph = -1;
-					return false;
-				}
-				int32 Bidi = Edited.BidiCount;
+				// A window is shaped only in a paragraph that needs no bidirectional processing
+				// before the edit or after it. Glyphs kept from one that did were shaped in its
+				// runs' directions: with its last right-to-left character gone the whole
+				// paragraph may read the other way.
+				bool bBidi = Edited.BidiCount > 0;
 				for (const FVessaTextElement& N : NewElements)
 				{
-					Bidi += VessaUI::RequiresBidiProcessing(N.CodePoint) ? 1 : 0;
+					bBidi = bBidi || VessaUI::RequiresBidiProcessing(N.CodePoint);
 				}
-				for (int32 E = First; E < WindowEnd; ++E)
-				{
-					Bidi -= VessaUI::RequiresBidiProcessing(S.Elements[E].CodePoint) ? 1 : 0;
-				}
-				if (Bidi > 0 || bRightToLeft || !bShapeCacheUsable)
+				if (bBidi || bRightToLeft || !bShapeCacheUsable)
 				{
 					EditParagraph = -1;
 					return false;
