@@ -16,6 +16,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Interaction/UITextInput.h"
 #include "RHI.h"
+#include "Text/VessaTextIncrementalLayoutState.h"
 #include "UObject/UObjectGlobals.h"
 #include "Visuals/VessaText.h"
 
@@ -209,5 +210,83 @@ static void BM_StringInsertFloor(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * Keystrokes);
 }
 BENCHMARK(BM_StringInsertFloor)->ArgName("MultiLine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The second floor: only the moves and shifts an edit in the middle must make in the arrays a
+// kept layout holds, as plain loops over copies of them (same record types, same lengths, the
+// multi-line field's). Per keystroke: one element, code point, text offset, record, shaped glyph
+// and text unit inserted at the caret and everything after it moved by one in source, text and
+// glyph index; one display glyph, unplaced glyph position and unplaced caret position inserted,
+// and every later display glyph and caret stop moved by one in element and source. Left out:
+// the bit arrays (a few hundred bytes), shaping, breaking, laying out the edited line, placing,
+// the caret, the undo copy.
+static void BM_KeptArraysTailFloor(benchmark::State& State)
+{
+	FTextInputScene& S = Scene();
+	UUITextInput* Input = S.Reset(true);
+	UVessaText* Visual = Input->GetTextComponent();
+	Input->HandleCharacter(TEXT('x'));
+	const FVessaTextIncrementalLayoutState* Kept = Visual->GetLayout().GetIncrementalState();
+	if (!Kept || Kept->Elements.IsEmpty())
+	{
+		State.SkipWithError("no kept layout state");
+		return;
+	}
+	const FVessaTextLayoutResult& Result = Visual->GetLayout().GetResult();
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		TArray<FVessaTextElement> Elements = Kept->Elements;
+		TArray<int32> TextOffsets = Kept->ElementTextOffsets;
+		TArray<int32> CodePoints = Kept->ElementCodePoints;
+		TArray<FVessaTextElementRecord> Records = Kept->ElementRecords;
+		TArray<FVessaTextGlyph> Glyphs = Kept->Glyphs;
+		FString ElementText = Kept->ElementText;
+		TArray<FVessaTextDisplayGlyph> Display = Result.Glyphs;
+		TArray<TArray<FVessaTextCaretStop>> Lines = Result.Lines;
+		TArray<FVector2f> GlyphPositions = Kept->UnplacedGlyphPositions;
+		TArray<FVector2f> CaretPositions = Kept->UnplacedCaretPositions;
+		int32 At = Elements.Num() / 2;
+		int32 DisplayAt = Display.Num() / 2;
+		State.ResumeTiming();
+		for (int32 Key = 0; Key < Keystrokes; ++Key, ++At, ++DisplayAt)
+		{
+			Elements.Insert(FVessaTextElement(), At);
+			CodePoints.Insert(0, At);
+			TextOffsets.Insert(0, At);
+			Records.Insert(FVessaTextElementRecord(), At);
+			Glyphs.Insert(FVessaTextGlyph(), At);
+			ElementText.InsertAt(At, TEXT('x'));
+			for (int32 E = At + 1; E < Elements.Num(); ++E)
+			{
+				Elements[E].SourceIndex += 1;
+				TextOffsets[E] += 1;
+				Records[E].FirstGlyph += 1;
+			}
+			Display.Insert(FVessaTextDisplayGlyph(), DisplayAt);
+			GlyphPositions.Insert(FVector2f(), DisplayAt);
+			CaretPositions.Insert(FVector2f(), DisplayAt);
+			for (int32 G = DisplayAt + 1; G < Display.Num(); ++G)
+			{
+				Display[G].Element += 1;
+				Display[G].SourceIndex += 1;
+			}
+			for (int32 L = Lines.Num() / 2; L < Lines.Num(); ++L)
+			{
+				for (FVessaTextCaretStop& Stop : Lines[L])
+				{
+					Stop.SourceIndex += Stop.SourceIndex >= 0 ? 1 : 0;
+				}
+			}
+		}
+		benchmark::DoNotOptimize(Elements.GetData());
+		benchmark::DoNotOptimize(Display.GetData());
+		benchmark::DoNotOptimize(Lines.GetData());
+		benchmark::DoNotOptimize(ElementText.Len());
+	}
+	State.counters["Elements"] = double(Kept->Elements.Num());
+	State.counters["DisplayGlyphs"] = double(Result.Glyphs.Num());
+	State.SetItemsProcessed(State.iterations() * Keystrokes);
+}
+BENCHMARK(BM_KeptArraysTailFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
