@@ -187,7 +187,6 @@ private:
 	TArray<FVessaNiagaraRendererEntry> FlightEntries;
 	TWeakObjectPtr<UNiagaraSystem> AnalysedSystem;
 	TWeakObjectPtr<UNiagaraSystem> AnalysedFlightSystem;
-	bool bFlightAnalysed = false;
 	TArray<FVessaNiagaraSection> Sections;
 	bool bSectionsDirty = true;
 	TArray<FBox> SectionBounds;
