@@ -218,9 +218,11 @@ BENCHMARK(BM_StringInsertFloor)->ArgName("MultiLine")->Arg(0)->Arg(1)->Unit(benc
 // glyph index; one display glyph, unplaced glyph position and unplaced caret position inserted,
 // and every later display glyph and caret stop moved by one in element and source. Left out:
 // the bit arrays (a few hundred bytes), shaping, breaking, laying out the edited line, placing,
-// the caret, the undo copy.
+// the caret, the undo copy. With the argument 1 only the layout result's own lists: the display
+// glyphs and the caret stops, which stay flat in line order however the kept state is stored.
 static void BM_KeptArraysTailFloor(benchmark::State& State)
 {
+	const bool bResultOnly = State.range(0) != 0;
 	FTextInputScene& S = Scene();
 	UUITextInput* Input = S.Reset(true);
 	UVessaText* Visual = Input->GetTextComponent();
@@ -250,6 +252,23 @@ static void BM_KeptArraysTailFloor(benchmark::State& State)
 		State.ResumeTiming();
 		for (int32 Key = 0; Key < Keystrokes; ++Key, ++At, ++DisplayAt)
 		{
+			if (bResultOnly)
+			{
+				Display.Insert(FVessaTextDisplayGlyph(), DisplayAt);
+				for (int32 G = DisplayAt + 1; G < Display.Num(); ++G)
+				{
+					Display[G].Element += 1;
+					Display[G].SourceIndex += 1;
+				}
+				for (int32 L = Lines.Num() / 2; L < Lines.Num(); ++L)
+				{
+					for (FVessaTextCaretStop& Stop : Lines[L])
+					{
+						Stop.SourceIndex += Stop.SourceIndex >= 0 ? 1 : 0;
+					}
+				}
+				continue;
+			}
 			Elements.Insert(FVessaTextElement(), At);
 			CodePoints.Insert(0, At);
 			TextOffsets.Insert(0, At);
@@ -287,6 +306,6 @@ static void BM_KeptArraysTailFloor(benchmark::State& State)
 	State.counters["DisplayGlyphs"] = double(Result.Glyphs.Num());
 	State.SetItemsProcessed(State.iterations() * Keystrokes);
 }
-BENCHMARK(BM_KeptArraysTailFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeptArraysTailFloor)->ArgName("ResultOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
