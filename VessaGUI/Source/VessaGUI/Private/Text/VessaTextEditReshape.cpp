@@ -653,9 +653,12 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	}
 	const bool bMergeLast = C.ShapeCharInfo.bContinuesPastRange && bLastRunHasElement;
 
-	// The window's first cluster is safe in its own buffer whatever preceded it: it keeps what
-	// the shaping of the whole text said.
+	// The window's first cluster is safe in its own buffer whatever preceded it, and starts its
+	// run there: it keeps what the shaping of the whole text said. Taken as a word start, a later
+	// edit would restart shaping at it as at a point that holds for any text, inside a run of
+	// ligatures whose pairs the edit moved.
 	const uint8 bFirstSafeBreak = Rec(O).bSafeBreak;
+	const uint8 bFirstWordStart = Rec(O).bWordStart;
 	const int32 Tail = C.Glyphs.Num();
 	for (int32 E = O; E < Last; ++E)
 	{
@@ -666,6 +669,7 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 		TakeShapedCharInfo(C, E, Index);
 	}
 	C.ElementRecords[O].bSafeBreak = bFirstSafeBreak;
+	C.ElementRecords[O].bWordStart = bFirstWordStart;
 	C.AppendShapedRuns(C.ShapedRuns, Pre, FirstNewRun);
 	FillGlyphMetricsCached(C, Tail, C.Glyphs.Num());
 	CloseGlyphRanges(C, O, Last, Tail);

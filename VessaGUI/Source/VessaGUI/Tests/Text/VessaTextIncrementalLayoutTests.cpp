@@ -260,10 +260,11 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			{"bSyntheticBold", X.bSyntheticBold == Y.bSyntheticBold},
 			{"bSyntheticItalic", X.bSyntheticItalic == Y.bSyntheticItalic},
 			{"bOwnScript", X.bOwnScript == Y.bOwnScript},
-			// A window's first record keeps the safe break it had, and a record typed there has
-			// none: the kept record may restart shaping less often, never where the whole text
-			// says it is unsafe to.
+			// A window's first record keeps the safe break and word start it had, and a record
+			// typed there has neither: the kept record may restart shaping less often, never where
+			// the whole text says it is unsafe to.
 			{"bSafeBreak", !X.bSafeBreak || Y.bSafeBreak},
+			{"bWordStart", !X.bWordStart || Y.bWordStart},
 		};
 		for (const auto& Field : Fields)
 		{
@@ -1728,4 +1729,31 @@ TEST_F(FIncrementalLayoutTest, TheFirstLetterTypedIntoALineOfFiguresShapesTheWho
 		EditAndCompare(P, Figures, "the letter deleted");
 		ExpectKeptStateAsWhole(P);
 	}
+}
+
+// A run of f's pairs into "ff" ligatures from its start. A window shaped again after an edit
+// starts its own run at its first element; taken for a word start there, it let the next edit
+// restart shaping at it, and the pairs after it kept the parity the earlier text gave them.
+TEST_F(FIncrementalLayoutTest, TypingIntoARunOfLigaturesAfterAnEarlierEditPairsThemAsAWholeLayoutDoes)
+{
+	FString Piece = TEXT("fffff");
+	Piece.AppendChar(TCHAR(2));
+	Piece += TEXT("fi");
+	Piece.AppendChar(TCHAR(2));
+	Piece += TEXT("M");
+	FVessaTextLayoutParams P = Params(Font, Repeat(*Piece, 80), 16.f);
+	P.ContentWidth = 1000.f;
+	P.bUseKerning = true;
+	P.bAllowLigatures = true;
+	WarmAtlas(P);
+	LayBothAndCompare(P, "first layout");
+	FString Text = P.Text;
+	// Two runs of f's become one of nine, then of fourteen.
+	Text.RemoveAt(24, 6);
+	EXPECT_TRUE(EditAndCompare(P, Text, "a piece's end deleted").bWindow);
+	ExpectKeptStateAsWhole(P);
+	Text.RemoveAt(14, 6);
+	Text.InsertAt(14, TEXT("f"));
+	EditAndCompare(P, Text, "the piece before it cut, an f typed");
+	ExpectKeptStateAsWhole(P);
 }
