@@ -250,23 +250,28 @@ static void BM_KeptArraysTailFloor(benchmark::State& State)
 		int32 At = Elements.Num() / 2;
 		int32 DisplayAt = Display.Num() / 2;
 		State.ResumeTiming();
+		// The result's lists: a display glyph in, every later glyph and caret stop moved.
+		auto SpliceResult = [&](int32 GlyphAt)
+		{
+			Display.Insert(FVessaTextDisplayGlyph(), GlyphAt);
+			for (int32 G = GlyphAt + 1; G < Display.Num(); ++G)
+			{
+				Display[G].Element += 1;
+				Display[G].SourceIndex += 1;
+			}
+			for (int32 L = Lines.Num() / 2; L < Lines.Num(); ++L)
+			{
+				for (FVessaTextCaretStop& Stop : Lines[L])
+				{
+					Stop.SourceIndex += Stop.SourceIndex >= 0 ? 1 : 0;
+				}
+			}
+		};
 		for (int32 Key = 0; Key < Keystrokes; ++Key, ++At, ++DisplayAt)
 		{
+			SpliceResult(DisplayAt);
 			if (bResultOnly)
 			{
-				Display.Insert(FVessaTextDisplayGlyph(), DisplayAt);
-				for (int32 G = DisplayAt + 1; G < Display.Num(); ++G)
-				{
-					Display[G].Element += 1;
-					Display[G].SourceIndex += 1;
-				}
-				for (int32 L = Lines.Num() / 2; L < Lines.Num(); ++L)
-				{
-					for (FVessaTextCaretStop& Stop : Lines[L])
-					{
-						Stop.SourceIndex += Stop.SourceIndex >= 0 ? 1 : 0;
-					}
-				}
 				continue;
 			}
 			Elements.Insert(FVessaTextElement(), At);
@@ -281,21 +286,8 @@ static void BM_KeptArraysTailFloor(benchmark::State& State)
 				TextOffsets[E] += 1;
 				Records[E].FirstGlyph += 1;
 			}
-			Display.Insert(FVessaTextDisplayGlyph(), DisplayAt);
 			GlyphPositions.Insert(FVector2f(), DisplayAt);
 			CaretPositions.Insert(FVector2f(), DisplayAt);
-			for (int32 G = DisplayAt + 1; G < Display.Num(); ++G)
-			{
-				Display[G].Element += 1;
-				Display[G].SourceIndex += 1;
-			}
-			for (int32 L = Lines.Num() / 2; L < Lines.Num(); ++L)
-			{
-				for (FVessaTextCaretStop& Stop : Lines[L])
-				{
-					Stop.SourceIndex += Stop.SourceIndex >= 0 ? 1 : 0;
-				}
-			}
 		}
 		benchmark::DoNotOptimize(Elements.GetData());
 		benchmark::DoNotOptimize(Display.GetData());
