@@ -65,15 +65,14 @@ void BM_PlainTcpPingPong(benchmark::State& State)
 {
 	Project();
 	const TArray<uint8> Answer = TarnEncodeControlFrame({2, 1, TEXT("ok=1")});
-	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.05));
-	Listener.OnConnectionAccepted().BindLambda([&Answer](FSocket* Connection, const FIPv4Endpoint&) {
+	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([&Answer](FSocket* Connection, const FIPv4Endpoint&) {
 		TArray<uint8> Buffer;
 		TarnReadControlMessage(*Connection, 0.2, Buffer, false, 0.0f);
 		TarnSendControlBytes(*Connection, Answer.GetData(), Answer.Num());
 		Connection->Close();
 		delete Connection;
 		return true;
-	});
+	}), FTimespan::FromSeconds(0.05));
 	const TArray<uint8> Request = TarnEncodeControlFrame({1, 1, MatchPayload});
 	for (auto _ : State)
 	{

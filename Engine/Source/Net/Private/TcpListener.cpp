@@ -20,6 +20,18 @@ int ToPollTimeoutTcpListener(const FTimespan& Time)
 FTcpListener::FTcpListener(const FIPv4Endpoint& LocalEndpoint, const FTimespan& InSleepTime, bool bInReusable)
 	: Endpoint(LocalEndpoint), SleepTime(InSleepTime)
 {
+	Open(bInReusable);
+}
+
+FTcpListener::FTcpListener(const FIPv4Endpoint& LocalEndpoint, FOnTcpListenerConnectionAccepted InConnectionAccepted,
+	const FTimespan& InSleepTime, bool bInReusable)
+	: Endpoint(LocalEndpoint), SleepTime(InSleepTime), ConnectionAccepted(std::move(InConnectionAccepted))
+{
+	Open(bInReusable);
+}
+
+void FTcpListener::Open(bool bInReusable)
+{
 	ISocketSubsystem* Subsystem = ISocketSubsystem::Get();
 	if (!Subsystem)
 	{
@@ -32,7 +44,7 @@ FTcpListener::FTcpListener(const FIPv4Endpoint& LocalEndpoint, const FTimespan& 
 	}
 	// Non-blocking so an Accept after a connection vanished from the backlog returns instead of
 	// holding the thread; accepted sockets are blocking all the same.
-	if (!NewSocket->SetReuseAddr(bInReusable) || !NewSocket->Bind(*LocalEndpoint.ToInternetAddr()) || !NewSocket->Listen(8)
+	if (!NewSocket->SetReuseAddr(bInReusable) || !NewSocket->Bind(*Endpoint.ToInternetAddr()) || !NewSocket->Listen(8)
 		|| !NewSocket->SetNonBlocking(true) || pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
 	{
 		Subsystem->DestroySocket(NewSocket);
@@ -41,7 +53,11 @@ FTcpListener::FTcpListener(const FIPv4Endpoint& LocalEndpoint, const FTimespan& 
 	}
 	Socket = NewSocket;
 	Endpoint.Port = static_cast<uint16>(Socket->GetPortNo());
-	Thread = std::thread([this] { Run(); });
+	// Without a delegate nothing would ever be accepted: the backlog alone holds the callers.
+	if (ConnectionAccepted.IsBound())
+	{
+		Thread = std::thread([this] { Run(); });
+	}
 }
 
 FTcpListener::~FTcpListener()
@@ -102,7 +118,7 @@ void FTcpListener::Run()
 		}
 		if (!ConnectionAccepted.IsBound())
 		{
-			// Leave it in the backlog until someone listens; wait instead of spinning on it.
+			// Its object is gone: leave the caller in the backlog and wait instead of spinning on it.
 			poll(&Fds[1], 1, Timeout);
 			continue;
 		}

@@ -52,12 +52,6 @@ std::string Exchange(int32 Port, const std::string& Request)
 
 TEST(TcpListener, EchoesOneConnectionAtATimeOnItsOwnThread)
 {
-	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromMilliseconds(50));
-	ASSERT_TRUE(Listener.IsActive());
-	const int32 Port = Listener.GetLocalEndpoint().Port;
-	ASSERT_GT(Port, 0);
-	EXPECT_EQ(Listener.GetSocket()->GetPortNo(), Port);
-
 	std::mutex Mutex;
 	std::vector<std::string> ThreadNames;
 	std::vector<std::string> Peers;
@@ -65,7 +59,7 @@ TEST(TcpListener, EchoesOneConnectionAtATimeOnItsOwnThread)
 	std::atomic<int> MostAtOnce{0};
 	const std::thread::id TestThread = std::this_thread::get_id();
 	std::atomic<bool> bRanElsewhere{true};
-	Listener.OnConnectionAccepted().BindLambda([&](FSocket* Connection, const FIPv4Endpoint& Peer) {
+	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([&](FSocket* Connection, const FIPv4Endpoint& Peer) {
 		const int Now = ++Running;
 		MostAtOnce = std::max(MostAtOnce.load(), Now);
 		char Name[32] = {};
@@ -87,7 +81,11 @@ TEST(TcpListener, EchoesOneConnectionAtATimeOnItsOwnThread)
 		ISocketSubsystem::Get()->DestroySocket(Connection);
 		--Running;
 		return true;
-	});
+	}), FTimespan::FromMilliseconds(50));
+	ASSERT_TRUE(Listener.IsActive());
+	const int32 Port = Listener.GetLocalEndpoint().Port;
+	ASSERT_GT(Port, 0);
+	EXPECT_EQ(Listener.GetSocket()->GetPortNo(), Port);
 
 	std::vector<std::string> Replies(4);
 	std::vector<std::thread> Clients;
@@ -117,28 +115,31 @@ TEST(TcpListener, EchoesOneConnectionAtATimeOnItsOwnThread)
 	}
 }
 
-TEST(TcpListener, ARefusedOrUnhandledConnectionIsClosedForThePeer)
+TEST(TcpListener, ARefusedConnectionIsClosedAndOneWithoutADelegateWaits)
 {
-	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromMilliseconds(20));
-	ASSERT_TRUE(Listener.IsActive());
-	const int32 Port = Listener.GetLocalEndpoint().Port;
-
-	// Before a delegate is bound the connection waits rather than being dropped.
-	FSocketPtr Early = MakeSocket(NAME_Stream);
-	ASSERT_TRUE(Early->Connect(*Loopback(Port)));
-	std::this_thread::sleep_for(std::chrono::milliseconds(60));
-	ASSERT_TRUE(Early->SetNonBlocking(true));
 	uint8 Byte = 0;
 	int32 Read = 0;
-	EXPECT_TRUE(Early->Recv(&Byte, 1, Read)) << "still open while nobody listens";
+	{
+		// A listener made without a delegate only holds its port: the caller waits in the backlog.
+		FTcpListener Holder(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromMilliseconds(20));
+		ASSERT_TRUE(Holder.IsActive());
+		FSocketPtr Early = MakeSocket(NAME_Stream);
+		ASSERT_TRUE(Early->Connect(*Loopback(Holder.GetLocalEndpoint().Port)));
+		std::this_thread::sleep_for(std::chrono::milliseconds(60));
+		ASSERT_TRUE(Early->SetNonBlocking(true));
+		EXPECT_TRUE(Early->Recv(&Byte, 1, Read)) << "still open while nobody accepts";
+	}
 
 	std::atomic<int> Calls{0};
-	Listener.OnConnectionAccepted().BindLambda([&](FSocket*, const FIPv4Endpoint&) {
+	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([&](FSocket*, const FIPv4Endpoint&) {
 		++Calls;
 		return false;
-	});
-	ASSERT_TRUE(Early->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(5)));
-	EXPECT_FALSE(Early->Recv(&Byte, 1, Read)) << "closed by the listener";
+	}), FTimespan::FromMilliseconds(20));
+	ASSERT_TRUE(Listener.IsActive());
+	FSocketPtr Refused = MakeSocket(NAME_Stream);
+	ASSERT_TRUE(Refused->Connect(*Loopback(Listener.GetLocalEndpoint().Port)));
+	ASSERT_TRUE(Refused->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(5)));
+	EXPECT_FALSE(Refused->Recv(&Byte, 1, Read)) << "closed by the listener";
 	EXPECT_EQ(Calls.load(), 1);
 }
 

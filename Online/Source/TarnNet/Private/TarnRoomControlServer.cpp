@@ -37,23 +37,56 @@ bool UTarnRoomSubsystem::StartHealthListener()
 {
 	StopHealthListener();
 	const FIPv4Endpoint Endpoint(FIPv4Address::InternalLoopback, static_cast<uint16>(HealthPort));
-	TUniquePtr<FTcpListener> Listener = MakeUnique<FTcpListener>(Endpoint, FTimespan::FromSeconds(0.05));
-	if (!Listener->IsActive())
-	{
-		return false;
-	}
-	HealthPort = Listener->GetLocalEndpoint().Port;
-	// Connections are read side by side: idle ones must not hold the lobby's probes up.
+	// The first probe may come as soon as the port is open: the status it reads is there already.
+	PublishControlStatus();
+	// Connections are read side by side: idle ones must not hold the lobby's probes up. They exist
+	// before the listener, whose thread hands them over from its first accept on.
 	HealthConnections = MakeUnique<FTarnControlConnections>(ControlReadSeconds, 64,
 		[this](FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Message) { HandleControlMessage(Connection, Remote, Message); });
 	FTarnControlConnections* Connections = HealthConnections.get();
-	Listener->OnConnectionAccepted().BindLambda([Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); });
-	HealthListener = std::move(Listener);
+	HealthListener = MakeUnique<FTcpListener>(Endpoint,
+		FOnTcpListenerConnectionAccepted::CreateLambda([Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); }),
+		FTimespan::FromSeconds(0.05));
+	if (!HealthListener->IsActive())
+	{
+		StopHealthListener();
+		return false;
+	}
+	HealthPort = HealthListener->GetLocalEndpoint().Port;
+	TarnRemoveCoreTicker(StatusTickerHandle);
+	StatusTickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTarnRoomSubsystem::TickControlStatus), 0.f);
 	return true;
+}
+
+bool UTarnRoomSubsystem::TickControlStatus(float /*DeltaTime*/)
+{
+	PublishControlStatus();
+	return true;
+}
+
+void UTarnRoomSubsystem::PublishControlStatus()
+{
+	int32 Players = 0;
+	if (const UWorld* World = GetWorld())
+	{
+		if (const AGameStateBase* GameState = World->GetGameState())
+		{
+			Players = GameState->PlayerArray.Num();
+		}
+	}
+	StatusPlayers.store(Players, std::memory_order_relaxed);
+	bStatusMatchStarted.store(bMatchStarted, std::memory_order_relaxed);
+}
+
+FString UTarnRoomSubsystem::BuildStatusReply() const
+{
+	return FString::Printf(TEXT("OK;%d;%s;%.0f\n"), StatusPlayers.load(std::memory_order_relaxed),
+		bStatusMatchStarted.load(std::memory_order_relaxed) ? TEXT("Playing") : TEXT("Ready"), FPlatformTime::Seconds() - RoomStartTime);
 }
 
 void UTarnRoomSubsystem::StopHealthListener()
 {
+	TarnRemoveCoreTicker(StatusTickerHandle);
 	if (HealthListener)
 	{
 		HealthListener->Stop();
@@ -86,16 +119,8 @@ void UTarnRoomSubsystem::HandleControlMessage(FSocket* Connection, const FIPv4En
 	const bool bBinary = TarnDecodeControlFrame(Buffer, Frame) && Frame.Kind == uint8(ETarnControlFrameKind::Command);
 	const FString Request = bBinary ? FString::Printf(TEXT("CMD;req=%u;%s"), Frame.RequestId, *Frame.Payload) : TarnControlBytesToText(Buffer);
 
-	int32 Players = 0;
-	if (const UWorld* World = GetWorld())
-	{
-		if (const AGameStateBase* GameState = World->GetGameState())
-		{
-			Players = GameState->PlayerArray.Num();
-		}
-	}
-	const FString StatusReply = FString::Printf(TEXT("OK;%d;%s;%.0f\n"), Players, bMatchStarted ? TEXT("Playing") : TEXT("Ready"),
-		FPlatformTime::Seconds() - RoomStartTime);
+	// The match itself lives on the game thread: the reply reads what it last handed over.
+	const FString StatusReply = BuildStatusReply();
 	const FString Trimmed = Request.TrimStartAndEnd();
 	const FString Upper = Trimmed.ToUpper();
 

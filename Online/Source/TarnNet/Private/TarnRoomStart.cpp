@@ -231,21 +231,22 @@ void UTarnSessionSubsystem::StartLobby(UWorld* InWorld)
 		const bool bAll = Settings->bAllowRemoteControl || FParse::Param(CommandLine, TEXT("TarnNetAllowRemoteControl"));
 		const FIPv4Endpoint Endpoint(bAll ? FIPv4Address::Any : FIPv4Address::InternalLoopback, static_cast<uint16>(Settings->LobbyControlPort));
 		StopLobbyControlListener();
-		LobbyControlListener = MakeUnique<FTcpListener>(Endpoint, FTimespan::FromSeconds(0.1));
+		// Connections are read side by side: idle ones must not hold a settlement up. They exist
+		// before the listener, whose thread hands them over from its first accept on.
+		LobbyControlConnections = MakeUnique<FTarnControlConnections>(PushReadSeconds, 64,
+			[this](FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Message) { HandlePushMessage(Connection, Remote, Message); });
+		FTarnControlConnections* Connections = LobbyControlConnections.get();
+		LobbyControlListener = MakeUnique<FTcpListener>(Endpoint,
+			FOnTcpListenerConnectionAccepted::CreateLambda([Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); }),
+			FTimespan::FromSeconds(0.1));
 		if (LobbyControlListener->IsActive())
 		{
-			// Connections are read side by side: idle ones must not hold a settlement up.
-			LobbyControlConnections = MakeUnique<FTarnControlConnections>(PushReadSeconds, 64,
-				[this](FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Message) { HandlePushMessage(Connection, Remote, Message); });
-			FTarnControlConnections* Connections = LobbyControlConnections.get();
-			LobbyControlListener->OnConnectionAccepted().BindLambda(
-				[Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections->Add(Connection, Remote); });
 			LogCategory(Session, FString::Printf(TEXT("[%s] event=%s port=%d bind=%s"), Session, TEXT("ControlReady"),
 				int32(LobbyControlListener->GetLocalEndpoint().Port), bAll ? TEXT("all") : TEXT("loopback")));
 		}
 		else
 		{
-			LobbyControlListener.reset();
+			StopLobbyControlListener();
 			LogCategory(Session, FString::Printf(TEXT("[%s] event=%s port=%d"), Session, TEXT("ControlBindFailed"), Settings->LobbyControlPort));
 		}
 	}

@@ -126,6 +126,11 @@ public:
 	TMap<uint32, FString> ControlRequestResults;
 	// Written by the listener thread, read by the Stop task on the game thread.
 	std::atomic<uint32> LastControlRequestId{0};
+	// What the control server's thread may know of the match: the game thread hands it over
+	// every frame while the control server runs (PublishControlStatus), never the reverse.
+	std::atomic<int32> StatusPlayers{0};
+	std::atomic<bool> bStatusMatchStarted{false};
+	FTSTicker::FDelegateHandle StatusTickerHandle;
 	// Only the game thread numbers pushes.
 	uint32 PushRequestCounter = 0;
 	TUniquePtr<FTcpListener> HealthListener;
@@ -154,6 +159,11 @@ public:
 	// port cannot be bound; the room then stays up without a control server.
 	TARNNET_API bool StartHealthListener();
 	TARNNET_API void StopHealthListener();
+	// Game thread: hands the player count and whether the match runs to the control server.
+	TARNNET_API void PublishControlStatus();
+	TARNNET_API bool TickControlStatus(float DeltaTime);
+	// Any thread: "OK;<players>;Playing|Ready;<seconds up>\n" from what was last handed over.
+	TARNNET_API FString BuildStatusReply() const;
 	// The listener's delegate: answers one request and closes the connection.
 	TARNNET_API bool HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
 	// The same for a request already read; closes and deletes the connection.

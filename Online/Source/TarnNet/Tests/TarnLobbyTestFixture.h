@@ -128,9 +128,8 @@ struct FTarnLobbyFixture
 // The test as a room's health server: answers every STATUS with the reply it is given.
 struct FTarnFakeRoom
 {
-	explicit FTarnFakeRoom(int32 Port) : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, static_cast<uint16>(Port)), FTimespan::FromSeconds(0.005))
-	{
-		Listener.OnConnectionAccepted().BindLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
+	explicit FTarnFakeRoom(int32 Port)
+		: Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, static_cast<uint16>(Port)), FOnTcpListenerConnectionAccepted::CreateLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
 			TArray<uint8> Request;
 			TarnReadControlMessage(*Connection, 1.0, Request);
 			std::string Answer;
@@ -143,7 +142,8 @@ struct FTarnFakeRoom
 			Connection->Close();
 			delete Connection;
 			return true;
-		});
+		}), FTimespan::FromSeconds(0.005))
+	{
 	}
 	~FTarnFakeRoom() { Listener.Stop(); }
 	void Answer(const std::string& Text)
@@ -152,18 +152,18 @@ struct FTarnFakeRoom
 		Reply = Text;
 	}
 
-	FTcpListener Listener;
 	std::mutex Mutex;
 	std::string Reply = "OK;0;READY\n";
 	std::atomic<int> Probes{0};
+	// Last: its thread uses the members above from its first accept on.
+	FTcpListener Listener;
 };
 
 // The test as a lobby's push receiver: keeps every frame its rooms push, in arrival order.
 struct FTarnPushCollector
 {
-	FTarnPushCollector() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.005))
-	{
-		Listener.OnConnectionAccepted().BindLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
+	FTarnPushCollector()
+		: Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
 			TArray<uint8> Buffer;
 			TarnReadControlMessage(*Connection, 1.0, Buffer);
 			FTarnControlFrame Frame;
@@ -175,7 +175,8 @@ struct FTarnPushCollector
 			Connection->Close();
 			delete Connection;
 			return true;
-		});
+		}), FTimespan::FromSeconds(0.005))
+	{
 	}
 	~FTarnPushCollector() { Listener.Stop(); }
 	int32 Port() const { return Listener.GetLocalEndpoint().Port; }
@@ -194,7 +195,8 @@ struct FTarnPushCollector
 		return Frames;
 	}
 
-	FTcpListener Listener;
 	std::mutex Mutex;
 	std::vector<FTarnControlFrame> Frames;
+	// Last: its thread uses the members above from its first accept on.
+	FTcpListener Listener;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -45,23 +46,25 @@ std::string SessionLog() { return TarnCategoryLog(TarnSharedTestProject().Path, 
 struct FLobby
 {
 	explicit FLobby(const TCHAR* Token, bool bKeepJournal = false)
-		: ScopedToken(GetMutableDefault<UTarnNetSettings>()->ControlToken, Token),
-		  Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
+		: ScopedToken(GetMutableDefault<UTarnNetSettings>()->ControlToken, Token)
 	{
 		TarnSharedTestProject();
 		std::error_code Ignored;
 		if (!bKeepJournal) std::filesystem::remove(JournalPath(), Ignored);
 		Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
 		Session->LoadSettlementJournal();
-		Listener.OnConnectionAccepted().BindUObject(Session, &UTarnSessionSubsystem::HandlePushConnection);
-		Port = Listener.GetLocalEndpoint().Port;
+		// Raw: the session outlives the listener, and a liveness check would read the collector's
+		// state from the listener's thread.
+		Listener = std::make_unique<FTcpListener>(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0),
+			FOnTcpListenerConnectionAccepted::CreateRaw(Session, &UTarnSessionSubsystem::HandlePushConnection), FTimespan::FromSeconds(0.01));
+		Port = Listener->GetLocalEndpoint().Port;
 	}
-	~FLobby() { Listener.Stop(); }
+	~FLobby() { Listener->Stop(); }
 	FString Address() const { return FString::Printf(TEXT("127.0.0.1:%d"), Port); }
 	TTarnScopedValue<FString> ScopedToken;
 	FTarnWorldFixture Fixture;
 	UTarnSessionSubsystem* Session = nullptr;
-	FTcpListener Listener;
+	std::unique_ptr<FTcpListener> Listener;
 	int32 Port = 0;
 };
 
@@ -188,8 +191,7 @@ TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure
 	EXPECT_EQ(Utf8(Reply), "match=" + M + ";ok=1");
 
 	// A lobby that acknowledges another match.
-	FTcpListener Wrong(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
-	Wrong.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+	FTcpListener Wrong(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([](FSocket* Connection, const FIPv4Endpoint&) {
 		TArray<uint8> Buffer;
 		TarnReadControlMessage(*Connection, 0.5, Buffer);
 		TarnSendControlUtf8(*Connection, TEXT("ACK;match=other\n"));
@@ -197,7 +199,7 @@ TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure
 		Connection->Close();
 		delete Connection;
 		return true;
-	});
+	}), FTimespan::FromSeconds(0.01));
 	Room->LobbyControlAddress = FString::Printf(TEXT("127.0.0.1:%d"), int32(Wrong.GetLocalEndpoint().Port));
 	const double Start = FPlatformTime::Seconds();
 	EXPECT_FALSE(Room->SendSettlementAndWaitAck(Line, Reply));

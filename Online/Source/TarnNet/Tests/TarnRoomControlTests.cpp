@@ -8,6 +8,9 @@
 
 #include "Async/Async.h"
 #include "Common/TcpListener.h"
+#include "Containers/Ticker.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerState.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/ScopeLock.h"
@@ -85,9 +88,8 @@ struct FRoom
 // Collects what reaches a push receiver of the test's own.
 struct FPushSink
 {
-	FPushSink() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
-	{
-		Listener.OnConnectionAccepted().BindLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
+	FPushSink()
+		: Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([this](FSocket* Connection, const FIPv4Endpoint&) {
 			TArray<uint8> Buffer;
 			TarnReadControlMessage(*Connection, 1.0, Buffer);
 			{
@@ -97,7 +99,8 @@ struct FPushSink
 			Connection->Close();
 			delete Connection;
 			return true;
-		});
+		}), FTimespan::FromSeconds(0.01))
+	{
 	}
 	// The listener's thread uses the members below: it stops first.
 	~FPushSink() { Listener.Stop(); }
@@ -115,9 +118,10 @@ struct FPushSink
 		return Received;
 	}
 	FString Address() const { return FString::Printf(TEXT("127.0.0.1:%d"), int32(Listener.GetLocalEndpoint().Port)); }
-	FTcpListener Listener;
 	std::mutex Mutex;
 	std::vector<TArray<uint8>> Received;
+	// Last: its thread uses the members above from its first accept on.
+	FTcpListener Listener;
 };
 }
 
@@ -250,6 +254,31 @@ TEST(TarnRoomControl, AnswersEachTextRequestByTheDispatchRules)
 	EXPECT_EQ(Utf8RoomControl(Room.Room->MatchId.ToString(EGuidFormats::Digits)), Other);
 }
 
+TEST(TarnRoomControl, StatusReportsTheMatchAsTheGameThreadLastHandedItOver)
+{
+	FRoom Room;
+	UWorld* World = Room.Fixture.World;
+	if (!World->GetGameState()) World->SetGameState(World->SpawnActor<AGameStateBase>());
+	AGameStateBase* GameState = World->GetGameState();
+	for (int I = 0; I < 2; ++I)
+	{
+		GameState->PlayerArray.Add(World->SpawnActor<APlayerState>());
+	}
+	Room.Room->bMatchStarted = true;
+	// The control thread never reads the match itself: until the game thread's next frame hands
+	// the change over, the reply is what it knew before.
+	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n").substr(0, 11), "OK;0;Ready;");
+	FTSTicker::GetCoreTicker().Tick(0.f);
+	const std::string Playing = ExchangeText(Room.Port, "STATUS\n");
+	EXPECT_EQ(Playing.substr(0, 13), "OK;2;Playing;");
+	EXPECT_EQ(Playing.back(), '\n');
+
+	Room.Room->bMatchStarted = false;
+	GameState->PlayerArray.Empty();
+	FTSTicker::GetCoreTicker().Tick(0.f);
+	EXPECT_EQ(ExchangeText(Room.Port, "INFO;token=T\n").substr(0, 11), "OK;0;Ready;");
+}
+
 TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
 {
 	FRoom Room;
@@ -376,9 +405,8 @@ namespace
 // A room that knows only the text form: frames are dropped unanswered.
 struct FTextOnlyRoom
 {
-	FTextOnlyRoom() : Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01))
-	{
-		Listener.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+	FTextOnlyRoom()
+		: Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([](FSocket* Connection, const FIPv4Endpoint&) {
 			TArray<uint8> Buffer;
 			TarnReadControlMessage(*Connection, 0.2, Buffer);
 			FTarnControlFrame Frame;
@@ -391,7 +419,8 @@ struct FTextOnlyRoom
 			Connection->Close();
 			delete Connection;
 			return true;
-		});
+		}), FTimespan::FromSeconds(0.01))
+	{
 	}
 	int32 Port() const { return Listener.GetLocalEndpoint().Port; }
 	FTcpListener Listener;
@@ -472,13 +501,12 @@ TEST(TarnControlClient, QueueKeepsTheNewestAssignmentPerRoomAndRefusesPastSixtyF
 	const FGuid Second(0, 0, 0, 2);
 
 	// A room that holds every connection for its whole time limit keeps the worker busy.
-	FTcpListener Slow(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.01));
-	Slow.OnConnectionAccepted().BindLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+	FTcpListener Slow(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([](FSocket* Connection, const FIPv4Endpoint&) {
 		FPlatformProcess::Sleep(0.45f);
 		Connection->Close();
 		delete Connection;
 		return true;
-	});
+	}), FTimespan::FromSeconds(0.01));
 	Session.QueueControlCommand(Slow.GetLocalEndpoint().Port, TEXT("STOP"), nullptr);
 	// The counts below hold only once the worker has taken the STOP off the queue; on a loaded machine
 	// its thread may not have run yet.

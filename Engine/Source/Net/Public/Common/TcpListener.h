@@ -3,6 +3,9 @@
 // each to the connection-accepted delegate, one at a time on that thread. The delegate returns
 // true when it took the socket (it then closes and destroys it itself); otherwise the listener
 // closes and destroys it.
+// The delegate is given to the constructor and never changes: the thread reads it without a lock,
+// so it must be in place before the thread starts. A listener made without one only holds its
+// port; whoever connects waits in the backlog and is never accepted.
 #include "CoreTypes.h"
 #include "Delegates/Delegate.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
@@ -23,6 +26,11 @@ public:
 	// tells which). When the bind fails the listener has no socket and no thread.
 	explicit FTcpListener(const FIPv4Endpoint& LocalEndpoint, const FTimespan& InSleepTime = FTimespan::FromSeconds(1),
 		bool bInReusable = true);
+	// The same, accepting with InConnectionAccepted. A delegate bound to an object that the game
+	// thread may collect is checked for liveness on the listener's thread: bind a lambda or a raw
+	// pointer to something that outlives Stop() instead.
+	FTcpListener(const FIPv4Endpoint& LocalEndpoint, FOnTcpListenerConnectionAccepted InConnectionAccepted,
+		const FTimespan& InSleepTime = FTimespan::FromSeconds(1), bool bInReusable = true);
 	~FTcpListener();
 	FTcpListener(const FTcpListener&) = delete;
 	FTcpListener& operator=(const FTcpListener&) = delete;
@@ -31,22 +39,19 @@ public:
 	bool IsActive() const { return Socket != nullptr && !bStopping; }
 	FSocket* GetSocket() const { return Socket; }
 	const FIPv4Endpoint& GetLocalEndpoint() const { return Endpoint; }
-	// Bind it right after construction, before anyone can connect, and leave it bound: the thread
-	// reads it without a lock. Connections that arrive while it is unbound wait in the backlog
-	// rather than being refused.
-	FOnTcpListenerConnectionAccepted& OnConnectionAccepted() { return ConnectionAccepted; }
 
 	// Stops accepting and joins the thread (a delegate running on it finishes first). Called
 	// from the delegate itself it only asks the thread to end.
 	void Stop();
 
 private:
+	void Open(bool bReusable);
 	void Run();
 
 	FSocket* Socket = nullptr;
 	FIPv4Endpoint Endpoint;
 	FTimespan SleepTime;
-	FOnTcpListenerConnectionAccepted ConnectionAccepted;
+	const FOnTcpListenerConnectionAccepted ConnectionAccepted;
 	std::atomic<bool> bStopping{false};
 	int WakeFds[2] = {-1, -1};
 	std::thread Thread;
