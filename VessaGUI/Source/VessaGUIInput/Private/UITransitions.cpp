@@ -26,7 +26,7 @@ void UUITransition::CollectTweener(UVessaTweener* InItem)
 	TweenerCollection.Add(InItem);
 }
 
-void UUITransition::CollectTweeners(const TArray<UVessaTweener*>& InItems)
+void UUITransition::CollectTweeners(const TSet<UVessaTweener*>& InItems)
 {
 	TweenerCollection.Reserve(TweenerCollection.Num() + InItems.Num());
 	for (UVessaTweener* Item : InItems)

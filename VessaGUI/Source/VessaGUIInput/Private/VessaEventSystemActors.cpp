@@ -17,6 +17,7 @@
 #include "VessaEventSystemActor.h"
 #include "VessaStandaloneInputEventSystemActor.h"
 #include "VessaStandaloneInputModule.h"
+#include "VessaUIActionRouter.h"
 #include "VessaUIInputKeyConfig.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
@@ -401,7 +402,14 @@ void AVessaStandaloneInputEventSystemActor::OnGamepadAxis(float Value, FKey Key)
 	{
 		return;
 	}
-	// Axes reach the action router first once UI actions exist; the right stick then scrolls.
+	// Every axis reaches the action router first; what nobody took there, the right stick
+	// spends on scrolling.
+	const int32 UserIndex = IsValid(EventSystem) ? EventSystem->GetUserIndex() : 0;
+	UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this);
+	if (Router && Router->RouteAnalog(UserIndex, Key, Value))
+	{
+		return;
+	}
 	const bool bRightStick = Key == EKeys::Gamepad_RightX || Key == EKeys::Gamepad_RightY;
 	UVessaUIInputUser* User = GetInputUser();
 	if (!bRightStick || !(FMath::Abs(Value) >= 0.2f) || !User || !User->IsUIInputAllowed())

@@ -28,6 +28,8 @@
 #include "VessaUIInputUser.h"
 #include "VessaUISlateInputSource.h"
 
+#include <utility>
+
 void FVessaUIInputTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
 {
 	(void)DeltaTime;
@@ -93,6 +95,7 @@ void UVessaUIInputSubsystem::TeardownWorldUI(UWorld* World)
 		User->Teardown();
 	}
 	SetSlateInputSourceEnabled(false);
+	UnhookViewport();
 	bShuttingDown = true;
 	if (InputTickFunction.IsTickFunctionRegistered())
 	{
@@ -141,24 +144,19 @@ void UVessaUIInputSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 		InputTickFunction.RegisterTickFunction(InWorld.PersistentLevel);
 		InputTickFunction.SetTickFunctionEnable(true);
 	}
-	if (const UVessaGUISettings* Settings = UVessaGUISettings::Get(); Settings && Settings->bUseSlateInputSource)
-	{
-		SetSlateInputSourceEnabled(true);
-	}
 	UGameInstance* GameInstance = InWorld.GetGameInstance();
-	if (!GameInstance)
+	if (GameInstance)
 	{
-		return;
-	}
-	const TArray<TObjectPtr<ULocalPlayer>>& Players = GameInstance->GetLocalPlayers();
-	for (int32 Index = 0; Index < Players.Num(); ++Index)
-	{
-		if (Players[Index])
+		const TArray<TObjectPtr<ULocalPlayer>>& Players = GameInstance->GetLocalPlayers();
+		for (int32 Index = 0; Index < Players.Num(); ++Index)
 		{
-			FindOrCreateInputUser(Index);
+			if (Players[Index])
+			{
+				FindOrCreateInputUser(Index);
+			}
 		}
 	}
-	if (!LocalPlayerAddedHandle.IsValid())
+	if (GameInstance && !LocalPlayerAddedHandle.IsValid())
 	{
 		const TWeakObjectPtr<UVessaUIInputSubsystem> WeakThis(this);
 		LocalPlayerAddedHandle = GameInstance->OnLocalPlayerAddedEvent.AddLambda([WeakThis](ULocalPlayer* Player) {
@@ -188,6 +186,46 @@ void UVessaUIInputSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 			}
 		});
 	}
+	if (const UVessaGUISettings* Settings = UVessaGUISettings::Get(); Settings && Settings->bUseSlateInputSource)
+	{
+		SetSlateInputSourceEnabled(true);
+	}
+	HookViewport();
+}
+
+void UVessaUIInputSubsystem::HookViewport()
+{
+	// The engine's viewport shows the world of its game instance; another world's UI does not
+	// own its navigation.
+	const UWorld* World = GetWorld();
+	UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
+	if (bShuttingDown || !World || !IsValid(Client) || Client->GetGameInstance() != World->GetGameInstance()
+		|| HookedViewportClient.Get() == Client)
+	{
+		return;
+	}
+	UnhookViewport();
+	PreviousNavigationHandler = Client->OnNavigation();
+	HookedViewportClient = Client;
+	Client->SetCustomNavigationEvent(FCustomNavigationHandler::CreateWeakLambda(this,
+		[this](const uint32 SlateUserIndex, TSharedPtr<SWidget> Destination) {
+			if (ShouldConsumeNavigation(static_cast<int32>(SlateUserIndex)))
+			{
+				return true;
+			}
+			return PreviousNavigationHandler.IsBound() && PreviousNavigationHandler.Execute(SlateUserIndex, Destination);
+		}));
+}
+
+void UVessaUIInputSubsystem::UnhookViewport()
+{
+	// A handler someone bound after ours is theirs to keep.
+	if (UGameViewportClient* Client = HookedViewportClient.Get(); IsValid(Client) && Client->OnNavigation().IsBoundToObject(this))
+	{
+		Client->SetCustomNavigationEvent(std::move(PreviousNavigationHandler));
+	}
+	PreviousNavigationHandler.Unbind();
+	HookedViewportClient.Reset();
 }
 
 void UVessaUIInputSubsystem::TickInput()
@@ -197,6 +235,11 @@ void UVessaUIInputSubsystem::TickInput()
 		return;
 	}
 	bTicking = true;
+	// The viewport client may come after the world began play, or be replaced later.
+	if (!HookedViewportClient.IsValid())
+	{
+		HookViewport();
+	}
 	const TWeakObjectPtr<UVessaUIInputSubsystem> WeakThis(this);
 	TArray<UVessaUIInputUser*> All;
 	GetAllInputUsers(All);

@@ -127,6 +127,10 @@ void UVessaUIInputUser::InitPointerState(UVessaPointerEventData* Data)
 	Data->LastClickMouseButtonType = History.LastClickMouseButtonType;
 	Data->LastClickPressPointerPosition = History.LastClickPressPointerPosition;
 	Data->LastClickPressWorldPoint = History.LastClickPressWorldPoint;
+	if (IsValid(History.PressTarget.Get()))
+	{
+		PointerTargets.FindOrAdd(Data->PointerID).PressTarget = History.PressTarget;
+	}
 	if (IsValid(History.LastClickTarget.Get()))
 	{
 		FVessaUIPointerTargets& Targets = PointerTargets.FindOrAdd(Data->PointerID);

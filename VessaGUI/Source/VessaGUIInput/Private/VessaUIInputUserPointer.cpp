@@ -180,6 +180,8 @@ bool UVessaUIInputUser::RaycastPointer(UVessaPointerEventData* Data, FVessaPoint
 		{
 			Data->DragRayOrigin = Origin;
 			Data->DragRayDirection = Direction;
+			// The raycaster's own remembered ray is whichever pointer it traced last.
+			Data->bUseDragRayOverride = true;
 		}
 		if (Data->bIsDragging)
 		{
@@ -260,6 +262,7 @@ bool UVessaUIInputUser::RaycastPointer(UVessaPointerEventData* Data, FVessaPoint
 					{
 						Data->DragRayOrigin = Nested.RayOrigin;
 						Data->DragRayDirection = Nested.RayDirection;
+						Data->bUseDragRayOverride = true;
 					}
 					if (IsAlive(Nested.Hit.GetWidget()))
 					{
@@ -1062,6 +1065,7 @@ void UVessaUIInputUser::RememberClickHistory(UVessaPointerEventData* Data)
 	History.LastClickPressWorldPoint = Data->LastClickPressWorldPoint;
 	if (const FVessaUIPointerTargets* Targets = PointerTargets.Find(Data->PointerID))
 	{
+		History.PressTarget = Targets->PressTarget;
 		History.LastClickTarget = Targets->LastClickTarget;
 		History.LastClickTime = Targets->LastClickTime;
 	}

@@ -6,6 +6,7 @@
 #include "Library/VessaUIPopupLayer.h"
 #include "Misc/App.h"
 #include "UISelectable.h"
+#include "VessaUIActionRouter.h"
 #include "VessaEventSystem.h"
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
@@ -102,7 +103,11 @@ void UVessaUINavigationScope::OnDisable()
 void UVessaUINavigationScope::OnUnregister()
 {
 	DeactivateScope();
-	// The actions registered for this scope leave with it once the action router exists.
+	// Its actions go with it: the action bar would go on showing prompts nobody answers.
+	if (UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this))
+	{
+		Router->UnregisterScope(this);
+	}
 	Super::OnUnregister();
 }
 

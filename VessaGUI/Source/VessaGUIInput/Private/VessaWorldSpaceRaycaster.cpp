@@ -204,6 +204,12 @@ void UVessaWorldSpaceRaycaster::Raycast(UVessaPointerEventData* EventData, FVect
 		// Its own list: the trace empties what it is given.
 		TArray<FVessaUIHitResult> WorldHits;
 		TraceWorld(EventData, false, static_cast<ETraceTypeQuery>(TraceChannel), OutRayOrigin, OutRayDirection, OutRayEnd, WorldHits);
+		if (WorldHits.Num() > 0)
+		{
+			// UI behind a wall cannot be seen, so it must not be hovered either.
+			const float WallDistance = WorldHits[0].Distance;
+			OutHits.RemoveAll([WallDistance](const FVessaUIHitResult& Hit) { return Hit.GetWidget() && Hit.Distance > WallDistance; });
+		}
 		OutHits.Append(WorldHits);
 	}
 	if (OutHits.Num() > 1)

@@ -21,7 +21,7 @@ public:
 	UFUNCTION(CollectTweener, FUNC_BlueprintCallable, "InItem")
 	virtual void CollectTweener(UVessaTweener* InItem);
 	UFUNCTION(CollectTweeners, FUNC_BlueprintCallable, "InItems")
-	virtual void CollectTweeners(const TArray<UVessaTweener*>& InItems);
+	virtual void CollectTweeners(const TSet<UVessaTweener*>& InItems);
 
 	UPROPERTY(TweenerCollection, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<TObjectPtr<UVessaTweener>> TweenerCollection;

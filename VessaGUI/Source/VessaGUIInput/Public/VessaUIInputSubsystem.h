@@ -7,6 +7,7 @@
 #include "Core/VessaUIInputServices.h"
 #include "Core/VessaUIManagerTeardownListener.h"
 #include "Engine/EngineBaseTypes.h"
+#include "Engine/GameViewportClient.h"
 #include "Event/VessaBaseEventData.h"
 #include "GameFramework/Actor.h"
 #include "VessaEventSystem.h"
@@ -75,6 +76,12 @@ public:
 	// Whether Slate must not move that Slate user's focus off the game viewport: the UI has
 	// a focused widget or a navigation target there.
 	bool ShouldConsumeNavigation(int32 SlateUserIndex) const;
+	// Puts the subsystem in front of the game viewport client's navigation handler, whatever
+	// the client's class: without it Slate moves keyboard focus away from the UI. The handler
+	// bound before keeps getting what the UI does not take.
+	void HookViewport();
+	void UnhookViewport();
+	UGameViewportClient* GetHookedViewportClient() const { return HookedViewportClient.Get(); }
 	// A Slate input source feeds this world's UI input (the bindings of the event-system actors
 	// then stand aside).
 	bool HasSlateInputSource() const { return SlateInputSource.IsValid(); }
@@ -153,6 +160,8 @@ private:
 	FDelegateHandle LocalPlayerAddedHandle;
 	FDelegateHandle LocalPlayerRemovedHandle;
 	TSharedPtr<FVessaUISlateInputSource> SlateInputSource;
+	TWeakObjectPtr<UGameViewportClient> HookedViewportClient;
+	FCustomNavigationHandler PreviousNavigationHandler;
 	bool bShuttingDown = false;
 	bool bCharacterEventsSeen = false;
 	bool bTicking = false;

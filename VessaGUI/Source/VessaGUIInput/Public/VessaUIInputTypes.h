@@ -92,6 +92,7 @@ struct FVessaSavedClickHistory
 	EVessaUIMouseButtonType LastClickMouseButtonType = EVessaUIMouseButtonType::Left;
 	FVector LastClickPressPointerPosition = FVector(0, 0, 0);
 	FVector LastClickPressWorldPoint = FVector(0, 0, 0);
+	TWeakObjectPtr<AActor> PressTarget;
 	TWeakObjectPtr<AActor> LastClickTarget;
 	double LastClickTime = 0.0;
 };

@@ -229,11 +229,12 @@ TEST(VessaActionRouter, RegistrationHandlesPruningAndBindingsChanged)
 	EXPECT_EQ(W.Router->RegisterAction(nullptr, WrongStruct, W.Probe(TEXT("X")), 0, true).Id, -1);
 	EXPECT_EQ(Changed, TArray<int32>({0, 1}));
 
-	// A dead scope's registration stays until the next registration.
-	UVessaUINavigationScope* Scope = W.Scope(TEXT("Menu"), 0);
-	W.Register(TEXT("Scoped"), Keyed(EKeys::Tab), Scope);
+	// A scope that dies without leaving its widget leaves its registration behind until the
+	// next registration.
+	UVessaUINavigationScope* Loose = NewObject<UVessaUINavigationScope>(W.World);
+	W.Register(TEXT("Scoped"), Keyed(EKeys::Tab), Loose);
 	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 3);
-	Scope->GetWidget()->DestroyWidget();
+	Loose->MarkAsGarbage();
 	CollectGarbage();
 	EXPECT_EQ(W.Router->GetRegisteredActions().Num(), 3);
 	W.Register(TEXT("Later"), Keyed(EKeys::F1));
@@ -247,6 +248,31 @@ TEST(VessaActionRouter, RegistrationHandlesPruningAndBindingsChanged)
 	W.Router->UnregisterAction(FVessaUIActionHandle(1));
 	W.Router->UnregisterAction(FVessaUIActionHandle(1));
 	EXPECT_EQ(Changed, TArray<int32>({1})) << "a second removal finds nothing";
+}
+
+TEST(VessaActionRouter, AScopeLeavingItsWidgetTakesItsActionsAlong)
+{
+	FRouterWorld W;
+	UVessaUINavigationScope* Menu = W.Scope(TEXT("Menu"), 0);
+	UVessaUINavigationScope* Dialog = W.Scope(TEXT("Dialog"), 5);
+	const int32 MenuAction = W.Register(TEXT("MenuAction"), Keyed(EKeys::Tab), Menu);
+	W.Register(TEXT("DialogAction"), Keyed(EKeys::Enter), Dialog);
+	const int32 Global = W.Register(TEXT("Global"), Keyed(EKeys::F1));
+	TArray<int32> Changed;
+	W.Router->OnBindingsChanged.AddLambda([&](int32 User) { Changed.Add(User); });
+	const auto Handles = [&W]() {
+		TArray<int32> Out;
+		for (const FVessaUIRegisteredAction& R : W.Router->GetRegisteredActions())
+		{
+			Out.Add(R.HandleId);
+		}
+		return Out;
+	};
+	Dialog->GetWidget()->RemoveComponent(Dialog);
+	EXPECT_EQ(Handles(), TArray<int32>({MenuAction, Global}));
+	EXPECT_EQ(Changed, TArray<int32>({0}));
+	Menu->GetWidget()->DestroyWidget();
+	EXPECT_EQ(Handles(), TArray<int32>({Global}));
 }
 
 TEST(VessaActionRouter, ScopedBeforeGlobalAndTheMostModifiersWin)

@@ -1,6 +1,8 @@
 #include "UISelectable.h"
 #include "Components/InputComponent.h"
 #include "EnhancedInputComponent.h"
+#include "Event/VessaKeyEventData.h"
+#include "Event/VessaKeyInterface.h"
 #include "InputAction.h"
 #include "VessaEnhancedInputEventSystemActor.h"
 #include "VessaInputSettingsGuard.h"
@@ -9,6 +11,25 @@
 #include "VessaUIInputKeyConfig.h"
 
 #include <gtest/gtest.h>
+
+// Notes the analog values its widget receives as "Key=Value"; takes them when bTake.
+class UAnalogRecorder : public UVessaUIBehaviour, public IVessaKeyInterface
+{
+	UCLASS_BODY(UAnalogRecorder, UVessaUIBehaviour, VessaGUIInputTests)
+	IMPLEMENTS_INTERFACE(IVessaKeyInterface)
+
+public:
+	void OnAnalogValueChanged_Implementation(UVessaKeyEventData* EventData) override
+	{
+		Seen.Add(FString::Printf(TEXT("%s=%.1f"), *EventData->Key.ToString(), EventData->AnalogValue));
+		if (bTake)
+		{
+			EventData->SetHandled();
+		}
+	}
+	bool bTake = true;
+	TArray<FString> Seen;
+};
 
 namespace
 {
@@ -158,4 +179,23 @@ TEST(VessaEventSystemActor, AnEnhancedActorBindsItsActionsOnlyOnAnEnhancedCompon
 		EXPECT_EQ(Enhanced ? Enhanced->GetActionEventBindings().Num() : 0, bEnhanced ? 4 : 0)
 			<< "three trigger events of the left action and the wheel; the missing actions are skipped";
 	}
+}
+
+TEST(VessaEventSystemActor, EveryGamepadAxisReachesTheFocusedWidgetAsAnAnalogValue)
+{
+	FVessaInputTestWorld W(AVessaStandaloneInputEventSystemActor::StaticClass());
+	UVessaWidget* Panel = W.Widget(TEXT("Panel"), nullptr, false);
+	Panel->SetIsFocusable(true);
+	UAnalogRecorder* Recorder = Panel->AddComponent<UAnalogRecorder>();
+	ASSERT_TRUE(Panel->SetFocus(0, 0));
+	const FKey Axes[] = {EKeys::Gamepad_LeftX, EKeys::Gamepad_LeftY, EKeys::Gamepad_RightX, EKeys::Gamepad_RightY,
+		EKeys::Gamepad_LeftTriggerAxis, EKeys::Gamepad_RightTriggerAxis};
+	TArray<FString> Expected;
+	for (const FKey& Axis : Axes)
+	{
+		W.Controller->InputKey(FInputKeyParams(Axis, 0.5, 0.f, 1, true));
+		W.Frame();
+		Expected.Add(FString::Printf(TEXT("%s=0.5"), *Axis.ToString()));
+	}
+	EXPECT_EQ(Recorder->Seen, Expected);
 }

@@ -1,7 +1,9 @@
 #include "CoreGlobals.h"
 #include "UISelectable.h"
+#include "Engine/Engine.h"
 #include "Engine/LocalPlayer.h"
 #include "Event/VessaKeyInterface.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/InputDeviceSubsystem.h"
 #include "Layout/VessaLayoutContainerScrollBox.h"
 #include "VessaGameViewportClient.h"
@@ -277,6 +279,57 @@ TEST(VessaInputDevices, TheActorTurnsTabByTheHeldModifiers)
 	W.Controller->InputKey(EKeys::LeftControl, IE_Pressed);
 	W.Frame();
 	EXPECT_EQ(Actor->GetNavigationDirection(EKeys::Tab), EVessaUINavigationDirection::None);
+}
+
+// Slate navigation --------------------------------------------------------------------------
+
+TEST(VessaSlateNavigation, TheUIKeepsNavigationWhateverTheViewportClientAndPassesOnWhatItLeaves)
+{
+	const bool bOwnsApplication = !FSlateApplication::IsInitialized();
+	if (bOwnsApplication)
+	{
+		FSlateApplication::Create();
+	}
+	UEngine* const EngineBefore = GEngine;
+	UEngine* Engine = NewObject<UEngine>(GetTransientPackage());
+	Engine->AddToRoot();
+	GEngine = Engine;
+	int32 Asked = 0;
+	UGameViewportClient* Client = nullptr;
+	FSlateApplication& App = FSlateApplication::Get();
+	const auto Navigate = [&App]() { return App.ProcessKeyDownEvent(App.MakeKeyEvent(EKeys::Gamepad_DPad_Down)); };
+	{
+		FVessaInputTestWorld W;
+		// The engine's own client class, not the project's: the hook alone keeps the focus.
+		Client = NewObject<UGameViewportClient>(Engine);
+		Client->Init(W.GameInstance, W.World);
+		Engine->GameViewport = Client;
+		Client->SetCustomNavigationEvent(FCustomNavigationHandler::CreateLambda([&Asked](const uint32, TSharedPtr<SWidget>) {
+			++Asked;
+			return false;
+		}));
+		Client->SetIgnoreInput(true);
+		App.SetUserFocus(0, Client->GetGameViewportWidget());
+		W.Frame();
+		EXPECT_EQ(W.Subsystem->GetHookedViewportClient(), Client);
+
+		EXPECT_FALSE(Navigate()) << "nothing focused in the UI: Slate may move on";
+		EXPECT_EQ(Asked, 1) << "after the handler bound before had its say";
+		UVessaWidget* Button = W.Widget(TEXT("Button"));
+		Button->SetIsFocusable(true);
+		ASSERT_TRUE(Button->SetFocus(0, 0));
+		EXPECT_TRUE(Navigate());
+		EXPECT_EQ(Asked, 1);
+	}
+	EXPECT_FALSE(Navigate());
+	EXPECT_EQ(Asked, 2) << "the world's end hands the handler back";
+	GEngine = EngineBefore;
+	Engine->GameViewport = nullptr;
+	Engine->RemoveFromRoot();
+	if (bOwnsApplication)
+	{
+		FSlateApplication::Shutdown();
+	}
 }
 
 // Input modes ---------------------------------------------------------------------------------

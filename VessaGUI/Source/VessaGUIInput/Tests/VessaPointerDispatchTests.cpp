@@ -286,3 +286,20 @@ TEST(VessaPointerDispatch, TwoReceiversOfOneWidgetBothHearAndTheFirstFalseStopsT
 	UVessaEventSystem::ExecuteEvent_OnPointerClick(F.Button, F.W.User()->FindOrCreatePointerEventData(0), true);
 	EXPECT_EQ(F.W.TakeJournal(), FJournalPointerDispatch({TEXT("Button:Click"), TEXT("Button:Click")}));
 }
+
+TEST(VessaPointerDispatch, ADragFollowsItsOwnPressRayWhileAnotherPointerUsesTheSameRaycaster)
+{
+	FClickFixture F;
+	F.W.Move(150, 150);
+	F.W.Press(150, 150);
+	F.W.Frame();
+	F.W.Move(400, 150);
+	// A finger elsewhere goes through the same raycaster after the mouse.
+	F.W.Module->InputTouchMoved(0, FVector(900, 700, 0));
+	F.W.Frame();
+	UVessaPointerEventData* Mouse = F.W.User()->FindPointerEventData(0);
+	ASSERT_TRUE(Mouse->bIsDragging);
+	ASSERT_EQ(F.W.Raycaster->GetRayOrigin(), FVector(900, 700, 0)) << "the finger traced last";
+	EXPECT_EQ(Mouse->GetDragRayOrigin(), FVector(400, 150, 0));
+	EXPECT_EQ(Mouse->GetDragRayDirection(), FVector(0, 0, 1));
+}

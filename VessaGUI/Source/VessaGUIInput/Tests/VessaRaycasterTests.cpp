@@ -457,7 +457,7 @@ TEST(VessaWorldSpaceRaycaster, ParallelGatheringNeedsEnoughAcceptedCanvases)
 	EXPECT_FALSE(Names.Contains(TEXT("OtherChannel")));
 }
 
-TEST(VessaWorldSpaceRaycaster, WorldGeometryTakesItsPlaceByDistanceAndLastOnTies)
+TEST(VessaWorldSpaceRaycaster, WorldGeometryTakesItsPlaceByDistanceLastOnTiesAndHidesWhatLiesBehind)
 {
 	FVessaInputTestWorld W;
 	FWorldScene S(W);
@@ -466,7 +466,7 @@ TEST(VessaWorldSpaceRaycaster, WorldGeometryTakesItsPlaceByDistanceAndLastOnTies
 	S.Board(TEXT("AtWall"), 500);
 	// Its front face is at X = 500.
 	URaycastWallComponent* Wall = S.Wall(550);
-	EXPECT_EQ(S.Trace(), (TArray<FString>{TEXT("Near"), TEXT("AtWall"), TEXT("(world)"), TEXT("Far")}));
+	EXPECT_EQ(S.Trace(), (TArray<FString>{TEXT("Near"), TEXT("AtWall"), TEXT("(world)")}));
 	const FVessaUIHitResult WorldHit = S.Hits[2];
 	EXPECT_EQ(S.Raycaster->FindWorldHitComponent(WorldHit), Wall);
 	EXPECT_EQ(WorldHit.FaceIndex, -1);
