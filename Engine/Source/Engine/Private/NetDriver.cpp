@@ -408,6 +408,10 @@ struct FNetDriverAccess
 			Refuse(C, TEXT("The server has no game to join"));
 			return;
 		}
+		C->URL.Host = C->RemoteIp;
+		C->URL.Port = C->RemotePort;
+		C->URL.Op.Reset();
+		Options.ParseIntoArray(C->URL.Op, TEXT("?"), true);
 		if (UniqueId.IsEmpty()) UniqueId = TEXT("remote-") + C->LowLevelGetRemoteAddress(true);
 		FString Error;
 		GameMode->PreLogin(Options, C->LowLevelGetRemoteAddress(false), UniqueId, Error);

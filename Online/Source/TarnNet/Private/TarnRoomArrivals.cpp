@@ -1,6 +1,7 @@
 // Players arriving in and leaving the room, and the room rules its start arms for tests.
 #include "TarnRoomSubsystem.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -37,7 +38,12 @@ void UTarnRoomSubsystem::HandlePlayerArrived(AGameModeBase* GameMode, APlayerCon
 	UWorld* World = GetWorld();
 	if (!IsRoomActive() || !GameMode || !NewPlayer || GameMode->GetWorld() != World) return;
 	ATarnPlayerState* State = Cast<ATarnPlayerState>(NewPlayer->PlayerState);
-	const FString Trace = State && State->TarnTraceId.IsValid() ? State->TarnTraceId.ToString(EGuidFormats::Digits) : FString();
+	FString Trace;
+	if (State && State->TarnTraceId.IsValid())
+		Trace = State->TarnTraceId.ToString(EGuidFormats::Digits);
+	else if (const UNetConnection* Connection = Cast<UNetConnection>(NewPlayer->GetPlayer()))
+		// A trace that did not parse at login still ties this arrival to the client's own log.
+		Trace = Connection->URL.GetOption(TEXT("TarnTrace="), TEXT(""));
 	LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s trace=%s player=%s"), RoomCategoryRoomArrivals, TEXT("PlayerArrived"), *Trace, *NewPlayer->GetName()));
 	const bool bSpectator = IsSpectator(State);
 	const auto SendBack = [NewPlayer]() {

@@ -16,6 +16,7 @@ public:
 	TARNNET_API static const UTarnEditorAccountSettings* Get();
 
 	FName GetContainerName() const override { return FName(TEXT("Editor")); }
+	FName GetCategoryName() const override { return FName(TEXT("Plugins")); }
 	FName GetSectionName() const override { return FName(TEXT("TarnNet 登录")); }
 	// Per play-in-editor instance: user, token and player id of its last login.
 	UPROPERTY(Slots, CPF_Config)

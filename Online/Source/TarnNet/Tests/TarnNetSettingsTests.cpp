@@ -307,7 +307,7 @@ TEST(TarnNetSettings, WhereAnEditorListsTheSettings)
 	const FCase Cases[] = {
 		{UTarnNetSettings::Get(), "Project", "TarnNet", "TarnNetSettings"},
 		{UTarnAccountSettings::Get(), "Project", "Game", "TarnNet 账号"},
-		{UTarnEditorAccountSettings::Get(), "Editor", "Game", "TarnNet 登录"},
+		{UTarnEditorAccountSettings::Get(), "Editor", "Plugins", "TarnNet 登录"},
 	};
 	for (const FCase& Case : Cases)
 	{

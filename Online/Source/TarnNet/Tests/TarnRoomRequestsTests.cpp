@@ -1,11 +1,16 @@
 #include "TarnEventsSubsystem.h"
+#include "TarnGameMode.h"
+#include "TarnJoinToken.h"
 #include "TarnLobbyTestFixture.h"
 #include "TarnNetSettings.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
 #include "TarnRoomSubsystem.h"
 
+#include "Engine/NetConnection.h"
 #include "GameFramework/GameStateBase.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +421,92 @@ TEST(TarnRoomRoster, ArrivalsFillTheSeatsInOrderOrSpreadOverTheSidesWhenBotsWill
 	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=JoinRejected reason=late_join_disabled player=" + FString(LateJoiner->GetName()).ToUTF8()));
 	EXPECT_EQ(Extra->Seat, -1);
 	EXPECT_EQ(LateJoiner->Seat, -1);
+}
+
+namespace
+{
+// Players that log in through the online game mode with join options, as the net driver
+// hands them over, and then arrive in the room.
+struct FArrivalFixture : FRoomFixture
+{
+	explicit FArrivalFixture(int32 MaxPlayers) : FRoomFixture(MaxPlayers, 2)
+	{
+		FString Error;
+		World.World->SetGameMode(ATarnGameMode::StaticClass(), Error);
+		Mode = World.World->GetAuthGameMode<ATarnGameMode>();
+	}
+	APlayerController* Arrive(const FString& Options)
+	{
+		UNetConnection* Connection = NewObject<UNetConnection>(World.World);
+		Options.ParseIntoArray(Connection->URL.Op, TEXT("?"), true);
+		FString Error;
+		APlayerController* Controller = Mode->Login(Connection, FString(), Options, FString(), Error);
+		if (Controller) Room->HandlePlayerArrived(Mode, Controller);
+		return Controller;
+	}
+	ATarnGameMode* Mode = nullptr;
+	FTarnNewLines Lobby{"Lobby"};
+};
+}
+
+TEST(TarnRoomArrival, EachRefusalIsLoggedWithItsReasonAndSendsThePlayerBack)
+{
+	const FGuid RoomId(0xA, 0, 0, 1);
+	const FGuid OtherRoom(0xB, 0, 0, 2);
+	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
+	const FString Token = TarnCreateJoinToken(Settings, RoomId, FGuid(7, 0, 0, 0), ETarnJoinRole::Player, 0);
+	const FString Elsewhere = TarnCreateJoinToken(Settings, OtherRoom, FGuid(8, 0, 0, 0), ETarnJoinRole::Player, 0);
+	struct FCase
+	{
+		const char* Name;
+		bool bRequireToken;
+		int32 MaxPlayers;
+		// Everyone but the last arrival is seated; the last is refused with the line.
+		TArray<FString> Joins;
+		std::string Refusal;
+	};
+	const FCase Cases[] = {
+		{"no token", true, 4, {TEXT("?Name=a")}, "reason=bad_join_token player="},
+		{"a token twice", true, 4, {TEXT("?TarnMeta=:") + Token, TEXT("?TarnMeta=:") + Token}, "reason=token_reused player="},
+		{"another room's token", true, 4, {TEXT("?TarnMeta=:") + Elsewhere},
+			"reason=token_instance_mismatch token=" + Digits(OtherRoom) + " room=" + Digits(RoomId)},
+		{"one player too many", false, 2, {TEXT(""), TEXT(""), TEXT("")}, "reason=full players=3 max=2 player="},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		TTarnScopedValue<bool> Require(GetMutableDefault<UTarnNetSettings>()->bRequireJoinToken, Case.bRequireToken);
+		FArrivalFixture F(Case.MaxPlayers);
+		F.Room->InstanceId = RoomId.ToString(EGuidFormats::Digits);
+		APlayerController* Last = nullptr;
+		for (const FString& Join : Case.Joins)
+		{
+			Last = F.Arrive(Join);
+			ASSERT_NE(Last, nullptr);
+		}
+		const std::vector<std::string> Lines = F.Lines.Next();
+		std::string Expected = "[Room] event=JoinRejected " + Case.Refusal;
+		if (Expected.back() == '=') Expected += FString(Last->GetName()).ToUTF8();
+		EXPECT_TRUE(TarnHasLine(Lines, Expected)) << Expected;
+		EXPECT_EQ(Cast<ATarnPlayerState>(Last->PlayerState)->Seat, -1);
+		const std::vector<std::string> Returns = F.Lobby.Next();
+		EXPECT_EQ(std::count_if(Returns.begin(), Returns.end(), [](const std::string& Line) { return Line.rfind("[Lobby] event=ReturnToLobby", 0) == 0; }), 1)
+			<< "only the refused player goes back";
+		EXPECT_TRUE(TarnHasLine(Returns, "[Lobby] event=ReturnToLobby url=127.0.0.1:57200"));
+	}
+}
+
+TEST(TarnRoomArrival, AnArrivalWithoutABoundTraceLogsTheTraceOfItsConnection)
+{
+	TTarnScopedValue<bool> Require(GetMutableDefault<UTarnNetSettings>()->bRequireJoinToken, false);
+	FArrivalFixture F(4);
+	const FGuid Trace(0xC, 0, 0, 3);
+	APlayerController* Bound = F.Arrive(TEXT("?TarnTrace=") + Trace.ToString(EGuidFormats::Digits));
+	// Not a GUID, so the login binds nothing and only the connection still knows it.
+	APlayerController* Unbound = F.Arrive(TEXT("?TarnTrace=probe-17"));
+	const std::vector<std::string> Lines = F.Lines.Next();
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=" + Digits(Trace) + " player=" + FString(Bound->GetName()).ToUTF8()));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=probe-17 player=" + FString(Unbound->GetName()).ToUTF8()));
 }
 
 TEST(TarnRoomRoster, TheGameWaitsForEverySeatedHumanAndArmsAClampedTimeLimit)

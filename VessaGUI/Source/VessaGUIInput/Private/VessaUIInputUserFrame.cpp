@@ -37,6 +37,27 @@ UVessaPointerEventData* UVessaUIInputUser::SetPointerPosition(int32 PointerID, c
 	return Data;
 }
 
+void UVessaUIInputUser::MoveMouseOffViewport()
+{
+	// Pointer 0 may be driven by navigation or the virtual cursor; parking it would turn it
+	// into a mouse pointer and drop the highlight it carries.
+	const UVessaPointerEventData* Mouse = FindPointerEventData(0);
+	if (!Mouse || Mouse->InputType != EVessaUIPointerInputType::Pointer)
+	{
+		return;
+	}
+	FVector2D Override;
+	if (GetOverriddenMousePosition(Override))
+	{
+		return;
+	}
+	const FVector OffViewport(-1, -1, 0);
+	if (Differs(Mouse->PointerPosition, OffViewport))
+	{
+		SetPointerPosition(0, OffViewport);
+	}
+}
+
 void UVessaUIInputUser::QueuePointerInput(int32 PointerID, const FVector& Position, bool bPressed, EVessaUIMouseButtonType Button,
 	bool bRemoveAfter)
 {

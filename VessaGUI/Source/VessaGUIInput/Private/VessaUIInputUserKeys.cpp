@@ -474,8 +474,9 @@ void UVessaUIInputUser::PopTextInputKeys()
 	{
 		Controller->PopInputComponent(TextKeys);
 	}
+	// Held keys outlive the component: a key held while the target changes still owes the
+	// key routing its release.
 	TextKeysController.Reset();
-	HeldTextKeys.Reset();
 }
 
 void UVessaUIInputUser::RefreshTextInputKeys()

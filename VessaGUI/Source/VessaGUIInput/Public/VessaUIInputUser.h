@@ -114,8 +114,9 @@ public:
 
 	// Input entry points ------------------------------------------------------------------
 	UVessaPointerEventData* SetPointerPosition(int32 PointerID, const FVector& Position);
-	// The mouse pointer leaves the viewport: it moves to (-1, -1), so its hover ends.
-	void MoveMouseOffViewport() { SetPointerPosition(0, FVector(-1, -1, 0)); }
+	// The mouse pointer leaves the viewport: it moves to (-1, -1), so its hover ends. Only a
+	// real mouse pointer is parked, and never while an overriding module feeds the mouse.
+	void MoveMouseOffViewport();
 	void QueuePointerInput(int32 PointerID, const FVector& Position, bool bPressed, EVessaUIMouseButtonType Button, bool bRemoveAfter);
 	void QueueScrollInput(int32 PointerID, const FVector2D& Axis);
 	const TArray<FVessaUIQueuedPointerInput>& GetQueuedPointerInput() const { return QueuedPointerInput; }

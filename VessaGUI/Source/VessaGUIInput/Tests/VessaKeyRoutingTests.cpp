@@ -180,6 +180,24 @@ TEST(VessaKeyRouting, EveryAutoRepeatOfBackspaceReachesTheTextTarget)
 	EXPECT_FALSE(W.Controller->GetInputStack().Contains(TWeakObjectPtr<UInputComponent>(Keys)));
 }
 
+TEST(VessaKeyRouting, AKeyHeldAcrossATextTargetChangeStillGetsItsRelease)
+{
+	FVessaInputTestWorld W;
+	UTestTextTarget* First = NewObject<UTestTextTarget>(W.World);
+	UTestTextTarget* Second = NewObject<UTestTextTarget>(W.World);
+	UVessaUIInputSubsystem::ActivateTextInputTarget(First, 0);
+	W.Controller->InputKey(EKeys::BackSpace, IE_Pressed);
+	W.Frame();
+	ASSERT_TRUE(W.User()->IsTextKeyHeld(EKeys::BackSpace));
+	UVessaUIInputSubsystem::ActivateTextInputTarget(Second, 0);
+	EXPECT_TRUE(W.User()->IsTextKeyHeld(EKeys::BackSpace)) << "the new target's keys still owe the release";
+	W.Controller->InputKey(EKeys::BackSpace, IE_Released);
+	W.Frame();
+	EXPECT_FALSE(W.User()->IsTextKeyHeld(EKeys::BackSpace));
+	EXPECT_EQ(First->Handled, TArray<FKey>({EKeys::BackSpace}));
+	EXPECT_TRUE(Second->Handled.IsEmpty());
+}
+
 // Devices ------------------------------------------------------------------------------------
 
 TEST(VessaInputDevices, EachDeviceDecidesWhetherScriptFocusShows)

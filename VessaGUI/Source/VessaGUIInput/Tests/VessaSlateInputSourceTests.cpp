@@ -209,6 +209,39 @@ TEST(VessaSlateInputSource, TheMouseLeavingTheViewportEndsItsHover)
 	EXPECT_TRUE(F.W->TakeJournal().Contains(TEXT("Button:Exit")));
 }
 
+TEST(VessaSlateInputSource, OnlyAFreeMousePointerIsParkedOffTheViewport)
+{
+	FSlateSourceFixture F;
+	bool bInside = true;
+	F.Source->IsMouseInsideViewport = [&bInside](int32) { return bInside; };
+	F.Move(50, 50);
+	F.W->Frame();
+	F.W->TakeJournal();
+	UVessaPointerEventData* Mouse = F.W->User()->FindPointerEventData(0);
+	ASSERT_NE(Mouse, nullptr);
+
+	// Pointer 0 driven by navigation keeps its place and its highlight either way out.
+	F.W->EventSystem->SetPointerInputTypeByPointerID(0, EVessaUIPointerInputType::Navigation);
+	bInside = false;
+	F.Source->CheckMouseLeave(0);
+	F.bBlocked = true;
+	F.Move(60, 50);
+	F.W->Frame();
+	EXPECT_EQ(F.Pointer(), FVector(50, 50, 0));
+	EXPECT_EQ(Mouse->InputType, EVessaUIPointerInputType::Navigation);
+	EXPECT_FALSE(F.W->TakeJournal().Contains(TEXT("Button:Exit")));
+
+	// A module that overrides the mouse position stays in charge of it.
+	F.W->EventSystem->SetPointerInputTypeByPointerID(0, EVessaUIPointerInputType::Pointer);
+	F.W->Module->SetOverrideMousePosition(true);
+	F.Source->CheckMouseLeave(0);
+	EXPECT_EQ(F.Pointer(), FVector(50, 50, 0));
+
+	F.W->Module->SetOverrideMousePosition(false);
+	F.Source->CheckMouseLeave(0);
+	EXPECT_EQ(F.Pointer(), FVector(-1, -1, 0));
+}
+
 TEST(VessaSlateInputSource, LosingTheForegroundReleasesEveryPressAndKey)
 {
 	FSlateSourceFixture F;

@@ -2,6 +2,7 @@
 // One end of a game connection: on a server, one per remote player; on a client, the one to
 // its server. Messages travel framed over a TCP stream, so every call arrives once and in order.
 #include "CoreMinimal.h"
+#include "Engine/URL.h"
 #include "UObject/Object.h"
 
 class FSocket;
@@ -25,6 +26,9 @@ public:
 	// When the last message arrived, on the FPlatformTime::Seconds clock.
 	double LastReceiveTime = 0.0;
 	ENetConnectionState GetConnectionState() const { return State; }
+	// The options the client joined with ("Key=Value" or switches), kept for the game to read
+	// after login.
+	FURL URL;
 	// The controller this connection plays through (the owning client's own on both ends).
 	UPROPERTY(PlayerController, CPF_Transient)
 	TObjectPtr<APlayerController> PlayerController;
