@@ -385,7 +385,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 	UTarnPartySubsystem* Party = UTarnPartySubsystem::Get(this);
 	const ATarnPlayerState* State = GetTarnPlayerState();
 	if (!Party || !State) return;
-	const FGuid* PartyId = Party->PartyOfPlayer.Find(State->TarnPlayerId);
+	const FGuid* PartyId = Party->PartyByPlayer.Find(State->TarnPlayerId);
 	if (!PartyId || !PartyId->IsValid())
 	{
 		TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategoryPlayerController, TEXT("TestCycleFailed")));
