@@ -490,11 +490,12 @@ void UTarnRoomSubsystem::PushSettlement()
 	++SettlementAttempts;
 	LogRoom(FString::Printf(TEXT("[%s] event=%s attempt=%d"), RoomCategory, TEXT("SettlementPush"), SettlementAttempts));
 	const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
-	// The worker holds its own copy; the delivery state changes only on the game thread.
-	Async(EAsyncExecution::ThreadPool, [WeakThis, Line = PendingResultLine]() {
+	// The worker holds its own copies of the line and of the lobby link and never touches the
+	// room: a weak pointer read off the game thread could race the room's destruction. The
+	// delivery state changes only on the game thread.
+	Async(EAsyncExecution::ThreadPool, [WeakThis, Link = GetSettlementLink(), Line = PendingResultLine]() {
 		FString Reply;
-		bool bAcked = false;
-		if (const UTarnRoomSubsystem* Self = WeakThis.Get()) bAcked = Self->SendSettlementAndWaitAck(Line, Reply);
+		const bool bAcked = SendSettlementAndWaitAck(Link, Line, Reply);
 		AsyncTask(ENamedThreads::GameThread, [WeakThis, bAcked, Reply]() {
 			if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->OnSettlementPushResult(bAcked, Reply);
 		});
