@@ -31,6 +31,14 @@ FString IdTextGameEnd(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits
 
 void LogSkipped(const FString& Reason) { LogRoom(FString::Printf(TEXT("[%s] event=%s reason=%s"), RoomCategory, TEXT("SettlementSkipped"), *Reason)); }
 
+int32 ClampToInt32(int64 Value) { return static_cast<int32>(FMath::Clamp<int64>(Value, INT32_MIN, INT32_MAX)); }
+
+int32 FloorToInt32(float Value)
+{
+	if (std::isnan(Value)) return 0;
+	return static_cast<int32>(FMath::Clamp(static_cast<double>(std::floor(Value)), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 double ExpectedScore(double Own, double Opponent) { return 1.0 / (1.0 + std::pow(10.0, (Opponent - Own) * 0.0025)); }
 
 double MeanElo(const TArray<ATarnPlayerState*>& Players)
@@ -150,15 +158,18 @@ struct FSettleRun
 	{
 		const int32 OldElo = P.Elo;
 		int32 Delta = 0;
-		// Single precision, as the stored ratings have always been computed.
-		if (Raw > 0) Delta = static_cast<int32>(std::floor(static_cast<float>(Raw) * Settings.WinMultiplier + 0.5f));
-		else if (Raw < 0) Delta = static_cast<int32>(std::floor(static_cast<float>(Raw) * Settings.LossMultiplier + 0.5f));
-		const int32 NewElo = FMath::Max(OldElo + Delta, Settings.MinElo);
+		// Single precision, as the stored ratings have always been computed. The multipliers are
+		// settings, so the product may be NaN or beyond int32: NaN changes nothing, the rest stops
+		// at the ends of the range, and the sum below cannot wrap.
+		if (Raw > 0) Delta = FloorToInt32(static_cast<float>(Raw) * Settings.WinMultiplier + 0.5f);
+		else if (Raw < 0) Delta = FloorToInt32(static_cast<float>(Raw) * Settings.LossMultiplier + 0.5f);
+		const int32 NewElo = ClampToInt32(FMath::Max<int64>(static_cast<int64>(OldElo) + Delta, Settings.MinElo));
+		const int32 Recorded = ClampToInt32(static_cast<int64>(NewElo) - OldElo);
 		FTarnEloChange Change;
 		Change.PlayerId = P.TarnPlayerId;
 		Change.OldElo = OldElo;
 		Change.NewElo = NewElo;
-		Change.Delta = NewElo - OldElo;
+		Change.Delta = Recorded;
 		Change.Outcome = Outcome;
 		Settlement.Changes.Add(Change);
 		P.Elo = NewElo;
@@ -166,18 +177,18 @@ struct FSettleRun
 		{
 			// A profile that cannot be written keeps the change here and in the settlement.
 			Profiles->ApplyRating(P.TarnPlayerId, NewElo, Outcome == ETarnPlayerOutcome::Win, Outcome == ETarnPlayerOutcome::Draw, Outcome == ETarnPlayerOutcome::Forfeit);
-			Profiles->RecordMatchForPlayer(&Room, &P, Settlement, RecordResult, Outcome, NewElo - OldElo);
+			Profiles->RecordMatchForPlayer(&Room, &P, Settlement, RecordResult, Outcome, Recorded);
 		}
 		++Rated;
 		if (Outcome == ETarnPlayerOutcome::Forfeit) ++Forfeits;
 		if (Outcome == ETarnPlayerOutcome::Conceded) ++Conceded;
-		return NewElo - OldElo;
+		return Recorded;
 	}
 
 	void LogEloChanged(const ATarnPlayerState& P, int32 Team, ETarnPlayerOutcome Outcome, int32 Delta, const TCHAR* Suffix)
 	{
-		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s team=%d outcome=%s old=%d new=%d delta=%d rule=%s%s"), ProfileCategory, TEXT("EloChanged"),
-			*IdTextGameEnd(P.TarnPlayerId), Team, LexToString(Outcome), P.Elo - Delta, P.Elo, Delta, *Rule->GetName(), Suffix));
+		LogProfile(FString::Printf(TEXT("[%s] event=%s player=%s team=%d outcome=%s old=%lld new=%d delta=%d rule=%s%s"), ProfileCategory, TEXT("EloChanged"),
+			*IdTextGameEnd(P.TarnPlayerId), Team, LexToString(Outcome), static_cast<long long>(P.Elo) - Delta, P.Elo, Delta, *Rule->GetName(), Suffix));
 	}
 
 	void ApplyTeamRatings(const TArray<ATarnPlayerState*>& Players, bool bFirstSide, double Expected, double Actual)
@@ -479,11 +490,12 @@ void UTarnRoomSubsystem::PushSettlement()
 	++SettlementAttempts;
 	LogRoom(FString::Printf(TEXT("[%s] event=%s attempt=%d"), RoomCategory, TEXT("SettlementPush"), SettlementAttempts));
 	const TWeakObjectPtr<UTarnRoomSubsystem> WeakThis(this);
-	// The worker holds its own copy; the delivery state changes only on the game thread.
-	Async(EAsyncExecution::ThreadPool, [WeakThis, Line = PendingResultLine]() {
+	// The worker holds its own copies of the line and of the lobby link and never touches the
+	// room: a weak pointer read off the game thread could race the room's destruction. The
+	// delivery state changes only on the game thread.
+	Async(EAsyncExecution::ThreadPool, [WeakThis, Link = GetSettlementLink(), Line = PendingResultLine]() {
 		FString Reply;
-		bool bAcked = false;
-		if (const UTarnRoomSubsystem* Self = WeakThis.Get()) bAcked = Self->SendSettlementAndWaitAck(Line, Reply);
+		const bool bAcked = SendSettlementAndWaitAck(Link, Line, Reply);
 		AsyncTask(ENamedThreads::GameThread, [WeakThis, bAcked, Reply]() {
 			if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->OnSettlementPushResult(bAcked, Reply);
 		});

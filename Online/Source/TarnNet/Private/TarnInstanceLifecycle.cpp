@@ -219,6 +219,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 			LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s healthPort=%d reserved=%d"), SessionCategoryInstanceLifecycle, TEXT("ReservationExpired"), *Instance,
 				Record.HealthPort, Record.ReservedPlayers));
 		}
+		TrimTravellingPlayers(Entry);
 		const bool bReapable = Tick.bEmptyReap && (!Entry.bWarm || Entry.bClaimed);
 		if (bReapable && Record.CurrentPlayers + Record.ReservedPlayers < 1)
 		{
@@ -301,6 +302,7 @@ void UTarnSessionSubsystem::CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCl
 	Record.State = ETarnInstanceState::Closed;
 	Entry.ClosedClock = FPlatformTime::Seconds();
 	Entry.ReservationTimes.Empty();
+	Entry.TravellingPlayers.Empty();
 	Record.ReservedPlayers = 0;
 	LogSessionInstanceLifecycle(FString::Printf(TEXT("[%s] event=%s instance=%s from=%s reason=%s port=%d players=%d"), SessionCategoryInstanceLifecycle, TEXT("RoomReap"), *Instance,
 		LexToString(From), LexToString(Reason), Record.GamePort, Record.CurrentPlayers));

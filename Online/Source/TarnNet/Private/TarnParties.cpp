@@ -33,7 +33,7 @@ bool UTarnPartySubsystem::CreateParty(ATarnPlayerController* Controller, FString
 		OutReason = TEXT("no_player_id");
 		return false;
 	}
-	if (PartyOfPlayer.Contains(PlayerId))
+	if (PartyByPlayer.Contains(PlayerId))
 	{
 		OutReason = TEXT("already_in_party");
 		return false;
@@ -56,7 +56,7 @@ bool UTarnPartySubsystem::CreateParty(ATarnPlayerController* Controller, FString
 	Creator.bInMatch = false;
 	Creator.bOnline = true;
 	Parties.Add(Party.PartyId, Party);
-	PartyOfPlayer.Add(PlayerId, Party.PartyId);
+	PartyByPlayer.Add(PlayerId, Party.PartyId);
 	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s leader=%s mode=%s size=1/%d"), PartyCategory, TEXT("Created"), *IdTextParties(Party.PartyId), *IdTextParties(PlayerId),
 		*Party.Mode, Party.MaxMembers));
 	OnPartyCreated.Broadcast(Party.PartyId);
@@ -67,7 +67,7 @@ bool UTarnPartySubsystem::CreateParty(ATarnPlayerController* Controller, FString
 bool UTarnPartySubsystem::SetMemberReady(const FGuid& PlayerId, bool bReady, FString& OutReason)
 {
 	OutReason.Reset();
-	const FGuid* PartyId = PartyOfPlayer.Find(PlayerId);
+	const FGuid* PartyId = PartyByPlayer.Find(PlayerId);
 	FTarnParty* Party = PartyId ? Parties.Find(*PartyId) : nullptr;
 	if (!PartyId) OutReason = TEXT("not_in_party");
 	else if (!Party || Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
@@ -91,9 +91,9 @@ bool UTarnPartySubsystem::SetMemberReady(const FGuid& PlayerId, bool bReady, FSt
 namespace
 {
 // The leader checks of mode, ranked and transfer, in their order.
-FTarnParty* FindLedParty(TMap<FGuid, FTarnParty>& Parties, const TMap<FGuid, FGuid>& PartyOfPlayer, const FGuid& PlayerId, FString& OutReason)
+FTarnParty* FindLedParty(TMap<FGuid, FTarnParty>& Parties, const TMap<FGuid, FGuid>& PartyByPlayer, const FGuid& PlayerId, FString& OutReason)
 {
-	const FGuid* PartyId = PartyOfPlayer.Find(PlayerId);
+	const FGuid* PartyId = PartyByPlayer.Find(PlayerId);
 	FTarnParty* Party = PartyId ? Parties.Find(*PartyId) : nullptr;
 	if (!PartyId) OutReason = TEXT("not_in_party");
 	else if (!Party) OutReason = TEXT("party_not_found");
@@ -110,7 +110,7 @@ bool UTarnPartySubsystem::SetPartyMode(const FGuid& PlayerId, const FString& Mod
 		OutReason = TEXT("empty_mode");
 		return false;
 	}
-	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, PlayerId, OutReason);
+	FTarnParty* Party = FindLedParty(Parties, PartyByPlayer, PlayerId, OutReason);
 	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
 	if (!OutReason.IsEmpty()) return false;
 	Party->Mode = Mode;
@@ -122,7 +122,7 @@ bool UTarnPartySubsystem::SetPartyMode(const FGuid& PlayerId, const FString& Mod
 bool UTarnPartySubsystem::SetPartyRanked(const FGuid& PlayerId, bool bRanked, FString& OutReason)
 {
 	OutReason.Reset();
-	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, PlayerId, OutReason);
+	FTarnParty* Party = FindLedParty(Parties, PartyByPlayer, PlayerId, OutReason);
 	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
 	if (!OutReason.IsEmpty()) return false;
 	Party->bRanked = bRanked;
@@ -134,7 +134,7 @@ bool UTarnPartySubsystem::SetPartyRanked(const FGuid& PlayerId, bool bRanked, FS
 bool UTarnPartySubsystem::TransferLeader(const FGuid& PlayerId, const FGuid& TargetId, FString& OutReason)
 {
 	OutReason.Reset();
-	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, PlayerId, OutReason);
+	FTarnParty* Party = FindLedParty(Parties, PartyByPlayer, PlayerId, OutReason);
 	if (Party && !IsMember(*Party, TargetId)) OutReason = TEXT("target_not_member");
 	if (!OutReason.IsEmpty()) return false;
 	Party->LeaderId = TargetId;
@@ -170,7 +170,7 @@ ATarnPlayerController* UTarnPartySubsystem::FindMemberController(const FGuid& Pl
 
 FGuid UTarnPartySubsystem::GetPartyIdForPlayer(FGuid PlayerId) const
 {
-	const FGuid* PartyId = PartyOfPlayer.Find(PlayerId);
+	const FGuid* PartyId = PartyByPlayer.Find(PlayerId);
 	return PartyId ? *PartyId : FGuid();
 }
 
@@ -178,7 +178,7 @@ bool UTarnPartySubsystem::GetPartySnapshot(ATarnPlayerController* PC, FTarnParty
 {
 	OutSnapshot = FTarnPartySnapshot();
 	const ATarnPlayerState* State = PC ? PC->GetTarnPlayerState() : nullptr;
-	const FGuid* PartyId = State ? PartyOfPlayer.Find(State->TarnPlayerId) : nullptr;
+	const FGuid* PartyId = State ? PartyByPlayer.Find(State->TarnPlayerId) : nullptr;
 	const FTarnParty* Party = PartyId ? Parties.Find(*PartyId) : nullptr;
 	if (!Party || Party->State == ETarnPartyState::Closed) return false;
 	OutSnapshot.bValid = true;
@@ -200,7 +200,7 @@ bool UTarnPartySubsystem::JoinParty(ATarnPlayerController* Controller, const FGu
 	const FGuid PlayerId = State ? State->TarnPlayerId : FGuid();
 	FTarnParty* Party = Parties.Find(PartyId);
 	if (!PlayerId.IsValid()) OutReason = TEXT("no_player_id");
-	else if (PartyOfPlayer.Contains(PlayerId)) OutReason = TEXT("already_in_party");
+	else if (PartyByPlayer.Contains(PlayerId)) OutReason = TEXT("already_in_party");
 	else if (!Party || Party->State == ETarnPartyState::Closed) OutReason = TEXT("party_not_found");
 	else if (Party->Members.Num() >= Party->MaxMembers) OutReason = TEXT("party_full");
 	if (!OutReason.IsEmpty()) return false;
@@ -210,7 +210,7 @@ bool UTarnPartySubsystem::JoinParty(ATarnPlayerController* Controller, const FGu
 	Member.bReady = false;
 	Member.bInMatch = false;
 	Member.bOnline = true;
-	PartyOfPlayer.Add(PlayerId, PartyId);
+	PartyByPlayer.Add(PlayerId, PartyId);
 	LogParty(FString::Printf(TEXT("[%s] event=%s party=%s player=%s size=%d/%d"), PartyCategory, TEXT("MemberJoined"), *IdTextParties(PartyId), *IdTextParties(PlayerId),
 		Party->Members.Num(), Party->MaxMembers));
 	BroadcastPartyUpdate(FTarnParty(*Party));
@@ -220,7 +220,7 @@ bool UTarnPartySubsystem::JoinParty(ATarnPlayerController* Controller, const FGu
 bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reason, FString& OutReason)
 {
 	OutReason.Reset();
-	const FGuid* Found = PartyOfPlayer.Find(PlayerId);
+	const FGuid* Found = PartyByPlayer.Find(PlayerId);
 	if (!Found)
 	{
 		OutReason = TEXT("not_in_party");
@@ -230,7 +230,7 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 	if (!Parties.Contains(PartyId))
 	{
 		// A stale entry goes, so the player can form or join a party again.
-		PartyOfPlayer.Remove(PlayerId);
+		PartyByPlayer.Remove(PlayerId);
 		OutReason = TEXT("party_not_found");
 		return false;
 	}
@@ -238,7 +238,7 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 	FTarnParty* Party = Parties.Find(PartyId);
 	if (!Party)
 	{
-		PartyOfPlayer.Remove(PlayerId);
+		PartyByPlayer.Remove(PlayerId);
 		OutReason = TEXT("party_not_found");
 		return false;
 	}
@@ -268,7 +268,7 @@ bool UTarnPartySubsystem::LeaveParty(const FGuid& PlayerId, const FString& Reaso
 bool UTarnPartySubsystem::KickPartyMember(const FGuid& LeaderId, const FGuid& TargetId, FString& OutReason)
 {
 	OutReason.Reset();
-	FTarnParty* Party = FindLedParty(Parties, PartyOfPlayer, LeaderId, OutReason);
+	FTarnParty* Party = FindLedParty(Parties, PartyByPlayer, LeaderId, OutReason);
 	if (Party && Party->State != ETarnPartyState::Idle) OutReason = TEXT("party_not_idle");
 	else if (Party && (TargetId == LeaderId || !IsMember(*Party, TargetId))) OutReason = TEXT("target_not_member");
 	if (!OutReason.IsEmpty()) return false;

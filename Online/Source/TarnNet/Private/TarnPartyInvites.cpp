@@ -23,7 +23,7 @@ void SendInviteResult(ATarnPlayerController* Controller, const FGuid& InviteId, 
 bool UTarnPartySubsystem::InvitePartyMember(const FGuid& InviterId, const FGuid& TargetId, FTarnPartyInvite& OutInvite, FString& OutReason)
 {
 	OutReason.Reset();
-	const FGuid* PartyId = PartyOfPlayer.Find(InviterId);
+	const FGuid* PartyId = PartyByPlayer.Find(InviterId);
 	const FTarnParty* Party = PartyId ? Parties.Find(*PartyId) : nullptr;
 	const FTarnPartyMember* Inviter =
 		Party ? Party->Members.FindByPredicate([&InviterId](const FTarnPartyMember& Member) { return Member.PlayerId == InviterId; }) : nullptr;
@@ -31,8 +31,8 @@ bool UTarnPartySubsystem::InvitePartyMember(const FGuid& InviterId, const FGuid&
 	if (!PartyId) OutReason = TEXT("not_in_party");
 	else if (!Party || Party->State == ETarnPartyState::Closed) OutReason = TEXT("party_not_found");
 	else if (!Inviter) OutReason = TEXT("not_in_party");
-	else if (PartyOfPlayer.Contains(TargetId)) OutReason = TEXT("target_busy");
-	else if (InviteOfInvitee.Contains(TargetId)) OutReason = TEXT("already_invited");
+	else if (PartyByPlayer.Contains(TargetId)) OutReason = TEXT("target_busy");
+	else if (InviteByInvitee.Contains(TargetId)) OutReason = TEXT("already_invited");
 	else if (Party->Members.Num() >= Party->MaxMembers) OutReason = TEXT("party_full");
 	else if (!(Target = FindMemberController(TargetId))) OutReason = TEXT("target_offline");
 	if (!OutReason.IsEmpty()) return false;
@@ -48,7 +48,7 @@ bool UTarnPartySubsystem::InvitePartyMember(const FGuid& InviterId, const FGuid&
 	// The time to live as sent; it is not counted down.
 	Invite.RemainingSeconds = InviteTtlSeconds;
 	Invites.Add(Invite.InviteId, Invite);
-	InviteOfInvitee.Add(TargetId, Invite.InviteId);
+	InviteByInvitee.Add(TargetId, Invite.InviteId);
 	OutInvite = Invite;
 	TarnLogEvent(PartyCategoryPartyInvites, FString::Printf(TEXT("[%s] event=%s invite=%s party=%s inviter=%s target=%s mode=%s ttl=%ds"), PartyCategoryPartyInvites, TEXT("InviteCreated"),
 									*IdTextPartyInvites(Invite.InviteId), *IdTextPartyInvites(Invite.PartyId), *IdTextPartyInvites(InviterId), *IdTextPartyInvites(TargetId), *Invite.PartyMode, InviteTtlSeconds));

@@ -45,7 +45,7 @@ void SendStateToMembers(const UTarnPartySubsystem& Service, const FTarnParty& Pa
 bool UTarnPartySubsystem::StartPartyMatch(const FGuid& PlayerId, FString& OutReason)
 {
 	OutReason.Reset();
-	const FGuid* PartyId = PartyOfPlayer.Find(PlayerId);
+	const FGuid* PartyId = PartyByPlayer.Find(PlayerId);
 	FTarnParty* Party = PartyId ? Parties.Find(*PartyId) : nullptr;
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!PartyId) OutReason = TEXT("not_in_party");
@@ -139,7 +139,7 @@ bool UTarnPartySubsystem::BeginPartyMatches(const FGuid& MatchId, const TArray<A
 	for (const APlayerController* Controller : Controllers)
 	{
 		const ATarnPlayerState* State = Controller ? Cast<ATarnPlayerState>(Controller->PlayerState) : nullptr;
-		const FGuid* PartyId = State ? PartyOfPlayer.Find(State->TarnPlayerId) : nullptr;
+		const FGuid* PartyId = State ? PartyByPlayer.Find(State->TarnPlayerId) : nullptr;
 		if (!PartyId || Handled.Contains(*PartyId)) continue;
 		const FGuid Id = *PartyId;
 		Handled.Add(Id);
@@ -177,7 +177,7 @@ bool UTarnPartySubsystem::MarkPartyInMatch(const FGuid& PartyId, const FGuid& Ma
 bool UTarnPartySubsystem::PartyRematch(const FGuid& PlayerId, FString& OutReason)
 {
 	OutReason.Reset();
-	const FGuid* Found = PartyOfPlayer.Find(PlayerId);
+	const FGuid* Found = PartyByPlayer.Find(PlayerId);
 	const FTarnParty* Party = Found ? Parties.Find(*Found) : nullptr;
 	if (!Found) OutReason = TEXT("not_in_party");
 	else if (!Party) OutReason = TEXT("party_not_found");

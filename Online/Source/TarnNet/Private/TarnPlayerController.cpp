@@ -36,6 +36,11 @@ int32 ProfileChunkBytes()
 	const UTarnNetSettings* S = UTarnNetSettings::Get();
 	return S ? FMath::Max(512, S->ProfileChunkBytes) : 6000;
 }
+int32 ProfileMaxBlockBytes()
+{
+	const UTarnNetSettings* S = UTarnNetSettings::Get();
+	return S ? FMath::Max(1024, S->ProfileMaxBlockBytes) : 262144;
+}
 float ProfileChunkTimeoutSeconds()
 {
 	const UTarnNetSettings* S = UTarnNetSettings::Get();
@@ -182,6 +187,17 @@ void ATarnPlayerController::ClientProfileBlockDef(FName BlockId, int32 Version, 
 	// A new definition replaces an earlier download of the block, its timer and retries too.
 	UWorld* World = GetWorld();
 	if (FTarnPendingBlockTransfer* Old = PendingProfileBlocks.Find(BlockId); Old && World) World->GetTimerManager().ClearTimer(Old->TimeoutTimer);
+	// The size comes from the other side and sizes the buffer at once: a block larger than this
+	// client would ever apply is refused before anything is allocated for it.
+	const int32 MaxBytes = ProfileMaxBlockBytes();
+	if (TotalBytes > MaxBytes)
+	{
+		PendingProfileBlocks.Remove(BlockId);
+		TarnLogEvent(ProfileCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s block=%s size=%d max=%d"), ProfileCategoryPlayerController, TEXT("BlockTooLarge"),
+			*BlockId.ToString(), TotalBytes, MaxBytes));
+		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnError.Broadcast(5001, FString(TEXT("block too large")));
+		return;
+	}
 	FTarnPendingBlockTransfer& Pending = PendingProfileBlocks.Add(BlockId, FTarnPendingBlockTransfer());
 	Pending.Version = Version;
 	Pending.SchemaVersion = SchemaVersion;
@@ -385,7 +401,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 	UTarnPartySubsystem* Party = UTarnPartySubsystem::Get(this);
 	const ATarnPlayerState* State = GetTarnPlayerState();
 	if (!Party || !State) return;
-	const FGuid* PartyId = Party->PartyOfPlayer.Find(State->TarnPlayerId);
+	const FGuid* PartyId = Party->PartyByPlayer.Find(State->TarnPlayerId);
 	if (!PartyId || !PartyId->IsValid())
 	{
 		TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategoryPlayerController, TEXT("TestCycleFailed")));

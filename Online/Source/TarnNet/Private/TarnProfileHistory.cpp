@@ -29,6 +29,10 @@ FString IdTextProfileHistory(const FGuid& Id) { return Id.ToString(EGuidFormats:
 
 // Counters only ever grow; one that would overflow starts again from 0 instead of going negative.
 int32 CountUp(int32 Value) { return Value == std::numeric_limits<int32>::max() ? 0 : Value + 1; }
+
+// The amounts come from settings and the stored score from a file: summed in 64 bits, neither
+// can wrap past the score's range.
+int32 ClampedScore(int64 Score) { return static_cast<int32>(FMath::Clamp<int64>(Score, 0, 100)); }
 }
 
 bool UTarnProfileSubsystem::WriteMatchHistoryBlock(const FGuid& PlayerId, FName BlockId, const FTarnMatchHistoryProfile& History)
@@ -127,7 +131,7 @@ bool UTarnProfileSubsystem::ApplyBehaviorPenalty(FGuid PlayerId, int32 Amount, b
 {
 	FTarnBasicProfile Basic;
 	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
-	Basic.BehaviorScore = FMath::Clamp(Basic.BehaviorScore - FMath::Max(Amount, 0), 0, 100);
+	Basic.BehaviorScore = ClampedScore(static_cast<int64>(Basic.BehaviorScore) - FMath::Max(Amount, 0));
 	Basic.NegativeReputation = FMath::Max(0, CountUp(Basic.NegativeReputation));
 	if (bLeaver) Basic.LeaverCount = FMath::Max(0, CountUp(Basic.LeaverCount));
 	if (!WriteBasicBlock(PlayerId, BasicBlockProfileHistory, Basic)) return false;
@@ -141,7 +145,7 @@ bool UTarnProfileSubsystem::ApplyBehaviorRecovery(FGuid PlayerId, int32 Amount)
 {
 	FTarnBasicProfile Basic;
 	if (!ReadBasicBlock(PlayerId, BasicBlockProfileHistory, &Basic)) return false;
-	Basic.BehaviorScore = FMath::Clamp(Basic.BehaviorScore + FMath::Max(Amount, 0), 0, 100);
+	Basic.BehaviorScore = ClampedScore(static_cast<int64>(Basic.BehaviorScore) + FMath::Max(Amount, 0));
 	if (Basic.BehaviorScore >= 80 && Basic.NegativeReputation > 0) Basic.NegativeReputation -= 1;
 	if (!WriteBasicBlock(PlayerId, BasicBlockProfileHistory, Basic)) return false;
 	LogProfileProfileHistory(FString::Printf(TEXT("[%s] event=%s player=%s score=%d negative=%d recovery=%d"), ProfileCategoryProfileHistory, TEXT("BehaviorChanged"), *IdTextProfileHistory(PlayerId),

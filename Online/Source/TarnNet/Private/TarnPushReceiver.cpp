@@ -259,13 +259,13 @@ void UTarnSessionSubsystem::HandlePushMessage(FSocket* Connection, const FIPv4En
 	delete Connection;
 }
 
-bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const
+bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FSettlementLink& Link, const FString& Line, FString& OutReply)
 {
 	OutReply.Empty();
 	const FString ExpectedMatch = LineField(Line, TEXT("match"));
 	FString Host;
 	FString PortText;
-	if (!bPushEnabled || !LobbyControlAddress.Split(TEXT(":"), &Host, &PortText))
+	if (!Link.bPushEnabled || !Link.LobbyControlAddress.Split(TEXT(":"), &Host, &PortText))
 	{
 		return false;
 	}
@@ -280,7 +280,7 @@ bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FString& Line, FString& 
 		return false;
 	}
 	// A lobby with a control token refuses lines without it, as for every push.
-	const FString Text = RoomControlToken.IsEmpty() ? Line : Line + TEXT(";token=") + RoomControlToken;
+	const FString Text = Link.RoomControlToken.IsEmpty() ? Line : Line + TEXT(";token=") + Link.RoomControlToken;
 	const uint32 RequestId = ++SettlementRequestCounter;
 	const TArray<uint8> Bytes = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Result), RequestId, Text});
 	if (!TarnSendControlBytes(*Socket, Bytes.GetData(), Bytes.Num()))

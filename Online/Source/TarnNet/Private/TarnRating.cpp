@@ -23,7 +23,14 @@ constexpr FTier Tiers[] = {
 constexpr int32 TierCount = UE_ARRAY_COUNT(Tiers);
 }
 
-int32 TarnRoundHalfUp(double D) { return static_cast<int32>(std::floor(D + 0.5)); }
+int32 TarnRoundHalfUp(double D)
+{
+	// The factors come from settings, so the product can be anything a double holds; converting
+	// NaN or a value beyond int32 would be undefined.
+	const double Rounded = std::floor(D + 0.5);
+	if (std::isnan(Rounded)) return 0;
+	return static_cast<int32>(FMath::Clamp(Rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 int32 FTarnEloRatingRule::ComputeDelta(const FTarnRatingContext& Context, const FGuid& /*PlayerId*/, int32 /*OldElo*/, int32 Matches, bool bFirstSide, double Expected,
 	double Actual, ETarnPlayerOutcome Outcome, bool /*bWin*/, bool /*bDraw*/) const

@@ -93,7 +93,7 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 		return;
 	}
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s"), ReadyCategory, TEXT("ReadyCheckAccept"), *Trace, *Instance, *GetName()));
-	Session->AdjustReservedSlots(ReadyCheckInstanceId, 1);
+	Session->ReserveSlotForPlayer(ReadyCheckInstanceId, PlayerIdOf(this));
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const FString Address = PublicAddressOf(Settings);
 	const FString Lobby = LobbyAddressOf(Settings);
@@ -252,12 +252,20 @@ void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
 
 void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 {
-	// Not throttled, and the instance is not checked against this player's assignment.
+	// Not throttled: a report gives back at most the one place this player's acceptance reserved,
+	// so repeating it costs nothing. The report comes from a new controller after the way back, so
+	// the place is found by the player id, not by this controller's state.
 	if (GetNetMode() == NM_Client || !InstanceId.IsValid()) return;
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
 	if (!Session) return;
-	Session->AdjustReservedSlots(InstanceId, -1);
-	TarnLogEvent(TEXT("Travel"), FString::Printf(TEXT("[%s] event=%s instance=%s player=%s"), TEXT("Travel"), TEXT("ReportFailedHandled"), *IdTextReadyCheck(InstanceId), *GetName()));
+	const TCHAR* const Travel = TEXT("Travel");
+	if (!Session->ReleaseSlotOfPlayer(InstanceId, PlayerIdOf(this)))
+	{
+		TarnLogEvent(Travel, FString::Printf(TEXT("[%s] event=%s instance=%s player=%s reason=no_reservation"), Travel, TEXT("ReportFailedIgnored"), *IdTextReadyCheck(InstanceId),
+			*GetName()));
+		return;
+	}
+	TarnLogEvent(Travel, FString::Printf(TEXT("[%s] event=%s instance=%s player=%s"), Travel, TEXT("ReportFailedHandled"), *IdTextReadyCheck(InstanceId), *GetName()));
 }
 
 bool ATarnPlayerController::QueryAssignedRoom(FString& OutAddress, int32& OutPort, FGuid& OutInstanceId) const

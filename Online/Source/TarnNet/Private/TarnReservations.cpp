@@ -32,7 +32,43 @@ bool UTarnSessionSubsystem::AdjustReservedSlots(const FGuid& InstanceId, int32 D
 	{
 		Entry->ReservationTimes.Pop();
 	}
+	TrimTravellingPlayers(*Entry);
 	TarnLogEvent(Session, FString::Printf(TEXT("[%s] event=%s instance=%s released=%d reserved=%d"), Session, TEXT("SlotReleased"), *Instance, Released,
 		Record.ReservedPlayers));
 	return true;
+}
+
+bool UTarnSessionSubsystem::ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId)
+{
+	if (!AdjustReservedSlots(InstanceId, 1))
+	{
+		return false;
+	}
+	// A player without an id cannot be told apart from any other, so it cannot give its place back.
+	if (PlayerId.IsValid())
+	{
+		RoomInstances.FindChecked(InstanceId).TravellingPlayers.Add(PlayerId);
+	}
+	return true;
+}
+
+bool UTarnSessionSubsystem::ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId)
+{
+	// The report comes from the client: only a place reserved for that very player is given back,
+	// or any client could empty any room's reservations.
+	FTarnRoomInstance* Entry = RoomInstances.Find(InstanceId);
+	if (!Entry || !PlayerId.IsValid() || Entry->TravellingPlayers.RemoveSingle(PlayerId) == 0)
+	{
+		return false;
+	}
+	return AdjustReservedSlots(InstanceId, -1);
+}
+
+void UTarnSessionSubsystem::TrimTravellingPlayers(FTarnRoomInstance& Entry)
+{
+	const int32 Excess = Entry.TravellingPlayers.Num() - FMath::Max(Entry.Record.ReservedPlayers, 0);
+	if (Excess > 0)
+	{
+		Entry.TravellingPlayers.RemoveAt(0, Excess);
+	}
 }

@@ -292,7 +292,17 @@ void UTarnRoomSubsystem::NotifyPlayerIdentity(APlayerState* PlayerState)
 				return;
 			}
 	}
-	if (P->JoinRole == ETarnJoinRole::LateJoinPlayer && P->TarnPlayerId.IsValid())
+	if (P->JoinRole == ETarnJoinRole::Spectator)
+	{
+		// The identity replaces the anonymous entry a spectator was listed under. One that is not
+		// listed yet is left to its registration, which alone checks whether spectators are allowed
+		// and how many: listing it here would let it past both.
+		const bool bListed = Spectators.Contains(FGuid()) || (P->TarnPlayerId.IsValid() && Spectators.Contains(P->TarnPlayerId));
+		Spectators.RemoveAll([](const FGuid& Id) { return !Id.IsValid(); });
+		if (bListed && P->TarnPlayerId.IsValid()) Spectators.AddUnique(P->TarnPlayerId);
+		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s count=%d"), RoomCategoryRoomRoster, TEXT("SpectatorIdentity"), *IdTextRoomRoster(P->TarnPlayerId), Spectators.Num()));
+	}
+	else if (P->JoinRole == ETarnJoinRole::LateJoinPlayer && P->TarnPlayerId.IsValid())
 	{
 		LogRoomRoomRoster(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d team=%d"), RoomCategoryRoomRoster, TEXT("LateJoinIdentity"), *IdTextRoomRoster(P->TarnPlayerId), P->Seat, P->TeamId));
 		if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::Get(this)) Events->OnLateJoin.Broadcast(P->TarnPlayerId, P->Seat, P->TeamId);

@@ -194,7 +194,10 @@ void UTarnRoomSubsystem::VoteSurrender(APlayerState* PlayerState, bool bYes)
 		for (const APlayerState* Entry : *Players)
 			if (const ATarnPlayerState* Other = Cast<ATarnPlayerState>(Entry); Other && Other->TeamId == Team && !ForfeitedPlayers.Contains(Other->TarnPlayerId)) ++Members;
 	Members = FMath::Max(Members, 1);
-	const int32 Required = FMath::Clamp(static_cast<int32>(std::ceil(Members * static_cast<double>(Settings->SurrenderVoteYesRatio))), 1, Members);
+	// The ratio is a setting: it is limited before the conversion, a NaN or oversized one asking
+	// the whole team rather than letting one yes carry the vote.
+	const double Wanted = std::ceil(Members * static_cast<double>(Settings->SurrenderVoteYesRatio));
+	const int32 Required = !(Wanted < Members) ? Members : Wanted > 1.0 ? static_cast<int32>(Wanted) : 1;
 	// Yes votes of players who left or forfeited still count.
 	const int32 YesCount = Yes.Num();
 	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s team=%d yes=%d required=%d members=%d"), RoomCategoryRoomRules, TEXT("SurrenderVote"), Team, YesCount, Required, Members));

@@ -5,6 +5,7 @@
 #include "TarnEventsSubsystem.h"
 #include "TarnNetSettings.h"
 #include "TarnProfileSubsystem.h"
+#include "TarnRating.h"
 #include "TarnUnixTime.h"
 
 #include <cmath>
@@ -15,14 +16,6 @@ constexpr int64 SecondsPerDay = 86400;
 constexpr int32 ResetCentre = 1000;
 constexpr int32 MaxRolledElo = 100000;
 constexpr int32 MaxSeasonHistory = 8;
-
-// Halves round up: floor(value + 0.5), kept inside the int32 range.
-int32 RoundHalfUp(double Value)
-{
-	const double Rounded = std::floor(Value + 0.5);
-	if (!(Rounded == Rounded)) return 0;
-	return static_cast<int32>(FMath::Clamp(Rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
 }
 
 int32 UTarnProfileSubsystem::ApplySeasonRollAndDecay(const FGuid& PlayerId, FTarnBasicProfile& Basic)
@@ -55,7 +48,7 @@ int32 UTarnProfileSubsystem::ApplySeasonRollAndDecay(const FGuid& PlayerId, FTar
 		const float Raw = Settings->SeasonResetSoftFactor;
 		const float Factor = Raw == Raw ? FMath::Clamp(Raw, 0.f, 1.f) : 0.f;
 		const int32 OldElo = Basic.Elo;
-		const int32 NewElo = FMath::Max(FMath::Min(RoundHalfUp(ResetCentre + static_cast<double>(Factor) * (static_cast<double>(OldElo) - ResetCentre)),
+		const int32 NewElo = FMath::Max(FMath::Min(TarnRoundHalfUp(ResetCentre + static_cast<double>(Factor) * (static_cast<double>(OldElo) - ResetCentre)),
 											MaxRolledElo),
 			Settings->MinElo);
 		Basic.SeasonId = CurrentSeason;
@@ -84,7 +77,7 @@ int32 UTarnProfileSubsystem::ApplySeasonRollAndDecay(const FGuid& PlayerId, FTar
 		if (IdleDays > Settings->SeasonDecayAfterDays)
 		{
 			const double Points = static_cast<double>(IdleDays - Settings->SeasonDecayAfterDays) * Settings->SeasonDecayPointsPerDay;
-			const int32 Drop = FMath::Min(RoundHalfUp(Points), Settings->SeasonDecayMaxElo);
+			const int32 Drop = FMath::Min(TarnRoundHalfUp(Points), Settings->SeasonDecayMaxElo);
 			if (Drop > 0)
 			{
 				const int32 OldElo = Basic.Elo;

@@ -112,7 +112,7 @@ void UTarnPartySubsystem::RemoveInvite(const FGuid& InviteId)
 {
 	if (const FTarnPartyInvite* Invite = Invites.Find(InviteId))
 	{
-		InviteOfInvitee.Remove(Invite->InviteeId);
+		InviteByInvitee.Remove(Invite->InviteeId);
 	}
 	Invites.Remove(InviteId);
 }
@@ -120,7 +120,7 @@ void UTarnPartySubsystem::RemoveInvite(const FGuid& InviteId)
 bool UTarnPartySubsystem::RemovePartyMember(FTarnParty& Party, const FGuid& PlayerId)
 {
 	Party.Members.RemoveAll([&PlayerId](const FTarnPartyMember& Member) { return Member.PlayerId == PlayerId; });
-	return PartyOfPlayer.Remove(PlayerId) > 0;
+	return PartyByPlayer.Remove(PlayerId) > 0;
 }
 
 TArray<FGuid> UTarnPartySubsystem::GetPartyIds() const

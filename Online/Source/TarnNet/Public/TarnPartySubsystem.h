@@ -45,9 +45,9 @@ public:
 	FTarnPartyRematchStarted OnPartyRematchStarted;
 
 	TMap<FGuid, FTarnParty> Parties;
-	TMap<FGuid, FGuid> PartyOfPlayer;
+	TMap<FGuid, FGuid> PartyByPlayer;
 	TMap<FGuid, FTarnPartyInvite> Invites;
-	TMap<FGuid, FGuid> InviteOfInvitee;
+	TMap<FGuid, FGuid> InviteByInvitee;
 	// Expires invites once a second.
 	FTSTicker::FDelegateHandle InviteTickerHandle;
 

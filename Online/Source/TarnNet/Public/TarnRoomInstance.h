@@ -44,6 +44,9 @@ struct FTarnRoomInstance
 	double ClosedClock = 0.0;
 	// One clock reading per reserved slot, oldest first.
 	TArray<double> ReservationTimes;
+	// Player ids that accepted a place here and may still report a failed travel, oldest first;
+	// never more than the reserved slots, so a report can only give back a place still held.
+	TArray<FGuid> TravellingPlayers;
 	// A warm room taken for a match.
 	bool bClaimed = false;
 	// Started by the warm pool.

@@ -268,8 +268,17 @@ public:
 	// Sends one line to the lobby (with the token suffix); nothing comes back.
 	TARNNET_API void PushToLobby(const FString& Line);
 	// Pushes a RESULT line and waits up to 1 s for the lobby's acknowledgement of its match;
-	// OutReply holds the last reply read. Runs on a worker thread.
-	TARNNET_API bool SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const;
+	// OutReply holds the last reply read. Blocks; runs on a worker thread with a copy of the
+	// room's lobby link (no push link, lobby control address, control token).
+	struct FSettlementLink
+	{
+		bool bPushEnabled = false;
+		FString LobbyControlAddress;
+		FString RoomControlToken;
+	};
+	FSettlementLink GetSettlementLink() const { return {bPushEnabled, LobbyControlAddress, RoomControlToken}; }
+	TARNNET_API static bool SendSettlementAndWaitAck(const FSettlementLink& Link, const FString& Line, FString& OutReply);
+	bool SendSettlementAndWaitAck(const FString& Line, FString& OutReply) const { return SendSettlementAndWaitAck(GetSettlementLink(), Line, OutReply); }
 
 	// --- The rules of the running match: bots, series, votes, spectators, turns, factions,
 	// reconnection, game end, settlement and its delivery.

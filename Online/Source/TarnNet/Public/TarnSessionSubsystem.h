@@ -81,6 +81,13 @@ public:
 	// Delta > 0 reserves that many player slots on the instance (no capacity check), Delta < 0
 	// releases up to -Delta of them, newest first. False for an unknown instance or Delta 0.
 	TARNNET_API bool AdjustReservedSlots(const FGuid& InstanceId, int32 Delta);
+	// Reserves one slot for a player who accepted a place on the instance and remembers whose it is.
+	TARNNET_API bool ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId);
+	// Gives back the slot reserved for the player on the instance, once; false (nothing changed)
+	// when no such reservation is held.
+	TARNNET_API bool ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId);
+	// Forgets the oldest travelling players beyond the slots still reserved.
+	static void TrimTravellingPlayers(FTarnRoomInstance& Entry);
 	// The same, for scripts.
 	UFUNCTION(ReserveSlot, FUNC_BlueprintCallable, "InstanceId", "Delta")
 	TARNNET_API bool ReserveSlot(FGuid InstanceId, int32 Delta) { return AdjustReservedSlots(InstanceId, Delta); }

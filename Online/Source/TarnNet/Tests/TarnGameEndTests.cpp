@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,65 @@ TEST(TarnRoomSurrender, VotesCountTheTeamWithoutItsForfeitedMembers)
 		const std::vector<std::string> Room = R.Lines("Room");
 		EXPECT_TRUE(Has(Room, "[Room] event=SurrenderPassed team=0")) << bForfeited;
 		EXPECT_TRUE(Has(Room, "[Room] event=GameEnd reason=Surrender result=TeamBWin")) << bForfeited;
+	}
+}
+
+TEST(TarnRoomSettlement, MultipliersBeyondTheRangeStopAtItsEndsAndNaNChangesNothing)
+{
+	struct FCase
+	{
+		const char* Name;
+		float WinMultiplier, LossMultiplier;
+		int32 WinnerElo, WinnerNew, LoserNew;
+	};
+	const FCase Cases[] = {
+		// 1000 plus the clamped delta would wrap past the top of int32 if it were summed there.
+		{"huge", 1e30f, 1e30f, 1000, INT32_MAX, 100},
+		{"infinite", std::numeric_limits<float>::infinity(), 1.f, 1000, INT32_MAX, 980},
+		{"NaN", std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), 1000, 1000, 1000},
+	};
+	int32 Day = 1;
+	for (const FCase& Case : Cases)
+	{
+		FTestRoom R(Day++, 2, 2, 7);
+		TTarnScopedValue<float> Win(R.Settings->WinMultiplier, Case.WinMultiplier);
+		TTarnScopedValue<float> Loss(R.Settings->LossMultiplier, Case.LossMultiplier);
+		ATarnPlayerState* Winner = R.Add(A, 0, Case.WinnerElo);
+		ATarnPlayerState* Loser = R.Add(B, 1, 1000);
+		R.Start();
+		FTarnSettlement Settlement;
+		Settlement.WinnerTeam = 0;
+		R.Room->SettleMatch(ETarnMatchResult::TeamWin, Settlement);
+		ASSERT_EQ(Settlement.Changes.Num(), 2) << Case.Name;
+		EXPECT_EQ(Winner->Elo, Case.WinnerNew) << Case.Name;
+		EXPECT_EQ(Loser->Elo, Case.LoserNew) << Case.Name;
+		EXPECT_EQ(static_cast<int64>(Settlement.Changes[0].Delta), static_cast<int64>(Case.WinnerNew) - Case.WinnerElo) << Case.Name;
+		EXPECT_EQ(Settlement.Changes[1].Delta, Case.LoserNew - 1000) << Case.Name;
+	}
+}
+
+TEST(TarnRoomSurrender, ARatioOutsideItsRangeAsksTheWholeTeamOrASingleYes)
+{
+	struct FCase
+	{
+		float Ratio;
+		int32 Required;
+	};
+	const FCase Cases[] = {{std::numeric_limits<float>::quiet_NaN(), 2}, {1e30f, 2}, {std::numeric_limits<float>::infinity(), 2}, {-4.f, 1}};
+	int32 Day = 1;
+	for (const FCase& Case : Cases)
+	{
+		FTestRoom R(Day++, 4, 2, 6);
+		TTarnScopedValue<float> Ratio(R.Settings->SurrenderVoteYesRatio, Case.Ratio);
+		ATarnPlayerState* Opener = R.Add(A, 0);
+		R.Add(B, 0);
+		R.Add(C, 1);
+		R.Add(D, 1);
+		R.Start();
+		R.Room->SurrenderVoteTeams.Add(0);
+		R.Room->VoteSurrender(Opener, true);
+		EXPECT_TRUE(Has(R.Lines("Room"), "[Room] event=SurrenderVote team=0 yes=1 required=" + std::to_string(Case.Required) + " members=2")) << Case.Ratio;
+		EXPECT_EQ(R.Room->SurrenderVoteTeams.Contains(0), Case.Required != 1) << "a single yes carries only a vote that asks one";
 	}
 }
 

@@ -315,3 +315,48 @@ TEST(TarnMatchAssignment, AnAcceptanceForARoomThatFilledOrStartedReservesNothing
 		F.Entry(Room).Record = Saved;
 	}
 }
+
+TEST(TarnMatchAssignment, ATravelFailureReportGivesBackOnlyThePlaceTheReportersAcceptanceReservedAndOnlyOnce)
+{
+	FAssignFixture F;
+	const FGuid Room = F.ReadyRoom();
+	const FGuid OtherRoom = F.ReadyRoom();
+	FTarnInstanceRecord Record;
+	ASSERT_TRUE(F.Session->GetInstance(Room, Record));
+	for (const uint32 Id : {7u, 9u})
+	{
+		ATarnPlayerController* Accepting = F.Player(Id, 1000);
+		Accepting->StartReadyCheck(Record, FGuid(), FGuid::NewGuid(), -1);
+		Accepting->ServerReadyCheckReply(true);
+	}
+	ASSERT_EQ(F.Entry(Room).Record.ReservedPlayers, 2);
+
+	// The report comes from the controller of the way back, so only the player id ties it to the
+	// acceptance. Reports for places never reserved for the caller change nothing.
+	struct FReport
+	{
+		uint32 PlayerId;
+		FGuid Instance;
+		const char* Event;
+		int32 ReservedAfter;
+	};
+	const FReport Reports[] = {
+		{8u, Room, "ReportFailedIgnored", 2},
+		{7u, OtherRoom, "ReportFailedIgnored", 2},
+		{7u, Room, "ReportFailedHandled", 1},
+		{7u, Room, "ReportFailedIgnored", 1},
+		{9u, Room, "ReportFailedHandled", 0},
+	};
+	for (const FReport& Report : Reports)
+	{
+		FTarnNewLines Travel{"Travel"};
+		ATarnPlayerController* Back = F.Player(Report.PlayerId, 1000);
+		Back->ServerReportTravelFailed(Report.Instance);
+		const std::vector<std::string> Lines = Travel.Next();
+		ASSERT_EQ(Lines.size(), 1u) << Report.PlayerId;
+		EXPECT_EQ(Lines[0].rfind(std::string("[Travel] event=") + Report.Event + " instance=" + DigitsMatchAssignment(Report.Instance) + " player=" +
+			FString(Back->GetName()).ToUTF8(), 0), 0u) << Lines[0];
+		EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Report.ReservedAfter) << Report.PlayerId;
+		EXPECT_EQ(F.Entry(OtherRoom).Record.ReservedPlayers, 0);
+	}
+}

@@ -106,7 +106,7 @@ TEST(TarnPartyStart, RefusalsInTheirOrderLeaveThePartyIdleAndUnqueued)
 			 FTarnPartyMember Gone;
 			 Gone.PlayerId = FGuid(3, 0, 0, 0);
 			 F.Parties->Parties[P].Members.Add(Gone);
-			 F.Parties->PartyOfPlayer.Add(Gone.PlayerId, P);
+			 F.Parties->PartyByPlayer.Add(Gone.PlayerId, P);
 			 FString Ignored;
 			 F.Parties->SetPartyMode(FGuid(1, 0, 0, 0), TEXT("3v3"), Ignored);
 			 F.Parties->Parties[P].Members[2].bReady = true;

@@ -45,7 +45,7 @@ void AddMember(UTarnPartySubsystem* Parties, const FGuid& PartyId, uint32 Id)
 	FTarnPartyMember Member;
 	Member.PlayerId = FGuid(Id, 0, 0, 0);
 	Parties->Parties[PartyId].Members.Add(Member);
-	Parties->PartyOfPlayer.Add(Member.PlayerId, PartyId);
+	Parties->PartyByPlayer.Add(Member.PlayerId, PartyId);
 }
 }
 
@@ -217,13 +217,13 @@ TEST(TarnParties, JoinLeaveAndKick)
 	for (uint32 Id : {4u, 5u, 2u}) ASSERT_TRUE(F.Parties->LeaveParty(FGuid(Id, 0, 0, 0), TEXT("left"), Reason));
 	EXPECT_TRUE(F.Parties->Parties.IsEmpty());
 	EXPECT_EQ(F.Lines().back(), "[Party] event=Closed party=" + P + " reason=empty");
-	EXPECT_TRUE(F.Parties->PartyOfPlayer.IsEmpty());
+	EXPECT_TRUE(F.Parties->PartyByPlayer.IsEmpty());
 
 	// A stale entry goes before the refusal.
-	F.Parties->PartyOfPlayer.Add(IdA, FGuid(88, 0, 0, 0));
+	F.Parties->PartyByPlayer.Add(IdA, FGuid(88, 0, 0, 0));
 	EXPECT_FALSE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
 	EXPECT_EQ(Reason, TEXT("party_not_found"));
-	EXPECT_TRUE(F.Parties->PartyOfPlayer.IsEmpty());
+	EXPECT_TRUE(F.Parties->PartyByPlayer.IsEmpty());
 	EXPECT_FALSE(F.Parties->LeaveParty(IdA, TEXT("left"), Reason));
 	EXPECT_EQ(Reason, TEXT("not_in_party"));
 }
@@ -256,9 +256,9 @@ TEST(TarnPartyInvites, InviteRefusesInItsOrderAndReachesTheTarget)
 	ASSERT_TRUE(F.Parties->CreateParty(A, Reason));
 	const FGuid PartyId = F.Parties->GetPartyIdForPlayer(FGuid(1, 0, 0, 0));
 	// A player whose party entry points nowhere.
-	F.Parties->PartyOfPlayer.Add(FGuid(8, 0, 0, 0), FGuid(88, 0, 0, 0));
+	F.Parties->PartyByPlayer.Add(FGuid(8, 0, 0, 0), FGuid(88, 0, 0, 0));
 	// A player the party table names, though the party does not list it.
-	F.Parties->PartyOfPlayer.Add(FGuid(7, 0, 0, 0), PartyId);
+	F.Parties->PartyByPlayer.Add(FGuid(7, 0, 0, 0), PartyId);
 	F.Lines();
 
 	struct FCase
@@ -344,7 +344,7 @@ TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
 						 }));
 	FTarnPartyInvite Pending;
 	EXPECT_FALSE(B->GetPendingPartyInvite(Pending));
-	EXPECT_FALSE(F.Parties->InviteOfInvitee.Contains(FGuid(2, 0, 0, 0)));
+	EXPECT_FALSE(F.Parties->InviteByInvitee.Contains(FGuid(2, 0, 0, 0)));
 	ASSERT_TRUE(C->GetPendingPartyInvite(Pending));
 
 	// Past its time, before a tick: accepting fails, declining still ends it.
@@ -355,7 +355,7 @@ TEST(TarnPartyInvites, AnInviteExpiresInTheFirstTickAtItsTimeToLive)
 	ASSERT_TRUE(F.Parties->DeclineInvite(FGuid(3, 0, 0, 0), ToC.InviteId, Reason));
 	EXPECT_FALSE(C->GetPendingPartyInvite(Pending));
 	EXPECT_TRUE(F.Parties->Invites.IsEmpty());
-	EXPECT_TRUE(F.Parties->InviteOfInvitee.IsEmpty());
+	EXPECT_TRUE(F.Parties->InviteByInvitee.IsEmpty());
 	const std::vector<std::string> Lines = F.Lines();
 	ASSERT_FALSE(Lines.empty());
 	EXPECT_EQ(Lines[0], "[Party] event=InviteDeclined invite=" + HexParty(ToC.InviteId) + " party=" + HexParty(ToC.PartyId) + " player=" + HexParty(FGuid(3, 0, 0, 0)));

@@ -75,7 +75,8 @@ TEST(TarnProfileHistory, BehaviourPenaltiesAndRecovery)
 	{
 		int32 Start, Recovery, Score, Forgiven;
 	};
-	for (const FCase Case : {FCase{76, 5, 81, 1}, FCase{70, 5, 75, 0}, FCase{98, 5, 100, 1}})
+	// The amounts are settings: the largest one still only fills the score up.
+	for (const FCase Case : {FCase{76, 5, 81, 1}, FCase{70, 5, 75, 0}, FCase{98, 5, 100, 1}, FCase{50, INT32_MAX, 100, 1}})
 	{
 		const FGuid Id = FGuid::NewGuid();
 		FTarnBasicProfile Basic;
@@ -86,6 +87,16 @@ TEST(TarnProfileHistory, BehaviourPenaltiesAndRecovery)
 		ASSERT_TRUE(P.Profiles->ApplyBehaviorRecovery(Id, Case.Recovery));
 		EXPECT_EQ(P.Profiles->GetBehaviorScore(Id), Case.Score) << Case.Start;
 		EXPECT_EQ(P.Profiles->GetNegativeReputation(Id), 2 - Case.Forgiven) << Case.Start;
+	}
+	{
+		// A stored score below the range and the largest penalty still end at 0.
+		const FGuid Id = FGuid::NewGuid();
+		FTarnBasicProfile Basic;
+		ASSERT_TRUE(P.Profiles->ReadBasicBlock(Id, FName(TEXT("Basic")), &Basic));
+		Basic.BehaviorScore = -5;
+		ASSERT_TRUE(P.Profiles->WriteBasicBlock(Id, FName(TEXT("Basic")), Basic));
+		ASSERT_TRUE(P.Profiles->ApplyBehaviorPenalty(Id, INT32_MAX, false, TEXT("odd")));
+		EXPECT_EQ(P.Profiles->GetBehaviorScore(Id), 0);
 	}
 	EXPECT_EQ(P.Profiles->GetBehaviorScore(FGuid()), 100) << "an unreadable block";
 	EXPECT_FALSE(P.Profiles->ApplyBehaviorRecovery(FGuid(), 5));

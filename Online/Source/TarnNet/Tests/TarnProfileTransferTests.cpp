@@ -115,6 +115,25 @@ TEST(TarnProfileTransfer, ChunksThatDoNotFitAreDroppedAndTheLastOneFinishes)
 	EXPECT_EQ(Count(Lines, "[Profile] event=BlockAck player=" + C.Controller->GetName().ToUTF8() + " block=Test version=77"), 1u);
 }
 
+TEST(TarnProfileTransfer, ADefinitionLargerThanThisClientAppliesIsRefusedBeforeItsBufferIsMade)
+{
+	UE::Test::FTestClock Clock(FDateTime(2026, 8, 3, 9, 0, 0));
+	FClient C;
+	TTarnScopedValue<int32> Max(GetMutableDefault<UTarnNetSettings>()->ProfileMaxBlockBytes, 2048);
+	const FName Test(TEXT("Test"));
+	C.Controller->ClientProfileBlockDef(Test, 7, 1, 2048, 1);
+	ASSERT_TRUE(C.Controller->PendingProfileBlocks.Contains(Test));
+	// A later, oversized definition of the block also ends the download that was under way.
+	for (const int32 Size : {2049, INT32_MAX})
+	{
+		C.Controller->ClientProfileBlockDef(Test, 8, 1, Size, 1);
+		EXPECT_FALSE(C.Controller->PendingProfileBlocks.Contains(Test)) << Size;
+	}
+	EXPECT_EQ(C.Catcher->Seen, (TArray<FString>{TEXT("error 5001:block too large"), TEXT("error 5001:block too large")}));
+	const std::vector<std::string> Lines = TarnEventLines("Profile", "2026.08.03");
+	EXPECT_EQ(Count(Lines, "[Profile] event=BlockTooLarge block=Test size=2049 max=2048"), 1u);
+}
+
 TEST(TarnProfileTransfer, TimeOutsAskAgainUntilTheRetriesAreSpent)
 {
 	UE::Test::FTestClock Clock(FDateTime(2026, 8, 2, 9, 0, 0));

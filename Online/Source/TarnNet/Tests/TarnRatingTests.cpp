@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -29,6 +31,28 @@ TEST(TarnRating, RoundingIsHalfUp)
 	EXPECT_EQ(TarnRoundHalfUp(-2.5), -2);
 	EXPECT_EQ(TarnRoundHalfUp(-11.52), -12);
 	EXPECT_EQ(TarnRoundHalfUp(20.48), 20);
+	// Settings can push a product out of range: NaN reads as no change, the rest clamps.
+	EXPECT_EQ(TarnRoundHalfUp(std::nan("")), 0);
+	EXPECT_EQ(TarnRoundHalfUp(1e300), INT32_MAX);
+	EXPECT_EQ(TarnRoundHalfUp(-HUGE_VAL), INT32_MIN);
+	EXPECT_EQ(TarnRoundHalfUp(2147483647.2), INT32_MAX);
+}
+
+TEST(TarnRating, FactorsFromSettingsBeyondTheRangeGiveClampedOrZeroDeltas)
+{
+	FDefaultRatingSettings Defaults;
+	FTarnRatingContext Context;
+	Context.Settings = Defaults.Settings;
+	const FTarnEloRatingRule Elo;
+	const FTarnPlacementRatingRule Placement;
+	Defaults.Settings->RatingK = 1e30f;
+	EXPECT_EQ(Elo.ComputeDelta(Context, FGuid(), 1000, 10, true, 0.5, 1.0, ETarnPlayerOutcome::Win, true, false), INT32_MAX);
+	EXPECT_EQ(Elo.ComputeDelta(Context, FGuid(), 1000, 10, true, 0.5, 0.0, ETarnPlayerOutcome::Loss, false, false), INT32_MIN);
+	Defaults.Settings->RatingK = 32.f;
+	Defaults.Settings->ForfeitExtraEloPenalty = std::numeric_limits<float>::quiet_NaN();
+	EXPECT_EQ(Elo.ComputeDelta(Context, FGuid(), 1000, 10, true, 0.5, 0.0, ETarnPlayerOutcome::Forfeit, false, false), 0);
+	Defaults.Settings->ForfeitExtraEloPenalty = std::numeric_limits<float>::infinity();
+	EXPECT_EQ(Placement.ComputeDelta(Context, FGuid(), 1000, 10, true, 0.5, 0.0, ETarnPlayerOutcome::Forfeit, false, false), INT32_MIN);
 }
 
 TEST(TarnRating, EloRuleTable)

@@ -507,6 +507,90 @@ TEST(TarnRoomArrival, AnArrivalWithoutABoundTraceLogsTheTraceOfItsConnection)
 	const std::vector<std::string> Lines = F.Lines.Next();
 	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=" + Digits(Trace) + " player=" + FString(Bound->GetName()).ToUTF8()));
 	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=probe-17 player=" + FString(Unbound->GetName()).ToUTF8()));
+
+namespace
+{
+// A player state owned by a controller of the world, as a connection leaves it.
+ATarnPlayerState* Connected(FRoomFixture& F, uint32 Id, int32 SeatIndex, ETarnJoinRole Role = ETarnJoinRole::Player)
+{
+	ATarnPlayerState* State = F.Seat(Id, SeatIndex);
+	State->JoinRole = Role;
+	ATarnPlayerController* Controller = F.World.World->SpawnActor<ATarnPlayerController>();
+	Controller->PlayerState = State;
+	State->SetOwner(Controller);
+	F.World.World->AddController(Controller);
+	return State;
+}
+
+std::string NameOf(const UObject* Object) { return FString(Object->GetName()).ToUTF8(); }
+}
+
+TEST(TarnRoomAdmission, AnIdentityOtherThanTheTokensOrAlreadyInTheRoomIsSentBackAndLosesItsSeat)
+{
+	FRoomFixture F(4, 2);
+	TTarnScopedValue<bool> Require(F.Settings->bRequireJoinToken, true);
+	TTarnScopedValue<FString> Lobby(F.Settings->LobbyAddress, FString());
+	FTarnNewLines Assign{"Assign"};
+	FTarnNewLines Back{"Lobby"};
+
+	// The token names player 7, the connection says it is player 8.
+	ATarnPlayerState* Impostor = Connected(F, 8, -1);
+	Impostor->TokenPlayerId = FGuid(7, 0, 0, 0);
+	F.Room->NotifyPlayerIdentity(Impostor);
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=JoinRejected reason=token_player_mismatch tokenPlayer=00000007000000000000000000000000 player=00000008000000000000000000000000"));
+	EXPECT_TRUE(TarnHasLine(Assign.Next(), "[Assign] event=Failed code=4002 BadToken message=identity does not match join token"));
+	EXPECT_TRUE(TarnHasLine(Back.Next(), "[Lobby] event=ReturnToLobby url=127.0.0.1:57200"));
+
+	// The same player id a second time: the later connection goes, the first keeps its seat.
+	ATarnPlayerState* First = Connected(F, 9, 0);
+	ATarnPlayerState* Second = Connected(F, 9, 1);
+	Second->bReady = true;
+	Second->bRoomMaster = true;
+	F.Room->NotifyPlayerIdentity(Second);
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=RoomSessionDuplicate player=00000009000000000000000000000000 existing=" + NameOf(First) + " new=" + NameOf(Second) +
+		" released=1"));
+	EXPECT_TRUE(TarnHasLine(Assign.Next(), "[Assign] event=Failed code=4003 DuplicateLogin message=already in room"));
+	EXPECT_TRUE(TarnHasLine(Back.Next(), "[Lobby] event=ReturnToLobby url=127.0.0.1:57200"));
+	EXPECT_EQ(First->Seat, 0);
+	EXPECT_EQ(Second->Seat, -1);
+	EXPECT_EQ(Second->TeamId, -1);
+	EXPECT_FALSE(Second->bReady);
+	EXPECT_FALSE(Second->bRoomMaster);
+
+	// Without the token requirement a differing token id is no refusal.
+	{
+		TTarnScopedValue<bool> Optional(F.Settings->bRequireJoinToken, false);
+		ATarnPlayerState* Free = Connected(F, 10, 2);
+		Free->TokenPlayerId = FGuid(11, 0, 0, 0);
+		F.Room->NotifyPlayerIdentity(Free);
+		EXPECT_EQ(Free->Seat, 2);
+		EXPECT_TRUE(Assign.Next().empty());
+	}
+}
+
+TEST(TarnRoomAdmission, ASpectatorsIdentityReplacesItsAnonymousEntryButListsNoOneItsRegistrationRefused)
+{
+	FRoomFixture F(2, 2);
+	TTarnScopedValue<bool> Allowed(F.Settings->bAllowSpectators, true);
+	// Two spectators of one id are not duplicates of each other.
+	ATarnPlayerState* Watcher = Connected(F, 5, -1, ETarnJoinRole::Spectator);
+	ATarnPlayerState* Twin = Connected(F, 5, -1, ETarnJoinRole::Spectator);
+	F.Room->Spectators = {FGuid()};
+	F.Room->NotifyPlayerIdentity(Watcher);
+	F.Room->NotifyPlayerIdentity(Twin);
+	std::vector<std::string> Lines = F.Lines.Next();
+	EXPECT_FALSE(TarnHasLine(Lines, "[Room] event=RoomSessionDuplicate"));
+	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=SpectatorIdentity player=00000005000000000000000000000000 count=1"));
+	EXPECT_EQ(F.Room->Spectators, TArray<FGuid>({FGuid(5, 0, 0, 0)}));
+
+	// Spectators switched off: the late token path binds the identity before the registration
+	// refuses it, and the refused spectator must not end up listed.
+	TTarnScopedValue<bool> Disallowed(F.Settings->bAllowSpectators, false);
+	ATarnPlayerState* Refused = Connected(F, 6, -1, ETarnJoinRole::Spectator);
+	F.Room->NotifyPlayerIdentity(Refused);
+	F.Room->AssignSeat(Refused);
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=JoinRejected reason=spectator_disabled player=" + NameOf(Refused)));
+	EXPECT_EQ(F.Room->Spectators, TArray<FGuid>({FGuid(5, 0, 0, 0)}));
 }
 
 TEST(TarnRoomRoster, TheGameWaitsForEverySeatedHumanAndArmsAClampedTimeLimit)

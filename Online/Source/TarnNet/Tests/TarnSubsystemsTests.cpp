@@ -107,16 +107,16 @@ TEST(TarnSubsystems, PartyTableRemovals)
 	FTarnPartyInvite Invite;
 	Invite.InviteeId = Invitee;
 	Parties->Invites.Add(InviteA, Invite);
-	Parties->InviteOfInvitee.Add(Invitee, InviteA);
-	Parties->InviteOfInvitee.Add(Other, InviteB);
+	Parties->InviteByInvitee.Add(Invitee, InviteA);
+	Parties->InviteByInvitee.Add(Other, InviteB);
 	Invite.InviteeId = Other;
 	Parties->Invites.Add(InviteB, Invite);
 
 	Parties->RemoveInvite(InviteA);
 	EXPECT_FALSE(Parties->Invites.Contains(InviteA));
-	EXPECT_FALSE(Parties->InviteOfInvitee.Contains(Invitee));
+	EXPECT_FALSE(Parties->InviteByInvitee.Contains(Invitee));
 	// The invitee's entry already gone: the invite still goes.
-	Parties->InviteOfInvitee.Remove(Other);
+	Parties->InviteByInvitee.Remove(Other);
 	Parties->RemoveInvite(InviteB);
 	EXPECT_EQ(Parties->Invites.Num(), 0);
 	Parties->RemoveInvite(FGuid(7, 7, 7, 7));
@@ -128,7 +128,7 @@ TEST(TarnSubsystems, PartyTableRemovals)
 		Member.PlayerId = FGuid(Id, 0, 0, 0);
 		Party.Members.Add(Member);
 	}
-	Parties->PartyOfPlayer.Add(FGuid(1, 0, 0, 0), FGuid(100, 0, 0, 0));
+	Parties->PartyByPlayer.Add(FGuid(1, 0, 0, 0), FGuid(100, 0, 0, 0));
 	EXPECT_TRUE(Parties->RemovePartyMember(Party, FGuid(1, 0, 0, 0)));
 	ASSERT_EQ(Party.Members.Num(), 2);
 	EXPECT_EQ(Party.Members[0].PlayerId, FGuid(2, 0, 0, 0));
