@@ -1,5 +1,6 @@
 #include "ObjectSystem.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectThreadContext.h"
 #include "UObject/UnrealType.h"
 #include "UObject/GCObject.h"
 #include "UObject/GarbageMarks.h"
@@ -274,6 +275,17 @@ FObjectInitializer*& GetCurrentInitializerSlot()
 	static thread_local FObjectInitializer* Current = nullptr;
 	return Current;
 }
+}
+
+FUObjectThreadContext& FUObjectThreadContext::Get()
+{
+	static FUObjectThreadContext Context;
+	return Context;
+}
+
+FObjectInitializer* FUObjectThreadContext::TopInitializer() const
+{
+	return UE::CoreUObject::Private::GetCurrentInitializerSlot();
 }
 
 FObjectInitializer& FObjectInitializer::Get()

@@ -1,4 +1,7 @@
+#include "Assets/VessaUISpriteData.h"
 #include "Core/Components/VessaNavigationSearch.h"
+#include "Core/VessaGUISettings.h"
+#include "Engine/Texture2D.h"
 #include "Kismet/GameplayStatics.h"
 #include "Sound/SoundBase.h"
 #include "UIEventBlocker.h"
@@ -8,6 +11,7 @@
 #include "UITransition.h"
 #include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
+#include "VessaSettingRestore.h"
 #include "VessaSelectableStyle.h"
 #include "VessaTweenBPLibrary.h"
 #include "VessaUINavigationScope.h"
@@ -66,6 +70,33 @@ TEST(VessaSelectable, RegistrationTintsAtOnceAndPressesCountPerPointer)
 	EXPECT_TRUE(Button->IsPressed());
 	Button->OnPointerUp_Implementation(nullptr);
 	EXPECT_FALSE(Button->IsPressed());
+}
+
+// State brushes nobody set show the white sprite: the transition puts the whole brush on the
+// image, not just its tint over whatever the image showed.
+TEST(VessaSelectable, AnImageBrushTransitionWithUnsetBrushesShowsTheWhiteSprite)
+{
+	FVessaInputTestWorld W;
+	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
+	TSettingRestore<TSoftObjectPtr<UObject>> Restore(Settings->DefaultWhiteSolidSprite);
+	UVessaUISpriteData* White = NewObject<UVessaUISpriteData>(GetTransientPackage());
+	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
+	UVessaWidget* Root = W.Root(TEXT("Root"));
+	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 0, 0);
+	UVessaImage* Image = Cast<UVessaImage>(Button->GetWidget()->GetVisual());
+	ASSERT_NE(Image, nullptr);
+	EXPECT_EQ(Button->GetPressedImageBrush().ResourceObject, White);
+	FVessaUIImageBrush Shown = Image->GetBrush();
+	Shown.ResourceObject = NewObject<UTexture2D>(GetTransientPackage());
+	Shown.TintColor = FColor(10, 20, 30, 255);
+	Image->SetBrush(Shown);
+	Button->SetTransitionType(EUISelectableTransitionType::ImageBrush);
+	Button->SetTransitionTarget(Image);
+	Button->OnPointerDown_Implementation(nullptr);
+	ASSERT_EQ(Button->GetCurrentSelectionState(), EUISelectableSelectionState::Pressed);
+	EXPECT_EQ(Image->GetBrush().ResourceObject, White);
+	EXPECT_EQ(Image->GetBrush().DrawAs, EVessaUIImageBrushDrawType::Box) << "the pressed brush whole";
+	EXPECT_EQ(Image->GetBrush().TintColor, FColor(255, 255, 255, 255));
 }
 
 TEST(VessaSelectable, TurningInteractableOffWhilePressedDisablesAndBackOnHovers)

@@ -225,10 +225,16 @@ bool UVessaUIFontData_FreeTypeRender::GrowAtlasCpuCopy(int32 Slices, int32 Bytes
 }
 
 bool UVessaUIFontData_FreeTypeRender::WriteAtlasPixels(
-	int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const uint8* Source)
+	int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const TArray<uint8>& Source)
 {
 	const int32 S = GetAtlasSliceSize();
-	if (!Source || Width <= 0 || Height <= 0 || X + Width > S || Y + Height > S || SourceStride < BytesPerTexel * Width)
+	if (Width <= 0 || Height <= 0 || X < 0 || Y < 0 || X + Width > S || Y + Height > S || SourceStride < BytesPerTexel * Width)
+	{
+		return false;
+	}
+	// A glyph image shorter than its size says (a worker's result, a kind's raster) is refused
+	// rather than read past its end.
+	if (int64(Source.Num()) < int64(Height - 1) * SourceStride + int64(BytesPerTexel) * Width)
 	{
 		return false;
 	}
@@ -239,7 +245,7 @@ bool UVessaUIFontData_FreeTypeRender::WriteAtlasPixels(
 	const int64 SliceBase = int64(Slice) * S * S * BytesPerTexel;
 	for (int32 Row = 0; Row < Height; ++Row)
 	{
-		std::memcpy(AtlasCpuTexels.GetData() + SliceBase + (int64(Y + Row) * S + X) * BytesPerTexel, Source + int64(Row) * SourceStride,
+		std::memcpy(AtlasCpuTexels.GetData() + SliceBase + (int64(Y + Row) * S + X) * BytesPerTexel, Source.GetData() + int64(Row) * SourceStride,
 			size_t(Width) * BytesPerTexel);
 	}
 	MarkAtlasDirty(Slice, X, Y, Width, Height);
@@ -282,7 +288,7 @@ bool UVessaUIFontData_FreeTypeRender::InsertPaddedGlyph(const FVessaGlyphImage& 
 	{
 		return false;
 	}
-	if (!WriteAtlasPixels(X + P + G, Y + P + G, Slice, W, H, W * Image.BytesPerTexel, Image.BytesPerTexel, Image.Texels.GetData()))
+	if (!WriteAtlasPixels(X + P + G, Y + P + G, Slice, W, H, W * Image.BytesPerTexel, Image.BytesPerTexel, Image.Texels))
 	{
 		return false;
 	}
@@ -591,8 +597,10 @@ void UVessaUIFontData_FreeTypeRender::TickFontAtlases()
 		{
 			ResetRecentlyFonts().Remove(Weak);
 		}
-		else if (Font->ResetFrame + 1 < GFrameCounter)
+		else if (Font->PendingFieldGlyphs.Num() == 0 && Font->PendingColorGlyphs.Num() == 0 && Font->ResetFrame + 1 < GFrameCounter)
 		{
+			// Glyphs still rasterising in the background were asked for by the reset's texts: the
+			// doubled slice allowance lasts until they are placed.
 			Font->bResetRecently = false;
 			ResetRecentlyFonts().Remove(Weak);
 		}

@@ -166,14 +166,28 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::MakeAdvanceOnlyColorCharData(i
 	return Data;
 }
 
-bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(int32 Width, int32 Height, float BearingX, float BearingY, float Advance,
-	const uint8* Texels, int64 ByteCount, FVessaUICharData& OutCharData)
+bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(const FVessaColorGlyph& Bitmap, FVessaUICharData& OutCharData)
 {
 	if (!Texture)
 	{
 		ResetAtlas();
 	}
-	if (Width < 1 || Height < 1 || !Texels || ByteCount < int64(Width) * Height * 4)
+	OutCharData.Advance = Bitmap.Advance;
+	OutCharData.bColor = 1;
+	OutCharData.ColorRasterSize = Bitmap.Size;
+	if (Bitmap.Size <= 0.f)
+	{
+		return false;
+	}
+	const int32 Width = Bitmap.Width;
+	const int32 Height = Bitmap.Height;
+	// A blank glyph (a space of a colour face) is drawn by its advance alone.
+	if (Width <= 0 || Height <= 0)
+	{
+		return true;
+	}
+	const uint8* Texels = Bitmap.Pixels.GetData();
+	if (!Texels || int64(Bitmap.Pixels.Num()) < int64(Width) * Height * 4)
 	{
 		return false;
 	}
@@ -194,9 +208,8 @@ bool UVessaUIFontData_FreeTypeRender::InsertBorderedBitmap(int32 Width, int32 He
 	const float S = float(GetAtlasSliceSize());
 	OutCharData.Width = float(Width);
 	OutCharData.Height = float(Height);
-	OutCharData.BearingX = BearingX;
-	OutCharData.BearingY = BearingY;
-	OutCharData.Advance = Advance;
+	OutCharData.BearingX = Bitmap.Left;
+	OutCharData.BearingY = Bitmap.Top;
 	OutCharData.U0 = float(X + 1) / S;
 	OutCharData.V0 = float(Y + 1) / S;
 	OutCharData.U1 = float(X + 1 + Width) / S;
@@ -214,7 +227,7 @@ bool UVessaUIFontData_FreeTypeRender::WriteBorderedBitmap(int32 Slice, int32 X, 
 	{
 		std::memcpy(Bordered.GetData() + (int64(Row + 1) * (Width + 2) + 1) * 4, Texels + int64(Row) * Width * 4, size_t(Width) * 4);
 	}
-	return WriteAtlasPixels(X, Y, Slice, Width + 2, Height + 2, (Width + 2) * 4, 4, Bordered.GetData());
+	return WriteAtlasPixels(X, Y, Slice, Width + 2, Height + 2, (Width + 2) * 4, 4, Bordered);
 }
 
 FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 FontIndex, uint32 GlyphIndex, float Size)
@@ -255,7 +268,7 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::GetColorGlyphCharData(int32 Fo
 			Drawn.GlyphIndex = GlyphIndex;
 			Drawn.bColor = 1;
 			PlaceDrawnColorGlyph(Glyph, Drawn, Placed, [this, &Glyph](FVessaUICharData& Cell)
-				{ return InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Cell); });
+				{ return InsertBorderedBitmap(Glyph, Cell); });
 		}
 		// Failures stay advance-only until the next atlas reset.
 		Entry = &ColorGlyphs.Add(Key, Placed);
@@ -283,7 +296,7 @@ FVessaUICharData UVessaUIFontData_FreeTypeRender::GetStrikeGlyphCharData(int32 F
 		if (VessaUI::RenderStrikeGlyph(GetFace(FontIndex), GlyphIndex, FVessaColorRasterRequest{R, GetFieldPaddingRatio()}, Glyph) && Glyph.Size > 0.f)
 		{
 			PlaceDrawnColorGlyph(Glyph, Placed, Placed, [this, &Glyph](FVessaUICharData& Cell)
-				{ return InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Cell); });
+				{ return InsertBorderedBitmap(Glyph, Cell); });
 		}
 		// Failures stay advance-less until the next atlas reset, as colour glyphs do.
 		Entry = &ColorGlyphs.Add(Key, Placed);
@@ -322,7 +335,7 @@ void UVessaUIFontData_FreeTypeRender::ProcessRasterResults()
 			Placed.bColor = 1;
 			Placed.ColorRasterSize = Glyph.Size;
 			const bool bPlaced = Result.bSuccess && Glyph.Pixels.Num() > 0
-				&& InsertBorderedBitmap(Glyph.Width, Glyph.Height, Glyph.Left, Glyph.Top, Glyph.Advance, Glyph.Pixels.GetData(), Glyph.Pixels.Num(), Placed);
+				&& InsertBorderedBitmap(Glyph, Placed);
 			ColorGlyphs.Add(Key, bPlaced ? Placed : MakeAdvanceOnlyColorCharData(int32(R.FaceSlot), R.GlyphIndex, R.Color.PixelSize));
 			bAnnounce = true;
 		}

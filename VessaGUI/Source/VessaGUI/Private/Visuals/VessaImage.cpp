@@ -5,6 +5,7 @@
 #include "Engine/Texture.h"
 #include "Geometry/VessaUIImageGeometry.h"
 #include "Library/VessaUIUtils.h"
+#include "Slate/SlateTextureAtlasInterface.h"
 #include "VessaImageVisualGeometry.h"
 
 #include <cmath>
@@ -113,6 +114,13 @@ UTexture* UVessaImage::GetTextureToCreateGeometry()
 	if (UTexture* Texture = Cast<UTexture>(Resource); IsLiveImage(Texture))
 	{
 		return Texture;
+	}
+	if (const ISlateTextureAtlasInterface* Atlas = IsLiveImage(Resource) ? Cast<ISlateTextureAtlasInterface>(Resource) : nullptr)
+	{
+		// An engine atlas sprite draws from its atlas; one whose atlas is gone draws white, as a
+		// missing resource does.
+		UTexture* AtlasTexture = Atlas->GetSlateAtlasData().AtlasTexture;
+		return IsLiveImage(AtlasTexture) ? AtlasTexture : FVessaUIUtils::GetDefaultWhiteTexture();
 	}
 	if (UVessaUISpriteData_BaseObject* Sprite = GetSpriteResource())
 	{
@@ -394,7 +402,7 @@ void UVessaImage::SetBrush_Texture(UTexture* Value)
 
 void UVessaImage::SetBrush_SlateSprite(UObject* Value)
 {
-	// The engine's atlas sprites carry no atlas of their own here: a new one redraws whole.
+	// A new atlas sprite redraws whole.
 	ReplaceBrushResource(Value);
 }
 

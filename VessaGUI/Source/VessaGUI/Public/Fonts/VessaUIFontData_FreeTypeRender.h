@@ -272,7 +272,7 @@ public:
 	static int64 ToCharSize26Dot6(float Size);
 	// The atlas: cells of C x C texels per slice, packed one cell at a time.
 	bool AllocateAtlasRect(int32 Slot, int32 Width, int32 Height, int32& OutSlice, int32& OutX, int32& OutY);
-	bool WriteAtlasPixels(int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const uint8* Source);
+	bool WriteAtlasPixels(int32 X, int32 Y, int32 Slice, int32 Width, int32 Height, int32 SourceStride, int32 BytesPerTexel, const TArray<uint8>& Source);
 	bool InsertPaddedGlyph(const FVessaGlyphImage& Image, FVessaUICharData& OutCharData);
 	void AddAtlasSlice();
 	// Fills mip 0 of a texture CreateFontTexture just made, of Bytes bytes.
@@ -311,8 +311,7 @@ public:
 	// 0 none, 1 strike bitmap, 2 colour layers, 3 a colour form that is not drawn; cached.
 	int32 GetGlyphColorKind(int32 FontIndex, uint32 GlyphIndex);
 	// Places a W x H four-byte bitmap with a one-texel border in the field cells.
-	bool InsertBorderedBitmap(int32 Width, int32 Height, float BearingX, float BearingY, float Advance, const uint8* Texels, int64 ByteCount,
-		FVessaUICharData& OutCharData);
+	bool InsertBorderedBitmap(const FVessaColorGlyph& Bitmap, FVessaUICharData& OutCharData);
 	// Collects the queue's finished rasters and places them.
 	void ProcessRasterResults();
 	// The tick's first step: every font with requests out collects its results.

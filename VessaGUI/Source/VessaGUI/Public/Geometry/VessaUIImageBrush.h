@@ -18,7 +18,9 @@ struct alignas(16) FVessaUIImageBrush
 {
 	USTRUCT_BODY(FVessaUIImageBrush, VessaGUI)
 
-	// Sprite data, texture or material.
+	FVessaUIImageBrush();
+
+	// Sprite data, texture or material; the default white solid sprite unless set.
 	UPROPERTY(ResourceObject, CPF_Edit)
 	TObjectPtr<UObject> ResourceObject;
 	// Multiplied channel by channel (a * b / 255) with the widget's final colour.

@@ -34,7 +34,7 @@ public:
 	void SetBrush_Material(UMaterialInterface* Value);
 	UFUNCTION(SetBrush_Texture, FUNC_BlueprintCallable, "Value")
 	void SetBrush_Texture(UTexture* Value);
-	// An engine atlas sprite: any object that is neither sprite data, texture nor material.
+	// An engine atlas sprite: an object that draws as a region of a shared atlas texture.
 	UFUNCTION(SetBrush_SlateSprite, FUNC_BlueprintCallable, "Value")
 	void SetBrush_SlateSprite(UObject* Value);
 	UFUNCTION(SetBrush_VessaUISprite, FUNC_BlueprintCallable, "Value")

@@ -375,7 +375,7 @@ TEST_F(FAtlasTest, HalfASliceOrMoreIsWrittenByLockingTheSlice)
 	{
 		Block[I] = uint8(I * 7);
 	}
-	ASSERT_TRUE(Font->WriteAtlasPixels(0, S / 2, 0, S, S / 2, S * 4, 4, Block.GetData()));
+	ASSERT_TRUE(Font->WriteAtlasPixels(0, S / 2, 0, S, S / 2, S * 4, 4, Block));
 	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
 	EXPECT_TRUE(SliceEqualsCpuCopy(Font, 0));
 	EXPECT_EQ(Font->GetStagingPool()->GetPooledBytes(), PooledBefore) << "no staging texture for a whole slice";
@@ -506,4 +506,64 @@ TEST_F(FAtlasTest, EmptyTexelsFillWholeTexelsOfAnyLength)
 			ASSERT_EQ(Buffer[int32(Offset)], Expected) << Offset;
 		}
 	}
+}
+
+// What reaches the atlas from a worker or a raster is checked against its own size: a blank
+// colour glyph is its advance alone, and an image shorter than it says is refused, never read past.
+TEST_F(FAtlasTest, AtlasWritesTakeOnlyWhatTheImageHolds)
+{
+	UVessaUIFontData_Bitmap* Font = MakeBitmapFont();
+	Font->ResetAtlas();
+	const int32 S = Font->GetAtlasSliceSize();
+
+	FVessaColorGlyph Blank;
+	Blank.Size = 20.f;
+	Blank.Advance = 7.5f;
+	Blank.Height = 12;
+	FVessaUICharData Data;
+	EXPECT_TRUE(Font->InsertBorderedBitmap(Blank, Data));
+	EXPECT_EQ(Data.Advance, 7.5f);
+	EXPECT_EQ(Data.bColor, 1);
+	EXPECT_EQ(Data.ColorRasterSize, 20.f);
+	EXPECT_EQ(Data.Width, 0.f);
+	EXPECT_EQ(Font->GetFreeCells().Num(), 64) << "no cell for a blank glyph";
+
+	FVessaColorGlyph Unsized = Blank;
+	Unsized.Size = 0.f;
+	Data = FVessaUICharData();
+	EXPECT_FALSE(Font->InsertBorderedBitmap(Unsized, Data));
+	EXPECT_EQ(Data.Advance, 7.5f) << "the advance is kept for the advance-only entry";
+
+	FVessaColorGlyph Drawn = Blank;
+	Drawn.Width = 2;
+	Drawn.Height = 3;
+	Drawn.Left = 1.f;
+	Drawn.Top = 9.f;
+	Drawn.Pixels.Init(0xAB, 2 * 3 * 4 - 1);
+	EXPECT_FALSE(Font->InsertBorderedBitmap(Drawn, Data)) << "one byte short";
+	Drawn.Pixels.Add(0xAB);
+	ASSERT_TRUE(Font->InsertBorderedBitmap(Drawn, Data));
+	EXPECT_EQ(Data.Width, 2.f);
+	EXPECT_EQ(Data.Height, 3.f);
+	EXPECT_EQ(Data.BearingY, 9.f);
+	const int32 X = int32(Data.U0 * float(S) + 0.5f) - 1;
+	const int32 Y = int32(Data.V0 * float(S) + 0.5f) - 1;
+	EXPECT_EQ(TexelAt(Font, Data.AtlasSlice, X + 1, Y + 1), 0xABABABABu);
+	EXPECT_EQ(TexelAt(Font, Data.AtlasSlice, X + 2, Y + 3), 0xABABABABu);
+	EXPECT_EQ(TexelAt(Font, Data.AtlasSlice, X, Y), 0u) << "the border is transparent";
+	EXPECT_EQ(TexelAt(Font, Data.AtlasSlice, X + 3, Y + 4), 0u);
+
+	TArray<uint8> Short;
+	Short.SetNumZeroed(3 * 16 + 15);
+	EXPECT_FALSE(Font->WriteAtlasPixels(100, 100, 0, 4, 4, 16, 4, Short));
+	Short.AddZeroed(1);
+	EXPECT_TRUE(Font->WriteAtlasPixels(100, 100, 0, 4, 4, 16, 4, Short));
+	EXPECT_FALSE(Font->WriteAtlasPixels(-1, 100, 0, 4, 4, 16, 4, Short));
+
+	FVessaGlyphImage Image;
+	Image.Width = 5.f;
+	Image.Height = 5.f;
+	Image.BytesPerTexel = 4;
+	Image.Texels.SetNumZeroed(5 * 5);
+	EXPECT_FALSE(Font->InsertPaddedGlyph(Image, Data)) << "one byte a texel where the image claims four";
 }

@@ -4,9 +4,11 @@
 #include "Fonts/VessaUIFontData_DistanceField.h"
 
 #include "CoreGlobals.h"
+#include "Tasks/Task.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -153,4 +155,55 @@ TEST(VessaUIFontAsyncGlyphs, ColourGlyphsRasterAtQuantisedSizes)
 	EXPECT_EQ(Font->GetColorGlyphCount(), 0);
 	// The font outlives the test; its listener counts into this test's locals.
 	Font->OnGlyphsRasterized.Clear();
+}
+
+// Held workers keep a glyph on its way for as long as the test needs: the reset's doubled slice
+// allowance must outlast the frames it takes to arrive.
+TEST(VessaUIFontAsyncGlyphs, TheAllowanceAfterAResetLastsUntilItsGlyphsArrive)
+{
+	const int32 Workers = UE::Tasks::GetNumWorkerThreads();
+	if (Workers == 0)
+	{
+		GTEST_SKIP() << "without threads the worker runs at once";
+	}
+	NextFrame();
+	UVessaUIFontData_DistanceField* Font = MakeFont<UVessaUIFontData_DistanceField>(DejaVuSansPath);
+	ASSERT_FALSE(Font->GetCharData('x', 32.f, false).bPending);
+	ASSERT_TRUE(Font->WasResetRecently());
+
+	std::atomic<bool> bRelease{false};
+	std::atomic<int32> Held{0};
+	TArray<UE::Tasks::FTask> Holds;
+	for (int32 I = 0; I < Workers; ++I)
+	{
+		Holds.Add(UE::Tasks::Launch(TEXT("HoldWorker"),
+			[&bRelease, &Held]()
+			{
+				++Held;
+				while (!bRelease)
+				{
+					std::this_thread::sleep_for(std::chrono::milliseconds(1));
+				}
+			}));
+	}
+	while (Held < Workers)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	SpendSyncBudget();
+	EXPECT_TRUE(Font->GetCharData('y', 32.f, false).bPending);
+	GFrameCounter += 3;
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_TRUE(Font->WasResetRecently()) << "a glyph of the reset is still on its way";
+
+	bRelease = true;
+	for (const UE::Tasks::FTask& Hold : Holds)
+	{
+		Hold.Wait();
+	}
+	WaitForWorker(Font);
+	UVessaUIFontData_FreeTypeRender::TickFontAtlases();
+	EXPECT_EQ(Font->GetPendingFieldGlyphCount(), 0);
+	EXPECT_FALSE(Font->WasResetRecently());
+	EXPECT_FALSE(Font->GetCharData('y', 32.f, false).bPending);
 }

@@ -332,6 +332,26 @@ TEST(VessaUIFontChain, FontIndicesNameFallbacksThenStyleFonts)
 	EXPECT_EQ(Font->GetFontIdentity(3), FVessaFontIdentity());
 }
 
+// A style font swapped in the middle of a layout pass, where the font checks its records only
+// once: the glyph answers kept for that index are asked again of the new face.
+TEST(VessaUIFontChain, AReplacedFontOfTheChainIsAskedAfreshForItsGlyphs)
+{
+	UTestFreeTypeFont* Primary = MakeFontUIFontData(DejaVuSansPath);
+	UTestFreeTypeFont* Bold = MakeFontUIFontData(DejaVuSansPath);
+	UTestFreeTypeFont* Emoji = MakeFontUIFontData(TEXT("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
+	Primary->SetStyleFonts(Bold, nullptr, nullptr);
+	const int32 BoldIndex = Primary->GetStyleFontBaseIndex();
+	ASSERT_NE(Emoji->GetFace(0), nullptr) << "fonts-noto-color-emoji";
+	const VessaUI::FFontDependencyPass Pass;
+	ASSERT_TRUE(Primary->HasGlyph(BoldIndex, 'A'));
+	ASSERT_TRUE(Primary->HasGlyph(0, 'A'));
+	Primary->BoldFont = Emoji;
+	EXPECT_FALSE(Primary->HasGlyph(BoldIndex, 'A')) << "the emoji face has no letters";
+	EXPECT_TRUE(Primary->HasGlyph(0, 'A'));
+	Primary->BoldFont = Bold;
+	EXPECT_TRUE(Primary->HasGlyph(BoldIndex, 'A'));
+}
+
 TEST(VessaUIFontChain, TheStateHashMixesTheFaceSerialsOfOtherFonts)
 {
 	UTestFreeTypeFont* Font = MakeFontUIFontData();

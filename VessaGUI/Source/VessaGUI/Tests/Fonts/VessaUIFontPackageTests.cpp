@@ -1,4 +1,9 @@
 #include "Fonts/VessaFontTestTypes.h"
+#include "Fonts/VessaUIFontData_Bitmap.h"
+
+#include "Engine/FontFace.h"
+#include "Internationalization/Internationalization.h"
+#include "Misc/FileHelper.h"
 
 #include "UObject/Class.h"
 #include "Misc/PackageName.h"
@@ -41,11 +46,12 @@ struct FFontContent
 		FPackageName::UnRegisterMountPoint(TEXT("/FontTests/"), FString(Root.string().c_str()) + TEXT("/"));
 		std::filesystem::remove_all(Root);
 	}
-	UTestFreeTypeFont* Load(const char* Name, const std::string& Text) const
+	template <typename T = UTestFreeTypeFont>
+	T* Load(const char* Name, const std::string& Text) const
 	{
 		std::ofstream(Root / "Fonts" / (std::string(Name) + ".json"), std::ios::binary) << Text;
 		const FString Path = FString(TEXT("/FontTests/Fonts/")) + FString(Name) + TEXT(".Font");
-		return LoadObject<UTestFreeTypeFont>(nullptr, *Path);
+		return LoadObject<T>(nullptr, *Path);
 	}
 };
 }
@@ -101,4 +107,37 @@ TEST(VessaUIFontPackage, ASavedFontRecordsItsVersionAndLoadsBackUnchanged)
 	ASSERT_NE(Again, nullptr);
 	ASSERT_EQ(Again->Fallbacks.Num(), 1);
 	EXPECT_EQ(Again->Fallbacks[0].Scale, 2.f);
+}
+
+// A culture font takes its engine face from the current culture when it loads and again at each
+// culture change, reading that face's bytes: the glyphs follow the culture.
+TEST(VessaUIFontPackage, ACultureFontDrawsWithTheFaceOfTheCurrentCulture)
+{
+	FFontContent Content;
+	const FString SavedCulture = FInternationalization::Get().GetCurrentCulture()->GetName();
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	UFontFace* Sans = NewObject<UFontFace>(GetTransientPackage(), TEXT("CultureTestSans"));
+	UFontFace* Mono = NewObject<UFontFace>(GetTransientPackage(), TEXT("CultureTestMono"));
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Sans->FontFaceData, DejaVuSansPath)) << "fonts-dejavu-core";
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Mono->FontFaceData, TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")))
+		<< "fonts-dejavu-core";
+	const std::string Package = std::string(R"({ "Objects": [ { "Class": "/Script/VessaGUI.VessaUIFontData_Bitmap", "Name": "Font",
+		"Properties": { "FontType": "EngineFont", "bCultureFont": true, "CultureFontMap": [ [ "EN", ")")
+		+ TCHAR_TO_UTF8(*Sans->GetPathName()) + R"(" ], [ "de", ")" + TCHAR_TO_UTF8(*Mono->GetPathName()) + R"(" ] ] } } ] })";
+	UVessaUIFontData_Bitmap* Font = Content.Load<UVessaUIFontData_Bitmap>("Culture", Package);
+	ASSERT_NE(Font, nullptr);
+	EXPECT_EQ(Font->EngineFont, Sans) << "culture names compare without case";
+
+	auto Narrower = [Font]() { return Font->GetCharData('i', 20.f, false).Advance < Font->GetCharData('m', 20.f, false).Advance; };
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de")));
+	EXPECT_EQ(Font->EngineFont, Mono);
+	EXPECT_EQ(Font->FontBinaryArray.Num(), Mono->FontFaceData.Num());
+	EXPECT_GT(Font->GetCharData('i', 20.f, false).Advance, 0.f);
+	EXPECT_FALSE(Narrower()) << "a monospaced face";
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("fr")));
+	EXPECT_EQ(Font->EngineFont, Mono) << "a culture without an entry keeps the face";
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	EXPECT_EQ(Font->EngineFont, Sans);
+	EXPECT_TRUE(Narrower());
+	FInternationalization::Get().SetCurrentCulture(SavedCulture);
 }

@@ -1,9 +1,21 @@
 #include "Materials/MaterialInterface.h"
+#include "Slate/SlateTextureAtlasInterface.h"
 #include "Visuals/VessaCustomMesh.h"
 #include "Visuals/VessaImage.h"
 #include "VessaShapesTestWorld.h"
 
 using VessaShapeTests::FShapesWorld;
+
+// An engine atlas sprite: a region of a shared texture, drawn from that texture.
+class UVessaTestAtlasSprite : public UObject, public ISlateTextureAtlasInterface
+{
+	UCLASS_BODY(UVessaTestAtlasSprite, UObject, VessaGUITests)
+	IMPLEMENTS_INTERFACE(ISlateTextureAtlasInterface)
+
+public:
+	FSlateAtlasData GetSlateAtlasData() const override { return FSlateAtlasData(Atlas, FVector2D(0.25, 0.0), FVector2D(0.5, 0.5)); }
+	UTexture* Atlas = nullptr;
+};
 
 namespace
 {
@@ -120,6 +132,33 @@ TEST_F(VessaImageVisual, TexturesBoxesTilesAndFill)
 	const FVessaUISpriteInfo Info = I->GetBrushSpriteInfo();
 	EXPECT_EQ(Info.MinUV, FVector2f(0.0f, 0.0f));
 	EXPECT_EQ(Info.MaxUV, FVector2f(1.0f, 1.0f));
+}
+
+TEST_F(VessaImageVisual, AnAtlasSpriteDrawsFromItsAtlasTexture)
+{
+	UVessaImage* I = Image();
+	UVessaTestAtlasSprite* Sprite = NewObject<UVessaTestAtlasSprite>(GetTransientPackage());
+	Sprite->Atlas = VessaWidgetTests::MakeCoordinateTexture(32, 32);
+	I->SetBrush_SlateSprite(Sprite);
+	EXPECT_FALSE(I->IsListeningToSprite());
+	EXPECT_EQ(Built(I).Texture.Get(), Sprite->Atlas);
+	EXPECT_EQ(I->GetMaterialToCreateGeometry(), nullptr);
+	Sprite->Atlas = nullptr;
+	EXPECT_EQ(I->GetTextureToCreateGeometry(), WhiteTexture) << "an atlas sprite without its atlas draws white";
+}
+
+// Wherever a brush is made it starts on the white sprite, except in a class default object,
+// which is made before content loads.
+TEST_F(VessaImageVisual, ABrushStartsOnTheWhiteSprite)
+{
+	const FVessaUIImageBrush Brush;
+	EXPECT_EQ(Brush.ResourceObject, White);
+	EXPECT_EQ(Brush.DrawAs, EVessaUIImageBrushDrawType::Box);
+	EXPECT_EQ(GetDefault<UVessaImage>()->GetBrush().ResourceObject, nullptr);
+	UVessaImage* I = Image();
+	I->SetBrush(FVessaUIImageBrush());
+	EXPECT_TRUE(I->IsListeningToSprite());
+	EXPECT_EQ(Built(I).Texture.Get(), White->GetAtlasTexture());
 }
 
 TEST_F(VessaImageVisual, SpriteChangesMoveTheRegistration)

@@ -57,6 +57,50 @@ TEST(VessaLayerEffectsResolution, DropShadowBlockExtentAndCap)
 	EXPECT_EQ(Record.Rows.Num(), 2 + 70);
 }
 
+// A stroke emboss bevels the first enabled stroke: its width, an inset by where the stroke sits,
+// written as a plain emboss; without an enabled stroke there is nothing to bevel.
+TEST(VessaLayerEffectsResolution, AStrokeEmbossFollowsTheFirstEnabledStroke)
+{
+	struct FCase
+	{
+		EVessaStyleStrokePosition Position;
+		float Inset;
+		float MaxExtent;
+	};
+	// Scale 2 and a stroke of 4: s = 8; soften 1 reaches 2 more; the emboss reaches s / 2.
+	for (const FCase& Case : {FCase{EVessaStyleStrokePosition::Outside, 4.f, 11.f}, FCase{EVessaStyleStrokePosition::Center, 0.f, 7.f},
+			 FCase{EVessaStyleStrokePosition::Inside, -4.f, 3.f}})
+	{
+		SCOPED_TRACE(int32(Case.Position));
+		FVessaLayerEffects Effects;
+		Effects.Scale = 2.f;
+		FVessaStyleStroke& Ignored = Effects.Strokes.AddDefaulted_GetRef();
+		Ignored.bEnabled = false;
+		Ignored.Size = 100.f;
+		FVessaStyleStroke& Stroke = Effects.Strokes.AddDefaulted_GetRef();
+		Stroke.Size = 4.f;
+		Stroke.Position = Case.Position;
+		Effects.BevelEmboss.bEnabled = true;
+		Effects.BevelEmboss.Style = EVessaStyleBevelStyle::StrokeEmboss;
+		Effects.BevelEmboss.Size = 50.f;
+		Effects.BevelEmboss.Soften = 1.f;
+		FVessaResolvedLayerEffects Record;
+		ASSERT_TRUE(ResolveLayerEffects(Effects, Record));
+		ASSERT_EQ(Record.Rows[0].X, 2.f) << "the stroke and the bevel";
+		const FVector4f* Bevel = Record.Rows.GetData() + 2 + 7;
+		EXPECT_EQ(Bevel[0].X, 10.f);
+		EXPECT_FLOAT_EQ(Bevel[1].W, Case.Inset);
+		EXPECT_FLOAT_EQ(Bevel[2].X, 8.f);
+		EXPECT_FLOAT_EQ(Bevel[2].Y, 2.f);
+		EXPECT_EQ(Bevel[5].Z, float(uint8(EVessaStyleBevelStyle::Emboss)));
+		EXPECT_FLOAT_EQ(Record.MaxExtent, Case.MaxExtent);
+
+		Effects.Strokes[1].bEnabled = false;
+		EXPECT_FALSE(ResolveLayerEffects(Effects, Record)) << "no stroke to emboss";
+		EXPECT_EQ(Record.Rows.Num(), 0);
+	}
+}
+
 TEST(VessaLayerEffectsResolution, ChannelsAndTextureSlots)
 {
 	FVessaLayerEffects Effects;
