@@ -507,6 +507,7 @@ TEST(TarnRoomArrival, AnArrivalWithoutABoundTraceLogsTheTraceOfItsConnection)
 	const std::vector<std::string> Lines = F.Lines.Next();
 	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=" + Digits(Trace) + " player=" + FString(Bound->GetName()).ToUTF8()));
 	EXPECT_TRUE(TarnHasLine(Lines, "[Room] event=PlayerArrived trace=probe-17 player=" + FString(Unbound->GetName()).ToUTF8()));
+}
 
 namespace
 {
