@@ -80,8 +80,10 @@ bool FVessaUIGeometry::IsSameAs(const FVessaUIGeometry& Other) const
 	{
 		return false;
 	}
-	return std::memcmp(VertexAttributes.GetData(), Other.VertexAttributes.GetData(), VertexAttributes.Num() * sizeof(FVessaUIVertexAttribute)) == 0
-		&& std::memcmp(Indices.GetData(), Other.Indices.GetData(), Indices.Num() * sizeof(uint16)) == 0;
+	// Empty arrays may hold no buffer at all, and memcmp takes no null even for no bytes.
+	return (VertexAttributes.Num() == 0
+			   || std::memcmp(VertexAttributes.GetData(), Other.VertexAttributes.GetData(), VertexAttributes.Num() * sizeof(FVessaUIVertexAttribute)) == 0)
+		&& (Indices.Num() == 0 || std::memcmp(Indices.GetData(), Other.Indices.GetData(), Indices.Num() * sizeof(uint16)) == 0);
 }
 
 namespace
