@@ -57,6 +57,9 @@ struct FPopupInputScene
 	static FString Name(const UVessaWidget* Widget) { return Widget ? Widget->GetDisplayName() : FString(TEXT("(none)")); }
 	TArray<FString> TakeLog() { return std::move(Log); }
 
+	// Before the world: a popup still open when the world goes closes then, and its callbacks
+	// write here.
+	TArray<FString> Log;
 	FVessaInputTestWorld W;
 	UVessaWidget* Host = nullptr;
 	UVessaWidget* Opener = nullptr;
@@ -65,7 +68,6 @@ struct FPopupInputScene
 	UVessaWidget* Menu = nullptr;
 	UVessaWidget* First = nullptr;
 	UVessaWidget* Second = nullptr;
-	TArray<FString> Log;
 };
 } // namespace VessaPopupInputTests
 
