@@ -613,7 +613,8 @@ void UVessaCanvas::UpdateLayerScopeBounds()
 			}
 			break;
 		case EVessaUIDrawCallKind::PostProcess:
-			Box = FBox(FVector(Call.PostProcessRectMin, 0.0), FVector(Call.PostProcessRectMax, 0.0)).TransformBy(M);
+			// The rectangle lies in the canvas plane, at depth 0 on the canvas's depth axis.
+			Box = FBox(FVector(0.0, Call.PostProcessRectMin.X, Call.PostProcessRectMin.Y), FVector(0.0, Call.PostProcessRectMax.X, Call.PostProcessRectMax.Y)).TransformBy(M);
 			break;
 		case EVessaUIDrawCallKind::DirectMesh:
 		case EVessaUIDrawCallKind::ChildCanvas:

@@ -694,6 +694,9 @@ void UVessaCanvas::GatherWidgetDrawEntries(UVessaWidget* Widget, TArray<FVessaCa
 			FVessaCanvasDrawEntry& Entry = Entries.AddDefaulted_GetRef();
 			Entry.Kind = static_cast<uint8>(EVessaUIDrawCallKind::PostProcess);
 			Entry.PostProcessVisual = PostProcess;
+			// Batching hands the rectangle to the draw call: the layer around the effect takes
+			// its box from it.
+			PostProcess->GetRenderDataRect(Entry.RectMin, Entry.RectMax);
 			Entry.SectionCount = 0;
 			Entry.Widget = Widget;
 		}

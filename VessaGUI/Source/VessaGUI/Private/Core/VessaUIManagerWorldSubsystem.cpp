@@ -24,6 +24,7 @@
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
 #include "UserWidget/VessaUserWidget.h"
+#include "UserWidget/VessaWidgetTree.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
 
@@ -469,9 +470,15 @@ TArray<UVessaWidget*> UVessaUIManagerWorldSubsystem::GetRegisteredWidgets() cons
 bool UVessaUIManagerWorldSubsystem::IsOwnedElsewhere(const UVessaWidget* Widget) const
 {
 	const UObject* Owner = Widget ? Widget->GetOuter() : nullptr;
-	if (Owner && Owner->GetClass()->GetName() == TEXT("VessaWidgetTree"))
+	if (const UVessaWidgetTree* Tree = Cast<UVessaWidgetTree>(Owner))
 	{
-		return false;
+		// A tree keeps its widgets alive; its root belongs to whatever holds the tree, which
+		// may be a component or controller that keeps it alive in turn.
+		if (Tree->GetRootWidget() != Widget)
+		{
+			return false;
+		}
+		Owner = Tree->GetOuter();
 	}
 	if (!Owner || Owner == this || Cast<UWorld>(Owner) || Cast<UVessaWidget>(Owner) || Cast<UPackage>(Owner))
 	{
@@ -1402,6 +1409,27 @@ void UVessaUIManagerWorldSubsystem::UpdateCanvasesEndOfFrame()
 }
 
 // Lifecycle --------------------------------------------------------------------------------
+
+bool UVessaUIManagerWorldSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+	if (IsRunningCommandlet())
+	{
+		return false;
+	}
+	const UWorld* World = Cast<UWorld>(Outer);
+	// The world learns its net mode only after its subsystems exist, so the process's own mode
+	// answers for a world that is still standalone.
+	if (World && (World->GetNetMode() == NM_DedicatedServer || IsRunningDedicatedServer()))
+	{
+		return false;
+	}
+	return Super::ShouldCreateSubsystem(Outer);
+}
+
+bool UVessaUIManagerWorldSubsystem::DoesSupportWorldType(EWorldType::Type WorldType) const
+{
+	return WorldType == EWorldType::Game || WorldType == EWorldType::Editor || WorldType == EWorldType::PIE || WorldType == EWorldType::EditorPreview;
+}
 
 void UVessaUIManagerWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {

@@ -10,6 +10,7 @@
 #include "VessaUIMeshSceneProxy.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
+#include "Visuals/VessaVisualPostProcess.h"
 #include "Visuals/VessaUIGeometry.h"
 #include "Visuals/VessaVisualDirectMesh.h"
 #include "Core/VessaWidget.h"
@@ -634,7 +635,14 @@ FVessaUIMeshSectionRef UVessaUIMeshComponent::AcquireSection(EVessaUISectionKind
 	}
 	case EVessaUISectionKind::PostProcess:
 		S.Visual = DrawCall.PostProcessVisual;
-		S.Bounds = FBox(FVector(DrawCall.PostProcessRectMin, 0.0), FVector(DrawCall.PostProcessRectMax, 0.0));
+		S.Bounds = FBox(ForceInit);
+		if (const UVessaVisualPostProcess* PostProcess = Cast<UVessaVisualPostProcess>(S.Visual.Get()); IsValid(PostProcess))
+		{
+			FVector Min;
+			FVector Max;
+			PostProcess->GetLocalBounds(Min, Max);
+			S.Bounds = FBox(Min.ComponentMin(Max), Min.ComponentMax(Max));
+		}
 		if (!S.Proxy)
 		{
 			AddSectionToRoot(S);

@@ -424,6 +424,17 @@ void UVessaVisualPostProcess::UpdateGeometry()
 	RenderDirtyFlags &= ~(RenderDirtyColor | RenderDirtyTransform);
 }
 
+bool UVessaVisualPostProcess::GetRenderDataRect(FVector2D& OutMin, FVector2D& OutMax) const
+{
+	if (!Geometry || Geometry->VertexAttributes.Num() == 0 || !Geometry->CanvasBounds.bIsValid)
+	{
+		return false;
+	}
+	OutMin = Geometry->CanvasBounds.Min;
+	OutMax = Geometry->CanvasBounds.Max;
+	return true;
+}
+
 void UVessaVisualPostProcess::GetLocalRect(FVector2D& OutMin, FVector2D& OutMax) const
 {
 	UVessaWidget* Area = GetEffectAreaWidget();

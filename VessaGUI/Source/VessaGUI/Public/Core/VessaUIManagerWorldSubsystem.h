@@ -167,6 +167,10 @@ public:
 	bool IsShutDown() const { return bShutDown; }
 	void DestroyAllWidgets();
 
+	// Game, editor, PIE and editor-preview worlds have a UI; a commandlet or a dedicated server
+	// draws nothing, so none is made there.
+	bool ShouldCreateSubsystem(UObject* Outer) const override;
+	bool DoesSupportWorldType(EWorldType::Type WorldType) const override;
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void PostInitialize() override;
 	void Deinitialize() override;

@@ -93,6 +93,9 @@ public:
 	FOutputRenderTargetChanged OnOutputRenderTargetChanged;
 
 	const TSharedPtr<FVessaUIGeometry>& GetGeometry() const { return Geometry; }
+	// The canvas-space rectangle the effect quad covers once it has been placed on its canvas;
+	// false while there is no placed quad to tell it.
+	bool GetRenderDataRect(FVector2D& OutMin, FVector2D& OutMax) const;
 	uint8 GetEffectDirtyFlags() const { return EffectDirtyFlags; }
 	const TArray<FVessaPostProcessScreenVertex>& GetScreenQuad() const { return ScreenQuad; }
 	const TArray<FVessaUIQuadVertex>& GetQuadVertices() const { return QuadVertices; }

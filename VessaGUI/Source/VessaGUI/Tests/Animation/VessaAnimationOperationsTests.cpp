@@ -4,6 +4,7 @@
 #include "Animation/VessaUIAnimationLibrary.h"
 #include "Animation/VessaUIAnimationPlayCallbackProxy.h"
 #include "Animation/VessaUISequence.h"
+#include "Animation/VessaUISequenceTrack.h"
 #include "UserWidget/VessaWidgetTree.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +221,46 @@ TEST(VessaAnimationEvents, EachPlayTellsItsOwnKeysOnceWhilePlaysShareTheEngine)
 	W.Frames(1);
 	EXPECT_EQ(Log->Log, TArray<FString>({TEXT("First"), TEXT("Second")}));
 	EXPECT_NEAR(W.Target->GetRenderOpacity(), 1.8f / 2.0f, 1e-3);
+}
+
+TEST(VessaUISequenceTracks, ANestedSequencesRootStandsForTheParentBindingWhileItsSectionPlays)
+{
+	FAnimationWorld W;
+	UVessaWidgetAnimation* Parent = W.MakeOpacityAnimation(TEXT("Parent"), W.Root);
+	UMovieScene* Scene = Parent->MovieScene;
+	const FGuid TargetBinding = Scene->AddPossessable(TEXT("Target"), UVessaWidget::StaticClass());
+	Parent->BindPossessableObject(TargetBinding, *W.Target, W.Root);
+
+	// The nested sequence binds nothing itself: its root is only what the parent's binding is.
+	UVessaUISequence* Nested = NewObject<UVessaUISequence>(W.World, FName(TEXT("Nested")));
+	UMovieScene* NestedScene = Nested->MovieScene;
+	NestedScene->SetTickResolutionDirectly(FFrameRate(30, 1));
+	NestedScene->SetDisplayRate(FFrameRate(30, 1));
+	NestedScene->SetPlaybackRange(FFrameNumber(0), 60);
+	Nested->RootBindingGuid = NestedScene->AddPossessable(TEXT("Root"), UVessaWidget::StaticClass());
+	UMovieSceneFloatTrack* Fade = NestedScene->AddTrack<UMovieSceneFloatTrack>(Nested->RootBindingGuid);
+	Fade->SetPropertyNameAndPath(FName(TEXT("RenderOpacity")), TEXT("RenderOpacity"));
+	UMovieSceneFloatSection* Keys = static_cast<UMovieSceneFloatSection*>(Fade->AddNewSection());
+	Keys->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(60)));
+	Keys->FloatCurve.AddLinearKey(FFrameNumber(0), 1.0f);
+	Keys->FloatCurve.AddLinearKey(FFrameNumber(60), 0.0f);
+
+	UVessaUISequenceTrack* Track = Scene->AddTrack<UVessaUISequenceTrack>(TargetBinding);
+	UVessaUISequenceSection* Section = static_cast<UVessaUISequenceSection*>(Track->CreateNewSection());
+	Section->SetSequence(Nested);
+	Section->SetRange(TRange<FFrameNumber>(FFrameNumber(0), FFrameNumber(60)));
+	Track->AddSection(*Section);
+
+	for (const TCHAR* Round : {TEXT("first play"), TEXT("replay")})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Round));
+		W.Target->SetRenderOpacity(0.25f);
+		const FVessaUIAnimationHandle Handle = W.Component->PlayAnimation(Parent);
+		W.Frames(5);
+		EXPECT_NEAR(W.Target->GetRenderOpacity(), 1.0f - 0.5f / 2.0f, 1e-3) << "the nested keys reach the parent's target";
+		EXPECT_NEAR(W.Root->GetRenderOpacity(), 0.5f / 2.0f, 1e-3);
+		W.Component->StopAnimation(Handle);
+		W.Frames(1);
+		EXPECT_FALSE(UVessaUIAnimationLibrary::IsAnimationHandleValid(Handle));
+	}
 }

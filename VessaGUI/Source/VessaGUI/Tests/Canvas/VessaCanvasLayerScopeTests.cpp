@@ -10,6 +10,7 @@
 #include "Shapes/VessaLayerGroup.h"
 #include "UObject/UObjectGlobals.h"
 #include "Core/VessaClipNode.h"
+#include "Visuals/VessaVisualPostProcess.h"
 #include "VessaUIClipShading.h"
 #include "VessaUIEffect.h"
 #include "VessaUISectionData.h"
@@ -31,6 +32,30 @@ public:
 		OutShape = FVessaClipShape();
 		OutShape.Reason = TEXT("it cannot be a mask");
 		return false;
+	}
+};
+
+namespace
+{
+struct FScopeEffectProxy : FVessaPostProcessRenderElementProxy
+{
+	bool IsActive() const override { return true; }
+};
+}
+
+// A screen effect with a proxy of its own, as the effect kinds make theirs.
+class UScopeTestPostProcess : public UVessaVisualPostProcess
+{
+	UCLASS_BODY(UScopeTestPostProcess, UVessaVisualPostProcess, VessaGUITests)
+
+public:
+	TSharedPtr<FVessaPostProcessRenderElementProxy> GetRenderProxy() override
+	{
+		if (!RenderProxy.IsValid())
+		{
+			AdoptRenderProxy(MakeShared<FScopeEffectProxy>());
+		}
+		return RenderProxy.Get();
 	}
 };
 
@@ -87,6 +112,7 @@ struct FScopeWorld
 			switch (Call.GetKind())
 			{
 			case EVessaUIDrawCallKind::Batch: Out += TEXT("B"); break;
+			case EVessaUIDrawCallKind::PostProcess: Out += TEXT("P"); break;
 			case EVessaUIDrawCallKind::LayerBegin: Out += TEXT("("); break;
 			case EVessaUIDrawCallKind::LayerEnd: Out += TEXT(")"); break;
 			default: Out += TEXT("?"); break;
@@ -311,6 +337,42 @@ TEST(VessaLayerScopes, AGroupBelowFullOpacityDrawsItsSubtreeAsOneLayer)
 	const FString Kinds = W.Kinds();
 	EXPECT_FALSE(Kinds.IsEmpty());
 	EXPECT_EQ(Kinds.Replace(TEXT("B"), TEXT("")), FString()) << TCHAR_TO_UTF8(*Kinds);
+}
+
+TEST(VessaLayerScopes, AScreenEffectInALayerGivesTheLayerTheEffectsRectangle)
+{
+	FScopeWorld W;
+	UVessaWidget* Group = MakeWidget(W.World, TEXT("Group"));
+	W.Root->AddChild(Group);
+	Group->SetWidth(100.0f);
+	Group->SetHeight(100.0f);
+	UVessaWidget* Effect = MakeWidget(W.World, TEXT("Effect"));
+	Group->AddChild(Effect);
+	Effect->SetWidth(60.0f);
+	Effect->SetHeight(40.0f);
+	Effect->SetAnchoredPosition(FVector2D(30.0, -10.0));
+	Effect->CreateNewVisual(UScopeTestPostProcess::StaticClass());
+	UVessaLayerGroup* Layer = Group->AddComponent<UVessaLayerGroup>();
+	ASSERT_NE(Layer, nullptr);
+	Layer->SetGroupOpacity(0.5f);
+	W.Start();
+	W.Frame();
+	ASSERT_EQ(W.Kinds(), TEXT("(P)"));
+
+	const FVessaUIDrawCall& Call = W.Canvas->GetDrawCalls()[1];
+	EXPECT_EQ(Call.PostProcessRectMin, FVector2D(0.0, -30.0)) << "the effect's rectangle in the canvas";
+	EXPECT_EQ(Call.PostProcessRectMax, FVector2D(60.0, 10.0));
+	ASSERT_NE(Call.Section, nullptr);
+	EXPECT_EQ(Call.Section->Bounds.Min, FVector(0.1, -30.0, -20.0)) << "the section spans the visual's own corners";
+	EXPECT_EQ(Call.Section->Bounds.Max, FVector(0.1, 30.0, 20.0));
+
+	const FVessaUISectionData* Data = FirstLayerData(W.Canvas);
+	ASSERT_NE(Data, nullptr);
+	ASSERT_TRUE(Data->Bounds.IsValid);
+	const FBox Expected = FBox(FVector(0.0, 0.0, -30.0), FVector(0.0, 60.0, 10.0)).TransformBy(W.Canvas->GetUIMesh()->GetComponentTransform().ToMatrixWithScale());
+	EXPECT_TRUE(Data->Bounds.Min.Equals(Expected.Min, 1e-6)) << "the layer covers the effect in the canvas plane";
+	EXPECT_TRUE(Data->Bounds.Max.Equals(Expected.Max, 1e-6));
+	EXPECT_GT(Data->Bounds.GetSize().Y, 59.0);
 }
 
 TEST(VessaLayerScopes, ALayerVisualWidensItsLayerAndACustomSectionReplacesItsEntry)

@@ -490,3 +490,45 @@ TEST(VessaCanvasSections, ADefaultMaterialMissingFromTheSettingsIsFoundTheFrameA
 	EXPECT_EQ(Canvas->GetDefaultMaterial(), Late) << "a later frame looks again";
 	Settings->DefaultUIMaterial = Saved;
 }
+
+TEST(VessaCanvasSections, ASparePooledProxyIsDroppedOnThe121stPassWithoutIt)
+{
+	FSectionWorld W(3);
+	UMaterial* Parent = NewObject<UMaterial>(GetTransientPackage());
+	UMaterialInstanceDynamic* Shared = UMaterialInstanceDynamic::Create(Parent, GetTransientPackage());
+	UMaterialInstanceDynamic* Between = UMaterialInstanceDynamic::Create(Parent, GetTransientPackage());
+	// On top of each other, so that the third quad cannot join the first one's draw call past the
+	// second: the shared material is bound to two draw calls.
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		W.Quads[Index]->SetAnchoredPosition(FVector2D(0.0, 0.0));
+		static_cast<UTestQuadVisual*>(W.Quads[Index]->GetVisual())->SetMaterialOverride(Index == 1 ? Between : Shared);
+	}
+	W.Frame();
+	W.Frame();
+	ASSERT_EQ(W.Canvas->GetDrawCalls().Num(), 3);
+	ASSERT_EQ(W.Canvas->GetMaterialProxyPoolSize(Shared), 2);
+	const TArray<FVessaUIDrawCall>& Calls = W.Canvas->GetDrawCalls();
+	ASSERT_TRUE(Calls[0].Section && Calls[2].Section);
+	EXPECT_TRUE(Calls[0].Section->MaterialProxy.IsValid());
+	EXPECT_NE(Calls[0].Section->MaterialProxy, Calls[2].Section->MaterialProxy) << "one proxy per draw call";
+
+	// The first rebuild without the third quad hands out one proxy of two; the spare goes on the
+	// 121st binding pass after that one.
+	W.Quads[2]->SetWidgetActive(false);
+	for (int32 Pass = 0; Pass <= 121; ++Pass)
+	{
+		if (Pass > 0)
+		{
+			W.Canvas->MarkAllDirty(true);
+		}
+		W.Frame();
+		ASSERT_EQ(W.Canvas->GetDrawCalls().Num(), 2);
+		if (Pass < 121)
+		{
+			ASSERT_EQ(W.Canvas->GetMaterialProxyPoolSize(Shared), 2) << "the spare stays, " << Pass << " passes after";
+		}
+	}
+	EXPECT_EQ(W.Canvas->GetMaterialProxyPoolSize(Shared), 1) << "and goes on the 121st";
+	EXPECT_EQ(W.Canvas->GetMaterialProxyPoolSize(Between), 1);
+}

@@ -1,7 +1,11 @@
 #include "../VessaWidgetTestTypes.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaUISettings.h"
+#include "Components/ActorComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "Misc/App.h"
+#include "UserWidget/VessaWidgetTree.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/TextLocalizationManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -526,5 +530,71 @@ TEST(VessaUIManagerTick, ATornDownRootLeavesTheFreeRootsAndTheOthersKeepTheirOrd
 		Root->DestroyWidget();
 		Roots.Remove(Root);
 		EXPECT_EQ(FreeRoots(), Roots);
+	}
+}
+
+TEST(VessaUIManagerTick, ATreesRootIsAFreeRootUnlessWhatHoldsTheTreeKeepsItAlive)
+{
+	FManagerWorld W;
+	AActor* Actor = W.World->SpawnActor<AActor>();
+	ASSERT_NE(Actor, nullptr);
+	UActorComponent* Component = NewObject<UActorComponent>(Actor);
+	struct FCase
+	{
+		const TCHAR* Name;
+		UObject* TreeOuter;
+		bool bRootIsFree;
+	};
+	const FCase Cases[] = {
+		{TEXT("held by a component"), Component, false},
+		{TEXT("held by an actor"), Actor, false},
+		{TEXT("held by the world"), W.World, true},
+		{TEXT("held by a widget"), MakeWidget(W.World, TEXT("TreeHolder")), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Case.TreeOuter);
+		Tree->RootWidget = MakeWidget(Tree, TEXT("TreeRoot"));
+		UVessaWidget* Loose = MakeWidget(Tree, TEXT("LooseInTree"));
+		UVessaWidget::RegisterHierarchy(Tree->RootWidget);
+		UVessaWidget::RegisterHierarchy(Loose);
+		EXPECT_EQ(W.Manager->GetFreeRoots().Contains(Tree->RootWidget.Get()), Case.bRootIsFree);
+		// Any other parentless widget of a tree is the tree's alone, which the world holds.
+		EXPECT_TRUE(W.Manager->GetFreeRoots().Contains(Loose));
+	}
+}
+
+TEST(VessaUIManagerTick, OnlyWorldsThatDrawAUIHaveAManager)
+{
+	struct FCase
+	{
+		EWorldType::Type Type;
+		bool bDedicatedServer;
+		bool bCommandlet;
+		bool bHasManager;
+	};
+	const FCase Cases[] = {
+		{EWorldType::Game, false, false, true},
+		{EWorldType::Editor, false, false, true},
+		{EWorldType::PIE, false, false, true},
+		{EWorldType::EditorPreview, false, false, true},
+		{EWorldType::GamePreview, false, false, false},
+		{EWorldType::Inactive, false, false, false},
+		{EWorldType::Game, true, false, false},
+		{EWorldType::Game, false, true, false},
+	};
+	static int32 Serial = 0;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(::testing::Message() << "type " << int(Case.Type) << " server " << Case.bDedicatedServer << " commandlet " << Case.bCommandlet);
+		SetRunningDedicatedServer(Case.bDedicatedServer);
+		SetRunningCommandlet(Case.bCommandlet);
+		UWorld* World = UWorld::CreateWorld(Case.Type, false, FName(*FString::Printf(TEXT("ManagerTypeWorld%d"), ++Serial)));
+		SetRunningDedicatedServer(false);
+		SetRunningCommandlet(false);
+		ASSERT_NE(World, nullptr);
+		EXPECT_EQ(UVessaUIManagerWorldSubsystem::Get(World) != nullptr, Case.bHasManager);
+		World->DestroyWorld(false);
 	}
 }
