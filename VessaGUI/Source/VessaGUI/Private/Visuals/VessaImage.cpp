@@ -25,10 +25,7 @@ FColor Multiply(FColor A, FColor B)
 
 UVessaImage::UVessaImage()
 {
-	if (!HasAnyFlags(RF_ClassDefaultObject))
-	{
-		Brush.ResourceObject = UVessaUISpriteData::GetDefaultWhiteSolid();
-	}
+	// The brush already starts on the white sprite (outside class default objects).
 	Brush.DrawAs = EVessaUIImageBrushDrawType::Image;
 }
 
