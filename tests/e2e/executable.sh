@@ -27,7 +27,9 @@ out=$("$(dirname "$exe")/MarrowvaleServer" -ProjectDir="$tmp/d" -Frames=2 -log -
 check "started as MarrowvaleServer it is a dedicated server" '[ $rc -eq 0 ] && grep -q "Loaded map Entry (Dedicated Server)" <<<"$out"'
 out=$("$exe" -ProjectDir="$tmp/e" -Frames=2 -log -PORT=0 /Game/Maps/Arena?listen </dev/null 2>&1); rc=$?
 check "the first free word names the map, with its options" '[ $rc -eq 0 ] && grep -q "Loaded map Arena (Listen Server)" <<<"$out"'
-out=$("$exe" -ProjectDir="$tmp/f" -Frames=3 -log "127.0.0.1:1?Password=hunter2" </dev/null 2>&1); rc=$?
-check "an address nobody answers at is a travel failure, and its options stay out of the log" '[ $rc -eq 0 ] && grep -q "Travel failed: Cannot connect to 127.0.0.1:1" <<<"$out" && ! grep -q "hunter2" <<<"$out" && ! grep -rq "hunter2" "$tmp/f"'
+# A second a frame: the client's tries of its first connection, a second apart, run out in 31 frames.
+out=$("$exe" -ProjectDir="$tmp/f" -Frames=40 -FixedDeltaTime=1 -log "127.0.0.1:1?Password=hunter2" </dev/null 2>&1); rc=$?
+check "an address nobody answers at is tried again for a while" '[ $rc -eq 0 ] && grep -q "Cannot connect to 127.0.0.1:1: trying again (1 of 30)" <<<"$out" && grep -q "Cannot connect to 127.0.0.1:1: trying again (30 of 30)" <<<"$out"'
+check "then it is a travel failure, and its options stay out of the log" '[ $rc -eq 0 ] && grep -q "Travel failed: Cannot connect to 127.0.0.1:1" <<<"$out" && ! grep -q "hunter2" <<<"$out" && ! grep -rq "hunter2" "$tmp/f"'
 
 exit $fail

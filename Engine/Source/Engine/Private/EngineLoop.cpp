@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All);
 
 namespace
 {
+// How often a client tries its first connection, a second apart, before it gives up on the server.
+constexpr int32 FirstConnectTries = 30;
 TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 60.0f,
 	TEXT("Caps the frame rate of a real-time run (frames per second); 0 leaves it uncapped. Fixed-step runs are never capped."));
 
@@ -309,12 +312,26 @@ int32 FEngineLoop::Init()
 	}
 	if (bRemote && !GEngine->GetWorldContexts().IsEmpty() && !UE::Net::BrowseToServer(*GEngine->GetWorldContexts()[0], URL, Error))
 	{
-		// Told at the first frame, so listeners bound once the engine is up hear it too.
-		FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([Error](float) {
-			if (GEngine && !GEngine->GetWorldContexts().IsEmpty())
-				GEngine->BroadcastTravelFailure(GEngine->GetWorldContexts()[0]->World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+		// A client is often started together with its server, which may not listen yet: a refused
+		// connection is tried again every second for a while before the failure is told. Any other
+		// failure (no sockets, an address that is no address) is told at the first frame, so that
+		// listeners bound once the engine is up hear it too.
+		const bool bRefused = Error.StartsWith(TEXT("Cannot connect to"));
+		const int32 Tries = bRefused ? FirstConnectTries : 0;
+		std::shared_ptr<int32> Done = std::make_shared<int32>(0);
+		FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([URL, Error, Tries, Done](float) mutable {
+			if (!GEngine || GEngine->GetWorldContexts().IsEmpty()) return false;
+			FWorldContext& Context = *GEngine->GetWorldContexts()[0];
+			if (*Done < Tries)
+			{
+				++*Done;
+				UE_LOG(LogEngineLoop, Display, TEXT("%s: trying again (%d of %d)"), *Error, *Done, Tries);
+				if (UE::Net::BrowseToServer(Context, URL, Error)) return false;
+				if (*Done < Tries) return true;
+			}
+			GEngine->BroadcastTravelFailure(Context.World(), ETravelFailure::PendingNetGameCreateFailure, Error);
 			return false;
-		}));
+		}), Tries > 0 ? 1.0f : 0.0f);
 	}
 	// The command line's resolution wins over the one the settings remember.
 	if (bResolutionGiven) GEngine->GetGameUserSettings()->SetScreenResolution(ViewportSize);
