@@ -2,6 +2,7 @@
 // assignment request and of a failed travel.
 #include "TarnPlayerController.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "TarnErrorCodes.h"
@@ -27,6 +28,16 @@ FString PublicAddressOf(const UTarnNetSettings* Settings)
 FString LobbyAddressOf(const UTarnNetSettings* Settings)
 {
 	return Settings && !Settings->LobbyAddress.IsEmpty() ? Settings->LobbyAddress : FString(TEXT("127.0.0.1:57200"));
+}
+
+// The host of the controller's connection, without its port (a connection of the way back has
+// another port); empty for a controller without one.
+FString RemoteHostOf(const ATarnPlayerController* Controller)
+{
+	const UWorld* World = Controller->GetWorld();
+	const UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	const UNetConnection* Connection = Driver ? Driver->GetOwningConnection(Controller) : nullptr;
+	return Connection ? Connection->LowLevelGetRemoteAddress(false) : FString();
 }
 
 FGuid PlayerIdOf(const ATarnPlayerController* Controller)
@@ -93,7 +104,7 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 		return;
 	}
 	TarnLogEvent(ReadyCategory, FString::Printf(TEXT("[%s] event=%s trace=%s instance=%s player=%s"), ReadyCategory, TEXT("ReadyCheckAccept"), *Trace, *Instance, *GetName()));
-	Session->ReserveSlotForPlayer(ReadyCheckInstanceId, PlayerIdOf(this));
+	Session->ReserveSlotForPlayer(ReadyCheckInstanceId, PlayerIdOf(this), RemoteHostOf(this));
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const FString Address = PublicAddressOf(Settings);
 	const FString Lobby = LobbyAddressOf(Settings);
@@ -252,14 +263,14 @@ void ATarnPlayerController::ServerRequestSpectate(FGuid InstanceId)
 
 void ATarnPlayerController::ServerReportTravelFailed(FGuid InstanceId)
 {
-	// Not throttled: a report gives back at most the one place this player's acceptance reserved,
-	// so repeating it costs nothing. The report comes from a new controller after the way back, so
-	// the place is found by the player id, not by this controller's state.
+	// Not throttled: a report gives back at most one place accepted by this player (by its id, or
+	// from its host), and each such place once, so repeating it costs nothing. The report comes
+	// from a new controller after the way back, so the place is not found by this controller's state.
 	if (GetNetMode() == NM_Client || !InstanceId.IsValid()) return;
 	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::Get(this);
 	if (!Session) return;
 	const TCHAR* const Travel = TEXT("Travel");
-	if (!Session->ReleaseSlotOfPlayer(InstanceId, PlayerIdOf(this)))
+	if (!Session->ReleaseSlotOfPlayer(InstanceId, PlayerIdOf(this), RemoteHostOf(this)))
 	{
 		TarnLogEvent(Travel, FString::Printf(TEXT("[%s] event=%s instance=%s player=%s reason=no_reservation"), Travel, TEXT("ReportFailedIgnored"), *IdTextReadyCheck(InstanceId),
 			*GetName()));

@@ -38,29 +38,38 @@ bool UTarnSessionSubsystem::AdjustReservedSlots(const FGuid& InstanceId, int32 D
 	return true;
 }
 
-bool UTarnSessionSubsystem::ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId)
+bool UTarnSessionSubsystem::ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId, const FString& Address)
 {
 	if (!AdjustReservedSlots(InstanceId, 1))
 	{
 		return false;
 	}
-	// A player without an id cannot be told apart from any other, so it cannot give its place back.
-	if (PlayerId.IsValid())
-	{
-		RoomInstances.FindChecked(InstanceId).TravellingPlayers.Add(PlayerId);
-	}
+	RoomInstances.FindChecked(InstanceId).TravellingPlayers.Add(FTarnTravellingPlayer{PlayerId, Address});
 	return true;
 }
 
-bool UTarnSessionSubsystem::ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId)
+bool UTarnSessionSubsystem::ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId, const FString& Address)
 {
-	// The report comes from the client: only a place reserved for that very player is given back,
-	// or any client could empty any room's reservations.
+	// The report comes from the client: only a place accepted by that player is given back, or any
+	// client could empty any room's reservations. The report arrives on the connection of the way
+	// back, whose player id is new until the guest identity is restored, so a place accepted from
+	// the same host is taken when none carries the id.
 	FTarnRoomInstance* Entry = RoomInstances.Find(InstanceId);
-	if (!Entry || !PlayerId.IsValid() || Entry->TravellingPlayers.RemoveSingle(PlayerId) == 0)
+	if (!Entry)
 	{
 		return false;
 	}
+	TArray<FTarnTravellingPlayer>& Travelling = Entry->TravellingPlayers;
+	int32 Index = PlayerId.IsValid() ? Travelling.IndexOfByPredicate([&PlayerId](const FTarnTravellingPlayer& Held) { return Held.PlayerId == PlayerId; }) : INDEX_NONE;
+	if (Index == INDEX_NONE && !Address.IsEmpty())
+	{
+		Index = Travelling.IndexOfByPredicate([&Address](const FTarnTravellingPlayer& Held) { return Held.Address.Equals(Address, ESearchCase::IgnoreCase); });
+	}
+	if (Index == INDEX_NONE)
+	{
+		return false;
+	}
+	Travelling.RemoveAt(Index);
 	return AdjustReservedSlots(InstanceId, -1);
 }
 

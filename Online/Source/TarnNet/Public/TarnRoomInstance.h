@@ -20,6 +20,15 @@ struct FTarnHealthReply
 	FString State;
 };
 
+// One accepted place of a player still on the way to the room: the player id it was accepted
+// under and the network address (host only) of the connection that accepted it, empty for a
+// local one.
+struct FTarnTravellingPlayer
+{
+	FGuid PlayerId;
+	FString Address;
+};
+
 struct FTarnRoomInstance
 {
 	// Empty when the spawner started no process.
@@ -44,9 +53,9 @@ struct FTarnRoomInstance
 	double ClosedClock = 0.0;
 	// One clock reading per reserved slot, oldest first.
 	TArray<double> ReservationTimes;
-	// Player ids that accepted a place here and may still report a failed travel, oldest first;
-	// never more than the reserved slots, so a report can only give back a place still held.
-	TArray<FGuid> TravellingPlayers;
+	// Who accepted a place here and may still report a failed travel, oldest first; never more
+	// than the reserved slots, so a report can only give back a place still held.
+	TArray<FTarnTravellingPlayer> TravellingPlayers;
 	// A warm room taken for a match.
 	bool bClaimed = false;
 	// Started by the warm pool.

@@ -81,11 +81,12 @@ public:
 	// Delta > 0 reserves that many player slots on the instance (no capacity check), Delta < 0
 	// releases up to -Delta of them, newest first. False for an unknown instance or Delta 0.
 	TARNNET_API bool AdjustReservedSlots(const FGuid& InstanceId, int32 Delta);
-	// Reserves one slot for a player who accepted a place on the instance and remembers whose it is.
-	TARNNET_API bool ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId);
-	// Gives back the slot reserved for the player on the instance, once; false (nothing changed)
-	// when no such reservation is held.
-	TARNNET_API bool ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId);
+	// Reserves one slot for a player who accepted a place on the instance and remembers whose it is:
+	// its player id and the host address of its connection (empty for a local one).
+	TARNNET_API bool ReserveSlotForPlayer(const FGuid& InstanceId, const FGuid& PlayerId, const FString& Address);
+	// Gives back, once, the slot reserved on the instance for this player id, else the oldest one
+	// accepted from this host address; false (nothing changed) when neither is held.
+	TARNNET_API bool ReleaseSlotOfPlayer(const FGuid& InstanceId, const FGuid& PlayerId, const FString& Address);
 	// Forgets the oldest travelling players beyond the slots still reserved.
 	static void TrimTravellingPlayers(FTarnRoomInstance& Entry);
 	// The same, for scripts.

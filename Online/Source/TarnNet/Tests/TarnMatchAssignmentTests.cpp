@@ -359,4 +359,16 @@ TEST(TarnMatchAssignment, ATravelFailureReportGivesBackOnlyThePlaceTheReportersA
 		EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, Report.ReservedAfter) << Report.PlayerId;
 		EXPECT_EQ(F.Entry(OtherRoom).Record.ReservedPlayers, 0);
 	}
+
+	// The connection of the way back has a new player id until the guest identity is restored:
+	// without a place under its id, the oldest place accepted from its host is given back.
+	ASSERT_TRUE(F.Session->ReserveSlotForPlayer(Room, FGuid(20, 0, 0, 0), TEXT("10.0.0.5")));
+	ASSERT_TRUE(F.Session->ReserveSlotForPlayer(Room, FGuid(21, 0, 0, 0), TEXT("10.0.0.6")));
+	EXPECT_FALSE(F.Session->ReleaseSlotOfPlayer(Room, FGuid(30, 0, 0, 0), TEXT("10.0.0.7")));
+	EXPECT_FALSE(F.Session->ReleaseSlotOfPlayer(Room, FGuid(30, 0, 0, 0), FString()));
+	EXPECT_TRUE(F.Session->ReleaseSlotOfPlayer(Room, FGuid(30, 0, 0, 0), TEXT("10.0.0.5")));
+	EXPECT_FALSE(F.Session->ReleaseSlotOfPlayer(Room, FGuid(31, 0, 0, 0), TEXT("10.0.0.5")));
+	EXPECT_EQ(F.Entry(Room).Record.ReservedPlayers, 1);
+	EXPECT_EQ(F.Entry(Room).TravellingPlayers.Num(), 1);
+	EXPECT_EQ(F.Entry(Room).TravellingPlayers[0].Address, FString(TEXT("10.0.0.6")));
 }
