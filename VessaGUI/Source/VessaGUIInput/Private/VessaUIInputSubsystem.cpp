@@ -20,6 +20,7 @@
 #include "Misc/App.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/InputDeviceSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "VessaBaseInputModule.h"
 #include "VessaEventSystem.h"
@@ -695,6 +696,15 @@ int32 UVessaUIInputSubsystem::UserIndexForSlateUser(int32 SlateUserIndex) const
 		}
 	}
 	return Players.Num() == 1 ? 0 : -1;
+}
+
+EVessaUIGamepadModel UVessaUIInputSubsystem::GamepadModelForInputDevice(FInputDeviceId InputDeviceId)
+{
+	const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
+	const FHardwareDeviceIdentifier Hardware =
+		(Devices && InputDeviceId.IsValid()) ? Devices->GetInputDeviceHardwareIdentifier(InputDeviceId) : FHardwareDeviceIdentifier::Invalid;
+	return Hardware.IsValid() ? UVessaEventSystem::GetGamepadModelForDeviceName(Hardware.InputClassName.ToString(), Hardware.HardwareDeviceIdentifier.ToString())
+							  : EVessaUIGamepadModel::Generic;
 }
 
 UVessaWidget* UVessaUIInputSubsystem::GetUsableFocusedWidgetForUser(const UObject* Object, int32 UserIndex)

@@ -509,12 +509,7 @@ namespace
 {
 EVessaUIGamepadModel ModelOfDevice(int32 DeviceId)
 {
-	const UInputDeviceSubsystem* Devices = UInputDeviceSubsystem::Get();
-	const FHardwareDeviceIdentifier Hardware =
-		(Devices && DeviceId >= 0) ? Devices->GetInputDeviceHardwareIdentifier(FInputDeviceId::CreateFromInternalId(DeviceId)) : FHardwareDeviceIdentifier::Invalid;
-	// A device the engine holds no hardware record of reads as a generic pad.
-	return Hardware.IsValid() ? UVessaEventSystem::GetGamepadModelForDeviceName(Hardware.InputClassName.ToString(), Hardware.HardwareDeviceIdentifier.ToString())
-							  : EVessaUIGamepadModel::Generic;
+	return DeviceId >= 0 ? UVessaUIInputSubsystem::GamepadModelForInputDevice(FInputDeviceId::CreateFromInternalId(DeviceId)) : EVessaUIGamepadModel::Generic;
 }
 }
 

@@ -90,7 +90,7 @@ bool UVessaUIInputUser::IsFocusedWidgetUsable() const
 	return IsValid(Widget) && Widget->GetWidgetActiveInHierarchy() && Widget->GetIsEnabledInHierarchy();
 }
 
-bool UVessaUIInputUser::GetNavigationResult(EVessaUINavigationDirection Direction) const
+bool UVessaUIInputUser::CanNavigate(EVessaUINavigationDirection Direction) const
 {
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	if (IsTabDirection(Direction) && Settings && Settings->TabOrder == EVessaUITabOrder::Hierarchy)
@@ -100,7 +100,7 @@ bool UVessaUIInputUser::GetNavigationResult(EVessaUINavigationDirection Directio
 		return IsValid(VessaTabNavigation::ResolveTabNavigation(this, UserIndex, IsValid(Focused) ? FocusedWidget.Get() : nullptr,
 			Direction == EVessaUINavigationDirection::Prev, false).Widget);
 	}
-	return IsFocusedWidgetUsable();
+	return GetUsableFocusedWidget() != nullptr;
 }
 
 bool UVessaUIInputUser::HasNavigationTarget() const
@@ -242,7 +242,7 @@ bool UVessaUIInputUser::RouteDirectionKey(const FKey& Key, EVessaUINavigationDir
 	}
 	HandleNavigationInput(Direction, true, 0);
 	WriteKeyRecord(Key, EVessaUIKeyHandler::Navigation, Direction);
-	return GetNavigationResult(Direction);
+	return CanNavigate(Direction);
 }
 
 bool UVessaUIInputUser::RoutePageOrExtentKey(const FKey& Key, const FModifierKeysState* Modifiers)
@@ -367,7 +367,7 @@ bool UVessaUIInputUser::RouteKeyRelease(const FKey& Key, const FModifierKeysStat
 		return IsFocusedWidgetUsable();
 	case EVessaUIKeyHandler::Navigation:
 		HandleNavigationInput(Record.Direction, false, 0);
-		return GetNavigationResult(Record.Direction);
+		return CanNavigate(Record.Direction);
 	default: return false;
 	}
 }

@@ -9,6 +9,7 @@
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/GameViewportClient.h"
 #include "Event/VessaBaseEventData.h"
+#include "GenericPlatform/GenericPlatformInputDeviceMapper.h"
 #include "GameFramework/Actor.h"
 #include "VessaEventSystem.h"
 #include "VessaUIInputTypes.h"
@@ -68,6 +69,9 @@ public:
 	static ULocalPlayer* GetLocalPlayerForUser(const UObject* Object, int32 UserIndex);
 	int32 ResolveControllerIndex(int32 UserIndex) const;
 	int32 UserIndexForSlateUser(int32 SlateUserIndex) const;
+	// The model of the pad behind an input device; a device the engine holds no hardware
+	// record of reads as a generic pad.
+	static EVessaUIGamepadModel GamepadModelForInputDevice(FInputDeviceId InputDeviceId);
 	static UVessaWidget* GetUsableFocusedWidgetForUser(const UObject* Object, int32 UserIndex);
 	static void ClearTextInputTarget(UObject* Object);
 	// Makes the object the text input target of that user: it takes the user's keys while it

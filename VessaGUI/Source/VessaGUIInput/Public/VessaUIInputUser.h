@@ -184,8 +184,9 @@ public:
 	// Offers a key press (an auto-repeat from Slate) to the action router alone; true when an
 	// action took it.
 	bool RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers) { return AskRouter(Key, true, Modifiers); }
-	// Whether navigation can use a key of that direction now.
-	bool GetNavigationResult(EVessaUINavigationDirection Direction) const;
+	// Whether navigation can use a key of that direction now: a tab move needs somewhere to
+	// land, any other move a focused widget the user can see and use.
+	bool CanNavigate(EVessaUINavigationDirection Direction) const;
 	// Whether a Next move by the tab order would land on a live widget.
 	bool HasNavigationTarget() const;
 	// The widget that takes the user's previous-tab and next-tab keys, or none.
