@@ -1,4 +1,6 @@
 #include "VessaWidgetTestTypes.h"
+#include "Layout/VessaLayoutContainerScaleBox.h"
+#include "Layout/VessaPanelSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +258,102 @@ TEST(VessaWidgetComponents, AddMoveRemoveAndClassChecks)
 	EXPECT_EQ(W->GetAllComponents().Last(), Second);
 	EXPECT_EQ(Moves, 2);
 	EXPECT_NE(W->CreateNewPanelSlot(nullptr), nullptr);
+}
+
+namespace
+{
+class URequiredPart : public UVessaUIBehaviour
+{
+	UCLASS_BODY(URequiredPart, UVessaUIBehaviour, VessaGUITests)
+};
+
+class URequiredPartVariant : public URequiredPart
+{
+	UCLASS_BODY(URequiredPartVariant, URequiredPart, VessaGUITests)
+};
+
+class UNeedsPartLayout : public UVessaLayoutContainer
+{
+	UCLASS_BODY(UNeedsPartLayout, UVessaLayoutContainer, VessaGUITests)
+
+public:
+	void CollectRequiredComponentClasses(TArray<UClass*>& InOutClasses) const override { InOutClasses.Add(URequiredPart::StaticClass()); }
+};
+
+class UNeedsVariantLayout : public UVessaLayoutContainer
+{
+	UCLASS_BODY(UNeedsVariantLayout, UVessaLayoutContainer, VessaGUITests)
+
+public:
+	void CollectRequiredComponentClasses(TArray<UClass*>& InOutClasses) const override
+	{
+		InOutClasses.Add(URequiredPartVariant::StaticClass());
+	}
+};
+
+class UNeedsNothingLayout : public UVessaLayoutContainer
+{
+	UCLASS_BODY(UNeedsNothingLayout, UVessaLayoutContainer, VessaGUITests)
+};
+
+int32 CountOf(const UVessaWidget* Widget, UClass* Class)
+{
+	return Widget->GetComponents(Class).Num();
+}
+}
+
+// A container brings the components it needs, a successor that needs a kind of the same keeps
+// them (adding only what is missing), and one that needs nothing takes them away again.
+TEST(VessaWidgetComponents, RequiredComponentsFollowTheLayoutContainer)
+{
+	UVessaWidget* W = MakeWidget(nullptr, TEXT("W"));
+	VessaWidgetTests::StartTree(W);
+	ASSERT_NE(W->CreateNewLayoutContainer(UNeedsPartLayout::StaticClass()), nullptr);
+	ASSERT_EQ(CountOf(W, URequiredPart::StaticClass()), 1);
+	URequiredPart* Brought = W->GetComponent<URequiredPart>();
+	EXPECT_TRUE(Brought->IsAwake()) << "added to a started widget, it starts at once";
+
+	// A second container that needs the same class adds no second component.
+	ASSERT_NE(W->CreateNewLayoutContainer(UNeedsPartLayout::StaticClass()), nullptr);
+	EXPECT_EQ(CountOf(W, URequiredPart::StaticClass()), 1);
+
+	ASSERT_NE(W->CreateNewLayoutContainer(UNeedsVariantLayout::StaticClass()), nullptr);
+	EXPECT_EQ(W->GetComponents(URequiredPart::StaticClass())[0], Brought) << "the base-class component is kept";
+	EXPECT_EQ(CountOf(W, URequiredPartVariant::StaticClass()), 1);
+
+	int32 Removals = 0;
+	W->OnComponentsChangedEvent.AddLambda([&Removals](EVessaComponentsChange Change) { Removals += Change == EVessaComponentsChange::Removed; });
+	ASSERT_NE(W->CreateNewLayoutContainer(UNeedsNothingLayout::StaticClass()), nullptr);
+	EXPECT_EQ(CountOf(W, URequiredPartVariant::StaticClass()), 0);
+	EXPECT_EQ(Removals, 1) << "only what the old container needed goes";
+	EXPECT_EQ(CountOf(W, URequiredPart::StaticClass()), 1) << "left by the variant's container, which asked only for the variant";
+
+	ASSERT_NE(W->CreateNewLayoutContainer(UNeedsPartLayout::StaticClass()), nullptr);
+	W->RemoveLayoutContainer();
+	EXPECT_EQ(CountOf(W, URequiredPart::StaticClass()), 0);
+}
+
+// A scale box that replaces another kind of panel layout centres the slots its children bring;
+// one scale box replacing another leaves the alignments the user chose.
+TEST(VessaWidgetComponents, AScaleBoxCentresTheSlotsItInheritsOnlyWhenItArrives)
+{
+	UVessaWidget* W = MakeWidget(nullptr, TEXT("W"));
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Child"));
+	W->AddChild(Child);
+	ASSERT_NE(W->CreateNewLayoutContainer(UTestPanel::StaticClass()), nullptr);
+	UVessaPanelSlot* Slot = Child->GetPanelSlot();
+	ASSERT_NE(Slot, nullptr);
+	Slot->SetHorizontalAlignment(EVessaPanelHorizontalAlignment::Left);
+	Slot->SetVerticalAlignment(EVessaPanelVerticalAlignment::Top);
+
+	ASSERT_NE(W->CreateNewLayoutContainer(UVessaLayoutContainerScaleBox::StaticClass()), nullptr);
+	ASSERT_NE(Child->GetPanelSlot(), nullptr);
+	EXPECT_EQ(Child->GetPanelSlot()->GetHorizontalAlignment(), EVessaPanelHorizontalAlignment::Center);
+	EXPECT_EQ(Child->GetPanelSlot()->GetVerticalAlignment(), EVessaPanelVerticalAlignment::Center);
+
+	Child->GetPanelSlot()->SetHorizontalAlignment(EVessaPanelHorizontalAlignment::Right);
+	Child->GetPanelSlot()->SetVerticalAlignment(EVessaPanelVerticalAlignment::Bottom);
+	ASSERT_NE(W->CreateNewLayoutContainer(UVessaLayoutContainerScaleBox::StaticClass()), nullptr);
+	EXPECT_EQ(Child->GetPanelSlot()->GetHorizontalAlignment(), EVessaPanelHorizontalAlignment::Right);
+	EXPECT_EQ(Child->GetPanelSlot()->GetVerticalAlignment(), EVessaPanelVerticalAlignment::Bottom);
 }

@@ -8,6 +8,7 @@
 #include "Core/VessaChangeStamps.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "UserWidget/VessaWidgetTree.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,32 @@ TEST(VessaWidgetLifecycle, OwnedObjectsGoWithTheWidget)
 	EXPECT_FALSE(IsValid(Loose));
 	// A widget inside it is handled as a widget, not as an owned object.
 	EXPECT_TRUE(IsValid(Owned));
+}
+
+// A widget tree is not gathered with the widget it lives in: its widgets' fates are settled by
+// the widget walk, so a root a handler moved out of the subtree keeps the tree it belongs to.
+TEST(VessaWidgetLifecycle, AWidgetTreeOutlivesTheWidgetItLivesInWhileItsRootIsSpared)
+{
+	UVessaWidget* Outside = MakeWidget(nullptr, TEXT("Outside"));
+	UVessaWidget* Root = MakeWidget(nullptr, TEXT("Root"));
+	UVessaWidget* Host = MakeWidget(Root, TEXT("Host"));
+	Root->AddChild(Host);
+	UVessaWidgetTree* HostTree = NewObject<UVessaWidgetTree>(Host);
+	UVessaWidget* TreeRoot = MakeWidget(HostTree, TEXT("TreeRoot"));
+	HostTree->RootWidget = TreeRoot;
+	Host->AddChild(TreeRoot);
+	UVessaWidgetTree* RootTree = NewObject<UVessaWidgetTree>(Root);
+	UTestBehaviour* Mover = Host->AddComponent<UTestBehaviour>();
+	StartTree(Outside);
+	StartTree(Root);
+	Mover->OnDestroyHook = [TreeRoot, Outside](UTestBehaviour*) { TreeRoot->SetParent(Outside); };
+
+	Root->DestroyWidget();
+	EXPECT_FALSE(IsValid(Host));
+	EXPECT_TRUE(IsValid(TreeRoot));
+	EXPECT_EQ(TreeRoot->GetParent(), Outside);
+	EXPECT_TRUE(IsValid(HostTree)) << "the spared root's outer was marked as garbage";
+	EXPECT_TRUE(IsValid(RootTree));
 }
 
 TEST(VessaBehaviour, EventsBeforeAwakeKeepOnlyTheLatestOfEachKind)

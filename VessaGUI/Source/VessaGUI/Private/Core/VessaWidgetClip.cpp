@@ -14,6 +14,7 @@
 #include "Math/TranslationMatrix.h"
 #include "Shapes/VessaLayerGroup.h"
 #include "Visuals/VessaVisualBatchMesh.h"
+#include "Visuals/VessaVisualPostProcess.h"
 #include "VessaUIClipShading.h"
 #include <cmath>
 #include <cstring>
@@ -600,6 +601,11 @@ void UVessaWidget::RefreshClipMaterials()
 			if (UVessaVisualBatchMesh* BatchMesh = Cast<UVessaVisualBatchMesh>(V))
 			{
 				BatchMesh->MarkMaterialDirty();
+			}
+			else if (UVessaVisualPostProcess* Effect = Cast<UVessaVisualPostProcess>(V))
+			{
+				// The effect samples the clip masks on the render side: its quad must be sent again.
+				Effect->MarkRenderDirty();
 			}
 			else if (V->GetVisualType() == EVessaVisualType::DirectMesh)
 			{

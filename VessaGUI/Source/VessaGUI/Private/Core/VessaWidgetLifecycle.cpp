@@ -8,6 +8,7 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "UserWidget/VessaWidgetTree.h"
 #include "Components/ActorComponent.h"
 #include "UObject/GarbageMarks.h"
 #include "UObject/UObjectHash.h"
@@ -399,9 +400,10 @@ void GatherOwnedObjects(UObject* Outer, TArray<UObject*>& Out, TSet<UObject*>& S
 			continue;
 		}
 		Seen.Add(Object);
-		// Child widgets go through the widget walk; what the world has registered is the
-		// world's to remove.
-		if (Object->IsA<UVessaWidget>() || Object->IsRooted() || Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)
+		// Child widgets go through the widget walk, and a widget tree holds widgets whose fate
+		// that walk settles: one a handler moved out of the subtree must not lose its tree.
+		// What the world has registered is the world's to remove.
+		if (Object->IsA<UVessaWidget>() || Object->IsA<UVessaWidgetTree>() || Object->IsRooted() || Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)
 			|| IsBeingDestroyed(Object) || !IsValid(Object))
 		{
 			continue;

@@ -329,6 +329,9 @@ struct FResolver
 
 bool FVessaLayerEffects::HasAnyActiveEffect() const
 {
+	if (!bEnabled) return false;
+	// A faded fill is drawn by the effect pass even with no effect of its own.
+	if (FillOpacity < 1.f) return true;
 	auto Visible = [](bool bOn, float Opacity) { return bOn && Opacity > 0.f; };
 	for (const FVessaStyleDropShadow& E : DropShadows)
 		if (Visible(E.bEnabled, E.Opacity)) return true;
@@ -345,9 +348,9 @@ bool FVessaLayerEffects::HasAnyActiveEffect() const
 		|| (BevelEmboss.bEnabled && (BevelEmboss.HighlightOpacity > 0.f || BevelEmboss.ShadowOpacity > 0.f));
 }
 
-float FVessaLayerEffects::GetEffectAltitude() const { return BevelEmboss.bUseGlobalLight ? GlobalLightAltitude : BevelEmboss.Altitude; }
+float FVessaLayerEffects::GetEffectAltitude(bool bUseGlobalLight, float Own) const { return bUseGlobalLight ? GlobalLightAltitude : Own; }
 
-float FVessaLayerEffects::GetEffectAngle() const { return BevelEmboss.bUseGlobalLight ? GlobalLightAngle : BevelEmboss.Angle; }
+float FVessaLayerEffects::GetEffectAngle(bool bUseGlobalLight, float Own) const { return bUseGlobalLight ? GlobalLightAngle : Own; }
 
 void FVessaResolvedLayerEffects::Reset()
 {
@@ -362,7 +365,7 @@ void FVessaResolvedLayerEffects::Reset()
 bool ResolveLayerEffects(const FVessaLayerEffects& Effects, FVessaResolvedLayerEffects& Record, const FVessaLayerStyleLightInput* Light)
 {
 	Record.Reset();
-	if (!Effects.bEnabled || (!Effects.HasAnyActiveEffect() && !(Effects.FillOpacity < 1.f)))
+	if (!Effects.HasAnyActiveEffect())
 	{
 		return false;
 	}

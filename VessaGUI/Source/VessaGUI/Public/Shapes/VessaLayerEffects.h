@@ -419,12 +419,14 @@ struct VESSAGUI_API FVessaLayerEffects
 	UPROPERTY(BevelEmboss, CPF_Edit)
 	FVessaStyleBevelEmboss BevelEmboss;
 
-	// Some enabled effect would draw: one with positive opacity, a pattern with a texture, a
-	// stroke with a size, a bevel with a visible highlight or shadow.
+	// The effects are on and something would draw: a faded fill, or an enabled effect with
+	// positive opacity, a pattern with a texture, a stroke with a size, a bevel with a visible
+	// highlight or shadow.
 	bool HasAnyActiveEffect() const;
-	// The light of the bevel: the global altitude or its own, and likewise the angle.
-	float GetEffectAltitude() const;
-	float GetEffectAngle() const;
+	// The light an effect uses: the global altitude (or angle) when it follows the global
+	// light, else its own.
+	float GetEffectAltitude(bool bUseGlobalLight, float Own) const;
+	float GetEffectAngle(bool bUseGlobalLight, float Own) const;
 
 	friend bool operator==(const FVessaLayerEffects&, const FVessaLayerEffects&) = default;
 };

@@ -32,6 +32,40 @@ TEST(VessaLayerEffectsResolution, DefaultsAndFillOpacity)
 	EXPECT_FALSE(ResolveLayerEffects(Off, Record));
 }
 
+// What the effect pass is asked for: switched-off effects never, a faded fill always, otherwise
+// only an effect that would leave a mark.
+TEST(VessaLayerEffectsResolution, AnyActiveEffectHonoursTheSwitchAndTheFill)
+{
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(FVessaLayerEffects&)> Edit;
+		bool bActive;
+	};
+	const FCase Cases[] = {
+		{"defaults", [](FVessaLayerEffects&) {}, false},
+		{"faded fill", [](FVessaLayerEffects& E) { E.FillOpacity = 0.5f; }, true},
+		{"faded fill, switched off", [](FVessaLayerEffects& E) { E.FillOpacity = 0.5f; E.bEnabled = false; }, false},
+		{"drop shadow", [](FVessaLayerEffects& E) { E.DropShadows.AddDefaulted(); }, true},
+		{"drop shadow, switched off", [](FVessaLayerEffects& E) { E.DropShadows.AddDefaulted(); E.bEnabled = false; }, false},
+		{"transparent drop shadow", [](FVessaLayerEffects& E) { E.DropShadows.AddDefaulted_GetRef().Opacity = 0.f; }, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVessaLayerEffects Effects;
+		Case.Edit(Effects);
+		EXPECT_EQ(Effects.HasAnyActiveEffect(), Case.bActive) << Case.Name;
+	}
+
+	FVessaLayerEffects Lit;
+	Lit.GlobalLightAngle = 30.f;
+	Lit.GlobalLightAltitude = 45.f;
+	EXPECT_EQ(Lit.GetEffectAngle(true, 90.f), 30.f);
+	EXPECT_EQ(Lit.GetEffectAngle(false, 90.f), 90.f);
+	EXPECT_EQ(Lit.GetEffectAltitude(true, 10.f), 45.f);
+	EXPECT_EQ(Lit.GetEffectAltitude(false, 10.f), 10.f);
+}
+
 TEST(VessaLayerEffectsResolution, DropShadowBlockExtentAndCap)
 {
 	FVessaLayerEffects Effects;

@@ -132,6 +132,20 @@ TEST(VessaVisualPostProcess, QuadCoversTheWidgetOrTheRootCanvasAndReachesTheProx
 	EXPECT_FALSE(F.Visual->ShouldDraw());
 }
 
+// A mask texture that comes or goes above the effect changes what its quad samples on the render
+// side: the quad's UVs are sent again, not only the batched draw calls refreshed.
+TEST(VessaVisualPostProcess, AMaskTextureChangeAboveTheEffectSendsItsQuadAgain)
+{
+	FEffectFixture F;
+	F.Visual->UpdateGeometry();
+	ASSERT_EQ(F.Visual->GetEffectDirtyFlags(), 0);
+	FVessaClipMask Mask = F.Root->GetClipMask();
+	Mask.Source = EVessaClipMaskSource::Texture;
+	Mask.Texture = VessaWidgetTests::MakeCoordinateTexture(4, 4);
+	F.Root->SetClipMask(Mask);
+	EXPECT_NE(F.Visual->GetEffectDirtyFlags() & UVessaVisualPostProcess::EffectDirtyUVs, 0);
+}
+
 TEST(VessaVisualPostProcess, TintStrengthIsKeptBetweenZeroAndOne)
 {
 	FEffectFixture F;
