@@ -1,4 +1,5 @@
 #include "Serialization/JsonSerializer.h"
+#include "HAL/ThreadScratch.h"
 #include "Logging/LogMacros.h"
 #include "Misc/CString.h"
 
@@ -164,7 +165,8 @@ const TSharedPtr<FJsonObject>& FJsonValue::AsObject() const
 	if (TryGetObject(Object)) return *Object;
 	UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), GetType(), TEXT("Object"));
 	// A fresh empty object per call: a caller that fills it cannot leak fields into the next one.
-	thread_local TSharedPtr<FJsonObject> Empty;
+	constinit thread_local TThreadScratch<TSharedPtr<FJsonObject>> EmptyOfThread;
+	TSharedPtr<FJsonObject>& Empty = EmptyOfThread.Get();
 	Empty = MakeShared<FJsonObject>();
 	return Empty;
 }
@@ -598,16 +600,18 @@ TSharedPtr<FJsonValue> Parse(TJsonReader<TCHAR>& Reader)
 {
 	// One buffer per thread for the UTF-8 text: a large text would otherwise be allocated and
 	// freed on every read, and freeing a large block makes the allocator tidy its whole heap.
-	thread_local std::string Utf8;
+	constinit thread_local TThreadScratch<std::string> Utf8OfThread;
+	std::string& Utf8 = Utf8OfThread.Get();
 	Utf8.clear();
 	UE::String::AppendUTF8(Utf8, *Reader.GetText(), Reader.GetText().Len());
 	struct FTrim
 	{
+		std::string& Utf8;
 		~FTrim()
 		{
 			if (Utf8.capacity() > (SIZE_T(4) << 20)) std::string().swap(Utf8);
 		}
-	} Trim;
+	} Trim{Utf8};
 	FJsonBuilder Builder;
 	bool bOk = false;
 	try

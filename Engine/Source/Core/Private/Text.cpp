@@ -1,5 +1,6 @@
 #include "Internationalization/Text.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Internationalization/TextLocalizationResource.h"
 #include "TextLocalizationTable.h"
 
@@ -40,7 +41,8 @@ UCollator* CollatorFor(ETextComparisonLevel::Type Level)
 				if (C) ucol_close(C);
 		}
 	};
-	thread_local FCollators Collators;
+	constinit thread_local TThreadScratch<FCollators> CollatorsOfThread;
+	FCollators& Collators = CollatorsOfThread.Get();
 	UCollator*& Slot = Collators.ByLevel[Level];
 	if (!Slot)
 	{

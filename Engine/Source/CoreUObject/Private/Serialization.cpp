@@ -1,4 +1,5 @@
 #include "ObjectSystem.h"
+#include "HAL/ThreadScratch.h"
 #include "Serialization/Archive.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
@@ -353,8 +354,8 @@ struct FTaggedNameCache
 
 FTaggedNameCache& TaggedNameCache()
 {
-	thread_local FTaggedNameCache Cache;
-	return Cache;
+	constinit thread_local TThreadScratch<FTaggedNameCache> CacheOfThread;
+	return CacheOfThread.Get();
 }
 
 // The bytes FArchive::operator<<(FName&) writes for the name. The reference holds until the next
@@ -454,8 +455,8 @@ struct FTaggedValueBuffers
 
 FTaggedValueBuffers& TaggedValueBuffers()
 {
-	thread_local FTaggedValueBuffers Buffers;
-	return Buffers;
+	constinit thread_local TThreadScratch<FTaggedValueBuffers> BuffersOfThread;
+	return BuffersOfThread.Get();
 }
 
 template <typename BufferType>

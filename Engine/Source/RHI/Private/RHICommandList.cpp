@@ -1,4 +1,5 @@
 #include "RHICommandList.h"
+#include "HAL/ThreadScratch.h"
 #include "RHILanes.h"
 #include "RHIPrivate.h"
 #include "RHIQuadShading.h"
@@ -1532,9 +1533,8 @@ struct FQuadRunScratch
 
 FQuadRunScratch& QuadRunScratch()
 {
-	thread_local std::unique_ptr<FQuadRunScratch> Scratch;
-	if (!Scratch) Scratch = std::make_unique<FQuadRunScratch>();
-	return *Scratch;
+	constinit thread_local TThreadScratch<FQuadRunScratch> Scratch;
+	return Scratch.Get();
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "RenderingThread.h"
 
+#include "HAL/ThreadScratch.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,7 +16,7 @@ using FCommandPtr = std::unique_ptr<UE::RenderCommand::FCommand>;
 
 thread_local bool GIsRenderThread = false;
 thread_local int32 GRecordingDepth = 0;
-thread_local std::vector<FCommandPtr> GRecorded;
+constinit thread_local TThreadScratch<std::vector<FCommandPtr>> GRecorded;
 
 struct FRenderQueue
 {
@@ -122,7 +124,7 @@ struct FRenderQueue
 
 void SubmitRecorded()
 {
-	FRenderQueue::Get().Push(std::move(GRecorded));
+	FRenderQueue::Get().Push(std::move(GRecorded.Get()));
 }
 }
 
@@ -137,7 +139,7 @@ void Enqueue(std::unique_ptr<FCommand> Command)
 	}
 	if (GRecordingDepth > 0)
 	{
-		GRecorded.push_back(std::move(Command));
+		GRecorded.Get().push_back(std::move(Command));
 		return;
 	}
 	std::vector<FCommandPtr> One;

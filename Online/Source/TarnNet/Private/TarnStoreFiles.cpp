@@ -1,5 +1,6 @@
 #include "TarnStoreFiles.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "HAL/UserDataProtection.h"
@@ -398,7 +399,7 @@ struct FScratch
 	std::unique_ptr<char[]> Buffer;
 	size_t Capacity = 0;
 };
-thread_local FScratch StoreScratch;
+constinit thread_local TThreadScratch<FScratch> StoreScratchOfThread;
 
 #if defined(__SSE2__)
 // Lanes of the eight UTF-16 units that are past ASCII, control characters, quotes or backslashes
@@ -420,6 +421,7 @@ class FWriter
 public:
 	explicit FWriter(size_t Expected)
 	{
+		FScratch& StoreScratch = StoreScratchOfThread.Get();
 		if (StoreScratch.Buffer && StoreScratch.Capacity >= Expected)
 		{
 			Buffer = std::move(StoreScratch.Buffer);
@@ -434,6 +436,7 @@ public:
 	}
 	~FWriter()
 	{
+		FScratch& StoreScratch = StoreScratchOfThread.Get();
 		if (Capacity <= FScratch::KeptBytes && Capacity >= StoreScratch.Capacity)
 		{
 			StoreScratch.Buffer = std::move(Buffer);

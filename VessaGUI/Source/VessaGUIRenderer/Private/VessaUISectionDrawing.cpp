@@ -1,5 +1,6 @@
 #include "VessaUISectionDrawing.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Logging/LogMacros.h"
 #include "MaterialShader.h"
 #include "SceneView.h"
@@ -277,8 +278,8 @@ struct FBatchStaging
 
 FBatchStaging& BatchStaging()
 {
-	thread_local FBatchStaging Staging;
-	return Staging;
+	constinit thread_local TThreadScratch<FBatchStaging> StagingOfThread;
+	return StagingOfThread.Get();
 }
 
 // Grows a staging buffer to hold at least the bytes asked for; it never shrinks.

@@ -10,6 +10,7 @@
 #include "Core/VessaWidget.h"
 #include "UserWidget/VessaWidgetTree.h"
 #include "Components/ActorComponent.h"
+#include "HAL/ThreadScratch.h"
 #include "UObject/GarbageMarks.h"
 #include "UObject/UObjectHash.h"
 
@@ -58,7 +59,7 @@ struct FPending
 	// unregisters is forgotten at once, after those waiting.
 	const UVessaWidget* Armed = nullptr;
 };
-thread_local FPending Pending;
+constinit thread_local TThreadScratch<FPending> Pending;
 
 void Flush(FPending& P)
 {
@@ -82,12 +83,12 @@ void Flush(FPending& P)
 
 void Flush()
 {
-	Flush(Pending);
+	Flush(Pending.Get());
 }
 
 void Forget(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
 {
-	FPending& P = Pending;
+	FPending& P = Pending.Get();
 	if (P.Armed != Widget || (P.Manager && P.Manager != Manager))
 	{
 		Flush(P);
@@ -105,7 +106,7 @@ void Forget(UVessaUIManagerWorldSubsystem* Manager, UVessaWidget* Widget)
 class FScope
 {
 public:
-	FScope() : P(Pending) {}
+	FScope() : P(Pending.Get()) {}
 	~FScope() { Flush(); }
 	FScope(const FScope&) = delete;
 	FScope& operator=(const FScope&) = delete;
@@ -435,7 +436,7 @@ struct FMarks
 	uint32 Current = 0;
 	bool bInUse = false;
 };
-thread_local FMarks Marks;
+constinit thread_local TThreadScratch<FMarks> Marks;
 
 // Each teardown takes two numbers: one for "listed", one for "doomed" (inside the torn-down
 // subtree when the teardown ends).
@@ -444,7 +445,7 @@ class FVisited
 public:
 	// The thread's table is looked up once: in a shared library each look-up of a thread-local
 	// is a call.
-	FVisited() : Table(Marks.bInUse ? nullptr : &Marks)
+	FVisited() : Table(Unused(Marks.Get()))
 	{
 		if (!Table)
 		{
@@ -516,6 +517,7 @@ public:
 	}
 
 private:
+	static FMarks* Unused(FMarks& Thread) { return Thread.bInUse ? nullptr : &Thread; }
 	// Asked twice for every widget of a large tree, and the table nearly always has room.
 	[[gnu::always_inline]] uint32& Slot(int32 Index)
 	{
@@ -551,7 +553,7 @@ struct FBreadthScratch
 	TArray<UVessaWidget*> Queue;
 	TArray<int32> RunEnd;
 };
-thread_local FBreadthScratch BreadthScratch;
+constinit thread_local TThreadScratch<FBreadthScratch> BreadthScratch;
 
 // Room every entry of which is written before it is read: an array would clear it first, a
 // pass over as much memory as the list itself on every large teardown.
@@ -581,8 +583,8 @@ struct TUnclearedRoom
 };
 // Kept between teardowns; a teardown takes it out while it uses it, so that one started by a
 // handler meanwhile makes its own.
-thread_local TUnclearedRoom<int32> OpenRunsRoom;
-thread_local TUnclearedRoom<UObject*> DoomedRoom;
+constinit thread_local TThreadScratch<TUnclearedRoom<int32>> OpenRunsRoom;
+constinit thread_local TThreadScratch<TUnclearedRoom<UObject*>> DoomedRoom;
 }
 
 void UVessaWidget::DestroyWidget()
@@ -667,10 +669,10 @@ void UVessaWidget::DestroyWidget()
 			}
 			// Taken out of the thread's room for the walk: each use of a thread-local in a shared
 			// library is a call.
-			FBreadthScratch& S = BreadthScratch;
+			FBreadthScratch& S = BreadthScratch.Get();
 			TArray<UVessaWidget*> Queue = std::move(S.Queue);
 			TArray<int32> RunEnd = std::move(S.RunEnd);
-			TUnclearedRoom<int32> OpenRuns = std::move(OpenRunsRoom);
+			TUnclearedRoom<int32> OpenRuns = std::move(OpenRunsRoom.Get());
 			Queue.Reset();
 			RunEnd.Reset();
 			Queue.Add(Root);
@@ -768,10 +770,10 @@ void UVessaWidget::DestroyWidget()
 					Visited.Unlist(Widget);
 				}
 			}
-			FBreadthScratch& Kept = BreadthScratch;
+			FBreadthScratch& Kept = BreadthScratch.Get();
 			Kept.Queue = std::move(Queue);
 			Kept.RunEnd = std::move(RunEnd);
-			OpenRunsRoom = std::move(OpenRuns);
+			OpenRunsRoom.Get() = std::move(OpenRuns);
 			if (!bTree)
 			{
 				Once(Root);
@@ -906,7 +908,7 @@ void UVessaWidget::DestroyWidget()
 	// The doomed widgets, written through a pointer into room for every listed one, and the
 	// objects they own, gathered while the widget's slot is at hand: gathering reads nothing
 	// the fates or the marks change, and no handler runs between here and the marks.
-	TUnclearedRoom<UObject*> Doomed = std::move(DoomedRoom);
+	TUnclearedRoom<UObject*> Doomed = std::move(DoomedRoom.Get());
 	UObject** const DoomedOut = Doomed.Make(bCollecting ? 0 : List.Num());
 	int32 NumDoomed = 0;
 	TArray<UObject*> Owned;
@@ -945,7 +947,7 @@ void UVessaWidget::DestroyWidget()
 	// marking each widget and its objects in turn gave.
 	MarkObjectsAsGarbage(DoomedOut, NumDoomed);
 	MarkObjectsAsGarbage(Owned.GetData(), Owned.Num());
-	DoomedRoom = std::move(Doomed);
+	DoomedRoom.Get() = std::move(Doomed);
 	if (bCollecting)
 	{
 		return;

@@ -1,4 +1,5 @@
 #include "Event/VessaBaseRaycaster.h"
+#include "HAL/ThreadScratch.h"
 #include "Misc/AssertionMacros.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
@@ -113,7 +114,7 @@ struct FRaycastKeptCanvases
 	TArray<FRaycastKeptCanvas> Canvases;
 	uint64 Clock = 0;
 };
-thread_local FRaycastKeptCanvases RaycastKeptCanvases;
+constinit thread_local TThreadScratch<FRaycastKeptCanvases> RaycastKeptCanvases;
 
 // False for a visual whose widget can never be hit; otherwise its widget's sphere, with a
 // negative squared radius when the widget has none.
@@ -205,7 +206,7 @@ void BuildRaycastKeptCanvas(UVessaCanvas* Canvas, FRaycastKeptCanvas& Kept)
 
 const FRaycastKeptCanvas& RaycastKeptCanvasFor(UVessaCanvas* Canvas)
 {
-	FRaycastKeptCanvases& Store = RaycastKeptCanvases;
+	FRaycastKeptCanvases& Store = RaycastKeptCanvases.Get();
 	// Read before the geometry is: a change made while the list is built leaves it stale.
 	const int64 GeometryStamp = VessaGUI::GetGeometryStamp();
 	const int64 HitTestStamp = VessaGUI::GetHitTestStamp();

@@ -1,5 +1,6 @@
 #include "Library/VessaGradient.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Library/VessaGradientPreparation.h"
 #include "Library/VessaStyleFunctions.h"
 #include "VessaPaintEvaluation.h"
@@ -171,7 +172,8 @@ FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVe
 		FVessaPaintEvaluator Evaluator;
 		bool bValid = false;
 	};
-	thread_local FKeptEvaluator Kept;
+	constinit thread_local TThreadScratch<FKeptEvaluator> KeptOfThread;
+	FKeptEvaluator& Kept = KeptOfThread.Get();
 	if (!Kept.bValid || !VessaGradientSameBits(Kept.Aspect, InAspect) || !VessaGradientSameTransform(Kept.Transform, Transform)
 		|| !VessaGradientEvaluationSameInputs(Kept.Source, *this))
 	{

@@ -1,6 +1,7 @@
 // The rounded-rectangle block: its data rows, texture and material, sprite hook-up, raycast,
 // quad and shader row.
 #include "Shapes/VessaRectBlock.h"
+#include "HAL/ThreadScratch.h"
 #include "Core/VessaChangeStamps.h"
 #include "Assets/VessaUISpriteData.h"
 #include "Core/VessaCanvas.h"
@@ -691,7 +692,8 @@ void UVessaRectBlock::WriteDataRow(float Width, float Height)
 	const int32 Texels = HeaderTexels + (Effects ? Effects->Rows.Num() : 0);
 	// The row is packed in storage the thread keeps from block to block and cleared with one
 	// memset; queuing it appends one copy to the texture's frame buffer.
-	static thread_local TArray<uint8> RectBlockRowScratch;
+	constinit thread_local TThreadScratch<TArray<uint8>> RectBlockRowScratchOfThread;
+	TArray<uint8>& RectBlockRowScratch = RectBlockRowScratchOfThread.Get();
 	if (RectBlockRowScratch.Num() < Texels * 16)
 	{
 		RectBlockRowScratch.SetNumZeroed(Texels * 16);

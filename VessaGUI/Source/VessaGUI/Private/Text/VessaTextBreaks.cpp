@@ -1,4 +1,5 @@
 #include "HAL/IConsoleManager.h"
+#include "HAL/ThreadScratch.h"
 #include "Internationalization/BreakIterator.h"
 #include "Internationalization/Internationalization.h"
 #include "Tasks/Task.h"
@@ -191,8 +192,8 @@ FVessaBreakIteratorSet& GetSharedBreakIterators()
 {
 	// The shared set has no lock: a layout run on another thread gets a set of that thread's own.
 	static FVessaBreakIteratorSet GameThreadSet;
-	thread_local FVessaBreakIteratorSet OtherThreadSet;
-	FVessaBreakIteratorSet& Set = IsInGameThread() ? GameThreadSet : OtherThreadSet;
+	constinit thread_local TThreadScratch<FVessaBreakIteratorSet> OtherThreadSet;
+	FVessaBreakIteratorSet& Set = IsInGameThread() ? GameThreadSet : OtherThreadSet.Get();
 	const FString Current = FInternationalization::Get().GetCurrentCulture()->GetName();
 	if (Set.Generation == 0 || !Set.CultureName.Equals(Current, ESearchCase::CaseSensitive))
 	{

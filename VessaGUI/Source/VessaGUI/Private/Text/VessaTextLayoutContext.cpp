@@ -1,5 +1,6 @@
 #include "Text/VessaTextLayoutContext.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
@@ -22,8 +23,8 @@ constexpr int32 MaxSpareCaretLines = 4096;
 
 TArray<TArray<FVessaTextCaretStop>>& SpareCaretLines()
 {
-	thread_local TArray<TArray<FVessaTextCaretStop>> Spare;
-	return Spare;
+	constinit thread_local TThreadScratch<TArray<TArray<FVessaTextCaretStop>>> SpareOfThread;
+	return SpareOfThread.Get();
 }
 } // namespace
 
@@ -211,8 +212,8 @@ struct FVessaTextLayoutScratch
 
 FVessaTextLayoutScratch& VessaTextLayoutScratch()
 {
-	thread_local FVessaTextLayoutScratch Scratch;
-	return Scratch;
+	constinit thread_local TThreadScratch<FVessaTextLayoutScratch> ScratchOfThread;
+	return ScratchOfThread.Get();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Text/VessaTextShaper.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Core/VessaGUIConsoleVariables.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Internationalization/Internationalization.h"
@@ -1000,8 +1001,8 @@ struct FGlyphArrayPool
 
 FGlyphArrayPool& GlyphArrayPool()
 {
-	static thread_local FGlyphArrayPool Pool;
-	return Pool;
+	constinit thread_local TThreadScratch<FGlyphArrayPool> PoolOfThread;
+	return PoolOfThread.Get();
 }
 
 // Runs are given back last first, so that the same text shaped again takes each run's array

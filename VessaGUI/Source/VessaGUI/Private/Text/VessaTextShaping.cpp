@@ -1,4 +1,5 @@
 #include "Core/VessaUIRichTextImageData_BaseObject.h"
+#include "HAL/ThreadScratch.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
 #include "Assets/VessaUISpriteData_BaseObject.h"
 #include "Fonts/VessaUIFontEmojiData.h"
@@ -283,7 +284,8 @@ FVessaTextLayoutContext::FGlyphMetricsMemoEntry* FVessaTextLayoutContext::TakeGl
 		TArray<FGlyphMetricsMemoEntry> Slots;
 		uint64 LastStamp = 0;
 	};
-	thread_local FTable Table;
+	constinit thread_local TThreadScratch<FTable> TableOfThread;
+	FTable& Table = TableOfThread.Get();
 	if (Table.Slots.Num() != GlyphMetricsMemoSlots)
 	{
 		Table.Slots.SetNum(GlyphMetricsMemoSlots);

@@ -1,5 +1,6 @@
 #include "Visuals/VessaText.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaHierarchyStamp.h"
@@ -348,7 +349,8 @@ void UVessaText::UpdateLayoutIfDirty()
 		// layout, which leaves this one with the layout's former strings to be filled over next
 		// time (every field is written), and the layout's own set is one a refresh reached again
 		// from inside the layout below cannot disturb.
-		thread_local FVessaTextLayoutParams Current;
+		constinit thread_local TThreadScratch<FVessaTextLayoutParams> CurrentOfThread;
+		FVessaTextLayoutParams& Current = CurrentOfThread.Get();
 		FillLayoutParams(Current, RenderedFontSize);
 		Layout.SetParams(std::move(Current));
 	}

@@ -1,5 +1,6 @@
 #include "Style/VessaUIStyle.h"
 
+#include "HAL/ThreadScratch.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "UObject/Object.h"
 #include "UObject/UnrealType.h"
@@ -25,7 +26,12 @@ struct FStyleOverridePairs
 const TArray<FStyleOverridePair>& StyleOverridePairsOf(const UScriptStruct* RecordType)
 {
 	static constexpr int32 MaxTypes = 32;
-	thread_local FStyleOverridePairs Known[MaxTypes];
+	struct FKnownTypes
+	{
+		FStyleOverridePairs Entries[MaxTypes];
+	};
+	constinit thread_local TThreadScratch<FKnownTypes> KnownOfThread;
+	FStyleOverridePairs (&Known)[MaxTypes] = KnownOfThread.Get().Entries;
 	thread_local int32 NextSlot = 0;
 	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
 	for (FStyleOverridePairs& Entry : Known)

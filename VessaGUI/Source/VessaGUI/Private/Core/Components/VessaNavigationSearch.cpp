@@ -1,4 +1,5 @@
 #include "Core/Components/VessaNavigationSearch.h"
+#include "HAL/ThreadScratch.h"
 #include "Core/Components/VessaWidgetNavigation.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGeometryStamp.h"
@@ -62,26 +63,26 @@ struct FNavSearchKeptList
 	TArray<FNavSearchScored> List;
 	bool bInUse = false;
 };
-thread_local FNavSearchKeptList NavSearchKept;
+constinit thread_local TThreadScratch<FNavSearchKeptList> NavSearchKept;
 
 class FNavSearchScoredLease
 {
 public:
 	FNavSearchScoredLease()
-		: List(NavSearchKept.bInUse ? &Own : &NavSearchKept.List)
+		: Kept(NavSearchKept.Get()), List(Kept.bInUse ? &Own : &Kept.List)
 	{
-		if (List == &NavSearchKept.List)
+		if (List == &Kept.List)
 		{
-			NavSearchKept.bInUse = true;
+			Kept.bInUse = true;
 			List->Reset();
 		}
 	}
 	~FNavSearchScoredLease()
 	{
-		if (List == &NavSearchKept.List)
+		if (List == &Kept.List)
 		{
 			List->Reset();
-			NavSearchKept.bInUse = false;
+			Kept.bInUse = false;
 		}
 	}
 	FNavSearchScoredLease(const FNavSearchScoredLease&) = delete;
@@ -89,6 +90,7 @@ public:
 	TArray<FNavSearchScored>& Get() { return *List; }
 
 private:
+	FNavSearchKeptList& Kept;
 	TArray<FNavSearchScored> Own;
 	TArray<FNavSearchScored>* List;
 };
@@ -114,7 +116,7 @@ struct FNavSearchCentres
 	TArray<FWeakObjectPtr> Listed;
 	TArray<FNavSearchCentre> Entries;
 };
-thread_local FNavSearchCentres NavSearchCentres;
+constinit thread_local TThreadScratch<FNavSearchCentres> NavSearchCentres;
 
 template <typename T>
 bool NavSearchListReads(const TArray<FWeakObjectPtr>& Listed, int32 First, const TArray<TWeakObjectPtr<T>>& List)
@@ -134,7 +136,7 @@ const FNavSearchCentres& NavSearchCentresFor(const UVessaUIManagerWorldSubsystem
 	static const TArray<TWeakObjectPtr<UVessaUIBehaviour>> NoSelectables;
 	const TArray<TWeakObjectPtr<UVessaUIBehaviour>>& Selectables = Manager ? Manager->GetAllSelectableArray() : NoSelectables;
 	const TArray<TWeakObjectPtr<UVessaWidgetNavigation>>& Rules = UVessaWidgetNavigation::GetRegisteredNavigations();
-	FNavSearchCentres& Kept = NavSearchCentres;
+	FNavSearchCentres& Kept = NavSearchCentres.Get();
 	// Read before the geometry is: a change made while the list is taken leaves it stale.
 	const int64 Stamp = VessaGUI::GetGeometryStamp();
 	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
