@@ -121,7 +121,8 @@ TEST_F(FNetPeers, RefusedJoinsReachTheClientWithTheirReason)
 	const FCase Cases[] = {
 		{"refused", Client(Port, "?Name=Dora?Refuse"), "client TravelFailure The table is full"},
 		{"version", Client(Port, "?Name=Eve") + " -NetVersion=9", "client TravelFailure Incompatible network version"},
-		{"nobody", "127.0.0.1:1?Name=Finn", "client TravelFailure Cannot connect to 127.0.0.1:1"},
+		// A second a frame: the client's tries of its first connection run out at once.
+		{"nobody", "127.0.0.1:1?Name=Finn -FixedDeltaTime=1", "client TravelFailure Cannot connect to 127.0.0.1:1"},
 	};
 	for (const FCase& Case : Cases) Start(Case.Name, Case.Args);
 	for (const FCase& Case : Cases)

@@ -214,7 +214,10 @@ FVessaUIImageBrush UVessaUIWidgetLibrary::MakeBrushFromTexture(UTexture2D* InTex
 
 FVessaUIImageBrush UVessaUIWidgetLibrary::NoResourceBrush()
 {
-	return FVessaUIImageBrush();
+	// A brush starts on the white sprite; this one is asked for without any resource.
+	FVessaUIImageBrush Brush;
+	Brush.ResourceObject = nullptr;
+	return Brush;
 }
 
 UObject* UVessaUIWidgetLibrary::GetBrushResource(const FVessaUIImageBrush& InBrush)
