@@ -750,6 +750,46 @@ TEST_F(FShaperTest, RunsEndWhereLevelSizeWeightOrFaceChangeAndNowhereElse)
 	EXPECT_EQ(Runs[0].FaceIndex, 0);
 }
 
+TEST_F(FShaperTest, ASegmentTakesTheLevelSizeAndWeightOfItsFirstCharacter)
+{
+	// No break opportunity inside either word: whatever its later characters ask for, a word is
+	// shaped as one run in the manner of its first character.
+	struct FCase
+	{
+		const char* Name;
+		TArray<FVessaShapeChar> Chars;
+		uint8 Level;
+	};
+	auto OneSegment = [](std::initializer_list<uint32> CodePoints)
+	{
+		TArray<FVessaShapeChar> Chars = CharsOf(CodePoints);
+		for (int32 I = 1; I < Chars.Num(); ++I)
+		{
+			Chars[I].bSegmentStart = 0;
+		}
+		Chars[2].Size = 30.f;
+		Chars[2].bBold = 1;
+		return Chars;
+	};
+	const FCase Cases[] = {
+		{"a Latin word", OneSegment({'w', 'o', 'r', 'd'}), 0},
+		// The Latin letter after the Hebrew one would have level 2 on its own.
+		{"a Hebrew letter leading Latin ones", OneSegment({0x05D0, 'b', 'c', 'd'}), 1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const TArray<FVessaShapedRun> Runs = Shape(Case.Chars);
+		ASSERT_EQ(Runs.Num(), 1);
+		EXPECT_EQ(Runs[0].FirstChar, 0);
+		EXPECT_EQ(Runs[0].EndChar, 4);
+		EXPECT_EQ(Runs[0].Level, Case.Level);
+		EXPECT_EQ(Runs[0].Size, 20.f);
+		EXPECT_EQ(Runs[0].bBold, 0);
+		EXPECT_EQ(Runs[0].bSyntheticBold, 0);
+	}
+}
+
 TEST_F(FShaperTest, AWordKeepsItsOwnStylesGlyphsBesideItselfInAnother)
 {
 	// The same word regular, bold, then regular: each run's glyphs are those of the word shaped
