@@ -31,9 +31,10 @@ float UUISpriteSheetTexturePlayer::GetDuration() const
 void UUISpriteSheetTexturePlayer::OnUpdateAnimation(int32 Frame)
 {
 	UVessaTexture* Visual = ResolveTexture();
+	// A missing visual only skips this frame: the clock keeps running, so frames show again
+	// once a texture visual is back on the widget.
 	if (!IsValid(Visual) || WidthCount < 1 || HeightCount < 1)
 	{
-		Stop();
 		return;
 	}
 	const int32 Row = FMath::Max(FMath::Min(Frame / WidthCount, HeightCount - 1), 0);

@@ -122,3 +122,31 @@ TEST_F(FVessaVisiblePixelWorld, SpriteSheetRunsRowByRowAndClampsToTheLastRow)
 	EXPECT_FALSE(Player->GetIsPlaying());
 	EXPECT_FALSE(Player->CanPlay());
 }
+
+TEST_F(FVessaVisiblePixelWorld, SpriteSheetKeepsPlayingWhileItsVisualIsAwayAndShowsFramesWhenItIsBack)
+{
+	UVessaWidget* Widget = nullptr;
+	UVessaTexture* Visual = MakeVisual<UVessaTexture>(64.0f, 64.0f, &Widget);
+	Visual->SetTexture(VessaExtensionsTests::MakeSolidTexture(8, 8, FColor::White));
+	UUISpriteSheetTexturePlayer* Player = Widget->AddComponent<UUISpriteSheetTexturePlayer>();
+	ASSERT_NE(Player, nullptr);
+	Player->SetFps(24.0f);
+	Player->Stop();
+	Player->Play();
+	ASSERT_TRUE(Player->GetIsPlaying());
+
+	Widget->RemoveVisual();
+	Frame(0.25f);
+	Frame(0.25f);
+	EXPECT_TRUE(Player->GetIsPlaying());
+
+	UVessaTexture* Back = static_cast<UVessaTexture*>(Widget->CreateNewVisual(UVessaTexture::StaticClass()));
+	Back->SetTexture(VessaExtensionsTests::MakeSolidTexture(8, 8, FColor::White));
+	EXPECT_EQ(Back->GetUVRect(), FVector4f(0.0f, 0.0f, 1.0f, 1.0f));
+	Frame(0.25f);
+	EXPECT_TRUE(Player->GetIsPlaying());
+	// The clock ran on while the visual was away: a cell past the first one shows now.
+	EXPECT_NE(Back->GetUVRect(), FVector4f(0.0f, 0.0f, 1.0f, 1.0f));
+	EXPECT_FLOAT_EQ(Back->GetUVRect().Z, 0.125f);
+	EXPECT_GT(Player->GetElapsedTime(), 0.25f);
+}
