@@ -340,3 +340,23 @@ TEST(VessaWidgetCanvas, DeletionMovesTheEpochSoKeptPointersAreResolvedAgain)
 	EXPECT_EQ(Root->GetRenderCanvas(), nullptr);
 	VessaGUI::EnsureObjectDeletionTracking();
 }
+
+TEST(VessaWidgetTransform, InverseRenderMatrixUndoesShearAndGivesIdentityForAPointScale)
+{
+	UVessaWidget* Parent = MakeWidget(nullptr, TEXT("Parent"));
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Child"));
+	Parent->AddChild(Child);
+	Parent->SetRelativeLocation(FVector(0, 40, -10));
+	Parent->SetRenderShear(FVector2D(20, 0));
+	Child->SetRelativeScale(FVector(1, 2, 3));
+	Child->SetRenderTransformAngle(30.f);
+
+	const FVector Local(0, 7, -5);
+	const FVector4 World = Child->GetRenderMatrix().TransformPosition(Local);
+	const FVector4 Back = Child->GetInverseRenderMatrix().TransformPosition(FVector(World.X, World.Y, World.Z));
+	EXPECT_TRUE(Near(FVector(Back.X, Back.Y, Back.Z), Local)) << TCHAR_TO_UTF8(*FVector(Back.X, Back.Y, Back.Z).ToString());
+
+	// A widget scaled to nothing has no inverse: points pass through unchanged.
+	Child->SetRelativeScale(FVector(0, 0, 0));
+	EXPECT_TRUE(Child->GetInverseRenderMatrix().Equals(FMatrix::Identity, 0.0));
+}

@@ -131,3 +131,19 @@ FMatrix UVessaWidget::GetRenderMatrix() const
 	}
 	return Result;
 }
+
+FMatrix UVessaWidget::GetInverseRenderMatrix() const
+{
+	const FMatrix M = GetRenderMatrix();
+	for (int32 Row = 0; Row < 3; ++Row)
+	{
+		for (int32 Column = 0; Column < 3; ++Column)
+		{
+			if (FMath::Abs(M.M[Row][Column]) > 1e-8)
+			{
+				return M.Inverse();
+			}
+		}
+	}
+	return FMatrix::Identity;
+}

@@ -24,24 +24,6 @@ UVessaRectBlock* QualifyingBlock(UVessaWidget* Child)
 	return IsLiveShapeBlendGroup(Block) ? Block : nullptr;
 }
 
-// The inverse of a widget's render matrix; a matrix that maps everything to a point gives the
-// identity.
-FMatrix InverseRenderMatrix(const UVessaWidget& Widget)
-{
-	const FMatrix M = Widget.GetRenderMatrix();
-	for (int32 Row = 0; Row < 3; ++Row)
-	{
-		for (int32 Column = 0; Column < 3; ++Column)
-		{
-			if (FMath::Abs(M.M[Row][Column]) >= 1e-8)
-			{
-				return M.Inverse();
-			}
-		}
-	}
-	return FMatrix::Identity;
-}
-
 uint32 PackColor(const FColor& Color)
 {
 	return (uint32(Color.A) << 24) | (uint32(Color.R) << 16) | (uint32(Color.G) << 8) | uint32(Color.B);
@@ -91,7 +73,7 @@ void UVessaShapeBlendGroup::Gather(const UVessaWidget* Space, TArray<FVessaShape
 		return;
 	}
 	// Records live in Space's rectangle: X to the right, Y downwards, origin at its centre.
-	const FMatrix ToSpace = InverseRenderMatrix(*Space);
+	const FMatrix ToSpace = Space->GetInverseRenderMatrix();
 	const FVector2D SpaceCentre = Space->GetLocalSpaceCenter();
 	for (UVessaWidget* Child : Holder->GetChildren())
 	{
@@ -206,7 +188,7 @@ bool UVessaShapeBlendGroup::HitTestMember(const UVessaVisual* Visual, const FVec
 	{
 		return false;
 	}
-	const FVector4 Local = InverseRenderMatrix(*Space).TransformPosition(WorldPoint);
+	const FVector4 Local = Space->GetInverseRenderMatrix().TransformPosition(WorldPoint);
 	const FVector2D Centre = Space->GetLocalSpaceCenter();
 	int32 Owner = -1;
 	const float Distance = FVessaShapeBlendSet::EvaluateDistance(ShapeRows, FVector2f(float(Local.Y - Centre.X), float(Centre.Y - Local.Z)), nullptr, &Owner);

@@ -361,7 +361,7 @@ void UVessaText::UpdateLayoutIfDirty()
 		return;
 	}
 	const FVessaTextLayoutResult& Result = Layout.GetResult();
-	bAwaitingFontGlyphs = Result.bGlyphsPending;
+	bLayoutUsedPendingGlyphs = Result.bGlyphsPending;
 	if (IsValid(RichTextImageData))
 	{
 		RichTextImageData->UpdateRichTextImageObjects(Widget, Result.ImageTags, CreatedRichTextImageObjectArray);
@@ -461,11 +461,11 @@ void UVessaText::OnRichTextCustomStyleChanged()
 
 void UVessaText::OnFontGlyphsReady()
 {
-	if (!bAwaitingFontGlyphs)
+	if (!bLayoutUsedPendingGlyphs)
 	{
 		return;
 	}
-	bAwaitingFontGlyphs = false;
+	bLayoutUsedPendingGlyphs = false;
 	InvalidateLayouts();
 	MarkVerticesDirty(true, true, true, true);
 }

@@ -516,6 +516,9 @@ public:
 	bool NeedsRenderMatrix() const { return bShearInHierarchy || bPerspectiveInHierarchy; }
 	// The world transform as a matrix with the shear of the widget and its parents applied.
 	FMatrix GetRenderMatrix() const;
+	// The matrix that brings world points into the widget's local space; a widget scaled to a point
+	// has no inverse and gets the identity.
+	FMatrix GetInverseRenderMatrix() const;
 	bool CarriesCanvas() const { return HasState(EVessaHierarchyState::CarriesCanvas); }
 	void UpdateVisualGeometry();
 	void ApplyLayout();

@@ -437,7 +437,7 @@ public:
 	// Whether the material the text draws with is the plug-in's text shader (reads paint rows and
 	// draws coverage glyphs); answered once per material and frame.
 	bool IsMaterialCoverageCapable() const;
-	bool IsAwaitingFontGlyphs() const { return bAwaitingFontGlyphs; }
+	bool IsAwaitingFontGlyphs() const { return bLayoutUsedPendingGlyphs; }
 
 	// Small text drawn from the font's coverage glyphs while it lands on the pixel grid.
 	EVessaTextSmallTextState GetSmallTextState() const { return SmallTextState; }
@@ -599,7 +599,7 @@ protected:
 	// None until a geometry build makes it.
 	TUniquePtr<FVessaTextPaintState> PaintState;
 	// The last layout used glyphs the font was still rasterising.
-	bool bAwaitingFontGlyphs = false;
+	bool bLayoutUsedPendingGlyphs = false;
 
 	// What the last full refresh read from outside the text, with the stamps it read them at.
 	// While the stamps stand and these inputs read the same, the values derived from above (the

@@ -10,4 +10,15 @@ class UVessaVisualEmpty : public UVessaVisualBatchMesh
 
 public:
 	UTexture* GetTextureToCreateGeometry() override;
+	// Even a script subclass draws nothing: no material and no geometry of its own.
+	UMaterialInterface* GetMaterialToCreateGeometry() override { return nullptr; }
+	void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
+		bool bVertexColorChanged) override
+	{
+		(void)InGeometry;
+		(void)bTriangleChanged;
+		(void)bVertexPositionChanged;
+		(void)bVertexUVChanged;
+		(void)bVertexColorChanged;
+	}
 };

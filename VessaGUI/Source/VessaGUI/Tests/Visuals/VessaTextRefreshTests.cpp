@@ -9,7 +9,7 @@ class UTextAwaitingGlyphs : public UVessaText
 	UCLASS_BODY(UTextAwaitingGlyphs, UVessaText, VessaGUITests)
 
 public:
-	void AwaitGlyphs() { bAwaitingFontGlyphs = true; }
+	void AwaitGlyphs() { bLayoutUsedPendingGlyphs = true; }
 	void ClearDirt() { VertexDirtyFlags = 0; RenderDirtyFlags = 0; }
 };
 

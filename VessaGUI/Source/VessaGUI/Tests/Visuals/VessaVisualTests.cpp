@@ -11,6 +11,9 @@
 #include "UObject/ScriptClass.h"
 #include "Visuals/VessaVisualBatchMesh.h"
 #include "Visuals/VessaVisualEmpty.h"
+#include "Library/VessaUIUtils.h"
+#include "Materials/MaterialInterface.h"
+#include "Visuals/VessaUIGeometryHelper.h"
 #include "VessaUIStats.h"
 #include "VessaWidgetTestTypes.h"
 
@@ -414,6 +417,31 @@ TEST(VessaVisualEmpty, DrawsNothingSoAClipLevelOverItHasNothingToFollow)
 	EXPECT_FALSE(Visual->GetClipShape(Shape));
 	EXPECT_EQ(Shape.Reason, FString(TEXT("the element under it has not drawn yet")));
 	EXPECT_TRUE(Shape.bNotDrawnYet);
+
+	// A script subclass that tries to draw still draws nothing, with the white texture and no
+	// material.
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UVessaVisualEmpty::StaticClass(), TEXT("ScriptEmptyVisual_C"));
+	ASSERT_NE(Script, nullptr);
+	static UMaterialInterface* ScriptMaterial = nullptr;
+	ScriptMaterial = NewObject<UMaterial>();
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveGetMaterialToCreateGeometry"),
+		[](UObject*, UFunction* F, void* Parms) { *F->GetParam<UMaterialInterface*>(Parms, TEXT("ReturnValue")) = ScriptMaterial; });
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveOnUpdateGeometry"), [](UObject*, UFunction* F, void* Parms) {
+		UVessaUIGeometryHelper* Helper = *F->GetParam<UVessaUIGeometryHelper*>(Parms, TEXT("InGeometryHelper"));
+		Helper->AddVertexSimple(FVector(0, -10, -10), FColor::White, FVector2D(0, 1));
+		Helper->AddVertexSimple(FVector(0, 10, -10), FColor::White, FVector2D(1, 1));
+		Helper->AddVertexSimple(FVector(0, 0, 10), FColor::White, FVector2D(0.5, 0));
+		Helper->AddTriangle(0, 1, 2);
+	});
+	UVessaWidget* Scripted = MakeWidget(nullptr, TEXT("ScriptedEmpty"));
+	Root->AddChild(Scripted);
+	UVessaVisualBatchMesh* ScriptVisual = static_cast<UVessaVisualBatchMesh*>(Scripted->CreateNewVisual(Script));
+	ASSERT_NE(ScriptVisual, nullptr);
+	VessaWidgetTests::StartTree(Root);
+	ScriptVisual->UpdateGeometry();
+	EXPECT_EQ(ScriptVisual->GetGeometry()->VertexAttributes.Num(), 0);
+	EXPECT_EQ(ScriptVisual->GetGeometry()->Material.Get(), nullptr);
+	EXPECT_EQ(ScriptVisual->GetGeometry()->Texture.Get(), FVessaUIUtils::GetDefaultWhiteTexture());
 }
 
 TEST(VessaVisualBatchMesh, AScriptClassBuildsThroughItsEventsAndTheReusedHelper)
