@@ -185,63 +185,8 @@ void UVessaTabView::AddPage(UVessaWidget* InPage)
 	{
 		return;
 	}
-	// The tabs before the new page keep their pages, labels and states: only the new one is
-	// built. Anything less plain than that is rebuilt whole.
-	if (CanAppendTab())
-	{
-		AppendTab();
-	}
-	else
-	{
-		RebuildTabs();
-	}
-}
-
-bool UVessaTabView::CanAppendTab() const
-{
-	using namespace VessaTabViewInternal;
-	if (!IsLiveWidget(StripNode) || FMath::Max(GetPageCount(), TabLabels.Num()) != Tabs.Num() + 1)
-	{
-		return false;
-	}
-	if (!Tabs.IsEmpty() && (ActiveTabIndex < 0 || ActiveTabIndex >= Tabs.Num()))
-	{
-		return false;
-	}
-	for (const FVessaTabViewTab& Record : Tabs)
-	{
-		if (!IsLiveWidget(Record.TabNode) || Record.TabNode->GetParent() != StripNode.Get() || !IsValid(Record.Toggle))
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
-void UVessaTabView::AppendTab()
-{
-	using namespace VessaTabViewInternal;
-	TWeakObjectPtr<UVessaTabView> Self(this);
-	TWeakObjectPtr<UVessaWidget> Strip(StripNode.Get());
-	const int64 Generation = ++RebuildGeneration;
-	const int32 Index = Tabs.Num();
-	if (!BuildTab(Index, Strip, Generation))
-	{
-		return;
-	}
-	// What a whole rebuild ends with, for the one new tab: its style, the selection shown and
-	// whether the tabs can be switched.
-	ActiveTabIndex = FMath::Clamp(ActiveTabIndex, 0, Tabs.Num() - 1);
-	const int64 Selection = SelectionGeneration;
-	auto Current = [&] { return Self.IsValid() && RebuildGeneration == Generation && SelectionGeneration == Selection; };
-	FVessaTabViewStyle Resolved;
-	ResolveStyle(Resolved, Style, &VessaControls::LookupTabViewStyle);
-	RefreshSelectionVisuals();
-	if (!Current() || !Tabs.IsValidIndex(Index) || !ApplyTabStyle(Index, Resolved))
-	{
-		return;
-	}
-	RefreshTabSwitchAvailability();
+	// Every tab is built again, so a listener that styles tabs as they are generated sees each one.
+	RebuildTabs();
 }
 
 void UVessaTabView::AddPageInternal(UVessaWidget* Page)

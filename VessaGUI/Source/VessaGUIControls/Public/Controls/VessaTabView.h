@@ -225,9 +225,6 @@ private:
 	// One tab of a rebuild of the given generation, built at Index under the strip; false once
 	// the rebuild no longer holds or the tab died.
 	bool BuildTab(int32 Index, const TWeakObjectPtr<UVessaWidget>& Strip, int64 Generation);
-	// The page just added is the only one without a tab, and every other tab stands as built.
-	bool CanAppendTab() const;
-	void AppendTab();
 	// The style of tab Index; false once a listener started a newer rebuild or selection.
 	bool ApplyTabStyle(int32 Index, const FVessaTabViewStyle& Resolved);
 	void AddPageInternal(UVessaWidget* Page);

@@ -498,9 +498,19 @@ TArray<UVessaWidget*> VessaTabViewTests_Queued(UWorld* World)
 	}
 	return Out;
 }
+
+int32 VessaTabViewTests_LiveCount(const TArray<UVessaWidget*>& Queued)
+{
+	int32 Live = 0;
+	for (const UVessaWidget* Widget : Queued)
+	{
+		Live += IsValid(Widget) ? 1 : 0;
+	}
+	return Live;
+}
 }
 
-TEST_F(FVessaTabViewTest, AddingAPageBuildsOnlyItsTabAndShowsWhatAWholeRebuildShows)
+TEST_F(FVessaTabViewTest, AddingAPageBuildsEveryTabAgainAndKeepsSelectionStatesAndFocus)
 {
 	UVessaUIInputServices* Services = MakePlayer();
 	AddPages(3);
@@ -510,7 +520,6 @@ TEST_F(FVessaTabViewTest, AddingAPageBuildsOnlyItsTabAndShowsWhatAWholeRebuildSh
 	StartTree();
 	Frame();
 	ASSERT_TRUE(Services->SetFocusedWidget(View->GetTabs()[1].TabNode, 0));
-	const FVessaUIFocusToken Focus = Services->GetFocusToken(0);
 	TArray<UVessaWidget*> Before;
 	for (const FVessaTabViewTab& Tab : View->GetTabs())
 	{
@@ -519,24 +528,24 @@ TEST_F(FVessaTabViewTest, AddingAPageBuildsOnlyItsTabAndShowsWhatAWholeRebuildSh
 	Take();
 
 	AddPage(TEXT("Late"));
-	EXPECT_EQ(Take(), TArray<FString>({TEXT("generatedNative:3")})) << "no change event, and no other tab built again";
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("generatedNative:0"), TEXT("generatedNative:1"), TEXT("generatedNative:2"), TEXT("generatedNative:3")}))
+		<< "one event per tab and no change event";
 	ASSERT_EQ(View->GetTabs().Num(), 4);
 	for (int32 Index = 0; Index < Before.Num(); ++Index)
 	{
-		EXPECT_EQ(View->GetTabs()[Index].TabNode.Get(), Before[Index]) << Index;
+		EXPECT_NE(View->GetTabs()[Index].TabNode.Get(), Before[Index]) << "tab " << Index << " was built again";
+		EXPECT_FALSE(IsValid(Before[Index]) && Before[Index]->GetParent() == View->GetStripNode()) << Index;
 	}
-	EXPECT_TRUE(Services->GetFocusToken(0) == Focus) << "the focused tab was never taken away";
+	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[1].TabNode) << "focus follows the rebuilt tab";
 	EXPECT_EQ(View->GetActivePage(), View->GetPage(1));
 	Frame();
-	const FString Appended = VessaTabViewTests_Shown(View);
-	EXPECT_NE(Appended.Find(TEXT("3:Late")), INDEX_NONE) << TCHAR_TO_UTF8(*Appended);
+	const FString Shown = VessaTabViewTests_Shown(View);
+	EXPECT_NE(Shown.Find(TEXT("3:Late")), INDEX_NONE) << TCHAR_TO_UTF8(*Shown);
 
 	// The same labels once more rebuild every tab: what shows must not differ.
 	View->SetTabLabels(View->GetTabLabels());
-	EXPECT_NE(View->GetTabs()[0].TabNode.Get(), Before[0]);
 	Frame();
-	EXPECT_EQ(VessaTabViewTests_Shown(View), Appended);
-	EXPECT_EQ(Services->GetFocusedWidget(0), View->GetTabs()[1].TabNode);
+	EXPECT_EQ(VessaTabViewTests_Shown(View), Shown);
 }
 
 TEST_F(FVessaTabViewTest, APageThatTakesALabelledTabGivesItsNameWhereTheLabelIsEmpty)
@@ -560,8 +569,9 @@ TEST_F(FVessaTabViewTest, APageThatTakesALabelledTabGivesItsNameWhereTheLabelIsE
 TEST_F(FVessaTabViewTest, ADestroyedViewLeavesNothingWaitingAndIsCollectedWhole)
 {
 	UVessaUIInputServices* Services = MakePlayer();
-	const int32 QueuedBefore = VessaTabViewTests_Queued(World).Num();
+	const int32 LiveBefore = VessaTabViewTests_LiveCount(VessaTabViewTests_Queued(World));
 	TArray<int32> QueuedAfter;
+	TArray<int32> LiveAfter;
 	for (int32 Round = 0; Round < 2; ++Round)
 	{
 		if (Round > 0)
@@ -590,6 +600,7 @@ TEST_F(FVessaTabViewTest, ADestroyedViewLeavesNothingWaitingAndIsCollectedWhole)
 			EXPECT_TRUE(!IsValid(Widget) || Widget->GetLifecycleState() != EVessaWidgetLifecycleState::Destroyed) << TCHAR_TO_UTF8(*Widget->GetName());
 		}
 		QueuedAfter.Add(Queued.Num());
+		LiveAfter.Add(VessaTabViewTests_LiveCount(Queued));
 
 		CollectGarbage();
 		for (const TWeakObjectPtr<UObject>& Object : Built)
@@ -598,6 +609,9 @@ TEST_F(FVessaTabViewTest, ADestroyedViewLeavesNothingWaitingAndIsCollectedWhole)
 		}
 		EXPECT_EQ(Services->GetFocusedWidget(0), nullptr);
 	}
-	EXPECT_LE(QueuedAfter[0], QueuedBefore + 8) << "the root and the few widgets marked while the view was taken off it";
-	EXPECT_EQ(QueuedAfter[1], QueuedAfter[0]);
+	// Every page added rebuilt the tabs, so entries of the tabs destroyed on the way may still
+	// wait, as dead entries that a layout pass skips; they must not pile up from view to view.
+	EXPECT_LE(LiveAfter[0], LiveBefore) << "only widgets outside the view stay queued";
+	EXPECT_EQ(LiveAfter[1], LiveAfter[0]);
+	EXPECT_LE(QueuedAfter[1], QueuedAfter[0]);
 }
