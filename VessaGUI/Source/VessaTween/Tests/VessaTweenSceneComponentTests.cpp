@@ -95,7 +95,7 @@ TEST_F(VessaTweenSceneComponents, SweepFormsPassTheirRecordAndTeleportType)
 	}
 }
 
-TEST_F(VessaTweenSceneComponents, ScaleHasNoGuardAndADestroyedComponentStopsMovingButTheTweenCompletes)
+TEST_F(VessaTweenSceneComponents, ScaleHasNoGuardAndATweenOfADestroyedComponentIsDroppedWithoutCallbacks)
 {
 	UVessaTweenBPLibrary::LocalScaleTo(Component, FVector(0, 0, 0), 0.0f);
 	Frame();
