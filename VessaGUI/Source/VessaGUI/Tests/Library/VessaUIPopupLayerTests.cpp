@@ -12,6 +12,18 @@
 
 using VessaLayoutTests::FLayoutWorld;
 
+// The game's menu content event: offers whatever widget the test put in Offered.
+class UMenuAnchorTestContentSource : public UObject
+{
+	UCLASS_BODY(UMenuAnchorTestContentSource, UObject, VessaGUITests)
+
+public:
+	UFUNCTION(MakeContent, FUNC_None)
+	UVessaWidget* MakeContent() { return Offered; }
+
+	UVessaWidget* Offered = nullptr;
+};
+
 namespace
 {
 // A world-space board (its own popup host) with a panel inside it that holds the widgets the
@@ -306,6 +318,46 @@ TEST(VessaMenuAnchor, OnTheApplicationMenuStackTheMenuIsAPopupPlacedBelowTheAnch
 	Anchor->SetIsOpen(false);
 	EXPECT_FALSE(S.Layer->IsPopupOpen(Menu));
 	EXPECT_EQ(Menu->GetParent(), AnchorWidget);
+}
+
+TEST(VessaMenuAnchor, ContentThatHoldsTheAnchorFallsBackToTheClassAndATeardownCloseKeepsTheMadeMenu)
+{
+	FPopupScene S;
+	UVessaWidget* AnchorWidget = S.W.Make(TEXT("Anchor"), S.Home, 100, 30);
+	UVessaLayoutContainerMenuAnchor* Anchor = S.W.Container<UVessaLayoutContainerMenuAnchor>(AnchorWidget);
+	Anchor->SetUseApplicationMenuStack(true);
+	Anchor->SetMenuClass(UVessaUserWidget::StaticClass());
+	S.W.Make(TEXT("Face"), AnchorWidget, 60, 20);
+	UMenuAnchorTestContentSource* Source = NewObject<UMenuAnchorTestContentSource>(S.W.World);
+	Anchor->OnGetMenuContent.BindUFunction(Source, FName(TEXT("MakeContent")));
+	S.W.Frame();
+
+	// Taking the anchor itself or a widget above it as the menu would put the tree in a loop.
+	for (UVessaWidget* Offered : {AnchorWidget, S.Home})
+	{
+		Source->Offered = Offered;
+		UVessaWidget* const OfferedParent = Offered->GetParent();
+		Anchor->SetIsOpen(true);
+		UVessaWidget* Menu = Anchor->GetMenuContent();
+		ASSERT_NE(Menu, nullptr) << TCHAR_TO_UTF8(*Offered->GetDisplayName());
+		EXPECT_NE(Menu, Offered);
+		EXPECT_TRUE(Menu->IsA(UVessaUserWidget::StaticClass()));
+		EXPECT_TRUE(S.Layer->IsPopupOpen(Menu));
+		EXPECT_EQ(Offered->GetParent(), OfferedParent);
+
+		// A world teardown hides the menu the anchor made but keeps it; any other close destroys it.
+		S.Layer->ClosePopupOf(Menu, EVessaPopupDismissReason::WorldTeardown);
+		EXPECT_FALSE(Anchor->IsOpen());
+		ASSERT_TRUE(IsValid(Menu));
+		EXPECT_NE(Menu->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+		EXPECT_EQ(Menu->GetParent(), AnchorWidget);
+		EXPECT_TRUE(Menu->IsCollapsedByLayout());
+		Anchor->SetIsOpen(true);
+		EXPECT_EQ(Anchor->GetMenuContent(), Menu) << "the kept menu is shown again";
+		Anchor->SetIsOpen(false);
+		EXPECT_EQ(Menu->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+		S.W.Frame();
+	}
 }
 
 TEST(VessaUIPopupLayer, ASheetUnderTheUsersPopupsCatchesPressesOnTheRestOfTheHost)
