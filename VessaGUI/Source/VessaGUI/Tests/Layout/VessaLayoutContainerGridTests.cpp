@@ -101,6 +101,23 @@ TEST(VessaWrapBox, ItemsThatDoNotFitStartANewLine)
 	EXPECT_DOUBLE_EQ(TopLeftInParent(C).Y, 20.0);
 }
 
+TEST(VessaWrapBox, DesiresItsLongestLineAndEveryLineAndAShortLineIsLeftToASpanningChild)
+{
+	// Line length 100 from the box's own width; three items 40 long: two lines, the longest 80.
+	FLayoutWorld W;
+	UVessaWidget* Root = W.Make(TEXT("Wrap"), nullptr, 100, 200);
+	UVessaLayoutContainerWrapBox* Box = W.Container<UVessaLayoutContainerWrapBox>(Root);
+	Sized(W, Root, TEXT("A"), 40, 20);
+	UVessaWidget* B = Sized(W, Root, TEXT("B"), 40, 20);
+	Sized(W, Root, TEXT("C"), 40, 20);
+	EXPECT_EQ(Box->GetDesiredSize(), FVector2D(80, 40));
+
+	// A child asking for a whole line when the line is shorter than 200 sits alone on one and
+	// counts as the whole line: A, then B on its own, then C after it.
+	Box->EnsureSlot(B)->SetFillSpanWhenLessThan(200.f);
+	EXPECT_EQ(Box->GetDesiredSize(), FVector2D(100, 60));
+}
+
 TEST(VessaCanvasPanel, OnlyEdgePinnedChildrenAddTheirOffsetAndAutoSizeTakesTheDesiredSize)
 {
 	FLayoutWorld W;

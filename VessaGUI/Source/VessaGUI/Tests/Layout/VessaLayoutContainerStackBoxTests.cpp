@@ -125,3 +125,30 @@ TEST(VessaStackBox, ABoxThatItsParentIgnoresStillLaysOutAgainWhenAChildLeaves)
 	S.W.Frame();
 	EXPECT_DOUBLE_EQ(TopLeftInParent(S.Children[1]).Y, 0.0);
 }
+
+TEST(VessaStackBox, AChildGetsItsOwnGeometryBackOnlyFromWhatTheBoxDrove)
+{
+	// The child is placed by hand before its parent becomes a box.
+	FLayoutWorld W;
+	UVessaWidget* Root = W.Make(TEXT("Root"), nullptr, 100, 300);
+	UVessaWidget* Child = W.Make(TEXT("Child"), Root, 40, 20);
+	Child->SetAnchoredPosition(FVector2D(5, 7));
+	const FVessaUIAnchorData Authored = Child->GetAnchorData();
+	UVessaLayoutContainerVerticalBox* Box = W.Container<UVessaLayoutContainerVerticalBox>(Root);
+	UVessaPanelSlot* Slot = Box->EnsureSlot(Child);
+	ASSERT_EQ(Child->GetAnchorData(), Authored);
+
+	// Moved by hand before the box ever placed it: the hand's position is the child's own.
+	Child->SetAnchoredPosition(FVector2D(50, 50));
+	EXPECT_FALSE(Slot->RestoreAuthoredLayout(false));
+	EXPECT_EQ(Child->GetAnchoredPosition(), FVector2D(50, 50));
+	EXPECT_TRUE(Slot->RestoreAuthoredLayout(true));
+	EXPECT_EQ(Child->GetAnchorData(), Authored);
+
+	// The box lays the child across its width; taking the box away gives the child its rectangle back.
+	W.Frame();
+	ASSERT_DOUBLE_EQ(Child->GetWidth(), 100.0);
+	Root->RemoveLayoutContainer();
+	EXPECT_EQ(Child->GetAnchorData(), Authored);
+	EXPECT_DOUBLE_EQ(Child->GetWidth(), 40.0);
+}
