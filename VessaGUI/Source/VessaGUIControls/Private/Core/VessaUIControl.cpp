@@ -65,7 +65,7 @@ uint8 MultiplyChannel(uint8 A, uint8 B)
 void UVessaUIControl::NativeOnInitialized()
 {
 	Super::NativeOnInitialized();
-	if (!EnsureTemplateTree())
+	if (!TryInstantiateTemplate())
 	{
 		BuildDefaultParts();
 	}
@@ -95,7 +95,7 @@ void UVessaUIControl::NativeOnSlotContentAttached()
 	Super::NativeOnSlotContentAttached();
 }
 
-bool UVessaUIControl::EnsureTemplateTree()
+bool UVessaUIControl::TryInstantiateTemplate()
 {
 	auto HasLiveContent = [this] { return IsLive(WidgetTree) && IsLive(WidgetTree->GetRootWidget()); };
 	if (HasLiveContent())
@@ -187,7 +187,7 @@ void UVessaUIControl::BindInteractiveFace(UUISelectable* Selectable, UVessaWidge
 		return;
 	}
 	Selectable->OnSelectionStateChanged.RemoveAll(this);
-	Selectable->OnSelectionStateChanged.AddUObject(this, &UVessaUIControl::OnFaceStateChanged);
+	Selectable->OnSelectionStateChanged.AddUObject(this, &UVessaUIControl::OnFaceSelectionStateChanged);
 	StateFaceState = Selectable->GetSelectionState();
 }
 
@@ -202,10 +202,10 @@ void UVessaUIControl::ApplyFaceStyle(const FVessaUIStateFaces& Faces, const FVes
 		StateFaceSelectable->SetPressedSound(StateFaces.PressedSound);
 		StateFaceSelectable->SetClickedSound(StateFaces.ClickedSound);
 	}
-	OnFaceStateChanged(StateFaceState);
+	OnFaceSelectionStateChanged(StateFaceState);
 }
 
-void UVessaUIControl::OnFaceStateChanged(EUISelectableSelectionState State, bool bInstant)
+void UVessaUIControl::OnFaceSelectionStateChanged(EUISelectableSelectionState State, bool bInstant)
 {
 	(void)bInstant;
 	StateFaceState = State;
@@ -247,5 +247,5 @@ void UVessaUIControl::SetStateFaceNormalPadding(const FMargin& Padding)
 void UVessaUIControl::SetStateFaceTint(FColor Tint)
 {
 	StateFaceTint = Tint;
-	OnFaceStateChanged(StateFaceState);
+	OnFaceSelectionStateChanged(StateFaceState);
 }

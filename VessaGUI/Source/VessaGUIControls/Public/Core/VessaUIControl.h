@@ -89,7 +89,7 @@ public:
 	void BindInteractiveFace(UUISelectable* Selectable, UVessaWidget* FaceNode, UVessaWidget* ForegroundNode);
 	void ApplyFaceStyle(const FVessaUIStateFaces& Faces, const FVessaUIFaceBrush& Fallback);
 	// Repaints the face for State; the instant flag of the selectable's event is not read.
-	void OnFaceStateChanged(EUISelectableSelectionState State, bool bInstant = false);
+	void OnFaceSelectionStateChanged(EUISelectableSelectionState State, bool bInstant = false);
 	void SetStateFaceNormalPadding(const FMargin& Padding);
 	// Multiplied into every face tint; repaints at once.
 	void SetStateFaceTint(FColor Tint);
@@ -98,7 +98,7 @@ public:
 	UUISelectable* GetStateFaceSelectable() const { return StateFaceSelectable; }
 
 	// True when the control has live content: its designed tree, or now its template's.
-	bool EnsureTemplateTree();
+	bool TryInstantiateTemplate();
 
 protected:
 	// The initialisation of every control: the user widget's step (script OnInitialized), the

@@ -72,7 +72,7 @@ TEST_F(FVessaUIControlFaceTest, StateWithoutImageFallsBackToNormalThenToTheFallb
 	Fallback.ScaleMode = EVessaRectBlockTextureScaleMode::FitIn;
 	ApplyFaces(Faces, Fallback);
 
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Pressed);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Pressed);
 	EXPECT_EQ(Face->GetBodyTexture(), Image);
 	EXPECT_EQ(Face->GetBodySpriteTexture(), nullptr);
 	EXPECT_EQ(Face->GetBodyTextureMode(), EVessaRectBlockTextureMode::Texture);
@@ -80,7 +80,7 @@ TEST_F(FVessaUIControlFaceTest, StateWithoutImageFallsBackToNormalThenToTheFallb
 	EXPECT_EQ(Face->GetBodyColor(), FColor(10, 20, 30, 255));
 
 	// A sprite image goes to the sprite slot and clears the texture.
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Hovered);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Hovered);
 	EXPECT_EQ(Face->GetBodySpriteTexture(), White);
 	EXPECT_NE(Face->GetBodyTexture(), Image);
 	EXPECT_EQ(Face->GetBodyTextureMode(), EVessaRectBlockTextureMode::Sprite);
@@ -89,7 +89,7 @@ TEST_F(FVessaUIControlFaceTest, StateWithoutImageFallsBackToNormalThenToTheFallb
 	// Without a Normal image either, the fallback brush shows whole.
 	Faces.Normal.Image = nullptr;
 	ApplyFaces(Faces, Fallback);
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Pressed);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Pressed);
 	EXPECT_NE(Face->GetBodyTexture(), Image);
 	EXPECT_EQ(Face->GetBodyColor(), FColor(40, 50, 60, 70));
 	EXPECT_EQ(Face->GetBodyTextureScaleMode(), EVessaRectBlockTextureScaleMode::FitIn);
@@ -119,7 +119,7 @@ TEST_F(FVessaUIControlFaceTest, SelectableStateRepaintsFaceAndForeground)
 	Control->BindInteractiveFace(Control->Selectable, Control->Face, Control->Label);
 	EXPECT_EQ(Control->Selectable->OnSelectionStateChanged.RemoveAll(Control), 1);
 	Control->BindInteractiveFace(Control->Selectable, Control->Face, Control->Label);
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Disabled);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Disabled);
 	Control->BindInteractiveFace(nullptr, Control->Face, Control->Label);
 	EXPECT_FALSE(Control->Selectable->OnSelectionStateChanged.IsBoundToObject(Control));
 	EXPECT_EQ(Control->GetStateFaceState(), EUISelectableSelectionState::Disabled);
@@ -136,12 +136,12 @@ TEST_F(FVessaUIControlFaceTest, PressedPaddingWaitsForANormalPadding)
 		return *FindFProperty<FProperty>(Box->GetClass(), TEXT("Padding"))->ContainerPtrToValuePtr<FMargin>(const_cast<UVessaLayoutContainerSizeBox*>(Box));
 	};
 	const FMargin Before = PaddingOf(SizeBox);
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Pressed);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Pressed);
 	EXPECT_EQ(PaddingOf(SizeBox), Before);
 
 	Control->SetStateFaceNormalPadding(FMargin(1.0f, 2.0f, 3.0f, 4.0f));
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Pressed);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Pressed);
 	EXPECT_EQ(PaddingOf(SizeBox), FMargin(12.0f, 5.0f, 12.0f, 3.0f));
-	Control->OnFaceStateChanged(EUISelectableSelectionState::Focused);
+	Control->OnFaceSelectionStateChanged(EUISelectableSelectionState::Focused);
 	EXPECT_EQ(PaddingOf(SizeBox), FMargin(1.0f, 2.0f, 3.0f, 4.0f));
 }
