@@ -23,13 +23,14 @@ namespace
 template <typename TRecord>
 TRecord& LookupStyle(const TRecord& Base, const TMap<FName, TRecord>& Variants, TRecord& Out, FName Variant)
 {
-	Out = Base;
-	if (!Variant.IsNone())
+	const TRecord* Found = Variant.IsNone() ? nullptr : Variants.Find(Variant);
+	if (Found)
 	{
-		if (const TRecord* Found = Variants.Find(Variant))
-		{
-			VessaUIStyle::ApplyOverriddenFields(Out, *Found);
-		}
+		VessaUIStyle::ResolveVariant(Out, Base, *Found);
+	}
+	else
+	{
+		Out = Base;
 	}
 	return Out;
 }

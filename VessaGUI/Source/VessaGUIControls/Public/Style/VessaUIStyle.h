@@ -20,4 +20,13 @@ void ApplyOverriddenFields(TRecord& Target, const TRecord& Source)
 {
 	ApplyOverriddenFields(TRecord::StaticStruct(), &Target, &Source);
 }
+
+// A style sheet's variant of a type: the base with the variant's flagged fields on top. The
+// output keeps the base's flags.
+template <typename TRecord>
+void ResolveVariant(TRecord& Out, const TRecord& Base, const TRecord& Variant)
+{
+	Out = Base;
+	ApplyOverriddenFields(Out, Variant);
+}
 }
