@@ -803,8 +803,8 @@ void UVessaListViewBase::BindRow(int32 PoolIndex, int32 DisplayIndex, int32 Item
 	UUIButton* Button = VessaControls::FindButtonComponent(Row);
 	ApplyRowFace(PoolIndex, Button ? Button->GetCurrentSelectionState() : EUISelectableSelectionState::Normal);
 	LayoutRow(Row, DisplayIndex, InStyle);
-	const float Indent = GetRowContentIndent(ItemIndex) + RowContentInset;
-	const FMargin Inset(Indent, 0.0f, RowContentInset, 0.0f);
+	const FMargin Padding = GetDefaultContentPadding();
+	const FMargin Inset(GetRowContentIndent(ItemIndex) + Padding.Left, Padding.Top, Padding.Right, Padding.Bottom);
 
 	UVessaWidget* Content = Row->FindChildByDisplayName(TEXT("RowContent"));
 	const bool bHasContent = IsLiveObject(Content);

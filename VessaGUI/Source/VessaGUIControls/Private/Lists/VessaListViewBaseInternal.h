@@ -9,8 +9,6 @@ namespace VessaListViewBaseInternal
 constexpr int32 MaxOverscan = 16;
 // Without a usable viewport or pitch the pool covers this many lines before overscan.
 constexpr int32 LinesWithoutViewport = 16;
-// Space kept between a row's content and its edges.
-constexpr float RowContentInset = 10.0f;
 // A focused widget's parents are walked at most this far to find the row it sits in.
 constexpr int32 MaxRowSearchDepth = 256;
 

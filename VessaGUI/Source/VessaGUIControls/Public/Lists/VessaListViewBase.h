@@ -151,6 +151,10 @@ public:
 	UFUNCTION(GetOrientation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaPanelOrientation GetOrientation() const { return Orientation; }
 
+	// The item bound to a pooled row, -1 outside the pool: what the views ask of a row.
+	int32 GetRowSourceIndex(int32 InPoolIndex) const { return GetRowItemIndex(InPoolIndex); }
+	// The inset a row's content and label get on both sides of the list's cross axis.
+	static FMargin GetDefaultContentPadding() { return FMargin(10.0f, 0.0f, 10.0f, 0.0f); }
 	// The cross axis of the list: the paddings at its two ends and the viewport's length on it.
 	float GetLeadingCrossPadding(const FVessaListStyle& InStyle) const;
 	float GetTrailingCrossPadding(const FVessaListStyle& InStyle) const;
