@@ -356,7 +356,8 @@ void BM_ListViewDragOneLinePerFrame(benchmark::State& State)
 }
 BENCHMARK(BM_ListViewDragOneLinePerFrame)->Unit(benchmark::kMicrosecond);
 
-// The same list jumped from its start to its end and back: every pass refills the whole pool.
+// The same list jumped from its start to its end and back: every pass moves every line it passes,
+// filling a cell for each item on the way.
 void BM_ListViewJumpToEnd(benchmark::State& State)
 {
 	FScrollScene& S = Scene();
@@ -378,8 +379,8 @@ void BM_ListViewJumpToEnd(benchmark::State& State)
 }
 BENCHMARK(BM_ListViewJumpToEnd)->Unit(benchmark::kMicrosecond);
 
-// The floor of a jump: the pool's cells placed and filled by hand with the items the start or
-// the end of the list shows, which is what any jump has to do.
+// The floor of a jump's landing: the pool's cells placed and filled by hand with the items the
+// start or the end of the list shows.
 void BM_PlainPoolRefill(benchmark::State& State)
 {
 	FScrollScene& S = Scene();

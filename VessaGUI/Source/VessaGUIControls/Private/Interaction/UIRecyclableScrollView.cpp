@@ -5,8 +5,6 @@
 #include "Library/VessaUIBPLibrary.h"
 #include "UserWidget/VessaUserWidget.h"
 
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace UIRecyclableScrollViewLocal
@@ -40,35 +38,6 @@ UVessaUIBehaviour* RecyclableFindCellComponent(const UVessaWidget* Widget)
 bool RecyclableIsLiveCell(const FUIRecyclableScrollViewCellContainer& Cell)
 {
 	return RecyclableIsLiveWidget(Cell.Widget) && RecyclableIsLive(Cell.CellComponent);
-}
-
-// Start plus Step added Count times, one addition after another, as the line-by-line walk moves
-// its head line. When both are whole multiples of one power of two every partial sum is exact,
-// so the product gives the very same value without the walk.
-double RecyclableAdvance(double Start, double Step, int64 Count)
-{
-	constexpr double Exact = 4503599627370496.0; // 2^52
-	for (int32 Exponent = 0; Exponent <= 32; ++Exponent)
-	{
-		const double Scale = std::ldexp(1.0, Exponent);
-		const double A = Start * Scale;
-		const double B = Step * Scale;
-		if (A == std::floor(A) && B == std::floor(B))
-		{
-			const double Span = std::fabs(B) * static_cast<double>(Count);
-			if (std::fabs(A) + Span < Exact)
-			{
-				return (A + B * static_cast<double>(Count)) / Scale;
-			}
-			break;
-		}
-	}
-	double Value = Start;
-	for (int64 Index = 0; Index < Count; ++Index)
-	{
-		Value += Step;
-	}
-	return Value;
 }
 }
 
@@ -551,84 +520,8 @@ void UUIRecyclableScrollView::OnContentScrolled()
 	};
 	const bool bTowardsEnd = bHorizontalAxis ? Now < Last : Now > Last;
 	const bool bTowardsStart = bHorizontalAxis ? Now > Last : Now < Last;
-	// A jump far past the pool would move every line once per pool length it passes, and fill
-	// each cell over and over with items that scroll by unseen. Whole turns of the pool that are
-	// certain to be followed by at least one more whole turn only advance the bookkeeping (the
-	// same line positions and data indexes, in the same arithmetic); the last turns then place
-	// and fill every cell for real, reading the geometry as the line-by-line walk does. A turn is
-	// skipped only when its outcome is certain by a margin beyond the widgets' float rounding.
-	const int32 PoolLines = PerLine > 0 && Pool % PerLine == 0 ? Pool / PerLine : 0;
-	auto SkippableTurns = [&](int32 PredictedCell, double AxisPositionAfterFirstTurn, double Threshold, bool bMovesWhileAbove,
-							  int64 DataLinesLeft) -> int64 {
-		if (PoolLines < 1 || !(Step > 0.0))
-		{
-			return 0;
-		}
-		// A dead cell ends the walk where it is met, as it always did.
-		for (const FUIRecyclableScrollViewCellContainer& Cell : CacheCellList)
-		{
-			if (!RecyclableIsLiveCell(Cell))
-			{
-				return 0;
-			}
-		}
-		// Every line where it stands now leaves the view in the first turn.
-		for (int32 PoolIndex = 0; PoolIndex < Pool; ++PoolIndex)
-		{
-			const double Now0 = Edge(PoolIndex, bMovesWhileAbove);
-			const double Beyond = bMovesWhileAbove ? Now0 - Threshold : Threshold - Now0;
-			if (!(Beyond > 1.0 + 1e-6 * (FMath::Abs(Now0) + FMath::Abs(Threshold))))
-			{
-				return 0;
-			}
-		}
-		const UVessaWidget* Widget = CacheCellList[PredictedCell].Widget;
-		// The cell's edge in the viewport when it stands at an axis position: its offset from
-		// its anchored position stays while the content keeps its size.
-		const FVector CellLocation = Widget->GetRelativeLocation();
-		const FVector2D Anchored = Widget->GetAnchoredPosition();
-		const double Offset = bHorizontalAxis ? CellLocation.Y - Anchored.X : CellLocation.Z - Anchored.Y;
-		const double Local = bHorizontalAxis ? (bMovesWhileAbove ? Widget->GetLocalSpaceLeft() : Widget->GetLocalSpaceRight())
-											 : (bMovesWhileAbove ? Widget->GetLocalSpaceBottom() : Widget->GetLocalSpaceTop());
-		const double EdgeAfterFirstTurn = Local + AxisPositionAfterFirstTurn + Offset + Now;
-		const double Margin = 1.0 + 1e-6 * (FMath::Abs(EdgeAfterFirstTurn) + FMath::Abs(Threshold) + FMath::Abs(Step) * static_cast<double>(PoolLines));
-		// After t skipped turns the cell checked last in the next turn stands t turns further.
-		const double Room = bMovesWhileAbove ? EdgeAfterFirstTurn - Threshold - Margin : Threshold - Margin - EdgeAfterFirstTurn;
-		const double TurnLength = Step * static_cast<double>(PoolLines);
-		if (!(Room > 0.0))
-		{
-			return 0;
-		}
-		// With t turns skipped, the (t + 1)-th is walked for real and its last check meets the cell
-		// where the t-th turn put it: t - 1 turns past where the first put it.
-		int64 Turns = static_cast<int64>(FMath::Min(Room / TurnLength, 1.0e9)) + 1;
-		if (DataLinesLeft >= 0)
-		{
-			Turns = FMath::Min(Turns, DataLinesLeft / PoolLines - 1);
-		}
-		// The head's data index keeps counting past the data in an endless list; it stays an int32.
-		const int64 IndexRoom = static_cast<int64>(std::numeric_limits<int32>::max()) - FMath::Abs(static_cast<int64>(HeadDataIndex));
-		Turns = FMath::Min(Turns, IndexRoom / FMath::Max(Pool, 1) - 1);
-		return FMath::Max<int64>(Turns, 0);
-	};
 	if (bTowardsEnd)
 	{
-		{
-			// The tail line's cell is the last moved in a turn and the head of the turn after.
-			const int32 Cell = TailLineCacheIndex;
-			const FVector2D Pivot = CacheCellList[Cell].Widget ? CacheCellList[Cell].Widget->GetPivot() : FVector2D::ZeroVector;
-			// Its position once moved in the first turn: line Lines - 1 of that turn.
-			const double Lines = PoolLines;
-			const double HeadAtItsMove = bHorizontalAxis ? HeadLinePosition + (Lines - 1.0) * Step : HeadLinePosition - (Lines - 1.0) * Step;
-			const double Position = bHorizontalAxis ? Lines * Step + HeadAtItsMove + Pivot.X * CellWidth
-													: HeadAtItsMove - Lines * Step - (1.0 - Pivot.Y) * CellHeight;
-			// Line m of the walk runs while Pool + head index + m * PerLine stays below the count.
-			const int64 Ahead = static_cast<int64>(ItemCount) - Pool - static_cast<int64>(WrapDataIndex(HeadDataIndex));
-			const int64 DataLines = bLooping ? -1 : (Ahead > 0 ? (Ahead - 1) / FMath::Max(PerLine, 1) + 1 : 0);
-			const int64 Turns = SkippableTurns(Cell, Position, bHorizontalAxis ? ViewportLow : ViewportHigh, !bHorizontalAxis, DataLines);
-			HeadDataIndex += static_cast<int32>(Turns * Pool);
-			HeadLinePosition = RecyclableAdvance(HeadLinePosition, bHorizontalAxis ? Step : -Step, Turns * PoolLines);
-		}
 		int32 LastShown = WrapDataIndex(HeadDataIndex) + Pool - 1;
 		while (LastShown + 1 < ItemCount || bLooping)
 		{
@@ -671,19 +564,6 @@ void UUIRecyclableScrollView::OnContentScrolled()
 	}
 	else if (bTowardsStart)
 	{
-		{
-			// The head line's cell is the last moved in a turn and the tail of the turn after.
-			const int32 Cell = HeadCacheIndex;
-			const FVector2D Pivot = CacheCellList[Cell].Widget ? CacheCellList[Cell].Widget->GetPivot() : FVector2D::ZeroVector;
-			const double Lines = PoolLines;
-			const double HeadAtItsMove = bHorizontalAxis ? HeadLinePosition - (Lines - 1.0) * Step : HeadLinePosition + (Lines - 1.0) * Step;
-			const double Position = bHorizontalAxis ? HeadAtItsMove - Step + Pivot.X * CellWidth : HeadAtItsMove + Step - (1.0 - Pivot.Y) * CellHeight;
-			// Line m of the walk runs while the head index less m * PerLine stays above 0.
-			const int64 DataLines = bLooping ? -1 : (HeadDataIndex > 0 ? (static_cast<int64>(HeadDataIndex) - 1) / FMath::Max(PerLine, 1) + 1 : 0);
-			const int64 Turns = SkippableTurns(Cell, Position, bHorizontalAxis ? ViewportHigh : ViewportLow, bHorizontalAxis, DataLines);
-			HeadDataIndex -= static_cast<int32>(Turns * Pool);
-			HeadLinePosition = RecyclableAdvance(HeadLinePosition, bHorizontalAxis ? -Step : Step, Turns * PoolLines);
-		}
 		while (HeadDataIndex > 0 || bLooping)
 		{
 			if (!RecyclableIsLiveCell(CacheCellList[TailLineCacheIndex]))

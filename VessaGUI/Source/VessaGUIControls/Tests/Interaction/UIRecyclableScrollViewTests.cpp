@@ -220,9 +220,9 @@ TEST_F(FUIRecyclableScrollViewTest, ScrollingMovesLeavingLinesToTheOtherSideOneB
 
 // A far jump lands exactly where walking there a little at a time lands (the walk never passes
 // more than one line per step): the same items in the same cells at the same places, and the
-// scroll continues alike from there. The jump fills about one pool's worth of cells, not one
-// per line it passes.
-TEST_F(FUIRecyclableScrollViewTest, AFarJumpLandsWhereAWalkLandsAndFillsOnlyTheCellsItShows)
+// scroll continues alike from there. On the way the jump moves every line it passes, so the data
+// source is asked to fill the very cells, with the very items, in the order the walk asks.
+TEST_F(FUIRecyclableScrollViewTest, AFarJumpLandsWhereAWalkLandsAndFillsEveryCellTheWalkFills)
 {
 	struct FCase
 	{
@@ -326,6 +326,7 @@ TEST_F(FUIRecyclableScrollViewTest, AFarJumpLandsWhereAWalkLandsAndFillsOnlyTheC
 		for (const double Target : Case.Targets)
 		{
 			Pair.Sources[0]->Log.Reset();
+			Pair.Sources[1]->Log.Reset();
 			SetDistance(Pair.Views[0], Case, Pair.Start[0], Target);
 			// The walk goes there in steps shorter than any line, clamped like the jump.
 			const UVessaWidget* Inner = Pair.Views[1]->GetContent();
@@ -338,12 +339,18 @@ TEST_F(FUIRecyclableScrollViewTest, AFarJumpLandsWhereAWalkLandsAndFillsOnlyTheC
 			}
 			SetDistance(Pair.Views[1], Case, Pair.Start[1], Target);
 			EXPECT_EQ(PoolState(Pair.Views[0], Pair.Sources[0]), PoolState(Pair.Views[1], Pair.Sources[1])) << Case.Name << " at " << Target;
-			int32 Fills = 0;
-			for (const FString& Line : Pair.Sources[0]->Log)
-			{
-				Fills += Line.StartsWith(TEXT("Set:"));
-			}
-			EXPECT_LE(Fills, 2 * Pool + Case.PerLine) << Case.Name << " jumping to " << Target;
+			auto Fills = [](const URecyclableTestSource* Source) {
+				TArray<FString> Out;
+				for (const FString& Line : Source->Log)
+				{
+					if (Line.StartsWith(TEXT("Set:")))
+					{
+						Out.Add(Line);
+					}
+				}
+				return Out;
+			};
+			EXPECT_EQ(Fills(Pair.Sources[0]), Fills(Pair.Sources[1])) << Case.Name << " jumping to " << Target;
 			TArray<FUIRecyclableScrollViewCellContainer> Cells;
 			Pair.Views[0]->GetUserFriendlyCacheCellList(Cells);
 			// An endless list shows its data again and again: it moved when it shows another item.
