@@ -341,6 +341,13 @@ void UClass::Link()
 	}
 }
 
+void UClass::PurgeClass(bool bRecompilingOnLoad)
+{
+	(void)bRecompilingOnLoad;
+	ScriptDefaultProperties.Empty();
+	ScriptDefaultMembers.Empty();
+}
+
 // UEnum ------------------------------------------------------------------------------------------
 
 void UEnum::SetEnums(TArray<TPair<FName, int64>> InNames, ECppForm InForm)

@@ -214,6 +214,15 @@ public:
 
 	void Link() override;
 
+	// Releases what the class caches for making objects: its records of script defaults. Classes
+	// live for the whole process here, so nothing calls it in a running game; a class that caches
+	// objects of its own releases them in its override, after this one.
+	virtual void PurgeClass(bool bRecompilingOnLoad);
+
+protected:
+	// The class no longer answers its default object (which is not destroyed by this).
+	void ForgetDefaultObject() { ClassDefaultObject = nullptr; }
+
 private:
 	mutable UObject* ClassDefaultObject = nullptr;
 	friend struct FObjectSystemAccess;

@@ -50,7 +50,7 @@ void FVessaTextLayout::DecideIncrementalState()
 	if (!VessaUI::IsIncrementalLayoutEnabled())
 	{
 		VessaUI::DestroyIncrementalLayoutState(IncrementalState);
-		bIncrementalActive = false;
+		bLongTextIncremental = false;
 		ChangeStreak = 0;
 		bHasTextHash = false;
 		return;
@@ -68,10 +68,10 @@ void FVessaTextLayout::DecideIncrementalState()
 		ChangeStreak = (bHasTextHash && Hash != LastTextHash) ? ChangeStreak + 1 : 0;
 		LastTextHash = Hash;
 		bHasTextHash = true;
-		bCandidate = (bIncrementalActive || ChangeStreak >= IncrementalChangeStreak) && LastElementCount >= IncrementalMinLength;
+		bCandidate = (bLongTextIncremental || ChangeStreak >= IncrementalChangeStreak) && LastElementCount >= IncrementalMinLength;
 	}
-	bIncrementalActive = bCandidate;
-	if (!bIncrementalWanted && !bIncrementalActive)
+	bLongTextIncremental = bCandidate;
+	if (!bWantsIncrementalLayout && !bLongTextIncremental)
 	{
 		VessaUI::DestroyIncrementalLayoutState(IncrementalState);
 	}

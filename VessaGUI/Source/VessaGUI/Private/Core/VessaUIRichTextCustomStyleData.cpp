@@ -124,19 +124,19 @@ void FVessaUIRichTextCustomStyleItemData::ApplyTo(FVessaTextCharStyle& Style, in
 }
 
 void FVessaUIRichTextCustomStyleItemData::CollectMetricOverrides(
-	int32 Priority, TArray<FVessaRichTextMetricOverride>& OutOverrides) const
+	int32 Priority, TArray<FVessaRichTextSizeModifier>& OutOverrides) const
 {
 	if (sizeType != EVessaUIRichTextCustomStyleData_SizeType::KeepOrigin)
 	{
-		FVessaRichTextMetricOverride& Size = OutOverrides.AddDefaulted_GetRef();
+		FVessaRichTextSizeModifier& Size = OutOverrides.AddDefaulted_GetRef();
 		Size.Priority = Priority;
-		Size.bSizeSet = true;
-		Size.bAdditive = sizeType == EVessaUIRichTextCustomStyleData_SizeType::SizeValueAsAdditional;
+		Size.bIsSize = true;
+		Size.bRelative = sizeType == EVessaUIRichTextCustomStyleData_SizeType::SizeValueAsAdditional;
 		Size.Size = float(size);
 	}
 	if (supOrSub != EVessaUIRichTextCustomStyleData_SupOrSubType::KeepOrigin)
 	{
-		FVessaRichTextMetricOverride& Script = OutOverrides.AddDefaulted_GetRef();
+		FVessaRichTextSizeModifier& Script = OutOverrides.AddDefaulted_GetRef();
 		Script.Priority = Priority;
 		Script.Script = supOrSub == EVessaUIRichTextCustomStyleData_SupOrSubType::Superscript ? 1
 			: supOrSub == EVessaUIRichTextCustomStyleData_SupOrSubType::Subscript			? 2

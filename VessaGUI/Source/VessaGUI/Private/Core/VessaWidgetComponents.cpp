@@ -164,6 +164,18 @@ TArray<UVessaUIBehaviour*> UVessaWidget::GetAllComponents() const
 	return Result;
 }
 
+int32 UVessaWidget::GetComponentIndex(const UVessaUIBehaviour* Component) const
+{
+	for (int32 Index = 0; Index < Components.Num(); ++Index)
+	{
+		if (Components[Index] == Component)
+		{
+			return Index;
+		}
+	}
+	return INDEX_NONE;
+}
+
 UVessaCanvas* UVessaWidget::AddCanvasComponent()
 {
 	return static_cast<UVessaCanvas*>(AddComponentInternal(UVessaCanvas::StaticClass(), nullptr));

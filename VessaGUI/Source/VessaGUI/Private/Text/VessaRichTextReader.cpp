@@ -117,7 +117,7 @@ struct FNamedColor
 	uint8 R, G, B;
 };
 
-constexpr FNamedColor NamedColors[] = {
+constexpr FNamedColor RichTextNamedColors[] = {
 	{"black", 0, 0, 0},
 	{"white", 255, 255, 255},
 	{"gray", 128, 128, 128},
@@ -145,7 +145,7 @@ constexpr FNamedColor NamedColors[] = {
 
 bool FindNamedColor(const TCHAR* Text, int32 Count, FColor& OutColor)
 {
-	for (const FNamedColor& Named : NamedColors)
+	for (const FNamedColor& Named : RichTextNamedColors)
 	{
 		if (EqualsIgnoringCase(Text, Count, Named.Name))
 		{
@@ -553,33 +553,33 @@ bool DecodeEntity(const TCHAR* Text, int32 End, int32 Position, uint32& OutCodeP
 	return true;
 }
 
-void CollectSizeModifiers(const FVessaRichTextReader& Reader, TArray<FVessaRichTextMetricOverride>& InOutModifiers)
+void CollectSizeModifiers(const FVessaRichTextReader& Reader, TArray<FVessaRichTextSizeModifier>& InOutModifiers)
 {
 	for (int32 I = 0; I < Reader.SizeStack.Num(); ++I)
 	{
-		FVessaRichTextMetricOverride& Modifier = InOutModifiers.AddDefaulted_GetRef();
+		FVessaRichTextSizeModifier& Modifier = InOutModifiers.AddDefaulted_GetRef();
 		Modifier.Priority = Reader.SizePriorities.IsValidIndex(I) ? Reader.SizePriorities[I] : 0;
-		Modifier.bSizeSet = true;
+		Modifier.bIsSize = true;
 		Modifier.Size = Reader.SizeStack[I];
 	}
 	for (int32 I = 0; I < Reader.ScriptStack.Num(); ++I)
 	{
-		FVessaRichTextMetricOverride& Modifier = InOutModifiers.AddDefaulted_GetRef();
+		FVessaRichTextSizeModifier& Modifier = InOutModifiers.AddDefaulted_GetRef();
 		Modifier.Priority = Reader.ScriptPriorities.IsValidIndex(I) ? Reader.ScriptPriorities[I] : 0;
 		Modifier.Script = Reader.ScriptStack[I];
 	}
 }
 
-void ResolveSizeModifiers(float BaseSize, TArray<FVessaRichTextMetricOverride>& InOutModifiers, FVessaTextCharStyle& InOutStyle)
+void ResolveSizeModifiers(float BaseSize, TArray<FVessaRichTextSizeModifier>& InOutModifiers, FVessaTextCharStyle& InOutStyle)
 {
-	InOutModifiers.StableSort([](const FVessaRichTextMetricOverride& A, const FVessaRichTextMetricOverride& B) { return A.Priority < B.Priority; });
+	InOutModifiers.StableSort([](const FVessaRichTextSizeModifier& A, const FVessaRichTextSizeModifier& B) { return A.Priority < B.Priority; });
 	float X = BaseSize;
 	float Offset = 0.f;
-	for (const FVessaRichTextMetricOverride& Modifier : InOutModifiers)
+	for (const FVessaRichTextSizeModifier& Modifier : InOutModifiers)
 	{
-		if (Modifier.bSizeSet)
+		if (Modifier.bIsSize)
 		{
-			X = Modifier.bAdditive ? X + Modifier.Size : Modifier.Size;
+			X = Modifier.bRelative ? X + Modifier.Size : Modifier.Size;
 			InOutStyle.SizePriority = Modifier.Priority;
 			continue;
 		}
@@ -893,7 +893,7 @@ void FVessaRichTextReader::RewriteStyle(FVessaTextCharStyle& InOutStyle) const
 	InOutStyle.BaselineOffset = 0.f;
 	if (!SizeStack.IsEmpty() || !ScriptStack.IsEmpty())
 	{
-		TArray<FVessaRichTextMetricOverride> Modifiers;
+		TArray<FVessaRichTextSizeModifier> Modifiers;
 		VessaUI::CollectSizeModifiers(*this, Modifiers);
 		VessaUI::ResolveSizeModifiers(BaseSize, Modifiers, InOutStyle);
 	}
@@ -926,7 +926,7 @@ FVessaTextCharStyle FVessaTextLayoutContext::ApplyOpenTagStyles(const TMap<FName
 	{
 		return Out;
 	}
-	TArray<FVessaRichTextMetricOverride> Modifiers;
+	TArray<FVessaRichTextSizeModifier> Modifiers;
 	for (const int32 SpanIndex : OpenSpans)
 	{
 		const FVessaRichTextTagSpan& Span = TagSpans[SpanIndex];

@@ -429,7 +429,7 @@ UObject* FindCounterpartInTree(UObject* ArchetypeObject, const UVessaWidgetTree*
 // pointing into the archetype.
 void RemapWidgetReferences(const UVessaWidgetTree* Archetype, UVessaWidgetTree* Tree)
 {
-	auto Remap = [Archetype, Tree](UObject* Object) {
+	auto RemapObjectReferences = [Archetype, Tree](UObject* Object) {
 		UE::CoreUObject::ForEachObjectReference(Object, [Archetype, Tree](const UE::CoreUObject::FObjectReferenceSite& Site) {
 			UObject* Referenced = Site.Get();
 			if (Referenced && Referenced != Archetype && Referenced->IsIn(Archetype))
@@ -443,14 +443,14 @@ void RemapWidgetReferences(const UVessaWidgetTree* Archetype, UVessaWidgetTree* 
 	};
 	for (UVessaWidget* Widget : Tree->GetAllWidgets())
 	{
-		Remap(Widget);
+		RemapObjectReferences(Widget);
 		TArray<UObject*> Inner;
 		GetObjectsWithOuter(Widget, Inner, true);
 		for (UObject* Object : Inner)
 		{
 			if (IsValid(Object) && !Object->IsA<UVessaWidget>() && !Object->IsA<UVessaWidgetTree>() && NearestEnclosingWidget(Object) == Widget)
 			{
-				Remap(Object);
+				RemapObjectReferences(Object);
 			}
 		}
 	}
@@ -489,7 +489,7 @@ void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* C
 	}
 	Widget->BindAnimationMembers(Widget, Members);
 	const TArray<UVessaWidget*> Widgets = Tree->GetAllWidgets();
-	Widget->RecordBehaviourTargets(Widgets);
+	Widget->RecordBindingComponentLists(Widgets);
 	for (UVessaWidget* Listed : Widgets)
 	{
 		if (!IsValid(Listed) || VessaUI::FindEnclosingWidgetTree(Listed) != Tree)
@@ -515,7 +515,7 @@ void UVessaUserWidget::InstantiateWidgetTree(UVessaUserWidget* Widget, UClass* C
 	}
 }
 
-void UVessaUserWidget::RecordBehaviourTargets(const TArray<UVessaWidget*>& Widgets)
+void UVessaUserWidget::RecordBindingComponentLists(const TArray<UVessaWidget*>& Widgets)
 {
 	BehaviourTargets.Reset();
 	TSet<FName> Names;

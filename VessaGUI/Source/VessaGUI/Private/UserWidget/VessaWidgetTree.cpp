@@ -94,6 +94,27 @@ UVessaWidget* UVessaWidgetTree::ConstructWidget(UObject* Outer, UClass* WidgetCl
 	return Widget;
 }
 
+void UVessaWidgetGeneratedClass::PurgeClass(bool bRecompilingOnLoad)
+{
+	Super::PurgeClass(bRecompilingOnLoad);
+	UObject* Defaults = GetDefaultObject(false);
+	if (!Defaults)
+	{
+		return;
+	}
+	// Default objects are rooted for the class's lifetime, and a rooted object cannot be marked.
+	Defaults->RemoveFromRoot();
+	Defaults->MarkAsGarbage();
+	// This engine's rename never dirties a package, leaves a redirector or records a transaction.
+	// A default object of a purged namesake may hold the name in the transient package already.
+	UPackage* Transient = GetTransientPackage();
+	if (!Defaults->Rename(nullptr, Transient))
+	{
+		Defaults->Rename(*MakeUniqueObjectName(Transient, Defaults->GetClass(), Defaults->GetFName()).ToString(), Transient);
+	}
+	ForgetDefaultObject();
+}
+
 namespace VessaUI
 {
 namespace

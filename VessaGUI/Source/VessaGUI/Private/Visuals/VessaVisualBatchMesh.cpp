@@ -263,15 +263,8 @@ void UVessaVisualBatchMesh::RemoveMeshModifier(UVessaMeshModifierBase* Modifier)
 
 void UVessaVisualBatchMesh::SortMeshModifiers()
 {
-	UVessaWidget* Widget = GetWidget();
-	TArray<UVessaUIBehaviour*> Components = Widget ? Widget->GetAllComponents() : TArray<UVessaUIBehaviour*>();
-	auto ComponentIndex = [&Components](const UVessaMeshModifierBase* M) {
-		for (int32 i = 0; i < Components.Num(); ++i)
-		{
-			if (Components[i] == M) return i;
-		}
-		return -1;
-	};
+	const UVessaWidget* Widget = GetWidget();
+	auto ComponentIndex = [Widget](const UVessaMeshModifierBase* M) { return Widget ? Widget->GetComponentIndex(M) : INDEX_NONE; };
 	std::stable_sort(MeshModifiers.GetData(), MeshModifiers.GetData() + MeshModifiers.Num(),
 		[&](const TWeakObjectPtr<UVessaMeshModifierBase>& A, const TWeakObjectPtr<UVessaMeshModifierBase>& B) {
 			const UVessaMeshModifierBase* MA = A.Get();

@@ -39,7 +39,7 @@ public:
 	TOptional<float> FindBestFitSize(const FVessaTextLayoutParams& InParams) const;
 	void StoreBestFitSize(const FVessaTextLayoutParams& InParams, float Size);
 
-	void SetIncrementalWanted(bool bWanted) { bIncrementalWanted = bWanted; }
+	void SetIncrementalWanted(bool bWanted) { bWantsIncrementalLayout = bWanted; }
 
 	const FVessaTextLayoutParams& GetParams() const { return Params; }
 	const FVessaTextLayoutResult& GetResult() const { return Layout; }
@@ -66,11 +66,11 @@ private:
 	float BestFitSize = 0.f;
 	int32 Generation = 0;
 	bool bDirty = true;
-	bool bIncrementalWanted = false;
+	bool bWantsIncrementalLayout = false;
 	TUniquePtr<FVessaTextIncrementalLayoutState> IncrementalState;
 	uint64 LastTextHash = 0;
 	bool bHasTextHash = false;
 	int32 ChangeStreak = 0;
 	int32 LastElementCount = 0;
-	bool bIncrementalActive = false;
+	bool bLongTextIncremental = false;
 };

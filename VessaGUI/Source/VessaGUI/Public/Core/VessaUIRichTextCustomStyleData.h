@@ -16,11 +16,11 @@ UENUM(EVessaUIRichTextCustomStyleData_SupOrSubType, uint8, VessaGUI, KeepOrigin,
 UENUM(EVessaUIRichTextCustomStyleData_PaintType, uint8, VessaGUI, KeepOrigin, Set, None)
 
 // An override of the glyph metrics: a size (set or added) or a script position.
-struct FVessaRichTextMetricOverride
+struct FVessaRichTextSizeModifier
 {
 	int32 Priority = 0;
-	bool bSizeSet = false;
-	bool bAdditive = false;
+	bool bIsSize = false;
+	bool bRelative = false;
 	float Size = 0.f;
 	// 0 none, 1 superscript, 2 subscript.
 	int32 Script = 0;
@@ -65,7 +65,7 @@ struct VESSAGUI_API FVessaUIRichTextCustomStyleItemData
 	// Changes each attribute whose priority in the style is below this one, and raises it.
 	void ApplyTo(FVessaTextCharStyle& Style, int32 Priority, FName TagName) const;
 	// Appends the size and script overrides, which change glyph metrics.
-	void CollectMetricOverrides(int32 Priority, TArray<FVessaRichTextMetricOverride>& OutOverrides) const;
+	void CollectMetricOverrides(int32 Priority, TArray<FVessaRichTextSizeModifier>& OutOverrides) const;
 	// Moves the legacy switches into their types; a type already chosen stays.
 	void ConvertLegacySwitches();
 };

@@ -639,6 +639,8 @@ public:
 	UVessaUIBehaviour* GetComponentByInterface(UClass* InterfaceClass) const;
 	UFUNCTION(GetAllComponents, FUNC_BlueprintCallable)
 	TArray<UVessaUIBehaviour*> GetAllComponents() const;
+	// The component's place in the component order; -1 when it is not one of this widget's.
+	int32 GetComponentIndex(const UVessaUIBehaviour* Component) const;
 	UFUNCTION(AddCanvasComponent, FUNC_BlueprintCallable)
 	UVessaCanvas* AddCanvasComponent();
 	UFUNCTION(GetVisual, FUNC_BlueprintCallable)

@@ -120,8 +120,8 @@ VESSAGUI_API bool ReadColorValue(const TCHAR* Text, int32 End, int32 Start, int3
 // OutEnd is the index of the '/' before the closing '>'.
 VESSAGUI_API bool ReadImageTag(const TCHAR* Text, int32 End, int32 Start, int32& OutEnd, FName& OutName, float& OutWidth,
 	float& OutHeight, uint8& OutAlign);
-VESSAGUI_API void CollectSizeModifiers(const FVessaRichTextReader& Reader, TArray<FVessaRichTextMetricOverride>& InOutModifiers);
-VESSAGUI_API void ResolveSizeModifiers(float BaseSize, TArray<FVessaRichTextMetricOverride>& InOutModifiers, FVessaTextCharStyle& InOutStyle);
+VESSAGUI_API void CollectSizeModifiers(const FVessaRichTextReader& Reader, TArray<FVessaRichTextSizeModifier>& InOutModifiers);
+VESSAGUI_API void ResolveSizeModifiers(float BaseSize, TArray<FVessaRichTextSizeModifier>& InOutModifiers, FVessaTextCharStyle& InOutStyle);
 // The colour names the colour tag accepts; false for any other.
 VESSAGUI_API bool FindRichTextNamedColor(const FString& Name, FColor& OutColor);
 } // namespace VessaUI

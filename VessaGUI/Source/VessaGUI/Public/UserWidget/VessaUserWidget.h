@@ -81,7 +81,7 @@ public:
 	};
 	// Records every widget that a Behaviour-targeted property or event binding of the class
 	// chain names.
-	void RecordBehaviourTargets(const TArray<UVessaWidget*>& Widgets);
+	void RecordBindingComponentLists(const TArray<UVessaWidget*>& Widgets);
 	const TMap<FName, FBehaviourTargets>& GetBehaviourTargets() const { return BehaviourTargets; }
 
 	// Tree and slots ----------------------------------------------------------------------------

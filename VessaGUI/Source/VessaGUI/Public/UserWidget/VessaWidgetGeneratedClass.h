@@ -22,6 +22,10 @@ public:
 	TArray<FVessaWidgetViewModelSlot> ViewModelSlots;
 	UPROPERTY(DesignSize)
 	FIntPoint DesignSize = FIntPoint(1920, 1080);
+
+	// Also lets go of the class's default object: it is marked for destruction and moved to the
+	// transient package, so that a rebuilt class of the same name makes a fresh one.
+	void PurgeClass(bool bRecompilingOnLoad) override;
 };
 
 // The classes the reflected members above name: their registration needs them complete by

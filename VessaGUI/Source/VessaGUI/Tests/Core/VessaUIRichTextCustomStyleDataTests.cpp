@@ -109,7 +109,7 @@ TEST(VessaRichTextCustomStyle, PaintAndMetricOverrides)
 	EXPECT_TRUE(Style.PaintKey.IsNone());
 	EXPECT_EQ(Style.bPaintOff, 1);
 
-	TArray<FVessaRichTextMetricOverride> Overrides;
+	TArray<FVessaRichTextSizeModifier> Overrides;
 	FVessaUIRichTextCustomStyleItemData Neither;
 	Neither.boldType = EBool::On;
 	Neither.CollectMetricOverrides(4, Overrides);
@@ -120,11 +120,11 @@ TEST(VessaRichTextCustomStyle, PaintAndMetricOverrides)
 	Both.supOrSub = EScript::None;
 	Both.CollectMetricOverrides(4, Overrides);
 	ASSERT_EQ(Overrides.Num(), 2);
-	EXPECT_TRUE(Overrides[0].bSizeSet);
-	EXPECT_TRUE(Overrides[0].bAdditive);
+	EXPECT_TRUE(Overrides[0].bIsSize);
+	EXPECT_TRUE(Overrides[0].bRelative);
 	EXPECT_EQ(Overrides[0].Size, 3.f);
 	EXPECT_EQ(Overrides[0].Priority, 4);
-	EXPECT_FALSE(Overrides[1].bSizeSet);
+	EXPECT_FALSE(Overrides[1].bIsSize);
 	EXPECT_EQ(Overrides[1].Script, 0);
 }
 

@@ -170,3 +170,35 @@ TEST(VessaWidgetTreeHelpers, TreeWalkVisitsEachWidgetOnceAndSlotContentOfItsOwnT
 	EXPECT_TRUE(Made->HasAnyFlags(RF_Transactional));
 	EXPECT_EQ(UVessaWidgetTree::ConstructWidget(Tree, UObject::StaticClass(), NAME_None, Zero), nullptr);
 }
+
+TEST(VessaWidgetTreeHelpers, PurgedClassLetsGoOfItsDefaultObject)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/UI/WBP_Purged"));
+	UVessaWidgetGeneratedClass* Class = static_cast<UVessaWidgetGeneratedClass*>(
+		UE::CoreUObject::CreateScriptClass(UVessaUserWidget::StaticClass(), TEXT("WBP_Purged_C"), Package, UVessaWidgetGeneratedClass::StaticClass()));
+	UObject* Old = Class->GetDefaultObject();
+	ASSERT_NE(Old, nullptr);
+	ASSERT_EQ(Old->GetOuter(), Package);
+
+	Class->PurgeClass(false);
+	EXPECT_FALSE(Class->HasDefaultObject());
+	EXPECT_FALSE(IsValid(Old));
+	EXPECT_EQ(Old->GetOuter(), GetTransientPackage());
+	EXPECT_FALSE(Old->IsRooted());
+	// The name it held beside the class is free again for the next default object.
+	UObject* Fresh = Class->GetDefaultObject();
+	ASSERT_NE(Fresh, nullptr);
+	EXPECT_NE(Fresh, Old);
+	EXPECT_EQ(Fresh->GetOuter(), Package);
+	EXPECT_EQ(Fresh->GetFName(), Class->GetDefaultObjectName());
+
+	// A namesake's default object already in the transient package does not stop the move.
+	UVessaWidgetGeneratedClass* Namesake = static_cast<UVessaWidgetGeneratedClass*>(
+		UE::CoreUObject::CreateScriptClass(UVessaUserWidget::StaticClass(), TEXT("WBP_Purged_C"), CreatePackage(TEXT("/Game/UI/Other/WBP_Purged")), UVessaWidgetGeneratedClass::StaticClass()));
+	UObject* NamesakeDefaults = Namesake->GetDefaultObject();
+	Class->PurgeClass(false);
+	Namesake->PurgeClass(false);
+	EXPECT_FALSE(Namesake->HasDefaultObject());
+	EXPECT_EQ(NamesakeDefaults->GetOuter(), GetTransientPackage());
+	EXPECT_FALSE(IsValid(NamesakeDefaults));
+}
