@@ -168,14 +168,20 @@ FVessaUIImageBrush UUISelectable::BrushOfState(EUISelectableSelectionState State
 	case EUISelectableSelectionState::Hovered: return bStyle ? Style->HoveredImageBrush : HoveredImageBrush;
 	case EUISelectableSelectionState::Pressed: return bStyle ? Style->PressedImageBrush : PressedImageBrush;
 	case EUISelectableSelectionState::Disabled: return bStyle ? Style->DisabledImageBrush : DisabledImageBrush;
-	case EUISelectableSelectionState::Focused:
-		if (UsesFocusedVisuals())
-		{
-			return bStyle ? Style->FocusedImageBrush : FocusedImageBrush;
-		}
-		return bStyle ? Style->HoveredImageBrush : HoveredImageBrush;
+	case EUISelectableSelectionState::Focused: return GetFocusedStateBrush();
 	default: return bStyle ? Style->NormalImageBrush : NormalImageBrush;
 	}
+}
+
+FVessaUIImageBrush UUISelectable::GetFocusedStateBrush() const
+{
+	// Without focused visuals a focused selectable looks hovered.
+	const bool bStyle = Style != nullptr;
+	if (UsesFocusedVisuals())
+	{
+		return bStyle ? Style->FocusedImageBrush : FocusedImageBrush;
+	}
+	return bStyle ? Style->HoveredImageBrush : HoveredImageBrush;
 }
 
 void UUISelectable::StopTransitionTween()

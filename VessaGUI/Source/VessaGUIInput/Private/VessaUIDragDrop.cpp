@@ -211,7 +211,7 @@ void UVessaUIDragDropSubsystem::TeardownWorldUI()
 	Drags.GetKeys(Keys);
 	for (const FDragKey& Key : Keys)
 	{
-		EndDrag(Key);
+		RemoveDragEntry(Key);
 	}
 	Drags.Reset();
 }
@@ -273,7 +273,7 @@ void UVessaUIDragDropSubsystem::HandleInputEvent(UVessaBaseEventData* EventData)
 	{
 	case EVessaUIPointerEventType::BeginDrag:
 	{
-		EndDrag(Key);
+		RemoveDragEntry(Key);
 		UVessaDragDropOperation* Operation = Data->DragOperation.Get();
 		if (!IsLiveOperation(Operation))
 		{
@@ -298,7 +298,7 @@ void UVessaUIDragDropSubsystem::HandleInputEvent(UVessaBaseEventData* EventData)
 		}
 		return;
 	case EVessaUIPointerEventType::EndDrag:
-		EndDrag(Key);
+		RemoveDragEntry(Key);
 		return;
 	default:
 		return;
@@ -328,7 +328,7 @@ void UVessaUIDragDropSubsystem::Tick(float DeltaTime)
 		}
 		else
 		{
-			EndDrag(Key);
+			RemoveDragEntry(Key);
 		}
 	}
 }
@@ -503,7 +503,7 @@ void UVessaUIDragDropSubsystem::UpdateHoveredTarget(const FDragKey& Key)
 	}
 }
 
-void UVessaUIDragDropSubsystem::EndDrag(const FDragKey& Key)
+void UVessaUIDragDropSubsystem::RemoveDragEntry(const FDragKey& Key)
 {
 	FVessaUIDragEntry Entry;
 	if (!Drags.RemoveAndCopyValue(Key, Entry))
@@ -535,7 +535,7 @@ bool UVessaUIDragDropSubsystem::CancelActiveDragForUser(int32 InUserIndex)
 	{
 		if (Key.Key == InUserIndex)
 		{
-			EndDrag(Key);
+			RemoveDragEntry(Key);
 		}
 	}
 	return true;

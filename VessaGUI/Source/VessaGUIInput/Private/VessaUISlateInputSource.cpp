@@ -185,7 +185,7 @@ bool FVessaUISlateInputSource::IsPressConsumed(UVessaUIInputUser* User, int32 Po
 	return UVessaUIInputUser::FindHandlerWidget(Entered, UVessaPointerDownUpInterface::StaticClass()) != nullptr;
 }
 
-bool FVessaUISlateInputSource::BelongsToGame(const FKeyEvent& Event) const
+bool FVessaUISlateInputSource::ShouldHandle(const FKeyEvent& Event) const
 {
 	if (ShouldHandleKey)
 	{
@@ -404,7 +404,7 @@ bool FVessaUISlateInputSource::HandleKeyDownEvent(FSlateApplication& SlateApp, c
 		}
 		return ConsumedKeys.Contains(Held);
 	}
-	if (!BelongsToGame(Event) || IsGamePausedForUI())
+	if (!ShouldHandle(Event) || IsGamePausedForUI())
 	{
 		return false;
 	}
@@ -454,7 +454,7 @@ bool FVessaUISlateInputSource::HandleAnalogInputEvent(FSlateApplication& SlateAp
 {
 	(void)SlateApp;
 	UVessaUIInputSubsystem* Owner = Subsystem.Get();
-	if (!IsValid(Owner) || Owner->IsShuttingDown() || !BelongsToGame(Event) || IsGamePausedForUI())
+	if (!IsValid(Owner) || Owner->IsShuttingDown() || !ShouldHandle(Event) || IsGamePausedForUI())
 	{
 		return false;
 	}
@@ -585,7 +585,8 @@ void FVessaUISlateInputSource::TickStickScroll(float DeltaTime)
 		return;
 	}
 	const UWorld* World = Owner->GetWorld();
-	const double WorldStep = World ? World->GetDeltaSeconds() : 0.0;
+	// Real time: the menus scroll at the same speed under a slowed or sped-up game.
+	const double WorldStep = World ? World->GetDeltaRealTimeSeconds() : 0.0;
 	const double Step = WorldStep > 0.0 ? WorldStep : static_cast<double>(DeltaTime);
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	const double Speed = FMath::Max(Settings ? static_cast<double>(Settings->SlateInputStickScrollSpeed) : 0.0, 0.0);

@@ -142,7 +142,8 @@ bool IsTabStop(UVessaWidget* Widget, const FVessaTabCollection& Collection)
 		return false;
 	}
 	const FVector2D LocalCentre = Widget->GetLocalSpaceCenter();
-	const FVector Centre = Widget->GetWorldTransform().TransformPosition(FVector(LocalCentre.X, LocalCentre.Y, 0));
+	// The rectangle lies in the local Y-Z plane: X is depth.
+	const FVector Centre = Widget->GetWorldTransform().TransformPosition(FVector(0, LocalCentre.X, LocalCentre.Y));
 	return Widget->IsPointVisibleOnClip(Centre) || VessaUIScroll::CanScrollIntoView(Widget);
 }
 

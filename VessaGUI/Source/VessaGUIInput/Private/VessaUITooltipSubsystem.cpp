@@ -45,7 +45,8 @@ FVector2D TransformBetween(const UVessaWidget* From, const UVessaWidget* To, con
 	const FVector Scale = ToTransform.GetScale3D();
 	const FVector Unrotated = ToTransform.GetRotation().UnrotateVector(World - ToTransform.GetTranslation());
 	auto Divide = [](double Value, double Factor) { return FMath::Abs(Factor) <= 1e-8 ? 0.0 : Value / Factor; };
-	return FVector2D(Divide(Unrotated.X, Scale.X), Divide(Unrotated.Y, Scale.Y));
+	// The rectangle lies in the local Y-Z plane: X is depth, Y right, Z up.
+	return FVector2D(Divide(Unrotated.Y, Scale.Y), Divide(Unrotated.Z, Scale.Z));
 }
 }
 
@@ -544,7 +545,7 @@ bool UVessaUITooltipSubsystem::ComputeTooltipPosition(const FVessaUITooltipUserS
 	}
 	// The source's bottom-right corner: right edge, lower edge in the UI's y-up space.
 	const FVector2D Centre = Source->GetLocalSpaceCenter();
-	const FVector Corner(Centre.X + Source->GetWidth() * 0.5, Centre.Y - Source->GetHeight() * 0.5, 0.0);
+	const FVector Corner(0.0, Centre.X + Source->GetWidth() * 0.5, Centre.Y - Source->GetHeight() * 0.5);
 	OutPosition = TransformBetween(Source, Root, Corner);
 	return true;
 }

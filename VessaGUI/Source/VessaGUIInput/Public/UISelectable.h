@@ -369,6 +369,7 @@ private:
 	UVessaUIBehaviour* FindSelectableByTabOrder(EVessaUINavigationDirection Direction);
 	FColor ColorOfState(EUISelectableSelectionState State) const;
 	FVessaUIImageBrush BrushOfState(EUISelectableSelectionState State) const;
+	FVessaUIImageBrush GetFocusedStateBrush() const;
 	bool UsesFocusedVisuals() const;
 	void StopTransitionTween();
 

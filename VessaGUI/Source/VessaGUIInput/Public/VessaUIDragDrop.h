@@ -154,7 +154,7 @@ public:
 	const FVessaUIDragEntry* FindDrag(int32 UserIndex, int32 PointerID) const { return Drags.Find(FDragKey(UserIndex, PointerID)); }
 
 	void CreateDragVisual(const FDragKey& Key);
-	void EndDrag(const FDragKey& Key);
+	void RemoveDragEntry(const FDragKey& Key);
 
 private:
 	void HandleInputEvent(UVessaBaseEventData* EventData);

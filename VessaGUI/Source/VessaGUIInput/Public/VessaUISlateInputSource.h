@@ -103,7 +103,7 @@ private:
 	bool IsGamePausedForUI() const;
 	bool ConvertPosition(const FVector2D& ScreenPosition, FVector2D& OutPosition, bool& bOutUnder) const;
 	bool IsBlocked(const FVector2D& ScreenPosition, int32 SlateUserIndex) const;
-	bool BelongsToGame(const FKeyEvent& Event) const;
+	bool ShouldHandle(const FKeyEvent& Event) const;
 	bool IsPressConsumed(UVessaUIInputUser* User, int32 PointerID) const;
 	bool HandlePress(const FPointerEvent& Event);
 

@@ -263,12 +263,9 @@ TEST(VessaTooltips, TheBubbleKeepsItsMinimumWidthAndANavigationTooltipSitsAtTheC
 	ASSERT_NE(Holder, nullptr);
 	EXPECT_FLOAT_EQ(Holder->GetChildren()[0]->GetWidth(), 50.f);
 	EXPECT_FLOAT_EQ(Holder->GetWidth(), 70.f);
-	// Bottom-right corner of the button in the root's centred space, then the offset.
-	const FVector2D Centre = Button->GetLocalSpaceCenter();
-	const FVector World = Button->GetWorldTransform().TransformPosition(FVector(Centre.X + 50, Centre.Y - 20, 0));
-	const FVector InRoot = W.ScreenRoot->GetWorldTransform().InverseTransformPosition(World);
-	EXPECT_NEAR(Holder->GetAnchoredPosition().X, InRoot.X + 18, 1e-3);
-	EXPECT_NEAR(Holder->GetAnchoredPosition().Y, InRoot.Y - 22, 1e-3);
+	// Bottom-right corner of the button in the root's centred space, (-150, 80), then the offset.
+	EXPECT_NEAR(Holder->GetAnchoredPosition().X, -150 + 18, 1e-3);
+	EXPECT_NEAR(Holder->GetAnchoredPosition().Y, 80 - 22, 1e-3);
 }
 
 TEST(VessaTooltips, AWorldSpaceSourceHangsItsTooltipUnderItsRootCanvasWidget)

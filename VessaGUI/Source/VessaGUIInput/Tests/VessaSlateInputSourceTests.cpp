@@ -329,10 +329,19 @@ TEST(VessaSlateInputSource, TheRightStickScrollsTheFocusedWidgetFromTheThreshold
 	EXPECT_NE(Moved, Start) << "from the threshold on";
 	EXPECT_NEAR(FMath::Abs(Moved - Start), 100.f * 0.2f * 0.1f, 1e-3f) << "speed x value x frame time";
 
+	// A slowed game does not slow the menus: the step is the frame's real time.
+	F.W->World->SetTimeDilation(0.25f);
+	F.W->Frame(0.1f);
+	const float BeforeDilated = Box->GetScrollOffset();
+	Stick(-0.5f);
+	EXPECT_NEAR(FMath::Abs(Box->GetScrollOffset() - BeforeDilated), 100.f * 0.5f * 0.1f, 1e-3f) << "real time, not dilated time";
+	F.W->World->SetTimeDilation(1.f);
+	const float Paused = Box->GetScrollOffset();
+
 	F.W->World->SetPaused(true);
 	GetMutableDefault<UVessaUISettings>()->bScreenSpaceUIAffectByGamePause = true;
 	Stick(-0.5f);
-	EXPECT_FLOAT_EQ(Box->GetScrollOffset(), Moved) << "not while the game is paused for the UI";
+	EXPECT_FLOAT_EQ(Box->GetScrollOffset(), Paused) << "not while the game is paused for the UI";
 }
 
 TEST(VessaUIInputServices, NoInputServiceIsMadeInACommandlet)

@@ -192,6 +192,26 @@ TEST(VessaTabNavigation, SkippedWidgetsTakeTheirSubtreesAlong)
 	EXPECT_EQ(W.Walk(W.Screen), TEXT("A InNotAStop B"));
 }
 
+TEST(VessaTabNavigation, AStopWhoseCentreIsClippedAwayIsSkipped)
+{
+	FTabWorld W;
+	W.Button(TEXT("A"));
+	UVessaWidget* Strip = W.Panel(TEXT("Strip"), nullptr);
+	Strip->SetAnchoredPositionAndSizeDelta(FVector2D(0, 0), FVector2D(80, 20));
+	Strip->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	// Both stand on the strip's lower-left corner by their own lower-left pivot; the tall one's
+	// centre lies above the strip, the small one's inside it.
+	auto Place = [](UVessaWidget* Widget, double Width, double Height) {
+		Widget->SetPivot(FVector2D(0, 0));
+		Widget->SetAnchoredPositionAndSizeDelta(FVector2D(-40, -10), FVector2D(Width, Height));
+	};
+	Place(W.Button(TEXT("Tall"), Strip), 80, 60);
+	Place(W.Button(TEXT("Small"), Strip), 20, 20);
+	W.Button(TEXT("B"));
+	W.Frame();
+	EXPECT_EQ(W.Walk(W.Screen), TEXT("A Small B"));
+}
+
 TEST(VessaTabNavigation, WidgetRulesStopWrapOrNameTheTarget)
 {
 	FTabWorld W;

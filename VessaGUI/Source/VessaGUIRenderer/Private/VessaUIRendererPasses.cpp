@@ -156,7 +156,8 @@ bool FVessaUIRendererViewExtension::PrepareTarget(FRDGBuilder& GraphBuilder, con
 
 	Info.TargetGraphTexture = Info.MSAAPooledTarget ? GraphBuilder.RegisterExternalTexture(Info.MSAAPooledTarget, TEXT("VessaUIRendererTargetTexture"))
 													: RegisterTexture(GraphBuilder, Info.TargetTexture, TEXT("VessaUIRendererTargetTexture"));
-	Info.Gamma = (bRenderTargetCanvas || View.bIsSceneCapture || View.bIsReflectionCapture) ? 1.f : DefaultDisplayGamma;
+	// Captures and reflections are read back as linear colour, as a render-target canvas is.
+	Info.Gamma = (bRenderTargetCanvas || View.bIsSceneCapture || View.bIsReflectionCapture || View.bIsPlanarReflection) ? 1.f : DefaultDisplayGamma;
 	return Info.TargetGraphTexture != nullptr;
 }
 

@@ -548,6 +548,31 @@ void SetPassViewport(FRHICommandList& RHICmdList, const FIntRect& Rect)
 	RHICmdList.SetViewport(float(Rect.Min.X), float(Rect.Min.Y), 0.f, float(Rect.Max.X), float(Rect.Max.Y), 1.f);
 }
 
+// The body of a screen draw pass, run when the graph executes it.
+void ExecuteScreenDrawPass(const FVessaUIDrawPassSetup& Setup, const FGlobalShaderMap* ShaderMap, FRHICommandList& RHICmdList)
+{
+	FPassContext Context(Setup, RHICmdList, ShaderMap);
+	Context.Backdrop = Setup.bBackdropValid && Setup.Backdrop ? Setup.Backdrop->GetRHI() : nullptr;
+	SetPassViewport(RHICmdList, Setup.PassRect);
+	DrawItems(Context, Setup.FirstItem, Setup.EndItem);
+}
+
+// The body of a world draw pass: each canvas range with its own blend depth and depth fade.
+void ExecuteWorldDrawPass(const FVessaUIWorldDrawPassSetup& Setup, const FGlobalShaderMap* ShaderMap, FRHICommandList& RHICmdList)
+{
+	FPassContext Context(Setup, RHICmdList, ShaderMap);
+	Context.bWorld = true;
+	Context.Backdrop = Setup.bBackdropValid && Setup.Backdrop ? Setup.Backdrop->GetRHI() : nullptr;
+	Context.SceneDepth = Setup.SceneDepth ? Setup.SceneDepth->GetRHI() : nullptr;
+	SetPassViewport(RHICmdList, Setup.PassRect);
+	for (const FVessaUIWorldCanvasRange& Range : Setup.CanvasRanges)
+	{
+		Context.BlendDepth = Range.BlendDepth;
+		Context.DepthFade = Range.DepthFade;
+		DrawItems(Context, Range.FirstItem, Range.EndItem);
+	}
+}
+
 template <typename ParametersType>
 void BindTargets(ParametersType& Parameters, const FVessaUIDrawPassSetup& Setup)
 {
@@ -578,12 +603,8 @@ void AddScreenDrawPass(FRDGBuilder& GraphBuilder, const FVessaUIDrawPassSetup& S
 	FVessaUIBackdropDrawPassParameters* PassParameters = GraphBuilder.AllocParameters<FVessaUIBackdropDrawPassParameters>();
 	BindTargets(*PassParameters, Setup);
 	const FGlobalShaderMap* ShaderMap = GetGlobalShaderMap(Setup.View ? Setup.View->GetFeatureLevel() : GMaxRHIFeatureLevel);
-	GraphBuilder.AddPass(RDG_EVENT_NAME("VessaUIScreenDraw"), PassParameters, ERDGPassFlags::Raster, [Setup, ShaderMap](FRHICommandList& RHICmdList) {
-		FPassContext Context(Setup, RHICmdList, ShaderMap);
-		Context.Backdrop = Setup.bBackdropValid && Setup.Backdrop ? Setup.Backdrop->GetRHI() : nullptr;
-		SetPassViewport(RHICmdList, Setup.PassRect);
-		DrawItems(Context, Setup.FirstItem, Setup.EndItem);
-	});
+	GraphBuilder.AddPass(RDG_EVENT_NAME("VessaUIScreenDraw"), PassParameters, ERDGPassFlags::Raster,
+		[Setup, ShaderMap](FRHICommandList& RHICmdList) { ExecuteScreenDrawPass(Setup, ShaderMap, RHICmdList); });
 }
 
 void AddWorldDrawPass(FRDGBuilder& GraphBuilder, const FVessaUIWorldDrawPassSetup& Setup)
@@ -594,17 +615,6 @@ void AddWorldDrawPass(FRDGBuilder& GraphBuilder, const FVessaUIWorldDrawPassSetu
 	PassParameters->SceneDepthTex = Setup.SceneDepth;
 	BindTargets(*PassParameters, Setup);
 	const FGlobalShaderMap* ShaderMap = GetGlobalShaderMap(Setup.View ? Setup.View->GetFeatureLevel() : GMaxRHIFeatureLevel);
-	GraphBuilder.AddPass(RDG_EVENT_NAME("VessaUIWorldDraw"), PassParameters, ERDGPassFlags::Raster, [Setup, ShaderMap](FRHICommandList& RHICmdList) {
-		FPassContext Context(Setup, RHICmdList, ShaderMap);
-		Context.bWorld = true;
-		Context.Backdrop = Setup.bBackdropValid && Setup.Backdrop ? Setup.Backdrop->GetRHI() : nullptr;
-		Context.SceneDepth = Setup.SceneDepth ? Setup.SceneDepth->GetRHI() : nullptr;
-		SetPassViewport(RHICmdList, Setup.PassRect);
-		for (const FVessaUIWorldCanvasRange& Range : Setup.CanvasRanges)
-		{
-			Context.BlendDepth = Range.BlendDepth;
-			Context.DepthFade = Range.DepthFade;
-			DrawItems(Context, Range.FirstItem, Range.EndItem);
-		}
-	});
+	GraphBuilder.AddPass(RDG_EVENT_NAME("VessaUIWorldDraw"), PassParameters, ERDGPassFlags::Raster,
+		[Setup, ShaderMap](FRHICommandList& RHICmdList) { ExecuteWorldDrawPass(Setup, ShaderMap, RHICmdList); });
 }

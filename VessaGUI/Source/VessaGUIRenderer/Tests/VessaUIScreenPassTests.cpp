@@ -187,6 +187,34 @@ TEST(VessaUIScreenPass, CaptureAndReflectionViewsGetNoScreenSpaceUI)
 	}
 }
 
+TEST(VessaUIScreenPass, CaptureAndReflectionViewsDrawWithGammaOne)
+{
+	FScreenFixtureUIScreenPass F(16, 16);
+	FTestRoot Root = QuadRoot(0, 0, 16, 16, Red);
+	F.AddRoot(Root);
+	F.Apply();
+	struct FCase
+	{
+		const char* Name;
+		bool bSceneCapture, bReflectionCapture, bPlanarReflection;
+		float Gamma;
+	};
+	for (const FCase& Case : {FCase{"ordinary view", false, false, false, 2.2f}, FCase{"scene capture", true, false, false, 1.f},
+			 FCase{"reflection capture", false, true, false, 1.f}, FCase{"planar reflection", false, false, true, 1.f}})
+	{
+		FTestTarget Target(16, 16);
+		FTestFamily Family(Target, {FIntRect(0, 0, 16, 16)});
+		FSceneView& View = Family.View(0);
+		View.bIsSceneCapture = Case.bSceneCapture;
+		View.bIsReflectionCapture = Case.bReflectionCapture;
+		View.bIsPlanarReflection = Case.bPlanarReflection;
+		FRDGBuilder GraphBuilder(FRHICommandListImmediate::Get());
+		FVessaUIRenderTargetInfo Info;
+		ASSERT_TRUE(F.Extension->PrepareTarget(GraphBuilder, View, Info, nullptr)) << Case.Name;
+		EXPECT_FLOAT_EQ(Info.Gamma, Case.Gamma) << Case.Name;
+	}
+}
+
 TEST(VessaUIScreenPass, SplitScreenViewsDrawTheirPlayersCanvasesAndTheFullScreenOnesOnceInTheLastView)
 {
 	FExtensionFixture F;
