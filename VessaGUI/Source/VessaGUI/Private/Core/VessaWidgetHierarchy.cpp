@@ -443,7 +443,7 @@ void UVessaWidget::SetSiblingIndex(int32 Value)
 	MarkLayoutForRebuild(P ? P : this);
 }
 
-void UVessaWidget::SetSiblingIndexWithoutMove(int32 Value)
+void UVessaWidget::SetSiblingIndexRaw(int32 Value)
 {
 	VessaGUI::NoteInheritedChange(this);
 	SiblingIndex = Value;

@@ -361,6 +361,14 @@ void UVessaUIFontData_FreeTypeRender::ClearAtlasState()
 	Texture = nullptr;
 }
 
+void UVessaUIFontData_FreeTypeRender::ForgetAtlasGrowthState()
+{
+	bRebuildPending = false;
+	bResetRecently = false;
+	SliceLimitOverride = 0;
+	ResetRecentlyFonts().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
+}
+
 void UVessaUIFontData_FreeTypeRender::ResetAtlas()
 {
 	bRebuildPending = false;

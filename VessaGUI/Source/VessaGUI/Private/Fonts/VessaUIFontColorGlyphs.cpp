@@ -63,6 +63,15 @@ void UVessaUIFontData_FreeTypeRender::AddToRasterRequests()
 	RasterRequestFonts().Add(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
 }
 
+void UVessaUIFontData_FreeTypeRender::ForgetRasterWork()
+{
+	DropRasterQueue();
+	PendingFieldGlyphs.Empty();
+	PendingColorGlyphs.Empty();
+	PendingCoverageGlyphs.Empty();
+	RasterRequestFonts().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
+}
+
 bool UVessaUIFontData_FreeTypeRender::TryConsumeSyncGlyphBudget()
 {
 	static uint64 Frame = 0;

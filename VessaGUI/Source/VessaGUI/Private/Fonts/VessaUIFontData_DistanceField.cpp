@@ -255,7 +255,8 @@ bool UVessaUIFontData_DistanceField::RasterizeGlyph(int32 FontIndex, uint32 Glyp
 		OutImage.Height = float(FH);
 		OutImage.BearingX = float(Slot->bitmap_left - R);
 		OutImage.BearingY = float(Slot->bitmap_top + R);
-		OutImage.Advance = float(Slot->advance.x) / 64.f;
+		// The slot's metrics carry the emboldened advance; its hinted advance vector does not.
+		OutImage.Advance = float(Slot->metrics.horiAdvance) / 64.f;
 		OutImage.BytesPerTexel = 1;
 		if (W <= 0 || H <= 0)
 		{

@@ -343,8 +343,7 @@ void UVessaUIFontData_FreeTypeRender::ClearMetricCaches()
 
 void UVessaUIFontData_FreeTypeRender::ResetGlyphCaches()
 {
-	DropRasterQueue();
-	PendingCoverageGlyphs.Empty();
+	ForgetRasterWork();
 	Dependencies.Empty();
 	VessaUI::ForgetFontChecksInPass();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));
@@ -370,7 +369,8 @@ void UVessaUIFontData_FreeTypeRender::ReleaseFace()
 	bFaceLoaded = false;
 	bFaceLoadFailed = false;
 	SharedFontBytes.Reset();
-	DropRasterQueue();
+	ForgetRasterWork();
+	ForgetAtlasGrowthState();
 	ForgetCoverageState();
 	Dependencies.Empty();
 	DependencySet().Remove(TWeakObjectPtr<UVessaUIFontData_FreeTypeRender>(this));

@@ -361,7 +361,9 @@ bool UVessaLayoutContainerScrollBox::ComputeScrollIntoView(UVessaWidget* InWidge
 	const bool bVertical = Orientation == EVessaPanelOrientation::Vertical;
 	const TArray<UVessaWidget*> Children = CollectLayoutChildren(false);
 	const double Cross = FMath::Max(0.0, (bVertical ? Owner->GetWidth() : Owner->GetHeight()) - (bVertical ? VessaLayout::HorizontalTotal(Padding) : VessaLayout::VerticalTotal(Padding)));
-	const FContentLayout Layout = ComputeScrollContentLayout(Children, ViewportLength, Cross);
+	// The window as the widget stands now, also before its first layout stored one.
+	const double Viewport = FMath::Max(0.0, AxisLength(Owner) - (bVertical ? VessaLayout::VerticalTotal(Padding) : VessaLayout::HorizontalTotal(Padding)));
+	const FContentLayout Layout = ComputeScrollContentLayout(Children, Viewport, Cross);
 	Queue.LowerDepth();
 	const int32 Index = Children.IndexOfByKey(Direct);
 	if (Index == INDEX_NONE)
@@ -376,17 +378,17 @@ bool UVessaLayoutContainerScrollBox::ComputeScrollIntoView(UVessaWidget* InWidge
 	switch (Where)
 	{
 	case EVessaUIScrollDestination::TopOrLeft: Target = Start - Pad; break;
-	case EVessaUIScrollDestination::BottomOrRight: Target = Start + Length - ViewportLength + Pad; break;
-	case EVessaUIScrollDestination::Center: Target = Start + (Length - ViewportLength) * 0.5; break;
+	case EVessaUIScrollDestination::BottomOrRight: Target = Start + Length - Viewport + Pad; break;
+	case EVessaUIScrollDestination::Center: Target = Start + (Length - Viewport) * 0.5; break;
 	default:
 		if (Start < ScrollOffset + Pad)
 		{
 			Target = Start - Pad;
 		}
-		else if (Start + Length > ScrollOffset + ViewportLength - Pad)
+		else if (Start + Length > ScrollOffset + Viewport - Pad)
 		{
-			const double Window = FMath::Max(0.0, ViewportLength - 2.0 * Pad);
-			Target = Length <= Window ? Start + Length - ViewportLength + Pad : Start - Pad;
+			const double Window = FMath::Max(0.0, Viewport - 2.0 * Pad);
+			Target = Length <= Window ? Start + Length - Viewport + Pad : Start - Pad;
 		}
 		else
 		{

@@ -296,7 +296,9 @@ FVector2D UVessaPanelLayoutBase::ComputeNaturalSize(UVessaWidget* Widget, const 
 
 	if (const UVessaVisual* Visual = Widget->GetVisual(); IsValid(Visual))
 	{
-		const FVector2D Preferred = Visual->GetPreferredSize();
+		// A bounded width reaches the visual, so that a wrapping text answers its height there.
+		const FVector2D Preferred =
+			Visual->GetPreferredSize(Width.Mode != EVessaLayoutConstraintMode::None ? TOptional<float>(Width.Value) : TOptional<float>());
 		RaiseWidth(Preferred.X);
 		RaiseHeight(Preferred.Y);
 	}

@@ -1,4 +1,5 @@
 #include "Shapes/VessaLayerStyle.h"
+#include "Shapes/VessaShapeBlendGroup.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaWidget.h"
 #include "Shapes/VessaLayerGroup.h"
@@ -77,7 +78,7 @@ bool UVessaLayerStyle::NeedsGroupLayer() const
 		return false;
 	}
 	const UVessaVisual* Visual = Widget->GetVisual();
-	if (!Visual || Visual->IsA(UVessaVisualEmpty::StaticClass()) || Visual->IsA(UVessaVisualPostProcess::StaticClass()))
+	if (!Visual || Visual->IsA(UVessaVisualEmpty::StaticClass()) || Visual->IsA(UVessaVisualPostProcess::StaticClass()) || Visual->DrawsAsOwnLayer())
 	{
 		return true;
 	}
@@ -91,6 +92,12 @@ EVessaLayerStylePath UVessaLayerStyle::GetPath()
 	if (!Widget || Resolve().Rows.Num() == 0)
 	{
 		return EVessaLayerStylePath::None;
+	}
+	// A blended shape is drawn by its painter block, which looks the style up on this widget and
+	// draws the effects in its own row: no layer is needed for them.
+	if (const UVessaShapeBlendGroup* Blend = Widget->GetComponent<UVessaShapeBlendGroup>(); Blend && Blend->IsActive() && !Resolved.HasTextures())
+	{
+		return EVessaLayerStylePath::Element;
 	}
 	if (NeedsGroupLayer())
 	{
@@ -135,6 +142,14 @@ void UVessaLayerStyle::RefreshBlocks()
 	if (UVessaRectBlock* Block = Cast<UVessaRectBlock>(Widget->GetVisual()))
 	{
 		Block->RefreshLayerEffects();
+	}
+	// A blended shape's effects are drawn in its painter's row.
+	if (const UVessaShapeBlendGroup* Blend = Widget->GetComponent<UVessaShapeBlendGroup>())
+	{
+		if (UVessaRectBlock* Painter = Blend->GetTarget(); Painter && Painter != Widget->GetVisual())
+		{
+			Painter->RefreshLayerEffects();
+		}
 	}
 }
 

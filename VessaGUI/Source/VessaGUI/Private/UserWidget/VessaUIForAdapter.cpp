@@ -291,7 +291,7 @@ void UVessaUIForAdapter::OrderCopies(UVessaWidget* Parent, const TArray<UVessaWi
 	{
 		if (Children[Position]->GetSiblingIndex() != Position)
 		{
-			Children[Position]->SetSiblingIndexWithoutMove(Position);
+			Children[Position]->SetSiblingIndexRaw(Position);
 		}
 	}
 	UVessaWidget* TemplateWidget = Template.Get();

@@ -130,6 +130,13 @@ public:
 	virtual float GetPreferredWidth() const { return -1.0f; }
 	virtual float GetPreferredHeight() const { return -1.0f; }
 	virtual FVector2D GetPreferredSize() const { return FVector2D(GetPreferredWidth(), GetPreferredHeight()); }
+	// Under a width the container proposes; only a visual whose height follows its width (a
+	// wrapping text) answers differently from the unconstrained size.
+	virtual FVector2D GetPreferredSize(const TOptional<float>& ConstraintWidth) const
+	{
+		(void)ConstraintWidth;
+		return GetPreferredSize();
+	}
 	// The paint-data row + 1, or 0 without one.
 	virtual uint16 GetPaintRowReference() const { return 0; }
 

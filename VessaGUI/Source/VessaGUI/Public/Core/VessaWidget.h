@@ -543,7 +543,7 @@ public:
 	bool RemoveFromParent();
 	UFUNCTION(SetSiblingIndex, FUNC_BlueprintCallable, "Value")
 	void SetSiblingIndex(int32 Value);
-	void SetSiblingIndexWithoutMove(int32 Value);
+	void SetSiblingIndexRaw(int32 Value);
 	UFUNCTION(SetAsFirstSibling, FUNC_BlueprintCallable)
 	void SetAsFirstSibling();
 	UFUNCTION(SetAsLastSibling, FUNC_BlueprintCallable)

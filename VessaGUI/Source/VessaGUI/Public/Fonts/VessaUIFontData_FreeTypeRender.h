@@ -300,6 +300,11 @@ public:
 	bool HasRasterQueue() const { return RasterQueue.IsValid(); }
 	// Forgets the queue; pending keys are dropped at the next tick.
 	void DropRasterQueue() { RasterQueue.Reset(); }
+	// Forgets the queue with every glyph still on its way: a key left pending would answer
+	// "pending" for a glyph no queue will deliver.
+	void ForgetRasterWork();
+	// Forgets the atlas's growth and reset bookkeeping with the atlas.
+	void ForgetAtlasGrowthState();
 	// True, counting one, while this frame's synchronous glyph rasters are below the budget.
 	static bool TryConsumeSyncGlyphBudget();
 	// What a glyph still on its way answers: no image, bPending, the advance already right.

@@ -330,7 +330,7 @@ public:
 	float GetPreferredHeight() const override;
 	FVector2D GetPreferredSize() const override { return GetPreferredSize(TOptional<float>()); }
 	// With a proposed width a wrapping text measures its height at that width.
-	FVector2D GetPreferredSize(const TOptional<float>& ConstraintWidth) const;
+	FVector2D GetPreferredSize(const TOptional<float>& ConstraintWidth) const override;
 
 	// Tags, hyperlinks and the characters of the laid-out text.
 	const TArray<FVessaUIText_RichTextCustomTag>& GetRichTextCustomTagArray();

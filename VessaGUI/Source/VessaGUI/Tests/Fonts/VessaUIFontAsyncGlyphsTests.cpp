@@ -111,6 +111,30 @@ TEST(VessaUIFontAsyncGlyphs, AFontWhoseQueueIsGoneDropsItsPendingGlyphs)
 	EXPECT_FALSE(Font->GetCharData('y', 32.f, false).bPending);
 }
 
+// A glyph that was on its way when the font let its file go is asked for anew, on the new face's
+// queue, instead of waiting for a result the dropped queue will never hand over.
+TEST(VessaUIFontAsyncGlyphs, AGlyphPendingWhenTheFaceIsReleasedIsQueuedAgain)
+{
+	NextFrame();
+	UVessaUIFontData_DistanceField* Font = MakeFont<UVessaUIFontData_DistanceField>(DejaVuSansPath);
+	Font->GetCharData('x', 32.f, false);
+	SpendSyncBudget();
+	ASSERT_TRUE(Font->GetCharData('y', 32.f, false).bPending);
+	Font->SetFontFilePath(DejaVuSansPath, false);
+	EXPECT_EQ(Font->GetPendingFieldGlyphCount(), 0);
+	EXPECT_TRUE(Font->GetCharData('y', 32.f, false).bPending);
+	EXPECT_TRUE(Font->HasRasterQueue());
+	int32 Announced = 0;
+	Font->OnGlyphsRasterized.AddLambda([&Announced]() { ++Announced; });
+	WaitForWorker(Font);
+	UVessaUIFontData_FreeTypeRender::TickRasterRequests();
+	EXPECT_EQ(Announced, 1);
+	const FVessaUICharData Arrived = Font->GetCharData('y', 32.f, false);
+	EXPECT_FALSE(Arrived.bPending);
+	EXPECT_GT(Arrived.Width, 0.f);
+	Font->OnGlyphsRasterized.Clear();
+}
+
 TEST(VessaUIFontAsyncGlyphs, ColourGlyphsRasterAtQuantisedSizes)
 {
 	NextFrame();

@@ -136,6 +136,15 @@ TEST(VessaUIFontDataDistanceField, SingleChannelGlyphsArePaddedByTheRadiusAndTri
 	EXPECT_EQ(Font->GetCachedCharDataCount(), 1);
 	EXPECT_NEAR(Bold.Advance - Trimmed.Advance, 64.f * 0.04f, 1e-4f);
 
+	// A field rasterised bold on its own is emboldened at the sample size and spaced by it.
+	FFixtureFace Fixture(DejaVuSansPath, 0);
+	ASSERT_NE(Fixture.Face, nullptr);
+	const uint32 GlyphH = FT_Get_Char_Index(Fixture.Face, 'H');
+	FVessaGlyphImage Plain, Emboldened;
+	ASSERT_TRUE(Font->RasterizeGlyph(0, GlyphH, 64.f, false, Plain));
+	ASSERT_TRUE(Font->RasterizeGlyph(0, GlyphH, 64.f, true, Emboldened));
+	EXPECT_NEAR(Emboldened.Advance - Plain.Advance, 64.f * 0.04f, 1.f / 64.f);
+
 	// Every reset measures again.
 	Font->GetLineHeight(32.f);
 	Font->GetVerticalCenterOffset(32.f);

@@ -119,6 +119,13 @@ TEST(VessaScrollBox, FractionsAndScrollingIntoView)
 			Items.Add(W.Make(TEXT("Item"), Root, 100, 100));
 			W.Rule<UFixedSizeRule>(Items.Last())->Wanted = FVector2D(100, 100);
 		}
+		// Asked before any layout, the window is the widget's own height all the same.
+		ASSERT_EQ(Box->GetViewFraction(), 1.f) << "no layout has stored the content yet";
+		float Before = 0.f;
+		EXPECT_TRUE(Box->ComputeScrollIntoView(Items[2], Before, EVessaUIScrollDestination::BottomOrRight, 0.f));
+		EXPECT_FLOAT_EQ(Before, 150.f);
+		EXPECT_TRUE(Box->ComputeScrollIntoView(Items[1], Before, EVessaUIScrollDestination::Center, 0.f));
+		EXPECT_FLOAT_EQ(Before, 75.f);
 		W.Frame();
 		EXPECT_FALSE(Box->CanScrollWidgetIntoView(Items[0]));
 		EXPECT_TRUE(Box->ScrollWidgetIntoView(Items[2], false, EVessaUIScrollDestination::IntoView, 0.f));

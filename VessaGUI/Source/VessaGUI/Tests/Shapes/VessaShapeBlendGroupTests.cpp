@@ -1,6 +1,7 @@
 // The shape blend group on real widgets with rect blocks: who is target and member, the packed
 // records and bounds, and the blend-aware hit test.
 #include "Shapes/VessaShapeBlendGroup.h"
+#include "Shapes/VessaLayerStyle.h"
 #include "VessaShapesTestWorld.h"
 
 #include "Event/VessaBaseRaycaster.h"
@@ -68,6 +69,28 @@ TEST_F(FShapeBlendGroupTest, ALoneTargetPacksOneAxisAlignedRecord)
 		EXPECT_EQ(Group->GetSmoothness(), Case.Stored);
 		EXPECT_EQ(Group->GetShapeRows()[0].Y, Case.Stored) << "the header follows at once";
 	}
+}
+
+// A style on the widget that holds an active group is drawn by the painter block in its own row,
+// even though the holder has no visual of its own.
+TEST_F(FShapeBlendGroupTest, AStyleOnTheHolderIsDrawnInThePaintersRow)
+{
+	UVessaShapeBlendGroup* Group = MakeGroup({FVector2D(100.0, 40.0)}, [](int32, UVessaWidget*) {});
+	Group->Refresh();
+	ASSERT_TRUE(Group->IsActive());
+	ASSERT_EQ(Holder->GetVisual(), nullptr);
+	UVessaLayerStyle* Style = Holder->AddComponent<UVessaLayerStyle>();
+	ASSERT_EQ(UVessaLayerStyle::FindOnWidget(Holder), Style);
+	FVessaLayerEffects Shadowed;
+	Shadowed.DropShadows.AddDefaulted();
+	Style->SetStyle(Shadowed);
+	EXPECT_EQ(Style->GetPath(), EVessaLayerStylePath::Element);
+	Blocks[0]->UpdateGeometry();
+	const TArray<uint8> Row = ReadRow(Blocks[0]);
+	ASSERT_GE(Row.Num(), 4);
+	EXPECT_EQ(At<uint32>(Row, 0) & (1u << 16), 1u << 16) << "the painter's row carries the effects";
+	Group->SetBlendEnabled(false);
+	EXPECT_EQ(Style->GetPath(), EVessaLayerStylePath::Group) << "without the group the holder needs a layer";
 }
 
 TEST_F(FShapeBlendGroupTest, TheFirstActiveChildIsTheTargetAndSubtractedMembersAddNoBounds)

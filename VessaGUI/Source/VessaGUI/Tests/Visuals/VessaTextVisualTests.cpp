@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
 #include "Internationalization/Internationalization.h"
+#include "Layout/VessaLayoutContainerStackBox.h"
 #include "Core/VessaPaintRows.h"
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIRichTextCustomStyleData.h"
@@ -471,6 +472,23 @@ TEST(VessaTextVisual, PreferredSizeFollowsTheLaidOutBlock)
 	ASSERT_NE(W.Text->GetMeasureLayout(), nullptr);
 	EXPECT_GT(Narrow.Y, Wide.Y);
 	EXPECT_LE(Narrow.X, 60.f);
+}
+
+// A stack box measuring a wrapping text under a width gets the text's height at that width, not
+// at whatever width the text had before.
+TEST(VessaTextVisual, AContainerMeasuresAWrappingTextAtTheWidthItProposes)
+{
+	FTextWorld W;
+	W.Text->SetText(FText::FromString(TEXT("several words that wrap onto more lines")));
+	W.Text->SetAutoWrapText(true);
+	UVessaLayoutContainer* Box = W.Root->CreateNewLayoutContainer(UVessaLayoutContainerStackBox::StaticClass());
+	ASSERT_NE(Box, nullptr);
+	const FVector2D AtWidth = W.Text->GetPreferredSize(TOptional<float>(60.f));
+	const FVector2D Current = W.Text->GetPreferredSize(TOptional<float>());
+	ASSERT_GT(AtWidth.Y, Current.Y);
+	const FVector2D Desired = Box->GetDesiredSize(FVessaLayoutConstraint::Exactly(60.f), FVessaLayoutConstraint::Unconstrained());
+	EXPECT_LE(Desired.X, 60.0);
+	EXPECT_FLOAT_EQ(float(Desired.Y), float(AtWidth.Y));
 }
 
 TEST(VessaTextVisual, HyperlinksRaiseBothEventsAndHitWithAMargin)

@@ -1282,7 +1282,7 @@ void UVessaTabView::MoveTab(int32 InFromIndex, int32 InToIndex)
 			{
 				if (IsLiveWidget(Pages[Index]))
 				{
-					Pages[Index]->SetSiblingIndexWithoutMove(Index);
+					Pages[Index]->SetSiblingIndexRaw(Index);
 				}
 			}
 			PageHostNode->EnsureChildrenSorted();
