@@ -75,7 +75,11 @@ TEST_F(InventorySort, EverySorterUsesItsOwnKey)
 		C.Set(High->ItemData, 30);
 		C.Set(Low->ItemData, -2);
 		C.Set(Mid->ItemData, 7);
-		(Inventory->*C.Sorter)({High, Low, Mid}, false);
+		// Called through a local: g++ 12 under -fsanitize=vptr evaluates a member used as the
+		// object of a member-pointer call on the virtual branch only, and the plain branch then
+		// calls through an unset register.
+		UCP_Inventory* const Target = Inventory;
+		(Target->*C.Sorter)({High, Low, Mid}, false);
 		EXPECT_EQ(ByCell({High, Low, Mid}), (Strings{"Low", "Mid", "High"})) << C.Name;
 	}
 }

@@ -77,11 +77,13 @@ struct FPopupScene
 		return Found;
 	}
 
+	// Before the world: a popup still open when the world goes closes then, and its callback
+	// writes here.
+	TArray<FString> Log;
 	FLayoutWorld W;
 	UVessaWidget* Board = nullptr;
 	UVessaWidget* Home = nullptr;
 	UVessaUIPopupLayer* Layer = nullptr;
-	TArray<FString> Log;
 };
 } // namespace
 
