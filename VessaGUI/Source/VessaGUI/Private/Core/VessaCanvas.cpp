@@ -241,6 +241,42 @@ void UVessaCanvas::SetRequireNormalAndTangent(bool Value)
 	{
 		Widget->MarkAllDirtyRecursive();
 	}
+	NotifyVisualsOfSettingsChange();
+}
+
+void UVessaCanvas::NotifyVisualsOfSettingsChange()
+{
+	// The visuals are gathered before any hears of it: what one does in answer may reach
+	// listeners that change the tree.
+	TArray<TWeakObjectPtr<UVessaVisual>> Visuals;
+	TSet<const UVessaWidget*> Seen;
+	TArray<UVessaWidget*> Pending;
+	if (UVessaWidget* Widget = GetWidget())
+	{
+		Pending.Add(Widget);
+	}
+	while (Pending.Num() > 0)
+	{
+		UVessaWidget* Widget = Pending.Pop();
+		// A widget that roots a nested canvas is that canvas's, with all below it.
+		if (!IsLiveCanvas(Widget) || Widget->GetRenderCanvas() != this || Seen.Contains(Widget))
+		{
+			continue;
+		}
+		Seen.Add(Widget);
+		if (UVessaVisual* Visual = Widget->GetVisual(); IsLiveCanvas(Visual))
+		{
+			Visuals.Add(Visual);
+		}
+		Pending.Append(Widget->GetChildren());
+	}
+	for (const TWeakObjectPtr<UVessaVisual>& Weak : Visuals)
+	{
+		if (UVessaVisual* Visual = Weak.Get(); IsLiveCanvas(Visual))
+		{
+			Visual->OnCanvasSettingsChanged();
+		}
+	}
 }
 
 UClass* UVessaCanvas::GetValidMeshType(UClass* InClass)
@@ -264,6 +300,7 @@ void UVessaCanvas::SetDefaultMeshType(UClass* InValue)
 	UIMesh = nullptr;
 	AddDirtyFlags(EVessaCanvasDirtyFlags::Update | EVessaCanvasDirtyFlags::RebuildDrawCalls);
 	RequestFullUpdate();
+	NotifyVisualsOfSettingsChange();
 }
 
 bool UVessaCanvas::UpdateRootCanvas(bool bForce)
@@ -480,6 +517,7 @@ void UVessaCanvas::SetRenderMode(EVessaRenderMode Value)
 	UpdateActualRenderMode(true);
 	UnbindViewportResized();
 	BindViewportResized();
+	NotifyVisualsOfSettingsChange();
 }
 
 EVessaRenderMode UVessaCanvas::GetActualRenderMode()
@@ -770,6 +808,7 @@ void UVessaCanvas::SetBlendDepth(float Value)
 	}
 	BlendDepth = Value;
 	PushDepthParams();
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetDepthFade(int32 Value)
@@ -781,6 +820,7 @@ void UVessaCanvas::SetDepthFade(int32 Value)
 	}
 	DepthFade = Value;
 	PushDepthParams();
+	NotifyVisualsOfSettingsChange();
 }
 
 namespace VessaCanvasDefaultMaterial
@@ -842,6 +882,7 @@ void UVessaCanvas::SetDefaultMaterial(UMaterialInterface* InMaterial)
 	VessaGUI::BumpHierarchyStamp();
 	ClearDrawCalls();
 	MarkAllDirty(true);
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetForceRenderToTarget(bool Value)
@@ -867,6 +908,7 @@ void UVessaCanvas::SetForceRenderToTarget(bool Value)
 	{
 		Parent->MarkWidgetDirty(GetWidget(), true);
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 UTexture* UVessaCanvas::GetClipDataTexture()

@@ -86,7 +86,12 @@ void UVessaCanvas::SetSortOrder(int32 Value, bool PropagateToChildrenCanvas)
 		{
 			ReportSortOrderOutOfRange(TEXT("UVessaCanvas::SetSortOrder"), __LINE__);
 		}
+		const int16 Old = SortOrder;
 		SortOrder = static_cast<int16>(FMath::Clamp(Value, MinSortOrder, MaxSortOrder));
+		if (SortOrder != Old)
+		{
+			NotifyVisualsOfSettingsChange();
+		}
 	}
 	MarkRootForResort();
 	if (UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::GetForObject(this))
@@ -105,7 +110,11 @@ void UVessaCanvas::SetSortOrderAdditionalValueRecursive(int32 Difference)
 		ReportSortOrderOutOfRange(TEXT("UVessaCanvas::SetSortOrderAdditionalValueRecursive"), __LINE__);
 		return;
 	}
-	SortOrder = static_cast<int16>(NewValue);
+	if (Difference != 0)
+	{
+		SortOrder = static_cast<int16>(NewValue);
+		NotifyVisualsOfSettingsChange();
+	}
 	for (const TWeakObjectPtr<UVessaCanvas>& Weak : TArray<TWeakObjectPtr<UVessaCanvas>>(ChildrenCanvasArray))
 	{
 		UVessaCanvas* Child = Weak.Get();
@@ -176,6 +185,7 @@ void UVessaCanvas::SetOverrideSorting(bool Value)
 	{
 		Manager->BumpRevision();
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::ApplyPendingResort()

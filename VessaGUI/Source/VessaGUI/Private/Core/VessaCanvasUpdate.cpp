@@ -1285,6 +1285,7 @@ void UVessaCanvas::SetCullElementsOutsideCanvas(bool Value)
 	}
 	bCullElementsOutsideCanvas = Value;
 	MarkAllDirty(true);
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode Value)
@@ -1296,6 +1297,7 @@ void UVessaCanvas::SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode 
 	}
 	RenderTargetUpdateMode = Value;
 	AddDirtyFlags(EVessaCanvasDirtyFlags::RenderTargetContentChanged);
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetRenderTargetClearColor(FColor Value)
@@ -1311,6 +1313,7 @@ void UVessaCanvas::SetRenderTargetClearColor(FColor Value)
 		AddDirtyFlags(EVessaCanvasDirtyFlags::RenderTargetRedrawRequested);
 		MarkAllDirty(false);
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::CollectCanvasesRecursive(TArray<UVessaCanvas*>& OutCanvases, bool bIncludeSelf)

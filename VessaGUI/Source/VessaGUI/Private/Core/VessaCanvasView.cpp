@@ -188,6 +188,7 @@ void UVessaCanvas::SetFieldOfView(float Value)
 	{
 		FieldOfView = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -199,6 +200,7 @@ void UVessaCanvas::SetNearClipPlane(float Value)
 	{
 		NearClipPlane = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -210,6 +212,7 @@ void UVessaCanvas::SetFarClipPlane(float Value)
 	{
 		FarClipPlane = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -221,17 +224,24 @@ void UVessaCanvas::SetProjectionType(ECameraProjectionMode Value)
 	{
 		ProjectionType = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
 void UVessaCanvas::SetProjectionParameters(ECameraProjectionMode InProjectionType, float InFovAngle, float InNearClipPlane, float InFarClipPlane)
 {
 	VessaGUI::NoteCanvasChange(this);
+	const bool bChanged = InProjectionType != ProjectionType || Differs(InFovAngle, FieldOfView) || Differs(InNearClipPlane, NearClipPlane)
+		|| Differs(InFarClipPlane, FarClipPlane);
 	ProjectionType = InProjectionType;
 	FieldOfView = InFovAngle;
 	NearClipPlane = InNearClipPlane;
 	FarClipPlane = InFarClipPlane;
 	bViewProjectionDirty = true;
+	if (bChanged)
+	{
+		NotifyVisualsOfSettingsChange();
+	}
 }
 
 // The overrides keep their value while switched off, for when they are switched on later.
@@ -534,6 +544,7 @@ void UVessaCanvas::SetViewportPlayerIndex(int32 InLocalPlayerIndex)
 	bViewProjectionDirty = true;
 	UpdateCanvasSize();
 	UVessaUIManagerWorldSubsystem::BumpRevision(this);
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::BindViewportResized()
@@ -730,6 +741,7 @@ void UVessaCanvas::SetCustomScale(UVessaCanvasCustomScale* Value)
 	{
 		ApplyCanvasSizeAndScale();
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetScaleMode(EVessaCanvasScaleMode Value)
@@ -739,6 +751,7 @@ void UVessaCanvas::SetScaleMode(EVessaCanvasScaleMode Value)
 	{
 		ScaleMode = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -749,6 +762,7 @@ void UVessaCanvas::SetScreenMatchMode(EVessaCanvasScreenMatchMode Value)
 	{
 		ScreenMatchMode = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -759,6 +773,7 @@ void UVessaCanvas::SetMatchFromWidthToHeight(float Value)
 	{
 		MatchFromWidthToHeight = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -769,6 +784,7 @@ void UVessaCanvas::SetReferenceResolution(const FVector2D& Value)
 	{
 		ReferenceResolution = Value;
 		ApplyCanvasSizeAndScale();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -786,6 +802,7 @@ void UVessaCanvas::SetScreenSpaceRenderScale(float Value)
 	{
 		Widget->MarkAllDirty();
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetRenderTargetResolutionScale(float Value)
@@ -802,6 +819,7 @@ void UVessaCanvas::SetRenderTargetResolutionScale(float Value)
 	{
 		Widget->MarkAllDirty();
 	}
+	NotifyVisualsOfSettingsChange();
 }
 
 void UVessaCanvas::SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode Value)
@@ -812,6 +830,7 @@ void UVessaCanvas::SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode Valu
 		RenderTargetSizeMode = Value;
 		AddDirtyFlags(EVessaCanvasDirtyFlags::RenderTargetContentChanged);
 		UpdateCanvasSize();
+		NotifyVisualsOfSettingsChange();
 	}
 }
 
@@ -828,4 +847,5 @@ void UVessaCanvas::SetRenderTarget(UTextureRenderTarget2D* Value)
 		UpdateCanvasSize();
 	}
 	OnRenderTargetChanged.Broadcast(RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get());
+	NotifyVisualsOfSettingsChange();
 }

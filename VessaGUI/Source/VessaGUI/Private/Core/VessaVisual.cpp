@@ -140,6 +140,11 @@ void UVessaVisual::OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* 
 	MarkAllDirty();
 }
 
+void UVessaVisual::OnCanvasSettingsChanged()
+{
+	RenderDirtyFlags |= RenderDirtyTransform;
+}
+
 void UVessaVisual::MarkAllDirty()
 {
 	RenderDirtyFlags |= RenderDirtyAll;

@@ -382,6 +382,12 @@ void UVessaVisualPostProcess::OnTransformUpdated()
 	UpdateAutoOutputRenderTarget();
 }
 
+void UVessaVisualPostProcess::OnCanvasSettingsChanged()
+{
+	Super::OnCanvasSettingsChanged();
+	UpdateAutoOutputRenderTarget();
+}
+
 void UVessaVisualPostProcess::MarkAllDirty()
 {
 	EffectDirtyFlags |= EffectDirtyPositions | EffectDirtyUVs;

@@ -214,7 +214,14 @@ public:
 	UFUNCTION(SetRenderTarget, FUNC_BlueprintCallable, "Value")
 	void SetRenderTarget(UTextureRenderTarget2D* Value);
 	UFUNCTION(SetEnableDepthTest, FUNC_BlueprintCallable, "Value")
-	void SetEnableDepthTest(bool Value) { bEnableDepthTest = Value; }
+	void SetEnableDepthTest(bool Value)
+	{
+		if (Value != bEnableDepthTest)
+		{
+			bEnableDepthTest = Value;
+			NotifyVisualsOfSettingsChange();
+		}
+	}
 	EVessaCanvasScaleMode GetScaleMode() const { return ScaleMode; }
 	EVessaCanvasScreenMatchMode GetScreenMatchMode() const { return ScreenMatchMode; }
 	float GetMatchFromWidthToHeight() const { return MatchFromWidthToHeight; }
@@ -271,7 +278,14 @@ public:
 	void SetDefaultMeshType(UClass* InValue);
 	static UClass* GetValidMeshType(UClass* InClass);
 	uint8 GetOverrideParameters() const { return OverrideParameters; }
-	void SetOverrideParameters(uint8 Value) { OverrideParameters = Value; }
+	void SetOverrideParameters(uint8 Value)
+	{
+		if (Value != OverrideParameters)
+		{
+			OverrideParameters = Value;
+			NotifyVisualsOfSettingsChange();
+		}
+	}
 	// Canvas units to screen pixels, as the scale mode computed it.
 	float GetCanvasScale() const { return CanvasScale; }
 	void SetCanvasScale(float Value);
@@ -382,7 +396,14 @@ public:
 	void SetCullElementsOutsideCanvas(bool Value);
 	UFUNCTION(GetAllowDropFrame, FUNC_BlueprintCallable)
 	bool GetAllowDropFrame() const { return bAllowDropFrame; }
-	void SetAllowDropFrame(bool Value) { bAllowDropFrame = Value; }
+	void SetAllowDropFrame(bool Value)
+	{
+		if (Value != bAllowDropFrame)
+		{
+			bAllowDropFrame = Value;
+			NotifyVisualsOfSettingsChange();
+		}
+	}
 	UFUNCTION(GetRenderTargetUpdateMode, FUNC_BlueprintCallable)
 	EVessaCanvasRenderTargetUpdateMode GetRenderTargetUpdateMode() const { return RenderTargetUpdateMode; }
 	UFUNCTION(SetRenderTargetUpdateMode, FUNC_BlueprintCallable, "Value")
@@ -411,7 +432,14 @@ public:
 	UFUNCTION(GetTraceChannel, FUNC_BlueprintCallable)
 	uint8 GetTraceChannel() const { return TraceChannel; }
 	UFUNCTION(SetTraceChannel, FUNC_BlueprintCallable, "InTraceChannel")
-	void SetTraceChannel(uint8 InTraceChannel) { TraceChannel = InTraceChannel; }
+	void SetTraceChannel(uint8 InTraceChannel)
+	{
+		if (InTraceChannel != TraceChannel)
+		{
+			TraceChannel = InTraceChannel;
+			NotifyVisualsOfSettingsChange();
+		}
+	}
 	UFUNCTION(GetDefaultMaterial, FUNC_BlueprintCallable)
 	UMaterialInterface* GetDefaultMaterial();
 	UFUNCTION(SetDefaultMaterial, FUNC_BlueprintCallable, "InMaterial")
@@ -563,6 +591,9 @@ protected:
 	TArray<TObjectPtr<UObject>> MaterialProxyReferences;
 
 private:
+	// Every setter that changes one of the canvas's settings ends here: each visual the canvas
+	// renders hears of it.
+	void NotifyVisualsOfSettingsChange();
 	void QueueWidget(UVessaWidget* Widget);
 	void RequestFullUpdate();
 	void RebuildWidgetList();

@@ -108,6 +108,9 @@ public:
 	virtual void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged);
 	virtual void OnTransformUpdated() { RenderDirtyFlags |= RenderDirtyTransform; }
 	virtual void OnRenderCanvasChanged(UVessaCanvas* OldCanvas, UVessaCanvas* NewCanvas, UVessaWidget* Widget);
+	// The canvas that renders the widget changed one of its settings: the vertices are placed in
+	// its space again.
+	virtual void OnCanvasSettingsChanged();
 	virtual void MarkAllDirty();
 	// The canvas calls this for each dirty widget's visual during its update.
 	virtual void UpdateGeometry() {}

@@ -107,6 +107,7 @@ public:
 	void PostLoad() override;
 	void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged) override;
 	void OnTransformUpdated() override;
+	void OnCanvasSettingsChanged() override;
 	void MarkAllDirty() override;
 	void UpdateGeometry() override;
 	// The area widget's rectangle in its own units; the bounds add the base's depth to it.

@@ -666,3 +666,76 @@ TEST(VessaCanvasUpdate, TheRenderTargetEventNamesTheTargetTheCanvasNowDrawsInto)
 	Plain.Canvas->DestroyComponent();
 	EXPECT_EQ(PlainHeard, 0);
 }
+
+TEST(VessaCanvasUpdate, ASettingThatChangesPlacesTheVerticesOfTheCanvasVisualsAgain)
+{
+	FUpdateWorld W(2);
+	UVessaWidget* Holder = nullptr;
+	UVessaWidget* Clipped = nullptr;
+	UVessaCanvas* Nested = W.AddClippedUnderNestedCanvas(Holder, Clipped);
+	UTestQuadVisual* NestedQuad = W.Quads.Last();
+	ASSERT_EQ(Clipped->GetRenderCanvas(), Nested);
+	const auto Placed = [](const UTestQuadVisual* Quad) { return (Quad->GetRenderDirtyFlags() & UVessaVisual::RenderDirtyTransform) == 0; };
+	const auto Settle = [&W, &Placed] {
+		for (UTestQuadVisual* Quad : W.Quads)
+		{
+			Quad->UpdateGeometry();
+			ASSERT_TRUE(Placed(Quad));
+		}
+	};
+
+	// Each runs twice: the first call changes the setting, the second finds it as it is.
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(UVessaCanvas*)> Set;
+	};
+	const FCase Cases[] = {
+		{"EnableDepthTest", [](UVessaCanvas* C) { C->SetEnableDepthTest(true); }},
+		{"TraceChannel", [](UVessaCanvas* C) { C->SetTraceChannel(2); }},
+		{"AllowDropFrame", [](UVessaCanvas* C) { C->SetAllowDropFrame(true); }},
+		{"BlendDepth", [](UVessaCanvas* C) { C->SetBlendDepth(0.5f); }},
+		{"DepthFade", [](UVessaCanvas* C) { C->SetDepthFade(3); }},
+		{"RenderTargetUpdateMode", [](UVessaCanvas* C) { C->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always); }},
+		{"RenderTargetClearColor", [](UVessaCanvas* C) { C->SetRenderTargetClearColor(FColor(255, 0, 0, 255)); }},
+		{"ScreenSpaceRenderScale", [](UVessaCanvas* C) { C->SetScreenSpaceRenderScale(0.5f); }},
+		{"FieldOfView", [](UVessaCanvas* C) { C->SetFieldOfView(45.0f); }},
+		{"ProjectionParameters", [](UVessaCanvas* C) { C->SetProjectionParameters(ECameraProjectionMode::Orthographic, 45.0f, 1.0f, 10000.0f); }},
+		{"ReferenceResolution", [](UVessaCanvas* C) { C->SetReferenceResolution(FVector2D(1920.0, 1080.0)); }},
+		{"SortOrder", [](UVessaCanvas* C) { C->SetSortOrder(5); }},
+		{"OverrideSorting", [](UVessaCanvas* C) { C->SetOverrideSorting(true); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Settle();
+		Case.Set(W.Canvas);
+		for (int32 Index = 0; Index < W.Quads.Num() - 1; ++Index)
+		{
+			EXPECT_FALSE(Placed(W.Quads[Index])) << Case.Name << ", quad " << Index;
+		}
+		EXPECT_TRUE(Placed(NestedQuad)) << Case.Name << ": the nested canvas draws it and kept its settings";
+		Settle();
+		Case.Set(W.Canvas);
+		for (UTestQuadVisual* Quad : W.Quads)
+		{
+			EXPECT_TRUE(Placed(Quad)) << Case.Name << " unchanged";
+		}
+	}
+
+	// Values that come back to the stored one, clamped or not a number, change nothing either.
+	Settle();
+	W.Canvas->SetScreenSpaceRenderScale(0.5f);
+	W.Canvas->SetBlendDepth(std::nanf(""));
+	W.Canvas->SetSortOrder(5);
+	EXPECT_TRUE(Placed(W.Quads[0]));
+	W.Canvas->SetScreenSpaceRenderScale(7.0f);
+	EXPECT_FALSE(Placed(W.Quads[0])) << "clamped to 1, which is new";
+	Settle();
+	W.Canvas->SetScreenSpaceRenderScale(3.0f);
+	EXPECT_TRUE(Placed(W.Quads[0])) << "clamped to the 1 it has";
+
+	// The nested canvas's own setting reaches its visual alone.
+	Nested->SetTraceChannel(4);
+	EXPECT_FALSE(Placed(NestedQuad));
+	EXPECT_TRUE(Placed(W.Quads[0]));
+}

@@ -197,6 +197,41 @@ TEST(VessaVisualPostProcess, AutomaticTargetFollowsTheWidgetSizeWithinTheBackEnd
 	EXPECT_FALSE(F.Proxy()->OutputTarget.IsValid());
 }
 
+// A widget resized while the effect drew to the screen leaves no target behind; a change of its
+// canvas's settings makes or resizes the one it draws into now.
+TEST(VessaVisualPostProcess, ACanvasSettingChangeMakesOrResizesTheAutomaticTarget)
+{
+	FEffectFixture F;
+	F.Visual->UpdateGeometry();
+	F.Child->SetWidth(160.0f);
+	F.Visual->SetRenderType(EVessaBackgroundBlurRenderType::RenderTarget);
+	ASSERT_EQ(F.Visual->GetAutoOutputRenderTarget(), nullptr);
+	int32 Heard = 0;
+	F.Visual->OnOutputRenderTargetChanged.AddLambda([&Heard](UVessaVisualPostProcess*) { ++Heard; });
+
+	F.Canvas->SetTraceChannel(1);
+	UTextureRenderTarget2D* Target = F.Visual->GetAutoOutputRenderTarget();
+	ASSERT_NE(Target, nullptr);
+	EXPECT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(160, 100));
+	EXPECT_EQ(Heard, 1);
+	EXPECT_NE(F.Visual->GetRenderDirtyFlags() & UVessaVisual::RenderDirtyTransform, 0);
+
+	F.Visual->SetRenderType(EVessaBackgroundBlurRenderType::Screen);
+	F.Child->SetWidth(80.0f);
+	F.Child->SetHeight(40.0f);
+	F.Visual->SetRenderType(EVessaBackgroundBlurRenderType::RenderTarget);
+	EXPECT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(160, 100));
+	F.Visual->UpdateGeometry();
+	const int32 HeardBefore = Heard;
+	F.Canvas->SetTraceChannel(1);
+	EXPECT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(160, 100)) << "the channel it has";
+	EXPECT_EQ(F.Visual->GetRenderDirtyFlags() & UVessaVisual::RenderDirtyTransform, 0);
+	F.Canvas->SetTraceChannel(2);
+	EXPECT_EQ(F.Visual->GetAutoOutputRenderTarget(), Target) << "the same target, resized";
+	EXPECT_EQ(FIntPoint(Target->SizeX, Target->SizeY), FIntPoint(80, 40));
+	EXPECT_GT(Heard, HeardBefore);
+}
+
 TEST(VessaVisualPostProcess, ReleaseOnDestructionAndStaleInnerTargetsDroppedOnLoad)
 {
 	TWeakPtr<FVessaPostProcessRenderElementProxy> Weak;

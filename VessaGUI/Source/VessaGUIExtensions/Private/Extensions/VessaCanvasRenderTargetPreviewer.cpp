@@ -241,6 +241,12 @@ void UVessaCanvasRenderTargetPreviewer::OnSizeChanged(bool bPivotChanged, bool b
 	UpdatePreviewSize();
 }
 
+void UVessaCanvasRenderTargetPreviewer::OnCanvasSettingsChanged()
+{
+	Super::OnCanvasSettingsChanged();
+	UpdatePreviewSize();
+}
+
 void UVessaCanvasRenderTargetPreviewer::OnBeforeCreateOrUpdateGeometry()
 {
 	SubscribeToCanvas();

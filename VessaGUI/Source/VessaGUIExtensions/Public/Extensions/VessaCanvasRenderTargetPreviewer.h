@@ -43,6 +43,7 @@ public:
 	bool FillsOwnLayerSectionData() const override { return bOwnSection; }
 	bool FillCustomSectionData(FVessaUISectionData& Data) override { return GetOwnSectionData(Data); }
 	void OnSizeChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged) override;
+	void OnCanvasSettingsChanged() override;
 	UTexture* GetTextureToCreateGeometry() override;
 	UMaterialInterface* GetMaterialToCreateGeometry() override { return Material; }
 	void OnBeforeCreateOrUpdateGeometry() override;

@@ -257,3 +257,38 @@ TEST_F(FVessaBoxWorld, ThePreviewerTakesTheSizeOfEachTargetItsCanvasDrawsInto)
 	EXPECT_FALSE(Nested->OnRenderTargetChanged.IsBoundToObject(Previewer));
 	EXPECT_FALSE(Nested->OnActualRenderModeChanged.IsBoundToObject(Previewer));
 }
+
+// A canvas told to follow a target its owner has resized takes the target's size at once, and a
+// previewer it draws hears of it through the canvas's settings: no target event is raised, as
+// the target is the one it had.
+TEST_F(FVessaBoxWorld, APreviewerFollowsTheSizeOfItsCanvasWhenTheCanvasSettingsChange)
+{
+	Nested->SetForceRenderToTarget(true);
+	Nested->SetRenderMode(EVessaRenderMode::RenderTarget);
+	UTextureRenderTarget2D* Explicit = NewObject<UTextureRenderTarget2D>(World);
+	Explicit->InitAutoFormat(100, 50);
+	Nested->SetRenderTarget(Explicit);
+	UVessaWidget* PreviewWidget = VessaExtensionsTests::MakeWidget(World, TEXT("Preview"));
+	Box->AddChild(PreviewWidget);
+	PreviewWidget->SetWidth(40.0f);
+	PreviewWidget->SetHeight(20.0f);
+	auto* Previewer = static_cast<UVessaCanvasRenderTargetPreviewer*>(PreviewWidget->CreateNewVisual(UVessaCanvasRenderTargetPreviewer::StaticClass()));
+	VessaExtensionsTests::StartTree(Root);
+	ASSERT_EQ(PreviewWidget->GetRenderCanvas(), Nested);
+	Previewer->SetPreviewCanvas(Nested);
+	const auto Size = [Previewer] { return FIntPoint(Previewer->GetPreviewSpriteInfo().Width, Previewer->GetPreviewSpriteInfo().Height); };
+	ASSERT_EQ(Size(), FIntPoint(100, 50));
+	int32 TargetEvents = 0;
+	Nested->OnRenderTargetChanged.AddLambda([&TargetEvents](UTextureRenderTarget2D*) { ++TargetEvents; });
+	Previewer->UpdateGeometry();
+	ASSERT_EQ(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+
+	Explicit->ResizeTarget(256, 128);
+	EXPECT_EQ(Size(), FIntPoint(100, 50)) << "nothing told it yet";
+	Nested->SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode::CanvasFitToRenderTarget);
+	EXPECT_EQ(Nested->GetCanvasPixelSize(), FIntPoint(256, 128));
+	EXPECT_EQ(TargetEvents, 0);
+	EXPECT_EQ(FIntPoint(int32(PreviewWidget->GetWidth()), int32(PreviewWidget->GetHeight())), FIntPoint(40, 20)) << "its own size kept";
+	EXPECT_EQ(Size(), FIntPoint(256, 128));
+	EXPECT_NE(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+}
