@@ -123,6 +123,15 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 		LogCategory(Room, FString::Printf(TEXT("[%s] event=%s bots=%d max=%d"), Room, TEXT("BotFillArmed"), BotFill, MaxPlayers));
 	}
 
+	// A room the lobby starts finds the token in its environment, out of other users' sight; a
+	// room started by hand may be given it on the command line. Both are read before the listener
+	// starts: its connection thread checks every control message against them.
+	if (!FParse::Value(CommandLine, TEXT("TarnControlToken="), RoomControlToken))
+	{
+		if (const char* Token = getenv(TarnControlTokenEnvironmentVariable)) RoomControlToken = FString::FromUTF8(Token);
+	}
+	FParse::Value(CommandLine, TEXT("TarnNetTestDropControlAck="), ControlAcksToDrop);
+
 	HealthPort = Port;
 	if (!StartHealthListener())
 	{
@@ -137,13 +146,6 @@ void UTarnRoomSubsystem::StartRoom(UWorld* InWorld)
 
 	FParse::Value(CommandLine, TEXT("TarnInstanceId="), InstanceId);
 	FParse::Value(CommandLine, TEXT("TarnLobbyControl="), LobbyControlAddress);
-	// A room the lobby starts finds the token in its environment, out of other users' sight; a
-	// room started by hand may be given it on the command line.
-	if (!FParse::Value(CommandLine, TEXT("TarnControlToken="), RoomControlToken))
-	{
-		if (const char* Token = getenv(TarnControlTokenEnvironmentVariable)) RoomControlToken = FString::FromUTF8(Token);
-	}
-	FParse::Value(CommandLine, TEXT("TarnNetTestDropControlAck="), ControlAcksToDrop);
 	bPushEnabled = !InstanceId.IsEmpty() && !LobbyControlAddress.IsEmpty();
 	LogCategory(Room, FString::Printf(TEXT("[%s] event=%s timeout=%.0fs"), Room, TEXT("LobbyLostArmed"),
 		Settings ? Settings->LobbyLostTimeoutSeconds : 0.f));
