@@ -1,5 +1,7 @@
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIScrollable.h"
+#include "Layout/VessaLayoutContainerScrollBox.h"
+#include "Layout/VessaLayoutTestTypes.h"
 #include "Layout/VessaLayoutTestWorld.h"
 #include "Library/VessaUIScrollRoutines.h"
 
@@ -111,4 +113,42 @@ TEST(VessaUIScrollRoutines, FocusAsksEveryScrollableAndTellsItWhoTookFocus)
 	VessaUIScroll::CollectScrollContainers(Deep, Containers);
 	ASSERT_EQ(Containers.Num(), 1);
 	EXPECT_EQ(Containers[0].Scrollable, static_cast<IVessaUIScrollable*>(S.Scrollable));
+}
+
+TEST(VessaUIScrollRoutines, AScrollBoxMovesAlongItsOwnAxisByStickPageAndEdge)
+{
+	// A box 300 high over content 1000 high: it scrolls 0 to 700, vertically.
+	VessaLayoutTests::FLayoutWorld W;
+	UVessaWidget* View = W.Make(TEXT("View"), nullptr, 100, 300);
+	UVessaLayoutContainerScrollBox* Box = W.Container<UVessaLayoutContainerScrollBox>(View);
+	UVessaWidget* Content = W.Make(TEXT("Content"), View, 100, 10);
+	W.Rule<UFixedSizeRule>(Content)->Wanted = FVector2D(100, 1000);
+	UVessaWidget* Item = W.Make(TEXT("Item"), Content, 100, 20);
+	W.Frame();
+	ASSERT_EQ(Box->GetMaxScrollOffset(), 700.f);
+	ASSERT_EQ(VessaUIScroll::FindScrollTarget(Item).ScrollBox, Box);
+
+	// Without a key of its own the box takes any stick, and only the component along its axis.
+	EXPECT_FALSE(VessaUIScroll::ScrollByDelta(Item, EKeys::Gamepad_RightX, FVector2D(40, 0)));
+	EXPECT_TRUE(VessaUIScroll::ScrollByDelta(Item, EKeys::Gamepad_RightX, FVector2D(0, 40)));
+	EXPECT_EQ(Box->GetScrollOffset(), 40.f);
+	Box->AnalogMouseWheelKey = EKeys::Gamepad_RightY;
+	EXPECT_FALSE(VessaUIScroll::ScrollByDelta(Item, EKeys::Gamepad_RightX, FVector2D(0, 40))) << "another stick is ignored";
+	EXPECT_TRUE(VessaUIScroll::ScrollByDelta(Item, EKeys::Gamepad_RightY, FVector2D(0, 40)));
+	EXPECT_EQ(Box->GetScrollOffset(), 80.f);
+
+	// A page is the box's own height; an animated page aims at the clamped end.
+	EXPECT_TRUE(VessaUIScroll::ScrollByPage(Item, 1.f, false));
+	EXPECT_EQ(Box->GetScrollOffset(), 380.f);
+	EXPECT_TRUE(VessaUIScroll::ScrollByPage(Item, 2.f, true));
+	EXPECT_TRUE(Box->IsAnimatingScroll());
+	EXPECT_EQ(Box->GetScrollOffset(), 380.f) << "an animated page starts from where the box is";
+	Box->SetScrollOffset(700.f);
+	EXPECT_FALSE(VessaUIScroll::ScrollByPage(Item, 1.f, true)) << "already at the end";
+
+	EXPECT_TRUE(VessaUIScroll::ScrollToEdge(Item, true));
+	EXPECT_EQ(Box->GetScrollOffset(), 0.f);
+	EXPECT_FALSE(VessaUIScroll::ScrollToEdge(Item, true)) << "already there";
+	EXPECT_TRUE(VessaUIScroll::ScrollToEdge(Item, false));
+	EXPECT_EQ(Box->GetScrollOffset(), 700.f);
 }
