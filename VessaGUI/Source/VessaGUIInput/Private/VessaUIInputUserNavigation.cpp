@@ -7,7 +7,9 @@
 #include "Core/VessaWidget.h"
 #include "Engine/World.h"
 #include "Event/VessaNavigationInterface.h"
+#include "GameFramework/PlayerController.h"
 #include "Library/VessaUIScrollRoutines.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "UISelectable.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
@@ -63,7 +65,34 @@ void UVessaUIInputUser::GatherUserNavigationRoots(const UObject* WorldContextObj
 {
 	OutRoots.Reset();
 	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-	UVessaUIManagerWorldSubsystem* Manager = World ? UVessaUIManagerWorldSubsystem::Get(World) : nullptr;
+	if (!World)
+	{
+		return;
+	}
+	// A script user navigates the screens of the first player.
+	if (const UVessaUIInputSubsystem* Input = UVessaUIInputSubsystem::Get(World))
+	{
+		UserIndex = Input->ResolveControllerIndex(UserIndex);
+	}
+	// A player's screen root belongs to that player whoever owns the widget, and navigation
+	// starts there before any other canvas of the player.
+	TMap<const UVessaWidget*, int32> ScreenOwners;
+	if (const UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(World))
+	{
+		APlayerController* FirstController = World->GetFirstPlayerController();
+		if (const UVessaWidget* FirstRoot = Screens->GetScreenRoot(FirstController))
+		{
+			ScreenOwners.Add(FirstRoot, VessaUI::GetLocalPlayerIndex(FirstController));
+		}
+		for (const int32 PlayerIndex : Screens->GetScreenPlayerIndices())
+		{
+			if (const UVessaWidget* Root = Screens->GetScreenRootOfPlayerIndex(PlayerIndex))
+			{
+				ScreenOwners.Add(Root, PlayerIndex);
+			}
+		}
+	}
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
 	if (!Manager)
 	{
 		return;
@@ -72,18 +101,30 @@ void UVessaUIInputUser::GatherUserNavigationRoots(const UObject* WorldContextObj
 	{
 		UVessaWidget* Widget;
 		int32 SortOrder;
+		bool bScreenRoot;
 	};
 	TArray<FCandidate> Candidates;
 	Manager->ForEachRootCanvas(true, [&](UVessaCanvas* Canvas) {
 		UVessaWidget* Widget = IsValid(Canvas) ? Canvas->GetWidget() : nullptr;
 		if (!IsValid(Widget) || !Canvas->IsRootCanvas() || Canvas->GetActualRenderMode() != EVessaRenderMode::ScreenSpaceOverlay
-			|| !Widget->GetWidgetActiveInHierarchy() || Widget->GetOwningPlayerIndex() != UserIndex)
+			|| !Widget->GetWidgetActiveInHierarchy())
 		{
 			return;
 		}
-		Candidates.Add({Widget, Canvas->GetActualSortOrder()});
+		const int32* MappedOwner = ScreenOwners.Find(Widget);
+		if ((MappedOwner ? *MappedOwner : Widget->GetOwningPlayerIndex()) != UserIndex)
+		{
+			return;
+		}
+		Candidates.Add({Widget, Canvas->GetActualSortOrder(), MappedOwner != nullptr});
 	});
-	Candidates.StableSort([](const FCandidate& A, const FCandidate& B) { return A.SortOrder > B.SortOrder; });
+	Candidates.StableSort([](const FCandidate& A, const FCandidate& B) {
+		if (A.bScreenRoot != B.bScreenRoot)
+		{
+			return A.bScreenRoot;
+		}
+		return A.SortOrder > B.SortOrder;
+	});
 	for (const FCandidate& Candidate : Candidates)
 	{
 		OutRoots.AddUnique(Candidate.Widget);

@@ -1,8 +1,10 @@
 #include "Core/Components/VessaNavigationSearch.h"
 #include "Core/Components/VessaWidgetNavigation.h"
+#include "Screen/VessaScreenUISubsystem.h"
 #include "UISelectable.h"
 #include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "Visuals/VessaImage.h"
 
 #include <gtest/gtest.h>
@@ -491,4 +493,77 @@ TEST(VessaNavigationRules, TheWidgetsRulesGoBeforeTheSelectablesOwnModes)
 	// A rule that keeps the move where it is answers the selectable itself.
 	Rules->SetRule(EVessaUINavigationDirection::Right, EVessaUINavigationRule::Stop);
 	EXPECT_EQ(Button->FindSelectableOnRight(), Button);
+}
+
+// Navigation of a user starts on the player's screen root, then on the player's other screen
+// overlays from the highest sort order down; a screen root belongs to its player whoever
+// owns its widget.
+TEST(VessaNavigationRules, NavigationStartsOnThePlayersScreenRootThenOnHigherSortedOverlays)
+{
+	FVessaInputTestWorld W;
+	FString Error;
+	ULocalPlayer* SecondPlayer = W.GameInstance->CreateLocalPlayer(1, Error, false);
+	ASSERT_NE(SecondPlayer, nullptr) << TCHAR_TO_UTF8(*Error);
+	APlayerController* SecondController = W.World->SpawnActor<APlayerController>();
+	SecondPlayer->PlayerController = SecondController;
+	SecondController->SetPlayer(SecondPlayer);
+
+	// Made before any other overlay, so that player 0 gets a root of its own.
+	UVessaScreenUISubsystem* Screens = UVessaScreenUISubsystem::GetForWorld(W.World);
+	ASSERT_NE(Screens, nullptr);
+	UVessaWidget* Screen0 = Screens->GetOrCreateScreenRootForUserIndex(0);
+	UVessaWidget* Screen1 = Screens->GetOrCreateScreenRootForUserIndex(1);
+	ASSERT_TRUE(Screen0 && Screen1 && Screen0 != Screen1);
+	// A plain root widget answers the first controller as its owner.
+	ASSERT_EQ(Screen1->GetOwningPlayerIndex(), 0);
+
+	W.Root(TEXT("Low"), 5);
+	UVessaWidget* Hud = W.Root(TEXT("Hud"), 1000);
+	W.Root(TEXT("Tie"), 5);
+	UVessaWidget* InWorld = W.Root(TEXT("InWorld"), 2000);
+	InWorld->GetComponent<UVessaCanvas>()->SetRenderMode(EVessaRenderMode::WorldSpace);
+	UVessaWidget* Hidden = W.Root(TEXT("Hidden"), 3000);
+	Hidden->SetWidgetActive(false);
+	UVessaUserWidget* Theirs = NewObject<UVessaUserWidget>(W.World);
+	Theirs->SetDisplayName(TEXT("Theirs"));
+	Theirs->SetOwningPlayer(SecondController);
+	UVessaCanvas* TheirCanvas = Theirs->AddComponent<UVessaCanvas>();
+	TheirCanvas->SetRenderMode(EVessaRenderMode::ScreenSpaceOverlay);
+	TheirCanvas->SetOverrideSorting(true);
+	TheirCanvas->SetSortOrder(50);
+	UVessaWidget::RegisterHierarchy(Theirs);
+	PlaceRuleButton(W, Hud, TEXT("OnHud"), 0, 0);
+	PlaceRuleButton(W, Screen0, TEXT("OnScreen0"), 0, 0);
+	PlaceRuleButton(W, Theirs, TEXT("OnTheirs"), 0, 0);
+	W.Frame();
+
+	const auto Names = [&W](int32 UserIndex) {
+		TArray<UVessaWidget*> Roots;
+		Roots.Add(nullptr);
+		UVessaUIInputUser::GatherUserNavigationRoots(W.World, UserIndex, Roots);
+		TArray<FString> Out;
+		for (const UVessaWidget* Root : Roots)
+		{
+			Out.Add(Root ? Root->GetDisplayName() : TEXT("none"));
+		}
+		return Out;
+	};
+	const FString S0 = Screen0->GetDisplayName();
+	const FString S1 = Screen1->GetDisplayName();
+	EXPECT_EQ(Names(0), TArray<FString>({S0, TEXT("Hud"), TEXT("Low"), TEXT("Tie")}));
+	EXPECT_EQ(Names(1), TArray<FString>({S1, TEXT("Theirs")}));
+	// A user without a local player navigates the first player's screens.
+	ASSERT_NE(W.Subsystem->FindOrCreateInputUser(5), nullptr);
+	ASSERT_TRUE(W.Subsystem->FindInputUser(5)->IsScriptUser());
+	EXPECT_EQ(Names(5), Names(0));
+	EXPECT_TRUE(Names(7).IsEmpty());
+
+	// Where a navigation move lands when nothing is focused: the screen root before the
+	// higher-sorted overlay.
+	const auto FirstOf = [](const UVessaUIInputUser* User) {
+		const UVessaWidget* First = User ? User->FindDefaultFirstSelectable() : nullptr;
+		return First ? First->GetDisplayName() : FString(TEXT("none"));
+	};
+	EXPECT_EQ(FirstOf(W.User()), TEXT("OnScreen0"));
+	EXPECT_EQ(FirstOf(W.Subsystem->FindOrCreateInputUser(1)), TEXT("OnTheirs"));
 }

@@ -207,6 +207,12 @@ UVessaCanvas* UVessaScreenUISubsystem::GetScreenCanvas(APlayerController* InOwni
 	return IsLiveWidgetOfWorld(Root) ? Root->GetComponent<UVessaCanvas>() : nullptr;
 }
 
+UVessaWidget* UVessaScreenUISubsystem::GetScreenRootOfPlayerIndex(int32 PlayerIndex) const
+{
+	const TObjectPtr<UVessaWidget>* Found = ScreenRoots.Find(PlayerIndex);
+	return Found ? Found->Get() : nullptr;
+}
+
 TArray<int32> UVessaScreenUISubsystem::GetScreenPlayerIndices() const
 {
 	TArray<int32> Indices;

@@ -171,6 +171,8 @@ public:
 	UVessaCanvas* GetScreenCanvas(APlayerController* InOwningPlayer) const;
 	UFUNCTION(GetScreenPlayerIndices, FUNC_BlueprintCallable)
 	TArray<int32> GetScreenPlayerIndices() const;
+	// What is stored for the player index, unchecked; creates nothing.
+	UVessaWidget* GetScreenRootOfPlayerIndex(int32 PlayerIndex) const;
 
 	// The page stack ----------------------------------------------------------------------------
 	// Registers and shows a page that is not on the stack.
