@@ -1,3 +1,5 @@
+#include "Components/ActorComponent.h"
+#include "Event/VessaPointerEventData.h"
 #include "VessaInputTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -302,4 +304,95 @@ TEST(VessaPointerDispatch, ADragFollowsItsOwnPressRayWhileAnotherPointerUsesTheS
 	ASSERT_EQ(F.W.Raycaster->GetRayOrigin(), FVector(900, 700, 0)) << "the finger traced last";
 	EXPECT_EQ(Mouse->GetDragRayOrigin(), FVector(400, 150, 0));
 	EXPECT_EQ(Mouse->GetDragRayDirection(), FVector(0, 0, 1));
+}
+
+// A world actor's part that writes the pointer events its actor gets into the journal as
+// "Actor:Event".
+class UActorEventRecorder : public UActorComponent,
+							public IVessaPointerEnterExitInterface,
+							public IVessaPointerDownUpInterface,
+							public IVessaPointerClickInterface,
+							public IVessaPointerDoubleClickInterface
+{
+	UCLASS_BODY(UActorEventRecorder, UActorComponent, VessaGUIInputTests)
+	IMPLEMENTS_INTERFACE(IVessaPointerEnterExitInterface)
+	IMPLEMENTS_INTERFACE(IVessaPointerDownUpInterface)
+	IMPLEMENTS_INTERFACE(IVessaPointerClickInterface)
+	IMPLEMENTS_INTERFACE(IVessaPointerDoubleClickInterface)
+
+public:
+	static bool Note(const TCHAR* What)
+	{
+		VessaInputTests::Journal().Add(FString::Printf(TEXT("Actor:%s"), What));
+		return false;
+	}
+	bool OnPointerEnter_Implementation(UVessaPointerEventData*) override { return Note(TEXT("Enter")); }
+	bool OnPointerExit_Implementation(UVessaPointerEventData*) override { return Note(TEXT("Exit")); }
+	bool OnPointerDown_Implementation(UVessaPointerEventData*) override { return Note(TEXT("Down")); }
+	bool OnPointerUp_Implementation(UVessaPointerEventData*) override { return Note(TEXT("Up")); }
+	bool OnPointerClick_Implementation(UVessaPointerEventData*) override { return Note(TEXT("Click")); }
+	bool OnPointerDoubleClick_Implementation(UVessaPointerEventData*) override { return Note(TEXT("DoubleClick")); }
+};
+
+// Hits the world part inside its rectangle, as a world trace would, wherever no widget is hit.
+class UWorldPartRaycaster : public UTestRectRaycaster
+{
+	UCLASS_BODY(UWorldPartRaycaster, UTestRectRaycaster, VessaGUIInputTests, TEXT("Engine"))
+
+public:
+	void Raycast(UVessaPointerEventData* EventData, FVector& OutRayOrigin, FVector& OutRayDirection, FVector& OutRayEnd,
+		TArray<FVessaUIHitResult>& OutHits) override
+	{
+		UTestRectRaycaster::Raycast(EventData, OutRayOrigin, OutRayDirection, OutRayEnd, OutHits);
+		const double X = EventData->PointerPosition.X;
+		const double Y = EventData->PointerPosition.Y;
+		if (OutHits.IsEmpty() && Part.IsValid() && X >= 100 && X < 300 && Y >= 100 && Y < 200)
+		{
+			FVessaUIHitResult Hit = FVessaUIHitResult::MakeForHit();
+			Hit.Distance = 300.f;
+			Hit.Location = FVector(X, Y, 300);
+			RememberWorldHit(Part.Get(), Hit.Distance, Hit.Location);
+			OutHits.Add(Hit);
+		}
+	}
+	TWeakObjectPtr<UActorComponent> Part;
+};
+
+// A world actor pressed and released over it gets Up and Click, and that click counts towards
+// a double click; released elsewhere it gets Up alone, and nothing of that press is taken for
+// a click.
+TEST(VessaPointerDispatch, AWorldActorReleasedOverItIsClickedAndReleasedElsewhereOnlyGetsUp)
+{
+	FVessaInputTestWorld W;
+	AActor* Host = W.World->SpawnActor<AActor>();
+	UWorldPartRaycaster* Raycaster = NewObject<UWorldPartRaycaster>(Host);
+	Host->AddInstanceComponent(Raycaster);
+	Raycaster->RegisterComponent();
+	AActor* Crate = W.World->SpawnActor<AActor>();
+	UActorEventRecorder* Part = NewObject<UActorEventRecorder>(Crate);
+	Crate->AddInstanceComponent(Part);
+	Part->RegisterComponent();
+	Raycaster->Part = Part;
+	W.Move(1000, 800);
+	W.Frame();
+	W.TakeJournal();
+
+	const auto PressAndRelease = [&W](float ReleaseX) {
+		W.Move(150, 150);
+		W.Press(150, 150);
+		W.Frame();
+		W.Move(ReleaseX, 150);
+		W.Frame();
+		W.Release(ReleaseX, 150);
+		W.Frame();
+		return W.TakeJournal();
+	};
+	EXPECT_EQ(PressAndRelease(1000), TArray<FString>({TEXT("Actor:Enter"), TEXT("Actor:Down"), TEXT("Actor:Exit"), TEXT("Actor:Up")}));
+	EXPECT_EQ(PressAndRelease(150), TArray<FString>({TEXT("Actor:Enter"), TEXT("Actor:Down"), TEXT("Actor:Up"), TEXT("Actor:Click")}))
+		<< "a release elsewhere leaves no click behind";
+	EXPECT_EQ(PressAndRelease(150), TArray<FString>({TEXT("Actor:DoubleClick"), TEXT("Actor:Up"), TEXT("Actor:Click")}));
+	// The press record went with the release: a stray release reaches nobody.
+	W.Release(150, 150);
+	W.Frame();
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
 }
