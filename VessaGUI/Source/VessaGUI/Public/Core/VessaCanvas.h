@@ -214,14 +214,7 @@ public:
 	UFUNCTION(SetRenderTarget, FUNC_BlueprintCallable, "Value")
 	void SetRenderTarget(UTextureRenderTarget2D* Value);
 	UFUNCTION(SetEnableDepthTest, FUNC_BlueprintCallable, "Value")
-	void SetEnableDepthTest(bool Value)
-	{
-		if (Value != bEnableDepthTest)
-		{
-			bEnableDepthTest = Value;
-			NotifyVisualsOfSettingsChange();
-		}
-	}
+	void SetEnableDepthTest(bool Value) { StoreSetting(bEnableDepthTest, Value); }
 	EVessaCanvasScaleMode GetScaleMode() const { return ScaleMode; }
 	EVessaCanvasScreenMatchMode GetScreenMatchMode() const { return ScreenMatchMode; }
 	float GetMatchFromWidthToHeight() const { return MatchFromWidthToHeight; }
@@ -278,14 +271,7 @@ public:
 	void SetDefaultMeshType(UClass* InValue);
 	static UClass* GetValidMeshType(UClass* InClass);
 	uint8 GetOverrideParameters() const { return OverrideParameters; }
-	void SetOverrideParameters(uint8 Value)
-	{
-		if (Value != OverrideParameters)
-		{
-			OverrideParameters = Value;
-			NotifyVisualsOfSettingsChange();
-		}
-	}
+	void SetOverrideParameters(uint8 Value) { StoreSetting(OverrideParameters, Value); }
 	// Canvas units to screen pixels, as the scale mode computed it.
 	float GetCanvasScale() const { return CanvasScale; }
 	void SetCanvasScale(float Value);
@@ -396,14 +382,7 @@ public:
 	void SetCullElementsOutsideCanvas(bool Value);
 	UFUNCTION(GetAllowDropFrame, FUNC_BlueprintCallable)
 	bool GetAllowDropFrame() const { return bAllowDropFrame; }
-	void SetAllowDropFrame(bool Value)
-	{
-		if (Value != bAllowDropFrame)
-		{
-			bAllowDropFrame = Value;
-			NotifyVisualsOfSettingsChange();
-		}
-	}
+	void SetAllowDropFrame(bool Value) { StoreSetting(bAllowDropFrame, Value); }
 	UFUNCTION(GetRenderTargetUpdateMode, FUNC_BlueprintCallable)
 	EVessaCanvasRenderTargetUpdateMode GetRenderTargetUpdateMode() const { return RenderTargetUpdateMode; }
 	UFUNCTION(SetRenderTargetUpdateMode, FUNC_BlueprintCallable, "Value")
@@ -432,14 +411,7 @@ public:
 	UFUNCTION(GetTraceChannel, FUNC_BlueprintCallable)
 	uint8 GetTraceChannel() const { return TraceChannel; }
 	UFUNCTION(SetTraceChannel, FUNC_BlueprintCallable, "InTraceChannel")
-	void SetTraceChannel(uint8 InTraceChannel)
-	{
-		if (InTraceChannel != TraceChannel)
-		{
-			TraceChannel = InTraceChannel;
-			NotifyVisualsOfSettingsChange();
-		}
-	}
+	void SetTraceChannel(uint8 InTraceChannel) { StoreSetting(TraceChannel, InTraceChannel); }
 	UFUNCTION(GetDefaultMaterial, FUNC_BlueprintCallable)
 	UMaterialInterface* GetDefaultMaterial();
 	UFUNCTION(SetDefaultMaterial, FUNC_BlueprintCallable, "InMaterial")
@@ -594,6 +566,16 @@ private:
 	// Every setter that changes one of the canvas's settings ends here: each visual the canvas
 	// renders hears of it.
 	void NotifyVisualsOfSettingsChange();
+	// The plain settings need nothing but the store and the notice, and only when they change.
+	template <typename T>
+	void StoreSetting(T& Setting, T Value)
+	{
+		if (Value != Setting)
+		{
+			Setting = Value;
+			NotifyVisualsOfSettingsChange();
+		}
+	}
 	void QueueWidget(UVessaWidget* Widget);
 	void RequestFullUpdate();
 	void RebuildWidgetList();

@@ -1,3 +1,4 @@
+#include "../VessaTestPostProcess.h"
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaClipShape.h"
@@ -32,30 +33,6 @@ public:
 		OutShape = FVessaClipShape();
 		OutShape.Reason = TEXT("it cannot be a mask");
 		return false;
-	}
-};
-
-namespace
-{
-struct FScopeEffectProxy : FVessaPostProcessRenderElementProxy
-{
-	bool IsActive() const override { return true; }
-};
-}
-
-// A screen effect with a proxy of its own, as the effect kinds make theirs.
-class UScopeTestPostProcess : public UVessaVisualPostProcess
-{
-	UCLASS_BODY(UScopeTestPostProcess, UVessaVisualPostProcess, VessaGUITests)
-
-public:
-	TSharedPtr<FVessaPostProcessRenderElementProxy> GetRenderProxy() override
-	{
-		if (!RenderProxy.IsValid())
-		{
-			AdoptRenderProxy(MakeShared<FScopeEffectProxy>());
-		}
-		return RenderProxy.Get();
 	}
 };
 
@@ -351,7 +328,7 @@ TEST(VessaLayerScopes, AScreenEffectInALayerGivesTheLayerTheEffectsRectangle)
 	Effect->SetWidth(60.0f);
 	Effect->SetHeight(40.0f);
 	Effect->SetAnchoredPosition(FVector2D(30.0, -10.0));
-	Effect->CreateNewVisual(UScopeTestPostProcess::StaticClass());
+	Effect->CreateNewVisual(UTestPostProcess::StaticClass());
 	UVessaLayerGroup* Layer = Group->AddComponent<UVessaLayerGroup>();
 	ASSERT_NE(Layer, nullptr);
 	Layer->SetGroupOpacity(0.5f);

@@ -5,36 +5,12 @@
 #include "RenderingThread.h"
 #include "TextureResource.h"
 #include "Visuals/VessaVisualPostProcess.h"
+#include "VessaTestPostProcess.h"
 #include "VessaWidgetTestTypes.h"
 
 #include <gtest/gtest.h>
 
 using VessaWidgetTests::MakeWidget;
-
-namespace
-{
-struct FTestEffectProxy : FVessaPostProcessRenderElementProxy
-{
-	bool IsActive() const override { return true; }
-};
-}
-
-// An effect whose proxy is made on first demand, as the effect kinds make theirs.
-class UTestPostProcess : public UVessaVisualPostProcess
-{
-	UCLASS_BODY(UTestPostProcess, UVessaVisualPostProcess, VessaGUITests)
-
-public:
-	TSharedPtr<FVessaPostProcessRenderElementProxy> GetRenderProxy() override
-	{
-		if (!RenderProxy.IsValid())
-		{
-			AdoptRenderProxy(MakeShared<FTestEffectProxy>());
-		}
-		return RenderProxy.Get();
-	}
-	void SetOutputRenderTargetForTest(UTextureRenderTarget2D* Target) { OutputRenderTarget = Target; }
-};
 
 namespace
 {
