@@ -13,15 +13,6 @@ namespace
 {
 using UE::FieldNotification::FFieldId;
 
-// The field-notification id the class declares for the member, asked of its default object;
-// invalid when the class does not notify or has no such field.
-FFieldId FindNotifyField(const UClass* Class, FName Member)
-{
-	if (!Class || !Class->ImplementsInterface(UNotifyFieldValueChanged::StaticClass())) return FFieldId();
-	const INotifyFieldValueChanged* Defaults = Cast<INotifyFieldValueChanged>(Class->GetDefaultObject());
-	return Defaults ? Defaults->GetFieldNotificationDescriptor().GetField(Class, Member) : FFieldId();
-}
-
 // Calls Visit with the property's value in the container, read through its getter when it
 // has one (into a temporary of the property's type).
 template <typename VisitType>
@@ -163,7 +154,7 @@ int32 FVessaFieldPathObserver::Subscribe(UObject* Object, FName Member)
 		}
 	}
 	INotifyFieldValueChanged* Notify = Cast<INotifyFieldValueChanged>(Object);
-	const FFieldId Field = Notify ? FindNotifyField(Object->GetClass(), Member) : FFieldId();
+	const FFieldId Field = Notify ? FindFieldNotifyId(Object->GetClass(), Member) : FFieldId();
 	if (!Field.IsValid()) return 0;
 
 	const int32 Handle = NextHandle;
@@ -273,7 +264,7 @@ bool VessaValidateBindingPath(const UClass* Class, const TArray<FName>& Path, FS
 				*Current->GetName(), *Member.ToString());
 			return false;
 		}
-		if (!FindNotifyField(Current, Member).IsValid())
+		if (!FindFieldNotifyId(Current, Member).IsValid())
 		{
 			OutError = FString::Printf(TEXT("'%s' on %s is not FieldNotify"), *Member.ToString(), *Current->GetName());
 			return false;
@@ -281,6 +272,14 @@ bool VessaValidateBindingPath(const UClass* Class, const TArray<FName>& Path, FS
 		if (Index + 1 < Path.Num()) Current = ClassHeldBy(Current, Member);
 	}
 	return true;
+}
+
+UE::FieldNotification::FFieldId FindFieldNotifyId(const UClass* Class, FName Member)
+{
+	using UE::FieldNotification::FFieldId;
+	if (!Class || !Class->ImplementsInterface(UNotifyFieldValueChanged::StaticClass())) return FFieldId();
+	const INotifyFieldValueChanged* Defaults = Cast<INotifyFieldValueChanged>(Class->GetDefaultObject());
+	return Defaults ? Defaults->GetFieldNotificationDescriptor().GetField(Class, Member) : FFieldId();
 }
 
 UObject* GetObjectPropertyValue(const UObject* Object, FName Member)

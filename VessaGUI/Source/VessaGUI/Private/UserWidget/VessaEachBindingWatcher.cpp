@@ -428,18 +428,12 @@ bool FVessaEachBindingWatcher::CanWatchItemClass(const UClass* Class, const FVes
 		return bCachedItemClassNotifies;
 	}
 	bool bNotifies = false;
-	const INotifyFieldValueChanged* Defaults = Class && Class->ImplementsInterface(UNotifyFieldValueChanged::StaticClass())
-		? Cast<INotifyFieldValueChanged>(Class->GetDefaultObject())
-		: nullptr;
-	if (Defaults)
+	for (const FVessaWidgetEntryBinding& Entry : Binding.EntryBindings)
 	{
-		for (const FVessaWidgetEntryBinding& Entry : Binding.EntryBindings)
+		if (FindFieldNotifyId(Class, Entry.ItemMember).IsValid())
 		{
-			if (Defaults->GetFieldNotificationDescriptor().GetField(Class, Entry.ItemMember).IsValid())
-			{
-				bNotifies = true;
-				break;
-			}
+			bNotifies = true;
+			break;
 		}
 	}
 	CachedItemClass = const_cast<UClass*>(Class);

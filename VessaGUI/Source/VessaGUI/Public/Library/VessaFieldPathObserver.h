@@ -95,6 +95,9 @@ private:
 // the class that holds it. An empty path is valid.
 VESSAGUI_API bool VessaValidateBindingPath(const UClass* Class, const TArray<FName>& Path, FString& OutError);
 
+// The field-notification id the class declares for the member, asked of its default object;
+// invalid when the class does not implement INotifyFieldValueChanged or has no such field.
+VESSAGUI_API UE::FieldNotification::FFieldId FindFieldNotifyId(const UClass* Class, FName Member);
 // The value of the reflected object property of that name on the object (its class and
 // supers); null for a dead object, no such property or a value that is not live.
 VESSAGUI_API UObject* GetObjectPropertyValue(const UObject* Object, FName Member);
