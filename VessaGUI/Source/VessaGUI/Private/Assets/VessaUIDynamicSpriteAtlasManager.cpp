@@ -15,16 +15,6 @@ namespace
 // Atlas textures are numbered by one counter for the whole process, so no two ever share a name.
 std::atomic<int32> GAtlasTextureCounter{0};
 
-const FVessaUIAtlasSettings& SettingsFor(FName PackingTag)
-{
-	const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
-	if (const FVessaUIAtlasSettings* Own = Settings->AtlasSettingForSpecificPackingTag.Find(PackingTag))
-	{
-		return *Own;
-	}
-	return Settings->DefaultAtlasSetting;
-}
-
 bool IsPackable(const UVessaUISpriteData* Sprite)
 {
 	return IsValid(Sprite) && IsValid(Sprite->SpriteTexture.Get()) && Sprite->SpriteTexture->GetPixelFormat() == PF_B8G8R8A8;
@@ -79,10 +69,11 @@ void CopySpriteToAtlas(FRHICommandListImmediate& RHICmdList, FTextureResource* S
 
 // Group ----------------------------------------------------------------------------------------
 
-int32 FVessaUIDynamicSpriteAtlasData::GetAtlasSize() const { return 1 << (int32(SettingsFor(PackingTag).AtlasTextureMaxSize) + 8); }
-int32 FVessaUIDynamicSpriteAtlasData::GetSpacing() const { return SettingsFor(PackingTag).SpaceBetweenSprites; }
-bool FVessaUIDynamicSpriteAtlasData::GetUseSRGB() const { return SettingsFor(PackingTag).AtlasTextureUseSRGB; }
-TextureFilter FVessaUIDynamicSpriteAtlasData::GetFilter() const { return SettingsFor(PackingTag).AtlasTextureFilter.GetValue(); }
+// The group's settings are the tag's own entry, else the default one: one reading for the whole UI.
+int32 FVessaUIDynamicSpriteAtlasData::GetAtlasSize() const { return VessaUISettings::GetAtlasMaxSize(PackingTag); }
+int32 FVessaUIDynamicSpriteAtlasData::GetSpacing() const { return VessaUISettings::GetSpaceBetweenSprites(PackingTag); }
+bool FVessaUIDynamicSpriteAtlasData::GetUseSRGB() const { return VessaUISettings::GetAtlasUseSRGB(PackingTag); }
+TextureFilter FVessaUIDynamicSpriteAtlasData::GetFilter() const { return VessaUISettings::GetAtlasFilter(PackingTag); }
 
 void FVessaUIDynamicSpriteAtlasData::EnsureFirstAtlas()
 {
