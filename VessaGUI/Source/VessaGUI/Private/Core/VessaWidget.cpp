@@ -8,6 +8,7 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaParentWalkGuard.h"
 #include "Core/VessaUIBehaviour.h"
@@ -822,6 +823,21 @@ void UVessaWidget::SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVec
 	OnRectChangedByLayoutAnimation(false, true, true, true, true);
 }
 
+namespace
+{
+// One line per layout mark while "vessagui.LayoutTrace" is on: which widget asked, why, and the
+// widget the mark queued (or stopped at), to follow where a relayout comes from.
+void TraceLayoutMark(const UVessaWidget* Widget, const TCHAR* Reason, const UVessaWidget* Queued)
+{
+	if (CVarVessaGUILayoutTrace.GetValueOnGameThread() == 0)
+	{
+		return;
+	}
+	UE_LOG(LogVessaGUI, Log, TEXT("Layout mark %s (%s): %s"), *Widget->GetPathDisplayName(), Reason,
+		Queued ? *Queued->GetPathDisplayName() : TEXT("none"));
+}
+}
+
 void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 {
 	if (!IsValid(Widget))
@@ -846,6 +862,7 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		{
 			Manager->AddPendingWidget(P);
 		}
+		TraceLayoutMark(Widget, TEXT("slot change"), P);
 		return;
 	}
 	UVessaWidget* TopMost = nullptr;
@@ -859,6 +876,7 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 		Visited.Add(E);
 		if (Queue.IsArranging(E))
 		{
+			TraceLayoutMark(Widget, TEXT("stopped at a widget receiving layout results"), E);
 			return;
 		}
 		bool bMarked = false;
@@ -885,4 +903,5 @@ void UVessaWidget::MarkLayoutDirty(UVessaWidget* Widget, bool bParentOnly)
 	{
 		Manager->AddPendingWidget(TopMost ? TopMost : Widget);
 	}
+	TraceLayoutMark(Widget, TEXT("rebuild"), TopMost ? TopMost : Widget);
 }

@@ -1089,11 +1089,11 @@ void UVessaWidget::NotifyDimensionsChanged(bool bPivot, bool bWidth, bool bHeigh
 	}
 	if (IsValid(LayoutContainer))
 	{
-		LayoutContainer->OnWidgetDimensionsChanged(bPivot, bWidth, bHeight);
+		LayoutContainer->OnDimensionsChanged(bWidth, bHeight, bPivot);
 	}
 	if (LayoutSelf)
 	{
-		LayoutSelf->OnWidgetDimensionsChanged(bPivot, bWidth, bHeight);
+		LayoutSelf->OnDimensionsChanged(bWidth, bHeight, bPivot);
 	}
 	if (IsValid(Visual))
 	{

@@ -170,11 +170,11 @@ FVector2D UVessaLayoutSelfAspectRatio::GetDesiredSize(const FVessaLayoutConstrai
 	return Desired;
 }
 
-void UVessaLayoutSelfAspectRatio::OnWidgetDimensionsChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged)
+void UVessaLayoutSelfAspectRatio::OnDimensionsChanged(bool bWidthChanged, bool bHeightChanged, bool bOtherChanged)
 {
-	(void)bPivotChanged;
 	(void)bWidthChanged;
 	(void)bHeightChanged;
+	(void)bOtherChanged;
 	if (!bApplying)
 	{
 		ApplyLayoutRule();

@@ -25,6 +25,14 @@ public:
 	virtual void OnWidgetStopped() {}
 	virtual void OnAttached() {}
 	virtual void OnDetached() {}
+	// The owning widget's size notice (width changed, height changed, pivot changed); the widget
+	// sends it to its layout container and layout-self rule.
+	virtual void OnDimensionsChanged(bool bWidthChanged, bool bHeightChanged, bool bOtherChanged)
+	{
+		(void)bWidthChanged;
+		(void)bHeightChanged;
+		(void)bOtherChanged;
+	}
 
 	void Attach()
 	{

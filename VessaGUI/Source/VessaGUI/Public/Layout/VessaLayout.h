@@ -35,12 +35,6 @@ public:
 	bool IsLayoutDirty() const { return bLayoutDirty; }
 	void ClearLayoutDirty() { bLayoutDirty = false; }
 	virtual void OnWidgetTransformChanged() {}
-	virtual void OnWidgetDimensionsChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged)
-	{
-		(void)bPivotChanged;
-		(void)bWidthChanged;
-		(void)bHeightChanged;
-	}
 
 protected:
 	UPROPERTY(bLayoutDirty, CPF_Transient)

@@ -29,7 +29,7 @@ public:
 	FVector2D GetDesiredSize(const FVessaLayoutConstraint& Width, const FVessaLayoutConstraint& Height) override;
 	FVector2D GetDesiredSize() override { return FVector2D(CachedDesiredSize); }
 	void ApplyLayoutRule() override;
-	void OnWidgetDimensionsChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged) override;
+	void OnDimensionsChanged(bool bWidthChanged, bool bHeightChanged, bool bOtherChanged) override;
 
 	UFUNCTION(GetAspectRatio, FUNC_BlueprintCallable)
 	float GetAspectRatio() const { return AspectRatio; }

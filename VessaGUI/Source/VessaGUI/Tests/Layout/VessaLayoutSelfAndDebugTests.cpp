@@ -11,6 +11,8 @@
 #include "Layout/VessaLayoutContainerWrapBox.h"
 #include "Layout/VessaLayoutSelfAspectRatio.h"
 #include "Layout/VessaLayoutSelfSpacer.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDeviceCapture.h"
 
 using namespace VessaLayoutTests;
 
@@ -23,6 +25,9 @@ TEST(VessaLayoutSelf, AspectRatioDrivesTheFreeSideOrFitsTheParent)
 	Rule->SetAspectRatio(2.f);
 	Rule->SetAspectRatioType(EVessaLayoutAspectRatioType::WidthControlHeight);
 	EXPECT_EQ(Free->GetHeight(), 150.f);
+	// The widget's size notice reaches the rule at once, before any layout pass.
+	Free->SetWidth(100.f);
+	EXPECT_EQ(Free->GetHeight(), 50.f);
 
 	Rule->SetAspectRatio(1.f);
 	Rule->SetAspectRatioType(EVessaLayoutAspectRatioType::FitInParent);
@@ -89,6 +94,35 @@ TEST(VessaLayoutDebugInfo, DescribesWhoOwnsAChildsRectangle)
 	ASSERT_TRUE(Canvas->GetLayoutDebugInfo(Placed, Info));
 	EXPECT_EQ(Info.SizeOwner, TEXT("Authored X+Y"));
 	EXPECT_EQ(Info.PositionOwner, TEXT("Anchors X+Y"));
+}
+
+TEST(VessaLayoutDebugInfo, TheLayoutTraceLogsWhereEachMarkQueuesALayout)
+{
+	FLayoutWorld W;
+	UVessaWidget* Root = W.Make(TEXT("Root"), nullptr, 300, 600);
+	W.Container<UVessaLayoutContainerVerticalBox>(Root);
+	UVessaWidget* Child = W.Make(TEXT("Child"), Root, 50, 50);
+	W.Frame();
+	const FString Rebuild = FString::Printf(TEXT("Layout mark %s (rebuild): %s"), *Child->GetPathDisplayName(), *Root->GetPathDisplayName());
+	const FString SlotChange = FString::Printf(TEXT("Layout mark %s (slot change): %s"), *Child->GetPathDisplayName(), *Root->GetPathDisplayName());
+	IConsoleVariable* Trace = IConsoleManager::Get().FindConsoleVariable(TEXT("vessagui.LayoutTrace"));
+	ASSERT_NE(Trace, nullptr);
+	{
+		FOutputDeviceCapture Capture;
+		Child->SetSizeDelta(FVector2D(60, 60));
+		EXPECT_EQ(Capture.CountContaining(TEXT("Layout mark")), 0);
+	}
+	Trace->Set(TEXT("1"));
+	{
+		FOutputDeviceCapture Capture;
+		// A size change marks up to the container that owns the child's rectangle; a move only
+		// tells the parent's container.
+		Child->SetSizeDelta(FVector2D(70, 70));
+		Child->SetAnchoredPosition(FVector2D(5, 5));
+		EXPECT_EQ(Capture.CountContaining(*Rebuild), 1);
+		EXPECT_EQ(Capture.CountContaining(*SlotChange), 1);
+	}
+	Trace->Set(TEXT("0"));
 }
 
 TEST(VessaLayoutDefaults, NewObjectsStartWithTheirDocumentedValues)
