@@ -1,5 +1,7 @@
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Library/VessaUIPopupLayer.h"
+#include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
@@ -550,12 +552,24 @@ void UVessaPanelLayoutBase::ApplyPlacements(const FVessaChildPlacementBatch& Bat
 		return;
 	}
 	FVessaArrangingScope Receiving(Owner->GetLayoutQueue(), Owner);
+	// With "vessagui.LayoutTrace" on, one line for the arrange and one for every rect it commits:
+	// the anchored position and the size the child is given.
+	const bool bTrace = CVarVessaGUILayoutTrace.GetValueOnGameThread() != 0;
+	if (bTrace)
+	{
+		UE_LOG(LogVessaGUI, Log, TEXT("Layout arrange %s: %d rects"), *Owner->GetPathDisplayName(), Batch.Placements.Num());
+	}
 	for (const FVessaChildPlacement& Placement : Batch.Placements)
 	{
 		UVessaWidget* Child = Placement.Widget;
 		if (!IsValid(Child))
 		{
 			continue;
+		}
+		if (bTrace)
+		{
+			UE_LOG(LogVessaGUI, Log, TEXT("Layout rect %s: position (%.2f, %.2f) size %.2f x %.2f"), *Child->GetPathDisplayName(),
+				Placement.Position.X, Placement.Position.Y, Placement.Width, Placement.Height);
 		}
 		if (Placement.bCenterAnchors)
 		{

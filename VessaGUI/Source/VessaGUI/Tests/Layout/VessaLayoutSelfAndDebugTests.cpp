@@ -121,6 +121,10 @@ TEST(VessaLayoutDebugInfo, TheLayoutTraceLogsWhereEachMarkQueuesALayout)
 		Child->SetAnchoredPosition(FVector2D(5, 5));
 		EXPECT_EQ(Capture.CountContaining(*Rebuild), 1);
 		EXPECT_EQ(Capture.CountContaining(*SlotChange), 1);
+		// The arrange that follows tells what it commits: its one child's rect.
+		W.Frame();
+		EXPECT_EQ(Capture.CountContaining(*FString::Printf(TEXT("Layout arrange %s: 1 rects"), *Root->GetPathDisplayName())), 1);
+		EXPECT_EQ(Capture.CountContaining(*FString::Printf(TEXT("Layout rect %s: position ("), *Child->GetPathDisplayName())), 1);
 	}
 	Trace->Set(TEXT("0"));
 }
