@@ -128,8 +128,8 @@ public:
 	void FillSection(const TWeakObjectPtr<UVessaCanvas>& InCanvas, const TSharedPtr<FVessaUIMeshSection>& InSection, int32 Index) override;
 	// True when some section's bounds changed.
 	bool PaintSections();
-	// The value the element writes into its data row for the UI shader.
-	uint8 GetShaderKind() const { return 5; }
+	// The UI shader reads the element's vertices as particles (sub-image blend and intensity).
+	uint8 GetShaderKind() const override { return 5; }
 
 	UPROPERTY(System, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UNiagaraSystem> System;

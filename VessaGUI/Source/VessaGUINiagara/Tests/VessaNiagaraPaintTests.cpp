@@ -1,12 +1,17 @@
 // The element painting on a real canvas: particle space on the element, the UI parameters,
 // section materials and the geometry handed to the canvas's mesh.
+#include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "Engine/Texture2D.h"
 #include "Materials/MaterialInterface.h"
 #include "NiagaraSpriteRendererProperties.h"
+#include "RHIShader.h"
+#include "TextureResource.h"
 #include "VessaNiagaraTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace VessaNiagaraTests;
 
@@ -62,6 +67,25 @@ TEST(VessaNiagaraPaint, LocalParticlesLandOnTheElementThroughThePlane)
 	EXPECT_NEAR(C.X, 200.0f, 1e-3f);
 	EXPECT_NEAR(C.Y, 100.0f, 1e-3f);
 	EXPECT_NEAR(C.Z, 500.0f, 1e-3f);
+}
+
+// The UI shader takes its particle path (sub-image blend and intensity from UV3) only for a row
+// whose first texel names shader kind 5; read here from the canvas's data texture as it does.
+TEST(VessaNiagaraPaint, TheElementsDataRowTellsTheUIShaderItDrawsParticles)
+{
+	FContent Content;
+	UNiagaraSystem* System = Content.Load("Kind", OneRow, {Sprite});
+	FElementWorld W;
+	UVessaNiagaraSystem* E = W.AddElement(System);
+	W.Frame();
+	W.Frame();
+	ASSERT_GE(E->GetDataRow(), 0);
+	UVessaUIDataAsTexture* Data = W.Canvas->GetWidgetPropertyDataAsTexture();
+	ASSERT_TRUE(IsValid(Data) && Data->GetTexture() && Data->GetTexture()->GetResource());
+	const float Texel = RHIShader::Load(Data->GetTexture()->GetResource()->TextureRHI, FIntPoint(0, E->GetDataRow())).X;
+	uint32 Bits = 0;
+	std::memcpy(&Bits, &Texel, sizeof(Bits));
+	EXPECT_EQ(Bits >> 16, 0x3F05u);
 }
 
 TEST(VessaNiagaraPaint, BurstsDrawAtTheirPointAndWorldSpaceEmittersFollowTheirComponent)

@@ -115,8 +115,7 @@ void UVessaVisualDirectMesh::UpdatePropertyData()
 	if (RenderDirtyFlags & RenderDirtyPropertyData)
 	{
 		RenderDirtyFlags &= ~RenderDirtyPropertyData;
-		// The shading byte of a direct mesh is 0.
-		const uint32 Column0 = static_cast<uint32>(GetPaintRowReference()) | (0x3F00u << 16);
+		const uint32 Column0 = static_cast<uint32>(GetPaintRowReference()) | ((0x3F00u + GetShaderKind()) << 16);
 		VessaVisualDataRow::WriteColumns(DataTexture, DataRow, 0, &Column0, 1);
 		VessaVisualDataRow::WriteLayerColumn(DataTexture, DataRow, CachedLayerValue, 0);
 	}

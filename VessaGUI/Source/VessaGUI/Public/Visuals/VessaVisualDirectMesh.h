@@ -60,6 +60,9 @@ public:
 	// The canvas hands the visual the section it will draw for Index; the default remembers
 	// it and asks the subclass to refresh it.
 	virtual void FillSection(const TWeakObjectPtr<UVessaCanvas>& InCanvas, const TSharedPtr<FVessaUIMeshSection>& InSection, int32 Index);
+	// The shading byte of the data row's first column: how the UI shader reads the visual's
+	// vertices (0: as plain geometry).
+	virtual uint8 GetShaderKind() const { return 0; }
 
 	// The section kept for Index, when it still belongs to this visual, at that index, in the
 	// remembered mesh component.

@@ -258,9 +258,9 @@ TEST_F(FVessaBoxWorld, ThePreviewerTakesTheSizeOfEachTargetItsCanvasDrawsInto)
 	EXPECT_FALSE(Nested->OnActualRenderModeChanged.IsBoundToObject(Previewer));
 }
 
-// A canvas told to follow a target its owner has resized takes the target's size at once, and a
-// previewer it draws hears of it through the canvas's settings: no target event is raised, as
-// the target is the one it had.
+// A target its owner has resized raises no event on the canvas, and a canvas that keeps its own
+// size does not resize its widget either: only the notice of a changed setting tells a previewer
+// drawn by that canvas to take the target's new size.
 TEST_F(FVessaBoxWorld, APreviewerFollowsTheSizeOfItsCanvasWhenTheCanvasSettingsChange)
 {
 	Nested->SetForceRenderToTarget(true);
@@ -280,15 +280,42 @@ TEST_F(FVessaBoxWorld, APreviewerFollowsTheSizeOfItsCanvasWhenTheCanvasSettingsC
 	ASSERT_EQ(Size(), FIntPoint(100, 50));
 	int32 TargetEvents = 0;
 	Nested->OnRenderTargetChanged.AddLambda([&TargetEvents](UTextureRenderTarget2D*) { ++TargetEvents; });
-	Previewer->UpdateGeometry();
-	ASSERT_EQ(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+	int32 ModeEvents = 0;
+	Nested->OnActualRenderModeChanged.AddLambda([&ModeEvents](UVessaCanvas*, EVessaRenderMode, EVessaRenderMode) { ++ModeEvents; });
+	const FIntPoint BoxSize(int32(Box->GetWidth()), int32(Box->GetHeight()));
 
-	Explicit->ResizeTarget(256, 128);
-	EXPECT_EQ(Size(), FIntPoint(100, 50)) << "nothing told it yet";
-	Nested->SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode::CanvasFitToRenderTarget);
-	EXPECT_EQ(Nested->GetCanvasPixelSize(), FIntPoint(256, 128));
+	struct FCase
+	{
+		const char* Setting;
+		FIntPoint TargetSize;
+		TFunction<void()> Change;
+	};
+	const FCase Cases[] = {
+		{"render-target update mode", FIntPoint(256, 128), [this] { Nested->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::WhenRequest); }},
+		{"render-target clear colour", FIntPoint(64, 32), [this] { Nested->SetRenderTargetClearColor(FColor(255, 0, 0, 255)); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Setting);
+		Previewer->UpdateGeometry();
+		ASSERT_EQ(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+		const FIntPoint Before = Size();
+		Explicit->ResizeTarget(uint32(Case.TargetSize.X), uint32(Case.TargetSize.Y));
+		EXPECT_EQ(Size(), Before) << "nothing told it yet";
+		Case.Change();
+		EXPECT_EQ(Size(), Case.TargetSize);
+		EXPECT_NE(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+	}
 	EXPECT_EQ(TargetEvents, 0);
+	EXPECT_EQ(ModeEvents, 0);
+	EXPECT_EQ(FIntPoint(int32(Box->GetWidth()), int32(Box->GetHeight())), BoxSize) << "the canvas kept its size";
 	EXPECT_EQ(FIntPoint(int32(PreviewWidget->GetWidth()), int32(PreviewWidget->GetHeight())), FIntPoint(40, 20)) << "its own size kept";
-	EXPECT_EQ(Size(), FIntPoint(256, 128));
-	EXPECT_NE(Previewer->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+
+	// Told to fit the target, the canvas takes the target's size at once, still without an event.
+	Explicit->ResizeTarget(300, 150);
+	Nested->SetRenderTargetSizeMode(EVessaCanvasRenderTargetSizeMode::CanvasFitToRenderTarget);
+	EXPECT_EQ(Nested->GetCanvasPixelSize(), FIntPoint(300, 150));
+	EXPECT_EQ(TargetEvents, 0);
+	EXPECT_EQ(Size(), FIntPoint(300, 150));
+	EXPECT_EQ(FIntPoint(int32(PreviewWidget->GetWidth()), int32(PreviewWidget->GetHeight())), FIntPoint(40, 20));
 }
