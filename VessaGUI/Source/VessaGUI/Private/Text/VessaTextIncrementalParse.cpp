@@ -491,6 +491,7 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	const int32 OldCount = WindowEnd - First;
 	const int32 NewCount = NewElements.Num();
 	OldWindowElements.Reset();
+	OldWindowSourceIndex.Reset();
 	OldWindowShaperValues.Reset();
 	OldWindowShaperBits.Init(false, OldCount);
 	int32 OldTabs = 0;
@@ -500,6 +501,8 @@ bool FVessaTextLayoutContext::TryIncrementalParse()
 	{
 		const FVessaTextElementRecord& Record = S.ElementRecords[E];
 		OldWindowElements.Add(S.Elements[E]);
+		// The state's arrays are still its own here: they are taken over below.
+		OldWindowSourceIndex.Add(bRich ? S.CaretSourceIndex(E) : S.Elements[E].SourceIndex);
 		OldWindowShaperValues.Add(Record.Script);
 		OldWindowShaperBits[E - First] = Record.bOwnScript != 0;
 		OldTabs += Record.bTab ? 1 : 0;

@@ -316,7 +316,11 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	int32 EditSourceDelta = -1;
 	int32 EditTextDelta = -1;
 	int32 EditParagraph = -1;
+	// The window an edit replaced, as the kept layout had it: its elements, their source positions
+	// (with markup the style's, which for an image is where its tags began), and the Script and
+	// bOwnScript of their records.
 	TArray<FVessaTextElement> OldWindowElements;
+	TArray<int32> OldWindowSourceIndex;
 	TArray<int32> OldWindowShaperValues;
 	TBitArray<> OldWindowShaperBits;
 	bool bReshapedWindow = false;

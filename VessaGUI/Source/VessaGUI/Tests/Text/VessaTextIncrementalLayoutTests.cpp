@@ -137,6 +137,12 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 		int32 BreakElements = 0;
 		// Edited in place with no line laid out again.
 		bool bLineMoved = false;
+		int32 OldEnd = -1;
+		// The window the edit replaced.
+		TArray<FVessaTextElement> OldWindowElements;
+		TArray<int32> OldWindowSourceIndex;
+		TArray<int32> OldWindowShaperValues;
+		TBitArray<> OldWindowShaperBits;
 	};
 
 	// Lays the edited text out with the kept state, then from nothing, and compares the two.
@@ -149,7 +155,8 @@ struct FIncrementalLayoutTest : public FTextLayoutTest
 			Context.Run();
 			Outcome = {Context.bParseReused, Context.EditFirst, Context.EditNewCount, Context.EditCountDelta, Context.EditSourceDelta,
 				Context.EditParagraph, Context.bReshapedWindow, Context.ReshapedFirst, Context.ReshapedEnd, Context.bEditedInPlace,
-				Context.BreakElementsComputed, Context.bEditedInPlace && !Context.RelaidLineBits.Contains(true)};
+				Context.BreakElementsComputed, Context.bEditedInPlace && !Context.RelaidLineBits.Contains(true), Context.EditOldEnd,
+				Context.OldWindowElements, Context.OldWindowSourceIndex, Context.OldWindowShaperValues, Context.OldWindowShaperBits};
 		}
 		VessaUI::LayoutText(P, Fresh, nullptr);
 		ExpectSameLayout(Result, Fresh, What);
@@ -527,6 +534,75 @@ TEST_F(FIncrementalLayoutTest, EditsOfALongLineEqualAFullLayout)
 	for (int32 I = 0; I < State->Paragraphs.Num(); ++I)
 	{
 		EXPECT_EQ(State->Paragraphs[I].KeptIndex, I);
+	}
+}
+
+// The window an edit replaced stays as the kept layout had it: its elements, where each of them
+// stood in the old text, and the script its record carried. A long line is edited in the middle,
+// plain and with markup, and the window is compared with the kept state taken before the edit.
+TEST_F(FIncrementalLayoutTest, AnEditKeepsTheWindowItReplacedAsTheKeptLayoutHadIt)
+{
+	UVessaUIFontData_Bitmap* Full = MakeFullFont();
+	struct FCase
+	{
+		const char* What;
+		bool bRich;
+		const TCHAR* Word;
+		// Units cut at the word and what is typed in their place.
+		int32 Cut;
+		const TCHAR* Typed;
+		int32 OldCount;
+		int32 NewCount;
+	};
+	const FCase Cases[] = {
+		{"a word replaced by a shorter one", false, TEXT("quartz"), 6, TEXT("oak"), 6, 3},
+		{"words deleted", false, TEXT("black"), 14, TEXT(""), 14, 0},
+		{"a letter typed", false, TEXT("judge"), 0, TEXT("x"), 0, 1},
+		{"a word replaced after markup", true, TEXT("quartz"), 6, TEXT("oak"), 6, 3},
+		{"letters deleted inside a tag's span", true, TEXT("black"), 3, TEXT(""), 3, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Full, *Repeat(Case.bRich ? TEXT("Sphinx of <b>black</b> quartz, judge <color=red>my</color> vow. ") :
+																TEXT("Sphinx of black quartz, judge my vow. "),
+			10000));
+		P.bRichText = Case.bRich;
+		P.ContentWidth = 400.f;
+		P.bAutoWrapText = true;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		ASSERT_TRUE(State->bValid);
+		const TArray<FVessaTextElement> KeptElements = State->Elements;
+		TArray<int32> KeptSources;
+		for (int32 E = 0; E < KeptElements.Num(); ++E)
+		{
+			KeptSources.Add(State->CaretSourceIndex(E));
+		}
+		const TArray<FVessaTextElementRecord> KeptRecords = State->ElementRecords;
+
+		FString Edited = P.Text;
+		const int32 At = Edited.Find(Case.Word, ESearchCase::CaseSensitive, ESearchDir::FromStart, Edited.Len() / 2);
+		ASSERT_GT(At, 0);
+		Edited.RemoveAt(At, Case.Cut);
+		Edited.InsertAt(At, FString(Case.Typed));
+		const FEditOutcome Edit = EditAndCompare(P, Edited, Case.What);
+		ASSERT_TRUE(Edit.bSpliced);
+		EXPECT_EQ(Edit.NewCount, Case.NewCount);
+		ASSERT_EQ(Edit.OldEnd - Edit.First, Case.OldCount);
+		ASSERT_EQ(Edit.OldWindowElements.Num(), Case.OldCount);
+		ASSERT_EQ(Edit.OldWindowSourceIndex.Num(), Case.OldCount);
+		ASSERT_EQ(Edit.OldWindowShaperValues.Num(), Case.OldCount);
+		ASSERT_EQ(Edit.OldWindowShaperBits.Num(), Case.OldCount);
+		for (int32 W = 0; W < Case.OldCount; ++W)
+		{
+			const int32 E = Edit.First + W;
+			EXPECT_TRUE(Edit.OldWindowElements[W] == KeptElements[E]) << "window element " << W;
+			EXPECT_EQ(Edit.OldWindowSourceIndex[W], KeptSources[E]) << "window element " << W;
+			EXPECT_EQ(Edit.OldWindowShaperValues[W], KeptRecords[E].Script) << "window element " << W;
+			EXPECT_EQ(bool(Edit.OldWindowShaperBits[W]), bool(KeptRecords[E].bOwnScript)) << "window element " << W;
+		}
 	}
 }
 
