@@ -198,7 +198,7 @@ bool UVessaMaskTransition::IsFullyHidden() const { return bInvert ? Progress >= 
 
 // The mask ---------------------------------------------------------------------------------
 
-FVessaClipMask UVessaMaskTransition::MakeHideAllMask()
+FVessaClipMask UVessaMaskTransition::HideAllMask()
 {
 	FVessaClipMask Mask;
 	Mask.Source = EVessaClipMaskSource::Procedural;
@@ -220,7 +220,7 @@ void UVessaMaskTransition::Refresh()
 	FVessaClipMask Mask;
 	if (IsFullyHidden() || !BuildMask(Widget->GetWidth(), Widget->GetHeight(), Mask))
 	{
-		Mask = MakeHideAllMask();
+		Mask = HideAllMask();
 	}
 	if (bMaskInstalled && InstalledOn.Get() == Widget)
 	{
@@ -442,7 +442,8 @@ UVessaTweener* UVessaMaskTransition::PlayBackward(float InDuration, EVessaTweenE
 
 UVessaMaskTransition* UVessaMaskTransition::FindOrAdd(UVessaWidget* InWidget)
 {
-	if (!IsValid(InWidget))
+	// A destroyed widget that is still rooted is not yet garbage, but it takes no new component.
+	if (!IsValid(InWidget) || InWidget->GetLifecycleState() == EVessaWidgetLifecycleState::Destroyed)
 	{
 		return nullptr;
 	}

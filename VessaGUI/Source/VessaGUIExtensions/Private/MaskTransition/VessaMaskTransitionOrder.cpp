@@ -14,6 +14,10 @@ float OrderFrac(uint32 Hash) { return float(Hash & 0xFFFFFFu) / 16777216.0f; }
 float OrderHash01(int32 X, int32 Y, int32 Seed) { return OrderFrac(VessaHash3(uint32(X), uint32(Y), uint32(Seed))); }
 
 float OrderSmooth(float F) { return (3.0f - 2.0f * F) * F * F; }
+
+// Seeds are 32-bit words to the hash: derived seeds wrap, so a seed near the top of the range
+// gives fields as well defined as any other.
+int32 SeedPlus(int32 Seed, uint32 Add) { return int32(uint32(Seed) + Add); }
 } // namespace
 
 float OrderNoise(float X, float Y, int32 Seed)
@@ -22,7 +26,7 @@ float OrderNoise(float X, float Y, int32 Seed)
 	float Sum = 0.0f;
 	for (int32 Octave = 0; Octave < 4; ++Octave)
 	{
-		const int32 LatticeSeed = 4 * Seed + Octave;
+		const int32 LatticeSeed = int32(4u * uint32(Seed) + uint32(Octave));
 		const float Fx = std::floor(X);
 		const float Fy = std::floor(Y);
 		const int32 Ix = int32(Fx);
@@ -83,8 +87,8 @@ void BuildInkOrder(const FVector2D& Centre, float Aspect, int32 Seed, TArray<flo
 		for (int32 X = 0; X < N; ++X)
 		{
 			const float Dx = ((float(X) + 0.5f) / float(N) - float(Centre.X)) * A;
-			const float Q = OrderNoise(2.0f * Dx + 5.2f, 2.0f * Dy + 1.3f, S + 202);
-			const float Warp = OrderNoise(2.0f * Dx, 2.0f * Dy, S + 101);
+			const float Q = OrderNoise(2.0f * Dx + 5.2f, 2.0f * Dy + 1.3f, SeedPlus(S, 202));
+			const float Warp = OrderNoise(2.0f * Dx, 2.0f * Dy, SeedPlus(S, 101));
 			const float Noise = OrderNoise(1.5f * Warp + 4.0f * Dx, 1.5f * Q + 4.0f * Dy, S);
 			const float R = std::sqrt(Dx * Dx + Dy * Dy);
 			OutValues[Y * N + X] = (0.6f * R + 0.25f) * Noise + R;
@@ -112,7 +116,7 @@ void BuildShatterOrder(const FVector2D& Centre, float Aspect, int32 Seed, int32 
 	{
 		for (int32 J = 0; J < Columns; ++J)
 		{
-			const FVector2f Site((float(J) + 0.2f + 0.6f * OrderHash01(J, I, S)) * Cw, (float(I) + 0.2f + 0.6f * OrderHash01(J, I, S + 1)) * Ch);
+			const FVector2f Site((float(J) + 0.2f + 0.6f * OrderHash01(J, I, S)) * Cw, (float(I) + 0.2f + 0.6f * OrderHash01(J, I, SeedPlus(S, 1))) * Ch);
 			Sites[I * Columns + J] = Site;
 			Farthest = FMath::Max(Farthest, FVector2f::Distance(Site, P));
 		}
@@ -122,7 +126,7 @@ void BuildShatterOrder(const FVector2D& Centre, float Aspect, int32 Seed, int32 
 	SiteOrder.SetNumUninitialized(Sites.Num());
 	for (int32 M = 0; M < Sites.Num(); ++M)
 	{
-		SiteOrder[M] = 0.35f * OrderHash01(M, 7, S + 2) + 0.65f * FVector2f::Distance(Sites[M], P) / D;
+		SiteOrder[M] = 0.35f * OrderHash01(M, 7, SeedPlus(S, 2)) + 0.65f * FVector2f::Distance(Sites[M], P) / D;
 	}
 
 	const float Diagonal = FMath::Max(std::sqrt(Cw * Cw + Ch * Ch), 1e-4f);

@@ -107,7 +107,7 @@ public:
 		FLinearColor InColour, int32 InSortOrder);
 
 	// The mask that hides the whole widget and lets no hit through.
-	static FVessaClipMask MakeHideAllMask();
+	static FVessaClipMask HideAllMask();
 	// The mask for a widget of that size; false when none can be made (a zero size, or a texture
 	// preset without a texture).
 	bool BuildMask(float Width, float Height, FVessaClipMask& OutMask);

@@ -8,6 +8,7 @@
 #include "VessaTweener.h"
 
 #include <cmath>
+#include <limits>
 
 namespace VessaMaskTransitionTests
 {
@@ -74,7 +75,7 @@ TEST_F(FVessaMaskTransitionWorld, TheMaskFollowsProgressFromNoneToHidingEverythi
 	Transition->SetProgress(0.0f);
 	ASSERT_TRUE(Transition->IsMaskInstalled());
 	EXPECT_TRUE(Target->IsClipMaskOverrideActive());
-	EXPECT_EQ(Target->GetClipMaskInEffect(), UVessaMaskTransition::MakeHideAllMask());
+	EXPECT_EQ(Target->GetClipMaskInEffect(), UVessaMaskTransition::HideAllMask());
 	Frame();
 	EXPECT_FALSE(Target->IsPointVisibleOnClip(Target->GetWorldLocation())) << "a hidden widget takes no hit";
 	Transition->SetProgress(1.0f);
@@ -125,7 +126,7 @@ TEST_F(FVessaMaskTransitionWorld, MasksThatCannotBeBuiltHideTheWidget)
 {
 	UVessaMaskTransition* Transition = MakeTransition(0.0f, 100.0f);
 	Transition->SetProgress(0.5f);
-	EXPECT_EQ(Target->GetClipMaskInEffect(), UVessaMaskTransition::MakeHideAllMask()) << "zero width";
+	EXPECT_EQ(Target->GetClipMaskInEffect(), UVessaMaskTransition::HideAllMask()) << "zero width";
 
 	// A texture preset without a texture counts as a wipe; with one it samples it.
 	Target->SetWidth(200.0f);
@@ -197,6 +198,16 @@ TEST_F(FVessaMaskTransitionWorld, OrderTexturesAreMadeOncePerKey)
 	UTexture2D* Seeded = Transition->GetGeneratedOrderTexture();
 	Target->SetWidth(100.0f);
 	EXPECT_NE(Transition->GetGeneratedOrderTexture(), Seeded) << "another aspect";
+
+	// The largest seed still gives a field (its derived seeds wrap).
+	for (const EVessaMaskTransitionPreset Preset : {EVessaMaskTransitionPreset::Ink, EVessaMaskTransitionPreset::Shatter})
+	{
+		Transition->SetPreset(Preset);
+		Transition->SetSeed(std::numeric_limits<int32>::max());
+		EXPECT_EQ(Transition->GetSeed(), std::numeric_limits<int32>::max());
+		ASSERT_NE(Transition->GetGeneratedOrderTexture(), nullptr);
+		EXPECT_EQ(Target->GetClipMaskInEffect().Texture.Get(), Transition->GetGeneratedOrderTexture());
+	}
 }
 
 TEST(VessaMaskTransitionOrder, FieldsSpanZeroToOneAndOrderAsDescribed)
@@ -294,6 +305,22 @@ TEST_F(FVessaMaskTransitionWorld, CrossFadeHidesOneWidgetWhileRevealingTheOther)
 	EXPECT_TRUE(B->IsFullyShown());
 	EXPECT_FALSE(B->IsMaskInstalled());
 	EXPECT_EQ(UVessaMaskTransition::CrossFade(nullptr, nullptr, EVessaMaskTransitionPreset::Wipe, 1.0f, EVessaTweenEase::Linear), nullptr);
+
+	// A destroyed widget counts as missing, even while something still roots it: the other one
+	// fades in alone.
+	UVessaWidget* Gone = VessaExtensionsTests::MakeWidget(World, TEXT("Gone"));
+	Root->AddChild(Gone);
+	VessaExtensionsTests::StartTree(Root);
+	Gone->AddToRoot();
+	Gone->DestroyWidget();
+	EXPECT_EQ(UVessaMaskTransition::FindOrAdd(Gone), nullptr);
+	UVessaTweener* Alone = UVessaMaskTransition::CrossFade(Gone, To, EVessaMaskTransitionPreset::Wipe, 0.3f, EVessaTweenEase::Linear);
+	ASSERT_NE(Alone, nullptr);
+	EXPECT_EQ(Gone->GetComponent<UVessaMaskTransition>(), nullptr);
+	EXPECT_TRUE(B->IsFullyHidden());
+	RunUntil(World->GetTimeSeconds() + 0.5);
+	EXPECT_TRUE(B->IsFullyShown());
+	Gone->RemoveFromRoot();
 }
 
 TEST_F(FVessaMaskTransitionWorld, ScreenTransitionCoversHoldsUncoversAndGoes)
