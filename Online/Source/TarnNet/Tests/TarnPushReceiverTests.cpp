@@ -45,7 +45,8 @@ std::string SessionLog() { return TarnCategoryLog(TarnSharedTestProject().Path, 
 // A lobby's push receiver on an ephemeral loopback port, its journal starting empty.
 struct FLobby
 {
-	explicit FLobby(const TCHAR* Token, bool bKeepJournal = false)
+	// The listener's thread reads the journal switch: it is set before that thread starts.
+	explicit FLobby(const TCHAR* Token, bool bKeepJournal = false, bool bFailJournalOnce = false)
 		: ScopedToken(GetMutableDefault<UTarnNetSettings>()->ControlToken, Token)
 	{
 		TarnSharedTestProject();
@@ -53,6 +54,7 @@ struct FLobby
 		if (!bKeepJournal) std::filesystem::remove(JournalPath(), Ignored);
 		Session = UTarnSessionSubsystem::GetForGameInstance(Fixture.GameInstance);
 		Session->LoadSettlementJournal();
+		Session->bFailJournalOnce = bFailJournalOnce;
 		// Raw: the session outlives the listener, and a liveness check would read the collector's
 		// state from the listener's thread.
 		Listener = std::make_unique<FTcpListener>(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0),
@@ -174,8 +176,7 @@ TEST(TarnPushReceiver, AKeyStartingWithAByteOrderMarkIsKnownAfterARestart)
 
 TEST(TarnPushReceiver, RoomSenderWaitsForItsOwnMatchAndSurvivesOneJournalFailure)
 {
-	FLobby Lobby(TEXT("T"));
-	Lobby.Session->bFailJournalOnce = true;
+	FLobby Lobby(TEXT("T"), false, true);
 	FTarnWorldFixture RoomFixture;
 	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(RoomFixture.GameInstance);
 	Room->bPushEnabled = true;

@@ -70,13 +70,15 @@ void RunGameThread() { FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedT
 
 struct FRoom
 {
-	FRoom()
+	// What the control thread reads is set before it starts, as the room itself does.
+	explicit FRoom(int32 AcksToDrop = 0)
 	{
 		TarnSharedTestProject();
 		Room = UTarnRoomSubsystem::GetForGameInstance(Fixture.GameInstance);
 		Room->RoomControlToken = TEXT("T");
 		Room->RoomStartTime = FPlatformTime::Seconds();
 		Room->HealthPort = 0;
+		Room->ControlAcksToDrop = AcksToDrop;
 		EXPECT_TRUE(Room->StartHealthListener());
 		Port = Room->HealthPort;
 	}
@@ -281,8 +283,7 @@ TEST(TarnRoomControl, StatusReportsTheMatchAsTheGameThreadLastHandedItOver)
 
 TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
 {
-	FRoom Room;
-	Room.Room->ControlAcksToDrop = 3;
+	FRoom Room(3);
 	const FString Match = TEXT("00000000000000000000000000000007");
 	bool bAnswered = true;
 	for (int Attempt = 0; Attempt < 3; ++Attempt)
@@ -290,7 +291,6 @@ TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
 		ExchangeFrame(Room.Port, 1, 7, TEXT("op=SETMATCH;match=") + Match + TEXT(";token=T;"), bAnswered);
 		EXPECT_FALSE(bAnswered) << Attempt;
 	}
-	EXPECT_EQ(Room.Room->ControlAcksToDrop, 0);
 	EXPECT_EQ(ExchangeText(Room.Port, "CMD;req=7;op=SETMATCH;match=" + Utf8RoomControl(Match) + ";token=T;\n"), "CMD_ACK;req=7;ok=1\n");
 	FTarnControlFrame Answer = ExchangeFrame(Room.Port, 1, 8, TEXT("op=STOPX;token=T;"), bAnswered);
 	ASSERT_TRUE(bAnswered);
@@ -312,6 +312,9 @@ TEST(TarnRoomControl, BinaryCommandsShareTheirIdsWithTextRetriesAndDroppedAcks)
 	{
 		ExchangeFrame(Room.Port, 1, Req, TEXT("op=NOOP;token=T;"), bAnswered);
 	}
+	// The control thread keeps these: they are read once it has been joined.
+	Room.Room->StopHealthListener();
+	EXPECT_EQ(Room.Room->ControlAcksToDrop, 0);
 	EXPECT_LT(Room.Room->ControlRequestResults.Num(), 64);
 	EXPECT_FALSE(Room.Room->ControlRequestResults.Contains(7u));
 }
@@ -454,7 +457,8 @@ int32 ClosedPort()
 TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 {
 	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
-	FRoom Room;
+	// Two acknowledgements are dropped; status lines use none of them.
+	FRoom Room(2);
 	const FTarnHealthReply Health = TarnProbeRoomHealth(Room.Port);
 	EXPECT_TRUE(Health.bOk);
 	EXPECT_EQ(Health.Players, 0);
@@ -465,7 +469,6 @@ TEST(TarnControlClient, TransportsProbeAndRetryAgainstRealRooms)
 	EXPECT_TRUE(TarnProbePortFree(ClosedPort()));
 
 	// Two acknowledgements dropped: the third binary attempt gets through.
-	Room.Room->ControlAcksToDrop = 2;
 	const FTarnCategoryLogMark Before(TarnSharedTestProject().Path, "Session");
 	EXPECT_TRUE(TarnSendControlCommand(Room.Port, TEXT("SETMATCH;match=00000000000000000000000000000042"), TEXT("T")));
 	std::string Log = Before.Gained();
