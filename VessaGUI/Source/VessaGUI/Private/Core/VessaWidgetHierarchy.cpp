@@ -2,6 +2,7 @@
 // and subtree duplication.
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaChangeStamps.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaGeometryStamp.h"
 #include "Layout/VessaPanelSlot.h"
@@ -1142,9 +1143,38 @@ void UVessaWidget::CollectDescendants(TArray<UVessaWidget*>& Out, bool bIncludeS
 	}
 }
 
+namespace
+{
+// Whether Candidate is Widget or lies on its parent chain. The chain is walked with a visited set,
+// so a chain that is already damaged still ends.
+bool VessaWidgetHierarchy_IsSelfOrAncestor(const UVessaWidget* Candidate, UVessaWidget* Widget)
+{
+	TSet<const UVessaWidget*> Seen;
+	for (UVessaWidget* W = Widget; W; W = W->GetParent())
+	{
+		if (W == Candidate)
+		{
+			return true;
+		}
+		bool bAlreadySeen = false;
+		Seen.Add(W, &bAlreadySeen);
+		if (bAlreadySeen)
+		{
+			return false;
+		}
+	}
+	return false;
+}
+}
+
 void UVessaWidget::RelinkChildrenRecursive()
 {
 	TSet<UVessaWidget*> Visited;
+	TSet<UVessaWidget*> Above;
+	for (UVessaWidget* W = GetParent(); W && !Above.Contains(W) && W != this; W = W->GetParent())
+	{
+		Above.Add(W);
+	}
 	TArray<UVessaWidget*> Stack{this};
 	while (Stack.Num() > 0)
 	{
@@ -1159,6 +1189,17 @@ void UVessaWidget::RelinkChildrenRecursive()
 			UVessaWidget* Child = W->Children[Index];
 			if (!IsValid(Child))
 			{
+				W->Children.RemoveAt(Index);
+				continue;
+			}
+			// A damaged asset can list a widget under its own descendant (or itself); linking it
+			// would close a parent loop that every upward walk would circle for ever. Only a widget
+			// already reached, or one above the start, can be such an ancestor, so a sound tree
+			// pays one lookup per child.
+			if ((Visited.Contains(Child) || Above.Contains(Child)) && VessaWidgetHierarchy_IsSelfOrAncestor(Child, W))
+			{
+				UE_LOG(LogVessaGUI, Error, TEXT("Widget '%s' lists '%s' as a child, which is itself or one of its ancestors; the entry is dropped."),
+					*W->GetPathName(), *Child->GetPathName());
 				W->Children.RemoveAt(Index);
 				continue;
 			}

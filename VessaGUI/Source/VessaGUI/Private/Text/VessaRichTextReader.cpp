@@ -607,15 +607,8 @@ void ResolveSizeModifiers(float BaseSize, TArray<FVessaRichTextSizeModifier>& In
 
 bool FVessaRichTextReader::IsAllowed(EVessaUIText_RichTextTagFilterFlags Flag) const
 {
-	const uint32 Bits = uint32(Flag);
-	for (int32 Bit = 0; Bit < PermissionCount; ++Bit)
-	{
-		if (Bits == (1u << Bit))
-		{
-			return Permissions[Bit];
-		}
-	}
-	return false;
+	const int32 Bit = int32(Flag);
+	return Bit < PermissionCount && Permissions[Bit];
 }
 
 void FVessaRichTextReader::ClearImage()

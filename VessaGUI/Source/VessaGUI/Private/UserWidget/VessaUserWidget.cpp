@@ -847,10 +847,12 @@ FBox2D UVessaUserWidget::GetScreenSpaceRect() const
 	const FVector2D Max = (FVector2D(1, 1) - Pivot) * Size;
 	const FTransform Transform = GetWorldTransform();
 	FBox2D Box(ForceInit);
+	// The rectangle lies in the widget's Y-Z plane (X is depth), so its corners are (0, x, y) and
+	// the box is taken across Y and Z.
 	for (const FVector2D& Corner : {Min, Max, FVector2D(Min.X, Max.Y), FVector2D(Max.X, Min.Y)})
 	{
-		const FVector World = Transform.TransformPosition(FVector(Corner.X, Corner.Y, 0));
-		Box += FVector2D(World.X, World.Y);
+		const FVector World = Transform.TransformPosition(FVector(0, Corner.X, Corner.Y));
+		Box += FVector2D(World.Y, World.Z);
 	}
 	return Box;
 }

@@ -508,7 +508,7 @@ void UVessaText::SetRichTextTagFilterFlags(int32 Value)
 {
 	if (RichTextTagFilterFlags == Value) return;
 	RichTextTagFilterFlags = Value;
-	if ((Value & int32(EVessaUIText_RichTextTagFilterFlags::Image)) == 0)
+	if ((Value & (1 << int32(EVessaUIText_RichTextTagFilterFlags::Image))) == 0)
 	{
 		DestroyCreatedWidgets(CreatedRichTextImageObjectArray);
 	}

@@ -185,42 +185,44 @@ EVessaTextSmallTextState UVessaText::MeasurePixelMapping(UVessaWidget* Widget, F
 		return EVessaTextSmallTextState::NoCanvas;
 	}
 
-	// Root-canvas units to target pixels: the canvas scale, or the render target's pixels per unit.
-	double PixelsPerUnit = Root->GetCanvasScale();
-	if (bRenderTarget && RootWidget->GetWidth() > 1e-8f)
-	{
-		PixelsPerUnit = TargetSize.X / RootWidget->GetWidth();
-	}
-	if (PixelsPerUnit <= 1e-8)
-	{
-		return EVessaTextSmallTextState::NotPixelAligned;
-	}
-	const double HalfW = RootWidget->GetWidth() * 0.5;
-	const double HalfH = RootWidget->GetHeight() * 0.5;
+	// Through the camera the canvas is drawn with: a text off the canvas plane in depth lands on
+	// the grid at its own scale, not at the canvas's.
+	const FMatrix ViewProjection = Root->GetViewProjectionMatrix();
+	const FTransform LocalToWorld = Widget->GetWorldTransform();
+	bool bDivisorTooSmall = false;
 	auto ToPixels = [&](double U, double V) {
-		const FVector P = LocalToRoot.TransformPosition(FVector(0, U, V));
-		return FVector2D((P.Y - HalfW) * PixelsPerUnit, (P.Z - HalfH) * PixelsPerUnit);
+		const FVector4 C = ViewProjection.TransformPosition(LocalToWorld.TransformPosition(FVector(0, U, V)));
+		if (!(C.W > 1e-8))
+		{
+			bDivisorTooSmall = true;
+			return FVector2D(0.0, 0.0);
+		}
+		// Device pixels from the target's lower left, y up like the text's own space.
+		return FVector2D((C.X / C.W * 0.5 + 0.5) * TargetSize.X, (C.Y / C.W * 0.5 + 0.5) * TargetSize.Y);
 	};
 	const double Left = Widget->GetLocalSpaceLeft();
 	const double Right = Widget->GetLocalSpaceRight();
 	const double Bottom = Widget->GetLocalSpaceBottom();
 	const double Top = Widget->GetLocalSpaceTop();
 	const FVector2D Origin = ToPixels(0, 0);
-	const double Scale = (Sy + Sz) * 0.5 * PixelsPerUnit;
 	const FVector2D Lb = ToPixels(Left, Bottom);
 	const FVector2D Rt = ToPixels(Right, Top);
-	if (FMath::Abs(Rt.X - Lb.X) <= 0.0001 || FMath::Abs(Rt.Y - Lb.Y) <= 0.0001)
+	const double ProjectedWidth = Rt.X - Lb.X;
+	const double ProjectedHeight = Rt.Y - Lb.Y;
+	if (bDivisorTooSmall || ProjectedWidth <= 0.0001 || ProjectedHeight <= 0.0001)
 	{
 		return EVessaTextSmallTextState::NotPixelAligned;
 	}
-	// A tilt within the threshold can still put the far edge of a long text off the grid.
+	const double Scale = 0.5 * (ProjectedWidth / (Right - Left) + ProjectedHeight / (Top - Bottom));
+	// A tilt within the threshold, or perspective across a long text, can still put the far edge
+	// off the grid.
 	const double ExtentU = FMath::Max(FMath::Abs(Left), FMath::Abs(Right));
 	const double ExtentV = FMath::Max(FMath::Abs(Bottom), FMath::Abs(Top));
 	for (const FVector2D& Corner : {FVector2D(ExtentU, ExtentV), FVector2D(-ExtentU, ExtentV), FVector2D(ExtentU, -ExtentV), FVector2D(-ExtentU, -ExtentV)})
 	{
 		const FVector2D Mapped = ToPixels(Corner.X, Corner.Y);
 		const FVector2D Pure = Origin + Corner * Scale;
-		if (FMath::Abs(Mapped.X - Pure.X) > 0.125 || FMath::Abs(Mapped.Y - Pure.Y) > 0.125)
+		if (bDivisorTooSmall || FMath::Abs(Mapped.X - Pure.X) > 0.125 || FMath::Abs(Mapped.Y - Pure.Y) > 0.125)
 		{
 			return EVessaTextSmallTextState::NotPixelAligned;
 		}
@@ -366,7 +368,7 @@ void UVessaText::UpdateSmallTextState()
 		JoinStillWatch();
 		LeaveLayerRegistration();
 	};
-	if (MinGlyphScale < std::numeric_limits<float>::max() && MinGlyphScale * Placement.Scale > Font->GetSmallTextMaxPixelSize())
+	if (MinGlyphScale * Placement.Scale > Font->GetSmallTextMaxPixelSize())
 	{
 		SmallTextState = EVessaTextSmallTextState::TooLarge;
 		bCoveragePending = false;

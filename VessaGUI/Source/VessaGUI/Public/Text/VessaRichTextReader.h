@@ -5,24 +5,12 @@
 #include "Core/VessaTextCharStyle.h"
 #include "Core/VessaUIRichTextCustomStyleData.h"
 #include "Math/Color.h"
+#include "UObject/Object.h"
 
-// The order of the reader's permission switches: switch n is bit n of the parameters' filter.
-enum class EVessaUIText_RichTextTagFilterFlags : int32
-{
-	Bold = 1 << 0,
-	Italic = 1 << 1,
-	Underline = 1 << 2,
-	Strikethrough = 1 << 3,
-	Size = 1 << 4,
-	Color = 1 << 5,
-	Superscript = 1 << 6,
-	Subscript = 1 << 7,
-	CustomTag = 1 << 8,
-	Image = 1 << 9,
-	Hyperlink = 1 << 10,
-	Language = 1 << 11,
-	Gradient = 1 << 12,
-};
+// The markup kinds a text can honour, by bit number: kind n is bit n of a text's int32 filter
+// (`Flags & (1 << Kind)`), and switch n of the reader's permissions.
+UENUM(EVessaUIText_RichTextTagFilterFlags, uint8, VessaGUI, Bold = 0, Italic = 1, Underline = 2, Strikethrough = 3, Size = 4, Color = 5,
+	Superscript = 6, Subscript = 7, CustomTag = 8, Image = 9, Hyperlink = 10, Language = 11, Gradient = 12)
 
 enum class EVessaRichTextImageAlign : uint8
 {

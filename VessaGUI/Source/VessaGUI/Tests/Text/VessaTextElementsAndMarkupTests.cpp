@@ -209,6 +209,39 @@ TEST_F(FElementsTest, SizesScriptsAndImages)
 	}
 }
 
+// Each markup kind is read exactly when the filter holds the bit its flag numbers: with only that
+// bit the tags are markup, with every other bit they stay characters.
+TEST_F(FElementsTest, EachFilterFlagNumbersTheBitOfItsOwnMarkup)
+{
+	using EFlag = EVessaUIText_RichTextTagFilterFlags;
+	static_assert(sizeof(EFlag) == 1);
+	const struct
+	{
+		EFlag Flag;
+		const TCHAR* Markup;
+	} Rows[] = {
+		{EFlag::Bold, TEXT("<b>x</b>")},
+		{EFlag::Italic, TEXT("<i>x</i>")},
+		{EFlag::Underline, TEXT("<u>x</u>")},
+		{EFlag::Strikethrough, TEXT("<s>x</s>")},
+		{EFlag::Size, TEXT("<size=20>x</size>")},
+		{EFlag::Color, TEXT("<color=#ff0000>x</color>")},
+		{EFlag::Superscript, TEXT("<sup>x</sup>")},
+		{EFlag::Subscript, TEXT("<sub>x</sub>")},
+		{EFlag::CustomTag, TEXT("<mark>x</mark>")},
+		{EFlag::Hyperlink, TEXT("<a=l>x</a>")},
+		{EFlag::Language, TEXT("<lang=de>x</lang>")},
+		{EFlag::Gradient, TEXT("<gradient=g>x</gradient>")},
+	};
+	for (const auto& Row : Rows)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Row.Markup));
+		const int32 Bit = 1 << int32(Row.Flag);
+		EXPECT_EQ(Parse(Row.Markup, true, Bit)->Elements.Num(), 1) << "only its own bit";
+		EXPECT_EQ(Parse(Row.Markup, true, ~Bit)->Elements.Num(), FString(Row.Markup).Len()) << "every bit but its own";
+	}
+}
+
 TEST_F(FElementsTest, SpansPermissionsAndClosers)
 {
 	// «<x>» is text while x is open as a link; «</x>» closes the link's span before «three».

@@ -1,5 +1,7 @@
 #include "UserWidget/VessaUserWidgetTestTypes.h"
 
+#include "../VessaWidgetTestTypes.h"
+#include "Core/VessaCanvas.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Engine/World.h"
 #include "Library/VessaNamedSlot.h"
@@ -308,6 +310,49 @@ TEST(VessaUserWidget, InputActionsNeedServices)
 	EXPECT_EQ(Handle.Id, -1);
 	EXPECT_FALSE(Panel->IsListeningForInputAction(Handle));
 	EXPECT_EQ(Panel->GetScreenSpaceRect().bIsValid, false);
+}
+
+// The screen rectangle is the widget's rectangle on its own plane (Y right, Z up, X depth): a
+// move in depth leaves it alone, a move across and up shifts it, a quarter turn in the plane
+// swaps its width and height.
+TEST(VessaUserWidget, TheScreenSpaceRectSpansTheWidgetsPlane)
+{
+	struct FRow
+	{
+		const char* Name;
+		FVector Location;
+		FRotator Rotation;
+		FVector2D Pivot;
+		FVector2D Min, Max;
+	};
+	const FRow Rows[] = {
+		{"in place", FVector(0, 0, 0), FRotator(0, 0, 0), FVector2D(0.25, 0.5), FVector2D(-50, -50), FVector2D(150, 50)},
+		{"moved in depth, across and up", FVector(30, 100, 50), FRotator(0, 0, 0), FVector2D(0.25, 0.5), FVector2D(50, 0), FVector2D(250, 100)},
+		{"turned a quarter in its plane", FVector(0, 100, 50), FRotator(0, 0, 90), FVector2D(0.5, 0.5), FVector2D(50, -50), FVector2D(150, 150)},
+	};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(Row.Name);
+		FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetScreenRect"));
+		UVessaWidget* Root = VessaWidgetTests::MakeWidget(Setup.World, TEXT("Root"));
+		Root->AddComponent<UVessaCanvas>()->SetRenderMode(EVessaRenderMode::WorldSpace);
+		UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, UVessaUserWidget::StaticClass());
+		ASSERT_NE(Panel, nullptr);
+		Root->AddChild(Panel);
+		ASSERT_EQ(Panel->GetParent(), Root);
+		ASSERT_TRUE(Root->GetWorldTransform().Equals(FTransform::Identity)) << "the canvas root stays where it was made";
+		Panel->SetWidth(200.f);
+		Panel->SetHeight(100.f);
+		Panel->SetPivot(Row.Pivot);
+		Panel->SetRelativeLocation(Row.Location);
+		Panel->SetRelativeRotationEuler(Row.Rotation);
+		const FBox2D Box = Panel->GetScreenSpaceRect();
+		ASSERT_TRUE(Box.bIsValid);
+		EXPECT_NEAR(Box.Min.X, Row.Min.X, 1e-3);
+		EXPECT_NEAR(Box.Min.Y, Row.Min.Y, 1e-3);
+		EXPECT_NEAR(Box.Max.X, Row.Max.X, 1e-3);
+		EXPECT_NEAR(Box.Max.Y, Row.Max.Y, 1e-3);
+	}
 }
 
 TEST(VessaUserWidget, AHandWrittenPackageGivesAClassWithItsDesignTreeAndRecords)

@@ -1,6 +1,7 @@
 #include "UserWidget/VessaUserWidgetTestTypes.h"
 
 #include "Engine/World.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Misc/PackageName.h"
 #include "Misc/Paths.h"
 #include "UObject/FieldNotification.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -232,4 +234,88 @@ TEST(VessaWidgetPackage, ASavedWidgetClassLoadsAgainByItsSoftPathAndItsInstances
 
 	World->DestroyWorld(false);
 	World->RemoveFromRoot();
+}
+
+namespace
+{
+struct FWidgetPackageTests_LogCapture : public FOutputDevice
+{
+	FWidgetPackageTests_LogCapture() { FOutputDeviceRedirector::Get()->AddOutputDevice(this); }
+	~FWidgetPackageTests_LogCapture() override { FOutputDeviceRedirector::Get()->RemoveOutputDevice(this); }
+	void Serialize(const TCHAR* Message, ELogVerbosity::Type Verbosity, const FName&) override
+	{
+		if (Verbosity == ELogVerbosity::Error) Errors.Add(Message);
+	}
+	TArray<FString> Errors;
+};
+
+// The number of parents above a widget, or -1 when the walk does not end within Limit steps.
+int32 WidgetPackageTests_Depth(const UVessaWidget* Widget, int32 Limit)
+{
+	int32 Depth = 0;
+	for (const UVessaWidget* W = Widget->GetParent(); W; W = W->GetParent())
+	{
+		if (++Depth > Limit) return -1;
+	}
+	return Depth;
+}
+}
+
+// A damaged design tree: B lists its own parent A as a child, and C lists itself. Loading it links
+// what it can, drops the two entries that would close a parent loop with an error naming them,
+// and keeps every other child where the file put it.
+TEST(VessaWidgetPackage, ATreeWhoseChildListsFormALoopLoadsWithoutIt)
+{
+	FWidgetPackageTests_Project Project;
+	const FString File = FPackageName::LongPackageNameToFilename(TEXT("/Game/UI/LoopTree"));
+	{
+		std::ofstream Out(TCHAR_TO_UTF8(*File));
+		const char* P = "/Game/UI/LoopTree.Tree:";
+		auto Widget = [P](const char* Name, std::initializer_list<const char*> Kids) {
+			std::string Entry = std::string("{\"Class\": \"/Script/VessaGUI.VessaWidget\", \"Name\": \"") + Name + "\", \"Properties\": {\"Children\": [";
+			bool bFirst = true;
+			for (const char* Kid : Kids)
+			{
+				Entry += std::string(bFirst ? "" : ", ") + "\"" + P + Kid + "\"";
+				bFirst = false;
+			}
+			return Entry + "]}}";
+		};
+		Out << "{\"Objects\": [{\"Class\": \"/Script/VessaGUI.VessaWidgetTree\", \"Name\": \"Tree\", \"Properties\": {\"RootWidget\": \"" << P
+			<< "Root\"}, \"SubObjects\": [" << Widget("Root", {"A"}) << ", " << Widget("A", {"B", "C"}) << ", " << Widget("B", {"A", "D"}) << ", "
+			<< Widget("C", {"C"}) << ", " << Widget("D", {}) << "]}]}";
+	}
+	FWidgetPackageTests_LogCapture Log;
+	UVessaWidgetTree* Tree = LoadObject<UVessaWidgetTree>(nullptr, TEXT("/Game/UI/LoopTree.Tree"));
+	ASSERT_NE(Tree, nullptr);
+	UVessaWidget* Root = Tree->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	ASSERT_EQ(Root->GetChildrenCount(), 1);
+	UVessaWidget* A = Root->GetChildByIndex(0);
+	ASSERT_NE(A, nullptr);
+	ASSERT_EQ(A->GetChildrenCount(), 2);
+	UVessaWidget* B = A->GetChildByIndex(0);
+	UVessaWidget* C = A->GetChildByIndex(1);
+	ASSERT_TRUE(B && C);
+	EXPECT_EQ(B->GetName(), TEXT("B"));
+	EXPECT_EQ(C->GetName(), TEXT("C"));
+	ASSERT_EQ(B->GetChildrenCount(), 1) << "the entry naming B's own parent is gone";
+	UVessaWidget* D = B->GetChildByIndex(0);
+	ASSERT_NE(D, nullptr);
+	EXPECT_EQ(D->GetName(), TEXT("D"));
+	EXPECT_EQ(C->GetChildrenCount(), 0) << "the entry naming C itself is gone";
+
+	EXPECT_EQ(A->GetParent(), Root);
+	EXPECT_EQ(B->GetParent(), A);
+	EXPECT_EQ(C->GetParent(), A);
+	EXPECT_EQ(D->GetParent(), B);
+	EXPECT_EQ(WidgetPackageTests_Depth(D, 16), 3) << "every walk up the parents ends at the root";
+	EXPECT_EQ(WidgetPackageTests_Depth(C, 16), 2);
+	EXPECT_TRUE(D->IsChildOf(Root));
+	EXPECT_FALSE(A->IsChildOf(B));
+
+	ASSERT_EQ(Log.Errors.Num(), 2);
+	EXPECT_TRUE(Log.Errors.ContainsByPredicate([](const FString& L) { return L.Contains(TEXT("LoopTree.Tree:B' lists '/Game/UI/LoopTree.Tree:A'")); }))
+		<< TCHAR_TO_UTF8(*FString::Join(Log.Errors, TEXT("\n")));
+	EXPECT_TRUE(Log.Errors.ContainsByPredicate([](const FString& L) { return L.Contains(TEXT("LoopTree.Tree:C' lists '/Game/UI/LoopTree.Tree:C'")); }));
 }

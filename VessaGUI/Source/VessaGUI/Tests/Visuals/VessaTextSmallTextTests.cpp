@@ -210,6 +210,57 @@ TEST(VessaTextSmallText, ATinyTurnOfALongTextIsNotPixelAligned)
 	EXPECT_EQ(W.Text->GetSmallTextState(), EVessaTextSmallTextState::Coverage);
 }
 
+// The mapping follows the camera the screen canvas is drawn with. A text brought nearer to the
+// camera keeps a pure scale, larger by the ratio of the distances, and its origin lands where
+// that camera puts it; a long text turned by less than the threshold about the vertical axis has
+// its far end foreshortened by the perspective beyond 1/8 pixel, which an orthographic camera
+// does not do.
+TEST(VessaTextSmallText, ThePixelMappingProjectsThroughTheCanvasCamera)
+{
+	struct FRow
+	{
+		const char* Name;
+		ECameraProjectionMode Projection;
+		double DepthShare; // of the camera's distance, towards it
+		float Width;
+		double Yaw; // share of the tilt threshold
+		EVessaTextSmallTextState Expected;
+	};
+	const FRow Rows[] = {
+		{"on the plane", ECameraProjectionMode::Perspective, 0.0, 200.f, 0.0, EVessaTextSmallTextState::Coverage},
+		{"a quarter of the way to the camera", ECameraProjectionMode::Perspective, 0.25, 200.f, 0.0, EVessaTextSmallTextState::Coverage},
+		{"a quarter of the way, orthographic", ECameraProjectionMode::Orthographic, 0.25, 200.f, 0.0, EVessaTextSmallTextState::Coverage},
+		{"long and turned a little", ECameraProjectionMode::Perspective, 0.0, 6000.f, 0.5, EVessaTextSmallTextState::NotPixelAligned},
+		{"long and turned a little, orthographic", ECameraProjectionMode::Orthographic, 0.0, 6000.f, 0.5, EVessaTextSmallTextState::Coverage},
+	};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(Row.Name);
+		FVessaTextSmallTextTests_World W;
+		W.Canvas->SetProjectionType(Row.Projection);
+		const double CameraDistance = -W.Root->GetWorldTransform().InverseTransformPosition(W.Canvas->GetViewLocation()).X;
+		ASSERT_GT(CameraDistance, 1.0);
+		const double OnPlaneScale = 800.0 / W.Root->GetWidth();
+		const double Across = 50.0;
+		W.Widget()->SetWidth(Row.Width);
+		W.Widget()->SetRelativeLocation(FVector(-Row.DepthShare * CameraDistance, Across, 0.0));
+		W.Widget()->SetRelativeRotationEuler(FRotator(0, Row.Yaw * VessaUISettings::GetAutoBatchThreshold(), 0));
+		W.Text->MarkAllDirty();
+		for (int32 F = 0; F < 5; ++F) W.Frame();
+		ASSERT_EQ(W.Text->GetSmallTextState(), Row.Expected);
+		if (Row.Expected != EVessaTextSmallTextState::Coverage)
+		{
+			EXPECT_EQ(W.Text->FacesDrawn(), 0);
+			continue;
+		}
+		const double Nearer = Row.Projection == ECameraProjectionMode::Perspective ? 1.0 / (1.0 - Row.DepthShare) : 1.0;
+		EXPECT_NEAR(W.Text->PixelScale(), OnPlaneScale * Nearer, 1e-4);
+		EXPECT_NEAR(W.Text->PixelOffset().X, 400.0 + Across * OnPlaneScale * Nearer, 1e-3) << "pixels from the left edge";
+		EXPECT_NEAR(W.Text->PixelOffset().Y, 300.0, 1e-3) << "pixels from the bottom edge";
+		EXPECT_GT(W.Text->FacesDrawn(), 0);
+	}
+}
+
 // With moves set to keep coverage, a dragged text keeps its quads and is repainted for its new
 // place only after three still frames.
 TEST(VessaTextSmallText, ADraggedTextKeepsCoverageAndRepaintsWhenItHoldsStill)

@@ -101,7 +101,7 @@ TEST_F(VessaRichTextBlockTest, TheTagFilterDecidesWhichMarkupIsRead)
 	ASSERT_FLOAT_EQ(Block->GetTextNode()->GetWidth(), 200.0f);
 	EXPECT_EQ(Text->GetVisibleCharCount(), 2);
 	// Without the bold bit the tags are plain characters.
-	Block->SetTagFilterFlags(int32(EVessaUIText_RichTextTagFilterFlags::Italic));
+	Block->SetTagFilterFlags(1 << int32(EVessaUIText_RichTextTagFilterFlags::Italic));
 	Frame();
 	EXPECT_EQ(Text->GetVisibleCharCount(), 9);
 	Block->SetTagFilterFlags(-1);
