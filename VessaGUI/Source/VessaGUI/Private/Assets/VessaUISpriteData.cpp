@@ -6,6 +6,7 @@
 #include "Core/VessaUISettings.h"
 #include "Internationalization/Text.h"
 #include "Library/VessaStyleFunctions.h"
+#include "UObject/SoftObjectPath.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cmath>
@@ -25,8 +26,9 @@ FString WhereFrom(const TCHAR* Function, int32 Line)
 
 UVessaUISpriteData* GDefaultWhiteSolid = nullptr;
 // What the kept sprite was loaded from: a changed setting loads its new sprite instead of
-// going on with the one an earlier setting named.
-FString GDefaultWhiteSolidPath;
+// going on with the one an earlier setting named. Kept as a path, so the check on every call
+// (each image brush and sprite asks) builds no string.
+FSoftObjectPath GDefaultWhiteSolidPath;
 } // namespace
 
 // Sprite data -----------------------------------------------------------------------------------
@@ -58,8 +60,8 @@ UVessaUISpriteData* UVessaUISpriteData::CreateVessaUISpriteData(UObject* Outer, 
 UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 {
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
-	const FString Path = Settings ? Settings->DefaultWhiteSolidSprite.ToString() : FString();
-	if (IsLiveInUISpriteData(GDefaultWhiteSolid) && GDefaultWhiteSolidPath.Equals(Path, ESearchCase::CaseSensitive))
+	const FSoftObjectPath Path = Settings ? Settings->DefaultWhiteSolidSprite.ToSoftObjectPath() : FSoftObjectPath();
+	if (IsLiveInUISpriteData(GDefaultWhiteSolid) && GDefaultWhiteSolidPath == Path)
 	{
 		return GDefaultWhiteSolid;
 	}
@@ -83,7 +85,7 @@ UVessaUISpriteData* UVessaUISpriteData::GetDefaultWhiteSolid()
 		GDefaultWhiteSolid->RemoveFromRoot();
 		GDefaultWhiteSolid = nullptr;
 	}
-	GDefaultWhiteSolidPath.Empty();
+	GDefaultWhiteSolidPath.Reset();
 	const FText Message = FText::Format(NSLOCTEXT("VessaGUISpriteData", "MissingDefaultContent",
 		"{0} Load default Sprite error! Missing some content of VessaGUI plugin, reinstall this plugin may fix the issue."),
 		FText::FromString(WhereFrom(TEXT("UVessaUISpriteData::GetDefaultWhiteSolid"), __LINE__)));
