@@ -1143,30 +1143,6 @@ void UVessaWidget::CollectDescendants(TArray<UVessaWidget*>& Out, bool bIncludeS
 	}
 }
 
-namespace
-{
-// Whether Candidate is Widget or lies on its parent chain. The chain is walked with a visited set,
-// so a chain that is already damaged still ends.
-bool VessaWidgetHierarchy_IsSelfOrAncestor(const UVessaWidget* Candidate, UVessaWidget* Widget)
-{
-	TSet<const UVessaWidget*> Seen;
-	for (UVessaWidget* W = Widget; W; W = W->GetParent())
-	{
-		if (W == Candidate)
-		{
-			return true;
-		}
-		bool bAlreadySeen = false;
-		Seen.Add(W, &bAlreadySeen);
-		if (bAlreadySeen)
-		{
-			return false;
-		}
-	}
-	return false;
-}
-}
-
 void UVessaWidget::RelinkChildrenRecursive()
 {
 	TSet<UVessaWidget*> Visited;
@@ -1196,7 +1172,7 @@ void UVessaWidget::RelinkChildrenRecursive()
 			// would close a parent loop that every upward walk would circle for ever. Only a widget
 			// already reached, or one above the start, can be such an ancestor, so a sound tree
 			// pays one lookup per child.
-			if ((Visited.Contains(Child) || Above.Contains(Child)) && VessaWidgetHierarchy_IsSelfOrAncestor(Child, W))
+			if ((Visited.Contains(Child) || Above.Contains(Child)) && (Child == W || W->IsChildOf(Child)))
 			{
 				UE_LOG(LogVessaGUI, Error, TEXT("Widget '%s' lists '%s' as a child, which is itself or one of its ancestors; the entry is dropped."),
 					*W->GetPathName(), *Child->GetPathName());
