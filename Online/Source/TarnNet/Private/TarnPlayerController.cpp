@@ -390,7 +390,8 @@ void ATarnPlayerController::ServerPartyRematch()
 
 void ATarnPlayerController::ServerAutoParty(int32 PartySize, const FString& Mode)
 {
-	// Not throttled, and never answered.
+	// Never answered. Throttled: each call writes a log line and may make a pool.
+	if (!CheckRpcThrottle(TEXT("auto_party"), 0.5f)) return;
 	UTarnMatcherSubsystem* Matcher = GetWorld() && !IsNetClient(this) ? UTarnMatcherSubsystem::Get(this) : nullptr;
 	if (!Matcher) return;
 	Matcher->AutoPartyJoin(this, PartySize, Mode.IsEmpty() ? FString(TEXT("1v1")) : Mode);
@@ -398,6 +399,9 @@ void ATarnPlayerController::ServerAutoParty(int32 PartySize, const FString& Mode
 
 void ATarnPlayerController::ServerTestPartyMatchCycle()
 {
+	// A party member could otherwise hold the whole party InMatch at will: only a lobby started
+	// for the scripted party runs takes the call.
+	if (!FParse::Param(FCommandLine::Get(), TEXT("TarnNetTestPartyCycle"))) return;
 	UTarnPartySubsystem* Party = UTarnPartySubsystem::Get(this);
 	const ATarnPlayerState* State = GetTarnPlayerState();
 	if (!Party || !State) return;
@@ -407,7 +411,7 @@ void ATarnPlayerController::ServerTestPartyMatchCycle()
 		TarnLogEvent(PartyCategoryPlayerController, FString::Printf(TEXT("[%s] event=%s reason=no_party"), PartyCategoryPlayerController, TEXT("TestCycleFailed")));
 		return;
 	}
-	// Open to any member in any state: it only walks the party through a match and back.
+	// Open to any member in any state where the switch is on: it only walks the party through a match and back.
 	const FGuid PartyOfCaller = *PartyId;
 	const FGuid MatchId = FGuid::NewGuid();
 	FString Reason;

@@ -221,8 +221,14 @@ TEST(TarnControllerCalls, BotPreferenceProfileAnswersAndTheTestCycle)
 	Controller->ServerProfileBlockAck(FName(TEXT("Basic")), 12);
 	EXPECT_NE(TarnCategoryLog(Project.Path, "Profile").find("| [Profile] event=BlockAck player=" + Name + " block=Basic version=12\r\n"), std::string::npos);
 
-	// The test cycle needs a party of the caller's.
+	// The test cycle runs only on a lobby started with its switch, and needs a party of the caller's.
+	const FTarnCategoryLogMark PartyMark(Project.Path, "Party");
 	Controller->ServerTestPartyMatchCycle();
+	EXPECT_EQ(PartyMark.Gained().find("TestCycle"), std::string::npos);
+	const FString OldCommandLine = FCommandLine::Get();
+	FCommandLine::Set(*(OldCommandLine + TEXT(" -TarnNetTestPartyCycle")));
+	Controller->ServerTestPartyMatchCycle();
+	FCommandLine::Set(*OldCommandLine);
 	EXPECT_NE(TarnCategoryLog(Project.Path, "Party").find("| [Party] event=TestCycleFailed reason=no_party\r\n"), std::string::npos);
 }
 

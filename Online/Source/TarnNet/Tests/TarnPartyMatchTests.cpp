@@ -1,3 +1,4 @@
+#include "Misc/CommandLine.h"
 #include "Misc/TestClock.h"
 #include "TarnMatcherSubsystem.h"
 #include "TarnNetSettings.h"
@@ -350,6 +351,19 @@ TEST(TarnPartyMatch, TheTestCycleTakesThePartyThroughAMatchAndBackAfterTwoSecond
 	ATarnPlayerController* Solo = F.Player(3);
 	const FGuid P = F.Party({A, B});
 	F.Lines("Party");
+
+	// Without the lobby's test switch a member cannot hold the party in a match.
+	B->ServerTestPartyMatchCycle();
+	EXPECT_EQ(F.Of(P).State, ETarnPartyState::Idle);
+	EXPECT_TRUE(F.Lines("Party").empty());
+
+	const FString OldCommandLine = FCommandLine::Get();
+	FCommandLine::Set(*(OldCommandLine + TEXT(" -TarnNetTestPartyCycle")));
+	struct FRestore
+	{
+		FString Line;
+		~FRestore() { FCommandLine::Set(*Line); }
+	} Restore{OldCommandLine};
 	Solo->ServerTestPartyMatchCycle();
 	EXPECT_EQ(F.Lines("Party"), (std::vector<std::string>{"[Party] event=TestCycleFailed reason=no_party"}));
 
