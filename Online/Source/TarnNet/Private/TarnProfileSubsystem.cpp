@@ -192,8 +192,24 @@ bool UTarnProfileSubsystem::ReadStructBlock(const FGuid& PlayerId, FName BlockId
 	int32 Version = 0, Schema = 0;
 	TArray<uint8> Payload;
 	if (!GetOrCreateBlock(PlayerId, BlockId, Version, Schema, Payload)) return false;
+	// Decoded into a copy first: a damaged block must read as unreadable and leave the caller's
+	// value alone, or the next write would store defaults over what the block still holds.
+	const std::align_val_t Alignment{static_cast<size_t>(FMath::Max(Type->GetMinAlignment(), 8))};
+	void* Scratch = ::operator new(static_cast<size_t>(Type->GetPropertiesSize()), Alignment);
+	Type->InitializeStruct(Scratch);
+	Type->CopyScriptStruct(Scratch, Out);
 	FMemoryReader Reader(Payload);
-	Type->SerializeItem(Reader, Out);
+	Type->SerializeItem(Reader, Scratch);
+	const bool bDecoded = !Reader.IsError();
+	if (bDecoded) Type->CopyScriptStruct(Out, Scratch);
+	Type->DestroyStruct(Scratch);
+	::operator delete(Scratch, Alignment);
+	if (!bDecoded)
+	{
+		LogProfileProfileSubsystem(FString::Printf(TEXT("[%s] event=%s player=%s block=%s size=%d"), ProfileCategoryProfileSubsystem, TEXT("BlockDecodeFailed"),
+			*IdTextProfileSubsystem(PlayerId), *BlockId.ToString(), Payload.Num()));
+		return false;
+	}
 	if (OutVersion) *OutVersion = Version;
 	return true;
 }

@@ -187,3 +187,35 @@ TEST(TarnProfileHistory, ARecordCarriesDurationAndTeammates)
 	EXPECT_EQ(P.Profiles->GetBehaviorScore(States[3]->TarnPlayerId), 100);
 	EXPECT_EQ(P.Profiles->GetNegativeReputation(States[3]->TarnPlayerId), 0);
 }
+
+TEST(TarnProfileHistory, ADamagedBasicBlockReadsAsUnreadableAndNoWriteReplacesIt)
+{
+	FProfiles P;
+	const FGuid Id(0x78, 4, 5, 6);
+	const FName Block(TEXT("Basic"));
+	FTarnBasicProfile Stored;
+	ASSERT_TRUE(P.Profiles->ReadBasicBlock(Id, Block, &Stored));
+	Stored.Elo = 1733;
+	Stored.BehaviorScore = 64;
+	ASSERT_TRUE(P.Profiles->WriteBasicBlock(Id, Block, Stored));
+	int32 Version = 0, Schema = 0;
+	TArray<uint8> Whole;
+	ASSERT_TRUE(P.Profiles->GetOrCreateBlock(Id, Block, Version, Schema, Whole));
+	ASSERT_GT(Whole.Num(), 8);
+	// Cut short, as a torn write leaves it.
+	TArray<uint8> Torn(Whole.GetData(), Whole.Num() / 2);
+	ASSERT_TRUE(P.Profiles->ApplyBlock(Id, Block, 7, 1, Torn));
+
+	FTarnBasicProfile Read;
+	Read.Elo = 42;
+	EXPECT_FALSE(P.Profiles->ReadBasicBlock(Id, Block, &Read));
+	EXPECT_EQ(Read.Elo, 42) << "the caller's value is left as it was";
+	EXPECT_FALSE(P.Profiles->ApplyRating(Id, 1800, true, false, false));
+	EXPECT_FALSE(P.Profiles->ApplyBehaviorPenalty(Id, 5, false, TEXT("odd")));
+	EXPECT_FALSE(P.Profiles->BanPlayer(Id, TEXT("gate")));
+	EXPECT_FALSE(P.Profiles->IsBanned(Id));
+	TArray<uint8> After;
+	ASSERT_TRUE(P.Profiles->GetOrCreateBlock(Id, Block, Version, Schema, After));
+	EXPECT_EQ(After, Torn) << "what the block still holds is not overwritten with defaults";
+	EXPECT_EQ(Version, 7);
+}
