@@ -227,6 +227,7 @@ bool UTarnLANSubsystem::StartAdvertise(const FTarnLANHostSettings& Settings, int
 	AdvertisedGamePort = GamePort;
 	AdvertisedHostName = ClampedOr(HostName, 32, TEXT("Host"));
 	HostId = FGuid::NewGuid().ToString(EGuidFormats::Digits).ToLower();
+	ListenGateSettings = AdvertisedSettings;
 	bAdvertising = true;
 	LastAnnounceTime = 0.0;
 	AnnounceOffer();
@@ -312,6 +313,7 @@ bool UTarnLANSubsystem::StartHost(const FTarnLANHostSettings& Settings, const FS
 
 	Host.GamePort = Port;
 	PendingHostSettings = Host;
+	ListenGateSettings = Host;
 	PendingHostName = Name;
 	PendingHostPort = Port;
 	AdvertisedGamePort = Port;
@@ -366,8 +368,8 @@ bool UTarnLANSubsystem::JoinRoom(const FTarnLANRoomInfo& Room, const FString& Pa
 
 bool UTarnLANSubsystem::AcceptsJoinPassword(const FString& EncodedPassword) const
 {
-	const FTarnLANHostSettings& Host = bAdvertising ? AdvertisedSettings : PendingHostSettings;
-	if (!(bAdvertising || bHostPending) || !Host.bPassword) return true;
+	const FTarnLANHostSettings& Host = bAdvertising ? AdvertisedSettings : bHostPending ? PendingHostSettings : ListenGateSettings;
+	if (!Host.bPassword) return true;
 	// Constant time over the longer of the two, so the answer's timing tells nothing of the
 	// password's length or of how much of a guess was right.
 	const std::string Given = TarnPercentDecode(EncodedPassword).ToUTF8();

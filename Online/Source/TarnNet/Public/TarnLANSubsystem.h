@@ -33,6 +33,9 @@ public:
 	// The settings of the room being advertised and of the one waiting to be hosted.
 	FTarnLANHostSettings AdvertisedSettings;
 	FTarnLANHostSettings PendingHostSettings;
+	// What the listen server admits by: the last room hosted or advertised. Kept when advertising
+	// or the request ends, since the listen-server map stays up and must stay behind its password.
+	FTarnLANHostSettings ListenGateSettings;
 
 	// UDP, bound to the discovery port; null while closed.
 	FSocket* DiscoverySocket = nullptr;

@@ -648,6 +648,56 @@ void TypeLAN(const TCHAR* Line, UWorld* World)
 }
 }
 
+TEST(TarnLANJoin, TheListenServerKeepsItsPasswordAfterAdvertisingOrTheRequestEnds)
+{
+	FTarnTestPortBlock Block;
+	ASSERT_NE(Block.Base, 0) << "no block of ports to be had";
+	FLANHost Host;
+	TScopedSetting<FIntPoint> Range(Settings().LANGamePortRange, FIntPoint(Block.Base, Block.Base + 2));
+	FString Error;
+	ASSERT_TRUE(Host.Fixture.World->SetGameMode(ATarnGameMode::StaticClass(), Error)) << Error.ToUTF8();
+	AGameModeBase* Mode = Host.Fixture.World->GetAuthGameMode();
+	ASSERT_NE(Mode, nullptr);
+	const auto Login = [&](const TCHAR* Options) {
+		FString Message;
+		Mode->PreLogin(Options, TEXT("127.0.0.1"), FString(), Message);
+		return Message;
+	};
+	FTarnLANHostSettings Room;
+	Room.Map = TEXT("/Game/Maps/") + Host.Fixture.World->GetMapName();
+	Room.bPassword = true;
+	Room.Password = TEXT("sesame");
+	// Each way the host's side winds down leaves the listen-server map up behind it.
+	const struct
+	{
+		const char* Name;
+		const TCHAR* Map;
+		std::function<void()> End;
+	} Ends[] = {
+		{"StopAdvertise", nullptr, [&] { Host.LAN->TickLAN(0.25f); Host.LAN->StopAdvertise(); }},
+		{"StopHost", nullptr, [&] { Host.LAN->TickLAN(0.25f); Host.LAN->StopHost(); }},
+		{"TarnNet.LANStop", nullptr, [&] { TypeLAN(TEXT("TarnNet.LANStop"), Host.Fixture.World); }},
+		{"an expired request", TEXT("/Game/Maps/Elsewhere"), [&] { Host.LAN->HostStartTime -= 21.0; Host.LAN->TickLAN(0.25f); }},
+	};
+	const FString HereMap = Room.Map;
+	for (const auto& End : Ends)
+	{
+		Room.Map = End.Map ? FString(End.Map) : HereMap;
+		ASSERT_TRUE(Host.LAN->StartHost(Room, TEXT("Ann"), Error)) << Error.ToUTF8();
+		EXPECT_EQ(Login(TEXT("?Name=A")), TEXT("3004 BadPassword")) << End.Name;
+		End.End();
+		EXPECT_FALSE(Host.LAN->IsHosting()) << End.Name;
+		EXPECT_EQ(Login(TEXT("?Name=A")), TEXT("3004 BadPassword")) << "after " << End.Name;
+		EXPECT_EQ(Login(TEXT("?TarnLANPassword=sesame")), TEXT("")) << "after " << End.Name;
+	}
+	// A later room without a password opens the door again.
+	Room.bPassword = false;
+	Room.Map = HereMap;
+	ASSERT_TRUE(Host.LAN->StartHost(Room, TEXT("Ann"), Error)) << Error.ToUTF8();
+	Host.LAN->StopHost();
+	EXPECT_EQ(Login(TEXT("?Name=A")), TEXT(""));
+}
+
 // Two games on one network, typed commands only: broadcast and multicast need a network of
 // their own, so this runs in a private network namespace or says why it cannot.
 TEST(TarnLANNetwork, TwoGamesFindEachOtherAndLoseTheRoomWhenItGoes)
