@@ -48,6 +48,14 @@ bool UTarnSessionSubsystem::AssignMatchToInstance(const FGuid& InstanceId, const
 	{
 		return false;
 	}
+	// A second SETMATCH would replace the first match in the room and strand its players.
+	if (Entry->HeldMatchId.IsValid() && Entry->HeldMatchId != MatchId)
+	{
+		LogSessionMatchAssignment(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s held=%s"), SessionCategoryMatchAssignment, TEXT("MatchAssignRefused"),
+			*DigitsMatchAssignment(InstanceId), *DigitsMatchAssignment(MatchId), *DigitsMatchAssignment(Entry->HeldMatchId)));
+		return false;
+	}
+	Entry->HeldMatchId = MatchId;
 	QueueSetMatch(*this, InstanceId, Entry->Record.HealthPort, MatchId);
 	Entry->LastResultKey = DigitsMatchAssignment(MatchId);
 	Entry->bMatchAcked = false;
@@ -62,6 +70,18 @@ bool UTarnSessionSubsystem::AssignMatchToInstance(const FGuid& InstanceId, const
 	return true;
 }
 
+void UTarnSessionSubsystem::ReleaseInstanceMatch(const FGuid& InstanceId, const FGuid& MatchId)
+{
+	if (!MatchId.IsValid()) return;
+	for (TPair<FGuid, FTarnRoomInstance>& Pair : RoomInstances)
+	{
+		if ((InstanceId.IsValid() && Pair.Key != InstanceId) || Pair.Value.HeldMatchId != MatchId) continue;
+		Pair.Value.HeldMatchId = FGuid();
+		LogSessionMatchAssignment(FString::Printf(TEXT("[%s] event=%s instance=%s match=%s"), SessionCategoryMatchAssignment, TEXT("MatchReleased"), *DigitsMatchAssignment(Pair.Key),
+			*DigitsMatchAssignment(MatchId)));
+	}
+}
+
 bool UTarnSessionSubsystem::ClaimWarmInstance(const FString& Mode, int32 Capacity, const FGuid& MatchId, FGuid& OutInstanceId, int32& OutGamePort)
 {
 	OutInstanceId = FGuid();
@@ -70,7 +90,7 @@ bool UTarnSessionSubsystem::ClaimWarmInstance(const FString& Mode, int32 Capacit
 	{
 		FTarnRoomInstance& Entry = Pair.Value;
 		const FTarnInstanceRecord& Record = Entry.Record;
-		if (!Entry.bWarm || Entry.bClaimed || Record.State != ETarnInstanceState::Ready || Record.CurrentPlayers != 0 || Record.ReservedPlayers != 0
+		if (!Entry.bWarm || Entry.bClaimed || Entry.HeldMatchId.IsValid() || Record.State != ETarnInstanceState::Ready || Record.CurrentPlayers != 0 || Record.ReservedPlayers != 0
 			|| !Record.Mode.Equals(Mode, ESearchCase::IgnoreCase) || (Capacity >= 1 && Record.MaxPlayers != Capacity))
 		{
 			continue;
@@ -80,6 +100,7 @@ bool UTarnSessionSubsystem::ClaimWarmInstance(const FString& Mode, int32 Capacit
 		OutGamePort = Record.GamePort;
 		if (MatchId.IsValid())
 		{
+			Entry.HeldMatchId = MatchId;
 			Entry.bMatchAcked = false;
 			Entry.MatchAckTime = 0.0;
 			Entry.AckedMatchId = MatchId;
@@ -153,6 +174,7 @@ void UTarnMatcherSubsystem::RejectPendingMatch(int32 Index, int32 Code, const FS
 	}
 	const FTarnPendingMatch Match = PendingMatches[Index];
 	PendingMatches.RemoveAt(Index);
+	if (UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(GetGameInstance())) Session->ReleaseInstanceMatch(Match.InstanceId, Match.MatchId);
 	LogMatch(FString::Printf(TEXT("[%s] event=%s match=%s reason=%s code=%s"), MatchCategory, TEXT("MatchRejected"), *DigitsMatchAssignment(Match.MatchId), *Reason,
 		*TarnErrorCodeName(Code)));
 	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance()))

@@ -46,21 +46,25 @@ struct FRoomChoice
 };
 
 // A match with bots always needs a room started with its bot count, so it takes neither a
-// running room nor a warm one.
+// running room nor a warm one. A ready room takes a match only of its own mode and size (a room
+// of other seats would never start it) and only while it holds no other match.
 FRoomChoice ChooseRoom(UTarnSessionSubsystem* Session, const FString& Mode, int32 Required, int32 Bots, int32 TeamCount, const FGuid& MatchId)
 {
 	FRoomChoice Choice;
 	if (!Session) return Choice;
 	if (Bots == 0)
-		for (const FTarnInstanceRecord& Record : Session->GetInstances())
-			if (Record.State == ETarnInstanceState::Ready && FMath::Max(0, Record.MaxPlayers - Record.ReservedPlayers - Record.CurrentPlayers) >= Required)
-			{
-				Session->AssignMatchToInstance(Record.InstanceId, MatchId);
-				Choice.Kind = FRoomChoice::ReadyRoom;
-				Choice.InstanceId = Record.InstanceId;
-				Choice.Port = Record.GamePort;
-				return Choice;
-			}
+		for (const TPair<FGuid, FTarnRoomInstance>& Pair : Session->RoomInstances)
+		{
+			const FTarnInstanceRecord& Record = Pair.Value.Record;
+			if (Record.State != ETarnInstanceState::Ready || Pair.Value.HeldMatchId.IsValid() || !Record.Mode.Equals(Mode, ESearchCase::IgnoreCase) || Record.MaxPlayers != Required
+				|| FMath::Max(0, Record.MaxPlayers - Record.ReservedPlayers - Record.CurrentPlayers) < Required)
+				continue;
+			if (!Session->AssignMatchToInstance(Record.InstanceId, MatchId)) continue;
+			Choice.Kind = FRoomChoice::ReadyRoom;
+			Choice.InstanceId = Record.InstanceId;
+			Choice.Port = Record.GamePort;
+			return Choice;
+		}
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!Settings || !Settings->bAutoSpawnForMatch) return Choice;
 	if (Bots == 0 && Session->ClaimWarmInstance(Mode, Required, MatchId, Choice.InstanceId, Choice.Port))

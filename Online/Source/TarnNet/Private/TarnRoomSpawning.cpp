@@ -407,6 +407,7 @@ bool UTarnSessionSubsystem::SpawnInstance(const FString& Mode, FGuid& OutInstanc
 	Record.SpawnedAt = FDateTime::UtcNow();
 	Record.LastWinnerTeam = -1;
 	Record.bLastRated = false;
+	Entry.HeldMatchId = MatchId;
 	OutInstanceId = InstanceId;
 	OutPort = GamePort;
 	LogSessionRoomSpawning(FString::Printf(TEXT("[%s] event=%s instance=%s pid=%d port=%d healthPort=%d capacity=%d mode=%s map=%s args=%s"), SessionCategoryRoomSpawning,

@@ -70,6 +70,9 @@ struct FTarnRoomInstance
 	// The latest SETMATCH acknowledgement: which match, whether the room took it, and when.
 	FGuid AckedMatchId;
 	bool bMatchAcked = false;
+	// The match this room holds from its SETMATCH (or its start for that match) to the match's
+	// RESULT or its rejection; no other match is sent here meanwhile. Invalid while free.
+	FGuid HeldMatchId;
 	double MatchAckTime = 0.0;
 	// The health probe in flight; invalid when idle.
 	TFuture<FTarnHealthReply> PendingProbe;

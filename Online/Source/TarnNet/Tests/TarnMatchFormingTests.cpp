@@ -58,15 +58,15 @@ struct FFormingFixture
 		Entry.EnqueuedAt = FPlatformTime::Seconds() - Waited;
 		return Controller;
 	}
-	// A running room with places for Capacity players.
-	FGuid ReadyRoom(int32 Capacity)
+	// A running room of a mode with places for Capacity players.
+	FGuid ReadyRoom(int32 Capacity, const TCHAR* Mode = TEXT("1v1"))
 	{
 		const FGuid Id = FGuid::NewGuid();
 		FTarnRoomInstance& Room = Session->RoomInstances.Add(Id, FTarnRoomInstance(FPlatformTime::Seconds(), false, true));
 		Room.Record.InstanceId = Id;
 		Room.Record.State = ETarnInstanceState::Ready;
 		Room.Record.MaxPlayers = Capacity;
-		Room.Record.Mode = TEXT("1v1");
+		Room.Record.Mode = Mode;
 		return Id;
 	}
 	std::vector<std::string> Lines()
@@ -142,7 +142,9 @@ TEST(TarnMatchForming, NoServerLineNamesTheQueueLeftAndTheSeatsNeeded)
 TEST(TarnMatchForming, AReadyRoomTakesTheMatchAndEightAreFormedATick)
 {
 	FFormingFixture F;
-	const FGuid Room = F.ReadyRoom(2);
+	TArray<FGuid> Rooms;
+	for (int32 I = 0; I < 10; ++I) Rooms.Add(F.ReadyRoom(2));
+	const FGuid Room = Rooms[0];
 	// Ten 1v1 pairs; the pass sees the ten oldest groups at a time.
 	for (int32 I = 0; I < 20; ++I) F.Queue(*FString::Printf(TEXT("P%02d"), I), TEXT("1v1"), 1000, 20.0);
 	F.Lines();
@@ -167,10 +169,49 @@ TEST(TarnMatchForming, AReadyRoomTakesTheMatchAndEightAreFormedATick)
 		std::string::npos)
 		<< Acks[0];
 	EXPECT_NE(F.Matcher->PendingMatches[0].MatchId, F.Matcher->PendingMatches[1].MatchId);
+	// Each match has a room of its own.
+	TSet<FGuid> Used;
+	for (const FTarnPendingMatch& Match : F.Matcher->PendingMatches) Used.Add(Match.InstanceId);
+	EXPECT_EQ(Used.Num(), 8);
 
 	F.Matcher->MatchTwoTeamModes();
 	EXPECT_EQ(F.Matcher->PendingMatches.Num(), 10);
 	EXPECT_EQ(F.Matcher->GetQueueCount(), 0);
+}
+
+TEST(TarnMatchForming, AReadyRoomHoldsOneMatchAndTakesOnlyItsOwnModeAndSize)
+{
+	FFormingFixture F;
+	const FGuid Duel = F.ReadyRoom(2);
+	const FGuid Four = F.ReadyRoom(4, TEXT("2v2"));
+	// Two 1v1 matches in one tick: the second may neither replace the first nor go to the
+	// four-seat room of another mode, where it would never start.
+	for (int32 I = 0; I < 4; ++I) F.Queue(*FString::Printf(TEXT("D%d"), I), TEXT("1v1"), 1000, 20.0);
+	F.Lines();
+	F.Matcher->MatchTwoTeamModes();
+	ASSERT_EQ(F.Matcher->PendingMatches.Num(), 1);
+	const FTarnPendingMatch First = F.Matcher->PendingMatches[0];
+	EXPECT_EQ(First.InstanceId, Duel);
+	EXPECT_EQ(F.Session->RoomInstances[Duel].HeldMatchId, First.MatchId);
+	EXPECT_FALSE(F.Session->RoomInstances[Four].HeldMatchId.IsValid());
+	EXPECT_EQ(F.Lines("MatchRejected"), (std::vector<std::string>{"[Match] event=MatchRejected reason=noServer queue=0 required=2"}));
+	// The room's SETMATCH stays that of its first match.
+	EXPECT_FALSE(F.Session->AssignMatchToInstance(Duel, FGuid(9, 9, 9, 9)));
+	EXPECT_EQ(F.Session->RoomInstances[Duel].AckedMatchId, First.MatchId);
+
+	// A 2v2 fits the four-seat room.
+	for (int32 I = 0; I < 4; ++I) F.Queue(*FString::Printf(TEXT("Q%d"), I), TEXT("2v2"), 1000, 20.0);
+	F.Matcher->MatchTwoTeamModes();
+	ASSERT_EQ(F.Matcher->PendingMatches.Num(), 2);
+	EXPECT_EQ(F.Matcher->PendingMatches[1].InstanceId, Four);
+
+	// The first match's result frees its room for the next 1v1.
+	F.Session->HandlePushLine(FString::Printf(TEXT("RESULT;instance=%s;match=%s;winner=0;rated=1"), *Duel.ToString(EGuidFormats::Digits), *First.MatchId.ToString(EGuidFormats::Digits)));
+	EXPECT_FALSE(F.Session->RoomInstances[Duel].HeldMatchId.IsValid());
+	for (int32 I = 0; I < 2; ++I) F.Queue(*FString::Printf(TEXT("R%d"), I), TEXT("1v1"), 1000, 20.0);
+	F.Matcher->MatchTwoTeamModes();
+	ASSERT_EQ(F.Matcher->PendingMatches.Num(), 3);
+	EXPECT_EQ(F.Matcher->PendingMatches[2].InstanceId, Duel);
 }
 
 TEST(TarnMatchForming, RoomsTooSmallOrBotMatchesGoElsewhere)
@@ -179,19 +220,22 @@ TEST(TarnMatchForming, RoomsTooSmallOrBotMatchesGoElsewhere)
 	{
 		const char* Name;
 		int32 Capacity;
+		const TCHAR* Mode;
 		bool bBots;
 		std::string Rejected;
 	};
 	const FCase Cases[] = {
-		{"a room with too few places", 1, false, "[Match] event=MatchRejected reason=noServer queue=0 required=2"},
+		{"a room with too few places", 1, TEXT("1v1"), false, "[Match] event=MatchRejected reason=noServer queue=0 required=2"},
+		{"a room of more seats", 4, TEXT("1v1"), false, "[Match] event=MatchRejected reason=noServer queue=0 required=2"},
+		{"a room of another mode", 2, TEXT("duel"), false, "[Match] event=MatchRejected reason=noServer queue=0 required=2"},
 		// A match with bots needs a room spawned with them, never a running one.
-		{"bots and no automatic spawn", 8, true, "[Match] event=MatchRejected reason=noServer queue=0 required=4"},
+		{"bots and no automatic spawn", 4, TEXT("2v2"), true, "[Match] event=MatchRejected reason=noServer queue=0 required=4"},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		FFormingFixture F;
-		F.ReadyRoom(Case.Capacity);
+		F.ReadyRoom(Case.Capacity, Case.Mode);
 		TTarnScopedValue<bool> Bots{F.Settings->bEnableBotFill, Case.bBots};
 		TTarnScopedValue<float> FillAfter{F.Settings->BotFillSeconds, 1.f};
 		F.Queue(TEXT("Ann"), Case.bBots ? TEXT("2v2") : TEXT("1v1"), 1000, 20.0);
@@ -246,7 +290,8 @@ TEST(TarnMatchForming, TheTickAnnouncesTheQueueOnceWithItsLengthAfterBothPasses)
 {
 	FFormingFixture F;
 	F.Matcher->StartMatcher(F.World.World);
-	F.ReadyRoom(6);
+	F.ReadyRoom(2);
+	F.ReadyRoom(6, TEXT("3x2"));
 	F.Lines();
 	F.Matcher->TickMatcher(0.f);
 	const std::vector<std::string> Ready = F.Lines("MatcherReady");
@@ -269,7 +314,7 @@ TEST(TarnMatchForming, TheTickAnnouncesTheQueueOnceWithItsLengthAfterBothPasses)
 TEST(TarnMultiTeamForming, PacksOneMatchATickAndNumbersTheTeamsByRating)
 {
 	FFormingFixture F;
-	F.ReadyRoom(6);
+	F.ReadyRoom(6, TEXT("3x2"));
 	const int32 Elos[] = {1100, 1100, 1000, 1000, 1200, 1200};
 	for (int32 I = 0; I < 6; ++I) F.Queue(*FString::Printf(TEXT("P%d"), I + 1), TEXT("3x2"), Elos[I], 10.0 - I);
 	for (int32 I = 0; I < 6; ++I) F.Queue(*FString::Printf(TEXT("Q%d"), I + 1), TEXT("3X2"), 1000, 0.0);
@@ -333,7 +378,7 @@ TEST(TarnMultiTeamForming, PartiesThatCannotFillEveryTeam)
 TEST(TarnMultiTeamForming, OnlyTheFirstConfigurationOfAModeCounts)
 {
 	FFormingFixture F;
-	F.ReadyRoom(6);
+	F.ReadyRoom(6, TEXT("flat"));
 	// "flat" is first configured with two teams: neither the pass nor its line sees it.
 	for (int32 I = 0; I < 6; ++I) F.Queue(*FString::Printf(TEXT("P%d"), I + 1), TEXT("flat"), 1000, 1.0);
 	F.Lines();

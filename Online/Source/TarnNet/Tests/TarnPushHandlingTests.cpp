@@ -1,6 +1,7 @@
 // The lobby's handling of its rooms' push lines, on a lobby whose rooms are mock entries.
 #include "TarnControlFrame.h"
 #include "TarnLobbyTestFixture.h"
+#include "TarnPartySubsystem.h"
 #include "TarnSessionSubsystem.h"
 #include "TarnUnixTime.h"
 
@@ -81,6 +82,25 @@ TEST(TarnPushHandling, ResultsAreRecordedOnceAndFallBackToTheInstanceId)
 	EXPECT_EQ(L.Entry(Id).LastResultKey, HexPushHandling(Id));
 	EXPECT_FALSE(L.Entry(Id).Record.bLastRated);
 	EXPECT_EQ(L.Session->SettlementCount, 2);
+}
+
+TEST(TarnPushHandling, AResultWithoutAMatchIdReturnsThePartiesOfTheRoomsMatchAndFreesTheRoom)
+{
+	FPushLobby L;
+	const FGuid Id = L.Spawn();
+	L.Tick(0.1);
+	const FGuid Match(0x51, 0x52, 0x53, 0x54);
+	ASSERT_TRUE(L.Session->AssignMatchToInstance(Id, Match));
+	UTarnPartySubsystem* Parties = UTarnPartySubsystem::GetForGameInstance(L.Session->GetGameInstance());
+	ASSERT_NE(Parties, nullptr);
+	FTarnParty& Party = Parties->Parties.Add(FGuid(0x61, 0, 0, 0));
+	Party.PartyId = FGuid(0x61, 0, 0, 0);
+	Party.State = ETarnPartyState::InMatch;
+	Party.MatchId = Match;
+	L.Push(FString::Printf(TEXT("RESULT;instance=%s;winner=0;rated=1"), *HexPushHandling(Id)));
+	EXPECT_EQ(Parties->Parties[FGuid(0x61, 0, 0, 0)].State, ETarnPartyState::Idle) << "no party stays in a match that ended";
+	EXPECT_EQ(L.Entry(Id).LastResultKey, HexPushHandling(Match));
+	EXPECT_FALSE(L.Entry(Id).HeldMatchId.IsValid()) << "the room takes the next match";
 }
 
 TEST(TarnPushHandling, TheReconnectRegistryKeepsEntriesUntilReconnectedOrExpired)
