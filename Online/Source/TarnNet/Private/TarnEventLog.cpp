@@ -89,8 +89,9 @@ void AppendEventLogStamp(const FDateTime& Now, std::string& Out)
 	Out.append(Tail, 4);
 }
 
-// Descriptors kept open between lines, so that a line costs one append rather than an open, an
-// append and a close. Each stays an O_APPEND descriptor: every line is still one whole write, and
+// Descriptors kept open between lines, so that a line costs a path check and one append rather
+// than an open, an append and a close (which alone stays under the lines a second that many
+// threads logging at once need). Each stays an O_APPEND descriptor: every line is still one whole write, and
 // processes sharing a file still never tear each other's lines. Only a few are kept (a process
 // that logs to many categories reopens the least recently used), and one whose file was removed,
 // or moved away by another process or a rotator, is replaced by a descriptor for the file now at
@@ -99,6 +100,10 @@ struct FTarnEventLogFile
 {
 	std::string Native;
 	int Fd = -1;
+	// The file's folder and its name there: the check before each line looks the name up in the
+	// folder rather than walking the whole path.
+	int DirFd = -1;
+	std::string BaseName;
 	uint32 DeviceMajor = 0;
 	uint32 DeviceMinor = 0;
 	uint64 Inode = 0;
@@ -106,9 +111,11 @@ struct FTarnEventLogFile
 	double PathCheckedAt = 0.0;
 };
 constexpr int32 TarnEventLogKeptFiles = 16;
-// How often a kept descriptor is checked against what its path names now; a removed file is
-// seen at once by its link count. Both checks ask for no time stamp: a query of a file's times
-// makes the file system stamp every later write to it finely, which costs more than the write.
+// Before every line the name in its folder is checked against the kept descriptor, so that a file
+// another process rolled over or moved away gets no line of ours after the move; the whole path
+// (a folder moved too) is checked this often. A removed file is seen by its link count. The
+// checks ask for no time stamp: a query of a file's times makes the file system stamp every later
+// write to it finely, which costs more than the write.
 constexpr double TarnEventLogPathCheckSeconds = 1.0;
 
 FTarnEventLogFile* KeptEventLogFiles()
@@ -120,8 +127,11 @@ FTarnEventLogFile* KeptEventLogFiles()
 void CloseEventLogFile(FTarnEventLogFile& File)
 {
 	if (File.Fd >= 0) close(File.Fd);
+	if (File.DirFd >= 0) close(File.DirFd);
 	File.Fd = -1;
+	File.DirFd = -1;
 	File.Native.clear();
+	File.BaseName.clear();
 }
 
 void CloseKeptEventLogFile(const std::string& Path)
@@ -161,8 +171,18 @@ bool OpenInto(FTarnEventLogFile& File, const std::string& Path, double Now)
 		close(Fd);
 		return false;
 	}
+	const size_t Slash = Path.find_last_of('/');
+	const std::string Folder = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+	const int DirFd = open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	if (DirFd < 0)
+	{
+		close(Fd);
+		return false;
+	}
 	File.Native = Path;
 	File.Fd = Fd;
+	File.DirFd = DirFd;
+	File.BaseName = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 	File.DeviceMajor = Info.stx_dev_major;
 	File.DeviceMinor = Info.stx_dev_minor;
 	File.Inode = Info.stx_ino;
@@ -188,13 +208,16 @@ FTarnEventLogFile* FindEventLogFile(const std::string& Path)
 	}
 	if (Found)
 	{
-		struct statx Info;
-		bool bStale = statx(Found->Fd, "", AT_EMPTY_PATH, STATX_NLINK, &Info) != 0 || Info.stx_nlink == 0;
+		const auto NamesAnother = [Found](int At, const char* Name) {
+			struct statx Named;
+			return statx(At, Name, 0, STATX_INO, &Named) != 0 || Named.stx_dev_major != Found->DeviceMajor || Named.stx_dev_minor != Found->DeviceMinor ||
+				Named.stx_ino != Found->Inode;
+		};
+		// A removed file has no name left; one moved away leaves another file (or none) at its name.
+		bool bStale = NamesAnother(Found->DirFd, Found->BaseName.c_str());
 		if (!bStale && Now - Found->PathCheckedAt >= TarnEventLogPathCheckSeconds)
 		{
-			struct statx Named;
-			bStale = statx(AT_FDCWD, Path.c_str(), 0, STATX_INO, &Named) != 0 || Named.stx_dev_major != Found->DeviceMajor ||
-				Named.stx_dev_minor != Found->DeviceMinor || Named.stx_ino != Found->Inode;
+			bStale = NamesAnother(AT_FDCWD, Path.c_str());
 			Found->PathCheckedAt = Now;
 		}
 		if (bStale && !OpenInto(*Found, Path, Now)) return nullptr;

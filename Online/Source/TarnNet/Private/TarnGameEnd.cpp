@@ -225,15 +225,6 @@ TSharedPtr<ITarnRatingRule> ChooseRule(const UTarnNetSettings& Settings)
 	return Rule;
 }
 
-// The player states of the world's player array, in its order.
-TArray<ATarnPlayerState*> RosterOf(const UWorld* World)
-{
-	TArray<ATarnPlayerState*> Out;
-	if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
-		for (APlayerState* Entry : GameState->PlayerArray)
-			if (ATarnPlayerState* P = Cast<ATarnPlayerState>(Entry)) Out.Add(P);
-	return Out;
-}
 
 void SettleMultiTeam(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings, ETarnMatchResult Result, FTarnSettlement& Settlement)
 {
@@ -246,7 +237,7 @@ void SettleMultiTeam(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings,
 	const int32 TeamCount = Room.RoomTeamCount;
 	TArray<TArray<ATarnPlayerState*>> Teams;
 	Teams.SetNum(TeamCount);
-	for (ATarnPlayerState* P : RosterOf(World))
+	for (ATarnPlayerState* P : Room.MatchRoster())
 		if (P->TeamId >= 0 && P->TeamId < TeamCount) Teams[P->TeamId].Add(P);
 	TArray<double> Avg;
 	int32 WithPlayers = 0;
@@ -307,7 +298,7 @@ void SettleRemake(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings, FT
 	Run.Context = {&Settings, Room.RoomTeamSize, Room.RoomTeamCount, &Room.MatchStatsByPlayer};
 	// Without a rule the remake stays unrated and says nothing.
 	if (!Run.Rule.IsValid()) return;
-	const TArray<ATarnPlayerState*> Roster = RosterOf(World);
+	const TArray<ATarnPlayerState*> Roster = Room.MatchRoster();
 	TArray<ATarnPlayerState*> Sides[2];
 	for (ATarnPlayerState* P : Roster)
 		if (P->TeamId == 0 || P->TeamId == 1) Sides[P->TeamId].Add(P);
@@ -328,6 +319,67 @@ void SettleRemake(UTarnRoomSubsystem& Room, const UTarnNetSettings& Settings, FT
 	LogRoom(FString::Printf(TEXT("[%s] event=%s match=%s result=Remake rated=%d forfeits=%d changes=%d (others NoContest)"), RoomCategory, TEXT("Settlement"),
 		*IdTextGameEnd(Settlement.MatchId), Settlement.bRated ? 1 : 0, Run.Rated, Settlement.Changes.Num()));
 }
+}
+
+TArray<ATarnPlayerState*> UTarnRoomSubsystem::MatchRoster() const
+{
+	TArray<ATarnPlayerState*> Out;
+	const UWorld* World = GetWorld();
+	if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
+		for (APlayerState* Entry : GameState->PlayerArray)
+			if (ATarnPlayerState* P = Cast<ATarnPlayerState>(Entry)) Out.Add(P);
+	// One who left and came back is rated once, as the state that is here now.
+	for (ATarnPlayerState* Departed : DepartedPlayers)
+		if (!Out.ContainsByPredicate([Departed](const ATarnPlayerState* P) { return P->TarnPlayerId == Departed->TarnPlayerId; })) Out.Add(Departed);
+	return Out;
+}
+
+void UTarnRoomSubsystem::KeepDepartedPlayer(const ATarnPlayerState& Leaver)
+{
+	if (!bMatchStarted || Leaver.Seat < 0 || !Leaver.TarnPlayerId.IsValid()) return;
+	ATarnPlayerState* Copy = nullptr;
+	for (ATarnPlayerState* Kept : DepartedPlayers)
+		if (Kept->TarnPlayerId == Leaver.TarnPlayerId) Copy = Kept;
+	if (!Copy)
+	{
+		Copy = NewObject<ATarnPlayerState>(this);
+		Copy->AddToRoot();
+		DepartedPlayers.Add(Copy);
+	}
+	Copy->TarnPlayerId = Leaver.TarnPlayerId;
+	Copy->TarnDisplayName = Leaver.TarnDisplayName;
+	Copy->Elo = Leaver.Elo;
+	Copy->Seat = Leaver.Seat;
+	Copy->TeamId = Leaver.TeamId;
+	Copy->FactionId = Leaver.FactionId;
+	Copy->JoinRole = Leaver.JoinRole;
+	Copy->MatchStats = Leaver.MatchStats;
+}
+
+void UTarnRoomSubsystem::ReleaseDepartedPlayers()
+{
+	for (ATarnPlayerState* Kept : DepartedPlayers) Kept->RemoveFromRoot();
+	DepartedPlayers.Reset();
+}
+
+void UTarnRoomSubsystem::ResetMatchState()
+{
+	SurrenderVoteTeams.Reset();
+	SurrenderYesVotes.Reset();
+	bSafeToLeave = false;
+	ForfeitedPlayers.Reset();
+	ConcededPlayers.Reset();
+	PlayerOutcomes.Reset();
+	MatchStatsByPlayer.Reset();
+	PauseCounts.Reset();
+	// A game that ended during a pause leaves none behind for the next.
+	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(PauseResumeTimer);
+	bPaused = false;
+	PausedTeam = -1;
+	SavedTurnRemaining = -1.f;
+	SavedTimeLimitRemaining = -1.f;
+	PauseEndTime = 0.0;
+	ReleaseDepartedPlayers();
 }
 
 void UTarnRoomSubsystem::ReportPlayerOutcome(FGuid PlayerId, ETarnPlayerOutcome Outcome)
@@ -384,7 +436,7 @@ void UTarnRoomSubsystem::SettleMatch(ETarnMatchResult Result, FTarnSettlement& S
 		return;
 	}
 	TArray<ATarnPlayerState*> TeamA, TeamB;
-	for (ATarnPlayerState* P : RosterOf(World))
+	for (ATarnPlayerState* P : MatchRoster())
 	{
 		if (P->TeamId == 0) TeamA.Add(P);
 		else if (P->TeamId == 1) TeamB.Add(P);
@@ -445,6 +497,7 @@ void UTarnRoomSubsystem::FinishGame(const FString& Reason, ETarnMatchResult Resu
 	Settlement.bRated = false;
 	Settlement.WinnerTeam = WinnerTeam != -1 ? WinnerTeam : Result == ETarnMatchResult::TeamAWin ? 0 : Result == ETarnMatchResult::TeamBWin ? 1 : -1;
 	SettleMatch(Result, Settlement);
+	ReleaseDepartedPlayers();
 	if (Bots.Num() > 0)
 	{
 		LogRoom(FString::Printf(TEXT("[%s] event=%s count=%d"), RoomCategory, TEXT("BotCleared"), Bots.Num()));
@@ -478,6 +531,7 @@ void UTarnRoomSubsystem::FinishGame(const FString& Reason, ETarnMatchResult Resu
 void UTarnRoomSubsystem::StartSettlementDelivery(const FString& Line)
 {
 	PendingResultLine = Line;
+	++SettlementDelivery;
 	SettlementAttempts = 0;
 	bSettlementAcked = false;
 	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(SettlementRetryTimer);
@@ -493,17 +547,22 @@ void UTarnRoomSubsystem::PushSettlement()
 	// The worker holds its own copies of the line and of the lobby link and never touches the
 	// room: a weak pointer read off the game thread could race the room's destruction. The
 	// delivery state changes only on the game thread.
-	Async(EAsyncExecution::ThreadPool, [WeakThis, Link = GetSettlementLink(), Line = PendingResultLine]() {
+	Async(EAsyncExecution::ThreadPool, [WeakThis, Link = GetSettlementLink(), Line = PendingResultLine, Delivery = SettlementDelivery]() {
 		FString Reply;
 		const bool bAcked = SendSettlementAndWaitAck(Link, Line, Reply);
-		AsyncTask(ENamedThreads::GameThread, [WeakThis, bAcked, Reply]() {
-			if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->OnSettlementPushResult(bAcked, Reply);
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, bAcked, Reply, Delivery]() {
+			if (UTarnRoomSubsystem* Self = WeakThis.Get()) Self->OnSettlementPushResult(bAcked, Reply, Delivery);
 		});
 	});
 }
 
-void UTarnRoomSubsystem::OnSettlementPushResult(bool bAcked, const FString& Reply)
+void UTarnRoomSubsystem::OnSettlementPushResult(bool bAcked, const FString& Reply, uint32 Delivery)
 {
+	if (Delivery != SettlementDelivery)
+	{
+		LogRoom(FString::Printf(TEXT("[%s] event=%s delivery=%u current=%u acked=%d"), RoomCategory, TEXT("SettlementAnswerStale"), Delivery, SettlementDelivery, bAcked ? 1 : 0));
+		return;
+	}
 	UWorld* World = GetWorld();
 	if (bAcked)
 	{

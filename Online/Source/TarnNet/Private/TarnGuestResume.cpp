@@ -35,13 +35,20 @@ FGuid TarnGuestPublicId(const FGuid& GuestSecret)
 	return FGuid(Words[0], Words[1], Words[2], Words[3]);
 }
 
+namespace
+{
+// A client sends its guest secret once a connection; a few more changes are room for a retry.
+constexpr int32 MaxGuestIdChangesPerConnection = 3;
+}
+
 void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 {
-	// Not throttled; lobby and rooms alike. What the client sends is its secret: ids are public
+	// Lobby and rooms alike. Throttled, and only a few changes a connection: each new identity
+	// makes, stores and caches a profile. What the client sends is its secret: ids are public
 	// (replicated, in party snapshots), so taking the sent value as the id would let anyone
 	// become anyone. The player is known by the id derived from it, and the secret is never
 	// written anywhere.
-	if (GetNetMode() == NM_Client) return;
+	if (GetNetMode() == NM_Client || !CheckRpcThrottle(TEXT("guest_id"), 1.0f)) return;
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	if (!Settings || !Settings->bPersistGuestIdentity || !GuestId.IsValid()) return;
 	const UTarnIdentitySubsystem* Identity = UTarnIdentitySubsystem::Get(this);
@@ -60,6 +67,15 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 		SendClientError(4002, TEXT("identity does not match join token"));
 		return;
 	}
+	if (GuestIdChanges >= MaxGuestIdChangesPerConnection)
+	{
+		// Said once: the refusals themselves must not fill the log.
+		if (GuestIdChanges++ == MaxGuestIdChangesPerConnection)
+			LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s reason=too_many_changes player=%s"), ProfileCategoryGuestResume, TEXT("GuestIdRejected"), *GetName()));
+		return;
+	}
+	++GuestIdChanges;
+	const FGuid PreviousId = State->TarnPlayerId;
 	State->TarnPlayerId = PlayerId;
 	LogProfileGuestResume(FString::Printf(TEXT("[%s] event=%s player=%s id=%s"), ProfileCategoryGuestResume, TEXT("GuestIdResumed"), *GetName(), *IdTextGuestResume(PlayerId)));
 	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::Get(this);
@@ -88,6 +104,8 @@ void ATarnPlayerController::ServerSetGuestId(FGuid GuestId)
 	}
 	if (Profiles)
 	{
+		// The identity this connection leaves keeps no cached profile behind for it.
+		if (PreviousId.IsValid()) Profiles->UnloadProfile(PreviousId);
 		Profiles->UnloadProfile(PlayerId);
 		FTarnBasicProfile Basic;
 		if (Profiles->ReadBasicBlock(PlayerId, FName(TEXT("Basic")), &Basic))

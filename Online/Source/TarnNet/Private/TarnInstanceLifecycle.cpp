@@ -23,13 +23,7 @@ constexpr double FreshPushSeconds = 5.0;
 
 FString Digits(const FGuid& Id) { return Id.ToString(EGuidFormats::Digits); }
 
-void Announce(UTarnSessionSubsystem& Session, const FTarnInstanceRecord& Record)
-{
-	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(Session.GetGameInstance()))
-	{
-		Events->OnInstanceStateChanged.Broadcast(Record.InstanceId, Record.State, Record.CloseReason);
-	}
-}
+void Announce(UTarnSessionSubsystem& Session, const FTarnInstanceRecord& Record) { Session.AnnounceInstanceState(Record); }
 
 // The tick's settings, read afresh every tick.
 struct FInstanceTickSettings
@@ -70,6 +64,29 @@ bool TakeProbeReply(FTarnRoomInstance& Entry, FTarnHealthReply& OutReply)
 }
 }
 
+void UTarnSessionSubsystem::AnnounceInstanceState(const FTarnInstanceRecord& Record)
+{
+	if (AnnounceHoldDepth > 0)
+	{
+		HeldAnnouncements.Add(Record);
+		return;
+	}
+	if (UTarnEventsSubsystem* Events = UTarnEventsSubsystem::GetForGameInstance(GetGameInstance()))
+		Events->OnInstanceStateChanged.Broadcast(Record.InstanceId, Record.State, Record.CloseReason);
+}
+
+void UTarnSessionSubsystem::FlushInstanceAnnouncements()
+{
+	if (AnnounceHoldDepth > 0) return;
+	// Listeners may announce again; those go out in the next round of this loop.
+	while (!HeldAnnouncements.IsEmpty())
+	{
+		const TArray<FTarnInstanceRecord> Batch = std::move(HeldAnnouncements);
+		HeldAnnouncements.Reset();
+		for (const FTarnInstanceRecord& Record : Batch) AnnounceInstanceState(Record);
+	}
+}
+
 void UTarnSessionSubsystem::StartHealthProbe(FTarnRoomInstance& Entry)
 {
 	if (Entry.PendingProbe.IsValid() || Entry.Record.HealthPort < 1 || Entry.bMock)
@@ -85,6 +102,7 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 	const double Now = FPlatformTime::Seconds();
 	const FInstanceTickSettings Tick;
 	TArray<FGuid> Purge;
+	++AnnounceHoldDepth;
 	for (auto& Pair : RoomInstances)
 	{
 		FTarnRoomInstance& Entry = Pair.Value;
@@ -242,6 +260,8 @@ bool UTarnSessionSubsystem::TickInstances(float /*DeltaTime*/)
 			Entry.EmptySince = -1.0;
 		}
 	}
+	--AnnounceHoldDepth;
+	FlushInstanceAnnouncements();
 	for (const FGuid& Id : Purge)
 	{
 		RoomInstances.Remove(Id);

@@ -11,6 +11,7 @@
 #include "TarnAccountRecords.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
+#include "TarnSessionSubsystem.h"
 
 #include <cmath>
 
@@ -203,16 +204,34 @@ void UTarnMatcherSubsystem::FailReadyCheck(const FGuid& MatchId, int32 Code, con
 	if (!MatchId.IsValid()) return;
 	TArray<TWeakObjectPtr<ATarnPlayerController>> Players;
 	if (!ReadyCheckPlayers.RemoveAndCopyValue(MatchId, Players)) return;
+	if (UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(GetGameInstance())) Session->ReleaseInstanceMatch(FGuid(), MatchId);
 	for (const TWeakObjectPtr<ATarnPlayerController>& Player : Players)
 		if (ATarnPlayerController* Controller = Player.Get()) Controller->AbortReadyCheck(Code, Message);
 	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s match=%s reason=readyCheckFailed code=%s"), MatchCategoryMatcherSubsystem, TEXT("MatchRejected"), *MatchId.ToString(EGuidFormats::Digits),
 		*TarnErrorCodeName(Code)));
 }
 
+void UTarnMatcherSubsystem::ForgetAnsweredReadyCheck(const FGuid& MatchId)
+{
+	const TArray<TWeakObjectPtr<ATarnPlayerController>>* Players = ReadyCheckPlayers.Find(MatchId);
+	if (!Players) return;
+	for (const TWeakObjectPtr<ATarnPlayerController>& Player : *Players)
+		if (const ATarnPlayerController* Controller = Player.Get(); Controller && Controller->ReadyCheckMatchId == MatchId) return;
+	ReadyCheckPlayers.Remove(MatchId);
+}
+
 void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 PartySize, const FString& Mode)
 {
 	if (!IsServerWorldMatcherSubsystem(GetWorld()) || !Controller || PartySize < 1) return;
 	if (Queue.ContainsByPredicate([Controller](const FTarnQueueEntry& Entry) { return Entry.Controller.Get() == Controller; })) return;
+	// A player waits in one pool at most: a call for another mode moves it, and pools left
+	// empty go, so the pools never hold more than the players waiting, whatever modes are named.
+	for (auto It = AutoPartyPools.CreateIterator(); It; ++It)
+	{
+		if (It->Key.Equals(Mode, ESearchCase::IgnoreCase)) continue;
+		It->Value.RemoveAll([Controller](const TWeakObjectPtr<APlayerController>& Held) { return !Held.IsValid() || Held.Get() == Controller; });
+		if (It->Value.IsEmpty()) It.RemoveCurrent();
+	}
 	// The map's keys compare ignoring case, so "2V2" joins the pool of "2v2".
 	TArray<TWeakObjectPtr<APlayerController>>& Pool = AutoPartyPools.FindOrAdd(Mode);
 	if (Pool.ContainsByPredicate([Controller](const TWeakObjectPtr<APlayerController>& Held) { return Held.Get() == Controller; })) return;
@@ -231,6 +250,7 @@ void UTarnMatcherSubsystem::AutoPartyJoin(APlayerController* Controller, int32 P
 		for (int32 Index = Players.Num() - 1; Index >= 0; --Index) Pool.Insert(TWeakObjectPtr<APlayerController>(Players[Index]), 0);
 		return;
 	}
+	if (Pool.IsEmpty()) AutoPartyPools.Remove(Mode);
 	const FGuid PartyId = FGuid::NewGuid();
 	for (APlayerController* Player : Players) Enqueue(Cast<ATarnPlayerController>(Player), Mode, PartyId, 0, false);
 	LogMatchMatcherSubsystem(FString::Printf(TEXT("[%s] event=%s party=%s mode=%s size=%d"), MatchCategoryMatcherSubsystem, TEXT("PartyCreated"), *PartyId.ToString(EGuidFormats::Short), *Mode, Players.Num()));

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/CString.h"
+#include "Misc/ScopeLock.h"
 #include "TarnControlFrame.h"
 #include "TarnEventLog.h"
 #include "TarnEventsSubsystem.h"
@@ -101,7 +102,12 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		const int32 Winner = FCString::Atoi(*TarnFindPushField(Parts, TEXT("winner")));
 		const int32 Rated = FCString::Atoi(*TarnFindPushField(Parts, TEXT("rated")));
 		FGuid Match = ParseId(TarnFindPushField(Parts, TEXT("match")));
+		// A line without a match id is the result of the match this room was given, so that
+		// match's parties come back; the instance id stands in only when the room was given none.
+		if (!Match.IsValid()) Match = Entry->HeldMatchId.IsValid() ? Entry->HeldMatchId : Entry->AckedMatchId;
 		if (!Match.IsValid()) Match = Instance;
+		// The match is over: the room may take the next one.
+		if (Entry->HeldMatchId == Match) Entry->HeldMatchId = FGuid();
 		Record.LastWinnerTeam = Winner;
 		Record.bLastRated = Rated != 0;
 		Entry->LastPushClock = Now;
@@ -112,6 +118,13 @@ void UTarnSessionSubsystem::HandlePushLine(const FString& Line)
 		if (!Journal.RecordedMatchIds.Contains(Entry->LastResultKey))
 		{
 			Journal.RecordedMatchIds.Add(Entry->LastResultKey);
+			// Bounded like the journal: well past its kept lines, the keys it still keeps.
+			if (Journal.RecordedMatchIds.Num() > 3 * FTarnSettlementJournal::MaxKeptLines)
+			{
+				FScopeLock Lock(&SettlementLock);
+				Journal.RecordedMatchIds = Journal.JournaledMatchKeys;
+				Journal.RecordedMatchIds.Add(Entry->LastResultKey);
+			}
 			++SettlementCount;
 			TarnLogEvent(SessionCategoryPushHandling, FString::Printf(TEXT("[%s] event=%s match=%s instance=%s winner=%d rated=%d changes=%s"), SessionCategoryPushHandling, TEXT("SettlementRecorded"),
 				*Entry->LastResultKey, *IdTextPushHandling(Instance), Winner, Rated != 0 ? 1 : 0, *TarnFindPushField(Parts, TEXT("changes"))));

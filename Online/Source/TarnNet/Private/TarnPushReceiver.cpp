@@ -123,44 +123,51 @@ bool UTarnSessionSubsystem::RecordSettlementInJournal(const FString& Line, FStri
 		OutError = TEXT("invalid_key");
 		return false;
 	}
-	FScopeLock Lock(&SettlementLock);
 	FTarnSettlementJournal& Journal = SettlementJournal;
-	if (Journal.JournaledMatchKeys.Contains(Key))
+	const FString NewLine = FString::Printf(TEXT("%s|%s|%s|%s|%s|%lld"), *Key, *Instance, *PushJournalValue(LineField(Line, TEXT("winner"))),
+		*PushJournalValue(LineField(Line, TEXT("rated"))), *PushJournalValue(LineField(Line, TEXT("changes"))), (long long)TarnNowUnixSeconds());
+	// One writer at a time, so a key is appended once; the memory lock is taken only around
+	// lookups and additions, never across the disk.
+	FScopeLock FileLock(&SettlementFileLock);
+	FString Path;
 	{
-		return true;
+		FScopeLock Lock(&SettlementLock);
+		if (Journal.JournaledMatchKeys.Contains(Key))
+		{
+			return true;
+		}
+		if (Journal.JournalPath.IsEmpty())
+		{
+			Journal.JournalPath = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("TarnNet"), TEXT("Settlements.log"));
+		}
+		Path = Journal.JournalPath;
 	}
-	if (Journal.JournalPath.IsEmpty())
+	// Appended: the lines already there are never written again, so a crash mid-write can cost
+	// at most the line being written.
+	if (!FFileHelper::SaveStringToFile(NewLine + TEXT("\r\n"), *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(), FILEWRITE_Append))
 	{
-		Journal.JournalPath = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("TarnNet"), TEXT("Settlements.log"));
-	}
-	Journal.JournalLines.Add(FString::Printf(TEXT("%s|%s|%s|%s|%s|%lld"), *Key, *Instance, *PushJournalValue(LineField(Line, TEXT("winner"))),
-		*PushJournalValue(LineField(Line, TEXT("rated"))), *PushJournalValue(LineField(Line, TEXT("changes"))), (long long)TarnNowUnixSeconds()));
-	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Journal.JournalPath), true);
-	FString Text;
-	for (const FString& JournalLine : Journal.JournalLines)
-	{
-		Text += JournalLine + TEXT("\r\n");
-	}
-	const FString TempPath = Journal.JournalPath + TEXT(".tmp");
-	if (!FFileHelper::SaveStringToFile(Text, *TempPath, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
-	{
-		Journal.JournalLines.Pop();
 		OutError = TEXT("write_failed");
+		LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"), *Key, *OutError));
+		return false;
 	}
-	else if (IFileManager::Get().Move(*Journal.JournalPath, *TempPath, true, true))
+	TArray<FString> Kept;
 	{
+		FScopeLock Lock(&SettlementLock);
+		Journal.JournalLines.Add(NewLine);
 		Journal.JournaledMatchKeys.Add(Key);
 		Journal.JournaledInstanceIds.Add(Instance);
-		return true;
+		if (Journal.AgeOut(false)) Kept = Journal.JournalLines;
 	}
-	else
+	if (!Kept.IsEmpty())
 	{
-		IFileManager::Get().Delete(*TempPath, false, false, true);
-		Journal.JournalLines.Pop();
-		OutError = TEXT("rename_failed");
+		// Past twice the kept number the file is cut to the newest lines, once in a while.
+		FTarnSettlementJournal Copy;
+		Copy.JournalPath = Path;
+		Copy.JournalLines = std::move(Kept);
+		if (!Copy.Rewrite())
+			LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementJournalTrimFailed"), *Key, TEXT("rewrite_failed")));
 	}
-	LogSessionPushReceiver(FString::Printf(TEXT("[%s] event=%s match=%s error=%s"), SessionCategoryPushReceiver, TEXT("SettlementPersistFailed"), *Key, *OutError));
-	return false;
+	return true;
 }
 
 bool UTarnSessionSubsystem::HandlePushConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
@@ -304,15 +311,21 @@ bool UTarnRoomSubsystem::SendSettlementAndWaitAck(const FSettlementLink& Link, c
 		}
 		Buffer.Append(Chunk, Read);
 		FTarnControlFrame Frame;
-		if (TarnDecodeControlFrame(Buffer, Frame))
+		bool bFramed = false;
+		// Every whole frame is read and taken off the buffer: the answer to this request may
+		// follow another frame.
+		while (!bAcked && TarnDecodeControlFrame(Buffer, Frame))
 		{
+			bFramed = true;
+			const uint32 Length = (uint32(Buffer[0]) << 24) | (uint32(Buffer[1]) << 16) | (uint32(Buffer[2]) << 8) | uint32(Buffer[3]);
+			Buffer.RemoveAt(0, int32(Length + 4u));
 			if (Frame.Kind == uint8(ETarnControlFrameKind::Reply) && Frame.RequestId == RequestId)
 			{
 				OutReply = Frame.Payload;
 				bAcked = (ExpectedMatch.IsEmpty() || OutReply.Contains(MatchField)) && OutReply.Contains(TEXT("ok=1"));
 			}
-			continue;
 		}
+		if (bFramed) continue;
 		OutReply = TarnControlBytesToText(Buffer);
 		if (OutReply.Contains(TEXT("ACK")))
 		{

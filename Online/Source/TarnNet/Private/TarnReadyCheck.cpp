@@ -114,8 +114,11 @@ void ATarnPlayerController::ServerReadyCheckReply(bool bAccept)
 	const FString Token = Session->CreateJoinToken(ReadyCheckInstanceId, PlayerIdOf(this), ETarnJoinRole::Player, ReadyCheckTeamId);
 	UE::Net::CallRemote<&ATarnPlayerController::ClientReceiveAssignment>(this, TEXT("ClientReceiveAssignment"), Address, Record.GamePort, ReadyCheckInstanceId, Lobby,
 		ReadyCheckTraceId, ReadyCheckTeamId, ETarnJoinRole::Player, Token);
+	const FGuid AcceptedMatch = ReadyCheckMatchId;
 	ReadyCheckInstanceId.Invalidate();
 	ReadyCheckMatchId.Invalidate();
+	// Once every player of the match has answered, nothing can fail its check any more.
+	if (UTarnMatcherSubsystem* Matcher = AcceptedMatch.IsValid() ? UTarnMatcherSubsystem::Get(this) : nullptr) Matcher->ForgetAnsweredReadyCheck(AcceptedMatch);
 }
 
 void ATarnPlayerController::OnReadyCheckTimeout()

@@ -121,6 +121,8 @@ void UTarnRoomSubsystem::HandlePlayerLogout(AGameModeBase* GameMode, AController
 	LogRoomRoomArrivals(FString::Printf(TEXT("[%s] event=%s player=%s seat=%d"), RoomCategoryRoomArrivals, TEXT("PlayerLeft"), *Controller->GetName(), State->Seat));
 	if (bMatchStarted)
 	{
+		// The state goes with the connection; settlement still has to rate the one who left.
+		KeepDepartedPlayer(*State);
 		if (bSafeToLeave)
 		{
 			// Once the match was abandoned, leaving costs nothing.

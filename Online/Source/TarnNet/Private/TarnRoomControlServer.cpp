@@ -370,6 +370,7 @@ void UTarnRoomSubsystem::Deinitialize()
 		bPushEnabled = false;
 	}
 	TarnRemoveCoreTicker(RoomTickerHandle);
+	ReleaseDepartedPlayers();
 	StopHealthListener();
 	if (WorldReadyHandle.IsValid())
 	{

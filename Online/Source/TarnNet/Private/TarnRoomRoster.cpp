@@ -207,6 +207,7 @@ void UTarnRoomSubsystem::TryStartGame()
 	if (B + D + H < RoomMaxPlayers || R < H || H < 1) return;
 
 	bMatchStarted = true;
+	ResetMatchState();
 	GameStartTime = FPlatformTime::Seconds();
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	SetupSeries();

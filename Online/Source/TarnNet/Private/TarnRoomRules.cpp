@@ -84,7 +84,8 @@ void UTarnRoomSubsystem::SpawnTakeoverBot(int32 Seat, int32 TeamId)
 
 void UTarnRoomSubsystem::HandlePlayerDisconnected(ATarnPlayerState* P)
 {
-	if (!bMatchStarted || !P || !P->TarnPlayerId.IsValid() || DisconnectedSeats.Contains(P->TarnPlayerId)) return;
+	// Only a seated player holds a place the match can keep, hand to a bot or forfeit.
+	if (!bMatchStarted || !P || P->Seat < 0 || !P->TarnPlayerId.IsValid() || DisconnectedSeats.Contains(P->TarnPlayerId)) return;
 	const FGuid Id = P->TarnPlayerId;
 	const FString Player = IdTextRoomRules(Id);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
@@ -274,6 +275,8 @@ float UTarnRoomSubsystem::GetSpectatorDelayRemaining(FGuid PlayerId) const
 
 void UTarnRoomSubsystem::TickSpectatorDelays()
 {
+	// The listeners hear of ended delays after the walk: one that starts a delay would add to
+	// the map under the loop.
 	TArray<FGuid> Ended;
 	for (const TPair<FGuid, double>& Entry : SpectatorDelayStart)
 	{
@@ -286,10 +289,10 @@ void UTarnRoomSubsystem::TickSpectatorDelays()
 			// A delay no tick saw running ends silently and keeps its entry.
 			Ended.Add(Entry.Key);
 			LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s player=%s"), RoomCategoryRoomRules, TEXT("SpectatorDelayEnded"), *IdTextRoomRules(Entry.Key)));
-			OnSpectatorDelayChanged.Broadcast(Entry.Key, false, 0.f);
 		}
 	}
 	for (const FGuid& Id : Ended) SpectatorDelayStart.Remove(Id);
+	for (const FGuid& Id : Ended) OnSpectatorDelayChanged.Broadcast(Id, false, 0.f);
 }
 
 // ---- Turn timer and factions ----
@@ -308,7 +311,16 @@ void UTarnRoomSubsystem::StartTurnTimer(float Seconds, int32 InTurnIndex)
 	TurnDuration = Seconds;
 	TurnIndex = InTurnIndex;
 	TurnEndTime = FPlatformTime::Seconds() + Seconds;
-	Timers.SetTimer(TurnTimer, FTimerDelegate::CreateUObject(this, &UTarnRoomSubsystem::HandleTurnTimeout), Seconds, false);
+	if (bPaused)
+	{
+		// Started during a pause, the turn waits with its whole time for the resume, which would
+		// otherwise bring back the previous turn's rest in its place.
+		SavedTurnRemaining = Seconds;
+	}
+	else
+	{
+		Timers.SetTimer(TurnTimer, FTimerDelegate::CreateUObject(this, &UTarnRoomSubsystem::HandleTurnTimeout), Seconds, false);
+	}
 	LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s turn=%d duration=%.1fs"), RoomCategoryRoomRules, TEXT("TurnStarted"), TurnIndex, static_cast<double>(Seconds)));
 	OnTurnStarted.Broadcast(TurnIndex, Seconds);
 }
@@ -326,11 +338,14 @@ void UTarnRoomSubsystem::StopTurnTimer()
 	UWorld* World = GetWorld();
 	if (!World) return;
 	FTimerManager& Timers = World->GetTimerManager();
-	if (Timers.IsTimerActive(TurnTimer))
+	// A turn a pause holds is stopped too, or the resume would start it again.
+	const bool bHeld = bPaused && SavedTurnRemaining > 0.f;
+	if (Timers.IsTimerActive(TurnTimer) || bHeld)
 	{
 		Timers.ClearTimer(TurnTimer);
 		LogRoomRoomRules(FString::Printf(TEXT("[%s] event=%s turn=%d"), RoomCategoryRoomRules, TEXT("TurnStopped"), TurnIndex));
 	}
+	if (bHeld) SavedTurnRemaining = -1.f;
 	TurnEndTime = 0.0;
 }
 

@@ -81,10 +81,13 @@ void UTarnSessionSubsystem::Deinitialize()
 	}
 	StopLobbyControlListener();
 	TarnRemoveCoreTicker(InstanceTickerHandle);
+	++AnnounceHoldDepth;
 	for (auto& Pair : RoomInstances)
 	{
 		CloseInstanceEntry(Pair.Value, ETarnCloseReason::StopAll);
 	}
+	--AnnounceHoldDepth;
+	FlushInstanceAnnouncements();
 	RoomInstances.Empty();
 	Super::Deinitialize();
 }

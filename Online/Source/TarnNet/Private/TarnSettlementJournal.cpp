@@ -1,8 +1,47 @@
 #include "TarnSettlementJournal.h"
 
+#include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "TarnEventLog.h"
+
+#include <utility>
+
+namespace
+{
+void AddKeysOf(const FString& Line, TSet<FString>& Recorded, TSet<FString>& Keys, TSet<FString>& Instances)
+{
+	FString Key, Rest;
+	if (!Line.Split(TEXT("|"), &Key, &Rest, ESearchCase::CaseSensitive)) return;
+	FString Instance, Tail;
+	if (Rest.Split(TEXT("|"), &Instance, &Tail, ESearchCase::CaseSensitive)) Instances.Add(Instance);
+	Recorded.Add(Key);
+	Keys.Add(Key);
+}
+}
+
+bool FTarnSettlementJournal::AgeOut(bool bRecordedToo)
+{
+	if (JournalLines.Num() <= 2 * MaxKeptLines) return false;
+	JournalLines.RemoveAt(0, JournalLines.Num() - MaxKeptLines);
+	TSet<FString> Recorded;
+	JournaledMatchKeys.Empty();
+	JournaledInstanceIds.Empty();
+	for (const FString& Line : JournalLines) AddKeysOf(Line, Recorded, JournaledMatchKeys, JournaledInstanceIds);
+	if (bRecordedToo) RecordedMatchIds = std::move(Recorded);
+	return true;
+}
+
+bool FTarnSettlementJournal::Rewrite() const
+{
+	FString Text;
+	for (const FString& Line : JournalLines) Text += Line + TEXT("\r\n");
+	const FString TempPath = JournalPath + TEXT(".tmp");
+	if (!FFileHelper::SaveStringToFile(Text, *TempPath, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM)) return false;
+	if (IFileManager::Get().Move(*JournalPath, *TempPath, true, true)) return true;
+	IFileManager::Get().Delete(*TempPath, false, false, true);
+	return false;
+}
 
 void FTarnSettlementJournal::Load()
 {
@@ -28,12 +67,11 @@ void FTarnSettlementJournal::Load()
 	{
 		FString Key, Rest;
 		if (!Line.Split(TEXT("|"), &Key, &Rest, ESearchCase::CaseSensitive)) continue;
-		FString Instance, Tail;
-		if (Rest.Split(TEXT("|"), &Instance, &Tail, ESearchCase::CaseSensitive)) JournaledInstanceIds.Add(Instance);
-		RecordedMatchIds.Add(Key);
-		JournaledMatchKeys.Add(Key);
 		JournalLines.Add(Line);
 	}
+	if (AgeOut()) Rewrite();
+	else
+		for (const FString& Line : JournalLines) AddKeysOf(Line, RecordedMatchIds, JournaledMatchKeys, JournaledInstanceIds);
 
 	TarnLogEvent(TEXT("Session"), FString::Printf(TEXT("[%s] event=%s count=%d path=%s"), TEXT("Session"), TEXT("SettlementJournalLoaded"),
 		RecordedMatchIds.Num(), *JournalPath));

@@ -139,6 +139,10 @@ APlayerController* UTarnSessionSubsystem::ClaimPlayerController(const FGuid& Pla
 		APlayerController* Holder = Held->Get();
 		if (Holder && Holder != PC) Previous = Holder;
 	}
+	// The controller's earlier identity and controllers that are gone hold nothing: dropped here,
+	// so the table stays as large as the players connected.
+	for (auto It = ControllersByPlayer.CreateIterator(); It; ++It)
+		if (It->Key != PlayerId && (!It->Value.IsValid() || It->Value.Get() == PC)) It.RemoveCurrent();
 	ControllersByPlayer.Add(PlayerId, PC);
 	return Previous;
 }

@@ -106,6 +106,8 @@ public:
 
 	// Ends a match's ready check: each of its players still connected gets the failure notice.
 	TARNNET_API void FailReadyCheck(const FGuid& MatchId, int32 Code, const FString& Message);
+	// Forgets the match's ready-check players once none of them has its check open any more.
+	TARNNET_API void ForgetAnsweredReadyCheck(const FGuid& MatchId);
 
 	// Remembers the players of a formed match for each other, teammates as well as opponents:
 	// each player's list gains every other player it does not hold yet (zero ids and repeats

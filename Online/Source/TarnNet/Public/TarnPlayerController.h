@@ -174,6 +174,9 @@ public:
 
 	// The call throttle's times, per key (server side).
 	FTarnRpcThrottle RpcThrottle;
+	// Server side: how often this connection changed its guest identity. Each new identity
+	// makes and stores a profile, so a connection gets only a few.
+	int32 GuestIdChanges = 0;
 	// Profile blocks arriving in chunks, by block id (owning client).
 	TMap<FName, FTarnPendingBlockTransfer> PendingProfileBlocks;
 

@@ -102,6 +102,10 @@ public:
 	FTarnPlayerIdSet DelayedSpectators;
 	FTarnPlayerIdSet ForfeitedPlayers;
 	FTarnPlayerIdSet ConcededPlayers;
+	// Copies of the seated players who left the running match, whose own states went with their
+	// connections: settlement still rates them. Rooted while kept; emptied after settlement and
+	// at each start.
+	TArray<ATarnPlayerState*> DepartedPlayers;
 
 	// --- The link to the lobby that spawned this room.
 	// This room's instance id as 32 hex digits; empty when no lobby named one.
@@ -292,6 +296,8 @@ public:
 	FString PendingResultLine;
 	int32 SettlementAttempts = 0;
 	bool bSettlementAcked = false;
+	// Counts the result lines whose delivery began.
+	uint32 SettlementDelivery = 0;
 	FTimerHandle SettlementRetryTimer;
 	// The scripted-match test switches.
 	int32 TestSeriesStep = 0;
@@ -388,13 +394,23 @@ public:
 	// Starts delivering a result line, replacing any line still pending.
 	TARNNET_API void StartSettlementDelivery(const FString& Line);
 	TARNNET_API void PushSettlement();
-	TARNNET_API void OnSettlementPushResult(bool bAcked, const FString& Reply);
+	// Delivery is the number of the delivery the attempt belonged to: an answer to an earlier
+	// line says nothing of the one being delivered now.
+	TARNNET_API void OnSettlementPushResult(bool bAcked, const FString& Reply, uint32 Delivery);
 
 	// The test switches of the game's start, in the start sequence's order.
 	TARNNET_API void ArmSeriesTestSwitch();
 	TARNNET_API void ArmStartTestSwitches();
 	TARNNET_API void ArmMatchTestSwitches();
 	TARNNET_API void ArmSurrenderTestSwitch(FTimerManager& Timers);
+	// Clears what one match leaves behind (votes, pauses, outcomes, forfeits, the safe-to-leave
+	// flag) so that a room hosting its next match starts it clean.
+	TARNNET_API void ResetMatchState();
+	// Keeps a copy of a seated player who leaves the running match, for settlement.
+	TARNNET_API void KeepDepartedPlayer(const ATarnPlayerState& Leaver);
+	TARNNET_API void ReleaseDepartedPlayers();
+	// The match's players: the world's player states in order, then the departed not back.
+	TARNNET_API TArray<ATarnPlayerState*> MatchRoster() const;
 	TARNNET_API void ArmAutoEndTestSwitch();
 	// The team-switch test, evaluated at each seating.
 	TARNNET_API void EvaluateTeamSwitchTestSwitch();

@@ -50,7 +50,8 @@ public:
 	// Per-mode counters of the round-robin room map choice (modes ignore case).
 	TMap<FString, int32> RoomMapRoundRobin;
 	FTarnSettlementJournal SettlementJournal;
-	// The controller that last claimed each player id; entries stay, a dead one holds nothing.
+	// The controller that last claimed each player id; a claim drops the entries of controllers
+	// that are gone and the claiming controller's earlier id.
 	TMap<FGuid, TWeakObjectPtr<APlayerController>> ControllersByPlayer;
 
 	// One controller per player id, the newest winning: stores PC under the id and returns the
@@ -130,6 +131,13 @@ public:
 	TARNNET_API void StartHealthProbe(FTarnRoomInstance& Entry);
 	// Releases the ports, tells the room to stop, kills its process and marks the entry closed.
 	TARNNET_API void CloseInstanceEntry(FTarnRoomInstance& Entry, ETarnCloseReason Reason);
+	// Raises OnInstanceStateChanged with a copy of the record, or, while the instance map is
+	// walked (AnnounceHoldDepth above 0), keeps the copy for FlushInstanceAnnouncements: a
+	// listener that adds a room would otherwise move the entry the walk holds.
+	TARNNET_API void AnnounceInstanceState(const FTarnInstanceRecord& Record);
+	TARNNET_API void FlushInstanceAnnouncements();
+	int32 AnnounceHoldDepth = 0;
+	TArray<FTarnInstanceRecord> HeldAnnouncements;
 	// At most one warm room started per call, and one attempt per cooldown.
 	TARNNET_API void TickWarmPool();
 	// The lobby's scripted administration test of the command-line switches; each step once.
@@ -145,6 +153,8 @@ public:
 	// Tells an open room which match it hosts (SETMATCH); false for an unknown or closed room or
 	// a zero match.
 	TARNNET_API bool AssignMatchToInstance(const FGuid& InstanceId, const FGuid& MatchId);
+	// Frees the room that holds MatchId (any room when InstanceId is invalid) for the next match.
+	TARNNET_API void ReleaseInstanceMatch(const FGuid& InstanceId, const FGuid& MatchId);
 	// Takes the first idle, unclaimed warm room of the mode (and, with Capacity 1 or more, of
 	// exactly that size) for the match.
 	TARNNET_API bool ClaimWarmInstance(const FString& Mode, int32 Capacity, const FGuid& MatchId, FGuid& OutInstanceId, int32& OutGamePort);
@@ -159,8 +169,12 @@ public:
 	TARNNET_API void HandleMatchAck(const FGuid& InstanceId, const FGuid& MatchId, bool bOk);
 
 	// --- The push receiver (rooms to lobby).
-	// Guards the settlement journal against the receiver's thread.
+	// Guards the settlement journal's memory (its lines and sets) against the receiver's thread;
+	// held only for lookups and additions, never across file work, since the game thread's close
+	// path takes it too.
 	FCriticalSection SettlementLock;
+	// Orders the receiver's writes to the journal file; the game thread never takes it.
+	FCriticalSection SettlementFileLock;
 	// Test switch: the first settlement is refused once.
 	bool bFailJournalOnce = false;
 	bool bJournalFailedOnce = false;

@@ -2,6 +2,9 @@
 #include "TarnGameMode.h"
 #include "TarnIdentityProvider.h"
 #include "TarnIdentitySubsystem.h"
+#include "TarnMatcherSubsystem.h"
+#include "TarnProfileSubsystem.h"
+#include "TarnSessionSubsystem.h"
 #include "TarnLobbyTestFixture.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
@@ -10,6 +13,8 @@
 #include "GameFramework/GameStateBase.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -137,12 +142,14 @@ TEST(TarnGuestResume, ATokenForAnotherPlayerOrAProviderOtherThanGuestRefusesTheR
 	EXPECT_TRUE(IsValid(Player));
 	EXPECT_EQ(Player->GetTarnPlayerState()->TarnPlayerId, FGuid(1, 0, 0, 0));
 
-	// A token naming the derived id lets the resume through.
+	// A token naming the derived id lets the resume through (a second apart: the call is throttled).
 	Player->GetTarnPlayerState()->TokenPlayerId = TarnGuestPublicId(Secret);
+	F.Clock.AdvanceSeconds(1.0);
 	Player->ServerSetGuestId(Secret);
 	EXPECT_EQ(Player->GetTarnPlayerState()->TarnPlayerId, TarnGuestPublicId(Secret));
 
 	UTarnIdentitySubsystem::Get(Player)->Provider = MakeShared<FOtherProvider>();
+	F.Clock.AdvanceSeconds(1.0);
 	Player->ServerSetGuestId(FGuid(0xD, 0xD, 0xD, 0xD));
 	EXPECT_TRUE(TarnHasLine(F.Profile.Next(), "[Profile] event=GuestIdRejected reason=non_guest_provider"));
 	EXPECT_EQ(Player->GetTarnPlayerState()->TarnPlayerId, TarnGuestPublicId(Secret));
@@ -273,4 +280,56 @@ TEST(TarnGuestResume, InARoomTheRestoredIdTakesBackTheSeatHeldForIt)
 	EXPECT_EQ(Player->GetTarnPlayerState()->Seat, 1);
 	EXPECT_EQ(Player->GetTarnPlayerState()->TeamId, 1);
 	EXPECT_TRUE(Room->DisconnectedSeats.IsEmpty());
+}
+
+namespace
+{
+UWorld* World(FServerFixture& F) { return F.World.World; }
+}
+
+TEST(TarnClientFlood, OneClientsFloodOfStateMakingCallsStaysBoundedAndOthersStillPlay)
+{
+	FServerFixture F;
+	UTarnNetSettings* Settings = GetMutableDefault<UTarnNetSettings>();
+	TTarnScopedValue<bool> Persist(Settings->bPersistGuestIdentity, true);
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(F.World.GameInstance);
+	UTarnSessionSubsystem* Session = UTarnSessionSubsystem::GetForGameInstance(F.World.GameInstance);
+	UTarnProfileSubsystem* Profiles = UTarnProfileSubsystem::GetForGameInstance(F.World.GameInstance);
+	ASSERT_TRUE(Matcher && Session && Profiles);
+	const std::string ProfilesDir = TarnSharedTestProject() / "Saved/TarnNet/Profiles";
+	const auto CountFiles = [&ProfilesDir] {
+		std::error_code Ignored;
+		size_t N = 0;
+		for (auto It = std::filesystem::directory_iterator(ProfilesDir, Ignored); It != std::filesystem::directory_iterator(); ++It) ++N;
+		return N;
+	};
+	const size_t FilesBefore = CountFiles();
+	const FTarnCategoryLogMark ProfileLog(TarnSharedTestProject().Path, "Profile");
+	const int32 CachedBefore = Profiles->Profiles.Num();
+	ATarnPlayerController* Flooder = F.Player(FGuid(0xF1, 0, 0, 0));
+	World(F)->AddController(Flooder);
+	// 100,000 calls of each, 10 ms apart: every one names something new.
+	for (uint32 N = 0; N < 100000; ++N)
+	{
+		Flooder->ServerSetGuestId(FGuid(0xF100, N, 1, 1));
+		Flooder->ServerAutoParty(3, FString::Printf(TEXT("mode%u"), N));
+		F.Clock.AdvanceSeconds(0.01);
+	}
+	EXPECT_LE(CountFiles(), FilesBefore + 4) << "a profile per identity, and a connection gets few";
+	EXPECT_LE(Profiles->Profiles.Num(), CachedBefore + 2);
+	EXPECT_LE(Session->ControllersByPlayer.Num(), 2);
+	EXPECT_LE(Matcher->AutoPartyPools.Num(), 1);
+	int32 Waiting = 0;
+	for (const auto& Pool : Matcher->AutoPartyPools) Waiting += Pool.Value.Num();
+	EXPECT_LE(Waiting, 1);
+	EXPECT_LE(ProfileLog.Gained().size(), size_t(16 * 1024)) << "refusals are not logged one by one";
+
+	// Two other clients still make their automatic party and are queued.
+	ATarnPlayerController* Ann = F.Player(FGuid(0xA1, 0, 0, 0));
+	ATarnPlayerController* Ben = F.Player(FGuid(0xB1, 0, 0, 0));
+	World(F)->AddController(Ann);
+	World(F)->AddController(Ben);
+	Ann->ServerAutoParty(2, TEXT("1v1"));
+	Ben->ServerAutoParty(2, TEXT("1v1"));
+	EXPECT_EQ(Matcher->GetQueueCount(), 2);
 }

@@ -237,14 +237,13 @@ TEST_F(FEventLogTest, ARemovedFileOrFolderIsMadeAgainByTheNextLine)
 	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Removed] event=C\r\n");
 }
 
-TEST_F(FEventLogTest, AFileMovedAwayByAnotherWriterIsLeftAloneSoonAfter)
+TEST_F(FEventLogTest, AFileMovedAwayByAnotherWriterGetsNoLaterLine)
 {
 	// Another process (or a rotator) moves the day's file aside; its lines so far stay there, and
-	// within a second this process writes to the file now at the path again.
+	// the very next line of this process goes to the file now at the path.
 	TarnLogEvent(TEXT("Rotated"), TEXT("[Rotated] event=A"));
 	const std::string File = CategoryFile("Rotated", "2026.12.18");
 	std::filesystem::rename(File, File + ".old");
-	std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 	TarnLogEvent(TEXT("Rotated"), TEXT("[Rotated] event=B"));
 	EXPECT_EQ(FTarnTestProject::ReadBytes(File + ".old"), "2026-12-18T09:15:02.481Z | [Rotated] event=A\r\n");
 	EXPECT_EQ(FTarnTestProject::ReadBytes(File), "2026-12-18T09:15:02.481Z | [Rotated] event=B\r\n");

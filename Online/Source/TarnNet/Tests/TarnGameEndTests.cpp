@@ -2,6 +2,7 @@
 // the result line's delivery, bots, reconnection, series, votes, spectators, turns and factions.
 #include "TarnAdminSubsystem.h"
 #include "TarnEventsSubsystem.h"
+#include "TarnGameMode.h"
 #include "TarnNetSettings.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
@@ -332,6 +333,79 @@ TEST(TarnGameEnd, StillDisconnectedPlayersForfeitAtTheEnd)
 	EXPECT_EQ(R.Room->DisconnectedSeats.Num(), 0);
 	EXPECT_EQ(R.Room->ReconnectTimers.Num(), 0);
 	EXPECT_TRUE(R.Room->ForfeitedPlayers.Contains(B)) << "forfeits outlive the game";
+}
+
+TEST(TarnGameEnd, APlayerWhoseConnectionWentIsStillSettledAsForfeit)
+{
+	struct FCase
+	{
+		const char* Name;
+		float Window;
+	};
+	for (const FCase Case : {FCase{"held for a reconnect", 120.f}, FCase{"reconnection off", 0.f}})
+	{
+		SCOPED_TRACE(Case.Name);
+		FTestRoom R(Case.Window > 0.f ? 16 : 17);
+		TTarnScopedValue<float> Window(R.Settings->ReconnectWindowSeconds, Case.Window);
+		FString Error;
+		ASSERT_TRUE(R.Fixture.World->SetGameMode(ATarnGameMode::StaticClass(), Error)) << Error.ToUTF8();
+		R.Room->LogoutHandle = FGameModeEvents::GameModeLogoutEvent.AddUObject(R.Room, &UTarnRoomSubsystem::HandlePlayerLogout);
+		R.Add(A, 0, 1000);
+		ATarnPlayerState* Leaver = R.Add(B, 1, 1200);
+		R.Start();
+		// What a closed connection does: the controller goes, and its player state with it.
+		AController* Controller = Cast<AController>(Leaver->GetOwner());
+		ASSERT_NE(Controller, nullptr);
+		Controller->Destroy();
+		ASSERT_EQ(R.Fixture.World->GetGameState()->PlayerArray.Num(), 1);
+		R.Room->FinishGame(TEXT("AutoEnd"), ETarnMatchResult::TeamWin, 0);
+		EXPECT_TRUE(Has(R.Lines("Profile"), "player=" + Hex(B) + " team=1 outcome=Forfeit old=1200"));
+		EXPECT_LT(Basic(R.Profiles, B).Elo, 1200) << "leaving a rated game costs rating";
+		EXPECT_TRUE(Has(R.Lines("Room"), "rated=1 forfeits=1"));
+		EXPECT_TRUE(R.Room->DepartedPlayers.IsEmpty()) << "the copies go with the settlement";
+	}
+}
+
+TEST(TarnGameEnd, ASecondMatchInTheSameRoomStartsWithNothingOfTheFirst)
+{
+	FTestRoom R(18, 4, 2);
+	TTarnScopedValue<bool> Surrender(R.Settings->bEnableSurrenderVote, true);
+	TTarnScopedValue<float> MinSeconds(R.Settings->SurrenderVoteMinSeconds, 0.f);
+	TTarnScopedValue<bool> Pause(R.Settings->bEnablePause, true);
+	TTarnScopedValue<int32> MaxPauses(R.Settings->MaxPausesPerTeam, 1);
+	TTarnScopedValue<float> PauseLength(R.Settings->PauseDurationSeconds, 0.f);
+	ATarnPlayerState* Players[] = {R.Add(A, 0), R.Add(B, 0), R.Add(C, 1), R.Add(D, 1)};
+	const auto StartNext = [&] {
+		for (ATarnPlayerState* P : Players) P->bReady = true;
+		R.Room->TryStartGame();
+		ASSERT_TRUE(R.Room->HasGameStarted());
+	};
+	StartNext();
+	// The first match leaves an open vote with a yes, a pause used, an outcome, a forfeit, a
+	// concession and the safe-to-leave flag behind, and ends during a pause.
+	R.Room->RequestSurrender(Players[0]);
+	ASSERT_TRUE(R.Room->RequestPause(1));
+	R.Room->ReportPlayerOutcome(C, ETarnPlayerOutcome::NoContest);
+	R.Room->ForfeitedPlayers.Add(D);
+	R.Room->ConcededPlayers.Add(B);
+	R.Room->bSafeToLeave = true;
+	R.Room->FinishGame(TEXT("AutoEnd"), ETarnMatchResult::Draw, -1);
+
+	StartNext();
+	EXPECT_FALSE(R.Room->IsPaused());
+	EXPECT_TRUE(R.Room->RequestPause(1)) << "each match has its own pauses";
+	ASSERT_TRUE(R.Room->Resume());
+	// The first match's yes vote carries nothing into this one.
+	R.Room->VoteSurrender(Players[1], true);
+	EXPECT_TRUE(R.Room->HasGameStarted());
+	EXPECT_FALSE(Has(R.Lines("Room"), "event=SurrenderPassed"));
+	EXPECT_FALSE(R.Room->IsSafeToLeave());
+	R.Room->FinishGame(TEXT("AutoEnd"), ETarnMatchResult::TeamAWin, 0);
+	const std::vector<std::string> Profile = R.Lines("Profile");
+	// Rated in the second match by this match's result alone.
+	EXPECT_TRUE(Has(Profile, "player=" + Hex(C) + " team=1 outcome=Loss"));
+	EXPECT_TRUE(Has(Profile, "player=" + Hex(D) + " team=1 outcome=Loss"));
+	EXPECT_TRUE(Has(Profile, "player=" + Hex(B) + " team=0 outcome=Win"));
 }
 
 TEST(TarnSettlementDelivery, AClosedLobbyGetsThreeAttemptsThenNothing)

@@ -1,3 +1,4 @@
+#include "TarnEventsSubsystem.h"
 #include "TarnLobbyTestFixture.h"
 
 #include "HAL/PlatformProcess.h"
@@ -307,4 +308,58 @@ TEST(TarnInstanceLifecycle, ARoomThatNeverAnswersIsClosedAfterTheStartupTimeout)
 	EXPECT_EQ(Entry.Record.CloseReason, ETarnCloseReason::StartupTimeout);
 	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Session] event=StartupTimeout instance=" + DigitsInstanceLifecycle(Id) + " port=" + std::to_string(Entry.Record.GamePort) +
 		" timeout=60.0s"));
+}
+
+namespace
+{
+// Adds rooms to the instance map from inside the state-change event, as a script may.
+class UTarnGrowingListenerForTest : public UObject
+{
+	UCLASS_BODY(UTarnGrowingListenerForTest, UObject, TarnNet)
+
+public:
+	UFUNCTION(HandleState, FUNC_None, "InstanceId", "NewState", "Reason")
+	void HandleState(FGuid InstanceId, ETarnInstanceState NewState, ETarnCloseReason Reason)
+	{
+		(void)Reason;
+		Heard.Add(InstanceId);
+		// What the others look like when each announcement is heard.
+		int32 StillSpawning = 0;
+		for (const TPair<FGuid, FTarnRoomInstance>& Pair : Session->RoomInstances)
+			if (Pair.Value.Record.State == ETarnInstanceState::Spawning && !Added.Contains(Pair.Key)) ++StillSpawning;
+		SpawningWhenHeard.Add(StillSpawning);
+		if (NewState != ETarnInstanceState::Ready) return;
+		for (int32 I = 0; I < 64; ++I)
+		{
+			const FGuid Id = FGuid::NewGuid();
+			Added.Add(Id);
+			Session->RoomInstances.Add(Id, FTarnRoomInstance(0.0, false, true)).Record.State = ETarnInstanceState::Closed;
+		}
+	}
+
+	UTarnSessionSubsystem* Session = nullptr;
+	TArray<FGuid> Heard;
+	TArray<int32> SpawningWhenHeard;
+	TSet<FGuid> Added;
+};
+}
+
+TEST(TarnInstanceLifecycle, StateEventsAreRaisedAfterTheWalkSoAListenerMayAddRooms)
+{
+	FTarnLobbyFixture F;
+	const FGuid First = F.Spawn();
+	const FGuid Second = F.Spawn();
+	UTarnGrowingListenerForTest* Listener = NewObject<UTarnGrowingListenerForTest>();
+	Listener->AddToRoot();
+	Listener->Session = F.Session;
+	UTarnEventsSubsystem::GetForGameInstance(F.Session->GetGameInstance())->OnInstanceStateChanged.AddDynamic(Listener, &UTarnGrowingListenerForTest::HandleState);
+	F.Tick(0.25);
+	EXPECT_EQ(Listener->Heard, (TArray<FGuid>{First, Second}));
+	// Both rooms were brought up before anyone heard of either.
+	EXPECT_EQ(Listener->SpawningWhenHeard, (TArray<int32>{0, 0}));
+	EXPECT_EQ(F.Entry(First).Record.State, ETarnInstanceState::Ready);
+	EXPECT_EQ(F.Entry(Second).Record.State, ETarnInstanceState::Ready);
+	EXPECT_EQ(F.Session->RoomInstances.Num(), 2 + 128);
+	UTarnEventsSubsystem::GetForGameInstance(F.Session->GetGameInstance())->OnInstanceStateChanged.RemoveAll(Listener);
+	Listener->RemoveFromRoot();
 }

@@ -112,6 +112,21 @@ TEST(TarnMatchAssignment, AnAcknowledgedMatchIsHandedToItsPlayers)
 	EXPECT_TRUE(bFound);
 }
 
+TEST(TarnMatchAssignment, AMatchWhosePlayersAllAcceptedIsNoLongerHeldForItsReadyCheck)
+{
+	FAssignFixture F;
+	const FGuid Room = F.ReadyRoom();
+	ATarnPlayerController* A = F.Player(1, 1000);
+	ATarnPlayerController* B = F.Player(2, 1000);
+	const FGuid Match = F.Pending(Room, false, A, B).MatchId;
+	F.Process(0.1);
+	ASSERT_TRUE(F.Matcher->ReadyCheckPlayers.Contains(Match));
+	A->ServerReadyCheckReply(true);
+	EXPECT_TRUE(F.Matcher->ReadyCheckPlayers.Contains(Match)) << "B may still decline and undo the match";
+	B->ServerReadyCheckReply(true);
+	EXPECT_FALSE(F.Matcher->ReadyCheckPlayers.Contains(Match)) << "one entry a match for the lobby's life otherwise";
+}
+
 TEST(TarnMatchAssignment, RejectionsTellThePlayersWhy)
 {
 	struct FCase

@@ -329,7 +329,7 @@ TEST(TarnAutoParty, ThePoolQueuesItsFirstPlayersUnderOneNewParty)
 	Lines = F.Lines("Match");
 	ASSERT_FALSE(Lines.empty());
 	EXPECT_EQ(Lines.back(), "[Match] event=PartyCreated party=" + std::string(TCHAR_TO_UTF8(*PartyId.ToString(EGuidFormats::Short))) + " mode=2V2 size=2");
-	EXPECT_TRUE(F.Matcher->AutoPartyPools.FindChecked(TEXT("2v2")).IsEmpty());
+	EXPECT_FALSE(F.Matcher->AutoPartyPools.Contains(TEXT("2v2"))) << "an emptied pool goes";
 
 	// A player who left while waiting: nobody is queued, and the one still here keeps the front.
 	ATarnPlayerController* D = F.Player(5);

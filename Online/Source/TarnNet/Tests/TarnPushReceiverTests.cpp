@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -224,4 +225,78 @@ TEST(TarnPushReceiver, AnEmptyTokenSettingGivesTheLobbyARandomOne)
 	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + "\n")), "");
 	EXPECT_NE(Before.Gained().find("event=ControlAuthFailed"), std::string::npos);
 	EXPECT_EQ(Exchange(Lobby.Port, Bytes(Result + ";token=" + Utf8(Token) + "\n")), "ACK;match=" + M + "\n");
+}
+
+TEST(TarnPushReceiver, TheRoomReadsPastAnotherFrameToItsOwnAnswer)
+{
+	// A lobby whose answer to this request comes second, in the same write as another.
+	FTcpListener Lobby(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+		TArray<uint8> Buffer;
+		TarnReadControlMessage(*Connection, 0.5, Buffer);
+		FTarnControlFrame Request;
+		if (TarnDecodeControlFrame(Buffer, Request))
+		{
+			TArray<uint8> Answer = TarnEncodeControlFrame({2, Request.RequestId + 1000u, FString::FromUTF8("match=" + M + ";ok=1")});
+			Answer.Append(TarnEncodeControlFrame({2, Request.RequestId, FString::FromUTF8("match=" + M + ";ok=1")}));
+			Connection->SetNonBlocking(false);
+			TarnSendControlBytes(*Connection, Answer.GetData(), Answer.Num());
+		}
+		FPlatformProcess::Sleep(0.3f);
+		Connection->Close();
+		delete Connection;
+		return true;
+	}), FTimespan::FromSeconds(0.01));
+	UTarnRoomSubsystem::FSettlementLink Link{true, FString::Printf(TEXT("127.0.0.1:%d"), int32(Lobby.GetLocalEndpoint().Port)), FString()};
+	FString Reply;
+	EXPECT_TRUE(UTarnRoomSubsystem::SendSettlementAndWaitAck(Link, FString::FromUTF8(Result), Reply));
+	EXPECT_EQ(Utf8(Reply), "match=" + M + ";ok=1");
+	Lobby.Stop();
+}
+
+TEST(TarnPushReceiver, AnAnswerToAnEarlierLineDoesNotAcknowledgeTheNextOne)
+{
+	FTarnWorldFixture RoomFixture;
+	UTarnRoomSubsystem* Room = UTarnRoomSubsystem::GetForGameInstance(RoomFixture.GameInstance);
+	// Neither line can reach a lobby: only the answers given here count.
+	Room->StartSettlementDelivery(TEXT("RESULT;instance=I;match=OLD;winner=0;rated=1;changes=2;version=2"));
+	const uint32 Old = Room->SettlementDelivery;
+	Room->StartSettlementDelivery(TEXT("RESULT;instance=I;match=NEW;winner=1;rated=1;changes=2;version=4"));
+	Room->OnSettlementPushResult(true, TEXT("match=OLD;ok=1"), Old);
+	EXPECT_FALSE(Room->bSettlementAcked) << "the new line is still to be delivered";
+	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Room").find("event=SettlementAnswerStale delivery="), std::string::npos);
+	Room->OnSettlementPushResult(true, TEXT("match=NEW;ok=1"), Room->SettlementDelivery);
+	EXPECT_TRUE(Room->bSettlementAcked);
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+}
+
+TEST(TarnPushReceiver, TheJournalIsOnlyAppendedToAndKeepsItsNewestLines)
+{
+	FLobby Lobby(TEXT(""));
+	// A journal as an older lobby or an editor left it: what is there is never written again.
+	const std::string Before = "\xEF\xBB\xBFOLD1|I1|0|1|2|1766044800\r\nno separator here\r\nOLD2|I2|1|1|2|1766044801\r\n";
+	{
+		std::filesystem::create_directories(std::filesystem::path(JournalPath()).parent_path());
+		std::ofstream Out(JournalPath(), std::ios::binary);
+		Out << Before;
+	}
+	Lobby.Session->LoadSettlementJournal();
+	FString Error;
+	ASSERT_TRUE(Lobby.Session->RecordSettlementInJournal(FString::FromUTF8(Result), Error)) << Utf8(Error);
+	std::string After = FTarnTestProject::ReadBytes(JournalPath());
+	ASSERT_EQ(After.substr(0, Before.size()), Before);
+	EXPECT_EQ(After.substr(Before.size(), M.size() + I.size() + 2), M + "|" + I + "|");
+
+	// Past twice the kept number the file and the sets hold the newest lines only.
+	const int32 Kept = FTarnSettlementJournal::MaxKeptLines;
+	for (int32 N = 0; N < 2 * Kept; ++N)
+		ASSERT_TRUE(Lobby.Session->RecordSettlementInJournal(FString::Printf(TEXT("RESULT;instance=I;match=K%05d;winner=0;rated=1;changes=2"), N), Error)) << N;
+	FTarnSettlementJournal Restarted;
+	Restarted.Load();
+	EXPECT_LE(Restarted.JournalLines.Num(), 2 * Kept);
+	EXPECT_GE(Restarted.JournalLines.Num(), Kept);
+	EXPECT_TRUE(Restarted.RecordedMatchIds.Contains(FString::Printf(TEXT("K%05d"), 2 * Kept - 1)));
+	EXPECT_FALSE(Restarted.RecordedMatchIds.Contains(TEXT("OLD1")));
+	EXPECT_LE(Lobby.Session->SettlementJournal.JournaledMatchKeys.Num(), 2 * Kept);
+	std::error_code Ignored;
+	std::filesystem::remove(JournalPath(), Ignored);
 }

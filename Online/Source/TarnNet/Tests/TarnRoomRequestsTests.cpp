@@ -120,6 +120,40 @@ TEST(TarnRoomRequests, EachTeamPausesAsOftenAsAllowedAndNeverTwiceAtOnce)
 	EXPECT_EQ(F.Room->PausedTeam, -1);
 }
 
+TEST(TarnRoomRequests, ATurnStartedDuringAPauseRunsItsWholeTimeAfterTheResume)
+{
+	FRoomFixture F;
+	TTarnScopedValue<bool> Enabled(F.Settings->bEnablePause, true);
+	TTarnScopedValue<float> Duration(F.Settings->PauseDurationSeconds, 0.f);
+	TTarnScopedValue<int32> Max(F.Settings->MaxPausesPerTeam, 3);
+	F.Start();
+	UTarnRoomRequestsCatcherForTest* Catcher = NewObject<UTarnRoomRequestsCatcherForTest>();
+	F.Room->OnTurnTimeout.AddDynamic(Catcher, &UTarnRoomRequestsCatcherForTest::HandleTurnTimeout);
+	F.Room->StartTurnTimer(25.f, 1);
+	F.Run(10.0);
+	ASSERT_TRUE(F.Room->RequestPause(0));
+	F.Room->StartTurnTimer(20.f, 2);
+	EXPECT_FALSE(F.Timers().TimerExists(F.Room->TurnTimer)) << "the pause holds the new turn too";
+	F.Run(30.0);
+	ASSERT_TRUE(F.Room->Resume());
+	EXPECT_EQ(F.Room->GetTurnIndex(), 2);
+	EXPECT_NEAR(F.Room->GetTurnRemaining(), 20.f, 0.01f);
+	F.Run(19.9);
+	EXPECT_TRUE(Catcher->Seen.IsEmpty()) << "neither turn 1's rest nor turn 2 ran out yet";
+	F.Run(0.2);
+	EXPECT_EQ(Catcher->Seen, TArray<FString>({TEXT("turn timeout 2")}));
+
+	// A held turn that is stopped stays stopped after the resume.
+	F.Room->StartTurnTimer(20.f, 3);
+	ASSERT_TRUE(F.Room->RequestPause(1));
+	F.Room->StopTurnTimer();
+	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=TurnStopped turn=3"));
+	ASSERT_TRUE(F.Room->Resume());
+	F.Run(30.0);
+	EXPECT_FALSE(F.Timers().TimerExists(F.Room->TurnTimer));
+	EXPECT_EQ(Catcher->Seen.Num(), 1);
+}
+
 TEST(TarnRoomRequests, APauseFreezesTheRunningClocksAndResumesThemWithTheirRest)
 {
 	FRoomFixture F;
@@ -620,4 +654,28 @@ TEST(TarnRoomRoster, TheGameWaitsForEverySeatedHumanAndArmsAClampedTimeLimit)
 	EXPECT_FALSE(TarnHasLine(F.Lines.Next(), "[Room] event=MatchTimeout"));
 	F.Run(0.2);
 	EXPECT_TRUE(TarnHasLine(F.Lines.Next(), "[Room] event=MatchTimeout seconds=2"));
+}
+
+TEST(TarnRoomRequests, APlayerWithoutASeatLeavesNothingToHoldOrForfeit)
+{
+	FRoomFixture F;
+	TTarnScopedValue<bool> Takeover(F.Settings->bBotTakeoverOnDisconnect, true);
+	F.Start();
+	for (const float Window : {120.f, 0.f})
+	{
+		TTarnScopedValue<float> Reconnect(F.Settings->ReconnectWindowSeconds, Window);
+		ATarnPlayerState* Unseated = F.Seat(0x51 + static_cast<uint32>(Window), -1);
+		F.Lines.Next();
+		F.Room->HandlePlayerDisconnected(Unseated);
+		EXPECT_TRUE(F.Room->DisconnectedSeats.IsEmpty()) << Window;
+		EXPECT_TRUE(F.Room->ForfeitedPlayers.IsEmpty()) << Window;
+		EXPECT_TRUE(F.Room->Bots.IsEmpty()) << "no Bot_Reconnect_-1";
+		EXPECT_TRUE(F.Lines.Next().empty()) << Window;
+	}
+	// A seated player is still held.
+	TTarnScopedValue<float> Reconnect(F.Settings->ReconnectWindowSeconds, 120.f);
+	F.Room->HandlePlayerDisconnected(F.Seat(0x60, 1));
+	EXPECT_TRUE(F.Room->DisconnectedSeats.Contains(FGuid(0x60, 0, 0, 0)));
+	ASSERT_EQ(F.Room->Bots.Num(), 1);
+	EXPECT_EQ(F.Room->Bots[0].DisplayName, TEXT("Bot_Reconnect_1"));
 }
