@@ -1,6 +1,9 @@
 // Cold bitmap glyphs rasterised and packed per second, beside FreeType's own size, load and
-// render loop over the same glyphs; a cached lookup; packer inserts per rule.
+// render loop over the same glyphs; a cached lookup; packer inserts per rule; the background
+// raster queue's own cost per request beside a plain locked queue.
+#include "Fonts/VessaGlyphRasterQueue.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Misc/ScopeLock.h"
 #include "Library/VessaRectPacker.h"
 #include "RHI.h"
 #include "UObject/UObjectGlobals.h"
@@ -9,6 +12,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <deque>
+#include <thread>
 #include <vector>
 
 namespace
@@ -116,6 +121,69 @@ void BM_PackerInserts(benchmark::State& State)
 }
 }
 
+// Requests for a slot without a face: the worker only takes and files them, so what is left is
+// the queue's own handling, which must stay per request however long the backlog grows.
+void BM_GlyphRasterQueueBacklog(benchmark::State& State)
+{
+	const int32 Count = int32(State.range(0));
+	FVessaGlyphRasterRequest Request;
+	Request.Kind = 1;
+	TArray<FVessaGlyphRasterResult> Results;
+	for (auto _ : State)
+	{
+		TSharedRef<FVessaGlyphRasterQueue> Queue = MakeShared<FVessaGlyphRasterQueue>();
+		for (int32 I = 0; I < Count; ++I)
+		{
+			Request.GlyphIndex = uint32(I);
+			Queue->Enqueue(Request);
+		}
+		while (Queue->IsWorkerRunning())
+		{
+			std::this_thread::yield();
+		}
+		Results.Reset();
+		Queue->TakeFinished(Results);
+		benchmark::DoNotOptimize(Results.Num());
+	}
+	State.SetItemsProcessed(int64_t(State.iterations()) * Count);
+}
+
+// The floor: the same requests through a locked first-in first-out queue on one thread.
+void BM_PlainLockedQueueFloor(benchmark::State& State)
+{
+	const int32 Count = int32(State.range(0));
+	FVessaGlyphRasterRequest Request;
+	Request.Kind = 1;
+	FCriticalSection Lock;
+	std::deque<FVessaGlyphRasterRequest> Queue;
+	TArray<FVessaGlyphRasterResult> Finished;
+	for (auto _ : State)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			Request.GlyphIndex = uint32(I);
+			FScopeLock Guard(&Lock);
+			Queue.push_back(Request);
+		}
+		Finished.Reset();
+		for (int32 I = 0; I < Count; ++I)
+		{
+			FVessaGlyphRasterResult Result;
+			{
+				FScopeLock Guard(&Lock);
+				Result.Request = Queue.front();
+				Queue.pop_front();
+			}
+			FScopeLock Guard(&Lock);
+			Finished.Add(std::move(Result));
+		}
+		benchmark::DoNotOptimize(Finished.Num());
+	}
+	State.SetItemsProcessed(int64_t(State.iterations()) * Count);
+}
+
+BENCHMARK(BM_GlyphRasterQueueBacklog)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLockedQueueFloor)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdBitmapGlyphs)->ArgsProduct({{0, 1}, {16, 32, 64}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypeRenderLoop)->ArgsProduct({{0, 1}, {16, 32, 64}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedLookup)->Unit(benchmark::kMicrosecond);

@@ -1,18 +1,31 @@
 // Making a user widget from its class's design tree of 1,000 widgets: the tree instantiation
 // alone (template copy, reference repair, member filling) and the whole creation (with the
 // widget's initialisation and registration), beside the object system's own floor, a
-// DuplicateObject of the same archetype tree. Allocations per instantiation are counted.
+// DuplicateObject of the same archetype tree. Allocations per instantiation are counted. Then a
+// for-each adapter reordering its kept copies, per copy at two list lengths.
 #include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "UObject/ObjectDuplication.h"
 #include "UObject/ScriptClass.h"
 #include "UObject/UObjectGlobals.h"
+#include "UserWidget/VessaUIForAdapter.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchAllocationCounter.h"
+
+class UBenchAdapterOwner : public UVessaUserWidget
+{
+	UCLASS_BODY(UBenchAdapterOwner, UVessaUserWidget, UserWidgetBench)
+
+public:
+	UPROPERTY(Items)
+	TArray<TObjectPtr<UObject>> Items;
+};
 
 namespace
 {
@@ -151,6 +164,48 @@ void BM_DuplicateObjectFloor(benchmark::State& State)
 	Report(State, Allocations);
 }
 BENCHMARK(BM_DuplicateObjectFloor)->Unit(benchmark::kMillisecond);
+
+// Reversing the items keeps every copy and moves all of them: the cost per copy must not grow
+// with the length of the list.
+void BM_ForAdapterReorderCopies(benchmark::State& State)
+{
+	const int32 Count = int32(State.range(0));
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ForAdapterBench")));
+	World->AddToRoot();
+	World->BeginPlay();
+	UBenchAdapterOwner* Owner = NewObject<UBenchAdapterOwner>(World);
+	UVessaWidget* List = NewObject<UVessaWidget>(World);
+	List->SetDisplayName(TEXT("List"));
+	UVessaWidget* Row = NewObject<UVessaWidget>(World);
+	Row->SetDisplayName(TEXT("Row"));
+	Row->SetParentBeforeAwake(List);
+	FVessaWidgetEachBinding Binding;
+	Binding.HostWidgetName = TEXT("List");
+	Binding.TemplateWidgetName = TEXT("Row");
+	Binding.SourceName = TEXT("Items");
+	Binding.bInPanel = true;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Owner->Items.Add(NewObject<UObject>(World));
+	}
+	UVessaUIForAdapter* Adapter = NewObject<UVessaUIForAdapter>(Owner);
+	Adapter->Initialize(Owner, Binding, List, Row);
+	if (Adapter->GetCopies().Num() != Count)
+	{
+		State.SkipWithError("the adapter made no copy per item");
+	}
+	for (auto _ : State)
+	{
+		std::reverse(Owner->Items.GetData(), Owner->Items.GetData() + Owner->Items.Num());
+		Adapter->Refresh();
+		benchmark::DoNotOptimize(Adapter->GetCopies().Num());
+	}
+	State.SetItemsProcessed(int64_t(State.iterations()) * Count);
+	World->DestroyWorld(false);
+	World->RemoveFromRoot();
+	CollectGarbage();
+}
+BENCHMARK(BM_ForAdapterReorderCopies)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

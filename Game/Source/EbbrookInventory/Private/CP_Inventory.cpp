@@ -11,6 +11,8 @@ namespace
 {
 bool IsItemClass(const UClass* Class) { return Class && Class->IsChildOf(UInventoryBaseItem::StaticClass()); }
 
+constexpr int64 MaxStackCount = std::numeric_limits<int32>::max();
+
 int32 ClampToInt32(int64 Value)
 {
 	return static_cast<int32>(std::clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
@@ -201,26 +203,39 @@ UInventoryBaseItem* UCP_Inventory::GiveItemByClass(int32& Residue, TSubclassOf<U
 			UInventoryBaseItem* Item = ItemDatas[Index];
 			if (!Item || !Item->GetClass()->IsChildOf(Class)) continue;
 			FItemInformation& D = Item->ItemData;
-			if (D.MaxCount < 1 || D.Count + Remaining <= D.MaxCount)
+			// A stack without a limit still ends where its count can go.
+			const int64 StackLimit = D.MaxCount < 1 ? MaxStackCount : D.MaxCount;
+			if (D.Count + Remaining <= StackLimit)
 			{
-				D.Count = ClampToInt32(D.Count + Remaining);
+				D.Count = static_cast<int32>(D.Count + Remaining);
 				Item->ChangeItemData();
 				Residue = 0;
 				return Item;
 			}
-			if (D.Count != D.MaxCount)
+			if (D.Count < StackLimit)
 			{
-				// A stack above its limit is cut down to it and its excess joins the gift.
-				Remaining -= static_cast<int64>(D.MaxCount) - D.Count;
-				D.Count = D.MaxCount;
+				Remaining -= StackLimit - D.Count;
+				D.Count = static_cast<int32>(StackLimit);
 				Item->ChangeItemData();
+			}
+			else if (D.Count > StackLimit)
+			{
+				// A stack above its limit is cut down to it and its excess joins the gift, as far
+				// as the residue can still report it.
+				const int64 Excess = FMath::Min<int64>(D.Count - StackLimit, MaxStackCount - Remaining);
+				if (Excess > 0)
+				{
+					Remaining += Excess;
+					D.Count = static_cast<int32>(D.Count - Excess);
+					Item->ChangeItemData();
+				}
 			}
 		}
 	}
 
 	// A class that cannot make objects (an abstract one) has no stacks to give, as a full grid.
 	const UInventoryBaseItem* Defaults = Class->GetDefaultObject<UInventoryBaseItem>();
-	const int64 Limit = Defaults ? Defaults->ItemData.MaxCount : 0;
+	const int64 Limit = Defaults && Defaults->ItemData.MaxCount >= 1 ? Defaults->ItemData.MaxCount : MaxStackCount;
 	FIntPoint Cell;
 	int32 Page = 0;
 	auto NextFits = [&] { return PlaceItemAt(ItemDatas.Num(), Cell, Page); };
@@ -229,7 +244,7 @@ UInventoryBaseItem* UCP_Inventory::GiveItemByClass(int32& Residue, TSubclassOf<U
 		Residue = ClampToInt32(Remaining);
 		return nullptr;
 	}
-	if (Limit < 1 || Remaining <= Limit)
+	if (Remaining <= Limit)
 	{
 		UInventoryBaseItem* Stack = AddNewStack(Class, ClampToInt32(Remaining));
 		OnInventoryDataRefresh.Broadcast();
@@ -279,8 +294,17 @@ bool UCP_Inventory::GiveItemByClassBatch(TArray<TSubclassOf<UInventoryBaseItem>>
 	if (Totals.IsEmpty()) return false;
 	for (const auto& Pair : Totals)
 	{
-		int32 Dropped = 0;
-		GiveItemByClass(Dropped, Pair.Key, ClampToInt32(Pair.Value), true);
+		// Given in pieces a count can carry, so a total beyond it is not cut off; a piece that
+		// finds the grid full ends that class's gift.
+		int64 Left = Pair.Value;
+		while (Left > 0)
+		{
+			const int32 Piece = ClampToInt32(Left);
+			int32 Dropped = 0;
+			GiveItemByClass(Dropped, Pair.Key, Piece, true);
+			Left -= Piece;
+			if (Dropped > 0) break;
+		}
 	}
 	return true;
 }
@@ -291,8 +315,33 @@ void UCP_Inventory::MergeItemSBYClass(TSubclassOf<UInventoryBaseItem> Class)
 	for (UInventoryBaseItem* Item : ItemDatas)
 		if (Item && Item->GetClass() == Class.Get()) Sum += Item->ItemData.Count;
 	RemoveItemByClass(Class);
-	int32 Dropped = 0;
-	GiveItemByClass(Dropped, Class, ClampToInt32(Sum), true);
+	// Given in pieces a count can carry, so a sum beyond it is not cut off.
+	int64 Left = Sum;
+	while (Left > 0)
+	{
+		const int32 Piece = ClampToInt32(Left);
+		int32 Residue = 0;
+		GiveItemByClass(Residue, Class, Piece, true);
+		Left -= Piece - Residue;
+		if (Residue > 0) break;
+	}
+	// Stacks that were above their limit can gather more than the freed cells take: the rest
+	// stays on the class's last stacks, beyond the limit, rather than vanishing.
+	while (Left > 0 && IsItemClass(Class.Get()) && !Class->HasAnyClassFlags(CLASS_Abstract))
+	{
+		UInventoryBaseItem* Keeper = nullptr;
+		for (UInventoryBaseItem* Item : ItemDatas)
+			if (Item && Item->GetClass() == Class.Get() && Item->ItemData.Count < MaxStackCount) Keeper = Item;
+		if (!Keeper)
+		{
+			Keeper = AddNewStack(Class, 0);
+			if (!Keeper) break;
+		}
+		const int64 Added = FMath::Min<int64>(Left, MaxStackCount - Keeper->ItemData.Count);
+		Keeper->ItemData.Count = static_cast<int32>(Keeper->ItemData.Count + Added);
+		Keeper->ChangeItemData();
+		Left -= Added;
+	}
 	ResetItemXY();
 }
 

@@ -1,4 +1,5 @@
 #include "InventoryTestFixture.h"
+#include <limits>
 
 using namespace InventoryTest;
 
@@ -171,6 +172,38 @@ TEST_F(InventoryGive, MergeGathersAClassAndLaysOutAgain)
 	Pair->ItemData.Location = FIntPoint(3, 1);
 	Inventory->MergeItemSBYClass(UTestItem::StaticClass());
 	EXPECT_EQ(Layout(), (Strings{"2@0,0", "10@1,0", "1@2,0"}));
+}
+
+TEST_F(InventoryGive, MergingAndGivingLoseNoUnitAtTheLimits)
+{
+	constexpr int32 Max = std::numeric_limits<int32>::max();
+	// Stacks above their limit (an old save) gather more than the freed cells take: the rest
+	// stays on the last stack.
+	UCP_Inventory* Small = MakeInventory(FIntPoint(2, 1));
+	Stack(UTestItem::StaticClass(), 15, TEXT("Over1"), Small);
+	Stack(UTestItem::StaticClass(), 15, TEXT("Over2"), Small);
+	Small->MergeItemSBYClass(UTestItem::StaticClass());
+	EXPECT_EQ(Layout(Small), (Strings{"10@0,0", "20@1,0"}));
+
+	// A sum beyond what one count holds is given in pieces.
+	Stack(UTestUnlimitedItem::StaticClass(), Max - 5, TEXT("Big"));
+	Stack(UTestUnlimitedItem::StaticClass(), 10, TEXT("Small"));
+	Inventory->MergeItemSBYClass(UTestUnlimitedItem::StaticClass());
+	EXPECT_EQ(Layout(), (Strings{"2147483647@0,0", "5@1,0"}));
+
+	// Topping up a stack without a limit stops at the largest count and starts a new stack.
+	Inventory->ClearInventoryData();
+	Stack(UTestUnlimitedItem::StaticClass(), Max - 1, TEXT("Nearly"));
+	int32 Residue = -1;
+	UInventoryBaseItem* Last = Inventory->GiveItemByClass(Residue, UTestUnlimitedItem::StaticClass(), 5, true);
+	EXPECT_EQ(Residue, 0);
+	ASSERT_NE(Last, nullptr);
+	EXPECT_EQ(Layout(), (Strings{"2147483647@0,0", "4@1,0"}));
+
+	// A batch whose total for one class is beyond one count gives all of it.
+	Inventory->ClearInventoryData();
+	EXPECT_TRUE(Inventory->GiveItemByClassBatch({UTestUnlimitedItem::StaticClass(), UTestUnlimitedItem::StaticClass()}, {Max, 3}, 0));
+	EXPECT_EQ(Layout(), (Strings{"2147483647@0,0", "3@1,0"}));
 }
 
 TEST_F(InventoryGive, RemovingTakesTheExactClassOrTheItem)

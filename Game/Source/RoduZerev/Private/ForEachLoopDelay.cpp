@@ -49,11 +49,13 @@ void UForEachLoopDelay::Break()
 
 void UForEachLoopDelay::StopTimer()
 {
-	UObject* Context = LoopWorldContext.Get();
-	UWorld* World = Context ? Context->GetWorld() : nullptr;
-	if (!World) World = TimerWorld.Get();
-	if (!World) return;
-	FTimerManager& Timers = World->GetTimerManager();
-	if (Timers.TimerExists(LoopTimerHandle)) Timers.ClearTimer(LoopTimerHandle);
+	// Only the manager the timer was set in knows its handle: timer ids are per manager, so the
+	// same handle in another world's manager may name an unrelated timer.
+	if (UWorld* World = TimerWorld.Get())
+	{
+		FTimerManager& Timers = World->GetTimerManager();
+		if (Timers.TimerExists(LoopTimerHandle)) Timers.ClearTimer(LoopTimerHandle);
+	}
+	TimerWorld.Reset();
 	LoopTimerHandle.Invalidate();
 }

@@ -191,3 +191,27 @@ TEST_F(ForEachLoopDelayTest, EndAtTheLargestIndexStops)
 	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Now())), "Loop 2147483647, Finish 2147483647");
 	EXPECT_EQ(U8(Periods(1)), (std::vector<std::string>{""}));
 }
+
+TEST_F(ForEachLoopDelayTest, AContextInAnotherWorldLeavesThatWorldsTimersAlone)
+{
+	UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LoopOtherWorld")));
+	ASSERT_NE(Other, nullptr);
+	Other->AddToRoot();
+	Context = NewObject<UObject>(Other);
+	Context->AddToRoot();
+	Contexts.Add(Context);
+	UForEachLoopDelay* Node = Start(0, 1, false);
+	ASSERT_TRUE(Node->LoopTimerHandle.IsValid());
+	// Timer ids count per manager: give the other world a timer with the loop's id.
+	FTimerHandle Victim;
+	for (int32 Guard = 0; Guard < 1000 && Victim != Node->LoopTimerHandle; ++Guard)
+	{
+		Other->GetTimerManager().SetTimer(Victim, FTimerDelegate::CreateLambda([] {}), 100.0f, false);
+	}
+	ASSERT_EQ(Victim, Node->LoopTimerHandle);
+
+	EXPECT_EQ(U8(Periods(4)), (std::vector<std::string>{"Loop 0", "Loop 1, Finish 1", "", ""}));
+	EXPECT_TRUE(Other->GetTimerManager().TimerExists(Victim));
+	Other->DestroyWorld(false);
+	Other->RemoveFromRoot();
+}

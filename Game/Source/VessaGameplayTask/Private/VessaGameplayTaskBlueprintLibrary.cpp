@@ -47,9 +47,10 @@ void UVessaGameplayTaskBlueprintLibrary::ApplyHandleStep(FVessaTaskSpecHandle& H
 	// Held: the state change below may move or drop the handle.
 	UVessaTask* Task = Handle.Task;
 	if (!Task) return;
-	if (Task->IsCompleted())
-		Task->SetTaskState(EVessaTaskState::EQTS_Completed);
-	else if (IsHandleTimeout(Handle))
+	// Completion and time-out happen once: entering them again on every step would give the
+	// sub-tasks again, move the end time and repeat every event.
+	if (Task->IsCompleted() || VessaTask::HasStateBit(Task->TaskState, EVessaTaskState::EQTS_Timeout)) return;
+	if (IsHandleTimeout(Handle))
 		Task->SetTaskState(EVessaTaskState::EQTS_Timeout);
 }
 
@@ -188,12 +189,11 @@ void UVessaGameplayTaskBlueprintLibrary::UpdateContainerHandles(FVessaTaskSpecHa
 		Container.ContainerState = EVessaTaskSpecHandleContainerState::Empty;
 		return;
 	}
-	int32 TimeLimited = 0;
-	for (const FVessaTaskSpecHandle& Handle : Container.Handles)
-		if (Handle.Task && Handle.Task->bUseMaximumCompletionTime) ++TimeLimited;
-
 	const int64 DeltaTicks = VessaTask::SecondsToTicks(DeltaTime);
 	int32 Completed = 0;
+	// Time-limited tasks that have neither completed nor timed out: while one is left, its clock
+	// still has to be watched.
+	int32 TimeLimitedRunning = 0;
 	// By index, looked up afresh each time: a handler inside a step may add or remove handles.
 	// Handles added during the walk are visited in the same step.
 	for (int32 Index = 0; Index < Container.Handles.Num(); ++Index)
@@ -204,9 +204,12 @@ void UVessaGameplayTaskBlueprintLibrary::UpdateContainerHandles(FVessaTaskSpecHa
 		UVessaTask* Task = Step.Task;
 		if (!Task) continue;
 		ApplyHandleStep(Step, 0);
-		if (Task->IsCompleted()) ++Completed;
+		if (Task->IsCompleted())
+			++Completed;
+		else if (Task->bUseMaximumCompletionTime && !VessaTask::HasStateBit(Task->TaskState, EVessaTaskState::EQTS_Timeout))
+			++TimeLimitedRunning;
 	}
-	Container.ContainerState = Completed >= TimeLimited ? EVessaTaskSpecHandleContainerState::AllUseMaximumTimeCompleted
+	Container.ContainerState = TimeLimitedRunning == 0 ? EVessaTaskSpecHandleContainerState::AllUseMaximumTimeCompleted
 		: Completed > 0 ? EVessaTaskSpecHandleContainerState::SomeCompleted
 						: EVessaTaskSpecHandleContainerState::NoCompleted;
 }

@@ -2,8 +2,11 @@
 
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "Logging/LogMacros.h"
 #include "VessaGameplayTaskBlueprintLibrary.h"
 #include "VessaGameplayTaskSetting.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVessaTaskComponent, Log, All);
 
 namespace
 {
@@ -23,9 +26,20 @@ FVessaTaskSpecHandle UVessaTaskComponent::GiveTaskByClass(TSubclassOf<UVessaTask
 {
 	UClass* Class = InClass.Get();
 	if (!IsTaskClass(Class) || HasTaskByClass(Class) || Class->HasAnyClassFlags(CLASS_Abstract)) return FVessaTaskSpecHandle();
+	// The handle is added only after the task has initialised, and a task that starts completed
+	// gives its sub-tasks from there: one naming its own class (directly or round a cycle) would
+	// otherwise be given again and again until the stack runs out.
+	if (ClassesBeingGiven.Contains(Class))
+	{
+		UE_LOG(LogVessaTaskComponent, Warning, TEXT("%s: the task class %s is already being given; it cannot be its own sub-task."), *GetName(),
+			*Class->GetName());
+		return FVessaTaskSpecHandle();
+	}
 	UVessaTask* Task = NewObject<UVessaTask>(this, Class);
 	if (!Task) return FVessaTaskSpecHandle();
+	ClassesBeingGiven.Add(Class);
 	Task->InitializeTask(this, InPayload);
+	ClassesBeingGiven.Remove(Class);
 
 	FVessaTaskSpecHandle Prototype;
 	Prototype.Task = Task;
@@ -153,6 +167,13 @@ void UVessaTaskComponent::StartUpdateTimer()
 	// An owner outside any world has no timer manager; the timer starts once one can run it.
 	UWorld* World = Owner ? Owner->GetWorld() : nullptr;
 	if (!World) return;
+	// The timer manager sets no timer for such a period: the component would believe one runs.
+	if (!(TimerDeltaTime > 0.0f))
+	{
+		UE_LOG(LogVessaTaskComponent, Warning, TEXT("%s: TimerDeltaTime %g is not above 0; the update timer does not start."), *GetName(),
+			double(TimerDeltaTime));
+		return;
+	}
 	(void)GetDefault<UVessaGameplayTaskSetting>()->bEnableUpdaterDebug;
 	TWeakObjectPtr<UVessaTaskComponent> WeakThis(this);
 	World->GetTimerManager().SetTimer(UpdateTimerHandle, [WeakThis]() {
@@ -166,7 +187,22 @@ void UVessaTaskComponent::OnUpdateTimer()
 {
 	if (IsGarbage() || IsUnreachable()) return;
 	UVessaGameplayTaskBlueprintLibrary::UpdateContainerHandles(TaskData, TimerDeltaTime);
-	if (TaskData.ContainerState == EVessaTaskSpecHandleContainerState::Empty) StopUpdateTimer();
+	if (TaskData.ContainerState == EVessaTaskSpecHandleContainerState::Empty)
+	{
+		StopUpdateTimer();
+		return;
+	}
+	// A finished task raises its events once, so its own stop request may have come while
+	// another time limit was still running: the step that finds them all done stops the timer.
+	for (const FVessaTaskSpecHandle& Handle : TaskData.Handles)
+	{
+		const UVessaTask* Task = Handle.Task;
+		if (Task && (Task->IsCompleted() || VessaTask::HasStateBit(Task->TaskState, EVessaTaskState::EQTS_Timeout)))
+		{
+			StopUpdateTimerIfDone();
+			return;
+		}
+	}
 }
 
 void UVessaTaskComponent::StopUpdateTimerIfDone()

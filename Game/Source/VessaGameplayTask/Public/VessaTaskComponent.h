@@ -90,4 +90,6 @@ private:
 	void StopUpdateTimer();
 
 	TWeakObjectPtr<UWorld> TimerWorld;
+	// The classes whose tasks are initialising inside GiveTaskByClass.
+	TArray<UClass*> ClassesBeingGiven;
 };

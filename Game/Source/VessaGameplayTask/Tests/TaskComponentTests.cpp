@@ -58,17 +58,65 @@ TEST_F(TaskWorldTest, GivingRaisesTheEventsInOrderAndATimedTaskTimesOutOnTheLoca
 	EXPECT_EQ(static_cast<int32>(Handle.Task->TaskState), 16);
 	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 200 * 100000);
 	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 1);
-	// Timed out is not completed: the timer keeps running and times the task out again.
+	// The time-out happens once; with no time limit left to watch the timer stops.
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::AllUseMaximumTimeCompleted);
 	Step(3);
-	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 4);
-	EXPECT_TRUE(Component->bUpdateTimerActive);
-	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::NoCompleted);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 1);
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 200 * 100000);
 
-	// A failed time-limited task whose time is up moves back to time-out.
+	// A failed time-limited task whose time is up moves to time-out while the timer runs.
 	Handle.Task->SetTaskState(EVessaTaskState::EQTS_Failed);
 	EXPECT_EQ(Handle.Task->TaskState, EVessaTaskState::EQTS_Failed);
-	Step();
+	Component->StartUpdateTimer();
+	Step(3);
 	EXPECT_EQ(Handle.Task->TaskState, EVessaTaskState::EQTS_Timeout);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 2);
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+}
+
+TEST_F(TaskWorldTest, ATimeLimitStillRunningKeepsTheTimerThroughOtherCompletions)
+{
+	const FVessaTaskSpecHandle Plain = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	const FVessaTaskSpecHandle Timed = Component->GiveTaskByClass(UTestTimedTask::StaticClass(), nullptr);
+	Step();
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::NoCompleted);
+	Plain.Task->GetTaskCondition(Kill)->SetCount(3);
+	ASSERT_TRUE(Plain.Task->IsCompleted());
+	Step();
+	EXPECT_TRUE(Component->bUpdateTimerActive) << "the timed task has not run out yet";
+	EXPECT_EQ(Component->TaskData.ContainerState, EVessaTaskSpecHandleContainerState::SomeCompleted);
+	Step(198);
+	EXPECT_EQ(Timed.Task->TaskState, EVessaTaskState::EQTS_Timeout);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskTimeout")), 1);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), 1);
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+}
+
+TEST_F(TaskWorldTest, ATaskThatStartsCompletedCannotGiveItselfAsASubTask)
+{
+	const FVessaTaskSpecHandle Handle = Component->GiveTaskByClass(UTestSelfChainTask::StaticClass(), nullptr);
+	ASSERT_TRUE(Handle.IsValid());
+	EXPECT_TRUE(Handle.Task->IsCompleted());
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 1);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), 1);
+}
+
+TEST_F(TaskWorldTest, AnUpdatePeriodNotAboveZeroStartsNoTimer)
+{
+	for (const float Period : {0.0f, -0.01f})
+	{
+		Component->TimerDeltaTime = Period;
+		Component->StartUpdateTimer();
+		EXPECT_FALSE(Component->bUpdateTimerActive) << Period;
+	}
+	ASSERT_TRUE(Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr).IsValid());
+	EXPECT_FALSE(Component->bUpdateTimerActive);
+	Component->TimerDeltaTime = 0.01f;
+	Component->StartUpdateTimer();
+	EXPECT_TRUE(Component->bUpdateTimerActive);
+	Step();
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 100000);
 }
 
 TEST_F(TaskWorldTest, KillConditionCompletesTheTaskAndGivesTheSubTaskOnce)
@@ -90,11 +138,13 @@ TEST_F(TaskWorldTest, KillConditionCompletesTheTaskAndGivesTheSubTaskOnce)
 	EXPECT_EQ(Component->TaskData.Handles.Num(), 2);
 	EXPECT_TRUE(Component->HasTaskByClass(UTestSubTask::StaticClass()));
 
-	// Completed tasks re-apply their completion on every step; the sub-task is still held once.
+	// The completion happens once: steps neither repeat it nor give back a removed sub-task.
 	const int32 CompletedBefore = CountInLog(TEXT("BP_TaskCompleted"));
-	Step();
-	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), CompletedBefore + 1);
-	EXPECT_EQ(Component->TaskData.Handles.Num(), 2);
+	ASSERT_TRUE(Component->RemoveTaskByClass(UTestSubTask::StaticClass()));
+	Step(3);
+	EXPECT_EQ(CountInLog(TEXT("BP_TaskCompleted")), CompletedBefore);
+	EXPECT_EQ(Component->TaskData.Handles.Num(), 1);
+	ASSERT_TRUE(Component->GiveTaskByClass(UTestSubTask::StaticClass(), nullptr).IsValid());
 	// A completed task in a done container does not advance named conditions.
 	Component->UpdateTask(FName(TEXT("Chain")), {Kill});
 	EXPECT_EQ(Condition->Count, 3);
@@ -271,16 +321,17 @@ TEST_F(TaskWorldTest, HandlersMayRemoveTasksWhileATimerStepVisitsThem)
 {
 	UTestTaskRemover* Remover = NewObject<UTestTaskRemover>(Holder);
 	Remover->AddToRoot();
-	const FVessaTaskSpecHandle First = Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
+	Component->GiveTaskByClass(UTestTask::StaticClass(), nullptr);
 	Component->GiveTaskByClass(UTestTimedTask::StaticClass(), nullptr);
 	Component->GiveTaskByClass(UTestSubTask::StaticClass(), nullptr);
-	First.Task->GetTaskCondition(Kill)->Count = 3;
-	First.Task->TaskState = EVessaTaskState::EQTS_Completed;
-	// The first step re-applies the completion; its update notice removes the task mid-walk.
+	// The timed task's time is already up: the first step times it out, and the update notice
+	// of that removes the task before it mid-walk.
+	Component->TaskData.Handles[1].StartTime = FDateTime::Now() - FTimespan::FromSeconds(3);
 	Component->OnTaskUpdate.AddDynamic(Remover, &UTestTaskRemover::OnHandle);
 	Step(3);
 	EXPECT_FALSE(Component->HasTaskByName(FName(TEXT("Task"))));
 	ASSERT_EQ(Component->TaskData.Handles.Num(), 2);
-	EXPECT_GT(Component->TaskData.Handles[1].RunningTime.GetTicks(), 0);
+	EXPECT_EQ(Component->TaskData.Handles[0].Task->TaskState, EVessaTaskState::EQTS_Timeout);
+	EXPECT_EQ(Component->TaskData.Handles[0].RunningTime.GetTicks(), 100000);
 	Remover->RemoveFromRoot();
 }

@@ -183,11 +183,11 @@ TEST_F(TaskWorldTest, AListenerFiresItsPinsForAsLongAsTheGameInstanceLives)
 	TaskTest::Log().Reset();
 	Listener->Task->GetTaskCondition(KillTaskSaveAndLibrary)->SetCount(3);
 	EXPECT_GE(CountInLog(TEXT("Task.Pin Task")), 2);
-	// The completed pin fires again on each timer step that re-applies the completion.
+	// The completion is not applied again by later timer steps, so its pin stays quiet.
 	Listener->OnTaskUpdate.Clear();
 	TaskTest::Log().Reset();
 	Step();
-	EXPECT_EQ(CountInLog(TEXT("Task.Pin Task")), 1);
+	EXPECT_EQ(CountInLog(TEXT("Task.Pin Task")), 0);
 
 	// A class the component already holds gives no task; its pins never fire.
 	UVessaTaskAsyncListener* Refused = UVessaTaskAsyncListener::CreateListenerAndGiveTask(World, Component, UTestTask::StaticClass());

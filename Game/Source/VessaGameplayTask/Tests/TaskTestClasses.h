@@ -66,6 +66,20 @@ public:
 	}
 };
 
+// Starts completed and names itself among its sub-tasks.
+class UTestSelfChainTask : public UTestTask
+{
+	UCLASS_BODY(UTestSelfChainTask, UTestTask, VessaGameplayTaskTests)
+public:
+	UTestSelfChainTask()
+	{
+		TaskName = FName(TEXT("SelfChain"));
+		TaskState = EVessaTaskState::EQTS_Completed;
+		bCompletedAutoGiveSubTask = true;
+		SubTasks.Add(UTestSelfChainTask::StaticClass());
+	}
+};
+
 class UTestTimedTask : public UTestTask
 {
 	UCLASS_BODY(UTestTimedTask, UTestTask, VessaGameplayTaskTests)

@@ -262,9 +262,11 @@ void FVessaUIDynamicSpriteAtlasData::Repack()
 		}
 	}
 	RemoveEmptyTrailingAtlases();
-	for (int32 i = RenderSpriteArray.Num() - 1; i >= 0; --i)
+	// A renderer's handler may pack again, which prunes and reorders the list: walk a copy.
+	const TArray<TWeakObjectPtr<UObject>> Renderers = RenderSpriteArray;
+	for (int32 i = Renderers.Num() - 1; i >= 0; --i)
 	{
-		if (UObject* Renderer = RenderSpriteArray[i].Get())
+		if (UObject* Renderer = Renderers[i].Get())
 		{
 			IVessaUISpriteRenderInterface::Execute_ApplyAtlasTextureChange(Renderer);
 		}
@@ -307,10 +309,16 @@ UVessaUIDynamicSpriteAtlasManager* UVessaUIDynamicSpriteAtlasManager::Get()
 	return GEngine ? GEngine->GetEngineSubsystem<UVessaUIDynamicSpriteAtlasManager>() : nullptr;
 }
 
+FVessaUIDynamicSpriteAtlasData* UVessaUIDynamicSpriteAtlasManager::FindGroup(FName PackingTag)
+{
+	const TObjectPtr<UVessaUIDynamicSpriteAtlasGroup>* Entry = AtlasMap.Find(PackingTag);
+	return Entry && *Entry ? &(*Entry)->Data : nullptr;
+}
+
 FVessaUIDynamicSpriteAtlasData* UVessaUIDynamicSpriteAtlasManager::FindAtlas(FName PackingTag)
 {
 	UVessaUIDynamicSpriteAtlasManager* Manager = Get();
-	return Manager ? Manager->AtlasMap.Find(PackingTag) : nullptr;
+	return Manager ? Manager->FindGroup(PackingTag) : nullptr;
 }
 
 FVessaUIDynamicSpriteAtlasData* UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(FName PackingTag)
@@ -320,14 +328,15 @@ FVessaUIDynamicSpriteAtlasData* UVessaUIDynamicSpriteAtlasManager::FindOrAddAtla
 	{
 		return nullptr;
 	}
-	if (FVessaUIDynamicSpriteAtlasData* Existing = Manager->AtlasMap.Find(PackingTag))
+	if (FVessaUIDynamicSpriteAtlasData* Existing = Manager->FindGroup(PackingTag))
 	{
 		return Existing;
 	}
-	FVessaUIDynamicSpriteAtlasData& Group = Manager->AtlasMap.Add(PackingTag);
-	Group.PackingTag = PackingTag;
+	UVessaUIDynamicSpriteAtlasGroup* Group = NewObject<UVessaUIDynamicSpriteAtlasGroup>(Manager);
+	Group->Data.PackingTag = PackingTag;
+	Manager->AtlasMap.Add(PackingTag, Group);
 	Manager->BroadcastAtlasChanged();
-	return Manager->AtlasMap.Find(PackingTag);
+	return &Group->Data;
 }
 
 void UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(FName InPackingTag)
@@ -337,7 +346,7 @@ void UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(FName InPacking
 	{
 		return;
 	}
-	if (FVessaUIDynamicSpriteAtlasData* Group = Manager->AtlasMap.Find(InPackingTag))
+	if (FVessaUIDynamicSpriteAtlasData* Group = Manager->FindGroup(InPackingTag))
 	{
 		Group->Dispose();
 		Manager->AtlasMap.Remove(InPackingTag);
@@ -348,7 +357,7 @@ void UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(FName InPacking
 int32 UVessaUIDynamicSpriteAtlasManager::EvictUnusedSpritesByPackingTag(FName InPackingTag)
 {
 	UVessaUIDynamicSpriteAtlasManager* Manager = Get();
-	FVessaUIDynamicSpriteAtlasData* Group = Manager ? Manager->AtlasMap.Find(InPackingTag) : nullptr;
+	FVessaUIDynamicSpriteAtlasData* Group = Manager ? Manager->FindGroup(InPackingTag) : nullptr;
 	if (!Group)
 	{
 		return 0;
@@ -364,7 +373,7 @@ int32 UVessaUIDynamicSpriteAtlasManager::EvictUnusedSpritesByPackingTag(FName In
 bool UVessaUIDynamicSpriteAtlasManager::TrimAtlasByPackingTag(FName InPackingTag)
 {
 	UVessaUIDynamicSpriteAtlasManager* Manager = Get();
-	FVessaUIDynamicSpriteAtlasData* Group = Manager ? Manager->AtlasMap.Find(InPackingTag) : nullptr;
+	FVessaUIDynamicSpriteAtlasData* Group = Manager ? Manager->FindGroup(InPackingTag) : nullptr;
 	if (!Group)
 	{
 		return false;
@@ -401,7 +410,10 @@ void UVessaUIDynamicSpriteAtlasManager::Deinitialize()
 {
 	for (auto& Pair : AtlasMap)
 	{
-		Pair.Value.Dispose();
+		if (Pair.Value)
+		{
+			Pair.Value->Data.Dispose();
+		}
 	}
 	AtlasMap.Empty();
 	Super::Deinitialize();

@@ -215,7 +215,7 @@ FVessaConsoleBoundInt GVessaUIVerifyKeptPointers(0);
 static FAutoConsoleVariableRef CVarVessaUIVerifyKeptPointers(
 	TEXT("r.VessaUI.VerifyKeptPointers"),
 	GVessaUIVerifyKeptPointers.GetConsoleStorage(),
-	TEXT("1: every object VessaGUI keeps while the count of objects gone reads the same -- a widget's render canvas, a canvas's widget and render layers, the UI manager's canvases, an animated property's bound object -- is looked up as well where it is used, and a disagreement is an error and an ensure. For tests: it costs the look-ups the kept pointers save."),
+	TEXT("1: every object VessaGUI keeps while the count of objects gone reads the same -- a widget's render canvas, a canvas's widget and render layers, the UI manager's canvases, an animated property's bound object -- is looked up as well where it is used, and every disagreement adds one to a count that tests read; nothing is logged. For tests: it costs the look-ups the kept pointers save."),
 	ECVF_Default);
 
 TAutoConsoleVariable<int32> CVarVessaGUILayoutTrace(

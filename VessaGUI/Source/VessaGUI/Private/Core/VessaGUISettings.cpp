@@ -96,7 +96,8 @@ TextureFilter GetAtlasFilter(FName PackingTag)
 
 int32 GetSpaceBetweenSprites(FName PackingTag)
 {
-	return AtlasSettingsFor(PackingTag).SpaceBetweenSprites;
+	// A negative gap from the config would overlap neighbours and copy outside the atlas.
+	return std::max(0, AtlasSettingsFor(PackingTag).SpaceBetweenSprites);
 }
 
 int32 GetCoverageGlyphSyncBudgetPerFrame()

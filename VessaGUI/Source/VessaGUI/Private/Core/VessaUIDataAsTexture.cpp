@@ -96,22 +96,40 @@ int32 UVessaUIDataAsTexture::AllocateRow()
 		const int32 Row = FreeRows[0];
 		FreeRows[0] = FreeRows.Last();
 		FreeRows.Pop();
+		bRowIsFree[Row] = false;
 		return Row;
 	}
-	const int32 Row = NextUnusedRow++;
+	// Handing out a row that already has an owner would let two owners overwrite each other's
+	// data, so a texture that cannot grow refuses: the caller draws without a row.
 	if (NextUnusedRow >= RowCapacity && !ExpandTexture())
 	{
-		// Out of rows for good: the last row is handed out again until rows are freed.
-		NextUnusedRow = RowCapacity - 1;
+		UE_LOG(LogVessaGUI, Error, TEXT("%s: all %d data rows are in use and the texture cannot grow; the row is refused."), *GetName(), RowCapacity);
+		return INDEX_NONE;
+	}
+	const int32 Row = NextUnusedRow++;
+	if (NextUnusedRow >= RowCapacity)
+	{
+		ExpandTexture();
 	}
 	return Row;
 }
 
 void UVessaUIDataAsTexture::FreeRow(int32 Row)
 {
-	if (Row >= 0)
+	// Only a row that was handed out can come back, and only once: the flags keep that check
+	// constant-time however many rows are free.
+	if (Row < 0 || Row >= NextUnusedRow)
 	{
-		FreeRows.AddUnique(Row);
+		return;
+	}
+	if (bRowIsFree.Num() < NextUnusedRow)
+	{
+		bRowIsFree.SetNumZeroed(RowCapacity);
+	}
+	if (!bRowIsFree[Row])
+	{
+		bRowIsFree[Row] = true;
+		FreeRows.Add(Row);
 	}
 }
 

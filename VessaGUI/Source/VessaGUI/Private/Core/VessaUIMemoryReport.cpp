@@ -81,13 +81,17 @@ void GatherSpriteAtlases(TArray<FVessaUIMemoryReport::FSpriteAtlas>& Out)
 {
 	if (UVessaUIDynamicSpriteAtlasManager* Manager = UVessaUIDynamicSpriteAtlasManager::Get())
 	{
-		for (const TPair<FName, FVessaUIDynamicSpriteAtlasData>& Entry : Manager->AtlasMap)
+		for (const TPair<FName, TObjectPtr<UVessaUIDynamicSpriteAtlasGroup>>& Entry : Manager->AtlasMap)
 		{
+			if (!Entry.Value)
+			{
+				continue;
+			}
 			FVessaUIMemoryReport::FSpriteAtlas& Atlas = Out.AddDefaulted_GetRef();
 			Atlas.Kind = TEXT("Dynamic");
 			Atlas.Name = Entry.Key.ToString();
-			Atlas.Sprites = Entry.Value.SpriteDataArray.Num();
-			for (const TObjectPtr<UTexture2D>& Page : Entry.Value.AtlasTextureArray)
+			Atlas.Sprites = Entry.Value->Data.SpriteDataArray.Num();
+			for (const TObjectPtr<UTexture2D>& Page : Entry.Value->Data.AtlasTextureArray)
 			{
 				AddSpritePage(Atlas, Page.Get());
 			}

@@ -827,10 +827,18 @@ bool UVessaWidget::ReorderChildren(const TArray<UVessaWidget*>& NewOrder)
 	{
 		return false;
 	}
+	// Sets on both sides keep a long child list from being searched once per entry.
+	TSet<const UVessaWidget*> Current;
+	Current.Reserve(Children.Num());
+	for (const UVessaWidget* W : Children)
+	{
+		Current.Add(W);
+	}
 	TSet<const UVessaWidget*> Seen;
+	Seen.Reserve(NewOrder.Num());
 	for (UVessaWidget* W : NewOrder)
 	{
-		if (Seen.Contains(W) || !Children.Contains(W))
+		if (Seen.Contains(W) || !Current.Contains(W))
 		{
 			return false;
 		}

@@ -121,14 +121,22 @@ void FVessaGlyphRasterQueue::DrainRasterQueue(const TSharedRef<FVessaGlyphRaster
 		FVessaGlyphRasterResult Result;
 		{
 			FScopeLock Guard(&Queue.Lock);
-			if (Queue.Pending.Num() == 0)
+			if (Queue.PendingHead >= Queue.Pending.Num())
 			{
+				Queue.Pending.Reset();
+				Queue.PendingHead = 0;
 				// Cleared under the lock Enqueue tests it under: no request is left behind.
 				Queue.bWorkerRunning = false;
 				return;
 			}
-			Result.Request = Queue.Pending[0];
-			Queue.Pending.RemoveAt(0);
+			// Taken from a moving head: removing the first entry would shift the whole backlog
+			// once per request. The taken part is dropped once it is the larger half.
+			Result.Request = Queue.Pending[Queue.PendingHead++];
+			if (Queue.PendingHead >= 64 && Queue.PendingHead * 2 >= Queue.Pending.Num())
+			{
+				Queue.Pending.RemoveAt(0, Queue.PendingHead, false);
+				Queue.PendingHead = 0;
+			}
 		}
 		if (FT_Face Face = Queue.GetWorkerFace(Result.Request.FaceSlot))
 		{

@@ -51,7 +51,7 @@ float UVessaUIFontData_DistanceField::GetSmallTextCorrectionSize()
 float UVessaUIFontData_DistanceField::SetGlyphMeshExpansion(float Expansion)
 {
 	MeshExpansion = Expansion;
-	SampleScale = SampleFontSize != 0 ? 1.f / float(SampleFontSize) : 1.f;
+	SampleScale = GetMeasureScale();
 	return float(SampleFontSize);
 }
 
@@ -109,7 +109,7 @@ bool UVessaUIFontData_DistanceField::GetVerticalMetrics(
 	{
 		return false;
 	}
-	const float S = Size * SampleScale;
+	const float S = Size * GetMeasureScale();
 	OutAscender = (A - AdditionalVerticalOffset) * S;
 	OutDescender = (D + AdditionalVerticalOffset) * S;
 	OutLineHeight = L * S;
@@ -133,7 +133,7 @@ float UVessaUIFontData_DistanceField::GetVerticalCenterOffset(float Size)
 	{
 		VerticalOffset = Super::GetVerticalCenterOffset(float(SampleFontSize));
 	}
-	return (VerticalOffset + AdditionalVerticalOffset) * Size * SampleScale;
+	return (VerticalOffset + AdditionalVerticalOffset) * Size * GetMeasureScale();
 }
 
 float UVessaUIFontData_DistanceField::GetAscender(float Size)
@@ -169,7 +169,7 @@ float UVessaUIFontData_DistanceField::GetKerning(uint32 CharA, uint32 CharB, flo
 		Value = Super::GetKerning(CharA, CharB, float(SampleFontSize));
 		KerningCache.Add(Pair, Value);
 	}
-	return Value * Size * SampleScale;
+	return Value * Size * GetMeasureScale();
 }
 
 UTexture2DArray* UVessaUIFontData_DistanceField::CreateFontTexture(int32 Size, int32 SliceCount)
@@ -215,7 +215,7 @@ bool UVessaUIFontData_DistanceField::FindCachedCharData(
 		OutCharData.U1 -= UV;
 		OutCharData.V1 -= UV;
 	}
-	const float S = Size * SampleScale;
+	const float S = Size * GetMeasureScale();
 	OutCharData.Width *= S;
 	OutCharData.Height *= S;
 	OutCharData.Advance *= S;

@@ -165,6 +165,9 @@ void UVessaUIFontData_FreeTypeRender::LoadFace()
 		bFaceLoadFailed = true;
 		return;
 	}
+	// The bytes of a file read for an earlier face must not stand in for the array this face
+	// opens from: the background rasteriser draws from whatever GetSharedFontBytes hands out.
+	ExternalFileBytes.Empty();
 	const TArray<uint8>* Bytes = &FontBinaryArray;
 	if (FontType != EVessaUIDynamicFontDataType::EngineFont && bUseExternalFileOrEmbedInToUAsset)
 	{

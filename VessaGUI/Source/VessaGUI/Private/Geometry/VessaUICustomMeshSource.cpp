@@ -1,4 +1,5 @@
 #include "Geometry/VessaUICustomMeshSource.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaWidget.h"
 #include "UObject/ParamBlock.h"
 #include "Visuals/VessaVisualBatchMesh.h"
@@ -124,6 +125,12 @@ bool UVessaUICustomMeshSource::GetHitUVbyFaceIndex(UVessaVisualBatchMesh* InVess
 
 // Cylinder ------------------------------------------------------------------------------------
 
+namespace
+{
+// 2N + 2 vertices stay below the 65535 a batch mesh can draw with 16-bit indices.
+constexpr int32 MaxCylinderSegments = 32766;
+}
+
 void UVessaCustomMeshSource_Cylinder::OnFillMesh(UVessaVisualBatchMesh* InVessaMesh, bool, bool, bool, bool)
 {
 	FVessaUIGeometry* G = GetBoundGeometry();
@@ -139,7 +146,16 @@ void UVessaCustomMeshSource_Cylinder::OnFillMesh(UVessaVisualBatchMesh* InVessaM
 
 	const float Sign = CylinderArcAngle > 0.0f ? 1.0f : (CylinderArcAngle < 0.0f ? -1.0f : 0.0f);
 	const float Theta = FMath::Max(FMath::Abs(CylinderArcAngle) * 0.017453292f, 0.01f);
-	const int32 N = int32(Theta * 8.912677f + 4.0f);
+	// Checked before the conversion: a huge angle would overflow it, and past this many segments
+	// the strip needs more vertices than 16-bit indices can name.
+	const float Segments = Theta * 8.912677f + 4.0f;
+	if (!(Segments < float(MaxCylinderSegments + 1)))
+	{
+		UE_LOG(LogVessaGUI, Warning, TEXT("%s: a cylinder arc of %g degrees needs more than %d segments; the mesh is left empty."),
+			*InVessaMesh->GetName(), double(CylinderArcAngle), MaxCylinderSegments);
+		return;
+	}
+	const int32 N = int32(Segments);
 	const float R = W / Theta;
 	const float Chord = 2.0f * R * std::sin(Theta / 2.0f);
 	const float Ox = (0.5f - float(Pivot.X)) * Chord;

@@ -667,6 +667,10 @@ void FVessaUIImageGeometry::BuildRectBlockQuad(FVessaUIGeometry& G, bool bOuterS
 		QuadUVs(BodySprite, BodyCorners);
 		const float BodyW = BodySprite.MaxUV.X - BodySprite.MinUV.X;
 		const float BodyH = BodySprite.MaxUV.Y - BodySprite.MinUV.Y;
+		// A block without width or height has no texture span to extend: its corners keep their
+		// coordinates instead of dividing by zero.
+		const float InvWidth = Width != 0.0f ? 1.0f / Width : 0.0f;
+		const float InvHeight = Height != 0.0f ? 1.0f / Height : 0.0f;
 		for (int32 i = 0; i < 4; ++i)
 		{
 			const FVector3f& P = G.LocalVertices[i].Position;
@@ -674,8 +678,8 @@ void FVessaUIImageGeometry::BuildRectBlockQuad(FVessaUIGeometry& G, bool bOuterS
 			// as V does.
 			const float Dx = P.Y - ((i & 1) ? R.Right : R.Left);
 			const float Dy = ((i & 2) ? R.Top : R.Bottom) - P.Z;
-			G.VertexAttributes[i].UV0 = FVector2f(UVCorners[i].X + Dx / Width, UVCorners[i].Y + Dy / Height);
-			G.VertexAttributes[i].UV2 = FVector2f(BodyCorners[i].X + BodyW * Dx / Width, BodyCorners[i].Y + BodyH * Dy / Height);
+			G.VertexAttributes[i].UV0 = FVector2f(UVCorners[i].X + Dx * InvWidth, UVCorners[i].Y + Dy * InvHeight);
+			G.VertexAttributes[i].UV2 = FVector2f(BodyCorners[i].X + BodyW * Dx * InvWidth, BodyCorners[i].Y + BodyH * Dy * InvHeight);
 		}
 	}
 	if (bColors)

@@ -714,7 +714,8 @@ void UVessaRectBlock::WriteDataRow(float Width, float Height)
 
 void UVessaRectBlock::PackDataRow(uint8* Buffer, float Width, float Height, const FVessaResolvedLayerEffects* Effects) const
 {
-	const bool bTextureDrawn = BodyTextureMode == EVessaRectBlockTextureMode::Texture && BodyTexture;
+	// A texture marked as garbage counts as unset, as it does for the geometry.
+	const bool bTextureDrawn = BodyTextureMode == EVessaRectBlockTextureMode::Texture && IsLiveRectBlock(BodyTexture);
 	uint32 Flags = 0x3F000000u;
 	Flags |= bTextureDrawn ? uint32(BodyTextureDrawMode) : 0u;
 	Flags |= uint32(BodyTextureScaleMode) << 8;

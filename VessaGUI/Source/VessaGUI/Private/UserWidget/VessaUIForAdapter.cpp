@@ -295,22 +295,46 @@ void UVessaUIForAdapter::OrderCopies(UVessaWidget* Parent, const TArray<UVessaWi
 		}
 	}
 	UVessaWidget* TemplateWidget = Template.Get();
-	int32 Placed = 0;
+	if (!Children.Contains(TemplateWidget))
+	{
+		return;
+	}
+	// The copies go right after the template in the given order, the other children keep theirs:
+	// the new order is built in one walk and applied at once, instead of moving one copy at a time
+	// through a child list read again for each.
+	TSet<const UVessaWidget*> Placing;
+	TArray<UVessaWidget*> Placed;
+	Placed.Reserve(NewCopies.Num());
 	for (UVessaWidget* Copy : NewCopies)
 	{
-		if (!IsValid(Copy) || Copy->GetParent() != Parent)
+		if (IsValid(Copy) && Copy->GetParent() == Parent && Copy != TemplateWidget && !Placing.Contains(Copy))
+		{
+			Placing.Add(Copy);
+			Placed.Add(Copy);
+		}
+	}
+	if (Placed.Num() == 0)
+	{
+		return;
+	}
+	TArray<UVessaWidget*> NewOrder;
+	NewOrder.Reserve(Parent->GetChildren().Num());
+	for (UVessaWidget* Child : Parent->GetChildren())
+	{
+		if (Placing.Contains(Child))
 		{
 			continue;
 		}
-		const TArray<UVessaWidget*> Current = LiveChildren();
-		const int32 TemplatePosition = Current.Find(TemplateWidget);
-		const int32 CopyPosition = Current.Find(Copy);
-		if (TemplatePosition == INDEX_NONE || CopyPosition == INDEX_NONE)
+		NewOrder.Add(Child);
+		if (Child == TemplateWidget)
 		{
-			return;
+			NewOrder.Append(Placed);
 		}
-		Copy->SetSiblingIndex(CopyPosition > TemplatePosition ? TemplatePosition + Placed + 1 : TemplatePosition + Placed);
-		++Placed;
+	}
+	if (Parent->ReorderChildren(NewOrder))
+	{
+		Parent->RefreshChildrenClip();
+		UVessaWidget::MarkLayoutForRebuild(Parent);
 	}
 }
 

@@ -34,15 +34,33 @@ UTexture* UVessaCustomMesh::GetTextureToCreateGeometry()
 void UVessaCustomMesh::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangles, bool bPositions, bool bUVs, bool bColors)
 {
 	G.bRenderFlag = SupportsDrawCallBatching();
-	if (IsScriptVisual())
+	// A script subclass that builds nothing of its own still draws its source, as the native
+	// class does; only one that implements the geometry event takes the geometry over.
+	if (IsScriptVisual() && ScriptBuildsGeometry())
 	{
 		Super::OnUpdateGeometry(G, bTriangles, bPositions, bUVs, bColors);
 		return;
 	}
+	// The sources append a whole mesh on every call, while the batch mesh keeps the arrays when
+	// only positions or colours changed: without emptying them here a resize or a colour tween
+	// would stack a new strip onto the old one on every fill.
+	G.LocalVertices.Reset();
+	G.VertexAttributes.Reset();
+	G.Indices.Reset();
+	// Everything is new, so the steps after the fill (modifiers, data row, canvas transform) must
+	// treat every stream as changed.
+	VertexDirtyFlags |= VertexDirtyPosition | VertexDirtyUV | VertexDirtyTriangles;
 	if (!IsLiveCustomMesh(CustomMesh))
 	{
 		return;
 	}
-	CustomMesh->BindGeometry(&G);
+	CustomMesh->BindSharedGeometry(Geometry);
 	CustomMesh->OnFillMesh(this, bTriangles, bPositions, bUVs, bColors);
+}
+
+bool UVessaCustomMesh::ScriptBuildsGeometry() const
+{
+	const UFunction* Event = GetClass()->FindFunctionByName(FName(TEXT("ReceiveOnUpdateGeometry")));
+	const UClass* Owner = Event ? Cast<UClass>(Event->GetOuter()) : nullptr;
+	return Owner && !Owner->IsNative();
 }

@@ -8,6 +8,17 @@
 
 namespace VessaImageWidgetPool
 {
+namespace
+{
+UVessaWidget* MakePoolWidget(UVessaWidget* Owner)
+{
+	UVessaWidget* Widget = NewObject<UVessaWidget>(Owner->GetOuter(), UVessaWidget::StaticClass(), NAME_None, RF_Transient);
+	Widget->SetParent(Owner, false);
+	Widget->CreateNewVisual(UVessaSprite::StaticClass());
+	return Widget;
+}
+}
+
 void Resize(UVessaWidget* Owner, TArray<UVessaWidget*>& Pool, int32 Count)
 {
 	Count = FMath::Max(Count, 0);
@@ -16,12 +27,15 @@ void Resize(UVessaWidget* Owner, TArray<UVessaWidget*>& Pool, int32 Count)
 		UVessaWidget* Last = Pool.Pop();
 		if (IsValid(Last)) Last->DestroyWidget();
 	}
+	// A widget destroyed from outside (with its parent's children, by a script) would leave its
+	// placement without an image for as long as the count stays the same.
+	for (UVessaWidget*& Widget : Pool)
+	{
+		if (!IsValid(Widget)) Widget = MakePoolWidget(Owner);
+	}
 	while (Pool.Num() < Count)
 	{
-		UVessaWidget* Widget = NewObject<UVessaWidget>(Owner->GetOuter(), UVessaWidget::StaticClass(), NAME_None, RF_Transient);
-		Widget->SetParent(Owner, false);
-		Widget->CreateNewVisual(UVessaSprite::StaticClass());
-		Pool.Add(Widget);
+		Pool.Add(MakePoolWidget(Owner));
 	}
 }
 

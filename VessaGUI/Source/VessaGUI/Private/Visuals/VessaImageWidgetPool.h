@@ -10,7 +10,8 @@ class UVessaWidget;
 
 namespace VessaImageWidgetPool
 {
-// Destroys widgets from the end, or appends new children of Owner, until Pool holds Count.
+// Destroys widgets from the end, or appends new children of Owner, until Pool holds Count; a
+// pooled widget destroyed meanwhile is replaced by a new one.
 void Resize(UVessaWidget* Owner, TArray<UVessaWidget*>& Pool, int32 Count);
 // The widget's sprite visual, made when it has none.
 UVessaSpriteBase* EnsureSpriteVisual(UVessaWidget* Widget);

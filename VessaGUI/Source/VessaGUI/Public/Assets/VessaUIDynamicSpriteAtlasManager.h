@@ -49,6 +49,17 @@ struct VESSAGUI_API FVessaUIDynamicSpriteAtlasData
 	void Dispose();
 };
 
+// One tag's group as an object of its own: a renderer told of a repack may add another tag, and
+// the group being worked on must stay where it is while the map of tags grows.
+class UVessaUIDynamicSpriteAtlasGroup : public UObject
+{
+	UCLASS_BODY(UVessaUIDynamicSpriteAtlasGroup, UObject, VessaGUI)
+
+public:
+	UPROPERTY(Data)
+	FVessaUIDynamicSpriteAtlasData Data;
+};
+
 class UVessaUIDynamicSpriteAtlasManager : public UEngineSubsystem
 {
 	UCLASS_BODY(UVessaUIDynamicSpriteAtlasManager, UEngineSubsystem, VessaGUI)
@@ -70,11 +81,12 @@ public:
 	void Deinitialize() override;
 
 	UPROPERTY(AtlasMap)
-	TMap<FName, FVessaUIDynamicSpriteAtlasData> AtlasMap;
+	TMap<FName, TObjectPtr<UVessaUIDynamicSpriteAtlasGroup>> AtlasMap;
 	// After a group is added, disposed, evicted from or trimmed.
 	TMulticastDelegate<void()> OnAtlasChanged;
 
 private:
+	FVessaUIDynamicSpriteAtlasData* FindGroup(FName PackingTag);
 	void BroadcastAtlasChanged();
 };
 

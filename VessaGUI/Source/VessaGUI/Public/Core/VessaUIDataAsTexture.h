@@ -21,8 +21,10 @@ public:
 
 	// Sets the layout once and creates the texture.
 	void InitializeLayout(int32 InRowSizeInBytes, EVessaUIDataAsTexturePixelFormat InFormat, int32 InitialRowCount);
-	// A freed row, else a new one (growing the texture when the rows run out).
+	// A freed row, else a new one (growing the texture when the rows run out); INDEX_NONE, with
+	// an error, when every row is taken and the texture cannot grow.
 	int32 AllocateRow();
+	// Rows never handed out, and rows already free, are ignored.
 	void FreeRow(int32 Row);
 	// Writes Count elements of one data row from element X, now or at the next flush.
 	void QueueRowUpdate(int32 X, int32 Row, const void* Data, int32 NumBytes, int32 Count);
@@ -64,6 +66,8 @@ protected:
 	int32 NextUnusedRow = 0;
 	bool bLayoutInitialized = false;
 	TArray<int32> FreeRows;
+	// Per handed-out row: whether it is in FreeRows.
+	TArray<bool> bRowIsFree;
 	FVessaUIDataRowBatch PendingUpdates;
 	bool bBatching = false;
 	FText LastGrowthWarning;

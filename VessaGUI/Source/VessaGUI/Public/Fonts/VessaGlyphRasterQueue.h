@@ -72,6 +72,8 @@ private:
 	};
 	FCriticalSection Lock;
 	TArray<FVessaGlyphRasterRequest> Pending;
+	// The first entry of Pending not yet taken by the worker.
+	int32 PendingHead = 0;
 	TArray<FVessaGlyphRasterResult> Finished;
 	TMap<uint32, FRegisteredFace> RegisteredFaces;
 	bool bWorkerRunning = false;

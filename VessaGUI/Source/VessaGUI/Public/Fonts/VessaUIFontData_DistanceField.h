@@ -45,6 +45,10 @@ public:
 	EVessaUICoverageHinting CoverageHinting = EVessaUICoverageHinting::Auto;
 
 	float SampleScale = 1.f;
+	// What turns sample pixels into the asked size. Taken from the sample size itself rather than
+	// from SampleScale, so that metrics asked before the first layout are not SampleFontSize
+	// times too large.
+	float GetMeasureScale() const { return SampleFontSize != 0 ? 1.f / float(SampleFontSize) : 1.f; }
 	// The last mesh expansion a text gave; it decides how much field padding quads keep.
 	float MeshExpansion = 0.f;
 

@@ -27,6 +27,9 @@ public:
 		bool bVertexColorChanged) override;
 
 protected:
+	// Whether the script class implements the geometry event itself.
+	bool ScriptBuildsGeometry() const;
+
 	UPROPERTY(CustomMesh, CPF_Edit | CPF_Instanced)
 	TObjectPtr<UVessaUICustomMeshSource> CustomMesh;
 };

@@ -20,12 +20,21 @@ class UTestSpriteRenderer : public UObject, public IVessaUISpriteRenderInterface
 
 public:
 	UVessaUISpriteData_BaseObject* SpriteRenderGetSprite_Implementation() override { return Shown; }
-	void ApplyAtlasTextureChange_Implementation() override { Order.Add(this); }
+	void ApplyAtlasTextureChange_Implementation() override
+	{
+		Order.Add(this);
+		if (OnApply)
+		{
+			OnApply();
+		}
+	}
 
 	UVessaUISpriteData_BaseObject* Shown = nullptr;
 	static TArray<UTestSpriteRenderer*> Order;
+	static TFunction<void()> OnApply;
 };
 TArray<UTestSpriteRenderer*> UTestSpriteRenderer::Order;
+TFunction<void()> UTestSpriteRenderer::OnApply;
 
 const FName Tag(TEXT("AtlasTest"));
 
@@ -49,6 +58,7 @@ protected:
 	void TearDown() override
 	{
 		GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Remove(Tag);
+		UTestSpriteRenderer::OnApply = nullptr;
 		FlushRenderingCommands();
 		Engine->PreExit();
 		Engine->RemoveFromRoot();
@@ -263,4 +273,60 @@ TEST_F(VessaUIDynamicSpriteAtlas, TrimKeepsTheEmptyGroupDisposeRemovesIt)
 	EXPECT_EQ(Sprite->AtlasTexture, nullptr);
 	UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(Tag);
 	EXPECT_EQ(UVessaUIDynamicSpriteAtlasManager::FindAtlas(Tag), nullptr);
+}
+
+TEST_F(VessaUIDynamicSpriteAtlas, ARepackSurvivesRenderersThatPruneTheListAndAddTags)
+{
+	FVessaUIDynamicSpriteAtlasData* Group = UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(Tag);
+	Group->EnsureFirstAtlas();
+	UVessaUISpriteData* Unused = MakeSprite(8, 8);
+	UVessaUISpriteData* Shown = MakeSprite(8, 8);
+	ASSERT_TRUE(Group->PackSprite(Unused));
+	ASSERT_TRUE(Group->PackSprite(Shown));
+	TArray<UTestSpriteRenderer*> Renderers;
+	for (int32 i = 0; i < 3; ++i)
+	{
+		UTestSpriteRenderer* Renderer = NewObject<UTestSpriteRenderer>(GetTransientPackage());
+		Renderer->Shown = Shown;
+		Shown->AddRenderSprite(Renderer);
+		Renderers.Add(Renderer);
+	}
+	// The first renderer told stops showing the others' sprite, prunes the list and brings
+	// enough new tags for the map of groups to grow.
+	TArray<FName> Extra;
+	UTestSpriteRenderer::OnApply = [&] {
+		if (UTestSpriteRenderer::Order.Num() != 1)
+		{
+			return;
+		}
+		Renderers[0]->Shown = nullptr;
+		Renderers[1]->Shown = nullptr;
+		for (int32 i = 0; i < 64; ++i)
+		{
+			Extra.Add(FName(TEXT("AtlasTestExtra"), i + 1));
+			UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(Extra.Last());
+		}
+		UVessaUIDynamicSpriteAtlasManager::FindAtlas(Tag)->RemoveInvalidEntries();
+	};
+	EXPECT_EQ(UVessaUIDynamicSpriteAtlasManager::EvictUnusedSpritesByPackingTag(Tag), 1);
+	EXPECT_EQ(UTestSpriteRenderer::Order, (TArray<UTestSpriteRenderer*>{Renderers[2], Renderers[1], Renderers[0]}));
+	EXPECT_EQ(UVessaUIDynamicSpriteAtlasManager::FindAtlas(Tag), Group) << "the group stays where it was";
+	EXPECT_EQ(Group->RenderSpriteArray.Num(), 1);
+	EXPECT_EQ(Group->SpriteDataArray.Num(), 1);
+	for (const FName& Name : Extra)
+	{
+		UVessaUIDynamicSpriteAtlasManager::DisposeAtlasByPackingTag(Name);
+	}
+}
+
+TEST_F(VessaUIDynamicSpriteAtlas, ANegativeSpacingFromTheConfigPacksWithoutAGap)
+{
+	GetMutableDefault<UVessaUISettings>()->AtlasSettingForSpecificPackingTag.Find(Tag)->SpaceBetweenSprites = -3;
+	FVessaUIDynamicSpriteAtlasData* Group = UVessaUIDynamicSpriteAtlasManager::FindOrAddAtlas(Tag);
+	Group->EnsureFirstAtlas();
+	EXPECT_EQ(Group->GetSpacing(), 0);
+	UVessaUISpriteData* Whole = MakeSprite(256, 256);
+	ASSERT_TRUE(Group->PackSprite(Whole));
+	EXPECT_EQ(Whole->SpriteInfo.MinUV, FVector2f(0.0f, 0.0f));
+	EXPECT_EQ(Whole->SpriteInfo.MaxUV, FVector2f(1.0f, 1.0f));
 }

@@ -175,6 +175,24 @@ TEST(VessaUIFontDataDistanceField, MetricsAreTheSampleSizesScaled)
 	EXPECT_NEAR(Font->GetKerning('A', 'V', 32.f) * 2.f, K64, 1e-5f);
 }
 
+TEST(VessaUIFontDataDistanceField, MetricsAskedBeforeAnyLayoutAreScaledAlready)
+{
+	UVessaUIFontData_DistanceField* Early = NewObject<UVessaUIFontData_DistanceField>();
+	Early->SdfSource = EVessaUISdfSource::BitmapSingleChannel;
+	Early->FontFilePath = DejaVuSansPath;
+	Early->bUseRelativeFilePath = false;
+	Early->bUseExternalFileOrEmbedInToUAsset = true;
+	UVessaUIFontData_DistanceField* Laid = MakeDejaVuField(EVessaUISdfSource::BitmapSingleChannel);
+	float A = 0, D = 0, L = 0, LaidA = 0, LaidD = 0, LaidL = 0;
+	ASSERT_TRUE(Early->GetVerticalMetrics(0, 32.f, A, D, L));
+	ASSERT_TRUE(Laid->GetVerticalMetrics(0, 32.f, LaidA, LaidD, LaidL));
+	EXPECT_NEAR(A, LaidA, 1e-4f);
+	EXPECT_NEAR(L, LaidL, 1e-4f);
+	EXPECT_LT(L, 64.f) << "a 32-pixel line, not one measured at 64 and never scaled";
+	EXPECT_NEAR(Early->GetVerticalCenterOffset(32.f), Laid->GetVerticalCenterOffset(32.f), 1e-4f);
+	EXPECT_NEAR(Early->GetKerning('A', 'V', 32.f), Laid->GetKerning('A', 'V', 32.f), 1e-5f);
+}
+
 TEST(VessaUIFontDataDistanceField, MultiChannelGlyphsComeFromTheOutline)
 {
 	// A new frame, so that the synchronous budget is this test's alone.

@@ -3,6 +3,7 @@
 
 #include "Core/VessaGUISettings.h"
 #include "Fonts/VessaGlyphRasterServices.h"
+#include "Misc/FileHelper.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "UObject/UObjectGlobals.h"
 #include "VessaFreshProcess.h"
@@ -489,4 +490,25 @@ TEST(VessaUIFontFace, AColourStrikeFaceShapesWithItsStrikeAdvances)
 	hb_font_t* PlainFont = Plain->GetHarfBuzzFont(0, 32.f);
 	ASSERT_NE(PlainFont, nullptr);
 	EXPECT_EQ(hb_font_get_parent(PlainFont), hb_font_get_empty());
+}
+
+TEST(VessaUIFontFace, SharedBytesAreThoseTheFaceOpenedFrom)
+{
+	UTestFreeTypeFont* Font = MakeFontUIFontData(DejaVuSansPath);
+	ASSERT_NE(Font->GetFace(0), nullptr);
+	TArray<uint8> Regular, Bold;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Regular, DejaVuSansPath));
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bold, TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")));
+	TSharedPtr<const TArray<uint8>> First = Font->GetSharedFontBytes();
+	ASSERT_TRUE(First.IsValid());
+	EXPECT_EQ(*First, Regular);
+
+	// The same font embedded instead: the face and the shared bytes both come from the array.
+	Font->bUseExternalFileOrEmbedInToUAsset = false;
+	Font->FontBinaryArray = Bold;
+	Font->ReleaseFace();
+	ASSERT_NE(Font->GetFace(0), nullptr);
+	TSharedPtr<const TArray<uint8>> Second = Font->GetSharedFontBytes();
+	ASSERT_TRUE(Second.IsValid());
+	EXPECT_EQ(*Second, Bold);
 }

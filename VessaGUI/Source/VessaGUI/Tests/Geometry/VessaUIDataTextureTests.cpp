@@ -133,14 +133,19 @@ TEST(VessaUIDataAsTexture, RowsAreHandedOutFreedAndGrown)
 	Data->FreeRow(9);
 	Data->FreeRow(7);
 	Data->FreeRow(-1);
+	// Row 40 was never handed out.
+	Data->FreeRow(40);
 	EXPECT_EQ(Data->GetFreeRows(), (TArray<int32>{5, 7, 9}));
 	EXPECT_EQ(Data->AllocateRow(), 5);
 	EXPECT_EQ(Data->AllocateRow(), 9);
 	EXPECT_EQ(Data->AllocateRow(), 7);
 	EXPECT_EQ(Data->AllocateRow(), 33);
+	// A row handed out again can be freed again.
+	Data->FreeRow(5);
+	EXPECT_EQ(Data->GetFreeRows(), (TArray<int32>{5}));
 }
 
-TEST(VessaUIDataAsTexture, GrowthBeyondTheRendererLimitWarnsAndRepeatsTheLastRow)
+TEST(VessaUIDataAsTexture, GrowthBeyondTheRendererLimitWarnsAndRefusesRowsThatHaveOwners)
 {
 	FMaxDimensionScope Limit(16384);
 	UVessaUIDataAsTexture* Data = MakeRows(1, EVessaUIDataAsTexturePixelFormat::R8, 16384);
@@ -149,7 +154,7 @@ TEST(VessaUIDataAsTexture, GrowthBeyondTheRendererLimitWarnsAndRepeatsTheLastRow
 		ASSERT_EQ(Data->AllocateRow(), i);
 	}
 	EXPECT_TRUE(Data->GetLastGrowthWarning().IsEmpty());
-	EXPECT_EQ(Data->AllocateRow(), 16383);
+	EXPECT_EQ(Data->AllocateRow(), 16383) << "the last row still has no owner";
 	const FString Warning = Data->GetLastGrowthWarning().ToString();
 	EXPECT_TRUE(Warning.StartsWith(TEXT("[UVessaUIDataAsTexture::ExpandTexture].")));
 	EXPECT_TRUE(Warning.EndsWith(TEXT(" Trying to expand buffer texture, result too large size that not supported! Maximum texture size is:16,384.")))
@@ -157,16 +162,21 @@ TEST(VessaUIDataAsTexture, GrowthBeyondTheRendererLimitWarnsAndRepeatsTheLastRow
 	EXPECT_EQ(Data->GetRowCapacity(), 16384);
 	EXPECT_EQ(Data->GetDataTexture()->GetHeight(), 16384);
 
-	EXPECT_EQ(Data->AllocateRow(), 16383) << "every later allocation repeats the last row";
-	EXPECT_EQ(Data->AllocateRow(), 16383);
+	// Every row has an owner now: later allocations are refused instead of sharing one.
+	EXPECT_EQ(Data->AllocateRow(), INDEX_NONE);
+	EXPECT_EQ(Data->AllocateRow(), INDEX_NONE);
+	// A refused row freed by a careless caller frees nothing of anyone else's.
+	Data->FreeRow(INDEX_NONE);
+	EXPECT_TRUE(Data->GetFreeRows().IsEmpty());
 	Data->FreeRow(12);
 	EXPECT_EQ(Data->AllocateRow(), 12);
+	EXPECT_EQ(Data->AllocateRow(), INDEX_NONE);
 
 	// Once the renderer allows it, the next allocation grows after all.
 	GMaxTextureDimensions = 32768;
-	EXPECT_EQ(Data->AllocateRow(), 16383);
-	EXPECT_EQ(Data->GetRowCapacity(), 32768);
 	EXPECT_EQ(Data->AllocateRow(), 16384);
+	EXPECT_EQ(Data->GetRowCapacity(), 32768);
+	EXPECT_EQ(Data->AllocateRow(), 16385);
 }
 
 TEST(VessaUIDataAsTexture, UpdatesReachTheTextureCutToTheRowAndOneUploadPerRun)

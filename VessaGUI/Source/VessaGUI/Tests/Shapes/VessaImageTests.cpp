@@ -1,5 +1,7 @@
 #include "Materials/MaterialInterface.h"
 #include "Slate/SlateTextureAtlasInterface.h"
+#include "UObject/ScriptClass.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Visuals/VessaCustomMesh.h"
 #include "Visuals/VessaImage.h"
 #include "VessaShapesTestWorld.h"
@@ -26,6 +28,12 @@ protected:
 	static const FVessaUIGeometry& Built(UVessaVisualBatchMesh* V)
 	{
 		V->UpdateGeometry();
+		// A large mesh moves its vertices into canvas space on a worker; a canvas waits for that
+		// before it draws, and so does the test before it reads or builds again.
+		while (V->GetGeometry()->bInUse.load() != 0)
+		{
+			FPlatformProcess::YieldThread();
+		}
 		return *V->GetGeometry();
 	}
 };
@@ -193,4 +201,122 @@ TEST_F(VessaImageVisual, CustomMeshWithoutASource)
 	const uint8 Before = Mesh->GetVertexDirtyFlags();
 	Mesh->SetCustomMesh(Source);
 	EXPECT_EQ(Mesh->GetVertexDirtyFlags(), Before);
+}
+
+namespace
+{
+struct FCustomMeshLog : public FOutputDevice
+{
+	TArray<FString> Lines;
+	FCustomMeshLog() { FOutputDeviceRedirector::Get()->AddOutputDevice(this); }
+	~FCustomMeshLog() override { FOutputDeviceRedirector::Get()->RemoveOutputDevice(this); }
+	void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Lines.Add(Message); }
+};
+}
+
+TEST_F(VessaImageVisual, CustomMeshRefillsReplaceTheSourcesStripInsteadOfStackingIt)
+{
+	UVessaWidget* Widget = nullptr;
+	UVessaCustomMesh* Mesh = MakeVisual<UVessaCustomMesh>(400.0f, 100.0f, &Widget);
+	// Outside the visual, so that holding the source does not hold the visual.
+	UVessaCustomMeshSource_Cylinder* Cylinder = NewObject<UVessaCustomMeshSource_Cylinder>(GetTransientPackage());
+	Mesh->SetCustomMesh(Cylinder);
+	const FVessaUIGeometry& First = Built(Mesh);
+	ASSERT_EQ(First.LocalVertices.Num(), 24);
+	const FVector3f CanvasCorner = First.VertexAttributes[3].Position;
+	const float WideEnd = First.LocalVertices[22].Position.Y;
+	const float Row = First.VertexAttributes[3].UV1.X;
+	EXPECT_NE(CanvasCorner, FVector3f(0.0f, 0.0f, 0.0f));
+
+	// A colour tween refills every frame: the strip is replaced, its canvas positions and data
+	// row stay, and the new colour reaches every vertex.
+	for (int32 Step = 0; Step < 3; ++Step)
+	{
+		Mesh->SetColor(FColor(10, 20, uint8(30 + Step), 255));
+		const FVessaUIGeometry& G = Built(Mesh);
+		ASSERT_EQ(G.LocalVertices.Num(), 24) << Step;
+		ASSERT_EQ(G.VertexAttributes.Num(), 24) << Step;
+		EXPECT_EQ(G.Indices.Num(), 66) << Step;
+		EXPECT_EQ(G.VertexAttributes[3].Position, CanvasCorner) << Step;
+		EXPECT_EQ(G.VertexAttributes[3].UV1.X, Row) << Step;
+		EXPECT_EQ(G.VertexAttributes[23].Color.B, uint8(30 + Step)) << Step;
+	}
+	// A resize refills with positions only.
+	Widget->SetWidth(200.0f);
+	const FVessaUIGeometry& Narrow = Built(Mesh);
+	EXPECT_EQ(Narrow.LocalVertices.Num(), 24);
+	EXPECT_EQ(Narrow.Indices.Num(), 66);
+	EXPECT_LT(Narrow.LocalVertices[22].Position.Y, WideEnd - 1.0f);
+
+	// The source sees the visual's own geometry, and no longer once the visual is gone.
+	EXPECT_EQ(Cylinder->GetBoundGeometry(), Mesh->GetGeometry().Get());
+	Cylinder->AddToRoot();
+	Widget->DestroyWidget();
+	CollectGarbage();
+	FVector2D UV(-7.0, -7.0);
+	EXPECT_EQ(Cylinder->GetBoundGeometry(), nullptr);
+	EXPECT_FALSE(Cylinder->GetHitUVbyFaceIndex(nullptr, 0, FVector(0.0, 0.0, 0.0), UV));
+	Cylinder->RemoveFromRoot();
+}
+
+TEST_F(VessaImageVisual, CustomMeshCylinderRefusesMoreSegmentsThanIndicesCanName)
+{
+	UVessaCustomMesh* Mesh = MakeVisual<UVessaCustomMesh>(400.0f, 100.0f);
+	UVessaCustomMeshSource_Cylinder* Cylinder = NewObject<UVessaCustomMeshSource_Cylinder>(Mesh);
+	Mesh->SetCustomMesh(Cylinder);
+	struct FCase
+	{
+		float Angle;
+		int32 Vertices;
+	};
+	// 200000 degrees is 31115 segments; 250000 would be 38891.
+	const float Inf = std::numeric_limits<float>::infinity();
+	for (const FCase& C : {FCase{200000.0f, 2 * 31115 + 2}, FCase{250000.0f, 0}, FCase{-1e30f, 0}, FCase{Inf, 0}, FCase{45.0f, 24}})
+	{
+		FCustomMeshLog Log;
+		Cylinder->CylinderArcAngle = C.Angle;
+		Mesh->MarkAllDirty();
+		const FVessaUIGeometry& G = Built(Mesh);
+		EXPECT_EQ(G.LocalVertices.Num(), C.Vertices) << C.Angle;
+		EXPECT_EQ(G.Indices.Num(), C.Vertices ? 6 * (C.Vertices - 2) / 2 : 0) << C.Angle;
+		int32 Warnings = 0;
+		for (const FString& Line : Log.Lines)
+		{
+			Warnings += Line.Contains(TEXT("segments; the mesh is left empty")) ? 1 : 0;
+		}
+		EXPECT_EQ(Warnings, C.Vertices ? 0 : 1) << C.Angle;
+	}
+}
+
+TEST_F(VessaImageVisual, ScriptCustomMeshDrawsItsSourceUnlessItBuildsItsOwn)
+{
+	static UClass* Plain = nullptr;
+	static UClass* Building = nullptr;
+	if (!Plain)
+	{
+		Plain = UE::CoreUObject::CreateScriptClass(UVessaCustomMesh::StaticClass(), TEXT("ScriptCustomMeshPlain"));
+		Building = UE::CoreUObject::CreateScriptClass(UVessaCustomMesh::StaticClass(), TEXT("ScriptCustomMeshBuilding"));
+		UE::CoreUObject::OverrideEvent(Building, TEXT("ReceiveOnUpdateGeometry"), [](UObject*, UFunction* F, void* Parms) {
+			UVessaUIGeometryHelper* Helper = *F->GetParam<UVessaUIGeometryHelper*>(Parms, TEXT("InGeometryHelper"));
+			Helper->AddVertexSimple(FVector(0.0, 1.0, 1.0), FColor(1, 2, 3, 4), FVector2D(0.0, 0.0));
+		});
+	}
+	struct FCase
+	{
+		UClass* Class;
+		int32 Vertices;
+	};
+	for (const FCase& C : {FCase{Plain, 24}, FCase{Building, 1}})
+	{
+		UVessaWidget* Widget = VessaWidgetTests::MakeWidget(World, *C.Class->GetName());
+		Root->AddChild(Widget);
+		Widget->SetWidth(400.0f);
+		Widget->SetHeight(100.0f);
+		auto* Mesh = static_cast<UVessaCustomMesh*>(Widget->CreateNewVisual(C.Class));
+		VessaWidgetTests::StartTree(Root);
+		Mesh->SetCustomMesh(NewObject<UVessaCustomMeshSource_Cylinder>(Mesh));
+		EXPECT_EQ(Built(Mesh).LocalVertices.Num(), C.Vertices) << TCHAR_TO_UTF8(*C.Class->GetName());
+		Mesh->SetColor(FColor(9, 9, 9, 255));
+		EXPECT_EQ(Built(Mesh).LocalVertices.Num(), C.Vertices) << TCHAR_TO_UTF8(*C.Class->GetName());
+	}
 }

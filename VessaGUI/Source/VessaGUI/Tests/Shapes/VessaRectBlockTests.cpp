@@ -153,6 +153,35 @@ TEST_F(VessaRectBlock, QuadGrowsForSoftEdgeAndOuterShadow)
 	EXPECT_FLOAT_EQ(SG.LocalVertices[3].Position.Z, 50.0f);
 }
 
+TEST_F(VessaRectBlock, AGarbageTextureIsUnsetAndAnEmptyBlockKeepsFiniteUVs)
+{
+	UVessaRectBlock* B = Block(100.0f, 50.0f);
+	B->SetBodyTextureMargin(FMargin(60.0f, 10.0f, 60.0f, 10.0f));
+	B->SetBodyTextureDrawMode(EVessaRectBlockTextureDrawMode::Box);
+	B->SetBodyTextureMode(EVessaRectBlockTextureMode::Texture);
+	UTexture2D* Texture = VessaWidgetTests::MakeCoordinateTexture(120, 40);
+	B->SetBodyTexture(Texture);
+	EXPECT_EQ(At<uint32>(Row(B), 0) & 0xFF, 1u);
+	Texture->MarkAsGarbage();
+	B->SetBorderWidth(3.0f);
+	const TArray<uint8> R = Row(B);
+	EXPECT_EQ(At<uint32>(R, 0) & 0xFF, 0u) << "a garbage texture is not drawn";
+	EXPECT_FLOAT_EQ(At<float>(R, 156), 60.0f) << "nor are margins measured in it";
+
+	for (const FVector2f Size : {FVector2f(0.0f, 50.0f), FVector2f(50.0f, 0.0f), FVector2f(0.0f, 0.0f)})
+	{
+		UVessaRectBlock* Empty = Block(Size.X, Size.Y);
+		Empty->UpdateGeometry();
+		const FVessaUIGeometry& G = *Empty->GetGeometry();
+		ASSERT_EQ(G.VertexAttributes.Num(), 4);
+		for (const FVessaUIVertexAttribute& A : G.VertexAttributes)
+		{
+			EXPECT_TRUE(FMath::IsFinite(A.UV0.X) && FMath::IsFinite(A.UV0.Y) && FMath::IsFinite(A.UV2.X) && FMath::IsFinite(A.UV2.Y))
+				<< Size.X << " x " << Size.Y;
+		}
+	}
+}
+
 TEST_F(VessaRectBlock, RaycastFollowsTheRoundedCorners)
 {
 	UVessaWidget* W = nullptr;

@@ -143,6 +143,15 @@ TEST(VessaImageWidgetPool, EmojiWidgetsFollowThePlacements)
 	EXPECT_EQ(Pool[0], First);
 	EXPECT_NE(Pool[1], Second);
 
+	// A widget destroyed from outside is replaced while the count stays.
+	Pool[1]->DestroyWidget();
+	Data->UpdateEmojiWidgets(W.Owner, Placements, Pool);
+	ASSERT_EQ(Pool.Num(), 3);
+	ASSERT_TRUE(IsValid(Pool[1]));
+	EXPECT_EQ(Pool[1]->GetParent(), W.Owner);
+	EXPECT_EQ(Pool[1]->GetAnchoredPosition(), FVector2D(30.0, 0.0));
+	EXPECT_NE(Pool[1]->GetComponent<UUISpriteSequencePlayer>(), nullptr);
+
 	// An emoji the data does not know keeps what its widget showed.
 	Data->UpdateEmojiWidgets(W.Owner, {Emoji(0x1F47B, FString(), FVector2D(70.0, 5.0))}, Pool);
 	EXPECT_EQ(SpriteOf(Pool[0])->GetSprite(), W.Sprites[0]);
