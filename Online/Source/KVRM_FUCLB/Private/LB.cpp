@@ -94,7 +94,10 @@ bool ULB::CallFunctionByName(UObject* Object, const FString& FunctionName)
 			Holder->FucPayload = (Key.IsEmpty() || Key.Equals(TEXT("_"), ESearchCase::IgnoreCase)) ? FunctionName.Mid(Slash + 1) : FString();
 		}
 	}
-	UFunction* Function = Object->FindFunction(FName(*FunctionName));
+	// Looked up, never added: names carrying a payload differ on every call, and the name table
+	// keeps every name it is given for the life of the process.
+	const FName Name(*FunctionName, FNAME_Find);
+	UFunction* Function = Name.IsNone() ? nullptr : Object->FindFunction(Name);
 	if (!Function)
 	{
 		if (GEngine) GEngine->AddOnScreenDebugMessage(static_cast<uint64>(-1), 3.f, FColor::Red, FString::Printf(TEXT("函数不存在: %s"), *FunctionName));

@@ -137,6 +137,21 @@ TEST(KVRMCallByName, SlashNamesCarryAPayloadOnlyUnderAnEmptyOrUnderscoreKey)
 	}
 }
 
+TEST(KVRMCallByName, NamesThatFindNothingAreNotKeptByTheEngine)
+{
+	FCallWorld W;
+	UCallTarget* Target = NewObject<UCallTarget>(W.World);
+	// Each payload differs, as a script's would; none of them may stay in the name table.
+	for (const TCHAR* Name : {TEXT("_/kvrm-payload-7f3a91"), TEXT("/kvrm-payload-7f3a92"), TEXT("KvrmNoSuchFunction7f3a93")})
+	{
+		EXPECT_FALSE(ULB::CallFunctionByName(Target, Name));
+		EXPECT_TRUE(FName(Name, FNAME_Find).IsNone()) << FString(Name).ToUTF8();
+	}
+	// A known function is still found and run.
+	EXPECT_TRUE(ULB::CallFunctionByName(Target, TEXT("Ping")));
+	EXPECT_EQ(PingCalls, 1);
+}
+
 TEST(KVRMCallByName, WithoutAGameInstanceTheCallStillRuns)
 {
 	FCallWorld W;

@@ -90,17 +90,27 @@ TEST(KVRMFingerprint, TheSourceTextNamesTheAdapterAndTheEnvironment)
 TEST(KVRMFingerprint, PlaceholdersCountAsAbsent)
 {
 	FMachine Machine;
+	// The same value as a device id and as a login id; only the login id knows the zero GUID.
+	// Without an adapter address, a login id that counts is what names the machine.
+	Machine.Overrides.MacAddress = TArray<uint8>();
 	const struct
 	{
-		const TCHAR* Dev;
-		bool bPresent;
-	} Cases[] = {{TEXT("00000000-0000-0000-0000-000000000000"), false}, {TEXT("N/A"), false}, {TEXT("Unknown "), false}, {TEXT("0"), false},
-		{TEXT("NULL"), false}, {TEXT("0000"), true}, {TEXT(""), false}};
+		const TCHAR* Value;
+		bool bDevPresent;
+		bool bLoginPresent;
+	} Cases[] = {{TEXT("00000000-0000-0000-0000-000000000000"), false, false}, {TEXT("N/A"), false, false}, {TEXT("Unknown "), false, false},
+		{TEXT("0"), false, false}, {TEXT("NULL"), false, false}, {TEXT("0000"), true, true}, {TEXT("0-0"), true, true}, {TEXT(""), false, false},
+		{TEXT("00000000000000000000000000000000"), true, false}};
 	for (const auto& C : Cases)
 	{
-		Machine.Overrides.DeviceId = FString(C.Dev);
+		Machine.Overrides.DeviceId = FString(C.Value);
+		Machine.Overrides.LoginId = FString();
 		Machine.Apply();
-		EXPECT_EQ(U8(ULB::GetFingerprintSourceString()).find("|H|dev=") != std::string::npos, C.bPresent) << U8(FString(C.Dev));
+		EXPECT_EQ(U8(ULB::GetFingerprintSourceString()).find("|H|dev=") != std::string::npos, C.bDevPresent) << U8(FString(C.Value));
+		Machine.Overrides.DeviceId = FString();
+		Machine.Overrides.LoginId = FString(C.Value);
+		Machine.Apply();
+		EXPECT_EQ(U8(ULB::GetFingerprintSourceString()).find("|H|login=") != std::string::npos, C.bLoginPresent) << U8(FString(C.Value));
 	}
 }
 

@@ -100,16 +100,15 @@ bool TarnIsValidNewUserName(const FString& User)
 
 FString TarnTokenDigest(const FString& Token) { return TarnSha256Hex(Token.ToUpper()); }
 
-FString TarnAccountKey(const FString& User)
-{
-	FString Key = User.TrimStartAndEnd();
-	for (int32 I = 0; I < Key.Len(); ++I) Key[I] = AsciiLower(Key[I]);
-	return Key;
-}
+// The same lowering as the accounts file's reader: a key made here must find what a restart read.
+FString TarnAccountKey(const FString& User) { return User.TrimStartAndEnd().ToLower(); }
 
 FString TarnPasswordHash(const FString& User, const FString& Password)
 {
-	const FString Text = FString::Printf(TEXT("TarnNet:v1:%s:%s"), *TarnAccountKey(User), *Password);
+	// Stored hashes fold only A-Z: other letters keep their case here, or old hashes stop matching.
+	FString Name = User.TrimStartAndEnd();
+	for (int32 I = 0; I < Name.Len(); ++I) Name[I] = AsciiLower(Name[I]);
+	const FString Text = FString::Printf(TEXT("TarnNet:v1:%s:%s"), *Name, *Password);
 	const std::string Utf8 = Text.ToUTF8();
 	uint8 Digest[20];
 	FSHA1::HashBuffer(Utf8.data(), Utf8.size(), Digest);
@@ -160,14 +159,9 @@ void UTarnAccountSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 
 bool UTarnAccountSubsystem::IsAccountsReadOnly() const
 {
-	switch (ReadSwitches())
-	{
-	case ESwitch::ReadOnly: return true;
-	case ESwitch::Writable: return false;
-	default: break;
-	}
-	const UTarnAccountSettings* Settings = UTarnAccountSettings::Get();
-	return Settings ? Settings->bAccountsReadOnly : true;
+	// Only the server started to own the accounts writes them, and it says so on its command
+	// line; the project's settings do not decide it.
+	return ReadSwitches() != ESwitch::Writable;
 }
 
 void UTarnAccountSubsystem::LoadAccounts()
@@ -390,8 +384,11 @@ bool UTarnAccountSubsystem::CompleteLogin(APlayerController* PC, FTarnAccountRec
 			if (Old && Old != PC && IsValid(Old) && !Old->IsUnreachable())
 			{
 				LogAccount(FString::Printf(TEXT("[%s] event=%s user=%s old=%s"), AccountCategory, TEXT("Kicked"), *Record.User, *Old->GetName()));
-				// Only sent to the menu: its connection stays until its client leaves or is dropped.
 				Old->ClientReturnToMainMenuWithTextReason(FText::AsLocalizable_Advanced(TEXT("TarnNet"), TEXT("AccountKickedOut"), TEXT("该账号已在别处登录")));
+				// The reason has left; the earlier session goes too, or a client that ignores
+				// the menu would keep playing the account beside its new login. A local player
+				// of this process leaves through its own menu.
+				if (!Old->IsLocalController()) Old->Destroy();
 			}
 		}
 	}

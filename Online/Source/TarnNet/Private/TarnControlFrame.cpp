@@ -6,6 +6,7 @@
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -155,8 +156,15 @@ void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uin
 	FTarnControlFrame Frame;
 	while (true)
 	{
+		// No message is longer than the largest frame: a peer that keeps sending past it gets no
+		// more of our memory.
+		const int32 Room = TarnMaxControlMessageBytes - OutBuffer.Num();
+		if (Room <= 0)
+		{
+			return;
+		}
 		int32 Read = 0;
-		const bool bOpen = Socket.Recv(Chunk, sizeof(Chunk), Read);
+		const bool bOpen = Socket.Recv(Chunk, std::min(Room, int32(sizeof(Chunk))), Read);
 		if (Read > 0)
 		{
 			const int32 OldNum = OutBuffer.Num();
@@ -167,21 +175,28 @@ void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uin
 			}
 			// A frame still arriving may hold a line-feed byte in its length, its id or its
 			// payload; only a buffer that cannot be the start of a frame ends at one.
-			if (!bStopAtLineFeed || MayBeFrameStart(OutBuffer))
+			if (bStopAtLineFeed && !MayBeFrameStart(OutBuffer))
 			{
-				continue;
-			}
-			for (int32 Index = OldNum; Index < OutBuffer.Num(); ++Index)
-			{
-				if (OutBuffer[Index] == '\n')
+				for (int32 Index = OldNum; Index < OutBuffer.Num(); ++Index)
 				{
-					return;
+					if (OutBuffer[Index] == '\n')
+					{
+						return;
+					}
 				}
 			}
+		}
+		// The wait bounds the whole read, so that a peer trickling bytes cannot hold the reader.
+		if (FPlatformTime::Seconds() - Start >= TimeLimitSeconds)
+		{
+			return;
+		}
+		if (Read > 0)
+		{
 			continue;
 		}
 		// The peer closed or the connection failed: nothing more will come.
-		if (!bOpen || FPlatformTime::Seconds() - Start >= TimeLimitSeconds)
+		if (!bOpen)
 		{
 			return;
 		}

@@ -64,8 +64,9 @@ FTarnFingerprintSources TarnReadFingerprintSources()
 	const TArray<uint8> Mac = FPlatformMisc::GetMacAddress();
 	if (Mac.Num() > 0) Sources.Mac = TarnSha256Hex(TarnBytesToLowerHex(Mac.GetData(), Mac.Num()));
 	Sources.Login = TarnNormalizeIdentifier(FPlatformMisc::GetLoginId());
-	// A login id of zeros is the engine's "none".
-	if (!Sources.Login.IsEmpty() && Sources.Login.Replace(TEXT("0"), TEXT("")).Replace(TEXT("-"), TEXT("")).IsEmpty()) Sources.Login.Empty();
+	// The login id is a GUID, and the zero GUID is the engine's "none"; shorter runs of zeros are
+	// ids like any other unless they are one of the placeholders.
+	if (Sources.Login == TEXT("00000000000000000000000000000000")) Sources.Login.Empty();
 
 	Sources.Environment.Add(TarnFingerprintItem(TEXT("platform"), FPlatformMisc::GetPlatformName().TrimStartAndEnd().ToLower()));
 	// The user settings belong to the game thread.

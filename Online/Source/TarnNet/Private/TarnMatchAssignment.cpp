@@ -118,11 +118,9 @@ bool UTarnSessionSubsystem::ClaimWarmInstance(const FString& Mode, int32 Capacit
 void UTarnMatcherSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	// Only a dedicated server matches; a client's world becomes a client only after its start.
-	if (IsRunningDedicatedServer())
-	{
-		StartWhenWorldReady(*this, &UTarnMatcherSubsystem::StartMatcher);
-	}
+	// Listen and standalone servers match their players too; the start itself turns a network
+	// client away, and the tick does so for a world that becomes one later.
+	StartWhenWorldReady(*this, &UTarnMatcherSubsystem::StartMatcher);
 }
 
 void UTarnMatcherSubsystem::StartMatcher(UWorld* InWorld)

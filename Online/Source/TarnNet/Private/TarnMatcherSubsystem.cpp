@@ -22,12 +22,44 @@ void UTarnMatcherSubsystem::RememberMatchPlayers(const TArray<FGuid>& PlayerIds)
 		if (Id.IsValid()) Players.AddUnique(Id);
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	const int32 Capacity = FMath::Max(Settings ? Settings->RecentOpponentMemory : 8, 1);
+	const double Now = FPlatformTime::Seconds();
 	for (const FGuid& Player : Players)
 	{
 		TArray<FGuid>& Met = RecentOpponents.FindOrAdd(Player);
 		for (const FGuid& Other : Players)
 			if (Other != Player) Met.AddUnique(Other);
 		if (Met.Num() > Capacity) Met.RemoveAt(0, Met.Num() - Capacity);
+		RecentOpponentsSeenAt.Add(Player, Now);
+	}
+	PruneRecentOpponents(Now);
+}
+
+void UTarnMatcherSubsystem::PruneRecentOpponents(double Now)
+{
+	const bool bOverfull = RecentOpponents.Num() > RecentOpponentsMaxPlayers;
+	// A walk of the whole table once a minute at most, unless it is over its bound.
+	if (!bOverfull && RecentOpponentsPrunedAt > 0.0 && Now - RecentOpponentsPrunedAt < 60.0) return;
+	RecentOpponentsPrunedAt = Now;
+	TArray<TPair<double, FGuid>> Kept;
+	for (auto It = RecentOpponents.CreateIterator(); It; ++It)
+	{
+		const double* SeenAt = RecentOpponentsSeenAt.Find(It->Key);
+		// An entry made elsewhere without a time counts from now.
+		const double At = SeenAt ? *SeenAt : RecentOpponentsSeenAt.Add(It->Key, Now);
+		if (Now - At >= RecentOpponentsMaxAgeSeconds)
+		{
+			RecentOpponentsSeenAt.Remove(It->Key);
+			It.RemoveCurrent();
+			continue;
+		}
+		Kept.Add(TPair<double, FGuid>(At, It->Key));
+	}
+	if (Kept.Num() <= RecentOpponentsMaxPlayers) return;
+	Kept.Sort([](const TPair<double, FGuid>& A, const TPair<double, FGuid>& B) { return A.Key < B.Key; });
+	for (int32 Index = 0; Index < Kept.Num() - RecentOpponentsMaxPlayers; ++Index)
+	{
+		RecentOpponents.Remove(Kept[Index].Value);
+		RecentOpponentsSeenAt.Remove(Kept[Index].Value);
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "TarnNetSettings.h"
 #include "TarnRoomSubsystem.h"
 #include "TarnSessionSubsystem.h"
+#include "TarnNetLog.h"
 #include "TarnUnixTime.h"
 
 #include "Async/Async.h"
@@ -18,6 +19,8 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <sys/random.h>
 
 namespace
@@ -81,6 +84,13 @@ FString MakeRandomToken()
 		if (Got > 0)
 		{
 			Filled += size_t(Got);
+		}
+		else if (Got < 0 && errno != EINTR)
+		{
+			// Retrying would spin for ever, and a guessable token would let any local process
+			// command the rooms: the lobby does not start without one.
+			UE_LOG(LogTarnNet, Fatal, TEXT("The lobby cannot make its control token: getrandom failed (%s). Set ControlToken in [/Script/TarnNet.TarnNetSettings] to start without one."),
+				*FString::FromUTF8(std::strerror(errno)));
 		}
 	}
 	FString Token;

@@ -100,18 +100,6 @@ void UTarnRoomSubsystem::StopHealthListener()
 	}
 }
 
-bool UTarnRoomSubsystem::HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote)
-{
-	if (!Connection)
-	{
-		return false;
-	}
-	TArray<uint8> Buffer;
-	TarnReadControlMessage(*Connection, ControlReadSeconds, Buffer);
-	HandleControlMessage(Connection, Remote, Buffer);
-	return true;
-}
-
 void UTarnRoomSubsystem::HandleControlMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer)
 {
 

@@ -337,6 +337,12 @@ bool ATarnPlayerController::GetMatchStats(FGuid PlayerId, FTarnMatchStats& OutSt
 	return State != nullptr;
 }
 
+int32 ATarnPlayerController::GetFaction(FGuid PlayerId) const
+{
+	const ATarnPlayerState* State = FindPlayer(GetWorld(), PlayerId);
+	return State ? State->FactionId : -1;
+}
+
 void ATarnPlayerController::RequestBasicProfile()
 {
 	if (!IsLocalController()) return;

@@ -212,6 +212,8 @@ void UTarnSessionSubsystem::StartLobby(UWorld* InWorld)
 		bLobbySideEnabled = false;
 		return;
 	}
+	// Made now, so that a machine that cannot make one stops at start-up rather than at its first room.
+	TarnLobbyControlToken();
 	const TCHAR* Session = TEXT("Session");
 	const UTarnNetSettings* Settings = UTarnNetSettings::Get();
 	TickInterval = Settings ? FMath::Max(Settings->ProbeIntervalSeconds, 0.1f) : 1.f;

@@ -357,7 +357,7 @@ bool TarnReadAccountsJson(const FString& Text, TMap<FString, FTarnAccountRecord>
 				Record.Tokens.Add(std::move(Token));
 			}
 		}
-		const FString Key = Record.User.TrimStartAndEnd().ToLower();
+		const FString Key = TarnAccountKey(Record.User);
 		// A later entry of the same name replaces the earlier one (and its key's spelling).
 		Out.Remove(Key);
 		Out.Add(Key, std::move(Record));

@@ -34,7 +34,8 @@ TARNNET_API FString TarnPasswordHash(const FString& User, const FString& Passwor
 // Compares two digests of secrets ignoring ASCII letter case, in time that depends only on
 // their lengths, so that a wrong guess tells nothing about how close it came.
 TARNNET_API bool TarnDigestEquals(const FString& A, const FString& B);
-// The account map's key of a user name: trimmed, A-Z lower-cased.
+// The account map's key of a user name: trimmed and lower-cased in every script, as every path
+// to the map (the file's reader, lookups, registration) must agree.
 TARNNET_API FString TarnAccountKey(const FString& User);
 
 class UTarnAccountSubsystem : public UGameInstanceSubsystem
@@ -80,7 +81,7 @@ public:
 
 	// ---- the store ----
 	// The -TarnAccountsReadOnly switch, then -TarnAccountsWritable / -TarnAccountsReadWrite (both
-	// read once per process), then the account settings' bAccountsReadOnly (true without them).
+	// read once per process); read-only without either.
 	UFUNCTION(IsAccountsReadOnly, FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool IsAccountsReadOnly() const;
 	// A read-only store is not written and reports true; a network client writes nothing and

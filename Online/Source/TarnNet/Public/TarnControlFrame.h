@@ -34,6 +34,8 @@ struct FTarnControlFrame
 
 // Largest payload a frame may carry (L at most 1 MiB).
 inline constexpr uint32 TarnMaxControlPayloadBytes = 0xFFFFB;
+// Largest message a reader takes from one connection: the largest frame, length field included.
+inline constexpr int32 TarnMaxControlMessageBytes = int32(4 + 1 + 4 + TarnMaxControlPayloadBytes);
 
 TARNNET_API void TarnAppendUInt32BigEndian(TArray<uint8>& Bytes, uint32 Value);
 TARNNET_API TArray<uint8> TarnEncodeControlFrame(const FTarnControlFrame& Frame);
@@ -58,7 +60,8 @@ TARNNET_API FString TarnMaskControlToken(const FString& Line);
 
 // Reads from a connection (made non-blocking here) until the buffer holds a whole frame or (with
 // bStopAtLineFeed, and unless the bytes so far may be a frame still arriving) a line feed, the
-// peer closes, or TimeLimitSeconds have passed; PollSleepSeconds between polls that bring nothing.
+// peer closes, TimeLimitSeconds have passed since the start (however the bytes trickle in), or
+// the buffer holds TarnMaxControlMessageBytes; PollSleepSeconds between polls that bring nothing.
 TARNNET_API void TarnReadControlMessage(FSocket& Socket, double TimeLimitSeconds, TArray<uint8>& OutBuffer,
 	bool bStopAtLineFeed = true, float PollSleepSeconds = 0.002f);
 // Whether TarnReadControlMessage would stop at this buffer: it holds a whole frame or (with

@@ -63,6 +63,15 @@ public:
 	TMap<FGuid, TArray<TWeakObjectPtr<ATarnPlayerController>>> ReadyCheckPlayers;
 	// Per player, the players of its recent matches, oldest first.
 	TMap<FGuid, TArray<FGuid>> RecentOpponents;
+	// When each player of RecentOpponents was last matched (monotonic seconds): a lobby that runs
+	// for weeks must not keep every player it ever matched.
+	TMap<FGuid, double> RecentOpponentsSeenAt;
+	double RecentOpponentsPrunedAt = 0.0;
+	// A player's memory goes once it has not been matched for this long, and past this many
+	// players the longest unmatched go first.
+	static constexpr double RecentOpponentsMaxAgeSeconds = 6.0 * 3600.0;
+	static constexpr int32 RecentOpponentsMaxPlayers = 100000;
+	TARNNET_API void PruneRecentOpponents(double Now);
 	// Until when each player may not queue; overwritten, never removed.
 	FTarnPlayerDeadlineMap DodgeDeadlines;
 	// What two sides' first players must agree on to meet, asked in order; the matcher's start

@@ -264,6 +264,9 @@ public:
 	// The match statistics of the player with that id in this world; false (all zero) when absent.
 	UFUNCTION(GetMatchStats, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId", "OutStats")
 	TARNNET_API bool GetMatchStats(FGuid PlayerId, FTarnMatchStats& OutStats) const;
+	// The faction of the player with that id in this world; -1 when there is no such player.
+	UFUNCTION(GetFaction, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	TARNNET_API int32 GetFaction(FGuid PlayerId) const;
 
 	// The room of the last assignment (client), or the room of the open ready check (lobby).
 	UFUNCTION(QueryAssignedRoom, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "OutAddress", "OutPort", "OutInstanceId")

@@ -168,9 +168,7 @@ public:
 	TARNNET_API bool TickControlStatus(float DeltaTime);
 	// Any thread: "OK;<players>;Playing|Ready;<seconds up>\n" from what was last handed over.
 	TARNNET_API FString BuildStatusReply() const;
-	// The listener's delegate: answers one request and closes the connection.
-	TARNNET_API bool HandleControlConnection(FSocket* Connection, const FIPv4Endpoint& Remote);
-	// The same for a request already read; closes and deletes the connection.
+	// Answers a request read by the control connections; closes and deletes the connection.
 	TARNNET_API void HandleControlMessage(FSocket* Connection, const FIPv4Endpoint& Remote, const TArray<uint8>& Buffer);
 	// How long a control connection may take to send its request.
 	static constexpr double ControlReadSeconds = 0.2;

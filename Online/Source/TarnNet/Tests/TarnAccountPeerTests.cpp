@@ -147,16 +147,17 @@ TEST_F(FAccountPeers, WithoutASwitchTheStoreIsReadOnly)
 	EXPECT_EQ(FTarnTestProject::ReadBytes(Saved("lobby", "Accounts.json")), Before);
 }
 
-TEST_F(FAccountPeers, TheGameSettingsCanMakeTheStoreWritable)
+TEST_F(FAccountPeers, TheGameSettingsDoNotMakeTheStoreWritable)
 {
 	SeedAccounts("lobby");
+	const std::string Before = FTarnTestProject::ReadBytes(Saved("lobby", "Accounts.json"));
 	std::filesystem::create_directories(Dir("lobby") + "/Config");
 	std::ofstream(Dir("lobby") + "/Config/DefaultGame.ini") << "[/Script/TarnNet.TarnAccountSettings]\nbAccountsReadOnly=False\n";
 	const int Port = StartLobby("-TestMac=001122334455 -Register_R=bob:secret2");
 	ASSERT_GT(Port, 0);
 	StartClient(Port, "R");
-	EXPECT_NE(WaitFor("lobby", "server Register R ").find("result=0 success=1 message=注册成功"), std::string::npos);
-	EXPECT_NE(FTarnTestProject::ReadBytes(Saved("lobby", "Accounts.json")).find("\"bob\""), std::string::npos);
+	EXPECT_NE(WaitFor("lobby", "server Register R ").find("result=7 success=0 message=当前服务器账号库只读，请到登录服注册"), std::string::npos);
+	EXPECT_EQ(FTarnTestProject::ReadBytes(Saved("lobby", "Accounts.json")), Before);
 }
 
 TEST_F(FAccountPeers, ABlockComesInChunksAndALostChunkIsAskedForAgain)

@@ -1,5 +1,6 @@
 #include "TarnAccountSettings.h"
 #include "TarnAccountSubsystem.h"
+#include "TarnPlayerController.h"
 #include "TarnSessionSubsystem.h"
 #include "TarnStoreFiles.h"
 #include "TarnTestProject.h"
@@ -86,7 +87,58 @@ TEST(TarnAccounts, PasswordHashFollowsItsFormAndCompareIgnoresOnlyCase)
 	EXPECT_TRUE(TarnDigestEquals(TEXT("abcDEF"), TEXT("ABCdef")));
 	EXPECT_FALSE(TarnDigestEquals(TEXT("abcdef"), TEXT("abcdeg")));
 	EXPECT_FALSE(TarnDigestEquals(TEXT("abc"), TEXT("abcd")));
-	EXPECT_EQ(U8(TarnAccountKey(TEXT(" Al\u00C9X "))), "al\u00C9x");
+	// The key lowers every script; the hash folds A-Z only, as stored hashes were made.
+	EXPECT_EQ(U8(TarnAccountKey(TEXT(" Al\u00C9X "))), "al\u00E9x");
+	EXPECT_EQ(U8(TarnAccountKey(TEXT("\u0410\u043D\u0434\u0440\u0435\u0439"))), "\u0430\u043D\u0434\u0440\u0435\u0439");
+	EXPECT_EQ(U8(TarnPasswordHash(TEXT(" Al\u00C9X "), TEXT("secret1"))), "b3e297e55883b607cee81ef25d3c98b2a536ffb2");
+}
+
+TEST(TarnAccounts, NamesBeyondAsciiKeepTheirAccountAcrossARestart)
+{
+	UE::Test::FTestClock Clock(FDateTime(2026, 3, 5, 9, 0, 0));
+	FScopedSwitches Switches(TEXT("-TarnAccountsWritable"));
+	FAccounts A("NonAscii");
+	// A file as written before: a name with a capital beyond A-Z, its hash folding A-Z only.
+	const FString Stored = TEXT("\u00C9lodie");
+	std::ofstream(A.Dir + "/Accounts.json", std::ios::binary)
+		<< "{\"version\":1,\"accounts\":[{\"user\":\"" << U8(Stored) << "\",\"hash\":\"" << U8(TarnPasswordHash(Stored, TEXT("secret1")))
+		<< "\",\"playerId\":\"" << U8(TarnStoreIdText(AliceIdAccount)) << "\",\"banned\":false}]}";
+	const FString Andrei = TEXT("\u0410\u043D\u0434\u0440\u0435\u0439");
+	const FTarnLoginOutcome Registered = A.Service->RegisterAccount(Andrei, TEXT("secret2"));
+	ASSERT_TRUE(Registered.bSuccess);
+
+	// A restart: a new service reads the file the first one wrote.
+	FAccounts Again("NonAscii2");
+	Again.Service->AccountsFilePath = A.Service->AccountsFilePath;
+	struct FCase
+	{
+		FString User;
+		FString Password;
+		FGuid Id;
+	};
+	const FCase Cases[] = {
+		{Stored, TEXT("secret1"), AliceIdAccount},
+		{TEXT("\u00E9lodie"), TEXT("secret1"), AliceIdAccount},
+		{TEXT(" \u00C9LODIE "), TEXT("secret1"), AliceIdAccount},
+		{Andrei, TEXT("secret2"), Registered.PlayerId},
+		{TEXT("\u0430\u043D\u0434\u0440\u0435\u0439"), TEXT("secret2"), Registered.PlayerId},
+		{TEXT("\u0410\u041D\u0414\u0420\u0415\u0419"), TEXT("secret2"), Registered.PlayerId},
+	};
+	for (const FCase& C : Cases)
+	{
+		const FTarnLoginOutcome Out = Again.Service->Login(nullptr, C.User, C.Password);
+		EXPECT_EQ(Out.Result, ETarnAccountResult::Success) << U8(C.User);
+		EXPECT_EQ(Out.PlayerId, C.Id) << U8(C.User);
+	}
+	// Neither name passes to a second player, in any letter case.
+	EXPECT_EQ(Again.Service->RegisterAccount(TEXT("\u00E9LODIE"), TEXT("other1")).Result, ETarnAccountResult::UserExists);
+	EXPECT_EQ(Again.Service->RegisterAccount(Andrei, TEXT("other1")).Result, ETarnAccountResult::UserExists);
+	EXPECT_EQ(Again.Service->GetAccountCount(), 2);
+
+	FAccounts Third("NonAscii3");
+	Third.Service->AccountsFilePath = A.Service->AccountsFilePath;
+	EXPECT_EQ(Third.Service->GetAccountCount(), 2);
+	EXPECT_EQ(Third.Service->Login(nullptr, Stored, TEXT("secret1")).PlayerId, AliceIdAccount);
 }
 
 TEST(TarnAccounts, NameAndPasswordLimitsComeBeforeTheLookup)
@@ -258,10 +310,12 @@ TEST(TarnAccounts, AReadOnlyStoreIsNeverWrittenAndSaysSoOnce)
 	EXPECT_EQ(A.Service->GetCachedUser(), TEXT("alice"));
 	EXPECT_NE(A.File("Session.json").find("\"user\""), std::string::npos);
 
-	// The settings decide when no switch does.
+	// The settings do not make a store writable; only a switch does.
 	UTarnAccountSettings* Settings = GetMutableDefault<UTarnAccountSettings>();
 	Settings->bAccountsReadOnly = false;
-	EXPECT_FALSE(A.Service->IsAccountsReadOnly());
+	EXPECT_TRUE(A.Service->IsAccountsReadOnly());
+	EXPECT_TRUE(A.Service->SaveAccounts());
+	EXPECT_EQ(A.File("Accounts.json"), Before);
 	Settings->bAccountsReadOnly = true;
 
 	const std::vector<std::string> Lines = TarnEventLines("Account", "2026.03.13");
@@ -512,4 +566,22 @@ TEST(TarnAccounts, OneControllerHoldsEachPlayerIdAndTheNewestWins)
 	EXPECT_FALSE(Session->ControllersByPlayer.Contains(FGuid()));
 	EXPECT_EQ(Session->ClaimPlayerController(Id, nullptr), nullptr);
 	EXPECT_EQ(Session->ControllersByPlayer.FindRef(Id).Get(), Second);
+}
+
+TEST(TarnAccounts, ALoginOfTheSameAccountRemovesTheEarlierSession)
+{
+	UE::Test::FTestClock Clock(FDateTime(2026, 3, 6, 9, 0, 0));
+	FScopedSwitches Switches(TEXT("-TarnAccountsWritable"));
+	FAccounts A("Duplicate");
+	A.SeedAlice();
+	ATarnPlayerController* First = A.Fixture.World->SpawnActor<ATarnPlayerController>();
+	ATarnPlayerController* Second = A.Fixture.World->SpawnActor<ATarnPlayerController>();
+	ASSERT_TRUE(A.Service->Login(First, TEXT("alice"), TEXT("secret1")).bSuccess);
+	ASSERT_TRUE(A.Service->Login(Second, TEXT("alice"), TEXT("secret1")).bSuccess);
+	EXPECT_TRUE(First->IsActorBeingDestroyed());
+	EXPECT_FALSE(Second->IsActorBeingDestroyed());
+	// The same controller again, and a login after the earlier one is gone, remove nobody.
+	ASSERT_TRUE(A.Service->Login(Second, TEXT("alice"), TEXT("secret1")).bSuccess);
+	EXPECT_FALSE(Second->IsActorBeingDestroyed());
+	EXPECT_EQ(CountAccount(TarnEventLines("Account", "2026.03.06"), "[Account] event=Kicked user=alice old=" + U8(First->GetName())), 1u);
 }

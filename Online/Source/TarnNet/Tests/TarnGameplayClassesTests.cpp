@@ -5,6 +5,7 @@
 #include "TarnTestProject.h"
 #include "TarnWorldFixture.h"
 
+#include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerState.h"
 #include "Misc/TestClock.h"
 #include "UObject/Object.h"
@@ -116,4 +117,53 @@ TEST(TarnGameplayClasses, GameModesHandOutTheOnlineClasses)
 	FString Error;
 	Test->InitGame(TEXT("/Game/Maps/Room"), TEXT("?listen?TarnMode=2v2?TarnTrace=1"), Error);
 	EXPECT_EQ(Test->GetTarnMode().ToUTF8(), "2v2");
+}
+
+TEST(TarnGameplayClasses, ControllerQueriesReadThePlayerWithThatIdInTheWorld)
+{
+	FTarnWorldFixture Fixture;
+	ATarnPlayerController* Controller = Fixture.World->SpawnActor<ATarnPlayerController>();
+	ASSERT_NE(Controller, nullptr);
+	const FGuid Known(1, 2, 3, 4);
+	// Without a game state there is nobody to find.
+	EXPECT_EQ(Controller->GetFaction(Known), -1);
+	Fixture.World->SetGameState(Fixture.World->SpawnActor<AGameStateBase>());
+	const FGuid Other(5, 6, 7, 8);
+	// Before anyone is in the world, and for an id nobody holds.
+	FTarnMatchStats Stats;
+	Stats.Kills = 9;
+	EXPECT_EQ(Controller->GetFaction(Known), -1);
+	EXPECT_FALSE(Controller->GetMatchStats(Known, Stats));
+	EXPECT_EQ(Stats.Kills, 0);
+
+	ATarnPlayerState* First = Fixture.World->SpawnActor<ATarnPlayerState>();
+	First->TarnPlayerId = Known;
+	First->FactionId = 2;
+	First->MatchStats.Kills = 3;
+	First->PingMs = 40;
+	ATarnPlayerState* Second = Fixture.World->SpawnActor<ATarnPlayerState>();
+	Second->TarnPlayerId = Other;
+	// A player without an identity is nobody's answer, not even the zero id's.
+	ATarnPlayerState* Nameless = Fixture.World->SpawnActor<ATarnPlayerState>();
+	Nameless->FactionId = 5;
+	for (APlayerState* State : {static_cast<APlayerState*>(Nameless), static_cast<APlayerState*>(First), static_cast<APlayerState*>(Second)})
+		Fixture.World->GetGameState()->PlayerArray.Add(State);
+
+	EXPECT_EQ(Controller->GetFaction(Known), 2);
+	EXPECT_EQ(Controller->GetFaction(Other), -1);
+	EXPECT_EQ(Controller->GetFaction(FGuid()), -1);
+	EXPECT_EQ(Controller->GetFaction(FGuid(9, 9, 9, 9)), -1);
+	ASSERT_TRUE(Controller->GetMatchStats(Known, Stats));
+	EXPECT_EQ(Stats.Kills, 3);
+	EXPECT_TRUE(Controller->GetMatchStats(Other, Stats));
+	EXPECT_EQ(Stats.Kills, 0);
+	EXPECT_EQ(Controller->GetPlayerPing(Known), 40);
+	EXPECT_EQ(Controller->GetPlayerPing(FGuid(9, 9, 9, 9)), 0);
+	// Each query is what scripts see: pure and const.
+	for (const TCHAR* Name : {TEXT("GetFaction"), TEXT("GetMatchStats"), TEXT("GetPlayerPing")})
+	{
+		const UFunction* Function = ATarnPlayerController::StaticClass()->FindFunctionByName(FName(Name));
+		ASSERT_NE(Function, nullptr) << FString(Name).ToUTF8();
+		EXPECT_TRUE(Function->HasAllFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)) << FString(Name).ToUTF8();
+	}
 }

@@ -5,6 +5,8 @@
 #include "TarnPlayerState.h"
 #include "TarnWorldFixture.h"
 
+#include "Misc/TestClock.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -112,6 +114,37 @@ TEST(TarnRecentOpponents, RecordedFromControllersWithPlayerStatesOnly)
 	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(4)), (TArray<FGuid>{Id(2), Id(3)}));
 	EXPECT_EQ(Matcher->RecentOpponents.Num(), 4);
 	Settings->RecentOpponentMemory = SavedMemory;
+}
+
+TEST(TarnRecentOpponents, MemoriesAgeOutAndTheTableKeepsItsBound)
+{
+	UE::Test::FTestClock Clock;
+	FTarnWorldFixture Fixture;
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(Fixture.GameInstance);
+	const double MaxAge = UTarnMatcherSubsystem::RecentOpponentsMaxAgeSeconds;
+	Matcher->RememberMatchPlayers({Id(1), Id(2)});
+	Clock.AdvanceSeconds(MaxAge - 120.0);
+	Matcher->RememberMatchPlayers({Id(3), Id(1)});
+	Clock.AdvanceSeconds(121.0);
+	// Player 2 was last matched longer ago than the memory lasts; 1 and 3 were matched since.
+	Matcher->RememberMatchPlayers({Id(5), Id(6)});
+	EXPECT_EQ(Matcher->RecentOpponents.Find(Id(2)), nullptr);
+	EXPECT_EQ(Matcher->RecentOpponents.FindChecked(Id(1)), (TArray<FGuid>{Id(2), Id(3)}));
+	EXPECT_EQ(Matcher->RecentOpponents.Num(), 4);
+	EXPECT_EQ(Matcher->RecentOpponentsSeenAt.Num(), 4);
+	EXPECT_EQ(Matcher->CountRecentOpponentHits({Id(1)}, {Id(3)}), 1);
+
+	// Over the bound, the longest unmatched make room at once.
+	const int32 Bound = UTarnMatcherSubsystem::RecentOpponentsMaxPlayers;
+	Clock.AdvanceSeconds(1.0);
+	for (int32 N = 0; N < Bound - 2; ++N) Matcher->RecentOpponents.Add(FGuid(7, 0, 0, uint32(N)), {Id(1)});
+	Clock.AdvanceSeconds(1.0);
+	Matcher->RememberMatchPlayers({Id(8), Id(9)});
+	EXPECT_EQ(Matcher->RecentOpponents.Num(), Bound);
+	EXPECT_EQ(Matcher->RecentOpponentsSeenAt.Num(), Bound);
+	for (const uint32 N : {1u, 3u, 5u, 6u}) EXPECT_EQ(Matcher->RecentOpponents.Find(Id(N)), nullptr) << N;
+	EXPECT_NE(Matcher->RecentOpponents.Find(Id(8)), nullptr);
+	EXPECT_NE(Matcher->RecentOpponents.Find(Id(9)), nullptr);
 }
 
 TEST(TarnGreedyWindow, BuildsOneAlternatingCandidatePerModeIgnoringCase)

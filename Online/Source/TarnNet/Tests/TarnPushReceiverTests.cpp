@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -299,4 +306,33 @@ TEST(TarnPushReceiver, TheJournalIsOnlyAppendedToAndKeepsItsNewestLines)
 	EXPECT_LE(Lobby.Session->SettlementJournal.JournaledMatchKeys.Num(), 2 * Kept);
 	std::error_code Ignored;
 	std::filesystem::remove(JournalPath(), Ignored);
+}
+
+namespace
+{
+// From here on, getrandom fails in this process with an error that retrying does not cure.
+void BreakGetrandom()
+{
+	sock_filter Filter[] = {
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_getrandom, 0, 1),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	};
+	sock_fprog Program{static_cast<unsigned short>(sizeof(Filter) / sizeof(Filter[0])), Filter};
+	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) != 0) _exit(3);
+}
+}
+
+TEST(TarnPushReceiverDeathTest, ALobbyThatCannotMakeItsTokenStopsWithAClearError)
+{
+	// A fresh process: the token of this one may have been made already.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT(""));
+	EXPECT_DEATH(
+		{
+			BreakGetrandom();
+			TarnLobbyControlToken();
+		},
+		"cannot make its control token: getrandom failed");
 }

@@ -569,3 +569,100 @@ TEST(TarnControlClient, QueueKeepsTheNewestAssignmentPerRoomAndRefusesPastSixtyF
 	EXPECT_NE(TarnCategoryLog(TarnSharedTestProject().Path, "Session").find("ok=0 missing_instance=1"), std::string::npos);
 	Slow.Stop();
 }
+
+namespace
+{
+// A peer that answers every connection with bytes and never a line end: a few at a time with
+// pauses between (a trickle), or as fast as the reader takes them (a flood), until the reader
+// hangs up.
+struct FNeverEndingPeer
+{
+	explicit FNeverEndingPeer(bool bFlood)
+		: Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([bFlood](FSocket* Connection, const FIPv4Endpoint&) {
+			TArray<uint8> Bytes;
+			Bytes.Init('a', bFlood ? 65536 : 1);
+			// Faster than the reader polls, so that no poll of it comes back empty.
+			for (int32 Round = 0; Round < 40000; ++Round)
+			{
+				int32 Sent = 0;
+				if (!Connection->Send(Bytes.GetData(), Bytes.Num(), Sent) || Sent <= 0) break;
+				if (!bFlood) FPlatformProcess::Sleep(0.0005f);
+			}
+			Connection->Close();
+			delete Connection;
+			return true;
+		}), FTimespan::FromSeconds(0.01))
+	{
+	}
+	~FNeverEndingPeer() { Listener.Stop(); }
+	int32 Port() const { return Listener.GetLocalEndpoint().Port; }
+	FTcpListener Listener;
+};
+}
+
+TEST(TarnControlFrame, AReadEndsAtItsWaitAndAtTheLargestFrameHoweverThePeerSends)
+{
+	for (const bool bFlood : {false, true})
+	{
+		FNeverEndingPeer Peer(bFlood);
+		FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Peer.Port(), TEXT("test"));
+		ASSERT_NE(Socket, nullptr);
+		TArray<uint8> Buffer;
+		const double Start = FPlatformTime::Seconds();
+		TarnReadControlMessage(*Socket, 0.3, Buffer);
+		const double Elapsed = FPlatformTime::Seconds() - Start;
+		TarnCloseControlSocket(Socket);
+		EXPECT_LT(Elapsed, 1.5) << bFlood;
+		EXPECT_GT(Buffer.Num(), 0) << bFlood;
+		EXPECT_LE(Buffer.Num(), TarnMaxControlMessageBytes) << bFlood;
+		if (bFlood)
+		{
+			EXPECT_EQ(Buffer.Num(), TarnMaxControlMessageBytes);
+		}
+	}
+}
+
+TEST(TarnControlClient, APeerTricklingBytesIsCutOffAndTheNextRoomsCommandGoesThrough)
+{
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
+	FRoom Room;
+	FNeverEndingPeer Trickler(false);
+	FTarnWorldFixture Lobby;
+	UTarnSessionSubsystem& Session = *UTarnSessionSubsystem::GetForGameInstance(Lobby.GameInstance);
+	const FGuid Stalled(0, 0, 0, 7);
+	const FGuid Assigned(0, 0, 0, 8);
+	int32 TrickledOk = -1;
+	int32 AssignedOk = -1;
+	Session.QueueControlCommand(Trickler.Port(), TEXT("SETMATCH;match=") + Stalled.ToString(EGuidFormats::Digits), [&](bool bOk) { TrickledOk = bOk; });
+	Session.QueueControlCommand(Room.Port, TEXT("SETMATCH;match=") + Assigned.ToString(EGuidFormats::Digits), [&](bool bOk) { AssignedOk = bOk; });
+	ASSERT_TRUE(WaitForQueue(Session));
+	EXPECT_EQ(TrickledOk, 0);
+	EXPECT_EQ(AssignedOk, 1);
+	RunGameThread();
+	EXPECT_EQ(Room.Room->MatchId, Assigned);
+}
+
+TEST(TarnRoomControl, PastSixtyFourOpenConnectionsTheOldestIsClosedUnanswered)
+{
+	FRoom Room;
+	// Connections that send nothing: all of them arrive well inside the room's read time.
+	std::vector<FSocket*> Idle;
+	for (int32 Index = 0; Index < 65; ++Index)
+	{
+		FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Room.Port, TEXT("test"));
+		ASSERT_NE(Socket, nullptr) << Index;
+		Idle.push_back(Socket);
+	}
+	std::vector<std::string> Replies;
+	for (FSocket* Socket : Idle)
+	{
+		TArray<uint8> Reply;
+		TarnReadControlMessage(*Socket, 2.0, Reply);
+		TarnCloseControlSocket(Socket);
+		Replies.emplace_back(reinterpret_cast<const char*>(Reply.GetData()), Reply.Num());
+	}
+	// The first made room for the 65th; the others ran out of time and were answered.
+	EXPECT_EQ(Replies[0], "");
+	for (size_t Index = 1; Index < Replies.size(); ++Index) EXPECT_EQ(Replies[Index], "ERR;reason=bad_token\n") << Index;
+	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n").rfind("OK;0;Ready;", 0), 0u);
+}

@@ -1,9 +1,11 @@
 #include "TarnClientSubsystem.h"
+#include "TarnMatcherSubsystem.h"
 #include "TarnLobbyTestFixture.h"
 #include "TarnRoomSubsystem.h"
 
 #include "Containers/Ticker.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/App.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,28 @@ TEST(TarnServiceStart, TheMatcherTicksAtItsIntervalWithItsThreeDimensions)
 	EXPECT_EQ(F.Matcher->Dimensions.Num(), 0);
 	EXPECT_FALSE(F.Matcher->MatcherTickerHandle);
 	F.World.World->SetNetMode(NM_Standalone);
+}
+
+TEST(TarnServiceStart, TheMatcherStartsInAListenServerAsInADedicatedOne)
+{
+	ASSERT_FALSE(IsRunningDedicatedServer());
+	// The game instance starts before its world, as a listen server's does.
+	FTarnWorldFixture Fixture;
+	Fixture.World->SetNetMode(NM_ListenServer);
+	UTarnMatcherSubsystem* Matcher = UTarnMatcherSubsystem::GetForGameInstance(Fixture.GameInstance);
+	ASSERT_TRUE(Matcher->MatcherTickerHandle);
+	EXPECT_EQ(Matcher->Dimensions.Num(), 3);
+	// Its ticks run the queue: a pending match whose room is gone is dropped by the next one.
+	Matcher->PendingMatches.AddDefaulted_GetRef().InstanceId = FGuid(3, 3, 3, 3);
+	FTSTicker::GetCoreTicker().Tick(2.5f);
+	EXPECT_EQ(Matcher->PendingMatches.Num(), 0);
+	// A world that has become a network client matches nothing.
+	Matcher->PendingMatches.AddDefaulted_GetRef().InstanceId = FGuid(3, 3, 3, 4);
+	Fixture.World->SetNetMode(NM_Client);
+	FTSTicker::GetCoreTicker().Tick(2.5f);
+	EXPECT_EQ(Matcher->PendingMatches.Num(), 1);
+	Fixture.World->SetNetMode(NM_Standalone);
+	Matcher->Deinitialize();
 }
 
 TEST(TarnServiceStart, EveryClientServiceWatchesTravelTwiceASecond)
