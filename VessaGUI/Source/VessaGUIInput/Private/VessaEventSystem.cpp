@@ -371,22 +371,28 @@ void UVessaEventSystem::CopyTuningFrom(const UVessaUIInputUser& User)
 
 void UVessaEventSystem::SetUserIndex(int32 Value)
 {
-	if (Value == UserIndex)
-	{
-		return;
-	}
 	UVessaUIInputUser* User = CachedInputUser.Get();
 	if (User && User->IsDispatching())
 	{
+		if (Value == QueuedUserIndex.Get(UserIndex))
+		{
+			return;
+		}
+		QueuedUserIndex = Value;
+		// Each queued call applies whatever was written last; those after the first find nothing.
 		const TWeakObjectPtr<UVessaEventSystem> WeakThis(this);
-		User->Defer([WeakThis, Value]() {
-			if (UVessaEventSystem* EventSystem = WeakThis.Get())
+		User->Defer([WeakThis]() {
+			UVessaEventSystem* EventSystem = WeakThis.Get();
+			if (EventSystem && EventSystem->QueuedUserIndex.IsSet())
 			{
-				EventSystem->ApplyUserIndex(Value);
+				const int32 Queued = EventSystem->QueuedUserIndex.GetValue();
+				EventSystem->QueuedUserIndex.Reset();
+				EventSystem->ApplyUserIndex(Queued);
 			}
 		});
 		return;
 	}
+	QueuedUserIndex.Reset();
 	ApplyUserIndex(Value);
 }
 

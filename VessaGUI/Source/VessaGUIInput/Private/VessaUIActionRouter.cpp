@@ -237,14 +237,15 @@ UVessaKeyEventData* UVessaUIActionRouter::GetKeyEvent()
 	return KeyEvent;
 }
 
-void UVessaUIActionRouter::FillKeyEvent(int32 UserIndex, const FKey& Key, bool bPressed, bool bShift, bool bCtrl, bool bAlt, bool bCmd)
+void UVessaUIActionRouter::FillKeyEvent(int32 UserIndex, const FKey& Key, bool bPressed, bool bShift, bool bCtrl, bool bAlt, bool bCmd,
+	bool bRepeat)
 {
 	UVessaKeyEventData* Event = GetKeyEvent();
 	Event->KeyEventType = bPressed ? EVessaUIKeyEventType::KeyDown : EVessaUIKeyEventType::KeyUp;
 	Event->UserIndex = UserIndex;
 	Event->Key = Key;
 	Event->bIsPressed = bPressed;
-	Event->bIsRepeat = false;
+	Event->bIsRepeat = bRepeat;
 	Event->bShiftDown = bShift;
 	Event->bCtrlDown = bCtrl;
 	Event->bAltDown = bAlt;
@@ -274,25 +275,56 @@ bool UVessaUIActionRouter::HandleKeyWithModifiers(int32 InUserIndex, FKey InKey,
 	{
 		return false;
 	}
-	return bPressed ? HandleKeyPress(InUserIndex, InKey, bShiftDown, bCtrlDown, bAltDown, bCmdDown)
+	return bPressed ? HandleKeyPress(InUserIndex, InKey, bShiftDown, bCtrlDown, bAltDown, bCmdDown, false)
 					: HandleKeyRelease(InUserIndex, InKey, bShiftDown, bCtrlDown, bAltDown, bCmdDown);
 }
 
-bool UVessaUIActionRouter::HandleKeyPress(int32 UserIndex, const FKey& Key, bool bShift, bool bCtrl, bool bAlt, bool bCmd)
+bool UVessaUIActionRouter::HandleKeyRepeat(int32 InUserIndex, const FKey& InKey, bool bShiftDown, bool bCtrlDown, bool bAltDown,
+	bool bCmdDown)
+{
+	if (bTornDown || !InKey.IsValid())
+	{
+		return false;
+	}
+	PruneStaleActions();
+	if (const int32* HandleId = HeldKeys.Find(TPair<int32, FKey>(InUserIndex, InKey)))
+	{
+		if (*HandleId < 0)
+		{
+			// The widget that took the press gets the repeats; the key stays its own either way.
+			if (UVessaWidget* Focused = UVessaUIInputSubsystem::GetUsableFocusedWidgetForUser(this, InUserIndex))
+			{
+				FillKeyEvent(InUserIndex, InKey, true, bShiftDown, bCtrlDown, bAltDown, bCmdDown, true);
+				VessaKeyEventDispatch::DispatchKeyEvent(Focused, KeyEvent);
+			}
+			return true;
+		}
+		// Restarting here would keep a hold longer than the repeat delay from ever completing.
+		const FVessaUIRegisteredAction* Registration = FindRegistration(*HandleId);
+		if (Registration && Registration->Definition.HoldTime > 0.f)
+		{
+			return true;
+		}
+	}
+	return HandleKeyPress(InUserIndex, InKey, bShiftDown, bCtrlDown, bAltDown, bCmdDown, true);
+}
+
+bool UVessaUIActionRouter::HandleKeyPress(int32 UserIndex, const FKey& Key, bool bShift, bool bCtrl, bool bAlt, bool bCmd, bool bRepeat)
 {
 	if (!Key.IsValid())
 	{
 		return false;
 	}
 	PruneStaleActions();
-	HeldKeys.Remove(Key);
+	const TPair<int32, FKey> HeldKey(UserIndex, Key);
+	HeldKeys.Remove(HeldKey);
 
 	if (UVessaWidget* Focused = UVessaUIInputSubsystem::GetUsableFocusedWidgetForUser(this, UserIndex))
 	{
-		FillKeyEvent(UserIndex, Key, true, bShift, bCtrl, bAlt, bCmd);
+		FillKeyEvent(UserIndex, Key, true, bShift, bCtrl, bAlt, bCmd, bRepeat);
 		if (VessaKeyEventDispatch::DispatchKeyEvent(Focused, KeyEvent))
 		{
-			HeldKeys.Add(Key, -1);
+			HeldKeys.Add(HeldKey, -1);
 			return true;
 		}
 	}
@@ -357,7 +389,7 @@ bool UVessaUIActionRouter::HandleKeyPress(int32 UserIndex, const FKey& Key, bool
 
 	FVessaUIRegisteredAction& Registration = RegisteredActions[Winner];
 	const int32 HandleId = Registration.HandleId;
-	HeldKeys.Add(Key, HandleId);
+	HeldKeys.Add(HeldKey, HandleId);
 	if (Registration.Definition.HoldTime <= 0.f)
 	{
 		RunCallback(HandleId);
@@ -378,7 +410,7 @@ bool UVessaUIActionRouter::HandleKeyRelease(int32 UserIndex, const FKey& Key, bo
 		VessaKeyEventDispatch::DispatchKeyEvent(Focused, KeyEvent);
 	}
 	int32 HandleId = INDEX_NONE;
-	if (!HeldKeys.RemoveAndCopyValue(Key, HandleId))
+	if (!HeldKeys.RemoveAndCopyValue(TPair<int32, FKey>(UserIndex, Key), HandleId))
 	{
 		return false;
 	}

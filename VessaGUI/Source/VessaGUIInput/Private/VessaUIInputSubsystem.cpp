@@ -97,6 +97,11 @@ void UVessaUIInputSubsystem::TeardownWorldUI(UWorld* World)
 	}
 	SetSlateInputSourceEnabled(false);
 	UnhookViewport();
+	// The stopped users and their registrations go: nothing may find them after teardown.
+	Users.Empty();
+	MapUserIndexToEventSystem.Empty();
+	ImplicitEventSystems.Empty();
+	KnownPlayers.Empty();
 	bShuttingDown = true;
 	if (InputTickFunction.IsTickFunctionRegistered())
 	{

@@ -399,7 +399,7 @@ void UVessaUIInputUser::FlushDeferredCalls()
 			return;
 		}
 	}
-	DeferredCalls.Empty();
+	// What is left may be a user's teardown or a pointer reset: it waits for the next flush.
 	bFlushingDeferredCalls = false;
 }
 
@@ -763,6 +763,10 @@ void UVessaUIInputUser::Stop()
 	PressRaycasters.Empty();
 	PressedChains.Empty();
 	MovedPointers.Empty();
+	// A stopped user holds no keys: a release arriving later must find nothing to route.
+	KeyRecords.Empty();
+	HeldTextKeys.Empty();
+	ClickHistories.Empty();
 	FocusCause = EVessaUIFocusCause::None;
 	bPinching = false;
 	PendingNavigation = EVessaUINavigationDirection::None;

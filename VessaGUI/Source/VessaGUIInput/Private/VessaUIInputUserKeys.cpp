@@ -65,6 +65,17 @@ bool UVessaUIInputUser::AskRouter(const FKey& Key, bool bPressed, const FModifie
 		Modifiers->IsAltDown(), Modifiers->IsCommandDown());
 }
 
+bool UVessaUIInputUser::RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers)
+{
+	UVessaUIActionRouter* Router = UVessaUIActionRouter::Get(this);
+	if (!Router)
+	{
+		return false;
+	}
+	const FModifierKeysState State = ReadModifiers(Modifiers);
+	return Router->HandleKeyRepeat(UserIndex, Key, State.IsShiftDown(), State.IsControlDown(), State.IsAltDown(), State.IsCommandDown());
+}
+
 void UVessaUIInputUser::ReleaseFirst(const FKey& Key, const FModifierKeysState* Modifiers)
 {
 	if (KeyRecords.Contains(Key))
@@ -114,6 +125,10 @@ bool UVessaUIInputUser::HasNavigationTarget() const
 bool UVessaUIInputUser::RouteSlateKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers, bool& bOutTextHandled)
 {
 	bOutTextHandled = false;
+	if (bStopped)
+	{
+		return false;
+	}
 	if (!bPressed)
 	{
 		const FVessaUIKeyRecord* Record = KeyRecords.Find(Key);

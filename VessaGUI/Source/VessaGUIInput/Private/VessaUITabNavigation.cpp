@@ -97,7 +97,8 @@ UVessaWidget* FirstNavigableBelow(UVessaWidget* Widget)
 {
 	for (UVessaWidget* Child : Widget->GetChildren())
 	{
-		if (!IsValid(Child))
+		// A nested user widget is a screen part of its own: its entry is its own business.
+		if (!IsValid(Child) || Child->IsA<UVessaUserWidget>())
 		{
 			continue;
 		}
@@ -105,12 +106,9 @@ UVessaWidget* FirstNavigableBelow(UVessaWidget* Widget)
 		{
 			return Child;
 		}
-		if (!Child->IsA<UVessaUserWidget>())
+		if (UVessaWidget* Found = FirstNavigableBelow(Child))
 		{
-			if (UVessaWidget* Found = FirstNavigableBelow(Child))
-			{
-				return Found;
-			}
+			return Found;
 		}
 	}
 	return nullptr;

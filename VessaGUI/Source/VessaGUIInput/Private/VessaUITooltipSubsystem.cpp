@@ -110,11 +110,13 @@ void UVessaUITooltipSubsystem::TeardownWorldUI()
 		Input->NativeInputEvent.Remove(InputEventHandle);
 	}
 	InputEventHandle.Reset();
-	for (TPair<int32, FVessaUITooltipUserState>& Pair : UserStates)
+	// Destroying a holder runs widget code that may touch the map: empty it first.
+	TMap<int32, FVessaUITooltipUserState> States = std::move(UserStates);
+	UserStates.Reset();
+	for (TPair<int32, FVessaUITooltipUserState>& Pair : States)
 	{
 		RemoveTooltipWidgets(Pair.Value);
 	}
-	UserStates.Reset();
 }
 
 UVessaWidget* UVessaUITooltipSubsystem::FindTooltipHolder(int32 UserIndex) const
@@ -227,9 +229,14 @@ void UVessaUITooltipSubsystem::HandleInputEvent(UVessaBaseEventData* EventData)
 	}
 	if (bPress)
 	{
+		// A refresh may hide the tooltip, and a destroyed holder may add other users' states.
+		const int32 User = Data->UserIndex;
 		RefreshTooltipTarget(State);
-		State.bSuppressed = true;
-		HideState(State);
+		if (FVessaUITooltipUserState* Now = UserStates.Find(User))
+		{
+			Now->bSuppressed = true;
+			HideState(*Now);
+		}
 	}
 }
 
@@ -258,6 +265,12 @@ void UVessaUITooltipSubsystem::Tick(float DeltaTime)
 			State->bHoverDirty = true;
 		}
 		RefreshTooltipTarget(*State);
+		// The refresh may have destroyed a holder, whose code may have added states.
+		State = UserStates.Find(User);
+		if (!State || bTornDown)
+		{
+			continue;
+		}
 		if (IsValid(State->TooltipHolder))
 		{
 			UVessaWidget* Shown = State->ShownSource.Get();
@@ -306,9 +319,15 @@ void UVessaUITooltipSubsystem::ShowTooltipFor(UVessaWidget* InSource)
 
 void UVessaUITooltipSubsystem::HideTooltip()
 {
-	for (TPair<int32, FVessaUITooltipUserState>& Pair : UserStates)
+	// By key: each hide destroys a holder, whose code may add states and move the map.
+	TArray<int32> Users;
+	UserStates.GetKeys(Users);
+	for (const int32 User : Users)
 	{
-		HideState(Pair.Value);
+		if (FVessaUITooltipUserState* State = UserStates.Find(User))
+		{
+			HideState(*State);
+		}
 	}
 }
 

@@ -235,6 +235,9 @@ private:
 	void ApplyUserIndex(int32 Value);
 
 	TWeakObjectPtr<UVessaUIInputUser> CachedInputUser;
+	// The index a running dispatch will apply when it ends: later writes compare against it, so
+	// writing the current index back inside the same dispatch still undoes the first write.
+	TOptional<int32> QueuedUserIndex;
 	TMulticastDelegate<void(EVessaUIInputDevice)> NativeInputDeviceChangedEvent;
 	TMulticastDelegate<void(EVessaUIGamepadModel)> NativeGamepadModelChangedEvent;
 };

@@ -128,6 +128,9 @@ public:
 	UFUNCTION(HandleKeyWithModifiers, FUNC_BlueprintCallable, "InUserIndex", "InKey", "bPressed", "bShiftDown", "bCtrlDown", "bAltDown",
 		"bCmdDown")
 	bool HandleKeyWithModifiers(int32 InUserIndex, FKey InKey, bool bPressed, bool bShiftDown, bool bCtrlDown, bool bAltDown, bool bCmdDown);
+	// A key the platform repeats while it stays down. A hold the first press started keeps
+	// running; the focused widget sees the repeat as one.
+	bool HandleKeyRepeat(int32 InUserIndex, const FKey& InKey, bool bShiftDown, bool bCtrlDown, bool bAltDown, bool bCmdDown);
 	UFUNCTION(ExecuteAction, FUNC_BlueprintCallable, "InHandle")
 	bool ExecuteAction(FVessaUIActionHandle InHandle);
 	UFUNCTION(GetHoldProgress, FUNC_BlueprintCallable, "InHandle")
@@ -146,7 +149,8 @@ public:
 
 	const TArray<FVessaUIRegisteredAction>& GetRegisteredActions() const { return RegisteredActions; }
 	const TSet<FKey>& GetConflictingKeys() const { return ConflictingKeys; }
-	const TMap<FKey, int32>& GetHeldKeys() const { return HeldKeys; }
+	// Keyed by user and key: local players on gamepads share key names.
+	const TMap<TPair<int32, FKey>, int32>& GetHeldKeys() const { return HeldKeys; }
 	bool IsTornDown() const { return bTornDown; }
 
 	FHoldProgressChanged OnHoldProgressChanged;
@@ -163,13 +167,13 @@ private:
 	FVessaUIRegisteredAction* FindRegistration(int32 HandleId);
 	const FVessaUIRegisteredAction* FindRegistration(int32 HandleId) const;
 	UVessaKeyEventData* GetKeyEvent();
-	bool HandleKeyPress(int32 UserIndex, const FKey& Key, bool bShift, bool bCtrl, bool bAlt, bool bCmd);
+	bool HandleKeyPress(int32 UserIndex, const FKey& Key, bool bShift, bool bCtrl, bool bAlt, bool bCmd, bool bRepeat);
 	bool HandleKeyRelease(int32 UserIndex, const FKey& Key, bool bShift, bool bCtrl, bool bAlt, bool bCmd);
-	void FillKeyEvent(int32 UserIndex, const FKey& Key, bool bPressed, bool bShift, bool bCtrl, bool bAlt, bool bCmd);
+	void FillKeyEvent(int32 UserIndex, const FKey& Key, bool bPressed, bool bShift, bool bCtrl, bool bAlt, bool bCmd, bool bRepeat = false);
 	void RunCallback(int32 HandleId);
 
 	TArray<FVessaUIRegisteredAction> RegisteredActions;
-	TMap<FKey, int32> HeldKeys;
+	TMap<TPair<int32, FKey>, int32> HeldKeys;
 	int32 NextHandleId = 0;
 	TSet<FKey> ConflictingKeys;
 	TMap<TPair<int32, FKey>, FAnalogState> AnalogStates;

@@ -181,9 +181,9 @@ public:
 	bool RouteTextInputKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
 	bool RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool HandleKeyUp(const FKey& Key, const FModifierKeysState* Modifiers) { return RouteKeyRelease(Key, Modifiers); }
-	// Offers a key press (an auto-repeat from Slate) to the action router alone; true when an
-	// action took it.
-	bool RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers) { return AskRouter(Key, true, Modifiers); }
+	// Offers a key's auto-repeat from Slate to the action router alone; true when an action
+	// took it. A hold the first press started keeps running.
+	bool RouteKeyToActions(const FKey& Key, const FModifierKeysState* Modifiers);
 	// Whether navigation can use a key of that direction now: a tab move needs somewhere to
 	// land, any other move a focused widget the user can see and use.
 	bool CanNavigate(EVessaUINavigationDirection Direction) const;

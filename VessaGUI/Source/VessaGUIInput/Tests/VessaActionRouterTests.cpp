@@ -42,7 +42,7 @@ public:
 	void OnAnalogValueChanged_Implementation(UVessaKeyEventData* EventData) override { Take(EventData, TEXT("Analog")); }
 	void Take(UVessaKeyEventData* EventData, const TCHAR* What)
 	{
-		Seen.Add(What);
+		Seen.Add(EventData->bIsRepeat ? FString(What) + TEXT("+Repeat") : FString(What));
 		if (bTake)
 		{
 			EventData->SetHandled();
@@ -398,6 +398,61 @@ TEST(VessaActionRouter, HoldsReportProgressAndFireOnce)
 	EXPECT_EQ(Reports[3].Key, Scoped);
 	EXPECT_NEAR(Reports[3].Value, 0.4f, 1e-4f);
 	EXPECT_EQ(Reports[4].Value, 0.f);
+	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+}
+
+TEST(VessaActionRouter, TwoUsersHoldingOneKeyKeepTheirOwnHolds)
+{
+	FRouterWorld W;
+	FVessaUIInputActionData Pad = Keyed(FKey(), EKeys::Gamepad_FaceButton_Bottom);
+	Pad.HoldTime = 0.5f;
+	W.Register(TEXT("A"), Pad, nullptr, 0);
+	W.Register(TEXT("B"), Pad, nullptr, 1);
+	auto Key = [&W](int32 User, bool bDown)
+	{ return W.Router->HandleKeyWithModifiers(User, EKeys::Gamepad_FaceButton_Bottom, bDown, false, false, false, false); };
+	ASSERT_TRUE(Key(0, true));
+	W.Frame(0.2f);
+	ASSERT_TRUE(Key(1, true));
+	W.Frame(0.1f);
+	EXPECT_TRUE(Key(0, false)) << "A's release finds A's press";
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		W.Frame(0.1f);
+	}
+	EXPECT_TRUE(W.TakeJournal().IsEmpty()) << "B has held 0.4 s, A let go";
+	W.Frame(0.1f);
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("B")}));
+	EXPECT_TRUE(Key(1, false));
+	EXPECT_FALSE(Key(0, false)) << "A holds nothing any more";
+}
+
+TEST(VessaActionRouter, KeyRepeatsNeitherRestartAHoldNorPassAsFreshPresses)
+{
+	FRouterWorld W;
+	W.Register(TEXT("Hold"), Held(EKeys::Enter, 0.5f));
+	bool bText = false;
+	ASSERT_TRUE(W.User()->RouteSlateKey(EKeys::Enter, true, nullptr, bText));
+	// The platform starts repeating after 0.3 s, then every 0.1 s.
+	for (int32 Frame = 1; Frame <= 8; ++Frame)
+	{
+		W.Frame(0.1f);
+		if (Frame >= 3)
+		{
+			EXPECT_TRUE(W.User()->RouteKeyToActions(EKeys::Enter, nullptr)) << "frame " << Frame;
+		}
+	}
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Hold")})) << "fires once, at 0.5 s";
+	EXPECT_TRUE(W.User()->RouteSlateKey(EKeys::Enter, false, nullptr, bText));
+
+	// A field that took the press sees its repeats as repeats.
+	UVessaWidget* Field = W.Widget(TEXT("Field"), nullptr, false);
+	UKeyTaker* Taker = Field->AddComponent<UKeyTaker>();
+	ASSERT_TRUE(W.Subsystem->SetFocusedWidget(Field, 0));
+	ASSERT_TRUE(W.User()->RouteSlateKey(EKeys::Enter, true, nullptr, bText));
+	EXPECT_TRUE(W.User()->RouteKeyToActions(EKeys::Enter, nullptr));
+	EXPECT_TRUE(W.User()->RouteKeyToActions(EKeys::Enter, nullptr));
+	EXPECT_EQ(Taker->Seen, TArray<FString>({TEXT("Down"), TEXT("Down+Repeat"), TEXT("Down+Repeat")}));
+	W.Frame(1.f);
 	EXPECT_TRUE(W.TakeJournal().IsEmpty());
 }
 

@@ -37,7 +37,7 @@ TEST(VessaInputUser, ResetAllPointersGoesInAscendingIdOrder)
 	EXPECT_EQ(User->FindPointerEventData(100), nullptr);
 }
 
-TEST(VessaInputUser, AFlushRunsAtMost1024DeferredCalls)
+TEST(VessaInputUser, AFlushRunsAtMost1024DeferredCallsAndKeepsTheRestForTheNext)
 {
 	FVessaInputTestWorld W;
 	UVessaUIInputUser* User = W.User();
@@ -52,7 +52,25 @@ TEST(VessaInputUser, AFlushRunsAtMost1024DeferredCalls)
 	EXPECT_EQ(Ran, 1024);
 	User->BeginDispatch();
 	User->EndDispatch();
-	EXPECT_EQ(Ran, 1024) << "the 1025th was dropped, not kept for later";
+	EXPECT_EQ(Ran, 1025) << "the 1025th runs on the next flush";
+
+	// A call that queues itself again cannot hold a flush forever.
+	TFunction<void()> Again;
+	int32 Rounds = 0;
+	Again = [&]() {
+		if (++Rounds < 1500)
+		{
+			User->Defer(Again);
+		}
+	};
+	User->BeginDispatch();
+	User->Defer(Again);
+	User->EndDispatch();
+	EXPECT_EQ(Rounds, 1024);
+	EXPECT_FALSE(User->IsDispatching());
+	User->BeginDispatch();
+	User->EndDispatch();
+	EXPECT_EQ(Rounds, 1500);
 }
 
 TEST(VessaInputUser, RemovingTheDispatchedPointerWaitsForTheDispatchToEnd)
@@ -123,6 +141,15 @@ TEST(VessaEventSystem, AUserIndexChangedInAHandlerAppliesAfterTheDispatch)
 	UVessaWidget* A = W.Widget(TEXT("A"));
 	int32 IndexInside = -1;
 	W.Recorder(A)->HookEvent = TEXT("Down");
+	// The last write of one dispatch wins, also when it puts the old index back.
+	W.Recorder(A)->Hook = [&](UVessaBaseEventData*) {
+		W.EventSystem->SetUserIndex(1);
+		W.EventSystem->SetUserIndex(0);
+	};
+	W.User()->SendPointerDown(A, W.User()->FindOrCreatePointerEventData(0));
+	EXPECT_EQ(W.EventSystem->GetUserIndex(), 0);
+	EXPECT_EQ(W.Subsystem->FindRegisteredEventSystem(0), W.EventSystem);
+
 	W.Recorder(A)->Hook = [&](UVessaBaseEventData*) {
 		W.EventSystem->SetUserIndex(1);
 		IndexInside = W.EventSystem->GetUserIndex();
@@ -327,4 +354,20 @@ TEST(VessaInputSubsystem, RemovingTheRegisteredEventSystemReleasesAndExitsEveryP
 	W.Subsystem->RemoveEventSystem(W.EventSystem);
 	EXPECT_EQ(W.TakeJournal(), FJournalInputUser({TEXT("A:Up"), TEXT("A:Exit")}));
 	EXPECT_EQ(W.Subsystem->FindRegisteredEventSystem(0), nullptr);
+}
+
+TEST(VessaInputSubsystem, TeardownLeavesNoUserOrEventSystemToFind)
+{
+	FVessaInputTestWorld W;
+	UVessaUIInputUser* User = W.User();
+	ASSERT_NE(User, nullptr);
+	ASSERT_EQ(W.Subsystem->FindRegisteredEventSystem(0), W.EventSystem);
+	W.Subsystem->OnUIManagerTeardown(W.World);
+	EXPECT_TRUE(User->IsStopped());
+	EXPECT_EQ(W.Subsystem->FindInputUser(0), nullptr);
+	EXPECT_EQ(W.Subsystem->FindRegisteredEventSystem(0), nullptr);
+	EXPECT_EQ(W.Subsystem->FindOrCreateInputUser(0), nullptr) << "none is made after teardown either";
+	TArray<UVessaUIInputUser*> All;
+	W.Subsystem->GetAllInputUsers(All);
+	EXPECT_TRUE(All.IsEmpty());
 }

@@ -12,6 +12,8 @@
 #include "VessaStandaloneInputEventSystemActor.h"
 #include "VessaUIInputModeLibrary.h"
 #include "VessaUINestedSurface.h"
+#include "VessaUINavigationScope.h"
+#include "VessaUINavigationStack.h"
 
 #include <gtest/gtest.h>
 
@@ -388,4 +390,23 @@ TEST(VessaInputModes, InTheUIOnlyModeKeysStillReachTheController)
 	Client->InputKey(FInputKeyEventArgs(nullptr, 0, EKeys::SpaceBar, IE_Pressed));
 	EXPECT_TRUE(W.Controller->IsInputKeyDown(EKeys::SpaceBar));
 	EXPECT_TRUE(Client->IgnoreInput()) << "the flag is put back";
+}
+
+TEST(VessaKeyRouting, AStoppedUserHoldsNoKeysAndRoutesNone)
+{
+	FVessaInputTestWorld W;
+	UVessaWidget* Button = FocusedButton(W);
+	UVessaUINavigationScope* Scope = W.Root(TEXT("Menu"))->AddComponent<UVessaUINavigationScope>();
+	Scope->SetCloseOnBack(true);
+	ASSERT_TRUE(Scope->IsScopeActive());
+	bool bText = false;
+	W.User()->RouteSlateKey(EKeys::A, true, nullptr, bText);
+	ASSERT_TRUE(W.User()->GetKeyRecords().Contains(EKeys::A));
+	(void)Button;
+
+	W.User()->Stop();
+	EXPECT_TRUE(W.User()->GetKeyRecords().IsEmpty()) << "the held key went with the user";
+	EXPECT_FALSE(W.User()->RouteSlateKey(EKeys::Escape, true, nullptr, bText));
+	EXPECT_TRUE(Scope->IsScopeActive()) << "a stopped user's back key closes nothing";
+	EXPECT_FALSE(W.User()->RouteSlateKey(EKeys::A, false, nullptr, bText));
 }

@@ -30,6 +30,27 @@ public:
 	UVessaWidget* Button = nullptr;
 };
 
+// When its widget goes, other users' pointers enter widgets: the tooltip service makes their
+// states, enough of them to move its table.
+class UOtherUsersOnDestroy : public UVessaUIBehaviour
+{
+	UCLASS_BODY(UOtherUsersOnDestroy, UVessaUIBehaviour, VessaGUIInputTests)
+
+public:
+	void OnDestroy() override
+	{
+		for (int32 User = 1; User <= 100 && Input; ++User)
+		{
+			UVessaPointerEventData* Data = NewObject<UVessaPointerEventData>(Input);
+			Data->UserIndex = User;
+			Data->EventType = EVessaUIPointerEventType::Enter;
+			Input->NativeInputEvent.Broadcast(Data);
+		}
+		Super::OnDestroy();
+	}
+	UVessaUIInputSubsystem* Input = nullptr;
+};
+
 namespace
 {
 UVessaCanvas* CanvasOf(UVessaWidget* Widget)
@@ -333,4 +354,51 @@ TEST(VessaTooltips, TheFirstSelectableIsNeverOneInsideAnOpenTooltip)
 	W.Frame();
 	ASSERT_EQ(W.Holder(), Holder);
 	EXPECT_EQ(UUISelectable::FindFirstSelectable(W.World, nullptr), Outside);
+}
+
+TEST(VessaTooltips, AHolderWhoseDestructionAddsOtherUsersLeavesThisUsersStateWhole)
+{
+	FTooltipWorld W;
+	UVessaWidget* First = W.OnScreen(TEXT("First"), nullptr, 900, 500, 1000, 560);
+	UVessaWidget* Second = W.OnScreen(TEXT("Second"), nullptr, 1100, 500, 1200, 560);
+	First->SetToolTipText(FText::FromString(TEXT("First")));
+	Second->SetToolTipText(FText::FromString(TEXT("Second")));
+	auto ShowOver = [&W](float X)
+	{
+		W.Move(X, 530);
+		for (int32 Frame = 0; Frame < 60 && !W.Holder(); ++Frame)
+		{
+			W.Frame(1.f / 60.f);
+		}
+		if (W.Holder())
+		{
+			W.Holder()->AddComponent<UOtherUsersOnDestroy>()->Input = W.Subsystem;
+		}
+		return W.Holder() != nullptr;
+	};
+
+	// Moving to another source hides the shown tooltip inside the frame's refresh.
+	ASSERT_TRUE(ShowOver(950));
+	W.Move(1150, 530);
+	W.Frame(1.f / 60.f);
+	EXPECT_EQ(W.Holder(), nullptr);
+	EXPECT_NEAR(W.HoverTime(), 1.f / 60.f, 1e-5f) << "the rest on the new source counts from this frame";
+	EXPECT_NE(W.Tooltips->FindUserState(100), nullptr);
+
+	// A press that comes with the move hides it and keeps the new source's quiet while the
+	// pointer stays.
+	ASSERT_TRUE(ShowOver(950));
+	W.Move(1150, 530);
+	W.Press(1150, 530);
+	W.Frame(1.f / 60.f);
+	W.Release(1150, 530);
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		W.Frame(1.f / 60.f);
+	}
+	EXPECT_EQ(W.Holder(), nullptr) << "suppressed while the pointer stays";
+
+	ASSERT_TRUE(ShowOver(950));
+	W.Tooltips->HideTooltip();
+	EXPECT_EQ(W.Holder(), nullptr);
 }

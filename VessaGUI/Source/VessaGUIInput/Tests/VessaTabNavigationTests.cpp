@@ -10,6 +10,7 @@
 #include "VessaUINavigationStack.h"
 #include "VessaUITabNavigation.h"
 #include "VessaUITooltipSubsystem.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "Visuals/VessaImage.h"
 
 #include <gtest/gtest.h>
@@ -457,4 +458,26 @@ TEST(VessaTabNavigation, TheUserHasANavigationTargetOnlyWhereANextMoveLands)
 	EXPECT_FALSE(User->HasNavigationTarget()) << "the last stop, and the screen does not wrap";
 	W.Settings->bTabWrapsAtScreenEnd = true;
 	EXPECT_TRUE(User->HasNavigationTarget());
+}
+
+TEST(VessaTabNavigation, AUserWidgetIsEnteredAtItsOwnFirstNavigableWidgetNotANestedOnes)
+{
+	FTabWorld W;
+	UVessaUserWidget* Outer = NewObject<UVessaUserWidget>(W.World);
+	Outer->SetDisplayName(TEXT("Outer"));
+	Outer->SetParent(W.Screen);
+	UVessaWidget::RegisterHierarchy(Outer);
+	UVessaUserWidget* Nested = NewObject<UVessaUserWidget>(W.World);
+	Nested->SetDisplayName(TEXT("Nested"));
+	Nested->SetParent(Outer);
+	UVessaWidget::RegisterHierarchy(Nested);
+	Nested->SetAnchoredPositionAndSizeDelta(FVector2D(0, 0), FVector2D(40, 40));
+	Nested->CreateNewVisual(UVessaImage::StaticClass());
+	Nested->AddComponent<UUISelectable>();
+	W.Button(TEXT("InNested"), Nested);
+	UVessaWidget* Panel = W.Panel(TEXT("Panel"), Outer);
+	W.Button(TEXT("Own"), Panel);
+	W.Frame();
+	EXPECT_EQ(W.Name(VessaTabNavigation::ResolveTabOrigin(Outer)), TEXT("Own"));
+	EXPECT_EQ(W.Name(VessaTabNavigation::ResolveTabOrigin(Nested)), TEXT("Nested")) << "navigable itself";
 }

@@ -196,6 +196,13 @@ FIntRect ProjectBoundsToPixelRect(const FBox& Bounds, const FMatrix& ViewProject
 		MaxX = FMath::Max(MaxX, Pixel.X);
 		MaxY = FMath::Max(MaxY, Pixel.Y);
 	}
+	// A corner just in front of the eye projects far outside any int32; only the part near the
+	// viewport can survive the intersection, so clamp there before converting.
+	const auto Near = [](double Value, int32 Low, int32 High) { return FMath::Clamp(Value, double(Low) - 2.0, double(High) + 2.0); };
+	MinX = Near(MinX, Viewport.Min.X, Viewport.Max.X);
+	MaxX = Near(MaxX, Viewport.Min.X, Viewport.Max.X);
+	MinY = Near(MinY, Viewport.Min.Y, Viewport.Max.Y);
+	MaxY = Near(MaxY, Viewport.Min.Y, Viewport.Max.Y);
 	const FIntRect Grown(FMath::FloorToInt32(float(MinX)) - 1, FMath::FloorToInt32(float(MinY)) - 1, FMath::CeilToInt32(float(MaxX)) + 1,
 		FMath::CeilToInt32(float(MaxY)) + 1);
 	return Intersect(Grown, Viewport);
@@ -344,8 +351,10 @@ void PushGroupLayer(FVessaUIWalkContext& Walk, const FVessaUISectionData& Record
 float ProjectedPixelScale(const FVessaUILayerEntry& Layer, const FMatrix& ViewProjection, const FIntRect& Viewport)
 {
 	const FVector Centre = Layer.Bounds.IsValid ? Layer.Bounds.GetCenter() : Layer.LocalToWorld.GetOrigin();
-	const FVector AxisY = Layer.LocalToWorld.GetScaledAxis(EAxis::Y).GetSafeNormal();
-	const FVector AxisZ = Layer.LocalToWorld.GetScaledAxis(EAxis::Z).GetSafeNormal();
+	// One local unit along each axis, scale included: effects measure in the group's own units,
+	// as a backdrop effect does, so a canvas scale sizes both alike.
+	const FVector AxisY = Layer.LocalToWorld.GetScaledAxis(EAxis::Y);
+	const FVector AxisZ = Layer.LocalToWorld.GetScaledAxis(EAxis::Z);
 	FVector2D C, Y, Z;
 	if (!ProjectPointToPixel(Centre, ViewProjection, Viewport, C) || !ProjectPointToPixel(Centre + AxisY, ViewProjection, Viewport, Y)
 		|| !ProjectPointToPixel(Centre + AxisZ, ViewProjection, Viewport, Z))

@@ -442,6 +442,7 @@ TEST(VessaUIProjection, BoundsBecomeGrownPixelRectanglesAndPointsBehindTheCamera
 		{"inside", FBox(FVector(0, 10.5, 20.2), FVector(0, 30.5, 40.7)), FIntRect(9, 19, 32, 42)},
 		{"clamped", FBox(FVector(0, -20, -20), FVector(0, 10, 10)), FIntRect(0, 0, 11, 11)},
 		{"outside", FBox(FVector(0, 200, 200), FVector(0, 300, 300)), FIntRect(0, 0, 0, 0)},
+		{"beyond int32", FBox(FVector(0, -1e12, -1e12), FVector(0, 10, 10)), FIntRect(0, 0, 11, 11)},
 		{"invalid", FBox(ForceInit), Viewport},
 	};
 	for (const FCase& Case : Cases)
