@@ -38,9 +38,6 @@ void UVessaWidgetNavigation::OnRegister()
 		Widget->SetIsFocusable(true);
 	}
 	TArray<TWeakObjectPtr<UVessaWidgetNavigation>>& Registered = Registry();
-	// Components collected with their world never unregister: their entries go here, so that
-	// the list does not grow with every screen a session opens.
-	Registered.RemoveAll([](const TWeakObjectPtr<UVessaWidgetNavigation>& Entry) { return !Entry.IsValid(); });
 	if (!Registered.Contains(TWeakObjectPtr<UVessaWidgetNavigation>(this)))
 	{
 		Registered.Add(this);
