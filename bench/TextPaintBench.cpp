@@ -4,6 +4,7 @@
 // same 4 vertices and 6 indices per glyph into the same arrays.
 #include "Library/VessaGradient.h"
 #include "Text/VessaTextGeometryBuilder.h"
+#include "BenchAllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,26 @@ void BM_GradientEvaluate(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * Points);
 }
 BENCHMARK(BM_GradientEvaluate)->DenseRange(0, 7);
+
+// Two gradients in turn, so that every evaluation takes a new gradient; allocations per
+// evaluation are counted (a new gradient must not allocate either).
+void BM_GradientEvaluateAlternating(benchmark::State& State)
+{
+	const FVessaGradient A = Gradient(TEXT("linear-gradient(90deg, red, blue, green, white, black)"));
+	const FVessaGradient B = Gradient(TEXT("radial-gradient(circle, red, blue, green)"));
+	const uint64_t Before = GAllocations.load();
+	for (auto _ : State)
+	{
+		for (int32 I = 0; I < Points; ++I)
+		{
+			const float T = float(I) / float(Points);
+			benchmark::DoNotOptimize((I & 1 ? A : B).Evaluate(FVector2f(T, 1.f - T), 2.f));
+		}
+	}
+	State.counters["allocs/eval"] = double(GAllocations.load() - Before) / double(State.iterations() * Points);
+	State.SetItemsProcessed(State.iterations() * Points);
+}
+BENCHMARK(BM_GradientEvaluateAlternating);
 
 // The floor: red to blue along u, two colours mixed straight.
 void BM_GradientFloorTwoStopLerp(benchmark::State& State)

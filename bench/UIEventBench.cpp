@@ -20,6 +20,8 @@ class UBenchEventTarget : public UObject, public IVessaPointerClickInterface
 public:
 	UFUNCTION(OnFloat, FUNC_BlueprintCallable, "Value")
 	void OnFloat(float Value) { Sum += Value; }
+	UFUNCTION(OnAsset, FUNC_BlueprintCallable, "Value")
+	void OnAsset(UObject* Value) { Sum += Value ? 1.0 : 0.0; }
 	bool OnPointerClick_Implementation(UVessaPointerEventData* EventData) override
 	{
 		benchmark::DoNotOptimize(EventData);
@@ -68,6 +70,22 @@ void FireOneScriptTarget(benchmark::State& State)
 	Target->RemoveFromRoot();
 }
 BENCHMARK(FireOneScriptTarget);
+
+// An object value: the function is found once, the value's class checked on every call.
+void FireOneObjectScriptTarget(benchmark::State& State)
+{
+	UBenchEventTarget* Target = NewObject<UBenchEventTarget>();
+	Target->AddToRoot();
+	FVessaUIEventDelegate_Asset Event;
+	Event.AddTarget(Target, TEXT("OnAsset"));
+	for (auto _ : State)
+	{
+		Event.FireEvent(Target);
+	}
+	benchmark::DoNotOptimize(Target->Sum);
+	Target->RemoveFromRoot();
+}
+BENCHMARK(FireOneObjectScriptTarget);
 
 // The floor: one call through a type-erased callable.
 void StdFunctionCall(benchmark::State& State)

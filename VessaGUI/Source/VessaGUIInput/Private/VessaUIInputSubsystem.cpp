@@ -1043,6 +1043,12 @@ UVessaDragDropOperation* UVessaUIInputSubsystem::GetDragOperation(int32 UserInde
 	return Drags ? Drags->GetDragOperationForUserPointer(UserIndex, 0) : nullptr;
 }
 
+UVessaDragDropOperation* UVessaUIInputSubsystem::GetDragDroppingContent(int32 PointerID) const
+{
+	const UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);
+	return Drags ? Drags->GetDragOperationForPointer(PointerID) : nullptr;
+}
+
 bool UVessaUIInputSubsystem::CancelActiveDrag()
 {
 	UVessaUIDragDropSubsystem* Drags = UVessaUIDragDropSubsystem::Get(this);

@@ -129,6 +129,7 @@ public:
 	bool IsDragInProgress() const override;
 	// The operation of the user's pointer 0.
 	UVessaDragDropOperation* GetDragOperation(int32 UserIndex) const override;
+	UVessaDragDropOperation* GetDragDroppingContent(int32 PointerID) const override;
 	bool CancelActiveDrag() override;
 	void EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace) override;
 	void EnsureScreenRaycasterForCanvas(UVessaCanvas* Canvas, int32 UserIndex) override;

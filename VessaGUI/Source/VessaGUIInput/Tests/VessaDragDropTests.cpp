@@ -5,6 +5,7 @@
 #include "VessaUIInputKeyConfig.h"
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
+#include "Library/VessaUIWidgetLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,20 @@ TEST(VessaDragDrop, BackDuringADragCancelsItAndClosesNoScope)
 	EXPECT_TRUE(Scope->IsScopeActive()) << "the back key went to the drag only";
 	EXPECT_TRUE(W.User()->RouteSlateKey(EKeys::Escape, true, nullptr, bText));
 	EXPECT_FALSE(Scope->IsScopeActive()) << "the next back reaches the scope";
+}
+
+// The library's query takes a pointer number, so a touch's drag is found as the mouse's is.
+TEST(VessaDragDrop, TheLibraryFindsTheOperationOfEachPointer)
+{
+	FVessaInputTestWorld W;
+	UVessaDragDropOperation* Mouse = Operation(W);
+	UVessaDragDropOperation* Touch = Operation(W);
+	Broadcast(W, 0, 0, EVessaUIPointerEventType::BeginDrag, Mouse);
+	Broadcast(W, 0, 3, EVessaUIPointerEventType::BeginDrag, Touch);
+	EXPECT_EQ(UVessaUIWidgetLibrary::GetDragDroppingContent(W.World, 0), Mouse);
+	EXPECT_EQ(UVessaUIWidgetLibrary::GetDragDroppingContent(W.World, 3), Touch);
+	EXPECT_EQ(UVessaUIWidgetLibrary::GetDragDroppingContent(W.World, 1), nullptr);
+	Broadcast(W, 0, 3, EVessaUIPointerEventType::EndDrag, Touch);
+	EXPECT_EQ(UVessaUIWidgetLibrary::GetDragDroppingContent(W.World, 3), nullptr);
+	EXPECT_EQ(UVessaUIWidgetLibrary::GetDragDroppingContent(W.World, 0), Mouse);
 }

@@ -567,3 +567,32 @@ TEST(VessaNavigationRules, NavigationStartsOnThePlayersScreenRootThenOnHigherSor
 	EXPECT_EQ(FirstOf(W.User()), TEXT("OnScreen0"));
 	EXPECT_EQ(FirstOf(W.Subsystem->FindOrCreateInputUser(1)), TEXT("OnTheirs"));
 }
+
+// Rules whose widgets go with their world, unregistered or not, leave no entry behind once a
+// later one registers: the list does not grow with every screen a session opens.
+TEST(VessaNavigationRules, RulesCollectedWithTheirWorldLeaveTheRegistry)
+{
+	auto Stale = []
+	{
+		int32 N = 0;
+		for (const TWeakObjectPtr<UVessaWidgetNavigation>& Entry : UVessaWidgetNavigation::GetRegisteredNavigations())
+		{
+			N += Entry.IsValid() ? 0 : 1;
+		}
+		return N;
+	};
+	for (int32 Screen = 0; Screen < 3; ++Screen)
+	{
+		FVessaInputTestWorld Gone;
+		UVessaWidget* Root = Gone.Root(TEXT("Root"));
+		for (int32 I = 0; I < 4; ++I)
+		{
+			ASSERT_TRUE(Place(Gone, Root, *FString::Printf(TEXT("Item%d"), I), 100.f * I, 0)->GetOrCreateNavigation());
+		}
+	}
+	FVessaInputTestWorld W;
+	UVessaWidgetNavigation* Rules = Place(W, W.Root(TEXT("Root")), TEXT("Next"), 0, 0)->GetOrCreateNavigation();
+	ASSERT_TRUE(Rules);
+	EXPECT_EQ(Stale(), 0);
+	EXPECT_TRUE(UVessaWidgetNavigation::GetRegisteredNavigations().Contains(TWeakObjectPtr<UVessaWidgetNavigation>(Rules)));
+}

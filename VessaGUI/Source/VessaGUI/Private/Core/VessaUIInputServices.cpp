@@ -137,6 +137,12 @@ UVessaDragDropOperation* UVessaUIInputServices::GetDragOperation(int32 UserIndex
 	return nullptr;
 }
 
+UVessaDragDropOperation* UVessaUIInputServices::GetDragDroppingContent(int32 PointerID) const
+{
+	(void)PointerID;
+	return nullptr;
+}
+
 bool UVessaUIInputServices::CancelActiveDrag()
 {
 	return false;

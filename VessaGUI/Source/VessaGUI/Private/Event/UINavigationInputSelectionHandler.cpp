@@ -67,12 +67,19 @@ UUINavigationInputSelectionHandler* UUINavigationInputSelectionHandler::GetForWi
 	{
 		return Existing;
 	}
+	bool bDropped = false;
 	for (auto It = Registry().CreateIterator(); It; ++It)
 	{
 		if (!It->Key.IsValid() || !It->Value.IsValid())
 		{
 			It.RemoveCurrent();
+			bDropped = true;
 		}
+	}
+	// Screens come and go for the whole session: the freed slots and hash go with them.
+	if (bDropped)
+	{
+		Registry().Compact();
 	}
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	UClass* Class = Settings ? Cast<UClass>(Settings->NavigationSelectionClass.LoadSynchronous()) : nullptr;

@@ -9,11 +9,6 @@ namespace
 {
 using EType = EVessaUIEventDelegateParameterType;
 
-bool IsObjectType(EType Type)
-{
-	return Type == EType::Asset || Type == EType::VessaWidget || Type == EType::PointerEvent || Type == EType::Class;
-}
-
 void CallStored(FVessaUIEventDelegateData& Entry)
 {
 	if (!Entry.ResolveTarget())
@@ -38,12 +33,13 @@ void CallWithArgument(FVessaUIEventDelegateData& Entry, void* Argument)
 		return;
 	}
 	UObject* Target = Entry.TargetObject;
-	if (Entry.IsCacheFunctionValid(Target) && !IsObjectType(Entry.ParamType))
+	// The function is looked up once; object values are still checked against the parameter's
+	// class on every call.
+	if (Entry.IsCacheFunctionValid(Target))
 	{
-		Target->ProcessEvent(Entry.CacheFunction, Argument);
+		Entry.ExecuteWithArgument(Target, Entry.CacheFunction, Argument);
 		return;
 	}
-	// Object values are checked against the parameter's class on the way in.
 	Entry.FindAndExecute(Target, Argument);
 }
 

@@ -142,13 +142,18 @@ void FVessaUIEventDelegateData::FindAndExecute(UObject* Target, void* Params)
 		ExecuteWithStoredParameter(Target, CacheFunction);
 		return;
 	}
+	ExecuteWithArgument(Target, CacheFunction, Params);
+}
+
+void FVessaUIEventDelegateData::ExecuteWithArgument(UObject* Target, UFunction* Function, void* Params)
+{
 	if (IsObjectTypeUIEventDelegateData(ParamType))
 	{
-		UObject* Fitted = FitObjectArgument(CacheFunction, *static_cast<UObject**>(Params));
-		Target->ProcessEvent(CacheFunction, &Fitted);
+		UObject* Fitted = FitObjectArgument(Function, *static_cast<UObject**>(Params));
+		Target->ProcessEvent(Function, &Fitted);
 		return;
 	}
-	Target->ProcessEvent(CacheFunction, Params);
+	Target->ProcessEvent(Function, Params);
 }
 
 void FVessaUIEventDelegateData::ExecuteWithStoredParameter(UObject* Target, UFunction* Function)

@@ -222,24 +222,38 @@ bool FinishColorGlyph(const FSlotBitmap& Bitmap, double Scale, float Size, float
 		}
 		return true;
 	}
-	// Rows first, then columns; each source pixel adds its channels by its overlap.
-	TArray<float> Source;
-	Source.SetNumUninitialized(Bitmap.Width * Bitmap.Height * 4);
-	for (int32 I = 0; I < Source.Num(); ++I)
-	{
-		Source[I] = float(Bitmap.Pixels[I]);
-	}
-	TArray<float> Rows;
-	Rows.SetNumUninitialized(W * Bitmap.Height * 4);
+	// Rows first, then columns; each source pixel adds its channels by its overlap. The source is
+	// taken one row at a time and added into the reduced picture at once, so a strike as large as
+	// a font may hold costs floats for the result and one row, not for the whole strike.
+	TArray<float> SourceRow;
+	SourceRow.SetNumUninitialized(Bitmap.Width * 4);
+	TArray<float> ReducedRow;
+	ReducedRow.SetNumUninitialized(W * 4);
+	TArray<float> Columns;
+	Columns.SetNumZeroed(W * H * 4);
 	for (int32 Row = 0; Row < Bitmap.Height; ++Row)
 	{
-		BoxFilter(Source.GetData() + int64(Row) * Bitmap.Width * 4, Bitmap.Width, 4, 4, Rows.GetData() + int64(Row) * W * 4, W, 4, Scale);
-	}
-	TArray<float> Columns;
-	Columns.SetNumUninitialized(W * H * 4);
-	for (int32 X = 0; X < W; ++X)
-	{
-		BoxFilter(Rows.GetData() + int64(X) * 4, Bitmap.Height, 4, W * 4, Columns.GetData() + int64(X) * 4, H, W * 4, Scale);
+		const uint8* Pixels = Bitmap.Pixels.GetData() + int64(Row) * Bitmap.Width * 4;
+		for (int32 I = 0; I < SourceRow.Num(); ++I)
+		{
+			SourceRow[I] = float(Pixels[I]);
+		}
+		BoxFilter(SourceRow.GetData(), Bitmap.Width, 4, 4, ReducedRow.GetData(), W, 4, Scale);
+		const double Start = Row * Scale;
+		const double End = (Row + 1) * Scale;
+		for (int32 J = int32(std::floor(Start)); J < H && J < End; ++J)
+		{
+			const double Overlap = std::min(End, double(J + 1)) - std::max(Start, double(J));
+			if (J < 0 || Overlap <= 0.0)
+			{
+				continue;
+			}
+			float* Target = Columns.GetData() + int64(J) * W * 4;
+			for (int32 I = 0; I < W * 4; ++I)
+			{
+				Target[I] += float(Overlap * ReducedRow[I]);
+			}
+		}
 	}
 	for (int32 Row = 0; Row < H; ++Row)
 	{
@@ -253,6 +267,78 @@ bool FinishColorGlyph(const FSlotBitmap& Bitmap, double Scale, float Size, float
 		}
 	}
 	return true;
+}
+
+// The glyph's colour layers blended in order into one premultiplied BGRA bitmap, as FreeType
+// itself renders a colour-layer glyph: the palette selected on the face, black for the text
+// colour entry, and layers naming a colour the palette lacks left out.
+bool ComposeColorLayers(FT_Face Face, uint32 GlyphIndex, FT_Int32 LayerFlags, FSlotBitmap& Out)
+{
+	Out = FSlotBitmap();
+	FT_Palette_Data PaletteData;
+	FT_Color* Palette = nullptr;
+	if (FT_Palette_Data_Get(Face, &PaletteData) != 0 || FT_Palette_Select(Face, 0, &Palette) != 0)
+	{
+		Palette = nullptr;
+		PaletteData.num_palette_entries = 0;
+	}
+	FT_Bitmap Composed;
+	FT_Bitmap_Init(&Composed);
+	FT_Vector ComposedOffset{0, 0};
+	bool bOk = true;
+	FT_LayerIterator Iterator{};
+	Iterator.p = nullptr;
+	FT_UInt LayerGlyph = 0, ColorIndex = 0;
+	while (bOk && FT_Get_Color_Glyph_Layer(Face, GlyphIndex, &LayerGlyph, &ColorIndex, &Iterator))
+	{
+		FT_Color Color{0, 0, 0, 255};
+		if (ColorIndex != 0xFFFF)
+		{
+			if (!Palette || ColorIndex >= PaletteData.num_palette_entries)
+			{
+				continue;
+			}
+			Color = Palette[ColorIndex];
+		}
+		if (FT_Load_Glyph(Face, LayerGlyph, LayerFlags | FT_LOAD_RENDER) != 0 || Face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
+		{
+			bOk = false;
+			break;
+		}
+		const FT_Bitmap& Layer = Face->glyph->bitmap;
+		if (Layer.width > unsigned(MaxColorBitmapSize) || Layer.rows > unsigned(MaxColorBitmapSize))
+		{
+			bOk = false;
+			break;
+		}
+		if (Layer.width == 0 || Layer.rows == 0)
+		{
+			continue;
+		}
+		const FT_Vector LayerOffset{FT_Pos(Face->glyph->bitmap_left) * 64, FT_Pos(Face->glyph->bitmap_top) * 64};
+		bOk = FT_Bitmap_Blend(Face->glyph->library, &Layer, LayerOffset, &Composed, &ComposedOffset, Color) == 0;
+	}
+	if (bOk && Composed.buffer && Composed.pixel_mode == FT_PIXEL_MODE_BGRA && Composed.width <= unsigned(MaxColorBitmapSize)
+		&& Composed.rows <= unsigned(MaxColorBitmapSize))
+	{
+		Out.Width = int32(Composed.width);
+		Out.Height = int32(Composed.rows);
+		Out.Left = int32(ComposedOffset.x / 64);
+		Out.Top = int32(ComposedOffset.y / 64);
+		Out.Pixels.SetNumUninitialized(Out.Width * Out.Height * 4);
+		const int32 Pitch = std::abs(Composed.pitch);
+		for (int32 Row = 0; Row < Out.Height; ++Row)
+		{
+			const int32 Stored = Composed.pitch < 0 ? Out.Height - 1 - Row : Row;
+			std::memcpy(Out.Pixels.GetData() + int64(Row) * Out.Width * 4, Composed.buffer + int64(Stored) * Pitch, size_t(Out.Width) * 4);
+		}
+	}
+	else if (bOk && Composed.buffer)
+	{
+		bOk = false;
+	}
+	FT_Bitmap_Done(Face->glyph->library, &Composed);
+	return bOk;
 }
 
 int32 StrikePpem(FT_Face Face, int32 Strike)
@@ -544,6 +630,22 @@ bool VessaUI::RenderColorGlyph(FT_Face Face, uint32 GlyphIndex, const FVessaColo
 	{
 		return false;
 	}
+	if (Face->glyph->format == FT_GLYPH_FORMAT_SVG)
+	{
+		// A FreeType that cannot be told to skip SVG documents hands one over for a glyph that
+		// also has colour layers; no SVG renderer is installed, so the layers are drawn here.
+		constexpr FT_Int32 LayerFlags = Flags & ~FT_LOAD_COLOR;
+		if (!ComposeColorLayers(Face, GlyphIndex, LayerFlags, Bitmap) || !FinishColorGlyph(Bitmap, 1.0, float(P), Request.MarginRatio, Out)
+			|| FT_Load_Glyph(Face, GlyphIndex, LayerFlags) != 0)
+		{
+			Out = FVessaColorGlyph();
+			return false;
+		}
+		// The advance is the base glyph's, as for a glyph whose layers FreeType drew.
+		Out.Kind = 2;
+		Out.Advance = float(double(Face->glyph->linearHoriAdvance) / 65536.0);
+		return true;
+	}
 	if (Face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
 	{
 		if (Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0
@@ -650,29 +752,37 @@ int32 VessaUI::ClassifyColorGlyph(FT_Face Face, uint32 GlyphIndex)
 		return 3;
 	}
 	// The SVG table's document index: 12-byte entries of start glyph, end glyph, offset, length,
-	// sorted by glyph. Every read stays inside the table.
-	const TArray<uint8> Svg = LoadSfntTable(Face, FT_MAKE_TAG('S', 'V', 'G', ' '));
-	if (Svg.Num() >= 10)
+	// sorted by glyph. Only the header and the entries the search visits are read, never the
+	// documents (a table may hold megabytes of them), and every read stays inside the table.
+	const FT_ULong SvgTag = FT_MAKE_TAG('S', 'V', 'G', ' ');
+	const int64 SvgLength = int64(SfntTableLength(Face, SvgTag));
+	auto Read = [Face, SvgTag, SvgLength](int64 At, uint8* Bytes, int64 Count)
 	{
-		auto U16 = [&Svg](int64 At) { return uint32(Svg[int32(At)]) << 8 | Svg[int32(At + 1)]; };
-		auto U32 = [&Svg](int64 At) { return uint32(Svg[int32(At)]) << 24 | uint32(Svg[int32(At + 1)]) << 16 | uint32(Svg[int32(At + 2)]) << 8 | Svg[int32(At + 3)]; };
-		const int64 ListOffset = U32(2);
-		if (ListOffset + 2 <= Svg.Num())
+		FT_ULong Length = FT_ULong(Count);
+		return At >= 0 && At + Count <= SvgLength && FT_Load_Sfnt_Table(Face, SvgTag, FT_Long(At), Bytes, &Length) == 0;
+	};
+	uint8 Header[6] = {};
+	if (SvgLength >= 10 && Read(0, Header, 6))
+	{
+		const int64 ListOffset = int64(uint32(Header[2]) << 24 | uint32(Header[3]) << 16 | uint32(Header[4]) << 8 | Header[5]);
+		uint8 CountBytes[2] = {};
+		if (Read(ListOffset, CountBytes, 2))
 		{
-			const int64 Count = U16(ListOffset);
+			const int64 Count = int64(uint32(CountBytes[0]) << 8 | CountBytes[1]);
 			int64 Low = 0, High = Count - 1;
 			while (Low <= High)
 			{
 				const int64 Mid = (Low + High) / 2;
-				const int64 Entry = ListOffset + 2 + Mid * 12;
-				if (Entry + 12 > Svg.Num())
+				const int64 At = ListOffset + 2 + Mid * 12;
+				uint8 Entry[4] = {};
+				if (At + 12 > SvgLength || !Read(At, Entry, 4))
 				{
 					// Entries past the table's end cannot be read: look lower.
 					High = Mid - 1;
 					continue;
 				}
-				const uint32 Start = U16(Entry);
-				const uint32 End = U16(Entry + 2);
+				const uint32 Start = uint32(Entry[0]) << 8 | Entry[1];
+				const uint32 End = uint32(Entry[2]) << 8 | Entry[3];
 				if (GlyphIndex < Start)
 				{
 					High = Mid - 1;

@@ -77,10 +77,13 @@ bool VessaGradientSameBits(float A, float B)
 
 // Whether two gradients prepare alike: every field Prepare reads, floats by their bits (so that a
 // NaN matches itself and -0 is not taken for +0).
-bool VessaGradientEvaluationSameInputs(const FVessaGradient& A, const FVessaGradient& B)
+// Kept holds only the stops an evaluator reads (the first MaxStops); those alone tell two
+// gradients apart.
+bool VessaGradientEvaluationSameInputs(const FVessaGradient& Kept, const FVessaGradient& B)
 {
+	const FVessaGradient& A = Kept;
 	if (A.Type != B.Type || A.Shape != B.Shape || A.Size != B.Size || A.Spread != B.Spread || A.Interpolation != B.Interpolation
-		|| A.Stops.Num() != B.Stops.Num())
+		|| A.Stops.Num() != FMath::Min(B.Stops.Num(), MaxStops))
 	{
 		return false;
 	}
@@ -166,6 +169,8 @@ FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVe
 	// evaluator of the last gradient, aspect and transform is kept per thread, compared bit for bit.
 	struct FKeptEvaluator
 	{
+		// Room for every stop an evaluator reads, so that taking a new gradient never allocates.
+		FKeptEvaluator() { Source.Stops.Reserve(MaxStops); }
 		FVessaGradient Source;
 		float Aspect = 0.f;
 		FVessaPaintTransform Transform;
@@ -178,7 +183,18 @@ FLinearColor FVessaGradient::Evaluate(FVector2f Point, float InAspect, const FVe
 		|| !VessaGradientEvaluationSameInputs(Kept.Source, *this))
 	{
 		Kept.Evaluator = VessaMakeGradientEvaluator(*this, InAspect, Transform);
-		Kept.Source = *this;
+		Kept.Source.Type = Type;
+		Kept.Source.Stops.Reset();
+		Kept.Source.Stops.Append(Stops.GetData(), FMath::Min(Stops.Num(), MaxStops));
+		Kept.Source.Angle = Angle;
+		Kept.Source.Center = Center;
+		Kept.Source.Shape = Shape;
+		Kept.Source.Size = Size;
+		Kept.Source.Radius = Radius;
+		Kept.Source.Spread = Spread;
+		Kept.Source.Scale = Scale;
+		Kept.Source.Offset = Offset;
+		Kept.Source.Interpolation = Interpolation;
 		Kept.Aspect = InAspect;
 		Kept.Transform = Transform;
 		Kept.bValid = true;

@@ -25,6 +25,9 @@ int32 PixelIndex(double Coordinate, int32 Size)
 UTexture2D* GDefaultWhiteTexture = nullptr;
 // What the kept texture was loaded from: a changed setting loads its new texture.
 FString GDefaultWhiteTexturePath;
+// The setting whose missing texture was reported: every image brush asks, and one line says it.
+FString GDefaultWhiteTextureReportedPath;
+bool bDefaultWhiteTextureReported = false;
 } // namespace
 
 UTexture2D* FVessaUIUtils::GetDefaultWhiteTexture()
@@ -48,8 +51,15 @@ UTexture2D* FVessaUIUtils::GetDefaultWhiteTexture()
 		Loaded->AddToRoot();
 		GDefaultWhiteTexture = Loaded;
 		GDefaultWhiteTexturePath = Path;
+		bDefaultWhiteTextureReported = false;
 		return Loaded;
 	}
+	if (bDefaultWhiteTextureReported && GDefaultWhiteTextureReportedPath.Equals(Path, ESearchCase::CaseSensitive))
+	{
+		return nullptr;
+	}
+	bDefaultWhiteTextureReported = true;
+	GDefaultWhiteTextureReportedPath = Path;
 	const FText Message = FText::Format(NSLOCTEXT("VessaUIUtils", "MissingDefaultContent",
 		"{0} Load default texture error! Missing some content of VessaUI plugin, reinstall this plugin may fix the issue."),
 		FText::FromString(FString::Printf(TEXT("[%s].%d"), TEXT("FVessaUIUtils::GetDefaultWhiteTexture"), 230)));

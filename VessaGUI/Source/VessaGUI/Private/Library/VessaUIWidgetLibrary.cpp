@@ -94,7 +94,7 @@ bool UVessaUIWidgetLibrary::IsDragDropping(UObject* WorldContextObject)
 UVessaDragDropOperation* UVessaUIWidgetLibrary::GetDragDroppingContent(UObject* WorldContextObject, int32 InPointerID)
 {
 	const UVessaUIInputServices* Services = VessaUIWidgetLibrary::FindServices(WorldContextObject);
-	return Services ? Services->GetDragOperation(InPointerID) : nullptr;
+	return Services ? Services->GetDragDroppingContent(InPointerID) : nullptr;
 }
 
 bool UVessaUIWidgetLibrary::CancelDragDrop(UObject* WorldContextObject)

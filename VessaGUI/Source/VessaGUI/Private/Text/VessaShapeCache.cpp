@@ -1066,6 +1066,11 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 	FVessaShapeWordKey Key = Run.Key;
 	FWordLookupTally Tally;
 	GWordLookupTally = &Tally;
+	// The found words point into cache entries until they are copied out below, so an emptying
+	// asked for meanwhile (from any thread) must wait: it is taken here, between runs, and the
+	// cache stays busy until the run's glyphs are safe.
+	Cache.TakePendingFlush();
+	++Cache.Busy;
 	bool bAllFound = true;
 	int32 FoundGlyphs = 0;
 	for (FVessaShapeWord& Word : OutWords)
@@ -1089,8 +1094,10 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 	Stats.WordHits.fetch_add(Tally.Hits, std::memory_order_relaxed);
 	// A run found whole is read from the cache where it lies. Otherwise the found glyphs are
 	// copied out first: storing the shaped words may evict the entries they lie in.
+	// The caller reads them before it next touches the cache.
 	if (bAllFound)
 	{
+		--Cache.Busy;
 		return;
 	}
 	OutRaw.Reserve(FoundGlyphs);
@@ -1101,6 +1108,7 @@ void ShapeWords(const FVessaShapeWordRun& Run, const FVessaContextGlyphSet& Set,
 			OutRaw.Append(Word.Glyphs, Word.GlyphCount);
 		}
 	}
+	--Cache.Busy;
 	TArray<FVessaShapeRawGlyph> Block;
 	TArray<int32, TInlineAllocator<32>> FirstOf;
 	TArray<int32, TInlineAllocator<32>> CountOf;

@@ -462,6 +462,9 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 	int32 Pre = First;
 	int32 Carried = 0;
 	bool bAccepted = false;
+	// Typing must stay cheap: two windows shaped without one being accepted means the edit's
+	// surroundings keep moving, and the paragraph is shaped whole instead.
+	int32 ShapeCalls = 0;
 	for (int32 Mode = 0; Mode < 2 && !bAccepted; ++Mode)
 	{
 		const bool bUseSafeBreaks = Mode == 0;
@@ -548,6 +551,11 @@ bool ReshapeWindowComplex(FVessaTextLayoutContext& C, int32 Paragraph)
 			{
 				return false;
 			}
+			if (ShapeCalls == 2)
+			{
+				return false;
+			}
+			++ShapeCalls;
 			C.BuildShapeChars(First, Pre, Post, C.ShapeChars, C.ShapeExtraCodePoints);
 			const FVessaShapeParams ShapeParams = MakeShapeParams(C);
 			FVessaShapeRange Range;

@@ -208,7 +208,47 @@ struct FVessaTextLayoutScratch
 #define VESSA_TEXT_SCRATCH_MEMBER(Name) decltype(FVessaTextLayoutContext::Name) Name;
 	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_MEMBER)
 #undef VESSA_TEXT_SCRATCH_MEMBER
+	// Text lengths of the last layouts, and the longest text the arrays grew for since they were
+	// last given back to the allocator.
+	int32 RecentLengths[4] = {};
+	int32 NextRecent = 0;
+	int32 GrownFor = 0;
+
+	// Whether the arrays, grown for one long text, are now far larger than what the last few
+	// layouts asked of them. Edits of one long text keep their storage; a single huge layout
+	// among short ones does not pin its memory for the thread's life.
+	bool ShouldRelease(int32 Length)
+	{
+		RecentLengths[NextRecent] = Length;
+		NextRecent = (NextRecent + 1) % 4;
+		GrownFor = FMath::Max(GrownFor, Length);
+		int32 Recent = 0;
+		for (const int32 Each : RecentLengths)
+		{
+			Recent = FMath::Max(Recent, Each);
+		}
+		constexpr int32 AlwaysKept = 16384;
+		if (GrownFor <= AlwaysKept || GrownFor <= 4 * int64(Recent))
+		{
+			return false;
+		}
+		GrownFor = Recent;
+		return true;
+	}
 };
+
+template <typename T>
+int64 ScratchArrayBytes(const T& Array)
+{
+	if constexpr (requires { Array.GetAllocatedSize(); })
+	{
+		return int64(Array.GetAllocatedSize());
+	}
+	else
+	{
+		return 0;
+	}
+}
 
 FVessaTextLayoutScratch& VessaTextLayoutScratch()
 {
@@ -236,11 +276,31 @@ FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& I
 FVessaTextLayoutContext::~FVessaTextLayoutContext()
 {
 	FVessaTextLayoutScratch& Scratch = VessaTextLayoutScratch();
+	if (Scratch.ShouldRelease(Params->Text.Len()))
+	{
+		// This layout was short: what it grew itself is regrown cheaply by the next one.
+#define VESSA_TEXT_SCRATCH_FREE(Name) \
+	Name = decltype(Name)();         \
+	Scratch.Name = decltype(Name)();
+		VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_FREE)
+#undef VESSA_TEXT_SCRATCH_FREE
+		return;
+	}
 #define VESSA_TEXT_SCRATCH_GIVE(Name) \
 	Name.Reset();                    \
 	std::swap(Name, Scratch.Name);
 	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_GIVE)
 #undef VESSA_TEXT_SCRATCH_GIVE
+}
+
+int64 VessaUI::GetTextLayoutScratchBytes()
+{
+	FVessaTextLayoutScratch& Scratch = VessaTextLayoutScratch();
+	int64 Bytes = 0;
+#define VESSA_TEXT_SCRATCH_BYTES(Name) Bytes += ScratchArrayBytes(Scratch.Name);
+	VESSA_TEXT_LAYOUT_SCRATCH(VESSA_TEXT_SCRATCH_BYTES)
+#undef VESSA_TEXT_SCRATCH_BYTES
+	return Bytes;
 }
 #undef VESSA_TEXT_LAYOUT_SCRATCH
 

@@ -120,7 +120,9 @@ FVessaTextDecorationStrip FVessaTextLayoutContext::BuildDecorationStrip(int32 Ki
 	bool& bOutProvisional)
 {
 	const float Size = StyleOf(Record).FontSize;
-	FVessaGlyphMetrics M = GetCharMetrics(0, Kind == 0 ? '_' : '-', 0, Size, Record.bSyntheticBold != 0, false);
+	// The strip's ink is a line glyph: from a fallback face when the primary one has none, never
+	// the primary's missing-glyph box.
+	FVessaGlyphMetrics M = GetCharMetrics(0, Kind == 0 ? '_' : '-', -1, Size, Record.bSyntheticBold != 0, false);
 	bOutProvisional = M.bPending != 0;
 	const TPair<FVector4f, bool>* Known = DecorationMetricsCache.Find(Size);
 	if (!Known)

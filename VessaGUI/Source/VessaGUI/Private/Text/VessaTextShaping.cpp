@@ -256,7 +256,9 @@ int32 FVessaTextLayoutContext::GetCharMetricsIndex(int32 PreviousCodePoint, int3
 	}
 	else
 	{
-		FVessaGlyphMetrics Metrics = Font->GetCharDataForCharInFont(Face, uint32(FMath::Max(CodePoint, 0)), Plan.RasterSize, bSyntheticBold);
+		const uint32 Code = uint32(FMath::Max(CodePoint, 0));
+		FVessaGlyphMetrics Metrics = Face < 0 ? Font->GetCharData(Code, Plan.RasterSize, bSyntheticBold)
+											  : Font->GetCharDataForCharInFont(Face, Code, Plan.RasterSize, bSyntheticBold);
 		ScaleMetrics(Metrics, Plan.Scale);
 		Index = GlyphMetrics.Add(Metrics);
 		// Provisional metrics are asked again: the glyph may be final by then.

@@ -57,6 +57,8 @@ public:
 	virtual void UnregisterAction(FVessaUIActionHandle Handle);
 	virtual bool IsDragInProgress() const;
 	virtual UVessaDragDropOperation* GetDragOperation(int32 UserIndex) const;
+	// The operation dragged by that pointer (the mouse's or a touch's), or null.
+	virtual UVessaDragDropOperation* GetDragDroppingContent(int32 PointerID) const;
 	virtual bool CancelActiveDrag();
 	virtual void EnsureEventSystemForUser(int32 UserIndex, bool bWorldSpace);
 	virtual void EnsureScreenRaycasterForCanvas(UVessaCanvas* Canvas, int32 UserIndex);

@@ -18,7 +18,7 @@ UENUM(EVessaWorldWidgetBackend, uint8, VessaGUI, VessaUIRenderer = 0, UERenderer
 
 class UVessaWidgetPresenterComponentBase : public USceneComponent, public IVessaWidgetTreeHost
 {
-	UCLASS_BODY(UVessaWidgetPresenterComponentBase, USceneComponent, VessaGUI, CLASS_Abstract)
+	UCLASS_BODY(UVessaWidgetPresenterComponentBase, USceneComponent, VessaGUI, CLASS_Abstract, TEXT("Engine"))
 	IMPLEMENTS_INTERFACE(IVessaWidgetTreeHost)
 
 public:
@@ -92,7 +92,7 @@ protected:
 
 class UVessaWorldWidgetComponent : public UVessaWidgetPresenterComponentBase
 {
-	UCLASS_BODY(UVessaWorldWidgetComponent, UVessaWidgetPresenterComponentBase, VessaGUI)
+	UCLASS_BODY(UVessaWorldWidgetComponent, UVessaWidgetPresenterComponentBase, VessaGUI, TEXT("Engine"))
 
 public:
 	// The design size of the first generated class of the chain, else 1920 x 1080.

@@ -29,6 +29,9 @@ struct FVessaUIEventDelegateData
 	void FindAndExecute(UObject* Target, void* Params);
 	// Calls Function on Target with the stored value.
 	void ExecuteWithStoredParameter(UObject* Target, UFunction* Function);
+	// Calls Function on Target with the fired value; an object value of another class than the
+	// parameter's is handed over as null.
+	void ExecuteWithArgument(UObject* Target, UFunction* Function, void* Params);
 
 	// The binding path.
 	UPROPERTY(HelperWidget)

@@ -33,7 +33,7 @@ public:
 	static UVessaDragDropOperation* CreateDragDropOperation(UClass* InOperationClass);
 	UFUNCTION(IsDragDropping, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject")
 	static bool IsDragDropping(UObject* WorldContextObject);
-	// The pointer number is read as the user whose first pointer drags.
+	// The operation the pointer with that number drags: the mouse or any touch.
 	UFUNCTION(GetDragDroppingContent, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "InPointerID")
 	static UVessaDragDropOperation* GetDragDroppingContent(UObject* WorldContextObject, int32 InPointerID);
 	UFUNCTION(CancelDragDrop, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject")

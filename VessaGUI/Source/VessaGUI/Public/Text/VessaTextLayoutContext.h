@@ -121,7 +121,8 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	void FillGlyphMetrics(int32 Paragraph, int32 First, int32 End);
 	void ShapeElements(int32 ParagraphFirst, int32 First, int32 End);
 	FVessaClusterFontChoice ResolveClusterFace(const int32* CodePoints, int32 Count, const FVessaTextCharStyle& Style, uint8 Culture);
-	// The metrics' entry in GlyphMetrics.
+	// The metrics' entry in GlyphMetrics; a Face below 0 takes the face the font itself picks for
+	// the code point, its fallbacks included.
 	int32 GetCharMetricsIndex(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace);
 	FVessaGlyphMetrics GetCharMetrics(int32 PreviousCodePoint, int32 CodePoint, int32 Face, float Size, bool bSyntheticBold, bool bColorFace)
 	{
@@ -555,6 +556,8 @@ namespace VessaUI
 // without a live font gets an empty result with a new serial.
 VESSAGUI_API void LayoutText(const FVessaTextLayoutParams& Params, FVessaTextLayoutResult& Result,
 	TUniquePtr<FVessaTextIncrementalLayoutState>* StateSlot);
+// Bytes the calling thread keeps in its layout working arrays between layouts.
+VESSAGUI_API int64 GetTextLayoutScratchBytes();
 // Whether a font offers a shaping face for its primary face.
 VESSAGUI_API bool HasComplexShaping(UVessaUIFontData_BaseObject* Font);
 // Characters that may not begin, resp. end, a line when a word is cut.

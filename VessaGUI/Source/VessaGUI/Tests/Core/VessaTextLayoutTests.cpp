@@ -177,3 +177,40 @@ TEST(VessaTextLayout, LayoutsWithoutAFontStillMoveTheSerial)
 	VessaUI::LayoutText(P, Result, nullptr);
 	EXPECT_NE(Result.Serial, First);
 }
+
+// The working arrays stay grown while texts of their size keep coming, and go back to the
+// allocator once a few short layouts have followed a huge one.
+TEST(VessaTextLayout, AHugeLayoutDoesNotPinItsWorkingMemory)
+{
+	UTestFreeTypeFont* Font = NewObject<UTestFreeTypeFont>();
+	FString Huge;
+	for (int32 Word = 0; Huge.Len() < 200000; ++Word)
+	{
+		Huge += LongText(1 + Word % 9, Word) + TEXT(" ");
+	}
+	FVessaTextLayoutResult Result;
+	VessaUI::LayoutText(ParamsWith(Font, Huge), Result, nullptr);
+	const int64 AfterHuge = VessaUI::GetTextLayoutScratchBytes();
+	EXPECT_GT(AfterHuge, int64(Huge.Len()) * 16);
+
+	// The same text again, as every keystroke in it lays it out: the storage is reused.
+	Huge[100] = TCHAR('z');
+	VessaUI::LayoutText(ParamsWith(Font, Huge), Result, nullptr);
+	EXPECT_GE(VessaUI::GetTextLayoutScratchBytes(), AfterHuge);
+
+	FVessaTextLayoutResult Small;
+	int64 AfterSmall = 0;
+	for (int32 Layout = 0; Layout < 4; ++Layout)
+	{
+		VessaUI::LayoutText(ParamsWith(Font, LongText(40, Layout)), Small, nullptr);
+		AfterSmall = VessaUI::GetTextLayoutScratchBytes();
+	}
+	EXPECT_LT(AfterSmall, 256 * 1024) << "held after the huge layout: " << AfterHuge;
+
+	// A huge text laid out after that grows the arrays again and lays out as before.
+	FVessaTextLayoutResult Again;
+	VessaUI::LayoutText(ParamsWith(Font, Huge), Again, nullptr);
+	EXPECT_EQ(Again.ElementCount, Result.ElementCount);
+	EXPECT_EQ(Again.Glyphs.Num(), Result.Glyphs.Num());
+	EXPECT_GE(VessaUI::GetTextLayoutScratchBytes(), AfterHuge / 2);
+}

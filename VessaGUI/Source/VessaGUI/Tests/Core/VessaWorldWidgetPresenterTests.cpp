@@ -59,6 +59,12 @@ struct FPresenterWorld
 };
 }
 
+TEST(VessaWorldWidgetPresenter, BothPresenterClassesReadTheEngineConfiguration)
+{
+	EXPECT_EQ(UVessaWidgetPresenterComponentBase::StaticClass()->GetConfigName(), FName(TEXT("Engine")));
+	EXPECT_EQ(UVessaWorldWidgetComponent::StaticClass()->GetConfigName(), FName(TEXT("Engine")));
+}
+
 TEST(VessaWorldWidgetPresenter, TheActorsComponentLoadsItsClassAndSizesTheWidget)
 {
 	FPresenterWorld Setup(TEXT("PresenterLoad"));

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -26,7 +32,81 @@ double CoverageCentroid(const VessaUI::FVessaCoverageGlyph& Glyph, int32 Phase)
 	}
 	return Sum > 0.0 ? Weighted / Sum : 0.0;
 }
+
+// Big-endian table bytes.
+struct FTableBytes
+{
+	std::vector<uint8_t> Bytes;
+	FTableBytes& U16(uint32_t V)
+	{
+		Bytes.push_back(uint8_t(V >> 8));
+		Bytes.push_back(uint8_t(V));
+		return *this;
+	}
+	FTableBytes& U32(uint32_t V)
+	{
+		U16(V >> 16);
+		return U16(V & 0xFFFF);
+	}
+	FTableBytes& Text(const std::string& S)
+	{
+		Bytes.insert(Bytes.end(), S.begin(), S.end());
+		return *this;
+	}
+};
+
+// The font at Source with more tables written into its table directory, as a file of its own.
+std::string WriteFontWithTables(const char* Source, std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Tables, const char* Name)
+{
+	std::ifstream In(Source, std::ios::binary);
+	std::vector<uint8_t> Font((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	auto Get16 = [&Font](size_t At) { return uint32_t(Font[At] << 8 | Font[At + 1]); };
+	auto Get32 = [&Font](size_t At) { return uint32_t(Font[At]) << 24 | uint32_t(Font[At + 1]) << 16 | uint32_t(Font[At + 2]) << 8 | Font[At + 3]; };
+	const uint32_t Count = Get16(4);
+	const uint32_t Added = uint32_t(Tables.size());
+	struct FRecord
+	{
+		uint32_t Tag, Sum, Offset, Length;
+	};
+	std::vector<FRecord> Records;
+	for (uint32_t T = 0; T < Count; ++T)
+	{
+		const size_t At = 12 + 16 * T;
+		Records.push_back({Get32(At), Get32(At + 4), Get32(At + 8) + 16 * Added, Get32(At + 12)});
+	}
+	std::vector<uint8_t> Out(Font.begin(), Font.begin() + 12);
+	Out[4] = uint8_t((Count + Added) >> 8);
+	Out[5] = uint8_t(Count + Added);
+	std::vector<uint8_t> Tail(Font.begin() + 12 + 16 * Count, Font.end());
+	uint32_t End = uint32_t(12 + 16 * (Count + Added) + Tail.size());
+	std::vector<uint8_t> Appended;
+	for (const auto& [Tag, Bytes] : Tables)
+	{
+		const uint32_t Offset = (End + 3) & ~3u;
+		Appended.resize(Offset - uint32_t(12 + 16 * (Count + Added) + Tail.size()), 0);
+		Appended.insert(Appended.end(), Bytes.begin(), Bytes.end());
+		Records.push_back({Tag, 0, Offset, uint32_t(Bytes.size())});
+		End = Offset + uint32_t(Bytes.size());
+	}
+	std::sort(Records.begin(), Records.end(), [](const FRecord& A, const FRecord& B) { return A.Tag < B.Tag; });
+	FTableBytes Directory;
+	for (const FRecord& R : Records)
+	{
+		Directory.U32(R.Tag).U32(R.Sum).U32(R.Offset).U32(R.Length);
+	}
+	Out.insert(Out.end(), Directory.Bytes.begin(), Directory.Bytes.end());
+	Out.insert(Out.end(), Tail.begin(), Tail.end());
+	Out.insert(Out.end(), Appended.begin(), Appended.end());
+	const std::string Path = (std::filesystem::temp_directory_path() / (std::string("vessa-") + Name + "-" + std::to_string(::getpid()) + ".ttf")).string();
+	std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Out.data()), std::streamsize(Out.size()));
+	return Path;
 }
+
+constexpr uint32_t TableTag(char A, char B, char C, char D)
+{
+	return uint32_t(uint8_t(A)) << 24 | uint32_t(uint8_t(B)) << 16 | uint32_t(uint8_t(C)) << 8 | uint8_t(D);
+}
+} // namespace
 
 TEST(VessaGlyphRasterServices, ColorSizesFallIntoBuckets)
 {
@@ -215,4 +295,71 @@ TEST(VessaGlyphRasterServices, StrikeChoiceTakesTheExactThenTheNextLarger)
 		ASSERT_GE(Strike, 0);
 		EXPECT_EQ(Ppem[Strike], Case.Ppem) << Case.Size;
 	}
+}
+
+// A glyph drawn by colour layers that also has an SVG document (fonts often carry both) is
+// drawn from its layers exactly as the same glyph without the document; a glyph with only a
+// document is told apart by the document index alone.
+TEST(VessaGlyphRasterServices, ColourLayersAreDrawnEvenWhenTheGlyphHasAnSvgDocument)
+{
+	FFixtureFace Plain(DejaVuSansPath, 0);
+	ASSERT_NE(Plain.Face, nullptr);
+	const uint32_t A = FT_Get_Char_Index(Plain.Face, 'A');
+	const uint32_t O = FT_Get_Char_Index(Plain.Face, 'O');
+	const uint32_t I = FT_Get_Char_Index(Plain.Face, 'I');
+	const uint32_t B = FT_Get_Char_Index(Plain.Face, 'B');
+	// 'A' is an 'O' in red under a 'B' in the text colour under an 'I' in blue.
+	FTableBytes Colr;
+	Colr.U16(0).U16(1).U32(14).U32(20).U16(3);
+	Colr.U16(A).U16(0).U16(3);
+	Colr.U16(O).U16(0).U16(B).U16(0xFFFF).U16(I).U16(1);
+	FTableBytes Cpal;
+	Cpal.U16(0).U16(2).U16(1).U16(2).U32(14).U16(0);
+	Cpal.Bytes.insert(Cpal.Bytes.end(), {0, 0, 255, 255, 255, 0, 0, 255});
+	const std::string Document = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"10\" height=\"10\"/></svg>";
+	FTableBytes Svg;
+	Svg.U16(0).U32(10).U32(0);
+	Svg.U16(2).U16(A).U16(A).U32(26).U32(uint32_t(Document.size())).U16(B).U16(B).U32(26).U32(uint32_t(Document.size())).Text(Document);
+	const uint32_t ColrTag = TableTag('C', 'O', 'L', 'R'), CpalTag = TableTag('C', 'P', 'A', 'L'), SvgTag = TableTag('S', 'V', 'G', ' ');
+	const std::string LayersOnly = WriteFontWithTables("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {{ColrTag, Colr.Bytes}, {CpalTag, Cpal.Bytes}}, "colr");
+	const std::string WithSvg = WriteFontWithTables("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {{ColrTag, Colr.Bytes}, {CpalTag, Cpal.Bytes}, {SvgTag, Svg.Bytes}}, "colr-svg");
+	FFixtureFace Layers(UTF8_TO_TCHAR(LayersOnly.c_str()), 0);
+	FFixtureFace Both(UTF8_TO_TCHAR(WithSvg.c_str()), 0);
+	ASSERT_NE(Layers.Face, nullptr);
+	ASSERT_NE(Both.Face, nullptr);
+	ASSERT_TRUE(FT_HAS_COLOR(Layers.Face));
+	ASSERT_TRUE(FT_HAS_COLOR(Both.Face));
+
+	EXPECT_EQ(VessaUI::ClassifyColorGlyph(Layers.Face, A), 2);
+	EXPECT_EQ(VessaUI::ClassifyColorGlyph(Both.Face, A), 2);
+	EXPECT_EQ(VessaUI::ClassifyColorGlyph(Both.Face, B), 3) << "a document and no layers";
+	EXPECT_EQ(VessaUI::ClassifyColorGlyph(Both.Face, O), 0);
+
+	for (const int32 Size : {24, 64})
+	{
+		SCOPED_TRACE(Size);
+		FVessaColorGlyph FromLayers, FromBoth;
+		ASSERT_TRUE(VessaUI::RenderColorGlyph(Layers.Face, A, FVessaColorRasterRequest{Size, 0.125f}, FromLayers));
+		ASSERT_TRUE(VessaUI::RenderColorGlyph(Both.Face, A, FVessaColorRasterRequest{Size, 0.125f}, FromBoth));
+		EXPECT_EQ(FromBoth.Kind, 2);
+		EXPECT_EQ(FromBoth.Width, FromLayers.Width);
+		EXPECT_EQ(FromBoth.Height, FromLayers.Height);
+		EXPECT_FLOAT_EQ(FromBoth.Left, FromLayers.Left);
+		EXPECT_FLOAT_EQ(FromBoth.Top, FromLayers.Top);
+		EXPECT_FLOAT_EQ(FromBoth.Advance, FromLayers.Advance);
+		EXPECT_TRUE(FromBoth.Pixels == FromLayers.Pixels) << "the same pixels as FreeType's own layer drawing";
+		int32 Red = 0, Blue = 0, Black = 0;
+		for (int32 P = 0; P + 3 < FromBoth.Pixels.Num(); P += 4)
+		{
+			const uint8* C = FromBoth.Pixels.GetData() + P;
+			Red += C[3] == 255 && C[2] == 255 && C[0] == 0 ? 1 : 0;
+			Blue += C[3] == 255 && C[0] == 255 && C[2] == 0 ? 1 : 0;
+			Black += C[3] == 255 && C[0] == 0 && C[1] == 0 && C[2] == 0 ? 1 : 0;
+		}
+		EXPECT_GT(Red, 0);
+		EXPECT_GT(Blue, 0);
+		EXPECT_GT(Black, 0);
+	}
+	std::filesystem::remove(LayersOnly);
+	std::filesystem::remove(WithSvg);
 }

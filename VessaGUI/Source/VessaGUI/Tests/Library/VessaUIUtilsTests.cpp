@@ -78,5 +78,24 @@ TEST(VessaUIUtils, DefaultWhiteTextureIsRefusedWhenTheSettingNamesNone)
 		EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), nullptr);
 		EXPECT_EQ(Capture.CountContaining(TEXT("[FVessaUIUtils::GetDefaultWhiteTexture].230 Load default texture error! Missing some content of VessaUI plugin, reinstall this plugin may fix the issue.")), 1);
 	}
+
+	// Asked again while the content stays missing: still refused, but said only once.
+	{
+		FOutputDeviceCapture Capture;
+		for (int32 Call = 0; Call < 3; ++Call)
+		{
+			EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), nullptr);
+		}
+		EXPECT_EQ(Capture.CountContaining(TEXT("Load default texture error!")), 0);
+	}
+	// Content that comes back is found again, and a later loss is reported anew.
+	Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(White);
+	EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), White);
+	Settings->DefaultWhiteSolidTexture = nullptr;
+	{
+		FOutputDeviceCapture Capture;
+		EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), nullptr);
+		EXPECT_EQ(Capture.CountContaining(TEXT("Load default texture error!")), 1);
+	}
 	Settings->DefaultWhiteSolidTexture = Saved;
 }

@@ -5,6 +5,7 @@
 #include "Text/VessaTextShaper.h"
 #include "Text/VessaTextTestFixture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +379,37 @@ TEST_F(FShapeCacheTest, FlushesEmptyTheWordsNowOrAtTheNextUse)
 	EXPECT_EQ(Cache.NumContextSets(), 0);
 	// The counters stay.
 	EXPECT_GT(VessaUI::GetShapeStatistics().WordLookups.load(), Lookups);
+}
+
+// A flush asked for from another thread while a run is being looked up waits for the run: the
+// words found before it must not be read from emptied entries.
+TEST_F(FShapeCacheTest, AFlushFromAnotherThreadMidRunLeavesTheRunWhole)
+{
+	FString Text;
+	for (int32 W = 0; W < 300; ++W)
+	{
+		Text += FString::Printf(TEXT("w%dq "), W);
+	}
+	// Droid Sans Fallback's runs are cut into words.
+	UVessaUIFontData_Bitmap* Cut = MakeFont(DroidFallbackPath);
+	const FShaped Reference = Shape(Cut, Text);
+	ASSERT_GT(FVessaShapeCache::Get().NumWords(), 200);
+	std::atomic<bool> bStop{false};
+	std::thread Flusher([&bStop]
+		{
+			while (!bStop.load())
+			{
+				VessaUI::FlushShapeCache();
+			}
+		});
+	int32 Wrong = 0;
+	for (int32 Round = 0; Round < 200; ++Round)
+	{
+		Wrong += SameGlyphs(Shape(Cut, Text), Reference) ? 0 : 1;
+	}
+	bStop = true;
+	Flusher.join();
+	EXPECT_EQ(Wrong, 0);
 }
 
 TEST_F(FShapeCacheTest, LayoutOfATextMatchesWithAndWithoutTheCache)

@@ -1833,3 +1833,69 @@ TEST_F(FIncrementalLayoutTest, TypingIntoARunOfLigaturesAfterAnEarlierEditPairsT
 	EditAndCompare(P, Text, "the piece before it cut, an f typed");
 	ExpectKeptStateAsWhole(P);
 }
+
+// A text cut short at its box (truncated, or with an ellipsis at its end or middle) is never
+// edited in place: the cut depends on every line, so each keystroke lays the lines out again,
+// and the result is the full layout's.
+TEST_F(FIncrementalLayoutTest, ATextCutShortAtItsBoxIsNeverEditedInPlace)
+{
+	FString Text;
+	while (Text.Len() < 4000)
+	{
+		Text += TEXT("draw a card then discard two of your choice at the end of turn ");
+	}
+	struct FCase
+	{
+		const char* What;
+		uint8 OverflowType;
+		bool bInPlace;
+	};
+	const FCase Cases[] = {{"overflowing", 1, true}, {"truncated", 2, false}, {"ellipsis", 3, false}, {"middle ellipsis", 4, false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		VessaUI::ResetIncrementalLayoutState(*State);
+		FVessaTextLayoutParams P = Params(Font, Text);
+		P.ContentWidth = 420.f;
+		P.ContentHeight = 4000.f;
+		P.OverflowType = Case.OverflowType;
+		WarmAtlas(P);
+		LayBothAndCompare(P, "first layout");
+		FString Typed = P.Text;
+		for (int32 Key = 0; Key < 2; ++Key)
+		{
+			Typed.InsertAt(2000 + Key, TEXT('k'));
+			EXPECT_EQ(EditAndCompare(P, Typed, "typed").bInPlace, Case.bInPlace) << "keystroke " << Key;
+		}
+	}
+}
+
+// A layout during which the font's atlas texture changes (here: a font used for the first time
+// makes its atlas while its glyphs are measured) keeps no state, so the next edit is laid out
+// whole; the layout after that keeps one again.
+TEST_F(FIncrementalLayoutTest, ALayoutDuringWhichTheAtlasChangedKeepsNoState)
+{
+	FString Text;
+	while (Text.Len() < 1200)
+	{
+		Text += TEXT("draw a card then discard two of your choice at the end of turn ");
+	}
+	UVessaUIFontData_Bitmap* Cold = MakeFont(DejaVuSansPath);
+	ASSERT_EQ(Cold->GetFontTexture(), nullptr) << "no atlas before the first layout";
+	FVessaTextLayoutParams P = Params(Cold, Text);
+	P.ContentWidth = 420.f;
+	P.bAutoWrapText = true;
+	LayBothAndCompare(P, "first layout");
+	ASSERT_NE(Cold->GetFontTexture(), nullptr);
+	EXPECT_FALSE(State->bValid) << "the atlas was made during the layout";
+
+	FString Typed = P.Text;
+	Typed.InsertAt(600, TEXT('k'));
+	const FEditOutcome Whole = EditAndCompare(P, Typed, "first edit");
+	EXPECT_FALSE(Whole.bSpliced);
+	EXPECT_FALSE(Whole.bInPlace);
+	EXPECT_TRUE(State->bValid);
+
+	Typed.InsertAt(601, TEXT('k'));
+	EXPECT_TRUE(EditAndCompare(P, Typed, "second edit").bSpliced);
+}

@@ -821,3 +821,60 @@ TEST_F(FLineLayoutTest, EachGlyphIsMeasuredAtItsOwnSize)
 		EXPECT_EQ(Together[I].Descent, Own.Descent) << "glyph " << I;
 	}
 }
+
+// A middle ellipsis over a line whose middle piece is wider than half of it: the cut starts at
+// that piece and grows, one letter at a time, on the side that keeps the two kept halves closer
+// in width. With equal letters two on the left and six on the right, the right side gives up
+// letters until the line fits.
+TEST_F(FLineLayoutTest, MiddleEllipsisStartsAtAPieceWiderThanHalfTheLine)
+{
+	UVessaUIFontData_Bitmap* Mono = MakeFont(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+	FVessaTextLayoutParams P = Params(Mono, TEXT("ab<img=icon,150,10/>cdefgh"));
+	P.bRichText = true;
+	Lay(P);
+	ASSERT_EQ(Result.ImageTags.Num(), 1);
+	const FVessaTextDisplayGlyph* A = Result.Glyphs.FindByPredicate([](const FVessaTextDisplayGlyph& G) { return G.CodePoint == 'a'; });
+	ASSERT_NE(A, nullptr);
+	const float W = A->Advance;
+	ASSERT_GT(W, 1.f);
+	P.OverflowType = 4;
+
+	struct FCase
+	{
+		const char* What;
+		int32 RightLettersRoom;
+		const char* Kept;
+	};
+	// The room is for the ellipsis, both left letters and that many right letters.
+	const FCase Cases[] = {{"only the wide piece goes", 6, "abcdefgh"}, {"the right side gives up three", 3, "abfgh"}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		P.ContentWidth = 200.f;
+		Lay(P);
+		const FVessaTextDisplayGlyph* Probe = Result.Glyphs.FindByPredicate([](const FVessaTextDisplayGlyph& G) { return G.CodePoint == 0x2026; });
+		ASSERT_NE(Probe, nullptr);
+		const float Ellipsis = Probe->Advance;
+		P.ContentWidth = Ellipsis + W * float(2 + Case.RightLettersRoom) + 0.5f;
+		Lay(P);
+		EXPECT_EQ(Result.ImageTags.Num(), 0) << "the wide piece is cut";
+		ASSERT_EQ(CountEllipses(Result, 0), 1);
+		FString Kept;
+		float EllipsisX = 0.f;
+		for (const FVessaTextDisplayGlyph& G : Result.Glyphs)
+		{
+			if (G.bVisible)
+			{
+				Kept.AppendChar(TCHAR(G.CodePoint));
+			}
+			else if (G.CodePoint == 0x2026)
+			{
+				EllipsisX = G.X;
+			}
+		}
+		EXPECT_EQ(Kept, FString(UTF8_TO_TCHAR(Case.Kept)));
+		EXPECT_NEAR(EllipsisX, 2.f * W, 0.01f) << "right after the left letters";
+		const TPair<float, float> Span = InkSpan(Result, 0);
+		EXPECT_LE(Span.Value - Span.Key, P.ContentWidth + Tolerance);
+	}
+}

@@ -1,6 +1,7 @@
 // Texts drawn by the built-in UI shader on the CPU renderer: the text's own quads, its widget
 // row (render kind and style block), the font atlas and the paint rows, read back as pixels.
 #include "../VessaGeometryPicture.h"
+#include "VessaPictureTest.h"
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaUIDataAsTexture.h"
@@ -424,4 +425,40 @@ TEST_F(VessaTextPicture, LayerCodesJustBelowTheirBandAndSmallTextFacesDrawCleanl
 			EXPECT_GT(Phases.Num(), 1) << "glyphs at several quarter-pixel phases";
 		}
 	}
+}
+
+// A primary face without "_" and "-" (Noto Naskh Arabic) takes its underline and strikethrough
+// ink from the fallback face that has them: two solid strips through and under the word, not
+// stretched missing-glyph boxes.
+TEST_F(VessaTextPicture, DecorationStripsTakeTheirLineGlyphFromTheFallbackFace)
+{
+	UVessaUIFontData_DistanceField* Arabic = NewObject<UVessaUIFontData_DistanceField>();
+	Arabic->SdfSource = EVessaUISdfSource::OutlineMultiChannel;
+	Arabic->SetFontFilePath(TEXT("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"), false);
+	Arabic->SetFallbackFonts({FieldFont()});
+	Text->SetUnderline(true);
+	Text->SetStrikethrough(true);
+	Show(Arabic, TEXT("\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645"), 40.f);
+	const FPicture Drawn = Draw();
+	ASSERT_EQ(Drawn.Pixels.Num(), TargetWTextPicture * TargetHTextPicture);
+
+	// Each strip is a run of white rows across the whole word: a box would leave its middle grey.
+	float X0 = 0.f, X1 = 0.f;
+	Drawn.ChangedExtent(X0, X1);
+	ASSERT_GT(X1 - X0, 60.f);
+	int32 SolidRows = 0;
+	for (int32 Y = 0; Y < TargetHTextPicture; ++Y)
+	{
+		int32 White = 0;
+		for (int32 X = int32(TargetWTextPicture * 0.5f + X0) + 2; X < int32(TargetWTextPicture * 0.5f + X1) - 2; ++X)
+		{
+			White += IsWhite(Drawn.Pixels[Y * TargetWTextPicture + X]) ? 1 : 0;
+		}
+		SolidRows += White >= int32(X1 - X0) - 6 ? 1 : 0;
+	}
+	EXPECT_GE(SolidRows, 2) << "an underline and a strikethrough";
+
+	const FString Reference = VessaPictureTest::ReferencePath(TEXT("VessaGUI/Source/VessaGUI/Tests/Pictures"), TEXT("Text.DecorationFromFallbackFace"));
+	EXPECT_TRUE(VessaPictureTest::MatchesReference(
+		VessaPictureTest::FromFloatPixels(Drawn.Pixels, FIntPoint(TargetWTextPicture, TargetHTextPicture), false), Reference));
 }
