@@ -345,7 +345,7 @@ TEST(TarnGameEnd, APlayerWhoseConnectionWentIsStillSettledAsForfeit)
 	for (const FCase Case : {FCase{"held for a reconnect", 120.f}, FCase{"reconnection off", 0.f}})
 	{
 		SCOPED_TRACE(Case.Name);
-		FTestRoom R(Case.Window > 0.f ? 16 : 17);
+		FTestRoom R(Case.Window > 0.f ? 16 : 17, 2, 2, 8);
 		TTarnScopedValue<float> Window(R.Settings->ReconnectWindowSeconds, Case.Window);
 		FString Error;
 		ASSERT_TRUE(R.Fixture.World->SetGameMode(ATarnGameMode::StaticClass(), Error)) << Error.ToUTF8();
@@ -368,7 +368,7 @@ TEST(TarnGameEnd, APlayerWhoseConnectionWentIsStillSettledAsForfeit)
 
 TEST(TarnGameEnd, ASecondMatchInTheSameRoomStartsWithNothingOfTheFirst)
 {
-	FTestRoom R(18, 4, 2);
+	FTestRoom R(18, 4, 2, 8);
 	TTarnScopedValue<bool> Surrender(R.Settings->bEnableSurrenderVote, true);
 	TTarnScopedValue<float> MinSeconds(R.Settings->SurrenderVoteMinSeconds, 0.f);
 	TTarnScopedValue<bool> Pause(R.Settings->bEnablePause, true);
