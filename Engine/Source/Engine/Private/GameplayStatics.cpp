@@ -104,7 +104,15 @@ void UGameplayStatics::OpenLevel(const UObject* WorldContextObject, FName LevelN
 void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime)
 {
 	if (!Sound || !WorldOf(WorldContextObject)) return;
-	PlayedSounds().Add({Sound->GetPathName(), VolumeMultiplier, PitchMultiplier, StartTime, GFrameCounter});
+	// Only the latest sounds are kept: every UI click plays one, and a record that grew with each
+	// for the life of the process would be a leak. Dropping the older half at once keeps the
+	// cost of the trim spread over the sounds that filled it.
+	TArray<FPlayedSound>& Sounds = PlayedSounds();
+	if (Sounds.Num() >= MaxPlayedSoundRecords)
+	{
+		Sounds.RemoveAt(0, Sounds.Num() - MaxPlayedSoundRecords / 2);
+	}
+	Sounds.Add({Sound->GetPathName(), VolumeMultiplier, PitchMultiplier, StartTime, GFrameCounter});
 	UE_LOG(LogGameplayStatics, Verbose, TEXT("PlaySound2D %s"), *Sound->GetPathName());
 }
 

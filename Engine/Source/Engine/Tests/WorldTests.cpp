@@ -9,6 +9,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Kismet/BlueprintAsyncActionBase.h"
 #include "Kismet/GameplayStatics.h"
+#include "Sound/SoundBase.h"
 #include "Subsystems/WorldSubsystem.h"
 
 #include <gtest/gtest.h>
@@ -504,4 +505,24 @@ TEST_F(WorldTest, APortIsCalledFreeToListenOnExactlyWhenAWorldCanListenThere)
 		World = nullptr;
 	}
 	for (const int32 Port : {0, -1, 65536}) EXPECT_FALSE(UNetDriver::CanListenOnPortNow(Sockets, Port)) << Port;
+}
+
+// Every UI sound goes through PlaySound2D: the record keeps the latest ones, not all of them.
+TEST_F(WorldTest, PlayedSoundsKeepOnlyTheLatestOnes)
+{
+	MakeWorld();
+	UGameplayStatics::ClearPlayedSounds();
+	USoundBase* Sound = NewObject<USoundBase>();
+	const int32 Played = UGameplayStatics::MaxPlayedSoundRecords * 5 + 7;
+	for (int32 Index = 0; Index < Played; ++Index)
+	{
+		UGameplayStatics::PlaySound2D(World, Sound, 1.0f, 1.0f, float(Index));
+	}
+	const TArray<FPlayedSound>& Sounds = UGameplayStatics::GetPlayedSounds();
+	EXPECT_LE(Sounds.Num(), UGameplayStatics::MaxPlayedSoundRecords);
+	EXPECT_GE(Sounds.Num(), UGameplayStatics::MaxPlayedSoundRecords / 2);
+	ASSERT_FALSE(Sounds.IsEmpty());
+	EXPECT_EQ(Sounds.Last().StartTime, float(Played - 1)) << "the latest is kept";
+	EXPECT_EQ(Sounds[0].StartTime, float(Played - Sounds.Num())) << "oldest first, none skipped";
+	UGameplayStatics::ClearPlayedSounds();
 }

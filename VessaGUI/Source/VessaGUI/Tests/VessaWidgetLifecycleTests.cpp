@@ -332,6 +332,15 @@ TEST(VessaBehaviour, EventsBeforeAwakeKeepOnlyTheLatestOfEachKind)
 	EXPECT_EQ(Component->DimensionCalls, 2);
 }
 
+// A test behaviour that does not tick from the start.
+class ULazyTickBehaviour : public UTestBehaviour
+{
+	UCLASS_BODY(ULazyTickBehaviour, UTestBehaviour, VessaGUITests)
+
+public:
+	ULazyTickBehaviour() { SetStartWithTickEnabled(false); }
+};
+
 TEST(VessaBehaviour, ActiveChangesDisableAndEnableAndStartRunsOnce)
 {
 	UVessaUIManagerWorldSubsystem* Manager = NewObject<UVessaUIManagerWorldSubsystem>();
@@ -358,8 +367,16 @@ TEST(VessaBehaviour, ActiveChangesDisableAndEnableAndStartRunsOnce)
 	EXPECT_TRUE(Late->IsAwake() && Late->IsEnabled());
 
 	// Without the start-with-tick flag it starts but never ticks until asked to.
-	UTestBehaviour* Lazy = NewObject<UTestBehaviour>(GetTransientPackage());
-	(void)Lazy;
+	ULazyTickBehaviour* Lazy = Root->AddComponent<ULazyTickBehaviour>();
+	ASSERT_NE(Lazy, nullptr);
+	EXPECT_TRUE(Lazy->IsEnabled());
+	Manager->Tick(0.016f);
+	Manager->Tick(0.016f);
+	EXPECT_TRUE(Lazy->IsStarted());
+	EXPECT_EQ(Lazy->Ticks, 0);
+	Lazy->SetCanExecuteTick(true);
+	Manager->Tick(0.016f);
+	EXPECT_EQ(Lazy->Ticks, 1);
 	Root->RemoveComponent(Late);
 	EXPECT_FALSE(Late->IsAwake());
 }

@@ -1,10 +1,23 @@
 #include "VessaWidgetTestTypes.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaObjectDeletionEpoch.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using VessaWidgetTests::MakeWidget;
+
+class UVisibilityListener : public UObject
+{
+	UCLASS_BODY(UVisibilityListener, UObject, VessaGUITests)
+
+public:
+	UFUNCTION(HandleVisibilityChanged, FUNC_None, "Visibility")
+	void HandleVisibilityChanged(EVessaWidgetVisibility Visibility) { Heard.Add(Visibility); }
+	TArray<EVessaWidgetVisibility> Heard;
+};
 
 namespace
 {
@@ -210,18 +223,30 @@ TEST(VessaWidgetState, InheritedSettingsFollowTheirRules)
 	EXPECT_TRUE(Child->GetRaycastableInHierarchy());
 
 	Child->SetInteractable(EVessaWidgetInteractableType::Enabled);
+	TArray<FString> Heard;
+	Child->OnInteractableChangedEvent.AddLambda([&Heard](bool bValue) { Heard.Add(bValue ? TEXT("interactable") : TEXT("not interactable")); });
+	Child->OnEnabledChangedEvent.AddLambda([&Heard](bool bValue) { Heard.Add(bValue ? TEXT("enabled") : TEXT("disabled")); });
 	Parent->SetIsEnabled(false);
 	EXPECT_FALSE(Child->GetInteractableInHierarchy());
 	EXPECT_FALSE(Child->GetIsEnabledInHierarchy());
+	Parent->SetIsEnabled(false);
+	Parent->SetIsEnabled(true);
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("not interactable"), TEXT("disabled"), TEXT("interactable"), TEXT("enabled")}))
+		<< "the interactable event first, each once per change";
+	Parent->SetIsEnabled(false);
 
-	int32 VisibilityEvents = 0;
+	UVisibilityListener* Listener = NewObject<UVisibilityListener>();
+	Child->OnVisibilityChanged.AddDynamic(Listener, &UVisibilityListener::HandleVisibilityChanged);
 	Child->SetVisibility(EVessaWidgetVisibility::Hidden);
 	Child->SetShown(true);
 	EXPECT_EQ(Child->GetVisibility(), EVessaWidgetVisibility::Hidden);
 	Child->SetVisibility(EVessaWidgetVisibility::Collapsed);
 	Child->SetShown(true);
 	EXPECT_EQ(Child->GetVisibility(), EVessaWidgetVisibility::Visible);
-	(void)VisibilityEvents;
+	Child->SetVisibility(EVessaWidgetVisibility::Visible);
+	EXPECT_EQ(Listener->Heard, (TArray<EVessaWidgetVisibility>{EVessaWidgetVisibility::Hidden, EVessaWidgetVisibility::Collapsed,
+								   EVessaWidgetVisibility::Visible}))
+		<< "once per change; showing a hidden widget and an equal value change nothing";
 
 	Parent->SetVisibility(EVessaWidgetVisibility::SelfHitTestInvisible);
 	EXPECT_FALSE(Parent->GetHitTestVisibleInHierarchy());
@@ -291,6 +316,90 @@ TEST(VessaWidgetState, InheritedSnappingAndTintFollowAncestorsWhileSiblingsShare
 	EXPECT_EQ(A->GetInheritedContentTint(), FLinearColor(1.f, 0.5f, 0.25f, 1.f));
 	EXPECT_EQ(B->GetInheritedContentTint(), FLinearColor(1.f, 1.f, 0.25f, 0.5f)) << "moved under another parent";
 	EXPECT_EQ(Top->GetInheritedContentTint(), FLinearColor(1.f, 1.f, 1.f, 1.f)) << "no parent";
+}
+
+// The raycastable and interactable walks raise events whose handlers run at once; one that puts
+// a new child first under the walked parent leaves none of the children that were there unwalked.
+TEST(VessaWidgetState, AHandlerThatAddsAChildDuringAWalkLeavesNoChildUnwalked)
+{
+	for (const bool bRaycastable : {true, false})
+	{
+		SCOPED_TRACE(bRaycastable ? "raycastable" : "interactable");
+		UVessaWidget* Parent = MakeWidget(nullptr, TEXT("Parent"));
+		TArray<UVessaWidget*> Kids;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Kids.Add(MakeWidget(nullptr, TEXT("Kid")));
+			Parent->AddChild(Kids.Last());
+		}
+		UVessaWidget::RegisterHierarchy(Parent);
+		UVessaWidget* Newcomer = MakeWidget(nullptr, TEXT("Newcomer"));
+		bool bAdded = false;
+		auto AddFirst = [&](bool) {
+			if (!bAdded)
+			{
+				bAdded = true;
+				Newcomer->SetParent(Parent, false, 0);
+			}
+		};
+		if (bRaycastable)
+		{
+			Kids[0]->OnRaycastableChangedEvent.AddLambda(AddFirst);
+			Parent->SetRaycastable(EVessaWidgetRaycastableType::Disabled);
+		}
+		else
+		{
+			Kids[0]->OnInteractableChangedEvent.AddLambda(AddFirst);
+			Parent->SetInteractable(EVessaWidgetInteractableType::Disabled);
+		}
+		ASSERT_TRUE(bAdded);
+		ASSERT_EQ(Parent->GetChildByIndex(0), Newcomer);
+		for (UVessaWidget* Widget : {Kids[0], Kids[1], Kids[2], Newcomer})
+		{
+			EXPECT_FALSE(bRaycastable ? Widget->GetRaycastableInHierarchy() : Widget->GetInteractableInHierarchy());
+		}
+	}
+}
+
+// A garbage mark two levels up ends the parent chain there, though it moves neither the hierarchy
+// stamp nor the deletion epoch: a sibling asking after it must not get the answer kept before.
+TEST(VessaWidgetState, AGarbageMarkUpTheChainShowsInTheInheritedTintAndSnapping)
+{
+	UVessaWidget* Top = MakeWidget(nullptr, TEXT("Top"));
+	UVessaWidget* Middle = MakeWidget(nullptr, TEXT("Middle"));
+	UVessaWidget* A = MakeWidget(nullptr, TEXT("A"));
+	UVessaWidget* B = MakeWidget(nullptr, TEXT("B"));
+	Top->AddChild(Middle);
+	Middle->AddChild(A);
+	Middle->AddChild(B);
+	UVessaWidget::RegisterHierarchy(Top);
+	Top->SetContentTint(FLinearColor(0.5f, 1.f, 1.f, 1.f));
+	Top->SetPixelSnapping(EWidgetPixelSnapping::SnapToPixel);
+	EXPECT_EQ(A->GetInheritedContentTint(), FLinearColor(0.5f, 1.f, 1.f, 1.f));
+	EXPECT_TRUE(A->GetPixelSnappingInHierarchy());
+	Top->MarkAsGarbage();
+	ASSERT_FALSE(IsValid(Top));
+	EXPECT_EQ(B->GetInheritedContentTint(), FLinearColor(1.f, 1.f, 1.f, 1.f));
+	EXPECT_FALSE(B->GetPixelSnappingInHierarchy());
+}
+
+// A tint component changes only when it is less or greater than the stored one: a NaN is never
+// stored and a call that differs only by one is no change.
+TEST(VessaWidgetState, ANaNTintComponentIsNeverApplied)
+{
+	UVessaWidget* Parent = MakeWidget(nullptr, TEXT("Parent"));
+	UVessaWidget* Child = MakeWidget(nullptr, TEXT("Child"));
+	Parent->AddChild(Child);
+	UVessaWidget::RegisterHierarchy(Parent);
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	Parent->SetContentTint(FLinearColor(0.5f, 0.5f, 0.5f, 1.f));
+	const int64 Stamp = VessaGUI::GetHierarchyStamp();
+	Parent->SetContentTint(FLinearColor(NaN, 0.5f, 0.5f, 1.f));
+	EXPECT_EQ(VessaGUI::GetHierarchyStamp(), Stamp) << "no change";
+	EXPECT_EQ(Parent->GetContentTint(), FLinearColor(0.5f, 0.5f, 0.5f, 1.f));
+	Parent->SetContentTint(FLinearColor(NaN, 0.25f, 0.5f, 1.f));
+	EXPECT_EQ(Parent->GetContentTint(), FLinearColor(0.5f, 0.25f, 0.5f, 1.f)) << "the other components apply, the NaN keeps its own";
+	EXPECT_EQ(Child->GetInheritedContentTint(), FLinearColor(0.5f, 0.25f, 0.5f, 1.f));
 }
 
 TEST(VessaWidgetCanvas, KeptCanvasIsTrustedOnlyWhileTheEpochHolds)

@@ -11,6 +11,7 @@
 #include "VessaUIActionTrigger.h"
 #include "VessaUINavigationScope.h"
 #include "VessaUINavigationStack.h"
+#include "UserWidget/VessaUserWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -535,4 +536,34 @@ TEST(VessaActionTrigger, RegistersWhileItsWidgetTakesInputAndClicksIt)
 	ASSERT_TRUE(Trigger->IsActionBound());
 	EXPECT_TRUE(W.Router->GetRegisteredActions().Last().Scope.IsExplicitlyNull()) << "bound globally inside a scope";
 	EXPECT_TRUE(W.TakeJournal().IsEmpty());
+}
+
+// Two local players whose controller ids are not their positions: a user widget's action is
+// registered for its owner's position, and that user's key runs it.
+TEST(VessaActionRouter, AUserWidgetListensAsItsOwningPlayersIndex)
+{
+	FRouterWorld W;
+	W.GameInstance->GetLocalPlayerByIndex(0)->SetControllerId(4);
+	FString Error;
+	ULocalPlayer* Second = W.GameInstance->CreateLocalPlayer(7, Error, false);
+	ASSERT_NE(Second, nullptr) << TCHAR_TO_UTF8(*Error);
+	ASSERT_EQ(W.GameInstance->GetLocalPlayerByIndex(1), Second);
+	APlayerController* SecondController = W.World->SpawnActor<APlayerController>();
+	Second->PlayerController = SecondController;
+	SecondController->SetPlayer(Second);
+
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(W.World, UVessaUserWidget::StaticClass());
+	ASSERT_NE(Panel, nullptr);
+	Panel->SetOwningPlayer(SecondController);
+	ASSERT_EQ(Panel->GetOwningPlayerIndex(), 1);
+	const FVessaUIActionHandle Handle = Panel->ListenForInputAction(W.Row(TEXT("Confirm"), Keyed(EKeys::Enter)), W.Probe(TEXT("Second")), true);
+	ASSERT_GE(Handle.Id, 0);
+	const FVessaUIRegisteredAction* Registration = W.Router->GetRegisteredActions().FindByPredicate(
+		[&Handle](const FVessaUIRegisteredAction& R) { return R.HandleId == Handle.Id; });
+	ASSERT_NE(Registration, nullptr);
+	EXPECT_EQ(Registration->UserIndex, 1);
+	EXPECT_FALSE(W.Router->HandleKeyWithModifiers(7, EKeys::Enter, true, false, false, false, false)) << "not a user of its own";
+	EXPECT_FALSE(W.Press(EKeys::Enter)) << "the first player's key";
+	EXPECT_TRUE(W.Router->HandleKeyWithModifiers(1, EKeys::Enter, true, false, false, false, false));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Second")}));
 }

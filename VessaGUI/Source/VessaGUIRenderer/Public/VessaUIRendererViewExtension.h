@@ -144,6 +144,7 @@ public:
 	// Render-thread state, for tests.
 	const TArray<FVessaUIWorldCanvasItem>& GetWorldItems_RenderThread() const { return WorldItems; }
 	const TArray<IVessaUIRenderRoot*>& GetScreenItems_RenderThread() const { return ScreenItems; }
+	const FVessaUICanvasWeakId* FindScreenItemCanvas_RenderThread(IVessaUIRenderRoot* Root) const { return RootToCanvas.Find(Root); }
 	bool NeedsScreenSort_RenderThread() const { return bScreenNeedsSort; }
 	const FVessaUIScreenPassState& GetFullViewPassState_RenderThread() const { return RT_FullViewPassState; }
 	uint8 GetSampleCount_RenderThread() const { return RT_SampleCount; }

@@ -40,6 +40,9 @@ public:
 
 	static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f,
 		float StartTime = 0.0f);
+	// The latest sounds played, oldest first: at most MaxPlayedSoundRecords, and never fewer than
+	// half of that once that many were played.
+	static constexpr int32 MaxPlayedSoundRecords = 512;
 	static const TArray<FPlayedSound>& GetPlayedSounds();
 	static void ClearPlayedSounds();
 

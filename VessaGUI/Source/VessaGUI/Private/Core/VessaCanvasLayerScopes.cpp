@@ -404,8 +404,9 @@ void UVessaCanvas::InsertLayerScopes(TArray<FVessaCanvasDrawEntry>& Entries)
 			ClippedScope.Type = 1;
 			ClippedScope.SectionData = Target;
 			ClippedScope.Widget = Below;
+			// Widgets inside the clipped range are still visited: one of them may clip to a
+			// sibling of its own. The run's later siblings find this sibling taken.
 			++Running;
-			Index = FMath::Max(Index, ClipLast);
 		}
 	}
 	// The widget index of each entry; an entry of an unknown widget takes the one before it.
@@ -625,6 +626,13 @@ void UVessaCanvas::UpdateLayerScopeBounds()
 			else
 			{
 				bUnbounded = true;
+			}
+			// The renderer copies what lies under a special blend only within these bounds:
+			// without them the mesh would blend with nothing.
+			if (Call.GetKind() == EVessaUIDrawCallKind::DirectMesh && Call.bSectionDrawn && Call.bUsesUIShader && IsSpecialBlendMode(Call.BlendMode)
+				&& Call.Section)
+			{
+				UIMesh->SetSectionBackdropBounds(Call.Section, Box);
 			}
 			break;
 		case EVessaUIDrawCallKind::LayerBegin:

@@ -78,7 +78,10 @@ void UVessaCanvas::SetSortOrder(int32 Value, bool PropagateToChildrenCanvas)
 	RequestFullUpdate();
 	if (PropagateToChildrenCanvas)
 	{
-		SetSortOrderAdditionalValueRecursive(Value - SortOrder);
+		// In 64 bits: a value near the int32 limits would overflow the difference. Any difference
+		// that the clamp changes lies far outside the 16-bit order and is refused as such.
+		const int64 Difference = int64(Value) - int64(SortOrder);
+		SetSortOrderAdditionalValueRecursive(int32(FMath::Clamp<int64>(Difference, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max())));
 	}
 	else
 	{

@@ -137,8 +137,35 @@ void VessaQueueWidgetDataRow(UVessaUIDataAsTexture* Texture, int32 Row, const ui
 
 // Clip data ------------------------------------------------------------------------------------
 
+void UVessaCanvas::PruneClipDataEntries()
+{
+	// The list names the nodes whose rows this canvas writes; it must not keep them alive. A node
+	// that only the list still holds was let go by its widget (it stopped clipping, moved under
+	// another root canvas or was collected). A destroyed widget lets go of its node here, before
+	// it is collected: its row is free for the next clipped widget at once.
+	ClipDataEntries.RemoveAll([](TSharedPtr<FVessaClipNode>& Entry) {
+		if (!Entry)
+		{
+			return true;
+		}
+		UVessaWidget* Owner = Entry->Owner.Get(true);
+		if (Owner && !IsValid(Owner))
+		{
+			// Its inheriting descendants, destroyed with it, may still hold the node.
+			Entry->ReleaseRow();
+			if (Owner->ClipNode == Entry)
+			{
+				Owner->ClipNode.Reset();
+			}
+			return true;
+		}
+		return Entry.GetSharedReferenceCount() <= 1;
+	});
+}
+
 void UVessaCanvas::RefreshClipData()
 {
+	PruneClipDataEntries();
 	if (ClipDataEntries.Num() == 0)
 	{
 		return;
@@ -216,6 +243,10 @@ void UVessaCanvas::PrepareRootCanvasUpdate()
 		}
 	}
 	UpdateCanvas();
+	if (IsRootCanvas())
+	{
+		PruneClipDataEntries();
+	}
 	if (IsRootCanvas() && ClipDataEntries.Num() > 0)
 	{
 		// Nodes made by this update have never had their row written: the rows are written at the
@@ -859,10 +890,11 @@ void UVessaCanvas::VerifyPartialEntries()
 	{
 		GatherWidgetDrawEntries(Widget, Full);
 	}
-	const int32 Count = std::max(Full.Num(), CachedDrawEntries.Num());
+	// Entry by entry as far as both lists go; a diagnostic only, so its outcome changes nothing.
+	const int32 Count = std::min(Full.Num(), CachedDrawEntries.Num());
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		const bool bSame = Index < Full.Num() && Index < CachedDrawEntries.Num() && SameEntry(Full[Index], CachedDrawEntries[Index]);
+		const bool bSame = SameEntry(Full[Index], CachedDrawEntries[Index]);
 		if (!bSame)
 		{
 			UE_LOG(LogVessaGUI, Error, TEXT("A canvas's partial prepare differs from a full one at entry %d (%d entries against %d)."), Index,
@@ -973,12 +1005,10 @@ void UVessaCanvas::ClearDrawCalls()
 
 void UVessaCanvas::FinishCanvasUpdateRecursive(TArray<UVessaCanvas*>& R, TArray<UVessaCanvas*>& U)
 {
+	// The kept widget spares the lookup on every update; checking runs the lookup as well and
+	// counts a disagreement, and the kept one is used all the same.
 	UVessaWidget* Widget = CachedWidget;
-	if (Widget != GetWidget())
-	{
-		Widget = GetWidget();
-	}
-	else if (VessaGUI::IsVerifyingKeptPointers())
+	if (VessaGUI::IsVerifyingKeptPointers())
 	{
 		VessaGUI::VerifyKeptPointer(CachedWidget, GetWidget(), TEXT("a canvas's widget"));
 	}

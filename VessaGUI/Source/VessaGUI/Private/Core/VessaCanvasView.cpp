@@ -2,6 +2,7 @@
 // conversions between viewport, canvas and world positions.
 #include "Core/VessaCanvas.h"
 #include "Core/VessaChangeStamps.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaHierarchyStamp.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidget.h"
@@ -721,6 +722,17 @@ void UVessaCanvas::CalculateCanvasSizeAndScale(FIntPoint ViewportSize, FVector2D
 	default:
 		break;
 	}
+	// A reference resolution that is not positive, or a custom scale of zero, gives an infinite,
+	// NaN or negative scale: every position on the canvas would be divided by it. The canvas keeps
+	// the viewport's pixel size instead and says why.
+	if (!(OutScale > 0.0f) || !std::isfinite(OutScale) || !(OutSize.X > 0.0) || !(OutSize.Y > 0.0) || !std::isfinite(OutSize.X)
+		|| !std::isfinite(OutSize.Y))
+	{
+		UE_LOG(LogVessaGUI, Warning, TEXT("%s: the scale settings give no usable scale (reference resolution %gx%g); the canvas keeps the viewport's pixel size"),
+			*GetPathName(), ReferenceResolution.X, ReferenceResolution.Y);
+		OutSize = FVector2D(ViewportSize.X, ViewportSize.Y);
+		OutScale = 1.0f;
+	}
 }
 
 // Setters --------------------------------------------------------------------------------
@@ -844,6 +856,9 @@ void UVessaCanvas::SetRenderTarget(UTextureRenderTarget2D* Value)
 	RenderTarget = Value;
 	if (IsRootCanvas())
 	{
+		// A new target holds nothing of this canvas yet and may have any size: it is sized and
+		// drawn by the next update even when nothing else changed.
+		AddDirtyFlags(EVessaCanvasDirtyFlags::RenderTargetContentChanged);
 		UpdateCanvasSize();
 	}
 	OnRenderTargetChanged.Broadcast(RenderTarget ? RenderTarget.Get() : AutoRenderTarget.Get());

@@ -209,7 +209,11 @@ FVessaUIRenderRoot* UVessaUIMeshComponent::GetOrCreateRenderRoot()
 	if (Init.Renderer)
 	{
 		TSharedPtr<FVessaUIRendererViewExtension> WithRenderer = Init.Renderer;
-		const FVessaUICanvasWeakId CanvasId = FVessaUICanvasWeakId::FromObject(Live);
+		// A screen root is drawn in the viewport of its root canvas's player: a nested canvas with
+		// a root of its own (its own sorting) must be known by that root canvas, not by itself.
+		UObject* RootCanvas = Init.RootCanvas.Get();
+		const UObject* Keyed = Init.bWorldSpace || !IsValid(RootCanvas) ? static_cast<UObject*>(Live) : RootCanvas;
+		const FVessaUICanvasWeakId CanvasId = FVessaUICanvasWeakId::FromObject(Keyed);
 		const float BlendDepth = Init.BlendDepth;
 		const int32 DepthFade = Init.DepthFade;
 		const bool bWorld = Init.bWorldSpace;

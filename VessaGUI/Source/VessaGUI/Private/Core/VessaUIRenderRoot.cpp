@@ -408,7 +408,12 @@ int32 RunKindOf(const FVessaUIRenderSectionProxy* Proxy)
 
 void FVessaUIRenderRoot::GatherSectionRuns(TArray<FVessaUISectionRun>& OutRuns)
 {
-	if (SectionProxies.Num() == 0)
+	GatherSectionRunsAtDepth(OutRuns, 0);
+}
+
+void FVessaUIRenderRoot::GatherSectionRunsAtDepth(TArray<FVessaUISectionRun>& OutRuns, int32 Depth)
+{
+	if (SectionProxies.Num() == 0 || Depth > MaxNestedRootDepth)
 	{
 		return;
 	}
@@ -464,7 +469,7 @@ void FVessaUIRenderRoot::GatherSectionRuns(TArray<FVessaUISectionRun>& OutRuns)
 				// The child's runs go in at the child's place, after what this root gathered so far.
 				Close(Open);
 				Open.Owner = this;
-				Child->GatherSectionRuns(OutRuns);
+				Child->GatherSectionRunsAtDepth(OutRuns, Depth + 1);
 			}
 			break;
 		default:

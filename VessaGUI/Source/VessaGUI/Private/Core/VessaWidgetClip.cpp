@@ -322,11 +322,18 @@ FVessaClipNode::FVessaClipNode(uint8 InKind, UVessaWidget* InOwner, UVessaUIData
 
 FVessaClipNode::~FVessaClipNode()
 {
+	ReleaseRow();
+}
+
+void FVessaClipNode::ReleaseRow()
+{
 	UVessaUIDataAsTexture* Texture = DataTexture.Get();
 	if (IsLiveInWidgetClip(Texture) && DataRowIndex >= 0)
 	{
 		Texture->FreeRow(DataRowIndex);
 	}
+	DataRowIndex = -1;
+	LastRowBytes.Reset();
 }
 
 // Settings -------------------------------------------------------------------------------------

@@ -1137,16 +1137,30 @@ void UVessaWidget::CollectDescendants(TArray<UVessaWidget*>& Out, bool bIncludeS
 	{
 		return;
 	}
-	if (bIncludeSelf)
+	// Depth first, parents before children, as a recursion would list them, but on a stack of
+	// our own: a tree deep enough, or children lists that loop, must not exhaust the thread's.
+	TArray<UVessaWidget*> Stack;
+	TSet<const UVessaWidget*> Listed;
+	Stack.Add(this);
+	while (Stack.Num() > 0)
 	{
-		Out.Add(this);
-	}
-	EnsureChildrenSorted();
-	for (UVessaWidget* Child : Children)
-	{
-		if (Child)
+		UVessaWidget* Widget = Stack.Pop(false);
+		if (!IsValid(Widget) || Listed.Contains(Widget))
 		{
-			Child->CollectDescendants(Out, true);
+			continue;
+		}
+		Listed.Add(Widget);
+		if (Widget != this || bIncludeSelf)
+		{
+			Out.Add(Widget);
+		}
+		Widget->EnsureChildrenSorted();
+		for (int32 Index = Widget->Children.Num() - 1; Index >= 0; --Index)
+		{
+			if (UVessaWidget* Child = Widget->Children[Index])
+			{
+				Stack.Add(Child);
+			}
 		}
 	}
 }

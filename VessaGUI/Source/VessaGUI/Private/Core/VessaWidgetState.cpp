@@ -1,5 +1,6 @@
 // The widget's inherited state: active, visible, raycastable, interactable and enabled in
 // hierarchy, opacity and tint, pixel snapping and flow direction.
+#include "UObject/ObjectValiditySerial.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Core/VessaChangeStamps.h"
 #include "Core/VessaParentWalkGuard.h"
@@ -163,7 +164,9 @@ void UVessaWidget::UpdateRaycastableRecursive()
 		VessaGUI::BumpHitTestStamp();
 		OnRaycastableChangedEvent.Broadcast(bValue);
 	}
-	for (UVessaWidget* Child : Children)
+	// Handlers run at once and may add, remove or move children: walk what the list held here.
+	const TArray<TObjectPtr<UVessaWidget>> Snapshot = Children;
+	for (UVessaWidget* Child : Snapshot)
 	{
 		if (IsValid(Child))
 		{
@@ -215,7 +218,9 @@ void UVessaWidget::UpdateInteractableRecursive(bool& bLost)
 	{
 		OnEnabledChangedEvent.Broadcast(bEnabled);
 	}
-	for (UVessaWidget* Child : Children)
+	// As in the raycastable walk: handlers may change the list under the loop.
+	const TArray<TObjectPtr<UVessaWidget>> Snapshot = Children;
+	for (UVessaWidget* Child : Snapshot)
 	{
 		if (IsValid(Child))
 		{
@@ -404,11 +409,18 @@ float UVessaWidget::GetFinalRenderOpacity() const
 void UVessaWidget::SetContentTint(FLinearColor Value)
 {
 	VessaGUI::NoteInheritedChange(this);
-	if (!(Value.R != ContentTint.R || Value.G != ContentTint.G || Value.B != ContentTint.B || Value.A != ContentTint.A))
+	// A component changes only when it is less or greater than the stored one: a NaN keeps what
+	// is stored, so it is never applied and never counts as a change.
+	auto Differs = [](float New, float Old) { return New < Old || New > Old; };
+	const bool bR = Differs(Value.R, ContentTint.R);
+	const bool bG = Differs(Value.G, ContentTint.G);
+	const bool bB = Differs(Value.B, ContentTint.B);
+	const bool bA = Differs(Value.A, ContentTint.A);
+	if (!(bR || bG || bB || bA))
 	{
 		return;
 	}
-	ContentTint = Value;
+	ContentTint = FLinearColor(bR ? Value.R : ContentTint.R, bG ? Value.G : ContentTint.G, bB ? Value.B : ContentTint.B, bA ? Value.A : ContentTint.A);
 	VessaGUI::BumpHierarchyStamp();
 	MarkColorDirtyRecursive(false);
 }
@@ -426,12 +438,16 @@ FLinearColor UVessaWidget::GetInheritedContentTint() const
 		const UVessaWidget* Parent = nullptr;
 		int64 Stamp = 0;
 		int64 Epoch = 0;
+		uint64 Validity = 0;
 		FLinearColor Tint = FLinearColor(1, 1, 1, 1);
 	};
 	thread_local FKeptContentTint Kept;
 	const int64 Stamp = VessaGUI::GetHierarchyStamp();
 	const int64 Epoch = Parent ? VessaGUI::EnsureObjectDeletionTracking() : 0;
-	if (Parent && Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch)
+	// A garbage mark anywhere up the chain ends the walk there without moving the stamp or the
+	// epoch: the validity serial moves with every mark.
+	const uint64 Validity = UE::CoreUObject::GetObjectValiditySerial();
+	if (Parent && Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch && Kept.Validity == Validity)
 	{
 		return Kept.Tint;
 	}
@@ -452,6 +468,7 @@ FLinearColor UVessaWidget::GetInheritedContentTint() const
 		Kept.Parent = Parent;
 		Kept.Stamp = Stamp;
 		Kept.Epoch = Epoch;
+		Kept.Validity = Validity;
 		Kept.Tint = Result;
 	}
 	return Result;
@@ -480,12 +497,15 @@ bool UVessaWidget::GetPixelSnappingInHierarchy() const
 		const UVessaWidget* Parent = nullptr;
 		int64 Stamp = 0;
 		int64 Epoch = 0;
+		uint64 Validity = 0;
 		bool bSnap = false;
 	};
 	thread_local FKeptPixelSnapping Kept;
 	const int64 Stamp = VessaGUI::GetHierarchyStamp();
 	const int64 Epoch = VessaGUI::EnsureObjectDeletionTracking();
-	if (Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch)
+	// As for the tint: a garbage mark up the chain moves only the validity serial.
+	const uint64 Validity = UE::CoreUObject::GetObjectValiditySerial();
+	if (Epoch != 0 && Kept.Parent == Parent && Kept.Stamp == Stamp && Kept.Epoch == Epoch && Kept.Validity == Validity)
 	{
 		return Kept.bSnap;
 	}

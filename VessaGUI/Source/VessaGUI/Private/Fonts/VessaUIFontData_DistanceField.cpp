@@ -326,7 +326,9 @@ void UVessaUIFontData_DistanceField::GetCoverageStyle(uint8& OutHinting, float& 
 
 void UVessaUIFontData_DistanceField::MigrateLoadedBoldRatio(int32 SavedVersion)
 {
-	if (SavedVersion < FVessaGUICustomVersion::DistanceFieldBoldRatioHalved && FMath::Abs(BoldRatio - 0.08f) <= 0.0001f)
+	// Within 1e-4 of 0.08 as the decimal values go: 0.0801 as a float lies a rounding step past
+	// 1e-4 from 0.08, so the comparison is in double with room for that step.
+	if (SavedVersion < FVessaGUICustomVersion::DistanceFieldBoldRatioHalved && std::abs(double(BoldRatio) - 0.08) <= 1e-4 + 1e-7)
 	{
 		BoldRatio = 0.04f;
 	}

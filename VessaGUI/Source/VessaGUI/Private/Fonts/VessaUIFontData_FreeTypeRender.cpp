@@ -777,8 +777,9 @@ void UVessaUIFontData_FreeTypeRender::MigrateLoadedFallbacks(int32 SavedVersion)
 {
 	if (SavedVersion < FVessaGUICustomVersion::FontFallbackEntries)
 	{
-		// Null entries move too: the old list kept its slots, and font indices count them.
-		Fallbacks.Empty();
+		// Appended to what is there, null entries too: the old list kept its slots, and font
+		// indices count them. Once moved the old list is empty, so running this again (a load
+		// through both the archive and the package, or without a version record) changes nothing.
 		for (UVessaUIFontData_FreeTypeRender* Font : FallbackFontArray)
 		{
 			FVessaUIFontFallback Entry;

@@ -78,7 +78,7 @@ bool UVessaLayerStyle::NeedsGroupLayer() const
 		return false;
 	}
 	const UVessaVisual* Visual = Widget->GetVisual();
-	if (!Visual || Visual->IsA(UVessaVisualEmpty::StaticClass()) || Visual->IsA(UVessaVisualPostProcess::StaticClass()) || Visual->DrawsAsOwnLayer())
+	if (!Visual || Visual->IsA(UVessaVisualEmpty::StaticClass()) || Visual->DrawsAsOwnLayer())
 	{
 		return true;
 	}

@@ -168,28 +168,46 @@ UVessaWidget* NextLiveChild(UVessaWidget* Widget, int32& Index)
 
 void PairClone(UVessaWidget* Source, UVessaWidget* Copy, TMap<UObject*, UObject*>& CloneMap, TArray<FUserWidgetPair>& Pairs)
 {
-	CloneMap.Add(Source, Copy);
-	UVessaUserWidget* SourceUser = Cast<UVessaUserWidget>(Source);
-	UVessaUserWidget* CopyUser = Cast<UVessaUserWidget>(Copy);
-	if (SourceUser && CopyUser)
+	// Parents before children, in child order, on a stack of our own: a deep tree must not
+	// exhaust the thread's stack, and a widget already paired is not walked again.
+	TArray<TPair<UVessaWidget*, UVessaWidget*>> Stack;
+	Stack.Add({Source, Copy});
+	TArray<TPair<UVessaWidget*, UVessaWidget*>> Children;
+	while (Stack.Num() > 0)
 	{
-		Pairs.Add({SourceUser, CopyUser});
-	}
-	int32 SourceIndex = 0;
-	int32 CopyIndex = 0;
-	while (true)
-	{
-		UVessaWidget* SourceChild = NextLiveChild(Source, SourceIndex);
-		if (!SourceChild)
+		const TPair<UVessaWidget*, UVessaWidget*> Pair = Stack.Pop(false);
+		if (CloneMap.Contains(Pair.Key))
 		{
-			break;
+			continue;
 		}
-		UVessaWidget* CopyChild = NextLiveChild(Copy, CopyIndex);
-		if (!CopyChild)
+		CloneMap.Add(Pair.Key, Pair.Value);
+		UVessaUserWidget* SourceUser = Cast<UVessaUserWidget>(Pair.Key);
+		UVessaUserWidget* CopyUser = Cast<UVessaUserWidget>(Pair.Value);
+		if (SourceUser && CopyUser)
 		{
-			break;
+			Pairs.Add({SourceUser, CopyUser});
 		}
-		PairClone(SourceChild, CopyChild, CloneMap, Pairs);
+		Children.Reset();
+		int32 SourceIndex = 0;
+		int32 CopyIndex = 0;
+		while (true)
+		{
+			UVessaWidget* SourceChild = NextLiveChild(Pair.Key, SourceIndex);
+			if (!SourceChild)
+			{
+				break;
+			}
+			UVessaWidget* CopyChild = NextLiveChild(Pair.Value, CopyIndex);
+			if (!CopyChild)
+			{
+				break;
+			}
+			Children.Add({SourceChild, CopyChild});
+		}
+		for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
+		{
+			Stack.Add(Children[Index]);
+		}
 	}
 }
 }
@@ -543,13 +561,20 @@ void UVessaUserWidget::RecordBindingComponentLists(const TArray<UVessaWidget*>& 
 	}
 	for (UVessaWidget* Listed : Widgets)
 	{
-		const FName Name = VessaUI::MakeWidgetVariableName(Listed);
-		if (!IsValid(Listed) || !Names.Contains(Name) || BehaviourTargets.Contains(Name))
+		if (!IsValid(Listed) || (WidgetTree && VessaUI::FindEnclosingWidgetTree(Listed) != WidgetTree))
 		{
 			continue;
 		}
-		FBehaviourTargets& Entry = BehaviourTargets.Add(Name);
+		const FName Name = VessaUI::MakeWidgetVariableName(Listed);
+		if (!Names.Contains(Name))
+		{
+			continue;
+		}
+		// A later widget of the same name replaces the entry, as it replaces the member: the two
+		// must name the same widget or the name's bindings find no target.
+		FBehaviourTargets& Entry = BehaviourTargets.FindOrAdd(Name);
 		Entry.Widget = Listed;
+		Entry.Components.Reset();
 		for (UVessaUIBehaviour* Component : Listed->GetAllComponents())
 		{
 			Entry.Components.Add(Component);
@@ -881,10 +906,8 @@ FVessaUIActionHandle UVessaUserWidget::ListenForInputAction(FDataTableRowHandle 
 	{
 		return FVessaUIActionHandle(-1);
 	}
-	const APlayerController* Owner = GetOwningPlayer();
-	const ULocalPlayer* LocalPlayer = IsValid(Owner) ? Owner->GetLocalPlayer() : nullptr;
-	const int32 UserIndex = LocalPlayer ? LocalPlayer->GetControllerId() : 0;
-	const FVessaUIActionHandle Handle = Services->RegisterAction(this, InAction, InCallback, UserIndex, bDisplayInActionBar);
+	// The router keys its users by local player position, which need not be the controller id.
+	const FVessaUIActionHandle Handle = Services->RegisterAction(this, InAction, InCallback, GetOwningPlayerIndex(), bDisplayInActionBar);
 	if (Handle.Id != -1)
 	{
 		InputActionHandles.Add(Handle.Id);

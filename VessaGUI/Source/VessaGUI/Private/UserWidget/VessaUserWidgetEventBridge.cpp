@@ -81,9 +81,7 @@ void UVessaUserWidgetEventBridge::OnDestroy()
 void UVessaUserWidgetEventBridge::SampleHover(UVessaUserWidget* Owner)
 {
 	UVessaUIInputServices* Services = (Owner->GetStateFlags() & UVessaUserWidget::StateScriptMouseMove) ? UVessaUIInputServices::Get(this) : nullptr;
-	const APlayerController* Player = Services ? Owner->GetOwningPlayer() : nullptr;
-	const ULocalPlayer* LocalPlayer = IsValid(Player) ? Player->GetLocalPlayer() : nullptr;
-	UVessaPointerEventData* EventData = Services ? Services->FindPointerEventData(LocalPlayer ? LocalPlayer->GetControllerId() : 0, 0) : nullptr;
+	UVessaPointerEventData* EventData = Services ? Services->FindPointerEventData(Owner->GetOwningPlayerIndex(), 0) : nullptr;
 	if (!EventData || !EventData->EnterWidgetStack.Contains(Owner))
 	{
 		bHasLastPoint = false;

@@ -72,8 +72,19 @@ bool UVessaUserWidget::SetViewModel(FName Name, UObject* ViewModel)
 			return false;
 		}
 	}
-	// What the host sets is no longer taken from an ancestor or from the registry.
-	std::erase_if(PendingParentViewModels, [Name](const FPendingParentViewModel& Record) { return Record.VariableName == Name; });
+	// What the host sets is no longer taken from an ancestor or from the registry. The record is
+	// cleared in place, not erased: every other record's watcher reports by its position.
+	for (FPendingParentViewModel& Record : PendingParentViewModels)
+	{
+		if (Record.VariableName == Name)
+		{
+			Record.Watcher.reset();
+			Record.Ancestor = nullptr;
+			Record.FoundMember = NAME_None;
+			// Without a class a later resolve leaves the record alone.
+			Record.Class = nullptr;
+		}
+	}
 	if (PendingGlobalViewModels.Remove(Name) > 0 && PendingGlobalViewModels.Num() == 0)
 	{
 		DropViewModelSubscription();

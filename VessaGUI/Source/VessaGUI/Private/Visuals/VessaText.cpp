@@ -6,6 +6,8 @@
 #include "Core/VessaWidget.h"
 #include "Serialization/Archive.h"
 #include "VessaGUICustomVersion.h"
+#include "Dom/JsonObject.h"
+#include "UObject/PackageJsonHooks.h"
 #include "Visuals/VessaTextPaintDefaults.h"
 
 namespace
@@ -716,6 +718,32 @@ void UVessaText::BeginDestroy()
 	UnregisterFromFont();
 	UnbindRichTextDataNotices();
 	ReleasePaintState();
+}
+
+namespace VessaTextPackageJson
+{
+// Packages read their properties without calling Serialize, so the version-6 raycast rule is
+// applied here as well: the entry tells whether the saved data stored the flag, which then wins
+// as it does when the rule runs before the properties are read.
+const bool bRegistered = []()
+{
+	FPackageJsonHooks Hooks;
+	Hooks.Import = [](UObject* Object, const FJsonObject& Entry, const FString&)
+	{
+		UVessaText* Text = static_cast<UVessaText*>(Object);
+		if (Text->GetLinkerCustomVersion(FVessaGUICustomVersion::GUID) >= FVessaGUICustomVersion::TextNotRaycastTargetByDefault)
+		{
+			return;
+		}
+		const TSharedPtr<FJsonObject>* Properties = nullptr;
+		if (!(Entry.TryGetObjectField(TEXT("Properties"), Properties) && Properties && (*Properties)->HasField(TEXT("bRaycastTarget"))))
+		{
+			Text->SetRaycastTarget(true);
+		}
+	};
+	UE::CoreUObject::RegisterPackageJsonHooks(TEXT("/Script/VessaGUI.VessaText"), std::move(Hooks));
+	return true;
+}();
 }
 
 void UVessaText::Serialize(FArchive& Ar)

@@ -224,7 +224,9 @@ void UVessaText::OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleCh
 		Params.bSmallTextRaster = true;
 		Params.SmallTextFont = Font;
 		Params.SmallTextRasterScale = SmallTextPixelScale;
-		Params.SmallTextSizeScale = SmallTextPixelScale;
+		// Glyphs are rasterised at the scale kept while the text moves within a percent of it, so
+		// that a small drift does not re-render every glyph; placement follows the current scale.
+		Params.SmallTextSizeScale = CoveragePixelScale;
 		Params.SmallTextMaxPixelSize = Font->GetSmallTextMaxPixelSize();
 		Params.SmallTextPixelOffset = SmallTextPixelOffset;
 		Params.SmallTextContrast = Settings->SmallTextContrast;

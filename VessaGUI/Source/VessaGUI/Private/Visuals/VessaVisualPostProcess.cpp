@@ -235,15 +235,16 @@ void UVessaVisualPostProcess::UpdateRenderProxy()
 	{
 		Data.LocalToCanvas = FMatrix44f(CanvasWidget->GetWorldTransform().ToMatrixWithScale());
 	}
+	// The root canvas's clip rows, whether or not this widget clips: the render side reads its
+	// clip level from them by the row index its geometry carries.
+	if (UTexture* ClipData = AreaCanvas->GetClipDataTexture(); IsLiveVisualPostProcess(ClipData))
+	{
+		Data.ClipDataTexture = ResourceOf(ClipData);
+	}
 	if (UVessaWidget* Widget = GetWidget())
 	{
 		if (const FVessaClipNode* Node = Widget->GetClipNode().Get())
 		{
-			// The clip rows the node's levels were written to: the root canvas's clip data.
-			if (const UVessaUIDataAsTexture* ClipData = Node->DataTexture.Get(); IsLiveVisualPostProcess(ClipData))
-			{
-				Data.ClipDataTexture = ResourceOf(ClipData->GetTexture());
-			}
 			UTexture* Mask0 = nullptr;
 			UTexture* Mask1 = nullptr;
 			UVessaWidget::GatherClipRegions(Node, Mask0, Mask1);

@@ -29,8 +29,10 @@ struct FVessaUISpriteInfo
 	UPROPERTY(BorderMaxUV)
 	FVector2f BorderMaxUV = FVector2f(1.0f, 1.0f);
 
-	bool HasBorder() const { return Border.Left != 0.0f || Border.Top != 0.0f || Border.Right != 0.0f || Border.Bottom != 0.0f; }
-	bool HasPadding() const { return Padding.Left != 0.0f || Padding.Top != 0.0f || Padding.Right != 0.0f || Padding.Bottom != 0.0f; }
+	// A value counts when it is less or greater than 0, so a NaN counts as none.
+	static bool IsSet(float Value) { return Value < 0.0f || Value > 0.0f; }
+	bool HasBorder() const { return IsSet(Border.Left) || IsSet(Border.Top) || IsSet(Border.Right) || IsSet(Border.Bottom); }
+	bool HasPadding() const { return IsSet(Padding.Left) || IsSet(Padding.Top) || IsSet(Padding.Right) || IsSet(Padding.Bottom); }
 
 	// The rectangle (x, y, w, h) in texels of a texture whose texels are tw x th in UV units;
 	// false when nothing changed.

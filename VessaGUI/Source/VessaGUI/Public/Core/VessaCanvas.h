@@ -304,6 +304,8 @@ public:
 	// Takes the record, and the records chained behind it that the same widget owns, off the
 	// root's list.
 	void UnregisterClipData(UVessaWidget* Widget, const TSharedPtr<FVessaClipNode>& Handle);
+	// Drops the records that only the list still holds, and those of destroyed widgets.
+	void PruneClipDataEntries();
 	// Background callables (vertex transforms of large geometries); made on demand.
 	FVessaCanvasAsyncFunctionQueue* GetAsyncFunctionQueue();
 	// Runs the callable on the deferred work queue, or at once when the queue is off.
@@ -516,7 +518,7 @@ protected:
 	bool bRequireNormalAndTangent = false;
 	UPROPERTY(DefaultMeshType, CPF_Edit)
 	TObjectPtr<UClass> DefaultMeshType;
-	UPROPERTY(AttachedRootSceneComponent)
+	UPROPERTY(AttachedRootSceneComponent, CPF_Transient)
 	TWeakObjectPtr<USceneComponent> AttachedRootSceneComponent;
 	FDelegateHandle AttachedTransformHandle;
 	UPROPERTY(OverrideParameters, CPF_Edit)

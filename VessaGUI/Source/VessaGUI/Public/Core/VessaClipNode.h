@@ -33,6 +33,9 @@ struct VESSAGUI_API FVessaClipNode
 	// Takes a row of the data texture for the node's lifetime.
 	FVessaClipNode(uint8 InKind, UVessaWidget* InOwner, UVessaUIDataAsTexture* InDataTexture, TSharedPtr<FVessaClipNode> InParent);
 	~FVessaClipNode();
+	// Gives the row back before the node dies, for a node whose widget is destroyed while
+	// garbage still holds the node; the node then has no row.
+	void ReleaseRow();
 	FVessaClipNode(const FVessaClipNode&) = delete;
 	FVessaClipNode& operator=(const FVessaClipNode&) = delete;
 

@@ -162,6 +162,10 @@ public:
 	FVector GetOrigin() const override { return LocalToWorld.GetOrigin(); }
 	FBoxSphereBounds GetBounds() const override { return WorldBounds; }
 	void GatherSectionRuns(TArray<FVessaUISectionRun>& OutRuns) override;
+	// Nested canvases are a tree, but a broken link must not recurse without end: the walk stops
+	// this many child roots down, as the scene proxy's does.
+	static constexpr int32 MaxNestedRootDepth = 64;
+	void GatherSectionRunsAtDepth(TArray<FVessaUISectionRun>& OutRuns, int32 Depth);
 	void CollectDrawRecords(const FSceneView& View, const FVessaUISectionProxyList& MeshProxies, TArray<FVessaUIDrawItem>& OutItems) override;
 	TSharedPtr<FVessaPostProcessRenderElementProxy> GetPostProcessRenderProxy(FVessaUIRenderSectionProxy* Proxy) const override;
 	const FVessaUISectionData* GetLayerSectionData(FVessaUIRenderSectionProxy* Proxy, bool& bOutLayerBegin) const override;

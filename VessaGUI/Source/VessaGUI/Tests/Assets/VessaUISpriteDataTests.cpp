@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 struct FSpriteLog : public FOutputDevice
@@ -86,6 +88,17 @@ TEST(VessaUISpriteInfo, BorderUVsFollowTheBorderOnce)
 	EXPECT_FALSE(Info.ApplyBorderUV(1.0f / 64.0f, 1.0f / 64.0f));
 	EXPECT_TRUE(Info.HasBorder());
 	EXPECT_FALSE(Info.HasPadding());
+	{
+		// A NaN counts as 0: a border or padding of NaNs is none, one real value beside them is one.
+		const float NaN = std::numeric_limits<float>::quiet_NaN();
+		FVessaUISpriteInfo Odd;
+		Odd.Border = FMargin(NaN);
+		Odd.Padding = FMargin(NaN, NaN, NaN, NaN);
+		EXPECT_FALSE(Odd.HasBorder());
+		EXPECT_FALSE(Odd.HasPadding());
+		Odd.Padding.Bottom = -1.0f;
+		EXPECT_TRUE(Odd.HasPadding());
+	}
 
 	EXPECT_TRUE(Info.ApplyUVInRect(0, 0, 256, 128, 1.0f / 256.0f, 1.0f / 128.0f, FVector4f(0.5f, 0.0f, 0.5f, 1.0f)));
 	EXPECT_EQ(Info.MinUV, FVector2f(0.5f, 0.0f));

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "RenderingThread.h"
 #include "Shapes/VessaLayerGroup.h"
+#include "Shapes/VessaLayerStyle.h"
 #include "UObject/UObjectGlobals.h"
 #include "Core/VessaClipNode.h"
 #include "Visuals/VessaVisualPostProcess.h"
@@ -156,6 +157,30 @@ TEST(VessaLayerScopes, TwoClipToBelowSiblingsShareOneSourceAndOneIndex)
 	ASSERT_EQ(Indices.Num(), 2);
 	EXPECT_EQ(Indices[0], Indices[1]);
 	EXPECT_EQ(Kinds, (TArray<int32>{1, 2})) << "the clip source, then what it clips";
+}
+
+// A widget that clips to its sibling below holds a pair of its own that does the same: the inner
+// pair gets its own source and clipped layers inside the outer clipped layer.
+TEST(VessaLayerScopes, ClipToBelowInsideAClippedWidgetKeepsItsOwnLayers)
+{
+	FScopeWorld W;
+	W.Quad(W.Root, -100.0, UTestUnmaskableQuad::StaticClass());
+	UTestQuadVisual* Outer = W.Quad(W.Root, 0.0);
+	Outer->GetWidget()->SetClipToBelow(true);
+	W.Quad(Outer->GetWidget(), 0.0, UTestUnmaskableQuad::StaticClass());
+	W.Quad(Outer->GetWidget(), 2.0)->GetWidget()->SetClipToBelow(true);
+	W.Start();
+	EXPECT_EQ(W.Kinds(), TEXT("(B)(B(B)(B))"));
+	TArray<int32> Kinds;
+	for (const FVessaUIDrawCall& Call : W.Canvas->GetDrawCalls())
+	{
+		if (Call.GetKind() == EVessaUIDrawCallKind::LayerBegin)
+		{
+			ASSERT_TRUE(Call.LayerSectionData.IsValid());
+			Kinds.Add(Call.LayerSectionData->Kind);
+		}
+	}
+	EXPECT_EQ(Kinds, (TArray<int32>{1, 2, 1, 2}));
 }
 
 TEST(VessaLayerScopes, ASiblingThatServesAsAMaskMakesNoClipLayers)
@@ -314,6 +339,27 @@ TEST(VessaLayerScopes, AGroupBelowFullOpacityDrawsItsSubtreeAsOneLayer)
 	const FString Kinds = W.Kinds();
 	EXPECT_FALSE(Kinds.IsEmpty());
 	EXPECT_EQ(Kinds.Replace(TEXT("B"), TEXT("")), FString()) << TCHAR_TO_UTF8(*Kinds);
+}
+
+// A layer style on a screen effect cannot take the whole widget: its layer holds the effect
+// alone, and the widget's children draw after it, outside the layer.
+TEST(VessaLayerScopes, AStyleOnAScreenEffectTakesTheWidgetAloneAsItsLayer)
+{
+	FScopeWorld W;
+	UVessaWidget* Effect = MakeWidget(W.World, TEXT("Effect"));
+	W.Root->AddChild(Effect);
+	Effect->SetWidth(60.0f);
+	Effect->SetHeight(40.0f);
+	Effect->CreateNewVisual(UTestPostProcess::StaticClass());
+	W.Quad(Effect, 0.0);
+	FVessaLayerEffects Effects;
+	Effects.DropShadows.AddDefaulted();
+	UVessaLayerStyle* Style = Effect->AddComponent<UVessaLayerStyle>();
+	ASSERT_NE(Style, nullptr);
+	Style->SetStyle(Effects);
+	W.Start();
+	W.Frame();
+	EXPECT_EQ(W.Kinds(), TEXT("(P)B"));
 }
 
 TEST(VessaLayerScopes, AScreenEffectInALayerGivesTheLayerTheEffectsRectangle)

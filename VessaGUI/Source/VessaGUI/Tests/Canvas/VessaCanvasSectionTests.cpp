@@ -253,6 +253,33 @@ TEST(VessaCanvasSections, ReleasingARootIsIdempotentAndLetsGoOfItsRenderer)
 	EXPECT_EQ(Late->ChildRoot, nullptr) << "hooked to a released root: no child";
 }
 
+// Two roots whose child-canvas links name each other, as a broken link could: gathering the runs
+// stops a bounded number of child roots down instead of recursing without end.
+TEST(VessaCanvasSections, GatheringRunsThroughChildRootsThatLoopEnds)
+{
+	FVessaUIRenderRootRef A = FVessaUIRenderRoot::Create(FVessaUIRenderRootInit());
+	FVessaUIRenderRootRef B = FVessaUIRenderRoot::Create(FVessaUIRenderRootInit());
+	// Only looked at for being set: a child root is gathered once it draws inside a scene proxy.
+	FPrimitiveSceneProxy* const Drawn = reinterpret_cast<FPrimitiveSceneProxy*>(&A);
+	A->OwnerSceneProxy = Drawn;
+	B->OwnerSceneProxy = Drawn;
+	A->AddSectionProxy(new FVessaUISectionProxy_Mesh(0));
+	FVessaUISectionProxy_ChildCanvas* ToB = new FVessaUISectionProxy_ChildCanvas(1);
+	ToB->ChildRoot = B.Get();
+	A->AddSectionProxy(ToB);
+	FVessaUISectionProxy_ChildCanvas* ToA = new FVessaUISectionProxy_ChildCanvas(0);
+	ToA->ChildRoot = A.Get();
+	B->AddSectionProxy(ToA);
+	TArray<FVessaUISectionRun> Runs;
+	A->GatherSectionRuns(Runs);
+	EXPECT_GE(Runs.Num(), 1);
+	EXPECT_LE(Runs.Num(), FVessaUIRenderRoot::MaxNestedRootDepth + 1) << "one mesh run for each time the walk passed A";
+	A->OwnerSceneProxy = nullptr;
+	B->OwnerSceneProxy = nullptr;
+	A->Release();
+	B->Release();
+}
+
 TEST(VessaCanvasSections, GatherSectionRunsSortsByPriorityWithEmptyEntriesLast)
 {
 	FVessaUIRenderRootRef Root = FVessaUIRenderRoot::Create(FVessaUIRenderRootInit());
@@ -473,6 +500,37 @@ TEST(VessaCanvasSections, ANestedCanvasDrawsInsideItsParentsSceneProxyWithItsOwn
 	ASSERT_NE(Child->SceneProxy, nullptr);
 	EXPECT_EQ(DrawThroughSceneProxy(Child).Batches, 1);
 	EXPECT_EQ(DrawThroughSceneProxy(Parent).Batches, 1);
+}
+
+// A nested screen canvas that sorts itself draws from a root of its own, which the renderer must
+// know by the root canvas: split screen gives a player the roots of that player's root canvas.
+TEST(VessaCanvasSections, ANestedScreenCanvasSortingItselfIsKnownByItsRootCanvas)
+{
+	FSectionWorld W(1);
+	UVessaWidget* Holder = MakeWidget(W.World, TEXT("Holder"));
+	W.Root->AddChild(Holder);
+	UVessaWidget* Inner = MakeWidget(W.World, TEXT("Inner"));
+	Holder->AddChild(Inner);
+	Inner->SetWidth(10.0f);
+	Inner->SetHeight(10.0f);
+	Inner->CreateNewVisual(UTestQuadVisual::StaticClass());
+	UVessaWidget::RegisterHierarchy(Holder);
+	UVessaCanvas* Nested = Holder->AddComponent<UVessaCanvas>();
+	Nested->SetOverrideSorting(true);
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		W.Frame();
+	}
+	ASSERT_EQ(Nested->GetRootCanvas(), W.Canvas);
+	UVessaUIMeshComponent* Child = Nested->GetUIMesh();
+	ASSERT_NE(Child, nullptr);
+	ASSERT_TRUE(Child->GetRenderRoot().IsValid());
+	ASSERT_NE(Child->GetRenderRoot().Get(), W.Canvas->GetUIMesh()->GetRenderRoot().Get()) << "a root of its own";
+	TSharedPtr<FVessaUIRendererViewExtension> Renderer = UVessaUIManagerWorldSubsystem::GetRendererViewExtension(W.World, false);
+	ASSERT_TRUE(Renderer.IsValid());
+	const FVessaUICanvasWeakId* Keyed = Renderer->FindScreenItemCanvas_RenderThread(Child->GetRenderRoot().Get());
+	ASSERT_NE(Keyed, nullptr);
+	EXPECT_TRUE(*Keyed == FVessaUICanvasWeakId::FromObject(W.Canvas));
 }
 
 TEST(VessaCanvasSections, ADefaultMaterialMissingFromTheSettingsIsFoundTheFrameAfterItAppears)

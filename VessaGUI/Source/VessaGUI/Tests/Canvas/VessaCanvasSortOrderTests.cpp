@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using VessaWidgetTests::MakeWidget;
 
 namespace
@@ -134,6 +136,28 @@ TEST(VessaCanvasSortOrder, PropagatedShiftStopsAtTheCanvasThatWouldLeaveTheRange
 	EXPECT_TRUE(Report(Parent).IsEmpty());
 	EXPECT_TRUE(Report(Children[0]).IsEmpty());
 	EXPECT_TRUE(Report(Children[1]).StartsWith(TEXT("[UVessaCanvas::SetSortOrderAdditionalValueRecursive].")));
+}
+
+// A propagated value at the ends of int32 is a shift far out of the 16-bit range: refused with
+// the report, the order unchanged, whatever the order held before.
+TEST(VessaCanvasSortOrder, APropagatedValueAtTheInt32LimitsIsRefused)
+{
+	FSortWorld W(1);
+	UVessaCanvas* Canvas = W.Canvases[0];
+	struct FCase
+	{
+		int16 Before;
+		int32 Value;
+	};
+	for (const FCase& Case : {FCase{1, std::numeric_limits<int32>::min()}, FCase{-1, std::numeric_limits<int32>::max()},
+			 FCase{32767, std::numeric_limits<int32>::min()}, FCase{-32768, std::numeric_limits<int32>::max()}})
+	{
+		Canvas->SetSortOrder(Case.Before, false);
+		FReportCapture Capture;
+		Canvas->SetSortOrder(Case.Value, true);
+		EXPECT_EQ(Capture.Reports, 1) << Case.Value;
+		EXPECT_EQ(Canvas->GetSortOrder(), Case.Before) << Case.Value;
+	}
 }
 
 TEST(VessaCanvasSortOrder, HighestAndLowestCountTheCanvasItself)

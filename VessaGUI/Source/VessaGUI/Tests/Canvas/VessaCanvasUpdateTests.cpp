@@ -9,6 +9,7 @@
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
 #include "VessaUIMaterialProxy.h"
@@ -569,6 +570,85 @@ TEST(VessaCanvasUpdate, ANestedCanvasTakesClipRowsOnlyOnceItIsARoot)
 	EXPECT_TRUE(Nested->GetClipDataEntries().Contains(Node));
 }
 
+namespace
+{
+int32 ClipRowsInUse(const UVessaCanvas* Canvas)
+{
+	const UVessaUIDataAsTexture* Rows = const_cast<UVessaCanvas*>(Canvas)->GetClipDataAsTexture();
+	return Rows ? Rows->GetNextUnusedRow() - Rows->GetFreeRows().Num() : 0;
+}
+}
+
+// A list that recycles its rows as it scrolls: each frame the first clipping row is destroyed and
+// a new one added at the end. Without collecting garbage the canvas still gives back every
+// destroyed row's record and data row, so both stay bounded by what is on screen.
+TEST(VessaCanvasUpdate, AScrolledListOfClippingRowsHoldsABoundedNumberOfClipRows)
+{
+	FUpdateWorld W(0);
+	TArray<UVessaWidget*> Rows;
+	int32 Serial = 0;
+	auto AddRow = [&]() {
+		UVessaWidget* Row = W.AddQuad(W.Root, FVector2D(-990.0 + (Serial++ % 100) * 12.0, 0.0));
+		Row->SetClipping(EVessaWidgetClipping::ClipToBounds);
+		Rows.Add(Row);
+	};
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		AddRow();
+	}
+	W.Frame();
+	W.Frame();
+	const int32 Settled = ClipRowsInUse(W.Canvas);
+	ASSERT_GE(Settled, 8);
+	for (int32 Step = 0; Step < 300; ++Step)
+	{
+		Rows[0]->DestroyWidget();
+		Rows.RemoveAt(0);
+		AddRow();
+		W.Frame();
+	}
+	EXPECT_LE(ClipRowsInUse(W.Canvas), Settled + 1);
+	EXPECT_LE(W.Canvas->GetClipDataEntries().Num(), 9);
+}
+
+// A clipping widget destroyed, or moved under another root canvas, gives its record and data row
+// back to the canvas it leaves.
+TEST(VessaCanvasUpdate, AClippingWidgetThatLeavesGivesBackItsClipRow)
+{
+	FUpdateWorld W(0);
+	UVessaWidget* OtherRoot = MakeWidget(W.World, TEXT("OtherRoot"));
+	OtherRoot->SetWidth(200.0f);
+	OtherRoot->SetHeight(200.0f);
+	UVessaWidget::RegisterHierarchy(OtherRoot);
+	UVessaCanvas* OtherCanvas = OtherRoot->AddComponent<UVessaCanvas>();
+	OtherCanvas->SetRenderMode(EVessaRenderMode::WorldSpace);
+	UVessaWidget* Doomed = W.AddQuad(W.Root, FVector2D(0.0, 0.0));
+	Doomed->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	UVessaWidget* Moved = W.AddQuad(W.Root, FVector2D(20.0, 0.0));
+	Moved->SetClipping(EVessaWidgetClipping::ClipToBounds);
+	W.Frame();
+	W.Frame();
+	const TWeakPtr<FVessaClipNode> DoomedNode = Doomed->GetClipNode();
+	const TWeakPtr<FVessaClipNode> MovedNode = Moved->GetClipNode();
+	ASSERT_TRUE(DoomedNode.IsValid());
+	ASSERT_TRUE(MovedNode.IsValid());
+	const int32 Before = ClipRowsInUse(W.Canvas);
+
+	Doomed->DestroyWidget();
+	W.Frame();
+	EXPECT_FALSE(DoomedNode.IsValid()) << "the destroyed widget's record is gone";
+	EXPECT_EQ(ClipRowsInUse(W.Canvas), Before - 1);
+
+	Moved->SetParent(OtherRoot);
+	W.Frame();
+	W.Frame();
+	EXPECT_FALSE(MovedNode.IsValid()) << "the moved widget's old record is gone";
+	EXPECT_EQ(ClipRowsInUse(W.Canvas), Before - 2);
+	ASSERT_TRUE(Moved->GetClipNode().IsValid());
+	EXPECT_EQ(Moved->GetClipNode()->DataTexture.Get(), OtherCanvas->GetClipDataAsTexture()) << "rows of its new root";
+	EXPECT_EQ(W.Canvas->GetClipDataEntries().Num(), 0);
+}
+
 TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
 {
 	FUpdateWorld W(1);
@@ -611,6 +691,29 @@ TEST(VessaCanvasUpdate, AHiddenTextIsToldAndAVisualAddsItsMaterialParameters)
 	}
 	Settings->bUseBuiltInUIShader = bSavedBuiltIn;
 	EXPECT_TRUE(bFound);
+}
+
+// A settled canvas in the default size and update modes given a target at run time sizes it to
+// the canvas and draws into it, though nothing else changed.
+TEST(VessaCanvasUpdate, ATargetSetOnASettledCanvasIsSizedAndDrawn)
+{
+	FUpdateWorld W(1);
+	W.Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		W.Frame();
+	}
+	const int32 Draws = W.Canvas->GetRenderTargetDrawCount();
+	W.Frame();
+	ASSERT_EQ(W.Canvas->GetRenderTargetDrawCount(), Draws) << "settled: nothing to draw";
+
+	UTextureRenderTarget2D* Explicit = NewObject<UTextureRenderTarget2D>(W.World);
+	Explicit->InitAutoFormat(64, 32);
+	W.Canvas->SetRenderTarget(Explicit);
+	W.Frame();
+	EXPECT_EQ(Explicit->SizeX, 2000);
+	EXPECT_EQ(Explicit->SizeY, 200);
+	EXPECT_GT(W.Canvas->GetRenderTargetDrawCount(), Draws);
 }
 
 TEST(VessaCanvasUpdate, TheRenderTargetEventNamesTheTargetTheCanvasNowDrawsInto)

@@ -72,6 +72,37 @@ TEST(VessaCanvasView, ScaleModesSizeTheCanvasAgainstTheReferenceResolution)
 	}
 }
 
+// A reference resolution that is zero or negative gives no scale to divide by: the canvas keeps
+// the viewport's pixel size at scale 1 instead of an infinite or NaN one.
+TEST(VessaCanvasView, AReferenceResolutionWithoutSizeKeepsThePixelSize)
+{
+	struct FCase
+	{
+		FVector2D Reference;
+		EVessaCanvasScreenMatchMode Match;
+	};
+	const FCase Cases[] = {
+		{{0, 1080}, EVessaCanvasScreenMatchMode::MatchWidthOrHeight},
+		{{1920, 0}, EVessaCanvasScreenMatchMode::MatchWidthOrHeight},
+		{{-1920, 1080}, EVessaCanvasScreenMatchMode::MatchWidthOrHeight},
+		{{0, 0}, EVessaCanvasScreenMatchMode::Expand},
+		{{1920, -1080}, EVessaCanvasScreenMatchMode::Shrink},
+	};
+	FCanvasWorld W;
+	W.Canvas->SetScaleMode(EVessaCanvasScaleMode::ScaleWithScreenSize);
+	for (const FCase& Case : Cases)
+	{
+		W.Canvas->SetScreenMatchMode(Case.Match);
+		W.Canvas->SetMatchFromWidthToHeight(0.5f);
+		W.Canvas->SetReferenceResolution(Case.Reference);
+		FVector2D Size;
+		float Scale = 0.f;
+		W.Canvas->CalculateCanvasSizeAndScale(FIntPoint(1280, 720), Size, Scale);
+		EXPECT_EQ(Scale, 1.0f) << Case.Reference.X << "x" << Case.Reference.Y;
+		EXPECT_EQ(Size, FVector2D(1280, 720)) << Case.Reference.X << "x" << Case.Reference.Y;
+	}
+}
+
 TEST(VessaCanvasView, EngineDPIScalingFollowsTheCurveAndCountsATinyScaleAsOne)
 {
 	FCanvasWorld W;

@@ -10,6 +10,7 @@
 #include "RenderingThread.h"
 #include "UObject/UObjectGlobals.h"
 #include "Visuals/VessaVisualDirectMesh.h"
+#include "VessaUIBlendMode.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ public:
 	{
 		OutInfo = FVessaDirectMeshSectionInfo();
 		OutInfo.bUseUIShader = true;
+		OutInfo.BlendMode = BlendMode;
 		return Index != HiddenSection;
 	}
 	bool NeedsPerFrameUpdate() const override { return bPerFrame || Super::NeedsPerFrameUpdate(); }
@@ -76,6 +78,7 @@ public:
 	}
 
 	bool bValid = true;
+	uint8 BlendMode = 0;
 	bool bPerFrame = false;
 	int32 SectionCount = 1;
 	int32 HiddenSection = -1;
@@ -291,4 +294,39 @@ TEST(VessaDirectMesh, AMeshTraceWalksTheSectionAndFallsBackToTheRectangle)
 	Loose->SetRaycastType(EVessaVisualRaycastType::Mesh);
 	FVessaUIHitResult Hit;
 	EXPECT_FALSE(Loose->LineTraceUI(Hit, FVector(-10.0, 0.0, 0.0), FVector(10.0, 0.0, 0.0))) << "no widget: no hit";
+}
+
+// A direct mesh drawn with the UI shader in a blend mode that reads what lies under it gets the
+// area under it as its backdrop bounds, as a batch in such a mode does: the renderer copies the
+// backdrop only within valid bounds, and without them the mesh would blend with nothing.
+TEST(VessaDirectMesh, ASpecialBlendSectionGetsTheAreaUnderItAsItsBackdropBounds)
+{
+	for (const EVessaUIBlendMode Mode : {EVessaUIBlendMode::Difference, EVessaUIBlendMode::Alpha})
+	{
+		FDirectMeshWorld W;
+		W.Visual->BlendMode = uint8(Mode);
+		W.Frame();
+		W.Frame();
+		W.Frame();
+		const UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+		ASSERT_NE(Mesh, nullptr);
+		const FVessaUIMeshSection* Direct = nullptr;
+		for (const FVessaUIMeshSectionRef& Section : Mesh->GetSections())
+		{
+			if (Section->Kind == EVessaUISectionKind::DirectMesh)
+			{
+				Direct = Section.Get();
+			}
+		}
+		ASSERT_NE(Direct, nullptr);
+		if (Mode == EVessaUIBlendMode::Alpha)
+		{
+			EXPECT_FALSE(Direct->BackdropBounds.IsValid) << "plain alpha reads no backdrop";
+			continue;
+		}
+		ASSERT_TRUE(Direct->BackdropBounds.IsValid);
+		ASSERT_TRUE(Direct->Bounds.IsValid);
+		EXPECT_EQ(Direct->BackdropBounds.Min, Direct->Bounds.Min);
+		EXPECT_EQ(Direct->BackdropBounds.Max, Direct->Bounds.Max);
+	}
 }

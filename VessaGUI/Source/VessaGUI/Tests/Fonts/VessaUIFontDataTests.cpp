@@ -379,11 +379,15 @@ TEST(VessaUIFontChain, OldFallbackListsMoveIntoEntriesBeforeVersionFour)
 		Font->MigrateLoadedFallbacks(Version);
 		if (Version < 4)
 		{
-			ASSERT_EQ(Font->Fallbacks.Num(), 3);
-			EXPECT_EQ(Font->Fallbacks[0].Font, A);
-			EXPECT_EQ(Font->Fallbacks[1].Font, nullptr);
-			EXPECT_EQ(Font->Fallbacks[2].Font, B);
+			// Appended after what the entries already held.
+			ASSERT_EQ(Font->Fallbacks.Num(), 4);
+			EXPECT_EQ(Font->Fallbacks[0].Font, B);
+			EXPECT_EQ(Font->Fallbacks[1].Font, A);
+			EXPECT_EQ(Font->Fallbacks[2].Font, nullptr);
+			EXPECT_EQ(Font->Fallbacks[3].Font, B);
 			EXPECT_TRUE(Font->FallbackFontArray.IsEmpty());
+			Font->MigrateLoadedFallbacks(Version);
+			EXPECT_EQ(Font->Fallbacks.Num(), 4) << "a second run finds the old list empty";
 		}
 		else
 		{

@@ -1,5 +1,7 @@
 #include "Fonts/VessaFontTestTypes.h"
 #include "Fonts/VessaUIFontData_Bitmap.h"
+#include "Fonts/VessaUIFontData_DistanceField.h"
+#include "Visuals/VessaText.h"
 
 #include "Engine/FontFace.h"
 #include "Internationalization/Internationalization.h"
@@ -66,24 +68,85 @@ TEST(VessaUIFontPackage, OldFallbackListsMoveIntoEntriesOnLoad)
 		int32 Fallbacks;
 		int32 OldList;
 	};
-	// No record reads as version 0, which is older than the fallback entries.
-	for (const FCase& Case : {FCase{"P", R"("CustomVersions": { "VessaGUI": 3 },)", 3, 0}, FCase{"Q", R"("CustomVersions": { "VessaGUI": 4 },)", 1, 3},
-			 FCase{"R", "", 3, 0}})
+	// No record reads as version 0, which is older than the fallback entries. The old list is
+	// appended after the entries the package stored, which stay first.
+	for (const FCase& Case : {FCase{"P", R"("CustomVersions": { "VessaGUI": 3 },)", 4, 0}, FCase{"Q", R"("CustomVersions": { "VessaGUI": 4 },)", 1, 3},
+			 FCase{"R", "", 4, 0}})
 	{
 		UTestFreeTypeFont* Font = Content.Load(Case.Name, FontPackage(Case.Versions));
 		ASSERT_NE(Font, nullptr) << Case.Name;
-		EXPECT_EQ(Font->Fallbacks.Num(), Case.Fallbacks) << Case.Name;
+		ASSERT_EQ(Font->Fallbacks.Num(), Case.Fallbacks) << Case.Name;
 		EXPECT_EQ(Font->FallbackFontArray.Num(), Case.OldList) << Case.Name;
-		if (Case.Fallbacks == 3)
+		EXPECT_EQ(Font->Fallbacks[0].Scale, 2.f) << Case.Name;
+		if (Case.Fallbacks == 4)
 		{
-			EXPECT_EQ(Font->Fallbacks[0].Scale, 1.f) << "entries take the structure's defaults";
-			EXPECT_EQ(Font->Fallbacks[0].Font, Font->Fallbacks[2].Font);
-			EXPECT_NE(Font->Fallbacks[0].Font, nullptr) << Case.Name;
+			EXPECT_EQ(Font->Fallbacks[1].Scale, 1.f) << "entries take the structure's defaults";
+			EXPECT_EQ(Font->Fallbacks[1].Font, Font->Fallbacks[3].Font);
+			EXPECT_NE(Font->Fallbacks[1].Font, nullptr) << Case.Name;
 		}
-		else
-		{
-			EXPECT_EQ(Font->Fallbacks[0].Scale, 2.f);
-		}
+	}
+}
+
+// A font of today saved without a version record (as a hand-written package is) keeps the
+// fallback entries it stores: there is no old list to move into them.
+TEST(VessaUIFontPackage, AFontWithoutAVersionRecordKeepsItsFallbackEntries)
+{
+	FFontContent Content;
+	UTestFreeTypeFont* Font = Content.Load("U", R"({ "Objects": [
+	{ "Class": "/Script/VessaGUITests.TestFreeTypeFont", "Name": "B" },
+	{ "Class": "/Script/VessaGUITests.TestFreeTypeFont", "Name": "Font", "Properties": {
+		"Fallbacks": [ { "Font": "/FontTests/Fonts/U.B", "Scale": 2.0 } ] } } ] })");
+	ASSERT_NE(Font, nullptr);
+	ASSERT_EQ(Font->Fallbacks.Num(), 1);
+	EXPECT_NE(Font->Fallbacks[0].Font, nullptr);
+	EXPECT_EQ(Font->Fallbacks[0].Scale, 2.f);
+}
+
+// A distance-field font saved before the bold ratio was halved: a ratio within 1e-4 of 0.08
+// (0.0801 included) becomes 0.04, others keep theirs, and newer data is never changed.
+TEST(VessaUIFontPackage, AnOldDistanceFieldBoldRatioOfPointZeroEightIsHalvedOnLoad)
+{
+	FFontContent Content;
+	struct FCase
+	{
+		const char* Name;
+		int32 Version;
+		const char* Ratio;
+		float Expected;
+	};
+	for (const FCase& Case : {FCase{"D1", 1, "0.08", 0.04f}, FCase{"D2", 1, "0.0801", 0.04f}, FCase{"D3", 1, "0.0799", 0.04f},
+			 FCase{"D4", 1, "0.09", 0.09f}, FCase{"D5", 2, "0.08", 0.08f}, FCase{"D6", 1, "0.0802", 0.0802f}})
+	{
+		const std::string Package = std::string(R"({ "CustomVersions": { "VessaGUI": )") + std::to_string(Case.Version)
+			+ R"( }, "Objects": [ { "Class": "/Script/VessaGUI.VessaUIFontData_DistanceField", "Name": "Font", "Properties": { "BoldRatio": )"
+			+ Case.Ratio + " } } ] }";
+		UVessaUIFontData_DistanceField* Font = Content.Load<UVessaUIFontData_DistanceField>(Case.Name, Package);
+		ASSERT_NE(Font, nullptr) << Case.Name;
+		EXPECT_FLOAT_EQ(Font->BoldRatio, Case.Expected) << Case.Ratio << " at version " << Case.Version;
+	}
+}
+
+// A text visual saved before texts stopped being raycast targets by default loads as a target
+// unless its data stored the flag; one saved at version 6 keeps the new default.
+TEST(VessaUIFontPackage, AnOldTextLoadsAsARaycastTargetUnlessItStoredTheFlag)
+{
+	FFontContent Content;
+	struct FCase
+	{
+		const char* Name;
+		const char* Versions;
+		const char* Properties;
+		bool bExpected;
+	};
+	for (const FCase& Case : {FCase{"T5", R"("CustomVersions": { "VessaGUI": 5 },)", "{}", true},
+			 FCase{"T5Stored", R"("CustomVersions": { "VessaGUI": 5 },)", R"({ "bRaycastTarget": false })", false},
+			 FCase{"T6", R"("CustomVersions": { "VessaGUI": 6 },)", "{}", false}, FCase{"T0", "", "{}", true}})
+	{
+		const std::string Package = std::string("{ ") + Case.Versions
+			+ R"( "Objects": [ { "Class": "/Script/VessaGUI.VessaText", "Name": "Font", "Properties": )" + Case.Properties + " } ] }";
+		UVessaText* Text = Content.Load<UVessaText>(Case.Name, Package);
+		ASSERT_NE(Text, nullptr) << Case.Name;
+		EXPECT_EQ(Text->GetRaycastTarget(), Case.bExpected) << Case.Name;
 	}
 }
 

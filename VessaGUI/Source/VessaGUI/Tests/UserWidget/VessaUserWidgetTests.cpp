@@ -431,3 +431,37 @@ TEST(VessaUserWidget, AHandWrittenPackageGivesAClassWithItsDesignTreeAndRecords)
 	FPackageName::UnRegisterMountPoint(TEXT("/UserWidgetTests/"), Mount);
 	std::filesystem::remove_all(Root);
 }
+
+// Two widgets of one name: the member holds the later one, and so does the behaviour-target
+// snapshot, so that a binding to a behaviour of that name has its target.
+TEST(VessaUserWidget, ALaterWidgetOfTheSameNameIsTheBehaviourTargetAsItIsTheMember)
+{
+	FUserWidgetWorldUserWidget Setup(TEXT("UserWidgetDuplicateNames"));
+	UVessaWidgetGeneratedClass* Class = MakePanelClass(TEXT("WBP_DuplicateNames"), UVessaUserWidget::StaticClass(), false);
+	UVessaWidget* Root = Class->WidgetTree->RootWidget;
+	for (const TCHAR* ObjectName : {TEXT("DupFirst"), TEXT("DupSecond")})
+	{
+		UVessaWidget* Dup = NewObject<UVessaWidget>(Class->WidgetTree, UVessaWidget::StaticClass(), FName(ObjectName), RF_ArchetypeObject);
+		Dup->SetDisplayName(TEXT("Dup"));
+		Dup->SetParentBeforeAwake(Root);
+		Dup->AddComponent<UVessaNamedSlot>()->SetFlags(RF_ArchetypeObject);
+	}
+	UE::CoreUObject::AddScriptProperty<TObjectPtr<UVessaWidget>>(Class, TEXT("Dup"), CPF_None);
+	FVessaWidgetPropertyBinding Binding;
+	Binding.WidgetName = TEXT("Dup");
+	Binding.Target = EVessaWidgetBindingTarget::Behaviour;
+	Class->PropertyBindings.Add(Binding);
+
+	UVessaUserWidget* Panel = UVessaUserWidget::CreateWidgetInstance(Setup.World, Class);
+	ASSERT_NE(Panel, nullptr);
+	FObjectPropertyBase* Member = FindFProperty<FObjectPropertyBase>(Panel->GetClass(), TEXT("Dup"));
+	ASSERT_NE(Member, nullptr);
+	UVessaWidget* Held = Cast<UVessaWidget>(Member->GetObjectPropertyValue_InContainer(Panel));
+	ASSERT_NE(Held, nullptr);
+	EXPECT_EQ(Held->GetFName(), FName(TEXT("DupSecond")));
+	const UVessaUserWidget::FBehaviourTargets* Recorded = Panel->GetBehaviourTargets().Find(TEXT("Dup"));
+	ASSERT_NE(Recorded, nullptr);
+	EXPECT_EQ(Recorded->Widget.Get(), Held);
+	ASSERT_EQ(Recorded->Components.Num(), Held->GetAllComponents().Num()) << "the later widget's own components only";
+	EXPECT_EQ(Recorded->Components[0].Get(), Held->GetAllComponents()[0]);
+}

@@ -161,3 +161,40 @@ TEST(VessaUserWidgetViewModels, ParentSlotsFollowTheAncestorsViewModel)
 	UVessaUserWidget::FinishDeferredBuild(Alone);
 	EXPECT_EQ(ModelOf(Alone), Preset);
 }
+
+// A host that sets one parent-fed view model leaves the others following their ancestor, also
+// after the widget is constructed again.
+TEST(VessaUserWidgetViewModels, SettingOneParentSlotLeavesTheOthersFollowing)
+{
+	FViewModelWorld Setup(TEXT("ViewModelsParentTwo"));
+	UVessaWidgetGeneratedClass* InnerClass = MakeViewModelClass(
+		TEXT("WBP_ViewModelInnerTwo"), Slot(TEXT("Model"), UTestViewModel::StaticClass(), EVessaViewModelSource::Parent, TEXT("Model")));
+	UE::CoreUObject::AddScriptProperty<TObjectPtr<UTestViewModel>>(InnerClass, TEXT("Second"), CPF_FieldNotify);
+	InnerClass->ViewModelSlots.Add(Slot(TEXT("Second"), UTestViewModel::StaticClass(), EVessaViewModelSource::Parent, TEXT("Second")));
+	UVessaWidgetGeneratedClass* OuterClass =
+		MakeViewModelClass(TEXT("WBP_ViewModelOuterTwo"), Slot(TEXT("Model"), UTestViewModel::StaticClass(), EVessaViewModelSource::New));
+	UE::CoreUObject::AddScriptProperty<TObjectPtr<UTestViewModel>>(OuterClass, TEXT("Second"), CPF_FieldNotify);
+	OuterClass->ViewModelSlots.Add(Slot(TEXT("Second"), UTestViewModel::StaticClass(), EVessaViewModelSource::New));
+	MakeArchetypeWidget(OuterClass->WidgetTree, TEXT("Inner"), OuterClass->WidgetTree->RootWidget, InnerClass);
+	UVessaUserWidget* Outer = UVessaUserWidget::CreateWidgetInstance(Setup.World, OuterClass);
+	UVessaUserWidget* Inner = Cast<UVessaUserWidget>(Outer->GetWidgetFromName(TEXT("Inner")));
+	ASSERT_NE(Inner, nullptr);
+	ASSERT_NE(Outer->GetViewModel(TEXT("Second")), nullptr);
+	EXPECT_EQ(Inner->GetViewModel(TEXT("Second")), Outer->GetViewModel(TEXT("Second")));
+
+	UTestViewModel* Hosted = NewObject<UTestViewModel>();
+	ASSERT_TRUE(Inner->SetViewModel(TEXT("Model"), Hosted));
+	UTestViewModel* Later = NewObject<UTestViewModel>();
+	ASSERT_TRUE(Outer->SetViewModel(TEXT("Second"), Later));
+	EXPECT_EQ(Inner->GetViewModel(TEXT("Second")), Later) << "the other slot still follows its ancestor";
+	ASSERT_TRUE(Outer->SetViewModel(TEXT("Model"), NewObject<UTestViewModel>()));
+	EXPECT_EQ(ModelOf(Inner), Hosted) << "the hosted slot no longer follows";
+
+	// Constructed again: the kept watchers still report to the right slot.
+	Inner->NativeDestruct();
+	Inner->NativeConstruct();
+	UTestViewModel* Again = NewObject<UTestViewModel>();
+	ASSERT_TRUE(Outer->SetViewModel(TEXT("Second"), Again));
+	EXPECT_EQ(Inner->GetViewModel(TEXT("Second")), Again);
+	EXPECT_EQ(ModelOf(Inner), Hosted);
+}

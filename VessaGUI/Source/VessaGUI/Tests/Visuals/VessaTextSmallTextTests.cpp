@@ -346,6 +346,26 @@ TEST(VessaTextSmallText, ARescaledTextMovesUntilItHoldsStill)
 	EXPECT_FALSE(W.Text->Watched());
 }
 
+// Within 1% the coverage scale is kept, and the glyphs are drawn at its pixel size: a text rebuilt
+// after such a rescale finds every glyph it needs already rasterised.
+TEST(VessaTextSmallText, AKeptCoverageScaleKeepsTheGlyphsPixelSize)
+{
+	FVessaTextSmallTextTests_World W;
+	CVarVessaGUITextSmallTextOnMove->Set(0);
+	ASSERT_EQ(W.Text->GetSmallTextState(), EVessaTextSmallTextState::Coverage);
+	ASSERT_GT(W.Text->FacesDrawn(), 0);
+	const int32 Glyphs = W.Font->GetCoverageGlyphCount();
+	ASSERT_GT(Glyphs, 0);
+	W.Widget()->SetRelativeScale(FVector(1.0, 1.005, 1.005));
+	// The same glyphs in another order: the text is built again.
+	W.Text->SetText(FText::FromString(TEXT("text Small")));
+	W.Frame();
+	W.Frame();
+	ASSERT_EQ(W.Text->GetSmallTextState(), EVessaTextSmallTextState::Coverage);
+	EXPECT_GT(W.Text->FacesDrawn(), 0);
+	EXPECT_EQ(W.Font->GetCoverageGlyphCount(), Glyphs) << "no glyph rasterised again at the drifted scale";
+}
+
 // The sweep sends back at most the budget per frame; the rest wait their turn. Once the last
 // watched text leaves, the world's entry goes and its per-frame callback with it.
 TEST(VessaTextSmallText, TwentyTextsWithABudgetOfFourTakeFiveFrames)
