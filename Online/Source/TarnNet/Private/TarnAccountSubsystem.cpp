@@ -22,6 +22,7 @@
 #include "TarnSessionSubsystem.h"
 #include "TarnSha256.h"
 #include "TarnStoreFiles.h"
+#include "TarnStringUtils.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -370,9 +371,16 @@ bool UTarnAccountSubsystem::CompleteLogin(APlayerController* PC, FTarnAccountRec
 	{
 		if (UTarnDeviceRegistrySubsystem* Devices = UTarnDeviceRegistrySubsystem::GetForGameInstance(GameInstance))
 		{
-			// A refused registration does not stop the login.
+			// A refused registration does not stop the login. The device is the player's: this
+			// machine only for a player of this process, else what its client reported.
 			FString Error;
-			Devices->RegisterDevice(Record.PlayerId, UTarnDeviceFingerprintLibrary::GenerateEvidence(), ClientAddress(PC), Error);
+			ATarnPlayerController* TarnPC = Cast<ATarnPlayerController>(PC);
+			if (PC->IsLocalController())
+				Devices->RegisterDevice(Record.PlayerId, UTarnDeviceFingerprintLibrary::GenerateEvidence(), ClientAddress(PC), Error);
+			else if (TarnPC && TarnPC->bDeviceEvidenceReported)
+				Devices->RegisterDevice(Record.PlayerId, TarnPC->ReportedDeviceEvidence, ClientAddress(PC), Error);
+			else if (TarnPC)
+				TarnPC->DeviceLoginPlayerId = Record.PlayerId;
 		}
 	}
 
@@ -625,3 +633,22 @@ bool UTarnAccountSubsystem::ShouldAutoLogin() const
 FString UTarnAccountSubsystem::GetAccountsFilePath() const { return AccountsFilePath; }
 FString UTarnAccountSubsystem::GetSessionFilePath() const { return SessionFilePath; }
 FString UTarnAccountSubsystem::GetLocalAccountsFilePath() const { return LocalAccountsFilePath; }
+
+void ATarnPlayerController::ServerReportDeviceEvidence(const FTarnDeviceEvidence& Evidence)
+{
+	if (GetNetMode() == NM_Client || bDeviceEvidenceReported) return;
+	bDeviceEvidenceReported = true;
+	// Sent by the client, so held to what a device record keeps: the registration checks every
+	// key, and no more text or candidates are taken than a record holds.
+	ReportedDeviceEvidence = Evidence;
+	ReportedDeviceEvidence.Platform = TarnTrimAndClamp(Evidence.Platform, 32);
+	if (ReportedDeviceEvidence.Candidates.Num() > 8) ReportedDeviceEvidence.Candidates.SetNum(8);
+	if (!DeviceLoginPlayerId.IsValid()) return;
+	const FGuid PlayerId = DeviceLoginPlayerId;
+	DeviceLoginPlayerId.Invalidate();
+	if (UTarnDeviceRegistrySubsystem* Devices = UTarnDeviceRegistrySubsystem::Get(this))
+	{
+		FString Error;
+		Devices->RegisterDevice(PlayerId, ReportedDeviceEvidence, ClientAddress(this), Error);
+	}
+}

@@ -10,6 +10,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "TarnClientSubsystem.h"
+#include "TarnDeviceFingerprintLibrary.h"
 #include "TarnEventLog.h"
 #include "TarnIdentitySubsystem.h"
 #include "TarnJoinToken.h"
@@ -89,6 +90,9 @@ void ATarnPlayerController::BeginPlay()
 			}, 2.5f, false);
 		}
 		if (UTarnClientSubsystem* Client = UTarnClientSubsystem::Get(this)) Client->OnControllerBeginPlay(this);
+		// A login on the server registers the machine the player sits at: this one.
+		if (bLocalClient)
+			UE::Net::CallRemote<&ATarnPlayerController::ServerReportDeviceEvidence>(this, TEXT("ServerReportDeviceEvidence"), UTarnDeviceFingerprintLibrary::GenerateEvidence());
 		Timers.SetTimer(GuestIdTimer, [WeakThis]() {
 			ATarnPlayerController* Self = WeakThis.Get();
 			const UTarnNetSettings* Settings = UTarnNetSettings::Get();

@@ -4,6 +4,7 @@
 // passes the per-key throttle.
 #include "CoreMinimal.h"
 #include "GameFramework/PlayerController.h"
+#include "TarnAccountRecords.h"
 #include "TarnEventDelegates.h"
 #include "TarnRecords.h"
 #include "TarnRpcThrottle.h"
@@ -153,6 +154,11 @@ public:
 	TARNNET_API void ServerSetAllowBots(bool bAllow);
 	UFUNCTION(ServerSetGuestId, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "GuestId")
 	TARNNET_API void ServerSetGuestId(FGuid GuestId);
+	// Sent by the client once its controller begins play: the evidence of the client's own
+	// machine, which its logins register (the server's machine is not the player's). The first
+	// report of a controller counts.
+	UFUNCTION(ServerReportDeviceEvidence, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, "Evidence")
+	TARNNET_API void ServerReportDeviceEvidence(const FTarnDeviceEvidence& Evidence);
 	UFUNCTION(ServerSetPartyMode, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "Mode")
 	TARNNET_API void ServerSetPartyMode(const FString& Mode);
 	UFUNCTION(ServerSetPartyRanked, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, "bRanked")
@@ -285,6 +291,12 @@ public:
 
 	// Client side: a block download's timer ran out; asks again, or gives up after the retries.
 	TARNNET_API void OnProfileBlockTimeout(FName BlockId);
+
+	// Server side: the device evidence this player's client reported, and the player id of a
+	// login that completed before it came (registered when it does).
+	FTarnDeviceEvidence ReportedDeviceEvidence;
+	bool bDeviceEvidenceReported = false;
+	FGuid DeviceLoginPlayerId;
 
 private:
 	// The common start of the party calls: the throttle, then the party service and the

@@ -100,7 +100,9 @@ TEST_F(FAccountPeers, AWritableLobbyLogsAliceInAndSendsHerEarlierSessionAway)
 	EXPECT_TRUE(std::regex_search(Stored, std::regex("\"lastLogin\"\\s*:\\s*\"20[0-9-]+T")));
 	EXPECT_TRUE(std::regex_search(Stored, std::regex("\"value\"\\s*:\\s*\"[0-9a-f]{64}\"")));
 	EXPECT_EQ(Count(Stored, Token), 0u);
-	// The device is registered with the account's id in 32 lower-case digits.
+	// The device is registered with the account's id in 32 lower-case digits, once the client
+	// has reported it.
+	WaitForEvent("lobby", "Device", "event=Registered player=");
 	const std::string Devices = FTarnTestProject::ReadBytes(Saved("lobby", "Devices.json"));
 	EXPECT_NE(Devices.find("\"0000a11c000000010000000200000003\""), std::string::npos) << Devices;
 
@@ -127,6 +129,29 @@ TEST_F(FAccountPeers, AWritableLobbyLogsAliceInAndSendsHerEarlierSessionAway)
 	EXPECT_EQ(Count(Profile, " elo=1000 level=1\r\n"), 4u);
 	const std::regex GuestName(" name=Guest_[A-Za-z0-9_-]{6}\r\n");
 	EXPECT_EQ(std::distance(std::sregex_iterator(Identity.begin(), Identity.end(), GuestName), std::sregex_iterator()), 4);
+}
+
+TEST_F(FAccountPeers, EachLoginRegistersTheDeviceItsClientReported)
+{
+	// The hardware keys of three machines told apart by their adapter address alone.
+	const std::string LobbyKey = "d412a8d5df75bb085daf2e231774b9856282ef6e52faec0db5411c93b5d55818";
+	const std::string FirstKey = "b992c06af72f2beaf52455bbc13c70a0c2c4ad9f8b75131cd0c368a3de3c4fa2";
+	const std::string SecondKey = "6ccaa378024c01e62563624f263cf4f87baecc785ff1ae73159c655f88da640a";
+	SeedAccounts("lobby");
+	const int Port = StartLobby("-TarnAccountsWritable -TestMac=001122334455 -Login_A1=alice:secret1 -Login_A2=alice:secret1");
+	ASSERT_GT(Port, 0);
+	StartClient(Port, "A1", "-TestMac=aabbccddeeff");
+	WaitFor("lobby", "server Login A1 ");
+	WaitForEvent("lobby", "Device", " key=" + FirstKey + " ");
+	StartClient(Port, "A2", "-TestMac=112233445566");
+	WaitFor("lobby", "server Login A2 ");
+	const std::string Device = WaitForEvent("lobby", "Device", " key=" + SecondKey + " ");
+	EXPECT_EQ(Count(Device, "event=Registered player="), 2u) << Device;
+	EXPECT_EQ(Count(Device, LobbyKey), 0u) << Device;
+	const std::string Devices = FTarnTestProject::ReadBytes(Saved("lobby", "Devices.json"));
+	EXPECT_NE(Devices.find(FirstKey), std::string::npos) << Devices;
+	EXPECT_NE(Devices.find(SecondKey), std::string::npos) << Devices;
+	EXPECT_EQ(Devices.find(LobbyKey), std::string::npos) << Devices;
 }
 
 TEST_F(FAccountPeers, WithoutASwitchTheStoreIsReadOnly)

@@ -101,6 +101,7 @@ TEST(TarnControllerCalls, EveryRemoteCallHasItsNameParametersAndFlags)
 		{"ServerReadyCheckReply", true, {"bAccept:bool"}},
 		{"ServerReconnect", true, {}},
 		{"ServerReportActivity", true, {}},
+		{"ServerReportDeviceEvidence", true, {"Evidence:FTarnDeviceEvidence"}},
 		{"ServerReportTravelFailed", true, {"InstanceId:FGuid"}},
 		{"ServerRequestAssignment", true, {"Mode:FString"}},
 		{"ServerRequestLateJoin", true, {"InstanceId:FGuid"}},
@@ -119,7 +120,7 @@ TEST(TarnControllerCalls, EveryRemoteCallHasItsNameParametersAndFlags)
 		{"ServerTransferPartyLeader", true, {"PlayerId:FGuid"}},
 		{"ServerVoteSurrender", true, {"bYes:bool"}},
 	};
-	const std::vector<std::string> NotScriptCallable = {"ServerProfileBlockAck", "ServerSubmitJoinToken", "ServerTestPartyMatchCycle"};
+	const std::vector<std::string> NotScriptCallable = {"ServerProfileBlockAck", "ServerReportDeviceEvidence", "ServerSubmitJoinToken", "ServerTestPartyMatchCycle"};
 	int32 Servers = 0;
 	for (const FCall& Call : Calls)
 	{
@@ -138,7 +139,7 @@ TEST(TarnControllerCalls, EveryRemoteCallHasItsNameParametersAndFlags)
 		EXPECT_EQ(Params, Call.Params);
 		Servers += Call.bServer ? 1 : 0;
 	}
-	EXPECT_EQ(Servers, 34);
+	EXPECT_EQ(Servers, 35);
 	EXPECT_EQ(static_cast<int32>(Calls.size()) - Servers, 16);
 }
 

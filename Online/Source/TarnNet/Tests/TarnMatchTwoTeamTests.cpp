@@ -231,7 +231,8 @@ TEST(TarnTwoTeamPass, TheMatchersDimensionsDecideWhoMayMeet)
 	for (const FCase& Case : Cases)
 	{
 		FPassFixture F;
-		if (Case.bWithDefaults) F.Matcher->Dimensions = TarnMakeDefaultMatchDimensions();
+		// The matcher's own start gave it the defaults: each case sets its own.
+		F.Matcher->Dimensions = Case.bWithDefaults ? TarnMakeDefaultMatchDimensions() : TArray<TSharedRef<ITarnMatchDimension>>();
 		if (Case.bRefuseB) F.Matcher->Dimensions.Add(MakeShared<FRefusePlayerDimension>(2u));
 		FTarnQueueEntry A = EntryMatchTwoTeam(1, Case.ModeA, 1000, 0.0);
 		FTarnQueueEntry B = EntryMatchTwoTeam(2, Case.ModeB, Case.EloB, 0.0);

@@ -1,4 +1,5 @@
 #include "TarnControlClient.h"
+#include "TarnControlConnections.h"
 #include "TarnControlFrame.h"
 #include "TarnNetSettings.h"
 #include "TarnSessionSubsystem.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -644,25 +646,39 @@ TEST(TarnControlClient, APeerTricklingBytesIsCutOffAndTheNextRoomsCommandGoesThr
 
 TEST(TarnRoomControl, PastSixtyFourOpenConnectionsTheOldestIsClosedUnanswered)
 {
-	FRoom Room;
-	// Connections that send nothing: all of them arrive well inside the room's read time.
+	// The room's reader with its bound, but a read time long enough that none runs out here.
+	std::atomic<int32> Handled{0};
+	FTarnControlConnections Connections(30.0, 64, [&Handled](FSocket* Connection, const FIPv4Endpoint&, const TArray<uint8>&) {
+		TarnSendControlUtf8(*Connection, TEXT("ok\n"));
+		++Handled;
+		Connection->Close();
+		delete Connection;
+	});
+	FTcpListener Listener(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0),
+		FOnTcpListenerConnectionAccepted::CreateLambda([&Connections](FSocket* Connection, const FIPv4Endpoint& Remote) { return Connections.Add(Connection, Remote); }),
+		FTimespan::FromSeconds(0.01));
+	const int32 Port = Listener.GetLocalEndpoint().Port;
 	std::vector<FSocket*> Idle;
 	for (int32 Index = 0; Index < 65; ++Index)
 	{
-		FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Room.Port, TEXT("test"));
+		FSocket* Socket = TarnConnectControlSocket(TEXT("127.0.0.1"), Port, TEXT("test"));
 		ASSERT_NE(Socket, nullptr) << Index;
 		Idle.push_back(Socket);
 	}
-	std::vector<std::string> Replies;
-	for (FSocket* Socket : Idle)
+	// The first, which has waited longest, makes room for the 65th and gets no answer.
+	TArray<uint8> Reply;
+	TarnReadControlMessage(*Idle[0], 10.0, Reply);
+	EXPECT_EQ(Reply.Num(), 0);
+	EXPECT_EQ(Handled.load(), 0);
+	// The others are still open and answered once they send.
+	for (const size_t Index : {size_t(1), size_t(64)})
 	{
-		TArray<uint8> Reply;
-		TarnReadControlMessage(*Socket, 2.0, Reply);
-		TarnCloseControlSocket(Socket);
-		Replies.emplace_back(reinterpret_cast<const char*>(Reply.GetData()), Reply.Num());
+		TarnSendControlUtf8(*Idle[Index], TEXT("PING\n"));
+		TArray<uint8> Answer;
+		TarnReadControlMessage(*Idle[Index], 10.0, Answer);
+		EXPECT_EQ(std::string(reinterpret_cast<const char*>(Answer.GetData()), Answer.Num()), "ok\n") << Index;
 	}
-	// The first made room for the 65th; the others ran out of time and were answered.
-	EXPECT_EQ(Replies[0], "");
-	for (size_t Index = 1; Index < Replies.size(); ++Index) EXPECT_EQ(Replies[Index], "ERR;reason=bad_token\n") << Index;
-	EXPECT_EQ(ExchangeText(Room.Port, "STATUS\n").rfind("OK;0;Ready;", 0), 0u);
+	for (FSocket* Socket : Idle) TarnCloseControlSocket(Socket);
+	Listener.Stop();
+	Connections.Stop();
 }

@@ -34,6 +34,9 @@ TEST(TarnServiceStart, TheMatcherTicksAtItsIntervalWithItsThreeDimensions)
 		F.Matcher->Deinitialize();
 	}
 	FTarnLobbyFixture F;
+	// The fixture's own start ran on a standalone world: undo it, then start on a client's.
+	F.Matcher->Deinitialize();
+	F.Matcher->Dimensions.Reset();
 	F.World.World->SetNetMode(NM_Client);
 	F.Matcher->StartMatcher(F.World.World);
 	EXPECT_EQ(F.Matcher->Dimensions.Num(), 0);
