@@ -1,4 +1,5 @@
 #include "VessaEventSystem.h"
+#include "Engine/Engine.h"
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -209,6 +210,11 @@ VESSA_EXECUTE_EVENT(OnPointerSwipe, UVessaGestureEventData, Swipe)
 
 UVessaEventSystem* UVessaEventSystem::GetVessaEventSystemInstance(UObject* WorldContextObject, int32 UserIndex)
 {
+	// A script that asks from an object outside any world gets told so in the log.
+	if (GEngine && !GEngine->GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull))
+	{
+		return nullptr;
+	}
 	UVessaUIInputSubsystem* Subsystem = UVessaUIInputSubsystem::Get(WorldContextObject);
 	if (!Subsystem)
 	{

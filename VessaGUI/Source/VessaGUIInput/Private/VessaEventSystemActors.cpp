@@ -596,12 +596,13 @@ void AVessaEnhancedInputEventSystemActor::ReportActionKeyDevice(const UInputActi
 	{
 		return;
 	}
-	for (const FKey& Key : Subsystem->QueryKeysMappedToAction(Action))
+	// The key held now when there is one; a release, or a press and release within one frame,
+	// leaves none down, and the action's first key stands for it.
+	const TArray<FKey> Keys = Subsystem->QueryKeysMappedToAction(Action);
+	const FKey* Held = Keys.FindByPredicate([Controller](const FKey& Key) { return Key.IsValid() && Controller->IsInputKeyDown(Key); });
+	const FKey* Any = Held ? Held : Keys.FindByPredicate([](const FKey& Key) { return Key.IsValid(); });
+	if (Any)
 	{
-		if (Key.IsValid() && Controller->IsInputKeyDown(Key))
-		{
-			User->ReportInputDeviceForKey(Key, -1);
-			return;
-		}
+		User->ReportInputDeviceForKey(*Any, -1);
 	}
 }

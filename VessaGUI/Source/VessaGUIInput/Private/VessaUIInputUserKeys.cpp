@@ -147,6 +147,13 @@ bool UVessaUIInputUser::RouteSlateKey(const FKey& Key, bool bPressed, const FMod
 	{
 		return RouteConfirmKey(Key, true, Modifiers);
 	}
+	if (!Key.IsModifierKey())
+	{
+		if (const UVessaUIVirtualCursorSubsystem* Cursor = UVessaUIVirtualCursorSubsystem::Get(this); Cursor && Cursor->IsVirtualCursorActiveForUser(UserIndex))
+		{
+			return RouteKeyUnderVirtualCursor(Key, Modifiers);
+		}
+	}
 	if (Config.HasDirectionEntry(Key))
 	{
 		return ResolveAndRouteDirectionKey(Key, true, Modifiers);
@@ -160,6 +167,20 @@ bool UVessaUIInputUser::RouteSlateKey(const FKey& Key, bool bPressed, const FMod
 		return RouteTabSwitchKey(Key, Modifiers);
 	}
 	return RouteOtherKey(Key, true, Modifiers);
+}
+
+bool UVessaUIInputUser::RouteKeyUnderVirtualCursor(const FKey& Key, const FModifierKeysState* Modifiers)
+{
+	ReportInputDeviceForKey(Key, -1);
+	ReleaseFirst(Key, Modifiers);
+	if (AskRouter(Key, true, Modifiers))
+	{
+		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
+		return true;
+	}
+	// The cursor stands for the pointer: page, tab-switch and back keys would act behind it.
+	WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);
+	return true;
 }
 
 bool UVessaUIInputUser::RouteTextInputKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers)

@@ -269,7 +269,8 @@ void UVessaUIVirtualCursorSubsystem::Tick(float DeltaTime)
 	const UVessaGUISettings* Settings = UVessaGUISettings::Get();
 	const float Speed = Settings ? Settings->VirtualCursorSpeed : 1200.f;
 	FVector2D ViewportSize(1920, 1080);
-	if (const UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr)
+	// The engine's viewport may show another world (a second game instance in the same process).
+	if (const UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr; Client && Client->GetWorld() == World)
 	{
 		Client->GetViewportSize(ViewportSize);
 	}

@@ -179,6 +179,8 @@ public:
 	bool RouteTabSwitchKey(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool RouteOtherKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
 	bool RouteTextInputKey(const FKey& Key, bool bPressed, const FModifierKeysState* Modifiers);
+	// While the virtual cursor is active it takes every key the action router leaves.
+	bool RouteKeyUnderVirtualCursor(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool HandleKeyUp(const FKey& Key, const FModifierKeysState* Modifiers) { return RouteKeyRelease(Key, Modifiers); }
 	// Offers a key's auto-repeat from Slate to the action router alone; true when an action

@@ -1,4 +1,5 @@
 #include "UISelectable.h"
+#include "Engine/Engine.h"
 #include "Core/VessaGUILog.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -370,4 +371,27 @@ TEST(VessaInputSubsystem, TeardownLeavesNoUserOrEventSystemToFind)
 	TArray<UVessaUIInputUser*> All;
 	W.Subsystem->GetAllInputUsers(All);
 	EXPECT_TRUE(All.IsEmpty());
+}
+
+TEST(VessaEventSystem, AnInstanceAskedFromOutsideAnyWorldIsLoggedAndNone)
+{
+	FVessaInputTestWorld W;
+	UEngine* const OwnEngine = GEngine ? nullptr : NewObject<UEngine>(GetTransientPackage());
+	if (OwnEngine)
+	{
+		OwnEngine->AddToRoot();
+		GEngine = OwnEngine;
+	}
+	FCapturedLog Log;
+	GLog->AddOutputDevice(&Log);
+	EXPECT_EQ(UVessaEventSystem::GetVessaEventSystemInstance(NewObject<UObject>(GetTransientPackage()), 0), nullptr);
+	EXPECT_EQ(UVessaEventSystem::GetVessaEventSystemInstance(W.EventSystem, 0), W.EventSystem);
+	GLog->RemoveOutputDevice(&Log);
+	const int32 Warnings = Log.Lines.FilterByPredicate([](const FString& Line) { return Line.Contains(TEXT("No world was found")); }).Num();
+	EXPECT_EQ(Warnings, 1);
+	if (OwnEngine)
+	{
+		GEngine = nullptr;
+		OwnEngine->RemoveFromRoot();
+	}
 }

@@ -7,6 +7,7 @@
 #include "VessaInputTestWorld.h"
 #include "VessaSettingRestore.h"
 #include "VessaUIVirtualCursorSubsystem.h"
+#include "VessaUINavigationScope.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,51 @@ TEST(VessaVirtualCursor, GamepadUseShowsTheCursorWhenAutomatic)
 	EXPECT_TRUE(W.Cursor->IsVirtualCursorActive());
 	W.User()->ReportInputDevice(EVessaUIInputDevice::MouseAndKeyboard, -1);
 	EXPECT_FALSE(W.Cursor->IsVirtualCursorActive());
+}
+
+TEST(VessaVirtualCursor, EveryKeyTheRouterLeavesIsTheCursorsWhileItIsActive)
+{
+	FCursorWorld W;
+	UVessaUINavigationScope* Scope = W.Root(TEXT("Menu"))->AddComponent<UVessaUINavigationScope>();
+	Scope->SetCloseOnBack(true);
+	ASSERT_TRUE(Scope->IsScopeActive());
+	W.Cursor->ActivateVirtualCursor();
+	bool bText = false;
+	for (const FKey& Key : {EKeys::Escape, EKeys::PageDown, EKeys::Gamepad_LeftShoulder, EKeys::A})
+	{
+		EXPECT_TRUE(W.User()->RouteSlateKey(Key, true, nullptr, bText)) << TCHAR_TO_UTF8(*Key.ToString());
+		W.User()->RouteSlateKey(Key, false, nullptr, bText);
+	}
+	EXPECT_TRUE(Scope->IsScopeActive()) << "the back key went to the cursor";
+	W.Cursor->DeactivateVirtualCursor();
+	EXPECT_TRUE(W.User()->RouteSlateKey(EKeys::Escape, true, nullptr, bText));
+	EXPECT_FALSE(Scope->IsScopeActive()) << "without the cursor it closes the scope";
+}
+
+TEST(VessaVirtualCursor, OnlyTheViewportOfItsOwnWorldBoundsTheCursor)
+{
+	FCursorWorld W;
+	UEngine* const OwnEngine = GEngine ? nullptr : NewObject<UEngine>(GetTransientPackage());
+	if (OwnEngine)
+	{
+		OwnEngine->AddToRoot();
+		GEngine = OwnEngine;
+	}
+	UGameViewportClient* Client = NewObject<UGameViewportClient>(GEngine);
+	Client->SetViewportSize(FIntPoint(800, 600));
+	UGameViewportClient* Before = GEngine->GameViewport;
+	GEngine->GameViewport = Client;
+	W.Cursor->ActivateVirtualCursor();
+	Client->SetWorld(W.World);
+	W.Hold(1, -1, 4.f);
+	EXPECT_EQ(W.Position(), FVector2D(800, 600));
+	Client->SetWorld(nullptr);
+	W.Hold(1, -1, 4.f);
+	EXPECT_EQ(W.Position(), FVector2D(1920, 1080)) << "another world's viewport leaves the default";
+	GEngine->GameViewport = Before;
+	if (OwnEngine)
+	{
+		GEngine = nullptr;
+		OwnEngine->RemoveFromRoot();
+	}
 }

@@ -316,6 +316,28 @@ TEST(VessaBackgroundBlurProxy, AProceduralMapSendsTheSeedsBitsUnchanged)
 	EXPECT_EQ(Permutation.ToDimensionValueId(), 1);
 }
 
+// A canvas scale of 2 puts two target pixels under each of the canvas's units: an effect on the
+// backdrop and one on a group of children measure the same two pixels per unit.
+TEST(VessaBackdropCapture, BackdropAndGroupEffectsMeasureOnePixelScaleUnderACanvasScale)
+{
+	FScreenFixture Screen(FIntPoint(128, 96));
+	FWalkFixture Walk(Screen);
+	const FMatrix44f CanvasScale(FScaleMatrix(FVector(2, 2, 2)));
+	FVessaGlassProxy Proxy;
+	SetElementQuad(Proxy, 10, 8, 30, 24);
+	Proxy.LocalToCanvas = CanvasScale;
+	FVessaBackdropCapture Capture;
+	ASSERT_TRUE(CaptureEffectBackdrop(Walk.Context(), Proxy, 0.f, 1, Capture));
+	EXPECT_NEAR(Capture.PixelScale, 2.f, 1e-4f);
+
+	FVessaUILayerEntry Group;
+	Group.LocalToWorld = FMatrix(CanvasScale);
+	Group.Bounds = FBox(FVector(0, 20, 16), FVector(0, 60, 48));
+	EXPECT_NEAR(ProjectedPixelScale(Group, Walk.Walk.ViewProjection, Walk.Walk.ViewportRect), Capture.PixelScale, 1e-4f);
+	Group.Bounds = FBox(ForceInit);
+	EXPECT_NEAR(ProjectedPixelScale(Group, Walk.Walk.ViewProjection, Walk.Walk.ViewportRect), 2.f, 1e-4f) << "measured at the origin";
+}
+
 TEST(VessaBackdropEffectProxy, AppliesItsEffectToTheCaptureAndComposesItUnderTheElement)
 {
 	FScreenFixture Screen(FIntPoint(64, 48));
