@@ -2,7 +2,10 @@
 // with their parameter names and marks, called through ProcessEvent, and the records' field
 // flags that decide what scripts may read and write.
 #include "TarnAccountRecords.h"
+#include "TarnAccountSettings.h"
 #include "TarnAdminSubsystem.h"
+#include "TarnEditorAccountSettings.h"
+#include "TarnNetSettings.h"
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
@@ -162,5 +165,21 @@ TEST(TarnScriptSurface, RecordFieldsCarryTheirScriptAndEditorFlags)
 		ASSERT_NE(Property, nullptr);
 		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
 		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
+	}
+}
+
+TEST(TarnScriptSurface, EverySettingIsAConfigValueEditableInTheProjectSettings)
+{
+	for (UClass* Class : {UTarnNetSettings::StaticClass(), UTarnAccountSettings::StaticClass(), UTarnEditorAccountSettings::StaticClass()})
+	{
+		int32 Keys = 0;
+		for (TFieldIterator<FProperty> It(Class); It; ++It)
+		{
+			if (It->GetOwnerStruct() != Class) continue;
+			++Keys;
+			SCOPED_TRACE(Class->GetName().ToUTF8() + "." + It->GetName().ToUTF8());
+			EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit));
+		}
+		EXPECT_GT(Keys, 0) << Class->GetName().ToUTF8();
 	}
 }
