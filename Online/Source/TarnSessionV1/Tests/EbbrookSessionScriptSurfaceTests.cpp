@@ -3,6 +3,7 @@
 #include "EbbrookConnectCheckAsync.h"
 #include "EbbrookSessionLibrary.h"
 #include "EbbrookSessionManager.h"
+#include "EbbrookSessionProject.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,18 @@ TEST(EbbrookSessionScriptSurface, AddressIsMadeWhenCalledByName)
 		GetMutableDefault<UEbbrookSessionLibrary>()->ProcessEvent(Function, &Parms);
 		EXPECT_EQ(Parms.ReturnValue, UEbbrookSessionLibrary::MakeSessionServerAddress(Port)) << Port;
 	}
+}
+
+TEST(EbbrookSessionScriptSurface, SettingsAreEditableAndReadOnlyToScripts)
+{
+	UClass* Class = UEbbrookSessionProject::StaticClass();
+	int32 Keys = 0;
+	for (TFieldIterator<FProperty> It(Class); It; ++It)
+	{
+		if (It->GetOwnerStruct() != Class) continue;
+		++Keys;
+		SCOPED_TRACE(It->GetName().ToUTF8());
+		EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly));
+	}
+	EXPECT_EQ(Keys, 16);
 }
