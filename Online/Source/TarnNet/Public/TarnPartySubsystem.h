@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
+// The snapshot query takes the controller by pointer in its reflected signature, which needs the full type.
+#include "TarnPlayerController.h"
 #include "TarnRecords.h"
 #include "Containers/Ticker.h"
 
@@ -12,7 +14,6 @@
 
 class UGameInstance;
 class APlayerController;
-class ATarnPlayerController;
 
 class UTarnPartySubsystem : public UGameInstanceSubsystem
 {
