@@ -32,47 +32,47 @@ struct EBBROOKINVENTORY_API FItemInformation
 {
 	USTRUCT_BODY(FItemInformation, EbbrookInventory)
 
-	UPROPERTY(Name, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Name, EbbrookInventoryFields::DefaultsReadWrite)
 	FText Name;
-	UPROPERTY(Description, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Description, EbbrookInventoryFields::DefaultsReadWrite)
 	FText Description;
-	UPROPERTY(Icon, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Icon, EbbrookInventoryFields::DefaultsReadWrite)
 	TObjectPtr<UTexture2D> Icon;
-	UPROPERTY(Type, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Type, EbbrookInventoryFields::DefaultsReadWrite)
 	TObjectPtr<UPDA_InventoryType> Type;
-	UPROPERTY(Count, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Count, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Count = 0;
 	// Below 1: no limit.
-	UPROPERTY(MaxCount, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(MaxCount, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 MaxCount = 0;
-	UPROPERTY(KeyWords, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(KeyWords, EbbrookInventoryFields::DefaultsReadWrite)
 	TArray<FString> KeyWords;
 	// X the column, Y the row.
-	UPROPERTY(Location, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Location, EbbrookInventoryFields::DefaultsReadWrite)
 	FIntPoint Location = FIntPoint(0, 0);
-	UPROPERTY(Quality, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Quality, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Quality = 0;
-	UPROPERTY(Weight, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Weight, EbbrookInventoryFields::DefaultsReadWrite)
 	float Weight = 0.f;
-	UPROPERTY(Price, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Price, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Price = 0;
-	UPROPERTY(Durability, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Durability, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Durability = 0;
-	UPROPERTY(Level, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Level, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Level = 0;
 	// Local time of the item's construction.
-	UPROPERTY(Time, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Time, EbbrookInventoryFields::DefaultsReadWrite)
 	FDateTime Time = FDateTime(0);
-	UPROPERTY(Priority, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Priority, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Priority = 0;
 	// The page the item was placed on when paging is on, else 0.
-	UPROPERTY(Pages, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(Pages, EbbrookInventoryFields::DefaultsReadWrite)
 	int32 Pages = 0;
-	UPROPERTY(RelatedItem, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(RelatedItem, EbbrookInventoryFields::DefaultsReadWrite)
 	TMap<TSubclassOf<UInventoryBaseItem>, FString> RelatedItem;
-	UPROPERTY(ExtraAttributes, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(ExtraAttributes, EbbrookInventoryFields::DefaultsReadWrite)
 	TArray<FString> ExtraAttributes;
-	UPROPERTY(ExtraDescription, EbbrookInventoryFields::EditReadWrite)
+	UPROPERTY(ExtraDescription, EbbrookInventoryFields::DefaultsReadWrite)
 	TArray<FText> ExtraDescription;
 };
 

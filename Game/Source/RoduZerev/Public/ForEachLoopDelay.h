@@ -16,9 +16,9 @@ class RODUZEREV_API UForEachLoopDelay : public UBlueprintAsyncActionBase
 	UCLASS_BODY(UForEachLoopDelay, UBlueprintAsyncActionBase, RoduZerev)
 
 public:
-	UPROPERTY(OnLoop)
+	UPROPERTY(OnLoop, CPF_BlueprintAssignable)
 	OnLoopDelegate OnLoop;
-	UPROPERTY(OnFinish)
+	UPROPERTY(OnFinish, CPF_BlueprintAssignable)
 	OnLoopDelegate OnFinish;
 
 	FTimerHandle LoopTimerHandle;

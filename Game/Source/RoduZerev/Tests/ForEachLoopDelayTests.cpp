@@ -3,8 +3,12 @@
 #include "Engine/World.h"
 #include "ForEachLoopDelay.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 // Writes what the node's pins report, and can break the loop from a handler.
 class ULoopRecorder : public UObject
@@ -214,4 +218,28 @@ TEST_F(ForEachLoopDelayTest, AContextInAnotherWorldLeavesThatWorldsTimersAlone)
 	EXPECT_TRUE(Other->GetTimerManager().TimerExists(Victim));
 	Other->DestroyWorld(false);
 	Other->RemoveFromRoot();
+}
+
+TEST(ForEachLoopDelaySurface, ScriptsSeeTheTwoPinsAndTheTwoCallsOnly)
+{
+	UClass* Class = UForEachLoopDelay::StaticClass();
+	for (const TCHAR* Pin : {TEXT("OnLoop"), TEXT("OnFinish")})
+	{
+		const FProperty* Property = Class->FindPropertyByName(FName(Pin));
+		ASSERT_NE(Property, nullptr) << FString(Pin).ToUTF8();
+		EXPECT_TRUE(Property->HasAllPropertyFlags(CPF_BlueprintAssignable)) << FString(Pin).ToUTF8();
+	}
+	for (const TCHAR* Hidden : {TEXT("CurrentIndex"), TEXT("EndIndex"), TEXT("LoopDuration"), TEXT("bForceFirst"), TEXT("LoopWorldContext")})
+		EXPECT_EQ(Class->FindPropertyByName(FName(Hidden)), nullptr) << FString(Hidden).ToUTF8();
+
+	const UFunction* Create = Class->FindFunctionByName(FName(TEXT("Async_ForLoopDelay")));
+	ASSERT_NE(Create, nullptr);
+	EXPECT_TRUE(Create->HasAllFunctionFlags(FUNC_Static | FUNC_BlueprintCallable));
+	std::vector<std::string> Params;
+	for (TFieldIterator<FProperty> It(Create); It; ++It)
+		if (!It->HasAnyPropertyFlags(CPF_ReturnParm)) Params.push_back(It->GetName().ToUTF8());
+	EXPECT_EQ(Params, (std::vector<std::string>{"WorldContextObject", "InStart", "InEnd", "InDuration", "bInForce"}));
+	const UFunction* Break = Class->FindFunctionByName(FName(TEXT("Break")));
+	ASSERT_NE(Break, nullptr);
+	EXPECT_TRUE(Break->HasAllFunctionFlags(FUNC_BlueprintCallable));
 }

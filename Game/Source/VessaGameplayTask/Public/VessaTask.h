@@ -14,7 +14,7 @@ class VESSAGAMEPLAYTASK_API UVessaTask : public UObject
 	UCLASS_BODY(UVessaTask, UObject, VessaGameplayTask, CLASS_Abstract)
 
 public:
-	UPROPERTY(OwnerComponent)
+	UPROPERTY(OwnerComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaTaskComponent> OwnerComponent;
 	UPROPERTY(TaskName, CPF_Edit)
 	FName TaskName = FName(TEXT("Task"));
@@ -103,7 +103,7 @@ public:
 	// Accepted only while the task is accepted or going.
 	UFUNCTION(UpdateTaskByName, FUNC_BlueprintCallable, "ConditionNames")
 	void UpdateTaskByName(const TArray<FName>& ConditionNames);
-	UFUNCTION(CheckTaskCompleted, FUNC_BlueprintPure)
+	UFUNCTION(CheckTaskCompleted, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool CheckTaskCompleted();
 	UFUNCTION(SetTaskConditionProgress, FUNC_BlueprintCallable, "InValue")
 	void SetTaskConditionProgress(const TMap<FName, int32>& InValue);
@@ -111,40 +111,40 @@ public:
 	void ResetTask();
 	UFUNCTION(RefreshTask, FUNC_BlueprintCallable)
 	void RefreshTask();
-	UFUNCTION(GetRelatedActors, FUNC_BlueprintPure)
+	UFUNCTION(GetRelatedActors, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TArray<AActor*> GetRelatedActors() const;
-	UFUNCTION(GetTaskCondition, FUNC_BlueprintPure, "ConditionName")
+	UFUNCTION(GetTaskCondition, FUNC_BlueprintCallable | FUNC_BlueprintPure, "ConditionName")
 	UVessaTaskConditionTemplate* GetTaskCondition(FName ConditionName) const;
-	UFUNCTION(GetTaskConditions, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskConditions, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TArray<UVessaTaskConditionTemplate*> GetTaskConditions() const;
-	UFUNCTION(GetTaskConditionContainer, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskConditionContainer, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FVessaTaskConditionContainer GetTaskConditionContainer() const { return TaskCompletedCondition; }
-	UFUNCTION(GetTaskConditionProgress, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskConditionProgress, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TMap<FName, int32> GetTaskConditionProgress() const;
-	UFUNCTION(GetSubTasks, FUNC_BlueprintPure)
+	UFUNCTION(GetSubTasks, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TArray<TSubclassOf<UVessaTask>> GetSubTasks() const { return SubTasks; }
-	UFUNCTION(IsCompleted, FUNC_BlueprintPure)
+	UFUNCTION(IsCompleted, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool IsCompleted() const { return VessaTask::HasStateBit(TaskState, EVessaTaskState::EQTS_Completed); }
-	UFUNCTION(IsFailed, FUNC_BlueprintPure)
+	UFUNCTION(IsFailed, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool IsFailed() const { return VessaTask::HasStateBit(TaskState, EVessaTaskState::EQTS_Failed); }
 
-	UFUNCTION(GetOwnerComponent, FUNC_BlueprintPure)
+	UFUNCTION(GetOwnerComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaTaskComponent* GetOwnerComponent() const { return OwnerComponent; }
-	UFUNCTION(GetPayload, FUNC_BlueprintPure)
+	UFUNCTION(GetPayload, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UObject* GetPayload() const { return Payload; }
-	UFUNCTION(GetTaskData, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskData, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaTaskData* GetTaskData() const { return TaskData; }
-	UFUNCTION(GetTaskDesc, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskDesc, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FText GetTaskDesc() const { return TaskDesc; }
-	UFUNCTION(GetTaskDisplayName, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskDisplayName, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FText GetTaskDisplayName() const { return TaskDisplayName; }
-	UFUNCTION(GetTaskName, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskName, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FName GetTaskName() const { return TaskName; }
-	UFUNCTION(GetTaskPriority, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskPriority, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaTaskPriority GetTaskPriority() const { return TaskPriority; }
-	UFUNCTION(GetTaskState, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskState, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaTaskState GetTaskState() const { return TaskState; }
-	UFUNCTION(GetTaskType, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskType, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaTaskType* GetTaskType() const { return TaskType; }
 
 private:

@@ -17,7 +17,7 @@ public:
 
 	UVessaTaskComponent();
 
-	UPROPERTY(OnTaskListChanged)
+	UPROPERTY(OnTaskListChanged, CPF_BlueprintAssignable)
 	FTaskListDynamicMulticastDelegate OnTaskListChanged;
 	// Raised right after OnTaskListChanged, with the component's own container and state.
 	FTaskListNativeMulticastDelegate OnTaskListChangedNative;
@@ -27,7 +27,7 @@ public:
 	FTaskDelegate OnTaskRemoved;
 	UPROPERTY(OnTaskReset)
 	FTaskDelegate OnTaskReset;
-	UPROPERTY(TaskData)
+	UPROPERTY(TaskData, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaTaskSpecHandleContainer TaskData;
 	// Period of the update timer and the time added to every handle per step.
 	UPROPERTY(TimerDeltaTime, CPF_Edit)
@@ -39,19 +39,19 @@ public:
 	// The empty handle when the class is none, not a task class or already held.
 	UFUNCTION(GiveTaskByClass, FUNC_BlueprintCallable, "InClass", "InPayload")
 	FVessaTaskSpecHandle GiveTaskByClass(TSubclassOf<UVessaTask> InClass, UObject* InPayload);
-	UFUNCTION(HasTaskByClass, FUNC_BlueprintPure, "InCheckTaskClass")
+	UFUNCTION(HasTaskByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InCheckTaskClass")
 	bool HasTaskByClass(TSubclassOf<UVessaTask> InCheckTaskClass) const;
-	UFUNCTION(HasTaskByName, FUNC_BlueprintPure, "InCheckTaskName")
+	UFUNCTION(HasTaskByName, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InCheckTaskName")
 	bool HasTaskByName(FName InCheckTaskName) const;
-	UFUNCTION(GetTaskByClass, FUNC_BlueprintPure, "InTaskClass")
+	UFUNCTION(GetTaskByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InTaskClass")
 	FVessaTaskSpecHandle GetTaskByClass(TSubclassOf<UVessaTask> InTaskClass) const;
-	UFUNCTION(GetTaskByName, FUNC_BlueprintPure, "InTaskName")
+	UFUNCTION(GetTaskByName, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InTaskName")
 	FVessaTaskSpecHandle GetTaskByName(FName InTaskName) const;
-	UFUNCTION(GetTaskArray, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskArray, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TArray<UVessaTask*> GetTaskArray() const;
-	UFUNCTION(GetTaskList, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskList, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TArray<FVessaTaskSpecHandle> GetTaskList() const { return TaskData.Handles; }
-	UFUNCTION(GetTaskData, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskData, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FVessaTaskSpecHandleContainer GetTaskData() const { return TaskData; }
 	UFUNCTION(RemoveTaskByClass, FUNC_BlueprintCallable, "InRemoveTaskClass")
 	bool RemoveTaskByClass(TSubclassOf<UVessaTask> InRemoveTaskClass);

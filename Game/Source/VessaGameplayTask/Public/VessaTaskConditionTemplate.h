@@ -6,7 +6,7 @@
 
 class VESSAGAMEPLAYTASK_API UVessaTaskConditionTemplate : public UObject
 {
-	UCLASS_BODY(UVessaTaskConditionTemplate, UObject, VessaGameplayTask, CLASS_Abstract)
+	UCLASS_BODY(UVessaTaskConditionTemplate, UObject, VessaGameplayTask, CLASS_Abstract | CLASS_EditInlineNew)
 
 public:
 	UPROPERTY(ConditionDisplayName, CPF_Edit)
@@ -19,18 +19,18 @@ public:
 	int32 CompletedCount = 1;
 	UPROPERTY(bTaskMustBeCompleted, CPF_Edit)
 	bool bTaskMustBeCompleted = false;
-	UPROPERTY(OwnerTask)
+	UPROPERTY(OwnerTask, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaTask> OwnerTask;
 	UPROPERTY(OnConditionUpdate)
 	FTaskConditionNumDelegate OnConditionUpdate;
 
-	UFUNCTION(GetCount, FUNC_BlueprintPure)
+	UFUNCTION(GetCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	int32 GetCount() const { return Count; }
-	UFUNCTION(GetCompletedCount, FUNC_BlueprintPure)
+	UFUNCTION(GetCompletedCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	int32 GetCompletedCount() const { return CompletedCount; }
-	UFUNCTION(MustTaskBeCompleted, FUNC_BlueprintPure)
+	UFUNCTION(MustTaskBeCompleted, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool MustTaskBeCompleted() const { return bTaskMustBeCompleted; }
-	UFUNCTION(IsCompleted, FUNC_BlueprintPure)
+	UFUNCTION(IsCompleted, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool IsCompleted() const { return Count >= CompletedCount; }
 
 	// Scripts may ask this; the system's own completion checks use IsCompleted.

@@ -8,7 +8,7 @@ class UVessaTaskType;
 
 class VESSAGAMEPLAYTASK_API UVessaTaskData : public UObject
 {
-	UCLASS_BODY(UVessaTaskData, UObject, VessaGameplayTask)
+	UCLASS_BODY(UVessaTaskData, UObject, VessaGameplayTask, CLASS_EditInlineNew)
 
 public:
 	UPROPERTY(TaskIcon, CPF_Edit)
@@ -19,11 +19,11 @@ public:
 	TObjectPtr<UVessaTaskType> TaskType;
 
 	// Loaded on demand; none for an empty reference or an object that is not a texture.
-	UFUNCTION(GetTaskIcon, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskIcon, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UTexture2D* GetTaskIcon() const;
-	UFUNCTION(GetTaskImage, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskImage, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UTexture2D* GetTaskImage() const;
-	UFUNCTION(GetTaskType, FUNC_BlueprintPure)
+	UFUNCTION(GetTaskType, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaTaskType* GetTaskType() const { return TaskType; }
 
 	UWorld* GetWorld() const override;

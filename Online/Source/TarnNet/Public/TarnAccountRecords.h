@@ -22,11 +22,11 @@ struct FTarnAccountToken
 {
 	USTRUCT_BODY(FTarnAccountToken, TarnNet)
 
-	UPROPERTY(Value)
+	UPROPERTY(Value, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Value;
-	UPROPERTY(IssuedAt)
+	UPROPERTY(IssuedAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime IssuedAt;
-	UPROPERTY(ExpiresAt)
+	UPROPERTY(ExpiresAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime ExpiresAt;
 };
 
@@ -35,23 +35,23 @@ struct FTarnAccountRecord
 {
 	USTRUCT_BODY(FTarnAccountRecord, TarnNet)
 
-	UPROPERTY(User)
+	UPROPERTY(User, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString User;
-	UPROPERTY(PasswordHash)
+	UPROPERTY(PasswordHash, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString PasswordHash;
-	UPROPERTY(PlayerId)
+	UPROPERTY(PlayerId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PlayerId;
-	UPROPERTY(CreatedAt)
+	UPROPERTY(CreatedAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime CreatedAt;
-	UPROPERTY(LastLoginAt)
+	UPROPERTY(LastLoginAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime LastLoginAt;
-	UPROPERTY(LastIp)
+	UPROPERTY(LastIp, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString LastIp;
-	UPROPERTY(bBanned)
+	UPROPERTY(bBanned, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bBanned = false;
-	UPROPERTY(BanReason)
+	UPROPERTY(BanReason, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString BanReason;
-	UPROPERTY(Tokens)
+	UPROPERTY(Tokens, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnAccountToken> Tokens;
 };
 
@@ -60,19 +60,19 @@ struct FTarnLoginOutcome
 {
 	USTRUCT_BODY(FTarnLoginOutcome, TarnNet)
 
-	UPROPERTY(Result)
+	UPROPERTY(Result, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnAccountResult Result = ETarnAccountResult::Success;
-	UPROPERTY(bSuccess)
+	UPROPERTY(bSuccess, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bSuccess = false;
 	// Text for the user.
-	UPROPERTY(Message)
+	UPROPERTY(Message, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Message;
-	UPROPERTY(PlayerId)
+	UPROPERTY(PlayerId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PlayerId;
-	UPROPERTY(User)
+	UPROPERTY(User, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString User;
 	// The token to present at the next login.
-	UPROPERTY(Token)
+	UPROPERTY(Token, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Token;
 };
 
@@ -82,18 +82,18 @@ struct FTarnDeviceEvidence
 	USTRUCT_BODY(FTarnDeviceEvidence, TarnNet)
 
 	// 64 hexadecimal digits.
-	UPROPERTY(HardwareKey)
+	UPROPERTY(HardwareKey, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString HardwareKey;
-	UPROPERTY(CompositeKey)
+	UPROPERTY(CompositeKey, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString CompositeKey;
-	UPROPERTY(Candidates)
+	UPROPERTY(Candidates, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FString> Candidates;
-	UPROPERTY(Platform)
+	UPROPERTY(Platform, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Platform;
-	UPROPERTY(Version)
+	UPROPERTY(Version, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Version = 1;
 	// None of the primary identifying sources was found.
-	UPROPERTY(bWeak)
+	UPROPERTY(bWeak, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bWeak = false;
 };
 
@@ -102,34 +102,34 @@ struct FTarnDeviceRecord
 {
 	USTRUCT_BODY(FTarnDeviceRecord, TarnNet)
 
-	UPROPERTY(Key)
+	UPROPERTY(Key, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Key;
-	UPROPERTY(CompositeKey)
+	UPROPERTY(CompositeKey, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString CompositeKey;
-	UPROPERTY(Candidates)
+	UPROPERTY(Candidates, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FString> Candidates;
-	UPROPERTY(Platform)
+	UPROPERTY(Platform, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Platform;
 	// Player ids as 32 lower-case hexadecimal digits.
-	UPROPERTY(Accounts)
+	UPROPERTY(Accounts, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FString> Accounts;
-	UPROPERTY(LastIps)
+	UPROPERTY(LastIps, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FString> LastIps;
-	UPROPERTY(FirstSeen)
+	UPROPERTY(FirstSeen, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int64 FirstSeen = 0;
-	UPROPERTY(LastSeen)
+	UPROPERTY(LastSeen, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int64 LastSeen = 0;
-	UPROPERTY(bWeak)
+	UPROPERTY(bWeak, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bWeak = false;
-	UPROPERTY(Version)
+	UPROPERTY(Version, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Version = 1;
-	UPROPERTY(bBanned)
+	UPROPERTY(bBanned, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bBanned = false;
-	UPROPERTY(BanReason)
+	UPROPERTY(BanReason, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString BanReason;
-	UPROPERTY(BanOperator)
+	UPROPERTY(BanOperator, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString BanOperator;
-	UPROPERTY(BanUntil)
+	UPROPERTY(BanUntil, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int64 BanUntil = 0;
 
 	// The most a record keeps of each list; the oldest entries (at the front) go first.
@@ -144,19 +144,19 @@ struct FTarnSeasonRecord
 {
 	USTRUCT_BODY(FTarnSeasonRecord, TarnNet)
 
-	UPROPERTY(SeasonId)
+	UPROPERTY(SeasonId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonId = 0;
-	UPROPERTY(StartElo)
+	UPROPERTY(StartElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 StartElo = 1000;
-	UPROPERTY(EndElo)
+	UPROPERTY(EndElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 EndElo = 1000;
-	UPROPERTY(PeakElo)
+	UPROPERTY(PeakElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 PeakElo = 1000;
-	UPROPERTY(Matches)
+	UPROPERTY(Matches, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Matches = 0;
-	UPROPERTY(Wins)
+	UPROPERTY(Wins, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Wins = 0;
-	UPROPERTY(Losses)
+	UPROPERTY(Losses, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Losses = 0;
 };
 
@@ -165,51 +165,51 @@ struct FTarnBasicProfile
 {
 	USTRUCT_BODY(FTarnBasicProfile, TarnNet)
 
-	UPROPERTY(Elo)
+	UPROPERTY(Elo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Elo = 1000;
-	UPROPERTY(DisplayName)
+	UPROPERTY(DisplayName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString DisplayName;
-	UPROPERTY(CreatedAt)
+	UPROPERTY(CreatedAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime CreatedAt;
-	UPROPERTY(Level)
+	UPROPERTY(Level, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Level = 1;
-	UPROPERTY(Wins)
+	UPROPERTY(Wins, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Wins = 0;
-	UPROPERTY(Losses)
+	UPROPERTY(Losses, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Losses = 0;
-	UPROPERTY(Draws)
+	UPROPERTY(Draws, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Draws = 0;
-	UPROPERTY(Matches)
+	UPROPERTY(Matches, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Matches = 0;
-	UPROPERTY(RatingVersion)
+	UPROPERTY(RatingVersion, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 RatingVersion = 1;
-	UPROPERTY(Forfeits)
+	UPROPERTY(Forfeits, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Forfeits = 0;
-	UPROPERTY(SeasonId)
+	UPROPERTY(SeasonId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonId = 1;
-	UPROPERTY(SeasonStartElo)
+	UPROPERTY(SeasonStartElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonStartElo = 1000;
-	UPROPERTY(LastRatedAtUnix)
+	UPROPERTY(LastRatedAtUnix, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int64 LastRatedAtUnix = 0;
-	UPROPERTY(SeasonMatches)
+	UPROPERTY(SeasonMatches, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonMatches = 0;
-	UPROPERTY(SeasonWins)
+	UPROPERTY(SeasonWins, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonWins = 0;
-	UPROPERTY(SeasonLosses)
+	UPROPERTY(SeasonLosses, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonLosses = 0;
-	UPROPERTY(SeasonPeakElo)
+	UPROPERTY(SeasonPeakElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SeasonPeakElo = 1000;
-	UPROPERTY(SeasonHistory)
+	UPROPERTY(SeasonHistory, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnSeasonRecord> SeasonHistory;
-	UPROPERTY(BehaviorScore)
+	UPROPERTY(BehaviorScore, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 BehaviorScore = 100;
-	UPROPERTY(NegativeReputation)
+	UPROPERTY(NegativeReputation, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 NegativeReputation = 0;
-	UPROPERTY(LeaverCount)
+	UPROPERTY(LeaverCount, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 LeaverCount = 0;
-	UPROPERTY(bBanned)
+	UPROPERTY(bBanned, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bBanned = false;
-	UPROPERTY(BanReason)
+	UPROPERTY(BanReason, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString BanReason;
 };
 
@@ -218,18 +218,18 @@ struct FTarnRankInfo
 {
 	USTRUCT_BODY(FTarnRankInfo, TarnNet)
 
-	UPROPERTY(Elo)
+	UPROPERTY(Elo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Elo = 1000;
-	UPROPERTY(TierName)
+	UPROPERTY(TierName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString TierName;
-	UPROPERTY(Division)
+	UPROPERTY(Division, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Division;
-	UPROPERTY(Stars)
+	UPROPERTY(Stars, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Stars = 1;
-	UPROPERTY(NextThreshold)
+	UPROPERTY(NextThreshold, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 NextThreshold = 0;
 	// Toward the next tier, 0 to 1.
-	UPROPERTY(Progress)
+	UPROPERTY(Progress, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float Progress = 0.f;
 };
 
@@ -238,7 +238,7 @@ struct FTarnMatchHistoryProfile
 {
 	USTRUCT_BODY(FTarnMatchHistoryProfile, TarnNet)
 
-	UPROPERTY(Matches)
+	UPROPERTY(Matches, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnMatchRecord> Matches;
 };
 
@@ -247,7 +247,7 @@ struct FTarnTestProfileBlock
 {
 	USTRUCT_BODY(FTarnTestProfileBlock, TarnNet)
 
-	UPROPERTY(Data)
+	UPROPERTY(Data, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<uint8> Data;
 };
 
@@ -256,15 +256,15 @@ struct FTarnIndiProfile
 {
 	USTRUCT_BODY(FTarnIndiProfile, TarnNet)
 
-	UPROPERTY(Signature)
+	UPROPERTY(Signature, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Signature;
-	UPROPERTY(Avatar)
+	UPROPERTY(Avatar, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Avatar;
-	UPROPERTY(AvatarFrame)
+	UPROPERTY(AvatarFrame, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString AvatarFrame;
-	UPROPERTY(Background)
+	UPROPERTY(Background, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Background;
-	UPROPERTY(Music)
+	UPROPERTY(Music, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Music;
 };
 
@@ -273,9 +273,9 @@ struct FTarnInventoryProfile
 {
 	USTRUCT_BODY(FTarnInventoryProfile, TarnNet)
 
-	UPROPERTY(Items)
+	UPROPERTY(Items, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FName> Items;
-	UPROPERTY(Gold)
+	UPROPERTY(Gold, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Gold = 0;
 };
 
@@ -284,9 +284,9 @@ struct FTarnWorldProfile
 {
 	USTRUCT_BODY(FTarnWorldProfile, TarnNet)
 
-	UPROPERTY(WorldLevel)
+	UPROPERTY(WorldLevel, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 WorldLevel = 1;
-	UPROPERTY(Unlocked)
+	UPROPERTY(Unlocked, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FName> Unlocked;
 };
 
@@ -295,11 +295,11 @@ struct FTarnGuildProfile
 {
 	USTRUCT_BODY(FTarnGuildProfile, TarnNet)
 
-	UPROPERTY(GuildId)
+	UPROPERTY(GuildId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid GuildId;
-	UPROPERTY(GuildName)
+	UPROPERTY(GuildName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString GuildName;
-	UPROPERTY(Rank)
+	UPROPERTY(Rank, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Rank;
 };
 
@@ -308,15 +308,15 @@ struct FTarnProfileBlockHeader
 {
 	USTRUCT_BODY(FTarnProfileBlockHeader, TarnNet)
 
-	UPROPERTY(BlockId)
+	UPROPERTY(BlockId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FName BlockId;
 	// The block's content version.
-	UPROPERTY(Version)
+	UPROPERTY(Version, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Version = 0;
 	// Version of the block's record layout.
-	UPROPERTY(SchemaVersion)
+	UPROPERTY(SchemaVersion, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SchemaVersion = 1;
-	UPROPERTY(SizeBytes)
+	UPROPERTY(SizeBytes, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 SizeBytes = 0;
 };
 
@@ -325,7 +325,7 @@ struct FTarnProfileBlock
 {
 	USTRUCT_BODY(FTarnProfileBlock, TarnNet)
 
-	UPROPERTY(Header)
+	UPROPERTY(Header, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FTarnProfileBlockHeader Header;
 	// Not visible to scripts.
 	UPROPERTY(Payload)
@@ -337,31 +337,31 @@ struct FTarnLANRoomInfo
 {
 	USTRUCT_BODY(FTarnLANRoomInfo, TarnNet)
 
-	UPROPERTY(HostId)
+	UPROPERTY(HostId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString HostId;
-	UPROPERTY(RoomName)
+	UPROPERTY(RoomName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString RoomName;
-	UPROPERTY(HostName)
+	UPROPERTY(HostName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString HostName;
-	UPROPERTY(Map)
+	UPROPERTY(Map, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Map;
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Mode;
 	// Where the announcement came from.
-	UPROPERTY(Address)
+	UPROPERTY(Address, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Address;
-	UPROPERTY(GamePort)
+	UPROPERTY(GamePort, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 GamePort = 0;
-	UPROPERTY(Players)
+	UPROPERTY(Players, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Players = 0;
-	UPROPERTY(MaxPlayers)
+	UPROPERTY(MaxPlayers, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 MaxPlayers = 0;
-	UPROPERTY(bPassword)
+	UPROPERTY(bPassword, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bPassword = false;
-	UPROPERTY(BuildVersion)
+	UPROPERTY(BuildVersion, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString BuildVersion;
 	// Engine clock seconds of the latest announcement.
-	UPROPERTY(LastSeen)
+	UPROPERTY(LastSeen, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	double LastSeen = 0.0;
 };
 
@@ -370,19 +370,19 @@ struct FTarnLANHostSettings
 {
 	USTRUCT_BODY(FTarnLANHostSettings, TarnNet)
 
-	UPROPERTY(RoomName)
+	UPROPERTY(RoomName, CPF_Edit | CPF_BlueprintVisible)
 	FString RoomName = TEXT("LAN Room");
-	UPROPERTY(Map)
+	UPROPERTY(Map, CPF_Edit | CPF_BlueprintVisible)
 	FString Map = TEXT("/Game/Maps/PlotMap");
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_Edit | CPF_BlueprintVisible)
 	FString Mode = TEXT("1v1");
-	UPROPERTY(MaxPlayers)
+	UPROPERTY(MaxPlayers, CPF_Edit | CPF_BlueprintVisible)
 	int32 MaxPlayers = 2;
-	UPROPERTY(GamePort)
+	UPROPERTY(GamePort, CPF_Edit | CPF_BlueprintVisible)
 	int32 GamePort = 0;
-	UPROPERTY(bPassword)
+	UPROPERTY(bPassword, CPF_Edit | CPF_BlueprintVisible)
 	bool bPassword = false;
-	UPROPERTY(Password)
+	UPROPERTY(Password, CPF_Edit | CPF_BlueprintVisible)
 	FString Password;
 };
 
@@ -391,11 +391,11 @@ struct FTarnPieAccountEntry
 {
 	USTRUCT_BODY(FTarnPieAccountEntry, TarnNet)
 
-	UPROPERTY(User)
+	UPROPERTY(User, CPF_Edit | CPF_Config)
 	FString User;
-	UPROPERTY(Password)
+	UPROPERTY(Password, CPF_Edit | CPF_Config)
 	FString Password;
-	UPROPERTY(bEnabled)
+	UPROPERTY(bEnabled, CPF_Edit | CPF_Config)
 	bool bEnabled = true;
 };
 
@@ -405,13 +405,13 @@ struct FTarnEditorSessionSlot
 	USTRUCT_BODY(FTarnEditorSessionSlot, TarnNet)
 
 	// -1 = no editor instance.
-	UPROPERTY(PieIndex)
+	UPROPERTY(PieIndex, CPF_Config)
 	int32 PieIndex = -1;
-	UPROPERTY(User)
+	UPROPERTY(User, CPF_Config)
 	FString User;
-	UPROPERTY(Token)
+	UPROPERTY(Token, CPF_Config)
 	FString Token;
 	// The player id as text.
-	UPROPERTY(PlayerId)
+	UPROPERTY(PlayerId, CPF_Config)
 	FString PlayerId;
 };

@@ -18,25 +18,25 @@ public:
 	FName GetCategoryName() const override { return FName(TEXT("Game")); }
 	FName GetSectionName() const override { return FName(TEXT("TarnNet 账号")); }
 	// Accounts used by play-in-editor sessions.
-	UPROPERTY(PieAccounts, CPF_Config)
+	UPROPERTY(PieAccounts, CPF_Config | CPF_Edit)
 	TArray<FTarnPieAccountEntry> PieAccounts;
 	// Play-in-editor sessions log in by themselves.
-	UPROPERTY(bAutoLoginInPIE, CPF_Config)
+	UPROPERTY(bAutoLoginInPIE, CPF_Config | CPF_Edit)
 	bool bAutoLoginInPIE = true;
 	// Server address offered by the login flow.
-	UPROPERTY(DefaultServerAddress, CPF_Config)
+	UPROPERTY(DefaultServerAddress, CPF_Config | CPF_Edit)
 	FString DefaultServerAddress;
 	// Lifetime of login tokens in days (0: they do not expire).
-	UPROPERTY(TokenLifetimeDays, CPF_Config)
+	UPROPERTY(TokenLifetimeDays, CPF_Config | CPF_Edit)
 	int32 TokenLifetimeDays = 0;
 	// Seed the account store with debug accounts.
-	UPROPERTY(bSeedDebugAccounts, CPF_Config)
+	UPROPERTY(bSeedDebugAccounts, CPF_Config | CPF_Edit)
 	bool bSeedDebugAccounts = true;
 	// Accounts remembered on one client.
-	UPROPERTY(MaxLocalAccounts, CPF_Config)
+	UPROPERTY(MaxLocalAccounts, CPF_Config | CPF_Edit)
 	int32 MaxLocalAccounts = 8;
 	// Whether the account store may be written when no command-line switch decides. Read-only
 	// by default: only the login server writes accounts, every other server reads them.
-	UPROPERTY(bAccountsReadOnly, CPF_Config)
+	UPROPERTY(bAccountsReadOnly, CPF_Config | CPF_Edit)
 	bool bAccountsReadOnly = true;
 };

@@ -17,7 +17,7 @@ class UTarnAdminSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world, then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContext")
 	TARNNET_API static UTarnAdminSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnAdminSubsystem* GetForGameInstance(const UGameInstance* GameInstance);

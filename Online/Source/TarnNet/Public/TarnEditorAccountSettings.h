@@ -19,6 +19,6 @@ public:
 	FName GetCategoryName() const override { return FName(TEXT("Plugins")); }
 	FName GetSectionName() const override { return FName(TEXT("TarnNet 登录")); }
 	// Per play-in-editor instance: user, token and player id of its last login.
-	UPROPERTY(Slots, CPF_Config)
+	UPROPERTY(Slots, CPF_Config | CPF_Edit)
 	TArray<FTarnEditorSessionSlot> Slots;
 };

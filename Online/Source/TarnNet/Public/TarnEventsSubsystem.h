@@ -19,7 +19,7 @@ class UTarnEventsSubsystem : public UGameInstanceSubsystem
 public:
 	// The context's world, its game instance, then its events object; null when any link is
 	// missing (never a log line).
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnEventsSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnEventsSubsystem* GetForGameInstance(const UGameInstance* GameInstance);

@@ -32,7 +32,7 @@ class UTarnIdentitySubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnIdentitySubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnIdentitySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
@@ -55,7 +55,7 @@ public:
 	UFUNCTION(AssignIdentity, FUNC_BlueprintCallable, "PlayerState")
 	TARNNET_API bool AssignIdentity(APlayerState* PlayerState);
 	// The online id of an ATarnPlayerState; zero for null or any other class.
-	UFUNCTION(GetPlayerId, FUNC_BlueprintPure | FUNC_Const, "PlayerState")
+	UFUNCTION(GetPlayerId, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerState")
 	TARNNET_API FGuid GetPlayerId(APlayerState* PlayerState) const;
 
 	TARNNET_API void Deinitialize() override;

@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "TarnEventDelegates.h"
+// The snapshot query takes the controller by pointer in its reflected signature, which needs the full type.
+#include "TarnPlayerController.h"
 #include "TarnRecords.h"
 #include "Containers/Ticker.h"
 
@@ -12,7 +14,6 @@
 
 class UGameInstance;
 class APlayerController;
-class ATarnPlayerController;
 
 class UTarnPartySubsystem : public UGameInstanceSubsystem
 {
@@ -20,7 +21,7 @@ class UTarnPartySubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnPartySubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnPartySubsystem* GetForGameInstance(const UGameInstance* GameInstance);
@@ -111,9 +112,10 @@ public:
 	// the player is not connected here.
 	TARNNET_API ATarnPlayerController* FindMemberController(const FGuid& PlayerId) const;
 
-	UFUNCTION(GetPartyIdForPlayer, FUNC_BlueprintPure | FUNC_Const, "PlayerId")
+	UFUNCTION(GetPartyIdForPlayer, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PlayerId")
 	TARNNET_API FGuid GetPartyIdForPlayer(FGuid PlayerId) const;
 	// Invalid (holding a default party) unless the controller's player is in a live party.
+	UFUNCTION(GetPartySnapshot, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "PC", "OutSnapshot")
 	TARNNET_API bool GetPartySnapshot(ATarnPlayerController* PC, FTarnPartySnapshot& OutSnapshot) const;
 
 	// Starts the invite expiry tick in every role.

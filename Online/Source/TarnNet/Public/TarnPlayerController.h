@@ -51,6 +51,7 @@ public:
 	TARNNET_API ATarnPlayerState* GetTarnPlayerState() const;
 	// This player's party as the lobby holds it; false without a game instance, a party service
 	// or a party (always false on a client, which holds no parties).
+	UFUNCTION(GetMyParty, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "OutSnapshot")
 	TARNNET_API bool GetMyParty(FTarnPartySnapshot& OutSnapshot) const;
 
 	// True lets a server call through; see FTarnRpcThrottle.

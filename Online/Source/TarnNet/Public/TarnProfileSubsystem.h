@@ -20,7 +20,7 @@ class UTarnProfileSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnProfileSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnProfileSubsystem* GetForGameInstance(const UGameInstance* GameInstance);

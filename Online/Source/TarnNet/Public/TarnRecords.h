@@ -54,15 +54,15 @@ struct FTarnPartyMember
 {
 	USTRUCT_BODY(FTarnPartyMember, TarnNet)
 
-	UPROPERTY(PlayerId)
+	UPROPERTY(PlayerId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PlayerId;
-	UPROPERTY(DisplayName)
+	UPROPERTY(DisplayName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString DisplayName;
-	UPROPERTY(bReady)
+	UPROPERTY(bReady, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bReady = false;
-	UPROPERTY(bInMatch)
+	UPROPERTY(bInMatch, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bInMatch = false;
-	UPROPERTY(bOnline)
+	UPROPERTY(bOnline, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bOnline = true;
 };
 
@@ -71,31 +71,31 @@ struct FTarnParty
 {
 	USTRUCT_BODY(FTarnParty, TarnNet)
 
-	UPROPERTY(PartyId)
+	UPROPERTY(PartyId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PartyId;
-	UPROPERTY(LeaderId)
+	UPROPERTY(LeaderId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid LeaderId;
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Mode = TEXT("1v1");
-	UPROPERTY(State)
+	UPROPERTY(State, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnPartyState State = ETarnPartyState::Idle;
 	// The members, leader included, in joining order.
-	UPROPERTY(Members)
+	UPROPERTY(Members, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnPartyMember> Members;
-	UPROPERTY(MaxMembers)
+	UPROPERTY(MaxMembers, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 MaxMembers = 5;
-	UPROPERTY(JoinPolicy)
+	UPROPERTY(JoinPolicy, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnPartyJoinPolicy JoinPolicy = ETarnPartyJoinPolicy::InviteOnly;
 	// The rating for matching, written when the party starts queueing.
-	UPROPERTY(EffectiveElo)
+	UPROPERTY(EffectiveElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 EffectiveElo = 0;
 	// The party fills a whole team of its mode (set when it starts queueing).
-	UPROPERTY(bFullPartyTeam)
+	UPROPERTY(bFullPartyTeam, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bFullPartyTeam = false;
-	UPROPERTY(bRanked)
+	UPROPERTY(bRanked, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bRanked = true;
 	// None outside a match.
-	UPROPERTY(MatchId)
+	UPROPERTY(MatchId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid MatchId;
 };
 
@@ -104,9 +104,9 @@ struct FTarnPartySnapshot
 {
 	USTRUCT_BODY(FTarnPartySnapshot, TarnNet)
 
-	UPROPERTY(bValid)
+	UPROPERTY(bValid, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bValid = false;
-	UPROPERTY(Party)
+	UPROPERTY(Party, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FTarnParty Party;
 };
 
@@ -115,22 +115,22 @@ struct FTarnPartyInvite
 {
 	USTRUCT_BODY(FTarnPartyInvite, TarnNet)
 
-	UPROPERTY(InviteId)
+	UPROPERTY(InviteId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid InviteId;
-	UPROPERTY(PartyId)
+	UPROPERTY(PartyId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PartyId;
-	UPROPERTY(InviterId)
+	UPROPERTY(InviterId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid InviterId;
-	UPROPERTY(InviteeId)
+	UPROPERTY(InviteeId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid InviteeId;
-	UPROPERTY(InviterName)
+	UPROPERTY(InviterName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString InviterName;
-	UPROPERTY(PartyMode)
+	UPROPERTY(PartyMode, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString PartyMode;
-	UPROPERTY(ExpiresAtUnix)
+	UPROPERTY(ExpiresAtUnix, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 ExpiresAtUnix = 0;
 	// Seconds left when the invite was sent.
-	UPROPERTY(RemainingSeconds)
+	UPROPERTY(RemainingSeconds, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 RemainingSeconds = 0;
 };
 
@@ -140,12 +140,12 @@ struct FTarnFaction
 	USTRUCT_BODY(FTarnFaction, TarnNet)
 
 	// -1 = none.
-	UPROPERTY(FactionId)
+	UPROPERTY(FactionId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 FactionId = -1;
-	UPROPERTY(Name)
+	UPROPERTY(Name, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Name;
 	// How the faction wins, as text.
-	UPROPERTY(WinCondition)
+	UPROPERTY(WinCondition, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString WinCondition;
 };
 
@@ -154,16 +154,16 @@ struct FTarnModeConfig
 {
 	USTRUCT_BODY(FTarnModeConfig, TarnNet)
 
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_Edit | CPF_Config | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Mode = TEXT("1v1");
-	UPROPERTY(TeamSize)
+	UPROPERTY(TeamSize, CPF_Edit | CPF_Config | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 TeamSize = 1;
-	UPROPERTY(TeamCount)
+	UPROPERTY(TeamCount, CPF_Edit | CPF_Config | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 TeamCount = 2;
-	UPROPERTY(Factions)
+	UPROPERTY(Factions, CPF_Edit | CPF_Config | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnFaction> Factions;
 	// Maps a room of this mode may load.
-	UPROPERTY(MapPool)
+	UPROPERTY(MapPool, CPF_Edit | CPF_Config | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FSoftObjectPath> MapPool;
 };
 
@@ -172,36 +172,36 @@ struct FTarnInstanceRecord
 {
 	USTRUCT_BODY(FTarnInstanceRecord, TarnNet)
 
-	UPROPERTY(InstanceId)
+	UPROPERTY(InstanceId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid InstanceId;
-	UPROPERTY(Pid)
+	UPROPERTY(Pid, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Pid = 0;
-	UPROPERTY(GamePort)
+	UPROPERTY(GamePort, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 GamePort = 0;
-	UPROPERTY(HealthPort)
+	UPROPERTY(HealthPort, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 HealthPort = 0;
-	UPROPERTY(State)
+	UPROPERTY(State, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnInstanceState State = ETarnInstanceState::Spawning;
 	// Meaningful once Closed.
-	UPROPERTY(CloseReason)
+	UPROPERTY(CloseReason, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnCloseReason CloseReason = ETarnCloseReason::None;
-	UPROPERTY(CurrentPlayers)
+	UPROPERTY(CurrentPlayers, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 CurrentPlayers = 0;
 	// Seats held for players assigned but not arrived.
-	UPROPERTY(ReservedPlayers)
+	UPROPERTY(ReservedPlayers, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 ReservedPlayers = 0;
-	UPROPERTY(MaxPlayers)
+	UPROPERTY(MaxPlayers, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 MaxPlayers = 2;
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Mode;
-	UPROPERTY(MapPackage)
+	UPROPERTY(MapPackage, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString MapPackage;
-	UPROPERTY(SpawnedAt)
+	UPROPERTY(SpawnedAt, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FDateTime SpawnedAt;
 	// -1 = none.
-	UPROPERTY(LastWinnerTeam)
+	UPROPERTY(LastWinnerTeam, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 LastWinnerTeam = -1;
-	UPROPERTY(bLastRated)
+	UPROPERTY(bLastRated, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bLastRated = false;
 };
 
@@ -210,15 +210,15 @@ struct FTarnEloChange
 {
 	USTRUCT_BODY(FTarnEloChange, TarnNet)
 
-	UPROPERTY(PlayerId)
+	UPROPERTY(PlayerId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid PlayerId;
-	UPROPERTY(OldElo)
+	UPROPERTY(OldElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 OldElo = 0;
-	UPROPERTY(NewElo)
+	UPROPERTY(NewElo, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 NewElo = 0;
-	UPROPERTY(Delta)
+	UPROPERTY(Delta, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Delta = 0;
-	UPROPERTY(Outcome)
+	UPROPERTY(Outcome, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnPlayerOutcome Outcome = ETarnPlayerOutcome::None;
 };
 
@@ -227,16 +227,16 @@ struct FTarnSettlement
 {
 	USTRUCT_BODY(FTarnSettlement, TarnNet)
 
-	UPROPERTY(MatchId)
+	UPROPERTY(MatchId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid MatchId;
-	UPROPERTY(Result)
+	UPROPERTY(Result, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnMatchResult Result = ETarnMatchResult::None;
-	UPROPERTY(WinnerTeam)
+	UPROPERTY(WinnerTeam, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 WinnerTeam = -1;
 	// At least one rating change.
-	UPROPERTY(bRated)
+	UPROPERTY(bRated, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bRated = false;
-	UPROPERTY(Changes)
+	UPROPERTY(Changes, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnEloChange> Changes;
 };
 
@@ -245,22 +245,22 @@ struct FTarnMatchRecord
 {
 	USTRUCT_BODY(FTarnMatchRecord, TarnNet)
 
-	UPROPERTY(MatchId)
+	UPROPERTY(MatchId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid MatchId;
-	UPROPERTY(Mode)
+	UPROPERTY(Mode, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Mode;
-	UPROPERTY(Result)
+	UPROPERTY(Result, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnMatchResult Result = ETarnMatchResult::None;
 	// A new record says NoContest, not None.
-	UPROPERTY(Outcome)
+	UPROPERTY(Outcome, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnPlayerOutcome Outcome = ETarnPlayerOutcome::NoContest;
-	UPROPERTY(EloDelta)
+	UPROPERTY(EloDelta, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 EloDelta = 0;
-	UPROPERTY(DurationSeconds)
+	UPROPERTY(DurationSeconds, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 DurationSeconds = 0;
-	UPROPERTY(PlayedAtUnix)
+	UPROPERTY(PlayedAtUnix, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int64 PlayedAtUnix = 0;
-	UPROPERTY(Teammates)
+	UPROPERTY(Teammates, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FGuid> Teammates;
 };
 
@@ -269,17 +269,17 @@ struct FTarnMatchStats
 {
 	USTRUCT_BODY(FTarnMatchStats, TarnNet)
 
-	UPROPERTY(Placement)
+	UPROPERTY(Placement, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Placement = 0;
-	UPROPERTY(Kills)
+	UPROPERTY(Kills, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Kills = 0;
-	UPROPERTY(Assists)
+	UPROPERTY(Assists, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Assists = 0;
-	UPROPERTY(Deaths)
+	UPROPERTY(Deaths, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Deaths = 0;
-	UPROPERTY(Damage)
+	UPROPERTY(Damage, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Damage = 0;
-	UPROPERTY(Score)
+	UPROPERTY(Score, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Score = 0;
 };
 
@@ -288,11 +288,11 @@ struct FTarnRoundPairing
 {
 	USTRUCT_BODY(FTarnRoundPairing, TarnNet)
 
-	UPROPERTY(RoundIndex)
+	UPROPERTY(RoundIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 RoundIndex = 1;
-	UPROPERTY(TeamA)
+	UPROPERTY(TeamA, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 TeamA = -1;
-	UPROPERTY(TeamB)
+	UPROPERTY(TeamB, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 TeamB = -1;
 };
 
@@ -301,11 +301,11 @@ struct FTarnRoundResult
 {
 	USTRUCT_BODY(FTarnRoundResult, TarnNet)
 
-	UPROPERTY(RoundIndex)
+	UPROPERTY(RoundIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 RoundIndex = 0;
-	UPROPERTY(WinnerTeam)
+	UPROPERTY(WinnerTeam, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 WinnerTeam = -1;
-	UPROPERTY(Reason)
+	UPROPERTY(Reason, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Reason;
 };
 
@@ -314,27 +314,27 @@ struct FTarnSeriesState
 {
 	USTRUCT_BODY(FTarnSeriesState, TarnNet)
 
-	UPROPERTY(Format)
+	UPROPERTY(Format, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	ETarnSeriesFormat Format = ETarnSeriesFormat::BestOf;
-	UPROPERTY(BestOf)
+	UPROPERTY(BestOf, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 BestOf = 1;
-	UPROPERTY(WinsNeeded)
+	UPROPERTY(WinsNeeded, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 WinsNeeded = 1;
-	UPROPERTY(CurrentRound)
+	UPROPERTY(CurrentRound, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 CurrentRound = 1;
 	// Round wins per team number.
-	UPROPERTY(TeamWins)
+	UPROPERTY(TeamWins, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<int32> TeamWins;
 	// Series points per team number.
-	UPROPERTY(TeamScores)
+	UPROPERTY(TeamScores, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<int32> TeamScores;
-	UPROPERTY(PointsTarget)
+	UPROPERTY(PointsTarget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 PointsTarget = 0;
-	UPROPERTY(RoundPairings)
+	UPROPERTY(RoundPairings, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<FTarnRoundPairing> RoundPairings;
-	UPROPERTY(bFinished)
+	UPROPERTY(bFinished, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bFinished = false;
-	UPROPERTY(WinnerTeam)
+	UPROPERTY(WinnerTeam, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 WinnerTeam = -1;
 
 	// Starts a series for TeamCount teams; Auto is best-of below three teams, else a points race.
@@ -354,13 +354,13 @@ struct FTarnBotSeat
 {
 	USTRUCT_BODY(FTarnBotSeat, TarnNet)
 
-	UPROPERTY(BotId)
+	UPROPERTY(BotId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FGuid BotId;
-	UPROPERTY(DisplayName)
+	UPROPERTY(DisplayName, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString DisplayName;
-	UPROPERTY(Seat)
+	UPROPERTY(Seat, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 Seat = -1;
-	UPROPERTY(TeamId)
+	UPROPERTY(TeamId, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 TeamId = -1;
 };
 

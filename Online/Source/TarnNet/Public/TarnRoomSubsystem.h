@@ -36,7 +36,7 @@ class UTarnRoomSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnRoomSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnRoomSubsystem* GetForGameInstance(const UGameInstance* GameInstance);

@@ -32,7 +32,7 @@ class UTarnSessionSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnSessionSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnSessionSubsystem* GetForGameInstance(const UGameInstance* GameInstance);
@@ -64,7 +64,7 @@ public:
 	// The map a new room of Mode starts with.
 	TARNNET_API FString ResolveRoomMap(const FString& Mode, const FString& MapOverride);
 	// A join token for a player the lobby sends to a room.
-	UFUNCTION(CreateJoinToken, FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
+	UFUNCTION(CreateJoinToken, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "InstanceId", "PlayerId", "Role", "TeamId")
 	TARNNET_API FString CreateJoinToken(FGuid InstanceId, FGuid PlayerId, ETarnJoinRole Role, int32 TeamId) const;
 
 	// --- Lobby start.
@@ -121,7 +121,7 @@ public:
 	// Closed rooms too, until they are purged.
 	UFUNCTION(GetInstance, FUNC_BlueprintCallable, "InstanceId", "OutRecord")
 	TARNNET_API bool GetInstance(FGuid InstanceId, FTarnInstanceRecord& OutRecord) const;
-	UFUNCTION(GetInstances, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetInstances, FUNC_BlueprintCallable | FUNC_Const)
 	TARNNET_API TArray<FTarnInstanceRecord> GetInstances() const;
 	// Places neither taken nor reserved, never below 0.
 	UFUNCTION(GetAvailableSlots, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, "Record")

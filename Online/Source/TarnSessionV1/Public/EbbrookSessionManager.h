@@ -77,7 +77,7 @@ public:
 	TARNSESSIONV1_API int32 GetRoomPlayerCount(int32 ProcessId) const;
 	UFUNCTION(GetAvailablePortCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNSESSIONV1_API int32 GetAvailablePortCount() const;
-	UFUNCTION(GetPublicIP, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetPublicIP, FUNC_BlueprintCallable | FUNC_Const)
 	TARNSESSIONV1_API FString GetPublicIP() const;
 	// Room side: listens on Port (0: the command line's "-SessionHealthPort=") and starts the
 	// room tick. A room that cannot bind its port exits.

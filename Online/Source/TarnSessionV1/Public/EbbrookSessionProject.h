@@ -22,52 +22,52 @@ public:
 	FName GetSectionName() const override { return FName(TEXT("Ebbrook会话系统")); }
 
 	// Address clients use to reach this host's rooms.
-	UPROPERTY(PublicIP, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(PublicIP, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString PublicIP;
 	// Full path of the executable started for each room.
-	UPROPERTY(ServerProgramPath, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ServerProgramPath, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString ServerProgramPath;
 	// The two ends of the port pool, in either order.
-	UPROPERTY(GamePortRange, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(GamePortRange, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FIntPoint GamePortRange = FIntPoint(10000, 65500);
 	// Seconds a connect check retries when its caller gives a negative time-out.
-	UPROPERTY(ConnectCheckTimeout, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ConnectCheckTimeout, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float ConnectCheckTimeout = 15.f;
 	// Seconds a room that has had a player may stay empty.
-	UPROPERTY(EmptyRoomGraceSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(EmptyRoomGraceSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float EmptyRoomGraceSeconds = 30.f;
 	// Seconds a room may run without ever having a player.
-	UPROPERTY(FirstPlayerTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(FirstPlayerTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float FirstPlayerTimeoutSeconds = 180.f;
 	// A client connection silent for longer no longer counts as a present player.
-	UPROPERTY(PlayerSilenceTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(PlayerSilenceTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PlayerSilenceTimeoutSeconds = 10.f;
 	// Longest life of a room, in minutes.
-	UPROPERTY(RoomMaxLifetimeMinutes, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RoomMaxLifetimeMinutes, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float RoomMaxLifetimeMinutes = 180.f;
 	// Seconds a new room may take to answer its first health poll.
-	UPROPERTY(RoomStartupTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RoomStartupTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float RoomStartupTimeoutSeconds = 120.f;
 	// Seconds without a health reply after which a room is closed.
-	UPROPERTY(RoomUnresponsiveSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RoomUnresponsiveSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float RoomUnresponsiveSeconds = 20.f;
 	// Period of the owner's reaper and of its health polls.
-	UPROPERTY(RoomReaperIntervalSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RoomReaperIntervalSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float RoomReaperIntervalSeconds = 2.f;
 	// Put into each room's URL as "ConnectionTimeout=".
-	UPROPERTY(RoomConnectionTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RoomConnectionTimeoutSeconds, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float RoomConnectionTimeoutSeconds = 20.f;
 	// A room exits when its owner process is gone.
-	UPROPERTY(bExitWhenOwnerProcessGone, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(bExitWhenOwnerProcessGone, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bExitWhenOwnerProcessGone = true;
 	// Room executable used in local test mode.
-	UPROPERTY(LocalTestServerProgramPath, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(LocalTestServerProgramPath, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString LocalTestServerProgramPath;
 	// Public address used in local test mode.
-	UPROPERTY(LocalTestPublicIP, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(LocalTestPublicIP, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString LocalTestPublicIP = TEXT("127.0.0.1");
 	// Switches local test mode on.
-	UPROPERTY(bForceLocalTestMode, CPF_Config | CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(bForceLocalTestMode, CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bForceLocalTestMode = false;
 };
 

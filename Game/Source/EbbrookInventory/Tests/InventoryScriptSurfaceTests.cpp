@@ -1,0 +1,71 @@
+// What an editor and a script may do with the inventory's fields: item data is set on an item
+// kind's defaults and read and written by scripts; saved forms are read-only to scripts.
+#include "CP_Inventory.h"
+#include "InventoryBaseItem.h"
+#include "InventoryTypes.h"
+#include "PDA_InventoryType.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
+constexpr EPropertyFlags OnDefaults = CPF_Edit | CPF_DisableEditOnInstance;
+}
+
+TEST(InventoryScriptSurface, EveryFieldOfARecordCarriesTheRecordsFlags)
+{
+	struct FCase
+	{
+		UStruct* Owner;
+		EPropertyFlags Has;
+		EPropertyFlags HasNot;
+	};
+	const FCase Cases[] = {
+		{FItemInformation::StaticStruct(), OnDefaults | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
+		{FItemSaveSingleData::StaticStruct(), ScriptReadOnly, CPF_Edit},
+		{FInventorySaveData::StaticStruct(), CPF_BlueprintVisible, CPF_Edit | CPF_BlueprintReadOnly},
+		{UPDA_InventoryType::StaticClass(), OnDefaults | ScriptReadOnly, CPF_None},
+	};
+	for (const FCase& Case : Cases)
+	{
+		int32 Fields = 0;
+		for (TFieldIterator<FProperty> It(Case.Owner); It; ++It)
+		{
+			if (It->GetOwnerStruct() != Case.Owner) continue;
+			++Fields;
+			SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + It->GetName().ToUTF8());
+			EXPECT_TRUE(It->HasAllPropertyFlags(Case.Has));
+			EXPECT_FALSE(It->HasAnyPropertyFlags(Case.HasNot));
+		}
+		EXPECT_GT(Fields, 0) << Case.Owner->GetName().ToUTF8();
+	}
+}
+
+TEST(InventoryScriptSurface, ItemAndInventoryFieldsCarryTheirOwnFlags)
+{
+	struct FCase
+	{
+		UClass* Owner;
+		const TCHAR* Field;
+		EPropertyFlags Has;
+		EPropertyFlags HasNot;
+	};
+	const FCase Cases[] = {
+		{UInventoryBaseItem::StaticClass(), TEXT("ItemData"), OnDefaults | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
+		{UInventoryBaseItem::StaticClass(), TEXT("OwnerComponent"), OnDefaults | CPF_BlueprintVisible | CPF_Instanced | CPF_ExposeOnSpawn, CPF_BlueprintReadOnly},
+		{UInventoryBaseItem::StaticClass(), TEXT("OnItemDataChanged"), CPF_BlueprintAssignable, CPF_None},
+		{UCP_Inventory::StaticClass(), TEXT("ItemDatas"), OnDefaults | CPF_EditConst | ScriptReadOnly, CPF_None},
+		{UCP_Inventory::StaticClass(), TEXT("InventorySize"), OnDefaults | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
+		{UCP_Inventory::StaticClass(), TEXT("SaveData"), ScriptReadOnly, CPF_Edit},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
+		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
+		ASSERT_NE(Property, nullptr);
+		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
+		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
+	}
+}
