@@ -191,8 +191,10 @@ void UVessaLayoutContainerScrollBox::ArrangeChildren()
 		RequestedOffset = FMath::Max(SanitizeLength(ScrollOffset), 0.f);
 		bExtentValid = true;
 	}
-	SyncScrollbar();
+	// Clamped first: a bar synced from the old offset would stay where it was when the content
+	// grows back and the remembered offset is restored.
 	ScrollOffset = FMath::Clamp(RequestedOffset, 0.f, MaxScrollOffset);
+	SyncScrollbar();
 	if (MaxScrollOffset <= 1e-4f && Overscroll != 0.f)
 	{
 		Overscroll = 0.f;
