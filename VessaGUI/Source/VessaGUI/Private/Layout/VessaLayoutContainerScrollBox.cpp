@@ -277,7 +277,7 @@ void UVessaLayoutContainerScrollBox::SyncScrollbar()
 			BarWidget->SetWidgetActive(false);
 		}
 	}
-	Interface->SetScrollbarValueAndSize(GetViewOffsetFraction(), FMath::Max(FMath::Min(GetViewFraction(), 0.9999f), 0.f));
+	Interface->SetScrollbarValueAndSize(GetViewOffsetFraction(), FMath::Max(FMath::Min(GetViewFraction(), 0.9999f), 0.f), false);
 }
 
 void UVessaLayoutContainerScrollBox::HandleScrollbarValueChanged(float InValue)

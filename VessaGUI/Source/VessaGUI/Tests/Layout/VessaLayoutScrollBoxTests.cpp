@@ -14,11 +14,13 @@ class UScrollBoxTests_Bar : public UVessaUIBehaviour, public IVessaUIScrollbarIn
 	IMPLEMENTS_INTERFACE(IVessaUIScrollbarInterface)
 
 public:
-	void SetScrollbarValueAndSize(float InValue, float InSize) override
+	void SetScrollbarValueAndSize(float InValue, float InSize, bool bNotify) override
 	{
 		Value = InValue;
 		Size = InSize;
+		bNotified |= bNotify;
 	}
+	bool bNotified = false;
 	float Value = -1.f;
 	float Size = -1.f;
 };
@@ -95,6 +97,7 @@ TEST(VessaScrollBox, TheBarFollowsTheRestoredOffsetAndItsVisibilityRule)
 		EXPECT_EQ(BarWidget->GetWidgetActive(), Step.bShown);
 	}
 	EXPECT_FLOAT_EQ(Bar->Size, 300.f / 1300.f);
+	EXPECT_FALSE(Bar->bNotified) << "the box mirrors itself into the bar silently";
 	S.Box->SetScrollbarVisibility(EVessaScrollBoxScrollbarVisibility::Hidden);
 	EXPECT_FALSE(BarWidget->GetWidgetActive()) << "hidden whatever the content";
 	S.Box->SetScrollbarVisibility(EVessaScrollBoxScrollbarVisibility::Permanent);

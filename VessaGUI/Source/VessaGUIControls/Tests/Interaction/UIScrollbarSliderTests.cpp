@@ -174,6 +174,23 @@ TEST_F(FUIRangeTest, ADisabledScrollbarKeepsItsValue)
 	EXPECT_FLOAT_EQ(Bar->GetValue(), 0.f) << "enabled again, it answers";
 }
 
+// Through the scroll bar interface the caller says whether the move is told: a box mirroring
+// itself is silent, a notifying call raises the value events.
+TEST_F(FUIRangeTest, TheScrollbarInterfaceNotifiesOnlyWhenAsked)
+{
+	UUIScrollbar* Bar = Area->AddComponent<UUIScrollbar>();
+	StartTree();
+	Frame();
+	Bar->SetHandle(Handle);
+	Bar->OnValueChangedNative.AddLambda([this](float V) { Events.Add(FString::Printf(TEXT("native:%g"), V)); });
+	IVessaUIScrollbarInterface* Interface = Bar;
+	Interface->SetScrollbarValueAndSize(0.25f, 0.5f, false);
+	EXPECT_FLOAT_EQ(Bar->GetValue(), 0.25f);
+	EXPECT_TRUE(Take().IsEmpty());
+	Interface->SetScrollbarValueAndSize(0.75f, 0.5f, true);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:0.75")}));
+}
+
 TEST_F(FUIRangeTest, SliderValuesRoundHalfToEvenAndTheMinimumWins)
 {
 	UUISlider* Slider = Area->AddComponent<UUISlider>();
