@@ -699,7 +699,8 @@ void UVessaRingMenu::LayoutWedge(int32 Index, const FVessaRingMenuStyle& Resolve
 	{
 		return;
 	}
-	Content->SetWidgetActive(UserContent == nullptr);
+	// Any "WedgeContent" takes the wedge over, a plain widget as well as a user widget.
+	Content->SetWidgetActive(WedgeContent == nullptr);
 	Centre(Content, Centre2D, FVector2D(Resolved.ContentWidth, H));
 	Content->SetRenderRotation(FRotator(0.0, 0.0, Rotation));
 	if (UVessaWidget* Icon = Content->FindChildByDisplayName(TEXT("Icon")))

@@ -149,6 +149,21 @@ TEST_F(FVessaRingMenuTest, EveryStartAngleLeavesEachAngleToOneWedge)
 	}
 }
 
+// A wedge's own "WedgeContent" replaces its built-in content, whatever kind of widget it is.
+TEST_F(FVessaRingMenuTest, AnyWedgeContentTakesThePlaceOfTheBuiltInContent)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1}));
+	UVessaWidget* Wedge = Menu->GetWedgeWidget(0);
+	ASSERT_NE(Wedge, nullptr);
+	ASSERT_TRUE(Wedge->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive());
+	UVessaWidget* Plain = NewObject<UVessaWidget>(World);
+	Plain->SetDisplayName(TEXT("WedgeContent"));
+	Plain->SetParent(Wedge);
+	Menu->SetStyle(Menu->GetStyle());
+	EXPECT_FALSE(Wedge->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive());
+	EXPECT_TRUE(Menu->GetWedgeWidget(1)->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive()) << "the other wedge keeps its own";
+}
+
 // A listener that rebuilds the wedges ends the rebuild it was told from: every wedge is heard of
 // once per rebuild, by the newer one.
 TEST_F(FVessaRingMenuTest, AListenerThatRebuildsStopsTheOuterNotices)
