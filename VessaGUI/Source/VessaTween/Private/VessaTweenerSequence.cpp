@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+DEFINE_LOG_CATEGORY_STATIC(LogVessaTweenSequence, Log, All);
+
 namespace
 {
 bool IsUsableChild(const UVessaTweener* Child)
@@ -61,11 +63,19 @@ bool UVessaTweenerSequence::CanAdd(const UVessaTweener* Child, float Time, bool 
 	if (!IsBeforeStart()) return false;
 	if (tweenerList.Contains(Child)) return false;
 	if (bCheckTime && !std::isfinite(Time)) return false;
+	if (const UVessaTweenerSequence* Other = Cast<UVessaTweenerSequence>(Child->owningSequence.Get());
+		Other && Other != this && !Other->IsInvalidTweener() && (Other->tweenerList.Contains(Child) || Other->finishedTweenerList.Contains(Child)))
+	{
+		UE_LOG(LogVessaTweenSequence, Warning, TEXT("%s already belongs to the sequence %s; a tweener plays in one sequence at a time, so %s does not take it."),
+			*Child->GetName(), *Other->GetName(), *GetName());
+		return false;
+	}
 	return true;
 }
 
 void UVessaTweenerSequence::PrepareChild(UVessaTweener* Child)
 {
+	Child->owningSequence = this;
 	// An endless child plays once; other negative counts stay as they are.
 	if (Child->loopType != EVessaTweenLoop::Once && Child->loopCount == -1) Child->loopCount = 1;
 	UVessaTweenManager::RemoveFromOwningManager(Child);
@@ -110,7 +120,9 @@ UVessaTweenerSequence* UVessaTweenerSequence::Prepend(UObject*, UVessaTweener* t
 	if (!CanAdd(tweener, 0.0f, false)) return this;
 	PrepareChild(tweener);
 	CompactChildLists();
-	const float Length = ChildCycles(tweener) * tweener->duration + tweener->delay;
+	// A child with a negative loop count (other than endless) never finishes inside the
+	// sequence and takes no cycles' room; it must not pull everything else earlier.
+	const float Length = FMath::Max(ChildCycles(tweener), 0.0f) * tweener->duration + tweener->delay;
 	for (UVessaTweener* Child : tweenerList) Child->delay += Length;
 	ResetChildState(tweener);
 	tweenerList.Insert(tweener, 0);

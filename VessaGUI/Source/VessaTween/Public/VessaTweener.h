@@ -51,6 +51,9 @@ public:
 	bool replacesEarlierTweens = true;
 	uint64 replaceKey = 0;
 	TWeakObjectPtr<UObject> replaceTarget;
+	// The sequence that last took this tweener as a child; a second sequence refuses it while
+	// that one still holds it, so the child is not advanced twice a frame.
+	TWeakObjectPtr<UObject> owningSequence;
 	uint64 creationSerial = 0;
 	bool isFrom = false;
 	bool speedBased = false;

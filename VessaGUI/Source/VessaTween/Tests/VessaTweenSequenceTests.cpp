@@ -1,3 +1,4 @@
+#include "Misc/OutputDeviceCapture.h"
 #include "VessaTweenTestFixture.h"
 
 namespace
@@ -72,6 +73,38 @@ TEST_F(VessaTweenSequence, InsertPrependAndIntervalsMoveTheTimeline)
 	S->PrependInterval(Target, 0.3f)->AppendInterval(Target, 1.0f)->AppendInterval(Target, -1.0f);
 	EXPECT_FLOAT_EQ(TP->delay, 0.5f);
 	EXPECT_FLOAT_EQ(S->duration, 5.0f);
+}
+
+// A tweener plays in one sequence at a time: a second sequence refuses it with a warning, so the
+// child is not advanced twice a frame.
+TEST_F(VessaTweenSequence, ASecondSequenceRefusesAChildTheFirstHolds)
+{
+	float A = 0;
+	UVessaTweenerSequence* First = Sequence();
+	UVessaTweenerSequence* Second = Sequence();
+	UVessaTweenerFloat* TA = Child(A, 1.0f);
+	First->Append(Target, TA);
+	FOutputDeviceCapture Capture;
+	Second->Append(Target, TA)->Insert(Target, 0.5f, TA)->Prepend(Target, TA);
+	EXPECT_TRUE(Second->tweenerList.IsEmpty());
+	EXPECT_EQ(Capture.CountContaining(TEXT("a tweener plays in one sequence at a time")), 3);
+	Manager->ManualTick(0.25f);
+	EXPECT_NEAR(A, 0.25f, 1e-4f) << "advanced once";
+}
+
+// A prepended child with a negative loop count takes no cycles' room: nothing moves earlier.
+TEST_F(VessaTweenSequence, PrependingANeverEndingChildMovesOthersOnlyByItsDelay)
+{
+	float A = 0, P = 0;
+	UVessaTweenerSequence* S = Sequence();
+	UVessaTweenerFloat* TA = Child(A, 1.0f);
+	S->Insert(Target, 1.0f, TA);
+	UVessaTweenerFloat* TP = Child(P, 1.0f);
+	TP->SetLoop(EVessaTweenLoop::Yoyo, -2);
+	TP->SetDelay(0.25f);
+	S->Prepend(Target, TP);
+	EXPECT_FLOAT_EQ(TA->delay, 1.25f);
+	EXPECT_FLOAT_EQ(S->duration, 2.25f);
 }
 
 TEST_F(VessaTweenSequence, LoopingChildrenTakeTheirCyclesOnTheTimeline)

@@ -114,6 +114,13 @@ public:
 		  WheelOrGestureDelta(InWheelDelta)
 	{
 	}
+	// A mouse event of a pointer other than the cursor (a virtual user's, say).
+	FPointerEvent(uint32 InUserIndex, uint32 InPointerIndex, const FVector2D& InScreenSpacePosition, const FVector2D& InLastScreenSpacePosition,
+		const TSet<FKey>& InPressedButtons, const FKey& InEffectingButton, float InWheelDelta, const FModifierKeysState& InModifierKeys)
+		: FPointerEvent(InUserIndex, InScreenSpacePosition, InLastScreenSpacePosition, InPressedButtons, InEffectingButton, InWheelDelta, InModifierKeys)
+	{
+		PointerIndex = InPointerIndex;
+	}
 	// A touch event of one finger.
 	FPointerEvent(uint32 InUserIndex, uint32 InPointerIndex, const FVector2D& InScreenSpacePosition, const FVector2D& InLastScreenSpacePosition,
 		float InForce, bool bPressLeftMouseButton, const FModifierKeysState& InModifierKeys = FModifierKeysState(), uint32 InTouchpadIndex = 0)

@@ -224,7 +224,8 @@ UVessaWidget* UVessaWidget::CreateFromSpec(UObject* Outer, FVessaWidgetSpec& Spe
 			continue;
 		}
 		UObject* Created = AddObjectByKind(Widget, Entry.ComponentClass);
-		if (Entry.Init)
+		// A class of no known kind creates nothing, and an initialiser has nothing to set up.
+		if (Entry.Init && Created)
 		{
 			Entry.Init(Created);
 		}

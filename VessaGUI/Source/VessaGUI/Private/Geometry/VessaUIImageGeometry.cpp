@@ -1,10 +1,12 @@
 #include "Geometry/VessaUIImageGeometry.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaCanvasPixelSnapping.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -176,7 +178,9 @@ void FVessaUIImageGeometry::ComputeTiling(float Length, float TileLength, int32&
 	}
 	const float Tiles = Length / TileLength;
 	const float Whole = std::trunc(Tiles);
-	OutCount = int32(Whole) + 1;
+	// A tile far smaller than the length must not overflow the count; such a count is refused
+	// when the tiles are built.
+	OutCount = Whole < 2147483520.0f ? int32(Whole) + 1 : INT32_MAX;
 	OutLast = (Tiles - Whole) * TileLength;
 }
 
@@ -339,11 +343,20 @@ void FVessaUIImageGeometry::BuildTiled(FVessaUIGeometry& G, const FVessaUISprite
 	float Width, float Height, const FVector2f& Pivot, int32 Columns, int32 Rows, float LastColumnWidth, float LastRowHeight, FColor Color,
 	bool bTriangles, bool bPositions, bool bUVs, bool bColors)
 {
+	// Indices are 16 bits wide, so one geometry addresses at most 16,383 quads; past that they
+	// would wrap onto the first tiles and draw stray triangles across the widget.
+	constexpr int64 MaxTiles = 65535 / 4;
+	if (int64(FMath::Max(Columns, 0)) * int64(FMath::Max(Rows, 0)) > MaxTiles)
+	{
+		UE_LOG(LogVessaGUI, Warning, TEXT("%s: %d x %d tiles need more vertices than one UI element can draw; the tiles are left out."),
+			Visual ? *Visual->GetPathDisplayName() : TEXT("A tiled image"), Columns, Rows);
+		Columns = 0;
+		Rows = 0;
+	}
 	const int32 Tiles = FMath::Max(Columns, 0) * FMath::Max(Rows, 0);
 	auto WriteIndices = [Tiles](uint16* Out) {
 		for (int32 T = 0; T < Tiles; ++T)
 		{
-			// Past 16,383 tiles the indices wrap: the caller stays below the vertex limit.
 			WriteQuadIndices(Out + 6 * T, uint16(4 * T));
 		}
 	};

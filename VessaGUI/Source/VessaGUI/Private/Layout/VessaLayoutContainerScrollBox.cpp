@@ -191,8 +191,10 @@ void UVessaLayoutContainerScrollBox::ArrangeChildren()
 		RequestedOffset = FMath::Max(SanitizeLength(ScrollOffset), 0.f);
 		bExtentValid = true;
 	}
-	SyncScrollbar();
+	// Clamped first: a bar synced from the old offset would stay where it was when the content
+	// grows back and the remembered offset is restored.
 	ScrollOffset = FMath::Clamp(RequestedOffset, 0.f, MaxScrollOffset);
+	SyncScrollbar();
 	if (MaxScrollOffset <= 1e-4f && Overscroll != 0.f)
 	{
 		Overscroll = 0.f;
@@ -275,7 +277,7 @@ void UVessaLayoutContainerScrollBox::SyncScrollbar()
 			BarWidget->SetWidgetActive(false);
 		}
 	}
-	Interface->SetScrollbarValueAndSize(GetViewOffsetFraction(), FMath::Max(FMath::Min(GetViewFraction(), 0.9999f), 0.f));
+	Interface->SetScrollbarValueAndSize(GetViewOffsetFraction(), FMath::Max(FMath::Min(GetViewFraction(), 0.9999f), 0.f), false);
 }
 
 void UVessaLayoutContainerScrollBox::HandleScrollbarValueChanged(float InValue)

@@ -5,6 +5,7 @@
 #include "Core/VessaWidget.h"
 #include "Library/VessaUIUtils.h"
 #include "Shapes/VessaRectBlock.h"
+#include "Shapes/VessaShapeBlendGroup.h"
 #include "VessaTweenBPLibrary.h"
 #include "VessaTweener.h"
 
@@ -97,8 +98,17 @@ VESSA_RECT_BLOCK_SETTER(bool, RaycastSupportCornerRadius, bRaycastSupportCornerR
 
 void UVessaRectBlock::SetShapeBlendOperation(EVessaShapeBlendOperation value)
 {
-	// The group that blends this block packs the operation when it rebuilds its members.
-	SetCompared(ShapeBlendOperation, value, EInvalidation::None);
+	if (ShapeBlendOperation == value)
+	{
+		return;
+	}
+	ShapeBlendOperation = value;
+	// The group packs the operation when it gathers; gathering now shows it even where the
+	// group's tick does not run (a paused world).
+	if (UVessaShapeBlendGroup* Group = Cast<UVessaShapeBlendGroup>(BlendGroup.Get()); IsLiveRectBlockProperties(Group))
+	{
+		Group->Refresh();
+	}
 }
 
 void UVessaRectBlock::SetBodyGradient(const FVessaGradient& InGradient) { SetCompared(BodyGradient, InGradient, EInvalidation::Redraw); }
@@ -145,13 +155,11 @@ void UVessaRectBlock::SetBodySpriteTexture(UVessaUISpriteData_BaseObject* value)
 	const bool bSameAtlas = IsBodySpriteLive() && IsLiveRectBlockProperties(value) && BodySpriteTexture->GetAtlasTexture() == value->GetAtlasTexture();
 	if (!bSameAtlas)
 	{
-		const bool bWasRegistered = IsRegisteredWithSprite();
+		// The new sprite is always listened to, whether or not the old one was (a face without
+		// a sprite has nothing to listen to): an atlas evicts and repacks by its listeners.
 		UnregisterFromSprite();
 		BodySpriteTexture = value;
-		if (bWasRegistered)
-		{
-			RegisterWithSprite();
-		}
+		RegisterWithSprite();
 		VessaGUI::NoteChange(this);
 		MarkTextureDirty();
 		MarkMaterialDirty();

@@ -399,8 +399,24 @@ void UVessaImage::SetBrush_Texture(UTexture* Value)
 
 void UVessaImage::SetBrush_SlateSprite(UObject* Value)
 {
-	// A new atlas sprite redraws whole.
-	ReplaceBrushResource(Value);
+	const ISlateTextureAtlasInterface* Old = IsLiveImage(Brush.ResourceObject.Get()) ? Cast<ISlateTextureAtlasInterface>(Brush.ResourceObject.Get()) : nullptr;
+	const ISlateTextureAtlasInterface* New = IsLiveImage(Value) ? Cast<ISlateTextureAtlasInterface>(Value) : nullptr;
+	if (!Old || !New)
+	{
+		ReplaceBrushResource(Value);
+		return;
+	}
+	// Another region of an atlas keeps the quad: only its texture coordinates move, and the
+	// texture only when the atlas is another one.
+	StopListening();
+	if (Old->GetSlateAtlasData().AtlasTexture != New->GetSlateAtlasData().AtlasTexture)
+	{
+		RefreshTextureAndMaterial();
+	}
+	MarkVertexUVDirty();
+	Brush.ResourceObject = Value;
+	RefreshNativeSize();
+	UVessaWidget::MarkLayoutForRebuild(GetWidget());
 }
 
 void UVessaImage::SetBrush_VessaUISprite(UVessaUISpriteData_BaseObject* Value)

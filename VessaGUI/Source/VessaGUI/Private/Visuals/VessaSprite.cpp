@@ -13,9 +13,6 @@ bool IsLiveSprite(const UObject* Object) { return Object && IsValid(Object) && !
 
 // Sizes with padding as the sprite's pixel rectangle holds them: truncated to 16 bits.
 uint16 PaddedSize(float Size, float Before, float After) { return static_cast<uint16>(static_cast<int32>(Size + Before + After)); }
-
-// Four vertices a tile and 16-bit indices: past this many tiles the geometry cannot be drawn.
-constexpr int32 MaxTiles = 65535 / 4;
 }
 
 // Sprite base ---------------------------------------------------------------------------------
@@ -358,12 +355,6 @@ void UVessaSprite::OnUpdateGeometry(FVessaUIGeometry& G, bool bTriangles, bool b
 		Repeat.MaxUV = FVector2f(float(W) / float(Info.Width), float(H) / float(Info.Height));
 		FVessaUIImageGeometry::BuildSimpleQuad(G, Widget->GetWidth(), Widget->GetHeight(), Pivot, Repeat, Widget->GetRenderCanvas(), this,
 			GetFinalColor(), bTriangles, bPositions, bUVs, bColors);
-		return;
-	}
-	if (int64(TileColumns) * int64(TileRows) > MaxTiles)
-	{
-		UE_LOG(LogVessaGUI, Warning, TEXT("%s: %d x %d tiles need more vertices than one UI element can draw; the tiles are left out."),
-			*GetPathDisplayName(), TileColumns, TileRows);
 		return;
 	}
 	FVessaUIImageGeometry::BuildTiled(G, Info, Widget->GetRenderCanvas(), this, Widget->GetWidth(), Widget->GetHeight(), Pivot, TileColumns, TileRows,

@@ -621,6 +621,8 @@ void UVessaText::RegisterWithFont()
 
 void UVessaText::UnregisterFromFont()
 {
+	// No glyphs-ready notice reaches an unregistered text, so it has nothing left to wait for.
+	bLayoutUsedPendingGlyphs = false;
 	ReleaseFontAtlasReference();
 	if (!bFontRegistered)
 	{

@@ -432,7 +432,22 @@ float UVessaRingSectorRaycast::AngleOfLocalPoint(FVector2D InLocalPoint)
 
 bool UVessaRingSectorRaycast::IsAngleInSweep(float InAngle, float InStartAngle, float InSweepAngle)
 {
-	return InSweepAngle > 0.0f && (InSweepAngle >= 360.0f || InSweepAngle > std::fmod(InAngle - InStartAngle + 720.0f, 360.0f));
+	if (!(InSweepAngle > 0.0f))
+	{
+		return false;
+	}
+	if (InSweepAngle >= 360.0f)
+	{
+		return true;
+	}
+	// Brought into [0, 360) whatever the signs and sizes: a fixed +720 leaves a negative remainder
+	// for start angles past 720, and every sweep would take it in.
+	float Offset = std::fmod(InAngle - InStartAngle, 360.0f);
+	if (Offset < 0.0f)
+	{
+		Offset += 360.0f;
+	}
+	return Offset < InSweepAngle;
 }
 
 bool UVessaRingSectorRaycast::Raycast(UVessaVisual* Visual, const FVector& LocalStart, const FVector& LocalEnd, FVector& OutLocalHitPoint,

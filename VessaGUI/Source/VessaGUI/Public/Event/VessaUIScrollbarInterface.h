@@ -18,10 +18,12 @@ class IVessaUIScrollbarInterface
 public:
 	using FValueChanged = TMulticastDelegate<void(float)>;
 	// Value and size are fractions of the content: where the view starts and how much it shows.
-	virtual void SetScrollbarValueAndSize(float Value, float Size)
+	// With bNotify the bar raises its value events when the value changed.
+	virtual void SetScrollbarValueAndSize(float Value, float Size, bool bNotify)
 	{
 		(void)Value;
 		(void)Size;
+		(void)bNotify;
 	}
 	// Raised with the new value when the user moves the bar; null for a bar that never moves.
 	virtual FValueChanged* GetScrollbarValueChangedEvent() { return nullptr; }

@@ -7,13 +7,12 @@
 // rectangle and, while open, its second child or a menu it creates next to the anchor at one of
 // eleven placements, pushed back inside the window when asked.
 #include "CoreMinimal.h"
+#include "Layout/VessaMenuPlacement.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ScriptDelegates.h"
 #include "UserWidget/VessaUserWidget.h"
 
-UENUM(EVessaMenuPlacement, uint8, VessaGUI, BelowAnchor, CenteredBelowAnchor, BelowRightAnchor, ComboBox, ComboBoxRight, AboveAnchor, CenteredAboveAnchor,
-	AboveRightAnchor, MenuRight, MenuLeft, Center)
 
 DECLARE_DYNAMIC_DELEGATE_RetVal(UVessaWidget*, FVessaGetMenuContentEvent);
 

@@ -58,7 +58,7 @@ TEST(VessaWidgetSpec, BuildRunsInitialisersInOrderAndPostBuildAfterTheWholeTree)
 		TEXT("Face.Object:TestPanel"),
 		TEXT("Face.Object:TestBehaviour"),
 		TEXT("Face.Object:VessaLayoutSelfSpacer"),
-		TEXT("Face.Object:null"),
+		// The visual class is of no component kind: nothing is made, and its initialiser is not called.
 		TEXT("Face.Widget"),
 		TEXT("Face.Visual:TestVisual"),
 		TEXT("Face.Reference:Face"),

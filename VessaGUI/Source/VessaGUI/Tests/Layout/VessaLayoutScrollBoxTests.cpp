@@ -7,6 +7,24 @@
 
 using namespace VessaLayoutTests;
 
+// A bar that keeps what the box last told it.
+class UScrollBoxTests_Bar : public UVessaUIBehaviour, public IVessaUIScrollbarInterface
+{
+	UCLASS_BODY(UScrollBoxTests_Bar, UVessaUIBehaviour, VessaGUITests)
+	IMPLEMENTS_INTERFACE(IVessaUIScrollbarInterface)
+
+public:
+	void SetScrollbarValueAndSize(float InValue, float InSize, bool bNotify) override
+	{
+		Value = InValue;
+		Size = InSize;
+		bNotified |= bNotify;
+	}
+	bool bNotified = false;
+	float Value = -1.f;
+	float Size = -1.f;
+};
+
 namespace
 {
 struct FScroll
@@ -43,6 +61,50 @@ TEST(VessaScrollBox, TheRequestedOffsetOutlivesShrinkingContent)
 	S.W.Frame();
 	EXPECT_EQ(S.Box->GetScrollOffset(), 900.f);
 	EXPECT_EQ(S.Box->GetDesiredSize().Y, 0.0);
+}
+
+// The bar follows the offset each layout restores, and its visibility rule the content's length.
+TEST(VessaScrollBox, TheBarFollowsTheRestoredOffsetAndItsVisibilityRule)
+{
+	FScroll S(300, 1300);
+	UVessaWidget* BarWidget = S.W.Make(TEXT("Bar"), nullptr, 10, 300);
+	UScrollBoxTests_Bar* Bar = BarWidget->AddComponent<UScrollBoxTests_Bar>();
+	S.Box->SetScrollbar(Bar);
+	S.Box->SetScrollOffset(900);
+	S.W.Frame();
+	EXPECT_FLOAT_EQ(Bar->Value, 0.9f);
+	struct FStep
+	{
+		double Content;
+		float Offset;
+		float Value;
+		bool bShown;
+	};
+	const FStep Steps[] = {
+		{1000, 700.f, 1.f, true},  // shrunk: the offset is clamped, the request kept
+		{1300, 900.f, 0.9f, true}, // grown back: the request is restored, and the bar with it
+		{200, 0.f, 0.f, false},    // all of it fits: an auto-hidden bar goes
+		{1300, 900.f, 0.9f, true},
+	};
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(testing::Message() << "content " << Step.Content);
+		S.Content->Wanted.Y = Step.Content;
+		UVessaWidget::MarkLayoutForRebuild(S.Root);
+		S.W.Frame();
+		EXPECT_EQ(S.Box->GetScrollOffset(), Step.Offset);
+		EXPECT_FLOAT_EQ(Bar->Value, Step.Value);
+		EXPECT_EQ(BarWidget->GetWidgetActive(), Step.bShown);
+	}
+	EXPECT_FLOAT_EQ(Bar->Size, 300.f / 1300.f);
+	EXPECT_FALSE(Bar->bNotified) << "the box mirrors itself into the bar silently";
+	S.Box->SetScrollbarVisibility(EVessaScrollBoxScrollbarVisibility::Hidden);
+	EXPECT_FALSE(BarWidget->GetWidgetActive()) << "hidden whatever the content";
+	S.Box->SetScrollbarVisibility(EVessaScrollBoxScrollbarVisibility::Permanent);
+	S.Content->Wanted.Y = 200;
+	UVessaWidget::MarkLayoutForRebuild(S.Root);
+	S.W.Frame();
+	EXPECT_TRUE(BarWidget->GetWidgetActive()) << "a permanent bar stays when everything fits";
 }
 
 TEST(VessaScrollBox, AnimatedScrollingApproachesByTheInterpolationSpeed)

@@ -320,3 +320,27 @@ TEST_F(VessaImageVisual, ScriptCustomMeshDrawsItsSourceUnlessItBuildsItsOwn)
 		EXPECT_EQ(Built(Mesh).LocalVertices.Num(), C.Vertices) << TCHAR_TO_UTF8(*C.Class->GetName());
 	}
 }
+
+// Moving to another region of the same atlas only moves the texture coordinates; another atlas
+// or another kind of resource rebuilds the quad.
+TEST_F(VessaImageVisual, AnotherRegionOfTheSameAtlasOnlyMovesTheUVs)
+{
+	UVessaImage* I = Image();
+	UTexture2D* Page = VessaWidgetTests::MakeCoordinateTexture(32, 32);
+	UTexture2D* OtherPage = VessaWidgetTests::MakeCoordinateTexture(32, 32);
+	auto Region = [](UTexture* Atlas) {
+		UVessaTestAtlasSprite* Sprite = NewObject<UVessaTestAtlasSprite>();
+		Sprite->Atlas = Atlas;
+		return Sprite;
+	};
+	I->SetBrush_SlateSprite(Region(Page));
+	Built(I);
+	constexpr uint8 Shape = UVessaVisualBatchMesh::VertexDirtyTriangles | UVessaVisualBatchMesh::VertexDirtyPosition;
+	I->SetBrush_SlateSprite(Region(Page));
+	EXPECT_EQ(I->GetVertexDirtyFlags() & Shape, 0) << "the same atlas keeps the quad";
+	EXPECT_NE(I->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, 0);
+	Built(I);
+	I->SetBrush_SlateSprite(Region(OtherPage));
+	EXPECT_EQ(I->GetVertexDirtyFlags() & UVessaVisualBatchMesh::VertexDirtyUV, UVessaVisualBatchMesh::VertexDirtyUV);
+	EXPECT_EQ(Built(I).Texture.Get(), OtherPage) << "another atlas is drawn from";
+}

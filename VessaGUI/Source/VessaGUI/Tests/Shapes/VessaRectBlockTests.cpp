@@ -11,6 +11,27 @@ using VessaShapeTests::FShapesWorld;
 
 namespace
 {
+// A sprite whose renderers join a list per atlas texture, as packed sprites share their atlas's.
+class URectBlockTests_Sprite : public UVessaUISpriteData_BaseObject
+{
+	UCLASS_BODY(URectBlockTests_Sprite, UVessaUISpriteData_BaseObject, VessaGUITests)
+
+public:
+	UTexture* GetAtlasTexture() override { return Atlas; }
+	const FVessaUISpriteInfo& GetSpriteInfo() override { return Info; }
+	bool IsIndividual() const override { return false; }
+	bool ReadPixel(const FVector2D&, FColor&) const override { return false; }
+	bool SupportReadPixel() const override { return false; }
+	void AddRenderSprite(UObject* Renderer) override { Listeners().AddUnique(Renderer); }
+	void RemoveRenderSprite(UObject* Renderer) override { Listeners().Remove(Renderer); }
+
+	TArray<UObject*>& Listeners() { return ByAtlas.FindOrAdd(Atlas); }
+	UTexture* Atlas = nullptr;
+	FVessaUISpriteInfo Info;
+	static TMap<UTexture*, TArray<UObject*>> ByAtlas;
+};
+TMap<UTexture*, TArray<UObject*>> URectBlockTests_Sprite::ByAtlas;
+
 class VessaRectBlock : public FShapesWorld
 {
 protected:
@@ -563,4 +584,49 @@ TEST_F(VessaRectBlock, AKeptBuildGivesWayToEveryChangeItWasMadeFrom)
 		Kept.Holder->DestroyWidget();
 		Fresh.Holder->DestroyWidget();
 	}
+}
+
+// A block listens to whichever live sprite it shows, whether or not it had one before: an atlas
+// evicts and moves the sprites nobody listens to.
+TEST_F(VessaRectBlock, ABlockListensToTheAtlasOfTheSpriteItShows)
+{
+	URectBlockTests_Sprite::ByAtlas.Reset();
+	UTexture2D* PageA = NewObject<UTexture2D>();
+	UTexture2D* PageB = NewObject<UTexture2D>();
+	auto Sprite = [](UTexture* Page) {
+		URectBlockTests_Sprite* Made = NewObject<URectBlockTests_Sprite>();
+		Made->Atlas = Page;
+		return Made;
+	};
+	URectBlockTests_Sprite* A = Sprite(PageA);
+	URectBlockTests_Sprite* A2 = Sprite(PageA);
+	URectBlockTests_Sprite* B = Sprite(PageB);
+	UVessaRectBlock* Face = Block(40.0f, 40.0f);
+	Face->SetBodySpriteTexture(nullptr);
+
+	struct FStep
+	{
+		UVessaUISpriteData_BaseObject* Sprite;
+		int32 OnA;
+		int32 OnB;
+	};
+	const FStep Steps[] = {
+		{A, 1, 0},       // from no sprite at all
+		{A2, 1, 0},      // the same atlas: the one listing serves both
+		{B, 0, 1},
+		{nullptr, 0, 0},
+		{A, 1, 0},
+	};
+	int32 Index = 0;
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(testing::Message() << "step " << Index++);
+		Face->SetBodySpriteTexture(Step.Sprite);
+		EXPECT_EQ(Face->GetBodySpriteTexture(), Step.Sprite);
+		EXPECT_EQ(URectBlockTests_Sprite::ByAtlas.FindOrAdd(PageA).Num(), Step.OnA);
+		EXPECT_EQ(URectBlockTests_Sprite::ByAtlas.FindOrAdd(PageB).Num(), Step.OnB);
+	}
+	Face->GetWidget()->DestroyWidget();
+	EXPECT_TRUE(URectBlockTests_Sprite::ByAtlas.FindOrAdd(PageA).IsEmpty()) << "a destroyed block stops listening";
+	URectBlockTests_Sprite::ByAtlas.Reset();
 }

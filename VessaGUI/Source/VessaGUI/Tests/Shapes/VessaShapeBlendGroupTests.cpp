@@ -133,6 +133,25 @@ TEST_F(FShapeBlendGroupTest, TheFirstActiveChildIsTheTargetAndSubtractedMembersA
 	}
 }
 
+// A member's operation shows as soon as it is set, with no tick in between (as in a paused world).
+TEST_F(FShapeBlendGroupTest, ChangingAMembersOperationRegathersAtOnce)
+{
+	UVessaShapeBlendGroup* Group = MakeGroup({FVector2D(100.0, 40.0), FVector2D(30.0, 30.0)}, [](int32 Index, UVessaWidget* W) {
+		W->SetPivot(FVector2D(0.5, 0.5));
+		if (Index == 1)
+		{
+			W->SetAnchoredPosition(FVector2D(200.0, 0.0));
+		}
+	});
+	Group->Refresh();
+	ASSERT_EQ(Group->GetMembers().Num(), 2);
+	EXPECT_EQ(Group->GetShapeBounds().Z, 231.f) << "the united square reaches out to the right";
+	Blocks[1]->SetShapeBlendOperation(EVessaShapeBlendOperation::Subtract);
+	EXPECT_EQ(Group->GetShapeBounds(), FVector4f(-66.f, -36.f, 66.f, 36.f)) << "a subtracted square adds no bounds";
+	Blocks[1]->SetShapeBlendOperation(EVessaShapeBlendOperation::Union);
+	EXPECT_EQ(Group->GetShapeBounds().Z, 231.f);
+}
+
 TEST_F(FShapeBlendGroupTest, AMemberIsHitWhereTheBlendedShapeIsItsOwn)
 {
 	UVessaShapeBlendGroup* Group = MakeGroup({FVector2D(100.0, 40.0), FVector2D(40.0, 40.0)}, [](int32 Index, UVessaWidget* W) {

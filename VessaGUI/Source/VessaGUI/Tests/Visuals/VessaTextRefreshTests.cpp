@@ -10,6 +10,7 @@ class UTextAwaitingGlyphs : public UVessaText
 
 public:
 	void AwaitGlyphs() { bLayoutUsedPendingGlyphs = true; }
+	void LeaveFont() { UnregisterFromFont(); }
 	void ClearDirt() { VertexDirtyFlags = 0; RenderDirtyFlags = 0; }
 };
 
@@ -49,4 +50,13 @@ TEST(VessaTextRefresh, GlyphsReadyOnlyForTextsThatWaited)
 	Text->ClearDirt();
 	Text->OnFontGlyphsReady();
 	EXPECT_EQ(Text->GetVertexDirtyFlags(), 0) << "the second notice finds nothing to do";
+}
+
+TEST(VessaTextRefresh, LeavingTheFontEndsTheWaitForItsGlyphs)
+{
+	UVessaWidget* Widget = VessaWidgetTests::MakeWidget(nullptr, TEXT("Text"));
+	UTextAwaitingGlyphs* Text = static_cast<UTextAwaitingGlyphs*>(Widget->CreateNewVisual(UTextAwaitingGlyphs::StaticClass()));
+	Text->AwaitGlyphs();
+	Text->LeaveFont();
+	EXPECT_FALSE(Text->IsAwaitingFontGlyphs());
 }

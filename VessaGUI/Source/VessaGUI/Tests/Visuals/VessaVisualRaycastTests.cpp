@@ -153,7 +153,10 @@ TEST(VessaVisualRaycast, RingSectorAnglesAndRadii)
 		bool bIn;
 	};
 	for (const FSweep S : {FSweep{10, 350, 30, true}, FSweep{10, 350, 0, false}, FSweep{200, 0, 360, true}, FSweep{30, 350, 30, false},
-			 FSweep{-5, 350, 30, true}})
+			 FSweep{-5, 350, 30, true},
+			 // Start angles past 720 or far below zero: the arc is where the angle says, not everywhere.
+			 FSweep{10, 770, 90, false}, FSweep{55, 770, 90, true}, FSweep{40, 770, 90, false}, FSweep{10, -800, 30, false}, FSweep{285, -800, 30, true},
+			 FSweep{-1000, 70, 20, true}, FSweep{-1000, 90, 20, false}})
 	{
 		EXPECT_EQ(UVessaRingSectorRaycast::IsAngleInSweep(S.Angle, S.Start, S.Sweep), S.bIn) << S.Angle << " " << S.Start << " " << S.Sweep;
 	}

@@ -111,7 +111,8 @@ void UUIButton::RaiseClick(UVessaPointerEventData* EventData)
 {
 	const TWeakObjectPtr<UVessaPointerEventData> Previous = CurrentClickEventData;
 	CurrentClickEventData = EventData;
-	PlayClickFeedback();
+	// The clicking user feels it, not the button's owner: a second player's click rumbles their pad.
+	PlayClickFeedback(EventData);
 	OnClickNative.Broadcast();
 	OnClickBP.Broadcast();
 	OnClick.FireEvent();

@@ -532,23 +532,45 @@ void UVessaDropdown::SetStyle(const FVessaDropdownStyle& InStyle)
 void UVessaDropdown::HandleValueChanged(int32 Value)
 {
 	SelectedIndex = Value;
+	const TWeakObjectPtr<UVessaDropdown> Self(this);
+	const int64 Serial = ++SelectionSerial;
+	auto Holds = [&Self, Serial] { return Self.IsValid() && Self->SelectionSerial == Serial; };
 	OnSelectionChangedNative.Broadcast(Value);
+	if (!Holds())
+	{
+		return;
+	}
 	OnSelectionChanged.Broadcast(Value);
+	if (!Holds())
+	{
+		return;
+	}
 	OnValueChangedBP.Broadcast(Value);
 }
 
 void UVessaDropdown::HandleOpenChanged(bool bOpen)
 {
 	bIsOpen = bOpen;
+	const TWeakObjectPtr<UVessaDropdown> Self(this);
+	const int64 Serial = ++OpenSerial;
+	auto Holds = [&Self, Serial] { return Self.IsValid() && Self->OpenSerial == Serial; };
 	if (!bOpen)
 	{
 		OnClosedNative.Broadcast();
-		OnClosed.Broadcast();
+		if (Holds())
+		{
+			OnClosed.Broadcast();
+		}
 		return;
 	}
 	OnOpeningNative.Broadcast();
+	if (!Holds())
+	{
+		return;
+	}
 	OnOpening.Broadcast();
-	if (!bIsOpen || !ListNode)
+	// A listener may have destroyed the control or closed the list again.
+	if (!Holds() || !bIsOpen || !IsValid(ListNode))
 	{
 		return;
 	}

@@ -62,9 +62,19 @@ float InnerRadiusOf(const FVessaRingMenuStyle& Style)
 	return FMath::Clamp(Style.InnerRadius, 0.0f, OuterRadiusOf(Style));
 }
 
+// The angle brought into [0, 360), whatever its sign or size.
+double NormalizeDegrees(double Angle)
+{
+	const double Wrapped = Modulo(Angle, 360.0);
+	return Wrapped < 0.0 ? Wrapped + 360.0 : Wrapped;
+}
+
 bool IsAngleInArc(double Angle, double Start, double Sweep)
 {
-	return Sweep > 0.0 && (Sweep >= 360.0 || Modulo(Angle - Start + 720.0, 360.0) < Sweep);
+	// Normalised rather than offset by a fixed 720: start angles past 720 (a start of 500 puts
+	// the fourth wedge's start at 770) would otherwise leave a negative remainder that every
+	// sweep takes in.
+	return Sweep > 0.0 && (Sweep >= 360.0 || NormalizeDegrees(Angle - Start) < Sweep);
 }
 }
 
@@ -289,7 +299,7 @@ float UVessaRingMenu::GetItemMidAngle(int32 InIndex) const
 
 int32 UVessaRingMenu::IndexAtAngle(float InAngleDegrees) const
 {
-	const double Angle = VessaRingMenuInternal::Modulo(static_cast<double>(InAngleDegrees) + 720.0, 360.0);
+	const double Angle = VessaRingMenuInternal::NormalizeDegrees(static_cast<double>(InAngleDegrees));
 	for (int32 Index = 0; Index < Items.Num(); ++Index)
 	{
 		if (VessaRingMenuInternal::IsAngleInArc(Angle, GetItemStartAngle(Index), GetItemSweepAngle(Index)))
@@ -546,16 +556,17 @@ void UVessaRingMenu::RebuildItems()
 	RefreshHubLabel();
 
 	TWeakObjectPtr<UVessaRingMenu> Self(this);
+	const int64 Serial = ++RebuildSerial;
 	for (int32 Index = 0; Index < WedgeNodes.Num(); ++Index)
 	{
 		UVessaWidget* Wedge = WedgeNodes[Index];
 		OnWedgeGeneratedNative.Broadcast(Index, Wedge);
-		if (!Self.IsValid())
+		if (!Self.IsValid() || RebuildSerial != Serial)
 		{
 			return;
 		}
 		OnWedgeGenerated.Broadcast(Index, Wedge);
-		if (!Self.IsValid() || !WedgeNodes.IsValidIndex(Index + 1))
+		if (!Self.IsValid() || RebuildSerial != Serial || !WedgeNodes.IsValidIndex(Index + 1))
 		{
 			return;
 		}
@@ -688,7 +699,8 @@ void UVessaRingMenu::LayoutWedge(int32 Index, const FVessaRingMenuStyle& Resolve
 	{
 		return;
 	}
-	Content->SetWidgetActive(UserContent == nullptr);
+	// Any "WedgeContent" takes the wedge over, a plain widget as well as a user widget.
+	Content->SetWidgetActive(WedgeContent == nullptr);
 	Centre(Content, Centre2D, FVector2D(Resolved.ContentWidth, H));
 	Content->SetRenderRotation(FRotator(0.0, 0.0, Rotation));
 	if (UVessaWidget* Icon = Content->FindChildByDisplayName(TEXT("Icon")))

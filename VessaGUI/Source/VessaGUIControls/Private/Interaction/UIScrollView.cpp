@@ -78,7 +78,9 @@ FVector2D UUIScrollView::GetContentSize() const
 
 FVector2D UUIScrollView::GetViewportSize() const
 {
-	const UVessaWidget* Viewport = ContentParent.Get();
+	// The viewport is the content's parent now, not the one remembered at the last layout.
+	const UVessaWidget* ContentWidget = Content.Get();
+	const UVessaWidget* Viewport = IsValid(ContentWidget) ? ContentWidget->GetParent() : nullptr;
 	return IsValid(Viewport) ? FVector2D(Viewport->GetWidth(), Viewport->GetHeight()) : FVector2D(0, 0);
 }
 
@@ -643,13 +645,14 @@ void UUIScrollView::ScrollTo(UVessaWidget* InChild, bool InEaseAnimation, float 
 
 bool UUIScrollView::ComputeIntoViewPosition(UVessaWidget* InChild, EVessaUIScrollDestination InDestination, float InPadding, FVector2D& OutPosition) const
 {
-	UUIScrollView* Self = const_cast<UUIScrollView*>(this);
+	// A question only: the helper and the layout flag are the scrolling call's to renew.
 	OutPosition = GetContentPosition();
-	if (!UIScrollViewLocal::IsLiveWidget(InChild) || !Self->EnsureContentParent())
+	const UVessaWidget* ContentWidget = Content.Get();
+	UVessaWidget* Viewport = GetWidget() && IsValid(ContentWidget) ? ContentWidget->GetParent() : nullptr;
+	if (!UIScrollViewLocal::IsLiveWidget(InChild))
 	{
 		return false;
 	}
-	UVessaWidget* Viewport = ContentParent.Get();
 	if (!IsValid(Viewport) || InChild == Viewport || !InChild->IsChildOf(Viewport))
 	{
 		return false;
@@ -748,6 +751,10 @@ bool UUIScrollView::CanScrollWidgetIntoView(UVessaWidget* Widget) const
 
 bool UUIScrollView::ScrollWidgetIntoView(UVessaWidget* InChild, bool InEaseAnimation, float InAnimationDuration, EVessaUIScrollDestination InDestination, float InPadding)
 {
+	if (!EnsureContentParent())
+	{
+		return false;
+	}
 	FVector2D Target;
 	if (!ComputeIntoViewPosition(InChild, InDestination, InPadding, Target))
 	{

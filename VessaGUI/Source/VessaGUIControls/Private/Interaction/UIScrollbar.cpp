@@ -242,7 +242,8 @@ bool UUIScrollbar::OnPointerDown_Implementation(UVessaPointerEventData* EventDat
 		return true;
 	}
 	Super::OnPointerDown_Implementation(EventData);
-	if (!IsValid(EventData) || EventData->InputType == EVessaUIPointerInputType::Navigation)
+	// A disabled bar keeps its place, as a disabled slider does.
+	if (!IsInteractable() || !IsValid(EventData) || EventData->InputType == EVessaUIPointerInputType::Navigation)
 	{
 		return AllowEventBubbleUp;
 	}
@@ -280,7 +281,7 @@ bool UUIScrollbar::OnPointerUp_Implementation(UVessaPointerEventData* EventData)
 void UUIScrollbar::DragToValue(const UVessaPointerEventData* EventData)
 {
 	const float Travel = GetTravelLength();
-	if (!IsValid(EventData) || Travel <= UIScrollbarLocal::MinTravel)
+	if (!IsInteractable() || !IsValid(EventData) || Travel <= UIScrollbarLocal::MinTravel)
 	{
 		return;
 	}
@@ -340,7 +341,7 @@ bool UUIScrollbar::OnNavigate_Implementation(EVessaUINavigationDirection Directi
 		Sign = Direction == EVessaUINavigationDirection::Up ? -1.f : Direction == EVessaUINavigationDirection::Down ? 1.f : 0.f;
 		break;
 	}
-	if (Sign == 0.f)
+	if (Sign == 0.f || !IsInteractable())
 	{
 		return Super::OnNavigate_Implementation(Direction, Result);
 	}

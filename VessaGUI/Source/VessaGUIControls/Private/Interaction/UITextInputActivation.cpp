@@ -394,8 +394,10 @@ bool UUITextInput::HandleKeyFromPlayerInput(const FKey& Key, APlayerController* 
 	{
 		const UVessaUISettings* Settings = GetDefault<UVessaUISettings>();
 		const UVessaWidget* Widget = GetWidget();
-		const UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
-		const bool bScreenSpace = Canvas && Canvas->GetRenderMode() == EVessaRenderMode::ScreenSpaceOverlay;
+		// A nested canvas keeps its own default mode; what the widget is drawn as is its root's.
+		UVessaCanvas* Canvas = Widget ? Widget->GetRenderCanvas() : nullptr;
+		UVessaCanvas* Root = IsValid(Canvas) ? Canvas->GetRootCanvas() : nullptr;
+		const bool bScreenSpace = IsValid(Root) && Root->IsScreenSpaceOverlay();
 		if (Settings && (bScreenSpace ? Settings->bScreenSpaceUIAffectByGamePause : Settings->bWorldSpaceUIAffectByGamePause))
 		{
 			return false;

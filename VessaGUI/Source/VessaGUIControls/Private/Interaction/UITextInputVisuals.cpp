@@ -13,6 +13,8 @@
 #include "Visuals/VessaImage.h"
 #include "Visuals/VessaText.h"
 
+#include <limits>
+
 namespace
 {
 // The caret stays solid this long after every move before it starts to blink.
@@ -284,7 +286,8 @@ void UUITextInput::ShowContextMenu()
 	UVessaWidget* Host = IsValid(RootCanvas) && RootCanvas->GetWidget() ? RootCanvas->GetWidget() : Own;
 	UVessaText* Visual = GetTextComponent();
 	const float FontSize = Visual ? Visual->GetFontSize() : 15.f;
-	const float RowHeight = Visual ? FMath::Max(FontSize * 1.8f, 1.f) : 15.f;
+	// Without a visual the rows still take the line spacing of the default size.
+	const float RowHeight = FMath::Max(FontSize * 1.8f, 1.f);
 
 	UVessaWidget* Menu = NewObject<UVessaWidget>(World);
 	Menu->SetParent(Host);
@@ -375,10 +378,17 @@ void UUITextInput::ShowContextMenu()
 		}
 		UVessaCanvas* BlockerCanvas = Blocker->AddComponent<UVessaCanvas>();
 		BlockerCanvas->SetOverrideSorting(true);
-		BlockerCanvas->SetSortOrderToHighestOfHierarchy(false);
+		// On top of every canvas of the screen root, not just of the blocker's own (empty)
+		// hierarchy: a higher panel, the field's own included, would draw over the menu and
+		// take its clicks.
+		int32 Lowest = std::numeric_limits<int32>::max();
+		int32 Highest = std::numeric_limits<int32>::min();
+		RootCanvas->GetSortOrderRangeRecursive(Lowest, Highest);
+		const int32 Above = int32(FMath::Min<int64>(int64(Highest) + 1, std::numeric_limits<int32>::max() - 1));
+		BlockerCanvas->SetSortOrder(Above, false);
 		BlockerCanvas->SetTraceChannel(RootCanvas->GetTraceChannel());
 		MenuCanvas->SetOverrideSorting(true);
-		MenuCanvas->SetSortOrder(BlockerCanvas->GetSortOrder() + 1);
+		MenuCanvas->SetSortOrder(Above + 1);
 		UUIButton* BlockerButton = Blocker->AddComponent<UUIButton>();
 		BlockerButton->OnClickNative.AddLambda([WeakThis]() {
 			if (UUITextInput* Input = WeakThis.Get())

@@ -184,11 +184,38 @@ float UVessaListViewBase::GetTrailingCrossPadding(const FVessaListStyle& InStyle
 
 float UVessaListViewBase::GetViewportCrossLength() const
 {
+	return GetViewportLength(false);
+}
+
+float UVessaListViewBase::GetViewportLength(bool bAlongAxis) const
+{
 	if (!IsLiveObject(ViewportNode))
 	{
 		return 0.0f;
 	}
-	return Orientation == EVessaPanelOrientation::Vertical ? ViewportNode->GetWidth() : ViewportNode->GetHeight();
+	const bool bWidth = (Orientation == EVessaPanelOrientation::Vertical) != bAlongAxis;
+	// The list hears of its own resize before the cascade reaches its parts, so their cached sizes
+	// are a step behind while it resizes its pool and decides on its bar. Derive the length from
+	// the list's size through each part's anchors instead, as the cascade will.
+	TArray<const UVessaWidget*, TInlineAllocator<4>> Chain;
+	for (const UVessaWidget* Node = ViewportNode; Node != this; Node = Node->GetParent())
+	{
+		if (!IsLiveObject(Node))
+		{
+			// Not under the list (a replaced part): only its own cache can tell.
+			return bWidth ? ViewportNode->GetWidth() : ViewportNode->GetHeight();
+		}
+		Chain.Add(Node);
+	}
+	double Length = bWidth ? GetWidth() : GetHeight();
+	for (int32 Index = Chain.Num() - 1; Index >= 0; --Index)
+	{
+		const FVessaUIAnchorData Anchors = Chain[Index]->GetAnchorData();
+		const double Span = bWidth ? Anchors.AnchorMax.X - Anchors.AnchorMin.X : Anchors.AnchorMax.Y - Anchors.AnchorMin.Y;
+		const double Delta = bWidth ? Anchors.SizeDelta.X : Anchors.SizeDelta.Y;
+		Length = FMath::Max(Span != 0.0 ? Span * Length + Delta : Delta, 0.0);
+	}
+	return static_cast<float>(Length);
 }
 
 void UVessaListViewBase::SetOrientation(EVessaPanelOrientation InOrientation)
@@ -554,7 +581,7 @@ int32 UVessaListViewBase::ComputeRealizedRowCount() const
 	float Length = 0.0f;
 	if (IsLiveObject(ViewportNode))
 	{
-		Length = Orientation == EVessaPanelOrientation::Vertical ? ViewportNode->GetHeight() : ViewportNode->GetWidth();
+		Length = GetViewportLength(true);
 	}
 	int32 Lines = LinesWithoutViewport;
 	if (Length > 0.0001f && Pitch >= 1.0f)

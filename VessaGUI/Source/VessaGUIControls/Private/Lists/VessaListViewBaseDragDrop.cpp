@@ -261,6 +261,12 @@ void UVessaListViewBase::HandleRowDragDetected(int32 PoolIndex, UVessaDragDropOp
 				Row->GetHeight() * DragDropVisualPivot.Y + DragDropVisualOffset.Y);
 		}
 	}
+	// The list records one drag: a second pointer's drag still carries its row, but it neither
+	// takes over the record nor is announced, so the first drag's end still finds its own.
+	if (bDragInProgress && ActiveDragOperation && ActiveDragOperation != Operation)
+	{
+		return;
+	}
 	bDragInProgress = true;
 	DraggedItemIndex = Item;
 	DraggedRowIndex = PoolIndex;
@@ -272,6 +278,11 @@ void UVessaListViewBase::HandleRowDragDetected(int32 PoolIndex, UVessaDragDropOp
 
 void UVessaListViewBase::FinishRowDrag(UVessaDragDropOperation* Operation)
 {
+	if (bDragInProgress && ActiveDragOperation && Operation && ActiveDragOperation != Operation)
+	{
+		// Another pointer's drag, never recorded: the recorded one goes on.
+		return;
+	}
 	StopDragEdgeScrolling();
 	if (!bDragInProgress)
 	{

@@ -63,7 +63,7 @@ bool UVessaListViewBase::IsContentLongerThanViewport() const
 	}
 	const bool bVertical = Orientation == EVessaPanelOrientation::Vertical;
 	const float Column = bVertical ? ColumnNode->GetHeight() : ColumnNode->GetWidth();
-	const float Viewport = bVertical ? ViewportNode->GetHeight() : ViewportNode->GetWidth();
+	const float Viewport = GetViewportLength(true);
 	return Column - Viewport > 0.0001f;
 }
 
@@ -256,8 +256,12 @@ void UVessaListViewBase::UpdateScrollShadows(const FVessaListStyle& InStyle)
 			Shadow = NewObject<UVessaWidget>(GetWorld() ? static_cast<UObject*>(GetWorld()) : static_cast<UObject*>(this));
 			Shadow->SetParent(ViewportNode);
 			Shadow->SetDisplayName(Edge.Name);
-			// Without a rect block the brush would have nothing to paint.
-			Shadow->CreateNewVisual(UVessaRectBlock::StaticClass());
+			// Without a rect block the brush would have nothing to paint. It only paints: the
+			// rows beneath the strip keep their presses, clicks and hover.
+			if (UVessaVisual* Visual = Shadow->CreateNewVisual(UVessaRectBlock::StaticClass()))
+			{
+				Visual->SetRaycastTarget(false);
+			}
 			*Edge.Node = Shadow;
 			if (IsAwakeOrStarted())
 			{

@@ -387,7 +387,7 @@ bool UVessaListViewBase::ScrollItemIntoView(int32 InItemIndex, bool bInAnimate)
 		return false;
 	}
 	const bool bVertical = Orientation == EVessaPanelOrientation::Vertical;
-	const float Viewport = bVertical ? ViewportNode->GetHeight() : ViewportNode->GetWidth();
+	const float Viewport = GetViewportLength(true);
 	if (Viewport <= 0.0001f)
 	{
 		return false;

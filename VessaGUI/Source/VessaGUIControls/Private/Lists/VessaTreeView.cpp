@@ -353,24 +353,31 @@ void UVessaTreeView::SetRootItems(const TArray<UObject*>& InRootItems)
 
 bool UVessaTreeView::VisitTreeItem(UObject* Item, int32 Depth, int32 Generation, TSet<UObject*>& Visited, TArray<UObject*>& OutItems, TArray<int32>& OutDepths)
 {
-	if (!TreeViewIsLive(Item) || Visited.Contains(Item))
-	{
-		return true;
-	}
-	Visited.Add(Item);
-	OutItems.Add(Item);
-	OutDepths.Add(Depth);
+	// An explicit stack, not recursion: a deep chain of items (or a children callback that makes
+	// new ones on every call) must not exhaust the thread's stack. Children are pushed last first,
+	// so they come off in their own order and the walk stays pre-order.
+	TArray<TPair<UObject*, int32>> Pending;
+	Pending.Emplace(Item, Depth);
 	TArray<UObject*> Children;
-	TreeViewGetChildren(OnGetItemChildren, Item, Children);
-	if (!TreeViewIsLive(this) || RefreshGeneration != Generation)
+	while (!Pending.IsEmpty())
 	{
-		return false;
-	}
-	for (UObject* Child : Children)
-	{
-		if (!VisitTreeItem(Child, Depth + 1, Generation, Visited, OutItems, OutDepths))
+		const TPair<UObject*, int32> Next = Pending.Pop();
+		if (!TreeViewIsLive(Next.Key) || Visited.Contains(Next.Key))
+		{
+			continue;
+		}
+		Visited.Add(Next.Key);
+		OutItems.Add(Next.Key);
+		OutDepths.Add(Next.Value);
+		Children.Reset();
+		TreeViewGetChildren(OnGetItemChildren, Next.Key, Children);
+		if (!TreeViewIsLive(this) || RefreshGeneration != Generation)
 		{
 			return false;
+		}
+		for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
+		{
+			Pending.Emplace(Children[Index], Next.Value + 1);
 		}
 	}
 	return true;

@@ -50,7 +50,19 @@ void UVessaUMGWidgetInteraction::Awake()
 void UVessaUMGWidgetInteraction::OnDestroy()
 {
 	Super::OnDestroy();
-	if (VirtualUser && FSlateApplication::IsInitialized())
+	// Components of one virtual user index share one Slate user: it goes only with the last of them.
+	bool bOthersShareTheUser = false;
+	if (UVessaUMGWidgetInteractionManager* Found = Manager.Get())
+	{
+		if (const FVessaUMGVirtualUserEntry* Entry = Found->Users.Find(VirtualUserIndex))
+		{
+			for (const TWeakObjectPtr<UVessaUMGWidgetInteraction>& Other : Entry->Components)
+			{
+				bOthersShareTheUser |= Other.IsValid() && Other.Get() != this && Other->VirtualUser.IsValid();
+			}
+		}
+	}
+	if (VirtualUser && FSlateApplication::IsInitialized() && !bOthersShareTheUser)
 	{
 		FSlateApplication::Get().UnregisterUser(VirtualUser->GetUserIndex());
 	}
@@ -296,7 +308,7 @@ void UVessaUMGWidgetInteraction::RoutePointerKey(FVessaUMGPointerState& State, c
 		{
 			State.PressedKeys.Remove(Key);
 		}
-		const FPointerEvent Event(SlateUserIndex(), State.WindowPosition, State.LastWindowPosition, State.PressedKeys, Key, 0.0f, ModifierKeys);
+		const FPointerEvent Event(SlateUserIndex(), uint32(State.SlatePointerIndex), State.WindowPosition, State.LastWindowPosition, State.PressedKeys, Key, 0.0f, ModifierKeys);
 		if (bPress)
 		{
 			SendPointerDownToWindow(Path, Event);
@@ -345,7 +357,7 @@ void UVessaUMGWidgetInteraction::PointerLeave(UVessaPointerEventData* EventData)
 			// An empty path makes the widgets the pointer was over hear it leave.
 			LastWidgetPath.Reset();
 			State->LastWidgetPath.Reset();
-			const FPointerEvent Move(SlateUserIndex(), State->WindowPosition, State->LastWindowPosition, State->PressedKeys, FKey(), 0.0f, ModifierKeys);
+			const FPointerEvent Move(SlateUserIndex(), uint32(State->SlatePointerIndex), State->WindowPosition, State->LastWindowPosition, State->PressedKeys, FKey(), 0.0f, ModifierKeys);
 			SendPointerMoveToWindow(FWidgetPath(), Move);
 		}
 	}
@@ -365,7 +377,7 @@ void UVessaUMGWidgetInteraction::ScrollOnState(FVessaUMGPointerState& State, flo
 		return;
 	}
 	const FWidgetPath Path = FindWidgetsUnder(State);
-	const FPointerEvent Wheel(SlateUserIndex(), State.WindowPosition, State.LastWindowPosition, State.PressedKeys, EKeys::MouseWheelAxis, Delta, ModifierKeys);
+	const FPointerEvent Wheel(SlateUserIndex(), uint32(State.SlatePointerIndex), State.WindowPosition, State.LastWindowPosition, State.PressedKeys, EKeys::MouseWheelAxis, Delta, ModifierKeys);
 	FSlateApplication::Get().RouteMouseWheelOrGestureEvent(Path, Wheel, nullptr);
 }
 
@@ -452,7 +464,7 @@ void UVessaUMGWidgetInteraction::Tick(float DeltaTime)
 			{
 				State->LastPointerPosition = EventData->PointerPosition;
 			}
-			const FPointerEvent Move(SlateUserIndex(), State->WindowPosition, State->LastWindowPosition, State->PressedKeys, FKey(), 0.0f, ModifierKeys);
+			const FPointerEvent Move(SlateUserIndex(), uint32(State->SlatePointerIndex), State->WindowPosition, State->LastWindowPosition, State->PressedKeys, FKey(), 0.0f, ModifierKeys);
 			if (Path.IsValid())
 			{
 				LastWidgetPath = FWeakWidgetPath(Path);

@@ -157,4 +157,7 @@ private:
 
 	bool bPlacedByPopup = false;
 	bool bIsOpen = false;
+	// Bumped by each selection and open-state notice: a listener that starts a newer one ends the older.
+	int64 SelectionSerial = 0;
+	int64 OpenSerial = 0;
 };

@@ -237,6 +237,8 @@ protected:
 	EVessaWidgetRaycastableType RaycastableBeforeClose = EVessaWidgetRaycastableType::Inherit;
 
 private:
+	// Bumped by every wedge rebuild: a listener that rebuilds stops the outer rebuild's notices.
+	int64 RebuildSerial = 0;
 	FVessaRingMenuStyle ResolvedStyle() const;
 	float ItemWeight(int32 Index) const;
 	float TotalWeight() const;

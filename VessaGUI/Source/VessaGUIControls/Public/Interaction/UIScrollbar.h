@@ -37,9 +37,9 @@ public:
 	bool OnPointerEndDrag_Implementation(UVessaPointerEventData* EventData) override;
 	bool OnNavigate_Implementation(EVessaUINavigationDirection Direction, TScriptInterface<IVessaNavigationInterface>& Result) override;
 
-	// A scroll box that owns the bar mirrors its position here without raising the bar's value
-	// events: only a user's move of the bar reports back, through the native value event.
-	void SetScrollbarValueAndSize(float InValue, float InSize) override { SetValueAndSize(InValue, InSize, false); }
+	// A scroll box that owns the bar mirrors its position here without notifying: only a user's
+	// move of the bar reports back, through the native value event.
+	void SetScrollbarValueAndSize(float InValue, float InSize, bool bNotify) override { SetValueAndSize(InValue, InSize, bNotify); }
 	FValueChanged* GetScrollbarValueChangedEvent() override { return &OnValueChangedNative; }
 
 	UFUNCTION(GetValue, FUNC_BlueprintCallable)

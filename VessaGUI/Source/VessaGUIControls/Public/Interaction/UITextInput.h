@@ -250,6 +250,12 @@ public:
 	void SetSelectionColor(FColor Value);
 	UFUNCTION(GetSelectionColor, FUNC_BlueprintCallable)
 	FColor GetSelectionColor() const { return SelectionColor; }
+	FColor GetCompositionUnderlineColor() const { return CompositionUnderlineColor; }
+	float GetCompositionUnderlineThickness() const { return CompositionUnderlineThickness; }
+	float GetContextMenuLongPressTime() const { return ContextMenuLongPressTime; }
+	FColor GetContextMenuBackgroundColor() const { return ContextMenuBackgroundColor; }
+	FColor GetContextMenuTextColor() const { return ContextMenuTextColor; }
+	float GetContextMenuWidth() const { return ContextMenuWidth; }
 	UFUNCTION(SetAllowContextMenu, FUNC_BlueprintCallable, "Value")
 	void SetAllowContextMenu(bool Value);
 	UFUNCTION(GetAllowContextMenu, FUNC_BlueprintCallable)

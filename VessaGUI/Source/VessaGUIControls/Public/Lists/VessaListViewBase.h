@@ -159,6 +159,9 @@ public:
 	float GetLeadingCrossPadding(const FVessaListStyle& InStyle) const;
 	float GetTrailingCrossPadding(const FVessaListStyle& InStyle) const;
 	float GetViewportCrossLength() const;
+	// The viewport's length along (or across) the list's axis, read through the anchors from the
+	// list's own size (see the definition).
+	float GetViewportLength(bool bAlongAxis) const;
 
 	void UpdateVisibleRows(bool bForce);
 	void BindRow(int32 PoolIndex, int32 DisplayIndex, int32 ItemIndex, const FVessaListStyle& InStyle);

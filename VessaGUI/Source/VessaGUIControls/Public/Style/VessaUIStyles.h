@@ -6,11 +6,10 @@
 #include "CoreMinimal.h"
 #include "Core/VessaTextStyle.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Layout/VessaMenuPlacement.h"
 #include "Materials/MaterialInterface.h"
 #include "Style/VessaUIFaceBrush.h"
 
-UENUM(EVessaMenuPlacement, uint8, VessaGUIControls, BelowAnchor = 0, CenteredBelowAnchor = 1, BelowRightAnchor = 2, ComboBox = 3,
-	ComboBoxRight = 4, AboveAnchor = 5, CenteredAboveAnchor = 6, AboveRightAnchor = 7, MenuRight = 8, MenuLeft = 9, Center = 10)
 
 // One value field and its override flag, the flag first.
 #define VESSA_STYLE_FIELD(Type, Name, ...) \

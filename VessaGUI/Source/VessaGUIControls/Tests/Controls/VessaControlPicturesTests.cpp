@@ -520,6 +520,37 @@ TEST_F(FVessaControlPictures, RingMenuOpenAndWithAWedgeHovered)
 	EXPECT_PICTURE(Picture(), Reference(TEXT("RingMenu.Hovered")));
 }
 
+// A ring started at 500 degrees (140): "Attack" from 140 clockwise, and the angle of 10 degrees,
+// just right of the top, highlights the wedge that covers it, "Cast".
+TEST_F(FVessaControlPictures, RingMenuAtStartAngle500)
+{
+	UVessaRingMenu* Menu = MakeControl<UVessaRingMenu>();
+	ASSERT_NE(Menu, nullptr);
+	TArray<FVessaRingMenuItem> Items;
+	for (const TCHAR* Label : {TEXT("Attack"), TEXT("Guard"), TEXT("Cast"), TEXT("Flee")})
+	{
+		FVessaRingMenuItem Item;
+		Item.Label = FText::FromString(Label);
+		Items.Add(Item);
+	}
+	Menu->SetItems(Items);
+	Menu->SetStyleSource(EVessaUIStyleSource::Inline);
+	FVessaRingMenuStyle Style = Menu->GetStyle();
+	Style.OuterRadius = 84.f;
+	Style.InnerRadius = 34.f;
+	Style.ContentWidth = 64.f;
+	Style.FontSize = 13.f;
+	Style.HubFontSize = 14.f;
+	Style.StartAngle = 500.f;
+	Menu->SetStyle(Style);
+	StartTree();
+	Menu->Open();
+	Menu->HighlightByAngle(10.f);
+	Frames(40);
+	EXPECT_EQ(Menu->GetHighlightedIndex(), 2);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("RingMenu.StartAngle500")));
+}
+
 // A dialog with its title, message and two buttons, the primary one marked, over its dimmer.
 TEST_F(FVessaControlPictures, DialogWithTitleMessageAndButtons)
 {
@@ -558,6 +589,29 @@ TEST_F(FVessaControlPictures, ListViewWithASelectedRow)
 	List->SetSelectedIndex(2);
 	Frames(40);
 	EXPECT_PICTURE(Picture(), Reference(TEXT("ListView.Selected")));
+}
+
+// A virtualised list grown with nothing set on it afterwards: every line of the taller list has a
+// row. Then, shrunk below its content, it shows its auto-hidden bar.
+TEST_F(FVessaControlPictures, ListViewResizedLargerAndSmaller)
+{
+	UVessaListView* List = MakeControl<UVessaListView>();
+	ASSERT_NE(List, nullptr);
+	List->SetVirtualizationThreshold(0);
+	List->SetVirtualizationOverscan(0);
+	List->SetScrollBarVisibility(EVessaScrollBoxScrollbarVisibility::AutoHide);
+	List->SetWidth(200.f);
+	List->SetHeight(40.f);
+	List->SetItems(Texts({TEXT("Ember Drake"), TEXT("Tide Caller"), TEXT("Stone Warden"), TEXT("Gale Runner"), TEXT("Ash Seer")}));
+	StartTree();
+	Frames(1);
+	List->SetHeight(180.f);
+	Frames(40);
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ListView.ResizedLarger")));
+	List->SetHeight(70.f);
+	Frames(40);
+	EXPECT_TRUE(List->GetScrollBarNode()->GetWidgetActive());
+	EXPECT_PICTURE(Picture(), Reference(TEXT("ListView.ResizedSmaller")));
 }
 
 // Three vertical scroll bars with a third of the range in view: resting, under the pointer, and

@@ -143,6 +143,34 @@ TEST_F(FVessaDropdownTest, TheSelectionIsTheControlsOwnAndEachChangeIsToldTwiceI
 	EXPECT_EQ(Dropdown->GetSelectedIndex(), -1);
 }
 
+// A listener that starts a newer notice ends the older one: the newer selection is told whole and
+// the older one's remaining listeners hear nothing; a list closed while it is opening stays closed.
+TEST_F(FVessaDropdownTest, AListenerThatChangesTheStateEndsTheOlderNotice)
+{
+	Dropdown->SetOptions(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth")}));
+	bool bRedirected = false;
+	Dropdown->OnSelectionChangedNative.AddLambda([this, &bRedirected](int32 Index) {
+		if (Index == 1 && !bRedirected)
+		{
+			bRedirected = true;
+			Dropdown->SetSelectedIndex(2);
+		}
+	});
+	Take();
+	Dropdown->SetSelectedIndex(1);
+	// Native listeners are called last-bound first: the journal hears the first notice after the
+	// newer one is told whole, and its script listeners never hear it.
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:2"), TEXT("selection:2"), TEXT("value:2"), TEXT("native:1")}));
+	EXPECT_EQ(Dropdown->GetSelectedIndex(), 2);
+
+	Dropdown->OnOpeningNative.AddLambda([this] { Dropdown->GetDropdownBehaviour()->Hide(); });
+	Open();
+	const TArray<FString> Seen = Take();
+	EXPECT_FALSE(Seen.Contains(TEXT("opening"))) << "the opening was over before its script listeners were told";
+	EXPECT_TRUE(Seen.Contains(TEXT("native:closed")));
+	EXPECT_FALSE(Dropdown->IsOpen());
+}
+
 TEST_F(FVessaDropdownTest, AChosenRowReportsItselfAndEachRowsCheckMarkShowsItsOwnState)
 {
 	Dropdown->SetOptions(Texts({TEXT("Fire"), TEXT("Water"), TEXT("Earth")}));

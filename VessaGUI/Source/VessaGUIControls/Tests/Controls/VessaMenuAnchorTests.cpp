@@ -1,13 +1,17 @@
 #include "Controls/VessaMenuAnchor.h"
 
+#include <type_traits>
+
 #include "Core/VessaGUISettings.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/LocalPlayer.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VessaInteractionTestTypes.h"
+#include "Layout/VessaLayoutContainerMenuAnchor.h"
 #include "Library/VessaUIPopupLayer.h"
 #include "Style/VessaUIStyleSheet.h"
+#include "Style/VessaUIStyles.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 
@@ -280,4 +284,17 @@ TEST_F(FVessaMenuAnchorTest, TheHostsSlotContentComesBeforeTheContentEventWhichB
 	Anchor->NativeConstruct();
 	Anchor->Open(false);
 	EXPECT_TRUE(Anchor->IsOpen());
+}
+
+// The styled anchor and the layout container share one placement type: both headers build in one
+// source, and the style's placement is the very type the container lays out by.
+TEST(VessaMenuPlacement, TheControlAndTheLayoutShareOnePlacementType)
+{
+	static_assert(std::is_same_v<decltype(FVessaMenuAnchorStyle::Placement), EVessaMenuPlacement>);
+	const UEnum* Placement = StaticEnum<EVessaMenuPlacement>();
+	ASSERT_NE(Placement, nullptr);
+	EXPECT_EQ(Placement->GetValueByNameString(TEXT("ComboBoxRight")), 4);
+	EXPECT_EQ(Placement->GetValueByNameString(TEXT("Center")), 10);
+	const FVector2D Below = UVessaLayoutContainerMenuAnchor::ComputeMenuPlacement(FVessaMenuAnchorStyle().Placement, FVector2D(0, 0), FVector2D(100, 20), FVector2D(80, 40));
+	EXPECT_EQ(Below, UVessaLayoutContainerMenuAnchor::ComputeMenuPlacement(EVessaMenuPlacement::BelowAnchor, FVector2D(0, 0), FVector2D(100, 20), FVector2D(80, 40)));
 }

@@ -111,6 +111,78 @@ TEST_F(FVessaRingMenuTest, ItemsShareTheSweepByWeightClockwiseFromTheTop)
 	EXPECT_EQ(Menu->GetWedgeNodes().Num(), 2) << "surplus wedges go";
 }
 
+// Any start angle turns the ring: each compass angle belongs to one wedge, whatever the start.
+TEST_F(FVessaRingMenuTest, EveryStartAngleLeavesEachAngleToOneWedge)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1, 1}));
+	struct FCase
+	{
+		float Start;
+		float Angle;
+		int32 Index;
+	};
+	const FCase Cases[] = {
+		{500.0f, 0.0f, 2},    // 500 is 140: wedge 2 runs from 320 to 50
+		{500.0f, 49.0f, 2},
+		{500.0f, 50.0f, 3},   // wedge 3 starts at 770, that is 50
+		{500.0f, 140.0f, 0},
+		{500.0f, 230.0f, 1},
+		{1000.0f, 280.0f, 0}, // 1000 is 280
+		{1000.0f, 279.0f, 3},
+		{-450.0f, 270.0f, 0}, // -450 is 270
+		{-450.0f, 269.0f, 3},
+		{-450.0f, 0.0f, 1},
+	};
+	FVessaRingMenuStyle Style;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << "start " << Case.Start << ", angle " << Case.Angle);
+		Style.StartAngle = Case.Start;
+		Menu->SetStyle(Style);
+		EXPECT_EQ(Menu->IndexAtAngle(Case.Angle), Case.Index);
+		// The wedges' own hit test agrees with the menu.
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			const UVessaRingSectorRaycast* Hit = HitOf(Index);
+			EXPECT_EQ(UVessaRingSectorRaycast::IsAngleInSweep(Case.Angle, Hit->StartAngle, Hit->SweepAngle), Index == Case.Index) << "wedge " << Index;
+		}
+	}
+}
+
+// A wedge's own "WedgeContent" replaces its built-in content, whatever kind of widget it is.
+TEST_F(FVessaRingMenuTest, AnyWedgeContentTakesThePlaceOfTheBuiltInContent)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1}));
+	UVessaWidget* Wedge = Menu->GetWedgeWidget(0);
+	ASSERT_NE(Wedge, nullptr);
+	ASSERT_TRUE(Wedge->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive());
+	UVessaWidget* Plain = NewObject<UVessaWidget>(World);
+	Plain->SetDisplayName(TEXT("WedgeContent"));
+	Plain->SetParent(Wedge);
+	Menu->SetStyle(Menu->GetStyle());
+	EXPECT_FALSE(Wedge->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive());
+	EXPECT_TRUE(Menu->GetWedgeWidget(1)->FindChildByDisplayName(TEXT("Content"))->GetWidgetActive()) << "the other wedge keeps its own";
+}
+
+// A listener that rebuilds the wedges ends the rebuild it was told from: every wedge is heard of
+// once per rebuild, by the newer one.
+TEST_F(FVessaRingMenuTest, AListenerThatRebuildsStopsTheOuterNotices)
+{
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1}));
+	bool bRebuilt = false;
+	Menu->OnWedgeGeneratedNative.AddLambda([this, &bRebuilt](int32 Index, UVessaWidget*) {
+		Events.Add(FString::Printf(TEXT("wedge:%d"), Index));
+		if (Index == 0 && !bRebuilt)
+		{
+			bRebuilt = true;
+			Menu->SetItems(VessaRingMenuTests_Items({1, 1}));
+		}
+	});
+	Take();
+	Menu->SetItems(VessaRingMenuTests_Items({1, 1, 1}));
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("wedge:0"), TEXT("wedge:0"), TEXT("wedge:1")}));
+}
+
 TEST_F(FVessaRingMenuTest, SteppingWrapsOnlyAroundAFullCircleAndSkipsDisabledItems)
 {
 	TArray<FVessaRingMenuItem> Items = VessaRingMenuTests_Items({1, 1, 1, 1});

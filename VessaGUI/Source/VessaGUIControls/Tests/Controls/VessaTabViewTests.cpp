@@ -615,3 +615,25 @@ TEST_F(FVessaTabViewTest, ADestroyedViewLeavesNothingWaitingAndIsCollectedWhole)
 	EXPECT_EQ(LiveAfter[1], LiveAfter[0]);
 	EXPECT_LE(QueuedAfter[1], QueuedAfter[0]);
 }
+
+// With a tab template class each tab holds an instance of it named "TabContent", filling the tab,
+// and the tab's own label steps aside; without one the label is back.
+TEST_F(FVessaTabViewTest, ATabTemplateFillsEachTabInPlaceOfItsLabel)
+{
+	AddPages(2);
+	UClass* Content = VessaControlsTests::MakeDesignedClass(TEXT("TabViewTestsTabContent"), UVessaUserWidget::StaticClass(), {TEXT("Badge")});
+	View->SetTabTemplateClass(Content);
+	ASSERT_EQ(View->GetTabs().Num(), 2);
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		SCOPED_TRACE(testing::Message() << "tab " << Index);
+		UVessaWidget* Tab = View->GetTabs()[Index].TabNode;
+		UVessaWidget* Made = Tab->FindChildByDisplayName(TEXT("TabContent"));
+		ASSERT_NE(Made, nullptr);
+		EXPECT_TRUE(Made->IsA(Content));
+		EXPECT_FALSE(View->GetTabs()[Index].LabelNode->GetWidgetActive());
+	}
+	View->SetTabTemplateClass(nullptr);
+	EXPECT_EQ(View->GetTabs()[0].TabNode->FindChildByDisplayName(TEXT("TabContent")), nullptr);
+	EXPECT_TRUE(View->GetTabs()[0].LabelNode->GetWidgetActive());
+}

@@ -1,6 +1,10 @@
 #include "Components/UIButton.h"
 
+#include "Engine/LocalPlayer.h"
 #include "Event/VessaPointerEventData.h"
+#include "GameFramework/ForceFeedbackEffect.h"
+#include "GameFramework/PlayerController.h"
+#include "VessaSelectableStyle.h"
 #include "VessaInteractionTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +153,37 @@ TEST_F(FUIButtonTest, NestedClicksSeeTheirOwnEventDataAndTheOldValueComesBack)
 	Button->OnPointerClick_Implementation(Outer);
 	EXPECT_EQ(Take(), TArray<FString>({TEXT("outer"), TEXT("inner"), TEXT("click"), TEXT("clickBP"), TEXT("outer again"), TEXT("click"), TEXT("clickBP")}));
 	EXPECT_EQ(Button->GetCurrentClickEventData(), nullptr);
+}
+
+// The click's rumble goes to the user who clicked: with two local players, the second one's click
+// plays on the second controller and leaves the first, the button's owner, alone.
+TEST_F(FUIButtonTest, TheClickRumblesThePadOfTheUserWhoClicked)
+{
+	APlayerController* Controllers[2] = {};
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		FString Error;
+		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(Index, Error, false);
+		ASSERT_NE(Player, nullptr) << TCHAR_TO_UTF8(*Error);
+		Controllers[Index] = World->SpawnActor<APlayerController>();
+		Player->PlayerController = Controllers[Index];
+		Controllers[Index]->SetPlayer(Player);
+	}
+	UVessaSelectableStyle* Style = NewObject<UVessaSelectableStyle>(World);
+	Style->ClickedForceFeedback = NewObject<UForceFeedbackEffect>(World);
+	Button->SetStyle(Style);
+	struct FCase
+	{
+		int32 User;
+		int32 OnFirst;
+		int32 OnSecond;
+	};
+	for (const FCase& Case : {FCase{1, 0, 1}, FCase{0, 1, 1}})
+	{
+		UVessaPointerEventData* Data = Pointer(0);
+		Data->UserIndex = Case.User;
+		Click(Data);
+		EXPECT_EQ(Controllers[0]->GetForceFeedbackPlayCount(), Case.OnFirst) << "user " << Case.User;
+		EXPECT_EQ(Controllers[1]->GetForceFeedbackPlayCount(), Case.OnSecond) << "user " << Case.User;
+	}
 }

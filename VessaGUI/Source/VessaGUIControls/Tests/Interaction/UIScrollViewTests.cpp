@@ -314,6 +314,27 @@ TEST_F(FUIScrollViewTest, TheHelperFollowsTheViewportAndLeavesWithTheView)
 	EXPECT_EQ(View->GetComponent<UUIScrollViewHelper>(), nullptr);
 }
 
+// Asking whether a child can be brought into view changes nothing, and the viewport's size is the
+// content's parent's now: after a re-parenting the answers follow the new parent at once, while
+// the helper moves only when the view next scrolls.
+TEST_F(FUIScrollViewTest, QuestionsReadTheCurrentViewportAndChangeNothing)
+{
+	UVessaWidget* Wide = AddWidget(TEXT("Wide"));
+	Wide->SetWidth(500.f);
+	Wide->SetHeight(150.f);
+	StartWithRows();
+	ASSERT_NE(View->GetComponent<UUIScrollViewHelper>(), nullptr);
+	Content->SetParent(Wide);
+	EXPECT_EQ(Scroll->GetViewportSize(), FVector2D(500.0, 150.0));
+	Scroll->CanScrollWidgetIntoView(Rows[5]);
+	EXPECT_EQ(Wide->GetComponent<UUIScrollViewHelper>(), nullptr) << "a question adds no helper";
+	EXPECT_NE(View->GetComponent<UUIScrollViewHelper>(), nullptr);
+	EXPECT_EQ(Scroll->GetContentViewport(), View);
+	Scroll->ScrollWidgetIntoView(Rows[5], false, 0.f, EVessaUIScrollDestination::IntoView, 0.f);
+	EXPECT_NE(Wide->GetComponent<UUIScrollViewHelper>(), nullptr) << "scrolling renews it";
+	EXPECT_EQ(Scroll->GetContentViewport(), Wide);
+}
+
 TEST_F(FUIScrollViewTest, FocusScrollingReachesTheViewThroughTheScrollableInterface)
 {
 	StartWithRows();

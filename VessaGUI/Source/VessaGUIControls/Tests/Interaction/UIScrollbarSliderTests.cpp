@@ -146,6 +146,51 @@ TEST_F(FUIRangeTest, ScrollbarPressesJumpTheHandleAndDragsAndNavigationMoveIt)
 	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:0.9"), TEXT("BP:0.9")}));
 }
 
+// A bar that cannot be used keeps its value under presses, drags and navigation alike.
+TEST_F(FUIRangeTest, ADisabledScrollbarKeepsItsValue)
+{
+	UUIScrollbar* Bar = Area->AddComponent<UUIScrollbar>();
+	StartTree();
+	Frame();
+	Bar->SetHandle(Handle);
+	Bar->SetValueAndSize(0.5f, 0.5f, false);
+	Bar->SetInteractable(false);
+	Bar->OnValueChangedNative.AddLambda([this](float V) { Events.Add(FString::Printf(TEXT("native:%g"), V)); });
+
+	Bar->OnPointerDown_Implementation(PointerAt(0.f, 10.f));
+	UVessaPointerEventData* Drag = PointerAt(100.f, 10.f);
+	Drag->PressWorldToLocalTransform = Area->GetWorldTransform().Inverse();
+	Bar->OnPointerBeginDrag_Implementation(Drag);
+	Drag->WorldPoint = Area->GetWorldTransform().TransformPosition(FVector(0, 30.f, 0));
+	Bar->OnPointerDrag_Implementation(Drag);
+	Bar->OnPointerEndDrag_Implementation(Drag);
+	TScriptInterface<IVessaNavigationInterface> Target;
+	Bar->OnNavigate_Implementation(EVessaUINavigationDirection::Right, Target);
+	EXPECT_FLOAT_EQ(Bar->GetValue(), 0.5f);
+	EXPECT_TRUE(Take().IsEmpty());
+
+	Bar->SetInteractable(true);
+	Bar->OnPointerDown_Implementation(PointerAt(0.f, 10.f));
+	EXPECT_FLOAT_EQ(Bar->GetValue(), 0.f) << "enabled again, it answers";
+}
+
+// Through the scroll bar interface the caller says whether the move is told: a box mirroring
+// itself is silent, a notifying call raises the value events.
+TEST_F(FUIRangeTest, TheScrollbarInterfaceNotifiesOnlyWhenAsked)
+{
+	UUIScrollbar* Bar = Area->AddComponent<UUIScrollbar>();
+	StartTree();
+	Frame();
+	Bar->SetHandle(Handle);
+	Bar->OnValueChangedNative.AddLambda([this](float V) { Events.Add(FString::Printf(TEXT("native:%g"), V)); });
+	IVessaUIScrollbarInterface* Interface = Bar;
+	Interface->SetScrollbarValueAndSize(0.25f, 0.5f, false);
+	EXPECT_FLOAT_EQ(Bar->GetValue(), 0.25f);
+	EXPECT_TRUE(Take().IsEmpty());
+	Interface->SetScrollbarValueAndSize(0.75f, 0.5f, true);
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:0.75")}));
+}
+
 TEST_F(FUIRangeTest, SliderValuesRoundHalfToEvenAndTheMinimumWins)
 {
 	UUISlider* Slider = Area->AddComponent<UUISlider>();

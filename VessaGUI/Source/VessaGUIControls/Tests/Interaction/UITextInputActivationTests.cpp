@@ -1,4 +1,7 @@
 #include "Core/VessaGUISettings.h"
+#include "Core/VessaUISettings.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
 #include "Event/VessaPointerEventData.h"
 #include "UITextInputTestTypes.h"
 #include "VessaUIInputSubsystem.h"
@@ -215,4 +218,46 @@ TEST_F(FUITextInputActivationTest, InactiveOrIgnoredKeysAreNotTaken)
 	EXPECT_FALSE(Input->HandleKeyWithModifierBits(FKey(TEXT("B")), 0));
 	EXPECT_TRUE(Input->HandleKeyWithModifierBits(FKey(TEXT("C")), 0));
 	EXPECT_EQ(Input->GetText(), TEXT("ac"));
+}
+
+// While the game is paused a field answers keys by the rule of what it is drawn on: a field in a
+// nested canvas (which keeps its own world-space default) of a screen overlay is screen-space UI.
+TEST_F(FUITextInputActivationTest, APausedGameLeavesKeysToFieldsByTheirRootCanvasKind)
+{
+	FString Error;
+	ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+	ASSERT_NE(Player, nullptr) << TCHAR_TO_UTF8(*Error);
+	APlayerController* Controller = World->SpawnActor<APlayerController>();
+	Player->PlayerController = Controller;
+	Controller->SetPlayer(Player);
+	Controller->InitInputSystem();
+	UVessaWidget* Panel = AddWidget(TEXT("Panel"));
+	Panel->AddCanvasComponent()->SetRenderMode(EVessaRenderMode::WorldSpace);
+	Field->SetParent(Panel);
+	StartTree();
+	Frame();
+	ASSERT_EQ(Field->GetRenderCanvas(), Panel->GetCanvasComponent());
+
+	UVessaUISettings* UISettings = GetMutableDefault<UVessaUISettings>();
+	const bool bScreenBefore = UISettings->bScreenSpaceUIAffectByGamePause;
+	const bool bWorldBefore = UISettings->bWorldSpaceUIAffectByGamePause;
+	UISettings->bScreenSpaceUIAffectByGamePause = false;
+	UISettings->bWorldSpaceUIAffectByGamePause = true;
+	struct FCase
+	{
+		EVessaRenderMode RootMode;
+		bool bTaken;
+	};
+	for (const FCase& Case : {FCase{EVessaRenderMode::ScreenSpaceOverlay, true}, FCase{EVessaRenderMode::WorldSpace, false}})
+	{
+		SCOPED_TRACE(testing::Message() << "root mode " << static_cast<int32>(Case.RootMode));
+		Root->GetCanvasComponent()->SetRenderMode(Case.RootMode);
+		Start(TEXT("ab"));
+		World->SetPaused(true);
+		EXPECT_EQ(Input->HandleKeyFromPlayerInput(FKey(TEXT("BackSpace")), Controller), Case.bTaken);
+		World->SetPaused(false);
+		EXPECT_EQ(Input->GetText(), Case.bTaken ? TEXT("a") : TEXT("ab"));
+	}
+	UISettings->bScreenSpaceUIAffectByGamePause = bScreenBefore;
+	UISettings->bWorldSpaceUIAffectByGamePause = bWorldBefore;
 }

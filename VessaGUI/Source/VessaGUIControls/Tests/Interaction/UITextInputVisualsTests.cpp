@@ -1,4 +1,5 @@
 #include "Components/UIButton.h"
+#include "Core/VessaCanvas.h"
 #include "Event/VessaBaseEventData.h"
 #include "UITextInputTestTypes.h"
 
@@ -124,6 +125,46 @@ TEST_F(FUITextInputVisualsTest, AReadOnlySelectionOffersCopyAndSelectAllOnly)
 	Deselect->SelectedComponent = Root;
 	Input->OnPointerDeselect_Implementation(Deselect);
 	EXPECT_FALSE(Input->IsInputActive());
+}
+
+// The menu and its blocker sort above every canvas of the screen, the field's own panel
+// included, so nothing draws over the menu or takes its clicks.
+TEST_F(FUITextInputVisualsTest, TheMenuSortsAboveEveryCanvasOfTheScreen)
+{
+	UVessaWidget* Panel = AddWidget(TEXT("Panel"));
+	UVessaCanvas* PanelCanvas = Panel->AddCanvasComponent();
+	PanelCanvas->SetOverrideSorting(true);
+	PanelCanvas->SetSortOrder(40);
+	UVessaWidget* Other = AddWidget(TEXT("Other"));
+	UVessaCanvas* OtherCanvas = Other->AddCanvasComponent();
+	OtherCanvas->SetOverrideSorting(true);
+	OtherCanvas->SetSortOrder(70);
+	Field->SetParent(Panel);
+	StartTree();
+	Frame();
+	Start(TEXT("sorted"));
+	Key(TEXT("F10"), Shift);
+	ASSERT_TRUE(Input->IsContextMenuOpen());
+	UVessaWidget* Menu = Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu"), false);
+	UVessaWidget* Blocker = Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu_Blocker"), false);
+	ASSERT_TRUE(Menu && Blocker);
+	const int32 BlockerOrder = Blocker->GetCanvasComponent()->GetSortOrder();
+	EXPECT_GT(BlockerOrder, 70);
+	EXPECT_EQ(Menu->GetCanvasComponent()->GetSortOrder(), BlockerOrder + 1);
+}
+
+// Without a text visual the rows are as tall as the default size's line: 15 x 1.8.
+TEST_F(FUITextInputVisualsTest, WithoutATextVisualTheRowsKeepTheDefaultLineHeight)
+{
+	Start(TEXT("no visual"));
+	Input->SetTextVisual(nullptr);
+	Input->ShowContextMenu();
+	UVessaWidget* Menu = Root->FindChildByDisplayName(TEXT("UITextInput_ContextMenu"), false);
+	ASSERT_NE(Menu, nullptr);
+	const int32 Rows = Menu->GetChildrenCount();
+	ASSERT_GT(Rows, 0);
+	EXPECT_FLOAT_EQ(Menu->GetHeight(), Rows * 27.f + 8.f);
+	EXPECT_FLOAT_EQ(Menu->GetChildren()[0]->GetHeight(), 27.f);
 }
 
 TEST_F(FUITextInputVisualsTest, NoMenuOpensWithNothingToOffer)

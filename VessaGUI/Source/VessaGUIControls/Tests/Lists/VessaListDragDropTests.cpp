@@ -139,6 +139,27 @@ TEST_F(FVessaListDragDropTest, ADropOnARowIsAcceptedThereAndARowReleasedElsewher
 	EXPECT_EQ(DragEvents(), TArray<FString>({TEXT("detected:0"), TEXT("dragging"), TEXT("cancelled:0"), TEXT("done")}));
 }
 
+// Two pointers dragging rows at once: the list records the first, whose end it reports, and the
+// second's end leaves that record alone.
+TEST_F(FVessaListDragDropTest, ASecondDragAtOnceLeavesTheFirstOnesRecord)
+{
+	List->SetItemObjects(Objects(5));
+	List->SetAllowDragging(true);
+	DragEvents();
+	UVessaPointerEventData* First = BeginDrag(1, 0);
+	UVessaPointerEventData* Second = BeginDrag(3, 1);
+	ASSERT_TRUE(First->DragOperation && Second->DragOperation);
+	EXPECT_EQ(List->GetDraggedItemIndex(), 1);
+	EXPECT_EQ(DragEvents(), TArray<FString>({TEXT("detected:1"), TEXT("dragging")}));
+	Source(3)->OnPointerEndDrag_Implementation(Second);
+	EXPECT_TRUE(List->GetIsDraggingListItem());
+	EXPECT_EQ(List->GetDraggedItemIndex(), 1);
+	EXPECT_TRUE(DragEvents().IsEmpty());
+	Source(1)->OnPointerEndDrag_Implementation(First);
+	EXPECT_EQ(DragEvents(), TArray<FString>({TEXT("cancelled:1"), TEXT("done")}));
+	EXPECT_FALSE(List->GetIsDraggingListItem());
+}
+
 TEST_F(FVessaListDragDropTest, AFingerScrollsTheListUnlessRowsArePickedUpByFingers)
 {
 	List->SetItems(Texts(500));

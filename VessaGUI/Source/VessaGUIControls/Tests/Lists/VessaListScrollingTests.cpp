@@ -1,6 +1,7 @@
 #include "Controls/VessaScrollBar.h"
 #include "Interaction/UIScrollView.h"
 #include "Interaction/UIScrollbar.h"
+#include "Event/VessaBaseRaycaster.h"
 #include "Lists/VessaListTestWorld.h"
 
 class FVessaListScrollingTest : public FVessaListViewBaseTest
@@ -108,6 +109,32 @@ TEST_F(FVessaListScrollingTest, TheBarIsShownByItsVisibilityButAHiddenBarStillKe
 	EXPECT_EQ(Bar->GetAnchorMin(), FVector2D(1.0, 0.0));
 	EXPECT_EQ(Bar->GetAnchorMax(), FVector2D(1.0, 1.0));
 	EXPECT_NEAR(Bar->GetWidth(), 10.0, 1e-3);
+}
+
+// The list hears of its resize before its parts do; a resize with nothing set after it must
+// still size the pool and decide the bar by the new length.
+TEST_F(FVessaListScrollingTest, AResizeAloneSizesThePoolAndTheBarByTheNewLength)
+{
+	List->SetVirtualizationOverscan(0);
+	List->SetItems(Texts(201));
+	ASSERT_EQ(List->GetRealizedRowCount(), 9);
+	SetViewportLength(600.0f);
+	EXPECT_EQ(List->GetRealizedRowCount(), 16) << "ceil(600 / 40) + 1: fewer leave empty lines when scrolled";
+	SetViewportLength(100.0f);
+	EXPECT_EQ(List->GetRealizedRowCount(), 4);
+
+	// Five rows are 200 long: the bar shows while the list is shorter than that, and only then.
+	List->SetScrollBarVisibility(EVessaScrollBoxScrollbarVisibility::AutoHide);
+	SetViewportLength(300.0f);
+	List->SetItems(Texts(5));
+	UVessaScrollBar* Bar = List->GetScrollBarNode();
+	ASSERT_FALSE(Bar->GetWidgetActive());
+	SetViewportLength(100.0f);
+	EXPECT_TRUE(Bar->GetWidgetActive());
+	EXPECT_NEAR(List->GetViewportNode()->GetWidth(), 190.0, 1e-3);
+	SetViewportLength(300.0f);
+	EXPECT_FALSE(Bar->GetWidgetActive());
+	EXPECT_NEAR(List->GetViewportNode()->GetWidth(), 200.0, 1e-3);
 }
 
 TEST_F(FVessaListScrollingTest, AWheelNotchScrollsOneLinePitchTimesTheMultiplier)
@@ -224,6 +251,43 @@ TEST_F(FVessaListScrollingTest, ShadowsMarkTheEdgesThatHaveMoreBeyondThem)
 	List->SetEnableShadowBrush(false);
 	EXPECT_FALSE(End->GetWidgetActive());
 	EXPECT_EQ(List->GetShadowEndNode(), End) << "turning shadows off keeps the widgets";
+}
+
+// The shadows paint over the edge rows but leave them the pointer: what the pointer's ray meets
+// first in either strip is the row beneath it.
+TEST_F(FVessaListScrollingTest, ShadowsLeaveThePointerToTheRowsUnderThem)
+{
+	List->SetItems(Texts(20));
+	List->SetShadowBrushThickness(12.0f);
+	List->SetEnableShadowBrush(true);
+	List->SetScrollOffset(200.0f); // rows from 200 to 500 in view, both edges shadowed
+	ASSERT_TRUE(List->GetShadowStartNode()->GetWidgetActive());
+	ASSERT_TRUE(List->GetShadowEndNode()->GetWidgetActive());
+	UVessaWidget* Viewport = List->GetViewportNode();
+	UVessaCanvas* Canvas = Viewport->GetRenderCanvas();
+	ASSERT_NE(Canvas, nullptr);
+	const TPair<double, int32> Cases[] = {
+		{144.0, 5},  // 6 below the top edge: 206 down the column
+		{-144.0, 12}, // 6 above the bottom edge: 494 down the column
+	};
+	for (const TPair<double, int32>& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << "at " << Case.Key);
+		const FVector Point = Viewport->GetWorldTransform().TransformPosition(FVector(0.0, 0.0, Case.Key));
+		TArray<UVessaVisual*> Candidates;
+		TArray<FVessaUIHitResult> Hits;
+		UVessaBaseRaycaster::GatherRaycastCandidates(Canvas, Point - FVector(100.0, 0.0, 0.0), Point + FVector(100.0, 0.0, 0.0), Candidates);
+		UVessaBaseRaycaster::BuildSortedHits(Candidates, Point - FVector(100.0, 0.0, 0.0), Point + FVector(100.0, 0.0, 0.0), Hits);
+		ASSERT_FALSE(Hits.IsEmpty());
+		UVessaWidget* Row = List->GetRowWidget(Case.Value);
+		ASSERT_NE(Row, nullptr);
+		UVessaWidget* Hit = Hits[0].GetWidget();
+		while (Hit && Hit != Row && Hit != List)
+		{
+			Hit = Hit->GetParent();
+		}
+		EXPECT_EQ(Hit, Row) << "first hit: " << (Hits[0].GetWidget() ? TCHAR_TO_UTF8(*Hits[0].GetWidget()->GetDisplayName()) : "none");
+	}
 }
 
 TEST_F(FVessaListScrollingTest, ScrollNoticesComeToRestOnlyWhenNothingHoldsTheListMoving)

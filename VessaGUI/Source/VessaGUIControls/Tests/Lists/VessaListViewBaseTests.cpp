@@ -16,7 +16,7 @@ TEST_F(FVessaListViewBaseTest, ThePoolCoversAllItemsUpToTheThresholdAndTheViewpo
 		{201, 300.0f, 0, true, 9},    // ceil(300 / 40) + 1
 		{201, 300.0f, 2, true, 13},   // ceil(300 / 40) + 1 + 2 × 2
 		{201, 0.0f, 2, true, 20},     // no viewport: 16 lines + 2 × 2
-		{201, 300.0f, 2, true, 20},   // a rebuild never shrinks a virtualised pool
+		{201, 0.0f, 0, true, 20},     // 16 lines would do, but a rebuild never shrinks a virtualised pool
 		{0, 300.0f, 2, false, 0},
 		{5, 300.0f, 2, false, 5},
 	};

@@ -347,6 +347,22 @@ TEST_F(FVessaListViewsTest, TilesPerLineAreTheWholeTilesThatFitAcrossTheViewport
 	EXPECT_EQ(Tiles->GetRowLineCount(), 0);
 }
 
+// Widening the view alone refits the tiles: seven tiles of 96 with 4 between take three lines
+// at 300 across and two at 500.
+TEST_F(FVessaListViewsTest, AResizeAloneRefitsTheTilesToTheNewWidth)
+{
+	UVessaTileView* Tiles = MakeTiles(300.0, 200.0, 7);
+	ASSERT_NE(Tiles, nullptr);
+	ASSERT_NEAR(Tiles->GetColumnNode()->GetHeight(), 120.0, 1e-3);
+	Tiles->SetSizeDelta(FVector2D(500.0, 200.0));
+	EXPECT_EQ(Tiles->GetItemsPerLine(), 5);
+	EXPECT_NEAR(Tiles->GetColumnNode()->GetHeight(), 80.0, 1e-3);
+	UVessaWidget* First = Tiles->GetRowWidget(0);
+	UVessaWidget* Fifth = Tiles->GetRowWidget(4);
+	ASSERT_TRUE(First && Fifth);
+	EXPECT_NEAR(Fifth->GetAnchoredPosition().Y, First->GetAnchoredPosition().Y, 1e-3) << "the fifth tile moves up to the first line";
+}
+
 TEST_F(FVessaListViewsTest, TilesShareTheirLinesByTheAlignmentAndTheShortLastLineFollowsItsOwnCount)
 {
 	// 300 across, tiles of 80 with 10 between: three per line, 40 free; the last line holds one
@@ -595,6 +611,34 @@ TEST_F(FVessaListViewsTest, RootItemsFlattenDepthFirstOnceEachAndCollapseFollows
 	Tree->OnGetItemChildren.BindUFunction(Callback, FName(TEXT("Children")));
 	Tree->RefreshTree();
 	EXPECT_EQ(Shape(Tree), TEXT("B(0)+ A(0) D(1) "));
+}
+
+// A chain far deeper than any call stack holds, made by a callback that creates each child as it
+// is asked: the walk flattens all of it, in order, with each item one level below its parent.
+TEST_F(FVessaListViewsTest, AChainDeeperThanTheCallStackFlattensInOrder)
+{
+	UVessaTreeView* Tree = MakeTree();
+	ASSERT_NE(Tree, nullptr);
+	constexpr int32 Levels = 200000;
+	TArray<UObject*> Made;
+	Made.Reserve(Levels + 1);
+	Made.Add(Node(TEXT("Top")));
+	UListViewsTests_Children* Callback = NewObject<UListViewsTests_Children>(World);
+	Callback->Hook = [&](UObject* Item, TArray<UObject*>& Out) {
+		if (Item == Made.Last() && Made.Num() <= Levels)
+		{
+			Made.Add(NewObject<UListViewsTests_Node>(World));
+			Out.Add(Made.Last());
+		}
+	};
+	Tree->OnGetItemChildren.BindUFunction(Callback, FName(TEXT("Children")));
+	Tree->SetRootItems({Made[0]});
+	ASSERT_EQ(Tree->GetNumItems(), Levels + 1);
+	for (const int32 Index : {0, 1, 2, Levels / 2, Levels})
+	{
+		EXPECT_EQ(Tree->GetItemAt(Index), Made[Index]) << Index;
+		EXPECT_EQ(Tree->GetItemDepth(Index), Index) << Index;
+	}
 }
 
 TEST_F(FVessaListViewsTest, ARefreshStartedInsideAChildrenQueryWinsAndTheOuterOneChangesNothing)

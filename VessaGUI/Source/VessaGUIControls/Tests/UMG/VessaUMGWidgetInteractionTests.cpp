@@ -16,7 +16,12 @@ public:
 	SVessaUMGWidgetInteractionTests_Probe(const TCHAR* InName, TArray<FString>& InJournal) : Name(InName), Journal(InJournal) {}
 	bool SupportsKeyboardFocus() const override { return true; }
 	bool IsInteractable() const override { return true; }
-	FReply OnMouseButtonDown(const FGeometry&, const FPointerEvent& E) override { return Note(TEXT("down ") + E.GetEffectingButton().ToString()); }
+	FReply OnMouseButtonDown(const FGeometry&, const FPointerEvent& E) override
+	{
+		LastMousePointerIndex = E.GetPointerIndex();
+		return Note(TEXT("down ") + E.GetEffectingButton().ToString());
+	}
+	static inline uint32 LastMousePointerIndex = 0;
 	FReply OnMouseButtonUp(const FGeometry&, const FPointerEvent& E) override { return Note(TEXT("up ") + E.GetEffectingButton().ToString()); }
 	FReply OnMouseMove(const FGeometry&, const FPointerEvent&) override { return Note(TEXT("move")); }
 	FReply OnTouchStarted(const FGeometry&, const FPointerEvent& E) override { return Note(FString::Printf(TEXT("touch-down %u"), E.GetPointerIndex())); }
@@ -164,6 +169,40 @@ TEST_F(VessaUMGWidgetInteraction, OnlyTheOwnerOfTheVirtualUserSendsHoverMoves)
 	EXPECT_FALSE(Owner->OwnsVirtualUser());
 	IVessaPointerEnterExitInterface::Execute_OnPointerEnter(Other, OtherMouse);
 	EXPECT_TRUE(Other->OwnsVirtualUser());
+}
+
+// Components of one virtual user index share its Slate user: destroying one leaves the user to
+// the others, and only the last one's end unregisters it.
+TEST_F(VessaUMGWidgetInteraction, TheSharedSlateUserOutlivesAllButTheLastOfItsComponents)
+{
+	UVessaUMGWidgetInteraction* First = MakeHost(3);
+	UVessaUMGWidgetInteraction* Second = MakeHost(3);
+	const int32 UserIndex = Second->GetVirtualUser()->GetUserIndex();
+	ASSERT_TRUE(FSlateApplication::Get().GetUser(UserIndex).IsValid());
+	First->GetWidget()->DestroyWidget();
+	Frame();
+	EXPECT_TRUE(FSlateApplication::Get().GetUser(UserIndex).IsValid()) << "the second component still drives it";
+	UVessaPointerEventData* Mouse = PointerAt(Second, 0, 10, 10);
+	IVessaPointerDownUpInterface::Execute_OnPointerDown(Second, Mouse);
+	EXPECT_EQ(Journal, TArray<FString>({TEXT("A:down LeftMouseButton")})) << testing::PrintToString(Journal);
+	Second->GetWidget()->DestroyWidget();
+	Frame();
+	EXPECT_FALSE(FSlateApplication::Get().GetUser(UserIndex).IsValid());
+}
+
+// A mouse pointer reaches Slate under its own pointer index: the cursor's for pointer 0, its
+// own number for any other.
+TEST_F(VessaUMGWidgetInteraction, MousePointersKeepTheirOwnSlatePointerIndex)
+{
+	UVessaUMGWidgetInteraction* I = MakeHost();
+	for (const TPair<int32, uint32> Case : {TPair<int32, uint32>{0, 10u}, TPair<int32, uint32>{3, 3u}})
+	{
+		UVessaPointerEventData* Mouse = PointerAt(I, Case.Key, 10, 10);
+		SVessaUMGWidgetInteractionTests_Probe::LastMousePointerIndex = 99;
+		IVessaPointerDownUpInterface::Execute_OnPointerDown(I, Mouse);
+		IVessaPointerDownUpInterface::Execute_OnPointerUp(I, Mouse);
+		EXPECT_EQ(SVessaUMGWidgetInteractionTests_Probe::LastMousePointerIndex, Case.Value) << "pointer " << Case.Key;
+	}
 }
 
 TEST_F(VessaUMGWidgetInteraction, MouseButtonsMapToTheirKeysAndOthersDoNothing)
