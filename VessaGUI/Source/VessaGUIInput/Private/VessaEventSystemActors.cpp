@@ -596,13 +596,12 @@ void AVessaEnhancedInputEventSystemActor::ReportActionKeyDevice(const UInputActi
 	{
 		return;
 	}
-	// The key held now when there is one; a release, or a press and release within one frame,
-	// leaves none down, and the action's first key stands for it.
-	const TArray<FKey> Keys = Subsystem->QueryKeysMappedToAction(Action);
-	const FKey* Held = Keys.FindByPredicate([Controller](const FKey& Key) { return Key.IsValid() && Controller->IsInputKeyDown(Key); });
-	const FKey* Any = Held ? Held : Keys.FindByPredicate([](const FKey& Key) { return Key.IsValid(); });
-	if (Any)
+	for (const FKey& Key : Subsystem->QueryKeysMappedToAction(Action))
 	{
-		User->ReportInputDeviceForKey(*Any, -1);
+		if (Key.IsValid() && Controller->IsInputKeyDown(Key))
+		{
+			User->ReportInputDeviceForKey(Key, -1);
+			return;
+		}
 	}
 }

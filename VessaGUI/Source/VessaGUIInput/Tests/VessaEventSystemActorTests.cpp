@@ -4,9 +4,6 @@
 #include "Event/VessaKeyEventData.h"
 #include "Event/VessaKeyInterface.h"
 #include "InputAction.h"
-#include "EnhancedInputSubsystems.h"
-#include "EnhancedPlayerInput.h"
-#include "InputMappingContext.h"
 #include "VessaEnhancedInputEventSystemActor.h"
 #include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
@@ -201,28 +198,4 @@ TEST(VessaEventSystemActor, EveryGamepadAxisReachesTheFocusedWidgetAsAnAnalogVal
 		Expected.Add(FString::Printf(TEXT("%s=0.5"), *Axis.ToString()));
 	}
 	EXPECT_EQ(Recorder->Seen, Expected);
-}
-
-TEST(VessaEventSystemActor, AnEnhancedTriggerNotesItsKeyAlsoWhenNoneIsDownAnyMore)
-{
-	FVessaInputTestWorld W(AVessaEnhancedInputEventSystemActor::StaticClass());
-	auto* Actor = Cast<AVessaEnhancedInputEventSystemActor>(W.EventSystemActor);
-	ASSERT_NE(Actor, nullptr);
-	UInputAction* Trigger = NewObject<UInputAction>(W.World);
-	UInputMappingContext* Context = NewObject<UInputMappingContext>(W.World);
-	Context->MapKey(Trigger, EKeys::Gamepad_FaceButton_Bottom);
-	Context->MapKey(Trigger, EKeys::LeftMouseButton);
-	W.Controller->PlayerInput = NewObject<UEnhancedPlayerInput>(W.Controller);
-	UEnhancedInputLocalPlayerSubsystem* Enhanced = W.GameInstance->GetLocalPlayerByIndex(0)->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
-	ASSERT_NE(Enhanced, nullptr);
-	Enhanced->AddMappingContext(Context, 0);
-	ASSERT_EQ(W.User()->GetCurrentInputDevice(), EVessaUIInputDevice::MouseAndKeyboard);
-
-	// A release, or a tap within one frame, finds no mapped key down.
-	Actor->ReportActionKeyDevice(Trigger);
-	EXPECT_EQ(W.User()->GetCurrentInputDevice(), EVessaUIInputDevice::Gamepad) << "the action's first key";
-	W.Frame();
-	W.Controller->InputKey(EKeys::LeftMouseButton, IE_Pressed);
-	Actor->ReportActionKeyDevice(Trigger);
-	EXPECT_EQ(W.User()->GetCurrentInputDevice(), EVessaUIInputDevice::MouseAndKeyboard) << "the key that is down wins";
 }
