@@ -478,3 +478,19 @@ TEST_F(VessaTextAnimationModifier, AWaveRegisteredTwiceKeepsOneTweener)
 	Frame();
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Wave, Second));
 }
+
+// A text visual replaced under its widget takes the widget's mesh modifiers with it; the old one,
+// stopped, keeps none.
+TEST_F(VessaTextAnimationModifier, AReplacedTextVisualTakesTheModifiersAlong)
+{
+	UVessaText* Old = MakeText(TEXT("abc"));
+	UVessaMeshModifierTextAnimation* M = AddAnimation(Old);
+	const TWeakObjectPtr<UVessaMeshModifierBase> Entry(M);
+	ASSERT_TRUE(Old->GetMeshModifiers().Contains(Entry));
+	UVessaText* New = Cast<UVessaText>(TextWidget->CreateNewVisual(UVessaText::StaticClass()));
+	ASSERT_NE(New, nullptr);
+	EXPECT_TRUE(New->GetMeshModifiers().Contains(Entry));
+	EXPECT_FALSE(Old->GetMeshModifiers().Contains(Entry));
+	EXPECT_TRUE(M->RefreshTextObject());
+	EXPECT_EQ(M->GetTextObject(), New);
+}
