@@ -75,6 +75,13 @@ FTransform PlacedTransform(const AActor* Written)
 
 namespace UE::Engine::Private
 {
+bool MapNamesNoPackage(const FString& MapPath)
+{
+	const FString PackageName = FPackageName::ObjectPathToPackageName(MapPath);
+	if (PackageName.StartsWith(TEXT("/Game/"), ESearchCase::IgnoreCase)) return false;
+	return !FPackageName::IsValidLongPackageName(PackageName) || !FPackageName::DoesPackageExist(PackageName);
+}
+
 bool FindPlacedActors(const FString& MapPath, TArray<AActor*>& OutPlaced, FString& OutError)
 {
 	OutPlaced.Reset();
