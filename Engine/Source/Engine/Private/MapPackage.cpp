@@ -78,8 +78,9 @@ namespace UE::Engine::Private
 bool MapNamesNoPackage(const FString& MapPath)
 {
 	const FString PackageName = FPackageName::ObjectPathToPackageName(MapPath);
-	if (PackageName.StartsWith(TEXT("/Game/"), ESearchCase::IgnoreCase)) return false;
-	return !FPackageName::IsValidLongPackageName(PackageName) || !FPackageName::DoesPackageExist(PackageName);
+	// A bare name ("Arena") is no package path at all: a world by that name, as ever.
+	if (PackageName.StartsWith(TEXT("/Game/"), ESearchCase::IgnoreCase) || !FPackageName::IsValidLongPackageName(PackageName)) return false;
+	return !FPackageName::DoesPackageExist(PackageName);
 }
 
 bool FindPlacedActors(const FString& MapPath, TArray<AActor*>& OutPlaced, FString& OutError)
