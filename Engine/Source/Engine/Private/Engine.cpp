@@ -115,7 +115,21 @@ bool UEngine::Start(const FURL& StartURL, bool bDedicatedServer, FString& OutErr
 			return false;
 		}
 	}
-	return LoadMap(Context, StartURL, OutError);
+	if (LoadMap(Context, StartURL, OutError)) return true;
+	if (!UE::Engine::Private::MapNamesNoPackage(StartURL.Map)) return false;
+	// As a map that cannot be opened at start-up: the run goes on in the project's default map
+	// when it names one that can be, so a mistyped name is told and not taken for a loaded map.
+	FString DefaultMap;
+	if (!GConfig || !GConfig->GetString(TEXT("/Script/EngineSettings.GameMapsSettings"), bDedicatedServer ? TEXT("ServerDefaultMap") : TEXT("GameDefaultMap"), DefaultMap, GEngineIni))
+		DefaultMap = TEXT("/Game/Maps/Entry");
+	const FURL Fallback(*DefaultMap);
+	if (!Fallback.IsValid() || Fallback.Map.Equals(StartURL.Map, ESearchCase::IgnoreCase) || UE::Engine::Private::MapNamesNoPackage(Fallback.Map)) return false;
+	UE_LOG(LogEngine, Error, TEXT("%s: opening the default map %s instead"), *OutError, *Fallback.Map);
+	// A fresh error: what the game mode reports is read from it, and the first one is not its.
+	FString FallbackError;
+	if (LoadMap(Context, Fallback, FallbackError)) return true;
+	OutError = FallbackError;
+	return false;
 }
 
 bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError)
@@ -123,6 +137,11 @@ bool UEngine::LoadMap(FWorldContext& Context, const FURL& URL, FString& OutError
 	if (!URL.IsValid())
 	{
 		OutError = TEXT("The URL is not valid");
+		return false;
+	}
+	if (UE::Engine::Private::MapNamesNoPackage(URL.Map))
+	{
+		OutError = FString::Printf(TEXT("The map %s names no package"), *URL.Map);
 		return false;
 	}
 	// Read before the old world goes, so a map that does not load leaves the player where it was.

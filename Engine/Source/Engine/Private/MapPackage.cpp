@@ -75,6 +75,14 @@ FTransform PlacedTransform(const AActor* Written)
 
 namespace UE::Engine::Private
 {
+bool MapNamesNoPackage(const FString& MapPath)
+{
+	const FString PackageName = FPackageName::ObjectPathToPackageName(MapPath);
+	// A bare name ("Arena") is no package path at all: a world by that name, as ever.
+	if (PackageName.StartsWith(TEXT("/Game/"), ESearchCase::IgnoreCase) || !FPackageName::IsValidLongPackageName(PackageName)) return false;
+	return !FPackageName::DoesPackageExist(PackageName);
+}
+
 bool FindPlacedActors(const FString& MapPath, TArray<AActor*>& OutPlaced, FString& OutError)
 {
 	OutPlaced.Reset();

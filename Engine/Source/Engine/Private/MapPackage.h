@@ -12,6 +12,10 @@ namespace UE::Engine::Private
 // The actors the map's package places, in the order written. A map without a package places
 // nothing and is no error (an empty level); a package that exists but does not load is one.
 bool FindPlacedActors(const FString& MapPath, TArray<AActor*>& OutPlaced, FString& OutError);
+// True for a map outside the project's own content whose package is not there. A project's map
+// may be a world its code fills (the lobby, the rooms and the entry map have no package), but a
+// plug-in's content holds only what it ships: a name that is not there is a mistake.
+bool MapNamesNoPackage(const FString& MapPath);
 // Spawns a copy of each placed actor into the world's persistent level, components included,
 // before the world begins play.
 void SpawnPlacedActors(UWorld* World, const TArray<AActor*>& Placed);

@@ -166,7 +166,7 @@ TEST_F(MapPackageTest, TheLevelsActorsArriveWithTheirValuesBeforeThePlayers)
 TEST_F(MapPackageTest, AMapPackageThatDoesNotLoadKeepsTheWorldThatWas)
 {
 	FString Error;
-	ASSERT_TRUE(Engine->Start(FURL(TEXT("/MapTests/Maps/Empty")), false, Error)) << "a map without a package is an empty level";
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/Game/Maps/Empty")), false, Error)) << "a project's map without a package is an empty level";
 	FWorldContext* Context = Engine->GetWorldContexts()[0];
 	UWorld* Before = Context->World();
 	EXPECT_EQ(Before->GetMapName(), FString(TEXT("Empty")));
@@ -176,4 +176,25 @@ TEST_F(MapPackageTest, AMapPackageThatDoesNotLoadKeepsTheWorldThatWas)
 	EXPECT_TRUE(Error.Contains(TEXT("/MapTests/Maps/Broken"))) << TCHAR_TO_UTF8(*Error);
 	EXPECT_EQ(Context->World(), Before);
 	EXPECT_NE(Engine->GetGameInstance()->GetFirstLocalPlayerController(), nullptr) << "the player stays in the old world";
+}
+
+// Outside the project's own content a map is what its package holds: a name with no package is
+// told, by its name, and neither taken for an empty level nor let go of the world that was.
+TEST_F(MapPackageTest, AMapOutsideTheProjectThatNamesNoPackageIsAnError)
+{
+	FString Error;
+	ASSERT_TRUE(Engine->Start(FURL(TEXT("/MapTests/Maps/Missing")), false, Error)) << "the run opens the default map instead: " << TCHAR_TO_UTF8(*Error);
+	FWorldContext* Context = Engine->GetWorldContexts()[0];
+	UWorld* Entry = Context->World();
+	ASSERT_NE(Entry, nullptr);
+	EXPECT_EQ(Entry->GetMapName(), FString(TEXT("Entry")));
+	EXPECT_TRUE(Error.Contains(TEXT("/MapTests/Maps/Missing"))) << TCHAR_TO_UTF8(*Error);
+
+	for (const TCHAR* Map : {TEXT("/MapTests/Maps/Missing"), TEXT("/NotMounted/Maps/Missing")})
+	{
+		Error.Reset();
+		EXPECT_FALSE(Engine->LoadMap(*Context, FURL(Map), Error)) << TCHAR_TO_UTF8(Map);
+		EXPECT_TRUE(Error.Contains(Map)) << TCHAR_TO_UTF8(*Error);
+		EXPECT_EQ(Context->World(), Entry) << TCHAR_TO_UTF8(Map);
+	}
 }

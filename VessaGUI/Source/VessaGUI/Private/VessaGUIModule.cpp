@@ -9,6 +9,7 @@
 #include "Engine/Engine.h"
 #include "Misc/CoreDelegates.h"
 #include "Misc/PackageName.h"
+#include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -20,7 +21,19 @@ namespace
 FDelegateHandle GPostEngineInitHandle;
 
 const TCHAR* const ContentRoot = TEXT("/VessaGUI/");
-FString GetContentDir() { return FString(UTF8_TO_TCHAR(VESSAGUI_CONTENT_DIR)); }
+// Kept from start-up, so that shut-down takes back the very mount it made.
+FString GMountedContentDir;
+}
+
+FString VessaGUI::FindShippedContentDir(const TCHAR* RelativeDir)
+{
+	// Found at run time as the project's own content is, not at a path fixed when the program was
+	// built: a copy installed or moved elsewhere finds the content beside it.
+	const FString Program = FPaths::Combine(FPaths::RootDir(), RelativeDir);
+	const FString Project = FPaths::Combine(FPaths::ProjectDir(), RelativeDir);
+	FString Dir = Project != Program && FPaths::DirectoryExists(Project) ? Project : Program;
+	if (!Dir.EndsWith(TEXT("/"))) Dir += TEXT("/");
+	return Dir;
 }
 
 void FVessaGUIModule::StartupModule()
@@ -32,7 +45,8 @@ void FVessaGUIModule::StartupModule()
 	FVessaGUIRendererModule::SetRendererSettingsProvider(&VessaGUI::GetRendererSettings);
 	// What the drawing path falls back on (the white texture and sprite, the rect-block rows, the
 	// default font) travels with the program: a run pointed at its own project folder finds it too.
-	FPackageName::RegisterMountPoint(ContentRoot, GetContentDir());
+	GMountedContentDir = VessaGUI::FindShippedContentDir(TEXT("VessaGUI/Content/"));
+	FPackageName::RegisterMountPoint(ContentRoot, GMountedContentDir);
 	// Before the engine object exists the animation system is not set up; the registration
 	// then waits for the engine to say it has started.
 	if (GEngine)
@@ -51,7 +65,7 @@ void FVessaGUIModule::ShutdownModule()
 		GPostEngineInitHandle.Reset();
 	}
 	FVessaGUIRendererModule::SetRendererSettingsProvider(nullptr);
-	FPackageName::UnRegisterMountPoint(ContentRoot, GetContentDir());
+	FPackageName::UnRegisterMountPoint(ContentRoot, GMountedContentDir);
 	VessaGUI::StopObjectDeletionTracking();
 	FVessaWidgetTypeRegistry::UnregisterModule(FName(TEXT("VessaGUI")));
 	VessaGUI::UnregisterScriptPackage(FName(TEXT("/Script/VessaGUIRenderer")));

@@ -22,4 +22,9 @@ namespace VessaGUI
 // The renderer-settings provider: what the UI settings' default object says about
 // anti-aliasing, culling and the view extension's priority.
 VESSAGUI_API FVessaUIRendererSettings GetRendererSettings();
+
+// The folder of content the program ships, RelativeDir below the program's own folder (the
+// checkout a build tree was made from, or an installed copy's folder): a project folder that
+// holds its own copy there is read first. Ends with '/'.
+VESSAGUI_API FString FindShippedContentDir(const TCHAR* RelativeDir);
 }

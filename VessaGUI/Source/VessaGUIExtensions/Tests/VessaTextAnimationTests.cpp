@@ -8,6 +8,7 @@
 #include "Visuals/VessaText.h"
 
 #include <cmath>
+#include <limits>
 
 using VessaExtensionsTests::FExtensionsWorld;
 
@@ -261,6 +262,14 @@ TEST_F(VessaTextAnimationModifier, EasedPropertiesFollowTheWeight)
 	SyntheticGlyphs(1, Chars, G);
 	Alpha->ApplyToGeometry(Chars, Uniform(1, 1.0f), G);
 	EXPECT_EQ(G.VertexAttributes[0].Color.A, 100);
+	// Products beyond the int32 range (all multiples of 256 as floats) and non-numbers wrap to 0.
+	for (const float Huge : {1e10f, -1e10f, 3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+	{
+		Alpha->SetAlpha(Huge);
+		SyntheticGlyphs(1, Chars, G);
+		Alpha->ApplyToGeometry(Chars, Uniform(1, 1.0f), G);
+		EXPECT_EQ(G.VertexAttributes[0].Color.A, 0) << Huge;
+	}
 
 	// A quarter turn about the glyph's own centre.
 	auto* Turn = NewObject<UVessaMeshModifierTextAnimation_RotationProperty>(M);
@@ -274,6 +283,112 @@ TEST_F(VessaTextAnimationModifier, EasedPropertiesFollowTheWeight)
 	EXPECT_NEAR((G.LocalVertices[4].Position - Pivot).Size(), std::sqrt(0.5f), 1e-5f);
 	EXPECT_NEAR(G.LocalVertices[4].Position.Y, 10.0f, 1e-5f) << "(-0.5, -0.5) turned a quarter";
 	EXPECT_NEAR(G.LocalVertices[4].Position.Z, 1.0f, 1e-5f);
+}
+
+// Each random transform is the fixed one with the values it draws per character: Z (roll), then
+// Y (yaw), then X (pitch), from a stream restarted at the seed for every application.
+TEST_F(VessaTextAnimationModifier, RandomTransformsApplyWhatTheyDrawInOrder)
+{
+	UVessaText* Text = MakeText(TEXT("x"));
+	UVessaMeshModifierTextAnimation* M = AddAnimation(Text);
+	constexpr int32 Count = 3;
+	auto* Move = NewObject<UVessaMeshModifierTextAnimation_PositionRandomProperty>(M);
+	Move->SetMin(FVector(-1.0, 2.0, 0.0));
+	Move->SetMax(FVector(1.0, 12.0, 30.0));
+	auto* Turn = NewObject<UVessaMeshModifierTextAnimation_RotationRandomProperty>(M);
+	Turn->SetMin(FRotator(0.0, -10.0, 0.0));
+	Turn->SetMax(FRotator(20.0, 10.0, 90.0));
+	auto* Grow = NewObject<UVessaMeshModifierTextAnimation_ScaleRandomProperty>(M);
+	Grow->SetMin(FVector(0.5, 1.0, 2.0));
+	Grow->SetMax(FVector(1.5, 3.0, 2.5));
+	auto Lerp = [](double Low, double High, float F) { return Low + (High - Low) * double(F); };
+	struct FCase
+	{
+		const char* Name;
+		UVessaMeshModifierTextAnimation_PropertyWithEase* Random;
+		// The fixed property carrying the three draws (first, second, third) of one character.
+		TFunction<UVessaMeshModifierTextAnimation_PropertyWithEase*(float, float, float)> Fixed;
+	};
+	const FCase Cases[] = {
+		{"position", Move, [&](float A, float B, float C) {
+			 auto* P = NewObject<UVessaMeshModifierTextAnimation_PositionProperty>(M);
+			 P->SetPosition(FVector(float(Lerp(-1.0, 1.0, C)), float(Lerp(2.0, 12.0, B)), float(Lerp(0.0, 30.0, A))));
+			 return P;
+		 }},
+		{"rotation", Turn, [&](float A, float B, float C) {
+			 auto* P = NewObject<UVessaMeshModifierTextAnimation_RotationProperty>(M);
+			 P->SetRotator(FRotator(Lerp(0.0, 20.0, C), Lerp(-10.0, 10.0, B), Lerp(0.0, 90.0, A)));
+			 return P;
+		 }},
+		{"scale", Grow, [&](float A, float B, float C) {
+			 auto* P = NewObject<UVessaMeshModifierTextAnimation_ScaleProperty>(M);
+			 P->SetScale(FVector(float(Lerp(0.5, 1.5, C)), float(Lerp(1.0, 3.0, B)), float(Lerp(2.0, 2.5, A))));
+			 return P;
+		 }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<FVessaUITextCharProperty> Chars;
+		FVessaUIGeometry G;
+		Case.Random->SetEaseType(EVessaTweenEase::Linear);
+		SyntheticGlyphs(Count, Chars, G);
+		Case.Random->ApplyToGeometry(Chars, Uniform(Count, 0.5f), G);
+		FRandomStream Stream(0);
+		for (int32 i = 0; i < Count; ++i)
+		{
+			const float First = Stream.GetFraction();
+			const float Second = Stream.GetFraction();
+			const float Third = Stream.GetFraction();
+			UVessaMeshModifierTextAnimation_PropertyWithEase* Fixed = Case.Fixed(First, Second, Third);
+			Fixed->SetEaseType(EVessaTweenEase::Linear);
+			TArray<FVessaUITextCharProperty> WantedChars;
+			FVessaUIGeometry Wanted;
+			SyntheticGlyphs(Count, WantedChars, Wanted);
+			Fixed->ApplyToGeometry(WantedChars, Uniform(Count, 0.5f), Wanted);
+			for (int32 v = 4 * i; v < 4 * i + 4; ++v)
+			{
+				const FVector3f Got = G.LocalVertices[v].Position, Want = Wanted.LocalVertices[v].Position;
+				EXPECT_NEAR(Got.X, Want.X, 1e-4f) << Case.Name << " character " << i;
+				EXPECT_NEAR(Got.Y, Want.Y, 1e-4f) << Case.Name << " character " << i;
+				EXPECT_NEAR(Got.Z, Want.Z, 1e-4f) << Case.Name << " character " << i;
+			}
+		}
+	}
+}
+
+// Hue, saturation and value move toward the target's, the hue as a plain number of degrees: blue
+// (240) to red (0) passes through green, not magenta. Alpha blends as in the RGB path.
+TEST_F(VessaTextAnimationModifier, HSVColourMovesHueSaturationAndValue)
+{
+	UVessaText* Text = MakeText(TEXT("x"));
+	UVessaMeshModifierTextAnimation* M = AddAnimation(Text);
+	auto* Colour = NewObject<UVessaMeshModifierTextAnimation_ColorProperty>(M);
+	Colour->SetEaseType(EVessaTweenEase::Linear);
+	EXPECT_TRUE(Colour->GetUseHSV()) << "the default";
+	struct FCase
+	{
+		const char* Name;
+		FColor From, Target;
+		float Weight;
+		FColor Wanted;
+	};
+	const FCase Cases[] = {
+		{"white half way to red", FColor(255, 255, 255, 200), FColor(255, 0, 0, 255), 0.5f, FColor(255, 128, 128, 227)},
+		{"blue half way to red", FColor(0, 0, 255, 255), FColor(255, 0, 0, 255), 0.5f, FColor(0, 255, 0, 255)},
+		{"all the way", FColor(0, 0, 255, 100), FColor(255, 0, 0, 0), 1.0f, FColor(255, 0, 0, 0)},
+		{"not at all", FColor(10, 20, 30, 40), FColor(255, 0, 0, 255), 0.0f, FColor(10, 20, 30, 40)},
+	};
+	for (const FCase& C : Cases)
+	{
+		TArray<FVessaUITextCharProperty> Chars;
+		FVessaUIGeometry G;
+		SyntheticGlyphs(1, Chars, G);
+		for (FVessaUIVertexAttribute& A : G.VertexAttributes) A.Color = C.From;
+		Colour->SetColor(C.Target);
+		Colour->ApplyToGeometry(Chars, Uniform(1, C.Weight), G);
+		EXPECT_EQ(G.VertexAttributes[0].Color, C.Wanted) << C.Name << ": got " << int(G.VertexAttributes[0].Color.R) << " " << int(G.VertexAttributes[0].Color.G) << " "
+												   << int(G.VertexAttributes[0].Color.B) << " " << int(G.VertexAttributes[0].Color.A);
+	}
 }
 
 TEST_F(VessaTextAnimationModifier, RandomColourKeepsGreenAndDrawsRed)
@@ -341,4 +456,41 @@ TEST_F(VessaTextAnimationModifier, WavesTravelWithWorldTimeAndStopWhenRemoved)
 	// A killed tweener leaves the manager's list at its next tick.
 	Frame();
 	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Wave, Tweener)) << "removing the wave kills its tweener";
+}
+
+// A wave listed twice in a modifier's list is registered once per entry when the modifier
+// registers; only one tweener may stay, and it is the one unregistering kills.
+TEST_F(VessaTextAnimationModifier, AWaveRegisteredTwiceKeepsOneTweener)
+{
+	UVessaText* Text = MakeText(TEXT("abc"));
+	UVessaMeshModifierTextAnimation* M = AddAnimation(Text);
+	auto* Wave = NewObject<UVessaMeshModifierTextAnimation_PositionWaveProperty>(M);
+	M->SetProperties({Wave, Wave});
+	UVessaTweener* First = Wave->GetUpdateTweener();
+	ASSERT_NE(First, nullptr);
+	Wave->OnModifierRegister();
+	UVessaTweener* Second = Wave->GetUpdateTweener();
+	ASSERT_NE(Second, First);
+	Frame();
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Wave, First)) << "the earlier tweener is killed";
+	EXPECT_TRUE(UVessaTweenBPLibrary::IsTweening(Wave, Second));
+	M->SetProperties({});
+	Frame();
+	EXPECT_FALSE(UVessaTweenBPLibrary::IsTweening(Wave, Second));
+}
+
+// A text visual replaced under its widget takes the widget's mesh modifiers with it; the old one,
+// stopped, keeps none.
+TEST_F(VessaTextAnimationModifier, AReplacedTextVisualTakesTheModifiersAlong)
+{
+	UVessaText* Old = MakeText(TEXT("abc"));
+	UVessaMeshModifierTextAnimation* M = AddAnimation(Old);
+	const TWeakObjectPtr<UVessaMeshModifierBase> Entry(M);
+	ASSERT_TRUE(Old->GetMeshModifiers().Contains(Entry));
+	UVessaText* New = Cast<UVessaText>(TextWidget->CreateNewVisual(UVessaText::StaticClass()));
+	ASSERT_NE(New, nullptr);
+	EXPECT_TRUE(New->GetMeshModifiers().Contains(Entry));
+	EXPECT_FALSE(Old->GetMeshModifiers().Contains(Entry));
+	EXPECT_TRUE(M->RefreshTextObject());
+	EXPECT_EQ(M->GetTextObject(), New);
 }

@@ -142,6 +142,77 @@ TEST_F(VessaWarpModifier, StyleMappingOfDistortionTwistAndVertical)
 	EXPECT_NEAR(P.Y, 0.0f, 1e-4f);
 }
 
+// Each style at one point of a 200 x 20 box: x = y = 0.5 (U = 50, V = 5), bend 50 %, phase 0;
+// the expected values are worked from the formulas by hand.
+TEST_F(VessaWarpModifier, StyleMappingOfTheRemainingStyles)
+{
+	UVessaMeshModifierWarp* Warp = WarpedQuad(200.0f, 20.0f);
+	const FVector2f Centre(0.0f, 0.0f), Half(100.0f, 10.0f), Point(50.0f, 5.0f);
+	Warp->SetBend(50.0f);
+	struct FCase
+	{
+		const char* Name;
+		EVessaWarpStyle Style;
+		FVector2f Mapped;
+	};
+	const FCase Cases[] = {
+		{"arc lower", EVessaWarpStyle::ArcLower, {50.0f, 0.3125f}},
+		{"arc upper", EVessaWarpStyle::ArcUpper, {50.0f, 19.0625f}},
+		{"bulge", EVessaWarpStyle::Bulge, {50.0f, 6.875f}},
+		{"shell lower", EVessaWarpStyle::ShellLower, {46.875f, 9.6875f}},
+		{"shell upper", EVessaWarpStyle::ShellUpper, {40.625f, -9.0625f}},
+		{"flag", EVessaWarpStyle::Flag, {50.0f, 17.5f}},
+		{"wave", EVessaWarpStyle::Wave, {50.0f, 5.0f + 12.5f * std::sqrt(0.5f)}},
+		{"fish", EVessaWarpStyle::Fish, {50.0f, 3.0f}},
+		{"rise", EVessaWarpStyle::Rise, {50.0f, 5.0f + 25.0f * std::sqrt(0.5f)}},
+		{"fisheye", EVessaWarpStyle::Fisheye, {50.0f * 1.5f / (1.0f + 0.5f * std::sqrt(0.5f)), 5.0f * 1.5f / (1.0f + 0.5f * std::sqrt(0.5f))}},
+		{"inflate", EVessaWarpStyle::Inflate, {59.375f, 5.9375f}},
+		{"squeeze", EVessaWarpStyle::Squeeze, {40.625f, 5.9375f}},
+	};
+	for (const FCase& C : Cases)
+	{
+		Warp->SetStyle(C.Style);
+		const FVector2f P = Warp->MapThroughStyle(Point, Centre, Half);
+		EXPECT_NEAR(P.X, C.Mapped.X, 1e-3f) << C.Name;
+		EXPECT_NEAR(P.Y, C.Mapped.Y, 1e-3f) << C.Name;
+	}
+}
+
+TEST_F(VessaWarpModifier, VerticalDistortionAndPointsFarOutsideTheBounds)
+{
+	UVessaMeshModifierWarp* Warp = WarpedQuad(200.0f, 20.0f);
+	const FVector2f Centre(0.0f, 0.0f), Half(100.0f, 10.0f);
+	Warp->SetStyle(EVessaWarpStyle::None);
+	Warp->SetVerticalDistortion(50.0f);
+	// k = 0.25 on the cross axis: y 0.5 -> 0.25 / 0.875; at y = 0 the main axis shrinks by sqrt(15/16).
+	FVector2f P = Warp->MapThroughStyle(FVector2f(0.0f, 5.0f), Centre, Half);
+	EXPECT_NEAR(P.X, 0.0f, 1e-4f);
+	EXPECT_NEAR(P.Y, 10.0f * 0.25f / 0.875f, 1e-4f);
+	P = Warp->MapThroughStyle(FVector2f(50.0f, 0.0f), Centre, Half);
+	EXPECT_NEAR(P.X, 50.0f * std::sqrt(15.0f / 16.0f), 1e-4f);
+	EXPECT_NEAR(P.Y, -2.5f, 1e-4f);
+
+	// Full distortion and a vertex one half extent outside (x = 2): the divisor would be zero.
+	struct FCase
+	{
+		float Horizontal, Vertical;
+		FVector2f Point;
+	};
+	for (const FCase& C : {FCase{100.0f, 0.0f, {200.0f, 5.0f}}, FCase{-100.0f, 0.0f, {-200.0f, 5.0f}}, FCase{0.0f, 100.0f, {50.0f, 20.0f}},
+			 FCase{0.0f, -100.0f, {50.0f, -20.0f}}, FCase{100.0f, 100.0f, {300.0f, 40.0f}}})
+	{
+		Warp->SetHorizontalDistortion(C.Horizontal);
+		Warp->SetVerticalDistortion(C.Vertical);
+		for (const EVessaWarpStyle Style : {EVessaWarpStyle::None, EVessaWarpStyle::Arc, EVessaWarpStyle::Twist})
+		{
+			Warp->SetStyle(Style);
+			Warp->SetBend(50.0f);
+			P = Warp->MapThroughStyle(C.Point, Centre, Half);
+			EXPECT_TRUE(std::isfinite(P.X) && std::isfinite(P.Y)) << C.Horizontal << " / " << C.Vertical << " % at (" << C.Point.X << ", " << C.Point.Y << ")";
+		}
+	}
+}
+
 TEST_F(VessaWarpModifier, SettersClampAndLatticeStaysConsistent)
 {
 	UVessaMeshModifierWarp* Warp = WarpedQuad(100.0f, 100.0f);

@@ -29,6 +29,15 @@ UWorld* WorldOf(const UVessaNiagaraSystem& Element)
 	UVessaWidget* Widget = Element.GetWidget();
 	return Widget ? Widget->GetWorld() : nullptr;
 }
+
+// The canvas reads the sections' materials and blend, and learns whether the element draws at
+// all, only when it rebuilds its draw calls: a plain redraw would keep an element that had no
+// system at the last rebuild out of the picture, and its old materials on screen.
+void RedrawWithNewDrawCalls(UVessaNiagaraSystem& Element)
+{
+	Element.RequestRedraw();
+	if (UVessaWidget* Widget = Element.GetWidget()) Widget->MarkWidgetDirty(true);
+}
 }
 
 UVessaNiagaraSystem::UVessaNiagaraSystem() = default;
@@ -181,7 +190,7 @@ void UVessaNiagaraSystem::SetDefaultShading(EVessaNiagaraShading InShading)
 {
 	if (InShading == DefaultShading) return;
 	DefaultShading = InShading;
-	RequestRedraw();
+	RedrawWithNewDrawCalls(*this);
 }
 
 void UVessaNiagaraSystem::SetBlendModeOverride(bool bInOverride, EVessaUIBlendMode InBlendMode)
@@ -189,19 +198,19 @@ void UVessaNiagaraSystem::SetBlendModeOverride(bool bInOverride, EVessaUIBlendMo
 	if (bInOverride == bOverrideBlendMode && InBlendMode == BlendMode) return;
 	bOverrideBlendMode = bInOverride;
 	BlendMode = InBlendMode;
-	RequestRedraw();
+	RedrawWithNewDrawCalls(*this);
 }
 
 void UVessaNiagaraSystem::SetMaterialMap(const TMap<TObjectPtr<UMaterialInterface>, TObjectPtr<UMaterialInterface>>& InMap)
 {
 	MaterialMap = InMap;
-	RequestRedraw();
+	RedrawWithNewDrawCalls(*this);
 }
 
 void UVessaNiagaraSystem::SetRendererOverrides(const TArray<FVessaNiagaraRendererOverride>& InOverrides)
 {
 	RendererOverrides = InOverrides;
-	RequestRedraw();
+	RedrawWithNewDrawCalls(*this);
 }
 
 void UVessaNiagaraSystem::SetPointerPositionOverride(FVector2D InLocalPosition, bool bInInside)
@@ -251,7 +260,8 @@ void UVessaNiagaraSystem::StepSimulation()
 	{
 		const float S = FixedTimeStep;
 		FixedStepAccumulator += Dt;
-		Steps = FMath::Min(int32(std::floor(FixedStepAccumulator / S)), 8);
+		// Capped before the conversion: a tiny step would make the quotient too large for an int32.
+		Steps = int32(FMath::Min(std::floor(FixedStepAccumulator / S), 8.0f));
 		// Time beyond one step after the eighth is dropped, so a long frame cannot snowball.
 		FixedStepAccumulator = FMath::Min(FMath::Max(FixedStepAccumulator - float(Steps) * S, 0.0f), S);
 		StepLength = S;
@@ -265,18 +275,23 @@ void UVessaNiagaraSystem::StepSimulation()
 void UVessaNiagaraSystem::Advance(float InSeconds, float InStep)
 {
 	if (!(InSeconds > 0.0f) || !(InStep > 1e-8f)) return;
-	const int32 N = FMath::Max(1, int32(std::floor(InSeconds / InStep + 0.0001f)));
-	auto Run = [N, InStep](UNiagaraComponent* C) {
+	// A long span in tiny steps would overflow the count and stall the game thread for hours:
+	// past the cap the steps lengthen so that the whole span still passes.
+	constexpr double MaxSteps = 10000.0;
+	const double Wanted = std::floor(double(InSeconds) / double(InStep) + 0.0001);
+	const int32 N = int32(FMath::Clamp(Wanted, 1.0, MaxSteps));
+	const float Step = Wanted > MaxSteps ? float(double(InSeconds) / MaxSteps) : InStep;
+	auto Run = [N, Step](UNiagaraComponent* C) {
 		if (!C) return;
 		if (C->IsPaused())
 		{
 			C->SetPaused(false);
-			C->AdvanceSimulation(N, InStep);
+			C->AdvanceSimulation(N, Step);
 			C->SetPaused(true);
 		}
 		else
 		{
-			C->AdvanceSimulation(N, InStep);
+			C->AdvanceSimulation(N, Step);
 		}
 	};
 	Run(Component);
@@ -327,7 +342,7 @@ int32 UVessaNiagaraSystem::BurstTo(UVessaWidget* InTarget, FVector2D InLocalPosi
 		}
 		FlightSystem = Preset;
 		MarkSectionsDirty();
-		RequestRedraw();
+		RedrawWithNewDrawCalls(*this);
 	}
 	return StartBurst(FlightSystem, InLocalPosition, true, InTarget);
 }
@@ -343,11 +358,14 @@ void UVessaNiagaraSystem::SetSystem(UNiagaraSystem* InSystem)
 		Component = CreateSimulationComponent(InSystem, FVector2D::ZeroVector);
 		if (Component && bAutoActivate) Activate(true);
 	}
-	RequestRedraw();
+	RedrawWithNewDrawCalls(*this);
 }
 
 void UVessaNiagaraSystem::UpdateBursts()
 {
+	// Told only once the list is settled: a handler may set a new system or detach the element,
+	// which empties the list under the walk.
+	TArray<int32> Finished;
 	for (int32 I = Bursts.Num() - 1; I >= 0; --I)
 	{
 		FVessaNiagaraBurst& B = Bursts[I];
@@ -370,6 +388,7 @@ void UVessaNiagaraSystem::UpdateBursts()
 		BurstComponents.Remove(C);
 		if (C) C->DestroyComponent(false);
 		Bursts.RemoveAt(I);
-		OnBurstFinished.Broadcast(Id);
+		Finished.Add(Id);
 	}
+	for (const int32 Id : Finished) OnBurstFinished.Broadcast(Id);
 }

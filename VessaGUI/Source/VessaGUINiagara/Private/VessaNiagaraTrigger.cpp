@@ -113,6 +113,8 @@ bool UVessaNiagaraTrigger::OnPointerClick_Implementation(UVessaPointerEventData*
 		if (Param)
 		{
 			void* Parms = std::calloc(1, FMath::Max<size_t>(SetPercent->ParmsSize, sizeof(float)));
+			// Without memory for the one argument the bar is left as it was.
+			if (!Parms) return true;
 			Param->SetPropertyValue_InContainer(Parms, NewValue);
 			Progress->ProcessEvent(SetPercent, Parms);
 			std::free(Parms);

@@ -17,8 +17,15 @@ class UBurstListener : public UObject
 
 public:
 	UFUNCTION(HandleFinished, FUNC_None, "BurstId")
-	void HandleFinished(int32 BurstId) { Heard.Add(BurstId); }
+	void HandleFinished(int32 BurstId)
+	{
+		Heard.Add(BurstId);
+		if (Element) Element->SetSystem(NextSystem);
+	}
 	TArray<int32> Heard;
+	// When set, the first word of a finished burst gives the element NextSystem.
+	UVessaNiagaraSystem* Element = nullptr;
+	UNiagaraSystem* NextSystem = nullptr;
 };
 
 namespace
@@ -114,13 +121,15 @@ TEST(VessaNiagaraSystem, FixedStepsRunAtMostEightPerFrameAndCarryTheRest)
 	struct FCase
 	{
 		float Frame;
+		float Step;
 		int32 Steps;
 		float Carried;
 	};
-	for (const FCase& Case : {FCase{0.1f, 8, 0.01f}, FCase{0.025f, 2, 0.005f}})
+	// A step so small that a second holds more of them than an int32 counts still runs eight.
+	for (const FCase& Case : {FCase{0.1f, 0.01f, 8, 0.01f}, FCase{0.025f, 0.01f, 2, 0.005f}, FCase{1.0f, 1e-10f, 8, 1e-10f}})
 	{
 		FElementWorld W;
-		UVessaNiagaraSystem* E = W.AddElement(System, [](UVessaNiagaraSystem& S) { S.FixedTimeStep = 0.01f; });
+		UVessaNiagaraSystem* E = W.AddElement(System, [&Case](UVessaNiagaraSystem& S) { S.FixedTimeStep = Case.Step; });
 		UNiagaraComponent* C = E->GetNiagaraComponent();
 		ASSERT_TRUE(E->IsActive());
 		EXPECT_FALSE(C->IsComponentTickEnabled());
@@ -147,7 +156,8 @@ TEST(VessaNiagaraSystem, AdvanceRunsWholeStepsEvenForAPausedComponent)
 		float Step;
 		int32 Steps;
 	};
-	for (const FCase& Case : {FCase{1.0f, 0.3f, 3}, FCase{0.0001f, 1.0f, 1}, FCase{1.0f, 0.0f, 0}, FCase{0.0f, 0.1f, 0}})
+	// A span of more steps than an int32 holds runs the capped number, not one or none.
+	for (const FCase& Case : {FCase{1.0f, 0.3f, 3}, FCase{0.0001f, 1.0f, 1}, FCase{1.0f, 0.0f, 0}, FCase{0.0f, 0.1f, 0}, FCase{1000.0f, 1e-7f, 10000}})
 	{
 		const int32 Before = FElementWorld::Steps(C);
 		E->Advance(Case.Seconds, Case.Step);
@@ -221,6 +231,28 @@ TEST(VessaNiagaraSystem, BurstsGetFreshIdsAndLeaveOnceFinishedWithTheirId)
 	EXPECT_EQ(E->BurstComponents.Num(), 0);
 	EXPECT_EQ(Listener->Heard, (TArray<int32>{1, 0})) << "visited from last to first";
 	EXPECT_EQ(E->BurstAt(FVector2D(0.0, 0.0)), 2) << "ids are never reused";
+}
+
+TEST(VessaNiagaraSystem, AFinishedBurstsHandlerMaySetANewSystem)
+{
+	FContent Content;
+	UNiagaraSystem* System = Content.Load("Handled", Short, {Sprite});
+	UNiagaraSystem* Next = Content.Load("HandledNext", Endless, {Sprite});
+	FElementWorld W;
+	UVessaNiagaraSystem* E = W.AddElement(System, [](UVessaNiagaraSystem& S) { S.bAutoActivate = false; });
+	UBurstListener* Listener = NewObject<UBurstListener>();
+	Listener->Element = E;
+	Listener->NextSystem = Next;
+	E->OnBurstFinished.AddDynamic(Listener, &UBurstListener::HandleFinished);
+	ASSERT_EQ(E->BurstAt(FVector2D(0.0, 0.0)), 0);
+	ASSERT_EQ(E->BurstAt(FVector2D(5.0, 0.0)), 1);
+	E->Advance(0.1f, 0.01f);
+	for (int32 I = 0; I < 3; ++I) E->UpdateBursts();
+	EXPECT_EQ(Listener->Heard, (TArray<int32>{1, 0})) << "both finished bursts are told, after the walk";
+	EXPECT_TRUE(E->GetBursts().IsEmpty());
+	EXPECT_TRUE(E->BurstComponents.IsEmpty());
+	ASSERT_NE(E->GetNiagaraComponent(), nullptr);
+	EXPECT_EQ(E->GetNiagaraComponent()->GetAsset(), Next);
 }
 
 TEST(VessaNiagaraSystem, ABurstThatNeverActivatesLeavesAfterItsSixHundredthPaint)

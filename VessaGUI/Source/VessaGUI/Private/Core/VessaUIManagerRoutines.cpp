@@ -76,8 +76,8 @@ void PackStylizeLayers(const TArray<FVessaStylizeLayer>& Layers, float Opacity, 
 	}
 	OutData.CaptureMargin = 0.f;
 	OutData.EffectBlendMode = BlendMode;
-	float Clamped = Opacity > 1.f ? 1.f : Opacity;
-	OutData.Opacity = Clamped < 0.f ? 0.f : Clamped;
+	// A value that is no number reads as none: the comparisons alone would let it through.
+	OutData.Opacity = Opacity > 0.f ? (Opacity > 1.f ? 1.f : Opacity) : 0.f;
 
 	for (const FVessaStylizeLayer& Layer : Layers)
 	{
@@ -88,6 +88,8 @@ void PackStylizeLayers(const TArray<FVessaStylizeLayer>& Layers, float Opacity, 
 			continue;
 		}
 		FVessaUIStylizeData::FRow* Rows = &OutData.Rows[OutData.LayerCount * FVessaUIStylizeData::RowsPerLayer];
+		// The rows a kind does not fill read as (0, 0, 0, 1); the kind's own rows are written whole.
+		for (int32 R = 0; R < FVessaUIStylizeData::RowsPerLayer; ++R) Rows[R].W = 1.f;
 		const float Extent = PackLayer(Layer, BurstTime, BurstDuration, BurstIntensity, Rows);
 		++OutData.LayerCount;
 		OutData.CaptureMargin += FMath::Max(Extent, 0.f);

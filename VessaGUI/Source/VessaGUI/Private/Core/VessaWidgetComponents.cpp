@@ -3,6 +3,7 @@
 #include "Core/VessaChangeStamps.h"
 #include "Layout/VessaLayoutContainerScaleBox.h"
 #include "Core/VessaCanvas.h"
+#include "Core/VessaMeshModifierBase.h"
 #include "Core/VessaUIBehaviour.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaVisual.h"
@@ -225,6 +226,15 @@ UVessaVisual* UVessaWidget::CreateNewVisual(UClass* VisualClass)
 		}
 	}
 	Visual = New;
+	// Mesh modifiers belong to the widget's visual: left on the replaced one, they would change
+	// a mesh that no longer draws and never the new one.
+	for (UVessaUIBehaviour* Component : TArray<TObjectPtr<UVessaUIBehaviour>>(Components))
+	{
+		if (UVessaMeshModifierBase* Modifier = Cast<UVessaMeshModifierBase>(Component); IsValid(Modifier))
+		{
+			Modifier->GetVisualBatchMesh();
+		}
+	}
 	return New;
 }
 

@@ -5,6 +5,21 @@
 namespace
 {
 float Bool(bool bValue) { return bValue ? 1.f : 0.f; }
+
+// How many of an entry's four rows its kind fills; 0 for a kind the table has no entry for.
+int32 ListedRows(EVessaAdjustmentType Type)
+{
+	using enum EVessaAdjustmentType;
+	switch (Type)
+	{
+	case BrightnessContrast: case Curves: case Exposure: case Vibrance: case Invert: case Posterize: case Threshold: case GradientMap: case LookupTable:
+		return 1;
+	case Levels: case HueSaturation: case PhotoFilter: return 2;
+	case ColorBalance: case BlackAndWhite: return 3;
+	case ChannelMixer: return 4;
+	default: return 0;
+	}
+}
 float Channel(uint8 Byte) { return static_cast<float>(Byte) / 255.f; }
 
 void Put(float* Block, int32 First, const FVector3f& V)
@@ -83,9 +98,12 @@ void PackAdjustments(const TArray<FVessaAdjustment>& Adjustments, float Intensit
 	for (const FVessaAdjustment& A : Adjustments)
 	{
 		if (OutPack.Count >= FVessaAdjustmentPack::MaxAdjustments) break;
-		if (!A.bEnabled || A.Type == None) continue;
+		const int32 Listed = ListedRows(A.Type);
+		if (!A.bEnabled || Listed == 0) continue;
 		const int32 V = OutPack.Count++;
 		float* F = OutPack.Blocks[V];
+		// The rows a kind does not fill read as (0, 0, 0, 1).
+		for (int32 R = Listed; R < 4; ++R) F[4 * R + 3] = 1.f;
 		F[0] = static_cast<float>(static_cast<uint8>(A.Type));
 		FFloat16Color* Row = OutPack.Ramps.GetData() + V * FVessaAdjustmentPack::RampWidth;
 		switch (A.Type)

@@ -67,7 +67,32 @@ void FVessaFieldNotifyDelegates::Broadcast(UObject* Owner, FFieldId Field)
 {
 	if (IsEnabled(Field))
 	{
-		Delegates.Broadcast(Owner, Field);
+		DropDeadScriptListeners(Field);
+		if (IsEnabled(Field))
+		{
+			Delegates.Broadcast(Owner, Field);
+		}
+	}
+}
+
+void FVessaFieldNotifyDelegates::DropDeadScriptListeners(FFieldId Field)
+{
+	// A script listener is bound weakly and never removed when its object goes; a view model that
+	// lives as long as the game would otherwise walk every listener it ever had at each change.
+	bool bDropped = false;
+	for (int32 Index = DynamicListeners.Num() - 1; Index >= 0; --Index)
+	{
+		const FDynamicListener& Listener = DynamicListeners[Index];
+		if (Listener.Field == Field && !Listener.Delegate.IsBound())
+		{
+			Delegates.Remove(Field, Listener.Handle);
+			DynamicListeners.RemoveAt(Index);
+			bDropped = true;
+		}
+	}
+	if (bDropped)
+	{
+		RefreshEnabled(Field);
 	}
 }
 

@@ -40,6 +40,15 @@ void UVessaImageSequencePlayer::Play()
 			Update->onUpdateDelegate.AddLambda([WeakThis](float Step) {
 				if (UVessaImageSequencePlayer* Self = WeakThis.Get()) Self->AdvanceClock(Step);
 			});
+			// The clock may be killed from outside (every tween of the world or of this target):
+			// the sequence has then stopped, and Play must be able to start it again.
+			TWeakObjectPtr<UVessaTweener> WeakUpdate(Update);
+			Update->onKillDelegate.AddLambda([WeakThis, WeakUpdate]() {
+				UVessaImageSequencePlayer* Self = WeakThis.Get();
+				if (!Self || Self->Tweener != WeakUpdate) return;
+				Self->bPlaying = false;
+				Self->Tweener.Reset();
+			});
 			Tweener = Update;
 			Update->SetAffectByGamePause(bAffectByGamePause);
 			Update->SetAffectByTimeDilation(bAffectByTimeDilation);

@@ -101,7 +101,8 @@ void UVessaUIPopupLayer::AddReferencedObjects(UObject* InThis, FReferenceCollect
 	UVessaUIPopupLayer* This = static_cast<UVessaUIPopupLayer*>(InThis);
 	for (TPair<TWeakObjectPtr<UVessaWidget>, FVessaPopupPlacement>& Pair : This->Placements)
 	{
-		if (Pair.Value.SavedPanelSlot)
+		// The saved slot of a widget that died raised is never put back.
+		if (Pair.Value.SavedPanelSlot && Pair.Key.IsValid())
 		{
 			Collector.AddReferencedObject(Pair.Value.SavedPanelSlot, This);
 		}
@@ -628,6 +629,12 @@ bool UVessaUIPopupLayer::ElevateInto(UVessaWidget* Widget, UVessaWidget* Host)
 	Widget->SetPivot(Pivot);
 	const FVector Local = ToLocalOf(Host, ToRoot.GetTranslation());
 	Widget->SetAnchoredPosition(FVector2D(Local.Y, Local.Z));
+	// A widget that died raised never comes back for its record: drop such records here, so they
+	// cannot pile up over a session.
+	for (auto It = Placements.CreateIterator(); It; ++It)
+	{
+		if (!It.Key().IsValid()) It.RemoveCurrent();
+	}
 	FVessaPopupPlacement& Placement = Placements.Add(TWeakObjectPtr<UVessaWidget>(Widget));
 	Placement.HomeParent = Home;
 	Placement.HomeSiblingIndex = SiblingIndex;

@@ -33,6 +33,7 @@ public:
 
 private:
 	void RefreshEnabled(FFieldId Field);
+	void DropDeadScriptListeners(FFieldId Field);
 
 	UE::FieldNotification::FFieldMulticastDelegate Delegates;
 	struct FDynamicListener

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -52,6 +53,7 @@ TEST(VessaStylizePack, OpacityIsClampedToUnit)
 {
 	EXPECT_EQ(Pack({}, 1.7f).Opacity, 1.f);
 	EXPECT_EQ(Pack({}, -0.2f).Opacity, 0.f);
+	EXPECT_EQ(Pack({}, std::numeric_limits<float>::quiet_NaN()).Opacity, 0.f) << "no number is no opacity";
 }
 
 TEST(VessaStylizePack, AtMostEightLayersAndSkippedOnesTakeNoSlot)
@@ -75,6 +77,9 @@ TEST(VessaStylizePack, AtMostEightLayersAndSkippedOnesTakeNoSlot)
 	const FVessaUIStylizeData Data = Pack({Disabled, Layer(EVessaStylizeType::None), Unknown, Posterize});
 	EXPECT_EQ(Data.LayerCount, 1);
 	ExpectRow(Data.Rows[0], 8, 16, 0, 0);
+	// Rows a kind does not fill read as (0, 0, 0, 1); slots no layer took stay clear.
+	ExpectRow(Data.Rows[1], 0, 0, 0, 1);
+	ExpectRow(Data.Rows[2], 0, 0, 0, 1);
 	ExpectRow(Data.Rows[3], 0, 0, 0, 0);
 }
 

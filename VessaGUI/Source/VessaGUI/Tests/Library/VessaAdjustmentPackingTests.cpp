@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 FVessaAdjustment Make(EVessaAdjustmentType Type, bool bEnabled = true)
@@ -32,9 +34,10 @@ TEST(VessaAdjustmentPacking, BlocksFollowTheEnabledAdjustmentsInOrder)
 	for (int32 I = 0; I < 9; ++I) Stack.Add(Make(I == 8 ? Invert : Threshold));
 	Stack.Insert(Make(Levels, false), 3);
 	Stack.Insert(Make(None), 5);
+	Stack.Insert(Make(EVessaAdjustmentType(200)), 6);
 	FVessaAdjustmentPack Pack;
 	PackAdjustments(Stack, 3.f, 200, Pack);
-	EXPECT_EQ(Pack.Count, 8) << "the ninth is ignored";
+	EXPECT_EQ(Pack.Count, 8) << "the ninth is ignored; no kind, a disabled one and one the table does not know take no block";
 	for (int32 I = 0; I < 8; ++I) EXPECT_EQ(Pack.Blocks[I][0], 13.f) << I;
 	EXPECT_EQ(Pack.Blocks[0][1], 0.5f);
 	EXPECT_EQ(Pack.Intensity, 1.f);
@@ -50,6 +53,9 @@ TEST(VessaAdjustmentPacking, BlocksFollowTheEnabledAdjustmentsInOrder)
 	EXPECT_EQ(Pack.Blocks[1][1], 1.f) << "its ramp row is its block";
 	EXPECT_EQ(Pack.Blocks[2][0], 0.f);
 	EXPECT_EQ(Pack.Intensity, 0.f);
+	PackAdjustments({Make(Invert)}, std::numeric_limits<float>::quiet_NaN(), 7, Pack);
+	EXPECT_TRUE(Pack.Intensity >= 0.f && Pack.Intensity <= 1.f) << "a value that is no number is clamped too";
+	PackAdjustments({Make(BrightnessContrast), Make(Levels, false), CurvesAdjustment}, -1.f, 7, Pack);
 	EXPECT_EQ(Pack.Ramps.Num(), 2048);
 	EXPECT_EQ(Texel(Pack, 1, 255).R.Encoded, 0x3C00);
 	EXPECT_EQ(Texel(Pack, 0, 255).R.Encoded, 0) << "no ramp for a block without one";
@@ -78,12 +84,12 @@ TEST(VessaAdjustmentPacking, EachKindWritesItsOwnFloats)
 	PackAdjustments({Balance, Mono, Mixer, Filter, Make(Levels), Hue}, 0.5f, 0, Pack);
 	ASSERT_EQ(Pack.Count, 6);
 	const auto Block = [&Pack](int32 I) { return TArray<float>(Pack.Blocks[I], 16); };
-	EXPECT_EQ(Block(0), TArray<float>({7, 1, 2, 3, 4, 5, 6, 1, 8, 9, 10, 0, 0, 0, 0, 0}));
-	EXPECT_EQ(Block(1), TArray<float>({8, 0.4f, 0.6f, 0.4f, 0.6f, 0.2f, 0.8f, 0, 1.f, 0.2f, 0.f, 1.f, 0, 0, 0, 0}));
+	EXPECT_EQ(Block(0), TArray<float>({7, 1, 2, 3, 4, 5, 6, 1, 8, 9, 10, 0, 0, 0, 0, 1}));
+	EXPECT_EQ(Block(1), TArray<float>({8, 0.4f, 0.6f, 0.4f, 0.6f, 0.2f, 0.8f, 0, 1.f, 0.2f, 0.f, 1.f, 0, 0, 0, 1}));
 	EXPECT_EQ(Block(2), TArray<float>({10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f, 0.2f, 0.3f, 1}));
-	EXPECT_EQ(Block(3), TArray<float>({9, 236.f / 255.f, 138.f / 255.f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-	EXPECT_EQ(Block(4), TArray<float>({2, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-	EXPECT_EQ(Block(5), TArray<float>({5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+	EXPECT_EQ(Block(3), TArray<float>({9, 236.f / 255.f, 138.f / 255.f, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
+	EXPECT_EQ(Block(4), TArray<float>({2, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
+	EXPECT_EQ(Block(5), TArray<float>({5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 TEST(VessaAdjustmentPacking, PosterizeLevelsAndLookupTables)

@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Library/VessaImageSequencePlayer.h"
+#include "VessaTweenManager.h"
 #include "Visuals/VessaSprite.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,29 @@ TEST(VessaImageSequencePlayer, APassEndsOnTheFrameShownBeforeItsLastStepAndPause
 	W.Frame(0.6f);
 	EXPECT_FALSE(W.Player->GetIsPlaying());
 	EXPECT_EQ(W.Shown(), Before) << "the step past the end shows nothing new";
+}
+
+// Killing every tween of the world or of the player stops the sequence: it no longer says it
+// plays, and Play starts it again from the first frame.
+TEST(VessaImageSequencePlayer, AClockKilledFromOutsideStopsThePlayerAndPlayRestartsIt)
+{
+	for (const bool bWholeWorld : {true, false})
+	{
+		FImageSequenceTests_World W(true, true, false);
+		W.Player->SetFps(10.0f);
+		W.Player->Play();
+		W.Frame(0.35f);
+		ASSERT_EQ(W.Shown(), 3);
+		UVessaTweenManager* Manager = UVessaTweenManager::FindForObject(W.World);
+		ASSERT_NE(Manager, nullptr);
+		if (bWholeWorld)
+			Manager->KillAllTweens(false);
+		else
+			UVessaTweenManager::KillAllTweensOnTarget(W.World, W.Player, false);
+		EXPECT_FALSE(W.Player->GetIsPlaying()) << (bWholeWorld ? "every tween" : "the player's tweens");
+		W.Player->Play();
+		EXPECT_TRUE(W.Player->GetIsPlaying()) << (bWholeWorld ? "every tween" : "the player's tweens");
+		W.Frame(0.15f);
+		EXPECT_EQ(W.Shown(), 1) << "a fresh clock from the start";
+	}
 }

@@ -4,6 +4,7 @@
 #include "Layout/VessaLayoutTestWorld.h"
 #include "Layout/VessaPanelSlot.h"
 #include "Library/VessaUIPopupLayer.h"
+#include "UObject/GCObject.h"
 #include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -515,4 +516,35 @@ TEST(VessaUIPopupLayer, BackClosesTheTopPopupAndTabClosesTheRunOfCloseAndContinu
 	InA->DestroyWidget();
 	EXPECT_EQ(S.Layer->CloseForTab(0), nullptr);
 	EXPECT_FALSE(S.Layer->IsPopupOpen(B));
+}
+
+// A widget destroyed while raised never comes back for its placement: the record and the slot
+// copy it kept must not stay for the rest of the session.
+TEST(VessaUIPopupLayer, APlacementOfAWidgetThatDiedRaisedIsDropped)
+{
+	FPopupScene S;
+	S.W.Container<UVessaLayoutContainerStackBox>(S.Home);
+	UVessaWidget* Doomed = S.Make(TEXT("Doomed"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Layer->Elevate(Doomed));
+	TWeakObjectPtr<UVessaPanelSlot> Saved = S.Layer->GetSavedPanelSlot(Doomed);
+	ASSERT_TRUE(Saved.IsValid());
+	Doomed->DestroyWidget();
+	// What the layer hands the collector: the dead widget's copy must not be among it.
+	struct FHeld : FReferenceCollector
+	{
+		void HandleObjectReference(UObject*& Object, const UObject*) override { Held.Add(Object); }
+		TArray<UObject*> Held;
+	};
+	FHeld Before;
+	UVessaUIPopupLayer::AddReferencedObjects(S.Layer, Before);
+	EXPECT_FALSE(Before.Held.Contains(Saved.Get())) << "nothing keeps the copy of a widget that died raised";
+
+	UVessaWidget* Next = S.Make(TEXT("Next"), S.Home, 0, 0);
+	ASSERT_TRUE(S.Layer->Elevate(Next));
+	FHeld After;
+	UVessaUIPopupLayer::AddReferencedObjects(S.Layer, After);
+	EXPECT_TRUE(After.Held.Contains(S.Layer->GetSavedPanelSlot(Next)));
+	EXPECT_NE(S.Layer->GetSavedPanelSlot(Next), nullptr);
+	S.Layer->Restore(Next);
+	EXPECT_EQ(Next->GetParent(), S.Home);
 }

@@ -143,6 +143,31 @@ TEST(VessaViewModelRegistry, FindOrCreateMakesUsableClassesInTheGameInstance)
 	EXPECT_FALSE(W.Registry->OnRegisteredNative.IsBound());
 }
 
+// A script listener whose object died is dropped at the field's next change: the field then has
+// no listeners and its bit clears.
+TEST(VessaViewModelRegistry, ScriptListenersWhoseObjectsDiedAreDropped)
+{
+	UViewModelRegistryTests_Model* Model = ViewModelRegistryTests_Make();
+	FVessaFieldNotifyDelegates Listeners;
+	const FFieldNotificationId Gold(TEXT("Gold"));
+	const UE::FieldNotification::FFieldId GoldId = FVessaFieldNotifyDelegates::FindField(Model, TEXT("Gold"));
+	ASSERT_TRUE(GoldId.IsValid());
+	UViewModelRegistryTests_Listener* Alive = NewObject<UViewModelRegistryTests_Listener>();
+	UViewModelRegistryTests_Listener* Dying = NewObject<UViewModelRegistryTests_Listener>();
+	FVessaFieldValueChangedDynamicDelegate ToAlive, ToDying;
+	ToAlive.BindUFunction(Alive, TEXT("OnField"));
+	ToDying.BindUFunction(Dying, TEXT("OnField"));
+	Listeners.AddScriptListener(Model, Gold, ToDying);
+	Dying->MarkAsGarbage();
+	Listeners.Broadcast(Model, GoldId);
+	EXPECT_FALSE(Listeners.IsEnabled(GoldId)) << "only a dead listener was left";
+
+	Listeners.AddScriptListener(Model, Gold, ToAlive);
+	Listeners.Broadcast(Model, GoldId);
+	EXPECT_TRUE(Listeners.IsEnabled(GoldId));
+	EXPECT_EQ(Alive->Heard, (TArray<FName>{TEXT("Gold")}));
+}
+
 TEST(VessaViewModelRegistry, FieldListenersKeepOneBitPerFieldWithListeners)
 {
 	UViewModelRegistryTests_Model* Model = ViewModelRegistryTests_Make();

@@ -156,6 +156,8 @@ FVector2D UVessaHoloFoil::FindTargetView() const
 
 void UVessaHoloFoil::UpdateFoil(float DeltaTime)
 {
+	// Off a widget there is nothing the view belongs to; it waits where it was.
+	if (!GetWidget()) return;
 	const FVector2D Target = FindTargetView();
 	if (DeltaTime > 0.0f && ViewSharpness > 0.0f && ViewSource != EVessaHoloFoilView::Manual)
 	{

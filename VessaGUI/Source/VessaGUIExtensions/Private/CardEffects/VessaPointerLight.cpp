@@ -95,7 +95,9 @@ void UVessaPointerLight::UpdateLight(float DeltaTime)
 		const float Difference = TargetIntensity - CurrentIntensity;
 		if (Difference * Difference >= 1e-8f)
 		{
-			const float MaxStep = FMath::Max(Intensity, 0.1f) * FadeSpeed * DeltaTime;
+			// A negative speed would turn the step's bounds round and throw the intensity past its
+			// target: it fades nothing, as a speed of 0 does.
+			const float MaxStep = FMath::Max(Intensity, 0.1f) * FMath::Max(FadeSpeed, 0.0f) * DeltaTime;
 			CurrentIntensity += FMath::Clamp(Difference, -MaxStep, MaxStep);
 		}
 	}

@@ -73,6 +73,8 @@ void UVessaTiltCard::FindTarget(FVector2D& OutTilt, float& OutScale) const
 
 int32 UVessaTiltCard::UpdateTilt(float DeltaTime)
 {
+	// Off a widget there is nothing to lean; the spring waits where it was.
+	if (!GetWidget()) return 0;
 	FVector2D Target;
 	float TargetScale = 1.0f;
 	FindTarget(Target, TargetScale);

@@ -233,8 +233,8 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 	// would move them again and again, which costs more than the reading. Every element and
 	// every text node but the last ends at a '<', and nearly every attribute has its '=', so
 	// one counting pass bounds both; room never touched is never paged in.
-	int32 Brackets = 0;
-	int32 Equals = 0;
+	int64 Brackets = 0;
+	int64 Equals = 0;
 	{
 		const TCHAR* const Units = Xml.GetStdString().data();
 		for (int32 I = 0, Len = Xml.Len(); I < Len; ++I)
@@ -243,8 +243,11 @@ bool UVessaLyricsLibrary::ParseTTML(const FString& Xml, FVessaLyrics& OutLyrics,
 			Equals += Units[I] == u'=';
 		}
 	}
-	Doc.Nodes.Reserve(2 * Brackets + 1);
-	Doc.Attributes.Reserve(Equals + 16);
+	// The count bounds what a document can hold, not what it does: a text of nothing but '<' would
+	// claim tens of bytes for each of its own. Past the cap the arrays grow as they fill.
+	constexpr int64 MaxReserved = int64(1) << 18;
+	Doc.Nodes.Reserve(int32(FMath::Min(2 * Brackets + 1, MaxReserved)));
+	Doc.Attributes.Reserve(int32(FMath::Min(Equals + 16, MaxReserved)));
 	int32 Root = INDEX_NONE;
 	if (Reader.SkipMisc())
 	{

@@ -547,6 +547,8 @@ UVessaMaskTransition* UVessaMaskTransition::PlayScreenTransition(UObject* WorldC
 	UVessaMaskTransition* Transition = Widget->AddComponent<UVessaMaskTransition>();
 	if (!Transition)
 	{
+		// Nothing would ever take the layer down again.
+		Widget->DestroyWidget();
 		return nullptr;
 	}
 	Transition->Progress = 0.0f;

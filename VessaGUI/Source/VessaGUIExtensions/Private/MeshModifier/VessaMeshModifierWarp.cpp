@@ -106,19 +106,22 @@ FVector2f UVessaMeshModifierWarp::MapThroughStyle(const FVector2f& Point, const 
 	const float CE = bHorizontal ? HZ : HY;
 	float X = M / A;
 	float Y = C / CE;
+	// Inside the bounds the divisor is at least 1/2; a vertex a half extent or more outside them
+	// (the bounds may be the widget's, smaller than the mesh) would divide by zero or fold over.
+	auto Divisor = [](float D) { return FMath::Max(D, 1e-3f); };
 	if (HD != 0.0f)
 	{
 		const float K = HD * 0.5f;
 		const float X0 = X;
-		X = (X - K) / (1.0f - K * X);
-		Y = Y * std::sqrt(1.0f - HD * HD * 0.25f) / (1.0f - K * X0);
+		X = (X - K) / Divisor(1.0f - K * X);
+		Y = Y * std::sqrt(1.0f - HD * HD * 0.25f) / Divisor(1.0f - K * X0);
 	}
 	if (VD != 0.0f)
 	{
 		const float K = VD * 0.5f;
 		const float Y0 = Y;
-		Y = (Y - K) / (1.0f - K * Y);
-		X = X * std::sqrt(1.0f - VD * VD * 0.25f) / (1.0f - K * Y0);
+		Y = (Y - K) / Divisor(1.0f - K * Y);
+		X = X * std::sqrt(1.0f - VD * VD * 0.25f) / Divisor(1.0f - K * Y0);
 	}
 	const float U = X * A;
 	const float V = Y * CE;

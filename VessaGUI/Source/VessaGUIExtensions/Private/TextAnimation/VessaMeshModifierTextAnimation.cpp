@@ -140,8 +140,8 @@ UVessaMeshModifierTextAnimation::UVessaMeshModifierTextAnimation()
 
 bool UVessaMeshModifierTextAnimation::RefreshTextObject()
 {
-	UVessaWidget* Widget = GetWidget();
-	TextObject = IsValid(Widget) ? Cast<UVessaText>(Widget->GetVisual()) : nullptr;
+	// Through the base, which also moves the modifier onto a visual that replaced the old one.
+	TextObject = Cast<UVessaText>(GetVisualBatchMesh());
 	return IsValid(TextObject.Get());
 }
 

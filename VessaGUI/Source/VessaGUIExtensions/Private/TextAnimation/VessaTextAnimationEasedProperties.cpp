@@ -228,8 +228,11 @@ void UVessaMeshModifierTextAnimation_AlphaProperty::ApplyToCharacter(FVessaUIGeo
 	for (int32 i = First; i < First + Count; ++i)
 	{
 		uint8& A = G.VertexAttributes[i].Color.A;
-		// Kept as the stored data expects: the target wraps to its low eight bits.
-		const int32 Target = int32(float(A) * Alpha) & 0xFF;
+		// Kept as the stored data expects: the target wraps to its low eight bits. Taken through a
+		// wide integer, as a product past the int32 range has no defined conversion; every float
+		// that large is a multiple of 256, so it wraps to 0, as does a product that is no number.
+		const float Product = float(A) * Alpha;
+		const int32 Target = std::isfinite(Product) ? int32(int64(FMath::Clamp(double(Product), -9.0e18, 9.0e18)) & 0xFF) : 0;
 		A = uint8(int32(float(A) + float(Target - A) * Eased));
 	}
 }

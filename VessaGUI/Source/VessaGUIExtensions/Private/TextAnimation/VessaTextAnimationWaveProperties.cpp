@@ -22,6 +22,9 @@ void UVessaMeshModifierTextAnimation_PropertyWithWave::OnModifierRegister()
 	{
 		TextObject = nullptr;
 	}
+	// A property listed twice is registered twice but unregistered through its one handle: the
+	// tweener of an earlier registration would mark the text dirty every tick for good.
+	UVessaTweenBPLibrary::KillIfIsTweening(this, UpdateTweener.Get(), false);
 	UVessaTweenerUpdate* Tweener = UVessaTweenBPLibrary::CreateUpdateTweener(this);
 	if (Tweener)
 	{

@@ -164,6 +164,15 @@ void UVessaUIRenderTargetGeometrySource::OnCanvasRenderTargetChanged(UTextureRen
 	{
 		return;
 	}
+	// A canvas given directly is let go for good: its later targets must not reach a surface that
+	// no longer shows it. One the presenter finds stays heard, as its next target finds it again.
+	UVessaCanvas* Old = CachedCanvas.Get();
+	const UVessaWidgetPresenterComponentBase* Presenter =
+		TargetWidgetPresenter.IsValid() ? Cast<UVessaWidgetPresenterComponentBase>(TargetWidgetPresenter.TargetComp.Get()) : nullptr;
+	if (Old && (!Presenter || Presenter->GetLoadedCanvas() != Old))
+	{
+		Old->OnRenderTargetChanged.RemoveAll(this);
+	}
 	CachedCanvas = nullptr;
 	if (MaterialInstance)
 	{

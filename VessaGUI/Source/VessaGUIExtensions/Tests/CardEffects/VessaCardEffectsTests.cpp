@@ -251,3 +251,25 @@ TEST_F(FVessaCardWorld, PointerLightFadesWithThePointerAndSwitchesOffWhatLeftIt)
 	EXPECT_FALSE(Block->IsBorderLit());
 	EXPECT_EQ(Light->GetCurrentIntensity(), 0.0f);
 }
+
+TEST_F(FVessaCardWorld, ANegativeFadeSpeedFadesNothingRatherThanOvershooting)
+{
+	UVessaPointerLight* Light = Card->AddComponent<UVessaPointerLight>();
+	Light->SetRadius(180.0f);
+	Light->FadeSpeed = -6.0f;
+	PointAt(50.0, 0.0);
+	Light->UpdateLight(0.1f);
+	EXPECT_EQ(Light->GetCurrentIntensity(), 0.0f) << "the target is 1; the light may not go the other way";
+}
+
+TEST_F(FVessaCardWorld, WithoutAWidgetTheTiltAndFoilUpdatesDoNothing)
+{
+	UVessaTiltCard* Tilt = NewObject<UVessaTiltCard>(World);
+	EXPECT_EQ(Tilt->UpdateTilt(0.1f), 0);
+	EXPECT_EQ(Tilt->GetTilt(), FVector2D::ZeroVector);
+	UVessaHoloFoil* Foil = NewObject<UVessaHoloFoil>(World);
+	Foil->SetViewSource(EVessaHoloFoilView::Manual);
+	Foil->SetManualView(FVector2D(0.5, -0.5));
+	Foil->UpdateFoil(0.0f);
+	EXPECT_EQ(Foil->GetCurrentView(), FVector2D::ZeroVector);
+}

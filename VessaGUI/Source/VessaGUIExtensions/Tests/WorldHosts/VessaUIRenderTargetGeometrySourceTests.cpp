@@ -250,6 +250,27 @@ TEST_F(FGeometrySourceTest, TheSurfaceFollowsItsCanvasTargetUntilTheCanvasGoes)
 	EXPECT_EQ(MainTexture(), nullptr);
 }
 
+// A canvas set directly that loses its target is let go for good: it is no longer heard, and a
+// later target of it does not reach the surface.
+TEST_F(FGeometrySourceTest, ACanvasGivenDirectlyThatLosesItsTargetIsNoLongerHeard)
+{
+	StartTree(Root);
+	ShowCanvas(800, 600);
+	Source->SetMaterial(0, UMaterial::GetDefaultMaterial(MD_Surface));
+	UMaterialInstanceDynamic* Instance = Source->GetMaterialInstance();
+	ASSERT_NE(Instance, nullptr);
+	ASSERT_TRUE(Canvas->OnRenderTargetChanged.IsBoundToObject(Source));
+	Canvas->SetRenderTarget(nullptr);
+	EXPECT_EQ(Source->GetCanvas(), nullptr);
+	EXPECT_FALSE(Canvas->OnRenderTargetChanged.IsBoundToObject(Source));
+	UTextureRenderTarget2D* Later = NewObject<UTextureRenderTarget2D>(World);
+	Later->InitAutoFormat(64, 32);
+	Canvas->SetRenderTarget(Later);
+	UTexture* Shown = nullptr;
+	EXPECT_FALSE(Instance->GetTextureParameterValue(FName(TEXT("MainTexture")), Shown) && Shown) << "the surface shows no canvas";
+	EXPECT_EQ(Source->GetRenderTargetSize(), FIntPoint(2, 2));
+}
+
 TEST_F(FGeometrySourceTest, ACanvasFoundThroughThePresenterStaysFollowedWhenFoundAgain)
 {
 	AVessaWorldWidgetActor* Host = World->SpawnActor<AVessaWorldWidgetActor>();
