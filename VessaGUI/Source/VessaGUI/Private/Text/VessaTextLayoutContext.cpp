@@ -263,6 +263,7 @@ FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& I
 	, Result(&InResult)
 	, Output(&InResult)
 	, IncrementalState(InState)
+	, TextLengthForScratch(InParams.Text.Len())
 {
 	FinalStyle.Color = FColor(0, 0, 0, 255);
 	FinalStyle.Tint = FColor(255, 255, 255, 255);
@@ -276,7 +277,7 @@ FVessaTextLayoutContext::FVessaTextLayoutContext(const FVessaTextLayoutParams& I
 FVessaTextLayoutContext::~FVessaTextLayoutContext()
 {
 	FVessaTextLayoutScratch& Scratch = VessaTextLayoutScratch();
-	if (Scratch.ShouldRelease(Params->Text.Len()))
+	if (Scratch.ShouldRelease(TextLengthForScratch))
 	{
 		// This layout was short: what it grew itself is regrown cheaply by the next one.
 #define VESSA_TEXT_SCRATCH_FREE(Name) \

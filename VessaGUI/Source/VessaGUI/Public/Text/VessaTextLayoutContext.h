@@ -301,6 +301,9 @@ struct VESSAGUI_API FVessaTextLayoutContext
 	FVessaTextLayoutResult* Result = nullptr;
 	FVessaTextLayoutResult* Output = nullptr;
 	FVessaTextIncrementalLayoutState* IncrementalState = nullptr;
+	// The text's length, read while the parameters are sure to live: the working arrays are
+	// given back by it when the context goes.
+	int32 TextLengthForScratch = 0;
 	bool bUseIncrementalState = false;
 	bool bWrapSettingsUnchanged = false;
 	bool bLayoutParamsUnchanged = false;
