@@ -85,6 +85,14 @@ void UVessaUIActionTrigger::OnEnable()
 	RegisterWithRouter();
 }
 
+// Enabling can come before the widget's hierarchy is active and interactable (a tree being built
+// under an inactive parent); the first start tries again, so such a trigger still answers its action.
+void UVessaUIActionTrigger::Start()
+{
+	Super::Start();
+	RegisterWithRouter();
+}
+
 void UVessaUIActionTrigger::OnDisable()
 {
 	UnregisterFromRouter();

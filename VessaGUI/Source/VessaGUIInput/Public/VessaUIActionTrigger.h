@@ -36,6 +36,7 @@ public:
 	int32 GetRegisteredHandle() const { return RegisteredHandle; }
 
 	void OnEnable() override;
+	void Start() override;
 	void OnDisable() override;
 	void OnUnregister() override;
 	void OnInteractableChanged(bool Interactable) override;

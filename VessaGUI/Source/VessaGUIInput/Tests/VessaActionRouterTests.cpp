@@ -567,3 +567,18 @@ TEST(VessaActionRouter, AUserWidgetListensAsItsOwningPlayersIndex)
 	EXPECT_TRUE(W.Router->HandleKeyWithModifiers(1, EKeys::Enter, true, false, false, false, false));
 	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Second")}));
 }
+
+// A loader or an editor fills the action without the setter; the trigger's first start
+// registers it, so the widget answers its action from then on.
+TEST(VessaActionTrigger, AnActionFilledInBeforeItsFirstStartIsRegisteredWhenItStarts)
+{
+	FRouterWorld W;
+	UVessaWidget* Button = W.Root(TEXT("Button"));
+	UCountingTrigger* Trigger = Button->AddComponent<UCountingTrigger>();
+	Trigger->Action = W.Row(TEXT("Confirm"), Keyed(EKeys::Enter));
+	EXPECT_FALSE(Trigger->IsActionBound());
+	W.Frame(0.1f);
+	ASSERT_TRUE(Trigger->IsActionBound()) << "the first start registers it";
+	EXPECT_TRUE(W.Press(EKeys::Enter));
+	EXPECT_EQ(W.TakeJournal(), TArray<FString>({TEXT("Button:Click")}));
+}

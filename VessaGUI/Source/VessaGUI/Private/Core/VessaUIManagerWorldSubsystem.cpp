@@ -1,4 +1,5 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
+#include "Core/VessaGUILog.h"
 #include "Core/VessaWidgetTreeHost.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
@@ -1252,6 +1253,15 @@ void UVessaUIManagerWorldSubsystem::RunResorts()
 
 void UVessaUIManagerWorldSubsystem::Tick(float DeltaTime)
 {
+	// A behaviour's tick that asks for a whole UI tick (a scripted capture, say) would run the
+	// walk it stands in again, skip the behaviours after it and end the outer walk's state early:
+	// the running tick finishes the frame instead.
+	if (bTickingBehaviours)
+	{
+		UE_LOG(LogVessaGUI, Warning, TEXT("A UI tick was asked for from inside the behaviours' tick of world '%s'; the running tick finishes the frame instead."),
+			GetWorld() ? *GetWorld()->GetName() : TEXT("none"));
+		return;
+	}
 	const uint64 Start = FPlatformTime::Cycles64();
 	ExpireParkedWidgets();
 	SendCultureNotices();

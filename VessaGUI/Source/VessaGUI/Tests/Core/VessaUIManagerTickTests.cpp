@@ -598,3 +598,27 @@ TEST(VessaUIManagerTick, OnlyWorldsThatDrawAUIHaveAManager)
 		World->DestroyWorld(false);
 	}
 }
+
+// A behaviour's tick that asks for a whole UI tick (a scripted capture does) gets none: the walk
+// it stands in is not run again inside itself, and goes on to the behaviours after it.
+TEST(VessaUIManagerTick, ATickAskedForFromABehavioursTickIsRefusedAndTheWalkGoesOn)
+{
+	FManagerWorld W;
+	UVessaWidget* Root = W.Started(TEXT("Root"));
+	UTestBehaviour* First = Root->AddComponent<UTestBehaviour>();
+	UTestBehaviour* Second = Root->AddComponent<UTestBehaviour>();
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	const int32 Before[2] = {First->Ticks, Second->Ticks};
+	int32 Asked = 0;
+	First->OnTickHook = [&W, &Asked](UTestBehaviour*)
+	{
+		if (++Asked < 4)
+		{
+			W.Manager->Tick(0.f);
+		}
+	};
+	W.World->Tick(LEVELTICK_All, 0.1f);
+	EXPECT_EQ(Asked, 1) << "the asked-for tick ran no walk";
+	EXPECT_EQ(First->Ticks, Before[0] + 1);
+	EXPECT_EQ(Second->Ticks, Before[1] + 1) << "the walk went on after the behaviour that asked";
+}
