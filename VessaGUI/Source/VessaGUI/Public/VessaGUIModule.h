@@ -3,6 +3,7 @@
 // its settings provider and mounts the plug-in's content as "/VessaGUI/"; its shut-down takes
 // all three back.
 #include "CoreTypes.h"
+#include "Containers/UnrealString.h"
 #include "Modules/ModuleInterface.h"
 #include "VessaGUIRendererModule.h"
 

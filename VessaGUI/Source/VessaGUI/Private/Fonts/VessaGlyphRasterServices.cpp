@@ -756,10 +756,10 @@ int32 VessaUI::ClassifyColorGlyph(FT_Face Face, uint32 GlyphIndex)
 	// documents (a table may hold megabytes of them), and every read stays inside the table.
 	const FT_ULong SvgTag = FT_MAKE_TAG('S', 'V', 'G', ' ');
 	const int64 SvgLength = int64(SfntTableLength(Face, SvgTag));
-	auto Read = [Face, SvgTag, SvgLength](int64 At, uint8* Bytes, int64 Count)
+	auto Read = [Face, SvgLength](int64 At, uint8* Bytes, int64 Count)
 	{
 		FT_ULong Length = FT_ULong(Count);
-		return At >= 0 && At + Count <= SvgLength && FT_Load_Sfnt_Table(Face, SvgTag, FT_Long(At), Bytes, &Length) == 0;
+		return At >= 0 && At + Count <= SvgLength && FT_Load_Sfnt_Table(Face, FT_MAKE_TAG('S', 'V', 'G', ' '), FT_Long(At), Bytes, &Length) == 0;
 	};
 	uint8 Header[6] = {};
 	if (SvgLength >= 10 && Read(0, Header, 6))
