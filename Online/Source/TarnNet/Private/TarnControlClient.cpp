@@ -104,6 +104,12 @@ bool TarnSendControlBinary(int32 Port, const TArray<uint8>& Frame, FTarnControlF
 
 bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& Token)
 {
+	const std::atomic<bool> Never = false;
+	return TarnSendControlCommand(Port, Command, Token, Never);
+}
+
+bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& Token, const std::atomic<bool>& Stop)
+{
 	const uint32 Req = ++ControlRequestCounter;
 	FString Op;
 	FString Args;
@@ -130,6 +136,10 @@ bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& T
 	const TArray<uint8> Frame = TarnEncodeControlFrame({uint8(ETarnControlFrameKind::Command), Req, Payload});
 	for (int32 Attempt = 1; Attempt <= 3; ++Attempt)
 	{
+		if (Stop)
+		{
+			return false;
+		}
 		FTarnControlFrame Reply;
 		if (TarnSendControlBinary(Port, Frame, Reply) && Reply.Kind == uint8(ETarnControlFrameKind::Reply) && Reply.RequestId == Req
 			&& Reply.Payload.Contains(TEXT("ok=1")))
@@ -140,6 +150,10 @@ bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& T
 		}
 		LogSession(FString::Printf(TEXT("[%s] event=%s req=%u op=%s attempt=%d"), SessionCategory, TEXT("ControlRetry"), Req, *Op, Attempt));
 		FPlatformProcess::Sleep(0.05f);
+	}
+	if (Stop)
+	{
+		return false;
 	}
 	FString Reply;
 	TarnSendControlText(Port, FString::Printf(TEXT("CMD;req=%u;op=%s;%s%s\n"), Req, *Op, *Args, *TokenField), Reply);
@@ -258,7 +272,15 @@ void UTarnSessionSubsystem::RunControlQueue(TSharedPtr<FTarnControlQueue> Queue)
 			Request = std::move(Queue->Requests[0]);
 			Queue->Requests.RemoveAt(0);
 		}
-		const bool bOk = TarnSendControlCommand(Request.Port, Request.Command, Request.Token);
+		const bool bOk = TarnSendControlCommand(Request.Port, Request.Command, Request.Token, Queue->bShuttingDown);
+		if (Queue->bShuttingDown)
+		{
+			// The service is gone or going: nothing may call back into it, and the process may be
+			// on its way out, so the worker ends here and lets the service's shutdown see it end.
+			FScopeLock Lock(&Queue->Lock);
+			Queue->bWorkerRunning = false;
+			return;
+		}
 		LogSession(FString::Printf(TEXT("[%s] event=%s port=%d ok=%d command=%s"), SessionCategory, TEXT("ControlAsyncDone"), Request.Port,
 			bOk ? 1 : 0, *TarnMaskControlToken(Request.Command.Left(96))));
 		if (Request.Completion)

@@ -1,12 +1,15 @@
 // What each online service undoes when its game instance ends.
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
 #include "TarnClientSubsystem.h"
 #include "TarnCoreTicker.h"
 #include "TarnDeviceRegistrySubsystem.h"
 #include "TarnIdentitySubsystem.h"
 #include "TarnMatcherSubsystem.h"
+#include "TarnNetLog.h"
 #include "TarnPartySubsystem.h"
 #include "TarnProfileSubsystem.h"
 #include "TarnSessionSubsystem.h"
@@ -77,6 +80,26 @@ void UTarnSessionSubsystem::Deinitialize()
 			ControlQueue->bShuttingDown = true;
 			Dropped = std::move(ControlQueue->Requests);
 			ControlQueue->Requests.Reset();
+		}
+		// Wait for the worker to leave the command it is sending (it gives up between attempts,
+		// an attempt is bounded by its wait): a worker left running past the service would go on
+		// logging while the process tears down what it reads.
+		const double Deadline = FPlatformTime::Seconds() + 2.0;
+		while (true)
+		{
+			{
+				FScopeLock Lock(&ControlQueue->Lock);
+				if (!ControlQueue->bWorkerRunning)
+				{
+					break;
+				}
+			}
+			if (FPlatformTime::Seconds() > Deadline)
+			{
+				UE_LOG(LogTarnNet, Warning, TEXT("The room control worker is still sending a command as the session service shuts down"));
+				break;
+			}
+			FPlatformProcess::Sleep(0.005f);
 		}
 	}
 	StopLobbyControlListener();

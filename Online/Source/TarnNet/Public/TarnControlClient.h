@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The lobby's side of the control channel: the blocking exchanges with a room's health port on
 // 127.0.0.1, the command sender with its retries, the one-way line sender and the port probes.
 // Every function here blocks and belongs on a worker thread.
@@ -21,6 +22,8 @@ TARNNET_API bool TarnSendControlBinary(int32 Port, const TArray<uint8>& Frame, F
 // One command with its retries: SETMATCH and STOP go as CMD (three binary attempts, then one
 // text attempt, all with one request id); anything else goes once as a plain line.
 TARNNET_API bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& Token);
+// The same, given up between attempts once Stop is set (then false).
+TARNNET_API bool TarnSendControlCommand(int32 Port, const FString& Command, const FString& Token, const std::atomic<bool>& Stop);
 // Connects, sends the line, closes; nothing is read or reported.
 TARNNET_API void TarnSendControlLine(int32 Port, const FString& Line);
 // True when a stream socket can be bound to 127.0.0.1 at the port, as a room's health server

@@ -4,6 +4,7 @@
 // own lock: a worker still running when the session service is gone keeps the queue, and
 // the lock with it, alive.
 #include "CoreTypes.h"
+#include <atomic>
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "HAL/CriticalSection.h"
@@ -28,6 +29,7 @@ struct FTarnControlQueue
 	// First in, first out.
 	TArray<FTarnControlRequest> Requests;
 	bool bWorkerRunning = false;
-	// Set when the session service shuts down: new commands are dropped and the worker stops.
-	bool bShuttingDown = false;
+	// Set when the session service shuts down: new commands are dropped and the worker stops,
+	// cutting the command it is sending short between attempts. Read without the lock there.
+	std::atomic<bool> bShuttingDown = false;
 };

@@ -572,6 +572,51 @@ TEST(TarnControlClient, QueueKeepsTheNewestAssignmentPerRoomAndRefusesPastSixtyF
 	Slow.Stop();
 }
 
+TEST(TarnControlClient, AServiceThatShutsDownEndsItsWorkerAndHearsNothingBack)
+{
+	TTarnScopedValue<FString> Token(GetMutableDefault<UTarnNetSettings>()->ControlToken, TEXT("T"));
+	// A room that takes each connection and never answers: every attempt of a STOP runs to its
+	// wait, so the command outlasts the lobby that sent it.
+	FTcpListener Silent(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FOnTcpListenerConnectionAccepted::CreateLambda([](FSocket* Connection, const FIPv4Endpoint&) {
+		FPlatformProcess::Sleep(0.45f);
+		Connection->Close();
+		delete Connection;
+		return true;
+	}), FTimespan::FromSeconds(0.01));
+	TSharedPtr<FTarnControlQueue> Queue;
+	bool bHeardBack = false;
+	{
+		FTarnWorldFixture Lobby;
+		UTarnSessionSubsystem& Session = *UTarnSessionSubsystem::GetForGameInstance(Lobby.GameInstance);
+		Session.QueueControlCommand(Silent.GetLocalEndpoint().Port, TEXT("STOP"), [&](bool) { bHeardBack = true; });
+		Queue = Session.ControlQueue;
+		for (int Tries = 0; Tries < 500; ++Tries)
+		{
+			{
+				FScopeLock Lock(&Queue->Lock);
+				if (Queue->Requests.Num() == 0) break;
+			}
+			FPlatformProcess::Sleep(0.01f);
+		}
+	}
+	{
+		FScopeLock Lock(&Queue->Lock);
+		EXPECT_FALSE(Queue->bWorkerRunning) << "the worker outlived the service that started it";
+	}
+	// However long the command would have taken, its completion never reaches the game thread.
+	for (int Tries = 0; Tries < 300; ++Tries)
+	{
+		{
+			FScopeLock Lock(&Queue->Lock);
+			if (!Queue->bWorkerRunning) break;
+		}
+		FPlatformProcess::Sleep(0.01f);
+	}
+	RunGameThread();
+	EXPECT_FALSE(bHeardBack);
+	Silent.Stop();
+}
+
 namespace
 {
 // A peer that answers every connection with bytes and never a line end: a few at a time with
