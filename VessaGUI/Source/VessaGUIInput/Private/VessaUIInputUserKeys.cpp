@@ -169,13 +169,25 @@ bool UVessaUIInputUser::RouteSlateKey(const FKey& Key, bool bPressed, const FMod
 	return RouteOtherKey(Key, true, Modifiers);
 }
 
+bool UVessaUIInputUser::OfferPressToRouter(const FKey& Key, const FModifierKeysState* Modifiers, bool bReportDevice)
+{
+	if (bReportDevice)
+	{
+		ReportInputDeviceForKey(Key, -1);
+	}
+	ReleaseFirst(Key, Modifiers);
+	if (!AskRouter(Key, true, Modifiers))
+	{
+		return false;
+	}
+	WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
+	return true;
+}
+
 bool UVessaUIInputUser::RouteKeyUnderVirtualCursor(const FKey& Key, const FModifierKeysState* Modifiers)
 {
-	ReportInputDeviceForKey(Key, -1);
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	// The cursor stands for the pointer: page, tab-switch and back keys would act behind it.
@@ -209,11 +221,8 @@ bool UVessaUIInputUser::RouteConfirmKey(const FKey& Key, bool bPressed, const FM
 	{
 		return RouteKeyRelease(Key, Modifiers);
 	}
-	ReportInputDeviceForKey(Key, -1);
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	if (UVessaUIVirtualCursorSubsystem* Cursor = UVessaUIVirtualCursorSubsystem::Get(this); Cursor && Cursor->IsVirtualCursorActiveForUser(UserIndex))
@@ -258,11 +267,8 @@ bool UVessaUIInputUser::RouteDirectionKey(const FKey& Key, EVessaUINavigationDir
 	{
 		return RouteOtherKey(Key, true, Modifiers);
 	}
-	ReportInputDeviceForKey(Key, -1);
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	// The stick moves the virtual cursor: directions do not navigate meanwhile.
@@ -283,11 +289,8 @@ bool UVessaUIInputUser::RouteDirectionKey(const FKey& Key, EVessaUINavigationDir
 
 bool UVessaUIInputUser::RoutePageOrExtentKey(const FKey& Key, const FModifierKeysState* Modifiers)
 {
-	ReportInputDeviceForKey(Key, -1);
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);
@@ -310,11 +313,8 @@ bool UVessaUIInputUser::RoutePageOrExtentKey(const FKey& Key, const FModifierKey
 
 bool UVessaUIInputUser::RouteTabSwitchKey(const FKey& Key, const FModifierKeysState* Modifiers)
 {
-	ReportInputDeviceForKey(Key, -1);
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);
@@ -353,10 +353,8 @@ bool UVessaUIInputUser::RouteOtherKey(const FKey& Key, bool bPressed, const FMod
 	{
 		return RouteKeyRelease(Key, Modifiers);
 	}
-	ReleaseFirst(Key, Modifiers);
-	if (AskRouter(Key, true, Modifiers))
+	if (OfferPressToRouter(Key, Modifiers, false))
 	{
-		WriteKeyRecord(Key, EVessaUIKeyHandler::ActionRouter);
 		return true;
 	}
 	WriteKeyRecord(Key, EVessaUIKeyHandler::Unhandled);

@@ -182,6 +182,10 @@ public:
 	// While the virtual cursor is active it takes every key the action router leaves.
 	bool RouteKeyUnderVirtualCursor(const FKey& Key, const FModifierKeysState* Modifiers);
 	bool RouteKeyRelease(const FKey& Key, const FModifierKeysState* Modifiers);
+	// A press every key path offers first: the device is reported (unless asked not to), a hold
+	// of the key still running is released, then the action router is asked; true when an
+	// action took the key (its record written).
+	bool OfferPressToRouter(const FKey& Key, const FModifierKeysState* Modifiers, bool bReportDevice = true);
 	bool HandleKeyUp(const FKey& Key, const FModifierKeysState* Modifiers) { return RouteKeyRelease(Key, Modifiers); }
 	// Offers a key's auto-repeat from Slate to the action router alone; true when an action
 	// took it. A hold the first press started keeps running.
