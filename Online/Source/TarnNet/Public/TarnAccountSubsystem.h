@@ -44,7 +44,7 @@ class UTarnAccountSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnAccountSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnAccountSubsystem* GetForGameInstance(const UGameInstance* GameInstance);
@@ -82,7 +82,7 @@ public:
 	// ---- the store ----
 	// The -TarnAccountsReadOnly switch, then -TarnAccountsWritable / -TarnAccountsReadWrite (both
 	// read once per process); read-only without either.
-	UFUNCTION(IsAccountsReadOnly, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(IsAccountsReadOnly, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool IsAccountsReadOnly() const;
 	// A read-only store is not written and reports true; a network client writes nothing and
 	// reports false. Otherwise whether the new file took the old one's place.
@@ -127,15 +127,15 @@ public:
 	// Caches a login in memory only; the server address stays.
 	UFUNCTION(RememberClientSession, FUNC_BlueprintCallable, "User", "Token", "PlayerId")
 	TARNNET_API void RememberClientSession(const FString& User, const FString& Token, FGuid PlayerId);
-	UFUNCTION(HasCachedLogin, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(HasCachedLogin, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool HasCachedLogin() const;
-	UFUNCTION(GetCachedUser, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetCachedUser, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetCachedUser() const;
-	UFUNCTION(GetCachedToken, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetCachedToken, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetCachedToken() const;
-	UFUNCTION(GetCachedServer, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetCachedServer, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetCachedServer() const;
-	UFUNCTION(GetCachedPlayerId, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetCachedPlayerId, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FGuid GetCachedPlayerId() const;
 	// Empties the five cached fields, then fills them from the session file; true when it held
 	// a JSON object.
@@ -149,41 +149,41 @@ public:
 	// Removes every name equal to User ignoring case; writes the file only when one went.
 	UFUNCTION(ForgetLocalAccount, FUNC_BlueprintCallable, "User")
 	TARNNET_API void ForgetLocalAccount(const FString& User);
-	UFUNCTION(GetLocalAccounts, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetLocalAccounts, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API TArray<FString> GetLocalAccounts() const;
 	// The most recent remembered name, or empty.
-	UFUNCTION(GetActiveAccountName, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetActiveAccountName, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetActiveAccountName() const;
 	TARNNET_API bool LoadRememberedAccounts();
 	TARNNET_API bool SaveRememberedAccounts();
 
 	// ---- play-in-editor auto-login ----
-	UFUNCTION(IsPersistentDebugLoginEnabled, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(IsPersistentDebugLoginEnabled, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool IsPersistentDebugLoginEnabled() const;
 	// Not available: always ServerOnly with its message.
 	UFUNCTION(AutoLoginFromCache, FUNC_BlueprintCallable, "PC")
 	TARNNET_API FTarnLoginOutcome AutoLoginFromCache(APlayerController* PC);
-	UFUNCTION(ShouldAutoLogin, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(ShouldAutoLogin, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool ShouldAutoLogin() const;
 	// The enabled PIE account this instance's number wraps onto, else the most recent
 	// remembered name (the password then empty).
-	UFUNCTION(GetAutoLoginUser, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetAutoLoginUser, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetAutoLoginUser() const;
-	UFUNCTION(GetAutoLoginPassword, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetAutoLoginPassword, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetAutoLoginPassword() const;
 	// The play-in-editor instance number of this game instance's world; -1 outside PIE.
-	UFUNCTION(GetPIEInstanceIndex, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetPIEInstanceIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API int32 GetPIEInstanceIndex() const;
 	// No world, or a world that is not a network client.
-	UFUNCTION(IsServerSide, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(IsServerSide, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API bool IsServerSide() const;
 
 	// ---- paths ----
-	UFUNCTION(GetAccountsFilePath, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetAccountsFilePath, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetAccountsFilePath() const;
-	UFUNCTION(GetSessionFilePath, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetSessionFilePath, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetSessionFilePath() const;
-	UFUNCTION(GetLocalAccountsFilePath, FUNC_BlueprintPure | FUNC_Const)
+	UFUNCTION(GetLocalAccountsFilePath, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
 	TARNNET_API FString GetLocalAccountsFilePath() const;
 
 	// The read-only switches and the "SaveSkipped" line are decided once per process; tests that

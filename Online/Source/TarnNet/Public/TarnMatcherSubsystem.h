@@ -51,7 +51,7 @@ class UTarnMatcherSubsystem : public UGameInstanceSubsystem
 
 public:
 	// Through the context's world (null instead of failing), then its game instance; null when any link is missing.
-	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject")
+	UFUNCTION(Get, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject")
 	TARNNET_API static UTarnMatcherSubsystem* Get(const UObject* WorldContextObject);
 	// The game instance's own; null without one.
 	TARNNET_API static UTarnMatcherSubsystem* GetForGameInstance(const UGameInstance* GameInstance);

@@ -3,8 +3,10 @@
 // flags that decide what scripts may read and write.
 #include "TarnAccountRecords.h"
 #include "TarnAccountSettings.h"
+#include "TarnAccountSubsystem.h"
 #include "TarnAdminSubsystem.h"
 #include "TarnEditorAccountSettings.h"
+#include "TarnMatcherSubsystem.h"
 #include "TarnNetSettings.h"
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
@@ -55,6 +57,15 @@ TEST(TarnScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 		{UTarnSessionSubsystem::StaticClass(), "GetAvailableSlots", {"Record"}, Query, FUNC_None},
 		{UTarnSessionSubsystem::StaticClass(), "GetInstances", {}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UTarnSessionSubsystem::StaticClass(), "CreateJoinToken", {"InstanceId", "PlayerId", "Role", "TeamId"}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "Get", {"WorldContextObject"}, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "HasCachedLogin", {}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "GetCachedPlayerId", {}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "GetLocalAccounts", {}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "GetLocalAccountsFilePath", {}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "IsPersistentDebugLoginEnabled", {}, Query, FUNC_None},
+		{UTarnAccountSubsystem::StaticClass(), "FindAccount", {"User", "OutRecord"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
+		{UTarnAccountSubsystem::StaticClass(), "CacheLogin", {"User", "PlayerId", "ServerAddress"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
+		{UTarnMatcherSubsystem::StaticClass(), "Get", {"WorldContextObject"}, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, FUNC_None},
 	};
 	for (const FCase& Case : Cases)
 	{

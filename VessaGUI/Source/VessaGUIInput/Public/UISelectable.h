@@ -56,17 +56,11 @@ public:
 	virtual UUISelectable* FindSelectable(const FVector& Direction, UVessaWidget* Root);
 	virtual UUISelectable* FindSelectable(const FVector& Direction);
 	virtual UVessaUIBehaviour* FindSelectable(EVessaUINavigationDirection Direction);
-	UFUNCTION(FindSelectableOnLeft, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnLeft();
-	UFUNCTION(FindSelectableOnRight, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnRight();
-	UFUNCTION(FindSelectableOnUp, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnUp();
-	UFUNCTION(FindSelectableOnDown, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnDown();
-	UFUNCTION(FindSelectableOnNext, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnNext();
-	UFUNCTION(FindSelectableOnPrev, FUNC_BlueprintCallable)
 	virtual UUISelectable* FindSelectableOnPrev();
 
 	// Interfaces.

@@ -23,6 +23,6 @@ public:
 	UFUNCTION(CollectTweeners, FUNC_BlueprintCallable, "InItems")
 	virtual void CollectTweeners(const TSet<UVessaTweener*>& InItems);
 
-	UPROPERTY(TweenerCollection, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+	UPROPERTY(TweenerCollection, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<TObjectPtr<UVessaTweener>> TweenerCollection;
 };

@@ -77,6 +77,7 @@ public:
 	static APlayerController* GetPlayerControllerForUser(const UObject* WorldContextObject, int32 InUserIndex);
 	UFUNCTION(GetPointerClockSeconds, FUNC_BlueprintCallable | FUNC_Static, "WorldContextObject")
 	static double GetPointerClockSeconds(const UObject* WorldContextObject);
+	UFUNCTION(GetInputDeviceForKey, FUNC_BlueprintCallable | FUNC_Static, "InKey")
 	static EVessaUIInputDevice GetInputDeviceForKey(const FKey& InKey);
 	UFUNCTION(GetGamepadModelForDeviceName, FUNC_BlueprintCallable | FUNC_Static, "InInputDeviceName", "InHardwareDeviceIdentifier")
 	static EVessaUIGamepadModel GetGamepadModelForDeviceName(const FString& InInputDeviceName, const FString& InHardwareDeviceIdentifier);
@@ -190,13 +191,13 @@ public:
 
 	TWeakObjectPtr<UVessaUIInputSubsystem> OwningInputSubsystem;
 	TWeakObjectPtr<UVessaBaseInputModule> CurrentInputModule;
-	UPROPERTY(RaycastHitEventBP)
+	UPROPERTY(RaycastHitEventBP, CPF_BlueprintAssignable | CPF_Transient)
 	FVessaUIRaycastHitDynamicDelegate RaycastHitEventBP;
-	UPROPERTY(InputEventBP)
+	UPROPERTY(InputEventBP, CPF_BlueprintAssignable | CPF_Transient)
 	FVessaUIBaseEventDataDynamicDelegate InputEventBP;
-	UPROPERTY(InputDeviceChangedEventBP)
+	UPROPERTY(InputDeviceChangedEventBP, CPF_BlueprintAssignable | CPF_Transient)
 	FVessaUIInputDeviceChangedDynamicDelegate InputDeviceChangedEventBP;
-	UPROPERTY(GamepadModelChangedEventBP)
+	UPROPERTY(GamepadModelChangedEventBP, CPF_BlueprintAssignable | CPF_Transient)
 	FVessaUIGamepadModelChangedDynamicDelegate GamepadModelChangedEventBP;
 	bool bCreatedBySubsystem = false;
 

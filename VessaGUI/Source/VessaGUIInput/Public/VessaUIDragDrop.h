@@ -120,6 +120,7 @@ class UVessaUIDragDropSubsystem : public UTickableWorldSubsystem, public IVessaU
 public:
 	using FDragKey = TPair<int32, int32>;
 
+	UFUNCTION(Get, FUNC_BlueprintCallable | FUNC_Static, "WorldContextObject")
 	static UVessaUIDragDropSubsystem* Get(const UObject* WorldContextObject);
 
 	bool ShouldCreateSubsystem(UObject* Outer) const override;

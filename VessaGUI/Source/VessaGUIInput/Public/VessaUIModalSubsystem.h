@@ -44,6 +44,7 @@ class UVessaUIModalSubsystem : public UWorldSubsystem, public IVessaUIManagerTea
 	UCLASS_BODY(UVessaUIModalSubsystem, UWorldSubsystem, VessaGUIInput)
 
 public:
+	UFUNCTION(Get, FUNC_BlueprintCallable | FUNC_Static, "WorldContextObject")
 	static UVessaUIModalSubsystem* Get(const UObject* WorldContextObject);
 
 	bool ShouldCreateSubsystem(UObject* Outer) const override;

@@ -76,6 +76,7 @@ class UVessaUITooltipSubsystem : public UTickableWorldSubsystem, public IVessaUI
 	UCLASS_BODY(UVessaUITooltipSubsystem, UTickableWorldSubsystem, VessaGUIInput)
 
 public:
+	UFUNCTION(Get, FUNC_BlueprintCallable | FUNC_Static, "WorldContextObject")
 	static UVessaUITooltipSubsystem* Get(const UObject* WorldContextObject);
 
 	bool ShouldCreateSubsystem(UObject* Outer) const override;

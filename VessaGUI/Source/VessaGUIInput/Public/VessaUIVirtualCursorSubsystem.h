@@ -33,6 +33,7 @@ class UVessaUIVirtualCursorSubsystem : public UTickableWorldSubsystem, public IV
 	UCLASS_BODY(UVessaUIVirtualCursorSubsystem, UTickableWorldSubsystem, VessaGUIInput)
 
 public:
+	UFUNCTION(Get, FUNC_BlueprintCallable | FUNC_Static, "WorldContextObject")
 	static UVessaUIVirtualCursorSubsystem* Get(const UObject* WorldContextObject);
 
 	bool ShouldCreateSubsystem(UObject* Outer) const override;

@@ -29,9 +29,9 @@ public:
 	UPROPERTY(BoldRatio, CPF_Edit)
 	float BoldRatio = 0.04f;
 	// Measured values, -1 until first asked and again after every atlas reset.
-	UPROPERTY(LineHeight, CPF_Transient | CPF_EditConst)
+	UPROPERTY(LineHeight, CPF_Transient | CPF_Edit | CPF_EditConst)
 	float LineHeight = -1.f;
-	UPROPERTY(VerticalOffset, CPF_Transient | CPF_EditConst)
+	UPROPERTY(VerticalOffset, CPF_Transient | CPF_Edit | CPF_EditConst)
 	float VerticalOffset = -1.f;
 	// Sample pixels added to the descender and the centre offset and taken from the ascender.
 	UPROPERTY(AdditionalVerticalOffset, CPF_Transient | CPF_Edit)

@@ -121,13 +121,13 @@ public:
 	EVessaUIDynamicFontLineHeightType LineHeightType = EVessaUIDynamicFontLineHeightType::FromFontFace;
 	UPROPERTY(VerticalMetrics, CPF_Edit)
 	EVessaUIFontVerticalMetrics VerticalMetrics = EVessaUIFontVerticalMetrics::FreeType;
-	UPROPERTY(bHasKerning, CPF_Transient)
+	UPROPERTY(bHasKerning, CPF_Transient | CPF_Edit | CPF_EditConst)
 	bool bHasKerning = false;
 	UPROPERTY(TextureSizeType, CPF_Edit)
 	EVessaUIAtlasTextureSizeType TextureSizeType = EVessaUIAtlasTextureSizeType::SIZE_2048x2048;
-	UPROPERTY(RectPackCellSizeType)
+	UPROPERTY(RectPackCellSizeType, CPF_Edit | CPF_EditConst)
 	EVessaUIAtlasTextureSizeType RectPackCellSizeType = EVessaUIAtlasTextureSizeType::SIZE_256x256;
-	UPROPERTY(Texture)
+	UPROPERTY(Texture, CPF_Edit | CPF_EditConst)
 	UTexture2DArray* Texture = nullptr;
 	UPROPERTY(Fallbacks, CPF_Edit)
 	TArray<FVessaUIFontFallback> Fallbacks;

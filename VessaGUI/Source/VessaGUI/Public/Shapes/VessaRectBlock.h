@@ -168,9 +168,7 @@ public:
 	UFUNCTION(SetSizeFromBodyTexture, FUNC_BlueprintCallable)
 	void SetSizeFromBodyTexture();
 
-	UFUNCTION(GetRectBlockData, FUNC_BlueprintCallable)
 	UVessaRectBlockData* GetRectBlockData() const { return RectBlockData; }
-	UFUNCTION(GetDataRows, FUNC_BlueprintCallable)
 	UVessaUIDataAsTexture* GetDataRows() const { return DataRows; }
 
 	// Animating functions ----------------------------------------------------------------------
@@ -304,7 +302,7 @@ protected:
 	FVector4f CornerRadius = FVector4f(0.1f, 0.1f, 0.1f, 0.1f);
 	UPROPERTY(CornerRadiusUnitMode, CPF_Edit)
 	EVessaRectBlockUnitMode CornerRadiusUnitMode = EVessaRectBlockUnitMode::Percentage;
-	UPROPERTY(bSoftEdge, CPF_Edit)
+	UPROPERTY(bSoftEdge, CPF_Edit | CPF_AdvancedDisplay)
 	bool bSoftEdge = true;
 	UPROPERTY(bEnableBody, CPF_Edit)
 	bool bEnableBody = true;
@@ -408,7 +406,7 @@ protected:
 	float OuterShadowDistance = 4.0f;
 	UPROPERTY(OuterShadowDistanceUnitMode, CPF_Edit)
 	EVessaRectBlockUnitMode OuterShadowDistanceUnitMode = EVessaRectBlockUnitMode::Value;
-	UPROPERTY(RectBlockData)
+	UPROPERTY(RectBlockData, CPF_Edit | CPF_EditConst)
 	TObjectPtr<UVessaRectBlockData> RectBlockData;
 	UPROPERTY(DataRows, CPF_Transient)
 	TObjectPtr<UVessaUIDataAsTexture> DataRows;
