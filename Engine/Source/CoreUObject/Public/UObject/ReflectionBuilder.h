@@ -324,6 +324,12 @@ void NativeThunk(UObject* Object, void* Parms)
 				if (Target == nullptr)
 				{
 					if constexpr (std::is_void_v<R>) return;
+					else if constexpr (std::is_reference_v<R>)
+					{
+						// A function that answers by reference answers a default value here.
+						static std::remove_cvref_t<R> None{};
+						return static_cast<R>(None);
+					}
 					else return R{};
 				}
 				return (Target->*Method)(std::forward<decltype(Args)>(Args)...);

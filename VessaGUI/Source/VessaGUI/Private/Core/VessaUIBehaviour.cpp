@@ -369,7 +369,7 @@ UVessaWidgetAnimationComponent* UVessaUIBehaviour::GetAnimationPlayer()
 	}
 	if (UVessaUIBehaviour* Own = Widget->GetComponent(UVessaWidgetAnimationComponent::StaticClass()))
 	{
-		AnimationPlayer = Own;
+		AnimationPlayer = static_cast<UVessaWidgetAnimationComponent*>(Own);
 		return static_cast<UVessaWidgetAnimationComponent*>(Own);
 	}
 	AnimationPlayer = nullptr;
@@ -379,7 +379,7 @@ UVessaWidgetAnimationComponent* UVessaUIBehaviour::GetAnimationPlayer()
 		Visited.Add(A);
 		if (UVessaUIBehaviour* Found = A->GetComponent(UVessaWidgetAnimationComponent::StaticClass()))
 		{
-			AnimationPlayer = Found;
+			AnimationPlayer = static_cast<UVessaWidgetAnimationComponent*>(Found);
 			break;
 		}
 	}

@@ -16,9 +16,9 @@ class IVessaUISpriteRenderInterface
 	IINTERFACE_BODY(IVessaUISpriteRenderInterface, UVessaUISpriteRenderInterface)
 
 public:
-	VESSA_INTERFACE_OPERATION(SpriteRenderGetSprite)
+	VESSA_INTERFACE_OPERATION(SpriteRenderGetSprite, FUNC_Const)
 	virtual UVessaUISpriteData_BaseObject* SpriteRenderGetSprite_Implementation() { return nullptr; }
-	VESSA_INTERFACE_OPERATION(ApplyAtlasTextureChange)
+	VESSA_INTERFACE_EVENT(ApplyAtlasTextureChange)
 	virtual void ApplyAtlasTextureChange_Implementation() {}
 
 	// Through the object's class, so that script implementations answer too.

@@ -83,10 +83,15 @@ public:
 	UEVENT(ReceiveOnRaycastableChanged, "Raycastable")
 	virtual void ReceiveOnRaycastableChanged_Implementation(bool Raycastable) { (void)Raycastable; }
 
+	UFUNCTION(GetWidget, FUNC_BlueprintCallable)
 	UVessaWidget* GetWidget() const;
+	UFUNCTION(GetAnimationPlayer, FUNC_BlueprintCallable)
 	UVessaWidgetAnimationComponent* GetAnimationPlayer();
+	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable)
 	FString GetPathDisplayName() const;
+	UFUNCTION(SetCanExecuteTick, FUNC_BlueprintCallable, "Value")
 	void SetCanExecuteTick(bool Value);
+	UFUNCTION(DestroyComponent, FUNC_BlueprintCallable)
 	void DestroyComponent();
 
 	// Lifecycle steps driven by the widget and the UI manager.
@@ -125,10 +130,9 @@ protected:
 	bool bTickEvenWhenPaused = false;
 	UPROPERTY(CacheWidget, CPF_Transient)
 	mutable TObjectPtr<UVessaWidget> CacheWidget;
-	// The nearest animation component, held by its base class so that every behaviour need not
-	// know the animation classes.
+	// The nearest animation component.
 	UPROPERTY(AnimationPlayer, CPF_Transient)
-	TObjectPtr<UVessaUIBehaviour> AnimationPlayer;
+	TObjectPtr<UVessaWidgetAnimationComponent> AnimationPlayer;
 
 private:
 	enum EPendingSlot : int32 { SlotTransform = 1, SlotDimensions, SlotChildDimensions, SlotAttachment, SlotSiblingIndex, SlotInteractable, SlotRaycastable, SlotCount };
@@ -155,3 +159,4 @@ private:
 };
 
 #include "Core/VessaWidget.h"
+#include "Animation/VessaWidgetAnimationComponent.h"

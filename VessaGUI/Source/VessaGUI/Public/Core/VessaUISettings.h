@@ -24,14 +24,14 @@ struct FVessaUIAtlasSettings
 {
 	USTRUCT_BODY(FVessaUIAtlasSettings, VessaGUI)
 
-	UPROPERTY(AtlasTextureMaxSize)
+	UPROPERTY(AtlasTextureMaxSize, CPF_Edit)
 	EVessaUIAtlasTextureSizeType AtlasTextureMaxSize = EVessaUIAtlasTextureSizeType::SIZE_2048x2048;
-	UPROPERTY(AtlasTextureUseSRGB)
+	UPROPERTY(AtlasTextureUseSRGB, CPF_Edit)
 	bool AtlasTextureUseSRGB = true;
-	UPROPERTY(AtlasTextureFilter)
+	UPROPERTY(AtlasTextureFilter, CPF_Edit)
 	TEnumAsByte<TextureFilter> AtlasTextureFilter = TF_Trilinear;
 	// Pixels between neighbouring sprites.
-	UPROPERTY(SpaceBetweenSprites)
+	UPROPERTY(SpaceBetweenSprites, CPF_Edit)
 	int32 SpaceBetweenSprites = 2;
 };
 

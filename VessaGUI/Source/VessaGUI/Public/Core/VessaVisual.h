@@ -43,40 +43,46 @@ public:
 
 	UVessaVisual();
 
-	UFUNCTION(GetVisualType, FUNC_BlueprintCallable)
+	UFUNCTION(GetVisualType, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaVisualType GetVisualType() const { return VisualType; }
-	UFUNCTION(GetColor, FUNC_BlueprintCallable)
+	UFUNCTION(GetColor, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FColor GetColor() const { return Color; }
 	UFUNCTION(SetColor, FUNC_BlueprintCallable, "Value")
 	void SetColor(FColor Value);
-	UFUNCTION(GetAlpha, FUNC_BlueprintCallable)
+	UFUNCTION(GetAlpha, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetAlpha() const { return Color.A / 255.0f; }
 	UFUNCTION(SetAlpha, FUNC_BlueprintCallable, "Value")
 	void SetAlpha(float Value);
+	UFUNCTION(GetColorMultiplier, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FLinearColor GetColorMultiplier() const { return ColorMultiplier; }
+	UFUNCTION(SetColorMultiplier, FUNC_BlueprintCallable, "Value")
 	void SetColorMultiplier(const FLinearColor& Value);
-	UFUNCTION(GetFinalColor, FUNC_BlueprintCallable)
+	UFUNCTION(GetFinalColor, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FColor GetFinalColor() const { return GetFinalColorOf(Color); }
 	// A colour under the widget's inherited tint, the multiplier and the final opacity, as the
 	// visual's own colour is.
 	FColor GetFinalColorOf(FColor Base) const;
-	UFUNCTION(GetFinalAlpha01, FUNC_BlueprintCallable)
+	UFUNCTION(GetFinalAlpha01, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetFinalAlpha01() const { return GetFinalColor().A / 255.0f; }
-	UFUNCTION(GetRaycastTarget, FUNC_BlueprintCallable)
+	UFUNCTION(GetRaycastTarget, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool GetRaycastTarget() const { return bRaycastTarget; }
 	UFUNCTION(SetRaycastTarget, FUNC_BlueprintCallable, "Value")
 	void SetRaycastTarget(bool Value) { bRaycastTarget = Value; }
-	UFUNCTION(GetRaycastType, FUNC_BlueprintCallable)
+	UFUNCTION(GetRaycastType, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaVisualRaycastType GetRaycastType() const { return RaycastType; }
 	UFUNCTION(SetRaycastType, FUNC_BlueprintCallable, "Value")
 	void SetRaycastType(EVessaVisualRaycastType Value) { RaycastType = Value; }
 	float GetVisiblePixelThreshold() const { return VisiblePixelThreshold; }
 	void SetVisiblePixelThreshold(float Value) { VisiblePixelThreshold = Value; }
 
-	UVessaTweener* AlphaTo(float endValue, float duration, float delay, EVessaTweenEase ease);
-	UVessaTweener* AlphaFrom(float startValue, float duration, float delay, EVessaTweenEase ease);
-	UVessaTweener* ColorTo(FColor endValue, float duration, float delay, EVessaTweenEase ease);
-	UVessaTweener* ColorFrom(FColor startValue, float duration, float delay, EVessaTweenEase ease);
+	UFUNCTION(AlphaTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease")
+	UVessaTweener* AlphaTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(AlphaFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay", "ease")
+	UVessaTweener* AlphaFrom(float startValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(ColorTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease")
+	UVessaTweener* ColorTo(FColor endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
+	UFUNCTION(ColorFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay", "ease")
+	UVessaTweener* ColorFrom(FColor startValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 	// Sets the colour-dirty bit and asks the owning widget for a redraw.
 	virtual void MarkColorDirty();
@@ -97,8 +103,11 @@ public:
 	virtual bool RaycastRect(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
 	virtual bool RaycastMesh(const FVessaUIGeometry& InGeometry, FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
 	virtual bool RaycastCustom(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	UFUNCTION(LineTraceUI, FUNC_BlueprintCallable, "OutHit", "Start", "End")
 	virtual bool LineTraceUI(FVessaUIHitResult& OutHit, const FVector& Start, const FVector& End);
+	UFUNCTION(GetCustomRaycastObject, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaVisualCustomRaycast* GetCustomRaycastObject() const { return CustomRaycastObject; }
+	UFUNCTION(SetCustomRaycastObject, FUNC_BlueprintCallable, "Value")
 	void SetCustomRaycastObject(UVessaVisualCustomRaycast* Value) { CustomRaycastObject = Value; }
 	virtual bool IsRectRaycast() const { return RaycastType == EVessaVisualRaycastType::Rect; }
 	// Fills OutShape with what a clip level over this visual can follow; false with a reason
@@ -172,3 +181,4 @@ protected:
 
 // The types this class reflects references to.
 #include "Visuals/VessaVisualCustomRaycast.h"
+#include "Event/VessaBaseRaycaster.h"

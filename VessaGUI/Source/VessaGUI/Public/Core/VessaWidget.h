@@ -99,7 +99,9 @@ public:
 	virtual void MarkWidgetDirty(bool bRebuildDrawCalls);
 	virtual UVessaWidget* GetTabNavigationEntry(bool bForward);
 	virtual UVessaWidget* GetScrollableRedirect();
+	UFUNCTION(GetOwningPlayer, FUNC_BlueprintCallable)
 	virtual APlayerController* GetOwningPlayer() const;
+	UFUNCTION(SetIsEnabled, FUNC_BlueprintCallable, "bInIsEnabled")
 	virtual void SetIsEnabled(bool bInIsEnabled);
 
 	// Rectangle ----------------------------------------------------------------------------------
@@ -194,7 +196,7 @@ public:
 	void SetPositionAndSizeForLayoutAnimation(FVector2D Position, FVector2D Size);
 	UFUNCTION(SetPositionForLayoutAnimation, FUNC_BlueprintCallable, "Position")
 	void SetPositionForLayoutAnimation(FVector2D Position);
-	UFUNCTION(SetSizeForLayoutAnimation, FUNC_BlueprintCallable, "Size")
+	UFUNCTION(SetSizeForLayoutAnimation, FUNC_BlueprintCallable, "Position")
 	void SetSizeForLayoutAnimation(FVector2D Size);
 
 	void OnRectChanged(bool bPivotChanged, bool bWidthChanged, bool bHeightChanged, bool bMarkDirty, bool bRecurse);
@@ -468,6 +470,7 @@ public:
 	UVessaCanvas* GetRenderCanvasKept();
 	UFUNCTION(GetRootCanvas, FUNC_BlueprintCallable)
 	UVessaCanvas* GetRootCanvas() const;
+	UFUNCTION(GetAttachedRootSceneComponent, FUNC_BlueprintCallable)
 	USceneComponent* GetAttachedRootSceneComponent() const;
 	UFUNCTION(IsScreenSpaceOverlayUI, FUNC_BlueprintCallable)
 	bool IsScreenSpaceOverlayUI() const;
@@ -558,7 +561,7 @@ public:
 	TArray<UVessaWidget*> GetChildren();
 	UFUNCTION(GetChildrenCount, FUNC_BlueprintCallable)
 	int32 GetChildrenCount() const { return Children.Num(); }
-	UFUNCTION(GetChildByIndex, FUNC_BlueprintCallable, "Index")
+	UFUNCTION(GetChildByIndex, FUNC_BlueprintCallable, "index")
 	UVessaWidget* GetChildByIndex(int32 Index);
 	UFUNCTION(GetChildIndex, FUNC_BlueprintCallable, "InChild")
 	int32 GetChildIndex(const UVessaWidget* InChild);
@@ -622,6 +625,7 @@ public:
 	void AppendChildForDuplicate(UVessaWidget* Child);
 
 	// Components and sub-objects -----------------------------------------------------------------
+	UFUNCTION_OVERLOAD(AddComponent, UVessaUIBehaviour* (UVessaWidget::*)(TSubclassOf<UVessaUIBehaviour>), FUNC_BlueprintCallable, "ComponentClass")
 	UVessaUIBehaviour* AddComponent(TSubclassOf<UVessaUIBehaviour> ComponentClass);
 	template <typename T>
 	T* AddComponent() { return static_cast<T*>(AddComponentInternal(T::StaticClass(), nullptr)); }
@@ -630,6 +634,7 @@ public:
 	void RemoveComponent(UVessaUIBehaviour* Component);
 	UFUNCTION(MoveComponentToIndex, FUNC_BlueprintCallable, "Component", "NewIndex")
 	void MoveComponentToIndex(UVessaUIBehaviour* Component, int32 NewIndex);
+	UFUNCTION_OVERLOAD(GetComponent, UVessaUIBehaviour* (UVessaWidget::*)(UClass*) const, FUNC_BlueprintCallable, "ComponentClass")
 	UVessaUIBehaviour* GetComponent(UClass* ComponentClass) const;
 	template <typename T>
 	T* GetComponent() const { return static_cast<T*>(GetComponent(T::StaticClass())); }
@@ -850,29 +855,53 @@ public:
 	// accessibility; here they store the value.
 	FVessaUIAnchorData GetAnchorDataValue() const { return AnchorData; }
 	void SetIsEnabledValue(bool Value) { SetIsEnabled(Value); }
+	UFUNCTION(GetRestrictNavigationArea, FUNC_BlueprintCallable)
 	bool GetRestrictNavigationArea() const { return bRestrictNavigationArea; }
+	UFUNCTION(SetRestrictNavigationArea, FUNC_BlueprintCallable, "Value")
 	void SetRestrictNavigationArea(bool Value) { bRestrictNavigationArea = Value; }
+	UFUNCTION(GetNavigationBoundaryRule, FUNC_BlueprintCallable)
 	EVessaUINavigationBoundaryRule GetNavigationBoundaryRule() const { return NavigationBoundaryRule; }
+	UFUNCTION(SetNavigationBoundaryRule, FUNC_BlueprintCallable, "Value")
 	void SetNavigationBoundaryRule(EVessaUINavigationBoundaryRule Value) { NavigationBoundaryRule = Value; }
+	UFUNCTION(GetIsFocusable, FUNC_BlueprintCallable)
 	bool GetIsFocusable() const { return bIsFocusable; }
+	UFUNCTION(GetIsTabStop, FUNC_BlueprintCallable)
 	bool GetIsTabStop() const { return bIsTabStop; }
+	UFUNCTION(SetIsTabStop, FUNC_BlueprintCallable, "Value")
 	void SetIsTabStop(bool Value) { bIsTabStop = Value; }
+	UFUNCTION(GetTabIndex, FUNC_BlueprintCallable)
 	int32 GetTabIndex() const { return TabIndex; }
+	UFUNCTION(SetTabIndex, FUNC_BlueprintCallable, "Value")
 	void SetTabIndex(int32 Value) { TabIndex = Value; }
+	UFUNCTION(GetTabNavigation, FUNC_BlueprintCallable)
 	EVessaWidgetTabNavigation GetTabNavigation() const { return TabNavigation; }
+	UFUNCTION(SetTabNavigation, FUNC_BlueprintCallable, "Value")
 	void SetTabNavigation(EVessaWidgetTabNavigation Value) { TabNavigation = Value; }
+	UFUNCTION(GetCursor, FUNC_BlueprintCallable)
 	EMouseCursor GetCursor() const { return Cursor; }
+	UFUNCTION(SetCursor, FUNC_BlueprintCallable, "Value")
 	void SetCursor(EMouseCursor Value) { Cursor = Value; }
+	UFUNCTION(ResetCursor, FUNC_BlueprintCallable)
 	void ResetCursor() { Cursor = EMouseCursor::Default; }
+	UFUNCTION(GetToolTipText, FUNC_BlueprintCallable)
 	FText GetToolTipText() const { return ToolTipText; }
+	UFUNCTION(SetToolTipText, FUNC_BlueprintCallable, "Value")
 	void SetToolTipText(FText Value) { ToolTipText = Value; }
+	UFUNCTION(GetToolTipWidgetClass, FUNC_BlueprintCallable)
 	TSubclassOf<UVessaWidget> GetToolTipWidgetClass() const { return ToolTipWidgetClass; }
+	UFUNCTION(SetToolTipWidgetClass, FUNC_BlueprintCallable, "Value")
 	void SetToolTipWidgetClass(TSubclassOf<UVessaWidget> Value) { ToolTipWidgetClass = Value; }
+	UFUNCTION(GetAccessibleBehavior, FUNC_BlueprintCallable)
 	EVessaAccessibleBehavior GetAccessibleBehavior() const { return AccessibleBehavior; }
+	UFUNCTION(SetAccessibleBehavior, FUNC_BlueprintCallable, "Value")
 	void SetAccessibleBehavior(EVessaAccessibleBehavior Value) { AccessibleBehavior = Value; }
+	UFUNCTION(GetAccessibleText, FUNC_BlueprintCallable)
 	FText GetAccessibleText() const { return AccessibleText; }
+	UFUNCTION(SetAccessibleText, FUNC_BlueprintCallable, "Value")
 	void SetAccessibleText(FText Value) { AccessibleText = Value; }
+	UFUNCTION(GetAccessibleSummaryText, FUNC_BlueprintCallable)
 	FText GetAccessibleSummaryText() const { return AccessibleSummaryText; }
+	UFUNCTION(SetAccessibleSummaryText, FUNC_BlueprintCallable, "Value")
 	void SetAccessibleSummaryText(FText Value) { AccessibleSummaryText = Value; }
 
 	// Clipping -----------------------------------------------------------------------------------

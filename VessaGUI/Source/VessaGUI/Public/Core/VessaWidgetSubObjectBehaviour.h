@@ -16,8 +16,10 @@ public:
 	UVessaWidgetSubObjectBehaviour();
 
 	// The owning widget: the cached one, else the nearest widget among the outers.
+	UFUNCTION(GetWidget, FUNC_BlueprintCallable)
 	UVessaWidget* GetWidget() const;
 	// The owning widget's path joined with this object's name, or "<orphan>/<name>".
+	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter")
 	FString GetPathDisplayName(const UObject* StopOuter = nullptr) const;
 	bool IsAttached() const { return bAttached; }
 

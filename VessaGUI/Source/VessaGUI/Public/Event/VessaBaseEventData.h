@@ -17,10 +17,10 @@ public:
 	virtual FString ToString() const { return FString(); }
 
 	// The widget the event system selects; it writes this whenever its selection changes.
-	UPROPERTY(SelectedComponent, CPF_Edit)
+	UPROPERTY(SelectedComponent, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UVessaWidget> SelectedComponent;
 	// The kind of event being delivered, set by the routing before each delivery.
-	UPROPERTY(EventType, CPF_Edit)
+	UPROPERTY(EventType, CPF_Edit | CPF_BlueprintVisible)
 	EVessaUIPointerEventType EventType = EVessaUIPointerEventType::Click;
 };
 

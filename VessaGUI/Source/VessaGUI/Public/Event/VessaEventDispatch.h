@@ -20,6 +20,15 @@
 	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_FunctionRegister_##Name{ \
 		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeFunction_##Name};
 
+// The same for an operation a script class may implement but a script may not call.
+#define VESSA_INTERFACE_EVENT(Name, ...) \
+	static void UE_DescribeFunction_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder) \
+	{ \
+		Builder.AddFunction<ThisClass, &ThisClass::Name##_Implementation>(TEXT(#Name), FUNC_Event | FUNC_BlueprintEvent __VA_OPT__(,) __VA_ARGS__); \
+	} \
+	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_FunctionRegister_##Name{ \
+		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeFunction_##Name};
+
 // The operation names, made once with the module's globals.
 namespace VessaEventNames
 {

@@ -9,26 +9,26 @@ class UVessaGestureEventData : public UVessaBaseEventData
 
 public:
 	FString ToString() const override;
-	UPROPERTY(GestureType)
+	UPROPERTY(GestureType, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUIGestureType GestureType = EVessaUIGestureType::None;
-	UPROPERTY(UserIndex)
+	UPROPERTY(UserIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 UserIndex = 0;
-	UPROPERTY(PointerIDs)
+	UPROPERTY(PointerIDs, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<int32> PointerIDs;
-	UPROPERTY(ScreenPosition)
+	UPROPERTY(ScreenPosition, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector2D ScreenPosition = FVector2D(0, 0);
-	UPROPERTY(Widget)
+	UPROPERTY(Widget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> Widget;
-	UPROPERTY(PinchScale)
+	UPROPERTY(PinchScale, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PinchScale = 1.f;
-	UPROPERTY(PinchDistanceDelta)
+	UPROPERTY(PinchDistanceDelta, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PinchDistanceDelta = 0.f;
-	UPROPERTY(PinchDistance)
+	UPROPERTY(PinchDistance, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PinchDistance = 0.f;
-	UPROPERTY(SwipeDirection)
+	UPROPERTY(SwipeDirection, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUINavigationDirection SwipeDirection = EVessaUINavigationDirection::None;
-	UPROPERTY(SwipeDelta)
+	UPROPERTY(SwipeDelta, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector2D SwipeDelta = FVector2D(0, 0);
-	UPROPERTY(SwipeDuration)
+	UPROPERTY(SwipeDuration, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float SwipeDuration = 0.f;
 };

@@ -14,30 +14,30 @@ public:
 	UFUNCTION(SetHandled, FUNC_BlueprintCallable)
 	void SetHandled() { bHandled = true; }
 
-	UPROPERTY(KeyEventType)
+	UPROPERTY(KeyEventType, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUIKeyEventType KeyEventType = EVessaUIKeyEventType::KeyDown;
-	UPROPERTY(UserIndex)
+	UPROPERTY(UserIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 UserIndex = 0;
-	UPROPERTY(Key)
+	UPROPERTY(Key, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FKey Key;
-	UPROPERTY(bIsPressed)
+	UPROPERTY(bIsPressed, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bIsPressed = false;
-	UPROPERTY(bIsRepeat)
+	UPROPERTY(bIsRepeat, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bIsRepeat = false;
-	UPROPERTY(bShiftDown)
+	UPROPERTY(bShiftDown, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bShiftDown = false;
-	UPROPERTY(bCtrlDown)
+	UPROPERTY(bCtrlDown, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bCtrlDown = false;
-	UPROPERTY(bAltDown)
+	UPROPERTY(bAltDown, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bAltDown = false;
-	UPROPERTY(bCmdDown)
+	UPROPERTY(bCmdDown, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bCmdDown = false;
-	UPROPERTY(AnalogValue)
+	UPROPERTY(AnalogValue, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float AnalogValue = 0.f;
-	UPROPERTY(Character)
+	UPROPERTY(Character, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FString Character;
-	UPROPERTY(bHandled, CPF_Edit)
+	UPROPERTY(bHandled, CPF_Edit | CPF_BlueprintVisible)
 	bool bHandled = false;
-	UPROPERTY(FocusedWidget)
+	UPROPERTY(FocusedWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> FocusedWidget;
 };

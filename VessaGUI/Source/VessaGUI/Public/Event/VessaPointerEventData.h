@@ -40,51 +40,51 @@ public:
 	UFUNCTION(GetHighlightedComponentForNavigation, FUNC_BlueprintCallable)
 	UVessaWidget* GetHighlightedComponentForNavigation() const;
 
-	UPROPERTY(InputType)
+	UPROPERTY(InputType, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUIPointerInputType InputType = EVessaUIPointerInputType::Pointer;
-	UPROPERTY(UserIndex)
+	UPROPERTY(UserIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 UserIndex = 0;
-	UPROPERTY(PointerID)
+	UPROPERTY(PointerID, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 PointerID = 0;
-	UPROPERTY(PointerPosition)
+	UPROPERTY(PointerPosition, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PointerPosition = FVector(0, 0, 0);
-	UPROPERTY(PressPointerPosition)
+	UPROPERTY(PressPointerPosition, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PressPointerPosition = FVector(0, 0, 0);
-	UPROPERTY(EnterWidget)
+	UPROPERTY(EnterWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> EnterWidget;
-	UPROPERTY(HitWidgetIgnoringEnabled)
+	UPROPERTY(HitWidgetIgnoringEnabled, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> HitWidgetIgnoringEnabled;
-	UPROPERTY(EnterWidgetStack)
+	UPROPERTY(EnterWidgetStack, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<TObjectPtr<UVessaWidget>> EnterWidgetStack;
-	UPROPERTY(HoverComponentArray)
+	UPROPERTY(HoverComponentArray, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TArray<TObjectPtr<UVessaWidget>> HoverComponentArray;
-	UPROPERTY(WorldPoint)
+	UPROPERTY(WorldPoint, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector WorldPoint = FVector(0, 0, 0);
-	UPROPERTY(WorldNormal)
+	UPROPERTY(WorldNormal, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector WorldNormal = FVector(0, 0, 1);
-	UPROPERTY(FaceIndex)
+	UPROPERTY(FaceIndex, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 FaceIndex = -1;
-	UPROPERTY(ScrollAxisValue)
+	UPROPERTY(ScrollAxisValue, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector2D ScrollAxisValue = FVector2D(0, 0);
-	UPROPERTY(Raycaster)
+	UPROPERTY(Raycaster, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaBaseRaycaster> Raycaster;
-	UPROPERTY(MouseButtonType)
+	UPROPERTY(MouseButtonType, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUIMouseButtonType MouseButtonType = EVessaUIMouseButtonType::Left;
-	UPROPERTY(PressWidget)
+	UPROPERTY(PressWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> PressWidget;
-	UPROPERTY(PressWorldPoint)
+	UPROPERTY(PressWorldPoint, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PressWorldPoint = FVector(0, 0, 0);
-	UPROPERTY(PressWorldNormal)
+	UPROPERTY(PressWorldNormal, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PressWorldNormal = FVector(0, 0, 1);
-	UPROPERTY(PressDistance)
+	UPROPERTY(PressDistance, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PressDistance = 0.f;
-	UPROPERTY(PressRayOrigin)
+	UPROPERTY(PressRayOrigin, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PressRayOrigin = FVector(0, 0, 0);
-	UPROPERTY(PressRayDirection)
+	UPROPERTY(PressRayDirection, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector PressRayDirection = FVector(0, 0, 0);
-	UPROPERTY(PressWorldToLocalTransform)
+	UPROPERTY(PressWorldToLocalTransform, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FTransform PressWorldToLocalTransform = FTransform::Identity;
-	UPROPERTY(PressRaycaster)
+	UPROPERTY(PressRaycaster, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaBaseRaycaster> PressRaycaster;
 
 	// Set by the event system when it supplies the drag ray itself.
@@ -92,27 +92,27 @@ public:
 	FVector DragRayDirection = FVector(1, 0, 0);
 	bool bUseDragRayOverride = false;
 
-	UPROPERTY(ClickTime)
+	UPROPERTY(ClickTime, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	double ClickTime = 0.0;
-	UPROPERTY(ClickCount)
+	UPROPERTY(ClickCount, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	int32 ClickCount = 0;
-	UPROPERTY(LastClickWidget)
+	UPROPERTY(LastClickWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> LastClickWidget;
-	UPROPERTY(LastClickMouseButtonType)
+	UPROPERTY(LastClickMouseButtonType, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	EVessaUIMouseButtonType LastClickMouseButtonType = EVessaUIMouseButtonType::Left;
-	UPROPERTY(LastClickPressPointerPosition)
+	UPROPERTY(LastClickPressPointerPosition, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector LastClickPressPointerPosition = FVector(0, 0, 0);
-	UPROPERTY(LastClickPressWorldPoint)
+	UPROPERTY(LastClickPressWorldPoint, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVector LastClickPressWorldPoint = FVector(0, 0, 0);
-	UPROPERTY(ReleaseTime)
+	UPROPERTY(ReleaseTime, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	double ReleaseTime = 0.0;
-	UPROPERTY(PressTime)
+	UPROPERTY(PressTime, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	double PressTime = 0.0;
-	UPROPERTY(bIsDragging)
+	UPROPERTY(bIsDragging, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bIsDragging = false;
-	UPROPERTY(DragWidget)
+	UPROPERTY(DragWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TObjectPtr<UVessaWidget> DragWidget;
-	UPROPERTY(DragOperation, CPF_Edit)
+	UPROPERTY(DragOperation, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UVessaDragDropOperation> DragOperation;
 
 	TWeakObjectPtr<UVessaWidget> HighlightedComponentForNavigation;

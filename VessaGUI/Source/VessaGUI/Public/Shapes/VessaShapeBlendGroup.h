@@ -54,9 +54,9 @@ protected:
 	void OnWidgetChildRemoved(UVessaWidget* Child) override;
 	void Tick(float DeltaTime) override;
 
-	UPROPERTY(Smoothness, CPF_Edit)
+	UPROPERTY(Smoothness, CPF_Edit | CPF_Protected)
 	float Smoothness = 16.0f;
-	UPROPERTY(bBlendEnabled, CPF_Edit)
+	UPROPERTY(bBlendEnabled, CPF_Edit | CPF_Protected)
 	bool bBlendEnabled = true;
 
 private:

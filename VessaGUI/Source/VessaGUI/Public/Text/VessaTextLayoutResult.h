@@ -6,6 +6,7 @@
 #include "Fonts/VessaUICharData.h"
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
+#include "UObject/NoExportTypes.h"
 
 #include <atomic>
 
@@ -128,19 +129,31 @@ struct FVessaTextCaretStop
 
 struct FVessaUIText_RichTextCustomTag
 {
+	USTRUCT_BODY(FVessaUIText_RichTextCustomTag, VessaGUI)
+
+	UPROPERTY(TagName)
 	FName TagName;
 	// In visible characters.
+	UPROPERTY(CharIndexStart)
 	int32 CharIndexStart = 0;
+	UPROPERTY(CharIndexEnd)
 	int32 CharIndexEnd = 0;
+	UPROPERTY(bHyperlink)
 	bool bHyperlink = false;
 };
 
 struct FVessaUIText_RichTextImageTag
 {
+	USTRUCT_BODY(FVessaUIText_RichTextImageTag, VessaGUI)
+
+	UPROPERTY(TagName)
 	FName TagName;
 	// The image's centre.
+	UPROPERTY(Position)
 	FVector2D Position = FVector2D(0.0, 0.0);
+	UPROPERTY(Size)
 	FVector2D Size = FVector2D(0.0, 0.0);
+	UPROPERTY(TintColor)
 	FColor TintColor = FColor(255, 255, 255, 255);
 };
 

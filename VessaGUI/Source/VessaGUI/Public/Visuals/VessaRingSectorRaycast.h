@@ -11,9 +11,9 @@ public:
 	bool Raycast(UVessaVisual* Visual, const FVector& LocalStart, const FVector& LocalEnd, FVector& OutLocalHitPoint, FVector& OutLocalHitNormal) override;
 
 	// Degrees in [0, 360), from the upward axis towards the right (X horizontal, Y vertical).
-	UFUNCTION(AngleOfLocalPoint, FUNC_BlueprintCallable | FUNC_Static, "InLocalPoint")
+	UFUNCTION(AngleOfLocalPoint, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Static, "InLocalPoint")
 	static float AngleOfLocalPoint(FVector2D InLocalPoint);
-	UFUNCTION(IsAngleInSweep, FUNC_BlueprintCallable | FUNC_Static, "InAngle", "InStartAngle", "InSweepAngle")
+	UFUNCTION(IsAngleInSweep, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Static, "InAngle", "InStartAngle", "InSweepAngle")
 	static bool IsAngleInSweep(float InAngle, float InStartAngle, float InSweepAngle);
 
 	UPROPERTY(InnerRadius, CPF_Edit)

@@ -333,9 +333,13 @@ public:
 	FVector2D GetPreferredSize(const TOptional<float>& ConstraintWidth) const override;
 
 	// Tags, hyperlinks and the characters of the laid-out text.
+	UFUNCTION(GetRichTextCustomTagArray, FUNC_BlueprintCallable)
 	const TArray<FVessaUIText_RichTextCustomTag>& GetRichTextCustomTagArray();
+	UFUNCTION(GetRichTextImageTagArray, FUNC_BlueprintCallable)
 	const TArray<FVessaUIText_RichTextImageTag>& GetRichTextImageTagArray();
+	UFUNCTION(GetHyperlinks, FUNC_BlueprintCallable)
 	TArray<FVessaUIText_RichTextCustomTag> GetHyperlinks();
+	UFUNCTION(GetCharPropertyArray, FUNC_BlueprintCallable)
 	const TArray<FVessaUITextCharProperty>& GetCharPropertyArray();
 	UFUNCTION(FindHyperlinkIndexByWorldPosition, FUNC_BlueprintCallable, "InWorldPosition")
 	int32 FindHyperlinkIndexByWorldPosition(const FVector& InWorldPosition);

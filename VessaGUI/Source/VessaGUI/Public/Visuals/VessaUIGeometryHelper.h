@@ -16,15 +16,15 @@ struct FVessaUIGeometryVertex
 	FColor color = FColor(255, 255, 255, 255);
 	UPROPERTY(uv0, CPF_Edit)
 	FVector2D uv0 = FVector2D(0.0, 0.0);
-	UPROPERTY(uv1, CPF_Edit)
+	UPROPERTY(uv1, CPF_Edit | CPF_AdvancedDisplay)
 	FVector2D uv1 = FVector2D(0.0, 0.0);
-	UPROPERTY(uv2, CPF_Edit)
+	UPROPERTY(uv2, CPF_Edit | CPF_AdvancedDisplay)
 	FVector2D uv2 = FVector2D(0.0, 0.0);
-	UPROPERTY(uv3, CPF_Edit)
+	UPROPERTY(uv3, CPF_Edit | CPF_AdvancedDisplay)
 	FVector2D uv3 = FVector2D(0.0, 0.0);
-	UPROPERTY(normal, CPF_Edit)
+	UPROPERTY(normal, CPF_Edit | CPF_AdvancedDisplay)
 	FVector normal = FVector(-1.0, 0.0, 0.0);
-	UPROPERTY(tangent, CPF_Edit)
+	UPROPERTY(tangent, CPF_Edit | CPF_AdvancedDisplay)
 	FVector tangent = FVector(0.0, 1.0, 0.0);
 };
 
@@ -58,12 +58,15 @@ public:
 	UFUNCTION(AddVertexStruct, FUNC_BlueprintCallable, "vertex")
 	void AddVertexStruct(FVessaUIGeometryVertex vertex);
 	// Appends the stream as a triangle list: every three stream vertices are one triangle.
+	UFUNCTION(AddVertexTriangleStream, FUNC_BlueprintCallable, "InVertexTriangleStream")
 	void AddVertexTriangleStream(const TArray<FVessaUIGeometryVertex>& InVertexTriangleStream);
 	// Replaces the whole mesh; the canvas transform writes the positions later.
+	UFUNCTION(SetMesh, FUNC_BlueprintCallable, "InVertices", "InIndices")
 	void SetMesh(const TArray<FVessaUIGeometryVertex>& InVertices, const TArray<int32>& InIndices);
 	UFUNCTION(Clear, FUNC_BlueprintCallable)
 	void Clear();
 	// Appends the mesh, following its indices, as an unindexed triangle list.
+	UFUNCTION(GetVertexTriangleStream, FUNC_BlueprintCallable, "OutVertexTriangleStream")
 	void GetVertexTriangleStream(TArray<FVessaUIGeometryVertex>& OutVertexTriangleStream) const;
 	UFUNCTION(CalculatePivotOffset, FUNC_Static | FUNC_BlueprintCallable, "InWidth", "InHeight", "InPivot")
 	static FVector2D CalculatePivotOffset(float InWidth, float InHeight, const FVector2D& InPivot);

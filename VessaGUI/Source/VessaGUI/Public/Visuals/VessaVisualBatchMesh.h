@@ -36,7 +36,9 @@ public:
 
 	UVessaVisualBatchMesh();
 
-	UFUNCTION(MarkVerticesDirty, FUNC_BlueprintCallable)
+	// Scripts reach the full mark under the name of the flagged one.
+	UFUNCTION_OVERLOAD(MarkVerticesDirty, void (UVessaVisualBatchMesh::*)(), FUNC_BlueprintCallable)
+	void MarkVerticesDirty() { MarkAllVerticesDirty(); }
 	void MarkAllVerticesDirty();
 	virtual void MarkVerticesDirty(bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged, bool bVertexColorChanged);
 	void MarkVertexPositionDirty() { MarkVerticesDirty(false, true, false, false); }
