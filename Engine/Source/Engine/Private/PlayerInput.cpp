@@ -46,6 +46,30 @@ UClass* UInputSettings::GetDefaultInputComponentClass()
 
 // Input component -----------------------------------------------------------------------------
 
+FText FInputChord::GetInputText(bool bLongDisplayName) const
+{
+	FText Text = Key.GetDisplayName(bLongDisplayName);
+	// Each modifier goes in front of what is there, Shift first: the chord reads Ctrl+Cmd+Alt+Shift+key.
+	const FText Appended = NSLOCTEXT("InputChord", "ModAppender", "{0}+{1}");
+	if (bShift)
+	{
+		Text = FText::Format(Appended, NSLOCTEXT("InputChord", "KeyName_Shift", "Shift"), Text);
+	}
+	if (bAlt)
+	{
+		Text = FText::Format(Appended, NSLOCTEXT("InputChord", "KeyName_Alt", "Alt"), Text);
+	}
+	if (bCmd)
+	{
+		Text = FText::Format(Appended, NSLOCTEXT("InputChord", "KeyName_Command", "Cmd"), Text);
+	}
+	if (bCtrl)
+	{
+		Text = FText::Format(Appended, NSLOCTEXT("InputChord", "KeyName_Control", "Ctrl"), Text);
+	}
+	return Text;
+}
+
 FInputKeyBinding& UInputComponent::AddKeyBinding(const FInputChord& Chord, EInputEvent KeyEvent, FInputActionUnifiedDelegate Delegate)
 {
 	FInputKeyBinding& Binding = KeyBindings.Emplace_GetRef();

@@ -427,3 +427,25 @@ TEST_F(FInputTest, ViewportContentSitsOverTheGameByOrderInTheGamesWindow)
 	EXPECT_EQ(Overlays.Num(), At + 4);
 	Window->RemoveOverlay(Other);
 }
+
+// A chord reads as its held modifiers in a fixed order, then the key's display name.
+TEST(InputChordText, ModifiersComeBeforeTheKeysDisplayNameInAFixedOrder)
+{
+	struct FCase
+	{
+		FInputChord Chord;
+		const TCHAR* Shown;
+	};
+	const FKey NumSeven(TEXT("NumPadSeven"));
+	const FCase Cases[] = {
+		{FInputChord(NumSeven), TEXT("Num 7")},
+		{FInputChord(EKeys::A, true), TEXT("Shift+A")},
+		{FInputChord(NumSeven, false, true, true), TEXT("Ctrl+Alt+Num 7")},
+		{FInputChord(EKeys::SpaceBar, true, true, true, true), TEXT("Ctrl+Cmd+Alt+Shift+Space Bar")},
+		{FInputChord(EKeys::LeftShift, false, false, false, true), TEXT("Cmd+Left Shift")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Chord.GetInputText().ToString(), FString(Case.Shown));
+	}
+}

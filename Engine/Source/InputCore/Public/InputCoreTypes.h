@@ -23,6 +23,8 @@ struct FKey
 	INPUTCORE_API bool IsValid() const;
 	FName GetFName() const { return KeyName; }
 	FString ToString() const { return KeyName.ToString(); }
+	// The name players read ("Left Shift", "Space Bar", "Num 7"), localised under "InputKeys".
+	INPUTCORE_API FText GetDisplayName(bool bLongDisplayName = true) const;
 	INPUTCORE_API bool IsMouseButton() const;
 	INPUTCORE_API bool IsGamepadKey() const;
 	INPUTCORE_API bool IsTouch() const;

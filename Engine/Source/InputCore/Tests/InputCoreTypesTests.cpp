@@ -90,3 +90,45 @@ TEST(InputCoreKeys, KeysReadAndWriteAsTheirBareNames)
 	EXPECT_TRUE(EKeys::PageDown.ExportTextItem(Written, FKey(), nullptr, 0, nullptr));
 	EXPECT_EQ(Written, FString(TEXT("PageDown")));
 }
+
+// Players read keys by their display names: words and symbols rather than the registered name,
+// each a localisable text of "InputKeys" under the key's name; an unregistered name shows as is.
+TEST(InputCoreKeys, DisplayNamesAreTheLongLocalisableNamesPlayersRead)
+{
+	struct FCase
+	{
+		const TCHAR* Key;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {
+		{TEXT("SpaceBar"), TEXT("Space Bar")},
+		{TEXT("LeftControl"), TEXT("Left Ctrl")},
+		{TEXT("NumPadSeven"), TEXT("Num 7")},
+		{TEXT("Zero"), TEXT("0")},
+		{TEXT("Semicolon"), TEXT(";")},
+		{TEXT("Backslash"), TEXT("\\")},
+		{TEXT("BackSpace"), TEXT("Backspace")},
+		{TEXT("Gamepad_DPad_Up"), TEXT("Gamepad D-pad Up")},
+		{TEXT("Gamepad_FaceButton_Bottom"), TEXT("Gamepad Face Button Bottom")},
+		{TEXT("Gamepad_LeftThumbstick"), TEXT("Gamepad Left Thumbstick Button")},
+		{TEXT("Touch3"), TEXT("Touch 3")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FText Shown = FKey(Case.Key).GetDisplayName();
+		EXPECT_EQ(Shown.ToString(), FString(Case.Shown)) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(FTextInspector::GetNamespace(Shown).Get(FString()), FString(TEXT("InputKeys"))) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(FTextInspector::GetKey(Shown).Get(FString()), FString(Case.Key)) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(FKey(Case.Key).GetDisplayName(false).ToString(), FString(Case.Shown)) << "one name serves both forms";
+	}
+	EXPECT_EQ(FKey(TEXT("NotAKey")).GetDisplayName().ToString(), FString(TEXT("NotAKey")));
+	EXPECT_FALSE(FTextInspector::GetNamespace(FKey(TEXT("NotAKey")).GetDisplayName()).IsSet());
+	EXPECT_EQ(FKey().GetDisplayName().ToString(), FString(TEXT("None")));
+	// Every registered key has a name of its own for players.
+	TArray<FKey> All;
+	EKeys::GetAllKeys(All);
+	for (const FKey& Key : All)
+	{
+		EXPECT_TRUE(FTextInspector::GetNamespace(Key.GetDisplayName()).IsSet()) << TCHAR_TO_UTF8(*Key.ToString());
+	}
+}

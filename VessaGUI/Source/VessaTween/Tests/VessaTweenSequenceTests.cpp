@@ -189,3 +189,72 @@ TEST_F(VessaTweenSequence, CallbacksFireOnTheFrameThatReachesTheirTime)
 	Manager->ManualTick(0.0002f);
 	ASSERT_EQ(FiredAt.Num(), 2);
 }
+
+// A sequence inside a sequence: the outer one drives it on its own time axis, turns its children
+// with every restart cycle and puts them back to their start values when it restarts.
+TEST_F(VessaTweenSequence, ANestedSequenceFollowsTheOuterTimelineItsLoopsAndItsRestart)
+{
+	float A = 0, B = 0, C = 0;
+	UVessaTweenerSequence* Inner = Sequence();
+	Inner->Append(Target, Child(B, 1.0f))->Append(Target, Child(C, 1.0f));
+	UVessaTweenerSequence* Outer = Sequence();
+	Outer->Append(Target, Child(A, 1.0f))->Append(Target, Inner);
+	Outer->SetLoop(EVessaTweenLoop::Restart, 2);
+	EXPECT_FLOAT_EQ(Inner->delay, 1.0f);
+	EXPECT_FLOAT_EQ(Outer->duration, 3.0f);
+	EXPECT_FALSE(Manager->tweenerList.Contains(Inner)) << "only the outer sequence drives it";
+
+	struct FStep
+	{
+		int32 Frames;
+		float A, B, C;
+	};
+	// Frames of 0.25 s: the inner sequence starts at 1 s; the second cycle starts at 3 s with
+	// everything back at its start.
+	const FStep Steps[] = {
+		{2, 0.5f, 0.0f, 0.0f},
+		{4, 1.0f, 0.5f, 0.0f},
+		{4, 1.0f, 1.0f, 0.5f},
+		{3, 0.25f, 0.0f, 0.0f},
+		{4, 1.0f, 0.25f, 0.0f},
+	};
+	float Time = 0.0f;
+	for (const FStep& Step : Steps)
+	{
+		for (int32 Frame = 0; Frame < Step.Frames; ++Frame)
+		{
+			Manager->ManualTick(0.25f);
+			Time += 0.25f;
+		}
+		EXPECT_NEAR(A, Step.A, 1e-4f) << "at " << Time << " s";
+		EXPECT_NEAR(B, Step.B, 1e-4f) << "at " << Time << " s";
+		EXPECT_NEAR(C, Step.C, 1e-4f) << "at " << Time << " s";
+	}
+	Outer->Restart();
+	EXPECT_FLOAT_EQ(A, 0.0f);
+	EXPECT_FLOAT_EQ(B, 0.0f);
+	EXPECT_FLOAT_EQ(C, 0.0f);
+	EXPECT_FALSE(Inner->started);
+}
+
+// A callback that jumps its own sequence again starts a jump inside the jump; the sixteenth one
+// deep is refused, so the chain ends instead of running out of stack, and the sequence plays on.
+TEST_F(VessaTweenSequence, JumpsStartedFromInsideAJumpStopSixteenDeep)
+{
+	float A = 0;
+	UVessaTweenerSequence* S = Sequence();
+	S->Append(Target, Child(A, 1.0f));
+	int32 Fired = 0;
+	S->InsertCallbackNative(0.25f, [&]() {
+		++Fired;
+		S->Goto(0.5f);
+	});
+	Manager->ManualTick(0.1f);
+	ASSERT_EQ(Fired, 0);
+	S->Goto(0.5f);
+	EXPECT_EQ(Fired, 16) << "one jump from outside and fifteen from inside it";
+	EXPECT_EQ(S->nestingDepth, 0);
+	EXPECT_NEAR(A, 0.5f, 1e-4f);
+	S->Goto(0.5f);
+	EXPECT_EQ(Fired, 32) << "the limit counts the jumps in progress, not the jumps so far";
+}

@@ -19,6 +19,8 @@ struct FInputChord
 	{
 		return A.Key == B.Key && A.bShift == B.bShift && A.bCtrl == B.bCtrl && A.bAlt == B.bAlt && A.bCmd == B.bCmd;
 	}
+	// "Ctrl+Alt+Shift+K": the held modifiers, then the key's display name.
+	ENGINE_API FText GetInputText(bool bLongDisplayName = true) const;
 	FKey Key;
 	bool bShift = false;
 	bool bCtrl = false;

@@ -120,6 +120,42 @@ TEST(VessaScrollBox, AnimatedScrollingApproachesByTheInterpolationSpeed)
 	EXPECT_FALSE(S.Box->IsAnimatingScroll());
 }
 
+// In the ease-curve mode the offset follows the ease over the set duration from where the
+// animation started, and lands on the target exactly when the time is up.
+TEST(VessaScrollBox, AnEaseCurveAnimationFollowsItsEaseOverItsDuration)
+{
+	struct FCase
+	{
+		const char* Name;
+		EVessaTweenEase Ease;
+		float Duration;
+		TArray<float> Offsets; // after each 0.125 s tick; the last one ends the animation
+	};
+	const FCase Cases[] = {
+		{"linear over half a second", EVessaTweenEase::Linear, 0.5f, {625.f, 650.f, 675.f, 700.f}},
+		{"out-cubic over a quarter second", EVessaTweenEase::OutCubic, 0.25f, {687.5f, 700.f}},
+		{"no duration finishes on the first tick", EVessaTweenEase::OutCubic, 0.f, {700.f}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FScroll S(300, 1000);
+		S.Box->ScrollAnimationMode = EVessaScrollAnimationMode::EaseCurve;
+		S.Box->ScrollAnimationEase = Case.Ease;
+		S.Box->SetScrollAnimationDuration(Case.Duration);
+		S.Box->SetScrollOffset(600);
+		S.Box->SetScrollOffsetAnimated(700);
+		for (int32 Tick = 0; Tick < Case.Offsets.Num(); ++Tick)
+		{
+			ASSERT_TRUE(S.Box->IsAnimatingScroll()) << "before tick " << Tick;
+			S.Box->TickScrollPhysics(0.125f);
+			EXPECT_NEAR(S.Box->GetScrollOffset(), Case.Offsets[Tick], 1e-3) << "tick " << Tick;
+		}
+		EXPECT_FALSE(S.Box->IsAnimatingScroll());
+		EXPECT_EQ(S.Box->GetScrollOffset(), 700.f);
+	}
+}
+
 TEST(VessaScrollBox, AFlingPastTheEndSpringsBackToExactlyZero)
 {
 	FScroll S(300, 1000);

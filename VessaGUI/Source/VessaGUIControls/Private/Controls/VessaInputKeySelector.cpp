@@ -40,57 +40,6 @@ UVessaText* TextOf(UVessaWidget* Widget)
 }
 }
 
-namespace VessaInputKeySelectorText
-{
-// The key list names keys in one word ("LeftShift", "Gamepad_FaceButton_Bottom"); people read
-// them with spaces between the words.
-FText KeyText(const FKey& Key)
-{
-	const FString Name = Key.ToString();
-	FString Spaced;
-	for (int32 Index = 0; Index < Name.Len(); ++Index)
-	{
-		const TCHAR C = Name[Index];
-		if (C == '_')
-		{
-			Spaced.AppendChar(' ');
-			continue;
-		}
-		const bool bUpper = C >= 'A' && C <= 'Z';
-		const TCHAR Previous = Index > 0 ? Name[Index - 1] : TCHAR(0);
-		const bool bAfterLower = Previous >= 'a' && Previous <= 'z';
-		if (bUpper && bAfterLower)
-		{
-			Spaced.AppendChar(' ');
-		}
-		Spaced.AppendChar(C);
-	}
-	return FText::FromString(Spaced);
-}
-
-FText ChordText(const FInputChord& Chord)
-{
-	FString Text;
-	if (Chord.bShift)
-	{
-		Text += TEXT("Shift+");
-	}
-	if (Chord.bCtrl)
-	{
-		Text += TEXT("Ctrl+");
-	}
-	if (Chord.bAlt)
-	{
-		Text += TEXT("Alt+");
-	}
-	if (Chord.bCmd)
-	{
-		Text += TEXT("Cmd+");
-	}
-	return FText::FromString(Text + KeyText(Chord.Key).ToString());
-}
-}
-
 UVessaInputKeySelector::UVessaInputKeySelector()
 {
 	EscapeKeys.Add(EKeys::Escape);
@@ -215,7 +164,7 @@ void UVessaInputKeySelector::RefreshLabel()
 	else if (SelectedChord.Key.IsValid())
 	{
 		const bool bAnyModifier = SelectedChord.bShift || SelectedChord.bCtrl || SelectedChord.bAlt || SelectedChord.bCmd;
-		Text->SetText(bAnyModifier ? VessaInputKeySelectorText::ChordText(SelectedChord) : VessaInputKeySelectorText::KeyText(SelectedChord.Key));
+		Text->SetText(bAnyModifier ? SelectedChord.GetInputText(true) : SelectedChord.Key.GetDisplayName(true));
 	}
 	else
 	{

@@ -317,6 +317,12 @@ void UVessaMenuAnchor::PrepareMenuContent(int64 Generation)
 	}
 	if (!Self.IsValid())
 	{
+		// An anchor that died while its menu was being made keeps no instance, so nothing would
+		// ever place or destroy the one made for it.
+		if (IsLiveWidget(Instance))
+		{
+			Instance->DestroyWidget();
+		}
 		return;
 	}
 	if (Current())

@@ -3,6 +3,7 @@
 #include "Core/VessaControlUtilities.h"
 #include "Core/VessaPartInit.h"
 #include "Core/VessaUIInputServices.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidgetSpec.h"
 #include "Engine/World.h"
 #include "Layout/VessaLayoutContainerStackBox.h"
@@ -326,8 +327,10 @@ bool UVessaTabView::BuildTab(int32 Index, const TWeakObjectPtr<UVessaWidget>& St
 		UVessaUserWidget* Instance = UVessaUserWidget::CreateWidgetInstance(GetWorld(), TemplateClass, Tab);
 		if (!Holds())
 		{
-			// Nobody took the instance: it would linger unparented.
-			if (IsLiveWidget(Instance) && !Instance->GetParent())
+			// Only an instance nobody took would linger: one still waiting on the manager with no
+			// parent and no other owner. A listener that detached it and kept it elsewhere keeps it.
+			UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(GetWorld());
+			if (IsLiveWidget(Instance) && Manager && Manager->IsWidgetParked(Instance) && !Instance->GetParent() && !Manager->IsOwnedElsewhere(Instance))
 			{
 				Instance->DestroyWidget();
 			}

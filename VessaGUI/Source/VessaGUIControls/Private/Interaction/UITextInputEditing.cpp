@@ -264,18 +264,26 @@ void UUITextInput::UpdateDisplayAndScroll()
 	const float ClipBottom = ClipArea->GetLocalSpaceBottom();
 	const float ClipTop = ClipArea->GetLocalSpaceTop();
 	float Shift = 0.f;
+	if (Bottom < ClipBottom && Top < ClipTop)
+	{
+		Shift = FMath::Min(ClipBottom - Bottom, ClipTop - Top);
+	}
+	else if (Top > ClipTop && Bottom > ClipBottom)
+	{
+		Shift = -FMath::Min(Top - ClipTop, Bottom - ClipBottom);
+	}
 	if (bCaret)
 	{
 		UVessaUIFontData_BaseObject* Font = Visual->GetFont();
 		const float HalfLine = Font ? 0.5f * Font->GetLineHeight(Visual->GetFontSize()) : 0.5f * Visual->GetFontSize();
-		const float CaretY = Offset + float(Caret->GetRelativeLocation().Z);
+		const float CaretY = Offset + Shift + float(Caret->GetRelativeLocation().Z);
 		if (CaretY - HalfLine < ClipBottom)
 		{
-			Shift = ClipBottom - (CaretY - HalfLine);
+			Shift += ClipBottom - (CaretY - HalfLine);
 		}
 		else if (CaretY + HalfLine > ClipTop && Top - Bottom > ClipTop - ClipBottom)
 		{
-			Shift = ClipTop - (CaretY + HalfLine);
+			Shift += ClipTop - (CaretY + HalfLine);
 		}
 	}
 	if (Shift != 0.f)

@@ -93,7 +93,7 @@ void UVessaUIActionBarEntry::SetBinding(const FVessaUIActionBinding& InBinding)
 	}
 	if (UVessaText* Key = KeyText.Get(); IsValid(Key))
 	{
-		Key->SetText(VessaInputKeySelectorText::KeyText(Binding.Key));
+		Key->SetText(Binding.Key.GetDisplayName(true));
 		if (UVessaWidget* KeyWidget = Key->GetWidget())
 		{
 			KeyWidget->SetVisibility(Icon ? EVessaWidgetVisibility::Collapsed : EVessaWidgetVisibility::Visible);

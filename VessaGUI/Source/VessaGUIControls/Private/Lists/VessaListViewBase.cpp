@@ -80,7 +80,6 @@ void UVessaListViewBase::OnPartsBound()
 	if (RowTemplateNode)
 	{
 		RowTemplateNode->SetWidgetActive(false);
-		PrepareRowTemplate(RowTemplateNode);
 	}
 	OnDimensionsChangedEvent.AddWeakLambda(this, [this](bool, bool bWidth, bool bHeight) { HandleListDimensionsChanged(bWidth, bHeight); });
 
@@ -117,6 +116,16 @@ void UVessaListViewBase::OnPartsBound()
 		{
 			Bar->SetCanNavigateHere(false);
 		}
+	}
+}
+
+// After the binding, so that what a derived list adds to the template while binding its own
+// parts is there to be kept.
+void UVessaListViewBase::PopulateParts()
+{
+	if (RowTemplateNode)
+	{
+		PrepareRowTemplate(RowTemplateNode);
 	}
 }
 

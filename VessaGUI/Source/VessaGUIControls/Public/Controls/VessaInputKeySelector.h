@@ -18,13 +18,6 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaInputKeySelectorKeyEvent, FKey
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaInputKeySelectorChordEvent, FInputChord, SelectedChord);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVessaInputKeySelectorListeningEvent, bool, bIsListening);
 
-namespace VessaInputKeySelectorText
-{
-// "Shift+Ctrl+Alt+Cmd+K" for the held modifiers, else the key's own name; the long form.
-VESSAGUICONTROLS_API FText ChordText(const FInputChord& Chord);
-VESSAGUICONTROLS_API FText KeyText(const FKey& Key);
-}
-
 class UVessaInputKeySelector : public UVessaUIControl
 {
 	UCLASS_BODY(UVessaInputKeySelector, UVessaUIControl, VessaGUIControls)

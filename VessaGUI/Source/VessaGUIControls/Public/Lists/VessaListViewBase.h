@@ -67,6 +67,7 @@ public:
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;
+	void PopulateParts() override;
 
 	// The list's own slots, after the control's; the views override several of them.
 	UFUNCTION(SetOrientation, FUNC_BlueprintCallable, "InOrientation")

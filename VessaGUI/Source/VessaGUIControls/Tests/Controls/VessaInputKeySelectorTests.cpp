@@ -26,7 +26,7 @@ protected:
 		// Capture needs an owning player; most cases feed presses in themselves.
 		Selector->SetCaptureKeysWhileListening(false);
 		Selector->OnIsListeningChangedNative.AddLambda([this](bool bListening) { Events.Add(bListening ? TEXT("listening") : TEXT("idle")); });
-		Selector->OnChordSelectedNative.AddLambda([this](FInputChord Chord) { Events.Add(TEXT("chord:") + VessaInputKeySelectorText::ChordText(Chord).ToString()); });
+		Selector->OnChordSelectedNative.AddLambda([this](FInputChord Chord) { Events.Add(TEXT("chord:") + Chord.GetInputText().ToString()); });
 		Selector->OnKeySelectedNative.AddLambda([this](FKey Key) { Events.Add(TEXT("key:") + Key.ToString()); });
 	}
 
@@ -67,6 +67,9 @@ TEST_F(FVessaInputKeySelectorTest, ModifiersWaitForAKeyAndTheLabelFollowsTheStat
 	EXPECT_TRUE(Selector->NotifyKeyPressed(EKeys::LeftShift));
 	EXPECT_EQ(Selector->GetSelectedKey(), EKeys::LeftShift);
 	EXPECT_EQ(Label(), TEXT("Left Shift"));
+	// The engine's names for players, not the registered name split into words.
+	Selector->SetSelectedChord(FInputChord(FKey(TEXT("NumPadSeven")), false, true, true));
+	EXPECT_EQ(Label(), TEXT("Ctrl+Alt+Num 7"));
 
 	// Own texts replace the built-in ones; empty ones bring them back.
 	Selector->SetNoKeyText(FText::FromString(TEXT("None")));

@@ -1,8 +1,10 @@
 #include "Controls/VessaMenuAnchor.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "Core/VessaGUISettings.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/LocalPlayer.h"
 #include "Event/VessaPointerEventData.h"
@@ -12,6 +14,7 @@
 #include "Library/VessaUIPopupLayer.h"
 #include "Style/VessaUIStyleSheet.h"
 #include "Style/VessaUIStyles.h"
+#include "UObject/ScriptClass.h"
 #include "VessaUIInputSubsystem.h"
 #include "VessaUIInputUser.h"
 
@@ -25,12 +28,18 @@ public:
 	UVessaWidget* MakeContent()
 	{
 		++Calls;
+		if (Hook)
+		{
+			Hook();
+		}
 		UVessaWidget* Content = NewObject<UVessaWidget>(GetOuter());
 		Content->SetDisplayName(TEXT("Provided"));
 		return Content;
 	}
 
 	int32 Calls = 0;
+	// Runs while the anchor waits for the content, as a game's handler may.
+	TFunction<void()> Hook;
 };
 
 namespace
@@ -297,4 +306,156 @@ TEST(VessaMenuPlacement, TheControlAndTheLayoutShareOnePlacementType)
 	EXPECT_EQ(Placement->GetValueByNameString(TEXT("Center")), 10);
 	const FVector2D Below = UVessaLayoutContainerMenuAnchor::ComputeMenuPlacement(FVessaMenuAnchorStyle().Placement, FVector2D(0, 0), FVector2D(100, 20), FVector2D(80, 40));
 	EXPECT_EQ(Below, UVessaLayoutContainerMenuAnchor::ComputeMenuPlacement(EVessaMenuPlacement::BelowAnchor, FVector2D(0, 0), FVector2D(100, 20), FVector2D(80, 40)));
+}
+
+// Listeners that close, or close and reopen, the menu while it opens: the outer opening ends
+// quietly, the events still alternate, and the popup layer holds the popup only while open.
+TEST_F(FVessaMenuAnchorTest, AListenerThatClosesOrReopensDuringOpenEndsTheOuterOpeningQuietly)
+{
+	UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(World);
+	ASSERT_NE(Layer, nullptr);
+	UVessaMenuAnchorTestsContentSource* Source = NewObject<UVessaMenuAnchorTestsContentSource>(World);
+	Anchor->OnGetUserMenuContentEvent.BindUFunction(Source, FName(TEXT("MakeContent")));
+	struct FCase
+	{
+		const char* Name;
+		bool bReopen;
+		bool bOpenAfter;
+		TArray<FString> Expected;
+	};
+	const FCase Cases[] = {
+		{"closed by the content event", false, false, {}},
+		{"closed and opened again by the content event", true, true, {TEXT("native:open"), TEXT("script:true")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// Every opening asks again: the content it gave is dropped before the next case.
+		bool bActed = false;
+		Source->Hook = [this, &Case, &bActed] {
+			if (std::exchange(bActed, true))
+			{
+				return;
+			}
+			Anchor->Close();
+			if (Case.bReopen)
+			{
+				Anchor->Open(false);
+			}
+		};
+		Anchor->Open(false);
+		Source->Hook = nullptr;
+		EXPECT_EQ(Anchor->IsOpen(), Case.bOpenAfter);
+		EXPECT_EQ(Take(), Case.Expected);
+		EXPECT_EQ(Layer->IsPopupOpen(Anchor->GetPopupNode()), Case.bOpenAfter);
+		EXPECT_EQ(Anchor->IsPopupElevated(), Case.bOpenAfter);
+		EXPECT_EQ(Anchor->GetPopupNode()->GetWidgetActive(), Case.bOpenAfter);
+		Anchor->Close();
+		EXPECT_FALSE(Layer->IsPopupOpen(Anchor->GetPopupNode()));
+		EXPECT_EQ(Anchor->GetPopupNode()->GetParent(), Anchor) << "back at its place";
+		EXPECT_EQ(Take(), Case.bOpenAfter ? TArray<FString>({TEXT("native:closed"), TEXT("script:false")}) : TArray<FString>());
+		for (int32 Index = Anchor->GetMenuNode()->GetChildrenCount() - 1; Index >= 0; --Index)
+		{
+			Anchor->GetMenuNode()->GetChildByIndex(Index)->DestroyWidget();
+		}
+	}
+}
+
+// A menu instance whose construction closes the menu is the anchor's own and is kept for the
+// next opening; one made for an anchor that died meanwhile is destroyed, not left as a stray root.
+TEST_F(FVessaMenuAnchorTest, AMenuInstanceMadeForAStaleOpeningIsKeptOnlyWhenItIsTheAnchorsOwn)
+{
+	UClass* Closing = VessaControlsTests::MakeDesignedClass(TEXT("VessaMenuAnchorTests_ClosingMenu"), UVessaUserWidget::StaticClass(), {TEXT("Item")});
+	UVessaMenuAnchor* Owner = Anchor;
+	int32 Constructed = 0;
+	UE::CoreUObject::OverrideEvent(Closing, TEXT("OnConstruct"), [Owner, &Constructed](UObject*, UFunction*, void*) {
+		if (++Constructed == 1)
+		{
+			Owner->Close();
+		}
+	});
+	Anchor->SetMenuClass(Closing);
+	Anchor->Open(false);
+	EXPECT_FALSE(Anchor->IsOpen());
+	UVessaUserWidget* Kept = Anchor->GetMenuInstance();
+	ASSERT_NE(Kept, nullptr);
+	EXPECT_NE(Kept->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	Anchor->Open(false);
+	EXPECT_TRUE(Anchor->IsOpen());
+	EXPECT_EQ(Anchor->GetMenuInstance(), Kept) << "reused, not made again";
+	EXPECT_EQ(Constructed, 1);
+	Anchor->Close();
+
+	UClass* Killing = VessaControlsTests::MakeDesignedClass(TEXT("VessaMenuAnchorTests_KillingMenu"), UVessaUserWidget::StaticClass(), {TEXT("Item")});
+	UVessaWidget* Made = nullptr;
+	UE::CoreUObject::OverrideEvent(Killing, TEXT("OnInitialized"), [Owner, &Made](UObject* Object, UFunction*, void*) {
+		Made = static_cast<UVessaWidget*>(Object);
+		Owner->DestroyWidget();
+		Owner->MarkAsGarbage();
+	});
+	Anchor->SetMenuClass(Killing);
+	Anchor->Open(false);
+	ASSERT_NE(Made, nullptr);
+	EXPECT_EQ(Made->GetLifecycleState(), EVessaWidgetLifecycleState::Destroyed);
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	EXPECT_FALSE(Manager->GetFreeRoots().Contains(Made));
+	Anchor = nullptr;
+}
+
+// The world going away closes the menu without the closing events: nobody is left to hear them.
+// What follows opens afresh, without the layer, which takes no popups after the teardown.
+TEST_F(FVessaMenuAnchorTest, WorldTeardownClosesTheMenuSilentlyAndTheNextOpeningStartsAfresh)
+{
+	UVessaUIPopupLayer* Layer = UVessaUIPopupLayer::Get(World);
+	ASSERT_NE(Layer, nullptr);
+	Anchor->Open(false);
+	ASSERT_TRUE(Anchor->IsPopupElevated());
+	Take();
+	Layer->OnUIManagerTeardown(World);
+	EXPECT_FALSE(Anchor->IsOpen());
+	EXPECT_FALSE(Anchor->IsPopupElevated());
+	EXPECT_TRUE(Take().IsEmpty()) << "no closing events";
+
+	Anchor->Open(false);
+	EXPECT_TRUE(Anchor->IsOpen());
+	EXPECT_FALSE(Anchor->IsPopupElevated()) << "the layer takes no popups after the teardown";
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:open"), TEXT("script:true")})) << "opened again, so told again";
+	Anchor->Close();
+	EXPECT_EQ(Take(), TArray<FString>({TEXT("native:closed"), TEXT("script:false")}));
+}
+
+// A world without a popup layer: the menu opens in place under its anchor, with the same events.
+TEST_F(FVessaMenuAnchorTest, WithoutAPopupLayerTheMenuOpensInPlaceUnderItsAnchor)
+{
+	UWorld* Preview = UWorld::CreateWorld(EWorldType::EditorPreview, false, NAME_None, GameInstance);
+	Preview->AddToRoot();
+	ASSERT_EQ(UVessaUIPopupLayer::Get(Preview), nullptr);
+	UVessaWidget* PreviewRoot = NewObject<UVessaWidget>(Preview);
+	PreviewRoot->AddCanvasComponent();
+	PreviewRoot->SetWidth(800.0f);
+	PreviewRoot->SetHeight(600.0f);
+	UVessaMenuAnchor* InPlace = static_cast<UVessaMenuAnchor*>(UVessaUserWidget::CreateWidgetInstance(Preview, Anchor->GetClass(), PreviewRoot));
+	ASSERT_NE(InPlace, nullptr);
+	InPlace->SetHorizontalAndVerticalAnchorMinMax(FVector2D(0.0, 1.0), FVector2D(0.0, 1.0), false, false);
+	InPlace->SetPivot(FVector2D(0.0, 1.0));
+	InPlace->SetAnchoredPositionAndSizeDelta(FVector2D(10.0, -10.0), FVector2D(100.0, 30.0));
+	UVessaWidget::RegisterHierarchy(PreviewRoot);
+	TArray<FString> Heard;
+	InPlace->OnMenuOpenChangedNative.AddLambda([&Heard](bool bOpen) { Heard.Add(bOpen ? TEXT("open") : TEXT("closed")); });
+
+	InPlace->Open(true);
+	EXPECT_TRUE(InPlace->IsOpen());
+	EXPECT_FALSE(InPlace->IsPopupElevated());
+	EXPECT_TRUE(InPlace->GetPopupNode()->GetWidgetActive());
+	EXPECT_EQ(InPlace->GetPopupNode()->GetParent(), InPlace);
+	EXPECT_EQ(InPlace->GetMenuPosition(), FVector2D(0.0, -32.0)) << "hung below the anchor as when closed";
+	InPlace->Close();
+	EXPECT_FALSE(InPlace->IsOpen());
+	EXPECT_FALSE(InPlace->GetPopupNode()->GetWidgetActive());
+	InPlace->ToggleOpen(false);
+	InPlace->ToggleOpen(false);
+	EXPECT_EQ(Heard, TArray<FString>({TEXT("open"), TEXT("closed"), TEXT("open"), TEXT("closed")}));
+
+	Preview->DestroyWorld(false);
+	Preview->RemoveFromRoot();
 }

@@ -4,8 +4,10 @@
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/LocalPlayer.h"
+#include "GameFramework/Actor.h"
 #include "Event/VessaPointerEventData.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/ScriptClass.h"
 #include "UObject/UObjectGlobals.h"
 #include "Interaction/VessaInteractionTestTypes.h"
 #include "Layout/VessaLayoutContainerWidgetSwitcher.h"
@@ -636,4 +638,86 @@ TEST_F(FVessaTabViewTest, ATabTemplateFillsEachTabInPlaceOfItsLabel)
 	View->SetTabTemplateClass(nullptr);
 	EXPECT_EQ(View->GetTabs()[0].TabNode->FindChildByDisplayName(TEXT("TabContent")), nullptr);
 	EXPECT_TRUE(View->GetTabs()[0].LabelNode->GetWidgetActive());
+}
+
+// A listener of the tab content's construction that takes the content away and starts a new
+// rebuild: the abandoned rebuild destroys the content only when nobody took it, that is when it
+// still waits on the manager, without a parent and without another owner.
+TEST_F(FVessaTabViewTest, AnAbandonedRebuildDestroysOnlyTabContentThatNobodyTook)
+{
+	enum class ETaken
+	{
+		RemovedAndLeft,
+		DetachedWithoutParking,
+		RemovedAndAdoptedByAnActorsTree,
+		RemovedAndPlacedUnderAnotherWidget,
+	};
+	struct FCase
+	{
+		const TCHAR* Name;
+		ETaken Taken;
+		bool bKept;
+	};
+	const FCase Cases[] = {
+		{TEXT("removed and left"), ETaken::RemovedAndLeft, false},
+		{TEXT("detached without parking"), ETaken::DetachedWithoutParking, true},
+		{TEXT("removed and adopted by an actor's tree"), ETaken::RemovedAndAdoptedByAnActorsTree, true},
+		{TEXT("removed and placed under another widget"), ETaken::RemovedAndPlacedUnderAnotherWidget, true},
+	};
+	UVessaWidget* Elsewhere = NewObject<UVessaWidget>(World);
+	UVessaWidget::RegisterHierarchy(Elsewhere);
+	AActor* Holder = World->SpawnActor<AActor>();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		View->SetTabTemplateClass(nullptr);
+		AddPages(1);
+		UClass* Content = VessaControlsTests::MakeDesignedClass(*FString::Printf(TEXT("TabViewTestsTakenContent%d"), static_cast<int32>(Case.Taken)),
+			UVessaUserWidget::StaticClass(), {TEXT("Badge")});
+		// Only the first content acts: the newer rebuild constructs contents of its own.
+		UVessaWidget* Taken = nullptr;
+		UVessaTabView* Tabs = View;
+		UE::CoreUObject::OverrideEvent(Content, TEXT("OnConstruct"), [&Taken, &Case, Tabs, Elsewhere, Holder](UObject* Object, UFunction*, void*) {
+			UVessaWidget* Made = static_cast<UVessaWidget*>(Object);
+			if (Taken)
+			{
+				return;
+			}
+			Taken = Made;
+			switch (Case.Taken)
+			{
+			case ETaken::RemovedAndLeft:
+				Made->RemoveFromParent();
+				break;
+			case ETaken::DetachedWithoutParking:
+				Made->SetParent(nullptr, false, -1);
+				break;
+			case ETaken::RemovedAndAdoptedByAnActorsTree:
+			{
+				Made->RemoveFromParent();
+				UVessaWidgetTree* Tree = NewObject<UVessaWidgetTree>(Holder);
+				Made->Rename(nullptr, Tree);
+				Tree->RootWidget = Made;
+				break;
+			}
+			case ETaken::RemovedAndPlacedUnderAnotherWidget:
+				Made->RemoveFromParent();
+				Made->SetParent(Elsewhere, false, -1);
+				break;
+			}
+			Tabs->AddPage(NewObject<UVessaWidget>(Tabs->GetWorld()));
+		});
+		const int32 PagesBefore = View->GetPageCount();
+		View->SetTabTemplateClass(Content);
+		ASSERT_NE(Taken, nullptr) << "the content was never constructed";
+		EXPECT_EQ(IsValid(Taken) && Taken->GetLifecycleState() != EVessaWidgetLifecycleState::Destroyed, Case.bKept);
+		// The newer rebuild built every tab, each with its own content.
+		ASSERT_EQ(View->GetPageCount(), PagesBefore + 1);
+		ASSERT_EQ(View->GetTabs().Num(), View->GetPageCount());
+		for (const FVessaTabViewTab& Tab : View->GetTabs())
+		{
+			EXPECT_NE(Tab.TabNode->FindChildByDisplayName(TEXT("TabContent")), nullptr);
+		}
+		View->SetTabTemplateClass(nullptr);
+	}
 }

@@ -207,3 +207,48 @@ TEST_F(FUITextInputVisualsTest, ALongSingleLineScrollsToKeepTheCaretOnTheClipEdg
 	EXPECT_GE(CaretInClip(), Clip->GetLocalSpaceLeft());
 	EXPECT_LE(CaretInClip(), Clip->GetLocalSpaceRight());
 }
+
+// A multi-line text that sticks out over one edge of its clip area while leaving a gap at the
+// other is pulled back by the overhang (never past the far edge), before the caret is looked at.
+TEST_F(FUITextInputVisualsTest, AMultiLineTextHangingOverOneClipEdgeComesBackInside)
+{
+	UVessaWidget* Clip = AddWidget(TEXT("Clip"));
+	Clip->SetWidth(400.f);
+	Clip->SetHeight(40.f);
+	Field->SetParent(Clip);
+	Field->SetHeight(30.f);
+	Input->SetAllowMultiLine(true);
+	StartTree();
+	Frame();
+	Start(TEXT("abc"));
+	auto Edge = [this](bool bTop) {
+		return float(Field->GetRelativeLocation().Z) + (bTop ? Field->GetLocalSpaceTop() : Field->GetLocalSpaceBottom());
+	};
+	struct FCase
+	{
+		const TCHAR* Name;
+		float Moved;
+		bool bLandsOnTop;
+	};
+	const FCase Cases[] = {
+		{TEXT("hanging below the bottom"), -25.f, false},
+		{TEXT("hanging above the top"), 25.f, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		Field->SetAnchoredPosition(FVector2D(0.f, 0.f));
+		Key(TEXT("End"));
+		ASSERT_NEAR(Edge(true), Clip->GetLocalSpaceTop() - 5.f, 0.01f) << "a 30 high text sits in the middle of a 40 high clip";
+		Field->SetAnchoredPosition(FVector2D(0.f, Case.Moved));
+		Key(TEXT("End"));
+		if (Case.bLandsOnTop)
+		{
+			EXPECT_NEAR(Edge(true), Clip->GetLocalSpaceTop(), 0.01f);
+		}
+		else
+		{
+			EXPECT_NEAR(Edge(false), Clip->GetLocalSpaceBottom(), 0.01f);
+		}
+	}
+}

@@ -2,6 +2,7 @@
 #include "Lists/VessaTileView.h"
 #include "Lists/VessaTreeView.h"
 
+#include "Components/UIButton.h"
 #include "Core/VessaControlUtilities.h"
 #include "Core/VessaWidgetTypeRegistry.h"
 #include "Engine/Texture2D.h"
@@ -18,6 +19,29 @@ class UListViewsTests_BareList : public UVessaListViewBase
 
 public:
 	UListViewsTests_BareList() = default;
+};
+
+// A tree that gives its row template a twisty of its own while binding its parts.
+class UListViewsTests_OwnTwistyTree : public UVessaTreeView
+{
+	UCLASS_BODY(UListViewsTests_OwnTwistyTree, UVessaTreeView, VessaGUIControlsTests)
+
+public:
+	UListViewsTests_OwnTwistyTree() = default;
+
+	void OnPartsBound() override
+	{
+		Super::OnPartsBound();
+		if (UVessaWidget* Template = GetRowTemplateNode())
+		{
+			OwnTwisty = NewObject<UVessaWidget>(Template->GetOuter());
+			OwnTwisty->SetDisplayName(TEXT("Twisty"));
+			OwnTwisty->AddComponent(UUIButton::StaticClass());
+			OwnTwisty->SetParentBeforeAwake(Template);
+		}
+	}
+
+	UVessaWidget* OwnTwisty = nullptr;
 };
 
 // A tree item with children, named for the checks.
@@ -685,6 +709,25 @@ TEST_F(FVessaListViewsTest, ARefreshStartedInsideAChildrenQueryWinsAndTheOuterOn
 	};
 	Tree->RefreshTree();
 	EXPECT_EQ(Shape(Tree), TEXT("D(0) "));
+}
+
+// The template's twisty is made only once the parts are bound: one a derived tree put there while
+// binding is kept, and no second one joins it.
+TEST_F(FVessaListViewsTest, ATwistyADerivedTreeAddsWhileBindingIsTheOnlyOne)
+{
+	UListViewsTests_OwnTwistyTree* Tree = MakeControl<UListViewsTests_OwnTwistyTree>();
+	ASSERT_NE(Tree, nullptr);
+	ASSERT_NE(Tree->OwnTwisty, nullptr);
+	UVessaWidget* Template = Tree->GetRowTemplateNode();
+	TArray<UVessaWidget*> Twisties;
+	for (int32 Index = 0; Index < Template->GetChildrenCount(); ++Index)
+	{
+		if (Template->GetChildByIndex(Index)->GetDisplayName() == TEXT("Twisty"))
+		{
+			Twisties.Add(Template->GetChildByIndex(Index));
+		}
+	}
+	EXPECT_EQ(Twisties, TArray<UVessaWidget*>({Tree->OwnTwisty}));
 }
 
 TEST_F(FVessaListViewsTest, RowsOfItemsWithChildrenShowATwistyThatTogglesTheirItem)
