@@ -89,6 +89,9 @@ TEST(VessaTweenScriptSurface, ClassesOfferExactlyTheirScriptFunctions)
 		{UVessaTweenerSequence::StaticClass(), 8},
 		{UVessaTweenerSpring::StaticClass(), 6},
 		{UVessaSpringLibrary::StaticClass(), 2},
+		// Value tweens (11), calls, sequences and queries (10), widget and material tweens (20),
+		// position tweens (16), rotation and scale tweens (13).
+		{UVessaTweenBPLibrary::StaticClass(), 70},
 	};
 	for (const FCase& Case : Cases)
 	{
