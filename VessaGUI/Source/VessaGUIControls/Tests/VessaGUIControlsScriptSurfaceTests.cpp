@@ -7,6 +7,7 @@
 #include "Controls/VessaRichTextBlock.h"
 #include "Controls/VessaTextInput.h"
 #include "Controls/VessaTextInputCustomValidation.h"
+#include "Interaction/UIDropdown.h"
 #include "Interaction/UIListView.h"
 #include "Interaction/UIScrollView.h"
 #include "Interaction/UITextHyperlink.h"
@@ -103,7 +104,7 @@ TEST(VessaGUIControlsScriptSurface, FunctionsAreFoundByNameWithTheirParametersAn
 	}
 }
 
-TEST(VessaGUIControlsScriptSurface, TextControlsOfferExactlyTheirScriptFunctions)
+TEST(VessaGUIControlsScriptSurface, ControlsOfferExactlyTheirScriptFunctions)
 {
 	// Getters a script has no setter partner for, and the part accessors, stay native.
 	struct FCase
@@ -118,6 +119,7 @@ TEST(VessaGUIControlsScriptSurface, TextControlsOfferExactlyTheirScriptFunctions
 		{UVessaMultiLineEditableText::StaticClass(), 0, {}},
 		{UVessaRichTextBlock::StaticClass(), 38, {"GetTextNode"}},
 		{UVessaNativeWidgetHost::StaticClass(), 5, {"GetResolutionScale", "GetBackgroundColor", "GetHostNode"}},
+		{UUIScrollView::StaticClass(), 58, {"SetFlipDirectionInSmallSize"}},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -127,6 +129,50 @@ TEST(VessaGUIControlsScriptSurface, TextControlsOfferExactlyTheirScriptFunctions
 		for (const char* Name : Case.NativeOnly)
 			EXPECT_EQ(Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Name))), nullptr) << Name;
 	}
+}
+
+TEST(VessaGUIControlsScriptSurface, ComponentsReflectTheirPropertyGettersAndOnlyTheirListedSetters)
+{
+	struct FCase
+	{
+		UClass* Class;
+		const char* Name;
+		bool bReflected;
+	};
+	const FCase Cases[] = {
+		{UUITextInput::StaticClass(), "GetContextMenuWidth", true},
+		{UUITextInput::StaticClass(), "GetContextMenuLongPressTime", true},
+		{UUITextInput::StaticClass(), "GetContextMenuBackgroundColor", true},
+		{UUITextInput::StaticClass(), "GetContextMenuTextColor", true},
+		{UUITextInput::StaticClass(), "GetCompositionUnderlineColor", true},
+		{UUITextInput::StaticClass(), "GetCompositionUnderlineThickness", true},
+		{UUITextInput::StaticClass(), "GetUndoHistoryLength", true},
+		{UUITextInput::StaticClass(), "SetVirtualKeyboradOptions", true},
+		{UUITextInput::StaticClass(), "SetUndoHistoryLength", false},
+		{UUITextInput::StaticClass(), "SetAllowUndoRedo", false},
+		{UUIDropdown::StaticClass(), "SetCaptionText", true},
+		{UUIDropdown::StaticClass(), "GetCaptionImage", true},
+		{UUIDropdown::StaticClass(), "SetCaptionImage", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
+		EXPECT_EQ(Function != nullptr, Case.bReflected);
+		if (Function)
+		{
+			EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable));
+		}
+	}
+
+	UUITextInput* Input = NewObject<UUITextInput>();
+	struct FWidthParms
+	{
+		float ReturnValue = 0.0f;
+	} Width;
+	Input->ProcessEvent(Input->FindFunction(FName(TEXT("GetContextMenuWidth"))), &Width);
+	EXPECT_FLOAT_EQ(Width.ReturnValue, Input->GetContextMenuWidth());
+	EXPECT_FLOAT_EQ(Width.ReturnValue, 150.0f);
 }
 
 TEST(VessaGUIControlsScriptSurface, FunctionsCalledByNameAnswerAsTheirNativeForms)

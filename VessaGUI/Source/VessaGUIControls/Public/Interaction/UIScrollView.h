@@ -186,7 +186,6 @@ public:
 	void SetNavigationDestination(EVessaUIScrollDestination Value) { NavigationDestination = Value; }
 	UFUNCTION(SetScrollWhenFocusChanges, FUNC_BlueprintCallable, "Value")
 	void SetScrollWhenFocusChanges(EVessaUIScrollWhenFocusChanges Value) { ScrollWhenFocusChanges = Value; }
-	UFUNCTION(SetFlipDirectionInSmallSize, FUNC_BlueprintCallable, "Value")
 	void SetFlipDirectionInSmallSize(bool Value) { FlipDirectionInSmallSize = Value; }
 	UFUNCTION(RectRangeChanged, FUNC_BlueprintCallable)
 	void RectRangeChanged();

@@ -250,11 +250,17 @@ public:
 	void SetSelectionColor(FColor Value);
 	UFUNCTION(GetSelectionColor, FUNC_BlueprintCallable)
 	FColor GetSelectionColor() const { return SelectionColor; }
+	UFUNCTION(GetCompositionUnderlineColor, FUNC_BlueprintCallable)
 	FColor GetCompositionUnderlineColor() const { return CompositionUnderlineColor; }
+	UFUNCTION(GetCompositionUnderlineThickness, FUNC_BlueprintCallable)
 	float GetCompositionUnderlineThickness() const { return CompositionUnderlineThickness; }
+	UFUNCTION(GetContextMenuLongPressTime, FUNC_BlueprintCallable)
 	float GetContextMenuLongPressTime() const { return ContextMenuLongPressTime; }
+	UFUNCTION(GetContextMenuBackgroundColor, FUNC_BlueprintCallable)
 	FColor GetContextMenuBackgroundColor() const { return ContextMenuBackgroundColor; }
+	UFUNCTION(GetContextMenuTextColor, FUNC_BlueprintCallable)
 	FColor GetContextMenuTextColor() const { return ContextMenuTextColor; }
+	UFUNCTION(GetContextMenuWidth, FUNC_BlueprintCallable)
 	float GetContextMenuWidth() const { return ContextMenuWidth; }
 	UFUNCTION(SetAllowContextMenu, FUNC_BlueprintCallable, "Value")
 	void SetAllowContextMenu(bool Value);
@@ -331,11 +337,9 @@ public:
 	UVessaWidget* GetPlaceHolderActor() const { return PlaceHolder.Get(); }
 	UFUNCTION(GetAllowUndoRedo, FUNC_BlueprintCallable)
 	bool GetAllowUndoRedo() const { return bAllowUndoRedo; }
-	UFUNCTION(SetAllowUndoRedo, FUNC_BlueprintCallable, "Value")
 	void SetAllowUndoRedo(bool Value) { bAllowUndoRedo = Value; }
 	UFUNCTION(GetUndoHistoryLength, FUNC_BlueprintCallable)
 	int32 GetUndoHistoryLength() const { return UndoHistoryLength; }
-	UFUNCTION(SetUndoHistoryLength, FUNC_BlueprintCallable, "Value")
 	void SetUndoHistoryLength(int32 Value) { UndoHistoryLength = Value; }
 	UFUNCTION(GetCompositionBeginIndex, FUNC_BlueprintCallable)
 	int32 GetCompositionBeginIndex() const { return CompositionBegin; }
