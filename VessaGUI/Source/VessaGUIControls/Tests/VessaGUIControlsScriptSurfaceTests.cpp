@@ -13,6 +13,7 @@
 #include "Interaction/UITextHyperlink.h"
 #include "Interaction/UITextInput.h"
 #include "Lists/VessaListViewBase.h"
+#include "Style/VessaUIStyleSheet.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,10 @@ TEST(VessaGUIControlsScriptSurface, PropertiesCarryTheirFlags)
 		{UUITextHyperlink::StaticClass(), TEXT("LinkStops"), CPF_Transient, CPF_Edit},
 		{UUITextHyperlink::StaticClass(), TEXT("HoverColor"), CPF_Edit, CPF_Transient},
 		{UVessaTextInput::StaticClass(), TEXT("CustomValidation"), CPF_Edit | CPF_Instanced, CPF_None},
+		// A style sheet's records are edited in the asset and only read by scripts.
+		{UVessaUIStyleSheet::StaticClass(), TEXT("Toggle"), CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly, CPF_Transient},
+		{UVessaUIStyleSheet::StaticClass(), TEXT("ButtonVariants"), CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly, CPF_Transient},
+		{UVessaUIStyleSheet::StaticClass(), TEXT("MenuAnchorVariants"), CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly, CPF_Transient},
 	};
 	for (const FCase& Case : Cases)
 	{
