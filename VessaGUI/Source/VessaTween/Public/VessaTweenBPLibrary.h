@@ -101,7 +101,7 @@ public:
 		const FVessaTweenFloatDynamicDelegate& update, const FVessaTweenSimpleDynamicDelegate& complete);
 	UFUNCTION(CreateSequence, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject")
 	static UVessaTweenerSequence* CreateSequence(UObject* WorldContextObject);
-	UFUNCTION(IsTweening, FUNC_Static | FUNC_BlueprintPure, "WorldContextObject", "inTweener")
+	UFUNCTION(IsTweening, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject", "inTweener")
 	static bool IsTweening(UObject* WorldContextObject, UVessaTweener* inTweener);
 	UFUNCTION(KillIfIsTweening, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "inTweener", "callComplete")
 	static void KillIfIsTweening(UObject* WorldContextObject, UVessaTweener* inTweener, bool callComplete = false);

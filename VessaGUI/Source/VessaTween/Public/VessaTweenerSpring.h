@@ -44,7 +44,7 @@ class VESSATWEEN_API UVessaSpringLibrary : public UBlueprintFunctionLibrary
 public:
 	UFUNCTION(StepSpring, FUNC_Static | FUNC_BlueprintCallable, "Params", "State", "DeltaTime")
 	static bool StepSpring(const FVessaSpringParams& Params, FVessaSpringState& State, float DeltaTime) { return ::StepSpring(Params, State, DeltaTime); }
-	UFUNCTION(IsSpringAtRest, FUNC_Static | FUNC_BlueprintPure, "Params", "State")
+	UFUNCTION(IsSpringAtRest, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "Params", "State")
 	static bool IsSpringAtRest(const FVessaSpringParams& Params, const FVessaSpringState& State) { return ::IsSpringAtRest(Params, State); }
 };
 

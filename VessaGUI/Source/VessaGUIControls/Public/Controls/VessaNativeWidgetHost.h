@@ -27,15 +27,12 @@ public:
 	TSubclassOf<UUserWidget> GetWidgetClass() const { return WidgetClass; }
 	UFUNCTION(SetResolutionScale, FUNC_BlueprintCallable, "InResolutionScale")
 	void SetResolutionScale(float InResolutionScale);
-	UFUNCTION(GetResolutionScale, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetResolutionScale() const { return ResolutionScale; }
 	UFUNCTION(SetBackgroundColor, FUNC_BlueprintCallable, "InBackgroundColor")
 	void SetBackgroundColor(FLinearColor InBackgroundColor);
-	UFUNCTION(GetBackgroundColor, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FLinearColor GetBackgroundColor() const { return BackgroundColor; }
 	UFUNCTION(GetHostedWidget, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UUserWidget* GetHostedWidget() const;
-	UFUNCTION(GetHostNode, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaWidget* GetHostNode() const { return HostNode; }
 	UVessaUMGWidget* GetHostVisual() const { return HostVisual; }
 

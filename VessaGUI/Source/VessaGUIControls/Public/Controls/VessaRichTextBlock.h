@@ -98,7 +98,6 @@ public:
 	// first time; none without a text or an override material.
 	UFUNCTION(GetDefaultDynamicMaterial, FUNC_BlueprintCallable)
 	UMaterialInstanceDynamic* GetDefaultDynamicMaterial();
-	UFUNCTION(GetTextNode, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UVessaWidget* GetTextNode() const { return TextNode; }
 
 protected:

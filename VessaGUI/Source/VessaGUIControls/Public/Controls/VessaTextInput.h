@@ -185,7 +185,6 @@ public:
 	EVessaUITextParagraphHorizontalAlign GetJustification() const { return Justification; }
 	UFUNCTION(GetMinimumDesiredWidth, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetMinimumDesiredWidth() const { return MinimumDesiredWidth; }
-	UFUNCTION(GetMinDesiredWidth, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetMinDesiredWidth() const { return MinimumDesiredWidth; }
 	UFUNCTION(GetTextFlowDirection, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVessaTextFlowDirection GetTextFlowDirection() const { return TextFlowDirection; }
@@ -203,7 +202,6 @@ public:
 	ETextOverflowPolicy GetTextOverflowPolicy() const { return OverflowPolicy; }
 	UFUNCTION(GetKeyboardType, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVirtualKeyboardType GetKeyboardType() const { return KeyboardType; }
-	UFUNCTION(GetVirtualKeyboardOptions, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FVirtualKeyboardOptions GetVirtualKeyboardOptions() const { return VirtualKeyboardOptions; }
 	UFUNCTION(GetVirtualKeyboardTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	EVirtualKeyboardTrigger GetVirtualKeyboardTrigger() const { return VirtualKeyboardTrigger; }

@@ -9,7 +9,7 @@ class UUITextInput;
 
 class UVessaTextInputCustomValidation : public UObject
 {
-	UCLASS_BODY(UVessaTextInputCustomValidation, UObject, VessaGUIControls, CLASS_Abstract)
+	UCLASS_BODY(UVessaTextInputCustomValidation, UObject, VessaGUIControls, CLASS_Abstract | CLASS_EditInlineNew)
 
 public:
 	// InString is the candidate text with the new character already at InIndexOfInsertedChar.

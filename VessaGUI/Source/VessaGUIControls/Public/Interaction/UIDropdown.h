@@ -96,7 +96,6 @@ public:
 	void SetCaptionText(UVessaText* InValue);
 	UFUNCTION(GetCaptionText, FUNC_BlueprintCallable)
 	UVessaText* GetCaptionText() const { return CaptionText.Get(); }
-	UFUNCTION(SetCaptionImage, FUNC_BlueprintCallable, "InValue")
 	void SetCaptionImage(UVessaImage* InValue);
 	UFUNCTION(GetCaptionImage, FUNC_BlueprintCallable)
 	UVessaImage* GetCaptionImage() const { return CaptionImage.Get(); }

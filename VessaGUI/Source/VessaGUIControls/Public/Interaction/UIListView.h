@@ -27,8 +27,8 @@ class IUITreeViewItem
 	IINTERFACE_BODY(IUITreeViewItem, UUITreeViewItem)
 
 public:
-	VESSA_INTERFACE_OPERATION(GetTreeChildren, "OutChildren")
-	virtual void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) { (void)OutChildren; }
+	VESSA_INTERFACE_OPERATION(GetTreeChildren, FUNC_BlueprintPure, "OutChildren")
+	virtual void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) const { (void)OutChildren; }
 
 	// The script implementation when the object's class has one, else the native one; the array
 	// is left as passed in when the object has neither.

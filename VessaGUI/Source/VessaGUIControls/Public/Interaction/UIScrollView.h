@@ -186,7 +186,6 @@ public:
 	void SetNavigationDestination(EVessaUIScrollDestination Value) { NavigationDestination = Value; }
 	UFUNCTION(SetScrollWhenFocusChanges, FUNC_BlueprintCallable, "Value")
 	void SetScrollWhenFocusChanges(EVessaUIScrollWhenFocusChanges Value) { ScrollWhenFocusChanges = Value; }
-	UFUNCTION(SetFlipDirectionInSmallSize, FUNC_BlueprintCallable, "Value")
 	void SetFlipDirectionInSmallSize(bool Value) { FlipDirectionInSmallSize = Value; }
 	UFUNCTION(RectRangeChanged, FUNC_BlueprintCallable)
 	void RectRangeChanged();
@@ -234,75 +233,75 @@ public:
 	// The position clamped to the range on the range-active axes.
 	FVector2D ClampToRange(const FVector2D& Position) const;
 
-	UPROPERTY(Content, CPF_Edit)
+	UPROPERTY(Content, CPF_Edit | CPF_BlueprintVisible)
 	TWeakObjectPtr<UVessaWidget> Content;
-	UPROPERTY(Horizontal, CPF_Edit)
+	UPROPERTY(Horizontal, CPF_Edit | CPF_BlueprintVisible)
 	bool Horizontal = true;
-	UPROPERTY(Vertical, CPF_Edit)
+	UPROPERTY(Vertical, CPF_Edit | CPF_BlueprintVisible)
 	bool Vertical = true;
-	UPROPERTY(OnlyOneDirection, CPF_Edit)
+	UPROPERTY(OnlyOneDirection, CPF_Edit | CPF_BlueprintVisible)
 	bool OnlyOneDirection = true;
-	UPROPERTY(ScrollSensitivity, CPF_Edit)
+	UPROPERTY(ScrollSensitivity, CPF_Edit | CPF_BlueprintVisible)
 	float ScrollSensitivity = 40.f;
-	UPROPERTY(WheelProgressStep, CPF_Edit)
+	UPROPERTY(WheelProgressStep, CPF_Edit | CPF_BlueprintVisible)
 	float WheelProgressStep = 0.f;
-	UPROPERTY(WheelScrollMultiplier, CPF_Edit)
+	UPROPERTY(WheelScrollMultiplier, CPF_Edit | CPF_BlueprintVisible)
 	float WheelScrollMultiplier = 1.f;
-	UPROPERTY(ConsumeMouseWheel, CPF_Edit)
+	UPROPERTY(ConsumeMouseWheel, CPF_Edit | CPF_BlueprintVisible)
 	EVessaScrollBoxConsumeMouseWheel ConsumeMouseWheel = EVessaScrollBoxConsumeMouseWheel::WhenScrollingPossible;
-	UPROPERTY(bAllowOverscroll, CPF_Edit)
+	UPROPERTY(bAllowOverscroll, CPF_Edit | CPF_BlueprintVisible)
 	bool bAllowOverscroll = true;
-	UPROPERTY(bEnableTouchScrolling, CPF_Edit)
+	UPROPERTY(bEnableTouchScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bEnableTouchScrolling = true;
-	UPROPERTY(bAllowRightClickDragScrolling, CPF_Edit)
+	UPROPERTY(bAllowRightClickDragScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bAllowRightClickDragScrolling = true;
-	UPROPERTY(bIsPointerScrollingEnabled, CPF_Edit)
+	UPROPERTY(bIsPointerScrollingEnabled, CPF_Edit | CPF_BlueprintVisible)
 	bool bIsPointerScrollingEnabled = true;
-	UPROPERTY(bIsGamepadScrollingEnabled, CPF_Edit)
+	UPROPERTY(bIsGamepadScrollingEnabled, CPF_Edit | CPF_BlueprintVisible)
 	bool bIsGamepadScrollingEnabled = true;
-	UPROPERTY(bAnimateTouchScrolling, CPF_Edit)
+	UPROPERTY(bAnimateTouchScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bAnimateTouchScrolling = false;
-	UPROPERTY(bBackPadScrolling, CPF_Edit)
+	UPROPERTY(bBackPadScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bBackPadScrolling = false;
-	UPROPERTY(bFrontPadScrolling, CPF_Edit)
+	UPROPERTY(bFrontPadScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bFrontPadScrolling = false;
-	UPROPERTY(AnalogMouseWheelKey, CPF_Edit)
+	UPROPERTY(AnalogMouseWheelKey, CPF_Edit | CPF_BlueprintVisible)
 	FKey AnalogMouseWheelKey;
-	UPROPERTY(ScrollWhenFocusChanges, CPF_Edit)
+	UPROPERTY(ScrollWhenFocusChanges, CPF_Edit | CPF_BlueprintVisible)
 	EVessaUIScrollWhenFocusChanges ScrollWhenFocusChanges = EVessaUIScrollWhenFocusChanges::AnimatedScroll;
-	UPROPERTY(bAnimateWheelScrolling, CPF_Edit)
+	UPROPERTY(bAnimateWheelScrolling, CPF_Edit | CPF_BlueprintVisible)
 	bool bAnimateWheelScrolling = false;
-	UPROPERTY(WheelScrollAnimationDuration, CPF_Edit)
+	UPROPERTY(WheelScrollAnimationDuration, CPF_Edit | CPF_BlueprintVisible)
 	float WheelScrollAnimationDuration = 0.15f;
-	UPROPERTY(NavigationDestination, CPF_Edit)
+	UPROPERTY(NavigationDestination, CPF_Edit | CPF_BlueprintVisible)
 	EVessaUIScrollDestination NavigationDestination = EVessaUIScrollDestination::IntoView;
-	UPROPERTY(NavigationScrollPadding, CPF_Edit)
+	UPROPERTY(NavigationScrollPadding, CPF_Edit | CPF_BlueprintVisible)
 	float NavigationScrollPadding = 0.f;
-	UPROPERTY(CoordinateMode, CPF_Edit)
+	UPROPERTY(CoordinateMode, CPF_Edit | CPF_BlueprintVisible)
 	EVessaScrollCoordinateMode CoordinateMode = EVessaScrollCoordinateMode::RelativeLocation;
-	UPROPERTY(CanScrollInSmallSize, CPF_Edit)
+	UPROPERTY(CanScrollInSmallSize, CPF_Edit | CPF_BlueprintVisible)
 	bool CanScrollInSmallSize = false;
-	UPROPERTY(FlipDirectionInSmallSize, CPF_Edit)
+	UPROPERTY(FlipDirectionInSmallSize, CPF_Edit | CPF_BlueprintVisible)
 	bool FlipDirectionInSmallSize = false;
-	UPROPERTY(DecelerateRate, CPF_Edit)
+	UPROPERTY(DecelerateRate, CPF_Edit | CPF_BlueprintVisible)
 	float DecelerateRate = 0.135f;
-	UPROPERTY(RestrictRectArea, CPF_Edit)
+	UPROPERTY(RestrictRectArea, CPF_Edit | CPF_BlueprintVisible)
 	bool RestrictRectArea = true;
-	UPROPERTY(OutOfRangeDamper, CPF_Edit)
+	UPROPERTY(OutOfRangeDamper, CPF_Edit | CPF_BlueprintVisible)
 	float OutOfRangeDamper = 0.5f;
-	UPROPERTY(AllowEventBubbleUp, CPF_Edit)
+	UPROPERTY(AllowEventBubbleUp, CPF_Edit | CPF_BlueprintVisible)
 	bool AllowEventBubbleUp = false;
-	UPROPERTY(KeepProgress, CPF_Edit)
+	UPROPERTY(KeepProgress, CPF_Edit | CPF_BlueprintVisible)
 	bool KeepProgress = false;
-	UPROPERTY(Progress, CPF_Edit)
+	UPROPERTY(Progress, CPF_Edit | CPF_BlueprintVisible)
 	FVector2D Progress = FVector2D(0, 0);
-	UPROPERTY(ContentParent, CPF_Transient)
+	UPROPERTY(ContentParent, CPF_Transient | CPF_BlueprintVisible)
 	TWeakObjectPtr<UVessaWidget> ContentParent;
-	UPROPERTY(RangeHelper, CPF_Transient)
+	UPROPERTY(RangeHelper, CPF_Transient | CPF_BlueprintVisible)
 	TWeakObjectPtr<UUIScrollViewHelper> RangeHelper;
 	UPROPERTY(OnValueChangedBP, CPF_BlueprintAssignable)
 	FUIScrollViewValueChangedEvent OnValueChangedBP;
-	UPROPERTY(OnValueChanged, CPF_Edit)
+	UPROPERTY(OnValueChanged, CPF_Edit | CPF_BlueprintVisible)
 	FVessaUIEventDelegate OnValueChanged;
 
 	FNativeValueEvent OnValueChangedNative;

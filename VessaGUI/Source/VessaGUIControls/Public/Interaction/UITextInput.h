@@ -250,11 +250,17 @@ public:
 	void SetSelectionColor(FColor Value);
 	UFUNCTION(GetSelectionColor, FUNC_BlueprintCallable)
 	FColor GetSelectionColor() const { return SelectionColor; }
+	UFUNCTION(GetCompositionUnderlineColor, FUNC_BlueprintCallable)
 	FColor GetCompositionUnderlineColor() const { return CompositionUnderlineColor; }
+	UFUNCTION(GetCompositionUnderlineThickness, FUNC_BlueprintCallable)
 	float GetCompositionUnderlineThickness() const { return CompositionUnderlineThickness; }
+	UFUNCTION(GetContextMenuLongPressTime, FUNC_BlueprintCallable)
 	float GetContextMenuLongPressTime() const { return ContextMenuLongPressTime; }
+	UFUNCTION(GetContextMenuBackgroundColor, FUNC_BlueprintCallable)
 	FColor GetContextMenuBackgroundColor() const { return ContextMenuBackgroundColor; }
+	UFUNCTION(GetContextMenuTextColor, FUNC_BlueprintCallable)
 	FColor GetContextMenuTextColor() const { return ContextMenuTextColor; }
+	UFUNCTION(GetContextMenuWidth, FUNC_BlueprintCallable)
 	float GetContextMenuWidth() const { return ContextMenuWidth; }
 	UFUNCTION(SetAllowContextMenu, FUNC_BlueprintCallable, "Value")
 	void SetAllowContextMenu(bool Value);
@@ -331,11 +337,9 @@ public:
 	UVessaWidget* GetPlaceHolderActor() const { return PlaceHolder.Get(); }
 	UFUNCTION(GetAllowUndoRedo, FUNC_BlueprintCallable)
 	bool GetAllowUndoRedo() const { return bAllowUndoRedo; }
-	UFUNCTION(SetAllowUndoRedo, FUNC_BlueprintCallable, "Value")
 	void SetAllowUndoRedo(bool Value) { bAllowUndoRedo = Value; }
 	UFUNCTION(GetUndoHistoryLength, FUNC_BlueprintCallable)
 	int32 GetUndoHistoryLength() const { return UndoHistoryLength; }
-	UFUNCTION(SetUndoHistoryLength, FUNC_BlueprintCallable, "Value")
 	void SetUndoHistoryLength(int32 Value) { UndoHistoryLength = Value; }
 	UFUNCTION(GetCompositionBeginIndex, FUNC_BlueprintCallable)
 	int32 GetCompositionBeginIndex() const { return CompositionBegin; }
@@ -343,97 +347,97 @@ public:
 	int32 GetCompositionLength() const { return CompositionLength; }
 
 	// Reflected state ----------------------------------------------------------------------
-	UPROPERTY(TextVisual, CPF_Edit)
+	UPROPERTY(TextVisual, CPF_Edit | CPF_BlueprintVisible)
 	TWeakObjectPtr<UVessaText> TextVisual;
-	UPROPERTY(Text, CPF_Edit)
+	UPROPERTY(Text, CPF_Edit | CPF_BlueprintVisible)
 	FString Text;
-	UPROPERTY(InputType, CPF_Edit)
+	UPROPERTY(InputType, CPF_Edit | CPF_BlueprintVisible)
 	EUITextInputType InputType = EUITextInputType::Standard;
-	UPROPERTY(CustomValidation, CPF_Edit)
+	UPROPERTY(CustomValidation, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UVessaTextInputCustomValidation> CustomValidation;
-	UPROPERTY(DisplayType, CPF_Edit)
+	UPROPERTY(DisplayType, CPF_Edit | CPF_BlueprintVisible)
 	EUITextInputDisplayType DisplayType = EUITextInputDisplayType::Standard;
-	UPROPERTY(PasswordChar, CPF_Edit)
+	UPROPERTY(PasswordChar, CPF_Edit | CPF_BlueprintVisible)
 	FString PasswordChar = TEXT("*");
-	UPROPERTY(bAllowMultiLine, CPF_Edit)
+	UPROPERTY(bAllowMultiLine, CPF_Edit | CPF_BlueprintVisible)
 	bool bAllowMultiLine = false;
-	UPROPERTY(MultiLineSubmitFunctionKeys, CPF_Edit)
+	UPROPERTY(MultiLineSubmitFunctionKeys, CPF_Edit | CPF_BlueprintVisible)
 	TArray<FKey> MultiLineSubmitFunctionKeys;
-	UPROPERTY(bTabTypesTabCharacter, CPF_Edit)
+	UPROPERTY(bTabTypesTabCharacter, CPF_Edit | CPF_BlueprintVisible)
 	bool bTabTypesTabCharacter = false;
-	UPROPERTY(PlaceHolder, CPF_Edit)
+	UPROPERTY(PlaceHolder, CPF_Edit | CPF_BlueprintVisible)
 	TWeakObjectPtr<UVessaWidget> PlaceHolder;
-	UPROPERTY(CaretBlinkRate, CPF_Edit)
+	UPROPERTY(CaretBlinkRate, CPF_Edit | CPF_BlueprintVisible)
 	float CaretBlinkRate = 0.5f;
-	UPROPERTY(CaretWidth, CPF_Edit)
+	UPROPERTY(CaretWidth, CPF_Edit | CPF_BlueprintVisible)
 	float CaretWidth = 2.0f;
-	UPROPERTY(CaretColor, CPF_Edit)
+	UPROPERTY(CaretColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor CaretColor = FColor(230, 233, 240, 255);
-	UPROPERTY(SelectionColor, CPF_Edit)
+	UPROPERTY(SelectionColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor SelectionColor = FColor(168, 206, 255, 128);
-	UPROPERTY(CompositionUnderlineColor, CPF_Edit)
+	UPROPERTY(CompositionUnderlineColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor CompositionUnderlineColor = FColor(230, 233, 240, 255);
-	UPROPERTY(CompositionUnderlineThickness, CPF_Edit)
+	UPROPERTY(CompositionUnderlineThickness, CPF_Edit | CPF_BlueprintVisible)
 	float CompositionUnderlineThickness = 1.5f;
-	UPROPERTY(VirtualKeyboardOptions, CPF_Edit)
+	UPROPERTY(VirtualKeyboardOptions, CPF_Edit | CPF_BlueprintVisible)
 	FVirtualKeyboardOptions VirtualKeyboardOptions;
-	UPROPERTY(IgnoreKeys, CPF_Edit)
+	UPROPERTY(IgnoreKeys, CPF_Edit | CPF_BlueprintVisible)
 	TArray<FKey> IgnoreKeys;
-	UPROPERTY(bAutoActivateInputWhenNavigateIn, CPF_Edit)
+	UPROPERTY(bAutoActivateInputWhenNavigateIn, CPF_Edit | CPF_BlueprintVisible)
 	bool bAutoActivateInputWhenNavigateIn = false;
-	UPROPERTY(bSelectAllWhenActivateInput, CPF_Edit)
+	UPROPERTY(bSelectAllWhenActivateInput, CPF_Edit | CPF_BlueprintVisible)
 	bool bSelectAllWhenActivateInput = true;
-	UPROPERTY(bReadOnly, CPF_Edit)
+	UPROPERTY(bReadOnly, CPF_Edit | CPF_BlueprintVisible)
 	bool bReadOnly = false;
-	UPROPERTY(MaxLength, CPF_Edit)
+	UPROPERTY(MaxLength, CPF_Edit | CPF_BlueprintVisible)
 	int32 MaxLength = 0;
-	UPROPERTY(bSubmitWhenDeactivate, CPF_Edit)
+	UPROPERTY(bSubmitWhenDeactivate, CPF_Edit | CPF_BlueprintVisible)
 	bool bSubmitWhenDeactivate = true;
-	UPROPERTY(bRevertTextOnEscape, CPF_Edit)
+	UPROPERTY(bRevertTextOnEscape, CPF_Edit | CPF_BlueprintVisible)
 	bool bRevertTextOnEscape = false;
-	UPROPERTY(bClearKeyboardFocusOnCommit, CPF_Edit)
+	UPROPERTY(bClearKeyboardFocusOnCommit, CPF_Edit | CPF_BlueprintVisible)
 	bool bClearKeyboardFocusOnCommit = true;
-	UPROPERTY(bSelectAllTextOnCommit, CPF_Edit)
+	UPROPERTY(bSelectAllTextOnCommit, CPF_Edit | CPF_BlueprintVisible)
 	bool bSelectAllTextOnCommit = false;
-	UPROPERTY(bIsCaretMovedWhenGainFocus, CPF_Edit)
+	UPROPERTY(bIsCaretMovedWhenGainFocus, CPF_Edit | CPF_BlueprintVisible)
 	bool bIsCaretMovedWhenGainFocus = true;
-	UPROPERTY(OverflowPolicy, CPF_Edit)
+	UPROPERTY(OverflowPolicy, CPF_Edit | CPF_BlueprintVisible)
 	ETextOverflowPolicy OverflowPolicy = ETextOverflowPolicy::Clip;
-	UPROPERTY(KeyboardType, CPF_Edit)
+	UPROPERTY(KeyboardType, CPF_Edit | CPF_BlueprintVisible)
 	EVirtualKeyboardType KeyboardType = EVirtualKeyboardType::Default;
-	UPROPERTY(VirtualKeyboardTrigger, CPF_Edit)
+	UPROPERTY(VirtualKeyboardTrigger, CPF_Edit | CPF_BlueprintVisible)
 	EVirtualKeyboardTrigger VirtualKeyboardTrigger = EVirtualKeyboardTrigger::OnAllFocusEvents;
-	UPROPERTY(VirtualKeyboardDismissAction, CPF_Edit)
+	UPROPERTY(VirtualKeyboardDismissAction, CPF_Edit | CPF_BlueprintVisible)
 	EVirtualKeyboardDismissAction VirtualKeyboardDismissAction = EVirtualKeyboardDismissAction::TextCommitOnDismiss;
-	UPROPERTY(bAllowUndoRedo, CPF_Edit)
+	UPROPERTY(bAllowUndoRedo, CPF_Edit | CPF_BlueprintVisible)
 	bool bAllowUndoRedo = true;
-	UPROPERTY(UndoHistoryLength, CPF_Edit)
+	UPROPERTY(UndoHistoryLength, CPF_Edit | CPF_BlueprintVisible)
 	int32 UndoHistoryLength = 64;
-	UPROPERTY(bAllowContextMenu, CPF_Edit)
+	UPROPERTY(bAllowContextMenu, CPF_Edit | CPF_BlueprintVisible)
 	bool bAllowContextMenu = true;
-	UPROPERTY(ContextMenuLongPressTime, CPF_Edit)
+	UPROPERTY(ContextMenuLongPressTime, CPF_Edit | CPF_BlueprintVisible)
 	float ContextMenuLongPressTime = 0.5f;
-	UPROPERTY(ContextMenuBackgroundColor, CPF_Edit)
+	UPROPERTY(ContextMenuBackgroundColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor ContextMenuBackgroundColor = FColor(52, 57, 70, 255);
-	UPROPERTY(ContextMenuTextColor, CPF_Edit)
+	UPROPERTY(ContextMenuTextColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor ContextMenuTextColor = FColor(230, 233, 240, 255);
-	UPROPERTY(ContextMenuWidth, CPF_Edit)
+	UPROPERTY(ContextMenuWidth, CPF_Edit | CPF_BlueprintVisible)
 	float ContextMenuWidth = 150.0f;
 
 	FNativeStringEvent OnValueChangedNative;
 	UPROPERTY(OnValueChangedBP, CPF_BlueprintAssignable)
 	FUITextInputValueChangedEvent OnValueChangedBP;
-	UPROPERTY(OnValueChanged, CPF_Edit)
+	UPROPERTY(OnValueChanged, CPF_Edit | CPF_BlueprintVisible)
 	FVessaUIEventDelegate OnValueChanged;
 	FNativeStringEvent OnSubmitNative;
 	UPROPERTY(OnSubmitBP, CPF_BlueprintAssignable)
 	FUITextInputValueChangedEvent OnSubmitBP;
-	UPROPERTY(OnSubmit, CPF_Edit)
+	UPROPERTY(OnSubmit, CPF_Edit | CPF_BlueprintVisible)
 	FVessaUIEventDelegate OnSubmit;
 	FNativeBoolEvent OnInputActivateNative;
 	UPROPERTY(OnInputActivateBP, CPF_BlueprintAssignable)
 	FUITextInputActivateEvent OnInputActivateBP;
-	UPROPERTY(OnInputActivate, CPF_Edit)
+	UPROPERTY(OnInputActivate, CPF_Edit | CPF_BlueprintVisible)
 	FVessaUIEventDelegate OnInputActivate;
 
 	UPROPERTY(ContextMenuRoot, CPF_Transient)

@@ -15,9 +15,11 @@
 #include "Internationalization/Text.h"
 #include "Layout/VessaLayoutTypes.h"
 #include "Style/VessaUIStyles.h"
+#include "Templates/SubclassOf.h"
 #include "UObject/ScriptDelegates.h"
 #include "UObject/ScriptInterface.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaUserWidget.h"
 
 class UUIScrollView;
 class UVessaKeyEventData;
@@ -431,7 +433,7 @@ public:
 	UPROPERTY(ItemObjects, CPF_Edit | CPF_BlueprintVisible)
 	TArray<TObjectPtr<UObject>> ItemObjects;
 	UPROPERTY(RowTemplateClass, CPF_Edit | CPF_BlueprintVisible)
-	TObjectPtr<UClass> RowTemplateClass;
+	TSubclassOf<UVessaUserWidget> RowTemplateClass;
 	UPROPERTY(VirtualizationThreshold, CPF_Edit | CPF_BlueprintVisible)
 	int32 VirtualizationThreshold = 200;
 	UPROPERTY(VirtualizationOverscan, CPF_Edit | CPF_BlueprintVisible)
@@ -471,7 +473,7 @@ public:
 	UPROPERTY(DragDropVisualOffset, CPF_Edit | CPF_BlueprintVisible)
 	FVector2D DragDropVisualOffset = FVector2D(0.0, 0.0);
 	UPROPERTY(DragDropVisualEntryClass, CPF_Edit | CPF_BlueprintVisible)
-	TObjectPtr<UClass> DragDropVisualEntryClass;
+	TSubclassOf<UVessaUserWidget> DragDropVisualEntryClass;
 	UPROPERTY(DragDropOperationClass, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UClass> DragDropOperationClass;
 	UPROPERTY(DragOperationTag, CPF_Edit | CPF_BlueprintVisible)
@@ -615,11 +617,15 @@ protected:
 	UPROPERTY(RowNodes, CPF_Transient)
 	TArray<TObjectPtr<UVessaWidget>> RowNodes;
 	UPROPERTY(PoolRowTemplateClass, CPF_Transient)
-	TObjectPtr<UClass> PoolRowTemplateClass;
+	TSubclassOf<UVessaUserWidget> PoolRowTemplateClass;
+	UPROPERTY(RowSourceIndices, CPF_Transient)
 	TArray<int32> RowSourceIndices;
+	UPROPERTY(VisibleItemIndices, CPF_Transient)
 	TArray<int32> VisibleItemIndices;
 	TArray<FVessaListRowState> RowStates;
+	UPROPERTY(bVirtualizing, CPF_Transient)
 	bool bVirtualizing = false;
+	UPROPERTY(WindowStart, CPF_Transient)
 	int32 WindowStart = 0;
 
 	UPROPERTY(ScrollBehaviour, CPF_Transient)

@@ -15,93 +15,93 @@ public:
 	// set or the object is not a style sheet.
 	static UVessaUIStyleSheet* GetProjectStyleSheet();
 
-	UPROPERTY(Toggle, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Toggle, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaToggleStyle Toggle;
-	UPROPERTY(ToggleVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ToggleVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaToggleStyle> ToggleVariants;
-	UPROPERTY(Button, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Button, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaButtonStyle Button;
-	UPROPERTY(ButtonVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ButtonVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaButtonStyle> ButtonVariants;
-	UPROPERTY(Slider, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Slider, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaSliderStyle Slider;
-	UPROPERTY(SliderVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(SliderVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaSliderStyle> SliderVariants;
-	UPROPERTY(TextInput, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TextInput, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaTextInputStyle TextInput;
-	UPROPERTY(TextInputVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TextInputVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaTextInputStyle> TextInputVariants;
-	UPROPERTY(Dropdown, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Dropdown, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaDropdownStyle Dropdown;
-	UPROPERTY(DropdownVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(DropdownVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaDropdownStyle> DropdownVariants;
-	UPROPERTY(ProgressBar, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ProgressBar, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaProgressBarStyle ProgressBar;
-	UPROPERTY(ProgressBarVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ProgressBarVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaProgressBarStyle> ProgressBarVariants;
-	UPROPERTY(RadioButton, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RadioButton, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaRadioButtonStyle RadioButton;
-	UPROPERTY(RadioButtonVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RadioButtonVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaRadioButtonStyle> RadioButtonVariants;
-	UPROPERTY(SpinBox, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(SpinBox, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaSpinBoxStyle SpinBox;
-	UPROPERTY(SpinBoxVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(SpinBoxVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaSpinBoxStyle> SpinBoxVariants;
-	UPROPERTY(ScrollBox, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ScrollBox, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaScrollBoxStyle ScrollBox;
-	UPROPERTY(ScrollBoxVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ScrollBoxVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaScrollBoxStyle> ScrollBoxVariants;
-	UPROPERTY(ScrollBar, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ScrollBar, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaScrollBarStyle ScrollBar;
-	UPROPERTY(ScrollBarVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ScrollBarVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaScrollBarStyle> ScrollBarVariants;
-	UPROPERTY(List, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(List, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaListStyle List;
-	UPROPERTY(ListVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ListVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaListStyle> ListVariants;
-	UPROPERTY(TreeView, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TreeView, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaTreeViewStyle TreeView;
-	UPROPERTY(TreeViewVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TreeViewVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaTreeViewStyle> TreeViewVariants;
-	UPROPERTY(TabView, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TabView, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaTabViewStyle TabView;
-	UPROPERTY(TabViewVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TabViewVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaTabViewStyle> TabViewVariants;
-	UPROPERTY(Dialog, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Dialog, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaDialogStyle Dialog;
-	UPROPERTY(DialogVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(DialogVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaDialogStyle> DialogVariants;
-	UPROPERTY(ExpandableArea, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ExpandableArea, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaExpandableAreaStyle ExpandableArea;
-	UPROPERTY(ExpandableAreaVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ExpandableAreaVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaExpandableAreaStyle> ExpandableAreaVariants;
-	UPROPERTY(InputKeySelector, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(InputKeySelector, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaInputKeySelectorStyle InputKeySelector;
-	UPROPERTY(InputKeySelectorVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(InputKeySelectorVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaInputKeySelectorStyle> InputKeySelectorVariants;
-	UPROPERTY(RingMenu, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RingMenu, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaRingMenuStyle RingMenu;
-	UPROPERTY(RingMenuVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RingMenuVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaRingMenuStyle> RingMenuVariants;
-	UPROPERTY(TileView, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TileView, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaTileViewStyle TileView;
-	UPROPERTY(TileViewVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(TileViewVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaTileViewStyle> TileViewVariants;
-	UPROPERTY(Throbber, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Throbber, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaThrobberStyle Throbber;
-	UPROPERTY(ThrobberVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(ThrobberVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaThrobberStyle> ThrobberVariants;
-	UPROPERTY(Border, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(Border, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaBorderStyle Border;
-	UPROPERTY(BorderVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(BorderVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaBorderStyle> BorderVariants;
-	UPROPERTY(RichText, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RichText, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaRichTextStyle RichText;
-	UPROPERTY(RichTextVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(RichTextVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaRichTextStyle> RichTextVariants;
-	UPROPERTY(MenuAnchor, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(MenuAnchor, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	FVessaMenuAnchorStyle MenuAnchor;
-	UPROPERTY(MenuAnchorVariants, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(MenuAnchorVariants, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	TMap<FName, FVessaMenuAnchorStyle> MenuAnchorVariants;
 };
 

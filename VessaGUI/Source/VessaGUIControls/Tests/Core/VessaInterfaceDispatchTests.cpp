@@ -14,7 +14,7 @@ class UDispatchTestNativeItem : public UObject, public IUITreeViewItem, public I
 	IMPLEMENTS_INTERFACE(IUIRecyclableScrollViewDataSource)
 
 public:
-	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) override { OutChildren.Add(Child); }
+	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) const override { OutChildren.Add(Child); }
 	int32 GetItemCount_Implementation() override { return 3; }
 	UObject* Child = nullptr;
 };

@@ -11,7 +11,7 @@ class UListTestItem : public UObject, public IUITreeViewItem
 	IMPLEMENTS_INTERFACE(IUITreeViewItem)
 
 public:
-	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) override { OutChildren.Append(Children); }
+	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) const override { OutChildren.Append(Children); }
 
 	FString Label;
 	TArray<UObject*> Children;

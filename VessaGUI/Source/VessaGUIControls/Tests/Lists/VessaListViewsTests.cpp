@@ -51,7 +51,7 @@ class UListViewsTests_Node : public UObject, public IUITreeViewItem
 	IMPLEMENTS_INTERFACE(IUITreeViewItem)
 
 public:
-	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) override { OutChildren.Append(Children); }
+	void GetTreeChildren_Implementation(TArray<UObject*>& OutChildren) const override { OutChildren.Append(Children); }
 
 	TArray<UObject*> Children;
 };
