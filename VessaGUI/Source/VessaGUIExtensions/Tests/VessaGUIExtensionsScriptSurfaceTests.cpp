@@ -9,6 +9,8 @@
 #include "Lyrics/VessaLyricsLibrary.h"
 #include "Lyrics/VessaLyricsView.h"
 #include "MaskTransition/VessaMaskTransition.h"
+#include "MeshModifier/VessaMeshModifierTextOnPath.h"
+#include "MeshModifier/VessaMeshModifierWarp.h"
 #include "TextAnimation/VessaMeshModifierTextAnimation.h"
 #include "UObject/UnrealType.h"
 #include "WorldHosts/VessaUIRenderTargetGeometrySource.h"
@@ -22,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VessaGUIExtensionsSurfaceTests
 {
 // Names compare without regard to case, as the engine's names do.
 std::string Folded(std::string Text)
@@ -48,7 +50,9 @@ std::vector<std::string> FoldedAll(const std::vector<std::string>& Names)
 
 // Shown in the editor, never edited there.
 constexpr EPropertyFlags VisibleOnly = CPF_Edit | CPF_EditConst;
+constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
 }
+namespace VES = VessaGUIExtensionsSurfaceTests;
 
 TEST(VessaGUIExtensionsScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
@@ -89,7 +93,7 @@ TEST(VessaGUIExtensionsScriptSurface, FunctionsAreFoundByNameWithTheirParameters
 		ASSERT_NE(Function, nullptr);
 		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
 		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), FoldedAll(Case.Params));
+		EXPECT_EQ(VES::ParamNames(Function), VES::FoldedAll(Case.Params));
 	}
 	// The render elements are set up through their fields alone.
 	EXPECT_EQ(UVessaPostProcessRenderElement::StaticClass()->GetOwnFunctions().Num(), 0);
@@ -157,10 +161,10 @@ TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		{UVessaCanvasRenderTargetPreviewer::StaticClass(), TEXT("Canvas"), CPF_Edit | CPF_DisableEditOnTemplate, CPF_Transient},
 		{UVessaCanvasRenderTargetPreviewer::StaticClass(), TEXT("Material"), CPF_Edit, CPF_DisableEditOnTemplate},
 		// Made at run time: shown, never saved, copied or edited.
-		{UVessaPostProcessRenderElement::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VisibleOnly, CPF_None},
-		{UVessaPostProcessRenderElement_Text::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VisibleOnly, CPF_None},
-		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("TargetCanvas"), CPF_Transient | VisibleOnly, CPF_None},
-		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("LineTraceSource"), CPF_Transient | VisibleOnly, CPF_None},
+		{UVessaPostProcessRenderElement::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VES::VisibleOnly, CPF_None},
+		{UVessaPostProcessRenderElement_Text::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VES::VisibleOnly, CPF_None},
+		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("TargetCanvas"), CPF_Transient | VES::VisibleOnly, CPF_None},
+		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("LineTraceSource"), CPF_Transient | VES::VisibleOnly, CPF_None},
 		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("bAllowEventBubbleUp"), CPF_Edit, CPF_EditConst | CPF_Transient},
 		// The lyrics view's settings are edited and scripted alike.
 		{UVessaLyricsView::StaticClass(), TEXT("Lyrics"), CPF_Edit | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
@@ -173,6 +177,14 @@ TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		{UVessaMeshModifierTextAnimation::StaticClass(), TEXT("Properties"), CPF_Edit | CPF_Instanced, CPF_Transient},
 		{UVessaMeshModifierTextAnimation::StaticClass(), TEXT("TextObject"), CPF_Transient, CPF_Edit},
 		{UVessaMaskTransition::StaticClass(), TEXT("OrderTexture"), CPF_Transient, CPF_Edit},
+		// Animated by sequences and read by scripts; the speeds are read there and set through their setters.
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("Bend"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("Phase"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("PhaseSpeed"), CPF_Edit | VES::ScriptReadOnly, CPF_Interp},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("LatticePoints"), CPF_Edit, CPF_Interp | CPF_BlueprintVisible},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("StartOffset"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("BaselineOffset"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("OffsetSpeed"), CPF_Edit | VES::ScriptReadOnly, CPF_Interp},
 	};
 	for (const FCase& Case : Cases)
 	{
