@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VessaGUILibrarySurfaceTests
 {
 // Names compare as the engine's names do (without regard to case): the spelling a name keeps
 // is the first one registered anywhere, so only the letters are checked.
@@ -69,6 +69,7 @@ UFunction* Find(UClass* Class, const TCHAR* Name)
 	return Class->FindFunctionByName(FName(Name));
 }
 }
+namespace VLS = VessaGUILibrarySurfaceTests;
 
 TEST(VessaGUIScriptSurfaceLibraries, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
@@ -135,19 +136,19 @@ TEST(VessaGUIScriptSurfaceLibraries, FunctionsAreFoundByNameWithTheirParametersA
 		ASSERT_NE(Function, nullptr);
 		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
 		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), FoldedAll(Case.Params));
+		EXPECT_EQ(VLS::ParamNames(Function), VLS::FoldedAll(Case.Params));
 	}
 }
 
 TEST(VessaGUIScriptSurfaceLibraries, EachLibraryHoldsExactlyItsScriptFunctions)
 {
 	// An extra or a missing script function changes what data-driven bindings can name.
-	EXPECT_EQ(OwnFunctionCount(UVessaUIBPLibrary::StaticClass()), 110);
-	EXPECT_EQ(OwnFunctionCount(UVessaUIWidgetLibrary::StaticClass()), 22);
-	EXPECT_EQ(OwnFunctionCount(UVessaUIWidgetGeometryLibrary::StaticClass()), 16);
-	EXPECT_EQ(OwnFunctionCount(UVessaUILayoutLibrary::StaticClass()), 10);
+	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIBPLibrary::StaticClass()), 110);
+	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIWidgetLibrary::StaticClass()), 22);
+	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIWidgetGeometryLibrary::StaticClass()), 16);
+	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUILayoutLibrary::StaticClass()), 10);
 	// The popup layer reaches scripts through its two calls only.
-	EXPECT_EQ(OwnFunctionCount(UVessaUIPopupLayer::StaticClass()), 2);
+	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIPopupLayer::StaticClass()), 2);
 	int32 PopupFields = 0;
 	for (TFieldIterator<FProperty> It(UVessaUIPopupLayer::StaticClass()); It; ++It)
 		if (It->GetOwnerStruct() == UVessaUIPopupLayer::StaticClass()) ++PopupFields;
@@ -169,7 +170,7 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 	};
 	FBorderParms Border;
 	Border.InSpriteInfo.Border = FMargin(2.9f, 3.1f, -4.7f, 5.0f);
-	UFunction* GetSpriteBorderSize = Find(UVessaUIBPLibrary::StaticClass(), TEXT("GetSpriteBorderSize"));
+	UFunction* GetSpriteBorderSize = VLS::Find(UVessaUIBPLibrary::StaticClass(), TEXT("GetSpriteBorderSize"));
 	ASSERT_NE(GetSpriteBorderSize, nullptr);
 	Library->ProcessEvent(GetSpriteBorderSize, &Border);
 	EXPECT_EQ(Border.borderLeft, 2);
@@ -184,7 +185,7 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 		bool ReturnValue = false;
 	};
 	FScreenParms Screen{FVector2D(12.5, -3.0), FVector2D::ZeroVector, false};
-	UFunction* ScreenToWidgetAbsolute = Find(UVessaUIWidgetGeometryLibrary::StaticClass(), TEXT("ScreenToWidgetAbsolute"));
+	UFunction* ScreenToWidgetAbsolute = VLS::Find(UVessaUIWidgetGeometryLibrary::StaticClass(), TEXT("ScreenToWidgetAbsolute"));
 	ASSERT_NE(ScreenToWidgetAbsolute, nullptr);
 	UVessaUIWidgetGeometryLibrary::StaticClass()->GetDefaultObject()->ProcessEvent(ScreenToWidgetAbsolute, &Screen);
 	EXPECT_TRUE(Screen.ReturnValue);
@@ -202,8 +203,8 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 		EVessaUINavigationDirection InDirection;
 		bool ReturnValue = false;
 	};
-	UFunction* SetRule = Find(UVessaWidgetNavigation::StaticClass(), TEXT("SetRule"));
-	UFunction* HasRuleFor = Find(UVessaWidgetNavigation::StaticClass(), TEXT("HasRuleFor"));
+	UFunction* SetRule = VLS::Find(UVessaWidgetNavigation::StaticClass(), TEXT("SetRule"));
+	UFunction* HasRuleFor = VLS::Find(UVessaWidgetNavigation::StaticClass(), TEXT("HasRuleFor"));
 	ASSERT_NE(SetRule, nullptr);
 	ASSERT_NE(HasRuleFor, nullptr);
 	FHasRuleParms Before{EVessaUINavigationDirection::Left, true};
@@ -227,9 +228,9 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 	FGradientParms Written;
 	Written.Value.Type = EVessaPaintType::Conic;
 	Written.Value.Angle = 42.f;
-	Asset->ProcessEvent(Find(UVessaGradientAsset::StaticClass(), TEXT("SetGradient")), &Written);
+	Asset->ProcessEvent(VLS::Find(UVessaGradientAsset::StaticClass(), TEXT("SetGradient")), &Written);
 	FGradientParms Read;
-	Asset->ProcessEvent(Find(UVessaGradientAsset::StaticClass(), TEXT("GetGradient")), &Read);
+	Asset->ProcessEvent(VLS::Find(UVessaGradientAsset::StaticClass(), TEXT("GetGradient")), &Read);
 	EXPECT_EQ(Read.Value.Type, EVessaPaintType::Conic);
 	EXPECT_EQ(Read.Value.Angle, 42.f);
 }
