@@ -272,6 +272,13 @@ TEST(VessaGUIScriptSurfaceLibraries, FieldsCarryTheirSaveDuplicateAndDisplayFlag
 		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
 	}
 
+	// The presenter's highlight class is a user widget class, as its field says.
+	const auto* Highlight = dynamic_cast<const FClassProperty*>(
+		UVessaWidgetPresenterComponentBase::StaticClass()->FindPropertyByName(FName(TEXT("NavigationSelectionClass"))));
+	ASSERT_NE(Highlight, nullptr);
+	EXPECT_EQ(Highlight->MetaClass, UVessaUserWidget::StaticClass());
+	EXPECT_TRUE(Highlight->HasAllPropertyFlags(CPF_Edit));
+
 	// A play tween is made inline in the component that holds it, and a written subclass keeps that.
 	EXPECT_TRUE(UVessaUIPlayTween::StaticClass()->HasAllClassFlags(CLASS_EditInlineNew | CLASS_DefaultToInstanced | CLASS_Abstract));
 	EXPECT_TRUE(UVessaUIPlayTween_Float::StaticClass()->HasAllClassFlags(CLASS_EditInlineNew | CLASS_DefaultToInstanced));
