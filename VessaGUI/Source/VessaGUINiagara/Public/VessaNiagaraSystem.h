@@ -167,7 +167,7 @@ public:
 	EVessaUIBlendMode BlendMode = EVessaUIBlendMode::Additive;
 	UPROPERTY(bWriteUIParameters, CPF_Edit | CPF_BlueprintVisible)
 	bool bWriteUIParameters = true;
-	UPROPERTY(Component, CPF_Transient | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_EditConst)
+	UPROPERTY(Component, CPF_Transient | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_EditConst)
 	TObjectPtr<UNiagaraComponent> Component;
 	UPROPERTY(BurstComponents, CPF_Transient)
 	TArray<TObjectPtr<UNiagaraComponent>> BurstComponents;

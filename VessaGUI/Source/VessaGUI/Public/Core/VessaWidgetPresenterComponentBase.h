@@ -10,6 +10,7 @@
 #include "Core/VessaWidgetTreeHost.h"
 #include "Event/UINavigationInputSelectionHandler.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetTree.h"
 
 class UVessaUserWidget;
@@ -79,7 +80,7 @@ protected:
 	UPROPERTY(LoadedWidget, CPF_Transient)
 	TWeakObjectPtr<UVessaWidget> LoadedWidget;
 	UPROPERTY(NavigationSelectionClass, CPF_Edit)
-	TObjectPtr<UClass> NavigationSelectionClass;
+	TSubclassOf<UVessaUserWidget> NavigationSelectionClass;
 	UPROPERTY(NavigationSelection, CPF_Transient)
 	TWeakObjectPtr<UUINavigationInputSelectionHandler> NavigationSelection;
 	UPROPERTY(WidgetOpacity, CPF_Edit | CPF_Interp, &ThisClass::GetWidgetOpacity, &ThisClass::SetWidgetOpacity)

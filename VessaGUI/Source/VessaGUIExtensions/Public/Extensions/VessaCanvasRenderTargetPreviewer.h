@@ -60,7 +60,7 @@ protected:
 	void OnPreviewTargetChanged();
 	void RefreshOwnSection();
 
-	UPROPERTY(Canvas, CPF_Edit)
+	UPROPERTY(Canvas, CPF_Edit | CPF_DisableEditOnTemplate)
 	TWeakObjectPtr<UVessaCanvas> Canvas;
 	// The ordinary path's material, used unchanged.
 	UPROPERTY(Material, CPF_Edit)

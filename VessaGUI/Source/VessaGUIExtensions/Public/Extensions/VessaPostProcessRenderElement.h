@@ -40,7 +40,7 @@ public:
 	void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool bTriangleChanged, bool bVertexPositionChanged, bool bVertexUVChanged,
 		bool bVertexColorChanged) override;
 
-	UPROPERTY(PostProcess, CPF_Edit)
+	UPROPERTY(PostProcess, CPF_Edit | CPF_DisableEditOnTemplate)
 	TWeakObjectPtr<UVessaVisualPostProcess> PostProcess;
 	// Parent of the instance; an instance once made stays in use.
 	UPROPERTY(Material, CPF_Edit)
@@ -56,7 +56,7 @@ protected:
 	void UnsubscribeFromPostProcess();
 	void EnsureMaterialInstance();
 
-	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
+	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_Edit | CPF_EditConst | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
 	TObjectPtr<UMaterialInstanceDynamic> MaterialInstanceDynamic;
 	bool bSubscribed = false;
 	TWeakObjectPtr<UVessaWidget> SubscribedWidget;
@@ -83,7 +83,7 @@ public:
 	UMaterialInterface* GetMaterialToCreateGeometry() override;
 	void OnBeforeCreateOrUpdateGeometry() override;
 
-	UPROPERTY(PostProcess, CPF_Edit)
+	UPROPERTY(PostProcess, CPF_Edit | CPF_DisableEditOnTemplate)
 	TWeakObjectPtr<UVessaVisualPostProcess> PostProcess;
 
 protected:
@@ -96,7 +96,7 @@ protected:
 	void UnsubscribeFromPostProcess();
 	void EnsureMaterialInstance();
 
-	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
+	UPROPERTY(MaterialInstanceDynamic, CPF_Transient | CPF_Edit | CPF_EditConst | CPF_TextExportTransient | CPF_DuplicateTransient | CPF_Protected)
 	TObjectPtr<UMaterialInstanceDynamic> MaterialInstanceDynamic;
 	bool bSubscribed = false;
 	TWeakObjectPtr<UVessaWidget> SubscribedWidget;

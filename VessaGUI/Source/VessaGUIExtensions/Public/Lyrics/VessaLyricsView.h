@@ -80,55 +80,55 @@ public:
 	void Tick(float DeltaTime) override;
 	void OnDestroy() override;
 
-	UPROPERTY(Lyrics, CPF_Edit)
+	UPROPERTY(Lyrics, CPF_Edit | CPF_BlueprintVisible)
 	FVessaLyrics Lyrics;
-	UPROPERTY(Font, CPF_Edit)
+	UPROPERTY(Font, CPF_Edit | CPF_BlueprintVisible)
 	TObjectPtr<UVessaUIFontData_BaseObject> Font;
-	UPROPERTY(FontSize, CPF_Edit)
+	UPROPERTY(FontSize, CPF_Edit | CPF_BlueprintVisible)
 	float FontSize = 36.0f;
-	UPROPERTY(BackgroundLineScale, CPF_Edit)
+	UPROPERTY(BackgroundLineScale, CPF_Edit | CPF_BlueprintVisible)
 	float BackgroundLineScale = 0.7f;
-	UPROPERTY(TextColor, CPF_Edit)
+	UPROPERTY(TextColor, CPF_Edit | CPF_BlueprintVisible)
 	FColor TextColor = FColor(255, 255, 255, 255);
-	UPROPERTY(TextStyle, CPF_Edit)
+	UPROPERTY(TextStyle, CPF_Edit | CPF_BlueprintVisible)
 	FVessaTextStyle TextStyle;
-	UPROPERTY(EmphasisGlowBoost, CPF_Edit)
+	UPROPERTY(EmphasisGlowBoost, CPF_Edit | CPF_BlueprintVisible)
 	float EmphasisGlowBoost = 3.0f;
-	UPROPERTY(EmphasisMinDuration, CPF_Edit)
+	UPROPERTY(EmphasisMinDuration, CPF_Edit | CPF_BlueprintVisible)
 	float EmphasisMinDuration = 1.0f;
-	UPROPERTY(bShowTranslation, CPF_Edit)
+	UPROPERTY(bShowTranslation, CPF_Edit | CPF_BlueprintVisible)
 	bool bShowTranslation = true;
-	UPROPERTY(TranslationScale, CPF_Edit)
+	UPROPERTY(TranslationScale, CPF_Edit | CPF_BlueprintVisible)
 	float TranslationScale = 0.6f;
-	UPROPERTY(ActiveLineAnchor, CPF_Edit)
+	UPROPERTY(ActiveLineAnchor, CPF_Edit | CPF_BlueprintVisible)
 	float ActiveLineAnchor = 0.25f;
-	UPROPERTY(LineSpacing, CPF_Edit)
+	UPROPERTY(LineSpacing, CPF_Edit | CPF_BlueprintVisible)
 	float LineSpacing = 24.0f;
-	UPROPERTY(HorizontalPadding, CPF_Edit)
+	UPROPERTY(HorizontalPadding, CPF_Edit | CPF_BlueprintVisible)
 	float HorizontalPadding = 16.0f;
-	UPROPERTY(PositionSpring, CPF_Edit)
+	UPROPERTY(PositionSpring, CPF_Edit | CPF_BlueprintVisible)
 	FVessaSpringParams PositionSpring;
-	UPROPERTY(ScaleSpring, CPF_Edit)
+	UPROPERTY(ScaleSpring, CPF_Edit | CPF_BlueprintVisible)
 	FVessaSpringParams ScaleSpring;
-	UPROPERTY(StaggerSeconds, CPF_Edit)
+	UPROPERTY(StaggerSeconds, CPF_Edit | CPF_BlueprintVisible)
 	float StaggerSeconds = 0.04f;
-	UPROPERTY(StaggerMaxLines, CPF_Edit)
+	UPROPERTY(StaggerMaxLines, CPF_Edit | CPF_BlueprintVisible)
 	int32 StaggerMaxLines = 8;
-	UPROPERTY(InactiveScale, CPF_Edit)
+	UPROPERTY(InactiveScale, CPF_Edit | CPF_BlueprintVisible)
 	float InactiveScale = 0.92f;
-	UPROPERTY(InactiveAlpha, CPF_Edit)
+	UPROPERTY(InactiveAlpha, CPF_Edit | CPF_BlueprintVisible)
 	float InactiveAlpha = 0.55f;
-	UPROPERTY(SungAlpha, CPF_Edit)
+	UPROPERTY(SungAlpha, CPF_Edit | CPF_BlueprintVisible)
 	float SungAlpha = 0.35f;
-	UPROPERTY(BlurPerLine, CPF_Edit)
+	UPROPERTY(BlurPerLine, CPF_Edit | CPF_BlueprintVisible)
 	float BlurPerLine = 0.04f;
-	UPROPERTY(BlurMaxLines, CPF_Edit)
+	UPROPERTY(BlurMaxLines, CPF_Edit | CPF_BlueprintVisible)
 	int32 BlurMaxLines = 4;
-	UPROPERTY(AlphaSmoothing, CPF_Edit)
+	UPROPERTY(AlphaSmoothing, CPF_Edit | CPF_BlueprintVisible)
 	float AlphaSmoothing = 0.25f;
-	UPROPERTY(bPlaying, CPF_Edit)
+	UPROPERTY(bPlaying, CPF_Edit | CPF_BlueprintVisible)
 	bool bPlaying = false;
-	UPROPERTY(PlaybackRate, CPF_Edit)
+	UPROPERTY(PlaybackRate, CPF_Edit | CPF_BlueprintVisible)
 	float PlaybackRate = 1.0f;
 	UPROPERTY(OnActiveLineChanged, CPF_BlueprintAssignable)
 	FVessaLyricsLineChangedEvent OnActiveLineChanged;

@@ -104,13 +104,13 @@ protected:
 	TWeakObjectPtr<UVessaWidget> PathWidget;
 	UPROPERTY(Align, CPF_Edit)
 	EVessaTextPathAlign Align = EVessaTextPathAlign::Centre;
-	UPROPERTY(StartOffset, CPF_Edit | CPF_Interp)
+	UPROPERTY(StartOffset, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float StartOffset = 0.0f;
-	UPROPERTY(OffsetSpeed, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(OffsetSpeed, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float OffsetSpeed = 0.0f;
-	UPROPERTY(LetterSpacing, CPF_Edit | CPF_Interp)
+	UPROPERTY(LetterSpacing, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float LetterSpacing = 0.0f;
-	UPROPERTY(BaselineOffset, CPF_Edit | CPF_Interp)
+	UPROPERTY(BaselineOffset, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float BaselineOffset = 0.0f;
 	UPROPERTY(Anchor, CPF_Edit)
 	EVessaTextPathAnchor Anchor = EVessaTextPathAnchor::Bottom;

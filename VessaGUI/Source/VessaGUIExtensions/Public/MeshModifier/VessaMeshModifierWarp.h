@@ -120,15 +120,15 @@ protected:
 	EVessaWarpStyle Style = EVessaWarpStyle::Arc;
 	UPROPERTY(Orientation, CPF_Edit)
 	EVessaWarpOrientation Orientation = EVessaWarpOrientation::Horizontal;
-	UPROPERTY(Bend, CPF_Edit | CPF_Interp)
+	UPROPERTY(Bend, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float Bend = 50.0f;
-	UPROPERTY(HorizontalDistortion, CPF_Edit | CPF_Interp)
+	UPROPERTY(HorizontalDistortion, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float HorizontalDistortion = 0.0f;
-	UPROPERTY(VerticalDistortion, CPF_Edit | CPF_Interp)
+	UPROPERTY(VerticalDistortion, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float VerticalDistortion = 0.0f;
-	UPROPERTY(Phase, CPF_Edit | CPF_Interp)
+	UPROPERTY(Phase, CPF_Edit | CPF_Interp | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float Phase = 0.0f;
-	UPROPERTY(PhaseSpeed, CPF_Edit | CPF_BlueprintReadOnly)
+	UPROPERTY(PhaseSpeed, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	float PhaseSpeed = 0.0f;
 	UPROPERTY(LatticeColumns, CPF_Edit)
 	int32 LatticeColumns = 4;

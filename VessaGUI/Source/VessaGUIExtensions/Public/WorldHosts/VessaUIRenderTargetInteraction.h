@@ -59,9 +59,9 @@ public:
 	static void DeprojectNormalizedToWorldRay(const FMatrix& ViewProjection, const FVector2D& UV, FVector& OutOrigin, FVector& OutDirection);
 
 protected:
-	UPROPERTY(TargetCanvas, CPF_Transient)
+	UPROPERTY(TargetCanvas, CPF_Transient | CPF_Edit | CPF_EditConst)
 	TWeakObjectPtr<UVessaCanvas> TargetCanvas;
-	UPROPERTY(LineTraceSource, CPF_Transient)
+	UPROPERTY(LineTraceSource, CPF_Transient | CPF_Edit | CPF_EditConst)
 	TObjectPtr<UActorComponent> LineTraceSource;
 
 private:
