@@ -6,12 +6,14 @@
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUISettings.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
+#include "UObject/ScriptClass.h"
 #include "VessaUIMaterialProxy.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaText.h"
@@ -841,4 +843,40 @@ TEST(VessaCanvasUpdate, ASettingThatChangesPlacesTheVerticesOfTheCanvasVisualsAg
 	Nested->SetTraceChannel(4);
 	EXPECT_FALSE(Placed(NestedQuad));
 	EXPECT_TRUE(Placed(W.Quads[0]));
+}
+
+TEST(VessaCanvasUpdate, APlainCanvasNeitherTicksNorHearsMovesButFollowsThemAndAScriptCanvasGetsBoth)
+{
+	FUpdateWorld W(1);
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(W.World);
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_FALSE(W.Canvas->IsTickingEligible());
+	EXPECT_FALSE(Manager->GetTickList().Contains(TWeakObjectPtr<UVessaUIBehaviour>(W.Canvas)));
+	EXPECT_FALSE(W.Root->OnTransformChangedEvent.IsBound()) << "nothing else listens to the root here";
+	// The widget's moves still reach the mesh, through the canvas's dirty marks.
+	W.Root->SetAnchoredPosition(FVector2D(30.0, -40.0));
+	W.Frame();
+	ASSERT_NE(W.Canvas->GetUIMesh(), nullptr);
+	EXPECT_TRUE(W.Canvas->GetUIMesh()->GetComponentLocation().Equals(W.Root->GetWorldTransform().GetLocation(), 1e-3));
+
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UVessaCanvas::StaticClass(), TEXT("ListeningCanvas_C"));
+	static int32 ScriptTicks = 0;
+	static int32 ScriptMoves = 0;
+	ScriptTicks = 0;
+	ScriptMoves = 0;
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveTick"), [](UObject*, UFunction*, void*) { ++ScriptTicks; });
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveOnTransformChanged"), [](UObject*, UFunction*, void*) { ++ScriptMoves; });
+	UVessaWidget* Other = MakeWidget(W.World, TEXT("Other"));
+	UVessaWidget::RegisterHierarchy(Other);
+	UVessaUIBehaviour* Scripted = Other->AddComponentInternal(Script, nullptr);
+	ASSERT_NE(Scripted, nullptr);
+	EXPECT_TRUE(Scripted->IsTickingEligible());
+	EXPECT_TRUE(Other->OnTransformChangedEvent.IsBound());
+	W.Frame();
+	W.Frame();
+	EXPECT_GE(ScriptTicks, 2);
+	const int32 MovesBefore = ScriptMoves;
+	Other->SetAnchoredPosition(FVector2D(5.0, 5.0));
+	W.Frame();
+	EXPECT_GT(ScriptMoves, MovesBefore);
 }
