@@ -1,4 +1,5 @@
 #include "../VessaWidgetTestTypes.h"
+#include "Components/SceneComponent.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaClipNode.h"
@@ -879,4 +880,53 @@ TEST(VessaCanvasUpdate, APlainCanvasNeitherTicksNorHearsMovesButFollowsThemAndAS
 	Other->SetAnchoredPosition(FVector2D(5.0, 5.0));
 	W.Frame();
 	EXPECT_GT(ScriptMoves, MovesBefore);
+}
+
+TEST(VessaCanvasUpdate, TheMeshIsNamedAfterItsWidgetAndHangsFromTheAttachedSceneComponent)
+{
+	FUpdateWorld W(1);
+	UVessaUIMeshComponent* Plain = W.Canvas->GetUIMesh();
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_EQ(Plain->GetName(), FString(TEXT("Root")));
+	EXPECT_EQ(Plain->GetOuter(), W.Root);
+	EXPECT_EQ(Plain->GetAttachParent(), nullptr);
+
+	// Two screens of one actor, under one widget name.
+	AActor* Actor = W.World->SpawnActor<AActor>();
+	ASSERT_NE(Actor, nullptr);
+	USceneComponent* Anchor = NewObject<USceneComponent>(Actor, TEXT("Anchor"));
+	Anchor->RegisterComponentWithWorld(W.World);
+	Anchor->SetWorldLocation(FVector(100.0, 0.0, 0.0));
+	UVessaCanvas* Screens[2] = {};
+	for (UVessaCanvas*& Screen : Screens)
+	{
+		UVessaWidget* Widget = MakeWidget(W.World, TEXT("Screen"));
+		Widget->SetWidth(100.0f);
+		Widget->SetHeight(100.0f);
+		W.AddQuad(Widget, FVector2D(0.0, 0.0));
+		UVessaWidget::RegisterHierarchy(Widget);
+		Screen = Widget->AddComponent<UVessaCanvas>();
+		Screen->SetAttachedRootSceneComponent(Anchor);
+	}
+	W.Frame();
+	UVessaUIMeshComponent* First = Screens[0]->GetUIMesh();
+	UVessaUIMeshComponent* Second = Screens[1]->GetUIMesh();
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(First->GetName(), FString(TEXT("Screen")));
+	EXPECT_NE(Second->GetName(), First->GetName());
+	EXPECT_TRUE(Second->GetName().StartsWith(TEXT("Screen")));
+	for (UVessaUIMeshComponent* Mesh : {First, Second})
+	{
+		EXPECT_EQ(Mesh->GetOuter(), Actor);
+		EXPECT_EQ(Mesh->GetAttachParent(), Anchor);
+		EXPECT_TRUE(Mesh->GetComponentLocation().Equals(FVector(100.0, 0.0, 0.0), 1e-3));
+	}
+	// The mesh moves with the component at once, and the canvas agrees a frame later.
+	Anchor->SetWorldLocation(FVector(100.0, 50.0, -20.0));
+	EXPECT_TRUE(First->GetComponentLocation().Equals(FVector(100.0, 50.0, -20.0), 1e-3));
+	W.Frame();
+	EXPECT_TRUE(First->GetComponentLocation().Equals(Screens[0]->GetWidget()->GetWorldTransform().GetLocation(), 1e-3));
+	EXPECT_TRUE(First->GetComponentLocation().Equals(FVector(100.0, 50.0, -20.0), 1e-3));
+	ASSERT_TRUE(First->GetRenderRoot().IsValid());
 }
