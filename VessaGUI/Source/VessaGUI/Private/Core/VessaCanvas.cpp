@@ -26,6 +26,10 @@
 UVessaCanvas::UVessaCanvas()
 {
 	DefaultMeshType = UVessaUIMeshComponent::StaticClass();
+	// The manager drives the canvas and its widget's moves reach it as dirty marks: a plain
+	// canvas needs neither the behaviour tick nor transform notices.
+	SkipNativeTick(StaticClass());
+	SkipNativeTransformNotify(StaticClass());
 }
 
 namespace

@@ -431,7 +431,10 @@ UVessaWidget* UVessaCanvas::GetLayerWidget(const FVessaCanvasRenderLayer& Layer,
 	{
 		if (VessaGUI::IsVerifyingKeptPointers())
 		{
-			VessaGUI::VerifyKeptPointer(Layer.KeptWidget, Layer.Widget.Get(), Label);
+			// Looked up anyway: the fresh answer is the one to trust.
+			UVessaWidget* Live = Layer.Widget.Get();
+			VessaGUI::VerifyKeptPointer(Layer.KeptWidget, Live, Label);
+			return Live;
 		}
 		return Layer.KeptWidget;
 	}

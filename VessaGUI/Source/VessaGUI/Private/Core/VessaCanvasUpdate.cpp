@@ -13,13 +13,17 @@
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaVisual.h"
 #include "Core/VessaWidget.h"
+#include "Components/SceneComponent.h"
 #include "CoreGlobals.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "HAL/PlatformProcess.h"
 #include "VessaUIRendererViewExtension.h"
 #include "Math/Float16.h"
 #include "RHI.h"
 #include "SceneViewExtension.h"
+#include "UObject/UObjectGlobals.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaText.h"
 #include "Visuals/VessaVisualBatchMesh.h"
@@ -946,10 +950,32 @@ void UVessaCanvas::EnsureUIMesh()
 	if (!IsLiveCanvasUpdate(UIMesh))
 	{
 		UClass* MeshClass = GetValidMeshType(DefaultMeshType);
-		UIMesh = NewObject<UVessaUIMeshComponent>(Widget, MeshClass ? MeshClass : UVessaUIMeshComponent::StaticClass());
+		if (!MeshClass)
+		{
+			MeshClass = UVessaUIMeshComponent::StaticClass();
+		}
+		// A canvas placed in a level through a scene component draws as part of that actor.
+		USceneComponent* Attached = GetAttachedRootSceneComponent();
+		AActor* AttachedActor = Attached ? Attached->GetOwner() : nullptr;
+		UObject* Outer = AttachedActor ? static_cast<UObject*>(AttachedActor) : static_cast<UObject*>(Widget);
+		FName Name = NAME_None;
+		if (const FString DisplayName = Widget->GetDisplayName(); !DisplayName.IsEmpty())
+		{
+			// Two canvases of one actor may well share a widget name.
+			Name = FName(*DisplayName);
+			if (StaticFindObjectFast(nullptr, Outer, Name))
+			{
+				Name = MakeUniqueObjectName(Outer, MeshClass, Name);
+			}
+		}
+		UIMesh = NewObject<UVessaUIMeshComponent>(Outer, MeshClass, Name);
 		if (UWorld* World = Widget->GetWorld())
 		{
 			UIMesh->RegisterComponentWithWorld(World);
+		}
+		if (Attached)
+		{
+			UIMesh->AttachToComponent(Attached, FAttachmentTransformRules::KeepWorldTransform);
 		}
 		UIMesh->SetCanvas(this);
 		bRenderModeChangedForMesh = true;

@@ -143,6 +143,14 @@ void UVessaUIMeshComponent::BeginDestroy()
 	Super::BeginDestroy();
 }
 
+void UVessaUIMeshComponent::OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport)
+{
+	Super::OnUpdateTransform(UpdateTransformFlags, Teleport);
+	// Whatever moved the component (its canvas, or the scene component it hangs from), the root
+	// draws from its own copy of the transform.
+	SendRenderTransform();
+}
+
 bool UVessaUIMeshComponent::GetActualRequireNormalAndTangent() const
 {
 	UVessaCanvas* Live = Canvas.Get();

@@ -144,6 +144,7 @@ protected:
 	void OnRegister() override;
 	void OnUnregister() override;
 	void BeginDestroy() override;
+	void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
 
 private:
 	struct FPendingMeshUpload

@@ -1,6 +1,7 @@
 #include "../VessaWidgetTestTypes.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaGUIConsoleVariables.h"
+#include "Core/VessaObjectDeletionEpoch.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Core/VessaUIRenderLayerTable.h"
 #include "CoreGlobals.h"
@@ -288,4 +289,31 @@ TEST(VessaCanvasRenderLayers, RemovingTheCanvasReleasesItsLayersAndTheirRows)
 	EXPECT_EQ(W.Canvas->GetRenderLayers().Num(), 0);
 	EXPECT_EQ(W.Canvas->GetRenderLayerCandidates().Num(), 0);
 	EXPECT_EQ(Table->GetUsedRows(), Used - 1) << "the row went back to the world's table";
+}
+
+TEST(VessaCanvasRenderLayers, UnderTheCheckALayerWidgetGoneToGarbageIsCountedAndDroppedWithItsRow)
+{
+	FLayerWorld W;
+	W.MoveFrame();
+	W.MoveFrame();
+	W.Frame();
+	ASSERT_TRUE(W.Panel->OwnsRenderLayer());
+	UVessaUIRenderLayerTable* Table = W.Table();
+	ASSERT_NE(Table, nullptr);
+	const int32 Used = Table->GetUsedRows();
+	int32& Verify = GVessaUIVerifyKeptPointers.GetConsoleStorage();
+	const int32 Saved = Verify;
+	Verify = 1;
+	const int64 Failures = VessaGUI::GetKeptPointerVerificationFailures();
+	// Garbage but not yet deleted: the deletion count has not moved, so the kept pointer and the
+	// fresh look-up disagree.
+	W.Panel->MarkAsGarbage();
+	for (int32 Frame = 0; Frame < 16 && W.Canvas->GetRenderLayers().Num() > 0; ++Frame)
+	{
+		W.Frame();
+	}
+	Verify = Saved;
+	EXPECT_EQ(W.Canvas->GetRenderLayers().Num(), 0);
+	EXPECT_EQ(Table->GetUsedRows(), Used - 1);
+	EXPECT_GT(VessaGUI::GetKeptPointerVerificationFailures(), Failures);
 }

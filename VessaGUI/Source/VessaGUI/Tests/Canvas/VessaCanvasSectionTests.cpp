@@ -590,3 +590,21 @@ TEST(VessaCanvasSections, ASparePooledProxyIsDroppedOnThe121stPassWithoutIt)
 	EXPECT_EQ(W.Canvas->GetMaterialProxyPoolSize(Shared), 1) << "and goes on the 121st";
 	EXPECT_EQ(W.Canvas->GetMaterialProxyPoolSize(Between), 1);
 }
+
+TEST(VessaCanvasSections, MovingTheMeshItselfReachesItsRootWithoutACanvasUpdate)
+{
+	for (const EVessaRenderMode Mode : {EVessaRenderMode::ScreenSpaceOverlay, EVessaRenderMode::WorldSpace})
+	{
+		FSectionWorld W(2, Mode);
+		W.Frame();
+		W.Frame();
+		UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+		ASSERT_NE(Mesh, nullptr);
+		ASSERT_TRUE(Mesh->GetRenderRoot().IsValid());
+		const FVector Target(50.0, -60.0, 70.0);
+		Mesh->SetWorldTransform(FTransform(Target));
+		FlushRenderingCommands();
+		const FVessaUIRenderRoot* Root = Mesh->GetRenderRoot().Get();
+		EXPECT_TRUE(Root->GetOrigin().Equals(Target, 1e-6)) << int32(Mode);
+	}
+}

@@ -1,4 +1,5 @@
 #include "../VessaWidgetTestTypes.h"
+#include "Components/SceneComponent.h"
 #include "Core/VessaCanvas.h"
 #include "Core/VessaCanvasAsyncFunctionQueue.h"
 #include "Core/VessaClipNode.h"
@@ -6,12 +7,14 @@
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUISettings.h"
+#include "Core/VessaUIManagerWorldSubsystem.h"
 #include "CoreGlobals.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
+#include "UObject/ScriptClass.h"
 #include "VessaUIMaterialProxy.h"
 #include "VessaUIStats.h"
 #include "Visuals/VessaText.h"
@@ -841,4 +844,89 @@ TEST(VessaCanvasUpdate, ASettingThatChangesPlacesTheVerticesOfTheCanvasVisualsAg
 	Nested->SetTraceChannel(4);
 	EXPECT_FALSE(Placed(NestedQuad));
 	EXPECT_TRUE(Placed(W.Quads[0]));
+}
+
+TEST(VessaCanvasUpdate, APlainCanvasNeitherTicksNorHearsMovesButFollowsThemAndAScriptCanvasGetsBoth)
+{
+	FUpdateWorld W(1);
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(W.World);
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_FALSE(W.Canvas->IsTickingEligible());
+	EXPECT_FALSE(Manager->GetTickList().Contains(TWeakObjectPtr<UVessaUIBehaviour>(W.Canvas)));
+	EXPECT_FALSE(W.Root->OnTransformChangedEvent.IsBound()) << "nothing else listens to the root here";
+	// The widget's moves still reach the mesh, through the canvas's dirty marks.
+	W.Root->SetAnchoredPosition(FVector2D(30.0, -40.0));
+	W.Frame();
+	ASSERT_NE(W.Canvas->GetUIMesh(), nullptr);
+	EXPECT_TRUE(W.Canvas->GetUIMesh()->GetComponentLocation().Equals(W.Root->GetWorldTransform().GetLocation(), 1e-3));
+
+	UClass* Script = UE::CoreUObject::CreateScriptClass(UVessaCanvas::StaticClass(), TEXT("ListeningCanvas_C"));
+	static int32 ScriptTicks = 0;
+	static int32 ScriptMoves = 0;
+	ScriptTicks = 0;
+	ScriptMoves = 0;
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveTick"), [](UObject*, UFunction*, void*) { ++ScriptTicks; });
+	UE::CoreUObject::OverrideEvent(Script, TEXT("ReceiveOnTransformChanged"), [](UObject*, UFunction*, void*) { ++ScriptMoves; });
+	UVessaWidget* Other = MakeWidget(W.World, TEXT("Other"));
+	UVessaWidget::RegisterHierarchy(Other);
+	UVessaUIBehaviour* Scripted = Other->AddComponentInternal(Script, nullptr);
+	ASSERT_NE(Scripted, nullptr);
+	EXPECT_TRUE(Scripted->IsTickingEligible());
+	EXPECT_TRUE(Other->OnTransformChangedEvent.IsBound());
+	W.Frame();
+	W.Frame();
+	EXPECT_GE(ScriptTicks, 2);
+	const int32 MovesBefore = ScriptMoves;
+	Other->SetAnchoredPosition(FVector2D(5.0, 5.0));
+	W.Frame();
+	EXPECT_GT(ScriptMoves, MovesBefore);
+}
+
+TEST(VessaCanvasUpdate, TheMeshIsNamedAfterItsWidgetAndHangsFromTheAttachedSceneComponent)
+{
+	FUpdateWorld W(1);
+	UVessaUIMeshComponent* Plain = W.Canvas->GetUIMesh();
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_EQ(Plain->GetName(), FString(TEXT("Root")));
+	EXPECT_EQ(Plain->GetOuter(), W.Root);
+	EXPECT_EQ(Plain->GetAttachParent(), nullptr);
+
+	// Two screens of one actor, under one widget name.
+	AActor* Actor = W.World->SpawnActor<AActor>();
+	ASSERT_NE(Actor, nullptr);
+	USceneComponent* Anchor = NewObject<USceneComponent>(Actor, TEXT("Anchor"));
+	Anchor->RegisterComponentWithWorld(W.World);
+	Anchor->SetWorldLocation(FVector(100.0, 0.0, 0.0));
+	UVessaCanvas* Screens[2] = {};
+	for (UVessaCanvas*& Screen : Screens)
+	{
+		UVessaWidget* Widget = MakeWidget(W.World, TEXT("Screen"));
+		Widget->SetWidth(100.0f);
+		Widget->SetHeight(100.0f);
+		W.AddQuad(Widget, FVector2D(0.0, 0.0));
+		UVessaWidget::RegisterHierarchy(Widget);
+		Screen = Widget->AddComponent<UVessaCanvas>();
+		Screen->SetAttachedRootSceneComponent(Anchor);
+	}
+	W.Frame();
+	UVessaUIMeshComponent* First = Screens[0]->GetUIMesh();
+	UVessaUIMeshComponent* Second = Screens[1]->GetUIMesh();
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(First->GetName(), FString(TEXT("Screen")));
+	EXPECT_NE(Second->GetName(), First->GetName());
+	EXPECT_TRUE(Second->GetName().StartsWith(TEXT("Screen")));
+	for (UVessaUIMeshComponent* Mesh : {First, Second})
+	{
+		EXPECT_EQ(Mesh->GetOuter(), Actor);
+		EXPECT_EQ(Mesh->GetAttachParent(), Anchor);
+		EXPECT_TRUE(Mesh->GetComponentLocation().Equals(FVector(100.0, 0.0, 0.0), 1e-3));
+	}
+	// The mesh moves with the component at once, and the canvas agrees a frame later.
+	Anchor->SetWorldLocation(FVector(100.0, 50.0, -20.0));
+	EXPECT_TRUE(First->GetComponentLocation().Equals(FVector(100.0, 50.0, -20.0), 1e-3));
+	W.Frame();
+	EXPECT_TRUE(First->GetComponentLocation().Equals(Screens[0]->GetWidget()->GetWorldTransform().GetLocation(), 1e-3));
+	EXPECT_TRUE(First->GetComponentLocation().Equals(FVector(100.0, 50.0, -20.0), 1e-3));
+	ASSERT_TRUE(First->GetRenderRoot().IsValid());
 }

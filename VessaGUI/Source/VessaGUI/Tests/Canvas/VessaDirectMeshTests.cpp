@@ -5,9 +5,11 @@
 #include "Core/VessaUIMeshComponent.h"
 #include "Core/VessaUIRenderRoot.h"
 #include "Core/VessaUISettings.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "RenderingThread.h"
+#include "TextureResource.h"
 #include "UObject/UObjectGlobals.h"
 #include "Visuals/VessaVisualDirectMesh.h"
 #include "VessaUIBlendMode.h"
@@ -328,5 +330,99 @@ TEST(VessaDirectMesh, ASpecialBlendSectionGetsTheAreaUnderItAsItsBackdropBounds)
 		ASSERT_TRUE(Direct->Bounds.IsValid);
 		EXPECT_EQ(Direct->BackdropBounds.Min, Direct->Bounds.Min);
 		EXPECT_EQ(Direct->BackdropBounds.Max, Direct->Bounds.Max);
+	}
+}
+
+namespace
+{
+// A root canvas drawing into a 64 x 48 target of its own every frame (one unit a pixel, y up,
+// (0, 0) the centre): a red backdrop over the whole target, then the direct mesh over its middle.
+struct FDirectMeshPixels
+{
+	static constexpr int32 Width = 64;
+	static constexpr int32 Height = 48;
+
+	explicit FDirectMeshPixels(EVessaUIBlendMode Mode)
+	{
+		static int32 Serial = 0;
+		World = UWorld::CreateWorld(EWorldType::Game, false, FName(*FString::Printf(TEXT("DirectMeshPixels%d"), ++Serial)));
+		World->BeginPlay();
+		Root = MakeWidget(World, TEXT("Root"));
+		Root->SetWidth(float(Width));
+		Root->SetHeight(float(Height));
+		UVessaWidget* Backdrop = MakeWidget(World, TEXT("Backdrop"));
+		Root->AddChild(Backdrop);
+		Backdrop->SetWidth(float(Width));
+		Backdrop->SetHeight(float(Height));
+		Backdrop->CreateNewVisual(UTestQuadVisual::StaticClass())->SetColor(FColor(255, 0, 0, 255));
+		UVessaWidget* Direct = MakeWidget(World, TEXT("Direct"));
+		Root->AddChild(Direct);
+		Direct->SetWidth(32.0f);
+		Direct->SetHeight(16.0f);
+		Visual = Cast<UTestDirectMeshVisual>(Direct->CreateNewVisual(UTestDirectMeshVisual::StaticClass()));
+		Visual->BlendMode = uint8(Mode);
+		UVessaWidget::RegisterHierarchy(Root);
+		Canvas = Root->AddComponent<UVessaCanvas>();
+		Target = NewObject<UTextureRenderTarget2D>(World);
+		Target->InitCustomFormat(Width, Height, PF_B8G8R8A8, true);
+		Target->UpdateResourceImmediate(true);
+		Canvas->SetRenderTargetUpdateMode(EVessaCanvasRenderTargetUpdateMode::Always);
+		Canvas->SetRenderMode(EVessaRenderMode::RenderTarget);
+		Canvas->SetRenderTarget(Target);
+	}
+	~FDirectMeshPixels()
+	{
+		World->DestroyWorld(false);
+		FlushRenderingCommands();
+	}
+	void Frame()
+	{
+		++GFrameCounter;
+		World->Tick(LEVELTICK_All, 0.016f);
+		World->SendAllEndOfFrameUpdates();
+		FlushRenderingCommands();
+	}
+	FLinearColor At(float X, float Y) const
+	{
+		const int32 Px = FMath::Clamp(FMath::FloorToInt32(X + Width * 0.5f), 0, Width - 1);
+		const int32 Py = FMath::Clamp(FMath::FloorToInt32(Height * 0.5f - Y), 0, Height - 1);
+		return Target->GameThread_GetRenderTargetResource()->GetRenderTargetTexture()->ReadTexel(Px, Py);
+	}
+
+	UWorld* World = nullptr;
+	UVessaWidget* Root = nullptr;
+	UTestDirectMeshVisual* Visual = nullptr;
+	UVessaCanvas* Canvas = nullptr;
+	UTextureRenderTarget2D* Target = nullptr;
+};
+}
+
+TEST(VessaDirectMesh, ASpecialBlendSectionBlendsWithTheBackdropDrawnUnderIt)
+{
+	// White over red: alpha covers it, difference leaves |1 - 1|, |1 - 0|, |1 - 0|.
+	struct FCase
+	{
+		EVessaUIBlendMode Mode;
+		FLinearColor Inside;
+	};
+	const FCase Cases[] = {{EVessaUIBlendMode::Alpha, FLinearColor(1, 1, 1, 1)}, {EVessaUIBlendMode::Difference, FLinearColor(0, 1, 1, 1)}};
+	for (const FCase& Case : Cases)
+	{
+		FDirectMeshPixels W(Case.Mode);
+		W.Frame();
+		W.Frame();
+		W.Frame();
+		for (const FVector2D Point : {FVector2D(0, 0), FVector2D(-14.5, -6.5), FVector2D(14.5, 6.5)})
+		{
+			const FLinearColor C = W.At(float(Point.X), float(Point.Y));
+			EXPECT_NEAR(C.R, Case.Inside.R, 0.02f) << int32(Case.Mode) << " at " << Point.X << ", " << Point.Y;
+			EXPECT_NEAR(C.G, Case.Inside.G, 0.02f) << int32(Case.Mode) << " at " << Point.X << ", " << Point.Y;
+			EXPECT_NEAR(C.B, Case.Inside.B, 0.02f) << int32(Case.Mode) << " at " << Point.X << ", " << Point.Y;
+		}
+		for (const FVector2D Point : {FVector2D(-20, 0), FVector2D(20, 0), FVector2D(0, 12), FVector2D(0, -12)})
+		{
+			const FLinearColor C = W.At(float(Point.X), float(Point.Y));
+			EXPECT_TRUE(C.R > 0.98f && C.G < 0.02f && C.B < 0.02f) << int32(Case.Mode) << ": the backdrop alone at " << Point.X << ", " << Point.Y;
+		}
 	}
 }
