@@ -324,6 +324,13 @@ void NativeThunk(UObject* Object, void* Parms)
 				if (Target == nullptr)
 				{
 					if constexpr (std::is_void_v<R>) return;
+					else if constexpr (std::is_reference_v<R>)
+					{
+						// A getter that hands out a reference answers a called-without-object with a
+						// default that outlives the call.
+						static std::remove_cvref_t<R> Default{};
+						return static_cast<R>(Default);
+					}
 					else return R{};
 				}
 				return (Target->*Method)(std::forward<decltype(Args)>(Args)...);
