@@ -403,6 +403,7 @@ UVessaCanvas* UVessaCanvas::GetRootCanvas()
 	if (CachedRootCanvas.Get() != Root)
 	{
 		CachedRootCanvas = Root;
+		RootCanvas = Root;
 		VessaBumpCanvasRevision();
 	}
 	return Root;
