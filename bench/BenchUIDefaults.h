@@ -19,8 +19,8 @@ struct FBenchUIDefaults
 		White->SpriteInfo.Width = 4;
 		White->SpriteInfo.Height = 4;
 		UVessaGUISettings* Settings = MutableSettings();
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(Data);
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
+		Settings->DefaultRectBlockData = Data;
+		Settings->DefaultWhiteSolidSprite = White;
 	}
 
 	~FBenchUIDefaults()

@@ -32,7 +32,7 @@ struct FButtonScene : FBenchGameWorld
 		Tall.Height = 52.0f;
 		Tall.Normal = FColor(20, 30, 40, 255);
 		Sheet->ButtonVariants.Add(FName(TEXT("Tall")), Tall);
-		FBenchUIDefaults::MutableSettings()->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+		FBenchUIDefaults::MutableSettings()->DefaultStyleSheet = Sheet;
 		Root = NewObject<UVessaWidget>(World);
 		Root->AddToRoot();
 		Root->AddCanvasComponent();

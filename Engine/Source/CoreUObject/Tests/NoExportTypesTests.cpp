@@ -118,3 +118,124 @@ TEST(NoExportTypesTests, TimespansAreReflectedAsTheirTicks)
 	ASSERT_NE(Span->ImportText_InContainer(TEXT("(Ticks=-25000000)"), &Values, nullptr, 0), nullptr);
 	EXPECT_EQ(Values.Span.GetTicks(), -25000000);
 }
+
+namespace
+{
+// A class whose script surface passes a matrix, a map and soft references.
+class UMatrixAndMapUser : public UObject
+{
+	UCLASS_BODY(UMatrixAndMapUser, UObject, CoreUObjectTests)
+
+public:
+	UPROPERTY(Projection, CPF_Edit)
+	FMatrix Projection;
+	UPROPERTY(Weights, CPF_BlueprintVisible)
+	TMap<FName, int32> Weights;
+	UPROPERTY(PreviewClass, CPF_Edit)
+	TSoftClassPtr<UMatrixAndMapUser> PreviewClass;
+	UPROPERTY(Sample, CPF_Edit)
+	TSoftObjectPtr<UObject> Sample;
+
+	UFUNCTION(Multiply, FUNC_BlueprintCallable | FUNC_BlueprintPure, "A", "B")
+	FMatrix Multiply(const FMatrix& A, const FMatrix& B) const { return A * B; }
+	UFUNCTION(SetWeights, FUNC_BlueprintCallable, "InWeights")
+	void SetWeights(const TMap<FName, int32>& InWeights) { Weights = InWeights; }
+	UFUNCTION(GetWeights, FUNC_BlueprintCallable | FUNC_BlueprintPure, "OutWeights")
+	void GetWeights(TMap<FName, int32>& OutWeights) const { OutWeights = Weights; }
+	UFUNCTION(IsPreviewSet, FUNC_BlueprintCallable | FUNC_BlueprintPure, "InClass")
+	bool IsPreviewSet(TSoftClassPtr<UMatrixAndMapUser> InClass) const { return !InClass.IsNull(); }
+};
+}
+
+TEST(NoExportTypesTests, MatricesAreReflectedAsFourRowPlanes)
+{
+	FStructProperty* Projection = CastField<FStructProperty>(UMatrixAndMapUser::StaticClass()->FindPropertyByName(TEXT("Projection")));
+	ASSERT_NE(Projection, nullptr);
+	EXPECT_EQ(Projection->Struct->GetName(), FString(TEXT("Matrix")));
+	UMatrixAndMapUser* User = NewObject<UMatrixAndMapUser>();
+	User->Projection.M[3][0] = 5; // translation row
+	User->Projection.M[1][2] = -2;
+	FString Text;
+	Projection->ExportText_InContainer(0, Text, User, nullptr, nullptr, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("(XPlane=(X=1.0,Y=0.0,Z=0.0,W=0.0),YPlane=(X=0.0,Y=1.0,Z=-2.0,W=0.0),ZPlane=(X=0.0,Y=0.0,Z=1.0,W=0.0),WPlane=(X=5.0,Y=0.0,Z=0.0,W=1.0))")));
+	ASSERT_NE(Projection->ImportText_InContainer(TEXT("(WPlane=(X=1,Y=2,Z=3,W=1),XPlane=(X=2))"), User, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(User->Projection.M[3][1], 2.0);
+	EXPECT_EQ(User->Projection.M[3][2], 3.0);
+	EXPECT_EQ(User->Projection.M[0][0], 2.0);
+	EXPECT_EQ(User->Projection.M[1][2], -2.0) << "rows not named keep their values";
+
+	// Through a call by name, in and out.
+	const UFunction* Multiply = User->FindFunction(FName(TEXT("Multiply")));
+	ASSERT_NE(Multiply, nullptr);
+	EXPECT_TRUE(Multiply->HasAllFunctionFlags(FUNC_BlueprintPure | FUNC_Const));
+	ASSERT_NE(Multiply->FindPropertyByName(TEXT("A")), nullptr);
+	EXPECT_TRUE(CastField<FStructProperty>(Multiply->FindPropertyByName(TEXT("ReturnValue"))) != nullptr);
+	struct FParms
+	{
+		FMatrix A;
+		FMatrix B;
+		FMatrix ReturnValue;
+	} Parms;
+	Parms.A.M[3][0] = 1; // translate by X = 1, then scale by 2
+	Parms.B.M[0][0] = 2;
+	Parms.B.M[1][1] = 2;
+	Parms.B.M[2][2] = 2;
+	User->ProcessEvent(const_cast<UFunction*>(Multiply), &Parms);
+	EXPECT_EQ(Parms.ReturnValue.M[3][0], 2.0);
+	EXPECT_EQ(Parms.ReturnValue.M[0][0], 2.0);
+}
+
+TEST(NoExportTypesTests, MapsAndSoftReferencesTravelAsParametersAndProperties)
+{
+	UClass* Class = UMatrixAndMapUser::StaticClass();
+	const UFunction* SetWeights = Class->FindFunctionByName(FName(TEXT("SetWeights")));
+	const UFunction* GetWeights = Class->FindFunctionByName(FName(TEXT("GetWeights")));
+	ASSERT_TRUE(SetWeights && GetWeights);
+	const FMapProperty* In = CastField<FMapProperty>(SetWeights->FindPropertyByName(TEXT("InWeights")));
+	const FMapProperty* Out = CastField<FMapProperty>(GetWeights->FindPropertyByName(TEXT("OutWeights")));
+	ASSERT_TRUE(In && Out);
+	EXPECT_TRUE(CastField<FNameProperty>(In->KeyProp) != nullptr);
+	EXPECT_TRUE(CastField<FIntProperty>(In->ValueProp) != nullptr);
+	EXPECT_TRUE(In->HasAllPropertyFlags(CPF_Parm | CPF_ConstParm | CPF_ReferenceParm));
+	EXPECT_TRUE(Out->HasAllPropertyFlags(CPF_Parm | CPF_OutParm));
+	EXPECT_TRUE(GetWeights->HasAnyFunctionFlags(FUNC_HasOutParms));
+
+	UMatrixAndMapUser* User = NewObject<UMatrixAndMapUser>();
+	struct FSetParms
+	{
+		TMap<FName, int32> InWeights;
+	} SetParms;
+	SetParms.InWeights.Add(FName(TEXT("Gold")), 3);
+	SetParms.InWeights.Add(FName(TEXT("Iron")), 1);
+	User->ProcessEvent(const_cast<UFunction*>(SetWeights), &SetParms);
+	struct FGetParms
+	{
+		TMap<FName, int32> OutWeights;
+	} GetParms;
+	User->ProcessEvent(const_cast<UFunction*>(GetWeights), &GetParms);
+	ASSERT_EQ(GetParms.OutWeights.Num(), 2);
+	EXPECT_EQ(GetParms.OutWeights[FName(TEXT("Gold"))], 3);
+
+	// Soft references are soft class and soft object properties of their classes.
+	const FSoftClassProperty* Preview = CastField<FSoftClassProperty>(Class->FindPropertyByName(TEXT("PreviewClass")));
+	ASSERT_NE(Preview, nullptr);
+	EXPECT_EQ(Preview->MetaClass, Class);
+	EXPECT_TRUE(CastField<FSoftObjectProperty>(Class->FindPropertyByName(TEXT("Sample"))) != nullptr);
+	ASSERT_NE(Preview->ImportText_InContainer(TEXT("/Script/CoreUObjectTests.MatrixAndMapUser"), User, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(User->PreviewClass.Get(), Class);
+	EXPECT_EQ(User->PreviewClass.LoadSynchronous(), Class);
+
+	const UFunction* IsPreviewSet = Class->FindFunctionByName(FName(TEXT("IsPreviewSet")));
+	ASSERT_NE(IsPreviewSet, nullptr);
+	EXPECT_TRUE(CastField<FSoftClassProperty>(IsPreviewSet->FindPropertyByName(TEXT("InClass"))) != nullptr);
+	struct FIsSetParms
+	{
+		TSoftClassPtr<UMatrixAndMapUser> InClass;
+		bool ReturnValue = true;
+	} IsSetParms;
+	User->ProcessEvent(const_cast<UFunction*>(IsPreviewSet), &IsSetParms);
+	EXPECT_FALSE(IsSetParms.ReturnValue);
+	IsSetParms.InClass = User->PreviewClass;
+	User->ProcessEvent(const_cast<UFunction*>(IsPreviewSet), &IsSetParms);
+	EXPECT_TRUE(IsSetParms.ReturnValue);
+}

@@ -81,9 +81,9 @@ void FControlsWorld::SetUp()
 	BlockData = NewObject<UVessaRectBlockData>(GetTransientPackage());
 	BlockData->AddToRoot();
 	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-	Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
-	Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(BlockData);
+	Settings->DefaultWhiteSolidSprite = White;
+	Settings->DefaultWhiteSolidTexture = WhiteTexture;
+	Settings->DefaultRectBlockData = BlockData;
 	Settings->DefaultStyleSheet = nullptr;
 
 	GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());

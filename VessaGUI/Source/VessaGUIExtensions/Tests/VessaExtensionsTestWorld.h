@@ -73,8 +73,8 @@ protected:
 		WhiteTexture = MakeSolidTexture(2, 2, FColor(255, 255, 255, 255));
 		WhiteTexture->AddToRoot();
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
+		Settings->DefaultWhiteSolidSprite = White;
+		Settings->DefaultWhiteSolidTexture = WhiteTexture;
 
 		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
 		GameInstance->AddToRoot();

@@ -21,7 +21,7 @@ private:
 		bool bUsePlatformAcceptBack, bTabNavigation, bHideCursorOnGamepad, bFocusVisibleOnlyFromKeys;
 		EVessaUITabOrder TabOrder;
 		EVessaUIScopeInputMode InputModeWithoutScope;
-		TSoftClassPtr<UObject> NavigationSelectionClass;
+		TSoftClassPtr<UVessaUserWidget> NavigationSelectionClass;
 	};
 	static FSaved Capture(const UVessaGUISettings& S)
 	{

@@ -62,7 +62,7 @@ void RunFrames(FVessaInputTestWorld& W, int32 Count, float DeltaSeconds = 0.05f)
 
 void UseTestHighlight(FVessaInputSettingsGuard& Settings)
 {
-	Settings->NavigationSelectionClass = TSoftClassPtr<UObject>(FSoftObjectPath(UTestNavigationHighlight::StaticClass()->GetPathName()));
+	Settings->NavigationSelectionClass = FSoftObjectPath(UTestNavigationHighlight::StaticClass()->GetPathName());
 }
 
 FColor ColourOf(const UUISelectable* Button)

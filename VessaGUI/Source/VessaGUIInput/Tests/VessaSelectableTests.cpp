@@ -78,9 +78,9 @@ TEST(VessaSelectable, AnImageBrushTransitionWithUnsetBrushesShowsTheWhiteSprite)
 {
 	FVessaInputTestWorld W;
 	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-	TSettingRestore<TSoftObjectPtr<UObject>> Restore(Settings->DefaultWhiteSolidSprite);
+	TSettingRestore<TSoftObjectPtr<UVessaUISpriteData>> Restore(Settings->DefaultWhiteSolidSprite);
 	UVessaUISpriteData* White = NewObject<UVessaUISpriteData>(GetTransientPackage());
-	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
+	Settings->DefaultWhiteSolidSprite = White;
 	UVessaWidget* Root = W.Root(TEXT("Root"));
 	UUISelectable* Button = PlaceButton(W, Root, TEXT("Button"), 0, 0);
 	UVessaImage* Image = Cast<UVessaImage>(Button->GetWidget()->GetVisual());

@@ -99,9 +99,9 @@ protected:
 		SavedSprite = Settings->DefaultWhiteSolidSprite;
 		SavedTexture = Settings->DefaultWhiteSolidTexture;
 		SavedBlockData = Settings->DefaultRectBlockData;
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(BlockData);
+		Settings->DefaultWhiteSolidSprite = White;
+		Settings->DefaultWhiteSolidTexture = WhiteTexture;
+		Settings->DefaultRectBlockData = BlockData;
 		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
 		GameInstance->AddToRoot();
 		GameInstance->Init();

@@ -1,6 +1,6 @@
 #pragma once
 // Reflection of the core value types that live in Core and so cannot declare themselves:
-// GUIDs, integer points and intervals, date-times, timespans and soft object paths. Their fields are reflected as the engine names them,
+// GUIDs, integer points and intervals, date-times, timespans and soft object paths, and the math types. Their fields are reflected as the engine names them,
 // so configuration and struct text read "(A=1,B=2,C=3,D=4)", "(X=57000,Y=57100)" and
 // "(Ticks=...)".
 #include "Math/IntPoint.h"
@@ -68,6 +68,8 @@ inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAuto
 #include "Math/Transform.h"
 #include "Math/Box.h"
 #include "Math/Box2D.h"
+#include "Math/Matrix.h"
+#include "Math/Plane.h"
 #include "Math/Color.h"
 #include "Math/IntVector.h"
 #include "Layout/Margin.h"
@@ -85,6 +87,8 @@ using ::FQuat;
 using ::FTransform;
 using ::FBox;
 using ::FBox2D;
+using ::FPlane;
+using ::FMatrix;
 UE_REFLECT_EXTERNAL_STRUCT(FVector, CoreUObject, X, Y, Z)
 UE_REFLECT_EXTERNAL_STRUCT(FVector3f, CoreUObject, X, Y, Z)
 UE_REFLECT_EXTERNAL_STRUCT(FVector2D, CoreUObject, X, Y)
@@ -96,6 +100,30 @@ UE_REFLECT_EXTERNAL_STRUCT(FQuat, CoreUObject, X, Y, Z, W)
 UE_REFLECT_EXTERNAL_STRUCT(FTransform, CoreUObject, Rotation, Translation, Scale3D)
 UE_REFLECT_EXTERNAL_STRUCT(FBox, CoreUObject, Min, Max, IsValid)
 UE_REFLECT_EXTERNAL_STRUCT(FBox2D, CoreUObject, Min, Max, bIsValid)
+UE_REFLECT_EXTERNAL_STRUCT(FPlane, CoreUObject, X, Y, Z, W)
+
+// A matrix is reflected as its four rows, each a plane, so struct text reads
+// "(XPlane=(X=..,Y=..,Z=..,W=..),YPlane=..,ZPlane=..,WPlane=..)". The rows are laid out back to
+// back in M, exactly as four planes would be.
+static_assert(sizeof(FPlane) == 4 * sizeof(double) && sizeof(FMatrix) == 4 * sizeof(FPlane), "a matrix row is a plane");
+inline UScriptStruct* UE_StaticStruct(FMatrix*)
+{
+	static UScriptStruct* Registered = nullptr;
+	if (!Registered)
+	{
+		::UE::CoreUObject::Private::RegisterNativeStruct<FMatrix>(Registered, TEXT("FMatrix"), TEXT("CoreUObject"),
+			[](::UE::CoreUObject::Private::FMemberBuilder& Builder)
+			{
+				Builder.AddProperty<FMatrix, FPlane>(TEXT("XPlane"), 0 * sizeof(FPlane));
+				Builder.AddProperty<FMatrix, FPlane>(TEXT("YPlane"), 1 * sizeof(FPlane));
+				Builder.AddProperty<FMatrix, FPlane>(TEXT("ZPlane"), 2 * sizeof(FPlane));
+				Builder.AddProperty<FMatrix, FPlane>(TEXT("WPlane"), 3 * sizeof(FPlane));
+			});
+	}
+	return Registered;
+}
+inline const ::UE::CoreUObject::Private::FTypeAutoRegister UE_ExternalStructAutoRegister_FMatrix{
+	[] { return ::UE::CoreUObject::Private::AsStruct(UE_StaticStruct(static_cast<FMatrix*>(nullptr))); }};
 }
 
 UE_REFLECT_EXTERNAL_STRUCT(FLinearColor, CoreUObject, R, G, B, A)

@@ -326,9 +326,10 @@ void NativeThunk(UObject* Object, void* Parms)
 					if constexpr (std::is_void_v<R>) return;
 					else if constexpr (std::is_reference_v<R>)
 					{
-						// A function that answers by reference answers a default value here.
-						static std::remove_cvref_t<R> None{};
-						return static_cast<R>(None);
+						// A getter that hands out a reference answers a called-without-object with a
+						// default that outlives the call.
+						static std::remove_cvref_t<R> Default{};
+						return static_cast<R>(Default);
 					}
 					else return R{};
 				}

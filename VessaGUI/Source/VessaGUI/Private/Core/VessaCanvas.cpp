@@ -407,6 +407,7 @@ UVessaCanvas* UVessaCanvas::GetRootCanvas()
 	if (CachedRootCanvas.Get() != Root)
 	{
 		CachedRootCanvas = Root;
+		RootCanvas = Root;
 		VessaBumpCanvasRevision();
 	}
 	return Root;

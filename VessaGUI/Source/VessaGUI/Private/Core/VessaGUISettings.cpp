@@ -6,15 +6,15 @@
 
 UVessaGUISettings::UVessaGUISettings()
 {
-	DefaultUIMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_ImageAndFont.VessaUI_ImageAndFont")));
-	DefaultRectBlockMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RectBlock.VessaUI_RectBlock")));
-	RenderTargetMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RenderTargetMaterial.VessaUI_RenderTargetMaterial")));
+	DefaultUIMaterial = FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_ImageAndFont.VessaUI_ImageAndFont"));
+	DefaultRectBlockMaterial = FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RectBlock.VessaUI_RectBlock"));
+	RenderTargetMaterial = FSoftObjectPath(TEXT("/VessaGUI/Materials/VessaUI_RenderTargetMaterial.VessaUI_RenderTargetMaterial"));
 	DefaultFont = TSoftObjectPtr<UVessaUIFontData_BaseObject>(FSoftObjectPath(TEXT("/VessaGUI/DefaultFont_DistanceField.DefaultFont_DistanceField")));
-	DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));
-	DefaultFrameRectSprite = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_Rect_Sprite.VessaUIPreset_Rect_Sprite")));
-	DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Textures/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid")));
-	DefaultRectBlockData = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData")));
-	NavigationSelectionClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/VessaGUI/Controls/BP_NavigationSelectionInputHandler.BP_NavigationSelectionInputHandler_C")));
+	DefaultWhiteSolidSprite = FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid"));
+	DefaultFrameRectSprite = FSoftObjectPath(TEXT("/VessaGUI/VessaUIPreset_Rect_Sprite.VessaUIPreset_Rect_Sprite"));
+	DefaultWhiteSolidTexture = FSoftObjectPath(TEXT("/VessaGUI/Textures/VessaUIPreset_WhiteSolid.VessaUIPreset_WhiteSolid"));
+	DefaultRectBlockData = FSoftObjectPath(TEXT("/VessaGUI/DefaultRectBlockData.DefaultRectBlockData"));
+	NavigationSelectionClass = FSoftObjectPath(TEXT("/VessaGUI/Controls/BP_NavigationSelectionInputHandler.BP_NavigationSelectionInputHandler_C"));
 	PresetControlFolder = TEXT("/VessaGUI/Controls/");
 	EventSystemActorClass = TSoftClassPtr<AActor>(FSoftObjectPath(TEXT("/Script/VessaGUIInput.VessaStandaloneInputEventSystemActor")));
 	ConfirmKeys = {EKeys::Enter, EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom};

@@ -20,11 +20,11 @@ public:
 	// The plug-in's white sprite, kept alive for the process; none when the content is missing.
 	static UVessaUISpriteData* GetDefaultWhiteSolid();
 
-	UFUNCTION(GetSpriteTexture, FUNC_BlueprintCallable)
+	UFUNCTION(GetSpriteTexture, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	UTexture2D* GetSpriteTexture() const { return SpriteTexture; }
-	UFUNCTION(GetPackingTag, FUNC_BlueprintCallable)
+	UFUNCTION(GetPackingTag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	FName GetPackingTag() const { return PackingTag; }
-	UFUNCTION(HavePackingTag, FUNC_BlueprintCallable)
+	UFUNCTION(HavePackingTag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool HavePackingTag() const { return !PackingTag.IsNone(); }
 
 	UTexture* GetAtlasTexture() override;

@@ -17,6 +17,7 @@ public:
 	UFUNCTION(GetAtlasTexture, FUNC_BlueprintCallable, "Index")
 	UTexture2D* GetAtlasTexture(int32 Index);
 	// The texel of a page at a UV of that page.
+	UFUNCTION(ReadPixel, FUNC_BlueprintCallable, "InTextureIndex", "InUV", "OutPixel")
 	bool ReadPixel(int32 InTextureIndex, const FVector2D& InUV, FColor& OutPixel);
 
 	int32 GetNumPages() const { return AtlasTextureArray.Num(); }

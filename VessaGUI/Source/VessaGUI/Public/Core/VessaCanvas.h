@@ -136,7 +136,7 @@ public:
 	void SetProjectionParameters(ECameraProjectionMode InProjectionType, float InFovAngle, float InNearClipPlane, float InFarClipPlane);
 	UFUNCTION(SetOverrideFovAngle, FUNC_BlueprintCallable, "Override", "Value")
 	void SetOverrideFovAngle(bool Override, float Value);
-	// Native only: matrices have no script form here.
+	UFUNCTION(SetOverrideProjectionMatrix, FUNC_BlueprintCallable, "Override", "Value")
 	void SetOverrideProjectionMatrix(bool Override, const FMatrix& Value);
 	UFUNCTION(SetOverrideViewLocation, FUNC_BlueprintCallable, "Override", "Value")
 	void SetOverrideViewLocation(bool Override, const FVector& Value);
@@ -148,6 +148,7 @@ public:
 	bool ConvertPositionFromCanvasToViewport(const FVector2D& InPosition, FVector2D& Result);
 	UFUNCTION(Project3DToScreen, FUNC_BlueprintCallable, "Position3D", "OutPosition2D")
 	bool Project3DToScreen(const FVector& Position3D, FVector2D& OutPosition2D);
+	UFUNCTION(ProjectWorldToScreenWithViewProjectionMatrix, FUNC_BlueprintCallable | FUNC_Static, "InViewProjectionMatrix", "InViewportSize", "InPosition", "OutPosition2D")
 	static bool ProjectWorldToScreenWithViewProjectionMatrix(const FMatrix& InViewProjectionMatrix, const FVector2D& InViewportSize, const FVector& InPosition, FVector2D& OutPosition2D);
 	// Where a world location lands on this root canvas, relative to the canvas's centre.
 	UFUNCTION(ProjectWorldToAnchoredPosition, FUNC_BlueprintCallable, "Player", "InWorldLocation", "OutAnchoredPosition")
@@ -156,14 +157,19 @@ public:
 	// projection.
 	UFUNCTION(ProjectWorldToScreenWithPlayerCamera, FUNC_BlueprintCallable | FUNC_Static, "Player", "PlayerCamera", "InPosition", "OutPosition2D")
 	static bool ProjectWorldToScreenWithPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, const FVector& InPosition, FVector2D& OutPosition2D);
+	UFUNCTION(BuildViewProjectionMatrixForPlayerCamera, FUNC_BlueprintCallable | FUNC_Static, "Player", "PlayerCamera", "OutViewProjectionMatrix")
 	static bool BuildViewProjectionMatrixForPlayerCamera(APlayerController* Player, UCameraComponent* PlayerCamera, FMatrix& OutViewProjectionMatrix);
 	UFUNCTION(SetViewportPlayerIndex, FUNC_BlueprintCallable, "InLocalPlayerIndex")
 	void SetViewportPlayerIndex(int32 InLocalPlayerIndex);
 	UFUNCTION(GetViewportPlayerIndex, FUNC_BlueprintCallable)
 	int32 GetViewportPlayerIndex() const { return ViewportPlayerIndex; }
+	UFUNCTION(GetFieldOfView, FUNC_BlueprintCallable)
 	float GetFieldOfView() const { return FieldOfView; }
+	UFUNCTION(GetNearClipPlane, FUNC_BlueprintCallable)
 	float GetNearClipPlane() const { return NearClipPlane; }
+	UFUNCTION(GetFarClipPlane, FUNC_BlueprintCallable)
 	float GetFarClipPlane() const { return FarClipPlane; }
+	UFUNCTION(GetProjectionType, FUNC_BlueprintCallable)
 	ECameraProjectionMode GetProjectionType() const { return ProjectionType; }
 
 	// Size and scale against the viewport or the render target.
@@ -215,13 +221,23 @@ public:
 	void SetRenderTarget(UTextureRenderTarget2D* Value);
 	UFUNCTION(SetEnableDepthTest, FUNC_BlueprintCallable, "Value")
 	void SetEnableDepthTest(bool Value) { StoreSetting(bEnableDepthTest, Value); }
+	UFUNCTION(GetEnableDepthTest, FUNC_BlueprintCallable)
+	bool GetEnableDepthTest() const { return bEnableDepthTest; }
+	UFUNCTION(GetScaleMode, FUNC_BlueprintCallable)
 	EVessaCanvasScaleMode GetScaleMode() const { return ScaleMode; }
+	UFUNCTION(GetScreenMatchMode, FUNC_BlueprintCallable)
 	EVessaCanvasScreenMatchMode GetScreenMatchMode() const { return ScreenMatchMode; }
+	UFUNCTION(GetMatchFromWidthToHeight, FUNC_BlueprintCallable)
 	float GetMatchFromWidthToHeight() const { return MatchFromWidthToHeight; }
+	UFUNCTION(GetReferenceResolution, FUNC_BlueprintCallable)
 	FVector2D GetReferenceResolution() const { return ReferenceResolution; }
+	UFUNCTION(GetScreenSpaceRenderScale, FUNC_BlueprintCallable)
 	float GetScreenSpaceRenderScale() const { return ScreenSpaceRenderScale; }
+	UFUNCTION(GetRenderTargetResolutionScale, FUNC_BlueprintCallable)
 	float GetRenderTargetResolutionScale() const { return RenderTargetResolutionScale; }
+	UFUNCTION(GetRenderTargetSizeMode, FUNC_BlueprintCallable)
 	EVessaCanvasRenderTargetSizeMode GetRenderTargetSizeMode() const { return RenderTargetSizeMode; }
+	UFUNCTION(GetRenderTarget, FUNC_BlueprintCallable)
 	UTextureRenderTarget2D* GetRenderTarget() const { return RenderTarget; }
 
 	void OnRegister() override;
@@ -245,21 +261,29 @@ public:
 	using FRenderTargetChanged = TMulticastDelegate<void(UTextureRenderTarget2D*)>;
 	FRenderTargetChanged OnRenderTargetChanged;
 
+	UFUNCTION(GetRootCanvas, FUNC_BlueprintCallable)
 	UVessaCanvas* GetRootCanvas();
 	UVessaCanvas* GetParentCanvas() const { return ParentCanvas.Get(); }
 	void SetParentCanvas(UVessaCanvas* InParent);
+	UFUNCTION(IsRootCanvas, FUNC_BlueprintCallable)
 	bool IsRootCanvas() { return GetRootCanvas() == this; }
+	UFUNCTION(GetRenderMode, FUNC_BlueprintCallable)
 	EVessaRenderMode GetRenderMode() const { return RenderMode; }
+	UFUNCTION(SetRenderMode, FUNC_BlueprintCallable, "Value")
 	void SetRenderMode(EVessaRenderMode Value);
+	UFUNCTION(GetActualRenderMode, FUNC_BlueprintCallable)
 	EVessaRenderMode GetActualRenderMode();
 	bool IsScreenSpaceOverlay();
 	bool IsWorldSpace();
 	bool IsRenderTarget();
 	// The root's explicit render target, else the one it made for itself; none without a root.
+	UFUNCTION(GetActualRenderTarget, FUNC_BlueprintCallable)
 	UTextureRenderTarget2D* GetActualRenderTarget();
 	bool IsRenderedByVessaUIRenderer();
 	// The canvas's own setting, or the nearest parent's when it does not override it.
+	UFUNCTION(GetActualRequireNormalAndTangent, FUNC_BlueprintCallable)
 	bool GetActualRequireNormalAndTangent();
+	UFUNCTION(GetRequireNormalAndTangent, FUNC_BlueprintCallable)
 	bool GetRequireNormalAndTangent() const { return bRequireNormalAndTangent; }
 	UFUNCTION(SetRequireNormalAndTangent, FUNC_BlueprintCallable, "Value")
 	void SetRequireNormalAndTangent(bool Value);
@@ -372,9 +396,9 @@ public:
 
 	UFUNCTION(SetDrawCallRebuildSuspended, FUNC_BlueprintCallable, "Value")
 	void SetDrawCallRebuildSuspended(bool Value);
-	UFUNCTION(GetDrawCallRebuildSuspended, FUNC_BlueprintCallable)
+	UFUNCTION(GetDrawCallRebuildSuspended, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	bool GetDrawCallRebuildSuspended() const { return HasDirtyFlags(EVessaCanvasDirtyFlags::RebuildSuspended); }
-	UFUNCTION(GetDrawCallCount, FUNC_BlueprintCallable)
+	UFUNCTION(GetDrawCallCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	int32 GetDrawCallCount() const;
 	UFUNCTION(RequestUpdateForRenderTarget, FUNC_BlueprintCallable)
 	void RequestUpdateForRenderTarget();
@@ -382,7 +406,6 @@ public:
 	bool GetCullElementsOutsideCanvas() const { return bCullElementsOutsideCanvas; }
 	UFUNCTION(SetCullElementsOutsideCanvas, FUNC_BlueprintCallable, "Value")
 	void SetCullElementsOutsideCanvas(bool Value);
-	UFUNCTION(GetAllowDropFrame, FUNC_BlueprintCallable)
 	bool GetAllowDropFrame() const { return bAllowDropFrame; }
 	void SetAllowDropFrame(bool Value) { StoreSetting(bAllowDropFrame, Value); }
 	UFUNCTION(GetRenderTargetUpdateMode, FUNC_BlueprintCallable)
@@ -482,6 +505,9 @@ public:
 	const FText& GetLastSortOrderReport() const { return LastSortOrderReport; }
 
 protected:
+	// Kept equal to the cached root by GetRootCanvas, so scripts and the editor see the root.
+	UPROPERTY(RootCanvas, CPF_Transient)
+	TWeakObjectPtr<UVessaCanvas> RootCanvas;
 	UPROPERTY(ParentCanvas, CPF_Transient)
 	TWeakObjectPtr<UVessaCanvas> ParentCanvas;
 	UPROPERTY(ScreenSpaceRenderScale, CPF_Edit)

@@ -11,6 +11,9 @@
 #include "GameFramework/Actor.h"
 #include "Event/VessaUIEventTypes.h"
 #include "Fonts/VessaUIFontData_BaseObject.h"
+#include "Engine/DataAsset.h"
+#include "Engine/Texture2D.h"
+#include "Materials/MaterialInterface.h"
 
 UENUM(EVessaSmallTextEffectFace, uint8, VessaGUI, Field, Hinted, Unhinted, Auto)
 UENUM(EVessaUIInputConsumePolicy, uint8, VessaGUI, Never, WhenOverUI, WhenHandled)
@@ -58,6 +61,10 @@ struct FVessaUISwatch
 	FColor Color = FColor(0, 0, 0, 255);
 };
 
+class UVessaUISpriteData;
+class UVessaRectBlockData;
+class UVessaUserWidget;
+
 class UVessaGUISettings : public UDeveloperSettings
 {
 	UCLASS_BODY(UVessaGUISettings, UDeveloperSettings, VessaGUI, CLASS_DefaultConfig, TEXT("VessaGUI"))
@@ -69,27 +76,27 @@ public:
 	static const UVessaGUISettings* Get();
 
 	UPROPERTY(DefaultUIMaterial, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultUIMaterial;
+	TSoftObjectPtr<UMaterialInterface> DefaultUIMaterial;
 	UPROPERTY(DefaultRectBlockMaterial, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultRectBlockMaterial;
+	TSoftObjectPtr<UMaterialInterface> DefaultRectBlockMaterial;
 	UPROPERTY(RenderTargetMaterial, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> RenderTargetMaterial;
+	TSoftObjectPtr<UMaterialInterface> RenderTargetMaterial;
 	UPROPERTY(TextEffectPresetMaterials, CPF_Config | CPF_Edit)
 	TArray<TSoftObjectPtr<UMaterialInterface>> TextEffectPresetMaterials;
 	UPROPERTY(DefaultFont, CPF_Config | CPF_Edit)
 	TSoftObjectPtr<UVessaUIFontData_BaseObject> DefaultFont;
 	UPROPERTY(DefaultWhiteSolidSprite, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultWhiteSolidSprite;
+	TSoftObjectPtr<UVessaUISpriteData> DefaultWhiteSolidSprite;
 	UPROPERTY(DefaultFrameRectSprite, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultFrameRectSprite;
+	TSoftObjectPtr<UVessaUISpriteData> DefaultFrameRectSprite;
 	UPROPERTY(DefaultWhiteSolidTexture, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultWhiteSolidTexture;
+	TSoftObjectPtr<UTexture2D> DefaultWhiteSolidTexture;
 	UPROPERTY(DefaultRectBlockData, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultRectBlockData;
+	TSoftObjectPtr<UVessaRectBlockData> DefaultRectBlockData;
 	UPROPERTY(NavigationSelectionClass, CPF_Config | CPF_Edit)
-	TSoftClassPtr<UObject> NavigationSelectionClass;
+	TSoftClassPtr<UVessaUserWidget> NavigationSelectionClass;
 	UPROPERTY(DefaultStyleSheet, CPF_Config | CPF_Edit)
-	TSoftObjectPtr<UObject> DefaultStyleSheet;
+	TSoftObjectPtr<UDataAsset> DefaultStyleSheet;
 	UPROPERTY(bSmallTextCorrection, CPF_Config | CPF_Edit)
 	bool bSmallTextCorrection = true;
 	UPROPERTY(bSmallTextCoverage, CPF_Config | CPF_Edit)
@@ -169,7 +176,7 @@ public:
 	UPROPERTY(VirtualCursorSpeed, CPF_Config | CPF_Edit)
 	float VirtualCursorSpeed = 1200.f;
 	UPROPERTY(VirtualCursorClass, CPF_Config | CPF_Edit)
-	TSoftClassPtr<UObject> VirtualCursorClass;
+	TSoftClassPtr<UVessaUserWidget> VirtualCursorClass;
 };
 
 // The editor's own UI settings; nothing at run time reads them.
@@ -177,3 +184,9 @@ class UVessaUIEditorSettings : public UObject
 {
 	UCLASS_BODY(UVessaUIEditorSettings, UObject, VessaGUI, CLASS_Config, TEXT("Editor"))
 };
+
+// The classes the soft references above name: their reflection needs them complete by the end of
+// any file that includes this one, and including them last keeps include cycles harmless.
+#include "Assets/VessaUISpriteData.h"
+#include "Shapes/VessaRectBlock.h"
+#include "UserWidget/VessaUserWidget.h"

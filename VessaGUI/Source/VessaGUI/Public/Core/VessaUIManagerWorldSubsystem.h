@@ -134,6 +134,7 @@ public:
 	// Registers a service to be told when the world's UI shuts down. False only when the
 	// world has no manager; a null object or listener, or one already registered, is accepted.
 	static bool AddShutdownListener(UWorld* World, UObject* Object, IVessaUIManagerTeardownListener* Listener);
+	UFUNCTION(RegisterVessaUICultureChangedEvent, FUNC_BlueprintCallable | FUNC_Static, "InItem")
 	static void RegisterVessaUICultureChangedEvent(UObject* InItem);
 	// Hosts of widget trees (objects implementing UVessaWidgetTreeHost), told by
 	// NotifyWidgetTreeHosts to release their trees. Registering refuses other objects and adds a
@@ -143,6 +144,7 @@ public:
 	// Every live host whose level is Level (any host when Level is null) releases its tree.
 	void NotifyWidgetTreeHosts(uint8 Reason, ULevel* Level);
 	int32 GetWidgetTreeHostCount() const { return WidgetTreeHosts.Num(); }
+	UFUNCTION(UnregisterVessaUICultureChangedEvent, FUNC_BlueprintCallable | FUNC_Static, "InItem")
 	static void UnregisterVessaUICultureChangedEvent(UObject* InItem);
 
 	// Data owners.
@@ -269,7 +271,9 @@ private:
 	TArray<TObjectPtr<UVessaWidget>> FreeRoots;
 	UPROPERTY(ParkedWidgets, CPF_Transient)
 	TArray<FVessaParkedWidgetEntry> ParkedWidgets;
+	UPROPERTY(AllRaycasterArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaBaseRaycaster>> AllRaycasterArray;
+	UPROPERTY(AllSelectableArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UVessaUIBehaviour>> AllSelectableArray;
 	UPROPERTY(AllCultureChangedArray, CPF_Transient)
 	TArray<TWeakObjectPtr<UObject>> AllCultureChangedArray;
@@ -328,3 +332,4 @@ private:
 #include "Core/VessaWidget.h"
 #include "Core/VessaUIDataAsTexture.h"
 #include "Core/VessaUIRenderLayerTable.h"
+#include "Event/VessaBaseRaycaster.h"

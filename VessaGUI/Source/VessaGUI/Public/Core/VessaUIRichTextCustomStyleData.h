@@ -82,7 +82,9 @@ public:
 	UPROPERTY(DataMap, CPF_Edit)
 	TMap<FName, FVessaUIRichTextCustomStyleItemData> DataMap;
 
+	UFUNCTION(GetDataMap, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TMap<FName, FVessaUIRichTextCustomStyleItemData> GetDataMap() const { return DataMap; }
+	UFUNCTION(SetDataMap, FUNC_BlueprintCallable, "InDataMap")
 	void SetDataMap(const TMap<FName, FVessaUIRichTextCustomStyleItemData>& InDataMap);
 
 	void PostLoad() override;

@@ -25,8 +25,11 @@ public:
 	UPROPERTY(AnimationFps, CPF_Edit)
 	float AnimationFps = 4.f;
 
+	UFUNCTION(GetImageMap, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	TMap<FName, FVessaUIRichTextImageItemData> GetImageMap() const { return ImageMap; }
+	UFUNCTION(GetMutableImageMap, FUNC_BlueprintCallable)
 	TMap<FName, FVessaUIRichTextImageItemData> GetMutableImageMap() const { return ImageMap; }
+	UFUNCTION(SetImageMap, FUNC_BlueprintCallable, "value")
 	void SetImageMap(const TMap<FName, FVessaUIRichTextImageItemData>& Value);
 	UFUNCTION(GetAnimationFps, FUNC_BlueprintCallable | FUNC_BlueprintPure)
 	float GetAnimationFps() const { return AnimationFps; }

@@ -101,7 +101,9 @@ public:
 	bool SetContentForNamedSlot(FName InSlotName, UVessaWidget* InContent);
 	UFUNCTION(K2_GetDeclaredSlotNames, FUNC_BlueprintCallable)
 	TArray<FName> K2_GetDeclaredSlotNames() const;
+	UFUNCTION(GetNativeSlotNames, FUNC_BlueprintCallable)
 	virtual TArray<FName> GetNativeSlotNames() const { return {}; }
+	UFUNCTION(GetDefaultSlotName, FUNC_BlueprintCallable)
 	virtual FName GetDefaultSlotName() const;
 	const TMap<FName, TObjectPtr<UVessaWidget>>& GetNamedSlotContent() const { return NamedSlotContent; }
 
@@ -441,11 +443,11 @@ public:
 	void BindAnimationMembers(UVessaWidget* Source, const TMap<FName, FObjectPropertyBase*>& Members);
 
 protected:
-	UPROPERTY(bWantsTick, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	UPROPERTY(bWantsTick, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bWantsTick = false;
-	UPROPERTY(bAllowEventBubbleUp, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	UPROPERTY(bAllowEventBubbleUp, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bAllowEventBubbleUp = true;
-	UPROPERTY(bCanNavigateHere, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintReadOnly)
+	UPROPERTY(bCanNavigateHere, CPF_Edit | CPF_DisableEditOnInstance | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
 	bool bCanNavigateHere = false;
 	UPROPERTY(EachAdapters, CPF_Transient)
 	TArray<TObjectPtr<UObject>> EachAdapters;

@@ -10,9 +10,9 @@ class UVessaWidgetGeneratedClass : public UBlueprintGeneratedClass
 	UCLASS_BODY(UVessaWidgetGeneratedClass, UBlueprintGeneratedClass, VessaGUI)
 
 public:
-	UPROPERTY(WidgetTree, CPF_Instanced)
+	UPROPERTY(WidgetTree, CPF_Instanced | CPF_DuplicateTransient)
 	TObjectPtr<UVessaWidgetTree> WidgetTree;
-	UPROPERTY(PropertyBindings)
+	UPROPERTY(PropertyBindings, CPF_DuplicateTransient)
 	TArray<FVessaWidgetPropertyBinding> PropertyBindings;
 	UPROPERTY(EventBindings)
 	TArray<FVessaWidgetEventBinding> EventBindings;

@@ -147,20 +147,20 @@ TEST(VessaUISpriteData, NewSpritesAndTexturesThatCannotBePacked)
 TEST(VessaUISpriteData, DefaultWhiteSolidFollowsAChangedSetting)
 {
 	UVessaGUISettings* Settings = GetMutableDefault<UVessaGUISettings>();
-	const TSoftObjectPtr<UObject> Saved = Settings->DefaultWhiteSolidSprite;
+	const auto Saved = Settings->DefaultWhiteSolidSprite;
 	UVessaUISpriteData* First = NewObject<UVessaUISpriteData>(GetTransientPackage(), TEXT("SpriteDataFirstWhite"));
 	UVessaUISpriteData* Second = NewObject<UVessaUISpriteData>(GetTransientPackage(), TEXT("SpriteDataSecondWhite"));
 
 	// The kept sprite is still alive when the setting moves on: the new one must win all the same,
 	// and the old one is no longer held in memory for the plug-in.
-	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(First);
+	Settings->DefaultWhiteSolidSprite = First;
 	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), First);
 	EXPECT_TRUE(First->IsRooted());
-	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(Second);
+	Settings->DefaultWhiteSolidSprite = Second;
 	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), Second);
 	EXPECT_FALSE(First->IsRooted());
 	EXPECT_TRUE(Second->IsRooted());
-	Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(First);
+	Settings->DefaultWhiteSolidSprite = First;
 	EXPECT_EQ(UVessaUISpriteData::GetDefaultWhiteSolid(), First);
 
 	Settings->DefaultWhiteSolidSprite = nullptr;

@@ -537,8 +537,8 @@ TEST(VessaCanvasSections, ADefaultMaterialMissingFromTheSettingsIsFoundTheFrameA
 {
 	UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
 	ASSERT_NE(Settings, nullptr);
-	const TSoftObjectPtr<UObject> Saved = Settings->DefaultUIMaterial;
-	Settings->DefaultUIMaterial = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/CanvasSectionTests/Late.Late")));
+	const auto Saved = Settings->DefaultUIMaterial;
+	Settings->DefaultUIMaterial = FSoftObjectPath(TEXT("/CanvasSectionTests/Late.Late"));
 	UVessaWidget* Root = NewObject<UVessaWidget>(GetTransientPackage());
 	UVessaCanvas* Canvas = Root->AddCanvasComponent();
 	EXPECT_EQ(Canvas->GetDefaultMaterial(), nullptr);

@@ -58,14 +58,14 @@ TEST(VessaUIUtils, SolidTextureIsFilledAndReadableOnTheCpu)
 TEST(VessaUIUtils, DefaultWhiteTextureIsRefusedWhenTheSettingNamesNone)
 {
 	UVessaGUISettings* Settings = GetMutableDefault<UVessaGUISettings>();
-	const TSoftObjectPtr<UObject> Saved = Settings->DefaultWhiteSolidTexture;
+	const auto Saved = Settings->DefaultWhiteSolidTexture;
 
 	UTexture2D* White = FVessaUIUtils::CreateSolidTexture(2, 0xFFFFFFFFu, GetTransientPackage(), TEXT("UtilsWhite"));
-	Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(White);
+	Settings->DefaultWhiteSolidTexture = White;
 	EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), White);
 
 	// Not a 2-D texture: refused like a missing one.
-	Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(NewObject<UObject>(GetTransientPackage(), TEXT("UtilsNotATexture")));
+	Settings->DefaultWhiteSolidTexture = FSoftObjectPath(NewObject<UObject>(GetTransientPackage(), TEXT("UtilsNotATexture")));
 	{
 		FOutputDeviceCapture Capture;
 		EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), nullptr);
@@ -89,7 +89,7 @@ TEST(VessaUIUtils, DefaultWhiteTextureIsRefusedWhenTheSettingNamesNone)
 		EXPECT_EQ(Capture.CountContaining(TEXT("Load default texture error!")), 0);
 	}
 	// Content that comes back is found again, and a later loss is reported anew.
-	Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(White);
+	Settings->DefaultWhiteSolidTexture = White;
 	EXPECT_EQ(FVessaUIUtils::GetDefaultWhiteTexture(), White);
 	Settings->DefaultWhiteSolidTexture = nullptr;
 	{

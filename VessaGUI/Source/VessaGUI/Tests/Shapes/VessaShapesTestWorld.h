@@ -54,9 +54,9 @@ protected:
 		BlockData = NewObject<UVessaRectBlockData>(GetTransientPackage());
 		BlockData->AddToRoot();
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
-		Settings->DefaultRectBlockData = TSoftObjectPtr<UObject>(BlockData);
+		Settings->DefaultWhiteSolidSprite = White;
+		Settings->DefaultWhiteSolidTexture = WhiteTexture;
+		Settings->DefaultRectBlockData = BlockData;
 
 		GameInstance = NewObject<UGameInstance>(GetTransientPackage(), UGameInstance::StaticClass());
 		GameInstance->AddToRoot();

@@ -61,8 +61,8 @@ protected:
 		White = MakeSpriteSpriteVisual(4, 4, NAME_None);
 		WhiteTexture = MakeTextureSpriteVisual(2, 2);
 		UVessaGUISettings* Settings = const_cast<UVessaGUISettings*>(UVessaGUISettings::Get());
-		Settings->DefaultWhiteSolidSprite = TSoftObjectPtr<UObject>(White);
-		Settings->DefaultWhiteSolidTexture = TSoftObjectPtr<UObject>(WhiteTexture);
+		Settings->DefaultWhiteSolidSprite = White;
+		Settings->DefaultWhiteSolidTexture = WhiteTexture;
 
 		Root = MakeWidget(nullptr, TEXT("Root"));
 		Canvas = Root->AddCanvasComponent();

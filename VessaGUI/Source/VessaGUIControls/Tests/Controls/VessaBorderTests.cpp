@@ -100,7 +100,7 @@ TEST_F(FVessaBorderTest, InlineSettersShowNothingWhileTheSheetRules)
 	UVessaUIStyleSheet* Sheet = NewObject<UVessaUIStyleSheet>(GetTransientPackage());
 	Sheet->AddToRoot();
 	Sheet->Border.Padding = FMargin(3.0f, 3.0f, 3.0f, 3.0f);
-	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = Sheet;
 	Border->SetStyleSource(EVessaUIStyleSource::ProjectStyleSheet);
 	Border->SetPadding(FMargin(20.0f, 20.0f, 20.0f, 20.0f));
 	EXPECT_EQ(Border->GetPadding(), FMargin(3.0f, 3.0f, 3.0f, 3.0f));

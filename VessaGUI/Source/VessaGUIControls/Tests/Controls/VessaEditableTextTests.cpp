@@ -13,7 +13,7 @@ TEST_F(FVessaEditableTextTest, ShowsNoFieldBoxWhateverTheSheetSays)
 	Sheet->TextInput.BackgroundHovered = FColor(40, 50, 60, 255);
 	UTexture2D* FieldImage = VessaControlsTests::MakeTexture(8, 8);
 	Sheet->TextInput.BackgroundBrush.Image = FieldImage;
-	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = Sheet;
 
 	UVessaTextInput* Field = MakeControl<UVessaTextInput>();
 	UVessaEditableText* Editable = MakeControl<UVessaEditableText>();

@@ -145,7 +145,7 @@ TEST_F(FVessaMenuAnchorTest, UnderTheSheetSetPlacementChangesOnlyTheInlineStyle)
 	UVessaUIStyleSheet* Sheet = NewObject<UVessaUIStyleSheet>(GetTransientPackage());
 	Sheet->AddToRoot();
 	Sheet->MenuAnchor.Placement = EVessaMenuPlacement::MenuRight;
-	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = Sheet;
 	Anchor->ApplyStyle();
 	Anchor->SetPlacement(EVessaMenuPlacement::MenuLeft);
 	EXPECT_EQ(Anchor->GetPlacement(), EVessaMenuPlacement::MenuRight);

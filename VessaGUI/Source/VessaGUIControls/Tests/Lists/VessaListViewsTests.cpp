@@ -93,7 +93,7 @@ namespace
 {
 void ListViewsTests_UseSheet(UVessaUIStyleSheet* Sheet)
 {
-	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(Sheet);
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = Sheet;
 }
 
 // A copy of the record with every override flag cleared.

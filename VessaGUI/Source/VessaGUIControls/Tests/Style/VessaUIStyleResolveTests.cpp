@@ -44,7 +44,7 @@ struct FStyleContent
 
 void UseSheet(const FString& Path)
 {
-	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = TSoftObjectPtr<UObject>(FSoftObjectPath(Path));
+	const_cast<UVessaGUISettings*>(UVessaGUISettings::Get())->DefaultStyleSheet = FSoftObjectPath(Path);
 }
 
 // A sheet whose button is 50 high, with a variant "Tall" (80) that overrides only the height.
