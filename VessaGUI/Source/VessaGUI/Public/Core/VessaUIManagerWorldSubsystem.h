@@ -8,6 +8,7 @@
 #include "Containers/Map.h"
 #include "Containers/Set.h"
 #include "Core/VessaLayoutQueue.h"
+#include "Core/VessaUICultureChangedInterface.h"
 #include "Core/VessaUIManagerTeardownListener.h"
 #include "Event/VessaEventDispatch.h"
 #include "Subsystems/WorldSubsystem.h"
@@ -39,23 +40,6 @@ struct FVessaParkedWidgetEntry
 	TObjectPtr<UVessaWidget> Widget;
 	UPROPERTY(ParkedAtSeconds)
 	double ParkedAtSeconds = 0.0;
-};
-
-// Objects told when the world's culture or localized texts change.
-class UVessaUICultureChangedInterface : public UInterface
-{
-	UINTERFACE_BODY(UVessaUICultureChangedInterface, VessaGUI)
-};
-
-class IVessaUICultureChangedInterface
-{
-	IINTERFACE_BODY(IVessaUICultureChangedInterface, UVessaUICultureChangedInterface)
-
-public:
-	VESSA_INTERFACE_OPERATION(OnCultureChanged)
-	virtual void OnCultureChanged_Implementation() {}
-	// Through the object's script implementation when its class has one, else its native one.
-	static void Execute_OnCultureChanged(UObject* Object);
 };
 
 // Raised by every change of a canvas's root or render mode and by every canvas a manager

@@ -14,6 +14,7 @@
 #include "Event/VessaPointerEventData.h"
 #include "Event/VessaUIEventTypes.h"
 #include "Event/VessaUIInputTypes.h"
+#include "Core/VessaUICultureChangedInterface.h"
 #include "Core/VessaUIManagerWorldSubsystem.h"
 #include "Library/VessaFieldNotifyDelegates.h"
 #include "UObject/FieldNotification.h"
