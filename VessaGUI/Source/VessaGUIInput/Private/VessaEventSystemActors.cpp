@@ -596,12 +596,16 @@ void AVessaEnhancedInputEventSystemActor::ReportActionKeyDevice(const UInputActi
 	{
 		return;
 	}
-	for (const FKey& Key : Subsystem->QueryKeysMappedToAction(Action))
+	// The mapped key held now; else the one the player input saw pressed or let go this frame,
+	// for a release leaves no key down, and neither does a press and release within one frame.
+	const TArray<FKey> Keys = Subsystem->QueryKeysMappedToAction(Action);
+	const FKey* Key = Keys.FindByPredicate([Controller](const FKey& K) { return K.IsValid() && Controller->IsInputKeyDown(K); });
+	if (const UPlayerInput* Input = Controller->GetPlayerInput(); !Key && Input)
 	{
-		if (Key.IsValid() && Controller->IsInputKeyDown(Key))
-		{
-			User->ReportInputDeviceForKey(Key, -1);
-			return;
-		}
+		Key = Keys.FindByPredicate([Input](const FKey& K) { return K.IsValid() && (Input->WasJustPressed(K) || Input->WasJustReleased(K)); });
+	}
+	if (Key)
+	{
+		User->ReportInputDeviceForKey(*Key, -1);
 	}
 }

@@ -1,12 +1,16 @@
 #include "UISelectable.h"
 #include "Components/InputComponent.h"
+#include "Core/VessaUISettings.h"
 #include "EnhancedInputComponent.h"
+#include "EnhancedPlayerInput.h"
 #include "Event/VessaKeyEventData.h"
 #include "Event/VessaKeyInterface.h"
 #include "InputAction.h"
+#include "InputMappingContext.h"
 #include "VessaEnhancedInputEventSystemActor.h"
 #include "VessaInputSettingsGuard.h"
 #include "VessaInputTestWorld.h"
+#include "VessaSettingRestore.h"
 #include "VessaStandaloneInputEventSystemActor.h"
 #include "VessaUIInputKeyConfig.h"
 
@@ -198,4 +202,125 @@ TEST(VessaEventSystemActor, EveryGamepadAxisReachesTheFocusedWidgetAsAnAnalogVal
 		Expected.Add(FString::Printf(TEXT("%s=0.5"), *Axis.ToString()));
 	}
 	EXPECT_EQ(Recorder->Seen, Expected);
+}
+
+namespace
+{
+// The enhanced actor as a level holds it: its left trigger mapped to the left mouse button
+// and a gamepad stick click (a key no navigation binding takes), firing also while the game
+// is paused, and the pointer parked over a button.
+struct FEnhancedTriggerWorld
+{
+	FEnhancedTriggerWorld()
+	{
+		W.Controller->PlayerInput = NewObject<UEnhancedPlayerInput>(W.Controller);
+		FActorSpawnParameters Params;
+		Params.bDeferConstruction = true;
+		Actor = Cast<AVessaEnhancedInputEventSystemActor>(W.World->SpawnActor(AVessaEnhancedInputEventSystemActor::StaticClass(), nullptr, Params));
+		UInputAction* Trigger = NewObject<UInputAction>(Actor);
+		Trigger->bTriggerWhenPaused = true;
+		Actor->TriggerLeftAction = Trigger;
+		Actor->MappingContext = NewObject<UInputMappingContext>(Actor);
+		Actor->MappingContext->MapKey(Trigger, EKeys::LeftMouseButton);
+		Actor->MappingContext->MapKey(Trigger, EKeys::Gamepad_LeftThumbstick);
+		Actor->InputComponent = NewObject<UEnhancedInputComponent>(Actor);
+		Actor->InputComponent->RegisterComponent();
+		Actor->FinishSpawning(FTransform::Identity);
+		Actor->GetInputModule()->SetOverrideMousePosition(true);
+		Actor->GetInputModule()->SetOverridePointerPosition(FVector2D(50, 50));
+		W.Raycaster->AddRect(W.Widget(TEXT("Button")), 0, 0, 100, 100);
+		W.Frame();
+		W.TakeJournal();
+	}
+	EVessaUIInputDevice Device() const { return W.User()->GetCurrentInputDevice(); }
+	void Key(const FKey& Key, EInputEvent Event) { W.Controller->InputKey(Key, Event); }
+	// The presses and releases the button saw; a press soon after a click comes as a double click.
+	TArray<FString> Presses()
+	{
+		TArray<FString> Out;
+		for (const FString& Entry : W.TakeJournal())
+		{
+			if (Entry == TEXT("Button:Down") || Entry == TEXT("Button:DoubleClick"))
+			{
+				Out.Add(TEXT("Down"));
+			}
+			else if (Entry == TEXT("Button:Up"))
+			{
+				Out.Add(TEXT("Up"));
+			}
+		}
+		return Out;
+	}
+
+	FVessaInputTestWorld W;
+	AVessaEnhancedInputEventSystemActor* Actor = nullptr;
+};
+}
+
+TEST(VessaEventSystemActor, AnEnhancedTriggerNotesTheDeviceOfItsKeyOnPressReleaseAndATapWithinAFrame)
+{
+	FEnhancedTriggerWorld F;
+	ASSERT_TRUE(F.Actor);
+	ASSERT_EQ(F.Device(), EVessaUIInputDevice::MouseAndKeyboard);
+	F.Key(EKeys::Gamepad_LeftThumbstick, IE_Pressed);
+	F.W.Frame();
+	EXPECT_EQ(F.Device(), EVessaUIInputDevice::Gamepad);
+	EXPECT_EQ(F.Presses(), TArray<FString>({TEXT("Down")}));
+
+	// The mouse moves while the stick stays clicked; letting go of the stick is gamepad input again.
+	F.W.User()->ReportInputDevice(EVessaUIInputDevice::MouseAndKeyboard, -1);
+	F.Key(EKeys::Gamepad_LeftThumbstick, IE_Released);
+	F.W.Frame();
+	EXPECT_EQ(F.Device(), EVessaUIInputDevice::Gamepad) << "the release names the key no longer down";
+	EXPECT_EQ(F.Presses(), TArray<FString>({TEXT("Up")}));
+
+	// A click that starts and ends within one frame is mouse input and a whole press.
+	F.Key(EKeys::LeftMouseButton, IE_Pressed);
+	F.Key(EKeys::LeftMouseButton, IE_Released);
+	F.W.Frame();
+	EXPECT_EQ(F.Device(), EVessaUIInputDevice::MouseAndKeyboard);
+	F.W.Frame();
+	F.W.Frame();
+	EXPECT_EQ(F.Presses(), TArray<FString>({TEXT("Down"), TEXT("Up")}));
+}
+
+TEST(VessaEventSystemActor, AnEnhancedTriggerIsBlockedOnlyWhileTheGameIsPausedForTheUI)
+{
+	TSettingRestore<bool> AffectByPause(GetMutableDefault<UVessaUISettings>()->bScreenSpaceUIAffectByGamePause);
+	struct FRow
+	{
+		bool bAffectByPause;
+		bool bPaused;
+	};
+	for (const FRow Row : {FRow{true, true}, FRow{false, true}, FRow{true, false}})
+	{
+		const bool bBlocked = Row.bAffectByPause && Row.bPaused;
+		SCOPED_TRACE(testing::Message() << "affect by pause " << Row.bAffectByPause << ", paused " << Row.bPaused);
+		GetMutableDefault<UVessaUISettings>()->bScreenSpaceUIAffectByGamePause = Row.bAffectByPause;
+		FEnhancedTriggerWorld F;
+		ASSERT_TRUE(F.Actor);
+		F.W.User()->ReportInputDevice(EVessaUIInputDevice::Gamepad, -1);
+		F.W.World->SetPaused(Row.bPaused);
+		F.Key(EKeys::LeftMouseButton, IE_Pressed);
+		F.W.Frame();
+		EXPECT_EQ(F.Device(), bBlocked ? EVessaUIInputDevice::Gamepad : EVessaUIInputDevice::MouseAndKeyboard) << "press";
+		F.W.User()->ReportInputDevice(EVessaUIInputDevice::Gamepad, -1);
+		F.Key(EKeys::LeftMouseButton, IE_Released);
+		F.W.Frame();
+		EXPECT_EQ(F.Device(), bBlocked ? EVessaUIInputDevice::Gamepad : EVessaUIInputDevice::MouseAndKeyboard) << "release";
+		F.W.World->SetPaused(false);
+		F.W.Frame();
+		EXPECT_EQ(F.Presses(), bBlocked ? TArray<FString>() : TArray<FString>({TEXT("Down"), TEXT("Up")}));
+
+		// A button held when the pause begins is let go in the UI also while blocked.
+		F.Key(EKeys::LeftMouseButton, IE_Pressed);
+		F.W.Frame();
+		EXPECT_EQ(F.Presses(), TArray<FString>({TEXT("Down")}));
+		F.W.World->SetPaused(Row.bPaused);
+		F.Key(EKeys::LeftMouseButton, IE_Released);
+		F.W.Frame();
+		F.W.World->SetPaused(false);
+		F.W.Frame();
+		EXPECT_EQ(F.Presses(), TArray<FString>({TEXT("Up")}));
+	}
 }

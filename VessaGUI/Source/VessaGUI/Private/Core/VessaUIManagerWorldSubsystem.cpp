@@ -1310,6 +1310,13 @@ void UVessaUIManagerWorldSubsystem::OnPreEndOfFrameUpdates(UWorld* InWorld)
 		FVessaUIStageTimer Timer(EVessaUIStatStage::DrawCallSubmit);
 		UpdateCanvasesEndOfFrame();
 	}
+	// Taken first: a call may run a pass of its own, or ask for another call.
+	TArray<TFunction<void()>> Calls = std::move(AfterEndOfFramePass);
+	AfterEndOfFramePass.Reset();
+	for (const TFunction<void()>& Call : Calls)
+	{
+		Call();
+	}
 }
 
 void UVessaUIManagerWorldSubsystem::UpdateCanvasesEndOfFrame()
@@ -1640,6 +1647,7 @@ void UVessaUIManagerWorldSubsystem::Deinitialize()
 	}
 	RenderTargetCanvases.Reset();
 	ResortCanvases.Reset();
+	AfterEndOfFramePass.Reset();
 	RendererViewExtension.Reset();
 	FInternationalization::Get().OnCultureChanged().Remove(CultureChangedHandle);
 	FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Remove(TextRevisionHandle);

@@ -62,12 +62,10 @@ FString UnderCaptureDirectory(const FString& Path)
 	return FPaths::IsRelative(Path) ? FPaths::Combine(UVessaUICaptureLibrary::GetCaptureDirectory(), Path) : Path;
 }
 
-// How long a capture waits for the background rasteriser to finish what it was given, in each of
-// its rounds: long enough for a screen's worth of text on a busy machine, short enough that a
-// stuck worker cannot hang a scripted run. The bound is per round, not for the whole capture: a
-// capture whose texts need several rounds (cells freed, glyphs asked for again) on a loaded
-// machine would otherwise stop half-way and keep the holes while the workers still deliver.
-constexpr double GlyphWaitSecondsCapture = 10.0;
+// How long a capture may wait, all its rounds together, for the background rasteriser to finish
+// what it was given: the game thread stands still meanwhile. Long enough for a screen's worth of
+// text on a busy machine; past it the pictures are taken as they are and the log says so.
+constexpr double GlyphWaitSecondsCapture = 5.0;
 // Rounds stop by themselves (idle workers and nothing placed, or only announcements); this only
 // keeps a text that asks for new glyphs in every rebuild from holding the capture for good.
 constexpr int32 MaxCaptureRounds = 1000;
@@ -111,6 +109,7 @@ bool FinishPendingGlyphs(UWorld* World)
 	if (!HasOutstanding(Pending)) return false;
 	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
 	const double Start = FPlatformTime::Seconds();
+	const double Deadline = Start + GlyphWaitSecondsCapture;
 	// A text rebuilt with its glyphs may ask for new ones (a line broken anew, a fallback face),
 	// and those are queued too, so the rounds go on while glyphs arrive; an
 	// announcement that only ever brings more announcements stops after a few rounds.
@@ -120,7 +119,7 @@ bool FinishPendingGlyphs(UWorld* World)
 	for (int32 Round = 0; Round < MaxCaptureRounds && HasOutstanding(Pending) && AnnounceOnlyRounds < MaxAnnounceOnlyRounds; ++Round)
 	{
 		AnnounceOnlyRounds = Pending > 0 ? 0 : AnnounceOnlyRounds + 1;
-		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(FPlatformTime::Seconds() + GlyphWaitSecondsCapture);
+		const bool bWorkersDone = UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(Deadline);
 		if (UVessaUIFontData_FreeTypeRender::HasCoverageWaitingForCells(World))
 		{
 			// Nothing in flight may still read the cells about to be freed.
@@ -136,17 +135,18 @@ bool FinishPendingGlyphs(UWorld* World)
 			Manager->OnPreEndOfFrameUpdates(World);
 		}
 		bUpdated = true;
-		if (!bWorkersDone) break;
+		if (!bWorkersDone || FPlatformTime::Seconds() >= Deadline) break;
 		// Idle workers and nothing placed: what is still counted will not come by waiting.
 		const int32 Before = Pending;
 		Pending = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
 		if (Pending > 0 && Pending == Before && UVessaUIFontData_FreeTypeRender::WaitForRasterWorkers(0.0)) break;
 	}
 	const int32 Left = UVessaUIFontData_FreeTypeRender::GetPendingRasterGlyphCount(World);
-	if (Left > 0)
+	if (Left > 0 || TextsOfWorldLackGlyphs(World))
 	{
-		UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Capture: %d glyphs were still being rasterised after %.1f s; the pictures lack them"), Left,
-			FPlatformTime::Seconds() - Start);
+		UE_LOG(LogVessaGUI, Warning,
+			TEXT("VessaUI.Capture: the texts of world '%s' were not ready after %.1f s (%d glyphs still being rasterised); the pictures lack those glyphs"),
+			*World->GetName(), FPlatformTime::Seconds() - Start, Left);
 	}
 	return bUpdated;
 }
@@ -197,25 +197,20 @@ bool UVessaUICaptureLibrary::SaveViewportToPng(UObject* InWorldContextObject, co
 	return WritePixelsAsPng(Pixels, Size, InFilePath);
 }
 
-TArray<FString> UVessaUICaptureLibrary::CaptureAll(UObject* InWorldContextObject, const FString& InDirectory)
+namespace
+{
+TArray<FString> CaptureNow(UWorld* World, const FString& Directory, bool bFrameLeftToDraw)
 {
 	TArray<FString> Written;
-	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(InWorldContextObject) : nullptr;
-	if (!World) return Written;
-
-	FString Directory;
-	if (InDirectory.IsEmpty()) Directory = FPaths::Combine(GetCaptureDirectory(), FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S")));
-	else Directory = UnderCaptureDirectory(InDirectory);
-
-	if (FinishPendingGlyphs(World))
+	if (FinishPendingGlyphs(World) || bFrameLeftToDraw)
 	{
-		// The viewport still holds the frame drawn before the update.
+		// The viewport still holds the frame drawn before the update, or the one before this frame.
 		UGameViewportClient* Client = GEngine ? GEngine->GetGameViewport() : nullptr;
 		if (Client && Client->GetWorld() == World && Client->Viewport) Client->Draw();
 	}
 
-	const FString ViewportPath = ResolveCapturePath(FPaths::Combine(Directory, TEXT("Viewport.png")));
-	if (SaveViewportToPng(World, ViewportPath)) Written.Add(ViewportPath);
+	const FString ViewportPath = UVessaUICaptureLibrary::ResolveCapturePath(FPaths::Combine(Directory, TEXT("Viewport.png")));
+	if (UVessaUICaptureLibrary::SaveViewportToPng(World, ViewportPath)) Written.Add(ViewportPath);
 
 	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
 	if (!Manager) return Written;
@@ -236,11 +231,42 @@ TArray<FString> UVessaUICaptureLibrary::CaptureAll(UObject* InWorldContextObject
 		FString Name = Base;
 		for (int32 Suffix = 2; IsUsed(Name); ++Suffix) Name = FString::Printf(TEXT("%s_%d"), *Base, Suffix);
 		UsedNames.Add(Name);
-		const FString Path = ResolveCapturePath(FPaths::Combine(Directory, Name + TEXT(".png")));
+		const FString Path = UVessaUICaptureLibrary::ResolveCapturePath(FPaths::Combine(Directory, Name + TEXT(".png")));
 		if (!Weak.IsValid() || !RendersIntoTarget(Canvas)) continue;
-		if (SaveRenderTargetToPng(Canvas->GetActualRenderTarget(), Path)) Written.Add(Path);
+		if (UVessaUICaptureLibrary::SaveRenderTargetToPng(Canvas->GetActualRenderTarget(), Path)) Written.Add(Path);
 	}
 	return Written;
+}
+}
+
+TArray<FString> UVessaUICaptureLibrary::CaptureAll(UObject* InWorldContextObject, const FString& InDirectory)
+{
+	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(InWorldContextObject) : nullptr;
+	if (!World) return TArray<FString>();
+
+	FString Directory;
+	if (InDirectory.IsEmpty()) Directory = FPaths::Combine(GetCaptureDirectory(), FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S")));
+	else Directory = UnderCaptureDirectory(InDirectory);
+
+	// Asked for from a behaviour's tick, the frame is half made: what the behaviours after it
+	// change is not laid out or drawn yet, and the UI cannot be updated from inside its own walk.
+	// The pictures are taken once this frame has been drawn.
+	UVessaUIManagerWorldSubsystem* Manager = UVessaUIManagerWorldSubsystem::Get(World);
+	if (Manager && Manager->GetCurrentTickIndex() >= 0)
+	{
+		UE_LOG(LogVessaGUI, Log, TEXT("VessaUI.Capture: asked for during the UI tick of world '%s'; the pictures are taken into %s once the frame is drawn"),
+			*World->GetName(), *Directory);
+		Manager->CallAfterEndOfFramePass([WeakWorld = TWeakObjectPtr<UWorld>(World), Directory]() {
+			if (UWorld* Captured = WeakWorld.Get())
+			{
+				const TArray<FString> Written = CaptureNow(Captured, Directory, true);
+				if (Written.IsEmpty()) UE_LOG(LogVessaGUI, Warning, TEXT("VessaUI.Capture wrote nothing into %s"), *Directory);
+				for (const FString& Path : Written) UE_LOG(LogVessaGUI, Display, TEXT("VessaUI.Capture wrote %s"), *Path);
+			}
+		});
+		return TArray<FString>();
+	}
+	return CaptureNow(World, Directory, false);
 }
 
 void UVessaUICaptureLibrary::RunCaptureCommand(const TArray<FString>& Args, UWorld* World, FOutputDevice& Ar)

@@ -195,6 +195,9 @@ public:
 
 	// Index of the behaviour being ticked, -1 outside the tick walk.
 	int32 GetCurrentTickIndex() const { return CurrentTickIndex; }
+	// Runs the call once, after this world's next end-of-frame pass: for work asked for inside the
+	// tick walk that needs the frame drawn whole.
+	void CallAfterEndOfFramePass(TFunction<void()> Call) { AfterEndOfFramePass.Add(std::move(Call)); }
 	// The engine frame of the last end-of-frame pass (all bits set before the first) and whether
 	// the next end-of-frame notice runs the pass regardless.
 	uint64 GetLastEndOfFramePassFrame() const { return LastEndOfFramePassFrame; }
@@ -311,6 +314,7 @@ private:
 	FDelegateHandle PreEndOfFrameHandle;
 	bool bBegunPlay = false;
 	int32 EndOfFramePasses = 0;
+	TArray<TFunction<void()>> AfterEndOfFramePass;
 };
 
 #include "Core/VessaWidget.h"

@@ -16,8 +16,9 @@ public:
 	// Writes "Viewport.png" and one picture per render-target root canvas into the directory
 	// (a new time-stamped one under the capture directory when empty; relative ones go under
 	// it); answers the full paths written, in writing order. Glyphs the world's texts still wait
-	// for are finished first (for a bounded time) and the UI redrawn with them, so the pictures
-	// show the texts whole.
+	// for are finished first (for a few seconds at most) and the UI redrawn with them, so the
+	// pictures show the texts whole. Asked for from a behaviour's tick, the pictures are taken
+	// once the frame has been drawn, the paths go to the log, and the answer is empty.
 	UFUNCTION(CaptureAll, FUNC_BlueprintCallable, "InWorldContextObject", "InDirectory")
 	static TArray<FString> CaptureAll(UObject* InWorldContextObject, const FString& InDirectory);
 	// The full path of Saved/VessaUI/Captures.

@@ -1,5 +1,6 @@
 #include "Library/VessaUICaptureLibrary.h"
 
+#include "../Shapes/VessaShapesTestWorld.h"
 #include "../VessaWidgetTestTypes.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -13,6 +14,7 @@
 #include "RenderingThread.h"
 #include "TextureResource.h"
 #include "UObject/UObjectGlobals.h"
+#include "VessaPictureTest.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +228,51 @@ TEST(VessaUICaptureLibrary, AWorldWithoutViewportOrCanvasesWritesNothing)
 	EXPECT_TRUE(UVessaUICaptureLibrary::CaptureAll(F.World, FString()).IsEmpty());
 	// Without a directory a new time-stamped folder would have been used: nothing was made there.
 	EXPECT_FALSE(FPaths::DirectoryExists(UVessaUICaptureLibrary::GetCaptureDirectory()));
+}
+
+namespace
+{
+class FDrawnCapture : public VessaShapeTests::FShapesWorld
+{
+};
+}
+
+// A behaviour that asks for pictures in its tick stands in the middle of the frame: the capture
+// waits for the frame to be drawn and then shows what this frame changed.
+TEST_F(FDrawnCapture, ACaptureAskedForFromABehavioursTickIsTakenOnceTheFrameIsDrawn)
+{
+	FTempProject Project;
+	ASSERT_NE(VessaPictureTest::DrawRootIntoTarget(Root, FIntPoint(16, 16)), nullptr);
+	UVessaRectBlock* Face = MakeVisual<UVessaRectBlock>(16.f, 16.f);
+	Face->SetColor(FColor(220, 30, 30));
+	UTestBehaviour* Asker = Root->AddComponent<UTestBehaviour>();
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		Frame();
+		World->SendAllEndOfFrameUpdates();
+	}
+	TArray<FString> Answered = {TEXT("not asked")};
+	bool bAsked = false;
+	Asker->OnTickHook = [&](UTestBehaviour*)
+	{
+		if (bAsked)
+		{
+			return;
+		}
+		bAsked = true;
+		Face->SetColor(FColor(30, 200, 60));
+		Answered = UVessaUICaptureLibrary::CaptureAll(World, TEXT("FromTick"));
+	};
+	const FString Picture = FPaths::Combine(UVessaUICaptureLibrary::GetCaptureDirectory(), TEXT("FromTick"), TEXT("Root.png"));
+	Frame();
+	EXPECT_TRUE(Answered.IsEmpty()) << "nothing is written inside the walk";
+	EXPECT_FALSE(FPaths::FileExists(Picture));
+	World->SendAllEndOfFrameUpdates();
+	int32 Width = 0, Height = 0;
+	const TArray<FColor> Pixels = DecodePng(Picture, Width, Height);
+	ASSERT_EQ(Width * Height, 256) << "written once the frame was drawn";
+	// The renderer blends in linear light: the colour comes back within a few steps.
+	const FColor Centre = Pixels[8 * 16 + 8];
+	EXPECT_TRUE(FMath::Abs(Centre.R - 30) < 12 && FMath::Abs(Centre.G - 200) < 12 && FMath::Abs(Centre.B - 60) < 12)
+		<< "the colour this frame gave, not the one drawn before: " << int(Centre.R) << "," << int(Centre.G) << "," << int(Centre.B);
 }
