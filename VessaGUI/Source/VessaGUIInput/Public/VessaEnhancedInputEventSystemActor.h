@@ -26,7 +26,8 @@ public:
 	void Tick(float DeltaSeconds) override;
 	void BindPointerInput() override;
 
-	// Reports the device of the first key mapped to the action that is down on the player.
+	// Reports the device of the first key mapped to the action that is down on the player, else of
+	// the first one pressed or let go this frame (a release and a tap within a frame note too).
 	void ReportActionKeyDevice(const UInputAction* Action);
 
 	UPROPERTY(MappingContext, CPF_Edit)
