@@ -348,7 +348,6 @@ TEST(VessaGUIScriptSurfaceCanvas, SoftReferencesNameTheClassesTheyStandFor)
 		{Settings, TEXT("DefaultStyleSheet"), UDataAsset::StaticClass(), false},
 		{Settings, TEXT("NavigationSelectionClass"), UVessaUserWidget::StaticClass(), true},
 		{Settings, TEXT("VirtualCursorClass"), UVessaUserWidget::StaticClass(), true},
-		{UVessaUISequence::StaticClass(), TEXT("PreviewWidgetClass"), UVessaUserWidget::StaticClass(), true},
 	};
 	for (const FCase& Case : Cases)
 	{

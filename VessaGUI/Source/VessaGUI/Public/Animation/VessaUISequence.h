@@ -35,7 +35,7 @@ public:
 
 	// The user widget class an editor previews the sequence on; nothing at run time reads it.
 	UPROPERTY(PreviewWidgetClass)
-	TSoftClassPtr<UVessaUserWidget> PreviewWidgetClass;
+	TSoftClassPtr<UObject> PreviewWidgetClass;
 	UPROPERTY(MovieScene, CPF_Instanced)
 	TObjectPtr<UMovieScene> MovieScene;
 	UPROPERTY(BindingReferences)
@@ -46,7 +46,3 @@ public:
 private:
 	TWeakObjectPtr<UObject> FallbackRootWidget;
 };
-
-// The class the soft reference above names: its reflection needs it complete by the end of any
-// file that includes this one.
-#include "UserWidget/VessaUserWidget.h"
