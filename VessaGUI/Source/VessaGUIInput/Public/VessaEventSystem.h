@@ -6,6 +6,7 @@
 // the input user.
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "Engine/InputKeyReflection.h"
 #include "Event/VessaGestureEventData.h"
 #include "Event/VessaPointerEventData.h"
 #include "UObject/ScriptDelegates.h"
