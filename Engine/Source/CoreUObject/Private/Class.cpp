@@ -203,6 +203,13 @@ UClass* UFunction::GetOuterUClass() const
 	return Cast<UClass>(GetOuter());
 }
 
+const FString& UFunction::GetMetaData(FName Key) const
+{
+	static const FString None;
+	const FString* Found = MetaData.Find(Key);
+	return Found ? *Found : None;
+}
+
 FProperty* UFunction::GetReturnProperty() const
 {
 	for (FProperty* P : GetPropertyLink())
@@ -640,10 +647,59 @@ void FMemberBuilder::AddParamProperty(UFunction* Function, FProperty* Property)
 	Function->AddCppProperty(Property);
 }
 
+namespace
+{
+// "Name=Text" splits at its first '='; a name without one has no default.
+bool SplitParamDefault(const FString& Written, FString& OutName, FString& OutDefault)
+{
+	int32 Equals = INDEX_NONE;
+	if (!Written.FindChar(TEXT('='), Equals))
+	{
+		OutName = Written;
+		return false;
+	}
+	OutName = Written.Left(Equals).TrimStartAndEnd();
+	OutDefault = Written.Mid(Equals + 1).TrimStartAndEnd();
+	return true;
+}
+}
+
 FName FMemberBuilder::ParamName(const TArray<FString>& Names, int32 Index)
 {
-	if (Names.IsValidIndex(Index)) return FName(*Names[Index]);
+	if (Names.IsValidIndex(Index))
+	{
+		FString Name, Default;
+		SplitParamDefault(Names[Index], Name, Default);
+		return FName(*Name);
+	}
 	return FName(*FString::Printf(TEXT("Param%d"), Index));
+}
+
+void FMemberBuilder::NoteParamDefaults(UFunction* Function, const TArray<FString>& Names)
+{
+	int32 Index = 0;
+	for (FProperty* Param : Function->GetOwnProperties())
+	{
+		if (Param->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+		FString Name, Default;
+		if (Names.IsValidIndex(Index) && SplitParamDefault(Names[Index], Name, Default))
+		{
+			// Read into a scratch value: a default that is not a value of the type is a typing
+			// slip in a declaration, found at the first use of the class instead of by a caller.
+			TArray<uint8> Scratch;
+			Scratch.SetNumZeroed(Param->GetSize() + 16);
+			void* Value = reinterpret_cast<void*>((reinterpret_cast<UPTRINT>(Scratch.GetData()) + 15) & ~static_cast<UPTRINT>(15));
+			Param->InitializeValue(Value);
+			const TCHAR* Rest = Param->ImportText_Direct(*Default, Value, nullptr, PPF_None);
+			while (Rest && FChar::IsWhitespace(*Rest)) ++Rest;
+			const bool bReads = Rest && *Rest == TEXT('\0');
+			Param->DestroyValue(Value);
+			checkf(bReads, TCHAR_TO_UTF8(*FString::Printf(TEXT("the default \"%s\" of %s's parameter %s is not a value of its type"),
+				*Default, *Function->GetName(), *Name)));
+			Function->SetMetaData(FName(*(FString(TEXT("CPP_Default_")) + Name)), Default);
+		}
+		++Index;
+	}
 }
 }
 

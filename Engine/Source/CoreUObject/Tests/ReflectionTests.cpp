@@ -311,3 +311,92 @@ TEST(ReflectionTests, InterfaceEventsWithoutResultPassOutParametersBack)
 	IExampleClickable::Execute_OnHover(NotClickable, Depth);
 	EXPECT_EQ(Depth, 30);
 }
+
+#include "UObject/NoExportTypes.h"
+
+namespace
+{
+class UExampleDefaults : public UBlueprintFunctionLibrary
+{
+	UCLASS_BODY(UExampleDefaults, UBlueprintFunctionLibrary, CoreUObjectTests)
+public:
+	UFUNCTION(Fade, FUNC_Static | FUNC_BlueprintCallable, "Target", "Duration=0.5", "Delay = 0", "Times=-1", "bLoop=true",
+		"Shape=Square", "Tint=(R=1,G=0.5,B=0,A=1)", "Tag=Fading", "Note=two words", "Source=None", "Corner")
+	static void Fade(UObject* Target, float Duration, float Delay, int32 Times, bool bLoop, EExampleShape Shape,
+		const FLinearColor& Tint, FName Tag, const FString& Note, UObject* Source, FVector2D Corner)
+	{
+		(void)Target, (void)Duration, (void)Delay, (void)Times, (void)bLoop, (void)Shape, (void)Tint, (void)Tag, (void)Note, (void)Source, (void)Corner;
+	}
+};
+
+// Never used outside the death test: the first use of a class registers all its functions.
+class UExampleMisspeltDefault : public UObject
+{
+	UCLASS_BODY(UExampleMisspeltDefault, UObject, CoreUObjectTests)
+public:
+	UFUNCTION(Misspelt, FUNC_BlueprintCallable, "Shape=Hexagon")
+	void Misspelt(EExampleShape Shape) { (void)Shape; }
+};
+
+class UExampleUnfinishedDefault : public UObject
+{
+	UCLASS_BODY(UExampleUnfinishedDefault, UObject, CoreUObjectTests)
+public:
+	UFUNCTION(Unfinished, FUNC_BlueprintCallable, "Tint", "Times=3 apples")
+	void Unfinished(FLinearColor Tint, int32 Times) { (void)Tint, (void)Times; }
+};
+}
+
+TEST(ReflectionTests, ParameterDefaultsAreTheFunctionsNotesAndReadAsValuesOfTheirTypes)
+{
+	UFunction* Fade = UExampleDefaults::StaticClass()->FindFunctionByName(TEXT("Fade"));
+	ASSERT_NE(Fade, nullptr);
+	TArray<FString> Params;
+	for (TFieldIterator<FProperty> It(Fade); It; ++It) Params.Add(It->GetName());
+	EXPECT_EQ(Params, (TArray<FString>{TEXT("Target"), TEXT("Duration"), TEXT("Delay"), TEXT("Times"), TEXT("bLoop"), TEXT("Shape"),
+						  TEXT("Tint"), TEXT("Tag"), TEXT("Note"), TEXT("Source"), TEXT("Corner")}))
+		<< "the default is not part of the name";
+	const struct
+	{
+		const TCHAR* Key;
+		const TCHAR* Text;
+	} Cases[] = {
+		{TEXT("CPP_Default_Duration"), TEXT("0.5")},
+		{TEXT("CPP_Default_Delay"), TEXT("0")},
+		{TEXT("CPP_Default_Times"), TEXT("-1")},
+		{TEXT("CPP_Default_bLoop"), TEXT("true")},
+		{TEXT("CPP_Default_Shape"), TEXT("Square")},
+		{TEXT("CPP_Default_Tint"), TEXT("(R=1,G=0.5,B=0,A=1)")},
+		{TEXT("CPP_Default_Tag"), TEXT("Fading")},
+		{TEXT("CPP_Default_Note"), TEXT("two words")},
+		{TEXT("CPP_Default_Source"), TEXT("None")},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FString* Text = Fade->FindMetaData(Case.Key);
+		ASSERT_NE(Text, nullptr) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(*Text, FString(Case.Text)) << TCHAR_TO_UTF8(Case.Key);
+	}
+	for (const TCHAR* Absent : {TEXT("CPP_Default_Target"), TEXT("CPP_Default_Corner")})
+	{
+		EXPECT_FALSE(Fade->HasMetaData(Absent)) << TCHAR_TO_UTF8(Absent);
+		EXPECT_TRUE(Fade->GetMetaData(Absent).IsEmpty());
+	}
+
+	// What a caller filling in the parameters it was not given gets from the note.
+	FLinearColor Tint;
+	FProperty* TintParam = Fade->FindPropertyByName(TEXT("Tint"));
+	ASSERT_NE(TintParam, nullptr);
+	ASSERT_NE(TintParam->ImportText_Direct(*Fade->GetMetaData(TEXT("CPP_Default_Tint")), &Tint, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(Tint, FLinearColor(1.f, 0.5f, 0.f, 1.f));
+}
+
+TEST(ReflectionTestsDeathTest, ADefaultThatIsNotAValueOfItsTypeStopsTheProgramWhereItIsRegistered)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(UExampleMisspeltDefault::StaticClass()->FindFunctionByName(TEXT("Misspelt")),
+		"the default \"Hexagon\" of Misspelt's parameter Shape is not a value of its type");
+	EXPECT_DEATH(UExampleUnfinishedDefault::StaticClass()->FindFunctionByName(TEXT("Unfinished")),
+		"the default \"3 apples\" of Unfinished's parameter Times is not a value of its type")
+		<< "text left over after the value";
+}

@@ -6,6 +6,7 @@
 #include "Templates/Tuple.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class FProperty;
@@ -156,9 +157,18 @@ public:
 	template <typename T>
 	T* GetParam(void* Parms, FName ParamName) const;
 
+	// Text notes on the function that callers building a call read: a parameter's default
+	// value is kept under "CPP_Default_<Parameter>" as the parameter's own text form.
+	const FString* FindMetaData(FName Key) const { return MetaData.Find(Key); }
+	bool HasMetaData(FName Key) const { return MetaData.Contains(Key); }
+	// The note, or an empty text when there is none.
+	const FString& GetMetaData(FName Key) const;
+	void SetMetaData(FName Key, FString Value) { MetaData.Add(Key, std::move(Value)); }
+
 private:
 	FNativeThunk NativeFunc = nullptr;
 	FScriptCallable ScriptCallable;
+	TMap<FName, FString> MetaData;
 };
 
 struct FImplementedInterface

@@ -92,9 +92,12 @@ public:
 
 // Reflects a method (or static function) so it can be found by name and called with a
 // parameter block. Options: FUNC_ flags and the parameter names as strings, in order
-// (unnamed parameters are "Param0", ...; the result is always "ReturnValue").
-//   UFUNCTION(SetWidth, FUNC_BlueprintCallable, "Value")
-//   void SetWidth(float Value);
+// (unnamed parameters are "Param0", ...; the result is always "ReturnValue"). A parameter
+// with a default is written "Name=Text", Text in the parameter's text form ("0.5", "true",
+// an enum entry, "(R=1,G=1,B=1,A=1)", "None" for no object); it becomes the function's
+// note "CPP_Default_Name".
+//   UFUNCTION(SetWidth, FUNC_BlueprintCallable, "Value", "bAnimate=false")
+//   void SetWidth(float Value, bool bAnimate = false);
 #define UFUNCTION(Name, ...) \
 	static void UE_DescribeFunction_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder) \
 	{ \

@@ -447,6 +447,7 @@ public:
 			if constexpr (!std::is_void_v<R>)
 				AddReturn<R>(Function, FLayout::Offsets[sizeof...(Is)]);
 		}(std::make_index_sequence<std::tuple_size_v<typename FTraits::Params>>{});
+		NoteParamDefaults(Function, ParamNames);
 		EndFunction(Function, static_cast<int32>(FLayout::Size), static_cast<int32>(FLayout::MaxAlign), &NativeThunk<Method>);
 	}
 
@@ -456,6 +457,9 @@ private:
 	void EndFunction(UFunction* Function, int32 Size, int32 Alignment, UFunction::FNativeThunk Thunk);
 	static void AddParamProperty(UFunction* Function, FProperty* Property);
 	static FName ParamName(const TArray<FString>& Names, int32 Index);
+	// A parameter written "Name=Text" has the default Text; it must read as a value of the
+	// parameter's type, so a mistyped default stops the program where it is registered.
+	static void NoteParamDefaults(UFunction* Function, const TArray<FString>& Names);
 
 	template <typename P>
 	static void AddParam(UFunction* Function, const TArray<FString>& Names, int32 Index, size_t Offset)
