@@ -108,8 +108,8 @@ public:
 
 	// Starts a room process. OutPort is the game port clients travel to. False with OutError (and
 	// the outputs zero) when no room was started.
-	UFUNCTION(SpawnInstance, FUNC_BlueprintCallable, "Mode", "OutInstanceId", "OutPort", "OutError", "MaxPlayersOverride", "BotCount", "MatchId",
-		"TeamCount", "bWarmPool", "MapOverride")
+	UFUNCTION(SpawnInstance, FUNC_BlueprintCallable, "Mode", "OutInstanceId", "OutPort", "OutError", "MaxPlayersOverride=0", "BotCount=0", "MatchId=()",
+		"TeamCount=2", "bWarmPool=false", "MapOverride=")
 	TARNNET_API bool SpawnInstance(const FString& Mode, FGuid& OutInstanceId, int32& OutPort, FString& OutError, int32 MaxPlayersOverride = 0,
 		int32 BotCount = 0, FGuid MatchId = FGuid(), int32 TeamCount = 2, bool bWarmPool = false, const FString& MapOverride = FString());
 	// The lowest free port of the range that no open room holds; 0 when none is.

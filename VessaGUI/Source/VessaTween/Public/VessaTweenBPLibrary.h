@@ -55,42 +55,42 @@ public:
 
 	// Script value tweens: they start from startValue, whatever the target holds then --------
 	UFUNCTION_OVERLOAD(FloatTo, UVessaTweener* (*)(UObject*, const FVessaTweenFloatSetterDynamic&, float, float, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* FloatTo(UObject* WorldContextObject, const FVessaTweenFloatSetterDynamic& setter, float startValue, float endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(IntTo, UVessaTweener* (*)(UObject*, const FVessaTweenIntSetterDynamic&, int32, int32, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* IntTo(UObject* WorldContextObject, const FVessaTweenIntSetterDynamic& setter, int32 startValue, int32 endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(DoubleTo, UVessaTweener* (*)(UObject*, const FVessaTweenDoubleSetterDynamic&, double, double, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* DoubleTo(UObject* WorldContextObject, const FVessaTweenDoubleSetterDynamic& setter, double startValue, double endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(Vector2To, UVessaTweener* (*)(UObject*, const FVessaTweenVector2SetterDynamic&, const FVector2D&, const FVector2D&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* Vector2To(UObject* WorldContextObject, const FVessaTweenVector2SetterDynamic& setter, const FVector2D& startValue, const FVector2D& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(Vector3To, UVessaTweener* (*)(UObject*, const FVessaTweenVector3SetterDynamic&, const FVector&, const FVector&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* Vector3To(UObject* WorldContextObject, const FVessaTweenVector3SetterDynamic& setter, const FVector& startValue, const FVector& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(Vector4To, UVessaTweener* (*)(UObject*, const FVessaTweenVector4SetterDynamic&, const FVector4&, const FVector4&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* Vector4To(UObject* WorldContextObject, const FVessaTweenVector4SetterDynamic& setter, const FVector4& startValue, const FVector4& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(ColorTo, UVessaTweener* (*)(UObject*, const FVessaTweenColorSetterDynamic&, const FColor&, const FColor&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* ColorTo(UObject* WorldContextObject, const FVessaTweenColorSetterDynamic& setter, const FColor& startValue, const FColor& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(LinearColorTo, UVessaTweener* (*)(UObject*, const FVessaTweenLinearColorSetterDynamic&, const FLinearColor&, const FLinearColor&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LinearColorTo(UObject* WorldContextObject, const FVessaTweenLinearColorSetterDynamic& setter, const FLinearColor& startValue, const FLinearColor& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(RotatorTo, UVessaTweener* (*)(UObject*, const FVessaTweenRotatorSetterDynamic&, const FRotator&, const FRotator&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* RotatorTo(UObject* WorldContextObject, const FVessaTweenRotatorSetterDynamic& setter, const FRotator& startValue, const FRotator& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	UFUNCTION_OVERLOAD(QuaternionTo, UVessaTweener* (*)(UObject*, const FVessaTweenQuaternionSetterDynamic&, const FQuat&, const FQuat&, float, float, EVessaTweenEase),
-		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay", "ease")
+		FUNC_BlueprintCallable, "WorldContextObject", "setter", "startValue", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* QuaternionTo(UObject* WorldContextObject, const FVessaTweenQuaternionSetterDynamic& setter, const FQuat& startValue, const FQuat& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(SpringFloat, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "startValue", "target", "setter", "params")
+	UFUNCTION(SpringFloat, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "startValue", "target", "setter", "params=()")
 	static UVessaTweenerSpring* SpringFloat(UObject* WorldContextObject, float startValue, float target, const FVessaTweenFloatSetterDynamic& setter, const FVessaSpringParams& params = FVessaSpringParams());
 
 	// Calls, sequences and queries ------------------------------------------------------------
-	UFUNCTION(DelayCall, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "delayTime", "delayComplete", "affectByGamePause", "affectByTimeDilation")
+	UFUNCTION(DelayCall, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "delayTime", "delayComplete", "affectByGamePause=true", "affectByTimeDilation=true")
 	static UVessaTweener* DelayCall(UObject* WorldContextObject, float delayTime, const FVessaTweenSimpleDynamicDelegate& delayComplete, bool affectByGamePause = true, bool affectByTimeDilation = true);
-	UFUNCTION(DelayFrameCall, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "frameCount", "delayComplete", "affectByGamePause")
+	UFUNCTION(DelayFrameCall, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "frameCount", "delayComplete", "affectByGamePause=true")
 	static UVessaTweener* DelayFrameCall(UObject* WorldContextObject, int32 frameCount, const FVessaTweenSimpleDynamicDelegate& delayComplete, bool affectByGamePause = true);
 	UFUNCTION(RepeatCall, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "callFunction", "delayTime", "interval", "repeatCount")
 	static UVessaTweener* RepeatCall(UObject* WorldContextObject, FVessaTweenSimpleDynamicDelegate callFunction, float delayTime, float interval, int32 repeatCount);
@@ -103,11 +103,11 @@ public:
 	static UVessaTweenerSequence* CreateSequence(UObject* WorldContextObject);
 	UFUNCTION(IsTweening, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, "WorldContextObject", "inTweener")
 	static bool IsTweening(UObject* WorldContextObject, UVessaTweener* inTweener);
-	UFUNCTION(KillIfIsTweening, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "inTweener", "callComplete")
+	UFUNCTION(KillIfIsTweening, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "inTweener", "callComplete=false")
 	static void KillIfIsTweening(UObject* WorldContextObject, UVessaTweener* inTweener, bool callComplete = false);
-	UFUNCTION(ArrayKillIfIsTweening, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "inTweenerArray", "callComplete")
+	UFUNCTION(ArrayKillIfIsTweening, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "inTweenerArray", "callComplete=false")
 	static void ArrayKillIfIsTweening(UObject* WorldContextObject, const TArray<UVessaTweener*>& inTweenerArray, bool callComplete = false);
-	UFUNCTION(KillAllTweensOnTarget, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "Target", "callComplete")
+	UFUNCTION(KillAllTweensOnTarget, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "Target", "callComplete=false")
 	static void KillAllTweensOnTarget(UObject* WorldContextObject, UObject* Target, bool callComplete = false);
 
 	// Natives for timed and per-frame callbacks of other code.
@@ -116,18 +116,18 @@ public:
 	static UVessaTweenerFrame* CreateFrameTweener(UObject* WorldContextObject, int32 frameCount);
 
 	// Scene-component positions ---------------------------------------------------------------
-	UFUNCTION(LocalPositionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
+	UFUNCTION(LocalPositionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalPositionTo(USceneComponent* target, const FVector& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalPositionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(LocalPositionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalPositionTo_Sweep(USceneComponent* target, const FVector& endValue, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldPositionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
+	UFUNCTION(WorldPositionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldPositionTo(USceneComponent* target, const FVector& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldPositionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(WorldPositionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldPositionTo_Sweep(USceneComponent* target, const FVector& endValue, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 #define VESSA_AXIS_TWEEN(Name) \
-	UFUNCTION(Name, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease") \
+	UFUNCTION(Name, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic") \
 	static UVessaTweener* Name(USceneComponent* target, double endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic); \
-	UFUNCTION(Name##_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay", "ease") \
+	UFUNCTION(Name##_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic") \
 	static UVessaTweener* Name##_Sweep(USceneComponent* target, double endValue, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	VESSA_AXIS_TWEEN(LocalPositionXTo)
 	VESSA_AXIS_TWEEN(LocalPositionYTo)
@@ -138,52 +138,52 @@ public:
 #undef VESSA_AXIS_TWEEN
 
 	// Scene-component rotations and scale -----------------------------------------------------
-	UFUNCTION(LocalRotateEulerAngleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "duration", "delay", "ease")
+	UFUNCTION(LocalRotateEulerAngleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotateEulerAngleTo(USceneComponent* target, const FVector& eulerAngle, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalRotateEulerAngleTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(LocalRotateEulerAngleTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotateEulerAngleTo_Sweep(USceneComponent* target, const FVector& eulerAngle, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotateEulerAngleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "duration", "delay", "ease")
+	UFUNCTION(WorldRotateEulerAngleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotateEulerAngleTo(USceneComponent* target, const FVector& eulerAngle, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotateEulerAngleTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(WorldRotateEulerAngleTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "eulerAngle", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotateEulerAngleTo_Sweep(USceneComponent* target, const FVector& eulerAngle, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalRotationQuaternionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
+	UFUNCTION(LocalRotationQuaternionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotationQuaternionTo(USceneComponent* target, const FQuat& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalRotationQuaternionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(LocalRotationQuaternionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotationQuaternionTo_Sweep(USceneComponent* target, const FQuat& endValue, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotationQuaternionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
+	UFUNCTION(WorldRotationQuaternionTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotationQuaternionTo(USceneComponent* target, const FQuat& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotationQuaternionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(WorldRotationQuaternionTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotationQuaternionTo_Sweep(USceneComponent* target, const FQuat& endValue, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalRotatorTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "duration", "delay", "ease")
+	UFUNCTION(LocalRotatorTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotatorTo(USceneComponent* target, const FRotator& endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalRotatorTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(LocalRotatorTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalRotatorTo_Sweep(USceneComponent* target, const FRotator& endValue, bool shortestPath, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotatorTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "duration", "delay", "ease")
+	UFUNCTION(WorldRotatorTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotatorTo(USceneComponent* target, const FRotator& endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotatorTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "sweep", "teleport", "duration", "delay", "ease")
+	UFUNCTION(WorldRotatorTo_Sweep, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "shortestPath", "sweep", "teleport", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* WorldRotatorTo_Sweep(USceneComponent* target, const FRotator& endValue, bool shortestPath, bool sweep, bool teleport, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(LocalScaleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay", "ease")
+	UFUNCTION(LocalScaleTo, FUNC_Static | FUNC_BlueprintCallable, "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* LocalScaleTo(USceneComponent* target, const FVector& endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 	// Material parameters ---------------------------------------------------------------------
-	UFUNCTION(MaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay", "ease")
+	UFUNCTION(MaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* MaterialScalarParameterTo(UObject* WorldContextObject, UMaterialInstanceDynamic* target, FName parameterName, float endValue, float duration, float delay = 0.0f,
 		EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(MaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay", "ease")
+	UFUNCTION(MaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "parameterName", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* MaterialVectorParameterTo(UObject* WorldContextObject, UMaterialInstanceDynamic* target, FName parameterName, const FLinearColor& endValue, float duration,
 		float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	// The tween's context is the element's dynamic instance.
-	UFUNCTION(MeshMaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay", "ease")
+	UFUNCTION(MeshMaterialScalarParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* MeshMaterialScalarParameterTo(UPrimitiveComponent* target, int32 materialIndex, FName parameterName, float endValue, float duration, float delay = 0.0f,
 		EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(MeshMaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay", "ease")
+	UFUNCTION(MeshMaterialVectorParameterTo, FUNC_Static | FUNC_BlueprintCallable, "target", "materialIndex", "parameterName", "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	static UVessaTweener* MeshMaterialVectorParameterTo(UPrimitiveComponent* target, int32 materialIndex, FName parameterName, const FLinearColor& endValue, float duration,
 		float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 	// UMG widgets and slots: they run while the game is paused and in undilated time, and read
 	// their start value when they start ---------------------------------------------------------
 #define VESSA_UMG_TWEEN(Name, TargetType, ValueType) \
-	UFUNCTION(Name, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "endValue", "duration", "delay", "ease") \
+	UFUNCTION(Name, FUNC_Static | FUNC_BlueprintCallable, "WorldContextObject", "target", "endValue", "duration", "delay=0.000000", "ease=OutCubic") \
 	static UVessaTweener* Name(UObject* WorldContextObject, TargetType* target, ValueType endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	VESSA_UMG_TWEEN(UMG_BorderSlot_PaddingTo, UBorderSlot, const FMargin&)
 	VESSA_UMG_TWEEN(UMG_ButtonSlot_PaddingTo, UButtonSlot, const FMargin&)

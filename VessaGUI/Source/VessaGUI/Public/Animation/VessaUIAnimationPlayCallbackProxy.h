@@ -19,11 +19,11 @@ class UVessaUIAnimationPlayCallbackProxy : public UObject
 	UCLASS_BODY(UVessaUIAnimationPlayCallbackProxy, UObject, VessaGUI)
 
 public:
-	UFUNCTION(NewPlayAnimationProxyObject, FUNC_BlueprintCallable, "Result", "Widget", "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed")
+	UFUNCTION(NewPlayAnimationProxyObject, FUNC_BlueprintCallable, "Result", "Widget", "Animation", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000")
 	static UVessaUIAnimationPlayCallbackProxy* NewPlayAnimationProxyObject(FVessaUIAnimationHandle& Result, UVessaWidget* Widget, UMovieSceneSequence* Animation,
 		float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1, EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f);
-	UFUNCTION(NewPlayAnimationTimeRangeProxyObject, FUNC_BlueprintCallable, "Result", "Widget", "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode",
-		"PlaybackSpeed")
+	UFUNCTION(NewPlayAnimationTimeRangeProxyObject, FUNC_BlueprintCallable, "Result", "Widget", "Animation", "StartAtTime=0.000000", "EndAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward",
+		"PlaybackSpeed=1.000000")
 	static UVessaUIAnimationPlayCallbackProxy* NewPlayAnimationTimeRangeProxyObject(FVessaUIAnimationHandle& Result, UVessaWidget* Widget,
 		UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f);

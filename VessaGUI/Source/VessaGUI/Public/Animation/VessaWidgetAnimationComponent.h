@@ -25,28 +25,28 @@ public:
 	UVessaWidgetAnimationComponent();
 
 	// Playing.
-	UFUNCTION(PlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "EndAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationByDisplayName, FUNC_BlueprintCallable, "Name", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationByDisplayName, FUNC_BlueprintCallable, "Name", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationByDisplayName(const FString& Name, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationForward, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationForward, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationForward(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationReverse, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationReverse, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationReverse(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
 	// The routine behind every play; EndAtTime only counts when positive.
 	FVessaUIAnimationHandle PlayInternal(UMovieSceneSequence* Animation, float StartAtTime, TOptional<float> EndAtTime, int32 NumLoopsToPlay,
 		EVessaUIAnimationPlayMode PlayMode, float PlaybackSpeed, bool bRestoreState);
 
 	// Queued: run by the world's sequence tick manager's latent actions.
-	UFUNCTION(QueuePlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(QueuePlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	void QueuePlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(QueuePlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(QueuePlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "EndAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	void QueuePlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
 	UFUNCTION(QueuePauseAnimation, FUNC_BlueprintCallable, "Handle")

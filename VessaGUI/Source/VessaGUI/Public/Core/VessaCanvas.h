@@ -486,7 +486,7 @@ public:
 	int32 GetSortOrder() const { return SortOrder; }
 	// Out-of-range values are reported and clamped; with propagation the whole subtree shifts by
 	// the same difference instead.
-	UFUNCTION(SetSortOrder, FUNC_BlueprintCallable, "Value", "PropagateToChildrenCanvas")
+	UFUNCTION(SetSortOrder, FUNC_BlueprintCallable, "Value", "PropagateToChildrenCanvas=false")
 	void SetSortOrder(int32 Value, bool PropagateToChildrenCanvas = false);
 	// Stops, with a report, at the first canvas the shift would push out of range; canvases
 	// already shifted keep their new order.

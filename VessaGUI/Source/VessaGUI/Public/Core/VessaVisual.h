@@ -75,13 +75,13 @@ public:
 	float GetVisiblePixelThreshold() const { return VisiblePixelThreshold; }
 	void SetVisiblePixelThreshold(float Value) { VisiblePixelThreshold = Value; }
 
-	UFUNCTION(AlphaTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease")
+	UFUNCTION(AlphaTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* AlphaTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(AlphaFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay", "ease")
+	UFUNCTION(AlphaFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* AlphaFrom(float startValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(ColorTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease")
+	UFUNCTION(ColorTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* ColorTo(FColor endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(ColorFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay", "ease")
+	UFUNCTION(ColorFrom, FUNC_BlueprintCallable, "startValue", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* ColorFrom(FColor startValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 	// Sets the colour-dirty bit and asks the owning widget for a redraw.

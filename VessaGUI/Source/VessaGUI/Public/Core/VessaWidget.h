@@ -306,7 +306,7 @@ public:
 	// endValue, claiming the property's key so that a newer tween of it replaces an older one.
 	// Null when the widget's world has no tween manager.
 #define VESSA_WIDGET_TWEEN(Name, ValueType) \
-	UFUNCTION(Name, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease") \
+	UFUNCTION(Name, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "ease=OutCubic") \
 	UVessaTweener* Name(ValueType endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	VESSA_WIDGET_TWEEN(AnchoredPositionTo, FVector2D)
 	VESSA_WIDGET_TWEEN(SizeDeltaTo, FVector2D)
@@ -333,12 +333,12 @@ public:
 	VESSA_WIDGET_TWEEN(WorldRotationQuaternionTo, FQuat)
 	VESSA_WIDGET_TWEEN(RenderRotationTo, FRotator)
 #undef VESSA_WIDGET_TWEEN
-	UFUNCTION(LocalRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay", "ease")
+	UFUNCTION(LocalRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* LocalRotatorTo(FRotator endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
-	UFUNCTION(WorldRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay", "ease")
+	UFUNCTION(WorldRotatorTo, FUNC_BlueprintCallable, "endValue", "shortestPath", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* WorldRotatorTo(FRotator endValue, bool shortestPath, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	// Translation and rotation together, from the pose the widget has when the tween starts.
-	UFUNCTION(RenderPoseTo, FUNC_BlueprintCallable, "endTranslation", "endRotation", "duration", "delay", "ease")
+	UFUNCTION(RenderPoseTo, FUNC_BlueprintCallable, "endTranslation", "endRotation", "duration", "delay=0.000000", "ease=OutCubic")
 	UVessaTweener* RenderPoseTo(FVector endTranslation, FRotator endRotation, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 	// Screen-space overlay UI follows the screen-space pause and dilation settings, all other
 	// UI the world-space ones; applies also to a tween already running.
@@ -532,11 +532,11 @@ public:
 	void NotifyDimensionsChanged(bool bPivot, bool bWidth, bool bHeight);
 
 	// Hierarchy ----------------------------------------------------------------------------------
-	UFUNCTION(SetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition", "InSiblingIndex")
+	UFUNCTION(SetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition=false", "InSiblingIndex=-1")
 	void SetParent(UVessaWidget* InParent, bool InKeepWorldPosition = false, int32 InSiblingIndex = -1) { TrySetParent(InParent, InKeepWorldPosition, InSiblingIndex); }
-	UFUNCTION(TrySetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition", "InSiblingIndex")
+	UFUNCTION(TrySetParent, FUNC_BlueprintCallable, "InParent", "InKeepWorldPosition=false", "InSiblingIndex=-1")
 	bool TrySetParent(UVessaWidget* InParent, bool InKeepWorldPosition = false, int32 InSiblingIndex = -1);
-	UFUNCTION(AddChild, FUNC_BlueprintCallable, "InChild", "InSiblingIndex")
+	UFUNCTION(AddChild, FUNC_BlueprintCallable, "InChild", "InSiblingIndex=-1")
 	UVessaPanelSlot* AddChild(UVessaWidget* InChild, int32 InSiblingIndex = -1);
 	UFUNCTION(RemoveChild, FUNC_BlueprintCallable, "InChild")
 	bool RemoveChild(UVessaWidget* InChild);
@@ -583,11 +583,11 @@ public:
 	int32 GetMaxChildrenCapacity() const;
 	UFUNCTION(HasPanelSlots, FUNC_BlueprintCallable)
 	bool HasPanelSlots() const;
-	UFUNCTION(FindChildByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren")
+	UFUNCTION(FindChildByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren=false")
 	UVessaWidget* FindChildByDisplayName(const FString& InName, bool IncludeChildren = false) const;
-	UFUNCTION(FindChildArrayByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren")
+	UFUNCTION(FindChildArrayByDisplayName, FUNC_BlueprintCallable, "InName", "IncludeChildren=false")
 	TArray<UVessaWidget*> FindChildArrayByDisplayName(const FString& InName, bool IncludeChildren = false);
-	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter")
+	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter=None")
 	FString GetPathDisplayName(const UObject* StopOuter = nullptr) const;
 	UFUNCTION(GetFlattenHierarchyIndex, FUNC_BlueprintCallable)
 	int32 GetFlattenHierarchyIndex();

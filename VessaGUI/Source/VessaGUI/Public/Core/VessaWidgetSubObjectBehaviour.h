@@ -19,7 +19,7 @@ public:
 	UFUNCTION(GetWidget, FUNC_BlueprintCallable)
 	UVessaWidget* GetWidget() const;
 	// The owning widget's path joined with this object's name, or "<orphan>/<name>".
-	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter")
+	UFUNCTION(GetPathDisplayName, FUNC_BlueprintCallable, "StopOuter=None")
 	FString GetPathDisplayName(const UObject* StopOuter = nullptr) const;
 	bool IsAttached() const { return bAttached; }
 

@@ -49,7 +49,7 @@ public:
 	virtual void ArrangeChildren() {}
 
 	// Child API --------------------------------------------------------------------------------
-	UFUNCTION(AddChild, FUNC_BlueprintCallable, "InChild", "InSiblingIndex")
+	UFUNCTION(AddChild, FUNC_BlueprintCallable, "InChild", "InSiblingIndex=-1")
 	UVessaPanelSlot* AddChild(UVessaWidget* InChild, int32 InSiblingIndex = -1);
 	UFUNCTION(DestroyAllChildren, FUNC_BlueprintCallable)
 	void DestroyAllChildren();

@@ -49,7 +49,7 @@ public:
 
 // Declares a reflected animating function.
 #define VESSA_RECT_BLOCK_TWEEN(Type, Name) \
-	UFUNCTION(Name, FUNC_BlueprintCallable, "endValue", "duration", "delay", "ease") \
+	UFUNCTION(Name, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "ease=OutCubic") \
 	UVessaTweener* Name(Type endValue, float duration, float delay = 0.0f, EVessaTweenEase ease = EVessaTweenEase::OutCubic);
 
 class UVessaRectBlock : public UVessaVisualBatchMesh, public IVessaUISpriteRenderInterface

@@ -174,7 +174,7 @@ public:
 	bool IsConstructed() const { return (StateFlags & StateConstructed) != 0; }
 	UFUNCTION(IsDesignTime, FUNC_BlueprintCallable)
 	bool IsDesignTime() const;
-	UFUNCTION(PlaySound, FUNC_BlueprintCallable, "InSound", "InVolumeMultiplier", "InPitchMultiplier")
+	UFUNCTION(PlaySound, FUNC_BlueprintCallable, "InSound", "InVolumeMultiplier=1.000000", "InPitchMultiplier=1.000000")
 	void PlaySound(USoundBase* InSound, float InVolumeMultiplier = 1.f, float InPitchMultiplier = 1.f);
 
 	// The user widget the widget belongs to: its nearest user-widget ancestor, else the user
@@ -358,25 +358,25 @@ public:
 	virtual void OnAnimationStarted_Implementation(UMovieSceneSequence* Animation) { (void)Animation; }
 	UEVENT(OnAnimationFinished, "Animation")
 	virtual void OnAnimationFinished_Implementation(UMovieSceneSequence* Animation) { (void)Animation; }
-	UFUNCTION(PlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "EndAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationForward, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationForward, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationForward(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationReverse, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationReverse, FUNC_BlueprintCallable, "Animation", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationReverse(UMovieSceneSequence* Animation, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(PlayAnimationByName, FUNC_BlueprintCallable, "Name", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(PlayAnimationByName, FUNC_BlueprintCallable, "Name", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	FVessaUIAnimationHandle PlayAnimationByName(const FString& Name, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
 	UFUNCTION(GetAnimationByName, FUNC_BlueprintCallable, "Name")
 	UMovieSceneSequence* GetAnimationByName(const FString& Name) const;
-	UFUNCTION(QueuePlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(QueuePlayAnimation, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	void QueuePlayAnimation(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
-	UFUNCTION(QueuePlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime", "EndAtTime", "NumLoopsToPlay", "PlayMode", "PlaybackSpeed", "bRestoreState")
+	UFUNCTION(QueuePlayAnimationTimeRange, FUNC_BlueprintCallable, "Animation", "StartAtTime=0.000000", "EndAtTime=0.000000", "NumLoopsToPlay=1", "PlayMode=Forward", "PlaybackSpeed=1.000000", "bRestoreState=false")
 	void QueuePlayAnimationTimeRange(UMovieSceneSequence* Animation, float StartAtTime = 0.0f, float EndAtTime = 0.0f, int32 NumLoopsToPlay = 1,
 		EVessaUIAnimationPlayMode PlayMode = EVessaUIAnimationPlayMode::Forward, float PlaybackSpeed = 1.0f, bool bRestoreState = false);
 	UFUNCTION(QueuePauseAnimation, FUNC_BlueprintCallable, "Handle")

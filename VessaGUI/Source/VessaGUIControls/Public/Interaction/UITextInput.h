@@ -96,9 +96,9 @@ public:
 	bool HandleCapturedKey(const FKey& Key, bool bPressed, APlayerController* Controller) override;
 
 	// Activation, commit and routing --------------------------------------------------------
-	UFUNCTION(ActivateInput, FUNC_BlueprintCallable, "EventData")
+	UFUNCTION(ActivateInput, FUNC_BlueprintCallable, "EventData=None")
 	void ActivateInput(UVessaPointerEventData* EventData = nullptr);
-	UFUNCTION(DeactivateInput, FUNC_BlueprintCallable, "InFireEvent")
+	UFUNCTION(DeactivateInput, FUNC_BlueprintCallable, "InFireEvent=false")
 	void DeactivateInput(bool InFireEvent = false);
 	UFUNCTION(CancelInput, FUNC_BlueprintCallable)
 	void CancelInput();

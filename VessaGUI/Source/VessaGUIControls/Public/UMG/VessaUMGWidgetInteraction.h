@@ -66,13 +66,13 @@ public:
 	virtual void PressPointerKey(FKey Key);
 	UFUNCTION(ReleasePointerKey, FUNC_BlueprintCallable, "Key")
 	virtual void ReleasePointerKey(FKey Key);
-	UFUNCTION(PressKey, FUNC_BlueprintCallable, "Key", "bRepeat")
+	UFUNCTION(PressKey, FUNC_BlueprintCallable, "Key", "bRepeat=false")
 	virtual bool PressKey(FKey Key, bool bRepeat = false);
 	UFUNCTION(ReleaseKey, FUNC_BlueprintCallable, "Key")
 	virtual bool ReleaseKey(FKey Key);
 	UFUNCTION(PressAndReleaseKey, FUNC_BlueprintCallable, "Key")
 	virtual bool PressAndReleaseKey(FKey Key);
-	UFUNCTION(SendKeyChar, FUNC_BlueprintCallable, "Characters", "bRepeat")
+	UFUNCTION(SendKeyChar, FUNC_BlueprintCallable, "Characters", "bRepeat=false")
 	virtual bool SendKeyChar(FString Characters, bool bRepeat = false);
 	UFUNCTION(ScrollWheel, FUNC_BlueprintCallable, "ScrollDelta")
 	virtual void ScrollWheel(float ScrollDelta);

@@ -34,7 +34,7 @@ public:
 	// The share of the width on the right-hand side of the direction of travel, 0 to 1.
 	UFUNCTION(SetLineWidthOffset, FUNC_BlueprintCallable, "newValue")
 	void SetLineWidthOffset(float newValue);
-	UFUNCTION(LineWidthTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(LineWidthTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* LineWidthTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
 	bool GetEndCapSizeAffectByLineWidth() const { return bEndCapSizeAffectByLineWidth; }
 	void SetEndCapSizeAffectByLineWidth(bool Value);

@@ -41,9 +41,9 @@ public:
 	TArray<float> GetVertexOffsetArray() const { return VertexOffsetArray; }
 	UFUNCTION(SetVertexOffsetArray, FUNC_BlueprintCallable, "value")
 	void SetVertexOffsetArray(const TArray<float>& value);
-	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* StartAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
-	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* EndAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
 
 	void OnUpdateGeometry(FVessaUIGeometry& InGeometry, bool InTriangleChanged, bool InVertexPositionChanged, bool InVertexUVChanged,

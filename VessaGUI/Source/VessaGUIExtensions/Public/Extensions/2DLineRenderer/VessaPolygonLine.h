@@ -36,9 +36,9 @@ public:
 	// Taken only with one factor per arc vertex.
 	UFUNCTION(SetVertexOffsetArray, FUNC_BlueprintCallable, "value")
 	void SetVertexOffsetArray(const TArray<float>& value);
-	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* StartAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
-	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* EndAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
 
 	const TArray<FVector2D>& GetCalcaultedPointArray() override { return CurrentPointArray; }

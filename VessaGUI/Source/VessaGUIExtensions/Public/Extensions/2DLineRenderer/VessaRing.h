@@ -25,9 +25,9 @@ public:
 	// Never below 0.
 	UFUNCTION(SetSegment, FUNC_BlueprintCallable, "newValue")
 	void SetSegment(int32 newValue);
-	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(StartAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* StartAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
-	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay", "easeType")
+	UFUNCTION(EndAngleTo, FUNC_BlueprintCallable, "endValue", "duration", "delay=0.000000", "easeType=OutCubic")
 	UVessaTweener* EndAngleTo(float endValue, float duration, float delay = 0.0f, EVessaTweenEase easeType = EVessaTweenEase::OutCubic);
 
 	const TArray<FVector2D>& GetCalcaultedPointArray() override { return CurrentPointArray; }

@@ -25,7 +25,7 @@ public:
 	void SetPointUnit(EVessaShapePointUnit InUnit);
 	// Moves every point towards its partner; another count or no duration jumps at once and
 	// gives no tween.
-	UFUNCTION(PointsTo, FUNC_BlueprintCallable, "InPoints", "Duration", "Delay", "EaseType")
+	UFUNCTION(PointsTo, FUNC_BlueprintCallable, "InPoints", "Duration", "Delay=0.000000", "EaseType=OutCubic")
 	UVessaTweener* PointsTo(const TArray<FVector2D>& InPoints, float Duration, float Delay = 0.0f, EVessaTweenEase EaseType = EVessaTweenEase::OutCubic);
 
 	// Ear clipping of a closed outline into counter-clockwise index triples appended to
