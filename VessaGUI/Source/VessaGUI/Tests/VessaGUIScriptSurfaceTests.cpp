@@ -440,3 +440,67 @@ TEST(VessaGUIScriptSurface, PropertiesCarryTheirFlagsAndTypes)
 	EXPECT_NE(FVessaUIText_RichTextCustomTag::StaticStruct()->FindPropertyByName(FName(TEXT("bHyperlink"))), nullptr);
 	EXPECT_NE(FVessaUIText_RichTextImageTag::StaticStruct()->FindPropertyByName(FName(TEXT("TintColor"))), nullptr);
 }
+
+TEST_F(VessaGUIScriptSurfaceInWorld, VisualTweenDefaultsAreNotesAScriptCallCanFillItsParametersFrom)
+{
+	// A script that leaves out the delay of a visual's tween gets one that starts at once.
+	UClass* VisualClass = UVessaVisual::StaticClass();
+	const struct
+	{
+		UClass* Class;
+		const TCHAR* Function;
+		const TCHAR* Param;
+		const TCHAR* Text;
+	} Defaults[] = {
+		{VisualClass, TEXT("AlphaTo"), TEXT("delay"), TEXT("0.000000")},
+		{VisualClass, TEXT("AlphaFrom"), TEXT("delay"), TEXT("0.000000")},
+		{VisualClass, TEXT("ColorTo"), TEXT("delay"), TEXT("0.000000")},
+		{VisualClass, TEXT("ColorFrom"), TEXT("delay"), TEXT("0.000000")},
+	};
+	for (const auto& Case : Defaults)
+	{
+		const std::string Where = std::string(TCHAR_TO_UTF8(Case.Function)) + "." + TCHAR_TO_UTF8(Case.Param);
+		UFunction* Function = Find(Case.Class, Case.Function);
+		ASSERT_NE(Function, nullptr) << Where;
+		ASSERT_NE(Function->FindPropertyByName(FName(Case.Param)), nullptr) << Where;
+		const FString* Text = Function->FindMetaData(FName(FString(TEXT("CPP_Default_")) + Case.Param));
+		ASSERT_NE(Text, nullptr) << Where << " has no default";
+		EXPECT_EQ(std::string(TCHAR_TO_UTF8(**Text)), std::string(TCHAR_TO_UTF8(Case.Text))) << Where;
+	}
+
+	UVessaWidget* Root = MakeWidget(World, TEXT("Root"));
+	Root->AddCanvasComponent();
+	UVessaWidget* Widget = MakeWidget(World, TEXT("Fading"));
+	Root->AddChild(Widget);
+	UTestQuadVisual* Visual = static_cast<UTestQuadVisual*>(Widget->CreateNewVisual(UTestQuadVisual::StaticClass()));
+	VessaWidgetTests::StartTree(Root);
+	Visual->SetAlpha(1.0f);
+
+	// The block a binding builds: what the caller gives, and every other parameter from its note.
+	UFunction* AlphaTo = Find(VisualClass, TEXT("AlphaTo"));
+	ASSERT_NE(AlphaTo, nullptr);
+	alignas(16) uint8 Block[128] = {};
+	ASSERT_LE(AlphaTo->ParmsSize, sizeof(Block));
+	for (TFieldIterator<FProperty> It(AlphaTo); It; ++It) It->InitializeValue_InContainer(Block);
+	*AlphaTo->FindPropertyByName(TEXT("endValue"))->ContainerPtrToValuePtr<float>(Block) = 0.0f;
+	*AlphaTo->FindPropertyByName(TEXT("duration"))->ContainerPtrToValuePtr<float>(Block) = 1.0f;
+	for (TFieldIterator<FProperty> It(AlphaTo); It; ++It)
+	{
+		const FString* Note = AlphaTo->FindMetaData(FName(FString(TEXT("CPP_Default_")) + It->GetName()));
+		if (!Note) continue;
+		EXPECT_NE(It->ImportText_Direct(**Note, It->ContainerPtrToValuePtr(Block), nullptr, PPF_None), nullptr)
+			<< TCHAR_TO_UTF8(*It->GetName());
+	}
+	Visual->ProcessEvent(AlphaTo, Block);
+	UVessaTweener* Tweener = *AlphaTo->FindPropertyByName(TEXT("ReturnValue"))->ContainerPtrToValuePtr<UVessaTweener*>(Block);
+	for (TFieldIterator<FProperty> It(AlphaTo); It; ++It) It->DestroyValue_InContainer(Block);
+	ASSERT_NE(Tweener, nullptr);
+	EXPECT_FLOAT_EQ(Tweener->delay, 0.0f);
+
+	// Half the duration on the first frame: no delay held it back, and the note's ease shaped it
+	// (an out-cubic has covered 7/8 of the way by then).
+	World->Tick(LEVELTICK_All, 0.5f);
+	++GFrameCounter;
+	GFrameNumber = static_cast<uint32>(GFrameCounter);
+	EXPECT_NEAR(Visual->GetAlpha(), 0.125f, 0.01f);
+}
