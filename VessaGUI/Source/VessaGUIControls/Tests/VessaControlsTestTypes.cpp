@@ -61,7 +61,7 @@ void UTestPartsControl::PopulateParts()
 	VessaControlsTests::Journal().Add(TEXT("PopulateParts:") + GetDisplayName());
 }
 
-void UTestPartsControl::ApplyStyle()
+void UTestPartsControl::ApplyStyle_Implementation()
 {
 	++ApplyCount;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupButtonStyle);

@@ -13,7 +13,7 @@ public:
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;
 	void PopulateParts() override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 
 	UPROPERTY(Face)
 	TObjectPtr<UVessaWidget> Face;

@@ -80,6 +80,8 @@ TEST(VessaGUIControlsScriptSurface, FunctionsAreFoundByNameWithTheirParametersAn
 	const FCase Cases[] = {
 		// The tree item's children query is a pure, const script event.
 		{UUITreeViewItem::StaticClass(), "GetTreeChildren", {"OutChildren"}, Query | FUNC_BlueprintEvent, FUNC_None},
+		// Every control's styling: a script may call it and override it.
+		{UVessaUIControl::StaticClass(), "ApplyStyle", {}, FUNC_BlueprintCallable | FUNC_Event | FUNC_BlueprintEvent, FUNC_BlueprintPure | FUNC_Const},
 		{UVessaListViewBase::StaticClass(), "GetRowTemplateClass", {}, Query, FUNC_None},
 		{UVessaListViewBase::StaticClass(), "SetRowTemplateClass", {"InClass"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UVessaTextInput::StaticClass(), "SetIsPassword", {"bInIsPassword"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},

@@ -68,7 +68,7 @@ FVessaBorderStyle UVessaBorder::ResolveBorderStyle() const
 	return Resolved;
 }
 
-void UVessaBorder::ApplyStyle()
+void UVessaBorder::ApplyStyle_Implementation()
 {
 	const FVessaBorderStyle Resolved = ResolveBorderStyle();
 	UVessaRectBlock* Block = FaceNode ? Cast<UVessaRectBlock>(FaceNode->GetVisual()) : nullptr;

@@ -107,7 +107,7 @@ void UVessaButton::UpdateDragSource()
 	}
 }
 
-void UVessaButton::ApplyStyle()
+void UVessaButton::ApplyStyle_Implementation()
 {
 	FVessaButtonStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupButtonStyle);

@@ -432,7 +432,7 @@ void UVessaDialog::RebuildButtons()
 	}
 }
 
-void UVessaDialog::ApplyStyle()
+void UVessaDialog::ApplyStyle_Implementation()
 {
 	FVessaDialogStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupDialogStyle);

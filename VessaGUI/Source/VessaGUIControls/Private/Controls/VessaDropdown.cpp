@@ -186,7 +186,7 @@ void UVessaDropdown::OnPartsBound()
 
 // Style --------------------------------------------------------------------------------------------
 
-void UVessaDropdown::ApplyStyle()
+void UVessaDropdown::ApplyStyle_Implementation()
 {
 	FVessaDropdownStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupDropdownStyle);

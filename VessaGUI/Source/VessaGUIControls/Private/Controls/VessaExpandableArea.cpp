@@ -145,7 +145,7 @@ void UVessaExpandableArea::OnPartsBound()
 	}
 }
 
-void UVessaExpandableArea::ApplyStyle()
+void UVessaExpandableArea::ApplyStyle_Implementation()
 {
 	using namespace VessaExpandableAreaInternal;
 	FVessaExpandableAreaStyle Resolved;

@@ -105,7 +105,7 @@ void UVessaInputKeySelector::NativeOnDisable()
 	}
 }
 
-void UVessaInputKeySelector::ApplyStyle()
+void UVessaInputKeySelector::ApplyStyle_Implementation()
 {
 	FVessaInputKeySelectorStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupInputKeySelectorStyle);

@@ -113,7 +113,7 @@ FVessaMenuAnchorStyle UVessaMenuAnchor::ResolvedStyle() const
 	return Resolved;
 }
 
-void UVessaMenuAnchor::ApplyStyle()
+void UVessaMenuAnchor::ApplyStyle_Implementation()
 {
 	const FVessaMenuAnchorStyle Resolved = ResolvedStyle();
 	if (PopupNode)

@@ -26,7 +26,7 @@ void UVessaNativeWidgetHost::OnPartsBound()
 	}
 }
 
-void UVessaNativeWidgetHost::ApplyStyle()
+void UVessaNativeWidgetHost::ApplyStyle_Implementation()
 {
 	if (!HostVisual)
 	{

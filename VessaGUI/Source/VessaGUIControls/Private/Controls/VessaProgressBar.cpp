@@ -55,7 +55,7 @@ void UVessaProgressBar::OnPartsBound()
 	}
 }
 
-void UVessaProgressBar::ApplyStyle()
+void UVessaProgressBar::ApplyStyle_Implementation()
 {
 	FVessaProgressBarStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupProgressBarStyle);

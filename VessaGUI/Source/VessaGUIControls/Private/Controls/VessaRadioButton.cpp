@@ -58,7 +58,7 @@ void UVessaRadioButton::OnPartsBound()
 	ToggleBehaviour->OnValueChangedNative.AddWeakLambda(this, [this](bool bValue) { HandleToggleValueChanged(bValue); });
 }
 
-void UVessaRadioButton::ApplyStyle()
+void UVessaRadioButton::ApplyStyle_Implementation()
 {
 	using namespace VessaRadioButtonInternal;
 	FVessaRadioButtonStyle Resolved;

@@ -22,7 +22,7 @@ UVessaText* UVessaRichTextBlock::GetTextVisual() const
 	return TextNode ? Cast<UVessaText>(TextNode->GetVisual()) : nullptr;
 }
 
-void UVessaRichTextBlock::ApplyStyle()
+void UVessaRichTextBlock::ApplyStyle_Implementation()
 {
 	FVessaRichTextStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupRichTextStyle);

@@ -191,7 +191,7 @@ FVessaRingMenuStyle UVessaRingMenu::ResolvedStyle() const
 	return Resolved;
 }
 
-void UVessaRingMenu::ApplyStyle()
+void UVessaRingMenu::ApplyStyle_Implementation()
 {
 	using namespace VessaRingMenuInternal;
 	const FVessaRingMenuStyle Resolved = ResolvedStyle();

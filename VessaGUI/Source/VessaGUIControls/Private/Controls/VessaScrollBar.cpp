@@ -135,7 +135,7 @@ void UVessaScrollBar::OnPartsBound()
 	}
 }
 
-void UVessaScrollBar::ApplyStyle()
+void UVessaScrollBar::ApplyStyle_Implementation()
 {
 	FVessaScrollBarStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupScrollBarStyle);

@@ -117,7 +117,7 @@ void UVessaScrollBox::OnPartsBound()
 	}
 }
 
-void UVessaScrollBox::ApplyStyle()
+void UVessaScrollBox::ApplyStyle_Implementation()
 {
 	const bool bWasApplyingStyle = bApplyingStyle;
 	bApplyingStyle = true;

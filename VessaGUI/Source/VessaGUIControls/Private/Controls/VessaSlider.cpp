@@ -115,7 +115,7 @@ void UVessaSlider::OnSliderValueChanged(float NewValue)
 	OnValueChangedBP.Broadcast(NewValue);
 }
 
-void UVessaSlider::ApplyStyle()
+void UVessaSlider::ApplyStyle_Implementation()
 {
 	using namespace VessaSliderInternal;
 	FVessaSliderStyle Resolved;

@@ -192,7 +192,7 @@ void UVessaSpinBox::OnPartsBound()
 
 // Style --------------------------------------------------------------------------------------------
 
-void UVessaSpinBox::ApplyStyle()
+void UVessaSpinBox::ApplyStyle_Implementation()
 {
 	FVessaSpinBoxStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupSpinBoxStyle);

@@ -390,7 +390,7 @@ void UVessaTabView::SetStyle(const FVessaTabViewStyle& InStyle)
 	ApplyStyle();
 }
 
-void UVessaTabView::ApplyStyle()
+void UVessaTabView::ApplyStyle_Implementation()
 {
 	using namespace VessaTabViewInternal;
 	TWeakObjectPtr<UVessaTabView> Self(this);

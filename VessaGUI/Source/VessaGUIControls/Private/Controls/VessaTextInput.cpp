@@ -160,7 +160,7 @@ void UVessaTextInput::ApplyTextPartSettings(UVessaText* Visual, FColor Color, co
 	Visual->SetSmallTextRaster(SmallTextRaster);
 }
 
-void UVessaTextInput::ApplyStyle()
+void UVessaTextInput::ApplyStyle_Implementation()
 {
 	FVessaTextInputStyle Resolved;
 	ResolveStyle(Resolved, Style, &VessaControls::LookupTextInputStyle);
@@ -449,9 +449,9 @@ void UVessaTextInput::SelectAllText()
 
 // The frameless kinds ---------------------------------------------------------------------------
 
-void UVessaEditableText::ApplyStyle()
+void UVessaEditableText::ApplyStyle_Implementation()
 {
-	Super::ApplyStyle();
+	Super::ApplyStyle_Implementation();
 	if (BackgroundNode && Cast<UVessaRectBlock>(BackgroundNode->GetVisual()))
 	{
 		VessaControls::ApplyFaceBrush(BackgroundNode, FVessaUIFaceBrush());

@@ -54,7 +54,7 @@ void UVessaThrobber::OnPartsBound()
 	SetWantsTick(bAnimate);
 }
 
-void UVessaThrobber::ApplyStyle()
+void UVessaThrobber::ApplyStyle_Implementation()
 {
 	const FVessaThrobberStyle Resolved = Resolve();
 	const int32 N = Resolved.NumberOfPieces;

@@ -85,7 +85,7 @@ void UVessaToggle::OnPartsBound()
 	BindInteractiveFace(ToggleBehaviour, BoxNode, nullptr);
 }
 
-void UVessaToggle::ApplyStyle()
+void UVessaToggle::ApplyStyle_Implementation()
 {
 	using namespace VessaToggleInternal;
 	FVessaToggleStyle Resolved;

@@ -129,7 +129,7 @@ void UVessaListViewBase::PopulateParts()
 	}
 }
 
-void UVessaListViewBase::ApplyStyle()
+void UVessaListViewBase::ApplyStyle_Implementation()
 {
 	FVessaListStyle ListStyle;
 	GetListStyle(ListStyle);

@@ -27,7 +27,7 @@ public:
 
 	TArray<FName> GetNativeSlotNames() const override;
 	FName GetDefaultSlotName() const override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -56,7 +56,7 @@ public:
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 	void NativeOnEnable() override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void PopulateParts() override;

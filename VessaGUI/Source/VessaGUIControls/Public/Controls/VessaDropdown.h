@@ -23,7 +23,7 @@ class UVessaDropdown : public UVessaUIControl
 public:
 	UVessaDropdown() = default;
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

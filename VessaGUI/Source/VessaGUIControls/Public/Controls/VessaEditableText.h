@@ -10,7 +10,7 @@ class UVessaEditableText : public UVessaTextInput
 public:
 	UVessaEditableText() = default;
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 };
 
 class UVessaMultiLineEditableText : public UVessaEditableText

@@ -23,7 +23,7 @@ public:
 	TArray<FName> GetNativeSlotNames() const override;
 	FName GetDefaultSlotName() const override;
 	void NativeTick(float DeltaTime) override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

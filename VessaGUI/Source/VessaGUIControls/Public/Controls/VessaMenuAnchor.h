@@ -31,7 +31,7 @@ public:
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 	void NativeOnDisable() override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -16,7 +16,7 @@ public:
 
 	UVessaNativeWidgetHost() = default;
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -17,7 +17,7 @@ public:
 	UVessaProgressBar() = default;
 
 	void NativeTick(float DeltaTime) override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -15,7 +15,7 @@ class UVessaRichTextBlock : public UVessaUIControl
 public:
 	UVessaRichTextBlock() = default;
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 

@@ -65,7 +65,7 @@ public:
 
 	UVessaRingMenu() = default;
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -35,7 +35,7 @@ public:
 	FName GetDefaultSlotName() const override;
 	// The scroll routines reach the box's scroll view through its viewport.
 	UVessaWidget* GetScrollableRedirect() override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -26,7 +26,7 @@ public:
 	bool NativeOnDrag(UVessaPointerEventData* EventData) override;
 	bool NativeOnEndDrag(UVessaPointerEventData* EventData) override;
 	bool NativeOnKeyDown(UVessaKeyEventData* EventData) override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -81,7 +81,7 @@ public:
 	bool NativeOnBeginDrag(UVessaPointerEventData* EventData) override;
 	bool NativeOnDrag(UVessaPointerEventData* EventData) override;
 	bool NativeOnEndDrag(UVessaPointerEventData* EventData) override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -15,7 +15,7 @@ public:
 	UVessaThrobber() = default;
 
 	void NativeTick(float DeltaTime) override;
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

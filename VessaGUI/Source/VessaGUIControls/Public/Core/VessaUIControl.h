@@ -35,8 +35,10 @@ public:
 	// The five operations every control fills in, in this order. ApplyStyle runs any number of
 	// times once the parts are bound and must give the same result when run twice;
 	// DeclareParts appends the same entries in the same order every time it is called.
-	UFUNCTION(ApplyStyle, FUNC_BlueprintCallable)
-	virtual void ApplyStyle() {}
+	// ApplyStyle is also a script event: every native caller reaches a script class's override,
+	// which may run the native style as its parent call.
+	UEVENT(ApplyStyle, FUNC_BlueprintCallable)
+	virtual void ApplyStyle_Implementation() {}
 	virtual void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) { (void)OutParts; }
 	virtual void BuildDefaultParts() {}
 	virtual void OnPartsBound() {}

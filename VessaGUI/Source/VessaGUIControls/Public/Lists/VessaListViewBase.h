@@ -65,7 +65,7 @@ public:
 	// Tab focus that arrives at the list goes to one of its rows.
 	UVessaListViewBase();
 
-	void ApplyStyle() override;
+	void ApplyStyle_Implementation() override;
 	void DeclareParts(TArray<FVessaPartDeclaration>& OutParts) override;
 	void BuildDefaultParts() override;
 	void OnPartsBound() override;

@@ -1,10 +1,14 @@
 #include "Core/VessaUIControl.h"
 
+#include "Controls/VessaBorder.h"
 #include "Engine/DataAsset.h"
 #include "Layout/VessaLayoutContainerSizeBox.h"
 #include "Shapes/VessaRectBlock.h"
+#include "UObject/UnrealType.h"
 #include "VessaControlsTestTypes.h"
 #include "VessaControlsTestWorld.h"
+
+#include <functional>
 
 
 using FVessaUIControlTest = FControlsWorld;
@@ -168,4 +172,98 @@ TEST_F(FVessaUIControlTest, SlotContentRestylesOnlyControlsWithNativeSlots)
 	Plain->SetStyleVariant(Plain->GetStyleVariant());
 	Plain->SetStyleSource(Plain->GetStyleSource());
 	EXPECT_EQ(Plain->ApplyCount, 3);
+}
+
+namespace
+{
+// Runs the reflected ApplyStyle by name, as a script's call node does.
+void ApplyStyleByName(UVessaUIControl* Control)
+{
+	uint8 NoParms = 0;
+	Control->ProcessEvent(Control->FindFunction(FName(TEXT("ApplyStyle"))), &NoParms);
+}
+}
+
+TEST_F(FVessaUIControlTest, ScriptOverrideOfApplyStyleRunsFromEveryCaller)
+{
+	// The script keeps the native look (its parent call) and paints the face its own colour.
+	const FColor Scripted(10, 20, 30, 255);
+	UClass* Class = UE::CoreUObject::CreateScriptClass(UVessaBorder::StaticClass(), TEXT("WBP_ScriptStyledBorder"));
+	VessaControlsTests::RecordScriptEvents(Class);
+	ASSERT_NE(UE::CoreUObject::OverrideEvent(Class, TEXT("ApplyStyle"),
+				  [Scripted](UObject* Object, UFunction* Function, void* Parms) {
+					  Function->GetSuperFunction()->Invoke(Object, Parms);
+					  UVessaBorder* Border = static_cast<UVessaBorder*>(Object);
+					  VessaControlsTests::Journal().Add(TEXT("ApplyStyle:") + Border->GetStyleVariant().ToString());
+					  if (UVessaWidget* Face = Border->GetFaceNode())
+					  {
+						  Face->GetVisual()->SetColor(Scripted);
+					  }
+				  }),
+		nullptr);
+
+	UVessaBorder* Border = MakeControl<UVessaBorder>(Class);
+	ASSERT_NE(Border, nullptr);
+	ASSERT_NE(Border->GetFaceNode(), nullptr);
+	UVessaRectBlock* Face = Cast<UVessaRectBlock>(Border->GetFaceNode()->GetVisual());
+	ASSERT_NE(Face, nullptr);
+	// Initialisation styles once at its end and once more for the slot content, both through
+	// the script.
+	const FString Name = Border->GetDisplayName();
+	EXPECT_EQ(VessaControlsTests::Journal(),
+		TArray<FString>({TEXT("OnInitialized:") + Name, TEXT("ApplyStyle:None"), TEXT("OnControlReady:") + Name, TEXT("ApplyStyle:None")}));
+	EXPECT_EQ(Face->GetColor(), Scripted);
+
+	FVessaBorderStyle Style;
+	Style.Background = FColor(200, 100, 50, 255);
+	Style.BorderThickness = 3.0f;
+	struct FCase
+	{
+		const char* Caller;
+		std::function<void()> Call;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{"SetStyleSource", [&] { Border->SetStyleSource(EVessaUIStyleSource::Inline); }, TEXT("ApplyStyle:None")},
+		{"SetStyleVariant", [&] { Border->SetStyleVariant(TEXT("Danger")); }, TEXT("ApplyStyle:Danger")},
+		{"the control's own setter", [&] { Border->SetStyle(Style); }, TEXT("ApplyStyle:Danger")},
+		{"native call", [&] { Border->ApplyStyle(); }, TEXT("ApplyStyle:Danger")},
+		{"call by name", [&] { ApplyStyleByName(Border); }, TEXT("ApplyStyle:Danger")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Caller);
+		VessaControlsTests::Journal().Reset();
+		Face->SetColor(FColor(0, 0, 0, 0));
+		Case.Call();
+		EXPECT_EQ(VessaControlsTests::Journal(), TArray<FString>({Case.Expected}));
+		EXPECT_EQ(Face->GetColor(), Scripted);
+	}
+	// The parent call ran the border's own style: the outline comes from the inline style.
+	EXPECT_TRUE(Face->GetEnableBorder());
+	EXPECT_EQ(Face->GetBorderWidth(), 3.0f);
+}
+
+TEST_F(FVessaUIControlTest, ControlWithoutScriptOverrideKeepsItsNativeStyleForEveryCaller)
+{
+	UClass* PlainScript = UE::CoreUObject::CreateScriptClass(UVessaBorder::StaticClass(), TEXT("WBP_PlainBorder"));
+	for (UClass* Class : {static_cast<UClass*>(UVessaBorder::StaticClass()), PlainScript})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Class->GetName()));
+		UVessaBorder* Border = MakeControl<UVessaBorder>(Class);
+		ASSERT_NE(Border, nullptr);
+		ASSERT_NE(Border->GetFaceNode(), nullptr);
+		UVessaRectBlock* Face = Cast<UVessaRectBlock>(Border->GetFaceNode()->GetVisual());
+		ASSERT_NE(Face, nullptr);
+		Border->SetStyleSource(EVessaUIStyleSource::Inline);
+		// The inline style changes behind the control's back, as a designer's edit does; only an
+		// ApplyStyle shows it.
+		FVessaBorderStyle* Style = UVessaBorder::StaticClass()->FindPropertyByName(TEXT("Style"))->ContainerPtrToValuePtr<FVessaBorderStyle>(Border);
+		Style->Background = FColor(200, 100, 50, 255);
+		ApplyStyleByName(Border);
+		EXPECT_EQ(Face->GetColor(), FColor(200, 100, 50, 255));
+		Style->Background = FColor(40, 80, 120, 255);
+		Border->ApplyStyle();
+		EXPECT_EQ(Face->GetColor(), FColor(40, 80, 120, 255));
+	}
 }
