@@ -165,3 +165,82 @@ TEST(VessaTweenScriptSurface, ReferencesKeptAliveByReflection)
 	// The callback lists are native; scripts reach them through the six callback functions.
 	EXPECT_EQ(UVessaTweener::StaticClass()->FindPropertyByName(FName(TEXT("onCompleteDelegate"))), nullptr);
 }
+
+#include "VessaTweenTestFixture.h"
+
+using VessaTweenScriptSurfaceInWorld = FTweenWorldTest;
+
+// A script node leaves its advanced parameters unset; whoever builds the call fills them from
+// the function's notes, so the notes must be there and must mean what the native default means.
+TEST_F(VessaTweenScriptSurfaceInWorld, ParametersAScriptLeavesUnsetTakeTheirDefaultsFromTheFunctionsNotes)
+{
+	struct FCase
+	{
+		UClass* Class;
+		const TCHAR* Function;
+		const TCHAR* Param;
+		const TCHAR* Text;
+	};
+	const FCase Cases[] = {
+		// A default-built spring: mass 1, stiffness 100, damping 10, rest distance and velocity 0.01.
+		{UVessaTweenBPLibrary::StaticClass(), TEXT("SpringFloat"), TEXT("params"), TEXT("()")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString::Printf(TEXT("%s.%s"), Case.Function, Case.Param).ToUTF8());
+		const UFunction* Function = Case.Class->FindFunctionByName(FName(Case.Function));
+		ASSERT_NE(Function, nullptr);
+		ASSERT_NE(Function->FindPropertyByName(FName(Case.Param)), nullptr);
+		EXPECT_EQ(Function->GetMetaData(FName(FString(TEXT("CPP_Default_")) + Case.Param)).ToUTF8(), FString(Case.Text).ToUTF8());
+	}
+
+	// The scene-component tweens offer delay and ease as parameters a node may leave unset.
+	const TCHAR* const SceneTweens[] = {TEXT("LocalPositionTo"), TEXT("WorldPositionTo"), TEXT("LocalPositionTo_Sweep"),
+		TEXT("WorldPositionTo_Sweep"), TEXT("LocalPositionXTo"), TEXT("LocalPositionYTo"), TEXT("LocalPositionZTo"),
+		TEXT("WorldPositionXTo"), TEXT("WorldPositionYTo"), TEXT("WorldPositionZTo"), TEXT("LocalPositionXTo_Sweep"),
+		TEXT("LocalPositionYTo_Sweep"), TEXT("LocalPositionZTo_Sweep"), TEXT("WorldPositionXTo_Sweep"),
+		TEXT("WorldPositionYTo_Sweep"), TEXT("WorldPositionZTo_Sweep"), TEXT("LocalRotateEulerAngleTo"),
+		TEXT("WorldRotateEulerAngleTo"), TEXT("LocalRotateEulerAngleTo_Sweep"), TEXT("WorldRotateEulerAngleTo_Sweep"),
+		TEXT("LocalRotationQuaternionTo"), TEXT("WorldRotationQuaternionTo"), TEXT("LocalRotationQuaternionTo_Sweep"),
+		TEXT("WorldRotationQuaternionTo_Sweep"), TEXT("LocalRotatorTo"), TEXT("WorldRotatorTo"), TEXT("LocalRotatorTo_Sweep"),
+		TEXT("WorldRotatorTo_Sweep"), TEXT("LocalScaleTo")};
+	for (const TCHAR* Name : SceneTweens)
+	{
+		const UFunction* Function = UVessaTweenBPLibrary::StaticClass()->FindFunctionByName(FName(Name));
+		ASSERT_NE(Function, nullptr) << FString(Name).ToUTF8();
+		EXPECT_TRUE(Function->HasMetaData(TEXT("CPP_Default_delay"))) << FString(Name).ToUTF8();
+		EXPECT_TRUE(Function->HasMetaData(TEXT("CPP_Default_ease"))) << FString(Name).ToUTF8();
+	}
+
+	// A spring started by name with only its start, target and setter given: every other
+	// parameter comes from its note, and the spring settles as the default spring does (a unit
+	// step from rest at 60 steps a second rests after 65 steps, exactly on the target).
+	UObject* Library = UVessaTweenBPLibrary::StaticClass()->GetDefaultObject();
+	UFunction* SpringFloat = Library->FindFunction(TEXT("SpringFloat"));
+	ASSERT_NE(SpringFloat, nullptr);
+	std::vector<std::max_align_t> Storage((SpringFloat->ParmsSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1);
+	void* Parms = Storage.data();
+	for (TFieldIterator<FProperty> It(SpringFloat); It; ++It)
+	{
+		It->InitializeValue_InContainer(Parms);
+		if (const FString* Text = SpringFloat->FindMetaData(FName(FString(TEXT("CPP_Default_")) + It->GetName())))
+		{
+			ASSERT_NE(It->ImportText_Direct(**Text, It->ContainerPtrToValuePtr<void>(Parms), nullptr, PPF_None), nullptr) << It->GetName().ToUTF8();
+		}
+	}
+	*SpringFloat->GetParam<UObject*>(Parms, TEXT("WorldContextObject")) = Target;
+	*SpringFloat->GetParam<float>(Parms, TEXT("startValue")) = 0.0f;
+	*SpringFloat->GetParam<float>(Parms, TEXT("target")) = 1.0f;
+	SpringFloat->GetParam<FVessaTweenFloatSetterDynamic>(Parms, TEXT("setter"))->BindUFunction(Target, FName(TEXT("SetValue")));
+	Library->ProcessEvent(SpringFloat, Parms);
+	UVessaTweenerSpring* Spring = *SpringFloat->GetReturnProperty()->ContainerPtrToValuePtr<UVessaTweenerSpring*>(Parms);
+	for (TFieldIterator<FProperty> It(SpringFloat); It; ++It) It->DestroyValue_InContainer(Parms);
+	ASSERT_NE(Spring, nullptr);
+	Spring->SetTickType(EVessaTweenTickType::Manual);
+	bool bCompleted = false;
+	Spring->onCompleteDelegate.AddLambda([&bCompleted]() { bCompleted = true; });
+	int32 Steps = 0;
+	for (; !bCompleted && Steps < 200; ++Steps) Manager->ManualTick(1.0f / 60.0f);
+	EXPECT_EQ(Steps, 65);
+	EXPECT_EQ(Target->Value, 1.0f);
+}
