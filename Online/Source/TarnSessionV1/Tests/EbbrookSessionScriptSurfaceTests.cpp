@@ -4,6 +4,7 @@
 #include "EbbrookSessionLibrary.h"
 #include "EbbrookSessionManager.h"
 #include "EbbrookSessionProject.h"
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ TEST(EbbrookSessionScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndM
 		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable));
 		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintPure), Case.bPure);
 		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_Static), Case.bStatic);
-		std::vector<std::string> Params;
-		for (TFieldIterator<FProperty> It(Function); It; ++It)
-			if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Params.push_back(It->GetName().ToUTF8());
-		EXPECT_EQ(Params, Case.Params);
+		EXPECT_EQ(ScriptSurface::ParamNames(Function), Case.Params);
 	}
 }
 
@@ -73,7 +71,7 @@ TEST(EbbrookSessionScriptSurface, SettingsAreEditableAndReadOnlyToScripts)
 		if (It->GetOwnerStruct() != Class) continue;
 		++Keys;
 		SCOPED_TRACE(It->GetName().ToUTF8());
-		EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly));
+		EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit | ScriptSurface::ScriptReadOnly));
 	}
 	EXPECT_EQ(Keys, 16);
 }
