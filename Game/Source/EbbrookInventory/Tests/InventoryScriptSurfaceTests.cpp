@@ -4,15 +4,13 @@
 #include "InventoryBaseItem.h"
 #include "InventoryTypes.h"
 #include "PDA_InventoryType.h"
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-constexpr EPropertyFlags OnDefaults = CPF_Edit | CPF_DisableEditOnInstance;
-}
+using ScriptSurface::OnDefaults;
+using ScriptSurface::ScriptReadOnly;
 
 TEST(InventoryScriptSurface, EveryFieldOfARecordCarriesTheRecordsFlags)
 {
@@ -45,14 +43,7 @@ TEST(InventoryScriptSurface, EveryFieldOfARecordCarriesTheRecordsFlags)
 
 TEST(InventoryScriptSurface, ItemAndInventoryFieldsCarryTheirOwnFlags)
 {
-	struct FCase
-	{
-		UClass* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UInventoryBaseItem::StaticClass(), TEXT("ItemData"), OnDefaults | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
 		{UInventoryBaseItem::StaticClass(), TEXT("OwnerComponent"), OnDefaults | CPF_BlueprintVisible | CPF_Instanced | CPF_ExposeOnSpawn, CPF_BlueprintReadOnly},
 		{UInventoryBaseItem::StaticClass(), TEXT("OnItemDataChanged"), CPF_BlueprintAssignable, CPF_None},
@@ -60,12 +51,5 @@ TEST(InventoryScriptSurface, ItemAndInventoryFieldsCarryTheirOwnFlags)
 		{UCP_Inventory::StaticClass(), TEXT("InventorySize"), OnDefaults | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
 		{UCP_Inventory::StaticClass(), TEXT("SaveData"), ScriptReadOnly, CPF_Edit},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 }

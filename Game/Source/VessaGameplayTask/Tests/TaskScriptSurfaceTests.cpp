@@ -1,6 +1,7 @@
 // What an asset editor and a script see of the task model: which classes are made inline in
 // the owning task, which fields scripts may only read, and the presentation getters found and
 // called by name.
+#include "ScriptSurfaceTest.h"
 #include "TaskTestClasses.h"
 #include "VessaTask.h"
 #include "VessaTaskComponent.h"
@@ -35,15 +36,8 @@ TEST(TaskScriptSurface, ConditionsAndTaskDataAreMadeInlineInTheirTask)
 
 TEST(TaskScriptSurface, FieldsCarryTheirScriptAndInstancingFlags)
 {
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-	const FCase Cases[] = {
+	using ScriptSurface::ScriptReadOnly;
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaTask::StaticClass(), TEXT("OwnerComponent"), ScriptReadOnly, CPF_Edit},
 		{UVessaTaskConditionTemplate::StaticClass(), TEXT("OwnerTask"), ScriptReadOnly, CPF_Edit},
 		{UVessaTaskConditionTemplate::StaticClass(), TEXT("Count"), CPF_Edit, CPF_BlueprintReadOnly},
@@ -53,14 +47,7 @@ TEST(TaskScriptSurface, FieldsCarryTheirScriptAndInstancingFlags)
 		{UVessaTaskComponent::StaticClass(), TEXT("TaskData"), ScriptReadOnly, CPF_Edit},
 		{UVessaTaskComponent::StaticClass(), TEXT("OnTaskListChanged"), CPF_BlueprintAssignable, CPF_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 	// The container's state is worked out again after every change; it is never reflected.
 	EXPECT_EQ(FVessaTaskSpecHandleContainer::StaticStruct()->FindPropertyByName(FName(TEXT("ContainerState"))), nullptr);
 	EXPECT_NE(FVessaTaskSpecHandleContainer::StaticStruct()->FindPropertyByName(FName(TEXT("Handles"))), nullptr);
@@ -74,7 +61,7 @@ TEST(TaskScriptSurface, GettersAreScriptCallableAndCalledByName)
 		const TCHAR* Name;
 		EFunctionFlags Flags;
 	};
-	const EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const;
+	const EFunctionFlags Getter = ScriptSurface::PureQuery;
 	const FCase Cases[] = {
 		{UVessaTaskData::StaticClass(), TEXT("GetTaskIcon"), Getter},
 		{UVessaTaskData::StaticClass(), TEXT("GetTaskImage"), Getter},

@@ -11,6 +11,7 @@
 #include "TarnPartySubsystem.h"
 #include "TarnPlayerController.h"
 #include "TarnPlayerState.h"
+#include "ScriptSurfaceTest.h"
 #include "TarnRecords.h"
 #include "TarnSessionSubsystem.h"
 #include "TarnTestProject.h"
@@ -19,34 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-namespace
-{
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(It->GetName().ToUTF8());
-	return Names;
-}
-
-constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-}
+using ScriptSurface::ScriptReadOnly;
 
 TEST(TarnScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
-	const EFunctionFlags Query = FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const;
-	const FCase Cases[] = {
+	const EFunctionFlags Query = ScriptSurface::PureQuery;
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{ATarnPlayerController::StaticClass(), "GetMyParty", {"OutSnapshot"}, Query, FUNC_None},
 		{ATarnPlayerController::StaticClass(), "GetPendingPartyInvite", {"OutInvite"}, Query, FUNC_None},
 		{UTarnPartySubsystem::StaticClass(), "GetPartySnapshot", {"PC", "OutSnapshot"}, Query, FUNC_None},
@@ -67,15 +46,7 @@ TEST(TarnScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 		{UTarnAccountSubsystem::StaticClass(), "CacheLogin", {"User", "PlayerId", "ServerAddress"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UTarnMatcherSubsystem::StaticClass(), "Get", {"WorldContextObject"}, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Case.Params);
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::Exact);
 }
 
 TEST(TarnScriptSurface, PartyQueriesCalledByNameAnswerAsTheirNativeForms)
@@ -150,14 +121,7 @@ TEST(TarnScriptSurface, RecordFieldsCarryTheirScriptAndEditorFlags)
 	}
 
 	// The exceptions, field by field.
-	struct FCase
-	{
-		UScriptStruct* Struct;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{FTarnModeConfig::StaticStruct(), TEXT("Mode"), CPF_Edit | CPF_Config | ScriptReadOnly, CPF_None},
 		{FTarnModeConfig::StaticStruct(), TEXT("TeamSize"), CPF_Edit | CPF_Config | ScriptReadOnly, CPF_None},
 		{FTarnProfileBlock::StaticStruct(), TEXT("Header"), ScriptReadOnly, CPF_Edit},
@@ -169,14 +133,7 @@ TEST(TarnScriptSurface, RecordFieldsCarryTheirScriptAndEditorFlags)
 		{FTarnEditorSessionSlot::StaticStruct(), TEXT("Token"), CPF_Config, CPF_BlueprintVisible | CPF_Edit},
 		{FTarnEditorSessionSlot::StaticStruct(), TEXT("PieIndex"), CPF_Config, CPF_BlueprintVisible | CPF_Edit},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Struct->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Struct->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 }
 
 TEST(TarnScriptSurface, EverySettingIsAConfigValueEditableInTheProjectSettings)
@@ -193,4 +150,11 @@ TEST(TarnScriptSurface, EverySettingIsAConfigValueEditableInTheProjectSettings)
 		}
 		EXPECT_GT(Keys, 0) << Class->GetName().ToUTF8();
 	}
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(TarnScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("TarnNet")), 0) << "no class of the module was found";
 }

@@ -4,6 +4,7 @@
 #include "EbbrookSessionLibrary.h"
 #include "EbbrookSessionManager.h"
 #include "EbbrookSessionProject.h"
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +14,22 @@
 
 TEST(EbbrookSessionScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		bool bPure;
-		bool bStatic;
+	// Every one is callable; pure and static are checked both ways.
+	const EFunctionFlags Pure = FUNC_BlueprintCallable | FUNC_BlueprintPure;
+	const EFunctionFlags Static = FUNC_BlueprintCallable | FUNC_Static;
+	const EFunctionFlags Neither = FUNC_BlueprintPure | FUNC_Static;
+	const ScriptSurface::FFunctionCase Cases[] = {
+		{UEbbrookSessionLibrary::StaticClass(), "GetSessionServerIP", {}, Pure | Static, FUNC_None},
+		{UEbbrookSessionLibrary::StaticClass(), "IsLocalTestMode", {}, Pure | Static, FUNC_None},
+		{UEbbrookSessionLibrary::StaticClass(), "MakeSessionServerAddress", {"Port"}, Pure | Static, FUNC_None},
+		{UEbbrookSessionManager::StaticClass(), "StartSessionService", {"ServerMap", "Options", "bUseLog", "OutPort", "OutHealthPort", "ProcessId"}, FUNC_BlueprintCallable, Neither},
+		{UEbbrookSessionManager::StaticClass(), "QueryProcessPort", {"ProcessId", "GamePort", "CheckPort"}, FUNC_BlueprintCallable, Neither},
+		{UEbbrookSessionManager::StaticClass(), "GetRoomPlayerCount", {"ProcessId"}, Pure, FUNC_Static},
+		{UEbbrookSessionManager::StaticClass(), "GetAvailablePortCount", {}, Pure, FUNC_Static},
+		{UEbbrookSessionManager::StaticClass(), "GetPublicIP", {}, FUNC_BlueprintCallable, Neither},
+		{UEbbrookConnectCheckAsync::StaticClass(), "CheckSessionServiceConnectableAsync", {"WorldContextObject", "IP", "CheckPort", "Timeout"}, Static, FUNC_BlueprintPure},
 	};
-	const FCase Cases[] = {
-		{UEbbrookSessionLibrary::StaticClass(), "GetSessionServerIP", {}, true, true},
-		{UEbbrookSessionLibrary::StaticClass(), "IsLocalTestMode", {}, true, true},
-		{UEbbrookSessionLibrary::StaticClass(), "MakeSessionServerAddress", {"Port"}, true, true},
-		{UEbbrookSessionManager::StaticClass(), "StartSessionService", {"ServerMap", "Options", "bUseLog", "OutPort", "OutHealthPort", "ProcessId"}, false, false},
-		{UEbbrookSessionManager::StaticClass(), "QueryProcessPort", {"ProcessId", "GamePort", "CheckPort"}, false, false},
-		{UEbbrookSessionManager::StaticClass(), "GetRoomPlayerCount", {"ProcessId"}, true, false},
-		{UEbbrookSessionManager::StaticClass(), "GetAvailablePortCount", {}, true, false},
-		{UEbbrookSessionManager::StaticClass(), "GetPublicIP", {}, false, false},
-		{UEbbrookConnectCheckAsync::StaticClass(), "CheckSessionServiceConnectableAsync", {"WorldContextObject", "IP", "CheckPort", "Timeout"}, false, true},
-	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable));
-		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintPure), Case.bPure);
-		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_Static), Case.bStatic);
-		std::vector<std::string> Params;
-		for (TFieldIterator<FProperty> It(Function); It; ++It)
-			if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Params.push_back(It->GetName().ToUTF8());
-		EXPECT_EQ(Params, Case.Params);
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::Exact);
 }
 
 TEST(EbbrookSessionScriptSurface, AddressIsMadeWhenCalledByName)
@@ -73,7 +58,7 @@ TEST(EbbrookSessionScriptSurface, SettingsAreEditableAndReadOnlyToScripts)
 		if (It->GetOwnerStruct() != Class) continue;
 		++Keys;
 		SCOPED_TRACE(It->GetName().ToUTF8());
-		EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly));
+		EXPECT_TRUE(It->HasAllPropertyFlags(CPF_Config | CPF_Edit | ScriptSurface::ScriptReadOnly));
 	}
 	EXPECT_EQ(Keys, 16);
 }

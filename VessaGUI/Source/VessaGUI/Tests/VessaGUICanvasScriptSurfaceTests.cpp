@@ -10,6 +10,7 @@
 #include "Core/VessaUIRichTextCustomStyleData.h"
 #include "Core/VessaUIRichTextImageData.h"
 #include "Core/VessaWidget.h"
+#include "ScriptSurfaceTest.h"
 #include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetGeneratedClass.h"
 #include "UObject/UnrealType.h"
@@ -22,89 +23,50 @@
 
 namespace VessaGUICanvasScriptSurface
 {
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(It->GetName().ToUTF8());
-	return Names;
-}
-
-// Parameter names compare as names do: without regard to case ("value" and "Value" are one name,
-// spelled as first met).
-bool SameParamNames(const UFunction* Function, const std::vector<std::string>& Expected)
-{
-	const std::vector<std::string> Actual = ParamNames(Function);
-	if (Actual.size() != Expected.size()) return false;
-	for (size_t Index = 0; Index < Actual.size(); ++Index)
-		if (FName(FString(Actual[Index].c_str())) != FName(FString(Expected[Index].c_str()))) return false;
-	return true;
-}
-
-UFunction* FindOrFail(UObject* Object, const TCHAR* Name)
-{
-	UFunction* Function = Object->FindFunction(FName(Name));
-	EXPECT_NE(Function, nullptr) << FString(Name).ToUTF8();
-	return Function;
-}
+using ScriptSurface::FindOrFail;
+using ScriptSurface::ScriptReadOnly;
 
 TEST(VessaGUIScriptSurfaceCanvas, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const TCHAR* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Has;
-		EFunctionFlags HasNot;
-	};
 	const EFunctionFlags Callable = FUNC_BlueprintCallable;
 	const EFunctionFlags Pure = FUNC_BlueprintCallable | FUNC_BlueprintPure;
 	const EFunctionFlags PureConst = Pure | FUNC_Const;
 	const EFunctionFlags StaticCall = FUNC_BlueprintCallable | FUNC_Static;
 	UClass* Canvas = UVessaCanvas::StaticClass();
-	const FCase Cases[] = {
-		{UVessaUserWidget::StaticClass(), TEXT("GetNativeSlotNames"), {}, Callable | FUNC_Const, FUNC_None},
-		{UVessaUserWidget::StaticClass(), TEXT("GetDefaultSlotName"), {}, Callable | FUNC_Const, FUNC_None},
-		{Canvas, TEXT("SetRenderMode"), {"Value"}, Callable, FUNC_BlueprintPure},
-		{Canvas, TEXT("GetRenderMode"), {}, Callable | FUNC_Const, FUNC_None},
-		{Canvas, TEXT("GetRootCanvas"), {}, Callable, FUNC_BlueprintPure},
-		{Canvas, TEXT("IsRootCanvas"), {}, Callable, FUNC_BlueprintPure},
-		{Canvas, TEXT("GetActualRenderMode"), {}, Callable, FUNC_None},
-		{Canvas, TEXT("GetActualRenderTarget"), {}, Callable, FUNC_None},
-		{Canvas, TEXT("GetActualRequireNormalAndTangent"), {}, Callable, FUNC_None},
-		{Canvas, TEXT("GetEnableDepthTest"), {}, Callable | FUNC_Const, FUNC_None},
-		{Canvas, TEXT("GetDrawCallCount"), {}, PureConst, FUNC_None},
-		{Canvas, TEXT("GetDrawCallRebuildSuspended"), {}, PureConst, FUNC_None},
-		{Canvas, TEXT("SetOverrideProjectionMatrix"), {"Override", "Value"}, Callable, FUNC_Static},
-		{Canvas, TEXT("ProjectWorldToScreenWithViewProjectionMatrix"), {"InViewProjectionMatrix", "InViewportSize", "InPosition", "OutPosition2D"}, StaticCall | FUNC_HasOutParms, FUNC_None},
-		{Canvas, TEXT("BuildViewProjectionMatrixForPlayerCamera"), {"Player", "PlayerCamera", "OutViewProjectionMatrix"}, StaticCall | FUNC_HasOutParms, FUNC_None},
-		{UVessaUISpriteData_BaseObject::StaticClass(), TEXT("GetAtlasTexture"), {}, Callable, FUNC_BlueprintPure},
-		{UVessaUISpriteData_BaseObject::StaticClass(), TEXT("GetSpriteInfo"), {}, Callable, FUNC_BlueprintPure},
-		{UVessaUISpriteData_BaseObject::StaticClass(), TEXT("IsIndividual"), {}, PureConst, FUNC_None},
-		{UVessaUISpriteData_BaseObject::StaticClass(), TEXT("ReadPixel"), {"InUV", "OutPixel"}, Callable | FUNC_HasOutParms, FUNC_BlueprintPure},
-		{UVessaUISpriteData::StaticClass(), TEXT("GetSpriteTexture"), {}, PureConst, FUNC_None},
-		{UVessaUISpriteData::StaticClass(), TEXT("GetPackingTag"), {}, PureConst, FUNC_None},
-		{UVessaUISpriteData::StaticClass(), TEXT("HavePackingTag"), {}, PureConst, FUNC_None},
-		{UVessaUIStaticSpriteAtlasData::StaticClass(), TEXT("GetAtlasTexture"), {"Index"}, Callable, FUNC_BlueprintPure},
-		{UVessaUIStaticSpriteAtlasData::StaticClass(), TEXT("ReadPixel"), {"InTextureIndex", "InUV", "OutPixel"}, Callable | FUNC_HasOutParms, FUNC_BlueprintPure},
-		{UVessaUIRichTextImageData::StaticClass(), TEXT("GetImageMap"), {}, PureConst, FUNC_None},
-		{UVessaUIRichTextImageData::StaticClass(), TEXT("GetMutableImageMap"), {}, Callable, FUNC_BlueprintPure},
-		{UVessaUIRichTextImageData::StaticClass(), TEXT("SetImageMap"), {"value"}, Callable, FUNC_BlueprintPure},
-		{UVessaUIRichTextCustomStyleData::StaticClass(), TEXT("GetDataMap"), {}, PureConst, FUNC_None},
-		{UVessaUIRichTextCustomStyleData::StaticClass(), TEXT("SetDataMap"), {"InDataMap"}, Callable, FUNC_BlueprintPure},
-		{UVessaUIManagerWorldSubsystem::StaticClass(), TEXT("RegisterVessaUICultureChangedEvent"), {"InItem"}, StaticCall, FUNC_None},
-		{UVessaUIManagerWorldSubsystem::StaticClass(), TEXT("UnregisterVessaUICultureChangedEvent"), {"InItem"}, StaticCall, FUNC_None},
+	const ScriptSurface::FFunctionCase Cases[] = {
+		{UVessaUserWidget::StaticClass(), "GetNativeSlotNames", {}, Callable | FUNC_Const, FUNC_None},
+		{UVessaUserWidget::StaticClass(), "GetDefaultSlotName", {}, Callable | FUNC_Const, FUNC_None},
+		{Canvas, "SetRenderMode", {"Value"}, Callable, FUNC_BlueprintPure},
+		{Canvas, "GetRenderMode", {}, Callable | FUNC_Const, FUNC_None},
+		{Canvas, "GetRootCanvas", {}, Callable, FUNC_BlueprintPure},
+		{Canvas, "IsRootCanvas", {}, Callable, FUNC_BlueprintPure},
+		{Canvas, "GetActualRenderMode", {}, Callable, FUNC_None},
+		{Canvas, "GetActualRenderTarget", {}, Callable, FUNC_None},
+		{Canvas, "GetActualRequireNormalAndTangent", {}, Callable, FUNC_None},
+		{Canvas, "GetEnableDepthTest", {}, Callable | FUNC_Const, FUNC_None},
+		{Canvas, "GetDrawCallCount", {}, PureConst, FUNC_None},
+		{Canvas, "GetDrawCallRebuildSuspended", {}, PureConst, FUNC_None},
+		{Canvas, "SetOverrideProjectionMatrix", {"Override", "Value"}, Callable, FUNC_Static},
+		{Canvas, "ProjectWorldToScreenWithViewProjectionMatrix", {"InViewProjectionMatrix", "InViewportSize", "InPosition", "OutPosition2D"}, StaticCall | FUNC_HasOutParms, FUNC_None},
+		{Canvas, "BuildViewProjectionMatrixForPlayerCamera", {"Player", "PlayerCamera", "OutViewProjectionMatrix"}, StaticCall | FUNC_HasOutParms, FUNC_None},
+		{UVessaUISpriteData_BaseObject::StaticClass(), "GetAtlasTexture", {}, Callable, FUNC_BlueprintPure},
+		{UVessaUISpriteData_BaseObject::StaticClass(), "GetSpriteInfo", {}, Callable, FUNC_BlueprintPure},
+		{UVessaUISpriteData_BaseObject::StaticClass(), "IsIndividual", {}, PureConst, FUNC_None},
+		{UVessaUISpriteData_BaseObject::StaticClass(), "ReadPixel", {"InUV", "OutPixel"}, Callable | FUNC_HasOutParms, FUNC_BlueprintPure},
+		{UVessaUISpriteData::StaticClass(), "GetSpriteTexture", {}, PureConst, FUNC_None},
+		{UVessaUISpriteData::StaticClass(), "GetPackingTag", {}, PureConst, FUNC_None},
+		{UVessaUISpriteData::StaticClass(), "HavePackingTag", {}, PureConst, FUNC_None},
+		{UVessaUIStaticSpriteAtlasData::StaticClass(), "GetAtlasTexture", {"Index"}, Callable, FUNC_BlueprintPure},
+		{UVessaUIStaticSpriteAtlasData::StaticClass(), "ReadPixel", {"InTextureIndex", "InUV", "OutPixel"}, Callable | FUNC_HasOutParms, FUNC_BlueprintPure},
+		{UVessaUIRichTextImageData::StaticClass(), "GetImageMap", {}, PureConst, FUNC_None},
+		{UVessaUIRichTextImageData::StaticClass(), "GetMutableImageMap", {}, Callable, FUNC_BlueprintPure},
+		{UVessaUIRichTextImageData::StaticClass(), "SetImageMap", {"value"}, Callable, FUNC_BlueprintPure},
+		{UVessaUIRichTextCustomStyleData::StaticClass(), "GetDataMap", {}, PureConst, FUNC_None},
+		{UVessaUIRichTextCustomStyleData::StaticClass(), "SetDataMap", {"InDataMap"}, Callable, FUNC_BlueprintPure},
+		{UVessaUIManagerWorldSubsystem::StaticClass(), "RegisterVessaUICultureChangedEvent", {"InItem"}, StaticCall, FUNC_None},
+		{UVessaUIManagerWorldSubsystem::StaticClass(), "UnregisterVessaUICultureChangedEvent", {"InItem"}, StaticCall, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Class->GetName().ToUTF8() + "::" + FString(Case.Name).ToUTF8());
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(Case.Name));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Has));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.HasNot));
-		EXPECT_TRUE(SameParamNames(Function, Case.Params)) << ::testing::PrintToString(ParamNames(Function));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 	// The map travels as a map of its reflected item struct.
 	const FMapProperty* Map = CastField<FMapProperty>(UVessaUIRichTextImageData::StaticClass()->FindFunctionByName(FName(TEXT("SetImageMap")))->FindPropertyByName(TEXT("value")));
 	ASSERT_NE(Map, nullptr);
@@ -296,15 +258,7 @@ TEST(VessaGUIScriptSurfaceCanvas, SpriteAndRichTextAssetsAnswerCallsByName)
 
 TEST(VessaGUIScriptSurfaceCanvas, PropertiesCarryTheirFlags)
 {
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Name;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaWidgetGeneratedClass::StaticClass(), TEXT("WidgetTree"), CPF_DuplicateTransient, CPF_Transient},
 		{UVessaWidgetGeneratedClass::StaticClass(), TEXT("PropertyBindings"), CPF_DuplicateTransient, CPF_Transient},
 		{UVessaWidgetGeneratedClass::StaticClass(), TEXT("EventBindings"), CPF_None, CPF_DuplicateTransient},
@@ -317,14 +271,7 @@ TEST(VessaGUIScriptSurfaceCanvas, PropertiesCarryTheirFlags)
 		{UVessaUIManagerWorldSubsystem::StaticClass(), TEXT("AllRaycasterArray"), CPF_Transient, CPF_None},
 		{UVessaUIManagerWorldSubsystem::StaticClass(), TEXT("AllSelectableArray"), CPF_Transient, CPF_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Name).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Name));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 }
 
 TEST(VessaGUIScriptSurfaceCanvas, SoftReferencesNameTheClassesTheyStandFor)

@@ -6,6 +6,7 @@
 #include "Core/VessaWidget.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "ScriptSurfaceTest.h"
 #include "Event/VessaBaseEventData.h"
 #include "Event/VessaBaseRaycaster.h"
 #include "Event/VessaGestureEventData.h"
@@ -28,37 +29,13 @@
 
 using VessaWidgetTests::MakeWidget;
 
-namespace
-{
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(It->GetName().ToUTF8());
-	return Names;
-}
-
-UFunction* Find(UClass* Class, const TCHAR* Name)
-{
-	return Class->FindFunctionByName(FName(Name));
-}
-
-constexpr EFunctionFlags Callable = FUNC_BlueprintCallable;
-constexpr EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_Const;
-constexpr EFunctionFlags PureGetter = FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const;
-constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-}
+using ScriptSurface::ScriptReadOnly;
 
 TEST(VessaGUIScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
+	const EFunctionFlags Callable = FUNC_BlueprintCallable;
+	const EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_Const;
+	const EFunctionFlags PureGetter = ScriptSurface::PureQuery;
 	const std::vector<std::string> Tween = {"endValue", "duration", "delay", "ease"};
 	const std::vector<std::string> TweenFrom = {"startValue", "duration", "delay", "ease"};
 	UClass* Widget = UVessaWidget::StaticClass();
@@ -66,7 +43,7 @@ TEST(VessaGUIScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 	UClass* SubObject = UVessaWidgetSubObjectBehaviour::StaticClass();
 	UClass* Visual = UVessaVisual::StaticClass();
 	UClass* Helper = UVessaUIGeometryHelper::StaticClass();
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		// The widget's enabled switch, owner, focus, navigation, cursor, tool tip and accessibility.
 		{Widget, "SetIsEnabled", {"bInIsEnabled"}, Callable, FUNC_BlueprintPure},
 		{Widget, "GetOwningPlayer", {}, Getter, FUNC_None},
@@ -134,15 +111,7 @@ TEST(VessaGUIScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 		{UVessaUISpriteRenderInterface::StaticClass(), "SpriteRenderGetSprite", {}, FUNC_Event | FUNC_BlueprintEvent | Getter, FUNC_None},
 		{UVessaUISpriteRenderInterface::StaticClass(), "ApplyAtlasTextureChange", {}, FUNC_Event | FUNC_BlueprintEvent, FUNC_BlueprintCallable},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Class->GetName().ToUTF8() + "." + Case.Name);
-		const UFunction* Function = Find(Case.Class, UTF8_TO_TCHAR(Case.Name));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Case.Params);
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::Exact);
 
 	// The helper is reached through exactly its nine functions and has no reflected properties.
 	EXPECT_EQ(Helper->GetOwnFunctions().Num(), 9);
@@ -193,7 +162,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		bool bInIsEnabled = true;
 	};
 	FEnabledParms Off{false};
-	Parent->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("SetIsEnabled")), &Off);
+	Parent->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("SetIsEnabled")), &Off);
 	EXPECT_FALSE(Parent->GetIsEnabled());
 	EXPECT_FALSE(Child->GetIsEnabledInHierarchy()) << "the call took the native path, which updates the subtree";
 
@@ -202,7 +171,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		APlayerController* ReturnValue = nullptr;
 	};
 	FOwnerParms Owner;
-	Child->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("GetOwningPlayer")), &Owner);
+	Child->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("GetOwningPlayer")), &Owner);
 	EXPECT_EQ(Owner.ReturnValue, Player);
 
 	struct FTabParms
@@ -210,12 +179,12 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		int32 Value = 0;
 	};
 	FTabParms Tab{7};
-	Child->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("SetTabIndex")), &Tab);
+	Child->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("SetTabIndex")), &Tab);
 	struct FReadTab
 	{
 		int32 ReturnValue = 0;
 	} TabRead;
-	Child->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("GetTabIndex")), &TabRead);
+	Child->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("GetTabIndex")), &TabRead);
 	EXPECT_EQ(TabRead.ReturnValue, 7);
 
 	struct FComponentParms
@@ -224,7 +193,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		UVessaUIBehaviour* ReturnValue = nullptr;
 	};
 	FComponentParms Add{UTestBehaviour::StaticClass(), nullptr};
-	Child->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("AddComponent")), &Add);
+	Child->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("AddComponent")), &Add);
 	ASSERT_NE(Add.ReturnValue, nullptr);
 	struct FGetComponentParms
 	{
@@ -232,7 +201,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		UVessaUIBehaviour* ReturnValue = nullptr;
 	};
 	FGetComponentParms Get{UVessaUIBehaviour::StaticClass(), nullptr};
-	Child->ProcessEvent(Find(UVessaWidget::StaticClass(), TEXT("GetComponent")), &Get);
+	Child->ProcessEvent(ScriptSurface::Find(UVessaWidget::StaticClass(), TEXT("GetComponent")), &Get);
 	EXPECT_EQ(Get.ReturnValue, Add.ReturnValue);
 
 	struct FWidgetParms
@@ -240,9 +209,9 @@ TEST_F(VessaGUIScriptSurfaceInWorld, WidgetCallsByNameActAsTheirNativeForms)
 		UVessaWidget* ReturnValue = nullptr;
 	};
 	FWidgetParms OwnerWidget;
-	Add.ReturnValue->ProcessEvent(Find(UVessaUIBehaviour::StaticClass(), TEXT("GetWidget")), &OwnerWidget);
+	Add.ReturnValue->ProcessEvent(ScriptSurface::Find(UVessaUIBehaviour::StaticClass(), TEXT("GetWidget")), &OwnerWidget);
 	EXPECT_EQ(OwnerWidget.ReturnValue, Child);
-	Add.ReturnValue->ProcessEvent(Find(UVessaUIBehaviour::StaticClass(), TEXT("DestroyComponent")), nullptr);
+	Add.ReturnValue->ProcessEvent(ScriptSurface::Find(UVessaUIBehaviour::StaticClass(), TEXT("DestroyComponent")), nullptr);
 	EXPECT_EQ(Child->GetComponent(UTestBehaviour::StaticClass()), nullptr);
 }
 
@@ -263,12 +232,12 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualCallsByNameActAsTheirNativeForms)
 		FLinearColor Value;
 	};
 	FMultiplierParms Half{FLinearColor(0.5f, 0.5f, 0.5f, 1.0f)};
-	Visual->ProcessEvent(Find(VisualClass, TEXT("SetColorMultiplier")), &Half);
+	Visual->ProcessEvent(ScriptSurface::Find(VisualClass, TEXT("SetColorMultiplier")), &Half);
 	struct FReadMultiplier
 	{
 		FLinearColor ReturnValue;
 	} Multiplier;
-	Visual->ProcessEvent(Find(VisualClass, TEXT("GetColorMultiplier")), &Multiplier);
+	Visual->ProcessEvent(ScriptSurface::Find(VisualClass, TEXT("GetColorMultiplier")), &Multiplier);
 	EXPECT_EQ(Multiplier.ReturnValue, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
 
 	// The hit test a script runs is the visual's own: a ray through the rectangle hits it.
@@ -280,11 +249,11 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualCallsByNameActAsTheirNativeForms)
 		bool ReturnValue = false;
 	};
 	FTraceParms Through{FVessaUIHitResult(), FVector(10.0, 20.0, 0.0), FVector(-10.0, 20.0, 0.0), false};
-	Visual->ProcessEvent(Find(VisualClass, TEXT("LineTraceUI")), &Through);
+	Visual->ProcessEvent(ScriptSurface::Find(VisualClass, TEXT("LineTraceUI")), &Through);
 	EXPECT_TRUE(Through.ReturnValue);
 	EXPECT_NEAR(Through.OutHit.Location.Y, 20.0, 1e-3);
 	FTraceParms Beside{FVessaUIHitResult(), FVector(10.0, 80.0, 0.0), FVector(-10.0, 80.0, 0.0), true};
-	Visual->ProcessEvent(Find(VisualClass, TEXT("LineTraceUI")), &Beside);
+	Visual->ProcessEvent(ScriptSurface::Find(VisualClass, TEXT("LineTraceUI")), &Beside);
 	EXPECT_FALSE(Beside.ReturnValue);
 
 	// A tween started by name claims the alpha as the native call does; the native call may leave
@@ -298,7 +267,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualCallsByNameActAsTheirNativeForms)
 		UVessaTweener* ReturnValue = nullptr;
 	};
 	FTweenParms Fade{0.25f, 1.0f, 0.5f, EVessaTweenEase::Linear, nullptr};
-	Visual->ProcessEvent(Find(VisualClass, TEXT("AlphaTo")), &Fade);
+	Visual->ProcessEvent(ScriptSurface::Find(VisualClass, TEXT("AlphaTo")), &Fade);
 	ASSERT_NE(Fade.ReturnValue, nullptr);
 	EXPECT_EQ(Fade.ReturnValue->replaceKey, UVessaVisual::AlphaTweenKey);
 	EXPECT_FLOAT_EQ(Fade.ReturnValue->delay, 0.5f);
@@ -310,7 +279,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualCallsByNameActAsTheirNativeForms)
 	// The script's MarkVerticesDirty is the full mark: no parameters, every stream dirty.
 	Visual->UpdateGeometry();
 	ASSERT_EQ(Visual->GetVertexDirtyFlags() & 0x07, 0);
-	UFunction* Mark = Find(UVessaVisualBatchMesh::StaticClass(), TEXT("MarkVerticesDirty"));
+	UFunction* Mark = ScriptSurface::Find(UVessaVisualBatchMesh::StaticClass(), TEXT("MarkVerticesDirty"));
 	ASSERT_NE(Mark, nullptr);
 	EXPECT_EQ(Mark->NumParms, 0);
 	Visual->ProcessEvent(Mark, nullptr);
@@ -335,7 +304,7 @@ TEST(VessaGUIScriptSurface, GeometryHelperMeshCallsByNameRoundTrip)
 		TArray<int32> InIndices;
 	};
 	FSetMeshParms Mesh{{A, B, C}, {0, 1, 2, 2, 1, 0}};
-	Helper->ProcessEvent(Find(UVessaUIGeometryHelper::StaticClass(), TEXT("SetMesh")), &Mesh);
+	Helper->ProcessEvent(ScriptSurface::Find(UVessaUIGeometryHelper::StaticClass(), TEXT("SetMesh")), &Mesh);
 	EXPECT_EQ(Geometry.LocalVertices.Num(), 3);
 	EXPECT_EQ(Geometry.Indices.Num(), 6);
 
@@ -344,7 +313,7 @@ TEST(VessaGUIScriptSurface, GeometryHelperMeshCallsByNameRoundTrip)
 		TArray<FVessaUIGeometryVertex> OutVertexTriangleStream;
 	};
 	FStreamParms Stream;
-	Helper->ProcessEvent(Find(UVessaUIGeometryHelper::StaticClass(), TEXT("GetVertexTriangleStream")), &Stream);
+	Helper->ProcessEvent(ScriptSurface::Find(UVessaUIGeometryHelper::StaticClass(), TEXT("GetVertexTriangleStream")), &Stream);
 	ASSERT_EQ(Stream.OutVertexTriangleStream.Num(), 6);
 	EXPECT_EQ(Stream.OutVertexTriangleStream[1].position, B.position);
 	EXPECT_EQ(Stream.OutVertexTriangleStream[3].uv1, FVector2D(0.25, 0.75));
@@ -354,7 +323,7 @@ TEST(VessaGUIScriptSurface, GeometryHelperMeshCallsByNameRoundTrip)
 		TArray<FVessaUIGeometryVertex> InVertexTriangleStream;
 	};
 	FAddStreamParms More{{A, B, C}};
-	Helper->ProcessEvent(Find(UVessaUIGeometryHelper::StaticClass(), TEXT("AddVertexTriangleStream")), &More);
+	Helper->ProcessEvent(ScriptSurface::Find(UVessaUIGeometryHelper::StaticClass(), TEXT("AddVertexTriangleStream")), &More);
 	EXPECT_EQ(Geometry.LocalVertices.Num(), 6);
 	EXPECT_EQ(Geometry.Indices.Num(), 9);
 }
@@ -366,16 +335,9 @@ TEST(VessaGUIScriptSurface, PropertiesCarryTheirFlagsAndTypes)
 	ASSERT_NE(Player, nullptr);
 	EXPECT_EQ(Player->PropertyClass, UVessaWidgetAnimationComponent::StaticClass());
 
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Name;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
 	UStruct* Widget = UVessaWidget::StaticClass();
 	UStruct* Vertex = FVessaUIGeometryVertex::StaticStruct();
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaUIBehaviour::StaticClass(), TEXT("AnimationPlayer"), CPF_Transient, CPF_Edit},
 		{UVessaUIBehaviour::StaticClass(), TEXT("CacheWidget"), CPF_Transient, CPF_Edit},
 		{Widget, TEXT("Parent"), CPF_Transient | CPF_DuplicateTransient, CPF_Edit},
@@ -407,14 +369,7 @@ TEST(VessaGUIScriptSurface, PropertiesCarryTheirFlagsAndTypes)
 		{UVessaPointerEventData::StaticClass(), TEXT("DragOperation"), CPF_BlueprintVisible, CPF_BlueprintReadOnly},
 		{UVessaKeyEventData::StaticClass(), TEXT("bHandled"), CPF_BlueprintVisible, CPF_BlueprintReadOnly},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Name).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Name));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 
 	const TArray<FName> Writable = {FName(TEXT("SelectedComponent")), FName(TEXT("EventType")), FName(TEXT("DragOperation")), FName(TEXT("bHandled"))};
 	for (UClass* Class : {UVessaPointerEventData::StaticClass(), UVessaKeyEventData::StaticClass(), UVessaGestureEventData::StaticClass()})
@@ -503,4 +458,11 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualTweenDefaultsAreNotesAScriptCallCanFi
 	++GFrameCounter;
 	GFrameNumber = static_cast<uint32>(GFrameCounter);
 	EXPECT_NEAR(Visual->GetAlpha(), 0.125f, 0.01f);
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(VessaGUIScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("VessaGUI")), 0) << "no class of the module was found";
 }

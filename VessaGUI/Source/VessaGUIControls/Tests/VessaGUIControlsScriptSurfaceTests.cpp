@@ -13,6 +13,7 @@
 #include "Interaction/UITextHyperlink.h"
 #include "Interaction/UITextInput.h"
 #include "Lists/VessaListViewBase.h"
+#include "ScriptSurfaceTest.h"
 #include "Style/VessaUIStyleSheet.h"
 #include "UObject/UnrealType.h"
 
@@ -38,73 +39,30 @@ class USurfaceTestValidation : public UVessaTextInputCustomValidation
 	UCLASS_BODY(USurfaceTestValidation, UVessaTextInputCustomValidation, VessaGUIControlsTests)
 };
 
-namespace
-{
-// Names compare as the engine compares them: without regard to case (a name keeps the spelling
-// it was first made with, which another function's parameter may have given it).
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(It->GetName().ToLower().ToUTF8());
-	return Names;
-}
-
-std::vector<std::string> Lowered(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(FString(Name.c_str()).ToLower().ToUTF8());
-	return Out;
-}
-
-std::vector<std::string> OwnFunctionNames(const UClass* Class)
-{
-	std::vector<std::string> Names;
-	for (const UFunction* Function : Class->GetOwnFunctions()) Names.push_back(Function->GetName().ToUTF8());
-	return Names;
-}
-
-constexpr EFunctionFlags Query = FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const;
-}
+using ScriptSurface::PureQuery;
 
 TEST(VessaGUIControlsScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		// The tree item's children query is a pure, const script event.
-		{UUITreeViewItem::StaticClass(), "GetTreeChildren", {"OutChildren"}, Query | FUNC_BlueprintEvent, FUNC_None},
+		{UUITreeViewItem::StaticClass(), "GetTreeChildren", {"OutChildren"}, PureQuery | FUNC_BlueprintEvent, FUNC_None},
 		// Every control's styling: a script may call it and override it.
 		{UVessaUIControl::StaticClass(), "ApplyStyle", {}, FUNC_BlueprintCallable | FUNC_Event | FUNC_BlueprintEvent, FUNC_BlueprintPure | FUNC_Const},
-		{UVessaListViewBase::StaticClass(), "GetRowTemplateClass", {}, Query, FUNC_None},
+		{UVessaListViewBase::StaticClass(), "GetRowTemplateClass", {}, PureQuery, FUNC_None},
 		{UVessaListViewBase::StaticClass(), "SetRowTemplateClass", {"InClass"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UVessaTextInput::StaticClass(), "SetIsPassword", {"bInIsPassword"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
-		{UVessaTextInput::StaticClass(), "GetIsPassword", {}, Query, FUNC_None},
+		{UVessaTextInput::StaticClass(), "GetIsPassword", {}, PureQuery, FUNC_None},
 		{UVessaTextInput::StaticClass(), "SetMinDesiredWidth", {"InMinDesiredWidth"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UVessaTextInput::StaticClass(), "SetMultiLineSubmitFunctionKeys", {"InKeys"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UVessaRichTextBlock::StaticClass(), "SetTagFilterFlags", {"InTagFilterFlags"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		// It may create the dynamic material, so it is no pure query.
 		{UVessaRichTextBlock::StaticClass(), "GetDefaultDynamicMaterial", {}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
 		{UVessaNativeWidgetHost::StaticClass(), "SetWidgetClass", {"InWidgetClass"}, FUNC_BlueprintCallable, FUNC_BlueprintPure},
-		{UVessaNativeWidgetHost::StaticClass(), "GetHostedWidget", {}, Query, FUNC_None},
+		{UVessaNativeWidgetHost::StaticClass(), "GetHostedWidget", {}, PureQuery, FUNC_None},
 		{UUIScrollView::StaticClass(), "ScrollWidgetIntoView", {"InChild", "InEaseAnimation", "InAnimationDuration", "InDestination", "InPadding"}, FUNC_BlueprintCallable, FUNC_None},
 		{UUITextHyperlink::StaticClass(), "GetLinkStop", {"InTagIndex"}, FUNC_BlueprintCallable, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Lowered(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 }
 
 TEST(VessaGUIControlsScriptSurface, ControlsOfferExactlyTheirScriptFunctions)
@@ -127,7 +85,7 @@ TEST(VessaGUIControlsScriptSurface, ControlsOfferExactlyTheirScriptFunctions)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Class->GetName().ToUTF8());
-		const std::vector<std::string> Names = OwnFunctionNames(Case.Class);
+		const std::vector<std::string> Names = ScriptSurface::OwnFunctionNames(Case.Class);
 		EXPECT_EQ(static_cast<int32>(Names.size()), Case.Count) << ::testing::PrintToString(Names);
 		for (const char* Name : Case.NativeOnly)
 			EXPECT_EQ(Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Name))), nullptr) << Name;
@@ -208,14 +166,7 @@ TEST(VessaGUIControlsScriptSurface, FunctionsCalledByNameAnswerAsTheirNativeForm
 
 TEST(VessaGUIControlsScriptSurface, PropertiesCarryTheirFlags)
 {
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		// The row pool and its bookkeeping are rebuilt, never saved.
 		{UVessaListViewBase::StaticClass(), TEXT("RowNodes"), CPF_Transient, CPF_Edit},
 		{UVessaListViewBase::StaticClass(), TEXT("RowSourceIndices"), CPF_Transient, CPF_Edit},
@@ -243,14 +194,7 @@ TEST(VessaGUIControlsScriptSurface, PropertiesCarryTheirFlags)
 		{UVessaUIStyleSheet::StaticClass(), TEXT("ButtonVariants"), CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly, CPF_Transient},
 		{UVessaUIStyleSheet::StaticClass(), TEXT("MenuAnchorVariants"), CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly, CPF_Transient},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 
 	// Class references that only a user widget class may fill say so to the editor and scripts.
 	for (const TCHAR* Field : {TEXT("RowTemplateClass"), TEXT("PoolRowTemplateClass"), TEXT("DragDropVisualEntryClass")})
@@ -268,4 +212,11 @@ TEST(VessaGUIControlsScriptSurface, ValidatorsAreMadeInlineInTheirTextInput)
 	EXPECT_TRUE(UVessaTextInputCustomValidation::StaticClass()->HasAnyClassFlags(CLASS_Abstract));
 	EXPECT_TRUE(USurfaceTestValidation::StaticClass()->HasAnyClassFlags(CLASS_EditInlineNew));
 	EXPECT_FALSE(UVessaTextInput::StaticClass()->HasAnyClassFlags(CLASS_EditInlineNew));
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(VessaGUIControlsScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("VessaGUIControls")), 0) << "no class of the module was found";
 }

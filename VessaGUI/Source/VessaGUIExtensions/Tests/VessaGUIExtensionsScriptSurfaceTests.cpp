@@ -11,6 +11,7 @@
 #include "MaskTransition/VessaMaskTransition.h"
 #include "MeshModifier/VessaMeshModifierTextOnPath.h"
 #include "MeshModifier/VessaMeshModifierWarp.h"
+#include "ScriptSurfaceTest.h"
 #include "TextAnimation/VessaMeshModifierTextAnimation.h"
 #include "UObject/UnrealType.h"
 #include "WorldHosts/VessaUIRenderTargetGeometrySource.h"
@@ -19,55 +20,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-namespace VessaGUIExtensionsSurfaceTests
-{
-// Names compare without regard to case, as the engine's names do.
-std::string Folded(std::string Text)
-{
-	std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Folded(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> FoldedAll(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(Folded(Name));
-	return Out;
-}
-
-// Shown in the editor, never edited there.
-constexpr EPropertyFlags VisibleOnly = CPF_Edit | CPF_EditConst;
-constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-}
-namespace VES = VessaGUIExtensionsSurfaceTests;
-
 TEST(VessaGUIExtensionsScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags Call = FUNC_BlueprintCallable;
 	const EFunctionFlags Static = FUNC_Static | FUNC_BlueprintCallable;
 	const EFunctionFlags ScriptEvent = FUNC_Event | FUNC_BlueprintEvent | FUNC_BlueprintCallable;
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		// Scripts may implement the world surface's two questions.
 		{UVessaUIRenderTargetInteractionSourceInterface::StaticClass(), "GetTargetCanvas", {}, ScriptEvent | FUNC_Const, FUNC_Static},
 		{UVessaUIRenderTargetInteractionSourceInterface::StaticClass(), "PerformLineTrace", {"InHitFaceIndex", "InHitPoint", "InLineStart", "InLineEnd", "OutHitUV"}, ScriptEvent, FUNC_Static},
@@ -86,15 +47,7 @@ TEST(VessaGUIExtensionsScriptSurface, FunctionsAreFoundByNameWithTheirParameters
 		{UVessaLyricsView::StaticClass(), "Seek", {"Seconds"}, Call, FUNC_None},
 		{UVessaLyricsView::StaticClass(), "GetLineText", {"LineIndex"}, Call | FUNC_Const, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(VES::ParamNames(Function), VES::FoldedAll(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 	// The render elements are set up through their fields alone.
 	EXPECT_EQ(UVessaPostProcessRenderElement::StaticClass()->GetOwnFunctions().Num(), 0);
 	EXPECT_EQ(UVessaPostProcessRenderElement_Text::StaticClass()->GetOwnFunctions().Num(), 0);
@@ -146,14 +99,7 @@ TEST(VessaGUIExtensionsScriptSurface, CallsByNameAnswerAsTheNativeForms)
 
 TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 {
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		// The source effect and the previewed canvas are chosen per placed element, not on defaults.
 		{UVessaPostProcessRenderElement::StaticClass(), TEXT("PostProcess"), CPF_Edit | CPF_DisableEditOnTemplate, CPF_Transient},
 		{UVessaPostProcessRenderElement_Text::StaticClass(), TEXT("PostProcess"), CPF_Edit | CPF_DisableEditOnTemplate, CPF_Transient},
@@ -161,10 +107,10 @@ TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		{UVessaCanvasRenderTargetPreviewer::StaticClass(), TEXT("Canvas"), CPF_Edit | CPF_DisableEditOnTemplate, CPF_Transient},
 		{UVessaCanvasRenderTargetPreviewer::StaticClass(), TEXT("Material"), CPF_Edit, CPF_DisableEditOnTemplate},
 		// Made at run time: shown, never saved, copied or edited.
-		{UVessaPostProcessRenderElement::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VES::VisibleOnly, CPF_None},
-		{UVessaPostProcessRenderElement_Text::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | VES::VisibleOnly, CPF_None},
-		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("TargetCanvas"), CPF_Transient | VES::VisibleOnly, CPF_None},
-		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("LineTraceSource"), CPF_Transient | VES::VisibleOnly, CPF_None},
+		{UVessaPostProcessRenderElement::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | ScriptSurface::EditorReadOnly, CPF_None},
+		{UVessaPostProcessRenderElement_Text::StaticClass(), TEXT("MaterialInstanceDynamic"), CPF_Transient | CPF_DuplicateTransient | ScriptSurface::EditorReadOnly, CPF_None},
+		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("TargetCanvas"), CPF_Transient | ScriptSurface::EditorReadOnly, CPF_None},
+		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("LineTraceSource"), CPF_Transient | ScriptSurface::EditorReadOnly, CPF_None},
 		{UVessaUIRenderTargetInteraction::StaticClass(), TEXT("bAllowEventBubbleUp"), CPF_Edit, CPF_EditConst | CPF_Transient},
 		// The lyrics view's settings are edited and scripted alike.
 		{UVessaLyricsView::StaticClass(), TEXT("Lyrics"), CPF_Edit | CPF_BlueprintVisible, CPF_BlueprintReadOnly},
@@ -178,22 +124,15 @@ TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		{UVessaMeshModifierTextAnimation::StaticClass(), TEXT("TextObject"), CPF_Transient, CPF_Edit},
 		{UVessaMaskTransition::StaticClass(), TEXT("OrderTexture"), CPF_Transient, CPF_Edit},
 		// Animated by sequences and read by scripts; the speeds are read there and set through their setters.
-		{UVessaMeshModifierWarp::StaticClass(), TEXT("Bend"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
-		{UVessaMeshModifierWarp::StaticClass(), TEXT("Phase"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
-		{UVessaMeshModifierWarp::StaticClass(), TEXT("PhaseSpeed"), CPF_Edit | VES::ScriptReadOnly, CPF_Interp},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("Bend"), CPF_Edit | CPF_Interp | ScriptSurface::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("Phase"), CPF_Edit | CPF_Interp | ScriptSurface::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierWarp::StaticClass(), TEXT("PhaseSpeed"), CPF_Edit | ScriptSurface::ScriptReadOnly, CPF_Interp},
 		{UVessaMeshModifierWarp::StaticClass(), TEXT("LatticePoints"), CPF_Edit, CPF_Interp | CPF_BlueprintVisible},
-		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("StartOffset"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
-		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("BaselineOffset"), CPF_Edit | CPF_Interp | VES::ScriptReadOnly, CPF_None},
-		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("OffsetSpeed"), CPF_Edit | VES::ScriptReadOnly, CPF_Interp},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("StartOffset"), CPF_Edit | CPF_Interp | ScriptSurface::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("BaselineOffset"), CPF_Edit | CPF_Interp | ScriptSurface::ScriptReadOnly, CPF_None},
+		{UVessaMeshModifierTextOnPath::StaticClass(), TEXT("OffsetSpeed"), CPF_Edit | ScriptSurface::ScriptReadOnly, CPF_Interp},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 	// Every setting of the view is reachable from scripts, not only the ones listed above.
 	for (TFieldIterator<FProperty> It(UVessaLyricsView::StaticClass()); It; ++It)
 	{
@@ -209,4 +148,11 @@ TEST(VessaGUIExtensionsScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		SCOPED_TRACE(Class->GetName().ToUTF8());
 		EXPECT_TRUE(Class->HasAllClassFlags(CLASS_EditInlineNew | CLASS_DefaultToInstanced));
 	}
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(VessaGUIExtensionsScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("VessaGUIExtensions")), 0) << "no class of the module was found";
 }

@@ -2,6 +2,7 @@
 // their parameter names and marks, a few called through ProcessEvent, and the property flags
 // that decide what scripts and editors may read, write and save.
 #include "InputCoreTypes.h"
+#include "ScriptSurfaceTest.h"
 #include "UISelectable.h"
 #include "UISelectableTransition.h"
 #include "UITransition.h"
@@ -22,49 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
-namespace
-{
-// Names compare without case, as names do: a parameter shows the spelling its name was
-// first registered with anywhere in the process.
-std::string Lower(std::string Text)
-{
-	for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Lower(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> Lower(std::vector<std::string> Names)
-{
-	for (std::string& Name : Names) Name = Lower(Name);
-	return Names;
-}
-
-constexpr EPropertyFlags ScriptReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-}
+using ScriptSurface::ScriptReadOnly;
 
 TEST(VessaGUIInputScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags StaticCall = FUNC_Static | FUNC_BlueprintCallable;
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaEventSystem::StaticClass(), "GetInputDeviceForKey", {"InKey"}, StaticCall, FUNC_None},
 		{UVessaEventSystem::StaticClass(), "GetGamepadModelForDeviceName", {"InInputDeviceName", "InHardwareDeviceIdentifier"}, StaticCall, FUNC_None},
 		{UVessaEventSystem::StaticClass(), "GetVessaEventSystemInstance", {"WorldContextObject", "UserIndex"}, StaticCall, FUNC_None},
@@ -87,15 +54,7 @@ TEST(VessaGUIInputScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMa
 		{UVessaUITooltipSubsystem::StaticClass(), "Get", {"WorldContextObject"}, StaticCall, FUNC_None},
 		{UVessaUIVirtualCursorSubsystem::StaticClass(), "SetConfirmPressedForUser", {"InUserIndex", "bInPressed"}, FUNC_BlueprintCallable, FUNC_Static},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Lower(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 }
 
 TEST(VessaGUIInputScriptSurface, SelectableOffersItsAccessorsButNotItsNavigationLookups)
@@ -175,14 +134,7 @@ TEST(VessaGUIInputScriptSurface, CallsByNameAnswerAsTheNativeForms)
 
 TEST(VessaGUIInputScriptSurface, PropertiesCarryTheirScriptEditorAndSaveFlags)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const TCHAR* Name;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		// Notifications scripts bind at run time: never saved with the component.
 		{UVessaEventSystem::StaticClass(), TEXT("RaycastHitEventBP"), CPF_BlueprintAssignable | CPF_Transient, CPF_Edit},
 		{UVessaEventSystem::StaticClass(), TEXT("InputEventBP"), CPF_BlueprintAssignable | CPF_Transient, CPF_Edit},
@@ -197,12 +149,12 @@ TEST(VessaGUIInputScriptSurface, PropertiesCarryTheirScriptEditorAndSaveFlags)
 		{UVessaUINavigationScope::StaticClass(), TEXT("RememberedFocus"), ScriptReadOnly, CPF_Edit},
 		{UVessaUITooltipSubsystem::StaticClass(), TEXT("UserStates"), CPF_Transient, CPF_Edit},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Class->GetName().ToUTF8() + "." + FString(Case.Name).ToUTF8());
-		const FProperty* Property = Case.Class->FindPropertyByName(FName(Case.Name));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(VessaGUIInputScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("VessaGUIInput")), 0) << "no class of the module was found";
 }

@@ -1,5 +1,6 @@
 // What a script sees of the UI particle element and its trigger: functions found by name with
 // their parameter names and marks, a few called through ProcessEvent, and the field flags.
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 #include "VessaNiagaraSimulationComponent.h"
 #include "VessaNiagaraSystem.h"
@@ -7,50 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-namespace VessaGUINiagaraSurfaceTests
-{
-// Names compare without regard to case, as the engine's names do.
-std::string Folded(std::string Text)
-{
-	std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Folded(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> FoldedAll(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(Folded(Name));
-	return Out;
-}
-}
-namespace VNS = VessaGUINiagaraSurfaceTests;
-
 TEST(VessaGUINiagaraScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags Call = FUNC_BlueprintCallable;
 	const EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_BlueprintPure;
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaNiagaraSystem::StaticClass(), "Activate", {"bReset"}, Call, FUNC_BlueprintPure},
 		{UVessaNiagaraSystem::StaticClass(), "Advance", {"InSeconds", "InStep"}, Call, FUNC_BlueprintPure},
 		{UVessaNiagaraSystem::StaticClass(), "BurstTo", {"InTarget", "InLocalPosition"}, Call, FUNC_BlueprintPure},
@@ -66,15 +31,7 @@ TEST(VessaGUINiagaraScriptSurface, FunctionsAreFoundByNameWithTheirParametersAnd
 		{UVessaNiagaraTrigger::StaticClass(), "Fire", {"InAction"}, Call, FUNC_BlueprintPure},
 		{UVessaNiagaraTrigger::StaticClass(), "FindSystem", {}, Getter, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(VNS::ParamNames(Function), VNS::FoldedAll(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 	// The simulation component is the element's own: scripts neither call nor pick it.
 	EXPECT_EQ(UVessaNiagaraSimulationComponent::StaticClass()->GetOwnFunctions().Num(), 0);
 	EXPECT_TRUE(UVessaNiagaraSimulationComponent::StaticClass()->HasAllClassFlags(CLASS_Transient | CLASS_HideDropDown));
@@ -115,14 +72,7 @@ TEST(VessaGUINiagaraScriptSurface, SettersAndGettersCalledByNameAgree)
 
 TEST(VessaGUINiagaraScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 {
-	struct FCase
-	{
-		UClass* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaNiagaraSystem::StaticClass(), TEXT("System"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient | CPF_EditConst},
 		{UVessaNiagaraSystem::StaticClass(), TEXT("MaterialMap"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 		{UVessaNiagaraSystem::StaticClass(), TEXT("bWriteUIParameters"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
@@ -133,12 +83,5 @@ TEST(VessaGUINiagaraScriptSurface, FieldsCarryTheirEditorAndScriptFlags)
 		{UVessaNiagaraTrigger::StaticClass(), TEXT("OnProgressFull"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 		{UVessaNiagaraTrigger::StaticClass(), TEXT("ClickAddsProgress"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 }

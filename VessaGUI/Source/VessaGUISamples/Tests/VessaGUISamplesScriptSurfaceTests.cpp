@@ -1,6 +1,7 @@
 // What the sample screens' scripts and the event entries of their widget trees reach: the panels' functions
 // found by name with their parameter names and marks, a few called through ProcessEvent, and the
 // panels' field flags.
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 #include "VessaUIControlsGalleryPanel.h"
 #include "VessaUIShowcasePanel.h"
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -20,44 +19,14 @@ class UScriptSurfaceGallery : public UVessaUIControlsGalleryPanel
 {
 	UCLASS_BODY(UScriptSurfaceGallery, UVessaUIControlsGalleryPanel, VessaGUISamplesTests)
 };
-
-// Names compare without regard to case, as the engine's names do.
-std::string Folded(std::string Text)
-{
-	std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Folded(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> FoldedAll(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(Folded(Name));
-	return Out;
-}
 }
 namespace VSS = VessaGUISamplesScriptSurfaceTests;
 
 TEST(VessaGUISamplesScriptSurface, PanelFunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags Handler = FUNC_BlueprintCallable;
-	const EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const;
-	const FCase Cases[] = {
+	const EFunctionFlags Getter = ScriptSurface::PureQuery;
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaUIShowcasePanel::StaticClass(), "PopulateDemoData", {"InTrackCount"}, Handler, FUNC_BlueprintPure},
 		{UVessaUIShowcasePanel::StaticClass(), "HandleChipDropped", {"InOperation"}, Handler, FUNC_BlueprintPure},
 		{UVessaUIShowcasePanel::StaticClass(), "HandleConfirm", {}, Handler, FUNC_BlueprintPure},
@@ -75,16 +44,16 @@ TEST(VessaGUISamplesScriptSurface, PanelFunctionsAreFoundByNameWithTheirParamete
 		{UVessaUIControlsGalleryPanel::StaticClass(), "GetClickTotalText", {}, Getter, FUNC_None},
 		{UVessaUIControlsGalleryPanel::StaticClass(), "GetEventLogText", {}, Getter, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
+	for (const ScriptSurface::FFunctionCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		// Found on a written subclass too, as an event entry bound to the screen finds it.
 		const UFunction* Function = VSS::UScriptSurfaceGallery::StaticClass()->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
 		ASSERT_NE(Function, nullptr);
 		EXPECT_EQ(Function->GetOuterUClass(), Case.Class);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(VSS::ParamNames(Function), VSS::FoldedAll(Case.Params));
+		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Has));
+		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.HasNot));
+		EXPECT_EQ(ScriptSurface::FoldedParamNames(Function), ScriptSurface::Folded(Case.Params));
 	}
 }
 
@@ -117,14 +86,7 @@ TEST(VessaGUISamplesScriptSurface, HandlersCalledByNameCountAndLog)
 
 TEST(VessaGUISamplesScriptSurface, PanelFieldsAreVisibleToScriptsAndCountersAreNotEdited)
 {
-	struct FCase
-	{
-		UClass* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaUIShowcasePanel::StaticClass(), TEXT("MasterVolume"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 		{UVessaUIShowcasePanel::StaticClass(), TEXT("ModalDialogClass"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 		{UVessaUIShowcasePanel::StaticClass(), TEXT("DropCount"), CPF_BlueprintVisible, CPF_Edit},
@@ -133,12 +95,5 @@ TEST(VessaGUISamplesScriptSurface, PanelFieldsAreVisibleToScriptsAndCountersAreN
 		{UVessaUIControlsGalleryPanel::StaticClass(), TEXT("EventLines"), CPF_BlueprintVisible, CPF_Edit},
 		{UVessaUIShowcaseTrack::StaticClass(), TEXT("Label"), CPF_Edit | CPF_BlueprintVisible, CPF_Transient},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 }

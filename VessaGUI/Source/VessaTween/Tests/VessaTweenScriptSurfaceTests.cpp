@@ -1,50 +1,24 @@
 // What a script sees of the tween package: the functions found by name with their parameter
 // names and marks, the whole function list of each class whose script surface is fixed, the
 // spring queries called through ProcessEvent, and the references kept alive by reflection.
+#include "ScriptSurfaceTest.h"
 #include "VessaTweenBPLibrary.h"
 #include "VessaTweenManager.h"
 #include "VessaTweener.h"
 #include "VessaTweenerSequence.h"
 #include "VessaTweenerSpring.h"
 #include "UObject/UnrealType.h"
+#include "VessaTweenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace
-{
-// Names compare as the engine compares them: without regard to case (a name keeps the spelling
-// it was first made with, which another function's parameter may have given it).
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(It->GetName().ToLower().ToUTF8());
-	return Names;
-}
-
-std::vector<std::string> Lowered(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(FString(Name.c_str()).ToLower().ToUTF8());
-	return Out;
-}
-}
-
 TEST(VessaTweenScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags StaticCall = FUNC_Static | FUNC_BlueprintCallable;
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaTweener::StaticClass(), "SetLoop", {"newLoopType", "newLoopCount"}, FUNC_BlueprintCallable, FUNC_Static},
 		{UVessaTweener::StaticClass(), "SetEase", {"easetype"}, FUNC_BlueprintCallable, FUNC_Static},
 		{UVessaTweener::StaticClass(), "OnUpdate", {"newUpdate"}, FUNC_BlueprintCallable, FUNC_Static},
@@ -57,15 +31,7 @@ TEST(VessaTweenScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks
 		{UVessaSpringLibrary::StaticClass(), "IsSpringAtRest", {"Params", "State"}, StaticCall | FUNC_BlueprintPure, FUNC_None},
 		{UVessaSpringLibrary::StaticClass(), "StepSpring", {"Params", "State", "DeltaTime"}, StaticCall, FUNC_BlueprintPure},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Lowered(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 
 	// Every function a script may call on these classes carries the callable mark.
 	for (UClass* Class : {UVessaTweener::StaticClass(), UVessaTweenManager::StaticClass(), UVessaTweenerSequence::StaticClass(),
@@ -166,8 +132,6 @@ TEST(VessaTweenScriptSurface, ReferencesKeptAliveByReflection)
 	EXPECT_EQ(UVessaTweener::StaticClass()->FindPropertyByName(FName(TEXT("onCompleteDelegate"))), nullptr);
 }
 
-#include "VessaTweenTestFixture.h"
-
 using VessaTweenScriptSurfaceInWorld = FTweenWorldTest;
 
 // A script node leaves its advanced parameters unset; whoever builds the call fills them from
@@ -243,4 +207,11 @@ TEST_F(VessaTweenScriptSurfaceInWorld, ParametersAScriptLeavesUnsetTakeTheirDefa
 	for (; !bCompleted && Steps < 200; ++Steps) Manager->ManualTick(1.0f / 60.0f);
 	EXPECT_EQ(Steps, 65);
 	EXPECT_EQ(Target->Value, 1.0f);
+}
+
+// Parameter defaults are checked against their types when a class is first used; using every
+// class here keeps a slip in one no other test touches from reaching the game.
+TEST(VessaTweenScriptSurface, EveryClassRegistersWithParameterDefaultsThatReadAsTheirTypes)
+{
+	EXPECT_GT(ScriptSurface::RegisterEveryClassOf(TEXT("VessaTween")), 0) << "no class of the module was found";
 }

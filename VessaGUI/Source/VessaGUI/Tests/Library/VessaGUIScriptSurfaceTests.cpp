@@ -24,69 +24,23 @@
 #include "Library/VessaUIWidgetGeometryLibrary.h"
 #include "Library/VessaUIWidgetLibrary.h"
 #include "Library/VessaViewModel.h"
+#include "ScriptSurfaceTest.h"
 #include "UObject/UnrealType.h"
 #include "UserWidget/VessaWidgetTree.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-namespace VessaGUILibrarySurfaceTests
-{
-// Names compare as the engine's names do (without regard to case): the spelling a name keeps
-// is the first one registered anywhere, so only the letters are checked.
-std::string Folded(std::string Text)
-{
-	std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Folded(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> FoldedAll(const std::vector<std::string>& Names)
-{
-	std::vector<std::string> Out;
-	for (const std::string& Name : Names) Out.push_back(Folded(Name));
-	return Out;
-}
-
-int32 OwnFunctionCount(UClass* Class)
-{
-	return Class->GetOwnFunctions().Num();
-}
-
-UFunction* Find(UClass* Class, const TCHAR* Name)
-{
-	return Class->FindFunctionByName(FName(Name));
-}
-}
-namespace VLS = VessaGUILibrarySurfaceTests;
-
 TEST(VessaGUIScriptSurfaceLibraries, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
 	const EFunctionFlags Static = FUNC_Static | FUNC_BlueprintCallable;
 	const EFunctionFlags Call = FUNC_BlueprintCallable;
 	const EFunctionFlags Getter = FUNC_BlueprintCallable | FUNC_Const;
 	const EFunctionFlags Pure = FUNC_BlueprintCallable | FUNC_BlueprintPure;
 	const EFunctionFlags ScriptEvent = FUNC_Event | FUNC_BlueprintEvent;
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaUIBPLibrary::StaticClass(), "ConstructWidget", {"WorldContextObject", "DisplayName", "VisualClass"}, Static, FUNC_BlueprintPure},
 		{UVessaUIBPLibrary::StaticClass(), "BeginDeferredCreateVessaWidget", {"WorldContextObject", "WidgetType", "OwningPlayer"}, Static, FUNC_None},
 		{UVessaUIBPLibrary::StaticClass(), "AddWidgetOfClassToScreen", {"WorldContextObject", "InWidgetClass", "InCallbackBeforeAlive", "SortOrder"}, Static, FUNC_None},
@@ -129,26 +83,18 @@ TEST(VessaGUIScriptSurfaceLibraries, FunctionsAreFoundByNameWithTheirParametersA
 		{UVessaUIPlayTween::StaticClass(), "GetTweener", {}, Getter, FUNC_None},
 		{UVessaResponsiveBehaviour::StaticClass(), "EvaluateResponsiveRules", {}, Call, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(VLS::ParamNames(Function), VLS::FoldedAll(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 }
 
 TEST(VessaGUIScriptSurfaceLibraries, EachLibraryHoldsExactlyItsScriptFunctions)
 {
 	// An extra or a missing script function changes what data-driven bindings can name.
-	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIBPLibrary::StaticClass()), 110);
-	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIWidgetLibrary::StaticClass()), 22);
-	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIWidgetGeometryLibrary::StaticClass()), 16);
-	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUILayoutLibrary::StaticClass()), 10);
+	EXPECT_EQ(UVessaUIBPLibrary::StaticClass()->GetOwnFunctions().Num(), 110);
+	EXPECT_EQ(UVessaUIWidgetLibrary::StaticClass()->GetOwnFunctions().Num(), 22);
+	EXPECT_EQ(UVessaUIWidgetGeometryLibrary::StaticClass()->GetOwnFunctions().Num(), 16);
+	EXPECT_EQ(UVessaUILayoutLibrary::StaticClass()->GetOwnFunctions().Num(), 10);
 	// The popup layer reaches scripts through its two calls only.
-	EXPECT_EQ(VLS::OwnFunctionCount(UVessaUIPopupLayer::StaticClass()), 2);
+	EXPECT_EQ(UVessaUIPopupLayer::StaticClass()->GetOwnFunctions().Num(), 2);
 	int32 PopupFields = 0;
 	for (TFieldIterator<FProperty> It(UVessaUIPopupLayer::StaticClass()); It; ++It)
 		if (It->GetOwnerStruct() == UVessaUIPopupLayer::StaticClass()) ++PopupFields;
@@ -170,7 +116,7 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 	};
 	FBorderParms Border;
 	Border.InSpriteInfo.Border = FMargin(2.9f, 3.1f, -4.7f, 5.0f);
-	UFunction* GetSpriteBorderSize = VLS::Find(UVessaUIBPLibrary::StaticClass(), TEXT("GetSpriteBorderSize"));
+	UFunction* GetSpriteBorderSize = ScriptSurface::Find(UVessaUIBPLibrary::StaticClass(), TEXT("GetSpriteBorderSize"));
 	ASSERT_NE(GetSpriteBorderSize, nullptr);
 	Library->ProcessEvent(GetSpriteBorderSize, &Border);
 	EXPECT_EQ(Border.borderLeft, 2);
@@ -185,7 +131,7 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 		bool ReturnValue = false;
 	};
 	FScreenParms Screen{FVector2D(12.5, -3.0), FVector2D::ZeroVector, false};
-	UFunction* ScreenToWidgetAbsolute = VLS::Find(UVessaUIWidgetGeometryLibrary::StaticClass(), TEXT("ScreenToWidgetAbsolute"));
+	UFunction* ScreenToWidgetAbsolute = ScriptSurface::Find(UVessaUIWidgetGeometryLibrary::StaticClass(), TEXT("ScreenToWidgetAbsolute"));
 	ASSERT_NE(ScreenToWidgetAbsolute, nullptr);
 	UVessaUIWidgetGeometryLibrary::StaticClass()->GetDefaultObject()->ProcessEvent(ScreenToWidgetAbsolute, &Screen);
 	EXPECT_TRUE(Screen.ReturnValue);
@@ -203,8 +149,8 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 		EVessaUINavigationDirection InDirection;
 		bool ReturnValue = false;
 	};
-	UFunction* SetRule = VLS::Find(UVessaWidgetNavigation::StaticClass(), TEXT("SetRule"));
-	UFunction* HasRuleFor = VLS::Find(UVessaWidgetNavigation::StaticClass(), TEXT("HasRuleFor"));
+	UFunction* SetRule = ScriptSurface::Find(UVessaWidgetNavigation::StaticClass(), TEXT("SetRule"));
+	UFunction* HasRuleFor = ScriptSurface::Find(UVessaWidgetNavigation::StaticClass(), TEXT("HasRuleFor"));
 	ASSERT_NE(SetRule, nullptr);
 	ASSERT_NE(HasRuleFor, nullptr);
 	FHasRuleParms Before{EVessaUINavigationDirection::Left, true};
@@ -228,23 +174,16 @@ TEST(VessaGUIScriptSurfaceLibraries, CallsByNameAnswerAsTheNativeForms)
 	FGradientParms Written;
 	Written.Value.Type = EVessaPaintType::Conic;
 	Written.Value.Angle = 42.f;
-	Asset->ProcessEvent(VLS::Find(UVessaGradientAsset::StaticClass(), TEXT("SetGradient")), &Written);
+	Asset->ProcessEvent(ScriptSurface::Find(UVessaGradientAsset::StaticClass(), TEXT("SetGradient")), &Written);
 	FGradientParms Read;
-	Asset->ProcessEvent(VLS::Find(UVessaGradientAsset::StaticClass(), TEXT("GetGradient")), &Read);
+	Asset->ProcessEvent(ScriptSurface::Find(UVessaGradientAsset::StaticClass(), TEXT("GetGradient")), &Read);
 	EXPECT_EQ(Read.Value.Type, EVessaPaintType::Conic);
 	EXPECT_EQ(Read.Value.Angle, 42.f);
 }
 
 TEST(VessaGUIScriptSurfaceLibraries, FieldsCarryTheirSaveDuplicateAndDisplayFlags)
 {
-	struct FCase
-	{
-		UStruct* Owner;
-		const TCHAR* Field;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{FVessaUIComponentReference::StaticStruct(), TEXT("TargetComp"), CPF_Transient, CPF_Edit},
 		{FVessaUIComponentReference::StaticStruct(), TEXT("HelperComponentName"), CPF_Edit | CPF_EditConst, CPF_Transient},
 		{FVessaUIComponentReference::StaticStruct(), TEXT("HelperActor"), CPF_Edit, CPF_Transient | CPF_EditConst},
@@ -263,14 +202,7 @@ TEST(VessaGUIScriptSurfaceLibraries, FieldsCarryTheirSaveDuplicateAndDisplayFlag
 		{UVessaMeshModifierBase::StaticClass(), TEXT("bEnable"), CPF_Edit, CPF_Transient},
 		{UVessaWidgetTree::StaticClass(), TEXT("RootWidget"), CPF_Instanced, CPF_Transient},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Owner->GetName().ToUTF8() + "." + FString(Case.Field).ToUTF8());
-		const FProperty* Property = Case.Owner->FindPropertyByName(FName(Case.Field));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 
 	// The presenter's highlight class is a user widget class, as its field says.
 	const auto* Highlight = dynamic_cast<const FClassProperty*>(

@@ -11,6 +11,7 @@
 #include "Layout/VessaLayoutContainerScrollBox.h"
 #include "Layout/VessaPanelLayoutBase.h"
 #include "Layout/VessaPanelSlot.h"
+#include "ScriptSurfaceTest.h"
 #include "Shapes/VessaLayerStyle.h"
 #include "Shapes/VessaRectBlock.h"
 #include "UObject/UnrealType.h"
@@ -18,49 +19,14 @@
 #include "VessaTweener.h"
 #include "Visuals/VessaCustomMesh.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
-namespace
-{
-// Names compare without case, as names do: a parameter shows the spelling its name was
-// first registered with anywhere in the process.
-std::string Lower(std::string Text)
-{
-	for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-	return Text;
-}
-
-std::vector<std::string> ParamNames(const UFunction* Function)
-{
-	std::vector<std::string> Names;
-	for (TFieldIterator<FProperty> It(Function); It; ++It)
-		if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Names.push_back(Lower(It->GetName().ToUTF8()));
-	return Names;
-}
-
-std::vector<std::string> Lower(std::vector<std::string> Names)
-{
-	for (std::string& Name : Names) Name = Lower(Name);
-	return Names;
-}
-
-// Shown in the details panel, never edited there.
-constexpr EPropertyFlags EditorReadOnly = CPF_Edit | CPF_EditConst;
-}
+using ScriptSurface::EditorReadOnly;
 
 TEST(VessaGUIShapesScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const char* Name;
-		std::vector<std::string> Params;
-		EFunctionFlags Flags;
-		EFunctionFlags Without;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFunctionCase Cases[] = {
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), "SetFontFilePath", {"InPath", "bInRelativeToProjectDir"}, FUNC_BlueprintCallable, FUNC_Static},
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), "SetStyleFonts", {"InBold", "InItalic", "InBoldItalic"}, FUNC_BlueprintCallable, FUNC_None},
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), "SetVerticalMetrics", {"InVerticalMetrics"}, FUNC_BlueprintCallable, FUNC_None},
@@ -79,15 +45,7 @@ TEST(VessaGUIShapesScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndM
 		{UVessaRectBlock::StaticClass(), "BorderWidthTo", {"endValue", "duration", "delay", "ease"}, FUNC_BlueprintCallable, FUNC_None},
 		{UVessaRectBlock::StaticClass(), "SetSoftEdge", {"value"}, FUNC_BlueprintCallable, FUNC_None},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		const UFunction* Function = Case.Class->FindFunctionByName(FName(UTF8_TO_TCHAR(Case.Name)));
-		ASSERT_NE(Function, nullptr);
-		EXPECT_TRUE(Function->HasAllFunctionFlags(Case.Flags));
-		EXPECT_FALSE(Function->HasAnyFunctionFlags(Case.Without));
-		EXPECT_EQ(ParamNames(Function), Lower(Case.Params));
-	}
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 
 	// A getter and a setter per property, the derived queries and the animating family.
 	int32 Callable = 0;
@@ -98,14 +56,7 @@ TEST(VessaGUIShapesScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndM
 
 TEST(VessaGUIShapesScriptSurface, PropertiesCarryTheirScriptEditorAndSaveFlags)
 {
-	struct FCase
-	{
-		UClass* Class;
-		const TCHAR* Name;
-		EPropertyFlags Has;
-		EPropertyFlags HasNot;
-	};
-	const FCase Cases[] = {
+	const ScriptSurface::FFieldCase Cases[] = {
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), TEXT("bHasKerning"), CPF_Transient | EditorReadOnly, CPF_None},
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), TEXT("RectPackCellSizeType"), EditorReadOnly, CPF_Transient},
 		{UVessaUIFontData_FreeTypeRender::StaticClass(), TEXT("Texture"), EditorReadOnly, CPF_Transient},
@@ -126,14 +77,7 @@ TEST(VessaGUIShapesScriptSurface, PropertiesCarryTheirScriptEditorAndSaveFlags)
 		{UVessaLayoutAnimation::StaticClass(), TEXT("OwnerLayoutContainer"), CPF_Transient, CPF_Edit},
 		{UVessaLayoutContainerScrollBox::StaticClass(), TEXT("ScrollOffset"), CPF_Transient, CPF_Edit},
 	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Class->GetName().ToUTF8() + "." + FString(Case.Name).ToUTF8());
-		const FProperty* Property = Case.Class->FindPropertyByName(FName(Case.Name));
-		ASSERT_NE(Property, nullptr);
-		EXPECT_TRUE(Property->HasAllPropertyFlags(Case.Has));
-		EXPECT_FALSE(Property->HasAnyPropertyFlags(Case.HasNot));
-	}
+	ScriptSurface::ExpectFields(Cases);
 
 	// The custom mesh sources are made inline in their visual.
 	EXPECT_TRUE(UVessaUICustomMeshSource::StaticClass()->HasAllClassFlags(CLASS_EditInlineNew | CLASS_DefaultToInstanced));
