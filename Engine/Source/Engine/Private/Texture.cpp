@@ -221,6 +221,12 @@ void FViewport::Resize(FIntPoint NewSize)
 
 UTexture::UTexture() { TextureReference.TextureReferenceRHI = RHICreateTextureReference(); }
 
+UTexture::FOnResourceReplaced& UTexture::OnResourceReplacedRenderThread()
+{
+	static FOnResourceReplaced Event;
+	return Event;
+}
+
 void UTexture::SetResourceFactoryOverride(FResourceFactory Factory) { GResourceFactoryOverride = Factory; }
 
 ESamplerFilter UTexture::GetSamplerFilter() const
@@ -239,7 +245,10 @@ FTextureResource* UTexture::GetResource() const { return IsInRenderingThread() ?
 void UTexture::SetResource(FTextureResource* Resource)
 {
 	GameThreadResource = Resource;
-	ENQUEUE_RENDER_COMMAND(SetTextureResource)([this, Resource] { RenderThreadResource = Resource; });
+	ENQUEUE_RENDER_COMMAND(SetTextureResource)([this, Resource] {
+		RenderThreadResource = Resource;
+		OnResourceReplacedRenderThread().Broadcast(this);
+	});
 }
 
 void UTexture::ReleaseResource()
@@ -265,6 +274,7 @@ void UTexture::UpdateResource()
 	ENQUEUE_RENDER_COMMAND(InitTextureResource)([this, Resource](FRHICommandListImmediate& RHICmdList) {
 		Resource->InitResource(RHICmdList);
 		RenderThreadResource = Resource;
+		OnResourceReplacedRenderThread().Broadcast(this);
 	});
 }
 

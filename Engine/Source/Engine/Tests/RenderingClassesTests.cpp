@@ -1,6 +1,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "ImageUtils.h"
+#include "RHI.h"
 #include "MaterialShader.h"
 #include "Materials/MaterialInterface.h"
 #include "RenderingThread.h"
@@ -85,6 +86,49 @@ TEST(RenderingClasses, TransientTextureMipsReachTheResourceThroughItsStableRefer
 	A->UpdateResource();
 	FlushRenderingCommands();
 	EXPECT_EQ(A->GetResource()->TextureRHI->GetDesc().ArraySize, 3);
+}
+
+// Listeners learn on the render thread that a texture's resource was re-made, once the new
+// resource is the one GetResource gives there; writing texels into the resource it has is no
+// replacement and says nothing.
+TEST(RenderingClasses, ARemadeResourceIsAnnouncedOnTheRenderThread)
+{
+	UTexture2D* T = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	ASSERT_NE(T, nullptr);
+	struct FHeard
+	{
+		UTexture* Texture;
+		FTextureResource* Resource;
+		bool bOnRenderThread;
+	};
+	TArray<FHeard> Heard;
+	FDelegateHandle Handle;
+	ENQUEUE_RENDER_COMMAND(ListenForRemadeTextures)([&Heard, &Handle] {
+		Handle = UTexture::OnResourceReplacedRenderThread().AddLambda([&Heard](UTexture* Texture) {
+			Heard.Add({Texture, Texture->GetResource(), IsInRenderingThread()});
+		});
+	});
+	T->UpdateResource();
+	FlushRenderingCommands();
+	FTextureResource* First = T->GetResource();
+	ASSERT_EQ(Heard.Num(), 1);
+	EXPECT_EQ(Heard[0].Texture, T);
+	EXPECT_EQ(Heard[0].Resource, First);
+	EXPECT_TRUE(Heard[0].bOnRenderThread);
+
+	uint8 Texel[4] = {1, 2, 3, 4};
+	const FUpdateTextureRegion2D Region(0, 0, 0, 0, 1, 1);
+	T->UpdateTextureRegions(0, 1, &Region, 4, 4, Texel);
+	FlushRenderingCommands();
+	EXPECT_EQ(Heard.Num(), 1);
+
+	T->UpdateResource();
+	FlushRenderingCommands();
+	ASSERT_EQ(Heard.Num(), 2);
+	EXPECT_EQ(Heard[1].Resource, T->GetResource());
+	EXPECT_NE(Heard[1].Resource, nullptr);
+	ENQUEUE_RENDER_COMMAND(StopListening)([&Handle] { UTexture::OnResourceReplacedRenderThread().Remove(Handle); });
+	FlushRenderingCommands();
 }
 
 TEST(RenderingClasses, RenderTargetsReadBackAsStoredOrEncoded)

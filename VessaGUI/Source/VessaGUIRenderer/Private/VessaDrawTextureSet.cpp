@@ -133,6 +133,28 @@ void FVessaDrawTextureSet::UpdateRenderResources(const FResolvedTextures& Textur
 	Assign(ClipMask1SamplerRHI, CurrentSampler(Textures[8]));
 }
 
+bool FVessaDrawTextureSet::RefreshReplacedTexture(UTexture* Texture)
+{
+	FRHITexture* Reference = StableReference(Texture);
+	if (!Reference) return false;
+	bool bBound = false;
+	auto Refresh = [&](const FTextureRHIRef& Slot, FSamplerStateRHIRef* Sampler) {
+		if (Slot.GetReference() != Reference) return;
+		bBound = true;
+		if (Sampler) Assign(*Sampler, CurrentSampler(Texture));
+	};
+	Refresh(MainTextureRHI, &MainSamplerRHI);
+	Refresh(FontTextureRHI, &FontSamplerRHI);
+	Refresh(WidgetPropertyDataRHI, nullptr);
+	Refresh(ClipDataRHI, nullptr);
+	Refresh(RenderLayerTableRHI, nullptr);
+	Refresh(RectBlockDataRHI, nullptr);
+	Refresh(PaintDataRHI, nullptr);
+	Refresh(ClipMask0RHI, &ClipMask0SamplerRHI);
+	Refresh(ClipMask1RHI, &ClipMask1SamplerRHI);
+	return bBound;
+}
+
 void FVessaDrawExtraTextures::UpdateRenderResources()
 {
 	Assign(Texture0RHI, CurrentTexture(Texture0));

@@ -77,6 +77,9 @@ struct VESSAGUIRENDERER_API FVessaDrawTextureSet
 	// Render thread: the stable reference of each texture, and the sampler of its current
 	// resource for the four sampled ones.
 	void UpdateRenderResources(const FResolvedTextures& Textures);
+	// Render thread, when Texture's resource was re-made: the slots bound to it (known by its
+	// stable reference) take the new resource's sampler. True when a slot is bound to it.
+	bool RefreshReplacedTexture(UTexture* Texture);
 
 private:
 	void CopyPlainFields(const FVessaDrawTextureSet& Source);

@@ -3,6 +3,7 @@
 // UpdateResource (re)makes on the render thread; the texture reference stays the same handle
 // across those remakes, so draws that hold it see the newest pixels.
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "Engine/TextureDefines.h"
 #include "Containers/EnumAsByte.h"
 #include "PixelFormat.h"
@@ -49,6 +50,13 @@ public:
 	virtual float GetSurfaceHeight() const { return 0.f; }
 	// The filter a sampler uses: TF_Default means trilinear for mipped textures, bilinear else.
 	ESamplerFilter GetSamplerFilter() const;
+
+	// Render thread: a texture's render-thread resource has become a new one (UpdateResource,
+	// SetResource). The stable texture reference follows by itself; what took something of the
+	// old resource (its sampler, its texture) takes it again here. Bound, unbound and broadcast
+	// on the render thread only.
+	using FOnResourceReplaced = TMulticastDelegate<void(UTexture*)>;
+	static FOnResourceReplaced& OnResourceReplacedRenderThread();
 
 	// Where textures get their resources; tests install their own.
 	using FResourceFactory = FTextureResource* (*)(UTexture* Texture);

@@ -125,6 +125,8 @@ TSharedPtr<const FVessaUILayerStyleRenderData> StyleRenderDataFor(const TSharedP
 	{
 		Data->OuterSlotBlendModes[Slot] = EVessaUIBlendMode(Effects->ChannelBlendModes[Slot]);
 	}
+	Data->PatternSource0 = Effects->Textures[0];
+	Data->PatternSource1 = Effects->Textures[1];
 	if (Effects->HasTextures())
 	{
 		UTexture* Pattern0 = Effects->Textures[0].Get();

@@ -212,6 +212,7 @@ FVessaUIRenderRoot* UVessaUIMeshComponent::GetOrCreateRenderRoot()
 	ENQUEUE_RENDER_COMMAND(FVessaUIRenderRoot_HookChildCanvasSections)([Root, Proxies = std::move(Proxies), ChildRoots = std::move(ChildRoots)]() mutable {
 		Root->ReplaceSectionProxies(std::move(Proxies));
 		Root->HookChildCanvasSections();
+		Root->ListenForReplacedTextures();
 		ChildRoots.Reset();
 	});
 	if (Init.Renderer)
@@ -883,10 +884,12 @@ void UVessaUIMeshComponent::UpdateLayerSection(FVessaUIRenderSectionProxy* Proxy
 		return;
 	}
 	FVessaDrawTextureSet::FResolvedTextures Resolved = Data.Textures.ResolveTextures();
+	const FVessaUIRenderRoot::FEffectTextures Effect = FVessaUIRenderRoot::ResolveEffectTextures(Data);
 	FVessaUISectionData Copy = Data;
-	ENQUEUE_RENDER_COMMAND(FVessaUIRenderRoot_UpdateGroupSection)([Proxy, bLayerBegin, Copy = std::move(Copy), Resolved]() mutable {
+	ENQUEUE_RENDER_COMMAND(FVessaUIRenderRoot_UpdateGroupSection)([Proxy, bLayerBegin, Copy = std::move(Copy), Resolved, Effect]() mutable {
 		Copy.Textures.UpdateRenderResources(Resolved);
 		FVessaUIRenderRoot::PrepareLayerData(Copy);
+		FVessaUIRenderRoot::UpdateEffectData(Copy, Effect);
 		FVessaUISectionProxy_Layer* Layer = static_cast<FVessaUISectionProxy_Layer*>(Proxy);
 		Layer->bLayerBegin = bLayerBegin ? 1 : 0;
 		Layer->SectionData = std::move(Copy);

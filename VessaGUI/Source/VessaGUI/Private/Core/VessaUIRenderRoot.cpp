@@ -1,5 +1,6 @@
 #include "Core/VessaUIRenderRoot.h"
 
+#include "Engine/Texture.h"
 #include "LocalVertexFactory.h"
 #include "Materials/MaterialInterface.h"
 #include "RHI.h"
@@ -10,6 +11,7 @@
 #include "Core/VessaUIMeshComponent.h"
 #include "Visuals/VessaVisualPostProcess.h"
 #include "VessaUIEffect.h"
+#include "VessaUILayerStyleRenderData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -211,6 +213,11 @@ void FVessaUIRenderRoot::Release()
 		return;
 	}
 	bReleased = true;
+	if (ReplacedTexturesHandle.IsValid())
+	{
+		UTexture::OnResourceReplacedRenderThread().Remove(ReplacedTexturesHandle);
+		ReplacedTexturesHandle.Reset();
+	}
 	OnReleased.Broadcast(this);
 	for (FVessaUIRenderSectionProxy* Proxy : SectionProxies)
 	{
@@ -571,12 +578,75 @@ void FVessaUIRenderRoot::PrepareLayerData(FVessaUISectionData& Data)
 	}
 }
 
+FVessaUIRenderRoot::FEffectTextures FVessaUIRenderRoot::ResolveEffectTextures(const FVessaUISectionData& Data)
+{
+	if (!Data.EffectData)
+	{
+		return {};
+	}
+	return {Data.EffectData->PatternSource0.Get(), Data.EffectData->PatternSource1.Get()};
+}
+
+void FVessaUIRenderRoot::UpdateEffectData(const FVessaUISectionData& Data, const FEffectTextures& Textures)
+{
+	if (Data.EffectData)
+	{
+		Data.EffectData->UpdateRenderResources(Textures.Pattern0, Textures.Pattern1);
+	}
+}
+
 namespace
 {
 bool HasTextureToResolve(const FVessaDrawTextureSet& Set)
 {
 	return Set.bHasDrawTextures != 0 || Set.WidgetPropertyDataTexture.IsValid() || Set.RenderLayerTableTexture.IsValid();
 }
+
+// Render thread: the same test on what the set holds there, as its weak references are the game
+// thread's to resolve.
+bool HasResolvedTextures(const FVessaDrawTextureSet& Set)
+{
+	return Set.bHasDrawTextures != 0 || Set.WidgetPropertyDataRHI.IsValid() || Set.RenderLayerTableRHI.IsValid();
+}
+}
+
+void FVessaUIRenderRoot::ListenForReplacedTextures()
+{
+	if (bReleased || ReplacedTexturesHandle.IsValid())
+	{
+		return;
+	}
+	ReplacedTexturesHandle = UTexture::OnResourceReplacedRenderThread().AddRaw(this, &FVessaUIRenderRoot::OnTextureResourceReplaced);
+}
+
+void FVessaUIRenderRoot::OnTextureResourceReplaced(UTexture* Texture)
+{
+	// Textures are held by their stable references, which follow a re-made resource; samplers and
+	// the style's pattern textures belong to the resource of the moment and are taken again.
+	for (FVessaUIRenderSectionProxy* Proxy : SectionProxies)
+	{
+		if (!Proxy)
+		{
+			continue;
+		}
+		if (Proxy->ProxyKind == FVessaUIRenderSectionProxy::KindMesh)
+		{
+			FVessaUISectionProxy_Mesh* Mesh = static_cast<FVessaUISectionProxy_Mesh*>(Proxy);
+			if (HasResolvedTextures(Mesh->Textures) && Mesh->Textures.RefreshReplacedTexture(Texture))
+			{
+				Mesh->bDataChanged = 1;
+			}
+		}
+		else if (Proxy->ProxyKind == FVessaUIRenderSectionProxy::KindLayer)
+		{
+			FVessaUISectionData& Data = static_cast<FVessaUISectionProxy_Layer*>(Proxy)->SectionData;
+			Data.Textures.RefreshReplacedTexture(Texture);
+			if (Data.EffectData)
+			{
+				Data.EffectData->RefreshReplacedTexture(Texture);
+			}
+		}
+	}
 }
 
 void FVessaUIRenderRoot::CreateSectionProxy(FVessaUIMeshSection& Section)
@@ -611,8 +681,10 @@ void FVessaUIRenderRoot::CreateSectionProxy(FVessaUIMeshSection& Section)
 		Proxy->SectionData = Section.SectionData;
 		Section.Proxy = Proxy;
 		FVessaDrawTextureSet::FResolvedTextures Resolved = Proxy->SectionData.Textures.ResolveTextures();
-		ENQUEUE_RENDER_COMMAND(FVessaUIMeshSectionProxy_ResolveBuiltIn)([Proxy, Resolved]() {
+		const FEffectTextures Effect = ResolveEffectTextures(Proxy->SectionData);
+		ENQUEUE_RENDER_COMMAND(FVessaUIMeshSectionProxy_ResolveBuiltIn)([Proxy, Resolved, Effect]() {
 			Proxy->SectionData.Textures.UpdateRenderResources(Resolved);
+			UpdateEffectData(Proxy->SectionData, Effect);
 		});
 		return;
 	}

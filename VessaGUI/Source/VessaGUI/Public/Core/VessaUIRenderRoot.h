@@ -22,6 +22,7 @@ class FVessaUIRendererViewExtension;
 class FVessaPostProcessRenderElementProxy;
 class UMaterialInterface;
 class UObject;
+class UTexture;
 
 // The kind of one section of a UI mesh; the draw-call kinds map onto it.
 enum class EVessaUISectionKind : uint8
@@ -186,6 +187,18 @@ public:
 		const TArray<uint16>& Indices, bool bTangents, const TArray<FIntPoint>& ChangedRanges);
 	// The layer data's render-thread update: the effect prepares its resources.
 	static void PrepareLayerData(FVessaUISectionData& Data);
+	// The effect data's pattern textures, resolved on the game thread for its render-thread update.
+	struct FEffectTextures
+	{
+		UTexture* Pattern0 = nullptr;
+		UTexture* Pattern1 = nullptr;
+	};
+	static FEffectTextures ResolveEffectTextures(const FVessaUISectionData& Data);
+	static void UpdateEffectData(const FVessaUISectionData& Data, const FEffectTextures& Textures);
+	// Render thread: from now until release, proxies take again what a re-made texture resource
+	// replaced.
+	void ListenForReplacedTextures();
+	void OnTextureResourceReplaced(UTexture* Texture);
 
 	// Game thread, before the command that hands the proxy over: the section's proxy by its kind;
 	// none for a mesh section without vertices or indices.
@@ -213,6 +226,7 @@ public:
 	bool bDirty = true;
 	bool bNoOwnerMesh = true;
 	bool bEngineSceneMode = true;
+	FDelegateHandle ReplacedTexturesHandle;
 
 private:
 	FVessaUIRenderRoot() = default;

@@ -16,8 +16,16 @@
 #include "Core/VessaUIMeshSceneProxy.h"
 #include "VessaUIRendererViewExtension.h"
 #include "VessaUIStats.h"
+#include "Engine/Texture2D.h"
+#include "TextureResource.h"
+#include "VessaUILayerStyleRenderData.h"
 
 #include "VessaCanvasTestSupport.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Shapes/VessaLayerStyle.h"
+#include "Shapes/VessaShapesTestWorld.h"
+#include "Visuals/VessaTexture.h"
+#include "VessaPictureTest.h"
 
 #include <gtest/gtest.h>
 
@@ -607,4 +615,174 @@ TEST(VessaCanvasSections, MovingTheMeshItselfReachesItsRootWithoutACanvasUpdate)
 		const FVessaUIRenderRoot* Root = Mesh->GetRenderRoot().Get();
 		EXPECT_TRUE(Root->GetOrigin().Equals(Target, 1e-6)) << int32(Mode);
 	}
+}
+
+// A layer's style record may hold its patterns' textures from before they had their present
+// resources: making the layer's proxy and updating its section both take the patterns' current
+// textures again, and a pattern that is gone clears its slot.
+TEST(VessaCanvasSections, LayerProxiesTakeTheStylePatternsCurrentTexturesWhenMadeAndUpdated)
+{
+	FSectionWorld W(1);
+	W.Frame();
+	UVessaUIMeshComponent* Mesh = W.Canvas->GetUIMesh();
+	ASSERT_TRUE(Mesh && Mesh->GetRenderRoot());
+	UTexture2D* Pattern = VessaWidgetTests::MakeCoordinateTexture(4, 4);
+	FlushRenderingCommands();
+	ASSERT_TRUE(Pattern->GetResource() && Pattern->GetResource()->TextureRHI);
+	FRHITexture* Current = Pattern->GetResource()->TextureRHI;
+
+	struct FCase
+	{
+		const char* Name;
+		TFunction<FVessaUISectionProxy_Layer*(const FVessaUISectionData&)> MakeOrUpdate;
+	};
+	FVessaUIRenderRootRef Bare = FVessaUIRenderRoot::Create(FVessaUIRenderRootInit());
+	FVessaUIMeshSection Section;
+	const FCase Cases[] = {
+		{"making the proxy",
+			[&](const FVessaUISectionData& Data) {
+				Section.Kind = EVessaUISectionKind::Layer;
+				Section.SectionData = Data;
+				Bare->CreateSectionProxy(Section);
+				return static_cast<FVessaUISectionProxy_Layer*>(Section.Proxy);
+			}},
+		{"updating the section",
+			[&](const FVessaUISectionData& Data) {
+				FVessaUISectionProxy_Layer* Proxy = new FVessaUISectionProxy_Layer(0);
+				Mesh->UpdateLayerSection(Proxy, true, Data);
+				return Proxy;
+			}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		TSharedPtr<FVessaUILayerStyleRenderData> Style = MakeShared<FVessaUILayerStyleRenderData>();
+		Style->PatternSource0 = Pattern;
+		Style->Pattern1 = Current;
+		FVessaUISectionData Data;
+		Data.EffectData = Style;
+		FVessaUISectionProxy_Layer* Proxy = Case.MakeOrUpdate(Data);
+		ASSERT_NE(Proxy, nullptr);
+		FlushRenderingCommands();
+		EXPECT_EQ(Proxy->SectionData.EffectData, Style);
+		EXPECT_EQ(Style->Pattern0.GetReference(), Current);
+		EXPECT_EQ(Style->Pattern1.GetReference(), nullptr) << "no second pattern";
+		delete Proxy;
+	}
+	Bare->Release();
+}
+
+// Textures whose render resource is made again after the canvas first drew them (UpdateResource
+// after a change of filter or texels): the next frames must show the new resource, though
+// nothing on the canvas changed. Drawn as a player sees them: the whole canvas through the
+// renderer into a render target.
+namespace VessaRemadeTextureTests
+{
+class FRemadeTextures : public VessaShapeTests::FShapesWorld
+{
+protected:
+	static constexpr int32 Side = 64;
+
+	void SetUp() override
+	{
+		FShapesWorld::SetUp();
+		ASSERT_NE(VessaPictureTest::DrawRootIntoTarget(Root, FIntPoint(Side, Side)), nullptr);
+	}
+	UVessaWidget* Child(const TCHAR* Name)
+	{
+		UVessaWidget* Widget = VessaWidgetTests::MakeWidget(World, Name);
+		Root->AddChild(Widget);
+		Widget->SetWidth(float(Side));
+		Widget->SetHeight(float(Side));
+		return Widget;
+	}
+	VessaPictureTest::FPicture Draw()
+	{
+		// Started once: later frames leave the canvas as it is, so only the texture changes.
+		if (!bStarted)
+		{
+			VessaWidgetTests::StartTree(Root);
+			bStarted = true;
+		}
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Frame();
+			World->SendAllEndOfFrameUpdates();
+		}
+		return VessaPictureTest::CaptureCanvas(Canvas);
+	}
+	bool bStarted = false;
+
+	static void Fill(UTexture2D* Texture, const TArray<FColor>& Texels)
+	{
+		FColor* Out = static_cast<FColor*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+		for (int32 Index = 0; Index < Texels.Num(); ++Index)
+		{
+			Out[Index] = Texels[Index];
+		}
+		Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	}
+};
+} // namespace VessaRemadeTextureTests
+
+using VessaRemadeTextureTests::FRemadeTextures;
+
+// A black and a white texel stretched over the widget: filtered bilinearly, the pixels on either
+// side of the middle lie between the two; once the texture is set to point filtering and its
+// resource made again, the one on the left is the black texel's and the one on the right the
+// white one's.
+TEST_F(FRemadeTextures, ATextureRemadeWithAnotherFilterDrawsWithIt)
+{
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 1, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	const TArray<FColor> Texels = {FColor(0, 0, 0, 255), FColor(255, 255, 255, 255)};
+	Fill(Texture, Texels);
+	Texture->Filter = TF_Bilinear;
+	Texture->AddressX = TA_Clamp;
+	Texture->UpdateResource();
+	UVessaTexture* Visual = Cast<UVessaTexture>(Child(TEXT("Picture"))->CreateNewVisual(UVessaTexture::StaticClass()));
+	Visual->SetTexture(Texture);
+
+	const VessaPictureTest::FPicture Smooth = Draw();
+	ASSERT_FALSE(Smooth.IsEmpty());
+	const FColor SmoothLeft = Smooth.At(Side / 2 - 6, Side / 2);
+	EXPECT_GT(SmoothLeft.R, 40) << "bilinear filtering blends the two texels";
+	EXPECT_LT(SmoothLeft.R, 215);
+
+	Texture->Filter = TF_Nearest;
+	Texture->UpdateResource();
+	const VessaPictureTest::FPicture Crisp = Draw();
+	ASSERT_FALSE(Crisp.IsEmpty());
+	EXPECT_LE(Crisp.At(Side / 2 - 6, Side / 2).R, 2) << "point filtering keeps the black texel";
+	EXPECT_GE(Crisp.At(Side / 2 + 6, Side / 2).R, 253) << "point filtering keeps the white texel";
+}
+
+// A block whose layer style overlays a pattern: the pattern's texels change and its resource is
+// made again, and the overlay shows the new texels.
+TEST_F(FRemadeTextures, ALayerStylePatternRemadeAfterTheFirstFrameShowsItsNewTexels)
+{
+	UTexture2D* Pattern = VessaShapeTests::MakeSolidTexture(4, 4, FColor(220, 30, 30, 255));
+	UVessaWidget* Widget = Child(TEXT("Patterned"));
+	Cast<UVessaRectBlock>(Widget->CreateNewVisual(UVessaRectBlock::StaticClass()))->SetColor(FColor(255, 255, 255, 255));
+	FVessaLayerEffects Effects;
+	Effects.PatternOverlay.bEnabled = true;
+	Effects.PatternOverlay.Opacity = 1.f;
+	Effects.PatternOverlay.Pattern.Pattern = Pattern;
+	Widget->AddComponent<UVessaLayerStyle>()->SetStyle(Effects);
+
+	const VessaPictureTest::FPicture Red = Draw();
+	ASSERT_FALSE(Red.IsEmpty());
+	const FColor Before = Red.At(Side / 2, Side / 2);
+	EXPECT_GT(Before.R, 180);
+	EXPECT_LT(Before.G, 90);
+
+	TArray<FColor> Green;
+	Green.Init(FColor(30, 200, 40, 255), 16);
+	Fill(Pattern, Green);
+	Pattern->UpdateResource();
+	const VessaPictureTest::FPicture Now = Draw();
+	ASSERT_FALSE(Now.IsEmpty());
+	const FColor After = Now.At(Side / 2, Side / 2);
+	EXPECT_LT(After.R, 90);
+	EXPECT_GT(After.G, 160);
 }
