@@ -111,7 +111,9 @@ TEST(VessaGUIScriptSurface, FunctionsAreFoundByNameWithTheirParametersAndMarks)
 		{UVessaUISpriteRenderInterface::StaticClass(), "SpriteRenderGetSprite", {}, FUNC_Event | FUNC_BlueprintEvent | Getter, FUNC_None},
 		{UVessaUISpriteRenderInterface::StaticClass(), "ApplyAtlasTextureChange", {}, FUNC_Event | FUNC_BlueprintEvent, FUNC_BlueprintCallable},
 	};
-	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::Exact);
+	// Without regard to case: a name keeps the spelling it was first registered with, and the
+	// geometry helper's "position" may come before the widget's "Position" in this program.
+	ScriptSurface::ExpectFunctions(Cases, ScriptSurface::ENameSpelling::AnyCase);
 
 	// The helper is reached through exactly its nine functions and has no reflected properties.
 	EXPECT_EQ(Helper->GetOwnFunctions().Num(), 9);
@@ -415,7 +417,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualTweenDefaultsAreNotesAScriptCallCanFi
 	for (const auto& Case : Defaults)
 	{
 		const std::string Where = std::string(TCHAR_TO_UTF8(Case.Function)) + "." + TCHAR_TO_UTF8(Case.Param);
-		UFunction* Function = Find(Case.Class, Case.Function);
+		UFunction* Function = ScriptSurface::Find(Case.Class, Case.Function);
 		ASSERT_NE(Function, nullptr) << Where;
 		ASSERT_NE(Function->FindPropertyByName(FName(Case.Param)), nullptr) << Where;
 		const FString* Text = Function->FindMetaData(FName(FString(TEXT("CPP_Default_")) + Case.Param));
@@ -432,7 +434,7 @@ TEST_F(VessaGUIScriptSurfaceInWorld, VisualTweenDefaultsAreNotesAScriptCallCanFi
 	Visual->SetAlpha(1.0f);
 
 	// The block a binding builds: what the caller gives, and every other parameter from its note.
-	UFunction* AlphaTo = Find(VisualClass, TEXT("AlphaTo"));
+	UFunction* AlphaTo = ScriptSurface::Find(VisualClass, TEXT("AlphaTo"));
 	ASSERT_NE(AlphaTo, nullptr);
 	alignas(16) uint8 Block[128] = {};
 	ASSERT_LE(AlphaTo->ParmsSize, sizeof(Block));
