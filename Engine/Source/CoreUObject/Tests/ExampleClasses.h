@@ -199,3 +199,23 @@ public:
 private:
 	UE::FieldNotification::FFieldMulticastDelegate Delegates;
 };
+
+// A soft class reference to a class the header may only declare ahead (as a header must when
+// that class's own header includes it): the member is described in the one source file that
+// sees the class complete (ReflectionTests.cpp).
+class UExamplePreviewWidget;
+
+class UExampleStoryboard : public UObject
+{
+	UCLASS_BODY(UExampleStoryboard, UObject, CoreUObjectTests)
+
+public:
+	UPROPERTY(Title)
+	FString Title;
+
+	UPROPERTY_OUT_OF_LINE(PreviewClass)
+	TSoftClassPtr<UExamplePreviewWidget> PreviewClass;
+
+	UPROPERTY(Frames)
+	int32 Frames = 0;
+};

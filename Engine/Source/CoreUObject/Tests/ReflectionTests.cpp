@@ -22,6 +22,36 @@ TEST(ReflectionTests, PropertiesInDeclarationOrderWithFlags)
 	EXPECT_NE(CastField<FWeakObjectProperty>(Class->FindPropertyByName(TEXT("Parent"))), nullptr);
 }
 
+class UExamplePreviewWidget : public UExampleWidget
+{
+	UCLASS_BODY(UExamplePreviewWidget, UExampleWidget, CoreUObjectTests)
+};
+
+UPROPERTY_DEFINITION(UExampleStoryboard, PreviewClass, CPF_Edit)
+
+TEST(ReflectionTests, PropertyDescribedInASourceFileKeepsItsPlaceTypeAndOptions)
+{
+	UClass* Class = UExampleStoryboard::StaticClass();
+	TArray<FString> Names;
+	for (TFieldIterator<FProperty> It(Class); It; ++It) Names.Add(It->GetName());
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Title"), TEXT("PreviewClass"), TEXT("Frames")}));
+	const FSoftClassProperty* Preview = CastField<FSoftClassProperty>(Class->FindPropertyByName(TEXT("PreviewClass")));
+	ASSERT_NE(Preview, nullptr);
+	EXPECT_EQ(Preview->MetaClass, UExamplePreviewWidget::StaticClass());
+	EXPECT_TRUE(Preview->HasAnyPropertyFlags(CPF_Edit));
+
+	UExampleStoryboard* Board = NewObject<UExampleStoryboard>();
+	ASSERT_NE(Preview->ImportText_InContainer(TEXT("/Script/CoreUObjectTests.ExamplePreviewWidget"), Board, Board, PPF_None), nullptr);
+	EXPECT_EQ(Board->PreviewClass.Get(), UExamplePreviewWidget::StaticClass());
+	FString Text;
+	Preview->ExportText_InContainer(0, Text, Board, nullptr, Board, PPF_None);
+	EXPECT_EQ(Text, FString(TEXT("/Script/CoreUObjectTests.ExamplePreviewWidget")));
+	// A class outside the meta class keeps its path but reads as none through the typed reference.
+	ASSERT_NE(Preview->ImportText_InContainer(TEXT("/Script/CoreUObjectTests.ExampleWidget"), Board, Board, PPF_None), nullptr);
+	EXPECT_EQ(Board->PreviewClass.ToString(), FString(TEXT("/Script/CoreUObjectTests.ExampleWidget")));
+	EXPECT_EQ(Board->PreviewClass.Get(), nullptr);
+}
+
 TEST(ReflectionTests, ReflectedWriteGoesThroughSetter)
 {
 	UExampleWidget* W = NewObject<UExampleWidget>();

@@ -295,6 +295,7 @@ TEST(VessaGUIScriptSurfaceCanvas, SoftReferencesNameTheClassesTheyStandFor)
 		{Settings, TEXT("DefaultStyleSheet"), UDataAsset::StaticClass(), false},
 		{Settings, TEXT("NavigationSelectionClass"), UVessaUserWidget::StaticClass(), true},
 		{Settings, TEXT("VirtualCursorClass"), UVessaUserWidget::StaticClass(), true},
+		{UVessaUISequence::StaticClass(), TEXT("PreviewWidgetClass"), UVessaUserWidget::StaticClass(), true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -327,5 +328,15 @@ TEST(VessaGUIScriptSurfaceCanvas, SoftReferencesNameTheClassesTheyStandFor)
 	Mutable->DefaultWhiteSolidTexture = FSoftObjectPath(NotATexture);
 	EXPECT_EQ(Mutable->DefaultWhiteSolidTexture.Get(), nullptr);
 	Mutable->DefaultWhiteSolidTexture = Saved;
+
+	// A sequence's preview class resolves only to a user widget class: a path naming another
+	// widget class is kept as written but reads as none.
+	UVessaUISequence* Sequence = NewObject<UVessaUISequence>(GetTransientPackage(), TEXT("ScriptSurfacePreviewedSequence"));
+	const FProperty* Preview = UVessaUISequence::StaticClass()->FindPropertyByName(TEXT("PreviewWidgetClass"));
+	ASSERT_NE(Preview->ImportText_InContainer(TEXT("/Script/VessaGUI.VessaWidget"), Sequence, Sequence, PPF_None), nullptr);
+	EXPECT_EQ(Sequence->PreviewWidgetClass.ToString(), FString(TEXT("/Script/VessaGUI.VessaWidget")));
+	EXPECT_EQ(Sequence->PreviewWidgetClass.Get(), nullptr);
+	ASSERT_NE(Preview->ImportText_InContainer(TEXT("/Script/VessaGUI.VessaUserWidget"), Sequence, Sequence, PPF_None), nullptr);
+	EXPECT_EQ(Sequence->PreviewWidgetClass.Get(), UVessaUserWidget::StaticClass());
 }
 } // namespace VessaGUICanvasScriptSurface

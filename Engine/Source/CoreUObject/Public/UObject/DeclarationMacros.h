@@ -90,6 +90,26 @@ public:
 	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_PropertyRegister_##Name{ \
 		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeProperty_##Name};
 
+// A property whose type needs a class the header can only declare ahead (a soft class
+// reference to a class whose own header reaches this one): the header writes
+//   UPROPERTY_OUT_OF_LINE(PreviewClass)
+//   TSoftClassPtr<UThing> PreviewClass;
+// and one source file, where the class is complete, describes it with the same options:
+//   UPROPERTY_DEFINITION(UMyThing, PreviewClass [, options...])
+// The property keeps its place in the declaration order.
+#define UPROPERTY_OUT_OF_LINE(Name) \
+	static void UE_DescribeProperty_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder); \
+	static inline const ::UE::CoreUObject::Private::FMemberAutoRegister UE_PropertyRegister_##Name{ \
+		&ThisClass::StaticReflectionOwner, &ThisClass::UE_DescribeProperty_##Name};
+
+#define UPROPERTY_DEFINITION(TClass, Name, ...) \
+	void TClass::UE_DescribeProperty_##Name(::UE::CoreUObject::Private::FMemberBuilder& Builder) \
+	{ \
+		UE_OFFSETOF_BEGIN \
+		Builder.AddProperty<TClass, decltype(TClass::Name)>(TEXT(#Name), offsetof(TClass, Name) __VA_OPT__(,) __VA_ARGS__); \
+		UE_OFFSETOF_END \
+	}
+
 // Reflects a method (or static function) so it can be found by name and called with a
 // parameter block. Options: FUNC_ flags and the parameter names as strings, in order
 // (unnamed parameters are "Param0", ...; the result is always "ReturnValue"). A parameter

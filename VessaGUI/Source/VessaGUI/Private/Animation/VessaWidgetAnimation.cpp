@@ -6,6 +6,7 @@
 #include "Core/VessaWidgetPresenterComponentBase.h"
 #include "UObject/ObjectDuplication.h"
 #include "UObject/UObjectIterator.h"
+#include "UserWidget/VessaUserWidget.h"
 #include "UserWidget/VessaWidgetTree.h"
 
 namespace VessaUI
@@ -472,6 +473,8 @@ void UVessaWidgetAnimation::PostInitProperties()
 }
 
 // UI sequences --------------------------------------------------------------------------------------
+
+UPROPERTY_DEFINITION(UVessaUISequence, PreviewWidgetClass)
 
 UVessaUISequence::UVessaUISequence()
 {

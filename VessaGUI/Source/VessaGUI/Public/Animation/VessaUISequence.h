@@ -34,8 +34,10 @@ public:
 	UVessaWidget* GetFallbackRootWidget() const;
 
 	// The user widget class an editor previews the sequence on; nothing at run time reads it.
-	UPROPERTY(PreviewWidgetClass)
-	TSoftClassPtr<UObject> PreviewWidgetClass;
+	// Described in the source file: the user widget's header reaches this one, so here the
+	// class is only declared ahead.
+	UPROPERTY_OUT_OF_LINE(PreviewWidgetClass)
+	TSoftClassPtr<UVessaUserWidget> PreviewWidgetClass;
 	UPROPERTY(MovieScene, CPF_Instanced)
 	TObjectPtr<UMovieScene> MovieScene;
 	UPROPERTY(BindingReferences)

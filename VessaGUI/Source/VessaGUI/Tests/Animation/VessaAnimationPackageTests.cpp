@@ -142,10 +142,14 @@ TEST(VessaAnimationPackages, AUISequenceKeepsItsWidgetBindingThroughASaveAndRelo
 	UVessaUISequence* Sequence = NewObject<UVessaUISequence>(Package, FName(TEXT("Intro")), RF_Public);
 	const FGuid Guid = Sequence->MovieScene->AddPossessable(TEXT("Target"), UVessaWidget::StaticClass());
 	Sequence->BindPossessableObject(Guid, *W.Target, nullptr);
+	Sequence->PreviewWidgetClass = FSoftObjectPath(UVessaUserWidget::StaticClass());
 
 	UVessaUISequence* Copy = Cast<UVessaUISequence>(Content.SaveAndReload(Package, "Intro", "IntroCopy", TEXT("/AnimationTests/IntroCopy.Intro")));
 	ASSERT_NE(Copy, nullptr) << Content.Read("Intro.json");
 	EXPECT_EQ(Copy->MovieScene->GetDisplayRate(), FFrameRate(30, 1));
+	// The preview class is saved as the class's path, the form packages written earlier hold.
+	EXPECT_NE(Content.Read("Intro.json").find(R"("PreviewWidgetClass": "/Script/VessaGUI.VessaUserWidget")"), std::string::npos) << Content.Read("Intro.json");
+	EXPECT_EQ(Copy->PreviewWidgetClass.Get(), UVessaUserWidget::StaticClass());
 	const TArray<const FMovieSceneBindingReference*> References = Copy->BindingReferences.GetReferences(Guid);
 	ASSERT_EQ(References.Num(), 1);
 	const UVessaUIWidgetBinding* Binding = Cast<UVessaUIWidgetBinding>(References[0]->CustomBinding.Get());
