@@ -96,9 +96,14 @@ TEST(TarnRoomSpawn, PortsComeLowestFirstFromEitherOrderOfTheRangeAndAreNeverHand
 {
 	FTarnLobbyFixture F;
 	F.Settings->GamePortRange = FIntPoint(F.Base + 5, F.Base);
-	// Occupied by someone else: skipped.
-	FTcpListener Busy(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0), FTimespan::FromSeconds(0.05), false);
+	// Occupied by someone else: skipped. The health ports come from a block of their own, away
+	// from the ports the system hands out, so other tests running beside this one cannot take
+	// the ones meant to be free.
+	FTarnTestPortBlock Block;
+	ASSERT_NE(Block.Base, 0) << "no block of ports to be had";
+	FTcpListener Busy(FIPv4Endpoint(FIPv4Address::InternalLoopback, static_cast<uint16>(Block.Base)), FTimespan::FromSeconds(0.05), false);
 	const int32 BusyPort = Busy.GetLocalEndpoint().Port;
+	ASSERT_EQ(BusyPort, Block.Base);
 	F.Settings->HealthPortRange = FIntPoint(BusyPort, BusyPort + 3);
 	const FGuid A = F.Spawn();
 	const FGuid B = F.Spawn();
