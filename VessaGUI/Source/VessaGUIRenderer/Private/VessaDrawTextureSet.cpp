@@ -1,29 +1,11 @@
 #include "VessaDrawTextureSet.h"
 
-#include "Engine/Texture.h"
-#include "TextureResource.h"
+#include "VessaTextureRHI.h"
 
 #include <utility>
 
 namespace
 {
-FRHITexture* StableReference(UTexture* Texture)
-{
-	return Texture ? Texture->TextureReference.TextureReferenceRHI.GetReference() : nullptr;
-}
-
-FRHISamplerState* CurrentSampler(UTexture* Texture)
-{
-	const FTextureResource* Resource = Texture ? Texture->GetResource() : nullptr;
-	return Resource ? Resource->SamplerStateRHI.GetReference() : nullptr;
-}
-
-FRHITexture* CurrentTexture(UTexture* Texture)
-{
-	const FTextureResource* Resource = Texture ? Texture->GetResource() : nullptr;
-	return Resource ? Resource->TextureRHI.GetReference() : nullptr;
-}
-
 // Takes a reference to the new value before the old one goes, so a slot set to what it holds
 // never passes through zero.
 template <typename T>
@@ -118,30 +100,30 @@ FVessaDrawTextureSet::FResolvedTextures FVessaDrawTextureSet::ResolveTextures() 
 
 void FVessaDrawTextureSet::UpdateRenderResources(const FResolvedTextures& Textures)
 {
-	Assign(MainTextureRHI, StableReference(Textures[0]));
-	Assign(MainSamplerRHI, CurrentSampler(Textures[0]));
-	Assign(FontTextureRHI, StableReference(Textures[1]));
-	Assign(FontSamplerRHI, CurrentSampler(Textures[1]));
-	Assign(WidgetPropertyDataRHI, StableReference(Textures[2]));
-	Assign(ClipDataRHI, StableReference(Textures[3]));
-	Assign(RenderLayerTableRHI, StableReference(Textures[4]));
-	Assign(RectBlockDataRHI, StableReference(Textures[5]));
-	Assign(PaintDataRHI, StableReference(Textures[6]));
-	Assign(ClipMask0RHI, StableReference(Textures[7]));
-	Assign(ClipMask0SamplerRHI, CurrentSampler(Textures[7]));
-	Assign(ClipMask1RHI, StableReference(Textures[8]));
-	Assign(ClipMask1SamplerRHI, CurrentSampler(Textures[8]));
+	Assign(MainTextureRHI, VessaTextureRHI::StableReference(Textures[0]));
+	Assign(MainSamplerRHI, VessaTextureRHI::CurrentSampler(Textures[0]));
+	Assign(FontTextureRHI, VessaTextureRHI::StableReference(Textures[1]));
+	Assign(FontSamplerRHI, VessaTextureRHI::CurrentSampler(Textures[1]));
+	Assign(WidgetPropertyDataRHI, VessaTextureRHI::StableReference(Textures[2]));
+	Assign(ClipDataRHI, VessaTextureRHI::StableReference(Textures[3]));
+	Assign(RenderLayerTableRHI, VessaTextureRHI::StableReference(Textures[4]));
+	Assign(RectBlockDataRHI, VessaTextureRHI::StableReference(Textures[5]));
+	Assign(PaintDataRHI, VessaTextureRHI::StableReference(Textures[6]));
+	Assign(ClipMask0RHI, VessaTextureRHI::StableReference(Textures[7]));
+	Assign(ClipMask0SamplerRHI, VessaTextureRHI::CurrentSampler(Textures[7]));
+	Assign(ClipMask1RHI, VessaTextureRHI::StableReference(Textures[8]));
+	Assign(ClipMask1SamplerRHI, VessaTextureRHI::CurrentSampler(Textures[8]));
 }
 
 bool FVessaDrawTextureSet::RefreshReplacedTexture(UTexture* Texture)
 {
-	FRHITexture* Reference = StableReference(Texture);
+	FRHITexture* Reference = VessaTextureRHI::StableReference(Texture);
 	if (!Reference) return false;
 	bool bBound = false;
 	auto Refresh = [&](const FTextureRHIRef& Slot, FSamplerStateRHIRef* Sampler) {
 		if (Slot.GetReference() != Reference) return;
 		bBound = true;
-		if (Sampler) Assign(*Sampler, CurrentSampler(Texture));
+		if (Sampler) Assign(*Sampler, VessaTextureRHI::CurrentSampler(Texture));
 	};
 	Refresh(MainTextureRHI, &MainSamplerRHI);
 	Refresh(FontTextureRHI, &FontSamplerRHI);
@@ -157,6 +139,6 @@ bool FVessaDrawTextureSet::RefreshReplacedTexture(UTexture* Texture)
 
 void FVessaDrawExtraTextures::UpdateRenderResources()
 {
-	Assign(Texture0RHI, CurrentTexture(Texture0));
-	Assign(Texture1RHI, CurrentTexture(Texture1));
+	Assign(Texture0RHI, VessaTextureRHI::CurrentTexture(Texture0));
+	Assign(Texture1RHI, VessaTextureRHI::CurrentTexture(Texture1));
 }

@@ -27,8 +27,8 @@ struct VESSAGUIRENDERER_API FVessaUILayerStyleRenderData
 	mutable FTextureRHIRef Pattern0;
 	mutable FTextureRHIRef Pattern1;
 	// Which textures the slots were taken from, known by their stable references.
-	mutable FTextureReferenceRHIRef PatternReference0;
-	mutable FTextureReferenceRHIRef PatternReference1;
+	mutable FTextureRHIRef PatternReference0;
+	mutable FTextureRHIRef PatternReference1;
 	// "VessaUI_StyleRecord", made on the render thread the first time the record is drawn.
 	mutable FTextureRHIRef RecordTexture;
 
